@@ -1,0 +1,18 @@
+#include "platform/library.h"
+
+#include <gtest/gtest.h>
+
+TEST(LibraryNames, MapWindowsNamesToSharedObjects) {
+  struct Case { const char* in; const char* out; };
+  for (const Case& c : {Case{"XCLIBW64.dll", "libXCLIBW64.so"}, Case{"ijl15.DLL", "libijl15.so"},
+                        Case{"libfoo.so", "libfoo.so"}, Case{"bar", "libbar.so"},
+                        Case{"/opt/x/libz.so.1", "/opt/x/libz.so.1"}})
+    EXPECT_EQ(plat::MapLibraryName(c.in), c.out) << c.in;
+}
+
+TEST(LibraryNames, MissingLibraryIsReportedByName) {
+  EXPECT_EQ(plat::LoadLibrary("XCLIBW64.dll"), nullptr);
+  std::string why = plat::LastLibraryError();
+  EXPECT_NE(why.find("XCLIBW64.dll"), std::string::npos) << why;
+  EXPECT_NE(why.find("libXCLIBW64.so"), std::string::npos) << why;
+}
