@@ -16,3 +16,16 @@ TEST(LibraryNames, MissingLibraryIsReportedByName) {
   EXPECT_NE(why.find("XCLIBW64.dll"), std::string::npos) << why;
   EXPECT_NE(why.find("libXCLIBW64.so"), std::string::npos) << why;
 }
+
+TEST(LibraryNames, WindowsNameLoadsFromTheProgramFolder) {
+  plat::Library* probe = plat::LoadLibrary("QnProbe.dll");
+  ASSERT_NE(probe, nullptr) << plat::LastLibraryError();
+  using Add = int (*)(int, int);
+  auto add = reinterpret_cast<Add>(plat::GetProcAddress(probe, "QnProbe_Add"));
+  ASSERT_NE(add, nullptr) << plat::LastLibraryError();
+  EXPECT_EQ(add(40, 2), 42);
+
+  EXPECT_EQ(plat::GetProcAddress(probe, "QnProbe_Missing"), nullptr);
+  EXPECT_NE(plat::LastLibraryError().find("QnProbe_Missing"), std::string::npos) << plat::LastLibraryError();
+  plat::FreeLibrary(probe);
+}

@@ -1,0 +1,75 @@
+// Files and folders: paths, reading, writing, safe save, folder listing.
+//
+// Names keep their exact spelling and case. Paths joined with '\' (as the
+// program's own path texts are) are turned into '/' paths by NativePath and
+// JoinPath. Errors come back as text naming the file and the reason.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/result.h"
+
+namespace plat {
+
+// "C:\\a\\b" style separators become '/'; nothing else changes.
+std::string NativePath(std::string_view path);
+// Folder + '/' + name, with '\' turned into '/' and no doubled separator at
+// the join. An empty folder gives the name alone.
+std::string JoinPath(std::string_view folder, std::string_view name);
+
+bool FileExists(const std::string& path);    // exists and is not a folder
+bool FolderExists(const std::string& path);  // a directory
+Result<uint64_t> FileSize(const std::string& path);
+
+std::string CurrentDirectory();
+Outcome SetCurrentDirectory(const std::string& path);
+
+// Creates one folder. A folder that already exists counts as success; a file
+// in its place, or a missing parent, is an error.
+Outcome CreateFolder(const std::string& path);
+// Creates the folder and any missing parents.
+Outcome CreateFolders(const std::string& path);
+
+struct FolderEntry {
+  std::string name;  // file name only, as stored
+  bool isFolder = false;
+  uint64_t size = 0;  // bytes; 0 for folders
+};
+// The entries of a folder whose names match a wildcard pattern ('*' any run,
+// '?' one character), sorted by name; "." and ".." are never listed. As on
+// the system the program was designed for, the pattern ignores letter case,
+// so "*.SET" also lists "Carryover.set".
+Result<std::vector<FolderEntry>> ListFolder(const std::string& folder,
+                                            std::string_view pattern = "*");
+bool WildcardMatch(std::string_view pattern, std::string_view name);
+
+// Whole file as bytes.
+Result<std::string> ReadFile(const std::string& path);
+// Text lines without their ends; CR LF, LF and lone CR all end a line, and a
+// leading UTF-8 byte-order mark is dropped. A final line end does not add an
+// empty line.
+Result<std::vector<std::string>> ReadTextLines(const std::string& path);
+std::vector<std::string> SplitTextLines(std::string_view text);
+
+// Plain write: creates or truncates the file. Not crash-safe; see SafeSave.
+Outcome WriteFile(const std::string& path, std::string_view content);
+Outcome DeleteFile(const std::string& path);
+
+// Safe save: the whole content goes to path + ".tmp", which is flushed to
+// disk, then renamed over path in one step. Whatever happens in between
+// (failure, crash, power loss) the old file stays whole; on failure the
+// partial ".tmp" is removed and the error says which step failed.
+Outcome SafeSave(const std::string& path, std::string_view content);
+// The second half of a safe save, for writers that produce the ".tmp" file
+// themselves: flushes `from` to disk and renames it over `to`, replacing it.
+Outcome MoveFileReplace(const std::string& from, const std::string& to);
+
+// Test hook: called by SafeSave after the ".tmp" file is complete and before
+// the rename, with the ".tmp" name. An empty function removes it.
+void SetSafeSaveHookForTest(std::function<void(const std::string& tmpPath)> hook);
+
+}  // namespace plat

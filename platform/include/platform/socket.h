@@ -1,0 +1,70 @@
+// TCP stream sockets over IPv4, with time-outs on every wait.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/result.h"
+#include "platform/threads.h"
+
+namespace plat {
+
+class TcpSocket {
+ public:
+  TcpSocket() = default;
+  ~TcpSocket() { Close(); }
+  TcpSocket(TcpSocket&& other) noexcept;
+  TcpSocket& operator=(TcpSocket&& other) noexcept;
+  TcpSocket(const TcpSocket&) = delete;
+  TcpSocket& operator=(const TcpSocket&) = delete;
+
+  // Connects to a dotted-decimal address or a host name, giving up after
+  // the time-out (kInfinite: the system's own limit).
+  static Result<TcpSocket> Connect(const std::string& host, uint16_t port, uint32_t timeoutMs);
+
+  // Sends every byte (any bytes, not only text), waiting at most the
+  // time-out in all.
+  Outcome SendAll(std::string_view bytes, uint32_t timeoutMs = kInfinite);
+  // Waits up to the time-out for data and returns what is there (at most
+  // `size` bytes); 0 bytes when nothing came in time. The other end closing
+  // the connection is an error.
+  Result<size_t> Receive(void* buffer, size_t size, uint32_t timeoutMs);
+
+  void Close();
+  bool isOpen() const { return fd_ >= 0; }
+  // "address:port" of the other end.
+  const std::string& peer() const { return peer_; }
+
+ private:
+  friend class TcpListener;
+  TcpSocket(int fd, std::string peer) : fd_(fd), peer_(std::move(peer)) {}
+  int fd_ = -1;
+  std::string peer_;
+};
+
+class TcpListener {
+ public:
+  TcpListener() = default;
+  ~TcpListener() { Close(); }
+  TcpListener(TcpListener&& other) noexcept;
+  TcpListener& operator=(TcpListener&& other) noexcept;
+  TcpListener(const TcpListener&) = delete;
+  TcpListener& operator=(const TcpListener&) = delete;
+
+  // Listens on the loopback address only, or on every address. Port 0
+  // takes a free port; port() tells which.
+  Outcome Listen(uint16_t port, bool loopbackOnly = true);
+  // Waits up to the time-out for a connection.
+  Result<TcpSocket> Accept(uint32_t timeoutMs);
+  void Close();
+  bool isOpen() const { return fd_ >= 0; }
+  uint16_t port() const { return port_; }
+
+ private:
+  int fd_ = -1;
+  uint16_t port_ = 0;
+};
+
+}  // namespace plat

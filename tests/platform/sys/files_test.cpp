@@ -1,0 +1,157 @@
+#include "platform/files.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "temp_folder.h"
+
+namespace {
+
+std::string Content(const std::string& path) {
+  plat::Result<std::string> r = plat::ReadFile(path);
+  EXPECT_TRUE(r.ok()) << r.error();
+  return r.value();
+}
+
+TEST(Paths, BackslashJoinsBecomeSlashes) {
+  struct Case { const char* folder; const char* name; const char* joined; };
+  for (const Case& c : {Case{"/root\\Setups", "Carryover.set", "/root/Setups/Carryover.set"},
+                        Case{"/root/", "\\LOG\\a.log", "/root/LOG/a.log"},
+                        Case{"", "Programs\\x.prg", "Programs/x.prg"},
+                        Case{"/", "etc", "/etc"},
+                        Case{"rel", "MiXeD.Case", "rel/MiXeD.Case"}})
+    EXPECT_EQ(plat::JoinPath(c.folder, c.name), c.joined) << c.folder << " + " << c.name;
+  EXPECT_EQ(plat::NativePath("a\\b\\C.txt"), "a/b/C.txt");
+}
+
+TEST(Folders, CreateExistListAndCurrent) {
+  TempFolder tmp;
+  std::string deep = tmp / "A/b/C";
+  EXPECT_FALSE(plat::CreateFolder(deep).ok());  // parent missing
+  ASSERT_TRUE(plat::CreateFolders(deep)) << plat::CreateFolders(deep).error();
+  EXPECT_TRUE(plat::FolderExists(deep));
+  EXPECT_TRUE(plat::CreateFolder(deep).ok());  // already there counts as success
+  EXPECT_FALSE(plat::FileExists(deep));
+
+  ASSERT_TRUE(plat::WriteFile(tmp / "Carryover.set", "12345"));
+  ASSERT_TRUE(plat::WriteFile(tmp / "B.SET", ""));
+  ASSERT_TRUE(plat::WriteFile(tmp / "notes.txt", "x"));
+  plat::Outcome onFile = plat::CreateFolder(tmp / "notes.txt");
+  EXPECT_FALSE(onFile.ok());
+  EXPECT_NE(onFile.error().find("notes.txt"), std::string::npos) << onFile.error();
+
+  auto sets = plat::ListFolder(tmp.path(), "*.SET");
+  ASSERT_TRUE(sets.ok()) << sets.error();
+  ASSERT_EQ(sets->size(), 2u);
+  EXPECT_EQ(sets.value()[0].name, "B.SET");
+  EXPECT_EQ(sets.value()[1].name, "Carryover.set");  // case kept
+  EXPECT_EQ(sets.value()[1].size, 5u);
+
+  auto all = plat::ListFolder(tmp.path());
+  ASSERT_TRUE(all.ok());
+  ASSERT_EQ(all->size(), 4u);  // A, B.SET, Carryover.set, notes.txt; no "." or ".."
+  EXPECT_TRUE(all.value()[0].isFolder);
+
+  auto missing = plat::ListFolder(tmp / "nowhere");
+  EXPECT_FALSE(missing.ok());
+  EXPECT_NE(missing.error().find("nowhere"), std::string::npos);
+
+  std::string before = plat::CurrentDirectory();
+  ASSERT_TRUE(plat::SetCurrentDirectory(deep));
+  EXPECT_EQ(plat::CurrentDirectory(), deep);
+  ASSERT_TRUE(plat::SetCurrentDirectory(before));
+  EXPECT_FALSE(plat::SetCurrentDirectory(tmp / "nowhere").ok());
+}
+
+TEST(Folders, WildcardPatterns) {
+  struct Case { const char* pattern; const char* name; bool match; };
+  for (const Case& c : {Case{"*", "anything", true}, Case{"*.prg", "Program.PRG", true},
+                        Case{"*.prg", "Program.prg.bak", false}, Case{"a?c", "abc", true},
+                        Case{"a?c", "ac", false}, Case{"*x*y", "axxbyy", true}, Case{"*x*y", "axxbyz", false},
+                        Case{"qnZoZuza.*", "qnzozuza.co", true}, Case{"", "", true}, Case{"", "a", false}})
+    EXPECT_EQ(plat::WildcardMatch(c.pattern, c.name), c.match) << c.pattern << " vs " << c.name;
+}
+
+TEST(TextFiles, EitherLineEndAndByteOrderMark) {
+  struct Case { std::string text; std::vector<std::string> lines; };
+  for (const Case& c : {Case{"a\r\nb\r\n", {"a", "b"}}, Case{"a\nb", {"a", "b"}},
+                        Case{"\xEF\xBB\xBF" "first\r\n\r\nthird", {"first", "", "third"}},
+                        Case{"a\rb\n\nc\r\n", {"a", "b", "", "c"}}, Case{"", {}}, Case{"\n", {""}}})
+    EXPECT_EQ(plat::SplitTextLines(c.text), c.lines) << c.text;
+
+  TempFolder tmp;
+  ASSERT_TRUE(plat::WriteFile(tmp / "t.txt", "\xEF\xBB\xBFx=1\r\ny=2\n"));
+  auto lines = plat::ReadTextLines(tmp / "t.txt");
+  ASSERT_TRUE(lines.ok());
+  EXPECT_EQ(lines.value(), (std::vector<std::string>{"x=1", "y=2"}));
+  EXPECT_FALSE(plat::ReadTextLines(tmp / "none.txt").ok());
+}
+
+TEST(SafeSave, ReplacesTheFileAndLeavesNoTemporary) {
+  TempFolder tmp;
+  std::string path = tmp / "CarryoverStartup.set";
+  ASSERT_TRUE(plat::SafeSave(path, "first"));
+  EXPECT_EQ(Content(path), "first");
+  ::chmod(path.c_str(), 0600);
+  ASSERT_TRUE(plat::SafeSave(path, std::string(100000, 'z')));
+  EXPECT_EQ(Content(path), std::string(100000, 'z'));
+  EXPECT_FALSE(plat::FileExists(path + ".tmp"));
+  struct stat st;
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);  // the replacement keeps the old permissions
+}
+
+TEST(SafeSave, WriterKilledBeforeTheRenameLeavesTheOldFileWhole) {
+  TempFolder tmp;
+  std::string path = tmp / "program.prg";
+  const std::string old = "old contents\r\n" + std::string(5000, 'o');
+  ASSERT_TRUE(plat::WriteFile(path, old));
+
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    plat::SetSafeSaveHookForTest([](const std::string&) { ::raise(SIGKILL); });
+    plat::SafeSave(path, std::string(20000, 'n'));
+    ::_exit(0);  // not reached unless the hook did not run
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "writer was not killed at the hook";
+  EXPECT_EQ(Content(path), old);
+  EXPECT_EQ(Content(path + ".tmp"), std::string(20000, 'n'));  // the new content was complete, not renamed
+}
+
+TEST(SafeSave, FailureKeepsTheOldFileAndSaysWhy) {
+  TempFolder tmp;
+  std::string path = tmp / "DXFOverlayToolbox.sav";
+  ASSERT_TRUE(plat::WriteFile(path, "keep me"));
+  ASSERT_TRUE(plat::CreateFolder(path + ".tmp"));  // the temporary name cannot be created
+  plat::Outcome saved = plat::SafeSave(path, "new");
+  EXPECT_FALSE(saved.ok());
+  EXPECT_NE(saved.error().find("DXFOverlayToolbox.sav.tmp"), std::string::npos) << saved.error();
+  EXPECT_EQ(Content(path), "keep me");
+
+  plat::Outcome noFolder = plat::SafeSave(tmp / "missing/x.set", "new");
+  EXPECT_FALSE(noFolder.ok());
+  EXPECT_NE(noFolder.error().find("missing/x.set.tmp"), std::string::npos) << noFolder.error();
+}
+
+TEST(SafeSave, MoveReplaceForWritersOfTheirOwnTemporary) {
+  TempFolder tmp;
+  std::string path = tmp / "qnZoZuzaProgTbx.co";
+  ASSERT_TRUE(plat::WriteFile(path, "old"));
+  ASSERT_TRUE(plat::WriteFile(path + ".tmp", "new"));
+  ASSERT_TRUE(plat::MoveFileReplace(path + ".tmp", path));
+  EXPECT_EQ(Content(path), "new");
+  EXPECT_FALSE(plat::FileExists(path + ".tmp"));
+
+  plat::Outcome missing = plat::MoveFileReplace(path + ".tmp", path);
+  EXPECT_FALSE(missing.ok());
+  EXPECT_NE(missing.error().find(".co.tmp"), std::string::npos) << missing.error();
+  EXPECT_EQ(Content(path), "new");
+}
+
+}  // namespace
