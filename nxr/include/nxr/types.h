@@ -14,6 +14,18 @@ struct NXR_POINT_2Dd { double x; double y; };
 
 struct RgbColor { unsigned char R; unsigned char G; unsigned char B; };
 
+// Element types named by the array exports.
+typedef int BOOL;
+typedef unsigned char BYTE;
+typedef unsigned short WORD;
+
+// A rectangle of whole pixels, both edges included; top is the larger row
+// in the default coordinate system.
+struct ROI { int left; int top; int right; int bottom; };
+
+// A block size in pixels.
+struct NXR_SIZE_2Di { int width; int height; };
+
 // Status codes shared by the whole library; each family adds its own in its
 // header.
 enum NxrStatus : int {

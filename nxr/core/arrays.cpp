@@ -1,0 +1,166 @@
+// Vectors and 2D/3D arrays of the library. One implementation per shape
+// serves every element type: only the element size differs.
+#include "nxr/arrays.h"
+
+#include <cstdlib>
+
+#include "nxr/core/library.h"
+
+namespace nxr {
+namespace {
+
+// Zeroed block of n elements; n = 0 still yields a distinct pointer so that
+// an empty vector is told apart from a failure.
+void* AllocateBlock(int n, std::size_t size) {
+  if (n < 0) return nullptr;
+  return std::calloc(n == 0 ? 1 : static_cast<std::size_t>(n), size);
+}
+
+void* CreateVector(int n, std::size_t size, int* status) {
+  if (!IsInitialized()) {
+    SetStatus(status, NXR_NOT_INITIALIZED);
+    return nullptr;
+  }
+  void* block = AllocateBlock(n, size);
+  SetStatus(status, block ? NXR_OK : NXR_OUT_OF_MEMORY);
+  return block;
+}
+
+int DestroyVector(void* vector, int* status) {
+  int result = NXR_OK;
+  if (!IsInitialized()) {
+    result = NXR_NOT_INITIALIZED;
+  } else if (!vector) {
+    result = NXR_NULL_DATA;
+  } else {
+    std::free(vector);
+  }
+  SetStatus(status, result);
+  return result;
+}
+
+void FreeRows(void** table, int rows) {
+  for (int i = 0; i < rows; ++i) std::free(table[i]);
+  std::free(table);
+}
+
+void** AllocateRows(int rows, int columns, std::size_t size) {
+  if (rows < 0 || columns < 0) return nullptr;
+  auto** table = static_cast<void**>(AllocateBlock(rows, sizeof(void*)));
+  if (!table) return nullptr;
+  for (int i = 0; i < rows; ++i) {
+    table[i] = AllocateBlock(columns, size);
+    if (!table[i]) {
+      FreeRows(table, i);
+      return nullptr;
+    }
+  }
+  return table;
+}
+
+void** Create2D(int rows, int columns, std::size_t size, int* status) {
+  if (!IsInitialized()) {
+    SetStatus(status, NXR_NOT_INITIALIZED);
+    return nullptr;
+  }
+  void** table = AllocateRows(rows, columns, size);
+  SetStatus(status, table ? NXR_OK : NXR_OUT_OF_MEMORY);
+  return table;
+}
+
+int Destroy2D(void** array, int rows, int* status) {
+  int result = NXR_OK;
+  if (!IsInitialized()) {
+    result = NXR_NOT_INITIALIZED;
+  } else if (!array) {
+    result = NXR_NULL_DATA;
+  } else {
+    FreeRows(array, rows < 0 ? 0 : rows);
+  }
+  SetStatus(status, result);
+  return result;
+}
+
+void Free3D(void*** outer, int a, int b) {
+  for (int i = 0; i < a; ++i)
+    if (outer[i]) FreeRows(outer[i], b);
+  std::free(outer);
+}
+
+void*** Create3D(int a, int b, int c, std::size_t size, int* status) {
+  if (!IsInitialized()) {
+    SetStatus(status, NXR_NOT_INITIALIZED);
+    return nullptr;
+  }
+  void*** outer = (a < 0 || b < 0 || c < 0)
+                      ? nullptr
+                      : static_cast<void***>(AllocateBlock(a, sizeof(void**)));
+  for (int i = 0; outer && i < a; ++i) {
+    outer[i] = AllocateRows(b, c, size);
+    if (!outer[i]) {
+      // Nothing half-built is handed back: the caller has no counts to
+      // release a partial array with.
+      Free3D(outer, i, b);
+      outer = nullptr;
+    }
+  }
+  SetStatus(status, outer ? NXR_OK : NXR_OUT_OF_MEMORY);
+  return outer;
+}
+
+int Destroy3D(void*** array, int a, int b, int* status) {
+  int result = NXR_OK;
+  if (!IsInitialized()) {
+    result = NXR_NOT_INITIALIZED;
+  } else if (!array) {
+    result = NXR_NULL_DATA;
+  } else {
+    Free3D(array, a < 0 ? 0 : a, b < 0 ? 0 : b);
+  }
+  SetStatus(status, result);
+  return result;
+}
+
+}  // namespace
+}  // namespace nxr
+
+#define NXR_VECTOR(Name, Type)                                   \
+  Type* NXR_Create##Name##Vector(int n, int* status) {           \
+    return static_cast<Type*>(nxr::CreateVector(n, sizeof(Type), status)); \
+  }                                                              \
+  int NXR_Destroy##Name##Vector(Type* vector, int* status) {     \
+    return nxr::DestroyVector(vector, status);                   \
+  }
+NXR_VECTOR(Int, int)
+NXR_VECTOR(BOOL, BOOL)
+NXR_VECTOR(Float, float)
+NXR_VECTOR(UnsignedChar, unsigned char)
+NXR_VECTOR(BYTE, BYTE)
+NXR_VECTOR(Char, char)
+NXR_VECTOR(Double, double)
+NXR_VECTOR(WORD, WORD)
+NXR_VECTOR(NXR_POINT_2Df, NXR_POINT_2Df)
+NXR_VECTOR(NXR_POINT_2Di, NXR_POINT_2Di)
+NXR_VECTOR(NXR_POINT_2Dd, NXR_POINT_2Dd)
+#undef NXR_VECTOR
+
+#define NXR_ARRAYS(Name, Type)                                                        \
+  Type** NXR_Create##Name##Array(int rows, int columns, int* status) {                \
+    return reinterpret_cast<Type**>(nxr::Create2D(rows, columns, sizeof(Type), status)); \
+  }                                                                                   \
+  int NXR_Destroy##Name##Array(Type** array, int rows, int* status) {                 \
+    return nxr::Destroy2D(reinterpret_cast<void**>(array), rows, status);             \
+  }                                                                                   \
+  Type*** NXR_Create3D##Name##Array(int a, int b, int c, int* status) {               \
+    return reinterpret_cast<Type***>(nxr::Create3D(a, b, c, sizeof(Type), status));   \
+  }                                                                                   \
+  int NXR_Destroy3D##Name##Array(Type*** array, int a, int b, int* status) {          \
+    return nxr::Destroy3D(reinterpret_cast<void***>(array), a, b, status);            \
+  }
+NXR_ARRAYS(Char, char)
+NXR_ARRAYS(BYTE, BYTE)
+NXR_ARRAYS(UnsignedChar, unsigned char)
+NXR_ARRAYS(Int, int)
+NXR_ARRAYS(Float, float)
+NXR_ARRAYS(Double, double)
+#undef NXR_ARRAYS

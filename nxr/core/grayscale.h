@@ -1,0 +1,16 @@
+// The grayscale plane every tool family computes before it analyses.
+#pragma once
+
+#include "nxr/types.h"
+
+namespace nxr {
+
+// Writes the selector's value of each pixel of roi into plane[x + y * width]
+// (y a memory row). The region is clipped to the image. Status 0, 1, 20
+// (null image or region), 25 (null plane) or 40 (selector outside 0..7).
+int ConvertRoiToGrayscalePlane(ImageBuffer* image, int selector, float* plane, const ROI* roi);
+
+// Hue (0..1), lightness and saturation (0..1) of channel values 0..255.
+void ComputeHls(float r, float g, float b, float* hue, float* lightness, float* saturation);
+
+}  // namespace nxr

@@ -1,0 +1,45 @@
+// Image-buffer operations shared inside the library (image files,
+// acquisition, drawing).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "nxr/core/image_buffer.h"
+
+namespace nxr {
+
+// Bytes of one bitmap row of the given width, padding included.
+inline int RowStride(int width) { return plat::BitmapStride(width, 24); }
+
+inline std::uint8_t* MemoryRow(ImageBuffer* image, int row) {
+  return image->bits + static_cast<std::ptrdiff_t>(row) * RowStride(image->width);
+}
+inline const std::uint8_t* MemoryRow(const ImageBuffer* image, int row) {
+  return image->bits + static_cast<std::ptrdiff_t>(row) * RowStride(image->width);
+}
+
+// Memory row of image row y under the image's coordinate-system flag.
+inline int MemoryRowOf(const ImageBuffer* image, int y) {
+  return image->coordinateSystemFlag == 1 ? image->height - 1 - y : y;
+}
+
+// Creates a black bitmap of width x height (and the extended plane when
+// extended is 1); 5 when no bitmap could be made.
+int AllocateImageBitmap(ImageBuffer* image, int extended, int width, int height);
+// Deletes the bitmap and the extended plane; 20 for a null image.
+int ReleaseImageBitmap(ImageBuffer* image);
+
+// Creates the plane of 16-bit samples from the bitmap's bytes; 5 when out of
+// memory (the image then keeps no plane).
+int AllocateExtendedPlane(ImageBuffer* image);
+int ReleaseExtendedPlane(ImageBuffer* image);
+// Sample = byte; 20 when the image has no plane.
+int FillExtendedPlaneFromBitmap(ImageBuffer* image);
+// Byte = low 8 bits of (sample >> 2), for 10-bit samples; 20 without a plane.
+int FillBitmapFromExtendedPlane(ImageBuffer* image);
+
+// Bitmap bytes and extended plane between images of the same size; 90 otherwise.
+int CopyImagePixels(ImageBuffer* destination, const ImageBuffer* source);
+
+}  // namespace nxr

@@ -1,0 +1,202 @@
+// Library lifecycle: the initialised flag, version and date, the abort flag,
+// the debug-text registry and the sine/cosine tables built at start-up.
+#include "nxr/lifecycle.h"
+
+#include <atomic>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <new>
+
+#include "nxr/core/library.h"
+
+namespace nxr {
+namespace {
+
+constexpr float kVersion = 8.05f;
+constexpr int kRevision = 0;
+constexpr int kBuildDay = 6, kBuildMonth = 5, kBuildYear = 2025;
+constexpr float kTwoPi = 6.2831855f;
+
+struct LibraryState {
+  // The host may poll and set the flags from any thread.
+  std::atomic<int> initialized{0};
+  std::atomic<int> terminateAllCalculations{0};
+  int debugTextActive = 0;
+  void* debugText = nullptr;
+  int debugTextSize = 0;
+
+  float* sine = nullptr;
+  float* cosine = nullptr;
+  float indexFactor = 0.0f;
+  int tablesBuilt = 0;
+
+  DerivativeKernelOps kernels{nullptr, nullptr};
+  void (*fillWorkerThreadTable)() = nullptr;
+  void (*setAviSupport)(int) = nullptr;
+};
+
+LibraryState& State() {
+  static LibraryState state;
+  return state;
+}
+
+int BuildSineCosineTables() {
+  LibraryState& s = State();
+  s.sine = new (std::nothrow) float[kTableStepsPerTurn + 1];
+  if (!s.sine) return NXR_OUT_OF_MEMORY;
+  s.cosine = new (std::nothrow) float[kTableStepsPerTurn + 1];
+  if (!s.cosine) {
+    delete[] s.sine;
+    s.sine = nullptr;
+    return NXR_OUT_OF_MEMORY;
+  }
+  s.indexFactor = static_cast<float>(kTableStepsPerTurn) / kTwoPi;
+  for (int i = 0; i <= kTableStepsPerTurn; ++i) {
+    float angle = (static_cast<float>(i) / static_cast<float>(kTableStepsPerTurn)) * kTwoPi;
+    s.sine[i] = std::sin(angle);
+    s.cosine[i] = std::cos(angle);
+  }
+  s.tablesBuilt = 1;
+  return NXR_OK;
+}
+
+int ReleaseSineCosineTables() {
+  LibraryState& s = State();
+  if (s.tablesBuilt != 1) return NXR_TABLES_NOT_BUILT;
+  delete[] s.sine;
+  delete[] s.cosine;
+  s.sine = nullptr;
+  s.cosine = nullptr;
+  s.tablesBuilt = 0;
+  return NXR_OK;
+}
+
+// Writes text into a caller buffer whose size the caller vouches for.
+void WriteText(char* out, const char* text) {
+  if (out) std::strcpy(out, text);
+}
+
+}  // namespace
+
+bool IsInitialized() { return State().initialized.load() == 1; }
+bool TerminateRequested() { return State().terminateAllCalculations.load() == 1; }
+
+const float* SineTable() { return State().tablesBuilt ? State().sine : nullptr; }
+const float* CosineTable() { return State().tablesBuilt ? State().cosine : nullptr; }
+float TableIndexFactor() { return State().indexFactor; }
+
+void RegisterDerivativeKernels(const DerivativeKernelOps& ops) { State().kernels = ops; }
+void RegisterWorkerThreadTable(void (*fill)()) { State().fillWorkerThreadTable = fill; }
+void RegisterAviSupport(void (*set)(int)) { State().setAviSupport = set; }
+
+}  // namespace nxr
+
+using nxr::SetStatus;
+using nxr::State;
+
+int NXR_Initialize() {
+  nxr::LibraryState& s = State();
+  if (s.initialized.load() == 1) return NXR_ALREADY_INITIALIZED;
+  // The steps below already run as initialised: the kernels are made with
+  // the library's own array allocators. Their failures are not reported.
+  s.initialized = 1;
+  if (s.kernels.build) s.kernels.build();
+  if (s.fillWorkerThreadTable) s.fillWorkerThreadTable();
+  nxr::BuildSineCosineTables();
+  if (s.setAviSupport) s.setAviSupport(1);
+  return NXR_OK;
+}
+
+int NXR_IsLibraryInitialized() { return nxr::IsInitialized() ? 1 : 0; }
+
+int NXR_Shutdown() {
+  if (NXR_IsLibraryInitialized() != 1) return NXR_NOT_INITIALIZED;
+  nxr::LibraryState& s = State();
+  if (s.setAviSupport) s.setAviSupport(0);
+  nxr::ReleaseSineCosineTables();
+  // The kernel release refuses to work once the library is uninitialised.
+  if (s.kernels.release) s.kernels.release();
+  s.initialized = 0;
+  return NXR_OK;
+}
+
+float NXR_GetVersion(int* status, int* revision) {
+  if (!nxr::IsInitialized()) {
+    SetStatus(status, NXR_NOT_INITIALIZED);
+    return 0.0f;
+  }
+  if (revision) *revision = nxr::kRevision;
+  SetStatus(status, NXR_OK);
+  return nxr::kVersion;
+}
+
+int NXR_GetVersionString(char* version, char* revision) {
+  if (!nxr::IsInitialized()) {
+    nxr::WriteText(version, "");
+    nxr::WriteText(revision, "");
+    return NXR_NOT_INITIALIZED;
+  }
+  if (!version || !revision) return NXR_NULL_IMAGE;
+  // Fixed-point text independent of the user's locale ("%.2f", "%.0f").
+  char buffer[32];
+  auto r = std::to_chars(buffer, buffer + sizeof buffer - 1, nxr::kVersion,
+                         std::chars_format::fixed, 2);
+  *r.ptr = '\0';
+  nxr::WriteText(version, buffer);
+  r = std::to_chars(buffer, buffer + sizeof buffer - 1, static_cast<float>(nxr::kRevision),
+                    std::chars_format::fixed, 0);
+  *r.ptr = '\0';
+  nxr::WriteText(revision, buffer);
+  return NXR_OK;
+}
+
+int NXR_GetDateString(char* date) {
+  if (!nxr::IsInitialized()) {
+    nxr::WriteText(date, "");
+    return NXR_NOT_INITIALIZED;
+  }
+  if (!date) return NXR_NULL_IMAGE;
+  char buffer[32];
+  char* p = buffer;
+  p = std::to_chars(p, buffer + 8, nxr::kBuildDay).ptr;
+  *p++ = '/';
+  p = std::to_chars(p, buffer + 16, nxr::kBuildMonth).ptr;
+  *p++ = '/';
+  p = std::to_chars(p, buffer + 31, nxr::kBuildYear).ptr;
+  *p = '\0';
+  nxr::WriteText(date, buffer);
+  return NXR_OK;
+}
+
+int NXR_SetTerminateAllCalculationsImmediatelyFlag(int flag) {
+  State().terminateAllCalculations = flag;
+  return NXR_OK;
+}
+
+int NXR_GetTerminateAllCalculationsImmediatelyFlag(int* status) {
+  SetStatus(status, NXR_OK);
+  return State().terminateAllCalculations.load();
+}
+
+int NXR_ActivateDisactivateDebugStringFunctionality(int active) {
+  State().debugTextActive = active;
+  return NXR_OK;
+}
+
+int NXR_IsDebugStringFunctionalityActive(int* status) {
+  SetStatus(status, NXR_OK);
+  return State().debugTextActive;
+}
+
+int NXR_SetDebugStringPtr(void* text, int size) {
+  State().debugText = text;
+  State().debugTextSize = size;
+  return NXR_OK;
+}
+
+void* NXR_GetDebugStringPtr(int* size, int* status) {
+  if (size) *size = State().debugTextSize;
+  SetStatus(status, NXR_OK);
+  return State().debugText;
+}

@@ -1,0 +1,23 @@
+// Library lifecycle: initialisation, shut-down, version and build date, the
+// calculation-abort flag and the host's debug-text registry.
+#pragma once
+
+#include "nxr/types.h"
+
+NXR_API int NXR_Initialize();
+NXR_API int NXR_IsLibraryInitialized();
+NXR_API int NXR_Shutdown();
+
+NXR_API float NXR_GetVersion(int* status, int* revision);
+// version receives "8.05", revision "0"; empty strings before initialisation.
+NXR_API int NXR_GetVersionString(char* version, char* revision);
+// date receives the build date as day/month/year.
+NXR_API int NXR_GetDateString(char* date);
+
+// These six work without initialisation.
+NXR_API int NXR_SetTerminateAllCalculationsImmediatelyFlag(int flag);
+NXR_API int NXR_GetTerminateAllCalculationsImmediatelyFlag(int* status);
+NXR_API int NXR_ActivateDisactivateDebugStringFunctionality(int active);
+NXR_API int NXR_IsDebugStringFunctionalityActive(int* status);
+NXR_API int NXR_SetDebugStringPtr(void* text, int size);
+NXR_API void* NXR_GetDebugStringPtr(int* size, int* status);
