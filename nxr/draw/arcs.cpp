@@ -1,0 +1,254 @@
+// Circular and elliptical arcs: drawing, bounding boxes, length, sample
+// points with their normals and the closest point to a given point.
+#include <cmath>
+#include <limits>
+
+#include "nxr/core/library.h"
+#include "nxr/draw/canvas.h"
+#include "nxr/draw/primitives.h"
+#include "nxr/drawing.h"
+#include "nxr/lifecycle.h"
+#include "nxr/utilities.h"
+
+namespace {
+
+using nxr::draw::Canvas;
+using nxr::draw::CheckImage;
+
+constexpr double kTwoPi = 6.28318530717958;
+
+bool Initialized() { return NXR_IsLibraryInitialized() == 1; }
+
+// The walks run from the start while t < end in steps of a positive size;
+// the step is taken as a magnitude so that a negative radius or axis cannot
+// walk away from the end forever, and a walk stops where the step no longer
+// changes t.
+double PositiveStep(double step) { return std::fabs(step); }
+
+// Draws a walked polyline with both ends per segment, laid in dashes for a
+// pen style other than 0.
+class DashedWalk {
+ public:
+  DashedWalk(plat::Dc* dc, int penStyle)
+      : dc_(dc), style_(penStyle), limit_(penStyle == 1 ? 10 : 3), counter_(penStyle) {}
+
+  void To(int x, int y) {
+    if (started_) Segment(x, y);
+    started_ = true;
+    x_ = x;
+    y_ = y;
+  }
+
+ private:
+  void Segment(int x, int y) {
+    if (style_ == 0) {
+      nxr::DrawLineSegment(dc_, x_, y_, x, y, true);
+      return;
+    }
+    if (down_) {
+      nxr::DrawLineSegment(dc_, x_, y_, x, y, true);
+      if (counter_ == limit_) {
+        counter_ = 0;
+        down_ = false;
+      } else {
+        ++counter_;
+      }
+    } else if (counter_ == 3) {
+      counter_ = 0;
+      down_ = true;
+    } else {
+      ++counter_;
+    }
+  }
+
+  plat::Dc* dc_;
+  int style_, limit_, counter_;
+  bool down_ = true, started_ = false;
+  int x_ = 0, y_ = 0;
+};
+
+double DeviceCenterRow(const ImageBuffer* image, double y) {
+  const double last = image->height - 1;
+  if (image->coordinateSystemFlag == 1) y = last - y;
+  return last - y;
+}
+
+double EllipticalSweep(double start, double end) {
+  const double sweep = end - start;
+  return sweep < 0.0 ? sweep + kTwoPi : sweep;
+}
+
+// Point of the rotated ellipse at parameter t, y up.
+struct EllipsePoint {
+  double x, y;
+};
+EllipsePoint PointAt(double a, double b, double rotation, double t) {
+  const double u = a * std::cos(t), v = b * std::sin(t);
+  const double rho = std::sqrt(u * u + v * v);
+  const double phi = std::atan2(v, u) + rotation;
+  return {rho * std::cos(phi), rho * std::sin(phi)};
+}
+double NormalAt(double a, double b, double rotation, double t) {
+  return std::atan2(a * std::sin(t), b * std::cos(t)) + rotation;
+}
+float NormalizedFloatAngle(double angle) {
+  float f = static_cast<float>(angle);
+  NXR_MakeSureAngleExpressedInRadiansIsWidthinZeroToTwoPi(&f);
+  return f;
+}
+
+}  // namespace
+
+NXR_API double NXR_GetArcSweepAngle(double start, double end, int* status) {
+  if (!Initialized()) {
+    nxr::SetStatus(status, NXR_NOT_INITIALIZED);
+    return 0.0;
+  }
+  nxr::SetStatus(status, NXR_OK);
+  const double sweep = end - start;
+  return sweep < 0.0 ? sweep + 360.0 : sweep;
+}
+
+NXR_API int NXR_DrawArc(ImageBuffer* image, const NXR_POINT_2Dd* center, double radius, double start,
+                        double end) {
+  if (const int status = CheckImage(image)) return status;
+  if (!center) return NXR_NULL_DATA;
+  const double cx = center->x, cy = DeviceCenterRow(image, center->y);
+  const double sweep = NXR_GetArcSweepAngle(start, end, nullptr);
+  const double t0 = start * kTwoPi / 360.0, t1 = (start + sweep) * kTwoPi / 360.0;
+  const double span = (t1 - t0) * radius;
+  if (!(t1 > t0)) return NXR_OK;  // a sweep of 0 draws nothing
+  const double step = std::fabs(span) <= 1e-10 ? 0.01 : PositiveStep((t1 - t0) / span);
+  Canvas canvas(image);
+  DashedWalk walk(canvas.dc(), image->settings.line.penStyle);
+  for (double t = t0;; t += step) {
+    walk.To(nxr::draw::Round(std::cos(t) * radius + cx), nxr::draw::Round(cy - std::sin(t) * radius));
+    if (!(t < t1) || t + step == t) break;
+  }
+  return NXR_OK;
+}
+
+NXR_API int NXR_GetArcBoundingBox(const NXR_POINT_2Dd* center, double radius, double start, double end,
+                                  NXR_POINT_2Dd* minimum, NXR_POINT_2Dd* maximum) {
+  if (!Initialized()) return NXR_NOT_INITIALIZED;
+  if (!center || !minimum || !maximum) return NXR_NULL_DATA;
+  const double sweep = NXR_GetArcSweepAngle(start, end, nullptr);
+  const double t0 = start * kTwoPi / 360.0, t1 = (start + sweep) * kTwoPi / 360.0;
+  const double step = (t1 - t0) / 360.0;
+  if (!(step > 1e-10)) return NXR_OK;
+  bool first = true;
+  for (double t = t0;; t += step) {
+    const double x = std::cos(t) * radius + center->x, y = std::sin(t) * radius + center->y;
+    if (first) {
+      *minimum = *maximum = {x, y};
+      first = false;
+    }
+    minimum->x = std::min(minimum->x, x);
+    minimum->y = std::min(minimum->y, y);
+    maximum->x = std::max(maximum->x, x);
+    maximum->y = std::max(maximum->y, y);
+    if (!(t < t1) || t + step == t) break;
+  }
+  return NXR_OK;
+}
+
+NXR_API int NXR_DrawEllipticalArc(ImageBuffer* image, const NXR_POINT_2Dd* center, double width,
+                                  double rotation, double height, double start, double end) {
+  if (const int status = CheckImage(image)) return status;
+  if (!center) return NXR_NULL_DATA;
+  const double cx = center->x, cy = DeviceCenterRow(image, center->y);
+  const double sweep = EllipticalSweep(start, end);
+  if (!(sweep > 0.0)) return NXR_OK;
+  const double span = (width + height) * 0.5 * sweep;
+  const double step = span <= 1e-10 && span >= -1e-10 ? 0.01 : PositiveStep(sweep / span);
+  const double a = width * 0.5, b = height * 0.5;
+  Canvas canvas(image);
+  DashedWalk walk(canvas.dc(), image->settings.line.penStyle);
+  for (double t = start;; t += step) {
+    const EllipsePoint p = PointAt(a, b, rotation, t);
+    walk.To(nxr::draw::Round(p.x + cx), nxr::draw::Round(cy - p.y));
+    if (!(t < start + sweep) || t + step == t) break;
+  }
+  return NXR_OK;
+}
+
+NXR_API int NXR_GetEllipticalArcBoundingBox(const NXR_POINT_2Dd* center, double width, double rotation,
+                                            double height, double start, double end,
+                                            NXR_POINT_2Dd* minimum, NXR_POINT_2Dd* maximum) {
+  if (!Initialized()) return NXR_NOT_INITIALIZED;
+  if (!center || !minimum || !maximum) return NXR_NULL_DATA;
+  const float sweep = static_cast<float>(EllipticalSweep(start, end));
+  const float a = static_cast<float>(width) * 0.5f, b = static_cast<float>(height) * 0.5f;
+  const float from = static_cast<float>(start), to = from + sweep;
+  const float cx = static_cast<float>(center->x), cy = static_cast<float>(center->y);
+  const float rot = static_cast<float>(rotation);
+  // Counted steps of 0.05 degree: a float accumulator would stall on a
+  // large start value.
+  constexpr float kStep = 0.0008726646f;
+  for (long i = 0;; ++i) {
+    const float t = from + static_cast<float>(i) * kStep;
+    if (!(t < to)) break;
+    const float u = a * std::cos(t), v = b * std::sin(t);
+    const float rho = std::sqrt(u * u + v * v), phi = std::atan2(v, u) + rot;
+    const float x = cx + rho * std::cos(phi), y = cy + rho * std::sin(phi);
+    minimum->x = std::min<double>(minimum->x, x);
+    minimum->y = std::min<double>(minimum->y, y);
+    maximum->x = std::max<double>(maximum->x, x);
+    maximum->y = std::max<double>(maximum->y, y);
+  }
+  return NXR_OK;
+}
+
+NXR_API int NXR_GetEllipticalArcLength(const NXR_POINT_2Dd*, double width, double, double height,
+                                       double start, double end, double* length) {
+  if (!Initialized()) return NXR_NOT_INITIALIZED;
+  if (!length) return NXR_NULL_DATA;
+  *length = std::fabs((width + height) * 0.5 * EllipticalSweep(start, end));
+  return NXR_OK;
+}
+
+NXR_API int NXR_GetPointsAndOrientationsAlongEllipticalArc(const NXR_POINT_2Dd* center, double width,
+                                                           double rotation, double height, double start,
+                                                           double end, int count, NXR_POINT_2Dd* points,
+                                                           float* orientations) {
+  if (!Initialized()) return NXR_NOT_INITIALIZED;
+  if (count < 2) return NXR_TOO_FEW_ARC_POINTS;
+  if (!center || !points || !orientations) return NXR_NULL_DATA;
+  const double sweep = EllipticalSweep(start, end);
+  const double a = width * 0.5, b = height * 0.5;
+  for (int i = 0; i < count; ++i) {
+    const double t = start + i * sweep / (count - 1);
+    const EllipsePoint p = PointAt(a, b, rotation, t);
+    points[i] = {center->x + p.x, center->y + p.y};
+    orientations[i] = NormalizedFloatAngle(NormalAt(a, b, rotation, t));
+  }
+  return NXR_OK;
+}
+
+NXR_API int NXR_GetClosestPointOnEllipticalArc(const NXR_POINT_2Dd* center, double samplingWidth,
+                                               double width, double rotation, double samplingHeight,
+                                               double height, double start, double end,
+                                               const NXR_POINT_2Dd* point, NXR_POINT_2Dd* closest,
+                                               float* normalAngle, double* distance) {
+  if (!Initialized()) return NXR_NOT_INITIALIZED;
+  if (!center || !point || !closest || !normalAngle || !distance) return NXR_NULL_DATA;
+  const double sweep = EllipticalSweep(start, end);
+  const double sampling = samplingWidth + samplingHeight;
+  const double step = std::fabs(sampling) <= 1e-10 ? 0.01 : PositiveStep(2.0 / sampling);
+  const double a = width * 0.5, b = height * 0.5;
+  double best = std::numeric_limits<double>::infinity();
+  for (long long i = 0;; ++i) {
+    const double t = start + static_cast<double>(i) * step;
+    if (!(t < start + sweep)) break;
+    const EllipsePoint p = PointAt(a, b, rotation, t);
+    const double x = center->x + p.x, y = center->y + p.y;
+    const double d2 = (x - point->x) * (x - point->x) + (y - point->y) * (y - point->y);
+    if (d2 <= best) {  // a later point wins ties
+      best = d2;
+      *closest = {x, y};
+      *normalAngle = NormalizedFloatAngle(NormalAt(a, b, rotation, t));
+      *distance = std::sqrt(d2);
+    }
+  }
+  return NXR_OK;
+}

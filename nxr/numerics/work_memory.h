@@ -1,0 +1,45 @@
+// Work memory of the numerical routines, allocated per call. Allocation
+// failures become a false return so that the exports can answer "out of
+// memory" instead of throwing across the C interface.
+#pragma once
+
+#include <cstddef>
+#include <new>
+#include <stdexcept>
+#include <vector>
+
+namespace nxr::numerics {
+
+template <typename T>
+bool TryAssign(std::vector<T>& v, std::size_t n, T value = T()) {
+  try {
+    v.assign(n, value);
+    return true;
+  } catch (const std::bad_alloc&) {
+    return false;
+  } catch (const std::length_error&) {
+    return false;
+  }
+}
+
+// A dense float matrix with a row-pointer table, the form the LU routines
+// take.
+class WorkMatrix {
+ public:
+  bool Allocate(int rows, int columns) {
+    if (rows < 0 || columns < 0) return false;
+    if (!TryAssign(data_, static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns)))
+      return false;
+    if (!TryAssign<float*>(rowTable_, static_cast<std::size_t>(rows), nullptr)) return false;
+    for (int i = 0; i < rows; ++i) rowTable_[i] = data_.data() + static_cast<std::size_t>(i) * columns;
+    return true;
+  }
+  float** rows() { return rowTable_.data(); }
+  float* operator[](int i) { return rowTable_[i]; }
+
+ private:
+  std::vector<float> data_;
+  std::vector<float*> rowTable_;
+};
+
+}  // namespace nxr::numerics
