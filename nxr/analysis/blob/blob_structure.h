@@ -1,0 +1,159 @@
+// The blob analysis structure hung on an image's blob slot, and the helpers
+// its steps share.
+#pragma once
+
+#include <cstdint>
+#include <exception>
+#include <vector>
+
+#include "nxr/analysis/common/tool_structure.h"
+#include "nxr/blob.h"
+#include "nxr/core/image_buffer.h"
+
+namespace nxr::blob {
+
+// Label values other than object numbers.
+constexpr std::int32_t kBackground = -1;
+constexpr std::int32_t kQueued = -2;
+constexpr std::int32_t kNotExamined = -3;
+
+struct SeparatedPerimeters {
+  int count = 0;
+  std::vector<std::vector<std::int32_t>> pixels;  // pixel indices, scan order
+  std::vector<float> spreads;
+  std::vector<NXR_POINT_2Di> spreadFirstEnds;
+  std::vector<NXR_POINT_2Di> spreadSecondEnds;
+};
+
+struct SkeletonPoint {
+  int row;
+  int column;
+};
+
+struct SkeletonRecord {
+  int computed = 0;  // 1 when the points are present
+  std::vector<SkeletonPoint> points;
+};
+
+// What labelling measures per object, N entries each; released together.
+struct ObjectResults {
+  std::vector<float> pixelCount;
+  std::vector<int> qualifyingMap;
+  std::vector<NXR_POINT_2Df> centroid;
+  std::vector<float> xExtent;
+  std::vector<float> yExtent;
+  std::vector<float> perimeter;
+  std::vector<int> onRemovedBorder;
+  std::vector<float> inscribedDiameter;
+  std::vector<float> circumscribedDiameter;
+};
+
+struct BlobAnalysisStructure {
+  int objectCount = 0;
+  float fullScaleMinArea = 0.0f, fullScaleMaxArea = 0.0f;
+  float minArea = 0.0f, maxArea = 0.0f;
+  int qualifyingCount = 0;
+  float averageArea = 0.0f, medianArea = 0.0f;
+  analysis::RoiRecord roi;
+  float lowThreshold = 0.0f, highThreshold = 255.0f;
+  int grayscaleVariable = 3;
+  int limitBinSizeFlag = 0;
+  BlobAnalysisAreaRange binSize{0.0f, 0.0f};
+  BorderRemovalFlags borders{0, 0, 0, 0};
+  std::vector<std::int32_t> labels;  // width x height, row 0 at the bottom
+  ObjectResults objects;
+  float areaPercentage = 0.0f;
+  float totalArea = 0.0f;
+  std::vector<std::int32_t> removedPixels;  // pixel indices, no repeats
+  std::vector<std::int32_t> boundary;       // width x height, 1 on boundary pixels
+  int separatedPerimetersFlag = 0;
+  std::vector<SeparatedPerimeters> separatedPerimeters;
+  int skeletonsFlag = 0;
+  std::vector<SkeletonRecord> skeletons;
+  int pixelListFlag = 0;
+  std::vector<NXR_POINT_2Di> pixelList;
+  int connectivity = 1;
+  AdaptiveThresholdParams adaptive{0, 50.0f, 0, 0, 100.0f};
+  // True while the per-object pixel counts are exactly the labels of
+  // measuredRegion: set by measuring, cleared by anything that edits labels.
+  bool measuredLabels = false;
+  analysis::GridRegion measuredRegion;
+
+  // Work memory kept between runs so that a run allocates nothing once the
+  // structure has seen one; never part of what is copied.
+  // Copying a structure leaves the copy's work memory empty.
+  struct Work {
+    Work() = default;
+    Work(const Work&) {}
+    Work& operator=(const Work&) { return *this; }
+    std::vector<float> plane;
+    // Labelling: runs of in-band pixels and where each row's runs begin.
+    struct Run { std::int32_t start, end, parent; };
+    std::vector<Run> runs;
+    std::vector<std::int32_t> rowRuns;
+    std::vector<std::uint8_t> mask;  // one row of in-band marks
+  };
+  Work work;
+};
+
+extern const analysis::ToolFamilyAccess kBlobFamily;
+
+// 1, 20 or 50; on 0 *blob is the image's structure.
+inline int FindBlob(const ImageBuffer* image, BlobAnalysisStructure** blob) {
+  return analysis::CheckStructure(image, kBlobFamily, blob);
+}
+// FindBlob, then 15 unless 0 <= object < N.
+int FindBlobObject(const ImageBuffer* image, int object, BlobAnalysisStructure** blob);
+
+inline analysis::GridRegion EffectiveRoi(const BlobAnalysisStructure& blob,
+                                         const ImageBuffer& image) {
+  return analysis::EffectiveRoi(blob.roi, image.width, image.height);
+}
+
+// Drops the per-object results, separated perimeters and skeletons (N := 0).
+void ReleaseObjectResults(BlobAnalysisStructure& blob);
+void ClearPixelList(BlobAnalysisStructure& blob);
+
+// Assigns with allocation failure turned into false.
+template <typename T>
+bool TryAssign(std::vector<T>& v, std::size_t n, const T& value = T()) {
+  try {
+    v.assign(n, value);
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+// The steps of FindObjects on a found structure.
+int ThresholdObjects(BlobAnalysisStructure& blob, ImageBuffer* image);
+void RemoveObjectsOnBorders(BlobAnalysisStructure& blob, const ImageBuffer& image);
+int ComputeObjectParameters(BlobAnalysisStructure& blob, ImageBuffer* image);
+
+// Measures every labelled object inside the region (pixel counts, centroids,
+// extents, perimeters, boundary plane); 5 when out of memory.
+int MeasureLabelledObjects(BlobAnalysisStructure& blob, const ImageBuffer& image,
+                           const analysis::GridRegion& region, float aspect);
+// FindBlobObject, then 52 without a separated-perimeters table and 15 for a
+// perimeter number outside 0..n-1 of the object.
+int FindPerimeter(const ImageBuffer* image, int object, int perimeter,
+                  BlobAnalysisStructure** blob);
+
+// Relabels the ROI and recomputes every object result.
+int RecomputeObjectProperties(BlobAnalysisStructure& blob, ImageBuffer* image);
+
+// calY / calX, or 1 when calX is about 0.
+float PerimeterAspect(ImageBuffer* image);
+
+// Area of one pixel in current units; length factors along x and y.
+float PixelArea(ImageBuffer* image);
+float LengthFactorX(ImageBuffer* image);
+float LengthFactorY(ImageBuffer* image);
+float MeanLengthFactor(ImageBuffer* image);  // (calX + calY) / 2 x units
+
+// Per object: 1 when some removed pixel carries its label now.
+std::vector<char> RemovedObjects(const BlobAnalysisStructure& blob);
+// Per object: 1 when it qualifies (bin size, removal, removed borders).
+std::vector<char> QualifyingObjects(const BlobAnalysisStructure& blob, ImageBuffer* image);
+
+}  // namespace nxr::blob

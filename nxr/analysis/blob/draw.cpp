@@ -1,0 +1,230 @@
+// Painting blob results into an image: objects (outline in the line colour,
+// inside in the fill colour), outlines, background, one separated perimeter,
+// a skeleton, or a principal axis. The direct forms paint into the analysed
+// image; the Indirect forms into a destination of the same size, with the
+// destination's colours.
+#include <cmath>
+
+#include "nxr/analysis/blob/blob_structure.h"
+#include "nxr/core/image_ops.h"
+#include "nxr/core/library.h"
+#include "nxr/draw/canvas.h"
+#include "nxr/draw/primitives.h"
+
+namespace nxr::blob {
+namespace {
+
+// The analysed image's structure, checked with the object (object < 0: no
+// object argument) and the destination's size.
+int CheckDrawing(ImageBuffer* image, ImageBuffer* destination, int object,
+                 BlobAnalysisStructure** blob) {
+  if (!IsInitialized()) return NXR_NOT_INITIALIZED;
+  if (image == nullptr || destination == nullptr) return NXR_NULL_IMAGE;
+  const int status = object < 0 ? FindBlob(image, blob) : FindBlobObject(image, object, blob);
+  if (status != NXR_OK) return status;
+  return analysis::CheckSameSize(image, destination);
+}
+
+class Painter {
+ public:
+  explicit Painter(ImageBuffer* target)
+      : target_(target),
+        stride_(RowStride(target->width)),
+        line_(target->settings.line.color),
+        fill_(target->settings.fillColor) {}
+
+  void Line(int x, int y) { Put(x, y, line_); }
+  void Fill(int x, int y) { Put(x, y, fill_); }
+
+ private:
+  void Put(int x, int y, RgbColor c) {
+    std::uint8_t* p = target_->bits + static_cast<std::ptrdiff_t>(y) * stride_ + 3 * x;
+    p[0] = c.B;
+    p[1] = c.G;
+    p[2] = c.R;
+  }
+  ImageBuffer* target_;
+  int stride_;
+  RgbColor line_, fill_;
+};
+
+// Paints each pixel of the rows and columns given for which select(label,
+// boundary) answers: 1 line colour, 2 fill colour, 0 nothing.
+template <typename Select>
+void PaintLabels(const BlobAnalysisStructure& blob, const ImageBuffer& image,
+                 const analysis::GridRegion& region, ImageBuffer* target, Select select) {
+  Painter painter(target);
+  for (int y = region.bottom; y <= region.top; ++y) {
+    const std::size_t offset = static_cast<std::size_t>(y) * image.width;
+    const std::int32_t* labels = blob.labels.data() + offset;
+    const std::int32_t* boundary = blob.boundary.data() + offset;
+    for (int x = region.left; x <= region.right; ++x) {
+      const int choice = select(labels[x], boundary[x]);
+      if (choice == 1) painter.Line(x, y);
+      if (choice == 2) painter.Fill(x, y);
+    }
+  }
+}
+
+analysis::GridRegion WholeImage(const ImageBuffer& image) {
+  return analysis::GridRegion{0, image.height - 1, image.width - 1, 0};
+}
+
+enum class Kind { kAllObjects, kAllPerimeters, kBackground, kObject, kObjectPerimeter };
+
+int DrawLabels(ImageBuffer* image, ImageBuffer* destination, int object, int copyFlag,
+               Kind kind) {
+  BlobAnalysisStructure* blob = nullptr;
+  const bool oneObject = kind == Kind::kObject || kind == Kind::kObjectPerimeter;
+  if (const int status = CheckDrawing(image, destination, oneObject ? object : -1, &blob))
+    return status;
+  if (copyFlag == 1) analysis::CopyPixelRows(image, destination);
+  const std::vector<char> qualifies = QualifyingObjects(*blob, image);
+  const int n = blob->objectCount;
+  const auto qualifying = [&](std::int32_t label) {
+    return label >= 0 && label < n && qualifies[label];
+  };
+  switch (kind) {
+    case Kind::kAllObjects:
+      PaintLabels(*blob, *image, WholeImage(*image), destination,
+                  [&](std::int32_t l, std::int32_t b) { return qualifying(l) ? (b == 1 ? 1 : 2) : 0; });
+      break;
+    case Kind::kAllPerimeters:
+      PaintLabels(*blob, *image, WholeImage(*image), destination,
+                  [&](std::int32_t l, std::int32_t b) { return qualifying(l) && b == 1 ? 1 : 0; });
+      break;
+    case Kind::kBackground:
+      PaintLabels(*blob, *image, EffectiveRoi(*blob, *image), destination,
+                  [&](std::int32_t l, std::int32_t) { return qualifying(l) ? 0 : 2; });
+      break;
+    case Kind::kObject:
+      PaintLabels(*blob, *image, WholeImage(*image), destination,
+                  [&](std::int32_t l, std::int32_t b) { return l == object ? (b == 1 ? 1 : 2) : 0; });
+      break;
+    case Kind::kObjectPerimeter:
+      PaintLabels(*blob, *image, WholeImage(*image), destination,
+                  [&](std::int32_t l, std::int32_t b) { return l == object && b == 1 ? 1 : 0; });
+      break;
+  }
+  return NXR_OK;
+}
+
+int DrawIndividualPerimeter(ImageBuffer* image, ImageBuffer* destination, int object,
+                            int perimeter, int copyFlag) {
+  BlobAnalysisStructure* blob = nullptr;
+  if (const int status = CheckDrawing(image, destination, object, &blob)) return status;
+  if (const int status = FindPerimeter(image, object, perimeter, &blob)) return status;
+  if (copyFlag == 1) analysis::CopyPixelRows(image, destination);
+  Painter painter(destination);
+  for (const std::int32_t index : blob->separatedPerimeters[object].pixels[perimeter])
+    painter.Line(index % image->width, index / image->width);
+  return NXR_OK;
+}
+
+int DrawSkeleton(ImageBuffer* image, ImageBuffer* destination, int object, int copyFlag) {
+  BlobAnalysisStructure* blob = nullptr;
+  if (const int status = CheckDrawing(image, destination, object, &blob)) return status;
+  if (blob->skeletonsFlag != 1) return NXR_BLOB_NO_SKELETONS;
+  const SkeletonRecord& record = blob->skeletons[object];
+  if (record.computed != 1) return NXR_BLOB_SKELETON_NOT_COMPUTED;
+  if (copyFlag == 1) analysis::CopyPixelRows(image, destination);
+  Painter painter(destination);
+  for (const SkeletonPoint& p : record.points) painter.Line(p.column, p.row);
+  return NXR_OK;
+}
+
+// halfLengthFactor: 1 for the direct form, 0.5 for the Indirect one.
+int DrawPrincipalAxis(ImageBuffer* image, ImageBuffer* destination, int object, float angle,
+                      int copyFlag, float halfLengthFactor) {
+  BlobAnalysisStructure* blob = nullptr;
+  if (const int status = CheckDrawing(image, destination, object, &blob)) return status;
+  if (copyFlag == 1) analysis::CopyPixelRows(image, destination);
+  const NXR_POINT_2Df c = blob->objects.centroid[object];
+  const float dx = blob->objects.xExtent[object], dy = blob->objects.yExtent[object];
+  const float l = std::sqrt(dx * dx + dy * dy) * halfLengthFactor;
+  const float cosine = std::cos(angle), sine = std::sin(angle);
+  const int x1 = static_cast<int>(c.x + l * cosine), y1 = static_cast<int>(c.y + l * sine);
+  const int x2 = static_cast<int>(c.x - l * cosine), y2 = static_cast<int>(c.y - l * sine);
+  const int lastRow = destination->height - 1;
+  draw::Canvas canvas(destination);
+  DrawLineSegment(canvas.dc(), x1, lastRow - y1, x2, lastRow - y2, false);
+  return NXR_OK;
+}
+
+}  // namespace
+}  // namespace nxr::blob
+
+using nxr::blob::Kind;
+
+int NXR_BlobAnalysisDrawAllObjects(ImageBuffer* image) {
+  return nxr::blob::DrawLabels(image, image, -1, 0, Kind::kAllObjects);
+}
+
+int NXR_BlobAnalysisDrawAllObjectsIndirect(ImageBuffer* image, ImageBuffer* destination,
+                                           int copyFlag) {
+  return nxr::blob::DrawLabels(image, destination, -1, copyFlag, Kind::kAllObjects);
+}
+
+int NXR_BlobAnalysisDrawAllObjectsPerimeter(ImageBuffer* image) {
+  return nxr::blob::DrawLabels(image, image, -1, 0, Kind::kAllPerimeters);
+}
+
+int NXR_BlobAnalysisDrawAllObjectsPerimeterIndirect(ImageBuffer* image, ImageBuffer* destination,
+                                                    int copyFlag) {
+  return nxr::blob::DrawLabels(image, destination, -1, copyFlag, Kind::kAllPerimeters);
+}
+
+int NXR_BlobAnalysisDrawBackground(ImageBuffer* image) {
+  return nxr::blob::DrawLabels(image, image, -1, 0, Kind::kBackground);
+}
+
+int NXR_BlobAnalysisDrawBackgroundIndirect(ImageBuffer* image, ImageBuffer* destination,
+                                           int copyFlag) {
+  return nxr::blob::DrawLabels(image, destination, -1, copyFlag, Kind::kBackground);
+}
+
+int NXR_BlobAnalysisDrawObject(ImageBuffer* image, int object) {
+  return nxr::blob::DrawLabels(image, image, object, 0, Kind::kObject);
+}
+
+int NXR_BlobAnalysisDrawObjectIndirect(ImageBuffer* image, ImageBuffer* destination, int object,
+                                       int copyFlag) {
+  return nxr::blob::DrawLabels(image, destination, object, copyFlag, Kind::kObject);
+}
+
+int NXR_BlobAnalysisDrawObjectPerimeter(ImageBuffer* image, int object) {
+  return nxr::blob::DrawLabels(image, image, object, 0, Kind::kObjectPerimeter);
+}
+
+int NXR_BlobAnalysisDrawObjectPerimeterIndirect(ImageBuffer* image, ImageBuffer* destination,
+                                                int object, int copyFlag) {
+  return nxr::blob::DrawLabels(image, destination, object, copyFlag, Kind::kObjectPerimeter);
+}
+
+int NXR_BlobAnalysisDrawObjectIndividualPerimeter(ImageBuffer* image, int object, int perimeter) {
+  return nxr::blob::DrawIndividualPerimeter(image, image, object, perimeter, 0);
+}
+
+int NXR_BlobAnalysisDrawObjectIndividualPerimeterIndirect(ImageBuffer* image,
+                                                          ImageBuffer* destination, int object,
+                                                          int perimeter, int copyFlag) {
+  return nxr::blob::DrawIndividualPerimeter(image, destination, object, perimeter, copyFlag);
+}
+
+int NXR_BlobAnalysisDrawObjectSkeleton(ImageBuffer* image, int object) {
+  return nxr::blob::DrawSkeleton(image, image, object, 0);
+}
+
+int NXR_BlobAnalysisDrawObjectSkeletonIndirect(ImageBuffer* image, ImageBuffer* destination,
+                                               int object, int /*perimeter*/, int copyFlag) {
+  return nxr::blob::DrawSkeleton(image, destination, object, copyFlag);
+}
+
+int NXR_BlobAnalysisDrawObjectPrincipalAxis(ImageBuffer* image, int object, float angle) {
+  return nxr::blob::DrawPrincipalAxis(image, image, object, angle, 0, 1.0f);
+}
+
+int NXR_BlobAnalysisDrawObjectPrincipalAxisIndirect(ImageBuffer* image, ImageBuffer* destination,
+                                                    int object, float angle, int copyFlag) {
+  return nxr::blob::DrawPrincipalAxis(image, destination, object, angle, copyFlag, 0.5f);
+}

@@ -1,0 +1,369 @@
+// Object parameters: the labelling pass that measures every object (pixel
+// count, centroid, extents, perimeter estimate, boundary plane), the
+// qualification of objects with the statistics over the qualifying ones, and
+// the getters that report them in the image's units.
+#include <algorithm>
+#include <cmath>
+
+#include "nxr/analysis/blob/blob_structure.h"
+#include "nxr/core/library.h"
+
+namespace nxr::blob {
+
+int MeasureLabelledObjects(BlobAnalysisStructure& blob, const ImageBuffer& image,
+                           const analysis::GridRegion& region, float aspect) {
+  const std::size_t n = static_cast<std::size_t>(blob.objectCount);
+  const std::int32_t objectCount = blob.objectCount;
+  ObjectResults& o = blob.objects;
+  std::vector<double> sumX, sumY;
+  std::vector<int> minX, maxX, minY, maxY;
+  if (!TryAssign(o.pixelCount, n, 0.0f) || !TryAssign(o.qualifyingMap, n, 0) ||
+      !TryAssign(o.centroid, n, NXR_POINT_2Df{0.0f, 0.0f}) ||
+      !TryAssign(o.onRemovedBorder, n, 0) || !TryAssign(o.xExtent, n, 0.0f) ||
+      !TryAssign(o.yExtent, n, 0.0f) || !TryAssign(o.inscribedDiameter, n, 0.0f) ||
+      !TryAssign(o.circumscribedDiameter, n, 0.0f) || !TryAssign(o.perimeter, n, 0.0f) ||
+      !TryAssign(sumX, n, 0.0) || !TryAssign(sumY, n, 0.0) || !TryAssign(minX, n, 0) ||
+      !TryAssign(maxX, n, -1) || !TryAssign(minY, n, 0) || !TryAssign(maxY, n, -1))
+    return NXR_OUT_OF_MEMORY;
+
+  // Half the diagonal step: a side whose corner neighbour belongs to the
+  // object is cut diagonally.
+  const float g = 0.35355339f;
+  const float ga = g * aspect, ha = 0.5f * aspect;
+  const int width = image.width, height = image.height;
+  const std::int32_t* labels = blob.labels.data();
+  std::int32_t* boundary = blob.boundary.data();
+  // Columns strictly inside both the ROI and the image with a one-pixel margin.
+  const int innerLeft = std::max(region.left + 1, 1);
+  const int innerRight = std::min(region.right - 1, width - 2);
+  for (int y = region.bottom; y <= region.top; ++y) {
+    const std::size_t offset = static_cast<std::size_t>(y) * width;
+    const std::int32_t* row = labels + offset;
+    std::int32_t* mark = boundary + offset;
+    const bool innerRow = y > region.bottom && y < region.top && y >= 1 && y <= height - 2;
+    const std::int32_t* above = innerRow ? row + width : row;
+    const std::int32_t* below = innerRow ? row - width : row;
+    int x = region.left;
+    while (x <= region.right) {
+      const std::int32_t i = row[x];
+      if (i < 0 || i >= objectCount) {
+        ++x;
+        continue;
+      }
+      // The run of pixels of i starting here, accumulated at once.
+      int end = x;
+      while (end < region.right && row[end + 1] == i) ++end;
+      const int length = end - x + 1;
+      if (o.pixelCount[i] == 0.0f) {
+        minX[i] = x;
+        maxX[i] = end;
+        minY[i] = maxY[i] = y;
+      } else {
+        minX[i] = std::min(minX[i], x);
+        maxX[i] = std::max(maxX[i], end);
+        maxY[i] = y;
+      }
+      o.pixelCount[i] += static_cast<float>(length);
+      sumX[i] += 0.5 * (static_cast<double>(x) + end) * length;
+      sumY[i] += static_cast<double>(y) * length;
+      float p = 0.0f;
+      for (; x <= end; ++x) {
+        if (!innerRow || x < innerLeft || x > innerRight) {
+          p += 0.5f;
+          mark[x] = 1;
+          continue;
+        }
+        bool edge = false;
+        if (row[x - 1] != i) {
+          p += (above[x - 1] == i ? g : 0.5f) + (below[x - 1] == i ? g : 0.5f);
+          edge = true;
+        }
+        if (row[x + 1] != i) {
+          p += (above[x + 1] == i ? g : 0.5f) + (below[x + 1] == i ? g : 0.5f);
+          edge = true;
+        }
+        if (above[x] != i) {
+          p += (above[x - 1] == i ? ga : ha) + (above[x + 1] == i ? ga : ha);
+          edge = true;
+        }
+        if (below[x] != i) {
+          p += (below[x - 1] == i ? ga : ha) + (below[x + 1] == i ? ga : ha);
+          edge = true;
+        }
+        if (edge) mark[x] = 1;
+      }
+      o.perimeter[i] += p;
+    }
+  }
+  for (std::size_t i = 0; i < n; ++i) {
+    if (o.pixelCount[i] > 0.0f) {
+      o.centroid[i] = NXR_POINT_2Df{static_cast<float>(sumX[i] / o.pixelCount[i]),
+                                    static_cast<float>(sumY[i] / o.pixelCount[i])};
+    }
+    o.xExtent[i] = static_cast<float>(std::abs(maxX[i] - minX[i] + 1));
+    o.yExtent[i] = static_cast<float>(std::abs(maxY[i] - minY[i] + 1));
+  }
+  blob.measuredRegion = region;
+  blob.measuredLabels = true;
+  return NXR_OK;
+}
+
+// Pixels of the region whose label is a qualifying object.
+std::size_t CountQualifyingPixels(const BlobAnalysisStructure& blob, const ImageBuffer& image,
+                                  const analysis::GridRegion& region,
+                                  const std::vector<char>& qualifies) {
+  const int n = blob.objectCount;
+  std::size_t covered = 0;
+  for (int y = region.bottom; y <= region.top; ++y) {
+    const std::int32_t* row = blob.labels.data() + static_cast<std::size_t>(y) * image.width;
+    for (int x = region.left; x <= region.right; ++x) {
+      const std::int32_t label = row[x];
+      covered += label >= 0 && label < n && qualifies[label];
+    }
+  }
+  return covered;
+}
+
+std::vector<char> RemovedObjects(const BlobAnalysisStructure& blob) {
+  std::vector<char> removed(static_cast<std::size_t>(blob.objectCount), 0);
+  for (const std::int32_t index : blob.removedPixels) {
+    const std::int32_t label = blob.labels[static_cast<std::size_t>(index)];
+    if (label >= 0 && label < blob.objectCount) removed[label] = 1;
+  }
+  return removed;
+}
+
+std::vector<char> QualifyingObjects(const BlobAnalysisStructure& blob, ImageBuffer* image) {
+  std::vector<char> qualifies = RemovedObjects(blob);
+  const float a1 = PixelArea(image);
+  for (int i = 0; i < blob.objectCount; ++i) {
+    const float area = blob.objects.pixelCount[i] * a1;
+    const bool inBin = blob.limitBinSizeFlag != 1 ||
+                       (blob.binSize.minimum <= area && area <= blob.binSize.maximum);
+    qualifies[i] = !qualifies[i] && inBin && blob.objects.onRemovedBorder[i] != 1;
+  }
+  return qualifies;
+}
+
+int ComputeObjectParameters(BlobAnalysisStructure& blob, ImageBuffer* image) {
+  const float a1 = PixelArea(image);
+  const int n = blob.objectCount;
+  const std::vector<float>& counts = blob.objects.pixelCount;
+  float fullMin = 0.0f, fullMax = 0.0f;
+  if (n > 0) {
+    const auto [lo, hi] = std::minmax_element(counts.begin(), counts.begin() + n);
+    fullMin = *lo;
+    fullMax = *hi;
+  }
+  blob.fullScaleMinArea = fullMin * a1;
+  blob.fullScaleMaxArea = fullMax * a1;
+
+  const std::vector<char> qualifies = QualifyingObjects(blob, image);
+  float qMin = 0.0f, qMax = 0.0f;
+  bool first = true;
+  for (int i = 0; i < n; ++i) {
+    if (!qualifies[i]) continue;
+    qMin = first ? counts[i] : std::min(qMin, counts[i]);
+    qMax = first ? counts[i] : std::max(qMax, counts[i]);
+    first = false;
+  }
+  blob.minArea = qMin * a1;
+  blob.maxArea = qMax * a1;
+
+  const analysis::GridRegion region = EffectiveRoi(blob, *image);
+  std::size_t covered = 0;
+  if (blob.measuredLabels && region == blob.measuredRegion) {
+    // The pixel counts are those of the labels in this very region.
+    for (int i = 0; i < n; ++i)
+      if (qualifies[i]) covered += static_cast<std::size_t>(counts[i]);
+  } else {
+    covered = CountQualifyingPixels(blob, *image, region, qualifies);
+  }
+  const float roiArea = (std::abs(region.right - region.left) + 1.0f) *
+                        (std::abs(region.top - region.bottom) + 1.0f);
+  blob.areaPercentage = roiArea > 0.0f ? 100.0f * static_cast<float>(covered) / roiArea : 0.0f;
+  blob.totalArea = static_cast<float>(covered) * a1;
+
+  blob.qualifyingCount = 0;
+  blob.averageArea = 0.0f;
+  blob.medianArea = 0.0f;
+  double sum = 0.0;
+  std::vector<float> sorted;
+  for (int i = 0; i < n; ++i) {
+    if (!qualifies[i]) continue;
+    blob.objects.qualifyingMap[blob.qualifyingCount++] = i;
+    sum += counts[i];
+  }
+  const int q = blob.qualifyingCount;
+  if (q == 0) return NXR_OK;
+  try {
+    sorted.reserve(static_cast<std::size_t>(q));
+  } catch (const std::exception&) {
+    // Without the vector there is no median; the rest stands.
+    blob.averageArea = static_cast<float>(a1 * sum / q);
+    return NXR_OK;
+  }
+  for (int k = 0; k < q; ++k) sorted.push_back(counts[blob.objects.qualifyingMap[k]]);
+  std::sort(sorted.begin(), sorted.end());
+  const int k = q / 2;
+  const float median = 2 * k == q ? (sorted[k - 1] + sorted[k]) * 0.5f : sorted[k];
+  blob.medianArea = median * a1;
+  blob.averageArea = static_cast<float>(a1 * sum / q);
+  return NXR_OK;
+}
+
+}  // namespace nxr::blob
+
+using nxr::SetStatus;
+using nxr::blob::BlobAnalysisStructure;
+using nxr::blob::FindBlob;
+using nxr::blob::FindBlobObject;
+
+namespace {
+
+// One per-object value through the common checks; 0 on error.
+template <typename Value>
+float ObjectValue(ImageBuffer* image, int object, int* status, Value value) {
+  BlobAnalysisStructure* blob = nullptr;
+  const int check = FindBlobObject(image, object, &blob);
+  SetStatus(status, check);
+  return check == NXR_OK ? value(*blob) : 0.0f;
+}
+
+// One statistic through the common checks; 0 on error.
+template <typename Value>
+auto Statistic(ImageBuffer* image, int* status, Value value) -> decltype(value(
+    std::declval<BlobAnalysisStructure&>())) {
+  BlobAnalysisStructure* blob = nullptr;
+  const int check = FindBlob(image, &blob);
+  SetStatus(status, check);
+  if (check != NXR_OK) return {};
+  return value(*blob);
+}
+
+float EquivalentDiameter(float area) { return std::sqrt(std::fabs(area) * 4.0f / 3.1415927f); }
+
+}  // namespace
+
+int NXR_BlobAnalysisComputeObjectParameters(ImageBuffer* image) {
+  BlobAnalysisStructure* blob = nullptr;
+  if (const int status = FindBlob(image, &blob)) return status;
+  return nxr::blob::ComputeObjectParameters(*blob, image);
+}
+
+float NXR_BlobAnalysisGetNumPixelsInObject(ImageBuffer* image, int object, int* status) {
+  return ObjectValue(image, object, status,
+                     [&](BlobAnalysisStructure& b) { return b.objects.pixelCount[object]; });
+}
+
+float NXR_BlobAnalysisGetObjectArea(ImageBuffer* image, int object, int* status) {
+  return ObjectValue(image, object, status, [&](BlobAnalysisStructure& b) {
+    return b.objects.pixelCount[object] * nxr::blob::PixelArea(image);
+  });
+}
+
+NXR_POINT_2Df NXR_BlobAnalysisGetObjectCentroid(ImageBuffer* image, int object, int* status) {
+  BlobAnalysisStructure* blob = nullptr;
+  const int check = FindBlobObject(image, object, &blob);
+  SetStatus(status, check);
+  if (check != NXR_OK) return NXR_POINT_2Df{0.0f, 0.0f};
+  NXR_POINT_2Df c = blob->objects.centroid[object];
+  if (image->coordinateSystemFlag == 1) c.y = static_cast<float>(image->height - 1) - c.y;
+  return c;
+}
+
+float NXR_BlobAnalysisGetObjectEquivalentDiameter(ImageBuffer* image, int object, int* status) {
+  return ObjectValue(image, object, status, [&](BlobAnalysisStructure& b) {
+    return EquivalentDiameter(b.objects.pixelCount[object] * nxr::blob::PixelArea(image));
+  });
+}
+
+float NXR_BlobAnalysisGetObjectEquivalentRadius(ImageBuffer* image, int object, int* status) {
+  return 0.5f * NXR_BlobAnalysisGetObjectEquivalentDiameter(image, object, status);
+}
+
+float NXR_BlobAnalysisGetObjectPerimeter(ImageBuffer* image, int object, int* status) {
+  return ObjectValue(image, object, status, [&](BlobAnalysisStructure& b) {
+    return b.objects.perimeter[object] * nxr::blob::LengthFactorX(image);
+  });
+}
+
+float NXR_BlobAnalysisGetObjectXAxisProjection(ImageBuffer* image, int object, int* status) {
+  return ObjectValue(image, object, status, [&](BlobAnalysisStructure& b) {
+    return b.objects.xExtent[object] * nxr::blob::LengthFactorX(image);
+  });
+}
+
+float NXR_BlobAnalysisGetObjectYAxisProjection(ImageBuffer* image, int object, int* status) {
+  return ObjectValue(image, object, status, [&](BlobAnalysisStructure& b) {
+    return b.objects.yExtent[object] * nxr::blob::LengthFactorY(image);
+  });
+}
+
+BlobAnalysisAreaRange NXR_BlobAnalysisGetFullScaleMinMaxObjectArea(ImageBuffer* image,
+                                                                  int* status) {
+  return Statistic(image, status, [](BlobAnalysisStructure& b) {
+    return BlobAnalysisAreaRange{b.fullScaleMinArea, b.fullScaleMaxArea};
+  });
+}
+
+BlobAnalysisAreaRange NXR_BlobAnalysisGetMinMaxObjectArea(ImageBuffer* image, int* status) {
+  return Statistic(image, status, [](BlobAnalysisStructure& b) {
+    return BlobAnalysisAreaRange{b.minArea, b.maxArea};
+  });
+}
+
+float NXR_BlobAnalysisGetAverageObjectArea(ImageBuffer* image, int* status) {
+  return Statistic(image, status, [](BlobAnalysisStructure& b) { return b.averageArea; });
+}
+
+float NXR_BlobAnalysisGetMedianObjectArea(ImageBuffer* image, int* status) {
+  return Statistic(image, status, [](BlobAnalysisStructure& b) { return b.medianArea; });
+}
+
+float NXR_BlobAnalysisGetTotalObjectArea(ImageBuffer* image, int* status) {
+  return Statistic(image, status, [](BlobAnalysisStructure& b) { return b.totalArea; });
+}
+
+float NXR_BlobAnalysisGetAreaPercentage(ImageBuffer* image, int* status) {
+  return Statistic(image, status, [](BlobAnalysisStructure& b) { return b.areaPercentage; });
+}
+
+float NXR_BlobAnalysisGetAverageObjectEqDiamFromAverageObjectArea(float area, int* status) {
+  if (!nxr::IsInitialized()) {
+    SetStatus(status, NXR_NOT_INITIALIZED);
+    return 0.0f;
+  }
+  SetStatus(status, NXR_OK);
+  return EquivalentDiameter(area);
+}
+
+int NXR_BlobAnalysisPostComputeExtentsOfAllObjects(ImageBuffer* image, float* extents) {
+  BlobAnalysisStructure* blob = nullptr;
+  if (const int status = FindBlob(image, &blob)) return status;
+  if (extents == nullptr) return NXR_INVALID_PARAMETER;
+  const std::vector<char> qualifies = nxr::blob::QualifyingObjects(*blob, image);
+  const nxr::analysis::GridRegion region = nxr::blob::EffectiveRoi(*blob, *image);
+  int minX = 0, minY = 0, maxX = -1, maxY = -1;
+  for (int y = region.bottom; y <= region.top; ++y) {
+    const std::int32_t* row = blob->labels.data() + static_cast<std::size_t>(y) * image->width;
+    for (int x = region.left; x <= region.right; ++x) {
+      const std::int32_t label = row[x];
+      if (label < 0 || label >= blob->objectCount || !qualifies[label]) continue;
+      if (maxX < 0) {
+        minX = maxX = x;
+        minY = maxY = y;
+      } else {
+        minX = std::min(minX, x);
+        maxX = std::max(maxX, x);
+        maxY = y;
+      }
+    }
+  }
+  if (maxX < 0) return NXR_BLOB_NO_OBJECT;
+  extents[0] = static_cast<float>(minX);
+  extents[1] = static_cast<float>(minY);
+  extents[2] = static_cast<float>(maxX);
+  extents[3] = static_cast<float>(maxY);
+  return NXR_OK;
+}

@@ -1,0 +1,198 @@
+// Separated perimeters: the boundary pixels of one object grouped into its
+// closed curves (the outer outline and one per hole), each with its widest
+// spread.
+#include <cmath>
+
+#include "nxr/analysis/blob/blob_structure.h"
+#include "nxr/core/library.h"
+
+namespace nxr::blob {
+namespace {
+
+// Groups the boundary pixels (indices in scan order) into 8-connected
+// perimeters numbered in the order the scan meets them; each perimeter's
+// pixels stay in scan order.
+std::vector<std::vector<std::int32_t>> GroupPerimeters(const std::vector<std::int32_t>& pixels,
+                                                       int width,
+                                                       const analysis::GridRegion& region) {
+  const std::size_t n = pixels.size();
+  std::vector<int> group(n, -1);
+  std::vector<std::size_t> stack;
+  int groups = 0;
+  for (std::size_t seed = 0; seed < n; ++seed) {
+    if (group[seed] >= 0) continue;
+    const int j = groups++;
+    group[seed] = j;
+    stack.push_back(seed);
+    while (!stack.empty()) {
+      const std::size_t top = stack.back();
+      stack.pop_back();
+      const int x = pixels[top] % width, y = pixels[top] / width;
+      for (std::size_t k = 0; k < n; ++k) {
+        if (group[k] >= 0) continue;
+        const int kx = pixels[k] % width, ky = pixels[k] / width;
+        if (std::abs(kx - x) <= 1 && std::abs(ky - y) <= 1 && region.Contains(kx, ky)) {
+          group[k] = j;
+          stack.push_back(k);
+        }
+      }
+    }
+  }
+  std::vector<std::vector<std::int32_t>> perimeters(static_cast<std::size_t>(groups));
+  for (std::size_t k = 0; k < n; ++k) perimeters[group[k]].push_back(pixels[k]);
+  return perimeters;
+}
+
+// Largest distance between two pixels of the perimeter and its two ends.
+void MaximumSpread(const std::vector<std::int32_t>& pixels, int width, float* spread,
+                   NXR_POINT_2Di* first, NXR_POINT_2Di* second) {
+  float best = 0.0f;
+  std::size_t a = 0, b = 0;
+  for (std::size_t i = 0; i < pixels.size(); ++i) {
+    const int xi = pixels[i] % width, yi = pixels[i] / width;
+    for (std::size_t j = i + 1; j < pixels.size(); ++j) {
+      const float dx = static_cast<float>(pixels[j] % width - xi);
+      const float dy = static_cast<float>(pixels[j] / width - yi);
+      const float d = std::sqrt(dy * dy + dx * dx);
+      if (d > best) {
+        best = d;
+        a = i;
+        b = j;
+      }
+    }
+  }
+  *spread = best;
+  *first = NXR_POINT_2Di{pixels[a] % width, pixels[a] / width};
+  *second = NXR_POINT_2Di{pixels[b] % width, pixels[b] / width};
+}
+
+int Separate(BlobAnalysisStructure& blob, const ImageBuffer& image, int object) {
+  if (blob.separatedPerimetersFlag != 1) {
+    try {
+      blob.separatedPerimeters.assign(static_cast<std::size_t>(blob.objectCount), {});
+    } catch (const std::exception&) {
+      return NXR_OUT_OF_MEMORY;
+    }
+    blob.separatedPerimetersFlag = 1;
+  }
+  SeparatedPerimeters& record = blob.separatedPerimeters[object];
+  record = SeparatedPerimeters{};
+  const analysis::GridRegion region = EffectiveRoi(blob, image);
+  if (region.Empty()) return NXR_BLOB_NOTHING_TO_SEPARATE;
+  const int width = image.width;
+  try {
+    std::vector<std::int32_t> pixels;
+    for (int y = region.bottom; y <= region.top; ++y) {
+      for (int x = region.left; x <= region.right; ++x) {
+        const std::size_t index = static_cast<std::size_t>(y) * width + x;
+        if (blob.labels[index] == object && blob.boundary[index] == 1)
+          pixels.push_back(static_cast<std::int32_t>(index));
+      }
+    }
+    if (pixels.empty()) return NXR_BLOB_NOTHING_TO_SEPARATE;
+    SeparatedPerimeters separated;
+    separated.pixels = GroupPerimeters(pixels, width, region);
+    separated.count = static_cast<int>(separated.pixels.size());
+    separated.spreads.resize(separated.pixels.size());
+    separated.spreadFirstEnds.resize(separated.pixels.size());
+    separated.spreadSecondEnds.resize(separated.pixels.size());
+    for (std::size_t j = 0; j < separated.pixels.size(); ++j)
+      MaximumSpread(separated.pixels[j], width, &separated.spreads[j],
+                    &separated.spreadFirstEnds[j], &separated.spreadSecondEnds[j]);
+    record = std::move(separated);
+  } catch (const std::exception&) {
+    return NXR_OUT_OF_MEMORY;
+  }
+  return NXR_OK;
+}
+
+}  // namespace
+
+// 1, 20, 50, 15 (object), 52 (no table), then 15 for a perimeter number
+// outside 0..n-1.
+int FindPerimeter(const ImageBuffer* image, int object, int perimeter,
+                  BlobAnalysisStructure** blob) {
+  if (const int status = FindBlobObject(image, object, blob)) return status;
+  if ((*blob)->separatedPerimetersFlag != 1) return NXR_BLOB_NO_SEPARATED_PERIMETERS;
+  if (perimeter < 0 || perimeter >= (*blob)->separatedPerimeters[object].count)
+    return NXR_INVALID_PARAMETER;
+  return NXR_OK;
+}
+
+}  // namespace nxr::blob
+
+using nxr::SetStatus;
+using nxr::blob::BlobAnalysisStructure;
+using nxr::blob::FindPerimeter;
+
+int NXR_BlobAnalysisSeparateObjectPerimeters(ImageBuffer* image, int object) {
+  BlobAnalysisStructure* blob = nullptr;
+  if (const int status = nxr::blob::FindBlobObject(image, object, &blob)) return status;
+  return nxr::blob::Separate(*blob, *image, object);
+}
+
+int NXR_BlobAnalysisGetObjectNumberOfIndividualPerimeters(ImageBuffer* image, int object,
+                                                          int* status) {
+  BlobAnalysisStructure* blob = nullptr;
+  int check = nxr::blob::FindBlobObject(image, object, &blob);
+  if (check == NXR_OK && blob->separatedPerimetersFlag != 1)
+    check = NXR_BLOB_NO_SEPARATED_PERIMETERS;
+  SetStatus(status, check);
+  return check == NXR_OK ? blob->separatedPerimeters[object].count : 0;
+}
+
+int NXR_BlobAnalysisGetPerimeterNumberofLongestPerimeter(ImageBuffer* image, int object,
+                                                         int* status) {
+  BlobAnalysisStructure* blob = nullptr;
+  // Perimeter 0 exists exactly when the object has any perimeter.
+  const int check = FindPerimeter(image, object, 0, &blob);
+  SetStatus(status, check);
+  if (check != NXR_OK) return 0;
+  const auto& lists = blob->separatedPerimeters[object].pixels;
+  int longest = 0;
+  for (std::size_t j = 1; j < lists.size(); ++j)
+    if (lists[j].size() > lists[longest].size()) longest = static_cast<int>(j);
+  return longest;
+}
+
+int NXR_BlobAnalysisGetNumberOfPixelsOnObjectIndividualPerimeter(ImageBuffer* image, int object,
+                                                                 int perimeter, int* status) {
+  BlobAnalysisStructure* blob = nullptr;
+  const int check = FindPerimeter(image, object, perimeter, &blob);
+  SetStatus(status, check);
+  return check == NXR_OK
+             ? static_cast<int>(blob->separatedPerimeters[object].pixels[perimeter].size())
+             : 0;
+}
+
+int NXR_BlobAnalysisGetObjectIndividualPerimeterPixels(ImageBuffer* image, int object,
+                                                       int perimeter, NXR_POINT_2Df* points) {
+  BlobAnalysisStructure* blob = nullptr;
+  if (const int status = FindPerimeter(image, object, perimeter, &blob)) return status;
+  if (points == nullptr) return NXR_INVALID_PARAMETER;
+  const int width = image->width;
+  std::size_t k = 0;
+  for (const std::int32_t index : blob->separatedPerimeters[object].pixels[perimeter])
+    points[k++] = NXR_POINT_2Df{static_cast<float>(index % width),
+                                static_cast<float>(index / width)};
+  return NXR_OK;
+}
+
+float NXR_BlobAnalysisGetObjectIndividualPerimeterMaxSpread(ImageBuffer* image, int object,
+                                                            int perimeter, NXR_POINT_2Di* end1,
+                                                            NXR_POINT_2Di* end2, int* status) {
+  BlobAnalysisStructure* blob = nullptr;
+  int check = nxr::blob::FindBlobObject(image, object, &blob);
+  // An object that was not separated has nothing to report either.
+  if (check == NXR_OK && (blob->separatedPerimetersFlag != 1 ||
+                          blob->separatedPerimeters[object].count == 0))
+    check = NXR_BLOB_NO_SEPARATED_PERIMETERS;
+  if (check == NXR_OK) check = FindPerimeter(image, object, perimeter, &blob);
+  if (check == NXR_OK && (end1 == nullptr || end2 == nullptr)) check = NXR_INVALID_PARAMETER;
+  SetStatus(status, check);
+  if (check != NXR_OK) return 0.0f;
+  const nxr::blob::SeparatedPerimeters& record = blob->separatedPerimeters[object];
+  *end1 = record.spreadFirstEnds[perimeter];
+  *end2 = record.spreadSecondEnds[perimeter];
+  return record.spreads[perimeter] * nxr::blob::MeanLengthFactor(image);
+}

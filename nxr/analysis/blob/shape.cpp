@@ -1,0 +1,288 @@
+// Shape measures of one object on demand: principal-axis angles, inscribed
+// and circumscribed circles about the centroid, the longest chord, the pixel
+// farthest from a line, and the grey-level histogram of the ROI.
+#include <algorithm>
+#include <cmath>
+
+#include "nxr/analysis/blob/blob_structure.h"
+#include "nxr/core/grayscale.h"
+#include "nxr/core/library.h"
+#include "nxr/measurement.h"
+#include "nxr/utilities.h"
+
+namespace nxr::blob {
+namespace {
+
+constexpr float kHalfPi = 1.5707964f;
+constexpr float kPi = 3.1415927f;
+
+// Calls visit(x, y) for each pixel of the object inside the region, in scan
+// order.
+template <typename Visit>
+void ForEachObjectPixel(const BlobAnalysisStructure& blob, const ImageBuffer& image,
+                        const analysis::GridRegion& region, int object, Visit visit) {
+  for (int y = region.bottom; y <= region.top; ++y) {
+    const std::int32_t* row = blob.labels.data() + static_cast<std::size_t>(y) * image.width;
+    for (int x = region.left; x <= region.right; ++x)
+      if (row[x] == object) visit(x, y);
+  }
+}
+
+}  // namespace
+
+// Longest chord between the object's corner and thin-part pixels (those with
+// at most two of their four neighbours in the object).
+int LongestChord(const BlobAnalysisStructure& blob, const ImageBuffer& image, int object,
+                 float* length, NXR_POINT_2Df* end1, NXR_POINT_2Df* end2) {
+  const analysis::GridRegion region = EffectiveRoi(blob, image);
+  const int width = image.width;
+  auto inObject = [&](int x, int y) {
+    return region.Contains(x, y) &&
+           blob.labels[static_cast<std::size_t>(y) * width + x] == object;
+  };
+  std::vector<NXR_POINT_2Di> candidates;
+  try {
+    ForEachObjectPixel(blob, image, region, object, [&](int x, int y) {
+      const int neighbours =
+          inObject(x, y - 1) + inObject(x - 1, y) + inObject(x + 1, y) + inObject(x, y + 1);
+      if (neighbours <= 2) candidates.push_back(NXR_POINT_2Di{x, y});
+    });
+  } catch (const std::exception&) {
+    return NXR_OUT_OF_MEMORY;
+  }
+  float best = 0.0f;
+  NXR_POINT_2Di a = candidates.empty() ? NXR_POINT_2Di{0, 0} : candidates.front();
+  NXR_POINT_2Di b = a;
+  for (std::size_t i = 0; i < candidates.size(); ++i) {
+    for (std::size_t j = i + 1; j < candidates.size(); ++j) {
+      const float dx = static_cast<float>(candidates[j].x - candidates[i].x);
+      const float dy = static_cast<float>(candidates[j].y - candidates[i].y);
+      const float d = std::sqrt(dx * dx + dy * dy);
+      if (d > best) {
+        best = d;
+        a = candidates[i];
+        b = candidates[j];
+      }
+    }
+  }
+  *length = best;
+  *end1 = NXR_POINT_2Df{static_cast<float>(a.x), static_cast<float>(a.y)};
+  *end2 = NXR_POINT_2Df{static_cast<float>(b.x), static_cast<float>(b.y)};
+  return NXR_OK;
+}
+
+}  // namespace nxr::blob
+
+using nxr::SetStatus;
+using nxr::blob::BlobAnalysisStructure;
+using nxr::blob::FindBlobObject;
+
+int NXR_BlobAnalysisPostComputePrincipalAxisAngles(ImageBuffer* image, int object, float* major,
+                                                   float* minor) {
+  BlobAnalysisStructure* blob = nullptr;
+  if (const int status = FindBlobObject(image, object, &blob)) return status;
+  if (major == nullptr || minor == nullptr) return NXR_INVALID_PARAMETER;
+  *major = 0.0f;
+  *minor = 0.0f;
+  const NXR_POINT_2Df c = blob->objects.centroid[object];
+  const nxr::analysis::GridRegion region = nxr::blob::EffectiveRoi(*blob, *image);
+  double sxx = 0.0, syy = 0.0, sxy = 0.0;
+  float farthest = -1.0f;
+  float phi = 0.0f;
+  nxr::blob::ForEachObjectPixel(*blob, *image, region, object, [&](int x, int y) {
+    const float dx = static_cast<float>(x) - c.x, dy = static_cast<float>(y) - c.y;
+    sxx += dx * dx;
+    syy += dy * dy;
+    sxy += dx * dy;
+    if (dx * dx + dy * dy > farthest) {
+      farthest = dx * dx + dy * dy;
+      phi = std::atan2(dy, dx);
+    }
+  });
+  if (std::fabs(sxy) < 1e-10) {
+    *major = nxr::blob::kHalfPi;
+    return NXR_OK;
+  }
+  const double m = (syy - sxx) / (2.0 * sxy);
+  const double l = std::sqrt(syy * syy - 2.0 * sxx * syy + sxx * sxx + 4.0 * sxy * sxy) / (2.0 * sxy);
+  float a = static_cast<float>(std::atan(m + l));
+  float b = static_cast<float>(std::atan(m - l));
+  // The axis points towards the object's farthest pixel.
+  if (std::fabs(phi - a) > nxr::blob::kHalfPi) {
+    a += nxr::blob::kPi;
+    b += nxr::blob::kPi;
+  }
+  *major = NXR_MakeSureAngleExpressedInRadiansIsWidthinZeroToTwoPi(&a);
+  *minor = NXR_MakeSureAngleExpressedInRadiansIsWidthinZeroToTwoPi(&b);
+  return NXR_OK;
+}
+
+int NXR_BlobAnalysisComputeObject_MIC_MCC(ImageBuffer* image, int object) {
+  BlobAnalysisStructure* blob = nullptr;
+  if (const int status = FindBlobObject(image, object, &blob)) return status;
+  const nxr::analysis::GridRegion region = nxr::blob::EffectiveRoi(*blob, *image);
+  const NXR_POINT_2Df c = blob->objects.centroid[object];
+  float smallest = 0.0f, largest = 0.0f;
+  bool found = false;
+  nxr::blob::ForEachObjectPixel(*blob, *image, region, object, [&](int x, int y) {
+    if (blob->boundary[static_cast<std::size_t>(y) * image->width + x] != 1) return;
+    const float dx = static_cast<float>(x) - c.x, dy = static_cast<float>(y) - c.y;
+    const float d2 = dy * dy + dx * dx;
+    smallest = found ? std::min(smallest, d2) : d2;
+    largest = found ? std::max(largest, d2) : d2;
+    found = true;
+  });
+  if (!found) return NXR_BLOB_NO_BOUNDARY_PIXEL;
+  blob->objects.inscribedDiameter[object] = 2.0f * std::sqrt(smallest);
+  blob->objects.circumscribedDiameter[object] = 2.0f * std::sqrt(largest);
+  return NXR_OK;
+}
+
+namespace {
+
+float CircleDiameter(ImageBuffer* image, int object, int* status, bool inscribed) {
+  BlobAnalysisStructure* blob = nullptr;
+  const int check = FindBlobObject(image, object, &blob);
+  SetStatus(status, check);
+  if (check != NXR_OK) return 0.0f;
+  const float d = inscribed ? blob->objects.inscribedDiameter[object]
+                            : blob->objects.circumscribedDiameter[object];
+  return d * nxr::blob::MeanLengthFactor(image);
+}
+
+}  // namespace
+
+float NXR_BlobAnalysisGetObjectMaximumInscribedCircleDiameter(ImageBuffer* image, int object,
+                                                              int* status) {
+  return CircleDiameter(image, object, status, true);
+}
+
+float NXR_BlobAnalysisGetObjectMaximumInscribedCircleRadius(ImageBuffer* image, int object,
+                                                            int* status) {
+  return 0.5f * CircleDiameter(image, object, status, true);
+}
+
+float NXR_BlobAnalysisGetObjectMinimalCircumscribedCircleDiameter(ImageBuffer* image, int object,
+                                                                  int* status) {
+  return CircleDiameter(image, object, status, false);
+}
+
+float NXR_BlobAnalysisGetObjectMinimalCircumscribedCircleRadius(ImageBuffer* image, int object,
+                                                                int* status) {
+  return 0.5f * CircleDiameter(image, object, status, false);
+}
+
+float NXR_BlobAnalysisComputeObjectExtents(ImageBuffer* image, int object, NXR_POINT_2Df* end1,
+                                           NXR_POINT_2Df* end2, int* status) {
+  BlobAnalysisStructure* blob = nullptr;
+  int check = FindBlobObject(image, object, &blob);
+  if (check == NXR_OK && (end1 == nullptr || end2 == nullptr)) check = NXR_INVALID_PARAMETER;
+  float length = 0.0f;
+  if (check == NXR_OK) check = nxr::blob::LongestChord(*blob, *image, object, &length, end1, end2);
+  SetStatus(status, check);
+  return check == NXR_OK ? length : 0.0f;
+}
+
+int NXR_BlobAnalysisGetObjectNumberOfLargestExtentsObject(ImageBuffer* image, NXR_POINT_2Df* end1,
+                                                          NXR_POINT_2Df* end2, float* length,
+                                                          int* status) {
+  BlobAnalysisStructure* blob = nullptr;
+  int check = nxr::blob::FindBlob(image, &blob);
+  if (check == NXR_OK && (end1 == nullptr || end2 == nullptr || length == nullptr))
+    check = NXR_INVALID_PARAMETER;
+  SetStatus(status, check);
+  if (check != NXR_OK) return 0;
+  const std::vector<char> qualifies = nxr::blob::QualifyingObjects(*blob, image);
+  int xObject = 0, yObject = 0;
+  float xLargest = 0.0f, yLargest = 0.0f;
+  bool any = false;
+  for (int i = 0; i < blob->objectCount; ++i) {
+    if (!qualifies[i]) continue;
+    any = true;
+    int getter = 0;
+    const float x = NXR_BlobAnalysisGetObjectXAxisProjection(image, i, &getter);
+    if (getter == NXR_OK) {
+      const float y = NXR_BlobAnalysisGetObjectYAxisProjection(image, i, &getter);
+      if (getter == NXR_OK) {
+        if (x > xLargest) xLargest = x, xObject = i;
+        if (y > yLargest) yLargest = y, yObject = i;
+        continue;
+      }
+    }
+    SetStatus(status, getter);
+    return 0;
+  }
+  if (!any) {
+    SetStatus(status, NXR_BLOB_NO_OBJECT);
+    return 0;
+  }
+  const int chosen = xLargest > yLargest ? xObject : yObject;
+  NXR_POINT_2Df a{}, b{};
+  float chord = 0.0f;
+  const int chordStatus = nxr::blob::LongestChord(*blob, *image, chosen, &chord, &a, &b);
+  SetStatus(status, chordStatus);
+  if (chordStatus == NXR_OK) {
+    *end1 = a;
+    *end2 = b;
+    *length = chord;
+  }
+  return chosen;
+}
+
+NXR_POINT_2Df NXR_BlobAnalysisGetObjectPointFurthestAwayFromLineBetweenTwoPoints(
+    ImageBuffer* image, int object, NXR_POINT_2Df p1, NXR_POINT_2Df p2, int* status) {
+  BlobAnalysisStructure* blob = nullptr;
+  const int check = FindBlobObject(image, object, &blob);
+  SetStatus(status, check);
+  if (check != NXR_OK) return NXR_POINT_2Df{0.0f, 0.0f};
+  // Pixels, line and distances all in grid coordinates, whatever the
+  // image's coordinate flag.
+  int lineStatus = 0;
+  const NormalFormLine line = NXR_MeasurementComputeParamsOfLineThroughTwoPoints1(p1, p2, &lineStatus);
+  const float c = std::cos(line.angle), s = std::sin(line.angle);
+  const float scale = nxr::blob::MeanLengthFactor(image);
+  float farthest = 0.0f;
+  NXR_POINT_2Df best{0.0f, 0.0f};
+  bool found = false;
+  const nxr::analysis::GridRegion region = nxr::blob::EffectiveRoi(*blob, *image);
+  nxr::blob::ForEachObjectPixel(*blob, *image, region, object, [&](int x, int y) {
+    const float d =
+        std::fabs(static_cast<float>(x) * c + static_cast<float>(y) * s - line.distance) * scale;
+    if (d > farthest) {
+      farthest = d;
+      best = NXR_POINT_2Df{static_cast<float>(x), static_cast<float>(y)};
+      found = true;
+    }
+  });
+  if (!found) {
+    SetStatus(status, NXR_BLOB_NO_POINT_OFF_LINE);
+    return NXR_POINT_2Df{0.0f, 0.0f};
+  }
+  return best;
+}
+
+int NXR_BlobAnalysisGetHistogram(ImageBuffer* image, int* counts) {
+  BlobAnalysisStructure* blob = nullptr;
+  if (const int status = nxr::blob::FindBlob(image, &blob)) return status;
+  if (counts == nullptr) return NXR_INVALID_PARAMETER;
+  if (static_cast<unsigned>(blob->grayscaleVariable) > 7u) return NXR_INVALID_GRAYSCALE_VARIABLE;
+  std::vector<float> plane;
+  if (!nxr::blob::TryAssign(plane, static_cast<std::size_t>(image->width) * image->height, 0.0f))
+    return NXR_OUT_OF_MEMORY;
+  std::fill(counts, counts + 256, 0);
+  const nxr::analysis::GridRegion region = nxr::blob::EffectiveRoi(*blob, *image);
+  if (region.Empty()) return NXR_OK;
+  const ROI roi{region.left, region.top, region.right, region.bottom};
+  if (const int status =
+          nxr::ConvertRoiToGrayscalePlane(image, blob->grayscaleVariable, plane.data(), &roi))
+    return status;
+  for (int y = region.bottom; y <= region.top; ++y) {
+    const float* row = plane.data() + static_cast<std::size_t>(y) * image->width;
+    for (int x = region.left; x <= region.right; ++x) {
+      // The conversion yields 0..255; the clamp keeps a rounding edge in range.
+      const int bin = std::clamp(static_cast<int>(std::floor(row[x])), 0, 255);
+      ++counts[bin];
+    }
+  }
+  return NXR_OK;
+}

@@ -1,0 +1,308 @@
+// The blob analysis structure: creation, destruction, duplication, the
+// common tool-structure operations and the stored parameters.
+#include <cmath>
+#include <new>
+
+#include "nxr/analysis/blob/blob_structure.h"
+#include "nxr/calibration.h"
+#include "nxr/core/library.h"
+
+namespace nxr::blob {
+namespace {
+
+analysis::RoiRecord& RoiOf(void* structure) {
+  return static_cast<BlobAnalysisStructure*>(structure)->roi;
+}
+int& GrayscaleVariableOf(void* structure) {
+  return static_cast<BlobAnalysisStructure*>(structure)->grayscaleVariable;
+}
+// The pixel list is tied to the region it was made for.
+void BeforeRoiChange(void* structure) {
+  ClearPixelList(*static_cast<BlobAnalysisStructure*>(structure));
+}
+
+std::size_t PixelsOf(const ImageBuffer& image) {
+  return static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height);
+}
+
+int Destroy(ImageBuffer* image) {
+  BlobAnalysisStructure* blob = nullptr;
+  if (image == nullptr) return NXR_NULL_IMAGE;
+  const ToolSlot& slot = image->slots[kBlobAnalysis];
+  if (slot.present != 1 || slot.structure == nullptr) return NXR_NO_BLOB_ANALYSIS;
+  blob = static_cast<BlobAnalysisStructure*>(analysis::DetachStructure(image, kBlobAnalysis));
+  delete blob;
+  return NXR_OK;
+}
+
+int Duplicate(ImageBuffer* destination, const ImageBuffer* source) {
+  if (destination == nullptr || source == nullptr) return NXR_NULL_IMAGE;
+  const ToolSlot& slot = source->slots[kBlobAnalysis];
+  if (slot.present != 1 || slot.structure == nullptr) return NXR_NO_BLOB_ANALYSIS;
+  if (destination->width != source->width || destination->height != source->height)
+    return NXR_DIFFERENT_IMAGES;
+  if (destination == source) return NXR_OK;
+  Destroy(destination);
+  BlobAnalysisStructure* copy = nullptr;
+  try {
+    copy = new BlobAnalysisStructure(*static_cast<const BlobAnalysisStructure*>(slot.structure));
+  } catch (const std::exception&) {
+    return NXR_OUT_OF_MEMORY;
+  }
+  analysis::AttachStructure(destination, kBlobAnalysis, copy);
+  return NXR_OK;
+}
+
+const bool registered = RegisterToolFamily(kBlobAnalysis, {NXR_NO_BLOB_ANALYSIS, Destroy, Duplicate});
+
+}  // namespace
+
+const analysis::ToolFamilyAccess kBlobFamily{kBlobAnalysis, NXR_NO_BLOB_ANALYSIS, RoiOf,
+                                             GrayscaleVariableOf, BeforeRoiChange};
+
+int FindBlobObject(const ImageBuffer* image, int object, BlobAnalysisStructure** blob) {
+  if (const int status = FindBlob(image, blob)) return status;
+  if (object < 0 || object >= (*blob)->objectCount) return NXR_INVALID_PARAMETER;
+  return NXR_OK;
+}
+
+void ReleaseObjectResults(BlobAnalysisStructure& blob) {
+  blob.objects = ObjectResults{};
+  blob.separatedPerimeters.clear();
+  blob.separatedPerimetersFlag = 0;
+  blob.skeletons.clear();
+  blob.skeletonsFlag = 0;
+  blob.objectCount = 0;
+}
+
+void ClearPixelList(BlobAnalysisStructure& blob) {
+  if (blob.pixelListFlag != 1) return;
+  blob.pixelList = std::vector<NXR_POINT_2Di>{};
+  blob.pixelListFlag = 0;
+}
+
+float PerimeterAspect(ImageBuffer* image) {
+  int status = 0;
+  const CalibrationCoefficients cal = NXR_GetCalibrationCoefficients(image, &status);
+  return std::fabs(cal.X) < 1e-10f ? 1.0f : cal.Y / cal.X;
+}
+
+float PixelArea(ImageBuffer* image) {
+  int status = 0;
+  return NXR_GetAreaFromNumberOfPixels(image, 1.0f, &status);
+}
+
+float LengthFactorX(ImageBuffer* image) {
+  int status = 0;
+  return NXR_GetCalibrationCoefficients(image, &status).X *
+         NXR_GetLinearUnitsCoefficient(image, &status);
+}
+
+float LengthFactorY(ImageBuffer* image) {
+  int status = 0;
+  return NXR_GetCalibrationCoefficients(image, &status).Y *
+         NXR_GetLinearUnitsCoefficient(image, &status);
+}
+
+float MeanLengthFactor(ImageBuffer* image) {
+  int status = 0;
+  const CalibrationCoefficients cal = NXR_GetCalibrationCoefficients(image, &status);
+  return (cal.X + cal.Y) / 2.0f * NXR_GetLinearUnitsCoefficient(image, &status);
+}
+
+}  // namespace nxr::blob
+
+using nxr::SetStatus;
+using nxr::blob::BlobAnalysisStructure;
+using nxr::blob::FindBlob;
+using nxr::blob::kBlobFamily;
+
+int NXR_BlobAnalysisCreateStructure(ImageBuffer* image) {
+  if (const int status = nxr::analysis::CheckImage(image)) return status;
+  auto* blob = new (std::nothrow) BlobAnalysisStructure();
+  if (blob == nullptr) return NXR_OUT_OF_MEMORY;
+  const std::size_t pixels = nxr::blob::PixelsOf(*image);
+  if (!nxr::blob::TryAssign(blob->labels, pixels, nxr::blob::kBackground) ||
+      !nxr::blob::TryAssign(blob->boundary, pixels, 0)) {
+    delete blob;
+    return NXR_OUT_OF_MEMORY;
+  }
+  // A structure left on the slot would otherwise be lost.
+  nxr::blob::Destroy(image);
+  nxr::analysis::AttachStructure(image, nxr::kBlobAnalysis, blob);
+  return NXR_OK;
+}
+
+int NXR_BlobAnalysisDestroyStructure(ImageBuffer* image) {
+  BlobAnalysisStructure* blob = nullptr;
+  if (const int status = FindBlob(image, &blob)) return status;
+  return nxr::blob::Destroy(image);
+}
+
+int NXR_BlobAnalysisDuplicateStructure(ImageBuffer* destination, ImageBuffer* source) {
+  if (!nxr::IsInitialized()) return NXR_NOT_INITIALIZED;
+  if (destination == nullptr || source == nullptr) return NXR_NULL_IMAGE;
+  return nxr::blob::Duplicate(destination, source);
+}
+
+int NXR_BlobAnalysisIsStructurePresent(ImageBuffer* image, int* status) {
+  return nxr::analysis::IsStructurePresent(image, nxr::kBlobAnalysis, status);
+}
+
+int NXR_BlobAnalysisClearROI(ImageBuffer* image) {
+  return nxr::analysis::ClearRoi(image, kBlobFamily);
+}
+
+int NXR_BlobAnalysisSetROI(ImageBuffer* image, const ROI* roi) {
+  return nxr::analysis::SetRoi(image, kBlobFamily, roi);
+}
+
+ROI NXR_BlobAnalysisGetROI(ImageBuffer* image, int* status) {
+  return nxr::analysis::GetRoi(image, kBlobFamily, status);
+}
+
+int NXR_BlobAnalysisGetROIFlag(ImageBuffer* image, int* status) {
+  return nxr::analysis::GetRoiFlag(image, kBlobFamily, status);
+}
+
+int NXR_BlobAnalysisSetROIFlag(ImageBuffer* image, int flag) {
+  return nxr::analysis::SetRoiFlag(image, kBlobFamily, flag);
+}
+
+int NXR_BlobAnalysisGetGrayscaleVar(ImageBuffer* image, int* status) {
+  return nxr::analysis::GetGrayscaleVar(image, kBlobFamily, 0, status);
+}
+
+int NXR_BlobAnalysisSetGrayscaleVar(ImageBuffer* image, int selector) {
+  return nxr::analysis::SetGrayscaleVar(image, kBlobFamily, selector);
+}
+
+int NXR_BlobAnalysisDrawROI(ImageBuffer* image) {
+  return nxr::analysis::DrawRoi(image, kBlobFamily);
+}
+
+int NXR_BlobAnalysisDrawROIIndirect(ImageBuffer* source, ImageBuffer* destination, int copyFlag) {
+  return nxr::analysis::DrawRoiIndirect(source, destination, kBlobFamily, copyFlag);
+}
+
+BlobAnalysisThresholds NXR_BlobAnalysisGetThresholds(ImageBuffer* image, int* status) {
+  BlobAnalysisStructure* blob = nullptr;
+  const int check = FindBlob(image, &blob);
+  SetStatus(status, check);
+  if (check != NXR_OK) return BlobAnalysisThresholds{0.0f, 0.0f};
+  return BlobAnalysisThresholds{blob->lowThreshold, blob->highThreshold};
+}
+
+int NXR_BlobAnalysisSetThresholds(ImageBuffer* image, BlobAnalysisThresholds thresholds) {
+  BlobAnalysisStructure* blob = nullptr;
+  if (const int status = FindBlob(image, &blob)) return status;
+  const float low = thresholds.low, high = thresholds.high;
+  // Written so that NaN fails too.
+  if (!(low >= 0.0f && low <= 255.0f && high >= 0.0f && high <= 255.0f && low <= high))
+    return NXR_INVALID_PARAMETER;
+  blob->lowThreshold = low;
+  blob->highThreshold = high;
+  return NXR_OK;
+}
+
+int NXR_BlobAnalysisGetCalculationParams(ImageBuffer* image, int* connectivity) {
+  BlobAnalysisStructure* blob = nullptr;
+  if (const int status = FindBlob(image, &blob)) return status;
+  if (connectivity == nullptr) return NXR_INVALID_PARAMETER;
+  *connectivity = blob->connectivity;
+  return NXR_OK;
+}
+
+int NXR_BlobAnalysisSetCalculationParams(ImageBuffer* image, int connectivity) {
+  BlobAnalysisStructure* blob = nullptr;
+  if (const int status = FindBlob(image, &blob)) return status;
+  if (static_cast<unsigned>(connectivity) > 1u) return NXR_INVALID_PARAMETER;
+  blob->connectivity = connectivity;
+  return NXR_OK;
+}
+
+int NXR_BlobAnalysisGetLimitBinSizeFlag(ImageBuffer* image, int* status) {
+  BlobAnalysisStructure* blob = nullptr;
+  const int check = FindBlob(image, &blob);
+  SetStatus(status, check);
+  return check == NXR_OK ? blob->limitBinSizeFlag : 0;
+}
+
+int NXR_BlobAnalysisSetLimitBinSizeFlag(ImageBuffer* image, int flag) {
+  BlobAnalysisStructure* blob = nullptr;
+  if (const int status = FindBlob(image, &blob)) return status;
+  blob->limitBinSizeFlag = flag;
+  return NXR_OK;
+}
+
+BlobAnalysisAreaRange NXR_BlobAnalysisGetBinSize(ImageBuffer* image, int* status) {
+  BlobAnalysisStructure* blob = nullptr;
+  const int check = FindBlob(image, &blob);
+  SetStatus(status, check);
+  return check == NXR_OK ? blob->binSize : BlobAnalysisAreaRange{0.0f, 0.0f};
+}
+
+int NXR_BlobAnalysisSetBinSize(ImageBuffer* image, BlobAnalysisAreaRange binSize) {
+  BlobAnalysisStructure* blob = nullptr;
+  if (const int status = FindBlob(image, &blob)) return status;
+  blob->binSize = binSize;
+  blob->limitBinSizeFlag = 1;
+  return NXR_OK;
+}
+
+BorderRemovalFlags NXR_BlobAnalysisGetRemoveObjectsOnBordersFlags(ImageBuffer* image,
+                                                                 int* status) {
+  BlobAnalysisStructure* blob = nullptr;
+  const int check = FindBlob(image, &blob);
+  SetStatus(status, check);
+  return check == NXR_OK ? blob->borders : BorderRemovalFlags{0, 0, 0, 0};
+}
+
+int NXR_BlobAnalysisSetRemoveObjectsOnBordersFlags(ImageBuffer* image,
+                                                   const BorderRemovalFlags* flags) {
+  BlobAnalysisStructure* blob = nullptr;
+  if (const int status = FindBlob(image, &blob)) return status;
+  if (flags == nullptr) return NXR_INVALID_PARAMETER;
+  blob->borders = *flags;
+  return NXR_OK;
+}
+
+int NXR_BlobAnalysisDisregardPixelsThatAreNotInPixelList(ImageBuffer* image,
+                                                         const NXR_POINT_2Di* pixels, int count) {
+  BlobAnalysisStructure* blob = nullptr;
+  if (const int status = FindBlob(image, &blob)) return status;
+  if (count < 0 || (count > 0 && pixels == nullptr)) return NXR_INVALID_PARAMETER;
+  nxr::blob::ClearPixelList(*blob);
+  try {
+    blob->pixelList.assign(pixels, pixels + count);
+  } catch (const std::exception&) {
+    return NXR_OUT_OF_MEMORY;
+  }
+  blob->pixelListFlag = 1;
+  return NXR_OK;
+}
+
+int NXR_BlobAnalysisClearPixelList(ImageBuffer* image) {
+  BlobAnalysisStructure* blob = nullptr;
+  if (const int status = FindBlob(image, &blob)) return status;
+  nxr::blob::ClearPixelList(*blob);
+  return NXR_OK;
+}
+
+int NXR_BlobAnalysisGetAdaptiveThresholdingCalculationParams(ImageBuffer* image,
+                                                             AdaptiveThresholdParams* params) {
+  BlobAnalysisStructure* blob = nullptr;
+  if (const int status = FindBlob(image, &blob)) return status;
+  if (params == nullptr) return NXR_INVALID_PARAMETER;
+  *params = blob->adaptive;
+  return NXR_OK;
+}
+
+int NXR_BlobAnalysisSetAdaptiveThresholdingCalculationParams(
+    ImageBuffer* image, const AdaptiveThresholdParams* params) {
+  BlobAnalysisStructure* blob = nullptr;
+  if (const int status = FindBlob(image, &blob)) return status;
+  if (params == nullptr || params->method != 0) return NXR_INVALID_PARAMETER;
+  blob->adaptive = *params;
+  return NXR_OK;
+}

@@ -1,0 +1,178 @@
+// Thresholding and labelling: the band, connectivity, numbering, the ROI, the
+// pixel list, border removal, removal by pixel and the adaptive threshold.
+#include <cmath>
+
+#include "blob_fixture.h"
+
+TEST_F(BlobTest, CornerContactJoinsOnlyWithConnectivityOne) {
+  SetGrey(image_, 10, 10);
+  SetGrey(image_, 11, 11);
+  int connectivity = -1;
+  ASSERT_EQ(NXR_BlobAnalysisGetCalculationParams(image_, &connectivity), 0);
+  EXPECT_EQ(connectivity, 1);
+  ASSERT_EQ(NXR_BlobAnalysisFindObjects(image_), 0);
+  EXPECT_EQ(Count(image_), 1);
+  ASSERT_EQ(NXR_BlobAnalysisSetCalculationParams(image_, 0), 0);
+  ASSERT_EQ(NXR_BlobAnalysisFindObjects(image_), 0);
+  EXPECT_EQ(Count(image_), 2);
+}
+
+TEST_F(BlobTest, InvalidThresholdsAndConnectivityAreRefused) {
+  const BlobAnalysisThresholds bad[] = {{10, 5}, {0, 256}, {-1, 10}, {0, -1}, {256, 256}};
+  for (const auto t : bad) EXPECT_EQ(NXR_BlobAnalysisSetThresholds(image_, t), 15);
+  int status = -1;
+  const BlobAnalysisThresholds kept = NXR_BlobAnalysisGetThresholds(image_, &status);
+  EXPECT_EQ(kept.low, 200.0f);
+  EXPECT_EQ(kept.high, 255.0f);
+  EXPECT_EQ(NXR_BlobAnalysisSetCalculationParams(image_, -1), 15);
+  EXPECT_EQ(NXR_BlobAnalysisSetCalculationParams(image_, 2), 15);
+}
+
+// The band is [low - 0.49, high + 0.49]: with 128..128, luminance 127.6 is
+// inside and 127.5 is not.
+TEST_F(BlobTest, BandWidensEachThresholdByJustUnderHalfAGreyLevel) {
+  // Colours whose luminance is about 127.6 and at most 127.5.
+  auto luminance = [](int r, int g, int b) { return 0.299f * r + 0.587f * g + 0.114f * b; };
+  int inside[3] = {-1, 0, 0}, outside[3] = {-1, 0, 0};
+  for (int r = 120; r < 136; ++r)
+    for (int g = 120; g < 136; ++g)
+      for (int b = 100; b < 160; ++b) {
+        const float v = luminance(r, g, b);
+        if (inside[0] < 0 && v > 127.58f && v < 127.62f) inside[0] = r, inside[1] = g, inside[2] = b;
+        if (outside[0] < 0 && v > 127.47f && v <= 127.5f) outside[0] = r, outside[1] = g, outside[2] = b;
+      }
+  ASSERT_GE(inside[0], 0);
+  ASSERT_GE(outside[0], 0);
+  SetPixel(image_, 5, 5, inside[0], inside[1], inside[2]);
+  SetPixel(image_, 20, 5, outside[0], outside[1], outside[2]);
+  ASSERT_EQ(NXR_BlobAnalysisSetThresholds(image_, {128.0f, 128.0f}), 0);
+  ASSERT_EQ(NXR_BlobAnalysisFindObjects(image_), 0);
+  EXPECT_EQ(Count(image_), 1);
+  EXPECT_EQ(Label(image_, 5, 5), 0);
+  EXPECT_EQ(Label(image_, 20, 5), -1);
+}
+
+TEST_F(BlobTest, ObjectsAreNumberedByTheirFirstPixelFromTheBottomRow) {
+  Box(image_, 20, 2, 22, 4);    // lowest first pixel: object 0
+  Box(image_, 2, 3, 4, 10);     // object 1
+  Art(image_, 10, 8, {"####",   // arms that start apart and meet above
+                      "#  #",
+                      "#  #"});
+  Box(image_, 25, 15, 27, 16);  // object 3
+  ASSERT_EQ(NXR_BlobAnalysisFindObjects(image_), 0);
+  EXPECT_EQ(Count(image_), 4);
+  EXPECT_EQ(Label(image_, 21, 3), 0);
+  EXPECT_EQ(Label(image_, 3, 9), 1);
+  EXPECT_EQ(Label(image_, 10, 8), 2);
+  EXPECT_EQ(Label(image_, 13, 8), 2);
+  EXPECT_EQ(Label(image_, 26, 16), 3);
+}
+
+TEST_F(BlobTest, PixelsOutsideTheRoiAreNotExamined) {
+  Box(image_, 2, 2, 20, 4);
+  const ROI roi{5, 10, 15, 1};
+  ASSERT_EQ(NXR_BlobAnalysisSetROI(image_, &roi), 0);
+  ASSERT_EQ(NXR_BlobAnalysisFindObjects(image_), 0);
+  EXPECT_EQ(Count(image_), 1);
+  int status = -1;
+  EXPECT_EQ(NXR_BlobAnalysisGetNumPixelsInObject(image_, 0, &status), 11.0f * 3.0f);
+  EXPECT_EQ(Label(image_, 3, 3), -3);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(Label(image_, 10, 8), -1);
+}
+
+TEST_F(BlobTest, RoiBeyondTheRightEdgeFindsNothing) {
+  Box(image_, 0, 0, 31, 23);
+  const ROI roi{40, 20, 60, 2};
+  ASSERT_EQ(NXR_BlobAnalysisSetROI(image_, &roi), 0);
+  EXPECT_EQ(NXR_BlobAnalysisFindObjects(image_), 0);
+  EXPECT_EQ(Count(image_), 0);
+  int status = -1;
+  EXPECT_EQ(NXR_BlobAnalysisGetNumberOfObjects(image_, &status), 0);
+  NXR_BlobAnalysisCarryOutAdaptiveThresholdingCalculations(image_, &status);
+  EXPECT_EQ(status, NXR_INVALID_PARAMETER);
+}
+
+TEST_F(BlobTest, OnlyListedPixelsBecomeObjectsAndRoiChangesDropTheList) {
+  Box(image_, 2, 2, 10, 2);
+  const NXR_POINT_2Di listed[] = {{2, 2}, {3, 2}, {7, 2}, {40, 40}, {-1, 0}};
+  ASSERT_EQ(NXR_BlobAnalysisDisregardPixelsThatAreNotInPixelList(image_, listed, 5), 0);
+  ASSERT_EQ(NXR_BlobAnalysisFindObjects(image_), 0);
+  EXPECT_EQ(Count(image_), 2);
+  EXPECT_EQ(Label(image_, 5, 2), -1);
+  const ROI roi{0, 20, 30, 0};
+  ASSERT_EQ(NXR_BlobAnalysisSetROI(image_, &roi), 0);
+  ASSERT_EQ(NXR_BlobAnalysisFindObjects(image_), 0);
+  EXPECT_EQ(Count(image_), 1);
+}
+
+TEST_F(BlobTest, RemovedBorderKeepsTheNumberButNotTheQualification) {
+  Box(image_, 28, 5, 31, 8);  // touches the image's right column
+  Box(image_, 5, 5, 8, 8);
+  const BorderRemovalFlags right{0, 1, 0, 0};
+  ASSERT_EQ(NXR_BlobAnalysisSetRemoveObjectsOnBordersFlags(image_, &right), 0);
+  ASSERT_EQ(NXR_BlobAnalysisFindObjects(image_), 0);
+  int status = -1;
+  EXPECT_EQ(Count(image_), 2);
+  EXPECT_EQ(NXR_BlobAnalysisGetNumberOfObjects(image_, &status), 1);
+  EXPECT_EQ(NXR_BlobAnalysisIsObjectOnRemovedBorder(image_, 1, &status), 1);
+  EXPECT_EQ(NXR_BlobAnalysisIsObjectOnRemovedBorder(image_, 0, &status), 0);
+  EXPECT_EQ(NXR_BlobAnalysisGetFullScaleObjectNumberThatCorrespondsToQualifyingObjectNumber(
+                image_, 0, &status),
+            0);
+}
+
+TEST_F(BlobTest, RemovalByPixelOutlivesNewLabellings) {
+  Box(image_, 2, 2, 4, 4);
+  Box(image_, 10, 2, 12, 4);
+  ASSERT_EQ(NXR_BlobAnalysisRemoveObjectAtPixel(image_, {11, 3}), 0);
+  ASSERT_EQ(NXR_BlobAnalysisRemoveObjectAtPixel(image_, {11, 3}), 0);
+  ASSERT_EQ(NXR_BlobAnalysisRemoveObjectAtPixel(image_, {20, 20}), 0);  // background
+  ASSERT_EQ(NXR_BlobAnalysisFindObjects(image_), 0);
+  int status = -1;
+  EXPECT_EQ(NXR_BlobAnalysisIsObjectRemoved(image_, 1, &status), 1);
+  EXPECT_EQ(NXR_BlobAnalysisIsObjectRemoved(image_, 0, &status), 0);
+  EXPECT_EQ(NXR_BlobAnalysisGetNumberOfObjects(image_, &status), 1);
+  // One entry for the pixel: a single un-remove brings the object back.
+  ASSERT_EQ(NXR_BlobAnalysisUnRemoveObjectAtPixel(image_, {11, 3}), 0);
+  ASSERT_EQ(NXR_BlobAnalysisFindObjects(image_), 0);
+  EXPECT_EQ(NXR_BlobAnalysisGetNumberOfObjects(image_, &status), 2);
+}
+
+TEST_F(BlobTest, RemovalByPixelRefusesPixelsOutsideTheImage) {
+  for (const NXR_POINT_2Di p : {NXR_POINT_2Di{32, 0}, NXR_POINT_2Di{-1, 5},
+                                NXR_POINT_2Di{0, 24}, NXR_POINT_2Di{5, -1},
+                                NXR_POINT_2Di{1 << 20, 1 << 20}}) {
+    EXPECT_EQ(NXR_BlobAnalysisRemoveObjectAtPixel(image_, p), NXR_INVALID_PARAMETER);
+    EXPECT_EQ(NXR_BlobAnalysisUnRemoveObjectAtPixel(image_, p), NXR_INVALID_PARAMETER);
+  }
+  Box(image_, 2, 2, 4, 4);
+  ASSERT_EQ(NXR_BlobAnalysisFindObjects(image_), 0);
+  int status = -1;
+  EXPECT_EQ(NXR_BlobAnalysisGetNumberOfObjects(image_, &status), 1);
+}
+
+TEST_F(BlobTest, AdaptiveThresholdPicksAPercentileOfTheRoi) {
+  for (int x = 0; x < 32; ++x)
+    for (int y = 0; y < 24; ++y) SetGrey(image_, x, y, static_cast<unsigned char>(10 + x));
+  ASSERT_EQ(NXR_BlobAnalysisSetGrayscaleVar(image_, 0), 0);
+  struct Case { float percentile; int limitFlag, limitMode; float limit, expected; };
+  const Case cases[] = {{0, 0, 0, 0, 10},    {100, 0, 0, 0, 41},  {50, 0, 0, 0, 26},
+                        {0, 1, 0, 30, 30},   {100, 1, 1, 30, 30}, {100, 1, 0, 30, 41}};
+  for (const Case& c : cases) {
+    const AdaptiveThresholdParams params{0, c.percentile, c.limitFlag, c.limitMode, c.limit};
+    ASSERT_EQ(NXR_BlobAnalysisSetAdaptiveThresholdingCalculationParams(image_, &params), 0);
+    int status = -1;
+    EXPECT_EQ(NXR_BlobAnalysisCarryOutAdaptiveThresholdingCalculations(image_, &status),
+              c.expected)
+        << c.percentile << " " << c.limitFlag << " " << c.limitMode;
+    EXPECT_EQ(status, 0);
+  }
+  const AdaptiveThresholdParams badMode{0, 50, 1, 2, 10};
+  ASSERT_EQ(NXR_BlobAnalysisSetAdaptiveThresholdingCalculationParams(image_, &badMode), 0);
+  int status = -1;
+  NXR_BlobAnalysisCarryOutAdaptiveThresholdingCalculations(image_, &status);
+  EXPECT_EQ(status, 15);
+  const AdaptiveThresholdParams badMethod{1, 50, 0, 0, 0};
+  EXPECT_EQ(NXR_BlobAnalysisSetAdaptiveThresholdingCalculationParams(image_, &badMethod), 15);
+}
