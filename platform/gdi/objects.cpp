@@ -405,6 +405,18 @@ GdiObject* GetCurrentObject(Dc* dc, int kind) {
   }
 }
 
+int GetDeviceCaps(Dc* dc, int index) {
+  if (!IsLiveDc(dc)) return 0;
+  gdi::SurfaceLock lock(dc);
+  if (!lock.ok()) return 0;
+  switch (index) {
+    case kHorzRes: return lock.surface().width;
+    case kVertRes: return lock.surface().height;
+    case kBitsPixel: return lock.surface().bytesPerPixel * 8;
+    default: return 0;
+  }
+}
+
 int SetBkMode(Dc* dc, int mode) {
   if (!IsLiveDc(dc) || (mode != kTransparent && mode != kOpaque)) return 0;
   const int previous = dc->bkMode;

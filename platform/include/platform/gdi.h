@@ -161,6 +161,11 @@ GdiObject* GetCurrentObject(Dc* dc, int kind);  // kind: 1 pen, 2 brush, 6 font,
 
 // The background mode (default opaque, background colour white) applies to
 // text cells and to the gaps of styled 1-pixel pens.
+// Capabilities of the surface behind a context: its width and height in
+// pixels and its bits per pixel (a memory context reports its bitmap's).
+enum DeviceCap : int { kHorzRes = 8, kVertRes = 10, kBitsPixel = 12 };
+int GetDeviceCaps(Dc* dc, int index);  // 0 for a dead context or unknown index
+
 enum BackgroundMode : int { kTransparent = 1, kOpaque = 2 };
 int SetBkMode(Dc* dc, int mode);
 Color SetBkColor(Dc* dc, Color color);

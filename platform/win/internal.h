@@ -1,0 +1,174 @@
+// Internal state of the windowing layer: windows, thread queues and the
+// hooks through which controls, dialogs and menus plug into the core.
+#pragma once
+
+#include <QFont>
+#include <QImage>
+#include <QPointer>
+#include <QWidget>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/window.h"
+#include "qt_bridge.h"
+
+namespace plat {
+namespace detail {
+
+using Clock = std::chrono::steady_clock;
+
+struct SentItem {
+  std::function<LResult()> call;
+  LResult result = 0;
+  bool done = false;
+  bool waited = true;  // false for notify sends: nobody reads the result
+  struct ThreadQueue* replyTo = nullptr;
+};
+
+struct TimerRec {
+  Window* window = nullptr;
+  std::uintptr_t id = 0;
+  unsigned elapseMs = 0;
+  TimerProc proc = nullptr;
+  Clock::time_point due;
+};
+
+// One per thread that uses the windowing layer.
+struct ThreadQueue {
+  std::mutex mu;
+  std::condition_variable cv;
+  std::deque<Msg> posted;
+  std::deque<std::shared_ptr<SentItem>> sent;
+  std::vector<TimerRec> timers;
+  std::uint64_t generation = 0;  // bumped on every arrival
+  bool quit = false;
+  int quitCode = 0;
+  bool alive = true;
+  bool gui = false;
+  std::uint64_t threadId = 0;
+};
+
+ThreadQueue& CurrentQueue();
+std::shared_ptr<ThreadQueue> CurrentQueueShared();
+ThreadQueue& GuiQueue();
+std::shared_ptr<ThreadQueue> GuiQueueShared();
+// Wakes the queue's thread (condition variable, or Qt's event dispatcher).
+void Wake(ThreadQueue& q);
+// Serves messages sent to the caller's thread; returns whether any ran.
+bool ServeSent(ThreadQueue& q);
+// Waits on the caller's thread until done() or the deadline, serving sent
+// messages and (on the GUI thread) Qt events meanwhile.
+bool WaitUntil(const std::function<bool()>& done, Clock::time_point deadline);
+Clock::time_point Forever();
+// Runs call on the target queue's thread and returns its result; completed
+// tells whether it ran before the deadline.
+LResult SendVia(const std::shared_ptr<ThreadQueue>& target, std::function<LResult()> call,
+                Clock::time_point deadline, bool* completed);
+
+// Kind of built-in behaviour a window has.
+enum class Kind { App, Dialog, Button, Static, Edit, ListBox, ComboBox, ScrollBar,
+                  UpDown, Trackbar, Tab };
+
+struct ControlData;  // controls.cpp
+struct DialogData;   // dialogs.cpp
+
+}  // namespace detail
+
+struct Window {
+  std::string className;
+  detail::Kind kind = detail::Kind::App;
+  WndProc proc = nullptr;
+  std::shared_ptr<detail::ThreadQueue> owner;
+  Window* parent = nullptr;   // child windows
+  Window* ownerWindow = nullptr;  // top-level windows
+  std::vector<Window*> children;
+  std::uint32_t style = 0, exStyle = 0;
+  std::string text;
+  std::intptr_t id = 0;
+  Instance instance = nullptr;
+  std::map<int, std::intptr_t> longs;
+  std::map<std::string, void*> props;
+  bool destroyed = false;
+  bool visible = false;
+  bool enabled = true;
+  bool maximized = false, minimized = false;
+  // Cached geometry: window rectangle and client origin in screen
+  // coordinates, client size.
+  Rect windowRect;
+  Point clientOrigin;
+  Size clientSize;
+  Point posInParent;  // child: position in parent client; top-level: screen
+  int menuBarHeight = 0;
+  // Painting: back buffer of the client area, guarded by bufMu.
+  std::mutex bufMu;
+  QImage buffer;
+  bool needsPaint = false, needsErase = false;
+  Rect dirty;
+  Brush* background = nullptr;
+  unsigned classStyle = 0;
+  int cursor = 0;
+  Font* font = nullptr;
+  Menu* menu = nullptr;
+  // Qt side (GUI thread only).
+  QPointer<QWidget> outer;
+  QPointer<QWidget> client;
+  detail::ControlData* control = nullptr;
+  detail::DialogData* dialog = nullptr;
+};
+
+namespace detail {
+
+std::recursive_mutex& TreeMutex();  // windows, tree, texts, rectangles, menus
+bool Alive(Window* w);
+std::vector<Window*>& LiveWindows();  // guarded by TreeMutex
+bool OnOwnThread(Window* w);
+// Direct call of the window's procedure (current thread).
+LResult CallProc(Window* w, unsigned message, WParam wParam, LParam lParam);
+// Synchronous notification from the GUI thread to a window that may live
+// on another thread.
+LResult Notify(Window* w, unsigned message, WParam wParam, LParam lParam);
+void RecomputeRects(Window* w);
+void SetCachedGeometry(Window* w, int x, int y, int cx, int cy, bool sendMessages);
+void ResizeBuffer(Window* w);
+void RequestRepaint(Window* w);  // shows the back buffer again (any thread)
+void MarkDirty(Window* w, const Rect* r, bool erase);
+void PostInput(Window* w, unsigned message, WParam wParam, LParam lParam);
+void SetKeyDown(int vk, bool down);
+// Widget for a window's client children (GUI thread).
+QWidget* ClientWidget(Window* w);
+void RegisterWidget(QWidget* widget, Window* w);
+// Built-in controls: create the widget and install the procedure.
+WndProc BuiltinProc(Kind kind);
+Kind KindOfClass(const std::string& name);
+QWidget* CreateControlWidget(Window* w, QWidget* parentWidget);
+void DestroyControlData(Window* w);
+// Menus (menus.cpp): build the menu bar of a top-level window.
+void InstallMenuBar(Window* w);
+void FreeMenuBar(Window* w);
+// Dialog keys: handle Escape/Return for dialogs (dialogs.cpp). Returns true
+// when consumed.
+bool DialogKey(Window* control, int vk);
+// Font to Qt.
+class QFontHolder;
+void ApplyFont(Window* w, Font* font);
+// Scripts to run when a modal dialog is initialised (testdriver.cpp).
+std::function<void(Window*)> TakeDialogScript(const std::string& templateName, const std::string& caption);
+std::string Utf8(const QString& s);
+// Qt font for a dialog font face and point size (Windows faces map to
+// metric-compatible ones).
+QFont DialogFont(const std::string& face, int points);
+void FocusChanged(Window* to);
+QString Qs(const std::string& s);
+
+}  // namespace detail
+}  // namespace plat

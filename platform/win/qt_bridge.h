@@ -1,0 +1,32 @@
+// Internal seam between the windowing core and the other Qt-based parts of
+// the windowing library (common dialogs, printing, clipboard). Not part of
+// the public API: only sources under platform/win include it.
+#pragma once
+
+#include <functional>
+
+class QWidget;
+
+namespace plat {
+struct Window;
+
+namespace detail {
+
+// The Qt widget that shows a window: for a top-level window its frame (the
+// widget to parent a Qt dialog on), for a child window the widget itself.
+// Null for null or for a window that is gone. Call on the GUI thread only.
+QWidget* WidgetOf(Window* window);
+
+// The window a widget shows (its frame, client area or control), or null.
+Window* WindowOfWidget(const QWidget* widget);
+
+// Runs fn on the GUI thread and returns when it has finished: directly when
+// the caller is the GUI thread, otherwise the caller blocks while it keeps
+// serving the messages sent to its own thread, so nothing deadlocks.
+void RunOnGuiThread(std::function<void()> fn);
+
+// True on the thread that called plat::InitWindowing.
+bool IsGuiThread();
+
+}  // namespace detail
+}  // namespace plat
