@@ -1,0 +1,91 @@
+// Scriptable video devices for the capture library: tests (and a station
+// without a camera) describe devices here and install them as the
+// library's backend.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "nxrcap/backend.h"
+
+namespace videosim {
+
+struct Property {
+  bool present = false;
+  nxrcap::PropertyRange range;
+  int value = 0;
+  int flags = 2;
+  bool readable = true;  // Get fails when false
+};
+
+struct CrossbarPin {
+  int type = 0;
+  int related = -1;
+};
+
+struct Crossbar {
+  std::vector<CrossbarPin> inputs;
+  std::vector<CrossbarPin> outputs;
+  // (output, input) pairs that can be routed; empty: any pair.
+  std::vector<std::pair<int, int>> routable;
+  // Per input: (index of the crossbar in the device's list, its output)
+  // feeding it; missing or -1: nothing upstream.
+  std::vector<std::pair<int, int>> upstream;
+  bool routeFails = false;
+};
+
+struct Device {
+  std::optional<std::string> name;  // nullopt: the name cannot be read
+  bool bindable = true;
+  bool streamConfig = true;
+  std::vector<nxrcap::StreamCaps> caps;
+  nxrcap::VideoFormat format{640, 480, 24, 333333, 0};  // current format
+  nxrcap::ConnectResult connect = nxrcap::ConnectResult::kConnected;
+  int connectedBitCount = 24;  // what the connection reports
+  bool procAmp = true;
+  bool cameraControl = false;
+  std::array<Property, nxrcap::kProcAmpProperties> procAmpProps{};
+  std::array<Property, nxrcap::kCameraControlProperties> cameraProps{};
+  bool propertyPages = true;
+  std::vector<Crossbar> crossbars;
+  int analogInputCrossbar = -1;  // crossbar feeding the analog video input
+  int analogInputOutput = 0;
+  double framesPerSecond = 0;  // 0: frames only through PushFrame
+  bool runFails = false;
+  bool stopFails = false;
+};
+
+// A device of the given name with a 640 x 480 RGB24 capability and a
+// brightness property.
+Device MakeDevice(std::optional<std::string> name);
+
+// Installs the simulator with these devices as the capture library's
+// backend. With no devices the enumeration reports that no video device
+// exists.
+void Install(std::vector<Device> devices);
+// The enumerator itself cannot be made (until the next Install).
+void FailEnumerator();
+// The simulator the library uses without a camera: one device, or one per
+// name in QN_VIDEOSIM_DEVICES (names separated by ';'), 30 frames a second.
+std::shared_ptr<nxrcap::VideoBackend> MakeStationBackend();
+
+// Delivers a frame now, on the caller's thread, to the device when it is
+// running; false when it is not.
+bool PushFrame(int device, const std::vector<std::uint8_t>& frame);
+// Frames delivered so far by the device's thread.
+std::uint64_t FramesDelivered(int device);
+
+// What the library did to the devices, in order: "set <group> <property>
+// <value> <flags>", "format <w>x<h>x<bits> <fourcc>", "route <crossbar>
+// <output> <input>", "run", "stop".
+std::vector<std::string> Log(int device);
+void ClearLog(int device);
+// The device as it is now (property values, format, crossbar routing).
+Device State(int device);
+int RoutedInput(int device, int crossbar, int output);
+
+}  // namespace videosim
