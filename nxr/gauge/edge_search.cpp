@@ -1,0 +1,203 @@
+// Edge search along a segment: a luminance profile, its central differences,
+// a running minimum and maximum that stop at the threshold, and a parabola
+// through the strongest difference.
+#include "nxr/gauge/edge_search.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "nxr/gauge/common.h"
+#include "nxr/numerics.h"
+
+namespace nxr::gauge {
+namespace {
+
+// Luminance profile of n samples from first to second (internal rows).
+void SampleProfile(const ImageBuffer* image, NXR_POINT_2Df first, float dx, float dy, int n,
+                   int interpolationMode, float* profile) {
+  const int w = image->width, h = image->height;
+  const float last = static_cast<float>(n - 1);
+  for (int k = 0; k < n; ++k) {
+    const float t = static_cast<float>(k) / last;
+    const float x = first.x + t * dx;
+    const float y = first.y + t * dy;
+    if (interpolationMode == 0) {
+      const int column = std::clamp(static_cast<int>(std::floor(x + 0.5f)), 0, w - 1);
+      const int row = std::clamp(static_cast<int>(std::floor(y + 0.5f)), 0, h - 1);
+      profile[k] = Luminance(PixelAt(image, column, row));
+      continue;
+    }
+    const float fxFloor = std::floor(x), fyFloor = std::floor(y);
+    // Positions beyond the int range clamp like any other outside position.
+    const int column = fxFloor < -1.0f ? -1 : fxFloor > static_cast<float>(w) ? w : static_cast<int>(fxFloor);
+    const int row = fyFloor < -1.0f ? -1 : fyFloor > static_cast<float>(h) ? h : static_cast<int>(fyFloor);
+    if (column < 0 || column >= w - 1 || row < 0 || row >= h - 1) {
+      profile[k] = Luminance(PixelAt(image, std::clamp(column, 0, w - 1), std::clamp(row, 0, h - 1)));
+      continue;
+    }
+    const float fx = x - static_cast<float>(column), fy = y - static_cast<float>(row);
+    const std::uint8_t* p0 = PixelAt(image, column, row);
+    const std::uint8_t* p1 = p0 + RowStride(w);
+    const float l00 = Luminance(p0), l10 = Luminance(p0 + 3);
+    const float l01 = Luminance(p1), l11 = Luminance(p1 + 3);
+    profile[k] = l00 + fx * (l10 - l00) + fy * (l01 - l00) + fx * fy * (l11 - l10 - l01 + l00);
+  }
+}
+
+struct Extremes {
+  float min, max;
+  int minIndex, maxIndex;
+};
+
+// Forward scan for a rise of `threshold` from index `start` (dark to
+// bright), then the climb to the top of the rise. False when the profile
+// ends first.
+bool ScanRising(const float* p, int n, int start, float threshold, Extremes* e) {
+  *e = Extremes{p[start], p[start], start, start};
+  int i = start + 1;
+  for (; i < n; ++i) {
+    if (p[i] > e->max) {
+      e->max = p[i];
+      e->maxIndex = i;
+    } else if (p[i] <= e->min) {
+      *e = Extremes{p[i], p[i], i, i};
+    }
+    if (e->max - e->min >= threshold) break;
+  }
+  if (i >= n) return false;
+  while (i < n - 1 && p[i + 1] > e->max) {
+    ++i;
+    e->max = p[i];
+    e->maxIndex = i;
+  }
+  return true;
+}
+
+// Forward scan for a fall (bright to dark), the mirror of ScanRising.
+bool ScanFalling(const float* p, int n, float threshold, Extremes* e) {
+  *e = Extremes{p[0], p[0], 0, 0};
+  int i = 1;
+  for (; i < n; ++i) {
+    if (p[i] < e->min) {
+      e->min = p[i];
+      e->minIndex = i;
+    } else if (p[i] >= e->max) {
+      *e = Extremes{p[i], p[i], i, i};
+    }
+    if (e->max - e->min >= threshold) break;
+  }
+  if (i >= n) return false;
+  while (i < n - 1 && p[i + 1] < e->min) {
+    ++i;
+    e->min = p[i];
+    e->minIndex = i;
+  }
+  return true;
+}
+
+// Backward scan from `start` towards index 0 for a rise seen in the forward
+// direction, and the descent to its foot.
+bool ScanRisingBackward(const float* p, int start, float threshold, Extremes* e) {
+  *e = Extremes{p[start], p[start], start, start};
+  int i = start - 1;
+  for (; i >= 0; --i) {
+    if (p[i] < e->min) {
+      e->min = p[i];
+      e->minIndex = i;
+    } else if (p[i] >= e->max) {
+      *e = Extremes{p[i], p[i], i, i};
+    }
+    if (e->max - e->min >= threshold) break;
+  }
+  if (i < 0) return false;
+  while (i > 0 && p[i - 1] <= e->min) {
+    --i;
+    e->min = p[i];
+    e->minIndex = i;
+  }
+  return true;
+}
+
+// First index of the largest value of v between the two indices.
+int StrongestBetween(const float* v, int a, int b) {
+  const int from = std::min(a, b), to = std::max(a, b);
+  int best = from;
+  for (int i = from + 1; i <= to; ++i)
+    if (v[i] > v[best]) best = i;
+  return best;
+}
+
+float Refine(const float* v, int p, int n) {
+  if (p <= 0 || p >= n - 1) return static_cast<float>(p);
+  return static_cast<float>(p) + PeakOffset(v[p - 1], v[p], v[p + 1]);
+}
+
+}  // namespace
+
+float PeakOffset(float a, float b, float c, int* status) {
+  int st = NXR_OK;
+  const NXR_POINT_2Df peak =
+      NXR_FindMaxOf2DFunctUsingQuadInterpol({-1.0f, a}, {0.0f, b}, {1.0f, c}, &st);
+  if (status) *status = st;
+  if (st != NXR_OK || !(peak.x >= -1.0f && peak.x <= 1.0f)) return 0.0f;
+  return peak.x;
+}
+
+int FindEdgeAlongSegment(const ImageBuffer* image, NXR_POINT_2Df first, NXR_POINT_2Df second,
+                         int polarity, float threshold, int interpolationMode, int searchMode,
+                         float startFraction, float* fraction) {
+  if (!IsInitialized()) return NXR_NOT_INITIALIZED;
+  if (!image) return NXR_NULL_IMAGE;
+  if (polarity != 0 && polarity != 1) return NXR_INVALID_PARAMETER;
+  if (searchMode < 0 || searchMode > 2) return NXR_INVALID_PARAMETER;
+  if (searchMode != 0 && !(startFraction >= 0.0f && startFraction <= 1.0f))
+    return NXR_INVALID_PARAMETER;
+  const float dx = second.x - first.x, dy = second.y - first.y;
+  const float length = std::ceil(std::sqrt(dx * dx + dy * dy));
+  // A length beyond the int range (or NaN) is no segment to sample.
+  if (!(length >= 3.0f && length < 1.0e8f)) return NXR_INVALID_PARAMETER;
+  const int n = static_cast<int>(length);
+  if (!(threshold >= 0.0f && threshold <= 255.0f)) return NXR_INVALID_PARAMETER;
+  if (interpolationMode != 0 && interpolationMode != 1) return NXR_INVALID_PARAMETER;
+  std::vector<float> work;
+  if (!TryAllocate(work, static_cast<std::size_t>(n) * 3)) return NXR_OUT_OF_MEMORY;
+  float* profile = work.data();
+  float* diff = profile + n;
+  float* absDiff = diff + n;
+
+  if (searchMode == 2) return NXR_NO_EDGE_FOUND;
+  if (searchMode == 0 && polarity == 1) return NXR_NO_EDGE_FOUND;
+
+  SampleProfile(image, first, dx, dy, n, interpolationMode, profile);
+  for (int i = 1; i < n - 1; ++i) {
+    diff[i] = profile[i + 1] - profile[i - 1];
+    absDiff[i] = std::fabs(diff[i]);
+  }
+
+  float p = 0.0f;
+  if (searchMode == 1) {
+    Extremes e;
+    const bool found = polarity == 0 ? ScanRising(profile, n, 0, threshold, &e)
+                                     : ScanFalling(profile, n, threshold, &e);
+    if (!found) return NXR_NO_EDGE_FOUND;
+    p = Refine(absDiff, StrongestBetween(absDiff, e.minIndex, e.maxIndex), n);
+  } else {
+    const float s0 = static_cast<float>(n) * startFraction - 1.0f;
+    const int nearest = static_cast<int>(std::clamp(std::floor(s0 + 0.5f), 0.0f, static_cast<float>(n - 1)));
+    const int s = std::clamp(nearest - 1, 0, n - 1);
+    Extremes forward, backward;
+    const bool haveForward = ScanRising(profile, n, s, threshold, &forward);
+    const bool haveBackward = ScanRisingBackward(profile, s, threshold, &backward);
+    if (!haveForward && !haveBackward) return NXR_NO_EDGE_FOUND;
+    const float pf = haveForward ? Refine(diff, StrongestBetween(diff, forward.minIndex, forward.maxIndex), n) : 0.0f;
+    const float pb = haveBackward ? Refine(diff, StrongestBetween(diff, backward.minIndex, backward.maxIndex), n) : 0.0f;
+    if (haveForward && haveBackward)
+      p = std::fabs(pb - s0) < std::fabs(pf - s0) ? pb : pf;
+    else
+      p = haveForward ? pf : pb;
+  }
+  *fraction = p / static_cast<float>(n - 1);
+  return NXR_OK;
+}
+
+}  // namespace nxr::gauge

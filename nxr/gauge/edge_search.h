@@ -1,0 +1,38 @@
+// The sub-pixel luminance edge along a segment, shared by the edge-point
+// export, the calipers and line refinement, and the sub-sample peak offset
+// used by every gauge that refines a maximum.
+#pragma once
+
+#include <cstddef>
+#include <new>
+#include <stdexcept>
+#include <vector>
+
+#include "nxr/measurement.h"
+
+namespace nxr::gauge {
+
+// Status 0 with *fraction the edge's position along the segment (0 at
+// first, 1 at second); 15 for a bad argument or a segment shorter than 3
+// samples, 49 when no edge is found, 5 when out of memory, 1 / 20.
+int FindEdgeAlongSegment(const ImageBuffer* image, NXR_POINT_2Df first, NXR_POINT_2Df second,
+                         int polarity, float threshold, int interpolationMode, int searchMode,
+                         float startFraction, float* fraction);
+
+// Offset of the peak of the parabola through (-1, a), (0, b), (1, c), kept
+// only within [-1, 1] (else 0). *status receives the fit's failure, if any.
+float PeakOffset(float a, float b, float c, int* status = nullptr);
+
+template <typename T>
+bool TryAllocate(std::vector<T>& v, std::size_t n, T value = T()) {
+  try {
+    v.assign(n, value);
+    return true;
+  } catch (const std::bad_alloc&) {
+    return false;
+  } catch (const std::length_error&) {
+    return false;
+  }
+}
+
+}  // namespace nxr::gauge

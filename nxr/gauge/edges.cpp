@@ -1,0 +1,97 @@
+// Edge detection into the work plane, the strongest point of the plane and
+// the sub-pixel edge point along a segment.
+#include <cmath>
+#include <vector>
+
+#include "nxr/core/grayscale.h"
+#include "nxr/gauge/common.h"
+#include "nxr/gauge/edge_search.h"
+#include "nxr/gauge/gradient.h"
+#include "nxr/gauge/structure.h"
+
+using nxr::SetStatus;
+using nxr::gauge::CheckMeasurement;
+using nxr::gauge::MeasurementStructure;
+
+int NXR_MeasurementEdgeDetect(ImageBuffer* image, int grayscaleVariable, int edgeOperator) {
+  MeasurementStructure* s = nullptr;
+  if (int st = CheckMeasurement(image, &s)) return st;
+  if (edgeOperator < 0 || edgeOperator > 3) return NXR_INVALID_PARAMETER;
+  if (grayscaleVariable < 0 || grayscaleVariable > 7) return NXR_INVALID_GRAYSCALE_VARIABLE;
+  std::vector<float> plane;
+  if (!nxr::gauge::TryAllocate(plane, static_cast<std::size_t>(image->width) * image->height))
+    return NXR_OUT_OF_MEMORY;
+  ROI roi = nxr::gauge::EffectiveRoi(image, *s);
+  // The selector is valid, so the conversion cannot fail.
+  nxr::ConvertRoiToGrayscalePlane(image, grayscaleVariable, plane.data(), &roi);
+  const nxr::GradientPlanes out{s->workPlane.data(), nullptr, nullptr, nullptr, 0, 0};
+  return nxr::ComputeGradient(edgeOperator, image, roi, out, plane.data(), 0);
+}
+
+NXR_POINT_2Df NXR_MeasurementFindPoint(ImageBuffer* image, int* status, int* found) {
+  if (found) *found = 0;
+  MeasurementStructure* s = nullptr;
+  if (int st = CheckMeasurement(image, &s)) {
+    SetStatus(status, st);
+    return NXR_POINT_2Df{0.0f, 0.0f};
+  }
+  const ROI roi = nxr::gauge::EffectiveRoi(image, *s);
+  const int w = image->width;
+  const float* plane = s->workPlane.data();
+  auto at = [&](int x, int y) { return std::fabs(plane[x + static_cast<std::ptrdiff_t>(y) * w]); };
+
+  float best = at(roi.left, roi.bottom);
+  int bestX = roi.left, bestY = roi.bottom;
+  bool any = false;
+  for (int y = roi.bottom; y <= roi.top; ++y) {
+    const float* row = plane + static_cast<std::ptrdiff_t>(y) * w;
+    for (int x = roi.left; x <= roi.right; ++x) {
+      if (std::fabs(row[x]) > best) {
+        best = std::fabs(row[x]);
+        bestX = x;
+        bestY = y;
+        any = true;
+      }
+    }
+  }
+  NXR_POINT_2Df p{static_cast<float>(bestX), static_cast<float>(bestY)};
+  if (any) {
+    if (found) *found = 1;
+    if (roi.left < bestX && bestX < roi.right)
+      p.x += nxr::gauge::PeakOffset(at(bestX - 1, bestY), best, at(bestX + 1, bestY));
+    if (roi.bottom < bestY && bestY < roi.top)
+      p.y += nxr::gauge::PeakOffset(at(bestX, bestY - 1), best, at(bestX, bestY + 1));
+  }
+  p.y = nxr::gauge::InternalRow(image, p.y);
+  SetStatus(status, NXR_OK);
+  return p;
+}
+
+NXR_POINT_2Df NXR_MeasurementGetEdgePointAlongLineSegment(ImageBuffer* image, NXR_POINT_2Df first,
+                                                          NXR_POINT_2Df second, int polarity,
+                                                          float threshold, int interpolationMode,
+                                                          float* position, int searchMode,
+                                                          float startFraction, int* status) {
+  if (position) *position = 0.0f;
+  float t = 0.0f;
+  const int st = nxr::gauge::FindEdgeAlongSegment(image, first, second, polarity, threshold,
+                                                  interpolationMode, searchMode, startFraction, &t);
+  SetStatus(status, st);
+  if (st != NXR_OK) return first;
+  if (position) *position = t;
+  return NXR_POINT_2Df{first.x + t * (second.x - first.x), first.y + t * (second.y - first.y)};
+}
+
+NXR_POINT_2Df NXR_MeasurementGetCircleCenterPoint(ImageBuffer* image, const CircleRecord* circle,
+                                                  int* status) {
+  if (!nxr::IsInitialized()) {
+    SetStatus(status, NXR_NOT_INITIALIZED);
+    return NXR_POINT_2Df{0.0f, 0.0f};
+  }
+  if (!image || !circle) {
+    SetStatus(status, NXR_NULL_IMAGE);
+    return NXR_POINT_2Df{0.0f, 0.0f};
+  }
+  SetStatus(status, NXR_OK);
+  return NXR_POINT_2Df{circle->centerX, nxr::gauge::InternalRow(image, circle->centerY)};
+}

@@ -1,0 +1,185 @@
+// Sobel, horizontal and vertical Sobel, and derivative-of-Gaussian kernel
+// gradients over the interior of an ROI.
+#include "nxr/gauge/gradient.h"
+
+#include <array>
+#include <cmath>
+#include <cstring>
+
+#include "nxr/gauge/common.h"
+#include "nxr/gauge/kernels.h"
+
+namespace nxr {
+namespace {
+
+using gauge::WrapZeroToPi;
+using gauge::WrapZeroToTwoPi;
+
+enum class SobelKind { kBoth, kHorizontal, kVertical };
+
+// Four floats at a time; loads and stores through memcpy so that no
+// alignment is assumed.
+typedef float Float4 __attribute__((vector_size(16)));
+typedef int Int4 __attribute__((vector_size(16)));
+
+inline Float4 Load4(const float* p) {
+  Float4 v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+inline void Store4(float* p, Float4 v) { std::memcpy(p, &v, sizeof v); }
+inline Float4 Abs4(Float4 v) { return reinterpret_cast<Float4>(reinterpret_cast<Int4>(v) & 0x7fffffff); }
+
+void ClearPlanes(const ImageBuffer* image, const GradientPlanes& out) {
+  const std::size_t bytes =
+      static_cast<std::size_t>(image->width) * static_cast<std::size_t>(image->height) * sizeof(float);
+  std::memset(out.magnitude, 0, bytes);
+  if (out.wantDirection == 1) std::memset(out.direction, 0, bytes);
+  if (out.wantComponents == 1) {
+    std::memset(out.yComponent, 0, bytes);
+    std::memset(out.xComponent, 0, bytes);
+  }
+}
+
+inline float Wrap(float a, int angleRange) {
+  return angleRange == 1 ? WrapZeroToPi(a) : WrapZeroToTwoPi(a);
+}
+
+// Magnitude only, the common case: one pass over each row.
+template <SobelKind kind>
+void SobelMagnitudeRow(const float* __restrict down, const float* __restrict mid,
+                       const float* __restrict up, float* __restrict magnitude, int first,
+                       int last) {
+  int j = first;
+  for (; j + 3 <= last; j += 4) {
+    const Float4 u0 = Load4(up + j - 1), u1 = Load4(up + j), u2 = Load4(up + j + 1);
+    const Float4 d0 = Load4(down + j - 1), d1 = Load4(down + j), d2 = Load4(down + j + 1);
+    Float4 result;
+    if constexpr (kind != SobelKind::kVertical) {
+      const Float4 m0 = Load4(mid + j - 1), m2 = Load4(mid + j + 1);
+      const Float4 gx = (d2 + 2.0f * m2 + u2) - (d0 + 2.0f * m0 + u0);
+      result = Abs4(gx);
+      if constexpr (kind == SobelKind::kBoth) {
+        const Float4 gy = (u0 + 2.0f * u1 + u2) - (d0 + 2.0f * d1 + d2);
+        result = Abs4(gy) + result;
+      }
+    } else {
+      const Float4 gy = (u0 + 2.0f * u1 + u2) - (d0 + 2.0f * d1 + d2);
+      result = Abs4(gy);
+    }
+    Store4(magnitude + j, result);
+  }
+  for (; j <= last; ++j) {
+    const float gy = (up[j - 1] + 2.0f * up[j] + up[j + 1]) - (down[j - 1] + 2.0f * down[j] + down[j + 1]);
+    const float gx = (down[j + 1] + 2.0f * mid[j + 1] + up[j + 1]) -
+                     (down[j - 1] + 2.0f * mid[j - 1] + up[j - 1]);
+    if constexpr (kind == SobelKind::kBoth) magnitude[j] = std::fabs(gy) + std::fabs(gx);
+    if constexpr (kind == SobelKind::kHorizontal) magnitude[j] = std::fabs(gx);
+    if constexpr (kind == SobelKind::kVertical) magnitude[j] = std::fabs(gy);
+  }
+}
+
+template <SobelKind kind>
+int Sobel(const ImageBuffer* image, ROI roi, const GradientPlanes& out, const float* input,
+          int angleRange) {
+  if (!IsInitialized()) return NXR_NOT_INITIALIZED;
+  if (!image) return NXR_NULL_IMAGE;
+  ClearPlanes(image, out);
+  const int w = image->width;
+  const int hw = kGradientHalfWidth;
+  const int firstColumn = roi.left + hw, lastColumn = roi.right - hw;
+  if (firstColumn > lastColumn) return NXR_OK;
+  const bool extras = out.wantDirection == 1 || out.wantComponents == 1;
+  for (int i = roi.bottom + hw; i <= roi.top - hw; ++i) {
+    const float* down = input + static_cast<std::ptrdiff_t>(i - 1) * w;
+    const float* mid = down + w;
+    const float* up = mid + w;
+    const std::ptrdiff_t row = static_cast<std::ptrdiff_t>(i) * w;
+    SobelMagnitudeRow<kind>(down, mid, up, out.magnitude + row, firstColumn, lastColumn);
+    if (!extras) continue;
+    for (int j = firstColumn; j <= lastColumn; ++j) {
+      float gy = (up[j - 1] + 2.0f * up[j] + up[j + 1]) - (down[j - 1] + 2.0f * down[j] + down[j + 1]);
+      float gx = (down[j + 1] + 2.0f * mid[j + 1] + up[j + 1]) -
+                 (down[j - 1] + 2.0f * mid[j - 1] + up[j - 1]);
+      if constexpr (kind == SobelKind::kHorizontal) gy = 0.0f;
+      if constexpr (kind == SobelKind::kVertical) gx = 0.0f;
+      if (out.wantDirection == 1) out.direction[row + j] = Wrap(std::atan2(gx, gy), angleRange);
+      if (out.wantComponents == 1) {
+        out.yComponent[row + j] = gy;
+        out.xComponent[row + j] = gx;
+      }
+    }
+  }
+  return NXR_OK;
+}
+
+// The window correlated with one table (not flipped): rows r, then columns c.
+inline float CorrelateWindow(const std::array<const float*, kGradientKernelSize>& window, int j,
+                             float* const* table) {
+  float sum = 0.0f;
+  for (int r = 0; r < kGradientKernelSize; ++r)
+    for (int c = 0; c < kGradientKernelSize; ++c)
+      sum += window[r][j - kGradientHalfWidth + c] * table[r][c];
+  return sum;
+}
+
+}  // namespace
+
+int ComputeSobelGradient(const ImageBuffer* image, ROI roi, const GradientPlanes& out,
+                         const float* input, int angleRange) {
+  return Sobel<SobelKind::kBoth>(image, roi, out, input, angleRange);
+}
+
+int ComputeHorizontalSobelGradient(const ImageBuffer* image, ROI roi, const GradientPlanes& out,
+                                   const float* input, int angleRange) {
+  return Sobel<SobelKind::kHorizontal>(image, roi, out, input, angleRange);
+}
+
+int ComputeVerticalSobelGradient(const ImageBuffer* image, ROI roi, const GradientPlanes& out,
+                                 const float* input, int angleRange) {
+  return Sobel<SobelKind::kVertical>(image, roi, out, input, angleRange);
+}
+
+int ComputeKernelGradient(const ImageBuffer* image, ROI roi, const GradientPlanes& out,
+                          const float* input, int angleRange) {
+  if (!IsInitialized()) return NXR_NOT_INITIALIZED;
+  if (!image) return NXR_NULL_IMAGE;
+  ClearPlanes(image, out);
+  // Tables missing after a failed initialisation: refuse rather than read them.
+  const DerivativeKernelTables* k = DerivativeKernels();
+  if (!k) return NXR_OUT_OF_MEMORY;
+  const int w = image->width;
+  const int hw = kGradientHalfWidth;
+  std::array<const float*, kGradientKernelSize> window;
+  for (int i = roi.bottom + hw; i <= roi.top - hw; ++i) {
+    for (int r = 0; r < kGradientKernelSize; ++r)
+      window[r] = input + static_cast<std::ptrdiff_t>(i - hw + r) * w;
+    const std::ptrdiff_t row = static_cast<std::ptrdiff_t>(i) * w;
+    for (int j = roi.left + hw; j <= roi.right - hw; ++j) {
+      const float rY = CorrelateWindow(window, j, k->y);
+      const float rX = CorrelateWindow(window, j, k->x);
+      const float rYS = CorrelateWindow(window, j, k->yStretched);
+      const float rXS = CorrelateWindow(window, j, k->xStretched);
+      out.magnitude[row + j] =
+          (std::sqrt((rYS * rYS + rXS * rXS) * 0.5f) + std::sqrt((rX * rX + rY * rY) * 0.5f)) * 0.5f;
+      if (out.wantDirection == 1) out.direction[row + j] = Wrap(std::atan2(rX, rY), angleRange);
+      if (out.wantComponents == 1) {
+        out.yComponent[row + j] = rY;
+        out.xComponent[row + j] = rX;
+      }
+    }
+  }
+  return NXR_OK;
+}
+
+int ComputeGradient(int edgeOperator, const ImageBuffer* image, ROI roi,
+                    const GradientPlanes& out, const float* input, int angleRange) {
+  switch (edgeOperator) {
+    case 0: return ComputeSobelGradient(image, roi, out, input, angleRange);
+    case 2: return ComputeHorizontalSobelGradient(image, roi, out, input, angleRange);
+    case 3: return ComputeVerticalSobelGradient(image, roi, out, input, angleRange);
+    default: return ComputeKernelGradient(image, roi, out, input, angleRange);
+  }
+}
+
+}  // namespace nxr

@@ -1,0 +1,228 @@
+// Single pixels, whole-image fills, and channel and grayscale operations on
+// a region.
+#include "nxr/pixels.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "nxr/core/grayscale.h"
+#include "nxr/gauge/common.h"
+#include "nxr/gauge/edge_search.h"
+
+using nxr::SetStatus;
+
+namespace {
+
+// 1 not initialised, 20 null image or no pixels, else 0.
+int CheckPixels(const ImageBuffer* image) {
+  if (!nxr::IsInitialized()) return NXR_NOT_INITIALIZED;
+  return image && image->bits ? NXR_OK : NXR_NULL_IMAGE;
+}
+
+// The caller's position as a memory row and column; false when outside.
+bool Locate(const ImageBuffer* image, NXR_POINT_2Di p, int* row) {
+  if (p.x < 0 || p.x >= image->width || p.y < 0 || p.y >= image->height) return false;
+  *row = nxr::gauge::InternalRow(image, p.y);
+  return true;
+}
+
+bool HasExtendedPlane(const ImageBuffer* image) {
+  return image->extendedBitDepth == 1 && image->extendedPlane;
+}
+
+std::uint16_t* ExtendedPixel(ImageBuffer* image, int x, int row) {
+  return image->extendedPlane + (static_cast<std::size_t>(row) * image->width + x) * 3;
+}
+
+// A portion's memory rows; 15 when it is not inside the image or has fewer
+// than two rows.
+int PortionRows(const ImageBuffer* image, NXR_POINT_2Di origin, NXR_SIZE_2Di size, int* first,
+                int* last) {
+  if (size.width < 0 || size.height < 0) return NXR_INVALID_PARAMETER;
+  const int w = image->width, h = image->height;
+  if (image->coordinateSystemFlag == 1) {
+    *first = h - origin.y - size.height;
+    *last = h - 1 - origin.y;
+  } else {
+    *first = origin.y;
+    *last = origin.y + size.height - 1;
+  }
+  if (*first < 0 || *first >= *last || *last > h - 1) return NXR_INVALID_PARAMETER;
+  // The first pixel is read even for an empty width, so it must exist.
+  if (origin.x < 0 || origin.x > w - 1 || origin.x + size.width - 1 > w - 1)
+    return NXR_INVALID_PARAMETER;
+  return NXR_OK;
+}
+
+// The grayscale plane of a region for the two grayscale region operations.
+int GrayscaleRegion(ImageBuffer* image, ROI region, int grayscaleVariable,
+                    std::vector<float>* plane) {
+  if (int st = CheckPixels(image)) return st;
+  const int w = image->width, h = image->height;
+  // Every corner must lie inside: the scan starts at (left, bottom) even
+  // when the corners come in reverse order.
+  const bool inside = region.left >= 0 && region.left < w &&
+                      region.right >= 0 && region.right < w && region.bottom >= 0 &&
+                      region.bottom < h && region.top >= 0 && region.top < h;
+  if (!inside) return NXR_REGION_OUTSIDE_IMAGE;
+  if (grayscaleVariable < 0 || grayscaleVariable > 7) return NXR_INVALID_GRAYSCALE_VARIABLE;
+  if (!nxr::gauge::TryAllocate(*plane, static_cast<std::size_t>(w) * h)) return NXR_OUT_OF_MEMORY;
+  ROI ordered{std::min(region.left, region.right), std::max(region.top, region.bottom),
+              std::max(region.left, region.right), std::min(region.top, region.bottom)};
+  return nxr::ConvertRoiToGrayscalePlane(image, grayscaleVariable, plane->data(), &ordered);
+}
+
+void FillRows(ImageBuffer* image, std::uint8_t value) {
+  std::memset(image->bits, value, static_cast<std::size_t>(nxr::RowStride(image->width)) * image->height);
+}
+
+}  // namespace
+
+RgbColor NXR_GetPixelColor(ImageBuffer* image, NXR_POINT_2Di p, int* status) {
+  int row = 0;
+  if (int st = CheckPixels(image)) {
+    SetStatus(status, st);
+    return RgbColor{0, 0, 0};
+  }
+  if (!Locate(image, p, &row)) {
+    SetStatus(status, NXR_INVALID_PARAMETER);
+    return RgbColor{0, 0, 0};
+  }
+  const std::uint8_t* px = nxr::gauge::PixelAt(image, p.x, row);
+  SetStatus(status, NXR_OK);
+  return RgbColor{px[2], px[1], px[0]};
+}
+
+int NXR_SetPixelColor(ImageBuffer* image, NXR_POINT_2Di p, RgbColor c) {
+  if (int st = CheckPixels(image)) return st;
+  int row = 0;
+  if (!Locate(image, p, &row)) return NXR_INVALID_PARAMETER;
+  std::uint8_t* px = nxr::gauge::PixelAt(image, p.x, row);
+  px[0] = c.B;
+  px[1] = c.G;
+  px[2] = c.R;
+  return NXR_OK;
+}
+
+RgbColor16 NXR_GetExtendedBitDepthPixelColor(ImageBuffer* image, NXR_POINT_2Di p, int* status) {
+  int row = 0;
+  int st = CheckPixels(image);
+  if (st == NXR_OK && !HasExtendedPlane(image)) st = NXR_NULL_IMAGE;
+  if (st == NXR_OK && !Locate(image, p, &row)) st = NXR_INVALID_PARAMETER;
+  SetStatus(status, st);
+  if (st != NXR_OK) return RgbColor16{0, 0, 0};
+  const std::uint16_t* px = ExtendedPixel(image, p.x, row);
+  return RgbColor16{px[2], px[1], px[0]};
+}
+
+int NXR_SetExtendedBitDepthPixelColor(ImageBuffer* image, NXR_POINT_2Di p, RgbColor16 c) {
+  if (int st = CheckPixels(image)) return st;
+  if (!HasExtendedPlane(image)) return NXR_NULL_IMAGE;
+  int row = 0;
+  if (!Locate(image, p, &row)) return NXR_INVALID_PARAMETER;
+  std::uint16_t* px = ExtendedPixel(image, p.x, row);
+  px[0] = c.B;
+  px[1] = c.G;
+  px[2] = c.R;
+  // Samples carry 10 bits; a larger one saturates rather than wrapping.
+  auto byte = [](unsigned short v) { return static_cast<std::uint8_t>(std::min(v >> 2, 255)); };
+  std::uint8_t* bgr = nxr::gauge::PixelAt(image, p.x, row);
+  bgr[0] = byte(c.B);
+  bgr[1] = byte(c.G);
+  bgr[2] = byte(c.R);
+  return NXR_OK;
+}
+
+int NXR_SetImageColor(ImageBuffer* image, RgbColor c) {
+  if (int st = CheckPixels(image)) return st;
+  const int w = image->width;
+  std::uint8_t* first = nxr::MemoryRow(image, 0);
+  for (int x = 0; x < w; ++x) {
+    first[3 * x] = c.B;
+    first[3 * x + 1] = c.G;
+    first[3 * x + 2] = c.R;
+  }
+  for (int y = 1; y < image->height; ++y) std::memcpy(nxr::MemoryRow(image, y), first, 3 * static_cast<std::size_t>(w));
+  return NXR_OK;
+}
+
+int NXR_BlackOutImage(ImageBuffer* image) {
+  if (int st = CheckPixels(image)) return st;
+  FillRows(image, 0);
+  return NXR_OK;
+}
+
+int NXR_WhiteOutImage(ImageBuffer* image) {
+  if (int st = CheckPixels(image)) return st;
+  FillRows(image, 255);
+  return NXR_OK;
+}
+
+NXR_RANGE_2Di NXR_GetMinMaxChannelValuesInImagePortion(ImageBuffer* image, NXR_POINT_2Di origin,
+                                                       NXR_SIZE_2Di size, int* status) {
+  int first = 0, last = 0;
+  int st = CheckPixels(image);
+  if (st == NXR_OK) st = PortionRows(image, origin, size, &first, &last);
+  SetStatus(status, st);
+  if (st != NXR_OK) return NXR_RANGE_2Di{0, 0};
+  int lo = nxr::gauge::PixelAt(image, origin.x, first)[2];
+  int hi = lo;
+  for (int y = first; y <= last; ++y) {
+    const std::uint8_t* p = nxr::gauge::PixelAt(image, origin.x, y);
+    for (int k = 0; k < 3 * size.width; ++k) {
+      lo = std::min<int>(lo, p[k]);
+      hi = std::max<int>(hi, p[k]);
+    }
+  }
+  return NXR_RANGE_2Di{lo, hi};
+}
+
+int NXR_LimitChannelValuesInImagePortion(ImageBuffer* image, NXR_POINT_2Di origin,
+                                         NXR_SIZE_2Di size, NXR_RANGE_2Di range,
+                                         unsigned char value) {
+  if (int st = CheckPixels(image)) return st;
+  int first = 0, last = 0;
+  if (int st = PortionRows(image, origin, size, &first, &last)) return st;
+  for (int y = first; y <= last; ++y) {
+    std::uint8_t* p = nxr::gauge::PixelAt(image, origin.x, y);
+    for (int x = 0; x < size.width; ++x, p += 3)
+      if (p[2] < range.minimum || p[2] > range.maximum) p[0] = p[1] = p[2] = value;
+  }
+  return NXR_OK;
+}
+
+NXR_RANGE_2Df NXR_GetMinMaxGrayscaleValuesInImagePortion(ImageBuffer* image, ROI region,
+                                                         int grayscaleVariable, int* status) {
+  std::vector<float> plane;
+  const int st = GrayscaleRegion(image, region, grayscaleVariable, &plane);
+  SetStatus(status, st);
+  if (st != NXR_OK) return NXR_RANGE_2Df{0.0f, 255.0f};
+  const int w = image->width;
+  float lo = plane[region.left + static_cast<std::size_t>(region.bottom) * w], hi = lo;
+  for (int y = region.bottom; y <= region.top; ++y)
+    for (int x = region.left; x <= region.right; ++x) {
+      const float v = plane[x + static_cast<std::size_t>(y) * w];
+      lo = std::min(lo, v);
+      hi = std::max(hi, v);
+    }
+  return NXR_RANGE_2Df{lo, hi};
+}
+
+int NXR_SetImageColorBasedOnThresholdsInImagePortion(ImageBuffer* image, ROI region,
+                                                     int grayscaleVariable,
+                                                     NXR_RANGE_2Df thresholds, RgbColor c) {
+  std::vector<float> plane;
+  if (int st = GrayscaleRegion(image, region, grayscaleVariable, &plane)) return st;
+  const int w = image->width;
+  for (int y = region.bottom; y <= region.top; ++y)
+    for (int x = region.left; x <= region.right; ++x) {
+      const float v = plane[x + static_cast<std::size_t>(y) * w];
+      if (v < thresholds.minimum || v > thresholds.maximum) continue;
+      std::uint8_t* p = nxr::gauge::PixelAt(image, x, y);
+      p[0] = c.B;
+      p[1] = c.G;
+      p[2] = c.R;
+    }
+  return NXR_OK;
+}

@@ -1,0 +1,34 @@
+// The measurement Structure hung on an image's measurement slot, and the
+// checks and effective-ROI rule every operation of the family starts with.
+#pragma once
+
+#include <vector>
+
+#include "nxr/core/image_buffer.h"
+#include "nxr/measurement.h"
+
+namespace nxr::gauge {
+
+struct MeasurementStructure {
+  int roiFlag = 0;  // 1: the stored ROI is used; anything else: the whole image
+  ROI roi{0, 0, 0, 0};  // internal rows, as stored (clamped only when used)
+  std::vector<float> workPlane;  // w x h edge magnitudes, (x, y) at x + y * w
+  int minimumTraceWidthFlag = 0;
+  float minimumTraceWidth = 0.0f;  // current linear units
+  BestFitParameters bestFit{0, 0.1f};
+  float lineWidthHighFraction = 0.4f;
+  float lineWidthLowFraction = 0.2f;
+};
+
+// The image's Structure, or null when the slot is empty.
+MeasurementStructure* FindMeasurement(const ImageBuffer* image);
+
+// The usual preamble: 1 not initialised, 20 null image, 60 no Structure;
+// on 0 *structure is set.
+int CheckMeasurement(const ImageBuffer* image, MeasurementStructure** structure);
+
+// The stored ROI clamped to the image when the flag is exactly 1, else the
+// whole image; internal rows.
+ROI EffectiveRoi(const ImageBuffer* image, const MeasurementStructure& structure);
+
+}  // namespace nxr::gauge

@@ -1,0 +1,304 @@
+// Cut-out, flips, resize, rotations and translation of whole images.
+#include "nxr/transforms.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "nxr/gauge/common.h"
+#include "nxr/gauge/edge_search.h"
+#include "nxr/image.h"
+#include "nxr/pixels.h"
+
+using nxr::SetStatus;
+
+namespace {
+
+int CheckImage(const ImageBuffer* image) {
+  if (!nxr::IsInitialized()) return NXR_NOT_INITIALIZED;
+  return image && image->bits ? NXR_OK : NXR_NULL_IMAGE;
+}
+
+// A new black buffer; any failure of the constructor counts as "not made".
+ImageBuffer* NewImage(int width, int height, int* status) {
+  int st = 0;
+  ImageBuffer* image = NXR_CreateImageBuffer(width, height, &st);
+  if (st != NXR_OK || !image) {
+    if (image) NXR_DestroyImageBuffer(image);
+    SetStatus(status, NXR_OUT_OF_MEMORY);
+    return nullptr;
+  }
+  SetStatus(status, NXR_OK);
+  return image;
+}
+
+// trunc(v) for a size that must fit an int; -1 when it does not.
+int SizeOf(float v) {
+  if (!(v >= 0.0f)) return -1;
+  return v < 2147483520.0f ? static_cast<int>(v) : -1;
+}
+
+std::uint8_t Channel(double v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0, 255.0)); }
+
+// The clockwise quarter turn of source into destination (h wide, w high).
+void RotateClockwiseInto(const ImageBuffer* source, ImageBuffer* destination) {
+  const int w = source->width;
+  for (int i = 0; i < destination->height; ++i) {
+    std::uint8_t* out = nxr::MemoryRow(destination, i);
+    const int column = w - 1 - i;
+    for (int j = 0; j < destination->width; ++j)
+      std::memcpy(out + 3 * j, nxr::gauge::PixelAt(source, column, j), 3);
+  }
+}
+
+}  // namespace
+
+ImageBuffer* NXR_CutoutImagePortion(ImageBuffer* image, ROI portion, int* status) {
+  if (int st = CheckImage(image)) {
+    SetStatus(status, st);
+    return nullptr;
+  }
+  const int w = image->width, h = image->height;
+  int first = portion.bottom, last = portion.top;
+  if (image->coordinateSystemFlag == 1) {
+    first = h - 1 - portion.bottom;
+    last = h - 1 - portion.top;
+  }
+  if (!(portion.left < portion.right && portion.left >= 0 && portion.right <= w - 1 && first >= 0 &&
+        first < last && last <= h - 1)) {
+    SetStatus(status, NXR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  const int width = portion.right - portion.left + 1, height = last - first + 1;
+  ImageBuffer* out = NewImage(width, height, status);
+  if (!out) return nullptr;
+  for (int k = 0; k < height; ++k)
+    std::memcpy(nxr::MemoryRow(out, k), nxr::gauge::PixelAt(image, portion.left, first + k),
+                3 * static_cast<std::size_t>(width));
+  return out;
+}
+
+int NXR_FlipImageLeftToRight(ImageBuffer* image) {
+  if (int st = CheckImage(image)) return st;
+  const int w = image->width;
+  for (int y = 0; y < image->height; ++y) {
+    std::uint8_t* row = nxr::MemoryRow(image, y);
+    for (int x = 0; x < w / 2; ++x) std::swap_ranges(row + 3 * x, row + 3 * x + 3, row + 3 * (w - 1 - x));
+  }
+  return NXR_OK;
+}
+
+int NXR_FlipImageTopToBottom(ImageBuffer* image) {
+  if (int st = CheckImage(image)) return st;
+  const int h = image->height;
+  const std::size_t stride = static_cast<std::size_t>(nxr::RowStride(image->width));
+  std::vector<std::uint8_t> buffer;
+  if (!nxr::gauge::TryAllocate(buffer, stride)) return NXR_OUT_OF_MEMORY;
+  for (int i = 0; i < h / 2; ++i) {
+    std::uint8_t* a = nxr::MemoryRow(image, i);
+    std::uint8_t* b = nxr::MemoryRow(image, h - 1 - i);
+    std::memcpy(buffer.data(), a, stride);
+    std::memcpy(a, b, stride);
+    std::memcpy(b, buffer.data(), stride);
+  }
+  return NXR_OK;
+}
+
+ImageBuffer* NXR_ResizeImage(ImageBuffer* image, float scale, int* status) {
+  if (int st = CheckImage(image)) {
+    SetStatus(status, st);
+    return nullptr;
+  }
+  const int w = image->width, h = image->height;
+  const int W = SizeOf(static_cast<float>(w) * scale), H = SizeOf(static_cast<float>(h) * scale);
+  if (!(scale > 0.0f) || (W >= 0 && W < 2) || (H >= 0 && H < 2)) {
+    SetStatus(status, NXR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  std::vector<std::uint8_t> work;
+  if (W < 0 || H < 0 || !nxr::gauge::TryAllocate(work, static_cast<std::size_t>(h) * W * 3)) {
+    SetStatus(status, NXR_OUT_OF_MEMORY);
+    return nullptr;
+  }
+  ImageBuffer* out = NewImage(W, H, status);
+  if (!out) return nullptr;
+
+  // Horizontal pass: each source row into a work row of W pixels.
+  for (int y = 0; y < h; ++y) {
+    const std::uint8_t* src = nxr::MemoryRow(image, y);
+    std::uint8_t* dst = work.data() + static_cast<std::size_t>(y) * W * 3;
+    std::memcpy(dst, src, 3);
+    std::memcpy(dst + 3 * (W - 1), src + 3 * (w - 1), 3);
+    for (int i = 1; i < W - 1; ++i) {
+      const double xs = static_cast<double>(i) * (w - 1) / (W - 1);
+      const int j = static_cast<int>(std::floor(xs));
+      const double f = xs - j;
+      for (int c = 0; c < 3; ++c) {
+        const double a = src[3 * j + c], b = src[3 * (j + 1) + c];
+        dst[3 * i + c] = Channel(std::trunc((b - a) * f + a));
+      }
+    }
+  }
+  // Vertical pass: work rows into the new buffer.
+  const std::size_t rowBytes = static_cast<std::size_t>(W) * 3;
+  std::memcpy(nxr::MemoryRow(out, 0), work.data(), rowBytes);
+  std::memcpy(nxr::MemoryRow(out, H - 1), work.data() + (h - 1) * rowBytes, rowBytes);
+  for (int i = 1; i < H - 1; ++i) {
+    const double ys = static_cast<double>(i) * (h - 1) / (H - 1);
+    const int j = static_cast<int>(std::floor(ys));
+    const double f = ys - j;
+    const std::uint8_t* r0 = work.data() + j * rowBytes;
+    const std::uint8_t* r1 = r0 + rowBytes;
+    std::uint8_t* dst = nxr::MemoryRow(out, i);
+    for (std::size_t k = 0; k < rowBytes; ++k)
+      dst[k] = Channel(std::trunc((static_cast<double>(r1[k]) - r0[k]) * f + r0[k]));
+  }
+  return out;
+}
+
+ImageBuffer* NXR_ArbitraryImageRotation(ImageBuffer* image, float angleDegrees, int interpolation,
+                                        RgbColor fill, int* status) {
+  if (int st = CheckImage(image)) {
+    SetStatus(status, st);
+    return nullptr;
+  }
+  if (image->width < 4 || image->height < 4) {
+    SetStatus(status, NXR_NULL_IMAGE);
+    return nullptr;
+  }
+  if (!(angleDegrees >= 0.0f && angleDegrees <= 360.0f) || (interpolation != 0 && interpolation != 1)) {
+    SetStatus(status, NXR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  const int w = image->width, h = image->height;
+  const float C = angleDegrees * 3.1415927f / 180.0f;
+  const float J = static_cast<float>(std::sqrt(static_cast<double>(w) * w + static_cast<double>(h) * h));
+  int W, H;
+  if ((angleDegrees >= 0.0f && angleDegrees <= 90.0f) || (angleDegrees >= 180.0f && angleDegrees <= 270.0f)) {
+    const float L = std::atan2(static_cast<float>(h), static_cast<float>(w));
+    W = static_cast<int>(std::fabs(std::sin(nxr::gauge::kHalfPi - std::fabs(L - C))) * J);
+    H = static_cast<int>(std::fabs(std::sin(std::fabs(C + L))) * J);
+  } else {
+    const float K = std::atan2(static_cast<float>(w), static_cast<float>(h));
+    float D = C;
+    while (D > 1.570796326794895) D -= nxr::gauge::kHalfPi;
+    W = static_cast<int>(std::fabs(std::sin(nxr::gauge::kHalfPi - std::fabs(K - D))) * J);
+    H = static_cast<int>(std::fabs(std::sin(std::fabs(D + K))) * J);
+  }
+  ImageBuffer* out = NewImage(W, H, status);
+  if (!out) return nullptr;
+
+  const float qx = (W - 1) / 2.0f, qy = (H - 1) / 2.0f;
+  const float ox = (w - 1) / 2.0f, oy = (h - 1) / 2.0f;
+  const float c = std::cos(C), s = std::sin(C);
+  for (int i = 0; i < H; ++i) {
+    std::uint8_t* dst = nxr::MemoryRow(out, i);
+    for (int n = 0; n < W; ++n, dst += 3) {
+      const float xs = (n - qx) * c + (i - qy) * s + ox;
+      const float ys = (i - qy) * c - (n - qx) * s + oy;
+      if (interpolation == 0) {
+        const int x = static_cast<int>(xs), y = static_cast<int>(ys);
+        if (x >= 0 && x <= w - 1 && y >= 0 && y <= h - 1) {
+          std::memcpy(dst, nxr::gauge::PixelAt(image, x, y), 3);
+          continue;
+        }
+      } else {
+        const float x0 = std::floor(xs), x1 = std::ceil(xs), y0 = std::floor(ys), y1 = std::ceil(ys);
+        if (x0 >= 0.0f && x1 <= w - 1 && y0 >= 0.0f && y1 <= h - 1) {
+          const float fx = xs - x0, fy = ys - y0;
+          const std::uint8_t* p00 = nxr::gauge::PixelAt(image, static_cast<int>(x0), static_cast<int>(y0));
+          const std::uint8_t* p10 = nxr::gauge::PixelAt(image, static_cast<int>(x1), static_cast<int>(y0));
+          const std::uint8_t* p01 = nxr::gauge::PixelAt(image, static_cast<int>(x0), static_cast<int>(y1));
+          const std::uint8_t* p11 = nxr::gauge::PixelAt(image, static_cast<int>(x1), static_cast<int>(y1));
+          for (int k = 0; k < 3; ++k) {
+            const float v = p00[k] + (p10[k] - p00[k]) * fx + (p01[k] - p00[k]) * fy +
+                            (p11[k] - p10[k] - p01[k] + p00[k]) * fx * fy;
+            dst[k] = Channel(v);
+          }
+          continue;
+        }
+      }
+      dst[0] = fill.B;
+      dst[1] = fill.G;
+      dst[2] = fill.R;
+    }
+  }
+  return out;
+}
+
+ImageBuffer* NXR_RotateImageClockwise(ImageBuffer* image, int* status) {
+  if (int st = CheckImage(image)) {
+    SetStatus(status, st);
+    return nullptr;
+  }
+  ImageBuffer* out = NewImage(image->height, image->width, status);
+  if (out) RotateClockwiseInto(image, out);
+  return out;
+}
+
+ImageBuffer* NXR_RotateImageCounterClockwise(ImageBuffer* image, int* status) {
+  if (int st = CheckImage(image)) {
+    SetStatus(status, st);
+    return nullptr;
+  }
+  ImageBuffer* out = NewImage(image->height, image->width, status);
+  if (!out) return nullptr;
+  const int h = image->height;
+  for (int j = 0; j < out->height; ++j) {
+    std::uint8_t* dst = nxr::MemoryRow(out, j);
+    for (int k = 0; k < out->width; ++k) std::memcpy(dst + 3 * k, nxr::gauge::PixelAt(image, j, h - 1 - k), 3);
+  }
+  return out;
+}
+
+int NXR_PutImageBufferDataIntoRotatedImageBuffer(ImageBuffer* source, ImageBuffer* destination) {
+  if (int st = CheckImage(source)) return st;
+  if (int st = CheckImage(destination)) return st;
+  if (destination->width != source->height || destination->height != source->width)
+    return NXR_SIZE_MISMATCH;
+  // A square image rotated into itself needs its pixels kept aside first.
+  if (destination == source) {
+    int st = 0;
+    ImageBuffer* rotated = NXR_RotateImageClockwise(source, &st);
+    if (!rotated) return st;
+    std::memcpy(destination->bits, rotated->bits,
+                static_cast<std::size_t>(nxr::RowStride(rotated->width)) * rotated->height);
+    NXR_DestroyImageBuffer(rotated);
+    return NXR_OK;
+  }
+  RotateClockwiseInto(source, destination);
+  return NXR_OK;
+}
+
+int NXR_ImageTranslation(ImageBuffer* destination, ImageBuffer* source, NXR_POINT_2Di offset,
+                         RgbColor fill) {
+  if (!nxr::IsInitialized()) return NXR_NOT_INITIALIZED;
+  if (!destination || !source || !destination->bits || !source->bits) return NXR_NULL_IMAGE;
+  if (destination->width != source->width || destination->height != source->height)
+    return NXR_DIFFERENT_IMAGES;
+  const int w = source->width, h = source->height;
+  // Translating in place: the fill below would erase the pixels to move.
+  std::vector<std::uint8_t> kept;
+  const std::uint8_t* bits = source->bits;
+  if (destination == source) {
+    const std::size_t bytes = static_cast<std::size_t>(nxr::RowStride(w)) * h;
+    if (!nxr::gauge::TryAllocate(kept, bytes)) return NXR_OUT_OF_MEMORY;
+    std::memcpy(kept.data(), source->bits, bytes);
+    bits = kept.data();
+  }
+  if (int st = NXR_SetImageColor(destination, fill)) return st;
+  // Columns whose source lies inside the image.
+  const long long firstX = std::max<long long>(0, -static_cast<long long>(offset.x));
+  const long long lastX = std::min<long long>(w - 1, static_cast<long long>(w) - 1 - offset.x);
+  if (firstX > lastX) return NXR_OK;
+  const std::size_t stride = static_cast<std::size_t>(nxr::RowStride(w));
+  for (int y = 0; y < h; ++y) {
+    const long long sy = static_cast<long long>(y) + offset.y;
+    if (sy < 0 || sy >= h) continue;
+    std::memcpy(nxr::MemoryRow(destination, y) + 3 * firstX,
+                bits + static_cast<std::size_t>(sy) * stride + 3 * (firstX + offset.x),
+                3 * static_cast<std::size_t>(lastX - firstX + 1));
+  }
+  return NXR_OK;
+}
