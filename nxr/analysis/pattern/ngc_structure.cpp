@@ -1,0 +1,208 @@
+// The NGC matcher's structure: creation, destruction, duplication, the
+// common tool-structure operations, its settings and the current pattern.
+#include <cstdlib>
+#include <new>
+
+#include "nxr/analysis/pattern/pattern_internal.h"
+#include "nxr/core/library.h"
+
+namespace nxr::pattern {
+namespace {
+
+analysis::RoiRecord& RoiOf(void* s) { return static_cast<NGCStructure*>(s)->roi; }
+int& GrayscaleVariableOf(void* s) { return static_cast<NGCStructure*>(s)->grayscaleVar; }
+
+void UnloadPattern(NGCPatternStructure* pattern) {
+  std::free(pattern->data);
+  *pattern = NGCPatternStructure{0, 0, nullptr, 0.0f};
+}
+
+void DeleteStructure(NGCStructure* ngc) {
+  if (ngc->pattern) {
+    UnloadPattern(ngc->pattern);
+    std::free(ngc->pattern);
+  }
+  delete ngc;
+}
+
+int Destroy(ImageBuffer* image) {
+  if (!image) return NXR_NULL_IMAGE;
+  const ToolSlot& slot = image->slots[kNgcPattern];
+  if (slot.present != 1 || !slot.structure) return NXR_NO_NGC_PATTERN;
+  DeleteStructure(static_cast<NGCStructure*>(analysis::DetachStructure(image, kNgcPattern)));
+  return NXR_OK;
+}
+
+int Duplicate(ImageBuffer* destination, const ImageBuffer* source) {
+  if (!destination || !source) return NXR_NULL_IMAGE;
+  const ToolSlot& slot = source->slots[kNgcPattern];
+  if (slot.present != 1 || !slot.structure) return NXR_NO_NGC_PATTERN;
+  if (destination->width != source->width || destination->height != source->height)
+    return NXR_DIFFERENT_IMAGES;
+  if (destination == source) return NXR_OK;
+  const auto& from = *static_cast<const NGCStructure*>(slot.structure);
+  NGCStructure* copy = new (std::nothrow) NGCStructure();
+  if (!copy) return NXR_OUT_OF_MEMORY;
+  try {
+    copy->roi = from.roi;
+    copy->searchPlane = from.searchPlane;
+    copy->matchThreshold = from.matchThreshold;
+    copy->grayscaleVar = from.grayscaleVar;
+    copy->decimation = from.decimation;
+    copy->correlationKind = from.correlationKind;
+    copy->matchCount = from.matchCount;
+    copy->matches = from.matches;
+  } catch (const std::bad_alloc&) {
+    delete copy;
+    return NXR_OUT_OF_MEMORY;
+  }
+  copy->pattern = from.pattern
+                      ? CopyPattern(*from.pattern)
+                      : static_cast<NGCPatternStructure*>(std::calloc(1, sizeof(NGCPatternStructure)));
+  if (!copy->pattern) {
+    delete copy;
+    return NXR_OUT_OF_MEMORY;
+  }
+  Destroy(destination);
+  analysis::AttachStructure(destination, kNgcPattern, copy);
+  return NXR_OK;
+}
+
+const bool registered =
+    RegisterToolFamily(kNgcPattern, {NXR_NO_NGC_PATTERN, Destroy, Duplicate});
+
+}  // namespace
+
+const analysis::ToolFamilyAccess kNgcFamily{kNgcPattern, NXR_NO_NGC_PATTERN, RoiOf,
+                                            GrayscaleVariableOf, nullptr};
+
+}  // namespace nxr::pattern
+
+using nxr::SetStatus;
+using nxr::pattern::kNgcFamily;
+
+int NXR_PatternMatchingNGCCreateStructure(ImageBuffer* image) {
+  if (const int s = nxr::analysis::CheckImage(image)) return s;
+  auto* ngc = new (std::nothrow) NGCStructure();
+  if (!ngc) return NXR_OUT_OF_MEMORY;
+  const std::size_t pixels = static_cast<std::size_t>(image->width) * image->height;
+  try {
+    ngc->searchPlane.assign(pixels, 0.0f);
+    ngc->matches.assign(pixels, nxr::pattern::NgcMatch{0.0f, 0.0f, 0.0f});
+  } catch (const std::bad_alloc&) {
+    delete ngc;
+    return NXR_OUT_OF_MEMORY;
+  }
+  ngc->pattern = static_cast<NGCPatternStructure*>(std::calloc(1, sizeof(NGCPatternStructure)));
+  if (!ngc->pattern) {
+    delete ngc;
+    return NXR_OUT_OF_MEMORY;
+  }
+  // A structure already on the slot would otherwise be lost.
+  nxr::pattern::Destroy(image);
+  nxr::analysis::AttachStructure(image, nxr::kNgcPattern, ngc);
+  return NXR_OK;
+}
+
+int NXR_PatternMatchingNGCDestroyStructure(ImageBuffer* image) {
+  NGCStructure* ngc = nullptr;
+  if (const int s = nxr::analysis::CheckStructure(image, kNgcFamily, &ngc)) return s;
+  return nxr::pattern::Destroy(image);
+}
+
+int NXR_PatternMatchingNGCDuplicateStructure(ImageBuffer* destination, ImageBuffer* source) {
+  if (!nxr::IsInitialized()) return NXR_NOT_INITIALIZED;
+  return nxr::pattern::Duplicate(destination, source);
+}
+
+int NXR_PatternMatchingNGCIsStructurePresent(ImageBuffer* image, int* status) {
+  return nxr::analysis::IsStructurePresent(image, nxr::kNgcPattern, status);
+}
+int NXR_PatternMatchingNGCClearROI(ImageBuffer* image) {
+  return nxr::analysis::ClearRoi(image, kNgcFamily);
+}
+int NXR_PatternMatchingNGCSetROI(ImageBuffer* image, const ROI* roi) {
+  return nxr::analysis::SetRoi(image, kNgcFamily, roi);
+}
+ROI NXR_PatternMatchingNGCGetROI(ImageBuffer* image, int* status) {
+  return nxr::analysis::GetRoi(image, kNgcFamily, status);
+}
+int NXR_PatternMatchingNGCGetROIFlag(ImageBuffer* image, int* status) {
+  return nxr::analysis::GetRoiFlag(image, kNgcFamily, status);
+}
+int NXR_PatternMatchingNGCSetROIFlag(ImageBuffer* image, int flag) {
+  return nxr::analysis::SetRoiFlag(image, kNgcFamily, flag);
+}
+int NXR_PatternMatchingNGCGetGrayscaleVar(ImageBuffer* image) {
+  int status = 0;
+  const int selector = nxr::analysis::GetGrayscaleVar(image, kNgcFamily, 0, &status);
+  return status == NXR_OK ? selector : status;
+}
+int NXR_PatternMatchingNGCSetGrayscaleVar(ImageBuffer* image, int selector) {
+  return nxr::analysis::SetGrayscaleVar(image, kNgcFamily, selector);
+}
+int NXR_PatternMatchingNGCDrawROI(ImageBuffer* image) {
+  return nxr::analysis::DrawRoi(image, kNgcFamily);
+}
+int NXR_PatternMatchingNGCDrawROIIndirect(ImageBuffer* source, ImageBuffer* destination,
+                                          int copyFlag) {
+  return nxr::analysis::DrawRoiIndirect(source, destination, kNgcFamily, copyFlag);
+}
+
+int NXR_PatternMatchingNGCSetMatchThreshold(ImageBuffer* image, float threshold) {
+  NGCStructure* ngc = nullptr;
+  if (const int s = nxr::analysis::CheckStructure(image, kNgcFamily, &ngc)) return s;
+  if (!(threshold >= 0.0f && threshold <= 1.0f)) return NXR_NGC_BAD_THRESHOLD;
+  ngc->matchThreshold = threshold;
+  return NXR_OK;
+}
+
+float NXR_PatternMatchingNGCGetMatchThreshold(ImageBuffer* image, int* status) {
+  NGCStructure* ngc = nullptr;
+  const int s = nxr::analysis::CheckStructure(image, kNgcFamily, &ngc);
+  SetStatus(status, s);
+  return s == NXR_OK ? ngc->matchThreshold : 0.0f;
+}
+
+int NXR_PatternMatchingNGCSetCalculationParams(ImageBuffer* image, NGCCalculationParams params) {
+  NGCStructure* ngc = nullptr;
+  if (const int s = nxr::analysis::CheckStructure(image, kNgcFamily, &ngc)) return s;
+  if (params.decimation < 1 || static_cast<unsigned>(params.correlationKind) > 1u)
+    return NXR_INVALID_PARAMETER;
+  ngc->decimation = params.decimation;
+  ngc->correlationKind = params.correlationKind;
+  return NXR_OK;
+}
+
+int NXR_PatternMatchingNGCGetCalculationParams(ImageBuffer* image, int* params) {
+  NGCStructure* ngc = nullptr;
+  if (const int s = nxr::analysis::CheckStructure(image, kNgcFamily, &ngc)) return s;
+  if (!params) return NXR_INVALID_PARAMETER;
+  params[0] = ngc->decimation;
+  params[1] = ngc->correlationKind;
+  return NXR_OK;
+}
+
+NGCPatternStructure* NXR_PatternMatchingNGCGetPattern(ImageBuffer* image, int* status) {
+  NGCStructure* ngc = nullptr;
+  int s = nxr::analysis::CheckStructure(image, kNgcFamily, &ngc);
+  if (s == NXR_OK && !ngc->pattern) s = NXR_NGC_NO_PATTERN;
+  SetStatus(status, s);
+  return s == NXR_OK ? ngc->pattern : nullptr;
+}
+
+int NXR_PatternMatchingNGCSetPattern(ImageBuffer* image, NGCPatternStructure* pattern) {
+  NGCStructure* ngc = nullptr;
+  if (const int s = nxr::analysis::CheckStructure(image, kNgcFamily, &ngc)) return s;
+  if (!pattern) return NXR_NGC_NO_PATTERN;
+  ngc->pattern = pattern;
+  return NXR_OK;
+}
+
+int NXR_PatternMatchingNGCUnLoadPattern(ImageBuffer* image) {
+  NGCStructure* ngc = nullptr;
+  if (const int s = nxr::analysis::CheckStructure(image, kNgcFamily, &ngc)) return s;
+  if (!ngc->pattern) return NXR_NGC_NO_PATTERN;
+  nxr::pattern::UnloadPattern(ngc->pattern);
+  return NXR_OK;
+}

@@ -1,0 +1,220 @@
+// What the pattern matchers share inside the library: their family
+// structures, the rotated-pattern correlation, angle wrapping and the
+// edge-pixel helpers of the two feature-based matchers.
+#pragma once
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "nxr/analysis/common/tool_structure.h"
+#include "nxr/pattern.h"
+
+namespace nxr::pattern {
+
+struct NgcMatch {
+  float x;
+  float y;
+  float score;
+};
+
+// An edge pixel of the search image that votes: its position relative to
+// the region's bottom-left corner, its edge direction and its vote weight.
+struct Voter {
+  int x;
+  int y;
+  float direction;
+  float weight;
+};
+
+}  // namespace nxr::pattern
+
+struct NGCStructure {
+  nxr::analysis::RoiRecord roi;
+  std::vector<float> searchPlane;
+  NGCPatternStructure* pattern = nullptr;
+  float matchThreshold = 0.9f;
+  int grayscaleVar = 3;
+  int decimation = 3;
+  int correlationKind = 1;
+  int matchCount = 0;
+  std::vector<nxr::pattern::NgcMatch> matches;  // room for width x height
+  // Work rows of the search, kept between analyses.
+  std::vector<float> scores;
+  std::vector<float> sums;
+};
+
+struct FBStructure {
+  nxr::analysis::RoiRecord roi;
+  std::vector<float> searchPlane, magnitudePlane, directionPlane;
+  FBPatternStructure* pattern = nullptr;
+  int grayscaleVar = 3;
+  float angularResolution = 5.0f;
+  float angularSearchStart = 0.0f;
+  float angularSearchEnd = 0.0f;
+  float minimumEdgeMagnitude = 0.3f;
+  int decimation = 20;
+  int gradientOperator = 0;
+  int degreesForAveraging = 10;
+  int optimizeForNegativeImages = 0;
+  int edgeWeighting = 0;
+  int correlationKind = 1;
+  int accumulatorWidth = 0, accumulatorHeight = 0;
+  int angleCount = 0;
+  std::vector<float> accumulators;  // angleCount planes, empty until prepared
+  std::vector<float> gradientYPlane, gradientXPlane;
+  // Work of the voting, kept between analyses.
+  std::vector<nxr::pattern::Voter> voters;
+  std::vector<int> offsets;
+};
+
+struct FastFBStructure {
+  nxr::analysis::RoiRecord roi;
+  std::vector<float> searchPlane, magnitudePlane, directionPlane;
+  FastFBPatternStructure* pattern = nullptr;
+  int grayscaleVar = 3;
+  float minimumEdgeMagnitude = 0.3f;
+  int decimation = 20;
+  int gradientOperator = 0;
+  int grayscaleLevelVariationRange = 50;
+  int edgeWeighting = 0;
+  int correlationKind = 1;
+  int orientationMethod = 0;
+  int accumulatorWidth = 0, accumulatorHeight = 0;
+  std::vector<float> accumulator;  // empty until prepared
+  std::vector<float> gradientYPlane, gradientXPlane;
+  std::vector<nxr::pattern::Voter> voters;  // work of the voting
+};
+
+namespace nxr::pattern {
+
+constexpr float kTwoPi = 6.28318530717958647692f;
+constexpr float kPi = 3.14159265358979323846f;
+
+// Adds or subtracts whole turns until the angle lies in [0, period).
+inline float WrapAngle(float a, float period) {
+  while (a < 0.0f) a += period;
+  while (a >= period) a -= period;
+  return a;
+}
+
+inline float DegreesToRadians(float degrees) {
+  return static_cast<float>(static_cast<double>(degrees) * 2.0 * 3.14159265358979323846 / 360.0);
+}
+
+// What the rotated-pattern correlation reads of a pattern.
+struct PatternView {
+  int width;
+  int height;
+  const float* data;
+  float pivotX;
+  float pivotY;
+  float mean;  // used by the average-normalised kind only
+};
+
+// |correlation| of the pattern laid with its pivot on (x, y) and rotated by
+// angle, over the pattern pixels that land inside valid; 0 when the
+// normaliser is below 1e-10. plane is width x ... floats of the image.
+float RotatedPatternCorrelation(const float* plane, int planeWidth,
+                                const analysis::GridRegion& valid, const PatternView& pattern,
+                                int correlationKind, float x, float y, float angle);
+
+// Mean of all width x height values (0 for none).
+float MeanOf(const float* data, int count);
+
+// Greatest value of the plane inside the region (0 for an empty region).
+float MaxInRegion(const float* plane, int width, const analysis::GridRegion& region);
+
+// Grey plane, gradient magnitude and direction of a whole pattern image.
+struct PatternGradient {
+  std::vector<float> magnitude;
+  std::vector<float> direction;
+};
+// data must hold the pattern's grey values; angleRange 1 wraps directions
+// into [0, pi). Status of the gradient operator, or 5.
+int ComputePatternGradient(ImageBuffer* pattern, int gradientOperator, const float* data,
+                           int angleRange, PatternGradient* out);
+
+// Releases the arrays of a feature-based pattern (either kind) and zeroes it.
+template <typename P>
+void UnloadFeaturePattern(P* pattern) {
+  if (pattern->entries) {
+    for (int b = 0; b < pattern->binCount; ++b) std::free(pattern->entries[b]);
+  }
+  std::free(pattern->entries);
+  std::free(pattern->entryCounts);
+  std::free(pattern->data);
+  *pattern = P{};
+}
+
+// Allocates entries[b] for entryCounts[b] records of stride floats each;
+// false (everything allocated freed, entries null) when memory runs out.
+bool AllocateEntryTable(int binCount, const int* counts, int stride, float*** entries);
+
+// Deep copies of the pattern structures; null when memory runs out.
+NGCPatternStructure* CopyPattern(const NGCPatternStructure& source);
+template <typename P>
+P* CopyFeaturePattern(const P& source, int stride) {
+  auto* copy = static_cast<P*>(std::malloc(sizeof(P)));
+  if (!copy) return nullptr;
+  *copy = source;
+  copy->entryCounts = nullptr;
+  copy->entries = nullptr;
+  copy->data = nullptr;
+  const std::size_t pixels = static_cast<std::size_t>(source.width) * source.height;
+  bool ok = true;
+  if (source.data && pixels > 0) {
+    copy->data = static_cast<float*>(std::malloc(pixels * sizeof(float)));
+    ok = copy->data != nullptr;
+    if (ok) std::memcpy(copy->data, source.data, pixels * sizeof(float));
+  }
+  if (ok && source.entryCounts && source.binCount > 0) {
+    copy->entryCounts = static_cast<int*>(std::malloc(source.binCount * sizeof(int)));
+    ok = copy->entryCounts != nullptr;
+    if (ok) std::memcpy(copy->entryCounts, source.entryCounts, source.binCount * sizeof(int));
+    if (ok && source.entries) {
+      ok = AllocateEntryTable(source.binCount, source.entryCounts, stride, &copy->entries);
+      for (int b = 0; ok && b < source.binCount; ++b)
+        if (source.entryCounts[b] > 0)
+          std::memcpy(copy->entries[b], source.entries[b],
+                      static_cast<std::size_t>(source.entryCounts[b]) * stride * sizeof(float));
+    }
+  }
+  if (!ok) {
+    UnloadFeaturePattern(copy);
+    std::free(copy);
+    return nullptr;
+  }
+  return copy;
+}
+
+// The edge pixels of the region that vote: magnitude above threshold, the
+// first and then every decimation-th in visiting order (rows from the
+// bottom, columns from the left). Their directions are also written to
+// directionPlane. angleRange 1 wraps directions into [0, pi).
+void CollectVoters(const float* magnitude, const float* gy, const float* gx, float* directionPlane,
+                   int width, const analysis::GridRegion& region, float threshold, int decimation,
+                   int uniformWeight, int angleRange, std::vector<Voter>* voters);
+
+// Teaching shared by both feature-based matchers: unloads the pattern, then
+// stores size, reference point (mirrored by the pattern image's coordinate
+// flag) and grey values and computes the gradient.
+template <typename P>
+int LoadFeaturePatternBase(P* p, ImageBuffer* pattern, NXR_POINT_2Df reference, int grayscaleVar,
+                           int gradientOperator, int angleRange, PatternGradient* gradient);
+// The entry tables: by edge direction (FB) or by grey level (fast FB).
+int BuildFbEntryTable(FBPatternStructure* p, const PatternGradient& g, float minimumEdgeMagnitude);
+int BuildFastFbEntryTable(FastFBPatternStructure* p, const PatternGradient& g,
+                          float minimumEdgeMagnitude);
+
+// Family accessors for the common operations.
+extern const analysis::ToolFamilyAccess kNgcFamily;
+extern const analysis::ToolFamilyAccess kFbFamily;
+extern const analysis::ToolFamilyAccess kFastFbFamily;
+
+// The two segments along the pattern's rotated axes through a match.
+int DrawMatchAxes(ImageBuffer* destination, const FBMatchResult& result, int width, int height,
+                  float referenceX, float referenceY);
+
+}  // namespace nxr::pattern
