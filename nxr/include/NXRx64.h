@@ -22,3 +22,5 @@
 #include "nxr/transforms.h"
 #include "nxr/drawing.h"
 #include "nxr/display.h"
+#include "nxr/pattern.h"
+#include "nxr/ocr.h"
