@@ -1,0 +1,378 @@
+// The acquisition exports that take a frame-grabber type: the library
+// test, the checks that come before the type, then the type's driver. A
+// driver's answer is passed through unchanged.
+#include "nxr/acquisition.h"
+#include "nxr/acquisition/directshow.h"
+#include "nxr/acquisition/grabber32.h"
+#include "nxr/acquisition/pixci.h"
+#include "nxr/acquisition/pseudo_devices.h"
+#include "nxr/acquisition/rotated_camera.h"
+#include "nxr/core/library.h"
+
+namespace nxr::acq {
+namespace {
+
+constexpr int kDirectShow = 6;
+constexpr int kPixci = 7;
+
+bool IsKnown(int type) { return type >= -1 && type <= 10; }
+
+// The status an export answers before its driver runs: 1 before the
+// library is initialised, 100 for an unknown type; 0 to go on.
+int Refusal(int type) {
+  if (!nxr::IsInitialized()) return NXR_NOT_INITIALIZED;
+  if (!IsKnown(type)) return NXR_ACQ_UNKNOWN_TYPE;
+  return NXR_OK;
+}
+
+// For exports with a value result: writes the refusal and tells whether
+// the export must return.
+bool Refused(int type, int* status) {
+  if (int refusal = Refusal(type)) {
+    SetStatus(status, refusal);
+    return true;
+  }
+  return false;
+}
+
+// The value exports of one type: answered with the status, 0 otherwise.
+int Unsupported(int* status) {
+  SetStatus(status, NXR_ACQ_NOT_SUPPORTED);
+  return 0;
+}
+
+}  // namespace
+}  // namespace nxr::acq
+
+using namespace nxr::acq;
+using nxr::SetStatus;
+
+// ---- every type ----------------------------------------------------------------
+
+int NXR_AcquisitionInitializeFramegrabber(FrameGrabberType type, int libraryFlag, const char* libraryFile) {
+  if (int refusal = Refusal(type)) return refusal;
+  if (pseudo::IsPseudo(type)) return pseudo::Initialize(type);
+  if (type == kDirectShow) return dshow::Initialize();
+  if (type == kPixci) return pixci::Initialize(libraryFlag, libraryFile);
+  return grabber32::Initialize(type);
+}
+
+int NXR_AcquisitionShutdownFramegrabber(FrameGrabberType type) {
+  if (int refusal = Refusal(type)) return refusal;
+  if (pseudo::IsPseudo(type)) return pseudo::Shutdown(type);
+  if (type == kDirectShow) return dshow::Shutdown();
+  if (type == kPixci) return pixci::Shutdown();
+  return grabber32::NotInitialized();
+}
+
+int NXR_AcquisitionIsFramegrabberInitialized(FrameGrabberType type, int* status) {
+  if (!nxr::IsInitialized()) return 1;
+  if (Refused(type, status)) return 0;
+  SetStatus(status, NXR_OK);
+  if (pseudo::IsPseudo(type)) return pseudo::IsInitialized(type);
+  if (type == kDirectShow) return dshow::IsInitialized(status);
+  if (type == kPixci) return pixci::IsInitialized(status);
+  return 0;
+}
+
+ImageBuffer* NXR_AcquisitionCreateCompatibleImageBuffer(FrameGrabberType type, int* status) {
+  if (Refused(type, status)) return nullptr;
+  SetStatus(status, NXR_OK);
+  if (pseudo::IsPseudo(type)) return nullptr;
+  if (type == kDirectShow) return dshow::CreateCompatibleImage(status);
+  if (type == kPixci) return pixci::CreateCompatibleImage(status);
+  SetStatus(status, grabber32::NotInitialized());
+  return nullptr;
+}
+
+int NXR_AcquisitionGetFramegrabberNativeImageWidth(FrameGrabberType type, int* status) {
+  if (!nxr::IsInitialized()) return 1;
+  if (Refused(type, status)) return 0;
+  if (pseudo::IsPseudo(type)) return pseudo::kWidth;
+  if (type == kDirectShow) return dshow::NativeWidth(status);
+  if (type == kPixci) return pixci::NativeWidth(status);
+  SetStatus(status, grabber32::NotInitialized());
+  return 0;
+}
+
+int NXR_AcquisitionGetFramegrabberNativeImageHeight(FrameGrabberType type, int* status) {
+  if (!nxr::IsInitialized()) return 1;
+  if (Refused(type, status)) return 0;
+  if (pseudo::IsPseudo(type)) return pseudo::kHeight;
+  if (type == kDirectShow) return dshow::NativeHeight(status);
+  if (type == kPixci) return pixci::NativeHeight(status);
+  SetStatus(status, grabber32::NotInitialized());
+  return 0;
+}
+
+int NXR_AcquisitionGrabSingleImage(ImageBuffer* image, FrameGrabberType type, int waitMs) {
+  if (int refusal = Refusal(type)) return refusal;
+  if (pseudo::IsPseudo(type)) return NXR_OK;
+  if (type == kDirectShow) return dshow::GrabSingleImage(image, waitMs);
+  if (type == kPixci) return pixci::GrabSingleImage(image, waitMs);
+  return grabber32::NotInitialized();
+}
+
+int NXR_AcquisitionGetImageDuringLiveVideo(ImageBuffer* image, FrameGrabberType type) {
+  if (int refusal = Refusal(type)) return refusal;
+  if (pseudo::IsPseudo(type)) return NXR_OK;
+  if (type == kDirectShow) return dshow::ImageDuringLiveVideo(image);
+  if (type == kPixci) return pixci::ImageDuringLiveVideo(image);
+  return grabber32::NotLive(type);
+}
+
+// The live-video starts and stops: type 3 has none of them.
+#define NXR_LIVE_START_STOP(Export, Params, DShowCall, PixciCall, Grabber32Answer) \
+  int Export Params {                                                            \
+    if (int refusal = Refusal(type)) return refusal;                             \
+    if (pseudo::IsPseudo(type)) return NXR_OK;                                   \
+    if (type == 3) return NXR_ACQ_NOT_SUPPORTED;                                 \
+    if (type == kDirectShow) return DShowCall;                                   \
+    if (type == kPixci) return PixciCall;                                        \
+    return Grabber32Answer;                                                      \
+  }
+
+NXR_LIVE_START_STOP(NXR_AcquisitionStartLiveVideo, (FrameGrabberType type), dshow::StartLiveVideo(),
+                    pixci::StartLiveVideo(), grabber32::NotInitialized())
+NXR_LIVE_START_STOP(NXR_AcquisitionStopLiveVideo, (FrameGrabberType type), dshow::StopLiveVideo(),
+                    pixci::StopLiveVideo(), grabber32::NotLive(type))
+NXR_LIVE_START_STOP(NXR_AcquisitionStartCaptureLiveVideo, (ImageBuffer * image, FrameGrabberType type),
+                    dshow::StartCaptureLiveVideo(image), pixci::StartCaptureLiveVideo(image),
+                    grabber32::NotInitialized())
+NXR_LIVE_START_STOP(NXR_AcquisitionStopCaptureLiveVideo, (FrameGrabberType type),
+                    dshow::StopCaptureLiveVideo(), pixci::StopCaptureLiveVideo(), grabber32::NotLive(type))
+NXR_LIVE_START_STOP(NXR_AcquisitionStartCaptureAndDisplayLiveVideo,
+                    (plat::Window * window, ImageBuffer* image, NXR_POINT_2Di origin, FrameGrabberType type),
+                    dshow::StartCaptureAndDisplayLiveVideo(window, image, origin),
+                    pixci::StartCaptureAndDisplayLiveVideo(window, image, origin), grabber32::NotInitialized())
+NXR_LIVE_START_STOP(NXR_AcquisitionStopCaptureAndDisplayLiveVideo, (FrameGrabberType type),
+                    dshow::StopCaptureAndDisplayLiveVideo(), pixci::StopCaptureLiveVideo(),
+                    grabber32::NotLive(type))
+#undef NXR_LIVE_START_STOP
+
+// ---- types 6 and 7 -------------------------------------------------------------
+
+int NXR_AcquisitionSetCameraNumber(FrameGrabberType type, int camera) {
+  if (int refusal = Refusal(type)) return refusal;
+  if (type == kDirectShow) return dshow::SetCameraNumber(camera);
+  if (type == kPixci) return pixci::SetCameraNumber(camera);
+  return NXR_ACQ_NOT_SUPPORTED;
+}
+
+int NXR_AcquisitionGetCameraNumber(FrameGrabberType type, int* status) {
+  if (Refused(type, status)) return 0;
+  if (type == kDirectShow) return dshow::GetCameraNumber(status);
+  if (type == kPixci) return pixci::GetCameraNumber(status);
+  return Unsupported(status);
+}
+
+int NXR_AcquisitionSetRotatedCameraFlag(FrameGrabberType type, int flag) {
+  if (int refusal = Refusal(type)) return refusal;
+  if (type == kDirectShow || type == kPixci) {
+    StoreRotatedCameraFlag(flag);
+    return NXR_OK;
+  }
+  return type == pseudo::kNoHardware ? int{NXR_OK} : int{NXR_ACQ_NOT_SUPPORTED};
+}
+
+int NXR_AcquisitionGetRotatedCameraFlag(FrameGrabberType type, int* status) {
+  if (!nxr::IsInitialized()) return 1;
+  if (Refused(type, status)) return 0;
+  if (type == kDirectShow || type == kPixci) {
+    SetStatus(status, NXR_OK);
+    return RotatedCameraFlag();
+  }
+  if (type == pseudo::kNoHardware) {
+    SetStatus(status, NXR_OK);
+    return 0;
+  }
+  return Unsupported(status);
+}
+
+int NXR_AcquisitionDoesFramegrabberSupportRotatedCamera(FrameGrabberType type, int* status) {
+  if (Refused(type, status)) return 0;
+  SetStatus(status, NXR_OK);
+  return type == kDirectShow || type == kPixci ? 1 : 0;
+}
+
+int NXR_AcquisitionDoesFramegrabberSupportLiveVideoImageCropping(FrameGrabberType type, int* status) {
+  if (Refused(type, status)) return 0;
+  SetStatus(status, NXR_OK);
+  return type == kPixci ? 1 : 0;
+}
+
+int NXR_AcquisitionDoesFramegrabberSupportSingleBufferLiveVideoCapture(FrameGrabberType type, int* status) {
+  return NXR_AcquisitionDoesFramegrabberSupportLiveVideoImageCropping(type, status);
+}
+
+// ---- type 7 only ------------------------------------------------------------------
+
+#define NXR_PIXCI_ONLY(Export, Params, Call)         \
+  int Export Params {                                \
+    if (int refusal = Refusal(type)) return refusal; \
+    if (type != kPixci) return NXR_ACQ_NOT_SUPPORTED; \
+    return Call;                                     \
+  }
+
+NXR_PIXCI_ONLY(NXR_AcquisitionSetCameraFormatFile, (FrameGrabberType type, const char* path),
+               pixci::SetFormatFile(path))
+NXR_PIXCI_ONLY(NXR_AcquisitionUnSetCameraFormatFile, (FrameGrabberType type), pixci::UnsetFormatFile())
+NXR_PIXCI_ONLY(NXR_AcquisitionReadInCameraFormatFile, (FrameGrabberType type), pixci::ReadInFormatFile())
+NXR_PIXCI_ONLY(NXR_AcquisitionSerialConfig,
+               (FrameGrabberType type, float baudRate, int dataBits, int parity, int stopBits),
+               pixci::SerialConfigure(baudRate, dataBits, parity, stopBits))
+NXR_PIXCI_ONLY(NXR_AcquisitionSerialRead, (FrameGrabberType type, char* buffer, int count),
+               pixci::SerialRead(buffer, count))
+NXR_PIXCI_ONLY(NXR_AcquisitionSerialWrite, (FrameGrabberType type, const char* text), pixci::SerialWrite(text))
+NXR_PIXCI_ONLY(NXR_AcquisitionGetCameraExposureAndReadoutValues,
+               (FrameGrabberType type, int* exposure, int* readout),
+               pixci::GetExposureAndReadout(exposure, readout))
+NXR_PIXCI_ONLY(NXR_AcquisitionSetCameraExposureAndReadoutValues,
+               (FrameGrabberType type, int exposure, int readout), pixci::SetExposureAndReadout(exposure, readout))
+NXR_PIXCI_ONLY(NXR_AcquisitionToggleBetweenFreeRunAndTriggeredCaptureModes,
+               (FrameGrabberType type, int mode, int cameraKind), pixci::SetTriggerMode(mode, cameraKind))
+NXR_PIXCI_ONLY(NXR_AcquisitionSetFramegrabberLiveVideoImageCroppedSize,
+               (FrameGrabberType type, NXR_POINT_2Di origin, NXR_SIZE_2Di size), pixci::SetCroppedSize(origin, size))
+#undef NXR_PIXCI_ONLY
+
+float NXR_AcquisitionGetCameraPixelClockFrequency(FrameGrabberType type, int* status) {
+  if (!nxr::IsInitialized()) {
+    SetStatus(status, NXR_NOT_INITIALIZED);
+    return 0.0f;
+  }
+  if (!IsKnown(type)) return 100.0f;
+  if (type == kPixci) return pixci::PixelClockFrequency(status);
+  SetStatus(status, NXR_ACQ_NOT_SUPPORTED);
+  return 0.0f;
+}
+
+int NXR_AcquisitionToggleBetweenSingleAndDoubleBufferLiveVideoCaptureModes(FrameGrabberType type, int mode) {
+  if (!nxr::IsInitialized()) return NXR_NOT_INITIALIZED;
+  if (static_cast<unsigned>(mode) > 1u) return NXR_INVALID_PARAMETER;
+  if (int refusal = Refusal(type)) return refusal;
+  if (type != kPixci) return NXR_ACQ_NOT_SUPPORTED;
+  return pixci::SetBufferMode(mode);
+}
+
+// Cropping exists on type 7 alone; everything else reports the standard
+// 640 x 480 with the reason in the status.
+int NXR_AcquisitionGetFramegrabberCroppedImageWidth(FrameGrabberType type, int* status) {
+  if (Refused(type, status)) return pseudo::kWidth;
+  if (type == kPixci) return pixci::CroppedWidth(status);
+  SetStatus(status, NXR_ACQ_NOT_SUPPORTED);
+  return pseudo::kWidth;
+}
+
+int NXR_AcquisitionGetFramegrabberCroppedImageHeight(FrameGrabberType type, int* status) {
+  if (Refused(type, status)) return pseudo::kHeight;
+  if (type == kPixci) return pixci::CroppedHeight(status);
+  SetStatus(status, NXR_ACQ_NOT_SUPPORTED);
+  return pseudo::kHeight;
+}
+
+void* NXR_AcquisitionGetImageCaptureNotificationEventHandle(FrameGrabberType type, int* status) {
+  if (Refused(type, status)) return nullptr;
+  if (type == kPixci) return pixci::CreateCaptureEvent(status);
+  SetStatus(status, NXR_ACQ_NOT_SUPPORTED);
+  return nullptr;
+}
+
+int NXR_AcquisitionFreeImageCaptureNotificationEventHandle(FrameGrabberType type, void* event) {
+  if (!nxr::IsInitialized()) return NXR_NOT_INITIALIZED;
+  if (!event) return NXR_INVALID_PARAMETER;
+  if (int refusal = Refusal(type)) return refusal;
+  if (type != kPixci) return NXR_ACQ_NOT_SUPPORTED;
+  return pixci::FreeCaptureEvent(event);
+}
+
+// ---- the live image stream: type 7, and type -1 without hardware -------------------
+
+#define NXR_STREAM(Export, Params, Call)                    \
+  int Export Params {                                       \
+    if (int refusal = Refusal(type)) return refusal;        \
+    if (type == pseudo::kNoHardware) return NXR_OK;         \
+    if (type != kPixci) return NXR_ACQ_NOT_SUPPORTED;       \
+    return Call;                                            \
+  }
+
+NXR_STREAM(NXR_AcquisitionInitEnvironmentForLiveImageStreamCapture, (FrameGrabberType type),
+           pixci::StreamEnvironment())
+NXR_STREAM(NXR_AcquisitionShutdownEnvironmentForLiveImageStreamCapture, (FrameGrabberType type),
+           pixci::StreamEnvironment())
+NXR_STREAM(NXR_AcquisitionStartLiveImageStreamCapture, (FrameGrabberType type), pixci::StartStream())
+NXR_STREAM(NXR_AcquisitionStopLiveImageStreamCapture, (FrameGrabberType type), pixci::StopStream())
+NXR_STREAM(NXR_AcquisitionGetImageDuringLiveImageStreamCapture, (FrameGrabberType type, ImageBuffer* image),
+           pixci::GetStreamImage(image))
+#undef NXR_STREAM
+
+int NXR_AcquisitionIsNewImageAvailableFromLiveImageStreamCapture(FrameGrabberType type, int* status) {
+  if (Refused(type, status)) return 0;
+  if (type == pseudo::kNoHardware) {
+    SetStatus(status, NXR_OK);
+    return 0;
+  }
+  if (type == kPixci) return pixci::IsNewStreamImageAvailable(status);
+  return Unsupported(status);
+}
+
+// ---- the 32-bit families' own operations ------------------------------------------
+
+int NXR_AcquisitionStartDisplayLiveVideo(plat::Window*, NXR_POINT_2Di, FrameGrabberType type) {
+  if (int refusal = Refusal(type)) return refusal;
+  if (pseudo::IsPseudo(type)) return NXR_OK;
+  return type == 3 ? grabber32::NotInitialized() : NXR_ACQ_NOT_SUPPORTED;
+}
+
+int NXR_AcquisitionStopDisplayLiveVideo(ImageBuffer*, FrameGrabberType type) {
+  if (int refusal = Refusal(type)) return refusal;
+  if (pseudo::IsPseudo(type)) return NXR_OK;
+  return type == 3 ? grabber32::NotLive(type) : NXR_ACQ_NOT_SUPPORTED;
+}
+
+namespace {
+
+// An operation that only the listed 32-bit families have; theirs answers
+// "not initialised".
+int Grabber32Only(int type, std::initializer_list<int> families) {
+  if (int refusal = Refusal(type)) return refusal;
+  for (int family : families) {
+    if (family == type) return grabber32::NotInitialized();
+  }
+  return NXR_ACQ_NOT_SUPPORTED;
+}
+
+int SmartCameraValue(int type, int* status) {
+  if (Refused(type, status)) return 0;
+  SetStatus(status, type == 8 || type == 9 ? grabber32::NotInitialized() : NXR_ACQ_NOT_SUPPORTED);
+  return 0;
+}
+
+}  // namespace
+
+int NXR_AcquisitionIsThereAGoodVideoSignal(FrameGrabberType type, int*) { return Grabber32Only(type, {0, 3, 4}); }
+int NXR_AcquisitionGetVideoInputFormatAndChannel(FrameGrabberType type, int*, int*, int*) {
+  return Grabber32Only(type, {0, 3, 4, 5});
+}
+int NXR_AcquisitionSetVideoInputFormatAndChannel(FrameGrabberType type, int, int, int) {
+  return Grabber32Only(type, {0, 3, 4, 5});
+}
+// The camera-file procedure is never bound in this build; calling through
+// it would jump to nothing, so the families answer as not initialised.
+int NXR_AcquisitionLoadCamFile(FrameGrabberType type, int) { return Grabber32Only(type, {1, 2}); }
+
+int NXR_AcquisitionGetShutterSpeed(FrameGrabberType type, int* status) { return SmartCameraValue(type, status); }
+int NXR_AcquisitionGetGain(FrameGrabberType type, int* status) { return SmartCameraValue(type, status); }
+int NXR_AcquisitionGetCDS(FrameGrabberType type, int* status) { return SmartCameraValue(type, status); }
+int NXR_AcquisitionGetClamp(FrameGrabberType type, int* status) { return SmartCameraValue(type, status); }
+int NXR_AcquisitionSetShutterSpeed(FrameGrabberType type, int) { return Grabber32Only(type, {8, 9}); }
+int NXR_AcquisitionSetGain(FrameGrabberType type, int) { return Grabber32Only(type, {8, 9}); }
+int NXR_AcquisitionSetCDS(FrameGrabberType type, int) { return Grabber32Only(type, {8, 9}); }
+int NXR_AcquisitionSetClamp(FrameGrabberType type, int) { return Grabber32Only(type, {8, 9}); }
+
+int NXR_AcquisitionGetGammaAndThreshold(FrameGrabberType type, int* gamma, int* threshold) {
+  if (gamma) *gamma = 0;
+  if (threshold) *threshold = 0;
+  return Grabber32Only(type, {8, 9});
+}
+
+int NXR_AcquisitionSetGammaAndThreshold(FrameGrabberType type, int, int) { return Grabber32Only(type, {8, 9}); }

@@ -1,0 +1,38 @@
+// Test controls of the PIXCI library simulator, and the synthetic frames it
+// produces. Tests resolve the XclibSim_* procedures from the loaded
+// library, the same one the driver binds.
+#pragma once
+
+#include <cstdint>
+
+namespace xclibsim {
+
+// Frame buffer b, pixel (x, y) of the full frame, y from the top: blue,
+// green, red of a colour camera; a grey camera gives Grey().
+inline uint8_t Blue(long b, int x, int y) { return static_cast<uint8_t>(x + 7 * b + y / 8); }
+inline uint8_t Green(long, int, int y) { return static_cast<uint8_t>(y); }
+inline uint8_t Red(long b, int x, int y) { return static_cast<uint8_t>(x * y + b); }
+inline uint8_t Grey(long b, int x, int y) { return static_cast<uint8_t>(3 * x + y + 11 * b); }
+
+// Values the simulated camera reports.
+constexpr int32_t kClockFrequency = 40000;  // pixel clock 40 = frequency / divisor
+constexpr int32_t kClockDivisor = 1000;
+
+}  // namespace xclibsim
+
+extern "C" {
+// Frame size and colour dimension (1 grey, 3 colour) the next open reports.
+using XclibSimConfigureProc = void (*)(int width, int height, int colorDims);
+// 1: captured buffers change only by XclibSimCaptureNext; 0: every 10 ms.
+using XclibSimSetManualCaptureProc = void (*)(int manual);
+using XclibSimCaptureNextProc = void (*)();
+// The unit map of the last call that passed one, the buffers of the last
+// live start (0 for a single-buffer start's second buffer), the format file
+// of the last open ("" without one), the trigger mode set (1 free run, 4
+// triggered; 'f' or 'c' for a SILICON VIDEO camera).
+using XclibSimLastUnitMapProc = int (*)();
+using XclibSimLastLiveBuffersProc = void (*)(long* first, long* second);
+using XclibSimOpenedFormatFileProc = const char* (*)();
+using XclibSimTriggerModeProc = int (*)();
+using XclibSimIsLiveProc = int (*)();
+}
