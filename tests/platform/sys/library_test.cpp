@@ -11,10 +11,10 @@ TEST(LibraryNames, MapWindowsNamesToSharedObjects) {
 }
 
 TEST(LibraryNames, MissingLibraryIsReportedByName) {
-  EXPECT_EQ(plat::LoadLibrary("XCLIBW64.dll"), nullptr);
+  EXPECT_EQ(plat::LoadLibrary("QnAbsentVendor.dll"), nullptr);
   std::string why = plat::LastLibraryError();
-  EXPECT_NE(why.find("XCLIBW64.dll"), std::string::npos) << why;
-  EXPECT_NE(why.find("libXCLIBW64.so"), std::string::npos) << why;
+  EXPECT_NE(why.find("QnAbsentVendor.dll"), std::string::npos) << why;
+  EXPECT_NE(why.find("libQnAbsentVendor.so"), std::string::npos) << why;
 }
 
 TEST(LibraryNames, WindowsNameLoadsFromTheProgramFolder) {
