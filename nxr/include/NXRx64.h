@@ -28,3 +28,8 @@
 #include "nxr/pattern.h"
 #include "nxr/acquisition.h"
 #include "nxr/ocr.h"
+#include "nxr/align.h"
+#include "nxr/color.h"
+#include "nxr/focus.h"
+#include "nxr/fourpoint.h"
+#include "nxr/customer.h"

@@ -1,0 +1,225 @@
+// Colour analysis: the structure, the one-pass measurement of a grayscale
+// variable over the ROI, and the getters of its results.
+#include <cmath>
+#include <cstddef>
+#include <new>
+#include <vector>
+
+#include "nxr/analysis/common/tool_structure.h"
+#include "nxr/color.h"
+#include "nxr/core/grayscale.h"
+#include "nxr/grayscale.h"
+#include "nxr/core/library.h"
+
+namespace nxr::color {
+namespace {
+
+struct ColorAnalysisStructure {
+  analysis::RoiRecord roi;
+  std::vector<float> plane;  // width x height, rewritten over the ROI by each analysis
+  int grayscaleVariable = NXR_GRAY_LUMINANCE;
+  float average = 0.0f;
+  float minimum = 0.0f;
+  float maximum = 0.0f;
+  NXR_POINT_2Di minimumPosition{0, 0};
+  NXR_POINT_2Di maximumPosition{0, 0};
+  NXR_POINT_2Df centreOfMass{0.0f, 0.0f};
+};
+
+analysis::RoiRecord& RoiOf(void* structure) {
+  return static_cast<ColorAnalysisStructure*>(structure)->roi;
+}
+int& GrayscaleVariableOf(void* structure) {
+  return static_cast<ColorAnalysisStructure*>(structure)->grayscaleVariable;
+}
+
+const analysis::ToolFamilyAccess kFamily{kColorAnalysis, NXR_NO_COLOR_ANALYSIS, RoiOf,
+                                         GrayscaleVariableOf, nullptr};
+
+int Destroy(ImageBuffer* image) {
+  if (image == nullptr) return NXR_NULL_IMAGE;
+  const ToolSlot& slot = image->slots[kColorAnalysis];
+  if (slot.present != 1 || slot.structure == nullptr) return NXR_NO_COLOR_ANALYSIS;
+  delete static_cast<ColorAnalysisStructure*>(analysis::DetachStructure(image, kColorAnalysis));
+  return NXR_OK;
+}
+
+int Duplicate(ImageBuffer* destination, const ImageBuffer* source) {
+  if (destination == nullptr || source == nullptr) return NXR_NULL_IMAGE;
+  const ToolSlot& slot = source->slots[kColorAnalysis];
+  if (slot.present != 1 || slot.structure == nullptr) return NXR_NO_COLOR_ANALYSIS;
+  if (destination->width != source->width || destination->height != source->height)
+    return NXR_DIFFERENT_IMAGES;
+  if (destination == source) return NXR_OK;
+  ColorAnalysisStructure* copy = nullptr;
+  try {
+    copy = new ColorAnalysisStructure(*static_cast<const ColorAnalysisStructure*>(slot.structure));
+  } catch (const std::bad_alloc&) {
+    return NXR_OUT_OF_MEMORY;
+  }
+  Destroy(destination);
+  analysis::AttachStructure(destination, kColorAnalysis, copy);
+  return NXR_OK;
+}
+
+const bool registered =
+    RegisterToolFamily(kColorAnalysis, {NXR_NO_COLOR_ANALYSIS, Destroy, Duplicate});
+
+int Analyse(ImageBuffer* image, ColorAnalysisStructure& s) {
+  const analysis::GridRegion region = analysis::EffectiveRoi(s.roi, image->width, image->height);
+  if (region.Empty()) return NXR_INVALID_PARAMETER;
+  const ROI rect{region.left, region.top, region.right, region.bottom};
+  if (const int status = ConvertRoiToGrayscalePlane(image, s.grayscaleVariable, s.plane.data(), &rect))
+    return status;
+
+  const int w = image->width;
+  const float first = s.plane[static_cast<std::size_t>(region.bottom) * w + region.left];
+  float minimum = first, maximum = first;
+  NXR_POINT_2Di minimumAt{region.left, region.bottom}, maximumAt = minimumAt;
+  float sum = 0.0f, sumX = 0.0f, sumY = 0.0f;
+  for (int y = region.bottom; y <= region.top; ++y) {
+    const float* row = s.plane.data() + static_cast<std::ptrdiff_t>(y) * w;
+    for (int x = region.left; x <= region.right; ++x) {
+      const float v = row[x];
+      if (v < minimum) minimum = v, minimumAt = {x, y};
+      if (v > maximum) maximum = v, maximumAt = {x, y};
+      sum += v;
+      sumX += static_cast<float>(x) * v;
+      sumY += static_cast<float>(y) * v;
+    }
+  }
+  const float count = static_cast<float>(region.Width()) * static_cast<float>(region.Height());
+  s.average = sum / count;
+  s.minimum = minimum;
+  s.maximum = maximum;
+  s.minimumPosition = minimumAt;
+  s.maximumPosition = maximumAt;
+  s.centreOfMass = std::fabs(sum) > 1e-10f ? NXR_POINT_2Df{sumX / sum, sumY / sum}
+                                           : NXR_POINT_2Df{0.0f, 0.0f};
+  return NXR_OK;
+}
+
+// Reads one stored result; *status gets the check's code.
+template <typename T, typename Read>
+T Result(ImageBuffer* image, int* status, T errorValue, Read read) {
+  ColorAnalysisStructure* s = nullptr;
+  const int check = analysis::CheckStructure(image, kFamily, &s);
+  SetStatus(status, check);
+  return check == NXR_OK ? read(*s) : errorValue;
+}
+
+NXR_POINT_2Di ToCaller(const ImageBuffer* image, NXR_POINT_2Di p) {
+  if (image->coordinateSystemFlag != 0) p.y = image->height - 1 - p.y;
+  return p;
+}
+
+}  // namespace
+}  // namespace nxr::color
+
+using nxr::color::ColorAnalysisStructure;
+using nxr::color::kFamily;
+
+int NXR_ColorAnalysisCreateStructure(ImageBuffer* image) {
+  if (const int status = nxr::analysis::CheckImage(image)) return status;
+  ColorAnalysisStructure* s = nullptr;
+  try {
+    s = new ColorAnalysisStructure();
+    s->plane.resize(static_cast<std::size_t>(image->width) * static_cast<std::size_t>(image->height));
+  } catch (const std::bad_alloc&) {
+    delete s;
+    return NXR_OUT_OF_MEMORY;
+  }
+  nxr::color::Destroy(image);
+  nxr::analysis::AttachStructure(image, nxr::kColorAnalysis, s);
+  return NXR_OK;
+}
+
+int NXR_ColorAnalysisDestroyStructure(ImageBuffer* image) {
+  ColorAnalysisStructure* s = nullptr;
+  if (const int status = nxr::analysis::CheckStructure(image, kFamily, &s)) return status;
+  return nxr::color::Destroy(image);
+}
+
+int NXR_ColorAnalysisDuplicateStructure(ImageBuffer* destination, ImageBuffer* source) {
+  if (!nxr::IsInitialized()) return NXR_NOT_INITIALIZED;
+  return nxr::color::Duplicate(destination, source);
+}
+
+int NXR_ColorAnalysisIsStructurePresent(ImageBuffer* image, int* status) {
+  return nxr::analysis::IsStructurePresent(image, nxr::kColorAnalysis, status);
+}
+
+int NXR_ColorAnalysisClearROI(ImageBuffer* image) { return nxr::analysis::ClearRoi(image, kFamily); }
+
+int NXR_ColorAnalysisSetROI(ImageBuffer* image, const ROI* roi) {
+  return nxr::analysis::SetRoi(image, kFamily, roi);
+}
+
+ROI NXR_ColorAnalysisGetROI(ImageBuffer* image, int* status) {
+  return nxr::analysis::GetRoi(image, kFamily, status);
+}
+
+int NXR_ColorAnalysisGetROIFlag(ImageBuffer* image, int* status) {
+  return nxr::analysis::GetRoiFlag(image, kFamily, status);
+}
+
+int NXR_ColorAnalysisSetROIFlag(ImageBuffer* image, int flag) {
+  return nxr::analysis::SetRoiFlag(image, kFamily, flag);
+}
+
+int NXR_ColorAnalysisGetGrayscaleVar(ImageBuffer* image, int* status) {
+  return nxr::analysis::GetGrayscaleVar(image, kFamily, 0, status);
+}
+
+int NXR_ColorAnalysisSetGrayscaleVar(ImageBuffer* image, int selector) {
+  return nxr::analysis::SetGrayscaleVar(image, kFamily, selector);
+}
+
+int NXR_ColorAnalysisDrawROI(ImageBuffer* image) { return nxr::analysis::DrawRoi(image, kFamily); }
+
+int NXR_ColorAnalysisDrawROIIndirect(ImageBuffer* source, ImageBuffer* destination, int copyFlag) {
+  return nxr::analysis::DrawRoiIndirect(source, destination, kFamily, copyFlag);
+}
+
+int NXR_ColorAnalysis(ImageBuffer* image) {
+  ColorAnalysisStructure* s = nullptr;
+  if (const int status = nxr::analysis::CheckStructure(image, kFamily, &s)) return status;
+  return nxr::color::Analyse(image, *s);
+}
+
+float NXR_ColorAnalysisGetAverage(ImageBuffer* image, int* status) {
+  return nxr::color::Result(image, status, 0.0f,
+                            [](const ColorAnalysisStructure& s) { return s.average; });
+}
+
+float NXR_ColorAnalysisGetMin(ImageBuffer* image, int* status) {
+  return nxr::color::Result(image, status, 0.0f,
+                            [](const ColorAnalysisStructure& s) { return s.minimum; });
+}
+
+float NXR_ColorAnalysisGetMax(ImageBuffer* image, int* status) {
+  return nxr::color::Result(image, status, 0.0f,
+                            [](const ColorAnalysisStructure& s) { return s.maximum; });
+}
+
+NXR_POINT_2Di NXR_ColorAnalysisGetMinPos(ImageBuffer* image, int* status) {
+  return nxr::color::Result(image, status, NXR_POINT_2Di{0, 0}, [image](const ColorAnalysisStructure& s) {
+    return nxr::color::ToCaller(image, s.minimumPosition);
+  });
+}
+
+NXR_POINT_2Di NXR_ColorAnalysisGetMaxPos(ImageBuffer* image, int* status) {
+  return nxr::color::Result(image, status, NXR_POINT_2Di{0, 0}, [image](const ColorAnalysisStructure& s) {
+    return nxr::color::ToCaller(image, s.maximumPosition);
+  });
+}
+
+NXR_POINT_2Df NXR_ColorAnalysisGetCenterOfMassPos(ImageBuffer* image, int* status) {
+  return nxr::color::Result(image, status, NXR_POINT_2Df{0.0f, 0.0f},
+                            [image](const ColorAnalysisStructure& s) {
+                              NXR_POINT_2Df p = s.centreOfMass;
+                              if (image->coordinateSystemFlag != 0)
+                                p.y = static_cast<float>(image->height) - 1.0f - p.y;
+                              return p;
+                            });
+}
