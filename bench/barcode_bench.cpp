@@ -1,0 +1,203 @@
+// Barcode reading: read time and read rate over a fixed set of generated
+// Data Matrix and Code 39 images (the committed test fixtures rendered at a
+// few module sizes and angles), beside zxing-cpp and libdmtx on the same
+// images in the same run. Counter "read_rate" is the fraction of images
+// read with the encoded text.
+#define ZX_USE_UTF8 1
+#include <ZXing/ReadBarcode.h>
+#include <benchmark/benchmark.h>
+#include <dmtx.h>
+
+#include <filesystem>
+#include <opencv2/imgproc.hpp>
+#include <string>
+#include <vector>
+
+#include "NXRx64.h"
+
+namespace {
+
+struct Sample {
+  cv::Mat grey;  // top row first
+  std::string text;
+  ImageBuffer* image = nullptr;
+};
+
+cv::Mat LoadFixture(const std::string& name) {
+  const auto path = std::filesystem::path(__FILE__).parent_path().parent_path() / "tests" /
+                    "data" / "barcodes" / (name + ".bmp");
+  int status = 0;
+  ImageBuffer* image = NXR_ReadWindowsBitmapFile(path.c_str(), &status);
+  if (image == nullptr) return {};
+  const int w = NXR_GetImageWidth(image, nullptr), h = NXR_GetImageHeight(image, nullptr);
+  std::vector<unsigned char> rgb(3 * w * h);
+  NXR_GetImageData(image, rgb.data(), w, h);
+  NXR_DestroyImageBuffer(image);
+  cv::Mat grey(h, w, CV_8UC1);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) grey.at<unsigned char>(h - 1 - y, x) = rgb[3 * (y * w + x)];
+  return grey;
+}
+
+cv::Mat Render(const cv::Mat& fixture, double module, double rowScale, double angle) {
+  cv::Mat scaled, framed, out;
+  cv::resize(fixture, scaled, cv::Size(), module, rowScale, cv::INTER_NEAREST);
+  cv::copyMakeBorder(scaled, framed, 16, 16, 16, 16, cv::BORDER_CONSTANT, cv::Scalar(255));
+  const cv::Point2f centre(framed.cols / 2.0f, framed.rows / 2.0f);
+  cv::Mat m = cv::getRotationMatrix2D(centre, angle, 1.0);
+  const cv::Rect2f box =
+      cv::RotatedRect(centre, framed.size(), static_cast<float>(angle)).boundingRect2f();
+  m.at<double>(0, 2) += box.width / 2.0 - centre.x;
+  m.at<double>(1, 2) += box.height / 2.0 - centre.y;
+  cv::warpAffine(framed, out, m,
+                 cv::Size(static_cast<int>(box.width) + 1, static_cast<int>(box.height) + 1),
+                 cv::INTER_LINEAR, cv::BORDER_CONSTANT, cv::Scalar(255));
+  cv::GaussianBlur(out, out, cv::Size(), 0.7);
+  return out;
+}
+
+ImageBuffer* ToImage(const cv::Mat& grey) {
+  int status = 0;
+  ImageBuffer* image = NXR_CreateImageBuffer(grey.cols, grey.rows, &status);
+  std::vector<unsigned char> rgb(3 * grey.cols * grey.rows);
+  for (int y = 0; y < grey.rows; ++y)
+    for (int x = 0; x < grey.cols; ++x) {
+      unsigned char* p = &rgb[3 * (y * grey.cols + x)];
+      p[0] = p[1] = p[2] = grey.at<unsigned char>(grey.rows - 1 - y, x);
+    }
+  NXR_SetImageData(image, rgb.data(), grey.cols, grey.rows);
+  return image;
+}
+
+struct Set {
+  std::vector<Sample> matrix, linear;
+  Set() {
+    NXR_Initialize();
+    const std::pair<const char*, const char*> symbols[] = {
+        {"dm_10x10_A", "A"},
+        {"dm_14x14_ascii", "Lot 42/7"},
+        {"dm_18x18_c40", "PART 7734 REV C"},
+        {"dm_24x24_c40", "SERIAL NUMBER 0048213 OK"},
+        {"dm_32x32_ascii", "https://example.org/item?id=31415&lot=9"},
+        {"dm_52x52_c40", "GAUGE STATION 12 CALIBRATION RECORD 2024 09 17 OPERATOR 4471 PASS"},
+    };
+    for (const auto& [name, text] : symbols)
+      for (double angle : {0.0, 23.0, 90.0, 200.0})
+        for (double module : {4.0, 7.0}) {
+          Sample s{Render(LoadFixture(name), module, module, angle), text};
+          s.image = ToImage(s.grey);
+          NXR_2DBarCodeCreateStructure(s.image);
+          const ROI roi{0, s.grey.rows - 1, s.grey.cols - 1, 0};
+          NXR_2DBarCodeSetROI(s.image, &roi);
+          matrix.push_back(s);
+        }
+    const std::pair<const char*, const char*> linears[] = {
+        {"c39_ABC", "ABC"}, {"c39_long", "PN-7734.A"}, {"c39_plusA_plusB", "+A+B"}};
+    for (const auto& [name, text] : linears)
+      for (double module : {3.0, 5.0}) {
+        Sample s{Render(LoadFixture(name), module, 6.0, 0.0), text};
+        s.image = ToImage(s.grey);
+        NXR_1DBarCodeCreateStructure(s.image);
+        BarCode1DSymbologyParams p{1, 0, 5, 0, 0, 5};
+        NXR_1DBarCodeSetSymbologyParams(s.image, &p);
+        linear.push_back(s);
+      }
+  }
+};
+
+const Set& Images() {
+  static const Set set;
+  return set;
+}
+
+void DataMatrixOurs(benchmark::State& state) {
+  const Set& set = Images();
+  int read = 0, total = 0;
+  for (auto _ : state)
+    for (const Sample& s : set.matrix) {
+      char text[256] = "";
+      NXR_2DBarCodePrepareCalculations(s.image);
+      const bool ok = NXR_2DBarCodeLocateBarcode(s.image) == 0 &&
+                      NXR_2DBarCodeReadBarcode(s.image, text, sizeof text, nullptr) == 0;
+      read += ok && s.text == text;
+      ++total;
+    }
+  state.counters["read_rate"] = static_cast<double>(read) / total;
+}
+
+void DataMatrixZxing(benchmark::State& state) {
+  const Set& set = Images();
+  int read = 0, total = 0;
+  const auto hints = ZXing::DecodeHints().setFormats(ZXing::BarcodeFormat::DataMatrix);
+  for (auto _ : state)
+    for (const Sample& s : set.matrix) {
+      const ZXing::ImageView view(s.grey.data, s.grey.cols, s.grey.rows, ZXing::ImageFormat::Lum,
+                                  static_cast<int>(s.grey.step));
+      const ZXing::Result result = ZXing::ReadBarcode(view, hints);
+      read += result.isValid() && result.text() == s.text;
+      ++total;
+    }
+  state.counters["read_rate"] = static_cast<double>(read) / total;
+}
+
+void DataMatrixDmtx(benchmark::State& state) {
+  const Set& set = Images();
+  int read = 0, total = 0;
+  for (auto _ : state)
+    for (const Sample& s : set.matrix) {
+      DmtxImage* image = dmtxImageCreate(const_cast<unsigned char*>(s.grey.data), s.grey.cols,
+                                         s.grey.rows, DmtxPack8bppK);
+      DmtxDecode* decode = dmtxDecodeCreate(image, 1);
+      bool ok = false;
+      if (DmtxRegion* region = dmtxRegionFindNext(decode, nullptr)) {
+        if (DmtxMessage* message = dmtxDecodeMatrixRegion(decode, region, DmtxUndefined)) {
+          ok = std::string(reinterpret_cast<char*>(message->output), message->outputIdx) == s.text;
+          dmtxMessageDestroy(&message);
+        }
+        dmtxRegionDestroy(&region);
+      }
+      dmtxDecodeDestroy(&decode);
+      dmtxImageDestroy(&image);
+      read += ok;
+      ++total;
+    }
+  state.counters["read_rate"] = static_cast<double>(read) / total;
+}
+
+void Code39Ours(benchmark::State& state) {
+  const Set& set = Images();
+  int read = 0, total = 0;
+  for (auto _ : state)
+    for (const Sample& s : set.linear) {
+      char text[64] = "";
+      float score = 0.0f;
+      NXR_1DBarCodePrepareCalculations(s.image);
+      const bool ok = NXR_1DBarCodeReadBarcode(s.image, text, sizeof text, &score) == 0;
+      read += ok && "*" + s.text + "*" == text;
+      ++total;
+    }
+  state.counters["read_rate"] = static_cast<double>(read) / total;
+}
+
+void Code39Zxing(benchmark::State& state) {
+  const Set& set = Images();
+  int read = 0, total = 0;
+  const auto hints = ZXing::DecodeHints().setFormats(ZXing::BarcodeFormat::Code39);
+  for (auto _ : state)
+    for (const Sample& s : set.linear) {
+      const ZXing::ImageView view(s.grey.data, s.grey.cols, s.grey.rows, ZXing::ImageFormat::Lum,
+                                  static_cast<int>(s.grey.step));
+      const ZXing::Result result = ZXing::ReadBarcode(view, hints);
+      read += result.isValid() && result.text() == s.text;
+      ++total;
+    }
+  state.counters["read_rate"] = static_cast<double>(read) / total;
+}
+
+}  // namespace
+
+BENCHMARK(DataMatrixOurs)->Unit(benchmark::kMillisecond);
+BENCHMARK(DataMatrixZxing)->Unit(benchmark::kMillisecond);
+BENCHMARK(DataMatrixDmtx)->Unit(benchmark::kMillisecond);
+BENCHMARK(Code39Ours)->Unit(benchmark::kMillisecond);
+BENCHMARK(Code39Zxing)->Unit(benchmark::kMillisecond);

@@ -1,0 +1,103 @@
+// The 1D barcode structure hung on an image's 1D barcode slot, and the steps
+// of a reading: locate.cpp (orientation, centre and extents from the
+// gradients), scan_lines.cpp (lines, profiles, edges), decode.cpp (the vote
+// across lines), interleaved2of5.cpp and code39.cpp (the symbologies).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "nxr/analysis/common/tool_structure.h"
+#include "nxr/barcode1d.h"
+
+namespace nxr::barcode1d {
+
+constexpr BarCode1DCalculationParams kDefaultCalculationParams{
+    0, 0.3f, 180, 5, 3.0f, 0.8f, 3, 1, 1, 4, 2, 0.2f, 0, 1, 2.0f, 1.9f, 1.5f, 1.2f};
+constexpr BarCode1DSymbologyParams kDefaultSymbologyParams{0, 0, 5, 1, 0, 5};
+
+struct ScanLine {
+  float x1 = 0.0f, y1 = 0.0f, x2 = 0.0f, y2 = 0.0f;
+};
+
+struct Location {
+  int located = 0;
+  float theta = 0.0f;  // edge orientation, radians in [0, pi)
+  float cx = 0.0f, cy = 0.0f;
+  float widthForward = 0.0f, widthBackward = 0.0f;
+  float heightBackward = 0.0f, heightForward = 0.0f;
+};
+
+struct BarCode1DStructure {
+  analysis::RoiRecord roi;
+  std::vector<float> grey;       // width x height, row 0 at the bottom
+  int grayscaleVariable = 3;
+  std::vector<float> magnitude;  // gradient planes of the whole image
+  std::vector<float> direction;  // radians in [0, pi)
+  BarCode1DCalculationParams calculation = kDefaultCalculationParams;
+  BarCode1DSymbologyParams symbology = kDefaultSymbologyParams;
+  int drawingMode = 0;
+  Location location;
+  // The scan lines of the last read; linesMade is false until a read made them.
+  bool linesMade = false;
+  std::vector<ScanLine> lines;
+  std::vector<ScanLine> segments;
+  std::vector<int> success;
+  std::vector<int> lineDirection;  // 1 read first to second end, 0 reversed
+};
+
+extern const analysis::ToolFamilyAccess kBarcode1DFamily;
+
+inline int FindTool(const ImageBuffer* image, BarCode1DStructure** tool) {
+  return analysis::CheckStructure(image, kBarcode1DFamily, tool);
+}
+
+// The profiles of one read: profile j samples line j forwards, profile N + j
+// (with reverse reading) the same samples backwards.
+struct ScanProfile {
+  std::vector<float> raw, smoothed, secondDerivative;
+  std::vector<float> edges, strengths;  // edge positions in samples, increasing
+  int Length() const { return static_cast<int>(raw.size()); }
+};
+
+struct ScanProfileSet {
+  int lines = 0;  // N
+  std::vector<ScanProfile> profiles;
+};
+
+// Profile work of a read, exposed for the tests of each step.
+int ProfileLength(const ScanLine& line);
+void SampleProfile(const BarCode1DStructure& tool, int width, int height, const ScanLine& line,
+                   ScanProfile& profile);
+void SmoothProfile(int kernel, ScanProfile& profile);
+void DifferentiateProfile(int kernel, ScanProfile& profile);
+void DetectProfileEdges(const BarCode1DCalculationParams& params, ScanProfile& profile);
+// Lays the N lines across the located band or horizontally across the ROI.
+std::vector<ScanLine> LayScanLines(const BarCode1DStructure& tool, const analysis::GridRegion& roi,
+                                   int count);
+
+// Decodes one profile's edges; true with the text and the start and end
+// positions (in samples) of the decoded stretch.
+struct DecodedProfile {
+  std::string text;
+  float start = 0.0f, end = 0.0f;
+};
+bool DecodeInterleaved2of5Profile(const std::vector<float>& edges,
+                                  const BarCode1DCalculationParams& calculation,
+                                  const BarCode1DSymbologyParams& symbology, DecodedProfile* out);
+bool DecodeCode39Profile(const std::vector<float>& edges,
+                         const BarCode1DCalculationParams& calculation,
+                         const BarCode1DSymbologyParams& symbology, DecodedProfile* out);
+// Full ASCII translation of a text framed by '*'; false when a sequence has
+// no entry.
+bool TranslateCode39FullAscii(std::string& text);
+
+// Runs the symbology's decoder on every profile and votes across the lines:
+// writes text and score and each line's success, direction and segment.
+// A line whose text would not fit in textSize - 1 bytes counts as failed.
+using ProfileDecoder = bool (*)(const std::vector<float>&, const BarCode1DCalculationParams&,
+                                const BarCode1DSymbologyParams&, DecodedProfile*);
+int DecodeAndVote(BarCode1DStructure& tool, const ScanProfileSet& set, ProfileDecoder decoder,
+                  char* text, int textSize, float* score);
+
+}  // namespace nxr::barcode1d

@@ -1,0 +1,233 @@
+// 1D barcode location from the gradient planes: the dominant edge
+// orientation from a magnitude-weighted histogram, the centre as the
+// magnitude-weighted mean of the dominant edges, the extent across the bars
+// by walking out until a quiet zone, and the extent along the bars by
+// shifting the width segment until its edge sum falls off.
+#include <algorithm>
+#include <cmath>
+#include <new>
+#include <numbers>
+#include <vector>
+
+#include "nxr/analysis/barcode1d/barcode1d_internal.h"
+#include "nxr/core/library.h"
+#include "nxr/draw/canvas.h"
+#include "nxr/draw/primitives.h"
+
+namespace nxr::barcode1d {
+namespace {
+
+struct Planes {
+  const BarCode1DStructure& tool;
+  int width, height;
+  float Magnitude(int x, int y) const {
+    return tool.magnitude[static_cast<std::size_t>(y) * width + x];
+  }
+};
+
+// The effective ROI less one pixel on every side.
+struct SearchRegion {
+  int left, top, right, bottom;
+  bool Contains(float x, float y) const {
+    const int ix = static_cast<int>(x), iy = static_cast<int>(y);
+    return ix >= left && ix <= right && iy >= bottom && iy <= top;
+  }
+};
+
+bool HasEdgeInNeighbourhood(const Planes& planes, int x, int y, float tau) {
+  for (int j = -1; j <= 1; ++j)
+    for (int i = -1; i <= 1; ++i)
+      if (planes.Magnitude(x + i, y + j) > tau) return true;
+  return false;
+}
+
+float SumEdgeMagnitudeAlongSegment(const Planes& planes, int x1, int y1, int x2, int y2,
+                                   float tau) {
+  const float dx = static_cast<float>(x2 - x1), dy = static_cast<float>(y2 - y1);
+  const int n = static_cast<int>(std::sqrt(dx * dx + dy * dy)) + 1;
+  if (n <= 1) return 0.0f;
+  float sum = 0.0f;
+  for (int i = 0; i < n; ++i) {
+    const float f = static_cast<float>(i) / static_cast<float>(n - 1);
+    const int x = static_cast<int>(static_cast<float>(x1) + f * dx + 0.5f);
+    const int y = static_cast<int>(static_cast<float>(y1) + f * dy + 0.5f);
+    if (x < 0 || y < 0 || x >= planes.width || y >= planes.height) continue;
+    const float m = planes.Magnitude(x, y);
+    if (m > tau) sum += m;
+  }
+  return sum;
+}
+
+int FindOrientationAndCentre(const Planes& planes, const analysis::GridRegion& roi, float tau,
+                             Location& location) {
+  const int bins = planes.tool.calculation.orientationBins;
+  const float binWidth = static_cast<float>(std::numbers::pi) / static_cast<float>(bins);
+  std::vector<float> histogram;
+  try {
+    histogram.assign(static_cast<std::size_t>(bins), 0.0f);
+  } catch (const std::bad_alloc&) {
+    return NXR_OUT_OF_MEMORY;
+  }
+  const auto& direction = planes.tool.direction;
+  for (int y = roi.bottom; y <= roi.top; ++y)
+    for (int x = roi.left; x <= roi.right; ++x) {
+      const float m = planes.Magnitude(x, y);
+      if (!(m > tau)) continue;
+      int bin = static_cast<int>(direction[static_cast<std::size_t>(y) * planes.width + x] /
+                                 binWidth);
+      if (bin == bins) bin = 0;
+      if (bin < 0 || bin > bins - 1) return NXR_1DBARCODE_BAD_DIRECTION;
+      histogram[bin] += m;
+    }
+  const int dominant =
+      static_cast<int>(std::max_element(histogram.begin(), histogram.end()) - histogram.begin());
+  location.theta = static_cast<float>(dominant) * binWidth;
+  double sx = 0.0, sy = 0.0, sm = 0.0;
+  for (int y = roi.bottom; y <= roi.top; ++y)
+    for (int x = roi.left; x <= roi.right; ++x) {
+      const float m = planes.Magnitude(x, y);
+      if (!(m > tau)) continue;
+      if (static_cast<int>(direction[static_cast<std::size_t>(y) * planes.width + x] /
+                           binWidth) != dominant)
+        continue;
+      sx += static_cast<double>(x) * m;
+      sy += static_cast<double>(y) * m;
+      sm += m;
+    }
+  if (!(sm > 1e-10)) return NXR_1DBARCODE_NO_DOMINANT_EDGE;
+  location.cx = static_cast<float>(sx / sm);
+  location.cy = static_cast<float>(sy / sm);
+  return NXR_OK;
+}
+
+// Walks from the centre across the bars (sign +1 forward, -1 backward) and
+// returns the extent; largestGap carries over between the two walks.
+float WalkAcross(const Planes& planes, const SearchRegion& region, const Location& l, float c,
+                 float s, int sign, float tau, int& largestGap) {
+  const BarCode1DCalculationParams& p = planes.tool.calculation;
+  bool inRun = false, gapPhase = false;
+  int runStart = 0, runCount = 0;
+  for (int t = 1;; ++t) {
+    const float ft = static_cast<float>(t * sign);
+    const float x = l.cx - ft * c, y = l.cy + ft * s;
+    if (!region.Contains(x, y)) return static_cast<float>(gapPhase ? t : t - 1);
+    const bool edge = HasEdgeInNeighbourhood(planes, static_cast<int>(x), static_cast<int>(y), tau);
+    const bool counting = !gapPhase;
+    if (inRun) {
+      if (!edge) inRun = false;
+    } else if (edge) {
+      largestGap = std::max(largestGap, t - runStart);
+      runStart = t;
+      ++runCount;
+      inRun = true;
+    }
+    if (gapPhase && !inRun && !edge &&
+        t - runStart > static_cast<int>(static_cast<float>(largestGap) * p.quietZoneFactor))
+      return static_cast<float>(t);
+    if (counting && runCount >= p.minimumEdgeRuns) gapPhase = true;
+  }
+}
+
+// Shifts the width segment along the bars (sign -1 backward, +1 forward)
+// until its edge sum falls below the reference or it leaves the region.
+float WalkAlong(const Planes& planes, const SearchRegion& region, const Location& l, float c,
+                float s, int sign, float tau, float reference) {
+  const float bx = l.cx + l.widthBackward * c, by = l.cy - l.widthBackward * s;
+  const float fx = l.cx - l.widthForward * c, fy = l.cy + l.widthForward * s;
+  for (int k = 1;; ++k) {
+    const float kx = static_cast<float>(sign * k) * s, ky = static_cast<float>(sign * k) * c;
+    const bool stop = !region.Contains(bx + kx, by + ky) && !region.Contains(fx + kx, fy + ky) &&
+                      !region.Contains(l.cx + kx, l.cy + ky);
+    const float sum = SumEdgeMagnitudeAlongSegment(
+        planes, static_cast<int>(bx + kx), static_cast<int>(by + ky), static_cast<int>(fx + kx),
+        static_cast<int>(fy + ky), tau);
+    if (sum < reference || stop) return static_cast<float>(k);
+  }
+}
+
+void FindExtents(const Planes& planes, const analysis::GridRegion& roi, float tau,
+                 Location& l) {
+  const SearchRegion region{roi.left + 1, roi.top - 1, roi.right - 1, roi.bottom + 1};
+  const float d = l.theta + static_cast<float>(std::numbers::pi) / 2.0f;
+  const float c = std::cos(d), s = std::sin(d);
+  int largestGap = 1;
+  l.widthForward = WalkAcross(planes, region, l, c, s, +1, tau, largestGap);
+  l.widthBackward = WalkAcross(planes, region, l, c, s, -1, tau, largestGap);
+  const float reference =
+      SumEdgeMagnitudeAlongSegment(
+          planes, static_cast<int>(l.cx + l.widthBackward * c),
+          static_cast<int>(l.cy - l.widthBackward * s), static_cast<int>(l.cx - l.widthForward * c),
+          static_cast<int>(l.cy + l.widthForward * s), tau) *
+      planes.tool.calculation.heightFraction;
+  l.heightBackward = WalkAlong(planes, region, l, c, s, -1, tau, reference);
+  l.heightForward = WalkAlong(planes, region, l, c, s, +1, tau, reference);
+  l.located = 1;
+}
+
+void DrawLocation(const Location& l, ImageBuffer* destination) {
+  const float d = l.theta + static_cast<float>(std::numbers::pi) / 2.0f;
+  const float c = std::cos(d), s = std::sin(d);
+  DrawRotatedCrossMarker(destination,
+                         NXR_POINT_2Di{static_cast<int>(l.cx), static_cast<int>(l.cy)}, d);
+  auto corner = [&](float w, float h) {
+    return NXR_POINT_2Di{draw::Trunc(l.cx + w * c + h * s), draw::Trunc(l.cy - w * s + h * c)};
+  };
+  const NXR_POINT_2Di q1 = corner(l.widthBackward, l.heightForward);
+  const NXR_POINT_2Di q2 = corner(-l.widthForward, l.heightForward);
+  const NXR_POINT_2Di q3 = corner(l.widthBackward, -l.heightBackward);
+  const NXR_POINT_2Di q4 = corner(-l.widthForward, -l.heightBackward);
+  draw::Canvas canvas(destination);
+  auto line = [&](NXR_POINT_2Di a, NXR_POINT_2Di b) {
+    DrawLineSegment(canvas.dc(), a.x, draw::DeviceRow(destination, a.y), b.x,
+                    draw::DeviceRow(destination, b.y), true);
+  };
+  line(q1, q2);
+  line(q3, q4);
+  line(q1, q3);
+  line(q4, q2);
+}
+
+}  // namespace
+}  // namespace nxr::barcode1d
+
+using nxr::barcode1d::BarCode1DStructure;
+
+int NXR_1DBarCodeLocateBarcode(ImageBuffer* image) {
+  BarCode1DStructure* tool = nullptr;
+  if (const int status = nxr::barcode1d::FindTool(image, &tool)) return status;
+  nxr::barcode1d::Location& location = tool->location;
+  location = nxr::barcode1d::Location{};
+  const nxr::analysis::GridRegion roi =
+      nxr::analysis::EffectiveRoi(tool->roi, image->width, image->height);
+  const nxr::barcode1d::Planes planes{*tool, image->width, image->height};
+  float largest = 0.0f;
+  for (int y = roi.bottom; y <= roi.top; ++y)
+    for (int x = roi.left; x <= roi.right; ++x) largest = std::max(largest, planes.Magnitude(x, y));
+  if (largest == 0.0f) return NXR_1DBARCODE_NO_EDGE;
+  const float tau = largest * tool->calculation.minimumEdgeMagnitude;
+  if (const int status = nxr::barcode1d::FindOrientationAndCentre(planes, roi, tau, location)) {
+    if (status != NXR_1DBARCODE_NO_DOMINANT_EDGE) location = nxr::barcode1d::Location{};
+    return status;
+  }
+  nxr::barcode1d::FindExtents(planes, roi, tau, location);
+  return NXR_OK;
+}
+
+int NXR_1DBarCodeDrawBarcodeLocation(ImageBuffer* image) {
+  BarCode1DStructure* tool = nullptr;
+  if (const int status = nxr::barcode1d::FindTool(image, &tool)) return status;
+  nxr::barcode1d::DrawLocation(tool->location, image);
+  return NXR_OK;
+}
+
+int NXR_1DBarCodeDrawBarcodeLocationIndirect(ImageBuffer* source, ImageBuffer* destination,
+                                             int copyFlag) {
+  if (!nxr::IsInitialized()) return NXR_NOT_INITIALIZED;
+  if (source == nullptr || destination == nullptr) return NXR_NULL_IMAGE;
+  BarCode1DStructure* tool = nullptr;
+  if (const int status = nxr::barcode1d::FindTool(source, &tool)) return status;
+  if (const int status = nxr::analysis::CheckSameSize(source, destination)) return status;
+  if (copyFlag == 1) nxr::analysis::CopyPixelRows(source, destination);
+  nxr::barcode1d::DrawLocation(tool->location, destination);
+  return NXR_OK;
+}

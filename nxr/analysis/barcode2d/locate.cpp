@@ -1,0 +1,119 @@
+// Symbol location: the image's blob analysis finds the dark objects; the one
+// with the largest extents is the L finder with the dark modules joined to
+// it. Its longest chord joins the outer ends of the two bars, and its pixel
+// furthest from that chord is the outer corner of the L.
+#include <cmath>
+#include <numbers>
+
+#include "nxr/analysis/barcode2d/barcode2d_internal.h"
+#include "nxr/blob.h"
+
+namespace nxr::barcode2d {
+namespace {
+
+// Direction of v in degrees, (-180, 180].
+float AngleDegrees(Vec v) {
+  if (std::fabs(v.x) < 1e-10f) return v.y > 0.0f ? 90.0f : -90.0f;
+  return static_cast<float>(std::atan2(v.y, v.x) * 180.0 / std::numbers::pi);
+}
+
+// The blob analysis set up for dark objects in the tool's region, then run.
+int FindDarkObjects(ImageBuffer* image, const BarCode2DStructure& tool) {
+  const analysis::RoiRecord& roi = tool.roi;
+  ROI rectangle{roi.left, roi.top, roi.right, roi.bottom};
+  if (image->coordinateSystemFlag == 1) {
+    rectangle.top = image->height - 1 - roi.top;
+    rectangle.bottom = image->height - 1 - roi.bottom;
+  }
+  // The rectangle first: the blob analysis turns its ROI flag on when given
+  // one, and the tool's own flag must decide whether the region applies.
+  if (const int s = NXR_BlobAnalysisSetROI(image, &rectangle)) return s;
+  if (const int s = NXR_BlobAnalysisSetROIFlag(image, roi.flag)) return s;
+  const BarCode2DCalculationParams& p = tool.params;
+  if (const int s = NXR_BlobAnalysisSetThresholds(
+          image, {0.0f, static_cast<float>(p.threshold)}))
+    return s;
+  const BorderRemovalFlags borders{p.removeLeftBorder, p.removeRightBorder, p.removeTopBorder,
+                                   p.removeBottomBorder};
+  if (const int s = NXR_BlobAnalysisSetRemoveObjectsOnBordersFlags(image, &borders)) return s;
+  if (const int s = NXR_BlobAnalysisSetCalculationParams(image, 0)) return s;
+  if (const int s = NXR_BlobAnalysisSetGrayscaleVar(image, tool.grayscaleVariable)) return s;
+  return NXR_BlobAnalysisFindObjects(image);
+}
+
+}  // namespace
+
+float Length(Vec v) { return std::sqrt(v.x * v.x + v.y * v.y); }
+
+bool Unit(Vec v, Vec* unit) {
+  const float length = Length(v);
+  if (length < kTinyLength) return false;
+  *unit = v * (1.0f / length);
+  return true;
+}
+
+bool Inside(const BarCode2DStructure& tool, const ImageBuffer& image, float x, float y) {
+  if (tool.roi.flag == 1)
+    return x >= static_cast<float>(tool.roi.left) && x < static_cast<float>(tool.roi.right) &&
+           y >= static_cast<float>(tool.roi.bottom) && y < static_cast<float>(tool.roi.top);
+  return x >= 0.0f && x < static_cast<float>(image.width) && y >= 0.0f &&
+         y < static_cast<float>(image.height);
+}
+
+bool PixelInside(const BarCode2DStructure& tool, const ImageBuffer& image, float x, float y) {
+  if (!Inside(tool, image, x, y)) return false;
+  const float px = std::floor(x + 0.5f), py = std::floor(y + 0.5f);
+  // A stored ROI is not clamped to the image, so the image is checked too.
+  return Inside(tool, image, px, py) && px >= 0.0f && py >= 0.0f &&
+         px < static_cast<float>(image.width) && py < static_cast<float>(image.height);
+}
+
+}  // namespace nxr::barcode2d
+
+using nxr::barcode2d::Vec;
+
+int NXR_2DBarCodeLocateBarcode(ImageBuffer* image) {
+  nxr::barcode2d::BarCode2DStructure* tool = nullptr;
+  if (const int status = nxr::barcode2d::FindTool(image, &tool)) return status;
+  const nxr::ToolSlot& blobSlot = image->slots[nxr::kBlobAnalysis];
+  if (blobSlot.present != 1 || blobSlot.structure == nullptr) return NXR_NO_BLOB_ANALYSIS;
+  BarCode2DLocationInfo& location = tool->location;
+  location.located = 0;
+
+  if (const int status = nxr::barcode2d::FindDarkObjects(image, *tool)) return status;
+  NXR_POINT_2Df a{}, b{};
+  float extent = 0.0f;
+  int status = 0;
+  const int object = NXR_BlobAnalysisGetObjectNumberOfLargestExtentsObject(image, &a, &b, &extent,
+                                                                           &status);
+  if (status != 0) return status;
+  const NXR_POINT_2Df c =
+      NXR_BlobAnalysisGetObjectPointFurthestAwayFromLineBetweenTwoPoints(image, object, a, b,
+                                                                         &status);
+  if (status != 0) return status;
+
+  // The first end is the one reached by turning counter-clockwise from the
+  // other by at most half a turn: the top of the left bar when upright.
+  const Vec corner = nxr::barcode2d::ToVec(c);
+  float turn = nxr::barcode2d::AngleDegrees(nxr::barcode2d::ToVec(a) - corner) -
+               nxr::barcode2d::AngleDegrees(nxr::barcode2d::ToVec(b) - corner);
+  if (turn < 0.0f) turn += 360.0f;
+  const Vec first = nxr::barcode2d::ToVec(turn <= 180.0f ? a : b);
+  const Vec second = nxr::barcode2d::ToVec(turn <= 180.0f ? b : a);
+  const Vec centre = first + (second - first) * 0.5f;
+  const Vec opposite = corner + (centre - corner) * 2.0f;
+  location.firstEnd = nxr::barcode2d::ToPoint(first);
+  location.secondEnd = nxr::barcode2d::ToPoint(second);
+  location.corner = c;
+  location.objectExtent = extent;
+  location.objectNumber = object;
+  location.centre = nxr::barcode2d::ToPoint(centre);
+  location.oppositeCorner = nxr::barcode2d::ToPoint(opposite);
+  if (!nxr::barcode2d::Inside(*tool, *image, opposite.x, opposite.y))
+    return NXR_2DBARCODE_CORNER_OUTSIDE;
+  location.diagonal = nxr::barcode2d::Length(opposite - corner);
+  location.secondEndDistance = nxr::barcode2d::Length(second - centre);
+  location.firstEndDistance = nxr::barcode2d::Length(first - centre);
+  location.located = 1;
+  return NXR_OK;
+}

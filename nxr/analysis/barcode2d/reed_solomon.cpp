@@ -1,0 +1,151 @@
+// Reed-Solomon correction of the ECC200 code: GF(256) with the field
+// polynomial x^8 + x^5 + x^3 + x^2 + 1, generator roots 2^1 .. 2^k. Each
+// block is corrected on its own: syndromes, the error locator by
+// Berlekamp-Massey, its roots by Chien search and the error values by
+// Forney's formula. Up to floor(k / 2) wrong codewords per block are
+// corrected; more are refused (or, as with any such code, occasionally
+// miscorrected).
+#include <array>
+
+#include "nxr/analysis/barcode2d/barcode2d_internal.h"
+
+namespace nxr::barcode2d {
+namespace {
+
+struct Field {
+  std::array<std::uint8_t, 512> exp{};
+  std::array<int, 256> log{};
+  constexpr Field() {
+    int value = 1;
+    for (int i = 0; i < 255; ++i) {
+      exp[i] = static_cast<std::uint8_t>(value);
+      exp[i + 255] = static_cast<std::uint8_t>(value);
+      log[value] = i;
+      value <<= 1;
+      if (value > 255) value ^= 301;
+    }
+    exp[510] = exp[0];
+    exp[511] = exp[1];
+  }
+  std::uint8_t Mul(std::uint8_t a, std::uint8_t b) const {
+    return a == 0 || b == 0 ? 0 : exp[log[a] + log[b]];
+  }
+  std::uint8_t Div(std::uint8_t a, std::uint8_t b) const {  // b != 0
+    return a == 0 ? 0 : exp[log[a] + 255 - log[b]];
+  }
+  std::uint8_t Pow2(int e) const { return exp[((e % 255) + 255) % 255]; }
+};
+
+constexpr Field kField;
+
+// Evaluates p(x) = sum p[i] x^i.
+std::uint8_t Evaluate(const std::vector<std::uint8_t>& p, std::uint8_t x) {
+  std::uint8_t result = 0;
+  for (std::size_t i = p.size(); i-- > 0;) result = kField.Mul(result, x) ^ p[i];
+  return result;
+}
+
+// Corrects one block, c[0] the highest-degree coefficient; false when the
+// errors are beyond the code's capacity.
+bool CorrectBlock(std::vector<std::uint8_t>& c, int k, int* changed) {
+  const int n = static_cast<int>(c.size());
+  std::vector<std::uint8_t> syndromes(static_cast<std::size_t>(k), 0);
+  bool clean = true;
+  for (int j = 0; j < k; ++j) {
+    const std::uint8_t x = kField.Pow2(j + 1);
+    std::uint8_t s = 0;
+    for (int i = 0; i < n; ++i) s = kField.Mul(s, x) ^ c[i];
+    syndromes[j] = s;
+    clean = clean && s == 0;
+  }
+  *changed = 0;
+  if (clean) return true;
+
+  // Berlekamp-Massey: the shortest locator that generates the syndromes.
+  std::vector<std::uint8_t> locator{1}, previous{1};
+  int degree = 0, shift = 1;
+  std::uint8_t lastDiscrepancy = 1;
+  for (int r = 0; r < k; ++r) {
+    std::uint8_t d = syndromes[r];
+    for (int i = 1; i <= degree && i < static_cast<int>(locator.size()); ++i)
+      d ^= kField.Mul(locator[i], syndromes[r - i]);
+    if (d == 0) {
+      ++shift;
+      continue;
+    }
+    const std::uint8_t factor = kField.Div(d, lastDiscrepancy);
+    std::vector<std::uint8_t> next = locator;
+    if (next.size() < previous.size() + shift) next.resize(previous.size() + shift, 0);
+    for (std::size_t i = 0; i < previous.size(); ++i)
+      next[i + shift] ^= kField.Mul(factor, previous[i]);
+    if (2 * degree <= r) {
+      previous = locator;
+      degree = r + 1 - degree;
+      lastDiscrepancy = d;
+      shift = 1;
+    } else {
+      ++shift;
+    }
+    locator = std::move(next);
+  }
+  locator.resize(static_cast<std::size_t>(degree) + 1);
+  if (degree == 0 || 2 * degree > k) return false;
+
+  // Chien search: position p carries locator 2^(n-1-p).
+  std::vector<int> positions;
+  for (int p = 0; p < n; ++p) {
+    const std::uint8_t inverse = kField.Pow2(-(n - 1 - p));
+    if (Evaluate(locator, inverse) == 0) positions.push_back(p);
+  }
+  if (static_cast<int>(positions.size()) != degree) return false;
+
+  // Forney: evaluator = syndromes x locator mod x^k; value = evaluator /
+  // locator' at the inverse locator (the first root is 2^1).
+  std::vector<std::uint8_t> evaluator(static_cast<std::size_t>(k), 0);
+  for (int i = 0; i < k; ++i)
+    for (int j = 0; j <= degree && j <= i; ++j)
+      evaluator[i] ^= kField.Mul(syndromes[i - j], locator[j]);
+  std::vector<std::uint8_t> derivative(static_cast<std::size_t>(degree), 0);
+  for (int i = 1; i <= degree; i += 2) derivative[i - 1] = locator[i];
+  for (int p : positions) {
+    const std::uint8_t inverse = kField.Pow2(-(n - 1 - p));
+    const std::uint8_t denominator = Evaluate(derivative, inverse);
+    if (denominator == 0) return false;
+    c[p] ^= kField.Div(Evaluate(evaluator, inverse), denominator);
+  }
+  *changed = degree;
+  return true;
+}
+
+}  // namespace
+
+std::vector<int> BlockPositions(const SymbolSize& size, int block) {
+  // Blocks are interleaved codeword by codeword, data and error correction
+  // alike. The 144 x 144 symbol's last two blocks are one data codeword
+  // short, so their error-correction codewords start one round earlier.
+  const int length =
+      size.dataPerBlock + size.eccPerBlock - (size.rows == 144 && block >= 8 ? 1 : 0);
+  std::vector<int> positions(static_cast<std::size_t>(length));
+  for (int i = 0; i < length; ++i) positions[i] = block + i * size.blocks;
+  return positions;
+}
+
+int CorrectErrors(std::vector<std::uint8_t>& codewords, const SymbolSize& size, int* corrected) {
+  if (static_cast<int>(codewords.size()) < size.TotalCodewords())
+    return NXR_2DBARCODE_NO_CODEWORDS;
+  int total = 0;
+  std::vector<std::uint8_t> block;
+  for (int b = 0; b < size.blocks; ++b) {
+    const std::vector<int> positions = BlockPositions(size, b);
+    block.resize(positions.size());
+    for (std::size_t i = 0; i < positions.size(); ++i) block[i] = codewords[positions[i]];
+    int changed = 0;
+    if (!CorrectBlock(block, size.eccPerBlock, &changed)) return NXR_2DBARCODE_TOO_MANY_ERRORS;
+    for (std::size_t i = 0; i < positions.size(); ++i) codewords[positions[i]] = block[i];
+    total += changed;
+  }
+  if (corrected) *corrected = total;
+  return NXR_OK;
+}
+
+}  // namespace nxr::barcode2d

@@ -1,0 +1,200 @@
+// The 2D barcode structure: creation, destruction and duplication (which
+// carry the image's blob analysis structure along), the common
+// tool-structure operations, the parameters and PrepareCalculations.
+#include <cmath>
+#include <memory>
+#include <new>
+
+#include "nxr/analysis/barcode2d/barcode2d_internal.h"
+#include "nxr/blob.h"
+#include "nxr/core/grayscale.h"
+#include "nxr/core/library.h"
+
+namespace nxr::barcode2d {
+namespace {
+
+analysis::RoiRecord& RoiOf(void* s) { return static_cast<BarCode2DStructure*>(s)->roi; }
+int& GrayscaleVariableOf(void* s) {
+  return static_cast<BarCode2DStructure*>(s)->grayscaleVariable;
+}
+
+// Takes this family's structure off the image; the blob analysis structure
+// is its own slot's business.
+int Destroy(ImageBuffer* image) {
+  if (image == nullptr) return NXR_NULL_IMAGE;
+  const ToolSlot& slot = image->slots[kBarcode2D];
+  if (slot.present != 1 || slot.structure == nullptr) return NXR_NO_BARCODE_2D;
+  delete static_cast<BarCode2DStructure*>(analysis::DetachStructure(image, kBarcode2D));
+  return NXR_OK;
+}
+
+// A deep copy whose grid pointer refers to its own grid.
+std::unique_ptr<BarCode2DStructure> Copy(const BarCode2DStructure& from) {
+  std::unique_ptr<BarCode2DStructure> copy(new (std::nothrow) BarCode2DStructure());
+  if (!copy) return nullptr;
+  try {
+    *copy = from;
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+  copy->parse.moduleGrid = from.parse.moduleGrid ? copy->grid.data() : nullptr;
+  return copy;
+}
+
+int Duplicate(ImageBuffer* destination, const ImageBuffer* source) {
+  if (destination == nullptr || source == nullptr) return NXR_NULL_IMAGE;
+  const ToolSlot& slot = source->slots[kBarcode2D];
+  if (slot.present != 1 || slot.structure == nullptr) return NXR_NO_BARCODE_2D;
+  if (destination->width != source->width || destination->height != source->height)
+    return NXR_DIFFERENT_IMAGES;
+  if (destination == source) return NXR_OK;
+  auto copy = Copy(*static_cast<const BarCode2DStructure*>(slot.structure));
+  if (!copy) return NXR_OUT_OF_MEMORY;
+  Destroy(destination);
+  analysis::AttachStructure(destination, kBarcode2D, copy.release());
+  return NXR_OK;
+}
+
+const bool registered = RegisterToolFamily(kBarcode2D, {NXR_NO_BARCODE_2D, Destroy, Duplicate});
+
+bool InUnitRange(float v) { return v >= 0.0f && v <= 1.0f; }
+
+}  // namespace
+
+const analysis::ToolFamilyAccess kBarcode2DFamily{kBarcode2D, NXR_NO_BARCODE_2D, RoiOf,
+                                                  GrayscaleVariableOf, nullptr};
+
+}  // namespace nxr::barcode2d
+
+using nxr::barcode2d::BarCode2DStructure;
+using nxr::barcode2d::FindTool;
+using nxr::barcode2d::kBarcode2DFamily;
+
+int NXR_2DBarCodeCreateStructure(ImageBuffer* image) {
+  if (const int status = nxr::analysis::CheckImage(image)) return status;
+  std::unique_ptr<BarCode2DStructure> tool(new (std::nothrow) BarCode2DStructure());
+  if (!tool) return NXR_OUT_OF_MEMORY;
+  try {
+    tool->plane.assign(static_cast<std::size_t>(image->width) * image->height, 0.0f);
+  } catch (const std::bad_alloc&) {
+    return NXR_OUT_OF_MEMORY;
+  }
+  // A structure left on the slot would otherwise be lost.
+  nxr::barcode2d::Destroy(image);
+  nxr::analysis::AttachStructure(image, nxr::kBarcode2D, tool.release());
+  return NXR_BlobAnalysisCreateStructure(image);
+}
+
+int NXR_2DBarCodeDestroyStructure(ImageBuffer* image) {
+  BarCode2DStructure* tool = nullptr;
+  if (const int status = FindTool(image, &tool)) return status;
+  if (const int status = NXR_BlobAnalysisDestroyStructure(image)) return status;
+  return nxr::barcode2d::Destroy(image);
+}
+
+int NXR_2DBarCodeDuplicateStructure(ImageBuffer* destination, ImageBuffer* source) {
+  if (!nxr::IsInitialized()) return NXR_NOT_INITIALIZED;
+  if (destination == nullptr || source == nullptr) return NXR_NULL_IMAGE;
+  BarCode2DStructure* from = nullptr;
+  if (const int status = FindTool(source, &from)) return status;
+  if (const int status = nxr::analysis::CheckSameSize(destination, source)) return status;
+  if (destination == source) return NXR_OK;
+  if (const int status = nxr::barcode2d::Duplicate(destination, source)) return status;
+  return NXR_BlobAnalysisDuplicateStructure(destination, source);
+}
+
+int NXR_2DBarCodeIsStructurePresent(ImageBuffer* image, int* status) {
+  return nxr::analysis::IsStructurePresent(image, nxr::kBarcode2D, status);
+}
+int NXR_2DBarCodeClearROI(ImageBuffer* image) {
+  return nxr::analysis::ClearRoi(image, kBarcode2DFamily);
+}
+int NXR_2DBarCodeSetROI(ImageBuffer* image, const ROI* roi) {
+  return nxr::analysis::SetRoi(image, kBarcode2DFamily, roi);
+}
+ROI NXR_2DBarCodeGetROI(ImageBuffer* image, int* status) {
+  return nxr::analysis::GetRoi(image, kBarcode2DFamily, status);
+}
+int NXR_2DBarCodeGetROIFlag(ImageBuffer* image, int* status) {
+  return nxr::analysis::GetRoiFlag(image, kBarcode2DFamily, status);
+}
+int NXR_2DBarCodeSetROIFlag(ImageBuffer* image, int flag) {
+  return nxr::analysis::SetRoiFlag(image, kBarcode2DFamily, flag);
+}
+int NXR_2DBarCodeGetGrayscaleVar(ImageBuffer* image, int* status) {
+  return nxr::analysis::GetGrayscaleVar(image, kBarcode2DFamily, 3, status);
+}
+int NXR_2DBarCodeSetGrayscaleVar(ImageBuffer* image, int selector) {
+  return nxr::analysis::SetGrayscaleVar(image, kBarcode2DFamily, selector);
+}
+int NXR_2DBarCodeDrawROI(ImageBuffer* image) {
+  return nxr::analysis::DrawRoi(image, kBarcode2DFamily);
+}
+int NXR_2DBarCodeDrawROIIndirect(ImageBuffer* source, ImageBuffer* destination, int copyFlag) {
+  return nxr::analysis::DrawRoiIndirect(source, destination, kBarcode2DFamily, copyFlag);
+}
+
+int NXR_2DBarCodeGetCalculationParams(ImageBuffer* image, BarCode2DCalculationParams* out) {
+  BarCode2DStructure* tool = nullptr;
+  if (const int status = FindTool(image, &tool)) return status;
+  if (out == nullptr) return NXR_INVALID_PARAMETER;
+  *out = tool->params;
+  return NXR_OK;
+}
+
+int NXR_2DBarCodeSetCalculationParams(ImageBuffer* image,
+                                      const BarCode2DCalculationParams* params) {
+  BarCode2DStructure* tool = nullptr;
+  if (const int status = FindTool(image, &tool)) return status;
+  if (params == nullptr) return NXR_INVALID_PARAMETER;
+  using nxr::barcode2d::InUnitRange;
+  if (static_cast<unsigned>(params->windowMode) > 1u || params->windowHalfSize < 0 ||
+      !InUnitRange(params->darkFraction) || static_cast<unsigned>(params->threshold) > 255u ||
+      !InUnitRange(params->windowFraction))
+    return NXR_2DBARCODE_INVALID_PARAMETERS;
+  tool->params = *params;
+  return NXR_OK;
+}
+
+int NXR_2DBarCodeGetSymbologyParams(ImageBuffer* image, int* out) {
+  BarCode2DStructure* tool = nullptr;
+  if (const int status = FindTool(image, &tool)) return status;
+  if (out == nullptr) return NXR_INVALID_PARAMETER;
+  *out = tool->symbology;
+  return NXR_OK;
+}
+
+int NXR_2DBarCodeSetSymbologyParams(ImageBuffer* image, int symbology) {
+  BarCode2DStructure* tool = nullptr;
+  if (const int status = FindTool(image, &tool)) return status;
+  tool->symbology = symbology;
+  return NXR_OK;
+}
+
+int NXR_2DBarCodePrepareCalculations(ImageBuffer* image) {
+  BarCode2DStructure* tool = nullptr;
+  if (const int status = FindTool(image, &tool)) return status;
+  const nxr::analysis::GridRegion region =
+      nxr::analysis::EffectiveRoi(tool->roi, image->width, image->height);
+  if (static_cast<unsigned>(tool->grayscaleVariable) > 7u)
+    return NXR_INVALID_GRAYSCALE_VARIABLE;
+  if (region.Empty()) return NXR_OK;
+  const ROI roi{region.left, region.top, region.right, region.bottom};
+  return nxr::ConvertRoiToGrayscalePlane(image, tool->grayscaleVariable, tool->plane.data(), &roi);
+}
+
+int NXR_2DBarCodeGetLocationInfo(ImageBuffer* image, BarCode2DLocationInfo* out) {
+  BarCode2DStructure* tool = nullptr;
+  if (const int status = FindTool(image, &tool)) return status;
+  if (out == nullptr) return NXR_INVALID_PARAMETER;
+  *out = tool->location;
+  return NXR_OK;
+}
+
+int NXR_2DBarCodeGetParsingResults(ImageBuffer* image, BarCode2DParsingResults* out) {
+  BarCode2DStructure* tool = nullptr;
+  if (const int status = FindTool(image, &tool)) return status;
+  if (out == nullptr) return NXR_INVALID_PARAMETER;
+  *out = tool->parse;
+  return NXR_OK;
+}

@@ -1,0 +1,219 @@
+// The 1D barcode structure: parameter checks, the scan-line geometry, the
+// edge detection steps, the vote across lines and the drawing checks.
+#include <string>
+#include <vector>
+
+#include "nxr/analysis/barcode1d/barcode1d_internal.h"
+#include "nxr/nxr_test_support.h"
+
+namespace {
+
+using nxr::barcode1d::BarCode1DStructure;
+using nxr::barcode1d::ScanLine;
+
+class LinearTool : public nxrtest::Library {
+ protected:
+  void SetUp() override {
+    nxrtest::Library::SetUp();
+    image_ = nxrtest::MakeImage(120, 101);
+    ASSERT_EQ(NXR_1DBarCodeCreateStructure(image_.get()), 0);
+  }
+  BarCode1DStructure& Tool() {
+    return *static_cast<BarCode1DStructure*>(image_->slots[nxr::kBarcode1D].structure);
+  }
+  nxrtest::Image image_;
+};
+
+TEST_F(LinearTool, CalculationParametersAreCheckedAsAWhole) {
+  BarCode1DCalculationParams defaults{};
+  ASSERT_EQ(NXR_1DBarCodeGetCalculationParams(image_.get(), &defaults), 0);
+  EXPECT_EQ(defaults.orientationBins, 180);
+  EXPECT_EQ(defaults.scanLines, 3);
+
+  BarCode1DCalculationParams p = defaults;
+  p.scanLines = 0;
+  p.gradientOperator = 9;
+  EXPECT_EQ(NXR_1DBarCodeSetCalculationParams(image_.get(), &p), 2301);
+
+  using Spoil = void (*)(BarCode1DCalculationParams&);
+  const Spoil spoils[] = {
+      [](BarCode1DCalculationParams& q) { q.orientationBins = 9; },
+      [](BarCode1DCalculationParams& q) { q.quietZoneFactor = 1.0f; },
+      [](BarCode1DCalculationParams& q) { q.minimumEdgeRuns = 1; },
+      [](BarCode1DCalculationParams& q) { q.thresholdZones = 0; },
+      [](BarCode1DCalculationParams& q) { q.thresholdZones = 6; },
+      [](BarCode1DCalculationParams& q) { q.smoothingKernel = -1; },
+  };
+  for (Spoil spoil : spoils) {
+    p = defaults;
+    p.scanLines = 7;
+    spoil(p);
+    EXPECT_EQ(NXR_1DBarCodeSetCalculationParams(image_.get(), &p), 14);
+    BarCode1DCalculationParams now{};
+    NXR_1DBarCodeGetCalculationParams(image_.get(), &now);
+    EXPECT_EQ(now.scanLines, 3);
+  }
+
+  EXPECT_EQ(NXR_1DBarCodeSetDrawingParams(image_.get(), 2), 15);
+  EXPECT_EQ(NXR_1DBarCodeSetDrawingParams(image_.get(), 1), 0);
+  EXPECT_EQ(NXR_1DBarCodeSetDrawingParams(image_.get(), 0), 0);
+  EXPECT_EQ(NXR_1DBarCodeDrawLinesAcrossBarcode(image_.get()), 2302);
+
+  int status = -1;
+  nxrtest::Image bare = nxrtest::MakeImage(8, 8);
+  EXPECT_EQ(NXR_1DBarCodeGetGrayscaleVar(bare.get(), &status), 3);
+  EXPECT_EQ(status, 2300);
+}
+
+TEST_F(LinearTool, FlatRoiHasNoEdge) {
+  ASSERT_EQ(NXR_1DBarCodePrepareCalculations(image_.get()), 0);
+  EXPECT_EQ(NXR_1DBarCodeLocateBarcode(image_.get()), 2303);
+  int status = -1;
+  const NXR_POINT_2Df centre = NXR_1DBarCodeGetBarcodeLocation(image_.get(), &status);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(centre.x, 0.0f);
+  EXPECT_EQ(centre.y, 0.0f);
+}
+
+TEST_F(LinearTool, ScanLineGeometry) {
+  const ROI roi{10, 100, 109, 0};
+  ASSERT_EQ(NXR_1DBarCodeSetROI(image_.get(), &roi), 0);
+  const auto lines = nxr::barcode1d::LayScanLines(
+      Tool(), nxr::analysis::EffectiveRoi(Tool().roi, 120, 101), 3);
+  ASSERT_EQ(lines.size(), 3u);
+  const float ys[] = {25.0f, 50.0f, 75.0f};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_FLOAT_EQ(lines[i].y1, ys[i]);
+    EXPECT_FLOAT_EQ(lines[i].x1, 10.0f);
+    EXPECT_FLOAT_EQ(lines[i].x2, 109.0f);
+  }
+  EXPECT_EQ(nxr::barcode1d::ProfileLength(lines[0]), 101);
+
+  // Past the right edge: nearest sampling repeats the last column, bilinear
+  // gives 0 there.
+  std::fill(Tool().grey.begin(), Tool().grey.end(), 7.0f);
+  const ScanLine past{100.0f, 50.0f, 130.0f, 50.0f};
+  nxr::barcode1d::ScanProfile profile;
+  profile.raw.assign(nxr::barcode1d::ProfileLength(past), -1.0f);
+  Tool().calculation.sampling = 0;
+  nxr::barcode1d::SampleProfile(Tool(), 120, 101, past, profile);
+  EXPECT_EQ(profile.raw.back(), 7.0f);
+  Tool().calculation.sampling = 1;
+  std::fill(profile.raw.begin(), profile.raw.end(), 0.0f);  // as a read allocates it
+  nxr::barcode1d::SampleProfile(Tool(), 120, 101, past, profile);
+  EXPECT_EQ(profile.raw.back(), 0.0f);
+  EXPECT_EQ(profile.raw.front(), 7.0f);
+}
+
+TEST_F(LinearTool, EdgesOfAStepAndShortProfiles) {
+  nxr::barcode1d::ScanProfile step;
+  step.raw.assign(40, 0.0f);
+  for (int k = 0; k < 40; ++k) step.raw[k] = k < 18 ? 10.0f : (k > 22 ? 200.0f : 10.0f + 38.0f * (k - 17));
+  step.smoothed.assign(40, 0.0f);
+  step.secondDerivative.assign(40, 0.0f);
+  const BarCode1DCalculationParams& params = nxr::barcode1d::kDefaultCalculationParams;
+  nxr::barcode1d::SmoothProfile(params.smoothingKernel, step);
+  nxr::barcode1d::DifferentiateProfile(params.derivativeKernel, step);
+  nxr::barcode1d::DetectProfileEdges(params, step);
+  ASSERT_EQ(step.edges.size(), 1u);
+  EXPECT_GT(step.edges[0], 17.0f);
+  EXPECT_LT(step.edges[0], 23.0f);
+
+  nxr::barcode1d::ScanProfile tiny;
+  tiny.raw = {0.0f, 255.0f, 0.0f, 255.0f};
+  tiny.smoothed.assign(4, 0.0f);
+  tiny.secondDerivative.assign(4, 0.0f);
+  nxr::barcode1d::SmoothProfile(4, tiny);
+  EXPECT_EQ(tiny.smoothed, std::vector<float>(4, 0.0f));
+  nxr::barcode1d::DifferentiateProfile(params.derivativeKernel, tiny);
+  nxr::barcode1d::DetectProfileEdges(params, tiny);
+  EXPECT_TRUE(tiny.edges.empty());
+}
+
+// Each fake profile's "edges" name the text it decodes to: none fails.
+bool FakeDecoder(const std::vector<float>& edges, const BarCode1DCalculationParams&,
+                 const BarCode1DSymbologyParams&, nxr::barcode1d::DecodedProfile* out) {
+  if (edges.empty()) return false;
+  out->text = edges[0] == 1.0f ? "AAA" : "BB";
+  out->start = 1.0f;
+  out->end = 9.0f;
+  return true;
+}
+
+TEST_F(LinearTool, LinesVoteForTheText) {
+  struct Case {
+    const char* name;
+    std::vector<std::vector<float>> profiles;  // forward profiles, then reversed
+    std::string text;
+    float score;
+    std::vector<int> success, direction;
+  };
+  const Case cases[] = {
+      {"three against two", {{1}, {2}, {1}, {2}, {1}}, "AAA", 0.6f, {1, 0, 1, 0, 1}, {1, 1, 1, 1, 1}},
+      {"tie goes to the earlier line", {{2}, {1}, {1}, {2}}, "BB", 0.5f, {1, 0, 0, 1}, {1, 1, 1, 1}},
+      {"reverse read only when forward failed",
+       {{1}, {}, {2}, {1}},  // lines 0, 1 forward; lines 0, 1 reversed
+       "AAA", 1.0f, {1, 1}, {1, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int n = static_cast<int>(c.success.size());
+    nxr::barcode1d::ScanProfileSet set;
+    set.lines = n;
+    for (const auto& edges : c.profiles) {
+      nxr::barcode1d::ScanProfile p;
+      p.raw.assign(10, 0.0f);
+      p.edges = edges;
+      set.profiles.push_back(p);
+    }
+    BarCode1DStructure& tool = Tool();
+    tool.lines.assign(n, ScanLine{});
+    tool.segments = tool.lines;
+    tool.success.assign(n, 0);
+    tool.lineDirection.assign(n, 1);
+    char text[8] = "old";
+    float score = -1.0f;
+    ASSERT_EQ(nxr::barcode1d::DecodeAndVote(tool, set, FakeDecoder, text, sizeof text, &score), 0);
+    EXPECT_EQ(std::string(text), c.text);
+    EXPECT_FLOAT_EQ(score, c.score);
+    EXPECT_EQ(tool.success, c.success);
+    EXPECT_EQ(tool.lineDirection, c.direction);
+  }
+}
+
+TEST_F(LinearTool, SymbologyWithoutDecoderLeavesTheCallersText) {
+  BarCode1DSymbologyParams s{7, 0, 5, 1, 0, 5};
+  ASSERT_EQ(NXR_1DBarCodeSetSymbologyParams(image_.get(), &s), 0);
+  ASSERT_EQ(NXR_1DBarCodePrepareCalculations(image_.get()), 0);
+  char text[8] = "keep";
+  float score = 0.25f;
+  EXPECT_EQ(NXR_1DBarCodeReadBarcode(image_.get(), text, sizeof text, &score), 0);
+  EXPECT_STREQ(text, "keep");
+  EXPECT_EQ(score, 0.25f);
+  EXPECT_EQ(NXR_1DBarCodeDrawLinesAcrossBarcode(image_.get()), 0);
+
+  nxrtest::Image other = nxrtest::MakeImage(120, 101);
+  ASSERT_EQ(NXR_1DBarCodeDuplicateStructure(other.get(), image_.get()), 0);
+  EXPECT_EQ(NXR_1DBarCodeDrawLinesAcrossBarcode(other.get()), 0);
+}
+
+TEST_F(LinearTool, FullAsciiTranslation) {
+  struct Case {
+    std::string in;
+    bool ok;
+    std::string out;
+  };
+  const Case cases[] = {
+      {"*+A+B*", true, "*ab*"}, {"*$*", false, ""}, {"**", false, ""},
+      {"*%U/O-.*", true, std::string("*") + '\0' + "/-.*"}, {"ABC*", false, ""},
+  };
+  for (const Case& c : cases) {
+    std::string text = c.in;
+    EXPECT_EQ(nxr::barcode1d::TranslateCode39FullAscii(text), c.ok) << c.in;
+    if (c.ok) {
+      EXPECT_EQ(text, c.out);
+    }
+  }
+}
+
+}  // namespace
