@@ -30,6 +30,9 @@
 
 namespace plat::detail {
 
+QWidget* CreateListView(Window* w, QWidget* parent);  // listview.cpp
+LResult ListViewMessage(Window* w, unsigned message, WParam wParam, LParam lParam, bool& handled);
+
 struct ControlData {
   QWidget* widget = nullptr;
   std::vector<std::uintptr_t> itemData;   // list and combo boxes
@@ -57,8 +60,12 @@ struct Suppress {
 };
 
 // Owner-drawn button: the parent draws it into the button's back buffer on
-// every draw request; press and release are draw requests with the
-// selected state set and cleared.
+// every draw request. Press and release are selection draws: the selected
+// state set while the left button is held over it, cleared (leaving the
+// focus state alone) on release or when the mouse is dragged off, so a
+// procedure can start something on the press and stop it on the release
+// (timers keep running meanwhile: nothing here waits). A release over the
+// button then clicks it.
 class OwnerDrawButton : public QWidget {
  public:
   explicit OwnerDrawButton(Window* w, QWidget* parent) : QWidget(parent), w_(w) {
@@ -70,7 +77,9 @@ class OwnerDrawButton : public QWidget {
     DrawItemStruct dis;
     dis.ctlId = static_cast<unsigned>(w_->id);
     dis.itemAction = action;
-    dis.itemState = (w_->control->pressed ? kOdsSelected : 0u) | (hasFocus() ? kOdsFocus : 0u) |
+    // The focus is the layer's own (the window the last click or SetFocus
+    // chose), not Qt's, which depends on the desktop activating the window.
+    dis.itemState = (w_->control->pressed ? kOdsSelected : 0u) | (GetFocus() == w_ ? kOdsFocus : 0u) |
                     (w_->enabled ? 0u : kOdsDisabled);
     dis.item = w_;
     dis.dc = GetDc(w_);
@@ -88,23 +97,34 @@ class OwnerDrawButton : public QWidget {
   }
   void showEvent(QShowEvent*) override { Draw(kOdaDrawEntire); }
   void mousePressEvent(QMouseEvent* e) override {
-    if (e->button() != Qt::LeftButton) return;
-    setFocus();
-    w_->control->pressed = true;
-    Draw(kOdaSelect);
+    if (e->button() != Qt::LeftButton || !w_->enabled) return;
+    if (GetFocus() != w_) SetFocus(w_);
+    if (!Alive(w_)) return;
+    held_ = true;
+    SetPressed(true);
+  }
+  void mouseMoveEvent(QMouseEvent* e) override {
+    if (held_) SetPressed(rect().contains(e->position().toPoint()));
   }
   void mouseReleaseEvent(QMouseEvent* e) override {
-    if (e->button() != Qt::LeftButton || !w_->control->pressed) return;
-    w_->control->pressed = false;
+    if (e->button() != Qt::LeftButton || !held_) return;
+    held_ = false;
+    bool wasPressed = w_->control->pressed;
     Window* w = w_;
-    Draw(kOdaSelect);
-    if (Alive(w) && rect().contains(e->position().toPoint())) Command(w, kBnClicked);
+    SetPressed(false);
+    if (wasPressed && Alive(w) && rect().contains(e->position().toPoint())) Command(w, kBnClicked);
   }
   void focusInEvent(QFocusEvent*) override { Draw(kOdaFocus); }
   void focusOutEvent(QFocusEvent*) override { if (Alive(w_)) Draw(kOdaFocus); }
 
  private:
+  void SetPressed(bool pressed) {
+    if (!Alive(w_) || w_->control->pressed == pressed) return;
+    w_->control->pressed = pressed;
+    Draw(kOdaSelect);
+  }
   Window* w_;
+  bool held_ = false;  // left button went down here and is not yet up
 };
 
 // Up-down control: two arrow buttons; the position moves by the delta the
@@ -209,6 +229,7 @@ Kind KindOfClass(const std::string& name) {
   if (u == "MSCTLS_UPDOWN32") return Kind::UpDown;
   if (u == "MSCTLS_TRACKBAR32") return Kind::Trackbar;
   if (u == "SYSTABCONTROL32") return Kind::Tab;
+  if (u == "SYSLISTVIEW32") return Kind::ListView;
   if (u == "#32770") return Kind::Dialog;
   return Kind::App;
 }
@@ -393,6 +414,9 @@ QWidget* CreateControlWidget(Window* w, QWidget* parent) {
     case Kind::Tab:
       widget = new TabWidget(w, parent);
       break;
+    case Kind::ListView:
+      widget = CreateListView(w, parent);
+      break;
     default:
       widget = new QWidget(parent);
   }
@@ -555,6 +579,12 @@ LResult ControlProc(Window* w, unsigned message, WParam wParam, LParam lParam) {
     case Kind::ListBox: case Kind::ComboBox: {
       bool handled = false;
       LResult r = ListLike(w, message, wParam, lParam, handled);
+      if (handled) return r;
+      break;
+    }
+    case Kind::ListView: {
+      bool handled = false;
+      LResult r = ListViewMessage(w, message, wParam, lParam, handled);
       if (handled) return r;
       break;
     }

@@ -24,6 +24,7 @@ struct DialogData {
 };
 
 bool TakeMessage(Msg* msg, Clock::time_point deadline, const std::function<bool()>& stop);
+std::intptr_t RunModalDialog(Window* dlg, const std::string& name, Window* owner);
 
 namespace {
 std::map<std::string, DialogTemplate>& Templates() {
@@ -34,10 +35,16 @@ std::mutex gTemplatesMu;
 
 constexpr std::uint32_t kDsCenter = 0x0800;
 
+// The dialog whose keys a control's keys are: a dialog inside a dialog (a
+// property sheet's page) hands them on to the outer one.
 Window* DialogOf(Window* w) {
-  for (; w; w = w->parent)
-    if (w->kind == Kind::Dialog) return w;
-  return nullptr;
+  Window* found = nullptr;
+  for (; w; w = w->parent) {
+    if (w->kind != Kind::Dialog) continue;
+    found = w;
+    if (!(w->style & kWsChild)) break;
+  }
+  return found;
 }
 
 // Messages whose result a dialog procedure gives through kDwlMsgResult.
@@ -98,10 +105,19 @@ Font* DialogGdiFont(const std::string& face, int points) {
   return f;
 }
 
-Window* CreateFromTemplate(const std::string& name, Window* owner, DlgProc proc, LParam param,
-                           Instance instance) {
-  DialogTemplate t;
-  if (!FindDialogTemplate(name, &t)) return nullptr;
+}  // namespace
+
+// Creates a dialog from a template. asChild makes it a child window of
+// owner at (0, 0) whatever the template says (the pages of a property
+// sheet).
+Window* CreateDialogFromTemplate(DialogTemplate t, const std::string& name, Window* owner, DlgProc proc,
+                                 LParam param, Instance instance, bool asChild) {
+  if (asChild) {
+    if (!Alive(owner)) return nullptr;
+    t.style = (t.style & ~(kWsPopup | kWsCaption | kWsSysMenu | kWsThickFrame)) | kWsChild;
+    t.x = t.y = 0;
+    t.centered = false;
+  }
   int bx = 6, by = 13;
   RunOnGuiThread([&] {
     QFontMetrics fm(DialogFont(t.fontFace, t.fontPoints));
@@ -168,6 +184,13 @@ Window* CreateFromTemplate(const std::string& name, Window* owner, DlgProc proc,
   return Alive(dlg) ? dlg : nullptr;
 }
 
+namespace {
+Window* CreateFromTemplate(const std::string& name, Window* owner, DlgProc proc, LParam param,
+                           Instance instance) {
+  DialogTemplate t;
+  if (!FindDialogTemplate(name, &t)) return nullptr;
+  return CreateDialogFromTemplate(std::move(t), name, owner, proc, param, instance, false);
+}
 }  // namespace
 
 bool DialogKey(Window* w, int vk) {
@@ -219,6 +242,16 @@ Window* CreateDialogParam(Instance instance, const std::string& name, Window* ow
 std::intptr_t DialogBoxParam(Instance instance, const std::string& name, Window* owner, DlgProc proc, LParam param) {
   Window* dlg = CreateFromTemplate(name, owner, proc, param, instance);
   if (!dlg) return -1;
+  return RunModalDialog(dlg, name, owner);
+}
+
+}  // namespace plat
+
+namespace plat::detail {
+
+// The modal loop of a dialog already created: runs until EndDialog (or the
+// responder's deadline), then destroys the dialog and returns its result.
+std::intptr_t RunModalDialog(Window* dlg, const std::string& name, Window* owner) {
   DialogData* d = dlg->dialog;
   Window* root = owner ? GetAncestorRoot(owner) : nullptr;
   bool disabledOwner = root && IsWindowEnabled(root);
@@ -263,6 +296,11 @@ std::intptr_t DialogBoxParam(Instance instance, const std::string& name, Window*
   if (quit) PostQuitMessage(quitCode);  // the outer loop must see it too
   return result;
 }
+
+}  // namespace plat::detail
+
+namespace plat {
+using namespace detail;
 
 bool EndDialog(Window* dlg, std::intptr_t result) {
   if (!Alive(dlg) || !dlg->dialog) return false;

@@ -77,7 +77,7 @@ LResult SendVia(const std::shared_ptr<ThreadQueue>& target, std::function<LResul
 
 // Kind of built-in behaviour a window has.
 enum class Kind { App, Dialog, Button, Static, Edit, ListBox, ComboBox, ScrollBar,
-                  UpDown, Trackbar, Tab };
+                  UpDown, Trackbar, Tab, ListView };
 
 struct ControlData;  // controls.cpp
 struct DialogData;   // dialogs.cpp

@@ -23,6 +23,7 @@ namespace plat::detail {
 bool TakeMessage(Msg* msg, Clock::time_point deadline, const std::function<bool()>& stop);
 void UserStepUpDown(Window* w, bool up);
 bool UserSelectTab(Window* w, int index);
+void UserClickListRow(Window* w, int index);
 QMenuBar* MenuBarOf(Window* w);
 
 namespace {
@@ -202,6 +203,7 @@ int Selection(Window* w) {
     case Kind::ListBox: return static_cast<int>(SendMessage(w, kLbGetCurSel, 0, 0));
     case Kind::ComboBox: return static_cast<int>(SendMessage(w, kCbGetCurSel, 0, 0));
     case Kind::Tab: return static_cast<int>(SendMessage(w, kTcmGetCurSel, 0, 0));
+    case Kind::ListView: return static_cast<int>(SendMessage(w, kLvmGetNextItem, static_cast<WParam>(-1), kLvniSelected));
     default: return -1;
   }
 }
@@ -290,6 +292,10 @@ void Select(Window* w, int index) {
     RunOnGuiThread([&] { UserSelectTab(w, index); });
     return;
   }
+  if (Alive(w) && w->kind == Kind::ListView) {
+    RunOnGuiThread([&] { UserClickListRow(w, index); });
+    return;
+  }
   RunOnGuiThread([&] {
     if (!Alive(w)) return;
     QWidget* widget = ClientWidget(w);
@@ -356,21 +362,26 @@ void Mouse(Window* w, unsigned message, int x, int y, unsigned modifiers) {
     if (modifiers & 2) mods |= Qt::ControlModifier;
     QPointF p(x, y);
     QPointF g = widget->mapToGlobal(p);
+    // Buttons the script holds down: moves in between are drags, as they
+    // would be for a user.
+    static Qt::MouseButtons sHeld;
     switch (message) {
       case kWmMouseMove: {
-        QMouseEvent e(QEvent::MouseMove, p, g, Qt::NoButton, Qt::NoButton, mods);
+        QMouseEvent e(QEvent::MouseMove, p, g, Qt::NoButton, sHeld, mods);
         QApplication::sendEvent(widget, &e);
         break;
       }
       case kWmLButtonDown: case kWmRButtonDown: {
         auto b = message == kWmLButtonDown ? Qt::LeftButton : Qt::RightButton;
-        QMouseEvent e(QEvent::MouseButtonPress, p, g, b, b, mods);
+        sHeld |= b;
+        QMouseEvent e(QEvent::MouseButtonPress, p, g, b, sHeld, mods);
         QApplication::sendEvent(widget, &e);
         break;
       }
       case kWmLButtonUp: case kWmRButtonUp: {
         auto b = message == kWmLButtonUp ? Qt::LeftButton : Qt::RightButton;
-        QMouseEvent e(QEvent::MouseButtonRelease, p, g, b, Qt::NoButton, mods);
+        sHeld &= ~Qt::MouseButtons(b);
+        QMouseEvent e(QEvent::MouseButtonRelease, p, g, b, sHeld, mods);
         QApplication::sendEvent(widget, &e);
         break;
       }

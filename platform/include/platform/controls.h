@@ -283,4 +283,95 @@ inline constexpr unsigned kTcmAdjustRect = 0x1328;
 constexpr int kTcnSelChange = -551;
 constexpr int kTcnSelChanging = -552;
 
+// ---- list views (report view) -----------------------------------------------------
+// Rows of texts under column headers: an item is a row, its sub-items the
+// texts of the further columns. Selection and focus changes, by the user or
+// the program, reach the parent as kLvnItemChanged (one per item whose
+// state changed); clicks as kNmClick / kNmDblClk with NmItemActivate, a
+// header click as kLvnColumnClick.
+inline constexpr const char* kListViewClass = "SysListView32";
+inline constexpr unsigned kLvsReport = 0x1;
+inline constexpr unsigned kLvsSingleSel = 0x4;
+inline constexpr unsigned kLvsShowSelAlways = 0x8;
+inline constexpr unsigned kLvsNoColumnHeader = 0x4000;
+inline constexpr unsigned kLvsNoSortHeader = 0x8000;
+inline constexpr unsigned kLvsExGridLines = 0x1;
+inline constexpr unsigned kLvsExFullRowSelect = 0x20;
+inline constexpr unsigned kLvmGetItemCount = 0x1004;
+inline constexpr unsigned kLvmGetItem = 0x1005;
+inline constexpr unsigned kLvmSetItem = 0x1006;
+inline constexpr unsigned kLvmInsertItem = 0x1007;
+inline constexpr unsigned kLvmDeleteItem = 0x1008;
+inline constexpr unsigned kLvmDeleteAllItems = 0x1009;
+inline constexpr unsigned kLvmGetNextItem = 0x100C;
+inline constexpr unsigned kLvmEnsureVisible = 0x1013;
+inline constexpr unsigned kLvmInsertColumn = 0x101B;
+inline constexpr unsigned kLvmDeleteColumn = 0x101C;
+inline constexpr unsigned kLvmGetColumnWidth = 0x101D;
+inline constexpr unsigned kLvmSetColumnWidth = 0x101E;
+inline constexpr unsigned kLvmSetItemState = 0x102B;  // wParam item (-1: all)
+inline constexpr unsigned kLvmGetItemState = 0x102C;  // wParam item, lParam state mask
+inline constexpr unsigned kLvmGetItemText = 0x102D;   // wParam item, lParam LvItem (subItem, text, textMax)
+inline constexpr unsigned kLvmSetItemText = 0x102E;   // wParam item, lParam LvItem (subItem, text)
+inline constexpr unsigned kLvmGetSelectedCount = 0x1032;
+inline constexpr unsigned kLvmSetExtendedListViewStyle = 0x1036;  // wParam mask, lParam styles
+inline constexpr unsigned kLvifText = 0x1;
+inline constexpr unsigned kLvifParam = 0x4;
+inline constexpr unsigned kLvifState = 0x8;
+inline constexpr unsigned kLvisFocused = 0x1;
+inline constexpr unsigned kLvisSelected = 0x2;
+inline constexpr unsigned kLvniAll = 0x0;
+inline constexpr unsigned kLvniFocused = 0x1;
+inline constexpr unsigned kLvniSelected = 0x2;
+inline constexpr unsigned kLvcfFmt = 0x1;
+inline constexpr unsigned kLvcfWidth = 0x2;
+inline constexpr unsigned kLvcfText = 0x4;
+inline constexpr int kLvcfmtLeft = 0;
+inline constexpr int kLvcfmtRight = 1;
+inline constexpr int kLvcfmtCenter = 2;
+constexpr int kLvnItemChanged = -101;
+constexpr int kLvnColumnClick = -108;
+constexpr int kNmClick = -2;
+constexpr int kNmDblClk = -3;
+struct LvItem {
+  unsigned mask = 0;
+  int item = 0;
+  int subItem = 0;
+  unsigned state = 0;
+  unsigned stateMask = 0;
+  char* text = nullptr;  // UTF-8; read into text[0 .. textMax - 1]
+  int textMax = 0;
+  int image = 0;
+  LParam lParam = 0;
+};
+struct LvColumn {
+  unsigned mask = 0;
+  int fmt = kLvcfmtLeft;
+  int cx = 0;
+  const char* text = nullptr;
+  int textMax = 0;
+  int subItem = 0;
+};
+struct NmListView {
+  NotifyHeader hdr;
+  int item = -1;
+  int subItem = 0;
+  unsigned newState = 0;
+  unsigned oldState = 0;
+  unsigned changed = 0;  // kLvifState for state changes
+  Point action;
+  LParam lParam = 0;
+};
+struct NmItemActivate {
+  NotifyHeader hdr;
+  int item = -1;
+  int subItem = 0;
+  unsigned newState = 0;
+  unsigned oldState = 0;
+  unsigned changed = 0;
+  Point action;
+  LParam lParam = 0;
+  unsigned keyFlags = 0;
+};
+
 }  // namespace plat

@@ -58,6 +58,75 @@ bool MapDialogRect(Window* dialog, Rect* rect);
 // msg was meant for the dialog and has been dispatched.
 bool IsDialogMessage(Window* dialog, Msg* msg);
 
+// ---- property sheets -----------------------------------------------------------
+// A modal sheet of pages, each a dialog template run as a child dialog of
+// the sheet with its own procedure. Pages are created when first shown and
+// live until the sheet ends; the sheet talks to them with kWmNotify and a
+// NmPropSheet record (hdr.from is the sheet), and a page answers through
+// kDwlMsgResult. Commands the sheet does not own (buttons a page added to
+// the sheet window) go on to the page shown. The sheet's own controls:
+// OK (kIdOk), Cancel (kIdCancel), Apply (kIdApplyNow, absent with
+// kPshNoApplyNow), Help (kIdHelp, present when a page has help) and the
+// tab control (kIdSheetTab); GetParent(page) is the sheet.
+inline constexpr unsigned kPshPropTitle = 0x1;     // caption "Properties for <caption>"
+inline constexpr unsigned kPshNoApplyNow = 0x80;
+inline constexpr unsigned kPshHasHelp = 0x200;
+inline constexpr unsigned kPspUseTitle = 0x8;      // tab caption from the page's title
+inline constexpr unsigned kPspHasHelp = 0x20;      // Help enabled while the page is shown
+inline constexpr int kIdApplyNow = 0x3021;
+inline constexpr int kIdSheetTab = 0x3020;
+
+// Notification codes (NmPropSheet::hdr.code) and page answers.
+constexpr int kPsnSetActive = -200;    // the page is being shown
+constexpr int kPsnKillActive = -201;   // leaving the page: non-zero keeps it shown
+constexpr int kPsnApply = -202;        // lParam 1 for OK, 0 for Apply
+constexpr int kPsnReset = -203;        // the sheet is cancelled (every created page)
+constexpr int kPsnHelp = -205;
+constexpr int kPsnQueryCancel = -209;  // non-zero refuses the cancel
+constexpr int kPsnRetNoError = 0;
+constexpr int kPsnRetInvalid = 1;              // apply refused: show this page, stay open
+constexpr int kPsnRetInvalidNoChangePage = 2;  // apply refused: stay open on the current page
+struct NmPropSheet {
+  NotifyHeader hdr;
+  LParam lParam = 0;
+};
+
+// Messages to the sheet window.
+inline constexpr unsigned kPsmSetCurSel = kWmUser + 101;     // wParam index or lParam page; false when refused
+inline constexpr unsigned kPsmChanged = kWmUser + 104;       // wParam page: enables Apply
+inline constexpr unsigned kPsmUnchanged = kWmUser + 109;     // wParam page
+inline constexpr unsigned kPsmApply = kWmUser + 110;         // as the Apply button; true when applied
+inline constexpr unsigned kPsmSetTitle = kWmUser + 111;      // wParam kPshPropTitle or 0, lParam const char*
+inline constexpr unsigned kPsmPressButton = kWmUser + 113;   // wParam kPsbtn...
+inline constexpr unsigned kPsmGetTabControl = kWmUser + 116;
+inline constexpr unsigned kPsmGetCurrentPageHwnd = kWmUser + 118;
+inline constexpr unsigned kPsbtnOk = 3;
+inline constexpr unsigned kPsbtnApplyNow = 4;
+inline constexpr unsigned kPsbtnCancel = 5;
+inline constexpr unsigned kPsbtnHelp = 6;
+
+struct PropSheetPage {
+  std::string templateName;
+  DlgProc proc = nullptr;
+  unsigned flags = 0;  // kPspUseTitle, kPspHasHelp
+  std::string title;   // tab caption with kPspUseTitle (else the template's caption)
+  LParam param = 0;    // for the program: kWmInitDialog's lParam points to this record
+};
+struct PropSheetHeader {
+  unsigned flags = 0;  // kPshPropTitle, kPshNoApplyNow, kPshHasHelp
+  Window* owner = nullptr;
+  Instance instance = nullptr;
+  std::string caption;
+  int startPage = 0;
+  std::vector<PropSheetPage> pages;
+};
+// Runs the sheet modally (like DialogBoxParam: the owner is disabled, test
+// scripts key on the caption). Returns 1 when OK or Apply applied the pages
+// at least once, 0 when nothing was applied, -1 when the sheet could not be
+// built (no pages, unknown template); a page that ends the sheet itself
+// with EndDialog(GetParent(page), value) makes it return value.
+std::intptr_t PropertySheet(const PropSheetHeader& header);
+
 // ---- control helpers -----------------------------------------------------------
 LResult SendDlgItemMessage(Window* dialog, int id, unsigned message, WParam wParam, LParam lParam);
 bool SetDlgItemText(Window* dialog, int id, const std::string& text);

@@ -92,7 +92,7 @@ bool WaitFor(const std::function<bool()>& done, int ms, const char* what = "cond
 // ---- reading -----------------------------------------------------------------
 std::string Text(Window* window);
 bool IsChecked(Window* button);
-int Selection(Window* listOrComboOrTab);  // -1 when none
+int Selection(Window* listOrComboOrTab);  // -1 when none (list views: the first selected row)
 std::vector<std::string> Items(Window* listOrCombo);
 bool IsEnabled(Window* window);
 bool IsVisible(Window* window);
@@ -105,7 +105,7 @@ std::uint32_t PixelAt(Window* window, int x, int y);  // client coordinates
 void Click(Window* button);  // push, check, radio and owner-drawn buttons
 // Replaces an edit's (or editable combo's) text as typing would.
 void Type(Window* edit, const std::string& text);
-void Select(Window* listOrComboOrTab, int index);
+void Select(Window* listOrComboOrTab, int index);  // list views: a click on the row
 void Focus(Window* window);
 // Scroll bars and trackbars: a user action with its scroll code (0 line
 // up .. 7 bottom); position is used by the thumb codes (4, 5).
