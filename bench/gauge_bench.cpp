@@ -63,8 +63,19 @@ void BM_SobelMagnitude_Ours(benchmark::State& state) {
 }
 BENCHMARK(BM_SobelMagnitude_Ours)->Unit(benchmark::kMillisecond);
 
+// OpenCV's run with state.range(0) threads (0: its default, all cores);
+// ours runs on one thread.
+struct OpenCvThreads {
+  explicit OpenCvThreads(const benchmark::State& state) : previous(cv::getNumThreads()) {
+    cv::setNumThreads(state.range(0) > 0 ? static_cast<int>(state.range(0)) : cv::getNumberOfCPUs());
+  }
+  ~OpenCvThreads() { cv::setNumThreads(previous); }
+  int previous;
+};
+
 void BM_SobelMagnitude_OpenCV(benchmark::State& state) {
   Scene& s = GetScene();
+  const OpenCvThreads threads(state);
   const cv::Mat input(kHeight, kWidth, CV_32F, s.plane.data());
   cv::Mat gx, gy, magnitude;
   for (auto _ : state) {
@@ -74,7 +85,7 @@ void BM_SobelMagnitude_OpenCV(benchmark::State& state) {
     benchmark::DoNotOptimize(magnitude.data);
   }
 }
-BENCHMARK(BM_SobelMagnitude_OpenCV)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SobelMagnitude_OpenCV)->ArgName("threads")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 void BM_Luminance_Ours(benchmark::State& state) {
   Scene& s = GetScene();
@@ -89,6 +100,7 @@ BENCHMARK(BM_Luminance_Ours)->Unit(benchmark::kMillisecond);
 
 void BM_Luminance_OpenCV(benchmark::State& state) {
   Scene& s = GetScene();
+  const OpenCvThreads threads(state);
   const cv::Mat bgr(kHeight, kWidth, CV_8UC3, s.image->bits, nxr::RowStride(kWidth));
   cv::Mat gray, grayFloat;
   for (auto _ : state) {
@@ -97,7 +109,7 @@ void BM_Luminance_OpenCV(benchmark::State& state) {
     benchmark::DoNotOptimize(grayFloat.data);
   }
 }
-BENCHMARK(BM_Luminance_OpenCV)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Luminance_OpenCV)->ArgName("threads")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 // 1000 searches along 400-pixel radial segments crossing the disc's rim.
 void BM_EdgePointSearches(benchmark::State& state) {

@@ -55,7 +55,11 @@ void BM_NgcSearch64In1280x1024(benchmark::State& state) {
 }
 BENCHMARK(BM_NgcSearch64In1280x1024)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond);
 
+// OpenCV with state.range(0) threads (0: its default, all cores); ours runs
+// on one thread.
 void BM_OpenCvMatchTemplate64In1280x1024(benchmark::State& state) {
+  const int previous = cv::getNumThreads();
+  cv::setNumThreads(state.range(0) > 0 ? static_cast<int>(state.range(0)) : cv::getNumberOfCPUs());
   const Scene s = MakeScene(1280, 1024);
   cv::Mat image(1024, 1280, CV_8U, const_cast<unsigned char*>(s.grey.data()));
   cv::Mat pattern = image(cv::Rect(600, 500, 64, 64)).clone();
@@ -66,8 +70,9 @@ void BM_OpenCvMatchTemplate64In1280x1024(benchmark::State& state) {
     cv::minMaxLoc(result, nullptr, nullptr, nullptr, &best);
     benchmark::DoNotOptimize(best);
   }
+  cv::setNumThreads(previous);
 }
-BENCHMARK(BM_OpenCvMatchTemplate64In1280x1024)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenCvMatchTemplate64In1280x1024)->ArgName("threads")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 // Range +-range degrees at 1-degree steps.
 void BM_FbSearch(benchmark::State& state) {

@@ -12,20 +12,85 @@
 namespace nxr {
 namespace {
 
+// The formula of each selector, shared by the plane and the single colour so
+// that both give the same float for the same pixel.
+struct Red {
+  static float Of(float r, float, float) { return r; }
+};
+struct Green {
+  static float Of(float, float g, float) { return g; }
+};
+struct Blue {
+  static float Of(float, float, float b) { return b; }
+};
+struct Luminance {
+  static float Of(float r, float g, float b) { return 0.299f * r + 0.587f * g + 0.114f * b; }
+};
+struct Intensity {
+  static float Of(float r, float g, float b) { return (r + g + b) / 3.0f; }
+};
+struct Hue {
+  static float Of(float r, float g, float b) {
+    float hue, lightness, saturation;
+    ComputeHls(r, g, b, &hue, &lightness, &saturation);
+    return hue * 255.0f;
+  }
+};
+struct Saturation {
+  static float Of(float r, float g, float b) {
+    float hue, lightness, saturation;
+    ComputeHls(r, g, b, &hue, &lightness, &saturation);
+    return saturation * 255.0f;
+  }
+};
+
 // Single-precision value of a selector known to be in 0..7.
 inline float SelectorValue(int selector, float r, float g, float b) {
   switch (selector) {
-    case NXR_GRAY_GREEN: return g;
-    case NXR_GRAY_BLUE: return b;
-    case NXR_GRAY_LUMINANCE: return 0.299f * r + 0.587f * g + 0.114f * b;
-    case NXR_GRAY_INTENSITY: return (r + g + b) / 3.0f;
-    case NXR_GRAY_HUE:
-    case NXR_GRAY_SATURATION: {
-      float hue, lightness, saturation;
-      ComputeHls(r, g, b, &hue, &lightness, &saturation);
-      return (selector == NXR_GRAY_HUE ? hue : saturation) * 255.0f;
-    }
-    default: return r;  // 0 and 4
+    case NXR_GRAY_GREEN: return Green::Of(r, g, b);
+    case NXR_GRAY_BLUE: return Blue::Of(r, g, b);
+    case NXR_GRAY_LUMINANCE: return Luminance::Of(r, g, b);
+    case NXR_GRAY_INTENSITY: return Intensity::Of(r, g, b);
+    case NXR_GRAY_HUE: return Hue::Of(r, g, b);
+    case NXR_GRAY_SATURATION: return Saturation::Of(r, g, b);
+    default: return Red::Of(r, g, b);  // 0 and 4
+  }
+}
+
+// Columns left..right of memory rows bottom..top, already clipped.
+struct Region {
+  int left, right, bottom, top;
+};
+
+// One selector over the region: the formula is fixed for the whole loop so
+// the compiler can vectorise each row.
+template <class Formula>
+[[gnu::always_inline]] inline void ConvertRows(const ImageBuffer& image, const Region& region,
+                                               float* plane) {
+  const std::ptrdiff_t n = region.right - region.left + 1;
+  for (int y = region.bottom; y <= region.top; ++y) {
+    const std::uint8_t* __restrict p =
+        MemoryRow(&image, y) + 3 * static_cast<std::ptrdiff_t>(region.left);
+    float* __restrict out = plane + static_cast<std::ptrdiff_t>(y) * image.width + region.left;
+    for (std::ptrdiff_t i = 0; i < n; ++i)
+      out[i] = Formula::Of(p[3 * i + 2], p[3 * i + 1], p[3 * i]);
+  }
+}
+
+// Gathering every third byte takes byte shuffles, which the x86-64 baseline
+// lacks, so the rows are vectorised only in the AVX2 clone. AVX2 does not
+// bring fused multiply-add, so both clones round every product and sum
+// alike and give the same floats.
+[[gnu::target_clones("avx2", "default")]]
+void ConvertRegion(const ImageBuffer& image, int selector, const Region& region, float* plane) {
+  switch (selector) {
+    case NXR_GRAY_GREEN: return ConvertRows<Green>(image, region, plane);
+    case NXR_GRAY_BLUE: return ConvertRows<Blue>(image, region, plane);
+    case NXR_GRAY_LUMINANCE: return ConvertRows<Luminance>(image, region, plane);
+    case NXR_GRAY_INTENSITY: return ConvertRows<Intensity>(image, region, plane);
+    case NXR_GRAY_HUE: return ConvertRows<Hue>(image, region, plane);
+    case NXR_GRAY_SATURATION: return ConvertRows<Saturation>(image, region, plane);
+    default: return ConvertRows<Red>(image, region, plane);  // 0 and 4
   }
 }
 
@@ -65,16 +130,9 @@ int ConvertRoiToGrayscalePlane(ImageBuffer* image, int selector, float* plane, c
   if (!plane) return NXR_NULL_DATA;
   // Entries outside the image do not exist in the plane: clip rather than
   // write past it.
-  const int left = std::max(roi->left, 0), right = std::min(roi->right, image->width - 1);
-  const int bottom = std::max(roi->bottom, 0), top = std::min(roi->top, image->height - 1);
-  for (int y = bottom; y <= top; ++y) {
-    const std::uint8_t* row = MemoryRow(image, y);
-    float* out = plane + static_cast<std::ptrdiff_t>(y) * image->width;
-    for (int x = left; x <= right; ++x) {
-      const std::uint8_t* p = row + 3 * x;
-      out[x] = SelectorValue(selector, p[2], p[1], p[0]);
-    }
-  }
+  const Region region{std::max(roi->left, 0), std::min(roi->right, image->width - 1),
+                      std::max(roi->bottom, 0), std::min(roi->top, image->height - 1)};
+  ConvertRegion(*image, selector, region, plane);
   return NXR_OK;
 }
 

@@ -36,7 +36,10 @@ inline float PeakOffset(float a, float b, float c) {
   return (offset < -1.0f || offset > 1.0f) ? 0.0f : offset;
 }
 
-// Scores of the placements (0 .. nx - 1, j) into out.
+// Scores of the placements (0 .. nx - 1, j) into out. The inner loops run
+// twice as wide in the AVX2 clone; AVX2 brings no fused multiply-add, so each
+// product and sum is rounded as in the baseline clone and the scores agree.
+[[gnu::target_clones("avx2", "default")]]
 void ScoreRowDirect(const NGCStructure& ngc, int planeWidth, int left, int row0, int nx,
                     float patternSquares, float* pi, float* ii, float* out) {
   const NGCPatternStructure& p = *ngc.pattern;
@@ -60,6 +63,7 @@ void ScoreRowDirect(const NGCStructure& ngc, int planeWidth, int left, int row0,
   }
 }
 
+[[gnu::target_clones("avx2", "default")]]
 void ScoreRowAverage(const NGCStructure& ngc, int planeWidth, int left, int row0, int nx,
                      int samples, float patternSpread, float* pi, float* ii, float* mean,
                      float* out) {

@@ -1,5 +1,10 @@
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <random>
 #include <vector>
 
+#include "nxr/core/grayscale.h"
 #include "nxr/core/image_ops.h"
 #include "nxr/nxr_test_support.h"
 
@@ -92,6 +97,73 @@ TEST_F(Grayscale, OnlyTheRegionIsWrittenAndBadSelectorsWriteNothing) {
   ROI tooLarge{-5, 100, 100, -5};
   ASSERT_EQ(NXR_ComputeGrayscaleVariableVectorRef(image.get(), 2, untouched.data(), &tooLarge), 0);
   EXPECT_EQ(untouched[35], nxrtest::PatternColor(5, 5).B);
+}
+
+// The selector's formula for one pixel, written out plainly: the plane must
+// hold exactly these floats, however its rows are computed.
+float ReferenceValue(int selector, float r, float g, float b) {
+  float hue, lightness, saturation;
+  nxr::ComputeHls(r, g, b, &hue, &lightness, &saturation);
+  switch (selector) {
+    case 1: return g;
+    case 2: return b;
+    case 3: return 0.299f * r + 0.587f * g + 0.114f * b;
+    case 5: return (r + g + b) / 3.0f;
+    case 6: return hue * 255.0f;
+    case 7: return saturation * 255.0f;
+    default: return r;
+  }
+}
+
+// Random bytes, with a share of extreme and repeated channel values so that
+// greys, ties between channels and the darkest pixels (the other saturation
+// form) all occur.
+void FillRandom(ImageBuffer* image, std::mt19937& random) {
+  const std::uint8_t special[] = {0, 1, 2, 127, 128, 254, 255};
+  std::uniform_int_distribution<int> byte(0, 255), pick(0, 6), kind(0, 3);
+  for (int y = 0; y < image->height; ++y) {
+    std::uint8_t* row = nxr::MemoryRow(image, y);
+    for (int x = 0; x < image->width; ++x) {
+      const int k = kind(random);
+      for (int c = 0; c < 3; ++c)
+        row[3 * x + c] = k == 0 ? special[pick(random)] : static_cast<std::uint8_t>(byte(random));
+      if (k == 1) row[3 * x + 1] = row[3 * x + 2];
+    }
+  }
+}
+
+TEST_F(Grayscale, PlaneIsBitForBitTheReferenceOnRandomImages) {
+  struct Case { int width, height; ROI roi; };
+  const Case cases[] = {
+      {64, 48, {0, 47, 63, 0}},         // rows without padding
+      {37, 29, {0, 28, 36, 0}},         // padded rows, width no multiple of a vector
+      {131, 17, {5, 15, 120, 3}},       // interior region starting on an odd column
+      {53, 41, {-7, 60, 70, 20}},       // clipped on every side but the bottom
+      {9, 9, {4, 4, 4, 4}},             // one pixel
+  };
+  std::mt19937 random(2024);
+  for (const Case& c : cases) {
+    Image image = nxrtest::MakeImage(c.width, c.height);
+    FillRandom(image.get(), random);
+    const int left = std::max(c.roi.left, 0), right = std::min(c.roi.right, c.width - 1);
+    const int bottom = std::max(c.roi.bottom, 0), top = std::min(c.roi.top, c.height - 1);
+    for (int selector = 0; selector <= 7; ++selector) {
+      std::vector<float> plane(static_cast<std::size_t>(c.width) * c.height, -1.0f);
+      ROI roi = c.roi;
+      ASSERT_EQ(NXR_ComputeGrayscaleVariableVectorRef(image.get(), selector, plane.data(), &roi), 0);
+      for (int y = 0; y < c.height; ++y) {
+        const std::uint8_t* row = nxr::MemoryRow(image.get(), y);
+        for (int x = 0; x < c.width; ++x) {
+          const bool inside = x >= left && x <= right && y >= bottom && y <= top;
+          const std::uint8_t* p = row + 3 * x;
+          const float want = inside ? ReferenceValue(selector, p[2], p[1], p[0]) : -1.0f;
+          ASSERT_EQ(std::bit_cast<std::uint32_t>(plane[x + y * c.width]), std::bit_cast<std::uint32_t>(want))
+              << c.width << "x" << c.height << " selector " << selector << " at " << x << "," << y
+              << " pixel " << int(p[2]) << "," << int(p[1]) << "," << int(p[0]);
+        }
+      }
+    }
+  }
 }
 
 }  // namespace
