@@ -1,0 +1,551 @@
+// Distortion correction: the Structure on the image's distortion slot, the
+// correspondence matrix of the three distortion models, and the per-frame
+// table lookup.
+#include "nxr/distortion.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <new>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "nxr/arrays.h"
+#include "nxr/core/image_ops.h"
+#include "nxr/core/library.h"
+#include "nxr/core/tool_families.h"
+#include "nxr/kriging.h"
+
+namespace {
+
+#if defined(__SSE2__)
+// The three bytes of a pixel (and the byte after it) as four floats; the
+// copy image keeps one spare byte so that the last pixel can be read so.
+inline __m128 FourBytes(const std::uint8_t* p) {
+  std::int32_t word;
+  std::memcpy(&word, p, 4);
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i wide = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(word), zero), zero);
+  return _mm_cvtepi32_ps(wide);
+}
+#endif
+
+struct DistortionStructure {
+  int width = 0, height = 0, stride = 0;
+  std::vector<std::uint8_t> copy;        // the frame being corrected, bottom-up BGR rows
+  DistortionCalculationParams params{};  // points, pointCount and flag live below
+  int pointCount = 0;
+  int pointListPresent = 0;
+  std::vector<NXR_POINT_2Df> points;
+  int referencePointIndex = 0;
+  std::vector<int> nearestOutside;
+  std::vector<int> bilinearOutside;
+  std::vector<int> nearestOffset;  // byte offset of the source pixel in copy
+  RgbColor fill{0, 0, 0};
+  std::vector<BilinearSourceSample> samples;
+  int nearestComputed = 0;
+  int bilinearComputed = 0;
+};
+
+DistortionStructure* Find(const ImageBuffer* image) {
+  const nxr::ToolSlot& slot = image->slots[nxr::kDistortionCorrection];
+  return slot.present == 1 ? static_cast<DistortionStructure*>(slot.structure) : nullptr;
+}
+
+void Attach(ImageBuffer* image, DistortionStructure* s) {
+  nxr::ToolSlot& slot = image->slots[nxr::kDistortionCorrection];
+  slot.structure = s;
+  slot.present = s ? 1 : 0;
+}
+
+int Check(const ImageBuffer* image, DistortionStructure** s) {
+  if (!nxr::IsInitialized()) return NXR_NOT_INITIALIZED;
+  if (!image) return NXR_NULL_IMAGE;
+  *s = Find(image);
+  return *s ? 0 : static_cast<int>(NXR_NO_DISTORTION_CORRECTION);
+}
+
+int DestroyOp(ImageBuffer* image) { return NXR_DistortionCorrectionDestroyStructure(image); }
+int DuplicateOp(ImageBuffer* destination, const ImageBuffer* source) {
+  return NXR_DistortionCorrectionDuplicateStructure(destination, const_cast<ImageBuffer*>(source));
+}
+
+const bool registered = nxr::RegisterToolFamily(
+    nxr::kDistortionCorrection,
+    nxr::ToolFamilyOps{NXR_NO_DISTORTION_CORRECTION, &DestroyOp, &DuplicateOp});
+
+// Writes the entry of pixel i for a source position, nearest or bilinear.
+void SetNearest(DistortionStructure& s, std::size_t i, int ix, int iy) {
+  if (ix < 0 || ix > s.width - 1 || iy < 0 || iy > s.height - 1) {
+    s.nearestOutside[i] = 1, s.nearestOffset[i] = 0;
+    return;
+  }
+  s.nearestOutside[i] = 0;
+  s.nearestOffset[i] = iy * s.stride + 3 * ix;
+}
+
+// ix, iy are the floors of (sx, sy); the right and upper neighbours must exist.
+void SetBilinear(DistortionStructure& s, std::size_t i, float sx, float sy) {
+  const float fx0 = std::floor(sx), fy0 = std::floor(sy);
+  if (!(fx0 >= 0.0f && fx0 <= s.width - 2 && fy0 >= 0.0f && fy0 <= s.height - 2)) {
+    s.bilinearOutside[i] = 1;
+    s.samples[i] = BilinearSourceSample{0, 0, 0, 0, 0.0f, 0.0f, 0.0f};
+    return;
+  }
+  const int ix = static_cast<int>(fx0), iy = static_cast<int>(fy0);
+  const int p00 = iy * s.stride + 3 * ix;
+  const float fx = sx - fx0, fy = sy - fy0;
+  s.bilinearOutside[i] = 0;
+  s.samples[i] =
+      BilinearSourceSample{p00, p00 + 3, p00 + s.stride, p00 + s.stride + 3, fx, fy, fx * fy};
+}
+
+// The radial model about the centre: the output pixel at offset d takes the
+// source at d (k r^2 + 1). The offset is scaled as a whole rather than
+// through its angle, so that k = 0 maps every pixel exactly onto itself.
+void MapRadial(DistortionStructure& s, int x, int y, float k) {
+  const int cx = static_cast<int>(s.width * 0.5f), cy = static_cast<int>(s.height * 0.5f);
+  const int dx = x - cx, dy = y - cy;
+  const float adx = static_cast<float>(std::abs(dx)), ady = static_cast<float>(std::abs(dy));
+  const float scale = k * (adx * adx + ady * ady) + 1.0f;
+  const float u = adx * scale, v = ady * scale;
+  const std::size_t i = static_cast<std::size_t>(y) * s.width + x;
+  if (s.params.interpolation == 0) {
+    // Truncated toward the centre.
+    const float tu = std::trunc(u), tv = std::trunc(v);
+    const float sx = dx >= 0 ? cx + tu : cx - tu, sy = dy >= 0 ? cy + tv : cy - tv;
+    const bool inside = sx >= 0.0f && sx <= s.width - 1 && sy >= 0.0f && sy <= s.height - 1;
+    SetNearest(s, i, inside ? static_cast<int>(sx) : -1, inside ? static_cast<int>(sy) : -1);
+  } else {
+    SetBilinear(s, i, dx >= 0 ? cx + u : cx - u, dy >= 0 ? cy + v : cy - v);
+  }
+}
+
+void MarkComputed(DistortionStructure& s) {
+  (s.params.interpolation == 0 ? s.nearestComputed : s.bilinearComputed) = 1;
+}
+
+// A w x 4 kriging sample table; released with the guard.
+struct SampleTable {
+  float** rows = nullptr;
+  int n = 0;
+  explicit SampleTable(int count) : n(count) {
+    int status = 0;
+    rows = NXR_CreateFloatArray(count, 4, &status);
+  }
+  ~SampleTable() {
+    int status = 0;
+    if (rows) NXR_DestroyFloatArray(rows, n, &status);
+  }
+};
+
+struct Kriging {
+  KrigingFunction f = nullptr;
+  int n = 0;
+  ~Kriging() {
+    if (f) NXR_DestroyKrigingFunction(2, n, 1, &f);
+  }
+};
+
+int ComputeRadial(DistortionStructure& s) {
+  for (int y = 0; y < s.height; ++y)
+    for (int x = 0; x < s.width; ++x) MapRadial(s, x, y, s.params.radialCoefficient);
+  MarkComputed(s);
+  return 0;
+}
+
+int ComputeNonUniform(DistortionStructure& s) {
+  const float w = static_cast<float>(s.width), h = static_cast<float>(s.height);
+  SampleTable table(5);
+  if (!table.rows) return NXR_OUT_OF_MEMORY;
+  const DistortionCalculationParams& p = s.params;
+  const float rows[5][3] = {{0.0f, h - 1, p.coefficientTopLeft},
+                            {w - 1, h - 1, p.coefficientTopRight},
+                            {0.0f, 0.0f, p.coefficientBottomLeft},
+                            {w - 1, 0.0f, p.coefficientBottomRight},
+                            {w * 0.5f - 1, h * 0.5f - 1, p.coefficientCentre}};
+  for (int r = 0; r < 5; ++r)
+    for (int c = 0; c < 3; ++c) table.rows[r][c] = rows[r][c];
+  Kriging field;
+  field.n = 5;
+  if (NXR_CreateKrigingFunction(2, 5, table.rows, 1, 1, &field.f) != 0)
+    return NXR_DISTORTION_KRIGING_FAILED;
+  for (int y = 0; y < s.height; ++y)
+    for (int x = 0; x < s.width; ++x) {
+      const float at[2] = {static_cast<float>(x), static_cast<float>(y)};
+      float k = 0.0f;
+      if (NXR_InterpolateUsingKrigingFunction(2, 5, table.rows, 1, 1, field.f, at, &k) != 0)
+        return NXR_DISTORTION_INTERPOLATION_FAILED;
+      MapRadial(s, x, y, k);
+    }
+  const int released = NXR_DestroyKrigingFunction(2, 5, 1, &field.f);
+  if (released != 0) return NXR_DISTORTION_KRIGING_RELEASE_FAILED;
+  MarkComputed(s);
+  return 0;
+}
+
+int ComputeUniversal(DistortionStructure& s) {
+  if (s.points.empty()) return NXR_NO_DISTORTION_CORRECTION;
+  if (s.pointListPresent != 1) return NXR_INVALID_PARAMETER;
+  const int n = static_cast<int>(s.points.size());
+  if (n < 9) return NXR_DISTORTION_TOO_FEW_POINTS;
+  const int ref = s.referencePointIndex;
+  if (ref < 0 || ref >= n) return NXR_INVALID_PARAMETER;
+  const std::vector<NXR_POINT_2Df>& P = s.points;
+
+  // The reference's nearest neighbour gives the grid's pitch and turn.
+  int v = -1;
+  float best = 0.0f;
+  for (int i = 0; i < n; ++i) {
+    if (i == ref) continue;
+    const float d = std::hypot(P[i].x - P[ref].x, P[i].y - P[ref].y);
+    if (v < 0 || d < best) v = i, best = d;
+  }
+  const float ux = P[v].x - P[ref].x, uy = P[v].y - P[ref].y;
+  const float d = std::sqrt(ux * ux + uy * uy);
+  if (!(d > 0.0f)) return NXR_INVALID_PARAMETER;  // two dots in one place
+  const float ax = std::fabs(ux), ay = std::fabs(uy);
+  const bool vertical = ax < ay;
+
+  SampleTable xs(n), ys(n);
+  if (!xs.rows || !ys.rows) return NXR_OUT_OF_MEMORY;
+  for (int i = 0; i < n; ++i) {
+    NXR_POINT_2Df q = P[i];
+    if (i != ref && i != v) {
+      const float gx = std::floor((P[i].x - P[ref].x) / d + 0.5f);
+      const float gy = std::floor((P[i].y - P[ref].y) / d + 0.5f);
+      if (!vertical) {
+        const float sign = ux >= 0.0f ? 1.0f : -1.0f;
+        q = {P[ref].x + gx * ax - sign * gy * uy, P[ref].y + gy * ax + sign * gx * uy};
+      } else {
+        const float sign = uy >= 0.0f ? 1.0f : -1.0f;
+        q = {P[ref].x + gx * ay + sign * gy * ux, P[ref].y + gy * ay - sign * gx * ux};
+      }
+    }
+    xs.rows[i][0] = ys.rows[i][0] = P[i].x;
+    xs.rows[i][1] = ys.rows[i][1] = P[i].y;
+    xs.rows[i][2] = 2.0f * P[i].x - q.x;
+    ys.rows[i][2] = 2.0f * P[i].y - q.y;
+    xs.rows[i][3] = ys.rows[i][3] = 0.0f;
+  }
+  Kriging fx, fy;
+  fx.n = fy.n = n;
+  if (NXR_CreateKrigingFunction(2, n, xs.rows, 1, 1, &fx.f) != 0 ||
+      NXR_CreateKrigingFunction(2, n, ys.rows, 1, 1, &fy.f) != 0)
+    return NXR_DISTORTION_KRIGING_FAILED;
+  for (int y = 0; y < s.height; ++y)
+    for (int x = 0; x < s.width; ++x) {
+      const float at[2] = {static_cast<float>(x), static_cast<float>(y)};
+      float sx = 0.0f, sy = 0.0f;
+      if (NXR_InterpolateUsingKrigingFunction(2, n, xs.rows, 1, 1, fx.f, at, &sx) != 0 ||
+          NXR_InterpolateUsingKrigingFunction(2, n, ys.rows, 1, 1, fy.f, at, &sy) != 0)
+        return NXR_DISTORTION_INTERPOLATION_FAILED;
+      const std::size_t i = static_cast<std::size_t>(y) * s.width + x;
+      if (s.params.interpolation == 0) {
+        const float rx = std::floor(sx + 0.5f), ry = std::floor(sy + 0.5f);
+        const bool inside = rx >= 0.0f && rx <= s.width - 1 && ry >= 0.0f && ry <= s.height - 1;
+        SetNearest(s, i, inside ? static_cast<int>(rx) : -1, inside ? static_cast<int>(ry) : -1);
+      } else {
+        SetBilinear(s, i, sx, sy);
+      }
+    }
+  MarkComputed(s);
+  return 0;
+}
+
+}  // namespace
+
+int NXR_DistortionCorrectionCreateStructure(ImageBuffer* image) {
+  if (!nxr::IsInitialized()) return NXR_NOT_INITIALIZED;
+  if (!image) return NXR_NULL_IMAGE;
+  if (image->width < 4 || image->height < 4) return NXR_DISTORTION_IMAGE_TOO_SMALL;
+  DistortionStructure* s = nullptr;
+  try {
+    s = new DistortionStructure;
+    s->width = image->width, s->height = image->height, s->stride = nxr::RowStride(image->width);
+    const std::size_t n = static_cast<std::size_t>(s->width) * s->height;
+    s->copy.assign(static_cast<std::size_t>(s->stride) * s->height + 1, 0);
+    s->nearestOutside.assign(n, 1);
+    s->bilinearOutside.assign(n, 1);
+    s->nearestOffset.resize(n);
+    for (std::size_t i = 0; i < n; ++i) s->nearestOffset[i] = static_cast<int>(i);
+    s->samples.assign(n, BilinearSourceSample{0, 0, 0, 0, 0.0f, 0.0f, 0.0f});
+  } catch (const std::bad_alloc&) {
+    delete s;
+    return NXR_OUT_OF_MEMORY;
+  }
+  // A Structure already there is replaced, not leaked.
+  delete Find(image);
+  Attach(image, s);
+  return 0;
+}
+
+int NXR_DistortionCorrectionDestroyStructure(ImageBuffer* image) {
+  DistortionStructure* s;
+  if (const int status = Check(image, &s)) {
+    if (image) image->slots[nxr::kDistortionCorrection].present = 0;
+    return status;
+  }
+  delete s;
+  Attach(image, nullptr);
+  return 0;
+}
+
+int NXR_DistortionCorrectionDuplicateStructure(ImageBuffer* destination, ImageBuffer* source) {
+  if (!nxr::IsInitialized()) return NXR_NOT_INITIALIZED;
+  if (!destination || !source) return NXR_NULL_IMAGE;
+  const DistortionStructure* s = Find(source);
+  if (!s) return NXR_NO_DISTORTION_CORRECTION;
+  if (destination->width != source->width || destination->height != source->height)
+    return NXR_DIFFERENT_IMAGES;
+  if (destination == source) return 0;
+  delete Find(destination);
+  Attach(destination, nullptr);
+  try {
+    Attach(destination, new DistortionStructure(*s));
+  } catch (const std::bad_alloc&) {
+    return NXR_OUT_OF_MEMORY;
+  }
+  return 0;
+}
+
+int NXR_DistortionCorrectionIsStructurePresent(ImageBuffer* image, int* status) {
+  if (!nxr::IsInitialized()) return nxr::SetStatus(status, NXR_NOT_INITIALIZED), 0;
+  if (!image) return nxr::SetStatus(status, NXR_NULL_IMAGE), 0;
+  nxr::SetStatus(status, 0);
+  return image->slots[nxr::kDistortionCorrection].present;
+}
+
+int NXR_DistortionCorrectionSetCalculationParams(ImageBuffer* image,
+                                                 const DistortionCalculationParams* params) {
+  DistortionStructure* s;
+  if (const int status = Check(image, &s)) return status;
+  if (!params) return NXR_NULL_DATA;
+  if (static_cast<unsigned>(params->interpolation) > 1 || static_cast<unsigned>(params->method) > 2)
+    return NXR_INVALID_PARAMETER;
+  std::vector<NXR_POINT_2Df> points;
+  const bool list = params->pointCount > 0 && params->pointListPresent == 1;
+  if (list) {
+    if (!params->points) return NXR_NULL_DATA;
+    try {
+      points.assign(params->points, params->points + params->pointCount);
+    } catch (const std::bad_alloc&) {
+      return NXR_OUT_OF_MEMORY;
+    }
+  }
+  s->params = *params;
+  s->params.points = nullptr;
+  s->pointCount = params->pointCount;
+  s->referencePointIndex = params->referencePointIndex;
+  s->points.swap(points);
+  s->pointListPresent = list ? 1 : 0;
+  return 0;
+}
+
+int NXR_DistortionCorrectionGetCalculationParams(ImageBuffer* image,
+                                                 DistortionCalculationParams* params) {
+  DistortionStructure* s;
+  if (const int status = Check(image, &s)) return status;
+  if (!params) return NXR_NULL_DATA;
+  // The caller owns the vector its record holds from an earlier call.
+  if (params->points) {
+    int ignored = 0;
+    NXR_DestroyNXR_POINT_2DfVector(params->points, &ignored);
+  }
+  *params = s->params;
+  params->pointCount = s->pointCount;
+  params->referencePointIndex = s->referencePointIndex;
+  params->points = nullptr;
+  params->pointListPresent = 0;
+  if (!s->points.empty()) {
+    int status = 0;
+    NXR_POINT_2Df* copy =
+        NXR_CreateNXR_POINT_2DfVector(static_cast<int>(s->points.size()), &status);
+    if (!copy) return NXR_OUT_OF_MEMORY;
+    std::memcpy(copy, s->points.data(), s->points.size() * sizeof(NXR_POINT_2Df));
+    params->points = copy;
+    params->pointListPresent = 1;
+  }
+  return 0;
+}
+
+int NXR_DistortionCorrectionSetFillColor(ImageBuffer* image, const RgbColor* color) {
+  DistortionStructure* s;
+  if (const int status = Check(image, &s)) return status;
+  if (!color) return NXR_NULL_DATA;
+  s->fill = *color;
+  return 0;
+}
+
+int NXR_DistortionCorrectionGetFillColor(ImageBuffer* image, RgbColor* color) {
+  if (color) *color = RgbColor{0, 0, 0};
+  DistortionStructure* s;
+  if (const int status = Check(image, &s)) return status;
+  if (!color) return NXR_NULL_DATA;
+  *color = s->fill;
+  return 0;
+}
+
+int NXR_DistortionCorrectionComputeCorrespondenceMatrix(ImageBuffer* image) {
+  DistortionStructure* s;
+  if (const int status = Check(image, &s)) return status;
+  switch (s->params.method) {
+    case NXR_DISTORTION_RADIAL:
+      return ComputeRadial(*s);
+    case NXR_DISTORTION_NON_UNIFORM:
+      return ComputeNonUniform(*s);
+    case NXR_DISTORTION_UNIVERSAL:
+      return ComputeUniversal(*s);
+    default:
+      return NXR_DISTORTION_BAD_METHOD;
+  }
+}
+
+int NXR_DistortionCorrectionClearCorrespondenceMatrix(ImageBuffer* image) {
+  DistortionStructure* s;
+  if (const int status = Check(image, &s)) return status;
+  s->nearestComputed = s->bilinearComputed = 0;
+  return 0;
+}
+
+int NXR_DistortionCorrectionHasCorrespondenceMatrixBeenComputed(ImageBuffer* image, int* status) {
+  DistortionStructure* s;
+  if (const int st = Check(image, &s)) return nxr::SetStatus(status, st), 0;
+  nxr::SetStatus(status, 0);
+  return s->params.interpolation == 0 ? s->nearestComputed : s->bilinearComputed;
+}
+
+namespace {
+
+int CheckMatrixExchange(ImageBuffer* image, int width, int height, const void* flags,
+                        const void* samples, DistortionStructure** s) {
+  if (const int status = Check(image, s)) return status;
+  const auto& p = (*s)->params;
+  if (p.interpolation != 1 || (p.method != 1 && p.method != 2)) return NXR_DISTORTION_WRONG_MODE;
+  if (width != image->width || height != image->height || width != (*s)->width ||
+      height != (*s)->height)
+    return NXR_DISTORTION_SIZE_DIFFERS;
+  if (!flags || !samples) return NXR_NULL_DATA;
+  return 0;
+}
+
+}  // namespace
+
+int NXR_DistortionCorrectionGetCorrespondenceMatrixData(ImageBuffer* image, int width, int height,
+                                                        int* outsideFlags,
+                                                        BilinearSourceSample* samples) {
+  DistortionStructure* s;
+  if (const int status = CheckMatrixExchange(image, width, height, outsideFlags, samples, &s))
+    return status;
+  if (!s->bilinearComputed) return NXR_DISTORTION_NOT_COMPUTED;
+  std::memcpy(outsideFlags, s->bilinearOutside.data(), s->bilinearOutside.size() * sizeof(int));
+  std::memcpy(samples, s->samples.data(), s->samples.size() * sizeof(BilinearSourceSample));
+  return 0;
+}
+
+int NXR_DistortionCorrectionSetCorrespondenceMatrixData(ImageBuffer* image, int width, int height,
+                                                        const int* outsideFlags,
+                                                        const BilinearSourceSample* samples) {
+  DistortionStructure* s;
+  if (const int status = CheckMatrixExchange(image, width, height, outsideFlags, samples, &s))
+    return status;
+  // The offsets are read from the copy image on every frame: a table made
+  // for another size (or damaged) would read outside it.
+  const long long last = static_cast<long long>(s->stride) * s->height - 3;
+  const std::size_t n = s->bilinearOutside.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    if (outsideFlags[i]) continue;
+    const BilinearSourceSample& b = samples[i];
+    for (const int offset : {b.P00, b.P10, b.P01, b.P11})
+      if (offset < 0 || offset > last) return NXR_INVALID_PARAMETER;
+  }
+  std::memcpy(s->bilinearOutside.data(), outsideFlags, s->bilinearOutside.size() * sizeof(int));
+  std::memcpy(s->samples.data(), samples, s->samples.size() * sizeof(BilinearSourceSample));
+  s->bilinearComputed = 1;
+  return 0;
+}
+
+int NXR_DistortionCorrectionCorrectImage(ImageBuffer* image) {
+  DistortionStructure* s;
+  if (const int status = Check(image, &s)) return status;
+  const int mode = s->params.interpolation;
+  if (!(mode == 0 ? s->nearestComputed : s->bilinearComputed)) return NXR_DISTORTION_NO_MATRIX;
+  if (image->width != s->width || image->height != s->height) return NXR_DIFFERENT_IMAGES;
+  std::memcpy(s->copy.data(), image->bits, static_cast<std::size_t>(s->stride) * s->height);
+  const std::uint8_t* src = s->copy.data();
+  // Stored blue, green, red, so that outside pixels show the colour as given.
+  const std::uint8_t fill[3] = {s->fill.B, s->fill.G, s->fill.R};
+  const bool grey = s->params.grayscale == 1;
+  for (int y = 0; y < s->height; ++y) {
+    std::uint8_t* out = nxr::MemoryRow(image, y);
+    const std::size_t base = static_cast<std::size_t>(y) * s->width;
+    if (mode == 0) {
+      const int* outside = s->nearestOutside.data() + base;
+      const int* offset = s->nearestOffset.data() + base;
+      for (int x = 0; x < s->width; ++x, out += 3) {
+        const std::uint8_t* p = outside[x] ? fill : src + offset[x];
+        out[0] = p[0], out[1] = p[1], out[2] = p[2];
+      }
+      continue;
+    }
+    const int* outside = s->bilinearOutside.data() + base;
+    const BilinearSourceSample* smp = s->samples.data() + base;
+    auto interpolate = [src](const BilinearSourceSample& b, int c) {
+      const float A = src[b.P00 + c], B = src[b.P10 + c], C = src[b.P01 + c], D = src[b.P11 + c];
+      const float v = A + (B - A) * b.fx + (C - A) * b.fy + (D + A - B - C) * b.fxy;
+      return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 255.0f));
+    };
+    if (grey) {
+      for (int x = 0; x < s->width; ++x, out += 3) {
+        if (outside[x])
+          out[0] = fill[0], out[1] = fill[1], out[2] = fill[2];
+        else
+          out[0] = out[1] = out[2] = interpolate(smp[x], 0);
+      }
+      continue;
+    }
+    for (int x = 0; x < s->width; ++x, out += 3) {
+      if (outside[x]) {
+        out[0] = fill[0], out[1] = fill[1], out[2] = fill[2];
+        continue;
+      }
+      const BilinearSourceSample& b = smp[x];
+#if defined(__SSE2__)
+      // The three channels at once, with the same operations in the same
+      // order as interpolate(), so the bytes are identical.
+      const __m128 A = FourBytes(src + b.P00), B = FourBytes(src + b.P10);
+      const __m128 C = FourBytes(src + b.P01), D = FourBytes(src + b.P11);
+      __m128 v = _mm_add_ps(A, _mm_mul_ps(_mm_sub_ps(B, A), _mm_set1_ps(b.fx)));
+      v = _mm_add_ps(v, _mm_mul_ps(_mm_sub_ps(C, A), _mm_set1_ps(b.fy)));
+      const __m128 corner = _mm_sub_ps(_mm_sub_ps(_mm_add_ps(D, A), B), C);
+      v = _mm_add_ps(v, _mm_mul_ps(corner, _mm_set1_ps(b.fxy)));
+      v = _mm_max_ps(_mm_min_ps(v, _mm_set1_ps(255.0f)), _mm_setzero_ps());
+      const __m128i bytes = _mm_cvttps_epi32(v);
+      alignas(16) std::int32_t lanes[4];
+      _mm_store_si128(reinterpret_cast<__m128i*>(lanes), bytes);
+      out[0] = static_cast<std::uint8_t>(lanes[0]);
+      out[1] = static_cast<std::uint8_t>(lanes[1]);
+      out[2] = static_cast<std::uint8_t>(lanes[2]);
+#else
+      out[0] = interpolate(b, 0), out[1] = interpolate(b, 1), out[2] = interpolate(b, 2);
+#endif
+    }
+  }
+  return 0;
+}
+
+float NXR_DistortionCorrectionComputeRadialModelCoefficient(float innerDimension,
+                                                            float outerDimension, int* status) {
+  if (!nxr::IsInitialized()) return nxr::SetStatus(status, NXR_NOT_INITIALIZED), 1.0f;
+  const float a = innerDimension, b = outerDimension;
+  const float c = 2.0f * a / 3.0f - b / 12.0f;
+  const float d = 2.0f * c * c * c;
+  const float e = 16.0f * c * c * c;
+  if (std::fabs(d) < 1e-10f || std::fabs(e) < 1e-10f)
+    return nxr::SetStatus(status, NXR_DISTORTION_DEGENERATE), 1.0f;
+  nxr::SetStatus(status, 0);
+  return ((a - 2.0f * c) / d + (b - 4.0f * c) / e) * 0.5f;
+}

@@ -1,0 +1,166 @@
+// Pixel-wise arithmetic of two images, matting, superimposing and the
+// average of several images. Every formula works on each channel byte.
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "nxr/enhance.h"
+#include "nxr/process/remap.h"
+
+using namespace nxr::process;
+
+namespace {
+
+int CheckThree(const ImageBuffer* result, const ImageBuffer* a, const ImageBuffer* b) {
+  if (!nxr::IsInitialized()) return NXR_NOT_INITIALIZED;
+  if (!result || !a || !b) return NXR_NULL_IMAGE;
+  if (!SameSize(result, a) || !SameSize(result, b)) return NXR_DIFFERENT_IMAGES;
+  return 0;
+}
+
+// result[i] = op(a[i], b[i]) over the 3w pixel bytes of every row.
+template <class Op>
+int Combine(ImageBuffer* result, ImageBuffer* a, ImageBuffer* b, Op op) {
+  if (const int s = CheckThree(result, a, b)) return s;
+  const int bytes = 3 * result->width;
+  for (int row = 0; row < result->height; ++row) {
+    const std::uint8_t* pa = nxr::MemoryRow(a, row);
+    const std::uint8_t* pb = nxr::MemoryRow(b, row);
+    std::uint8_t* out = nxr::MemoryRow(result, row);
+    for (int i = 0; i < bytes; ++i) out[i] = op(pa[i], pb[i]);
+  }
+  return 0;
+}
+
+// Every row of the result: the sum of the images' row in acc, then divided.
+template <class Sum>
+void AverageRows(ImageBuffer** images, int count, ImageBuffer* result, Sum* acc) {
+  const int bytes = 3 * result->width;
+  const float n = static_cast<float>(count);
+  for (int row = 0; row < result->height; ++row) {
+    const std::uint8_t* first = nxr::MemoryRow(images[0], row);
+    for (int i = 0; i < bytes; ++i) acc[i] = first[i];
+    for (int k = 1; k < count; ++k) {
+      const std::uint8_t* p = nxr::MemoryRow(images[k], row);
+      for (int i = 0; i < bytes; ++i) acc[i] = static_cast<Sum>(acc[i] + p[i]);
+    }
+    std::uint8_t* out = nxr::MemoryRow(result, row);
+    for (int i = 0; i < bytes; ++i)
+      out[i] = static_cast<std::uint8_t>(static_cast<float>(acc[i]) / n);
+  }
+}
+
+bool SameColor(const std::uint8_t* bgr, const RgbColor& key) {
+  return bgr[0] == key.B && bgr[1] == key.G && bgr[2] == key.R;
+}
+
+}  // namespace
+
+int NXR_ImageAddition(ImageBuffer* result, ImageBuffer* a, ImageBuffer* b) {
+  return Combine(result, a, b, [](int x, int y) -> std::uint8_t { return std::min(x + y, 255); });
+}
+
+int NXR_ImageDifference(ImageBuffer* result, ImageBuffer* a, ImageBuffer* b) {
+  return Combine(result, a, b, [](int x, int y) -> std::uint8_t { return std::abs(x - y); });
+}
+
+int NXR_ImageDifferenceInPlace(ImageBuffer* a, ImageBuffer* b) {
+  return NXR_ImageDifference(a, a, b);
+}
+
+int NXR_ImageDivision(ImageBuffer* result, ImageBuffer* a, ImageBuffer* b, int fill) {
+  const auto low = static_cast<std::uint8_t>(fill & 0xff);
+  return Combine(result, a, b, [low](int x, int y) -> std::uint8_t { return y ? x / y : low; });
+}
+
+int NXR_ImageMaximum(ImageBuffer* result, ImageBuffer* a, ImageBuffer* b) {
+  return Combine(result, a, b, [](int x, int y) -> std::uint8_t { return std::max(x, y); });
+}
+
+int NXR_ImageMinimum(ImageBuffer* result, ImageBuffer* a, ImageBuffer* b) {
+  return Combine(result, a, b, [](int x, int y) -> std::uint8_t { return std::min(x, y); });
+}
+
+int NXR_ImageSubtraction(ImageBuffer* result, ImageBuffer* a, ImageBuffer* b) {
+  return Combine(result, a, b, [](int x, int y) -> std::uint8_t { return x > y ? x - y : 0; });
+}
+
+float* NXR_ImageDivisionf(ImageBuffer* a, ImageBuffer* b, float fill, int* status) {
+  nxr::SetStatus(status, 0);
+  if (!nxr::IsInitialized()) return nxr::SetStatus(status, NXR_NOT_INITIALIZED), nullptr;
+  if (!a || !b) return nxr::SetStatus(status, NXR_NULL_IMAGE), nullptr;
+  if (!SameSize(a, b)) return nxr::SetStatus(status, NXR_DIFFERENT_IMAGES), nullptr;
+  const bool extended = a->extendedBitDepth == 1 && b->extendedBitDepth == 1;
+  if (extended && (!a->extendedPlane || !b->extendedPlane))
+    return nxr::SetStatus(status, NXR_NULL_IMAGE), nullptr;
+  const int w = a->width;
+  auto* out = static_cast<float*>(std::malloc(PlaneSize(a) * 3 * sizeof(float)));
+  if (!out) return nxr::SetStatus(status, NXR_OUT_OF_MEMORY), nullptr;
+  float* o = out;
+  for (int row = 0; row < a->height; ++row) {
+    // Both sources hold blue, green, red; the result is red, green, blue.
+    if (extended) {
+      const std::uint16_t* pa = a->extendedPlane + static_cast<std::size_t>(row) * 3 * w;
+      const std::uint16_t* pb = b->extendedPlane + static_cast<std::size_t>(row) * 3 * w;
+      for (int x = 0; x < w; ++x, pa += 3, pb += 3, o += 3)
+        for (int c = 0; c < 3; ++c)
+          o[c] = pb[2 - c] ? static_cast<float>(pa[2 - c]) / static_cast<float>(pb[2 - c]) : fill;
+    } else {
+      const std::uint8_t* pa = nxr::MemoryRow(a, row);
+      const std::uint8_t* pb = nxr::MemoryRow(b, row);
+      for (int x = 0; x < w; ++x, pa += 3, pb += 3, o += 3)
+        for (int c = 0; c < 3; ++c)
+          o[c] = pb[2 - c] ? static_cast<float>(pa[2 - c]) / static_cast<float>(pb[2 - c]) : fill;
+    }
+  }
+  return out;
+}
+
+int NXR_Matte(ImageBuffer* target, const RgbColor* key, ImageBuffer* source) {
+  if (!nxr::IsInitialized()) return NXR_NOT_INITIALIZED;
+  if (!target || !key || !source) return NXR_NULL_IMAGE;
+  if (!SameSize(target, source)) return NXR_DIFFERENT_IMAGES;
+  for (int row = 0; row < target->height; ++row) {
+    const std::uint8_t* s = nxr::MemoryRow(source, row);
+    std::uint8_t* t = nxr::MemoryRow(target, row);
+    for (int x = 0; x < target->width; ++x, s += 3, t += 3)
+      if (SameColor(s, *key)) t[0] = key->B, t[1] = key->G, t[2] = key->R;
+  }
+  return 0;
+}
+
+int NXR_SuperimposeImageWithMatte(ImageBuffer* overlay, const RgbColor* key, ImageBuffer* target) {
+  if (!nxr::IsInitialized()) return NXR_NOT_INITIALIZED;
+  if (!overlay || !key || !target) return NXR_NULL_IMAGE;
+  if (!SameSize(target, overlay)) return NXR_DIFFERENT_IMAGES;
+  for (int row = 0; row < target->height; ++row) {
+    const std::uint8_t* s = nxr::MemoryRow(overlay, row);
+    std::uint8_t* t = nxr::MemoryRow(target, row);
+    for (int x = 0; x < target->width; ++x, s += 3, t += 3)
+      if (!SameColor(s, *key)) t[0] = s[0], t[1] = s[1], t[2] = s[2];
+  }
+  return 0;
+}
+
+int NXR_ImageAveraging(ImageBuffer** images, int count, ImageBuffer* result) {
+  if (!nxr::IsInitialized()) return NXR_NOT_INITIALIZED;
+  if (count <= 0) return NXR_INVALID_PARAMETER;
+  if (!result || !images) return NXR_NULL_IMAGE;
+  for (int k = 0; k < count; ++k)
+    if (!images[k]) return NXR_NULL_IMAGE;
+  const int bytes = 3 * result->width;
+  // Whole-number sums are exact in 16 bits up to 257 frames; the quotient
+  // is a true single-precision division (a product with 1/n would turn 3/3
+  // into 0.99999994).
+  const bool narrow = count <= 257;
+  auto sums16 = narrow ? NewArray<std::uint16_t>(static_cast<std::size_t>(bytes)) : nullptr;
+  auto sums32 = narrow ? nullptr : NewArray<std::uint32_t>(static_cast<std::size_t>(bytes));
+  if (!sums16 && !sums32) return NXR_OUT_OF_MEMORY;
+  for (int k = 0; k < count; ++k)
+    if (!SameSize(images[k], result)) return NXR_DIFFERENT_IMAGES;
+  if (narrow)
+    AverageRows(images, count, result, sums16.get());
+  else
+    AverageRows(images, count, result, sums32.get());
+  return 0;
+}

@@ -1,0 +1,144 @@
+// Hough transform of the gradient magnitude inside a region of interest:
+// the strongest straight edge line in normal form. The accumulator and its
+// tables belong to one call.
+#include "nxr/hough.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "nxr/core/grayscale.h"
+#include "nxr/gauge/gradient.h"
+#include "nxr/process/remap.h"
+
+using namespace nxr::process;
+
+namespace {
+
+constexpr int kAngles = 720;
+constexpr float kAngleStep = 3.14159274f / 720.0f;
+constexpr float kAngleStart = -1.5707964f;
+
+// Puts the corners in order in place; 20, 45 or 46 as the checks say.
+int NormaliseRoi(ROI* roi) {
+  if (!roi) return NXR_NULL_IMAGE;
+  if (roi->right < roi->left) std::swap(roi->left, roi->right);
+  if (roi->top < roi->bottom) std::swap(roi->top, roi->bottom);
+  if (static_cast<long long>(roi->right) - roi->left < 10) return NXR_ROI_TOO_NARROW;
+  if (static_cast<long long>(roi->top) - roi->bottom < 10) return NXR_ROI_TOO_LOW;
+  return 0;
+}
+
+// The ROI clipped to the image, so that no voter lies outside it; the size
+// checks apply again to what is left.
+int ClipRoi(const ImageBuffer* image, const ROI& roi, ROI* clipped) {
+  *clipped = ROI{std::max(roi.left, 0), std::min(roi.top, image->height - 1),
+                 std::min(roi.right, image->width - 1), std::max(roi.bottom, 0)};
+  if (static_cast<long long>(clipped->right) - clipped->left < 10) return NXR_ROI_TOO_NARROW;
+  if (static_cast<long long>(clipped->top) - clipped->bottom < 10) return NXR_ROI_TOO_LOW;
+  return 0;
+}
+
+}  // namespace
+
+int NXR_HoughTransform_FindLine(ImageBuffer* image, ROI* roi, int grayscaleVariable,
+                                int edgeOperator, float fraction, NormalFormLine* line) {
+  if (const int s = CheckImage(image)) return s;
+  if (const int s = NormaliseRoi(roi)) return s;
+  if (static_cast<unsigned>(grayscaleVariable) > 7) return NXR_INVALID_GRAYSCALE_VARIABLE;
+  if (static_cast<unsigned>(edgeOperator) > 3 || !(fraction >= 0.0f && fraction <= 1.0f))
+    return NXR_INVALID_PARAMETER;
+  if (!line) return NXR_NULL_IMAGE;
+  *line = NormalFormLine{0.0f, 0.0f};
+  ROI r;
+  if (const int s = ClipRoi(image, *roi, &r)) return s;
+
+  const int w = image->width;
+  const std::size_t size = PlaneSize(image);
+  auto scalar = NewArray<float>(size), magnitude = NewArray<float>(size);
+  if (!scalar || !magnitude) return NXR_OUT_OF_MEMORY;
+  const ROI whole{0, image->height - 1, w - 1, 0};
+  if (const int s = nxr::ConvertRoiToGrayscalePlane(image, grayscaleVariable, scalar.get(), &whole))
+    return s;
+  const nxr::GradientPlanes out{magnitude.get(), nullptr, nullptr, nullptr, 0, 0};
+  if (const int s = nxr::ComputeGradient(edgeOperator, image, whole, out, scalar.get(), 0))
+    return s;
+  scalar.reset();
+
+  const int W = r.right - r.left + 1, H = r.top - r.bottom + 1;
+  const float fw = static_cast<float>(W), fh = static_cast<float>(H);
+  const float D = std::sqrt(fw * fw + fh * fh);
+  const int nRho = 3 * static_cast<int>(D);
+  const float rhoMin = -D;
+  const float rhoStep = 2.0f * std::fabs(rhoMin) / static_cast<float>(nRho - 1);
+  std::vector<int> counts;
+  std::vector<float> magnitudes;
+  try {
+    counts.assign(static_cast<std::size_t>(nRho) * kAngles, 0);
+    magnitudes.reserve(static_cast<std::size_t>(W) * H);
+  } catch (const std::bad_alloc&) {
+    return NXR_OUT_OF_MEMORY;
+  }
+  float sines[kAngles], cosines[kAngles];
+  for (int k = 0; k < kAngles; ++k) {
+    const float theta = static_cast<float>(k) * kAngleStep + kAngleStart;
+    sines[k] = std::sin(theta), cosines[k] = std::cos(theta);
+  }
+
+  // Voting threshold: a fraction of the strongest magnitude, but never below
+  // the 60th percentile, so at most the upper 40 percent (and ties) vote.
+  float strongest = 0.0f;
+  for (int y = r.bottom; y <= r.top; ++y) {
+    const float* m = magnitude.get() + static_cast<std::size_t>(y) * w;
+    for (int x = r.left; x <= r.right; ++x) {
+      const float v = std::fabs(m[x]);
+      magnitudes.push_back(v);
+      if (v > strongest) strongest = v;
+    }
+  }
+  if (!(strongest > 0.0f)) return NXR_NO_EDGE_FOUND;
+  const auto at = static_cast<std::size_t>(static_cast<float>(magnitudes.size()) * 0.6f);
+  std::nth_element(magnitudes.begin(), magnitudes.begin() + static_cast<std::ptrdiff_t>(at),
+                   magnitudes.end());
+  const float threshold = std::max(fraction * strongest, magnitudes[at]);
+
+  int rows[kAngles];
+  for (int y = r.bottom; y <= r.top; ++y) {
+    const float* m = magnitude.get() + static_cast<std::size_t>(y) * w;
+    const float fy = static_cast<float>(y - r.bottom);
+    for (int x = r.left; x <= r.right; ++x) {
+      if (!(std::fabs(m[x]) >= threshold)) continue;
+      const float fx = static_cast<float>(x - r.left);
+      for (int k = 0; k < kAngles; ++k) {
+        const float rho = fy * sines[k] + fx * cosines[k];
+        // The + 1 reports every line above, never below, its exact distance.
+        const int b = static_cast<int>((rho - rhoMin) / rhoStep) + 1;
+        rows[k] = std::clamp(b, 0, nRho - 1);
+      }
+      for (int k = 0; k < kAngles; ++k) ++counts[static_cast<std::size_t>(rows[k]) * kAngles + k];
+    }
+  }
+
+  // Ties keep the lowest angle column, then the lowest distance row.
+  int best = 0, bestK = 0, bestB = 0;
+  for (int k = 0; k < kAngles; ++k)
+    for (int b = 0; b < nRho; ++b) {
+      const int c = counts[static_cast<std::size_t>(b) * kAngles + k];
+      if (c > best) best = c, bestK = k, bestB = b;
+    }
+  const float theta = static_cast<float>(bestK) * kAngleStep + kAngleStart;
+  const float rho = static_cast<float>(bestB) * rhoStep + rhoMin;
+  *line = NormalFormLine{rho + std::cos(theta) * static_cast<float>(r.left) +
+                             std::sin(theta) * static_cast<float>(r.bottom),
+                         theta};
+  return 0;
+}
+
+int NXR_HoughTransform_FindCircleOfSpecifiedRadius(ImageBuffer* image, ROI* roi, float /*radius*/,
+                                                   int /*reserved*/, float* result) {
+  if (const int s = CheckImage(image)) return s;
+  if (const int s = NormaliseRoi(roi)) return s;
+  if (!result) return NXR_NULL_IMAGE;
+  result[0] = 0.0f, result[1] = 0.0f;
+  return 0;
+}
