@@ -1,3 +1,3 @@
-#include "frame/app.h"
+#include "frame/entry.h"
 
-int main(int argc, char** argv) { return app::RunMainWindow(argc, argv); }
+int main(int argc, char** argv) { return app::App_Main(argc, argv); }

@@ -1,0 +1,74 @@
+// Program entry and the main window's life.
+#include "frame/entry.h"
+
+#include "carryover/carryover.h"
+#include "display/display.h"
+#include "frame/dispatch.h"
+#include "frame/instance.h"
+#include "frame/mainwindow.h"
+#include "frame/placement.h"
+#include "frame/resources.h"
+#include "frame/startup.h"
+#include "operatormode/operatormode.h"
+#include "platform/menus.h"
+#include "toolbox/toolbox.h"
+
+namespace app {
+
+MainWindowState& App_MainWindowState() {
+  static MainWindowState state;
+  return state;
+}
+
+int App_Main(int argc, char** argv) { return App_MainWithSocket(argc, argv, App_InstanceSocketPath()); }
+
+int App_MainWithSocket(int argc, char** argv, const std::string& socketPath) {
+  SingleInstance instance;
+  if (!instance.Acquire(socketPath)) return 0;
+
+  plat::InitWindowing(argc, argv);
+  App_RegisterResources();
+  plat::WindowClass cls;
+  cls.name = kMainWindowClass;
+  cls.proc = &App_MainWindowProc;
+  cls.style = plat::kCsHRedraw | plat::kCsVRedraw;
+  cls.iconName = "PellixIcon";
+  cls.cursor = plat::kCursorArrow;
+  cls.background = plat::GetStockObject(plat::kWhiteBrush);
+  cls.menuName = kMainMenuName;
+  if (!plat::RegisterClass(cls)) return 0;
+
+  MainWindowState& state = App_MainWindowState();
+  state.initialisationComplete.store(0);
+  plat::Window* main = plat::CreateWindowEx(plat::kWsExControlParent, kMainWindowClass, kMainWindowClass,
+                                            plat::kWsOverlappedWindow, plat::kUseDefault, plat::kUseDefault,
+                                            plat::kUseDefault, plat::kUseDefault, nullptr, 0,
+                                            plat::GetModuleInstance(), nullptr);
+  if (main && !plat::IsWindow(main)) main = nullptr;
+  state.mainWindow.store(main);
+  if (main) {
+    if (App_IsMultiMonitorDesktop()) App_MaximizeOnDesktop(main);
+    else plat::ShowWindow(main, plat::kSwShowMaximized);
+    plat::UpdateWindow(main);
+    instance.Serve([main] { plat::PostMessage(main, kMsgActivateInstance, 0, 0); });
+  }
+  App_CheckShutdownEvent();
+  if (main && state.initialisationComplete.load()) {
+    Display_RefreshImage();
+    if (App_IsCarryoverOn()) Carryover_RestoreWindows();
+    ApplyOperatorMode(main, 1);
+    ProgTbx_ReadCarryoverFile();
+  }
+
+  int code = plat::RunMessageLoop(state.accelerators, main);
+  instance.Release();
+  if (state.accelerators) plat::DestroyAcceleratorTable(state.accelerators);
+  if (state.floatingMenuResource) plat::DestroyMenu(state.floatingMenuResource);
+  state.accelerators = nullptr;
+  state.floatingMenuResource = state.floatingMenu = nullptr;
+  state.mainWindow.store(nullptr);
+  plat::UnregisterClass(kMainWindowClass);
+  return code;
+}
+
+}  // namespace app

@@ -1,0 +1,395 @@
+// Start-up and shut-down sequence. Later modules read what earlier ones set
+// up, so the order below is the contract between modules.
+#include "frame/startup.h"
+
+#include <cstdio>
+#include <string>
+
+#include "acquisition/acquisition.h"
+#include "acquisition/live_video.h"
+#include "buttons/buttons.h"
+#include "cad/cad.h"
+#include "calibration/calibration.h"
+#include "carryover/carryover.h"
+#include "correction/correction.h"
+#include "datagroups/datagroups.h"
+#include "display/display.h"
+#include "fileutil/fileutil.h"
+#include "frame/folders.h"
+#include "frame/help.h"
+#include "frame/mainwindow.h"
+#include "frame/msgbox.h"
+#include "frame/placement.h"
+#include "imagecmds/current_image.h"
+#include "imagecmds/imagecmds.h"
+#include "imagetools/imagetools.h"
+#include "io/io.h"
+#include "logs/log.h"
+#include "measure/measure.h"
+#include "motion/motion.h"
+#include "nxr/files.h"
+#include "nxr/image.h"
+#include "nxr/lifecycle.h"
+#include "operatormode/operatormode.h"
+#include "platform/clock.h"
+#include "platform/dialogs.h"
+#include "platform/files.h"
+#include "platform/menus.h"
+#include "platform/msgbox.h"
+#include "platform/numbers.h"
+#include "platform/screen.h"
+#include "presetter/presetter.h"
+#include "security/security.h"
+#include "settings/settings.h"
+#include "setupfiles/setupfiles.h"
+#include "statusbox/statusbox.h"
+#include "toolbox/toolbox.h"
+#include "toolwindows/toolwindows.h"
+#include "uitext/uitext.h"
+
+namespace app {
+namespace {
+
+constexpr const char* kMarkerName = "qnZoZuza.sde";
+
+// The carry-over setting read at start-up (General Preferences may change it).
+int gCarryover = 0;
+
+std::string MarkerPath() { return plat::JoinPath(App_Folders().root, kMarkerName); }
+
+void StopProgramAndMotion(plat::Window* mainWindow) {
+  if (MotionControl_IsPresent()) {
+    if (MotionControl_IsAutoFocusRunning()) MotionControl_AbortAutoFocus();
+    MotionControl_StopAllMotion(mainWindow);
+  }
+}
+
+std::intptr_t ShutdownEventProc(plat::Window* dialog, unsigned message, plat::WParam wParam, plat::LParam lParam) {
+  if (message == plat::kWmInitDialog) {
+    plat::Rect r;
+    plat::GetWindowRect(dialog, &r);
+    int x = static_cast<std::uint16_t>(r.left + plat::ScreenMetric(plat::kSmCxScreen) - r.right) / 2;
+    int y = static_cast<std::uint16_t>(r.top + plat::ScreenMetric(plat::kSmCyScreen) - r.bottom) / 2;
+    plat::SetWindowPos(dialog, nullptr, x, y, 0, 0, plat::kSwpNoSize | plat::kSwpNoZOrder);
+    const char* stamp = reinterpret_cast<const char*>(lParam);
+    plat::SetDlgItemText(dialog, 20480,
+                         std::string("Windows restarted/shutdown at ") + stamp +
+                             " while Quarnel(r) ZoZuza was still running.");
+    return 1;
+  }
+  if (message == plat::kWmCommand && plat::LoWord(wParam) == plat::kIdOk) {
+    plat::EndDialog(dialog, plat::kIdOk);
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int App_IsCarryoverOn() { return gCarryover; }
+void App_SetCarryover(int on) { gCarryover = on ? 1 : 0; }
+
+void App_InitializeMenuStates(plat::Window*) {
+  CCI_InitializeMenu();
+  Acquisition_UpdateCaptureDeviceMenus(Acquisition_GetConfiguredDeviceType());
+  Acquisition_BuildCameraMenu();
+  MotorizedOptics_InitializeMenu();
+  MotionControl_InitializeMenu();
+  DigitalIO_InitializeInputsMenu();
+  DigitalIO_InitializeOutputsMenu();
+  IOMonitoring_InitializeMenu();
+  AnalogInput_InitializeMenu();
+  MotionToolbox_InitializeMenu();
+  MultiMag_InitializeMenu();
+  MultiMagParcentrality_UpdateMenu();
+  QNPS_EnableMenuItems();
+}
+
+void App_LoadStartupImage(plat::Window* mainWindow) {
+  int status = 0;
+  // A relative name: resolved against the working directory.
+  ImageBuffer* image = NXR_ReadWindowsBitmapFile("QuarnelZoZuza.bmp", &status);
+  if (status != 0) {
+    std::string text = plat::FormatC("Error code = %d", status);
+    App_MessageBox(mainWindow, text.c_str(), "Error calling NXR_ReadWindowsBitmapFile", 16);
+  }
+  if (image) {
+    if (App_CurrentImage()) NXR_DestroyImageBuffer(App_CurrentImage());
+    App_CurrentImage() = image;
+  }
+  Display_LayoutImageView(0, 1);
+  Undo_SaveImage();
+}
+
+int App_Initialize(plat::Window* mainWindow) {
+  plat::Instance instance = App_MainWindowState().instance;
+  App_RunningVersion();
+  LoadDesktopGeometry();
+  if (NXR_Initialize() != 0) {
+    App_MessageBox(mainWindow, "The image library could not be initialized.", "ERROR!", 16);
+    return 0;
+  }
+  GeneralPreferences_ApplyDrawingAccelerations();
+  SecurityManager_Load();
+  UiText_Initialize(mainWindow, plat::GetMenu(mainWindow), App_MainWindowState().floatingMenu);
+  plat::DrawMenuBar(mainWindow);
+  App_SetMaxOpenFiles();
+
+  Measure_InitDefaultSettings();
+  AnnotationToolbox_InitDefaults();
+  AnnotationToolbox_RegisterClass();
+  LASERCalibration_SetupHardware();
+  DXFOverlay_RegisterCadNavigatorClass();
+  DdeServer_Start();
+  ExtendedQuickSave_InitDefaults();
+  DXFOverlayToolbox_SetDefaultCorrespondenceFile();
+  ExcelDDE_Initialize();
+  App_InitCustomColors();
+  MotionControl_SetDefaultAxisRecords();
+  DigitalIO_ResetPulseChannels();
+  GeneralPreferences_InitDefaults();
+  ResultVariables_ClearAll();
+  Display_ReadScrollBarMetrics();
+  Units_InitAngleConstants();
+  MotionControl_RegisterAutoFocusNotificationClass();
+  DAQBoard_ClearTables();
+
+  StatusBox_Initialize();
+  StatusBox_ShowBanner();
+
+  DataFile_InitializeOutput();
+  CountingAndSizing_Initialize();
+  LiveImageOverlay_InitDefaults();
+  DataPack_InitializeDataGroups();
+  FocusMeter_InitRoi();
+  MotionControl_ClearMovementConditions();
+
+  if (RemoteComm_Startup(instance, mainWindow) != 1) return 0;
+  App_ComputeButtonMetrics();
+  App_CreateButtonColumn(mainWindow);
+  App_LoadStartupImage(mainWindow);
+  if (App_CheckDisplayAdapter(mainWindow) != 1) return 0;
+
+  if (Acquisition_ReadVideoConfig() != 1) return 0;
+  if (MultiFunctionBoard_Initialize() != 1) return 0;
+  if (DigitalIO_ReadConfig() != 1) return 0;
+  DigitalIO_InitializeDevice();
+  if (AnalogInput_ReadConfig() != 1) return 0;
+  AnalogInput_Initialize();
+  if (MotionControl_ReadConfig() != 1) return 0;
+  MotionControl_LoadAxisDirections();
+  if (CCI_Initialize(mainWindow, instance) == 0) return 0;
+  if (MotorizedOptics_ReadConfig() == 0) return 0;
+  if (COMPortMeasurement_Initialize() != 1) return 0;
+  if (COMPortOutput_Initialize() != 1) return 0;
+  if (ToggleSwitch_ReadConfig(instance, mainWindow) != 1) return 0;
+
+  MotorizedOptics_Initialize(mainWindow, instance);
+  TimerTool_Initialize();
+
+  MotionControl_ResetStartupSettings();
+  MotionControl_LoadStartupSettings();
+  MotionControl_InitWindowState();
+  MotionControl_InitializeController();
+  Joystick_Initialize();
+  ToggleSwitch_StartTimer();
+  MotionControl_LoadLinearErrorCorrection();
+  MotionControl_LoadNzoZuzaarCorrection();
+  MotionControl_LoadDefaultStageMap2D();
+  MotionControl_LoadSquareness();
+  MotionControl_LoadZxyPerpendicularity();
+  MotionControl_LoadFiveAxisCorrection();
+  MotionControl_InitCoordinateSystems();
+
+  ImageBuffer_ClearTable();
+  Undo_SaveImage();
+  APF_InitAtStartup();
+  ProgTbx_InitDefaults();
+  DistortionCorrection_ReadAtStartup(instance, mainWindow);
+  Acquisition_InitializeDevice();
+  DeadPixelCorrection_ReadAtStartup();
+  OperatorMode_Initialize();
+  RemoteComm_RegisterLogWindowClass();
+  IOMonitoring_Initialize();
+  APF_InitCrossSectionAnalysisDefaults();
+  APF_RegisterCrossSectionReportClass();
+
+  gCarryover = Carryover_CheckInterruptedSave();
+  if (gCarryover == 1) SetupFile_LoadCarryoverStartup();
+  else SetupFile_LoadStartup();
+
+  MotorizedOptics_RestoreStartupPosition();
+  MeasurementToolbox_Load();
+  CustomerDataFile_DetectMode();
+  Variables_InitNumerical();
+  Variables_InitString();
+  if (MultiMag_Initialize() == 0) return 0;
+
+  SettingsToolbox_RegisterZoomNoticeClass();
+  App_InitializeMenuStates(mainWindow);
+  DXFOverlayToolbox_Load();
+  MotionToolbox_Load();
+  Computation_SetupMultiProcessorSupport();
+  NXR_SetTerminateAllCalculationsImmediatelyFlag(0);
+
+  DXFOverlay_InitAngleConstants();
+  APF_InitToothCheckerState();
+  APF_RegisterTolerancesProgressClass();
+  QNPS_RegisterMemoryAllocationNotificationClass();
+  QNPS_RegisterCalculationsNotificationClass();
+  QNPS_RegisterEccentricityViewClass();
+  QNPS_RegisterUnfoldedViewClass();
+
+  if (MotionControl_IsPresent()) {
+    MotionControl_SetAccelerationDeceleration();
+    MotionControl_StartupMoveToZero();
+    if (MotionControl_StartupHoming() == 0) return 0;
+    MotionControl_InitStageMap2DState();
+  }
+  MultiMagParcentrality_StartupProcedure();
+  DistortionCorrection_PrecomputeAtStartup();
+  SettingsToolbox_ApplyStartupButton();
+  StatusBox_ApplyPopOutSetting();
+
+  App_MainWindowState().initialisationComplete.store(1);
+  Log_AppendEntry(mainWindow, "Successfully loaded", "Initialization");
+  if (QNPS_Startup() == 0) return 0;
+  Log_WriteUsageStart(mainWindow);
+  return 1;
+}
+
+int App_Shutdown(plat::Window* mainWindow) {
+  if (ProgTbx_HasUnsavedChanges() &&
+      App_MessageBox(mainWindow, "There is unsaved program data.\nAre you sure that you want to continue?",
+                     "Quarnel(r) ZoZuza", plat::kMbYesNo | plat::kMbIconWarning) == plat::kIdNo)
+    return 0;
+  if (DataPack_ConfirmUnsavedData() != 1) return 0;
+
+  Log_AppendEntry(mainWindow, "Started", "Shut Down");
+  App_ShowMessageWindow(mainWindow, "Quarnel ZoZuza is shutting down.",
+                        "Please do not power off the PC until this window has closed.", "Quarnel ZoZuza");
+  plat::Instance instance = App_MainWindowState().instance;
+
+  ExtendedQuickSave_SaveSettingsIfOpen();
+  APF_ShutdownCrossSectionAnalysis();
+  APF_ShutdownCrossSectionReport();
+  if (gCarryover == 1) {
+    Carryover_Save(mainWindow, 1);
+    SetupFile_SaveCarryoverStartup();
+  } else {
+    Carryover_Save(mainWindow, 0);
+  }
+
+  ProgTbx_WriteCarryoverFile();
+  QNPS_Shutdown();
+  MotionControl_FreeStageMap2D();
+  QNPS_UnregisterWindowClasses();
+  APF_UnregisterTolerancesProgressClass();
+  APF_ShutdownToothChecker();
+  IOMonitoring_Shutdown();
+  RemoteComm_Shutdown();
+  StatusBox_Shutdown();
+  DistortionCorrection_CloseNonUniformCalibrationIfOpen();
+  APF_FreeControlSectionSets();
+
+  MeasurementToolbox_Save();
+  FocusBlending_Shutdown();
+  ExtendedQuickSave_Shutdown();
+  MotionToolbox_Save();
+  DXFOverlayToolbox_Save();
+  SettingsToolbox_UnregisterZoomNoticeClass();
+  MultiMag_Shutdown();
+  SettingsToolbox_Save();
+  LiveImageOverlay_FreeImages();
+  CustomerDataFile_Shutdown();
+
+  if (ProgTbx_IsWindowOpen()) ProgTbx_CloseWindow();
+  DistortionCorrection_Shutdown(mainWindow);
+  DataPack_FreeDataGroups();
+  FocusMeter_CloseIfOpen();
+  App_DestroyAllButtons();
+
+  CCI_Shutdown(mainWindow, instance);
+  DigitalIO_ShutdownDevice();
+  CoordinateToolbox_Close();
+  PixelViewer_Close();
+  MotionControl_CloseReorientationWindow();
+  TimerTool_Shutdown();
+
+  Acquisition_ShutdownDevice(mainWindow);
+  DeadPixelCorrection_Shutdown(mainWindow);
+  Undo_FreeImage();
+  if (App_CurrentImage()) {
+    NXR_DestroyImageBuffer(App_CurrentImage());
+    App_CurrentImage() = nullptr;
+  }
+  Display_DestroyDisplayBuffer();
+
+  COMPortMeasurement_Shutdown();
+  COMPortOutput_Shutdown();
+  MotorizedOptics_Shutdown(mainWindow, instance);
+  ImageBuffer_FreeAll();
+  MotionControl_FreeFiveAxisCorrection();
+  ToggleSwitch_StopTimer();
+  Joystick_Release();
+  MotionControl_CloseWindow();
+  MotionControl_ShutdownController();
+  MotionControl_UnregisterAutoFocusNotificationClass();
+
+  FrameFilters_FreeNoiseReduction();
+  FrameFilters_FreeMedian();
+  FrameFilters_FreeSharpening();
+  ProgTbx_ResetAllStepRecords();
+  ProLink_FreeDatabases();
+  CountingAndSizing_Shutdown();
+  ExcelDDE_Shutdown();
+  DdeServer_Stop();
+  DXFOverlay_UnregisterCadNavigatorClass();
+  AnnotationToolbox_Shutdown();
+  App_FreeMonitorTable();
+
+  App_CloseMessageWindow();
+  NXR_Shutdown();
+  Log_AppendEntry(mainWindow, "Completed", "Shut Down");
+  Log_WriteUsageShutdown(mainWindow);
+  return 1;
+}
+
+void App_RefuseEndSession(plat::Window* mainWindow) {
+  if (ProgTbx_GetRunState() == kRunRunning) {
+    if (!ProgTbx_IsWindowOpen()) ProgTbx_ToggleWindow();
+    ProgTbx_PauseResumeProgram(nullptr, 6);
+  }
+  StopProgramAndMotion(mainWindow);
+}
+
+int App_OnEndSession(plat::Window* mainWindow) {
+  Log_AppendEntry(mainWindow, "Shut Down", "Windows shutdown initiated while Quarnel(r) ZoZuza is still active.");
+  if (ProgTbx_GetRunState() != kRunStopped) ProgTbx_StopProgram(0);
+  StopProgramAndMotion(mainWindow);
+  if (Acquisition_IsLiveVideoOn()) Acquisition_StopLiveVideo();
+  Log_AppendEntry(mainWindow, "Shut Down", "Completed");
+  Log_WriteUsageShutdown(mainWindow);
+  plat::LocalTime t = plat::GetLocalTime();
+  plat::WriteFile(MarkerPath(),
+                  plat::FormatC("%02d/%02d/%04d %02d:%02d\n", t.month, t.day, t.year, t.hour, t.minute));
+  return 1;
+}
+
+void App_CheckShutdownEvent() {
+  std::string path = MarkerPath();
+  if (!plat::FileExists(path)) return;
+  plat::Result<std::string> content = plat::ReadFile(path);
+  if (content && !content.value().empty()) {
+    std::string line = content.value().substr(0, content.value().find('\n'));
+    line = line.substr(0, 79);
+    size_t b = line.find_first_not_of(" \t\r\n");
+    size_t e = line.find_last_not_of(" \t\r\n");
+    line = b == std::string::npos ? std::string() : line.substr(b, e - b + 1);
+    plat::DialogBoxParam(App_MainWindowState().instance, "Initialization_ShutDownEventDetectedDialogBox",
+                         App_MainWindow(), &ShutdownEventProc, reinterpret_cast<plat::LParam>(line.c_str()));
+  }
+  plat::DeleteFile(path);
+}
+
+}  // namespace app

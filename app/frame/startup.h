@@ -1,0 +1,30 @@
+// Start-up and shut-down of every module, in one fixed order, and the
+// handling of a desktop session that ends while the program runs.
+#pragma once
+
+#include "platform/window.h"
+
+namespace app {
+
+// Run inside the main window's create message: 1 when every gate passed,
+// else 0 (the caller destroys the window).
+int App_Initialize(plat::Window* mainWindow);
+// Run from the close message: 1 when the program may end, 0 when the user
+// cancelled at one of the unsaved-data questions.
+int App_Shutdown(plat::Window* mainWindow);
+// The session-end query is always refused: pauses a running program,
+// stops auto-focus and motion.
+void App_RefuseEndSession(plat::Window* mainWindow);
+// The session ends anyway: stop program, motion and live video, log, write
+// the marker "qnZoZuza.sde". Returns 1.
+int App_OnEndSession(plat::Window* mainWindow);
+// After the window is shown: reports (once) and deletes the marker of a
+// session that ended while the program ran.
+void App_CheckShutdownEvent();
+void App_InitializeMenuStates(plat::Window* mainWindow);
+void App_LoadStartupImage(plat::Window* mainWindow);
+// The carry-over flag: set at start-up, changed by General Preferences.
+int App_IsCarryoverOn();
+void App_SetCarryover(int on);
+
+}  // namespace app

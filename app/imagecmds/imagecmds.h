@@ -1,0 +1,22 @@
+// Calls the program makes into the image file commands, numbered buffers, clipboard and undo, with the behaviour that holds
+// while that subsystem is not part of the program: no undo copy or numbered buffer is kept.
+#pragma once
+
+#include "platform/window.h"
+
+namespace app {
+
+void Undo_SaveImage();
+void Undo_FreeImage();
+void SwapUndoImage();
+void App_OpenImageFileDialog();
+void App_SaveImageAs();
+void App_CopyImageToClipboard(plat::Window*);
+void App_PasteImageFromClipboard(plat::Window*);
+void App_ShowImageInfoDialog();
+void App_ShowFovZeroOffsetsDialog();
+void App_InitCustomColors();
+void ImageBuffer_ClearTable();
+void ImageBuffer_FreeAll();
+
+}  // namespace app

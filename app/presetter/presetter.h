@@ -1,0 +1,22 @@
+// Calls the program makes into the tool presetter, with the behaviour that holds
+// while that subsystem is not part of the program: the presetter is not present.
+#pragma once
+
+#include "platform/window.h"
+
+namespace app {
+
+int QNPS_GetToolShapeMouseHandler(plat::Window*, unsigned, plat::WParam, plat::LParam);
+void QNPS_ShowMachineManagerDialog();
+void QNPS_ShowNewToolsetDialog();
+int QNPS_IsCheckToolsetWindowOpen();
+int QNPS_Startup();
+void QNPS_EnableMenuItems();
+void QNPS_Shutdown();
+void QNPS_RegisterMemoryAllocationNotificationClass();
+void QNPS_RegisterCalculationsNotificationClass();
+void QNPS_RegisterEccentricityViewClass();
+void QNPS_RegisterUnfoldedViewClass();
+void QNPS_UnregisterWindowClasses();
+
+}  // namespace app

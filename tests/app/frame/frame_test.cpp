@@ -1,0 +1,368 @@
+// The application frame: accelerators, command guards and closing, the
+// message-box service, logs, versions and folders, placement, file names,
+// the language file and the shut-down marker.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <fstream>
+#include <thread>
+
+#include "acquisition/live_video.h"
+#include "fileutil/fileutil.h"
+#include "frame/dispatch.h"
+#include "frame/folders.h"
+#include "frame/mainwindow.h"
+#include "frame/msgbox.h"
+#include "frame/placement.h"
+#include "frame/resources.h"
+#include "frame/startup.h"
+#include "logs/log.h"
+#include "operatormode/operatormode.h"
+#include "platform/files.h"
+#include "platform/menus.h"
+#include "platform/msgbox.h"
+#include "platform/testdriver.h"
+#include "statusbox/statusbox.h"
+#include "toolbox/toolbox.h"
+#include "uitext/uitext.h"
+
+namespace app {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A main window whose create message does not run the whole start-up.
+std::vector<unsigned> gCommands;
+plat::LResult TestMainProc(plat::Window* w, unsigned m, plat::WParam wp, plat::LParam lp) {
+  if (m == plat::kWmCreate || m == plat::kWmDestroy) return 0;  // no quit message between tests
+  if (m == plat::kWmCommand) gCommands.push_back(plat::LoWord(wp));
+  return App_MainWindowProc(w, m, wp, lp);
+}
+
+class Frame : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    plat::InitWindowing();
+    App_RegisterResources();
+    plat::WindowClass cls;
+    cls.name = "FrameTestMain";
+    cls.proc = &TestMainProc;
+    cls.menuName = kMainMenuName;
+    plat::RegisterClass(cls);
+  }
+  void SetUp() override {
+    root = fs::temp_directory_path() / ("qnframe_" + std::to_string(::getpid()) + "_" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(root);
+    fs::create_directories(root);
+    ASSERT_EQ(App_InitFoldersFrom(nullptr, root.string()), 1);
+    plat::test::EnableResponder(3000, [](const std::string& m) { ADD_FAILURE() << m; });
+    main = plat::CreateWindowEx(0, "FrameTestMain", kMainWindowClass, plat::kWsOverlappedWindow | plat::kWsVisible, 0, 0,
+                                640, 480, nullptr, 0, nullptr, nullptr);
+    App_MainWindowState().mainWindow.store(main);
+    StatusBox_ClearHistory();
+  }
+  void TearDownState() {
+    Acquisition_SetLiveVideoOnForTest(0);
+    ProgTbx_SetRunStateForTest(kRunStopped);
+    OperatorMode_SetEnabledForTest(0);
+  }
+  void TearDown() override {
+    Acquisition_SetLiveVideoOnForTest(0);
+    ProgTbx_SetRunStateForTest(kRunStopped);
+    ProgTbx_SetUnsavedForTest(0);
+    OperatorMode_SetEnabledForTest(0);
+    App_SetSilentMode(0);
+    Log_SetLoggingOn(0);
+    Log_SetUsageTracking(0);
+    if (plat::IsWindow(main)) plat::DestroyWindow(main);
+    App_MainWindowState().mainWindow.store(nullptr);
+    plat::test::Pump();
+    plat::test::DisableResponder();
+    fs::remove_all(root);
+  }
+  std::vector<plat::ScriptedRequest> Boxes() {
+    std::vector<plat::ScriptedRequest> out;
+    for (auto& r : plat::test::Requests())
+      if (r.kind == "messagebox") out.push_back(r);
+    return out;
+  }
+  fs::path root;
+  plat::Window* main = nullptr;
+};
+
+TEST_F(Frame, AcceleratorsGiveTheirCommands) {
+  plat::AccelTable* table = plat::LoadAccelerators(nullptr, kAcceleratorsName);
+  ASSERT_NE(table, nullptr);
+  struct Case { unsigned message; int key; unsigned command; };
+  const Case cases[] = {
+      {plat::kWmChar, 12, 14708},  // Ctrl+L
+      {plat::kWmKeyDown, plat::kVkF2, 14708},
+      {plat::kWmChar, 26, 350},    // Ctrl+Z
+      {plat::kWmChar, 9, 5038},    // Tab is the character of Ctrl+I
+  };
+  for (const Case& c : cases) {
+    gCommands.clear();
+    plat::Msg msg;
+    msg.window = main;
+    msg.message = c.message;
+    msg.wParam = static_cast<plat::WParam>(c.key);
+    EXPECT_TRUE(plat::TranslateAccelerator(main, table, &msg)) << c.key;
+    plat::test::Pump();
+    ASSERT_EQ(gCommands.size(), 1u) << c.key;
+    EXPECT_EQ(gCommands[0], c.command) << c.key;
+  }
+  plat::DestroyAcceleratorTable(table);
+}
+
+TEST_F(Frame, ClosingIsRefusedWhileAProgramRunsOrIsPaused) {
+  for (int state : {kRunRunning, kRunPaused}) {
+    ProgTbx_SetRunStateForTest(state);
+    plat::test::Answer("messagebox", plat::kIdOk);
+    plat::SendMessage(main, plat::kWmClose, 0, 0);
+    ASSERT_FALSE(Boxes().empty());
+    EXPECT_EQ(Boxes().back().text, "You must first stop the program\nto shutdown the application.");
+    EXPECT_EQ(Boxes().back().caption, "ERROR!");
+    EXPECT_TRUE(plat::IsWindow(main));
+  }
+}
+
+TEST_F(Frame, AnsweringNoLeavesTheWindowAndUnsavedDataIsAsked) {
+  plat::test::Answer("messagebox", plat::kIdNo);
+  plat::SendMessage(main, plat::kWmClose, 0, 0);
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Boxes()[0].text, "Are you sure that you want to exit?");
+  EXPECT_EQ(Boxes()[0].caption, "Confirm");
+  EXPECT_TRUE(plat::IsWindow(main));
+
+  ProgTbx_SetUnsavedForTest(1);
+  plat::test::Answer("messagebox", plat::kIdYes);
+  plat::test::Answer("messagebox", plat::kIdNo);
+  plat::SendMessage(main, plat::kWmClose, 0, 0);
+  ASSERT_EQ(Boxes().size(), 3u);
+  EXPECT_EQ(Boxes()[2].text, "There is unsaved program data.\nAre you sure that you want to continue?");
+  EXPECT_TRUE(plat::IsWindow(main));
+}
+
+TEST_F(Frame, YesShutsDownWritesTheUsageLinesAndDestroysTheWindow) {
+  Log_SetUsageTracking(1);
+  Log_WriteUsageStart(main);
+  plat::test::Answer("messagebox", plat::kIdYes);
+  plat::SendMessage(main, plat::kWmClose, 0, 0);
+  EXPECT_FALSE(plat::IsWindow(main));
+  auto lines = plat::ReadTextLines(Log_UsageLogPath());
+  ASSERT_TRUE(lines.ok());
+  ASSERT_EQ(lines->size(), 7u);
+  EXPECT_EQ(lines->at(0), "Quarnel(r) ZoZuza");
+  EXPECT_NE(lines->at(5).find(" - Quarnel ZoZuza Initialization"), std::string::npos);
+  EXPECT_NE(lines->at(6).find(" - Quarnel ZoZuza Shut Down"), std::string::npos);
+}
+
+TEST_F(Frame, CommandGuardsRefuseWithTheirMessages) {
+  struct Case { const char* what; std::function<void()> set; unsigned command; const char* text; const char* caption; };
+  const Case cases[] = {
+      {"live video", [] { Acquisition_SetLiveVideoOnForTest(1); }, 210,
+       "You cannot carry out this operation while Live Video is ON.", "ERROR!"},
+      {"running", [] { ProgTbx_SetRunStateForTest(kRunRunning); }, 210,
+       "You cannot carry out this operation while a program is running.", "ERROR!"},
+      {"paused, P+", [] { ProgTbx_SetRunStateForTest(kRunPaused); }, 220,
+       "You cannot carry out this operation while a program is running.", "ERROR!"},
+      {"operator mode", [] { OperatorMode_SetEnabledForTest(1); }, 220,
+       "Operator Mode is enabled and prohibits this operation.", "Warning!"},
+  };
+  for (const Case& c : cases) {
+    TearDownState();
+    c.set();
+    size_t before = Boxes().size();
+    plat::test::Answer("messagebox", plat::kIdOk);
+    App_RunCommand(main, c.command);
+    // While live video runs the box is posted, so wait for it.
+    plat::test::WaitFor([&] { return Boxes().size() == before + 1; }, 3000, c.what);
+    ASSERT_EQ(Boxes().size(), before + 1) << c.what;
+    EXPECT_EQ(Boxes().back().text, c.text) << c.what;
+    EXPECT_EQ(Boxes().back().caption, c.caption) << c.what;
+  }
+  TearDownState();
+  ProgTbx_SetRunStateForTest(kRunPaused);
+  size_t before = Boxes().size();
+  App_RunCommand(main, 210);  // P, not P+: paused is allowed
+  EXPECT_EQ(Boxes().size(), before);
+}
+
+TEST_F(Frame, SilentModePostsCaptionThenTextAndLiveVideoPosts) {
+  App_SetSilentMode(1);
+  EXPECT_EQ(App_MessageBox(main, "the text", "the caption", plat::kMbYesNo), plat::kIdIgnore);
+  auto lines = StatusBox_History();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0], u"the caption");
+  EXPECT_EQ(lines[1], u"the text");
+  App_SetSilentMode(0);
+
+  Acquisition_SetLiveVideoOnForTest(1);
+  EXPECT_EQ(App_MessageBox(main, "narrow", "c", 0), 0);
+  EXPECT_EQ(App_MessageBoxW(main, u"wide", u"c", 0), plat::kIdIgnore);
+  EXPECT_TRUE(Boxes().empty());  // posted, not shown yet
+  plat::test::Answer("messagebox", plat::kIdOk);
+  plat::test::Answer("messagebox", plat::kIdOk);
+  plat::test::WaitFor([&] { return Boxes().size() == 2; }, 3000, "posted boxes");
+  EXPECT_EQ(Boxes()[0].text, "narrow");
+}
+
+TEST_F(Frame, ABoxFromAWorkerIsShownOnTheGuiThreadAndLogged) {
+  Log_SetLoggingOn(1);
+  Log_OpenSession(main);
+  ASSERT_FALSE(Log_SessionPath().empty());
+  std::string name = fs::path(Log_SessionPath()).filename().string();
+  EXPECT_EQ(name.rfind("logFile_", 0), 0u);
+  EXPECT_EQ(name.size(), std::string("logFile_MMDDYYYY_hhmmss.txt").size());
+  plat::test::Answer("messagebox", plat::kIdYes);
+  int answer = 0;
+  std::thread worker([&] { answer = App_MessageBox(nullptr, "from a worker", "Confirm", plat::kMbYesNo); });
+  plat::test::WaitFor([&] { return answer != 0; }, 3000, "worker answer");
+  worker.join();
+  EXPECT_EQ(answer, plat::kIdYes);
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Boxes()[0].owner, main);
+  auto lines = plat::ReadTextLines(Log_SessionPath());
+  ASSERT_TRUE(lines.ok());
+  ASSERT_EQ(lines->size(), 6u);
+  EXPECT_EQ(lines->back().substr(8), " Confirm: from a worker");
+  // Long fields are cut, never overrun.
+  std::string longText(6000, 'x');
+  EXPECT_EQ(Log_AppendEntry(main, longText.c_str(), nullptr), 1);
+  lines = plat::ReadTextLines(Log_SessionPath());
+  EXPECT_EQ(lines->back().size(), 8u + 3u + 4095u);
+}
+
+TEST_F(Frame, AnUnopenableLogSwitchesLoggingOff) {
+  Log_SetLoggingOn(1);
+  std::ofstream(root / "LOG") << "a file where the folder should be";
+  plat::test::Answer("messagebox", plat::kIdOk);
+  Log_OpenSession(main);
+  EXPECT_EQ(Log_IsLoggingOn(), 0);
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Boxes()[0].text.rfind("Unable to open log file: " + (root / "LOG").string() + "/logFile_", 0), 0u);
+  EXPECT_EQ(Log_AppendEntry(main, "t", "c"), 0);
+}
+
+TEST_F(Frame, VersionsAndTheVersionGate) {
+  EXPECT_FLOAT_EQ(App_ParseFileVersion("Version 10.00(r) 1/1/2020"), 10.0f);
+  EXPECT_FLOAT_EQ(App_ParseFileVersion("Version 9.99"), 9.99f);
+  EXPECT_FLOAT_EQ(App_ParseFileVersion("Version 17.06(r) 21/May./2025"), 17.06f);
+  EXPECT_FLOAT_EQ(App_ParseFileVersion("Version x"), 0.0f);
+  EXPECT_TRUE(App_CheckFileVersion(main, 17.06f, "setup file", "Invalid Program File"));
+  plat::test::Answer("messagebox", plat::kIdOk);
+  EXPECT_FALSE(App_CheckFileVersion(main, 17.07f, "setup file", "Invalid Program File"));
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Boxes()[0].text,
+            "The setup file cannot be read.\nIt was created using a more recent version\nof Quarnel(r) ZoZuza than "
+            "the one that you are currently running.");
+  EXPECT_EQ(Boxes()[0].caption, "Invalid Program File");
+}
+
+TEST_F(Frame, ASmallScreenEndsStartUpWithTheResolutionWarning) {
+  std::string current, minimum;
+  plat::test::OnDialog("DisplayAdapterResolutionDialogBox", [&](plat::Window* d) {
+    current = plat::test::Text(plat::test::Control(d, 125));
+    minimum = plat::test::Text(plat::test::Control(d, 127));
+    plat::test::Click(plat::test::Control(d, 1));
+  });
+  EXPECT_EQ(App_CheckDisplayAdapterFor(main, 800, 600, 24), 0);
+  EXPECT_EQ(current, "800 x 600");
+  EXPECT_EQ(minimum, "1024 x 768");
+  EXPECT_EQ(App_CheckDisplayAdapterFor(main, 1024, 768, 24), 1);
+}
+
+TEST(Placement, WindowsArePulledBackOntoTheDesktop) {
+  DesktopGeometry g;
+  g.maximisedWidth = 1920;
+  g.maximisedHeight = 1080;
+  App_SetDesktopGeometry(g);
+  int x = 1900, y = 1000;
+  App_KeepWindowOnDesktop(&x, &y, plat::Rect{0, 0, 300, 200});
+  EXPECT_EQ(x, 1618);
+  EXPECT_EQ(y, 880);
+  x = -50, y = -20;
+  App_KeepWindowOnDesktop(&x, &y, plat::Rect{0, 0, 300, 200});
+  EXPECT_EQ(x, 0);
+  EXPECT_EQ(y, 0);
+}
+
+TEST(FileNames, ExtensionCodesAndPathParts) {
+  struct Case { const char* name; int code; const char* text; int length; };
+  const Case cases[] = {{"part.jpeg", 22, ".JPEG", 5}, {"PART.Tif", 1, ".TIF", 4}, {"photo.png", 0, ".png", 4},
+                        {"part..jpeg", 0, "jpeg", 4},  {"a.b", 0, "a.b", -1},     {"x.csv", 21, ".CSV", 4}};
+  for (const Case& c : cases) {
+    std::string out;
+    int length = -1;
+    EXPECT_EQ(App_GetFileExtensionCode(c.name, &out, &length), c.code) << c.name;
+    EXPECT_EQ(out, c.text) << c.name;
+    EXPECT_EQ(length, c.length) << c.name;
+  }
+  EXPECT_EQ(App_GetDirectoryFromPath("C:\\Images\\part.bmp"), "C:\\Images\\");
+  EXPECT_EQ(App_GetFileNameFromPath("C:\\Images\\part.bmp"), "part.bmp");
+  EXPECT_EQ(App_GetFileNameFromPath("part.bmp"), "");
+  EXPECT_EQ(App_GetFileNameFromPath("100%s\\"), "");
+  std::string multi("C:\\Img\0a.bmp\0b.bmp\0\0", 20);
+  EXPECT_EQ(App_CountSelectedFiles(multi), 2);
+  EXPECT_EQ(App_GetSelectedFilePath(multi, 2, 1), "C:\\Img\\b.bmp");
+}
+
+TEST_F(Frame, MappedReadersStopAtTheEndOfTheMapping) {
+  std::string path = (root / "m.bin").string();
+  ASSERT_TRUE(plat::WriteFile(path, std::string("\x01\0\0\0abc", 7)).ok());
+  plat::MappedFile file;
+  ASSERT_TRUE(file.Open(path).ok());
+  plat::MappedCursor cursor(file);
+  int32_t v = 0;
+  char buffer[8];
+  EXPECT_TRUE(App_ReadMappedInt32(&v, cursor));
+  EXPECT_EQ(v, 1);
+  EXPECT_FALSE(App_ReadMappedString(buffer, sizeof buffer, cursor, 5));  // only 3 bytes left
+  EXPECT_FALSE(App_ReadMappedString(buffer, 3, cursor, 3));              // no room for the terminator
+  App_CloseMappedFile(file);
+}
+
+TEST_F(Frame, LanguageFileAndItsConfiguration) {
+  plat::WriteFile((root / "qnZozuza.mlc").string(), "0\nlang.txt\n");
+  plat::test::Answer("messagebox", plat::kIdOk);
+  UiText_LoadDefaults();
+  LoadUiLanguage(main);
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Boxes()[0].text, "Error reading file " + (root / "qnZozuza.mlc").string());
+  EXPECT_EQ(Boxes()[0].caption, "Local language configuration file error");
+
+  plat::WriteFile((root / "qnZozuza.mlc").string(), "1\n  lang.txt  \n");
+  plat::WriteFile((root / "lang.txt").string(), "\xEF\xBB\xBF Datei \r\n\r\nAnsicht\r\n");
+  LoadUiLanguage(main);
+  EXPECT_EQ(UiText_Get(0), u"Datei");
+  EXPECT_EQ(UiText_Get(1), u"Edit");
+  EXPECT_EQ(UiText_Get(2), u"Ansicht");
+  EXPECT_EQ(UiText_Get(3), u"Customize");
+  LocaliseMainMenus(plat::GetMenu(main), nullptr);
+  EXPECT_EQ(plat::GetMenuString(plat::GetMenu(main), 0, plat::kMfByPosition), "Datei");
+  EXPECT_EQ(plat::GetMenuString(plat::GetSubMenu(plat::GetMenu(main), 0), 230, 0), "Print image...");
+  UiText_LoadDefaults();
+}
+
+TEST_F(Frame, TheShutdownMarkerIsReportedOnceAndDeleted) {
+  std::string marker = (root / "qnZoZuza.sde").string();
+  plat::WriteFile(marker, "05/21/2025 14:03\n");
+  std::string line;
+  plat::test::OnDialog("Initialization_ShutDownEventDetectedDialogBox", [&](plat::Window* d) {
+    line = plat::test::Text(plat::test::Control(d, 20480));
+    plat::test::Click(plat::test::Control(d, 1));
+  });
+  App_CheckShutdownEvent();
+  EXPECT_EQ(line, "Windows restarted/shutdown at 05/21/2025 14:03 while Quarnel(r) ZoZuza was still running.");
+  EXPECT_FALSE(plat::FileExists(marker));
+  plat::WriteFile(marker, "");
+  App_CheckShutdownEvent();  // no dialog: the responder would report an unanswered one
+  EXPECT_FALSE(plat::FileExists(marker));
+}
+
+}  // namespace
+}  // namespace app
