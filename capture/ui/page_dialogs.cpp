@@ -34,10 +34,36 @@ std::intptr_t Run(const char* name, plat::DialogTemplate t, plat::Window* owner,
   return plat::DialogBoxParam(nullptr, name, owner, proc, reinterpret_cast<plat::LParam>(context));
 }
 
+// The procedure every page shares: the context arrives with the init message
+// and fills the controls; OK applies the choices and ends with 1, Cancel ends
+// with 0.
 template <class Context>
-Context* ContextOf(plat::Window* dialog, unsigned message, plat::LParam lParam) {
+std::intptr_t PageProc(plat::Window* dialog, unsigned message, plat::WParam wParam, plat::LParam lParam) {
   if (message == plat::kWmInitDialog) plat::SetWindowLongPtr(dialog, plat::kDwlUser, lParam);
-  return reinterpret_cast<Context*>(plat::GetWindowLongPtr(dialog, plat::kDwlUser));
+  auto* context = reinterpret_cast<Context*>(plat::GetWindowLongPtr(dialog, plat::kDwlUser));
+  if (!context) return 0;
+  if (message == plat::kWmInitDialog) {
+    context->Fill(dialog);
+    return 1;
+  }
+  if (message != plat::kWmCommand) return 0;
+  const int id = static_cast<int>(plat::LoWord(wParam));
+  if (id == kOk) {
+    context->Apply(dialog);
+    plat::EndDialog(dialog, 1);
+    return 1;
+  }
+  if (id == kCancel) {
+    plat::EndDialog(dialog, 0);
+    return 1;
+  }
+  return 0;
+}
+
+// The list's selection when it is one of count entries, else -1.
+int ChosenEntry(plat::Window* dialog, int listId, std::size_t count) {
+  const auto chosen = plat::SendDlgItemMessage(dialog, listId, plat::kLbGetCurSel, 0, 0);
+  return chosen >= 0 && chosen < static_cast<plat::LResult>(count) ? static_cast<int>(chosen) : -1;
 }
 
 // ---- properties ------------------------------------------------------------------
@@ -51,112 +77,67 @@ struct PropertyRow {
 struct PropertyContext {
   VideoDevice* device;
   std::vector<PropertyRow> rows;
-};
 
-std::intptr_t PropertyProc(plat::Window* dialog, unsigned message, plat::WParam wParam, plat::LParam lParam) {
-  auto* context = ContextOf<PropertyContext>(dialog, message, lParam);
-  if (!context) return 0;
-  if (message == plat::kWmInitDialog) {
-    for (std::size_t k = 0; k < context->rows.size(); ++k) {
-      const PropertyRow& row = context->rows[k];
+  void Fill(plat::Window* dialog) const {
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+      const PropertyRow& row = rows[k];
       const int slider = kFirstSlider + static_cast<int>(k);
       plat::SendDlgItemMessage(dialog, slider, plat::kTbmSetRangeMin, 0, row.range.minimum);
       plat::SendDlgItemMessage(dialog, slider, plat::kTbmSetRangeMax, 0, row.range.maximum);
       plat::SendDlgItemMessage(dialog, slider, plat::kTbmSetPos, 1, row.value);
       plat::CheckDlgButton(dialog, kFirstAutoBox + static_cast<int>(k), row.flags == 1 ? 1 : 0);
     }
-    return 1;
   }
-  if (message != plat::kWmCommand) return 0;
-  const int id = static_cast<int>(plat::LoWord(wParam));
-  if (id == kOk) {
-    for (std::size_t k = 0; k < context->rows.size(); ++k) {
-      const PropertyRow& row = context->rows[k];
+  void Apply(plat::Window* dialog) const {
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+      const PropertyRow& row = rows[k];
       const int value = static_cast<int>(
           plat::SendDlgItemMessage(dialog, kFirstSlider + static_cast<int>(k), plat::kTbmGetPos, 0, 0));
       const bool automatic = plat::IsDlgButtonChecked(dialog, kFirstAutoBox + static_cast<int>(k)) == 1;
-      context->device->Set(row.group, row.property, value, automatic ? 1 : 2);
+      device->Set(row.group, row.property, value, automatic ? 1 : 2);
     }
-    plat::EndDialog(dialog, 1);
-    return 1;
   }
-  if (id == kCancel) {
-    plat::EndDialog(dialog, 0);
-    return 1;
-  }
-  return 0;
-}
+};
 
 // ---- format -----------------------------------------------------------------------
 struct FormatContext {
   VideoDevice* device;
   std::vector<VideoFormat> formats;
   int current;
-};
 
-std::intptr_t FormatProc(plat::Window* dialog, unsigned message, plat::WParam wParam, plat::LParam lParam) {
-  auto* context = ContextOf<FormatContext>(dialog, message, lParam);
-  if (!context) return 0;
-  if (message == plat::kWmInitDialog) {
-    for (const VideoFormat& f : context->formats)
+  void Fill(plat::Window* dialog) const {
+    for (const VideoFormat& f : formats)
       plat::SendDlgItemMessage(dialog, kFormatList, plat::kLbAddString, 0,
                                reinterpret_cast<plat::LParam>(FormatLabel(f).c_str()));
-    plat::SendDlgItemMessage(dialog, kFormatList, plat::kLbSetCurSel, static_cast<plat::WParam>(context->current), 0);
-    return 1;
+    plat::SendDlgItemMessage(dialog, kFormatList, plat::kLbSetCurSel, static_cast<plat::WParam>(current), 0);
   }
-  if (message != plat::kWmCommand) return 0;
-  const int id = static_cast<int>(plat::LoWord(wParam));
-  if (id == kOk) {
-    const auto chosen = plat::SendDlgItemMessage(dialog, kFormatList, plat::kLbGetCurSel, 0, 0);
-    if (chosen >= 0 && chosen < static_cast<plat::LResult>(context->formats.size()))
-      context->device->SetFormat(context->formats[static_cast<std::size_t>(chosen)]);
-    plat::EndDialog(dialog, 1);
-    return 1;
+  void Apply(plat::Window* dialog) const {
+    const int chosen = ChosenEntry(dialog, kFormatList, formats.size());
+    if (chosen >= 0) device->SetFormat(formats[static_cast<std::size_t>(chosen)]);
   }
-  if (id == kCancel) {
-    plat::EndDialog(dialog, 0);
-    return 1;
-  }
-  return 0;
-}
+};
 
 // ---- crossbar ---------------------------------------------------------------------
 struct CrossbarContext {
   Crossbar* crossbar;
   int output;
   std::vector<int> inputs;  // list position -> input pin
-};
 
-std::intptr_t CrossbarProc(plat::Window* dialog, unsigned message, plat::WParam wParam, plat::LParam lParam) {
-  auto* context = ContextOf<CrossbarContext>(dialog, message, lParam);
-  if (!context) return 0;
-  if (message == plat::kWmInitDialog) {
-    const int routed = context->crossbar->RoutedInput(context->output);
-    for (std::size_t k = 0; k < context->inputs.size(); ++k) {
+  void Fill(plat::Window* dialog) const {
+    const int routed = crossbar->RoutedInput(output);
+    for (std::size_t k = 0; k < inputs.size(); ++k) {
       int related = -1, type = 0;
-      context->crossbar->PinInfo(true, context->inputs[k], &related, &type);
-      const std::string label = std::to_string(context->inputs[k]) + ": " + ConnectorTypeName(type);
+      crossbar->PinInfo(true, inputs[k], &related, &type);
+      const std::string label = std::to_string(inputs[k]) + ": " + ConnectorTypeName(type);
       plat::SendDlgItemMessage(dialog, kInputList, plat::kLbAddString, 0, reinterpret_cast<plat::LParam>(label.c_str()));
-      if (context->inputs[k] == routed)
-        plat::SendDlgItemMessage(dialog, kInputList, plat::kLbSetCurSel, k, 0);
+      if (inputs[k] == routed) plat::SendDlgItemMessage(dialog, kInputList, plat::kLbSetCurSel, k, 0);
     }
-    return 1;
   }
-  if (message != plat::kWmCommand) return 0;
-  const int id = static_cast<int>(plat::LoWord(wParam));
-  if (id == kOk) {
-    const auto chosen = plat::SendDlgItemMessage(dialog, kInputList, plat::kLbGetCurSel, 0, 0);
-    if (chosen >= 0 && chosen < static_cast<plat::LResult>(context->inputs.size()))
-      context->crossbar->Route(context->output, context->inputs[static_cast<std::size_t>(chosen)]);
-    plat::EndDialog(dialog, 1);
-    return 1;
+  void Apply(plat::Window* dialog) const {
+    const int chosen = ChosenEntry(dialog, kInputList, inputs.size());
+    if (chosen >= 0) crossbar->Route(output, inputs[static_cast<std::size_t>(chosen)]);
   }
-  if (id == kCancel) {
-    plat::EndDialog(dialog, 0);
-    return 1;
-  }
-  return 0;
-}
+};
 
 plat::DialogTemplate ListTemplate(const std::string& caption, int listId) {
   plat::DialogTemplate t;
@@ -218,7 +199,7 @@ bool ShowPropertyPage(plat::Window* owner, VideoDevice& device) {
   const int bottom = 7 + static_cast<int>(context.rows.size()) * 16 + 4;
   for (plat::DialogItem& item : OkCancel(bottom)) t.items.push_back(item);
   t.cy = bottom + 21;
-  return Run("NXRDXVIDCAP_PROPERTIES", std::move(t), owner, PropertyProc, &context) != -1;
+  return Run("NXRDXVIDCAP_PROPERTIES", std::move(t), owner, PageProc<PropertyContext>, &context) != -1;
 }
 
 bool ShowFormatPage(plat::Window* owner, VideoDevice& device) {
@@ -233,15 +214,16 @@ bool ShowFormatPage(plat::Window* owner, VideoDevice& device) {
       context.current = static_cast<int>(context.formats.size());
     context.formats.push_back(f);
   }
-  return Run("NXRDXVIDCAP_FORMAT", ListTemplate("Video Capture Format", kFormatList), owner, FormatProc,
-             &context) != -1;
+  return Run("NXRDXVIDCAP_FORMAT", ListTemplate("Video Capture Format", kFormatList), owner,
+             PageProc<FormatContext>, &context) != -1;
 }
 
 bool ShowCrossbarPage(plat::Window* owner, Crossbar& crossbar, int output) {
   CrossbarContext context{&crossbar, output, {}};
   for (int i = 0; i < crossbar.InputCount(); ++i)
     if (crossbar.CanRoute(output, i)) context.inputs.push_back(i);
-  return Run("NXRDXVIDCAP_CROSSBAR", ListTemplate("Video Crossbar", kInputList), owner, CrossbarProc, &context) != -1;
+  return Run("NXRDXVIDCAP_CROSSBAR", ListTemplate("Video Crossbar", kInputList), owner,
+             PageProc<CrossbarContext>, &context) != -1;
 }
 
 }  // namespace nxrcap

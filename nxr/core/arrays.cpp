@@ -16,24 +16,30 @@ void* AllocateBlock(int n, std::size_t size) {
   return std::calloc(n == 0 ? 1 : static_cast<std::size_t>(n), size);
 }
 
-void* CreateVector(int n, std::size_t size, int* status) {
+// The frame every create export shares: 1 before initialisation, else the
+// block allocate() returns, 5 when that is null.
+template <typename Allocate>
+auto CreateWith(int* status, Allocate&& allocate) -> decltype(allocate()) {
   if (!IsInitialized()) {
     SetStatus(status, NXR_NOT_INITIALIZED);
     return nullptr;
   }
-  void* block = AllocateBlock(n, size);
+  const auto block = allocate();
   SetStatus(status, block ? NXR_OK : NXR_OUT_OF_MEMORY);
   return block;
 }
 
-int DestroyVector(void* vector, int* status) {
+// The frame every destroy export shares: 1 before initialisation, 25 for a
+// null block, else release() frees it; the result is also written to status.
+template <typename Release>
+int DestroyWith(const void* block, int* status, Release&& release) {
   int result = NXR_OK;
   if (!IsInitialized()) {
     result = NXR_NOT_INITIALIZED;
-  } else if (!vector) {
+  } else if (!block) {
     result = NXR_NULL_DATA;
   } else {
-    std::free(vector);
+    release();
   }
   SetStatus(status, result);
   return result;
@@ -58,43 +64,15 @@ void** AllocateRows(int rows, int columns, std::size_t size) {
   return table;
 }
 
-void** Create2D(int rows, int columns, std::size_t size, int* status) {
-  if (!IsInitialized()) {
-    SetStatus(status, NXR_NOT_INITIALIZED);
-    return nullptr;
-  }
-  void** table = AllocateRows(rows, columns, size);
-  SetStatus(status, table ? NXR_OK : NXR_OUT_OF_MEMORY);
-  return table;
-}
-
-int Destroy2D(void** array, int rows, int* status) {
-  int result = NXR_OK;
-  if (!IsInitialized()) {
-    result = NXR_NOT_INITIALIZED;
-  } else if (!array) {
-    result = NXR_NULL_DATA;
-  } else {
-    FreeRows(array, rows < 0 ? 0 : rows);
-  }
-  SetStatus(status, result);
-  return result;
-}
-
 void Free3D(void*** outer, int a, int b) {
   for (int i = 0; i < a; ++i)
     if (outer[i]) FreeRows(outer[i], b);
   std::free(outer);
 }
 
-void*** Create3D(int a, int b, int c, std::size_t size, int* status) {
-  if (!IsInitialized()) {
-    SetStatus(status, NXR_NOT_INITIALIZED);
-    return nullptr;
-  }
-  void*** outer = (a < 0 || b < 0 || c < 0)
-                      ? nullptr
-                      : static_cast<void***>(AllocateBlock(a, sizeof(void**)));
+void*** Allocate3D(int a, int b, int c, std::size_t size) {
+  if (a < 0 || b < 0 || c < 0) return nullptr;
+  auto*** outer = static_cast<void***>(AllocateBlock(a, sizeof(void**)));
   for (int i = 0; outer && i < a; ++i) {
     outer[i] = AllocateRows(b, c, size);
     if (!outer[i]) {
@@ -104,21 +82,31 @@ void*** Create3D(int a, int b, int c, std::size_t size, int* status) {
       outer = nullptr;
     }
   }
-  SetStatus(status, outer ? NXR_OK : NXR_OUT_OF_MEMORY);
   return outer;
 }
 
+void* CreateVector(int n, std::size_t size, int* status) {
+  return CreateWith(status, [&] { return AllocateBlock(n, size); });
+}
+
+int DestroyVector(void* vector, int* status) {
+  return DestroyWith(vector, status, [&] { std::free(vector); });
+}
+
+void** Create2D(int rows, int columns, std::size_t size, int* status) {
+  return CreateWith(status, [&] { return AllocateRows(rows, columns, size); });
+}
+
+int Destroy2D(void** array, int rows, int* status) {
+  return DestroyWith(array, status, [&] { FreeRows(array, rows < 0 ? 0 : rows); });
+}
+
+void*** Create3D(int a, int b, int c, std::size_t size, int* status) {
+  return CreateWith(status, [&] { return Allocate3D(a, b, c, size); });
+}
+
 int Destroy3D(void*** array, int a, int b, int* status) {
-  int result = NXR_OK;
-  if (!IsInitialized()) {
-    result = NXR_NOT_INITIALIZED;
-  } else if (!array) {
-    result = NXR_NULL_DATA;
-  } else {
-    Free3D(array, a < 0 ? 0 : a, b < 0 ? 0 : b);
-  }
-  SetStatus(status, result);
-  return result;
+  return DestroyWith(array, status, [&] { Free3D(array, a < 0 ? 0 : a, b < 0 ? 0 : b); });
 }
 
 }  // namespace

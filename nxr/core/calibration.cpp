@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "nxr/core/image_ops.h"
-#include "nxr/core/library.h"
 
 namespace nxr {
 namespace {
@@ -16,16 +15,8 @@ float UnitsCoefficient(int code) {
   return code >= 0 && code <= NXR_UNITS_MICROMETRE ? kUnitsPerMetre[code] : 1.0f;
 }
 
-int CheckImage(const ImageBuffer* image) {
-  if (!IsInitialized()) return NXR_NOT_INITIALIZED;
-  if (!image) return NXR_NULL_IMAGE;
-  return NXR_OK;
-}
-
 }  // namespace
 }  // namespace nxr
-
-using nxr::SetStatus;
 
 int NXR_SetCalibrationCoefficients(ImageBuffer* image, CalibrationCoefficients coefficients) {
   if (int status = nxr::CheckImage(image)) return status;
@@ -35,9 +26,7 @@ int NXR_SetCalibrationCoefficients(ImageBuffer* image, CalibrationCoefficients c
 }
 
 CalibrationCoefficients NXR_GetCalibrationCoefficients(ImageBuffer* image, int* status) {
-  int result = nxr::CheckImage(image);
-  SetStatus(status, result);
-  if (result != NXR_OK) return {1.0f, 1.0f};
+  if (!nxr::ReadableImage(image, status)) return {1.0f, 1.0f};
   return {image->settings.calibrationX, image->settings.calibrationY};
 }
 
@@ -49,15 +38,12 @@ int NXR_SetLinearUnits(ImageBuffer* image, int code) {
 }
 
 int NXR_GetLinearUnits(ImageBuffer* image, int* status) {
-  int result = nxr::CheckImage(image);
-  SetStatus(status, result);
-  return result == NXR_OK ? image->settings.linearUnits : 0;
+  return nxr::ReadableImage(image, status) ? image->settings.linearUnits : 0;
 }
 
 float NXR_GetLinearUnitsCoefficient(ImageBuffer* image, int* status) {
-  int result = nxr::CheckImage(image);
-  SetStatus(status, result);
-  return result == NXR_OK ? nxr::UnitsCoefficient(image->settings.linearUnits) : 1.0f;
+  return nxr::ReadableImage(image, status) ? nxr::UnitsCoefficient(image->settings.linearUnits)
+                                           : 1.0f;
 }
 
 int NXR_Calibrate(ImageBuffer* image, NXR_POINT_2Df first, NXR_POINT_2Df second,
@@ -80,9 +66,7 @@ int NXR_Calibrate(ImageBuffer* image, NXR_POINT_2Df first, NXR_POINT_2Df second,
 }
 
 float NXR_GetAreaFromNumberOfPixels(ImageBuffer* image, float pixelCount, int* status) {
-  int result = nxr::CheckImage(image);
-  SetStatus(status, result);
-  if (result != NXR_OK) return 0.0f;
+  if (!nxr::ReadableImage(image, status)) return 0.0f;
   if (image->settings.linearUnits == NXR_UNITS_PIXELS) return pixelCount;
   const float c = nxr::UnitsCoefficient(image->settings.linearUnits);
   return image->settings.calibrationX * pixelCount * c * image->settings.calibrationY * c;

@@ -72,6 +72,18 @@ ImageBuffer* NewImageWithPixelsOf(const ImageBuffer* source, int* status) {
 
 }  // namespace
 
+int CheckImage(const ImageBuffer* image) {
+  if (!IsInitialized()) return NXR_NOT_INITIALIZED;
+  if (!image) return NXR_NULL_IMAGE;
+  return NXR_OK;
+}
+
+bool ReadableImage(const ImageBuffer* image, int* status) {
+  const int s = CheckImage(image);
+  SetStatus(status, s);
+  return s == NXR_OK;
+}
+
 int AllocateImageBitmap(ImageBuffer* image, int extended, int width, int height) {
   image->width = width;
   image->height = height;
@@ -199,14 +211,7 @@ ImageBuffer* NXR_CreateImageBuffer(int width, int height, int* status) {
 }
 
 ImageBuffer* NXR_CreateCompatibleImageBuffer(ImageBuffer* model, int* status) {
-  if (!nxr::IsInitialized()) {
-    SetStatus(status, NXR_NOT_INITIALIZED);
-    return nullptr;
-  }
-  if (!model) {
-    SetStatus(status, NXR_NULL_IMAGE);
-    return nullptr;
-  }
+  if (!nxr::ReadableImage(model, status)) return nullptr;
   int result = NXR_OK;
   ImageBuffer* image = NXR_CreateImageBuffer(model->width, model->height, &result);
   if (result == NXR_OK && !image) result = NXR_MISSING_RESULT;
@@ -223,14 +228,7 @@ ImageBuffer* NXR_CreateCompatibleImageBuffer(ImageBuffer* model, int* status) {
 }
 
 ImageBuffer* NXR_DuplicateImageBuffer(ImageBuffer* source, int* status) {
-  if (!nxr::IsInitialized()) {
-    SetStatus(status, NXR_NOT_INITIALIZED);
-    return nullptr;
-  }
-  if (!source) {
-    SetStatus(status, NXR_NULL_IMAGE);
-    return nullptr;
-  }
+  if (!nxr::ReadableImage(source, status)) return nullptr;
   if (source->width < nxr::kMinimumSide || source->height < nxr::kMinimumSide || !source->bits) {
     SetStatus(status, NXR_INVALID_PARAMETER);
     return nullptr;
@@ -345,47 +343,19 @@ int NXR_CopyImagePortion(ImageBuffer* destination, ImageBuffer* source,
 }
 
 int NXR_GetImageWidth(ImageBuffer* image, int* status) {
-  if (!nxr::IsInitialized()) {
-    SetStatus(status, NXR_NOT_INITIALIZED);
-    return 0;
-  }
-  if (!image) {
-    SetStatus(status, NXR_NULL_IMAGE);
-    return 0;
-  }
-  SetStatus(status, NXR_OK);
-  return image->width;
+  return nxr::ReadableImage(image, status) ? image->width : 0;
 }
 
 int NXR_GetImageHeight(ImageBuffer* image, int* status) {
-  if (!nxr::IsInitialized()) {
-    SetStatus(status, NXR_NOT_INITIALIZED);
-    return 0;
-  }
-  if (!image) {
-    SetStatus(status, NXR_NULL_IMAGE);
-    return 0;
-  }
-  SetStatus(status, NXR_OK);
-  return image->height;
+  return nxr::ReadableImage(image, status) ? image->height : 0;
 }
 
 int NXR_GetImageBitDepthFlag(ImageBuffer* image, int* status) {
-  if (!nxr::IsInitialized()) {
-    SetStatus(status, NXR_NOT_INITIALIZED);
-    return 0;
-  }
-  if (!image) {
-    SetStatus(status, NXR_NULL_IMAGE);
-    return 0;
-  }
-  SetStatus(status, NXR_OK);
-  return image->extendedBitDepth == 1 ? 1 : 0;
+  return nxr::ReadableImage(image, status) && image->extendedBitDepth == 1 ? 1 : 0;
 }
 
 int NXR_SetImageBitDepthFlag(ImageBuffer* image, int flag) {
-  if (!nxr::IsInitialized()) return NXR_NOT_INITIALIZED;
-  if (!image) return NXR_NULL_IMAGE;
+  if (const int s = nxr::CheckImage(image)) return s;
   if (flag != 0 && flag != 1) return NXR_INVALID_PARAMETER;
   if (flag == 0 && image->extendedBitDepth == 1) return nxr::ReleaseExtendedPlane(image);
   if (flag == 1 && image->extendedBitDepth != 1) return nxr::AllocateExtendedPlane(image);
@@ -396,8 +366,7 @@ namespace {
 
 // The checks GetImageData and SetImageData share.
 int CheckPackedAccess(ImageBuffer* image, const void* data, int width, int height) {
-  if (!nxr::IsInitialized()) return NXR_NOT_INITIALIZED;
-  if (!image) return NXR_NULL_IMAGE;
+  if (const int s = nxr::CheckImage(image)) return s;
   if (!data) return NXR_NULL_DATA;
   if (width != image->width || height != image->height) return NXR_SIZE_MISMATCH;
   return NXR_OK;
@@ -458,21 +427,11 @@ int NXR_GetImageRowWidthExportFunction(int* width, int* status) {
 }
 
 int NXR_GetImageCoordinateSystemFlag(ImageBuffer* image, int* status) {
-  if (!nxr::IsInitialized()) {
-    SetStatus(status, NXR_NOT_INITIALIZED);
-    return 0;
-  }
-  if (!image) {
-    SetStatus(status, NXR_NULL_IMAGE);
-    return 0;
-  }
-  SetStatus(status, NXR_OK);
-  return image->coordinateSystemFlag;
+  return nxr::ReadableImage(image, status) ? image->coordinateSystemFlag : 0;
 }
 
 int NXR_SetImageCoordinateSystemFlag(ImageBuffer* image, int flag) {
-  if (!nxr::IsInitialized()) return NXR_NOT_INITIALIZED;
-  if (!image) return NXR_NULL_IMAGE;
+  if (const int s = nxr::CheckImage(image)) return s;
   if (flag != 0 && flag != 1) return NXR_INVALID_PARAMETER;
   image->coordinateSystemFlag = flag;
   return NXR_OK;

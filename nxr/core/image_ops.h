@@ -24,6 +24,12 @@ inline int MemoryRowOf(const ImageBuffer* image, int y) {
   return image->coordinateSystemFlag == 1 ? image->height - 1 - y : y;
 }
 
+// 1 when the library is not initialised, 20 for a null image, else 0.
+int CheckImage(const ImageBuffer* image);
+// The start of every export that reads an image and reports through an
+// optional status: writes CheckImage's code and tells whether it was 0.
+bool ReadableImage(const ImageBuffer* image, int* status);
+
 // Creates a black bitmap of width x height (and the extended plane when
 // extended is 1); 5 when no bitmap could be made.
 int AllocateImageBitmap(ImageBuffer* image, int extended, int width, int height);

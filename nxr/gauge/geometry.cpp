@@ -15,12 +15,6 @@ namespace {
 
 constexpr double kTiny = 1e-10;
 
-// Common start of the exports that take an image: 1 or 20, else 0.
-int CheckImage(const ImageBuffer* image) {
-  if (!nxr::IsInitialized()) return NXR_NOT_INITIALIZED;
-  return image ? NXR_OK : NXR_NULL_IMAGE;
-}
-
 NormalFormLine LineThroughTwoPoints(NXR_POINT_2Df a, NXR_POINT_2Df b) {
   float dy = b.y - a.y;
   if (std::fabs(dy) <= kTiny) dy = static_cast<float>(kTiny);
@@ -52,31 +46,31 @@ NXR_POINT_2Df ToInternal(const ImageBuffer* image, NXR_POINT_2Df p) {
 
 float ZeroToPi(float a) { return NXR_MakeSureAngleExpressedInRadiansIsWidthinZeroToPi(&a); }
 
+// The image's scale for the exports that report in current units; false,
+// with the status of the failing read (1 or 20), when it cannot be read.
+bool ScaleOf(ImageBuffer* image, nxr::gauge::Scale* scale, int* status) {
+  const int st = nxr::gauge::ReadScale(image, scale);
+  SetStatus(status, st);
+  return st == NXR_OK;
+}
+
 // Value of a line-angle export: checks, then the angle from the two angles.
 template <typename F>
 float LineAngle(const ImageBuffer* image, NormalFormLine a, NormalFormLine b, int* status, F f) {
-  if (int st = CheckImage(image)) {
-    SetStatus(status, st);
-    return 0.0f;
-  }
-  SetStatus(status, NXR_OK);
+  if (!nxr::ReadableImage(image, status)) return 0.0f;
   return ZeroToPi(f(a.angle, b.angle));
 }
 
 // Circle size exports: k r^p times a constant.
 template <typename F>
 float CircleSize(ImageBuffer* image, const CircleRecord* circle, int* status, F f) {
-  if (int st = CheckImage(image)) {
-    SetStatus(status, st);
-    return 0.0f;
-  }
+  if (!nxr::ReadableImage(image, status)) return 0.0f;
   if (!circle) {
     SetStatus(status, NXR_NULL_IMAGE);
     return 0.0f;
   }
   nxr::gauge::Scale scale;
   nxr::gauge::ReadScale(image, &scale);  // unreadable only for a null image
-  SetStatus(status, NXR_OK);
   return f(scale.Mean(), circle->radius);
 }
 
@@ -88,11 +82,7 @@ NormalFormLine NXR_MeasurementComputeParamsOfLineThroughTwoPoints(ImageBuffer* i
                                                                   NXR_POINT_2Df first,
                                                                   NXR_POINT_2Df second,
                                                                   int* status) {
-  if (int st = CheckImage(image)) {
-    SetStatus(status, st);
-    return NormalFormLine{0.0f, 0.0f};
-  }
-  SetStatus(status, NXR_OK);
+  if (!nxr::ReadableImage(image, status)) return NormalFormLine{0.0f, 0.0f};
   return LineThroughTwoPoints(ToInternal(image, first), ToInternal(image, second));
 }
 
@@ -111,11 +101,7 @@ NormalFormLine NXR_MeasurementComputeParamsOfLineFromPointAndAngleInfo(ImageBuff
                                                                        NXR_POINT_2Df point,
                                                                        float directionAngle,
                                                                        int* status) {
-  if (int st = CheckImage(image)) {
-    SetStatus(status, st);
-    return NormalFormLine{0.0f, 0.0f};
-  }
-  SetStatus(status, NXR_OK);
+  if (!nxr::ReadableImage(image, status)) return NormalFormLine{0.0f, 0.0f};
   return LineFromPointAndAngle(ToInternal(image, point), ZeroToPi(directionAngle));
 }
 
@@ -172,11 +158,7 @@ NXR_POINT_2Df NXR_MeasurementComputePointOfIntersectionOfTwoLines(NormalFormLine
 
 NXR_POINT_2Df NXR_MeasurementComputePointOfIntersectionForShortestLineToPointDistance(
     ImageBuffer* image, NormalFormLine line, NXR_POINT_2Df point, int* status) {
-  if (int st = CheckImage(image)) {
-    SetStatus(status, st);
-    return NXR_POINT_2Df{0.0f, 0.0f};
-  }
-  SetStatus(status, NXR_OK);
+  if (!nxr::ReadableImage(image, status)) return NXR_POINT_2Df{0.0f, 0.0f};
   return Foot(line, ToInternal(image, point));
 }
 
@@ -192,17 +174,13 @@ NXR_POINT_2Df NXR_MeasurementComputePointOfIntersectionForShortestLineToPointDis
 
 float NXR_MeasurementComputeShortestLineToPointDistance(ImageBuffer* image, NormalFormLine line,
                                                         NXR_POINT_2Df point, int* status) {
-  if (int st = CheckImage(image)) {
-    SetStatus(status, st);
-    return 0.0f;
-  }
+  if (!nxr::ReadableImage(image, status)) return 0.0f;
   const NXR_POINT_2Df p = ToInternal(image, point);
   const float c = std::cos(line.angle), s = std::sin(line.angle);
   float n = std::sqrt(s * s + c * c);
   if (n <= kTiny) n = static_cast<float>(kTiny);
   nxr::gauge::Scale scale;
   nxr::gauge::ReadScale(image, &scale);
-  SetStatus(status, NXR_OK);
   return std::fabs(s * p.y + c * p.x - line.distance) / n * scale.Mean();
 }
 
@@ -269,14 +247,10 @@ float NXR_MeasurementComputeCounterClockwiseAngleBetweenTwoLines(ImageBuffer* im
 float NXR_MeasurementComputeAngleDefinedByThreePoints(ImageBuffer* image, NXR_POINT_2Df first,
                                                       NXR_POINT_2Df vertex, NXR_POINT_2Df third,
                                                       int* status) {
-  if (int st = CheckImage(image)) {
-    SetStatus(status, st);
-    return 0.0f;
-  }
+  if (!nxr::ReadableImage(image, status)) return 0.0f;
   double a = std::atan2(static_cast<double>(third.y) - vertex.y, static_cast<double>(third.x) - vertex.x) -
              std::atan2(static_cast<double>(first.y) - vertex.y, static_cast<double>(first.x) - vertex.x);
   while (a < 0.0) a += 2.0 * M_PI;
-  SetStatus(status, NXR_OK);
   return static_cast<float>(a);
 }
 
@@ -437,18 +411,10 @@ float NXR_MeasurementGetCircleArea(ImageBuffer* image, const CircleRecord* circl
 
 float NXR_MeasurementPointToPointDistance(ImageBuffer* image, NXR_POINT_2Df first,
                                           NXR_POINT_2Df second, int* status) {
-  if (int st = CheckImage(image)) {
-    SetStatus(status, st);
-    return 0.0f;
-  }
   nxr::gauge::Scale scale;
-  if (int st = nxr::gauge::ReadScale(image, &scale)) {
-    SetStatus(status, st);
-    return 0.0f;
-  }
+  if (!ScaleOf(image, &scale, status)) return 0.0f;
   const float dx = std::fabs(second.x - first.x) * scale.x * scale.units;
   const float dy = std::fabs(second.y - first.y) * scale.y * scale.units;
-  SetStatus(status, NXR_OK);
   return std::sqrt(dx * dx + dy * dy);
 }
 
@@ -465,31 +431,15 @@ float NXR_MeasurementPointToPointDistanceInArbitraryUnits(NXR_POINT_2Df first,
 
 float NXR_MeasurementTransformLinearDistanceFromPixelsToCurrentUnits(ImageBuffer* image,
                                                                     float pixels, int* status) {
-  if (int st = CheckImage(image)) {
-    SetStatus(status, st);
-    return 0.0f;
-  }
   nxr::gauge::Scale scale;
-  if (int st = nxr::gauge::ReadScale(image, &scale)) {
-    SetStatus(status, st);
-    return 0.0f;
-  }
-  SetStatus(status, NXR_OK);
+  if (!ScaleOf(image, &scale, status)) return 0.0f;
   return pixels * scale.x * scale.units;
 }
 
 float NXR_MeasurementTransformLinearDistanceFromCurrentUnitsToPixels(ImageBuffer* image,
                                                                     float distance, int* status) {
-  if (int st = CheckImage(image)) {
-    SetStatus(status, st);
-    return 0.0f;
-  }
   nxr::gauge::Scale scale;
-  if (int st = nxr::gauge::ReadScale(image, &scale)) {
-    SetStatus(status, st);
-    return 0.0f;
-  }
-  SetStatus(status, NXR_OK);
+  if (!ScaleOf(image, &scale, status)) return 0.0f;
   const float perPixel = scale.x * scale.units;
   return std::fabs(perPixel) > kTiny ? distance / perPixel : 0.0f;
 }

@@ -55,8 +55,7 @@ MeasurementStructure* FindMeasurement(const ImageBuffer* image) {
 }
 
 int CheckMeasurement(const ImageBuffer* image, MeasurementStructure** structure) {
-  if (!IsInitialized()) return NXR_NOT_INITIALIZED;
-  if (!image) return NXR_NULL_IMAGE;
+  if (const int status = CheckImage(image)) return status;
   *structure = FindMeasurement(image);
   return *structure ? static_cast<int>(NXR_OK) : static_cast<int>(NXR_NO_MEASUREMENT);
 }
@@ -78,8 +77,7 @@ using nxr::gauge::CheckMeasurement;
 using nxr::gauge::MeasurementStructure;
 
 int NXR_MeasurementCreateStructure(ImageBuffer* image) {
-  if (!nxr::IsInitialized()) return NXR_NOT_INITIALIZED;
-  if (!image) return NXR_NULL_IMAGE;
+  if (int st = nxr::CheckImage(image)) return st;
   nxr::gauge::Release(image);
   MeasurementStructure* s = nxr::gauge::NewStructure(image, nullptr);
   if (!s) return NXR_OUT_OF_MEMORY;
@@ -110,16 +108,7 @@ int NXR_MeasurementDuplicateStructure(ImageBuffer* destination, ImageBuffer* sou
 }
 
 int NXR_MeasurementIsStructurePresent(ImageBuffer* image, int* status) {
-  if (!nxr::IsInitialized()) {
-    SetStatus(status, NXR_NOT_INITIALIZED);
-    return 0;
-  }
-  if (!image) {
-    SetStatus(status, NXR_NULL_IMAGE);
-    return 0;
-  }
-  SetStatus(status, NXR_OK);
-  return nxr::gauge::FindMeasurement(image) ? 1 : 0;
+  return nxr::ReadableImage(image, status) && nxr::gauge::FindMeasurement(image) ? 1 : 0;
 }
 
 int NXR_MeasurementSetBestFitParameters(ImageBuffer* image, BestFitParameters parameters) {

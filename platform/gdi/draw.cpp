@@ -126,11 +126,7 @@ bool LineTo(Dc* dc, int x, int y) {
   if (!lock.ok()) return false;
   gdi::Stroke st;
   if (!StrokeOf(dc, &st)) return true;
-  StrokePainter painter(lock.surface(), st);
-  if (st.width == 1)
-    painter.ThinSegment(from.x, from.y, to.x, to.y);
-  else
-    painter.WideSegment({double(from.x), double(from.y)}, {double(to.x), double(to.y)});
+  StrokePainter(lock.surface(), st).Chain({from, to}, false, false);
   lock.MarkChanged();
   return true;
 }
@@ -257,11 +253,8 @@ bool AngleArc(Dc* dc, int x, int y, unsigned radius, float startDegrees, float s
   if (!lock.ok()) return false;
   gdi::Stroke st;
   if (!StrokeOf(dc, &st)) return true;
-  StrokePainter painter(lock.surface(), st);
-  if (st.width == 1)
-    painter.ThinSegment(from.x, from.y, first.x, first.y);
-  else
-    painter.WideSegment({double(from.x), double(from.y)}, {double(first.x), double(first.y)});
+  // The line from the current position to the arc's start.
+  StrokePainter(lock.surface(), st).Chain({from, first}, false, false);
   if (sweep != 0) {
     const std::int64_t l = std::int64_t{c.x} - r, t = std::int64_t{c.y} - r;
     DrawArcPart(dc, lock.surface(), st, gdi::ClampCoord(l), gdi::ClampCoord(t),

@@ -26,12 +26,6 @@ GridRegion EffectiveRoi(const RoiRecord& roi, int width, int height) {
                     std::min(roi.right, width - 1), std::max(roi.bottom, 0)};
 }
 
-int CheckImage(const ImageBuffer* image) {
-  if (!IsInitialized()) return NXR_NOT_INITIALIZED;
-  if (image == nullptr) return NXR_NULL_IMAGE;
-  return NXR_OK;
-}
-
 int CheckStructure(const ImageBuffer* image, const ToolFamilyAccess& family, void** structure) {
   *structure = nullptr;
   if (const int status = CheckImage(image)) return status;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "nxr/core/image_buffer.h"
+#include "nxr/core/image_ops.h"
 #include "nxr/core/tool_families.h"
 #include "nxr/types.h"
 
@@ -48,7 +49,7 @@ struct ToolFamilyAccess {
 };
 
 // 1 when the library is not initialised, 20 for a null image, else 0.
-int CheckImage(const ImageBuffer* image);
+using nxr::CheckImage;
 // CheckImage, then the family's code when its structure is absent; on 0
 // *structure is the family's structure.
 int CheckStructure(const ImageBuffer* image, const ToolFamilyAccess& family, void** structure);

@@ -91,6 +91,21 @@ void Describe(const Structure& ocr, int index, int* known, int* number) {
   if (number) *number = n;
 }
 
+// The library record of the character at index, once its known flag and
+// number are written: invalid for an unknown character or a number the
+// library does not hold.
+int FindLibraryRecord(ImageBuffer* image, int index, const OCRCharacterLibrary* library,
+                      int* known, int* number, const CharacterRecord** record) {
+  Structure* ocr = nullptr;
+  if (const int s = FindCharacter(image, index, &ocr)) return s;
+  Describe(*ocr, index, known, number);
+  const int n = ocr->results.numbers[static_cast<std::size_t>(index)];
+  if (n < 0) return NXR_INVALID_PARAMETER;
+  if (!library) return NXR_OCR_NULL_LIBRARY;
+  *record = RecordByNumber(*library, n);
+  return *record ? NXR_OK : NXR_INVALID_PARAMETER;
+}
+
 int UnknownPosition(const Structure& ocr, int n) {
   if (n < 1 || n > ocr.results.count) return -1;
   for (int k = 0; k < ocr.results.count; ++k)
@@ -164,24 +179,10 @@ int NXR_OCRGetNumUnknownChars(ImageBuffer* image, int* status) {
 
 char NXR_OCRGetChar(ImageBuffer* image, int index, OCRCharacterLibrary* library, int* known,
                     int* number, int* status) {
-  Structure* ocr = nullptr;
-  int s = nxr::ocr::FindCharacter(image, index, &ocr);
-  if (s == NXR_OK) {
-    nxr::ocr::Describe(*ocr, index, known, number);
-    const int n = ocr->results.numbers[static_cast<std::size_t>(index)];
-    if (n < 0) {
-      s = NXR_INVALID_PARAMETER;
-    } else if (!library) {
-      s = NXR_OCR_NULL_LIBRARY;
-    } else if (const auto* record = nxr::ocr::RecordByNumber(*library, n)) {
-      SetStatus(status, NXR_OK);
-      return record->code;
-    } else {
-      s = NXR_INVALID_PARAMETER;
-    }
-  }
+  const nxr::ocr::CharacterRecord* record = nullptr;
+  const int s = nxr::ocr::FindLibraryRecord(image, index, library, known, number, &record);
   SetStatus(status, s);
-  return 0;
+  return s == NXR_OK ? record->code : 0;
 }
 
 int NXR_OCRGetResultsString(char* buffer, int bufferSize, ImageBuffer* image,
@@ -230,23 +231,12 @@ ImageBuffer* NXR_OCRGetCharImage(ImageBuffer* image, int index, int* known, int*
 ImageBuffer* NXR_OCRGetCharImageFromLibrary(ImageBuffer* image, int index,
                                             OCRCharacterLibrary* library, int* known, int* number,
                                             int* status) {
-  Structure* ocr = nullptr;
-  int s = nxr::ocr::FindCharacter(image, index, &ocr);
-  if (s == NXR_OK) {
-    nxr::ocr::Describe(*ocr, index, known, number);
-    const int n = ocr->results.numbers[static_cast<std::size_t>(index)];
-    if (n < 0) {
-      s = NXR_INVALID_PARAMETER;
-    } else if (!library) {
-      s = NXR_OCR_NULL_LIBRARY;
-    } else if (const auto* record = nxr::ocr::RecordByNumber(*library, n)) {
-      return nxr::ocr::CopyToImage(*record->bitmap, status);
-    } else {
-      s = NXR_INVALID_PARAMETER;
-    }
+  const nxr::ocr::CharacterRecord* record = nullptr;
+  if (const int s = nxr::ocr::FindLibraryRecord(image, index, library, known, number, &record)) {
+    SetStatus(status, s);
+    return nullptr;
   }
-  SetStatus(status, s);
-  return nullptr;
+  return nxr::ocr::CopyToImage(*record->bitmap, status);
 }
 
 int NXR_OCRGetUnknownCharPos(ImageBuffer* image, int n, int* status) {

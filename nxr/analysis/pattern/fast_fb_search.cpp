@@ -5,13 +5,10 @@
 // orientation of the match is estimated afterwards, by one of three methods.
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <new>
 
 #include "nxr/analysis/pattern/pattern_internal.h"
-#include "nxr/core/grayscale.h"
 #include "nxr/core/library.h"
-#include "nxr/gauge/gradient.h"
 
 namespace nxr::pattern {
 namespace {
@@ -182,42 +179,27 @@ float MatchOrientation(const FastFBStructure& fb, int planeWidth, int planeHeigh
 
 using nxr::SetStatus;
 using nxr::pattern::kFastFbFamily;
+using FastFBSearch = nxr::pattern::FeatureSearch<FastFBStructure>;
 
 int NXR_FastFBPatternMatchingLoadPattern(ImageBuffer* image, ImageBuffer* pattern,
                                          NXR_POINT_2Df referencePoint) {
-  if (const int s = nxr::analysis::CheckImage(image)) return s;
-  if (!pattern || pattern->width < 1 || pattern->height < 1) return NXR_FAST_FB_NO_PATTERN;
-  FastFBStructure* fb = nullptr;
-  if (const int s = nxr::analysis::CheckStructure(image, kFastFbFamily, &fb)) return s;
-  FastFBPatternStructure* p = fb->pattern;
-  if (!p) return NXR_FAST_FB_NO_PATTERN;
-  nxr::pattern::PatternGradient gradient;
-  int s = nxr::pattern::LoadFeaturePatternBase(p, pattern, referencePoint, fb->grayscaleVar,
-                                               fb->gradientOperator, 0, &gradient);
-  if (s == NXR_OK) {
-    p->binCount = 256;
-    p->binWidth = 1.0f;
-    s = nxr::pattern::BuildFastFbEntryTable(p, gradient, fb->minimumEdgeMagnitude);
-  }
-  if (s != NXR_OK) {
-    nxr::pattern::UnloadFeaturePattern(p);
-    return s;
-  }
-  p->mean = fb->correlationKind == 1 ? 0.0f : nxr::pattern::MeanOf(p->data, p->width * p->height);
-  p->orientation = nxr::pattern::PatternOrientation(*p, gradient, fb->minimumEdgeMagnitude,
-                                                    fb->edgeWeighting, fb->orientationMethod);
-  return NXR_OK;
+  return FastFBSearch::LoadPattern(
+      image, pattern, referencePoint,
+      [](FastFBPatternStructure* p, const nxr::pattern::PatternGradient& gradient,
+         const FastFBStructure& fb) {
+        const int s = nxr::pattern::FileFastFbEntries(p, gradient, fb);
+        if (s == NXR_OK)
+          p->orientation = nxr::pattern::PatternOrientation(
+              *p, gradient, fb.minimumEdgeMagnitude, fb.edgeWeighting, fb.orientationMethod);
+        return s;
+      });
 }
 
 int NXR_FastFBPatternMatchingPrepareAnalysis(ImageBuffer* image) {
   FastFBStructure* fb = nullptr;
   if (const int s = nxr::analysis::CheckStructure(image, kFastFbFamily, &fb)) return s;
-  const nxr::analysis::GridRegion region =
-      nxr::analysis::EffectiveRoi(fb->roi, image->width, image->height);
-  const int w = std::abs(region.right - region.left) + 1;
-  const int h = std::abs(region.top - region.bottom) + 1;
-  if (w < 5) return NXR_PATTERN_ROI_TOO_NARROW;
-  if (h < 5) return NXR_PATTERN_ROI_TOO_LOW;
+  int w = 0, h = 0;
+  if (const int s = nxr::pattern::AccumulatorSize(image, fb->roi, &w, &h)) return s;
   fb->accumulator = std::vector<float>{};
   try {
     fb->accumulator.assign(static_cast<std::size_t>(w) * h, 0.0f);
@@ -242,28 +224,9 @@ FBMatchResult NXR_FastFBPatternMatchingCarryOutAnalysis(ImageBuffer* image, int*
   if (!p || !p->data || !p->entryCounts || !p->entries) return fail(NXR_FAST_FB_NO_PATTERN);
   if (!nxr::SineTable() || !nxr::CosineTable()) return fail(NXR_TABLES_NOT_BUILT);
 
-  const nxr::analysis::GridRegion region =
-      nxr::analysis::EffectiveRoi(fb->roi, image->width, image->height);
-  const ROI roi{region.left, region.top, region.right, region.bottom};
-  if (const int s = nxr::ConvertRoiToGrayscalePlane(image, fb->grayscaleVar,
-                                                    fb->searchPlane.data(), &roi))
-    return fail(s);
-  const nxr::GradientPlanes planes{fb->magnitudePlane.data(), nullptr, fb->gradientYPlane.data(),
-                                   fb->gradientXPlane.data(), 0, 1};
-  if (const int s = nxr::ComputeGradient(fb->gradientOperator, image, roi, planes,
-                                         fb->searchPlane.data(), 0))
-    return fail(s);
-  const float threshold =
-      nxr::pattern::MaxInRegion(fb->magnitudePlane.data(), image->width, region) *
-      fb->minimumEdgeMagnitude;
-  try {
-    nxr::pattern::CollectVoters(fb->magnitudePlane.data(), fb->gradientYPlane.data(),
-                                fb->gradientXPlane.data(), fb->directionPlane.data(), image->width,
-                                region, threshold, fb->decimation, fb->edgeWeighting, 0,
-                                &fb->voters);
-  } catch (const std::bad_alloc&) {
-    return fail(NXR_OUT_OF_MEMORY);
-  }
+  nxr::analysis::GridRegion region;
+  float threshold = 0.0f;
+  if (const int s = FastFBSearch::FindVoters(image, fb, &region, &threshold)) return fail(s);
 
   const int w = fb->accumulatorWidth, h = fb->accumulatorHeight;
   std::fill(fb->accumulator.begin(), fb->accumulator.end(), 0.0f);
@@ -292,11 +255,7 @@ FBMatchResult NXR_FastFBPatternMatchingCarryOutAnalysis(ImageBuffer* image, int*
       nxr::pattern::MatchOrientation(*fb, image->width, image->height, region, threshold, result.x,
                                      result.y, bestColumn, bestRow) -
       p->orientation;
-  const nxr::pattern::PatternView view{p->width,      p->height,     p->data,
-                                       p->referenceX, p->referenceY, p->mean};
-  result.correlation = nxr::pattern::RotatedPatternCorrelation(
-      fb->searchPlane.data(), image->width, region, view, fb->correlationKind, result.x, result.y,
-      result.orientation);
+  result.correlation = nxr::pattern::MatchCorrelation(*fb, image->width, region, result);
   SetStatus(status, NXR_OK);
   return result;
 }

@@ -9,168 +9,25 @@
 // the voters' loop is additions only.
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <new>
 
 #include "nxr/analysis/pattern/pattern_internal.h"
-#include "nxr/core/grayscale.h"
 #include "nxr/core/library.h"
-#include "nxr/gauge/gradient.h"
-
-namespace nxr::pattern {
-
-void CollectVoters(const float* magnitude, const float* gy, const float* gx, float* directionPlane,
-                   int width, const analysis::GridRegion& region, float threshold, int decimation,
-                   int uniformWeight, int angleRange, std::vector<Voter>* voters) {
-  voters->clear();
-  const float period = angleRange == 1 ? kPi : kTwoPi;
-  int counter = decimation;
-  for (int y = region.bottom; y <= region.top; ++y) {
-    const std::ptrdiff_t row = static_cast<std::ptrdiff_t>(y) * width;
-    for (int x = region.left; x <= region.right; ++x) {
-      const float m = magnitude[row + x];
-      if (!(m > threshold)) continue;
-      if (counter < decimation) {
-        ++counter;
-        continue;
-      }
-      counter = 1;
-      const float beta = WrapAngle(std::atan2(gx[row + x], gy[row + x]), period);
-      directionPlane[row + x] = beta;
-      voters->push_back(Voter{x - region.left, y - region.bottom, beta,
-                              uniformWeight == 1 ? 1.0f : m});
-    }
-  }
-}
-
-namespace {
-
-// Fills the pattern's entry table from its gradient: edge pixels are those
-// of magnitude at least the threshold; key(index) gives an edge pixel's bin.
-template <typename P, typename Key, typename Fill>
-int BuildEntryTable(P* p, const PatternGradient& g, float minimumEdgeMagnitude, int stride,
-                    Key&& key, Fill&& fill) {
-  const int pixels = p->width * p->height;
-  p->entryCounts = static_cast<int*>(std::calloc(static_cast<std::size_t>(p->binCount), sizeof(int)));
-  if (!p->entryCounts) return NXR_OUT_OF_MEMORY;
-  float greatest = 0.0f;
-  for (int k = 0; k < pixels; ++k) greatest = std::fmax(greatest, std::fabs(g.magnitude[k]));
-  const float t = greatest * minimumEdgeMagnitude;
-  // Only the pixels that are filed below are counted, so every counted
-  // entry is written.
-  for (int k = 0; k < pixels; ++k)
-    if (std::fabs(g.magnitude[k]) >= t) ++p->entryCounts[key(k)];
-  if (!AllocateEntryTable(p->binCount, p->entryCounts, stride, &p->entries))
-    return NXR_OUT_OF_MEMORY;
-  std::vector<int> filled;
-  try {
-    filled.assign(static_cast<std::size_t>(p->binCount), 0);
-  } catch (const std::bad_alloc&) {
-    return NXR_OUT_OF_MEMORY;
-  }
-  for (int r = 0; r < p->height; ++r)
-    for (int c = 0; c < p->width; ++c) {
-      const int k = r * p->width + c;
-      if (!(std::fabs(g.magnitude[k]) >= t)) continue;
-      const int bin = key(k);
-      float* e = p->entries[bin] + static_cast<std::ptrdiff_t>(filled[bin]++) * stride;
-      const float dx = p->referenceX - static_cast<float>(c);
-      const float dy = p->referenceY - static_cast<float>(r);
-      e[0] = std::sqrt(dx * dx + dy * dy);
-      e[1] = std::atan2(dy, dx);
-      fill(e, k);
-    }
-  return NXR_OK;
-}
-
-}  // namespace
-
-// Teaching shared by both feature-based matchers up to the table: size,
-// reference point, grey values and gradient. On failure the pattern is left
-// empty.
-template <typename P>
-int LoadFeaturePatternBase(P* p, ImageBuffer* pattern, NXR_POINT_2Df reference, int grayscaleVar,
-                           int gradientOperator, int angleRange, PatternGradient* gradient) {
-  UnloadFeaturePattern(p);
-  p->width = pattern->width;
-  p->height = pattern->height;
-  p->referenceX = reference.x;
-  p->referenceY = pattern->coordinateSystemFlag != 0
-                      ? static_cast<float>(pattern->height - 1) - reference.y
-                      : reference.y;
-  const std::size_t pixels = static_cast<std::size_t>(p->width) * p->height;
-  p->data = static_cast<float*>(std::calloc(pixels, sizeof(float)));
-  if (!p->data) return NXR_OUT_OF_MEMORY;
-  const ROI whole{0, p->height - 1, p->width - 1, 0};
-  ConvertRoiToGrayscalePlane(pattern, grayscaleVar, p->data, &whole);
-  return ComputePatternGradient(pattern, gradientOperator, p->data, angleRange, gradient);
-}
-
-template int LoadFeaturePatternBase<FBPatternStructure>(FBPatternStructure*, ImageBuffer*,
-                                                        NXR_POINT_2Df, int, int, int,
-                                                        PatternGradient*);
-template int LoadFeaturePatternBase<FastFBPatternStructure>(FastFBPatternStructure*, ImageBuffer*,
-                                                            NXR_POINT_2Df, int, int, int,
-                                                            PatternGradient*);
-
-int BuildFbEntryTable(FBPatternStructure* p, const PatternGradient& g, float minimumEdgeMagnitude) {
-  auto key = [p, &g](int k) {
-    const int bin = static_cast<int>(g.direction[k] / p->binWidth);
-    return bin < 0 ? 0 : (bin >= p->binCount ? p->binCount - 1 : bin);
-  };
-  return BuildEntryTable(p, g, minimumEdgeMagnitude, 2, key, [](float*, int) {});
-}
-
-int BuildFastFbEntryTable(FastFBPatternStructure* p, const PatternGradient& g,
-                          float minimumEdgeMagnitude) {
-  auto key = [p](int k) {
-    const float level = p->data[k] / p->binWidth;
-    return level < 0.0f ? 0 : (level >= 255.0f ? 255 : static_cast<int>(level));
-  };
-  return BuildEntryTable(p, g, minimumEdgeMagnitude, 3, key,
-                         [&g](float* e, int k) { e[2] = g.direction[k]; });
-}
-
-}  // namespace nxr::pattern
 
 using nxr::SetStatus;
 using nxr::pattern::kFbFamily;
+using FBSearch = nxr::pattern::FeatureSearch<FBStructure>;
 
 int NXR_FBPatternMatchingLoadPattern(ImageBuffer* image, ImageBuffer* pattern,
                                      NXR_POINT_2Df referencePoint) {
-  if (const int s = nxr::analysis::CheckImage(image)) return s;
-  if (!pattern || pattern->width < 1 || pattern->height < 1) return NXR_FB_NO_PATTERN;
-  FBStructure* fb = nullptr;
-  if (const int s = nxr::analysis::CheckStructure(image, kFbFamily, &fb)) return s;
-  FBPatternStructure* p = fb->pattern;
-  if (!p) return NXR_NO_FB_PATTERN;
-  const int angleRange = fb->optimizeForNegativeImages == 1 ? 1 : 0;
-  nxr::pattern::PatternGradient gradient;
-  int s = nxr::pattern::LoadFeaturePatternBase(p, pattern, referencePoint, fb->grayscaleVar,
-                                               fb->gradientOperator, angleRange, &gradient);
-  if (s == NXR_OK) {
-    p->binCount = angleRange == 1 ? 180 : 360;
-    p->binWidth = static_cast<float>(angleRange == 1 ? 3.14159265358979323846 / 180.0
-                                                     : 2.0 * 3.14159265358979323846 / 360.0);
-    s = nxr::pattern::BuildFbEntryTable(p, gradient, fb->minimumEdgeMagnitude);
-  }
-  if (s != NXR_OK) {
-    nxr::pattern::UnloadFeaturePattern(p);
-    return s;
-  }
-  p->mean = fb->correlationKind == 1 ? 0.0f : nxr::pattern::MeanOf(p->data, p->width * p->height);
-  return NXR_OK;
+  return FBSearch::LoadPattern(image, pattern, referencePoint, nxr::pattern::FileFbEntries);
 }
 
 int NXR_FBPatternMatchingPrepareAnalysis(ImageBuffer* image) {
   FBStructure* fb = nullptr;
   if (const int s = nxr::analysis::CheckStructure(image, kFbFamily, &fb)) return s;
-  const nxr::analysis::GridRegion region =
-      nxr::analysis::EffectiveRoi(fb->roi, image->width, image->height);
-  const int w = std::abs(region.right - region.left) + 1;
-  const int h = std::abs(region.top - region.bottom) + 1;
-  if (w < 5) return NXR_PATTERN_ROI_TOO_NARROW;
-  if (h < 5) return NXR_PATTERN_ROI_TOO_LOW;
+  int w = 0, h = 0;
+  if (const int s = nxr::pattern::AccumulatorSize(image, fb->roi, &w, &h)) return s;
   fb->accumulators = std::vector<float>{};
   fb->angleCount = 0;
   const float steps =
@@ -204,27 +61,10 @@ FBMatchResult NXR_FBPatternMatchingCarryOutAnalysis(ImageBuffer* image, int* sta
   const float* cosine = nxr::CosineTable();
   if (!sine || !cosine) return fail(NXR_TABLES_NOT_BUILT);
 
-  const nxr::analysis::GridRegion region =
-      nxr::analysis::EffectiveRoi(fb->roi, image->width, image->height);
-  const ROI roi{region.left, region.top, region.right, region.bottom};
-  if (const int s = nxr::ConvertRoiToGrayscalePlane(image, fb->grayscaleVar,
-                                                    fb->searchPlane.data(), &roi))
-    return fail(s);
-  const int angleRange = fb->optimizeForNegativeImages == 1 ? 1 : 0;
-  const nxr::GradientPlanes planes{fb->magnitudePlane.data(), nullptr, fb->gradientYPlane.data(),
-                                   fb->gradientXPlane.data(), 0, 1};
-  if (const int s = nxr::ComputeGradient(fb->gradientOperator, image, roi, planes,
-                                         fb->searchPlane.data(), angleRange))
-    return fail(s);
-
-  const float threshold =
-      nxr::pattern::MaxInRegion(fb->magnitudePlane.data(), image->width, region) *
-      fb->minimumEdgeMagnitude;
+  nxr::analysis::GridRegion region;
+  float threshold = 0.0f;
+  if (const int s = FBSearch::FindVoters(image, fb, &region, &threshold)) return fail(s);
   try {
-    nxr::pattern::CollectVoters(fb->magnitudePlane.data(), fb->gradientYPlane.data(),
-                                fb->gradientXPlane.data(), fb->directionPlane.data(), image->width,
-                                region, threshold, fb->decimation, fb->edgeWeighting, angleRange,
-                                &fb->voters);
     int entries = 0;
     for (int b = 0; b < p->binCount; ++b) entries += p->entryCounts[b];
     fb->offsets.resize(2 * static_cast<std::size_t>(entries) + p->binCount + 1);
@@ -238,7 +78,9 @@ FBMatchResult NXR_FBPatternMatchingCarryOutAnalysis(ImageBuffer* image, int* sta
   start[0] = 0;
   for (int b = 0; b < p->binCount; ++b) start[b + 1] = start[b] + p->entryCounts[b];
 
-  const float period = angleRange == 1 ? nxr::pattern::kPi : nxr::pattern::kTwoPi;
+  const float period = nxr::pattern::FeatureFamily<FBStructure>::AngleRange(*fb) == 1
+                           ? nxr::pattern::kPi
+                           : nxr::pattern::kTwoPi;
   const float tolerance = nxr::pattern::DegreesToRadians(static_cast<float>(fb->degreesForAveraging));
   const int spread = static_cast<int>(tolerance / p->binWidth);
   const float factor = nxr::TableIndexFactor();
@@ -294,11 +136,7 @@ FBMatchResult NXR_FBPatternMatchingCarryOutAnalysis(ImageBuffer* image, int* sta
   result.y = static_cast<float>(region.bottom + bestRow);
   result.orientation =
       nxr::pattern::DegreesToRadians(fb->angularSearchStart + bestA * fb->angularResolution);
-  const nxr::pattern::PatternView view{p->width,      p->height,     p->data,
-                                       p->referenceX, p->referenceY, p->mean};
-  result.correlation = nxr::pattern::RotatedPatternCorrelation(
-      fb->searchPlane.data(), image->width, region, view, fb->correlationKind, result.x, result.y,
-      result.orientation);
+  result.correlation = nxr::pattern::MatchCorrelation(*fb, image->width, region, result);
   // No vote at all leaves nothing to compare the best cell with.
   result.score = total > 0.0f ? best / total * static_cast<float>(fb->angleCount) *
                                     static_cast<float>(w) * static_cast<float>(h)

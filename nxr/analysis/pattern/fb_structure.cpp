@@ -1,110 +1,18 @@
-// The FB matcher's structure: creation, destruction, duplication, the
-// common tool-structure operations, its settings and the current pattern.
-#include <cstdlib>
-#include <new>
-
+// The FB matcher's structure exports: creation, destruction, duplication and
+// the current pattern (written once for both feature-based matchers in
+// feature_structure.cpp), the common tool-structure operations and its
+// settings.
 #include "nxr/analysis/pattern/pattern_internal.h"
 #include "nxr/core/library.h"
 
-namespace nxr::pattern {
-namespace {
-
-analysis::RoiRecord& RoiOf(void* s) { return static_cast<FBStructure*>(s)->roi; }
-int& GrayscaleVariableOf(void* s) { return static_cast<FBStructure*>(s)->grayscaleVar; }
-
-FBPatternStructure* NewEmptyPattern() {
-  auto* p = static_cast<FBPatternStructure*>(std::malloc(sizeof(FBPatternStructure)));
-  if (p) {
-    *p = FBPatternStructure{};
-    p->binWidth = 0.017453292f;
-  }
-  return p;
-}
-
-void DeleteStructure(FBStructure* fb) {
-  if (fb->pattern) {
-    UnloadFeaturePattern(fb->pattern);
-    std::free(fb->pattern);
-  }
-  delete fb;
-}
-
-int Destroy(ImageBuffer* image) {
-  if (!image) return NXR_NULL_IMAGE;
-  const ToolSlot& slot = image->slots[kFbPattern];
-  if (slot.present != 1 || !slot.structure) return NXR_NO_FB_PATTERN;
-  DeleteStructure(static_cast<FBStructure*>(analysis::DetachStructure(image, kFbPattern)));
-  return NXR_OK;
-}
-
-int Duplicate(ImageBuffer* destination, const ImageBuffer* source) {
-  if (!destination || !source) return NXR_NULL_IMAGE;
-  const ToolSlot& slot = source->slots[kFbPattern];
-  if (slot.present != 1 || !slot.structure) return NXR_NO_FB_PATTERN;
-  if (destination->width != source->width || destination->height != source->height)
-    return NXR_DIFFERENT_IMAGES;
-  if (destination == source) return NXR_OK;
-  const auto& from = *static_cast<const FBStructure*>(slot.structure);
-  FBStructure* copy = nullptr;
-  try {
-    copy = new FBStructure(from);
-  } catch (const std::bad_alloc&) {
-    return NXR_OUT_OF_MEMORY;
-  }
-  copy->pattern = from.pattern ? CopyFeaturePattern(*from.pattern, 2) : NewEmptyPattern();
-  if (!copy->pattern) {
-    delete copy;
-    return NXR_OUT_OF_MEMORY;
-  }
-  Destroy(destination);
-  analysis::AttachStructure(destination, kFbPattern, copy);
-  return NXR_OK;
-}
-
-const bool registered = RegisterToolFamily(kFbPattern, {NXR_NO_FB_PATTERN, Destroy, Duplicate});
-
-}  // namespace
-
-const analysis::ToolFamilyAccess kFbFamily{kFbPattern, NXR_NO_FB_PATTERN, RoiOf,
-                                           GrayscaleVariableOf, nullptr};
-
-}  // namespace nxr::pattern
-
 using nxr::SetStatus;
 using nxr::pattern::kFbFamily;
+using FBOps = nxr::pattern::FeatureStructureOps<FBStructure>;
 
-int NXR_FBPatternMatchingCreateStructure(ImageBuffer* image) {
-  if (const int s = nxr::analysis::CheckImage(image)) return s;
-  auto* fb = new (std::nothrow) FBStructure();
-  if (!fb) return NXR_OUT_OF_MEMORY;
-  const std::size_t pixels = static_cast<std::size_t>(image->width) * image->height;
-  try {
-    for (auto* plane : {&fb->searchPlane, &fb->magnitudePlane, &fb->directionPlane,
-                        &fb->gradientYPlane, &fb->gradientXPlane})
-      plane->assign(pixels, 0.0f);
-  } catch (const std::bad_alloc&) {
-    delete fb;
-    return NXR_OUT_OF_MEMORY;
-  }
-  fb->pattern = nxr::pattern::NewEmptyPattern();
-  if (!fb->pattern) {
-    delete fb;
-    return NXR_OUT_OF_MEMORY;
-  }
-  nxr::pattern::Destroy(image);
-  nxr::analysis::AttachStructure(image, nxr::kFbPattern, fb);
-  return NXR_OK;
-}
-
-int NXR_FBPatternMatchingDestroyStructure(ImageBuffer* image) {
-  FBStructure* fb = nullptr;
-  if (const int s = nxr::analysis::CheckStructure(image, kFbFamily, &fb)) return s;
-  return nxr::pattern::Destroy(image);
-}
-
+int NXR_FBPatternMatchingCreateStructure(ImageBuffer* image) { return FBOps::Create(image); }
+int NXR_FBPatternMatchingDestroyStructure(ImageBuffer* image) { return FBOps::Destroy(image); }
 int NXR_FBPatternMatchingDuplicateStructure(ImageBuffer* destination, ImageBuffer* source) {
-  if (!nxr::IsInitialized()) return NXR_NOT_INITIALIZED;
-  return nxr::pattern::Duplicate(destination, source);
+  return FBOps::Duplicate(destination, source);
 }
 
 int NXR_FBPatternMatchingIsStructurePresent(ImageBuffer* image, int* status) {
@@ -207,25 +115,9 @@ int NXR_FBPatternMatchingGetCalculationParams(ImageBuffer* image, FBCalculationP
 }
 
 FBPatternStructure* NXR_FBPatternMatchingGetPattern(ImageBuffer* image, int* status) {
-  FBStructure* fb = nullptr;
-  int s = nxr::analysis::CheckStructure(image, kFbFamily, &fb);
-  if (s == NXR_OK && !fb->pattern) s = NXR_FB_NO_PATTERN;
-  SetStatus(status, s);
-  return s == NXR_OK ? fb->pattern : nullptr;
+  return FBOps::GetPattern(image, status);
 }
-
 int NXR_FBPatternMatchingSetPattern(ImageBuffer* image, FBPatternStructure* pattern) {
-  FBStructure* fb = nullptr;
-  if (const int s = nxr::analysis::CheckStructure(image, kFbFamily, &fb)) return s;
-  if (!pattern) return NXR_FB_NO_PATTERN;
-  fb->pattern = pattern;
-  return NXR_OK;
+  return FBOps::SetPattern(image, pattern);
 }
-
-int NXR_FBPatternMatchingUnLoadPattern(ImageBuffer* image) {
-  FBStructure* fb = nullptr;
-  if (const int s = nxr::analysis::CheckStructure(image, kFbFamily, &fb)) return s;
-  if (!fb->pattern) return NXR_FB_NO_PATTERN;
-  nxr::pattern::UnloadFeaturePattern(fb->pattern);
-  return NXR_OK;
-}
+int NXR_FBPatternMatchingUnLoadPattern(ImageBuffer* image) { return FBOps::UnloadPattern(image); }

@@ -42,15 +42,7 @@ T** AllocateVector(int n, int* status) {
 }
 
 NXR_POINT_2Df MatchCoords(ImageBuffer* image, const FBMatchResult* result, int* status) {
-  if (!IsInitialized()) {
-    SetStatus(status, NXR_NOT_INITIALIZED);
-    return {0.0f, 0.0f};
-  }
-  if (!image) {
-    SetStatus(status, NXR_NULL_IMAGE);
-    return {0.0f, 0.0f};
-  }
-  SetStatus(status, NXR_OK);
+  if (!ReadableImage(image, status)) return {0.0f, 0.0f};
   if (image->coordinateSystemFlag != 0)
     return {result->x, static_cast<float>(image->height - 1) - result->y};
   return {result->x, result->y};

@@ -189,29 +189,99 @@ P* CopyFeaturePattern(const P& source, int stride) {
   return copy;
 }
 
-// The edge pixels of the region that vote: magnitude above threshold, the
-// first and then every decimation-th in visiting order (rows from the
-// bottom, columns from the left). Their directions are also written to
-// directionPlane. angleRange 1 wraps directions into [0, pi).
-void CollectVoters(const float* magnitude, const float* gy, const float* gx, float* directionPlane,
-                   int width, const analysis::GridRegion& region, float threshold, int decimation,
-                   int uniformWeight, int angleRange, std::vector<Voter>* voters);
-
-// Teaching shared by both feature-based matchers: unloads the pattern, then
-// stores size, reference point (mirrored by the pattern image's coordinate
-// flag) and grey values and computes the gradient.
-template <typename P>
-int LoadFeaturePatternBase(P* p, ImageBuffer* pattern, NXR_POINT_2Df reference, int grayscaleVar,
-                           int gradientOperator, int angleRange, PatternGradient* gradient);
-// The entry tables: by edge direction (FB) or by grey level (fast FB).
-int BuildFbEntryTable(FBPatternStructure* p, const PatternGradient& g, float minimumEdgeMagnitude);
-int BuildFastFbEntryTable(FastFBPatternStructure* p, const PatternGradient& g,
-                          float minimumEdgeMagnitude);
-
 // Family accessors for the common operations.
 extern const analysis::ToolFamilyAccess kNgcFamily;
 extern const analysis::ToolFamilyAccess kFbFamily;
 extern const analysis::ToolFamilyAccess kFastFbFamily;
+
+// What sets the two feature-based matchers apart where their code is shared.
+template <typename Structure>
+struct FeatureFamily;
+
+template <>
+struct FeatureFamily<FBStructure> {
+  using Pattern = FBPatternStructure;
+  static constexpr ToolFamily kSlot = kFbPattern;
+  static constexpr int kNotPresent = NXR_NO_FB_PATTERN;
+  static constexpr int kNoPattern = NXR_FB_NO_PATTERN;
+  static constexpr int kEntryStride = 2;  // distance and angle to the reference point
+  static constexpr float kEmptyBinWidth = 0.017453292f;
+  static const analysis::ToolFamilyAccess& Access() { return kFbFamily; }
+  // 1 wraps edge directions into [0, pi), so that a pattern also matches its negative.
+  static int AngleRange(const FBStructure& fb) { return fb.optimizeForNegativeImages == 1 ? 1 : 0; }
+};
+
+template <>
+struct FeatureFamily<FastFBStructure> {
+  using Pattern = FastFBPatternStructure;
+  static constexpr ToolFamily kSlot = kFastFbPattern;
+  static constexpr int kNotPresent = NXR_NO_FAST_FB_PATTERN;
+  static constexpr int kNoPattern = NXR_FAST_FB_NO_PATTERN;
+  static constexpr int kEntryStride = 3;  // and the edge direction
+  static constexpr float kEmptyBinWidth = 1.0f;
+  static const analysis::ToolFamilyAccess& Access() { return kFastFbFamily; }
+  static int AngleRange(const FastFBStructure&) { return 0; }
+};
+
+// The structure operations of the two feature-based matchers, written once
+// over the structure type; each returns the status of the export it serves.
+template <typename Structure>
+struct FeatureStructureOps {
+  using Pattern = typename FeatureFamily<Structure>::Pattern;
+  // A new structure with work planes of the image's size and an empty pattern.
+  static int Create(ImageBuffer* image);
+  static int Destroy(ImageBuffer* image);
+  static int Duplicate(ImageBuffer* destination, ImageBuffer* source);
+  static Pattern* GetPattern(ImageBuffer* image, int* status);
+  static int SetPattern(ImageBuffer* image, Pattern* pattern);
+  static int UnloadPattern(ImageBuffer* image);
+};
+extern template struct FeatureStructureOps<FBStructure>;
+extern template struct FeatureStructureOps<FastFBStructure>;
+
+// The search steps of the two feature-based matchers, written once over the
+// structure type.
+template <typename Structure>
+struct FeatureSearch {
+  using Pattern = typename FeatureFamily<Structure>::Pattern;
+  // Fills the family's entry table of a pattern whose grey values and
+  // gradient are in place.
+  using FileEntries = int (*)(Pattern* p, const PatternGradient& gradient, const Structure& fb);
+  // Teaching: unloads the pattern, then stores size, reference point
+  // (mirrored by the pattern image's coordinate flag) and grey values,
+  // computes the gradient, files the entries and the mean. On failure the
+  // pattern is left empty.
+  static int LoadPattern(ImageBuffer* image, ImageBuffer* pattern, NXR_POINT_2Df reference,
+                         FileEntries fileEntries);
+  // The front of a search: the grey plane and gradient of the effective ROI
+  // (*region), then the voters above the share minimumEdgeMagnitude of the
+  // region's greatest magnitude (*threshold).
+  static int FindVoters(ImageBuffer* image, Structure* fb, analysis::GridRegion* region,
+                        float* threshold);
+};
+extern template struct FeatureSearch<FBStructure>;
+extern template struct FeatureSearch<FastFBStructure>;
+
+// The entry tables, with their bins: by edge direction (FB) or by grey level
+// (fast FB).
+int FileFbEntries(FBPatternStructure* p, const PatternGradient& g, const FBStructure& fb);
+int FileFastFbEntries(FastFBPatternStructure* p, const PatternGradient& g,
+                      const FastFBStructure& fb);
+
+// The accumulator size of a search: the effective ROI's, refused when
+// narrower or lower than 5.
+int AccumulatorSize(const ImageBuffer* image, const analysis::RoiRecord& roi, int* width,
+                    int* height);
+
+// Correlation of the structure's pattern laid on the match.
+template <typename Structure>
+float MatchCorrelation(const Structure& fb, int planeWidth, const analysis::GridRegion& region,
+                       const FBMatchResult& match) {
+  const auto& p = *fb.pattern;
+  const PatternView view{p.width, p.height, p.data, p.referenceX, p.referenceY, p.mean};
+  return RotatedPatternCorrelation(fb.searchPlane.data(), planeWidth, region, view,
+                                   fb.correlationKind, match.x, match.y, match.orientation);
+}
 
 // The two segments along the pattern's rotated axes through a match.
 int DrawMatchAxes(ImageBuffer* destination, const FBMatchResult& result, int width, int height,
