@@ -32,7 +32,9 @@ struct SentItem {
   LResult result = 0;
   bool done = false;
   bool waited = true;  // false for notify sends: nobody reads the result
-  struct ThreadQueue* replyTo = nullptr;
+  // Shared so that a waiter that gave up (time-out) and whose thread then
+  // ended still has a queue for the late reply to land in.
+  std::shared_ptr<struct ThreadQueue> replyTo;
 };
 
 struct TimerRec {

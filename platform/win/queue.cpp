@@ -233,7 +233,7 @@ LResult SendVia(const std::shared_ptr<ThreadQueue>& target, std::function<LResul
   }
   auto item = std::make_shared<SentItem>();
   item->call = std::move(call);
-  item->replyTo = &self;
+  item->replyTo = CurrentQueueShared();
   {
     std::lock_guard<std::mutex> lock(target->mu);
     if (!target->alive) {
@@ -249,9 +249,8 @@ LResult SendVia(const std::shared_ptr<ThreadQueue>& target, std::function<LResul
   }, deadline);
   if (completed) *completed = ok;
   if (!ok) {
-    // Nobody will read the answer: the item still runs, replying to a queue
-    // that outlives it because the item holds no reference to the waiter's
-    // stack.
+    // Nobody will read the answer: the item may still run, replying to a
+    // queue it keeps alive itself, since this thread may end first.
     std::lock_guard<std::mutex> lock(target->mu);
     auto it = std::find(target->sent.begin(), target->sent.end(), item);
     if (it != target->sent.end()) target->sent.erase(it);
