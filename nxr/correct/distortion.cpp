@@ -21,17 +21,67 @@
 
 namespace {
 
-#if defined(__SSE2__)
-// The three bytes of a pixel (and the byte after it) as four floats; the
-// copy image keeps one spare byte so that the last pixel can be read so.
-inline __m128 FourBytes(const std::uint8_t* p) {
-  std::int32_t word;
+// The three bytes of a pixel and the byte after it; the copy image keeps
+// one spare byte so that the last pixel can be read so.
+inline std::uint32_t Word(const std::uint8_t* p) {
+  std::uint32_t word;
   std::memcpy(&word, p, 4);
+  return word;
+}
+
+#if defined(__SSE2__)
+inline __m128 FourBytes(const std::uint8_t* p) {
   const __m128i zero = _mm_setzero_si128();
-  const __m128i wide = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(word), zero), zero);
-  return _mm_cvtepi32_ps(wide);
+  const __m128i bytes = _mm_cvtsi32_si128(static_cast<std::int32_t>(Word(p)));
+  return _mm_cvtepi32_ps(_mm_unpacklo_epi16(_mm_unpacklo_epi8(bytes, zero), zero));
 }
 #endif
+
+// The bilinear value of the pixels at a (lower left), b (right of a), c
+// (above a) and d, limited to 0..255 and truncated, channel by channel in
+// the bytes of the result; the fourth byte is that of the bytes after the
+// corners. The three channels are done at once, with the same operations in
+// the same order as one channel alone would be.
+inline std::uint32_t Bilinear(const std::uint8_t* a, const std::uint8_t* b, const std::uint8_t* c,
+                              const std::uint8_t* d, float fx, float fy, float fxy) {
+#if defined(__SSE2__)
+  const __m128 A = FourBytes(a), B = FourBytes(b), C = FourBytes(c), D = FourBytes(d);
+  __m128 v = _mm_add_ps(A, _mm_mul_ps(_mm_sub_ps(B, A), _mm_set1_ps(fx)));
+  v = _mm_add_ps(v, _mm_mul_ps(_mm_sub_ps(C, A), _mm_set1_ps(fy)));
+  const __m128 corner = _mm_sub_ps(_mm_sub_ps(_mm_add_ps(D, A), B), C);
+  v = _mm_add_ps(v, _mm_mul_ps(corner, _mm_set1_ps(fxy)));
+  v = _mm_max_ps(_mm_min_ps(v, _mm_set1_ps(255.0f)), _mm_setzero_ps());
+  const __m128i words = _mm_cvttps_epi32(v);
+  const __m128i halves = _mm_packs_epi32(words, words);
+  return static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(halves, halves)));
+#else
+  std::uint32_t word = 0;
+  for (int k = 0; k < 4; ++k) {
+    const float A = a[k], B = b[k], C = c[k], D = d[k];
+    const float v = A + (B - A) * fx + (C - A) * fy + (D + A - B - C) * fxy;
+    word |= static_cast<std::uint32_t>(std::clamp(v, 0.0f, 255.0f)) << 8 * k;
+  }
+  return word;
+#endif
+}
+
+// The bilinear values of count pixels of a compact table, channel by
+// channel in the low three bytes of each word, as Bilinear() makes them;
+// an outside pixel reads the first source pixel and its word is not used.
+// Written for each channel across the pixels, so that the AVX2 clone does
+// eight at once; it has no fused multiply-add, so it rounds alike.
+struct BilinearSource;
+[[gnu::target_clones("avx2", "default")]]
+void BilinearRow(const std::uint8_t* src, int stride, const BilinearSource* b, int count,
+                 std::uint32_t* words);
+
+// The bilinear table as the frame loop reads it, half the size of the
+// exported one: the other corners of a computed table are always a pixel
+// right and a row up.
+struct BilinearSource {
+  std::int32_t p00;  // negative outside the source
+  float fx, fy, fxy;
+};
 
 struct DistortionStructure {
   int width = 0, height = 0, stride = 0;
@@ -41,11 +91,15 @@ struct DistortionStructure {
   int pointListPresent = 0;
   std::vector<NXR_POINT_2Df> points;
   int referencePointIndex = 0;
-  std::vector<int> nearestOutside;
+  std::vector<int> nearest;  // byte offset of the source pixel in copy, negative outside
   std::vector<int> bilinearOutside;
-  std::vector<int> nearestOffset;  // byte offset of the source pixel in copy
   RgbColor fill{0, 0, 0};
   std::vector<BilinearSourceSample> samples;
+  // Made from the samples when they are computed or set, unless a set table
+  // places its corners otherwise: then the samples are read instead.
+  std::vector<BilinearSource> compact;
+  bool compactValid = false;
+  std::vector<std::uint32_t> words;  // one row of bilinear values
   int nearestComputed = 0;
   int bilinearComputed = 0;
 };
@@ -79,12 +133,8 @@ const bool registered = nxr::RegisterToolFamily(
 
 // Writes the entry of pixel i for a source position, nearest or bilinear.
 void SetNearest(DistortionStructure& s, std::size_t i, int ix, int iy) {
-  if (ix < 0 || ix > s.width - 1 || iy < 0 || iy > s.height - 1) {
-    s.nearestOutside[i] = 1, s.nearestOffset[i] = 0;
-    return;
-  }
-  s.nearestOutside[i] = 0;
-  s.nearestOffset[i] = iy * s.stride + 3 * ix;
+  const bool outside = ix < 0 || ix > s.width - 1 || iy < 0 || iy > s.height - 1;
+  s.nearest[i] = outside ? -1 : iy * s.stride + 3 * ix;
 }
 
 // ix, iy are the floors of (sx, sy); the right and upper neighbours must exist.
@@ -124,8 +174,50 @@ void MapRadial(DistortionStructure& s, int x, int y, float k) {
   }
 }
 
+void BilinearRow(const std::uint8_t* src, int stride, const BilinearSource* b, int count,
+                 std::uint32_t* __restrict words) {
+  for (int x = 0; x < count; ++x) {
+    const int o = b[x].p00 < 0 ? 0 : b[x].p00;
+    const std::uint32_t wa = Word(src + o), wb = Word(src + o + 3);
+    const std::uint32_t wc = Word(src + o + stride), wd = Word(src + o + stride + 3);
+    std::uint32_t word = 0;
+    for (int k = 0; k < 3; ++k) {
+      const float A = static_cast<float>(wa >> 8 * k & 0xffu);
+      const float B = static_cast<float>(wb >> 8 * k & 0xffu);
+      const float C = static_cast<float>(wc >> 8 * k & 0xffu);
+      const float D = static_cast<float>(wd >> 8 * k & 0xffu);
+      const float v = A + (B - A) * b[x].fx + (C - A) * b[x].fy + (D + A - B - C) * b[x].fxy;
+      // Limited as _mm_min_ps then _mm_max_ps do, which also sends NaN to 255.
+      const float below = v < 255.0f ? v : 255.0f, limited = below > 0.0f ? below : 0.0f;
+      word |= static_cast<std::uint32_t>(limited) << 8 * k;
+    }
+    words[x] = word;
+  }
+}
+
+// The compact copy of the bilinear samples, unless their corners are not
+// those of a computed table.
+void Compact(DistortionStructure& s) {
+  s.compactValid = false;
+  for (std::size_t i = 0; i < s.compact.size(); ++i) {
+    const BilinearSourceSample& b = s.samples[i];
+    if (s.bilinearOutside[i]) {
+      s.compact[i] = BilinearSource{-1, 0.0f, 0.0f, 0.0f};
+      continue;
+    }
+    if (b.P10 != b.P00 + 3 || b.P01 != b.P00 + s.stride || b.P11 != b.P01 + 3) return;
+    s.compact[i] = BilinearSource{b.P00, b.fx, b.fy, b.fxy};
+  }
+  s.compactValid = true;
+}
+
 void MarkComputed(DistortionStructure& s) {
-  (s.params.interpolation == 0 ? s.nearestComputed : s.bilinearComputed) = 1;
+  if (s.params.interpolation == 0) {
+    s.nearestComputed = 1;
+  } else {
+    Compact(s);
+    s.bilinearComputed = 1;
+  }
 }
 
 // A w x 4 kriging sample table; released with the guard.
@@ -268,11 +360,11 @@ int NXR_DistortionCorrectionCreateStructure(ImageBuffer* image) {
     s->width = image->width, s->height = image->height, s->stride = nxr::RowStride(image->width);
     const std::size_t n = static_cast<std::size_t>(s->width) * s->height;
     s->copy.assign(static_cast<std::size_t>(s->stride) * s->height + 1, 0);
-    s->nearestOutside.assign(n, 1);
+    s->nearest.assign(n, -1);
     s->bilinearOutside.assign(n, 1);
-    s->nearestOffset.resize(n);
-    for (std::size_t i = 0; i < n; ++i) s->nearestOffset[i] = static_cast<int>(i);
     s->samples.assign(n, BilinearSourceSample{0, 0, 0, 0, 0.0f, 0.0f, 0.0f});
+    s->compact.resize(n);
+    s->words.resize(static_cast<std::size_t>(s->width));
   } catch (const std::bad_alloc&) {
     delete s;
     return NXR_OUT_OF_MEMORY;
@@ -464,6 +556,7 @@ int NXR_DistortionCorrectionSetCorrespondenceMatrixData(ImageBuffer* image, int 
   }
   std::memcpy(s->bilinearOutside.data(), outsideFlags, s->bilinearOutside.size() * sizeof(int));
   std::memcpy(s->samples.data(), samples, s->samples.size() * sizeof(BilinearSourceSample));
+  Compact(*s);
   s->bilinearComputed = 1;
   return 0;
 }
@@ -476,62 +569,47 @@ int NXR_DistortionCorrectionCorrectImage(ImageBuffer* image) {
   if (image->width != s->width || image->height != s->height) return NXR_DIFFERENT_IMAGES;
   std::memcpy(s->copy.data(), image->bits, static_cast<std::size_t>(s->stride) * s->height);
   const std::uint8_t* src = s->copy.data();
+  const int w = s->width, stride = s->stride;
   // Stored blue, green, red, so that outside pixels show the colour as given.
-  const std::uint8_t fill[3] = {s->fill.B, s->fill.G, s->fill.R};
+  const std::uint8_t fill[4] = {s->fill.B, s->fill.G, s->fill.R, 0};
+  const std::uint32_t fillWord = Word(fill);
   const bool grey = s->params.grayscale == 1;
+  // Each pixel's word goes out as four bytes, the fourth landing on the next
+  // pixel (or the row's padding, or the next row) before that is written;
+  // only the last pixel of a row, which may end the image, stores three.
+  auto store = [w](std::uint8_t* out, int x, std::uint32_t word) {
+    std::memcpy(out, &word, x + 1 < w ? 4 : 3);
+  };
   for (int y = 0; y < s->height; ++y) {
     std::uint8_t* out = nxr::MemoryRow(image, y);
-    const std::size_t base = static_cast<std::size_t>(y) * s->width;
+    const std::size_t base = static_cast<std::size_t>(y) * w;
     if (mode == 0) {
-      const int* outside = s->nearestOutside.data() + base;
-      const int* offset = s->nearestOffset.data() + base;
-      for (int x = 0; x < s->width; ++x, out += 3) {
-        const std::uint8_t* p = outside[x] ? fill : src + offset[x];
-        out[0] = p[0], out[1] = p[1], out[2] = p[2];
-      }
+      const int* offset = s->nearest.data() + base;
+      for (int x = 0; x < w; ++x, out += 3)
+        store(out, x, offset[x] < 0 ? fillWord : Word(src + offset[x]));
+      continue;
+    }
+    // The channels of one pixel, or its first channel in all three.
+    auto value = [grey](std::uint32_t word) {
+      return grey ? (word & 0xffu) * 0x010101u : word;
+    };
+    if (s->compactValid) {
+      const BilinearSource* b = s->compact.data() + base;
+      const std::uint32_t* words = s->words.data();
+      BilinearRow(src, stride, b, w, s->words.data());
+      for (int x = 0; x < w; ++x, out += 3)
+        store(out, x, b[x].p00 < 0 ? fillWord : value(words[x]));
       continue;
     }
     const int* outside = s->bilinearOutside.data() + base;
-    const BilinearSourceSample* smp = s->samples.data() + base;
-    auto interpolate = [src](const BilinearSourceSample& b, int c) {
-      const float A = src[b.P00 + c], B = src[b.P10 + c], C = src[b.P01 + c], D = src[b.P11 + c];
-      const float v = A + (B - A) * b.fx + (C - A) * b.fy + (D + A - B - C) * b.fxy;
-      return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 255.0f));
-    };
-    if (grey) {
-      for (int x = 0; x < s->width; ++x, out += 3) {
-        if (outside[x])
-          out[0] = fill[0], out[1] = fill[1], out[2] = fill[2];
-        else
-          out[0] = out[1] = out[2] = interpolate(smp[x], 0);
-      }
-      continue;
-    }
-    for (int x = 0; x < s->width; ++x, out += 3) {
+    const BilinearSourceSample* b = s->samples.data() + base;
+    for (int x = 0; x < w; ++x, out += 3) {
       if (outside[x]) {
-        out[0] = fill[0], out[1] = fill[1], out[2] = fill[2];
+        store(out, x, fillWord);
         continue;
       }
-      const BilinearSourceSample& b = smp[x];
-#if defined(__SSE2__)
-      // The three channels at once, with the same operations in the same
-      // order as interpolate(), so the bytes are identical.
-      const __m128 A = FourBytes(src + b.P00), B = FourBytes(src + b.P10);
-      const __m128 C = FourBytes(src + b.P01), D = FourBytes(src + b.P11);
-      __m128 v = _mm_add_ps(A, _mm_mul_ps(_mm_sub_ps(B, A), _mm_set1_ps(b.fx)));
-      v = _mm_add_ps(v, _mm_mul_ps(_mm_sub_ps(C, A), _mm_set1_ps(b.fy)));
-      const __m128 corner = _mm_sub_ps(_mm_sub_ps(_mm_add_ps(D, A), B), C);
-      v = _mm_add_ps(v, _mm_mul_ps(corner, _mm_set1_ps(b.fxy)));
-      v = _mm_max_ps(_mm_min_ps(v, _mm_set1_ps(255.0f)), _mm_setzero_ps());
-      const __m128i bytes = _mm_cvttps_epi32(v);
-      alignas(16) std::int32_t lanes[4];
-      _mm_store_si128(reinterpret_cast<__m128i*>(lanes), bytes);
-      out[0] = static_cast<std::uint8_t>(lanes[0]);
-      out[1] = static_cast<std::uint8_t>(lanes[1]);
-      out[2] = static_cast<std::uint8_t>(lanes[2]);
-#else
-      out[0] = interpolate(b, 0), out[1] = interpolate(b, 1), out[2] = interpolate(b, 2);
-#endif
+      store(out, x, value(Bilinear(src + b[x].P00, src + b[x].P10, src + b[x].P01, src + b[x].P11,
+                                   b[x].fx, b[x].fy, b[x].fxy)));
     }
   }
   return 0;

@@ -17,48 +17,56 @@ using namespace nxr::process;
 
 namespace {
 
-// Full sorting network of nine inputs.
-constexpr int kNetwork[25][2] = {{0, 1}, {3, 4}, {6, 7}, {1, 2}, {4, 5}, {7, 8}, {0, 1},
-                                 {3, 4}, {6, 7}, {0, 3}, {3, 6}, {0, 3}, {1, 4}, {4, 7},
-                                 {1, 4}, {2, 5}, {5, 8}, {2, 5}, {1, 3}, {5, 7}, {2, 6},
-                                 {4, 6}, {2, 4}, {2, 3}, {5, 6}};
-
-// A luminance (never negative) with its window place in the four low
-// mantissa bits. Luminances of byte colours differ by at least 0.001, far
-// more than 16 units in the last place below 256, so distinct luminances
-// keep their order and equal ones are ordered by place. Non-negative floats
-// order like their bit patterns, so the keys sort as floats.
-inline float Key(float luminance, std::uint32_t place) {
-  return std::bit_cast<float>((std::bit_cast<std::uint32_t>(luminance) & ~15u) | place);
+// A luminance (never negative) as its bit pattern, with its window place in
+// the four low mantissa bits. Luminances of byte colours differ by at least
+// 0.001, far more than 16 units in the last place below 256, so distinct
+// luminances keep their order and equal ones are ordered by place (lower row
+// first, each row left to right). Non-negative floats order like their bit
+// patterns, so the keys compare as integers.
+inline std::int32_t Key(float luminance, std::int32_t place) {
+  return (std::bit_cast<std::int32_t>(luminance) & ~15) | place;
 }
-inline int PlaceOf(float key) { return static_cast<int>(std::bit_cast<std::uint32_t>(key) & 15u); }
 
-constexpr int kChunk = 256;
+inline std::int32_t Min(std::int32_t a, std::int32_t b) { return b < a ? b : a; }
+inline std::int32_t Max(std::int32_t a, std::int32_t b) { return b < a ? a : b; }
+
+constexpr int kChunk = 512;
 
 // For the pixels x0 .. x0 + count - 1 of plane row y, the window place
-// (0..8) of the sixth-smallest luminance of each 3 x 3 window. The nine
-// keys of every pixel sit in nine arrays, so that each comparator of the
-// network runs over the whole chunk at once.
+// (0..8) of the sixth-smallest luminance of each 3 x 3 window.
+//
+// Each column of three is sorted once and serves the three windows that
+// hold it: within a column the keys differ only by row, and the column's
+// place in a window is added afterwards, which cannot change the order of
+// keys that differ in their row bits. With the columns of a window sorted,
+// the sixth of nine is the smallest of the largest middle, the median top
+// and the largest of (largest bottom, median middle, smallest top): of
+// those last three only the largest can be among the four largest keys,
+// which also hold the largest middle, the median top and the largest top.
+// The keys are distinct, so this picks the same sample as a full sort.
+[[gnu::target_clones("avx2", "default")]]
 void SelectSixth(const float* plane, int width, int y, int x0, int count, int* place) {
-  alignas(32) float v[9][kChunk];
-  for (int r = 0; r < 3; ++r) {
-    const float* row = plane + static_cast<std::size_t>(y - 1 + r) * width + x0 - 1;
-    for (int c = 0; c < 3; ++c) {
-      float* out = v[r * 3 + c];
-      const std::uint32_t at = static_cast<std::uint32_t>(r * 3 + c);
-      for (int j = 0; j < count; ++j) out[j] = Key(row[j + c], at);
-    }
+  alignas(32) std::int32_t lo[kChunk + 2], mid[kChunk + 2], hi[kChunk + 2];
+  const std::size_t start = static_cast<std::size_t>(y - 1) * width + x0 - 1;
+  const float* __restrict below = plane + start;
+  const float* __restrict centre = below + width;
+  const float* __restrict above = centre + width;
+  for (int j = 0; j < count + 2; ++j) {
+    const std::int32_t a = Key(below[j], 0), b = Key(centre[j], 3), c = Key(above[j], 6);
+    const std::int32_t ab = Min(a, b), ba = Max(a, b);
+    const std::int32_t bc = Min(ba, c);
+    lo[j] = Min(ab, bc), mid[j] = Max(ab, bc), hi[j] = Max(ba, c);
   }
-  for (const auto& e : kNetwork) {
-    float* a = v[e[0]];
-    float* b = v[e[1]];
-    for (int j = 0; j < count; ++j) {
-      const float lo = b[j] < a[j] ? b[j] : a[j];
-      const float hi = b[j] < a[j] ? a[j] : b[j];
-      a[j] = lo, b[j] = hi;
-    }
+  for (int j = 0; j < count; ++j) {
+    const std::int32_t l0 = lo[j], l1 = lo[j + 1] + 1, l2 = lo[j + 2] + 2;
+    const std::int32_t m0 = mid[j], m1 = mid[j + 1] + 1, m2 = mid[j + 2] + 2;
+    const std::int32_t h0 = hi[j], h1 = hi[j + 1] + 1, h2 = hi[j + 2] + 2;
+    const std::int32_t mLow = Min(m0, m1), mHigh = Max(m0, m1);
+    const std::int32_t medianMid = Max(mLow, Min(mHigh, m2)), topMid = Max(mHigh, m2);
+    const std::int32_t medianTop = Max(Min(h0, h1), Min(Max(h0, h1), h2));
+    const std::int32_t cross = Max(Max(Max(l0, l1), l2), Max(medianMid, Min(Min(h0, h1), h2)));
+    place[j] = Min(Min(topMid, medianTop), cross) & 15;
   }
-  for (int j = 0; j < count; ++j) place[j] = PlaceOf(v[5][j]);
 }
 
 }  // namespace
@@ -122,22 +130,43 @@ int NXR_FastMedianFilter(ImageBuffer* image, int /*reserved*/, float* plane) {
   if (const int s = CheckImage(image)) return s;
   if (!plane) return NXR_INVALID_PARAMETER;
   const int w = image->width, h = image->height;
-  const ROI whole{0, h - 1, w - 1, 0};
-  if (nxr::ConvertRoiToGrayscalePlane(image, 3, plane, &whole) != 0) return 0;
+  // The plane is made a row ahead of the filter, from rows not yet filtered,
+  // so that each row is still in the cache when its windows read it.
+  auto convertRow = [&](int y) {
+    const ROI row{0, y, w - 1, y};
+    return nxr::ConvertRoiToGrayscalePlane(image, 3, plane, &row);
+  };
+  if (convertRow(0) != 0) return 0;
+  convertRow(1);
   const int stride = nxr::RowStride(w);
+  // Byte offset of each window place from the window's centre.
+  std::ptrdiff_t offset[9];
+  for (int p = 0; p < 9; ++p)
+    offset[p] = static_cast<std::ptrdiff_t>(p / 3 - 1) * stride + 3 * (p % 3 - 1);
   int place[kChunk];
   for (int y = 1; y <= h - 2; ++y) {
+    convertRow(y + 1);
     std::uint8_t* row = nxr::MemoryRow(image, y);
     for (int x0 = 1; x0 <= w - 2; x0 += kChunk) {
       const int count = std::min(kChunk, w - 1 - x0);
       SelectSixth(plane, w, y, x0, count, place);
       // The chosen colours are read from the image being filtered, so the
-      // pixels already done in this pass give their new colour.
-      for (int j = 0; j < count; ++j) {
-        const int x = x0 + j;
-        const std::uint8_t* src = row + (place[j] / 3 - 1) * stride + 3 * (x - 1 + place[j] % 3);
-        std::uint8_t* dst = row + 3 * x;
-        dst[0] = src[0], dst[1] = src[1], dst[2] = src[2];
+      // pixels already done give their new colour: the row below and, in
+      // this row, the left neighbour. A pixel that takes its left neighbour
+      // takes the colour the neighbour took, read where the neighbour read
+      // it, which still holds that colour; so no pixel waits for the one
+      // before it to be stored. Each pixel is stored as four bytes, the
+      // fourth being the next pixel's first byte as it is.
+      std::uint8_t* centre = row + 3 * x0;
+      // Where the previous pixel's colour is read, from the previous centre:
+      // the pixel before the chunk is done and holds its own.
+      std::ptrdiff_t from = 0;
+      for (int j = 0; j < count; ++j, centre += 3) {
+        const std::ptrdiff_t chosen = offset[place[j]];
+        from = place[j] == 3 ? from - 3 : chosen;
+        const std::uint8_t* p = centre + from;
+        const std::uint32_t colour = p[0] | p[1] << 8 | p[2] << 16 | centre[3] << 24;
+        std::memcpy(centre, &colour, 4);
       }
     }
   }

@@ -1,0 +1,149 @@
+// The per-frame filters against plain versions of their formulas, bit for
+// bit, on random images: widths with and without row padding, windows that
+// touch the border, rows longer than the filters' working chunks, and
+// images of few colours, where luminances tie.
+#include <algorithm>
+#include <array>
+#include <random>
+#include <utility>
+
+#include "process_fixture.h"
+
+namespace {
+
+using proctest::ProcessTest;
+
+// Packed R, G, B, rows in memory order, as NXR_SetImageData takes them.
+struct Picture {
+  int w, h;
+  std::vector<unsigned char> rgb;
+  unsigned char* At(int x, int y) { return &rgb[3 * (static_cast<std::size_t>(y) * w + x)]; }
+};
+
+// Every byte random, or each pixel one of a few colours.
+Picture RandomPicture(int w, int h, unsigned seed, bool fewColours) {
+  std::mt19937 random(seed);
+  Picture p{w, h, std::vector<unsigned char>(3 * static_cast<std::size_t>(w) * h)};
+  const unsigned char palette[4][3] = {{10, 20, 30}, {30, 20, 10}, {200, 0, 90}, {20, 20, 20}};
+  for (std::size_t i = 0; i < p.rgb.size(); i += 3) {
+    if (fewColours) {
+      const unsigned char* c = palette[random() % 4];
+      std::copy(c, c + 3, &p.rgb[i]);
+    } else {
+      for (int c = 0; c < 3; ++c) p.rgb[i + c] = static_cast<unsigned char>(random());
+    }
+  }
+  return p;
+}
+
+float Luminance(const unsigned char* rgb) {
+  return 0.299f * rgb[0] + 0.587f * rgb[1] + 0.114f * rgb[2];
+}
+
+// The window place (row by row from the lower row) of the sixth-smallest
+// luminance of the 3 x 3 window around (x, y), equal luminances ordered by
+// place.
+int SixthOfNine(const std::vector<float>& luminance, int w, int x, int y) {
+  std::array<std::pair<float, int>, 9> window;
+  for (int p = 0; p < 9; ++p)
+    window[p] = {luminance[static_cast<std::size_t>(y - 1 + p / 3) * w + x - 1 + p % 3], p};
+  std::sort(window.begin(), window.end());
+  return window[5].second;
+}
+
+std::vector<float> LuminancePlane(Picture& p) {
+  std::vector<float> plane(static_cast<std::size_t>(p.w) * p.h);
+  for (int y = 0; y < p.h; ++y)
+    for (int x = 0; x < p.w; ++x) plane[static_cast<std::size_t>(y) * p.w + x] = Luminance(p.At(x, y));
+  return plane;
+}
+
+// The fast filter works in place, so pixels already done give their new
+// colour.
+void FastMedianReference(Picture& p) {
+  const std::vector<float> luminance = LuminancePlane(p);
+  for (int y = 1; y < p.h - 1; ++y)
+    for (int x = 1; x < p.w - 1; ++x) {
+      const int place = SixthOfNine(luminance, p.w, x, y);
+      const unsigned char* from = p.At(x - 1 + place % 3, y - 1 + place / 3);
+      std::copy(from, from + 3, p.At(x, y));
+    }
+}
+
+// The general filter with a 3 x 3 window: the chosen sample's Y, I and Q
+// from the unfiltered image, its Y limited to what its chroma allows.
+unsigned char Byte(float v) {
+  if (!(v > 0.0f)) return 0;
+  if (v >= 255.0f) return 255;
+  return static_cast<unsigned char>(v);
+}
+
+void MedianReference(Picture& p) {
+  const Picture source = p;
+  const std::vector<float> luminance = LuminancePlane(p);
+  for (int y = 1; y < p.h - 1; ++y)
+    for (int x = 1; x < p.w - 1; ++x) {
+      const int place = SixthOfNine(luminance, p.w, x, y);
+      const unsigned char* s =
+          &source.rgb[3 * (static_cast<std::size_t>(y - 1 + place / 3) * p.w + x - 1 + place % 3)];
+      const float r = s[0], g = s[1], b = s[2];
+      float lum = 0.299f * r + 0.587f * g + 0.114f * b;
+      const float i = 0.596f * r - 0.275f * g - 0.321f * b;
+      const float q = 0.212f * r - 0.523f * g + 0.311f * b;
+      const float cR = 0.956f * i + 0.62f * q, cG = -0.272f * i - 0.647f * q,
+                  cB = -1.108f * i + 1.705f * q;
+      const float lower = std::max({-cR, -cG, -cB});
+      const float upper = std::min({255.0f - cR, 255.0f - cG, 255.0f - cB});
+      if (lum > upper) lum = upper;
+      if (lum < lower) lum = lower;
+      unsigned char* out = p.At(x, y);
+      out[0] = Byte((0.956f * i + lum) + 0.62f * q);
+      out[1] = Byte((lum - 0.272f * i) - 0.647f * q);
+      out[2] = Byte((lum - 1.108f * i) + 1.705f * q);
+    }
+}
+
+struct Size {
+  int w, h;
+};
+// Odd and even widths (row padding of 0, 1, 2 and 3 bytes), the smallest
+// image, and rows crossing the filters' chunks of pixels.
+constexpr Size kSizes[] = {{4, 4}, {4, 5}, {5, 4}, {6, 7}, {7, 4}, {33, 17}, {517, 6}, {1031, 4}};
+
+class FilterReferenceTest : public ProcessTest {
+ protected:
+  ImageBuffer* Load(const Picture& p) {
+    ImageBuffer* image = Make(p.w, p.h);
+    EXPECT_EQ(NXR_SetImageData(image, p.rgb.data(), p.w, p.h), 0);
+    return image;
+  }
+};
+
+TEST_F(FilterReferenceTest, FastMedianMatchesThePlainFormula) {
+  unsigned seed = 1;
+  for (const Size size : kSizes)
+    for (const bool few : {false, true}) {
+      Picture picture = RandomPicture(size.w, size.h, seed++, few);
+      ImageBuffer* image = Load(picture);
+      std::vector<float> plane(static_cast<std::size_t>(size.w) * size.h, -1.0f);
+      const std::vector<float> luminance = LuminancePlane(picture);
+      ASSERT_EQ(NXR_FastMedianFilter(image, 0, plane.data()), 0);
+      FastMedianReference(picture);
+      EXPECT_EQ(nxrtest::Pixels(image), picture.rgb) << size.w << " x " << size.h << " " << few;
+      EXPECT_EQ(plane, luminance) << size.w << " x " << size.h;
+    }
+}
+
+TEST_F(FilterReferenceTest, MedianMatchesThePlainFormula) {
+  unsigned seed = 100;
+  for (const Size size : kSizes)
+    for (const bool few : {false, true}) {
+      Picture picture = RandomPicture(size.w, size.h, seed++, few);
+      ImageBuffer* image = Load(picture);
+      ASSERT_EQ(NXR_MedianFilter(image, 1), 0);
+      MedianReference(picture);
+      EXPECT_EQ(nxrtest::Pixels(image), picture.rgb) << size.w << " x " << size.h << " " << few;
+    }
+}
+
+}  // namespace
