@@ -7,7 +7,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libjpeg62-turbo-dev libopencv-dev
   fonts-liberation
-  socat xvfb xauth poppler-utils imagemagick
+  socat xvfb xauth poppler-utils imagemagick xdotool
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -50,6 +50,9 @@ int App_MainWithSocket(int argc, char** argv, const std::string& socketPath) {
     if (App_IsMultiMonitorDesktop()) App_MaximizeOnDesktop(main);
     else plat::ShowWindow(main, plat::kSwShowMaximized);
     plat::UpdateWindow(main);
+    // The keyboard goes to the new window, so its accelerators work before
+    // the first click.
+    plat::SetFocus(main);
     instance.Serve([main] { plat::PostMessage(main, kMsgActivateInstance, 0, 0); });
   }
   App_CheckShutdownEvent();

@@ -51,6 +51,7 @@ namespace app {
 namespace {
 
 constexpr const char* kMarkerName = "qnZoZuza.sde";
+constexpr const char* kStartupImageName = "QuarnelZoZuza.bmp";
 
 // The carry-over setting read at start-up (General Preferences may change it).
 int gCarryover = 0;
@@ -107,8 +108,10 @@ void App_InitializeMenuStates(plat::Window*) {
 
 void App_LoadStartupImage(plat::Window* mainWindow) {
   int status = 0;
-  // A relative name: resolved against the working directory.
-  ImageBuffer* image = NXR_ReadWindowsBitmapFile("QuarnelZoZuza.bmp", &status);
+  // The image ships in the program folder; a name relative to the working
+  // directory would fail whenever the program is started from elsewhere.
+  std::string path = plat::JoinPath(App_Folders().root, kStartupImageName);
+  ImageBuffer* image = NXR_ReadWindowsBitmapFile(path.c_str(), &status);
   if (status != 0) {
     std::string text = plat::FormatC("Error code = %d", status);
     App_MessageBox(mainWindow, text.c_str(), "Error calling NXR_ReadWindowsBitmapFile", 16);

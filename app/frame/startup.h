@@ -22,6 +22,8 @@ int App_OnEndSession(plat::Window* mainWindow);
 // session that ended while the program ran.
 void App_CheckShutdownEvent();
 void App_InitializeMenuStates(plat::Window* mainWindow);
+// Reads "QuarnelZoZuza.bmp" from the root folder into the current image
+// (a failure is reported with its status) and lays out the image view.
 void App_LoadStartupImage(plat::Window* mainWindow);
 // The carry-over flag: set at start-up, changed by General Preferences.
 int App_IsCarryoverOn();

@@ -935,6 +935,14 @@ LResult DefWindowProc(Window* w, unsigned message, WParam wParam, LParam lParam)
         case kScRestore: ShowWindow(w, kSwRestore); return 0;
       }
       return 0;
+    case kWmSysKeyDown:
+      // Alt+F4 asks the top-level window to close, as the close box does.
+      if (wParam == static_cast<WParam>(kVkF4)) {
+        Window* top = w;
+        while (top->parent) top = top->parent;
+        SendMessage(top, kWmSysCommand, kScClose, 0);
+      }
+      return 0;
     case kWmNcLButtonDown:
       w->longs[-1000] = 1;  // tells the menu bar that the click may open a menu
       return 0;

@@ -12,6 +12,10 @@
 
 #include "acquisition/live_video.h"
 #include "fileutil/fileutil.h"
+#include "frame/textconv.h"
+#include "imagecmds/current_image.h"
+#include "nxr/image.h"
+#include "nxr/lifecycle.h"
 #include "frame/dispatch.h"
 #include "frame/folders.h"
 #include "frame/mainwindow.h"
@@ -103,6 +107,7 @@ TEST_F(Frame, AcceleratorsGiveTheirCommands) {
       {plat::kWmKeyDown, plat::kVkF2, 14708},
       {plat::kWmChar, 26, 350},    // Ctrl+Z
       {plat::kWmChar, 9, 5038},    // Tab is the character of Ctrl+I
+      {plat::kWmSysKeyDown, plat::kVkBack, 350},  // Alt+Backspace
   };
   for (const Case& c : cases) {
     gCommands.clear();
@@ -115,6 +120,15 @@ TEST_F(Frame, AcceleratorsGiveTheirCommands) {
     ASSERT_EQ(gCommands.size(), 1u) << c.key;
     EXPECT_EQ(gCommands[0], c.command) << c.key;
   }
+  // Backspace without Alt is an ordinary key.
+  gCommands.clear();
+  plat::Msg plain;
+  plain.window = main;
+  plain.message = plat::kWmKeyDown;
+  plain.wParam = static_cast<plat::WParam>(plat::kVkBack);
+  EXPECT_FALSE(plat::TranslateAccelerator(main, table, &plain));
+  plat::test::Pump();
+  EXPECT_TRUE(gCommands.empty());
   plat::DestroyAcceleratorTable(table);
 }
 
@@ -346,6 +360,55 @@ TEST_F(Frame, LanguageFileAndItsConfiguration) {
   EXPECT_EQ(plat::GetMenuString(plat::GetMenu(main), 0, plat::kMfByPosition), "Datei");
   EXPECT_EQ(plat::GetMenuString(plat::GetSubMenu(plat::GetMenu(main), 0), 230, 0), "Print image...");
   UiText_LoadDefaults();
+}
+
+// The program folder of the build holds the shipped data files.
+fs::path ProgramFolder() { return fs::read_symlink("/proc/self/exe").parent_path(); }
+
+TEST_F(Frame, TheStartupImageIsReadFromTheRootFolderWhateverTheWorkingDirectory) {
+  ASSERT_EQ(NXR_Initialize(), 0);
+  fs::copy_file(ProgramFolder() / "QuarnelZoZuza.bmp", root / "QuarnelZoZuza.bmp");
+  fs::path before = fs::current_path();
+  fs::current_path("/");
+  App_LoadStartupImage(main);
+  fs::current_path(before);
+  EXPECT_TRUE(Boxes().empty());
+  ASSERT_NE(App_CurrentImage(), nullptr);
+  int status = 0;
+  EXPECT_EQ(NXR_GetImageWidth(App_CurrentImage(), &status), 320);
+  EXPECT_EQ(NXR_GetImageHeight(App_CurrentImage(), &status), 240);
+
+  // Missing from the root folder, even when the working directory has one.
+  fs::rename(root / "QuarnelZoZuza.bmp", root / "elsewhere.bmp");
+  fs::create_directories(root / "cwd");
+  fs::copy_file(root / "elsewhere.bmp", root / "cwd" / "QuarnelZoZuza.bmp");
+  fs::current_path(root / "cwd");
+  plat::test::Answer("messagebox", plat::kIdOk);
+  App_LoadStartupImage(main);
+  fs::current_path(before);
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Boxes()[0].text.rfind("Error code = ", 0), 0u) << Boxes()[0].text;
+  EXPECT_NE(Boxes()[0].text, "Error code = 0");
+  EXPECT_EQ(Boxes()[0].caption, "Error calling NXR_ReadWindowsBitmapFile");
+  EXPECT_EQ(Boxes()[0].flags, 16u);
+  if (App_CurrentImage()) NXR_DestroyImageBuffer(App_CurrentImage());
+  App_CurrentImage() = nullptr;
+  NXR_Shutdown();
+}
+
+TEST_F(Frame, TheShippedLanguageFilesHoldTheEnglishTexts) {
+  // The shipped file gives every entry its English default, line for line,
+  // and reading it through the shipped configuration raises no message.
+  UiText_LoadDefaults();
+  auto lines = plat::ReadTextLines((ProgramFolder() / "English.lng").string());
+  ASSERT_TRUE(lines.ok());
+  ASSERT_EQ(lines->size(), static_cast<size_t>(kUiTextCount));
+  for (int i = 0; i < kUiTextCount; ++i) EXPECT_EQ(lines->at(i), Utf16ToUtf8(UiText_Get(i))) << "entry " << i;
+
+  ASSERT_EQ(App_InitFoldersFrom(nullptr, ProgramFolder().string()), 1);
+  LoadUiLanguage(main);
+  ASSERT_EQ(App_InitFoldersFrom(nullptr, root.string()), 1);
+  EXPECT_TRUE(Boxes().empty());
 }
 
 TEST_F(Frame, TheShutdownMarkerIsReportedOnceAndDeleted) {

@@ -106,6 +106,21 @@ TEST_F(CoreTest, WindowGetsCreateSizePaintMouseAndKeyMessagesWithTheirPacking) {
   EXPECT_FALSE(IsWindow(w));
 }
 
+TEST_F(CoreTest, AltF4AsksTheTopLevelWindowToClose) {
+  Window* w = CreateWindowEx(0, "CoreTestClass", "Core", kWsOverlappedWindow | kWsVisible, 10, 10,
+                             300, 200, nullptr, 0, nullptr, nullptr);
+  ASSERT_NE(w, nullptr);
+  gSeen.clear();
+  test::Key(w, kVkF4);
+  test::Pump();
+  EXPECT_FALSE(SawMessage(kWmClose));
+  EXPECT_TRUE(IsWindow(w));
+  test::Key(w, kVkF4, 4);
+  test::Pump();
+  EXPECT_TRUE(SawMessage(kWmClose));
+  EXPECT_FALSE(IsWindow(w));
+}
+
 TEST_F(CoreTest, PostedMessagesArriveInOrderAndQuitEndsTheLoop) {
   Window* w = CreateWindowEx(0, "CoreTestClass", "Order", kWsOverlappedWindow, 0, 0, 100, 100,
                              nullptr, 0, nullptr, nullptr);

@@ -1,0 +1,399 @@
+// The program on a virtual X server, driven from outside as a user would:
+// it starts from another working directory to its maximised main window
+// with the menu bar and no error box, closes with File > Exit (Ctrl+Q) and
+// Yes, writes the usage log when usage tracking is on, and a second start
+// hands over to the running instance.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "frame/entry.h"
+#include "logs/log.h"
+#include "platform/user.h"
+
+extern char** environ;
+
+// Usage tracking is a General Preferences setting that only a loaded setup
+// file or the preferences dialog switches on. To see the program write its
+// usage log, a copy of this test executable, started with
+// QN_E2E_RUN_AS_PROGRAM=1, becomes the program (the same entry point as
+// qnZozuza's main) with the setting on. glibc passes the arguments to
+// constructors of the executable.
+__attribute__((constructor)) static void RunAsProgramWhenAsked(int argc, char** argv, char**) {
+  const char* asProgram = std::getenv("QN_E2E_RUN_AS_PROGRAM");
+  if (!asProgram || std::strcmp(asProgram, "1") != 0) return;
+  app::Log_SetUsageTracking(1);
+  std::exit(app::App_Main(argc, argv));
+}
+
+namespace {
+namespace fs = std::filesystem;
+
+constexpr int kScreenWidth = 1280, kScreenHeight = 1024;
+constexpr const char* kTitle = "Quarnel(r) ZoZuza";
+
+std::string FindOnPath(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  std::string dirs = path ? path : "/usr/bin:/bin";
+  size_t start = 0;
+  while (start <= dirs.size()) {
+    size_t end = dirs.find(':', start);
+    if (end == std::string::npos) end = dirs.size();
+    fs::path candidate = fs::path(dirs.substr(start, end - start)) / name;
+    if (::access(candidate.c_str(), X_OK) == 0) return candidate;
+    start = end + 1;
+  }
+  return {};
+}
+
+std::string ReadAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Runs argv in a process group of its own, output to log; kills the whole
+// group (virtual server and programs included) when the deadline passes.
+// The children show on the virtual server, not on Qt's offscreen platform.
+// Returns the exit status, -1 on timeout.
+int RunWithDeadline(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv,
+                    const fs::path& log, int ms) {
+  std::vector<char*> argv;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);
+  posix_spawnattr_setpgroup(&attr, 0);
+  std::vector<char*> env;
+  for (char** e = environ; *e; ++e) {
+    std::string entry(*e);
+    if (entry.rfind("QT_QPA_PLATFORM=", 0) != 0 && entry.rfind("XDG_RUNTIME_DIR=", 0) != 0) env.push_back(*e);
+  }
+  for (const std::string& e : extraEnv) env.push_back(const_cast<char*>(e.c_str()));
+  env.push_back(nullptr);
+  pid_t pid = 0;
+  int rc = posix_spawn(&pid, argv[0], &actions, &attr, argv.data(), env.data());
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attr);
+  if (rc != 0) return -2;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  int status = 0;
+  while (::waitpid(pid, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() >= deadline) {
+      ::kill(-pid, SIGKILL);
+      ::waitpid(pid, &status, 0);
+      return -1;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+struct Image {
+  int width = 0, height = 0;
+  std::vector<std::uint8_t> rgb;
+  std::uint32_t At(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width || y >= height) return 0xFFFFFFFFu;
+    const std::uint8_t* p = &rgb[3 * (static_cast<size_t>(y) * width + x)];
+    return (std::uint32_t{p[0]} << 16) | (std::uint32_t{p[1]} << 8) | p[2];
+  }
+};
+
+// Binary PPM (P6, maxval 255), as import writes it.
+bool ReadPpm(const fs::path& path, Image* img) {
+  std::ifstream in(path, std::ios::binary);
+  std::string magic;
+  int maxval = 0;
+  in >> magic >> img->width >> img->height >> maxval;
+  if (!in || magic != "P6" || maxval != 255 || img->width <= 0 || img->height <= 0) return false;
+  in.get();
+  img->rgb.resize(3 * static_cast<size_t>(img->width) * img->height);
+  in.read(reinterpret_cast<char*>(img->rgb.data()), static_cast<std::streamsize>(img->rgb.size()));
+  return static_cast<size_t>(in.gcount()) == img->rgb.size();
+}
+
+int Luma(std::uint32_t c) { return (299 * ((c >> 16) & 0xFF) + 587 * ((c >> 8) & 0xFF) + 114 * (c & 0xFF)) / 1000; }
+
+// Shell helpers shared by the scripts: every wait is bounded.
+// find_window PATTERN: the first visible window whose name matches, within
+// 30 s; fails early when the program ($pid) has ended.
+// note KEY VALUE: one result line for the test to read.
+constexpr const char* kScriptPrelude =
+    "out=\"$2\"\n"
+    "note() { printf '%s=%s\\n' \"$1\" \"$2\" >> \"$out/results\"; }\n"
+    "find_window() {\n"
+    "  i=0\n"
+    "  while [ $i -lt 300 ]; do\n"
+    "    w=$(xdotool search --onlyvisible --name \"$1\" 2>/dev/null | head -n1)\n"
+    "    if [ -n \"$w\" ]; then echo \"$w\"; return 0; fi\n"
+    "    kill -0 \"$pid\" 2>/dev/null || return 1\n"
+    "    sleep 0.1; i=$((i+1))\n"
+    "  done\n"
+    "  return 1\n"
+    "}\n"
+    "geometry() { xdotool getwindowgeometry \"$1\" | sed -n 's/.*Geometry: //p'; }\n"
+    "note_visible() {\n"
+    "  for w in $(xdotool search --onlyvisible --name '.'); do note visible \"$(xdotool getwindowname \"$w\")\"; done\n"
+    "}\n"
+    // The main window never showed: note what did (an error box in the
+    // start-up, say) and stop.
+    "no_main() { note main none; note_visible; kill \"$pid\"; exit 91; }\n"
+    // Answers the exit question with Return (Yes is its default button),
+    // then waits for the program to end and notes its exit code.
+    "answer_yes_and_wait() {\n"
+    "  if c=$(find_window '^Confirm$'); then\n"
+    "    note confirm \"$(xdotool getwindowname \"$c\")\"\n"
+    "    xdotool key Return\n"
+    "    wait \"$pid\"; note exit $?\n"
+    "  else\n"
+    "    note confirm none; kill \"$pid\"\n"
+    "  fi\n"
+    "}\n";
+
+class ProgramOnVirtualScreen : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    xvfb_ = FindOnPath("xvfb-run");
+    if (xvfb_.empty()) GTEST_SKIP() << "xvfb-run is not installed (apt-get install xvfb xauth)";
+    if (FindOnPath("import").empty()) GTEST_SKIP() << "import is not installed (apt-get install imagemagick)";
+    if (FindOnPath("xdotool").empty()) GTEST_SKIP() << "xdotool is not installed (apt-get install xdotool)";
+    bin_ = fs::read_symlink("/proc/self/exe").parent_path();
+    ASSERT_TRUE(fs::exists(bin_ / "qnZozuza")) << bin_ / "qnZozuza" << " not built";
+    dir_ = fs::temp_directory_path() /
+           ("qn_e2e_" + std::to_string(::getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    program_ = dir_ / "program";
+    out_ = dir_ / "out";
+    fs::create_directories(program_);
+    fs::create_directories(out_);
+    // A private runtime folder: the single-instance socket lives there, so
+    // a program the developer runs is never asked to activate.
+    fs::create_directories(dir_ / "run");
+    fs::permissions(dir_ / "run", fs::perms::owner_all, fs::perm_options::replace);
+  }
+  void TearDown() override {
+    if (!dir_.empty()) fs::remove_all(dir_);
+  }
+
+  // A program folder of its own, as shipped: the executable, its data files
+  // and the libraries it loads by name; the logs it writes stay in there.
+  void MakeProgramFolder(const fs::path& executable) {
+    fs::copy_file(executable, program_ / "qnZozuza");
+    for (const char* name : {"qnZozuza.mlc", "English.lng", "QuarnelZoZuza.bmp"}) {
+      ASSERT_TRUE(fs::exists(bin_ / name)) << name << " is not in the program folder of the build";
+      fs::copy_file(bin_ / name, program_ / name);
+    }
+    for (const auto& entry : fs::directory_iterator(bin_)) {
+      std::string name = entry.path().filename().string();
+      if (name.rfind("lib", 0) == 0 && name.find(".so") != std::string::npos)
+        fs::create_symlink(entry.path(), program_ / name);
+    }
+  }
+
+  // Runs the script (after the prelude) on a fresh virtual screen with
+  // $1 = the program, $2 = the output folder, $pid to be set by the script.
+  // Returns the noted results; output holds the log for failure messages.
+  std::map<std::string, std::vector<std::string>> Run(const std::string& script,
+                                                      std::vector<std::string> env = {}) {
+    env.push_back("XDG_RUNTIME_DIR=" + (dir_ / "run").string());
+    std::string body = std::string(kScriptPrelude) + script;
+    int rc = RunWithDeadline({xvfb_, "-a", "-s",
+                              "-screen 0 " + std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight) + "x24",
+                              "/bin/sh", "-c", body, "sh", (program_ / "qnZozuza").string(), out_.string()},
+                             env, out_ / "script.log", 120000);
+    output = ReadAll(out_ / "script.log");
+    for (const char* log : {"program.log", "second.log"})
+      if (fs::exists(out_ / log)) output += std::string("\n--- ") + log + ":\n" + ReadAll(out_ / log);
+    EXPECT_NE(rc, -1) << "the script did not end before the deadline; output:\n" << output;
+    std::map<std::string, std::vector<std::string>> results;
+    std::istringstream lines(ReadAll(out_ / "results"));
+    std::string line;
+    while (std::getline(lines, line)) {
+      size_t eq = line.find('=');
+      if (eq != std::string::npos) results[line.substr(0, eq)].push_back(line.substr(eq + 1));
+    }
+    return results;
+  }
+
+  static std::string One(const std::map<std::string, std::vector<std::string>>& results, const std::string& key) {
+    auto it = results.find(key);
+    return it == results.end() || it->second.empty() ? std::string("(none)") : it->second.back();
+  }
+
+  // Fails when the main window never showed, naming the windows that did.
+  void ExpectMainWindow(const std::map<std::string, std::vector<std::string>>& results) {
+    if (One(results, "main") != "none") return;
+    std::string shown;
+    if (auto it = results.find("visible"); it != results.end())
+      for (const std::string& name : it->second) shown += " \"" + name + "\"";
+    ADD_FAILURE() << "the main window never showed; windows shown:" << shown << "\noutput:\n" << output;
+  }
+
+  std::string xvfb_;
+  fs::path bin_, dir_, program_, out_;
+  std::string output;
+};
+
+TEST_F(ProgramOnVirtualScreen, StartsFromAnotherFolderToItsMaximisedWindowAndClosesWithYes) {
+  MakeProgramFolder(bin_ / "qnZozuza");
+  // The bare screen first, then the program started from / (its data files
+  // must be found in its own folder, not in the working directory). The
+  // keyboard is the window's before any click.
+  auto results = Run(
+      "import -window root -depth 8 \"ppm:$out/bare.ppm\" || exit 90\n"
+      "cd / && \"$1\" > \"$out/program.log\" 2>&1 & pid=$!\n"
+      "main=$(find_window '^Quarnel\\(r\\) ZoZuza$') || no_main\n"
+      "sleep 1.5\n"
+      "import -window root -depth 8 \"ppm:$out/screen.ppm\" || exit 92\n"
+      "note title \"$(xdotool getwindowname \"$main\")\"\n"
+      "note geometry \"$(geometry \"$main\")\"\n"
+      "note_visible\n"
+      "xdotool key ctrl+q\n"
+      "answer_yes_and_wait\n");
+  ExpectMainWindow(results);
+  EXPECT_EQ(One(results, "title"), kTitle) << output;
+  EXPECT_EQ(One(results, "geometry"), std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight));
+  // The main window is the only window shown: no error box at start-up.
+  EXPECT_EQ(results["visible"], std::vector<std::string>{kTitle}) << output;
+  EXPECT_EQ(One(results, "confirm"), "Confirm") << output;
+  EXPECT_EQ(One(results, "exit"), "0") << output;
+
+  Image bare, img;
+  ASSERT_TRUE(ReadPpm(out_ / "bare.ppm", &bare)) << output;
+  ASSERT_TRUE(ReadPpm(out_ / "screen.ppm", &img)) << output;
+  ASSERT_EQ(img.width, kScreenWidth);
+  ASSERT_EQ(img.height, kScreenHeight);
+  // The window covers the screen: nothing of the bare screen shows at the
+  // corners or along the edges.
+  std::uint32_t root = bare.At(kScreenWidth / 2, kScreenHeight / 2);
+  int bareShowing = 0;
+  for (int x = 4; x < kScreenWidth - 4; x += 16) {
+    bareShowing += img.At(x, 2) == root;
+    bareShowing += img.At(x, kScreenHeight - 3) == root;
+  }
+  for (int y = 4; y < kScreenHeight - 4; y += 16) {
+    bareShowing += img.At(2, y) == root;
+    bareShowing += img.At(kScreenWidth - 3, y) == root;
+  }
+  EXPECT_EQ(bareShowing, 0) << "the window does not cover the screen";
+
+  // The menu band runs along the top from the first row: one colour over
+  // its full width (the item texts stay left of x = 800), 14 to 48 rows.
+  std::uint32_t band = img.At(kScreenWidth - 20, 2);
+  EXPECT_NE(band, root);
+  int bandHeight = 0;
+  while (bandHeight < 100 && img.At(kScreenWidth - 20, bandHeight) == band) ++bandHeight;
+  EXPECT_GE(bandHeight, 14);
+  EXPECT_LE(bandHeight, 48);
+  int plain = 0;
+  for (int y = 0; y < bandHeight; ++y)
+    for (int x = 800; x < kScreenWidth; ++x) plain += img.At(x, y) == band;
+  EXPECT_GT(plain, bandHeight * (kScreenWidth - 800) * 9 / 10);
+  // Below the band the client area begins, in another colour.
+  EXPECT_NE(img.At(kScreenWidth / 2, bandHeight + 20), band);
+  // The twelve item texts: dark glyph pixels spread over the left part of
+  // the band, in many separate runs (one item would give one cluster).
+  int text = 0, runs = 0;
+  bool inText = false;
+  for (int x = 0; x < 800; ++x) {
+    bool column = false;
+    for (int y = 0; y < bandHeight; ++y)
+      if (std::abs(Luma(img.At(x, y)) - Luma(band)) > 80) {
+        ++text;
+        column = true;
+      }
+    if (column && !inText) ++runs;
+    inText = column;
+  }
+  EXPECT_GE(text, 200) << "no menu texts in the band";
+  EXPECT_GE(runs, 12) << "fewer menu items than the menu bar holds";
+}
+
+TEST_F(ProgramOnVirtualScreen, ClosingWithYesWritesTheUsageLogStartAndShutDownLines) {
+  MakeProgramFolder("/proc/self/exe");
+  auto results = Run(
+      "cd / && \"$1\" > \"$out/program.log\" 2>&1 & pid=$!\n"
+      "main=$(find_window '^Quarnel\\(r\\) ZoZuza$') || no_main\n"
+      "sleep 0.5\n"
+      "xdotool mousemove 640 600 click 1\n"
+      "xdotool key ctrl+q\n"
+      "answer_yes_and_wait\n",
+      {"QN_E2E_RUN_AS_PROGRAM=1"});
+  ExpectMainWindow(results);
+  EXPECT_EQ(One(results, "confirm"), "Confirm") << output;
+  ASSERT_EQ(One(results, "exit"), "0") << output;
+
+  std::string log = ReadAll(program_ / "LOG" / "qnZoZuza_UsageTracking.log");
+  ASSERT_FALSE(log.empty()) << "no usage log; output:\n" << output;
+  EXPECT_EQ(log.rfind("\xEF\xBB\xBFQuarnel(r) ZoZuza\r\n\r\nVersion 17.06(r) 21/May./2025\r\n", 0), 0u) << log;
+  std::vector<std::string> lines;
+  std::istringstream in(log);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  ASSERT_EQ(lines.size(), 7u) << log;
+  // "<user> - MM/DD/YYYY - hh:mm:ss - <event>", CR LF.
+  const char* events[] = {"Quarnel ZoZuza Initialization", "Quarnel ZoZuza Shut Down"};
+  for (int i = 0; i < 2; ++i) {
+    std::regex form(R"(.* - \d{2}/\d{2}/\d{4} - \d{2}:\d{2}:\d{2} - )" + std::string(events[i]) + "\r");
+    EXPECT_EQ(lines[5 + i].rfind(plat::UserName() + " - ", 0), 0u) << lines[5 + i];
+    EXPECT_TRUE(std::regex_match(lines[5 + i], form)) << lines[5 + i];
+  }
+}
+
+TEST_F(ProgramOnVirtualScreen, ASecondStartMaximisesAndActivatesTheFirstAndEndsWithZero) {
+  MakeProgramFolder(bin_ / "qnZozuza");
+  // The first window is shrunk from outside and loses the keyboard to the
+  // bare screen (the pointer moved off it, so Ctrl+Q then does nothing);
+  // the second start must give it back the whole screen and the keyboard.
+  auto results = Run(
+      "\"$1\" > \"$out/program.log\" 2>&1 & pid=$!\n"
+      "main=$(find_window '^Quarnel\\(r\\) ZoZuza$') || no_main\n"
+      "sleep 0.5\n"
+      "xdotool windowsize \"$main\" 640 480\n"
+      "i=0; while [ \"$(geometry \"$main\")\" != 640x480 ] && [ $i -lt 50 ]; do sleep 0.1; i=$((i+1)); done\n"
+      "note shrunk \"$(geometry \"$main\")\"\n"
+      "xdotool mousemove 1000 900\n"
+      "xdotool windowfocus \"$(xdotool search --maxdepth 0 --name '' | head -n1)\"\n"
+      "xdotool key ctrl+q; sleep 1\n"
+      "if xdotool search --onlyvisible --name '^Confirm$' > /dev/null; then note unfocused asked; kill \"$pid\"; exit 93; fi\n"
+      "note unfocused quiet\n"
+      "timeout 60 \"$1\" > \"$out/second.log\" 2>&1; note second $?\n"
+      "kill -0 \"$pid\" 2>/dev/null && note first running\n"
+      "i=0; while [ \"$(geometry \"$main\")\" = 640x480 ] && [ $i -lt 50 ]; do sleep 0.1; i=$((i+1)); done\n"
+      "note restored \"$(geometry \"$main\")\"\n"
+      "note windows \"$(xdotool search --onlyvisible --name '^Quarnel\\(r\\) ZoZuza$' | wc -l)\"\n"
+      "xdotool key ctrl+q\n"
+      "answer_yes_and_wait\n");
+  ExpectMainWindow(results);
+  EXPECT_EQ(One(results, "shrunk"), "640x480") << output;
+  ASSERT_EQ(One(results, "unfocused"), "quiet") << "the keyboard could not be taken away; output:\n" << output;
+  EXPECT_EQ(One(results, "second"), "0") << output;
+  EXPECT_EQ(One(results, "first"), "running") << output;
+  EXPECT_EQ(One(results, "restored"), std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight)) << output;
+  EXPECT_EQ(One(results, "windows"), "1") << output;
+  EXPECT_EQ(One(results, "confirm"), "Confirm") << "the first window did not get the keyboard; output:\n" << output;
+  EXPECT_EQ(One(results, "exit"), "0") << output;
+}
+
+}  // namespace
