@@ -1,7 +1,7 @@
 // Convolution of an image with a caller's N x N mask, on each colour channel
 // or on the luminance, and the masks' allocation.
 #include <algorithm>
-#include <cstring>
+#include <cstdint>
 
 #include "nxr/arrays.h"
 #include "nxr/filters.h"
@@ -11,24 +11,87 @@ using namespace nxr::process;
 
 namespace {
 
-// out[i] = sum over r, c of mask[r][c] x src rows[r][i + c * step], summed
-// row of the mask by row, entry by entry, in single precision. Done in
-// blocks so that the sums stay in the first-level cache.
-void CorrelateRow(float* out, const float* const* rows, float** mask, int n, int step, int count) {
-  constexpr int kBlock = 2048;
-  for (int i0 = 0; i0 < count; i0 += kBlock) {
-    const int m = std::min(kBlock, count - i0);
-    float* o = out + i0;
-    std::fill_n(o, m, 0.0f);
-    for (int r = 0; r < n; ++r) {
-      const float* src = rows[r] + i0;
-      for (int c = 0; c < n; ++c) {
-        const float weight = mask[r][c];
-        const float* s = src + c * step;
-        for (int i = 0; i < m; ++i) o[i] += weight * s[i];
-      }
-    }
+// Sums made per pass, so that they stay in the first-level cache.
+constexpr int kChunk = 1024;
+
+// sums[i] = sum over r, c of weights[r * N + c] x rows[r][i + c * Step],
+// summed from zero mask row by mask row, each row left to right, in single
+// precision: every output is one chain in that order, whatever the clone
+// and however many outputs the vector unit does at once. Neither clone
+// fuses a multiply with its add, so both round alike.
+template <int N, int Step>
+[[gnu::always_inline]] inline void CorrelateChunk(const float* const* rows, const float* weights,
+                                                  int count, float* __restrict sums) {
+  float w[N * N];
+  const float* src[N];
+  for (int k = 0; k < N * N; ++k) w[k] = weights[k];
+  for (int r = 0; r < N; ++r) src[r] = rows[r];
+  for (int i = 0; i < count; ++i) {
+    float sum = 0.0f;
+#pragma GCC unroll 9
+    for (int r = 0; r < N; ++r)
+#pragma GCC unroll 9
+      for (int c = 0; c < N; ++c) sum += w[r * N + c] * src[r][i + c * Step];
+    sums[i] = sum;
   }
+}
+
+// The bytes ToByte gives, without branches so that the loop vectorises:
+// NaN and sums not above zero give 0, 255 and above give 255.
+[[gnu::always_inline]] inline void StoreBytes(const float* sums, int count,
+                                              std::uint8_t* __restrict out) {
+  for (int i = 0; i < count; ++i) {
+    const float positive = sums[i] > 0.0f ? sums[i] : 0.0f;
+    out[i] = static_cast<std::uint8_t>(static_cast<int>(positive < 255.0f ? positive : 255.0f));
+  }
+}
+
+// One output row of interleaved channels, neighbouring pixels three samples
+// apart.
+template <int N>
+[[gnu::always_inline]] inline void ChannelRow(const float* const* rows, const float* weights,
+                                              int count, std::uint8_t* out) {
+  alignas(32) float sums[kChunk];
+  const float* at[N];
+  for (int i0 = 0; i0 < count; i0 += kChunk) {
+    const int m = std::min(kChunk, count - i0);
+    for (int r = 0; r < N; ++r) at[r] = rows[r] + i0;
+    CorrelateChunk<N, 3>(at, weights, m, sums);
+    StoreBytes(sums, m, out + i0);
+  }
+}
+
+[[gnu::target_clones("avx2", "default")]]
+void ConvolveChannelRow(const float* const* rows, const float* weights, int n, int count,
+                        std::uint8_t* out) {
+  switch (n) {
+    case 3: return ChannelRow<3>(rows, weights, count, out);
+    case 5: return ChannelRow<5>(rows, weights, count, out);
+    case 7: return ChannelRow<7>(rows, weights, count, out);
+    default: return ChannelRow<9>(rows, weights, count, out);
+  }
+}
+
+// One row of a plane, neighbouring pixels one sample apart.
+[[gnu::target_clones("avx2", "default")]]
+void ConvolvePlaneRow(const float* const* rows, const float* weights, int n, int count,
+                      float* out) {
+  switch (n) {
+    case 3: return CorrelateChunk<3, 1>(rows, weights, count, out);
+    case 5: return CorrelateChunk<5, 1>(rows, weights, count, out);
+    case 7: return CorrelateChunk<7, 1>(rows, weights, count, out);
+    default: return CorrelateChunk<9, 1>(rows, weights, count, out);
+  }
+}
+
+[[gnu::target_clones("avx2", "default")]]
+void ToFloats(const std::uint8_t* __restrict in, int count, float* __restrict out) {
+  for (int i = 0; i < count; ++i) out[i] = in[i];
+}
+
+// The mask's rows one after another.
+void Flatten(float** mask, int n, float* weights) {
+  for (int r = 0; r < n; ++r) std::copy_n(mask[r], n, weights + r * n);
 }
 
 // Each colour channel; the interleaved rows are convolved as 3w samples with
@@ -44,58 +107,54 @@ int ConvolveChannels(ImageBuffer* image, float** mask, int n) {
   const int samples = 3 * w;
   const int inner = 3 * (w - 2 * half);
   auto ring = NewArray<float>(static_cast<std::size_t>(samples) * n);
-  auto acc = NewArray<float>(static_cast<std::size_t>(inner));
-  if (!ring || !acc) return NXR_OUT_OF_MEMORY;
+  if (!ring) return NXR_OUT_OF_MEMORY;
+  float weights[81];
+  Flatten(mask, n, weights);
   auto slot = [&](int row) { return ring.get() + static_cast<std::size_t>(row % n) * samples; };
-  auto load = [&](int row) {
-    const std::uint8_t* in = nxr::MemoryRow(image, row);
-    float* out = slot(row);
-    for (int i = 0; i < samples; ++i) out[i] = in[i];
-  };
+  auto load = [&](int row) { ToFloats(nxr::MemoryRow(image, row), samples, slot(row)); };
   for (int row = 0; row < n - 1; ++row) load(row);
   const float* rows[9];
   for (int y = half; y <= h - 1 - half; ++y) {
     load(y + half);
     for (int r = 0; r < n; ++r) rows[r] = slot(y - half + r);
-    CorrelateRow(acc.get(), rows, mask, n, 3, inner);
-    std::uint8_t* out = nxr::MemoryRow(image, y) + 3 * half;
-    for (int i = 0; i < inner; ++i) out[i] = ToByte(acc[i]);
+    ConvolveChannelRow(rows, weights, n, inner, nxr::MemoryRow(image, y) + 3 * half);
   }
   return 0;
 }
 
 // The luminance alone; every pixel is rebuilt from its new Y and its I, Q.
+// A row's pixels are still as they came when the row is written, so their
+// I and Q are taken from them then; the Y of the rows under the window sit
+// in a ring as in ConvolveChannels.
 int ConvolveLuminance(ImageBuffer* image, float** mask, int n) {
   if (const int s = CheckImage(image)) return s;
   if (!mask) return NXR_NULL_IMAGE;
   const int w = image->width, h = image->height, half = (n - 1) / 2;
-  const std::size_t size = PlaneSize(image);
-  auto yPlane = NewArray<float>(size), iPlane = NewArray<float>(size),
-       qPlane = NewArray<float>(size);
-  auto result = NewArray<float>(size);
-  if (!yPlane || !iPlane || !qPlane || !result) return NXR_OUT_OF_MEMORY;
+  const bool fits = w >= n && h >= n;
+  auto ring = NewArray<float>(static_cast<std::size_t>(w) * n);
+  auto result = NewArray<float>(static_cast<std::size_t>(w));
+  if (!ring || !result) return NXR_OUT_OF_MEMORY;
+  float weights[81];
+  Flatten(mask, n, weights);
+  auto slot = [&](int row) { return ring.get() + static_cast<std::size_t>(row % n) * w; };
+  int loaded = 0;
+  const float* rows[9];
   for (int y = 0; y < h; ++y) {
-    const std::uint8_t* p = nxr::MemoryRow(image, y);
-    const std::size_t o = static_cast<std::size_t>(y) * w;
+    for (; loaded < h && loaded <= y + half; ++loaded) {
+      const std::uint8_t* p = nxr::MemoryRow(image, loaded);
+      float* plane = slot(loaded);
+      for (int x = 0; x < w; ++x, p += 3) plane[x] = ToYiq(p).y;
+    }
+    std::copy_n(slot(y), w, result.get());
+    if (fits && y >= half && y <= h - 1 - half) {
+      for (int r = 0; r < n; ++r) rows[r] = slot(y - half + r);
+      ConvolvePlaneRow(rows, weights, n, w - 2 * half, result.get() + half);
+    }
+    std::uint8_t* p = nxr::MemoryRow(image, y);
     for (int x = 0; x < w; ++x, p += 3) {
       const Yiq c = ToYiq(p);
-      yPlane[o + x] = c.y, iPlane[o + x] = c.i, qPlane[o + x] = c.q;
+      StoreYiq(p, result[x], c.i, c.q);
     }
-  }
-  std::memcpy(result.get(), yPlane.get(), size * sizeof(float));
-  if (w >= n && h >= n) {
-    const float* rows[9];
-    for (int y = half; y <= h - 1 - half; ++y) {
-      for (int r = 0; r < n; ++r)
-        rows[r] = yPlane.get() + static_cast<std::size_t>(y - half + r) * w;
-      CorrelateRow(result.get() + static_cast<std::size_t>(y) * w + half, rows, mask, n, 1,
-                   w - 2 * half);
-    }
-  }
-  for (int y = 0; y < h; ++y) {
-    std::uint8_t* p = nxr::MemoryRow(image, y);
-    const std::size_t o = static_cast<std::size_t>(y) * w;
-    for (int x = 0; x < w; ++x, p += 3) StoreYiq(p, result[o + x], iPlane[o + x], qPlane[o + x]);
   }
   return 0;
 }
