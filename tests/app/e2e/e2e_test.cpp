@@ -27,8 +27,8 @@
 #include "frame/entry.h"
 #include "logs/log.h"
 #include "platform/user.h"
+#include "support/virtual_screen.h"
 
-extern char** environ;
 
 // Usage tracking is a General Preferences setting that only a loaded setup
 // file or the preferences dialog switches on. To see the program write its
@@ -45,95 +45,19 @@ __attribute__((constructor)) static void RunAsProgramWhenAsked(int argc, char** 
 
 namespace {
 namespace fs = std::filesystem;
+using qntest::FindOnPath;
+using qntest::Image;
+using qntest::Luma;
+using qntest::ReadPpm;
+using qntest::RunWithDeadline;
 
 constexpr int kScreenWidth = 1280, kScreenHeight = 1024;
 constexpr const char* kTitle = "Quarnel(r) ZoZuza";
-
-std::string FindOnPath(const std::string& name) {
-  const char* path = std::getenv("PATH");
-  std::string dirs = path ? path : "/usr/bin:/bin";
-  size_t start = 0;
-  while (start <= dirs.size()) {
-    size_t end = dirs.find(':', start);
-    if (end == std::string::npos) end = dirs.size();
-    fs::path candidate = fs::path(dirs.substr(start, end - start)) / name;
-    if (::access(candidate.c_str(), X_OK) == 0) return candidate;
-    start = end + 1;
-  }
-  return {};
-}
 
 std::string ReadAll(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
-
-// Runs argv in a process group of its own, output to log; kills the whole
-// group (virtual server and programs included) when the deadline passes.
-// The children show on the virtual server, not on Qt's offscreen platform.
-// Returns the exit status, -1 on timeout.
-int RunWithDeadline(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv,
-                    const fs::path& log, int ms) {
-  std::vector<char*> argv;
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_adddup2(&actions, 1, 2);
-  posix_spawnattr_t attr;
-  posix_spawnattr_init(&attr);
-  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);
-  posix_spawnattr_setpgroup(&attr, 0);
-  std::vector<char*> env;
-  for (char** e = environ; *e; ++e) {
-    std::string entry(*e);
-    if (entry.rfind("QT_QPA_PLATFORM=", 0) != 0 && entry.rfind("XDG_RUNTIME_DIR=", 0) != 0) env.push_back(*e);
-  }
-  for (const std::string& e : extraEnv) env.push_back(const_cast<char*>(e.c_str()));
-  env.push_back(nullptr);
-  pid_t pid = 0;
-  int rc = posix_spawn(&pid, argv[0], &actions, &attr, argv.data(), env.data());
-  posix_spawn_file_actions_destroy(&actions);
-  posix_spawnattr_destroy(&attr);
-  if (rc != 0) return -2;
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  int status = 0;
-  while (::waitpid(pid, &status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() >= deadline) {
-      ::kill(-pid, SIGKILL);
-      ::waitpid(pid, &status, 0);
-      return -1;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
-struct Image {
-  int width = 0, height = 0;
-  std::vector<std::uint8_t> rgb;
-  std::uint32_t At(int x, int y) const {
-    if (x < 0 || y < 0 || x >= width || y >= height) return 0xFFFFFFFFu;
-    const std::uint8_t* p = &rgb[3 * (static_cast<size_t>(y) * width + x)];
-    return (std::uint32_t{p[0]} << 16) | (std::uint32_t{p[1]} << 8) | p[2];
-  }
-};
-
-// Binary PPM (P6, maxval 255), as import writes it.
-bool ReadPpm(const fs::path& path, Image* img) {
-  std::ifstream in(path, std::ios::binary);
-  std::string magic;
-  int maxval = 0;
-  in >> magic >> img->width >> img->height >> maxval;
-  if (!in || magic != "P6" || maxval != 255 || img->width <= 0 || img->height <= 0) return false;
-  in.get();
-  img->rgb.resize(3 * static_cast<size_t>(img->width) * img->height);
-  in.read(reinterpret_cast<char*>(img->rgb.data()), static_cast<std::streamsize>(img->rgb.size()));
-  return static_cast<size_t>(in.gcount()) == img->rgb.size();
-}
-
-int Luma(std::uint32_t c) { return (299 * ((c >> 16) & 0xFF) + 587 * ((c >> 8) & 0xFF) + 114 * (c & 0xFF)) / 1000; }
 
 // Shell helpers shared by the scripts: every wait is bounded.
 // find_window PATTERN: the first visible window whose name matches, within
@@ -222,7 +146,7 @@ class ProgramOnVirtualScreen : public ::testing::Test {
     int rc = RunWithDeadline({xvfb_, "-a", "-s",
                               "-screen 0 " + std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight) + "x24",
                               "/bin/sh", "-c", body, "sh", (program_ / "qnZozuza").string(), out_.string()},
-                             env, out_ / "script.log", 120000);
+                             out_ / "script.log", 120000, env, {"QT_QPA_PLATFORM=", "XDG_RUNTIME_DIR="});
     output = ReadAll(out_ / "script.log");
     for (const char* log : {"program.log", "second.log"})
       if (fs::exists(out_ / log)) output += std::string("\n--- ") + log + ":\n" + ReadAll(out_ / log);

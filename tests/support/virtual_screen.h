@@ -1,0 +1,117 @@
+// Helpers for tests that run a program on a virtual X server (xvfb-run) and
+// look at a screenshot of it: finding the tools, running with a deadline
+// that kills the whole process group, and reading the screenshot.
+#pragma once
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace qntest {
+
+namespace fs = std::filesystem;
+
+// Full path of an executable on PATH, or empty.
+inline std::string FindOnPath(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  std::string dirs = path ? path : "/usr/bin:/bin";
+  size_t start = 0;
+  while (start <= dirs.size()) {
+    size_t end = dirs.find(':', start);
+    if (end == std::string::npos) end = dirs.size();
+    fs::path candidate = fs::path(dirs.substr(start, end - start)) / name;
+    if (::access(candidate.c_str(), X_OK) == 0) return candidate;
+    start = end + 1;
+  }
+  return {};
+}
+
+// Runs argv in a process group of its own, output to log; kills the whole
+// group (virtual server and programs included) when the deadline passes.
+// The environment is ours without the variables named in dropPrefixes (by
+// default Qt's platform choice, since the tests run offscreen and the child
+// must show on the virtual server), plus extraEnv. Returns the exit status,
+// -1 on timeout, -2 when nothing could be started.
+inline int RunWithDeadline(const std::vector<std::string>& args, const fs::path& log, int ms,
+                           const std::vector<std::string>& extraEnv = {},
+                           const std::vector<std::string>& dropPrefixes = {"QT_QPA_PLATFORM="}) {
+  std::vector<char*> argv;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);
+  posix_spawnattr_setpgroup(&attr, 0);
+  std::vector<char*> env;
+  for (char** e = environ; *e; ++e) {
+    std::string entry(*e);
+    bool drop = false;
+    for (const std::string& prefix : dropPrefixes) drop = drop || entry.rfind(prefix, 0) == 0;
+    if (!drop) env.push_back(*e);
+  }
+  for (const std::string& e : extraEnv) env.push_back(const_cast<char*>(e.c_str()));
+  env.push_back(nullptr);
+  pid_t pid = 0;
+  int rc = posix_spawn(&pid, argv[0], &actions, &attr, argv.data(), env.data());
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attr);
+  if (rc != 0) return -2;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  int status = 0;
+  while (::waitpid(pid, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() >= deadline) {
+      ::kill(-pid, SIGKILL);
+      ::waitpid(pid, &status, 0);
+      return -1;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// A screenshot as packed RGB; At() gives 0xRRGGBB, all ones outside.
+struct Image {
+  int width = 0, height = 0;
+  std::vector<std::uint8_t> rgb;
+  std::uint32_t At(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width || y >= height) return 0xFFFFFFFFu;
+    const std::uint8_t* p = &rgb[3 * (static_cast<size_t>(y) * width + x)];
+    return (std::uint32_t{p[0]} << 16) | (std::uint32_t{p[1]} << 8) | p[2];
+  }
+};
+
+// Binary PPM (P6, maxval 255), as import writes it.
+inline bool ReadPpm(const fs::path& path, Image* img) {
+  std::ifstream in(path, std::ios::binary);
+  std::string magic;
+  int maxval = 0;
+  in >> magic >> img->width >> img->height >> maxval;
+  if (!in || magic != "P6" || maxval != 255 || img->width <= 0 || img->height <= 0) return false;
+  in.get();
+  img->rgb.resize(3 * static_cast<size_t>(img->width) * img->height);
+  in.read(reinterpret_cast<char*>(img->rgb.data()), static_cast<std::streamsize>(img->rgb.size()));
+  return static_cast<size_t>(in.gcount()) == img->rgb.size();
+}
+
+inline int Luma(std::uint32_t c) {
+  return (299 * ((c >> 16) & 0xFF) + 587 * ((c >> 8) & 0xFF) + 114 * (c & 0xFF)) / 1000;
+}
+
+}  // namespace qntest
