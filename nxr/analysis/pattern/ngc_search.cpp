@@ -2,14 +2,15 @@
 // every placement of the pattern in the region of interest, the matches
 // with their sub-pixel positions, and the match getters and outlines.
 //
-// The scores of one row of placements (fixed row offset j, every column
-// offset i) are accumulated together: for each sampled pattern pixel the
-// same image row segment is multiplied into all of them, so the inner loop
-// runs over contiguous floats. Each placement still sums its samples in the
-// pattern's order (rows from the bottom, columns from the left), so the
-// scores are the ones a placement-by-placement loop gives.
+// A row of placements (fixed row offset j) is scored in blocks of adjacent
+// placements whose running sums stay in vector registers: for each sampled
+// pattern pixel the block's image segment is loaded once and the pattern
+// value is broadcast over it. Each placement is one lane and still sums its
+// samples one by one in the pattern's order (rows from the bottom, columns
+// from the left), so its score has the bits of a placement-by-placement loop.
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 #include "nxr/analysis/pattern/pattern_internal.h"
@@ -36,67 +37,212 @@ inline float PeakOffset(float a, float b, float c) {
   return (offset < -1.0f || offset > 1.0f) ? 0.0f : offset;
 }
 
-// Scores of the placements (0 .. nx - 1, j) into out. The inner loops run
-// twice as wide in the AVX2 clone; AVX2 brings no fused multiply-add, so each
-// product and sum is rounded as in the baseline clone and the scores agree.
-[[gnu::target_clones("avx2", "default")]]
-void ScoreRowDirect(const NGCStructure& ngc, int planeWidth, int left, int row0, int nx,
-                    float patternSquares, float* pi, float* ii, float* out) {
-  const NGCPatternStructure& p = *ngc.pattern;
-  const int d = ngc.decimation;
-  for (int i = 0; i < nx; ++i) pi[i] = ii[i] = 0.0f;
-  for (int r = 0; r < p.height; r += d) {
-    const float* image = ngc.searchPlane.data() + static_cast<std::ptrdiff_t>(row0 + r) * planeWidth + left;
-    const float* pattern = p.data + static_cast<std::ptrdiff_t>(r) * p.width;
-    for (int c = 0; c < p.width; c += d) {
-      const float v = pattern[c];
-      const float* __restrict src = image + c;
-      for (int i = 0; i < nx; ++i) {
-        pi[i] += v * src[i];
-        ii[i] += src[i] * src[i];
-      }
-    }
-  }
-  for (int i = 0; i < nx; ++i) {
-    const float norm = std::sqrt(patternSquares * ii[i]);
-    out[i] = norm < 1e-10f ? 0.0f : std::fabs(pi[i]) / norm;
+// Placements side by side, one per lane of a vector register: four in the
+// baseline version of the search, eight in the AVX2 one. Every operation on
+// them is the float operation per lane.
+typedef float Lanes4 __attribute__((vector_size(16)));
+typedef float Lanes8 __attribute__((vector_size(32)));
+
+// What the blocks of one row of placements read: the pattern's size and
+// decimation, the value each sample is multiplied by (width x height, rows
+// from the bottom), and the plane from the bottom-left pixel of placement 0,
+// its rows stride apart.
+struct RowView {
+  int width, height, decimation;
+  const float* weights;
+  const float* image;
+  std::ptrdiff_t stride;
+};
+
+// Runs kernel.Run<T, V>(i) on blocks of placements i .. i + V * lanes(T) - 1
+// that cover 0 .. nx - 1: blocks of V vectors while they fit, then of one
+// vector, then single placements. The last block of a width is moved back to
+// end at nx; the placements it repeats are computed again, alone in their
+// lanes, and come out the same.
+template <typename T, int V, typename Kernel>
+[[gnu::always_inline]] inline void CoverRow(int nx, const Kernel& kernel) {
+  constexpr int L = sizeof(T) / sizeof(float);
+  int i = 0;
+  if (nx >= V * L) {
+    for (; i + V * L <= nx; i += V * L) kernel.template Run<T, V>(i);
+    if (i < nx) kernel.template Run<T, V>(nx - V * L);
+  } else if (nx >= L) {
+    for (; i + L <= nx; i += L) kernel.template Run<T, 1>(i);
+    if (i < nx) kernel.template Run<T, 1>(nx - L);
+  } else {
+    for (; i < nx; ++i) kernel.template Run<float, 1>(i);
   }
 }
 
-[[gnu::target_clones("avx2", "default")]]
-void ScoreRowAverage(const NGCStructure& ngc, int planeWidth, int left, int row0, int nx,
-                     int samples, float patternSpread, float* pi, float* ii, float* mean,
-                     float* out) {
-  const NGCPatternStructure& p = *ngc.pattern;
-  const int d = ngc.decimation;
-  for (int i = 0; i < nx; ++i) pi[i] = ii[i] = mean[i] = 0.0f;
-  for (int r = 0; r < p.height; r += d) {
-    const float* image = ngc.searchPlane.data() + static_cast<std::ptrdiff_t>(row0 + r) * planeWidth + left;
-    for (int c = 0; c < p.width; c += d) {
-      const float* __restrict src = image + c;
-      for (int i = 0; i < nx; ++i) mean[i] += src[i];
-    }
-  }
-  const float n = static_cast<float>(samples);
-  for (int i = 0; i < nx; ++i) mean[i] = samples > 0 ? mean[i] / n : 0.0f;
-  for (int r = 0; r < p.height; r += d) {
-    const float* image = ngc.searchPlane.data() + static_cast<std::ptrdiff_t>(row0 + r) * planeWidth + left;
-    const float* pattern = p.data + static_cast<std::ptrdiff_t>(r) * p.width;
-    for (int c = 0; c < p.width; c += d) {
-      const float a = pattern[c] - p.mean;
-      const float* __restrict src = image + c;
-      for (int i = 0; i < nx; ++i) {
-        const float b = src[i] - mean[i];
-        pi[i] += a * b;
-        ii[i] += b * b;
+// The direct kind: sum of pattern x image and sum of image squared. Squaring
+// again is cheaper than loading the squares from a plane of their own.
+struct DirectScores {
+  RowView row;
+  float patternSquares;
+  float* out;
+
+  template <typename T, int V>
+  [[gnu::always_inline]] void Run(int i) const {
+    constexpr int L = sizeof(T) / sizeof(float);
+    const int d = row.decimation;
+    T pi[V] = {}, ii[V] = {};
+    for (int r = 0; r < row.height; r += d) {
+      const float* image = row.image + r * row.stride + i;
+      const float* pattern = row.weights + static_cast<std::ptrdiff_t>(r) * row.width;
+      for (int c = 0; c < row.width; c += d) {
+        const float v = pattern[c];
+        for (int k = 0; k < V; ++k) {
+          T s;
+          std::memcpy(&s, image + c + k * L, sizeof s);
+          pi[k] += v * s;
+          ii[k] += s * s;
+        }
       }
     }
+    float pis[V * L], iis[V * L];
+    std::memcpy(pis, pi, sizeof pis);
+    std::memcpy(iis, ii, sizeof iis);
+    for (int k = 0; k < V * L; ++k) {
+      const float norm = std::sqrt(patternSquares * iis[k]);
+      out[i + k] = norm < 1e-10f ? 0.0f : std::fabs(pis[k]) / norm;
+    }
   }
-  for (int i = 0; i < nx; ++i) {
-    const float norm = std::sqrt(ii[i]) * patternSpread;
-    out[i] = norm < 1e-10f ? 0.0f : std::fabs(pi[i]) / norm;
-  }
+};
+
+// The average-normalised kind: each placement's mean first, then the sums
+// of the products and squares of the deviations from the pattern's mean (the
+// weights) and from the placement's mean.
+template <typename T, int V>
+[[gnu::always_inline]] inline void StoreMeans(const T (&sum)[V], int samples, float* mean) {
+  constexpr int L = sizeof(T) / sizeof(float);
+  float sums[V * L];
+  std::memcpy(sums, sum, sizeof sums);
+  const float n = static_cast<float>(samples);
+  for (int k = 0; k < V * L; ++k) mean[k] = samples > 0 ? sums[k] / n : 0.0f;
 }
+
+struct PlacementMeans {
+  RowView row;
+  int samples;
+  float* mean;
+
+  template <typename T, int V>
+  [[gnu::always_inline]] void Run(int i) const {
+    constexpr int L = sizeof(T) / sizeof(float);
+    const int d = row.decimation;
+    T sum[V] = {};
+    for (int r = 0; r < row.height; r += d) {
+      const float* image = row.image + r * row.stride + i;
+      for (int c = 0; c < row.width; c += d) {
+        for (int k = 0; k < V; ++k) {
+          T s;
+          std::memcpy(&s, image + c + k * L, sizeof s);
+          sum[k] += s;
+        }
+      }
+    }
+    StoreMeans(sum, samples, mean + i);
+  }
+};
+
+// The means take only additions and the scores mostly multiplications, so a
+// block that scores row j also sums the means of row j + 1 (one plane row
+// up) when there is one: together they keep more arithmetic units busy.
+template <bool kNextMeans>
+struct AverageScores {
+  RowView row;
+  const float* mean;
+  float patternSpread;
+  float* out;
+  int samples;
+  float* nextMean;
+
+  template <typename T, int V>
+  [[gnu::always_inline]] void Run(int i) const {
+    constexpr int L = sizeof(T) / sizeof(float);
+    const int d = row.decimation;
+    T m[V], pi[V] = {}, ii[V] = {}, next[V] = {};
+    std::memcpy(m, mean + i, sizeof m);
+    for (int r = 0; r < row.height; r += d) {
+      const float* image = row.image + r * row.stride + i;
+      const float* above = image + row.stride;
+      const float* deviation = row.weights + static_cast<std::ptrdiff_t>(r) * row.width;
+      for (int c = 0; c < row.width; c += d) {
+        const float a = deviation[c];
+        for (int k = 0; k < V; ++k) {
+          T s;
+          std::memcpy(&s, image + c + k * L, sizeof s);
+          const T b = s - m[k];
+          pi[k] += a * b;
+          ii[k] += b * b;
+          if constexpr (kNextMeans) {
+            T t;
+            std::memcpy(&t, above + c + k * L, sizeof t);
+            next[k] += t;
+          }
+        }
+      }
+    }
+    float pis[V * L], iis[V * L];
+    std::memcpy(pis, pi, sizeof pis);
+    std::memcpy(iis, ii, sizeof iis);
+    for (int k = 0; k < V * L; ++k) {
+      const float norm = std::sqrt(iis[k]) * patternSpread;
+      out[i + k] = norm < 1e-10f ? 0.0f : std::fabs(pis[k]) / norm;
+    }
+    if constexpr (kNextMeans) StoreMeans(next, samples, nextMean + i);
+  }
+};
+
+// What scoring every placement reads and writes. The plane starts at the
+// region's bottom-left pixel; means are two rows of placement means (average
+// kind only), scores nx x ny.
+struct Search {
+  int width, height, decimation;
+  const float* weights;
+  const float* plane;
+  std::ptrdiff_t stride;
+  int nx, ny;
+  bool direct;
+  int samples;
+  float patternSquares, patternSpread;
+  float* means[2];
+  float* scores;
+
+  RowView Row(int j) const {
+    return {width, height, decimation, weights, plane + j * stride, stride};
+  }
+};
+
+// Scores of every placement, row by row (false when the abort flag is raised
+// between rows). Blocks of four vectors keep the two sums of the direct kind
+// in eight registers; for the average kind, blocks of three keep their means
+// and three sums in twelve, and the first row's means are summed alone, eight
+// vectors at a time, to hide the latency of the additions.
+template <typename T>
+[[gnu::always_inline]] inline bool ScoreWith(const Search& s) {
+  if (!s.direct) CoverRow<T, 8>(s.nx, PlacementMeans{s.Row(0), s.samples, s.means[0]});
+  for (int j = 0; j < s.ny; ++j) {
+    if (TerminateRequested()) return false;
+    float* out = s.scores + static_cast<std::ptrdiff_t>(j) * s.nx;
+    float* const next = j + 1 < s.ny ? s.means[(j + 1) % 2] : nullptr;
+    if (s.direct)
+      CoverRow<T, 4>(s.nx, DirectScores{s.Row(j), s.patternSquares, out});
+    else if (next)
+      CoverRow<T, 3>(s.nx, AverageScores<true>{s.Row(j), s.means[j % 2], s.patternSpread, out,
+                                               s.samples, next});
+    else
+      CoverRow<T, 3>(s.nx, AverageScores<false>{s.Row(j), s.means[j % 2], s.patternSpread, out,
+                                                s.samples, nullptr});
+  }
+  return true;
+}
+
+// The same blocks in the registers of each instruction set. AVX2 brings no
+// fused multiply-add, so every product and sum is rounded as in the
+// baseline version and the two give the same scores.
+[[gnu::target("avx2")]] bool ScorePlacements(const Search& s) { return ScoreWith<Lanes8>(s); }
+[[gnu::target("default")]] bool ScorePlacements(const Search& s) { return ScoreWith<Lanes4>(s); }
 
 int FindMatch(ImageBuffer* image, int index, NGCStructure** ngc) {
   if (const int s = analysis::CheckStructure(image, kNgcFamily, ngc)) return s;
@@ -165,16 +311,36 @@ int NXR_PatternMatchingNGCCarryOutAnalysis(ImageBuffer* image) {
 
   ngc->matchCount = 0;
   const int nx = w - p->width + 1, ny = h - p->height + 1;
+  const int d = ngc->decimation;
+  // scores[j * nx + i]: placement with its bottom-left pixel at column
+  // left + i, row bottom + j.
+  nxr::pattern::Search search{};
+  search.width = p->width;
+  search.height = p->height;
+  search.decimation = d;
+  search.stride = image->width;
+  search.plane = ngc->searchPlane.data() + region.bottom * search.stride + region.left;
+  search.nx = nx;
+  search.ny = ny;
+  search.direct = ngc->correlationKind == 1;
+  search.weights = p->data;
+  // sums (average kind): the pattern's deviations from its mean, then the
+  // means of two rows of placements, this one and the next.
+  const std::size_t patternPixels = static_cast<std::size_t>(p->width) * p->height;
   try {
     ngc->scores.resize(static_cast<std::size_t>(nx) * ny);
-    ngc->sums.resize(3 * static_cast<std::size_t>(nx));
+    if (!search.direct) ngc->sums.resize(patternPixels + 2 * static_cast<std::size_t>(nx));
   } catch (const std::bad_alloc&) {
     return NXR_OUT_OF_MEMORY;
   }
-  float* const pi = ngc->sums.data();
-  float* const ii = pi + nx;
-  float* const mean = ii + nx;
-  const int d = ngc->decimation;
+  search.scores = ngc->scores.data();
+  if (!search.direct) {
+    float* const deviations = ngc->sums.data();
+    for (std::size_t k = 0; k < patternPixels; ++k) deviations[k] = p->data[k] - p->mean;
+    search.weights = deviations;
+    search.means[0] = deviations + patternPixels;
+    search.means[1] = search.means[0] + nx;
+  }
 
   // The pattern's own sums are the same for every placement.
   float patternSquares = 0.0f, patternSpread = 0.0f;
@@ -185,20 +351,11 @@ int NXR_PatternMatchingNGCCarryOutAnalysis(ImageBuffer* image) {
       patternSquares += v * v;
       patternSpread += (v - p->mean) * (v - p->mean);
     }
-  patternSpread = std::sqrt(patternSpread);
+  search.samples = samples;
+  search.patternSquares = patternSquares;
+  search.patternSpread = std::sqrt(patternSpread);
 
-  // scores[j * nx + i]: placement with its bottom-left pixel at column
-  // left + i, row bottom + j.
-  for (int j = 0; j < ny; ++j) {
-    if (nxr::TerminateRequested()) return NXR_PATTERN_ABORTED;
-    float* out = ngc->scores.data() + static_cast<std::size_t>(j) * nx;
-    if (ngc->correlationKind == 1)
-      nxr::pattern::ScoreRowDirect(*ngc, image->width, region.left, region.bottom + j, nx,
-                                   patternSquares, pi, ii, out);
-    else
-      nxr::pattern::ScoreRowAverage(*ngc, image->width, region.left, region.bottom + j, nx,
-                                    samples, patternSpread, pi, ii, mean, out);
-  }
+  if (!nxr::pattern::ScorePlacements(search)) return NXR_PATTERN_ABORTED;
   if (nxr::TerminateRequested()) return NXR_PATTERN_ABORTED;
 
   const float* score = ngc->scores.data();
