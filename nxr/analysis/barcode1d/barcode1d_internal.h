@@ -33,7 +33,11 @@ struct BarCode1DStructure {
   std::vector<float> grey;       // width x height, row 0 at the bottom
   int grayscaleVariable = 3;
   std::vector<float> magnitude;  // gradient planes of the whole image
-  std::vector<float> direction;  // radians in [0, pi)
+  // Radians in [0, pi), filled only when the kernel gradient was prepared:
+  // location reads a direction only where the magnitude is strong, so the
+  // Sobel operators leave it to SobelDirection there.
+  std::vector<float> direction;
+  int preparedOperator = 0;      // the gradient operator of the last preparation
   BarCode1DCalculationParams calculation = kDefaultCalculationParams;
   BarCode1DSymbologyParams symbology = kDefaultSymbologyParams;
   int drawingMode = 0;
@@ -51,6 +55,11 @@ extern const analysis::ToolFamilyAccess kBarcode1DFamily;
 inline int FindTool(const ImageBuffer* image, BarCode1DStructure** tool) {
   return analysis::CheckStructure(image, kBarcode1DFamily, tool);
 }
+
+// Direction in [0, pi) of the prepared Sobel operator (0, 2 or 3) at an
+// interior pixel of the grey plane: the value the operator writes into a
+// direction plane.
+float SobelDirection(const BarCode1DStructure& tool, int width, int x, int y);
 
 // The profiles of one read: profile j samples line j forwards, profile N + j
 // (with reverse reading) the same samples backwards.

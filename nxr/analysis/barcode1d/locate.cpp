@@ -13,6 +13,7 @@
 #include "nxr/core/library.h"
 #include "nxr/draw/canvas.h"
 #include "nxr/draw/primitives.h"
+#include "nxr/gauge/common.h"
 
 namespace nxr::barcode1d {
 namespace {
@@ -58,42 +59,52 @@ float SumEdgeMagnitudeAlongSegment(const Planes& planes, int x1, int y1, int x2,
   return sum;
 }
 
+// A pixel above the edge threshold and the integer part of its direction
+// over the bin width; both passes of FindOrientationAndCentre visit these
+// pixels in the same order, so the directions are worked out once.
+struct StrongEdge {
+  int x, y;
+  float magnitude;
+  int bin;
+};
+
 int FindOrientationAndCentre(const Planes& planes, const analysis::GridRegion& roi, float tau,
                              Location& location) {
-  const int bins = planes.tool.calculation.orientationBins;
+  const BarCode1DStructure& tool = planes.tool;
+  const int bins = tool.calculation.orientationBins;
   const float binWidth = static_cast<float>(std::numbers::pi) / static_cast<float>(bins);
+  const int op = tool.preparedOperator;
+  const bool sobel = op == 0 || op == 2 || op == 3;
   std::vector<float> histogram;
+  std::vector<StrongEdge> strong;
   try {
     histogram.assign(static_cast<std::size_t>(bins), 0.0f);
+    for (int y = roi.bottom; y <= roi.top; ++y)
+      for (int x = roi.left; x <= roi.right; ++x) {
+        const float m = planes.Magnitude(x, y);
+        if (!(m > tau)) continue;
+        const float direction =
+            sobel ? SobelDirection(tool, planes.width, x, y)
+                  : tool.direction[static_cast<std::size_t>(y) * planes.width + x];
+        const int raw = static_cast<int>(direction / binWidth);
+        const int bin = raw == bins ? 0 : raw;
+        if (bin < 0 || bin > bins - 1) return NXR_1DBARCODE_BAD_DIRECTION;
+        histogram[bin] += m;
+        strong.push_back({x, y, m, raw});
+      }
   } catch (const std::bad_alloc&) {
     return NXR_OUT_OF_MEMORY;
   }
-  const auto& direction = planes.tool.direction;
-  for (int y = roi.bottom; y <= roi.top; ++y)
-    for (int x = roi.left; x <= roi.right; ++x) {
-      const float m = planes.Magnitude(x, y);
-      if (!(m > tau)) continue;
-      int bin = static_cast<int>(direction[static_cast<std::size_t>(y) * planes.width + x] /
-                                 binWidth);
-      if (bin == bins) bin = 0;
-      if (bin < 0 || bin > bins - 1) return NXR_1DBARCODE_BAD_DIRECTION;
-      histogram[bin] += m;
-    }
   const int dominant =
       static_cast<int>(std::max_element(histogram.begin(), histogram.end()) - histogram.begin());
   location.theta = static_cast<float>(dominant) * binWidth;
   double sx = 0.0, sy = 0.0, sm = 0.0;
-  for (int y = roi.bottom; y <= roi.top; ++y)
-    for (int x = roi.left; x <= roi.right; ++x) {
-      const float m = planes.Magnitude(x, y);
-      if (!(m > tau)) continue;
-      if (static_cast<int>(direction[static_cast<std::size_t>(y) * planes.width + x] /
-                           binWidth) != dominant)
-        continue;
-      sx += static_cast<double>(x) * m;
-      sy += static_cast<double>(y) * m;
-      sm += m;
-    }
+  for (const StrongEdge& e : strong) {
+    if (e.bin != dominant) continue;
+    sx += static_cast<double>(e.x) * e.magnitude;
+    sy += static_cast<double>(e.y) * e.magnitude;
+    sm += e.magnitude;
+  }
   if (!(sm > 1e-10)) return NXR_1DBARCODE_NO_DOMINANT_EDGE;
   location.cx = static_cast<float>(sx / sm);
   location.cy = static_cast<float>(sy / sm);
@@ -188,6 +199,23 @@ void DrawLocation(const Location& l, ImageBuffer* destination) {
 }
 
 }  // namespace
+
+float SobelDirection(const BarCode1DStructure& tool, int width, int x, int y) {
+  const float* mid = tool.grey.data() + static_cast<std::ptrdiff_t>(y) * width;
+  const float* down = mid - width;
+  const float* up = mid + width;
+  const int j = x;
+  const float gy = tool.preparedOperator == 2
+                       ? 0.0f
+                       : (up[j - 1] + 2.0f * up[j] + up[j + 1]) -
+                             (down[j - 1] + 2.0f * down[j] + down[j + 1]);
+  const float gx = tool.preparedOperator == 3
+                       ? 0.0f
+                       : (down[j + 1] + 2.0f * mid[j + 1] + up[j + 1]) -
+                             (down[j - 1] + 2.0f * mid[j - 1] + up[j - 1]);
+  return gauge::WrapZeroToPi(std::atan2(gx, gy));
+}
+
 }  // namespace nxr::barcode1d
 
 using nxr::barcode1d::BarCode1DStructure;

@@ -209,9 +209,13 @@ int NXR_1DBarCodePrepareCalculations(ImageBuffer* image) {
   if (const int status = nxr::ConvertRoiToGrayscalePlane(image, tool->grayscaleVariable,
                                                          tool->grey.data(), &whole))
     return status;
-  const nxr::GradientPlanes planes{tool->magnitude.data(), tool->direction.data(), nullptr,
-                                   nullptr, 1, 0};
   const int op = tool->calculation.gradientOperator;
+  // The Sobel operators vectorise the magnitude alone; their directions cost
+  // an arctangent per pixel, and location wants only the strong edges'.
+  const bool sobel = op == 0 || op == 2 || op == 3;
+  const nxr::GradientPlanes planes{tool->magnitude.data(), tool->direction.data(), nullptr,
+                                   nullptr, sobel ? 0 : 1, 0};
+  tool->preparedOperator = op;
   const int status = nxr::ComputeGradient(op, image, whole, planes, tool->grey.data(), 1);
   return op <= 1 ? status : NXR_OK;
 }

@@ -5,6 +5,7 @@
 // the reading export), draw.cpp.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -52,12 +53,26 @@ constexpr float kTinyLength = 1e-10f;
 bool Unit(Vec v, Vec* unit);
 
 // The point lies inside the stored ROI (right and top exclusive, unclamped)
-// or, with the ROI flag off, inside the image.
-bool Inside(const BarCode2DStructure& tool, const ImageBuffer& image, float x, float y);
+// or, with the ROI flag off, inside the image. Inline: sampling asks this of
+// every point it reads.
+inline bool Inside(const BarCode2DStructure& tool, const ImageBuffer& image, float x, float y) {
+  if (tool.roi.flag == 1)
+    return x >= static_cast<float>(tool.roi.left) && x < static_cast<float>(tool.roi.right) &&
+           y >= static_cast<float>(tool.roi.bottom) && y < static_cast<float>(tool.roi.top);
+  return x >= 0.0f && x < static_cast<float>(image.width) && y >= 0.0f &&
+         y < static_cast<float>(image.height);
+}
 // Inside, and the pixel the point rounds to lies inside as well, so that a
 // point within half a pixel of the last column or top row never reads a
 // pixel past the region.
-bool PixelInside(const BarCode2DStructure& tool, const ImageBuffer& image, float x, float y);
+inline bool PixelInside(const BarCode2DStructure& tool, const ImageBuffer& image, float x,
+                        float y) {
+  if (!Inside(tool, image, x, y)) return false;
+  const float px = std::floor(x + 0.5f), py = std::floor(y + 0.5f);
+  // A stored ROI is not clamped to the image, so the image is checked too.
+  return Inside(tool, image, px, py) && px >= 0.0f && py >= 0.0f &&
+         px < static_cast<float>(image.width) && py < static_cast<float>(image.height);
+}
 
 // The centres of the four corner modules from the location and the pitches:
 // first end, second end, corner, opposite corner. 2332 on a zero-length

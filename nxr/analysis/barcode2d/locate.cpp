@@ -52,22 +52,6 @@ bool Unit(Vec v, Vec* unit) {
   return true;
 }
 
-bool Inside(const BarCode2DStructure& tool, const ImageBuffer& image, float x, float y) {
-  if (tool.roi.flag == 1)
-    return x >= static_cast<float>(tool.roi.left) && x < static_cast<float>(tool.roi.right) &&
-           y >= static_cast<float>(tool.roi.bottom) && y < static_cast<float>(tool.roi.top);
-  return x >= 0.0f && x < static_cast<float>(image.width) && y >= 0.0f &&
-         y < static_cast<float>(image.height);
-}
-
-bool PixelInside(const BarCode2DStructure& tool, const ImageBuffer& image, float x, float y) {
-  if (!Inside(tool, image, x, y)) return false;
-  const float px = std::floor(x + 0.5f), py = std::floor(y + 0.5f);
-  // A stored ROI is not clamped to the image, so the image is checked too.
-  return Inside(tool, image, px, py) && px >= 0.0f && py >= 0.0f &&
-         px < static_cast<float>(image.width) && py < static_cast<float>(image.height);
-}
-
 }  // namespace nxr::barcode2d
 
 using nxr::barcode2d::Vec;

@@ -168,13 +168,18 @@ int SampleModuleGrid(ImageBuffer* image, BarCode2DStructure& tool) {
     for (int j = 0; j < parse.columns; ++j) {
       const Vec p = rs + along * (static_cast<float>(j) * hp);
       if (!plane.Inside(p)) return NXR_2DBARCODE_OUTSIDE;
-      int dark = 0, light = 0;
+      // Inside tests x and y separately, each monotonic, so the window lies
+      // inside exactly when its four corners do.
+      const float left = p.x - static_cast<float>(half), right = p.x + static_cast<float>(half);
+      const float bottom = p.y - static_cast<float>(half), top = p.y + static_cast<float>(half);
+      if (!plane.Inside({left, bottom}) || !plane.Inside({right, bottom}) ||
+          !plane.Inside({left, top}) || !plane.Inside({right, top}))
+        return NXR_2DBARCODE_OUTSIDE;
+      int dark = 0;
       for (int dy = -half; dy <= half; ++dy)
-        for (int dx = -half; dx <= half; ++dx) {
-          const Vec q{p.x + static_cast<float>(dx), p.y + static_cast<float>(dy)};
-          if (!plane.Inside(q)) return NXR_2DBARCODE_OUTSIDE;
-          ++(plane.Dark(q) ? dark : light);
-        }
+        for (int dx = -half; dx <= half; ++dx)
+          dark += plane.Dark({p.x + static_cast<float>(dx), p.y + static_cast<float>(dy)});
+      const int light = (2 * half + 1) * (2 * half + 1) - dark;
       tool.grid[static_cast<std::size_t>(i) * parse.columns + j] =
           static_cast<float>(dark) >= static_cast<float>(dark + light) * darkFraction ? '1'
                                                                                        : '0';

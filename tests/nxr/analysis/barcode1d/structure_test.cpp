@@ -1,9 +1,12 @@
 // The 1D barcode structure: parameter checks, the scan-line geometry, the
 // edge detection steps, the vote across lines and the drawing checks.
+#include <bit>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "nxr/analysis/barcode1d/barcode1d_internal.h"
+#include "nxr/gauge/gradient.h"
 #include "nxr/nxr_test_support.h"
 
 namespace {
@@ -73,6 +76,31 @@ TEST_F(LinearTool, FlatRoiHasNoEdge) {
   EXPECT_EQ(status, 0);
   EXPECT_EQ(centre.x, 0.0f);
   EXPECT_EQ(centre.y, 0.0f);
+}
+
+// Location works out the Sobel directions of strong edges on demand; each
+// must be the very value the operator writes into a full direction plane.
+TEST_F(LinearTool, SobelDirectionMatchesTheDirectionPlane) {
+  std::uint32_t seed = 12345;
+  for (float& g : Tool().grey) {
+    seed = seed * 1664525u + 1013904223u;
+    g = static_cast<float>(seed >> 8) / 65536.0f;
+  }
+  for (int y = 40; y < 60; ++y)  // flat stretches give zero components
+    for (int x = 30; x < 50; ++x) Tool().grey[static_cast<std::size_t>(y) * 120 + x] = 9.0f;
+  std::vector<float> magnitude(120 * 101), direction(120 * 101);
+  const nxr::GradientPlanes planes{magnitude.data(), direction.data(), nullptr, nullptr, 1, 0};
+  for (int op : {0, 2, 3}) {
+    ASSERT_EQ(nxr::ComputeGradient(op, image_.get(), ROI{0, 100, 119, 0}, planes,
+                                   Tool().grey.data(), 1),
+              0);
+    Tool().preparedOperator = op;
+    for (int y = 1; y < 100; ++y)
+      for (int x = 1; x < 119; ++x)
+        ASSERT_EQ(std::bit_cast<std::uint32_t>(nxr::barcode1d::SobelDirection(Tool(), 120, x, y)),
+                  std::bit_cast<std::uint32_t>(direction[static_cast<std::size_t>(y) * 120 + x]))
+            << "operator " << op << " at " << x << ", " << y;
+  }
 }
 
 TEST_F(LinearTool, ScanLineGeometry) {
