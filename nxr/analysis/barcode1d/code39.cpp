@@ -130,7 +130,7 @@ bool DecodeCode39Profile(const std::vector<float>& q,
   while (o <= c - 10 && !IsStartCharacter(q, o, nu, omega)) o += 2;
   if (o > c - 10) return false;
   out->start = q[o];
-  out->text = "*";
+  out->text.assign(1, '*');
   // The inter-character gap is not measured: each character takes ten edges.
   for (o += 10; o <= c - 10; o += 10) {
     const char symbol = DecodeCharacter(q, o, nu, omega);
