@@ -57,7 +57,9 @@ TEST(ChooseDeviceLogic, OkRefusesADeviceInUseAndKeepsTheDialogOpen) {
     nxrcap::ChooseDeviceModel model{{"A", "B", "C"}, c.inUse};
     EXPECT_TRUE(nxrcap::ChooseDeviceOnCommand(model, view, nxrcap::kIdOk));
     EXPECT_EQ(view.messages.size(), c.refused ? 1u : 0u);
-    if (c.refused) EXPECT_EQ(view.messages[0], "Error: This DirectX has already been selected.");
+    if (c.refused) {
+      EXPECT_EQ(view.messages[0], "Error: This DirectX has already been selected.");
+    }
     EXPECT_EQ(view.ended, c.ended);
   }
 }

@@ -97,7 +97,9 @@ TEST_F(Display, FullScreenCentresTheImageOnBlack) {
   const int dw = static_cast<int>(std::min(float(w), 640 * s));
   const int dh = static_cast<int>(std::min(float(h), 480 * s));
   const int x0 = (w - dw) / 2, y0 = (h - dh) / 2;
-  if (x0 > 0) EXPECT_EQ(plat::GetPixel(screen, x0 - 1, y0 + dh / 2), 0u);
+  if (x0 > 0) {
+    EXPECT_EQ(plat::GetPixel(screen, x0 - 1, y0 + dh / 2), 0u);
+  }
   EXPECT_EQ(plat::GetPixel(screen, x0, y0), ImagePixel(0, 479));
   plat::ReleaseDc(nullptr, screen);
 }
