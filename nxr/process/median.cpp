@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <immintrin.h>
 #include <vector>
 
 #include "nxr/core/grayscale.h"
@@ -69,6 +70,109 @@ void SelectSixth(const float* plane, int width, int y, int x0, int count, int* p
   }
 }
 
+// The luminance of each pixel of a row, apart so that the AVX2 clone reads
+// the channels with byte shuffles.
+[[gnu::target_clones("avx2", "default")]]
+void LuminanceRow(const std::uint8_t* __restrict bgr, int width, float* __restrict luminance) {
+  for (int x = 0; x < width; ++x) luminance[x] = ToYiq(bgr + 3 * x).y;
+}
+
+// Writes each chosen sample with its luminance limited to what its chroma
+// allows. Apart from the gathering of the samples, this is the whole
+// per-pixel work, so it is written for the vector units: the limits and
+// byte conversions become selects, computed in the same order as one pixel
+// at a time.
+[[gnu::target_clones("avx2", "default")]]
+void Remap(const std::uint8_t* __restrict chosen, int count, std::uint8_t* __restrict out) {
+  for (int j = 0; j < count; ++j) {
+    const Yiq c = ToYiq(chosen + 3 * j);
+    StoreYiq(out + 3 * j, ClampUpperThenLower(c.y, BoundsOf(c.i, c.q)), c.i, c.q);
+  }
+}
+
+// Byte offset of a window place from the window's centre.
+inline int Offset(int place, int stride) { return (place / 3 - 1) * stride + 3 * (place % 3 - 1); }
+
+// Pixels from .. to - 1 of a chunk one at a time; `source` is where the
+// pixel before `from` read its colour, in bytes from `centre`.
+inline void CopyAlone(std::uint8_t* centre, int from, int to, const int* place, int stride,
+                      std::ptrdiff_t source) {
+  for (int j = from; j < to; ++j) {
+    if (place[j] != 3) source = 3 * j + Offset(place[j], stride);
+    // Stored as four bytes, the fourth being the next pixel's first as it is.
+    const std::uint8_t* p = centre + source;
+    std::uint8_t* out = centre + 3 * j;
+    const std::uint32_t colour = p[0] | p[1] << 8 | p[2] << 16 | out[3] << 24;
+    std::memcpy(out, &colour, 4);
+  }
+}
+
+// The chosen colours are read from the image being filtered, so the pixels
+// already done give their new colour: the row below and, in this row, the
+// left neighbour. A pixel that takes its left neighbour (place 3) takes the
+// colour the neighbour took, read where the neighbour read it, which still
+// holds that colour: the row below, the row above, the neighbour itself
+// (keeping its own colour) or the pixel right of it (which, if it follows in
+// the chain, takes that same colour). So every source holds its colour
+// before and after the pixels between are stored, and no pixel waits for
+// the one before it. `centre` is the first pixel of a chunk of `count`; the
+// pixel before the chunk is done and holds its own colour.
+[[gnu::target("default")]]
+void CopyChosen(std::uint8_t* centre, int count, const int* place, int stride) {
+  CopyAlone(centre, 0, count, place, stride, -3);  // the pixel before holds its own
+}
+
+// Eight pixels at a time. Each pixel's source is that of the last pixel at
+// or before it that does not take its left neighbour, found for a whole
+// chunk first by spreading lane numbers rightwards. The colours are then
+// copied as four-byte words, the eight of a group read before any is
+// stored; the last of a group is stored as three bytes, since the next
+// group may read the pixel after it. A word read from the image's last
+// pixel would pass the end, so the last pixel of a chunk is copied alone.
+[[gnu::target("avx2")]]
+void CopyChosen(std::uint8_t* centre, int count, const int* place, int stride) {
+  const __m256i three = _mm256_set1_epi32(3), seven = _mm256_set1_epi32(7);
+  const __m256i none = _mm256_set1_epi32(-1);
+  const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  const __m256i bytes = _mm256_setr_epi32(0, 3, 6, 9, 12, 15, 18, 21);  // from the first lane
+  const __m256i up1 = _mm256_setr_epi32(0, 0, 1, 2, 3, 4, 5, 6);
+  const __m256i up2 = _mm256_setr_epi32(0, 0, 0, 1, 2, 3, 4, 5);
+  const __m256i up4 = _mm256_setr_epi32(0, 0, 0, 0, 0, 1, 2, 3);
+  // Places 0 .. 7 by lookup, place 8 by comparison.
+  const __m256i offsets = _mm256_setr_epi32(Offset(0, stride), Offset(1, stride), Offset(2, stride),
+                                            Offset(3, stride), Offset(4, stride), Offset(5, stride),
+                                            Offset(6, stride), Offset(7, stride));
+  const __m256i offset8 = _mm256_set1_epi32(Offset(8, stride)), eight = _mm256_set1_epi32(8);
+  const int vectorEnd = (count - 1) / 8 * 8;
+  alignas(32) std::int32_t sources[kChunk];
+  __m256i carry = _mm256_set1_epi32(-3);  // the pixel before the chunk holds its own
+  for (int j = 0; j < vectorEnd; j += 8) {
+    const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(place + j));
+    const __m256i offset = _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(offsets, p), offset8,
+                                              _mm256_cmpeq_epi32(p, eight));
+    const __m256i own = _mm256_add_epi32(offset, _mm256_add_epi32(bytes, _mm256_set1_epi32(3 * j)));
+    // Lane of the last pixel at or before each that chose for itself, -1 if none.
+    __m256i last = _mm256_blendv_epi8(lanes, none, _mm256_cmpeq_epi32(p, three));
+    last = _mm256_max_epi32(last, _mm256_permutevar8x32_epi32(last, up1));
+    last = _mm256_max_epi32(last, _mm256_permutevar8x32_epi32(last, up2));
+    last = _mm256_max_epi32(last, _mm256_permutevar8x32_epi32(last, up4));
+    // Only a blend waits for the group before.
+    const __m256i local = _mm256_permutevar8x32_epi32(own, last);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(sources + j),
+                       _mm256_blendv_epi8(local, carry, last));
+    carry = _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(local, seven), carry,
+                               _mm256_permutevar8x32_epi32(last, seven));
+  }
+  for (int j = 0; j < vectorEnd; j += 8) {
+    std::uint32_t colour[8];
+    for (int i = 0; i < 8; ++i) std::memcpy(&colour[i], centre + sources[j + i], 4);
+    std::uint8_t* out = centre + 3 * j;
+    for (int i = 0; i < 7; ++i) std::memcpy(out + 3 * i, &colour[i], 4);
+    std::memcpy(out + 21, &colour[7], 3);
+  }
+  CopyAlone(centre, vectorEnd, count, place, stride, vectorEnd ? sources[vectorEnd - 1] : -3);
+}
+
 }  // namespace
 
 int NXR_MedianFilter(ImageBuffer* image, int halfWindow) {
@@ -81,22 +185,26 @@ int NXR_MedianFilter(ImageBuffer* image, int halfWindow) {
   auto copy = NewArray<std::uint8_t>(static_cast<std::size_t>(stride) * h);
   auto luminance = NewArray<float>(PlaneSize(image));
   std::vector<std::uint64_t> keys;
+  std::vector<std::ptrdiff_t> offset;  // of each window place from the first
   try {
     keys.resize(n);
+    offset.resize(n);
   } catch (const std::bad_alloc&) {
     return NXR_OUT_OF_MEMORY;
   }
   if (!copy || !luminance) return NXR_OUT_OF_MEMORY;
   std::memcpy(copy.get(), image->bits, static_cast<std::size_t>(stride) * h);
-  for (int y = 0; y < h; ++y) {
-    const std::uint8_t* p = copy.get() + static_cast<std::size_t>(y) * stride;
-    float* l = luminance.get() + static_cast<std::size_t>(y) * w;
-    for (int x = 0; x < w; ++x, p += 3) l[x] = ToYiq(p).y;
-  }
+  for (int y = 0; y < h; ++y)
+    LuminanceRow(copy.get() + static_cast<std::size_t>(y) * stride, w,
+                 luminance.get() + static_cast<std::size_t>(y) * w);
   const std::size_t rank = (n + 1) / 2;  // just above the middle
   const int side = 2 * k + 1;
-  // Window place of the chosen sample for each pixel of a chunk of a row.
+  for (std::size_t i = 0; i < n; ++i)
+    offset[i] = static_cast<std::ptrdiff_t>(i / side * stride + 3 * (i % side));
+  // Window place of the chosen sample for each pixel of a chunk of a row,
+  // and the sample's colour.
   int place[kChunk];
+  std::uint8_t chosen[3 * kChunk];
   for (int y = k; y <= h - k - 1; ++y) {
     for (int x0 = k; x0 <= w - k - 1; x0 += kChunk) {
       const int count = std::min(kChunk, w - k - x0);
@@ -115,12 +223,11 @@ int NXR_MedianFilter(ImageBuffer* image, int halfWindow) {
           place[j] = static_cast<int>(keys[rank] & 0xffffffffu);
         }
       }
-      std::uint8_t* out = nxr::MemoryRow(image, y) + 3 * x0;
-      for (int j = 0; j < count; ++j, out += 3) {
-        const int sx = x0 + j - k + place[j] % side, sy = y - k + place[j] / side;
-        const Yiq c = ToYiq(copy.get() + static_cast<std::size_t>(sy) * stride + 3 * sx);
-        StoreYiq(out, ClampUpperThenLower(c.y, BoundsOf(c.i, c.q)), c.i, c.q);
-      }
+      const std::uint8_t* window =
+          copy.get() + static_cast<std::size_t>(y - k) * stride + 3 * (x0 - k);
+      for (int j = 0; j < count; ++j)
+        std::memcpy(&chosen[3 * j], window + 3 * j + offset[place[j]], 3);
+      Remap(chosen, count, nxr::MemoryRow(image, y) + 3 * x0);
     }
   }
   return 0;
@@ -139,10 +246,6 @@ int NXR_FastMedianFilter(ImageBuffer* image, int /*reserved*/, float* plane) {
   if (convertRow(0) != 0) return 0;
   convertRow(1);
   const int stride = nxr::RowStride(w);
-  // Byte offset of each window place from the window's centre.
-  std::ptrdiff_t offset[9];
-  for (int p = 0; p < 9; ++p)
-    offset[p] = static_cast<std::ptrdiff_t>(p / 3 - 1) * stride + 3 * (p % 3 - 1);
   int place[kChunk];
   for (int y = 1; y <= h - 2; ++y) {
     convertRow(y + 1);
@@ -150,24 +253,7 @@ int NXR_FastMedianFilter(ImageBuffer* image, int /*reserved*/, float* plane) {
     for (int x0 = 1; x0 <= w - 2; x0 += kChunk) {
       const int count = std::min(kChunk, w - 1 - x0);
       SelectSixth(plane, w, y, x0, count, place);
-      // The chosen colours are read from the image being filtered, so the
-      // pixels already done give their new colour: the row below and, in
-      // this row, the left neighbour. A pixel that takes its left neighbour
-      // takes the colour the neighbour took, read where the neighbour read
-      // it, which still holds that colour; so no pixel waits for the one
-      // before it to be stored. Each pixel is stored as four bytes, the
-      // fourth being the next pixel's first byte as it is.
-      std::uint8_t* centre = row + 3 * x0;
-      // Where the previous pixel's colour is read, from the previous centre:
-      // the pixel before the chunk is done and holds its own.
-      std::ptrdiff_t from = 0;
-      for (int j = 0; j < count; ++j, centre += 3) {
-        const std::ptrdiff_t chosen = offset[place[j]];
-        from = place[j] == 3 ? from - 3 : chosen;
-        const std::uint8_t* p = centre + from;
-        const std::uint32_t colour = p[0] | p[1] << 8 | p[2] << 16 | centre[3] << 24;
-        std::memcpy(centre, &colour, 4);
-      }
+      CopyChosen(row + 3 * x0, count, place, stride);
     }
   }
   return 0;

@@ -78,14 +78,27 @@ unsigned char Byte(float v) {
   return static_cast<unsigned char>(v);
 }
 
-void MedianReference(Picture& p) {
+// The window place of the sample just above the middle of the (2k + 1)^2
+// window around (x, y), in the same order.
+int JustAboveTheMiddle(const std::vector<float>& luminance, int w, int x, int y, int k) {
+  const int side = 2 * k + 1;
+  std::vector<std::pair<float, int>> window;
+  for (int p = 0; p < side * side; ++p)
+    window.push_back(
+        {luminance[static_cast<std::size_t>(y - k + p / side) * w + x - k + p % side], p});
+  std::sort(window.begin(), window.end());
+  return window[(window.size() + 1) / 2].second;
+}
+
+void MedianReference(Picture& p, int k = 1) {
   const Picture source = p;
   const std::vector<float> luminance = LuminancePlane(p);
-  for (int y = 1; y < p.h - 1; ++y)
-    for (int x = 1; x < p.w - 1; ++x) {
-      const int place = SixthOfNine(luminance, p.w, x, y);
-      const unsigned char* s =
-          &source.rgb[3 * (static_cast<std::size_t>(y - 1 + place / 3) * p.w + x - 1 + place % 3)];
+  const int side = 2 * k + 1;
+  for (int y = k; y < p.h - k; ++y)
+    for (int x = k; x < p.w - k; ++x) {
+      const int place = JustAboveTheMiddle(luminance, p.w, x, y, k);
+      const std::size_t row = static_cast<std::size_t>(y - k + place / side);
+      const unsigned char* s = &source.rgb[3 * (row * p.w + x - k + place % side)];
       const float r = s[0], g = s[1], b = s[2];
       float lum = 0.299f * r + 0.587f * g + 0.114f * b;
       const float i = 0.596f * r - 0.275f * g - 0.321f * b;
@@ -144,6 +157,35 @@ TEST_F(FilterReferenceTest, MedianMatchesThePlainFormula) {
       MedianReference(picture);
       EXPECT_EQ(nxrtest::Pixels(image), picture.rgb) << size.w << " x " << size.h << " " << few;
     }
+}
+
+// Rows of many groups of eight and two working chunks, tall enough for
+// pixels that take their left neighbour to follow one another across them.
+TEST_F(FilterReferenceTest, FastMedianMatchesThePlainFormulaOnWideImages) {
+  unsigned seed = 200;
+  for (const Size size : {Size{1100, 9}, Size{600, 12}})
+    for (const bool few : {false, true}) {
+      Picture picture = RandomPicture(size.w, size.h, seed++, few);
+      ImageBuffer* image = Load(picture);
+      std::vector<float> plane(static_cast<std::size_t>(size.w) * size.h);
+      ASSERT_EQ(NXR_FastMedianFilter(image, 0, plane.data()), 0);
+      FastMedianReference(picture);
+      EXPECT_EQ(nxrtest::Pixels(image), picture.rgb) << size.w << " x " << size.h << " " << few;
+    }
+}
+
+TEST_F(FilterReferenceTest, MedianMatchesThePlainFormulaOnLargerWindows) {
+  unsigned seed = 300;
+  for (const int k : {2, 3})
+    for (const Size size : {Size{2 * k + 1, 2 * k + 1}, Size{40, 11}, Size{530, 8}})
+      for (const bool few : {false, true}) {
+        Picture picture = RandomPicture(size.w, size.h, seed++, few);
+        ImageBuffer* image = Load(picture);
+        ASSERT_EQ(NXR_MedianFilter(image, k), 0);
+        MedianReference(picture, k);
+        EXPECT_EQ(nxrtest::Pixels(image), picture.rgb)
+            << "k " << k << ", " << size.w << " x " << size.h << " " << few;
+      }
 }
 
 }  // namespace
