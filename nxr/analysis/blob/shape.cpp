@@ -3,6 +3,8 @@
 // farthest from a line, and the grey-level histogram of the ROI.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 #include "nxr/analysis/blob/blob_structure.h"
 #include "nxr/core/grayscale.h"
@@ -28,10 +30,49 @@ void ForEachObjectPixel(const BlobAnalysisStructure& blob, const ImageBuffer& im
   }
 }
 
+std::int64_t SquaredDistance(NXR_POINT_2Di p, NXR_POINT_2Di q) {
+  const std::int64_t dx = q.x - p.x, dy = q.y - p.y;
+  return dx * dx + dy * dy;
+}
+
+// Corners of the convex hull of distinct points sorted by row then column
+// (monotone chain); points on an edge are left out.
+std::vector<NXR_POINT_2Di> HullCorners(const std::vector<NXR_POINT_2Di>& sorted) {
+  if (sorted.size() < 3) return sorted;
+  auto turn = [](NXR_POINT_2Di o, NXR_POINT_2Di a, NXR_POINT_2Di b) {
+    return static_cast<std::int64_t>(a.x - o.x) * (b.y - o.y) -
+           static_cast<std::int64_t>(a.y - o.y) * (b.x - o.x);
+  };
+  std::vector<NXR_POINT_2Di> hull(2 * sorted.size());
+  std::size_t k = 0;
+  for (const NXR_POINT_2Di& p : sorted) {
+    while (k >= 2 && turn(hull[k - 2], hull[k - 1], p) <= 0) --k;
+    hull[k++] = p;
+  }
+  const std::size_t firstChain = k + 1;  // the second chain never pops into the first
+  for (std::size_t i = sorted.size() - 1; i-- > 0;) {
+    while (k >= firstChain && turn(hull[k - 2], hull[k - 1], sorted[i]) <= 0) --k;
+    hull[k++] = sorted[i];
+  }
+  hull.resize(k - 1);
+  return hull;
+}
+
 }  // namespace
 
 // Longest chord between the object's corner and thin-part pixels (those with
 // at most two of their four neighbours in the object).
+//
+// The chord is the first pair, in candidate order, whose float length is the
+// largest. Comparing all pairs is quadratic, so the candidates are first
+// narrowed with exact integer squared distances. The farthest candidate from
+// any pixel is a hull corner. Each float length is within two roundings of
+// the exact one, so any pair reaching the largest float length has a squared
+// length above longest * (1 - 2^-21), hence at least `floor`, and both its
+// ends have a hull corner at least `floor` away. Only such candidates are
+// kept, in candidate order, so the pairs reaching the largest float length
+// meet in the same order as in the full search and the same one wins, ties
+// included.
 int LongestChord(const BlobAnalysisStructure& blob, const ImageBuffer& image, int object,
                  float* length, NXR_POINT_2Df* end1, NXR_POINT_2Df* end2) {
   const analysis::GridRegion region = EffectiveRoi(blob, image);
@@ -41,27 +82,38 @@ int LongestChord(const BlobAnalysisStructure& blob, const ImageBuffer& image, in
            blob.labels[static_cast<std::size_t>(y) * width + x] == object;
   };
   std::vector<NXR_POINT_2Di> candidates;
+  std::vector<NXR_POINT_2Di> ends;
   try {
     ForEachObjectPixel(blob, image, region, object, [&](int x, int y) {
       const int neighbours =
           inObject(x, y - 1) + inObject(x - 1, y) + inObject(x + 1, y) + inObject(x, y + 1);
       if (neighbours <= 2) candidates.push_back(NXR_POINT_2Di{x, y});
     });
+    const std::vector<NXR_POINT_2Di> corners = HullCorners(candidates);
+    std::int64_t longest = 0;
+    for (std::size_t i = 0; i < corners.size(); ++i)
+      for (std::size_t j = i + 1; j < corners.size(); ++j)
+        longest = std::max(longest, SquaredDistance(corners[i], corners[j]));
+    const std::int64_t floor = longest - (longest >> 18) - 1;
+    for (const NXR_POINT_2Di& p : candidates)
+      if (std::any_of(corners.begin(), corners.end(),
+                      [&](NXR_POINT_2Di c) { return SquaredDistance(p, c) >= floor; }))
+        ends.push_back(p);
   } catch (const std::exception&) {
     return NXR_OUT_OF_MEMORY;
   }
   float best = 0.0f;
   NXR_POINT_2Di a = candidates.empty() ? NXR_POINT_2Di{0, 0} : candidates.front();
   NXR_POINT_2Di b = a;
-  for (std::size_t i = 0; i < candidates.size(); ++i) {
-    for (std::size_t j = i + 1; j < candidates.size(); ++j) {
-      const float dx = static_cast<float>(candidates[j].x - candidates[i].x);
-      const float dy = static_cast<float>(candidates[j].y - candidates[i].y);
+  for (std::size_t i = 0; i < ends.size(); ++i) {
+    for (std::size_t j = i + 1; j < ends.size(); ++j) {
+      const float dx = static_cast<float>(ends[j].x - ends[i].x);
+      const float dy = static_cast<float>(ends[j].y - ends[i].y);
       const float d = std::sqrt(dx * dx + dy * dy);
       if (d > best) {
         best = d;
-        a = candidates[i];
-        b = candidates[j];
+        a = ends[i];
+        b = ends[j];
       }
     }
   }
