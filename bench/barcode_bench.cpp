@@ -110,88 +110,74 @@ const Set& Images() {
   return set;
 }
 
-void DataMatrixOurs(benchmark::State& state) {
-  const Set& set = Images();
+// Runs one reader over every sample per iteration and reports the share of
+// samples it read correctly.
+template <class Reader>
+void MeasureReads(benchmark::State& state, const std::vector<Sample>& samples, Reader reads) {
   int read = 0, total = 0;
   for (auto _ : state)
-    for (const Sample& s : set.matrix) {
-      char text[256] = "";
-      NXR_2DBarCodePrepareCalculations(s.image);
-      const bool ok = NXR_2DBarCodeLocateBarcode(s.image) == 0 &&
-                      NXR_2DBarCodeReadBarcode(s.image, text, sizeof text, nullptr) == 0;
-      read += ok && s.text == text;
+    for (const Sample& s : samples) {
+      read += reads(s);
       ++total;
     }
   state.counters["read_rate"] = static_cast<double>(read) / total;
+}
+
+bool ZxingReads(const Sample& s, const ZXing::DecodeHints& hints) {
+  const ZXing::ImageView view(s.grey.data, s.grey.cols, s.grey.rows, ZXing::ImageFormat::Lum,
+                              static_cast<int>(s.grey.step));
+  const ZXing::Result result = ZXing::ReadBarcode(view, hints);
+  return result.isValid() && result.text() == s.text;
+}
+
+void DataMatrixOurs(benchmark::State& state) {
+  MeasureReads(state, Images().matrix, [](const Sample& s) {
+    char text[256] = "";
+    NXR_2DBarCodePrepareCalculations(s.image);
+    return NXR_2DBarCodeLocateBarcode(s.image) == 0 &&
+           NXR_2DBarCodeReadBarcode(s.image, text, sizeof text, nullptr) == 0 && s.text == text;
+  });
 }
 
 void DataMatrixZxing(benchmark::State& state) {
-  const Set& set = Images();
-  int read = 0, total = 0;
   const auto hints = ZXing::DecodeHints().setFormats(ZXing::BarcodeFormat::DataMatrix);
-  for (auto _ : state)
-    for (const Sample& s : set.matrix) {
-      const ZXing::ImageView view(s.grey.data, s.grey.cols, s.grey.rows, ZXing::ImageFormat::Lum,
-                                  static_cast<int>(s.grey.step));
-      const ZXing::Result result = ZXing::ReadBarcode(view, hints);
-      read += result.isValid() && result.text() == s.text;
-      ++total;
-    }
-  state.counters["read_rate"] = static_cast<double>(read) / total;
+  MeasureReads(state, Images().matrix,
+               [&hints](const Sample& s) { return ZxingReads(s, hints); });
 }
 
 void DataMatrixDmtx(benchmark::State& state) {
-  const Set& set = Images();
-  int read = 0, total = 0;
-  for (auto _ : state)
-    for (const Sample& s : set.matrix) {
-      DmtxImage* image = dmtxImageCreate(const_cast<unsigned char*>(s.grey.data), s.grey.cols,
-                                         s.grey.rows, DmtxPack8bppK);
-      DmtxDecode* decode = dmtxDecodeCreate(image, 1);
-      bool ok = false;
-      if (DmtxRegion* region = dmtxRegionFindNext(decode, nullptr)) {
-        if (DmtxMessage* message = dmtxDecodeMatrixRegion(decode, region, DmtxUndefined)) {
-          ok = std::string(reinterpret_cast<char*>(message->output), message->outputIdx) == s.text;
-          dmtxMessageDestroy(&message);
-        }
-        dmtxRegionDestroy(&region);
+  MeasureReads(state, Images().matrix, [](const Sample& s) {
+    DmtxImage* image = dmtxImageCreate(const_cast<unsigned char*>(s.grey.data), s.grey.cols,
+                                       s.grey.rows, DmtxPack8bppK);
+    DmtxDecode* decode = dmtxDecodeCreate(image, 1);
+    bool ok = false;
+    if (DmtxRegion* region = dmtxRegionFindNext(decode, nullptr)) {
+      if (DmtxMessage* message = dmtxDecodeMatrixRegion(decode, region, DmtxUndefined)) {
+        ok = std::string(reinterpret_cast<char*>(message->output), message->outputIdx) == s.text;
+        dmtxMessageDestroy(&message);
       }
-      dmtxDecodeDestroy(&decode);
-      dmtxImageDestroy(&image);
-      read += ok;
-      ++total;
+      dmtxRegionDestroy(&region);
     }
-  state.counters["read_rate"] = static_cast<double>(read) / total;
+    dmtxDecodeDestroy(&decode);
+    dmtxImageDestroy(&image);
+    return ok;
+  });
 }
 
 void Code39Ours(benchmark::State& state) {
-  const Set& set = Images();
-  int read = 0, total = 0;
-  for (auto _ : state)
-    for (const Sample& s : set.linear) {
-      char text[64] = "";
-      float score = 0.0f;
-      NXR_1DBarCodePrepareCalculations(s.image);
-      const bool ok = NXR_1DBarCodeReadBarcode(s.image, text, sizeof text, &score) == 0;
-      read += ok && "*" + s.text + "*" == text;
-      ++total;
-    }
-  state.counters["read_rate"] = static_cast<double>(read) / total;
+  MeasureReads(state, Images().linear, [](const Sample& s) {
+    char text[64] = "";
+    float score = 0.0f;
+    NXR_1DBarCodePrepareCalculations(s.image);
+    return NXR_1DBarCodeReadBarcode(s.image, text, sizeof text, &score) == 0 &&
+           "*" + s.text + "*" == text;
+  });
 }
 
 void Code39Zxing(benchmark::State& state) {
-  const Set& set = Images();
-  int read = 0, total = 0;
   const auto hints = ZXing::DecodeHints().setFormats(ZXing::BarcodeFormat::Code39);
-  for (auto _ : state)
-    for (const Sample& s : set.linear) {
-      const ZXing::ImageView view(s.grey.data, s.grey.cols, s.grey.rows, ZXing::ImageFormat::Lum,
-                                  static_cast<int>(s.grey.step));
-      const ZXing::Result result = ZXing::ReadBarcode(view, hints);
-      read += result.isValid() && result.text() == s.text;
-      ++total;
-    }
-  state.counters["read_rate"] = static_cast<double>(read) / total;
+  MeasureReads(state, Images().linear,
+               [&hints](const Sample& s) { return ZxingReads(s, hints); });
 }
 
 }  // namespace
