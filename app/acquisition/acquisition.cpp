@@ -1,28 +1,29 @@
-// Neutral behaviour of the acquisition layer while it is not built.
+// Placeholder bodies: capture configuration, camera start-up and shut-down,
+// single grabs, live video, capture settings and the camera menu, until it is
+// built.
 #include "acquisition/acquisition.h"
+
+#include "common/session.h"
 
 namespace app {
 
-int Acquisition_ReadVideoConfig() { return 1; }
-void Acquisition_InitializeDevice() {}
-void Acquisition_ShutdownDevice(plat::Window*) {}
-void Acquisition_GrabSingleImage(plat::Window*, int) {}
-void Acquisition_SelectCamera(int) {}
-void Acquisition_ShowDirectXPropertyPage(int) {}
-void Acquisition_ShowDirectXFormatPage(int) {}
-void Acquisition_ShowCaptureSettingsDialog(int, plat::Instance, plat::Window*) {}
-void Acquisition_ShowHardwareInfoDialog() {}
-void Acquisition_UpdateCaptureDeviceMenus(int) {}
-void Acquisition_BuildCameraMenu() {}
-void Acquisition_CheckCrossbarInputMenuItem(int) {}
-void Acquisition_SetCrossbarInput(plat::Window*, int, int) {}
-int Acquisition_GetConfiguredDeviceType() { return -1; }
-void Acquisition_StartLiveVideo() {}
-void Display_ShowFullScreen() {}
-int Display_FullScreenMessageHook(plat::Window*, unsigned, plat::WParam, plat::LParam) { return 0; }
-void Display_ShowImageDisplaySettings() {}
-int Display_GetImageDisplayMode() { return 0; }
-void Computation_ShowSettingsDialog() {}
-void Computation_SetupMultiProcessorSupport() {}
+int Acquisition_IsLiveVideoOn() { return Session_IsLiveVideoOn() ? 1 : 0; }
+void Acquisition_StopLiveVideo() { Session_SetLiveVideoOn(false); }  // placeholder: clears the flag, no stream to stop
+int Acquisition_StopLiveVideoOnMessage(unsigned, unsigned) { return 0; }  // placeholder: consumes nothing
+int Acquisition_ReadVideoConfig() { return 1; }  // placeholder: succeeds, nothing to do
+void Acquisition_InitializeDevice() {}  // placeholder: does nothing
+void Acquisition_ShutdownDevice(plat::Window*) {}  // placeholder: does nothing
+void Acquisition_GrabSingleImage(plat::Window*, int) {}  // placeholder: does nothing
+void Acquisition_SelectCamera(int) {}  // placeholder: does nothing
+void Acquisition_ShowDirectXPropertyPage(int) {}  // placeholder: does nothing
+void Acquisition_ShowDirectXFormatPage(int) {}  // placeholder: does nothing
+void Acquisition_ShowCaptureSettingsDialog(int, plat::Instance, plat::Window*) {}  // placeholder: does nothing
+void Acquisition_ShowHardwareInfoDialog() {}  // placeholder: does nothing
+void Acquisition_UpdateCaptureDeviceMenus(int) {}  // placeholder: does nothing
+void Acquisition_BuildCameraMenu() {}  // placeholder: does nothing
+void Acquisition_CheckCrossbarInputMenuItem(int) {}  // placeholder: does nothing
+void Acquisition_SetCrossbarInput(plat::Window*, int, int) {}  // placeholder: does nothing
+int Acquisition_GetConfiguredDeviceType() { return -1; }  // placeholder: no device (-1)
+void Acquisition_StartLiveVideo() {}  // placeholder: does nothing
 
 }  // namespace app

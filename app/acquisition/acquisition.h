@@ -1,11 +1,20 @@
-// Calls the program makes into the acquisition layer (capture configuration, camera start-up and shut-down, single grab, capture settings, camera selection, display and computation settings), with the behaviour that holds
-// while that subsystem is not part of the program: no capture device is configured.
+// Capture configuration, camera start-up and shut-down, single grabs, live
+// video, capture settings and the camera menu, as the rest of the program calls
+// it. Until it is built no capture device is configured and live video is off;
+// each body in acquisition.cpp says what it does meanwhile.
 #pragma once
 
 #include "platform/window.h"
 
 namespace app {
 
+// Live video as the guards see it: the session's flag (acquisition is the
+// one that sets it).
+int Acquisition_IsLiveVideoOn();
+void Acquisition_StopLiveVideo();
+// The guard first in the main window's filter chain: consumes the message
+// only while a mode that needs live video stopped is active.
+int Acquisition_StopLiveVideoOnMessage(unsigned message, unsigned commandId);
 int Acquisition_ReadVideoConfig();
 void Acquisition_InitializeDevice();
 void Acquisition_ShutdownDevice(plat::Window*);
@@ -21,11 +30,5 @@ void Acquisition_CheckCrossbarInputMenuItem(int);
 void Acquisition_SetCrossbarInput(plat::Window*, int, int);
 int Acquisition_GetConfiguredDeviceType();
 void Acquisition_StartLiveVideo();
-void Display_ShowFullScreen();
-int Display_FullScreenMessageHook(plat::Window*, unsigned, plat::WParam, plat::LParam);
-void Display_ShowImageDisplaySettings();
-int Display_GetImageDisplayMode();
-void Computation_ShowSettingsDialog();
-void Computation_SetupMultiProcessorSupport();
 
 }  // namespace app

@@ -1,5 +1,5 @@
-// Calls the program makes into the button column, with the behaviour that holds
-// while that subsystem is not part of the program: there are no buttons.
+// The button column, as the rest of the program calls it. Until it is
+// built there are no buttons; each body in buttons.cpp says what it does meanwhile.
 #pragma once
 
 #include "platform/window.h"

@@ -1,15 +1,9 @@
-// Neutral behaviour of optical and LASER calibration while it is not built.
+// Placeholder bodies: optical calibration, until it is built.
 #include "calibration/calibration.h"
 
 namespace app {
 
-int Calibration_MouseHandler(plat::Window*, unsigned, plat::WParam, plat::LParam) { return 0; }
-void Calibration_Start() {}
-int LASERCalibration_MouseHandler(plat::Window*, unsigned, plat::WParam, plat::LParam) { return 0; }
-int LASERCalibration_AngleCorrectionMouseHandler(plat::Window*, unsigned, plat::WParam, plat::LParam) { return 0; }
-void LASERCalibration_StartHorizontal() {}
-void LASERCalibration_StartVertical() {}
-void LASERCalibration_StartAngleCorrection() {}
-void LASERCalibration_SetupHardware() {}
+int Calibration_MouseHandler(plat::Window*, unsigned, plat::WParam, plat::LParam) { return 0; }  // placeholder: consumes nothing
+void Calibration_Start() {}  // placeholder: does nothing
 
 }  // namespace app

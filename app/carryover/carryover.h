@@ -1,5 +1,6 @@
-// Calls the program makes into session carry-over, with the behaviour that holds
-// while that subsystem is not part of the program: carry-over is off and nothing was recorded.
+// Session carry-over, as the rest of the program calls it. Until it is built
+// carry-over is off and nothing was recorded; each body in carryover.cpp says
+// what it does meanwhile.
 #pragma once
 
 #include "platform/window.h"

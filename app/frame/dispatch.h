@@ -6,11 +6,6 @@
 
 namespace app {
 
-inline constexpr unsigned kMsgManualAssist = 8600;
-inline constexpr unsigned kMsgRemoveScrollBars = 9000;
-inline constexpr unsigned kMsgCreateHorizontalScrollBar = 9001;
-inline constexpr unsigned kMsgCreateVerticalScrollBar = 9002;
-
 plat::LResult App_MainWindowProc(plat::Window* window, unsigned message, plat::WParam wParam, plat::LParam lParam);
 
 // Runs command `id` through its guards and action, as a menu choice would.

@@ -2,11 +2,13 @@
 #include "frame/entry.h"
 
 #include "carryover/carryover.h"
+#include "common/messages.h"
+#include "common/session.h"
 #include "display/display.h"
 #include "frame/dispatch.h"
 #include "frame/instance.h"
 #include "frame/mainwindow.h"
-#include "frame/placement.h"
+#include "common/placement.h"
 #include "frame/resources.h"
 #include "frame/startup.h"
 #include "operatormode/operatormode.h"
@@ -45,7 +47,7 @@ int App_MainWithSocket(int argc, char** argv, const std::string& socketPath) {
                                             plat::kUseDefault, plat::kUseDefault, nullptr, 0,
                                             plat::GetModuleInstance(), nullptr);
   if (main && !plat::IsWindow(main)) main = nullptr;
-  state.mainWindow.store(main);
+  Session_SetMainWindow(main, App_Instance());
   if (main) {
     if (App_IsMultiMonitorDesktop()) App_MaximizeOnDesktop(main);
     else plat::ShowWindow(main, plat::kSwShowMaximized);
@@ -69,7 +71,7 @@ int App_MainWithSocket(int argc, char** argv, const std::string& socketPath) {
   if (state.floatingMenuResource) plat::DestroyMenu(state.floatingMenuResource);
   state.accelerators = nullptr;
   state.floatingMenuResource = state.floatingMenu = nullptr;
-  state.mainWindow.store(nullptr);
+  Session_SetMainWindow(nullptr, nullptr);
   plat::UnregisterClass(kMainWindowClass);
   return code;
 }

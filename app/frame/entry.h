@@ -8,9 +8,6 @@
 
 namespace app {
 
-// Posted by the single-instance listener: maximise and activate.
-inline constexpr unsigned kMsgActivateInstance = plat::kWmApp + 1;
-
 // Returns 0 when another instance was found or the class could not be
 // registered, else the quit code of the message loop.
 int App_Main(int argc, char** argv);

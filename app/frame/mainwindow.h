@@ -1,5 +1,5 @@
-// The main window's process-wide state, written on the GUI thread in the
-// create message and read by every module.
+// What the frame keeps of the main window besides the session facts: its
+// menus and accelerators and whether start-up completed. GUI thread.
 #pragma once
 
 #include <atomic>
@@ -12,8 +12,6 @@ namespace app {
 inline constexpr const char* kMainWindowClass = "Quarnel(r) ZoZuza";
 
 struct MainWindowState {
-  std::atomic<plat::Window*> mainWindow{nullptr};
-  plat::Instance instance = nullptr;
   plat::AccelTable* accelerators = nullptr;
   plat::Menu* floatingMenuResource = nullptr;  // the loaded resource; destroyed with the window
   plat::Menu* floatingMenu = nullptr;          // its sub-menu 0
@@ -21,6 +19,5 @@ struct MainWindowState {
 };
 
 MainWindowState& App_MainWindowState();
-inline plat::Window* App_MainWindow() { return App_MainWindowState().mainWindow.load(); }
 
 }  // namespace app

@@ -6,27 +6,58 @@
 #include <string>
 
 #include "acquisition/acquisition.h"
-#include "acquisition/live_video.h"
+#include "acquisition/computation.h"
+#include "acquisition/frame_filters.h"
+#include "apf/apf.h"
 #include "buttons/buttons.h"
-#include "cad/cad.h"
-#include "calibration/calibration.h"
+#include "cad/dxf_overlay.h"
+#include "cad/dxf_overlay_toolbox.h"
+#include "cad/live_image_overlay.h"
+#include "calibration/laser_calibration.h"
 #include "carryover/carryover.h"
-#include "correction/correction.h"
-#include "datagroups/datagroups.h"
+#include "common/fileutil.h"
+#include "common/folders.h"
+#include "common/help.h"
+#include "common/log.h"
+#include "common/msgbox.h"
+#include "common/placement.h"
+#include "common/session.h"
+#include "common/uitext.h"
+#include "correction/dead_pixel.h"
+#include "correction/distortion.h"
+#include "correction/focus_meter.h"
+#include "datagroups/data_file.h"
+#include "datagroups/data_pack.h"
+#include "datagroups/dde_server.h"
+#include "datagroups/excel_dde.h"
+#include "datagroups/prolink.h"
 #include "display/display.h"
-#include "fileutil/fileutil.h"
-#include "frame/folders.h"
-#include "frame/help.h"
+#include "frame/dialogs.h"
 #include "frame/mainwindow.h"
-#include "frame/msgbox.h"
-#include "frame/placement.h"
-#include "imagecmds/current_image.h"
+#include "frame/resources.h"
+#include "frame/startup.h"
+#include "imagecmds/image_buffers.h"
 #include "imagecmds/imagecmds.h"
-#include "imagetools/imagetools.h"
-#include "io/io.h"
-#include "logs/log.h"
+#include "imagecmds/undo.h"
+#include "imagetools/pixel_viewer.h"
+#include "io/analog_input.h"
+#include "io/com_port_measurement.h"
+#include "io/com_port_output.h"
+#include "io/daq_board.h"
+#include "io/digital_io.h"
+#include "io/illumination.h"
+#include "io/io_monitoring.h"
+#include "io/multi_function_board.h"
+#include "io/remote_comm.h"
+#include "io/timer_tool.h"
 #include "measure/measure.h"
-#include "motion/motion.h"
+#include "motion/joystick.h"
+#include "motion/motion_control.h"
+#include "motion/motion_toolbox.h"
+#include "motion/motorized_optics.h"
+#include "motion/multi_mag.h"
+#include "motion/parcentrality.h"
+#include "motion/toggle_switch.h"
 #include "nxr/files.h"
 #include "nxr/image.h"
 #include "nxr/lifecycle.h"
@@ -40,12 +71,21 @@
 #include "platform/screen.h"
 #include "presetter/presetter.h"
 #include "security/security.h"
-#include "settings/settings.h"
+#include "settings/general_preferences.h"
+#include "settings/units.h"
 #include "setupfiles/setupfiles.h"
 #include "statusbox/statusbox.h"
+#include "toolbox/result_variables.h"
 #include "toolbox/toolbox.h"
-#include "toolwindows/toolwindows.h"
-#include "uitext/uitext.h"
+#include "toolwindows/annotation_toolbox.h"
+#include "toolwindows/coordinate_toolbox.h"
+#include "toolwindows/counting_and_sizing.h"
+#include "toolwindows/customer_data_file.h"
+#include "toolwindows/extended_quick_save.h"
+#include "toolwindows/focus_blending.h"
+#include "toolwindows/measurement_toolbox.h"
+#include "toolwindows/settings_toolbox.h"
+#include "toolwindows/variables.h"
 
 namespace app {
 namespace {
@@ -63,26 +103,6 @@ void StopProgramAndMotion(plat::Window* mainWindow) {
     if (MotionControl_IsAutoFocusRunning()) MotionControl_AbortAutoFocus();
     MotionControl_StopAllMotion(mainWindow);
   }
-}
-
-std::intptr_t ShutdownEventProc(plat::Window* dialog, unsigned message, plat::WParam wParam, plat::LParam lParam) {
-  if (message == plat::kWmInitDialog) {
-    plat::Rect r;
-    plat::GetWindowRect(dialog, &r);
-    int x = static_cast<std::uint16_t>(r.left + plat::ScreenMetric(plat::kSmCxScreen) - r.right) / 2;
-    int y = static_cast<std::uint16_t>(r.top + plat::ScreenMetric(plat::kSmCyScreen) - r.bottom) / 2;
-    plat::SetWindowPos(dialog, nullptr, x, y, 0, 0, plat::kSwpNoSize | plat::kSwpNoZOrder);
-    const char* stamp = reinterpret_cast<const char*>(lParam);
-    plat::SetDlgItemText(dialog, 20480,
-                         std::string("Windows restarted/shutdown at ") + stamp +
-                             " while Quarnel(r) ZoZuza was still running.");
-    return 1;
-  }
-  if (message == plat::kWmCommand && plat::LoWord(wParam) == plat::kIdOk) {
-    plat::EndDialog(dialog, plat::kIdOk);
-    return 1;
-  }
-  return 0;
 }
 
 }  // namespace
@@ -116,16 +136,13 @@ void App_LoadStartupImage(plat::Window* mainWindow) {
     std::string text = plat::FormatC("Error code = %d", status);
     App_MessageBox(mainWindow, text.c_str(), "Error calling NXR_ReadWindowsBitmapFile", 16);
   }
-  if (image) {
-    if (App_CurrentImage()) NXR_DestroyImageBuffer(App_CurrentImage());
-    App_CurrentImage() = image;
-  }
+  if (image) App_ReplaceCurrentImage(image);
   Display_LayoutImageView(0, 1);
   Undo_SaveImage();
 }
 
 int App_Initialize(plat::Window* mainWindow) {
-  plat::Instance instance = App_MainWindowState().instance;
+  plat::Instance instance = App_Instance();
   App_RunningVersion();
   LoadDesktopGeometry();
   if (NXR_Initialize() != 0) {
@@ -134,7 +151,7 @@ int App_Initialize(plat::Window* mainWindow) {
   }
   GeneralPreferences_ApplyDrawingAccelerations();
   SecurityManager_Load();
-  UiText_Initialize(mainWindow, plat::GetMenu(mainWindow), App_MainWindowState().floatingMenu);
+  UiText_Initialize(mainWindow, plat::GetMenu(mainWindow), App_MainWindowState().floatingMenu, App_MenuLayout());
   plat::DrawMenuBar(mainWindow);
   App_SetMaxOpenFiles();
 
@@ -257,7 +274,7 @@ int App_Initialize(plat::Window* mainWindow) {
   App_MainWindowState().initialisationComplete.store(1);
   Log_AppendEntry(mainWindow, "Successfully loaded", "Initialization");
   if (QNPS_Startup() == 0) return 0;
-  Log_WriteUsageStart(mainWindow);
+  App_ReportFailure(mainWindow, Log_WriteUsageStart());
   return 1;
 }
 
@@ -271,7 +288,7 @@ int App_Shutdown(plat::Window* mainWindow) {
   Log_AppendEntry(mainWindow, "Started", "Shut Down");
   App_ShowMessageWindow(mainWindow, "Quarnel ZoZuza is shutting down.",
                         "Please do not power off the PC until this window has closed.", "Quarnel ZoZuza");
-  plat::Instance instance = App_MainWindowState().instance;
+  plat::Instance instance = App_Instance();
 
   ExtendedQuickSave_SaveSettingsIfOpen();
   APF_ShutdownCrossSectionAnalysis();
@@ -322,10 +339,7 @@ int App_Shutdown(plat::Window* mainWindow) {
   Acquisition_ShutdownDevice(mainWindow);
   DeadPixelCorrection_Shutdown(mainWindow);
   Undo_FreeImage();
-  if (App_CurrentImage()) {
-    NXR_DestroyImageBuffer(App_CurrentImage());
-    App_CurrentImage() = nullptr;
-  }
+  App_ReplaceCurrentImage(nullptr);
   Display_DestroyDisplayBuffer();
 
   COMPortMeasurement_Shutdown();
@@ -354,7 +368,7 @@ int App_Shutdown(plat::Window* mainWindow) {
   App_CloseMessageWindow();
   NXR_Shutdown();
   Log_AppendEntry(mainWindow, "Completed", "Shut Down");
-  Log_WriteUsageShutdown(mainWindow);
+  App_ReportFailure(mainWindow, Log_WriteUsageShutdown());
   return 1;
 }
 
@@ -372,7 +386,7 @@ int App_OnEndSession(plat::Window* mainWindow) {
   StopProgramAndMotion(mainWindow);
   if (Acquisition_IsLiveVideoOn()) Acquisition_StopLiveVideo();
   Log_AppendEntry(mainWindow, "Shut Down", "Completed");
-  Log_WriteUsageShutdown(mainWindow);
+  App_ReportFailure(mainWindow, Log_WriteUsageShutdown());
   plat::LocalTime t = plat::GetLocalTime();
   plat::WriteFile(MarkerPath(),
                   plat::FormatC("%02d/%02d/%04d %02d:%02d\n", t.month, t.day, t.year, t.hour, t.minute));
@@ -389,8 +403,7 @@ void App_CheckShutdownEvent() {
     size_t b = line.find_first_not_of(" \t\r\n");
     size_t e = line.find_last_not_of(" \t\r\n");
     line = b == std::string::npos ? std::string() : line.substr(b, e - b + 1);
-    plat::DialogBoxParam(App_MainWindowState().instance, "Initialization_ShutDownEventDetectedDialogBox",
-                         App_MainWindow(), &ShutdownEventProc, reinterpret_cast<plat::LParam>(line.c_str()));
+    App_ShowShutdownEventDialog(App_MainWindow(), line);
   }
   plat::DeleteFile(path);
 }

@@ -1,19 +1,15 @@
-// Neutral behaviour of the image file commands, numbered buffers, clipboard and undo while it is not built.
+// Placeholder bodies: the image file commands, the clipboard, image information
+// and the FOV zero offsets, until it is built.
 #include "imagecmds/imagecmds.h"
 
 namespace app {
 
-void Undo_SaveImage() {}
-void Undo_FreeImage() {}
-void SwapUndoImage() {}
-void App_OpenImageFileDialog() {}
-void App_SaveImageAs() {}
-void App_CopyImageToClipboard(plat::Window*) {}
-void App_PasteImageFromClipboard(plat::Window*) {}
-void App_ShowImageInfoDialog() {}
-void App_ShowFovZeroOffsetsDialog() {}
-void App_InitCustomColors() {}
-void ImageBuffer_ClearTable() {}
-void ImageBuffer_FreeAll() {}
+void App_OpenImageFileDialog() {}  // placeholder: does nothing
+void App_SaveImageAs() {}  // placeholder: does nothing
+void App_CopyImageToClipboard(plat::Window*) {}  // placeholder: does nothing
+void App_PasteImageFromClipboard(plat::Window*) {}  // placeholder: does nothing
+void App_ShowImageInfoDialog() {}  // placeholder: does nothing
+void App_ShowFovZeroOffsetsDialog() {}  // placeholder: does nothing
+void App_InitCustomColors() {}  // placeholder: does nothing
 
 }  // namespace app

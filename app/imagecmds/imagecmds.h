@@ -1,14 +1,13 @@
-// Calls the program makes into the image file commands, numbered buffers, clipboard and undo, with the behaviour that holds
-// while that subsystem is not part of the program: no undo copy or numbered buffer is kept.
+// The image file commands, the clipboard, image information and the FOV zero
+// offsets, as the rest of the program calls it. Until it is built no image
+// file, clipboard or information dialog is offered; each body in imagecmds.cpp
+// says what it does meanwhile.
 #pragma once
 
 #include "platform/window.h"
 
 namespace app {
 
-void Undo_SaveImage();
-void Undo_FreeImage();
-void SwapUndoImage();
 void App_OpenImageFileDialog();
 void App_SaveImageAs();
 void App_CopyImageToClipboard(plat::Window*);
@@ -16,7 +15,5 @@ void App_PasteImageFromClipboard(plat::Window*);
 void App_ShowImageInfoDialog();
 void App_ShowFovZeroOffsetsDialog();
 void App_InitCustomColors();
-void ImageBuffer_ClearTable();
-void ImageBuffer_FreeAll();
 
 }  // namespace app

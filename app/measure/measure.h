@@ -1,5 +1,5 @@
-// Calls the program makes into measurement mode, with the behaviour that holds
-// while that subsystem is not part of the program: no measurement is in progress.
+// Measurement mode, as the rest of the program calls it. Until it is
+// built no measurement is in progress; each body in measure.cpp says what it does meanwhile.
 #pragma once
 
 #include "platform/window.h"

@@ -1,20 +1,16 @@
-// Operator-mode flag; read by the GUI thread's command guards.
+// Placeholder bodies: operator mode, until it is built.
 #include "operatormode/operatormode.h"
 
-#include <atomic>
+#include "common/session.h"
 
 namespace app {
-namespace {
-std::atomic<int> gEnabled{0};
-}
 
-int OperatorMode_IsEnabled() { return gEnabled.load(); }
-int OperatorMode_IsCommandPermitted(unsigned) { return 0; }
-int OperatorMode_IsConfigured() { return 0; }
-void OperatorMode_ClearConfigured() {}
-void ApplyOperatorMode(plat::Window*, int) {}
-void OperatorMode_Initialize() {}
-void OperatorMode_ShowSetupDialog() {}
-void OperatorMode_SetEnabledForTest(int on) { gEnabled.store(on ? 1 : 0); }
+int OperatorMode_IsEnabled() { return Session_IsOperatorModeOn() ? 1 : 0; }
+int OperatorMode_IsCommandPermitted(unsigned) { return 0; }  // placeholder: no command is permitted
+int OperatorMode_IsConfigured() { return 0; }  // placeholder: not configured
+void OperatorMode_ClearConfigured() {}  // placeholder: does nothing
+void ApplyOperatorMode(plat::Window*, int) {}  // placeholder: does nothing
+void OperatorMode_Initialize() {}  // placeholder: does nothing
+void OperatorMode_ShowSetupDialog() {}  // placeholder: does nothing
 
 }  // namespace app

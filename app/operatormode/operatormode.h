@@ -1,6 +1,7 @@
-// Operator mode as the rest of the program sees it. Until it is built it
-// is never configured, so it is off unless a test switches it on; with it
-// on, no command has its permission.
+// Operator mode as the rest of the program calls it. Until it is built it
+// is never configured: the session's flag stays off unless a test sets it,
+// and with it on no command has its permission. Each body in
+// operatormode.cpp says what it does meanwhile.
 #pragma once
 
 #include "platform/window.h"
@@ -16,7 +17,5 @@ void OperatorMode_ClearConfigured();
 void ApplyOperatorMode(plat::Window* mainWindow, int apply);
 void OperatorMode_Initialize();
 void OperatorMode_ShowSetupDialog();
-// Test seam: the state a loaded operator-mode setting would give.
-void OperatorMode_SetEnabledForTest(int on);
 
 }  // namespace app

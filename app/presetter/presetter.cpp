@@ -1,19 +1,19 @@
-// Neutral behaviour of the tool presetter while it is not built.
+// Placeholder bodies: the tool presetter, until it is built.
 #include "presetter/presetter.h"
 
 namespace app {
 
-int QNPS_GetToolShapeMouseHandler(plat::Window*, unsigned, plat::WParam, plat::LParam) { return 0; }
-void QNPS_ShowMachineManagerDialog() {}
-void QNPS_ShowNewToolsetDialog() {}
-int QNPS_IsCheckToolsetWindowOpen() { return 0; }
-int QNPS_Startup() { return 1; }
-void QNPS_EnableMenuItems() {}
-void QNPS_Shutdown() {}
-void QNPS_RegisterMemoryAllocationNotificationClass() {}
-void QNPS_RegisterCalculationsNotificationClass() {}
-void QNPS_RegisterEccentricityViewClass() {}
-void QNPS_RegisterUnfoldedViewClass() {}
-void QNPS_UnregisterWindowClasses() {}
+int QNPS_GetToolShapeMouseHandler(plat::Window*, unsigned, plat::WParam, plat::LParam) { return 0; }  // placeholder: consumes nothing
+void QNPS_ShowMachineManagerDialog() {}  // placeholder: does nothing
+void QNPS_ShowNewToolsetDialog() {}  // placeholder: does nothing
+int QNPS_IsCheckToolsetWindowOpen() { return 0; }  // placeholder: not open
+int QNPS_Startup() { return 1; }  // placeholder: succeeds, nothing to do
+void QNPS_EnableMenuItems() {}  // placeholder: does nothing
+void QNPS_Shutdown() {}  // placeholder: does nothing
+void QNPS_RegisterMemoryAllocationNotificationClass() {}  // placeholder: does nothing
+void QNPS_RegisterCalculationsNotificationClass() {}  // placeholder: does nothing
+void QNPS_RegisterEccentricityViewClass() {}  // placeholder: does nothing
+void QNPS_RegisterUnfoldedViewClass() {}  // placeholder: does nothing
+void QNPS_UnregisterWindowClasses() {}  // placeholder: does nothing
 
 }  // namespace app

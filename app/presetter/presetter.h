@@ -1,5 +1,5 @@
-// Calls the program makes into the tool presetter, with the behaviour that holds
-// while that subsystem is not part of the program: the presetter is not present.
+// The tool presetter, as the rest of the program calls it. Until it is
+// built the presetter is not present; each body in presetter.cpp says what it does meanwhile.
 #pragma once
 
 #include "platform/window.h"

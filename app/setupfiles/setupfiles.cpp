@@ -1,12 +1,12 @@
-// Neutral behaviour of setup files while it is not built.
+// Placeholder bodies: setup files (".SET", the start-up and carry-over setups), until it is built.
 #include "setupfiles/setupfiles.h"
 
 namespace app {
 
-void SetupFile_Open() {}
-void SetupFile_SaveAs() {}
-void SetupFile_LoadStartup() {}
-void SetupFile_LoadCarryoverStartup() {}
-void SetupFile_SaveCarryoverStartup() {}
+void SetupFile_Open() {}  // placeholder: does nothing
+void SetupFile_SaveAs() {}  // placeholder: does nothing
+void SetupFile_LoadStartup() {}  // placeholder: does nothing
+void SetupFile_LoadCarryoverStartup() {}  // placeholder: does nothing
+void SetupFile_SaveCarryoverStartup() {}  // placeholder: does nothing
 
 }  // namespace app

@@ -1,5 +1,6 @@
-// Calls the program makes into setup files, with the behaviour that holds
-// while that subsystem is not part of the program: no setup file is read or written.
+// Setup files (".SET", the start-up and carry-over setups), as the rest of the
+// program calls it. Until it is built no setup file is read or written; each
+// body in setupfiles.cpp says what it does meanwhile.
 #pragma once
 
 #include "platform/window.h"

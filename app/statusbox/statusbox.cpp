@@ -1,39 +1,21 @@
-// Status-line history; the status area itself is not drawn yet.
+// Placeholder bodies: the status area, until it is built. Posting already
+// keeps the line in the history.
 #include "statusbox/statusbox.h"
 
-#include <mutex>
-
-#include "frame/textconv.h"
+#include "common/status_lines.h"
+#include "common/textconv.h"
 
 namespace app {
-namespace {
-std::mutex gLock;
-std::vector<std::u16string> gHistory;
-}  // namespace
 
-void StatusBox_PostMessage(const char* text) { StatusBox_PostMessageW(Utf8ToUtf16(text ? text : "").c_str()); }
+void StatusBox_PostMessage(const char* text) { StatusLines_Post(Utf8ToUtf16(text ? text : "")); }
+void StatusBox_PostMessageW(const char16_t* text) { StatusLines_Post(text ? text : u""); }
 
-void StatusBox_PostMessageW(const char16_t* text) {
-  std::lock_guard<std::mutex> hold(gLock);
-  gHistory.emplace_back(text ? text : u"");
-}
-
-std::vector<std::u16string> StatusBox_History() {
-  std::lock_guard<std::mutex> hold(gLock);
-  return gHistory;
-}
-
-void StatusBox_ClearHistory() {
-  std::lock_guard<std::mutex> hold(gLock);
-  gHistory.clear();
-}
-
-void StatusBox_Paint() {}
-void StatusBox_Layout() {}
-void StatusBox_Initialize() {}
-void StatusBox_ShowBanner() {}
-void StatusBox_ApplyPopOutSetting() {}
-void StatusBox_TogglePopOut() {}
-void StatusBox_Shutdown() {}
+void StatusBox_Paint() {}  // placeholder: does nothing, no status area is drawn
+void StatusBox_Layout() {}  // placeholder: does nothing
+void StatusBox_Initialize() {}  // placeholder: does nothing
+void StatusBox_ShowBanner() {}  // placeholder: does nothing
+void StatusBox_ApplyPopOutSetting() {}  // placeholder: does nothing
+void StatusBox_TogglePopOut() {}  // placeholder: does nothing
+void StatusBox_Shutdown() {}  // placeholder: does nothing
 
 }  // namespace app

@@ -25,7 +25,7 @@
 #include <vector>
 
 #include "frame/entry.h"
-#include "logs/log.h"
+#include "common/log.h"
 #include "platform/user.h"
 #include "support/virtual_screen.h"
 

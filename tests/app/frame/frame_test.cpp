@@ -10,20 +10,23 @@
 #include <fstream>
 #include <thread>
 
-#include "acquisition/live_video.h"
-#include "fileutil/fileutil.h"
-#include "frame/textconv.h"
-#include "imagecmds/current_image.h"
+#include "acquisition/acquisition.h"
+#include "common/session.h"
+#include "common/status_lines.h"
+#include "common/fileutil.h"
+#include "common/textconv.h"
+
 #include "nxr/image.h"
 #include "nxr/lifecycle.h"
+#include "frame/dialogs.h"
 #include "frame/dispatch.h"
-#include "frame/folders.h"
+#include "common/folders.h"
 #include "frame/mainwindow.h"
-#include "frame/msgbox.h"
-#include "frame/placement.h"
+#include "common/msgbox.h"
+#include "common/placement.h"
 #include "frame/resources.h"
 #include "frame/startup.h"
-#include "logs/log.h"
+#include "common/log.h"
 #include "operatormode/operatormode.h"
 #include "platform/files.h"
 #include "platform/menus.h"
@@ -31,7 +34,7 @@
 #include "platform/testdriver.h"
 #include "statusbox/statusbox.h"
 #include "toolbox/toolbox.h"
-#include "uitext/uitext.h"
+#include "common/uitext.h"
 
 namespace app {
 namespace {
@@ -66,24 +69,24 @@ class Frame : public ::testing::Test {
     plat::test::EnableResponder(3000, [](const std::string& m) { ADD_FAILURE() << m; });
     main = plat::CreateWindowEx(0, "FrameTestMain", kMainWindowClass, plat::kWsOverlappedWindow | plat::kWsVisible, 0, 0,
                                 640, 480, nullptr, 0, nullptr, nullptr);
-    App_MainWindowState().mainWindow.store(main);
-    StatusBox_ClearHistory();
+    Session_SetMainWindow(main, nullptr);
+    StatusLines_Clear();
   }
   void TearDownState() {
-    Acquisition_SetLiveVideoOnForTest(0);
-    ProgTbx_SetRunStateForTest(kRunStopped);
-    OperatorMode_SetEnabledForTest(0);
+    Session_SetLiveVideoOn(0);
+    Session_SetRunState(kRunStopped);
+    Session_SetOperatorModeOn(0);
   }
   void TearDown() override {
-    Acquisition_SetLiveVideoOnForTest(0);
-    ProgTbx_SetRunStateForTest(kRunStopped);
+    Session_SetLiveVideoOn(0);
+    Session_SetRunState(kRunStopped);
     ProgTbx_SetUnsavedForTest(0);
-    OperatorMode_SetEnabledForTest(0);
+    Session_SetOperatorModeOn(0);
     App_SetSilentMode(0);
     Log_SetLoggingOn(0);
     Log_SetUsageTracking(0);
     if (plat::IsWindow(main)) plat::DestroyWindow(main);
-    App_MainWindowState().mainWindow.store(nullptr);
+    Session_SetMainWindow(nullptr, nullptr);
     plat::test::Pump();
     plat::test::DisableResponder();
     fs::remove_all(root);
@@ -134,7 +137,7 @@ TEST_F(Frame, AcceleratorsGiveTheirCommands) {
 
 TEST_F(Frame, ClosingIsRefusedWhileAProgramRunsOrIsPaused) {
   for (int state : {kRunRunning, kRunPaused}) {
-    ProgTbx_SetRunStateForTest(state);
+    Session_SetRunState(state);
     plat::test::Answer("messagebox", plat::kIdOk);
     plat::SendMessage(main, plat::kWmClose, 0, 0);
     ASSERT_FALSE(Boxes().empty());
@@ -163,7 +166,7 @@ TEST_F(Frame, AnsweringNoLeavesTheWindowAndUnsavedDataIsAsked) {
 
 TEST_F(Frame, YesShutsDownWritesTheUsageLinesAndDestroysTheWindow) {
   Log_SetUsageTracking(1);
-  Log_WriteUsageStart(main);
+  EXPECT_TRUE(Log_WriteUsageStart());
   plat::test::Answer("messagebox", plat::kIdYes);
   plat::SendMessage(main, plat::kWmClose, 0, 0);
   EXPECT_FALSE(plat::IsWindow(main));
@@ -178,13 +181,13 @@ TEST_F(Frame, YesShutsDownWritesTheUsageLinesAndDestroysTheWindow) {
 TEST_F(Frame, CommandGuardsRefuseWithTheirMessages) {
   struct Case { const char* what; std::function<void()> set; unsigned command; const char* text; const char* caption; };
   const Case cases[] = {
-      {"live video", [] { Acquisition_SetLiveVideoOnForTest(1); }, 210,
+      {"live video", [] { Session_SetLiveVideoOn(1); }, 210,
        "You cannot carry out this operation while Live Video is ON.", "ERROR!"},
-      {"running", [] { ProgTbx_SetRunStateForTest(kRunRunning); }, 210,
+      {"running", [] { Session_SetRunState(kRunRunning); }, 210,
        "You cannot carry out this operation while a program is running.", "ERROR!"},
-      {"paused, P+", [] { ProgTbx_SetRunStateForTest(kRunPaused); }, 220,
+      {"paused, P+", [] { Session_SetRunState(kRunPaused); }, 220,
        "You cannot carry out this operation while a program is running.", "ERROR!"},
-      {"operator mode", [] { OperatorMode_SetEnabledForTest(1); }, 220,
+      {"operator mode", [] { Session_SetOperatorModeOn(1); }, 220,
        "Operator Mode is enabled and prohibits this operation.", "Warning!"},
   };
   for (const Case& c : cases) {
@@ -200,7 +203,7 @@ TEST_F(Frame, CommandGuardsRefuseWithTheirMessages) {
     EXPECT_EQ(Boxes().back().caption, c.caption) << c.what;
   }
   TearDownState();
-  ProgTbx_SetRunStateForTest(kRunPaused);
+  Session_SetRunState(kRunPaused);
   size_t before = Boxes().size();
   App_RunCommand(main, 210);  // P, not P+: paused is allowed
   EXPECT_EQ(Boxes().size(), before);
@@ -209,13 +212,13 @@ TEST_F(Frame, CommandGuardsRefuseWithTheirMessages) {
 TEST_F(Frame, SilentModePostsCaptionThenTextAndLiveVideoPosts) {
   App_SetSilentMode(1);
   EXPECT_EQ(App_MessageBox(main, "the text", "the caption", plat::kMbYesNo), plat::kIdIgnore);
-  auto lines = StatusBox_History();
+  auto lines = StatusLines_History();
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0], u"the caption");
   EXPECT_EQ(lines[1], u"the text");
   App_SetSilentMode(0);
 
-  Acquisition_SetLiveVideoOnForTest(1);
+  Session_SetLiveVideoOn(1);
   EXPECT_EQ(App_MessageBox(main, "narrow", "c", 0), 0);
   EXPECT_EQ(App_MessageBoxW(main, u"wide", u"c", 0), plat::kIdIgnore);
   EXPECT_TRUE(Boxes().empty());  // posted, not shown yet
@@ -227,7 +230,7 @@ TEST_F(Frame, SilentModePostsCaptionThenTextAndLiveVideoPosts) {
 
 TEST_F(Frame, ABoxFromAWorkerIsShownOnTheGuiThreadAndLogged) {
   Log_SetLoggingOn(1);
-  Log_OpenSession(main);
+  ASSERT_TRUE(Log_OpenSession());
   ASSERT_FALSE(Log_SessionPath().empty());
   std::string name = fs::path(Log_SessionPath()).filename().string();
   EXPECT_EQ(name.rfind("logFile_", 0), 0u);
@@ -254,9 +257,13 @@ TEST_F(Frame, ABoxFromAWorkerIsShownOnTheGuiThreadAndLogged) {
 TEST_F(Frame, AnUnopenableLogSwitchesLoggingOff) {
   Log_SetLoggingOn(1);
   std::ofstream(root / "LOG") << "a file where the folder should be";
-  plat::test::Answer("messagebox", plat::kIdOk);
-  Log_OpenSession(main);
+  // The log only reports the failure; its caller shows it.
+  plat::Outcome opened = Log_OpenSession();
+  EXPECT_FALSE(opened);
   EXPECT_EQ(Log_IsLoggingOn(), 0);
+  EXPECT_TRUE(Boxes().empty());
+  plat::test::Answer("messagebox", plat::kIdOk);
+  App_ReportFailure(main, opened);
   ASSERT_EQ(Boxes().size(), 1u);
   EXPECT_EQ(Boxes()[0].text.rfind("Unable to open log file: " + (root / "LOG").string() + "/logFile_", 0), 0u);
   EXPECT_EQ(Log_AppendEntry(main, "t", "c"), 0);
@@ -356,7 +363,7 @@ TEST_F(Frame, LanguageFileAndItsConfiguration) {
   EXPECT_EQ(UiText_Get(1), u"Edit");
   EXPECT_EQ(UiText_Get(2), u"Ansicht");
   EXPECT_EQ(UiText_Get(3), u"Customize");
-  LocaliseMainMenus(plat::GetMenu(main), nullptr);
+  LocaliseMainMenus(plat::GetMenu(main), nullptr, App_MenuLayout());
   EXPECT_EQ(plat::GetMenuString(plat::GetMenu(main), 0, plat::kMfByPosition), "Datei");
   EXPECT_EQ(plat::GetMenuString(plat::GetSubMenu(plat::GetMenu(main), 0), 230, 0), "Print image...");
   UiText_LoadDefaults();
@@ -391,8 +398,7 @@ TEST_F(Frame, TheStartupImageIsReadFromTheRootFolderWhateverTheWorkingDirectory)
   EXPECT_NE(Boxes()[0].text, "Error code = 0");
   EXPECT_EQ(Boxes()[0].caption, "Error calling NXR_ReadWindowsBitmapFile");
   EXPECT_EQ(Boxes()[0].flags, 16u);
-  if (App_CurrentImage()) NXR_DestroyImageBuffer(App_CurrentImage());
-  App_CurrentImage() = nullptr;
+  App_ReplaceCurrentImage(nullptr);
   NXR_Shutdown();
 }
 

@@ -1,0 +1,29 @@
+// CAD auto pass/fail: control sections, entities, cross-section analysis and
+// reports, as the rest of the program calls it. Until it is built nothing is
+// loaded and no window is open; each body in apf.cpp says what it does
+// meanwhile.
+#pragma once
+
+#include "platform/window.h"
+
+namespace app {
+
+int APF_CrossSectionAnalysisMouseHandler(plat::Window*, unsigned, plat::WParam, plat::LParam);
+int APF_AddControlSectionMouseHandler(plat::Window*, unsigned, plat::WParam, plat::LParam);
+int APF_AddEntityMouseHandler(plat::Window*, unsigned, plat::WParam, plat::LParam);
+int APF_SelectEntityMouseHandler(plat::Window*, unsigned, plat::WParam, plat::LParam);
+int APF_ControlSectionPickMouseHandler(plat::Window*, unsigned, plat::WParam, plat::LParam);
+int APF_IsCrossSectionWindowOpen();
+void APF_CloseCrossSectionWindows();
+void APF_InitAtStartup();
+void APF_InitCrossSectionAnalysisDefaults();
+void APF_RegisterCrossSectionReportClass();
+void APF_InitToothCheckerState();
+void APF_RegisterTolerancesProgressClass();
+void APF_ShutdownCrossSectionAnalysis();
+void APF_ShutdownCrossSectionReport();
+void APF_UnregisterTolerancesProgressClass();
+void APF_ShutdownToothChecker();
+void APF_FreeControlSectionSets();
+
+}  // namespace app

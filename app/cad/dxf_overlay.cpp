@@ -1,0 +1,14 @@
+// Placeholder bodies: the CAD overlay on the image and its translation and
+// rotation, until it is built.
+#include "cad/dxf_overlay.h"
+
+namespace app {
+
+int DXFOverlay_RotationCentreMouseHandler(plat::Window*, unsigned, plat::WParam, plat::LParam) { return 0; }  // placeholder: consumes nothing
+int DXFOverlay_IsTranslationRotationWindowOpen() { return 0; }  // placeholder: not open
+void DXFOverlay_OutputButton() {}  // placeholder: does nothing
+void DXFOverlay_RegisterCadNavigatorClass() {}  // placeholder: does nothing
+void DXFOverlay_InitAngleConstants() {}  // placeholder: does nothing
+void DXFOverlay_UnregisterCadNavigatorClass() {}  // placeholder: does nothing
+
+}  // namespace app

@@ -1,0 +1,11 @@
+// Placeholder bodies: the overlay toolbox window, until it is built.
+#include "cad/dxf_overlay_toolbox.h"
+
+namespace app {
+
+void DXFOverlayToolbox_Toggle() {}  // placeholder: does nothing
+void DXFOverlayToolbox_SetDefaultCorrespondenceFile() {}  // placeholder: does nothing
+void DXFOverlayToolbox_Load() {}  // placeholder: does nothing
+void DXFOverlayToolbox_Save() {}  // placeholder: does nothing
+
+}  // namespace app

@@ -1,0 +1,14 @@
+// The live image overlay, as the rest of the program calls it. Until it is
+// built no overlay image is loaded; each body in live_image_overlay.cpp says
+// what it does meanwhile.
+#pragma once
+
+#include "platform/window.h"
+
+namespace app {
+
+void LiveImageOverlay_ShowDialog(plat::Instance, plat::Window*);
+void LiveImageOverlay_InitDefaults();
+void LiveImageOverlay_FreeImages();
+
+}  // namespace app

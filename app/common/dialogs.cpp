@@ -1,0 +1,85 @@
+// The About and Contact info dialogs: templates and procedures.
+#include "common/dialogs.h"
+
+#include "common/dialog_items.h"
+#include "common/ids.h"
+#include "common/placement.h"
+#include "common/product.h"
+#include "nxr/lifecycle.h"
+#include "platform/controls.h"
+#include "platform/dialogs.h"
+#include "platform/numbers.h"
+
+namespace app {
+namespace {
+
+WindowPlacement gAboutPlacement, gContactPlacement;
+
+std::intptr_t ContactProc(plat::Window* dialog, unsigned message, plat::WParam wParam, plat::LParam) {
+  if (message == plat::kWmInitDialog) {
+    App_PlaceWindow(dialog, gContactPlacement);
+    return 1;
+  }
+  if (message == plat::kWmCommand && (plat::LoWord(wParam) == plat::kIdOk || plat::LoWord(wParam) == plat::kIdCancel)) {
+    App_RememberPlacement(dialog, gContactPlacement);
+    plat::EndDialog(dialog, plat::kIdOk);
+    return 1;
+  }
+  return 0;
+}
+
+std::intptr_t AboutProc(plat::Window* dialog, unsigned message, plat::WParam wParam, plat::LParam) {
+  if (message == plat::kWmInitDialog) {
+    App_PlaceWindow(dialog, gAboutPlacement);
+    plat::SetDlgItemText(dialog, kAboutProductText, kProductLine);
+    plat::SetDlgItemText(dialog, kAboutVersionText, plat::FormatC("%s - %s %.0f %s", kVersionText, "Build", kBuildNumber, "(64-bit)"));
+    plat::SetDlgItemText(dialog, kAboutDateText, kVersionDate);
+    char version[256] = {}, revision[256] = {}, date[256] = {};
+    NXR_GetVersionString(version, revision);
+    NXR_GetDateString(date);
+    plat::SetDlgItemText(dialog, kAboutLibraryVersionText, plat::FormatC("(%s %s - %s %s)", "NXR Version:", version, "Build", revision));
+    plat::SetDlgItemText(dialog, kAboutLibraryDateText, plat::FormatC("(%s %s)", "NXR Date:", date));
+    return 1;
+  }
+  if (message == plat::kWmCommand) {
+    unsigned id = plat::LoWord(wParam);
+    if (id == kAboutContactButton) {
+      App_ShowContactInfoDialog(dialog);
+    } else if (id == plat::kIdOk || id == plat::kIdCancel) {
+      App_RememberPlacement(dialog, gAboutPlacement);
+      plat::EndDialog(dialog, 1);
+    }
+    return 1;
+  }
+  return 0;
+}
+
+[[maybe_unused]] const bool kTemplates = [] {
+  plat::RegisterDialogTemplate(
+      kAboutDialog,
+      ModalDialog("About Quarnel(r) ZoZuza", 220, 130,
+                  {CentredText(kAboutProductText, "", 7, 10, 206, 10), CentredText(kAboutVersionText, "", 7, 24, 206, 10),
+                   CentredText(kAboutDateText, "", 7, 38, 206, 10), CentredText(kAboutLibraryVersionText, "", 7, 56, 206, 10),
+                   CentredText(kAboutLibraryDateText, "", 7, 70, 206, 10),
+                   PushButton(kAboutContactButton, "Contact info", 50, 106, 60, 14),
+                   DefaultButton(plat::kIdOk, "OK", 120, 106, 50, 14)}));
+  plat::RegisterDialogTemplate(
+      kContactInfoDialog,
+      ModalDialog("Contact info", 200, 80,
+                  {CentredText(-1, "Quarnel(r) ZoZuza", 7, 10, 186, 10),
+                   CentredText(-1, "Please contact your system supplier for support.", 7, 26, 186, 20),
+                   DefaultButton(plat::kIdOk, "OK", 75, 58, 50, 14)}));
+  return true;
+}();
+
+}  // namespace
+
+std::intptr_t App_ShowContactInfoDialog(plat::Window* owner) {
+  return plat::DialogBox(plat::GetModuleInstance(), kContactInfoDialog, owner, &ContactProc);
+}
+
+std::intptr_t App_ShowAboutDialog(plat::Instance instance, plat::Window* owner) {
+  return plat::DialogBox(instance, kAboutDialog, owner, &AboutProc);
+}
+
+}  // namespace app

@@ -1,0 +1,79 @@
+// Program folders, the settings-file version rule and the display-adapter
+// check.
+#include "common/folders.h"
+
+#include "common/msgbox.h"
+#include "common/product.h"
+#include "common/textconv.h"
+#include "platform/files.h"
+#include "platform/library.h"
+#include "platform/numbers.h"
+
+namespace app {
+
+FolderPaths& App_Folders() {
+  static FolderPaths paths;
+  return paths;
+}
+
+int App_InitFolders(plat::Window* owner) { return App_InitFoldersFrom(owner, plat::ProgramFolder()); }
+
+int App_InitFoldersFrom(plat::Window* owner, const std::string& rootIn) {
+  std::string root = plat::NativePath(rootIn);
+  while (root.size() > 1 && root.back() == '/') root.pop_back();
+  if (root.empty() || root.size() > 1024) {
+    App_MessageBox(owner, "Unable to determine the application's root directory.", "ERROR!", 0);
+    return 0;
+  }
+  FolderPaths p;
+  p.root = root;
+  auto sub = [&](const char* name) { return plat::JoinPath(root, name); };
+  p.help = sub("Help");
+  p.images = sub("Images");
+  p.setups = sub("Setups");
+  p.setupDialogs = p.setups;
+  p.settingsToolboxFiles = p.setups;
+  p.variablesFiles = p.setups;
+  p.misc = sub("Misc");
+  p.ocrLibraries = sub("OCL");
+  p.programs = sub("Programs");
+  p.programCarryover = p.programs;
+  p.liveOverlays = sub("LiveImageOverlays");
+  p.overlayDrawings = sub("LiveImageOverlays/DXF");
+  p.overlayDrawingsW = Utf8ToUtf16(p.overlayDrawings);
+  p.imageSequences = sub("SEQImages");
+  p.avi = sub("AVI");
+  p.cameraFormats = root;
+  p.distortionCalibration = sub("DC");
+  p.reportTemplates = sub("Reports/Templates");
+  App_Folders() = p;
+  return 1;
+}
+
+float App_ParseFileVersion(const std::string& versionLine) {
+  std::string line = versionLine.substr(0, 1024);
+  auto field = [&](size_t count) {
+    if (line.size() <= 8) return 0.0f;
+    return static_cast<float>(plat::AtofC(line.substr(8, count).c_str()));
+  };
+  float version = field(4);
+  if (version >= 10.0f) version = field(5);
+  return version;
+}
+
+float App_RunningVersion() {
+  static const float version = App_ParseFileVersion(App_VersionLine());
+  return version;
+}
+
+bool App_CheckFileVersion(plat::Window* owner, float fileVersion, const std::string& fileKind,
+                          const std::string& caption) {
+  if (fileVersion - 0.005f <= App_RunningVersion()) return true;
+  std::string text = "The " + fileKind + " cannot be read.\n" +
+                     "It was created using a more recent version\nof " + kProductLine +
+                     " than the one that you are currently running.";
+  App_MessageBox(owner, text.c_str(), caption.c_str(), 0);
+  return false;
+}
+
+}  // namespace app

@@ -1,0 +1,57 @@
+// The program's folders (all below the root folder, the folder of the
+// executable) and the settings-file version rule.
+#pragma once
+
+#include <string>
+
+#include "platform/window.h"
+
+namespace app {
+
+struct FolderPaths {
+  std::string root;  // no trailing separator
+  std::string help;
+  std::string images;
+  std::string setups;
+  std::string setupDialogs;
+  std::string settingsToolboxFiles;
+  std::string variablesFiles;
+  std::string misc;
+  std::string ocrLibraries;
+  std::string programs;
+  std::string programCarryover;
+  std::string liveOverlays;
+  std::string overlayDrawings;
+  std::u16string overlayDrawingsW;
+  std::string imageSequences;
+  std::string avi;
+  std::string cameraFormats;
+  std::string distortionCalibration;
+  std::string reportTemplates;
+};
+
+// Written on the GUI thread in the main window's create message, read by
+// every module afterwards.
+FolderPaths& App_Folders();
+
+// Root folder from the running executable (its case kept); 1 with every path
+// set, else 0 after "Unable to determine the application's root directory.".
+int App_InitFolders(plat::Window* owner);
+// The same from a given root folder (a trailing separator is dropped).
+int App_InitFoldersFrom(plat::Window* owner, const std::string& root);
+
+// Version number of a header's version line: the four characters after
+// "Version ", or five when that gives 10 or more; 0 for non-numeric text.
+float App_ParseFileVersion(const std::string& versionLine);
+// The running version, parsed from the product's own version line (17.06).
+float App_RunningVersion();
+
+// The version gate of the readers that refuse newer files: true when a file
+// of `fileVersion` may be read; otherwise shows "The <fileKind> cannot be
+// read.\nIt was created using a more recent version\nof ..." with `caption`
+// ("Invalid Program File", "Invalid COM port settings File", "Invalid File")
+// and returns false.
+bool App_CheckFileVersion(plat::Window* owner, float fileVersion, const std::string& fileKind,
+                          const std::string& caption);
+
+}  // namespace app

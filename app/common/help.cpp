@@ -1,0 +1,122 @@
+// Help viewer and please-wait window.
+#include "common/help.h"
+
+#include <cstring>
+
+#include "common/folders.h"
+#include "common/msgbox.h"
+#include "common/placement.h"
+#include "common/product.h"
+#include "nxr/lifecycle.h"
+#include "platform/controls.h"
+#include "platform/dialogs.h"
+#include "platform/files.h"
+#include "platform/numbers.h"
+#include "platform/shell.h"
+
+namespace app {
+namespace {
+
+constexpr const char* kMessageWindowClass = "GeneralPurposeMessageWindowWindowClass";
+
+struct MessageWindowState {
+  int open = 0;
+  plat::Window* window = nullptr;
+  plat::Window* line1Window = nullptr;
+  plat::Window* line2Window = nullptr;
+  std::string line1, line2, title;
+  WindowPlacement placement;
+};
+MessageWindowState gMessageWindow;  // GUI thread only
+
+plat::LResult MessageWindowProc(plat::Window* window, unsigned message, plat::WParam wParam, plat::LParam lParam) {
+  switch (message) {
+    case plat::kWmCreate: {
+      gMessageWindow.window = window;
+      App_PlaceWindow(window, gMessageWindow.placement);
+      plat::Rect client;
+      plat::GetClientRect(window, &client);
+      long units = plat::GetDialogBaseUnits();
+      int charWidth = static_cast<int>(plat::LoWord(static_cast<std::uintptr_t>(units)));
+      int textHeight = static_cast<int>(plat::HiWord(static_cast<std::uintptr_t>(units)));
+      int w = 60 * charWidth, h = textHeight * 13 / 10;
+      int x = (client.right - w) / 2;
+      int height = client.bottom - client.top;
+      gMessageWindow.line1Window = plat::CreateWindowEx(0, plat::kStaticClass, gMessageWindow.line1,
+                                                        plat::kWsChild | plat::kWsVisible | plat::kSsCenter, x,
+                                                        (height - h) / 3, w, h, window, 15100, nullptr, nullptr);
+      gMessageWindow.line2Window = plat::CreateWindowEx(0, plat::kStaticClass, gMessageWindow.line2,
+                                                        plat::kWsChild | plat::kWsVisible | plat::kSsCenter, x,
+                                                        2 * (height - h) / 3, w, h, window, 15101, nullptr, nullptr);
+      return 0;
+    }
+    case plat::kWmClose:
+      return 0;  // only the program closes it
+    case plat::kWmCommand:
+      if (plat::LoWord(wParam) == 200) return 0;
+      break;
+    case plat::kWmPaint:
+      plat::ValidateRect(window, nullptr);
+      return 0;
+    case plat::kWmDestroy:
+      App_RememberPlacement(window, gMessageWindow.placement);
+      return 0;
+  }
+  return plat::DefWindowProc(window, message, wParam, lParam);
+}
+
+}  // namespace
+
+int App_ShowHelp(plat::Window* owner, int, int) {
+  // The viewer gets the file as one argument: no shell, no quoting.
+  std::string file = plat::JoinPath(App_Folders().help, "qnZoZuza.chm");
+  int result = plat::OpenDocument(file);
+  if (result < 31) return App_MessageBox(owner, "Error loading loading HTML help file viewer.", "ERROR!", 0);
+  return result;
+}
+
+void App_ShowMessageWindow(plat::Window* owner, const std::string& line1, const std::string& line2,
+                           const std::string& title) {
+  if (gMessageWindow.open) return;
+  gMessageWindow.line1 = line1.substr(0, 255);
+  gMessageWindow.line2 = line2.substr(0, 255);
+  gMessageWindow.title = title.substr(0, 255);
+  plat::WindowClass cls;
+  cls.name = kMessageWindowClass;
+  cls.proc = &MessageWindowProc;
+  cls.style = plat::kCsHRedraw | plat::kCsVRedraw;
+  cls.iconName = "PellixIcon";
+  cls.cursor = plat::kCursorArrow;
+  cls.background = static_cast<plat::Brush*>(plat::GetStockObject(plat::kLightGrayBrush));
+  plat::RegisterClass(cls);
+  long units = plat::GetDialogBaseUnits();
+  int charWidth = static_cast<int>(plat::LoWord(static_cast<std::uintptr_t>(units)));
+  int textHeight = static_cast<int>(plat::HiWord(static_cast<std::uintptr_t>(units)));
+  int frame = plat::GetSystemMetrics(plat::kSmCxFrame), frameY = plat::GetSystemMetrics(plat::kSmCyFrame);
+  int width = 70 * charWidth + 2 * frame;
+  int height = 15 * textHeight + frameY + 2 * plat::GetSystemMetrics(plat::kSmCyMenu);
+  plat::Window* w = plat::CreateWindowEx(plat::kWsExControlParent, kMessageWindowClass, gMessageWindow.title,
+                                         plat::kWsCaption | plat::kWsSysMenu | plat::kWsThickFrame, plat::kUseDefault,
+                                         plat::kUseDefault, width, height, owner, 0, plat::GetModuleInstance(), nullptr);
+  if (!w) {
+    plat::UnregisterClass(kMessageWindowClass);
+    return;
+  }
+  gMessageWindow.window = w;
+  gMessageWindow.open = 1;
+  plat::ShowWindow(w, plat::kSwShowNormal);
+  plat::UpdateWindow(w);
+  plat::SetFocus(w);
+}
+
+void App_CloseMessageWindow() {
+  if (!gMessageWindow.open) return;
+  gMessageWindow.open = 0;
+  plat::DestroyWindow(gMessageWindow.window);
+  gMessageWindow.window = gMessageWindow.line1Window = gMessageWindow.line2Window = nullptr;
+  plat::UnregisterClass(kMessageWindowClass);
+}
+
+plat::Window* App_MessageWindow() { return gMessageWindow.open ? gMessageWindow.window : nullptr; }
+
+}  // namespace app

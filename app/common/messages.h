@@ -1,0 +1,26 @@
+// The private messages of the main window: requests that worker threads
+// and the single-instance listener post or send to the GUI thread. One list,
+// so that no two requests share a number.
+#pragma once
+
+#include "platform/messages.h"
+
+namespace app {
+
+inline constexpr unsigned kMsgStopLiveVideo = plat::kWmUser + 4;  // 1028
+inline constexpr unsigned kMsgMessageBox = plat::kWmUser + 5;     // 1029: lParam a MessageBoxRequest*
+inline constexpr unsigned kMsgWaitForUser = plat::kWmUser + 6;    // 1030
+inline constexpr unsigned kMsgManualAssist = 8600;
+inline constexpr unsigned kMsgRemoveScrollBars = 9000;
+inline constexpr unsigned kMsgCreateHorizontalScrollBar = 9001;
+inline constexpr unsigned kMsgCreateVerticalScrollBar = 9002;
+inline constexpr unsigned kMsgActivateInstance = plat::kWmApp + 1;  // a second start asks to be shown
+
+// Every private message, for the check that they are unique.
+inline constexpr unsigned kPrivateMessages[] = {
+    kMsgStopLiveVideo,      kMsgMessageBox,        kMsgWaitForUser,
+    kMsgManualAssist,       kMsgRemoveScrollBars,  kMsgCreateHorizontalScrollBar,
+    kMsgCreateVerticalScrollBar, kMsgActivateInstance,
+};
+
+}  // namespace app

@@ -1,0 +1,50 @@
+// The message-box service: the one way code of the program, on any thread,
+// shows a message box. The box is always shown on the GUI thread, owned by
+// the main window; every message is also written to the session log, and
+// silent mode turns boxes into status lines.
+#pragma once
+
+#include <string>
+
+#include "platform/result.h"
+#include "platform/window.h"
+
+namespace app {
+
+inline constexpr size_t kMessageBoxTextLimit = 2047;
+
+// The heap record handed to the main window with message 1029.
+struct MessageBoxRequest {
+  std::u16string text;     // at most 2047 characters
+  std::u16string caption;  // at most 2047 characters
+  unsigned flags = 0;
+};
+
+// The answer (IDOK, IDYES, ...); 0 when live video runs and the box was
+// posted; 5 (IDIGNORE) in silent mode.
+int App_MessageBox(plat::Window* owner, const char* text, const char* caption, unsigned flags);
+// The same with UTF-16 texts; a posted box gives 5.
+int App_MessageBoxW(plat::Window* owner, const char16_t* text, const char16_t* caption, unsigned flags);
+// Always posts (never waits for the GUI thread): 0, or 5 in silent mode.
+int App_MessageBoxPosted(plat::Window* owner, const char* text, const char* caption, unsigned flags);
+int App_MessageBoxForward(plat::Window* owner, const char* text, const char* caption, unsigned flags);
+
+// Main-window side of message 1029: shows the record's box, frees the
+// record and returns the answer; 0 for a null record.
+plat::LResult App_ShowRequestedMessageBox(plat::LParam record);
+
+// The reporting forms of the log: append, and when the write fails show
+// "Unable to open log file: <path>" (logging is off by then). 1 written, 0
+// not (logging off or failed).
+int Log_AppendEntry(plat::Window* owner, const char* text, const char* caption);
+int Log_AppendEntryW(plat::Window* owner, const char16_t* text, const char16_t* caption);
+// Shows the failure text of a log or file result as an "ERROR!" box; does
+// nothing for success.
+void App_ReportFailure(plat::Window* owner, const plat::Outcome& outcome);
+
+// Silent mode (the user-interface customisation setting, also restored from
+// setup and program files).
+void App_SetSilentMode(int on);
+int App_IsSilentMode();
+
+}  // namespace app

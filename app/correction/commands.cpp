@@ -1,0 +1,35 @@
+// The menu commands of distortion and dead-pixel correction and the focus
+// meter: guards and actions.
+#include "common/commands.h"
+#include "common/session.h"
+#include "correction/dead_pixel.h"
+#include "correction/distortion.h"
+#include "correction/focus_meter.h"
+#include "correction/ids.h"
+
+namespace app {
+namespace {
+
+const std::vector<Guard> kCalibration = {LiveVideoOff, ProgramStoppedOrPaused, NotAutoFocusing, Password(0)};
+
+const CommandRows kRows({
+    {kCmdRadialDistortion, kCmdRadialDistortion, kCalibration,
+     [](plat::Window*, unsigned) { DistortionCorrection_StartRadialCalibration(); }},
+    {kCmdNonUniformDistortion, kCmdNonUniformDistortion, kCalibration,
+     [](plat::Window*, unsigned) { DistortionCorrection_StartNonUniformCalibration(); }},
+    {kCmdUniversalNonUniform, kCmdUniversalNonUniform, kCalibration,
+     [](plat::Window*, unsigned) { DistortionCorrection_CalibrateUniversalNonUniform(); }},
+    {kCmdDistortionRefresh, kCmdDistortionRefresh, kCalibration,
+     [](plat::Window* main, unsigned) { DistortionCorrection_RefreshFromFile(main); }},
+    {kCmdDeadPixelCorrection, kCmdDeadPixelCorrection, kCalibration,
+     [](plat::Window*, unsigned) {
+       DeadPixelCorrection_Calibrate();
+       DeadPixelCorrection_WriteFile();
+     }},
+    {kCmdFocusMeter, kCmdFocusMeter,
+     {RefuseWhen([] { return Session_RunState() == kRunRunning && !FocusMeter_IsOpen(); }, kStopTheProgramFirst)},
+     [](plat::Window*, unsigned) { FocusMeter_Toggle(); }},
+});
+
+}  // namespace
+}  // namespace app

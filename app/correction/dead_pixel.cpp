@@ -1,0 +1,11 @@
+// Placeholder bodies: dead-pixel correction, until it is built.
+#include "correction/dead_pixel.h"
+
+namespace app {
+
+void DeadPixelCorrection_Calibrate() {}  // placeholder: does nothing
+void DeadPixelCorrection_WriteFile() {}  // placeholder: does nothing
+void DeadPixelCorrection_ReadAtStartup() {}  // placeholder: does nothing
+void DeadPixelCorrection_Shutdown(plat::Window*) {}  // placeholder: does nothing
+
+}  // namespace app

@@ -1,0 +1,13 @@
+// The SPC database exchange files, as the rest of the program calls it. Until it is
+// built no database is configured; each body in prolink.cpp says what it does meanwhile.
+#pragma once
+
+#include "platform/window.h"
+
+namespace app {
+
+void ProLink_SendAccumulatedDataCommand();
+void ProLink_ShowCustomizeDialog();
+void ProLink_FreeDatabases();
+
+}  // namespace app

@@ -1,0 +1,26 @@
+// The image-analysis steps of the Program Toolbox as the main window meets them:
+// the mouse hooks of their settings dialogs, which edit regions on the main
+// image, and the requests a running step sends to the GUI thread. Until
+// they are built no settings dialog is open; each body in step_hooks.cpp
+// says what it does meanwhile.
+#pragma once
+
+#include "platform/window.h"
+
+namespace app {
+
+int ProgTbxStep_OcrMouseHook(plat::Window*, unsigned, plat::WParam, plat::LParam);
+int ProgTbxStep_ColorVerificationMouseHook(plat::Window*, unsigned, plat::WParam, plat::LParam);
+int ProgTbxStep_ImageManipulationMouseHook(plat::Window*, unsigned, plat::WParam, plat::LParam);
+int ProgTbxStep_SmartCaptureMouseHook(plat::Window*, unsigned, plat::WParam, plat::LParam);
+int ProgTbxStep_CountingAndSizingMouseHook(plat::Window*, unsigned, plat::WParam, plat::LParam);
+int ProgTbxStep_AlignmentMouseHook(plat::Window*, unsigned, plat::WParam, plat::LParam);
+int ProgTbxStep_FbPatternMatchingMouseHook(plat::Window*, unsigned, plat::WParam, plat::LParam);
+int ProgTbxStep_FastFbPatternMatchingMouseHook(plat::Window*, unsigned, plat::WParam, plat::LParam);
+int ProgTbxStep_NgcPatternMatchingMouseHook(plat::Window*, unsigned, plat::WParam, plat::LParam);
+int ProgTbxStep_InvariantPatternMatchingMouseHook(plat::Window*, unsigned, plat::WParam, plat::LParam);
+int ProgTbxStep_1DBarcodeMouseHook(plat::Window*, unsigned, plat::WParam, plat::LParam);
+int ProgTbxStep_2DBarcodeMouseHook(plat::Window*, unsigned, plat::WParam, plat::LParam);
+int ProgTbxStep_ImageThresholdingMouseHook(plat::Window*, unsigned, plat::WParam, plat::LParam);
+
+}  // namespace app

@@ -1,0 +1,15 @@
+// Placeholder bodies: digital I/O boards, until it is built.
+#include "io/digital_io.h"
+
+namespace app {
+
+void DigitalIO_ShowTestInputsDialog() {}  // placeholder: does nothing
+void DigitalIO_ShowSetOutputsDialog() {}  // placeholder: does nothing
+int DigitalIO_ReadConfig() { return 1; }  // placeholder: succeeds, nothing to do
+void DigitalIO_ResetPulseChannels() {}  // placeholder: does nothing
+void DigitalIO_InitializeDevice() {}  // placeholder: does nothing
+void DigitalIO_InitializeInputsMenu() {}  // placeholder: does nothing
+void DigitalIO_InitializeOutputsMenu() {}  // placeholder: does nothing
+void DigitalIO_ShutdownDevice() {}  // placeholder: does nothing
+
+}  // namespace app

@@ -1,0 +1,12 @@
+// Placeholder bodies: computer-controlled illumination, until it is built.
+#include "io/illumination.h"
+
+namespace app {
+
+int IlluminationConfigured() { return 0; }  // placeholder: not configured
+void CCI_ToggleWindow(plat::Instance, plat::Window*) {}  // placeholder: does nothing
+int CCI_Initialize(plat::Window*, plat::Instance) { return 1; }  // placeholder: succeeds, nothing to do
+void CCI_Shutdown(plat::Window*, plat::Instance) {}  // placeholder: does nothing
+void CCI_InitializeMenu() {}  // placeholder: does nothing
+
+}  // namespace app

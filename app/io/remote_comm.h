@@ -1,0 +1,14 @@
+// Remote program communication, as the rest of the program calls it. Until it is
+// built no remote channel is open; each body in remote_comm.cpp says what it does meanwhile.
+#pragma once
+
+#include "platform/window.h"
+
+namespace app {
+
+void RemoteComm_ToggleLogWindow();
+int RemoteComm_Startup(plat::Instance, plat::Window*);
+void RemoteComm_RegisterLogWindowClass();
+void RemoteComm_Shutdown();
+
+}  // namespace app

@@ -1,0 +1,23 @@
+// The menu commands of measurement mode: guards and actions.
+#include "common/commands.h"
+#include "common/session.h"
+#include "measure/ids.h"
+#include "measure/measure.h"
+
+namespace app {
+namespace {
+
+const CommandRows kRows({
+    {kCmdMeasurementSettings, kCmdMeasurementSettings,
+     {LiveVideoOff, ProgramStoppedOrPaused, Only([] {
+        Measure_Abort();
+        return true;
+      }),
+      NotAutoFocusing},
+     [](plat::Window* main, unsigned) { Measure_ShowSettingsSheet(App_Instance(), main); }},
+    {kCmdMeasure, kCmdMeasure, {StopsLiveVideo, ProgramStoppedOrPaused, NotAutoFocusing},
+     [](plat::Window*, unsigned) { Measure_StartCommand(); }},
+});
+
+}  // namespace
+}  // namespace app

@@ -1,0 +1,11 @@
+// Placeholder bodies: the stage joysticks, until it is built.
+#include "motion/joystick.h"
+
+namespace app {
+
+int Joystick_HandleJoystick1Message(plat::Window*, unsigned, plat::WParam, plat::LParam) { return 0; }  // placeholder: consumes nothing
+int Joystick_HandleJoystick2Message(plat::Window*, unsigned, plat::WParam, plat::LParam) { return 0; }  // placeholder: consumes nothing
+void Joystick_Initialize() {}  // placeholder: does nothing
+void Joystick_Release() {}  // placeholder: does nothing
+
+}  // namespace app

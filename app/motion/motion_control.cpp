@@ -1,0 +1,44 @@
+// Placeholder bodies: motion control: stage, moves, homing, auto-focus,
+// corrections and its windows, until it is built.
+#include "motion/motion_control.h"
+
+namespace app {
+
+int MotionControl_SettingsMouseHandler(plat::Window*, unsigned, plat::WParam, plat::LParam) { return 0; }  // placeholder: consumes nothing
+int MotionControl_PickModeMouseHandler(plat::Window*, unsigned, plat::WParam, plat::LParam) { return 0; }  // placeholder: consumes nothing
+int MotionControl_IsPresent() { return 0; }  // placeholder: not present
+int MotionControl_IsAutoFocusRunning() { return 0; }  // placeholder: not running
+void MotionControl_ShowSettingsDialog(plat::Instance, plat::Window*) {}  // placeholder: does nothing
+void MotionControl_OpenStageMap2DDialog() {}  // placeholder: does nothing
+void MotionControl_ToggleWindow(plat::Instance, plat::Window*) {}  // placeholder: does nothing
+void MotionControl_AbortAutoFocus() {}  // placeholder: does nothing
+void MotionControl_StopAllMotion(plat::Window*) {}  // placeholder: does nothing
+int MotionControl_ReadConfig() { return 1; }  // placeholder: succeeds, nothing to do
+void MotionControl_LoadAxisDirections() {}  // placeholder: does nothing
+void MotionControl_SetDefaultAxisRecords() {}  // placeholder: does nothing
+void MotionControl_RegisterAutoFocusNotificationClass() {}  // placeholder: does nothing
+void MotionControl_ClearMovementConditions() {}  // placeholder: does nothing
+int MotionControl_StartupHoming() { return 1; }  // placeholder: succeeds, nothing to do
+void MotionControl_InitializeMenu() {}  // placeholder: does nothing
+void MotionControl_FreeStageMap2D() {}  // placeholder: does nothing
+void MotionControl_CloseReorientationWindow() {}  // placeholder: does nothing
+void MotionControl_ResetStartupSettings() {}  // placeholder: does nothing
+void MotionControl_LoadStartupSettings() {}  // placeholder: does nothing
+void MotionControl_InitWindowState() {}  // placeholder: does nothing
+void MotionControl_InitializeController() {}  // placeholder: does nothing
+void MotionControl_LoadLinearErrorCorrection() {}  // placeholder: does nothing
+void MotionControl_LoadNzoZuzaarCorrection() {}  // placeholder: does nothing
+void MotionControl_LoadDefaultStageMap2D() {}  // placeholder: does nothing
+void MotionControl_LoadSquareness() {}  // placeholder: does nothing
+void MotionControl_LoadZxyPerpendicularity() {}  // placeholder: does nothing
+void MotionControl_LoadFiveAxisCorrection() {}  // placeholder: does nothing
+void MotionControl_InitCoordinateSystems() {}  // placeholder: does nothing
+void MotionControl_SetAccelerationDeceleration() {}  // placeholder: does nothing
+void MotionControl_StartupMoveToZero() {}  // placeholder: does nothing
+void MotionControl_InitStageMap2DState() {}  // placeholder: does nothing
+void MotionControl_FreeFiveAxisCorrection() {}  // placeholder: does nothing
+void MotionControl_CloseWindow() {}  // placeholder: does nothing
+void MotionControl_ShutdownController() {}  // placeholder: does nothing
+void MotionControl_UnregisterAutoFocusNotificationClass() {}  // placeholder: does nothing
+
+}  // namespace app

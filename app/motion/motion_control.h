@@ -1,0 +1,48 @@
+// Motion control: stage, moves, homing, auto-focus, corrections and its
+// windows, as the rest of the program calls it. Until it is built no motion
+// control is configured; each body in motion_control.cpp says what it does
+// meanwhile.
+#pragma once
+
+#include "platform/window.h"
+
+namespace app {
+
+int MotionControl_SettingsMouseHandler(plat::Window*, unsigned, plat::WParam, plat::LParam);
+int MotionControl_PickModeMouseHandler(plat::Window*, unsigned, plat::WParam, plat::LParam);
+int MotionControl_IsPresent();
+int MotionControl_IsAutoFocusRunning();
+void MotionControl_ShowSettingsDialog(plat::Instance, plat::Window*);
+void MotionControl_OpenStageMap2DDialog();
+void MotionControl_ToggleWindow(plat::Instance, plat::Window*);
+void MotionControl_AbortAutoFocus();
+void MotionControl_StopAllMotion(plat::Window*);
+int MotionControl_ReadConfig();
+void MotionControl_LoadAxisDirections();
+void MotionControl_SetDefaultAxisRecords();
+void MotionControl_RegisterAutoFocusNotificationClass();
+void MotionControl_ClearMovementConditions();
+int MotionControl_StartupHoming();
+void MotionControl_InitializeMenu();
+void MotionControl_FreeStageMap2D();
+void MotionControl_CloseReorientationWindow();
+void MotionControl_ResetStartupSettings();
+void MotionControl_LoadStartupSettings();
+void MotionControl_InitWindowState();
+void MotionControl_InitializeController();
+void MotionControl_LoadLinearErrorCorrection();
+void MotionControl_LoadNzoZuzaarCorrection();
+void MotionControl_LoadDefaultStageMap2D();
+void MotionControl_LoadSquareness();
+void MotionControl_LoadZxyPerpendicularity();
+void MotionControl_LoadFiveAxisCorrection();
+void MotionControl_InitCoordinateSystems();
+void MotionControl_SetAccelerationDeceleration();
+void MotionControl_StartupMoveToZero();
+void MotionControl_InitStageMap2DState();
+void MotionControl_FreeFiveAxisCorrection();
+void MotionControl_CloseWindow();
+void MotionControl_ShutdownController();
+void MotionControl_UnregisterAutoFocusNotificationClass();
+
+}  // namespace app

@@ -1,0 +1,15 @@
+// The multi-magnification lens, as the rest of the program calls it. Until it
+// is built no multi-magnification lens is configured; each body in
+// multi_mag.cpp says what it does meanwhile.
+#pragma once
+
+#include "platform/window.h"
+
+namespace app {
+
+void MultiMag_ToggleWindow();
+int MultiMag_Initialize();
+void MultiMag_InitializeMenu();
+void MultiMag_Shutdown();
+
+}  // namespace app

@@ -1,0 +1,19 @@
+// The menu commands of the tool presetter: guards and actions.
+#include "common/commands.h"
+#include "common/msgbox.h"
+#include "presetter/ids.h"
+#include "presetter/presetter.h"
+
+namespace app {
+namespace {
+
+const CommandRows kRows({
+    {kCmdMachineManager, kCmdMachineManager, {}, [](plat::Window*, unsigned) { QNPS_ShowMachineManagerDialog(); }},
+    {kCmdNewToolset, kCmdNewToolset, {Only([] { return QNPS_IsCheckToolsetWindowOpen() == 0; })},
+     [](plat::Window*, unsigned) { QNPS_ShowNewToolsetDialog(); }},
+    {kCmdRecallToolset, kCmdRecallToolset, {Only([] { return QNPS_IsCheckToolsetWindowOpen() == 0; })},
+     [](plat::Window* main, unsigned) { App_MessageBox(main, "case ID_QNPS_RECALL_TOOLSET_BTN:", "Test", 0); }},
+});
+
+}  // namespace
+}  // namespace app

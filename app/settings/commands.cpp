@@ -1,0 +1,22 @@
+// The menu commands of the settings commands: guards and actions.
+#include "common/commands.h"
+#include "common/session.h"
+#include "settings/general_preferences.h"
+#include "settings/ids.h"
+#include "settings/snap_mode.h"
+#include "settings/ui_customisation.h"
+#include "settings/units.h"
+
+namespace app {
+namespace {
+
+const CommandRows kRows({
+    {kCmdUiCustomisation, kCmdUiCustomisation, {Password(0)}, [](plat::Window*, unsigned) { UiCustomisation_ShowDialog(); }},
+    {kCmdUnits, kCmdUnits, {LiveVideoOff, ProgramStopped, NotAutoFocusing}, [](plat::Window*, unsigned) { Units_ShowSettingsDialog(); }},
+    {kCmdSnapMode, kCmdSnapMode, {ProgramStoppedOrPaused}, [](plat::Window*, unsigned) { SnapMode_ShowDialog(); }},
+    {kCmdGeneralPreferences, kCmdGeneralPreferences, {LiveVideoOff, ProgramStoppedOrPaused, NotAutoFocusing, Password(0)},
+     [](plat::Window* main, unsigned) { GeneralPreferences_ShowDialog(App_Instance(), main); }},
+});
+
+}  // namespace
+}  // namespace app

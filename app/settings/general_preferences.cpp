@@ -1,0 +1,10 @@
+// Placeholder bodies: General Preferences, until it is built.
+#include "settings/general_preferences.h"
+
+namespace app {
+
+void GeneralPreferences_ShowDialog(plat::Instance, plat::Window*) {}  // placeholder: does nothing
+void GeneralPreferences_ApplyDrawingAccelerations() {}  // placeholder: does nothing
+void GeneralPreferences_InitDefaults() {}  // placeholder: does nothing
+
+}  // namespace app

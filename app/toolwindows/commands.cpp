@@ -1,0 +1,50 @@
+// The menu commands of the tool windows: guards and actions.
+#include "common/commands.h"
+#include "common/session.h"
+#include "correction/focus_meter.h"
+#include "toolwindows/annotation_toolbox.h"
+#include "toolwindows/coordinate_toolbox.h"
+#include "toolwindows/counting_and_sizing.h"
+#include "toolwindows/extended_quick_save.h"
+#include "toolwindows/focus_blending.h"
+#include "toolwindows/ids.h"
+#include "toolwindows/measurement_toolbox.h"
+#include "toolwindows/settings_toolbox.h"
+#include "toolwindows/variables.h"
+
+namespace app {
+namespace {
+
+const CommandRows kRows({
+    {kCmdQuickSaveImage, kCmdQuickSaveImage, {ProgramStoppedOrPaused, StopsLiveVideo},
+     [](plat::Window*, unsigned) { ExtendedQuickSave_QuickSaveImage(); }},
+    {kCmdQuickSaveWindow, kCmdQuickSaveWindow, {ProgramStoppedOrPaused, StopsLiveVideo},
+     [](plat::Window*, unsigned) { ExtendedQuickSave_ToggleWindow(); }},
+    {kCmdCountingAndSizing, kCmdCountingAndSizing, {LiveVideoOff, ProgramStoppedOrPaused, NotAutoFocusing},
+     [](plat::Window*, unsigned) { CountingAndSizing_Toggle(); }},
+    {kCmdSettingsToolbox, kCmdSettingsToolbox, {OperatorPermits}, [](plat::Window*, unsigned) { SettingsToolbox_ToggleWindow(); }},
+    {kCmdMeasurementToolbox, kCmdMeasurementToolbox, {OperatorPermits},
+     [](plat::Window*, unsigned) { MeasurementToolbox_ToggleWindow(); }},
+    {kCmdAnnotationToolbox, kCmdAnnotationToolbox, {OperatorPermits},
+     [](plat::Window*, unsigned) { AnnotationToolbox_ToggleWindow(); }},
+    {kCmdAnnotationPreferences, kCmdAnnotationPreferences, {},
+     [](plat::Window*, unsigned) { AnnotationToolbox_ShowPreferencesDialog(); }},
+    {kCmdAnnotationText, kCmdAnnotationText, {}, [](plat::Window*, unsigned) { AnnotationToolbox_StartTextTool(); }},
+    {kCmdAnnotationLabel, kCmdAnnotationLabel, {}, [](plat::Window*, unsigned) { AnnotationToolbox_StartLabelTool(); }},
+    {kCmdFirstAnnotationTool, kCmdLastAnnotationTool, {},
+     [](plat::Window*, unsigned id) { AnnotationToolbox_StartTool(static_cast<int>(id)); }},
+    {kCmdCoordinateToolbox, kCmdCoordinateToolbox, {}, [](plat::Window*, unsigned) { CoordinateToolbox_Toggle(); }},
+    {kCmdFocusBlending, kCmdFocusBlending,
+     {ProgramStoppedOrPaused.Saying(kStopTheProgramFirst), NotAutoFocusing,
+      RefuseWhen([] { return FocusMeter_IsOpen() != 0; }, "You cannot carry out this operation while the Focus Meter is open."),
+      RefuseWhen([] { return CountingAndSizing_IsActive() != 0; },
+                 "You cannot carry out this operation while the Counting & Sizing window is open.")},
+     [](plat::Window*, unsigned) { FocusBlending_ToggleWindow(); }},
+    {kCmdNumericalVariables, kCmdNumericalVariables, {},
+     [](plat::Window* main, unsigned) { Variables_ToggleNumericalWindow(App_Instance(), main); }},
+    {kCmdStringVariables, kCmdStringVariables, {},
+     [](plat::Window* main, unsigned) { Variables_ToggleStringWindow(App_Instance(), main); }},
+});
+
+}  // namespace
+}  // namespace app

@@ -1,0 +1,12 @@
+// The customer data-file mode, as the rest of the program calls it. Until it is
+// built customer mode is off; each body in customer_data_file.cpp says what it does meanwhile.
+#pragma once
+
+#include "platform/window.h"
+
+namespace app {
+
+void CustomerDataFile_DetectMode();
+void CustomerDataFile_Shutdown();
+
+}  // namespace app

@@ -1,0 +1,16 @@
+// Extended quick save, as the rest of the program calls it. Until it is built
+// the window is closed and nothing is saved; each body in
+// extended_quick_save.cpp says what it does meanwhile.
+#pragma once
+
+#include "platform/window.h"
+
+namespace app {
+
+void ExtendedQuickSave_QuickSaveImage();
+void ExtendedQuickSave_ToggleWindow();
+void ExtendedQuickSave_InitDefaults();
+void ExtendedQuickSave_SaveSettingsIfOpen();
+void ExtendedQuickSave_Shutdown();
+
+}  // namespace app

@@ -1,0 +1,10 @@
+// Placeholder bodies: the measurement toolbox, until it is built.
+#include "toolwindows/measurement_toolbox.h"
+
+namespace app {
+
+void MeasurementToolbox_ToggleWindow() {}  // placeholder: does nothing
+void MeasurementToolbox_Load() {}  // placeholder: does nothing
+void MeasurementToolbox_Save() {}  // placeholder: does nothing
+
+}  // namespace app

@@ -1,0 +1,12 @@
+// Placeholder bodies: the settings toolbox, until it is built.
+#include "toolwindows/settings_toolbox.h"
+
+namespace app {
+
+void SettingsToolbox_ToggleWindow() {}  // placeholder: does nothing
+void SettingsToolbox_RegisterZoomNoticeClass() {}  // placeholder: does nothing
+void SettingsToolbox_ApplyStartupButton() {}  // placeholder: does nothing
+void SettingsToolbox_UnregisterZoomNoticeClass() {}  // placeholder: does nothing
+void SettingsToolbox_Save() {}  // placeholder: does nothing
+
+}  // namespace app

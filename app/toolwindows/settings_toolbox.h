@@ -1,0 +1,15 @@
+// The settings toolbox, as the rest of the program calls it. Until it is
+// built the toolbox is closed; each body in settings_toolbox.cpp says what it does meanwhile.
+#pragma once
+
+#include "platform/window.h"
+
+namespace app {
+
+void SettingsToolbox_ToggleWindow();
+void SettingsToolbox_RegisterZoomNoticeClass();
+void SettingsToolbox_ApplyStartupButton();
+void SettingsToolbox_UnregisterZoomNoticeClass();
+void SettingsToolbox_Save();
+
+}  // namespace app

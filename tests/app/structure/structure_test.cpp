@@ -1,0 +1,201 @@
+// The program's structure: includes go down the layers that
+// docs/architecture.md lists, every menu command and accelerator reaches a
+// command row, ids and private messages are unique, and the placeholder
+// table of the architecture notes lists exactly the files that hold
+// placeholders.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "common/commands.h"
+#include "common/messages.h"
+#include "frame/resources.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kSource = QN_SOURCE_DIR;
+
+std::string ReadAll(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// The lines of the architecture notes from `heading` to the next heading.
+std::vector<std::string> Section(const std::string& heading) {
+  std::istringstream in(ReadAll(kSource / "docs/architecture.md"));
+  std::vector<std::string> out;
+  bool inside = false;
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("#", 0) == 0) {
+      if (inside) break;
+      inside = line == heading;
+      continue;
+    }
+    if (inside) out.push_back(line);
+  }
+  return out;
+}
+
+// Table rows "| 2 | `acquisition` `motion` |" → folder → tier.
+std::map<std::string, int> Tiers() {
+  std::map<std::string, int> tiers;
+  std::regex row(R"(^\|\s*(\d+)\s*\|(.*)\|\s*$)"), name("`([a-z0-9_]+)`");
+  for (const std::string& line : Section("### Layers of the program")) {
+    std::smatch m;
+    if (!std::regex_match(line, m, row)) continue;
+    std::string folders = m[2];
+    for (std::sregex_iterator it(folders.begin(), folders.end(), name), end; it != end; ++it)
+      tiers[(*it)[1]] = std::stoi(m[1]);
+  }
+  return tiers;
+}
+
+struct SourceFile {
+  std::string folder;  // below app/
+  std::string path;
+  std::vector<std::string> includes;  // quoted includes
+};
+
+std::vector<SourceFile> ProgramSources() {
+  std::vector<SourceFile> files;
+  std::regex include(R"re(^\s*#\s*include\s*"([^"]+)")re");
+  for (const auto& entry : fs::recursive_directory_iterator(kSource / "app")) {
+    std::string ext = entry.path().extension().string();
+    if (ext != ".h" && ext != ".cpp") continue;
+    SourceFile f;
+    f.path = fs::relative(entry.path(), kSource).string();
+    f.folder = fs::relative(entry.path(), kSource / "app").begin()->string();
+    std::istringstream in(ReadAll(entry.path()));
+    for (std::string line; std::getline(in, line);) {
+      std::smatch m;
+      if (std::regex_search(line, m, include)) f.includes.push_back(m[1]);
+    }
+    files.push_back(f);
+  }
+  return files;
+}
+
+// Every include of a program folder above the including file's own tier,
+// and every file in a folder the table does not place.
+std::vector<std::string> UpwardIncludes(const std::map<std::string, int>& tiers, const std::vector<SourceFile>& files) {
+  std::vector<std::string> out;
+  for (const SourceFile& f : files) {
+    auto own = tiers.find(f.folder);
+    if (own == tiers.end()) {
+      out.push_back(f.path + ": folder " + f.folder + " has no layer");
+      continue;
+    }
+    for (const std::string& inc : f.includes) {
+      std::string top = inc.substr(0, inc.find('/'));
+      if (top == inc) continue;  // a file beside it
+      auto target = tiers.find(top);
+      if (target == tiers.end()) continue;  // platform/, nxr/, ...
+      if (target->second > own->second) out.push_back(f.path + " includes " + inc);
+    }
+  }
+  return out;
+}
+
+// Pairs of rows whose id ranges overlap.
+std::vector<std::string> OverlappingRows(const std::vector<app::CommandRow>& rows) {
+  std::vector<std::string> out;
+  for (size_t i = 0; i < rows.size(); ++i)
+    for (size_t j = i + 1; j < rows.size(); ++j)
+      if (rows[i].first <= rows[j].last && rows[j].first <= rows[i].last)
+        out.push_back(std::to_string(rows[i].first) + " and " + std::to_string(rows[j].first));
+  return out;
+}
+
+// Keys (flags and key) bound twice.
+std::vector<std::string> DuplicateAccelerators(const std::vector<plat::AccelEntry>& entries) {
+  std::vector<std::string> out;
+  std::set<std::pair<unsigned, unsigned>> seen;
+  for (const plat::AccelEntry& e : entries)
+    if (!seen.insert({e.flags, e.key}).second) out.push_back("key " + std::to_string(e.key));
+  return out;
+}
+
+std::vector<unsigned> Duplicates(std::vector<unsigned> values) {
+  std::sort(values.begin(), values.end());
+  std::vector<unsigned> out;
+  for (size_t i = 1; i < values.size(); ++i)
+    if (values[i] == values[i - 1]) out.push_back(values[i]);
+  return out;
+}
+
+void MenuCommands(const std::vector<app::MenuNode>& nodes, std::vector<unsigned>* ids) {
+  for (const app::MenuNode& n : nodes) {
+    if (n.id) ids->push_back(n.id);
+    MenuCommands(n.items, ids);
+  }
+}
+
+}  // namespace
+
+TEST(ProgramStructure, IncludesGoDownTheLayers) {
+  std::map<std::string, int> tiers = Tiers();
+  ASSERT_FALSE(tiers.empty()) << "no layer table in docs/architecture.md";
+  EXPECT_EQ(tiers.at("common"), 0);
+  int top = 0;
+  for (const auto& [folder, tier] : tiers) top = std::max(top, tier);
+  EXPECT_EQ(tiers.at("frame"), top) << "the frame is the top layer, alone";
+  for (const auto& [folder, tier] : tiers) EXPECT_TRUE(tier < top || folder == "frame") << folder;
+
+  for (const std::string& v : UpwardIncludes(tiers, ProgramSources())) ADD_FAILURE() << v;
+
+  // Fed violations, the check reports them.
+  std::vector<SourceFile> bad = {{"common", "app/common/x.cpp", {"common/y.h", "settings/units.h"}},
+                                 {"settings", "app/settings/x.cpp", {"frame/dispatch.h", "common/msgbox.h"}},
+                                 {"newfolder", "app/newfolder/x.cpp", {}}};
+  EXPECT_EQ(UpwardIncludes(tiers, bad),
+            (std::vector<std::string>{"app/common/x.cpp includes settings/units.h",
+                                      "app/settings/x.cpp includes frame/dispatch.h",
+                                      "app/newfolder/x.cpp: folder newfolder has no layer"}));
+}
+
+TEST(ProgramStructure, EveryMenuCommandAndAcceleratorHasOneRow) {
+  std::vector<unsigned> menu;
+  MenuCommands(app::App_MenuLayout(), &menu);
+  ASSERT_GT(menu.size(), 100u);
+  for (unsigned id : menu) EXPECT_NE(app::App_FindCommandRow(id), nullptr) << "menu command " << id;
+  for (const plat::AccelEntry& e : app::App_StandardAccelerators())
+    EXPECT_NE(app::App_FindCommandRow(e.command), nullptr) << "accelerator command " << e.command;
+}
+
+TEST(ProgramStructure, IdsAcceleratorsAndPrivateMessagesAreUnique) {
+  EXPECT_EQ(OverlappingRows(app::App_CommandRows()), std::vector<std::string>{});
+  EXPECT_EQ(DuplicateAccelerators(app::App_StandardAccelerators()), std::vector<std::string>{});
+  EXPECT_EQ(Duplicates({std::begin(app::kPrivateMessages), std::end(app::kPrivateMessages)}), std::vector<unsigned>{});
+
+  // Fed violations, the checks report them.
+  std::vector<app::CommandRow> rows = {{10, 20, {}, {}}, {20, 20, {}, {}}, {30, 30, {}, {}}};
+  EXPECT_EQ(OverlappingRows(rows), std::vector<std::string>{"10 and 20"});
+  EXPECT_EQ(DuplicateAccelerators({{0, 17, 1}, {1, 17, 2}, {0, 17, 3}}), std::vector<std::string>{"key 17"});
+  EXPECT_EQ(Duplicates({1028, 1029, 1028}), std::vector<unsigned>{1028});
+}
+
+TEST(ProgramStructure, ThePlaceholderTableListsEveryPlaceholderFile) {
+  std::set<std::string> tagged, listed;
+  for (const SourceFile& f : ProgramSources())
+    if (ReadAll(kSource / f.path).find("// placeholder:") != std::string::npos) tagged.insert(f.path);
+  std::regex row(R"(^\|\s*`(app/[^`]+)`)");
+  for (const std::string& line : Section("## Placeholders")) {
+    std::smatch m;
+    if (std::regex_search(line, m, row)) listed.insert(m[1]);
+  }
+  ASSERT_FALSE(tagged.empty());
+  for (const std::string& f : tagged) EXPECT_TRUE(listed.count(f)) << f << " holds placeholders but is not listed";
+  for (const std::string& f : listed) EXPECT_TRUE(tagged.count(f)) << f << " is listed but holds no placeholder";
+}
