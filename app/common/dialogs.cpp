@@ -39,7 +39,10 @@ std::intptr_t AboutProc(plat::Window* dialog, unsigned message, plat::WParam wPa
     NXR_GetDateString(date);
     plat::SetDlgItemText(dialog, kAboutLibraryVersionText, plat::FormatC("(%s %s - %s %s)", "NXR Version:", version, "Build", revision));
     plat::SetDlgItemText(dialog, kAboutLibraryDateText, plat::FormatC("(%s %s)", "NXR Date:", date));
-    return 1;
+    // Return closes the box: the keyboard starts on OK, not on the first
+    // button of the template.
+    plat::SetFocus(plat::GetDlgItem(dialog, plat::kIdOk));
+    return 0;
   }
   if (message == plat::kWmCommand) {
     unsigned id = plat::LoWord(wParam);

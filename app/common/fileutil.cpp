@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "common/textconv.h"
+#include "platform/files.h"
 
 namespace app {
 namespace {
@@ -151,7 +152,7 @@ std::string App_GetSelectedFilePath(const std::string& buffer, int count, int in
   if (index < 0 || index >= count || parts.empty()) return {};
   if (count == 1) return parts[0];
   if (static_cast<size_t>(index) + 1 >= parts.size()) return {};
-  return parts[0] + "\\" + parts[static_cast<size_t>(index) + 1];
+  return plat::JoinPath(parts[0], parts[static_cast<size_t>(index) + 1]);
 }
 
 bool App_ReadMappedInt32(int32_t* value, plat::MappedCursor& cursor) { return cursor.ReadI32(value); }

@@ -26,8 +26,25 @@ struct MessageWindowState {
   plat::Window* line2Window = nullptr;
   std::string line1, line2, title;
   WindowPlacement placement;
+  int charWidth = 0, textHeight = 0;  // of the desktop font
 };
 MessageWindowState gMessageWindow;  // GUI thread only
+
+constexpr int kMessageLine1 = 15100;
+constexpr int kMessageLine2 = 15101;
+
+plat::Font* DesktopFont() { return static_cast<plat::Font*>(plat::GetStockObject(plat::kSystemFont)); }
+
+void MeasureDesktopFont() {
+  plat::Dc* screen = plat::GetDc(nullptr);
+  plat::GdiObject* previous = plat::SelectObject(screen, DesktopFont());
+  plat::TextMetrics tm;
+  plat::GetTextMetrics(screen, &tm);
+  plat::SelectObject(screen, previous);
+  plat::ReleaseDc(nullptr, screen);
+  gMessageWindow.charWidth = tm.aveCharWidth;
+  gMessageWindow.textHeight = tm.height;
+}
 
 plat::LResult MessageWindowProc(plat::Window* window, unsigned message, plat::WParam wParam, plat::LParam lParam) {
   switch (message) {
@@ -36,18 +53,19 @@ plat::LResult MessageWindowProc(plat::Window* window, unsigned message, plat::WP
       App_PlaceWindow(window, gMessageWindow.placement);
       plat::Rect client;
       plat::GetClientRect(window, &client);
-      long units = plat::GetDialogBaseUnits();
-      int charWidth = static_cast<int>(plat::LoWord(static_cast<std::uintptr_t>(units)));
-      int textHeight = static_cast<int>(plat::HiWord(static_cast<std::uintptr_t>(units)));
-      int w = 60 * charWidth, h = textHeight * 13 / 10;
+      int w = 60 * gMessageWindow.charWidth, h = gMessageWindow.textHeight * 13 / 10;
       int x = (client.right - w) / 2;
       int height = client.bottom - client.top;
       gMessageWindow.line1Window = plat::CreateWindowEx(0, plat::kStaticClass, gMessageWindow.line1,
                                                         plat::kWsChild | plat::kWsVisible | plat::kSsCenter, x,
-                                                        (height - h) / 3, w, h, window, 15100, nullptr, nullptr);
+                                                        (height - h) / 3, w, h, window, kMessageLine1, nullptr, nullptr);
       gMessageWindow.line2Window = plat::CreateWindowEx(0, plat::kStaticClass, gMessageWindow.line2,
                                                         plat::kWsChild | plat::kWsVisible | plat::kSsCenter, x,
-                                                        2 * (height - h) / 3, w, h, window, 15101, nullptr, nullptr);
+                                                        2 * (height - h) / 3, w, h, window, kMessageLine2, nullptr, nullptr);
+      // The lines draw in the font the window was measured with, so the
+      // texts fit whatever the dialog font is.
+      for (plat::Window* line : {gMessageWindow.line1Window, gMessageWindow.line2Window})
+        plat::SendMessage(line, plat::kWmSetFont, reinterpret_cast<plat::WParam>(DesktopFont()), 0);
       return 0;
     }
     case plat::kWmClose:
@@ -71,7 +89,9 @@ int App_ShowHelp(plat::Window* owner, int, int) {
   // The viewer gets the file as one argument: no shell, no quoting.
   std::string file = plat::JoinPath(App_Folders().help, "qnZoZuza.chm");
   int result = plat::OpenDocument(file);
-  if (result < 31) return App_MessageBox(owner, "Error loading loading HTML help file viewer.", "ERROR!", 0);
+  // Only results above 32 mean a viewer started; 31 says nothing on this
+  // desktop opens the file.
+  if (result <= 32) return App_MessageBox(owner, "Error loading loading HTML help file viewer.", "ERROR!", 0);
   return result;
 }
 
@@ -89,12 +109,10 @@ void App_ShowMessageWindow(plat::Window* owner, const std::string& line1, const 
   cls.cursor = plat::kCursorArrow;
   cls.background = static_cast<plat::Brush*>(plat::GetStockObject(plat::kLightGrayBrush));
   plat::RegisterClass(cls);
-  long units = plat::GetDialogBaseUnits();
-  int charWidth = static_cast<int>(plat::LoWord(static_cast<std::uintptr_t>(units)));
-  int textHeight = static_cast<int>(plat::HiWord(static_cast<std::uintptr_t>(units)));
+  MeasureDesktopFont();
   int frame = plat::GetSystemMetrics(plat::kSmCxFrame), frameY = plat::GetSystemMetrics(plat::kSmCyFrame);
-  int width = 70 * charWidth + 2 * frame;
-  int height = 15 * textHeight + frameY + 2 * plat::GetSystemMetrics(plat::kSmCyMenu);
+  int width = 70 * gMessageWindow.charWidth + 2 * frame;
+  int height = 15 * gMessageWindow.textHeight + frameY + 2 * plat::GetSystemMetrics(plat::kSmCyMenu);
   plat::Window* w = plat::CreateWindowEx(plat::kWsExControlParent, kMessageWindowClass, gMessageWindow.title,
                                          plat::kWsCaption | plat::kWsSysMenu | plat::kWsThickFrame, plat::kUseDefault,
                                          plat::kUseDefault, width, height, owner, 0, plat::GetModuleInstance(), nullptr);

@@ -83,6 +83,7 @@ std::array<std::u16string, kUiTextCount>& Table() {
 
 constexpr const char16_t* kConfigCaption = u"Local language configuration file error";
 constexpr const char16_t* kScrambledHeader = u"Quarnel ZoZuza";
+constexpr size_t kHeaderRecordLimit = 26;
 
 void Store(int index, std::u16string text) {
   if (index >= 0 && index < kUiTextCount && !text.empty()) Table()[index] = CutText(text, kUiTextLimit);
@@ -114,10 +115,14 @@ void ReadPlain(const std::u16string& text) {
 struct Records {
   const std::u16string& text;
   size_t pos = 0;
-  bool Next(std::u16string* out, size_t limit) {
+  // The next record, at most `limit` characters of it. With `stopAtLimit`
+  // a longer record is left where the limit fell, so its rest is read as the
+  // next record (the header's fixed-length reads behave so).
+  bool Next(std::u16string* out, size_t limit, bool stopAtLimit = false) {
     if (pos >= text.size()) return false;
     out->clear();
     while (pos < text.size()) {
+      if (stopAtLimit && out->size() == limit) return true;
       char16_t c = text[pos++];
       if (c == kScrambledRecordEnd) break;
       if (out->size() < limit) out->push_back(UiText_Unscramble(c));
@@ -126,9 +131,12 @@ struct Records {
   }
 };
 
+// Records 0-2 are the header (product text, a second short record, and a
+// third record); record 3 + n is entry n.
 void ReadScrambled(Records& records) {
   std::u16string record;
-  records.Next(&record, 26);
+  records.Next(&record, kHeaderRecordLimit, true);
+  records.Next(&record, kHeaderRecordLimit, true);
   records.Next(&record, kUiTextLimit);
   for (int index = 0; index < kUiTextCount && records.Next(&record, kUiTextLimit); ++index) {
     TrimBlanks(record);
@@ -206,7 +214,7 @@ void LoadUiLanguage(plat::Window* owner) {
   std::u16string text = Utf8ToUtf16(bytes);
   Records records{text};
   std::u16string first;
-  if (records.Next(&first, 26) && first == kScrambledHeader) {
+  if (records.Next(&first, kHeaderRecordLimit, true) && first == kScrambledHeader) {
     records.pos = 0;
     ReadScrambled(records);
   } else {

@@ -77,7 +77,9 @@ LResult DialogWindowProc(Window* w, unsigned message, WParam wParam, LParam lPar
       FillRect(reinterpret_cast<Dc*>(wParam), r, face);
       return 1;
     }
-    case kWmInitDialog: return 1;
+    // A procedure that set the focus itself answers 0, and the first control
+    // must not take the focus back from it.
+    case kWmInitDialog: return d && d->proc ? 0 : 1;
     default: return DefWindowProc(w, message, wParam, lParam);
   }
 }

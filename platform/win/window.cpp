@@ -4,11 +4,14 @@
 #include <cstdlib>
 #include <QApplication>
 #include <QCursor>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFont>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QStyle>
+#include <QWindow>
 
 #include <algorithm>
 #include <cstring>
@@ -829,6 +832,20 @@ bool UpdateWindow(Window* w) {
   if (!Alive(w)) return false;
   if (w->needsPaint) SendMessage(w, kWmPaint, 0, 0);
   if (Alive(w)) w->needsPaint = false;
+  // Put the window on the screen now: a caller that goes on to keep the GUI
+  // thread busy (the shut-down behind its please-wait window) would
+  // otherwise show nothing until it is done. A window just shown is first
+  // waited for until the window system exposes it, briefly.
+  RunOnGuiThread([w] {
+    QWidget* widget = WidgetOf(w);
+    if (!widget || !widget->isVisible()) return;
+    QWidget* top = widget->window();
+    QElapsedTimer waited;
+    waited.start();
+    while (top->windowHandle() && !top->windowHandle()->isExposed() && waited.elapsed() < 500)
+      QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
+    widget->repaint();
+  });
   return true;
 }
 bool RedrawWindow(Window* w, const Rect* r, void*, unsigned flags) {

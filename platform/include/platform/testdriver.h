@@ -19,7 +19,9 @@
 namespace plat {
 
 // What code asked the user: a message box ("messagebox") or a common
-// dialog ("open", "save", "color", "font", "folder", "print", ...).
+// dialog ("open", "save", "color", "font", "folder", "print", ...), or a
+// document handed to the desktop ("opendocument": the path in text, the
+// answer's result is the start result).
 struct ScriptedRequest {
   std::string kind;
   std::string caption;

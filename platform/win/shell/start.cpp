@@ -12,6 +12,7 @@
 
 #include "platform/library.h"
 #include "platform/shell.h"
+#include "platform/testdriver.h"
 #include "../qt_bridge.h"
 
 extern char** environ;
@@ -77,6 +78,11 @@ int OpenDocument(const std::string& pathOrAddress) {
     if (!QFileInfo::exists(text)) return kStartFileNotFound;
     url = QUrl::fromLocalFile(QFileInfo(text).absoluteFilePath());
   }
+  // Tests decide what the desktop answers instead of starting a viewer.
+  ScriptedRequest request;
+  request.text = pathOrAddress;
+  ScriptedAnswer answer;
+  if (detail::TakeScriptedAnswer("opendocument", request, &answer)) return answer.result;
   bool opened = false;
   detail::RunOnGuiThread([&] { opened = QDesktopServices::openUrl(url); });
   return opened ? kStartDone : kStartNoAssociation;

@@ -13,7 +13,9 @@
 #include "acquisition/acquisition.h"
 #include "common/session.h"
 #include "common/status_lines.h"
+#include "common/dialogs.h"
 #include "common/fileutil.h"
+#include "common/help.h"
 #include "common/textconv.h"
 
 #include "nxr/image.h"
@@ -31,6 +33,7 @@
 #include "platform/files.h"
 #include "platform/menus.h"
 #include "platform/msgbox.h"
+#include "platform/shell.h"
 #include "platform/testdriver.h"
 #include "statusbox/statusbox.h"
 #include "toolbox/toolbox.h"
@@ -327,9 +330,9 @@ TEST(FileNames, ExtensionCodesAndPathParts) {
   EXPECT_EQ(App_GetFileNameFromPath("C:\\Images\\part.bmp"), "part.bmp");
   EXPECT_EQ(App_GetFileNameFromPath("part.bmp"), "");
   EXPECT_EQ(App_GetFileNameFromPath("100%s\\"), "");
-  std::string multi("C:\\Img\0a.bmp\0b.bmp\0\0", 20);
+  std::string multi("/img/shots\0a.bmp\0b.bmp\0\0", 24);
   EXPECT_EQ(App_CountSelectedFiles(multi), 2);
-  EXPECT_EQ(App_GetSelectedFilePath(multi, 2, 1), "C:\\Img\\b.bmp");
+  EXPECT_EQ(App_GetSelectedFilePath(multi, 2, 1), "/img/shots/b.bmp");
 }
 
 TEST_F(Frame, MappedReadersStopAtTheEndOfTheMapping) {
@@ -345,6 +348,109 @@ TEST_F(Frame, MappedReadersStopAtTheEndOfTheMapping) {
   EXPECT_FALSE(App_ReadMappedString(buffer, sizeof buffer, cursor, 5));  // only 3 bytes left
   EXPECT_FALSE(App_ReadMappedString(buffer, 3, cursor, 3));              // no room for the terminator
   App_CloseMappedFile(file);
+}
+
+// Writes the scrambled form of a language file: three header records, then
+// one record per entry, each character scrambled and each record ended by
+// the scrambled line end.
+std::string ScrambledLanguageFile(const std::vector<std::u16string>& header, const std::vector<std::u16string>& entries) {
+  std::u16string text;
+  for (const auto* part : {&header, &entries})
+    for (const std::u16string& record : *part) {
+      for (char16_t c : record) text.push_back(UiText_Unscramble(c));
+      text.push_back(kScrambledRecordEnd);
+    }
+  return Utf16ToUtf8(text);
+}
+
+TEST_F(Frame, AScrambledLanguageFileSkipsItsThreeHeaderRecords) {
+  plat::WriteFile((root / "qnZozuza.mlc").string(), "1\nlang.dat\n");
+  plat::WriteFile((root / "lang.dat").string(),
+                  ScrambledLanguageFile({u"Quarnel ZoZuza", u"Deutsch", u"Version 17.06"}, {u"Datei", u"", u" Ansicht "}));
+  UiText_LoadDefaults();
+  LoadUiLanguage(main);
+  EXPECT_EQ(UiText_Get(0), u"Datei");
+  EXPECT_EQ(UiText_Get(1), u"Edit");  // an empty record keeps the default
+  EXPECT_EQ(UiText_Get(2), u"Ansicht");
+  EXPECT_EQ(UiText_Get(3), u"Customize");
+
+  // A header record longer than 26 characters leaves its rest as the next
+  // record, which then counts as the third header record.
+  plat::WriteFile((root / "lang.dat").string(),
+                  ScrambledLanguageFile({u"Quarnel ZoZuza", u"A language name of more than 26 characters"},
+                                        {u"Datei", u"Bearbeiten"}));
+  UiText_LoadDefaults();
+  LoadUiLanguage(main);
+  EXPECT_EQ(UiText_Get(0), u"Datei");
+  EXPECT_EQ(UiText_Get(1), u"Bearbeiten");
+  UiText_LoadDefaults();
+}
+
+TEST_F(Frame, HelpReportsAViewerThatDidNotStart) {
+  fs::create_directories(root / "Help");
+  std::ofstream(root / "Help" / "qnZoZuza.chm") << "help";
+  struct Case {
+    int startResult;
+    bool boxShown;
+  } cases[] = {{42, false}, {plat::kStartNoAssociation, true}, {32, true}, {plat::kStartAccessDenied, true}};
+  for (const Case& c : cases) {
+    size_t before = Boxes().size();
+    plat::test::Answer("opendocument", c.startResult);
+    if (c.boxShown) plat::test::Answer("messagebox", plat::kIdOk);
+    int result = App_ShowHelp(main, 5, 0);
+    EXPECT_EQ(Boxes().size() - before, c.boxShown ? 1u : 0u) << c.startResult;
+    if (c.boxShown) {
+      EXPECT_EQ(Boxes().back().text, "Error loading loading HTML help file viewer.");
+      EXPECT_EQ(result, plat::kIdOk);
+    } else {
+      EXPECT_EQ(result, c.startResult);
+    }
+  }
+}
+
+TEST_F(Frame, ThePleaseWaitWindowFitsBothLinesAndCannotBeClosed) {
+  const std::string line2 = "Please do not power off the PC until this window has closed.";
+  App_ShowMessageWindow(main, "Quarnel ZoZuza is shutting down.", line2, "Quarnel ZoZuza");
+  plat::Window* wait = App_MessageWindow();
+  ASSERT_NE(wait, nullptr);
+  EXPECT_EQ(plat::GetWindowText(wait), "Quarnel ZoZuza");
+  for (int id : {15100, 15101}) {
+    plat::Window* line = plat::test::Control(wait, id);
+    ASSERT_NE(line, nullptr);
+    EXPECT_TRUE(plat::test::IsVisible(line));
+    // Measured in the font the line draws with, the text fits its control.
+    plat::Rect r;
+    plat::GetClientRect(line, &r);
+    plat::Dc* dc = plat::GetDc(line);
+    auto* font = reinterpret_cast<plat::GdiObject*>(plat::SendMessage(line, plat::kWmGetFont, 0, 0));
+    ASSERT_NE(font, nullptr);
+    plat::SelectObject(dc, font);
+    std::string text = plat::GetWindowText(line);
+    plat::Size extent{};
+    plat::GetTextExtentPoint32(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+    plat::ReleaseDc(line, dc);
+    EXPECT_LE(extent.cx, r.right - r.left) << text;
+    EXPECT_LE(extent.cy, r.bottom - r.top) << text;
+  }
+  EXPECT_EQ(plat::GetWindowText(plat::test::Control(wait, 15101)), line2);
+  // A second request keeps the first window and its texts; the close box does nothing.
+  App_ShowMessageWindow(main, "other", "other", "other");
+  EXPECT_EQ(App_MessageWindow(), wait);
+  plat::SendMessage(wait, plat::kWmClose, 0, 0);
+  EXPECT_TRUE(plat::IsWindow(wait));
+  App_CloseMessageWindow();
+  EXPECT_EQ(App_MessageWindow(), nullptr);
+}
+
+TEST_F(Frame, ReturnInAboutClosesItWithoutOpeningTheContactInfo) {
+  int contactShown = 0;
+  plat::test::OnDialog("ContactInfoDialogBox", [&](plat::Window* d) {
+    ++contactShown;
+    plat::test::Click(plat::test::Control(d, plat::kIdOk));
+  });
+  plat::test::OnDialog("AboutDialogBox", [](plat::Window*) { plat::test::Key(plat::GetFocus(), plat::kVkReturn); });
+  EXPECT_EQ(App_ShowAboutDialog(nullptr, main), 1);
+  EXPECT_EQ(contactShown, 0);
 }
 
 TEST_F(Frame, LanguageFileAndItsConfiguration) {
