@@ -62,10 +62,9 @@ void RegisterChooseDeviceTemplate() {
   t.fontFace = "MS Sans Serif";
   t.fontPoints = 8;
   t.items = {
-      {plat::kListBoxClass, kChooseDeviceList, "", 7, 8, 158, 80,
-       plat::kLbsNotify | plat::kWsVScroll | plat::kWsBorder | plat::kWsTabStop, 0},
-      {plat::kButtonClass, kIdOk, "OK", 176, 28, 50, 14, plat::kBsDefPushButton | plat::kWsTabStop, 0},
-      {plat::kButtonClass, kIdCancel, "Cancel", 176, 50, 50, 14, plat::kBsPushButton | plat::kWsTabStop, 0},
+      plat::ListBox(kChooseDeviceList, 7, 8, 158, 80),
+      plat::DefaultButton(kIdOk, "OK", 176, 28, 50, 14),
+      plat::PushButton(kIdCancel, "Cancel", 176, 50, 50, 14),
   };
   plat::RegisterDialogTemplate(kChooseDeviceTemplate, std::move(t));
 }

@@ -25,8 +25,7 @@ constexpr const char* kCameraNames[kCameraControlProperties] = {"Pan", "Tilt", "
                                                                 "Exposure", "Iris", "Focus"};
 
 std::vector<plat::DialogItem> OkCancel(int y) {
-  return {{plat::kButtonClass, kOk, "OK", 130, y, 50, 14, plat::kBsDefPushButton | plat::kWsTabStop, 0},
-          {plat::kButtonClass, kCancel, "Cancel", 190, y, 50, 14, plat::kBsPushButton | plat::kWsTabStop, 0}};
+  return {plat::DefaultButton(kOk, "OK", 130, y, 50, 14), plat::PushButton(kCancel, "Cancel", 190, y, 50, 14)};
 }
 
 std::intptr_t Run(const char* name, plat::DialogTemplate t, plat::Window* owner, plat::DlgProc proc, void* context) {
@@ -144,8 +143,7 @@ plat::DialogTemplate ListTemplate(const std::string& caption, int listId) {
   t.caption = caption;
   t.cx = 250;
   t.cy = 130;
-  t.items = {{plat::kListBoxClass, listId, "", 7, 7, 236, 96,
-              plat::kLbsNotify | plat::kWsVScroll | plat::kWsBorder | plat::kWsTabStop, 0}};
+  t.items = {plat::ListBox(listId, 7, 7, 236, 96)};
   for (plat::DialogItem& item : OkCancel(110)) t.items.push_back(item);
   return t;
 }
@@ -189,12 +187,9 @@ bool ShowPropertyPage(plat::Window* owner, VideoDevice& device) {
     const PropertyRow& row = context.rows[k];
     const int y = 7 + static_cast<int>(k) * 16;
     const int id = static_cast<int>(k);
-    t.items.push_back({plat::kStaticClass, -1, PropertyName(row.group, row.property), 7, y + 2, 80, 10, 0, 0});
-    t.items.push_back({plat::kTrackbarClass, kFirstSlider + id, "", 90, y, 110, 14,
-                       plat::kTbsHorz | plat::kTbsNoTicks | plat::kWsTabStop, 0});
-    if (row.range.capsFlags & 1)
-      t.items.push_back({plat::kButtonClass, kFirstAutoBox + id, "Auto", 205, y + 2, 40, 10,
-                         plat::kBsAutoCheckBox | plat::kWsTabStop, 0});
+    t.items.push_back(plat::LeftText(-1, PropertyName(row.group, row.property), 7, y + 2, 80, 10));
+    t.items.push_back(plat::TrackBar(kFirstSlider + id, 90, y, 110, 14, plat::kTbsNoTicks));
+    if (row.range.capsFlags & 1) t.items.push_back(plat::CheckBox(kFirstAutoBox + id, "Auto", 205, y + 2, 40, 10));
   }
   const int bottom = 7 + static_cast<int>(context.rows.size()) * 16 + 4;
   for (plat::DialogItem& item : OkCancel(bottom)) t.items.push_back(item);

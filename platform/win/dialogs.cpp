@@ -54,7 +54,7 @@ bool ResultThroughLong(unsigned message) {
 }
 
 LResult DialogWindowProc(Window* w, unsigned message, WParam wParam, LParam lParam) {
-  DialogData* d = w->dialog;
+  std::shared_ptr<DialogData> d = w->dialog;
   if (d && d->proc) {
     SetWindowLongPtr(w, kDwlMsgResult, 0);
     std::intptr_t r = d->proc(w, message, wParam, lParam);
@@ -154,7 +154,7 @@ Window* CreateDialogFromTemplate(DialogTemplate t, const std::string& name, Wind
   Window* dlg = CreateWindowEx(0, "#32770", t.caption, style, x, y, width, height,
                                (style & kWsChild) ? owner : root, 0, instance, nullptr);
   if (!dlg) return nullptr;
-  auto* d = new DialogData;
+  auto d = std::make_shared<DialogData>();
   d->proc = proc;
   d->templateName = name;
   d->baseX = bx;
@@ -210,10 +210,7 @@ bool DialogKey(Window* w, int vk) {
   return true;
 }
 
-void DestroyDialogData(Window* w) {
-  delete w->dialog;
-  w->dialog = nullptr;
-}
+void DestroyDialogData(Window* w) { w->dialog.reset(); }
 
 }  // namespace plat::detail
 
@@ -254,7 +251,7 @@ namespace plat::detail {
 // The modal loop of a dialog already created: runs until EndDialog (or the
 // responder's deadline), then destroys the dialog and returns its result.
 std::intptr_t RunModalDialog(Window* dlg, const std::string& name, Window* owner) {
-  DialogData* d = dlg->dialog;
+  std::shared_ptr<DialogData> d = dlg->dialog;
   Window* root = owner ? GetAncestorRoot(owner) : nullptr;
   bool disabledOwner = root && IsWindowEnabled(root);
   if (disabledOwner) EnableWindow(root, false);
@@ -274,7 +271,7 @@ std::intptr_t RunModalDialog(Window* dlg, const std::string& name, Window* owner
       continue;
     }
     Msg m;
-    if (!TakeMessage(&m, deadline, [d] { return d->ended.load(); })) {
+    if (!TakeMessage(&m, deadline, [&d] { return d->ended.load(); })) {
       if (!d->ended && Clock::now() >= deadline) {
         ReportFailure("modal dialog \"" + name + "\" still open at the deadline; cancelled");
         EndDialog(dlg, kIdCancel);
@@ -289,12 +286,9 @@ std::intptr_t RunModalDialog(Window* dlg, const std::string& name, Window* owner
     TranslateMessage(&m);
     DispatchMessage(&m);
   }
-  std::intptr_t result = Alive(dlg) && dlg->dialog ? dlg->dialog->result : 0;
+  std::intptr_t result = d->result;
   if (disabledOwner) EnableWindow(root, true);
-  if (Alive(dlg)) {
-    DestroyWindow(dlg);
-    RunOnGuiThread([dlg] { DestroyDialogData(dlg); });
-  }
+  if (Alive(dlg)) DestroyWindow(dlg);
   if (quit) PostQuitMessage(quitCode);  // the outer loop must see it too
   return result;
 }

@@ -125,15 +125,26 @@ struct Window {
   QPointer<QWidget> outer;
   QPointer<QWidget> client;
   detail::ControlData* control = nullptr;
-  detail::DialogData* dialog = nullptr;
+  std::shared_ptr<detail::DialogData> dialog;  // shared: a modal loop keeps it while it runs
 };
 
 namespace detail {
 
 std::recursive_mutex& TreeMutex();  // windows, tree, texts, rectangles, menus
+// Records and the live index (window_store.cpp). A record is released only
+// once its widget is gone, so no Qt event can reach a freed record.
+Window* NewWindowRecord();  // null when no address space is left
+void FreeWindowRecord(Window* w);
+void IndexWindow(Window* w);
+void UnindexWindow(Window* w);
 bool Alive(Window* w);
-std::vector<Window*>& LiveWindows();  // guarded by TreeMutex
+std::vector<Window*>& LiveWindows();  // creation order; guarded by TreeMutex
 bool OnOwnThread(Window* w);
+// Deletes the widgets of destroyed windows (and so releases their records)
+// when nothing above the caller is a procedure or a Qt handler; the waits
+// of the GUI thread call it. Qt alone never deletes them in loops that only
+// process events.
+void DeleteDestroyedWidgets();
 // Direct call of the window's procedure (current thread).
 LResult CallProc(Window* w, unsigned message, WParam wParam, LParam lParam);
 // Synchronous notification from the GUI thread to a window that may live
@@ -154,6 +165,9 @@ WndProc BuiltinProc(Kind kind);
 Kind KindOfClass(const std::string& name);
 QWidget* CreateControlWidget(Window* w, QWidget* parentWidget);
 void DestroyControlData(Window* w);
+void DestroyDialogData(Window* w);  // dialogs.cpp
+// Drops the window's posted messages and timers from its queue (queue.cpp).
+void ForgetWindowInQueue(Window* w);
 // Menus (menus.cpp): build the menu bar of a top-level window.
 void InstallMenuBar(Window* w);
 void FreeMenuBar(Window* w);

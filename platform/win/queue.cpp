@@ -209,6 +209,7 @@ bool WaitUntil(const std::function<bool()>& done, Clock::time_point deadline) {
       until = std::min(until, cap);
       auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(until - now).count();
       gWakeTimer->start(static_cast<int>(std::max<long long>(ms, 0)));
+      DeleteDestroyedWidgets();
       QCoreApplication::sendPostedEvents();
       QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     } else {
@@ -377,7 +378,10 @@ int GetMessage(Msg* msg, Window* window, unsigned min, unsigned max) {
 bool PeekMessage(Msg* msg, Window* window, unsigned min, unsigned max, unsigned flags) {
   ThreadQueue& q = CurrentQueue();
   ServeSent(q);
-  if (q.gui) QCoreApplication::processEvents(QEventLoop::AllEvents);
+  if (q.gui) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    DeleteDestroyedWidgets();
+  }
   ServeSent(q);
   return TryTake(q, msg, window, min, max, (flags & kPmRemove) != 0);
 }
@@ -479,12 +483,14 @@ bool KillTimer(Window* window, std::uintptr_t id) {
 }
 
 namespace detail {
-void KillWindowTimers(Window* w) {
+void ForgetWindowInQueue(Window* w) {
   auto q = w->owner;
   std::lock_guard<std::mutex> lock(q->mu);
   q->timers.erase(std::remove_if(q->timers.begin(), q->timers.end(),
                                  [&](const TimerRec& t) { return t.window == w; }),
                   q->timers.end());
+  q->posted.erase(std::remove_if(q->posted.begin(), q->posted.end(), [&](const Msg& m) { return m.window == w; }),
+                  q->posted.end());
 }
 }  // namespace detail
 

@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QTabBar>
 
+#include "control_data.h"
 #include "host_widget.h"
 #include "platform/controls.h"
 #include "platform/menus.h"
@@ -21,8 +22,6 @@
 namespace plat::detail {
 
 bool TakeMessage(Msg* msg, Clock::time_point deadline, const std::function<bool()>& stop);
-void UserStepUpDown(Window* w, bool up);
-bool UserSelectTab(Window* w, int index);
 void UserClickListRow(Window* w, int index);
 QMenuBar* MenuBarOf(Window* w);
 
@@ -222,6 +221,11 @@ std::vector<std::string> Items(Window* w) {
 }
 bool IsEnabled(Window* w) { return IsWindowEnabled(w); }
 bool IsVisible(Window* w) { return IsWindowVisible(w); }
+std::size_t WidgetCount() {
+  std::size_t n = 0;
+  RunOnGuiThread([&] { n = static_cast<std::size_t>(QApplication::allWidgets().size()); });
+  return n;
+}
 
 std::vector<std::uint32_t> Grab(Window* w, int* width, int* height) {
   std::vector<std::uint32_t> out;

@@ -25,7 +25,6 @@ namespace plat {
 namespace detail {
 
 void InitGuiQueue();
-void KillWindowTimers(Window* w);
 
 namespace {
 std::map<std::string, WindowClass>& Classes() {
@@ -36,7 +35,21 @@ std::map<const QWidget*, Window*>& WidgetMap() {
   static auto* m = new std::map<const QWidget*, Window*>;
   return *m;
 }
+// Counts the Qt event deliveries on the stack, so the layer knows when no
+// widget code is running below it.
+std::atomic<int> gDeliveryDepth{0};
+class LayerApplication : public QApplication {
+ public:
+  using QApplication::QApplication;
+  bool notify(QObject* receiver, QEvent* event) override {
+    ++gDeliveryDepth;
+    bool r = QApplication::notify(receiver, event);
+    --gDeliveryDepth;
+    return r;
+  }
+};
 QApplication* gApp = nullptr;
+thread_local int tProcDepth = 0;  // window procedures running on this thread
 std::atomic<Window*> gFocus{nullptr};
 std::atomic<Window*> gCapture{nullptr};
 std::atomic<Window*> gActive{nullptr};
@@ -76,13 +89,6 @@ std::vector<Window*>& LiveWindows() {
   return *v;
 }
 
-bool Alive(Window* w) {
-  if (!w) return false;
-  std::lock_guard<std::recursive_mutex> lock(TreeMutex());
-  auto& live = LiveWindows();
-  return std::find(live.begin(), live.end(), w) != live.end() && !w->destroyed;
-}
-
 bool OnOwnThread(Window* w) { return w->owner.get() == &CurrentQueue(); }
 
 std::string Utf8(const QString& s) { return s.toStdString(); }
@@ -94,7 +100,19 @@ LResult CallProc(Window* w, unsigned message, WParam wParam, LParam lParam) {
     std::lock_guard<std::recursive_mutex> lock(TreeMutex());
     proc = w->proc;
   }
-  return proc ? proc(w, message, wParam, lParam) : DefWindowProc(w, message, wParam, lParam);
+  ++tProcDepth;
+  LResult r = proc ? proc(w, message, wParam, lParam) : DefWindowProc(w, message, wParam, lParam);
+  --tProcDepth;
+  return r;
+}
+
+void DeleteDestroyedWidgets() {
+  // Only where no window procedure and no Qt event delivery is running on
+  // the GUI thread can no widget code be on the stack; elsewhere a widget
+  // could be deleted under its own handler.
+  if (!gApp || !IsGuiThread() || tProcDepth != 0 || gDeliveryDepth != 0) return;
+  if (!dynamic_cast<LayerApplication*>(gApp)) return;
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 LResult Notify(Window* w, unsigned message, WParam wParam, LParam lParam) {
@@ -215,6 +233,19 @@ void MarkDirty(Window* w, const Rect* r, bool erase) {
   Wake(*q);
 }
 
+// Frees what a destroyed window still holds, once its widget is gone (GUI
+// thread). A widget that goes while its window lives (the process ending)
+// leaves the window alone.
+void ReleaseWindow(Window* w) {
+  {
+    std::lock_guard<std::recursive_mutex> lock(TreeMutex());
+    if (!w->destroyed) return;
+  }
+  DestroyControlData(w);
+  DestroyDialogData(w);
+  FreeWindowRecord(w);
+}
+
 }  // namespace detail
 
 using namespace detail;
@@ -229,9 +260,9 @@ void InitWindowing(int argc, char** argv) {
   if (!qApp) {
     if (argc > 0 && argv) {
       sArgc = argc;
-      gApp = new QApplication(sArgc, argv);
+      gApp = new LayerApplication(sArgc, argv);
     } else {
-      gApp = new QApplication(sArgc, sArgv);
+      gApp = new LayerApplication(sArgc, sArgv);
     }
   } else if (!qobject_cast<QApplication*>(qApp)) {
     // Text was drawn before the windowing layer came up, so the drawing layer
@@ -288,7 +319,8 @@ Window* CreateWindowEx(std::uint32_t exStyle, const std::string& className,
   bool child = (style & kWsChild) != 0;
   if (child && !Alive(parent)) return nullptr;
 
-  auto* w = new Window;
+  Window* w = NewWindowRecord();
+  if (!w) return nullptr;
   w->className = kind == Kind::App ? cls.name : Upper(className);
   w->kind = kind;
   w->proc = kind == Kind::App ? cls.proc : BuiltinProc(kind);
@@ -311,7 +343,7 @@ Window* CreateWindowEx(std::uint32_t exStyle, const std::string& className,
   }
   {
     std::lock_guard<std::recursive_mutex> lock(TreeMutex());
-    LiveWindows().push_back(w);
+    IndexWindow(w);
     if (child) parent->children.push_back(w);
   }
 
@@ -353,6 +385,8 @@ Window* CreateWindowEx(std::uint32_t exStyle, const std::string& className,
     }
     if (menu) InstallMenuBar(w);
     w->outer->setEnabled(w->enabled);
+    // The record goes when its widget does (DestroyWindow deletes it later).
+    QObject::connect(w->outer, &QObject::destroyed, [w] { ReleaseWindow(w); });
   });
   SetCachedGeometry(w, x, y, width, height, false);
   RunOnGuiThread([&] { w->outer->setGeometry(x, y, std::max(0, width), std::max(0, height)); });
@@ -401,7 +435,7 @@ static void DestroyTree(Window* w) {
   }
   for (Window* o : owned) DestroyWindow(o);
   Notify(w, kWmNcDestroy, 0, 0);
-  KillWindowTimers(w);
+  ForgetWindowInQueue(w);
   {
     std::lock_guard<std::recursive_mutex> lock(TreeMutex());
     w->destroyed = true;
@@ -409,12 +443,7 @@ static void DestroyTree(Window* w) {
       auto& sib = w->parent->children;
       sib.erase(std::remove(sib.begin(), sib.end(), w), sib.end());
     }
-    auto& live = LiveWindows();
-    live.erase(std::remove(live.begin(), live.end(), w), live.end());
-    // Handles of destroyed windows are never reused, so a stale handle
-    // stays invalid instead of naming a new window.
-    static auto* graveyard = new std::vector<std::unique_ptr<Window>>;
-    graveyard->emplace_back(w);
+    UnindexWindow(w);
     if (gFocus == w) gFocus = nullptr;
     if (gActive == w) gActive = nullptr;
   }
@@ -437,8 +466,8 @@ bool DestroyWindow(Window* window) {
   });
   DestroyTree(window);
   RunOnGuiThread([&] {
-    if (window->control) DestroyControlData(window);
     FreeMenuBar(window);
+    // Child windows' widgets are Qt children of this one and go with it.
     if (QWidget* o = window->outer) o->deleteLater();
   });
   if (topLevel && Alive(ownerWindow) && IsWindowEnabled(ownerWindow)) {

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/controls.h"
@@ -36,6 +37,56 @@ struct DialogTemplate {
   bool centered = false;
   std::vector<DialogItem> items;
 };
+
+// ---- dialog items ----------------------------------------------------------------
+// One builder per kind of control, all declared alike: the control id, the
+// text where the control shows one, the rectangle in dialog units, then
+// styles added to the kind's usual ones. Controls that take input are tab
+// stops. Texts and group boxes usually have the id -1.
+inline DialogItem PushButton(int id, std::string text, int x, int y, int cx, int cy, std::uint32_t style = 0) {
+  return {kButtonClass, id, std::move(text), x, y, cx, cy, kBsPushButton | kWsTabStop | style, 0};
+}
+inline DialogItem DefaultButton(int id, std::string text, int x, int y, int cx, int cy, std::uint32_t style = 0) {
+  return {kButtonClass, id, std::move(text), x, y, cx, cy, kBsDefPushButton | kWsTabStop | style, 0};
+}
+inline DialogItem LeftText(int id, std::string text, int x, int y, int cx, int cy, std::uint32_t style = 0) {
+  return {kStaticClass, id, std::move(text), x, y, cx, cy, kSsLeft | style, 0};
+}
+inline DialogItem CenterText(int id, std::string text, int x, int y, int cx, int cy, std::uint32_t style = 0) {
+  return {kStaticClass, id, std::move(text), x, y, cx, cy, kSsCenter | style, 0};
+}
+inline DialogItem RightText(int id, std::string text, int x, int y, int cx, int cy, std::uint32_t style = 0) {
+  return {kStaticClass, id, std::move(text), x, y, cx, cy, kSsRight | style, 0};
+}
+inline DialogItem EditBox(int id, std::string text, int x, int y, int cx, int cy, std::uint32_t style = 0) {
+  return {kEditClass, id, std::move(text), x, y, cx, cy, kEsAutoHScroll | kWsBorder | kWsTabStop | style, 0};
+}
+inline DialogItem CheckBox(int id, std::string text, int x, int y, int cx, int cy, std::uint32_t style = 0) {
+  return {kButtonClass, id, std::move(text), x, y, cx, cy, kBsAutoCheckBox | kWsTabStop | style, 0};
+}
+// The first radio button of a group takes kWsGroup in style.
+inline DialogItem RadioButton(int id, std::string text, int x, int y, int cx, int cy, std::uint32_t style = 0) {
+  return {kButtonClass, id, std::move(text), x, y, cx, cy, kBsAutoRadioButton | kWsTabStop | style, 0};
+}
+inline DialogItem GroupBox(int id, std::string text, int x, int y, int cx, int cy, std::uint32_t style = 0) {
+  return {kButtonClass, id, std::move(text), x, y, cx, cy, kBsGroupBox | style, 0};
+}
+// A drop-down list unless style names another combo type (kCbsSimple,
+// kCbsDropDown).
+inline DialogItem ComboBox(int id, int x, int y, int cx, int cy, std::uint32_t style = 0) {
+  std::uint32_t type = (style & 0x3u) ? 0u : static_cast<std::uint32_t>(kCbsDropDownList);
+  return {kComboBoxClass, id, "", x, y, cx, cy, type | kWsVScroll | kWsTabStop | style, 0};
+}
+inline DialogItem ListBox(int id, int x, int y, int cx, int cy, std::uint32_t style = 0) {
+  return {kListBoxClass, id, "", x, y, cx, cy, kLbsNotify | kWsVScroll | kWsBorder | kWsTabStop | style, 0};
+}
+// Placed right after its buddy edit, which it takes as buddy and writes.
+inline DialogItem UpDown(int id, int x, int y, int cx, int cy, std::uint32_t style = 0) {
+  return {kUpDownClass, id, "", x, y, cx, cy, kUdsAutoBuddy | kUdsSetBuddyInt | kUdsAlignRight | kUdsArrowKeys | style, 0};
+}
+inline DialogItem TrackBar(int id, int x, int y, int cx, int cy, std::uint32_t style = 0) {
+  return {kTrackbarClass, id, "", x, y, cx, cy, kTbsHorz | kWsTabStop | style, 0};
+}
 
 void RegisterDialogTemplate(const std::string& name, DialogTemplate dialogTemplate);
 bool FindDialogTemplate(const std::string& name, DialogTemplate* out);

@@ -8,6 +8,7 @@
 // thread, and the caller keeps serving messages sent to its own thread.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -98,6 +99,9 @@ int Selection(Window* listOrComboOrTab);  // -1 when none (list views: the first
 std::vector<std::string> Items(Window* listOrCombo);
 bool IsEnabled(Window* window);
 bool IsVisible(Window* window);
+// Widgets in existence (every window's, Qt's own included): with
+// LiveWindowCount, what a leak check of the windowing layer compares.
+std::size_t WidgetCount();
 // Pixels of the window as shown (frame, menu bar and children included),
 // 0x00RRGGBB, rows top-down.
 std::vector<std::uint32_t> Grab(Window* window, int* width, int* height);

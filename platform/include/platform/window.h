@@ -11,6 +11,7 @@
 // while built-in controls always belong to the GUI thread.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -87,6 +88,8 @@ Window* CreateWindowEx(std::uint32_t exStyle, const std::string& className,
                        std::intptr_t menuOrId, Instance instance, void* param);
 bool DestroyWindow(Window* window);
 bool IsWindow(Window* window);
+// Windows created and not yet destroyed (every thread, controls included).
+std::size_t LiveWindowCount();
 
 Window* GetParent(Window* window);   // parent of a child, owner of a top-level
 Window* GetWindowOwner(Window* window);
