@@ -1,7 +1,6 @@
 // The About and Contact info dialogs: templates and procedures.
 #include "common/dialogs.h"
 
-#include "common/dialog_items.h"
 #include "common/ids.h"
 #include "common/placement.h"
 #include "common/product.h"
@@ -60,18 +59,18 @@ std::intptr_t AboutProc(plat::Window* dialog, unsigned message, plat::WParam wPa
 [[maybe_unused]] const bool kTemplates = [] {
   plat::RegisterDialogTemplate(
       kAboutDialog,
-      ModalDialog("About Quarnel(r) ZoZuza", 220, 130,
-                  {CentredText(kAboutProductText, "", 7, 10, 206, 10), CentredText(kAboutVersionText, "", 7, 24, 206, 10),
-                   CentredText(kAboutDateText, "", 7, 38, 206, 10), CentredText(kAboutLibraryVersionText, "", 7, 56, 206, 10),
-                   CentredText(kAboutLibraryDateText, "", 7, 70, 206, 10),
-                   PushButton(kAboutContactButton, "Contact info", 50, 106, 60, 14),
-                   DefaultButton(plat::kIdOk, "OK", 120, 106, 50, 14)}));
+      plat::ModalDialogTemplate("About Quarnel(r) ZoZuza", 220, 130,
+                  {plat::CenterText(kAboutProductText, "", 7, 10, 206, 10), plat::CenterText(kAboutVersionText, "", 7, 24, 206, 10),
+                   plat::CenterText(kAboutDateText, "", 7, 38, 206, 10), plat::CenterText(kAboutLibraryVersionText, "", 7, 56, 206, 10),
+                   plat::CenterText(kAboutLibraryDateText, "", 7, 70, 206, 10),
+                   plat::PushButton(kAboutContactButton, "Contact info", 50, 106, 60, 14),
+                   plat::DefaultButton(plat::kIdOk, "OK", 120, 106, 50, 14)}));
   plat::RegisterDialogTemplate(
       kContactInfoDialog,
-      ModalDialog("Contact info", 200, 80,
-                  {CentredText(-1, "Quarnel(r) ZoZuza", 7, 10, 186, 10),
-                   CentredText(-1, "Please contact your system supplier for support.", 7, 26, 186, 20),
-                   DefaultButton(plat::kIdOk, "OK", 75, 58, 50, 14)}));
+      plat::ModalDialogTemplate("Contact info", 200, 80,
+                  {plat::CenterText(-1, "Quarnel(r) ZoZuza", 7, 10, 186, 10),
+                   plat::CenterText(-1, "Please contact your system supplier for support.", 7, 26, 186, 20),
+                   plat::DefaultButton(plat::kIdOk, "OK", 75, 58, 50, 14)}));
   return true;
 }();
 

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "common/dialog_items.h"
 #include "common/session.h"
 #include "frame/ids.h"
 #include "platform/dialogs.h"
@@ -80,39 +79,39 @@ std::intptr_t ShutdownEventProc(plat::Window* dialog, unsigned message, plat::WP
 [[maybe_unused]] const bool kTemplates = [] {
   plat::RegisterDialogTemplate(
       kResolutionDialog,
-      ModalDialog("Quarnel(r) ZoZuza", 250, 110,
-                  {GroupBox("Display adapter settings", 7, 7, 236, 58),
-                   LeftText(-1, "Current display resolution (in pixels):", 14, 20, 150, 10),
-                   LeftText(kCurrentResolutionText, "", 170, 20, 66, 10),
-                   LeftText(-1, "Minimum display resolution (in pixels):", 14, 40, 150, 10),
-                   LeftText(kMinimumResolutionText, "", 170, 40, 66, 10),
-                   CentredText(-1, "Execution aborted.", 7, 72, 236, 10),
-                   DefaultButton(plat::kIdOk, "OK", 100, 88, 50, 14)}));
+      plat::ModalDialogTemplate("Quarnel(r) ZoZuza", 250, 110,
+                  {plat::GroupBox(-1, "Display adapter settings", 7, 7, 236, 58),
+                   plat::LeftText(-1, "Current display resolution (in pixels):", 14, 20, 150, 10),
+                   plat::LeftText(kCurrentResolutionText, "", 170, 20, 66, 10),
+                   plat::LeftText(-1, "Minimum display resolution (in pixels):", 14, 40, 150, 10),
+                   plat::LeftText(kMinimumResolutionText, "", 170, 40, 66, 10),
+                   plat::CenterText(-1, "Execution aborted.", 7, 72, 236, 10),
+                   plat::DefaultButton(plat::kIdOk, "OK", 100, 88, 50, 14)}));
   plat::RegisterDialogTemplate(
       kColorDepthDialog,
-      ModalDialog("Quarnel(r) ZoZuza", 270, 100,
-                  {GroupBox("Display adapter settings", 7, 7, 256, 58),
-                   LeftText(-1, "Current display color depth (in bits per pixel):", 14, 20, 180, 10),
-                   LeftText(kCurrentDepthText, "", 200, 20, 56, 10),
-                   LeftText(-1, "Recommended display color depth (in bits per pixel):", 14, 40, 180, 10),
-                   LeftText(kRecommendedDepthText, "", 200, 40, 56, 10),
-                   DefaultButton(kContinueButton, "Continue", 80, 76, 50, 14),
-                   PushButton(kExitButton, "Exit", 140, 76, 50, 14)}));
+      plat::ModalDialogTemplate("Quarnel(r) ZoZuza", 270, 100,
+                  {plat::GroupBox(-1, "Display adapter settings", 7, 7, 256, 58),
+                   plat::LeftText(-1, "Current display color depth (in bits per pixel):", 14, 20, 180, 10),
+                   plat::LeftText(kCurrentDepthText, "", 200, 20, 56, 10),
+                   plat::LeftText(-1, "Recommended display color depth (in bits per pixel):", 14, 40, 180, 10),
+                   plat::LeftText(kRecommendedDepthText, "", 200, 40, 56, 10),
+                   plat::DefaultButton(kContinueButton, "Continue", 80, 76, 50, 14),
+                   plat::PushButton(kExitButton, "Exit", 140, 76, 50, 14)}));
   plat::RegisterDialogTemplate(
       kShutdownEventDialog,
-      ModalDialog(
+      plat::ModalDialogTemplate(
           "Quarnel(r) ZoZuza", 330, 120,
-          {LeftText(-1, "Quarnel(r) ZoZuza detected an improper shutdown during the previous session.", 7, 7, 316, 10),
-           LeftText(kShutdownTimeText, "", 7, 22, 316, 18),
-           LeftText(-1,
+          {plat::LeftText(-1, "Quarnel(r) ZoZuza detected an improper shutdown during the previous session.", 7, 7, 316, 10),
+           plat::LeftText(kShutdownTimeText, "", 7, 22, 316, 18),
+           plat::LeftText(-1,
                     "To prevent losing settings/programs, it is highly recommended to fully shutdown Quarnel(r) "
                     "ZoZuza before restarting/shutting down Windows or logging off as a user.",
                     7, 44, 316, 26),
-           LeftText(-1,
+           plat::LeftText(-1,
                     "The user settings from the last successful shutdown of Quarnel(r) ZoZuza are currently being "
                     "used.",
                     7, 74, 316, 18),
-           DefaultButton(plat::kIdOk, "OK", 140, 98, 50, 14)}));
+           plat::DefaultButton(plat::kIdOk, "OK", 140, 98, 50, 14)}));
   return true;
 }();
 

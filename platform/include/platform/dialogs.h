@@ -88,6 +88,18 @@ inline DialogItem TrackBar(int id, int x, int y, int cx, int cy, std::uint32_t s
   return {kTrackbarClass, id, "", x, y, cx, cy, kTbsHorz | kWsTabStop | style, 0};
 }
 
+// A modal dialog's template: a caption with a close box, its size in dialog
+// units, its items.
+inline DialogTemplate ModalDialogTemplate(std::string caption, int cx, int cy, std::vector<DialogItem> items) {
+  DialogTemplate t;
+  t.caption = std::move(caption);
+  t.cx = cx;
+  t.cy = cy;
+  t.style = kWsPopup | kWsCaption | kWsSysMenu;
+  t.items = std::move(items);
+  return t;
+}
+
 void RegisterDialogTemplate(const std::string& name, DialogTemplate dialogTemplate);
 bool FindDialogTemplate(const std::string& name, DialogTemplate* out);
 
