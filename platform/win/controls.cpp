@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "extras.h"
 #include "internal.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
@@ -292,6 +293,10 @@ QWidget* CreateControlWidget(Window* w, QWidget* parent) {
       break;
     }
     case Kind::Static: {
+      if (IsImageStatic(w)) {
+        widget = CreateImageStatic(w, parent);
+        break;
+      }
       auto* l = new QLabel(text, parent);
       unsigned s = w->style & 0x1F;
       if (s == kSsCenter) l->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
@@ -588,6 +593,12 @@ LResult ControlProc(Window* w, unsigned message, WParam wParam, LParam lParam) {
       if (handled) return r;
       break;
     }
+    case Kind::Static: {
+      bool handled = false;
+      LResult r = ImageStaticMessage(w, message, wParam, lParam, handled);
+      if (handled) return r;
+      break;
+    }
     case Kind::ScrollBar: case Kind::Trackbar: {
       auto* s = static_cast<QAbstractSlider*>(widget);
       auto apply = [&] {
@@ -848,22 +859,3 @@ void UserStepUpDown(Window* w, bool up) { UpDownWidget::Step(w, up); }
 bool UserSelectTab(Window* w, int index) { return static_cast<TabWidget*>(w->control->widget)->UserSelect(index); }
 
 }  // namespace plat::detail
-
-namespace plat {
-using namespace detail;
-
-int SetScrollInfo(Window* bar, int, const ScrollInfo& info, bool) {
-  return static_cast<int>(SendMessage(bar, kSbmSetScrollInfo, 1, reinterpret_cast<LParam>(&info)));
-}
-bool GetScrollInfo(Window* bar, int, ScrollInfo* info) {
-  return SendMessage(bar, kSbmGetScrollInfo, 0, reinterpret_cast<LParam>(info)) != 0;
-}
-int SetScrollPos(Window* bar, int, int pos, bool) {
-  return static_cast<int>(SendMessage(bar, kSbmSetPos, static_cast<WParam>(pos), 1));
-}
-int GetScrollPos(Window* bar, int) { return static_cast<int>(SendMessage(bar, kSbmGetPos, 0, 0)); }
-bool SetScrollRange(Window* bar, int, int min, int max, bool) {
-  SendMessage(bar, kSbmSetRange, static_cast<WParam>(min), max);
-  return true;
-}
-}  // namespace plat
