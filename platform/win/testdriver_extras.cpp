@@ -48,16 +48,24 @@ bool WindowBarEnabled(Window* w, int kind) {
   return enabled;
 }
 
+namespace {
+// Qt hides a tip after a delay; a test reads the next one at once.
+void CloseToolTips() {
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (top->inherits("QTipLabel")) top->hide();
+}
+}  // namespace
+
 std::string HoverToolTip(Window* w, int x, int y) {
   std::string text;
   RunOnGuiThread([&] {
     QWidget* widget = Alive(w) ? ClientWidget(w) : nullptr;
     if (!widget) return;
-    QToolTip::hideText();
+    CloseToolTips();
     QHelpEvent e(QEvent::ToolTip, QPoint(x, y), widget->mapToGlobal(QPoint(x, y)));
     QApplication::sendEvent(widget, &e);
     if (QToolTip::isVisible()) text = Utf8(QToolTip::text());
-    QToolTip::hideText();
+    CloseToolTips();
   });
   return text;
 }
