@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "objects.h"
+#include "text.h"
 
 namespace plat {
 namespace gdi {
@@ -175,7 +176,7 @@ const FontSpec* SpecOf(Dc* dc) {
   return static_cast<const FontSpec*>(font->fontCache.get());
 }
 
-bool DrawText(Dc* dc, int x, int y, const QString& text) {
+bool DrawText(Dc* dc, int x, int y, const QString& text, const Rect* clip = nullptr) {
   const FontSpec* spec = SpecOf(dc);
   if (!spec) return false;
   const QFont font = MakeQFont(*spec);
@@ -216,12 +217,17 @@ bool DrawText(Dc* dc, int x, int y, const QString& text) {
   if (!lock.ok()) return false;
   const Surface& s = lock.surface();
   const QRectF cell(0, -spec->ascent, width, spec->ascent + spec->descent);
+  // A clip rectangle bounds upright text only; turned text ignores it.
+  const bool clipped = clip && spec->escapement == 0;
   if (dc->bkMode == kOpaque && width > 0) {
     // Polygon corners in pixel-centre coordinates.
-    const QPolygonF box = toDevice.map(QPolygonF(cell));
+    QPolygonF box = toDevice.map(QPolygonF(cell));
+    if (clipped)
+      box = QPolygonF(box.boundingRect().intersected(
+          QRectF(clip->left, clip->top, clip->right - clip->left, clip->bottom - clip->top)));
     std::vector<PointF> corners;
-    for (int i = 0; i < 4; ++i) corners.push_back({box[i].x() - 0.5, box[i].y() - 0.5});
-    FillPolygon(s, corners, dc->bkColor);
+    for (int i = 0; i < 4 && i < box.size(); ++i) corners.push_back({box[i].x() - 0.5, box[i].y() - 0.5});
+    if (corners.size() == 4) FillPolygon(s, corners, dc->bkColor);
   }
   if (text.isEmpty()) {
     lock.MarkChanged();
@@ -229,7 +235,8 @@ bool DrawText(Dc* dc, int x, int y, const QString& text) {
   }
   // Glyphs may reach beyond the cell (italics, overhangs).
   const QRectF ink = QRectF(metrics.boundingRect(text)).united(cell).adjusted(-2, -2, 2, 2);
-  const QRect area = toDevice.mapRect(ink).toAlignedRect().intersected(QRect(0, 0, s.width, s.height));
+  QRect area = toDevice.mapRect(ink).toAlignedRect().intersected(QRect(0, 0, s.width, s.height));
+  if (clipped) area = area.intersected(QRect(clip->left, clip->top, clip->right - clip->left, clip->bottom - clip->top));
   if (area.isEmpty()) {
     lock.MarkChanged();
     return true;
@@ -266,6 +273,12 @@ bool Extent(Dc* dc, const QString& text, Size* size) {
 }
 
 }  // namespace
+
+bool DrawTextClipped(Dc* dc, int x, int y, const QString& text, const Rect* clip) {
+  return DrawText(dc, x, y, text, clip);
+}
+bool MeasureText(Dc* dc, const QString& text, Size* size) { return Extent(dc, text, size); }
+
 }  // namespace gdi
 
 bool TextOut(Dc* dc, int x, int y, const char* text, int length) {

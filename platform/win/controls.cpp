@@ -11,6 +11,7 @@
 #include <cstdlib>
 
 #include "control_data.h"
+#include "extras.h"
 
 namespace plat::detail {
 
@@ -120,6 +121,12 @@ LResult ControlProc(Window* w, unsigned message, WParam wParam, LParam lParam) {
     case Kind::Button: {
       bool handled = false;
       LResult r = ButtonMessage(w, message, wParam, lParam, handled);
+      if (handled) return r;
+      break;
+    }
+    case Kind::Static: {
+      bool handled = false;
+      LResult r = ImageStaticMessage(w, message, wParam, lParam, handled);
       if (handled) return r;
       break;
     }

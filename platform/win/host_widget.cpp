@@ -77,7 +77,8 @@ void PostKey(Window* w, QKeyEvent* e, bool down) {
   SetKeyDown(kVkShift, e->modifiers() & Qt::ShiftModifier);
   SetKeyDown(kVkControl, e->modifiers() & Qt::ControlModifier);
   SetKeyDown(kVkMenu, e->modifiers() & Qt::AltModifier);
-  bool alt = (e->modifiers() & Qt::AltModifier) != 0;
+  // F10 and Alt itself are system keys, as with Alt held.
+  bool alt = (e->modifiers() & Qt::AltModifier) != 0 || vk == kVkF10 || vk == kVkMenu;
   unsigned msg = down ? (alt ? kWmSysKeyDown : kWmKeyDown) : (alt ? kWmSysKeyUp : kWmKeyUp);
   // lParam: repeat count 1; bits 16-23 carry the character the key gives,
   // for the character message; bit 29 Alt, bits 30-31 previous/transition.

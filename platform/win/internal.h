@@ -111,6 +111,7 @@ struct Window {
   Size clientSize;
   Point posInParent;  // child: position in parent client; top-level: screen
   int menuBarHeight = 0;
+  Size barSpace;  // room the window's own scroll bars take from the client area
   // Painting: back buffer of the client area, guarded by bufMu.
   std::mutex bufMu;
   QImage buffer;

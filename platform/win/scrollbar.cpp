@@ -112,22 +112,3 @@ LResult SliderMessage(Window* w, unsigned message, WParam wParam, LParam lParam,
 }
 
 }  // namespace plat::detail
-
-namespace plat {
-using namespace detail;
-
-int SetScrollInfo(Window* bar, int, const ScrollInfo& info, bool) {
-  return static_cast<int>(SendMessage(bar, kSbmSetScrollInfo, 1, reinterpret_cast<LParam>(&info)));
-}
-bool GetScrollInfo(Window* bar, int, ScrollInfo* info) {
-  return SendMessage(bar, kSbmGetScrollInfo, 0, reinterpret_cast<LParam>(info)) != 0;
-}
-int SetScrollPos(Window* bar, int, int pos, bool) {
-  return static_cast<int>(SendMessage(bar, kSbmSetPos, static_cast<WParam>(pos), 1));
-}
-int GetScrollPos(Window* bar, int) { return static_cast<int>(SendMessage(bar, kSbmGetPos, 0, 0)); }
-bool SetScrollRange(Window* bar, int, int min, int max, bool) {
-  SendMessage(bar, kSbmSetRange, static_cast<WParam>(min), max);
-  return true;
-}
-}  // namespace plat

@@ -2,10 +2,12 @@
 #include <QLabel>
 
 #include "control_data.h"
+#include "extras.h"
 
 namespace plat::detail {
 
 QWidget* CreateStatic(Window* w, QWidget* parent) {
+  if (IsImageStatic(w)) return CreateImageStatic(w, parent);
   QString text = Qs(w->text);
   QWidget* widget = nullptr;
   auto* l = new QLabel(text, parent);

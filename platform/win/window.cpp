@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "extras.h"
 #include "host_widget.h"
 #include "platform/dialogs.h"
 #include "platform/menus.h"
@@ -163,7 +164,8 @@ void RecomputeRects(Window* w) {
   }
   w->windowRect = Rect{origin.x, origin.y, origin.x + outerSize.cx, origin.y + outerSize.cy};
   w->clientOrigin = Point{origin.x, origin.y + w->menuBarHeight};
-  w->clientSize = Size{outerSize.cx, std::max(0, outerSize.cy - w->menuBarHeight)};
+  w->clientSize = Size{std::max(0, outerSize.cx - w->barSpace.cx),
+                       std::max(0, outerSize.cy - w->menuBarHeight - w->barSpace.cy)};
   for (Window* c : w->children) RecomputeRects(c);
 }
 
@@ -278,6 +280,7 @@ void InitWindowing(int argc, char** argv) {
   SetWindowSurfaceProvider(&kSurface);
   void InstallEventFilter();
   InstallEventFilter();
+  InstallWindowingExtras();
 }
 
 Instance GetModuleInstance() {
@@ -375,6 +378,7 @@ Window* CreateWindowEx(std::uint32_t exStyle, const std::string& className,
         RegisterWidget(frame, w);
         RegisterWidget(frame->client(), w);
         frame->setWindowTitle(Qs(title));
+        if (!cls.iconName.empty()) ApplyClassIcon(w, cls.iconName);
         if (exStyle & kWsExTopMost) frame->setWindowFlag(Qt::WindowStaysOnTopHint);
       }
     } else {
@@ -388,6 +392,8 @@ Window* CreateWindowEx(std::uint32_t exStyle, const std::string& className,
     // The record goes when its widget does (DestroyWindow deletes it later).
     QObject::connect(w->outer, &QObject::destroyed, [w] { ReleaseWindow(w); });
   });
+  if ((kind == Kind::App || kind == Kind::Dialog) && (style & (kWsHScroll | kWsVScroll)))
+    InstallWindowScrollBars(w, style);
   SetCachedGeometry(w, x, y, width, height, false);
   RunOnGuiThread([&] { w->outer->setGeometry(x, y, std::max(0, width), std::max(0, height)); });
 
@@ -979,6 +985,7 @@ LResult DefWindowProc(Window* w, unsigned message, WParam wParam, LParam lParam)
         case kScMaximize: ShowWindow(w, kSwShowMaximized); return 0;
         case kScMinimize: ShowWindow(w, kSwMinimize); return 0;
         case kScRestore: ShowWindow(w, kSwRestore); return 0;
+        case kScKeyMenu: EnterMenuKeyboardMode(w); return 0;
       }
       return 0;
     case kWmSysKeyDown:
@@ -988,6 +995,11 @@ LResult DefWindowProc(Window* w, unsigned message, WParam wParam, LParam lParam)
         while (top->parent) top = top->parent;
         SendMessage(top, kWmSysCommand, kScClose, 0);
       }
+      return 0;
+    case kWmSysKeyUp:
+      // Releasing F10, or Alt pressed alone, opens the menu bar to the keyboard.
+      if (wParam == static_cast<WParam>(kVkF10) || (wParam == static_cast<WParam>(kVkMenu) && LoneAltReleased()))
+        SendMessage(w, kWmSysCommand, kScKeyMenu, 0);
       return 0;
     case kWmNcLButtonDown:
       w->longs[-1000] = 1;  // tells the menu bar that the click may open a menu
@@ -1021,7 +1033,7 @@ int GetSystemMetrics(int index) {
     switch (index) {
       case kSmCxVScroll: case kSmCyHScroll: result = st->pixelMetric(QStyle::PM_ScrollBarExtent); break;
       case kSmCyCaption: result = st->pixelMetric(QStyle::PM_TitleBarHeight); break;
-      case kSmCyMenu: result = QMenuBar().sizeHint().height(); break;
+      case kSmCyMenu: result = MenuBarHeightMetric(); break;
     }
   });
   return result;

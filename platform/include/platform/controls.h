@@ -87,6 +87,18 @@ inline constexpr unsigned kSsEtchedHorz = 0x10;
 inline constexpr unsigned kSsEtchedFrame = 0x12;
 inline constexpr unsigned kSsNotify = 0x100;
 inline constexpr unsigned kSsSunken = 0x1000;
+// Image statics: the control's text names the icon or bitmap resource
+// (platform/resources.h) shown from its top-left corner (kSsCenterImage:
+// centred). kStmSetImage (wParam kImageBitmap/kImageIcon, lParam the
+// handle, which stays the caller's) returns the previous image.
+inline constexpr unsigned kSsIcon = 0x3;
+inline constexpr unsigned kSsBitmap = 0xE;
+inline constexpr unsigned kSsTypeMask = 0x1F;
+inline constexpr unsigned kSsCenterImage = 0x200;
+inline constexpr unsigned kStmSetIcon = 0x0170;
+inline constexpr unsigned kStmGetIcon = 0x0171;
+inline constexpr unsigned kStmSetImage = 0x0172;
+inline constexpr unsigned kStmGetImage = 0x0173;
 
 // ---- edits ---------------------------------------------------------------------
 inline constexpr unsigned kEsLeft = 0x0;
@@ -217,7 +229,8 @@ struct ScrollInfo {
 inline constexpr int kSbHorz = 0;
 inline constexpr int kSbVert = 1;
 inline constexpr int kSbCtl = 2;
-// Scroll-bar controls only (kind kSbCtl).
+// kSbCtl: the scroll-bar control given; kSbHorz / kSbVert: that window's
+// own bars (platform/scrolling.h).
 int SetScrollInfo(Window* bar, int kind, const ScrollInfo& info, bool redraw);
 bool GetScrollInfo(Window* bar, int kind, ScrollInfo* info);
 int SetScrollPos(Window* bar, int kind, int pos, bool redraw);

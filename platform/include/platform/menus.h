@@ -74,6 +74,23 @@ bool SetMenu(Window* window, Menu* menu);
 bool DrawMenuBar(Window* window);  // shows the menu's changes in the bar
 Menu* GetSystemMenu(Window* window, bool revert);
 
+// Geometry of the menu bar as shown. F10, or Alt pressed and released
+// alone, gives the keyboard to the bar (kScKeyMenu): Left/Right move along
+// it, Down or Return opens the item, an item's mnemonic letter opens it,
+// Escape leaves; a choice arrives as a menu command.
+// The bar item at a position, in screen coordinates; false when menu is not
+// the window's bar menu or the position is not shown.
+bool GetMenuItemRect(Window* window, Menu* menu, unsigned position, Rect* rect);
+inline constexpr long kObjIdMenu = -3;
+struct MenuBarInfo {
+  Rect bar;          // the whole bar (item 0) or the item, screen coordinates
+  Menu* menu = nullptr;
+  bool barFocused = false;  // the keyboard is on the bar
+  bool focused = false;     // the item asked for is the highlighted one
+};
+// objectId kObjIdMenu; item 0 for the bar, 1.. for its items.
+bool GetMenuBarInfo(Window* window, long objectId, long item, MenuBarInfo* info);
+
 inline constexpr unsigned kTpmLeftAlign = 0x0;
 inline constexpr unsigned kTpmCenterAlign = 0x4;
 inline constexpr unsigned kTpmRightAlign = 0x8;

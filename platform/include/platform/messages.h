@@ -118,6 +118,7 @@ inline constexpr unsigned kScClose = 0xF060;
 inline constexpr unsigned kScMinimize = 0xF020;
 inline constexpr unsigned kScMaximize = 0xF030;
 inline constexpr unsigned kScRestore = 0xF120;
+inline constexpr unsigned kScKeyMenu = 0xF100;  // F10 or a lone Alt: keyboard access to the menu bar
 
 // Show commands.
 inline constexpr int kSwHide = 0;

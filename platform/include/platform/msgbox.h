@@ -32,5 +32,7 @@ inline constexpr unsigned kMbSetForeground = 0x10000;
 // responder it asks the script instead (kind "messagebox").
 int MessageBox(Window* owner, const std::string& text, const std::string& caption, unsigned flags);
 int MessageBoxW(Window* owner, const std::u16string& text, const std::u16string& caption, unsigned flags);
+// Sounds the desktop's alert (every kind, kMbIconError .. kMbOk, the same).
+bool MessageBeep(unsigned kind);
 
 }  // namespace plat

@@ -160,6 +160,9 @@ Window* SetCapture(Window* window);
 bool ReleaseCapture();
 Window* GetCapture();
 int SetCursorShape(int cursor);  // standard cursor for the window under the mouse; returns the old one
+// Display count of the mouse cursor: show adds one, hide takes one away;
+// returns the new count. The cursor is hidden while the count is below 0.
+int ShowCursor(bool show);
 bool GetCursorPos(Point* point);
 // Key state: high bit set while down (kVk... codes; kVkShift, kVkControl,
 // kVkMenu for the modifiers, kVkLButton for the mouse buttons).
