@@ -9,6 +9,7 @@
 #include "nxr/core/image_buffer.h"
 #include "nxr/core/image_ops.h"
 #include "nxr/core/library.h"
+#include "nxr/kernels/angles.h"
 
 namespace nxr::gauge {
 
@@ -16,21 +17,8 @@ constexpr float kPi = 3.1415927f;
 constexpr float kHalfPi = 1.5707964f;
 constexpr float kTwoPi = 6.2831855f;
 
-// Angles wrapped the way the library's angle normalisers do it; inline
-// because the gradient operators wrap one direction per pixel. Infinite and
-// NaN angles are left as they are.
-inline float WrapZeroToPi(float a) {
-  if (!std::isfinite(a)) return a;
-  while (a < 0.0f) a += kPi;
-  while (a >= kPi) a -= kPi;
-  return a;
-}
-inline float WrapZeroToTwoPi(float a) {
-  if (!std::isfinite(a)) return a;
-  while (a < 0.0f) a += kTwoPi;
-  while (a >= kTwoPi) a -= kTwoPi;
-  return a;
-}
+using nxr::WrapZeroToPi;
+using nxr::WrapZeroToTwoPi;
 
 inline std::uint8_t* PixelAt(ImageBuffer* image, int x, int row) {
   return image->bits + static_cast<std::ptrdiff_t>(row) * RowStride(image->width) + 3 * x;

@@ -6,7 +6,7 @@
 #include "nxr/core/grayscale.h"
 #include "nxr/gauge/common.h"
 #include "nxr/gauge/edge_search.h"
-#include "nxr/gauge/gradient.h"
+#include "nxr/kernels/gradient.h"
 #include "nxr/gauge/structure.h"
 
 using nxr::SetStatus;

@@ -5,7 +5,7 @@
 
 #include "nxr/core/grayscale.h"
 #include "nxr/enhance.h"
-#include "nxr/gauge/gradient.h"
+#include "nxr/kernels/gradient.h"
 #include "nxr/process/remap.h"
 
 using namespace nxr::process;

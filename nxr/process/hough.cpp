@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "nxr/core/grayscale.h"
-#include "nxr/gauge/gradient.h"
+#include "nxr/kernels/gradient.h"
 #include "nxr/process/remap.h"
 
 using namespace nxr::process;

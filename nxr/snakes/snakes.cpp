@@ -12,7 +12,7 @@
 #include "nxr/core/grayscale.h"
 #include "nxr/core/library.h"
 #include "nxr/core/tool_families.h"
-#include "nxr/gauge/gradient.h"
+#include "nxr/kernels/gradient.h"
 #include "nxr/snakes/snakes_structure.h"
 
 namespace nxr::snakes {

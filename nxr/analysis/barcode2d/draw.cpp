@@ -15,8 +15,8 @@
 namespace nxr::barcode2d {
 namespace {
 
-using analysis::CheckSameSize;
-using analysis::CopyPixelRows;
+using nxr::CheckSameSize;
+using nxr::CopyPixelRows;
 
 // Checks of an indirect drawing up to the source's structure.
 int FindSource(const ImageBuffer* source, const ImageBuffer* destination,

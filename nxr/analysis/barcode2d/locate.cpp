@@ -19,7 +19,7 @@ float AngleDegrees(Vec v) {
 
 // The blob analysis set up for dark objects in the tool's region, then run.
 int FindDarkObjects(ImageBuffer* image, const BarCode2DStructure& tool) {
-  const analysis::RoiRecord& roi = tool.roi;
+  const nxr::RoiRecord& roi = tool.roi;
   ROI rectangle{roi.left, roi.top, roi.right, roi.bottom};
   if (image->coordinateSystemFlag == 1) {
     rectangle.top = image->height - 1 - roi.top;

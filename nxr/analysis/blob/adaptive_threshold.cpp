@@ -22,7 +22,7 @@ float NXR_BlobAnalysisCarryOutAdaptiveThresholdingCalculations(ImageBuffer* imag
     SetStatus(status, NXR_INVALID_PARAMETER);
     return 0.0f;
   }
-  const nxr::analysis::GridRegion region = nxr::blob::EffectiveRoi(*blob, *image);
+  const nxr::GridRegion region = nxr::blob::EffectiveRoi(*blob, *image);
   // A stored ROI beyond the image leaves no value to pick.
   if (region.Empty()) {
     SetStatus(status, NXR_INVALID_PARAMETER);

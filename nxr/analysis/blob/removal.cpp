@@ -21,7 +21,7 @@ bool PixelIndex(const ImageBuffer& image, NXR_POINT_2Di pixel, std::int32_t* ind
 }  // namespace
 
 void RemoveObjectsOnBorders(BlobAnalysisStructure& blob, const ImageBuffer& image) {
-  const analysis::GridRegion region = EffectiveRoi(blob, image);
+  const nxr::GridRegion region = EffectiveRoi(blob, image);
   if (region.Empty()) return;
   const int width = image.width;
   auto mark = [&](int x, int y) {

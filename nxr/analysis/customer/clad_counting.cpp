@@ -10,19 +10,13 @@
 #include "nxr/core/grayscale.h"
 #include "nxr/core/image_buffer.h"
 #include "nxr/core/library.h"
+#include "nxr/core/messages.h"
 #include "nxr/customer.h"
 #include "nxr/grayscale.h"
 #include "nxr/image.h"
 #include "nxr/pixels.h"
 #include "nxr/sorting.h"
 #include "platform/msgbox.h"
-
-// The message box belongs to the windowing layer, which the program loads
-// and the image library does not link; without it the messages go nowhere.
-namespace plat {
-int MessageBox(Window* owner, const std::string& text, const std::string& caption, unsigned flags)
-    __attribute__((weak));
-}
 
 namespace nxr::customer {
 namespace {
@@ -32,7 +26,7 @@ constexpr float kLayerOffset = 5.0f;
 constexpr char kErrorCaption[] = "Error in the Tressel-specific clad counting sub-routine";
 
 void Show(plat::Window* owner, const std::string& text, const char* caption) {
-  if (plat::MessageBox) plat::MessageBox(owner, text, caption, plat::kMbOk);
+  ShowMessage(owner, text, caption, plat::kMbOk);
 }
 
 // The median of the ascending list stands for the stack's thickness.

@@ -12,7 +12,7 @@
 #include "nxr/core/library.h"
 #include "nxr/draw/canvas.h"
 #include "nxr/draw/primitives.h"
-#include "nxr/gauge/gradient.h"
+#include "nxr/kernels/gradient.h"
 #include "nxr/utilities.h"
 
 namespace nxr::pattern {
@@ -77,18 +77,18 @@ int DrawReferencePoint(ImageBuffer* image, const NXR_POINT_2Df* point) {
 
 int DrawReferencePointIndirect(ImageBuffer* source, ImageBuffer* destination,
                                const NXR_POINT_2Df* point, int copyFlag) {
-  if (const int s = analysis::CheckSameSize(source, destination)) return s;
+  if (const int s = nxr::CheckSameSize(source, destination)) return s;
   if (!point) return NXR_INVALID_PARAMETER;
-  if (copyFlag == 1) analysis::CopyPixelRows(source, destination);
+  if (copyFlag == 1) nxr::CopyPixelRows(source, destination);
   return DrawPlusMarkerAtPixel(destination, TruncatedPixel(point->x, point->y));
 }
 
 // The current pattern's size and reference point, read through the family.
 template <typename Structure>
-int DrawAxesOf(ImageBuffer* source, ImageBuffer* destination, const analysis::ToolFamilyAccess& family,
+int DrawAxesOf(ImageBuffer* source, ImageBuffer* destination, const nxr::ToolFamilyAccess& family,
                const FBMatchResult* result) {
   Structure* structure = nullptr;
-  if (const int s = analysis::CheckStructure(source, family, &structure)) return s;
+  if (const int s = nxr::CheckStructure(source, family, &structure)) return s;
   if (!result) return NXR_INVALID_PARAMETER;
   const auto* p = structure->pattern;
   if (!p) return DrawMatchAxes(destination, *result, 0, 0, 0.0f, 0.0f);
@@ -97,12 +97,12 @@ int DrawAxesOf(ImageBuffer* source, ImageBuffer* destination, const analysis::To
 
 template <typename Structure>
 int DrawAxesIndirect(ImageBuffer* source, ImageBuffer* destination,
-                     const analysis::ToolFamilyAccess& family, const FBMatchResult* result,
+                     const nxr::ToolFamilyAccess& family, const FBMatchResult* result,
                      int copyFlag) {
-  if (const int s = analysis::CheckSameSize(source, destination)) return s;
+  if (const int s = nxr::CheckSameSize(source, destination)) return s;
   Structure* structure = nullptr;
-  if (const int s = analysis::CheckStructure(source, family, &structure)) return s;
-  if (copyFlag == 1) analysis::CopyPixelRows(source, destination);
+  if (const int s = nxr::CheckStructure(source, family, &structure)) return s;
+  if (copyFlag == 1) nxr::CopyPixelRows(source, destination);
   return DrawAxesOf<Structure>(source, destination, family, result);
 }
 

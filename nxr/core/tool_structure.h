@@ -10,7 +10,7 @@
 #include "nxr/core/tool_families.h"
 #include "nxr/types.h"
 
-namespace nxr::analysis {
+namespace nxr {
 
 // The ROI as a structure keeps it: grid rows, top the larger row, unclamped.
 struct RoiRecord {
@@ -48,8 +48,6 @@ struct ToolFamilyAccess {
   void (*beforeRoiChange)(void* structure);
 };
 
-// 1 when the library is not initialised, 20 for a null image, else 0.
-using nxr::CheckImage;
 // CheckImage, then the family's code when its structure is absent; on 0
 // *structure is the family's structure.
 int CheckStructure(const ImageBuffer* image, const ToolFamilyAccess& family, void** structure);
@@ -86,4 +84,4 @@ int CheckSameSize(const ImageBuffer* a, const ImageBuffer* b);
 // Copies the source's pixel rows into an image of the same size.
 void CopyPixelRows(const ImageBuffer* source, ImageBuffer* destination);
 
-}  // namespace nxr::analysis
+}  // namespace nxr

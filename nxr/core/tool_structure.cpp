@@ -1,5 +1,5 @@
 // Common operations of the analysis tool structures.
-#include "nxr/analysis/common/tool_structure.h"
+#include "nxr/core/tool_structure.h"
 
 #include <algorithm>
 #include <cstring>
@@ -8,7 +8,7 @@
 #include "nxr/core/library.h"
 #include "nxr/draw/primitives.h"
 
-namespace nxr::analysis {
+namespace nxr {
 namespace {
 
 // The region's outline with the image's pen: corners (left, bottom) and
@@ -153,4 +153,4 @@ int DrawRoiIndirect(const ImageBuffer* source, ImageBuffer* destination,
                            EffectiveRoi(family.roi(structure), source->width, source->height));
 }
 
-}  // namespace nxr::analysis
+}  // namespace nxr

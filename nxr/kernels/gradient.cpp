@@ -1,19 +1,18 @@
 // Sobel, horizontal and vertical Sobel, and derivative-of-Gaussian kernel
 // gradients over the interior of an ROI.
-#include "nxr/gauge/gradient.h"
+#include "nxr/kernels/gradient.h"
 
 #include <array>
 #include <cmath>
 #include <cstring>
 
-#include "nxr/gauge/common.h"
-#include "nxr/gauge/kernels.h"
+#include "nxr/core/image_buffer.h"
+#include "nxr/core/library.h"
+#include "nxr/kernels/angles.h"
+#include "nxr/kernels/kernels.h"
 
 namespace nxr {
 namespace {
-
-using gauge::WrapZeroToPi;
-using gauge::WrapZeroToTwoPi;
 
 enum class SobelKind { kBoth, kHorizontal, kVertical };
 
