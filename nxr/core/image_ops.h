@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "nxr/core/grid_rows.h"
 #include "nxr/core/image_buffer.h"
 
 namespace nxr {
@@ -17,11 +18,6 @@ inline std::uint8_t* MemoryRow(ImageBuffer* image, int row) {
 }
 inline const std::uint8_t* MemoryRow(const ImageBuffer* image, int row) {
   return image->bits + static_cast<std::ptrdiff_t>(row) * RowStride(image->width);
-}
-
-// Memory row of image row y under the image's coordinate-system flag.
-inline int MemoryRowOf(const ImageBuffer* image, int y) {
-  return image->coordinateSystemFlag == 1 ? image->height - 1 - y : y;
 }
 
 // 1 when the library is not initialised, 20 for a null image, else 0.

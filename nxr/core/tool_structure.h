@@ -1,8 +1,9 @@
-// The operations every analysis family offers on its tool structure, written
+// The operations every tool family offers on its tool structure, written
 // once: the slot and its present flag, the region of interest with its
 // effective-region rule and coordinate mirroring, the grayscale variable and
-// the drawing of the region. A family describes where its fields live with a
-// ToolFamilyAccess and forwards its exports here.
+// the drawing of the region. An analysis family describes where its fields
+// live with a ToolFamilyAccess and forwards its exports here; families whose
+// exports report other codes use the slot and ROI pieces directly.
 #pragma once
 
 #include "nxr/core/image_buffer.h"
@@ -33,10 +34,36 @@ struct GridRegion {
   int Height() const { return Empty() ? 0 : top - bottom + 1; }
   bool Contains(int x, int y) const { return x >= left && x <= right && y >= bottom && y <= top; }
   bool operator==(const GridRegion&) const = default;
+  ROI Rect() const { return ROI{left, top, right, bottom}; }
 };
 
 // The region every computation and drawing of a family runs over.
 GridRegion EffectiveRoi(const RoiRecord& roi, int width, int height);
+
+// The caller's ROI as a structure stores it (flag 1, grid rows); false when
+// it is empty or inverted after the row conversion.
+bool RoiRecordFrom(const ImageBuffer* image, const ROI& roi, RoiRecord* record);
+// The effective ROI in the caller's rows, as the ROI getters report it.
+ROI ReportedRoi(const ImageBuffer* image, const RoiRecord& roi);
+
+// The structure on the slot, or null when the slot is empty.
+void* FindStructure(const ImageBuffer* image, ToolFamily slot);
+template <typename Structure>
+Structure* FindStructure(const ImageBuffer* image, ToolFamily slot) {
+  return static_cast<Structure*>(FindStructure(image, slot));
+}
+// CheckImage, then notPresentCode when the slot is empty; on 0 *structure
+// is the slot's structure.
+int CheckStructure(const ImageBuffer* image, ToolFamily slot, int notPresentCode,
+                   void** structure);
+template <typename Structure>
+int CheckStructure(const ImageBuffer* image, ToolFamily slot, int notPresentCode,
+                   Structure** structure) {
+  void* found = nullptr;
+  const int status = CheckStructure(image, slot, notPresentCode, &found);
+  *structure = static_cast<Structure*>(found);
+  return status;
+}
 
 struct ToolFamilyAccess {
   ToolFamily slot;

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "nxr/core/grid_rows.h"
 #include "nxr/core/image_buffer.h"
 #include "platform/gdi.h"
 
@@ -54,10 +55,7 @@ class Canvas {
 inline int DeviceRow(const ImageBuffer* image, int memoryRow) {
   return image->height - 1 - memoryRow;
 }
-// Memory row of an image row under the coordinate-system flag.
-inline int MemoryRow(const ImageBuffer* image, int y) {
-  return image->coordinateSystemFlag == 1 ? image->height - 1 - y : y;
-}
+using nxr::GridRow;
 
 // floor(v + 0.5) and trunc(v) as ints, limited to a range far outside any
 // image so that wild coordinates cannot overflow the conversion.

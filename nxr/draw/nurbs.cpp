@@ -18,7 +18,7 @@ namespace {
 
 using nxr::draw::Canvas;
 using nxr::draw::CheckImage;
-using nxr::numerics::TryAssign;
+using nxr::TryAssign;
 
 bool Initialized() { return NXR_IsLibraryInitialized() == 1; }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "nxr/core/image_buffer.h"
+#include "nxr/core/grid_rows.h"
 #include "nxr/core/image_ops.h"
 #include "nxr/core/library.h"
 #include "nxr/kernels/angles.h"
@@ -32,13 +33,7 @@ inline float Luminance(const std::uint8_t* bgr) {
   return 0.299f * bgr[2] + 0.587f * bgr[1] + 0.114f * bgr[0];
 }
 
-// A memory row of the caller's y under the image's coordinate-system flag.
-inline int InternalRow(const ImageBuffer* image, int y) {
-  return image->coordinateSystemFlag == 1 ? image->height - 1 - y : y;
-}
-inline float InternalRow(const ImageBuffer* image, float y) {
-  return image->coordinateSystemFlag == 1 ? static_cast<float>(image->height - 1) - y : y;
-}
+using nxr::GridRow;
 
 inline int Sign(float v) { return v >= 0.0f ? 1 : -1; }
 

@@ -104,7 +104,7 @@ int NXR_MeasurementDrawLineBoundedByROIIndirect(ImageBuffer* source, ImageBuffer
 int NXR_MeasurementDrawPointMarker(ImageBuffer* image, NXR_POINT_2Df point) {
   if (int st = nxr::draw::CheckImage(image)) return st;
   const int y = nxr::draw::Trunc(point.y);
-  return nxr::DrawPlusMarkerAtPixel(image, {nxr::draw::Trunc(point.x), nxr::draw::MemoryRow(image, y)});
+  return nxr::DrawPlusMarkerAtPixel(image, {nxr::draw::Trunc(point.x), nxr::GridRow(image, y)});
 }
 
 int NXR_MeasurementDrawROI(ImageBuffer* image) {

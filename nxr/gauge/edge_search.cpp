@@ -160,7 +160,7 @@ int FindEdgeAlongSegment(const ImageBuffer* image, NXR_POINT_2Df first, NXR_POIN
   if (!(threshold >= 0.0f && threshold <= 255.0f)) return NXR_INVALID_PARAMETER;
   if (interpolationMode != 0 && interpolationMode != 1) return NXR_INVALID_PARAMETER;
   std::vector<float> work;
-  if (!TryAllocate(work, static_cast<std::size_t>(n) * 3)) return NXR_OUT_OF_MEMORY;
+  if (!TryAssign(work, static_cast<std::size_t>(n) * 3)) return NXR_OUT_OF_MEMORY;
   float* profile = work.data();
   float* diff = profile + n;
   float* absDiff = diff + n;

@@ -26,8 +26,8 @@ class HoughAccumulator {
     rhoCount_ = static_cast<int>(diagonal);
     rhoMin_ = -diagonal;
     rhoStep_ = 2.0f * diagonal / static_cast<float>(rhoCount_ - 1);
-    if (!nxr::gauge::TryAllocate(votes_, static_cast<std::size_t>(rhoCount_) * kThetaCount, 0) ||
-        !nxr::gauge::TryAllocate(sines_, kThetaCount) || !nxr::gauge::TryAllocate(cosines_, kThetaCount))
+    if (!nxr::TryAssign(votes_, static_cast<std::size_t>(rhoCount_) * kThetaCount, 0) ||
+        !nxr::TryAssign(sines_, kThetaCount) || !nxr::TryAssign(cosines_, kThetaCount))
       return NXR_OUT_OF_MEMORY;
     for (int k = 0; k < kThetaCount; ++k) {
       const float theta = Theta(k);
@@ -44,7 +44,7 @@ class HoughAccumulator {
     std::vector<float> strengths;
     const std::size_t count = static_cast<std::size_t>(roi_.right - roi_.left + 1) *
                               static_cast<std::size_t>(roi_.top - roi_.bottom + 1);
-    if (!nxr::gauge::TryAllocate(strengths, count)) return NXR_OUT_OF_MEMORY;
+    if (!nxr::TryAssign(strengths, count)) return NXR_OUT_OF_MEMORY;
     std::size_t n = 0;
     float maximum = 0.0f;
     for (int y = roi_.bottom; y <= roi_.top; ++y)

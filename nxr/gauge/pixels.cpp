@@ -23,7 +23,7 @@ int CheckPixels(const ImageBuffer* image) {
 // The caller's position as a memory row and column; false when outside.
 bool Locate(const ImageBuffer* image, NXR_POINT_2Di p, int* row) {
   if (p.x < 0 || p.x >= image->width || p.y < 0 || p.y >= image->height) return false;
-  *row = nxr::gauge::InternalRow(image, p.y);
+  *row = nxr::gauge::GridRow(image, p.y);
   return true;
 }
 
@@ -67,7 +67,7 @@ int GrayscaleRegion(ImageBuffer* image, ROI region, int grayscaleVariable,
                       region.bottom < h && region.top >= 0 && region.top < h;
   if (!inside) return NXR_REGION_OUTSIDE_IMAGE;
   if (grayscaleVariable < 0 || grayscaleVariable > 7) return NXR_INVALID_GRAYSCALE_VARIABLE;
-  if (!nxr::gauge::TryAllocate(*plane, static_cast<std::size_t>(w) * h)) return NXR_OUT_OF_MEMORY;
+  if (!nxr::TryAssign(*plane, static_cast<std::size_t>(w) * h)) return NXR_OUT_OF_MEMORY;
   ROI ordered{std::min(region.left, region.right), std::max(region.top, region.bottom),
               std::max(region.left, region.right), std::min(region.top, region.bottom)};
   return nxr::ConvertRoiToGrayscalePlane(image, grayscaleVariable, plane->data(), &ordered);

@@ -3,9 +3,8 @@
 #include "nxr/gauge/structure.h"
 
 #include <algorithm>
-#include <new>
-#include <stdexcept>
 
+#include "nxr/core/allocation.h"
 #include "nxr/core/library.h"
 #include "nxr/core/tool_families.h"
 #include "nxr/gauge/common.h"
@@ -16,27 +15,22 @@ namespace {
 // A new Structure with a zeroed plane of the image's size, or null when
 // memory runs out.
 MeasurementStructure* NewStructure(const ImageBuffer* image, const MeasurementStructure* model) {
-  try {
-    auto* s = model ? new MeasurementStructure(*model) : new MeasurementStructure;
-    if (!model)
-      s->workPlane.assign(static_cast<std::size_t>(image->width) * static_cast<std::size_t>(image->height), 0.0f);
-    return s;
-  } catch (const std::bad_alloc&) {
-    return nullptr;
-  } catch (const std::length_error&) {
+  if (model) return NewOrNull<MeasurementStructure>(*model);
+  std::size_t pixels = 0;
+  if (!ElementCount(image->width, image->height, sizeof(float), &pixels)) return nullptr;
+  auto* s = NewOrNull<MeasurementStructure>();
+  if (s && !TryAssign(s->workPlane, pixels, 0.0f)) {
+    delete s;
     return nullptr;
   }
+  return s;
 }
 
-void Attach(ImageBuffer* image, MeasurementStructure* s) {
-  ToolSlot& slot = image->slots[kMeasurement];
-  slot.structure = s;
-  slot.present = s ? 1 : 0;
-}
+void Attach(ImageBuffer* image, MeasurementStructure* s) { AttachStructure(image, kMeasurement, s); }
 
 void Release(ImageBuffer* image) {
   delete FindMeasurement(image);
-  Attach(image, nullptr);
+  DetachStructure(image, kMeasurement);
 }
 
 int DestroyOp(ImageBuffer* image) { return NXR_MeasurementDestroyStructure(image); }
@@ -50,24 +44,15 @@ const bool registered =
 }  // namespace
 
 MeasurementStructure* FindMeasurement(const ImageBuffer* image) {
-  const ToolSlot& slot = image->slots[kMeasurement];
-  return slot.present == 1 ? static_cast<MeasurementStructure*>(slot.structure) : nullptr;
+  return FindStructure<MeasurementStructure>(image, kMeasurement);
 }
 
 int CheckMeasurement(const ImageBuffer* image, MeasurementStructure** structure) {
-  if (const int status = CheckImage(image)) return status;
-  *structure = FindMeasurement(image);
-  return *structure ? static_cast<int>(NXR_OK) : static_cast<int>(NXR_NO_MEASUREMENT);
+  return CheckStructure(image, kMeasurement, NXR_NO_MEASUREMENT, structure);
 }
 
 ROI EffectiveRoi(const ImageBuffer* image, const MeasurementStructure& structure) {
-  if (structure.roiFlag != 1) return ROI{0, image->height - 1, image->width - 1, 0};
-  ROI r = structure.roi;
-  r.left = std::max(r.left, 0);
-  r.right = std::min(r.right, image->width - 1);
-  r.bottom = std::max(r.bottom, 0);
-  r.top = std::min(r.top, image->height - 1);
-  return r;
+  return nxr::EffectiveRoi(structure.roi, image->width, image->height).Rect();
 }
 
 }  // namespace nxr::gauge
@@ -131,17 +116,10 @@ int NXR_MeasurementSetROI(ImageBuffer* image, const ROI* roi) {
   MeasurementStructure* s = nullptr;
   if (int st = CheckMeasurement(image, &s)) return st;
   if (!roi) return NXR_NULL_IMAGE;
-  const int low = std::min(roi->top, roi->bottom), high = std::max(roi->top, roi->bottom);
-  s->roi.left = std::min(roi->left, roi->right);
-  s->roi.right = std::max(roi->left, roi->right);
-  if (image->coordinateSystemFlag == 1) {
-    s->roi.top = image->height - 1 - low;
-    s->roi.bottom = image->height - 1 - high;
-  } else {
-    s->roi.top = high;
-    s->roi.bottom = low;
-  }
-  s->roiFlag = 1;
+  // Corners in either order are accepted, and a ROI of one row or column.
+  const ROI grid = nxr::FlipRoiRows(image, *roi);
+  s->roi = nxr::RoiRecord{1, std::min(grid.left, grid.right), std::max(grid.top, grid.bottom),
+                          std::max(grid.left, grid.right), std::min(grid.top, grid.bottom)};
   return NXR_OK;
 }
 
@@ -151,27 +129,21 @@ ROI NXR_MeasurementGetROI(ImageBuffer* image, int* status) {
     SetStatus(status, st);
     return ROI{0, 0, 0, 0};
   }
-  ROI r = nxr::gauge::EffectiveRoi(image, *s);
-  if (image->coordinateSystemFlag == 1) {
-    r.top = image->height - 1 - r.top;
-    r.bottom = image->height - 1 - r.bottom;
-  }
   SetStatus(status, NXR_OK);
-  return r;
+  return nxr::ReportedRoi(image, s->roi);
 }
 
 int NXR_MeasurementClearROI(ImageBuffer* image) {
   MeasurementStructure* s = nullptr;
   if (int st = CheckMeasurement(image, &s)) return st;
-  s->roiFlag = 0;
-  s->roi = ROI{0, 0, 0, 0};
+  s->roi = nxr::RoiRecord{};
   return NXR_OK;
 }
 
 int NXR_MeasurementSetROIFlag(ImageBuffer* image, int flag) {
   MeasurementStructure* s = nullptr;
   if (int st = CheckMeasurement(image, &s)) return st;
-  s->roiFlag = flag;
+  s->roi.flag = flag;
   return NXR_OK;
 }
 
@@ -182,5 +154,5 @@ int NXR_MeasurementGetROIFlag(ImageBuffer* image, int* status) {
     return 0;
   }
   SetStatus(status, NXR_OK);
-  return s->roiFlag;
+  return s->roi.flag;
 }

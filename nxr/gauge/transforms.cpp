@@ -94,7 +94,7 @@ int NXR_FlipImageTopToBottom(ImageBuffer* image) {
   const int h = image->height;
   const std::size_t stride = static_cast<std::size_t>(nxr::RowStride(image->width));
   std::vector<std::uint8_t> buffer;
-  if (!nxr::gauge::TryAllocate(buffer, stride)) return NXR_OUT_OF_MEMORY;
+  if (!nxr::TryAssign(buffer, stride)) return NXR_OUT_OF_MEMORY;
   for (int i = 0; i < h / 2; ++i) {
     std::uint8_t* a = nxr::MemoryRow(image, i);
     std::uint8_t* b = nxr::MemoryRow(image, h - 1 - i);
@@ -117,7 +117,7 @@ ImageBuffer* NXR_ResizeImage(ImageBuffer* image, float scale, int* status) {
     return nullptr;
   }
   std::vector<std::uint8_t> work;
-  if (W < 0 || H < 0 || !nxr::gauge::TryAllocate(work, static_cast<std::size_t>(h) * W * 3)) {
+  if (W < 0 || H < 0 || !nxr::TryAssign(work, static_cast<std::size_t>(h) * W * 3)) {
     SetStatus(status, NXR_OUT_OF_MEMORY);
     return nullptr;
   }
@@ -283,7 +283,7 @@ int NXR_ImageTranslation(ImageBuffer* destination, ImageBuffer* source, NXR_POIN
   const std::uint8_t* bits = source->bits;
   if (destination == source) {
     const std::size_t bytes = static_cast<std::size_t>(nxr::RowStride(w)) * h;
-    if (!nxr::gauge::TryAllocate(kept, bytes)) return NXR_OUT_OF_MEMORY;
+    if (!nxr::TryAssign(kept, bytes)) return NXR_OUT_OF_MEMORY;
     std::memcpy(kept.data(), source->bits, bytes);
     bits = kept.data();
   }

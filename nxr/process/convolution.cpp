@@ -106,7 +106,7 @@ int ConvolveChannels(ImageBuffer* image, float** mask, int n) {
   if (w < n || h < n) return 0;  // no pixel has a whole window
   const int samples = 3 * w;
   const int inner = 3 * (w - 2 * half);
-  auto ring = NewArray<float>(static_cast<std::size_t>(samples) * n);
+  auto ring = nxr::NewArrayOrNull<float>(static_cast<std::size_t>(samples) * n);
   if (!ring) return NXR_OUT_OF_MEMORY;
   float weights[81];
   Flatten(mask, n, weights);
@@ -131,8 +131,8 @@ int ConvolveLuminance(ImageBuffer* image, float** mask, int n) {
   if (!mask) return NXR_NULL_IMAGE;
   const int w = image->width, h = image->height, half = (n - 1) / 2;
   const bool fits = w >= n && h >= n;
-  auto ring = NewArray<float>(static_cast<std::size_t>(w) * n);
-  auto result = NewArray<float>(static_cast<std::size_t>(w));
+  auto ring = nxr::NewArrayOrNull<float>(static_cast<std::size_t>(w) * n);
+  auto result = nxr::NewArrayOrNull<float>(static_cast<std::size_t>(w));
   if (!ring || !result) return NXR_OUT_OF_MEMORY;
   float weights[81];
   Flatten(mask, n, weights);

@@ -34,8 +34,8 @@ int NXR_ComputeEdgeMap(ImageBuffer* image, int grayscaleVariable, int edgeOperat
   if (static_cast<unsigned>(grayscaleVariable) > 7) return NXR_INVALID_GRAYSCALE_VARIABLE;
   if (static_cast<unsigned>(edgeOperator) > 3) return NXR_INVALID_PARAMETER;
   const std::size_t n = PlaneSize(image);
-  auto magnitude = NewArray<float>(n);
-  auto scalar = NewArray<float>(n);
+  auto magnitude = nxr::NewArrayOrNull<float>(n);
+  auto scalar = nxr::NewArrayOrNull<float>(n);
   if (!magnitude || !scalar) return NXR_OUT_OF_MEMORY;
   const ROI whole = WholeImage(image);
   std::fill_n(magnitude.get(), n, 0.0f);
@@ -97,10 +97,10 @@ int NXR_FlatFieldCorrection(ImageBuffer* image, int halfWindow) {
   if (halfWindow <= 0) return NXR_INVALID_PARAMETER;
   const int w = image->width, h = image->height;
   const std::size_t n = PlaneSize(image);
-  auto plane = NewArray<float>(n);
+  auto plane = nxr::NewArrayOrNull<float>(n);
   // Summed-area table of the luminance, (w + 1) x (h + 1), in double so that
   // window means come out as exact as a direct sum.
-  auto sums = NewArray<double>(static_cast<std::size_t>(w + 1) * (h + 1));
+  auto sums = nxr::NewArrayOrNull<double>(static_cast<std::size_t>(w + 1) * (h + 1));
   if (!plane || !sums) return NXR_OUT_OF_MEMORY;
   const ROI whole = WholeImage(image);
   nxr::ConvertRoiToGrayscalePlane(image, 3, plane.get(), &whole);
@@ -142,7 +142,7 @@ int NXR_FlatFieldCorrection(ImageBuffer* image, int halfWindow) {
 int NXR_TransformToGrayscale(ImageBuffer* image, int grayscaleVariable) {
   if (const int s = CheckImage(image)) return s;
   if (static_cast<unsigned>(grayscaleVariable) > 7) return NXR_INVALID_GRAYSCALE_VARIABLE;
-  auto plane = NewArray<float>(PlaneSize(image));
+  auto plane = nxr::NewArrayOrNull<float>(PlaneSize(image));
   if (!plane) return NXR_OUT_OF_MEMORY;
   const ROI whole = WholeImage(image);
   if (const int s = nxr::ConvertRoiToGrayscalePlane(image, grayscaleVariable, plane.get(), &whole))

@@ -55,7 +55,7 @@ int NXR_HoughTransform_FindLine(ImageBuffer* image, ROI* roi, int grayscaleVaria
 
   const int w = image->width;
   const std::size_t size = PlaneSize(image);
-  auto scalar = NewArray<float>(size), magnitude = NewArray<float>(size);
+  auto scalar = nxr::NewArrayOrNull<float>(size), magnitude = nxr::NewArrayOrNull<float>(size);
   if (!scalar || !magnitude) return NXR_OUT_OF_MEMORY;
   const ROI whole{0, image->height - 1, w - 1, 0};
   if (const int s = nxr::ConvertRoiToGrayscalePlane(image, grayscaleVariable, scalar.get(), &whole))

@@ -182,8 +182,8 @@ int NXR_MedianFilter(ImageBuffer* image, int halfWindow) {
   if (2 * k + 1 > w || 2 * k + 1 > h) return 0;  // no pixel has a whole window
   const int stride = nxr::RowStride(w);
   const std::size_t n = static_cast<std::size_t>(2 * k + 1) * (2 * k + 1);
-  auto copy = NewArray<std::uint8_t>(static_cast<std::size_t>(stride) * h);
-  auto luminance = NewArray<float>(PlaneSize(image));
+  auto copy = nxr::NewArrayOrNull<std::uint8_t>(static_cast<std::size_t>(stride) * h);
+  auto luminance = nxr::NewArrayOrNull<float>(PlaneSize(image));
   std::vector<std::uint64_t> keys;
   std::vector<std::ptrdiff_t> offset;  // of each window place from the first
   try {

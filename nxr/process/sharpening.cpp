@@ -85,7 +85,7 @@ int NXR_FastImageSharpening(ImageBuffer* image, int greyMode, float strength, fl
 
 int NXR_Sharpen(ImageBuffer* image, float strength) {
   if (const int s = CheckImage(image)) return s;
-  auto plane = NewArray<float>(PlaneSize(image));
+  auto plane = nxr::NewArrayOrNull<float>(PlaneSize(image));
   if (!plane) return NXR_OUT_OF_MEMORY;
   const ROI whole = WholeImage(image);
   nxr::ConvertRoiToGrayscalePlane(image, 3, plane.get(), &whole);

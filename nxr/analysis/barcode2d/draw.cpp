@@ -105,10 +105,8 @@ int Structure(const ImageBuffer* source, ImageBuffer* destination,
     DrawPlusMarkerAtPixel(destination, NearestPixel(p));
   // The line joins the two end markers whatever the coordinate flag.
   NXR_POINT_2Di from = NearestPixel(l.firstEnd), to = NearestPixel(l.secondEnd);
-  if (destination->coordinateSystemFlag == 1) {
-    from.y = destination->height - 1 - from.y;
-    to.y = destination->height - 1 - to.y;
-  }
+  from.y = nxr::GridRow(destination, from.y);
+  to.y = nxr::GridRow(destination, to.y);
   NXR_DrawLine(destination, {static_cast<float>(from.x), static_cast<float>(from.y)},
                {static_cast<float>(to.x), static_cast<float>(to.y)});
   return NXR_OK;

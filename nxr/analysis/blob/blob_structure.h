@@ -3,12 +3,12 @@
 #pragma once
 
 #include <cstdint>
-#include <exception>
 #include <vector>
 
-#include "nxr/core/tool_structure.h"
 #include "nxr/blob.h"
+#include "nxr/core/allocation.h"
 #include "nxr/core/image_buffer.h"
+#include "nxr/core/tool_structure.h"
 
 namespace nxr::blob {
 
@@ -113,17 +113,6 @@ inline nxr::GridRegion EffectiveRoi(const BlobAnalysisStructure& blob,
 // Drops the per-object results, separated perimeters and skeletons (N := 0).
 void ReleaseObjectResults(BlobAnalysisStructure& blob);
 void ClearPixelList(BlobAnalysisStructure& blob);
-
-// Assigns with allocation failure turned into false.
-template <typename T>
-bool TryAssign(std::vector<T>& v, std::size_t n, const T& value = T()) {
-  try {
-    v.assign(n, value);
-    return true;
-  } catch (const std::exception&) {
-    return false;
-  }
-}
 
 // The steps of FindObjects on a found structure.
 int ThresholdObjects(BlobAnalysisStructure& blob, ImageBuffer* image);

@@ -268,7 +268,7 @@ NXR_POINT_2Df NXR_BlobAnalysisGetObjectCentroid(ImageBuffer* image, int object, 
   SetStatus(status, check);
   if (check != NXR_OK) return NXR_POINT_2Df{0.0f, 0.0f};
   NXR_POINT_2Df c = blob->objects.centroid[object];
-  if (image->coordinateSystemFlag == 1) c.y = static_cast<float>(image->height - 1) - c.y;
+  c.y = nxr::GridRow(image, c.y);
   return c;
 }
 

@@ -173,7 +173,7 @@ int NXR_BlobAnalysisGetObjectNumberAtCoordinate(ImageBuffer* image, NXR_POINT_2D
   const int check = FindBlob(image, &blob);
   SetStatus(status, check);
   if (check != NXR_OK) return -1;
-  const int row = image->coordinateSystemFlag == 1 ? image->height - 1 - pixel.y : pixel.y;
+  const int row = nxr::GridRow(image, pixel.y);
   const long long index = static_cast<long long>(row) * image->width + pixel.x;
   if (index < 0 || index >= static_cast<long long>(blob->labels.size())) {
     SetStatus(status, NXR_INVALID_PARAMETER);

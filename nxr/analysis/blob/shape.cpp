@@ -319,7 +319,7 @@ int NXR_BlobAnalysisGetHistogram(ImageBuffer* image, int* counts) {
   if (counts == nullptr) return NXR_INVALID_PARAMETER;
   if (static_cast<unsigned>(blob->grayscaleVariable) > 7u) return NXR_INVALID_GRAYSCALE_VARIABLE;
   std::vector<float> plane;
-  if (!nxr::blob::TryAssign(plane, static_cast<std::size_t>(image->width) * image->height, 0.0f))
+  if (!nxr::TryAssign(plane, static_cast<std::size_t>(image->width) * image->height, 0.0f))
     return NXR_OUT_OF_MEMORY;
   std::fill(counts, counts + 256, 0);
   const nxr::GridRegion region = nxr::blob::EffectiveRoi(*blob, *image);

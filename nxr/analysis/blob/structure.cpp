@@ -122,8 +122,8 @@ int NXR_BlobAnalysisCreateStructure(ImageBuffer* image) {
   auto* blob = new (std::nothrow) BlobAnalysisStructure();
   if (blob == nullptr) return NXR_OUT_OF_MEMORY;
   const std::size_t pixels = nxr::blob::PixelsOf(*image);
-  if (!nxr::blob::TryAssign(blob->labels, pixels, nxr::blob::kBackground) ||
-      !nxr::blob::TryAssign(blob->boundary, pixels, 0)) {
+  if (!nxr::TryAssign(blob->labels, pixels, nxr::blob::kBackground) ||
+      !nxr::TryAssign(blob->boundary, pixels, 0)) {
     delete blob;
     return NXR_OUT_OF_MEMORY;
   }

@@ -109,7 +109,7 @@ T Result(ImageBuffer* image, int* status, T errorValue, Read read) {
 }
 
 NXR_POINT_2Di ToCaller(const ImageBuffer* image, NXR_POINT_2Di p) {
-  if (image->coordinateSystemFlag != 0) p.y = image->height - 1 - p.y;
+  p.y = nxr::GridRow(image, p.y);
   return p;
 }
 

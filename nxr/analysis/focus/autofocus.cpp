@@ -180,9 +180,8 @@ int NXR_AutoFocusSetROI(ImageBuffer* image, const ROI* roi) {
   if (roi == nullptr) return NXR_INVALID_PARAMETER;
   // The gradient needs a border pixel on each side and the metric an
   // interior of at least 4 x 4.
-  const int top = image->coordinateSystemFlag == 1 ? image->height - 1 - roi->top : roi->top;
-  const int bottom =
-      image->coordinateSystemFlag == 1 ? image->height - 1 - roi->bottom : roi->bottom;
+  const int top = nxr::GridRow(image, roi->top);
+  const int bottom = nxr::GridRow(image, roi->bottom);
   if (roi->right - roi->left < 5 || top - bottom < 5) return NXR_INVALID_PARAMETER;
   return nxr::SetRoi(image, kFamily, roi);
 }

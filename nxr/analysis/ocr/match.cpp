@@ -40,10 +40,7 @@ int MatchCharacters(ImageBuffer* image, Structure& ocr, OCRCharacterLibrary& lib
     ROI search{std::max(roi.left + c.left - 1, roi.left), std::min(roi.bottom + c.top + 1, roi.top),
                std::min(roi.left + c.right + 1, roi.right),
                std::max(roi.bottom + c.bottom - 1, roi.bottom)};
-    if (image->coordinateSystemFlag == 1) {
-      search.top = image->height - 1 - search.top;
-      search.bottom = image->height - 1 - search.bottom;
-    }
+    search = nxr::FlipRoiRows(image, search);
     if (const int s = NXR_PatternMatchingNGCSetROI(image, &search)) return s;
     if (const int s = NXR_PatternMatchingNGCPrepareAnalysis(image)) return s;
     float best = -1.0f;

@@ -121,9 +121,7 @@ int FeatureSearch<Structure>::LoadPattern(ImageBuffer* image, ImageBuffer* patte
   p->width = pattern->width;
   p->height = pattern->height;
   p->referenceX = reference.x;
-  p->referenceY = pattern->coordinateSystemFlag != 0
-                      ? static_cast<float>(pattern->height - 1) - reference.y
-                      : reference.y;
+  p->referenceY = nxr::GridRow(pattern, reference.y);
   const std::size_t pixels = static_cast<std::size_t>(p->width) * p->height;
   p->data = static_cast<float*>(std::calloc(pixels, sizeof(float)));
   int s = p->data ? NXR_OK : NXR_OUT_OF_MEMORY;

@@ -43,9 +43,7 @@ T** AllocateVector(int n, int* status) {
 
 NXR_POINT_2Df MatchCoords(ImageBuffer* image, const FBMatchResult* result, int* status) {
   if (!ReadableImage(image, status)) return {0.0f, 0.0f};
-  if (image->coordinateSystemFlag != 0)
-    return {result->x, static_cast<float>(image->height - 1) - result->y};
-  return {result->x, result->y};
+  return {result->x, nxr::GridRow(image, result->y)};
 }
 
 float Field(float value, int* status) {
