@@ -138,8 +138,7 @@ int DrawRoi(ImageBuffer* image, const ToolFamilyAccess& family) {
 }
 
 int CheckSameSize(const ImageBuffer* a, const ImageBuffer* b) {
-  if (!IsInitialized()) return NXR_NOT_INITIALIZED;
-  if (a == nullptr || b == nullptr) return NXR_NULL_IMAGE;
+  if (const int check = nxr::CheckImages({a, b})) return check;
   if (a->width != b->width || a->height != b->height) return NXR_DIFFERENT_IMAGES;
   return NXR_OK;
 }
@@ -153,8 +152,7 @@ void CopyPixelRows(const ImageBuffer* source, ImageBuffer* destination) {
 
 int DrawRoiIndirect(const ImageBuffer* source, ImageBuffer* destination,
                     const ToolFamilyAccess& family, int copyFlag) {
-  if (!IsInitialized()) return NXR_NOT_INITIALIZED;
-  if (source == nullptr || destination == nullptr) return NXR_NULL_IMAGE;
+  if (const int check = nxr::CheckImages({source, destination})) return check;
   void* structure = nullptr;
   if (const int status = CheckStructure(source, family, &structure)) return status;
   if (const int status = CheckSameSize(source, destination)) return status;

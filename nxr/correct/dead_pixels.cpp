@@ -43,8 +43,7 @@ const bool registered = nxr::RegisterToolFamily(
 }  // namespace
 
 int NXR_DeadPixelCorrectionCreateStructure(ImageBuffer* image) {
-  if (!nxr::IsInitialized()) return NXR_NOT_INITIALIZED;
-  if (!image) return NXR_NULL_IMAGE;
+  if (const int check = nxr::CheckImage(image)) return check;
   if (Find(image)) return 0;
   std::size_t pixels = 0;
   if (!nxr::ElementCount(image->width, image->height, 1, &pixels)) return NXR_OUT_OF_MEMORY;
@@ -67,8 +66,7 @@ int NXR_DeadPixelCorrectionDestroyStructure(ImageBuffer* image) {
 }
 
 int NXR_DeadPixelCorrectionDuplicateStructure(ImageBuffer* destination, ImageBuffer* source) {
-  if (!nxr::IsInitialized()) return NXR_NOT_INITIALIZED;
-  if (!destination || !source) return NXR_NULL_IMAGE;
+  if (const int check = nxr::CheckImages({destination, source})) return check;
   const DeadPixelStructure* s = Find(source);
   if (!s) return NXR_NO_DEAD_PIXEL_CORRECTION;
   if (destination->width != source->width || destination->height != source->height)

@@ -343,8 +343,7 @@ int ComputeUniversal(DistortionStructure& s) {
 }  // namespace
 
 int NXR_DistortionCorrectionCreateStructure(ImageBuffer* image) {
-  if (!nxr::IsInitialized()) return NXR_NOT_INITIALIZED;
-  if (!image) return NXR_NULL_IMAGE;
+  if (const int check = nxr::CheckImage(image)) return check;
   if (image->width < 4 || image->height < 4) return NXR_DISTORTION_IMAGE_TOO_SMALL;
   const int stride = nxr::RowStride(image->width);
   std::size_t n = 0, bytes = 0;
@@ -378,8 +377,7 @@ int NXR_DistortionCorrectionDestroyStructure(ImageBuffer* image) {
 }
 
 int NXR_DistortionCorrectionDuplicateStructure(ImageBuffer* destination, ImageBuffer* source) {
-  if (!nxr::IsInitialized()) return NXR_NOT_INITIALIZED;
-  if (!destination || !source) return NXR_NULL_IMAGE;
+  if (const int check = nxr::CheckImages({destination, source})) return check;
   const DistortionStructure* s = Find(source);
   if (!s) return NXR_NO_DISTORTION_CORRECTION;
   if (destination->width != source->width || destination->height != source->height)

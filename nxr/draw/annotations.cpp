@@ -10,7 +10,7 @@ namespace {
 
 using nxr::DrawLineSegment;
 using nxr::draw::Canvas;
-using nxr::draw::CheckImage;
+using nxr::CheckImage;
 using nxr::draw::DeviceRow;
 using nxr::draw::GridRow;
 

@@ -7,8 +7,8 @@
 #include <cmath>
 #include <cstdint>
 
-#include "nxr/core/grid_rows.h"
 #include "nxr/core/image_buffer.h"
+#include "nxr/core/image_ops.h"
 #include "platform/gdi.h"
 
 namespace nxr::draw {
@@ -68,9 +68,5 @@ inline int ClampToInt(double v) {
 inline int Round(double v) { return ClampToInt(std::floor(v + 0.5)); }
 inline int RoundF(float v) { return ClampToInt(std::floor(v + 0.5f)); }
 inline int Trunc(double v) { return ClampToInt(v); }
-
-// The status every drawing export starts with: 1 before initialisation, 20
-// for a null image, else 0.
-int CheckImage(const ImageBuffer* image);
 
 }  // namespace nxr::draw

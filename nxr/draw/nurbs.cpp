@@ -17,7 +17,7 @@
 namespace {
 
 using nxr::draw::Canvas;
-using nxr::draw::CheckImage;
+using nxr::CheckImage;
 using nxr::TryAssign;
 
 bool Initialized() { return NXR_IsLibraryInitialized() == 1; }

@@ -9,7 +9,7 @@
 namespace {
 
 using nxr::draw::Canvas;
-using nxr::draw::CheckImage;
+using nxr::CheckImage;
 using nxr::draw::DeviceRow;
 using nxr::draw::GridRow;
 

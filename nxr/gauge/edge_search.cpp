@@ -146,8 +146,7 @@ float PeakOffset(float a, float b, float c, int* status) {
 int FindEdgeAlongSegment(const ImageBuffer* image, NXR_POINT_2Df first, NXR_POINT_2Df second,
                          int polarity, float threshold, int interpolationMode, int searchMode,
                          float startFraction, float* fraction) {
-  if (!IsInitialized()) return NXR_NOT_INITIALIZED;
-  if (!image) return NXR_NULL_IMAGE;
+  if (const int check = nxr::CheckImage(image)) return check;
   if (polarity != 0 && polarity != 1) return NXR_INVALID_PARAMETER;
   if (searchMode < 0 || searchMode > 2) return NXR_INVALID_PARAMETER;
   if (searchMode != 0 && !(startFraction >= 0.0f && startFraction <= 1.0f))

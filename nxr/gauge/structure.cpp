@@ -78,8 +78,7 @@ int NXR_MeasurementDestroyStructure(ImageBuffer* image) {
 }
 
 int NXR_MeasurementDuplicateStructure(ImageBuffer* destination, ImageBuffer* source) {
-  if (!nxr::IsInitialized()) return NXR_NOT_INITIALIZED;
-  if (!destination || !source) return NXR_NULL_IMAGE;
+  if (const int check = nxr::CheckImages({destination, source})) return check;
   const MeasurementStructure* model = nxr::gauge::FindMeasurement(source);
   if (!model) return NXR_NO_MEASUREMENT;
   if (destination->width != source->width || destination->height != source->height)

@@ -12,8 +12,7 @@ using namespace nxr::process;
 namespace {
 
 int CheckThree(const ImageBuffer* result, const ImageBuffer* a, const ImageBuffer* b) {
-  if (!nxr::IsInitialized()) return NXR_NOT_INITIALIZED;
-  if (!result || !a || !b) return NXR_NULL_IMAGE;
+  if (const int check = nxr::CheckImages({result, a, b})) return check;
   if (!SameSize(result, a) || !SameSize(result, b)) return NXR_DIFFERENT_IMAGES;
   return 0;
 }

@@ -100,7 +100,7 @@ void Flatten(float** mask, int n, float* weights) {
 // row r in slot r % n), and each row is copied before the first output row
 // that overwrites it.
 int ConvolveChannels(ImageBuffer* image, float** mask, int n) {
-  if (const int s = CheckImage(image)) return s;
+  if (const int s = nxr::CheckImage(image)) return s;
   if (!mask) return NXR_NULL_IMAGE;
   const int w = image->width, h = image->height, half = (n - 1) / 2;
   if (w < n || h < n) return 0;  // no pixel has a whole window
@@ -127,7 +127,7 @@ int ConvolveChannels(ImageBuffer* image, float** mask, int n) {
 // I and Q are taken from them then; the Y of the rows under the window sit
 // in a ring as in ConvolveChannels.
 int ConvolveLuminance(ImageBuffer* image, float** mask, int n) {
-  if (const int s = CheckImage(image)) return s;
+  if (const int s = nxr::CheckImage(image)) return s;
   if (!mask) return NXR_NULL_IMAGE;
   const int w = image->width, h = image->height, half = (n - 1) / 2;
   const bool fits = w >= n && h >= n;

@@ -30,7 +30,7 @@ ROI WholeImage(const ImageBuffer* image) { return ROI{0, image->height - 1, imag
 }  // namespace
 
 int NXR_ComputeEdgeMap(ImageBuffer* image, int grayscaleVariable, int edgeOperator, int normalize) {
-  if (const int s = CheckImage(image)) return s;
+  if (const int s = nxr::CheckImage(image)) return s;
   if (static_cast<unsigned>(grayscaleVariable) > 7) return NXR_INVALID_GRAYSCALE_VARIABLE;
   if (static_cast<unsigned>(edgeOperator) > 3) return NXR_INVALID_PARAMETER;
   const std::size_t n = PlaneSize(image);
@@ -64,20 +64,20 @@ int NXR_ComputeEdgeMap(ImageBuffer* image, int grayscaleVariable, int edgeOperat
 }
 
 int NXR_AdjustBrightness(ImageBuffer* image, float offset) {
-  if (const int s = CheckImage(image)) return s;
+  if (const int s = nxr::CheckImage(image)) return s;
   RemapLuminance(image, [offset](float y) { return y + offset; });
   return 0;
 }
 
 int NXR_AdjustContrast(ImageBuffer* image, float factor) {
-  if (const int s = CheckImage(image)) return s;
+  if (const int s = nxr::CheckImage(image)) return s;
   if (factor < 0.0f) return NXR_INVALID_PARAMETER;
   RemapLuminance(image, [factor](float y) { return y * factor; });
   return 0;
 }
 
 int NXR_ColorCorrection(ImageBuffer* image, const float factors[3]) {
-  if (const int s = CheckImage(image)) return s;
+  if (const int s = nxr::CheckImage(image)) return s;
   if (!factors) return NXR_NULL_IMAGE;
   if (factors[0] < 0.0f || factors[1] < 0.0f || factors[2] < 0.0f) return NXR_INVALID_PARAMETER;
   const float red = factors[0], green = factors[1], blue = factors[2];
@@ -93,7 +93,7 @@ int NXR_ColorCorrection(ImageBuffer* image, const float factors[3]) {
 }
 
 int NXR_FlatFieldCorrection(ImageBuffer* image, int halfWindow) {
-  if (const int s = CheckImage(image)) return s;
+  if (const int s = nxr::CheckImage(image)) return s;
   if (halfWindow <= 0) return NXR_INVALID_PARAMETER;
   const int w = image->width, h = image->height;
   const std::size_t n = PlaneSize(image);
@@ -140,7 +140,7 @@ int NXR_FlatFieldCorrection(ImageBuffer* image, int halfWindow) {
 }
 
 int NXR_TransformToGrayscale(ImageBuffer* image, int grayscaleVariable) {
-  if (const int s = CheckImage(image)) return s;
+  if (const int s = nxr::CheckImage(image)) return s;
   if (static_cast<unsigned>(grayscaleVariable) > 7) return NXR_INVALID_GRAYSCALE_VARIABLE;
   auto plane = nxr::NewArrayOrNull<float>(PlaneSize(image));
   if (!plane) return NXR_OUT_OF_MEMORY;

@@ -43,7 +43,7 @@ int ClipRoi(const ImageBuffer* image, const ROI& roi, ROI* clipped) {
 
 int NXR_HoughTransform_FindLine(ImageBuffer* image, ROI* roi, int grayscaleVariable,
                                 int edgeOperator, float fraction, NormalFormLine* line) {
-  if (const int s = CheckImage(image)) return s;
+  if (const int s = nxr::CheckImage(image)) return s;
   if (const int s = NormaliseRoi(roi)) return s;
   if (static_cast<unsigned>(grayscaleVariable) > 7) return NXR_INVALID_GRAYSCALE_VARIABLE;
   if (static_cast<unsigned>(edgeOperator) > 3 || !(fraction >= 0.0f && fraction <= 1.0f))
@@ -136,7 +136,7 @@ int NXR_HoughTransform_FindLine(ImageBuffer* image, ROI* roi, int grayscaleVaria
 
 int NXR_HoughTransform_FindCircleOfSpecifiedRadius(ImageBuffer* image, ROI* roi, float /*radius*/,
                                                    int /*reserved*/, float* result) {
-  if (const int s = CheckImage(image)) return s;
+  if (const int s = nxr::CheckImage(image)) return s;
   if (const int s = NormaliseRoi(roi)) return s;
   if (!result) return NXR_NULL_IMAGE;
   result[0] = 0.0f, result[1] = 0.0f;

@@ -62,12 +62,6 @@ inline float ClampUpperThenLower(float y, const LuminanceBounds& b) {
   return y;
 }
 
-// 1 before initialisation, 20 for a null image, else 0.
-inline int CheckImage(const ImageBuffer* image) {
-  if (!IsInitialized()) return 1;
-  return image ? 0 : 20;
-}
-
 inline bool SameSize(const ImageBuffer* a, const ImageBuffer* b) {
   return a->width == b->width && a->height == b->height;
 }

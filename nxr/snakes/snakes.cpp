@@ -49,8 +49,7 @@ using nxr::snakes::Check;
 using nxr::snakes::SnakesStructure;
 
 int NXR_SnakesCreateStructure(ImageBuffer* image) {
-  if (!nxr::IsInitialized()) return NXR_NOT_INITIALIZED;
-  if (!image) return NXR_NULL_IMAGE;
+  if (const int check = nxr::CheckImage(image)) return check;
   std::size_t n = 0;
   if (!nxr::ElementCount(image->width, image->height, sizeof(float), &n)) return NXR_OUT_OF_MEMORY;
   SnakesStructure* s = nxr::NewOrNull<SnakesStructure>();
@@ -75,8 +74,7 @@ int NXR_SnakesDestroyStructure(ImageBuffer* image) {
 }
 
 int NXR_SnakesDuplicateStructure(ImageBuffer* destination, ImageBuffer* source) {
-  if (!nxr::IsInitialized()) return NXR_NOT_INITIALIZED;
-  if (!destination || !source) return NXR_NULL_IMAGE;
+  if (const int check = nxr::CheckImages({destination, source})) return check;
   const SnakesStructure* s = nxr::snakes::Find(source);
   if (!s) return NXR_NO_SNAKES;
   if (destination->width != source->width || destination->height != source->height)

@@ -186,8 +186,7 @@ int NXR_RTAlignmentComputeTransformationCoefficients(ImageBuffer* image, NXR_POI
 int NXR_RTAlignmentApplyTransformation(ImageBuffer* destination, ImageBuffer* source, int fillFlag,
                                       const RgbColor* fillColor, int interpolation,
                                       int includeScaling) {
-  if (!nxr::IsInitialized()) return NXR_NOT_INITIALIZED;
-  if (destination == nullptr || source == nullptr) return NXR_NULL_IMAGE;
+  if (const int check = nxr::CheckImages({destination, source})) return check;
   RTAlignmentStructure* s = nullptr;
   if (const int status = nxr::CheckStructure(source, kFamily, &s)) return status;
   if (fillFlag == 1 && fillColor == nullptr) return NXR_INVALID_PARAMETER;

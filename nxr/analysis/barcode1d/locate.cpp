@@ -250,8 +250,7 @@ int NXR_1DBarCodeDrawBarcodeLocation(ImageBuffer* image) {
 
 int NXR_1DBarCodeDrawBarcodeLocationIndirect(ImageBuffer* source, ImageBuffer* destination,
                                              int copyFlag) {
-  if (!nxr::IsInitialized()) return NXR_NOT_INITIALIZED;
-  if (source == nullptr || destination == nullptr) return NXR_NULL_IMAGE;
+  if (const int check = nxr::CheckImages({source, destination})) return check;
   BarCode1DStructure* tool = nullptr;
   if (const int status = nxr::barcode1d::FindTool(source, &tool)) return status;
   if (const int status = nxr::CheckSameSize(source, destination)) return status;

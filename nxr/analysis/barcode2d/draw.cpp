@@ -21,8 +21,7 @@ using nxr::CopyPixelRows;
 // Checks of an indirect drawing up to the source's structure.
 int FindSource(const ImageBuffer* source, const ImageBuffer* destination,
                BarCode2DStructure** tool) {
-  if (!IsInitialized()) return NXR_NOT_INITIALIZED;
-  if (source == nullptr || destination == nullptr) return NXR_NULL_IMAGE;
+  if (const int check = nxr::CheckImages({source, destination})) return check;
   return FindTool(source, tool);
 }
 

@@ -93,8 +93,7 @@ int NXR_2DBarCodeDestroyStructure(ImageBuffer* image) {
 }
 
 int NXR_2DBarCodeDuplicateStructure(ImageBuffer* destination, ImageBuffer* source) {
-  if (!nxr::IsInitialized()) return NXR_NOT_INITIALIZED;
-  if (destination == nullptr || source == nullptr) return NXR_NULL_IMAGE;
+  if (const int check = nxr::CheckImages({destination, source})) return check;
   BarCode2DStructure* from = nullptr;
   if (const int status = FindTool(source, &from)) return status;
   if (const int status = nxr::CheckSameSize(destination, source)) return status;

@@ -18,8 +18,7 @@ namespace {
 // object argument) and the destination's size.
 int CheckDrawing(ImageBuffer* image, ImageBuffer* destination, int object,
                  BlobAnalysisStructure** blob) {
-  if (!IsInitialized()) return NXR_NOT_INITIALIZED;
-  if (image == nullptr || destination == nullptr) return NXR_NULL_IMAGE;
+  if (const int check = nxr::CheckImages({image, destination})) return check;
   const int status = object < 0 ? FindBlob(image, blob) : FindBlobObject(image, object, blob);
   if (status != NXR_OK) return status;
   return nxr::CheckSameSize(image, destination);

@@ -119,7 +119,7 @@ using nxr::blob::kBlobFamily;
 
 int NXR_BlobAnalysisCreateStructure(ImageBuffer* image) {
   if (const int status = nxr::CheckImage(image)) return status;
-  auto* blob = new (std::nothrow) BlobAnalysisStructure();
+  auto* blob = nxr::NewOrNull<BlobAnalysisStructure>();
   if (blob == nullptr) return NXR_OUT_OF_MEMORY;
   const std::size_t pixels = nxr::blob::PixelsOf(*image);
   if (!nxr::TryAssign(blob->labels, pixels, nxr::blob::kBackground) ||
@@ -140,8 +140,7 @@ int NXR_BlobAnalysisDestroyStructure(ImageBuffer* image) {
 }
 
 int NXR_BlobAnalysisDuplicateStructure(ImageBuffer* destination, ImageBuffer* source) {
-  if (!nxr::IsInitialized()) return NXR_NOT_INITIALIZED;
-  if (destination == nullptr || source == nullptr) return NXR_NULL_IMAGE;
+  if (const int check = nxr::CheckImages({destination, source})) return check;
   return nxr::blob::Duplicate(destination, source);
 }
 

@@ -9,6 +9,7 @@
 #include "nxr/analysis/customer/column_profile.h"
 #include "nxr/core/grayscale.h"
 #include "nxr/core/image_buffer.h"
+#include "nxr/core/image_ops.h"
 #include "nxr/core/library.h"
 #include "nxr/core/messages.h"
 #include "nxr/customer.h"
@@ -60,8 +61,7 @@ void MarkBound(ImageBuffer* image, int x, int row) {
 }
 
 int Run(plat::Window* owner, ImageBuffer* image, int mark) {
-  if (!IsInitialized()) return NXR_NOT_INITIALIZED;
-  if (image == nullptr) return NXR_NULL_IMAGE;
+  if (const int check = nxr::CheckImage(image)) return check;
   const int w = NXR_GetImageWidth(image, nullptr), h = NXR_GetImageHeight(image, nullptr);
 
   std::vector<float> plane(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));

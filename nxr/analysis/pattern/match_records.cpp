@@ -67,8 +67,7 @@ NXR_POINT_2Di TruncatedPixel(float x, float y) {
 }
 
 int DrawReferencePoint(ImageBuffer* image, const NXR_POINT_2Df* point) {
-  if (!IsInitialized()) return NXR_NOT_INITIALIZED;
-  if (!image) return NXR_NULL_IMAGE;
+  if (const int check = nxr::CheckImage(image)) return check;
   if (!point) return NXR_INVALID_PARAMETER;
   return DrawPlusMarkerAtPixel(image, TruncatedPixel(point->x, point->y));
 }

@@ -423,8 +423,7 @@ int NXR_PatternMatchingNGCDrawMatchOutline(ImageBuffer* image, int index) {
 
 int NXR_PatternMatchingNGCDrawMatchOutlineIndirect(ImageBuffer* source, ImageBuffer* destination,
                                                    int index, int copyFlag) {
-  if (!nxr::IsInitialized()) return NXR_NOT_INITIALIZED;
-  if (!source || !destination) return NXR_NULL_IMAGE;
+  if (const int check = nxr::CheckImages({source, destination})) return check;
   NGCStructure* ngc = nullptr;
   if (const int s = nxr::pattern::FindMatch(source, index, &ngc)) return s;
   if (!ngc->pattern) return NXR_NGC_NO_PATTERN;
