@@ -84,8 +84,9 @@ int ClearRoi(ImageBuffer* image, const ToolFamilyAccess& family) {
 int SetRoi(ImageBuffer* image, const ToolFamilyAccess& family, const ROI* roi) {
   void* structure = nullptr;
   if (const int status = CheckStructure(image, family, &structure)) return status;
+  if (roi == nullptr) return family.nullRoiCode;
   RoiRecord record;
-  if (roi == nullptr || !RoiRecordFrom(image, *roi, &record)) return NXR_INVALID_PARAMETER;
+  if (!RoiRecordFrom(image, *roi, &record)) return NXR_INVALID_PARAMETER;
   if (family.beforeRoiChange) family.beforeRoiChange(structure);
   family.roi(structure) = record;
   return NXR_OK;

@@ -6,6 +6,7 @@
 // exports report other codes use the slot and ROI pieces directly.
 #pragma once
 
+#include "nxr/core/allocation.h"
 #include "nxr/core/image_buffer.h"
 #include "nxr/core/image_ops.h"
 #include "nxr/core/tool_families.h"
@@ -73,6 +74,8 @@ struct ToolFamilyAccess {
   // Run before the ROI or its flag changes; null when the family has nothing
   // tied to the region.
   void (*beforeRoiChange)(void* structure);
+  // What SetRoi answers for a null ROI.
+  int nullRoiCode = NXR_INVALID_PARAMETER;
 };
 
 // CheckImage, then the family's code when its structure is absent; on 0
@@ -91,6 +94,26 @@ int CheckStructure(const ImageBuffer* image, const ToolFamilyAccess& family,
 // Hangs a new structure on the slot, or takes it off (the caller frees it).
 void AttachStructure(ImageBuffer* image, ToolFamily slot, void* structure);
 void* DetachStructure(ImageBuffer* image, ToolFamily slot);
+
+// The duplicate export of a family whose structure copies as a value:
+// 1 / 20, notPresentCode when the source has none, 90 for images of
+// different sizes, 5 when the copy cannot be made (the destination's
+// structure is gone by then). Copying onto itself changes nothing.
+template <typename Structure>
+int DuplicateStructure(ImageBuffer* destination, const ImageBuffer* source, ToolFamily slot,
+                       int notPresentCode) {
+  if (const int check = CheckImages({destination, source})) return check;
+  const Structure* model = FindStructure<Structure>(source, slot);
+  if (!model) return notPresentCode;
+  if (destination->width != source->width || destination->height != source->height)
+    return NXR_DIFFERENT_IMAGES;
+  if (destination == source) return NXR_OK;
+  delete static_cast<Structure*>(DetachStructure(destination, slot));
+  Structure* copy = NewOrNull<Structure>(*model);
+  if (!copy) return NXR_OUT_OF_MEMORY;
+  AttachStructure(destination, slot, copy);
+  return NXR_OK;
+}
 
 int IsStructurePresent(const ImageBuffer* image, ToolFamily slot, int* status);
 int ClearRoi(ImageBuffer* image, const ToolFamilyAccess& family);

@@ -23,8 +23,14 @@ DeadPixelStructure* Find(const ImageBuffer* image) {
   return nxr::FindStructure<DeadPixelStructure>(image, nxr::kDeadPixelCorrection);
 }
 
+nxr::RoiRecord& RoiOf(void* structure) { return static_cast<DeadPixelStructure*>(structure)->roi; }
+
+// The family has no grayscale variable.
+const nxr::ToolFamilyAccess kFamily{nxr::kDeadPixelCorrection, NXR_NO_DEAD_PIXEL_CORRECTION, RoiOf,
+                                    nullptr, nullptr, NXR_NULL_DATA};
+
 int Check(const ImageBuffer* image, DeadPixelStructure** s) {
-  return nxr::CheckStructure(image, nxr::kDeadPixelCorrection, NXR_NO_DEAD_PIXEL_CORRECTION, s);
+  return nxr::CheckStructure(image, kFamily, s);
 }
 
 ROI EffectiveRoi(const ImageBuffer* image, const DeadPixelStructure& s) {
@@ -66,18 +72,8 @@ int NXR_DeadPixelCorrectionDestroyStructure(ImageBuffer* image) {
 }
 
 int NXR_DeadPixelCorrectionDuplicateStructure(ImageBuffer* destination, ImageBuffer* source) {
-  if (const int check = nxr::CheckImages({destination, source})) return check;
-  const DeadPixelStructure* s = Find(source);
-  if (!s) return NXR_NO_DEAD_PIXEL_CORRECTION;
-  if (destination->width != source->width || destination->height != source->height)
-    return NXR_DIFFERENT_IMAGES;
-  if (destination == source) return 0;
-  delete Find(destination);
-  nxr::DetachStructure(destination, nxr::kDeadPixelCorrection);
-  DeadPixelStructure* copy = nxr::NewOrNull<DeadPixelStructure>(*s);
-  if (!copy) return NXR_OUT_OF_MEMORY;
-  nxr::AttachStructure(destination, nxr::kDeadPixelCorrection, copy);
-  return 0;
+  return nxr::DuplicateStructure<DeadPixelStructure>(
+      destination, source, nxr::kDeadPixelCorrection, NXR_NO_DEAD_PIXEL_CORRECTION);
 }
 
 int NXR_DeadPixelCorrectionIsStructurePresent(ImageBuffer* image, int* status) {
@@ -175,11 +171,7 @@ int NXR_DeadPixelCorrectionSetDeadPixelsComponentVector(ImageBuffer* image,
 }
 
 int NXR_DeadPixelCorrectionSetROI(ImageBuffer* image, const ROI* roi) {
-  DeadPixelStructure* s;
-  if (const int status = Check(image, &s)) return status;
-  if (!roi) return NXR_NULL_DATA;
-  if (!nxr::RoiRecordFrom(image, *roi, &s->roi)) return NXR_INVALID_PARAMETER;
-  return 0;
+  return nxr::SetRoi(image, kFamily, roi);
 }
 
 ROI NXR_DeadPixelCorrectionGetROI(ImageBuffer* image, int* status) {
@@ -193,22 +185,11 @@ ROI NXR_DeadPixelCorrectionGetROI(ImageBuffer* image, int* status) {
 }
 
 int NXR_DeadPixelCorrectionGetROIFlag(ImageBuffer* image, int* status) {
-  DeadPixelStructure* s;
-  if (const int st = Check(image, &s)) return nxr::SetStatus(status, st), 0;
-  nxr::SetStatus(status, 0);
-  return s->roi.flag;
+  return nxr::GetRoiFlag(image, kFamily, status);
 }
 
 int NXR_DeadPixelCorrectionSetROIFlag(ImageBuffer* image, int flag) {
-  DeadPixelStructure* s;
-  if (const int status = Check(image, &s)) return status;
-  s->roi.flag = flag;
-  return 0;
+  return nxr::SetRoiFlag(image, kFamily, flag);
 }
 
-int NXR_DeadPixelCorrectionClearROI(ImageBuffer* image) {
-  DeadPixelStructure* s;
-  if (const int status = Check(image, &s)) return status;
-  s->roi = nxr::RoiRecord{};
-  return 0;
-}
+int NXR_DeadPixelCorrectionClearROI(ImageBuffer* image) { return nxr::ClearRoi(image, kFamily); }

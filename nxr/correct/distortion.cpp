@@ -377,18 +377,8 @@ int NXR_DistortionCorrectionDestroyStructure(ImageBuffer* image) {
 }
 
 int NXR_DistortionCorrectionDuplicateStructure(ImageBuffer* destination, ImageBuffer* source) {
-  if (const int check = nxr::CheckImages({destination, source})) return check;
-  const DistortionStructure* s = Find(source);
-  if (!s) return NXR_NO_DISTORTION_CORRECTION;
-  if (destination->width != source->width || destination->height != source->height)
-    return NXR_DIFFERENT_IMAGES;
-  if (destination == source) return 0;
-  delete Find(destination);
-  nxr::DetachStructure(destination, nxr::kDistortionCorrection);
-  DistortionStructure* copy = nxr::NewOrNull<DistortionStructure>(*s);
-  if (!copy) return NXR_OUT_OF_MEMORY;
-  nxr::AttachStructure(destination, nxr::kDistortionCorrection, copy);
-  return 0;
+  return nxr::DuplicateStructure<DistortionStructure>(
+      destination, source, nxr::kDistortionCorrection, NXR_NO_DISTORTION_CORRECTION);
 }
 
 int NXR_DistortionCorrectionIsStructurePresent(ImageBuffer* image, int* status) {

@@ -14,8 +14,7 @@ namespace {
 
 // A new Structure with a zeroed plane of the image's size, or null when
 // memory runs out.
-MeasurementStructure* NewStructure(const ImageBuffer* image, const MeasurementStructure* model) {
-  if (model) return NewOrNull<MeasurementStructure>(*model);
+MeasurementStructure* NewStructure(const ImageBuffer* image) {
   std::size_t pixels = 0;
   if (!ElementCount(image->width, image->height, sizeof(float), &pixels)) return nullptr;
   auto* s = NewOrNull<MeasurementStructure>();
@@ -26,12 +25,16 @@ MeasurementStructure* NewStructure(const ImageBuffer* image, const MeasurementSt
   return s;
 }
 
-void Attach(ImageBuffer* image, MeasurementStructure* s) { AttachStructure(image, kMeasurement, s); }
-
 void Release(ImageBuffer* image) {
   delete FindMeasurement(image);
   DetachStructure(image, kMeasurement);
 }
+
+RoiRecord& RoiOf(void* structure) { return static_cast<MeasurementStructure*>(structure)->roi; }
+
+// The family has no grayscale variable; its own SetROI takes corners in any
+// order.
+const ToolFamilyAccess kFamily{kMeasurement, NXR_NO_MEASUREMENT, RoiOf, nullptr, nullptr};
 
 int DestroyOp(ImageBuffer* image) { return NXR_MeasurementDestroyStructure(image); }
 int DuplicateOp(ImageBuffer* destination, const ImageBuffer* source) {
@@ -48,7 +51,7 @@ MeasurementStructure* FindMeasurement(const ImageBuffer* image) {
 }
 
 int CheckMeasurement(const ImageBuffer* image, MeasurementStructure** structure) {
-  return CheckStructure(image, kMeasurement, NXR_NO_MEASUREMENT, structure);
+  return CheckStructure(image, kFamily, structure);
 }
 
 ROI EffectiveRoi(const ImageBuffer* image, const MeasurementStructure& structure) {
@@ -64,9 +67,9 @@ using nxr::gauge::MeasurementStructure;
 int NXR_MeasurementCreateStructure(ImageBuffer* image) {
   if (int st = nxr::CheckImage(image)) return st;
   nxr::gauge::Release(image);
-  MeasurementStructure* s = nxr::gauge::NewStructure(image, nullptr);
+  MeasurementStructure* s = nxr::gauge::NewStructure(image);
   if (!s) return NXR_OUT_OF_MEMORY;
-  nxr::gauge::Attach(image, s);
+  nxr::AttachStructure(image, nxr::kMeasurement, s);
   return NXR_OK;
 }
 
@@ -78,17 +81,8 @@ int NXR_MeasurementDestroyStructure(ImageBuffer* image) {
 }
 
 int NXR_MeasurementDuplicateStructure(ImageBuffer* destination, ImageBuffer* source) {
-  if (const int check = nxr::CheckImages({destination, source})) return check;
-  const MeasurementStructure* model = nxr::gauge::FindMeasurement(source);
-  if (!model) return NXR_NO_MEASUREMENT;
-  if (destination->width != source->width || destination->height != source->height)
-    return NXR_DIFFERENT_IMAGES;
-  if (destination == source) return NXR_OK;
-  nxr::gauge::Release(destination);
-  MeasurementStructure* copy = nxr::gauge::NewStructure(destination, model);
-  if (!copy) return NXR_OUT_OF_MEMORY;
-  nxr::gauge::Attach(destination, copy);
-  return NXR_OK;
+  return nxr::DuplicateStructure<MeasurementStructure>(destination, source, nxr::kMeasurement,
+                                                       NXR_NO_MEASUREMENT);
 }
 
 int NXR_MeasurementIsStructurePresent(ImageBuffer* image, int* status) {
@@ -123,35 +117,17 @@ int NXR_MeasurementSetROI(ImageBuffer* image, const ROI* roi) {
 }
 
 ROI NXR_MeasurementGetROI(ImageBuffer* image, int* status) {
-  MeasurementStructure* s = nullptr;
-  if (int st = CheckMeasurement(image, &s)) {
-    SetStatus(status, st);
-    return ROI{0, 0, 0, 0};
-  }
-  SetStatus(status, NXR_OK);
-  return nxr::ReportedRoi(image, s->roi);
+  return nxr::GetRoi(image, nxr::gauge::kFamily, status);
 }
 
 int NXR_MeasurementClearROI(ImageBuffer* image) {
-  MeasurementStructure* s = nullptr;
-  if (int st = CheckMeasurement(image, &s)) return st;
-  s->roi = nxr::RoiRecord{};
-  return NXR_OK;
+  return nxr::ClearRoi(image, nxr::gauge::kFamily);
 }
 
 int NXR_MeasurementSetROIFlag(ImageBuffer* image, int flag) {
-  MeasurementStructure* s = nullptr;
-  if (int st = CheckMeasurement(image, &s)) return st;
-  s->roi.flag = flag;
-  return NXR_OK;
+  return nxr::SetRoiFlag(image, nxr::gauge::kFamily, flag);
 }
 
 int NXR_MeasurementGetROIFlag(ImageBuffer* image, int* status) {
-  MeasurementStructure* s = nullptr;
-  if (int st = CheckMeasurement(image, &s)) {
-    SetStatus(status, st);
-    return 0;
-  }
-  SetStatus(status, NXR_OK);
-  return s->roi.flag;
+  return nxr::GetRoiFlag(image, nxr::gauge::kFamily, status);
 }

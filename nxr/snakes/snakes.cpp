@@ -28,15 +28,21 @@ const bool registered =
 
 constexpr SnakesParameters kDefaults{3, 0, 0, 0.5f, 25, 1.0f, 0.5f, 0.5f};
 
+RoiRecord& RoiOf(void* structure) { return static_cast<SnakesStructure*>(structure)->roi; }
+int& GrayscaleVariableOf(void* structure) {
+  return static_cast<SnakesStructure*>(structure)->parameters.grayscaleVariable;
+}
+
+const ToolFamilyAccess kFamily{kSnakes, NXR_NO_SNAKES, RoiOf, GrayscaleVariableOf, nullptr,
+                               NXR_NULL_DATA};
+
 }  // namespace
 
 SnakesStructure* Find(const ImageBuffer* image) {
   return FindStructure<SnakesStructure>(image, kSnakes);
 }
 
-int Check(const ImageBuffer* image, SnakesStructure** s) {
-  return CheckStructure(image, kSnakes, NXR_NO_SNAKES, s);
-}
+int Check(const ImageBuffer* image, SnakesStructure** s) { return CheckStructure(image, kFamily, s); }
 
 ROI EffectiveRoi(const ImageBuffer* image, const SnakesStructure& s) {
   return nxr::EffectiveRoi(s.roi, image->width, image->height).Rect();
@@ -74,18 +80,7 @@ int NXR_SnakesDestroyStructure(ImageBuffer* image) {
 }
 
 int NXR_SnakesDuplicateStructure(ImageBuffer* destination, ImageBuffer* source) {
-  if (const int check = nxr::CheckImages({destination, source})) return check;
-  const SnakesStructure* s = nxr::snakes::Find(source);
-  if (!s) return NXR_NO_SNAKES;
-  if (destination->width != source->width || destination->height != source->height)
-    return NXR_DIFFERENT_IMAGES;
-  if (destination == source) return 0;
-  delete nxr::snakes::Find(destination);
-  nxr::DetachStructure(destination, nxr::kSnakes);
-  SnakesStructure* copy = nxr::NewOrNull<SnakesStructure>(*s);
-  if (!copy) return NXR_OUT_OF_MEMORY;
-  nxr::AttachStructure(destination, nxr::kSnakes, copy);
-  return 0;
+  return nxr::DuplicateStructure<SnakesStructure>(destination, source, nxr::kSnakes, NXR_NO_SNAKES);
 }
 
 int NXR_SnakesIsStructurePresent(ImageBuffer* image, int* status) {
@@ -115,39 +110,21 @@ int NXR_SnakesSetCalculationParameters(ImageBuffer* image, const SnakesParameter
 }
 
 int NXR_SnakesSetROI(ImageBuffer* image, const ROI* roi) {
-  SnakesStructure* s;
-  if (const int status = Check(image, &s)) return status;
-  if (!roi) return NXR_NULL_DATA;
-  if (!nxr::RoiRecordFrom(image, *roi, &s->roi)) return NXR_INVALID_PARAMETER;
-  return 0;
+  return nxr::SetRoi(image, nxr::snakes::kFamily, roi);
 }
 
 ROI NXR_SnakesGetROI(ImageBuffer* image, int* status) {
-  SnakesStructure* s;
-  if (const int st = Check(image, &s)) return SetStatus(status, st), ROI{0, 0, 0, 0};
-  SetStatus(status, 0);
-  return nxr::ReportedRoi(image, s->roi);
+  return nxr::GetRoi(image, nxr::snakes::kFamily, status);
 }
 
-int NXR_SnakesClearROI(ImageBuffer* image) {
-  SnakesStructure* s;
-  if (const int status = Check(image, &s)) return status;
-  s->roi = nxr::RoiRecord{};
-  return 0;
-}
+int NXR_SnakesClearROI(ImageBuffer* image) { return nxr::ClearRoi(image, nxr::snakes::kFamily); }
 
 int NXR_SnakesSetROIFlag(ImageBuffer* image, int flag) {
-  SnakesStructure* s;
-  if (const int status = Check(image, &s)) return status;
-  s->roi.flag = flag;
-  return 0;
+  return nxr::SetRoiFlag(image, nxr::snakes::kFamily, flag);
 }
 
 int NXR_SnakesGetROIFlag(ImageBuffer* image, int* status) {
-  SnakesStructure* s;
-  if (const int st = Check(image, &s)) return SetStatus(status, st), 0;
-  SetStatus(status, 0);
-  return s->roi.flag;
+  return nxr::GetRoiFlag(image, nxr::snakes::kFamily, status);
 }
 
 int NXR_SnakesEdgeDetect(ImageBuffer* image) {
