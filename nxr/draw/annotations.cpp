@@ -113,7 +113,8 @@ struct MarkerPixel {
 };
 
 MarkerPixel RoundedMarkerPixel(const ImageBuffer* image, NXR_POINT_2Df center) {
-  return {nxr::draw::RoundF(center.x), DeviceRow(image, GridRow(image, nxr::draw::RoundF(center.y)))};
+  return {nxr::draw::RoundF(center.x),
+          DeviceRow(image, GridRow(image, nxr::draw::RoundF(center.y)))};
 }
 
 int XMarker(ImageBuffer* image, NXR_POINT_2Df center, int s) {

@@ -268,7 +268,8 @@ int NXR_PutImageBufferDataIntoRotatedImageBuffer(ImageBuffer* source, ImageBuffe
 
 int NXR_ImageTranslation(ImageBuffer* destination, ImageBuffer* source, NXR_POINT_2Di offset,
                          RgbColor fill) {
-  if (const int check = nxr::CheckImages({destination, source}, nxr::ImageNeeds::kPixels)) return check;
+  if (const int check = nxr::CheckImages({destination, source}, nxr::ImageNeeds::kPixels))
+    return check;
   if (destination->width != source->width || destination->height != source->height)
     return NXR_DIFFERENT_IMAGES;
   const int w = source->width, h = source->height;

@@ -36,7 +36,8 @@ float LineHough::Theta(int angle) const {
 }
 
 void LineHough::Vote(int x, int y) {
-  const float fy = static_cast<float>(y - region_.bottom), fx = static_cast<float>(x - region_.left);
+  const float fy = static_cast<float>(y - region_.bottom);
+  const float fx = static_cast<float>(x - region_.left);
   // The rows first, in a loop of its own that vectorises, then the counts.
   for (int k = 0; k < angles_; ++k) {
     const float rho = fy * sines_[k] + fx * cosines_[k];

@@ -42,7 +42,9 @@ SnakesStructure* Find(const ImageBuffer* image) {
   return FindStructure<SnakesStructure>(image, kSnakes);
 }
 
-int Check(const ImageBuffer* image, SnakesStructure** s) { return CheckStructure(image, kFamily, s); }
+int Check(const ImageBuffer* image, SnakesStructure** s) {
+  return CheckStructure(image, kFamily, s);
+}
 
 ROI EffectiveRoi(const ImageBuffer* image, const SnakesStructure& s) {
   return nxr::EffectiveRoi(s.roi, image->width, image->height).Rect();
