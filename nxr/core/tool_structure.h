@@ -1,9 +1,9 @@
 // The operations every tool family offers on its tool structure, written
 // once: the slot and its present flag, the region of interest with its
 // effective-region rule and coordinate mirroring, the grayscale variable and
-// the drawing of the region. An analysis family describes where its fields
-// live with a ToolFamilyAccess and forwards its exports here; families whose
-// exports report other codes use the slot and ROI pieces directly.
+// the drawing of the region. A family describes where its fields live with a
+// ToolFamilyAccess and forwards its exports here; exports that differ from
+// these build on the slot and ROI helpers below.
 #pragma once
 
 #include "nxr/core/allocation.h"
