@@ -13,7 +13,7 @@
 #include "nxr/core/grayscale.h"
 #include "nxr/core/image_buffer.h"
 #include "nxr/core/image_ops.h"
-#include "nxr/gauge/gradient.h"
+#include "nxr/kernels/gradient.h"
 
 namespace {
 

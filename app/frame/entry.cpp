@@ -3,6 +3,7 @@
 
 #include "carryover/carryover.h"
 #include "common/messages.h"
+#include "common/msgbox.h"
 #include "common/session.h"
 #include "display/display.h"
 #include "frame/dispatch.h"
@@ -12,6 +13,7 @@
 #include "frame/resources.h"
 #include "frame/startup.h"
 #include "operatormode/operatormode.h"
+#include "nxr/lifecycle.h"
 #include "platform/menus.h"
 #include "toolbox/toolbox.h"
 
@@ -29,6 +31,11 @@ int App_MainWithSocket(int argc, char** argv, const std::string& socketPath) {
   if (!instance.Acquire(socketPath)) return 0;
 
   plat::InitWindowing(argc, argv);
+  // The image library's own boxes (timing results, test messages) go
+  // through the program's message-box service, logged like every other.
+  NXR_RegisterMessageSink([](void* owner, const char* text, const char* caption, unsigned flags) {
+    return App_MessageBox(static_cast<plat::Window*>(owner), text, caption, flags);
+  });
   App_RegisterResources();
   plat::WindowClass cls;
   cls.name = kMainWindowClass;

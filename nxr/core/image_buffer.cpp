@@ -72,9 +72,14 @@ ImageBuffer* NewImageWithPixelsOf(const ImageBuffer* source, int* status) {
 
 }  // namespace
 
-int CheckImage(const ImageBuffer* image) {
+int CheckImage(const ImageBuffer* image, ImageNeeds needs) { return CheckImages({image}, needs); }
+
+int CheckImages(std::initializer_list<const ImageBuffer*> images, ImageNeeds needs) {
   if (!IsInitialized()) return NXR_NOT_INITIALIZED;
-  if (!image) return NXR_NULL_IMAGE;
+  for (const ImageBuffer* image : images) {
+    if (!image) return NXR_NULL_IMAGE;
+    if (needs == ImageNeeds::kPixels && !image->bits) return NXR_NULL_IMAGE;
+  }
   return NXR_OK;
 }
 
@@ -249,8 +254,7 @@ ImageBuffer* NXR_DuplicateImageBuffer(ImageBuffer* source, int* status) {
 }
 
 int NXR_DestroyImageBuffer(ImageBuffer* image) {
-  if (!nxr::IsInitialized()) return NXR_NOT_INITIALIZED;
-  if (!image || !image->bits) return NXR_NULL_IMAGE;
+  if (const int check = nxr::CheckImage(image, nxr::ImageNeeds::kPixels)) return check;
   nxr::DestroyToolStructures(image);
   nxr::ReleaseImageBitmap(image);
   delete image;
@@ -258,8 +262,7 @@ int NXR_DestroyImageBuffer(ImageBuffer* image) {
 }
 
 int NXR_CopyImage(ImageBuffer* destination, ImageBuffer* source) {
-  if (!nxr::IsInitialized()) return NXR_NOT_INITIALIZED;
-  if (!destination || !source) return NXR_NULL_IMAGE;
+  if (const int check = nxr::CheckImages({destination, source})) return check;
   if (destination->width != source->width || destination->height != source->height ||
       destination->extendedBitDepth != source->extendedBitDepth)
     return NXR_DIFFERENT_IMAGES;
@@ -267,8 +270,7 @@ int NXR_CopyImage(ImageBuffer* destination, ImageBuffer* source) {
 }
 
 int NXR_CopyImageBuffer(ImageBuffer* destination, ImageBuffer* source) {
-  if (!nxr::IsInitialized()) return NXR_NOT_INITIALIZED;
-  if (!destination || !source) return NXR_NULL_IMAGE;
+  if (const int check = nxr::CheckImages({destination, source})) return check;
   if (destination == source) {
     // Already a copy of itself; only the flag differs from a duplicate.
     destination->coordinateSystemFlag = 0;
@@ -300,8 +302,7 @@ int NXR_CopyImageBuffer(ImageBuffer* destination, ImageBuffer* source) {
 int NXR_CopyImagePortion(ImageBuffer* destination, ImageBuffer* source,
                          NXR_POINT_2Di destinationOrigin, NXR_POINT_2Di sourceOrigin,
                          NXR_SIZE_2Di size) {
-  if (!nxr::IsInitialized()) return NXR_NOT_INITIALIZED;
-  if (!destination || !source) return NXR_NULL_IMAGE;
+  if (const int check = nxr::CheckImages({destination, source})) return check;
   if (destination->extendedBitDepth != source->extendedBitDepth) return NXR_DIFFERENT_IMAGES;
   const int w = size.width, h = size.height;
   const int sx = sourceOrigin.x, sy = sourceOrigin.y;

@@ -4,7 +4,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 
+#include "nxr/core/grid_rows.h"
 #include "nxr/core/image_buffer.h"
 
 namespace nxr {
@@ -19,13 +21,15 @@ inline const std::uint8_t* MemoryRow(const ImageBuffer* image, int row) {
   return image->bits + static_cast<std::ptrdiff_t>(row) * RowStride(image->width);
 }
 
-// Memory row of image row y under the image's coordinate-system flag.
-inline int MemoryRowOf(const ImageBuffer* image, int y) {
-  return image->coordinateSystemFlag == 1 ? image->height - 1 - y : y;
-}
+// What an export needs of its images: the record alone, or pixel memory too.
+enum class ImageNeeds { kRecord, kPixels };
 
-// 1 when the library is not initialised, 20 for a null image, else 0.
-int CheckImage(const ImageBuffer* image);
+// The check every export that takes images starts with: 1 when the library
+// is not initialised, 20 for a null image (or, when pixels are needed, one
+// without pixel memory), else 0.
+int CheckImage(const ImageBuffer* image, ImageNeeds needs = ImageNeeds::kRecord);
+int CheckImages(std::initializer_list<const ImageBuffer*> images,
+                ImageNeeds needs = ImageNeeds::kRecord);
 // The start of every export that reads an image and reports through an
 // optional status: writes CheckImage's code and tells whether it was 0.
 bool ReadableImage(const ImageBuffer* image, int* status);

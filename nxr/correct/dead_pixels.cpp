@@ -2,53 +2,39 @@
 // dark frame, and the repair of every later frame from good neighbours.
 #include <algorithm>
 #include <cstring>
-#include <new>
 #include <vector>
 
+#include "nxr/core/allocation.h"
 #include "nxr/core/image_ops.h"
 #include "nxr/core/library.h"
 #include "nxr/core/tool_families.h"
+#include "nxr/core/tool_structure.h"
 #include "nxr/deadpixel.h"
 
 namespace {
 
 struct DeadPixelStructure {
-  int roiFlag = 0;
-  ROI roi{0, 0, 0, 0};  // internal rows, top the larger row
+  nxr::RoiRecord roi;  // grid rows, top the larger row
   unsigned char threshold = 30;
   std::vector<unsigned char> map;  // 1 dead, 0 good; empty: no map
 };
 
 DeadPixelStructure* Find(const ImageBuffer* image) {
-  const nxr::ToolSlot& slot = image->slots[nxr::kDeadPixelCorrection];
-  return slot.present == 1 ? static_cast<DeadPixelStructure*>(slot.structure) : nullptr;
+  return nxr::FindStructure<DeadPixelStructure>(image, nxr::kDeadPixelCorrection);
 }
 
-void Attach(ImageBuffer* image, DeadPixelStructure* s) {
-  nxr::ToolSlot& slot = image->slots[nxr::kDeadPixelCorrection];
-  slot.structure = s;
-  slot.present = s ? 1 : 0;
-}
+nxr::RoiRecord& RoiOf(void* structure) { return static_cast<DeadPixelStructure*>(structure)->roi; }
+
+// The family has no grayscale variable.
+const nxr::ToolFamilyAccess kFamily{nxr::kDeadPixelCorrection, NXR_NO_DEAD_PIXEL_CORRECTION, RoiOf,
+                                    nullptr, nullptr, NXR_NULL_DATA};
 
 int Check(const ImageBuffer* image, DeadPixelStructure** s) {
-  if (!nxr::IsInitialized()) return NXR_NOT_INITIALIZED;
-  if (!image) return NXR_NULL_IMAGE;
-  *s = Find(image);
-  return *s ? 0 : static_cast<int>(NXR_NO_DEAD_PIXEL_CORRECTION);
-}
-
-DeadPixelStructure* Copy(const DeadPixelStructure& model) {
-  try {
-    return new DeadPixelStructure(model);
-  } catch (const std::bad_alloc&) {
-    return nullptr;
-  }
+  return nxr::CheckStructure(image, kFamily, s);
 }
 
 ROI EffectiveRoi(const ImageBuffer* image, const DeadPixelStructure& s) {
-  if (s.roiFlag != 1) return ROI{0, image->height - 1, image->width - 1, 0};
-  return ROI{std::max(s.roi.left, 0), std::min(s.roi.top, image->height - 1),
-             std::min(s.roi.right, image->width - 1), std::max(s.roi.bottom, 0)};
+  return nxr::EffectiveRoi(s.roi, image->width, image->height).Rect();
 }
 
 int DestroyOp(ImageBuffer* image) { return NXR_DeadPixelCorrectionDestroyStructure(image); }
@@ -63,18 +49,17 @@ const bool registered = nxr::RegisterToolFamily(
 }  // namespace
 
 int NXR_DeadPixelCorrectionCreateStructure(ImageBuffer* image) {
-  if (!nxr::IsInitialized()) return NXR_NOT_INITIALIZED;
-  if (!image) return NXR_NULL_IMAGE;
+  if (const int check = nxr::CheckImage(image)) return check;
   if (Find(image)) return 0;
-  DeadPixelStructure* s = nullptr;
-  try {
-    s = new DeadPixelStructure;
-    s->map.assign(static_cast<std::size_t>(image->width) * image->height, 0);
-  } catch (const std::bad_alloc&) {
+  std::size_t pixels = 0;
+  if (!nxr::ElementCount(image->width, image->height, 1, &pixels)) return NXR_OUT_OF_MEMORY;
+  DeadPixelStructure* s = nxr::NewOrNull<DeadPixelStructure>();
+  if (!s) return NXR_OUT_OF_MEMORY;
+  if (!nxr::TryAssign(s->map, pixels, 0)) {
     delete s;
     return NXR_OUT_OF_MEMORY;
   }
-  Attach(image, s);
+  nxr::AttachStructure(image, nxr::kDeadPixelCorrection, s);
   return 0;
 }
 
@@ -82,31 +67,17 @@ int NXR_DeadPixelCorrectionDestroyStructure(ImageBuffer* image) {
   DeadPixelStructure* s;
   if (const int status = Check(image, &s)) return status;
   delete s;
-  Attach(image, nullptr);
+  nxr::DetachStructure(image, nxr::kDeadPixelCorrection);
   return 0;
 }
 
 int NXR_DeadPixelCorrectionDuplicateStructure(ImageBuffer* destination, ImageBuffer* source) {
-  if (!nxr::IsInitialized()) return NXR_NOT_INITIALIZED;
-  if (!destination || !source) return NXR_NULL_IMAGE;
-  const DeadPixelStructure* s = Find(source);
-  if (!s) return NXR_NO_DEAD_PIXEL_CORRECTION;
-  if (destination->width != source->width || destination->height != source->height)
-    return NXR_DIFFERENT_IMAGES;
-  if (destination == source) return 0;
-  delete Find(destination);
-  Attach(destination, nullptr);
-  DeadPixelStructure* copy = Copy(*s);
-  if (!copy) return NXR_OUT_OF_MEMORY;
-  Attach(destination, copy);
-  return 0;
+  return nxr::DuplicateStructure<DeadPixelStructure>(
+      destination, source, nxr::kDeadPixelCorrection, NXR_NO_DEAD_PIXEL_CORRECTION);
 }
 
 int NXR_DeadPixelCorrectionIsStructurePresent(ImageBuffer* image, int* status) {
-  if (!nxr::IsInitialized()) return nxr::SetStatus(status, NXR_NOT_INITIALIZED), 0;
-  if (!image) return nxr::SetStatus(status, NXR_NULL_IMAGE), 0;
-  nxr::SetStatus(status, 0);
-  return image->slots[nxr::kDeadPixelCorrection].present;
+  return nxr::IsStructurePresent(image, nxr::kDeadPixelCorrection, status);
 }
 
 int NXR_DeadPixelCorrectionSetCalculationParams(ImageBuffer* image, unsigned threshold) {
@@ -194,62 +165,31 @@ int NXR_DeadPixelCorrectionSetDeadPixelsComponentVector(ImageBuffer* image,
   if (const int status = Check(image, &s)) return status;
   const long long size = static_cast<long long>(image->width) * image->height;
   if (!map || length != size) return NXR_INVALID_PARAMETER;
-  try {
-    s->map.assign(map, map + length);
-  } catch (const std::bad_alloc&) {
-    return NXR_OUT_OF_MEMORY;
-  }
+  if (!nxr::TryAssign(s->map, static_cast<std::size_t>(length))) return NXR_OUT_OF_MEMORY;
+  std::copy(map, map + length, s->map.begin());
   return 0;
 }
 
 int NXR_DeadPixelCorrectionSetROI(ImageBuffer* image, const ROI* roi) {
-  DeadPixelStructure* s;
-  if (const int status = Check(image, &s)) return status;
-  if (!roi) return NXR_NULL_DATA;
-  ROI r = *roi;
-  if (image->coordinateSystemFlag == 1) {
-    r.top = image->height - 1 - roi->top;
-    r.bottom = image->height - 1 - roi->bottom;
-  }
-  if (!(r.left < r.right) || !(r.bottom < r.top)) return NXR_INVALID_PARAMETER;
-  s->roi = r;
-  s->roiFlag = 1;
-  return 0;
+  return nxr::SetRoi(image, kFamily, roi);
 }
 
 ROI NXR_DeadPixelCorrectionGetROI(ImageBuffer* image, int* status) {
   DeadPixelStructure* s;
   if (const int st = Check(image, &s)) return nxr::SetStatus(status, st), ROI{0, 0, 0, 0};
-  ROI r{0, image->height - 1, image->width - 1, 0};
-  if (s->roiFlag == 1)
-    r = ROI{std::max(s->roi.left, 0), std::min(s->roi.top, image->height - 1),
-            std::min(s->roi.right, image->width - 1), s->roi.bottom};
-  if (image->coordinateSystemFlag == 1) {
-    r.top = image->height - 1 - r.top;
-    r.bottom = image->height - 1 - r.bottom;
-  }
+  // This getter reports a stored bottom below the image as stored.
+  ROI r = EffectiveRoi(image, *s);
+  if (s->roi.flag == 1) r.bottom = s->roi.bottom;
   nxr::SetStatus(status, 0);
-  return r;
+  return nxr::FlipRoiRows(image, r);
 }
 
 int NXR_DeadPixelCorrectionGetROIFlag(ImageBuffer* image, int* status) {
-  DeadPixelStructure* s;
-  if (const int st = Check(image, &s)) return nxr::SetStatus(status, st), 0;
-  nxr::SetStatus(status, 0);
-  return s->roiFlag;
+  return nxr::GetRoiFlag(image, kFamily, status);
 }
 
 int NXR_DeadPixelCorrectionSetROIFlag(ImageBuffer* image, int flag) {
-  DeadPixelStructure* s;
-  if (const int status = Check(image, &s)) return status;
-  s->roiFlag = flag;
-  return 0;
+  return nxr::SetRoiFlag(image, kFamily, flag);
 }
 
-int NXR_DeadPixelCorrectionClearROI(ImageBuffer* image) {
-  DeadPixelStructure* s;
-  if (const int status = Check(image, &s)) return status;
-  s->roiFlag = 0;
-  s->roi = ROI{0, 0, 0, 0};
-  return 0;
-}
+int NXR_DeadPixelCorrectionClearROI(ImageBuffer* image) { return nxr::ClearRoi(image, kFamily); }

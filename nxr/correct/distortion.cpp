@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <new>
+#include <memory>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -14,9 +14,11 @@
 #endif
 
 #include "nxr/arrays.h"
+#include "nxr/core/allocation.h"
 #include "nxr/core/image_ops.h"
 #include "nxr/core/library.h"
 #include "nxr/core/tool_families.h"
+#include "nxr/core/tool_structure.h"
 #include "nxr/kriging.h"
 
 namespace {
@@ -105,21 +107,11 @@ struct DistortionStructure {
 };
 
 DistortionStructure* Find(const ImageBuffer* image) {
-  const nxr::ToolSlot& slot = image->slots[nxr::kDistortionCorrection];
-  return slot.present == 1 ? static_cast<DistortionStructure*>(slot.structure) : nullptr;
-}
-
-void Attach(ImageBuffer* image, DistortionStructure* s) {
-  nxr::ToolSlot& slot = image->slots[nxr::kDistortionCorrection];
-  slot.structure = s;
-  slot.present = s ? 1 : 0;
+  return nxr::FindStructure<DistortionStructure>(image, nxr::kDistortionCorrection);
 }
 
 int Check(const ImageBuffer* image, DistortionStructure** s) {
-  if (!nxr::IsInitialized()) return NXR_NOT_INITIALIZED;
-  if (!image) return NXR_NULL_IMAGE;
-  *s = Find(image);
-  return *s ? 0 : static_cast<int>(NXR_NO_DISTORTION_CORRECTION);
+  return nxr::CheckStructure(image, nxr::kDistortionCorrection, NXR_NO_DISTORTION_CORRECTION, s);
 }
 
 int DestroyOp(ImageBuffer* image) { return NXR_DistortionCorrectionDestroyStructure(image); }
@@ -351,27 +343,25 @@ int ComputeUniversal(DistortionStructure& s) {
 }  // namespace
 
 int NXR_DistortionCorrectionCreateStructure(ImageBuffer* image) {
-  if (!nxr::IsInitialized()) return NXR_NOT_INITIALIZED;
-  if (!image) return NXR_NULL_IMAGE;
+  if (const int check = nxr::CheckImage(image)) return check;
   if (image->width < 4 || image->height < 4) return NXR_DISTORTION_IMAGE_TOO_SMALL;
-  DistortionStructure* s = nullptr;
-  try {
-    s = new DistortionStructure;
-    s->width = image->width, s->height = image->height, s->stride = nxr::RowStride(image->width);
-    const std::size_t n = static_cast<std::size_t>(s->width) * s->height;
-    s->copy.assign(static_cast<std::size_t>(s->stride) * s->height + 1, 0);
-    s->nearest.assign(n, -1);
-    s->bilinearOutside.assign(n, 1);
-    s->samples.assign(n, BilinearSourceSample{0, 0, 0, 0, 0.0f, 0.0f, 0.0f});
-    s->compact.resize(n);
-    s->words.resize(static_cast<std::size_t>(s->width));
-  } catch (const std::bad_alloc&) {
-    delete s;
+  const int stride = nxr::RowStride(image->width);
+  std::size_t n = 0, bytes = 0;
+  if (!nxr::ElementCount(image->width, image->height, sizeof(BilinearSourceSample), &n) ||
+      !nxr::ElementCount(stride, image->height, 1, &bytes))
     return NXR_OUT_OF_MEMORY;
-  }
+  std::unique_ptr<DistortionStructure> s(nxr::NewOrNull<DistortionStructure>());
+  if (!s) return NXR_OUT_OF_MEMORY;
+  s->width = image->width, s->height = image->height, s->stride = stride;
+  if (!nxr::TryAssign(s->copy, bytes + 1, 0) || !nxr::TryAssign(s->nearest, n, -1) ||
+      !nxr::TryAssign(s->bilinearOutside, n, 1) ||
+      !nxr::TryAssign(s->samples, n, BilinearSourceSample{0, 0, 0, 0, 0.0f, 0.0f, 0.0f}) ||
+      !nxr::TryAssign(s->compact, n) ||
+      !nxr::TryAssign(s->words, static_cast<std::size_t>(image->width)))
+    return NXR_OUT_OF_MEMORY;
   // A Structure already there is replaced, not leaked.
   delete Find(image);
-  Attach(image, s);
+  nxr::AttachStructure(image, nxr::kDistortionCorrection, s.release());
   return 0;
 }
 
@@ -382,33 +372,17 @@ int NXR_DistortionCorrectionDestroyStructure(ImageBuffer* image) {
     return status;
   }
   delete s;
-  Attach(image, nullptr);
+  nxr::DetachStructure(image, nxr::kDistortionCorrection);
   return 0;
 }
 
 int NXR_DistortionCorrectionDuplicateStructure(ImageBuffer* destination, ImageBuffer* source) {
-  if (!nxr::IsInitialized()) return NXR_NOT_INITIALIZED;
-  if (!destination || !source) return NXR_NULL_IMAGE;
-  const DistortionStructure* s = Find(source);
-  if (!s) return NXR_NO_DISTORTION_CORRECTION;
-  if (destination->width != source->width || destination->height != source->height)
-    return NXR_DIFFERENT_IMAGES;
-  if (destination == source) return 0;
-  delete Find(destination);
-  Attach(destination, nullptr);
-  try {
-    Attach(destination, new DistortionStructure(*s));
-  } catch (const std::bad_alloc&) {
-    return NXR_OUT_OF_MEMORY;
-  }
-  return 0;
+  return nxr::DuplicateStructure<DistortionStructure>(
+      destination, source, nxr::kDistortionCorrection, NXR_NO_DISTORTION_CORRECTION);
 }
 
 int NXR_DistortionCorrectionIsStructurePresent(ImageBuffer* image, int* status) {
-  if (!nxr::IsInitialized()) return nxr::SetStatus(status, NXR_NOT_INITIALIZED), 0;
-  if (!image) return nxr::SetStatus(status, NXR_NULL_IMAGE), 0;
-  nxr::SetStatus(status, 0);
-  return image->slots[nxr::kDistortionCorrection].present;
+  return nxr::IsStructurePresent(image, nxr::kDistortionCorrection, status);
 }
 
 int NXR_DistortionCorrectionSetCalculationParams(ImageBuffer* image,
@@ -422,11 +396,9 @@ int NXR_DistortionCorrectionSetCalculationParams(ImageBuffer* image,
   const bool list = params->pointCount > 0 && params->pointListPresent == 1;
   if (list) {
     if (!params->points) return NXR_NULL_DATA;
-    try {
-      points.assign(params->points, params->points + params->pointCount);
-    } catch (const std::bad_alloc&) {
+    if (!nxr::TryAssign(points, static_cast<std::size_t>(params->pointCount)))
       return NXR_OUT_OF_MEMORY;
-    }
+    std::copy(params->points, params->points + params->pointCount, points.begin());
   }
   s->params = *params;
   s->params.points = nullptr;

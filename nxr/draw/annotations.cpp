@@ -10,9 +10,9 @@ namespace {
 
 using nxr::DrawLineSegment;
 using nxr::draw::Canvas;
-using nxr::draw::CheckImage;
+using nxr::CheckImage;
 using nxr::draw::DeviceRow;
-using nxr::draw::MemoryRow;
+using nxr::draw::GridRow;
 
 constexpr float kHeadHalfAngle = 0.35f;
 
@@ -48,7 +48,7 @@ HeadCorners Corners(const ArrowGeometry& g, plat::Point at, float sign) {
 }
 
 plat::Point Device(const ImageBuffer* image, NXR_POINT_2Di p) {
-  return {p.x, DeviceRow(image, MemoryRow(image, p.y))};
+  return {p.x, DeviceRow(image, GridRow(image, p.y))};
 }
 
 void FilledHead(plat::Dc* dc, plat::Point at, const HeadCorners& c) {
@@ -113,7 +113,8 @@ struct MarkerPixel {
 };
 
 MarkerPixel RoundedMarkerPixel(const ImageBuffer* image, NXR_POINT_2Df center) {
-  return {nxr::draw::RoundF(center.x), DeviceRow(image, MemoryRow(image, nxr::draw::RoundF(center.y)))};
+  return {nxr::draw::RoundF(center.x),
+          DeviceRow(image, GridRow(image, nxr::draw::RoundF(center.y)))};
 }
 
 int XMarker(ImageBuffer* image, NXR_POINT_2Df center, int s) {
@@ -210,7 +211,7 @@ NXR_API int NXR_DrawLineArrowF(ImageBuffer* image, NXR_POINT_2Df tip, NXR_POINT_
 NXR_API int NXR_DrawPlusMarker(ImageBuffer* image, NXR_POINT_2Df center) {
   if (const int status = CheckImage(image)) return status;
   return nxr::DrawPlusMarkerAtPixel(
-      image, {nxr::draw::RoundF(center.x), MemoryRow(image, nxr::draw::RoundF(center.y))});
+      image, {nxr::draw::RoundF(center.x), GridRow(image, nxr::draw::RoundF(center.y))});
 }
 
 NXR_API int NXR_DrawXMarker(ImageBuffer* image, NXR_POINT_2Df center) {

@@ -13,7 +13,7 @@
 namespace {
 
 using nxr::draw::Canvas;
-using nxr::draw::CheckImage;
+using nxr::CheckImage;
 
 constexpr double kTwoPi = 6.28318530717958;
 

@@ -40,10 +40,4 @@ Canvas::~Canvas() {
   if (screen_) plat::ReleaseDc(nullptr, screen_);
 }
 
-int CheckImage(const ImageBuffer* image) {
-  if (NXR_IsLibraryInitialized() != 1) return NXR_NOT_INITIALIZED;
-  if (!image) return NXR_NULL_IMAGE;
-  return NXR_OK;
-}
-
 }  // namespace nxr::draw

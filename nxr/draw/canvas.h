@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "nxr/core/image_buffer.h"
+#include "nxr/core/image_ops.h"
 #include "platform/gdi.h"
 
 namespace nxr::draw {
@@ -54,10 +55,7 @@ class Canvas {
 inline int DeviceRow(const ImageBuffer* image, int memoryRow) {
   return image->height - 1 - memoryRow;
 }
-// Memory row of an image row under the coordinate-system flag.
-inline int MemoryRow(const ImageBuffer* image, int y) {
-  return image->coordinateSystemFlag == 1 ? image->height - 1 - y : y;
-}
+using nxr::GridRow;
 
 // floor(v + 0.5) and trunc(v) as ints, limited to a range far outside any
 // image so that wild coordinates cannot overflow the conversion.
@@ -70,9 +68,5 @@ inline int ClampToInt(double v) {
 inline int Round(double v) { return ClampToInt(std::floor(v + 0.5)); }
 inline int RoundF(float v) { return ClampToInt(std::floor(v + 0.5f)); }
 inline int Trunc(double v) { return ClampToInt(v); }
-
-// The status every drawing export starts with: 1 before initialisation, 20
-// for a null image, else 0.
-int CheckImage(const ImageBuffer* image);
 
 }  // namespace nxr::draw

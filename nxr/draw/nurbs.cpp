@@ -17,8 +17,8 @@
 namespace {
 
 using nxr::draw::Canvas;
-using nxr::draw::CheckImage;
-using nxr::numerics::TryAssign;
+using nxr::CheckImage;
+using nxr::TryAssign;
 
 bool Initialized() { return NXR_IsLibraryInitialized() == 1; }
 

@@ -9,7 +9,7 @@
 namespace {
 
 using nxr::draw::Canvas;
-using nxr::draw::CheckImage;
+using nxr::CheckImage;
 
 // Checks the pair of an indirect drawing and copies the source's pixels
 // into the destination when asked to.

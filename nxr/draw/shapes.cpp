@@ -9,12 +9,12 @@
 namespace {
 
 using nxr::draw::Canvas;
-using nxr::draw::CheckImage;
+using nxr::CheckImage;
 using nxr::draw::DeviceRow;
-using nxr::draw::MemoryRow;
+using nxr::draw::GridRow;
 
 plat::Point DevicePoint(const ImageBuffer* image, NXR_POINT_2Di p) {
-  return {p.x, DeviceRow(image, MemoryRow(image, p.y))};
+  return {p.x, DeviceRow(image, GridRow(image, p.y))};
 }
 
 void ClosedOutline(plat::Dc* dc, const plat::Point* points, int count) {
@@ -85,8 +85,7 @@ void DrawCircleOutline(plat::Dc* dc, float cx, float cy, float r, int penStyle) 
 NXR_API int NXR_DrawLine(ImageBuffer* image, NXR_POINT_2Df from, NXR_POINT_2Df to) {
   if (const int status = CheckImage(image)) return status;
   const auto row = [&](float y) {
-    if (image->coordinateSystemFlag == 1) y = static_cast<float>(image->height - 1) - y;
-    return DeviceRow(image, nxr::draw::RoundF(y));
+    return DeviceRow(image, nxr::draw::RoundF(GridRow(image, y)));
   };
   Canvas canvas(image);
   nxr::DrawLineSegment(canvas.dc(), nxr::draw::RoundF(from.x), row(from.y), nxr::draw::RoundF(to.x),
@@ -96,8 +95,8 @@ NXR_API int NXR_DrawLine(ImageBuffer* image, NXR_POINT_2Df from, NXR_POINT_2Df t
 
 NXR_API int NXR_DrawRectangle(ImageBuffer* image, NXR_POINT_2Di corner, NXR_POINT_2Di opposite) {
   if (const int status = CheckImage(image)) return status;
-  return nxr::DrawRoiRectangle(image, {corner.x, MemoryRow(image, corner.y)},
-                               {opposite.x, MemoryRow(image, opposite.y)});
+  return nxr::DrawRoiRectangle(image, {corner.x, GridRow(image, corner.y)},
+                               {opposite.x, GridRow(image, opposite.y)});
 }
 
 NXR_API int NXR_DrawFilledRectangle(ImageBuffer* image, NXR_POINT_2Di corner,
@@ -139,7 +138,7 @@ NXR_API int NXR_DrawCircle(ImageBuffer* image, NXR_POINT_2Df center, float radiu
 NXR_API int NXR_DrawFilledCircle(ImageBuffer* image, NXR_POINT_2Df center, float radius) {
   if (const int status = CheckImage(image)) return status;
   const int x = nxr::draw::Trunc(center.x);
-  const int y = DeviceRow(image, MemoryRow(image, nxr::draw::Trunc(center.y)));
+  const int y = DeviceRow(image, GridRow(image, nxr::draw::Trunc(center.y)));
   const int r = nxr::draw::RoundF(radius);
   Canvas canvas(image, Canvas::Fill::kImageFillColor);
   plat::Ellipse(canvas.dc(), x - r, y - r, x + r, y + r);
@@ -148,7 +147,7 @@ NXR_API int NXR_DrawFilledCircle(ImageBuffer* image, NXR_POINT_2Df center, float
 
 NXR_API int NXR_DrawEllipse(ImageBuffer* image, NXR_POINT_2Di center, NXR_SIZE_2Di size) {
   if (const int status = CheckImage(image)) return status;
-  const int y = DeviceRow(image, MemoryRow(image, center.y));
+  const int y = DeviceRow(image, GridRow(image, center.y));
   const int halfW = size.width / 2, halfH = size.height / 2;
   const int startX = center.x - size.width;
   Canvas canvas(image);
@@ -158,7 +157,7 @@ NXR_API int NXR_DrawEllipse(ImageBuffer* image, NXR_POINT_2Di center, NXR_SIZE_2
 
 NXR_API int NXR_DrawFilledEllipse(ImageBuffer* image, NXR_POINT_2Di center, NXR_SIZE_2Di size) {
   if (const int status = CheckImage(image)) return status;
-  const int y = DeviceRow(image, MemoryRow(image, center.y));
+  const int y = DeviceRow(image, GridRow(image, center.y));
   const int halfW = size.width / 2, halfH = size.height / 2;
   Canvas canvas(image, Canvas::Fill::kImageFillColor);
   plat::Ellipse(canvas.dc(), center.x - halfW, y - halfH, center.x + halfW, y + halfH);
@@ -170,7 +169,7 @@ namespace {
 template <typename Output>
 int DrawTextWith(ImageBuffer* image, NXR_POINT_2Di position, Output output) {
   if (const int status = CheckImage(image)) return status;
-  const int y = DeviceRow(image, MemoryRow(image, position.y));
+  const int y = DeviceRow(image, GridRow(image, position.y));
   Canvas canvas(image);
   plat::Dc* dc = canvas.dc();
   plat::Font* font = plat::CreateFontIndirect(image->settings.font);

@@ -16,7 +16,7 @@ namespace {
 std::atomic<int> gDrawingAccelerations{0};
 
 int CheckImage(const ImageBuffer* image, int* status) {
-  const int check = nxr::draw::CheckImage(image);
+  const int check = nxr::CheckImage(image);
   nxr::SetStatus(status, check);
   return check;
 }
@@ -43,7 +43,7 @@ NXR_API int NXR_ApplyDrawingAccelerations(int flag) {
 }
 
 NXR_API int NXR_DrawingSetLineParameters(ImageBuffer* image, const LineParameters* line) {
-  if (const int status = nxr::draw::CheckImage(image)) return status;
+  if (const int status = nxr::CheckImage(image)) return status;
   if (!line) return NXR_NULL_DATA;
   image->settings.line = {line->width, line->penStyle, line->color};
   return NXR_OK;
@@ -56,7 +56,7 @@ NXR_API LineParameters NXR_DrawingGetLineParameters(ImageBuffer* image, int* sta
 }
 
 NXR_API int NXR_DrawingSetFillColor(ImageBuffer* image, const RgbColor* color) {
-  if (const int status = nxr::draw::CheckImage(image)) return status;
+  if (const int status = nxr::CheckImage(image)) return status;
   if (!color) return NXR_NULL_DATA;
   image->settings.fillColor = *color;
   return NXR_OK;
@@ -68,7 +68,7 @@ NXR_API RgbColor NXR_DrawingGetFillColor(ImageBuffer* image, int* status) {
 }
 
 NXR_API int NXR_DrawingSetFont(ImageBuffer* image, const DrawingFont* font) {
-  if (const int status = nxr::draw::CheckImage(image)) return status;
+  if (const int status = nxr::CheckImage(image)) return status;
   if (!font) return NXR_NULL_DATA;
   image->settings.font = font->font;
   image->settings.textColor = font->textColor;
@@ -82,7 +82,7 @@ NXR_API DrawingFont NXR_DrawingGetFont(ImageBuffer* image, int* status) {
 }
 
 NXR_API int NXR_DrawSetPlusMarkerSize(ImageBuffer* image, int size) {
-  if (const int status = nxr::draw::CheckImage(image)) return status;
+  if (const int status = nxr::CheckImage(image)) return status;
   image->settings.markerSize = size;
   return NXR_OK;
 }
@@ -94,7 +94,7 @@ NXR_API int NXR_DrawGetPlusMarkerSize(ImageBuffer* image, int* status) {
 
 NXR_API int NXR_DrawingGetTextExtents(plat::Window* window, ImageBuffer* image, const char* text,
                                       plat::Size* extent) {
-  if (const int status = nxr::draw::CheckImage(image)) return status;
+  if (const int status = nxr::CheckImage(image)) return status;
   if (!text || !extent) return NXR_NULL_DATA;
   plat::Dc* dc = plat::GetDc(window);
   if (!dc) return NXR_OK;  // platform failures are not reported

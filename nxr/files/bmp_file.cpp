@@ -143,8 +143,7 @@ ImageBuffer* NXR_ReadWindowsBitmapFile(const char* path, int* status) {
 
 int NXR_WriteWindowsBitmapFile(ImageBuffer* image, const char* path) {
   namespace f = nxr::files;
-  if (!nxr::IsInitialized()) return NXR_NOT_INITIALIZED;
-  if (!image || !image->bits) return NXR_NULL_IMAGE;
+  if (const int check = nxr::CheckImage(image, nxr::ImageNeeds::kPixels)) return check;
   f::File file = f::OpenFile(path, "wb");
   if (!file) return NXR_FILE_OPEN_FAILED;
   unsigned char header[f::kPixelOffset] = {};

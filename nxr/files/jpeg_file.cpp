@@ -139,8 +139,7 @@ ImageBuffer* NXR_ReadJPEGImageFile(const char* path, int* status) {
 
 int NXR_WriteJPEGImageFile(ImageBuffer* image, const char* path, unsigned quality) {
   namespace f = nxr::files;
-  if (!nxr::IsInitialized()) return NXR_NOT_INITIALIZED;
-  if (!image || !image->bits) return NXR_NULL_IMAGE;
+  if (const int check = nxr::CheckImage(image, nxr::ImageNeeds::kPixels)) return check;
   if (quality > f::kLargestQuality) return NXR_INVALID_PARAMETER;
   std::vector<unsigned char> buffer;
   try {

@@ -201,8 +201,7 @@ int ReadLayout(std::FILE* f, TiffLayout* t) {
 
 int NXR_WriteTIFFImageFile(ImageBuffer* image, const char* path) {
   namespace f = nxr::files;
-  if (!nxr::IsInitialized()) return NXR_NOT_INITIALIZED;
-  if (!image || !image->bits) return NXR_NULL_IMAGE;
+  if (const int check = nxr::CheckImage(image, nxr::ImageNeeds::kPixels)) return check;
   if (3 * image->width > f::kLargestRowBytes) return NXR_INVALID_PARAMETER;
   f::File file = f::OpenFile(path, "wb");
   if (!file) return NXR_FILE_OPEN_FAILED;

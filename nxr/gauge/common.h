@@ -7,8 +7,10 @@
 #include <cstdint>
 
 #include "nxr/core/image_buffer.h"
+#include "nxr/core/grid_rows.h"
 #include "nxr/core/image_ops.h"
 #include "nxr/core/library.h"
+#include "nxr/kernels/angles.h"
 
 namespace nxr::gauge {
 
@@ -16,21 +18,8 @@ constexpr float kPi = 3.1415927f;
 constexpr float kHalfPi = 1.5707964f;
 constexpr float kTwoPi = 6.2831855f;
 
-// Angles wrapped the way the library's angle normalisers do it; inline
-// because the gradient operators wrap one direction per pixel. Infinite and
-// NaN angles are left as they are.
-inline float WrapZeroToPi(float a) {
-  if (!std::isfinite(a)) return a;
-  while (a < 0.0f) a += kPi;
-  while (a >= kPi) a -= kPi;
-  return a;
-}
-inline float WrapZeroToTwoPi(float a) {
-  if (!std::isfinite(a)) return a;
-  while (a < 0.0f) a += kTwoPi;
-  while (a >= kTwoPi) a -= kTwoPi;
-  return a;
-}
+using nxr::WrapZeroToPi;
+using nxr::WrapZeroToTwoPi;
 
 inline std::uint8_t* PixelAt(ImageBuffer* image, int x, int row) {
   return image->bits + static_cast<std::ptrdiff_t>(row) * RowStride(image->width) + 3 * x;
@@ -44,13 +33,7 @@ inline float Luminance(const std::uint8_t* bgr) {
   return 0.299f * bgr[2] + 0.587f * bgr[1] + 0.114f * bgr[0];
 }
 
-// A memory row of the caller's y under the image's coordinate-system flag.
-inline int InternalRow(const ImageBuffer* image, int y) {
-  return image->coordinateSystemFlag == 1 ? image->height - 1 - y : y;
-}
-inline float InternalRow(const ImageBuffer* image, float y) {
-  return image->coordinateSystemFlag == 1 ? static_cast<float>(image->height - 1) - y : y;
-}
+using nxr::GridRow;
 
 inline int Sign(float v) { return v >= 0.0f ? 1 : -1; }
 

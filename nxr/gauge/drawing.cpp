@@ -29,8 +29,7 @@ int CheckStructure(const ImageBuffer* image) {
 
 // Checks of an Indirect drawing, then the copy of the pixels when asked for.
 int PrepareIndirect(ImageBuffer* source, ImageBuffer* destination, int copyPixels) {
-  if (!nxr::IsInitialized()) return NXR_NOT_INITIALIZED;
-  if (!source || !destination) return NXR_NULL_IMAGE;
+  if (const int check = nxr::CheckImages({source, destination})) return check;
   if (!nxr::gauge::FindMeasurement(source)) return NXR_NO_MEASUREMENT;
   if (source->width != destination->width || source->height != destination->height)
     return NXR_DIFFERENT_IMAGES;
@@ -46,8 +45,7 @@ void Segment(Canvas& canvas, const ImageBuffer* image, int x1, int row1, int x2,
 }
 
 int HorizontalRows(ImageBuffer* image, const ROI& roi, const float* rows, int count) {
-  if (!nxr::IsInitialized()) return NXR_NOT_INITIALIZED;
-  if (!image) return NXR_NULL_IMAGE;
+  if (const int check = nxr::CheckImage(image)) return check;
   Canvas canvas(image);
   for (int k = 0; k < count; ++k) {
     const int row = nxr::draw::Trunc(rows[k]);
@@ -57,8 +55,7 @@ int HorizontalRows(ImageBuffer* image, const ROI& roi, const float* rows, int co
 }
 
 int VerticalColumns(ImageBuffer* image, const ROI& roi, const float* columns, int count) {
-  if (!nxr::IsInitialized()) return NXR_NOT_INITIALIZED;
-  if (!image) return NXR_NULL_IMAGE;
+  if (const int check = nxr::CheckImage(image)) return check;
   Canvas canvas(image);
   for (int k = 0; k < count; ++k) {
     const int column = nxr::draw::Trunc(columns[k]);
@@ -76,7 +73,7 @@ int Lines(ImageBuffer* image, const ROI& roi, const NormalFormLine* lines, int c
 }  // namespace
 
 int NXR_MeasurementDrawCircle(ImageBuffer* image, const CircleRecord* circle) {
-  if (int st = nxr::draw::CheckImage(image)) return st;
+  if (int st = nxr::CheckImage(image)) return st;
   if (!circle) return NXR_NULL_IMAGE;
   Canvas canvas(image);
   nxr::DrawCircleOutline(canvas.dc(), circle->centerX,
@@ -86,7 +83,7 @@ int NXR_MeasurementDrawCircle(ImageBuffer* image, const CircleRecord* circle) {
 }
 
 int NXR_MeasurementDrawLineAcrossEntireImage(ImageBuffer* image, NormalFormLine line) {
-  if (int st = nxr::draw::CheckImage(image)) return st;
+  if (int st = nxr::CheckImage(image)) return st;
   return Lines(image, ROI{0, image->height - 1, image->width - 1, 0}, &line, 1);
 }
 
@@ -102,9 +99,9 @@ int NXR_MeasurementDrawLineBoundedByROIIndirect(ImageBuffer* source, ImageBuffer
 }
 
 int NXR_MeasurementDrawPointMarker(ImageBuffer* image, NXR_POINT_2Df point) {
-  if (int st = nxr::draw::CheckImage(image)) return st;
+  if (int st = nxr::CheckImage(image)) return st;
   const int y = nxr::draw::Trunc(point.y);
-  return nxr::DrawPlusMarkerAtPixel(image, {nxr::draw::Trunc(point.x), nxr::draw::MemoryRow(image, y)});
+  return nxr::DrawPlusMarkerAtPixel(image, {nxr::draw::Trunc(point.x), nxr::GridRow(image, y)});
 }
 
 int NXR_MeasurementDrawROI(ImageBuffer* image) {
@@ -136,7 +133,7 @@ int NXR_MeasurementDrawTraceIndirect(ImageBuffer* source, ImageBuffer* destinati
 }
 
 int NXR_MeasurementDrawWidthOfHorizontalLine(ImageBuffer* image, float firstEdge, float secondEdge) {
-  if (int st = nxr::draw::CheckImage(image)) return st;
+  if (int st = nxr::CheckImage(image)) return st;
   const float rows[] = {firstEdge, secondEdge};
   return HorizontalRows(image, DrawingRoi(image), rows, 2);
 }
@@ -150,7 +147,7 @@ int NXR_MeasurementDrawWidthOfHorizontalLineIndirect(ImageBuffer* source, ImageB
 }
 
 int NXR_MeasurementDrawWidthOfVerticalLine(ImageBuffer* image, float firstEdge, float secondEdge) {
-  if (int st = nxr::draw::CheckImage(image)) return st;
+  if (int st = nxr::CheckImage(image)) return st;
   const float columns[] = {firstEdge, secondEdge};
   return VerticalColumns(image, DrawingRoi(image), columns, 2);
 }

@@ -146,8 +146,7 @@ float PeakOffset(float a, float b, float c, int* status) {
 int FindEdgeAlongSegment(const ImageBuffer* image, NXR_POINT_2Df first, NXR_POINT_2Df second,
                          int polarity, float threshold, int interpolationMode, int searchMode,
                          float startFraction, float* fraction) {
-  if (!IsInitialized()) return NXR_NOT_INITIALIZED;
-  if (!image) return NXR_NULL_IMAGE;
+  if (const int check = nxr::CheckImage(image)) return check;
   if (polarity != 0 && polarity != 1) return NXR_INVALID_PARAMETER;
   if (searchMode < 0 || searchMode > 2) return NXR_INVALID_PARAMETER;
   if (searchMode != 0 && !(startFraction >= 0.0f && startFraction <= 1.0f))
@@ -160,7 +159,7 @@ int FindEdgeAlongSegment(const ImageBuffer* image, NXR_POINT_2Df first, NXR_POIN
   if (!(threshold >= 0.0f && threshold <= 255.0f)) return NXR_INVALID_PARAMETER;
   if (interpolationMode != 0 && interpolationMode != 1) return NXR_INVALID_PARAMETER;
   std::vector<float> work;
-  if (!TryAllocate(work, static_cast<std::size_t>(n) * 3)) return NXR_OUT_OF_MEMORY;
+  if (!TryAssign(work, static_cast<std::size_t>(n) * 3)) return NXR_OUT_OF_MEMORY;
   float* profile = work.data();
   float* diff = profile + n;
   float* absDiff = diff + n;

@@ -4,10 +4,9 @@
 #pragma once
 
 #include <cstddef>
-#include <new>
-#include <stdexcept>
 #include <vector>
 
+#include "nxr/core/allocation.h"
 #include "nxr/measurement.h"
 
 namespace nxr::gauge {
@@ -22,17 +21,5 @@ int FindEdgeAlongSegment(const ImageBuffer* image, NXR_POINT_2Df first, NXR_POIN
 // Offset of the peak of the parabola through (-1, a), (0, b), (1, c), kept
 // only within [-1, 1] (else 0). *status receives the fit's failure, if any.
 float PeakOffset(float a, float b, float c, int* status = nullptr);
-
-template <typename T>
-bool TryAllocate(std::vector<T>& v, std::size_t n, T value = T()) {
-  try {
-    v.assign(n, value);
-    return true;
-  } catch (const std::bad_alloc&) {
-    return false;
-  } catch (const std::length_error&) {
-    return false;
-  }
-}
 
 }  // namespace nxr::gauge

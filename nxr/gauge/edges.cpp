@@ -6,7 +6,7 @@
 #include "nxr/core/grayscale.h"
 #include "nxr/gauge/common.h"
 #include "nxr/gauge/edge_search.h"
-#include "nxr/gauge/gradient.h"
+#include "nxr/kernels/gradient.h"
 #include "nxr/gauge/structure.h"
 
 using nxr::SetStatus;
@@ -19,7 +19,7 @@ int NXR_MeasurementEdgeDetect(ImageBuffer* image, int grayscaleVariable, int edg
   if (edgeOperator < 0 || edgeOperator > 3) return NXR_INVALID_PARAMETER;
   if (grayscaleVariable < 0 || grayscaleVariable > 7) return NXR_INVALID_GRAYSCALE_VARIABLE;
   std::vector<float> plane;
-  if (!nxr::gauge::TryAllocate(plane, static_cast<std::size_t>(image->width) * image->height))
+  if (!nxr::TryAssign(plane, static_cast<std::size_t>(image->width) * image->height))
     return NXR_OUT_OF_MEMORY;
   ROI roi = nxr::gauge::EffectiveRoi(image, *s);
   // The selector is valid, so the conversion cannot fail.
@@ -62,7 +62,7 @@ NXR_POINT_2Df NXR_MeasurementFindPoint(ImageBuffer* image, int* status, int* fou
     if (roi.bottom < bestY && bestY < roi.top)
       p.y += nxr::gauge::PeakOffset(at(bestX, bestY - 1), best, at(bestX, bestY + 1));
   }
-  p.y = nxr::gauge::InternalRow(image, p.y);
+  p.y = nxr::gauge::GridRow(image, p.y);
   SetStatus(status, NXR_OK);
   return p;
 }
@@ -93,5 +93,5 @@ NXR_POINT_2Df NXR_MeasurementGetCircleCenterPoint(ImageBuffer* image, const Circ
     return NXR_POINT_2Df{0.0f, 0.0f};
   }
   SetStatus(status, NXR_OK);
-  return NXR_POINT_2Df{circle->centerX, nxr::gauge::InternalRow(image, circle->centerY)};
+  return NXR_POINT_2Df{circle->centerX, nxr::gauge::GridRow(image, circle->centerY)};
 }

@@ -41,7 +41,7 @@ NXR_POINT_2Df Foot(NormalFormLine line, NXR_POINT_2Df p) {
 }
 
 NXR_POINT_2Df ToInternal(const ImageBuffer* image, NXR_POINT_2Df p) {
-  return NXR_POINT_2Df{p.x, nxr::gauge::InternalRow(image, p.y)};
+  return NXR_POINT_2Df{p.x, nxr::gauge::GridRow(image, p.y)};
 }
 
 float ZeroToPi(float a) { return NXR_MakeSureAngleExpressedInRadiansIsWidthinZeroToPi(&a); }
@@ -308,7 +308,7 @@ CircleRecord NXR_MeasurementComputeBestFitCircleThroughPoints(ImageBuffer* image
   const double r2 = uc * uc + vc * vc + (suu + svv) / count;
   CircleRecord c{static_cast<float>(uc + mx), static_cast<float>(vc + my),
                  r2 > 0.0 && std::isfinite(r2) ? static_cast<float>(std::sqrt(r2)) : 0.0f};
-  c.centerY = nxr::gauge::InternalRow(image, c.centerY);
+  c.centerY = nxr::gauge::GridRow(image, c.centerY);
   SetStatus(status, NXR_OK);
   return c;
 }

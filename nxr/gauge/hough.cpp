@@ -8,33 +8,22 @@
 #include "nxr/gauge/edge_search.h"
 #include "nxr/gauge/scale.h"
 #include "nxr/gauge/structure.h"
+#include "nxr/kernels/line_hough.h"
 
 using nxr::SetStatus;
 
 namespace {
 
-constexpr int kThetaCount = 360;
+constexpr int kAngles = 360;
 
+// The measurement family's accumulator: one distance row per pixel of the
+// diagonal, voters picked from the work plane.
 class HoughAccumulator {
  public:
   // Status 0, or 5 when memory runs out.
   int Build(const ROI& roi) {
     roi_ = roi;
-    const float w = static_cast<float>(roi.right - roi.left + 1);
-    const float h = static_cast<float>(roi.top - roi.bottom + 1);
-    const float diagonal = std::sqrt(w * w + h * h);
-    rhoCount_ = static_cast<int>(diagonal);
-    rhoMin_ = -diagonal;
-    rhoStep_ = 2.0f * diagonal / static_cast<float>(rhoCount_ - 1);
-    if (!nxr::gauge::TryAllocate(votes_, static_cast<std::size_t>(rhoCount_) * kThetaCount, 0) ||
-        !nxr::gauge::TryAllocate(sines_, kThetaCount) || !nxr::gauge::TryAllocate(cosines_, kThetaCount))
-      return NXR_OUT_OF_MEMORY;
-    for (int k = 0; k < kThetaCount; ++k) {
-      const float theta = Theta(k);
-      sines_[k] = std::sin(theta);
-      cosines_[k] = std::cos(theta);
-    }
-    return NXR_OK;
+    return lines_.Build(roi, kAngles, 1);
   }
 
   // Every work-plane sample at least as strong as the threshold (the 90th
@@ -44,7 +33,7 @@ class HoughAccumulator {
     std::vector<float> strengths;
     const std::size_t count = static_cast<std::size_t>(roi_.right - roi_.left + 1) *
                               static_cast<std::size_t>(roi_.top - roi_.bottom + 1);
-    if (!nxr::gauge::TryAllocate(strengths, count)) return NXR_OUT_OF_MEMORY;
+    if (!nxr::TryAssign(strengths, count)) return NXR_OUT_OF_MEMORY;
     std::size_t n = 0;
     float maximum = 0.0f;
     for (int y = roi_.bottom; y <= roi_.top; ++y)
@@ -63,70 +52,20 @@ class HoughAccumulator {
       for (int x = roi_.left; x <= roi_.right; ++x) {
         if (!(std::fabs(plane[x + static_cast<std::size_t>(y) * width]) >= threshold)) continue;
         ++votingPixels_;
-        const float dy = static_cast<float>(y - roi_.bottom), dx = static_cast<float>(x - roi_.left);
-        int* column = votes_.data();
-        for (int k = 0; k < kThetaCount; ++k, column += rhoCount_) {
-          const float rho = dy * sines_[k] + dx * cosines_[k];
-          const int i = static_cast<int>((rho - rhoMin_) / rhoStep_) + 1;
-          ++column[std::clamp(i, 0, rhoCount_ - 1)];
-        }
+        lines_.Vote(x, y);
       }
     return NXR_OK;
   }
 
-  // The first strongest cell, columns before rows.
-  void Peak(int* row, int* column) const {
-    int best = 0;
-    *row = 0;
-    *column = 0;
-    for (int k = 0; k < kThetaCount; ++k)
-      for (int i = 0; i < rhoCount_; ++i)
-        if (At(i, k) > best) {
-          best = At(i, k);
-          *row = i;
-          *column = k;
-        }
-  }
-
-  // The strongest row of a column outside [centre - halfWidth, centre +
-  // halfWidth]; the centre itself when no row outside has votes.
-  int SecondPeak(int centre, int column, int halfWidth) const {
-    int best = 0, row = centre;
-    for (int i = 0; i < rhoCount_; ++i) {
-      if (i >= centre - halfWidth && i <= centre + halfWidth) continue;
-      if (At(i, column) > best) {
-        best = At(i, column);
-        row = i;
-      }
-    }
-    return row;
-  }
-
-  // The line of a cell, moved from the ROI's corner to the image origin.
-  NormalFormLine Line(int row, int column) const {
-    const float theta = Theta(column);
-    return NormalFormLine{rhoMin_ + static_cast<float>(row) * rhoStep_ +
-                              static_cast<float>(roi_.left) * std::cos(theta) +
-                              static_cast<float>(roi_.bottom) * std::sin(theta),
-                          theta};
-  }
-
-  int At(int row, int column) const { return votes_[static_cast<std::size_t>(column) * rhoCount_ + row]; }
+  const nxr::LineHough& Lines() const { return lines_; }
   float Support(int votes) const {
     return votingPixels_ < 1e-10 ? 0.0f : static_cast<float>(votes) / static_cast<float>(votingPixels_);
   }
 
  private:
-  static float Theta(int k) {
-    return static_cast<float>(k) * (3.1415927f / static_cast<float>(kThetaCount)) - nxr::gauge::kHalfPi;
-  }
-
   ROI roi_{};
-  int rhoCount_ = 0;
-  float rhoMin_ = 0.0f, rhoStep_ = 0.0f;
   long long votingPixels_ = 0;
-  std::vector<int> votes_;  // column k holds rows 0 .. rhoCount_ - 1
-  std::vector<float> sines_, cosines_;
+  nxr::LineHough lines_;
 };
 
 // Checks, accumulator and votes shared by both measurements.
@@ -149,11 +88,12 @@ NormalFormLine NXR_MeasurementFindLine(ImageBuffer* image, float* supportFractio
     SetStatus(status, st);
     return NormalFormLine{0.0f, 0.0f};
   }
+  const nxr::LineHough& lines = hough.Lines();
   int row = 0, column = 0;
-  hough.Peak(&row, &column);
-  if (supportFraction) *supportFraction = hough.Support(hough.At(row, column));
+  lines.Peak(&row, &column);
+  if (supportFraction) *supportFraction = hough.Support(lines.Votes(row, column));
   SetStatus(status, NXR_OK);
-  return hough.Line(row, column);
+  return lines.Line(row, column);
 }
 
 float NXR_MeasurementTraceWidth(ImageBuffer* image, NormalFormLine* edges, float* supportFraction,
@@ -165,8 +105,9 @@ float NXR_MeasurementTraceWidth(ImageBuffer* image, NormalFormLine* edges, float
     SetStatus(status, st);
     return 0.0f;
   }
+  const nxr::LineHough& lines = hough.Lines();
   int first = 0, column = 0;
-  hough.Peak(&first, &column);
+  lines.Peak(&first, &column);
   nxr::gauge::Scale scale;
   nxr::gauge::ReadScale(image, &scale);
   const float k = scale.Mean();
@@ -176,13 +117,14 @@ float NXR_MeasurementTraceWidth(ImageBuffer* image, NormalFormLine* edges, float
     const float rows = std::ceil(s->minimumTraceWidth / k);
     halfWidth = rows < 1e9f ? static_cast<int>(rows) : 1000000000;
   }
-  const int second = hough.SecondPeak(first, column, halfWidth);
-  const NormalFormLine a = hough.Line(first, column), b = hough.Line(second, column);
+  const int second = lines.SecondPeak(first, column, halfWidth);
+  const NormalFormLine a = lines.Line(first, column), b = lines.Line(second, column);
   if (edges) {
     edges[0] = a;
     edges[1] = b;
   }
-  if (supportFraction) *supportFraction = hough.Support(hough.At(first, column) + hough.At(second, column));
+  if (supportFraction)
+    *supportFraction = hough.Support(lines.Votes(first, column) + lines.Votes(second, column));
   SetStatus(status, NXR_OK);
   return std::fabs(b.distance - a.distance) * k;
 }

@@ -29,8 +29,7 @@ bool StrictlyInside(const ROI& roi, NXR_POINT_2Df p) {
 
 int NXR_Line_IterativeRefinement(ImageBuffer* image, ROI* roi, float fraction,
                                  NormalFormLine* line) {
-  if (!nxr::IsInitialized()) return NXR_NOT_INITIALIZED;
-  if (!image) return NXR_NULL_IMAGE;
+  if (const int check = nxr::CheckImage(image)) return check;
   if (!roi || !line) return NXR_NULL_IMAGE;
   if (roi->right < roi->left) std::swap(roi->left, roi->right);
   if (roi->top < roi->bottom) std::swap(roi->top, roi->bottom);

@@ -39,7 +39,7 @@ NXR_POINT_2Df GrayscalePosition(ImageBuffer* image, int grayscaleVariable, Grays
   if (st == NXR_OK && (grayscaleVariable < 0 || grayscaleVariable > 7)) st = NXR_INVALID_GRAYSCALE_VARIABLE;
   const int w = st == NXR_OK ? image->width : 0;
   std::vector<float> plane;
-  if (st == NXR_OK && !nxr::gauge::TryAllocate(plane, static_cast<std::size_t>(w) * image->height))
+  if (st == NXR_OK && !nxr::TryAssign(plane, static_cast<std::size_t>(w) * image->height))
     st = NXR_OUT_OF_MEMORY;
   if (st != NXR_OK) {
     SetStatus(status, st);
@@ -52,7 +52,7 @@ NXR_POINT_2Df GrayscalePosition(ImageBuffer* image, int grayscaleVariable, Grays
   };
   auto result = [&](int x, int y, int code) {
     SetStatus(status, code);
-    return NXR_POINT_2Df{static_cast<float>(x), static_cast<float>(nxr::gauge::InternalRow(image, y))};
+    return NXR_POINT_2Df{static_cast<float>(x), static_cast<float>(nxr::gauge::GridRow(image, y))};
   };
   switch (scan) {
     case Scan::kBottommost:
@@ -267,7 +267,7 @@ int NXR_MeasurementGetPositionOfHorizontalLineDefinedByUpsideDownFunnelInflectio
   if (int st = CheckRoiSize(roi)) return st;
   const int rows = roi.top - roi.bottom + 1;
   std::vector<LineEdges> sides;
-  if (!nxr::gauge::TryAllocate(sides, static_cast<std::size_t>(rows))) return NXR_OUT_OF_MEMORY;
+  if (!nxr::TryAssign(sides, static_cast<std::size_t>(rows))) return NXR_OUT_OF_MEMORY;
   const int w = image->width;
   for (int y = roi.bottom + 1; y <= roi.top - 1; ++y) {
     const PlaneLine v{s->workPlane.data() + static_cast<std::ptrdiff_t>(y) * w, 1};

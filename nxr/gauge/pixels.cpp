@@ -14,16 +14,10 @@ using nxr::SetStatus;
 
 namespace {
 
-// 1 not initialised, 20 null image or no pixels, else 0.
-int CheckPixels(const ImageBuffer* image) {
-  if (!nxr::IsInitialized()) return NXR_NOT_INITIALIZED;
-  return image && image->bits ? NXR_OK : NXR_NULL_IMAGE;
-}
-
 // The caller's position as a memory row and column; false when outside.
 bool Locate(const ImageBuffer* image, NXR_POINT_2Di p, int* row) {
   if (p.x < 0 || p.x >= image->width || p.y < 0 || p.y >= image->height) return false;
-  *row = nxr::gauge::InternalRow(image, p.y);
+  *row = nxr::gauge::GridRow(image, p.y);
   return true;
 }
 
@@ -58,7 +52,7 @@ int PortionRows(const ImageBuffer* image, NXR_POINT_2Di origin, NXR_SIZE_2Di siz
 // The grayscale plane of a region for the two grayscale region operations.
 int GrayscaleRegion(ImageBuffer* image, ROI region, int grayscaleVariable,
                     std::vector<float>* plane) {
-  if (int st = CheckPixels(image)) return st;
+  if (int st = nxr::CheckImage(image, nxr::ImageNeeds::kPixels)) return st;
   const int w = image->width, h = image->height;
   // Every corner must lie inside: the scan starts at (left, bottom) even
   // when the corners come in reverse order.
@@ -67,7 +61,7 @@ int GrayscaleRegion(ImageBuffer* image, ROI region, int grayscaleVariable,
                       region.bottom < h && region.top >= 0 && region.top < h;
   if (!inside) return NXR_REGION_OUTSIDE_IMAGE;
   if (grayscaleVariable < 0 || grayscaleVariable > 7) return NXR_INVALID_GRAYSCALE_VARIABLE;
-  if (!nxr::gauge::TryAllocate(*plane, static_cast<std::size_t>(w) * h)) return NXR_OUT_OF_MEMORY;
+  if (!nxr::TryAssign(*plane, static_cast<std::size_t>(w) * h)) return NXR_OUT_OF_MEMORY;
   ROI ordered{std::min(region.left, region.right), std::max(region.top, region.bottom),
               std::max(region.left, region.right), std::min(region.top, region.bottom)};
   return nxr::ConvertRoiToGrayscalePlane(image, grayscaleVariable, plane->data(), &ordered);
@@ -81,7 +75,7 @@ void FillRows(ImageBuffer* image, std::uint8_t value) {
 
 RgbColor NXR_GetPixelColor(ImageBuffer* image, NXR_POINT_2Di p, int* status) {
   int row = 0;
-  if (int st = CheckPixels(image)) {
+  if (int st = nxr::CheckImage(image, nxr::ImageNeeds::kPixels)) {
     SetStatus(status, st);
     return RgbColor{0, 0, 0};
   }
@@ -95,7 +89,7 @@ RgbColor NXR_GetPixelColor(ImageBuffer* image, NXR_POINT_2Di p, int* status) {
 }
 
 int NXR_SetPixelColor(ImageBuffer* image, NXR_POINT_2Di p, RgbColor c) {
-  if (int st = CheckPixels(image)) return st;
+  if (int st = nxr::CheckImage(image, nxr::ImageNeeds::kPixels)) return st;
   int row = 0;
   if (!Locate(image, p, &row)) return NXR_INVALID_PARAMETER;
   std::uint8_t* px = nxr::gauge::PixelAt(image, p.x, row);
@@ -107,7 +101,7 @@ int NXR_SetPixelColor(ImageBuffer* image, NXR_POINT_2Di p, RgbColor c) {
 
 RgbColor16 NXR_GetExtendedBitDepthPixelColor(ImageBuffer* image, NXR_POINT_2Di p, int* status) {
   int row = 0;
-  int st = CheckPixels(image);
+  int st = nxr::CheckImage(image, nxr::ImageNeeds::kPixels);
   if (st == NXR_OK && !HasExtendedPlane(image)) st = NXR_NULL_IMAGE;
   if (st == NXR_OK && !Locate(image, p, &row)) st = NXR_INVALID_PARAMETER;
   SetStatus(status, st);
@@ -117,7 +111,7 @@ RgbColor16 NXR_GetExtendedBitDepthPixelColor(ImageBuffer* image, NXR_POINT_2Di p
 }
 
 int NXR_SetExtendedBitDepthPixelColor(ImageBuffer* image, NXR_POINT_2Di p, RgbColor16 c) {
-  if (int st = CheckPixels(image)) return st;
+  if (int st = nxr::CheckImage(image, nxr::ImageNeeds::kPixels)) return st;
   if (!HasExtendedPlane(image)) return NXR_NULL_IMAGE;
   int row = 0;
   if (!Locate(image, p, &row)) return NXR_INVALID_PARAMETER;
@@ -135,7 +129,7 @@ int NXR_SetExtendedBitDepthPixelColor(ImageBuffer* image, NXR_POINT_2Di p, RgbCo
 }
 
 int NXR_SetImageColor(ImageBuffer* image, RgbColor c) {
-  if (int st = CheckPixels(image)) return st;
+  if (int st = nxr::CheckImage(image, nxr::ImageNeeds::kPixels)) return st;
   const int w = image->width;
   std::uint8_t* first = nxr::MemoryRow(image, 0);
   for (int x = 0; x < w; ++x) {
@@ -148,13 +142,13 @@ int NXR_SetImageColor(ImageBuffer* image, RgbColor c) {
 }
 
 int NXR_BlackOutImage(ImageBuffer* image) {
-  if (int st = CheckPixels(image)) return st;
+  if (int st = nxr::CheckImage(image, nxr::ImageNeeds::kPixels)) return st;
   FillRows(image, 0);
   return NXR_OK;
 }
 
 int NXR_WhiteOutImage(ImageBuffer* image) {
-  if (int st = CheckPixels(image)) return st;
+  if (int st = nxr::CheckImage(image, nxr::ImageNeeds::kPixels)) return st;
   FillRows(image, 255);
   return NXR_OK;
 }
@@ -162,7 +156,7 @@ int NXR_WhiteOutImage(ImageBuffer* image) {
 NXR_RANGE_2Di NXR_GetMinMaxChannelValuesInImagePortion(ImageBuffer* image, NXR_POINT_2Di origin,
                                                        NXR_SIZE_2Di size, int* status) {
   int first = 0, last = 0;
-  int st = CheckPixels(image);
+  int st = nxr::CheckImage(image, nxr::ImageNeeds::kPixels);
   if (st == NXR_OK) st = PortionRows(image, origin, size, &first, &last);
   SetStatus(status, st);
   if (st != NXR_OK) return NXR_RANGE_2Di{0, 0};
@@ -181,7 +175,7 @@ NXR_RANGE_2Di NXR_GetMinMaxChannelValuesInImagePortion(ImageBuffer* image, NXR_P
 int NXR_LimitChannelValuesInImagePortion(ImageBuffer* image, NXR_POINT_2Di origin,
                                          NXR_SIZE_2Di size, NXR_RANGE_2Di range,
                                          unsigned char value) {
-  if (int st = CheckPixels(image)) return st;
+  if (int st = nxr::CheckImage(image, nxr::ImageNeeds::kPixels)) return st;
   int first = 0, last = 0;
   if (int st = PortionRows(image, origin, size, &first, &last)) return st;
   for (int y = first; y <= last; ++y) {

@@ -5,13 +5,13 @@
 #include <vector>
 
 #include "nxr/core/image_buffer.h"
+#include "nxr/core/tool_structure.h"
 #include "nxr/measurement.h"
 
 namespace nxr::gauge {
 
 struct MeasurementStructure {
-  int roiFlag = 0;  // 1: the stored ROI is used; anything else: the whole image
-  ROI roi{0, 0, 0, 0};  // internal rows, as stored (clamped only when used)
+  RoiRecord roi;  // grid rows, as stored (clamped only when used)
   std::vector<float> workPlane;  // w x h edge magnitudes, (x, y) at x + y * w
   int minimumTraceWidthFlag = 0;
   float minimumTraceWidth = 0.0f;  // current linear units

@@ -93,9 +93,9 @@ int NXR_MeasurementVerticalTraceWidth(ImageBuffer* image, int traceEdge, float* 
   const int w = image->width;
   const int L = roi.left, T = roi.top, R = roi.right, B = roi.bottom;
   std::vector<float> plane, lefts, rights;
-  if (!nxr::gauge::TryAllocate(plane, static_cast<std::size_t>(w) * image->height) ||
-      !nxr::gauge::TryAllocate(lefts, static_cast<std::size_t>(T - B)) ||
-      !nxr::gauge::TryAllocate(rights, static_cast<std::size_t>(T - B)))
+  if (!nxr::TryAssign(plane, static_cast<std::size_t>(w) * image->height) ||
+      !nxr::TryAssign(lefts, static_cast<std::size_t>(T - B)) ||
+      !nxr::TryAssign(rights, static_cast<std::size_t>(T - B)))
     return NXR_OUT_OF_MEMORY;
   nxr::ConvertRoiToGrayscalePlane(image, 3, plane.data(), &roi);
   auto row = [&](int y) { return plane.data() + static_cast<std::size_t>(y) * w; };

@@ -15,11 +15,6 @@ using nxr::SetStatus;
 
 namespace {
 
-int CheckImage(const ImageBuffer* image) {
-  if (!nxr::IsInitialized()) return NXR_NOT_INITIALIZED;
-  return image && image->bits ? NXR_OK : NXR_NULL_IMAGE;
-}
-
 // A new black buffer; any failure of the constructor counts as "not made".
 ImageBuffer* NewImage(int width, int height, int* status) {
   int st = 0;
@@ -55,7 +50,7 @@ void RotateClockwiseInto(const ImageBuffer* source, ImageBuffer* destination) {
 }  // namespace
 
 ImageBuffer* NXR_CutoutImagePortion(ImageBuffer* image, ROI portion, int* status) {
-  if (int st = CheckImage(image)) {
+  if (int st = nxr::CheckImage(image, nxr::ImageNeeds::kPixels)) {
     SetStatus(status, st);
     return nullptr;
   }
@@ -80,7 +75,7 @@ ImageBuffer* NXR_CutoutImagePortion(ImageBuffer* image, ROI portion, int* status
 }
 
 int NXR_FlipImageLeftToRight(ImageBuffer* image) {
-  if (int st = CheckImage(image)) return st;
+  if (int st = nxr::CheckImage(image, nxr::ImageNeeds::kPixels)) return st;
   const int w = image->width;
   for (int y = 0; y < image->height; ++y) {
     std::uint8_t* row = nxr::MemoryRow(image, y);
@@ -90,11 +85,11 @@ int NXR_FlipImageLeftToRight(ImageBuffer* image) {
 }
 
 int NXR_FlipImageTopToBottom(ImageBuffer* image) {
-  if (int st = CheckImage(image)) return st;
+  if (int st = nxr::CheckImage(image, nxr::ImageNeeds::kPixels)) return st;
   const int h = image->height;
   const std::size_t stride = static_cast<std::size_t>(nxr::RowStride(image->width));
   std::vector<std::uint8_t> buffer;
-  if (!nxr::gauge::TryAllocate(buffer, stride)) return NXR_OUT_OF_MEMORY;
+  if (!nxr::TryAssign(buffer, stride)) return NXR_OUT_OF_MEMORY;
   for (int i = 0; i < h / 2; ++i) {
     std::uint8_t* a = nxr::MemoryRow(image, i);
     std::uint8_t* b = nxr::MemoryRow(image, h - 1 - i);
@@ -106,7 +101,7 @@ int NXR_FlipImageTopToBottom(ImageBuffer* image) {
 }
 
 ImageBuffer* NXR_ResizeImage(ImageBuffer* image, float scale, int* status) {
-  if (int st = CheckImage(image)) {
+  if (int st = nxr::CheckImage(image, nxr::ImageNeeds::kPixels)) {
     SetStatus(status, st);
     return nullptr;
   }
@@ -117,7 +112,7 @@ ImageBuffer* NXR_ResizeImage(ImageBuffer* image, float scale, int* status) {
     return nullptr;
   }
   std::vector<std::uint8_t> work;
-  if (W < 0 || H < 0 || !nxr::gauge::TryAllocate(work, static_cast<std::size_t>(h) * W * 3)) {
+  if (W < 0 || H < 0 || !nxr::TryAssign(work, static_cast<std::size_t>(h) * W * 3)) {
     SetStatus(status, NXR_OUT_OF_MEMORY);
     return nullptr;
   }
@@ -159,7 +154,7 @@ ImageBuffer* NXR_ResizeImage(ImageBuffer* image, float scale, int* status) {
 
 ImageBuffer* NXR_ArbitraryImageRotation(ImageBuffer* image, float angleDegrees, int interpolation,
                                         RgbColor fill, int* status) {
-  if (int st = CheckImage(image)) {
+  if (int st = nxr::CheckImage(image, nxr::ImageNeeds::kPixels)) {
     SetStatus(status, st);
     return nullptr;
   }
@@ -228,7 +223,7 @@ ImageBuffer* NXR_ArbitraryImageRotation(ImageBuffer* image, float angleDegrees, 
 }
 
 ImageBuffer* NXR_RotateImageClockwise(ImageBuffer* image, int* status) {
-  if (int st = CheckImage(image)) {
+  if (int st = nxr::CheckImage(image, nxr::ImageNeeds::kPixels)) {
     SetStatus(status, st);
     return nullptr;
   }
@@ -238,7 +233,7 @@ ImageBuffer* NXR_RotateImageClockwise(ImageBuffer* image, int* status) {
 }
 
 ImageBuffer* NXR_RotateImageCounterClockwise(ImageBuffer* image, int* status) {
-  if (int st = CheckImage(image)) {
+  if (int st = nxr::CheckImage(image, nxr::ImageNeeds::kPixels)) {
     SetStatus(status, st);
     return nullptr;
   }
@@ -253,8 +248,8 @@ ImageBuffer* NXR_RotateImageCounterClockwise(ImageBuffer* image, int* status) {
 }
 
 int NXR_PutImageBufferDataIntoRotatedImageBuffer(ImageBuffer* source, ImageBuffer* destination) {
-  if (int st = CheckImage(source)) return st;
-  if (int st = CheckImage(destination)) return st;
+  if (int st = nxr::CheckImage(source, nxr::ImageNeeds::kPixels)) return st;
+  if (int st = nxr::CheckImage(destination, nxr::ImageNeeds::kPixels)) return st;
   if (destination->width != source->height || destination->height != source->width)
     return NXR_SIZE_MISMATCH;
   // A square image rotated into itself needs its pixels kept aside first.
@@ -273,8 +268,8 @@ int NXR_PutImageBufferDataIntoRotatedImageBuffer(ImageBuffer* source, ImageBuffe
 
 int NXR_ImageTranslation(ImageBuffer* destination, ImageBuffer* source, NXR_POINT_2Di offset,
                          RgbColor fill) {
-  if (!nxr::IsInitialized()) return NXR_NOT_INITIALIZED;
-  if (!destination || !source || !destination->bits || !source->bits) return NXR_NULL_IMAGE;
+  if (const int check = nxr::CheckImages({destination, source}, nxr::ImageNeeds::kPixels))
+    return check;
   if (destination->width != source->width || destination->height != source->height)
     return NXR_DIFFERENT_IMAGES;
   const int w = source->width, h = source->height;
@@ -283,7 +278,7 @@ int NXR_ImageTranslation(ImageBuffer* destination, ImageBuffer* source, NXR_POIN
   const std::uint8_t* bits = source->bits;
   if (destination == source) {
     const std::size_t bytes = static_cast<std::size_t>(nxr::RowStride(w)) * h;
-    if (!nxr::gauge::TryAllocate(kept, bytes)) return NXR_OUT_OF_MEMORY;
+    if (!nxr::TryAssign(kept, bytes)) return NXR_OUT_OF_MEMORY;
     std::memcpy(kept.data(), source->bits, bytes);
     bits = kept.data();
   }

@@ -7,20 +7,13 @@
 #include <thread>
 
 #include "nxr/core/library.h"
+#include "nxr/core/messages.h"
 #include "nxr/image.h"
 #include "nxr/multiproc.h"
 #include "nxr/multiproc/bands.h"
 #include "platform/clock.h"
 #include "platform/threads.h"
 #include "platform/msgbox.h"
-
-// The message box belongs to the windowing layer, which the program loads
-// and the image library does not link; when it is absent (a test, a tool
-// without windows) the results are not shown.
-namespace plat {
-int MessageBox(Window* owner, const std::string& text, const std::string& caption, unsigned flags)
-    __attribute__((weak));
-}
 
 namespace nxr::multiproc {
 namespace {
@@ -86,12 +79,12 @@ void Worker(const int* index) {
 }
 
 void ShowRun(plat::Window* owner, int threads, float milliseconds, float operations) {
-  if (!plat::MessageBox) return;
+  if (!nxr::MessageSinkRegistered()) return;
   char text[256];
   std::snprintf(text, sizeof text, "%s = %d\n%s = %.3f\n%s = %.0f", "Number of threads", threads,
                 "Time (ms)", static_cast<double>(milliseconds), "Number of operations",
                 static_cast<double>(operations));
-  plat::MessageBox(owner, text, "Multi-processor and hyper-threading setup routine", plat::kMbOk);
+  nxr::ShowMessage(owner, text, "Multi-processor and hyper-threading setup routine", plat::kMbOk);
 }
 
 // One timing run with n workers; the time in milliseconds.

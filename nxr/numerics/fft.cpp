@@ -8,7 +8,7 @@
 
 namespace {
 
-using nxr::numerics::TryAssign;
+using nxr::TryAssign;
 
 bool IsPowerOfTwo(int n) { return n >= 2 && (n & (n - 1)) == 0; }
 

@@ -13,7 +13,7 @@
 
 namespace {
 
-using nxr::numerics::TryAssign;
+using nxr::TryAssign;
 using nxr::numerics::WorkMatrix;
 
 float Distance(const float* a, const float* b, int d) {

@@ -10,7 +10,7 @@
 
 namespace {
 
-using nxr::numerics::TryAssign;
+using nxr::TryAssign;
 using nxr::numerics::WorkMatrix;
 
 constexpr float kTiny = 1e-10f;

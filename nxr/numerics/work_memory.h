@@ -1,26 +1,13 @@
-// Work memory of the numerical routines, allocated per call. Allocation
-// failures become a false return so that the exports can answer "out of
-// memory" instead of throwing across the C interface.
+// Work memory of the numerical routines, allocated per call through the
+// library's allocate-or-fail helpers.
 #pragma once
 
 #include <cstddef>
-#include <new>
-#include <stdexcept>
 #include <vector>
 
-namespace nxr::numerics {
+#include "nxr/core/allocation.h"
 
-template <typename T>
-bool TryAssign(std::vector<T>& v, std::size_t n, T value = T()) {
-  try {
-    v.assign(n, value);
-    return true;
-  } catch (const std::bad_alloc&) {
-    return false;
-  } catch (const std::length_error&) {
-    return false;
-  }
-}
+namespace nxr::numerics {
 
 // A dense float matrix with a row-pointer table, the form the LU routines
 // take.

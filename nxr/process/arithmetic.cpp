@@ -12,8 +12,7 @@ using namespace nxr::process;
 namespace {
 
 int CheckThree(const ImageBuffer* result, const ImageBuffer* a, const ImageBuffer* b) {
-  if (!nxr::IsInitialized()) return NXR_NOT_INITIALIZED;
-  if (!result || !a || !b) return NXR_NULL_IMAGE;
+  if (const int check = nxr::CheckImages({result, a, b})) return check;
   if (!SameSize(result, a) || !SameSize(result, b)) return NXR_DIFFERENT_IMAGES;
   return 0;
 }
@@ -153,8 +152,9 @@ int NXR_ImageAveraging(ImageBuffer** images, int count, ImageBuffer* result) {
   // is a true single-precision division (a product with 1/n would turn 3/3
   // into 0.99999994).
   const bool narrow = count <= 257;
-  auto sums16 = narrow ? NewArray<std::uint16_t>(static_cast<std::size_t>(bytes)) : nullptr;
-  auto sums32 = narrow ? nullptr : NewArray<std::uint32_t>(static_cast<std::size_t>(bytes));
+  const auto cells = static_cast<std::size_t>(bytes);
+  auto sums16 = narrow ? nxr::NewArrayOrNull<std::uint16_t>(cells) : nullptr;
+  auto sums32 = narrow ? nullptr : nxr::NewArrayOrNull<std::uint32_t>(cells);
   if (!sums16 && !sums32) return NXR_OUT_OF_MEMORY;
   for (int k = 0; k < count; ++k)
     if (!SameSize(images[k], result)) return NXR_DIFFERENT_IMAGES;

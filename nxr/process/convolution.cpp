@@ -100,13 +100,13 @@ void Flatten(float** mask, int n, float* weights) {
 // row r in slot r % n), and each row is copied before the first output row
 // that overwrites it.
 int ConvolveChannels(ImageBuffer* image, float** mask, int n) {
-  if (const int s = CheckImage(image)) return s;
+  if (const int s = nxr::CheckImage(image)) return s;
   if (!mask) return NXR_NULL_IMAGE;
   const int w = image->width, h = image->height, half = (n - 1) / 2;
   if (w < n || h < n) return 0;  // no pixel has a whole window
   const int samples = 3 * w;
   const int inner = 3 * (w - 2 * half);
-  auto ring = NewArray<float>(static_cast<std::size_t>(samples) * n);
+  auto ring = nxr::NewArrayOrNull<float>(static_cast<std::size_t>(samples) * n);
   if (!ring) return NXR_OUT_OF_MEMORY;
   float weights[81];
   Flatten(mask, n, weights);
@@ -127,12 +127,12 @@ int ConvolveChannels(ImageBuffer* image, float** mask, int n) {
 // I and Q are taken from them then; the Y of the rows under the window sit
 // in a ring as in ConvolveChannels.
 int ConvolveLuminance(ImageBuffer* image, float** mask, int n) {
-  if (const int s = CheckImage(image)) return s;
+  if (const int s = nxr::CheckImage(image)) return s;
   if (!mask) return NXR_NULL_IMAGE;
   const int w = image->width, h = image->height, half = (n - 1) / 2;
   const bool fits = w >= n && h >= n;
-  auto ring = NewArray<float>(static_cast<std::size_t>(w) * n);
-  auto result = NewArray<float>(static_cast<std::size_t>(w));
+  auto ring = nxr::NewArrayOrNull<float>(static_cast<std::size_t>(w) * n);
+  auto result = nxr::NewArrayOrNull<float>(static_cast<std::size_t>(w));
   if (!ring || !result) return NXR_OUT_OF_MEMORY;
   float weights[81];
   Flatten(mask, n, weights);

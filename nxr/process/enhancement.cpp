@@ -5,7 +5,7 @@
 
 #include "nxr/core/grayscale.h"
 #include "nxr/enhance.h"
-#include "nxr/gauge/gradient.h"
+#include "nxr/kernels/gradient.h"
 #include "nxr/process/remap.h"
 
 using namespace nxr::process;
@@ -30,12 +30,12 @@ ROI WholeImage(const ImageBuffer* image) { return ROI{0, image->height - 1, imag
 }  // namespace
 
 int NXR_ComputeEdgeMap(ImageBuffer* image, int grayscaleVariable, int edgeOperator, int normalize) {
-  if (const int s = CheckImage(image)) return s;
+  if (const int s = nxr::CheckImage(image)) return s;
   if (static_cast<unsigned>(grayscaleVariable) > 7) return NXR_INVALID_GRAYSCALE_VARIABLE;
   if (static_cast<unsigned>(edgeOperator) > 3) return NXR_INVALID_PARAMETER;
   const std::size_t n = PlaneSize(image);
-  auto magnitude = NewArray<float>(n);
-  auto scalar = NewArray<float>(n);
+  auto magnitude = nxr::NewArrayOrNull<float>(n);
+  auto scalar = nxr::NewArrayOrNull<float>(n);
   if (!magnitude || !scalar) return NXR_OUT_OF_MEMORY;
   const ROI whole = WholeImage(image);
   std::fill_n(magnitude.get(), n, 0.0f);
@@ -64,20 +64,20 @@ int NXR_ComputeEdgeMap(ImageBuffer* image, int grayscaleVariable, int edgeOperat
 }
 
 int NXR_AdjustBrightness(ImageBuffer* image, float offset) {
-  if (const int s = CheckImage(image)) return s;
+  if (const int s = nxr::CheckImage(image)) return s;
   RemapLuminance(image, [offset](float y) { return y + offset; });
   return 0;
 }
 
 int NXR_AdjustContrast(ImageBuffer* image, float factor) {
-  if (const int s = CheckImage(image)) return s;
+  if (const int s = nxr::CheckImage(image)) return s;
   if (factor < 0.0f) return NXR_INVALID_PARAMETER;
   RemapLuminance(image, [factor](float y) { return y * factor; });
   return 0;
 }
 
 int NXR_ColorCorrection(ImageBuffer* image, const float factors[3]) {
-  if (const int s = CheckImage(image)) return s;
+  if (const int s = nxr::CheckImage(image)) return s;
   if (!factors) return NXR_NULL_IMAGE;
   if (factors[0] < 0.0f || factors[1] < 0.0f || factors[2] < 0.0f) return NXR_INVALID_PARAMETER;
   const float red = factors[0], green = factors[1], blue = factors[2];
@@ -93,14 +93,14 @@ int NXR_ColorCorrection(ImageBuffer* image, const float factors[3]) {
 }
 
 int NXR_FlatFieldCorrection(ImageBuffer* image, int halfWindow) {
-  if (const int s = CheckImage(image)) return s;
+  if (const int s = nxr::CheckImage(image)) return s;
   if (halfWindow <= 0) return NXR_INVALID_PARAMETER;
   const int w = image->width, h = image->height;
   const std::size_t n = PlaneSize(image);
-  auto plane = NewArray<float>(n);
+  auto plane = nxr::NewArrayOrNull<float>(n);
   // Summed-area table of the luminance, (w + 1) x (h + 1), in double so that
   // window means come out as exact as a direct sum.
-  auto sums = NewArray<double>(static_cast<std::size_t>(w + 1) * (h + 1));
+  auto sums = nxr::NewArrayOrNull<double>(static_cast<std::size_t>(w + 1) * (h + 1));
   if (!plane || !sums) return NXR_OUT_OF_MEMORY;
   const ROI whole = WholeImage(image);
   nxr::ConvertRoiToGrayscalePlane(image, 3, plane.get(), &whole);
@@ -140,9 +140,9 @@ int NXR_FlatFieldCorrection(ImageBuffer* image, int halfWindow) {
 }
 
 int NXR_TransformToGrayscale(ImageBuffer* image, int grayscaleVariable) {
-  if (const int s = CheckImage(image)) return s;
+  if (const int s = nxr::CheckImage(image)) return s;
   if (static_cast<unsigned>(grayscaleVariable) > 7) return NXR_INVALID_GRAYSCALE_VARIABLE;
-  auto plane = NewArray<float>(PlaneSize(image));
+  auto plane = nxr::NewArrayOrNull<float>(PlaneSize(image));
   if (!plane) return NXR_OUT_OF_MEMORY;
   const ROI whole = WholeImage(image);
   if (const int s = nxr::ConvertRoiToGrayscalePlane(image, grayscaleVariable, plane.get(), &whole))

@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "nxr/core/grayscale.h"
-#include "nxr/gauge/gradient.h"
+#include "nxr/kernels/gradient.h"
+#include "nxr/kernels/line_hough.h"
 #include "nxr/process/remap.h"
 
 using namespace nxr::process;
@@ -16,8 +17,6 @@ using namespace nxr::process;
 namespace {
 
 constexpr int kAngles = 720;
-constexpr float kAngleStep = 3.14159274f / 720.0f;
-constexpr float kAngleStart = -1.5707964f;
 
 // Puts the corners in order in place; 20, 45 or 46 as the checks say.
 int NormaliseRoi(ROI* roi) {
@@ -43,7 +42,7 @@ int ClipRoi(const ImageBuffer* image, const ROI& roi, ROI* clipped) {
 
 int NXR_HoughTransform_FindLine(ImageBuffer* image, ROI* roi, int grayscaleVariable,
                                 int edgeOperator, float fraction, NormalFormLine* line) {
-  if (const int s = CheckImage(image)) return s;
+  if (const int s = nxr::CheckImage(image)) return s;
   if (const int s = NormaliseRoi(roi)) return s;
   if (static_cast<unsigned>(grayscaleVariable) > 7) return NXR_INVALID_GRAYSCALE_VARIABLE;
   if (static_cast<unsigned>(edgeOperator) > 3 || !(fraction >= 0.0f && fraction <= 1.0f))
@@ -55,7 +54,7 @@ int NXR_HoughTransform_FindLine(ImageBuffer* image, ROI* roi, int grayscaleVaria
 
   const int w = image->width;
   const std::size_t size = PlaneSize(image);
-  auto scalar = NewArray<float>(size), magnitude = NewArray<float>(size);
+  auto scalar = nxr::NewArrayOrNull<float>(size), magnitude = nxr::NewArrayOrNull<float>(size);
   if (!scalar || !magnitude) return NXR_OUT_OF_MEMORY;
   const ROI whole{0, image->height - 1, w - 1, 0};
   if (const int s = nxr::ConvertRoiToGrayscalePlane(image, grayscaleVariable, scalar.get(), &whole))
@@ -65,34 +64,22 @@ int NXR_HoughTransform_FindLine(ImageBuffer* image, ROI* roi, int grayscaleVaria
     return s;
   scalar.reset();
 
-  const int W = r.right - r.left + 1, H = r.top - r.bottom + 1;
-  const float fw = static_cast<float>(W), fh = static_cast<float>(H);
-  const float D = std::sqrt(fw * fw + fh * fh);
-  const int nRho = 3 * static_cast<int>(D);
-  const float rhoMin = -D;
-  const float rhoStep = 2.0f * std::fabs(rhoMin) / static_cast<float>(nRho - 1);
-  std::vector<int> counts;
+  nxr::LineHough lines;
   std::vector<float> magnitudes;
-  try {
-    counts.assign(static_cast<std::size_t>(nRho) * kAngles, 0);
-    magnitudes.reserve(static_cast<std::size_t>(W) * H);
-  } catch (const std::bad_alloc&) {
+  const std::size_t voters = static_cast<std::size_t>(r.right - r.left + 1) *
+                             static_cast<std::size_t>(r.top - r.bottom + 1);
+  if (lines.Build(r, kAngles, 3) != 0 || !nxr::TryAssign(magnitudes, voters))
     return NXR_OUT_OF_MEMORY;
-  }
-  float sines[kAngles], cosines[kAngles];
-  for (int k = 0; k < kAngles; ++k) {
-    const float theta = static_cast<float>(k) * kAngleStep + kAngleStart;
-    sines[k] = std::sin(theta), cosines[k] = std::cos(theta);
-  }
 
   // Voting threshold: a fraction of the strongest magnitude, but never below
   // the 60th percentile, so at most the upper 40 percent (and ties) vote.
   float strongest = 0.0f;
+  std::size_t n = 0;
   for (int y = r.bottom; y <= r.top; ++y) {
     const float* m = magnitude.get() + static_cast<std::size_t>(y) * w;
     for (int x = r.left; x <= r.right; ++x) {
       const float v = std::fabs(m[x]);
-      magnitudes.push_back(v);
+      magnitudes[n++] = v;
       if (v > strongest) strongest = v;
     }
   }
@@ -102,41 +89,21 @@ int NXR_HoughTransform_FindLine(ImageBuffer* image, ROI* roi, int grayscaleVaria
                    magnitudes.end());
   const float threshold = std::max(fraction * strongest, magnitudes[at]);
 
-  int rows[kAngles];
   for (int y = r.bottom; y <= r.top; ++y) {
     const float* m = magnitude.get() + static_cast<std::size_t>(y) * w;
-    const float fy = static_cast<float>(y - r.bottom);
-    for (int x = r.left; x <= r.right; ++x) {
-      if (!(std::fabs(m[x]) >= threshold)) continue;
-      const float fx = static_cast<float>(x - r.left);
-      for (int k = 0; k < kAngles; ++k) {
-        const float rho = fy * sines[k] + fx * cosines[k];
-        // The + 1 reports every line above, never below, its exact distance.
-        const int b = static_cast<int>((rho - rhoMin) / rhoStep) + 1;
-        rows[k] = std::clamp(b, 0, nRho - 1);
-      }
-      for (int k = 0; k < kAngles; ++k) ++counts[static_cast<std::size_t>(rows[k]) * kAngles + k];
-    }
+    for (int x = r.left; x <= r.right; ++x)
+      if (std::fabs(m[x]) >= threshold) lines.Vote(x, y);
   }
 
-  // Ties keep the lowest angle column, then the lowest distance row.
-  int best = 0, bestK = 0, bestB = 0;
-  for (int k = 0; k < kAngles; ++k)
-    for (int b = 0; b < nRho; ++b) {
-      const int c = counts[static_cast<std::size_t>(b) * kAngles + k];
-      if (c > best) best = c, bestK = k, bestB = b;
-    }
-  const float theta = static_cast<float>(bestK) * kAngleStep + kAngleStart;
-  const float rho = static_cast<float>(bestB) * rhoStep + rhoMin;
-  *line = NormalFormLine{rho + std::cos(theta) * static_cast<float>(r.left) +
-                             std::sin(theta) * static_cast<float>(r.bottom),
-                         theta};
+  int row = 0, angle = 0;
+  lines.Peak(&row, &angle);
+  *line = lines.Line(row, angle);
   return 0;
 }
 
 int NXR_HoughTransform_FindCircleOfSpecifiedRadius(ImageBuffer* image, ROI* roi, float /*radius*/,
                                                    int /*reserved*/, float* result) {
-  if (const int s = CheckImage(image)) return s;
+  if (const int s = nxr::CheckImage(image)) return s;
   if (const int s = NormaliseRoi(roi)) return s;
   if (!result) return NXR_NULL_IMAGE;
   result[0] = 0.0f, result[1] = 0.0f;

@@ -176,14 +176,14 @@ void CopyChosen(std::uint8_t* centre, int count, const int* place, int stride) {
 }  // namespace
 
 int NXR_MedianFilter(ImageBuffer* image, int halfWindow) {
-  if (const int s = CheckImage(image)) return s;
+  if (const int s = nxr::CheckImage(image)) return s;
   if (halfWindow < 1) return NXR_INVALID_PARAMETER;
   const int w = image->width, h = image->height, k = halfWindow;
   if (2 * k + 1 > w || 2 * k + 1 > h) return 0;  // no pixel has a whole window
   const int stride = nxr::RowStride(w);
   const std::size_t n = static_cast<std::size_t>(2 * k + 1) * (2 * k + 1);
-  auto copy = NewArray<std::uint8_t>(static_cast<std::size_t>(stride) * h);
-  auto luminance = NewArray<float>(PlaneSize(image));
+  auto copy = nxr::NewArrayOrNull<std::uint8_t>(static_cast<std::size_t>(stride) * h);
+  auto luminance = nxr::NewArrayOrNull<float>(PlaneSize(image));
   std::vector<std::uint64_t> keys;
   std::vector<std::ptrdiff_t> offset;  // of each window place from the first
   try {
@@ -234,7 +234,7 @@ int NXR_MedianFilter(ImageBuffer* image, int halfWindow) {
 }
 
 int NXR_FastMedianFilter(ImageBuffer* image, int /*reserved*/, float* plane) {
-  if (const int s = CheckImage(image)) return s;
+  if (const int s = nxr::CheckImage(image)) return s;
   if (!plane) return NXR_INVALID_PARAMETER;
   const int w = image->width, h = image->height;
   // The plane is made a row ahead of the filter, from rows not yet filtered,

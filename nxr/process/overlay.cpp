@@ -11,8 +11,7 @@ using namespace nxr::process;
 
 int NXR_ImageOverlay(ImageBuffer* image, ImageBuffer* overlay, int mode, RgbColor transparent,
                      NXR_POINT_2Di offset, float weight) {
-  if (!nxr::IsInitialized()) return NXR_NOT_INITIALIZED;
-  if (!image || !overlay) return NXR_NULL_IMAGE;
+  if (const int check = nxr::CheckImages({image, overlay})) return check;
   if (mode != 0 && mode != 1) return NXR_INVALID_PARAMETER;
   if (weight < 0.0f || weight > 1.0f) return NXR_OVERLAY_BAD_WEIGHT;
   const int x0 = std::max(offset.x, 0);

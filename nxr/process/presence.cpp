@@ -37,7 +37,7 @@ int NXR_PresenceVerificationAlongLineSegment(ImageBuffer* image, NXR_POINT_2Df f
                                              int interpolationMode, float* firstValue,
                                              float* lastValue, int* present) {
   nxr::SetStatus(present, 0);
-  if (const int s = CheckImage(image)) return s;
+  if (const int s = nxr::CheckImage(image)) return s;
   const float dx = second.x - first.x, dy = second.y - first.y;
   const float length = std::sqrt(dx * dx + dy * dy);
   // Far coordinates are refused before the count can overflow.

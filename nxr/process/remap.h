@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "nxr/core/allocation.h"
 #include "nxr/core/image_buffer.h"
 #include "nxr/core/image_ops.h"
 #include "nxr/core/library.h"
@@ -61,31 +62,12 @@ inline float ClampUpperThenLower(float y, const LuminanceBounds& b) {
   return y;
 }
 
-// 1 before initialisation, 20 for a null image, else 0.
-inline int CheckImage(const ImageBuffer* image) {
-  if (!IsInitialized()) return 1;
-  return image ? 0 : 20;
-}
-
 inline bool SameSize(const ImageBuffer* a, const ImageBuffer* b) {
   return a->width == b->width && a->height == b->height;
 }
 
 inline std::size_t PlaneSize(const ImageBuffer* image) {
   return static_cast<std::size_t>(image->width) * static_cast<std::size_t>(image->height);
-}
-
-}  // namespace nxr::process
-
-#include <memory>
-#include <new>
-
-namespace nxr::process {
-
-// Uninitialised working memory, or null when memory runs out.
-template <class T>
-std::unique_ptr<T[]> NewArray(std::size_t n) {
-  return std::unique_ptr<T[]>(new (std::nothrow) T[n]);
 }
 
 }  // namespace nxr::process

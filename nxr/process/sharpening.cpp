@@ -43,7 +43,7 @@ ROI WholeImage(const ImageBuffer* image) { return ROI{0, image->height - 1, imag
 
 int NXR_FastNoiseReductionFilter(ImageBuffer* image, int greyMode, float /*reserved*/,
                                  float threshold, float* plane) {
-  if (const int s = CheckImage(image)) return s;
+  if (const int s = nxr::CheckImage(image)) return s;
   if (!plane) return NXR_INVALID_PARAMETER;
   const ROI whole = WholeImage(image);
   if (nxr::ConvertRoiToGrayscalePlane(image, 3, plane, &whole) != 0 || greyMode != 1) return 0;
@@ -63,7 +63,7 @@ int NXR_FastNoiseReductionFilter(ImageBuffer* image, int greyMode, float /*reser
 }
 
 int NXR_FastImageSharpening(ImageBuffer* image, int greyMode, float strength, float* plane) {
-  if (const int s = CheckImage(image)) return s;
+  if (const int s = nxr::CheckImage(image)) return s;
   if (!plane) return NXR_INVALID_PARAMETER;
   const ROI whole = WholeImage(image);
   if (nxr::ConvertRoiToGrayscalePlane(image, 3, plane, &whole) != 0) return 0;
@@ -84,8 +84,8 @@ int NXR_FastImageSharpening(ImageBuffer* image, int greyMode, float strength, fl
 }
 
 int NXR_Sharpen(ImageBuffer* image, float strength) {
-  if (const int s = CheckImage(image)) return s;
-  auto plane = NewArray<float>(PlaneSize(image));
+  if (const int s = nxr::CheckImage(image)) return s;
+  auto plane = nxr::NewArrayOrNull<float>(PlaneSize(image));
   if (!plane) return NXR_OUT_OF_MEMORY;
   const ROI whole = WholeImage(image);
   nxr::ConvertRoiToGrayscalePlane(image, 3, plane.get(), &whole);

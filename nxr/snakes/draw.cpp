@@ -28,8 +28,7 @@ int DrawRoi(ImageBuffer* target, const ROI& r) {
 
 // The checks of the indirect forms, and the optional copy of the pixels.
 int PrepareTarget(ImageBuffer* image, ImageBuffer* target, int copyFirst, SnakesStructure** s) {
-  if (!nxr::IsInitialized()) return NXR_NOT_INITIALIZED;
-  if (!image || !target) return NXR_NULL_IMAGE;
+  if (const int check = nxr::CheckImages({image, target})) return check;
   if (const int status = nxr::snakes::Check(image, s)) return status;
   if (target->width != image->width || target->height != image->height) return NXR_DIFFERENT_IMAGES;
   if (copyFirst == 1 && target != image)
@@ -49,8 +48,7 @@ int NXR_SnakesDraw(ImageBuffer* image) {
 }
 
 int NXR_SnakesDrawIndirect(ImageBuffer* image, ImageBuffer* target, int copyFirst) {
-  if (!nxr::IsInitialized()) return NXR_NOT_INITIALIZED;
-  if (!image || !target) return NXR_NULL_IMAGE;
+  if (const int check = nxr::CheckImages({image, target})) return check;
   SnakesStructure* s;
   if (const int status = nxr::snakes::Check(image, &s)) return status;
   if (s->points.empty()) return NXR_SNAKES_NO_POINTS;

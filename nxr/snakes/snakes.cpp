@@ -6,23 +6,17 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <new>
 #include <vector>
 
+#include "nxr/core/allocation.h"
 #include "nxr/core/grayscale.h"
 #include "nxr/core/library.h"
 #include "nxr/core/tool_families.h"
-#include "nxr/gauge/gradient.h"
+#include "nxr/kernels/gradient.h"
 #include "nxr/snakes/snakes_structure.h"
 
 namespace nxr::snakes {
 namespace {
-
-void Attach(ImageBuffer* image, SnakesStructure* s) {
-  ToolSlot& slot = image->slots[kSnakes];
-  slot.structure = s;
-  slot.present = s ? 1 : 0;
-}
 
 int DestroyOp(ImageBuffer* image) { return NXR_SnakesDestroyStructure(image); }
 int DuplicateOp(ImageBuffer* destination, const ImageBuffer* source) {
@@ -34,24 +28,26 @@ const bool registered =
 
 constexpr SnakesParameters kDefaults{3, 0, 0, 0.5f, 25, 1.0f, 0.5f, 0.5f};
 
+RoiRecord& RoiOf(void* structure) { return static_cast<SnakesStructure*>(structure)->roi; }
+int& GrayscaleVariableOf(void* structure) {
+  return static_cast<SnakesStructure*>(structure)->parameters.grayscaleVariable;
+}
+
+const ToolFamilyAccess kFamily{kSnakes, NXR_NO_SNAKES, RoiOf, GrayscaleVariableOf, nullptr,
+                               NXR_NULL_DATA};
+
 }  // namespace
 
 SnakesStructure* Find(const ImageBuffer* image) {
-  const ToolSlot& slot = image->slots[kSnakes];
-  return slot.present == 1 ? static_cast<SnakesStructure*>(slot.structure) : nullptr;
+  return FindStructure<SnakesStructure>(image, kSnakes);
 }
 
 int Check(const ImageBuffer* image, SnakesStructure** s) {
-  if (!IsInitialized()) return NXR_NOT_INITIALIZED;
-  if (!image) return NXR_NULL_IMAGE;
-  *s = Find(image);
-  return *s ? 0 : static_cast<int>(NXR_NO_SNAKES);
+  return CheckStructure(image, kFamily, s);
 }
 
 ROI EffectiveRoi(const ImageBuffer* image, const SnakesStructure& s) {
-  if (s.roiFlag != 1) return ROI{0, image->height - 1, image->width - 1, 0};
-  return ROI{std::max(s.roi.left, 0), std::min(s.roi.top, image->height - 1),
-             std::min(s.roi.right, image->width - 1), std::max(s.roi.bottom, 0)};
+  return nxr::EffectiveRoi(s.roi, image->width, image->height).Rect();
 }
 
 }  // namespace nxr::snakes
@@ -61,57 +57,36 @@ using nxr::snakes::Check;
 using nxr::snakes::SnakesStructure;
 
 int NXR_SnakesCreateStructure(ImageBuffer* image) {
-  if (!nxr::IsInitialized()) return NXR_NOT_INITIALIZED;
-  if (!image) return NXR_NULL_IMAGE;
-  SnakesStructure* s = nullptr;
-  try {
-    s = new SnakesStructure;
-    const std::size_t n = static_cast<std::size_t>(image->width) * image->height;
-    s->scalar.assign(n, 0.0f);
-    s->magnitude.assign(n, 0.0f);
-    s->direction.assign(n, 0.0f);
-  } catch (const std::bad_alloc&) {
+  if (const int check = nxr::CheckImage(image)) return check;
+  std::size_t n = 0;
+  if (!nxr::ElementCount(image->width, image->height, sizeof(float), &n)) return NXR_OUT_OF_MEMORY;
+  SnakesStructure* s = nxr::NewOrNull<SnakesStructure>();
+  if (!s) return NXR_OUT_OF_MEMORY;
+  if (!nxr::TryAssign(s->scalar, n, 0.0f) || !nxr::TryAssign(s->magnitude, n, 0.0f) ||
+      !nxr::TryAssign(s->direction, n, 0.0f)) {
     delete s;
     return NXR_OUT_OF_MEMORY;
   }
   s->parameters = nxr::snakes::kDefaults;
   // A Structure already there is replaced, not leaked.
   delete nxr::snakes::Find(image);
-  nxr::snakes::Attach(image, s);
+  nxr::AttachStructure(image, nxr::kSnakes, s);
   return 0;
 }
 
 int NXR_SnakesDestroyStructure(ImageBuffer* image) {
   SnakesStructure* s;
   if (const int status = Check(image, &s)) return status;
-  delete s;
-  nxr::snakes::Attach(image, nullptr);
+  delete static_cast<SnakesStructure*>(nxr::DetachStructure(image, nxr::kSnakes));
   return 0;
 }
 
 int NXR_SnakesDuplicateStructure(ImageBuffer* destination, ImageBuffer* source) {
-  if (!nxr::IsInitialized()) return NXR_NOT_INITIALIZED;
-  if (!destination || !source) return NXR_NULL_IMAGE;
-  const SnakesStructure* s = nxr::snakes::Find(source);
-  if (!s) return NXR_NO_SNAKES;
-  if (destination->width != source->width || destination->height != source->height)
-    return NXR_DIFFERENT_IMAGES;
-  if (destination == source) return 0;
-  delete nxr::snakes::Find(destination);
-  nxr::snakes::Attach(destination, nullptr);
-  try {
-    nxr::snakes::Attach(destination, new SnakesStructure(*s));
-  } catch (const std::bad_alloc&) {
-    return NXR_OUT_OF_MEMORY;
-  }
-  return 0;
+  return nxr::DuplicateStructure<SnakesStructure>(destination, source, nxr::kSnakes, NXR_NO_SNAKES);
 }
 
 int NXR_SnakesIsStructurePresent(ImageBuffer* image, int* status) {
-  if (!nxr::IsInitialized()) return SetStatus(status, NXR_NOT_INITIALIZED), 0;
-  if (!image) return SetStatus(status, NXR_NULL_IMAGE), 0;
-  SetStatus(status, 0);
-  return image->slots[nxr::kSnakes].present;
+  return nxr::IsStructurePresent(image, nxr::kSnakes, status);
 }
 
 int NXR_SnakesGetCalculationParameters(ImageBuffer* image, SnakesParameters* parameters) {
@@ -137,52 +112,21 @@ int NXR_SnakesSetCalculationParameters(ImageBuffer* image, const SnakesParameter
 }
 
 int NXR_SnakesSetROI(ImageBuffer* image, const ROI* roi) {
-  SnakesStructure* s;
-  if (const int status = Check(image, &s)) return status;
-  if (!roi) return NXR_NULL_DATA;
-  ROI r = *roi;
-  if (image->coordinateSystemFlag == 1) {
-    r.top = image->height - 1 - roi->top;
-    r.bottom = image->height - 1 - roi->bottom;
-  }
-  if (r.left >= r.right || r.bottom >= r.top) return NXR_INVALID_PARAMETER;
-  s->roi = r;
-  s->roiFlag = 1;
-  return 0;
+  return nxr::SetRoi(image, nxr::snakes::kFamily, roi);
 }
 
 ROI NXR_SnakesGetROI(ImageBuffer* image, int* status) {
-  SnakesStructure* s;
-  if (const int st = Check(image, &s)) return SetStatus(status, st), ROI{0, 0, 0, 0};
-  ROI r = nxr::snakes::EffectiveRoi(image, *s);
-  if (image->coordinateSystemFlag == 1) {
-    r.top = image->height - 1 - r.top;
-    r.bottom = image->height - 1 - r.bottom;
-  }
-  SetStatus(status, 0);
-  return r;
+  return nxr::GetRoi(image, nxr::snakes::kFamily, status);
 }
 
-int NXR_SnakesClearROI(ImageBuffer* image) {
-  SnakesStructure* s;
-  if (const int status = Check(image, &s)) return status;
-  s->roiFlag = 0;
-  s->roi = ROI{0, 0, 0, 0};
-  return 0;
-}
+int NXR_SnakesClearROI(ImageBuffer* image) { return nxr::ClearRoi(image, nxr::snakes::kFamily); }
 
 int NXR_SnakesSetROIFlag(ImageBuffer* image, int flag) {
-  SnakesStructure* s;
-  if (const int status = Check(image, &s)) return status;
-  s->roiFlag = flag;
-  return 0;
+  return nxr::SetRoiFlag(image, nxr::snakes::kFamily, flag);
 }
 
 int NXR_SnakesGetROIFlag(ImageBuffer* image, int* status) {
-  SnakesStructure* s;
-  if (const int st = Check(image, &s)) return SetStatus(status, st), 0;
-  SetStatus(status, 0);
-  return s->roiFlag;
+  return nxr::GetRoiFlag(image, nxr::snakes::kFamily, status);
 }
 
 int NXR_SnakesEdgeDetect(ImageBuffer* image) {
@@ -211,10 +155,8 @@ int NXR_SnakesPrepCalculations(ImageBuffer* image, NXR_POINT_2Df first, NXR_POIN
   s->points.clear();
   s->next.clear();
   const int count = static_cast<int>(wanted);
-  try {
-    s->points.resize(static_cast<std::size_t>(count));
-    s->next.resize(static_cast<std::size_t>(count));
-  } catch (const std::bad_alloc&) {
+  if (!nxr::TryAssign(s->points, static_cast<std::size_t>(count)) ||
+      !nxr::TryAssign(s->next, static_cast<std::size_t>(count))) {
     s->points.clear();
     s->next.clear();
     return NXR_OUT_OF_MEMORY;

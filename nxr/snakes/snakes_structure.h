@@ -4,13 +4,13 @@
 #include <vector>
 
 #include "nxr/core/image_buffer.h"
+#include "nxr/core/tool_structure.h"
 #include "nxr/snakes.h"
 
 namespace nxr::snakes {
 
 struct SnakesStructure {
-  int roiFlag = 0;
-  ROI roi{0, 0, 0, 0};                              // internal rows, top the larger row
+  RoiRecord roi;                                    // grid rows, top the larger row
   std::vector<float> scalar, magnitude, direction;  // w x h, (x, y) at x + y * w
   SnakesParameters parameters{};
   std::vector<NXR_POINT_2Df> points;

@@ -5,7 +5,7 @@
 #include <new>
 
 #include "nxr/align.h"
-#include "nxr/analysis/common/tool_structure.h"
+#include "nxr/core/tool_structure.h"
 #include "nxr/core/image_ops.h"
 #include "nxr/core/library.h"
 #include "nxr/numerics.h"
@@ -16,7 +16,7 @@ namespace nxr::align {
 namespace {
 
 struct RTAlignmentStructure {
-  analysis::RoiRecord roi;
+  nxr::RoiRecord roi;
   // Scaling mode: maps a destination pixel (x, y, 1) to its source position.
   float matrix[3][3] = {{1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 1.0f}};
   // Rotation mode.
@@ -27,17 +27,17 @@ struct RTAlignmentStructure {
   float angle = 0.0f;
 };
 
-analysis::RoiRecord& RoiOf(void* structure) {
+nxr::RoiRecord& RoiOf(void* structure) {
   return static_cast<RTAlignmentStructure*>(structure)->roi;
 }
 
-const analysis::ToolFamilyAccess kFamily{kAlignment, NXR_NO_ALIGNMENT, RoiOf, nullptr, nullptr};
+const nxr::ToolFamilyAccess kFamily{kAlignment, NXR_NO_ALIGNMENT, RoiOf, nullptr, nullptr};
 
 int Destroy(ImageBuffer* image) {
   if (image == nullptr) return NXR_NULL_IMAGE;
   const ToolSlot& slot = image->slots[kAlignment];
   if (slot.present != 1 || slot.structure == nullptr) return NXR_NO_ALIGNMENT;
-  delete static_cast<RTAlignmentStructure*>(analysis::DetachStructure(image, kAlignment));
+  delete static_cast<RTAlignmentStructure*>(nxr::DetachStructure(image, kAlignment));
   return NXR_OK;
 }
 
@@ -52,7 +52,7 @@ int Duplicate(ImageBuffer* destination, const ImageBuffer* source) {
       RTAlignmentStructure(*static_cast<const RTAlignmentStructure*>(slot.structure));
   if (copy == nullptr) return NXR_OUT_OF_MEMORY;
   Destroy(destination);
-  analysis::AttachStructure(destination, kAlignment, copy);
+  nxr::AttachStructure(destination, kAlignment, copy);
   return NXR_OK;
 }
 
@@ -130,17 +130,17 @@ using nxr::align::kFamily;
 using nxr::align::RTAlignmentStructure;
 
 int NXR_RTAlignmentCreateStructure(ImageBuffer* image) {
-  if (const int status = nxr::analysis::CheckImage(image)) return status;
+  if (const int status = nxr::CheckImage(image)) return status;
   auto* structure = new (std::nothrow) RTAlignmentStructure();
   if (structure == nullptr) return NXR_OUT_OF_MEMORY;
   nxr::align::Destroy(image);
-  nxr::analysis::AttachStructure(image, nxr::kAlignment, structure);
+  nxr::AttachStructure(image, nxr::kAlignment, structure);
   return NXR_OK;
 }
 
 int NXR_RTAlignmentDestroyStructure(ImageBuffer* image) {
   RTAlignmentStructure* structure = nullptr;
-  if (const int status = nxr::analysis::CheckStructure(image, kFamily, &structure)) return status;
+  if (const int status = nxr::CheckStructure(image, kFamily, &structure)) return status;
   return nxr::align::Destroy(image);
 }
 
@@ -150,25 +150,25 @@ int NXR_RTAlignmentDuplicateStructure(ImageBuffer* destination, ImageBuffer* sou
 }
 
 int NXR_RTAlignmentIsStructurePresent(ImageBuffer* image, int* status) {
-  return nxr::analysis::IsStructurePresent(image, nxr::kAlignment, status);
+  return nxr::IsStructurePresent(image, nxr::kAlignment, status);
 }
 
-int NXR_RTAlignmentClearROI(ImageBuffer* image) { return nxr::analysis::ClearRoi(image, kFamily); }
+int NXR_RTAlignmentClearROI(ImageBuffer* image) { return nxr::ClearRoi(image, kFamily); }
 
 int NXR_RTAlignmentSetROI(ImageBuffer* image, const ROI* roi) {
-  return nxr::analysis::SetRoi(image, kFamily, roi);
+  return nxr::SetRoi(image, kFamily, roi);
 }
 
 ROI NXR_RTAlignmentGetROI(ImageBuffer* image, int* status) {
-  return nxr::analysis::GetRoi(image, kFamily, status);
+  return nxr::GetRoi(image, kFamily, status);
 }
 
 int NXR_RTAlignmentGetROIFlag(ImageBuffer* image, int* status) {
-  return nxr::analysis::GetRoiFlag(image, kFamily, status);
+  return nxr::GetRoiFlag(image, kFamily, status);
 }
 
 int NXR_RTAlignmentSetROIFlag(ImageBuffer* image, int flag) {
-  return nxr::analysis::SetRoiFlag(image, kFamily, flag);
+  return nxr::SetRoiFlag(image, kFamily, flag);
 }
 
 int NXR_RTAlignmentComputeTransformationCoefficients(ImageBuffer* image, NXR_POINT_2Df reference1,
@@ -176,7 +176,7 @@ int NXR_RTAlignmentComputeTransformationCoefficients(ImageBuffer* image, NXR_POI
                                                     NXR_POINT_2Df reference2,
                                                     NXR_POINT_2Df found2, int includeScaling) {
   RTAlignmentStructure* s = nullptr;
-  if (const int status = nxr::analysis::CheckStructure(image, kFamily, &s)) return status;
+  if (const int status = nxr::CheckStructure(image, kFamily, &s)) return status;
   if (includeScaling == 1)
     return nxr::align::ComputeScaling(*s, reference1, found1, reference2, found2);
   nxr::align::ComputeRotation(*s, reference1, found1, reference2, found2);
@@ -186,18 +186,17 @@ int NXR_RTAlignmentComputeTransformationCoefficients(ImageBuffer* image, NXR_POI
 int NXR_RTAlignmentApplyTransformation(ImageBuffer* destination, ImageBuffer* source, int fillFlag,
                                       const RgbColor* fillColor, int interpolation,
                                       int includeScaling) {
-  if (!nxr::IsInitialized()) return NXR_NOT_INITIALIZED;
-  if (destination == nullptr || source == nullptr) return NXR_NULL_IMAGE;
+  if (const int check = nxr::CheckImages({destination, source})) return check;
   RTAlignmentStructure* s = nullptr;
-  if (const int status = nxr::analysis::CheckStructure(source, kFamily, &s)) return status;
+  if (const int status = nxr::CheckStructure(source, kFamily, &s)) return status;
   if (fillFlag == 1 && fillColor == nullptr) return NXR_INVALID_PARAMETER;
-  if (const int status = nxr::analysis::CheckSameSize(destination, source)) return status;
+  if (const int status = nxr::CheckSameSize(destination, source)) return status;
   // Reading and writing the same pixels would resample already moved ones.
   if (destination == source) return NXR_INVALID_PARAMETER;
   if (fillFlag == 1) NXR_SetImageColor(destination, *fillColor);
 
-  const nxr::analysis::GridRegion region =
-      nxr::analysis::EffectiveRoi(s->roi, source->width, source->height);
+  const nxr::GridRegion region =
+      nxr::EffectiveRoi(s->roi, source->width, source->height);
   const nxr::align::Resampler resample{source, destination, interpolation};
   if (includeScaling == 1) {
     const auto& m = s->matrix;

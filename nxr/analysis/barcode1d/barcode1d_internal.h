@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "nxr/analysis/common/tool_structure.h"
+#include "nxr/core/tool_structure.h"
 #include "nxr/barcode1d.h"
 
 namespace nxr::barcode1d {
@@ -29,7 +29,7 @@ struct Location {
 };
 
 struct BarCode1DStructure {
-  analysis::RoiRecord roi;
+  nxr::RoiRecord roi;
   std::vector<float> grey;       // width x height, row 0 at the bottom
   int grayscaleVariable = 3;
   std::vector<float> magnitude;  // gradient planes of the whole image
@@ -50,10 +50,10 @@ struct BarCode1DStructure {
   std::vector<int> lineDirection;  // 1 read first to second end, 0 reversed
 };
 
-extern const analysis::ToolFamilyAccess kBarcode1DFamily;
+extern const nxr::ToolFamilyAccess kBarcode1DFamily;
 
 inline int FindTool(const ImageBuffer* image, BarCode1DStructure** tool) {
-  return analysis::CheckStructure(image, kBarcode1DFamily, tool);
+  return nxr::CheckStructure(image, kBarcode1DFamily, tool);
 }
 
 // Direction in [0, pi) of the prepared Sobel operator (0, 2 or 3) at an
@@ -82,7 +82,7 @@ void SmoothProfile(int kernel, ScanProfile& profile);
 void DifferentiateProfile(int kernel, ScanProfile& profile);
 void DetectProfileEdges(const BarCode1DCalculationParams& params, ScanProfile& profile);
 // Lays the N lines across the located band or horizontally across the ROI.
-std::vector<ScanLine> LayScanLines(const BarCode1DStructure& tool, const analysis::GridRegion& roi,
+std::vector<ScanLine> LayScanLines(const BarCode1DStructure& tool, const nxr::GridRegion& roi,
                                    int count);
 
 // Decodes one profile's edges; true with the text and the start and end

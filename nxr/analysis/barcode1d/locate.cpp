@@ -13,7 +13,7 @@
 #include "nxr/core/library.h"
 #include "nxr/draw/canvas.h"
 #include "nxr/draw/primitives.h"
-#include "nxr/gauge/common.h"
+#include "nxr/kernels/angles.h"
 
 namespace nxr::barcode1d {
 namespace {
@@ -68,7 +68,7 @@ struct StrongEdge {
   int bin;
 };
 
-int FindOrientationAndCentre(const Planes& planes, const analysis::GridRegion& roi, float tau,
+int FindOrientationAndCentre(const Planes& planes, const nxr::GridRegion& roi, float tau,
                              Location& location) {
   const BarCode1DStructure& tool = planes.tool;
   const int bins = tool.calculation.orientationBins;
@@ -156,7 +156,7 @@ float WalkAlong(const Planes& planes, const SearchRegion& region, const Location
   }
 }
 
-void FindExtents(const Planes& planes, const analysis::GridRegion& roi, float tau,
+void FindExtents(const Planes& planes, const nxr::GridRegion& roi, float tau,
                  Location& l) {
   const SearchRegion region{roi.left + 1, roi.top - 1, roi.right - 1, roi.bottom + 1};
   const float d = l.theta + static_cast<float>(std::numbers::pi) / 2.0f;
@@ -213,7 +213,7 @@ float SobelDirection(const BarCode1DStructure& tool, int width, int x, int y) {
                        ? 0.0f
                        : (down[j + 1] + 2.0f * mid[j + 1] + up[j + 1]) -
                              (down[j - 1] + 2.0f * mid[j - 1] + up[j - 1]);
-  return gauge::WrapZeroToPi(std::atan2(gx, gy));
+  return WrapZeroToPi(std::atan2(gx, gy));
 }
 
 }  // namespace nxr::barcode1d
@@ -225,8 +225,8 @@ int NXR_1DBarCodeLocateBarcode(ImageBuffer* image) {
   if (const int status = nxr::barcode1d::FindTool(image, &tool)) return status;
   nxr::barcode1d::Location& location = tool->location;
   location = nxr::barcode1d::Location{};
-  const nxr::analysis::GridRegion roi =
-      nxr::analysis::EffectiveRoi(tool->roi, image->width, image->height);
+  const nxr::GridRegion roi =
+      nxr::EffectiveRoi(tool->roi, image->width, image->height);
   const nxr::barcode1d::Planes planes{*tool, image->width, image->height};
   float largest = 0.0f;
   for (int y = roi.bottom; y <= roi.top; ++y)
@@ -250,12 +250,11 @@ int NXR_1DBarCodeDrawBarcodeLocation(ImageBuffer* image) {
 
 int NXR_1DBarCodeDrawBarcodeLocationIndirect(ImageBuffer* source, ImageBuffer* destination,
                                              int copyFlag) {
-  if (!nxr::IsInitialized()) return NXR_NOT_INITIALIZED;
-  if (source == nullptr || destination == nullptr) return NXR_NULL_IMAGE;
+  if (const int check = nxr::CheckImages({source, destination})) return check;
   BarCode1DStructure* tool = nullptr;
   if (const int status = nxr::barcode1d::FindTool(source, &tool)) return status;
-  if (const int status = nxr::analysis::CheckSameSize(source, destination)) return status;
-  if (copyFlag == 1) nxr::analysis::CopyPixelRows(source, destination);
+  if (const int status = nxr::CheckSameSize(source, destination)) return status;
+  if (copyFlag == 1) nxr::CopyPixelRows(source, destination);
   nxr::barcode1d::DrawLocation(tool->location, destination);
   return NXR_OK;
 }

@@ -192,7 +192,7 @@ void DetectProfileEdges(const BarCode1DCalculationParams& params, ScanProfile& p
 }
 
 std::vector<ScanLine> LayScanLines(const BarCode1DStructure& tool,
-                                   const analysis::GridRegion& roi, int count) {
+                                   const nxr::GridRegion& roi, int count) {
   std::vector<ScanLine> lines(static_cast<std::size_t>(count));
   const Location& l = tool.location;
   const float d = l.theta + static_cast<float>(std::numbers::pi) / 2.0f;
@@ -232,8 +232,8 @@ int NXR_1DBarCodeReadBarcode(ImageBuffer* image, char* text, int textSize, float
   tool->success.clear();
   tool->lineDirection.clear();
   if (n <= 0) return NXR_1DBARCODE_NO_SCAN_LINES;
-  const nxr::analysis::GridRegion roi =
-      nxr::analysis::EffectiveRoi(tool->roi, image->width, image->height);
+  const nxr::GridRegion roi =
+      nxr::EffectiveRoi(tool->roi, image->width, image->height);
   nxr::barcode1d::ScanProfileSet set;
   try {
     tool->lines = nxr::barcode1d::LayScanLines(*tool, roi, n);

@@ -9,12 +9,12 @@
 #include "nxr/core/library.h"
 #include "nxr/draw/canvas.h"
 #include "nxr/draw/primitives.h"
-#include "nxr/gauge/gradient.h"
+#include "nxr/kernels/gradient.h"
 
 namespace nxr::barcode1d {
 namespace {
 
-analysis::RoiRecord& RoiOf(void* s) { return static_cast<BarCode1DStructure*>(s)->roi; }
+nxr::RoiRecord& RoiOf(void* s) { return static_cast<BarCode1DStructure*>(s)->roi; }
 int& GrayscaleVariableOf(void* s) {
   return static_cast<BarCode1DStructure*>(s)->grayscaleVariable;
 }
@@ -23,7 +23,7 @@ int Destroy(ImageBuffer* image) {
   if (image == nullptr) return NXR_NULL_IMAGE;
   const ToolSlot& slot = image->slots[kBarcode1D];
   if (slot.present != 1 || slot.structure == nullptr) return NXR_NO_BARCODE_1D;
-  delete static_cast<BarCode1DStructure*>(analysis::DetachStructure(image, kBarcode1D));
+  delete static_cast<BarCode1DStructure*>(nxr::DetachStructure(image, kBarcode1D));
   return NXR_OK;
 }
 
@@ -58,7 +58,7 @@ int Duplicate(ImageBuffer* destination, const ImageBuffer* source) {
     return NXR_OUT_OF_MEMORY;
   }
   Destroy(destination);
-  analysis::AttachStructure(destination, kBarcode1D, copy.release());
+  nxr::AttachStructure(destination, kBarcode1D, copy.release());
   return NXR_OK;
 }
 
@@ -90,7 +90,7 @@ int DrawSegments(const BarCode1DStructure& tool, ImageBuffer* destination) {
 
 }  // namespace
 
-const analysis::ToolFamilyAccess kBarcode1DFamily{kBarcode1D, NXR_NO_BARCODE_1D, RoiOf,
+const nxr::ToolFamilyAccess kBarcode1DFamily{kBarcode1D, NXR_NO_BARCODE_1D, RoiOf,
                                                   GrayscaleVariableOf, nullptr};
 
 }  // namespace nxr::barcode1d
@@ -100,12 +100,12 @@ using nxr::barcode1d::FindTool;
 using nxr::barcode1d::kBarcode1DFamily;
 
 int NXR_1DBarCodeCreateStructure(ImageBuffer* image) {
-  if (const int status = nxr::analysis::CheckImage(image)) return status;
+  if (const int status = nxr::CheckImage(image)) return status;
   auto tool = nxr::barcode1d::MakeStructure(*image);
   if (!tool) return NXR_OUT_OF_MEMORY;
   // A structure left on the slot would otherwise be lost.
   nxr::barcode1d::Destroy(image);
-  nxr::analysis::AttachStructure(image, nxr::kBarcode1D, tool.release());
+  nxr::AttachStructure(image, nxr::kBarcode1D, tool.release());
   return NXR_OK;
 }
 
@@ -121,34 +121,34 @@ int NXR_1DBarCodeDuplicateStructure(ImageBuffer* destination, ImageBuffer* sourc
 }
 
 int NXR_1DBarCodeIsStructurePresent(ImageBuffer* image, int* status) {
-  return nxr::analysis::IsStructurePresent(image, nxr::kBarcode1D, status);
+  return nxr::IsStructurePresent(image, nxr::kBarcode1D, status);
 }
 int NXR_1DBarCodeClearROI(ImageBuffer* image) {
-  return nxr::analysis::ClearRoi(image, kBarcode1DFamily);
+  return nxr::ClearRoi(image, kBarcode1DFamily);
 }
 int NXR_1DBarCodeSetROI(ImageBuffer* image, const ROI* roi) {
-  return nxr::analysis::SetRoi(image, kBarcode1DFamily, roi);
+  return nxr::SetRoi(image, kBarcode1DFamily, roi);
 }
 ROI NXR_1DBarCodeGetROI(ImageBuffer* image, int* status) {
-  return nxr::analysis::GetRoi(image, kBarcode1DFamily, status);
+  return nxr::GetRoi(image, kBarcode1DFamily, status);
 }
 int NXR_1DBarCodeGetROIFlag(ImageBuffer* image, int* status) {
-  return nxr::analysis::GetRoiFlag(image, kBarcode1DFamily, status);
+  return nxr::GetRoiFlag(image, kBarcode1DFamily, status);
 }
 int NXR_1DBarCodeSetROIFlag(ImageBuffer* image, int flag) {
-  return nxr::analysis::SetRoiFlag(image, kBarcode1DFamily, flag);
+  return nxr::SetRoiFlag(image, kBarcode1DFamily, flag);
 }
 int NXR_1DBarCodeGetGrayscaleVar(ImageBuffer* image, int* status) {
-  return nxr::analysis::GetGrayscaleVar(image, kBarcode1DFamily, 3, status);
+  return nxr::GetGrayscaleVar(image, kBarcode1DFamily, 3, status);
 }
 int NXR_1DBarCodeSetGrayscaleVar(ImageBuffer* image, int selector) {
-  return nxr::analysis::SetGrayscaleVar(image, kBarcode1DFamily, selector);
+  return nxr::SetGrayscaleVar(image, kBarcode1DFamily, selector);
 }
 int NXR_1DBarCodeDrawROI(ImageBuffer* image) {
-  return nxr::analysis::DrawRoi(image, kBarcode1DFamily);
+  return nxr::DrawRoi(image, kBarcode1DFamily);
 }
 int NXR_1DBarCodeDrawROIIndirect(ImageBuffer* source, ImageBuffer* destination, int copyFlag) {
-  return nxr::analysis::DrawRoiIndirect(source, destination, kBarcode1DFamily, copyFlag);
+  return nxr::DrawRoiIndirect(source, destination, kBarcode1DFamily, copyFlag);
 }
 
 int NXR_1DBarCodeGetCalculationParams(ImageBuffer* image, BarCode1DCalculationParams* params) {
@@ -262,12 +262,11 @@ int NXR_1DBarCodeDrawLinesAcrossBarcode(ImageBuffer* image) {
 
 int NXR_1DBarCodeDrawLinesAcrossBarcodeIndirect(ImageBuffer* source, ImageBuffer* destination,
                                                 int copyFlag) {
-  if (!nxr::IsInitialized()) return NXR_NOT_INITIALIZED;
-  if (source == nullptr || destination == nullptr) return NXR_NULL_IMAGE;
+  if (const int check = nxr::CheckImages({source, destination})) return check;
   BarCode1DStructure* tool = nullptr;
   if (const int status = FindTool(source, &tool)) return status;
-  if (const int status = nxr::analysis::CheckSameSize(source, destination)) return status;
+  if (const int status = nxr::CheckSameSize(source, destination)) return status;
   if (!tool->linesMade) return NXR_1DBARCODE_NOT_READ;
-  if (copyFlag == 1) nxr::analysis::CopyPixelRows(source, destination);
+  if (copyFlag == 1) nxr::CopyPixelRows(source, destination);
   return nxr::barcode1d::DrawSegments(*tool, destination);
 }

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "nxr/analysis/common/tool_structure.h"
+#include "nxr/core/tool_structure.h"
 #include "nxr/barcode2d.h"
 
 namespace nxr::barcode2d {
@@ -19,7 +19,7 @@ namespace nxr::barcode2d {
 constexpr BarCode2DCalculationParams kDefaultParams{128, 1, 1, 1, 1, 0, 0, 0.5f, 0.5f};
 
 struct BarCode2DStructure {
-  analysis::RoiRecord roi;
+  nxr::RoiRecord roi;
   std::vector<float> plane;  // width x height, row 0 at the bottom
   int grayscaleVariable = 3;
   BarCode2DCalculationParams params = kDefaultParams;
@@ -30,11 +30,11 @@ struct BarCode2DStructure {
   std::optional<std::string> resultText;
 };
 
-extern const analysis::ToolFamilyAccess kBarcode2DFamily;
+extern const nxr::ToolFamilyAccess kBarcode2DFamily;
 
 // 1, 20 or 2330; on 0 *tool is the image's structure.
 inline int FindTool(const ImageBuffer* image, BarCode2DStructure** tool) {
-  return analysis::CheckStructure(image, kBarcode2DFamily, tool);
+  return nxr::CheckStructure(image, kBarcode2DFamily, tool);
 }
 
 // ---- geometry shared by location, sampling and drawing ----------------------

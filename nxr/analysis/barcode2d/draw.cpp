@@ -15,14 +15,13 @@
 namespace nxr::barcode2d {
 namespace {
 
-using analysis::CheckSameSize;
-using analysis::CopyPixelRows;
+using nxr::CheckSameSize;
+using nxr::CopyPixelRows;
 
 // Checks of an indirect drawing up to the source's structure.
 int FindSource(const ImageBuffer* source, const ImageBuffer* destination,
                BarCode2DStructure** tool) {
-  if (!IsInitialized()) return NXR_NOT_INITIALIZED;
-  if (source == nullptr || destination == nullptr) return NXR_NULL_IMAGE;
+  if (const int check = nxr::CheckImages({source, destination})) return check;
   return FindTool(source, tool);
 }
 
@@ -105,10 +104,8 @@ int Structure(const ImageBuffer* source, ImageBuffer* destination,
     DrawPlusMarkerAtPixel(destination, NearestPixel(p));
   // The line joins the two end markers whatever the coordinate flag.
   NXR_POINT_2Di from = NearestPixel(l.firstEnd), to = NearestPixel(l.secondEnd);
-  if (destination->coordinateSystemFlag == 1) {
-    from.y = destination->height - 1 - from.y;
-    to.y = destination->height - 1 - to.y;
-  }
+  from.y = nxr::GridRow(destination, from.y);
+  to.y = nxr::GridRow(destination, to.y);
   NXR_DrawLine(destination, {static_cast<float>(from.x), static_cast<float>(from.y)},
                {static_cast<float>(to.x), static_cast<float>(to.y)});
   return NXR_OK;

@@ -19,12 +19,8 @@ float AngleDegrees(Vec v) {
 
 // The blob analysis set up for dark objects in the tool's region, then run.
 int FindDarkObjects(ImageBuffer* image, const BarCode2DStructure& tool) {
-  const analysis::RoiRecord& roi = tool.roi;
-  ROI rectangle{roi.left, roi.top, roi.right, roi.bottom};
-  if (image->coordinateSystemFlag == 1) {
-    rectangle.top = image->height - 1 - roi.top;
-    rectangle.bottom = image->height - 1 - roi.bottom;
-  }
+  const nxr::RoiRecord& roi = tool.roi;
+  const ROI rectangle = nxr::FlipRoiRows(image, ROI{roi.left, roi.top, roi.right, roi.bottom});
   // The rectangle first: the blob analysis turns its ROI flag on when given
   // one, and the tool's own flag must decide whether the region applies.
   if (const int s = NXR_BlobAnalysisSetROI(image, &rectangle)) return s;

@@ -13,7 +13,7 @@
 namespace nxr::barcode2d {
 namespace {
 
-analysis::RoiRecord& RoiOf(void* s) { return static_cast<BarCode2DStructure*>(s)->roi; }
+nxr::RoiRecord& RoiOf(void* s) { return static_cast<BarCode2DStructure*>(s)->roi; }
 int& GrayscaleVariableOf(void* s) {
   return static_cast<BarCode2DStructure*>(s)->grayscaleVariable;
 }
@@ -24,7 +24,7 @@ int Destroy(ImageBuffer* image) {
   if (image == nullptr) return NXR_NULL_IMAGE;
   const ToolSlot& slot = image->slots[kBarcode2D];
   if (slot.present != 1 || slot.structure == nullptr) return NXR_NO_BARCODE_2D;
-  delete static_cast<BarCode2DStructure*>(analysis::DetachStructure(image, kBarcode2D));
+  delete static_cast<BarCode2DStructure*>(nxr::DetachStructure(image, kBarcode2D));
   return NXR_OK;
 }
 
@@ -51,7 +51,7 @@ int Duplicate(ImageBuffer* destination, const ImageBuffer* source) {
   auto copy = Copy(*static_cast<const BarCode2DStructure*>(slot.structure));
   if (!copy) return NXR_OUT_OF_MEMORY;
   Destroy(destination);
-  analysis::AttachStructure(destination, kBarcode2D, copy.release());
+  nxr::AttachStructure(destination, kBarcode2D, copy.release());
   return NXR_OK;
 }
 
@@ -61,7 +61,7 @@ bool InUnitRange(float v) { return v >= 0.0f && v <= 1.0f; }
 
 }  // namespace
 
-const analysis::ToolFamilyAccess kBarcode2DFamily{kBarcode2D, NXR_NO_BARCODE_2D, RoiOf,
+const nxr::ToolFamilyAccess kBarcode2DFamily{kBarcode2D, NXR_NO_BARCODE_2D, RoiOf,
                                                   GrayscaleVariableOf, nullptr};
 
 }  // namespace nxr::barcode2d
@@ -71,7 +71,7 @@ using nxr::barcode2d::FindTool;
 using nxr::barcode2d::kBarcode2DFamily;
 
 int NXR_2DBarCodeCreateStructure(ImageBuffer* image) {
-  if (const int status = nxr::analysis::CheckImage(image)) return status;
+  if (const int status = nxr::CheckImage(image)) return status;
   std::unique_ptr<BarCode2DStructure> tool(new (std::nothrow) BarCode2DStructure());
   if (!tool) return NXR_OUT_OF_MEMORY;
   try {
@@ -81,7 +81,7 @@ int NXR_2DBarCodeCreateStructure(ImageBuffer* image) {
   }
   // A structure left on the slot would otherwise be lost.
   nxr::barcode2d::Destroy(image);
-  nxr::analysis::AttachStructure(image, nxr::kBarcode2D, tool.release());
+  nxr::AttachStructure(image, nxr::kBarcode2D, tool.release());
   return NXR_BlobAnalysisCreateStructure(image);
 }
 
@@ -93,45 +93,44 @@ int NXR_2DBarCodeDestroyStructure(ImageBuffer* image) {
 }
 
 int NXR_2DBarCodeDuplicateStructure(ImageBuffer* destination, ImageBuffer* source) {
-  if (!nxr::IsInitialized()) return NXR_NOT_INITIALIZED;
-  if (destination == nullptr || source == nullptr) return NXR_NULL_IMAGE;
+  if (const int check = nxr::CheckImages({destination, source})) return check;
   BarCode2DStructure* from = nullptr;
   if (const int status = FindTool(source, &from)) return status;
-  if (const int status = nxr::analysis::CheckSameSize(destination, source)) return status;
+  if (const int status = nxr::CheckSameSize(destination, source)) return status;
   if (destination == source) return NXR_OK;
   if (const int status = nxr::barcode2d::Duplicate(destination, source)) return status;
   return NXR_BlobAnalysisDuplicateStructure(destination, source);
 }
 
 int NXR_2DBarCodeIsStructurePresent(ImageBuffer* image, int* status) {
-  return nxr::analysis::IsStructurePresent(image, nxr::kBarcode2D, status);
+  return nxr::IsStructurePresent(image, nxr::kBarcode2D, status);
 }
 int NXR_2DBarCodeClearROI(ImageBuffer* image) {
-  return nxr::analysis::ClearRoi(image, kBarcode2DFamily);
+  return nxr::ClearRoi(image, kBarcode2DFamily);
 }
 int NXR_2DBarCodeSetROI(ImageBuffer* image, const ROI* roi) {
-  return nxr::analysis::SetRoi(image, kBarcode2DFamily, roi);
+  return nxr::SetRoi(image, kBarcode2DFamily, roi);
 }
 ROI NXR_2DBarCodeGetROI(ImageBuffer* image, int* status) {
-  return nxr::analysis::GetRoi(image, kBarcode2DFamily, status);
+  return nxr::GetRoi(image, kBarcode2DFamily, status);
 }
 int NXR_2DBarCodeGetROIFlag(ImageBuffer* image, int* status) {
-  return nxr::analysis::GetRoiFlag(image, kBarcode2DFamily, status);
+  return nxr::GetRoiFlag(image, kBarcode2DFamily, status);
 }
 int NXR_2DBarCodeSetROIFlag(ImageBuffer* image, int flag) {
-  return nxr::analysis::SetRoiFlag(image, kBarcode2DFamily, flag);
+  return nxr::SetRoiFlag(image, kBarcode2DFamily, flag);
 }
 int NXR_2DBarCodeGetGrayscaleVar(ImageBuffer* image, int* status) {
-  return nxr::analysis::GetGrayscaleVar(image, kBarcode2DFamily, 3, status);
+  return nxr::GetGrayscaleVar(image, kBarcode2DFamily, 3, status);
 }
 int NXR_2DBarCodeSetGrayscaleVar(ImageBuffer* image, int selector) {
-  return nxr::analysis::SetGrayscaleVar(image, kBarcode2DFamily, selector);
+  return nxr::SetGrayscaleVar(image, kBarcode2DFamily, selector);
 }
 int NXR_2DBarCodeDrawROI(ImageBuffer* image) {
-  return nxr::analysis::DrawRoi(image, kBarcode2DFamily);
+  return nxr::DrawRoi(image, kBarcode2DFamily);
 }
 int NXR_2DBarCodeDrawROIIndirect(ImageBuffer* source, ImageBuffer* destination, int copyFlag) {
-  return nxr::analysis::DrawRoiIndirect(source, destination, kBarcode2DFamily, copyFlag);
+  return nxr::DrawRoiIndirect(source, destination, kBarcode2DFamily, copyFlag);
 }
 
 int NXR_2DBarCodeGetCalculationParams(ImageBuffer* image, BarCode2DCalculationParams* out) {
@@ -174,8 +173,8 @@ int NXR_2DBarCodeSetSymbologyParams(ImageBuffer* image, int symbology) {
 int NXR_2DBarCodePrepareCalculations(ImageBuffer* image) {
   BarCode2DStructure* tool = nullptr;
   if (const int status = FindTool(image, &tool)) return status;
-  const nxr::analysis::GridRegion region =
-      nxr::analysis::EffectiveRoi(tool->roi, image->width, image->height);
+  const nxr::GridRegion region =
+      nxr::EffectiveRoi(tool->roi, image->width, image->height);
   if (static_cast<unsigned>(tool->grayscaleVariable) > 7u)
     return NXR_INVALID_GRAYSCALE_VARIABLE;
   if (region.Empty()) return NXR_OK;

@@ -22,7 +22,7 @@ float NXR_BlobAnalysisCarryOutAdaptiveThresholdingCalculations(ImageBuffer* imag
     SetStatus(status, NXR_INVALID_PARAMETER);
     return 0.0f;
   }
-  const nxr::analysis::GridRegion region = nxr::blob::EffectiveRoi(*blob, *image);
+  const nxr::GridRegion region = nxr::blob::EffectiveRoi(*blob, *image);
   // A stored ROI beyond the image leaves no value to pick.
   if (region.Empty()) {
     SetStatus(status, NXR_INVALID_PARAMETER);
@@ -30,9 +30,9 @@ float NXR_BlobAnalysisCarryOutAdaptiveThresholdingCalculations(ImageBuffer* imag
   }
   std::vector<float> plane, values;
   const std::size_t n = static_cast<std::size_t>(region.Width()) * region.Height();
-  if (!nxr::blob::TryAssign(plane, static_cast<std::size_t>(image->width) * image->height,
+  if (!nxr::TryAssign(plane, static_cast<std::size_t>(image->width) * image->height,
                             0.0f) ||
-      !nxr::blob::TryAssign(values, n, 0.0f)) {
+      !nxr::TryAssign(values, n, 0.0f)) {
     SetStatus(status, NXR_OUT_OF_MEMORY);
     return 0.0f;
   }

@@ -3,12 +3,12 @@
 #pragma once
 
 #include <cstdint>
-#include <exception>
 #include <vector>
 
-#include "nxr/analysis/common/tool_structure.h"
 #include "nxr/blob.h"
+#include "nxr/core/allocation.h"
 #include "nxr/core/image_buffer.h"
+#include "nxr/core/tool_structure.h"
 
 namespace nxr::blob {
 
@@ -54,7 +54,7 @@ struct BlobAnalysisStructure {
   float minArea = 0.0f, maxArea = 0.0f;
   int qualifyingCount = 0;
   float averageArea = 0.0f, medianArea = 0.0f;
-  analysis::RoiRecord roi;
+  nxr::RoiRecord roi;
   float lowThreshold = 0.0f, highThreshold = 255.0f;
   int grayscaleVariable = 3;
   int limitBinSizeFlag = 0;
@@ -77,7 +77,7 @@ struct BlobAnalysisStructure {
   // True while the per-object pixel counts are exactly the labels of
   // measuredRegion: set by measuring, cleared by anything that edits labels.
   bool measuredLabels = false;
-  analysis::GridRegion measuredRegion;
+  nxr::GridRegion measuredRegion;
 
   // Work memory kept between runs so that a run allocates nothing once the
   // structure has seen one; never part of what is copied.
@@ -96,34 +96,23 @@ struct BlobAnalysisStructure {
   Work work;
 };
 
-extern const analysis::ToolFamilyAccess kBlobFamily;
+extern const nxr::ToolFamilyAccess kBlobFamily;
 
 // 1, 20 or 50; on 0 *blob is the image's structure.
 inline int FindBlob(const ImageBuffer* image, BlobAnalysisStructure** blob) {
-  return analysis::CheckStructure(image, kBlobFamily, blob);
+  return nxr::CheckStructure(image, kBlobFamily, blob);
 }
 // FindBlob, then 15 unless 0 <= object < N.
 int FindBlobObject(const ImageBuffer* image, int object, BlobAnalysisStructure** blob);
 
-inline analysis::GridRegion EffectiveRoi(const BlobAnalysisStructure& blob,
+inline nxr::GridRegion EffectiveRoi(const BlobAnalysisStructure& blob,
                                          const ImageBuffer& image) {
-  return analysis::EffectiveRoi(blob.roi, image.width, image.height);
+  return nxr::EffectiveRoi(blob.roi, image.width, image.height);
 }
 
 // Drops the per-object results, separated perimeters and skeletons (N := 0).
 void ReleaseObjectResults(BlobAnalysisStructure& blob);
 void ClearPixelList(BlobAnalysisStructure& blob);
-
-// Assigns with allocation failure turned into false.
-template <typename T>
-bool TryAssign(std::vector<T>& v, std::size_t n, const T& value = T()) {
-  try {
-    v.assign(n, value);
-    return true;
-  } catch (const std::exception&) {
-    return false;
-  }
-}
 
 // The steps of FindObjects on a found structure.
 int ThresholdObjects(BlobAnalysisStructure& blob, ImageBuffer* image);
@@ -133,7 +122,7 @@ int ComputeObjectParameters(BlobAnalysisStructure& blob, ImageBuffer* image);
 // Measures every labelled object inside the region (pixel counts, centroids,
 // extents, perimeters, boundary plane); 5 when out of memory.
 int MeasureLabelledObjects(BlobAnalysisStructure& blob, const ImageBuffer& image,
-                           const analysis::GridRegion& region, float aspect);
+                           const nxr::GridRegion& region, float aspect);
 // FindBlobObject, then 52 without a separated-perimeters table and 15 for a
 // perimeter number outside 0..n-1 of the object.
 int FindPerimeter(const ImageBuffer* image, int object, int perimeter,

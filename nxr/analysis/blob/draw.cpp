@@ -18,11 +18,10 @@ namespace {
 // object argument) and the destination's size.
 int CheckDrawing(ImageBuffer* image, ImageBuffer* destination, int object,
                  BlobAnalysisStructure** blob) {
-  if (!IsInitialized()) return NXR_NOT_INITIALIZED;
-  if (image == nullptr || destination == nullptr) return NXR_NULL_IMAGE;
+  if (const int check = nxr::CheckImages({image, destination})) return check;
   const int status = object < 0 ? FindBlob(image, blob) : FindBlobObject(image, object, blob);
   if (status != NXR_OK) return status;
-  return analysis::CheckSameSize(image, destination);
+  return nxr::CheckSameSize(image, destination);
 }
 
 class Painter {
@@ -52,7 +51,7 @@ class Painter {
 // boundary) answers: 1 line colour, 2 fill colour, 0 nothing.
 template <typename Select>
 void PaintLabels(const BlobAnalysisStructure& blob, const ImageBuffer& image,
-                 const analysis::GridRegion& region, ImageBuffer* target, Select select) {
+                 const nxr::GridRegion& region, ImageBuffer* target, Select select) {
   Painter painter(target);
   for (int y = region.bottom; y <= region.top; ++y) {
     const std::size_t offset = static_cast<std::size_t>(y) * image.width;
@@ -66,8 +65,8 @@ void PaintLabels(const BlobAnalysisStructure& blob, const ImageBuffer& image,
   }
 }
 
-analysis::GridRegion WholeImage(const ImageBuffer& image) {
-  return analysis::GridRegion{0, image.height - 1, image.width - 1, 0};
+nxr::GridRegion WholeImage(const ImageBuffer& image) {
+  return nxr::GridRegion{0, image.height - 1, image.width - 1, 0};
 }
 
 enum class Kind { kAllObjects, kAllPerimeters, kBackground, kObject, kObjectPerimeter };
@@ -78,7 +77,7 @@ int DrawLabels(ImageBuffer* image, ImageBuffer* destination, int object, int cop
   const bool oneObject = kind == Kind::kObject || kind == Kind::kObjectPerimeter;
   if (const int status = CheckDrawing(image, destination, oneObject ? object : -1, &blob))
     return status;
-  if (copyFlag == 1) analysis::CopyPixelRows(image, destination);
+  if (copyFlag == 1) nxr::CopyPixelRows(image, destination);
   const std::vector<char> qualifies = QualifyingObjects(*blob, image);
   const int n = blob->objectCount;
   const auto qualifying = [&](std::int32_t label) {
@@ -114,7 +113,7 @@ int DrawIndividualPerimeter(ImageBuffer* image, ImageBuffer* destination, int ob
   BlobAnalysisStructure* blob = nullptr;
   if (const int status = CheckDrawing(image, destination, object, &blob)) return status;
   if (const int status = FindPerimeter(image, object, perimeter, &blob)) return status;
-  if (copyFlag == 1) analysis::CopyPixelRows(image, destination);
+  if (copyFlag == 1) nxr::CopyPixelRows(image, destination);
   Painter painter(destination);
   for (const std::int32_t index : blob->separatedPerimeters[object].pixels[perimeter])
     painter.Line(index % image->width, index / image->width);
@@ -127,7 +126,7 @@ int DrawSkeleton(ImageBuffer* image, ImageBuffer* destination, int object, int c
   if (blob->skeletonsFlag != 1) return NXR_BLOB_NO_SKELETONS;
   const SkeletonRecord& record = blob->skeletons[object];
   if (record.computed != 1) return NXR_BLOB_SKELETON_NOT_COMPUTED;
-  if (copyFlag == 1) analysis::CopyPixelRows(image, destination);
+  if (copyFlag == 1) nxr::CopyPixelRows(image, destination);
   Painter painter(destination);
   for (const SkeletonPoint& p : record.points) painter.Line(p.column, p.row);
   return NXR_OK;
@@ -138,7 +137,7 @@ int DrawPrincipalAxis(ImageBuffer* image, ImageBuffer* destination, int object, 
                       int copyFlag, float halfLengthFactor) {
   BlobAnalysisStructure* blob = nullptr;
   if (const int status = CheckDrawing(image, destination, object, &blob)) return status;
-  if (copyFlag == 1) analysis::CopyPixelRows(image, destination);
+  if (copyFlag == 1) nxr::CopyPixelRows(image, destination);
   const NXR_POINT_2Df c = blob->objects.centroid[object];
   const float dx = blob->objects.xExtent[object], dy = blob->objects.yExtent[object];
   const float l = std::sqrt(dx * dx + dy * dy) * halfLengthFactor;

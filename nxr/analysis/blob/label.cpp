@@ -52,7 +52,7 @@ void Join(Run* runs, std::int32_t a, std::int32_t b) {
 // is not examined and every pixel inside starts as background; with one,
 // only the listed pixels (those inside the image) are open to examination.
 void ResetLabels(BlobAnalysisStructure& blob, const ImageBuffer& image,
-                 const analysis::GridRegion& region) {
+                 const nxr::GridRegion& region) {
   if (blob.pixelListFlag != 1) {
     std::fill(blob.labels.begin(), blob.labels.end(), kNotExamined);
     if (region.Empty()) return;
@@ -74,7 +74,7 @@ void ResetLabels(BlobAnalysisStructure& blob, const ImageBuffer& image,
 // go through the grayscale plane.
 class BandRows {
  public:
-  BandRows(BlobAnalysisStructure& blob, ImageBuffer* image, const analysis::GridRegion& region)
+  BandRows(BlobAnalysisStructure& blob, ImageBuffer* image, const nxr::GridRegion& region)
       : image_(image), region_(region), selector_(blob.grayscaleVariable),
         lower_(blob.lowThreshold - 0.49f), upper_(blob.highThreshold + 0.49f),
         plane_(blob.work.plane) {
@@ -105,7 +105,7 @@ class BandRows {
   std::uint8_t InBand(float v) const { return v >= lower_ && v <= upper_; }
 
   ImageBuffer* image_;
-  analysis::GridRegion region_;
+  nxr::GridRegion region_;
   int selector_;
   int channel_ = -1;
   float lower_, upper_;
@@ -135,7 +135,7 @@ int ThresholdObjects(BlobAnalysisStructure& blob, ImageBuffer* image) {
   if (static_cast<unsigned>(blob.grayscaleVariable) > 7u) return NXR_INVALID_GRAYSCALE_VARIABLE;
   ReleaseObjectResults(blob);
   const int width = image->width;
-  const analysis::GridRegion region = EffectiveRoi(blob, *image);
+  const nxr::GridRegion region = EffectiveRoi(blob, *image);
   ResetLabels(blob, *image, region);
   std::fill(blob.boundary.begin(), blob.boundary.end(), 0);
   const float aspect = PerimeterAspect(image);

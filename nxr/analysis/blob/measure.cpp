@@ -11,7 +11,7 @@
 namespace nxr::blob {
 
 int MeasureLabelledObjects(BlobAnalysisStructure& blob, const ImageBuffer& image,
-                           const analysis::GridRegion& region, float aspect) {
+                           const nxr::GridRegion& region, float aspect) {
   const std::size_t n = static_cast<std::size_t>(blob.objectCount);
   const std::int32_t objectCount = blob.objectCount;
   ObjectResults& o = blob.objects;
@@ -110,7 +110,7 @@ int MeasureLabelledObjects(BlobAnalysisStructure& blob, const ImageBuffer& image
 
 // Pixels of the region whose label is a qualifying object.
 std::size_t CountQualifyingPixels(const BlobAnalysisStructure& blob, const ImageBuffer& image,
-                                  const analysis::GridRegion& region,
+                                  const nxr::GridRegion& region,
                                   const std::vector<char>& qualifies) {
   const int n = blob.objectCount;
   std::size_t covered = 0;
@@ -170,7 +170,7 @@ int ComputeObjectParameters(BlobAnalysisStructure& blob, ImageBuffer* image) {
   blob.minArea = qMin * a1;
   blob.maxArea = qMax * a1;
 
-  const analysis::GridRegion region = EffectiveRoi(blob, *image);
+  const nxr::GridRegion region = EffectiveRoi(blob, *image);
   std::size_t covered = 0;
   if (blob.measuredLabels && region == blob.measuredRegion) {
     // The pixel counts are those of the labels in this very region.
@@ -268,7 +268,7 @@ NXR_POINT_2Df NXR_BlobAnalysisGetObjectCentroid(ImageBuffer* image, int object, 
   SetStatus(status, check);
   if (check != NXR_OK) return NXR_POINT_2Df{0.0f, 0.0f};
   NXR_POINT_2Df c = blob->objects.centroid[object];
-  if (image->coordinateSystemFlag == 1) c.y = static_cast<float>(image->height - 1) - c.y;
+  c.y = nxr::GridRow(image, c.y);
   return c;
 }
 
@@ -343,7 +343,7 @@ int NXR_BlobAnalysisPostComputeExtentsOfAllObjects(ImageBuffer* image, float* ex
   if (const int status = FindBlob(image, &blob)) return status;
   if (extents == nullptr) return NXR_INVALID_PARAMETER;
   const std::vector<char> qualifies = nxr::blob::QualifyingObjects(*blob, image);
-  const nxr::analysis::GridRegion region = nxr::blob::EffectiveRoi(*blob, *image);
+  const nxr::GridRegion region = nxr::blob::EffectiveRoi(*blob, *image);
   int minX = 0, minY = 0, maxX = -1, maxY = -1;
   for (int y = region.bottom; y <= region.top; ++y) {
     const std::int32_t* row = blob->labels.data() + static_cast<std::size_t>(y) * image->width;

@@ -14,7 +14,7 @@
 namespace nxr::blob {
 namespace {
 
-using analysis::GridRegion;
+using nxr::GridRegion;
 
 std::size_t Index(const ImageBuffer& image, int x, int y) {
   return static_cast<std::size_t>(y) * image.width + x;

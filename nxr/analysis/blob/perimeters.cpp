@@ -14,7 +14,7 @@ namespace {
 // pixels stay in scan order.
 std::vector<std::vector<std::int32_t>> GroupPerimeters(const std::vector<std::int32_t>& pixels,
                                                        int width,
-                                                       const analysis::GridRegion& region) {
+                                                       const nxr::GridRegion& region) {
   const std::size_t n = pixels.size();
   std::vector<int> group(n, -1);
   std::vector<std::size_t> stack;
@@ -77,7 +77,7 @@ int Separate(BlobAnalysisStructure& blob, const ImageBuffer& image, int object) 
   }
   SeparatedPerimeters& record = blob.separatedPerimeters[object];
   record = SeparatedPerimeters{};
-  const analysis::GridRegion region = EffectiveRoi(blob, image);
+  const nxr::GridRegion region = EffectiveRoi(blob, image);
   if (region.Empty()) return NXR_BLOB_NOTHING_TO_SEPARATE;
   const int width = image.width;
   try {

@@ -126,7 +126,7 @@ int NXR_BlobAnalysisGetObjectNumberOfCentermostObject(ImageBuffer* image, int* s
     SetStatus(status, NXR_BLOB_NO_OBJECT);
     return -1;
   }
-  const nxr::analysis::GridRegion region = nxr::blob::EffectiveRoi(*blob, *image);
+  const nxr::GridRegion region = nxr::blob::EffectiveRoi(*blob, *image);
   const float cx = static_cast<float>(region.left + region.right) * 0.5f;
   const float cy = static_cast<float>(region.bottom + region.top) * 0.5f;
   int best = -1;
@@ -173,7 +173,7 @@ int NXR_BlobAnalysisGetObjectNumberAtCoordinate(ImageBuffer* image, NXR_POINT_2D
   const int check = FindBlob(image, &blob);
   SetStatus(status, check);
   if (check != NXR_OK) return -1;
-  const int row = image->coordinateSystemFlag == 1 ? image->height - 1 - pixel.y : pixel.y;
+  const int row = nxr::GridRow(image, pixel.y);
   const long long index = static_cast<long long>(row) * image->width + pixel.x;
   if (index < 0 || index >= static_cast<long long>(blob->labels.size())) {
     SetStatus(status, NXR_INVALID_PARAMETER);
@@ -195,7 +195,7 @@ int NXR_BlobAnalysisGetListOfPixelsInObject(ImageBuffer* image, int object, NXR_
   if (const int status = nxr::blob::FindBlobObject(image, object, &blob)) return status;
   if (points == nullptr || (edgeRequest == 1 && edgeFlags == nullptr))
     return NXR_INVALID_PARAMETER;
-  const nxr::analysis::GridRegion region = nxr::blob::EffectiveRoi(*blob, *image);
+  const nxr::GridRegion region = nxr::blob::EffectiveRoi(*blob, *image);
   const int width = image->width;
   const std::int32_t* labels = blob->labels.data();
   std::size_t k = 0;

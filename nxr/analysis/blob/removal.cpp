@@ -12,7 +12,7 @@ namespace {
 // The label-image index of the caller's pixel; false outside the image,
 // where an index would point past the label image.
 bool PixelIndex(const ImageBuffer& image, NXR_POINT_2Di pixel, std::int32_t* index) {
-  const int row = image.coordinateSystemFlag == 1 ? image.height - 1 - pixel.y : pixel.y;
+  const int row = nxr::GridRow(&image, pixel.y);
   if (pixel.x < 0 || pixel.x >= image.width || row < 0 || row >= image.height) return false;
   *index = row * image.width + pixel.x;
   return true;
@@ -21,7 +21,7 @@ bool PixelIndex(const ImageBuffer& image, NXR_POINT_2Di pixel, std::int32_t* ind
 }  // namespace
 
 void RemoveObjectsOnBorders(BlobAnalysisStructure& blob, const ImageBuffer& image) {
-  const analysis::GridRegion region = EffectiveRoi(blob, image);
+  const nxr::GridRegion region = EffectiveRoi(blob, image);
   if (region.Empty()) return;
   const int width = image.width;
   auto mark = [&](int x, int y) {

@@ -22,7 +22,7 @@ constexpr float kPi = 3.1415927f;
 // order.
 template <typename Visit>
 void ForEachObjectPixel(const BlobAnalysisStructure& blob, const ImageBuffer& image,
-                        const analysis::GridRegion& region, int object, Visit visit) {
+                        const nxr::GridRegion& region, int object, Visit visit) {
   for (int y = region.bottom; y <= region.top; ++y) {
     const std::int32_t* row = blob.labels.data() + static_cast<std::size_t>(y) * image.width;
     for (int x = region.left; x <= region.right; ++x)
@@ -75,7 +75,7 @@ std::vector<NXR_POINT_2Di> HullCorners(const std::vector<NXR_POINT_2Di>& sorted)
 // included.
 int LongestChord(const BlobAnalysisStructure& blob, const ImageBuffer& image, int object,
                  float* length, NXR_POINT_2Df* end1, NXR_POINT_2Df* end2) {
-  const analysis::GridRegion region = EffectiveRoi(blob, image);
+  const nxr::GridRegion region = EffectiveRoi(blob, image);
   const int width = image.width;
   auto inObject = [&](int x, int y) {
     return region.Contains(x, y) &&
@@ -137,7 +137,7 @@ int NXR_BlobAnalysisPostComputePrincipalAxisAngles(ImageBuffer* image, int objec
   *major = 0.0f;
   *minor = 0.0f;
   const NXR_POINT_2Df c = blob->objects.centroid[object];
-  const nxr::analysis::GridRegion region = nxr::blob::EffectiveRoi(*blob, *image);
+  const nxr::GridRegion region = nxr::blob::EffectiveRoi(*blob, *image);
   double sxx = 0.0, syy = 0.0, sxy = 0.0;
   float farthest = -1.0f;
   float phi = 0.0f;
@@ -172,7 +172,7 @@ int NXR_BlobAnalysisPostComputePrincipalAxisAngles(ImageBuffer* image, int objec
 int NXR_BlobAnalysisComputeObject_MIC_MCC(ImageBuffer* image, int object) {
   BlobAnalysisStructure* blob = nullptr;
   if (const int status = FindBlobObject(image, object, &blob)) return status;
-  const nxr::analysis::GridRegion region = nxr::blob::EffectiveRoi(*blob, *image);
+  const nxr::GridRegion region = nxr::blob::EffectiveRoi(*blob, *image);
   const NXR_POINT_2Df c = blob->objects.centroid[object];
   float smallest = 0.0f, largest = 0.0f;
   bool found = false;
@@ -296,7 +296,7 @@ NXR_POINT_2Df NXR_BlobAnalysisGetObjectPointFurthestAwayFromLineBetweenTwoPoints
   float farthest = 0.0f;
   NXR_POINT_2Df best{0.0f, 0.0f};
   bool found = false;
-  const nxr::analysis::GridRegion region = nxr::blob::EffectiveRoi(*blob, *image);
+  const nxr::GridRegion region = nxr::blob::EffectiveRoi(*blob, *image);
   nxr::blob::ForEachObjectPixel(*blob, *image, region, object, [&](int x, int y) {
     const float d =
         std::fabs(static_cast<float>(x) * c + static_cast<float>(y) * s - line.distance) * scale;
@@ -319,10 +319,10 @@ int NXR_BlobAnalysisGetHistogram(ImageBuffer* image, int* counts) {
   if (counts == nullptr) return NXR_INVALID_PARAMETER;
   if (static_cast<unsigned>(blob->grayscaleVariable) > 7u) return NXR_INVALID_GRAYSCALE_VARIABLE;
   std::vector<float> plane;
-  if (!nxr::blob::TryAssign(plane, static_cast<std::size_t>(image->width) * image->height, 0.0f))
+  if (!nxr::TryAssign(plane, static_cast<std::size_t>(image->width) * image->height, 0.0f))
     return NXR_OUT_OF_MEMORY;
   std::fill(counts, counts + 256, 0);
-  const nxr::analysis::GridRegion region = nxr::blob::EffectiveRoi(*blob, *image);
+  const nxr::GridRegion region = nxr::blob::EffectiveRoi(*blob, *image);
   if (region.Empty()) return NXR_OK;
   const ROI roi{region.left, region.top, region.right, region.bottom};
   if (const int status =

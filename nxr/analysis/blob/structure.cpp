@@ -10,7 +10,7 @@
 namespace nxr::blob {
 namespace {
 
-analysis::RoiRecord& RoiOf(void* structure) {
+nxr::RoiRecord& RoiOf(void* structure) {
   return static_cast<BlobAnalysisStructure*>(structure)->roi;
 }
 int& GrayscaleVariableOf(void* structure) {
@@ -30,7 +30,7 @@ int Destroy(ImageBuffer* image) {
   if (image == nullptr) return NXR_NULL_IMAGE;
   const ToolSlot& slot = image->slots[kBlobAnalysis];
   if (slot.present != 1 || slot.structure == nullptr) return NXR_NO_BLOB_ANALYSIS;
-  blob = static_cast<BlobAnalysisStructure*>(analysis::DetachStructure(image, kBlobAnalysis));
+  blob = static_cast<BlobAnalysisStructure*>(nxr::DetachStructure(image, kBlobAnalysis));
   delete blob;
   return NXR_OK;
 }
@@ -49,7 +49,7 @@ int Duplicate(ImageBuffer* destination, const ImageBuffer* source) {
   } catch (const std::exception&) {
     return NXR_OUT_OF_MEMORY;
   }
-  analysis::AttachStructure(destination, kBlobAnalysis, copy);
+  nxr::AttachStructure(destination, kBlobAnalysis, copy);
   return NXR_OK;
 }
 
@@ -57,7 +57,7 @@ const bool registered = RegisterToolFamily(kBlobAnalysis, {NXR_NO_BLOB_ANALYSIS,
 
 }  // namespace
 
-const analysis::ToolFamilyAccess kBlobFamily{kBlobAnalysis, NXR_NO_BLOB_ANALYSIS, RoiOf,
+const nxr::ToolFamilyAccess kBlobFamily{kBlobAnalysis, NXR_NO_BLOB_ANALYSIS, RoiOf,
                                              GrayscaleVariableOf, BeforeRoiChange};
 
 int FindBlobObject(const ImageBuffer* image, int object, BlobAnalysisStructure** blob) {
@@ -118,18 +118,18 @@ using nxr::blob::FindBlob;
 using nxr::blob::kBlobFamily;
 
 int NXR_BlobAnalysisCreateStructure(ImageBuffer* image) {
-  if (const int status = nxr::analysis::CheckImage(image)) return status;
-  auto* blob = new (std::nothrow) BlobAnalysisStructure();
+  if (const int status = nxr::CheckImage(image)) return status;
+  auto* blob = nxr::NewOrNull<BlobAnalysisStructure>();
   if (blob == nullptr) return NXR_OUT_OF_MEMORY;
   const std::size_t pixels = nxr::blob::PixelsOf(*image);
-  if (!nxr::blob::TryAssign(blob->labels, pixels, nxr::blob::kBackground) ||
-      !nxr::blob::TryAssign(blob->boundary, pixels, 0)) {
+  if (!nxr::TryAssign(blob->labels, pixels, nxr::blob::kBackground) ||
+      !nxr::TryAssign(blob->boundary, pixels, 0)) {
     delete blob;
     return NXR_OUT_OF_MEMORY;
   }
   // A structure left on the slot would otherwise be lost.
   nxr::blob::Destroy(image);
-  nxr::analysis::AttachStructure(image, nxr::kBlobAnalysis, blob);
+  nxr::AttachStructure(image, nxr::kBlobAnalysis, blob);
   return NXR_OK;
 }
 
@@ -140,49 +140,48 @@ int NXR_BlobAnalysisDestroyStructure(ImageBuffer* image) {
 }
 
 int NXR_BlobAnalysisDuplicateStructure(ImageBuffer* destination, ImageBuffer* source) {
-  if (!nxr::IsInitialized()) return NXR_NOT_INITIALIZED;
-  if (destination == nullptr || source == nullptr) return NXR_NULL_IMAGE;
+  if (const int check = nxr::CheckImages({destination, source})) return check;
   return nxr::blob::Duplicate(destination, source);
 }
 
 int NXR_BlobAnalysisIsStructurePresent(ImageBuffer* image, int* status) {
-  return nxr::analysis::IsStructurePresent(image, nxr::kBlobAnalysis, status);
+  return nxr::IsStructurePresent(image, nxr::kBlobAnalysis, status);
 }
 
 int NXR_BlobAnalysisClearROI(ImageBuffer* image) {
-  return nxr::analysis::ClearRoi(image, kBlobFamily);
+  return nxr::ClearRoi(image, kBlobFamily);
 }
 
 int NXR_BlobAnalysisSetROI(ImageBuffer* image, const ROI* roi) {
-  return nxr::analysis::SetRoi(image, kBlobFamily, roi);
+  return nxr::SetRoi(image, kBlobFamily, roi);
 }
 
 ROI NXR_BlobAnalysisGetROI(ImageBuffer* image, int* status) {
-  return nxr::analysis::GetRoi(image, kBlobFamily, status);
+  return nxr::GetRoi(image, kBlobFamily, status);
 }
 
 int NXR_BlobAnalysisGetROIFlag(ImageBuffer* image, int* status) {
-  return nxr::analysis::GetRoiFlag(image, kBlobFamily, status);
+  return nxr::GetRoiFlag(image, kBlobFamily, status);
 }
 
 int NXR_BlobAnalysisSetROIFlag(ImageBuffer* image, int flag) {
-  return nxr::analysis::SetRoiFlag(image, kBlobFamily, flag);
+  return nxr::SetRoiFlag(image, kBlobFamily, flag);
 }
 
 int NXR_BlobAnalysisGetGrayscaleVar(ImageBuffer* image, int* status) {
-  return nxr::analysis::GetGrayscaleVar(image, kBlobFamily, 0, status);
+  return nxr::GetGrayscaleVar(image, kBlobFamily, 0, status);
 }
 
 int NXR_BlobAnalysisSetGrayscaleVar(ImageBuffer* image, int selector) {
-  return nxr::analysis::SetGrayscaleVar(image, kBlobFamily, selector);
+  return nxr::SetGrayscaleVar(image, kBlobFamily, selector);
 }
 
 int NXR_BlobAnalysisDrawROI(ImageBuffer* image) {
-  return nxr::analysis::DrawRoi(image, kBlobFamily);
+  return nxr::DrawRoi(image, kBlobFamily);
 }
 
 int NXR_BlobAnalysisDrawROIIndirect(ImageBuffer* source, ImageBuffer* destination, int copyFlag) {
-  return nxr::analysis::DrawRoiIndirect(source, destination, kBlobFamily, copyFlag);
+  return nxr::DrawRoiIndirect(source, destination, kBlobFamily, copyFlag);
 }
 
 BlobAnalysisThresholds NXR_BlobAnalysisGetThresholds(ImageBuffer* image, int* status) {

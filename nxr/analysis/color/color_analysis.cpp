@@ -5,7 +5,7 @@
 #include <new>
 #include <vector>
 
-#include "nxr/analysis/common/tool_structure.h"
+#include "nxr/core/tool_structure.h"
 #include "nxr/color.h"
 #include "nxr/core/grayscale.h"
 #include "nxr/grayscale.h"
@@ -15,7 +15,7 @@ namespace nxr::color {
 namespace {
 
 struct ColorAnalysisStructure {
-  analysis::RoiRecord roi;
+  nxr::RoiRecord roi;
   std::vector<float> plane;  // width x height, rewritten over the ROI by each analysis
   int grayscaleVariable = NXR_GRAY_LUMINANCE;
   float average = 0.0f;
@@ -26,21 +26,21 @@ struct ColorAnalysisStructure {
   NXR_POINT_2Df centreOfMass{0.0f, 0.0f};
 };
 
-analysis::RoiRecord& RoiOf(void* structure) {
+nxr::RoiRecord& RoiOf(void* structure) {
   return static_cast<ColorAnalysisStructure*>(structure)->roi;
 }
 int& GrayscaleVariableOf(void* structure) {
   return static_cast<ColorAnalysisStructure*>(structure)->grayscaleVariable;
 }
 
-const analysis::ToolFamilyAccess kFamily{kColorAnalysis, NXR_NO_COLOR_ANALYSIS, RoiOf,
+const nxr::ToolFamilyAccess kFamily{kColorAnalysis, NXR_NO_COLOR_ANALYSIS, RoiOf,
                                          GrayscaleVariableOf, nullptr};
 
 int Destroy(ImageBuffer* image) {
   if (image == nullptr) return NXR_NULL_IMAGE;
   const ToolSlot& slot = image->slots[kColorAnalysis];
   if (slot.present != 1 || slot.structure == nullptr) return NXR_NO_COLOR_ANALYSIS;
-  delete static_cast<ColorAnalysisStructure*>(analysis::DetachStructure(image, kColorAnalysis));
+  delete static_cast<ColorAnalysisStructure*>(nxr::DetachStructure(image, kColorAnalysis));
   return NXR_OK;
 }
 
@@ -58,7 +58,7 @@ int Duplicate(ImageBuffer* destination, const ImageBuffer* source) {
     return NXR_OUT_OF_MEMORY;
   }
   Destroy(destination);
-  analysis::AttachStructure(destination, kColorAnalysis, copy);
+  nxr::AttachStructure(destination, kColorAnalysis, copy);
   return NXR_OK;
 }
 
@@ -66,7 +66,7 @@ const bool registered =
     RegisterToolFamily(kColorAnalysis, {NXR_NO_COLOR_ANALYSIS, Destroy, Duplicate});
 
 int Analyse(ImageBuffer* image, ColorAnalysisStructure& s) {
-  const analysis::GridRegion region = analysis::EffectiveRoi(s.roi, image->width, image->height);
+  const nxr::GridRegion region = nxr::EffectiveRoi(s.roi, image->width, image->height);
   if (region.Empty()) return NXR_INVALID_PARAMETER;
   const ROI rect{region.left, region.top, region.right, region.bottom};
   if (const int status = ConvertRoiToGrayscalePlane(image, s.grayscaleVariable, s.plane.data(), &rect))
@@ -103,13 +103,13 @@ int Analyse(ImageBuffer* image, ColorAnalysisStructure& s) {
 template <typename T, typename Read>
 T Result(ImageBuffer* image, int* status, T errorValue, Read read) {
   ColorAnalysisStructure* s = nullptr;
-  const int check = analysis::CheckStructure(image, kFamily, &s);
+  const int check = nxr::CheckStructure(image, kFamily, &s);
   SetStatus(status, check);
   return check == NXR_OK ? read(*s) : errorValue;
 }
 
 NXR_POINT_2Di ToCaller(const ImageBuffer* image, NXR_POINT_2Di p) {
-  if (image->coordinateSystemFlag != 0) p.y = image->height - 1 - p.y;
+  p.y = nxr::GridRow(image, p.y);
   return p;
 }
 
@@ -120,7 +120,7 @@ using nxr::color::ColorAnalysisStructure;
 using nxr::color::kFamily;
 
 int NXR_ColorAnalysisCreateStructure(ImageBuffer* image) {
-  if (const int status = nxr::analysis::CheckImage(image)) return status;
+  if (const int status = nxr::CheckImage(image)) return status;
   ColorAnalysisStructure* s = nullptr;
   try {
     s = new ColorAnalysisStructure();
@@ -130,13 +130,13 @@ int NXR_ColorAnalysisCreateStructure(ImageBuffer* image) {
     return NXR_OUT_OF_MEMORY;
   }
   nxr::color::Destroy(image);
-  nxr::analysis::AttachStructure(image, nxr::kColorAnalysis, s);
+  nxr::AttachStructure(image, nxr::kColorAnalysis, s);
   return NXR_OK;
 }
 
 int NXR_ColorAnalysisDestroyStructure(ImageBuffer* image) {
   ColorAnalysisStructure* s = nullptr;
-  if (const int status = nxr::analysis::CheckStructure(image, kFamily, &s)) return status;
+  if (const int status = nxr::CheckStructure(image, kFamily, &s)) return status;
   return nxr::color::Destroy(image);
 }
 
@@ -146,44 +146,44 @@ int NXR_ColorAnalysisDuplicateStructure(ImageBuffer* destination, ImageBuffer* s
 }
 
 int NXR_ColorAnalysisIsStructurePresent(ImageBuffer* image, int* status) {
-  return nxr::analysis::IsStructurePresent(image, nxr::kColorAnalysis, status);
+  return nxr::IsStructurePresent(image, nxr::kColorAnalysis, status);
 }
 
-int NXR_ColorAnalysisClearROI(ImageBuffer* image) { return nxr::analysis::ClearRoi(image, kFamily); }
+int NXR_ColorAnalysisClearROI(ImageBuffer* image) { return nxr::ClearRoi(image, kFamily); }
 
 int NXR_ColorAnalysisSetROI(ImageBuffer* image, const ROI* roi) {
-  return nxr::analysis::SetRoi(image, kFamily, roi);
+  return nxr::SetRoi(image, kFamily, roi);
 }
 
 ROI NXR_ColorAnalysisGetROI(ImageBuffer* image, int* status) {
-  return nxr::analysis::GetRoi(image, kFamily, status);
+  return nxr::GetRoi(image, kFamily, status);
 }
 
 int NXR_ColorAnalysisGetROIFlag(ImageBuffer* image, int* status) {
-  return nxr::analysis::GetRoiFlag(image, kFamily, status);
+  return nxr::GetRoiFlag(image, kFamily, status);
 }
 
 int NXR_ColorAnalysisSetROIFlag(ImageBuffer* image, int flag) {
-  return nxr::analysis::SetRoiFlag(image, kFamily, flag);
+  return nxr::SetRoiFlag(image, kFamily, flag);
 }
 
 int NXR_ColorAnalysisGetGrayscaleVar(ImageBuffer* image, int* status) {
-  return nxr::analysis::GetGrayscaleVar(image, kFamily, 0, status);
+  return nxr::GetGrayscaleVar(image, kFamily, 0, status);
 }
 
 int NXR_ColorAnalysisSetGrayscaleVar(ImageBuffer* image, int selector) {
-  return nxr::analysis::SetGrayscaleVar(image, kFamily, selector);
+  return nxr::SetGrayscaleVar(image, kFamily, selector);
 }
 
-int NXR_ColorAnalysisDrawROI(ImageBuffer* image) { return nxr::analysis::DrawRoi(image, kFamily); }
+int NXR_ColorAnalysisDrawROI(ImageBuffer* image) { return nxr::DrawRoi(image, kFamily); }
 
 int NXR_ColorAnalysisDrawROIIndirect(ImageBuffer* source, ImageBuffer* destination, int copyFlag) {
-  return nxr::analysis::DrawRoiIndirect(source, destination, kFamily, copyFlag);
+  return nxr::DrawRoiIndirect(source, destination, kFamily, copyFlag);
 }
 
 int NXR_ColorAnalysis(ImageBuffer* image) {
   ColorAnalysisStructure* s = nullptr;
-  if (const int status = nxr::analysis::CheckStructure(image, kFamily, &s)) return status;
+  if (const int status = nxr::CheckStructure(image, kFamily, &s)) return status;
   return nxr::color::Analyse(image, *s);
 }
 

@@ -9,20 +9,15 @@
 #include "nxr/analysis/customer/column_profile.h"
 #include "nxr/core/grayscale.h"
 #include "nxr/core/image_buffer.h"
+#include "nxr/core/image_ops.h"
 #include "nxr/core/library.h"
+#include "nxr/core/messages.h"
 #include "nxr/customer.h"
 #include "nxr/grayscale.h"
 #include "nxr/image.h"
 #include "nxr/pixels.h"
 #include "nxr/sorting.h"
 #include "platform/msgbox.h"
-
-// The message box belongs to the windowing layer, which the program loads
-// and the image library does not link; without it the messages go nowhere.
-namespace plat {
-int MessageBox(Window* owner, const std::string& text, const std::string& caption, unsigned flags)
-    __attribute__((weak));
-}
 
 namespace nxr::customer {
 namespace {
@@ -32,7 +27,7 @@ constexpr float kLayerOffset = 5.0f;
 constexpr char kErrorCaption[] = "Error in the Tressel-specific clad counting sub-routine";
 
 void Show(plat::Window* owner, const std::string& text, const char* caption) {
-  if (plat::MessageBox) plat::MessageBox(owner, text, caption, plat::kMbOk);
+  ShowMessage(owner, text, caption, plat::kMbOk);
 }
 
 // The median of the ascending list stands for the stack's thickness.
@@ -66,8 +61,7 @@ void MarkBound(ImageBuffer* image, int x, int row) {
 }
 
 int Run(plat::Window* owner, ImageBuffer* image, int mark) {
-  if (!IsInitialized()) return NXR_NOT_INITIALIZED;
-  if (image == nullptr) return NXR_NULL_IMAGE;
+  if (const int check = nxr::CheckImage(image)) return check;
   const int w = NXR_GetImageWidth(image, nullptr), h = NXR_GetImageHeight(image, nullptr);
 
   std::vector<float> plane(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));

@@ -7,19 +7,19 @@
 #include <new>
 #include <vector>
 
-#include "nxr/analysis/common/tool_structure.h"
+#include "nxr/core/tool_structure.h"
 #include "nxr/core/grayscale.h"
 #include "nxr/grayscale.h"
 #include "nxr/core/library.h"
 #include "nxr/focus.h"
-#include "nxr/gauge/gradient.h"
+#include "nxr/kernels/gradient.h"
 #include "nxr/numerics.h"
 
 namespace nxr::focus {
 namespace {
 
 struct AutoFocusStructure {
-  analysis::RoiRecord roi;
+  nxr::RoiRecord roi;
   // Both planes are made with the structure and reused by every metric.
   std::vector<float> grayscale;
   std::vector<float> gradient;
@@ -28,21 +28,21 @@ struct AutoFocusStructure {
   int metricKind = 0;
 };
 
-analysis::RoiRecord& RoiOf(void* structure) {
+nxr::RoiRecord& RoiOf(void* structure) {
   return static_cast<AutoFocusStructure*>(structure)->roi;
 }
 int& GrayscaleVariableOf(void* structure) {
   return static_cast<AutoFocusStructure*>(structure)->grayscaleVariable;
 }
 
-const analysis::ToolFamilyAccess kFamily{kAutofocus, NXR_NO_AUTOFOCUS, RoiOf, GrayscaleVariableOf,
+const nxr::ToolFamilyAccess kFamily{kAutofocus, NXR_NO_AUTOFOCUS, RoiOf, GrayscaleVariableOf,
                                          nullptr};
 
 int Destroy(ImageBuffer* image) {
   if (image == nullptr) return NXR_NULL_IMAGE;
   const ToolSlot& slot = image->slots[kAutofocus];
   if (slot.present != 1 || slot.structure == nullptr) return NXR_NO_AUTOFOCUS;
-  delete static_cast<AutoFocusStructure*>(analysis::DetachStructure(image, kAutofocus));
+  delete static_cast<AutoFocusStructure*>(nxr::DetachStructure(image, kAutofocus));
   return NXR_OK;
 }
 
@@ -60,7 +60,7 @@ int Duplicate(ImageBuffer* destination, const ImageBuffer* source) {
     return NXR_OUT_OF_MEMORY;
   }
   Destroy(destination);
-  analysis::AttachStructure(destination, kAutofocus, copy);
+  nxr::AttachStructure(destination, kAutofocus, copy);
   return NXR_OK;
 }
 
@@ -75,7 +75,7 @@ inline Float4 Load4(const float* p) {
 }
 
 float ComputeMetric(ImageBuffer* image, AutoFocusStructure& s, int* status) {
-  const analysis::GridRegion region = analysis::EffectiveRoi(s.roi, image->width, image->height);
+  const nxr::GridRegion region = nxr::EffectiveRoi(s.roi, image->width, image->height);
   const ROI rect{region.left, region.top, region.right, region.bottom};
   if ((*status = ConvertRoiToGrayscalePlane(image, s.grayscaleVariable, s.grayscale.data(), &rect)))
     return 0.0f;
@@ -140,7 +140,7 @@ using nxr::focus::AutoFocusStructure;
 using nxr::focus::kFamily;
 
 int NXR_AutoFocusCreateStructure(ImageBuffer* image) {
-  if (const int status = nxr::analysis::CheckImage(image)) return status;
+  if (const int status = nxr::CheckImage(image)) return status;
   const std::size_t pixels =
       static_cast<std::size_t>(image->width) * static_cast<std::size_t>(image->height);
   AutoFocusStructure* s = nullptr;
@@ -153,13 +153,13 @@ int NXR_AutoFocusCreateStructure(ImageBuffer* image) {
     return NXR_OUT_OF_MEMORY;
   }
   nxr::focus::Destroy(image);
-  nxr::analysis::AttachStructure(image, nxr::kAutofocus, s);
+  nxr::AttachStructure(image, nxr::kAutofocus, s);
   return NXR_OK;
 }
 
 int NXR_AutoFocusDestroyStructure(ImageBuffer* image) {
   AutoFocusStructure* s = nullptr;
-  if (const int status = nxr::analysis::CheckStructure(image, kFamily, &s)) return status;
+  if (const int status = nxr::CheckStructure(image, kFamily, &s)) return status;
   return nxr::focus::Destroy(image);
 }
 
@@ -169,55 +169,54 @@ int NXR_AutoFocusDuplicateStructure(ImageBuffer* destination, ImageBuffer* sourc
 }
 
 int NXR_AutoFocusIsStructurePresent(ImageBuffer* image, int* status) {
-  return nxr::analysis::IsStructurePresent(image, nxr::kAutofocus, status);
+  return nxr::IsStructurePresent(image, nxr::kAutofocus, status);
 }
 
-int NXR_AutoFocusClearROI(ImageBuffer* image) { return nxr::analysis::ClearRoi(image, kFamily); }
+int NXR_AutoFocusClearROI(ImageBuffer* image) { return nxr::ClearRoi(image, kFamily); }
 
 int NXR_AutoFocusSetROI(ImageBuffer* image, const ROI* roi) {
   AutoFocusStructure* s = nullptr;
-  if (const int status = nxr::analysis::CheckStructure(image, kFamily, &s)) return status;
+  if (const int status = nxr::CheckStructure(image, kFamily, &s)) return status;
   if (roi == nullptr) return NXR_INVALID_PARAMETER;
   // The gradient needs a border pixel on each side and the metric an
   // interior of at least 4 x 4.
-  const int top = image->coordinateSystemFlag == 1 ? image->height - 1 - roi->top : roi->top;
-  const int bottom =
-      image->coordinateSystemFlag == 1 ? image->height - 1 - roi->bottom : roi->bottom;
+  const int top = nxr::GridRow(image, roi->top);
+  const int bottom = nxr::GridRow(image, roi->bottom);
   if (roi->right - roi->left < 5 || top - bottom < 5) return NXR_INVALID_PARAMETER;
-  return nxr::analysis::SetRoi(image, kFamily, roi);
+  return nxr::SetRoi(image, kFamily, roi);
 }
 
 ROI NXR_AutoFocusGetROI(ImageBuffer* image, int* status) {
-  return nxr::analysis::GetRoi(image, kFamily, status);
+  return nxr::GetRoi(image, kFamily, status);
 }
 
 int NXR_AutoFocusGetROIFlag(ImageBuffer* image, int* status) {
-  return nxr::analysis::GetRoiFlag(image, kFamily, status);
+  return nxr::GetRoiFlag(image, kFamily, status);
 }
 
 int NXR_AutoFocusSetROIFlag(ImageBuffer* image, int flag) {
-  return nxr::analysis::SetRoiFlag(image, kFamily, flag);
+  return nxr::SetRoiFlag(image, kFamily, flag);
 }
 
 int NXR_AutoFocusGetGrayscaleVar(ImageBuffer* image) {
   int status = 0;
-  const int selector = nxr::analysis::GetGrayscaleVar(image, kFamily, 0, &status);
+  const int selector = nxr::GetGrayscaleVar(image, kFamily, 0, &status);
   return status == NXR_OK ? selector : status;
 }
 
 int NXR_AutoFocusSetGrayscaleVar(ImageBuffer* image, int selector) {
-  return nxr::analysis::SetGrayscaleVar(image, kFamily, selector);
+  return nxr::SetGrayscaleVar(image, kFamily, selector);
 }
 
-int NXR_AutoFocusDrawROI(ImageBuffer* image) { return nxr::analysis::DrawRoi(image, kFamily); }
+int NXR_AutoFocusDrawROI(ImageBuffer* image) { return nxr::DrawRoi(image, kFamily); }
 
 int NXR_AutoFocusDrawROIIndirect(ImageBuffer* source, ImageBuffer* destination, int copyFlag) {
-  return nxr::analysis::DrawRoiIndirect(source, destination, kFamily, copyFlag);
+  return nxr::DrawRoiIndirect(source, destination, kFamily, copyFlag);
 }
 
 int NXR_AutoFocusGetParams(ImageBuffer* image, AutoFocusParams* params) {
   AutoFocusStructure* s = nullptr;
-  if (const int status = nxr::analysis::CheckStructure(image, kFamily, &s)) return status;
+  if (const int status = nxr::CheckStructure(image, kFamily, &s)) return status;
   if (params == nullptr) return NXR_INVALID_PARAMETER;
   *params = AutoFocusParams{s->gradientOperator, s->metricKind};
   return NXR_OK;
@@ -225,7 +224,7 @@ int NXR_AutoFocusGetParams(ImageBuffer* image, AutoFocusParams* params) {
 
 int NXR_AutoFocusSetParams(ImageBuffer* image, AutoFocusParams params) {
   AutoFocusStructure* s = nullptr;
-  if (const int status = nxr::analysis::CheckStructure(image, kFamily, &s)) return status;
+  if (const int status = nxr::CheckStructure(image, kFamily, &s)) return status;
   if (static_cast<unsigned>(params.gradientOperator) > 3u ||
       static_cast<unsigned>(params.metricKind) > 2u)
     return NXR_INVALID_PARAMETER;
@@ -236,7 +235,7 @@ int NXR_AutoFocusSetParams(ImageBuffer* image, AutoFocusParams params) {
 
 float NXR_AutoFocusComputeMetric(ImageBuffer* image, int* status) {
   AutoFocusStructure* s = nullptr;
-  int check = nxr::analysis::CheckStructure(image, kFamily, &s);
+  int check = nxr::CheckStructure(image, kFamily, &s);
   if (check != NXR_OK) {
     SetStatus(status, check);
     return 0.0f;
@@ -249,7 +248,7 @@ float NXR_AutoFocusComputeMetric(ImageBuffer* image, int* status) {
 int NXR_AutoFocus(ImageBuffer* image, float z1, float m1, float z2, float m2, float z3, float m3,
                   int* direction, float* bestZ) {
   AutoFocusStructure* s = nullptr;
-  if (const int status = nxr::analysis::CheckStructure(image, kFamily, &s)) return status;
+  if (const int status = nxr::CheckStructure(image, kFamily, &s)) return status;
   if (direction == nullptr || bestZ == nullptr) return NXR_INVALID_PARAMETER;
   if (!(z1 < z2 && z2 < z3)) return NXR_INVALID_PARAMETER;
   *bestZ = 0.0f;

@@ -6,7 +6,7 @@
 #include <new>
 #include <vector>
 
-#include "nxr/analysis/common/tool_structure.h"
+#include "nxr/core/tool_structure.h"
 #include "nxr/core/grayscale.h"
 #include "nxr/core/library.h"
 #include "nxr/fourpoint.h"
@@ -61,7 +61,7 @@ using nxr::fourpoint::FourPointObject;
 
 int NXR_GetNumberOfPixelsInObjectDefinedByPoints(ImageBuffer* image, const NXR_POINT_2Di* points,
                                                  int n, int* count, ROI* box) {
-  if (const int status = nxr::analysis::CheckImage(image)) return status;
+  if (const int status = nxr::CheckImage(image)) return status;
   if (n != 4 || points == nullptr || count == nullptr || box == nullptr)
     return NXR_INVALID_PARAMETER;
   ROI b{points[0].x, points[0].y, points[0].x, points[0].y};
@@ -85,7 +85,7 @@ int NXR_GetNumberOfPixelsInObjectDefinedByPoints(ImageBuffer* image, const NXR_P
 
 int NXR_GetPixelListOfObjectDefinedByPoints(ImageBuffer* image, const NXR_POINT_2Di* points, int n,
                                             NXR_POINT_2Di* list, int capacity, const ROI* box) {
-  if (const int status = nxr::analysis::CheckImage(image)) return status;
+  if (const int status = nxr::CheckImage(image)) return status;
   if (n != 4 || points == nullptr || list == nullptr || box == nullptr)
     return NXR_INVALID_PARAMETER;
   if (!nxr::fourpoint::InsideImage(image, box->left, box->top, box->right, box->bottom))
@@ -103,7 +103,7 @@ int NXR_GetPixelListOfObjectDefinedByPoints(ImageBuffer* image, const NXR_POINT_
 
 int NXR_GetPixelListHistogram(ImageBuffer* image, const NXR_POINT_2Di* list, int count,
                               int grayscaleVariable, int* histogram, const ROI* roi) {
-  if (const int status = nxr::analysis::CheckImage(image)) return status;
+  if (const int status = nxr::CheckImage(image)) return status;
   if (static_cast<unsigned>(grayscaleVariable) > 7u) return NXR_INVALID_GRAYSCALE_VARIABLE;
   if (list == nullptr || histogram == nullptr) return NXR_INVALID_PARAMETER;
   // A pixel outside the image has no entry in the plane.

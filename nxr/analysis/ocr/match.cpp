@@ -14,7 +14,7 @@ namespace nxr::ocr {
 namespace {
 
 int FindOcr(ImageBuffer* image, Structure** ocr) {
-  return analysis::CheckStructure(image, kOcrFamily, ocr);
+  return nxr::CheckStructure(image, kOcrFamily, ocr);
 }
 
 int FindCharacter(ImageBuffer* image, int index, Structure** ocr) {
@@ -24,7 +24,7 @@ int FindCharacter(ImageBuffer* image, int index, Structure** ocr) {
 }
 
 int MatchCharacters(ImageBuffer* image, Structure& ocr, OCRCharacterLibrary& library) {
-  const analysis::GridRegion roi = analysis::EffectiveRoi(ocr.roi, image->width, image->height);
+  const nxr::GridRegion roi = nxr::EffectiveRoi(ocr.roi, image->width, image->height);
   const OCRParams& p = ocr.params;
   if (const int s = NXR_PatternMatchingNGCSetGrayscaleVar(image, ocr.grayscaleVar)) return s;
   if (const int s = NXR_PatternMatchingNGCSetMatchThreshold(image, p.matchThreshold)) return s;
@@ -40,10 +40,7 @@ int MatchCharacters(ImageBuffer* image, Structure& ocr, OCRCharacterLibrary& lib
     ROI search{std::max(roi.left + c.left - 1, roi.left), std::min(roi.bottom + c.top + 1, roi.top),
                std::min(roi.left + c.right + 1, roi.right),
                std::max(roi.bottom + c.bottom - 1, roi.bottom)};
-    if (image->coordinateSystemFlag == 1) {
-      search.top = image->height - 1 - search.top;
-      search.bottom = image->height - 1 - search.bottom;
-    }
+    search = nxr::FlipRoiRows(image, search);
     if (const int s = NXR_PatternMatchingNGCSetROI(image, &search)) return s;
     if (const int s = NXR_PatternMatchingNGCPrepareAnalysis(image)) return s;
     float best = -1.0f;
@@ -75,7 +72,7 @@ int MatchCharacters(ImageBuffer* image, Structure& ocr, OCRCharacterLibrary& lib
 
 // The character's rectangle in image coordinates: {left, top, right, bottom}.
 ROI ImageRect(const ImageBuffer* image, const Structure& ocr, int index) {
-  const analysis::GridRegion roi = analysis::EffectiveRoi(ocr.roi, image->width, image->height);
+  const nxr::GridRegion roi = nxr::EffectiveRoi(ocr.roi, image->width, image->height);
   const CharacterRect& c = ocr.results.rects[static_cast<std::size_t>(index)];
   ROI rect{roi.left + c.left, roi.bottom + c.top, roi.left + c.right, roi.bottom + c.bottom};
   if (image->coordinateSystemFlag == 1) {
@@ -115,7 +112,7 @@ int UnknownPosition(const Structure& ocr, int n) {
 
 int DrawRect(const Structure& ocr, const ImageBuffer* source, ImageBuffer* destination, int index,
              int margin) {
-  const analysis::GridRegion roi = analysis::EffectiveRoi(ocr.roi, source->width, source->height);
+  const nxr::GridRegion roi = nxr::EffectiveRoi(ocr.roi, source->width, source->height);
   const CharacterRect& c = ocr.results.rects[static_cast<std::size_t>(index)];
   const NXR_POINT_2Di corner{std::max(roi.left + c.left - margin, 0),
                              std::max(roi.bottom + c.bottom - margin, 0)};
@@ -131,8 +128,8 @@ int DrawRects(ImageBuffer* source, ImageBuffer* destination, int first, int last
   if (!destination) return NXR_NULL_IMAGE;
   if (first >= 0 && (first >= ocr->results.count)) return NXR_INVALID_PARAMETER;
   if (margin < 0) return NXR_INVALID_PARAMETER;
-  if (const int s = analysis::CheckSameSize(source, destination)) return s;
-  if (copyFlag == 1) analysis::CopyPixelRows(source, destination);
+  if (const int s = nxr::CheckSameSize(source, destination)) return s;
+  if (copyFlag == 1) nxr::CopyPixelRows(source, destination);
   if (first < 0) first = 0, last = ocr->results.count - 1;
   for (int k = first; k <= last; ++k)
     if (const int s = DrawRect(*ocr, source, destination, k, margin)) return s;

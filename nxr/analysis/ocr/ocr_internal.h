@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "nxr/analysis/common/tool_structure.h"
+#include "nxr/core/tool_structure.h"
 #include "nxr/ocr.h"
 
 namespace nxr::ocr {
@@ -36,7 +36,7 @@ struct CharacterRecord {
   float lastScore = 0.0f;
 };
 
-extern const analysis::ToolFamilyAccess kOcrFamily;
+extern const nxr::ToolFamilyAccess kOcrFamily;
 
 // Parses the effective ROI of a structure that passed its checks.
 int ParseLine(ImageBuffer* image, struct Structure& ocr);
@@ -50,7 +50,7 @@ struct OCRCharacterLibrary {
 namespace nxr::ocr {
 
 struct Structure {
-  analysis::RoiRecord roi;
+  nxr::RoiRecord roi;
   std::vector<float> plane;
   int grayscaleVar = 3;
   char unknownSymbol = '?';

@@ -61,7 +61,7 @@ int Width(const CharacterRect& c) { return c.right - c.left + 1; }
 }  // namespace
 
 int ParseLine(ImageBuffer* image, Structure& ocr) {
-  const analysis::GridRegion region = analysis::EffectiveRoi(ocr.roi, image->width, image->height);
+  const nxr::GridRegion region = nxr::EffectiveRoi(ocr.roi, image->width, image->height);
   const int L = region.left, T = region.top, R = region.right, B = region.bottom;
   if (T - B < 5) return NXR_OCR_ROI_TOO_LOW;
   if (R - L < 5) return NXR_OCR_ROI_TOO_NARROW;
@@ -183,6 +183,6 @@ int ParseLine(ImageBuffer* image, Structure& ocr) {
 
 int NXR_OCRParse(ImageBuffer* image) {
   nxr::ocr::Structure* ocr = nullptr;
-  if (const int s = nxr::analysis::CheckStructure(image, nxr::ocr::kOcrFamily, &ocr)) return s;
+  if (const int s = nxr::CheckStructure(image, nxr::ocr::kOcrFamily, &ocr)) return s;
   return nxr::ocr::ParseLine(image, *ocr);
 }

@@ -10,14 +10,14 @@
 namespace nxr::ocr {
 namespace {
 
-analysis::RoiRecord& RoiOf(void* s) { return static_cast<Structure*>(s)->roi; }
+nxr::RoiRecord& RoiOf(void* s) { return static_cast<Structure*>(s)->roi; }
 int& GrayscaleVariableOf(void* s) { return static_cast<Structure*>(s)->grayscaleVar; }
 
 int Destroy(ImageBuffer* image) {
   if (!image) return NXR_NULL_IMAGE;
   const ToolSlot& slot = image->slots[kOcr];
   if (slot.present != 1 || !slot.structure) return NXR_NO_OCR;
-  delete static_cast<Structure*>(analysis::DetachStructure(image, kOcr));
+  delete static_cast<Structure*>(nxr::DetachStructure(image, kOcr));
   return NXR_OK;
 }
 
@@ -35,7 +35,7 @@ int Duplicate(ImageBuffer* destination, const ImageBuffer* source) {
     return NXR_OUT_OF_MEMORY;
   }
   Destroy(destination);
-  analysis::AttachStructure(destination, kOcr, copy);
+  nxr::AttachStructure(destination, kOcr, copy);
   return NXR_OK;
 }
 
@@ -45,7 +45,7 @@ const bool registered = RegisterToolFamily(kOcr, {NXR_NO_OCR, Destroy, Duplicate
 
 }  // namespace
 
-const analysis::ToolFamilyAccess kOcrFamily{kOcr, NXR_NO_OCR, RoiOf, GrayscaleVariableOf, nullptr};
+const nxr::ToolFamilyAccess kOcrFamily{kOcr, NXR_NO_OCR, RoiOf, GrayscaleVariableOf, nullptr};
 
 }  // namespace nxr::ocr
 
@@ -54,7 +54,7 @@ using nxr::ocr::kOcrFamily;
 using nxr::ocr::Structure;
 
 int NXR_OCRCreateStructure(ImageBuffer* image) {
-  if (const int s = nxr::analysis::CheckImage(image)) return s;
+  if (const int s = nxr::CheckImage(image)) return s;
   auto* ocr = new (std::nothrow) Structure();
   if (!ocr) return NXR_OUT_OF_MEMORY;
   try {
@@ -66,7 +66,7 @@ int NXR_OCRCreateStructure(ImageBuffer* image) {
     return NXR_OUT_OF_MEMORY;
   }
   nxr::ocr::Destroy(image);
-  nxr::analysis::AttachStructure(image, nxr::kOcr, ocr);
+  nxr::AttachStructure(image, nxr::kOcr, ocr);
   // Replaces an NGC structure already on the image.
   NXR_PatternMatchingNGCCreateStructure(image);
   return NXR_OK;
@@ -74,7 +74,7 @@ int NXR_OCRCreateStructure(ImageBuffer* image) {
 
 int NXR_OCRDestroyStructure(ImageBuffer* image) {
   Structure* ocr = nullptr;
-  if (const int s = nxr::analysis::CheckStructure(image, kOcrFamily, &ocr)) return s;
+  if (const int s = nxr::CheckStructure(image, kOcrFamily, &ocr)) return s;
   nxr::ocr::Destroy(image);
   NXR_PatternMatchingNGCDestroyStructure(image);
   return NXR_OK;
@@ -88,35 +88,35 @@ int NXR_OCRDuplicateStructure(ImageBuffer* destination, ImageBuffer* source) {
 }
 
 int NXR_OCRIsStructurePresent(ImageBuffer* image, int* status) {
-  return nxr::analysis::IsStructurePresent(image, nxr::kOcr, status);
+  return nxr::IsStructurePresent(image, nxr::kOcr, status);
 }
-int NXR_OCRClearROI(ImageBuffer* image) { return nxr::analysis::ClearRoi(image, kOcrFamily); }
+int NXR_OCRClearROI(ImageBuffer* image) { return nxr::ClearRoi(image, kOcrFamily); }
 int NXR_OCRSetROI(ImageBuffer* image, const ROI* roi) {
-  return nxr::analysis::SetRoi(image, kOcrFamily, roi);
+  return nxr::SetRoi(image, kOcrFamily, roi);
 }
 ROI NXR_OCRGetROI(ImageBuffer* image, int* status) {
-  return nxr::analysis::GetRoi(image, kOcrFamily, status);
+  return nxr::GetRoi(image, kOcrFamily, status);
 }
 int NXR_OCRGetROIFlag(ImageBuffer* image, int* status) {
-  return nxr::analysis::GetRoiFlag(image, kOcrFamily, status);
+  return nxr::GetRoiFlag(image, kOcrFamily, status);
 }
 int NXR_OCRSetROIFlag(ImageBuffer* image, int flag) {
-  return nxr::analysis::SetRoiFlag(image, kOcrFamily, flag);
+  return nxr::SetRoiFlag(image, kOcrFamily, flag);
 }
 int NXR_OCRGetGrayscaleVar(ImageBuffer* image, int* status) {
-  return nxr::analysis::GetGrayscaleVar(image, kOcrFamily, 0, status);
+  return nxr::GetGrayscaleVar(image, kOcrFamily, 0, status);
 }
 int NXR_OCRSetGrayscaleVar(ImageBuffer* image, int selector) {
-  return nxr::analysis::SetGrayscaleVar(image, kOcrFamily, selector);
+  return nxr::SetGrayscaleVar(image, kOcrFamily, selector);
 }
-int NXR_OCRDrawROI(ImageBuffer* image) { return nxr::analysis::DrawRoi(image, kOcrFamily); }
+int NXR_OCRDrawROI(ImageBuffer* image) { return nxr::DrawRoi(image, kOcrFamily); }
 int NXR_OCRDrawROIIndirect(ImageBuffer* source, ImageBuffer* destination, int copyFlag) {
-  return nxr::analysis::DrawRoiIndirect(source, destination, kOcrFamily, copyFlag);
+  return nxr::DrawRoiIndirect(source, destination, kOcrFamily, copyFlag);
 }
 
 int NXR_OCRGetParams(ImageBuffer* image, OCRParams* params) {
   Structure* ocr = nullptr;
-  if (const int s = nxr::analysis::CheckStructure(image, kOcrFamily, &ocr)) return s;
+  if (const int s = nxr::CheckStructure(image, kOcrFamily, &ocr)) return s;
   if (!params) return NXR_INVALID_PARAMETER;
   *params = ocr->params;
   return NXR_OK;
@@ -124,7 +124,7 @@ int NXR_OCRGetParams(ImageBuffer* image, OCRParams* params) {
 
 int NXR_OCRSetParams(ImageBuffer* image, const OCRParams* params) {
   Structure* ocr = nullptr;
-  if (const int s = nxr::analysis::CheckStructure(image, kOcrFamily, &ocr)) return s;
+  if (const int s = nxr::CheckStructure(image, kOcrFamily, &ocr)) return s;
   if (!params) return NXR_INVALID_PARAMETER;
   const OCRParams& p = *params;
   if (static_cast<unsigned>(p.parsingMode) > 2u ||
@@ -140,14 +140,14 @@ int NXR_OCRSetParams(ImageBuffer* image, const OCRParams* params) {
 
 char NXR_OCRGetUnknownCharacterSymbol(ImageBuffer* image, int* status) {
   Structure* ocr = nullptr;
-  const int s = nxr::analysis::CheckStructure(image, kOcrFamily, &ocr);
+  const int s = nxr::CheckStructure(image, kOcrFamily, &ocr);
   SetStatus(status, s);
   return s == NXR_OK ? ocr->unknownSymbol : 0;
 }
 
 int NXR_OCRSetUnknownCharacterSymbol(ImageBuffer* image, int symbol) {
   Structure* ocr = nullptr;
-  if (const int s = nxr::analysis::CheckStructure(image, kOcrFamily, &ocr)) return s;
+  if (const int s = nxr::CheckStructure(image, kOcrFamily, &ocr)) return s;
   ocr->unknownSymbol = static_cast<char>(symbol & 0xff);
   return NXR_OK;
 }

@@ -16,7 +16,7 @@ namespace {
 // with the pattern value and the image value. No interpolation: positions
 // are truncated toward zero.
 template <typename Visit>
-void ForEachMappedPixel(const float* plane, int planeWidth, const analysis::GridRegion& valid,
+void ForEachMappedPixel(const float* plane, int planeWidth, const nxr::GridRegion& valid,
                         const PatternView& pattern, float x, float y, float angle,
                         Visit&& visit) {
   if (valid.Empty()) return;
@@ -43,7 +43,7 @@ void ForEachMappedPixel(const float* plane, int planeWidth, const analysis::Grid
 }  // namespace
 
 float RotatedPatternCorrelation(const float* plane, int planeWidth,
-                                const analysis::GridRegion& valid, const PatternView& pattern,
+                                const nxr::GridRegion& valid, const PatternView& pattern,
                                 int correlationKind, float x, float y, float angle) {
   float patternMean = 0.0f, imageMean = 0.0f;
   if (correlationKind == 0) {
@@ -76,7 +76,7 @@ float MeanOf(const float* data, int count) {
   return sum / static_cast<float>(count);
 }
 
-float MaxInRegion(const float* plane, int width, const analysis::GridRegion& region) {
+float MaxInRegion(const float* plane, int width, const nxr::GridRegion& region) {
   float best = 0.0f;
   for (int y = region.bottom; y <= region.top; ++y) {
     const float* row = plane + static_cast<std::ptrdiff_t>(y) * width;
@@ -127,7 +127,7 @@ float NXR_ComputeCorrelationCoefficient(ImageBuffer* image, ImageBuffer* pattern
       pattern->width, pattern->height, patternPlane.data(), static_cast<float>(hw),
       static_cast<float>(hh),
       nxr::pattern::MeanOf(patternPlane.data(), pattern->width * pattern->height)};
-  const nxr::analysis::GridRegion valid{0, image->height - 1, image->width - 1, 0};
+  const nxr::GridRegion valid{0, image->height - 1, image->width - 1, 0};
   const float r = nxr::pattern::RotatedPatternCorrelation(
       imagePlane.data(), image->width, valid, view, correlationKind, point.x, point.y, angle);
   nxr::SetStatus(status, NXR_OK);

@@ -77,7 +77,7 @@ float PatternOrientation(const FastFBPatternStructure& p, const PatternGradient&
 // Casts every vote of the voters; cast(voter, column, row) receives the
 // accumulator cell of each vote that lands inside the accumulator.
 template <typename Cast>
-void Vote(const FastFBStructure& fb, int planeWidth, const analysis::GridRegion& region,
+void Vote(const FastFBStructure& fb, int planeWidth, const nxr::GridRegion& region,
           Cast&& cast) {
   const FastFBPatternStructure& p = *fb.pattern;
   const float* sine = SineTable();
@@ -108,7 +108,7 @@ void Vote(const FastFBStructure& fb, int planeWidth, const analysis::GridRegion&
 // Orientation of the match at accumulator cell (column, row), before the
 // pattern's own orientation is taken off.
 float MatchOrientation(const FastFBStructure& fb, int planeWidth, int planeHeight,
-                       const analysis::GridRegion& region, float threshold, float x, float y,
+                       const nxr::GridRegion& region, float threshold, float x, float y,
                        int bestColumn, int bestRow) {
   const FastFBPatternStructure& p = *fb.pattern;
   const int side = std::max(p.width, p.height);
@@ -197,7 +197,7 @@ int NXR_FastFBPatternMatchingLoadPattern(ImageBuffer* image, ImageBuffer* patter
 
 int NXR_FastFBPatternMatchingPrepareAnalysis(ImageBuffer* image) {
   FastFBStructure* fb = nullptr;
-  if (const int s = nxr::analysis::CheckStructure(image, kFastFbFamily, &fb)) return s;
+  if (const int s = nxr::CheckStructure(image, kFastFbFamily, &fb)) return s;
   int w = 0, h = 0;
   if (const int s = nxr::pattern::AccumulatorSize(image, fb->roi, &w, &h)) return s;
   fb->accumulator = std::vector<float>{};
@@ -218,13 +218,13 @@ FBMatchResult NXR_FastFBPatternMatchingCarryOutAnalysis(ImageBuffer* image, int*
     return none;
   };
   FastFBStructure* fb = nullptr;
-  if (const int s = nxr::analysis::CheckStructure(image, kFastFbFamily, &fb)) return fail(s);
+  if (const int s = nxr::CheckStructure(image, kFastFbFamily, &fb)) return fail(s);
   if (fb->accumulator.empty() || fb->searchPlane.empty()) return fail(NXR_NO_FAST_FB_PATTERN);
   const FastFBPatternStructure* p = fb->pattern;
   if (!p || !p->data || !p->entryCounts || !p->entries) return fail(NXR_FAST_FB_NO_PATTERN);
   if (!nxr::SineTable() || !nxr::CosineTable()) return fail(NXR_TABLES_NOT_BUILT);
 
-  nxr::analysis::GridRegion region;
+  nxr::GridRegion region;
   float threshold = 0.0f;
   if (const int s = FastFBSearch::FindVoters(image, fb, &region, &threshold)) return fail(s);
 

@@ -18,41 +18,41 @@ int NXR_FastFBPatternMatchingDuplicateStructure(ImageBuffer* destination, ImageB
 }
 
 int NXR_FastFBPatternMatchingIsStructurePresent(ImageBuffer* image, int* status) {
-  return nxr::analysis::IsStructurePresent(image, nxr::kFastFbPattern, status);
+  return nxr::IsStructurePresent(image, nxr::kFastFbPattern, status);
 }
 int NXR_FastFBPatternMatchingClearROI(ImageBuffer* image) {
-  return nxr::analysis::ClearRoi(image, kFastFbFamily);
+  return nxr::ClearRoi(image, kFastFbFamily);
 }
 int NXR_FastFBPatternMatchingSetROI(ImageBuffer* image, const ROI* roi) {
-  return nxr::analysis::SetRoi(image, kFastFbFamily, roi);
+  return nxr::SetRoi(image, kFastFbFamily, roi);
 }
 ROI NXR_FastFBPatternMatchingGetROI(ImageBuffer* image, int* status) {
-  return nxr::analysis::GetRoi(image, kFastFbFamily, status);
+  return nxr::GetRoi(image, kFastFbFamily, status);
 }
 int NXR_FastFBPatternMatchingGetROIFlag(ImageBuffer* image, int* status) {
-  return nxr::analysis::GetRoiFlag(image, kFastFbFamily, status);
+  return nxr::GetRoiFlag(image, kFastFbFamily, status);
 }
 int NXR_FastFBPatternMatchingSetROIFlag(ImageBuffer* image, int flag) {
-  return nxr::analysis::SetRoiFlag(image, kFastFbFamily, flag);
+  return nxr::SetRoiFlag(image, kFastFbFamily, flag);
 }
 int NXR_FastFBPatternMatchingGetGrayscaleVar(ImageBuffer* image, int* status) {
-  return nxr::analysis::GetGrayscaleVar(image, kFastFbFamily, 3, status);
+  return nxr::GetGrayscaleVar(image, kFastFbFamily, 3, status);
 }
 int NXR_FastFBPatternMatchingSetGrayscaleVar(ImageBuffer* image, int selector) {
-  return nxr::analysis::SetGrayscaleVar(image, kFastFbFamily, selector);
+  return nxr::SetGrayscaleVar(image, kFastFbFamily, selector);
 }
 int NXR_FastFBPatternMatchingDrawROI(ImageBuffer* image) {
-  return nxr::analysis::DrawRoi(image, kFastFbFamily);
+  return nxr::DrawRoi(image, kFastFbFamily);
 }
 int NXR_FastFBPatternMatchingDrawROIIndirect(ImageBuffer* source, ImageBuffer* destination,
                                          int copyFlag) {
-  return nxr::analysis::DrawRoiIndirect(source, destination, kFastFbFamily, copyFlag);
+  return nxr::DrawRoiIndirect(source, destination, kFastFbFamily, copyFlag);
 }
 
 int NXR_FastFBPatternMatchingSetCalculationParams(ImageBuffer* image,
                                               const FastFBCalculationParams* params) {
   FastFBStructure* fb = nullptr;
-  if (const int s = nxr::analysis::CheckStructure(image, kFastFbFamily, &fb)) return s;
+  if (const int s = nxr::CheckStructure(image, kFastFbFamily, &fb)) return s;
   if (!params) return NXR_INVALID_PARAMETER;
   const FastFBCalculationParams& p = *params;
   if (!(p.minimumEdgeMagnitude >= 0.0f && p.minimumEdgeMagnitude <= 1.0f) || p.decimation < 1 ||
@@ -75,7 +75,7 @@ int NXR_FastFBPatternMatchingSetCalculationParams(ImageBuffer* image,
 int NXR_FastFBPatternMatchingGetCalculationParams(ImageBuffer* image,
                                                   FastFBCalculationParams* params) {
   FastFBStructure* fb = nullptr;
-  if (const int s = nxr::analysis::CheckStructure(image, kFastFbFamily, &fb)) return s;
+  if (const int s = nxr::CheckStructure(image, kFastFbFamily, &fb)) return s;
   if (!params) return NXR_INVALID_PARAMETER;
   *params = FastFBCalculationParams{fb->minimumEdgeMagnitude,
                                     fb->decimation,

@@ -25,7 +25,7 @@ int NXR_FBPatternMatchingLoadPattern(ImageBuffer* image, ImageBuffer* pattern,
 
 int NXR_FBPatternMatchingPrepareAnalysis(ImageBuffer* image) {
   FBStructure* fb = nullptr;
-  if (const int s = nxr::analysis::CheckStructure(image, kFbFamily, &fb)) return s;
+  if (const int s = nxr::CheckStructure(image, kFbFamily, &fb)) return s;
   int w = 0, h = 0;
   if (const int s = nxr::pattern::AccumulatorSize(image, fb->roi, &w, &h)) return s;
   fb->accumulators = std::vector<float>{};
@@ -53,7 +53,7 @@ FBMatchResult NXR_FBPatternMatchingCarryOutAnalysis(ImageBuffer* image, int* sta
     return none;
   };
   FBStructure* fb = nullptr;
-  if (const int s = nxr::analysis::CheckStructure(image, kFbFamily, &fb)) return fail(s);
+  if (const int s = nxr::CheckStructure(image, kFbFamily, &fb)) return fail(s);
   if (fb->accumulators.empty() || fb->searchPlane.empty()) return fail(NXR_NO_FB_PATTERN);
   const FBPatternStructure* p = fb->pattern;
   if (!p || !p->data || !p->entryCounts || !p->entries) return fail(NXR_FB_NO_PATTERN);
@@ -61,7 +61,7 @@ FBMatchResult NXR_FBPatternMatchingCarryOutAnalysis(ImageBuffer* image, int* sta
   const float* cosine = nxr::CosineTable();
   if (!sine || !cosine) return fail(NXR_TABLES_NOT_BUILT);
 
-  nxr::analysis::GridRegion region;
+  nxr::GridRegion region;
   float threshold = 0.0f;
   if (const int s = FBSearch::FindVoters(image, fb, &region, &threshold)) return fail(s);
   try {

@@ -16,40 +16,40 @@ int NXR_FBPatternMatchingDuplicateStructure(ImageBuffer* destination, ImageBuffe
 }
 
 int NXR_FBPatternMatchingIsStructurePresent(ImageBuffer* image, int* status) {
-  return nxr::analysis::IsStructurePresent(image, nxr::kFbPattern, status);
+  return nxr::IsStructurePresent(image, nxr::kFbPattern, status);
 }
 int NXR_FBPatternMatchingClearROI(ImageBuffer* image) {
-  return nxr::analysis::ClearRoi(image, kFbFamily);
+  return nxr::ClearRoi(image, kFbFamily);
 }
 int NXR_FBPatternMatchingSetROI(ImageBuffer* image, const ROI* roi) {
-  return nxr::analysis::SetRoi(image, kFbFamily, roi);
+  return nxr::SetRoi(image, kFbFamily, roi);
 }
 ROI NXR_FBPatternMatchingGetROI(ImageBuffer* image, int* status) {
-  return nxr::analysis::GetRoi(image, kFbFamily, status);
+  return nxr::GetRoi(image, kFbFamily, status);
 }
 int NXR_FBPatternMatchingGetROIFlag(ImageBuffer* image, int* status) {
-  return nxr::analysis::GetRoiFlag(image, kFbFamily, status);
+  return nxr::GetRoiFlag(image, kFbFamily, status);
 }
 int NXR_FBPatternMatchingSetROIFlag(ImageBuffer* image, int flag) {
-  return nxr::analysis::SetRoiFlag(image, kFbFamily, flag);
+  return nxr::SetRoiFlag(image, kFbFamily, flag);
 }
 int NXR_FBPatternMatchingGetGrayscaleVar(ImageBuffer* image, int* status) {
-  return nxr::analysis::GetGrayscaleVar(image, kFbFamily, 0, status);
+  return nxr::GetGrayscaleVar(image, kFbFamily, 0, status);
 }
 int NXR_FBPatternMatchingSetGrayscaleVar(ImageBuffer* image, int selector) {
-  return nxr::analysis::SetGrayscaleVar(image, kFbFamily, selector);
+  return nxr::SetGrayscaleVar(image, kFbFamily, selector);
 }
 int NXR_FBPatternMatchingDrawROI(ImageBuffer* image) {
-  return nxr::analysis::DrawRoi(image, kFbFamily);
+  return nxr::DrawRoi(image, kFbFamily);
 }
 int NXR_FBPatternMatchingDrawROIIndirect(ImageBuffer* source, ImageBuffer* destination,
                                          int copyFlag) {
-  return nxr::analysis::DrawRoiIndirect(source, destination, kFbFamily, copyFlag);
+  return nxr::DrawRoiIndirect(source, destination, kFbFamily, copyFlag);
 }
 
 int NXR_FBPatternMatchingSetAngularResolution(ImageBuffer* image, float degrees) {
   FBStructure* fb = nullptr;
-  if (const int s = nxr::analysis::CheckStructure(image, kFbFamily, &fb)) return s;
+  if (const int s = nxr::CheckStructure(image, kFbFamily, &fb)) return s;
   if (!(degrees > 0.0f)) return NXR_INVALID_PARAMETER;
   fb->angularResolution = degrees;
   return NXR_OK;
@@ -57,14 +57,14 @@ int NXR_FBPatternMatchingSetAngularResolution(ImageBuffer* image, float degrees)
 
 float NXR_FBPatternMatchingGetAngularResolution(ImageBuffer* image, int* status) {
   FBStructure* fb = nullptr;
-  const int s = nxr::analysis::CheckStructure(image, kFbFamily, &fb);
+  const int s = nxr::CheckStructure(image, kFbFamily, &fb);
   SetStatus(status, s);
   return s == NXR_OK ? fb->angularResolution : 0.0f;
 }
 
 int NXR_FBPatternMatchingSetAngularSearchRange(ImageBuffer* image, FBAngularSearchRange range) {
   FBStructure* fb = nullptr;
-  if (const int s = nxr::analysis::CheckStructure(image, kFbFamily, &fb)) return s;
+  if (const int s = nxr::CheckStructure(image, kFbFamily, &fb)) return s;
   if (!(range.start > -360.0f && range.start <= range.end && range.end < 360.0f &&
         range.end - range.start < 360.0f))
     return NXR_INVALID_PARAMETER;
@@ -75,7 +75,7 @@ int NXR_FBPatternMatchingSetAngularSearchRange(ImageBuffer* image, FBAngularSear
 
 int NXR_FBPatternMatchingGetAngularSearchRange(ImageBuffer* image, float* range) {
   FBStructure* fb = nullptr;
-  if (const int s = nxr::analysis::CheckStructure(image, kFbFamily, &fb)) return s;
+  if (const int s = nxr::CheckStructure(image, kFbFamily, &fb)) return s;
   if (!range) return NXR_INVALID_PARAMETER;
   range[0] = fb->angularSearchStart;
   range[1] = fb->angularSearchEnd;
@@ -85,7 +85,7 @@ int NXR_FBPatternMatchingGetAngularSearchRange(ImageBuffer* image, float* range)
 int NXR_FBPatternMatchingSetCalculationParams(ImageBuffer* image,
                                               const FBCalculationParams* params) {
   FBStructure* fb = nullptr;
-  if (const int s = nxr::analysis::CheckStructure(image, kFbFamily, &fb)) return s;
+  if (const int s = nxr::CheckStructure(image, kFbFamily, &fb)) return s;
   if (!params) return NXR_INVALID_PARAMETER;
   const FBCalculationParams& p = *params;
   if (!(p.minimumEdgeMagnitude >= 0.0f && p.minimumEdgeMagnitude <= 1.0f) || p.decimation < 1 ||
@@ -105,7 +105,7 @@ int NXR_FBPatternMatchingSetCalculationParams(ImageBuffer* image,
 
 int NXR_FBPatternMatchingGetCalculationParams(ImageBuffer* image, FBCalculationParams* params) {
   FBStructure* fb = nullptr;
-  if (const int s = nxr::analysis::CheckStructure(image, kFbFamily, &fb)) return s;
+  if (const int s = nxr::CheckStructure(image, kFbFamily, &fb)) return s;
   if (!params) return NXR_INVALID_PARAMETER;
   *params = FBCalculationParams{fb->minimumEdgeMagnitude,   fb->decimation,
                                 fb->gradientOperator,       fb->degreesForAveraging,

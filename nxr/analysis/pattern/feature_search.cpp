@@ -7,7 +7,7 @@
 
 #include "nxr/analysis/pattern/pattern_internal.h"
 #include "nxr/core/grayscale.h"
-#include "nxr/gauge/gradient.h"
+#include "nxr/kernels/gradient.h"
 
 namespace nxr::pattern {
 namespace {
@@ -17,7 +17,7 @@ namespace {
 // bottom, columns from the left). Their directions are also written to
 // directionPlane. angleRange 1 wraps directions into [0, pi).
 void CollectVoters(const float* magnitude, const float* gy, const float* gx, float* directionPlane,
-                   int width, const analysis::GridRegion& region, float threshold, int decimation,
+                   int width, const nxr::GridRegion& region, float threshold, int decimation,
                    int uniformWeight, int angleRange, std::vector<Voter>* voters) {
   voters->clear();
   const float period = angleRange == 1 ? kPi : kTwoPi;
@@ -111,19 +111,17 @@ template <typename Structure>
 int FeatureSearch<Structure>::LoadPattern(ImageBuffer* image, ImageBuffer* pattern,
                                           NXR_POINT_2Df reference, FileEntries fileEntries) {
   using Family = FeatureFamily<Structure>;
-  if (const int s = analysis::CheckImage(image)) return s;
+  if (const int s = nxr::CheckImage(image)) return s;
   if (!pattern || pattern->width < 1 || pattern->height < 1) return Family::kNoPattern;
   Structure* fb = nullptr;
-  if (const int s = analysis::CheckStructure(image, Family::Access(), &fb)) return s;
+  if (const int s = nxr::CheckStructure(image, Family::Access(), &fb)) return s;
   Pattern* p = fb->pattern;
   if (!p) return Family::kNotPresent;
   UnloadFeaturePattern(p);
   p->width = pattern->width;
   p->height = pattern->height;
   p->referenceX = reference.x;
-  p->referenceY = pattern->coordinateSystemFlag != 0
-                      ? static_cast<float>(pattern->height - 1) - reference.y
-                      : reference.y;
+  p->referenceY = nxr::GridRow(pattern, reference.y);
   const std::size_t pixels = static_cast<std::size_t>(p->width) * p->height;
   p->data = static_cast<float*>(std::calloc(pixels, sizeof(float)));
   int s = p->data ? NXR_OK : NXR_OUT_OF_MEMORY;
@@ -145,8 +143,8 @@ int FeatureSearch<Structure>::LoadPattern(ImageBuffer* image, ImageBuffer* patte
 
 template <typename Structure>
 int FeatureSearch<Structure>::FindVoters(ImageBuffer* image, Structure* fb,
-                                         analysis::GridRegion* region, float* threshold) {
-  *region = analysis::EffectiveRoi(fb->roi, image->width, image->height);
+                                         nxr::GridRegion* region, float* threshold) {
+  *region = nxr::EffectiveRoi(fb->roi, image->width, image->height);
   const ROI roi{region->left, region->top, region->right, region->bottom};
   if (const int s = ConvertRoiToGrayscalePlane(image, fb->grayscaleVar, fb->searchPlane.data(),
                                                &roi))
@@ -172,9 +170,9 @@ int FeatureSearch<Structure>::FindVoters(ImageBuffer* image, Structure* fb,
 template struct FeatureSearch<FBStructure>;
 template struct FeatureSearch<FastFBStructure>;
 
-int AccumulatorSize(const ImageBuffer* image, const analysis::RoiRecord& roi, int* width,
+int AccumulatorSize(const ImageBuffer* image, const nxr::RoiRecord& roi, int* width,
                     int* height) {
-  const analysis::GridRegion region = analysis::EffectiveRoi(roi, image->width, image->height);
+  const nxr::GridRegion region = nxr::EffectiveRoi(roi, image->width, image->height);
   *width = std::abs(region.right - region.left) + 1;
   *height = std::abs(region.top - region.bottom) + 1;
   if (*width < 5) return NXR_PATTERN_ROI_TOO_NARROW;

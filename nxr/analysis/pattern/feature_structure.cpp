@@ -11,7 +11,7 @@ namespace nxr::pattern {
 namespace {
 
 template <typename Structure>
-analysis::RoiRecord& RoiOf(void* s) {
+nxr::RoiRecord& RoiOf(void* s) {
   return static_cast<Structure*>(s)->roi;
 }
 template <typename Structure>
@@ -45,7 +45,7 @@ int Release(ImageBuffer* image) {
   if (!image) return NXR_NULL_IMAGE;
   const ToolSlot& slot = image->slots[Family::kSlot];
   if (slot.present != 1 || !slot.structure) return Family::kNotPresent;
-  DeleteStructure(static_cast<Structure*>(analysis::DetachStructure(image, Family::kSlot)));
+  DeleteStructure(static_cast<Structure*>(nxr::DetachStructure(image, Family::kSlot)));
   return NXR_OK;
 }
 
@@ -72,7 +72,7 @@ int Copy(ImageBuffer* destination, const ImageBuffer* source) {
     return NXR_OUT_OF_MEMORY;
   }
   Release<Structure>(destination);
-  analysis::AttachStructure(destination, Family::kSlot, copy);
+  nxr::AttachStructure(destination, Family::kSlot, copy);
   return NXR_OK;
 }
 
@@ -87,19 +87,19 @@ const bool fbRegistered = Register<FBStructure>();
 const bool fastFbRegistered = Register<FastFBStructure>();
 
 template <typename Structure>
-constexpr analysis::ToolFamilyAccess FamilyAccess() {
+constexpr nxr::ToolFamilyAccess FamilyAccess() {
   return {FeatureFamily<Structure>::kSlot, FeatureFamily<Structure>::kNotPresent,
           RoiOf<Structure>, GrayscaleVariableOf<Structure>, nullptr};
 }
 
 }  // namespace
 
-const analysis::ToolFamilyAccess kFbFamily = FamilyAccess<FBStructure>();
-const analysis::ToolFamilyAccess kFastFbFamily = FamilyAccess<FastFBStructure>();
+const nxr::ToolFamilyAccess kFbFamily = FamilyAccess<FBStructure>();
+const nxr::ToolFamilyAccess kFastFbFamily = FamilyAccess<FastFBStructure>();
 
 template <typename Structure>
 int FeatureStructureOps<Structure>::Create(ImageBuffer* image) {
-  if (const int s = analysis::CheckImage(image)) return s;
+  if (const int s = nxr::CheckImage(image)) return s;
   auto* fb = new (std::nothrow) Structure();
   if (!fb) return NXR_OUT_OF_MEMORY;
   const std::size_t pixels = static_cast<std::size_t>(image->width) * image->height;
@@ -117,14 +117,14 @@ int FeatureStructureOps<Structure>::Create(ImageBuffer* image) {
     return NXR_OUT_OF_MEMORY;
   }
   Release<Structure>(image);
-  analysis::AttachStructure(image, FeatureFamily<Structure>::kSlot, fb);
+  nxr::AttachStructure(image, FeatureFamily<Structure>::kSlot, fb);
   return NXR_OK;
 }
 
 template <typename Structure>
 int FeatureStructureOps<Structure>::Destroy(ImageBuffer* image) {
   Structure* fb = nullptr;
-  if (const int s = analysis::CheckStructure(image, FeatureFamily<Structure>::Access(), &fb))
+  if (const int s = nxr::CheckStructure(image, FeatureFamily<Structure>::Access(), &fb))
     return s;
   return Release<Structure>(image);
 }
@@ -138,7 +138,7 @@ int FeatureStructureOps<Structure>::Duplicate(ImageBuffer* destination, ImageBuf
 template <typename Structure>
 auto FeatureStructureOps<Structure>::GetPattern(ImageBuffer* image, int* status) -> Pattern* {
   Structure* fb = nullptr;
-  int s = analysis::CheckStructure(image, FeatureFamily<Structure>::Access(), &fb);
+  int s = nxr::CheckStructure(image, FeatureFamily<Structure>::Access(), &fb);
   if (s == NXR_OK && !fb->pattern) s = FeatureFamily<Structure>::kNoPattern;
   SetStatus(status, s);
   return s == NXR_OK ? fb->pattern : nullptr;
@@ -147,7 +147,7 @@ auto FeatureStructureOps<Structure>::GetPattern(ImageBuffer* image, int* status)
 template <typename Structure>
 int FeatureStructureOps<Structure>::SetPattern(ImageBuffer* image, Pattern* pattern) {
   Structure* fb = nullptr;
-  if (const int s = analysis::CheckStructure(image, FeatureFamily<Structure>::Access(), &fb))
+  if (const int s = nxr::CheckStructure(image, FeatureFamily<Structure>::Access(), &fb))
     return s;
   if (!pattern) return FeatureFamily<Structure>::kNoPattern;
   fb->pattern = pattern;
@@ -157,7 +157,7 @@ int FeatureStructureOps<Structure>::SetPattern(ImageBuffer* image, Pattern* patt
 template <typename Structure>
 int FeatureStructureOps<Structure>::UnloadPattern(ImageBuffer* image) {
   Structure* fb = nullptr;
-  if (const int s = analysis::CheckStructure(image, FeatureFamily<Structure>::Access(), &fb))
+  if (const int s = nxr::CheckStructure(image, FeatureFamily<Structure>::Access(), &fb))
     return s;
   if (!fb->pattern) return FeatureFamily<Structure>::kNoPattern;
   UnloadFeaturePattern(fb->pattern);

@@ -12,7 +12,7 @@
 #include "nxr/core/library.h"
 #include "nxr/draw/canvas.h"
 #include "nxr/draw/primitives.h"
-#include "nxr/gauge/gradient.h"
+#include "nxr/kernels/gradient.h"
 #include "nxr/utilities.h"
 
 namespace nxr::pattern {
@@ -43,9 +43,7 @@ T** AllocateVector(int n, int* status) {
 
 NXR_POINT_2Df MatchCoords(ImageBuffer* image, const FBMatchResult* result, int* status) {
   if (!ReadableImage(image, status)) return {0.0f, 0.0f};
-  if (image->coordinateSystemFlag != 0)
-    return {result->x, static_cast<float>(image->height - 1) - result->y};
-  return {result->x, result->y};
+  return {result->x, nxr::GridRow(image, result->y)};
 }
 
 float Field(float value, int* status) {
@@ -69,26 +67,25 @@ NXR_POINT_2Di TruncatedPixel(float x, float y) {
 }
 
 int DrawReferencePoint(ImageBuffer* image, const NXR_POINT_2Df* point) {
-  if (!IsInitialized()) return NXR_NOT_INITIALIZED;
-  if (!image) return NXR_NULL_IMAGE;
+  if (const int check = nxr::CheckImage(image)) return check;
   if (!point) return NXR_INVALID_PARAMETER;
   return DrawPlusMarkerAtPixel(image, TruncatedPixel(point->x, point->y));
 }
 
 int DrawReferencePointIndirect(ImageBuffer* source, ImageBuffer* destination,
                                const NXR_POINT_2Df* point, int copyFlag) {
-  if (const int s = analysis::CheckSameSize(source, destination)) return s;
+  if (const int s = nxr::CheckSameSize(source, destination)) return s;
   if (!point) return NXR_INVALID_PARAMETER;
-  if (copyFlag == 1) analysis::CopyPixelRows(source, destination);
+  if (copyFlag == 1) nxr::CopyPixelRows(source, destination);
   return DrawPlusMarkerAtPixel(destination, TruncatedPixel(point->x, point->y));
 }
 
 // The current pattern's size and reference point, read through the family.
 template <typename Structure>
-int DrawAxesOf(ImageBuffer* source, ImageBuffer* destination, const analysis::ToolFamilyAccess& family,
+int DrawAxesOf(ImageBuffer* source, ImageBuffer* destination, const nxr::ToolFamilyAccess& family,
                const FBMatchResult* result) {
   Structure* structure = nullptr;
-  if (const int s = analysis::CheckStructure(source, family, &structure)) return s;
+  if (const int s = nxr::CheckStructure(source, family, &structure)) return s;
   if (!result) return NXR_INVALID_PARAMETER;
   const auto* p = structure->pattern;
   if (!p) return DrawMatchAxes(destination, *result, 0, 0, 0.0f, 0.0f);
@@ -97,12 +94,12 @@ int DrawAxesOf(ImageBuffer* source, ImageBuffer* destination, const analysis::To
 
 template <typename Structure>
 int DrawAxesIndirect(ImageBuffer* source, ImageBuffer* destination,
-                     const analysis::ToolFamilyAccess& family, const FBMatchResult* result,
+                     const nxr::ToolFamilyAccess& family, const FBMatchResult* result,
                      int copyFlag) {
-  if (const int s = analysis::CheckSameSize(source, destination)) return s;
+  if (const int s = nxr::CheckSameSize(source, destination)) return s;
   Structure* structure = nullptr;
-  if (const int s = analysis::CheckStructure(source, family, &structure)) return s;
-  if (copyFlag == 1) analysis::CopyPixelRows(source, destination);
+  if (const int s = nxr::CheckStructure(source, family, &structure)) return s;
+  if (copyFlag == 1) nxr::CopyPixelRows(source, destination);
   return DrawAxesOf<Structure>(source, destination, family, result);
 }
 

@@ -245,7 +245,7 @@ template <typename T>
 [[gnu::target("default")]] bool ScorePlacements(const Search& s) { return ScoreWith<Lanes4>(s); }
 
 int FindMatch(ImageBuffer* image, int index, NGCStructure** ngc) {
-  if (const int s = analysis::CheckStructure(image, kNgcFamily, ngc)) return s;
+  if (const int s = nxr::CheckStructure(image, kNgcFamily, ngc)) return s;
   if (index < 0 || index >= (*ngc)->matchCount) return NXR_INVALID_PARAMETER;
   return NXR_OK;
 }
@@ -264,10 +264,10 @@ using nxr::SetStatus;
 using nxr::pattern::kNgcFamily;
 
 int NXR_PatternMatchingNGCLoadPattern(ImageBuffer* image, ImageBuffer* pattern) {
-  if (const int s = nxr::analysis::CheckImage(image)) return s;
+  if (const int s = nxr::CheckImage(image)) return s;
   if (!pattern || pattern->width < 1 || pattern->height < 1) return NXR_NGC_NO_PATTERN;
   NGCStructure* ngc = nullptr;
-  if (const int s = nxr::analysis::CheckStructure(image, kNgcFamily, &ngc)) return s;
+  if (const int s = nxr::CheckStructure(image, kNgcFamily, &ngc)) return s;
   NGCPatternStructure* p = ngc->pattern;
   if (!p) return NXR_NGC_NO_PATTERN;
   std::free(p->data);
@@ -290,20 +290,20 @@ int NXR_PatternMatchingNGCLoadPattern(ImageBuffer* image, ImageBuffer* pattern) 
 
 int NXR_PatternMatchingNGCPrepareAnalysis(ImageBuffer* image) {
   NGCStructure* ngc = nullptr;
-  if (const int s = nxr::analysis::CheckStructure(image, kNgcFamily, &ngc)) return s;
-  const nxr::analysis::GridRegion region =
-      nxr::analysis::EffectiveRoi(ngc->roi, image->width, image->height);
+  if (const int s = nxr::CheckStructure(image, kNgcFamily, &ngc)) return s;
+  const nxr::GridRegion region =
+      nxr::EffectiveRoi(ngc->roi, image->width, image->height);
   const ROI roi{region.left, region.top, region.right, region.bottom};
   return nxr::ConvertRoiToGrayscalePlane(image, ngc->grayscaleVar, ngc->searchPlane.data(), &roi);
 }
 
 int NXR_PatternMatchingNGCCarryOutAnalysis(ImageBuffer* image) {
   NGCStructure* ngc = nullptr;
-  if (const int s = nxr::analysis::CheckStructure(image, kNgcFamily, &ngc)) return s;
+  if (const int s = nxr::CheckStructure(image, kNgcFamily, &ngc)) return s;
   const NGCPatternStructure* p = ngc->pattern;
   if (!p || !p->data) return NXR_NGC_NO_PATTERN;
-  const nxr::analysis::GridRegion region =
-      nxr::analysis::EffectiveRoi(ngc->roi, image->width, image->height);
+  const nxr::GridRegion region =
+      nxr::EffectiveRoi(ngc->roi, image->width, image->height);
   const int w = region.right - region.left + 1, h = region.top - region.bottom + 1;
   if (w < p->width) return NXR_PATTERN_ROI_TOO_NARROW;
   if (h < p->height) return NXR_PATTERN_ROI_TOO_LOW;
@@ -377,7 +377,7 @@ int NXR_PatternMatchingNGCCarryOutAnalysis(ImageBuffer* image) {
 
 int NXR_PatternMatchingNGCGetNumMatches(ImageBuffer* image, int* status) {
   NGCStructure* ngc = nullptr;
-  const int s = nxr::analysis::CheckStructure(image, kNgcFamily, &ngc);
+  const int s = nxr::CheckStructure(image, kNgcFamily, &ngc);
   SetStatus(status, s);
   return s == NXR_OK ? ngc->matchCount : 0;
 }
@@ -402,7 +402,7 @@ float NXR_PatternMatchingNGCGetMatchScore(ImageBuffer* image, int index, int* st
 
 int NXR_PatternMatchingNGCGetHighestScoreMatchNumber(ImageBuffer* image, int* status) {
   NGCStructure* ngc = nullptr;
-  int s = nxr::analysis::CheckStructure(image, kNgcFamily, &ngc);
+  int s = nxr::CheckStructure(image, kNgcFamily, &ngc);
   if (s == NXR_OK && ngc->matchCount < 1) s = NXR_NGC_NO_MATCH;
   SetStatus(status, s);
   if (s != NXR_OK) return 0;
@@ -423,12 +423,11 @@ int NXR_PatternMatchingNGCDrawMatchOutline(ImageBuffer* image, int index) {
 
 int NXR_PatternMatchingNGCDrawMatchOutlineIndirect(ImageBuffer* source, ImageBuffer* destination,
                                                    int index, int copyFlag) {
-  if (!nxr::IsInitialized()) return NXR_NOT_INITIALIZED;
-  if (!source || !destination) return NXR_NULL_IMAGE;
+  if (const int check = nxr::CheckImages({source, destination})) return check;
   NGCStructure* ngc = nullptr;
   if (const int s = nxr::pattern::FindMatch(source, index, &ngc)) return s;
   if (!ngc->pattern) return NXR_NGC_NO_PATTERN;
-  if (const int s = nxr::analysis::CheckSameSize(source, destination)) return s;
-  if (copyFlag == 1) nxr::analysis::CopyPixelRows(source, destination);
+  if (const int s = nxr::CheckSameSize(source, destination)) return s;
+  if (copyFlag == 1) nxr::CopyPixelRows(source, destination);
   return nxr::pattern::DrawOutline(destination, *ngc, index);
 }

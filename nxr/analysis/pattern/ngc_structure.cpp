@@ -9,7 +9,7 @@
 namespace nxr::pattern {
 namespace {
 
-analysis::RoiRecord& RoiOf(void* s) { return static_cast<NGCStructure*>(s)->roi; }
+nxr::RoiRecord& RoiOf(void* s) { return static_cast<NGCStructure*>(s)->roi; }
 int& GrayscaleVariableOf(void* s) { return static_cast<NGCStructure*>(s)->grayscaleVar; }
 
 void UnloadPattern(NGCPatternStructure* pattern) {
@@ -29,7 +29,7 @@ int Destroy(ImageBuffer* image) {
   if (!image) return NXR_NULL_IMAGE;
   const ToolSlot& slot = image->slots[kNgcPattern];
   if (slot.present != 1 || !slot.structure) return NXR_NO_NGC_PATTERN;
-  DeleteStructure(static_cast<NGCStructure*>(analysis::DetachStructure(image, kNgcPattern)));
+  DeleteStructure(static_cast<NGCStructure*>(nxr::DetachStructure(image, kNgcPattern)));
   return NXR_OK;
 }
 
@@ -64,7 +64,7 @@ int Duplicate(ImageBuffer* destination, const ImageBuffer* source) {
     return NXR_OUT_OF_MEMORY;
   }
   Destroy(destination);
-  analysis::AttachStructure(destination, kNgcPattern, copy);
+  nxr::AttachStructure(destination, kNgcPattern, copy);
   return NXR_OK;
 }
 
@@ -73,7 +73,7 @@ const bool registered =
 
 }  // namespace
 
-const analysis::ToolFamilyAccess kNgcFamily{kNgcPattern, NXR_NO_NGC_PATTERN, RoiOf,
+const nxr::ToolFamilyAccess kNgcFamily{kNgcPattern, NXR_NO_NGC_PATTERN, RoiOf,
                                             GrayscaleVariableOf, nullptr};
 
 }  // namespace nxr::pattern
@@ -82,7 +82,7 @@ using nxr::SetStatus;
 using nxr::pattern::kNgcFamily;
 
 int NXR_PatternMatchingNGCCreateStructure(ImageBuffer* image) {
-  if (const int s = nxr::analysis::CheckImage(image)) return s;
+  if (const int s = nxr::CheckImage(image)) return s;
   auto* ngc = new (std::nothrow) NGCStructure();
   if (!ngc) return NXR_OUT_OF_MEMORY;
   const std::size_t pixels = static_cast<std::size_t>(image->width) * image->height;
@@ -100,13 +100,13 @@ int NXR_PatternMatchingNGCCreateStructure(ImageBuffer* image) {
   }
   // A structure already on the slot would otherwise be lost.
   nxr::pattern::Destroy(image);
-  nxr::analysis::AttachStructure(image, nxr::kNgcPattern, ngc);
+  nxr::AttachStructure(image, nxr::kNgcPattern, ngc);
   return NXR_OK;
 }
 
 int NXR_PatternMatchingNGCDestroyStructure(ImageBuffer* image) {
   NGCStructure* ngc = nullptr;
-  if (const int s = nxr::analysis::CheckStructure(image, kNgcFamily, &ngc)) return s;
+  if (const int s = nxr::CheckStructure(image, kNgcFamily, &ngc)) return s;
   return nxr::pattern::Destroy(image);
 }
 
@@ -116,42 +116,42 @@ int NXR_PatternMatchingNGCDuplicateStructure(ImageBuffer* destination, ImageBuff
 }
 
 int NXR_PatternMatchingNGCIsStructurePresent(ImageBuffer* image, int* status) {
-  return nxr::analysis::IsStructurePresent(image, nxr::kNgcPattern, status);
+  return nxr::IsStructurePresent(image, nxr::kNgcPattern, status);
 }
 int NXR_PatternMatchingNGCClearROI(ImageBuffer* image) {
-  return nxr::analysis::ClearRoi(image, kNgcFamily);
+  return nxr::ClearRoi(image, kNgcFamily);
 }
 int NXR_PatternMatchingNGCSetROI(ImageBuffer* image, const ROI* roi) {
-  return nxr::analysis::SetRoi(image, kNgcFamily, roi);
+  return nxr::SetRoi(image, kNgcFamily, roi);
 }
 ROI NXR_PatternMatchingNGCGetROI(ImageBuffer* image, int* status) {
-  return nxr::analysis::GetRoi(image, kNgcFamily, status);
+  return nxr::GetRoi(image, kNgcFamily, status);
 }
 int NXR_PatternMatchingNGCGetROIFlag(ImageBuffer* image, int* status) {
-  return nxr::analysis::GetRoiFlag(image, kNgcFamily, status);
+  return nxr::GetRoiFlag(image, kNgcFamily, status);
 }
 int NXR_PatternMatchingNGCSetROIFlag(ImageBuffer* image, int flag) {
-  return nxr::analysis::SetRoiFlag(image, kNgcFamily, flag);
+  return nxr::SetRoiFlag(image, kNgcFamily, flag);
 }
 int NXR_PatternMatchingNGCGetGrayscaleVar(ImageBuffer* image) {
   int status = 0;
-  const int selector = nxr::analysis::GetGrayscaleVar(image, kNgcFamily, 0, &status);
+  const int selector = nxr::GetGrayscaleVar(image, kNgcFamily, 0, &status);
   return status == NXR_OK ? selector : status;
 }
 int NXR_PatternMatchingNGCSetGrayscaleVar(ImageBuffer* image, int selector) {
-  return nxr::analysis::SetGrayscaleVar(image, kNgcFamily, selector);
+  return nxr::SetGrayscaleVar(image, kNgcFamily, selector);
 }
 int NXR_PatternMatchingNGCDrawROI(ImageBuffer* image) {
-  return nxr::analysis::DrawRoi(image, kNgcFamily);
+  return nxr::DrawRoi(image, kNgcFamily);
 }
 int NXR_PatternMatchingNGCDrawROIIndirect(ImageBuffer* source, ImageBuffer* destination,
                                           int copyFlag) {
-  return nxr::analysis::DrawRoiIndirect(source, destination, kNgcFamily, copyFlag);
+  return nxr::DrawRoiIndirect(source, destination, kNgcFamily, copyFlag);
 }
 
 int NXR_PatternMatchingNGCSetMatchThreshold(ImageBuffer* image, float threshold) {
   NGCStructure* ngc = nullptr;
-  if (const int s = nxr::analysis::CheckStructure(image, kNgcFamily, &ngc)) return s;
+  if (const int s = nxr::CheckStructure(image, kNgcFamily, &ngc)) return s;
   if (!(threshold >= 0.0f && threshold <= 1.0f)) return NXR_NGC_BAD_THRESHOLD;
   ngc->matchThreshold = threshold;
   return NXR_OK;
@@ -159,14 +159,14 @@ int NXR_PatternMatchingNGCSetMatchThreshold(ImageBuffer* image, float threshold)
 
 float NXR_PatternMatchingNGCGetMatchThreshold(ImageBuffer* image, int* status) {
   NGCStructure* ngc = nullptr;
-  const int s = nxr::analysis::CheckStructure(image, kNgcFamily, &ngc);
+  const int s = nxr::CheckStructure(image, kNgcFamily, &ngc);
   SetStatus(status, s);
   return s == NXR_OK ? ngc->matchThreshold : 0.0f;
 }
 
 int NXR_PatternMatchingNGCSetCalculationParams(ImageBuffer* image, NGCCalculationParams params) {
   NGCStructure* ngc = nullptr;
-  if (const int s = nxr::analysis::CheckStructure(image, kNgcFamily, &ngc)) return s;
+  if (const int s = nxr::CheckStructure(image, kNgcFamily, &ngc)) return s;
   if (params.decimation < 1 || static_cast<unsigned>(params.correlationKind) > 1u)
     return NXR_INVALID_PARAMETER;
   ngc->decimation = params.decimation;
@@ -176,7 +176,7 @@ int NXR_PatternMatchingNGCSetCalculationParams(ImageBuffer* image, NGCCalculatio
 
 int NXR_PatternMatchingNGCGetCalculationParams(ImageBuffer* image, int* params) {
   NGCStructure* ngc = nullptr;
-  if (const int s = nxr::analysis::CheckStructure(image, kNgcFamily, &ngc)) return s;
+  if (const int s = nxr::CheckStructure(image, kNgcFamily, &ngc)) return s;
   if (!params) return NXR_INVALID_PARAMETER;
   params[0] = ngc->decimation;
   params[1] = ngc->correlationKind;
@@ -185,7 +185,7 @@ int NXR_PatternMatchingNGCGetCalculationParams(ImageBuffer* image, int* params) 
 
 NGCPatternStructure* NXR_PatternMatchingNGCGetPattern(ImageBuffer* image, int* status) {
   NGCStructure* ngc = nullptr;
-  int s = nxr::analysis::CheckStructure(image, kNgcFamily, &ngc);
+  int s = nxr::CheckStructure(image, kNgcFamily, &ngc);
   if (s == NXR_OK && !ngc->pattern) s = NXR_NGC_NO_PATTERN;
   SetStatus(status, s);
   return s == NXR_OK ? ngc->pattern : nullptr;
@@ -193,7 +193,7 @@ NGCPatternStructure* NXR_PatternMatchingNGCGetPattern(ImageBuffer* image, int* s
 
 int NXR_PatternMatchingNGCSetPattern(ImageBuffer* image, NGCPatternStructure* pattern) {
   NGCStructure* ngc = nullptr;
-  if (const int s = nxr::analysis::CheckStructure(image, kNgcFamily, &ngc)) return s;
+  if (const int s = nxr::CheckStructure(image, kNgcFamily, &ngc)) return s;
   if (!pattern) return NXR_NGC_NO_PATTERN;
   ngc->pattern = pattern;
   return NXR_OK;
@@ -201,7 +201,7 @@ int NXR_PatternMatchingNGCSetPattern(ImageBuffer* image, NGCPatternStructure* pa
 
 int NXR_PatternMatchingNGCUnLoadPattern(ImageBuffer* image) {
   NGCStructure* ngc = nullptr;
-  if (const int s = nxr::analysis::CheckStructure(image, kNgcFamily, &ngc)) return s;
+  if (const int s = nxr::CheckStructure(image, kNgcFamily, &ngc)) return s;
   if (!ngc->pattern) return NXR_NGC_NO_PATTERN;
   nxr::pattern::UnloadPattern(ngc->pattern);
   return NXR_OK;

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "nxr/analysis/common/tool_structure.h"
+#include "nxr/core/tool_structure.h"
 #include "nxr/pattern.h"
 
 namespace nxr::pattern {
@@ -31,7 +31,7 @@ struct Voter {
 }  // namespace nxr::pattern
 
 struct NGCStructure {
-  nxr::analysis::RoiRecord roi;
+  nxr::RoiRecord roi;
   std::vector<float> searchPlane;
   NGCPatternStructure* pattern = nullptr;
   float matchThreshold = 0.9f;
@@ -46,7 +46,7 @@ struct NGCStructure {
 };
 
 struct FBStructure {
-  nxr::analysis::RoiRecord roi;
+  nxr::RoiRecord roi;
   std::vector<float> searchPlane, magnitudePlane, directionPlane;
   FBPatternStructure* pattern = nullptr;
   int grayscaleVar = 3;
@@ -70,7 +70,7 @@ struct FBStructure {
 };
 
 struct FastFBStructure {
-  nxr::analysis::RoiRecord roi;
+  nxr::RoiRecord roi;
   std::vector<float> searchPlane, magnitudePlane, directionPlane;
   FastFBPatternStructure* pattern = nullptr;
   int grayscaleVar = 3;
@@ -117,14 +117,14 @@ struct PatternView {
 // angle, over the pattern pixels that land inside valid; 0 when the
 // normaliser is below 1e-10. plane is width x ... floats of the image.
 float RotatedPatternCorrelation(const float* plane, int planeWidth,
-                                const analysis::GridRegion& valid, const PatternView& pattern,
+                                const nxr::GridRegion& valid, const PatternView& pattern,
                                 int correlationKind, float x, float y, float angle);
 
 // Mean of all width x height values (0 for none).
 float MeanOf(const float* data, int count);
 
 // Greatest value of the plane inside the region (0 for an empty region).
-float MaxInRegion(const float* plane, int width, const analysis::GridRegion& region);
+float MaxInRegion(const float* plane, int width, const nxr::GridRegion& region);
 
 // Grey plane, gradient magnitude and direction of a whole pattern image.
 struct PatternGradient {
@@ -190,9 +190,9 @@ P* CopyFeaturePattern(const P& source, int stride) {
 }
 
 // Family accessors for the common operations.
-extern const analysis::ToolFamilyAccess kNgcFamily;
-extern const analysis::ToolFamilyAccess kFbFamily;
-extern const analysis::ToolFamilyAccess kFastFbFamily;
+extern const nxr::ToolFamilyAccess kNgcFamily;
+extern const nxr::ToolFamilyAccess kFbFamily;
+extern const nxr::ToolFamilyAccess kFastFbFamily;
 
 // What sets the two feature-based matchers apart where their code is shared.
 template <typename Structure>
@@ -206,7 +206,7 @@ struct FeatureFamily<FBStructure> {
   static constexpr int kNoPattern = NXR_FB_NO_PATTERN;
   static constexpr int kEntryStride = 2;  // distance and angle to the reference point
   static constexpr float kEmptyBinWidth = 0.017453292f;
-  static const analysis::ToolFamilyAccess& Access() { return kFbFamily; }
+  static const nxr::ToolFamilyAccess& Access() { return kFbFamily; }
   // 1 wraps edge directions into [0, pi), so that a pattern also matches its negative.
   static int AngleRange(const FBStructure& fb) { return fb.optimizeForNegativeImages == 1 ? 1 : 0; }
 };
@@ -219,7 +219,7 @@ struct FeatureFamily<FastFBStructure> {
   static constexpr int kNoPattern = NXR_FAST_FB_NO_PATTERN;
   static constexpr int kEntryStride = 3;  // and the edge direction
   static constexpr float kEmptyBinWidth = 1.0f;
-  static const analysis::ToolFamilyAccess& Access() { return kFastFbFamily; }
+  static const nxr::ToolFamilyAccess& Access() { return kFastFbFamily; }
   static int AngleRange(const FastFBStructure&) { return 0; }
 };
 
@@ -256,7 +256,7 @@ struct FeatureSearch {
   // The front of a search: the grey plane and gradient of the effective ROI
   // (*region), then the voters above the share minimumEdgeMagnitude of the
   // region's greatest magnitude (*threshold).
-  static int FindVoters(ImageBuffer* image, Structure* fb, analysis::GridRegion* region,
+  static int FindVoters(ImageBuffer* image, Structure* fb, nxr::GridRegion* region,
                         float* threshold);
 };
 extern template struct FeatureSearch<FBStructure>;
@@ -270,12 +270,12 @@ int FileFastFbEntries(FastFBPatternStructure* p, const PatternGradient& g,
 
 // The accumulator size of a search: the effective ROI's, refused when
 // narrower or lower than 5.
-int AccumulatorSize(const ImageBuffer* image, const analysis::RoiRecord& roi, int* width,
+int AccumulatorSize(const ImageBuffer* image, const nxr::RoiRecord& roi, int* width,
                     int* height);
 
 // Correlation of the structure's pattern laid on the match.
 template <typename Structure>
-float MatchCorrelation(const Structure& fb, int planeWidth, const analysis::GridRegion& region,
+float MatchCorrelation(const Structure& fb, int planeWidth, const nxr::GridRegion& region,
                        const FBMatchResult& match) {
   const auto& p = *fb.pattern;
   const PatternView view{p.width, p.height, p.data, p.referenceX, p.referenceY, p.mean};

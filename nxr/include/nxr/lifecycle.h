@@ -21,3 +21,11 @@ NXR_API int NXR_ActivateDisactivateDebugStringFunctionality(int active);
 NXR_API int NXR_IsDebugStringFunctionalityActive(int* status);
 NXR_API int NXR_SetDebugStringPtr(void* text, int size);
 NXR_API void* NXR_GetDebugStringPtr(int* size, int* status);
+
+// Where the library's own message boxes go (the multi-processor timing
+// results, the clad-counting messages). The program registers a sink that
+// shows the box owned by `owner` and returns its answer; null unregisters.
+// Without a sink nothing is shown. Works without initialisation.
+typedef int (*NXR_MessageSink)(void* owner, const char* text, const char* caption,
+                               unsigned flags);
+NXR_API int NXR_RegisterMessageSink(NXR_MessageSink sink);

@@ -6,8 +6,8 @@
 #include <random>
 
 #include "gauge_fixture.h"
-#include "nxr/gauge/gradient.h"
-#include "nxr/gauge/kernels.h"
+#include "nxr/kernels/gradient.h"
+#include "nxr/kernels/kernels.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "nxr/analysis/barcode1d/barcode1d_internal.h"
-#include "nxr/gauge/gradient.h"
+#include "nxr/kernels/gradient.h"
 #include "nxr/nxr_test_support.h"
 
 namespace {
@@ -107,7 +107,7 @@ TEST_F(LinearTool, ScanLineGeometry) {
   const ROI roi{10, 100, 109, 0};
   ASSERT_EQ(NXR_1DBarCodeSetROI(image_.get(), &roi), 0);
   const auto lines = nxr::barcode1d::LayScanLines(
-      Tool(), nxr::analysis::EffectiveRoi(Tool().roi, 120, 101), 3);
+      Tool(), nxr::EffectiveRoi(Tool().roi, 120, 101), 3);
   ASSERT_EQ(lines.size(), 3u);
   const float ys[] = {25.0f, 50.0f, 75.0f};
   for (int i = 0; i < 3; ++i) {

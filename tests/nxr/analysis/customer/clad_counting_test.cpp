@@ -16,7 +16,7 @@
 namespace {
 
 struct Message {
-  const plat::Window* owner;
+  const void* owner;
   std::string text, caption;
   unsigned flags;
 };
@@ -30,19 +30,14 @@ std::vector<Message> TakeMessages() {
   return taken;
 }
 
-}  // namespace
-
-// The image library's tests run without the windowing layer; this stand-in
-// records what the library would show.
-namespace plat {
-int MessageBox(Window* owner, const std::string& text, const std::string& caption, unsigned flags) {
+// The sink the program would register: here it records what the library
+// would show.
+int RecordMessage(void* owner, const char* text, const char* caption, unsigned flags) {
   std::lock_guard<std::mutex> lock(messagesLock);
   messages.push_back(Message{owner, text, caption, flags});
   return 1;
 }
-}  // namespace plat
-
-namespace {
+const int sinkRegistered = NXR_RegisterMessageSink(RecordMessage);
 
 using nxrtest::Image;
 

@@ -100,8 +100,8 @@ TEST_F(NgcReference, EveryScoreHasTheBitsOfAPlacementByPlacementSum) {
 
         const auto& ngc =
             *static_cast<const NGCStructure*>(image->slots[nxr::kNgcPattern].structure);
-        const nxr::analysis::GridRegion region =
-            nxr::analysis::EffectiveRoi(ngc.roi, scene.width, scene.height);
+        const nxr::GridRegion region =
+            nxr::EffectiveRoi(ngc.roi, scene.width, scene.height);
         const int nx = region.right - region.left + 1 - scene.patternWidth + 1;
         const int ny = region.top - region.bottom + 1 - scene.patternHeight + 1;
         int status = -1;

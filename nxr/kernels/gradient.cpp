@@ -1,19 +1,19 @@
 // Sobel, horizontal and vertical Sobel, and derivative-of-Gaussian kernel
 // gradients over the interior of an ROI.
-#include "nxr/gauge/gradient.h"
+#include "nxr/kernels/gradient.h"
 
 #include <array>
 #include <cmath>
 #include <cstring>
 
-#include "nxr/gauge/common.h"
-#include "nxr/gauge/kernels.h"
+#include "nxr/core/image_buffer.h"
+#include "nxr/core/image_ops.h"
+#include "nxr/core/library.h"
+#include "nxr/kernels/angles.h"
+#include "nxr/kernels/kernels.h"
 
 namespace nxr {
 namespace {
-
-using gauge::WrapZeroToPi;
-using gauge::WrapZeroToTwoPi;
 
 enum class SobelKind { kBoth, kHorizontal, kVertical };
 
@@ -82,8 +82,7 @@ void SobelMagnitudeRow(const float* __restrict down, const float* __restrict mid
 template <SobelKind kind>
 int Sobel(const ImageBuffer* image, ROI roi, const GradientPlanes& out, const float* input,
           int angleRange) {
-  if (!IsInitialized()) return NXR_NOT_INITIALIZED;
-  if (!image) return NXR_NULL_IMAGE;
+  if (const int check = nxr::CheckImage(image)) return check;
   ClearPlanes(image, out);
   const int w = image->width;
   const int hw = kGradientHalfWidth;
@@ -142,8 +141,7 @@ int ComputeVerticalSobelGradient(const ImageBuffer* image, ROI roi, const Gradie
 
 int ComputeKernelGradient(const ImageBuffer* image, ROI roi, const GradientPlanes& out,
                           const float* input, int angleRange) {
-  if (!IsInitialized()) return NXR_NOT_INITIALIZED;
-  if (!image) return NXR_NULL_IMAGE;
+  if (const int check = nxr::CheckImage(image)) return check;
   ClearPlanes(image, out);
   // Tables missing after a failed initialisation: refuse rather than read them.
   const DerivativeKernelTables* k = DerivativeKernels();

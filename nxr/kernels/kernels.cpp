@@ -1,5 +1,5 @@
 // Derivative-of-Gaussian kernel tables of the kernel gradient.
-#include "nxr/gauge/kernels.h"
+#include "nxr/kernels/kernels.h"
 
 #include <cmath>
 

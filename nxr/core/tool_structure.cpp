@@ -1,14 +1,15 @@
 // Common operations of the analysis tool structures.
-#include "nxr/analysis/common/tool_structure.h"
+#include "nxr/core/tool_structure.h"
 
 #include <algorithm>
 #include <cstring>
 
+#include "nxr/core/grid_rows.h"
 #include "nxr/core/image_ops.h"
 #include "nxr/core/library.h"
 #include "nxr/draw/primitives.h"
 
-namespace nxr::analysis {
+namespace nxr {
 namespace {
 
 // The region's outline with the image's pen: corners (left, bottom) and
@@ -26,13 +27,32 @@ GridRegion EffectiveRoi(const RoiRecord& roi, int width, int height) {
                     std::min(roi.right, width - 1), std::max(roi.bottom, 0)};
 }
 
-int CheckStructure(const ImageBuffer* image, const ToolFamilyAccess& family, void** structure) {
+bool RoiRecordFrom(const ImageBuffer* image, const ROI& roi, RoiRecord* record) {
+  const ROI grid = FlipRoiRows(image, roi);
+  if (grid.left >= grid.right || grid.bottom >= grid.top) return false;
+  *record = RoiRecord{1, grid.left, grid.top, grid.right, grid.bottom};
+  return true;
+}
+
+ROI ReportedRoi(const ImageBuffer* image, const RoiRecord& roi) {
+  return FlipRoiRows(image, EffectiveRoi(roi, image->width, image->height).Rect());
+}
+
+void* FindStructure(const ImageBuffer* image, ToolFamily slot) {
+  const ToolSlot& s = image->slots[slot];
+  return s.present == 1 ? s.structure : nullptr;
+}
+
+int CheckStructure(const ImageBuffer* image, ToolFamily slot, int notPresentCode,
+                   void** structure) {
   *structure = nullptr;
   if (const int status = CheckImage(image)) return status;
-  const ToolSlot& slot = image->slots[family.slot];
-  if (slot.present != 1 || slot.structure == nullptr) return family.notPresentCode;
-  *structure = slot.structure;
-  return NXR_OK;
+  *structure = FindStructure(image, slot);
+  return *structure ? static_cast<int>(NXR_OK) : notPresentCode;
+}
+
+int CheckStructure(const ImageBuffer* image, const ToolFamilyAccess& family, void** structure) {
+  return CheckStructure(image, family.slot, family.notPresentCode, structure);
 }
 
 void AttachStructure(ImageBuffer* image, ToolFamily slot, void* structure) {
@@ -64,13 +84,11 @@ int ClearRoi(ImageBuffer* image, const ToolFamilyAccess& family) {
 int SetRoi(ImageBuffer* image, const ToolFamilyAccess& family, const ROI* roi) {
   void* structure = nullptr;
   if (const int status = CheckStructure(image, family, &structure)) return status;
-  if (roi == nullptr) return NXR_INVALID_PARAMETER;
-  const int top = image->coordinateSystemFlag == 1 ? image->height - 1 - roi->top : roi->top;
-  const int bottom =
-      image->coordinateSystemFlag == 1 ? image->height - 1 - roi->bottom : roi->bottom;
-  if (roi->left >= roi->right || bottom >= top) return NXR_INVALID_PARAMETER;
+  if (roi == nullptr) return family.nullRoiCode;
+  RoiRecord record;
+  if (!RoiRecordFrom(image, *roi, &record)) return NXR_INVALID_PARAMETER;
   if (family.beforeRoiChange) family.beforeRoiChange(structure);
-  family.roi(structure) = RoiRecord{1, roi->left, top, roi->right, bottom};
+  family.roi(structure) = record;
   return NXR_OK;
 }
 
@@ -79,14 +97,7 @@ ROI GetRoi(const ImageBuffer* image, const ToolFamilyAccess& family, int* status
   const int check = CheckStructure(image, family, &structure);
   SetStatus(status, check);
   if (check != NXR_OK) return ROI{0, 0, 0, 0};
-  const GridRegion region =
-      EffectiveRoi(family.roi(structure), image->width, image->height);
-  ROI result{region.left, region.top, region.right, region.bottom};
-  if (image->coordinateSystemFlag == 1) {
-    result.top = image->height - 1 - region.top;
-    result.bottom = image->height - 1 - region.bottom;
-  }
-  return result;
+  return ReportedRoi(image, family.roi(structure));
 }
 
 int GetRoiFlag(const ImageBuffer* image, const ToolFamilyAccess& family, int* status) {
@@ -128,8 +139,7 @@ int DrawRoi(ImageBuffer* image, const ToolFamilyAccess& family) {
 }
 
 int CheckSameSize(const ImageBuffer* a, const ImageBuffer* b) {
-  if (!IsInitialized()) return NXR_NOT_INITIALIZED;
-  if (a == nullptr || b == nullptr) return NXR_NULL_IMAGE;
+  if (const int check = nxr::CheckImages({a, b})) return check;
   if (a->width != b->width || a->height != b->height) return NXR_DIFFERENT_IMAGES;
   return NXR_OK;
 }
@@ -143,8 +153,7 @@ void CopyPixelRows(const ImageBuffer* source, ImageBuffer* destination) {
 
 int DrawRoiIndirect(const ImageBuffer* source, ImageBuffer* destination,
                     const ToolFamilyAccess& family, int copyFlag) {
-  if (!IsInitialized()) return NXR_NOT_INITIALIZED;
-  if (source == nullptr || destination == nullptr) return NXR_NULL_IMAGE;
+  if (const int check = nxr::CheckImages({source, destination})) return check;
   void* structure = nullptr;
   if (const int status = CheckStructure(source, family, &structure)) return status;
   if (const int status = CheckSameSize(source, destination)) return status;
@@ -153,4 +162,4 @@ int DrawRoiIndirect(const ImageBuffer* source, ImageBuffer* destination,
                            EffectiveRoi(family.roi(structure), source->width, source->height));
 }
 
-}  // namespace nxr::analysis
+}  // namespace nxr
