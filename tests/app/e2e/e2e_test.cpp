@@ -98,8 +98,7 @@ constexpr const char* kScriptPrelude =
 class ProgramOnVirtualScreen : public ::testing::Test {
  protected:
   void SetUp() override {
-    xvfb_ = FindOnPath("xvfb-run");
-    if (xvfb_.empty()) GTEST_SKIP() << "xvfb-run is not installed (apt-get install xvfb xauth)";
+    if (FindOnPath("Xvfb").empty()) GTEST_SKIP() << "Xvfb is not installed (apt-get install xvfb)";
     if (FindOnPath("import").empty()) GTEST_SKIP() << "import is not installed (apt-get install imagemagick)";
     if (FindOnPath("xdotool").empty()) GTEST_SKIP() << "xdotool is not installed (apt-get install xdotool)";
     bin_ = fs::read_symlink("/proc/self/exe").parent_path();
@@ -143,10 +142,14 @@ class ProgramOnVirtualScreen : public ::testing::Test {
                                                       std::vector<std::string> env = {}) {
     env.push_back("XDG_RUNTIME_DIR=" + (dir_ / "run").string());
     std::string body = std::string(kScriptPrelude) + script;
-    int rc = RunWithDeadline({xvfb_, "-a", "-s",
-                              "-screen 0 " + std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight) + "x24",
-                              "/bin/sh", "-c", body, "sh", (program_ / "qnZozuza").string(), out_.string()},
-                             out_ / "script.log", 120000, env, {"QT_QPA_PLATFORM=", "XDG_RUNTIME_DIR="});
+    qntest::VirtualScreen screen;
+    if (!screen.Start(kScreenWidth, kScreenHeight, out_ / "xvfb.log")) {
+      ADD_FAILURE() << "no virtual X server: " << ReadAll(out_ / "xvfb.log");
+      return {};
+    }
+    env.push_back(screen.DisplayVariable());
+    int rc = RunWithDeadline({"/bin/sh", "-c", body, "sh", (program_ / "qnZozuza").string(), out_.string()},
+                             out_ / "script.log", 120000, env, {"QT_QPA_PLATFORM=", "XDG_RUNTIME_DIR=", "DISPLAY="});
     output = ReadAll(out_ / "script.log");
     for (const char* log : {"program.log", "second.log"})
       if (fs::exists(out_ / log)) output += std::string("\n--- ") + log + ":\n" + ReadAll(out_ / log);
@@ -175,7 +178,6 @@ class ProgramOnVirtualScreen : public ::testing::Test {
     ADD_FAILURE() << "the main window never showed; windows shown:" << shown << "\noutput:\n" << output;
   }
 
-  std::string xvfb_;
   fs::path bin_, dir_, program_, out_;
   std::string output;
 };

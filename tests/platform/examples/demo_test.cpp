@@ -50,9 +50,8 @@ bool FindPattern(const Image& img, int* px, int* py) {
 }
 
 TEST(PlatformDemo, ShowsItsMenuBarAndBitmapOnAVirtualScreenAndQuitsByItself) {
-  std::string xvfb = FindOnPath("xvfb-run");
   std::string import = FindOnPath("import");
-  if (xvfb.empty()) GTEST_SKIP() << "xvfb-run is not installed (apt-get install xvfb xauth)";
+  if (FindOnPath("Xvfb").empty()) GTEST_SKIP() << "Xvfb is not installed (apt-get install xvfb)";
   if (import.empty()) GTEST_SKIP() << "import is not installed (apt-get install imagemagick)";
   fs::path demo = fs::read_symlink("/proc/self/exe").parent_path() / "platform_demo";
   ASSERT_TRUE(fs::exists(demo)) << demo << " not built";
@@ -73,9 +72,10 @@ TEST(PlatformDemo, ShowsItsMenuBarAndBitmapOnAVirtualScreenAndQuitsByItself) {
       "sleep 0.5\n"
       "import -window root -depth 8 \"ppm:$2\" || exit 90\n"
       "wait $pid\n";
-  int rc = RunWithDeadline({xvfb, "-a", "-s", "-screen 0 1280x1024x24", "/bin/sh", "-c", script, "sh",
-                            demo.string(), shot.string(), ready.string()},
-                           log, 60000);
+  qntest::VirtualScreen server;
+  ASSERT_TRUE(server.Start(1280, 1024, dir / "xvfb.log")) << "no virtual X server";
+  int rc = RunWithDeadline({"/bin/sh", "-c", script, "sh", demo.string(), shot.string(), ready.string()}, log, 60000,
+                           {server.DisplayVariable()}, {"QT_QPA_PLATFORM=", "DISPLAY="});
   std::ifstream logIn(log);
   std::string output((std::istreambuf_iterator<char>(logIn)), std::istreambuf_iterator<char>());
   ASSERT_NE(rc, -1) << "the demo did not quit before the deadline; output:\n" << output;
