@@ -10,6 +10,7 @@ void DataPack_OpenAllDataGroupWindows() {}  // placeholder: does nothing
 void DataPack_CloseAllDataGroupWindows() {}  // placeholder: does nothing
 void DataPack_ToggleDataGroupWindow(plat::Window*, int) {}  // placeholder: does nothing
 void DataPack_InitializeDataGroups() {}  // placeholder: does nothing
+void DataPack_SetCarryoverFilePath(const std::string&) {}  // placeholder: does nothing, no data group is carried over
 void DataPack_FreeDataGroups() {}  // placeholder: does nothing
 
 }  // namespace app

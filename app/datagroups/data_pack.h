@@ -2,6 +2,8 @@
 // built no data group exists; each body in data_pack.cpp says what it does meanwhile.
 #pragma once
 
+#include <string>
+
 #include "platform/window.h"
 
 namespace app {
@@ -13,6 +15,8 @@ void DataPack_OpenAllDataGroupWindows();
 void DataPack_CloseAllDataGroupWindows();
 void DataPack_ToggleDataGroupWindow(plat::Window*, int);
 void DataPack_InitializeDataGroups();
+// An empty name selects the default data-group carry-over file.
+void DataPack_SetCarryoverFilePath(const std::string& name);
 void DataPack_FreeDataGroups();
 
 }  // namespace app

@@ -13,6 +13,7 @@
 #include "calibration/laser_calibration.h"
 #include "common/commands.h"
 #include "common/folders.h"
+#include "common/menu_state.h"
 #include "common/messages.h"
 #include "common/msgbox.h"
 #include "common/placement.h"
@@ -135,6 +136,7 @@ void OnCreate(plat::Window* window, plat::LParam lParam) {
   state.floatingMenuResource = plat::LoadMenu(App_Instance(), kFloatingMenuName);
   state.floatingMenu = plat::GetSubMenu(state.floatingMenuResource, 0);
   state.accelerators = plat::LoadAccelerators(App_Instance(), kAcceleratorsName);
+  App_SetMainMenus(plat::GetMenu(window), state.floatingMenu);
   if (App_Initialize(window) != 1) plat::DestroyWindow(window);
 }
 

@@ -2,6 +2,7 @@
 #include "frame/entry.h"
 
 #include "carryover/carryover.h"
+#include "common/menu_state.h"
 #include "common/messages.h"
 #include "common/msgbox.h"
 #include "common/session.h"
@@ -78,6 +79,7 @@ int App_MainWithSocket(int argc, char** argv, const std::string& socketPath) {
   if (state.floatingMenuResource) plat::DestroyMenu(state.floatingMenuResource);
   state.accelerators = nullptr;
   state.floatingMenuResource = state.floatingMenu = nullptr;
+  App_SetMainMenus(nullptr, nullptr);
   Session_SetMainWindow(nullptr, nullptr);
   plat::UnregisterClass(kMainWindowClass);
   return code;

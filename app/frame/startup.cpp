@@ -61,6 +61,8 @@
 #include "nxr/files.h"
 #include "nxr/image.h"
 #include "nxr/lifecycle.h"
+#include "nxr/transforms.h"
+#include "platform/resources.h"
 #include "operatormode/operatormode.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
@@ -141,6 +143,44 @@ void App_LoadStartupImage(plat::Window* mainWindow) {
   Undo_SaveImage();
 }
 
+void App_ShowIntroBitmap(plat::Instance instance, plat::Window*) {
+  plat::Bitmap* intro = plat::LoadBitmap(instance, "IntroBMP");
+  if (!intro) return;
+  plat::BitmapInfo info;
+  plat::GetBitmapInfo(intro, &info);
+  plat::Dc* screen = plat::GetDc(nullptr);
+  plat::Dc* source = plat::CreateCompatibleDc(screen);
+  plat::GdiObject* previous = plat::SelectObject(source, intro);
+  int height = info.height < 0 ? -info.height : info.height;
+  plat::BitBlt(screen, (plat::ScreenMetric(plat::kSmCxScreen) - info.width) / 2,
+               (plat::ScreenMetric(plat::kSmCyScreen) - height) / 2, info.width, height, source, 0, 0, plat::kSrcCopy);
+  plat::SelectObject(source, previous);
+  plat::DeleteDc(source);
+  plat::ReleaseDc(nullptr, screen);
+  plat::DeleteObject(intro);
+}
+
+void App_ApplyImageDisplaySettingsToImage(plat::Window* mainWindow) {
+  int mode = Display_GetImageDisplayMode();
+  ImageBuffer* image = App_CurrentImage();
+  if (mode >= 1 && mode <= 4 && image) {
+    // Modes 1-4 show the image reduced 2 to 5 times; the image is enlarged
+    // by the same factor so that it keeps its size on the screen.
+    int status = 0;
+    ImageBuffer* resized = NXR_ResizeImage(image, static_cast<float>(mode + 1), &status);
+    if (!resized || status != 0) {
+      if (resized) NXR_DestroyImageBuffer(resized);
+      App_MessageBox(mainWindow, "Error resizing image to match up with the current image display settings.",
+                     "ERROR!", 0);
+      return;
+    }
+    GeneralPreferences_ApplyDrawingDefaults(resized);
+    App_ReplaceCurrentImage(resized);
+    return;
+  }
+  GeneralPreferences_ApplyDrawingDefaults(image);
+}
+
 int App_Initialize(plat::Window* mainWindow) {
   plat::Instance instance = App_Instance();
   App_RunningVersion();
@@ -181,6 +221,7 @@ int App_Initialize(plat::Window* mainWindow) {
   CountingAndSizing_Initialize();
   LiveImageOverlay_InitDefaults();
   DataPack_InitializeDataGroups();
+  DataPack_SetCarryoverFilePath("");
   FocusMeter_InitRoi();
   MotionControl_ClearMovementConditions();
 
@@ -204,8 +245,11 @@ int App_Initialize(plat::Window* mainWindow) {
   if (COMPortOutput_Initialize() != 1) return 0;
   if (ToggleSwitch_ReadConfig(instance, mainWindow) != 1) return 0;
 
+  App_ShowIntroBitmap(instance, mainWindow);
+
   MotorizedOptics_Initialize(mainWindow, instance);
   TimerTool_Initialize();
+  GeneralPreferences_ApplyDrawingDefaults(App_CurrentImage());
 
   MotionControl_ResetStartupSettings();
   MotionControl_LoadStartupSettings();
@@ -240,9 +284,11 @@ int App_Initialize(plat::Window* mainWindow) {
 
   MotorizedOptics_RestoreStartupPosition();
   MeasurementToolbox_Load();
+  App_ApplyImageDisplaySettingsToImage(mainWindow);
   CustomerDataFile_DetectMode();
   Variables_InitNumerical();
   Variables_InitString();
+  SettingsToolbox_Load(instance, mainWindow);
   if (MultiMag_Initialize() == 0) return 0;
 
   SettingsToolbox_RegisterZoomNoticeClass();

@@ -25,6 +25,12 @@ void App_InitializeMenuStates(plat::Window* mainWindow);
 // Reads "QuarnelZoZuza.bmp" from the root folder into the current image
 // (a failure is reported with its status) and lays out the image view.
 void App_LoadStartupImage(plat::Window* mainWindow);
+// Copies the bitmap "IntroBMP" of the program folder onto the screen,
+// centred; nothing when it is missing.
+void App_ShowIntroBitmap(plat::Instance instance, plat::Window* mainWindow);
+// Display modes 1-4 reduce the view 2-5 times: the current image is
+// enlarged by that factor; in every mode it gets the drawing defaults.
+void App_ApplyImageDisplaySettingsToImage(plat::Window* mainWindow);
 // The carry-over flag: set at start-up, changed by General Preferences.
 int App_IsCarryoverOn();
 void App_SetCarryover(int on);

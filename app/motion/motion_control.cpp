@@ -2,6 +2,9 @@
 // corrections and its windows, until it is built.
 #include "motion/motion_control.h"
 
+#include "common/menu_state.h"
+#include "motion/ids.h"
+
 namespace app {
 
 int MotionControl_SettingsMouseHandler(plat::Window*, unsigned, plat::WParam, plat::LParam) { return 0; }  // placeholder: consumes nothing
@@ -19,7 +22,10 @@ void MotionControl_SetDefaultAxisRecords() {}  // placeholder: does nothing
 void MotionControl_RegisterAutoFocusNotificationClass() {}  // placeholder: does nothing
 void MotionControl_ClearMovementConditions() {}  // placeholder: does nothing
 int MotionControl_StartupHoming() { return 1; }  // placeholder: succeeds, nothing to do
-void MotionControl_InitializeMenu() {}  // placeholder: does nothing
+void MotionControl_InitializeMenu() {  // placeholder: greys its commands, no motion control is configured
+  App_EnableMenuCommand(kCmdMotionSettings, false);
+  App_EnableMenuCommand(kCmdMotionControl, false);
+}
 void MotionControl_FreeStageMap2D() {}  // placeholder: does nothing
 void MotionControl_CloseReorientationWindow() {}  // placeholder: does nothing
 void MotionControl_ResetStartupSettings() {}  // placeholder: does nothing

@@ -1,6 +1,9 @@
 // Placeholder bodies: the motorized zoom and focus lens, until it is built.
 #include "motion/motorized_optics.h"
 
+#include "common/menu_state.h"
+#include "motion/ids.h"
+
 namespace app {
 
 int MotorizedOptics_IsConfigured() { return 0; }  // placeholder: not configured
@@ -8,7 +11,9 @@ void MotorizedOptics_ToggleWindow(plat::Instance, plat::Window*) {}  // placehol
 int MotorizedOptics_ReadConfig() { return 1; }  // placeholder: succeeds, nothing to do
 void MotorizedOptics_Initialize(plat::Window*, plat::Instance) {}  // placeholder: does nothing
 void MotorizedOptics_RestoreStartupPosition() {}  // placeholder: does nothing
-void MotorizedOptics_InitializeMenu() {}  // placeholder: does nothing
+void MotorizedOptics_InitializeMenu() {  // placeholder: greys its command, no motorized optics are configured
+  App_EnableMenuCommand(kCmdZoomFocus, false);
+}
 void MotorizedOptics_Shutdown(plat::Window*, plat::Instance) {}  // placeholder: does nothing
 
 }  // namespace app

@@ -1,6 +1,9 @@
 // Placeholder bodies: the tool presetter, until it is built.
 #include "presetter/presetter.h"
 
+#include "common/menu_state.h"
+#include "presetter/ids.h"
+
 namespace app {
 
 int QNPS_GetToolShapeMouseHandler(plat::Window*, unsigned, plat::WParam, plat::LParam) { return 0; }  // placeholder: consumes nothing
@@ -8,7 +11,9 @@ void QNPS_ShowMachineManagerDialog() {}  // placeholder: does nothing
 void QNPS_ShowNewToolsetDialog() {}  // placeholder: does nothing
 int QNPS_IsCheckToolsetWindowOpen() { return 0; }  // placeholder: not open
 int QNPS_Startup() { return 1; }  // placeholder: succeeds, nothing to do
-void QNPS_EnableMenuItems() {}  // placeholder: does nothing
+void QNPS_EnableMenuItems() {  // placeholder: greys its command, the presetter is not present
+  App_EnableMenuCommand(kCmdMachineManager, false);
+}
 void QNPS_Shutdown() {}  // placeholder: does nothing
 void QNPS_RegisterMemoryAllocationNotificationClass() {}  // placeholder: does nothing
 void QNPS_RegisterCalculationsNotificationClass() {}  // placeholder: does nothing

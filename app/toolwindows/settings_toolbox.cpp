@@ -4,6 +4,7 @@
 namespace app {
 
 void SettingsToolbox_ToggleWindow() {}  // placeholder: does nothing
+void SettingsToolbox_Load(plat::Instance, plat::Window*) {}  // placeholder: does nothing, no toolbox file is read
 void SettingsToolbox_RegisterZoomNoticeClass() {}  // placeholder: does nothing
 void SettingsToolbox_ApplyStartupButton() {}  // placeholder: does nothing
 void SettingsToolbox_UnregisterZoomNoticeClass() {}  // placeholder: does nothing

@@ -7,6 +7,7 @@
 namespace app {
 
 void SettingsToolbox_ToggleWindow();
+void SettingsToolbox_Load(plat::Instance instance, plat::Window* mainWindow);
 void SettingsToolbox_RegisterZoomNoticeClass();
 void SettingsToolbox_ApplyStartupButton();
 void SettingsToolbox_UnregisterZoomNoticeClass();

@@ -12,6 +12,14 @@
 
 #include "acquisition/acquisition.h"
 #include "common/session.h"
+#include "frame/ids.h"
+#include "settings/ids.h"
+#include "imagecmds/ids.h"
+#include "presetter/ids.h"
+#include "motion/ids.h"
+#include "io/ids.h"
+#include "common/menu_state.h"
+#include "acquisition/ids.h"
 #include "common/status_lines.h"
 #include "common/dialogs.h"
 #include "common/fileutil.h"
@@ -451,6 +459,30 @@ TEST_F(Frame, ReturnInAboutClosesItWithoutOpeningTheContactInfo) {
   plat::test::OnDialog("AboutDialogBox", [](plat::Window*) { plat::test::Key(plat::GetFocus(), plat::kVkReturn); });
   EXPECT_EQ(App_ShowAboutDialog(nullptr, main), 1);
   EXPECT_EQ(contactShown, 0);
+}
+
+TEST_F(Frame, MenuStatesGreyWhatIsNotConfigured) {
+  plat::Menu* bar = plat::GetMenu(main);
+  ASSERT_NE(bar, nullptr);
+  plat::Menu* floatingResource = plat::LoadMenu(nullptr, kFloatingMenuName);
+  plat::Menu* floating = plat::GetSubMenu(floatingResource, 0);
+  App_SetMainMenus(bar, floating);
+  App_InitializeMenuStates(main);
+  for (plat::Menu* menu : {bar, floating}) {
+    for (unsigned id : {kCmdIllumination, kCmdDeviceProperties, kCmdDeviceFormat, kCmdZoomFocus, kCmdMotionSettings,
+                        kCmdMotionControl, kCmdTestInputs, kCmdSetOutputs, kCmdReadAnalogInputs, kCmdMotionToolbox,
+                        kCmdMultiMag, kCmdParcentrality, kCmdMachineManager})
+      EXPECT_TRUE(plat::GetMenuState(menu, id, plat::kMfByCommand) & plat::kMfGrayed) << id;
+    for (unsigned id : {kCmdOpenImage, kCmdUnits, kCmdLiveVideo, kCmdAbout})
+      EXPECT_FALSE(plat::GetMenuState(menu, id, plat::kMfByCommand) & plat::kMfGrayed) << id;
+    // No device with several cameras: the camera pop-up is gone, the next
+    // item moved up.
+    plat::Menu* settings = plat::GetSubMenu(menu, 5);
+    EXPECT_EQ(plat::GetMenuState(menu, kCmdFirstCamera, plat::kMfByCommand), plat::kMenuError);
+    EXPECT_EQ(plat::GetMenuString(settings, 0, plat::kMfByPosition), "Image capture device properties...");
+  }
+  App_SetMainMenus(nullptr, nullptr);
+  plat::DestroyMenu(floatingResource);
 }
 
 TEST_F(Frame, LanguageFileAndItsConfiguration) {
