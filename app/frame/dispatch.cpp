@@ -230,11 +230,15 @@ plat::LResult App_MainWindowProc(plat::Window* window, unsigned message, plat::W
     case kMsgCreateVerticalScrollBar:
       Display_CreateVerticalScrollBar();
       return 0;
-    case kMsgActivateInstance:
+    case kMsgActivateInstance: {
+      // With a modal dialog open the main window is disabled: the dialog is
+      // what the user must see and answer.
       plat::ShowWindow(window, plat::kSwShowMaximized);
-      plat::BringWindowToTop(window);
-      plat::SetForegroundWindow(window);
+      plat::Window* target = plat::GetLastActivePopup(window);
+      plat::BringWindowToTop(target);
+      plat::SetForegroundWindow(target);
       return 0;
+    }
     case plat::kWmCommand:
       App_RunCommand(window, plat::LoWord(wParam));
       return 0;

@@ -686,6 +686,16 @@ bool SetWindowPos(Window* w, Window* after, int x, int y, int cx, int cy, unsign
   return true;
 }
 
+namespace {
+// The active top-level window changes: both hear of it.
+void MakeActive(Window* w) {
+  Window* old = gActive.exchange(w);
+  if (old == w) return;
+  if (Alive(old)) Notify(old, kWmActivate, 0, reinterpret_cast<LParam>(w));
+  Notify(w, kWmActivate, 1, reinterpret_cast<LParam>(old));
+}
+}  // namespace
+
 bool ShowWindow(Window* w, int command) {
   if (!Alive(w)) return false;
   bool wasVisible = w->visible;
@@ -733,13 +743,7 @@ bool ShowWindow(Window* w, int command) {
     SetCachedGeometry(w, a.x(), a.y(), a.width(), a.height(), true);
   }
   if (show && !wasVisible) MarkDirty(w, nullptr, true);
-  if (topLevel && show && command != kSwShowNa && command != kSwShowNoActivate) {
-    Window* old = gActive.exchange(w);
-    if (old != w) {
-      if (Alive(old)) Notify(old, kWmActivate, 0, reinterpret_cast<LParam>(w));
-      Notify(w, kWmActivate, 1, reinterpret_cast<LParam>(old));
-    }
-  }
+  if (topLevel && show && command != kSwShowNa && command != kSwShowNoActivate) MakeActive(w);
   return wasVisible;
 }
 
@@ -791,6 +795,23 @@ Window* SetFocus(Window* w) {
 }
 Window* GetFocus() { return Alive(gFocus) ? gFocus.load() : nullptr; }
 Window* GetActiveWindow() { return Alive(gActive) ? gActive.load() : nullptr; }
+Window* GetLastActivePopup(Window* owner) {
+  std::lock_guard<std::recursive_mutex> lock(TreeMutex());
+  if (!Alive(owner)) return nullptr;
+  auto ownedBy = [owner](Window* w) {
+    for (Window* o = w->ownerWindow; o; o = Alive(o) ? o->ownerWindow : nullptr)
+      if (o == owner) return true;
+    return false;
+  };
+  auto usable = [&](Window* w) { return w && Alive(w) && !w->parent && w->visible && w->enabled && ownedBy(w); };
+  Window* active = gActive.load();
+  if (usable(active)) return active;
+  // Otherwise the newest: a modal dialog opened over another comes later.
+  const std::vector<Window*>& all = LiveWindows();
+  for (auto it = all.rbegin(); it != all.rend(); ++it)
+    if (usable(*it)) return *it;
+  return owner;
+}
 bool SetForegroundWindow(Window* w) { return BringWindowToTop(w); }
 bool BringWindowToTop(Window* w) {
   if (!Alive(w)) return false;
@@ -800,6 +821,7 @@ bool BringWindowToTop(Window* w) {
       o->activateWindow();
     }
   });
+  if (!w->parent) MakeActive(w);
   return true;
 }
 Window* SetCapture(Window* w) {

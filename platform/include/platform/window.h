@@ -154,6 +154,10 @@ bool IsWindowEnabled(Window* window);
 Window* SetFocus(Window* window);
 Window* GetFocus();
 Window* GetActiveWindow();
+// The enabled, visible top-level window that `owner` (directly or through
+// others) owns and that was active last, such as a modal dialog over it;
+// `owner` itself when it owns none.
+Window* GetLastActivePopup(Window* owner);
 bool SetForegroundWindow(Window* window);
 bool BringWindowToTop(Window* window);
 Window* SetCapture(Window* window);

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "acquisition/acquisition.h"
+#include "common/messages.h"
 #include "common/session.h"
 #include "frame/ids.h"
 #include "settings/ids.h"
@@ -483,6 +484,23 @@ TEST_F(Frame, MenuStatesGreyWhatIsNotConfigured) {
   }
   App_SetMainMenus(nullptr, nullptr);
   plat::DestroyMenu(floatingResource);
+}
+
+TEST_F(Frame, ASecondStartWithADialogOpenActivatesTheDialog) {
+  plat::Window* active = nullptr;
+  plat::Window* about = nullptr;
+  plat::test::OnDialog("AboutDialogBox", [&](plat::Window* dialog) {
+    about = dialog;
+    EXPECT_EQ(plat::GetLastActivePopup(main), dialog);
+    plat::SendMessage(main, kMsgActivateInstance, 0, 0);
+    plat::test::WaitFor([&] { return plat::GetActiveWindow() == dialog; }, 2000, "the dialog to be active");
+    active = plat::GetActiveWindow();
+    EXPECT_FALSE(plat::IsWindowEnabled(main));
+    plat::test::Click(plat::test::Control(dialog, plat::kIdOk));
+  });
+  App_ShowAboutDialog(nullptr, main);
+  EXPECT_EQ(active, about);
+  EXPECT_EQ(plat::GetLastActivePopup(main), main);
 }
 
 TEST_F(Frame, LanguageFileAndItsConfiguration) {
