@@ -3,6 +3,8 @@
 #include "frame/startup.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "acquisition/acquisition.h"
@@ -99,6 +101,27 @@ constexpr const char* kStartupImageName = "QuarnelZoZuza.bmp";
 int gCarryover = 0;
 
 std::string MarkerPath() { return plat::JoinPath(App_Folders().root, kMarkerName); }
+
+// A marker that cannot be deleted (a program folder the user may not write)
+// would bring the report back at every start. The marker reported last is
+// remembered in the user's state folder, which is writable, and is not
+// reported again.
+std::string ReportedMarkerRecordPath() {
+  const char* state = std::getenv("XDG_STATE_HOME");
+  const char* home = std::getenv("HOME");
+  std::string folder = state && *state ? std::string(state)
+                       : home && *home ? plat::JoinPath(home, ".local/state")
+                                       : std::string("/tmp");
+  return plat::JoinPath(folder, "qnZozuza/reported-shutdown-marker");
+}
+
+// The marker's text and modification time: a new session end writes a new
+// marker even when the minute is the same.
+std::string MarkerIdentity(const std::string& path, const std::string& content) {
+  std::error_code ec;
+  auto written = std::filesystem::last_write_time(path, ec);
+  return content + "\n" + std::to_string(ec ? 0 : written.time_since_epoch().count()) + "\n";
+}
 
 void StopProgramAndMotion(plat::Window* mainWindow) {
   if (MotionControl_IsPresent()) {
@@ -444,12 +467,19 @@ void App_CheckShutdownEvent() {
   if (!plat::FileExists(path)) return;
   plat::Result<std::string> content = plat::ReadFile(path);
   if (content && !content.value().empty()) {
-    std::string line = content.value().substr(0, content.value().find('\n'));
-    line = line.substr(0, 79);
-    size_t b = line.find_first_not_of(" \t\r\n");
-    size_t e = line.find_last_not_of(" \t\r\n");
-    line = b == std::string::npos ? std::string() : line.substr(b, e - b + 1);
-    App_ShowShutdownEventDialog(App_MainWindow(), line);
+    std::string identity = MarkerIdentity(path, content.value());
+    plat::Result<std::string> reported = plat::ReadFile(ReportedMarkerRecordPath());
+    if (!reported || reported.value() != identity) {
+      std::string line = content.value().substr(0, content.value().find('\n'));
+      line = line.substr(0, 79);
+      size_t b = line.find_first_not_of(" \t\r\n");
+      size_t e = line.find_last_not_of(" \t\r\n");
+      line = b == std::string::npos ? std::string() : line.substr(b, e - b + 1);
+      App_ShowShutdownEventDialog(App_MainWindow(), line);
+      std::string record = ReportedMarkerRecordPath();
+      plat::CreateFolders(record.substr(0, record.rfind('/')));
+      plat::WriteFile(record, identity);
+    }
   }
   plat::DeleteFile(path);
 }

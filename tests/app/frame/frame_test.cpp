@@ -574,19 +574,40 @@ TEST_F(Frame, TheShippedLanguageFilesHoldTheEnglishTexts) {
 }
 
 TEST_F(Frame, TheShutdownMarkerIsReportedOnceAndDeleted) {
+  ::setenv("XDG_STATE_HOME", (root / "state").c_str(), 1);
   std::string marker = (root / "qnZoZuza.sde").string();
   plat::WriteFile(marker, "05/21/2025 14:03\n");
+  auto stamp = fs::last_write_time(marker);
   std::string line;
-  plat::test::OnDialog("Initialization_ShutDownEventDetectedDialogBox", [&](plat::Window* d) {
-    line = plat::test::Text(plat::test::Control(d, 20480));
-    plat::test::Click(plat::test::Control(d, 1));
-  });
+  int shown = 0;
+  auto expectReport = [&] {
+    plat::test::OnDialog("Initialization_ShutDownEventDetectedDialogBox", [&](plat::Window* d) {
+      ++shown;
+      line = plat::test::Text(plat::test::Control(d, 20480));
+      plat::test::Click(plat::test::Control(d, 1));
+    });
+  };
+  expectReport();
   App_CheckShutdownEvent();
+  EXPECT_EQ(shown, 1);
   EXPECT_EQ(line, "Windows restarted/shutdown at 05/21/2025 14:03 while Quarnel(r) ZoZuza was still running.");
   EXPECT_FALSE(plat::FileExists(marker));
   plat::WriteFile(marker, "");
   App_CheckShutdownEvent();  // no dialog: the responder would report an unanswered one
   EXPECT_FALSE(plat::FileExists(marker));
+
+  // A marker that could not be deleted (the same file again) is not reported
+  // a second time; a new session end is.
+  plat::WriteFile(marker, "05/21/2025 14:03\n");
+  fs::last_write_time(marker, stamp);
+  App_CheckShutdownEvent();
+  EXPECT_EQ(shown, 1);
+  plat::WriteFile(marker, "05/21/2025 14:03\n");
+  fs::last_write_time(marker, stamp + std::chrono::seconds(30));
+  expectReport();
+  App_CheckShutdownEvent();
+  EXPECT_EQ(shown, 2);
+  ::unsetenv("XDG_STATE_HOME");
 }
 
 }  // namespace
