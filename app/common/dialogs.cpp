@@ -56,11 +56,16 @@ std::intptr_t AboutProc(plat::Window* dialog, unsigned message, plat::WParam wPa
   return 0;
 }
 
+// The program icon, from the file installed next to the program.
+plat::DialogItem ProgramIcon(int x, int y) {
+  return {plat::kStaticClass, -1, kProgramIcon, x, y, 21, 20, plat::kSsIcon, 0};
+}
+
 [[maybe_unused]] const bool kTemplates = [] {
   plat::RegisterDialogTemplate(
       kAboutDialog,
       plat::ModalDialogTemplate("About Quarnel(r) ZoZuza", 220, 130,
-                  {plat::CenterText(kAboutProductText, "", 7, 10, 206, 10), plat::CenterText(kAboutVersionText, "", 7, 24, 206, 10),
+                  {ProgramIcon(7, 7), plat::CenterText(kAboutProductText, "", 7, 10, 206, 10), plat::CenterText(kAboutVersionText, "", 7, 24, 206, 10),
                    plat::CenterText(kAboutDateText, "", 7, 38, 206, 10), plat::CenterText(kAboutLibraryVersionText, "", 7, 56, 206, 10),
                    plat::CenterText(kAboutLibraryDateText, "", 7, 70, 206, 10),
                    plat::PushButton(kAboutContactButton, "Contact info", 50, 106, 60, 14),
@@ -68,7 +73,7 @@ std::intptr_t AboutProc(plat::Window* dialog, unsigned message, plat::WParam wPa
   plat::RegisterDialogTemplate(
       kContactInfoDialog,
       plat::ModalDialogTemplate("Contact info", 200, 80,
-                  {plat::CenterText(-1, "Quarnel(r) ZoZuza", 7, 10, 186, 10),
+                  {ProgramIcon(7, 7), plat::CenterText(-1, "Quarnel(r) ZoZuza", 7, 10, 186, 10),
                    plat::CenterText(-1, "Please contact your system supplier for support.", 7, 26, 186, 20),
                    plat::DefaultButton(plat::kIdOk, "OK", 75, 58, 50, 14)}));
   return true;

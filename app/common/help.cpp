@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "common/folders.h"
+#include "common/ids.h"
 #include "common/msgbox.h"
 #include "common/placement.h"
 #include "common/product.h"
@@ -105,7 +106,7 @@ void App_ShowMessageWindow(plat::Window* owner, const std::string& line1, const 
   cls.name = kMessageWindowClass;
   cls.proc = &MessageWindowProc;
   cls.style = plat::kCsHRedraw | plat::kCsVRedraw;
-  cls.iconName = "PellixIcon";
+  cls.iconName = kProgramIcon;
   cls.cursor = plat::kCursorArrow;
   cls.background = static_cast<plat::Brush*>(plat::GetStockObject(plat::kLightGrayBrush));
   plat::RegisterClass(cls);

@@ -3,6 +3,9 @@
 
 namespace app {
 
+// The program icon's resource, "PellixIcon.png" in the program folder.
+inline constexpr const char* kProgramIcon = "PellixIcon";
+
 inline constexpr const char* kAboutDialog = "AboutDialogBox";
 inline constexpr int kAboutProductText = 3294;
 inline constexpr int kAboutVersionText = 3296;

@@ -2,6 +2,7 @@
 #include "frame/entry.h"
 
 #include "carryover/carryover.h"
+#include "common/ids.h"
 #include "common/menu_state.h"
 #include "common/messages.h"
 #include "common/msgbox.h"
@@ -42,7 +43,7 @@ int App_MainWithSocket(int argc, char** argv, const std::string& socketPath) {
   cls.name = kMainWindowClass;
   cls.proc = &App_MainWindowProc;
   cls.style = plat::kCsHRedraw | plat::kCsVRedraw;
-  cls.iconName = "PellixIcon";
+  cls.iconName = kProgramIcon;
   cls.cursor = plat::kCursorArrow;
   cls.background = plat::GetStockObject(plat::kWhiteBrush);
   cls.menuName = kMainMenuName;
