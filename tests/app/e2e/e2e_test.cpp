@@ -124,7 +124,7 @@ class ProgramOnVirtualScreen : public ::testing::Test {
   // and the libraries it loads by name; the logs it writes stay in there.
   void MakeProgramFolder(const fs::path& executable) {
     fs::copy_file(executable, program_ / "qnZozuza");
-    for (const char* name : {"qnZozuza.mlc", "English.lng", "QuarnelZoZuza.bmp"}) {
+    for (const char* name : {"qnZozuza.mlc", "English.lng", "QuarnelZoZuza.bmp", "PellixIcon.png"}) {
       ASSERT_TRUE(fs::exists(bin_ / name)) << name << " is not in the program folder of the build";
       fs::copy_file(bin_ / name, program_ / name);
     }
@@ -320,6 +320,45 @@ TEST_F(ProgramOnVirtualScreen, ASecondStartMaximisesAndActivatesTheFirstAndEndsW
   EXPECT_EQ(One(results, "windows"), "1") << output;
   EXPECT_EQ(One(results, "confirm"), "Confirm") << "the first window did not get the keyboard; output:\n" << output;
   EXPECT_EQ(One(results, "exit"), "0") << output;
+}
+
+TEST_F(ProgramOnVirtualScreen, TheKeyboardReachesTheMenusAndAboutAndComesBackAfterADialog) {
+  MakeProgramFolder(bin_ / "qnZozuza");
+  // F10 gives the keyboard to the menu bar: Left wraps to Help, Down opens
+  // it on "Help", Return chooses it (no help file is installed: its error
+  // box shows); Up from the first item reaches About. After each box closes
+  // the main window has the keyboard again without a click.
+  auto results = Run(
+      "\"$1\" > \"$out/program.log\" 2>&1 & pid=$!\n"
+      "main=$(find_window '^Quarnel\\(r\\) ZoZuza$') || no_main\n"
+      "sleep 1\n"
+      "xdotool key F10; sleep 0.3; xdotool key Left; sleep 0.3; xdotool key Down; sleep 0.3; xdotool key Return\n"
+      "if e=$(find_window '^ERROR!$'); then note help_error found; sleep 0.3; xdotool key Return; else note help_error none; fi\n"
+      "sleep 0.5\n"
+      "xdotool key F10; sleep 0.3; xdotool key Left; sleep 0.3; xdotool key Down; sleep 0.3; xdotool key Up; sleep 0.3; xdotool key Return\n"
+      "if a=$(find_window '^About Quarnel'); then\n"
+      "  sleep 0.8; note about \"$(xdotool getwindowgeometry \"$a\" | tr '\\n' ' ')\"\n"
+      "  import -window \"$a\" -depth 8 \"ppm:$out/about.ppm\" || exit 92\n"
+      "  xdotool key Return; sleep 0.5\n"
+      "  if xdotool search --onlyvisible --name '^Contact info$' > /dev/null; then note contact shown; fi\n"
+      "else note about none; fi\n"
+      "sleep 0.5\n"
+      "xdotool key ctrl+q\n"
+      "answer_yes_and_wait\n");
+  ExpectMainWindow(results);
+  EXPECT_EQ(One(results, "help_error"), "found") << "F10, Left, Down, Return chose no menu item; output:\n" << output;
+  ASSERT_NE(One(results, "about"), "none") << "About did not open from the keyboard; output:\n" << output;
+  EXPECT_EQ(One(results, "contact"), "(none)") << "Return in About opened the contact info; output:\n" << output;
+  EXPECT_EQ(One(results, "confirm"), "Confirm") << "Ctrl+Q after About did nothing; output:\n" << output;
+  EXPECT_EQ(One(results, "exit"), "0") << output;
+
+  // The program icon (a white reticle on blue) shows in the About box.
+  Image about;
+  ASSERT_TRUE(ReadPpm(out_ / "about.ppm", &about)) << output;
+  int blue = 0;
+  for (int y = 0; y < about.height; ++y)
+    for (int x = 0; x < about.width; ++x) blue += about.At(x, y) == 0x144696;
+  EXPECT_GE(blue, 200) << "no program icon in the About box";
 }
 
 }  // namespace
