@@ -93,6 +93,12 @@ LResult ControlProc(Window* w, unsigned message, WParam wParam, LParam lParam) {
       return 0;
     case kWmEnable:
       return 0;
+    case kWmKeyDown: case kWmKeyUp: case kWmChar: case kWmMouseMove: case kWmLButtonDown:
+    case kWmLButtonUp: case kWmLButtonDblClk: case kWmRButtonDown: case kWmRButtonUp:
+    case kWmRButtonDblClk:
+      // Input a replaced procedure passed on: the widget handles its event.
+      BuiltinInputWanted();
+      return 0;
     case kWmSetFocus:
       if (w->kind == Kind::Edit) Command(w, kEnSetFocus);
       else if (w->kind == Kind::ComboBox) Command(w, kCbnSetFocus);

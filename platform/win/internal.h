@@ -104,6 +104,7 @@ struct Window {
   bool visible = false;
   bool enabled = true;
   bool maximized = false, minimized = false;
+  bool trackLeave = false;  // one mouse-leave message is wanted
   // Cached geometry: window rectangle and client origin in screen
   // coordinates, client size.
   Rect windowRect;
@@ -174,6 +175,13 @@ void FreeMenuBar(Window* w);
 // Dialog keys: handle Escape/Return for dialogs (dialogs.cpp). Returns true
 // when consumed.
 bool DialogKey(Window* control, int vk);
+// Input to a built-in control whose procedure was replaced: the event
+// becomes a message for the procedure first. Returns true when the
+// procedure kept it (did not pass it on to the built-in procedure).
+bool SubclassedControlInput(Window* w, QWidget* widget, class QEvent* e);
+// Called by the built-in control procedure for input messages it is passed:
+// the widget then handles the event itself.
+void BuiltinInputWanted();
 // Font to Qt.
 class QFontHolder;
 void ApplyFont(Window* w, Font* font);

@@ -793,14 +793,33 @@ bool BringWindowToTop(Window* w) {
   });
   return true;
 }
+// The capture is a Qt mouse grab of the window's client widget, so moves
+// outside every window of ours still arrive there.
+static void GrabMouseFor(Window* w) {
+  RunOnGuiThread([w] {
+    if (QWidget* g = QWidget::mouseGrabber()) g->releaseMouse();
+    if (!Alive(w)) return;
+    if (QWidget* c = ClientWidget(w)) c->grabMouse();
+  });
+}
 Window* SetCapture(Window* w) {
+  if (!Alive(w)) return GetCapture();
   Window* old = gCapture.exchange(w);
+  GrabMouseFor(w);
   if (old != w && Alive(old)) Notify(old, kWmCaptureChanged, 0, reinterpret_cast<LParam>(w));
   return Alive(old) ? old : nullptr;
 }
 bool ReleaseCapture() {
   Window* old = gCapture.exchange(nullptr);
+  GrabMouseFor(nullptr);
   if (Alive(old)) Notify(old, kWmCaptureChanged, 0, 0);
+  return true;
+}
+bool TrackMouseEvent(TrackMouseEventRecord* track) {
+  if (!track) return false;
+  std::lock_guard<std::recursive_mutex> lock(TreeMutex());
+  if (!Alive(track->window)) return false;
+  if (track->flags & kTmeLeave) track->window->trackLeave = (track->flags & kTmeCancel) == 0;
   return true;
 }
 Window* GetCapture() { return Alive(gCapture) ? gCapture.load() : nullptr; }

@@ -81,6 +81,13 @@ Window* FindWindow(const char* className, const char* title);
 // The same, pumping the caller's messages until it appears or ms pass.
 Window* WaitForWindow(const char* className, const char* title, int ms);
 Window* Control(Window* parent, int id);  // a child by control id
+struct TopLevel {
+  Window* window = nullptr;
+  std::string caption;
+};
+// Visible top-level windows (dialogs, message boxes' owners' windows, the
+// program's frames) in creation order.
+std::vector<TopLevel> TopLevelWindows();
 
 // ---- waiting -----------------------------------------------------------------
 // Dispatches the caller's messages (translating keys) until the queue is
@@ -120,7 +127,19 @@ void UpDown(Window* upDown, bool upArrow);
 void Key(Window* window, int vk, unsigned modifiers = 0);
 // Mouse event at client coordinates: message is the button or move message
 // (512 move, 513/514 left down/up, 516/517 right down/up, 515 double click).
+// The event goes where a desktop would send it: to the window holding the
+// mouse capture, else (while a button is held) to where the press went,
+// else to what is under the point, which may lie outside the window. The
+// widget the pointer leaves gets its leave event.
 void Mouse(Window* window, unsigned message, int x, int y, unsigned modifiers = 0);
+// A left click at a client point of the top-level window with that
+// caption; false when there is no such window.
+bool ClickAt(const char* caption, int x, int y);
+// Left button down at (x1, y1), moves in steps, up at (x2, y2); client
+// coordinates of window, the end may lie outside it.
+void Drag(Window* window, int x1, int y1, int x2, int y2, int steps = 4);
+// Wheel turn at a client point (120 per notch, positive away from the user).
+void Wheel(Window* window, int x, int y, int delta, unsigned modifiers = 0);
 // Chooses a menu-bar item by positions (e.g. {0, 2}: third item of the
 // first pop-up), as a click would.
 void ChooseMenu(Window* window, const std::vector<int>& positions);
