@@ -63,6 +63,7 @@ int MessageBox(Window* owner, const std::string& text, const std::string& captio
     if (def < buttons.size()) box.setDefaultButton(buttons[def].first);
     for (auto& b : buttons)
       if (b.second == EscapeResult(flags)) box.setEscapeButton(b.first);
+    detail::NativeModalScope modal(&box);
     box.exec();
     for (auto& b : buttons)
       if (box.clickedButton() == b.first) result = b.second;

@@ -62,6 +62,7 @@ void ReportFailure(const std::string& what) {
 }
 
 bool TakeScriptedAnswer(const std::string& kind, ScriptedRequest& request, ScriptedAnswer* answer) {
+  if (RealDialogCloseMs() > 0) return false;
   auto& r = R();
   std::unique_lock<std::mutex> lock(r.mu);
   if (!r.on) return false;
@@ -132,6 +133,8 @@ void Answer(const std::string& kind, ScriptedAnswer answer) {
   // Wake every waiting thread: the one asking may be any.
   Wake(GuiQueue());
 }
+void ShowRealDialogs(int closeAfterMs) { SetRealDialogCloseMs(std::max(0, closeAfterMs)); }
+
 void Answer(const std::string& kind, int result) {
   ScriptedAnswer a;
   a.result = result;

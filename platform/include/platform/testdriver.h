@@ -67,6 +67,11 @@ void DisableResponder();  // also forgets answers, scripts and records
 // Queues an answer for the next request of a kind (answers are taken in order).
 void Answer(const std::string& kind, ScriptedAnswer answer);
 void Answer(const std::string& kind, int result);
+// Real Qt dialogs instead of scripted answers: message boxes, pop-up menus
+// and common dialogs show and run their own modal loops, on a platform with
+// no display too, and each is closed (as by Escape) closeAfterMs after it
+// opened. 0 returns to the scripted answers.
+void ShowRealDialogs(int closeAfterMs);
 // Every request seen since the responder was enabled, oldest first.
 std::vector<ScriptedRequest> Requests();
 // Runs script(dialog) from inside the modal loop of the next modal dialog
