@@ -252,6 +252,7 @@ std::intptr_t RunModalDialog(Window* dlg, const std::string& name, Window* owner
   std::shared_ptr<DialogData> d = dlg->dialog;
   Window* root = owner ? GetAncestorRoot(owner) : nullptr;
   bool disabledOwner = root && IsWindowEnabled(root);
+  Window* focusBefore = GetFocus();
   if (disabledOwner) EnableWindow(root, false);
   if (!d->ended) ShowWindow(dlg, kSwShow);
 
@@ -287,6 +288,7 @@ std::intptr_t RunModalDialog(Window* dlg, const std::string& name, Window* owner
   std::intptr_t result = d->result;
   if (disabledOwner) EnableWindow(root, true);
   if (Alive(dlg)) DestroyWindow(dlg);
+  if (disabledOwner) ReturnActivation(root, focusBefore);
   if (quit) PostQuitMessage(quitCode);  // the outer loop must see it too
   return result;
 }

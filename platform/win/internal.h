@@ -192,6 +192,8 @@ std::string Utf8(const QString& s);
 // metric-compatible ones).
 QFont DialogFont(const std::string& face, int points);
 void FocusChanged(Window* to);
+// Gives activation and focus back to a modal's owner once it has closed.
+void ReturnActivation(Window* owner, Window* focus);
 QString Qs(const std::string& s);
 
 }  // namespace detail

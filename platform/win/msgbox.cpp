@@ -32,6 +32,7 @@ int MessageBox(Window* owner, const std::string& text, const std::string& captio
   if (detail::TakeScriptedAnswer("messagebox", req, &ans)) return ans.timedOut ? EscapeResult(flags) : ans.result;
 
   int result = EscapeResult(flags);
+  Window* focusBefore = GetFocus();
   detail::RunOnGuiThread([&] {
     QMessageBox box(detail::WidgetOf(owner ? GetAncestorRoot(owner) : nullptr));
     box.setWindowTitle(detail::Qs(caption));
@@ -68,6 +69,7 @@ int MessageBox(Window* owner, const std::string& text, const std::string& captio
     for (auto& b : buttons)
       if (box.clickedButton() == b.first) result = b.second;
   });
+  if (owner) detail::ReturnActivation(owner, focusBefore);
   return result;
 }
 

@@ -346,8 +346,8 @@ void UpDown(Window* w, bool upArrow) {
 
 void Key(Window* w, int vk, unsigned modifiers) {
   RunOnGuiThread([&] {
-    if (!Alive(w)) return;
-    QWidget* widget = ClientWidget(w);
+    QWidget* widget = w ? (Alive(w) ? ClientWidget(w) : nullptr) : QApplication::focusWidget();
+    if (!widget) return;
     Qt::KeyboardModifiers mods;
     if (modifiers & 1) mods |= Qt::ShiftModifier;
     if (modifiers & 2) mods |= Qt::ControlModifier;

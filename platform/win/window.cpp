@@ -780,6 +780,33 @@ Window* SetFocus(Window* w) {
   FocusChanged(w);
   return old;
 }
+namespace detail {
+// After a modal dialog or box: the owner becomes the active window again and
+// the keyboard focus returns where it was (or to the owner), so keys and
+// accelerators work at once, without a click.
+void ReturnActivation(Window* owner, Window* focus) {
+  Window* root = Alive(owner) ? GetAncestorRoot(owner) : nullptr;
+  if (!root || !IsWindowEnabled(root)) return;
+  Window* target = Alive(focus) && GetAncestorRoot(focus) == root ? focus : root;
+  RunOnGuiThread([&] {
+    if (QWidget* o = root->outer) {
+      o->raise();
+      o->activateWindow();
+#if QT_VERSION < QT_VERSION_CHECK(6, 5, 0)
+      // The desktop activates asynchronously; the keyboard must be back now.
+      if (QApplication::activeWindow() != o) QApplication::setActiveWindow(o);
+#endif
+    }
+  });
+  Window* old = gActive.exchange(root);
+  if (old != root) {
+    if (Alive(old)) Notify(old, kWmActivate, 0, reinterpret_cast<LParam>(root));
+    Notify(root, kWmActivate, 1, reinterpret_cast<LParam>(old));
+  }
+  if (Alive(target)) SetFocus(target);
+}
+}  // namespace detail
+
 Window* GetFocus() { return Alive(gFocus) ? gFocus.load() : nullptr; }
 Window* GetActiveWindow() { return Alive(gActive) ? gActive.load() : nullptr; }
 bool SetForegroundWindow(Window* w) { return BringWindowToTop(w); }

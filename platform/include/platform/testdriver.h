@@ -129,6 +129,8 @@ void Scroll(Window* barOrTrackbar, int code, int position = 0);
 void UpDown(Window* upDown, bool upArrow);
 // Key press and release with modifiers (1 Shift, 2 Ctrl, 4 Alt); vk is a
 // virtual-key code ('A'..'Z', '0'..'9', 0x1B Escape, 0x0D Return, ...).
+// A null window sends the key where a keyboard would: to the widget with
+// the keyboard focus (nowhere when nothing has it).
 void Key(Window* window, int vk, unsigned modifiers = 0);
 // Mouse event at client coordinates: message is the button or move message
 // (512 move, 513/514 left down/up, 516/517 right down/up, 515 double click).
