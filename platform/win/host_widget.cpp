@@ -177,6 +177,14 @@ void FrameWidget::layoutChildren() {
     bar_->setGeometry(0, 0, width(), mh);
     bar_->show();
   }
+  if (w_->kind == Kind::Dialog && w_->menuBarHeight > 0 && mh != w_->menuBarHeight) {
+    // A dialog's controls are laid out for its client area: when the bar's
+    // height changes (shown, restyled), the frame follows, not the client.
+    int grow = mh - w_->menuBarHeight;
+    w_->menuBarHeight = mh;
+    resize(width(), height() + grow);  // lays out again
+    return;
+  }
   client_->setGeometry(0, mh, width(), std::max(0, height() - mh));
   if (w_->menuBarHeight != mh) {
     w_->menuBarHeight = mh;
