@@ -8,8 +8,7 @@
 #include <QGroupBox>
 #include <QLabel>
 
-#include <cstdlib>
-
+#include "../gdi/text_font.h"
 #include "control_data.h"
 
 namespace plat::detail {
@@ -49,6 +48,7 @@ QWidget* CreateControlWidget(Window* w, QWidget* parent) {
     default: widget = new QWidget(parent);
   }
   d->widget = widget;
+  InstallControlColours(w, widget);
   if (w->style & kWsVisible) widget->show();
   return widget;
 }
@@ -59,15 +59,9 @@ void DestroyControlData(Window* w) {
 }
 
 void ApplyFont(Window* w, Font* font) {
-  LogFont lf;
   QWidget* widget = w->outer;
-  if (!widget || !font || !GetObjectLogFont(font, &lf)) return;
-  QFont f = DialogFont(lf.faceName, 8);
-  if (lf.height != 0) f.setPixelSize(std::abs(lf.height));
-  if (lf.weight) f.setWeight(lf.weight >= 700 ? QFont::Bold : QFont::Normal);
-  f.setItalic(lf.italic);
-  f.setUnderline(lf.underline);
-  widget->setFont(f);
+  QFont f;
+  if (widget && gdi::QtFontOf(font, &f)) widget->setFont(f);
 }
 
 namespace {

@@ -112,6 +112,11 @@ Font* DialogGdiFont(const std::string& face, int points) {
 
 }  // namespace
 
+Font* DefaultDialogFont() {
+  static const DialogTemplate kDefaults;
+  return DialogGdiFont(kDefaults.fontFace, kDefaults.fontPoints);
+}
+
 // Creates a dialog from a template. asChild makes it a child window of
 // owner at (0, 0) whatever the template says (the pages of a property
 // sheet).

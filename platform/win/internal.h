@@ -182,6 +182,10 @@ bool SubclassedControlInput(Window* w, QWidget* widget, class QEvent* e);
 // Called by the built-in control procedure for input messages it is passed:
 // the widget then handles the event itself.
 void BuiltinInputWanted();
+// The font of dialog templates that name none (dialogs.cpp): also the font
+// of controls made outside templates, so they draw with the font their
+// texts are measured with.
+Font* DefaultDialogFont();
 // Font to Qt.
 class QFontHolder;
 void ApplyFont(Window* w, Font* font);

@@ -379,6 +379,9 @@ Window* CreateWindowEx(std::uint32_t exStyle, const std::string& className,
       w->outer = widget;
       w->client = widget;
       RegisterWidget(widget, w);
+      // Until the program sets one (dialog items get their template's).
+      w->font = DefaultDialogFont();
+      ApplyFont(w, w->font);
     }
     if (menu) InstallMenuBar(w);
     w->outer->setEnabled(w->enabled);
