@@ -300,6 +300,7 @@ class Filter : public QObject {
       }
       case QEvent::KeyPress: {
         Window* w = WindowOfWidget(widget);
+        if (w && InputRefused(w)) return true;
         if (!w || w->kind == Kind::App || w->kind == Kind::Dialog) break;
         if (SubclassedControlInput(w, widget, e)) return true;
         // Keys on controls: dialog navigation keys first, and the message
@@ -309,9 +310,12 @@ class Filter : public QObject {
         break;
       }
       case QEvent::KeyRelease: case QEvent::MouseButtonPress: case QEvent::MouseButtonRelease:
-      case QEvent::MouseButtonDblClick: case QEvent::MouseMove: {
+      case QEvent::MouseButtonDblClick: case QEvent::MouseMove: case QEvent::Wheel: {
         Window* w = WindowOfWidget(widget);
-        if (!w || w->kind == Kind::App || w->kind == Kind::Dialog) break;
+        // A disabled window (or one inside it) gets no input, though it
+        // keeps its look.
+        if (w && InputRefused(w)) return true;
+        if (!w || w->kind == Kind::App || w->kind == Kind::Dialog || e->type() == QEvent::Wheel) break;
         return SubclassedControlInput(w, widget, e);
       }
       default: break;

@@ -22,6 +22,8 @@
 #include "platform/window.h"
 #include "qt_bridge.h"
 
+class QMenuBar;
+
 namespace plat {
 namespace detail {
 
@@ -196,6 +198,11 @@ std::string Utf8(const QString& s);
 // metric-compatible ones).
 QFont DialogFont(const std::string& face, int points);
 void FocusChanged(Window* to);
+// Shows a window's enabled state on its widgets (GUI thread), and tells
+// whether input to a window is refused (it or a parent is disabled).
+void ShowEnabledState(Window* w);
+bool InputRefused(Window* w);
+QMenuBar* MenuBarOf(Window* w);  // menus.cpp
 // Gives activation and focus back to a modal's owner once it has closed.
 void ReturnActivation(Window* owner, Window* focus);
 QString Qs(const std::string& s);

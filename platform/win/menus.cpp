@@ -183,6 +183,7 @@ void RebuildBar(Window* w) {
     bar->setNativeMenuBar(false);
     bar->installEventFilter(new BarFilter(w, bar));
   }
+  bar->setEnabled(w->enabled);
   bar->clear();
   std::vector<MenuItem> items;
   {

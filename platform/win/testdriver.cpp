@@ -25,7 +25,6 @@ namespace plat::detail {
 
 bool TakeMessage(Msg* msg, Clock::time_point deadline, const std::function<bool()>& stop);
 void UserClickListRow(Window* w, int index);
-QMenuBar* MenuBarOf(Window* w);
 
 namespace {
 struct Responder {
@@ -263,7 +262,7 @@ std::uint32_t PixelAt(Window* w, int x, int y) {
 
 void Click(Window* b) {
   RunOnGuiThread([&] {
-    if (!Alive(b)) return;
+    if (!Alive(b) || InputRefused(b)) return;  // as a user's click would be
     QWidget* widget = ClientWidget(b);
     if (auto* ab = qobject_cast<QAbstractButton*>(widget)) {
       ab->click();
@@ -280,7 +279,7 @@ void Click(Window* b) {
 
 void Type(Window* e, const std::string& text) {
   RunOnGuiThread([&] {
-    if (!Alive(e)) return;
+    if (!Alive(e) || InputRefused(e)) return;
     QWidget* widget = ClientWidget(e);
     if (auto* l = qobject_cast<QLineEdit*>(widget)) {
       // One character at a time, so the validator and the length limit

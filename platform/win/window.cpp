@@ -384,7 +384,7 @@ Window* CreateWindowEx(std::uint32_t exStyle, const std::string& className,
       ApplyFont(w, w->font);
     }
     if (menu) InstallMenuBar(w);
-    w->outer->setEnabled(w->enabled);
+    ShowEnabledState(w);
     // The record goes when its widget does (DestroyWindow deletes it later).
     QObject::connect(w->outer, &QObject::destroyed, [w] { ReleaseWindow(w); });
   });
@@ -752,15 +752,34 @@ bool EnableWindow(Window* w, bool enable) {
   bool wasDisabled = !w->enabled;
   if (w->enabled == enable) return wasDisabled;
   w->enabled = enable;
-  RunOnGuiThread([&] {
-    if (QWidget* o = w->outer) o->setEnabled(enable);
-  });
+  RunOnGuiThread([&] { ShowEnabledState(w); });
   Notify(w, kWmEnable, enable ? 1 : 0, 0);
   return wasDisabled;
 }
 bool IsWindowEnabled(Window* w) { return Alive(w) && w->enabled; }
 
 namespace detail {
+// A disabled control greys itself. A disabled window of a registered class
+// or a dialog keeps its look (Qt would grey every child with it) and only
+// refuses input (InputRefused), except its menu bar, which greys: the main
+// window shows that way that a modal dialog holds the program.
+void ShowEnabledState(Window* w) {
+  QWidget* o = w->outer;
+  if (!o) return;
+  if (w->kind != Kind::App && w->kind != Kind::Dialog) {
+    o->setEnabled(w->enabled);
+    return;
+  }
+  if (QMenuBar* bar = MenuBarOf(w)) bar->setEnabled(w->enabled);
+}
+
+bool InputRefused(Window* w) {
+  std::lock_guard<std::recursive_mutex> lock(TreeMutex());
+  for (Window* p = w; p && Alive(p); p = p->parent)
+    if (!p->enabled) return true;
+  return false;
+}
+
 // Records a focus change coming from Qt or from SetFocus and tells both
 // windows.
 void FocusChanged(Window* to) {

@@ -118,7 +118,9 @@ std::vector<std::uint32_t> Grab(Window* window, int* width, int* height);
 std::uint32_t PixelAt(Window* window, int x, int y);  // client coordinates
 
 // ---- acting (as the user) ----------------------------------------------------
-void Click(Window* button);  // push, check, radio and owner-drawn buttons
+// Push, check, radio and owner-drawn buttons. Like typing, refused (nothing
+// happens) when the control or a window it is in is disabled.
+void Click(Window* button);
 // Replaces an edit's (or editable combo's) text as typing would.
 void Type(Window* edit, const std::string& text);
 void Select(Window* listOrComboOrTab, int index);  // list views: a click on the row

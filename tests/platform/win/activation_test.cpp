@@ -123,5 +123,53 @@ TEST_F(ActivationTest, OwnerIsActiveWithTheKeyboardAfterEachKindOfModal) {
   }
 }
 
+TEST_F(ActivationTest, OwnerOfAModalDialogGreysItsMenuBarKeepsTheRestAndTakesNoInput) {
+  RegisterMenuTemplate("ActivationMenu", {{"&File", {{"&New", kNewCommand}}}, {"&Help", {{"&About", 5}}}});
+  Menu* menu = LoadMenu(nullptr, "ActivationMenu");
+  SetMenu(main_, menu);
+  Window* button = CreateWindowEx(0, kButtonClass, "Go", kWsChild | kWsVisible, 10, 10, 80, 24, main_, 77, nullptr,
+                                  nullptr);
+  test::Pump();
+  int width = 0, height = 0, barHeight = 0;
+  {
+    Rect window{}, client{};
+    GetWindowRect(main_, &window);
+    Point origin{0, 0};
+    ClientToScreen(main_, &origin);
+    barHeight = origin.y - window.top;
+    GetClientRect(main_, &client);
+  }
+  ASSERT_GT(barHeight, 0);
+  const auto before = test::Grab(main_, &width, &height);
+  std::vector<std::uint32_t> during;
+  test::OnDialog("ActivationDialog", [&](Window* dlg) {
+    test::Pump();
+    during = test::Grab(main_, &width, &height);
+    test::Click(button);
+    test::Mouse(main_, kWmLButtonDown, 150, 100);
+    test::Mouse(main_, kWmLButtonUp, 150, 100);
+    test::Pump();
+    test::Click(test::Control(dlg, kIdOk));
+  });
+  gCommands.clear();
+  EXPECT_EQ(DialogBoxParam(nullptr, "ActivationDialog", main_, OkCloses, 0), kIdOk);
+  test::Pump();
+  EXPECT_TRUE(gCommands.empty());  // the button's click never arrived
+  ASSERT_EQ(during.size(), before.size());
+  const std::size_t barPixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(barHeight);
+  auto differing = [&](std::size_t from, std::size_t to) {
+    std::size_t n = 0;
+    for (std::size_t i = from; i < to; ++i) n += before[i] != during[i];
+    return n;
+  };
+  EXPECT_GT(differing(0, barPixels), 0u);              // the bar greyed
+  EXPECT_EQ(differing(barPixels, before.size()), 0u);  // client and button as they were
+  const auto after = test::Grab(main_, &width, &height);
+  EXPECT_EQ(after, before);
+  DestroyWindow(button);
+  SetMenu(main_, nullptr);
+  DestroyMenu(menu);
+}
+
 }  // namespace
 }  // namespace plat
