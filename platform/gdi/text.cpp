@@ -312,3 +312,14 @@ bool GetTextMetrics(Dc* dc, TextMetrics* metrics) {
 }
 
 }  // namespace plat
+
+namespace plat::gdi {
+// The Qt font a logical font draws and measures with, for widgets that
+// must show text exactly as the drawing calls measure it.
+bool QtFontOf(Font* font, QFont* out) {
+  if (!out || !IsLiveObject(font) || font->kind != ObjectKind::kFont || !EnsureFontSystem()) return false;
+  std::call_once(font->fontOnce, [font] { font->fontCache = Resolve(font->logFont); });
+  *out = MakeQFont(*static_cast<const FontSpec*>(font->fontCache.get()));
+  return true;
+}
+}  // namespace plat::gdi

@@ -73,6 +73,10 @@ LResult TabMessage(Window* w, unsigned message, WParam wParam, LParam lParam, bo
 QWidget* CreateListView(Window* w, QWidget* parent);
 LResult ListViewMessage(Window* w, unsigned message, WParam wParam, LParam lParam, bool& handled);
 
+// Asks the parent for the control's colours before each paint
+// (control_colors.cpp).
+void InstallControlColours(Window* w, QWidget* widget);
+
 // The user's actions, for the test driver.
 void UserStepUpDown(Window* w, bool up);
 bool UserSelectTab(Window* w, int index);

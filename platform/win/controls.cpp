@@ -8,8 +8,7 @@
 #include <QGroupBox>
 #include <QLabel>
 
-#include <cstdlib>
-
+#include "../gdi/text_font.h"
 #include "control_data.h"
 #include "extras.h"
 
@@ -50,6 +49,7 @@ QWidget* CreateControlWidget(Window* w, QWidget* parent) {
     default: widget = new QWidget(parent);
   }
   d->widget = widget;
+  InstallControlColours(w, widget);
   if (w->style & kWsVisible) widget->show();
   return widget;
 }
@@ -60,15 +60,9 @@ void DestroyControlData(Window* w) {
 }
 
 void ApplyFont(Window* w, Font* font) {
-  LogFont lf;
   QWidget* widget = w->outer;
-  if (!widget || !font || !GetObjectLogFont(font, &lf)) return;
-  QFont f = DialogFont(lf.faceName, 8);
-  if (lf.height != 0) f.setPixelSize(std::abs(lf.height));
-  if (lf.weight) f.setWeight(lf.weight >= 700 ? QFont::Bold : QFont::Normal);
-  f.setItalic(lf.italic);
-  f.setUnderline(lf.underline);
-  widget->setFont(f);
+  QFont f;
+  if (widget && gdi::QtFontOf(font, &f)) widget->setFont(f);
 }
 
 namespace {
@@ -93,6 +87,12 @@ LResult ControlProc(Window* w, unsigned message, WParam wParam, LParam lParam) {
       ApplyFont(w, reinterpret_cast<Font*>(wParam));
       return 0;
     case kWmEnable:
+      return 0;
+    case kWmKeyDown: case kWmKeyUp: case kWmChar: case kWmMouseMove: case kWmLButtonDown:
+    case kWmLButtonUp: case kWmLButtonDblClk: case kWmRButtonDown: case kWmRButtonUp:
+    case kWmRButtonDblClk:
+      // Input a replaced procedure passed on: the widget handles its event.
+      BuiltinInputWanted();
       return 0;
     case kWmSetFocus:
       if (w->kind == Kind::Edit) Command(w, kEnSetFocus);

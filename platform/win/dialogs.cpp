@@ -10,6 +10,7 @@
 
 #include "internal.h"
 #include "platform/dialogs.h"
+#include "platform/menus.h"
 #include "platform/testdriver.h"
 
 namespace plat::detail {
@@ -21,6 +22,10 @@ struct DialogData {
   std::intptr_t result = 0;
   int baseX = 6, baseY = 13;  // dialog base units of its font
   Font* font = nullptr;
+  Menu* menu = nullptr;  // loaded from the template: goes with the dialog
+  ~DialogData() {
+    if (menu) DestroyMenu(menu);
+  }
 };
 
 bool TakeMessage(Msg* msg, Clock::time_point deadline, const std::function<bool()>& stop);
@@ -109,6 +114,11 @@ Font* DialogGdiFont(const std::string& face, int points) {
 
 }  // namespace
 
+Font* DefaultDialogFont() {
+  static const DialogTemplate kDefaults;
+  return DialogGdiFont(kDefaults.fontFace, kDefaults.fontPoints);
+}
+
 // Creates a dialog from a template. asChild makes it a child window of
 // owner at (0, 0) whatever the template says (the pages of a property
 // sheet).
@@ -151,10 +161,25 @@ Window* CreateDialogFromTemplate(DialogTemplate t, const std::string& name, Wind
     }
   }
   std::uint32_t style = t.style & ~static_cast<std::uint32_t>(kWsVisible);
-  Window* dlg = CreateWindowEx(0, "#32770", t.caption, style, x, y, width, height,
-                               (style & kWsChild) ? owner : root, 0, instance, nullptr);
-  if (!dlg) return nullptr;
   auto d = std::make_shared<DialogData>();
+  if (!(style & kWsChild) && !t.menuName.empty()) {
+    d->menu = LoadMenu(instance, t.menuName);
+    if (!d->menu) return nullptr;  // a template naming a missing menu is an error, not a bare dialog
+  }
+  Window* dlg = CreateWindowEx(0, "#32770", t.caption, style, x, y, width, height,
+                               (style & kWsChild) ? owner : root, reinterpret_cast<std::intptr_t>(d->menu), instance,
+                               nullptr);
+  if (!dlg) return nullptr;
+  // A menu bar goes above the template's client area: grow the window until
+  // the client has the template's height (the bar's height depends on the
+  // width it is laid out at, so one step may not do).
+  for (int i = 0; i < 3 && d->menu; ++i) {
+    Rect c{}, r{};
+    GetClientRect(dlg, &c);
+    GetWindowRect(dlg, &r);
+    if (c.bottom == height) break;
+    MoveWindow(dlg, x, y, width, (r.bottom - r.top) + height - c.bottom, false);
+  }
   d->proc = proc;
   d->templateName = name;
   d->baseX = bx;
@@ -254,6 +279,7 @@ std::intptr_t RunModalDialog(Window* dlg, const std::string& name, Window* owner
   std::shared_ptr<DialogData> d = dlg->dialog;
   Window* root = owner ? GetAncestorRoot(owner) : nullptr;
   bool disabledOwner = root && IsWindowEnabled(root);
+  Window* focusBefore = GetFocus();
   if (disabledOwner) EnableWindow(root, false);
   if (!d->ended) ShowWindow(dlg, kSwShow);
 
@@ -289,6 +315,7 @@ std::intptr_t RunModalDialog(Window* dlg, const std::string& name, Window* owner
   std::intptr_t result = d->result;
   if (disabledOwner) EnableWindow(root, true);
   if (Alive(dlg)) DestroyWindow(dlg);
+  if (disabledOwner) ReturnActivation(root, focusBefore);
   if (quit) PostQuitMessage(quitCode);  // the outer loop must see it too
   return result;
 }

@@ -139,6 +139,15 @@ void HostWidget::wheelEvent(QWheelEvent* e) {
             MakeWParam(MouseKeyFlags(e->buttons(), e->modifiers()), static_cast<unsigned>(delta)),
             PackPoint(g.x(), g.y()));
 }
+void HostWidget::leaveEvent(QEvent*) {
+  bool post = false;
+  {
+    std::lock_guard<std::recursive_mutex> lock(TreeMutex());
+    post = Alive(w_) && w_->trackLeave;
+    if (post) w_->trackLeave = false;  // tracking ends with the message
+  }
+  if (post) PostInput(w_, kWmMouseLeave, 0, 0);
+}
 void HostWidget::keyPressEvent(QKeyEvent* e) {
   if (w_->kind == Kind::Dialog && DialogKey(w_, VirtualKeyOf(e->key()))) return;
   PostKey(w_, e, true);
@@ -169,6 +178,14 @@ void FrameWidget::layoutChildren() {
     bar_->setGeometry(0, 0, width(), mh);
     bar_->show();
   }
+  if (w_->kind == Kind::Dialog && w_->menuBarHeight > 0 && mh != w_->menuBarHeight) {
+    // A dialog's controls are laid out for its client area: when the bar's
+    // height changes (shown, restyled), the frame follows, not the client.
+    int grow = mh - w_->menuBarHeight;
+    w_->menuBarHeight = mh;
+    resize(width(), height() + grow);  // lays out again
+    return;
+  }
   client_->setGeometry(0, mh, width(), std::max(0, height() - mh));
   if (w_->menuBarHeight != mh) {
     w_->menuBarHeight = mh;
@@ -196,6 +213,79 @@ void FrameWidget::closeEvent(QCloseEvent* e) {
   if (Alive(w_)) SendNotifyMessage(w_, kWmSysCommand, kScClose, 0);
 }
 
+// ---- subclassed controls -------------------------------------------------------
+namespace {
+thread_local bool tBuiltinInput = false;
+
+// The message a Qt input event stands for, in the control's coordinates.
+bool InputMessage(Window* w, QWidget* widget, QEvent* e, unsigned* msg, WParam* wp, LParam* lp) {
+  switch (e->type()) {
+    case QEvent::KeyPress: case QEvent::KeyRelease: {
+      auto* ke = static_cast<QKeyEvent*>(e);
+      int vk = VirtualKeyOf(ke->key());
+      if (!vk) return false;
+      bool down = e->type() == QEvent::KeyPress;
+      *msg = down ? kWmKeyDown : kWmKeyUp;
+      *wp = static_cast<WParam>(vk);
+      *lp = static_cast<LParam>(static_cast<std::int32_t>(1u | (down ? 0u : (3u << 30))));
+      return true;
+    }
+    case QEvent::MouseButtonPress: case QEvent::MouseButtonRelease: case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove: {
+      auto* me = static_cast<QMouseEvent*>(e);
+      bool right = me->button() == Qt::RightButton;
+      switch (e->type()) {
+        case QEvent::MouseButtonPress: *msg = right ? kWmRButtonDown : kWmLButtonDown; break;
+        case QEvent::MouseButtonRelease: *msg = right ? kWmRButtonUp : kWmLButtonUp; break;
+        case QEvent::MouseButtonDblClick: *msg = right ? kWmRButtonDblClk : kWmLButtonDblClk; break;
+        default: *msg = kWmMouseMove; break;
+      }
+      QWidget* outer = w->outer;
+      QPoint p = outer ? widget->mapTo(outer, me->position().toPoint()) : me->position().toPoint();
+      *wp = MouseKeyFlags(me->buttons(), me->modifiers());
+      *lp = PackPoint(p.x(), p.y());
+      return true;
+    }
+    default: return false;
+  }
+}
+}  // namespace
+
+void BuiltinInputWanted() { tBuiltinInput = true; }
+
+bool SubclassedControlInput(Window* w, QWidget* widget, QEvent* e) {
+  WndProc proc;
+  {
+    std::lock_guard<std::recursive_mutex> lock(TreeMutex());
+    if (!Alive(w)) return false;
+    proc = w->proc;
+  }
+  if (proc == BuiltinProc(w->kind)) return false;
+  unsigned msg = 0;
+  WParam wp = 0;
+  LParam lp = 0;
+  if (!InputMessage(w, widget, e, &msg, &wp, &lp)) return false;
+  bool outer = tBuiltinInput;
+  tBuiltinInput = false;
+  CallProc(w, msg, wp, lp);
+  bool wanted = tBuiltinInput;
+  tBuiltinInput = outer;
+  if (!wanted || !Alive(w)) return true;
+  if (msg == kWmKeyDown) {
+    // A character for the key goes through the procedure too, as the
+    // message loop would translate it.
+    auto* ke = static_cast<QKeyEvent*>(e);
+    if (!ke->text().isEmpty() && ke->text().at(0).unicode() >= 32) {
+      tBuiltinInput = false;
+      CallProc(w, kWmChar, ke->text().at(0).unicode(), lp);
+      wanted = tBuiltinInput;
+      tBuiltinInput = outer;
+      return !wanted;
+    }
+  }
+  return false;
+}
+
 // ---- application-wide event filter ---------------------------------------------
 namespace {
 class Filter : public QObject {
@@ -211,12 +301,23 @@ class Filter : public QObject {
       }
       case QEvent::KeyPress: {
         Window* w = WindowOfWidget(widget);
+        if (w && InputRefused(w)) return true;
         if (!w || w->kind == Kind::App || w->kind == Kind::Dialog) break;
+        if (SubclassedControlInput(w, widget, e)) return true;
         // Keys on controls: dialog navigation keys first, and the message
         // loop sees the key too, as it would on the control's window.
         auto* ke = static_cast<QKeyEvent*>(e);
         if (DialogKey(w, VirtualKeyOf(ke->key()))) return true;
         break;
+      }
+      case QEvent::KeyRelease: case QEvent::MouseButtonPress: case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick: case QEvent::MouseMove: case QEvent::Wheel: {
+        Window* w = WindowOfWidget(widget);
+        // A disabled window (or one inside it) gets no input, though it
+        // keeps its look.
+        if (w && InputRefused(w)) return true;
+        if (!w || w->kind == Kind::App || w->kind == Kind::Dialog || e->type() == QEvent::Wheel) break;
+        return SubclassedControlInput(w, widget, e);
       }
       default: break;
     }

@@ -22,6 +22,8 @@
 #include "platform/window.h"
 #include "qt_bridge.h"
 
+class QMenuBar;
+
 namespace plat {
 namespace detail {
 
@@ -104,6 +106,7 @@ struct Window {
   bool visible = false;
   bool enabled = true;
   bool maximized = false, minimized = false;
+  bool trackLeave = false;  // one mouse-leave message is wanted
   // Cached geometry: window rectangle and client origin in screen
   // coordinates, client size.
   Rect windowRect;
@@ -175,6 +178,17 @@ void FreeMenuBar(Window* w);
 // Dialog keys: handle Escape/Return for dialogs (dialogs.cpp). Returns true
 // when consumed.
 bool DialogKey(Window* control, int vk);
+// Input to a built-in control whose procedure was replaced: the event
+// becomes a message for the procedure first. Returns true when the
+// procedure kept it (did not pass it on to the built-in procedure).
+bool SubclassedControlInput(Window* w, QWidget* widget, class QEvent* e);
+// Called by the built-in control procedure for input messages it is passed:
+// the widget then handles the event itself.
+void BuiltinInputWanted();
+// The font of dialog templates that name none (dialogs.cpp): also the font
+// of controls made outside templates, so they draw with the font their
+// texts are measured with.
+Font* DefaultDialogFont();
 // Font to Qt.
 class QFontHolder;
 void ApplyFont(Window* w, Font* font);
@@ -185,6 +199,13 @@ std::string Utf8(const QString& s);
 // metric-compatible ones).
 QFont DialogFont(const std::string& face, int points);
 void FocusChanged(Window* to);
+// Shows a window's enabled state on its widgets (GUI thread), and tells
+// whether input to a window is refused (it or a parent is disabled).
+void ShowEnabledState(Window* w);
+bool InputRefused(Window* w);
+QMenuBar* MenuBarOf(Window* w);  // menus.cpp
+// Gives activation and focus back to a modal's owner once it has closed.
+void ReturnActivation(Window* owner, Window* focus);
 QString Qs(const std::string& s);
 
 }  // namespace detail

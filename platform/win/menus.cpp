@@ -183,6 +183,7 @@ void RebuildBar(Window* w) {
     bar->setNativeMenuBar(false);
     bar->installEventFilter(new BarFilter(w, bar));
   }
+  bar->setEnabled(w->enabled);
   bar->clear();
   std::vector<MenuItem> items;
   {
@@ -407,7 +408,11 @@ int TrackPopupMenu(Menu* menu, unsigned flags, int x, int y, int, Window* w, con
     detail::RunOnGuiThread([&] {
       QMenu qm(detail::WidgetOf(w));
       Fill(&qm, menu, nullptr);
-      QAction* a = qm.exec(QPoint(x, y));
+      QAction* a = nullptr;
+      {
+        detail::NativeModalScope modal(&qm);
+        a = qm.exec(QPoint(x, y));
+      }
       if (!a) return;
       // Find the id by walking the data in the order Fill added it.
       std::function<bool(QMenu*, Menu*)> walk = [&](QMenu* q, Menu* m) {

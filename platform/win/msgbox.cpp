@@ -32,6 +32,7 @@ int MessageBox(Window* owner, const std::string& text, const std::string& captio
   if (detail::TakeScriptedAnswer("messagebox", req, &ans)) return ans.timedOut ? EscapeResult(flags) : ans.result;
 
   int result = EscapeResult(flags);
+  Window* focusBefore = GetFocus();
   detail::RunOnGuiThread([&] {
     QMessageBox box(detail::WidgetOf(owner ? GetAncestorRoot(owner) : nullptr));
     box.setWindowTitle(detail::Qs(caption));
@@ -63,10 +64,12 @@ int MessageBox(Window* owner, const std::string& text, const std::string& captio
     if (def < buttons.size()) box.setDefaultButton(buttons[def].first);
     for (auto& b : buttons)
       if (b.second == EscapeResult(flags)) box.setEscapeButton(b.first);
+    detail::NativeModalScope modal(&box);
     box.exec();
     for (auto& b : buttons)
       if (box.clickedButton() == b.first) result = b.second;
   });
+  if (owner) detail::ReturnActivation(owner, focusBefore);
   return result;
 }
 

@@ -28,5 +28,26 @@ void RunOnGuiThread(std::function<void()> fn);
 // True on the thread that called plat::InitWindowing.
 bool IsGuiThread();
 
+// Wraps the exec() of a Qt-native modal (dialog, message box, pop-up menu)
+// on the GUI thread: while it is open the GUI thread's posted messages,
+// timers and paints keep being dispatched. In the test driver's real-dialog
+// mode the widget is closed after the configured delay.
+class NativeModalScope {
+ public:
+  explicit NativeModalScope(QWidget* modal);
+  ~NativeModalScope();
+  NativeModalScope(const NativeModalScope&) = delete;
+  NativeModalScope& operator=(const NativeModalScope&) = delete;
+
+ private:
+  class QTimer* pump_ = nullptr;
+  class QTimer* closer_ = nullptr;
+};
+int NativeModalDepth();
+void DispatchWhileNativeModal();
+// Test driver's real-dialog mode: 0 off, else the delay before closing.
+void SetRealDialogCloseMs(int ms);
+int RealDialogCloseMs();
+
 }  // namespace detail
 }  // namespace plat

@@ -130,6 +130,11 @@ bool TryTake(ThreadQueue& q, Msg* msg, Window* filter, unsigned min, unsigned ma
 
 }  // namespace
 
+bool TakeQueued(ThreadQueue& q, Msg* msg) {
+  ServeSent(q);
+  return TryTake(q, msg, nullptr, 0, 0, true);
+}
+
 ThreadQueue& CurrentQueue() { return *tQueue.q; }
 std::shared_ptr<ThreadQueue> CurrentQueueShared() { return tQueue.q; }
 ThreadQueue& GuiQueue() { return *gGui; }
@@ -158,6 +163,7 @@ void Wake(ThreadQueue& q) {
       QMetaObject::invokeMethod(qApp, [] {
         gGuiPumpScheduled = false;
         ServeSent(*gGui);
+        DispatchWhileNativeModal();
       }, Qt::QueuedConnection);
     }
     if (auto* d = QAbstractEventDispatcher::instance(qApp->thread())) d->wakeUp();

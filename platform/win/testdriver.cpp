@@ -11,7 +11,9 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTabBar>
+#include <QWheelEvent>
 
 #include "control_data.h"
 #include "host_widget.h"
@@ -23,7 +25,6 @@ namespace plat::detail {
 
 bool TakeMessage(Msg* msg, Clock::time_point deadline, const std::function<bool()>& stop);
 void UserClickListRow(Window* w, int index);
-QMenuBar* MenuBarOf(Window* w);
 
 namespace {
 struct Responder {
@@ -60,6 +61,7 @@ void ReportFailure(const std::string& what) {
 }
 
 bool TakeScriptedAnswer(const std::string& kind, ScriptedRequest& request, ScriptedAnswer* answer) {
+  if (RealDialogCloseMs() > 0) return false;
   auto& r = R();
   std::unique_lock<std::mutex> lock(r.mu);
   if (!r.on) return false;
@@ -130,6 +132,8 @@ void Answer(const std::string& kind, ScriptedAnswer answer) {
   // Wake every waiting thread: the one asking may be any.
   Wake(GuiQueue());
 }
+void ShowRealDialogs(int closeAfterMs) { SetRealDialogCloseMs(std::max(0, closeAfterMs)); }
+
 void Answer(const std::string& kind, int result) {
   ScriptedAnswer a;
   a.result = result;
@@ -258,7 +262,7 @@ std::uint32_t PixelAt(Window* w, int x, int y) {
 
 void Click(Window* b) {
   RunOnGuiThread([&] {
-    if (!Alive(b)) return;
+    if (!Alive(b) || InputRefused(b)) return;  // as a user's click would be
     QWidget* widget = ClientWidget(b);
     if (auto* ab = qobject_cast<QAbstractButton*>(widget)) {
       ab->click();
@@ -275,7 +279,7 @@ void Click(Window* b) {
 
 void Type(Window* e, const std::string& text) {
   RunOnGuiThread([&] {
-    if (!Alive(e)) return;
+    if (!Alive(e) || InputRefused(e)) return;
     QWidget* widget = ClientWidget(e);
     if (auto* l = qobject_cast<QLineEdit*>(widget)) {
       // One character at a time, so the validator and the length limit
@@ -341,8 +345,8 @@ void UpDown(Window* w, bool upArrow) {
 
 void Key(Window* w, int vk, unsigned modifiers) {
   RunOnGuiThread([&] {
-    if (!Alive(w)) return;
-    QWidget* widget = ClientWidget(w);
+    QWidget* widget = w ? (Alive(w) ? ClientWidget(w) : nullptr) : QApplication::focusWidget();
+    if (!widget) return;
     Qt::KeyboardModifiers mods;
     if (modifiers & 1) mods |= Qt::ShiftModifier;
     if (modifiers & 2) mods |= Qt::ControlModifier;
@@ -357,46 +361,115 @@ void Key(Window* w, int vk, unsigned modifiers) {
   });
 }
 
+namespace {
+Qt::MouseButtons gHeld;        // buttons the script holds down
+QPointer<QWidget> gPressedOn;  // where the press went: moves follow it
+QPointer<QWidget> gUnder;      // widget under the pointer, for leave events
+
+// The widget a desktop would give an event at global point g.
+QWidget* MouseReceiver(Window* w, QPointF g) {
+  if (QWidget* grabber = QWidget::mouseGrabber()) return grabber;
+  if (gHeld && gPressedOn) return gPressedOn;
+  QWidget* client = ClientWidget(w);
+  QPoint local = client->mapFromGlobal(g).toPoint();
+  if (client->rect().contains(local)) return client;
+  return QApplication::widgetAt(g.toPoint());
+}
+
+void MoveUnder(QWidget* now) {
+  if (gUnder == now) return;
+  if (gUnder) {
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(gUnder, &leave);
+  }
+  gUnder = now;
+}
+}  // namespace
+
 void Mouse(Window* w, unsigned message, int x, int y, unsigned modifiers) {
   RunOnGuiThread([&] {
     if (!Alive(w)) return;
-    QWidget* widget = ClientWidget(w);
     Qt::KeyboardModifiers mods;
     if (modifiers & 1) mods |= Qt::ShiftModifier;
     if (modifiers & 2) mods |= Qt::ControlModifier;
-    QPointF p(x, y);
-    QPointF g = widget->mapToGlobal(p);
-    // Buttons the script holds down: moves in between are drags, as they
-    // would be for a user.
-    static Qt::MouseButtons sHeld;
+    QPointF g = ClientWidget(w)->mapToGlobal(QPointF(x, y));
+    QWidget* target = MouseReceiver(w, g);
+    if (message == kWmMouseMove) {
+      QWidget* client = ClientWidget(w);
+      bool inside = client->rect().contains(client->mapFromGlobal(g).toPoint());
+      MoveUnder(inside ? client : QApplication::widgetAt(g.toPoint()));
+    }
+    if (!target) return;
+    QPointF p = target->mapFromGlobal(g);
     switch (message) {
       case kWmMouseMove: {
-        QMouseEvent e(QEvent::MouseMove, p, g, Qt::NoButton, sHeld, mods);
-        QApplication::sendEvent(widget, &e);
+        QMouseEvent e(QEvent::MouseMove, p, g, Qt::NoButton, gHeld, mods);
+        QApplication::sendEvent(target, &e);
         break;
       }
       case kWmLButtonDown: case kWmRButtonDown: {
         auto b = message == kWmLButtonDown ? Qt::LeftButton : Qt::RightButton;
-        sHeld |= b;
-        QMouseEvent e(QEvent::MouseButtonPress, p, g, b, sHeld, mods);
-        QApplication::sendEvent(widget, &e);
+        if (!gHeld) gPressedOn = target;
+        gHeld |= b;
+        QMouseEvent e(QEvent::MouseButtonPress, p, g, b, gHeld, mods);
+        QApplication::sendEvent(target, &e);
         break;
       }
       case kWmLButtonUp: case kWmRButtonUp: {
         auto b = message == kWmLButtonUp ? Qt::LeftButton : Qt::RightButton;
-        sHeld &= ~Qt::MouseButtons(b);
-        QMouseEvent e(QEvent::MouseButtonRelease, p, g, b, sHeld, mods);
-        QApplication::sendEvent(widget, &e);
+        gHeld &= ~Qt::MouseButtons(b);
+        if (!gHeld) gPressedOn = nullptr;
+        QMouseEvent e(QEvent::MouseButtonRelease, p, g, b, gHeld, mods);
+        QApplication::sendEvent(target, &e);
         break;
       }
       case kWmLButtonDblClk: {
         QMouseEvent e(QEvent::MouseButtonDblClick, p, g, Qt::LeftButton, Qt::LeftButton, mods);
-        QApplication::sendEvent(widget, &e);
+        QApplication::sendEvent(target, &e);
         break;
       }
       default: break;
     }
   });
+}
+
+bool ClickAt(const char* caption, int x, int y) {
+  Window* w = plat::FindWindow(nullptr, caption);
+  if (!w) return false;
+  Mouse(w, kWmLButtonDown, x, y);
+  Mouse(w, kWmLButtonUp, x, y);
+  return true;
+}
+
+void Drag(Window* w, int x1, int y1, int x2, int y2, int steps) {
+  steps = std::max(1, steps);
+  Mouse(w, kWmMouseMove, x1, y1);
+  Mouse(w, kWmLButtonDown, x1, y1);
+  for (int i = 1; i <= steps; ++i)
+    Mouse(w, kWmMouseMove, x1 + (x2 - x1) * i / steps, y1 + (y2 - y1) * i / steps);
+  Mouse(w, kWmLButtonUp, x2, y2);
+}
+
+void Wheel(Window* w, int x, int y, int delta, unsigned modifiers) {
+  RunOnGuiThread([&] {
+    if (!Alive(w)) return;
+    Qt::KeyboardModifiers mods;
+    if (modifiers & 1) mods |= Qt::ShiftModifier;
+    if (modifiers & 2) mods |= Qt::ControlModifier;
+    QPointF g = ClientWidget(w)->mapToGlobal(QPointF(x, y));
+    QWidget* target = MouseReceiver(w, g);
+    if (!target) return;
+    QWheelEvent e(target->mapFromGlobal(g), g, QPoint(), QPoint(0, delta), gHeld, mods, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(target, &e);
+  });
+}
+
+std::vector<TopLevel> TopLevelWindows() {
+  std::vector<TopLevel> out;
+  std::lock_guard<std::recursive_mutex> lock(TreeMutex());
+  for (Window* w : LiveWindows())
+    if (!w->parent && !w->destroyed && w->visible) out.push_back({w, w->text});
+  return out;
 }
 
 void ChooseMenu(Window* w, const std::vector<int>& positions) {

@@ -386,9 +386,12 @@ Window* CreateWindowEx(std::uint32_t exStyle, const std::string& className,
       w->outer = widget;
       w->client = widget;
       RegisterWidget(widget, w);
+      // Until the program sets one (dialog items get their template's).
+      w->font = DefaultDialogFont();
+      ApplyFont(w, w->font);
     }
     if (menu) InstallMenuBar(w);
-    w->outer->setEnabled(w->enabled);
+    ShowEnabledState(w);
     // The record goes when its widget does (DestroyWindow deletes it later).
     QObject::connect(w->outer, &QObject::destroyed, [w] { ReleaseWindow(w); });
   });
@@ -762,15 +765,34 @@ bool EnableWindow(Window* w, bool enable) {
   bool wasDisabled = !w->enabled;
   if (w->enabled == enable) return wasDisabled;
   w->enabled = enable;
-  RunOnGuiThread([&] {
-    if (QWidget* o = w->outer) o->setEnabled(enable);
-  });
+  RunOnGuiThread([&] { ShowEnabledState(w); });
   Notify(w, kWmEnable, enable ? 1 : 0, 0);
   return wasDisabled;
 }
 bool IsWindowEnabled(Window* w) { return Alive(w) && w->enabled; }
 
 namespace detail {
+// A disabled control greys itself. A disabled window of a registered class
+// or a dialog keeps its look (Qt would grey every child with it) and only
+// refuses input (InputRefused), except its menu bar, which greys: the main
+// window shows that way that a modal dialog holds the program.
+void ShowEnabledState(Window* w) {
+  QWidget* o = w->outer;
+  if (!o) return;
+  if (w->kind != Kind::App && w->kind != Kind::Dialog) {
+    o->setEnabled(w->enabled);
+    return;
+  }
+  if (QMenuBar* bar = MenuBarOf(w)) bar->setEnabled(w->enabled);
+}
+
+bool InputRefused(Window* w) {
+  std::lock_guard<std::recursive_mutex> lock(TreeMutex());
+  for (Window* p = w; p && Alive(p); p = p->parent)
+    if (!p->enabled) return true;
+  return false;
+}
+
 // Records a focus change coming from Qt or from SetFocus and tells both
 // windows.
 void FocusChanged(Window* to) {
@@ -793,6 +815,33 @@ Window* SetFocus(Window* w) {
   FocusChanged(w);
   return old;
 }
+namespace detail {
+// After a modal dialog or box: the owner becomes the active window again and
+// the keyboard focus returns where it was (or to the owner), so keys and
+// accelerators work at once, without a click.
+void ReturnActivation(Window* owner, Window* focus) {
+  Window* root = Alive(owner) ? GetAncestorRoot(owner) : nullptr;
+  if (!root || !IsWindowEnabled(root)) return;
+  Window* target = Alive(focus) && GetAncestorRoot(focus) == root ? focus : root;
+  RunOnGuiThread([&] {
+    if (QWidget* o = root->outer) {
+      o->raise();
+      o->activateWindow();
+#if QT_VERSION < QT_VERSION_CHECK(6, 5, 0)
+      // The desktop activates asynchronously; the keyboard must be back now.
+      if (QApplication::activeWindow() != o) QApplication::setActiveWindow(o);
+#endif
+    }
+  });
+  Window* old = gActive.exchange(root);
+  if (old != root) {
+    if (Alive(old)) Notify(old, kWmActivate, 0, reinterpret_cast<LParam>(root));
+    Notify(root, kWmActivate, 1, reinterpret_cast<LParam>(old));
+  }
+  if (Alive(target)) SetFocus(target);
+}
+}  // namespace detail
+
 Window* GetFocus() { return Alive(gFocus) ? gFocus.load() : nullptr; }
 Window* GetActiveWindow() { return Alive(gActive) ? gActive.load() : nullptr; }
 Window* GetLastActivePopup(Window* owner) {
@@ -824,14 +873,33 @@ bool BringWindowToTop(Window* w) {
   if (!w->parent) MakeActive(w);
   return true;
 }
+// The capture is a Qt mouse grab of the window's client widget, so moves
+// outside every window of ours still arrive there.
+static void GrabMouseFor(Window* w) {
+  RunOnGuiThread([w] {
+    if (QWidget* g = QWidget::mouseGrabber()) g->releaseMouse();
+    if (!Alive(w)) return;
+    if (QWidget* c = ClientWidget(w)) c->grabMouse();
+  });
+}
 Window* SetCapture(Window* w) {
+  if (!Alive(w)) return GetCapture();
   Window* old = gCapture.exchange(w);
+  GrabMouseFor(w);
   if (old != w && Alive(old)) Notify(old, kWmCaptureChanged, 0, reinterpret_cast<LParam>(w));
   return Alive(old) ? old : nullptr;
 }
 bool ReleaseCapture() {
   Window* old = gCapture.exchange(nullptr);
+  GrabMouseFor(nullptr);
   if (Alive(old)) Notify(old, kWmCaptureChanged, 0, 0);
+  return true;
+}
+bool TrackMouseEvent(TrackMouseEventRecord* track) {
+  if (!track) return false;
+  std::lock_guard<std::recursive_mutex> lock(TreeMutex());
+  if (!Alive(track->window)) return false;
+  if (track->flags & kTmeLeave) track->window->trackLeave = (track->flags & kTmeCancel) == 0;
   return true;
 }
 Window* GetCapture() { return Alive(gCapture) ? gCapture.load() : nullptr; }

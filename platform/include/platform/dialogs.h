@@ -35,6 +35,10 @@ struct DialogTemplate {
   std::string fontFace = "MS Shell Dlg";
   int fontPoints = 8;
   bool centered = false;
+  // A menu template (RegisterMenuTemplate) shown as the dialog's menu bar;
+  // its choices reach the dialog procedure as commands. The dialog's client
+  // area keeps the template's size below the bar.
+  std::string menuName;
   std::vector<DialogItem> items;
 };
 

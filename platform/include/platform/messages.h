@@ -82,6 +82,7 @@ inline constexpr unsigned kWmMButtonDown = 0x0207;
 inline constexpr unsigned kWmMButtonUp = 0x0208;
 inline constexpr unsigned kWmMouseWheel = 0x020A;
 inline constexpr unsigned kWmCaptureChanged = 0x0215;
+inline constexpr unsigned kWmMouseLeave = 0x02A3;
 inline constexpr unsigned kWmEnterSizeMove = 0x0231;
 inline constexpr unsigned kWmExitSizeMove = 0x0232;
 inline constexpr unsigned kWmHotKey = 0x0312;

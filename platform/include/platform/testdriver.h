@@ -69,6 +69,11 @@ void DisableResponder();  // also forgets answers, scripts and records
 // Queues an answer for the next request of a kind (answers are taken in order).
 void Answer(const std::string& kind, ScriptedAnswer answer);
 void Answer(const std::string& kind, int result);
+// Real Qt dialogs instead of scripted answers: message boxes, pop-up menus
+// and common dialogs show and run their own modal loops, on a platform with
+// no display too, and each is closed (as by Escape) closeAfterMs after it
+// opened. 0 returns to the scripted answers.
+void ShowRealDialogs(int closeAfterMs);
 // Every request seen since the responder was enabled, oldest first.
 std::vector<ScriptedRequest> Requests();
 // Runs script(dialog) from inside the modal loop of the next modal dialog
@@ -83,6 +88,13 @@ Window* FindWindow(const char* className, const char* title);
 // The same, pumping the caller's messages until it appears or ms pass.
 Window* WaitForWindow(const char* className, const char* title, int ms);
 Window* Control(Window* parent, int id);  // a child by control id
+struct TopLevel {
+  Window* window = nullptr;
+  std::string caption;
+};
+// Visible top-level windows (dialogs, message boxes' owners' windows, the
+// program's frames) in creation order.
+std::vector<TopLevel> TopLevelWindows();
 
 // ---- waiting -----------------------------------------------------------------
 // Dispatches the caller's messages (translating keys) until the queue is
@@ -108,7 +120,9 @@ std::vector<std::uint32_t> Grab(Window* window, int* width, int* height);
 std::uint32_t PixelAt(Window* window, int x, int y);  // client coordinates
 
 // ---- acting (as the user) ----------------------------------------------------
-void Click(Window* button);  // push, check, radio and owner-drawn buttons
+// Push, check, radio and owner-drawn buttons. Like typing, refused (nothing
+// happens) when the control or a window it is in is disabled.
+void Click(Window* button);
 // Replaces an edit's (or editable combo's) text as typing would.
 void Type(Window* edit, const std::string& text);
 void Select(Window* listOrComboOrTab, int index);  // list views: a click on the row
@@ -119,10 +133,24 @@ void Scroll(Window* barOrTrackbar, int code, int position = 0);
 void UpDown(Window* upDown, bool upArrow);
 // Key press and release with modifiers (1 Shift, 2 Ctrl, 4 Alt); vk is a
 // virtual-key code ('A'..'Z', '0'..'9', 0x1B Escape, 0x0D Return, ...).
+// A null window sends the key where a keyboard would: to the widget with
+// the keyboard focus (nowhere when nothing has it).
 void Key(Window* window, int vk, unsigned modifiers = 0);
 // Mouse event at client coordinates: message is the button or move message
 // (512 move, 513/514 left down/up, 516/517 right down/up, 515 double click).
+// The event goes where a desktop would send it: to the window holding the
+// mouse capture, else (while a button is held) to where the press went,
+// else to what is under the point, which may lie outside the window. The
+// widget the pointer leaves gets its leave event.
 void Mouse(Window* window, unsigned message, int x, int y, unsigned modifiers = 0);
+// A left click at a client point of the top-level window with that
+// caption; false when there is no such window.
+bool ClickAt(const char* caption, int x, int y);
+// Left button down at (x1, y1), moves in steps, up at (x2, y2); client
+// coordinates of window, the end may lie outside it.
+void Drag(Window* window, int x1, int y1, int x2, int y2, int steps = 4);
+// Wheel turn at a client point (120 per notch, positive away from the user).
+void Wheel(Window* window, int x, int y, int delta, unsigned modifiers = 0);
 // Chooses a menu-bar item by positions (e.g. {0, 2}: third item of the
 // first pop-up), as a click would.
 void ChooseMenu(Window* window, const std::vector<int>& positions);

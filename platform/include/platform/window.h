@@ -88,6 +88,12 @@ Window* CreateWindowEx(std::uint32_t exStyle, const std::string& className,
                        std::intptr_t menuOrId, Instance instance, void* param);
 bool DestroyWindow(Window* window);
 bool IsWindow(Window* window);
+// Session end: from now on SIGTERM and SIGHUP send the top-level window the
+// query-end-session message, then the end-session message (wParam 1), and
+// end the message loop of its thread (quit code 0). Null restores the
+// signals' default action. False for a child window or when the signals
+// cannot be taken.
+bool EnableSessionEndMessages(Window* topLevel);
 // Windows created and not yet destroyed (every thread, controls included).
 std::size_t LiveWindowCount();
 
@@ -160,9 +166,23 @@ Window* GetActiveWindow();
 Window* GetLastActivePopup(Window* owner);
 bool SetForegroundWindow(Window* window);
 bool BringWindowToTop(Window* window);
+// The capturing window gets every mouse message, also with the pointer
+// outside it (positions in its client coordinates, negative ones packed as
+// unsigned 16-bit), until ReleaseCapture or another SetCapture.
 Window* SetCapture(Window* window);
 bool ReleaseCapture();
 Window* GetCapture();
+// Mouse-leave tracking: with kTmeLeave the window gets one kWmMouseLeave
+// when the pointer next leaves its client area; kTmeCancel with kTmeLeave
+// stops waiting for it.
+inline constexpr unsigned kTmeLeave = 0x2;
+inline constexpr unsigned kTmeCancel = 0x80000000u;
+struct TrackMouseEventRecord {
+  unsigned flags = 0;
+  Window* window = nullptr;
+  unsigned hoverTimeMs = 0;
+};
+bool TrackMouseEvent(TrackMouseEventRecord* track);
 int SetCursorShape(int cursor);  // standard cursor for the window under the mouse; returns the old one
 // Display count of the mouse cursor: show adds one, hide takes one away;
 // returns the new count. The cursor is hidden while the count is below 0.

@@ -84,6 +84,7 @@ bool ShowFileDialog(FileDialogRecord& r, bool save, FileChoice* choice) {
                                                          : QFileDialog::AnyFile);
     }
     if (!r.fileName.empty()) dialog.selectFile(QString::fromStdString(r.fileName));
+    detail::NativeModalScope modal(&dialog);
     if (dialog.exec() != QDialog::Accepted) return;
     for (const QString& f : dialog.selectedFiles()) choice->paths.push_back(f.toStdString());
     choice->filterIndex = static_cast<int>(names.indexOf(dialog.selectedNameFilter())) + 1;
@@ -236,6 +237,7 @@ bool ChooseColor(ChooseColorRecord& r) {
     if (r.customColors)
       for (int i = 0; i < 16; ++i) QColorDialog::setCustomColor(i, QtColor((*r.customColors)[i]));
     QColorDialog dialog(QtColor((r.flags & kCcRgbInit) ? r.color : 0), detail::DialogParent(r.owner));
+    detail::NativeModalScope modal(&dialog);
     accepted = dialog.exec() == QDialog::Accepted;
     if (accepted) r.color = ColorOf(dialog.selectedColor());
     if (accepted && r.customColors)
@@ -276,6 +278,7 @@ bool ChooseFont(ChooseFontRecord& r) {
   detail::RunOnGuiThread([&] {
     QFontDialog dialog(QtFont((r.flags & kCfInitToLogFontStruct) ? r.logFont : SystemFontLogFont()),
                        detail::DialogParent(r.owner));
+    detail::NativeModalScope modal(&dialog);
     accepted = dialog.exec() == QDialog::Accepted;
     if (accepted) FillFontRecord(dialog.selectedFont(), r);
   });

@@ -11,6 +11,7 @@ namespace {
 // would wait for ever.
 bool HasDisplay() {
   if (!qGuiApp) return false;
+  if (RealDialogCloseMs() > 0) return true;  // the test driver closes them
   QString name = QGuiApplication::platformName();
   return name != "offscreen" && name != "minimal";
 }

@@ -278,6 +278,7 @@ bool ShowPrintDialog(PrintDialogRecord& r) {
     options.setFlag(QAbstractPrintDialog::PrintSelection, !(r.flags & kPdNoSelection));
     options.setFlag(QAbstractPrintDialog::PrintPageRange, !(r.flags & kPdNoPageNums));
     dialog.setOptions(options);
+    detail::NativeModalScope modal(&dialog);
     if (dialog.exec() != QDialog::Accepted) return;
     accepted = true;
     QPageLayout layout = printer.pageLayout();
