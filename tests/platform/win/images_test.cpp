@@ -196,7 +196,7 @@ TEST_F(ImagesTest, ImageStaticsShowTheNamedResourceAndTakeNewImages) {
   const std::string bmp = Install("QnTestStaticBmp", ".bmp", Bmp(12, 12, kRed));
   const std::string ico = Install("QnTestStaticIco", ".ico", Ico({{32, kBlue}}));
   RegisterDialogTemplate("QnImageStaticDialog",
-                         {"Images", 0, 0, 120, 80, kWsPopup | kWsCaption, "MS Shell Dlg", 8, false,
+                         {"Images", 0, 0, 120, 80, kWsPopup | kWsCaption, "MS Shell Dlg", 8, false, "",
                           {{"STATIC", 10, bmp, 5, 5, 30, 30, kSsBitmap},
                            {"STATIC", 11, ico, 50, 5, 30, 30, kSsIcon}}});
   Window* dlg = CreateDialogParam(nullptr, "QnImageStaticDialog", nullptr, &PlainDlgProc, 0);
