@@ -65,6 +65,10 @@ int App_MainWithSocket(int argc, char** argv, const std::string& socketPath) {
     // the first click.
     plat::SetFocus(main);
     instance.Serve([main] { plat::PostMessage(main, kMsgActivateInstance, 0, 0); });
+    // The desktop session ending (SIGTERM, or SIGHUP when the terminal goes)
+    // arrives as the end-session messages, so the marker and the logs are
+    // written before the process ends.
+    plat::EnableSessionEndMessages(main);
   }
   App_CheckShutdownEvent();
   if (main && state.initialisationComplete.load()) {
@@ -75,6 +79,7 @@ int App_MainWithSocket(int argc, char** argv, const std::string& socketPath) {
   }
 
   int code = plat::RunMessageLoop(state.accelerators, main);
+  plat::EnableSessionEndMessages(nullptr);
   instance.Release();
   if (state.accelerators) plat::DestroyAcceleratorTable(state.accelerators);
   if (state.floatingMenuResource) plat::DestroyMenu(state.floatingMenuResource);

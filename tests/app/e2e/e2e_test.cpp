@@ -361,4 +361,23 @@ TEST_F(ProgramOnVirtualScreen, TheKeyboardReachesTheMenusAndAboutAndComesBackAft
   EXPECT_GE(blue, 200) << "no program icon in the About box";
 }
 
+TEST_F(ProgramOnVirtualScreen, TheSessionEndingWritesTheMarkerAndTheUsageLogLine) {
+  MakeProgramFolder("/proc/self/exe");
+  // The desktop session ends: the program gets SIGTERM.
+  auto results = Run(
+      "\"$1\" > \"$out/program.log\" 2>&1 & pid=$!\n"
+      "main=$(find_window '^Quarnel\\(r\\) ZoZuza$') || no_main\n"
+      "sleep 0.5\n"
+      "kill -TERM \"$pid\"\n"
+      "wait \"$pid\"; note exit $?\n",
+      {"QN_E2E_RUN_AS_PROGRAM=1"});
+  ExpectMainWindow(results);
+  EXPECT_EQ(One(results, "exit"), "0") << output;
+  std::string marker = ReadAll(program_ / "qnZoZuza.sde");
+  EXPECT_TRUE(std::regex_match(marker, std::regex(R"(\d{2}/\d{2}/\d{4} \d{2}:\d{2}\n)"))) << "marker: " << marker << output;
+  std::string log = ReadAll(program_ / "LOG" / "qnZoZuza_UsageTracking.log");
+  EXPECT_NE(log.find("- Quarnel ZoZuza Initialization\r\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("- Quarnel ZoZuza Shut Down\r\n"), std::string::npos) << log;
+}
+
 }  // namespace
