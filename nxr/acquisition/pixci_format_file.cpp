@@ -1,10 +1,12 @@
 // Camera format files saved on a 32-bit system carry a marker line near
 // their top and two buffer lengths that differ on a 64-bit system. Such a
-// file is kept as <path>.x86fmt and rewritten in place with the 64-bit
-// marker and lengths; any other file is used as it is.
-#include <cstdio>
+// file is kept as <path>.x86fmt and replaced with the 64-bit marker and
+// lengths; any other file is used as it is. Both files are saved safely, the
+// copy first: a conversion cut short leaves the marked original, which the
+// next start converts again.
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "nxr/acquisition.h"
 #include "nxr/acquisition/pixci_state.h"
@@ -19,7 +21,8 @@ constexpr std::string_view kLength272 = "272,                                   
 constexpr std::string_view kLength528 = "    528,                                                    /* ddch.len       */";
 constexpr std::string_view kLength456 = "456,                                                    /* ddch.len       */";
 constexpr std::string_view kLength656 = "      656,                                                    /* ddch.len       */";
-constexpr int kMarkerSearchLines = 10;
+constexpr size_t kMarkerSearchLines = 10;
+constexpr uint64_t kLargestFormatFile = 16u << 20;
 
 std::string_view Trim(std::string_view line) {
   const char* space = " \t\r\n\v\f";
@@ -28,75 +31,63 @@ std::string_view Trim(std::string_view line) {
   return line.substr(first, line.find_last_not_of(space) - first + 1);
 }
 
-// Reads one line with its line end; false at the end of the file.
-bool ReadLine(std::FILE* file, std::string* line) {
-  line->clear();
-  int c;
-  while ((c = std::fgetc(file)) != EOF) {
-    line->push_back(static_cast<char>(c));
-    if (c == '\n') break;
+// The file's lines, each with its line end.
+std::vector<std::string_view> Lines(std::string_view text) {
+  std::vector<std::string_view> lines;
+  while (!text.empty()) {
+    const size_t end = text.find('\n');
+    const size_t length = end == std::string_view::npos ? text.size() : end + 1;
+    lines.push_back(text.substr(0, length));
+    text.remove_prefix(length);
   }
-  return !line->empty();
+  return lines;
 }
 
-bool HasMarker(const std::string& path, bool* found) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) return false;
-  *found = false;
-  std::string line;
-  for (int n = 0; n < kMarkerSearchLines && ReadLine(file, &line); ++n) {
-    if (Trim(line) == Trim(kMarker32)) {
-      *found = true;
-      break;
-    }
-  }
-  return std::fclose(file) == 0 || !*found;
+bool HasMarker(const std::vector<std::string_view>& lines) {
+  for (size_t n = 0; n < lines.size() && n < kMarkerSearchLines; ++n)
+    if (Trim(lines[n]) == Trim(kMarker32)) return true;
+  return false;
 }
 
 // The line end the line came with, or a new one for a last line without.
-std::string_view LineEnd(const std::string& line) {
-  if (line.size() >= 2 && line.compare(line.size() - 2, 2, "\r\n") == 0) return "\r\n";
+std::string_view LineEnd(std::string_view line) {
+  if (line.size() >= 2 && line.substr(line.size() - 2) == "\r\n") return "\r\n";
   return "\n";
+}
+
+std::string Converted(const std::vector<std::string_view>& lines) {
+  std::string out;
+  for (std::string_view line : lines) {
+    const std::string_view trimmed = Trim(line);
+    if (trimmed == Trim(kMarker32)) {
+      out.append(kMarker64).append(LineEnd(line));
+    } else if (trimmed == kLength272) {
+      out.append(kLength528).append(LineEnd(line));
+    } else if (trimmed == kLength456) {
+      out.append(kLength656).append(LineEnd(line));
+    } else {
+      out.append(line);
+    }
+  }
+  return out;
 }
 
 }  // namespace
 
 int ConvertFormatFile(const std::string& path) {
   if (path.empty()) return NXR_OK;
-  bool marked = false;
-  if (!HasMarker(path, &marked)) return NXR_PX_FORMAT_FILE_FAILED;
-  if (!marked) return NXR_OK;
-
-  const std::string backup = path + ".x86fmt";
-  if (!plat::MoveFileReplace(path, backup)) return NXR_PX_FORMAT_FILE_FAILED;
-  std::FILE* in = std::fopen(backup.c_str(), "rb");
-  if (!in) return NXR_PX_FORMAT_FILE_FAILED;
-  std::FILE* out = std::fopen(path.c_str(), "wb");
-  if (!out) {
-    std::fclose(in);
-    return NXR_PX_FORMAT_FILE_FAILED;
-  }
-
-  bool ok = true;
-  std::string line;
-  while (ok && ReadLine(in, &line)) {
-    const std::string_view trimmed = Trim(line);
-    std::string written;
-    if (trimmed == Trim(kMarker32)) {
-      written = std::string(kMarker64).append(LineEnd(line));
-    } else if (trimmed == kLength272) {
-      written = std::string(kLength528).append(LineEnd(line));
-    } else if (trimmed == kLength456) {
-      written = std::string(kLength656).append(LineEnd(line));
-    } else {
-      written = line;
-    }
-    ok = std::fwrite(written.data(), 1, written.size(), out) == written.size();
-  }
-  ok = ok && !std::ferror(in);
-  ok = (std::fclose(in) == 0) && ok;
-  ok = (std::fclose(out) == 0) && ok;
-  return ok ? int{NXR_OK} : int{NXR_PX_FORMAT_FILE_FAILED};
+  plat::Result<uint64_t> size = plat::FileSize(path);
+  if (!size) return NXR_PX_FORMAT_FILE_FAILED;
+  // Format files are a few kilobytes of text: one far larger is no file of
+  // a 32-bit system to convert, and is used as it is.
+  if (*size > kLargestFormatFile) return NXR_OK;
+  plat::Result<std::string> original = plat::ReadFile(path);
+  if (!original) return NXR_PX_FORMAT_FILE_FAILED;
+  const std::vector<std::string_view> lines = Lines(*original);
+  if (!HasMarker(lines)) return NXR_OK;
+  if (!plat::SafeSave(path + ".x86fmt", *original)) return NXR_PX_FORMAT_FILE_FAILED;
+  if (!plat::SafeSave(path, Converted(lines))) return NXR_PX_FORMAT_FILE_FAILED;
+  return NXR_OK;
 }
 
 }  // namespace nxr::acq::pixci

@@ -1,5 +1,6 @@
 // AVI files read frame by frame as 24-bit images, and the support flag the
 // library's initialisation switches on.
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
@@ -8,6 +9,7 @@
 
 #include "nxr/arrays.h"
 #include "nxr/avi.h"
+#include "nxr/avi/mjpeg.h"
 #include "nxr/avi/riff_avi.h"
 #include "nxr/core/image_ops.h"
 #include "nxr/core/library.h"
@@ -19,7 +21,8 @@ struct AviHandle {
   int height = 0;
   unsigned int frameCount = 0;
   float frameRate = 0.0f;
-  BYTE* frameBuffer = nullptr;  // one frame, reused for every read
+  uint32_t compression = 0;
+  BYTE* frameBuffer = nullptr;  // one sample, reused for every read
   int frameBufferSize = 0;
 };
 
@@ -27,6 +30,10 @@ namespace nxr::avi {
 namespace {
 
 std::atomic<int> aviSupport{0};
+
+// The most one frame may take, well above any camera's; a header declaring
+// more is refused before anything is allocated for it.
+constexpr long long kLargestFrameBytes = 1LL << 30;
 
 int SetAviSupport(int on) {
   if (!nxr::IsInitialized()) return NXR_NOT_INITIALIZED;
@@ -70,6 +77,42 @@ void FrameSize(const VideoStream& v, int* width, int* height) {
   }
 }
 
+// How large the frame buffer is: the largest sample, which the file holds
+// whole, so a lying header cannot make it large; for uncompressed frames
+// never more than one frame, as a longer sample is no frame of this size.
+long long FrameBufferBytes(const RiffAviFile& file, long long frameBytes, bool uncompressed) {
+  long long bytes = static_cast<long long>(file.largestSample());
+  if (uncompressed) bytes = std::min(bytes, frameBytes);
+  return std::max(bytes, 1LL);
+}
+
+// Copies a frame of uncompressed rows into the image; false when the sample
+// is too short for the rows it would have to hold.
+bool CopyRows(const BYTE* frame, long read, int w, int h, ImageBuffer* image) {
+  const long long stride = nxr::RowStride(w);
+  const long long pixels = static_cast<long long>(w) * h;
+  if (read >= 3 * pixels) {
+    // 24-bit rows: the last stored row becomes the image's bottom row. Rows
+    // are padded to 4 bytes when the sample holds the padding.
+    const long long rowBytes = read >= stride * h ? stride : 3LL * w;
+    for (int k = 0; k < h; ++k)
+      std::memcpy(nxr::MemoryRow(image, k), frame + (h - 1 - k) * rowBytes, 3 * static_cast<size_t>(w));
+    return true;
+  }
+  // 8-bit rows, each byte a grey level. Stored rows are padded to 4 bytes;
+  // taking them packed would shear every frame whose width is not a
+  // multiple of 4, so the padding is skipped when the frame holds it.
+  if (read < pixels) return false;
+  const long long padded = (w + 3) & ~3;
+  const long long rowBytes = read >= padded * h ? padded : w;
+  for (int k = 0; k < h; ++k) {
+    const BYTE* in = frame + k * rowBytes;
+    std::uint8_t* out = nxr::MemoryRow(image, k);
+    for (int x = 0; x < w; ++x, out += 3) out[0] = out[1] = out[2] = in[x];
+  }
+  return true;
+}
+
 }  // namespace
 }  // namespace nxr::avi
 
@@ -96,7 +139,15 @@ AviHandle* NXR_AVIOpenFile(const char* path, int* status) {
   handle->frameRate = std::fabs(static_cast<double>(v.scale)) < 1e-10
                           ? static_cast<float>(v.rate)
                           : static_cast<float>(v.rate) / static_cast<float>(v.scale);
-  handle->frameBufferSize = nxr::RowStride(handle->width) * handle->height;
+  handle->compression = v.compression;
+  const long long frameBytes = (3LL * handle->width + 3) / 4 * 4 * handle->height;
+  if (frameBytes > nxr::avi::kLargestFrameBytes) {
+    delete handle;
+    SetStatus(status, NXR_AVI_STREAM_INFO_FAILED);
+    return nullptr;
+  }
+  handle->frameBufferSize = static_cast<int>(
+      nxr::avi::FrameBufferBytes(handle->file, frameBytes, v.compression == 0));
   int created = NXR_OK;
   handle->frameBuffer = NXR_CreateBYTEVector(handle->frameBufferSize, &created);
   if (!handle->frameBuffer) {
@@ -141,38 +192,23 @@ float NXR_AVIGetFrameRate(AviHandle* handle, int* status) {
 
 ImageBuffer* NXR_AVIGetImage(AviHandle* handle, int position, int* status) {
   if (int refusal = nxr::avi::Refusal(true, handle)) return SetStatus(status, refusal), nullptr;
+  const bool mjpeg = nxr::avi::IsMjpeg(handle->compression);
+  // Only frames that can be turned into pixels are read; the sample comes
+  // first, so that a frame the file does not hold allocates no image.
+  const long read = position < 0 || (handle->compression != 0 && !mjpeg)
+                        ? -1
+                        : handle->file.ReadSample(static_cast<size_t>(position), handle->frameBuffer,
+                                                  static_cast<size_t>(handle->frameBufferSize));
+  if (read < 0) return SetStatus(status, NXR_AVI_FRAME_READ_FAILED), nullptr;
   int created = NXR_OK;
   ImageBuffer* image = NXR_CreateImageBuffer(handle->width, handle->height, &created);
   if (!image) return SetStatus(status, created), nullptr;
-
-  const long read = position < 0 ? -1
-                                 : handle->file.ReadSample(static_cast<size_t>(position), handle->frameBuffer,
-                                                           static_cast<size_t>(handle->frameBufferSize));
-  if (read < 0) {
+  const bool decoded =
+      mjpeg ? nxr::avi::DecodeMjpegFrame(handle->frameBuffer, static_cast<size_t>(read), image)
+            : nxr::avi::CopyRows(handle->frameBuffer, read, handle->width, handle->height, image);
+  if (!decoded) {
     NXR_DestroyImageBuffer(image);
-    SetStatus(status, NXR_AVI_FRAME_READ_FAILED);
-    return nullptr;
-  }
-
-  const int w = handle->width, h = handle->height;
-  const int stride = nxr::RowStride(w);
-  if (read >= 3L * w * h) {
-    // 24-bit rows: the last stored row becomes the image's bottom row.
-    for (int k = 0; k < h; ++k) {
-      std::memcpy(nxr::MemoryRow(image, k), handle->frameBuffer + static_cast<size_t>(h - 1 - k) * stride,
-                  static_cast<size_t>(stride));
-    }
-  } else {
-    // 8-bit rows, each byte a grey level. Stored rows are padded to 4 bytes;
-    // taking them packed would shear every frame whose width is not a
-    // multiple of 4, so the padding is skipped when the frame holds it.
-    const int padded = (w + 3) & ~3;
-    const int rowBytes = read >= static_cast<long>(padded) * h ? padded : w;
-    for (int k = 0; k < h; ++k) {
-      const BYTE* in = handle->frameBuffer + static_cast<size_t>(k) * rowBytes;
-      std::uint8_t* out = nxr::MemoryRow(image, k);
-      for (int x = 0; x < w; ++x, out += 3) out[0] = out[1] = out[2] = in[x];
-    }
+    return SetStatus(status, NXR_AVI_FRAME_READ_FAILED), nullptr;
   }
   SetStatus(status, NXR_OK);
   return image;

@@ -4,17 +4,18 @@
 // damaged file ends the walk instead of reading past the file.
 #include "nxr/avi/riff_avi.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace nxr::avi {
 namespace {
 
-constexpr uint32_t Code(const char (&text)[5]) {
-  return static_cast<uint32_t>(static_cast<uint8_t>(text[0])) |
-         static_cast<uint32_t>(static_cast<uint8_t>(text[1])) << 8 |
-         static_cast<uint32_t>(static_cast<uint8_t>(text[2])) << 16 |
-         static_cast<uint32_t>(static_cast<uint8_t>(text[3])) << 24;
-}
+constexpr uint32_t Code(const char (&text)[5]) { return FourCc(text); }
+
+// Writers put the samples of one moment in one "rec " list, never lists in
+// lists; deeper nesting is damage, and following it without end would
+// exhaust the stack.
+constexpr int kDeepestRecordList = 4;
 
 struct Chunk {
   uint32_t id = 0;
@@ -58,7 +59,7 @@ OpenStep RiffAviFile::Open(const std::string& path) {
     if (IsList(file_, chunk, Code("hdrl"))) {
       ParseHeaderList(chunk.data + 4, chunk.data + chunk.size);
     } else if (IsList(file_, chunk, Code("movi")) && videoFound_) {
-      CollectSamples(chunk.data + 4, chunk.data + chunk.size);
+      CollectSamples(chunk.data + 4, chunk.data + chunk.size, 0);
     }
   }
   if (!mainHeader_) return OpenStep::kNoMainHeader;
@@ -128,19 +129,20 @@ bool RiffAviFile::ParseStreamList(size_t begin, size_t end, int streamNumber) {
 // Samples of the video stream are the chunks "NNdb" (rows) and "NNdc"
 // (compressed) with NN its stream number, in file order, also inside
 // "rec " lists.
-void RiffAviFile::CollectSamples(size_t begin, size_t end) {
+void RiffAviFile::CollectSamples(size_t begin, size_t end, int depth) {
   const char tens = static_cast<char>('0' + videoNumber_ / 10 % 10);
   const char units = static_cast<char>('0' + videoNumber_ % 10);
   Chunk chunk;
   for (size_t at = begin; ChunkAt(file_, at, end, &chunk); at = chunk.next) {
     if (IsList(file_, chunk, Code("rec "))) {
-      CollectSamples(chunk.data + 4, chunk.data + chunk.size);
+      if (depth < kDeepestRecordList) CollectSamples(chunk.data + 4, chunk.data + chunk.size, depth + 1);
       continue;
     }
     char id[4];
     std::memcpy(id, &chunk.id, 4);
     if (id[0] == tens && id[1] == units && id[2] == 'd' && (id[3] == 'b' || id[3] == 'c')) {
       samples_.push_back(Sample{chunk.data, chunk.size});
+      largestSample_ = std::max<size_t>(largestSample_, chunk.size);
     }
   }
 }

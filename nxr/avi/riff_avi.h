@@ -39,6 +39,8 @@ class RiffAviFile {
   OpenStep Open(const std::string& path);
   const VideoStream& video() const { return video_; }
   size_t sampleCount() const { return samples_.size(); }
+  // The size of the largest video sample, 0 when there is none.
+  size_t largestSample() const { return largestSample_; }
   // Copies sample n into the buffer; the bytes copied, or -1 when there is
   // no such sample or it does not fit.
   long ReadSample(size_t n, uint8_t* buffer, size_t capacity) const;
@@ -46,7 +48,7 @@ class RiffAviFile {
  private:
   bool ParseHeaderList(size_t begin, size_t end);
   bool ParseStreamList(size_t begin, size_t end, int streamNumber);
-  void CollectSamples(size_t begin, size_t end);
+  void CollectSamples(size_t begin, size_t end, int depth);
 
   plat::MappedFile file_;
   bool mainHeader_ = false;
@@ -56,6 +58,14 @@ class RiffAviFile {
   int streamCount_ = 0;
   VideoStream video_;
   std::vector<Sample> samples_;
+  size_t largestSample_ = 0;
 };
+
+constexpr uint32_t FourCc(const char (&text)[5]) {
+  return static_cast<uint32_t>(static_cast<uint8_t>(text[0])) |
+         static_cast<uint32_t>(static_cast<uint8_t>(text[1])) << 8 |
+         static_cast<uint32_t>(static_cast<uint8_t>(text[2])) << 16 |
+         static_cast<uint32_t>(static_cast<uint8_t>(text[3])) << 24;
+}
 
 }  // namespace nxr::avi

@@ -74,6 +74,25 @@ int ReadHeaders(std::FILE* f, BitmapLayout* layout) {
 }
 
 }  // namespace
+
+int WriteBitmap(const ImageBuffer* image, std::FILE* f) {
+  unsigned char header[kPixelOffset] = {};
+  header[0] = 'B';
+  header[1] = 'M';
+  Put32(header + 10, kPixelOffset);
+  unsigned char* info = header + kFileHeaderBytes;
+  Put32(info, kInfoHeaderBytes);
+  Put32(info + 4, static_cast<std::uint32_t>(image->width));
+  Put32(info + 8, static_cast<std::uint32_t>(image->height));
+  Put16(info + 12, 1);
+  Put16(info + 14, 24);
+  // The image's rows have the file's layout: each is written as it stands.
+  const std::size_t stride = static_cast<std::size_t>(RowStride(image->width));
+  bool ok = std::fwrite(header, 1, sizeof header, f) == sizeof header;
+  for (int r = 0; ok && r < image->height; ++r) ok = std::fwrite(MemoryRow(image, r), 1, stride, f) == stride;
+  return ok ? NXR_OK : NXR_FILE_WRITE_FAILED;
+}
+
 }  // namespace nxr::files
 
 using nxr::SetStatus;
@@ -142,25 +161,6 @@ ImageBuffer* NXR_ReadWindowsBitmapFile(const char* path, int* status) {
 }
 
 int NXR_WriteWindowsBitmapFile(ImageBuffer* image, const char* path) {
-  namespace f = nxr::files;
   if (const int check = nxr::CheckImage(image, nxr::ImageNeeds::kPixels)) return check;
-  f::File file = f::OpenFile(path, "wb");
-  if (!file) return NXR_FILE_OPEN_FAILED;
-  unsigned char header[f::kPixelOffset] = {};
-  header[0] = 'B';
-  header[1] = 'M';
-  f::Put32(header + 10, f::kPixelOffset);
-  unsigned char* info = header + f::kFileHeaderBytes;
-  f::Put32(info, f::kInfoHeaderBytes);
-  f::Put32(info + 4, static_cast<std::uint32_t>(image->width));
-  f::Put32(info + 8, static_cast<std::uint32_t>(image->height));
-  f::Put16(info + 12, 1);
-  f::Put16(info + 14, 24);
-  // The image's rows have the file's layout: each is written as it stands.
-  const std::size_t stride = static_cast<std::size_t>(nxr::RowStride(image->width));
-  bool ok = std::fwrite(header, 1, sizeof header, file.get()) == sizeof header;
-  for (int r = 0; ok && r < image->height; ++r)
-    ok = std::fwrite(nxr::MemoryRow(image, r), 1, stride, file.get()) == stride;
-  if (!f::CloseWritten(file) || !ok) return NXR_FILE_WRITE_FAILED;
-  return NXR_OK;
+  return nxr::files::SaveFile(path, [image](std::FILE* f) { return nxr::files::WriteBitmap(image, f); });
 }

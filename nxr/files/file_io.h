@@ -4,7 +4,10 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
+
+struct ImageBuffer;
 
 namespace nxr::files {
 
@@ -27,6 +30,20 @@ inline bool CloseWritten(File& file) {
 
 // Size of an open file in bytes, or -1.
 long long FileSize(std::FILE* f);
+
+// A writer of one image file format: a status, 0 when every byte went out.
+using FileWriter = std::function<int(std::FILE*)>;
+
+// Writes a file so that a failure or a crash at any point leaves the old
+// file whole: the writer fills path + ".tmp", which then replaces the file
+// once it is complete and on disk. The ".tmp" is removed on failure.
+int SaveFile(const char* path, const FileWriter& write);
+// Writes straight into path; for callers that make a set of files safe
+// themselves (they hand a temporary name).
+int WriteFileDirect(const char* path, const FileWriter& write);
+
+// The 24-bit device-independent bitmap file of an image.
+int WriteBitmap(const ImageBuffer* image, std::FILE* f);
 
 inline std::uint16_t Get16(const unsigned char* p) {
   return static_cast<std::uint16_t>(p[0] | (p[1] << 8));

@@ -1,6 +1,8 @@
-// Writer and reader of uncompressed 24-bit RGB TIFF files in one fixed
-// little-endian layout: a 13-entry directory at offset 8, the sample sizes
-// at 170, then the strip offset and byte count arrays, then the strips.
+// Writer and reader of uncompressed 24-bit RGB TIFF files, little-endian,
+// with a fixed 13-entry directory at offset 8 whose entries the reader takes
+// by position. A table that fits in an entry's four bytes is stored there,
+// as TIFF 6.0 requires; earlier versions of the writer kept even those in
+// arrays at offset 176, and such files still load.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -19,9 +21,14 @@ constexpr int kEntryCount = 13;
 constexpr int kEntryBytes = 12;
 constexpr std::uint32_t kDirectoryOffset = 8;
 constexpr std::uint32_t kSampleSizesOffset = 170;
-constexpr std::uint32_t kStripOffsetsOffset = 176;
+constexpr std::uint32_t kXResolutionOffset = 176;
+constexpr std::uint32_t kYResolutionOffset = 184;
+constexpr std::uint32_t kTablesOffset = 192;
+// Where the earlier layout kept its strip offsets, byte counts following.
+constexpr std::uint32_t kEarlierTablesOffset = 176;
+constexpr std::uint32_t kDotsPerInch = 72;
 constexpr int kStripTargetBytes = 8192;
-// Strip byte counts are signed 16-bit fields.
+// Strip byte counts are written as 16-bit fields.
 constexpr int kLargestRowBytes = 32767;
 
 enum Tag : std::uint16_t {
@@ -38,7 +45,7 @@ struct Entry {
 };
 
 struct StripLayout {
-  int rowsPerStrip, strips, stripBytes;
+  int rowsPerStrip, strips;
 };
 
 StripLayout LayoutFor(int width, int height) {
@@ -46,7 +53,6 @@ StripLayout LayoutFor(int width, int height) {
   s.rowsPerStrip = static_cast<int>(std::ceil(static_cast<float>(kStripTargetBytes) /
                                               static_cast<float>(3 * width)));
   s.strips = (height + s.rowsPerStrip - 1) / s.rowsPerStrip;
-  s.stripBytes = 3 * width * s.rowsPerStrip;
   return s;
 }
 
@@ -55,21 +61,36 @@ bool Write(std::FILE* f, const void* data, std::size_t n) { return std::fwrite(d
 int WriteTiff(const ImageBuffer* image, std::FILE* f) {
   const int w = image->width, h = image->height;
   const StripLayout s = LayoutFor(w, h);
-  const std::uint32_t countsOffset = kStripOffsetsOffset + 4 * static_cast<std::uint32_t>(s.strips);
-  const std::uint32_t dataOffset = kStripOffsetsOffset + 6 * static_cast<std::uint32_t>(s.strips);
+  const std::uint32_t rowBytes = 3 * static_cast<std::uint32_t>(w);
+  const std::uint32_t fullStrip = rowBytes * static_cast<std::uint32_t>(s.rowsPerStrip);
+  // Each strip holds exactly its rows, the last one maybe fewer.
+  std::vector<std::uint32_t> counts(static_cast<std::size_t>(s.strips), fullStrip);
+  counts.back() = rowBytes * static_cast<std::uint32_t>(h - (s.strips - 1) * s.rowsPerStrip);
+
+  const bool offsetsInline = s.strips == 1;
+  const bool countsInline = s.strips <= 2;
+  const std::uint32_t offsetsAt = kTablesOffset;
+  const std::uint32_t countsAt = offsetsAt + (offsetsInline ? 0 : 4 * static_cast<std::uint32_t>(s.strips));
+  const std::uint32_t dataOffset = countsAt + (countsInline ? 0 : 2 * static_cast<std::uint32_t>(s.strips));
+  std::vector<std::uint32_t> offsets(static_cast<std::size_t>(s.strips));
+  for (std::size_t i = 0, at = dataOffset; i < offsets.size(); at += counts[i], ++i)
+    offsets[i] = static_cast<std::uint32_t>(at);
+
+  const std::uint32_t countsValue =
+      !countsInline ? countsAt : counts[0] | (s.strips == 2 ? counts[1] << 16 : 0u);
   const Entry entries[kEntryCount] = {
       {kNewSubfileType, kLong, 1, 0},
       {kImageWidth, kShort, 1, static_cast<std::uint32_t>(w)},
-      {kImageLength, kShort, 1, static_cast<std::uint32_t>(h)},
+      {kImageLength, h > 0xFFFF ? kLong : kShort, 1, static_cast<std::uint32_t>(h)},
       {kBitsPerSample, kShort, 3, kSampleSizesOffset},
       {kCompression, kShort, 1, 1},
       {kPhotometric, kShort, 1, 2},
-      {kStripOffsets, kLong, static_cast<std::uint32_t>(s.strips), kStripOffsetsOffset},
+      {kStripOffsets, kLong, static_cast<std::uint32_t>(s.strips), offsetsInline ? offsets[0] : offsetsAt},
       {kSamplesPerPixel, kShort, 1, 3},
       {kRowsPerStrip, kShort, 1, static_cast<std::uint32_t>(s.rowsPerStrip)},
-      {kStripByteCounts, kShort, static_cast<std::uint32_t>(s.strips), countsOffset},
-      {kXResolution, kRational, 1, 0xFFFFFFFFu},
-      {kYResolution, kRational, 1, 0xFFFFFFFFu},
+      {kStripByteCounts, kShort, static_cast<std::uint32_t>(s.strips), countsValue},
+      {kXResolution, kRational, 1, kXResolutionOffset},
+      {kYResolution, kRational, 1, kYResolutionOffset},
       {kResolutionUnit, kShort, 1, 2},
   };
   std::vector<unsigned char> head(dataOffset);
@@ -87,13 +108,17 @@ int WriteTiff(const ImageBuffer* image, std::FILE* f) {
   }
   Put32(p + 166, 0);  // no next directory
   for (int i = 0; i < 3; ++i) Put16(p + kSampleSizesOffset + 2 * i, 8);
+  for (std::uint32_t at : {kXResolutionOffset, kYResolutionOffset}) {
+    Put32(p + at, kDotsPerInch);
+    Put32(p + at + 4, 1);
+  }
   for (int i = 0; i < s.strips; ++i) {
-    Put32(p + kStripOffsetsOffset + 4 * i, dataOffset + static_cast<std::uint32_t>(i) * s.stripBytes);
-    Put16(p + countsOffset + 2 * i, static_cast<std::uint32_t>(s.stripBytes));
+    if (!offsetsInline) Put32(p + offsetsAt + 4 * i, offsets[static_cast<std::size_t>(i)]);
+    if (!countsInline) Put16(p + countsAt + 2 * i, counts[static_cast<std::size_t>(i)]);
   }
   if (!Write(f, head.data(), head.size())) return NXR_FILE_WRITE_FAILED;
 
-  std::vector<unsigned char> strip(static_cast<std::size_t>(s.stripBytes));
+  std::vector<unsigned char> strip(fullStrip);
   int row = 0;  // picture row from the top
   for (int i = 0; i < s.strips; ++i) {
     unsigned char* out = strip.data();
@@ -101,9 +126,7 @@ int WriteTiff(const ImageBuffer* image, std::FILE* f) {
       const std::uint8_t* in = MemoryRow(image, h - 1 - row);
       for (int x = 0; x < w; ++x, in += 3, out += 3) out[0] = in[2], out[1] = in[1], out[2] = in[0];
     }
-    // The last strip's bytes beyond its rows are not significant.
-    std::memset(out, 0, static_cast<std::size_t>(strip.data() + strip.size() - out));
-    if (!Write(f, strip.data(), strip.size())) return NXR_FILE_WRITE_FAILED;
+    if (!Write(f, strip.data(), counts[static_cast<std::size_t>(i)])) return NXR_FILE_WRITE_FAILED;
   }
   return NXR_OK;
 }
@@ -118,9 +141,30 @@ bool ReadAt(std::FILE* f, long long offset, void* data, std::size_t n) {
 struct TiffLayout {
   int width = 0, height = 0, rowsPerStrip = 0, strips = 0;
   std::vector<std::uint32_t> offsets;
-  std::vector<std::uint16_t> counts;
-  std::uint16_t largestCount = 0;
+  std::vector<std::uint32_t> counts;
+  std::uint32_t largestCount = 0;
 };
+
+// The S values of a strip table (offsets or byte counts), 16 or 32 bits
+// each: in the entry itself when they fit there, else at the offset it holds.
+int ReadStripTable(std::FILE* f, const Entry& e, const unsigned char* entryValue, int strips,
+                   bool earlierLayout, std::vector<std::uint32_t>* values) {
+  if (e.type != kShort && e.type != kLong) return NXR_TIFF_BAD_LAYOUT;
+  if (e.count != static_cast<std::uint32_t>(strips)) return NXR_TIFF_BAD_LAYOUT;
+  const std::size_t size = e.type == kShort ? 2 : 4;
+  const std::size_t bytes = size * static_cast<std::size_t>(strips);
+  std::vector<unsigned char> table;
+  const unsigned char* raw = entryValue;
+  if (bytes > 4 || earlierLayout) {
+    table.resize(bytes);
+    if (!ReadAt(f, e.value, table.data(), bytes)) return NXR_FILE_READ_FAILED;
+    raw = table.data();
+  }
+  values->resize(static_cast<std::size_t>(strips));
+  for (std::size_t i = 0; i < values->size(); ++i)
+    (*values)[i] = size == 2 ? Get16(raw + 2 * i) : Get32(raw + 4 * i);
+  return NXR_OK;
+}
 
 int ReadLayout(std::FILE* f, TiffLayout* t) {
   unsigned char header[8];
@@ -174,25 +218,27 @@ int ReadLayout(std::FILE* f, TiffLayout* t) {
 
   // Tables larger than the file cannot be read whole anyway.
   const long long fileSize = FileSize(f);
-  if (fileSize >= 0 && 6LL * t->strips > fileSize) return NXR_FILE_READ_FAILED;
-  if (fseeko(f, static_cast<off_t>(e[6].value), SEEK_SET) != 0) return NXR_TIFF_NO_DIRECTORY;
-  std::vector<unsigned char> table(4 * static_cast<std::size_t>(t->strips));
-  if (std::fread(table.data(), 1, table.size(), f) != table.size()) return NXR_FILE_READ_FAILED;
-  t->offsets.resize(t->strips);
-  for (int i = 0; i < t->strips; ++i) t->offsets[i] = Get32(table.data() + 4 * i);
-  if (!ReadAt(f, e[9].value, table.data(), 2 * static_cast<std::size_t>(t->strips)))
-    return NXR_FILE_READ_FAILED;
-  t->counts.resize(t->strips);
+  if (fileSize < 0) return NXR_FILE_READ_FAILED;
+  if (6LL * t->strips > fileSize) return NXR_FILE_READ_FAILED;
+  const bool earlierLayout =
+      e[6].value == kEarlierTablesOffset && e[9].value == kEarlierTablesOffset + 4ULL * t->strips;
+  const unsigned char* values = raw.data() + 8;
+  if (int s = ReadStripTable(f, e[6], values + 6 * kEntryBytes, t->strips, earlierLayout, &t->offsets)) return s;
+  if (int s = ReadStripTable(f, e[9], values + 9 * kEntryBytes, t->strips, earlierLayout, &t->counts)) return s;
+
   const long long rowBytes = 3LL * t->width;
+  long long total = 0;
   for (int i = 0; i < t->strips; ++i) {
-    t->counts[i] = Get16(table.data() + 2 * i);
     const long long rows = std::min<long long>(t->rowsPerStrip, t->height - 1LL * i * t->rowsPerStrip);
     // A strip must hold its rows; reading on would overrun the strip buffer.
     if (t->counts[i] < rows * rowBytes) return NXR_TIFF_BAD_LAYOUT;
-    if (fileSize >= 0 && static_cast<long long>(t->offsets[i]) + t->counts[i] > fileSize)
-      return NXR_FILE_READ_FAILED;
+    if (static_cast<long long>(t->offsets[i]) + t->counts[i] > fileSize) return NXR_FILE_READ_FAILED;
     t->largestCount = std::max(t->largestCount, t->counts[i]);
+    total += t->counts[i];
   }
+  // Strips share no bytes, so a file holds at least its picture: a header
+  // declaring more cannot make the reader allocate it.
+  if (total > fileSize) return NXR_FILE_READ_FAILED;
   return NXR_OK;
 }
 
@@ -203,16 +249,7 @@ int NXR_WriteTIFFImageFile(ImageBuffer* image, const char* path) {
   namespace f = nxr::files;
   if (const int check = nxr::CheckImage(image, nxr::ImageNeeds::kPixels)) return check;
   if (3 * image->width > f::kLargestRowBytes) return NXR_INVALID_PARAMETER;
-  f::File file = f::OpenFile(path, "wb");
-  if (!file) return NXR_FILE_OPEN_FAILED;
-  int result;
-  try {
-    result = f::WriteTiff(image, file.get());
-  } catch (const std::bad_alloc&) {
-    result = NXR_OUT_OF_MEMORY;
-  }
-  if (!f::CloseWritten(file) && result == NXR_OK) result = NXR_FILE_WRITE_FAILED;
-  return result;
+  return f::SaveFile(path, [image](std::FILE* file) { return f::WriteTiff(image, file); });
 }
 
 ImageBuffer* NXR_ReadTIFFImageFile(const char* path, int* status) {
@@ -231,8 +268,12 @@ ImageBuffer* NXR_ReadTIFFImageFile(const char* path, int* status) {
   try {
     f::TiffLayout t;
     result = f::ReadLayout(file.get(), &t);
-    if (result == NXR_OK) image = NXR_CreateImageBuffer(t.width, t.height, &result);
-    if (result == NXR_OK && !image) result = NXR_MISSING_RESULT;
+    // Any image that cannot be made, a side below the smallest included,
+    // counts as memory the reader could not get.
+    if (result == NXR_OK) {
+      image = NXR_CreateImageBuffer(t.width, t.height, &result);
+      result = image ? NXR_OK : NXR_OUT_OF_MEMORY;
+    }
     std::vector<unsigned char> strip;
     if (result == NXR_OK) strip.resize(t.largestCount);
     int row = 0;  // picture row from the top

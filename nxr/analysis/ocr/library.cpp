@@ -1,18 +1,25 @@
 // Character libraries: the records, their bitmaps, and the library files
 // (the ".OCL" index and the folder of one bitmap per character).
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 #include <string>
+#include <unordered_set>
 
 #include "nxr/analysis/ocr/ocr_internal.h"
 #include "nxr/core/image_ops.h"
 #include "nxr/core/library.h"
 #include "nxr/files.h"
+#include "nxr/files/file_io.h"
 #include "nxr/image.h"
 #include "platform/files.h"
+#include "platform/fileset.h"
 
 namespace nxr::ocr {
 
@@ -47,13 +54,79 @@ Bitmap CopyBitmap(const ImageBuffer& image) {
 }
 
 std::string IndexName(const char* name) { return std::string(name) + ".OCL"; }
+// Records the files of a save in progress; see plat::FileSetSave.
+std::string JournalName(const char* name) { return IndexName(name) + ".journal"; }
 std::string BitmapName(const char* name, int number) {
   return plat::JoinPath(name, std::to_string(number) + ".bmp");
 }
 
-// The decimal value of a line's leading digits, leading blanks skipped.
-int LeadingNumber(const std::string& line) {
-  return static_cast<int>(std::strtol(line.c_str(), nullptr, 10));
+// The decimal value of a line's leading digits, leading blanks skipped;
+// false when it is no record number (negative, or beyond an int).
+bool LeadingNumber(const std::string& line, int* number) {
+  errno = 0;
+  const long value = std::strtol(line.c_str(), nullptr, 10);
+  if (errno == ERANGE || value < 0 || value > INT_MAX) return false;
+  *number = static_cast<int>(value);
+  return true;
+}
+
+// A code is stored as the only byte of its line, so a line end cannot be one.
+bool IsLineEnd(int code) { return code == '\n' || code == '\r'; }
+
+// One more than the greatest number in use: the record's position in a
+// library that was only added to, and never the number of a record still
+// present (whose bitmap file it would overwrite) after a removal. After the
+// greatest int the lowest free number is taken; a library holds far fewer
+// records than there are numbers, so there always is one.
+int NextNumber(const OCRCharacterLibrary& library) {
+  std::vector<int> used;
+  used.reserve(library.records.size());
+  for (const CharacterRecord& r : library.records) used.push_back(r.number);
+  std::sort(used.begin(), used.end());
+  if (used.empty()) return 0;
+  if (used.back() < INT_MAX) return used.back() + 1;
+  int free = 0;
+  for (int n : used) {
+    if (n > free) break;
+    if (n == free) ++free;
+  }
+  return free;
+}
+
+// Whether the index file can be written, without creating it: the save
+// must leave no trace when it fails.
+bool CanWriteIndex(const std::string& index) {
+  if (plat::FileExists(index)) return ::access(index.c_str(), W_OK) == 0;
+  if (plat::FolderExists(index)) return false;
+  const size_t slash = index.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : index.substr(0, slash == 0 ? 1 : slash);
+  return ::access(folder.c_str(), W_OK | X_OK) == 0;
+}
+
+int SaveLibrary(const OCRCharacterLibrary& library, const char* name) {
+  const std::string index = IndexName(name);
+  if (!CanWriteIndex(index)) return NXR_OCR_LIBRARY_FILE_NOT_WRITABLE;
+  // A save a crash interrupted is completed first, so that its files are
+  // not taken for this one's.
+  if (!plat::RecoverFileSet(JournalName(name))) return NXR_FILE_WRITE_FAILED;
+  plat::CreateFolder(name);
+
+  plat::FileSetSave save(JournalName(name));
+  std::string text = std::to_string(library.records.size()) + "\r\n";
+  for (const CharacterRecord& r : library.records) {
+    text += std::to_string(r.number) + "\r\n";
+    text += r.code;
+    text += "\r\n";
+    plat::Result<std::string> tmp = save.Stage(BitmapName(name, r.number));
+    if (!tmp) return NXR_FILE_WRITE_FAILED;  // two records of one number
+    const ImageBuffer* bitmap = r.bitmap.get();
+    if (const int s = files::WriteFileDirect(tmp->c_str(),
+                                             [bitmap](std::FILE* f) { return files::WriteBitmap(bitmap, f); }))
+      return s;
+  }
+  if (!save.Add(index, text)) return NXR_FILE_WRITE_FAILED;
+  if (!save.Commit()) return NXR_FILE_WRITE_FAILED;
+  return NXR_OK;
 }
 
 }  // namespace
@@ -124,22 +197,19 @@ int NXR_OCRAddCharacterToCharacterLibrary(OCRCharacterLibrary* library, char cod
   if (!image) return fail(NXR_NULL_IMAGE);
   if (!library) return fail(NXR_OCR_NULL_LIBRARY);
   if (code == 0) return fail(NXR_OCR_ZERO_CHARACTER);
+  if (nxr::ocr::IsLineEnd(code)) return fail(NXR_INVALID_PARAMETER);
   if (library->records.size() >= static_cast<std::size_t>(kOcrMaxCharacters))
     return fail(NXR_INVALID_PARAMETER);
   nxr::ocr::Bitmap bitmap = nxr::ocr::CopyBitmap(*image);
   if (!bitmap) return fail(NXR_OUT_OF_MEMORY);
-  // One more than the greatest number in use: the record's position in a
-  // library that was only added to, and never the number of a record still
-  // present (whose bitmap file it would overwrite) after a removal.
-  int number = 0;
-  for (const CharacterRecord& r : library->records) number = std::max(number, r.number + 1);
   try {
+    const int number = nxr::ocr::NextNumber(*library);
     library->records.push_back(CharacterRecord{number, code, std::move(bitmap), 0.0f});
   } catch (const std::bad_alloc&) {
     return fail(NXR_OUT_OF_MEMORY);
   }
   SetStatus(status, NXR_OK);
-  return number;
+  return library->records.back().number;
 }
 
 namespace {
@@ -185,6 +255,7 @@ int NXR_OCRRemoveCharacterFromCharacterLibrary(OCRCharacterLibrary* library, int
 
 int NXR_OCRSetCharacterInCharacterLibrary(OCRCharacterLibrary* library, int index, int code) {
   if (const int s = CheckIndex(library, index)) return s;
+  if (nxr::ocr::IsLineEnd(code & 0xff)) return NXR_INVALID_PARAMETER;
   library->records[static_cast<std::size_t>(index)].code = static_cast<char>(code & 0xff);
   return NXR_OK;
 }
@@ -193,36 +264,11 @@ int NXR_OCRSaveCharacterLibraryToFile(OCRCharacterLibrary* library, const char* 
   if (!nxr::IsInitialized()) return NXR_NOT_INITIALIZED;
   if (!library) return NXR_OCR_NULL_LIBRARY;
   if (!name) return NXR_OCR_LIBRARY_FILE_NOT_WRITABLE;
-  const std::string index = nxr::ocr::IndexName(name);
-  int valid = 0;
-  if (NXR_IsFilenameValid(index.c_str(), &valid) != 1) return NXR_OCR_LIBRARY_FILE_NOT_WRITABLE;
-  plat::CreateFolder(name);
-
-  // Everything goes to ".tmp" files first; only when all are written are
-  // they renamed over the old ones, so a failed save keeps the old library.
-  std::vector<std::string> written;
-  auto discard = [&written](int status) {
-    for (const std::string& tmp : written) plat::DeleteFile(tmp);
-    return status;
-  };
-  std::string text = std::to_string(library->records.size()) + "\r\n";
-  for (const CharacterRecord& r : library->records) {
-    text += std::to_string(r.number) + "\r\n";
-    text += r.code;
-    text += "\r\n";
-    const std::string tmp = nxr::ocr::BitmapName(name, r.number) + ".tmp";
-    written.push_back(tmp);
-    if (const int s = NXR_WriteWindowsBitmapFile(r.bitmap.get(), tmp.c_str())) return discard(s);
+  try {
+    return nxr::ocr::SaveLibrary(*library, name);
+  } catch (const std::bad_alloc&) {
+    return NXR_OUT_OF_MEMORY;
   }
-  const std::string indexTmp = index + ".tmp";
-  written.push_back(indexTmp);
-  if (!plat::WriteFile(indexTmp, text)) return discard(NXR_FILE_WRITE_FAILED);
-  for (const CharacterRecord& r : library->records) {
-    const std::string target = nxr::ocr::BitmapName(name, r.number);
-    if (!plat::MoveFileReplace(target + ".tmp", target)) return discard(NXR_FILE_WRITE_FAILED);
-  }
-  if (!plat::MoveFileReplace(indexTmp, index)) return discard(NXR_FILE_WRITE_FAILED);
-  return NXR_OK;
 }
 
 OCRCharacterLibrary* NXR_OCRLoadCharacterLibraryFromFile(const char* name, int* status) {
@@ -234,6 +280,9 @@ OCRCharacterLibrary* NXR_OCRLoadCharacterLibraryFromFile(const char* name, int* 
   if (!name) return fail(NXR_OCR_LIBRARY_FILE_MISSING);
   const std::string index = nxr::ocr::IndexName(name);
   int exists = 0;
+  // A save a crash interrupted after it was committed is completed, so
+  // that the files read are all of one save.
+  if (!plat::RecoverFileSet(nxr::ocr::JournalName(name))) return fail(NXR_FILE_OPEN_FAILED);
   if (NXR_DoesFileExist(index.c_str(), &exists) != 1) return fail(NXR_OCR_LIBRARY_FILE_MISSING);
   auto content = plat::ReadFile(index);
   if (!content) return fail(NXR_FILE_OPEN_FAILED);
@@ -249,12 +298,22 @@ OCRCharacterLibrary* NXR_OCRLoadCharacterLibraryFromFile(const char* name, int* 
   if (count > kOcrMaxCharacters) return fail(NXR_FILE_NOT_SUPPORTED);
   std::unique_ptr<OCRCharacterLibrary> library(new (std::nothrow) OCRCharacterLibrary());
   if (!library) return fail(NXR_OUT_OF_MEMORY);
+  std::unordered_set<int> numbers;
   for (long k = 0; k < count; ++k) {
     const std::size_t line = 1 + 2 * static_cast<std::size_t>(k);
     if (line + 1 >= lines.size()) return fail(NXR_FILE_READ_FAILED);
-    const int number = nxr::ocr::LeadingNumber(lines[line]);
+    int number = 0;
+    if (!nxr::ocr::LeadingNumber(lines[line], &number)) return fail(NXR_FILE_READ_FAILED);
+    // An empty code line would be a code that cannot be saved again.
     const std::string& codeLine = lines[line + 1];
-    const char code = codeLine.empty() ? '\n' : codeLine[0];
+    if (codeLine.empty()) return fail(NXR_FILE_READ_FAILED);
+    const char code = codeLine[0];
+    // Two records of one number would share one bitmap file.
+    try {
+      if (!numbers.insert(number).second) return fail(NXR_FILE_READ_FAILED);
+    } catch (const std::bad_alloc&) {
+      return fail(NXR_OUT_OF_MEMORY);
+    }
     int s = NXR_OK;
     ImageBuffer* read =
         NXR_ReadWindowsBitmapFile(nxr::ocr::BitmapName(name, number).c_str(), &s);

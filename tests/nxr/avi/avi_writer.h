@@ -19,6 +19,9 @@ struct AviSpec {
   int32_t frameRectRight = -1;  // -1: the width
   bool withIndexList = false;   // wrap frames in "rec " lists
   bool audioStreamFirst = false;
+  const char* compression = nullptr;  // four-character code; null: uncompressed rows
+  int formatHeight = -1;              // -1: the height
+  int nestedRecLists = 0;             // "rec " lists around each frame, one inside the other
 };
 
 class Bytes {
@@ -74,9 +77,15 @@ inline std::vector<uint8_t> MakeAvi(const AviSpec& spec, const std::vector<std::
   b.U16(static_cast<uint16_t>(spec.height));
   b.End(strh);
   const size_t strf = b.Begin("strf");
-  b.U32(40), b.U32(static_cast<uint32_t>(spec.width)), b.U32(static_cast<uint32_t>(spec.height));
+  b.U32(40), b.U32(static_cast<uint32_t>(spec.width));
+  b.U32(static_cast<uint32_t>(spec.formatHeight < 0 ? spec.height : spec.formatHeight));
   b.U16(1), b.U16(static_cast<uint16_t>(spec.bitCount));
-  for (int i = 0; i < 6; ++i) b.U32(0);
+  if (spec.compression) {
+    b.Code(spec.compression);
+  } else {
+    b.U32(0);
+  }
+  for (int i = 0; i < 5; ++i) b.U32(0);
   if (spec.bitCount == 8) {
     for (int i = 0; i < 256; ++i) b.U32(static_cast<uint32_t>(i * 0x010101));
   }
@@ -84,8 +93,11 @@ inline std::vector<uint8_t> MakeAvi(const AviSpec& spec, const std::vector<std::
   b.End(strl);
   b.End(hdrl);
   const size_t movi = b.BeginList("movi");
-  const char* id = spec.audioStreamFirst ? "01db" : "00db";
+  const char* id = spec.compression ? (spec.audioStreamFirst ? "01dc" : "00dc")
+                                    : (spec.audioStreamFirst ? "01db" : "00db");
   for (const auto& frame : frames) {
+    std::vector<size_t> nested;
+    for (int i = 0; i < spec.nestedRecLists; ++i) nested.push_back(b.BeginList("rec "));
     const size_t rec = spec.withIndexList ? b.BeginList("rec ") : 0;
     if (spec.audioStreamFirst) {
       const size_t audio = b.Begin("00wb");
@@ -96,6 +108,7 @@ inline std::vector<uint8_t> MakeAvi(const AviSpec& spec, const std::vector<std::
     b.Put(frame.data(), frame.size());
     b.End(chunk);
     if (spec.withIndexList) b.End(rec);
+    for (auto at = nested.rbegin(); at != nested.rend(); ++at) b.End(*at);
   }
   b.End(movi);
   b.End(riff);

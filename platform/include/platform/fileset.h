@@ -1,0 +1,52 @@
+// Several files replaced as one: either every file keeps its old content or
+// every file has its new content, whatever happens in between (failure,
+// crash, power loss).
+//
+// Each new file is written under its name + ".tmp". Commit flushes them all
+// to disk, then records the list of targets in a journal file (itself saved
+// safely: its appearance is the moment the new set counts as written), then
+// renames each ".tmp" over its target and removes the journal. A crash
+// before the journal exists leaves every target untouched; a crash after it
+// is completed by RecoverFileSet, which every reader and writer of the set
+// calls first.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/result.h"
+
+namespace plat {
+
+class FileSetSave {
+ public:
+  // `journal` names the journal file; keep it beside the set's main file.
+  explicit FileSetSave(std::string journal);
+  // Removes the ".tmp" files of a set that was never committed.
+  ~FileSetSave();
+  FileSetSave(const FileSetSave&) = delete;
+  FileSetSave& operator=(const FileSetSave&) = delete;
+
+  // Adds a target and answers the temporary name its new content goes to;
+  // the caller writes that file. A target given twice, or one whose name
+  // cannot stand on a journal line, is refused.
+  Result<std::string> Stage(const std::string& target);
+  // Stage and write the content in one step.
+  Outcome Add(const std::string& target, std::string_view content);
+  // Replaces every staged target. On a failure before the journal is saved
+  // nothing of the targets has changed and the ".tmp" files are removed; a
+  // failure while renaming leaves the journal for RecoverFileSet.
+  Outcome Commit();
+
+ private:
+  std::string journal_;
+  std::vector<std::string> targets_;
+  bool committed_ = false;
+};
+
+// Completes a set whose commit was interrupted after its journal was saved,
+// then removes the journal. No journal: nothing to do.
+Outcome RecoverFileSet(const std::string& journal);
+
+}  // namespace plat

@@ -1,0 +1,75 @@
+// Several files replaced as one.
+#include "platform/fileset.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/files.h"
+#include "temp_folder.h"
+
+namespace {
+
+std::string Read(const std::string& path) {
+  plat::Result<std::string> content = plat::ReadFile(path);
+  return content ? *content : "<missing>";
+}
+
+TEST(FileSet, CommitReplacesEveryFileAndLeavesNothingBehind) {
+  TempFolder dir;
+  ASSERT_TRUE(plat::WriteFile(dir / "a", "old a"));
+  {
+    plat::FileSetSave save(dir / "set.journal");
+    ASSERT_TRUE(save.Add(dir / "a", "new a"));
+    plat::Result<std::string> tmp = save.Stage(dir / "b");
+    ASSERT_TRUE(tmp);
+    EXPECT_EQ(*tmp, dir / "b.tmp");
+    ASSERT_TRUE(plat::WriteFile(*tmp, "new b"));
+    ASSERT_TRUE(save.Commit());
+  }
+  EXPECT_EQ(Read(dir / "a"), "new a");
+  EXPECT_EQ(Read(dir / "b"), "new b");
+  for (const char* left : {"a.tmp", "b.tmp", "set.journal", "set.journal.tmp"})
+    EXPECT_FALSE(std::filesystem::exists(dir / left)) << left;
+}
+
+TEST(FileSet, RefusalsBeforeTheCommitChangeNothing) {
+  TempFolder dir;
+  ASSERT_TRUE(plat::WriteFile(dir / "a", "old a"));
+  {
+    plat::FileSetSave save(dir / "set.journal");
+    ASSERT_TRUE(save.Add(dir / "a", "new a"));
+    EXPECT_FALSE(save.Stage(dir / "a")) << "the same target twice";
+    EXPECT_FALSE(save.Stage(dir / "line\nend")) << "a name the journal cannot hold";
+  }  // never committed: the staged files go
+  EXPECT_FALSE(std::filesystem::exists(dir / "a.tmp"));
+  EXPECT_EQ(Read(dir / "a"), "old a");
+
+  // A folder in a target's place would fail its rename half-way: refused first.
+  std::filesystem::create_directory(dir / "c");
+  plat::FileSetSave save(dir / "set.journal");
+  ASSERT_TRUE(save.Add(dir / "a", "new a"));
+  ASSERT_TRUE(save.Add(dir / "c", "new c"));
+  plat::Outcome committed = save.Commit();
+  EXPECT_FALSE(committed);
+  EXPECT_NE(committed.error().find("folder"), std::string::npos) << committed.error();
+  EXPECT_EQ(Read(dir / "a"), "old a");
+  EXPECT_FALSE(std::filesystem::exists(dir / "set.journal"));
+}
+
+// A commit cut short after its journal: some targets renamed, some not.
+TEST(FileSet, RecoveryCompletesAnInterruptedCommit) {
+  TempFolder dir;
+  ASSERT_TRUE(plat::WriteFile(dir / "a", "new a"));  // already renamed
+  ASSERT_TRUE(plat::WriteFile(dir / "b", "old b"));
+  ASSERT_TRUE(plat::WriteFile(dir / "b.tmp", "new b"));
+  ASSERT_TRUE(plat::WriteFile(dir / "set.journal", dir / "a" + "\n" + dir / "b" + "\n"));
+  ASSERT_TRUE(plat::RecoverFileSet(dir / "set.journal"));
+  EXPECT_EQ(Read(dir / "a"), "new a");
+  EXPECT_EQ(Read(dir / "b"), "new b");
+  EXPECT_FALSE(std::filesystem::exists(dir / "b.tmp"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "set.journal"));
+  EXPECT_TRUE(plat::RecoverFileSet(dir / "set.journal")) << "no journal: nothing to do";
+}
+
+}  // namespace
