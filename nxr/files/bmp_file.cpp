@@ -90,7 +90,7 @@ int WriteBitmap(const ImageBuffer* image, std::FILE* f) {
   const std::size_t stride = static_cast<std::size_t>(RowStride(image->width));
   bool ok = std::fwrite(header, 1, sizeof header, f) == sizeof header;
   for (int r = 0; ok && r < image->height; ++r) ok = std::fwrite(MemoryRow(image, r), 1, stride, f) == stride;
-  return ok ? NXR_OK : NXR_FILE_WRITE_FAILED;
+  return ok ? static_cast<int>(NXR_OK) : static_cast<int>(NXR_FILE_WRITE_FAILED);
 }
 
 }  // namespace nxr::files
