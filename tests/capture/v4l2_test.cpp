@@ -1,7 +1,8 @@
 // The Video4Linux2 backend on a scripted camera: binding in each current
 // format, Motion-JPEG modes decoded, format restoration over every mode
 // index, and packed YUV rows of odd width.
-#include <cstdio>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
