@@ -59,14 +59,15 @@ void ReadGroup(VideoDevice& device, PropertyGroup group, const PropertySlot* slo
 
 bool Matches(const StreamCaps& cap) { return cap.readable && cap.isVideo; }
 
-// Re-applies the stored format: the first of the even capability indices
-// whose size and bit count equal the record, else the first even video
-// capability forced to the record's size. The stored properties follow.
+// Re-applies the stored format: the first capability whose size and bit
+// count equal the record, else the first video capability forced to the
+// record's size. The stored properties follow. Every index is tried: each
+// mode is listed once, so skipping some would make them unrestorable.
 void RestoreFormat(int slotIndex) {
   Slot& slot = Lib().slots[static_cast<std::size_t>(slotIndex)];
   const CaptureDeviceFormat& want = slot.format;
   std::vector<StreamCaps> caps = slot.device->Capabilities();
-  for (std::size_t i = 0; i < caps.size(); i += 2) {
+  for (std::size_t i = 0; i < caps.size(); ++i) {
     VideoFormat f = caps[i].format;
     if (Matches(caps[i]) && f.width == want.width && f.height == want.height && f.bitCount == want.bitCount) {
       f.frameInterval = want.frameInterval;
@@ -76,7 +77,7 @@ void RestoreFormat(int slotIndex) {
       }
     }
   }
-  for (std::size_t i = 0; i < caps.size(); i += 2) {
+  for (std::size_t i = 0; i < caps.size(); ++i) {
     if (!Matches(caps[i])) continue;
     VideoFormat f = caps[i].format;
     f.width = want.width;

@@ -37,23 +37,34 @@ int SampleGrabberCallback::BufferCB(const std::uint8_t* data, std::size_t length
   if (!live.accepting) return kCapOk;  // stopping: nothing may be written any more
   live.lastBitCount = bits;
 
-  if (live.copyMode == 0) {
-    live.frameArrived = true;
-    if (bits != 24 || !live.callerBuffer) return kCapOk;
-    // The caller's buffer holds one frame of the negotiated size; a longer
-    // sample is cut there.
-    const std::size_t capacity = FrameBytes(width, height);
-    if (Lib().captureSettings.load() != 0)
-      CopyFrameRotated180(data, length, live.callerBuffer, capacity, width, height);
-    else
-      CopyFrame(data, length, live.callerBuffer, capacity);
+  if (bits != 24) {
+    // Never copied (the copy-out refuses such frames); the arrival still
+    // counts so that the copy-out can say why.
+    if (live.copyMode == 1) live.frameArrived = true;
+    return kCapOk;
+  }
+  // One frame of the negotiated format, nothing else: a short sample copied
+  // would leave stale rows behind a frame reported as whole, a long one
+  // belongs to some other format.
+  const std::size_t frameBytes = FrameBytes(width, height);
+  if (frameBytes == 0 || length != frameBytes) {
+    ++live.droppedSamples;
     return kCapOk;
   }
 
-  if (!live.frameArrived && live.bufferBytes == 0) live.bufferBytes = length;
-  if (live.back.size() != live.bufferBytes) {
+  if (live.copyMode == 0) {
+    live.frameArrived = true;
+    if (!live.callerBuffer) return kCapOk;
+    if (Lib().captureSettings.load() != 0)
+      CopyFrameRotated180(data, length, live.callerBuffer, frameBytes, width, height);
+    else
+      CopyFrame(data, length, live.callerBuffer, frameBytes);
+    return kCapOk;
+  }
+
+  if (live.back.size() != frameBytes) {
     try {
-      live.back.resize(live.bufferBytes);
+      live.back.resize(frameBytes);
     } catch (const std::bad_alloc&) {
       live.back.clear();
       return kCapOutOfMemory;
@@ -61,14 +72,13 @@ int SampleGrabberCallback::BufferCB(const std::uint8_t* data, std::size_t length
   }
   // Only this thread touches `back`; the copy runs without the lock so
   // that a copy-out of `front` can proceed meanwhile.
-  const std::size_t bytes = std::min(length, live.bufferBytes);
   std::uint8_t* back = live.back.data();
   lock.unlock();
-  CopyFrame(data, bytes, back, bytes);
+  CopyFrame(data, frameBytes, back, frameBytes);
   lock.lock();
   if (!live.accepting) return kCapOk;
   live.front.swap(live.back);
-  live.frontBytes = bytes;
+  live.frontBytes = frameBytes;
   live.frameArrived = true;
   return kCapOk;
 }
@@ -92,7 +102,7 @@ int StartSlot(int slotIndex, int copyMode, std::uint8_t* callerBuffer) {
     live.copyMode = copyMode;
     live.lastBitCount = 0;
     live.frontBytes = 0;
-    live.bufferBytes = 0;
+    live.droppedSamples = 0;
     std::vector<std::uint8_t>().swap(live.front);
     std::vector<std::uint8_t>().swap(live.back);
     live.callerBuffer = callerBuffer;
@@ -119,6 +129,13 @@ int StopSlotGraph(int slotIndex) {
   std::lock_guard lock(slot.live.mutex);
   slot.live.callerBuffer = nullptr;
   return stopped ? kCapOk : kCapStopFailed;
+}
+
+std::uint64_t DroppedSamples(int slotIndex) {
+  if (!ValidSlot(slotIndex)) return 0;
+  LiveState& live = Lib().slots[static_cast<std::size_t>(slotIndex)].live;
+  std::lock_guard lock(live.mutex);
+  return live.droppedSamples;
 }
 
 }  // namespace nxrcap
@@ -162,7 +179,6 @@ NXRCAP_API int DirectXStopLiveVideo(int slotIndex) {
   slot.live.accepting = false;
   slot.live.frameArrived = false;
   slot.live.frontBytes = 0;
-  slot.live.bufferBytes = 0;
   std::vector<std::uint8_t>().swap(slot.live.front);
   std::vector<std::uint8_t>().swap(slot.live.back);
   return status;

@@ -32,11 +32,13 @@ struct LiveState {
   bool frameArrived = false;
   // Slot-buffer mode is double-buffered: the callback fills `back` without
   // the lock and swaps it with `front` under it, so a copy-out never sees
-  // half a frame.
+  // half a frame. Both hold one frame of the negotiated format.
   std::vector<std::uint8_t> front;
   std::vector<std::uint8_t> back;
-  std::size_t bufferBytes = 0;  // fixed by the first frame after a start
   std::size_t frontBytes = 0;
+  // Samples whose length is not one frame of the negotiated format are
+  // dropped whole rather than copied short or cut; counted since the start.
+  std::uint64_t droppedSamples = 0;
   int lastBitCount = 0;   // bit count recorded with the last frame
   std::uint8_t* callerBuffer = nullptr;
 };
@@ -73,6 +75,9 @@ inline bool ValidSlot(int slot) { return slot >= 0 && slot < kSlots; }
 
 // Every flags entry -1, every value 0.
 void ResetProperties(std::array<int, kCapturePropertyCount>& record);
+
+// Samples of slot `slot` dropped since its live video last started.
+std::uint64_t DroppedSamples(int slot);
 
 // Repeats the enumeration, rebuilding the device count and name table;
 // 0, 819 or 820.

@@ -2,6 +2,8 @@
 // check.
 #include "common/folders.h"
 
+#include <filesystem>
+
 #include "common/msgbox.h"
 #include "common/product.h"
 #include "common/textconv.h"
@@ -17,6 +19,25 @@ FolderPaths& App_Folders() {
 }
 
 int App_InitFolders(plat::Window* owner) { return App_InitFoldersFrom(owner, plat::ProgramFolder()); }
+
+std::string App_PathInRoot(std::string_view name) {
+  const std::string relative = plat::NativePath(name);
+  if (relative.empty() || relative[0] == '/' || (relative.size() >= 2 && relative[1] == ':')) return {};
+  for (const auto& part : std::filesystem::path(relative))
+    if (part == "..") return {};
+  const std::string joined = plat::JoinPath(App_Folders().root, relative);
+  // Links inside the folder may still point out of it: compare where both
+  // really are.
+  std::error_code error;
+  const std::filesystem::path root = std::filesystem::weakly_canonical(App_Folders().root, error);
+  if (error) return {};
+  const std::filesystem::path target = std::filesystem::weakly_canonical(joined, error);
+  if (error) return {};
+  auto r = root.begin(), t = target.begin();
+  for (; r != root.end() && !r->empty(); ++r, ++t)
+    if (t == target.end() || *r != *t) return {};
+  return t == target.end() ? std::string() : joined;
+}
 
 int App_InitFoldersFrom(plat::Window* owner, const std::string& rootIn) {
   std::string root = plat::NativePath(rootIn);

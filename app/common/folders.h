@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "platform/window.h"
 
@@ -39,6 +40,11 @@ FolderPaths& App_Folders();
 int App_InitFolders(plat::Window* owner);
 // The same from a given root folder (a trailing separator is dropped).
 int App_InitFoldersFrom(plat::Window* owner, const std::string& root);
+
+// The path of a file that one of the program's own files names relative to
+// the root folder, or "" when the name would lead outside it: an absolute
+// name, a drive, a ".." step, or a link that resolves elsewhere.
+std::string App_PathInRoot(std::string_view name);
 
 // Version number of a header's version line: the four characters after
 // "Version ", or five when that gives 10 or more; 0 for non-numeric text.

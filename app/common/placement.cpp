@@ -1,6 +1,10 @@
 // Desktop geometry and window placement.
 #include "common/placement.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdint>
 #include <cstdlib>
 
 #include "common/folders.h"
@@ -16,7 +20,18 @@ DesktopGeometry& Geometry() {
   return geometry;
 }
 
-bool Inside(const plat::Rect& r, int x, int y) { return x > r.left && x < r.right && y > r.top && y < r.bottom; }
+// The geometry file holds nine short lines.
+constexpr std::uint64_t kGeometryFileLimit = 64 * 1024;
+
+bool Inside(const plat::Rect& r, std::int64_t x, std::int64_t y) {
+  return x > r.left && x < r.right && y > r.top && y < r.bottom;
+}
+
+// Differences of rectangle values in 64 bits, brought back into int range:
+// a geometry installed from elsewhere may still be extreme.
+int Saturate(std::int64_t v) {
+  return static_cast<int>(std::clamp<std::int64_t>(v, INT_MIN, INT_MAX));
+}
 
 }  // namespace
 
@@ -25,18 +40,25 @@ const DesktopGeometry& App_GetDesktopGeometry() { return Geometry(); }
 
 int App_ReadDesktopGeometryFile(plat::Rect* desktop) {
   plat::Result<std::vector<std::string>> lines =
-      plat::ReadTextLines(plat::JoinPath(App_Folders().root, "qnZoZuza.mm"));
+      plat::ReadTextLines(plat::JoinPath(App_Folders().root, "qnZoZuza.mm"), kGeometryFileLimit);
   if (!lines || lines->size() < 9 || lines->at(0).rfind(kProductLine, 0) != 0) return 0;
   App_ParseFileVersion(lines->at(2));
-  int v[4];
+  std::int64_t v[4];
   for (int i = 0; i < 4; ++i) {
     const std::string& s = lines->at(5 + i);
     char* end = nullptr;
-    long value = std::strtol(s.c_str(), &end, 10);
-    if (end == s.c_str()) return 0;
-    v[i] = static_cast<int>(value);
+    errno = 0;
+    const long long value = std::strtoll(s.c_str(), &end, 10);
+    if (end == s.c_str() || errno == ERANGE || value < INT_MIN || value > INT_MAX) return 0;
+    v[i] = value;
   }
-  *desktop = plat::Rect{v[0], v[1], v[2], v[3]};
+  // Width and height are right - left and bottom - top everywhere the
+  // rectangle is used: a rectangle whose sides do not fit an int (or are
+  // not positive) is no desktop, and the computed one is used instead.
+  const std::int64_t width = v[2] - v[0], height = v[3] - v[1];
+  if (width <= 0 || height <= 0 || width > INT_MAX || height > INT_MAX) return 0;
+  *desktop = plat::Rect{static_cast<int>(v[0]), static_cast<int>(v[1]), static_cast<int>(v[2]),
+                        static_cast<int>(v[3])};
   return 1;
 }
 
@@ -65,16 +87,18 @@ int App_IsMultiMonitorDesktop() { return Geometry().multiMonitor; }
 int App_GetDesktopLeft() { return Geometry().desktop.left; }
 int App_GetDesktopTop() { return Geometry().desktop.top; }
 int App_GetDesktopRight() { return Geometry().multiMonitor ? Geometry().desktop.right : Geometry().maximisedWidth; }
-int App_GetDesktopWidth() { return App_GetDesktopRight() - App_GetDesktopLeft(); }
+int App_GetDesktopWidth() {
+  return Saturate(std::int64_t{App_GetDesktopRight()} - App_GetDesktopLeft());
+}
 int App_GetDesktopHeight() {
-  int bottom = Geometry().multiMonitor ? Geometry().desktop.bottom : Geometry().maximisedHeight;
-  return bottom - App_GetDesktopTop();
+  const int bottom = Geometry().multiMonitor ? Geometry().desktop.bottom : Geometry().maximisedHeight;
+  return Saturate(std::int64_t{bottom} - App_GetDesktopTop());
 }
 
 int App_IsPositionOnAMonitor(int x, int y, const plat::Rect& r) {
-  int w = r.right - r.left;
+  const std::int64_t w = std::int64_t{r.right} - r.left;
   for (const plat::Rect& m : Geometry().monitors)
-    if (Inside(m, x + 5, y + 5) || Inside(m, x + w - 5, y + 5)) return 1;
+    if (Inside(m, std::int64_t{x} + 5, std::int64_t{y} + 5) || Inside(m, x + w - 5, std::int64_t{y} + 5)) return 1;
   return 0;
 }
 
@@ -85,10 +109,10 @@ int App_KeepWindowOnDesktop(int* x, int* y, const plat::Rect& r) {
     *y = 0;
     return 0;
   }
-  int w = r.right - r.left;
-  int h = std::abs(r.top - r.bottom);
-  if (*x + w > App_GetDesktopWidth()) *x = App_GetDesktopWidth() - w - 2;
-  if (*y + h > App_GetDesktopHeight()) *y = App_GetDesktopHeight() - h;
+  const std::int64_t w = std::int64_t{r.right} - r.left;
+  const std::int64_t h = std::llabs(std::int64_t{r.top} - r.bottom);
+  if (*x + w > App_GetDesktopWidth()) *x = Saturate(App_GetDesktopWidth() - w - 2);
+  if (*y + h > App_GetDesktopHeight()) *y = Saturate(App_GetDesktopHeight() - h);
   if (*y < App_GetDesktopTop()) *y = 0;
   if (*x < App_GetDesktopLeft()) *x = 0;
   return 1;

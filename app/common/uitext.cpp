@@ -2,6 +2,7 @@
 #include "common/uitext.h"
 
 #include <array>
+#include <cstdint>
 #include <cstdlib>
 #include <mutex>
 
@@ -84,6 +85,10 @@ std::array<std::u16string, kUiTextCount>& Table() {
 constexpr const char16_t* kConfigCaption = u"Local language configuration file error";
 constexpr const char16_t* kScrambledHeader = u"Quarnel ZoZuza";
 constexpr size_t kHeaderRecordLimit = 26;
+// Far above what the files can usefully hold (two short lines; 217 texts of
+// at most 1024 characters), so only a file that is no such file is refused.
+constexpr std::uint64_t kConfigFileLimit = std::uint64_t{1} << 20;
+constexpr std::uint64_t kLanguageFileLimit = std::uint64_t{16} << 20;
 
 void Store(int index, std::u16string text) {
   if (index >= 0 && index < kUiTextCount && !text.empty()) Table()[index] = CutText(text, kUiTextLimit);
@@ -192,7 +197,7 @@ void LoadUiLanguage(plat::Window* owner) {
     App_MessageBoxW(owner, message.c_str(), kConfigCaption, 0);
     return;
   }
-  plat::Result<std::string> config = plat::ReadFile(configPath);
+  plat::Result<std::string> config = plat::ReadFile(configPath, kConfigFileLimit);
   if (!config) {
     std::u16string message = u"Cannot open file " + configW;
     App_MessageBoxW(owner, message.c_str(), kConfigCaption, 0);
@@ -206,8 +211,15 @@ void LoadUiLanguage(plat::Window* owner) {
   }
   std::u16string name = Utf8ToUtf16(lines[1]);
   TrimBlanks(name);
-  std::string languagePath = plat::JoinPath(App_Folders().root, Utf16ToUtf8(name));
-  plat::Result<std::string> language = plat::ReadFile(languagePath);
+  // The language file lives in the program folder: a name that leads out
+  // of it (another folder, a device) makes the configuration unreadable.
+  std::string languagePath = App_PathInRoot(Utf16ToUtf8(name));
+  if (languagePath.empty()) {
+    std::u16string message = u"Error reading file " + configW;
+    App_MessageBoxW(owner, message.c_str(), kConfigCaption, 0);
+    return;
+  }
+  plat::Result<std::string> language = plat::ReadFile(languagePath, kLanguageFileLimit);
   if (!language) return;  // the defaults stay
   std::string bytes = language.value();
   if (bytes.rfind("\xEF\xBB\xBF", 0) == 0) bytes.erase(0, 3);

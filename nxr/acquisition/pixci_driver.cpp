@@ -136,6 +136,7 @@ int Shutdown() {
     s.stopCapture = 1;
     s.captureThread.Join();
   }
+  EndHandOver(false);  // the caller's image may be gone by now
   s.pxd.PIXCIclose();
   s.initialized = 0;
   Unbind(s);

@@ -1,6 +1,6 @@
 // PIXCI frames: reading a frame buffer into an image, single grabs, live
 // video from one or two buffers per camera, and the capture threads that
-// keep an image (and a window) up to date.
+// keep an image (and a window) up to date by handing whole frames over.
 #include <cstring>
 
 #include "nxr/acquisition.h"
@@ -9,6 +9,7 @@
 #include "nxr/acquisition/rotated_camera.h"
 #include "nxr/core/image_ops.h"
 #include "nxr/core/library.h"
+#include "nxr/image.h"
 #include "nxr/transforms.h"
 #include "platform/clock.h"
 #include "platform/gdi.h"
@@ -43,6 +44,14 @@ int GoLive(PixciState& s) {
   return s.pxd.goLive(s.unitMap, 1) ? int{NXR_PX_LIVE_FAILED} : int{NXR_OK};
 }
 
+// The thread's frame becomes the ready one; the previous ready frame, taken
+// or not, becomes the next frame to fill.
+void OfferFrame(PixciState& s) {
+  std::lock_guard<std::mutex> lock(s.handOverLock);
+  std::swap(s.captureBack, s.captureReady);
+  s.frameWaiting = true;
+}
+
 void CaptureLoop(bool display) {
   PixciState& s = State();
   s.captureFinished = 0;
@@ -52,7 +61,6 @@ void CaptureLoop(bool display) {
   if (display) {
     windowDc = plat::GetDc(s.captureWindow);
     memoryDc = plat::CreateCompatibleDc(windowDc);
-    if (memoryDc) previous = plat::SelectObject(memoryDc, s.captureImage->bitmap);
   }
   uint32_t last = plat::GetTickCount() - kCapturePeriodMs - 1;
   while (s.stopCapture.load() != 1) {
@@ -64,18 +72,41 @@ void CaptureLoop(bool display) {
     last = now;
     const long buffer = LiveBuffer(s);
     if (buffer <= 0) break;
-    ReadFrame(buffer, s.captureImage);
+    // Only this thread touches captureBack.
+    ImageBuffer* frame = s.captureBack;
+    if (ReadFrame(buffer, frame) != NXR_OK) continue;
     if (display && windowDc && memoryDc) {
-      plat::BitBlt(windowDc, s.captureOrigin.x, s.captureOrigin.y, s.captureImage->width,
-                   s.captureImage->height, memoryDc, 0, 0, plat::kSrcCopy);
+      plat::GdiObject* selected = plat::SelectObject(memoryDc, frame->bitmap);
+      if (!previous) previous = selected;
+      plat::BitBlt(windowDc, s.captureOrigin.x, s.captureOrigin.y, frame->width, frame->height, memoryDc, 0, 0,
+                   plat::kSrcCopy);
     }
+    OfferFrame(s);
   }
   if (memoryDc) {
-    plat::SelectObject(memoryDc, previous);
+    if (previous) plat::SelectObject(memoryDc, previous);
     plat::DeleteDc(memoryDc);
   }
   if (windowDc) plat::ReleaseDc(s.captureWindow, windowDc);
   s.captureFinished = 1;
+}
+
+// The thread's two frames, of the caller's image's size; false when out of
+// memory.
+bool CreateHandOverFrames(PixciState& s, ImageBuffer* image) {
+  int status = NXR_OK;
+  ImageBuffer* back = NXR_CreateImageBuffer(image->width, image->height, &status);
+  ImageBuffer* ready = back ? NXR_CreateImageBuffer(image->width, image->height, &status) : nullptr;
+  if (!ready) {
+    if (back) NXR_DestroyImageBuffer(back);
+    return false;
+  }
+  std::lock_guard<std::mutex> lock(s.handOverLock);
+  s.captureImage = image;
+  s.captureBack = back;
+  s.captureReady = ready;
+  s.frameWaiting = false;
+  return true;
 }
 
 int StartCapture(plat::Window* window, ImageBuffer* image, NXR_POINT_2Di origin, bool display) {
@@ -85,15 +116,19 @@ int StartCapture(plat::Window* window, ImageBuffer* image, NXR_POINT_2Di origin,
   if (!HasCroppedSize(s, image)) return NXR_SIZE_MISMATCH;
   if (!s.pxd.goLivePair || !s.pxd.capturedBuffer || !s.pxd.readuchar) return NXR_PX_PROCEDURE_NOT_BOUND;
   // One capture thread at a time: a second would share the first one's
-  // image and flags.
+  // frames and flags.
   if (s.captureThread.started()) return NXR_ACQ_LIVE_RUNNING;
-  s.captureImage = image;
+  if (!CreateHandOverFrames(s, image)) return NXR_OUT_OF_MEMORY;
   s.captureWindow = window;
   s.captureOrigin = origin;
   s.stopCapture = 0;
-  if (int started = GoLive(s)) return started;
+  if (int started = GoLive(s)) {
+    EndHandOver(true);
+    return started;
+  }
   if (!s.captureThread.Start([display] { CaptureLoop(display); }, kCaptureThreadStack)) {
     s.pxd.goUnLive(s.unitMap);
+    EndHandOver(true);
     return NXR_OUT_OF_MEMORY;
   }
   s.live[s.camera] = 1;
@@ -141,6 +176,34 @@ int ReadFrame(long buffer, ImageBuffer* image) {
   }
   return NXR_OK;
 }
+
+void EndHandOver(bool deliverLast) {
+  PixciState& s = State();
+  ImageBuffer* image;
+  {
+    std::lock_guard<std::mutex> lock(s.handOverLock);
+    image = s.captureImage;
+  }
+  if (image && deliverLast) DeliverWaitingFrame(image);
+  std::lock_guard<std::mutex> lock(s.handOverLock);
+  if (s.captureBack) NXR_DestroyImageBuffer(s.captureBack);
+  if (s.captureReady) NXR_DestroyImageBuffer(s.captureReady);
+  s.captureBack = s.captureReady = s.captureImage = nullptr;
+  s.frameWaiting = false;
+}
+
+void DeliverWaitingFrame(const ImageBuffer* image) {
+  PixciState& s = State();
+  if (!s.frameWaiting.load()) return;
+  std::lock_guard<std::mutex> lock(s.handOverLock);
+  if (!s.frameWaiting || !s.captureImage || image != s.captureImage) return;
+  nxr::CopyImagePixels(s.captureImage, s.captureReady);
+  s.frameWaiting = false;
+}
+
+namespace {
+const bool kRegistered = (nxr::RegisterFrameHandOver(DeliverWaitingFrame), true);
+}  // namespace
 
 int ImageDuringLiveVideo(ImageBuffer* image, bool fromStream, long buffer) {
   PixciState& s = State();
@@ -205,6 +268,7 @@ int StopCaptureLiveVideo() {
   s.stopCapture = 1;
   // The loop looks at the flag at least every few milliseconds.
   if (s.captureThread.started()) s.captureThread.Join();
+  EndHandOver(true);
   if (s.pxd.goUnLive(s.unitMap)) return NXR_PX_UNLIVE_FAILED;
   s.live[s.camera] = 0;
   return NXR_OK;

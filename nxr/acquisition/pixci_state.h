@@ -77,13 +77,25 @@ struct PixciState {
   ImageBuffer* rotationBuffer = nullptr;
   int rotationPresent = 0;
 
-  // Capture thread: the image, window and origin are fixed while it runs.
+  // Capture thread: the window and origin are fixed while it runs.
   plat::Thread captureThread;
   std::atomic<int> stopCapture{0};
   std::atomic<int> captureFinished{1};
   plat::Window* captureWindow = nullptr;
-  ImageBuffer* captureImage = nullptr;
   NXR_POINT_2Di captureOrigin{0, 0};
+
+  // Frames of the capture thread are handed over, never written into the
+  // caller's image from the thread: the thread reads each frame into
+  // `captureBack`, its own image, then swaps it with `captureReady` under
+  // handOverLock and raises frameWaiting. The caller's image takes the ready
+  // frame on the caller's thread when it is next handed to the library, so a
+  // reader sees one whole frame. captureImage and captureReady are used
+  // under handOverLock only.
+  std::mutex handOverLock;
+  ImageBuffer* captureImage = nullptr;
+  ImageBuffer* captureReady = nullptr;
+  ImageBuffer* captureBack = nullptr;
+  std::atomic<bool> frameWaiting{false};
 
   // Live image stream.
   int streamBufferMode = 1;
@@ -101,5 +113,12 @@ int ConvertFormatFile(const std::string& path);
 // buffer-mode choice.
 int ReadFrame(long buffer, ImageBuffer* image);
 int ImageDuringLiveVideo(ImageBuffer* image, bool fromStream, long buffer);
+
+// Copies the frame waiting for `image` into it when `image` is the capture
+// thread's image; any thread, any image.
+void DeliverWaitingFrame(const ImageBuffer* image);
+// After the capture thread has ended: the caller's image takes the last
+// frame (when asked to), then the thread's frames are freed.
+void EndHandOver(bool deliverLast);
 
 }  // namespace nxr::acq::pixci

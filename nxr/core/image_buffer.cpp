@@ -3,6 +3,7 @@
 // access and the two per-image flags.
 #include "nxr/image.h"
 
+#include <atomic>
 #include <climits>
 #include <cstring>
 #include <new>
@@ -74,12 +75,20 @@ ImageBuffer* NewImageWithPixelsOf(const ImageBuffer* source, int* status) {
 
 int CheckImage(const ImageBuffer* image, ImageNeeds needs) { return CheckImages({image}, needs); }
 
+namespace {
+std::atomic<void (*)(const ImageBuffer*)> gFrameHandOver{nullptr};
+}  // namespace
+
+void RegisterFrameHandOver(void (*deliver)(const ImageBuffer* image)) { gFrameHandOver = deliver; }
+
 int CheckImages(std::initializer_list<const ImageBuffer*> images, ImageNeeds needs) {
   if (!IsInitialized()) return NXR_NOT_INITIALIZED;
   for (const ImageBuffer* image : images) {
     if (!image) return NXR_NULL_IMAGE;
     if (needs == ImageNeeds::kPixels && !image->bits) return NXR_NULL_IMAGE;
   }
+  if (auto deliver = gFrameHandOver.load(std::memory_order_acquire))
+    for (const ImageBuffer* image : images) deliver(image);
   return NXR_OK;
 }
 

@@ -30,6 +30,12 @@ enum class ImageNeeds { kRecord, kPixels };
 int CheckImage(const ImageBuffer* image, ImageNeeds needs = ImageNeeds::kRecord);
 int CheckImages(std::initializer_list<const ImageBuffer*> images,
                 ImageNeeds needs = ImageNeeds::kRecord);
+// Frames a capture thread has ready for a caller's image reach that image
+// here, inside the image check, on the thread that hands the image to the
+// library: no other thread ever writes an image its caller may be reading.
+// The acquisition family registers the delivery; without one nothing runs.
+void RegisterFrameHandOver(void (*deliver)(const ImageBuffer* image));
+
 // The start of every export that reads an image and reports through an
 // optional status: writes CheckImage's code and tells whether it was 0.
 bool ReadableImage(const ImageBuffer* image, int* status);

@@ -166,11 +166,33 @@ Result<std::vector<FolderEntry>> ListFolder(const std::string& folder, std::stri
   return entries;
 }
 
-Result<std::string> ReadFile(const std::string& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+Result<std::string> ReadFile(const std::string& path, std::uint64_t maxBytes) {
+  // Non-blocking so that opening a pipe with no writer cannot hang; it is
+  // refused below anyway.
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return Outcome::Fail(SysFailure("cannot open", path));
+  struct stat st;
+  if (::fstat(fd, &st) != 0) {
+    int code = errno;
+    ::close(fd);
+    return Outcome::Fail(SysFailure("cannot read", path, code));
+  }
+  if (!S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return Outcome::Fail("cannot read \"" + path + "\": not a regular file");
+  }
+  const auto tooLong = [&] {
+    return Outcome::Fail("cannot read \"" + path + "\": longer than " + std::to_string(maxBytes) + " bytes");
+  };
+  if (static_cast<std::uint64_t>(st.st_size) > maxBytes) {
+    ::close(fd);
+    return tooLong();
+  }
   std::string content;
+  content.reserve(static_cast<size_t>(st.st_size));
   char buffer[65536];
+  // The size may change while reading (or be 0 for generated files): the
+  // limit holds for what is actually read.
   for (;;) {
     ssize_t n = ::read(fd, buffer, sizeof buffer);
     if (n < 0) {
@@ -180,6 +202,10 @@ Result<std::string> ReadFile(const std::string& path) {
       return Outcome::Fail(SysFailure("cannot read", path, code));
     }
     if (n == 0) break;
+    if (content.size() + static_cast<size_t>(n) > maxBytes) {
+      ::close(fd);
+      return tooLong();
+    }
     content.append(buffer, static_cast<size_t>(n));
   }
   ::close(fd);
@@ -200,8 +226,8 @@ std::vector<std::string> SplitTextLines(std::string_view text) {
   return lines;
 }
 
-Result<std::vector<std::string>> ReadTextLines(const std::string& path) {
-  Result<std::string> content = ReadFile(path);
+Result<std::vector<std::string>> ReadTextLines(const std::string& path, std::uint64_t maxBytes) {
+  Result<std::string> content = ReadFile(path, maxBytes);
   if (!content) return Outcome::Fail(content.error());
   return SplitTextLines(content.value());
 }

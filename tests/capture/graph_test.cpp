@@ -23,7 +23,7 @@ videosim::Device CapsDevice(std::vector<StreamCaps> caps) {
   return device;
 }
 
-TEST_F(Capture, RestoreTakesFirstEvenMatchingCapability) {
+TEST_F(Capture, RestoreTakesFirstMatchingCapability) {
   Start({CapsDevice({{true, true, {320, 240, 24, 333333, kRgb3}},
                      {true, true, {320, 240, 16, 333333, kYuyv}},
                      {true, true, {640, 480, 24, 333333, kRgb3}},
@@ -38,19 +38,26 @@ TEST_F(Capture, RestoreTakesFirstEvenMatchingCapability) {
   EXPECT_EQ(DirectXGetCapBufferHeight(0), 480);
 }
 
-TEST_F(Capture, RestoreOfAnOddOnlyFormatForcesTheFirstVideoCapability) {
-  Start({CapsDevice({{true, false, {1, 1, 8, 0, 0}},
-                     {true, true, {800, 600, 24, 333333, kRgb3}},
-                     {true, true, {320, 240, 24, 333333, kYuyv}},
-                     {true, true, {640, 480, 24, 333333, kBgr3}}})});
-  const CaptureDeviceFormat stored{640, 480, 24, 333333};
-  ASSERT_EQ(DirectXSetCaptureDeviceFormat(&stored, 0), 0);
+// Every index counts: a mode listed only at an odd index is restored, and
+// without a match the first video capability (after a non-video entry) is
+// forced to the stored size.
+TEST_F(Capture, RestoreFindsOddIndicesAndForcesTheFirstVideoCapabilityOtherwise) {
+  const std::vector<StreamCaps> caps = {{true, false, {1, 1, 8, 0, 0}},
+                                        {true, true, {800, 600, 16, 333333, kYuyv}},
+                                        {true, true, {320, 240, 24, 333333, kRgb3}},
+                                        {true, true, {640, 480, 24, 333333, kBgr3}}};
+  const CaptureDeviceFormat odd{640, 480, 24, 333333};
+  const CaptureDeviceFormat absent{1024, 768, 24, 333333};
+  Start({CapsDevice(caps), CapsDevice(caps)});
+  ASSERT_EQ(DirectXSetCaptureDeviceFormat(&odd, 0), 0);
   ASSERT_EQ(DirectXRestoreLastSetCameraFormat(1, 0), 0);
   ASSERT_EQ(DirectXInitDeviceSpecifiedByNumber(0), 0);
-  // Index 0 is no video format, index 3 is odd: index 2 is forced.
-  std::vector<std::string> log = videosim::Log(0);
-  EXPECT_EQ(CountOf(log, "format 640x480x24 YUYV"), 1);
-  EXPECT_EQ(CountOf(log, "format 640x480x24 BGR3"), 0);
+  EXPECT_EQ(CountOf(videosim::Log(0), "format 640x480x24 BGR3"), 1);
+
+  ASSERT_EQ(DirectXSetCaptureDeviceFormat(&absent, 1), 0);
+  ASSERT_EQ(DirectXRestoreLastSetCameraFormat(1, 1), 0);
+  ASSERT_EQ(DirectXInitDeviceSpecifiedByNumber(1), 0);
+  EXPECT_EQ(CountOf(videosim::Log(1), "format 1024x768x24 YUYV"), 1);
 }
 
 TEST_F(Capture, RestoreAppliesStoredPropertiesOnlyWhenAsked) {

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <thread>
 
+#include "capture/state.h"
 #include "capture_fixture.h"
 
 namespace {
@@ -87,7 +88,7 @@ TEST_F(Live, TurningKeepsPixelsAndRowPaddingInPlace) {
   EXPECT_EQ(copied[15], 0xEE);  // padding is not pixel data
 }
 
-TEST_F(Live, FlagZeroCopiesByteForByteAndBoundsLongFrames) {
+TEST_F(Live, FlagZeroCopiesByteForByte) {
   Bind({SizedDevice("Cam", 5, 3)});
   ASSERT_EQ(DirectXStartLiveVideo(0), 0);
   const std::vector<std::uint8_t> frame = NumberedFrame(5, 3);
@@ -95,20 +96,37 @@ TEST_F(Live, FlagZeroCopiesByteForByteAndBoundsLongFrames) {
   std::vector<std::uint8_t> copied(frame.size() + 8, 0xEE);
   ASSERT_EQ(DirectXGetImageDuringLiveVideo(0, copied.data()), 0);
   EXPECT_TRUE(std::equal(frame.begin(), frame.end(), copied.begin()));
-  // A later, longer sample is cut to the buffer of the first frame and to
-  // the caller's frame size.
-  std::vector<std::uint8_t> longer(frame.size() + 8, 0x55);
-  ASSERT_TRUE(videosim::PushFrame(0, longer));
+  EXPECT_EQ(copied[frame.size()], 0xEE) << "nothing beyond one frame is written";
+}
+
+// Samples that are not one frame of the negotiated format (an empty or short
+// first sample, a longer one) are dropped and counted; the frames after them
+// arrive whole in both copy modes.
+TEST_F(Live, SamplesOfAnotherLengthAreDroppedAndCounted) {
+  Bind({SizedDevice("Cam", 5, 3)});
+  const std::vector<std::uint8_t> frame = NumberedFrame(5, 3);
+  const std::vector<std::vector<std::uint8_t>> misfits = {
+      {}, std::vector<std::uint8_t>(frame.size() - 1, 0x11), std::vector<std::uint8_t>(frame.size() + 4, 0x22)};
+
+  ASSERT_EQ(DirectXStartLiveVideo(0), 0);
+  for (const auto& sample : misfits) ASSERT_TRUE(videosim::PushFrame(0, sample));
+  EXPECT_EQ(nxrcap::DroppedSamples(0), misfits.size());
+  std::vector<std::uint8_t> copied(frame.size(), 0xEE);
   ASSERT_EQ(DirectXGetImageDuringLiveVideo(0, copied.data()), 0);
-  EXPECT_EQ(copied[frame.size() - 1], 0x55);
-  EXPECT_EQ(copied[frame.size()], 0xEE);
+  EXPECT_EQ(copied, std::vector<std::uint8_t>(frame.size(), 0xEE)) << "no frame has arrived yet";
+  ASSERT_TRUE(videosim::PushFrame(0, frame));
+  ASSERT_EQ(DirectXGetImageDuringLiveVideo(0, copied.data()), 0);
+  EXPECT_EQ(copied, frame);
   ASSERT_EQ(DirectXStopLiveVideo(0), 0);
 
-  std::vector<std::uint8_t> direct(frame.size() + 8, 0xEE);
+  std::vector<std::uint8_t> direct(frame.size(), 0xEE);
   ASSERT_EQ(DirectXStartCaptureLiveVideo(0, direct.data()), 0);
-  ASSERT_TRUE(videosim::PushFrame(0, longer));
-  EXPECT_EQ(direct[frame.size() - 1], 0x55);
-  EXPECT_EQ(direct[frame.size()], 0xEE);
+  EXPECT_EQ(nxrcap::DroppedSamples(0), 0u) << "the count starts again";
+  for (const auto& sample : misfits) ASSERT_TRUE(videosim::PushFrame(0, sample));
+  EXPECT_EQ(direct, std::vector<std::uint8_t>(frame.size(), 0xEE));
+  ASSERT_TRUE(videosim::PushFrame(0, frame));
+  EXPECT_EQ(direct, frame);
+  EXPECT_EQ(nxrcap::DroppedSamples(0), misfits.size());
 }
 
 TEST_F(Live, FramesOfAnotherBitCountAreNeverCopied) {

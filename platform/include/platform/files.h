@@ -47,12 +47,18 @@ Result<std::vector<FolderEntry>> ListFolder(const std::string& folder,
                                             std::string_view pattern = "*");
 bool WildcardMatch(std::string_view pattern, std::string_view name);
 
-// Whole file as bytes.
-Result<std::string> ReadFile(const std::string& path);
+// The most ReadFile takes unless told otherwise: no file the program reads
+// whole comes near it, and a name that reaches something endless (a device,
+// a runaway file) fails here instead of exhausting memory.
+inline constexpr std::uint64_t kReadFileLimit = std::uint64_t{256} << 20;
+
+// Whole file as bytes. Only regular files are read (a device or pipe is
+// refused without being read), and a file longer than maxBytes is refused.
+Result<std::string> ReadFile(const std::string& path, std::uint64_t maxBytes = kReadFileLimit);
 // Text lines without their ends; CR LF, LF and lone CR all end a line, and a
 // leading UTF-8 byte-order mark is dropped. A final line end does not add an
-// empty line.
-Result<std::vector<std::string>> ReadTextLines(const std::string& path);
+// empty line. Read with ReadFile's rules and limit.
+Result<std::vector<std::string>> ReadTextLines(const std::string& path, std::uint64_t maxBytes = kReadFileLimit);
 std::vector<std::string> SplitTextLines(std::string_view text);
 
 // Plain write: creates or truncates the file. Not crash-safe; see SafeSave.

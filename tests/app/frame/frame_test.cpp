@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <climits>
 #include <filesystem>
 #include <functional>
 #include <fstream>
@@ -35,6 +36,7 @@
 #include "frame/mainwindow.h"
 #include "common/msgbox.h"
 #include "common/placement.h"
+#include "common/product.h"
 #include "frame/resources.h"
 #include "frame/startup.h"
 #include "common/log.h"
@@ -523,6 +525,68 @@ TEST_F(Frame, LanguageFileAndItsConfiguration) {
   EXPECT_EQ(plat::GetMenuString(plat::GetMenu(main), 0, plat::kMfByPosition), "Datei");
   EXPECT_EQ(plat::GetMenuString(plat::GetSubMenu(plat::GetMenu(main), 0), 230, 0), "Print image...");
   UiText_LoadDefaults();
+}
+
+// The configuration may only name a file of the program folder: names that
+// lead elsewhere (a device among them, which would be read without end) are
+// refused as a malformed configuration and the defaults stay. A language
+// file far larger than any real one is not read.
+TEST_F(Frame, LanguageFileNamesStayInsideTheProgramFolder) {
+  fs::create_directories(root / "sub");
+  plat::WriteFile((root / "sub" / "lang.txt").string(), "Fichier\n");
+  fs::create_symlink("/dev", root / "devices");
+  UiText_LoadDefaults();
+  for (const char* name : {"../../dev/zero", "/dev/zero", "sub/../../x.txt", "devices/zero", "C:\\lang.txt"}) {
+    SCOPED_TRACE(name);
+    plat::WriteFile((root / "qnZozuza.mlc").string(), std::string("1\n") + name + "\n");
+    plat::test::Answer("messagebox", plat::kIdOk);
+    const size_t before = Boxes().size();
+    LoadUiLanguage(main);
+    ASSERT_EQ(Boxes().size(), before + 1);
+    EXPECT_EQ(Boxes().back().text, "Error reading file " + (root / "qnZozuza.mlc").string());
+    EXPECT_EQ(UiText_Get(0), u"File");
+  }
+  const size_t boxes = Boxes().size();
+  plat::WriteFile((root / "qnZozuza.mlc").string(), "1\nsub\\lang.txt\n");
+  LoadUiLanguage(main);
+  EXPECT_EQ(UiText_Get(0), u"Fichier");
+  UiText_LoadDefaults();
+
+  plat::WriteFile((root / "qnZozuza.mlc").string(), "1\nhuge.txt\n");
+  plat::WriteFile((root / "huge.txt").string(), "Riesig\n");
+  fs::resize_file(root / "huge.txt", std::uintmax_t{17} << 20);
+  LoadUiLanguage(main);
+  EXPECT_EQ(UiText_Get(0), u"File");
+  EXPECT_EQ(Boxes().size(), boxes) << "neither is reported";
+}
+
+// Desktop rectangles from the geometry file whose width or height does not
+// fit an int (or is not positive) are refused; sound ones are taken.
+TEST_F(Frame, TheGeometryFileRefusesRectanglesThatDoNotFit) {
+  struct Case {
+    const char* values;
+    int read;
+  };
+  for (const Case& c : {Case{"-10\n0\n3830\n1080\n", 1}, Case{"-2147483648\n0\n2147483647\n1080\n", 0},
+                        Case{"0\n-2000000000\n1920\n2000000000\n", 0}, Case{"0\n0\n99999999999\n1080\n", 0},
+                        Case{"100\n0\n100\n1080\n", 0}, Case{"0\n0\n1920\n", 0}}) {
+    SCOPED_TRACE(c.values);
+    plat::WriteFile((root / "qnZoZuza.mm").string(),
+                    std::string(kProductLine) + "\n\nVersion 17.06\n\n\n" + c.values);
+    plat::Rect desktop{1, 2, 3, 4};
+    EXPECT_EQ(App_ReadDesktopGeometryFile(&desktop), c.read);
+    if (c.read) {
+      EXPECT_EQ(desktop.left, -10);
+      EXPECT_EQ(desktop.right, 3830);
+    }
+  }
+  DesktopGeometry g;
+  g.multiMonitor = 1;
+  g.desktop = {INT_MIN, INT_MIN, INT_MAX, INT_MAX};
+  App_SetDesktopGeometry(g);
+  EXPECT_EQ(App_GetDesktopWidth(), INT_MAX);
+  EXPECT_EQ(App_GetDesktopHeight(), INT_MAX);
+  App_SetDesktopGeometry(DesktopGeometry{});
 }
 
 // The program folder of the build holds the shipped data files.

@@ -1,6 +1,10 @@
 // The PIXCI driver end to end on the vendor-library simulator.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
+
+#include "nxr/core/image_ops.h"
 #include "platform/clock.h"
 #include "platform/threads.h"
 #include "tests/nxr/acquisition/pixci_fixture.h"
@@ -155,6 +159,36 @@ TEST_F(Pixci, CaptureThreadKeepsTheImageUpToDate) {
   }
   EXPECT_EQ(NXR_AcquisitionStopCaptureLiveVideo(kPixci), 0);
   EXPECT_EQ(NXR_AcquisitionStopCaptureLiveVideo(kPixci), 104);
+}
+
+// The capture thread never writes the caller's image: frames are handed
+// over when the image is next given to the library, so every read sees one
+// whole frame of one board buffer, and between reads nothing changes.
+TEST_F(Pixci, CaptureThreadHandsWholeFramesOver) {
+  InitializeDriver();
+  auto image = CompatibleImage();
+  const int w = image->width, h = image->height;
+  const size_t bytes = static_cast<size_t>(nxr::RowStride(w)) * static_cast<size_t>(h);
+  ASSERT_EQ(NXR_AcquisitionStartCaptureLiveVideo(image.get(), kPixci), 0);
+  plat::Sleep(250);  // several capture periods and board frames
+  EXPECT_TRUE(std::all_of(image->bits, image->bits + bytes, [](unsigned char v) { return v == 0; }))
+      << "the image changed while its caller was not in the library";
+
+  std::set<long> seen;
+  for (int read = 0; read < 12; ++read) {
+    const std::vector<unsigned char> pixels = nxrtest::Pixels(image.get());
+    const long buffer = TopDown(pixels, w, h, 0, 0)[2] == xclibsim::Blue(3, 0, 0) ? 3 : 4;
+    seen.insert(buffer);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const unsigned char* p = TopDown(pixels, w, h, x, y);
+        ASSERT_EQ(p[2], xclibsim::Blue(buffer, x, y)) << "read " << read << " pixel " << x << "," << y;
+        ASSERT_EQ(p[0], xclibsim::Red(buffer, x, y)) << "read " << read << " pixel " << x << "," << y;
+      }
+    plat::Sleep(40);
+  }
+  EXPECT_EQ(seen.size(), 2u) << "both board buffers reached the image";
+  EXPECT_EQ(NXR_AcquisitionStopCaptureLiveVideo(kPixci), 0);
 }
 
 TEST_F(Pixci, FormatFileFromA32BitSystemIsConvertedOnce) {

@@ -155,3 +155,26 @@ TEST(SafeSave, MoveReplaceForWritersOfTheirOwnTemporary) {
 }
 
 }  // namespace
+
+namespace {
+
+// Whole-file reads stop at their limit and never read a device or a pipe:
+// a name that reaches /dev/zero must fail, not fill memory.
+TEST(ReadFile, RefusesWhatIsTooLongOrNotARegularFile) {
+  TempFolder tmp;
+  ASSERT_TRUE(plat::WriteFile(tmp / "ten.txt", "0123456789"));
+  EXPECT_EQ(plat::ReadFile(tmp / "ten.txt", 10).value(), "0123456789");
+  plat::Result<std::string> over = plat::ReadFile(tmp / "ten.txt", 9);
+  ASSERT_FALSE(over.ok());
+  EXPECT_NE(over.error().find("longer than 9 bytes"), std::string::npos) << over.error();
+  EXPECT_FALSE(plat::ReadTextLines(tmp / "ten.txt", 9).ok());
+
+  ASSERT_EQ(::mkfifo((tmp / "pipe").c_str(), 0600), 0);
+  for (const std::string& path : {std::string("/dev/zero"), tmp / "pipe", tmp.path()}) {
+    plat::Result<std::string> r = plat::ReadFile(path);
+    EXPECT_FALSE(r.ok()) << path;
+  }
+  EXPECT_NE(plat::ReadFile("/dev/zero").error().find("not a regular file"), std::string::npos);
+}
+
+}  // namespace
