@@ -331,18 +331,24 @@ TEST_F(ProgramOnVirtualScreen, TheKeyboardReachesTheMenusAndAboutAndComesBackAft
   auto results = Run(
       "\"$1\" > \"$out/program.log\" 2>&1 & pid=$!\n"
       "main=$(find_window '^Quarnel\\(r\\) ZoZuza$') || no_main\n"
-      "sleep 1\n"
-      "xdotool key F10; sleep 0.3; xdotool key Left; sleep 0.3; xdotool key Down; sleep 0.3; xdotool key Return\n"
-      "if e=$(find_window '^ERROR!$'); then note help_error found; sleep 0.3; xdotool key Return; else note help_error none; fi\n"
-      "sleep 0.5\n"
-      "xdotool key F10; sleep 0.3; xdotool key Left; sleep 0.3; xdotool key Down; sleep 0.3; xdotool key Up; sleep 0.3; xdotool key Return\n"
+      // shown: the number of the program's visible windows (an open menu is
+      // one more); wait_shown N: until there are N, within 10 s.
+      "shown() { xdotool search --onlyvisible --pid \"$pid\" 2>/dev/null | wc -l; }\n"
+      "wait_shown() { i=0; while [ \"$(shown)\" -lt \"$1\" ] && [ $i -lt 100 ]; do sleep 0.1; i=$((i+1)); done; }\n"
+      "sleep 1; base=$(shown)\n"
+      "xdotool key F10; sleep 0.5; xdotool key Left; sleep 0.5; xdotool key Down; wait_shown $((base+1)); sleep 0.3\n"
+      "xdotool key Return\n"
+      "if e=$(find_window '^ERROR!$'); then note help_error found; sleep 0.5; xdotool key Return; else note help_error none; fi\n"
+      "i=0; while [ \"$(shown)\" -gt \"$base\" ] && [ $i -lt 100 ]; do sleep 0.1; i=$((i+1)); done\n"
+      "xdotool key F10; sleep 0.5; xdotool key Left; sleep 0.5; xdotool key Down; wait_shown $((base+1)); sleep 0.3\n"
+      "xdotool key Up; sleep 0.3; xdotool key Return\n"
       "if a=$(find_window '^About Quarnel'); then\n"
-      "  sleep 0.8; note about \"$(xdotool getwindowgeometry \"$a\" | tr '\\n' ' ')\"\n"
+      "  sleep 1; note about \"$(xdotool getwindowgeometry \"$a\" | tr '\\n' ' ')\"\n"
       "  import -window \"$a\" -depth 8 \"ppm:$out/about.ppm\" || exit 92\n"
-      "  xdotool key Return; sleep 0.5\n"
+      "  xdotool key Return; sleep 1\n"
       "  if xdotool search --onlyvisible --name '^Contact info$' > /dev/null; then note contact shown; fi\n"
       "else note about none; fi\n"
-      "sleep 0.5\n"
+      "i=0; while xdotool search --onlyvisible --name '^About Quarnel' > /dev/null && [ $i -lt 100 ]; do sleep 0.1; i=$((i+1)); done\n"
       "xdotool key ctrl+q\n"
       "answer_yes_and_wait\n");
   ExpectMainWindow(results);
