@@ -10,6 +10,7 @@
 #include "common/msgbox.h"
 #include "common/session.h"
 #include "display/display.h"
+#include "display/image_view.h"
 #include "nxr/display.h"
 #include "nxr/drawing.h"
 #include "nxr/image.h"
@@ -28,6 +29,7 @@ struct Hub {
   std::vector<void (*)(ImageBuffer*)> blitOverlays;
   std::atomic<void (*)(const char*)> stepError{nullptr};
   std::atomic<void (*)()> abortMeasurement{nullptr};
+  ImageBuffer* (*createCompatible)(ImageBuffer*, int*) = &NXR_CreateCompatibleImageBuffer;
 };
 
 Hub& TheHub() {
@@ -105,6 +107,11 @@ void Display_SetMeasurementAbort(void (*abortIfMeasuring)()) { TheHub().abortMea
 
 void Display_AbortMeasurementBeforeLayout() {
   if (auto abort = TheHub().abortMeasurement.load()) abort();
+}
+
+void Display_SetBufferFactory(ImageBuffer* (*create)(ImageBuffer* model, int* status)) {
+  std::lock_guard<std::mutex> hold(TheHub().lock);
+  TheHub().createCompatible = create ? create : &NXR_CreateCompatibleImageBuffer;
 }
 
 ImageBuffer* Display_GetDisplayBuffer() {
@@ -189,7 +196,7 @@ void Display_UpdateDisplayBuffer() {
       if (!s[0] && !s[1] && !s[2] && !s[3] && w == bw && h == bh) return;
     }
     int status = 0;
-    ImageBuffer* fresh = NXR_CreateCompatibleImageBuffer(current, &status);
+    ImageBuffer* fresh = hub.createCompatible(current, &status);
     if (!fresh || status != 0) {
       if (fresh) NXR_DestroyImageBuffer(fresh);
       // No buffer until a later layout succeeds: the hub draws nothing.
