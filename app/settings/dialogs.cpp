@@ -28,6 +28,10 @@ std::string Text(plat::Window* dialog, int id) { return plat::GetDlgItemText(dia
 // A spin step: the up arrow reports a delta below 1.
 bool UpArrow(plat::LParam lParam) { return reinterpret_cast<const plat::NmUpDown*>(lParam)->delta < 1; }
 
+// The dialog writes the edit itself: the arrow's own move (which would
+// write its position into the edit) is refused.
+void RefuseSpinMove(plat::Window* dialog) { plat::SetWindowLongPtr(dialog, plat::kDwlMsgResult, 1); }
+
 const plat::NotifyHeader* SpinStep(unsigned message, plat::LParam lParam) {
   if (message != plat::kWmNotify || !lParam) return nullptr;
   auto* header = reinterpret_cast<const plat::NotifyHeader*>(lParam);
@@ -115,6 +119,7 @@ std::intptr_t UnitsProc(plat::Window* dialog, unsigned message, plat::WParam wPa
     if (n < 0) n = 0;
     n += UpArrow(lParam) ? 1 : -1;
     plat::SetDlgItemText(dialog, kUnitsDecimalsEdit, plat::FormatC("%d", std::clamp(n, 0, 10)));
+    RefuseSpinMove(dialog);
     return 1;
   }
   if (message != plat::kWmCommand) return 0;
@@ -320,6 +325,7 @@ std::intptr_t PrefsProc(plat::Window* dialog, unsigned message, plat::WParam wPa
   }
   if (const plat::NotifyHeader* step = SpinStep(message, lParam)) {
     SpinPrefs(dialog, static_cast<int>(step->idFrom), UpArrow(lParam));
+    RefuseSpinMove(dialog);
     return 1;
   }
   if (message != plat::kWmCommand) return 0;
