@@ -4,6 +4,7 @@
 #include "statusbox/popout.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <mutex>
 
@@ -62,13 +63,16 @@ void MeasureEveryLine(StatusBoxState& s) {
   s.widest = widest;
 }
 
-void MeasureNewestLine(StatusBoxState& s) {
-  std::u16string newest;
+// The lines appended since the window last followed the history.
+std::atomic<int> gPendingLines{0};
+
+void MeasureNewestLines(StatusBoxState& s, int n) {
+  std::vector<std::u16string> newest;
   {
     std::lock_guard<std::mutex> hold(s.lock);
-    if (s.count > 0) newest = std::u16string(s.EntryByAge(s.count - 1));
+    for (int i = std::max(0, s.count - n); i < s.count; ++i) newest.emplace_back(s.EntryByAge(i));
   }
-  s.widest = std::max(s.widest, MeasureText(newest));
+  for (const std::u16string& line : newest) s.widest = std::max(s.widest, MeasureText(line));
 }
 
 void UpdateScrollBars(plat::Window* w) {
@@ -176,6 +180,7 @@ plat::LResult PopOutProc(plat::Window* w, unsigned message, plat::WParam wParam,
       plat::GetClientRect(w, &client);
       s.clientWidth = client.right;
       s.clientHeight = client.bottom;
+      gPendingLines.store(0);
       MeasureEveryLine(s);
       UpdateScrollBars(w);
       s.created = 1;
@@ -190,6 +195,7 @@ plat::LResult PopOutProc(plat::Window* w, unsigned message, plat::WParam wParam,
       s.height = r.bottom - r.top;
       s.created = 0;
       s.popOut = nullptr;
+      gPendingLines.store(0);
       return 0;
     }
     case plat::kWmMove:
@@ -202,7 +208,7 @@ plat::LResult PopOutProc(plat::Window* w, unsigned message, plat::WParam wParam,
       return 0;
     }
     case kMsgStatusBoxHistoryChanged: {
-      if (wParam == 1) MeasureNewestLine(s);
+      MeasureNewestLines(s, gPendingLines.exchange(0));
       UpdateScrollBars(w);
       plat::ScrollInfo v;
       v.mask = plat::kSifRange;
@@ -306,8 +312,9 @@ void StatusBox_DestroyPopOut() {
 
 void StatusBox_NotifyPopOut() {
   // Only the handle is read here; a window destroyed meanwhile refuses the post.
+  // One message at a time: lines posted meanwhile are taken by the same one.
   plat::Window* w = StatusBox().popOut;
-  if (w) plat::PostMessage(w, kMsgStatusBoxHistoryChanged, 1, 0);
+  if (w && gPendingLines.fetch_add(1) == 0) plat::PostMessage(w, kMsgStatusBoxHistoryChanged, 0, 0);
 }
 
 void StatusBox_ResetPopOutWidth() {
