@@ -52,6 +52,7 @@ int Narrow(plat::Window* owner, const char* text, const char* caption, unsigned 
   if (gSilentMode.load()) {
     StatusLines_Post(Utf8ToUtf16(c));
     StatusLines_Post(Utf8ToUtf16(t));
+    StatusLines_Repaint();
     result = plat::kIdIgnore;
   } else {
     result = Deliver(MakeRequest(Utf8ToUtf16(t), Utf8ToUtf16(c), flags), delivery);
@@ -82,6 +83,7 @@ int App_MessageBoxW(plat::Window* owner, const char16_t* text, const char16_t* c
   if (gSilentMode.load()) {
     StatusLines_Post(c);
     StatusLines_Post(t);
+    StatusLines_Repaint();
     result = plat::kIdIgnore;
   } else {
     result = Deliver(MakeRequest(t, c, flags), Delivery::kSendUnlessLive);

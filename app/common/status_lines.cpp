@@ -1,35 +1,22 @@
 #include "common/status_lines.h"
 
-#include <mutex>
+#include <atomic>
 
 namespace app {
 namespace {
 
-struct History {
-  std::mutex lock;
-  std::vector<std::u16string> lines;
-};
-
-History& State() {
-  static History history;
-  return history;
-}
+std::atomic<const StatusLineSink*> gSink{nullptr};
 
 }  // namespace
 
+void StatusLines_SetSink(const StatusLineSink* sink) { gSink.store(sink); }
+
 void StatusLines_Post(std::u16string_view text) {
-  std::lock_guard<std::mutex> hold(State().lock);
-  State().lines.emplace_back(text);
+  if (const StatusLineSink* sink = gSink.load(); sink && sink->post) sink->post(text);
 }
 
-std::vector<std::u16string> StatusLines_History() {
-  std::lock_guard<std::mutex> hold(State().lock);
-  return State().lines;
-}
-
-void StatusLines_Clear() {
-  std::lock_guard<std::mutex> hold(State().lock);
-  State().lines.clear();
+void StatusLines_Repaint() {
+  if (const StatusLineSink* sink = gSink.load(); sink && sink->repaint) sink->repaint();
 }
 
 }  // namespace app

@@ -1,17 +1,22 @@
-// The status-line history: every line posted to the status area, oldest
-// first, as UTF-16. Kept here, below the status box that draws it, so that
-// the message box's silent mode and any worker can post without knowing the
-// status box. Any thread; one lock.
+// The channel every status line travels through. Lines are posted from any
+// thread by code that must not know the status box (the message box's
+// silent mode, any worker); the status box, one tier up, registers itself
+// as the sink when the program loads and keeps, draws and logs them. Before
+// a sink is registered (and after it is removed) lines are dropped.
 #pragma once
 
-#include <string>
 #include <string_view>
-#include <vector>
 
 namespace app {
 
+struct StatusLineSink {
+  void (*post)(std::u16string_view text);  // a new newest line
+  void (*repaint)();                       // show the lines posted so far
+};
+
+// The sink is a pair of plain functions with static lifetime; null removes it.
+void StatusLines_SetSink(const StatusLineSink* sink);
 void StatusLines_Post(std::u16string_view text);
-std::vector<std::u16string> StatusLines_History();
-void StatusLines_Clear();
+void StatusLines_Repaint();
 
 }  // namespace app

@@ -2,6 +2,7 @@
 // built the focus meter is closed; each body in focus_meter.cpp says what it does meanwhile.
 #pragma once
 
+#include "nxr/types.h"
 #include "platform/window.h"
 
 namespace app {
@@ -11,5 +12,8 @@ void FocusMeter_Toggle();
 int FocusMeter_IsOpen();
 void FocusMeter_InitRoi();
 void FocusMeter_CloseIfOpen();
+// Called by the display hub on every refresh and at every blit.
+void FocusMeter_Update();
+void FocusMeter_DrawRoi(ImageBuffer* image);
 
 }  // namespace app

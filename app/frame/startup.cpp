@@ -161,7 +161,7 @@ void App_LoadStartupImage(plat::Window* mainWindow) {
     std::string text = plat::FormatC("Error code = %d", status);
     App_MessageBox(mainWindow, text.c_str(), "Error calling NXR_ReadWindowsBitmapFile", 16);
   }
-  if (image) App_ReplaceCurrentImage(image);
+  if (image) GeneralPreferences_ReplaceCurrentImage(image);
   Display_LayoutImageView(0, 1);
   Undo_SaveImage();
 }

@@ -3,10 +3,14 @@
 // body in measstep.cpp says what it does meanwhile.
 #pragma once
 
+#include "nxr/types.h"
 #include "platform/window.h"
 
 namespace app {
 
 int ProgTbxMeas_RoiMouseHook(plat::Window*, unsigned, plat::WParam, plat::LParam);
+// Gives an image the current scale and linear unit: the first non-zero
+// library status, else 0; no message of its own.
+int ProgTbxMeas_ApplyCalibrationToImage(ImageBuffer* image);
 
 }  // namespace app

@@ -1,11 +1,62 @@
-// Placeholder bodies: General Preferences, until it is built.
+// General Preferences: the values, their start-up defaults, what a new
+// current image receives. The dialog is in dialogs.cpp.
 #include "settings/general_preferences.h"
 
-namespace app {
+#include <mutex>
 
-void GeneralPreferences_ShowDialog(plat::Instance, plat::Window*) {}  // placeholder: does nothing
-void GeneralPreferences_ApplyDrawingAccelerations() {}  // placeholder: does nothing
-void GeneralPreferences_InitDefaults() {}  // placeholder: does nothing
-void GeneralPreferences_ApplyDrawingDefaults(ImageBuffer*) {}  // placeholder: does nothing, the image keeps the library's drawing state
+#include "common/session.h"
+#include "platform/gdi.h"
+
+namespace app {
+namespace {
+
+struct Preferences {
+  std::mutex lock;
+  DrawingDefaults values;
+};
+
+Preferences& Prefs() {
+  static Preferences prefs;
+  return prefs;
+}
+
+}  // namespace
+
+DrawingDefaults GeneralPreferences_Get() {
+  std::lock_guard<std::mutex> hold(Prefs().lock);
+  return Prefs().values;
+}
+
+void GeneralPreferences_Set(const DrawingDefaults& values) {
+  std::lock_guard<std::mutex> hold(Prefs().lock);
+  Prefs().values = values;
+}
+
+void GeneralPreferences_InitDefaults() {
+  std::lock_guard<std::mutex> hold(Prefs().lock);
+  DrawingDefaults& v = Prefs().values;
+  v.primary = LineParameters{1, 0, {255, 0, 0}};
+  v.secondary = LineParameters{1, 0, {0, 255, 255}};
+  v.fill = RgbColor{0, 255, 0};
+}
+
+void GeneralPreferences_ApplyDrawingAccelerations() { NXR_ApplyDrawingAccelerations(GeneralPreferences_Get().drawingAccelerations); }
+
+void GeneralPreferences_ApplyDrawingDefaults(ImageBuffer* image) {
+  if (!image) return;
+  DrawingDefaults d = GeneralPreferences_Get();
+  NXR_DrawingSetLineParameters(image, &d.primary);
+  NXR_DrawingSetFillColor(image, &d.fill);
+  DrawingFont font;
+  font.font = plat::SystemFontLogFont();
+  font.textColor = d.primary.color;
+  font.textAlignment = plat::kTaBaseline;
+  NXR_DrawingSetFont(image, &font);
+}
+
+void GeneralPreferences_ReplaceCurrentImage(ImageBuffer* image) {
+  App_ReplaceCurrentImage(image);
+  GeneralPreferences_ApplyDrawingDefaults(image);
+}
 
 }  // namespace app

@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -25,7 +26,11 @@
 #include <vector>
 
 #include "frame/entry.h"
+#include "common/folders.h"
 #include "common/log.h"
+#include "nxr/files.h"
+#include "nxr/image.h"
+#include "nxr/lifecycle.h"
 #include "platform/user.h"
 #include "support/virtual_screen.h"
 
@@ -40,6 +45,13 @@ __attribute__((constructor)) static void RunAsProgramWhenAsked(int argc, char** 
   const char* asProgram = std::getenv("QN_E2E_RUN_AS_PROGRAM");
   if (!asProgram || std::strcmp(asProgram, "1") != 0) return;
   app::Log_SetUsageTracking(1);
+  // The session log on for the run, as a loaded setup file would set it.
+  const char* logOn = std::getenv("QN_E2E_SESSION_LOG");
+  if (logOn && std::strcmp(logOn, "1") == 0) {
+    app::App_InitFoldersFrom(nullptr, std::filesystem::read_symlink("/proc/self/exe").parent_path().string());
+    app::Log_SetLoggingOn(1);
+    app::Log_OpenSession();
+  }
   std::exit(app::App_Main(argc, argv));
 }
 
@@ -219,7 +231,8 @@ TEST_F(ProgramOnVirtualScreen, StartsFromAnotherFolderToItsMaximisedWindowAndClo
     bareShowing += img.At(x, 2) == root;
     bareShowing += img.At(x, kScreenHeight - 3) == root;
   }
-  for (int y = 4; y < kScreenHeight - 4; y += 16) {
+  // Down the sides, above the status strip (whose black frame runs at x = 2).
+  for (int y = 4; y < kScreenHeight - 200; y += 16) {
     bareShowing += img.At(2, y) == root;
     bareShowing += img.At(kScreenWidth - 3, y) == root;
   }
@@ -384,6 +397,95 @@ TEST_F(ProgramOnVirtualScreen, TheSessionEndingWritesTheMarkerAndTheUsageLogLine
   std::string log = ReadAll(program_ / "LOG" / "qnZoZuza_UsageTracking.log");
   EXPECT_NE(log.find("- Quarnel ZoZuza Initialization\r\n"), std::string::npos) << log;
   EXPECT_NE(log.find("- Quarnel ZoZuza Shut Down\r\n"), std::string::npos) << log;
+}
+
+// The start-up image at the client origin, the button column at the right
+// edge and the status strip with the banner at the bottom; choosing
+// millimeter in Settings > Units... changes the strip and is logged.
+TEST_F(ProgramOnVirtualScreen, ShowsTheStartupImageButtonsAndStripAndLogsAUnitsChange) {
+  MakeProgramFolder("/proc/self/exe");
+  auto results = Run(
+      "cd / && \"$1\" > \"$out/program.log\" 2>&1 & pid=$!\n"
+      "main=$(find_window '^Quarnel\\(r\\) ZoZuza$') || no_main\n"
+      "sleep 1.5\n"
+      "import -window root -depth 8 \"ppm:$out/screen.ppm\" || exit 92\n"
+      // Settings is the sixth menu; Units... its fifth item, after a separator
+      // (no camera is configured, so "Select camera" is not there).
+      "xdotool mousemove 290 8 click 1; sleep 0.7\n"
+      "xdotool mousemove 311 119 click 1\n"
+      "if u=$(find_window '^Units$'); then note units open; else note units none; fi\n"
+      "sleep 0.3; xdotool key Down Down space; sleep 0.2; xdotool key Return; sleep 1\n"
+      "import -window root -depth 8 \"ppm:$out/after.ppm\" || exit 93\n"
+      "xdotool key ctrl+q\n"
+      "answer_yes_and_wait\n",
+      {"QN_E2E_RUN_AS_PROGRAM=1", "QN_E2E_SESSION_LOG=1"});
+  ExpectMainWindow(results);
+  EXPECT_EQ(One(results, "units"), "open") << output;
+  Image img, after;
+  ASSERT_TRUE(ReadPpm(out_ / "screen.ppm", &img)) << output;
+  ASSERT_TRUE(ReadPpm(out_ / "after.ppm", &after)) << output;
+
+  // The client begins below the menu band; its background is light grey.
+  std::uint32_t band = img.At(kScreenWidth - 20, 2);
+  int top = 0;
+  while (top < 100 && img.At(kScreenWidth - 20, top) == band) ++top;
+  ASSERT_EQ(img.At(600, top + 400), 0xC0C0C0u) << "the client is not light grey";
+
+  // The start-up image, pixel for pixel, at the client origin.
+  ASSERT_EQ(NXR_Initialize(), 0);
+  int status = 0;
+  ImageBuffer* bmp = NXR_ReadWindowsBitmapFile((bin_ / "QuarnelZoZuza.bmp").c_str(), &status);
+  ASSERT_NE(bmp, nullptr);
+  int w = NXR_GetImageWidth(bmp, &status), h = NXR_GetImageHeight(bmp, &status);
+  std::vector<unsigned char> rgb(static_cast<size_t>(w) * h * 3);
+  NXR_GetImageData(bmp, rgb.data(), w, h);
+  NXR_DestroyImageBuffer(bmp);
+  // The band's last rows may be its border: the client starts within two rows.
+  int fewest = w * h;
+  for (int dy = -2; dy <= 2; ++dy) {
+    int differing = 0;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const unsigned char* p = &rgb[(static_cast<size_t>(h - 1 - y) * w + x) * 3];
+        std::uint32_t expected = (std::uint32_t{p[0]} << 16) | (std::uint32_t{p[1]} << 8) | p[2];
+        differing += img.At(x, top + dy + y) != expected;
+      }
+    fewest = std::min(fewest, differing);
+  }
+  EXPECT_EQ(fewest, 0) << "the start-up image is not shown at the client origin";
+
+  // Eight buttons in a column near the right edge: runs of non-grey rows.
+  int runs = 0;
+  bool inButton = false;
+  const int columnX = kScreenWidth - 30;  // right of the captions
+  for (int y = top + 3; y < top + 400; ++y) {
+    bool button = img.At(columnX, y) != 0xC0C0C0u;
+    if (button && !inButton) ++runs;
+    inButton = button;
+  }
+  EXPECT_EQ(runs, 8) << "buttons in the column";
+
+  // The white strip with two lines of dark text at the bottom.
+  int stripTop = kScreenHeight - 1;
+  while (stripTop > kScreenHeight - 200 && img.At(kScreenWidth / 2, stripTop) != 0xFFFFFFu) --stripTop;
+  ASSERT_GT(stripTop, kScreenHeight - 200) << "no white strip at the bottom";
+  int textRows = 0, stripDiffers = 0;
+  for (int y = stripTop - 50; y <= stripTop; ++y) {
+    bool dark = false;
+    for (int x = 5; x < 600; ++x) {
+      dark = dark || Luma(img.At(x, y)) < 100;
+      stripDiffers += img.At(x, y) != after.At(x, y);
+    }
+    textRows += dark;
+  }
+  EXPECT_GE(textRows, 16) << "no banner lines";
+  EXPECT_GT(stripDiffers, 100) << "the strip did not change after the units change";
+
+  std::string log;
+  for (const auto& entry : fs::directory_iterator(program_ / "LOG"))
+    if (entry.path().filename().string().rfind("logFile_", 0) == 0) log += ReadAll(entry.path());
+  EXPECT_NE(log.find(": Linear dimensions: millimeter"), std::string::npos) << log;
+  EXPECT_NE(log.find(": Angular dimensions: Degrees"), std::string::npos) << log;
 }
 
 }  // namespace

@@ -84,7 +84,6 @@ class Frame : public ::testing::Test {
     main = plat::CreateWindowEx(0, "FrameTestMain", kMainWindowClass, plat::kWsOverlappedWindow | plat::kWsVisible, 0, 0,
                                 640, 480, nullptr, 0, nullptr, nullptr);
     Session_SetMainWindow(main, nullptr);
-    StatusLines_Clear();
   }
   void TearDownState() {
     Session_SetLiveVideoOn(0);
@@ -226,10 +225,9 @@ TEST_F(Frame, CommandGuardsRefuseWithTheirMessages) {
 TEST_F(Frame, SilentModePostsCaptionThenTextAndLiveVideoPosts) {
   App_SetSilentMode(1);
   EXPECT_EQ(App_MessageBox(main, "the text", "the caption", plat::kMbYesNo), plat::kIdIgnore);
-  auto lines = StatusLines_History();
-  ASSERT_EQ(lines.size(), 2u);
-  EXPECT_EQ(lines[0], u"the caption");
-  EXPECT_EQ(lines[1], u"the text");
+  // The strip shows the caption above the text.
+  EXPECT_EQ(StatusBox_PreviousLine(), u"the caption");
+  EXPECT_EQ(StatusBox_CurrentLine(), u"the text");
   App_SetSilentMode(0);
 
   Session_SetLiveVideoOn(1);

@@ -1,0 +1,292 @@
+// Units and number formatting (parsing, automatic decimals, formatting,
+// switching and the Units dialogs) and the General Preferences dialog.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+
+#include "common/folders.h"
+#include "common/log.h"
+#include "common/session.h"
+#include "common/uitext.h"
+#include "nxr/image.h"
+#include "nxr/lifecycle.h"
+#include "platform/controls.h"
+#include "platform/dialogs.h"
+#include "platform/testdriver.h"
+#include "settings/general_preferences.h"
+#include "settings/ids.h"
+#include "settings/units.h"
+#include "statusbox/statusbox.h"
+
+namespace app {
+namespace {
+
+namespace fs = std::filesystem;
+
+class Settings : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    plat::InitWindowing();
+    NXR_Initialize();
+    Units_InitAngleConstants();
+    UiText_LoadDefaults();
+  }
+  void SetUp() override {
+    root = fs::temp_directory_path() / ("qnsettings_" + std::to_string(::getpid()) + "_" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(root);
+    fs::create_directories(root);
+    ASSERT_EQ(App_InitFoldersFrom(nullptr, root.string()), 1);
+    plat::test::EnableResponder(3000, [](const std::string& m) { ADD_FAILURE() << m; });
+    Units_SetUnits(kUnitInch, kAngleDegrees);
+    Units_SetDecimals(0, 3);
+    Units_SetStretchingCoefficients(nullptr, 1, 1);
+    GeneralPreferences_Set(DrawingDefaults{});
+  }
+  void TearDown() override {
+    App_ReplaceCurrentImage(nullptr);
+    Log_CloseSession();
+    Log_SetLoggingOn(0);
+    Log_SetUsageTracking(0);
+    plat::test::DisableResponder();
+    fs::remove_all(root);
+  }
+  std::vector<plat::ScriptedRequest> Boxes() {
+    std::vector<plat::ScriptedRequest> out;
+    for (auto& r : plat::test::Requests())
+      if (r.kind == "messagebox") out.push_back(r);
+    return out;
+  }
+  fs::path root;
+};
+
+// ---- units ---------------------------------------------------------------------
+
+TEST_F(Settings, TypedValuesParseIntoInternalUnits) {
+  struct Case {
+    int linear, angle, kind;
+    const char* text;
+    double expected;
+  };
+  const double r2d = 57.2957763671875;
+  const Case cases[] = {
+      {kUnitMillimeter, kAngleDegrees, kKindLength, "12.5", 0.0125},
+      {kUnitMillimeter, kAngleDegrees, kKindArea, "12.5", 0.0000125},
+      {kUnitInch, kAngleDegrees, kKindLength, "1", 1 / 39.37008},
+      {kUnitPixel, kAngleDegrees, kKindLength, "7", 7},
+      {kUnitInch, kAngleDms, kKindAngle, "30/15/0", 30.25 / r2d},
+      {kUnitInch, kAngleDms, kKindAngle, "30", 30 / r2d},
+      {kUnitInch, kAngleDegrees, kKindAngle, "90", 90 / r2d},
+      {kUnitInch, kAngleRadians, kKindAngle, "1.5", 1.5},
+      {kUnitInch, kAngleDegrees, kKindLength, "not a number", 0},
+      {kUnitInch, kAngleDegrees, kKindVolume, "5", 0},
+  };
+  for (const Case& c : cases) {
+    Units_SetUnits(c.linear, c.angle);
+    EXPECT_NEAR(Units_ParseValue(c.text, c.kind), c.expected, std::fabs(c.expected) * 1e-6 + 1e-12) << c.text;
+  }
+  Units_SetUnits(kUnitInch, kAngleDms);
+  EXPECT_NEAR(Units_ParseValue("30/15/0", kKindAngle), 0.52796, 1e-5);
+  EXPECT_FLOAT_EQ(Units_ParseDegreesMinutesSeconds("30/15/0"), 30.25f);
+}
+
+TEST_F(Settings, FormattingCarriesSecondsAndUsesTheNumberOfDecimals) {
+  Units_SetUnits(kUnitMillimeter, kAngleDms);
+  EXPECT_EQ(Units_FormatValue(nullptr, nullptr, -1, kKindAngle, 29.99999f), "30/0/0");
+  EXPECT_EQ(Units_FormatValue(nullptr, nullptr, -1, kKindAngle, 30.25f), "30/15/0");
+  EXPECT_EQ(Units_FormatNumber(1.0 / 3, 2), "0.33");
+  EXPECT_EQ(Units_FormatNumber(2.5, 0), "2");
+  EXPECT_EQ(Units_FormatNumber(0.5, 25), "0.500000000000000000");  // 18 decimals
+  EXPECT_EQ(Units_FormatNumber(0.5, -3), "0.500000000000000000");
+  EXPECT_EQ(Units_GetUnitName(kKindArea, 0), "millimeter^2");
+  EXPECT_EQ(Units_GetUnitName(kKindAngle, 0), "Deg./Min./Sec.");
+  EXPECT_EQ(Units_GetUnitName(kKindAngle, 1), "Degrees");
+  EXPECT_EQ(Units_GetUnitNameW(kKindAngle, 0), u"Deg.//Min.//Sec.");
+}
+
+TEST_F(Settings, AutomaticDecimalsFollowTheImageDiagonal) {
+  int st = 0;
+  ImageBuffer* image = NXR_CreateImageBuffer(101, 101, &st);  // a diagonal of 100 * sqrt(2) pixels
+  App_ReplaceCurrentImage(image);
+  Units_SetUnits(kUnitMillimeter, kAngleDegrees);
+  struct Case {
+    double diagonalMm;
+    int length, area, volume;
+  };
+  for (const Case& c : {Case{100, 1, 2, 1}, Case{5, 3, 6, 6}, Case{0.005, 6, 12, 15}}) {
+    float scale = static_cast<float>(c.diagonalMm / 1000 / (100 * std::sqrt(2.0)));
+    Units_SetStretchingCoefficients(nullptr, scale, scale);
+    EXPECT_EQ(Units_GetAutoDecimals(nullptr, image, kKindLength), c.length) << c.diagonalMm;
+    EXPECT_EQ(Units_GetAutoDecimals(nullptr, image, kKindArea), c.area) << c.diagonalMm;
+    EXPECT_EQ(Units_GetAutoDecimals(nullptr, image, kKindVolume), c.volume) << c.diagonalMm;
+  }
+  EXPECT_EQ(Units_GetAutoDecimals(nullptr, image, kKindAngle), 1);
+  Units_SetDecimals(1, 0);
+  for (int kind : {kKindLength, kKindAngle, kKindArea, kKindVolume})
+    EXPECT_EQ(Units_GetAutoDecimals(nullptr, image, kind), 0) << kind;
+  EXPECT_EQ(Units_FormatValue(nullptr, image, -1, kKindLength, 12.75f), "13");
+}
+
+float gLinearRatio = 0;
+int gRefreshes = 0;
+const UnitsListener kListener{[](float rl, float) { gLinearRatio = rl; }, [](plat::Window*, float, float) { ++gRefreshes; }};
+
+TEST_F(Settings, TheUnitsDialogSwitchesAndPostsTheNewUnits) {
+  Units_RegisterListener(&kListener);
+  gRefreshes = 0;
+  plat::test::OnDialog(kUnitsDialog, [](plat::Window* d) {
+    EXPECT_TRUE(plat::test::IsChecked(plat::test::Control(d, kUnitsInch)));
+    plat::test::Click(plat::test::Control(d, kUnitsMillimeter));
+    plat::test::Click(plat::test::Control(d, kUnitsDegrees));
+    plat::test::Click(plat::test::Control(d, plat::kIdOk));
+  });
+  Units_ShowSettingsDialog();
+  Units_UnregisterListener(&kListener);
+  EXPECT_EQ(Units_GetLinearUnit(), kUnitMillimeter);
+  EXPECT_NEAR(gLinearRatio, 25.4, 1e-4);
+  EXPECT_EQ(gRefreshes, 1);
+  EXPECT_EQ(StatusBox_PreviousLine(), u"Linear dimensions: millimeter");
+  EXPECT_EQ(StatusBox_CurrentLine(), u"Angular dimensions: Degrees");
+}
+
+TEST_F(Settings, StretchingCoefficientsMustBePositive) {
+  plat::test::OnDialog(kUnitsDialog, [](plat::Window* d) {
+    plat::test::OnDialog(kUnitsAdvancedDialog, [](plat::Window* a) {
+      plat::test::Type(plat::test::Control(a, kUnitsStretchX), "0");
+      plat::test::Answer("messagebox", plat::kIdOk);
+      plat::test::Click(plat::test::Control(a, plat::kIdOk));
+      EXPECT_TRUE(plat::IsWindow(a));  // still open
+      plat::test::Type(plat::test::Control(a, kUnitsStretchX), "1.5");
+      plat::test::Click(plat::test::Control(a, plat::kIdOk));
+    });
+    plat::test::Click(plat::test::Control(d, kUnitsAdvanced));
+    plat::test::Click(plat::test::Control(d, plat::kIdCancel));
+  });
+  Units_ShowSettingsDialog();
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Boxes()[0].text, "The stretching coefficients must be greater than zero.");
+  EXPECT_EQ(Boxes()[0].caption, "ERROR!");
+  float x = 0, y = 0;
+  Units_GetStretchingCoefficients(&x, &y);
+  EXPECT_FLOAT_EQ(x, 1.5f);
+  EXPECT_FLOAT_EQ(y, 1.0f);
+}
+
+// ---- General Preferences --------------------------------------------------------
+
+void RunPreferences(std::function<void(plat::Window*)> script) {
+  plat::test::OnDialog(kGeneralPreferencesDialog, std::move(script));
+  GeneralPreferences_ShowDialog(nullptr, nullptr);
+}
+
+plat::Window* C(plat::Window* d, int id) { return plat::test::Control(d, id); }
+
+TEST_F(Settings, SpinsStepAndClampTheirEdits) {
+  RunPreferences([](plat::Window* d) {
+    plat::test::UpDown(C(d, kPrefsLineWidthSpin), false);
+    EXPECT_EQ(plat::test::Text(C(d, kPrefsLineWidth)), "1");
+    plat::test::UpDown(C(d, kPrefsLineWidthSpin), true);
+    EXPECT_EQ(plat::test::Text(C(d, kPrefsLineWidth)), "2");
+    struct ZoomCase {
+      const char* typed;
+      bool up;
+      const char* shown;
+    };
+    for (const ZoomCase& z : {ZoomCase{"", true, "1.00"}, ZoomCase{"", false, "1.00"}, ZoomCase{"1.00", true, "2.00"},
+                              ZoomCase{"0.5", false, "1.00"}}) {
+      plat::test::Type(C(d, kPrefsZoom), z.typed);
+      plat::test::UpDown(C(d, kPrefsZoomSpin), z.up);
+      EXPECT_EQ(plat::test::Text(C(d, kPrefsZoom)), z.shown) << z.typed;
+    }
+    plat::test::Type(C(d, kPrefsJpeg), "100");
+    plat::test::UpDown(C(d, kPrefsJpegSpin), true);
+    EXPECT_EQ(plat::test::Text(C(d, kPrefsJpeg)), "100");
+    plat::test::Click(C(d, plat::kIdCancel));
+  });
+}
+
+TEST_F(Settings, OkRefusesABadZoomOrJpegQualityAndStoresATypedZeroWidth) {
+  RunPreferences([](plat::Window* d) {
+    struct Bad {
+      int edit;
+      const char* typed;
+    };
+    for (const Bad& b : {Bad{kPrefsZoom, "0.005"}, Bad{kPrefsJpeg, "101"}, Bad{kPrefsJpeg, "-1"}}) {
+      plat::test::Type(C(d, kPrefsZoom), "2.00");
+      plat::test::Type(C(d, kPrefsJpeg), "75");
+      plat::test::Type(C(d, b.edit), b.typed);
+      plat::test::Answer("messagebox", plat::kIdOk);
+      plat::test::Click(C(d, plat::kIdOk));
+      EXPECT_TRUE(plat::IsWindow(d)) << b.typed;
+    }
+    plat::test::Type(C(d, kPrefsJpeg), "75");
+    plat::test::Type(C(d, kPrefsLineWidth), "0");
+    plat::test::Click(C(d, plat::kIdOk));
+  });
+  auto boxes = Boxes();
+  ASSERT_EQ(boxes.size(), 3u);
+  EXPECT_EQ(boxes[0].text, "The Magnification zoom factor must be \ngreater or equal to 0.01");
+  const char* jpeg = "The JPEG image quality coefficient must be greater than\nor equal to 0 and less than or equal to 100.";
+  EXPECT_EQ(boxes[1].text, jpeg);
+  EXPECT_EQ(boxes[2].text, jpeg);
+  EXPECT_EQ(GeneralPreferences_Get().primary.width, 0);
+  EXPECT_EQ(GeneralPreferences_Get().secondary.width, 0);
+}
+
+TEST_F(Settings, ResetWhitensTheFillAndCarryOverGovernsIncludeDirectories) {
+  EXPECT_EQ(GeneralPreferences_Get().fill.G, 255);
+  EXPECT_EQ(GeneralPreferences_Get().fill.R, 0);
+  RunPreferences([](plat::Window* d) {
+    EXPECT_TRUE(plat::test::IsEnabled(C(d, kPrefsIncludeDirectories)));
+    plat::test::Click(C(d, kPrefsCarryover));  // unchecked
+    EXPECT_FALSE(plat::test::IsChecked(C(d, kPrefsIncludeDirectories)));
+    EXPECT_FALSE(plat::test::IsEnabled(C(d, kPrefsIncludeDirectories)));
+    plat::test::Click(C(d, kPrefsCarryover));  // checked again: enabled, unchecked
+    EXPECT_TRUE(plat::test::IsEnabled(C(d, kPrefsIncludeDirectories)));
+    EXPECT_FALSE(plat::test::IsChecked(C(d, kPrefsIncludeDirectories)));
+    plat::test::Click(C(d, kDialogReset));
+    plat::test::Click(C(d, plat::kIdOk));
+  });
+  RgbColor fill = GeneralPreferences_Get().fill;
+  EXPECT_EQ(fill.R + fill.G + fill.B, 3 * 255);
+  EXPECT_EQ(GeneralPreferences_Get().carryover, 1);
+}
+
+TEST_F(Settings, UsageTrackingWarnsWhenTurnedOnAndTheLogFileStartsAtOnce) {
+  RunPreferences([](plat::Window* d) {
+    plat::test::Click(C(d, kPrefsUsageTracking));
+    plat::test::Click(C(d, kPrefsLogFile));
+    plat::test::Answer("messagebox", plat::kIdOk);
+    plat::test::Click(C(d, plat::kIdOk));
+  });
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Boxes()[0].text, "Please note that Usage Tracking will begin at the next start-up of Quarnel(r) ZoZuza.");
+  EXPECT_EQ(Boxes()[0].caption, "Warning!");
+  EXPECT_EQ(Log_IsLoggingOn(), 1);
+  EXPECT_TRUE(fs::exists(Log_SessionPath())) << Log_SessionPath();
+
+  RunPreferences([](plat::Window* d) {
+    plat::test::Click(C(d, kPrefsUsageTracking));  // off: no message
+    plat::test::Click(C(d, plat::kIdOk));
+  });
+  EXPECT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(GeneralPreferences_Get().usageTracking, 0);
+}
+
+TEST_F(Settings, ANewCurrentImageGetsTheDrawingDefaults) {
+  int st = 0;
+  GeneralPreferences_ReplaceCurrentImage(NXR_CreateImageBuffer(8, 8, &st));
+  LineParameters line = NXR_DrawingGetLineParameters(App_CurrentImage(), &st);
+  EXPECT_EQ(line.color.R, 255);
+  EXPECT_EQ(line.color.G, 0);
+  RgbColor fill = NXR_DrawingGetFillColor(App_CurrentImage(), &st);
+  EXPECT_EQ(fill.G, 255);
+  EXPECT_EQ(fill.R, 0);
+  EXPECT_EQ(NXR_DrawingGetFont(App_CurrentImage(), &st).textAlignment, 24);
+}
+
+}  // namespace
+}  // namespace app
