@@ -187,19 +187,20 @@ int ThresholdObjects(BlobAnalysisStructure& blob, ImageBuffer* image) {
     const nxr::RowBand rows = rowBands[k];
     const std::size_t from = static_cast<std::size_t>(rows.first) * rowMostRuns;
     const std::size_t shift = from - count;
-    std::copy(runs + from, runs + bandEnd[k], runs + count);
+    if (from != count) std::copy(runs + from, runs + bandEnd[k], runs + count);
     for (std::size_t r = count; r < count + bandEnd[k] - from; ++r)
       runs[r].parent = static_cast<std::int32_t>(r);
     for (int row = rows.first; row < rows.end; ++row)
       rowRuns[row] -= static_cast<std::int32_t>(shift);
     count += bandEnd[k] - from;
   }
+  rowRuns[region.Height()] = static_cast<std::int32_t>(count);
   // Runs of adjacent rows touch when their columns overlap, widened by one
   // column for diagonal (8-connected) contact.
   const int reach = blob.connectivity == 1 ? 1 : 0;
   for (int row = 1; row < region.Height(); ++row) {
     const std::size_t first = static_cast<std::size_t>(rowRuns[row]);
-    const std::size_t rowEnd = row + 1 < region.Height() ? static_cast<std::size_t>(rowRuns[row + 1]) : count;
+    const std::size_t rowEnd = static_cast<std::size_t>(rowRuns[row + 1]);
     std::size_t below = static_cast<std::size_t>(rowRuns[row - 1]);
     const std::size_t belowEnd = first;
     for (std::size_t r = first; r < rowEnd && below < belowEnd; ++r) {
@@ -214,7 +215,6 @@ int ThresholdObjects(BlobAnalysisStructure& blob, ImageBuffer* image) {
       if (b > below) below = b - 1;
     }
   }
-  rowRuns[region.Height()] = static_cast<std::int32_t>(count);
 
   // A run's parent never lies after it, so in one forward pass each parent
   // already holds its root's number, stored as -(number + 1).
