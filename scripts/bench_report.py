@@ -87,8 +87,9 @@ def main():
         label = (found.get(("ours", name, 1)) or found.get(("ours", name, 4)) or (0, ""))[1]
         peer_label = (found.get(("peer", name, 1)) or (0, ""))[1]
         note = "; ".join(x for x in (label, peer_label) if x)
-        lines.append(f"| {name} | {fmt(o1)} | {fmt(o4)} | {fmt(speedup)}x | {fmt(p1)} | {fmt(p4)} "
-                     f"| {fmt(r1)}x | {fmt(r4)}x | {note} |")
+        times = lambda v: "—" if v is None else f"{v:.2f}x"
+        lines.append(f"| {name} | {fmt(o1)} | {fmt(o4)} | {times(speedup)} | {fmt(p1)} | {fmt(p4)} "
+                     f"| {times(r1)} | {times(r4)} | {note} |")
         if name != "LiveChain" and speedup is not None and speedup < GOAL_SPEEDUP:
             misses.append(f"{name}: {speedup:.2f}x with four threads (goal {GOAL_SPEEDUP:.0f}x)")
     chain = get("ours", "LiveChain", 4)
