@@ -1,4 +1,5 @@
 // Grayscale variables: selector values per colour and per region of an image.
+#include "nxr/core/dispatch.h"
 #include "nxr/grayscale.h"
 
 #include "nxr/core/grayscale.h"
@@ -8,6 +9,7 @@
 
 #include "nxr/core/image_ops.h"
 #include "nxr/core/library.h"
+#include "nxr/core/row_bands.h"
 
 namespace nxr {
 namespace {
@@ -78,10 +80,9 @@ template <class Formula>
 }
 
 // Gathering every third byte takes byte shuffles, which the x86-64 baseline
-// lacks, so the rows are vectorised only in the AVX2 clone. AVX2 does not
-// bring fused multiply-add, so both clones round every product and sum
-// alike and give the same floats.
-[[gnu::target_clones("avx2", "default")]]
+// lacks, so the rows are vectorised only in the wider clones, which round
+// every product and sum as the baseline does and give the same floats.
+NXR_VECTOR_CLONES
 void ConvertRegion(const ImageBuffer& image, int selector, const Region& region, float* plane) {
   switch (selector) {
     case NXR_GRAY_GREEN: return ConvertRows<Green>(image, region, plane);
@@ -93,6 +94,9 @@ void ConvertRegion(const ImageBuffer& image, int selector, const Region& region,
     default: return ConvertRows<Red>(image, region, plane);  // 0 and 4
   }
 }
+
+// Rows a band should at least hold for its start to pay off.
+constexpr int kMinRowsPerBand = 16;
 
 bool ValidSelector(int selector) { return static_cast<unsigned>(selector) <= NXR_GRAY_SATURATION; }
 
@@ -132,7 +136,12 @@ int ConvertRoiToGrayscalePlane(ImageBuffer* image, int selector, float* plane, c
   // write past it.
   const Region region{std::max(roi->left, 0), std::min(roi->right, image->width - 1),
                       std::max(roi->bottom, 0), std::min(roi->top, image->height - 1)};
-  ConvertRegion(*image, selector, region, plane);
+  if (region.left > region.right) return NXR_OK;
+  ForEachRowBand(region.top - region.bottom + 1, kMinRowsPerBand, [&](int first, int end) {
+    ConvertRegion(*image, selector,
+                  Region{region.left, region.right, region.bottom + first, region.bottom + end - 1},
+                  plane);
+  });
   return NXR_OK;
 }
 

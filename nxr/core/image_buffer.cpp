@@ -9,6 +9,7 @@
 #include <new>
 
 #include "nxr/arrays.h"
+#include "nxr/core/row_bands.h"
 #include "nxr/core/image_ops.h"
 #include "nxr/core/library.h"
 #include "nxr/core/tool_families.h"
@@ -188,7 +189,13 @@ int CopyImagePixels(ImageBuffer* destination, const ImageBuffer* source) {
   if (destination->width != source->width || destination->height != source->height)
     return NXR_DIFFERENT_IMAGES;
   if (destination == source) return NXR_OK;
-  std::memcpy(destination->bits, source->bits, BitmapBytes(source));
+  // A frame copy is one step of the live-video chain: it goes in row bands,
+  // as many memory streams at once as the thread setting allows.
+  const auto stride = static_cast<std::size_t>(RowStride(source->width));
+  ForEachRowBand(source->height, 64, [&](int first, int end) {
+    const std::size_t at = stride * static_cast<std::size_t>(first);
+    std::memcpy(destination->bits + at, source->bits + at, stride * static_cast<std::size_t>(end - first));
+  });
   if (source->extendedBitDepth == 1 && destination->extendedPlane && source->extendedPlane)
     std::memcpy(destination->extendedPlane, source->extendedPlane,
                 PlaneSamples(source) * sizeof(std::uint16_t));

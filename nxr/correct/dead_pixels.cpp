@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "nxr/core/row_bands.h"
 #include "nxr/core/allocation.h"
 #include "nxr/core/image_ops.h"
 #include "nxr/core/library.h"
@@ -12,6 +13,10 @@
 #include "nxr/deadpixel.h"
 
 namespace {
+
+// Rows a band should at least hold for its start to pay off.
+constexpr int kMinRowsPerBand = 16;
+
 
 struct DeadPixelStructure {
   nxr::RoiRecord roi;  // grid rows, top the larger row
@@ -103,17 +108,22 @@ int NXR_DeadPixelCorrectionComputeCorrectionComponents(ImageBuffer* image, int* 
   if (s->map.empty()) return NXR_DEAD_PIXEL_NO_MAP;
   const ROI r = EffectiveRoi(image, *s);
   const unsigned char t = s->threshold;
-  int found = 0;
-  for (int y = r.bottom; y <= r.top; ++y) {
-    const std::uint8_t* p = nxr::MemoryRow(image, y) + 3 * r.left;
-    unsigned char* m = s->map.data() + static_cast<std::size_t>(y) * image->width;
-    for (int x = r.left; x <= r.right; ++x, p += 3) {
-      const bool dead = p[0] > t || p[1] > t || p[2] > t;
-      m[x] = dead ? 1 : 0;
-      found += dead;
+  const nxr::RowBands bands(r.top - r.bottom + 1, kMinRowsPerBand);
+  int found[nxr::kMostRowBands] = {};
+  nxr::RunRowBands(bands, [&](int k, nxr::RowBand band) {
+    for (int y = r.bottom + band.first; y < r.bottom + band.end; ++y) {
+      const std::uint8_t* p = nxr::MemoryRow(image, y) + 3 * r.left;
+      unsigned char* m = s->map.data() + static_cast<std::size_t>(y) * image->width;
+      for (int x = r.left; x <= r.right; ++x, p += 3) {
+        const bool dead = p[0] > t || p[1] > t || p[2] > t;
+        m[x] = dead ? 1 : 0;
+        found[k] += dead;
+      }
     }
-  }
-  nxr::SetStatus(count, found);
+  });
+  int total = 0;
+  for (int k = 0; k < bands.count(); ++k) total += found[k];
+  nxr::SetStatus(count, total);
   return 0;
 }
 
@@ -125,26 +135,29 @@ int NXR_DeadPixelCorrectionApplyCorrection(ImageBuffer* image) {
   const int w = image->width;
   const int stride = nxr::RowStride(w);
   // Only pixels strictly inside the ROI are repaired, so all four
-  // neighbours exist; good pixels are never written, so the order is free.
-  for (int y = r.bottom + 1; y <= r.top - 1; ++y) {
-    const unsigned char* m = s->map.data() + static_cast<std::size_t>(y) * w;
-    std::uint8_t* row = nxr::MemoryRow(image, y);
-    for (int x = r.left + 1; x <= r.right - 1; ++x) {
-      if (m[x] != 1) continue;
-      const unsigned char* neighbourMap[4] = {m - w + x, m + w + x, m + x - 1, m + x + 1};
-      const std::uint8_t* neighbour[4] = {row - stride + 3 * x, row + stride + 3 * x,
-                                          row + 3 * (x - 1), row + 3 * (x + 1)};
-      int sum[3] = {0, 0, 0}, good = 0;
-      for (int i = 0; i < 4; ++i) {
-        if (*neighbourMap[i] != 0) continue;
-        for (int c = 0; c < 3; ++c) sum[c] += neighbour[i][c];
-        ++good;
+  // neighbours exist; good pixels are never written, so the order is free
+  // and the rows can go in bands at once.
+  nxr::ForEachRowBand(r.top - r.bottom - 1, kMinRowsPerBand, [&](int first, int end) {
+    for (int y = r.bottom + 1 + first; y < r.bottom + 1 + end; ++y) {
+      const unsigned char* m = s->map.data() + static_cast<std::size_t>(y) * w;
+      std::uint8_t* row = nxr::MemoryRow(image, y);
+      for (int x = r.left + 1; x <= r.right - 1; ++x) {
+        if (m[x] != 1) continue;
+        const unsigned char* neighbourMap[4] = {m - w + x, m + w + x, m + x - 1, m + x + 1};
+        const std::uint8_t* neighbour[4] = {row - stride + 3 * x, row + stride + 3 * x,
+                                            row + 3 * (x - 1), row + 3 * (x + 1)};
+        int sum[3] = {0, 0, 0}, good = 0;
+        for (int i = 0; i < 4; ++i) {
+          if (*neighbourMap[i] != 0) continue;
+          for (int c = 0; c < 3; ++c) sum[c] += neighbour[i][c];
+          ++good;
+        }
+        if (!good) continue;
+        std::uint8_t* p = row + 3 * x;
+        for (int c = 0; c < 3; ++c) p[c] = static_cast<std::uint8_t>(sum[c] / good);
       }
-      if (!good) continue;
-      std::uint8_t* p = row + 3 * x;
-      for (int c = 0; c < 3; ++c) p[c] = static_cast<std::uint8_t>(sum[c] / good);
     }
-  }
+  });
   return 0;
 }
 

@@ -1,6 +1,7 @@
 // Distortion correction: the Structure on the image's distortion slot, the
 // correspondence matrix of the three distortion models, and the per-frame
 // table lookup.
+#include "nxr/core/dispatch.h"
 #include "nxr/distortion.h"
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include "nxr/core/allocation.h"
 #include "nxr/core/image_ops.h"
 #include "nxr/core/library.h"
+#include "nxr/core/row_bands.h"
 #include "nxr/core/tool_families.h"
 #include "nxr/core/tool_structure.h"
 #include "nxr/kriging.h"
@@ -70,10 +72,10 @@ inline std::uint32_t Bilinear(const std::uint8_t* a, const std::uint8_t* b, cons
 // The bilinear values of count pixels of a compact table, channel by
 // channel in the low three bytes of each word, as Bilinear() makes them;
 // an outside pixel reads the first source pixel and its word is not used.
-// Written for each channel across the pixels, so that the AVX2 clone does
-// eight at once; it has no fused multiply-add, so it rounds alike.
+// Written for each channel across the pixels, so that the vector clones do
+// eight or sixteen at once, rounding as one pixel alone would.
 struct BilinearSource;
-[[gnu::target_clones("avx2", "default")]]
+NXR_VECTOR_CLONES
 void BilinearRow(const std::uint8_t* src, int stride, const BilinearSource* b, int count,
                  std::uint32_t* words);
 
@@ -84,6 +86,9 @@ struct BilinearSource {
   std::int32_t p00;  // negative outside the source
   float fx, fy, fxy;
 };
+
+// Rows a band of the per-frame correction should at least hold.
+constexpr int kMinRowsPerBand = 16;
 
 struct DistortionStructure {
   int width = 0, height = 0, stride = 0;
@@ -101,7 +106,7 @@ struct DistortionStructure {
   // places its corners otherwise: then the samples are read instead.
   std::vector<BilinearSource> compact;
   bool compactValid = false;
-  std::vector<std::uint32_t> words;  // one row of bilinear values
+  std::vector<std::uint32_t> words;  // one row of bilinear values per row band
   int nearestComputed = 0;
   int bilinearComputed = 0;
 };
@@ -539,39 +544,46 @@ int NXR_DistortionCorrectionCorrectImage(ImageBuffer* image) {
   const int mode = s->params.interpolation;
   if (!(mode == 0 ? s->nearestComputed : s->bilinearComputed)) return NXR_DISTORTION_NO_MATRIX;
   if (image->width != s->width || image->height != s->height) return NXR_DIFFERENT_IMAGES;
-  std::memcpy(s->copy.data(), image->bits, static_cast<std::size_t>(s->stride) * s->height);
-  const std::uint8_t* src = s->copy.data();
   const int w = s->width, stride = s->stride;
+  const nxr::RowBands bands(s->height, kMinRowsPerBand);
+  const std::size_t wordsNeeded = static_cast<std::size_t>(bands.count()) * w;
+  if (s->words.size() < wordsNeeded && !nxr::TryAssign(s->words, wordsNeeded))
+    return NXR_OUT_OF_MEMORY;
+  // Every output row may read any source row, so the whole frame is copied
+  // before any row is written.
+  nxr::ForEachRowBand(s->height, kMinRowsPerBand, [&](int first, int end) {
+    const std::size_t at = static_cast<std::size_t>(first) * stride;
+    std::memcpy(s->copy.data() + at, image->bits + at, static_cast<std::size_t>(end - first) * stride);
+  });
+  const std::uint8_t* src = s->copy.data();
   // Stored blue, green, red, so that outside pixels show the colour as given.
   const std::uint8_t fill[4] = {s->fill.B, s->fill.G, s->fill.R, 0};
   const std::uint32_t fillWord = Word(fill);
   const bool grey = s->params.grayscale == 1;
   // Each pixel's word goes out as four bytes, the fourth landing on the next
   // pixel (or the row's padding, or the next row) before that is written;
-  // only the last pixel of a row, which may end the image, stores three.
+  // only the last pixel of a row, which may end the image, stores three, so
+  // rows never write into one another.
   auto store = [w](std::uint8_t* out, int x, std::uint32_t word) {
     std::memcpy(out, &word, x + 1 < w ? 4 : 3);
   };
-  for (int y = 0; y < s->height; ++y) {
+  // The channels of one pixel, or its first channel in all three.
+  auto value = [grey](std::uint32_t word) { return grey ? (word & 0xffu) * 0x010101u : word; };
+  auto correctRow = [&](int y, std::uint32_t* words) {
     std::uint8_t* out = nxr::MemoryRow(image, y);
     const std::size_t base = static_cast<std::size_t>(y) * w;
     if (mode == 0) {
       const int* offset = s->nearest.data() + base;
       for (int x = 0; x < w; ++x, out += 3)
         store(out, x, offset[x] < 0 ? fillWord : Word(src + offset[x]));
-      continue;
+      return;
     }
-    // The channels of one pixel, or its first channel in all three.
-    auto value = [grey](std::uint32_t word) {
-      return grey ? (word & 0xffu) * 0x010101u : word;
-    };
     if (s->compactValid) {
       const BilinearSource* b = s->compact.data() + base;
-      const std::uint32_t* words = s->words.data();
-      BilinearRow(src, stride, b, w, s->words.data());
+      BilinearRow(src, stride, b, w, words);
       for (int x = 0; x < w; ++x, out += 3)
         store(out, x, b[x].p00 < 0 ? fillWord : value(words[x]));
-      continue;
+      return;
     }
     const int* outside = s->bilinearOutside.data() + base;
     const BilinearSourceSample* b = s->samples.data() + base;
@@ -583,7 +595,11 @@ int NXR_DistortionCorrectionCorrectImage(ImageBuffer* image) {
       store(out, x, value(Bilinear(src + b[x].P00, src + b[x].P10, src + b[x].P01, src + b[x].P11,
                                    b[x].fx, b[x].fy, b[x].fxy)));
     }
-  }
+  };
+  nxr::RunRowBands(bands, [&](int k, nxr::RowBand band) {
+    std::uint32_t* words = s->words.data() + static_cast<std::size_t>(k) * w;
+    for (int y = band.first; y < band.end; ++y) correctRow(y, words);
+  });
   return 0;
 }
 

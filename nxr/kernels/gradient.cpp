@@ -9,6 +9,7 @@
 #include "nxr/core/image_buffer.h"
 #include "nxr/core/image_ops.h"
 #include "nxr/core/library.h"
+#include "nxr/core/row_bands.h"
 #include "nxr/kernels/angles.h"
 #include "nxr/kernels/kernels.h"
 
@@ -30,15 +31,30 @@ inline Float4 Load4(const float* p) {
 inline void Store4(float* p, Float4 v) { std::memcpy(p, &v, sizeof v); }
 inline Float4 Abs4(Float4 v) { return reinterpret_cast<Float4>(reinterpret_cast<Int4>(v) & 0x7fffffff); }
 
-void ClearPlanes(const ImageBuffer* image, const GradientPlanes& out) {
-  const std::size_t bytes =
-      static_cast<std::size_t>(image->width) * static_cast<std::size_t>(image->height) * sizeof(float);
-  std::memset(out.magnitude, 0, bytes);
-  if (out.wantDirection == 1) std::memset(out.direction, 0, bytes);
+// Clears rows first..end - 1 of the output planes.
+void ClearRows(const ImageBuffer* image, const GradientPlanes& out, int first, int end) {
+  const std::size_t at = static_cast<std::size_t>(first) * image->width;
+  const std::size_t bytes = static_cast<std::size_t>(end - first) * image->width * sizeof(float);
+  std::memset(out.magnitude + at, 0, bytes);
+  if (out.wantDirection == 1) std::memset(out.direction + at, 0, bytes);
   if (out.wantComponents == 1) {
-    std::memset(out.yComponent, 0, bytes);
-    std::memset(out.xComponent, 0, bytes);
+    std::memset(out.yComponent + at, 0, bytes);
+    std::memset(out.xComponent + at, 0, bytes);
   }
+}
+
+constexpr int kMinRowsPerBand = 16;
+
+// Every row of the planes split into bands; each band clears its rows and
+// then fills those of them inside the ROI's interior with row(i).
+template <class Row>
+void ClearAndFill(const ImageBuffer* image, ROI roi, const GradientPlanes& out, Row row) {
+  const int firstRow = std::max(roi.bottom + kGradientHalfWidth, 0);
+  const int lastRow = std::min(roi.top - kGradientHalfWidth, image->height - 1);
+  ForEachRowBand(image->height, kMinRowsPerBand, [&](int first, int end) {
+    ClearRows(image, out, first, end);
+    for (int i = std::max(first, firstRow); i <= std::min(end - 1, lastRow); ++i) row(i);
+  });
 }
 
 inline float Wrap(float a, int angleRange) {
@@ -83,19 +99,18 @@ template <SobelKind kind>
 int Sobel(const ImageBuffer* image, ROI roi, const GradientPlanes& out, const float* input,
           int angleRange) {
   if (const int check = nxr::CheckImage(image)) return check;
-  ClearPlanes(image, out);
   const int w = image->width;
   const int hw = kGradientHalfWidth;
   const int firstColumn = roi.left + hw, lastColumn = roi.right - hw;
-  if (firstColumn > lastColumn) return NXR_OK;
+  if (firstColumn > lastColumn) roi.top = roi.bottom - 1;  // nothing but clearing
   const bool extras = out.wantDirection == 1 || out.wantComponents == 1;
-  for (int i = roi.bottom + hw; i <= roi.top - hw; ++i) {
+  ClearAndFill(image, roi, out, [&](int i) {
     const float* down = input + static_cast<std::ptrdiff_t>(i - 1) * w;
     const float* mid = down + w;
     const float* up = mid + w;
     const std::ptrdiff_t row = static_cast<std::ptrdiff_t>(i) * w;
     SobelMagnitudeRow<kind>(down, mid, up, out.magnitude + row, firstColumn, lastColumn);
-    if (!extras) continue;
+    if (!extras) return;
     for (int j = firstColumn; j <= lastColumn; ++j) {
       float gy = (up[j - 1] + 2.0f * up[j] + up[j + 1]) - (down[j - 1] + 2.0f * down[j] + down[j + 1]);
       float gx = (down[j + 1] + 2.0f * mid[j + 1] + up[j + 1]) -
@@ -108,7 +123,7 @@ int Sobel(const ImageBuffer* image, ROI roi, const GradientPlanes& out, const fl
         out.xComponent[row + j] = gx;
       }
     }
-  }
+  });
   return NXR_OK;
 }
 
@@ -142,14 +157,16 @@ int ComputeVerticalSobelGradient(const ImageBuffer* image, ROI roi, const Gradie
 int ComputeKernelGradient(const ImageBuffer* image, ROI roi, const GradientPlanes& out,
                           const float* input, int angleRange) {
   if (const int check = nxr::CheckImage(image)) return check;
-  ClearPlanes(image, out);
   // Tables missing after a failed initialisation: refuse rather than read them.
   const DerivativeKernelTables* k = DerivativeKernels();
-  if (!k) return NXR_OUT_OF_MEMORY;
+  if (!k) {
+    ClearAndFill(image, ROI{0, 0, -1, -1}, out, [](int) {});
+    return NXR_OUT_OF_MEMORY;
+  }
   const int w = image->width;
   const int hw = kGradientHalfWidth;
-  std::array<const float*, kGradientKernelSize> window;
-  for (int i = roi.bottom + hw; i <= roi.top - hw; ++i) {
+  ClearAndFill(image, roi, out, [&](int i) {
+    std::array<const float*, kGradientKernelSize> window;
     for (int r = 0; r < kGradientKernelSize; ++r)
       window[r] = input + static_cast<std::ptrdiff_t>(i - hw + r) * w;
     const std::ptrdiff_t row = static_cast<std::ptrdiff_t>(i) * w;
@@ -166,7 +183,7 @@ int ComputeKernelGradient(const ImageBuffer* image, ROI roi, const GradientPlane
         out.xComponent[row + j] = rX;
       }
     }
-  }
+  });
   return NXR_OK;
 }
 

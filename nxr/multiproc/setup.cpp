@@ -1,13 +1,13 @@
 // Multi-processor support: the worker-thread count in use, the timing
 // benchmark that finds one, and the processor count of the machine.
 #include <array>
-#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <thread>
 
 #include "nxr/core/library.h"
 #include "nxr/core/messages.h"
+#include "nxr/core/row_bands.h"
 #include "nxr/image.h"
 #include "nxr/multiproc.h"
 #include "nxr/multiproc/bands.h"
@@ -33,8 +33,8 @@ struct WorkerSlot {
   float operations = 0.0f;
 };
 
+// The thread count in use lives with the row-band executor that reads it.
 struct MultiProcessorState {
-  std::atomic<int> threadsInUse{1};
   std::array<int, kMostWorkers> workerIndex{};
   std::array<WorkerSlot, kMostWorkers> slots{};
   // Parameters of the timing run in progress, read by its workers.
@@ -119,11 +119,10 @@ float TimedRun(int n, int width, int height, plat::Window* owner, int show, int*
 }
 
 int Benchmark(int width, int height, plat::Window* owner, int show) {
-  MultiProcessorState& s = State();
   int status = NXR_OK;
   ImageBuffer* area = NXR_CreateImageBuffer(width, height, &status);
   if (!area) {
-    s.threadsInUse = 0;
+    nxr::SetThreadsInUse(0);
     return status;
   }
   float bestTime = TimedRun(1, width, height, owner, show, &status);
@@ -140,7 +139,7 @@ int Benchmark(int width, int height, plat::Window* owner, int show) {
     if (n >= kMostWorkers || n >= height - 1) break;
   }
   NXR_DestroyImageBuffer(area);
-  s.threadsInUse = status == NXR_OK ? best : 0;
+  nxr::SetThreadsInUse(status == NXR_OK ? best : 0);
   return status;
 }
 
@@ -154,7 +153,7 @@ int NXR_SetupMultiProcessorSupport(int threadCount, int width, int height, plat:
   if (!nxr::IsInitialized()) return NXR_NOT_INITIALIZED;
   if (threadCount < 0 || width < 4 || height < 4) return NXR_INVALID_PARAMETER;
   if (threadCount > 0) {
-    State().threadsInUse = threadCount;
+    nxr::SetThreadsInUse(threadCount);
     return NXR_OK;
   }
   return nxr::multiproc::Benchmark(width, height, owner, showResults);
@@ -166,7 +165,7 @@ int NXR_GetNumberOfVirtualProcessorsBeingUsed(int* status) {
     return 0;
   }
   nxr::SetStatus(status, NXR_OK);
-  return State().threadsInUse.load();
+  return nxr::ThreadsInUse();
 }
 
 int NXR_GetNumberOfPhysicalProcessors(int* status) {

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "nxr/core/row_bands.h"
 #include "nxr/enhance.h"
 #include "nxr/process/remap.h"
 
@@ -31,12 +32,14 @@ int Combine(ImageBuffer* result, ImageBuffer* a, ImageBuffer* b, Op op) {
   return 0;
 }
 
-// Every row of the result: the sum of the images' row in acc, then divided.
+// Rows first..end - 1 of the result: the sum of the images' row in acc,
+// then divided.
 template <class Sum>
-void AverageRows(ImageBuffer** images, int count, ImageBuffer* result, Sum* acc) {
+void AverageRows(ImageBuffer** images, int count, ImageBuffer* result, Sum* acc, int first,
+                 int end) {
   const int bytes = 3 * result->width;
   const float n = static_cast<float>(count);
-  for (int row = 0; row < result->height; ++row) {
+  for (int row = first; row < end; ++row) {
     const std::uint8_t* first = nxr::MemoryRow(images[0], row);
     for (int i = 0; i < bytes; ++i) acc[i] = first[i];
     for (int k = 1; k < count; ++k) {
@@ -152,15 +155,20 @@ int NXR_ImageAveraging(ImageBuffer** images, int count, ImageBuffer* result) {
   // is a true single-precision division (a product with 1/n would turn 3/3
   // into 0.99999994).
   const bool narrow = count <= 257;
-  const auto cells = static_cast<std::size_t>(bytes);
+  // One row of sums per band.
+  const nxr::RowBands bands(result->height, 16);
+  const auto cells = static_cast<std::size_t>(bytes) * bands.count();
   auto sums16 = narrow ? nxr::NewArrayOrNull<std::uint16_t>(cells) : nullptr;
   auto sums32 = narrow ? nullptr : nxr::NewArrayOrNull<std::uint32_t>(cells);
   if (!sums16 && !sums32) return NXR_OUT_OF_MEMORY;
   for (int k = 0; k < count; ++k)
     if (!SameSize(images[k], result)) return NXR_DIFFERENT_IMAGES;
-  if (narrow)
-    AverageRows(images, count, result, sums16.get());
-  else
-    AverageRows(images, count, result, sums32.get());
+  nxr::RunRowBands(bands, [&](int k, nxr::RowBand band) {
+    const std::size_t at = static_cast<std::size_t>(bytes) * k;
+    if (narrow)
+      AverageRows(images, count, result, sums16.get() + at, band.first, band.end);
+    else
+      AverageRows(images, count, result, sums32.get() + at, band.first, band.end);
+  });
   return 0;
 }

@@ -10,7 +10,9 @@
 #include <immintrin.h>
 #include <vector>
 
+#include "nxr/core/dispatch.h"
 #include "nxr/core/grayscale.h"
+#include "nxr/core/row_bands.h"
 #include "nxr/filters.h"
 #include "nxr/process/remap.h"
 
@@ -45,7 +47,7 @@ constexpr int kChunk = 512;
 // those last three only the largest can be among the four largest keys,
 // which also hold the largest middle, the median top and the largest top.
 // The keys are distinct, so this picks the same sample as a full sort.
-[[gnu::target_clones("avx2", "default")]]
+NXR_VECTOR_CLONES
 void SelectSixth(const float* plane, int width, int y, int x0, int count, int* place) {
   alignas(32) std::int32_t lo[kChunk + 2], mid[kChunk + 2], hi[kChunk + 2];
   const std::size_t start = static_cast<std::size_t>(y - 1) * width + x0 - 1;
@@ -70,9 +72,9 @@ void SelectSixth(const float* plane, int width, int y, int x0, int count, int* p
   }
 }
 
-// The luminance of each pixel of a row, apart so that the AVX2 clone reads
+// The luminance of each pixel of a row, apart so that the vector clones read
 // the channels with byte shuffles.
-[[gnu::target_clones("avx2", "default")]]
+NXR_VECTOR_CLONES
 void LuminanceRow(const std::uint8_t* __restrict bgr, int width, float* __restrict luminance) {
   for (int x = 0; x < width; ++x) luminance[x] = ToYiq(bgr + 3 * x).y;
 }
@@ -82,7 +84,7 @@ void LuminanceRow(const std::uint8_t* __restrict bgr, int width, float* __restri
 // per-pixel work, so it is written for the vector units: the limits and
 // byte conversions become selects, computed in the same order as one pixel
 // at a time.
-[[gnu::target_clones("avx2", "default")]]
+NXR_VECTOR_CLONES
 void Remap(const std::uint8_t* __restrict chosen, int count, std::uint8_t* __restrict out) {
   for (int j = 0; j < count; ++j) {
     const Yiq c = ToYiq(chosen + 3 * j);
@@ -182,54 +184,63 @@ int NXR_MedianFilter(ImageBuffer* image, int halfWindow) {
   if (2 * k + 1 > w || 2 * k + 1 > h) return 0;  // no pixel has a whole window
   const int stride = nxr::RowStride(w);
   const std::size_t n = static_cast<std::size_t>(2 * k + 1) * (2 * k + 1);
+  // Windows read the frame as it came, so every row band works from one
+  // copy and its luminance, both made in bands first.
+  const nxr::RowBands bands(h - 2 * k, 16);
   auto copy = nxr::NewArrayOrNull<std::uint8_t>(static_cast<std::size_t>(stride) * h);
   auto luminance = nxr::NewArrayOrNull<float>(PlaneSize(image));
-  std::vector<std::uint64_t> keys;
+  std::vector<std::uint64_t> keys;      // one window per band
   std::vector<std::ptrdiff_t> offset;  // of each window place from the first
   try {
-    keys.resize(n);
+    keys.resize(n * bands.count());
     offset.resize(n);
   } catch (const std::bad_alloc&) {
     return NXR_OUT_OF_MEMORY;
   }
   if (!copy || !luminance) return NXR_OUT_OF_MEMORY;
-  std::memcpy(copy.get(), image->bits, static_cast<std::size_t>(stride) * h);
-  for (int y = 0; y < h; ++y)
-    LuminanceRow(copy.get() + static_cast<std::size_t>(y) * stride, w,
-                 luminance.get() + static_cast<std::size_t>(y) * w);
+  nxr::ForEachRowBand(h, 16, [&](int first, int end) {
+    const std::size_t at = static_cast<std::size_t>(first) * stride;
+    std::memcpy(copy.get() + at, image->bits + at, static_cast<std::size_t>(end - first) * stride);
+    for (int y = first; y < end; ++y)
+      LuminanceRow(copy.get() + static_cast<std::size_t>(y) * stride, w,
+                   luminance.get() + static_cast<std::size_t>(y) * w);
+  });
   const std::size_t rank = (n + 1) / 2;  // just above the middle
   const int side = 2 * k + 1;
   for (std::size_t i = 0; i < n; ++i)
     offset[i] = static_cast<std::ptrdiff_t>(i / side * stride + 3 * (i % side));
-  // Window place of the chosen sample for each pixel of a chunk of a row,
-  // and the sample's colour.
-  int place[kChunk];
-  std::uint8_t chosen[3 * kChunk];
-  for (int y = k; y <= h - k - 1; ++y) {
-    for (int x0 = k; x0 <= w - k - 1; x0 += kChunk) {
-      const int count = std::min(kChunk, w - k - x0);
-      if (k == 1) {
-        SelectSixth(luminance.get(), w, y, x0, count, place);
-      } else {
-        for (int j = 0; j < count; ++j) {
-          std::size_t i = 0;
-          for (int r = y - k; r <= y + k; ++r) {
-            const float* l = luminance.get() + static_cast<std::size_t>(r) * w + x0 + j - k;
-            for (int c = 0; c < side; ++c, ++i)
-              keys[i] = (static_cast<std::uint64_t>(std::bit_cast<std::uint32_t>(l[c])) << 32) | i;
+  nxr::RunRowBands(bands, [&](int band, nxr::RowBand rows) {
+    // Window place of the chosen sample for each pixel of a chunk of a row,
+    // and the sample's colour.
+    int place[kChunk];
+    std::uint8_t chosen[3 * kChunk];
+    const auto bandKeys = keys.begin() + static_cast<std::ptrdiff_t>(n * band);
+    for (int y = k + rows.first; y < k + rows.end; ++y) {
+      for (int x0 = k; x0 <= w - k - 1; x0 += kChunk) {
+        const int count = std::min(kChunk, w - k - x0);
+        if (k == 1) {
+          SelectSixth(luminance.get(), w, y, x0, count, place);
+        } else {
+          for (int j = 0; j < count; ++j) {
+            std::size_t i = 0;
+            for (int r = y - k; r <= y + k; ++r) {
+              const float* l = luminance.get() + static_cast<std::size_t>(r) * w + x0 + j - k;
+              for (int c = 0; c < side; ++c, ++i)
+                bandKeys[i] = (static_cast<std::uint64_t>(std::bit_cast<std::uint32_t>(l[c])) << 32) | i;
+            }
+            std::nth_element(bandKeys, bandKeys + static_cast<std::ptrdiff_t>(rank),
+                             bandKeys + static_cast<std::ptrdiff_t>(n));
+            place[j] = static_cast<int>(bandKeys[rank] & 0xffffffffu);
           }
-          std::nth_element(keys.begin(), keys.begin() + static_cast<std::ptrdiff_t>(rank),
-                           keys.end());
-          place[j] = static_cast<int>(keys[rank] & 0xffffffffu);
         }
+        const std::uint8_t* window =
+            copy.get() + static_cast<std::size_t>(y - k) * stride + 3 * (x0 - k);
+        for (int j = 0; j < count; ++j)
+          std::memcpy(&chosen[3 * j], window + 3 * j + offset[place[j]], 3);
+        Remap(chosen, count, nxr::MemoryRow(image, y) + 3 * x0);
       }
-      const std::uint8_t* window =
-          copy.get() + static_cast<std::size_t>(y - k) * stride + 3 * (x0 - k);
-      for (int j = 0; j < count; ++j)
-        std::memcpy(&chosen[3 * j], window + 3 * j + offset[place[j]], 3);
-      Remap(chosen, count, nxr::MemoryRow(image, y) + 3 * x0);
     }
-  }
+  });
   return 0;
 }
 

@@ -14,6 +14,7 @@
 #include "nxr/core/grayscale.h"
 #include "nxr/core/image_ops.h"
 #include "nxr/core/library.h"
+#include "nxr/core/row_bands.h"
 
 namespace nxr::blob {
 namespace {
@@ -144,39 +145,65 @@ int ThresholdObjects(BlobAnalysisStructure& blob, ImageBuffer* image) {
   auto& work = blob.work;
   BandRows band(blob, image, region);
   // A row of w pixels holds at most (w + 1) / 2 runs.
-  const std::size_t maxRuns =
-      static_cast<std::size_t>(region.Height()) * ((region.Width() + 1) / 2);
+  const std::size_t rowMostRuns = static_cast<std::size_t>((region.Width() + 1) / 2);
+  const std::size_t maxRuns = static_cast<std::size_t>(region.Height()) * rowMostRuns;
+  const nxr::RowBands rowBands(region.Height(), 16);
   if ((band.NeedsPlane() &&
        !Reserve(work.plane, static_cast<std::size_t>(width) * image->height)) ||
-      !Reserve(work.runs, maxRuns) || !Reserve(work.mask, static_cast<std::size_t>(width)) ||
+      !Reserve(work.runs, maxRuns) ||
+      !Reserve(work.mask, static_cast<std::size_t>(width) * rowBands.count()) ||
       !Reserve(work.rowRuns, static_cast<std::size_t>(region.Height()) + 1))
     return NXR_OUT_OF_MEMORY;
 
   const bool pixelList = blob.pixelListFlag == 1;
+  Run* runs = work.runs.data();
+  std::int32_t* rowRuns = work.rowRuns.data();
+  // First pass, in row bands at once: each band marks its rows and collects
+  // their runs from where its first row's runs could begin at the most.
+  std::size_t bandEnd[nxr::kMostRowBands];
+  int bandStatus[nxr::kMostRowBands] = {};
+  nxr::RunRowBands(rowBands, [&](int k, nxr::RowBand rows) {
+    std::uint8_t* mask = work.mask.data() + static_cast<std::size_t>(width) * k;
+    std::size_t count = static_cast<std::size_t>(rows.first) * rowMostRuns;
+    for (int y = region.bottom + rows.first; y < region.bottom + rows.end; ++y) {
+      if ((bandStatus[k] = band.Mark(y, mask)) != NXR_OK) break;
+      if (pixelList) {
+        // Only listed pixels take part; listed ones out of the band are background.
+        std::int32_t* labels = blob.labels.data() + static_cast<std::size_t>(y) * width;
+        for (int x = region.left; x <= region.right; ++x) {
+          if (labels[x] != kNotExamined) mask[x] = 0;
+          else if (!mask[x]) labels[x] = kBackground;
+        }
+      }
+      rowRuns[y - region.bottom] = static_cast<std::int32_t>(count);
+      CollectRowRuns(mask, region.left, region.right, work.runs, count);
+    }
+    bandEnd[k] = count;
+  });
+  // The bands' runs moved together in scan order, each its own parent.
+  std::size_t count = 0;
+  for (int k = 0; k < rowBands.count(); ++k) {
+    if (bandStatus[k] != NXR_OK) return bandStatus[k];
+    const nxr::RowBand rows = rowBands[k];
+    const std::size_t from = static_cast<std::size_t>(rows.first) * rowMostRuns;
+    const std::size_t shift = from - count;
+    if (from != count) std::copy(runs + from, runs + bandEnd[k], runs + count);
+    for (std::size_t r = count; r < count + bandEnd[k] - from; ++r)
+      runs[r].parent = static_cast<std::int32_t>(r);
+    for (int row = rows.first; row < rows.end; ++row)
+      rowRuns[row] -= static_cast<std::int32_t>(shift);
+    count += bandEnd[k] - from;
+  }
+  rowRuns[region.Height()] = static_cast<std::int32_t>(count);
   // Runs of adjacent rows touch when their columns overlap, widened by one
   // column for diagonal (8-connected) contact.
   const int reach = blob.connectivity == 1 ? 1 : 0;
-  Run* runs = work.runs.data();
-  std::uint8_t* mask = work.mask.data();
-  std::int32_t* rowRuns = work.rowRuns.data();
-  std::size_t count = 0;
-  for (int y = region.bottom; y <= region.top; ++y) {
-    if (const int status = band.Mark(y, mask)) return status;
-    if (pixelList) {
-      // Only listed pixels take part; listed ones out of the band are background.
-      std::int32_t* labels = blob.labels.data() + static_cast<std::size_t>(y) * width;
-      for (int x = region.left; x <= region.right; ++x) {
-        if (labels[x] != kNotExamined) mask[x] = 0;
-        else if (!mask[x]) labels[x] = kBackground;
-      }
-    }
-    const std::size_t first = count;
-    rowRuns[y - region.bottom] = static_cast<std::int32_t>(first);
-    CollectRowRuns(mask, region.left, region.right, work.runs, count);
-    if (y == region.bottom) continue;
-    std::size_t below = static_cast<std::size_t>(rowRuns[y - 1 - region.bottom]);
+  for (int row = 1; row < region.Height(); ++row) {
+    const std::size_t first = static_cast<std::size_t>(rowRuns[row]);
+    const std::size_t rowEnd = static_cast<std::size_t>(rowRuns[row + 1]);
+    std::size_t below = static_cast<std::size_t>(rowRuns[row - 1]);
     const std::size_t belowEnd = first;
-    for (std::size_t r = first; r < count && below < belowEnd; ++r) {
+    for (std::size_t r = first; r < rowEnd && below < belowEnd; ++r) {
       const int start = runs[r].start - reach, end = runs[r].end + reach;
       while (below < belowEnd && runs[below].end < start) ++below;
       std::size_t b = below;
@@ -188,7 +215,6 @@ int ThresholdObjects(BlobAnalysisStructure& blob, ImageBuffer* image) {
       if (b > below) below = b - 1;
     }
   }
-  rowRuns[region.Height()] = static_cast<std::int32_t>(count);
 
   // A run's parent never lies after it, so in one forward pass each parent
   // already holds its root's number, stored as -(number + 1).

@@ -1,0 +1,395 @@
+// The band-parallel kernels at one and four threads, each beside its OpenCV
+// peer at the same thread count, and the live-video chain at 2592 x 1944.
+//
+// Fairness: both sides read the same frame; ours uses the library's thread
+// setting, OpenCV cv::setNumThreads, both with the argument's count; every
+// input and output is allocated and written once before timing; outputs are
+// consumed through DoNotOptimize. Kernels that work in place get their
+// input back before each iteration, outside the timing. A label names what
+// differs in the work. scripts/bench_report.py turns the JSON into
+// docs/benchmarks.md; the pairs are BM_Nxr<Name>/<threads> and
+// BM_Cv<Name>/<threads>.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "NXRx64.h"
+#include "nxr/kernels/gradient.h"
+
+namespace {
+
+constexpr int kW = 2592, kH = 1944;
+
+// The processor and the vector extensions that decide which clone of our
+// kernels runs, recorded in the JSON context.
+std::string CpuInfo(const std::string& key) {
+  std::ifstream in("/proc/cpuinfo");
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind(key, 0) == 0) return line.substr(line.find(':') + 2);
+  return "unknown";
+}
+
+std::string VectorExtensions() {
+  std::istringstream flags(CpuInfo("flags"));
+  std::string out;
+  for (std::string flag; flags >> flag;)
+    if (flag.rfind("sse4", 0) == 0 || flag.rfind("avx", 0) == 0 || flag == "fma")
+      out += (out.empty() ? "" : " ") + flag;
+  return out;
+}
+
+struct Context {
+  Context() {
+    NXR_Initialize();
+    benchmark::AddCustomContext("cpu_model", CpuInfo("model name"));
+    benchmark::AddCustomContext("vector_extensions", VectorExtensions());
+    __builtin_cpu_init();
+    benchmark::AddCustomContext("nxr_clone", __builtin_cpu_supports("x86-64-v4")   ? "AVX-512 (x86-64-v4)"
+                                             : __builtin_cpu_supports("avx2") ? "AVX2"
+                                                                              : "baseline");
+    benchmark::AddCustomContext("opencv_simd", cv::getCPUFeaturesLine());
+  }
+};
+const Context context;
+
+// One thread count for both sides for the length of a benchmark.
+struct Threads {
+  explicit Threads(int n) : previous(cv::getNumThreads()) {
+    cv::setNumThreads(n);
+    NXR_SetupMultiProcessorSupport(n, kW, kH, nullptr, 0);
+  }
+  ~Threads() {
+    cv::setNumThreads(previous);
+    NXR_SetupMultiProcessorSupport(1, kW, kH, nullptr, 0);
+  }
+  int previous;
+};
+
+std::vector<unsigned char> RandomPixels(unsigned seed) {
+  std::mt19937 random(seed);
+  std::vector<unsigned char> data(3 * static_cast<std::size_t>(kW) * kH);
+  for (auto& b : data) b = static_cast<unsigned char>(random() & 0xff);
+  return data;
+}
+
+// The same frame in our image (bottom-up rows) and in an OpenCV matrix; the
+// row order does not change the work.
+struct Frame {
+  ImageBuffer* image = nullptr;
+  ImageBuffer* pristine = nullptr;
+  cv::Mat mat;
+  explicit Frame(unsigned seed = 1) {
+    int status = 0;
+    const std::vector<unsigned char> data = RandomPixels(seed);
+    image = NXR_CreateImageBuffer(kW, kH, &status);
+    pristine = NXR_CreateImageBuffer(kW, kH, &status);
+    NXR_SetImageData(image, data.data(), kW, kH);
+    NXR_SetImageData(pristine, data.data(), kW, kH);
+    mat = cv::Mat(kH, kW, CV_8UC3);
+    std::memcpy(mat.data, data.data(), data.size());
+  }
+  ~Frame() {
+    NXR_DestroyImageBuffer(image);
+    NXR_DestroyImageBuffer(pristine);
+  }
+  // Puts the frame back after an in-place kernel, outside the timing.
+  void Restore(benchmark::State& state) {
+    state.PauseTiming();
+    NXR_CopyImage(image, pristine);
+    state.ResumeTiming();
+  }
+};
+
+int ThreadsOf(const benchmark::State& state) { return static_cast<int>(state.range(0)); }
+
+#define PAIR(name) \
+  BENCHMARK(BM_Nxr##name)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime(); \
+  BENCHMARK(BM_Cv##name)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime()
+
+// --- luminance plane
+void BM_NxrLuminance(benchmark::State& state) {
+  Threads threads(ThreadsOf(state));
+  Frame f;
+  std::vector<float> plane(static_cast<std::size_t>(kW) * kH, 0.0f);
+  ROI all{0, kH - 1, kW - 1, 0};
+  for (auto _ : state) {
+    NXR_ComputeGrayscaleVariableVectorRef(f.image, 3, plane.data(), &all);
+    benchmark::DoNotOptimize(plane.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetLabel("ours writes float luminance, peer 8-bit grey");
+}
+void BM_CvLuminance(benchmark::State& state) {
+  Threads threads(ThreadsOf(state));
+  Frame f;
+  cv::Mat grey(kH, kW, CV_8UC1, cv::Scalar(0));
+  for (auto _ : state) {
+    cv::cvtColor(f.mat, grey, cv::COLOR_BGR2GRAY);
+    benchmark::DoNotOptimize(grey.data);
+    benchmark::ClobberMemory();
+  }
+}
+PAIR(Luminance);
+
+// --- Sobel L1 magnitude |gx| + |gy| on a float plane
+std::vector<float> LuminancePlane(Frame& f) {
+  std::vector<float> plane(static_cast<std::size_t>(kW) * kH);
+  ROI all{0, kH - 1, kW - 1, 0};
+  NXR_ComputeGrayscaleVariableVectorRef(f.image, 3, plane.data(), &all);
+  return plane;
+}
+void BM_NxrSobelL1(benchmark::State& state) {
+  Threads threads(ThreadsOf(state));
+  Frame f;
+  const std::vector<float> input = LuminancePlane(f);
+  std::vector<float> magnitude(input.size(), 0.0f);
+  const nxr::GradientPlanes out{magnitude.data(), nullptr, nullptr, nullptr, 0, 0};
+  const ROI all{0, kH - 1, kW - 1, 0};
+  for (auto _ : state) {
+    nxr::ComputeSobelGradient(f.image, all, out, input.data(), 0);
+    benchmark::DoNotOptimize(magnitude.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetLabel("ours also clears the border ring");
+}
+void BM_CvSobelL1(benchmark::State& state) {
+  Threads threads(ThreadsOf(state));
+  Frame f;
+  const std::vector<float> input = LuminancePlane(f);
+  const cv::Mat in(kH, kW, CV_32F, const_cast<float*>(input.data()));
+  cv::Mat gx(kH, kW, CV_32F, cv::Scalar(0)), gy = gx.clone(), magnitude = gx.clone();
+  for (auto _ : state) {
+    cv::Sobel(in, gx, CV_32F, 1, 0, 3);
+    cv::Sobel(in, gy, CV_32F, 0, 1, 3);
+    magnitude = cv::abs(gx) + cv::abs(gy);
+    benchmark::DoNotOptimize(magnitude.data);
+    benchmark::ClobberMemory();
+  }
+}
+PAIR(SobelL1);
+
+// --- 3x3 convolution on each channel, 8-bit in and out
+void BM_NxrConvolution3x3(benchmark::State& state) {
+  Threads threads(ThreadsOf(state));
+  Frame f;
+  int status = 0;
+  float** mask = NXR_Create3x3Mask(&status);
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c) mask[r][c] = 1.0f / 9.0f;
+  for (auto _ : state) {
+    f.Restore(state);
+    NXR_Apply3x3SpatialDomainConvolution(f.image, mask);
+    benchmark::ClobberMemory();
+  }
+  NXR_Destroy3x3Mask(mask, &status);
+  state.SetLabel("ours in place, border pixels kept");
+}
+void BM_CvConvolution3x3(benchmark::State& state) {
+  Threads threads(ThreadsOf(state));
+  Frame f;
+  const cv::Mat kernel(3, 3, CV_32F, cv::Scalar(1.0f / 9.0f));
+  cv::Mat out(kH, kW, CV_8UC3, cv::Scalar(0));
+  for (auto _ : state) {
+    cv::filter2D(f.mat, out, -1, kernel);
+    benchmark::DoNotOptimize(out.data);
+    benchmark::ClobberMemory();
+  }
+}
+PAIR(Convolution3x3);
+
+// --- 3x3 median
+void BM_NxrMedian3x3(benchmark::State& state) {
+  Threads threads(ThreadsOf(state));
+  Frame f;
+  for (auto _ : state) {
+    f.Restore(state);
+    NXR_MedianFilter(f.image, 1);
+    benchmark::ClobberMemory();
+  }
+  state.SetLabel("ours orders colour pixels by luminance, peer each channel apart");
+}
+void BM_CvMedian3x3(benchmark::State& state) {
+  Threads threads(ThreadsOf(state));
+  Frame f;
+  cv::Mat out(kH, kW, CV_8UC3, cv::Scalar(0));
+  for (auto _ : state) {
+    cv::medianBlur(f.mat, out, 3);
+    benchmark::DoNotOptimize(out.data);
+    benchmark::ClobberMemory();
+  }
+}
+PAIR(Median3x3);
+
+// --- bilinear distortion correction through a precomputed table
+void SetUpDistortion(ImageBuffer* image) {
+  NXR_DistortionCorrectionCreateStructure(image);
+  DistortionCalculationParams p{};
+  p.interpolation = 1;
+  p.radialCoefficient = 1e-8f;
+  NXR_DistortionCorrectionSetCalculationParams(image, &p);
+  NXR_DistortionCorrectionComputeCorrespondenceMatrix(image);
+}
+struct CvDistortionMaps {
+  cv::Mat m1, m2;
+  CvDistortionMaps() {
+    cv::Mat mapX(kH, kW, CV_32F), mapY(kH, kW, CV_32F);
+    const float cx = kW / 2, cy = kH / 2;
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) {
+        const float dx = x - cx, dy = y - cy, s = 1 + 1e-8f * (dx * dx + dy * dy);
+        mapX.at<float>(y, x) = cx + dx * s;
+        mapY.at<float>(y, x) = cy + dy * s;
+      }
+    cv::convertMaps(mapX, mapY, m1, m2, CV_16SC2);  // OpenCV's fastest precomputed form
+  }
+};
+void BM_NxrBilinearCorrection(benchmark::State& state) {
+  Threads threads(ThreadsOf(state));
+  Frame f;
+  SetUpDistortion(f.image);
+  for (auto _ : state) {
+    NXR_DistortionCorrectionCorrectImage(f.image);
+    benchmark::ClobberMemory();
+  }
+  state.SetLabel("ours in place: includes copying the frame aside");
+}
+void BM_CvBilinearCorrection(benchmark::State& state) {
+  Threads threads(ThreadsOf(state));
+  Frame f;
+  const CvDistortionMaps maps;
+  cv::Mat out(kH, kW, CV_8UC3, cv::Scalar(0));
+  for (auto _ : state) {
+    cv::remap(f.mat, out, maps.m1, maps.m2, cv::INTER_LINEAR);
+    benchmark::DoNotOptimize(out.data);
+    benchmark::ClobberMemory();
+  }
+}
+PAIR(BilinearCorrection);
+
+// --- average of ten frames
+void BM_NxrAveraging10(benchmark::State& state) {
+  Threads threads(ThreadsOf(state));
+  std::vector<std::unique_ptr<Frame>> frames;
+  std::vector<ImageBuffer*> images;
+  for (unsigned i = 0; i < 10; ++i) {
+    frames.push_back(std::make_unique<Frame>(i + 1));
+    images.push_back(frames.back()->image);
+  }
+  Frame result;
+  for (auto _ : state) {
+    NXR_ImageAveraging(images.data(), 10, result.image);
+    benchmark::ClobberMemory();
+  }
+}
+void BM_CvAveraging10(benchmark::State& state) {
+  Threads threads(ThreadsOf(state));
+  std::vector<std::unique_ptr<Frame>> frames;
+  for (unsigned i = 0; i < 10; ++i) frames.push_back(std::make_unique<Frame>(i + 1));
+  cv::Mat sum(kH, kW, CV_32FC3, cv::Scalar(0)), out(kH, kW, CV_8UC3, cv::Scalar(0));
+  for (auto _ : state) {
+    sum.setTo(0);
+    for (const auto& f : frames) cv::accumulate(f->mat, sum);
+    sum.convertTo(out, CV_8UC3, 0.1);
+    benchmark::DoNotOptimize(out.data);
+    benchmark::ClobberMemory();
+  }
+  state.SetLabel("peer sums in float, ours in 16-bit integers");
+}
+PAIR(Averaging10);
+
+// --- dead-pixel correction (no peer): find, then repair
+void BM_NxrDeadPixels(benchmark::State& state) {
+  Threads threads(ThreadsOf(state));
+  Frame f;
+  NXR_DeadPixelCorrectionCreateStructure(f.pristine);
+  NXR_DeadPixelCorrectionSetCalculationParams(f.pristine, 250);
+  int count = 0;
+  for (auto _ : state) {
+    f.Restore(state);
+    NXR_DeadPixelCorrectionComputeCorrectionComponents(f.pristine, &count);
+    benchmark::DoNotOptimize(count);
+    NXR_DeadPixelCorrectionApplyCorrection(f.image);
+    benchmark::ClobberMemory();
+  }
+  state.SetLabel("no peer");
+}
+BENCHMARK(BM_NxrDeadPixels)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// --- blob thresholding and labelling
+void BM_NxrBlobLabelling(benchmark::State& state) {
+  Threads threads(ThreadsOf(state));
+  Frame f;
+  NXR_BlobAnalysisCreateStructure(f.image);
+  NXR_BlobAnalysisSetThresholds(f.image, {128.0f, 255.0f});
+  for (auto _ : state) {
+    NXR_BlobAnalysisThresholdObjects(f.image);
+    benchmark::ClobberMemory();
+  }
+  state.SetLabel("ours also measures every object");
+}
+void BM_CvBlobLabelling(benchmark::State& state) {
+  Threads threads(ThreadsOf(state));
+  Frame f;
+  std::vector<cv::Mat> channels;
+  cv::Mat binary(kH, kW, CV_8UC1, cv::Scalar(0)), labels(kH, kW, CV_32S, cv::Scalar(0)), stats,
+      centroids;
+  for (auto _ : state) {
+    cv::extractChannel(f.mat, binary, 2);
+    cv::threshold(binary, binary, 127, 255, cv::THRESH_BINARY);
+    benchmark::DoNotOptimize(cv::connectedComponentsWithStats(binary, labels, stats, centroids, 8));
+    benchmark::ClobberMemory();
+  }
+}
+PAIR(BlobLabelling);
+
+// --- the live-video chain on a 5 MP frame: copy the grabbed frame, its
+// luminance plane, a 3x3 convolution, bilinear distortion correction.
+void BM_NxrLiveChain(benchmark::State& state) {
+  Threads threads(ThreadsOf(state));
+  Frame grabbed, f;
+  SetUpDistortion(f.image);
+  std::vector<float> plane(static_cast<std::size_t>(kW) * kH, 0.0f);
+  ROI all{0, kH - 1, kW - 1, 0};
+  int status = 0;
+  float** mask = NXR_Create3x3Mask(&status);
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c) mask[r][c] = 1.0f / 9.0f;
+  for (auto _ : state) {
+    NXR_CopyImage(f.image, grabbed.image);
+    NXR_ComputeGrayscaleVariableVectorRef(f.image, 3, plane.data(), &all);
+    NXR_Apply3x3SpatialDomainConvolution(f.image, mask);
+    NXR_DistortionCorrectionCorrectImage(f.image);
+    benchmark::DoNotOptimize(plane.data());
+    benchmark::ClobberMemory();
+  }
+  NXR_Destroy3x3Mask(mask, &status);
+  state.SetLabel("ours float luminance, peer 8-bit; ours corrects in place");
+}
+void BM_CvLiveChain(benchmark::State& state) {
+  Threads threads(ThreadsOf(state));
+  Frame grabbed;
+  const CvDistortionMaps maps;
+  const cv::Mat kernel(3, 3, CV_32F, cv::Scalar(1.0f / 9.0f));
+  cv::Mat frame(kH, kW, CV_8UC3, cv::Scalar(0)), grey(kH, kW, CV_8UC1, cv::Scalar(0));
+  cv::Mat filtered = frame.clone(), corrected = frame.clone();
+  for (auto _ : state) {
+    grabbed.mat.copyTo(frame);
+    cv::cvtColor(frame, grey, cv::COLOR_BGR2GRAY);
+    cv::filter2D(frame, filtered, -1, kernel);
+    cv::remap(filtered, corrected, maps.m1, maps.m2, cv::INTER_LINEAR);
+    benchmark::DoNotOptimize(grey.data);
+    benchmark::DoNotOptimize(corrected.data);
+    benchmark::ClobberMemory();
+  }
+}
+PAIR(LiveChain);
+
+}  // namespace
