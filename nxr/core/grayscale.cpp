@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "nxr/core/cpu_clones.h"
 #include "nxr/core/image_ops.h"
 #include "nxr/core/library.h"
 
@@ -81,7 +82,7 @@ template <class Formula>
 // lacks, so the rows are vectorised only in the AVX2 clone. AVX2 does not
 // bring fused multiply-add, so both clones round every product and sum
 // alike and give the same floats.
-[[gnu::target_clones("avx2", "default")]]
+QN_CPU_CLONES
 void ConvertRegion(const ImageBuffer& image, int selector, const Region& region, float* plane) {
   switch (selector) {
     case NXR_GRAY_GREEN: return ConvertRows<Green>(image, region, plane);

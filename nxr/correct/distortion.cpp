@@ -15,6 +15,7 @@
 
 #include "nxr/arrays.h"
 #include "nxr/core/allocation.h"
+#include "nxr/core/cpu_clones.h"
 #include "nxr/core/image_ops.h"
 #include "nxr/core/library.h"
 #include "nxr/core/tool_families.h"
@@ -73,7 +74,7 @@ inline std::uint32_t Bilinear(const std::uint8_t* a, const std::uint8_t* b, cons
 // Written for each channel across the pixels, so that the AVX2 clone does
 // eight at once; it has no fused multiply-add, so it rounds alike.
 struct BilinearSource;
-[[gnu::target_clones("avx2", "default")]]
+QN_CPU_CLONES
 void BilinearRow(const std::uint8_t* src, int stride, const BilinearSource* b, int count,
                  std::uint32_t* words);
 
@@ -166,6 +167,7 @@ void MapRadial(DistortionStructure& s, int x, int y, float k) {
   }
 }
 
+QN_CPU_CLONES
 void BilinearRow(const std::uint8_t* src, int stride, const BilinearSource* b, int count,
                  std::uint32_t* __restrict words) {
   for (int x = 0; x < count; ++x) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "nxr/arrays.h"
+#include "nxr/core/cpu_clones.h"
 #include "nxr/filters.h"
 #include "nxr/process/remap.h"
 
@@ -61,7 +62,7 @@ template <int N>
   }
 }
 
-[[gnu::target_clones("avx2", "default")]]
+QN_CPU_CLONES
 void ConvolveChannelRow(const float* const* rows, const float* weights, int n, int count,
                         std::uint8_t* out) {
   switch (n) {
@@ -73,7 +74,7 @@ void ConvolveChannelRow(const float* const* rows, const float* weights, int n, i
 }
 
 // One row of a plane, neighbouring pixels one sample apart.
-[[gnu::target_clones("avx2", "default")]]
+QN_CPU_CLONES
 void ConvolvePlaneRow(const float* const* rows, const float* weights, int n, int count,
                       float* out) {
   switch (n) {
@@ -84,7 +85,7 @@ void ConvolvePlaneRow(const float* const* rows, const float* weights, int n, int
   }
 }
 
-[[gnu::target_clones("avx2", "default")]]
+QN_CPU_CLONES
 void ToFloats(const std::uint8_t* __restrict in, int count, float* __restrict out) {
   for (int i = 0; i < count; ++i) out[i] = in[i];
 }

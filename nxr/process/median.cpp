@@ -10,6 +10,7 @@
 #include <immintrin.h>
 #include <vector>
 
+#include "nxr/core/cpu_clones.h"
 #include "nxr/core/grayscale.h"
 #include "nxr/filters.h"
 #include "nxr/process/remap.h"
@@ -45,7 +46,7 @@ constexpr int kChunk = 512;
 // those last three only the largest can be among the four largest keys,
 // which also hold the largest middle, the median top and the largest top.
 // The keys are distinct, so this picks the same sample as a full sort.
-[[gnu::target_clones("avx2", "default")]]
+QN_CPU_CLONES
 void SelectSixth(const float* plane, int width, int y, int x0, int count, int* place) {
   alignas(32) std::int32_t lo[kChunk + 2], mid[kChunk + 2], hi[kChunk + 2];
   const std::size_t start = static_cast<std::size_t>(y - 1) * width + x0 - 1;
@@ -72,7 +73,7 @@ void SelectSixth(const float* plane, int width, int y, int x0, int count, int* p
 
 // The luminance of each pixel of a row, apart so that the AVX2 clone reads
 // the channels with byte shuffles.
-[[gnu::target_clones("avx2", "default")]]
+QN_CPU_CLONES
 void LuminanceRow(const std::uint8_t* __restrict bgr, int width, float* __restrict luminance) {
   for (int x = 0; x < width; ++x) luminance[x] = ToYiq(bgr + 3 * x).y;
 }
@@ -82,7 +83,7 @@ void LuminanceRow(const std::uint8_t* __restrict bgr, int width, float* __restri
 // per-pixel work, so it is written for the vector units: the limits and
 // byte conversions become selects, computed in the same order as one pixel
 // at a time.
-[[gnu::target_clones("avx2", "default")]]
+QN_CPU_CLONES
 void Remap(const std::uint8_t* __restrict chosen, int count, std::uint8_t* __restrict out) {
   for (int j = 0; j < count; ++j) {
     const Yiq c = ToYiq(chosen + 3 * j);
@@ -117,8 +118,7 @@ inline void CopyAlone(std::uint8_t* centre, int from, int to, const int* place, 
 // before and after the pixels between are stored, and no pixel waits for
 // the one before it. `centre` is the first pixel of a chunk of `count`; the
 // pixel before the chunk is done and holds its own colour.
-[[gnu::target("default")]]
-void CopyChosen(std::uint8_t* centre, int count, const int* place, int stride) {
+void CopyChosenBaseline(std::uint8_t* centre, int count, const int* place, int stride) {
   CopyAlone(centre, 0, count, place, stride, -3);  // the pixel before holds its own
 }
 
@@ -130,7 +130,7 @@ void CopyChosen(std::uint8_t* centre, int count, const int* place, int stride) {
 // group may read the pixel after it. A word read from the image's last
 // pixel would pass the end, so the last pixel of a chunk is copied alone.
 [[gnu::target("avx2")]]
-void CopyChosen(std::uint8_t* centre, int count, const int* place, int stride) {
+void CopyChosenAvx2(std::uint8_t* centre, int count, const int* place, int stride) {
   const __m256i three = _mm256_set1_epi32(3), seven = _mm256_set1_epi32(7);
   const __m256i none = _mm256_set1_epi32(-1);
   const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
@@ -253,7 +253,7 @@ int NXR_FastMedianFilter(ImageBuffer* image, int /*reserved*/, float* plane) {
     for (int x0 = 1; x0 <= w - 2; x0 += kChunk) {
       const int count = std::min(kChunk, w - 1 - x0);
       SelectSixth(plane, w, y, x0, count, place);
-      CopyChosen(row + 3 * x0, count, place, stride);
+      (nxr::CpuHasAvx2() ? CopyChosenAvx2 : CopyChosenBaseline)(row + 3 * x0, count, place, stride);
     }
   }
   return 0;
