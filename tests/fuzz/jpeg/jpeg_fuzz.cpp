@@ -2,9 +2,16 @@
 // written copy is only read again, not compared.
 #include "fuzz_target.h"
 #include "image_support.h"
+#include "platform/library.h"
 
 QN_FUZZ_TARGET(jpeg) {
   qnfuzz::StartImageLibrary();
+  // The library loads the codec by name for each file and frees it after.
+  // Held open here, it stays mapped: libFuzzer keeps the coverage counters
+  // of every instrumented module it has seen and would write to unmapped
+  // memory after an unload.
+  static plat::Library* const codec = plat::LoadLibrary("IJL20x64.DLL");
+  QN_FUZZ_CHECK(codec != nullptr);
   const std::string path = qnfuzz::WriteScratchFile("in.jpg", {reinterpret_cast<const char*>(data), size});
   int status = -1;
   qnfuzz::Image image(NXR_ReadJPEGImageFile(path.c_str(), &status));
