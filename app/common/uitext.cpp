@@ -71,8 +71,8 @@ const char* const kDefaults[kUiTextCount] = {
     "Free-Hand Drawing Paused. Select the next point to continue drawing or Close the Area.",
     "Add a label to the image", "Annotation label text", "Preferences", "Additional Setup", "Distance",
     "Use alternate projected point calculation method",
-    "Project a point a user-specified distance from point 3 (in the direction of point 4) then perform the "
-    "measurement from the projected point to the reference line.",
+    ("Project a point a user-specified distance from point 3 (in the direction of point 4) then perform the "
+     "measurement from the projected point to the reference line."),
     "Measurement tool", "Manage Machines",
 };
 

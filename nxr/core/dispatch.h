@@ -7,10 +7,34 @@
 // although the AVX-512 level has fused instructions; the clones vectorise
 // across outputs and keep each output's operations in source order, so all
 // three give the same bits.
+//
+// The loader picks a clone through a resolver that runs while the library
+// is being loaded; ThreadSanitizer cannot run such code before it has
+// started, so under it the kernels are compiled once, for any x86-64.
+// Kernels written by hand for AVX2 beside a baseline version are chosen at
+// the call with CpuHasAvx2(), which asks the processor once, on first use.
 #pragma once
 
-#if defined(__x86_64__)
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define NXR_NO_VECTOR_CLONES 1
+#endif
+#endif
+#if defined(__SANITIZE_THREAD__)
+#define NXR_NO_VECTOR_CLONES 1
+#endif
+
+#if defined(__x86_64__) && !defined(NXR_NO_VECTOR_CLONES)
 #define NXR_VECTOR_CLONES [[gnu::target_clones("arch=x86-64-v4", "avx2", "default")]]
 #else
 #define NXR_VECTOR_CLONES
 #endif
+
+namespace nxr {
+
+inline bool CpuHasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+
+}  // namespace nxr

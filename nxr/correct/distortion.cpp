@@ -171,6 +171,7 @@ void MapRadial(DistortionStructure& s, int x, int y, float k) {
   }
 }
 
+NXR_VECTOR_CLONES
 void BilinearRow(const std::uint8_t* src, int stride, const BilinearSource* b, int count,
                  std::uint32_t* __restrict words) {
   for (int x = 0; x < count; ++x) {

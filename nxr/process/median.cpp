@@ -119,8 +119,7 @@ inline void CopyAlone(std::uint8_t* centre, int from, int to, const int* place, 
 // before and after the pixels between are stored, and no pixel waits for
 // the one before it. `centre` is the first pixel of a chunk of `count`; the
 // pixel before the chunk is done and holds its own colour.
-[[gnu::target("default")]]
-void CopyChosen(std::uint8_t* centre, int count, const int* place, int stride) {
+void CopyChosenBaseline(std::uint8_t* centre, int count, const int* place, int stride) {
   CopyAlone(centre, 0, count, place, stride, -3);  // the pixel before holds its own
 }
 
@@ -132,7 +131,7 @@ void CopyChosen(std::uint8_t* centre, int count, const int* place, int stride) {
 // group may read the pixel after it. A word read from the image's last
 // pixel would pass the end, so the last pixel of a chunk is copied alone.
 [[gnu::target("avx2")]]
-void CopyChosen(std::uint8_t* centre, int count, const int* place, int stride) {
+void CopyChosenAvx2(std::uint8_t* centre, int count, const int* place, int stride) {
   const __m256i three = _mm256_set1_epi32(3), seven = _mm256_set1_epi32(7);
   const __m256i none = _mm256_set1_epi32(-1);
   const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
@@ -264,7 +263,7 @@ int NXR_FastMedianFilter(ImageBuffer* image, int /*reserved*/, float* plane) {
     for (int x0 = 1; x0 <= w - 2; x0 += kChunk) {
       const int count = std::min(kChunk, w - 1 - x0);
       SelectSixth(plane, w, y, x0, count, place);
-      CopyChosen(row + 3 * x0, count, place, stride);
+      (nxr::CpuHasAvx2() ? CopyChosenAvx2 : CopyChosenBaseline)(row + 3 * x0, count, place, stride);
     }
   }
   return 0;

@@ -54,7 +54,9 @@ uint64_t CurrentThreadId() { return static_cast<uint64_t>(::gettid()); }
 size_t MinimumThreadStack() {
   long system = ::sysconf(_SC_THREAD_STACK_MIN);
   size_t floor = size_t{1} << 20;
-  return std::max(floor, system > 0 ? static_cast<size_t>(system) : size_t{PTHREAD_STACK_MIN});
+  // PTHREAD_STACK_MIN is itself a sysconf call on current C libraries, so it
+  // is no fallback when sysconf fails; the floor is above any minimum.
+  return system > 0 ? std::max(floor, static_cast<size_t>(system)) : floor;
 }
 
 Thread::~Thread() {

@@ -14,6 +14,7 @@
 #include <new>
 
 #include "nxr/analysis/pattern/pattern_internal.h"
+#include "nxr/core/dispatch.h"
 #include "nxr/core/grayscale.h"
 #include "nxr/core/image_ops.h"
 #include "nxr/core/library.h"
@@ -241,8 +242,11 @@ template <typename T>
 // The same blocks in the registers of each instruction set. AVX2 brings no
 // fused multiply-add, so every product and sum is rounded as in the
 // baseline version and the two give the same scores.
-[[gnu::target("avx2")]] bool ScorePlacements(const Search& s) { return ScoreWith<Lanes8>(s); }
-[[gnu::target("default")]] bool ScorePlacements(const Search& s) { return ScoreWith<Lanes4>(s); }
+[[gnu::target("avx2")]] bool ScorePlacementsAvx2(const Search& s) { return ScoreWith<Lanes8>(s); }
+bool ScorePlacementsBaseline(const Search& s) { return ScoreWith<Lanes4>(s); }
+bool ScorePlacements(const Search& s) {
+  return nxr::CpuHasAvx2() ? ScorePlacementsAvx2(s) : ScorePlacementsBaseline(s);
+}
 
 int FindMatch(ImageBuffer* image, int index, NGCStructure** ngc) {
   if (const int s = nxr::CheckStructure(image, kNgcFamily, ngc)) return s;

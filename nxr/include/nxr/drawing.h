@@ -32,7 +32,16 @@ NXR_API int NXR_DrawingSetFillColor(ImageBuffer* image, const RgbColor* color);
 NXR_API RgbColor NXR_DrawingGetFillColor(ImageBuffer* image, int* status);
 NXR_API int NXR_DrawingSetFont(ImageBuffer* image, const DrawingFont* font);
 // On failure: "Times New Roman", weight 400, character set 1, the rest 0.
+// The record's member defaults make clang call it no C type; it is
+// trivially copyable, so it is returned as any plain record would be.
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wreturn-type-c-linkage"
+#endif
 NXR_API DrawingFont NXR_DrawingGetFont(ImageBuffer* image, int* status);
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
 NXR_API int NXR_DrawSetPlusMarkerSize(ImageBuffer* image, int size);
 NXR_API int NXR_DrawGetPlusMarkerSize(ImageBuffer* image, int* status);
 // Library-wide: 1 draws every segment once (the far end pixel stays clear).

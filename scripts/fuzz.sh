@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang in a build folder of their own and
+# runs each for a while. New inputs go to a scratch corpus, never into the
+# committed one; a crash is written to <build>/artifacts/<target>/ and makes
+# the script fail after every target has run.
+#   scripts/fuzz.sh [seconds per target, default 20] [target ...]
+# Environment: QN_FUZZ_BUILD_DIR (default build/fuzz), QN_FUZZ_JOBS (parallel
+# fuzzing processes per target, default 1).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:-20}
+shift || true
+build=${QN_FUZZ_BUILD_DIR:-build/fuzz}
+jobs=${QN_FUZZ_JOBS:-1}
+if ! command -v clang++ >/dev/null; then
+  echo "fuzz: clang++ not found, fuzz targets not run" >&2
+  exit 0
+fi
+CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DQN_FUZZ=ON -DQN_TESTS=OFF -DQN_SANITIZE=OFF >/dev/null
+cmake --build "$build" --target fuzz_targets
+
+targets=("$@")
+if [ ${#targets[@]} -eq 0 ]; then
+  for body in tests/fuzz/*/*_fuzz.cpp; do
+    name=$(basename "$body" _fuzz.cpp)
+    targets+=("$name")
+  done
+fi
+
+export QT_QPA_PLATFORM=offscreen
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:allocator_may_return_null=1}
+export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+failed=()
+for name in "${targets[@]}"; do
+  scratch="$build/corpus/$name"
+  artifacts="$build/artifacts/$name"
+  mkdir -p "$scratch" "$artifacts"
+  echo "fuzz: $name for ${seconds}s"
+  inputs=("tests/fuzz/$name/corpus" "tests/fuzz/$name/regressions")
+  parallel=()
+  [ "$jobs" -gt 1 ] && parallel=(-jobs="$jobs" -workers="$jobs")
+  if ! "$build/bin/fuzz_$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+      "${parallel[@]}" -print_final_stats=1 -artifact_prefix="$artifacts/" \
+      "$scratch" "${inputs[@]}" >"$build/fuzz_$name.log" 2>&1; then
+    failed+=("$name")
+    tail -n 40 "$build/fuzz_$name.log" >&2
+  fi
+done
+if [ ${#failed[@]} -gt 0 ]; then
+  echo "fuzz: crashes in: ${failed[*]} (inputs under $build/artifacts/)" >&2
+  exit 1
+fi

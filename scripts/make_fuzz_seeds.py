@@ -1,0 +1,152 @@
+#!/usr/bin/env python3
+"""Writes the seed corpus of every fuzz target under tests/fuzz/<target>/corpus.
+
+Image files (BMP, TIFF, JPEG) come from the image library's own writers,
+called through ctypes on a built libNXRx64.so: pass its folder with --bin
+(an ASan build needs the runtime preloaded: LD_PRELOAD=$(gcc
+-print-file-name=libasan.so) ASAN_OPTIONS=detect_leaks=0). Everything
+else is written here. Run it again after a reader's format changes, and
+commit what it writes.
+"""
+import argparse
+import ctypes
+import os
+import shutil
+import struct
+
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "fuzz")
+SEPARATOR = b"\n--qnfuzz-file--\n"
+
+
+def put(target, name, data):
+    folder = os.path.join(ROOT, target, "corpus")
+    os.makedirs(folder, exist_ok=True)
+    os.makedirs(os.path.join(ROOT, target, "regressions"), exist_ok=True)
+    with open(os.path.join(folder, name), "wb") as f:
+        f.write(data)
+
+
+def pixels(width, height):
+    return bytes((x * 37 + y * 11 + c * 5) % 256 for y in range(height) for x in range(width) for c in range(3))
+
+
+def bmp24(width, height):
+    stride = (width * 3 + 3) & ~3
+    rows = b"".join(bytes((x * 29 + y * 7 + c) % 256 for x in range(width) for c in range(3)).ljust(stride, b"\0")
+                    for y in range(height))
+    header = struct.pack("<2sIHHI", b"BM", 54 + len(rows), 0, 0, 54)
+    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, len(rows), 2835, 2835, 0, 0)
+    return header + info + rows
+
+
+def image_seeds(bin_folder):
+    lib = ctypes.CDLL(os.path.join(bin_folder, "libNXRx64.so"))
+    lib.NXR_CreateImageBuffer.restype = ctypes.c_void_p
+    lib.NXR_CreateImageBuffer.argtypes = [ctypes.c_int, ctypes.c_int, ctypes.POINTER(ctypes.c_int)]
+    lib.NXR_SetImageData.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int, ctypes.c_int]
+    lib.NXR_DestroyImageBuffer.argtypes = [ctypes.c_void_p]
+    for name in ("NXR_WriteWindowsBitmapFile", "NXR_WriteTIFFImageFile"):
+        getattr(lib, name).argtypes = [ctypes.c_void_p, ctypes.c_char_p]
+    lib.NXR_WriteJPEGImageFile.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_uint]
+    assert lib.NXR_Initialize() == 0
+    status = ctypes.c_int()
+    for width, height in ((4, 4), (7, 5), (17, 9)):  # sides of at least 4
+        image = lib.NXR_CreateImageBuffer(width, height, ctypes.byref(status))
+        assert image and lib.NXR_SetImageData(image, pixels(width, height), width, height) == 0
+        for target, ext, write in (("bmp", "bmp", lambda p: lib.NXR_WriteWindowsBitmapFile(image, p)),
+                                   ("tiff", "tif", lambda p: lib.NXR_WriteTIFFImageFile(image, p)),
+                                   ("jpeg", "jpg", lambda p: lib.NXR_WriteJPEGImageFile(image, p, 75))):
+            folder = os.path.join(ROOT, target, "corpus")
+            os.makedirs(folder, exist_ok=True)
+            os.makedirs(os.path.join(ROOT, target, "regressions"), exist_ok=True)
+            assert write(os.path.join(folder, f"{width}x{height}.{ext}").encode()) == 0
+        lib.NXR_DestroyImageBuffer(image)
+
+
+class Riff:
+    def __init__(self):
+        self.data = bytearray()
+
+    def chunk(self, code, body):
+        self.data += code + struct.pack("<I", len(body)) + body + (b"\0" if len(body) & 1 else b"")
+
+    @staticmethod
+    def make(code, body):
+        r = Riff()
+        r.chunk(code, body)
+        return bytes(r.data)
+
+
+def avi(width, height, bits, frames, rec_lists=False):
+    stride = (width * bits // 8 + 3) & ~3
+    avih = struct.pack("<14I", 40000, 0, 0, 0x10, len(frames), 0, 1, 0, width, height, 0, 0, 0, 0)
+    strh = b"vids" + b"DIB " + struct.pack("<10I", 0, 0, 0, 1, 25, 0, len(frames), 0, 0, 0)
+    strh += struct.pack("<4H", 0, 0, width, height)
+    strf = struct.pack("<IiiHHIIiiII", 40, width, height, 1, bits, 0, stride * height, 0, 0,
+                       256 if bits == 8 else 0, 0)
+    if bits == 8:
+        strf += b"".join(bytes((g, g, g, 0)) for g in range(256))
+    strl = Riff.make(b"LIST", b"strl" + Riff.make(b"strh", strh) + Riff.make(b"strf", strf))
+    hdrl = Riff.make(b"LIST", b"hdrl" + Riff.make(b"avih", avih) + strl)
+    samples = b""
+    for frame in frames:
+        sample = Riff.make(b"00db", frame)
+        samples += Riff.make(b"LIST", b"rec " + sample) if rec_lists else sample
+    movi = Riff.make(b"LIST", b"movi" + samples)
+    return Riff.make(b"RIFF", b"AVI " + hdrl + movi)
+
+
+def scrambled(text):
+    return "".join(chr(ord(c) ^ 0x15) for c in text).encode()
+
+
+def other_seeds():
+    f24 = [bytes((i * 7 + n) % 256 for i in range(12 * 3)) for n in range(2)]
+    put("avi", "rgb24.avi", avi(4, 3, 24, f24))
+    put("avi", "grey8.avi", avi(5, 2, 8, [bytes(range(16)), bytes(range(16, 32))]))
+    put("avi", "rec_lists.avi", avi(4, 3, 24, f24, rec_lists=True))
+
+    index = b"2\r\n0\r\nA\r\n1\r\nB\r\n"
+    put("ocr_library", "two_characters", index + SEPARATOR + bmp24(5, 7) + SEPARATOR + bmp24(6, 7))
+    put("ocr_library", "empty", b"0\r\n")
+    put("bmp", "odd_width_by_hand.bmp", bmp24(5, 3))
+    shutil.copy(os.path.join(ROOT, "..", "data", "grey_8x8.jpg"), os.path.join(ROOT, "jpeg", "corpus"))
+
+    head = b"/*\r\n * PIXCI(R) format file\r\n"
+    body = (b"272,                                                    /* ddch.len       */\r\n"
+            b"456,                                                    /* ddch.len       */\r\n")
+    put("camera_format", "windows32", head + b" * OS:\t\tWindows 32 bit\r\n */\r\n" + body)
+    put("camera_format", "windows64", head + b" * OS:\t\tWindows 64 bit\r\n */\r\n")
+    put("camera_format", "lf_only", b"/*\n * OS:\t\tWindows 32 bit\n */\n272,                        "
+        b"                            /* ddch.len       */")
+
+    config = b"1\r\nlang.txt\r\n"
+    put("language", "plain", config + SEPARATOR + b"\xef\xbb\xbfDatei\r\nBearbeiten\r\n  Ansicht  \r\n")
+    records = ["Quarnel ZoZuza", "x", "header"] + ["Fichier", "Edition", "Affichage"]
+    put("language", "scrambled", config + SEPARATOR + b"".join(scrambled(r + "\n") for r in records))
+    put("language", "missing_language_file", config)
+
+    header = b"Quarnel(r) ZoZuza\r\n\r\nVersion 17.06(r) 21/May./2025\r\n"
+    put("placement", "desktop", header + b"\r\n\r\n0\r\n0\r\n3840\r\n1080\r\n")
+    put("placement", "negative", header + b"\r\n\r\n-1920\r\n-20\r\n1920\r\n1080\r\n")
+    put("settings_header", "current", header + b"Setup\r\n1\r\n")
+    put("settings_header", "newer", b"Quarnel(r) ZoZuza\r\n\r\nVersion 18.00(r)\r\n")
+    put("settings_header", "two_digit_major", b"Quarnel(r) ZoZuza\r\n\r\nVersion 9.5\r\n")
+
+    # width, height, mode, then samples: 16-bit length (0xFFFF whole frame), seed.
+    put("capture_samples", "whole_frames", bytes([3, 1, 0]) + b"\xff\xff\x01" + b"\xff\xff\x02")
+    put("capture_samples", "short_then_whole", bytes([5, 2, 2]) + b"\x04\x00\x01" + b"\xff\xff\x03")
+    put("capture_samples", "turned_long", bytes([2, 3, 1]) + b"\xff\xff\x01" + b"\x00\x01\x05" + b"\xff\xff\x09")
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--bin", help="folder holding libNXRx64.so (for the image seeds)")
+    args = parser.parse_args()
+    other_seeds()
+    if args.bin:
+        image_seeds(args.bin)
+
+
+if __name__ == "__main__":
+    main()
