@@ -164,6 +164,9 @@ void SetKeyDown(int vk, bool down);
 // Widget for a window's client children (GUI thread).
 QWidget* ClientWidget(Window* w);
 void RegisterWidget(QWidget* widget, Window* w);
+// The scroll code (kSbLineDown, ...) of a slider action of the toolkit; -1
+// for actions that send none. Scroll-bar controls and window bars share it.
+int ScrollCodeOf(int sliderAction);
 // Built-in controls: create the widget and install the procedure.
 WndProc BuiltinProc(Kind kind);
 Kind KindOfClass(const std::string& name);

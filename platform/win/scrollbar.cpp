@@ -10,6 +10,19 @@
 
 namespace plat::detail {
 
+int ScrollCodeOf(int sliderAction) {
+  switch (sliderAction) {
+    case QAbstractSlider::SliderSingleStepAdd: return kSbLineDown;
+    case QAbstractSlider::SliderSingleStepSub: return kSbLineUp;
+    case QAbstractSlider::SliderPageStepAdd: return kSbPageDown;
+    case QAbstractSlider::SliderPageStepSub: return kSbPageUp;
+    case QAbstractSlider::SliderToMinimum: return kSbTop;
+    case QAbstractSlider::SliderToMaximum: return kSbBottom;
+    case QAbstractSlider::SliderMove: return kSbThumbTrack;
+    default: return -1;
+  }
+}
+
 QWidget* CreateSlider(Window* w, QWidget* parent) {
   QWidget* widget = nullptr;
   QAbstractSlider* s;
@@ -28,17 +41,8 @@ QWidget* CreateSlider(Window* w, QWidget* parent) {
   bool bar = w->kind == Kind::ScrollBar;
   QObject::connect(s, &QAbstractSlider::actionTriggered, s, [w, s, msg, bar](int action) {
     if (w->control->suppress) return;
-    unsigned code;
-    switch (action) {
-      case QAbstractSlider::SliderSingleStepAdd: code = kSbLineDown; break;
-      case QAbstractSlider::SliderSingleStepSub: code = kSbLineUp; break;
-      case QAbstractSlider::SliderPageStepAdd: code = kSbPageDown; break;
-      case QAbstractSlider::SliderPageStepSub: code = kSbPageUp; break;
-      case QAbstractSlider::SliderToMinimum: code = kSbTop; break;
-      case QAbstractSlider::SliderToMaximum: code = kSbBottom; break;
-      case QAbstractSlider::SliderMove: code = kSbThumbTrack; break;
-      default: return;
-    }
+    int code = ScrollCodeOf(action);
+    if (code < 0) return;
     int pos = s->sliderPosition();
     if (!bar) w->control->pos = pos;
     Notify(w->parent, msg, MakeWParam(code, static_cast<unsigned>(pos)), reinterpret_cast<LParam>(w));

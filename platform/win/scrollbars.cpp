@@ -145,17 +145,8 @@ class BarWatcher : public QObject {
 };
 
 void OnAction(Window* w, int kind, QScrollBar* s, int action) {
-  unsigned code;
-  switch (action) {
-    case QAbstractSlider::SliderSingleStepAdd: code = kSbLineDown; break;
-    case QAbstractSlider::SliderSingleStepSub: code = kSbLineUp; break;
-    case QAbstractSlider::SliderPageStepAdd: code = kSbPageDown; break;
-    case QAbstractSlider::SliderPageStepSub: code = kSbPageUp; break;
-    case QAbstractSlider::SliderToMinimum: code = kSbTop; break;
-    case QAbstractSlider::SliderToMaximum: code = kSbBottom; break;
-    case QAbstractSlider::SliderMove: code = kSbThumbTrack; break;
-    default: return;
-  }
+  int code = ScrollCodeOf(action);
+  if (code < 0) return;
   if (gMovingBars) return;
   int param = 0;
   {
