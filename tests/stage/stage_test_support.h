@@ -15,6 +15,7 @@
 #include "nxr/lifecycle.h"
 #include "platform/files.h"
 #include "platform/testdriver.h"
+#include "platform/window.h"
 #include "stage/stage_interface.h"
 
 namespace stagetest {
@@ -45,6 +46,7 @@ inline std::vector<StageAxisRecord> Axes() {
 class Boxes {
  public:
   Boxes() {
+    plat::InitWindowing();
     plat::test::EnableResponder(3000, [](const std::string& what) { ADD_FAILURE() << what; });
     for (int i = 0; i < 200; ++i) plat::test::Answer("messagebox", 1);
   }
