@@ -3,6 +3,8 @@
 // Opens the device (the far end of a pseudo-terminal pair), appends every
 // received byte to the transcript, answers each command that ends in a
 // carriage return, and runs until the device goes away or it is killed.
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -45,6 +47,8 @@ int main(int argc, char** argv) {
   if (!transcript) return 1;
   std::fflush(transcript);
 
+  // A test that dies leaves us orphaned: end with it.
+  const pid_t parent = getppid();
   stagesim::Controller controller(options);
   std::string line;
   char buffer[256];
@@ -52,6 +56,7 @@ int main(int argc, char** argv) {
     auto got = port.Read(buffer, sizeof buffer);
     if (!got) return 0;
     const size_t n = got.value();
+    if (getppid() != parent) return 0;
     if (n == 0) continue;
     std::fwrite(buffer, 1, n, transcript);
     std::fflush(transcript);

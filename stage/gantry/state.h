@@ -13,6 +13,7 @@
 
 #include "settings.h"
 #include "stage/dmc32.h"
+#include "stage/common/fair_lock.h"
 #include "stage/stage_interface.h"
 
 namespace plat {
@@ -46,7 +47,7 @@ struct GantryState {
   GantrySettings settings;
   std::array<GantryAxisState, kStageMaxAxes> axis{};
 
-  std::mutex lock;
+  qnstage::FairLock lock;
   std::atomic<bool> inTransaction{false};
 };
 

@@ -38,7 +38,7 @@ struct TransactionScope {
   explicit TransactionScope(GantryState& s) : state(s), hold(s.lock) { state.inTransaction = true; }
   ~TransactionScope() { state.inTransaction = false; }
   GantryState& state;
-  std::lock_guard<std::mutex> hold;
+  std::lock_guard<qnstage::FairLock> hold;
 };
 
 }  // namespace

@@ -19,7 +19,7 @@ struct TransactionScope {
   explicit TransactionScope(OrbitStageState& s) : state(s), hold(s.lock) { state.inTransaction = true; }
   ~TransactionScope() { state.inTransaction = false; }
   OrbitStageState& state;
-  std::lock_guard<std::mutex> hold;
+  std::lock_guard<qnstage::FairLock> hold;
 };
 
 bool OpenOnce(plat::Window* owner, plat::SerialPort& port, const std::string& name) {

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "platform/serial.h"
+#include "stage/common/fair_lock.h"
 #include "stage/stage_interface.h"
 
 namespace orbitstage {
@@ -26,7 +27,7 @@ struct OrbitStageState {
   int axisCount = 0;
   const StageAxisRecord* axes = nullptr;  // the host's records, read at each use
 
-  std::mutex lock;
+  qnstage::FairLock lock;
   std::atomic<bool> inTransaction{false};
   std::array<std::atomic<int32_t>, kStageMaxAxes> jogSpeed{};
   std::array<std::atomic<int32_t>, kStageMaxAxes> lastCounts{};

@@ -15,6 +15,7 @@
 
 #include "config.h"
 #include "nxr/serial.h"
+#include "stage/common/fair_lock.h"
 #include "stage/stage_interface.h"
 #include "templates.h"
 
@@ -29,7 +30,7 @@ struct SerialStageState {
   SerialStageConfig config;
   TemplateMarks marks;
 
-  std::mutex lock;
+  qnstage::FairLock lock;
   std::atomic<bool> inTransaction{false};
   std::atomic<bool> stopRequested{false};
   std::atomic<double> lastVelocityValue{0};

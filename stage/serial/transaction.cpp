@@ -17,7 +17,7 @@ struct TransactionScope {
   explicit TransactionScope(SerialStageState& s) : state(s), hold(s.lock) { state.inTransaction = true; }
   ~TransactionScope() { state.inTransaction = false; }
   SerialStageState& state;
-  std::lock_guard<std::mutex> hold;
+  std::lock_guard<qnstage::FairLock> hold;
 };
 
 }  // namespace
