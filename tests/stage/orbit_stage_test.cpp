@@ -20,10 +20,11 @@ namespace {
 class OrbitStage : public ::testing::Test {
  protected:
   // Port 9 is no port of the controller: it opens COM1.
-  static void StartSuite(const std::vector<std::string>& simOptions) {
+  static void StartSuite(const std::vector<std::string>& simOptions, const std::string& script = "") {
     boxes_ = std::make_unique<stagetest::Boxes>();
     peer_ = std::make_unique<qntest::StagePeer>();
     std::vector<std::string> options = {"--dialect", "orbit", "--axes", "XYZ"};
+    if (!script.empty()) options.insert(options.end(), {"--script", peer_->ScriptFile(script)});
     options.insert(options.end(), simOptions.begin(), simOptions.end());
     ASSERT_EQ(peer_->Start(1, options), "");
     axes_ = stagetest::Axes();
@@ -159,11 +160,7 @@ TEST_F(OrbitStageDevice, StopFromAnotherThreadLandsBetweenStatusPolls) {
 
 class OrbitStageRefusing : public OrbitStage {
  protected:
-  static void SetUpTestSuite() {
-    qntest::StagePeer scripts;
-    const std::string script = scripts.ScriptFile("refuse HERE\nerror WHERE\nsilent STATUS\n");
-    StartSuite({"--script", script});
-  }
+  static void SetUpTestSuite() { StartSuite({}, "refuse HERE\nerror WHERE\nsilent STATUS\n"); }
 };
 
 TEST_F(OrbitStageRefusing, RefusalsAndErrorRepliesFail) {

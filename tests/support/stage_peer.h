@@ -60,6 +60,7 @@ class StagePeer {
     const auto path = std::filesystem::temp_directory_path() /
                       ("qn_stage_script_" + std::to_string(getpid()) + "_" + std::to_string(++scripts_));
     std::ofstream(path) << text;
+    scriptFiles_.push_back(path);
     return path.string();
   }
 
@@ -86,6 +87,8 @@ class StagePeer {
     port_ = 0;
     if (!folder_.empty()) std::filesystem::remove_all(folder_);
     folder_.clear();
+    for (const auto& path : scriptFiles_) std::filesystem::remove(path);
+    scriptFiles_.clear();
   }
 
  private:
@@ -110,6 +113,7 @@ class StagePeer {
   plat::Process socat_, sim_;
   int port_ = 0;
   int scripts_ = 0;
+  std::vector<std::filesystem::path> scriptFiles_;
 };
 
 }  // namespace qntest
