@@ -19,6 +19,14 @@ TemplateMarks Marks(const std::string& terminator, bool integers = true) {
   return TemplateMarks{'$', '#', integers, ExpandTerminator(terminator)};
 }
 
+TEST(StageUnitsSelector, FactorsPerMetre) {
+  struct Case { StageUnits units; double factor; };
+  for (const Case& c : {Case{0, 39.3700787402}, Case{1, 39370.0787402}, Case{2, 1000}, Case{3, 1000000},
+                        Case{4, 1}, Case{-1, 1}, Case{99, 1}}) {
+    EXPECT_DOUBLE_EQ(StageUnitFactor(c.units), c.factor) << c.units;
+  }
+}
+
 TEST(Terminator, EscapesBecomeControlCharacters) {
   struct Case { const char* text; std::string bytes; };
   for (const Case& c : {Case{"\\r\\n", "\r\n"}, Case{"\\r", "\r"}, Case{"^J", "\n"}, Case{"\\f", "\f"},
