@@ -113,7 +113,10 @@ int Initialize(plat::Window* owner, int hardwarePresent, int axisCount, const St
   Command(cn);
   if (accelerations && decelerations) SetAccelerations(accelerations, decelerations);
   if (s.settings.homing == 1) {
-    if (HomeAllAxes(owner) != 0) return kFailure;
+    if (HomeAllAxes(owner) != 0) {
+      ShutdownController(owner);  // a motor found off has already done so; a wait that ran out has not
+      return kFailure;
+    }
   }
   Command("HX\r");
   const int32_t downloaded = s.download ? s.download(s.handle, LimitSwitchProgram().c_str(), nullptr) : 0;

@@ -11,6 +11,7 @@
 #include <mutex>
 #include <string>
 
+#include "replies.h"
 #include "settings.h"
 #include "stage/dmc32.h"
 #include "stage/common/fair_lock.h"
@@ -69,10 +70,6 @@ void ReleaseLibrary(plat::Window* owner);
 // answers nothing) and the vendor status. With no command procedure bound
 // nothing is sent and the status is 0.
 int32_t Command(const std::string& text, std::string* reply = nullptr);
-
-// The first blank-delimited word of a reply as a number; nothing for an
-// empty reply or one without a number.
-bool ReplyNumber(const std::string& reply, double* value);
 
 // Stops the controller's program, turns the motors off, closes it and
 // releases the library. 1 when it was not initialised and bound.

@@ -12,7 +12,6 @@ namespace gantrystage {
 namespace {
 
 constexpr uint32_t kReplyRoom = 256;
-constexpr size_t kMostNumberChars = 79;
 
 std::mutex g_nameLock;
 std::string g_libraryName = kLibraryFile;
@@ -96,19 +95,6 @@ int32_t Command(const std::string& text, std::string* reply) {
   s.lastVendorStatus = status;
   if (reply) *reply = buffer.data();
   return status;
-}
-
-bool ReplyNumber(const std::string& reply, double* value) {
-  const size_t start = reply.find_first_not_of(" \t\r\n:");
-  if (start == std::string::npos) return false;
-  const size_t end = reply.find_first_of(" \t\r\n", start);
-  const std::string word = reply.substr(start, end == std::string::npos ? std::string::npos : end - start);
-  if (word.size() > kMostNumberChars) return false;
-  char* stop = nullptr;
-  const double v = std::strtod(word.c_str(), &stop);
-  if (stop == word.c_str() || !std::isfinite(v)) return false;
-  *value = v;
-  return true;
 }
 
 int ShutdownController(plat::Window* owner) {

@@ -9,6 +9,7 @@
 #include "platform/clock.h"
 #include "stage/common/plugin_support.h"
 #include "stage/orbit_stage.h"
+#include "replies.h"
 #include "state.h"
 
 using namespace orbitstage;
@@ -17,7 +18,6 @@ namespace {
 
 constexpr int32_t kDefaultJogSpeed = 50000;
 constexpr int32_t kMostSpeed = 500000;
-constexpr size_t kMostNumberChars = 79;
 const char* const kRefused = "An error occurred receiving a reply from the controller.";
 const char* const kInvalidAxis = "Invalid axis number specified.";
 
@@ -52,22 +52,6 @@ int Command(plat::Window* owner, const std::string& command, int waitMs, const c
   return 0;
 }
 
-// The count of a ":A <count>" reply; nothing for any other reply or a
-// count text that is too long or holds no number.
-bool ParseCount(const std::string& reply, double* count) {
-  if (reply.rfind(":A ", 0) != 0) return false;
-  size_t start = 3;
-  while (start < reply.size() && reply[start] == ' ') ++start;
-  const size_t end = reply.find_first_of(" \t\r\n", start);
-  const std::string text = reply.substr(start, end == std::string::npos ? std::string::npos : end - start);
-  if (text.empty() || text.size() > kMostNumberChars) return false;
-  char* stop = nullptr;
-  const double value = std::strtod(text.c_str(), &stop);
-  if (stop == text.c_str() || !std::isfinite(value)) return false;
-  *count = value;
-  return true;
-}
-
 int SetVelocity(plat::Window* owner, int axis, float velocity) {
   OrbitStageState& s = State();
   if (!s.initialized) return kFailure;
@@ -100,7 +84,7 @@ int ReadEncoder(plat::Window* owner, int axis, StageUnits units, float* position
     return kFailure;
   }
   double count = 0;
-  if (!ParseCount(reply, &count)) return kFailure;  // ":E", no ':' or no number: the value stays
+  if (!ParseOrbitCount(reply, &count)) return kFailure;  // ":E", no ':' or no number: the value stays
   *position = static_cast<float>(count * record.encoderResolution * record.encoderPolarity * StageUnitFactor(units));
   s.lastCounts[static_cast<size_t>(axis)] = qnstage::TruncateToInt32(count);
   return 0;
@@ -155,7 +139,7 @@ int GoTo(plat::Window* owner, const int32_t* moveFlags, const float* targets, co
     std::string reply;
     if (!Transact(owner, Format("WHERE %c \r", Axis(a).name, 0), kCommandWait, &reply)) break;
     double count = 0;
-    if (ParseCount(reply, &count)) s.lastCounts[static_cast<size_t>(a)] = qnstage::TruncateToInt32(count);
+    if (ParseOrbitCount(reply, &count)) s.lastCounts[static_cast<size_t>(a)] = qnstage::TruncateToInt32(count);
   }
   return 0;
 }

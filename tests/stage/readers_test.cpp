@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "stage/gantry/replies.h"
 #include "stage/gantry/settings.h"
+#include "stage/orbit/replies.h"
 #include "stage/serial/config.h"
 #include "stage/serial/templates.h"
 #include "stage_test_support.h"
@@ -160,6 +162,31 @@ TEST(SerialStageConfigFile, EarlyEndAndOverlongLinesNameTheLine) {
   std::string crlf;
   for (const std::string& l : Config13()) crlf += l + "\r\n";
   EXPECT_EQ(ParseSerialStageConfig(crlf, 2).failedLine, 0);
+}
+
+TEST(ControllerReplies, CountsOfOrbitAndGantryReplies) {
+  struct Case { const char* reply; std::optional<double> orbit, gantry; };
+  const Case cases[] = {
+      {":A 12345", 12345, std::nullopt},
+      {":A -20 \r\n", -20, std::nullopt},
+      {" 400\r\n", std::nullopt, 400},
+      {" 1.0000\r\n:", std::nullopt, 1},
+      {":N -1", std::nullopt, std::nullopt},
+      {":E", std::nullopt, std::nullopt},
+      {":A ", std::nullopt, std::nullopt},
+      {":A x1", std::nullopt, std::nullopt},
+      {"", std::nullopt, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    double value = 0;
+    EXPECT_EQ(orbitstage::ParseOrbitCount(c.reply, &value) ? std::optional<double>(value) : std::nullopt, c.orbit)
+        << c.reply;
+    EXPECT_EQ(gantrystage::ReplyNumber(c.reply, &value) ? std::optional<double>(value) : std::nullopt, c.gantry)
+        << c.reply;
+  }
+  double value = 0;
+  EXPECT_FALSE(orbitstage::ParseOrbitCount(":A " + std::string(80, '7'), &value));
+  EXPECT_FALSE(gantrystage::ReplyNumber(std::string(80, '7'), &value));
 }
 
 std::vector<std::string> GantryAxisLines(bool keyed, const char* dualResolution = "0.0000001") {
