@@ -1,0 +1,25 @@
+#include "replies.h"
+
+#include <cmath>
+#include <cstdlib>
+
+namespace gantrystage {
+
+namespace {
+constexpr size_t kMostNumberChars = 79;
+}
+
+bool ReplyNumber(const std::string& reply, double* value) {
+  const size_t start = reply.find_first_not_of(" \t\r\n:");
+  if (start == std::string::npos) return false;
+  const size_t end = reply.find_first_of(" \t\r\n", start);
+  const std::string word = reply.substr(start, end == std::string::npos ? std::string::npos : end - start);
+  if (word.size() > kMostNumberChars) return false;
+  char* stop = nullptr;
+  const double v = std::strtod(word.c_str(), &stop);
+  if (stop == word.c_str() || !std::isfinite(v)) return false;
+  *value = v;
+  return true;
+}
+
+}  // namespace gantrystage
