@@ -1,6 +1,8 @@
 // UI text table and language file.
 #include "common/uitext.h"
 
+#include <algorithm>
+
 #include <array>
 #include <cstdint>
 #include <cstdlib>
@@ -245,6 +247,23 @@ void UiText_Initialize(plat::Window* owner, plat::Menu* mainMenu, plat::Menu* fl
   UiText_LoadDefaults();
   LoadUiLanguage(owner);
   LocaliseMainMenus(mainMenu, floatingMenu, layout);
+}
+
+int App_GetMenuBarHeight(plat::Window* window, int* height) {
+  plat::Menu* menu = plat::GetMenu(window);
+  if (!menu) return 0;
+  int top = 0, bottom = 0;
+  bool any = false;
+  for (int i = 0, n = plat::GetMenuItemCount(menu); i < n; ++i) {
+    plat::Rect r;
+    if (!plat::GetMenuItemRect(window, menu, static_cast<unsigned>(i), &r)) continue;
+    top = any ? std::min(top, r.top) : r.top;
+    bottom = any ? std::max(bottom, r.bottom) : r.bottom;
+    any = true;
+  }
+  int result = any ? bottom - top : 0;
+  if (height) *height = result;
+  return result;
 }
 
 void UiText_SetDlgItemText(plat::Window* dialog, int control, int index) {

@@ -37,6 +37,11 @@ void LoadUiLanguage(plat::Window* owner);
 // Relabels both menus, which have `layout`'s items by position.
 void LocaliseMainMenus(plat::Menu* mainMenu, plat::Menu* floatingMenu, const std::vector<MenuNode>& layout);
 
+// Height of the union of the window's menu-bar items (tool windows place
+// themselves below it): returned and written to *height; 0, and nothing
+// written, when the window has no menu.
+int App_GetMenuBarHeight(plat::Window* window, int* height);
+
 void UiText_SetDlgItemText(plat::Window* dialog, int control, int index);
 void UiText_SetDlgItemLabel(plat::Window* dialog, int control, int index);  // with ":" appended
 

@@ -503,6 +503,20 @@ TEST_F(Frame, ASecondStartWithADialogOpenActivatesTheDialog) {
   EXPECT_EQ(plat::GetLastActivePopup(main), main);
 }
 
+TEST_F(Frame, TheMenuBarHeightIsThatOfItsItems) {
+  int height = -1;
+  EXPECT_GT(App_GetMenuBarHeight(main, &height), 10);
+  EXPECT_EQ(height, App_GetMenuBarHeight(main, nullptr));
+  EXPECT_EQ(height, plat::GetSystemMetrics(plat::kSmCyMenu));
+  plat::Window* bare = plat::CreateWindowEx(0, "FrameTestMain", "bare", plat::kWsOverlappedWindow, 0, 0, 200, 100,
+                                            nullptr, 0, nullptr, nullptr);
+  plat::SetMenu(bare, nullptr);
+  int untouched = 7;
+  EXPECT_EQ(App_GetMenuBarHeight(bare, &untouched), 0);
+  EXPECT_EQ(untouched, 7);
+  plat::DestroyWindow(bare);
+}
+
 TEST_F(Frame, LanguageFileAndItsConfiguration) {
   plat::WriteFile((root / "qnZozuza.mlc").string(), "0\nlang.txt\n");
   plat::test::Answer("messagebox", plat::kIdOk);
