@@ -2,7 +2,6 @@
 #include "common/uitext.h"
 
 #include <algorithm>
-
 #include <array>
 #include <cstdint>
 #include <cstdlib>
