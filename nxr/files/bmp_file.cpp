@@ -2,6 +2,7 @@
 #include <cstring>
 #include <vector>
 
+#include "nxr/core/boundary.h"
 #include "nxr/core/image_ops.h"
 #include "nxr/core/library.h"
 #include "nxr/files.h"
@@ -78,7 +79,7 @@ int ReadHeaders(std::FILE* f, BitmapLayout* layout) {
 
 using nxr::SetStatus;
 
-ImageBuffer* NXR_ReadWindowsBitmapFile(const char* path, int* status) {
+ImageBuffer* NXR_ReadWindowsBitmapFile(const char* path, int* status) try {
   namespace f = nxr::files;
   if (!nxr::IsInitialized()) {
     SetStatus(status, NXR_NOT_INITIALIZED);
@@ -139,9 +140,9 @@ ImageBuffer* NXR_ReadWindowsBitmapFile(const char* path, int* status) {
   }
   SetStatus(status, NXR_OK);
   return image;
-}
+} NXR_CATCH_INTO(status)
 
-int NXR_WriteWindowsBitmapFile(ImageBuffer* image, const char* path) {
+int NXR_WriteWindowsBitmapFile(ImageBuffer* image, const char* path) try {
   namespace f = nxr::files;
   if (const int check = nxr::CheckImage(image, nxr::ImageNeeds::kPixels)) return check;
   f::File file = f::OpenFile(path, "wb");
@@ -163,4 +164,4 @@ int NXR_WriteWindowsBitmapFile(ImageBuffer* image, const char* path) {
     ok = std::fwrite(nxr::MemoryRow(image, r), 1, stride, file.get()) == stride;
   if (!f::CloseWritten(file) || !ok) return NXR_FILE_WRITE_FAILED;
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS

@@ -10,6 +10,7 @@
 #include <immintrin.h>
 #include <vector>
 
+#include "nxr/core/boundary.h"
 #include "nxr/core/grayscale.h"
 #include "nxr/filters.h"
 #include "nxr/process/remap.h"
@@ -175,12 +176,14 @@ void CopyChosen(std::uint8_t* centre, int count, const int* place, int stride) {
 
 }  // namespace
 
-int NXR_MedianFilter(ImageBuffer* image, int halfWindow) {
+int NXR_MedianFilter(ImageBuffer* image, int halfWindow) try {
   if (const int s = nxr::CheckImage(image)) return s;
   if (halfWindow < 1) return NXR_INVALID_PARAMETER;
-  const int w = image->width, h = image->height, k = halfWindow;
-  if (2 * k + 1 > w || 2 * k + 1 > h) return 0;  // no pixel has a whole window
-  const int stride = nxr::RowStride(w);
+  const int w = image->width, h = image->height;
+  // In 64 bits: a half window near INT_MAX would wrap the side below w.
+  if (2LL * halfWindow + 1 > w || 2LL * halfWindow + 1 > h) return 0;  // no pixel has a whole window
+  const int k = halfWindow;
+  const std::ptrdiff_t stride = nxr::RowStride(w);
   const std::size_t n = static_cast<std::size_t>(2 * k + 1) * (2 * k + 1);
   auto copy = nxr::NewArrayOrNull<std::uint8_t>(static_cast<std::size_t>(stride) * h);
   auto luminance = nxr::NewArrayOrNull<float>(PlaneSize(image));
@@ -231,9 +234,9 @@ int NXR_MedianFilter(ImageBuffer* image, int halfWindow) {
     }
   }
   return 0;
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_FastMedianFilter(ImageBuffer* image, int /*reserved*/, float* plane) {
+int NXR_FastMedianFilter(ImageBuffer* image, int /*reserved*/, float* plane) try {
   if (const int s = nxr::CheckImage(image)) return s;
   if (!plane) return NXR_INVALID_PARAMETER;
   const int w = image->width, h = image->height;
@@ -257,4 +260,4 @@ int NXR_FastMedianFilter(ImageBuffer* image, int /*reserved*/, float* plane) {
     }
   }
   return 0;
-}
+} NXR_CATCH_AS_STATUS
