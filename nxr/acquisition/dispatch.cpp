@@ -7,6 +7,7 @@
 #include "nxr/acquisition/pixci.h"
 #include "nxr/acquisition/pseudo_devices.h"
 #include "nxr/acquisition/rotated_camera.h"
+#include "nxr/core/boundary.h"
 #include "nxr/core/library.h"
 
 namespace nxr::acq {
@@ -49,23 +50,24 @@ using nxr::SetStatus;
 
 // ---- every type ----------------------------------------------------------------
 
-int NXR_AcquisitionInitializeFramegrabber(FrameGrabberType type, int libraryFlag, const char* libraryFile) {
+int NXR_AcquisitionInitializeFramegrabber(FrameGrabberType type, int libraryFlag,
+                                          const char* libraryFile) try {
   if (int refusal = Refusal(type)) return refusal;
   if (pseudo::IsPseudo(type)) return pseudo::Initialize(type);
   if (type == kDirectShow) return dshow::Initialize();
   if (type == kPixci) return pixci::Initialize(libraryFlag, libraryFile);
   return grabber32::Initialize(type);
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_AcquisitionShutdownFramegrabber(FrameGrabberType type) {
+int NXR_AcquisitionShutdownFramegrabber(FrameGrabberType type) try {
   if (int refusal = Refusal(type)) return refusal;
   if (pseudo::IsPseudo(type)) return pseudo::Shutdown(type);
   if (type == kDirectShow) return dshow::Shutdown();
   if (type == kPixci) return pixci::Shutdown();
   return grabber32::NotInitialized();
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_AcquisitionIsFramegrabberInitialized(FrameGrabberType type, int* status) {
+int NXR_AcquisitionIsFramegrabberInitialized(FrameGrabberType type, int* status) try {
   if (!nxr::IsInitialized()) return 1;
   if (Refused(type, status)) return 0;
   SetStatus(status, NXR_OK);
@@ -73,9 +75,9 @@ int NXR_AcquisitionIsFramegrabberInitialized(FrameGrabberType type, int* status)
   if (type == kDirectShow) return dshow::IsInitialized(status);
   if (type == kPixci) return pixci::IsInitialized(status);
   return 0;
-}
+} NXR_CATCH_INTO(status)
 
-ImageBuffer* NXR_AcquisitionCreateCompatibleImageBuffer(FrameGrabberType type, int* status) {
+ImageBuffer* NXR_AcquisitionCreateCompatibleImageBuffer(FrameGrabberType type, int* status) try {
   if (Refused(type, status)) return nullptr;
   SetStatus(status, NXR_OK);
   if (pseudo::IsPseudo(type)) return nullptr;
@@ -83,9 +85,9 @@ ImageBuffer* NXR_AcquisitionCreateCompatibleImageBuffer(FrameGrabberType type, i
   if (type == kPixci) return pixci::CreateCompatibleImage(status);
   SetStatus(status, grabber32::NotInitialized());
   return nullptr;
-}
+} NXR_CATCH_INTO(status)
 
-int NXR_AcquisitionGetFramegrabberNativeImageWidth(FrameGrabberType type, int* status) {
+int NXR_AcquisitionGetFramegrabberNativeImageWidth(FrameGrabberType type, int* status) try {
   if (!nxr::IsInitialized()) return 1;
   if (Refused(type, status)) return 0;
   if (pseudo::IsPseudo(type)) return pseudo::kWidth;
@@ -93,9 +95,9 @@ int NXR_AcquisitionGetFramegrabberNativeImageWidth(FrameGrabberType type, int* s
   if (type == kPixci) return pixci::NativeWidth(status);
   SetStatus(status, grabber32::NotInitialized());
   return 0;
-}
+} NXR_CATCH_INTO(status)
 
-int NXR_AcquisitionGetFramegrabberNativeImageHeight(FrameGrabberType type, int* status) {
+int NXR_AcquisitionGetFramegrabberNativeImageHeight(FrameGrabberType type, int* status) try {
   if (!nxr::IsInitialized()) return 1;
   if (Refused(type, status)) return 0;
   if (pseudo::IsPseudo(type)) return pseudo::kHeight;
@@ -103,34 +105,34 @@ int NXR_AcquisitionGetFramegrabberNativeImageHeight(FrameGrabberType type, int* 
   if (type == kPixci) return pixci::NativeHeight(status);
   SetStatus(status, grabber32::NotInitialized());
   return 0;
-}
+} NXR_CATCH_INTO(status)
 
-int NXR_AcquisitionGrabSingleImage(ImageBuffer* image, FrameGrabberType type, int waitMs) {
+int NXR_AcquisitionGrabSingleImage(ImageBuffer* image, FrameGrabberType type, int waitMs) try {
   if (int refusal = Refusal(type)) return refusal;
   if (pseudo::IsPseudo(type)) return NXR_OK;
   if (type == kDirectShow) return dshow::GrabSingleImage(image, waitMs);
   if (type == kPixci) return pixci::GrabSingleImage(image, waitMs);
   return grabber32::NotInitialized();
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_AcquisitionGetImageDuringLiveVideo(ImageBuffer* image, FrameGrabberType type) {
+int NXR_AcquisitionGetImageDuringLiveVideo(ImageBuffer* image, FrameGrabberType type) try {
   if (int refusal = Refusal(type)) return refusal;
   if (pseudo::IsPseudo(type)) return NXR_OK;
   if (type == kDirectShow) return dshow::ImageDuringLiveVideo(image);
   if (type == kPixci) return pixci::ImageDuringLiveVideo(image);
   return grabber32::NotLive(type);
-}
+} NXR_CATCH_AS_STATUS
 
 // The live-video starts and stops: type 3 has none of them.
 #define NXR_LIVE_START_STOP(Export, Params, DShowCall, PixciCall, Grabber32Answer) \
-  int Export Params {                                                            \
+  int Export Params try {                                                        \
     if (int refusal = Refusal(type)) return refusal;                             \
     if (pseudo::IsPseudo(type)) return NXR_OK;                                   \
     if (type == 3) return NXR_ACQ_NOT_SUPPORTED;                                 \
     if (type == kDirectShow) return DShowCall;                                   \
     if (type == kPixci) return PixciCall;                                        \
     return Grabber32Answer;                                                      \
-  }
+  } NXR_CATCH_AS_STATUS
 
 NXR_LIVE_START_STOP(NXR_AcquisitionStartLiveVideo, (FrameGrabberType type), dshow::StartLiveVideo(),
                     pixci::StartLiveVideo(), grabber32::NotInitialized())
@@ -152,30 +154,30 @@ NXR_LIVE_START_STOP(NXR_AcquisitionStopCaptureAndDisplayLiveVideo, (FrameGrabber
 
 // ---- types 6 and 7 -------------------------------------------------------------
 
-int NXR_AcquisitionSetCameraNumber(FrameGrabberType type, int camera) {
+int NXR_AcquisitionSetCameraNumber(FrameGrabberType type, int camera) try {
   if (int refusal = Refusal(type)) return refusal;
   if (type == kDirectShow) return dshow::SetCameraNumber(camera);
   if (type == kPixci) return pixci::SetCameraNumber(camera);
   return NXR_ACQ_NOT_SUPPORTED;
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_AcquisitionGetCameraNumber(FrameGrabberType type, int* status) {
+int NXR_AcquisitionGetCameraNumber(FrameGrabberType type, int* status) try {
   if (Refused(type, status)) return 0;
   if (type == kDirectShow) return dshow::GetCameraNumber(status);
   if (type == kPixci) return pixci::GetCameraNumber(status);
   return Unsupported(status);
-}
+} NXR_CATCH_INTO(status)
 
-int NXR_AcquisitionSetRotatedCameraFlag(FrameGrabberType type, int flag) {
+int NXR_AcquisitionSetRotatedCameraFlag(FrameGrabberType type, int flag) try {
   if (int refusal = Refusal(type)) return refusal;
   if (type == kDirectShow || type == kPixci) {
     StoreRotatedCameraFlag(flag);
     return NXR_OK;
   }
   return type == pseudo::kNoHardware ? int{NXR_OK} : int{NXR_ACQ_NOT_SUPPORTED};
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_AcquisitionGetRotatedCameraFlag(FrameGrabberType type, int* status) {
+int NXR_AcquisitionGetRotatedCameraFlag(FrameGrabberType type, int* status) try {
   if (!nxr::IsInitialized()) return 1;
   if (Refused(type, status)) return 0;
   if (type == kDirectShow || type == kPixci) {
@@ -187,32 +189,34 @@ int NXR_AcquisitionGetRotatedCameraFlag(FrameGrabberType type, int* status) {
     return 0;
   }
   return Unsupported(status);
-}
+} NXR_CATCH_INTO(status)
 
-int NXR_AcquisitionDoesFramegrabberSupportRotatedCamera(FrameGrabberType type, int* status) {
+int NXR_AcquisitionDoesFramegrabberSupportRotatedCamera(FrameGrabberType type, int* status) try {
   if (Refused(type, status)) return 0;
   SetStatus(status, NXR_OK);
   return type == kDirectShow || type == kPixci ? 1 : 0;
-}
+} NXR_CATCH_INTO(status)
 
-int NXR_AcquisitionDoesFramegrabberSupportLiveVideoImageCropping(FrameGrabberType type, int* status) {
+int NXR_AcquisitionDoesFramegrabberSupportLiveVideoImageCropping(FrameGrabberType type,
+                                                                 int* status) try {
   if (Refused(type, status)) return 0;
   SetStatus(status, NXR_OK);
   return type == kPixci ? 1 : 0;
-}
+} NXR_CATCH_INTO(status)
 
-int NXR_AcquisitionDoesFramegrabberSupportSingleBufferLiveVideoCapture(FrameGrabberType type, int* status) {
+int NXR_AcquisitionDoesFramegrabberSupportSingleBufferLiveVideoCapture(FrameGrabberType type,
+                                                                       int* status) try {
   return NXR_AcquisitionDoesFramegrabberSupportLiveVideoImageCropping(type, status);
-}
+} NXR_CATCH_INTO(status)
 
 // ---- type 7 only ------------------------------------------------------------------
 
 #define NXR_PIXCI_ONLY(Export, Params, Call)         \
-  int Export Params {                                \
+  int Export Params try {                            \
     if (int refusal = Refusal(type)) return refusal; \
     if (type != kPixci) return NXR_ACQ_NOT_SUPPORTED; \
     return Call;                                     \
-  }
+  } NXR_CATCH_AS_STATUS
 
 NXR_PIXCI_ONLY(NXR_AcquisitionSetCameraFormatFile, (FrameGrabberType type, const char* path),
                pixci::SetFormatFile(path))
@@ -235,7 +239,7 @@ NXR_PIXCI_ONLY(NXR_AcquisitionSetFramegrabberLiveVideoImageCroppedSize,
                (FrameGrabberType type, NXR_POINT_2Di origin, NXR_SIZE_2Di size), pixci::SetCroppedSize(origin, size))
 #undef NXR_PIXCI_ONLY
 
-float NXR_AcquisitionGetCameraPixelClockFrequency(FrameGrabberType type, int* status) {
+float NXR_AcquisitionGetCameraPixelClockFrequency(FrameGrabberType type, int* status) try {
   if (!nxr::IsInitialized()) {
     SetStatus(status, NXR_NOT_INITIALIZED);
     return 0.0f;
@@ -244,56 +248,58 @@ float NXR_AcquisitionGetCameraPixelClockFrequency(FrameGrabberType type, int* st
   if (type == kPixci) return pixci::PixelClockFrequency(status);
   SetStatus(status, NXR_ACQ_NOT_SUPPORTED);
   return 0.0f;
-}
+} NXR_CATCH_INTO(status)
 
-int NXR_AcquisitionToggleBetweenSingleAndDoubleBufferLiveVideoCaptureModes(FrameGrabberType type, int mode) {
+int NXR_AcquisitionToggleBetweenSingleAndDoubleBufferLiveVideoCaptureModes(FrameGrabberType type,
+                                                                           int mode) try {
   if (!nxr::IsInitialized()) return NXR_NOT_INITIALIZED;
   if (static_cast<unsigned>(mode) > 1u) return NXR_INVALID_PARAMETER;
   if (int refusal = Refusal(type)) return refusal;
   if (type != kPixci) return NXR_ACQ_NOT_SUPPORTED;
   return pixci::SetBufferMode(mode);
-}
+} NXR_CATCH_AS_STATUS
 
 // Cropping exists on type 7 alone; everything else reports the standard
 // 640 x 480 with the reason in the status.
-int NXR_AcquisitionGetFramegrabberCroppedImageWidth(FrameGrabberType type, int* status) {
+int NXR_AcquisitionGetFramegrabberCroppedImageWidth(FrameGrabberType type, int* status) try {
   if (Refused(type, status)) return pseudo::kWidth;
   if (type == kPixci) return pixci::CroppedWidth(status);
   SetStatus(status, NXR_ACQ_NOT_SUPPORTED);
   return pseudo::kWidth;
-}
+} NXR_CATCH_INTO(status)
 
-int NXR_AcquisitionGetFramegrabberCroppedImageHeight(FrameGrabberType type, int* status) {
+int NXR_AcquisitionGetFramegrabberCroppedImageHeight(FrameGrabberType type, int* status) try {
   if (Refused(type, status)) return pseudo::kHeight;
   if (type == kPixci) return pixci::CroppedHeight(status);
   SetStatus(status, NXR_ACQ_NOT_SUPPORTED);
   return pseudo::kHeight;
-}
+} NXR_CATCH_INTO(status)
 
-void* NXR_AcquisitionGetImageCaptureNotificationEventHandle(FrameGrabberType type, int* status) {
+void* NXR_AcquisitionGetImageCaptureNotificationEventHandle(FrameGrabberType type,
+                                                            int* status) try {
   if (Refused(type, status)) return nullptr;
   if (type == kPixci) return pixci::CreateCaptureEvent(status);
   SetStatus(status, NXR_ACQ_NOT_SUPPORTED);
   return nullptr;
-}
+} NXR_CATCH_INTO(status)
 
-int NXR_AcquisitionFreeImageCaptureNotificationEventHandle(FrameGrabberType type, void* event) {
+int NXR_AcquisitionFreeImageCaptureNotificationEventHandle(FrameGrabberType type, void* event) try {
   if (!nxr::IsInitialized()) return NXR_NOT_INITIALIZED;
   if (!event) return NXR_INVALID_PARAMETER;
   if (int refusal = Refusal(type)) return refusal;
   if (type != kPixci) return NXR_ACQ_NOT_SUPPORTED;
   return pixci::FreeCaptureEvent(event);
-}
+} NXR_CATCH_AS_STATUS
 
 // ---- the live image stream: type 7, and type -1 without hardware -------------------
 
 #define NXR_STREAM(Export, Params, Call)                    \
-  int Export Params {                                       \
+  int Export Params try {                                   \
     if (int refusal = Refusal(type)) return refusal;        \
     if (type == pseudo::kNoHardware) return NXR_OK;         \
     if (type != kPixci) return NXR_ACQ_NOT_SUPPORTED;       \
     return Call;                                            \
-  }
+  } NXR_CATCH_AS_STATUS
 
 NXR_STREAM(NXR_AcquisitionInitEnvironmentForLiveImageStreamCapture, (FrameGrabberType type),
            pixci::StreamEnvironment())
@@ -305,7 +311,8 @@ NXR_STREAM(NXR_AcquisitionGetImageDuringLiveImageStreamCapture, (FrameGrabberTyp
            pixci::GetStreamImage(image))
 #undef NXR_STREAM
 
-int NXR_AcquisitionIsNewImageAvailableFromLiveImageStreamCapture(FrameGrabberType type, int* status) {
+int NXR_AcquisitionIsNewImageAvailableFromLiveImageStreamCapture(FrameGrabberType type,
+                                                                 int* status) try {
   if (Refused(type, status)) return 0;
   if (type == pseudo::kNoHardware) {
     SetStatus(status, NXR_OK);
@@ -313,21 +320,21 @@ int NXR_AcquisitionIsNewImageAvailableFromLiveImageStreamCapture(FrameGrabberTyp
   }
   if (type == kPixci) return pixci::IsNewStreamImageAvailable(status);
   return Unsupported(status);
-}
+} NXR_CATCH_INTO(status)
 
 // ---- the 32-bit families' own operations ------------------------------------------
 
-int NXR_AcquisitionStartDisplayLiveVideo(plat::Window*, NXR_POINT_2Di, FrameGrabberType type) {
+int NXR_AcquisitionStartDisplayLiveVideo(plat::Window*, NXR_POINT_2Di, FrameGrabberType type) try {
   if (int refusal = Refusal(type)) return refusal;
   if (pseudo::IsPseudo(type)) return NXR_OK;
   return type == 3 ? grabber32::NotInitialized() : NXR_ACQ_NOT_SUPPORTED;
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_AcquisitionStopDisplayLiveVideo(ImageBuffer*, FrameGrabberType type) {
+int NXR_AcquisitionStopDisplayLiveVideo(ImageBuffer*, FrameGrabberType type) try {
   if (int refusal = Refusal(type)) return refusal;
   if (pseudo::IsPseudo(type)) return NXR_OK;
   return type == 3 ? grabber32::NotLive(type) : NXR_ACQ_NOT_SUPPORTED;
-}
+} NXR_CATCH_AS_STATUS
 
 namespace {
 
@@ -349,30 +356,52 @@ int SmartCameraValue(int type, int* status) {
 
 }  // namespace
 
-int NXR_AcquisitionIsThereAGoodVideoSignal(FrameGrabberType type, int*) { return Grabber32Only(type, {0, 3, 4}); }
-int NXR_AcquisitionGetVideoInputFormatAndChannel(FrameGrabberType type, int*, int*, int*) {
+int NXR_AcquisitionIsThereAGoodVideoSignal(FrameGrabberType type, int*) try {
+  return Grabber32Only(type, {0, 3, 4});
+} NXR_CATCH_AS_STATUS
+int NXR_AcquisitionGetVideoInputFormatAndChannel(FrameGrabberType type, int*, int*, int*) try {
   return Grabber32Only(type, {0, 3, 4, 5});
-}
-int NXR_AcquisitionSetVideoInputFormatAndChannel(FrameGrabberType type, int, int, int) {
+} NXR_CATCH_AS_STATUS
+int NXR_AcquisitionSetVideoInputFormatAndChannel(FrameGrabberType type, int, int, int) try {
   return Grabber32Only(type, {0, 3, 4, 5});
-}
+} NXR_CATCH_AS_STATUS
 // The camera-file procedure is never bound in this build; calling through
 // it would jump to nothing, so the families answer as not initialised.
-int NXR_AcquisitionLoadCamFile(FrameGrabberType type, int) { return Grabber32Only(type, {1, 2}); }
+int NXR_AcquisitionLoadCamFile(FrameGrabberType type, int) try {
+  return Grabber32Only(type, {1, 2});
+} NXR_CATCH_AS_STATUS
 
-int NXR_AcquisitionGetShutterSpeed(FrameGrabberType type, int* status) { return SmartCameraValue(type, status); }
-int NXR_AcquisitionGetGain(FrameGrabberType type, int* status) { return SmartCameraValue(type, status); }
-int NXR_AcquisitionGetCDS(FrameGrabberType type, int* status) { return SmartCameraValue(type, status); }
-int NXR_AcquisitionGetClamp(FrameGrabberType type, int* status) { return SmartCameraValue(type, status); }
-int NXR_AcquisitionSetShutterSpeed(FrameGrabberType type, int) { return Grabber32Only(type, {8, 9}); }
-int NXR_AcquisitionSetGain(FrameGrabberType type, int) { return Grabber32Only(type, {8, 9}); }
-int NXR_AcquisitionSetCDS(FrameGrabberType type, int) { return Grabber32Only(type, {8, 9}); }
-int NXR_AcquisitionSetClamp(FrameGrabberType type, int) { return Grabber32Only(type, {8, 9}); }
+int NXR_AcquisitionGetShutterSpeed(FrameGrabberType type, int* status) try {
+  return SmartCameraValue(type, status);
+} NXR_CATCH_INTO(status)
+int NXR_AcquisitionGetGain(FrameGrabberType type, int* status) try {
+  return SmartCameraValue(type, status);
+} NXR_CATCH_INTO(status)
+int NXR_AcquisitionGetCDS(FrameGrabberType type, int* status) try {
+  return SmartCameraValue(type, status);
+} NXR_CATCH_INTO(status)
+int NXR_AcquisitionGetClamp(FrameGrabberType type, int* status) try {
+  return SmartCameraValue(type, status);
+} NXR_CATCH_INTO(status)
+int NXR_AcquisitionSetShutterSpeed(FrameGrabberType type, int) try {
+  return Grabber32Only(type, {8, 9});
+} NXR_CATCH_AS_STATUS
+int NXR_AcquisitionSetGain(FrameGrabberType type, int) try {
+  return Grabber32Only(type, {8, 9});
+} NXR_CATCH_AS_STATUS
+int NXR_AcquisitionSetCDS(FrameGrabberType type, int) try {
+  return Grabber32Only(type, {8, 9});
+} NXR_CATCH_AS_STATUS
+int NXR_AcquisitionSetClamp(FrameGrabberType type, int) try {
+  return Grabber32Only(type, {8, 9});
+} NXR_CATCH_AS_STATUS
 
-int NXR_AcquisitionGetGammaAndThreshold(FrameGrabberType type, int* gamma, int* threshold) {
+int NXR_AcquisitionGetGammaAndThreshold(FrameGrabberType type, int* gamma, int* threshold) try {
   if (gamma) *gamma = 0;
   if (threshold) *threshold = 0;
   return Grabber32Only(type, {8, 9});
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_AcquisitionSetGammaAndThreshold(FrameGrabberType type, int, int) { return Grabber32Only(type, {8, 9}); }
+int NXR_AcquisitionSetGammaAndThreshold(FrameGrabberType type, int, int) try {
+  return Grabber32Only(type, {8, 9});
+} NXR_CATCH_AS_STATUS

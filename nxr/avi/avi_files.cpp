@@ -11,6 +11,7 @@
 #include "nxr/avi.h"
 #include "nxr/avi/mjpeg.h"
 #include "nxr/avi/riff_avi.h"
+#include "nxr/core/boundary.h"
 #include "nxr/core/image_ops.h"
 #include "nxr/core/library.h"
 #include "nxr/image.h"
@@ -118,7 +119,7 @@ bool CopyRows(const BYTE* frame, long read, int w, int h, ImageBuffer* image) {
 
 using nxr::SetStatus;
 
-AviHandle* NXR_AVIOpenFile(const char* path, int* status) {
+AviHandle* NXR_AVIOpenFile(const char* path, int* status) try {
   if (int refusal = nxr::avi::Refusal(false, nullptr)) {
     SetStatus(status, refusal);
     return nullptr;
@@ -157,40 +158,40 @@ AviHandle* NXR_AVIOpenFile(const char* path, int* status) {
   }
   SetStatus(status, NXR_OK);
   return handle;
-}
+} NXR_CATCH_INTO(status)
 
-int NXR_AVICloseFile(AviHandle* handle) {
+int NXR_AVICloseFile(AviHandle* handle) try {
   if (int refusal = nxr::avi::Refusal(true, handle)) return refusal;
   if (handle->frameBuffer) NXR_DestroyBYTEVector(handle->frameBuffer, nullptr);
   delete handle;
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_AVIGetImageWidth(AviHandle* handle, int* status) {
+int NXR_AVIGetImageWidth(AviHandle* handle, int* status) try {
   if (int refusal = nxr::avi::Refusal(true, handle)) return SetStatus(status, refusal), 0;
   SetStatus(status, NXR_OK);
   return handle->width;
-}
+} NXR_CATCH_INTO(status)
 
-int NXR_AVIGetImageHeight(AviHandle* handle, int* status) {
+int NXR_AVIGetImageHeight(AviHandle* handle, int* status) try {
   if (int refusal = nxr::avi::Refusal(true, handle)) return SetStatus(status, refusal), 0;
   SetStatus(status, NXR_OK);
   return handle->height;
-}
+} NXR_CATCH_INTO(status)
 
-unsigned int NXR_AVIGetNumImages(AviHandle* handle, int* status) {
+unsigned int NXR_AVIGetNumImages(AviHandle* handle, int* status) try {
   if (int refusal = nxr::avi::Refusal(true, handle)) return SetStatus(status, refusal), 0u;
   SetStatus(status, NXR_OK);
   return handle->frameCount;
-}
+} NXR_CATCH_INTO(status)
 
-float NXR_AVIGetFrameRate(AviHandle* handle, int* status) {
+float NXR_AVIGetFrameRate(AviHandle* handle, int* status) try {
   if (int refusal = nxr::avi::Refusal(true, handle)) return SetStatus(status, refusal), 0.0f;
   SetStatus(status, NXR_OK);
   return handle->frameRate;
-}
+} NXR_CATCH_INTO(status)
 
-ImageBuffer* NXR_AVIGetImage(AviHandle* handle, int position, int* status) {
+ImageBuffer* NXR_AVIGetImage(AviHandle* handle, int position, int* status) try {
   if (int refusal = nxr::avi::Refusal(true, handle)) return SetStatus(status, refusal), nullptr;
   const bool mjpeg = nxr::avi::IsMjpeg(handle->compression);
   // Only frames that can be turned into pixels are read; the sample comes
@@ -212,12 +213,12 @@ ImageBuffer* NXR_AVIGetImage(AviHandle* handle, int position, int* status) {
   }
   SetStatus(status, NXR_OK);
   return image;
-}
+} NXR_CATCH_INTO(status)
 
-unsigned int NXR_AVIGetNumberOfImagesInFile(const char* path, int* status) {
+unsigned int NXR_AVIGetNumberOfImagesInFile(const char* path, int* status) try {
   if (int refusal = nxr::avi::Refusal(false, nullptr)) return SetStatus(status, refusal), 0u;
   nxr::avi::RiffAviFile file;
   if (int opened = nxr::avi::OpenStatus(file.Open(path ? path : ""))) return SetStatus(status, opened), 0u;
   SetStatus(status, NXR_OK);
   return file.video().length;
-}
+} NXR_CATCH_INTO(status)

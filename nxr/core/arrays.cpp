@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 
+#include "nxr/core/allocation.h"
+#include "nxr/core/boundary.h"
 #include "nxr/core/library.h"
 
 namespace nxr {
@@ -50,8 +52,17 @@ void FreeRows(void** table, int rows) {
   std::free(table);
 }
 
+// Whether rows x columns elements (times `planes`) could be held at all:
+// refused before the first row is allocated, rather than after allocating
+// rows until memory runs out.
+bool Holdable(std::int64_t planes, int rows, int columns, std::size_t size) {
+  std::size_t count = 0;
+  return ElementCount(planes, rows, 1, &count) &&
+         ElementCount(static_cast<std::int64_t>(count), columns, size, &count);
+}
+
 void** AllocateRows(int rows, int columns, std::size_t size) {
-  if (rows < 0 || columns < 0) return nullptr;
+  if (rows < 0 || columns < 0 || !Holdable(1, rows, columns, size)) return nullptr;
   auto** table = static_cast<void**>(AllocateBlock(rows, sizeof(void*)));
   if (!table) return nullptr;
   for (int i = 0; i < rows; ++i) {
@@ -71,7 +82,7 @@ void Free3D(void*** outer, int a, int b) {
 }
 
 void*** Allocate3D(int a, int b, int c, std::size_t size) {
-  if (a < 0 || b < 0 || c < 0) return nullptr;
+  if (a < 0 || b < 0 || c < 0 || !Holdable(a, b, c, size)) return nullptr;
   auto*** outer = static_cast<void***>(AllocateBlock(a, sizeof(void**)));
   for (int i = 0; outer && i < a; ++i) {
     outer[i] = AllocateRows(b, c, size);
@@ -113,12 +124,12 @@ int Destroy3D(void*** array, int a, int b, int* status) {
 }  // namespace nxr
 
 #define NXR_VECTOR(Name, Type)                                   \
-  Type* NXR_Create##Name##Vector(int n, int* status) {           \
+  Type* NXR_Create##Name##Vector(int n, int* status) try {       \
     return static_cast<Type*>(nxr::CreateVector(n, sizeof(Type), status)); \
-  }                                                              \
-  int NXR_Destroy##Name##Vector(Type* vector, int* status) {     \
+  } NXR_CATCH_INTO(status)                                       \
+  int NXR_Destroy##Name##Vector(Type* vector, int* status) try { \
     return nxr::DestroyVector(vector, status);                   \
-  }
+  } NXR_CATCH_INTO(status)
 NXR_VECTOR(Int, int)
 NXR_VECTOR(BOOL, BOOL)
 NXR_VECTOR(Float, float)
@@ -133,18 +144,18 @@ NXR_VECTOR(NXR_POINT_2Dd, NXR_POINT_2Dd)
 #undef NXR_VECTOR
 
 #define NXR_ARRAYS(Name, Type)                                                        \
-  Type** NXR_Create##Name##Array(int rows, int columns, int* status) {                \
+  Type** NXR_Create##Name##Array(int rows, int columns, int* status) try {            \
     return reinterpret_cast<Type**>(nxr::Create2D(rows, columns, sizeof(Type), status)); \
-  }                                                                                   \
-  int NXR_Destroy##Name##Array(Type** array, int rows, int* status) {                 \
+  } NXR_CATCH_INTO(status)                                                            \
+  int NXR_Destroy##Name##Array(Type** array, int rows, int* status) try {             \
     return nxr::Destroy2D(reinterpret_cast<void**>(array), rows, status);             \
-  }                                                                                   \
-  Type*** NXR_Create3D##Name##Array(int a, int b, int c, int* status) {               \
+  } NXR_CATCH_INTO(status)                                                            \
+  Type*** NXR_Create3D##Name##Array(int a, int b, int c, int* status) try {           \
     return reinterpret_cast<Type***>(nxr::Create3D(a, b, c, sizeof(Type), status));   \
-  }                                                                                   \
-  int NXR_Destroy3D##Name##Array(Type*** array, int a, int b, int* status) {          \
+  } NXR_CATCH_INTO(status)                                                            \
+  int NXR_Destroy3D##Name##Array(Type*** array, int a, int b, int* status) try {      \
     return nxr::Destroy3D(reinterpret_cast<void***>(array), a, b, status);            \
-  }
+  } NXR_CATCH_INTO(status)
 NXR_ARRAYS(Char, char)
 NXR_ARRAYS(BYTE, BYTE)
 NXR_ARRAYS(UnsignedChar, unsigned char)

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "nxr/core/boundary.h"
 #include "nxr/core/image_ops.h"
 
 namespace nxr {
@@ -18,36 +19,36 @@ float UnitsCoefficient(int code) {
 }  // namespace
 }  // namespace nxr
 
-int NXR_SetCalibrationCoefficients(ImageBuffer* image, CalibrationCoefficients coefficients) {
+int NXR_SetCalibrationCoefficients(ImageBuffer* image, CalibrationCoefficients coefficients) try {
   if (int status = nxr::CheckImage(image)) return status;
   image->settings.calibrationX = coefficients.X;
   image->settings.calibrationY = coefficients.Y;
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS
 
-CalibrationCoefficients NXR_GetCalibrationCoefficients(ImageBuffer* image, int* status) {
+CalibrationCoefficients NXR_GetCalibrationCoefficients(ImageBuffer* image, int* status) try {
   if (!nxr::ReadableImage(image, status)) return {1.0f, 1.0f};
   return {image->settings.calibrationX, image->settings.calibrationY};
-}
+} NXR_CATCH_INTO(status)
 
-int NXR_SetLinearUnits(ImageBuffer* image, int code) {
+int NXR_SetLinearUnits(ImageBuffer* image, int code) try {
   if (int status = nxr::CheckImage(image)) return status;
   if (code < NXR_UNITS_PIXELS || code > NXR_UNITS_MICROMETRE) return NXR_INVALID_PARAMETER;
   image->settings.linearUnits = code;
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_GetLinearUnits(ImageBuffer* image, int* status) {
+int NXR_GetLinearUnits(ImageBuffer* image, int* status) try {
   return nxr::ReadableImage(image, status) ? image->settings.linearUnits : 0;
-}
+} NXR_CATCH_INTO(status)
 
-float NXR_GetLinearUnitsCoefficient(ImageBuffer* image, int* status) {
+float NXR_GetLinearUnitsCoefficient(ImageBuffer* image, int* status) try {
   return nxr::ReadableImage(image, status) ? nxr::UnitsCoefficient(image->settings.linearUnits)
                                            : 1.0f;
-}
+} NXR_CATCH_INTO(status)
 
 int NXR_Calibrate(ImageBuffer* image, NXR_POINT_2Df first, NXR_POINT_2Df second,
-                  NXR_KNOWN_DISTANCE known) {
+                  NXR_KNOWN_DISTANCE known) try {
   if (int status = nxr::CheckImage(image)) return status;
   if (image->coordinateSystemFlag == 1) {
     const float lastRow = static_cast<float>(image->height - 1);
@@ -63,11 +64,11 @@ int NXR_Calibrate(ImageBuffer* image, NXR_POINT_2Df first, NXR_POINT_2Df second,
   const float c = nxr::UnitsCoefficient(image->settings.linearUnits);
   const float metresPerPixel = units / (c * pixels);
   return NXR_SetCalibrationCoefficients(image, {metresPerPixel, metresPerPixel});
-}
+} NXR_CATCH_AS_STATUS
 
-float NXR_GetAreaFromNumberOfPixels(ImageBuffer* image, float pixelCount, int* status) {
+float NXR_GetAreaFromNumberOfPixels(ImageBuffer* image, float pixelCount, int* status) try {
   if (!nxr::ReadableImage(image, status)) return 0.0f;
   if (image->settings.linearUnits == NXR_UNITS_PIXELS) return pixelCount;
   const float c = nxr::UnitsCoefficient(image->settings.linearUnits);
   return image->settings.calibrationX * pixelCount * c * image->settings.calibrationY * c;
-}
+} NXR_CATCH_INTO(status)

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "nxr/core/boundary.h"
 #include "nxr/core/image_ops.h"
 #include "nxr/core/library.h"
 #include "nxr/core/row_bands.h"
@@ -149,14 +150,15 @@ int ConvertRoiToGrayscalePlane(ImageBuffer* image, int selector, float* plane, c
 
 using nxr::SetStatus;
 
-int NXR_ComputeGrayscaleVariableVectorRef(ImageBuffer* image, int selector, float* plane, ROI* roi) {
+int NXR_ComputeGrayscaleVariableVectorRef(ImageBuffer* image, int selector, float* plane,
+                                          ROI* roi) try {
   if (!nxr::IsInitialized()) return NXR_NOT_INITIALIZED;
   if (!roi) return NXR_NULL_IMAGE;
   const ROI region = *roi;
   return nxr::ConvertRoiToGrayscalePlane(image, selector, plane, &region);
-}
+} NXR_CATCH_AS_STATUS
 
-float NXR_GetCorrespondingGrayscaleValue(const RgbColor* color, int selector, int* status) {
+float NXR_GetCorrespondingGrayscaleValue(const RgbColor* color, int selector, int* status) try {
   if (!nxr::IsInitialized()) {
     SetStatus(status, NXR_NOT_INITIALIZED);
     return 0.0f;
@@ -173,25 +175,26 @@ float NXR_GetCorrespondingGrayscaleValue(const RgbColor* color, int selector, in
   if (selector == NXR_GRAY_LUMINANCE)
     return static_cast<float>(0.299 * color->R + 0.587 * color->G + 0.114 * color->B);
   return nxr::SelectorValue(selector, color->R, color->G, color->B);
-}
+} NXR_CATCH_INTO(status)
 
-int NXR_ComputeHLSFromRGB(const RgbColor* color, float* hue, float* lightness, float* saturation) {
+int NXR_ComputeHLSFromRGB(const RgbColor* color, float* hue, float* lightness,
+                          float* saturation) try {
   if (!nxr::IsInitialized()) return NXR_NOT_INITIALIZED;
   if (!color || !hue || !lightness || !saturation) return NXR_NULL_IMAGE;
   nxr::ComputeHls(color->R, color->G, color->B, hue, lightness, saturation);
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_ComputeIntensityFromRGB(const RgbColor* color, float* intensity) {
+int NXR_ComputeIntensityFromRGB(const RgbColor* color, float* intensity) try {
   if (!nxr::IsInitialized()) return NXR_NOT_INITIALIZED;
   if (!color || !intensity) return NXR_NULL_IMAGE;
   *intensity = static_cast<float>((static_cast<double>(color->R) + color->G + color->B) / 3.0);
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_ComputeLuminanceFromRGB(const RgbColor* color, float* luminance) {
+int NXR_ComputeLuminanceFromRGB(const RgbColor* color, float* luminance) try {
   if (!nxr::IsInitialized()) return NXR_NOT_INITIALIZED;
   if (!color || !luminance) return NXR_NULL_IMAGE;
   *luminance = static_cast<float>(0.299 * color->R + 0.587 * color->G + 0.114 * color->B);
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS

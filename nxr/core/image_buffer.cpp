@@ -9,6 +9,7 @@
 #include <new>
 
 #include "nxr/arrays.h"
+#include "nxr/core/boundary.h"
 #include "nxr/core/row_bands.h"
 #include "nxr/core/image_ops.h"
 #include "nxr/core/library.h"
@@ -22,6 +23,8 @@ constexpr int kMinimumSide = 4;
 std::size_t BitmapBytes(const ImageBuffer* image) {
   return static_cast<std::size_t>(RowStride(image->width)) * static_cast<std::size_t>(image->height);
 }
+
+constexpr std::int64_t kPlaneBytesPerPixel = 3 * sizeof(std::uint16_t);
 
 std::size_t PlaneSamples(const ImageBuffer* image) {
   return static_cast<std::size_t>(image->width) * static_cast<std::size_t>(image->height) * 3;
@@ -74,6 +77,21 @@ ImageBuffer* NewImageWithPixelsOf(const ImageBuffer* source, int* status) {
 
 }  // namespace
 
+bool ImageWithinLimit(std::int64_t width, std::int64_t height, bool extended) {
+  if (width < 1 || height < 1 || width > INT_MAX || height > INT_MAX) return false;
+  // Divisions first: a stride near 2^33 times a height near 2^31 would not
+  // fit in 64 bits, while each product below stays under the limit (< 2^31).
+  const std::int64_t limit = ImageMemoryLimit();
+  const std::int64_t stride = plat::BitmapStride(width, 24);
+  if (stride > limit / height) return false;
+  std::int64_t bytes = stride * height;
+  if (extended) {
+    if (width > limit / height) return false;
+    bytes += kPlaneBytesPerPixel * width * height;
+  }
+  return bytes <= limit;
+}
+
 int CheckImage(const ImageBuffer* image, ImageNeeds needs) { return CheckImages({image}, needs); }
 
 namespace {
@@ -100,6 +118,12 @@ bool ReadableImage(const ImageBuffer* image, int* status) {
 }
 
 int AllocateImageBitmap(ImageBuffer* image, int extended, int width, int height) {
+  if (!ImageWithinLimit(width, height, extended == 1)) {
+    image->bitmap = nullptr;
+    image->bits = nullptr;
+    image->extendedBitDepth = 0;
+    return NXR_OUT_OF_MEMORY;
+  }
   image->width = width;
   image->height = height;
   image->extendedBitDepth = extended;
@@ -140,7 +164,8 @@ int ReleaseImageBitmap(ImageBuffer* image) {
 int AllocateExtendedPlane(ImageBuffer* image) {
   std::size_t samples = PlaneSamples(image);
   int status = NXR_OUT_OF_MEMORY;
-  WORD* plane = samples <= static_cast<std::size_t>(INT_MAX)
+  WORD* plane = ImageWithinLimit(image->width, image->height, true) &&
+                        samples <= static_cast<std::size_t>(INT_MAX)
                     ? NXR_CreateWORDVector(static_cast<int>(samples), &status)
                     : nullptr;
   if (!plane) {
@@ -206,7 +231,7 @@ int CopyImagePixels(ImageBuffer* destination, const ImageBuffer* source) {
 
 using nxr::SetStatus;
 
-ImageBuffer* NXR_CreateImageBuffer(int width, int height, int* status) {
+ImageBuffer* NXR_CreateImageBuffer(int width, int height, int* status) try {
   if (!nxr::IsInitialized()) {
     SetStatus(status, NXR_NOT_INITIALIZED);
     return nullptr;
@@ -229,9 +254,9 @@ ImageBuffer* NXR_CreateImageBuffer(int width, int height, int* status) {
   }
   SetStatus(status, result);
   return image;
-}
+} NXR_CATCH_INTO(status)
 
-ImageBuffer* NXR_CreateCompatibleImageBuffer(ImageBuffer* model, int* status) {
+ImageBuffer* NXR_CreateCompatibleImageBuffer(ImageBuffer* model, int* status) try {
   if (!nxr::ReadableImage(model, status)) return nullptr;
   int result = NXR_OK;
   ImageBuffer* image = NXR_CreateImageBuffer(model->width, model->height, &result);
@@ -246,9 +271,9 @@ ImageBuffer* NXR_CreateCompatibleImageBuffer(ImageBuffer* model, int* status) {
   if (image) image->settings = model->settings;
   SetStatus(status, result);
   return result == NXR_OK ? image : nullptr;
-}
+} NXR_CATCH_INTO(status)
 
-ImageBuffer* NXR_DuplicateImageBuffer(ImageBuffer* source, int* status) {
+ImageBuffer* NXR_DuplicateImageBuffer(ImageBuffer* source, int* status) try {
   if (!nxr::ReadableImage(source, status)) return nullptr;
   if (source->width < nxr::kMinimumSide || source->height < nxr::kMinimumSide || !source->bits) {
     SetStatus(status, NXR_INVALID_PARAMETER);
@@ -267,25 +292,25 @@ ImageBuffer* NXR_DuplicateImageBuffer(ImageBuffer* source, int* status) {
   }
   SetStatus(status, result);
   return image;
-}
+} NXR_CATCH_INTO(status)
 
-int NXR_DestroyImageBuffer(ImageBuffer* image) {
+int NXR_DestroyImageBuffer(ImageBuffer* image) try {
   if (const int check = nxr::CheckImage(image, nxr::ImageNeeds::kPixels)) return check;
   nxr::DestroyToolStructures(image);
   nxr::ReleaseImageBitmap(image);
   delete image;
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_CopyImage(ImageBuffer* destination, ImageBuffer* source) {
+int NXR_CopyImage(ImageBuffer* destination, ImageBuffer* source) try {
   if (const int check = nxr::CheckImages({destination, source})) return check;
   if (destination->width != source->width || destination->height != source->height ||
       destination->extendedBitDepth != source->extendedBitDepth)
     return NXR_DIFFERENT_IMAGES;
   return nxr::CopyImagePixels(destination, source);
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_CopyImageBuffer(ImageBuffer* destination, ImageBuffer* source) {
+int NXR_CopyImageBuffer(ImageBuffer* destination, ImageBuffer* source) try {
   if (const int check = nxr::CheckImages({destination, source})) return check;
   if (destination == source) {
     // Already a copy of itself; only the flag differs from a duplicate.
@@ -313,11 +338,11 @@ int NXR_CopyImageBuffer(ImageBuffer* destination, ImageBuffer* source) {
   nxr::DuplicateToolStructures(destination, source, false);
   destination->settings = source->settings;
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS
 
 int NXR_CopyImagePortion(ImageBuffer* destination, ImageBuffer* source,
                          NXR_POINT_2Di destinationOrigin, NXR_POINT_2Di sourceOrigin,
-                         NXR_SIZE_2Di size) {
+                         NXR_SIZE_2Di size) try {
   if (const int check = nxr::CheckImages({destination, source})) return check;
   if (destination->extendedBitDepth != source->extendedBitDepth) return NXR_DIFFERENT_IMAGES;
   const int w = size.width, h = size.height;
@@ -357,27 +382,27 @@ int NXR_CopyImagePortion(ImageBuffer* destination, ImageBuffer* source,
     }
   }
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_GetImageWidth(ImageBuffer* image, int* status) {
+int NXR_GetImageWidth(ImageBuffer* image, int* status) try {
   return nxr::ReadableImage(image, status) ? image->width : 0;
-}
+} NXR_CATCH_INTO(status)
 
-int NXR_GetImageHeight(ImageBuffer* image, int* status) {
+int NXR_GetImageHeight(ImageBuffer* image, int* status) try {
   return nxr::ReadableImage(image, status) ? image->height : 0;
-}
+} NXR_CATCH_INTO(status)
 
-int NXR_GetImageBitDepthFlag(ImageBuffer* image, int* status) {
+int NXR_GetImageBitDepthFlag(ImageBuffer* image, int* status) try {
   return nxr::ReadableImage(image, status) && image->extendedBitDepth == 1 ? 1 : 0;
-}
+} NXR_CATCH_INTO(status)
 
-int NXR_SetImageBitDepthFlag(ImageBuffer* image, int flag) {
+int NXR_SetImageBitDepthFlag(ImageBuffer* image, int flag) try {
   if (const int s = nxr::CheckImage(image)) return s;
   if (flag != 0 && flag != 1) return NXR_INVALID_PARAMETER;
   if (flag == 0 && image->extendedBitDepth == 1) return nxr::ReleaseExtendedPlane(image);
   if (flag == 1 && image->extendedBitDepth != 1) return nxr::AllocateExtendedPlane(image);
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS
 
 namespace {
 
@@ -391,7 +416,7 @@ int CheckPackedAccess(ImageBuffer* image, const void* data, int width, int heigh
 
 }  // namespace
 
-int NXR_GetImageData(ImageBuffer* image, unsigned char* destination, int width, int height) {
+int NXR_GetImageData(ImageBuffer* image, unsigned char* destination, int width, int height) try {
   if (int status = CheckPackedAccess(image, destination, width, height)) return status;
   unsigned char* out = destination;
   for (int r = 0; r < height; ++r) {
@@ -403,9 +428,9 @@ int NXR_GetImageData(ImageBuffer* image, unsigned char* destination, int width, 
     }
   }
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_SetImageData(ImageBuffer* image, const unsigned char* source, int width, int height) {
+int NXR_SetImageData(ImageBuffer* image, const unsigned char* source, int width, int height) try {
   if (int status = CheckPackedAccess(image, source, width, height)) return status;
   const unsigned char* in = source;
   for (int r = 0; r < height; ++r) {
@@ -417,9 +442,9 @@ int NXR_SetImageData(ImageBuffer* image, const unsigned char* source, int width,
     }
   }
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_GetBitmapPaddingExportFunction(int width, int* status) {
+int NXR_GetBitmapPaddingExportFunction(int width, int* status) try {
   if (!nxr::IsInitialized()) {
     SetStatus(status, NXR_NOT_INITIALIZED);
     return 0;
@@ -428,9 +453,9 @@ int NXR_GetBitmapPaddingExportFunction(int width, int* status) {
   // Truncating remainders, as for the negative widths a caller may pass.
   long long rowBytes = 3LL * width;
   return static_cast<int>((4 - rowBytes % 4) % 4);
-}
+} NXR_CATCH_INTO(status)
 
-int NXR_GetImageRowWidthExportFunction(int* width, int* status) {
+int NXR_GetImageRowWidthExportFunction(int* width, int* status) try {
   if (!nxr::IsInitialized()) {
     SetStatus(status, NXR_NOT_INITIALIZED);
     return 0;
@@ -441,15 +466,15 @@ int NXR_GetImageRowWidthExportFunction(int* width, int* status) {
   }
   int padding = NXR_GetBitmapPaddingExportFunction(*width, status);
   return 3 * *width + padding;
-}
+} NXR_CATCH_INTO(status)
 
-int NXR_GetImageCoordinateSystemFlag(ImageBuffer* image, int* status) {
+int NXR_GetImageCoordinateSystemFlag(ImageBuffer* image, int* status) try {
   return nxr::ReadableImage(image, status) ? image->coordinateSystemFlag : 0;
-}
+} NXR_CATCH_INTO(status)
 
-int NXR_SetImageCoordinateSystemFlag(ImageBuffer* image, int flag) {
+int NXR_SetImageCoordinateSystemFlag(ImageBuffer* image, int flag) try {
   if (const int s = nxr::CheckImage(image)) return s;
   if (flag != 0 && flag != 1) return NXR_INVALID_PARAMETER;
   image->coordinateSystemFlag = flag;
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS

@@ -12,7 +12,13 @@
 namespace nxr {
 
 // Bytes of one bitmap row of the given width, padding included.
-inline int RowStride(int width) { return plat::BitmapStride(width, 24); }
+inline std::ptrdiff_t RowStride(int width) { return plat::BitmapStride(width, 24); }
+
+// True when an image of width x height (with its plane of 16-bit samples
+// when extended) stays within the library's image memory limit; computed
+// without overflow for any int sides. Every image is checked before its
+// memory is allocated, and readers check the sizes a file declares.
+bool ImageWithinLimit(std::int64_t width, std::int64_t height, bool extended = false);
 
 inline std::uint8_t* MemoryRow(ImageBuffer* image, int row) {
   return image->bits + static_cast<std::ptrdiff_t>(row) * RowStride(image->width);
@@ -41,7 +47,8 @@ void RegisterFrameHandOver(void (*deliver)(const ImageBuffer* image));
 bool ReadableImage(const ImageBuffer* image, int* status);
 
 // Creates a black bitmap of width x height (and the extended plane when
-// extended is 1); 5 when no bitmap could be made.
+// extended is 1); 5 when no bitmap could be made or the image would pass the
+// image memory limit.
 int AllocateImageBitmap(ImageBuffer* image, int extended, int width, int height);
 // Deletes the bitmap and the extended plane; 20 for a null image.
 int ReleaseImageBitmap(ImageBuffer* image);

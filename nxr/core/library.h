@@ -12,6 +12,9 @@ bool IsInitialized();
 // True while the host asks long calculations to stop.
 bool TerminateRequested();
 
+// The most bytes one image may take (NXR_SetImageMemoryLimit).
+long long ImageMemoryLimit();
+
 // Writes a status through an optional out-parameter.
 inline void SetStatus(int* status, int value) {
   if (status) *status = value;

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <new>
 
+#include "nxr/core/boundary.h"
 #include "nxr/core/library.h"
 
 namespace nxr {
@@ -17,11 +18,16 @@ constexpr float kVersion = 8.05f;
 constexpr int kRevision = 0;
 constexpr int kBuildDay = 6, kBuildMonth = 5, kBuildYear = 2025;
 constexpr float kTwoPi = 6.2831855f;
+// Well above any camera's frame; an image within the largest limit still
+// has every sample index within int.
+constexpr long long kDefaultImageMemoryLimit = 1LL << 30;
+constexpr long long kLargestImageMemoryLimit = 0x7FFFFFFF;
 
 struct LibraryState {
   // The host may poll and set the flags from any thread.
   std::atomic<int> initialized{0};
   std::atomic<int> terminateAllCalculations{0};
+  std::atomic<long long> imageMemoryLimit{kDefaultImageMemoryLimit};
   int debugTextActive = 0;
   void* debugText = nullptr;
   int debugTextSize = 0;
@@ -81,6 +87,7 @@ void WriteText(char* out, const char* text) {
 
 bool IsInitialized() { return State().initialized.load() == 1; }
 bool TerminateRequested() { return State().terminateAllCalculations.load() == 1; }
+long long ImageMemoryLimit() { return State().imageMemoryLimit.load(); }
 
 const float* SineTable() { return State().tablesBuilt ? State().sine : nullptr; }
 const float* CosineTable() { return State().tablesBuilt ? State().cosine : nullptr; }
@@ -95,7 +102,7 @@ void RegisterAviSupport(void (*set)(int)) { State().setAviSupport = set; }
 using nxr::SetStatus;
 using nxr::State;
 
-int NXR_Initialize() {
+int NXR_Initialize() try {
   nxr::LibraryState& s = State();
   if (s.initialized.load() == 1) return NXR_ALREADY_INITIALIZED;
   // The steps below already run as initialised: the kernels are made with
@@ -106,11 +113,11 @@ int NXR_Initialize() {
   nxr::BuildSineCosineTables();
   if (s.setAviSupport) s.setAviSupport(1);
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_IsLibraryInitialized() { return nxr::IsInitialized() ? 1 : 0; }
+int NXR_IsLibraryInitialized() try { return nxr::IsInitialized() ? 1 : 0; } NXR_CATCH_AS_STATUS
 
-int NXR_Shutdown() {
+int NXR_Shutdown() try {
   if (NXR_IsLibraryInitialized() != 1) return NXR_NOT_INITIALIZED;
   nxr::LibraryState& s = State();
   if (s.setAviSupport) s.setAviSupport(0);
@@ -119,9 +126,9 @@ int NXR_Shutdown() {
   if (s.kernels.release) s.kernels.release();
   s.initialized = 0;
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS
 
-float NXR_GetVersion(int* status, int* revision) {
+float NXR_GetVersion(int* status, int* revision) try {
   if (!nxr::IsInitialized()) {
     SetStatus(status, NXR_NOT_INITIALIZED);
     return 0.0f;
@@ -129,9 +136,9 @@ float NXR_GetVersion(int* status, int* revision) {
   if (revision) *revision = nxr::kRevision;
   SetStatus(status, NXR_OK);
   return nxr::kVersion;
-}
+} NXR_CATCH_INTO(status)
 
-int NXR_GetVersionString(char* version, char* revision) {
+int NXR_GetVersionString(char* version, char* revision) try {
   if (!nxr::IsInitialized()) {
     nxr::WriteText(version, "");
     nxr::WriteText(revision, "");
@@ -149,9 +156,9 @@ int NXR_GetVersionString(char* version, char* revision) {
   *r.ptr = '\0';
   nxr::WriteText(revision, buffer);
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_GetDateString(char* date) {
+int NXR_GetDateString(char* date) try {
   if (!nxr::IsInitialized()) {
     nxr::WriteText(date, "");
     return NXR_NOT_INITIALIZED;
@@ -167,36 +174,47 @@ int NXR_GetDateString(char* date) {
   *p = '\0';
   nxr::WriteText(date, buffer);
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_SetTerminateAllCalculationsImmediatelyFlag(int flag) {
+int NXR_SetTerminateAllCalculationsImmediatelyFlag(int flag) try {
   State().terminateAllCalculations = flag;
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_GetTerminateAllCalculationsImmediatelyFlag(int* status) {
+int NXR_GetTerminateAllCalculationsImmediatelyFlag(int* status) try {
   SetStatus(status, NXR_OK);
   return State().terminateAllCalculations.load();
-}
+} NXR_CATCH_INTO(status)
 
-int NXR_ActivateDisactivateDebugStringFunctionality(int active) {
+int NXR_ActivateDisactivateDebugStringFunctionality(int active) try {
   State().debugTextActive = active;
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_IsDebugStringFunctionalityActive(int* status) {
+int NXR_IsDebugStringFunctionalityActive(int* status) try {
   SetStatus(status, NXR_OK);
   return State().debugTextActive;
-}
+} NXR_CATCH_INTO(status)
 
-int NXR_SetDebugStringPtr(void* text, int size) {
+int NXR_SetDebugStringPtr(void* text, int size) try {
   State().debugText = text;
   State().debugTextSize = size;
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS
 
-void* NXR_GetDebugStringPtr(int* size, int* status) {
+void* NXR_GetDebugStringPtr(int* size, int* status) try {
   if (size) *size = State().debugTextSize;
   SetStatus(status, NXR_OK);
   return State().debugText;
-}
+} NXR_CATCH_INTO(status)
+
+int NXR_SetImageMemoryLimit(long long bytes) try {
+  if (bytes < 1 || bytes > nxr::kLargestImageMemoryLimit) return NXR_INVALID_PARAMETER;
+  State().imageMemoryLimit = bytes;
+  return NXR_OK;
+} NXR_CATCH_AS_STATUS
+
+long long NXR_GetImageMemoryLimit(int* status) try {
+  SetStatus(status, NXR_OK);
+  return State().imageMemoryLimit.load();
+} NXR_CATCH_INTO(status)

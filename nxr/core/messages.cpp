@@ -3,6 +3,7 @@
 
 #include <atomic>
 
+#include "nxr/core/boundary.h"
 #include "nxr/lifecycle.h"
 
 namespace nxr {
@@ -29,7 +30,7 @@ int ShowMessage(void* owner, const std::string& text, const std::string& caption
 
 }  // namespace nxr
 
-int NXR_RegisterMessageSink(NXR_MessageSink sink) {
+int NXR_RegisterMessageSink(NXR_MessageSink sink) try {
   nxr::registeredSink.store(sink);
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS

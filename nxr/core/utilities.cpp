@@ -9,6 +9,7 @@
 #include <locale.h>
 #include <wctype.h>
 
+#include "nxr/core/boundary.h"
 #include "nxr/core/library.h"
 
 namespace nxr {
@@ -146,22 +147,22 @@ int RemoveBoth(Char* text) {
 
 using nxr::SetStatus;
 
-int NXR_ConvertDecimalDegreesToRadians(float degrees, float* radians) {
+int NXR_ConvertDecimalDegreesToRadians(float degrees, float* radians) try {
   if (!nxr::IsInitialized()) return NXR_NOT_INITIALIZED;
   if (!radians) return NXR_NULL_DATA;
   *radians = static_cast<float>(degrees * nxr::kTwoPiDouble / 360.0);
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_ConvertRadiansToDecimalDegrees(float radians, float* degrees) {
+int NXR_ConvertRadiansToDecimalDegrees(float radians, float* degrees) try {
   if (!nxr::IsInitialized()) return NXR_NOT_INITIALIZED;
   if (!degrees) return NXR_NULL_DATA;
   *degrees = static_cast<float>(radians * 360.0 / nxr::kTwoPiDouble);
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS
 
 int NXR_ConvertDecimalDegreesToDegreesMinutesSecondsFormat(float x, float* degrees, float* minutes,
-                                                            float* seconds) {
+                                                            float* seconds) try {
   if (!nxr::IsInitialized()) return NXR_NOT_INITIALIZED;
   if (!degrees || !minutes || !seconds) return NXR_NULL_DATA;
   const float whole = std::floor(x);
@@ -171,33 +172,33 @@ int NXR_ConvertDecimalDegreesToDegreesMinutesSecondsFormat(float x, float* degre
   *minutes = std::floor(m);
   *seconds = (m - std::floor(m)) * 60.0f;
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS
 
 int NXR_ConvertDegreesMinutesSecondsToDecimalDegrees(float degrees, float minutes, float seconds,
-                                                     float* x) {
+                                                     float* x) try {
   if (!nxr::IsInitialized()) return NXR_NOT_INITIALIZED;
   if (!x) return NXR_NULL_DATA;
   *x = (seconds / 60.0f + minutes) / 60.0f + degrees;
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS
 
-float NXR_MakeSureAngleExpressedInDegreesIsWidthin0To360(float* angle) {
+float NXR_MakeSureAngleExpressedInDegreesIsWidthin0To360(float* angle) try {
   return nxr::Normalise(angle, 0.0f, 360.0f, 360.0f, false);
-}
+} NXR_CATCH_AS_NOTHING
 
-float NXR_MakeSureAngleExpressedInRadiansIsWidthinZeroToTwoPi(float* angle) {
+float NXR_MakeSureAngleExpressedInRadiansIsWidthinZeroToTwoPi(float* angle) try {
   return nxr::Normalise(angle, 0.0f, nxr::kTwoPi, nxr::kTwoPi, false);
-}
+} NXR_CATCH_AS_NOTHING
 
-float NXR_MakeSureAngleExpressedInRadiansIsWidthinZeroToPi(float* angle) {
+float NXR_MakeSureAngleExpressedInRadiansIsWidthinZeroToPi(float* angle) try {
   return nxr::Normalise(angle, 0.0f, nxr::kPi, nxr::kPi, false);
-}
+} NXR_CATCH_AS_NOTHING
 
-float NXR_MakeSureAngleExpressedInRadiansIsWidthinMinusPiToPlusPi(float* angle) {
+float NXR_MakeSureAngleExpressedInRadiansIsWidthinMinusPiToPlusPi(float* angle) try {
   return nxr::Normalise(angle, -nxr::kPi, nxr::kPi, nxr::kTwoPi, true);
-}
+} NXR_CATCH_AS_NOTHING
 
-int NXR_IsDoubleAValidFiniteNumber(double x, int* status) {
+int NXR_IsDoubleAValidFiniteNumber(double x, int* status) try {
   if (!nxr::IsInitialized()) {
     SetStatus(status, NXR_NOT_INITIALIZED);
     return 0;
@@ -205,9 +206,9 @@ int NXR_IsDoubleAValidFiniteNumber(double x, int* status) {
   SetStatus(status, NXR_OK);
   const double limit = std::numeric_limits<double>::max();
   return !std::isnan(x) && x >= -limit && x <= limit ? 1 : 0;
-}
+} NXR_CATCH_INTO(status)
 
-int NXR_IsFloatAValidFiniteNumber(float x, int* status) {
+int NXR_IsFloatAValidFiniteNumber(float x, int* status) try {
   if (!nxr::IsInitialized()) {
     SetStatus(status, NXR_NOT_INITIALIZED);
     return 0;
@@ -215,9 +216,9 @@ int NXR_IsFloatAValidFiniteNumber(float x, int* status) {
   SetStatus(status, NXR_OK);
   const float limit = std::numeric_limits<float>::max();
   return !std::isnan(x) && x >= -limit && x <= limit ? 1 : 0;
-}
+} NXR_CATCH_INTO(status)
 
-int NXR_ConvertCharToUppercase(char* c) {
+int NXR_ConvertCharToUppercase(char* c) try {
   if (!nxr::IsInitialized()) return NXR_NOT_INITIALIZED;
   if (!c) return NXR_NULL_DATA;
   const unsigned char b = static_cast<unsigned char>(*c);
@@ -225,9 +226,9 @@ int NXR_ConvertCharToUppercase(char* c) {
   if (b >= 0x80) return NXR_UPPERCASE_INCOMPLETE;
   if (b >= 'a' && b <= 'z') *c = static_cast<char>(b - 'a' + 'A');
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_ConvertStringToUppercase(char* text) {
+int NXR_ConvertStringToUppercase(char* text) try {
   if (!nxr::IsInitialized()) return NXR_NOT_INITIALIZED;
   if (!text) return NXR_NULL_DATA;
   int status = NXR_OK;
@@ -246,9 +247,9 @@ int NXR_ConvertStringToUppercase(char* text) {
     p += length;
   }
   return status;
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_ConvertStringToUppercaseW(char16_t* text) {
+int NXR_ConvertStringToUppercaseW(char16_t* text) try {
   if (!nxr::IsInitialized()) return NXR_NOT_INITIALIZED;
   if (!text) return NXR_NULL_DATA;
   for (char16_t* p = text; *p; ++p) {
@@ -257,18 +258,28 @@ int NXR_ConvertStringToUppercaseW(char16_t* text) {
     if (upper <= 0xFFFF && (upper < 0xD800 || upper > 0xDFFF)) *p = static_cast<char16_t>(upper);
   }
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_RemoveTrailingWhiteSpacesFromString(char* text) { return nxr::RemoveTrailing(text); }
-int NXR_RemoveTrailingWhiteSpacesFromStringW(char16_t* text) { return nxr::RemoveTrailing(text); }
-int NXR_RemoveLeadingWhiteSpacesFromString(char* text) { return nxr::RemoveLeading(text); }
-int NXR_RemoveLeadingWhiteSpacesFromStringW(char16_t* text) { return nxr::RemoveLeading(text); }
-int NXR_RemoveLeadingAndTrailingWhiteSpacesFromString(char* text) { return nxr::RemoveBoth(text); }
-int NXR_RemoveLeadingAndTrailingWhiteSpacesFromStringW(char16_t* text) {
+int NXR_RemoveTrailingWhiteSpacesFromString(char* text) try {
+  return nxr::RemoveTrailing(text);
+} NXR_CATCH_AS_STATUS
+int NXR_RemoveTrailingWhiteSpacesFromStringW(char16_t* text) try {
+  return nxr::RemoveTrailing(text);
+} NXR_CATCH_AS_STATUS
+int NXR_RemoveLeadingWhiteSpacesFromString(char* text) try {
+  return nxr::RemoveLeading(text);
+} NXR_CATCH_AS_STATUS
+int NXR_RemoveLeadingWhiteSpacesFromStringW(char16_t* text) try {
+  return nxr::RemoveLeading(text);
+} NXR_CATCH_AS_STATUS
+int NXR_RemoveLeadingAndTrailingWhiteSpacesFromString(char* text) try {
   return nxr::RemoveBoth(text);
-}
+} NXR_CATCH_AS_STATUS
+int NXR_RemoveLeadingAndTrailingWhiteSpacesFromStringW(char16_t* text) try {
+  return nxr::RemoveBoth(text);
+} NXR_CATCH_AS_STATUS
 
-int NXR_RemoveNonAlphaNumericCharsFromString(char* text) {
+int NXR_RemoveNonAlphaNumericCharsFromString(char* text) try {
   if (!nxr::IsInitialized()) return NXR_NOT_INITIALIZED;
   if (!text) return NXR_NULL_DATA;
   char* out = text;
@@ -278,4 +289,4 @@ int NXR_RemoveNonAlphaNumericCharsFromString(char* text) {
   }
   *out = '\0';
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS

@@ -6,6 +6,7 @@
 
 #include "nxr/core/row_bands.h"
 #include "nxr/core/allocation.h"
+#include "nxr/core/boundary.h"
 #include "nxr/core/image_ops.h"
 #include "nxr/core/library.h"
 #include "nxr/core/tool_families.h"
@@ -53,7 +54,7 @@ const bool registered = nxr::RegisterToolFamily(
 
 }  // namespace
 
-int NXR_DeadPixelCorrectionCreateStructure(ImageBuffer* image) {
+int NXR_DeadPixelCorrectionCreateStructure(ImageBuffer* image) try {
   if (const int check = nxr::CheckImage(image)) return check;
   if (Find(image)) return 0;
   std::size_t pixels = 0;
@@ -66,42 +67,42 @@ int NXR_DeadPixelCorrectionCreateStructure(ImageBuffer* image) {
   }
   nxr::AttachStructure(image, nxr::kDeadPixelCorrection, s);
   return 0;
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_DeadPixelCorrectionDestroyStructure(ImageBuffer* image) {
+int NXR_DeadPixelCorrectionDestroyStructure(ImageBuffer* image) try {
   DeadPixelStructure* s;
   if (const int status = Check(image, &s)) return status;
   delete s;
   nxr::DetachStructure(image, nxr::kDeadPixelCorrection);
   return 0;
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_DeadPixelCorrectionDuplicateStructure(ImageBuffer* destination, ImageBuffer* source) {
+int NXR_DeadPixelCorrectionDuplicateStructure(ImageBuffer* destination, ImageBuffer* source) try {
   return nxr::DuplicateStructure<DeadPixelStructure>(
       destination, source, nxr::kDeadPixelCorrection, NXR_NO_DEAD_PIXEL_CORRECTION);
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_DeadPixelCorrectionIsStructurePresent(ImageBuffer* image, int* status) {
+int NXR_DeadPixelCorrectionIsStructurePresent(ImageBuffer* image, int* status) try {
   return nxr::IsStructurePresent(image, nxr::kDeadPixelCorrection, status);
-}
+} NXR_CATCH_INTO(status)
 
-int NXR_DeadPixelCorrectionSetCalculationParams(ImageBuffer* image, unsigned threshold) {
+int NXR_DeadPixelCorrectionSetCalculationParams(ImageBuffer* image, unsigned threshold) try {
   DeadPixelStructure* s;
   if (const int status = Check(image, &s)) return status;
   if (threshold > 255) return NXR_INVALID_PARAMETER;
   s->threshold = static_cast<unsigned char>(threshold);
   return 0;
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_DeadPixelCorrectionGetCalculationParams(ImageBuffer* image, int* threshold) {
+int NXR_DeadPixelCorrectionGetCalculationParams(ImageBuffer* image, int* threshold) try {
   DeadPixelStructure* s;
   if (const int status = Check(image, &s)) return status;
   if (!threshold) return NXR_NULL_DATA;
   *threshold = s->threshold;
   return 0;
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_DeadPixelCorrectionComputeCorrectionComponents(ImageBuffer* image, int* count) {
+int NXR_DeadPixelCorrectionComputeCorrectionComponents(ImageBuffer* image, int* count) try {
   nxr::SetStatus(count, 0);
   DeadPixelStructure* s;
   if (const int status = Check(image, &s)) return status;
@@ -125,9 +126,9 @@ int NXR_DeadPixelCorrectionComputeCorrectionComponents(ImageBuffer* image, int* 
   for (int k = 0; k < bands.count(); ++k) total += found[k];
   nxr::SetStatus(count, total);
   return 0;
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_DeadPixelCorrectionApplyCorrection(ImageBuffer* image) {
+int NXR_DeadPixelCorrectionApplyCorrection(ImageBuffer* image) try {
   DeadPixelStructure* s;
   if (const int status = Check(image, &s)) return status;
   if (s->map.empty()) return NXR_DEAD_PIXEL_NO_MAP;
@@ -159,10 +160,10 @@ int NXR_DeadPixelCorrectionApplyCorrection(ImageBuffer* image) {
     }
   });
   return 0;
-}
+} NXR_CATCH_AS_STATUS
 
 int NXR_DeadPixelCorrectionGetDeadPixelsComponentVector(ImageBuffer* image, unsigned char** map,
-                                                        int* length) {
+                                                        int* length) try {
   DeadPixelStructure* s;
   if (const int status = Check(image, &s)) return status;
   if (s->map.empty()) return NXR_DEAD_PIXEL_NO_MAP;
@@ -170,10 +171,10 @@ int NXR_DeadPixelCorrectionGetDeadPixelsComponentVector(ImageBuffer* image, unsi
   *map = s->map.data();
   *length = static_cast<int>(s->map.size());
   return 0;
-}
+} NXR_CATCH_AS_STATUS
 
 int NXR_DeadPixelCorrectionSetDeadPixelsComponentVector(ImageBuffer* image,
-                                                        const unsigned char* map, int length) {
+                                                        const unsigned char* map, int length) try {
   DeadPixelStructure* s;
   if (const int status = Check(image, &s)) return status;
   const long long size = static_cast<long long>(image->width) * image->height;
@@ -181,13 +182,13 @@ int NXR_DeadPixelCorrectionSetDeadPixelsComponentVector(ImageBuffer* image,
   if (!nxr::TryAssign(s->map, static_cast<std::size_t>(length))) return NXR_OUT_OF_MEMORY;
   std::copy(map, map + length, s->map.begin());
   return 0;
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_DeadPixelCorrectionSetROI(ImageBuffer* image, const ROI* roi) {
+int NXR_DeadPixelCorrectionSetROI(ImageBuffer* image, const ROI* roi) try {
   return nxr::SetRoi(image, kFamily, roi);
-}
+} NXR_CATCH_AS_STATUS
 
-ROI NXR_DeadPixelCorrectionGetROI(ImageBuffer* image, int* status) {
+ROI NXR_DeadPixelCorrectionGetROI(ImageBuffer* image, int* status) try {
   DeadPixelStructure* s;
   if (const int st = Check(image, &s)) return nxr::SetStatus(status, st), ROI{0, 0, 0, 0};
   // This getter reports a stored bottom below the image as stored.
@@ -195,14 +196,16 @@ ROI NXR_DeadPixelCorrectionGetROI(ImageBuffer* image, int* status) {
   if (s->roi.flag == 1) r.bottom = s->roi.bottom;
   nxr::SetStatus(status, 0);
   return nxr::FlipRoiRows(image, r);
-}
+} NXR_CATCH_INTO(status)
 
-int NXR_DeadPixelCorrectionGetROIFlag(ImageBuffer* image, int* status) {
+int NXR_DeadPixelCorrectionGetROIFlag(ImageBuffer* image, int* status) try {
   return nxr::GetRoiFlag(image, kFamily, status);
-}
+} NXR_CATCH_INTO(status)
 
-int NXR_DeadPixelCorrectionSetROIFlag(ImageBuffer* image, int flag) {
+int NXR_DeadPixelCorrectionSetROIFlag(ImageBuffer* image, int flag) try {
   return nxr::SetRoiFlag(image, kFamily, flag);
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_DeadPixelCorrectionClearROI(ImageBuffer* image) { return nxr::ClearRoi(image, kFamily); }
+int NXR_DeadPixelCorrectionClearROI(ImageBuffer* image) try {
+  return nxr::ClearRoi(image, kFamily);
+} NXR_CATCH_AS_STATUS

@@ -16,6 +16,7 @@
 
 #include "nxr/arrays.h"
 #include "nxr/core/allocation.h"
+#include "nxr/core/boundary.h"
 #include "nxr/core/image_ops.h"
 #include "nxr/core/library.h"
 #include "nxr/core/row_bands.h"
@@ -348,7 +349,7 @@ int ComputeUniversal(DistortionStructure& s) {
 
 }  // namespace
 
-int NXR_DistortionCorrectionCreateStructure(ImageBuffer* image) {
+int NXR_DistortionCorrectionCreateStructure(ImageBuffer* image) try {
   if (const int check = nxr::CheckImage(image)) return check;
   if (image->width < 4 || image->height < 4) return NXR_DISTORTION_IMAGE_TOO_SMALL;
   const int stride = nxr::RowStride(image->width);
@@ -369,9 +370,9 @@ int NXR_DistortionCorrectionCreateStructure(ImageBuffer* image) {
   delete Find(image);
   nxr::AttachStructure(image, nxr::kDistortionCorrection, s.release());
   return 0;
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_DistortionCorrectionDestroyStructure(ImageBuffer* image) {
+int NXR_DistortionCorrectionDestroyStructure(ImageBuffer* image) try {
   DistortionStructure* s;
   if (const int status = Check(image, &s)) {
     if (image) image->slots[nxr::kDistortionCorrection].present = 0;
@@ -380,19 +381,19 @@ int NXR_DistortionCorrectionDestroyStructure(ImageBuffer* image) {
   delete s;
   nxr::DetachStructure(image, nxr::kDistortionCorrection);
   return 0;
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_DistortionCorrectionDuplicateStructure(ImageBuffer* destination, ImageBuffer* source) {
+int NXR_DistortionCorrectionDuplicateStructure(ImageBuffer* destination, ImageBuffer* source) try {
   return nxr::DuplicateStructure<DistortionStructure>(
       destination, source, nxr::kDistortionCorrection, NXR_NO_DISTORTION_CORRECTION);
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_DistortionCorrectionIsStructurePresent(ImageBuffer* image, int* status) {
+int NXR_DistortionCorrectionIsStructurePresent(ImageBuffer* image, int* status) try {
   return nxr::IsStructurePresent(image, nxr::kDistortionCorrection, status);
-}
+} NXR_CATCH_INTO(status)
 
 int NXR_DistortionCorrectionSetCalculationParams(ImageBuffer* image,
-                                                 const DistortionCalculationParams* params) {
+                                                 const DistortionCalculationParams* params) try {
   DistortionStructure* s;
   if (const int status = Check(image, &s)) return status;
   if (!params) return NXR_NULL_DATA;
@@ -413,10 +414,10 @@ int NXR_DistortionCorrectionSetCalculationParams(ImageBuffer* image,
   s->points.swap(points);
   s->pointListPresent = list ? 1 : 0;
   return 0;
-}
+} NXR_CATCH_AS_STATUS
 
 int NXR_DistortionCorrectionGetCalculationParams(ImageBuffer* image,
-                                                 DistortionCalculationParams* params) {
+                                                 DistortionCalculationParams* params) try {
   DistortionStructure* s;
   if (const int status = Check(image, &s)) return status;
   if (!params) return NXR_NULL_DATA;
@@ -440,26 +441,26 @@ int NXR_DistortionCorrectionGetCalculationParams(ImageBuffer* image,
     params->pointListPresent = 1;
   }
   return 0;
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_DistortionCorrectionSetFillColor(ImageBuffer* image, const RgbColor* color) {
+int NXR_DistortionCorrectionSetFillColor(ImageBuffer* image, const RgbColor* color) try {
   DistortionStructure* s;
   if (const int status = Check(image, &s)) return status;
   if (!color) return NXR_NULL_DATA;
   s->fill = *color;
   return 0;
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_DistortionCorrectionGetFillColor(ImageBuffer* image, RgbColor* color) {
+int NXR_DistortionCorrectionGetFillColor(ImageBuffer* image, RgbColor* color) try {
   if (color) *color = RgbColor{0, 0, 0};
   DistortionStructure* s;
   if (const int status = Check(image, &s)) return status;
   if (!color) return NXR_NULL_DATA;
   *color = s->fill;
   return 0;
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_DistortionCorrectionComputeCorrespondenceMatrix(ImageBuffer* image) {
+int NXR_DistortionCorrectionComputeCorrespondenceMatrix(ImageBuffer* image) try {
   DistortionStructure* s;
   if (const int status = Check(image, &s)) return status;
   switch (s->params.method) {
@@ -472,21 +473,22 @@ int NXR_DistortionCorrectionComputeCorrespondenceMatrix(ImageBuffer* image) {
     default:
       return NXR_DISTORTION_BAD_METHOD;
   }
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_DistortionCorrectionClearCorrespondenceMatrix(ImageBuffer* image) {
+int NXR_DistortionCorrectionClearCorrespondenceMatrix(ImageBuffer* image) try {
   DistortionStructure* s;
   if (const int status = Check(image, &s)) return status;
   s->nearestComputed = s->bilinearComputed = 0;
   return 0;
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_DistortionCorrectionHasCorrespondenceMatrixBeenComputed(ImageBuffer* image, int* status) {
+int NXR_DistortionCorrectionHasCorrespondenceMatrixBeenComputed(ImageBuffer* image,
+                                                                int* status) try {
   DistortionStructure* s;
   if (const int st = Check(image, &s)) return nxr::SetStatus(status, st), 0;
   nxr::SetStatus(status, 0);
   return s->params.interpolation == 0 ? s->nearestComputed : s->bilinearComputed;
-}
+} NXR_CATCH_INTO(status)
 
 namespace {
 
@@ -506,7 +508,7 @@ int CheckMatrixExchange(ImageBuffer* image, int width, int height, const void* f
 
 int NXR_DistortionCorrectionGetCorrespondenceMatrixData(ImageBuffer* image, int width, int height,
                                                         int* outsideFlags,
-                                                        BilinearSourceSample* samples) {
+                                                        BilinearSourceSample* samples) try {
   DistortionStructure* s;
   if (const int status = CheckMatrixExchange(image, width, height, outsideFlags, samples, &s))
     return status;
@@ -514,11 +516,11 @@ int NXR_DistortionCorrectionGetCorrespondenceMatrixData(ImageBuffer* image, int 
   std::memcpy(outsideFlags, s->bilinearOutside.data(), s->bilinearOutside.size() * sizeof(int));
   std::memcpy(samples, s->samples.data(), s->samples.size() * sizeof(BilinearSourceSample));
   return 0;
-}
+} NXR_CATCH_AS_STATUS
 
 int NXR_DistortionCorrectionSetCorrespondenceMatrixData(ImageBuffer* image, int width, int height,
                                                         const int* outsideFlags,
-                                                        const BilinearSourceSample* samples) {
+                                                        const BilinearSourceSample* samples) try {
   DistortionStructure* s;
   if (const int status = CheckMatrixExchange(image, width, height, outsideFlags, samples, &s))
     return status;
@@ -537,9 +539,9 @@ int NXR_DistortionCorrectionSetCorrespondenceMatrixData(ImageBuffer* image, int 
   Compact(*s);
   s->bilinearComputed = 1;
   return 0;
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_DistortionCorrectionCorrectImage(ImageBuffer* image) {
+int NXR_DistortionCorrectionCorrectImage(ImageBuffer* image) try {
   DistortionStructure* s;
   if (const int status = Check(image, &s)) return status;
   const int mode = s->params.interpolation;
@@ -602,10 +604,10 @@ int NXR_DistortionCorrectionCorrectImage(ImageBuffer* image) {
     for (int y = band.first; y < band.end; ++y) correctRow(y, words);
   });
   return 0;
-}
+} NXR_CATCH_AS_STATUS
 
 float NXR_DistortionCorrectionComputeRadialModelCoefficient(float innerDimension,
-                                                            float outerDimension, int* status) {
+                                                            float outerDimension, int* status) try {
   if (!nxr::IsInitialized()) return nxr::SetStatus(status, NXR_NOT_INITIALIZED), 1.0f;
   const float a = innerDimension, b = outerDimension;
   const float c = 2.0f * a / 3.0f - b / 12.0f;
@@ -615,4 +617,4 @@ float NXR_DistortionCorrectionComputeRadialModelCoefficient(float innerDimension
     return nxr::SetStatus(status, NXR_DISTORTION_DEGENERATE), 1.0f;
   nxr::SetStatus(status, 0);
   return ((a - 2.0f * c) / d + (b - 4.0f * c) / e) * 0.5f;
-}
+} NXR_CATCH_INTO(status)

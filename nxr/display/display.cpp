@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "nxr/core/boundary.h"
 #include "nxr/core/image_buffer.h"
 #include "nxr/lifecycle.h"
 
@@ -56,36 +57,38 @@ void CopyToWindow(plat::Window* window, ImageBuffer* image, int x, int y, int wi
 
 }  // namespace
 
-NXR_API int NXR_DisplayImage(plat::Window* window, ImageBuffer* image, NXR_POINT_2Di destination) {
+NXR_API int NXR_DisplayImage(plat::Window* window, ImageBuffer* image,
+                             NXR_POINT_2Di destination) try {
   if (int status = Check(image)) return status;
   CopyToWindow(window, image, destination.x, destination.y, image->width, image->height, 0, 0,
                image->width, image->height, false);
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS
 
 NXR_API int NXR_DisplayImagePortion(plat::Window* window, ImageBuffer* image,
                                     NXR_POINT_2Di destination, NXR_POINT_2Di sourceOrigin,
-                                    NXR_SIZE_2Di size) {
+                                    NXR_SIZE_2Di size) try {
   if (int status = Check(image)) return status;
   const int width = std::min(size.width, image->width - sourceOrigin.x);
   const int height = std::min(size.height, image->height - sourceOrigin.y);
   CopyToWindow(window, image, destination.x, destination.y, width, height, sourceOrigin.x,
                sourceOrigin.y, width, height, false);
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS
 
 NXR_API int NXR_DisplayStretchedImage(plat::Window* window, ImageBuffer* image,
-                                      NXR_POINT_2Di destination, NXR_SIZE_2Di destinationSize) {
+                                      NXR_POINT_2Di destination, NXR_SIZE_2Di destinationSize) try {
   if (int status = Check(image)) return status;
   CopyToWindow(window, image, destination.x, destination.y, destinationSize.width,
                destinationSize.height, 0, 0, image->width, image->height, true);
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS
 
 NXR_API int NXR_DisplayStretchedImagePortion(plat::Window* window, ImageBuffer* image,
                                              NXR_POINT_2Di destination,
                                              NXR_SIZE_2Di destinationSize,
-                                             NXR_POINT_2Di sourceOrigin, NXR_SIZE_2Di sourceSize) {
+                                             NXR_POINT_2Di sourceOrigin,
+                                             NXR_SIZE_2Di sourceSize) try {
   if (int status = Check(image)) return status;
   // Sums in 64 bits so that huge sizes cannot wrap past the check.
   if (static_cast<long long>(sourceOrigin.x) + sourceSize.width > image->width ||
@@ -95,9 +98,9 @@ NXR_API int NXR_DisplayStretchedImagePortion(plat::Window* window, ImageBuffer* 
                destinationSize.height, sourceOrigin.x, sourceOrigin.y, sourceSize.width,
                sourceSize.height, true);
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS
 
-NXR_API int NXR_DisplayImageToFullScreen(plat::Window* /*window*/, ImageBuffer* image) {
+NXR_API int NXR_DisplayImageToFullScreen(plat::Window* /*window*/, ImageBuffer* image) try {
   if (int status = Check(image)) return status;
   plat::Dc* screen = plat::GetDc(nullptr);
   if (!screen) return NXR_OK;
@@ -122,4 +125,4 @@ NXR_API int NXR_DisplayImageToFullScreen(plat::Window* /*window*/, ImageBuffer* 
   }
   plat::ReleaseDc(nullptr, screen);
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS

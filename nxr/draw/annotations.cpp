@@ -1,6 +1,7 @@
 // Arrows, point markers and full-image cross hairs.
 #include <cmath>
 
+#include "nxr/core/boundary.h"
 #include "nxr/draw/canvas.h"
 #include "nxr/draw/primitives.h"
 #include "nxr/drawing.h"
@@ -175,56 +176,56 @@ int DrawRotatedCrossMarker(ImageBuffer* image, NXR_POINT_2Di pixel, float angle)
 
 }  // namespace nxr
 
-NXR_API int NXR_DrawArrow(ImageBuffer* image, NXR_POINT_2Di tip, NXR_POINT_2Di tail) {
+NXR_API int NXR_DrawArrow(ImageBuffer* image, NXR_POINT_2Di tip, NXR_POINT_2Di tail) try {
   return FilledArrow(image, tip, tail, Ends::kOne);
-}
-NXR_API int NXR_DrawDoubleArrow(ImageBuffer* image, NXR_POINT_2Di tip, NXR_POINT_2Di tail) {
+} NXR_CATCH_AS_STATUS
+NXR_API int NXR_DrawDoubleArrow(ImageBuffer* image, NXR_POINT_2Di tip, NXR_POINT_2Di tail) try {
   return FilledArrow(image, tip, tail, Ends::kBoth);
-}
-NXR_API int NXR_DrawAutoArrow(ImageBuffer* image, NXR_POINT_2Di tip, NXR_POINT_2Di tail) {
+} NXR_CATCH_AS_STATUS
+NXR_API int NXR_DrawAutoArrow(ImageBuffer* image, NXR_POINT_2Di tip, NXR_POINT_2Di tail) try {
   return AutoArrow(image, tip, tail, Ends::kOne);
-}
-NXR_API int NXR_DrawDoubleAutoArrow(ImageBuffer* image, NXR_POINT_2Di tip, NXR_POINT_2Di tail) {
+} NXR_CATCH_AS_STATUS
+NXR_API int NXR_DrawDoubleAutoArrow(ImageBuffer* image, NXR_POINT_2Di tip, NXR_POINT_2Di tail) try {
   return AutoArrow(image, tip, tail, Ends::kBoth);
-}
+} NXR_CATCH_AS_STATUS
 
-NXR_API int NXR_DrawLineArrow(ImageBuffer* image, NXR_POINT_2Di tip, NXR_POINT_2Di tail) {
+NXR_API int NXR_DrawLineArrow(ImageBuffer* image, NXR_POINT_2Di tip, NXR_POINT_2Di tail) try {
   if (const int status = CheckImage(image)) return status;
   LineArrow(image, Device(image, tip), Device(image, tail), Ends::kOne);
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS
 
-NXR_API int NXR_DrawDoubleLineArrow(ImageBuffer* image, NXR_POINT_2Di tip, NXR_POINT_2Di tail) {
+NXR_API int NXR_DrawDoubleLineArrow(ImageBuffer* image, NXR_POINT_2Di tip, NXR_POINT_2Di tail) try {
   if (const int status = CheckImage(image)) return status;
   LineArrow(image, Device(image, tip), Device(image, tail), Ends::kBoth);
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS
 
-NXR_API int NXR_DrawLineArrowF(ImageBuffer* image, NXR_POINT_2Df tip, NXR_POINT_2Df tail) {
+NXR_API int NXR_DrawLineArrowF(ImageBuffer* image, NXR_POINT_2Df tip, NXR_POINT_2Df tail) try {
   if (const int status = CheckImage(image)) return status;
   const NXR_POINT_2Di t{nxr::draw::RoundF(tip.x), nxr::draw::RoundF(tip.y)};
   const NXR_POINT_2Di l{nxr::draw::RoundF(tail.x), nxr::draw::RoundF(tail.y)};
   LineArrow(image, Device(image, t), Device(image, l), Ends::kOne);
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS
 
-NXR_API int NXR_DrawPlusMarker(ImageBuffer* image, NXR_POINT_2Df center) {
+NXR_API int NXR_DrawPlusMarker(ImageBuffer* image, NXR_POINT_2Df center) try {
   if (const int status = CheckImage(image)) return status;
   return nxr::DrawPlusMarkerAtPixel(
       image, {nxr::draw::RoundF(center.x), GridRow(image, nxr::draw::RoundF(center.y))});
-}
+} NXR_CATCH_AS_STATUS
 
-NXR_API int NXR_DrawXMarker(ImageBuffer* image, NXR_POINT_2Df center) {
+NXR_API int NXR_DrawXMarker(ImageBuffer* image, NXR_POINT_2Df center) try {
   if (const int status = CheckImage(image)) return status;
   return XMarker(image, center, image->settings.markerSize);
-}
+} NXR_CATCH_AS_STATUS
 
-NXR_API int NXR_DrawHalfSizedXMarker(ImageBuffer* image, NXR_POINT_2Df center) {
+NXR_API int NXR_DrawHalfSizedXMarker(ImageBuffer* image, NXR_POINT_2Df center) try {
   if (const int status = CheckImage(image)) return status;
   return XMarker(image, center, image->settings.markerSize / 2);
-}
+} NXR_CATCH_AS_STATUS
 
-NXR_API int NXR_DrawCenterOfRotationMarker(ImageBuffer* image, const NXR_POINT_2Dd* center) {
+NXR_API int NXR_DrawCenterOfRotationMarker(ImageBuffer* image, const NXR_POINT_2Dd* center) try {
   if (const int status = CheckImage(image)) return status;
   if (!center) return NXR_NULL_DATA;
   const MarkerPixel p = RoundedMarkerPixel(
@@ -245,19 +246,19 @@ NXR_API int NXR_DrawCenterOfRotationMarker(ImageBuffer* image, const NXR_POINT_2
   nxr::DrawCircleOutline(dc, static_cast<float>(x), static_cast<float>(r), s * 0.5f, 0);
   nxr::DrawCircleOutline(dc, static_cast<float>(x), static_cast<float>(r), 2.0f * s, 0);
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS
 
-NXR_API int NXR_DrawCenteredFullScreenCrossHair(ImageBuffer* image) {
+NXR_API int NXR_DrawCenteredFullScreenCrossHair(ImageBuffer* image) try {
   if (const int status = CheckImage(image)) return status;
   const int w = image->width, h = image->height;
   Canvas canvas(image);
   DrawLineSegment(canvas.dc(), w / 2, 0, w / 2, h - 1, false);
   DrawLineSegment(canvas.dc(), 0, h / 2, w - 1, h / 2, false);
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS
 
 NXR_API int NXR_DrawTranslatedAndRotatedFullScreenCrossHair(ImageBuffer* image, NXR_POINT_2Df offset,
-                                                            float angle) {
+                                                            float angle) try {
   if (const int status = CheckImage(image)) return status;
   const int w = image->width, h = image->height;
   const float cx = static_cast<float>((w - 1) / 2) + offset.x;
@@ -266,4 +267,4 @@ NXR_API int NXR_DrawTranslatedAndRotatedFullScreenCrossHair(ImageBuffer* image, 
   CrossHairLine(canvas.dc(), w, h, cx, cy, angle);
   CrossHairLine(canvas.dc(), w, h, cx, cy, angle + 90.0f);
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS

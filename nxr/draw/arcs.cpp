@@ -1,8 +1,10 @@
 // Circular and elliptical arcs: drawing, bounding boxes, length, sample
 // points with their normals and the closest point to a given point.
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
+#include "nxr/core/boundary.h"
 #include "nxr/core/library.h"
 #include "nxr/draw/canvas.h"
 #include "nxr/draw/primitives.h"
@@ -39,14 +41,30 @@ class DashedWalk {
     y_ = y;
   }
 
+  // Continues from (x, y) as if `segments` segments that touch nothing had
+  // been walked to it: no line is drawn, the dash pattern moves on.
+  void JumpTo(int x, int y, long long segments) {
+    if (style_ != 0) {
+      // The pattern repeats every limit + 5 segments once a first period
+      // has brought it into its cycle.
+      const long long period = limit_ + 5;
+      if (segments > 2 * period) segments = period + (segments - period) % period;
+      for (long long i = 0; i < segments; ++i) Tick();
+    }
+    started_ = true;
+    x_ = x;
+    y_ = y;
+  }
+
  private:
   void Segment(int x, int y) {
-    if (style_ == 0) {
-      nxr::DrawLineSegment(dc_, x_, y_, x, y, true);
-      return;
-    }
+    if (style_ == 0 || down_) nxr::DrawLineSegment(dc_, x_, y_, x, y, true);
+    if (style_ != 0) Tick();
+  }
+
+  // One segment's move through the pattern: limit + 1 segments down, 4 up.
+  void Tick() {
     if (down_) {
-      nxr::DrawLineSegment(dc_, x_, y_, x, y, true);
       if (counter_ == limit_) {
         counter_ = 0;
         down_ = false;
@@ -66,6 +84,56 @@ class DashedWalk {
   bool down_ = true, started_ = false;
   int x_ = 0, y_ = 0;
 };
+
+struct DevicePoint {
+  double x, y;
+};
+
+// A walk of more steps than this (a radius like 1e12 from a circle fitted
+// to nearly collinear points, or an end angle far past the start) is
+// bounded by the pixels it can touch: it covers at most one turn, and
+// stretches far from the image are jumped over.
+constexpr double kLongestPlainWalk = 1 << 22;
+
+// Steps that can be jumped from p without any of the walked segments
+// touching the image: p's distance beyond the image grown by the pen, over
+// the most a step can move.
+long long StepsClearOfImage(const ImageBuffer* image, int penWidth, DevicePoint p, double move) {
+  const double margin = penWidth + 3.0;
+  const double dx = std::max(-margin - p.x, p.x - (image->width - 1 + margin));
+  const double dy = std::max(-margin - p.y, p.y - (image->height - 1 + margin));
+  const double clear = (std::max(dx, dy) - 1.0) / std::max(move, 1e-9);
+  if (!(clear >= 2.0)) return 0;
+  return clear > 1e15 ? static_cast<long long>(1e15) : static_cast<long long>(clear);
+}
+
+// Walks t from t0 while t < t1 in steps of `step` (stopping where the step
+// no longer changes t), joining the rounded device points with the image's
+// pen. `move` bounds how far one step moves the point.
+template <class PointAt>
+void WalkArc(ImageBuffer* image, double t0, double t1, double step, double move, PointAt at) {
+  const bool bounded = (t1 - t0) / step > kLongestPlainWalk;
+  if (bounded) t1 = std::min(t1, t0 + kTwoPi);
+  Canvas canvas(image);
+  const nxr::LineParameters& pen = image->settings.line;
+  DashedWalk walk(canvas.dc(), pen.penStyle);
+  double t = t0;
+  DevicePoint p = at(t);
+  walk.To(nxr::draw::Round(p.x), nxr::draw::Round(p.y));
+  while (t < t1 && t + step != t) {
+    const long long skip = bounded ? StepsClearOfImage(image, pen.width, p, move) : 0;
+    if (skip > 1) {
+      t += static_cast<double>(skip) * step;
+      if (!(t < t1)) break;  // the rest of the walk stays clear of the image
+      p = at(t);
+      walk.JumpTo(nxr::draw::Round(p.x), nxr::draw::Round(p.y), skip);
+      continue;
+    }
+    t += step;
+    p = at(t);
+    walk.To(nxr::draw::Round(p.x), nxr::draw::Round(p.y));
+  }
+}
 
 double DeviceCenterRow(const ImageBuffer* image, double y) {
   const double last = image->height - 1;
@@ -99,7 +167,7 @@ float NormalizedFloatAngle(double angle) {
 
 }  // namespace
 
-NXR_API double NXR_GetArcSweepAngle(double start, double end, int* status) {
+NXR_API double NXR_GetArcSweepAngle(double start, double end, int* status) try {
   if (!Initialized()) {
     nxr::SetStatus(status, NXR_NOT_INITIALIZED);
     return 0.0;
@@ -107,10 +175,10 @@ NXR_API double NXR_GetArcSweepAngle(double start, double end, int* status) {
   nxr::SetStatus(status, NXR_OK);
   const double sweep = end - start;
   return sweep < 0.0 ? sweep + 360.0 : sweep;
-}
+} NXR_CATCH_INTO(status)
 
 NXR_API int NXR_DrawArc(ImageBuffer* image, const NXR_POINT_2Dd* center, double radius, double start,
-                        double end) {
+                        double end) try {
   if (const int status = CheckImage(image)) return status;
   if (!center) return NXR_NULL_DATA;
   const double cx = center->x, cy = DeviceCenterRow(image, center->y);
@@ -119,17 +187,14 @@ NXR_API int NXR_DrawArc(ImageBuffer* image, const NXR_POINT_2Dd* center, double 
   const double span = (t1 - t0) * radius;
   if (!(t1 > t0)) return NXR_OK;  // a sweep of 0 draws nothing
   const double step = std::fabs(span) <= 1e-10 ? 0.01 : PositiveStep((t1 - t0) / span);
-  Canvas canvas(image);
-  DashedWalk walk(canvas.dc(), image->settings.line.penStyle);
-  for (double t = t0;; t += step) {
-    walk.To(nxr::draw::Round(std::cos(t) * radius + cx), nxr::draw::Round(cy - std::sin(t) * radius));
-    if (!(t < t1) || t + step == t) break;
-  }
+  WalkArc(image, t0, t1, step, std::fabs(radius) * step, [&](double t) {
+    return DevicePoint{std::cos(t) * radius + cx, cy - std::sin(t) * radius};
+  });
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS
 
 NXR_API int NXR_GetArcBoundingBox(const NXR_POINT_2Dd* center, double radius, double start, double end,
-                                  NXR_POINT_2Dd* minimum, NXR_POINT_2Dd* maximum) {
+                                  NXR_POINT_2Dd* minimum, NXR_POINT_2Dd* maximum) try {
   if (!Initialized()) return NXR_NOT_INITIALIZED;
   if (!center || !minimum || !maximum) return NXR_NULL_DATA;
   const double sweep = NXR_GetArcSweepAngle(start, end, nullptr);
@@ -150,10 +215,10 @@ NXR_API int NXR_GetArcBoundingBox(const NXR_POINT_2Dd* center, double radius, do
     if (!(t < t1) || t + step == t) break;
   }
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS
 
 NXR_API int NXR_DrawEllipticalArc(ImageBuffer* image, const NXR_POINT_2Dd* center, double width,
-                                  double rotation, double height, double start, double end) {
+                                  double rotation, double height, double start, double end) try {
   if (const int status = CheckImage(image)) return status;
   if (!center) return NXR_NULL_DATA;
   const double cx = center->x, cy = DeviceCenterRow(image, center->y);
@@ -162,19 +227,17 @@ NXR_API int NXR_DrawEllipticalArc(ImageBuffer* image, const NXR_POINT_2Dd* cente
   const double span = (width + height) * 0.5 * sweep;
   const double step = span <= 1e-10 && span >= -1e-10 ? 0.01 : PositiveStep(sweep / span);
   const double a = width * 0.5, b = height * 0.5;
-  Canvas canvas(image);
-  DashedWalk walk(canvas.dc(), image->settings.line.penStyle);
-  for (double t = start;; t += step) {
-    const EllipsePoint p = PointAt(a, b, rotation, t);
-    walk.To(nxr::draw::Round(p.x + cx), nxr::draw::Round(cy - p.y));
-    if (!(t < start + sweep) || t + step == t) break;
-  }
+  WalkArc(image, start, start + sweep, step, std::max(std::fabs(a), std::fabs(b)) * step,
+          [&](double t) {
+            const EllipsePoint p = PointAt(a, b, rotation, t);
+            return DevicePoint{p.x + cx, cy - p.y};
+          });
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS
 
 NXR_API int NXR_GetEllipticalArcBoundingBox(const NXR_POINT_2Dd* center, double width, double rotation,
                                             double height, double start, double end,
-                                            NXR_POINT_2Dd* minimum, NXR_POINT_2Dd* maximum) {
+                                            NXR_POINT_2Dd* minimum, NXR_POINT_2Dd* maximum) try {
   if (!Initialized()) return NXR_NOT_INITIALIZED;
   if (!center || !minimum || !maximum) return NXR_NULL_DATA;
   const float sweep = static_cast<float>(EllipticalSweep(start, end));
@@ -197,20 +260,20 @@ NXR_API int NXR_GetEllipticalArcBoundingBox(const NXR_POINT_2Dd* center, double 
     maximum->y = std::max<double>(maximum->y, y);
   }
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS
 
 NXR_API int NXR_GetEllipticalArcLength(const NXR_POINT_2Dd*, double width, double, double height,
-                                       double start, double end, double* length) {
+                                       double start, double end, double* length) try {
   if (!Initialized()) return NXR_NOT_INITIALIZED;
   if (!length) return NXR_NULL_DATA;
   *length = std::fabs((width + height) * 0.5 * EllipticalSweep(start, end));
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS
 
 NXR_API int NXR_GetPointsAndOrientationsAlongEllipticalArc(const NXR_POINT_2Dd* center, double width,
                                                            double rotation, double height, double start,
                                                            double end, int count, NXR_POINT_2Dd* points,
-                                                           float* orientations) {
+                                                           float* orientations) try {
   if (!Initialized()) return NXR_NOT_INITIALIZED;
   if (count < 2) return NXR_TOO_FEW_ARC_POINTS;
   if (!center || !points || !orientations) return NXR_NULL_DATA;
@@ -223,13 +286,13 @@ NXR_API int NXR_GetPointsAndOrientationsAlongEllipticalArc(const NXR_POINT_2Dd* 
     orientations[i] = NormalizedFloatAngle(NormalAt(a, b, rotation, t));
   }
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS
 
 NXR_API int NXR_GetClosestPointOnEllipticalArc(const NXR_POINT_2Dd* center, double samplingWidth,
                                                double width, double rotation, double samplingHeight,
                                                double height, double start, double end,
                                                const NXR_POINT_2Dd* point, NXR_POINT_2Dd* closest,
-                                               float* normalAngle, double* distance) {
+                                               float* normalAngle, double* distance) try {
   if (!Initialized()) return NXR_NOT_INITIALIZED;
   if (!center || !point || !closest || !normalAngle || !distance) return NXR_NULL_DATA;
   const double sweep = EllipticalSweep(start, end);
@@ -251,4 +314,4 @@ NXR_API int NXR_GetClosestPointOnEllipticalArc(const NXR_POINT_2Dd* center, doub
     }
   }
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS

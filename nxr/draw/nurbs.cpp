@@ -6,6 +6,7 @@
 #include <limits>
 #include <vector>
 
+#include "nxr/core/boundary.h"
 #include "nxr/core/library.h"
 #include "nxr/draw/canvas.h"
 #include "nxr/draw/primitives.h"
@@ -148,7 +149,7 @@ double NormalizedTwoPi(double angle) {
 }  // namespace
 
 NXR_API int NXR_DrawNURBSCurve(ImageBuffer* image, int degree, int n, const NXR_POINT_2Dd* controlPoints,
-                               const double* weights, int k, const double* knots) {
+                               const double* weights, int k, const double* knots) try {
   if (const int status = CheckImage(image)) return status;
   if (!CurveValid(degree, n, controlPoints, weights, k, knots)) return NXR_INVALID_PARAMETER;
   NurbsEvaluator curve;
@@ -186,10 +187,11 @@ NXR_API int NXR_DrawNURBSCurve(ImageBuffer* image, int degree, int n, const NXR_
     py = y;
   }
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS
 
 NXR_API int NXR_GetNURBSCurveBoundingBox(int degree, int n, const NXR_POINT_2Dd* controlPoints,
-                                         const double* weights, int k, const double* knots, double box[4]) {
+                                         const double* weights, int k, const double* knots,
+                                         double box[4]) try {
   if (!Initialized()) return NXR_NOT_INITIALIZED;
   if (!CurveValid(degree, n, controlPoints, weights, k, knots) || !box) return NXR_INVALID_PARAMETER;
   NurbsEvaluator curve;
@@ -207,10 +209,10 @@ NXR_API int NXR_GetNURBSCurveBoundingBox(int degree, int n, const NXR_POINT_2Dd*
     box[3] = std::max(box[3], p.y);
   }
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS
 
 NXR_API int NXR_GetNURBSCurveLength(int, int n, const NXR_POINT_2Dd* controlPoints, const double* weights,
-                                    int k, const double* knots, double* length) {
+                                    int k, const double* knots, double* length) try {
   if (!Initialized()) return NXR_NOT_INITIALIZED;
   if (!controlPoints || !weights || !knots || n < 2 || k < 2 || !KnotsValid(knots, k) || !length)
     return NXR_INVALID_PARAMETER;
@@ -219,11 +221,12 @@ NXR_API int NXR_GetNURBSCurveLength(int, int n, const NXR_POINT_2Dd* controlPoin
     sum += std::hypot(controlPoints[i + 1].x - controlPoints[i].x, controlPoints[i + 1].y - controlPoints[i].y);
   *length = sum;
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS
 
 NXR_API int NXR_GetPointsAndOrientationsAlongNURBSCurve(int degree, int n, const NXR_POINT_2Dd* controlPoints,
                                                         const double* weights, int k, const double* knots,
-                                                        int count, NXR_POINT_2Dd* points, float* orientations) {
+                                                        int count, NXR_POINT_2Dd* points,
+                                                        float* orientations) try {
   if (!Initialized()) return NXR_NOT_INITIALIZED;
   if (count < 2 || !points || !orientations || !CurveValid(degree, n, controlPoints, weights, k, knots))
     return NXR_INVALID_PARAMETER;
@@ -238,12 +241,13 @@ NXR_API int NXR_GetPointsAndOrientationsAlongNURBSCurve(int degree, int n, const
     orientations[i] = angle;
   }
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS
 
 NXR_API int NXR_GetClosestPointOnNURBSCurve(int degree, int n, const NXR_POINT_2Dd* samplingPoints,
                                             const NXR_POINT_2Dd* controlPoints, const double* weights, int k,
                                             const double* knots, const NXR_POINT_2Dd* point,
-                                            NXR_POINT_2Dd* closest, double* normalAngle, double* distance) {
+                                            NXR_POINT_2Dd* closest, double* normalAngle,
+                                            double* distance) try {
   if (!Initialized()) return NXR_NOT_INITIALIZED;
   if (!samplingPoints || !point || !closest || !normalAngle || !distance ||
       !CurveValid(degree, n, controlPoints, weights, k, knots))
@@ -271,12 +275,12 @@ NXR_API int NXR_GetClosestPointOnNURBSCurve(int degree, int n, const NXR_POINT_2
   *normalAngle = NormalizedTwoPi(NormalDirection(before, after) + 3.141592653589793 / 2.0);
   *distance = std::sqrt(best);
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS
 
 NXR_API NXR_POINT_2Df NXR_MeasurementComputePointOfIntersectionOfLineAndNURBSCurveClosestToAPoint(
     NXR_POINT_2Df point, float angle, int degree, int n, const NXR_POINT_2Dd* controlPoints,
     const double* weights, int k, const double* knots, float scale, int* found, float* distance,
-    float step, int* status) {
+    float step, int* status) try {
   const NXR_POINT_2Df none{0.0f, 0.0f};
   if (!Initialized()) {
     nxr::SetStatus(status, NXR_NOT_INITIALIZED);
@@ -332,9 +336,9 @@ NXR_API NXR_POINT_2Df NXR_MeasurementComputePointOfIntersectionOfLineAndNURBSCur
   if (*found) *distance = std::sqrt(best);
   nxr::SetStatus(status, NXR_OK);
   return foot;
-}
+} NXR_CATCH_INTO(status)
 
-NXR_API int NXR_DrawPolyBezierSplines(ImageBuffer* image, NXR_POINT_2Di* points, int count) {
+NXR_API int NXR_DrawPolyBezierSplines(ImageBuffer* image, NXR_POINT_2Di* points, int count) try {
   if (const int status = CheckImage(image)) return status;
   if (!points || count < 0) return NXR_NULL_DATA;
   if (image->coordinateSystemFlag == 0)
@@ -344,4 +348,4 @@ NXR_API int NXR_DrawPolyBezierSplines(ImageBuffer* image, NXR_POINT_2Di* points,
   for (int i = 0; i < count; ++i) device[i] = {points[i].x, points[i].y};
   Canvas canvas(image);
   return plat::PolyBezier(canvas.dc(), device.data(), count) ? NXR_OK : NXR_BEZIER_FAILED;
-}
+} NXR_CATCH_AS_STATUS

@@ -1,7 +1,9 @@
 // Regions of interest and lines bounded by them.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
+#include "nxr/core/boundary.h"
 #include "nxr/draw/canvas.h"
 #include "nxr/draw/primitives.h"
 #include "nxr/drawing.h"
@@ -36,7 +38,14 @@ float Intercept(float distance, float divisor) {
 
 namespace nxr {
 
-void DrawLineClippedToRoi(plat::Dc* dc, const ImageBuffer* image, NormalFormLine line, const ROI& roi) {
+void DrawLineClippedToRoi(plat::Dc* dc, const ImageBuffer* image, NormalFormLine line,
+                          const ROI& unclipped) {
+  // Only the image's pixels can be drawn, so the walk never leaves the image
+  // grown by one pixel: the points just outside keep joining the first and
+  // last pixels inside as before, and a ROI of any size costs at most a
+  // walk across the image.
+  const ROI roi{std::max(unclipped.left, -1), std::min(unclipped.top, image->height),
+                std::min(unclipped.right, image->width), std::max(unclipped.bottom, -1)};
   const float t = std::tan(line.angle);
   bool started = false;
   int px = 0, py = 0;
@@ -65,35 +74,36 @@ void DrawLineClippedToRoi(plat::Dc* dc, const ImageBuffer* image, NormalFormLine
 
 }  // namespace nxr
 
-NXR_API int NXR_DrawROI(ImageBuffer* image, const ROI* roi) {
+NXR_API int NXR_DrawROI(ImageBuffer* image, const ROI* roi) try {
   if (const int status = CheckImage(image)) return status;
   if (!roi) return NXR_NULL_DATA;
   return nxr::DrawRoiRectangle(image, {roi->left, roi->bottom}, {roi->right, roi->top});
-}
+} NXR_CATCH_AS_STATUS
 
 NXR_API int NXR_DrawROIIndirect(ImageBuffer* source, ImageBuffer* destination, int copyFirst,
-                                const ROI* roi) {
+                                const ROI* roi) try {
   if (const int status = PrepareIndirect(source, destination, copyFirst)) return status;
   return NXR_DrawROI(destination, roi);
-}
+} NXR_CATCH_AS_STATUS
 
-NXR_API int NXR_DrawLineBoundedByROI(ImageBuffer* image, NormalFormLine line, const ROI* roi) {
+NXR_API int NXR_DrawLineBoundedByROI(ImageBuffer* image, NormalFormLine line, const ROI* roi) try {
   if (const int status = CheckImage(image)) return status;
   if (!roi) return NXR_NULL_DATA;
   Canvas canvas(image);
   nxr::DrawLineClippedToRoi(canvas.dc(), image, line, *roi);
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS
 
 NXR_API int NXR_DrawLineBoundedByROIIndirect(ImageBuffer* source, ImageBuffer* destination,
-                                             NormalFormLine line, int copyFirst, const ROI* roi) {
+                                             NormalFormLine line, int copyFirst,
+                                             const ROI* roi) try {
   if (const int status = PrepareIndirect(source, destination, copyFirst)) return status;
   return NXR_DrawLineBoundedByROI(destination, line, roi);
-}
+} NXR_CATCH_AS_STATUS
 
 NXR_API int NXR_GetExtremePointsOfLineBoundedByROI(ImageBuffer*, NormalFormLine line, const ROI* roi,
                                                    NXR_POINT_2Df* first, NXR_POINT_2Df* last,
-                                                   int* found) {
+                                                   int* found) try {
   if (!roi || !first || !last || !found) return NXR_OK;
   *found = 0;
   *first = {0.0f, 0.0f};
@@ -125,4 +135,4 @@ NXR_API int NXR_GetExtremePointsOfLineBoundedByROI(ImageBuffer*, NormalFormLine 
     }
   }
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS

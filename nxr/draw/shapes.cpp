@@ -2,6 +2,7 @@
 #include <cmath>
 #include <string>
 
+#include "nxr/core/boundary.h"
 #include "nxr/draw/canvas.h"
 #include "nxr/draw/primitives.h"
 #include "nxr/drawing.h"
@@ -82,7 +83,7 @@ void DrawCircleOutline(plat::Dc* dc, float cx, float cy, float r, int penStyle) 
 
 }  // namespace nxr
 
-NXR_API int NXR_DrawLine(ImageBuffer* image, NXR_POINT_2Df from, NXR_POINT_2Df to) {
+NXR_API int NXR_DrawLine(ImageBuffer* image, NXR_POINT_2Df from, NXR_POINT_2Df to) try {
   if (const int status = CheckImage(image)) return status;
   const auto row = [&](float y) {
     return DeviceRow(image, nxr::draw::RoundF(GridRow(image, y)));
@@ -91,51 +92,53 @@ NXR_API int NXR_DrawLine(ImageBuffer* image, NXR_POINT_2Df from, NXR_POINT_2Df t
   nxr::DrawLineSegment(canvas.dc(), nxr::draw::RoundF(from.x), row(from.y), nxr::draw::RoundF(to.x),
                        row(to.y), true);
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS
 
-NXR_API int NXR_DrawRectangle(ImageBuffer* image, NXR_POINT_2Di corner, NXR_POINT_2Di opposite) {
+NXR_API int NXR_DrawRectangle(ImageBuffer* image, NXR_POINT_2Di corner,
+                              NXR_POINT_2Di opposite) try {
   if (const int status = CheckImage(image)) return status;
   return nxr::DrawRoiRectangle(image, {corner.x, GridRow(image, corner.y)},
                                {opposite.x, GridRow(image, opposite.y)});
-}
+} NXR_CATCH_AS_STATUS
 
 NXR_API int NXR_DrawFilledRectangle(ImageBuffer* image, NXR_POINT_2Di corner,
-                                    NXR_POINT_2Di opposite) {
+                                    NXR_POINT_2Di opposite) try {
   if (const int status = CheckImage(image)) return status;
   const plat::Point a = DevicePoint(image, corner), b = DevicePoint(image, opposite);
   const plat::Point polygon[4] = {{a.x, a.y}, {b.x, a.y}, {b.x, b.y}, {a.x, b.y}};
   Canvas canvas(image, Canvas::Fill::kImageFillColor);
   plat::Polygon(canvas.dc(), polygon, 4);
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS
 
-NXR_API int NXR_DrawTriangle(ImageBuffer* image, NXR_POINT_2Di a, NXR_POINT_2Di b, NXR_POINT_2Di c) {
+NXR_API int NXR_DrawTriangle(ImageBuffer* image, NXR_POINT_2Di a, NXR_POINT_2Di b,
+                             NXR_POINT_2Di c) try {
   if (const int status = CheckImage(image)) return status;
   const plat::Point outline[3] = {DevicePoint(image, a), DevicePoint(image, b), DevicePoint(image, c)};
   Canvas canvas(image);
   ClosedOutline(canvas.dc(), outline, 3);
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS
 
 NXR_API int NXR_DrawFilledTriangle(ImageBuffer* image, NXR_POINT_2Di a, NXR_POINT_2Di b,
-                                   NXR_POINT_2Di c) {
+                                   NXR_POINT_2Di c) try {
   if (const int status = CheckImage(image)) return status;
   const plat::Point polygon[3] = {DevicePoint(image, a), DevicePoint(image, b), DevicePoint(image, c)};
   Canvas canvas(image, Canvas::Fill::kImageFillColor);
   plat::Polygon(canvas.dc(), polygon, 3);
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS
 
-NXR_API int NXR_DrawCircle(ImageBuffer* image, NXR_POINT_2Df center, float radius) {
+NXR_API int NXR_DrawCircle(ImageBuffer* image, NXR_POINT_2Df center, float radius) try {
   if (const int status = CheckImage(image)) return status;
   const float last = static_cast<float>(image->height - 1);
   const float y = image->coordinateSystemFlag == 1 ? last - center.y : center.y;
   Canvas canvas(image);
   nxr::DrawCircleOutline(canvas.dc(), center.x, last - y, radius, image->settings.line.penStyle);
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS
 
-NXR_API int NXR_DrawFilledCircle(ImageBuffer* image, NXR_POINT_2Df center, float radius) {
+NXR_API int NXR_DrawFilledCircle(ImageBuffer* image, NXR_POINT_2Df center, float radius) try {
   if (const int status = CheckImage(image)) return status;
   const int x = nxr::draw::Trunc(center.x);
   const int y = DeviceRow(image, GridRow(image, nxr::draw::Trunc(center.y)));
@@ -143,9 +146,9 @@ NXR_API int NXR_DrawFilledCircle(ImageBuffer* image, NXR_POINT_2Df center, float
   Canvas canvas(image, Canvas::Fill::kImageFillColor);
   plat::Ellipse(canvas.dc(), x - r, y - r, x + r, y + r);
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS
 
-NXR_API int NXR_DrawEllipse(ImageBuffer* image, NXR_POINT_2Di center, NXR_SIZE_2Di size) {
+NXR_API int NXR_DrawEllipse(ImageBuffer* image, NXR_POINT_2Di center, NXR_SIZE_2Di size) try {
   if (const int status = CheckImage(image)) return status;
   const int y = DeviceRow(image, GridRow(image, center.y));
   const int halfW = size.width / 2, halfH = size.height / 2;
@@ -153,16 +156,16 @@ NXR_API int NXR_DrawEllipse(ImageBuffer* image, NXR_POINT_2Di center, NXR_SIZE_2
   Canvas canvas(image);
   plat::Arc(canvas.dc(), center.x - halfW, y - halfH, center.x + halfW, y + halfH, startX, y, startX, y);
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS
 
-NXR_API int NXR_DrawFilledEllipse(ImageBuffer* image, NXR_POINT_2Di center, NXR_SIZE_2Di size) {
+NXR_API int NXR_DrawFilledEllipse(ImageBuffer* image, NXR_POINT_2Di center, NXR_SIZE_2Di size) try {
   if (const int status = CheckImage(image)) return status;
   const int y = DeviceRow(image, GridRow(image, center.y));
   const int halfW = size.width / 2, halfH = size.height / 2;
   Canvas canvas(image, Canvas::Fill::kImageFillColor);
   plat::Ellipse(canvas.dc(), center.x - halfW, y - halfH, center.x + halfW, y + halfH);
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS
 
 namespace {
 
@@ -185,16 +188,16 @@ int DrawTextWith(ImageBuffer* image, NXR_POINT_2Di position, Output output) {
 
 }  // namespace
 
-NXR_API int NXR_DrawText(ImageBuffer* image, NXR_POINT_2Di position, const char* text) {
+NXR_API int NXR_DrawText(ImageBuffer* image, NXR_POINT_2Di position, const char* text) try {
   if (image && !text) return CheckImage(image) ? CheckImage(image) : NXR_NULL_DATA;
   return DrawTextWith(image, position, [&](plat::Dc* dc, int x, int y) {
     plat::TextOut(dc, x, y, text, static_cast<int>(std::char_traits<char>::length(text)));
   });
-}
+} NXR_CATCH_AS_STATUS
 
-NXR_API int NXR_DrawTextW(ImageBuffer* image, NXR_POINT_2Di position, const char16_t* text) {
+NXR_API int NXR_DrawTextW(ImageBuffer* image, NXR_POINT_2Di position, const char16_t* text) try {
   if (image && !text) return CheckImage(image) ? CheckImage(image) : NXR_NULL_DATA;
   return DrawTextWith(image, position, [&](plat::Dc* dc, int x, int y) {
     plat::TextOutW(dc, x, y, text, static_cast<int>(std::char_traits<char16_t>::length(text)));
   });
-}
+} NXR_CATCH_AS_STATUS

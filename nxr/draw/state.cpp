@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstring>
 
+#include "nxr/core/boundary.h"
 #include "nxr/core/library.h"
 #include "nxr/draw/canvas.h"
 #include "nxr/draw/primitives.h"
@@ -37,63 +38,63 @@ int DrawingAccelerations() { return gDrawingAccelerations.load(std::memory_order
 
 }  // namespace nxr
 
-NXR_API int NXR_ApplyDrawingAccelerations(int flag) {
+NXR_API int NXR_ApplyDrawingAccelerations(int flag) try {
   gDrawingAccelerations.store(flag, std::memory_order_relaxed);
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS
 
-NXR_API int NXR_DrawingSetLineParameters(ImageBuffer* image, const LineParameters* line) {
+NXR_API int NXR_DrawingSetLineParameters(ImageBuffer* image, const LineParameters* line) try {
   if (const int status = nxr::CheckImage(image)) return status;
   if (!line) return NXR_NULL_DATA;
   image->settings.line = {line->width, line->penStyle, line->color};
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS
 
-NXR_API LineParameters NXR_DrawingGetLineParameters(ImageBuffer* image, int* status) {
+NXR_API LineParameters NXR_DrawingGetLineParameters(ImageBuffer* image, int* status) try {
   if (CheckImage(image, status) != NXR_OK) return {1, 0, {0, 0, 0}};
   const auto& line = image->settings.line;
   return {line.width, line.penStyle, line.color};
-}
+} NXR_CATCH_INTO(status)
 
-NXR_API int NXR_DrawingSetFillColor(ImageBuffer* image, const RgbColor* color) {
+NXR_API int NXR_DrawingSetFillColor(ImageBuffer* image, const RgbColor* color) try {
   if (const int status = nxr::CheckImage(image)) return status;
   if (!color) return NXR_NULL_DATA;
   image->settings.fillColor = *color;
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS
 
-NXR_API RgbColor NXR_DrawingGetFillColor(ImageBuffer* image, int* status) {
+NXR_API RgbColor NXR_DrawingGetFillColor(ImageBuffer* image, int* status) try {
   if (CheckImage(image, status) != NXR_OK) return {0, 0, 0};
   return image->settings.fillColor;
-}
+} NXR_CATCH_INTO(status)
 
-NXR_API int NXR_DrawingSetFont(ImageBuffer* image, const DrawingFont* font) {
+NXR_API int NXR_DrawingSetFont(ImageBuffer* image, const DrawingFont* font) try {
   if (const int status = nxr::CheckImage(image)) return status;
   if (!font) return NXR_NULL_DATA;
   image->settings.font = font->font;
   image->settings.textColor = font->textColor;
   image->settings.textAlignment = font->textAlignment;
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS
 
-NXR_API DrawingFont NXR_DrawingGetFont(ImageBuffer* image, int* status) {
+NXR_API DrawingFont NXR_DrawingGetFont(ImageBuffer* image, int* status) try {
   if (CheckImage(image, status) != NXR_OK) return FallbackFont();
   return {image->settings.font, image->settings.textColor, image->settings.textAlignment};
-}
+} NXR_CATCH_INTO(status)
 
-NXR_API int NXR_DrawSetPlusMarkerSize(ImageBuffer* image, int size) {
+NXR_API int NXR_DrawSetPlusMarkerSize(ImageBuffer* image, int size) try {
   if (const int status = nxr::CheckImage(image)) return status;
   image->settings.markerSize = size;
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS
 
-NXR_API int NXR_DrawGetPlusMarkerSize(ImageBuffer* image, int* status) {
+NXR_API int NXR_DrawGetPlusMarkerSize(ImageBuffer* image, int* status) try {
   if (CheckImage(image, status) != NXR_OK) return 0;
   return image->settings.markerSize;
-}
+} NXR_CATCH_INTO(status)
 
 NXR_API int NXR_DrawingGetTextExtents(plat::Window* window, ImageBuffer* image, const char* text,
-                                      plat::Size* extent) {
+                                      plat::Size* extent) try {
   if (const int status = nxr::CheckImage(image)) return status;
   if (!text || !extent) return NXR_NULL_DATA;
   plat::Dc* dc = plat::GetDc(window);
@@ -105,4 +106,4 @@ NXR_API int NXR_DrawingGetTextExtents(plat::Window* window, ImageBuffer* image, 
   if (font) plat::DeleteObject(font);
   plat::ReleaseDc(window, dc);
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS

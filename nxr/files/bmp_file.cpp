@@ -2,6 +2,7 @@
 #include <cstring>
 #include <vector>
 
+#include "nxr/core/boundary.h"
 #include "nxr/core/image_ops.h"
 #include "nxr/core/library.h"
 #include "nxr/files.h"
@@ -97,7 +98,7 @@ int WriteBitmap(const ImageBuffer* image, std::FILE* f) {
 
 using nxr::SetStatus;
 
-ImageBuffer* NXR_ReadWindowsBitmapFile(const char* path, int* status) {
+ImageBuffer* NXR_ReadWindowsBitmapFile(const char* path, int* status) try {
   namespace f = nxr::files;
   if (!nxr::IsInitialized()) {
     SetStatus(status, NXR_NOT_INITIALIZED);
@@ -158,9 +159,9 @@ ImageBuffer* NXR_ReadWindowsBitmapFile(const char* path, int* status) {
   }
   SetStatus(status, NXR_OK);
   return image;
-}
+} NXR_CATCH_INTO(status)
 
-int NXR_WriteWindowsBitmapFile(ImageBuffer* image, const char* path) {
+int NXR_WriteWindowsBitmapFile(ImageBuffer* image, const char* path) try {
   if (const int check = nxr::CheckImage(image, nxr::ImageNeeds::kPixels)) return check;
   return nxr::files::SaveFile(path, [image](std::FILE* f) { return nxr::files::WriteBitmap(image, f); });
-}
+} NXR_CATCH_AS_STATUS

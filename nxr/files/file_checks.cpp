@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "nxr/core/boundary.h"
 #include "nxr/core/library.h"
 #include "nxr/files.h"
 #include "nxr/files/file_io.h"
@@ -58,16 +59,16 @@ std::string Utf8FromUtf16(const char16_t* text) {
 }  // namespace
 }  // namespace nxr::files
 
-int NXR_DoesFileExist(const char* path, int* status) {
+int NXR_DoesFileExist(const char* path, int* status) try {
   if (!nxr::IsInitialized()) {
     nxr::SetStatus(status, NXR_NOT_INITIALIZED);
     return 0;
   }
   nxr::SetStatus(status, NXR_OK);
   return nxr::files::CanRead(path);
-}
+} NXR_CATCH_INTO(status)
 
-int NXR_DoesFileExistW(const char16_t* path, int* status) {
+int NXR_DoesFileExistW(const char16_t* path, int* status) try {
   if (!nxr::IsInitialized()) {
     nxr::SetStatus(status, NXR_NOT_INITIALIZED);
     return 0;
@@ -75,9 +76,9 @@ int NXR_DoesFileExistW(const char16_t* path, int* status) {
   nxr::SetStatus(status, NXR_OK);
   if (!path) return 0;
   return nxr::files::CanRead(nxr::files::Utf8FromUtf16(path).c_str());
-}
+} NXR_CATCH_INTO(status)
 
-int NXR_IsFilenameValid(const char* path, int* status) {
+int NXR_IsFilenameValid(const char* path, int* status) try {
   if (!nxr::IsInitialized()) {
     nxr::SetStatus(status, NXR_NOT_INITIALIZED);
     return 0;
@@ -85,4 +86,4 @@ int NXR_IsFilenameValid(const char* path, int* status) {
   nxr::SetStatus(status, NXR_OK);
   nxr::files::File f = nxr::files::OpenFile(path, "a");
   return f && nxr::files::CloseWritten(f) ? 1 : 0;
-}
+} NXR_CATCH_INTO(status)

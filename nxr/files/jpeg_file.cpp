@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "nxr/core/boundary.h"
 #include "nxr/core/image_ops.h"
 #include "nxr/core/library.h"
 #include "nxr/files.h"
@@ -88,7 +89,7 @@ const std::string& JpegCodecLibraryName() { return CodecName(); }
 
 }  // namespace nxr::files
 
-ImageBuffer* NXR_ReadJPEGImageFile(const char* path, int* status) {
+ImageBuffer* NXR_ReadJPEGImageFile(const char* path, int* status) try {
   namespace f = nxr::files;
   if (!nxr::IsInitialized()) {
     nxr::SetStatus(status, NXR_NOT_INITIALIZED);
@@ -135,9 +136,9 @@ ImageBuffer* NXR_ReadJPEGImageFile(const char* path, int* status) {
   }
   nxr::SetStatus(status, f::Release(&codec));
   return image;
-}
+} NXR_CATCH_INTO(status)
 
-int NXR_WriteJPEGImageFile(ImageBuffer* image, const char* path, unsigned quality) {
+int NXR_WriteJPEGImageFile(ImageBuffer* image, const char* path, unsigned quality) try {
   namespace f = nxr::files;
   if (const int check = nxr::CheckImage(image, nxr::ImageNeeds::kPixels)) return check;
   if (quality > f::kLargestQuality) return NXR_INVALID_PARAMETER;
@@ -166,4 +167,4 @@ int NXR_WriteJPEGImageFile(ImageBuffer* image, const char* path, unsigned qualit
     return NXR_FILE_WRITE_FAILED;
   }
   return f::Release(&codec);
-}
+} NXR_CATCH_AS_STATUS

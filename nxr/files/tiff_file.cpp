@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "nxr/core/boundary.h"
 #include "nxr/core/image_ops.h"
 #include "nxr/core/library.h"
 #include "nxr/files.h"
@@ -245,14 +246,14 @@ int ReadLayout(std::FILE* f, TiffLayout* t) {
 }  // namespace
 }  // namespace nxr::files
 
-int NXR_WriteTIFFImageFile(ImageBuffer* image, const char* path) {
+int NXR_WriteTIFFImageFile(ImageBuffer* image, const char* path) try {
   namespace f = nxr::files;
   if (const int check = nxr::CheckImage(image, nxr::ImageNeeds::kPixels)) return check;
   if (3 * image->width > f::kLargestRowBytes) return NXR_INVALID_PARAMETER;
   return f::SaveFile(path, [image](std::FILE* file) { return f::WriteTiff(image, file); });
-}
+} NXR_CATCH_AS_STATUS
 
-ImageBuffer* NXR_ReadTIFFImageFile(const char* path, int* status) {
+ImageBuffer* NXR_ReadTIFFImageFile(const char* path, int* status) try {
   namespace f = nxr::files;
   if (!nxr::IsInitialized()) {
     nxr::SetStatus(status, NXR_NOT_INITIALIZED);
@@ -298,4 +299,4 @@ ImageBuffer* NXR_ReadTIFFImageFile(const char* path, int* status) {
   }
   nxr::SetStatus(status, result);
   return image;
-}
+} NXR_CATCH_INTO(status)

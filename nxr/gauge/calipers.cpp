@@ -2,6 +2,7 @@
 // built on them.
 #include <cmath>
 
+#include "nxr/core/boundary.h"
 #include "nxr/gauge/common.h"
 #include "nxr/gauge/edge_search.h"
 #include "nxr/gauge/structure.h"
@@ -111,7 +112,7 @@ NXR_POINT_2Df DiameterGauge(ImageBuffer* image, float percentage, Walk walk, Cha
 int NXR_MeasurementCalipers(ImageBuffer* image, NXR_POINT_2Df first, NXR_POINT_2Df second,
                             int polarity, int caliperDirection, float threshold,
                             int interpolationMode, NXR_POINT_2Df* edge1, NXR_POINT_2Df* edge2,
-                            int distanceMode, float* distance) {
+                            int distanceMode, float* distance) try {
   if (distance) *distance = 0.0f;
   if (!nxr::IsInitialized()) return NXR_NOT_INITIALIZED;
   if (polarity < 0 || polarity > 1 || caliperDirection < 0 || caliperDirection > 1 ||
@@ -142,30 +143,31 @@ int NXR_MeasurementCalipers(ImageBuffer* image, NXR_POINT_2Df first, NXR_POINT_2
   if (edge2) *edge2 = e2;
   if (distance) *distance = d;
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS
 
 NXR_POINT_2Df NXR_MeasurementLeftDiminishingHorizontalDiameter(ImageBuffer* image,
-                                                               float percentage, int* status) {
+                                                               float percentage, int* status) try {
   return DiameterGauge(image, percentage, Walk::kLeft, Change::kDiminishing, status);
-}
+} NXR_CATCH_INTO(status)
 
 NXR_POINT_2Df NXR_MeasurementRightDiminishingHorizontalDiameter(ImageBuffer* image,
-                                                                float percentage, int* status) {
+                                                                float percentage, int* status) try {
   return DiameterGauge(image, percentage, Walk::kRight, Change::kDiminishing, status);
-}
+} NXR_CATCH_INTO(status)
 
 NXR_POINT_2Df NXR_MeasurementLeftIncreasingHorizontalDiameter(ImageBuffer* image,
-                                                              float percentage, int* status) {
+                                                              float percentage, int* status) try {
   return DiameterGauge(image, percentage, Walk::kLeft, Change::kIncreasing, status);
-}
+} NXR_CATCH_INTO(status)
 
 NXR_POINT_2Df NXR_MeasurementRightIncreasingHorizontalDiameter(ImageBuffer* image,
-                                                               float percentage, int* status) {
+                                                               float percentage, int* status) try {
   return DiameterGauge(image, percentage, Walk::kRight, Change::kIncreasing, status);
-}
+} NXR_CATCH_INTO(status)
 
 NXR_POINT_2Df NXR_MeasurementGageLineMidPointOnHorizontalTaper(ImageBuffer* image,
-                                                               float gageDiameter, int* status) {
+                                                               float gageDiameter,
+                                                               int* status) try {
   ROI roi{};
   if (int st = CheckDiameterGauge(image, !(gageDiameter >= 0.0f), &roi)) {
     SetStatus(status, st);
@@ -193,4 +195,4 @@ NXR_POINT_2Df NXR_MeasurementGageLineMidPointOnHorizontalTaper(ImageBuffer* imag
   if (MeasureColumn(image, roi, x4, &d4) != NXR_OK) return fail();
   SetStatus(status, NXR_OK);
   return NXR_POINT_2Df{x4, d4.middleY};
-}
+} NXR_CATCH_INTO(status)

@@ -3,6 +3,7 @@
 // each also drawn from one image's Structure into another image.
 #include <cstring>
 
+#include "nxr/core/boundary.h"
 #include "nxr/draw/canvas.h"
 #include "nxr/draw/primitives.h"
 #include "nxr/gauge/common.h"
@@ -72,7 +73,7 @@ int Lines(ImageBuffer* image, const ROI& roi, const NormalFormLine* lines, int c
 
 }  // namespace
 
-int NXR_MeasurementDrawCircle(ImageBuffer* image, const CircleRecord* circle) {
+int NXR_MeasurementDrawCircle(ImageBuffer* image, const CircleRecord* circle) try {
   if (int st = nxr::CheckImage(image)) return st;
   if (!circle) return NXR_NULL_IMAGE;
   Canvas canvas(image);
@@ -80,106 +81,109 @@ int NXR_MeasurementDrawCircle(ImageBuffer* image, const CircleRecord* circle) {
                          static_cast<float>(image->height - 1) - circle->centerY, circle->radius,
                          image->settings.line.penStyle);
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_MeasurementDrawLineAcrossEntireImage(ImageBuffer* image, NormalFormLine line) {
+int NXR_MeasurementDrawLineAcrossEntireImage(ImageBuffer* image, NormalFormLine line) try {
   if (int st = nxr::CheckImage(image)) return st;
   return Lines(image, ROI{0, image->height - 1, image->width - 1, 0}, &line, 1);
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_MeasurementDrawLineBoundedByROI(ImageBuffer* image, NormalFormLine line) {
+int NXR_MeasurementDrawLineBoundedByROI(ImageBuffer* image, NormalFormLine line) try {
   if (int st = CheckStructure(image)) return st;
   return Lines(image, DrawingRoi(image), &line, 1);
-}
+} NXR_CATCH_AS_STATUS
 
 int NXR_MeasurementDrawLineBoundedByROIIndirect(ImageBuffer* source, ImageBuffer* destination,
-                                                NormalFormLine line, int copyPixels) {
+                                                NormalFormLine line, int copyPixels) try {
   if (int st = PrepareIndirect(source, destination, copyPixels)) return st;
   return Lines(destination, DrawingRoi(source), &line, 1);
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_MeasurementDrawPointMarker(ImageBuffer* image, NXR_POINT_2Df point) {
+int NXR_MeasurementDrawPointMarker(ImageBuffer* image, NXR_POINT_2Df point) try {
   if (int st = nxr::CheckImage(image)) return st;
   const int y = nxr::draw::Trunc(point.y);
   return nxr::DrawPlusMarkerAtPixel(image, {nxr::draw::Trunc(point.x), nxr::GridRow(image, y)});
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_MeasurementDrawROI(ImageBuffer* image) {
+int NXR_MeasurementDrawROI(ImageBuffer* image) try {
   if (int st = CheckStructure(image)) return st;
   const ROI roi = DrawingRoi(image);
   nxr::DrawRoiRectangle(image, {roi.left, roi.bottom}, {roi.right, roi.top});
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_MeasurementDrawROIIndirect(ImageBuffer* source, ImageBuffer* destination, int copyPixels) {
+int NXR_MeasurementDrawROIIndirect(ImageBuffer* source, ImageBuffer* destination,
+                                   int copyPixels) try {
   if (int st = PrepareIndirect(source, destination, copyPixels)) return st;
   const ROI roi = DrawingRoi(source);
   nxr::DrawRoiRectangle(destination, {roi.left, roi.bottom}, {roi.right, roi.top});
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_MeasurementDrawTrace(ImageBuffer* image, const NormalFormLine* edges) {
+int NXR_MeasurementDrawTrace(ImageBuffer* image, const NormalFormLine* edges) try {
   if (int st = CheckStructure(image)) return st;
   if (!edges) return NXR_NULL_IMAGE;
   return Lines(image, DrawingRoi(image), edges, 2);
-}
+} NXR_CATCH_AS_STATUS
 
 int NXR_MeasurementDrawTraceIndirect(ImageBuffer* source, ImageBuffer* destination,
-                                     const NormalFormLine* edges, int copyPixels) {
+                                     const NormalFormLine* edges, int copyPixels) try {
   // Without edges nothing is drawn, and nothing is copied either.
   if (int st = PrepareIndirect(source, destination, edges ? copyPixels : 0)) return st;
   if (!edges) return NXR_NULL_IMAGE;
   return Lines(destination, DrawingRoi(source), edges, 2);
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_MeasurementDrawWidthOfHorizontalLine(ImageBuffer* image, float firstEdge, float secondEdge) {
+int NXR_MeasurementDrawWidthOfHorizontalLine(ImageBuffer* image, float firstEdge,
+                                             float secondEdge) try {
   if (int st = nxr::CheckImage(image)) return st;
   const float rows[] = {firstEdge, secondEdge};
   return HorizontalRows(image, DrawingRoi(image), rows, 2);
-}
+} NXR_CATCH_AS_STATUS
 
 int NXR_MeasurementDrawWidthOfHorizontalLineIndirect(ImageBuffer* source, ImageBuffer* destination,
                                                      float firstEdge, float secondEdge,
-                                                     int copyPixels) {
+                                                     int copyPixels) try {
   if (int st = PrepareIndirect(source, destination, copyPixels)) return st;
   const float rows[] = {firstEdge, secondEdge};
   return HorizontalRows(destination, DrawingRoi(source), rows, 2);
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_MeasurementDrawWidthOfVerticalLine(ImageBuffer* image, float firstEdge, float secondEdge) {
+int NXR_MeasurementDrawWidthOfVerticalLine(ImageBuffer* image, float firstEdge,
+                                           float secondEdge) try {
   if (int st = nxr::CheckImage(image)) return st;
   const float columns[] = {firstEdge, secondEdge};
   return VerticalColumns(image, DrawingRoi(image), columns, 2);
-}
+} NXR_CATCH_AS_STATUS
 
 int NXR_MeasurementDrawWidthOfVerticalLineIndirect(ImageBuffer* source, ImageBuffer* destination,
                                                    float firstEdge, float secondEdge,
-                                                   int copyPixels) {
+                                                   int copyPixels) try {
   if (int st = PrepareIndirect(source, destination, copyPixels)) return st;
   const float columns[] = {firstEdge, secondEdge};
   return VerticalColumns(destination, DrawingRoi(source), columns, 2);
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_MeasurementLASERProfilingDrawHorizontalLineAcrossROI(ImageBuffer* image, float y) {
+int NXR_MeasurementLASERProfilingDrawHorizontalLineAcrossROI(ImageBuffer* image, float y) try {
   if (int st = CheckStructure(image)) return st;
   return HorizontalRows(image, DrawingRoi(image), &y, 1);
-}
+} NXR_CATCH_AS_STATUS
 
 int NXR_MeasurementLASERProfilingDrawHorizontalLineAcrossROIIndirect(ImageBuffer* source,
                                                                      ImageBuffer* destination,
-                                                                     float y, int copyPixels) {
+                                                                     float y, int copyPixels) try {
   if (int st = PrepareIndirect(source, destination, copyPixels)) return st;
   return HorizontalRows(destination, DrawingRoi(source), &y, 1);
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_MeasurementLASERProfilingDrawVerticalLineAcrossROI(ImageBuffer* image, float x) {
+int NXR_MeasurementLASERProfilingDrawVerticalLineAcrossROI(ImageBuffer* image, float x) try {
   if (int st = CheckStructure(image)) return st;
   return VerticalColumns(image, DrawingRoi(image), &x, 1);
-}
+} NXR_CATCH_AS_STATUS
 
 int NXR_MeasurementLASERProfilingDrawVerticalLineAcrossROIIndirect(ImageBuffer* source,
                                                                    ImageBuffer* destination,
-                                                                   float x, int copyPixels) {
+                                                                   float x, int copyPixels) try {
   if (int st = PrepareIndirect(source, destination, copyPixels)) return st;
   return VerticalColumns(destination, DrawingRoi(source), &x, 1);
-}
+} NXR_CATCH_AS_STATUS

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "nxr/core/boundary.h"
 #include "nxr/core/grayscale.h"
 #include "nxr/gauge/common.h"
 #include "nxr/gauge/edge_search.h"
@@ -13,7 +14,7 @@ using nxr::SetStatus;
 using nxr::gauge::CheckMeasurement;
 using nxr::gauge::MeasurementStructure;
 
-int NXR_MeasurementEdgeDetect(ImageBuffer* image, int grayscaleVariable, int edgeOperator) {
+int NXR_MeasurementEdgeDetect(ImageBuffer* image, int grayscaleVariable, int edgeOperator) try {
   MeasurementStructure* s = nullptr;
   if (int st = CheckMeasurement(image, &s)) return st;
   if (edgeOperator < 0 || edgeOperator > 3) return NXR_INVALID_PARAMETER;
@@ -22,13 +23,14 @@ int NXR_MeasurementEdgeDetect(ImageBuffer* image, int grayscaleVariable, int edg
   if (!nxr::TryAssign(plane, static_cast<std::size_t>(image->width) * image->height))
     return NXR_OUT_OF_MEMORY;
   ROI roi = nxr::gauge::EffectiveRoi(image, *s);
+  if (nxr::gauge::RoiIsEmpty(roi)) return NXR_OK;  // nothing of the image to differentiate
   // The selector is valid, so the conversion cannot fail.
   nxr::ConvertRoiToGrayscalePlane(image, grayscaleVariable, plane.data(), &roi);
   const nxr::GradientPlanes out{s->workPlane.data(), nullptr, nullptr, nullptr, 0, 0};
   return nxr::ComputeGradient(edgeOperator, image, roi, out, plane.data(), 0);
-}
+} NXR_CATCH_AS_STATUS
 
-NXR_POINT_2Df NXR_MeasurementFindPoint(ImageBuffer* image, int* status, int* found) {
+NXR_POINT_2Df NXR_MeasurementFindPoint(ImageBuffer* image, int* status, int* found) try {
   if (found) *found = 0;
   MeasurementStructure* s = nullptr;
   if (int st = CheckMeasurement(image, &s)) {
@@ -36,6 +38,12 @@ NXR_POINT_2Df NXR_MeasurementFindPoint(ImageBuffer* image, int* status, int* fou
     return NXR_POINT_2Df{0.0f, 0.0f};
   }
   const ROI roi = nxr::gauge::EffectiveRoi(image, *s);
+  // A ROI stored wholly outside the image clamps to nothing: no point to
+  // find, and no first pixel to read.
+  if (nxr::gauge::RoiIsEmpty(roi)) {
+    SetStatus(status, NXR_OK);
+    return NXR_POINT_2Df{0.0f, 0.0f};
+  }
   const int w = image->width;
   const float* plane = s->workPlane.data();
   auto at = [&](int x, int y) { return std::fabs(plane[x + static_cast<std::ptrdiff_t>(y) * w]); };
@@ -65,13 +73,13 @@ NXR_POINT_2Df NXR_MeasurementFindPoint(ImageBuffer* image, int* status, int* fou
   p.y = nxr::gauge::GridRow(image, p.y);
   SetStatus(status, NXR_OK);
   return p;
-}
+} NXR_CATCH_INTO(status)
 
 NXR_POINT_2Df NXR_MeasurementGetEdgePointAlongLineSegment(ImageBuffer* image, NXR_POINT_2Df first,
                                                           NXR_POINT_2Df second, int polarity,
                                                           float threshold, int interpolationMode,
                                                           float* position, int searchMode,
-                                                          float startFraction, int* status) {
+                                                          float startFraction, int* status) try {
   if (position) *position = 0.0f;
   float t = 0.0f;
   const int st = nxr::gauge::FindEdgeAlongSegment(image, first, second, polarity, threshold,
@@ -80,10 +88,10 @@ NXR_POINT_2Df NXR_MeasurementGetEdgePointAlongLineSegment(ImageBuffer* image, NX
   if (st != NXR_OK) return first;
   if (position) *position = t;
   return NXR_POINT_2Df{first.x + t * (second.x - first.x), first.y + t * (second.y - first.y)};
-}
+} NXR_CATCH_INTO(status)
 
 NXR_POINT_2Df NXR_MeasurementGetCircleCenterPoint(ImageBuffer* image, const CircleRecord* circle,
-                                                  int* status) {
+                                                  int* status) try {
   if (!nxr::IsInitialized()) {
     SetStatus(status, NXR_NOT_INITIALIZED);
     return NXR_POINT_2Df{0.0f, 0.0f};
@@ -94,4 +102,4 @@ NXR_POINT_2Df NXR_MeasurementGetCircleCenterPoint(ImageBuffer* image, const Circ
   }
   SetStatus(status, NXR_OK);
   return NXR_POINT_2Df{circle->centerX, nxr::gauge::GridRow(image, circle->centerY)};
-}
+} NXR_CATCH_INTO(status)

@@ -2,6 +2,7 @@
 // best-fit circle and the circle's size, and pixel/unit conversions.
 #include <cmath>
 
+#include "nxr/core/boundary.h"
 #include "nxr/gauge/common.h"
 #include "nxr/gauge/edge_search.h"
 #include "nxr/gauge/scale.h"
@@ -81,62 +82,62 @@ float CircleSize(ImageBuffer* image, const CircleRecord* circle, int* status, F 
 NormalFormLine NXR_MeasurementComputeParamsOfLineThroughTwoPoints(ImageBuffer* image,
                                                                   NXR_POINT_2Df first,
                                                                   NXR_POINT_2Df second,
-                                                                  int* status) {
+                                                                  int* status) try {
   if (!nxr::ReadableImage(image, status)) return NormalFormLine{0.0f, 0.0f};
   return LineThroughTwoPoints(ToInternal(image, first), ToInternal(image, second));
-}
+} NXR_CATCH_INTO(status)
 
 NormalFormLine NXR_MeasurementComputeParamsOfLineThroughTwoPoints1(NXR_POINT_2Df first,
                                                                    NXR_POINT_2Df second,
-                                                                   int* status) {
+                                                                   int* status) try {
   if (!nxr::IsInitialized()) {
     SetStatus(status, NXR_NOT_INITIALIZED);
     return NormalFormLine{0.0f, 0.0f};
   }
   SetStatus(status, NXR_OK);
   return LineThroughTwoPoints(first, second);
-}
+} NXR_CATCH_INTO(status)
 
 NormalFormLine NXR_MeasurementComputeParamsOfLineFromPointAndAngleInfo(ImageBuffer* image,
                                                                        NXR_POINT_2Df point,
                                                                        float directionAngle,
-                                                                       int* status) {
+                                                                       int* status) try {
   if (!nxr::ReadableImage(image, status)) return NormalFormLine{0.0f, 0.0f};
   return LineFromPointAndAngle(ToInternal(image, point), ZeroToPi(directionAngle));
-}
+} NXR_CATCH_INTO(status)
 
 NormalFormLine NXR_MeasurementComputeParamsOfLineFromPointAndAngleInfo1(NXR_POINT_2Df point,
                                                                         float directionAngle,
-                                                                        int* status) {
+                                                                        int* status) try {
   if (!nxr::IsInitialized()) {
     SetStatus(status, NXR_NOT_INITIALIZED);
     return NormalFormLine{0.0f, 0.0f};
   }
   SetStatus(status, NXR_OK);
   return LineFromPointAndAngle(point, directionAngle);
-}
+} NXR_CATCH_INTO(status)
 
 NormalFormLine NXR_MeasurementComputeParamsOfLineParallelToLineAndPassingThroughPoint(
-    ImageBuffer* image, NXR_POINT_2Df point, NormalFormLine line, int* status) {
+    ImageBuffer* image, NXR_POINT_2Df point, NormalFormLine line, int* status) try {
   int st = 0;
   const NormalFormLine result = NXR_MeasurementComputeParamsOfLineFromPointAndAngleInfo(
       image, point, line.angle + nxr::gauge::kHalfPi, &st);
   SetStatus(status, st);
   return st == NXR_OK ? result : line;
-}
+} NXR_CATCH_INTO(status)
 
 NormalFormLine NXR_MeasurementComputeParamsOfLinePerpendicularToLineAndPassingThroughPoint(
-    ImageBuffer* image, NXR_POINT_2Df point, NormalFormLine line, int* status) {
+    ImageBuffer* image, NXR_POINT_2Df point, NormalFormLine line, int* status) try {
   int st = 0;
   const NormalFormLine result =
       NXR_MeasurementComputeParamsOfLineFromPointAndAngleInfo(image, point, line.angle, &st);
   SetStatus(status, st);
   return st == NXR_OK ? result : line;
-}
+} NXR_CATCH_INTO(status)
 
 NXR_POINT_2Df NXR_MeasurementComputePointOfIntersectionOfTwoLines(NormalFormLine first,
                                                                   NormalFormLine second,
-                                                                  int* status) {
+                                                                  int* status) try {
   if (!nxr::IsInitialized()) {
     SetStatus(status, NXR_NOT_INITIALIZED);
     return NXR_POINT_2Df{0.0f, 0.0f};
@@ -154,26 +155,26 @@ NXR_POINT_2Df NXR_MeasurementComputePointOfIntersectionOfTwoLines(NormalFormLine
   SetStatus(status, NXR_OK);
   return NXR_POINT_2Df{static_cast<float>((d2 * s1 - d1 * s2) / det),
                        static_cast<float>((d1 * c2 - d2 * c1) / det)};
-}
+} NXR_CATCH_INTO(status)
 
 NXR_POINT_2Df NXR_MeasurementComputePointOfIntersectionForShortestLineToPointDistance(
-    ImageBuffer* image, NormalFormLine line, NXR_POINT_2Df point, int* status) {
+    ImageBuffer* image, NormalFormLine line, NXR_POINT_2Df point, int* status) try {
   if (!nxr::ReadableImage(image, status)) return NXR_POINT_2Df{0.0f, 0.0f};
   return Foot(line, ToInternal(image, point));
-}
+} NXR_CATCH_INTO(status)
 
 NXR_POINT_2Df NXR_MeasurementComputePointOfIntersectionForShortestLineToPointDistance1(
-    NormalFormLine line, NXR_POINT_2Df point, int* status) {
+    NormalFormLine line, NXR_POINT_2Df point, int* status) try {
   if (!nxr::IsInitialized()) {
     SetStatus(status, NXR_NOT_INITIALIZED);
     return NXR_POINT_2Df{0.0f, 0.0f};
   }
   SetStatus(status, NXR_OK);
   return Foot(line, point);
-}
+} NXR_CATCH_INTO(status)
 
 float NXR_MeasurementComputeShortestLineToPointDistance(ImageBuffer* image, NormalFormLine line,
-                                                        NXR_POINT_2Df point, int* status) {
+                                                        NXR_POINT_2Df point, int* status) try {
   if (!nxr::ReadableImage(image, status)) return 0.0f;
   const NXR_POINT_2Df p = ToInternal(image, point);
   const float c = std::cos(line.angle), s = std::sin(line.angle);
@@ -182,31 +183,31 @@ float NXR_MeasurementComputeShortestLineToPointDistance(ImageBuffer* image, Norm
   nxr::gauge::Scale scale;
   nxr::gauge::ReadScale(image, &scale);
   return std::fabs(s * p.y + c * p.x - line.distance) / n * scale.Mean();
-}
+} NXR_CATCH_INTO(status)
 
 int NXR_MeasurementTranformNormalRepresentationOfLineToGeneralForm(NormalFormLine line, float* a,
-                                                                   float* b, float* c) {
+                                                                   float* b, float* c) try {
   if (!nxr::IsInitialized()) return NXR_NOT_INITIALIZED;
   if (!a || !b || !c) return NXR_NULL_IMAGE;
   *a = std::cos(line.angle);
   *b = std::sin(line.angle);
   *c = -line.distance;
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS
 
 int NXR_MeasurementTranformNormalRepresentationOfLineToGeneralFormD(NormalFormLine line, double* a,
-                                                                    double* b, double* c) {
+                                                                    double* b, double* c) try {
   if (!nxr::IsInitialized()) return NXR_NOT_INITIALIZED;
   if (!a || !b || !c) return NXR_NULL_IMAGE;
   *a = std::cos(static_cast<double>(line.angle));
   *b = std::sin(static_cast<double>(line.angle));
   *c = -static_cast<double>(line.distance);
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS
 
 int NXR_MeasurementTranformNormalRepresentationOfLineToSlopeInterceptForm(NormalFormLine line,
                                                                           float* slope,
-                                                                          float* intercept) {
+                                                                          float* intercept) try {
   if (!nxr::IsInitialized()) return NXR_NOT_INITIALIZED;
   if (!slope || !intercept) return NXR_NULL_IMAGE;
   using nxr::gauge::Sign;
@@ -215,57 +216,57 @@ int NXR_MeasurementTranformNormalRepresentationOfLineToSlopeInterceptForm(Normal
   const float s = std::sin(line.angle);
   *intercept = std::fabs(s) <= kTiny ? static_cast<float>(Sign(s)) * 1e10f : line.distance / s;
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS
 
 // ---- angles ------------------------------------------------------------------
 
 float NXR_MeasurementComputeAngleBetweenTwoLines(ImageBuffer* image, NormalFormLine first,
-                                                 NormalFormLine second, int* status) {
+                                                 NormalFormLine second, int* status) try {
   return LineAngle(image, first, second, status, [](float a1, float a2) {
     const float v = ZeroToPi(a2 - a1);
     return v > nxr::gauge::kHalfPi ? nxr::gauge::kPi - v : v;
   });
-}
+} NXR_CATCH_INTO(status)
 
 float NXR_MeasurementComputeClockwiseAngleBetweenTwoLines(ImageBuffer* image,
                                                           NormalFormLine first,
-                                                          NormalFormLine second, int* status) {
+                                                          NormalFormLine second, int* status) try {
   return LineAngle(image, first, second, status, [](float a1, float a2) {
     return a1 > a2 ? a1 - a2 : nxr::gauge::kPi - a2 + a1;
   });
-}
+} NXR_CATCH_INTO(status)
 
 float NXR_MeasurementComputeCounterClockwiseAngleBetweenTwoLines(ImageBuffer* image,
                                                                  NormalFormLine first,
                                                                  NormalFormLine second,
-                                                                 int* status) {
+                                                                 int* status) try {
   return LineAngle(image, first, second, status, [](float a1, float a2) {
     return a1 > a2 ? nxr::gauge::kPi - a1 + a2 : a2 - a1;
   });
-}
+} NXR_CATCH_INTO(status)
 
 float NXR_MeasurementComputeAngleDefinedByThreePoints(ImageBuffer* image, NXR_POINT_2Df first,
                                                       NXR_POINT_2Df vertex, NXR_POINT_2Df third,
-                                                      int* status) {
+                                                      int* status) try {
   if (!nxr::ReadableImage(image, status)) return 0.0f;
   double a = std::atan2(static_cast<double>(third.y) - vertex.y, static_cast<double>(third.x) - vertex.x) -
              std::atan2(static_cast<double>(first.y) - vertex.y, static_cast<double>(first.x) - vertex.x);
   while (a < 0.0) a += 2.0 * M_PI;
   return static_cast<float>(a);
-}
+} NXR_CATCH_INTO(status)
 
 int NXR_MeasurementIsAngleBetweenStartAngleAndStopAngle(float angle, float startAngle,
-                                                        float stopAngle, int* status) {
+                                                        float stopAngle, int* status) try {
   SetStatus(status, NXR_OK);
   if (startAngle <= stopAngle) return startAngle <= angle && angle <= stopAngle ? 1 : 0;
   return angle <= stopAngle || angle >= startAngle ? 1 : 0;
-}
+} NXR_CATCH_INTO(status)
 
 // ---- circles -----------------------------------------------------------------
 
 CircleRecord NXR_MeasurementComputeBestFitCircleThroughPoints(ImageBuffer* image, int count,
                                                               const NXR_POINT_2Df* points,
-                                                              int* status) {
+                                                              int* status) try {
   const CircleRecord failed{1.0f, 1.0f, 1.0f};
   nxr::gauge::MeasurementStructure* structure = nullptr;
   if (int st = nxr::gauge::CheckMeasurement(image, &structure)) {
@@ -311,12 +312,12 @@ CircleRecord NXR_MeasurementComputeBestFitCircleThroughPoints(ImageBuffer* image
   c.centerY = nxr::gauge::GridRow(image, c.centerY);
   SetStatus(status, NXR_OK);
   return c;
-}
+} NXR_CATCH_INTO(status)
 
 int NXR_MeasurementComputePointsOfIntersectionOfLineAndCircle(NormalFormLine line,
                                                               const CircleRecord* circle,
                                                               int* count, NXR_POINT_2Df* first,
-                                                              NXR_POINT_2Df* second) {
+                                                              NXR_POINT_2Df* second) try {
   if (!nxr::IsInitialized()) return NXR_NOT_INITIALIZED;
   if (!circle || !count || !first || !second) return NXR_NULL_IMAGE;
   *count = 0;
@@ -350,10 +351,11 @@ int NXR_MeasurementComputePointsOfIntersectionOfLineAndCircle(NormalFormLine lin
   *second = NXR_POINT_2Df{static_cast<float>(x2), static_cast<float>(-(x2 * a + c) / b)};
   *count = 2;
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS
 
 NXR_POINT_2Df NXR_MeasurementComputePointOfIntersectionOfLineAndCircleClosestToAPoint(
-    NormalFormLine line, const CircleRecord* circle, NXR_POINT_2Df point, int* found, int* status) {
+    NormalFormLine line, const CircleRecord* circle, NXR_POINT_2Df point, int* found,
+    int* status) try {
   if (found) *found = 0;
   int count = 0;
   NXR_POINT_2Df a{0.0f, 0.0f}, b{0.0f, 0.0f};
@@ -365,7 +367,7 @@ NXR_POINT_2Df NXR_MeasurementComputePointOfIntersectionOfLineAndCircleClosestToA
   const float da = std::hypot(a.x - point.x, a.y - point.y);
   const float db = std::hypot(b.x - point.x, b.y - point.y);
   return db < da ? b : a;
-}
+} NXR_CATCH_INTO(status)
 
 namespace {
 NXR_POINT_2Df PointOnCircleTowards(const CircleRecord* circle, NXR_POINT_2Df p, double turn) {
@@ -378,48 +380,50 @@ NXR_POINT_2Df PointOnCircleTowards(const CircleRecord* circle, NXR_POINT_2Df p, 
 }  // namespace
 
 NXR_POINT_2Df NXR_MeasurementFindClosestPointOnCircle(ImageBuffer*, const CircleRecord* circle,
-                                                      NXR_POINT_2Df point) {
+                                                      NXR_POINT_2Df point) try {
   return PointOnCircleTowards(circle, point, 0.0);
-}
+} NXR_CATCH_AS_NOTHING
 
 NXR_POINT_2Df NXR_MeasurementFindFurthestPointOnCircle(ImageBuffer*, const CircleRecord* circle,
-                                                       NXR_POINT_2Df point) {
+                                                       NXR_POINT_2Df point) try {
   return PointOnCircleTowards(circle, point, M_PI);
-}
+} NXR_CATCH_AS_NOTHING
 
-float NXR_MeasurementGetCircleRadius(ImageBuffer* image, const CircleRecord* circle, int* status) {
+float NXR_MeasurementGetCircleRadius(ImageBuffer* image, const CircleRecord* circle,
+                                     int* status) try {
   return CircleSize(image, circle, status, [](float k, float r) { return k * r; });
-}
+} NXR_CATCH_INTO(status)
 
 float NXR_MeasurementGetCircleDiameter(ImageBuffer* image, const CircleRecord* circle,
-                                       int* status) {
+                                       int* status) try {
   return CircleSize(image, circle, status, [](float k, float r) { return k * 2.0f * r; });
-}
+} NXR_CATCH_INTO(status)
 
 float NXR_MeasurementGetCirclePerimeter(ImageBuffer* image, const CircleRecord* circle,
-                                        int* status) {
+                                        int* status) try {
   return CircleSize(image, circle, status,
                     [](float k, float r) { return k * nxr::gauge::kTwoPi * r; });
-}
+} NXR_CATCH_INTO(status)
 
-float NXR_MeasurementGetCircleArea(ImageBuffer* image, const CircleRecord* circle, int* status) {
+float NXR_MeasurementGetCircleArea(ImageBuffer* image, const CircleRecord* circle,
+                                   int* status) try {
   return CircleSize(image, circle, status,
                     [](float k, float r) { return (k * r) * (k * r) * nxr::gauge::kPi; });
-}
+} NXR_CATCH_INTO(status)
 
 // ---- distances and units -------------------------------------------------------
 
 float NXR_MeasurementPointToPointDistance(ImageBuffer* image, NXR_POINT_2Df first,
-                                          NXR_POINT_2Df second, int* status) {
+                                          NXR_POINT_2Df second, int* status) try {
   nxr::gauge::Scale scale;
   if (!ScaleOf(image, &scale, status)) return 0.0f;
   const float dx = std::fabs(second.x - first.x) * scale.x * scale.units;
   const float dy = std::fabs(second.y - first.y) * scale.y * scale.units;
   return std::sqrt(dx * dx + dy * dy);
-}
+} NXR_CATCH_INTO(status)
 
 float NXR_MeasurementPointToPointDistanceInArbitraryUnits(NXR_POINT_2Df first,
-                                                          NXR_POINT_2Df second, int* status) {
+                                                          NXR_POINT_2Df second, int* status) try {
   if (!nxr::IsInitialized()) {
     SetStatus(status, NXR_NOT_INITIALIZED);
     return 0.0f;
@@ -427,19 +431,20 @@ float NXR_MeasurementPointToPointDistanceInArbitraryUnits(NXR_POINT_2Df first,
   SetStatus(status, NXR_OK);
   const float dx = second.x - first.x, dy = second.y - first.y;
   return std::sqrt(dx * dx + dy * dy);
-}
+} NXR_CATCH_INTO(status)
 
 float NXR_MeasurementTransformLinearDistanceFromPixelsToCurrentUnits(ImageBuffer* image,
-                                                                    float pixels, int* status) {
+                                                                    float pixels, int* status) try {
   nxr::gauge::Scale scale;
   if (!ScaleOf(image, &scale, status)) return 0.0f;
   return pixels * scale.x * scale.units;
-}
+} NXR_CATCH_INTO(status)
 
 float NXR_MeasurementTransformLinearDistanceFromCurrentUnitsToPixels(ImageBuffer* image,
-                                                                    float distance, int* status) {
+                                                                    float distance,
+                                                                    int* status) try {
   nxr::gauge::Scale scale;
   if (!ScaleOf(image, &scale, status)) return 0.0f;
   const float perPixel = scale.x * scale.units;
   return std::fabs(perPixel) > kTiny ? distance / perPixel : 0.0f;
-}
+} NXR_CATCH_INTO(status)

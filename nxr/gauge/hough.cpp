@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "nxr/core/boundary.h"
 #include "nxr/gauge/common.h"
 #include "nxr/gauge/edge_search.h"
 #include "nxr/gauge/scale.h"
@@ -80,7 +81,8 @@ int Prepare(ImageBuffer* image, HoughAccumulator* hough, nxr::gauge::Measurement
 
 }  // namespace
 
-NormalFormLine NXR_MeasurementFindLine(ImageBuffer* image, float* supportFraction, int* status) {
+NormalFormLine NXR_MeasurementFindLine(ImageBuffer* image, float* supportFraction,
+                                       int* status) try {
   if (supportFraction) *supportFraction = 0.0f;
   HoughAccumulator hough;
   nxr::gauge::MeasurementStructure* s = nullptr;
@@ -94,10 +96,10 @@ NormalFormLine NXR_MeasurementFindLine(ImageBuffer* image, float* supportFractio
   if (supportFraction) *supportFraction = hough.Support(lines.Votes(row, column));
   SetStatus(status, NXR_OK);
   return lines.Line(row, column);
-}
+} NXR_CATCH_INTO(status)
 
 float NXR_MeasurementTraceWidth(ImageBuffer* image, NormalFormLine* edges, float* supportFraction,
-                                int* status) {
+                                int* status) try {
   if (supportFraction) *supportFraction = 0.0f;
   HoughAccumulator hough;
   nxr::gauge::MeasurementStructure* s = nullptr;
@@ -127,35 +129,37 @@ float NXR_MeasurementTraceWidth(ImageBuffer* image, NormalFormLine* edges, float
     *supportFraction = hough.Support(lines.Votes(first, column) + lines.Votes(second, column));
   SetStatus(status, NXR_OK);
   return std::fabs(b.distance - a.distance) * k;
-}
+} NXR_CATCH_INTO(status)
 
-int NXR_MeasurementSetTraceWidthCalculationParameters(ImageBuffer* image, float minimumTraceWidth) {
+int NXR_MeasurementSetTraceWidthCalculationParameters(ImageBuffer* image,
+                                                      float minimumTraceWidth) try {
   nxr::gauge::MeasurementStructure* s = nullptr;
   if (int st = nxr::gauge::CheckMeasurement(image, &s)) return st;
   if (!(minimumTraceWidth > 0.0f)) return NXR_INVALID_PARAMETER;
   s->minimumTraceWidth = minimumTraceWidth;
   s->minimumTraceWidthFlag = 1;
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_MeasurementGetTraceWidthCalculationParameters(ImageBuffer* image, float* minimumTraceWidth) {
+int NXR_MeasurementGetTraceWidthCalculationParameters(ImageBuffer* image,
+                                                      float* minimumTraceWidth) try {
   if (minimumTraceWidth) *minimumTraceWidth = 0.0f;
   nxr::gauge::MeasurementStructure* s = nullptr;
   if (int st = nxr::gauge::CheckMeasurement(image, &s)) return st;
   if (!minimumTraceWidth) return NXR_NULL_IMAGE;
   *minimumTraceWidth = s->minimumTraceWidth;
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_MeasurementSetMinimumTraceWidthFlag(ImageBuffer* image, int flag) {
+int NXR_MeasurementSetMinimumTraceWidthFlag(ImageBuffer* image, int flag) try {
   nxr::gauge::MeasurementStructure* s = nullptr;
   if (int st = nxr::gauge::CheckMeasurement(image, &s)) return st;
   if (flag != 0 && flag != 1) return NXR_INVALID_PARAMETER;
   s->minimumTraceWidthFlag = flag;
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_MeasurementGetMinimumTraceWidthFlag(ImageBuffer* image, int* status) {
+int NXR_MeasurementGetMinimumTraceWidthFlag(ImageBuffer* image, int* status) try {
   nxr::gauge::MeasurementStructure* s = nullptr;
   if (int st = nxr::gauge::CheckMeasurement(image, &s)) {
     SetStatus(status, st);
@@ -163,4 +167,4 @@ int NXR_MeasurementGetMinimumTraceWidthFlag(ImageBuffer* image, int* status) {
   }
   SetStatus(status, NXR_OK);
   return s->minimumTraceWidthFlag;
-}
+} NXR_CATCH_INTO(status)

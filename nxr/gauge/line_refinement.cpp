@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "nxr/core/boundary.h"
 #include "nxr/drawing.h"
 #include "nxr/gauge/common.h"
 #include "nxr/gauge/edge_search.h"
@@ -28,7 +29,7 @@ bool StrictlyInside(const ROI& roi, NXR_POINT_2Df p) {
 }  // namespace
 
 int NXR_Line_IterativeRefinement(ImageBuffer* image, ROI* roi, float fraction,
-                                 NormalFormLine* line) {
+                                 NormalFormLine* line) try {
   if (const int check = nxr::CheckImage(image)) return check;
   if (!roi || !line) return NXR_NULL_IMAGE;
   if (roi->right < roi->left) std::swap(roi->left, roi->right);
@@ -101,4 +102,4 @@ int NXR_Line_IterativeRefinement(ImageBuffer* image, ROI* roi, float fraction,
   }
   *line = current;
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS

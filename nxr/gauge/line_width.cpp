@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "nxr/core/boundary.h"
 #include "nxr/core/grayscale.h"
 #include "nxr/gauge/common.h"
 #include "nxr/gauge/edge_search.h"
@@ -201,42 +202,43 @@ float LineWidth(ImageBuffer* image, Orientation orientation, float* firstEdge, f
 NXR_POINT_2Df NXR_MeasurementFindBottommostPositionOfGrayscaleValue(ImageBuffer* image,
                                                                     int grayscaleVariable,
                                                                     GrayscaleRange range,
-                                                                    int* status) {
+                                                                    int* status) try {
   return GrayscalePosition(image, grayscaleVariable, range, Scan::kBottommost, status);
-}
+} NXR_CATCH_INTO(status)
 
 NXR_POINT_2Df NXR_MeasurementFindTopmostPositionOfGrayscaleValue(ImageBuffer* image,
                                                                  int grayscaleVariable,
-                                                                 GrayscaleRange range, int* status) {
+                                                                 GrayscaleRange range,
+                                                                 int* status) try {
   return GrayscalePosition(image, grayscaleVariable, range, Scan::kTopmost, status);
-}
+} NXR_CATCH_INTO(status)
 
 NXR_POINT_2Df NXR_MeasurementFindLeftmostPositionOfGrayscaleValue(ImageBuffer* image,
                                                                   int grayscaleVariable,
                                                                   GrayscaleRange range,
-                                                                  int* status) {
+                                                                  int* status) try {
   return GrayscalePosition(image, grayscaleVariable, range, Scan::kLeftmost, status);
-}
+} NXR_CATCH_INTO(status)
 
 NXR_POINT_2Df NXR_MeasurementFindRightmostPositionOfGrayscaleValue(ImageBuffer* image,
                                                                    int grayscaleVariable,
                                                                    GrayscaleRange range,
-                                                                   int* status) {
+                                                                   int* status) try {
   return GrayscalePosition(image, grayscaleVariable, range, Scan::kRightmost, status);
-}
+} NXR_CATCH_INTO(status)
 
 float NXR_MeasurementWidthOfHorizontalLine(ImageBuffer* image, float* firstEdge, float* secondEdge,
-                                           int* status) {
+                                           int* status) try {
   return LineWidth(image, Orientation::kHorizontal, firstEdge, secondEdge, status);
-}
+} NXR_CATCH_INTO(status)
 
 float NXR_MeasurementWidthOfVerticalLine(ImageBuffer* image, float* firstEdge, float* secondEdge,
-                                         int* status) {
+                                         int* status) try {
   return LineWidth(image, Orientation::kVertical, firstEdge, secondEdge, status);
-}
+} NXR_CATCH_INTO(status)
 
 int NXR_MeasurementSetHorizontalAndVerticalLineWidthCalculationParameters(
-    ImageBuffer* image, LineWidthCalculationParameters parameters) {
+    ImageBuffer* image, LineWidthCalculationParameters parameters) try {
   MeasurementStructure* s = nullptr;
   if (int st = nxr::gauge::CheckMeasurement(image, &s)) return st;
   auto valid = [](float f) { return f >= 0.0f && f <= 1.0f; };
@@ -244,20 +246,20 @@ int NXR_MeasurementSetHorizontalAndVerticalLineWidthCalculationParameters(
   s->lineWidthHighFraction = parameters.highFraction;
   s->lineWidthLowFraction = parameters.lowFraction;
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS
 
 int NXR_MeasurementGetHorizontalAndVerticalLineWidthCalculationParameters(
-    ImageBuffer* image, LineWidthCalculationParameters* parameters) {
+    ImageBuffer* image, LineWidthCalculationParameters* parameters) try {
   if (parameters) *parameters = LineWidthCalculationParameters{0.0f, 0.0f};
   MeasurementStructure* s = nullptr;
   if (int st = nxr::gauge::CheckMeasurement(image, &s)) return st;
   if (!parameters) return NXR_NULL_IMAGE;
   *parameters = LineWidthCalculationParameters{s->lineWidthHighFraction, s->lineWidthLowFraction};
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS
 
 int NXR_MeasurementGetPositionOfHorizontalLineDefinedByUpsideDownFunnelInflectionPoint(
-    ImageBuffer* image, NormalFormLine* line, float widthFraction) {
+    ImageBuffer* image, NormalFormLine* line, float widthFraction) try {
   const float horizontal = nxr::gauge::kHalfPi;
   if (line) *line = NormalFormLine{0.0f, horizontal};
   MeasurementStructure* s = nullptr;
@@ -308,4 +310,4 @@ int NXR_MeasurementGetPositionOfHorizontalLineDefinedByUpsideDownFunnelInflectio
   if (resultRow < 0 || !wideEnough) return NXR_NOT_A_FUNNEL;
   *line = NormalFormLine{static_cast<float>(resultRow), horizontal};
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS

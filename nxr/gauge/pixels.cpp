@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "nxr/core/boundary.h"
 #include "nxr/core/grayscale.h"
 #include "nxr/gauge/common.h"
 #include "nxr/gauge/edge_search.h"
@@ -73,7 +74,7 @@ void FillRows(ImageBuffer* image, std::uint8_t value) {
 
 }  // namespace
 
-RgbColor NXR_GetPixelColor(ImageBuffer* image, NXR_POINT_2Di p, int* status) {
+RgbColor NXR_GetPixelColor(ImageBuffer* image, NXR_POINT_2Di p, int* status) try {
   int row = 0;
   if (int st = nxr::CheckImage(image, nxr::ImageNeeds::kPixels)) {
     SetStatus(status, st);
@@ -86,9 +87,9 @@ RgbColor NXR_GetPixelColor(ImageBuffer* image, NXR_POINT_2Di p, int* status) {
   const std::uint8_t* px = nxr::gauge::PixelAt(image, p.x, row);
   SetStatus(status, NXR_OK);
   return RgbColor{px[2], px[1], px[0]};
-}
+} NXR_CATCH_INTO(status)
 
-int NXR_SetPixelColor(ImageBuffer* image, NXR_POINT_2Di p, RgbColor c) {
+int NXR_SetPixelColor(ImageBuffer* image, NXR_POINT_2Di p, RgbColor c) try {
   if (int st = nxr::CheckImage(image, nxr::ImageNeeds::kPixels)) return st;
   int row = 0;
   if (!Locate(image, p, &row)) return NXR_INVALID_PARAMETER;
@@ -97,9 +98,9 @@ int NXR_SetPixelColor(ImageBuffer* image, NXR_POINT_2Di p, RgbColor c) {
   px[1] = c.G;
   px[2] = c.R;
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS
 
-RgbColor16 NXR_GetExtendedBitDepthPixelColor(ImageBuffer* image, NXR_POINT_2Di p, int* status) {
+RgbColor16 NXR_GetExtendedBitDepthPixelColor(ImageBuffer* image, NXR_POINT_2Di p, int* status) try {
   int row = 0;
   int st = nxr::CheckImage(image, nxr::ImageNeeds::kPixels);
   if (st == NXR_OK && !HasExtendedPlane(image)) st = NXR_NULL_IMAGE;
@@ -108,9 +109,9 @@ RgbColor16 NXR_GetExtendedBitDepthPixelColor(ImageBuffer* image, NXR_POINT_2Di p
   if (st != NXR_OK) return RgbColor16{0, 0, 0};
   const std::uint16_t* px = ExtendedPixel(image, p.x, row);
   return RgbColor16{px[2], px[1], px[0]};
-}
+} NXR_CATCH_INTO(status)
 
-int NXR_SetExtendedBitDepthPixelColor(ImageBuffer* image, NXR_POINT_2Di p, RgbColor16 c) {
+int NXR_SetExtendedBitDepthPixelColor(ImageBuffer* image, NXR_POINT_2Di p, RgbColor16 c) try {
   if (int st = nxr::CheckImage(image, nxr::ImageNeeds::kPixels)) return st;
   if (!HasExtendedPlane(image)) return NXR_NULL_IMAGE;
   int row = 0;
@@ -126,9 +127,9 @@ int NXR_SetExtendedBitDepthPixelColor(ImageBuffer* image, NXR_POINT_2Di p, RgbCo
   bgr[1] = byte(c.G);
   bgr[2] = byte(c.R);
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_SetImageColor(ImageBuffer* image, RgbColor c) {
+int NXR_SetImageColor(ImageBuffer* image, RgbColor c) try {
   if (int st = nxr::CheckImage(image, nxr::ImageNeeds::kPixels)) return st;
   const int w = image->width;
   std::uint8_t* first = nxr::MemoryRow(image, 0);
@@ -139,22 +140,22 @@ int NXR_SetImageColor(ImageBuffer* image, RgbColor c) {
   }
   for (int y = 1; y < image->height; ++y) std::memcpy(nxr::MemoryRow(image, y), first, 3 * static_cast<std::size_t>(w));
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_BlackOutImage(ImageBuffer* image) {
+int NXR_BlackOutImage(ImageBuffer* image) try {
   if (int st = nxr::CheckImage(image, nxr::ImageNeeds::kPixels)) return st;
   FillRows(image, 0);
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_WhiteOutImage(ImageBuffer* image) {
+int NXR_WhiteOutImage(ImageBuffer* image) try {
   if (int st = nxr::CheckImage(image, nxr::ImageNeeds::kPixels)) return st;
   FillRows(image, 255);
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS
 
 NXR_RANGE_2Di NXR_GetMinMaxChannelValuesInImagePortion(ImageBuffer* image, NXR_POINT_2Di origin,
-                                                       NXR_SIZE_2Di size, int* status) {
+                                                       NXR_SIZE_2Di size, int* status) try {
   int first = 0, last = 0;
   int st = nxr::CheckImage(image, nxr::ImageNeeds::kPixels);
   if (st == NXR_OK) st = PortionRows(image, origin, size, &first, &last);
@@ -170,11 +171,11 @@ NXR_RANGE_2Di NXR_GetMinMaxChannelValuesInImagePortion(ImageBuffer* image, NXR_P
     }
   }
   return NXR_RANGE_2Di{lo, hi};
-}
+} NXR_CATCH_INTO(status)
 
 int NXR_LimitChannelValuesInImagePortion(ImageBuffer* image, NXR_POINT_2Di origin,
                                          NXR_SIZE_2Di size, NXR_RANGE_2Di range,
-                                         unsigned char value) {
+                                         unsigned char value) try {
   if (int st = nxr::CheckImage(image, nxr::ImageNeeds::kPixels)) return st;
   int first = 0, last = 0;
   if (int st = PortionRows(image, origin, size, &first, &last)) return st;
@@ -184,10 +185,10 @@ int NXR_LimitChannelValuesInImagePortion(ImageBuffer* image, NXR_POINT_2Di origi
       if (p[2] < range.minimum || p[2] > range.maximum) p[0] = p[1] = p[2] = value;
   }
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS
 
 NXR_RANGE_2Df NXR_GetMinMaxGrayscaleValuesInImagePortion(ImageBuffer* image, ROI region,
-                                                         int grayscaleVariable, int* status) {
+                                                         int grayscaleVariable, int* status) try {
   std::vector<float> plane;
   const int st = GrayscaleRegion(image, region, grayscaleVariable, &plane);
   SetStatus(status, st);
@@ -201,11 +202,11 @@ NXR_RANGE_2Df NXR_GetMinMaxGrayscaleValuesInImagePortion(ImageBuffer* image, ROI
       hi = std::max(hi, v);
     }
   return NXR_RANGE_2Df{lo, hi};
-}
+} NXR_CATCH_INTO(status)
 
 int NXR_SetImageColorBasedOnThresholdsInImagePortion(ImageBuffer* image, ROI region,
                                                      int grayscaleVariable,
-                                                     NXR_RANGE_2Df thresholds, RgbColor c) {
+                                                     NXR_RANGE_2Df thresholds, RgbColor c) try {
   std::vector<float> plane;
   if (int st = GrayscaleRegion(image, region, grayscaleVariable, &plane)) return st;
   const int w = image->width;
@@ -219,4 +220,4 @@ int NXR_SetImageColorBasedOnThresholdsInImagePortion(ImageBuffer* image, ROI reg
       p[2] = c.R;
     }
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "nxr/core/allocation.h"
+#include "nxr/core/boundary.h"
 #include "nxr/core/library.h"
 #include "nxr/core/tool_families.h"
 #include "nxr/gauge/common.h"
@@ -64,48 +65,48 @@ using nxr::SetStatus;
 using nxr::gauge::CheckMeasurement;
 using nxr::gauge::MeasurementStructure;
 
-int NXR_MeasurementCreateStructure(ImageBuffer* image) {
+int NXR_MeasurementCreateStructure(ImageBuffer* image) try {
   if (int st = nxr::CheckImage(image)) return st;
   nxr::gauge::Release(image);
   MeasurementStructure* s = nxr::gauge::NewStructure(image);
   if (!s) return NXR_OUT_OF_MEMORY;
   nxr::AttachStructure(image, nxr::kMeasurement, s);
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_MeasurementDestroyStructure(ImageBuffer* image) {
+int NXR_MeasurementDestroyStructure(ImageBuffer* image) try {
   MeasurementStructure* s = nullptr;
   if (int st = CheckMeasurement(image, &s)) return st;
   nxr::gauge::Release(image);
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_MeasurementDuplicateStructure(ImageBuffer* destination, ImageBuffer* source) {
+int NXR_MeasurementDuplicateStructure(ImageBuffer* destination, ImageBuffer* source) try {
   return nxr::DuplicateStructure<MeasurementStructure>(destination, source, nxr::kMeasurement,
                                                        NXR_NO_MEASUREMENT);
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_MeasurementIsStructurePresent(ImageBuffer* image, int* status) {
+int NXR_MeasurementIsStructurePresent(ImageBuffer* image, int* status) try {
   return nxr::ReadableImage(image, status) && nxr::gauge::FindMeasurement(image) ? 1 : 0;
-}
+} NXR_CATCH_INTO(status)
 
-int NXR_MeasurementSetBestFitParameters(ImageBuffer* image, BestFitParameters parameters) {
+int NXR_MeasurementSetBestFitParameters(ImageBuffer* image, BestFitParameters parameters) try {
   MeasurementStructure* s = nullptr;
   if (int st = CheckMeasurement(image, &s)) return st;
   if (!(parameters.fraction >= 0.0f && parameters.fraction <= 1.0f)) return NXR_INVALID_PARAMETER;
   s->bestFit = parameters;
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_MeasurementGetBestFitParameters(ImageBuffer* image, BestFitParameters* parameters) {
+int NXR_MeasurementGetBestFitParameters(ImageBuffer* image, BestFitParameters* parameters) try {
   MeasurementStructure* s = nullptr;
   if (int st = CheckMeasurement(image, &s)) return st;
   if (!parameters) return NXR_NULL_IMAGE;
   *parameters = s->bestFit;
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_MeasurementSetROI(ImageBuffer* image, const ROI* roi) {
+int NXR_MeasurementSetROI(ImageBuffer* image, const ROI* roi) try {
   MeasurementStructure* s = nullptr;
   if (int st = CheckMeasurement(image, &s)) return st;
   if (!roi) return NXR_NULL_IMAGE;
@@ -114,20 +115,20 @@ int NXR_MeasurementSetROI(ImageBuffer* image, const ROI* roi) {
   s->roi = nxr::RoiRecord{1, std::min(grid.left, grid.right), std::max(grid.top, grid.bottom),
                           std::max(grid.left, grid.right), std::min(grid.top, grid.bottom)};
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS
 
-ROI NXR_MeasurementGetROI(ImageBuffer* image, int* status) {
+ROI NXR_MeasurementGetROI(ImageBuffer* image, int* status) try {
   return nxr::GetRoi(image, nxr::gauge::kFamily, status);
-}
+} NXR_CATCH_INTO(status)
 
-int NXR_MeasurementClearROI(ImageBuffer* image) {
+int NXR_MeasurementClearROI(ImageBuffer* image) try {
   return nxr::ClearRoi(image, nxr::gauge::kFamily);
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_MeasurementSetROIFlag(ImageBuffer* image, int flag) {
+int NXR_MeasurementSetROIFlag(ImageBuffer* image, int flag) try {
   return nxr::SetRoiFlag(image, nxr::gauge::kFamily, flag);
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_MeasurementGetROIFlag(ImageBuffer* image, int* status) {
+int NXR_MeasurementGetROIFlag(ImageBuffer* image, int* status) try {
   return nxr::GetRoiFlag(image, nxr::gauge::kFamily, status);
-}
+} NXR_CATCH_INTO(status)

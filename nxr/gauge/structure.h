@@ -28,7 +28,9 @@ MeasurementStructure* FindMeasurement(const ImageBuffer* image);
 int CheckMeasurement(const ImageBuffer* image, MeasurementStructure** structure);
 
 // The stored ROI clamped to the image when the flag is exactly 1, else the
-// whole image; internal rows.
+// whole image; internal rows. A stored ROI wholly outside the image clamps
+// to an empty one (RoiIsEmpty), which no gauge may read.
 ROI EffectiveRoi(const ImageBuffer* image, const MeasurementStructure& structure);
+inline bool RoiIsEmpty(const ROI& roi) { return roi.right < roi.left || roi.top < roi.bottom; }
 
 }  // namespace nxr::gauge

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "nxr/calibration.h"
+#include "nxr/core/boundary.h"
 #include "nxr/core/grayscale.h"
 #include "nxr/gauge/common.h"
 #include "nxr/gauge/edge_search.h"
@@ -87,7 +88,7 @@ int CheckTraceWidth(ImageBuffer* image, int traceEdge, ROI* roi) {
 }  // namespace
 
 int NXR_MeasurementVerticalTraceWidth(ImageBuffer* image, int traceEdge, float* leftX,
-                                      float* rightX, float* width) {
+                                      float* rightX, float* width) try {
   ROI roi{};
   if (int st = CheckTraceWidth(image, traceEdge, &roi)) return st;
   const int w = image->width;
@@ -138,10 +139,10 @@ int NXR_MeasurementVerticalTraceWidth(ImageBuffer* image, int traceEdge, float* 
   if (rightX) *rightX = rights[k];
   if (width) *width = d;
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS
 
 int NXR_MeasurementHorizontalTraceWidth(ImageBuffer* image, int traceEdge, float* lowerY,
-                                        float* upperY, float* width) {
+                                        float* upperY, float* width) try {
   ROI roi{};
   if (int st = CheckTraceWidth(image, traceEdge, &roi)) return st;
   const int w = image->width;
@@ -161,4 +162,4 @@ int NXR_MeasurementHorizontalTraceWidth(ImageBuffer* image, int traceEdge, float
   if (st == NXR_OK) st = NXR_MeasurementVerticalTraceWidth(turned, traceEdge, lowerY, upperY, width);
   NXR_DestroyImageBuffer(turned);
   return st;
-}
+} NXR_CATCH_AS_STATUS

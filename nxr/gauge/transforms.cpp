@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "nxr/core/boundary.h"
 #include "nxr/gauge/common.h"
 #include "nxr/gauge/edge_search.h"
 #include "nxr/image.h"
@@ -49,7 +50,7 @@ void RotateClockwiseInto(const ImageBuffer* source, ImageBuffer* destination) {
 
 }  // namespace
 
-ImageBuffer* NXR_CutoutImagePortion(ImageBuffer* image, ROI portion, int* status) {
+ImageBuffer* NXR_CutoutImagePortion(ImageBuffer* image, ROI portion, int* status) try {
   if (int st = nxr::CheckImage(image, nxr::ImageNeeds::kPixels)) {
     SetStatus(status, st);
     return nullptr;
@@ -72,9 +73,9 @@ ImageBuffer* NXR_CutoutImagePortion(ImageBuffer* image, ROI portion, int* status
     std::memcpy(nxr::MemoryRow(out, k), nxr::gauge::PixelAt(image, portion.left, first + k),
                 3 * static_cast<std::size_t>(width));
   return out;
-}
+} NXR_CATCH_INTO(status)
 
-int NXR_FlipImageLeftToRight(ImageBuffer* image) {
+int NXR_FlipImageLeftToRight(ImageBuffer* image) try {
   if (int st = nxr::CheckImage(image, nxr::ImageNeeds::kPixels)) return st;
   const int w = image->width;
   for (int y = 0; y < image->height; ++y) {
@@ -82,9 +83,9 @@ int NXR_FlipImageLeftToRight(ImageBuffer* image) {
     for (int x = 0; x < w / 2; ++x) std::swap_ranges(row + 3 * x, row + 3 * x + 3, row + 3 * (w - 1 - x));
   }
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_FlipImageTopToBottom(ImageBuffer* image) {
+int NXR_FlipImageTopToBottom(ImageBuffer* image) try {
   if (int st = nxr::CheckImage(image, nxr::ImageNeeds::kPixels)) return st;
   const int h = image->height;
   const std::size_t stride = static_cast<std::size_t>(nxr::RowStride(image->width));
@@ -98,9 +99,9 @@ int NXR_FlipImageTopToBottom(ImageBuffer* image) {
     std::memcpy(b, buffer.data(), stride);
   }
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS
 
-ImageBuffer* NXR_ResizeImage(ImageBuffer* image, float scale, int* status) {
+ImageBuffer* NXR_ResizeImage(ImageBuffer* image, float scale, int* status) try {
   if (int st = nxr::CheckImage(image, nxr::ImageNeeds::kPixels)) {
     SetStatus(status, st);
     return nullptr;
@@ -150,10 +151,10 @@ ImageBuffer* NXR_ResizeImage(ImageBuffer* image, float scale, int* status) {
       dst[k] = Channel(std::trunc((static_cast<double>(r1[k]) - r0[k]) * f + r0[k]));
   }
   return out;
-}
+} NXR_CATCH_INTO(status)
 
 ImageBuffer* NXR_ArbitraryImageRotation(ImageBuffer* image, float angleDegrees, int interpolation,
-                                        RgbColor fill, int* status) {
+                                        RgbColor fill, int* status) try {
   if (int st = nxr::CheckImage(image, nxr::ImageNeeds::kPixels)) {
     SetStatus(status, st);
     return nullptr;
@@ -220,9 +221,9 @@ ImageBuffer* NXR_ArbitraryImageRotation(ImageBuffer* image, float angleDegrees, 
     }
   }
   return out;
-}
+} NXR_CATCH_INTO(status)
 
-ImageBuffer* NXR_RotateImageClockwise(ImageBuffer* image, int* status) {
+ImageBuffer* NXR_RotateImageClockwise(ImageBuffer* image, int* status) try {
   if (int st = nxr::CheckImage(image, nxr::ImageNeeds::kPixels)) {
     SetStatus(status, st);
     return nullptr;
@@ -230,9 +231,9 @@ ImageBuffer* NXR_RotateImageClockwise(ImageBuffer* image, int* status) {
   ImageBuffer* out = NewImage(image->height, image->width, status);
   if (out) RotateClockwiseInto(image, out);
   return out;
-}
+} NXR_CATCH_INTO(status)
 
-ImageBuffer* NXR_RotateImageCounterClockwise(ImageBuffer* image, int* status) {
+ImageBuffer* NXR_RotateImageCounterClockwise(ImageBuffer* image, int* status) try {
   if (int st = nxr::CheckImage(image, nxr::ImageNeeds::kPixels)) {
     SetStatus(status, st);
     return nullptr;
@@ -245,9 +246,10 @@ ImageBuffer* NXR_RotateImageCounterClockwise(ImageBuffer* image, int* status) {
     for (int k = 0; k < out->width; ++k) std::memcpy(dst + 3 * k, nxr::gauge::PixelAt(image, j, h - 1 - k), 3);
   }
   return out;
-}
+} NXR_CATCH_INTO(status)
 
-int NXR_PutImageBufferDataIntoRotatedImageBuffer(ImageBuffer* source, ImageBuffer* destination) {
+int NXR_PutImageBufferDataIntoRotatedImageBuffer(ImageBuffer* source,
+                                                 ImageBuffer* destination) try {
   if (int st = nxr::CheckImage(source, nxr::ImageNeeds::kPixels)) return st;
   if (int st = nxr::CheckImage(destination, nxr::ImageNeeds::kPixels)) return st;
   if (destination->width != source->height || destination->height != source->width)
@@ -264,10 +266,10 @@ int NXR_PutImageBufferDataIntoRotatedImageBuffer(ImageBuffer* source, ImageBuffe
   }
   RotateClockwiseInto(source, destination);
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS
 
 int NXR_ImageTranslation(ImageBuffer* destination, ImageBuffer* source, NXR_POINT_2Di offset,
-                         RgbColor fill) {
+                         RgbColor fill) try {
   if (const int check = nxr::CheckImages({destination, source}, nxr::ImageNeeds::kPixels))
     return check;
   if (destination->width != source->width || destination->height != source->height)
@@ -296,4 +298,4 @@ int NXR_ImageTranslation(ImageBuffer* destination, ImageBuffer* source, NXR_POIN
                 3 * static_cast<std::size_t>(lastX - firstX + 1));
   }
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS

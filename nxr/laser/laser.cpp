@@ -9,6 +9,7 @@
 #include <new>
 #include <vector>
 
+#include "nxr/core/boundary.h"
 #include "nxr/core/grayscale.h"
 #include "nxr/core/library.h"
 #include "nxr/gauge/structure.h"
@@ -56,6 +57,9 @@ int Prepare(ImageBuffer* image, int grayscaleVariable, IntensityRange range, int
   if (static_cast<unsigned>(grayscaleVariable) > 7) return NXR_INVALID_GRAYSCALE_VARIABLE;
   if (method > 1) return NXR_INVALID_PARAMETER;
   *roi = nxr::gauge::EffectiveRoi(image, *s);
+  // A ROI stored wholly outside the image clamps to nothing: no pixel can
+  // be in range there.
+  if (nxr::gauge::RoiIsEmpty(*roi)) return NXR_NO_PIXEL_IN_RANGE;
   try {
     plane->assign(static_cast<std::size_t>(image->width) * image->height, 0.0f);
   } catch (const std::bad_alloc&) {
@@ -221,40 +225,40 @@ float NXR_MeasurementLASERProfilingFindHorizontalPositionOfVerticalLine(ImageBuf
                                                                         int grayscaleVariable,
                                                                         IntensityRange range,
                                                                         int positionMethod,
-                                                                        int* status) {
+                                                                        int* status) try {
   return BandPosition(image, grayscaleVariable, range, positionMethod, false, status);
-}
+} NXR_CATCH_INTO(status)
 
 float NXR_MeasurementLASERProfilingFindVerticalPositionOfHorizontalLine(ImageBuffer* image,
                                                                         int grayscaleVariable,
                                                                         IntensityRange range,
                                                                         int positionMethod,
-                                                                        int* status) {
+                                                                        int* status) try {
   return BandPosition(image, grayscaleVariable, range, positionMethod, true, status);
-}
+} NXR_CATCH_INTO(status)
 
 NXR_POINT_2Df NXR_MeasurementLASERProfilingFindPositionOfBreakInHorizontalLine(
-    ImageBuffer* image, int grayscaleVariable, IntensityRange range, int* status) {
+    ImageBuffer* image, int grayscaleVariable, IntensityRange range, int* status) try {
   return FindBreak(image, grayscaleVariable, range, true, status);
-}
+} NXR_CATCH_INTO(status)
 
 NXR_POINT_2Df NXR_MeasurementLASERProfilingFindPositionOfBreakInVerticalLine(ImageBuffer* image,
                                                                              int grayscaleVariable,
                                                                              IntensityRange range,
-                                                                             int* status) {
+                                                                             int* status) try {
   return FindBreak(image, grayscaleVariable, range, false, status);
-}
+} NXR_CATCH_INTO(status)
 
 NXR_POINT_2Df NXR_MeasurementLASERProfilingFindEdgeOfHorizontalLine(ImageBuffer* image,
                                                                     int grayscaleVariable,
                                                                     IntensityRange range,
-                                                                    int* status) {
+                                                                    int* status) try {
   return FindEdge(image, grayscaleVariable, range, true, status);
-}
+} NXR_CATCH_INTO(status)
 
 NXR_POINT_2Df NXR_MeasurementLASERProfilingFindEdgeOfVerticalLine(ImageBuffer* image,
                                                                   int grayscaleVariable,
                                                                   IntensityRange range,
-                                                                  int* status) {
+                                                                  int* status) try {
   return FindEdge(image, grayscaleVariable, range, false, status);
-}
+} NXR_CATCH_INTO(status)

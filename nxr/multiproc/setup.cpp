@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <thread>
 
+#include "nxr/core/boundary.h"
 #include "nxr/core/library.h"
 #include "nxr/core/messages.h"
 #include "nxr/core/row_bands.h"
@@ -149,7 +150,7 @@ int Benchmark(int width, int height, plat::Window* owner, int show) {
 using nxr::multiproc::State;
 
 int NXR_SetupMultiProcessorSupport(int threadCount, int width, int height, plat::Window* owner,
-                                   int showResults) {
+                                   int showResults) try {
   if (!nxr::IsInitialized()) return NXR_NOT_INITIALIZED;
   if (threadCount < 0 || width < 4 || height < 4) return NXR_INVALID_PARAMETER;
   if (threadCount > 0) {
@@ -157,22 +158,22 @@ int NXR_SetupMultiProcessorSupport(int threadCount, int width, int height, plat:
     return NXR_OK;
   }
   return nxr::multiproc::Benchmark(width, height, owner, showResults);
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_GetNumberOfVirtualProcessorsBeingUsed(int* status) {
+int NXR_GetNumberOfVirtualProcessorsBeingUsed(int* status) try {
   if (!nxr::IsInitialized()) {
     nxr::SetStatus(status, NXR_NOT_INITIALIZED);
     return 0;
   }
   nxr::SetStatus(status, NXR_OK);
   return nxr::ThreadsInUse();
-}
+} NXR_CATCH_INTO(status)
 
-int NXR_GetNumberOfPhysicalProcessors(int* status) {
+int NXR_GetNumberOfPhysicalProcessors(int* status) try {
   if (!nxr::IsInitialized()) {
     nxr::SetStatus(status, NXR_NOT_INITIALIZED);
     return 0;
   }
   nxr::SetStatus(status, NXR_OK);
   return static_cast<int>(std::thread::hardware_concurrency());
-}
+} NXR_CATCH_INTO(status)

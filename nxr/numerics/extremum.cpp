@@ -2,6 +2,7 @@
 // samples, the middle one being the sampled extremum.
 #include <cmath>
 
+#include "nxr/core/boundary.h"
 #include "nxr/core/library.h"
 #include "nxr/lifecycle.h"
 #include "nxr/numerics.h"
@@ -74,17 +75,17 @@ NXR_POINT_2Df FindExtremum(Extremum kind, NXR_POINT_2Df p1, NXR_POINT_2Df p2, NX
 }  // namespace
 
 NXR_API NXR_POINT_2Df NXR_FindMaxOf2DFunctUsingQuadInterpol(NXR_POINT_2Df p1, NXR_POINT_2Df p2,
-                                                           NXR_POINT_2Df p3, int* status) {
+                                                           NXR_POINT_2Df p3, int* status) try {
   return FindExtremum(Extremum::kMaximum, p1, p2, p3, status);
-}
+} NXR_CATCH_INTO(status)
 
 NXR_API NXR_POINT_2Df NXR_FindMinOf2DFunctUsingQuadInterpol(NXR_POINT_2Df p1, NXR_POINT_2Df p2,
-                                                           NXR_POINT_2Df p3, int* status) {
+                                                           NXR_POINT_2Df p3, int* status) try {
   return FindExtremum(Extremum::kMinimum, p1, p2, p3, status);
-}
+} NXR_CATCH_INTO(status)
 
 NXR_API float NXR_InterpolateLinearlyInOrderedIncreasingVector(const float* xs, const float* ys,
-                                                               int n, float x, int* status) {
+                                                               int n, float x, int* status) try {
   if (NXR_IsLibraryInitialized() != 1) {
     SetStatus(status, NXR_NOT_INITIALIZED);
     return 0.0f;
@@ -101,4 +102,4 @@ NXR_API float NXR_InterpolateLinearlyInOrderedIncreasingVector(const float* xs, 
   const float dx = xs[i + 1] - xs[i];
   if (dx > 1e-10f) return ys[i] + (ys[i + 1] - ys[i]) * (x - xs[i]) / dx;
   return ys[i];
-}
+} NXR_CATCH_INTO(status)

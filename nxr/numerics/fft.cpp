@@ -2,6 +2,7 @@
 #include <cmath>
 #include <vector>
 
+#include "nxr/core/boundary.h"
 #include "nxr/fft.h"
 #include "nxr/lifecycle.h"
 #include "nxr/numerics/work_memory.h"
@@ -77,15 +78,15 @@ int BuildResponseTable(const NXR_POINT_2Df* points, int count, int half, std::ve
 
 }  // namespace
 
-NXR_API int NXR_FFT_Complex(float* data, int n, int inverse) {
+NXR_API int NXR_FFT_Complex(float* data, int n, int inverse) try {
   if (NXR_IsLibraryInitialized() != 1) return NXR_NOT_INITIALIZED;
   if (!IsPowerOfTwo(n)) return NXR_FFT_BAD_LENGTH;
   if (!data) return NXR_NULL_DATA;
   Transform(data, n, inverse == 0 ? 1 : -1);
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS
 
-NXR_API int NXR_FFT_ComputePowerSpectrum(const float* data, int n, float* spectrum) {
+NXR_API int NXR_FFT_ComputePowerSpectrum(const float* data, int n, float* spectrum) try {
   if (NXR_IsLibraryInitialized() != 1) return NXR_NOT_INITIALIZED;
   if (!IsPowerOfTwo(n)) return NXR_FFT_BAD_LENGTH;
   if (!data || !spectrum) return NXR_NULL_DATA;
@@ -99,11 +100,11 @@ NXR_API int NXR_FFT_ComputePowerSpectrum(const float* data, int n, float* spectr
   spectrum[half] = power(half);
   for (int k = 1; k < half; ++k) spectrum[k] = 2.0f * power(k);
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS
 
 NXR_API int NXR_FFT_ConvolveRealDataWithFrequencyFunction(float* data, int n,
                                                           const NXR_POINT_2Df* response,
-                                                          int count) {
+                                                          int count) try {
   if (NXR_IsLibraryInitialized() != 1) return NXR_NOT_INITIALIZED;
   if (n < 2) return NXR_FFT_BAD_LENGTH;
   if (!data) return NXR_NULL_DATA;
@@ -137,4 +138,4 @@ NXR_API int NXR_FFT_ConvolveRealDataWithFrequencyFunction(float* data, int n,
   Transform(work.data(), length, -1);
   for (int i = 0; i < n; ++i) data[i] = work[2 * (offset + i)] / static_cast<float>(length);
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS

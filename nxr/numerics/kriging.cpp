@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "nxr/arrays.h"
+#include "nxr/core/boundary.h"
 #include "nxr/kriging.h"
 #include "nxr/lifecycle.h"
 #include "nxr/numerics.h"
@@ -69,7 +70,7 @@ bool ValidShape(int d, int n, float** samples, int degree) {
 }  // namespace
 
 NXR_API int NXR_CreateKrigingFunction(int d, int n, float** samples, int degree, int model,
-                                      KrigingFunction* handle) {
+                                      KrigingFunction* handle) try {
   if (NXR_IsLibraryInitialized() != 1) return NXR_NOT_INITIALIZED;
   if (!handle) return NXR_KRIGING_NULL_HANDLE;
   if (!ValidShape(d, n, samples, degree)) return NXR_INVALID_PARAMETER;
@@ -109,11 +110,11 @@ NXR_API int NXR_CreateKrigingFunction(int d, int n, float** samples, int degree,
     return fail(NXR_KRIGING_SOLVE_FAILED);
   std::copy(rhs.begin(), rhs.end(), *handle);
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS
 
 NXR_API int NXR_InterpolateUsingKrigingFunction(int d, int n, float** samples, int degree,
                                                 int model, const float* weights,
-                                                const float* point, float* result) {
+                                                const float* point, float* result) try {
   if (NXR_IsLibraryInitialized() != 1) return NXR_NOT_INITIALIZED;
   if (!weights) return NXR_KRIGING_NULL_HANDLE;
   if (!ValidShape(d, n, samples, degree)) return NXR_INVALID_PARAMETER;
@@ -133,13 +134,13 @@ NXR_API int NXR_InterpolateUsingKrigingFunction(int d, int n, float** samples, i
   for (int j = 0; j < g; ++j) sum += monomials[j] * weights[n + j];
   *result = sum;
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS
 
-NXR_API int NXR_DestroyKrigingFunction(int, int, int, KrigingFunction* handle) {
+NXR_API int NXR_DestroyKrigingFunction(int, int, int, KrigingFunction* handle) try {
   if (NXR_IsLibraryInitialized() != 1) return NXR_NOT_INITIALIZED;
   if (!handle || !*handle) return NXR_KRIGING_NULL_HANDLE;
   int status = NXR_OK;
   NXR_DestroyFloatVector(*handle, &status);
   *handle = nullptr;
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "nxr/core/boundary.h"
 #include "nxr/lifecycle.h"
 #include "nxr/numerics.h"
 #include "nxr/numerics/work_memory.h"
@@ -92,21 +93,21 @@ bool CopyMatrix(float** a, int n, WorkMatrix& copy) {
 
 }  // namespace
 
-NXR_API int NXR_LU_DecomposeMatrix(float** a, int n, int* permutation, float* parity) {
+NXR_API int NXR_LU_DecomposeMatrix(float** a, int n, int* permutation, float* parity) try {
   if (NXR_IsLibraryInitialized() != 1) return NXR_NOT_INITIALIZED;
   if (n <= 0) return NXR_OK;
   if (!a || !permutation || !parity) return NXR_NULL_DATA;
   return Decompose(a, n, permutation, parity);
-}
+} NXR_CATCH_AS_STATUS
 
-NXR_API int NXR_LU_BackSubstitute(float** a, int n, const int* permutation, float* b) {
+NXR_API int NXR_LU_BackSubstitute(float** a, int n, const int* permutation, float* b) try {
   if (NXR_IsLibraryInitialized() != 1) return NXR_NOT_INITIALIZED;
   if (n <= 0) return NXR_OK;
   if (!a || !permutation || !b) return NXR_NULL_DATA;
   return BackSubstitute(a, n, permutation, b);
-}
+} NXR_CATCH_AS_STATUS
 
-NXR_API int NXR_LU_ComputeMatrixDeterminant(float** a, int n, float* determinant) {
+NXR_API int NXR_LU_ComputeMatrixDeterminant(float** a, int n, float* determinant) try {
   if (NXR_IsLibraryInitialized() != 1) return NXR_NOT_INITIALIZED;
   if (!a || !determinant) return NXR_NULL_DATA;
   if (n <= 0) return NXR_INVALID_PARAMETER;
@@ -121,9 +122,9 @@ NXR_API int NXR_LU_ComputeMatrixDeterminant(float** a, int n, float* determinant
   for (int i = 0; i < n; ++i) product *= lu[i][i];
   *determinant = static_cast<float>(product);
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS
 
-NXR_API int NXR_LU_InvertMatrix(float** a, int n) {
+NXR_API int NXR_LU_InvertMatrix(float** a, int n) try {
   if (NXR_IsLibraryInitialized() != 1) return NXR_NOT_INITIALIZED;
   if (n <= 0) return NXR_OK;
   if (!a) return NXR_NULL_DATA;
@@ -146,9 +147,9 @@ NXR_API int NXR_LU_InvertMatrix(float** a, int n) {
   for (int i = 0; i < n; ++i)
     for (int j = 0; j < n; ++j) a[i][j] = inverse[i][j];
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS
 
-NXR_API int NXR_LU_SolveSetOfLinearAlgebraicEquations(float** a, float* b, int n, int improve) {
+NXR_API int NXR_LU_SolveSetOfLinearAlgebraicEquations(float** a, float* b, int n, int improve) try {
   if (NXR_IsLibraryInitialized() != 1) return NXR_NOT_INITIALIZED;
   if (n <= 0) return NXR_OK;
   if (!a || !b) return NXR_NULL_DATA;
@@ -186,4 +187,4 @@ NXR_API int NXR_LU_SolveSetOfLinearAlgebraicEquations(float** a, float* b, int n
     if (errorSize <= solutionSize * static_cast<double>(1e-5f) || solutionSize <= 1e-10) break;
   }
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS

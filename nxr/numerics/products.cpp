@@ -2,6 +2,7 @@
 // on overflow (done in unsigned so that it is defined).
 #include <cstdint>
 
+#include "nxr/core/boundary.h"
 #include "nxr/lifecycle.h"
 #include "nxr/numerics.h"
 
@@ -74,33 +75,34 @@ int VectorByVector(const T* u, const T* v, T* result, int n) {
 
 }  // namespace
 
-NXR_API int NXR_MultiplyFloatArrayByArray(float** a, float** b, float** c, int m, int n) {
+NXR_API int NXR_MultiplyFloatArrayByArray(float** a, float** b, float** c, int m, int n) try {
   return ArrayByArray(a, b, c, m, n);
-}
-NXR_API int NXR_MultiplyFloatArrayByScalar(float** a, float s, float** c, int m, int n) {
+} NXR_CATCH_AS_STATUS
+NXR_API int NXR_MultiplyFloatArrayByScalar(float** a, float s, float** c, int m, int n) try {
   return ArrayByScalar(a, s, c, m, n);
-}
-NXR_API int NXR_MultiplyFloatArrayByVector(float** a, const float* v, float* w, int m, int n) {
+} NXR_CATCH_AS_STATUS
+NXR_API int NXR_MultiplyFloatArrayByVector(float** a, const float* v, float* w, int m, int n) try {
   return ArrayByVector(a, v, w, m, n);
-}
-NXR_API int NXR_MultiplyFloatVectorByScalar(const float* v, float s, float* w, int n) {
+} NXR_CATCH_AS_STATUS
+NXR_API int NXR_MultiplyFloatVectorByScalar(const float* v, float s, float* w, int n) try {
   return VectorByScalar(v, s, w, n);
-}
-NXR_API int NXR_MultiplyFloatVectorByVector(const float* u, const float* v, float* result, int n) {
+} NXR_CATCH_AS_STATUS
+NXR_API int NXR_MultiplyFloatVectorByVector(const float* u, const float* v, float* result,
+                                            int n) try {
   return VectorByVector(u, v, result, n);
-}
-NXR_API int NXR_MultiplyIntArrayByArray(int** a, int** b, int** c, int m, int n) {
+} NXR_CATCH_AS_STATUS
+NXR_API int NXR_MultiplyIntArrayByArray(int** a, int** b, int** c, int m, int n) try {
   return ArrayByArray(a, b, c, m, n);
-}
-NXR_API int NXR_MultiplyIntArrayByScalar(int** a, int s, int** c, int m, int n) {
+} NXR_CATCH_AS_STATUS
+NXR_API int NXR_MultiplyIntArrayByScalar(int** a, int s, int** c, int m, int n) try {
   return ArrayByScalar(a, s, c, m, n);
-}
-NXR_API int NXR_MultiplyIntArrayByVector(int** a, const int* v, int* w, int m, int n) {
+} NXR_CATCH_AS_STATUS
+NXR_API int NXR_MultiplyIntArrayByVector(int** a, const int* v, int* w, int m, int n) try {
   return ArrayByVector(a, v, w, m, n);
-}
-NXR_API int NXR_MultiplyIntVectorByScalar(const int* v, int s, int* w, int n) {
+} NXR_CATCH_AS_STATUS
+NXR_API int NXR_MultiplyIntVectorByScalar(const int* v, int s, int* w, int n) try {
   return VectorByScalar(v, s, w, n);
-}
-NXR_API int NXR_MultiplyIntVectorByVector(const int* u, const int* v, int* result, int n) {
+} NXR_CATCH_AS_STATUS
+NXR_API int NXR_MultiplyIntVectorByVector(const int* u, const int* v, int* result, int n) try {
   return VectorByVector(u, v, result, n);
-}
+} NXR_CATCH_AS_STATUS

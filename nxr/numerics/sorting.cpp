@@ -4,6 +4,7 @@
 #include <tuple>
 #include <utility>
 
+#include "nxr/core/boundary.h"
 #include "nxr/lifecycle.h"
 #include "nxr/sorting.h"
 
@@ -92,32 +93,32 @@ int QuickSort(int n, Key* keys, Companion*... companions) {
 
 }  // namespace
 
-NXR_API int NXR_QuickSortF(int n, float* keys) {
+NXR_API int NXR_QuickSortF(int n, float* keys) try {
   if (NXR_IsLibraryInitialized() != 1) return NXR_NOT_INITIALIZED;
   return QuickSort(n, keys);
-}
-NXR_API int NXR_QuickSortFF(int n, float* keys, float* companion) {
+} NXR_CATCH_AS_STATUS
+NXR_API int NXR_QuickSortFF(int n, float* keys, float* companion) try {
   return QuickSort(n, keys, companion);
-}
-NXR_API int NXR_QuickSortFFF(int n, float* keys, float* companion1, float* companion2) {
+} NXR_CATCH_AS_STATUS
+NXR_API int NXR_QuickSortFFF(int n, float* keys, float* companion1, float* companion2) try {
   return QuickSort(n, keys, companion1, companion2);
-}
-NXR_API int NXR_QuickSortFI(int n, float* keys, int* companion) {
+} NXR_CATCH_AS_STATUS
+NXR_API int NXR_QuickSortFI(int n, float* keys, int* companion) try {
   return QuickSort(n, keys, companion);
-}
-NXR_API int NXR_QuickSortFII(int n, float* keys, int* companion1, int* companion2) {
+} NXR_CATCH_AS_STATUS
+NXR_API int NXR_QuickSortFII(int n, float* keys, int* companion1, int* companion2) try {
   return QuickSort(n, keys, companion1, companion2);
-}
-NXR_API int NXR_QuickSortI(int n, int* keys) {
+} NXR_CATCH_AS_STATUS
+NXR_API int NXR_QuickSortI(int n, int* keys) try {
   if (NXR_IsLibraryInitialized() != 1) return NXR_NOT_INITIALIZED;
   return QuickSort(n, keys);
-}
-NXR_API int NXR_QuickSortIF(int n, int* keys, float* companion) {
+} NXR_CATCH_AS_STATUS
+NXR_API int NXR_QuickSortIF(int n, int* keys, float* companion) try {
   return QuickSort(n, keys, companion);
-}
-NXR_API int NXR_QuickSortII(int n, int* keys, int* companion) {
+} NXR_CATCH_AS_STATUS
+NXR_API int NXR_QuickSortII(int n, int* keys, int* companion) try {
   return QuickSort(n, keys, companion);
-}
-NXR_API int NXR_QuickSortIII(int n, int* keys, int* companion1, int* companion2) {
+} NXR_CATCH_AS_STATUS
+NXR_API int NXR_QuickSortIII(int n, int* keys, int* companion1, int* companion2) try {
   return QuickSort(n, keys, companion1, companion2);
-}
+} NXR_CATCH_AS_STATUS

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "nxr/core/boundary.h"
 #include "nxr/core/row_bands.h"
 #include "nxr/enhance.h"
 #include "nxr/process/remap.h"
@@ -58,36 +59,36 @@ bool SameColor(const std::uint8_t* bgr, const RgbColor& key) {
 
 }  // namespace
 
-int NXR_ImageAddition(ImageBuffer* result, ImageBuffer* a, ImageBuffer* b) {
+int NXR_ImageAddition(ImageBuffer* result, ImageBuffer* a, ImageBuffer* b) try {
   return Combine(result, a, b, [](int x, int y) -> std::uint8_t { return std::min(x + y, 255); });
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_ImageDifference(ImageBuffer* result, ImageBuffer* a, ImageBuffer* b) {
+int NXR_ImageDifference(ImageBuffer* result, ImageBuffer* a, ImageBuffer* b) try {
   return Combine(result, a, b, [](int x, int y) -> std::uint8_t { return std::abs(x - y); });
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_ImageDifferenceInPlace(ImageBuffer* a, ImageBuffer* b) {
+int NXR_ImageDifferenceInPlace(ImageBuffer* a, ImageBuffer* b) try {
   return NXR_ImageDifference(a, a, b);
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_ImageDivision(ImageBuffer* result, ImageBuffer* a, ImageBuffer* b, int fill) {
+int NXR_ImageDivision(ImageBuffer* result, ImageBuffer* a, ImageBuffer* b, int fill) try {
   const auto low = static_cast<std::uint8_t>(fill & 0xff);
   return Combine(result, a, b, [low](int x, int y) -> std::uint8_t { return y ? x / y : low; });
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_ImageMaximum(ImageBuffer* result, ImageBuffer* a, ImageBuffer* b) {
+int NXR_ImageMaximum(ImageBuffer* result, ImageBuffer* a, ImageBuffer* b) try {
   return Combine(result, a, b, [](int x, int y) -> std::uint8_t { return std::max(x, y); });
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_ImageMinimum(ImageBuffer* result, ImageBuffer* a, ImageBuffer* b) {
+int NXR_ImageMinimum(ImageBuffer* result, ImageBuffer* a, ImageBuffer* b) try {
   return Combine(result, a, b, [](int x, int y) -> std::uint8_t { return std::min(x, y); });
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_ImageSubtraction(ImageBuffer* result, ImageBuffer* a, ImageBuffer* b) {
+int NXR_ImageSubtraction(ImageBuffer* result, ImageBuffer* a, ImageBuffer* b) try {
   return Combine(result, a, b, [](int x, int y) -> std::uint8_t { return x > y ? x - y : 0; });
-}
+} NXR_CATCH_AS_STATUS
 
-float* NXR_ImageDivisionf(ImageBuffer* a, ImageBuffer* b, float fill, int* status) {
+float* NXR_ImageDivisionf(ImageBuffer* a, ImageBuffer* b, float fill, int* status) try {
   nxr::SetStatus(status, 0);
   if (!nxr::IsInitialized()) return nxr::SetStatus(status, NXR_NOT_INITIALIZED), nullptr;
   if (!a || !b) return nxr::SetStatus(status, NXR_NULL_IMAGE), nullptr;
@@ -116,9 +117,9 @@ float* NXR_ImageDivisionf(ImageBuffer* a, ImageBuffer* b, float fill, int* statu
     }
   }
   return out;
-}
+} NXR_CATCH_INTO(status)
 
-int NXR_Matte(ImageBuffer* target, const RgbColor* key, ImageBuffer* source) {
+int NXR_Matte(ImageBuffer* target, const RgbColor* key, ImageBuffer* source) try {
   if (!nxr::IsInitialized()) return NXR_NOT_INITIALIZED;
   if (!target || !key || !source) return NXR_NULL_IMAGE;
   if (!SameSize(target, source)) return NXR_DIFFERENT_IMAGES;
@@ -129,9 +130,10 @@ int NXR_Matte(ImageBuffer* target, const RgbColor* key, ImageBuffer* source) {
       if (SameColor(s, *key)) t[0] = key->B, t[1] = key->G, t[2] = key->R;
   }
   return 0;
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_SuperimposeImageWithMatte(ImageBuffer* overlay, const RgbColor* key, ImageBuffer* target) {
+int NXR_SuperimposeImageWithMatte(ImageBuffer* overlay, const RgbColor* key,
+                                  ImageBuffer* target) try {
   if (!nxr::IsInitialized()) return NXR_NOT_INITIALIZED;
   if (!overlay || !key || !target) return NXR_NULL_IMAGE;
   if (!SameSize(target, overlay)) return NXR_DIFFERENT_IMAGES;
@@ -142,9 +144,9 @@ int NXR_SuperimposeImageWithMatte(ImageBuffer* overlay, const RgbColor* key, Ima
       if (!SameColor(s, *key)) t[0] = s[0], t[1] = s[1], t[2] = s[2];
   }
   return 0;
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_ImageAveraging(ImageBuffer** images, int count, ImageBuffer* result) {
+int NXR_ImageAveraging(ImageBuffer** images, int count, ImageBuffer* result) try {
   if (!nxr::IsInitialized()) return NXR_NOT_INITIALIZED;
   if (count <= 0) return NXR_INVALID_PARAMETER;
   if (!result || !images) return NXR_NULL_IMAGE;
@@ -171,4 +173,4 @@ int NXR_ImageAveraging(ImageBuffer** images, int count, ImageBuffer* result) {
       AverageRows(images, count, result, sums32.get() + at, band.first, band.end);
   });
   return 0;
-}
+} NXR_CATCH_AS_STATUS

@@ -8,6 +8,7 @@
 #include "nxr/core/dispatch.h"
 #include "nxr/core/row_bands.h"
 #include "nxr/arrays.h"
+#include "nxr/core/boundary.h"
 #include "nxr/filters.h"
 #include "nxr/process/remap.h"
 
@@ -246,36 +247,44 @@ void DestroyMask(float** mask, int n, int* status) {
 
 }  // namespace
 
-int NXR_Apply3x3SpatialDomainConvolution(ImageBuffer* image, float** mask) {
+int NXR_Apply3x3SpatialDomainConvolution(ImageBuffer* image, float** mask) try {
   return ConvolveChannels(image, mask, 3);
-}
-int NXR_Apply5x5SpatialDomainConvolution(ImageBuffer* image, float** mask) {
+} NXR_CATCH_AS_STATUS
+int NXR_Apply5x5SpatialDomainConvolution(ImageBuffer* image, float** mask) try {
   return ConvolveChannels(image, mask, 5);
-}
-int NXR_Apply7x7SpatialDomainConvolution(ImageBuffer* image, float** mask) {
+} NXR_CATCH_AS_STATUS
+int NXR_Apply7x7SpatialDomainConvolution(ImageBuffer* image, float** mask) try {
   return ConvolveChannels(image, mask, 7);
-}
-int NXR_Apply9x9SpatialDomainConvolution(ImageBuffer* image, float** mask) {
+} NXR_CATCH_AS_STATUS
+int NXR_Apply9x9SpatialDomainConvolution(ImageBuffer* image, float** mask) try {
   return ConvolveChannels(image, mask, 9);
-}
-int NXR_Apply3x3SpatialDomainConvolutionOnLuminance(ImageBuffer* image, float** mask) {
+} NXR_CATCH_AS_STATUS
+int NXR_Apply3x3SpatialDomainConvolutionOnLuminance(ImageBuffer* image, float** mask) try {
   return ConvolveLuminance(image, mask, 3);
-}
-int NXR_Apply5x5SpatialDomainConvolutionOnLuminance(ImageBuffer* image, float** mask) {
+} NXR_CATCH_AS_STATUS
+int NXR_Apply5x5SpatialDomainConvolutionOnLuminance(ImageBuffer* image, float** mask) try {
   return ConvolveLuminance(image, mask, 5);
-}
-int NXR_Apply7x7SpatialDomainConvolutionOnLuminance(ImageBuffer* image, float** mask) {
+} NXR_CATCH_AS_STATUS
+int NXR_Apply7x7SpatialDomainConvolutionOnLuminance(ImageBuffer* image, float** mask) try {
   return ConvolveLuminance(image, mask, 7);
-}
-int NXR_Apply9x9SpatialDomainConvolutionOnLuminance(ImageBuffer* image, float** mask) {
+} NXR_CATCH_AS_STATUS
+int NXR_Apply9x9SpatialDomainConvolutionOnLuminance(ImageBuffer* image, float** mask) try {
   return ConvolveLuminance(image, mask, 9);
-}
+} NXR_CATCH_AS_STATUS
 
-float** NXR_Create3x3Mask(int* status) { return CreateMask(3, status); }
-float** NXR_Create5x5Mask(int* status) { return CreateMask(5, status); }
-float** NXR_Create7x7Mask(int* status) { return CreateMask(7, status); }
-float** NXR_Create9x9Mask(int* status) { return CreateMask(9, status); }
-void NXR_Destroy3x3Mask(float** mask, int* status) { DestroyMask(mask, 3, status); }
-void NXR_Destroy5x5Mask(float** mask, int* status) { DestroyMask(mask, 5, status); }
-void NXR_Destroy7x7Mask(float** mask, int* status) { DestroyMask(mask, 7, status); }
-void NXR_Destroy9x9Mask(float** mask, int* status) { DestroyMask(mask, 9, status); }
+float** NXR_Create3x3Mask(int* status) try { return CreateMask(3, status); } NXR_CATCH_INTO(status)
+float** NXR_Create5x5Mask(int* status) try { return CreateMask(5, status); } NXR_CATCH_INTO(status)
+float** NXR_Create7x7Mask(int* status) try { return CreateMask(7, status); } NXR_CATCH_INTO(status)
+float** NXR_Create9x9Mask(int* status) try { return CreateMask(9, status); } NXR_CATCH_INTO(status)
+void NXR_Destroy3x3Mask(float** mask, int* status) try {
+  DestroyMask(mask, 3, status);
+} NXR_CATCH_VOID_INTO(status)
+void NXR_Destroy5x5Mask(float** mask, int* status) try {
+  DestroyMask(mask, 5, status);
+} NXR_CATCH_VOID_INTO(status)
+void NXR_Destroy7x7Mask(float** mask, int* status) try {
+  DestroyMask(mask, 7, status);
+} NXR_CATCH_VOID_INTO(status)
+void NXR_Destroy9x9Mask(float** mask, int* status) try {
+  DestroyMask(mask, 9, status);
+} NXR_CATCH_VOID_INTO(status)

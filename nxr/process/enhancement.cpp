@@ -1,8 +1,10 @@
 // Whole-image enhancement: edge map, brightness, contrast, colour and
 // flat-field correction, conversion to grey.
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
+#include "nxr/core/boundary.h"
 #include "nxr/core/grayscale.h"
 #include "nxr/enhance.h"
 #include "nxr/kernels/gradient.h"
@@ -29,7 +31,8 @@ ROI WholeImage(const ImageBuffer* image) { return ROI{0, image->height - 1, imag
 
 }  // namespace
 
-int NXR_ComputeEdgeMap(ImageBuffer* image, int grayscaleVariable, int edgeOperator, int normalize) {
+int NXR_ComputeEdgeMap(ImageBuffer* image, int grayscaleVariable, int edgeOperator,
+                       int normalize) try {
   if (const int s = nxr::CheckImage(image)) return s;
   if (static_cast<unsigned>(grayscaleVariable) > 7) return NXR_INVALID_GRAYSCALE_VARIABLE;
   if (static_cast<unsigned>(edgeOperator) > 3) return NXR_INVALID_PARAMETER;
@@ -61,22 +64,22 @@ int NXR_ComputeEdgeMap(ImageBuffer* image, int grayscaleVariable, int edgeOperat
     }
   }
   return 0;
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_AdjustBrightness(ImageBuffer* image, float offset) {
+int NXR_AdjustBrightness(ImageBuffer* image, float offset) try {
   if (const int s = nxr::CheckImage(image)) return s;
   RemapLuminance(image, [offset](float y) { return y + offset; });
   return 0;
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_AdjustContrast(ImageBuffer* image, float factor) {
+int NXR_AdjustContrast(ImageBuffer* image, float factor) try {
   if (const int s = nxr::CheckImage(image)) return s;
   if (factor < 0.0f) return NXR_INVALID_PARAMETER;
   RemapLuminance(image, [factor](float y) { return y * factor; });
   return 0;
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_ColorCorrection(ImageBuffer* image, const float factors[3]) {
+int NXR_ColorCorrection(ImageBuffer* image, const float factors[3]) try {
   if (const int s = nxr::CheckImage(image)) return s;
   if (!factors) return NXR_NULL_IMAGE;
   if (factors[0] < 0.0f || factors[1] < 0.0f || factors[2] < 0.0f) return NXR_INVALID_PARAMETER;
@@ -90,9 +93,9 @@ int NXR_ColorCorrection(ImageBuffer* image, const float factors[3]) {
     }
   }
   return 0;
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_FlatFieldCorrection(ImageBuffer* image, int halfWindow) {
+int NXR_FlatFieldCorrection(ImageBuffer* image, int halfWindow) try {
   if (const int s = nxr::CheckImage(image)) return s;
   if (halfWindow <= 0) return NXR_INVALID_PARAMETER;
   const int w = image->width, h = image->height;
@@ -120,7 +123,9 @@ int NXR_FlatFieldCorrection(ImageBuffer* image, int halfWindow) {
     total += rowSum;
   }
   const float mean = static_cast<float>(total / static_cast<double>(n));
-  const int k = halfWindow;
+  // A window reaching past both edges covers the same pixels as one just as
+  // wide as the image; limiting it keeps y + k and x + k within int.
+  const int k = std::min(halfWindow, std::max(w, h));
   for (int y = 0; y < h; ++y) {
     const int y0 = std::max(y - k, 0), y1 = std::min(y + k, h - 1);
     const double* lo = sums.get() + y0 * stride;
@@ -137,9 +142,9 @@ int NXR_FlatFieldCorrection(ImageBuffer* image, int halfWindow) {
     }
   }
   return 0;
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_TransformToGrayscale(ImageBuffer* image, int grayscaleVariable) {
+int NXR_TransformToGrayscale(ImageBuffer* image, int grayscaleVariable) try {
   if (const int s = nxr::CheckImage(image)) return s;
   if (static_cast<unsigned>(grayscaleVariable) > 7) return NXR_INVALID_GRAYSCALE_VARIABLE;
   auto plane = nxr::NewArrayOrNull<float>(PlaneSize(image));
@@ -153,4 +158,4 @@ int NXR_TransformToGrayscale(ImageBuffer* image, int grayscaleVariable) {
     for (int x = 0; x < image->width; ++x, p += 3) p[0] = p[1] = p[2] = ToByte(in[x]);
   }
   return 0;
-}
+} NXR_CATCH_AS_STATUS

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <vector>
 
+#include "nxr/core/boundary.h"
 #include "nxr/core/grayscale.h"
 #include "nxr/kernels/gradient.h"
 #include "nxr/kernels/line_hough.h"
@@ -41,7 +42,7 @@ int ClipRoi(const ImageBuffer* image, const ROI& roi, ROI* clipped) {
 }  // namespace
 
 int NXR_HoughTransform_FindLine(ImageBuffer* image, ROI* roi, int grayscaleVariable,
-                                int edgeOperator, float fraction, NormalFormLine* line) {
+                                int edgeOperator, float fraction, NormalFormLine* line) try {
   if (const int s = nxr::CheckImage(image)) return s;
   if (const int s = NormaliseRoi(roi)) return s;
   if (static_cast<unsigned>(grayscaleVariable) > 7) return NXR_INVALID_GRAYSCALE_VARIABLE;
@@ -99,13 +100,13 @@ int NXR_HoughTransform_FindLine(ImageBuffer* image, ROI* roi, int grayscaleVaria
   lines.Peak(&row, &angle);
   *line = lines.Line(row, angle);
   return 0;
-}
+} NXR_CATCH_AS_STATUS
 
 int NXR_HoughTransform_FindCircleOfSpecifiedRadius(ImageBuffer* image, ROI* roi, float /*radius*/,
-                                                   int /*reserved*/, float* result) {
+                                                   int /*reserved*/, float* result) try {
   if (const int s = nxr::CheckImage(image)) return s;
   if (const int s = NormaliseRoi(roi)) return s;
   if (!result) return NXR_NULL_IMAGE;
   result[0] = 0.0f, result[1] = 0.0f;
   return 0;
-}
+} NXR_CATCH_AS_STATUS

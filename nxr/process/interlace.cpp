@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "nxr/core/boundary.h"
 #include "nxr/image.h"
 #include "nxr/overlay.h"
 #include "nxr/pixels.h"
@@ -25,7 +26,7 @@ inline bool Shifted(int row, int offset) { return (row % 2 == 0) == (offset >= 0
 }  // namespace
 
 ImageBuffer* NXR_InterlaceOffsetCorrection(ImageBuffer* image, int offset, RgbColor fill,
-                                           int* status) {
+                                           int* status) try {
   if (const int s = CheckInterlaced(image)) return nxr::SetStatus(status, s), nullptr;
   // The new width must stay an int.
   if (offset < -(1 << 24) || offset > (1 << 24))
@@ -41,9 +42,9 @@ ImageBuffer* NXR_InterlaceOffsetCorrection(ImageBuffer* image, int offset, RgbCo
                 nxr::MemoryRow(image, row), bytes);
   nxr::SetStatus(status, 0);
   return wide;
-}
+} NXR_CATCH_INTO(status)
 
-int NXR_InterlaceOffsetCorrectionInPlace(ImageBuffer* image, int offset) {
+int NXR_InterlaceOffsetCorrectionInPlace(ImageBuffer* image, int offset) try {
   if (const int s = CheckInterlaced(image)) return s;
   if (offset <= -image->width || offset >= image->width) return NXR_INVALID_PARAMETER;
   const int shift = std::abs(offset);
@@ -55,9 +56,9 @@ int NXR_InterlaceOffsetCorrectionInPlace(ImageBuffer* image, int offset) {
     std::memmove(p + 3 * shift, p, moved);
   }
   return 0;
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_InterlaceOffsetCorrectionByLineDuplication(ImageBuffer* image) {
+int NXR_InterlaceOffsetCorrectionByLineDuplication(ImageBuffer* image) try {
   if (const int s = CheckInterlaced(image)) return s;
   const std::size_t bytes = 3 * static_cast<std::size_t>(image->width);
   for (int row = 0; row < image->height; row += 2) {
@@ -65,9 +66,9 @@ int NXR_InterlaceOffsetCorrectionByLineDuplication(ImageBuffer* image) {
     std::memcpy(nxr::MemoryRow(image, row), nxr::MemoryRow(image, from), bytes);
   }
   return 0;
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_InterlaceOffsetCorrectionByInterpolation(ImageBuffer* image, int method) {
+int NXR_InterlaceOffsetCorrectionByInterpolation(ImageBuffer* image, int method) try {
   if (const int s = CheckInterlaced(image)) return s;
   if (method != 1 && method != 2) return NXR_INVALID_PARAMETER;
   const int h = image->height;
@@ -94,4 +95,4 @@ int NXR_InterlaceOffsetCorrectionByInterpolation(ImageBuffer* image, int method)
     }
   }
   return 0;
-}
+} NXR_CATCH_AS_STATUS

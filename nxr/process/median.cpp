@@ -10,6 +10,7 @@
 #include <immintrin.h>
 #include <vector>
 
+#include "nxr/core/boundary.h"
 #include "nxr/core/dispatch.h"
 #include "nxr/core/grayscale.h"
 #include "nxr/core/row_bands.h"
@@ -176,12 +177,14 @@ void CopyChosenAvx2(std::uint8_t* centre, int count, const int* place, int strid
 
 }  // namespace
 
-int NXR_MedianFilter(ImageBuffer* image, int halfWindow) {
+int NXR_MedianFilter(ImageBuffer* image, int halfWindow) try {
   if (const int s = nxr::CheckImage(image)) return s;
   if (halfWindow < 1) return NXR_INVALID_PARAMETER;
-  const int w = image->width, h = image->height, k = halfWindow;
-  if (2 * k + 1 > w || 2 * k + 1 > h) return 0;  // no pixel has a whole window
-  const int stride = nxr::RowStride(w);
+  const int w = image->width, h = image->height;
+  // In 64 bits: a half window near INT_MAX would wrap the side below w.
+  if (2LL * halfWindow + 1 > w || 2LL * halfWindow + 1 > h) return 0;  // no pixel has a whole window
+  const int k = halfWindow;
+  const std::ptrdiff_t stride = nxr::RowStride(w);
   const std::size_t n = static_cast<std::size_t>(2 * k + 1) * (2 * k + 1);
   // Windows read the frame as it came, so every row band works from one
   // copy and its luminance, both made in bands first.
@@ -241,9 +244,9 @@ int NXR_MedianFilter(ImageBuffer* image, int halfWindow) {
     }
   });
   return 0;
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_FastMedianFilter(ImageBuffer* image, int /*reserved*/, float* plane) {
+int NXR_FastMedianFilter(ImageBuffer* image, int /*reserved*/, float* plane) try {
   if (const int s = nxr::CheckImage(image)) return s;
   if (!plane) return NXR_INVALID_PARAMETER;
   const int w = image->width, h = image->height;
@@ -267,4 +270,4 @@ int NXR_FastMedianFilter(ImageBuffer* image, int /*reserved*/, float* plane) {
     }
   }
   return 0;
-}
+} NXR_CATCH_AS_STATUS

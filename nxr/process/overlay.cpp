@@ -5,12 +5,13 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "nxr/core/boundary.h"
 #include "nxr/process/remap.h"
 
 using namespace nxr::process;
 
 int NXR_ImageOverlay(ImageBuffer* image, ImageBuffer* overlay, int mode, RgbColor transparent,
-                     NXR_POINT_2Di offset, float weight) {
+                     NXR_POINT_2Di offset, float weight) try {
   if (const int check = nxr::CheckImages({image, overlay})) return check;
   if (mode != 0 && mode != 1) return NXR_INVALID_PARAMETER;
   if (weight < 0.0f || weight > 1.0f) return NXR_OVERLAY_BAD_WEIGHT;
@@ -33,4 +34,4 @@ int NXR_ImageOverlay(ImageBuffer* image, ImageBuffer* overlay, int mode, RgbColo
     }
   }
   return 0;
-}
+} NXR_CATCH_AS_STATUS

@@ -2,6 +2,7 @@
 // a circular or elliptical arc crossed by a line nearest to a given point.
 #include <cmath>
 
+#include "nxr/core/boundary.h"
 #include "nxr/numerics.h"
 #include "nxr/presence.h"
 #include "nxr/process/remap.h"
@@ -9,17 +10,17 @@
 // Callers rely on this exact formula, which mirrors x before turning; the
 // transform array below is a plain rotation by -angle.
 int NXR_2DRotationAboutAnArbitraryPoint(NXR_POINT_2Df point, NXR_POINT_2Df centre, float angle,
-                                        NXR_POINT_2Df* result) {
+                                        NXR_POINT_2Df* result) try {
   if (!nxr::IsInitialized()) return NXR_NOT_INITIALIZED;
   if (!result) return NXR_NULL_RESULT;
   const float dx = point.x - centre.x, dy = point.y - centre.y;
   const float c = std::cos(angle), s = std::sin(angle);
   *result = NXR_POINT_2Df{centre.x - dx * c - dy * s, centre.y - dx * s + dy * c};
   return 0;
-}
+} NXR_CATCH_AS_STATUS
 
 int NXR_2DCoordinateTransform_PopulateTransformArrayForRotationAboutAnArbitraryPoint(
-    float** array, float angle, NXR_POINT_2Df centre) {
+    float** array, float angle, NXR_POINT_2Df centre) try {
   if (!nxr::IsInitialized()) return NXR_NOT_INITIALIZED;
   if (!array || !array[0] || !array[1] || !array[2]) return NXR_INVALID_PARAMETER;
   const float c = std::cos(angle), s = std::sin(angle);
@@ -28,10 +29,10 @@ int NXR_2DCoordinateTransform_PopulateTransformArrayForRotationAboutAnArbitraryP
   array[1][0] = -s, array[1][1] = c, array[1][2] = cy * (1.0f - c) + cx * s;
   array[2][0] = 0.0f, array[2][1] = 0.0f, array[2][2] = 1.0f;
   return 0;
-}
+} NXR_CATCH_AS_STATUS
 
 int NXR_2DCoordinateTransform_ApplyTransformForRotationAboutAnArbitraryPoint(
-    float** array, NXR_POINT_2Df point, NXR_POINT_2Df* result) {
+    float** array, NXR_POINT_2Df point, NXR_POINT_2Df* result) try {
   if (!nxr::IsInitialized()) return NXR_NOT_INITIALIZED;
   if (!array || !result) return NXR_INVALID_PARAMETER;
   const float v[3] = {point.x, point.y, 1.0f};
@@ -40,15 +41,15 @@ int NXR_2DCoordinateTransform_ApplyTransformForRotationAboutAnArbitraryPoint(
   if (s != 0) return s;
   *result = NXR_POINT_2Df{w[0], w[1]};
   return 0;
-}
+} NXR_CATCH_AS_STATUS
 
-float NXR_ComputeEccentricity(float minorAxis, float majorAxis, int* status) {
+float NXR_ComputeEccentricity(float minorAxis, float majorAxis, int* status) try {
   if (!nxr::IsInitialized()) return nxr::SetStatus(status, NXR_NOT_INITIALIZED), 0.0f;
   if (minorAxis > majorAxis || std::fabs(majorAxis) < 1e-10f)
     return nxr::SetStatus(status, NXR_INVALID_PARAMETER), 0.0f;
   nxr::SetStatus(status, 0);
   return std::sqrt(majorAxis * majorAxis - minorAxis * minorAxis) / majorAxis;
-}
+} NXR_CATCH_INTO(status)
 
 namespace {
 
@@ -65,7 +66,7 @@ bool OnArc(NXR_POINT_2Df p, NXR_POINT_2Df centre, float start, float stop) {
 
 NXR_POINT_2Df NXR_MeasurementComputePointOfIntersectionOfLineAndArcClosestToAPoint(
     NormalFormLine line, NXR_POINT_2Df centre, float radius, float startAngle, float stopAngle,
-    NXR_POINT_2Df point, int* found, int* status) {
+    NXR_POINT_2Df point, int* found, int* status) try {
   nxr::SetStatus(found, 0);
   nxr::SetStatus(status, 0);
   const NXR_POINT_2Df none{0.0f, 0.0f};
@@ -95,11 +96,11 @@ NXR_POINT_2Df NXR_MeasurementComputePointOfIntersectionOfLineAndArcClosestToAPoi
   }
   nxr::SetStatus(found, 1);
   return result;
-}
+} NXR_CATCH_INTO(status)
 
 NXR_POINT_2Df NXR_MeasurementComputePointOfIntersectionOfLineAndEllipseClosestToAPoint(
     NXR_POINT_2Df point, float /*angle*/, const EllipseArc* ellipse, int* found, float* distance,
-    int* status) {
+    int* status) try {
   nxr::SetStatus(found, 0);
   nxr::SetStatus(status, 0);
   NXR_POINT_2Df best{0.0f, 0.0f};
@@ -169,4 +170,4 @@ NXR_POINT_2Df NXR_MeasurementComputePointOfIntersectionOfLineAndEllipseClosestTo
   }
   if (haveBest && distance) *distance = std::sqrt(bestSquared);
   return best;
-}
+} NXR_CATCH_INTO(status)

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "nxr/core/boundary.h"
 #include "nxr/process/remap.h"
 
 using namespace nxr::process;
@@ -35,7 +36,7 @@ float Sample(const ImageBuffer* image, float x, float y, int mode) {
 int NXR_PresenceVerificationAlongLineSegment(ImageBuffer* image, NXR_POINT_2Df first,
                                              NXR_POINT_2Df second, float threshold,
                                              int interpolationMode, float* firstValue,
-                                             float* lastValue, int* present) {
+                                             float* lastValue, int* present) try {
   nxr::SetStatus(present, 0);
   if (const int s = nxr::CheckImage(image)) return s;
   const float dx = second.x - first.x, dy = second.y - first.y;
@@ -61,4 +62,4 @@ int NXR_PresenceVerificationAlongLineSegment(ImageBuffer* image, NXR_POINT_2Df f
   if (lastValue) *lastValue = samples.back();
   nxr::SetStatus(present, *hi - *lo >= threshold ? 1 : 0);
   return 0;
-}
+} NXR_CATCH_AS_STATUS

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "nxr/core/boundary.h"
 #include "nxr/core/grayscale.h"
 #include "nxr/filters.h"
 #include "nxr/process/remap.h"
@@ -42,7 +43,7 @@ ROI WholeImage(const ImageBuffer* image) { return ROI{0, image->height - 1, imag
 }  // namespace
 
 int NXR_FastNoiseReductionFilter(ImageBuffer* image, int greyMode, float /*reserved*/,
-                                 float threshold, float* plane) {
+                                 float threshold, float* plane) try {
   if (const int s = nxr::CheckImage(image)) return s;
   if (!plane) return NXR_INVALID_PARAMETER;
   const ROI whole = WholeImage(image);
@@ -60,9 +61,9 @@ int NXR_FastNoiseReductionFilter(ImageBuffer* image, int greyMode, float /*reser
     }
   }
   return 0;
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_FastImageSharpening(ImageBuffer* image, int greyMode, float strength, float* plane) {
+int NXR_FastImageSharpening(ImageBuffer* image, int greyMode, float strength, float* plane) try {
   if (const int s = nxr::CheckImage(image)) return s;
   if (!plane) return NXR_INVALID_PARAMETER;
   const ROI whole = WholeImage(image);
@@ -81,9 +82,9 @@ int NXR_FastImageSharpening(ImageBuffer* image, int greyMode, float strength, fl
     }
   }
   return 0;
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_Sharpen(ImageBuffer* image, float strength) {
+int NXR_Sharpen(ImageBuffer* image, float strength) try {
   if (const int s = nxr::CheckImage(image)) return s;
   auto plane = nxr::NewArrayOrNull<float>(PlaneSize(image));
   if (!plane) return NXR_OUT_OF_MEMORY;
@@ -93,4 +94,4 @@ int NXR_Sharpen(ImageBuffer* image, float strength) {
   // turn an overshooting white into black.
   SharpenColour(image, plane.get(), strength);
   return 0;
-}
+} NXR_CATCH_AS_STATUS

@@ -5,6 +5,7 @@
 #include <new>
 #include <string>
 
+#include "nxr/core/boundary.h"
 #include "nxr/core/library.h"
 #include "nxr/serial.h"
 #include "platform/clock.h"
@@ -36,7 +37,7 @@ plat::SerialPort* PortOf(CommPortHandle handle) { return static_cast<plat::Seria
 using namespace nxr::serial;
 
 int NXR_InitializeCommPort(int port, int baudRate, int parity, int dataBits, int stopBits,
-                           CommPortHandle* handle) {
+                           CommPortHandle* handle) try {
   if (!nxr::IsInitialized()) return NXR_NOT_INITIALIZED;
   if (port < 1 || port > 9) return NXR_COMM_BAD_PORT;
   if (parity < 0 || parity > 2) return NXR_COMM_BAD_PARITY;
@@ -73,10 +74,10 @@ int NXR_InitializeCommPort(int port, int baudRate, int parity, int dataBits, int
     delete kept;  // nobody could ever close it
   }
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS
 
 int NXR_SendStringToCommPort(CommPortHandle handle, const char* command, char* reply, int replySize,
-                             int waitMs) {
+                             int waitMs) try {
   if (!nxr::IsInitialized()) return NXR_NOT_INITIALIZED;
   plat::SerialPort* port = PortOf(handle);
   if (!port) return NXR_COMM_NULL_HANDLE;
@@ -106,9 +107,9 @@ int NXR_SendStringToCommPort(CommPortHandle handle, const char* command, char* r
 
   if (size > 0 && !port->Read(reply, size)) return NXR_COMM_READ_FAILED;
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_ReadStringFromCommPort(CommPortHandle handle, char* buffer, int count) {
+int NXR_ReadStringFromCommPort(CommPortHandle handle, char* buffer, int count) try {
   if (!nxr::IsInitialized()) return NXR_NOT_INITIALIZED;
   plat::SerialPort* port = PortOf(handle);
   if (!port) return NXR_COMM_NULL_HANDLE;
@@ -116,13 +117,13 @@ int NXR_ReadStringFromCommPort(CommPortHandle handle, char* buffer, int count) {
   if (!buffer) return NXR_INVALID_PARAMETER;
   if (!port->Read(buffer, static_cast<size_t>(count))) return NXR_COMM_READ_FAILED;
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_UnInitializeCommPort(CommPortHandle handle) {
+int NXR_UnInitializeCommPort(CommPortHandle handle) try {
   if (!nxr::IsInitialized()) return NXR_NOT_INITIALIZED;
   plat::SerialPort* port = PortOf(handle);
   if (!port) return NXR_COMM_NULL_HANDLE;
   port->SetDtr(false);
   delete port;
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS

@@ -1,6 +1,7 @@
 // Drawing a snake and its region of interest with the drawn image's pen.
 #include <cstring>
 
+#include "nxr/core/boundary.h"
 #include "nxr/core/image_ops.h"
 #include "nxr/core/library.h"
 #include "nxr/draw/canvas.h"
@@ -39,15 +40,15 @@ int PrepareTarget(ImageBuffer* image, ImageBuffer* target, int copyFirst, Snakes
 
 }  // namespace
 
-int NXR_SnakesDraw(ImageBuffer* image) {
+int NXR_SnakesDraw(ImageBuffer* image) try {
   SnakesStructure* s;
   if (const int status = nxr::snakes::Check(image, &s)) return status;
   if (s->points.empty()) return NXR_SNAKES_NO_POINTS;
   DrawPolyline(image, *s);
   return 0;
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_SnakesDrawIndirect(ImageBuffer* image, ImageBuffer* target, int copyFirst) {
+int NXR_SnakesDrawIndirect(ImageBuffer* image, ImageBuffer* target, int copyFirst) try {
   if (const int check = nxr::CheckImages({image, target})) return check;
   SnakesStructure* s;
   if (const int status = nxr::snakes::Check(image, &s)) return status;
@@ -55,16 +56,16 @@ int NXR_SnakesDrawIndirect(ImageBuffer* image, ImageBuffer* target, int copyFirs
   if (const int status = PrepareTarget(image, target, copyFirst, &s)) return status;
   DrawPolyline(target, *s);
   return 0;
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_SnakesDrawROI(ImageBuffer* image) {
+int NXR_SnakesDrawROI(ImageBuffer* image) try {
   SnakesStructure* s;
   if (const int status = nxr::snakes::Check(image, &s)) return status;
   return DrawRoi(image, nxr::snakes::EffectiveRoi(image, *s));
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_SnakesDrawROIIndirect(ImageBuffer* image, ImageBuffer* target, int copyFirst) {
+int NXR_SnakesDrawROIIndirect(ImageBuffer* image, ImageBuffer* target, int copyFirst) try {
   SnakesStructure* s;
   if (const int status = PrepareTarget(image, target, copyFirst, &s)) return status;
   return DrawRoi(target, nxr::snakes::EffectiveRoi(image, *s));
-}
+} NXR_CATCH_AS_STATUS

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "nxr/core/allocation.h"
+#include "nxr/core/boundary.h"
 #include "nxr/core/grayscale.h"
 #include "nxr/core/library.h"
 #include "nxr/core/tool_families.h"
@@ -56,7 +57,7 @@ using nxr::SetStatus;
 using nxr::snakes::Check;
 using nxr::snakes::SnakesStructure;
 
-int NXR_SnakesCreateStructure(ImageBuffer* image) {
+int NXR_SnakesCreateStructure(ImageBuffer* image) try {
   if (const int check = nxr::CheckImage(image)) return check;
   std::size_t n = 0;
   if (!nxr::ElementCount(image->width, image->height, sizeof(float), &n)) return NXR_OUT_OF_MEMORY;
@@ -72,32 +73,32 @@ int NXR_SnakesCreateStructure(ImageBuffer* image) {
   delete nxr::snakes::Find(image);
   nxr::AttachStructure(image, nxr::kSnakes, s);
   return 0;
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_SnakesDestroyStructure(ImageBuffer* image) {
+int NXR_SnakesDestroyStructure(ImageBuffer* image) try {
   SnakesStructure* s;
   if (const int status = Check(image, &s)) return status;
   delete static_cast<SnakesStructure*>(nxr::DetachStructure(image, nxr::kSnakes));
   return 0;
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_SnakesDuplicateStructure(ImageBuffer* destination, ImageBuffer* source) {
+int NXR_SnakesDuplicateStructure(ImageBuffer* destination, ImageBuffer* source) try {
   return nxr::DuplicateStructure<SnakesStructure>(destination, source, nxr::kSnakes, NXR_NO_SNAKES);
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_SnakesIsStructurePresent(ImageBuffer* image, int* status) {
+int NXR_SnakesIsStructurePresent(ImageBuffer* image, int* status) try {
   return nxr::IsStructurePresent(image, nxr::kSnakes, status);
-}
+} NXR_CATCH_INTO(status)
 
-int NXR_SnakesGetCalculationParameters(ImageBuffer* image, SnakesParameters* parameters) {
+int NXR_SnakesGetCalculationParameters(ImageBuffer* image, SnakesParameters* parameters) try {
   SnakesStructure* s;
   if (const int status = Check(image, &s)) return status;
   if (!parameters) return NXR_NULL_DATA;
   *parameters = s->parameters;
   return 0;
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_SnakesSetCalculationParameters(ImageBuffer* image, const SnakesParameters* parameters) {
+int NXR_SnakesSetCalculationParameters(ImageBuffer* image, const SnakesParameters* parameters) try {
   SnakesStructure* s;
   if (const int status = Check(image, &s)) return status;
   if (!parameters) return NXR_NULL_DATA;
@@ -109,27 +110,29 @@ int NXR_SnakesSetCalculationParameters(ImageBuffer* image, const SnakesParameter
     return NXR_INVALID_PARAMETER;
   s->parameters = p;
   return 0;
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_SnakesSetROI(ImageBuffer* image, const ROI* roi) {
+int NXR_SnakesSetROI(ImageBuffer* image, const ROI* roi) try {
   return nxr::SetRoi(image, nxr::snakes::kFamily, roi);
-}
+} NXR_CATCH_AS_STATUS
 
-ROI NXR_SnakesGetROI(ImageBuffer* image, int* status) {
+ROI NXR_SnakesGetROI(ImageBuffer* image, int* status) try {
   return nxr::GetRoi(image, nxr::snakes::kFamily, status);
-}
+} NXR_CATCH_INTO(status)
 
-int NXR_SnakesClearROI(ImageBuffer* image) { return nxr::ClearRoi(image, nxr::snakes::kFamily); }
+int NXR_SnakesClearROI(ImageBuffer* image) try {
+  return nxr::ClearRoi(image, nxr::snakes::kFamily);
+} NXR_CATCH_AS_STATUS
 
-int NXR_SnakesSetROIFlag(ImageBuffer* image, int flag) {
+int NXR_SnakesSetROIFlag(ImageBuffer* image, int flag) try {
   return nxr::SetRoiFlag(image, nxr::snakes::kFamily, flag);
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_SnakesGetROIFlag(ImageBuffer* image, int* status) {
+int NXR_SnakesGetROIFlag(ImageBuffer* image, int* status) try {
   return nxr::GetRoiFlag(image, nxr::snakes::kFamily, status);
-}
+} NXR_CATCH_INTO(status)
 
-int NXR_SnakesEdgeDetect(ImageBuffer* image) {
+int NXR_SnakesEdgeDetect(ImageBuffer* image) try {
   SnakesStructure* s;
   if (const int status = Check(image, &s)) return status;
   if (s->scalar.empty() || s->magnitude.empty() || s->direction.empty()) return NXR_NO_SNAKES;
@@ -141,9 +144,9 @@ int NXR_SnakesEdgeDetect(ImageBuffer* image) {
     nxr::ComputeGradient(s->parameters.edgeOperator, image, roi, out, s->scalar.data(), 0);
   }
   return 0;
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_SnakesPrepCalculations(ImageBuffer* image, NXR_POINT_2Df first, NXR_POINT_2Df second) {
+int NXR_SnakesPrepCalculations(ImageBuffer* image, NXR_POINT_2Df first, NXR_POINT_2Df second) try {
   SnakesStructure* s;
   if (const int status = Check(image, &s)) return status;
   const float dx = second.x - first.x, dy = second.y - first.y;
@@ -168,9 +171,9 @@ int NXR_SnakesPrepCalculations(ImageBuffer* image, NXR_POINT_2Df first, NXR_POIN
   }
   s->next = s->points;
   return 0;
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_SnakesCarryOutCalculations(ImageBuffer* image, int iterations) {
+int NXR_SnakesCarryOutCalculations(ImageBuffer* image, int iterations) try {
   SnakesStructure* s;
   if (const int status = Check(image, &s)) return status;
   if (s->points.empty()) return NXR_SNAKES_NO_POINTS;
@@ -236,9 +239,9 @@ int NXR_SnakesCarryOutCalculations(ImageBuffer* image, int iterations) {
   }
   s->points = s->next;
   return 0;
-}
+} NXR_CATCH_AS_STATUS
 
-NXR_POINT_2Df* NXR_GetSnakesPoints(ImageBuffer* image, int* count, int* status) {
+NXR_POINT_2Df* NXR_GetSnakesPoints(ImageBuffer* image, int* count, int* status) try {
   SetStatus(count, 0);
   SnakesStructure* s;
   if (const int st = Check(image, &s)) return SetStatus(status, st), nullptr;
@@ -249,4 +252,4 @@ NXR_POINT_2Df* NXR_GetSnakesPoints(ImageBuffer* image, int* count, int* status) 
   SetStatus(count, static_cast<int>(s->points.size()));
   SetStatus(status, 0);
   return copy;
-}
+} NXR_CATCH_INTO(status)

@@ -8,6 +8,7 @@
 /* after stdio.h: the library header names FILE */
 #include <jpeglib.h>
 #include <string.h>
+#include <sys/stat.h>
 
 #define CODEC_API __attribute__((visibility("default")))
 
@@ -29,6 +30,21 @@ static void Silence(j_common_ptr info, int level) {
 }
 
 static int Ready(const JpegCodecProperties* p) { return p && p->codecState == kStateReady; }
+
+/* Whether the file can hold the picture its header declares. Huffman-coded
+ * data spends at least one bit on every 8 x 8 block of the first component,
+ * so a few hundred bytes cannot hold 65500 x 65500 pixels, and a reader
+ * should not allocate for them (the decoder would pad the missing data).
+ * Arithmetic-coded data has no such floor. */
+static int DeclaredSizeFits(const struct jpeg_decompress_struct* info, FILE* file) {
+  struct stat facts;
+  if (info->arith_code) return 1;
+  if (fstat(fileno(file), &facts) != 0) return 0;
+  const uint64_t columns = ((uint64_t)info->image_width + 7) / 8;
+  const uint64_t rows = ((uint64_t)info->image_height + 7) / 8;
+  const uint64_t blocks = columns * rows;
+  return (uint64_t)facts.st_size >= blocks / 8;
+}
 
 CODEC_API int ijlInit(JpegCodecProperties* p) {
   if (!p) return -1;
@@ -67,7 +83,9 @@ static int ReadFile(JpegCodecProperties* p, int wholeImage) {
   jpeg_stdio_src(&info, file);
   jpeg_read_header(&info, TRUE);
   int result = 0;
-  if (!wholeImage) {
+  if (!DeclaredSizeFits(&info, file)) {
+    result = -1;
+  } else if (!wholeImage) {
     p->fileWidth = (int32_t)info.image_width;
     p->fileHeight = (int32_t)info.image_height;
     p->fileChannels = info.num_components;

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "nxr/align.h"
+#include "nxr/core/boundary.h"
 #include "nxr/core/tool_structure.h"
 #include "nxr/core/image_ops.h"
 #include "nxr/core/library.h"
@@ -129,63 +130,65 @@ struct Resampler {
 using nxr::align::kFamily;
 using nxr::align::RTAlignmentStructure;
 
-int NXR_RTAlignmentCreateStructure(ImageBuffer* image) {
+int NXR_RTAlignmentCreateStructure(ImageBuffer* image) try {
   if (const int status = nxr::CheckImage(image)) return status;
   auto* structure = new (std::nothrow) RTAlignmentStructure();
   if (structure == nullptr) return NXR_OUT_OF_MEMORY;
   nxr::align::Destroy(image);
   nxr::AttachStructure(image, nxr::kAlignment, structure);
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_RTAlignmentDestroyStructure(ImageBuffer* image) {
+int NXR_RTAlignmentDestroyStructure(ImageBuffer* image) try {
   RTAlignmentStructure* structure = nullptr;
   if (const int status = nxr::CheckStructure(image, kFamily, &structure)) return status;
   return nxr::align::Destroy(image);
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_RTAlignmentDuplicateStructure(ImageBuffer* destination, ImageBuffer* source) {
+int NXR_RTAlignmentDuplicateStructure(ImageBuffer* destination, ImageBuffer* source) try {
   if (!nxr::IsInitialized()) return NXR_NOT_INITIALIZED;
   return nxr::align::Duplicate(destination, source);
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_RTAlignmentIsStructurePresent(ImageBuffer* image, int* status) {
+int NXR_RTAlignmentIsStructurePresent(ImageBuffer* image, int* status) try {
   return nxr::IsStructurePresent(image, nxr::kAlignment, status);
-}
+} NXR_CATCH_INTO(status)
 
-int NXR_RTAlignmentClearROI(ImageBuffer* image) { return nxr::ClearRoi(image, kFamily); }
+int NXR_RTAlignmentClearROI(ImageBuffer* image) try {
+  return nxr::ClearRoi(image, kFamily);
+} NXR_CATCH_AS_STATUS
 
-int NXR_RTAlignmentSetROI(ImageBuffer* image, const ROI* roi) {
+int NXR_RTAlignmentSetROI(ImageBuffer* image, const ROI* roi) try {
   return nxr::SetRoi(image, kFamily, roi);
-}
+} NXR_CATCH_AS_STATUS
 
-ROI NXR_RTAlignmentGetROI(ImageBuffer* image, int* status) {
+ROI NXR_RTAlignmentGetROI(ImageBuffer* image, int* status) try {
   return nxr::GetRoi(image, kFamily, status);
-}
+} NXR_CATCH_INTO(status)
 
-int NXR_RTAlignmentGetROIFlag(ImageBuffer* image, int* status) {
+int NXR_RTAlignmentGetROIFlag(ImageBuffer* image, int* status) try {
   return nxr::GetRoiFlag(image, kFamily, status);
-}
+} NXR_CATCH_INTO(status)
 
-int NXR_RTAlignmentSetROIFlag(ImageBuffer* image, int flag) {
+int NXR_RTAlignmentSetROIFlag(ImageBuffer* image, int flag) try {
   return nxr::SetRoiFlag(image, kFamily, flag);
-}
+} NXR_CATCH_AS_STATUS
 
 int NXR_RTAlignmentComputeTransformationCoefficients(ImageBuffer* image, NXR_POINT_2Df reference1,
                                                     NXR_POINT_2Df found1,
                                                     NXR_POINT_2Df reference2,
-                                                    NXR_POINT_2Df found2, int includeScaling) {
+                                                    NXR_POINT_2Df found2, int includeScaling) try {
   RTAlignmentStructure* s = nullptr;
   if (const int status = nxr::CheckStructure(image, kFamily, &s)) return status;
   if (includeScaling == 1)
     return nxr::align::ComputeScaling(*s, reference1, found1, reference2, found2);
   nxr::align::ComputeRotation(*s, reference1, found1, reference2, found2);
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS
 
 int NXR_RTAlignmentApplyTransformation(ImageBuffer* destination, ImageBuffer* source, int fillFlag,
                                       const RgbColor* fillColor, int interpolation,
-                                      int includeScaling) {
+                                      int includeScaling) try {
   if (const int check = nxr::CheckImages({destination, source})) return check;
   RTAlignmentStructure* s = nullptr;
   if (const int status = nxr::CheckStructure(source, kFamily, &s)) return status;
@@ -216,4 +219,4 @@ int NXR_RTAlignmentApplyTransformation(ImageBuffer* destination, ImageBuffer* so
       resample.Write(x, y, cx + c * dx - sn * dy, cy + sn * dx + c * dy);
     }
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "nxr/analysis/barcode1d/barcode1d_internal.h"
+#include "nxr/core/boundary.h"
 #include "nxr/core/library.h"
 #include "nxr/draw/canvas.h"
 #include "nxr/draw/primitives.h"
@@ -220,7 +221,7 @@ float SobelDirection(const BarCode1DStructure& tool, int width, int x, int y) {
 
 using nxr::barcode1d::BarCode1DStructure;
 
-int NXR_1DBarCodeLocateBarcode(ImageBuffer* image) {
+int NXR_1DBarCodeLocateBarcode(ImageBuffer* image) try {
   BarCode1DStructure* tool = nullptr;
   if (const int status = nxr::barcode1d::FindTool(image, &tool)) return status;
   nxr::barcode1d::Location& location = tool->location;
@@ -239,17 +240,17 @@ int NXR_1DBarCodeLocateBarcode(ImageBuffer* image) {
   }
   nxr::barcode1d::FindExtents(planes, roi, tau, location);
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_1DBarCodeDrawBarcodeLocation(ImageBuffer* image) {
+int NXR_1DBarCodeDrawBarcodeLocation(ImageBuffer* image) try {
   BarCode1DStructure* tool = nullptr;
   if (const int status = nxr::barcode1d::FindTool(image, &tool)) return status;
   nxr::barcode1d::DrawLocation(tool->location, image);
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS
 
 int NXR_1DBarCodeDrawBarcodeLocationIndirect(ImageBuffer* source, ImageBuffer* destination,
-                                             int copyFlag) {
+                                             int copyFlag) try {
   if (const int check = nxr::CheckImages({source, destination})) return check;
   BarCode1DStructure* tool = nullptr;
   if (const int status = nxr::barcode1d::FindTool(source, &tool)) return status;
@@ -257,4 +258,4 @@ int NXR_1DBarCodeDrawBarcodeLocationIndirect(ImageBuffer* source, ImageBuffer* d
   if (copyFlag == 1) nxr::CopyPixelRows(source, destination);
   nxr::barcode1d::DrawLocation(tool->location, destination);
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS

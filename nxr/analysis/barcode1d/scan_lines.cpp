@@ -8,6 +8,7 @@
 #include <numbers>
 
 #include "nxr/analysis/barcode1d/barcode1d_internal.h"
+#include "nxr/core/boundary.h"
 
 namespace nxr::barcode1d {
 namespace {
@@ -220,7 +221,7 @@ std::vector<ScanLine> LayScanLines(const BarCode1DStructure& tool,
 using nxr::barcode1d::BarCode1DStructure;
 using nxr::barcode1d::ScanLine;
 
-int NXR_1DBarCodeReadBarcode(ImageBuffer* image, char* text, int textSize, float* score) {
+int NXR_1DBarCodeReadBarcode(ImageBuffer* image, char* text, int textSize, float* score) try {
   BarCode1DStructure* tool = nullptr;
   if (const int status = nxr::barcode1d::FindTool(image, &tool)) return status;
   if ((text == nullptr && textSize > 0) || score == nullptr) return NXR_INVALID_PARAMETER;
@@ -307,4 +308,4 @@ int NXR_1DBarCodeReadBarcode(ImageBuffer* image, char* text, int textSize, float
     }
   }
   return status;
-}
+} NXR_CATCH_AS_STATUS

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "nxr/analysis/barcode1d/barcode1d_internal.h"
+#include "nxr/core/boundary.h"
 #include "nxr/core/grayscale.h"
 #include "nxr/core/library.h"
 #include "nxr/draw/canvas.h"
@@ -99,7 +100,7 @@ using nxr::barcode1d::BarCode1DStructure;
 using nxr::barcode1d::FindTool;
 using nxr::barcode1d::kBarcode1DFamily;
 
-int NXR_1DBarCodeCreateStructure(ImageBuffer* image) {
+int NXR_1DBarCodeCreateStructure(ImageBuffer* image) try {
   if (const int status = nxr::CheckImage(image)) return status;
   auto tool = nxr::barcode1d::MakeStructure(*image);
   if (!tool) return NXR_OUT_OF_MEMORY;
@@ -107,60 +108,60 @@ int NXR_1DBarCodeCreateStructure(ImageBuffer* image) {
   nxr::barcode1d::Destroy(image);
   nxr::AttachStructure(image, nxr::kBarcode1D, tool.release());
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_1DBarCodeDestroyStructure(ImageBuffer* image) {
+int NXR_1DBarCodeDestroyStructure(ImageBuffer* image) try {
   BarCode1DStructure* tool = nullptr;
   if (const int status = FindTool(image, &tool)) return status;
   return nxr::barcode1d::Destroy(image);
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_1DBarCodeDuplicateStructure(ImageBuffer* destination, ImageBuffer* source) {
+int NXR_1DBarCodeDuplicateStructure(ImageBuffer* destination, ImageBuffer* source) try {
   if (!nxr::IsInitialized()) return NXR_NOT_INITIALIZED;
   return nxr::barcode1d::Duplicate(destination, source);
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_1DBarCodeIsStructurePresent(ImageBuffer* image, int* status) {
+int NXR_1DBarCodeIsStructurePresent(ImageBuffer* image, int* status) try {
   return nxr::IsStructurePresent(image, nxr::kBarcode1D, status);
-}
-int NXR_1DBarCodeClearROI(ImageBuffer* image) {
+} NXR_CATCH_INTO(status)
+int NXR_1DBarCodeClearROI(ImageBuffer* image) try {
   return nxr::ClearRoi(image, kBarcode1DFamily);
-}
-int NXR_1DBarCodeSetROI(ImageBuffer* image, const ROI* roi) {
+} NXR_CATCH_AS_STATUS
+int NXR_1DBarCodeSetROI(ImageBuffer* image, const ROI* roi) try {
   return nxr::SetRoi(image, kBarcode1DFamily, roi);
-}
-ROI NXR_1DBarCodeGetROI(ImageBuffer* image, int* status) {
+} NXR_CATCH_AS_STATUS
+ROI NXR_1DBarCodeGetROI(ImageBuffer* image, int* status) try {
   return nxr::GetRoi(image, kBarcode1DFamily, status);
-}
-int NXR_1DBarCodeGetROIFlag(ImageBuffer* image, int* status) {
+} NXR_CATCH_INTO(status)
+int NXR_1DBarCodeGetROIFlag(ImageBuffer* image, int* status) try {
   return nxr::GetRoiFlag(image, kBarcode1DFamily, status);
-}
-int NXR_1DBarCodeSetROIFlag(ImageBuffer* image, int flag) {
+} NXR_CATCH_INTO(status)
+int NXR_1DBarCodeSetROIFlag(ImageBuffer* image, int flag) try {
   return nxr::SetRoiFlag(image, kBarcode1DFamily, flag);
-}
-int NXR_1DBarCodeGetGrayscaleVar(ImageBuffer* image, int* status) {
+} NXR_CATCH_AS_STATUS
+int NXR_1DBarCodeGetGrayscaleVar(ImageBuffer* image, int* status) try {
   return nxr::GetGrayscaleVar(image, kBarcode1DFamily, 3, status);
-}
-int NXR_1DBarCodeSetGrayscaleVar(ImageBuffer* image, int selector) {
+} NXR_CATCH_INTO(status)
+int NXR_1DBarCodeSetGrayscaleVar(ImageBuffer* image, int selector) try {
   return nxr::SetGrayscaleVar(image, kBarcode1DFamily, selector);
-}
-int NXR_1DBarCodeDrawROI(ImageBuffer* image) {
+} NXR_CATCH_AS_STATUS
+int NXR_1DBarCodeDrawROI(ImageBuffer* image) try {
   return nxr::DrawRoi(image, kBarcode1DFamily);
-}
-int NXR_1DBarCodeDrawROIIndirect(ImageBuffer* source, ImageBuffer* destination, int copyFlag) {
+} NXR_CATCH_AS_STATUS
+int NXR_1DBarCodeDrawROIIndirect(ImageBuffer* source, ImageBuffer* destination, int copyFlag) try {
   return nxr::DrawRoiIndirect(source, destination, kBarcode1DFamily, copyFlag);
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_1DBarCodeGetCalculationParams(ImageBuffer* image, BarCode1DCalculationParams* params) {
+int NXR_1DBarCodeGetCalculationParams(ImageBuffer* image, BarCode1DCalculationParams* params) try {
   BarCode1DStructure* tool = nullptr;
   if (const int status = FindTool(image, &tool)) return status;
   if (params == nullptr) return NXR_INVALID_PARAMETER;
   *params = tool->calculation;
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS
 
 int NXR_1DBarCodeSetCalculationParams(ImageBuffer* image,
-                                      const BarCode1DCalculationParams* params) {
+                                      const BarCode1DCalculationParams* params) try {
   BarCode1DStructure* tool = nullptr;
   if (const int status = FindTool(image, &tool)) return status;
   if (params == nullptr) return NXR_INVALID_PARAMETER;
@@ -168,41 +169,42 @@ int NXR_1DBarCodeSetCalculationParams(ImageBuffer* image,
   if (!nxr::barcode1d::ValidCalculationParams(*params)) return NXR_1DBARCODE_INVALID_PARAMETERS;
   tool->calculation = *params;
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_1DBarCodeGetSymbologyParams(ImageBuffer* image, BarCode1DSymbologyParams* params) {
+int NXR_1DBarCodeGetSymbologyParams(ImageBuffer* image, BarCode1DSymbologyParams* params) try {
   BarCode1DStructure* tool = nullptr;
   if (const int status = FindTool(image, &tool)) return status;
   if (params == nullptr) return NXR_INVALID_PARAMETER;
   *params = tool->symbology;
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_1DBarCodeSetSymbologyParams(ImageBuffer* image, const BarCode1DSymbologyParams* params) {
+int NXR_1DBarCodeSetSymbologyParams(ImageBuffer* image,
+                                    const BarCode1DSymbologyParams* params) try {
   BarCode1DStructure* tool = nullptr;
   if (const int status = FindTool(image, &tool)) return status;
   if (params == nullptr) return NXR_INVALID_PARAMETER;
   tool->symbology = *params;
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_1DBarCodeGetDrawingParams(ImageBuffer* image, int* mode) {
+int NXR_1DBarCodeGetDrawingParams(ImageBuffer* image, int* mode) try {
   BarCode1DStructure* tool = nullptr;
   if (const int status = FindTool(image, &tool)) return status;
   if (mode == nullptr) return NXR_INVALID_PARAMETER;
   *mode = tool->drawingMode;
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_1DBarCodeSetDrawingParams(ImageBuffer* image, int mode) {
+int NXR_1DBarCodeSetDrawingParams(ImageBuffer* image, int mode) try {
   BarCode1DStructure* tool = nullptr;
   if (const int status = FindTool(image, &tool)) return status;
   if (static_cast<unsigned>(mode) > 1u) return NXR_INVALID_PARAMETER;
   tool->drawingMode = mode;
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_1DBarCodePrepareCalculations(ImageBuffer* image) {
+int NXR_1DBarCodePrepareCalculations(ImageBuffer* image) try {
   BarCode1DStructure* tool = nullptr;
   if (const int status = FindTool(image, &tool)) return status;
   const ROI whole{0, image->height - 1, image->width - 1, 0};
@@ -218,50 +220,50 @@ int NXR_1DBarCodePrepareCalculations(ImageBuffer* image) {
   tool->preparedOperator = op;
   const int status = nxr::ComputeGradient(op, image, whole, planes, tool->grey.data(), 1);
   return op <= 1 ? status : NXR_OK;
-}
+} NXR_CATCH_AS_STATUS
 
-float NXR_1DBarCodeGetBarcodeEdgeOrientation(ImageBuffer* image, int* status) {
+float NXR_1DBarCodeGetBarcodeEdgeOrientation(ImageBuffer* image, int* status) try {
   BarCode1DStructure* tool = nullptr;
   const int check = FindTool(image, &tool);
   nxr::SetStatus(status, check);
   return check == NXR_OK ? tool->location.theta : 0.0f;
-}
+} NXR_CATCH_INTO(status)
 
-NXR_POINT_2Df NXR_1DBarCodeGetBarcodeLocation(ImageBuffer* image, int* status) {
+NXR_POINT_2Df NXR_1DBarCodeGetBarcodeLocation(ImageBuffer* image, int* status) try {
   BarCode1DStructure* tool = nullptr;
   const int check = FindTool(image, &tool);
   nxr::SetStatus(status, check);
   if (check != NXR_OK) return NXR_POINT_2Df{0.0f, 0.0f};
   return NXR_POINT_2Df{tool->location.cx, tool->location.cy};
-}
+} NXR_CATCH_INTO(status)
 
-int NXR_1DBarCodeGetBarcodeWidth(ImageBuffer* image, float* forward, float* backward) {
+int NXR_1DBarCodeGetBarcodeWidth(ImageBuffer* image, float* forward, float* backward) try {
   BarCode1DStructure* tool = nullptr;
   if (const int status = FindTool(image, &tool)) return status;
   if (forward == nullptr || backward == nullptr) return NXR_INVALID_PARAMETER;
   *forward = tool->location.widthForward;
   *backward = tool->location.widthBackward;
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_1DBarCodeGetBarcodeHeight(ImageBuffer* image, float* backward, float* forward) {
+int NXR_1DBarCodeGetBarcodeHeight(ImageBuffer* image, float* backward, float* forward) try {
   BarCode1DStructure* tool = nullptr;
   if (const int status = FindTool(image, &tool)) return status;
   if (forward == nullptr || backward == nullptr) return NXR_INVALID_PARAMETER;
   *backward = tool->location.heightBackward;
   *forward = tool->location.heightForward;
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_1DBarCodeDrawLinesAcrossBarcode(ImageBuffer* image) {
+int NXR_1DBarCodeDrawLinesAcrossBarcode(ImageBuffer* image) try {
   BarCode1DStructure* tool = nullptr;
   if (const int status = FindTool(image, &tool)) return status;
   if (!tool->linesMade) return NXR_1DBARCODE_NOT_READ;
   return nxr::barcode1d::DrawSegments(*tool, image);
-}
+} NXR_CATCH_AS_STATUS
 
 int NXR_1DBarCodeDrawLinesAcrossBarcodeIndirect(ImageBuffer* source, ImageBuffer* destination,
-                                                int copyFlag) {
+                                                int copyFlag) try {
   if (const int check = nxr::CheckImages({source, destination})) return check;
   BarCode1DStructure* tool = nullptr;
   if (const int status = FindTool(source, &tool)) return status;
@@ -269,4 +271,4 @@ int NXR_1DBarCodeDrawLinesAcrossBarcodeIndirect(ImageBuffer* source, ImageBuffer
   if (!tool->linesMade) return NXR_1DBARCODE_NOT_READ;
   if (copyFlag == 1) nxr::CopyPixelRows(source, destination);
   return nxr::barcode1d::DrawSegments(*tool, destination);
-}
+} NXR_CATCH_AS_STATUS

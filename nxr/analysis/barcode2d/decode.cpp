@@ -6,6 +6,7 @@
 #include <new>
 
 #include "nxr/analysis/barcode2d/barcode2d_internal.h"
+#include "nxr/core/boundary.h"
 
 namespace nxr::barcode2d {
 namespace {
@@ -164,7 +165,7 @@ int DecodeModuleGrid(const unsigned char* grid, int rows, int columns, int* corr
 
 }  // namespace nxr::barcode2d
 
-int NXR_2DBarCodeReadBarcode(ImageBuffer* image, char* text, int textSize, int* corrected) {
+int NXR_2DBarCodeReadBarcode(ImageBuffer* image, char* text, int textSize, int* corrected) try {
   nxr::barcode2d::BarCode2DStructure* tool = nullptr;
   if (const int status = nxr::barcode2d::FindTool(image, &tool)) return status;
   if (text == nullptr && textSize > 0) return NXR_INVALID_PARAMETER;
@@ -188,4 +189,4 @@ int NXR_2DBarCodeReadBarcode(ImageBuffer* image, char* text, int textSize, int* 
   if (static_cast<long long>(result.size()) >= textSize) return NXR_2DBARCODE_TEXT_TOO_LONG;
   std::memcpy(text, result.c_str(), result.size() + 1);
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS

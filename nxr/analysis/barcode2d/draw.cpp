@@ -7,6 +7,7 @@
 
 #include "nxr/analysis/barcode2d/barcode2d_internal.h"
 #include "nxr/blob.h"
+#include "nxr/core/boundary.h"
 #include "nxr/core/image_ops.h"
 #include "nxr/core/library.h"
 #include "nxr/drawing.h"
@@ -144,47 +145,47 @@ using nxr::barcode2d::BarCode2DStructure;
 using nxr::barcode2d::FindSource;
 using nxr::barcode2d::FindTool;
 
-int NXR_2DBarCodeDrawBarcodeAllObjects(ImageBuffer* image) {
+int NXR_2DBarCodeDrawBarcodeAllObjects(ImageBuffer* image) try {
   BarCode2DStructure* tool = nullptr;
   if (const int s = FindTool(image, &tool)) return s;
   return nxr::barcode2d::AllObjects(image, image, false, 0);
-}
+} NXR_CATCH_AS_STATUS
 int NXR_2DBarCodeDrawBarcodeAllObjectsIndirect(ImageBuffer* source, ImageBuffer* destination,
-                                               int copyFlag) {
+                                               int copyFlag) try {
   BarCode2DStructure* tool = nullptr;
   if (const int s = FindSource(source, destination, &tool)) return s;
   return nxr::barcode2d::AllObjects(source, destination, true, copyFlag);
-}
-int NXR_2DBarCodeDrawBarcodeLargestObject(ImageBuffer* image) {
+} NXR_CATCH_AS_STATUS
+int NXR_2DBarCodeDrawBarcodeLargestObject(ImageBuffer* image) try {
   BarCode2DStructure* tool = nullptr;
   if (const int s = FindTool(image, &tool)) return s;
   return nxr::barcode2d::LargestObject(image, image, *tool, false, 0);
-}
+} NXR_CATCH_AS_STATUS
 int NXR_2DBarCodeDrawBarcodeLargestObjectIndirect(ImageBuffer* source, ImageBuffer* destination,
-                                                  int copyFlag) {
+                                                  int copyFlag) try {
   BarCode2DStructure* tool = nullptr;
   if (const int s = FindSource(source, destination, &tool)) return s;
   return nxr::barcode2d::LargestObject(source, destination, *tool, true, copyFlag);
-}
-int NXR_2DBarCodeDrawBarcodeStructure(ImageBuffer* image) {
+} NXR_CATCH_AS_STATUS
+int NXR_2DBarCodeDrawBarcodeStructure(ImageBuffer* image) try {
   BarCode2DStructure* tool = nullptr;
   if (const int s = FindTool(image, &tool)) return s;
   return nxr::barcode2d::Structure(image, image, *tool, false, 0);
-}
+} NXR_CATCH_AS_STATUS
 int NXR_2DBarCodeDrawBarcodeStructureIndirect(ImageBuffer* source, ImageBuffer* destination,
-                                              int copyFlag) {
+                                              int copyFlag) try {
   BarCode2DStructure* tool = nullptr;
   if (const int s = FindSource(source, destination, &tool)) return s;
   return nxr::barcode2d::Structure(source, destination, *tool, true, copyFlag);
-}
-int NXR_2DBarCodeDrawBarcodeParseResults(ImageBuffer* image) {
+} NXR_CATCH_AS_STATUS
+int NXR_2DBarCodeDrawBarcodeParseResults(ImageBuffer* image) try {
   BarCode2DStructure* tool = nullptr;
   if (const int s = FindTool(image, &tool)) return s;
   return nxr::barcode2d::ParseResults(image, image, *tool, false, 0);
-}
+} NXR_CATCH_AS_STATUS
 int NXR_2DBarCodeDrawBarcodeParseResultsIndirect(ImageBuffer* source, ImageBuffer* destination,
-                                                 int copyFlag) {
+                                                 int copyFlag) try {
   BarCode2DStructure* tool = nullptr;
   if (const int s = FindSource(source, destination, &tool)) return s;
   return nxr::barcode2d::ParseResults(source, destination, *tool, true, copyFlag);
-}
+} NXR_CATCH_AS_STATUS

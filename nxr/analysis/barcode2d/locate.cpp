@@ -7,6 +7,7 @@
 
 #include "nxr/analysis/barcode2d/barcode2d_internal.h"
 #include "nxr/blob.h"
+#include "nxr/core/boundary.h"
 
 namespace nxr::barcode2d {
 namespace {
@@ -52,7 +53,7 @@ bool Unit(Vec v, Vec* unit) {
 
 using nxr::barcode2d::Vec;
 
-int NXR_2DBarCodeLocateBarcode(ImageBuffer* image) {
+int NXR_2DBarCodeLocateBarcode(ImageBuffer* image) try {
   nxr::barcode2d::BarCode2DStructure* tool = nullptr;
   if (const int status = nxr::barcode2d::FindTool(image, &tool)) return status;
   const nxr::ToolSlot& blobSlot = image->slots[nxr::kBlobAnalysis];
@@ -96,4 +97,4 @@ int NXR_2DBarCodeLocateBarcode(ImageBuffer* image) {
   location.firstEndDistance = nxr::barcode2d::Length(first - centre);
   location.located = 1;
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS

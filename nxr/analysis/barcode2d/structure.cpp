@@ -7,6 +7,7 @@
 
 #include "nxr/analysis/barcode2d/barcode2d_internal.h"
 #include "nxr/blob.h"
+#include "nxr/core/boundary.h"
 #include "nxr/core/grayscale.h"
 #include "nxr/core/library.h"
 
@@ -70,7 +71,7 @@ using nxr::barcode2d::BarCode2DStructure;
 using nxr::barcode2d::FindTool;
 using nxr::barcode2d::kBarcode2DFamily;
 
-int NXR_2DBarCodeCreateStructure(ImageBuffer* image) {
+int NXR_2DBarCodeCreateStructure(ImageBuffer* image) try {
   if (const int status = nxr::CheckImage(image)) return status;
   std::unique_ptr<BarCode2DStructure> tool(new (std::nothrow) BarCode2DStructure());
   if (!tool) return NXR_OUT_OF_MEMORY;
@@ -83,16 +84,16 @@ int NXR_2DBarCodeCreateStructure(ImageBuffer* image) {
   nxr::barcode2d::Destroy(image);
   nxr::AttachStructure(image, nxr::kBarcode2D, tool.release());
   return NXR_BlobAnalysisCreateStructure(image);
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_2DBarCodeDestroyStructure(ImageBuffer* image) {
+int NXR_2DBarCodeDestroyStructure(ImageBuffer* image) try {
   BarCode2DStructure* tool = nullptr;
   if (const int status = FindTool(image, &tool)) return status;
   if (const int status = NXR_BlobAnalysisDestroyStructure(image)) return status;
   return nxr::barcode2d::Destroy(image);
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_2DBarCodeDuplicateStructure(ImageBuffer* destination, ImageBuffer* source) {
+int NXR_2DBarCodeDuplicateStructure(ImageBuffer* destination, ImageBuffer* source) try {
   if (const int check = nxr::CheckImages({destination, source})) return check;
   BarCode2DStructure* from = nullptr;
   if (const int status = FindTool(source, &from)) return status;
@@ -100,49 +101,49 @@ int NXR_2DBarCodeDuplicateStructure(ImageBuffer* destination, ImageBuffer* sourc
   if (destination == source) return NXR_OK;
   if (const int status = nxr::barcode2d::Duplicate(destination, source)) return status;
   return NXR_BlobAnalysisDuplicateStructure(destination, source);
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_2DBarCodeIsStructurePresent(ImageBuffer* image, int* status) {
+int NXR_2DBarCodeIsStructurePresent(ImageBuffer* image, int* status) try {
   return nxr::IsStructurePresent(image, nxr::kBarcode2D, status);
-}
-int NXR_2DBarCodeClearROI(ImageBuffer* image) {
+} NXR_CATCH_INTO(status)
+int NXR_2DBarCodeClearROI(ImageBuffer* image) try {
   return nxr::ClearRoi(image, kBarcode2DFamily);
-}
-int NXR_2DBarCodeSetROI(ImageBuffer* image, const ROI* roi) {
+} NXR_CATCH_AS_STATUS
+int NXR_2DBarCodeSetROI(ImageBuffer* image, const ROI* roi) try {
   return nxr::SetRoi(image, kBarcode2DFamily, roi);
-}
-ROI NXR_2DBarCodeGetROI(ImageBuffer* image, int* status) {
+} NXR_CATCH_AS_STATUS
+ROI NXR_2DBarCodeGetROI(ImageBuffer* image, int* status) try {
   return nxr::GetRoi(image, kBarcode2DFamily, status);
-}
-int NXR_2DBarCodeGetROIFlag(ImageBuffer* image, int* status) {
+} NXR_CATCH_INTO(status)
+int NXR_2DBarCodeGetROIFlag(ImageBuffer* image, int* status) try {
   return nxr::GetRoiFlag(image, kBarcode2DFamily, status);
-}
-int NXR_2DBarCodeSetROIFlag(ImageBuffer* image, int flag) {
+} NXR_CATCH_INTO(status)
+int NXR_2DBarCodeSetROIFlag(ImageBuffer* image, int flag) try {
   return nxr::SetRoiFlag(image, kBarcode2DFamily, flag);
-}
-int NXR_2DBarCodeGetGrayscaleVar(ImageBuffer* image, int* status) {
+} NXR_CATCH_AS_STATUS
+int NXR_2DBarCodeGetGrayscaleVar(ImageBuffer* image, int* status) try {
   return nxr::GetGrayscaleVar(image, kBarcode2DFamily, 3, status);
-}
-int NXR_2DBarCodeSetGrayscaleVar(ImageBuffer* image, int selector) {
+} NXR_CATCH_INTO(status)
+int NXR_2DBarCodeSetGrayscaleVar(ImageBuffer* image, int selector) try {
   return nxr::SetGrayscaleVar(image, kBarcode2DFamily, selector);
-}
-int NXR_2DBarCodeDrawROI(ImageBuffer* image) {
+} NXR_CATCH_AS_STATUS
+int NXR_2DBarCodeDrawROI(ImageBuffer* image) try {
   return nxr::DrawRoi(image, kBarcode2DFamily);
-}
-int NXR_2DBarCodeDrawROIIndirect(ImageBuffer* source, ImageBuffer* destination, int copyFlag) {
+} NXR_CATCH_AS_STATUS
+int NXR_2DBarCodeDrawROIIndirect(ImageBuffer* source, ImageBuffer* destination, int copyFlag) try {
   return nxr::DrawRoiIndirect(source, destination, kBarcode2DFamily, copyFlag);
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_2DBarCodeGetCalculationParams(ImageBuffer* image, BarCode2DCalculationParams* out) {
+int NXR_2DBarCodeGetCalculationParams(ImageBuffer* image, BarCode2DCalculationParams* out) try {
   BarCode2DStructure* tool = nullptr;
   if (const int status = FindTool(image, &tool)) return status;
   if (out == nullptr) return NXR_INVALID_PARAMETER;
   *out = tool->params;
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS
 
 int NXR_2DBarCodeSetCalculationParams(ImageBuffer* image,
-                                      const BarCode2DCalculationParams* params) {
+                                      const BarCode2DCalculationParams* params) try {
   BarCode2DStructure* tool = nullptr;
   if (const int status = FindTool(image, &tool)) return status;
   if (params == nullptr) return NXR_INVALID_PARAMETER;
@@ -153,24 +154,24 @@ int NXR_2DBarCodeSetCalculationParams(ImageBuffer* image,
     return NXR_2DBARCODE_INVALID_PARAMETERS;
   tool->params = *params;
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_2DBarCodeGetSymbologyParams(ImageBuffer* image, int* out) {
+int NXR_2DBarCodeGetSymbologyParams(ImageBuffer* image, int* out) try {
   BarCode2DStructure* tool = nullptr;
   if (const int status = FindTool(image, &tool)) return status;
   if (out == nullptr) return NXR_INVALID_PARAMETER;
   *out = tool->symbology;
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_2DBarCodeSetSymbologyParams(ImageBuffer* image, int symbology) {
+int NXR_2DBarCodeSetSymbologyParams(ImageBuffer* image, int symbology) try {
   BarCode2DStructure* tool = nullptr;
   if (const int status = FindTool(image, &tool)) return status;
   tool->symbology = symbology;
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_2DBarCodePrepareCalculations(ImageBuffer* image) {
+int NXR_2DBarCodePrepareCalculations(ImageBuffer* image) try {
   BarCode2DStructure* tool = nullptr;
   if (const int status = FindTool(image, &tool)) return status;
   const nxr::GridRegion region =
@@ -180,20 +181,20 @@ int NXR_2DBarCodePrepareCalculations(ImageBuffer* image) {
   if (region.Empty()) return NXR_OK;
   const ROI roi{region.left, region.top, region.right, region.bottom};
   return nxr::ConvertRoiToGrayscalePlane(image, tool->grayscaleVariable, tool->plane.data(), &roi);
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_2DBarCodeGetLocationInfo(ImageBuffer* image, BarCode2DLocationInfo* out) {
+int NXR_2DBarCodeGetLocationInfo(ImageBuffer* image, BarCode2DLocationInfo* out) try {
   BarCode2DStructure* tool = nullptr;
   if (const int status = FindTool(image, &tool)) return status;
   if (out == nullptr) return NXR_INVALID_PARAMETER;
   *out = tool->location;
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_2DBarCodeGetParsingResults(ImageBuffer* image, BarCode2DParsingResults* out) {
+int NXR_2DBarCodeGetParsingResults(ImageBuffer* image, BarCode2DParsingResults* out) try {
   BarCode2DStructure* tool = nullptr;
   if (const int status = FindTool(image, &tool)) return status;
   if (out == nullptr) return NXR_INVALID_PARAMETER;
   *out = tool->parse;
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS

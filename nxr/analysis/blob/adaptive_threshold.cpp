@@ -4,13 +4,15 @@
 #include <cmath>
 
 #include "nxr/analysis/blob/blob_structure.h"
+#include "nxr/core/boundary.h"
 #include "nxr/core/grayscale.h"
 #include "nxr/core/library.h"
 
 using nxr::SetStatus;
 using nxr::blob::BlobAnalysisStructure;
 
-float NXR_BlobAnalysisCarryOutAdaptiveThresholdingCalculations(ImageBuffer* image, int* status) {
+float NXR_BlobAnalysisCarryOutAdaptiveThresholdingCalculations(ImageBuffer* image,
+                                                               int* status) try {
   BlobAnalysisStructure* blob = nullptr;
   const int check = nxr::blob::FindBlob(image, &blob);
   SetStatus(status, check);
@@ -58,4 +60,4 @@ float NXR_BlobAnalysisCarryOutAdaptiveThresholdingCalculations(ImageBuffer* imag
     if (params.limitMode == 1 && threshold > params.limitValue) threshold = params.limitValue;
   }
   return threshold;
-}
+} NXR_CATCH_INTO(status)

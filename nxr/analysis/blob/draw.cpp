@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "nxr/analysis/blob/blob_structure.h"
+#include "nxr/core/boundary.h"
 #include "nxr/core/image_ops.h"
 #include "nxr/core/library.h"
 #include "nxr/draw/canvas.h"
@@ -155,75 +156,76 @@ int DrawPrincipalAxis(ImageBuffer* image, ImageBuffer* destination, int object, 
 
 using nxr::blob::Kind;
 
-int NXR_BlobAnalysisDrawAllObjects(ImageBuffer* image) {
+int NXR_BlobAnalysisDrawAllObjects(ImageBuffer* image) try {
   return nxr::blob::DrawLabels(image, image, -1, 0, Kind::kAllObjects);
-}
+} NXR_CATCH_AS_STATUS
 
 int NXR_BlobAnalysisDrawAllObjectsIndirect(ImageBuffer* image, ImageBuffer* destination,
-                                           int copyFlag) {
+                                           int copyFlag) try {
   return nxr::blob::DrawLabels(image, destination, -1, copyFlag, Kind::kAllObjects);
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_BlobAnalysisDrawAllObjectsPerimeter(ImageBuffer* image) {
+int NXR_BlobAnalysisDrawAllObjectsPerimeter(ImageBuffer* image) try {
   return nxr::blob::DrawLabels(image, image, -1, 0, Kind::kAllPerimeters);
-}
+} NXR_CATCH_AS_STATUS
 
 int NXR_BlobAnalysisDrawAllObjectsPerimeterIndirect(ImageBuffer* image, ImageBuffer* destination,
-                                                    int copyFlag) {
+                                                    int copyFlag) try {
   return nxr::blob::DrawLabels(image, destination, -1, copyFlag, Kind::kAllPerimeters);
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_BlobAnalysisDrawBackground(ImageBuffer* image) {
+int NXR_BlobAnalysisDrawBackground(ImageBuffer* image) try {
   return nxr::blob::DrawLabels(image, image, -1, 0, Kind::kBackground);
-}
+} NXR_CATCH_AS_STATUS
 
 int NXR_BlobAnalysisDrawBackgroundIndirect(ImageBuffer* image, ImageBuffer* destination,
-                                           int copyFlag) {
+                                           int copyFlag) try {
   return nxr::blob::DrawLabels(image, destination, -1, copyFlag, Kind::kBackground);
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_BlobAnalysisDrawObject(ImageBuffer* image, int object) {
+int NXR_BlobAnalysisDrawObject(ImageBuffer* image, int object) try {
   return nxr::blob::DrawLabels(image, image, object, 0, Kind::kObject);
-}
+} NXR_CATCH_AS_STATUS
 
 int NXR_BlobAnalysisDrawObjectIndirect(ImageBuffer* image, ImageBuffer* destination, int object,
-                                       int copyFlag) {
+                                       int copyFlag) try {
   return nxr::blob::DrawLabels(image, destination, object, copyFlag, Kind::kObject);
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_BlobAnalysisDrawObjectPerimeter(ImageBuffer* image, int object) {
+int NXR_BlobAnalysisDrawObjectPerimeter(ImageBuffer* image, int object) try {
   return nxr::blob::DrawLabels(image, image, object, 0, Kind::kObjectPerimeter);
-}
+} NXR_CATCH_AS_STATUS
 
 int NXR_BlobAnalysisDrawObjectPerimeterIndirect(ImageBuffer* image, ImageBuffer* destination,
-                                                int object, int copyFlag) {
+                                                int object, int copyFlag) try {
   return nxr::blob::DrawLabels(image, destination, object, copyFlag, Kind::kObjectPerimeter);
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_BlobAnalysisDrawObjectIndividualPerimeter(ImageBuffer* image, int object, int perimeter) {
+int NXR_BlobAnalysisDrawObjectIndividualPerimeter(ImageBuffer* image, int object,
+                                                  int perimeter) try {
   return nxr::blob::DrawIndividualPerimeter(image, image, object, perimeter, 0);
-}
+} NXR_CATCH_AS_STATUS
 
 int NXR_BlobAnalysisDrawObjectIndividualPerimeterIndirect(ImageBuffer* image,
                                                           ImageBuffer* destination, int object,
-                                                          int perimeter, int copyFlag) {
+                                                          int perimeter, int copyFlag) try {
   return nxr::blob::DrawIndividualPerimeter(image, destination, object, perimeter, copyFlag);
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_BlobAnalysisDrawObjectSkeleton(ImageBuffer* image, int object) {
+int NXR_BlobAnalysisDrawObjectSkeleton(ImageBuffer* image, int object) try {
   return nxr::blob::DrawSkeleton(image, image, object, 0);
-}
+} NXR_CATCH_AS_STATUS
 
 int NXR_BlobAnalysisDrawObjectSkeletonIndirect(ImageBuffer* image, ImageBuffer* destination,
-                                               int object, int /*perimeter*/, int copyFlag) {
+                                               int object, int /*perimeter*/, int copyFlag) try {
   return nxr::blob::DrawSkeleton(image, destination, object, copyFlag);
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_BlobAnalysisDrawObjectPrincipalAxis(ImageBuffer* image, int object, float angle) {
+int NXR_BlobAnalysisDrawObjectPrincipalAxis(ImageBuffer* image, int object, float angle) try {
   return nxr::blob::DrawPrincipalAxis(image, image, object, angle, 0, 1.0f);
-}
+} NXR_CATCH_AS_STATUS
 
 int NXR_BlobAnalysisDrawObjectPrincipalAxisIndirect(ImageBuffer* image, ImageBuffer* destination,
-                                                    int object, float angle, int copyFlag) {
+                                                    int object, float angle, int copyFlag) try {
   return nxr::blob::DrawPrincipalAxis(image, destination, object, angle, copyFlag, 0.5f);
-}
+} NXR_CATCH_AS_STATUS

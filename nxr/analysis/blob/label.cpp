@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "nxr/analysis/blob/blob_structure.h"
+#include "nxr/core/boundary.h"
 #include "nxr/core/grayscale.h"
 #include "nxr/core/image_ops.h"
 #include "nxr/core/library.h"
@@ -238,16 +239,16 @@ int ThresholdObjects(BlobAnalysisStructure& blob, ImageBuffer* image) {
 
 using nxr::blob::BlobAnalysisStructure;
 
-int NXR_BlobAnalysisThresholdObjects(ImageBuffer* image) {
+int NXR_BlobAnalysisThresholdObjects(ImageBuffer* image) try {
   BlobAnalysisStructure* blob = nullptr;
   if (const int status = nxr::blob::FindBlob(image, &blob)) return status;
   return nxr::blob::ThresholdObjects(*blob, image);
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_BlobAnalysisFindObjects(ImageBuffer* image) {
+int NXR_BlobAnalysisFindObjects(ImageBuffer* image) try {
   BlobAnalysisStructure* blob = nullptr;
   if (const int status = nxr::blob::FindBlob(image, &blob)) return status;
   if (const int status = nxr::blob::ThresholdObjects(*blob, image)) return status;
   nxr::blob::RemoveObjectsOnBorders(*blob, *image);
   return nxr::blob::ComputeObjectParameters(*blob, image);
-}
+} NXR_CATCH_AS_STATUS

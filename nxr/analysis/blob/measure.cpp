@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "nxr/analysis/blob/blob_structure.h"
+#include "nxr/core/boundary.h"
 #include "nxr/core/library.h"
 
 namespace nxr::blob {
@@ -245,24 +246,24 @@ float EquivalentDiameter(float area) { return std::sqrt(std::fabs(area) * 4.0f /
 
 }  // namespace
 
-int NXR_BlobAnalysisComputeObjectParameters(ImageBuffer* image) {
+int NXR_BlobAnalysisComputeObjectParameters(ImageBuffer* image) try {
   BlobAnalysisStructure* blob = nullptr;
   if (const int status = FindBlob(image, &blob)) return status;
   return nxr::blob::ComputeObjectParameters(*blob, image);
-}
+} NXR_CATCH_AS_STATUS
 
-float NXR_BlobAnalysisGetNumPixelsInObject(ImageBuffer* image, int object, int* status) {
+float NXR_BlobAnalysisGetNumPixelsInObject(ImageBuffer* image, int object, int* status) try {
   return ObjectValue(image, object, status,
                      [&](BlobAnalysisStructure& b) { return b.objects.pixelCount[object]; });
-}
+} NXR_CATCH_INTO(status)
 
-float NXR_BlobAnalysisGetObjectArea(ImageBuffer* image, int object, int* status) {
+float NXR_BlobAnalysisGetObjectArea(ImageBuffer* image, int object, int* status) try {
   return ObjectValue(image, object, status, [&](BlobAnalysisStructure& b) {
     return b.objects.pixelCount[object] * nxr::blob::PixelArea(image);
   });
-}
+} NXR_CATCH_INTO(status)
 
-NXR_POINT_2Df NXR_BlobAnalysisGetObjectCentroid(ImageBuffer* image, int object, int* status) {
+NXR_POINT_2Df NXR_BlobAnalysisGetObjectCentroid(ImageBuffer* image, int object, int* status) try {
   BlobAnalysisStructure* blob = nullptr;
   const int check = FindBlobObject(image, object, &blob);
   SetStatus(status, check);
@@ -270,75 +271,75 @@ NXR_POINT_2Df NXR_BlobAnalysisGetObjectCentroid(ImageBuffer* image, int object, 
   NXR_POINT_2Df c = blob->objects.centroid[object];
   c.y = nxr::GridRow(image, c.y);
   return c;
-}
+} NXR_CATCH_INTO(status)
 
-float NXR_BlobAnalysisGetObjectEquivalentDiameter(ImageBuffer* image, int object, int* status) {
+float NXR_BlobAnalysisGetObjectEquivalentDiameter(ImageBuffer* image, int object, int* status) try {
   return ObjectValue(image, object, status, [&](BlobAnalysisStructure& b) {
     return EquivalentDiameter(b.objects.pixelCount[object] * nxr::blob::PixelArea(image));
   });
-}
+} NXR_CATCH_INTO(status)
 
-float NXR_BlobAnalysisGetObjectEquivalentRadius(ImageBuffer* image, int object, int* status) {
+float NXR_BlobAnalysisGetObjectEquivalentRadius(ImageBuffer* image, int object, int* status) try {
   return 0.5f * NXR_BlobAnalysisGetObjectEquivalentDiameter(image, object, status);
-}
+} NXR_CATCH_INTO(status)
 
-float NXR_BlobAnalysisGetObjectPerimeter(ImageBuffer* image, int object, int* status) {
+float NXR_BlobAnalysisGetObjectPerimeter(ImageBuffer* image, int object, int* status) try {
   return ObjectValue(image, object, status, [&](BlobAnalysisStructure& b) {
     return b.objects.perimeter[object] * nxr::blob::LengthFactorX(image);
   });
-}
+} NXR_CATCH_INTO(status)
 
-float NXR_BlobAnalysisGetObjectXAxisProjection(ImageBuffer* image, int object, int* status) {
+float NXR_BlobAnalysisGetObjectXAxisProjection(ImageBuffer* image, int object, int* status) try {
   return ObjectValue(image, object, status, [&](BlobAnalysisStructure& b) {
     return b.objects.xExtent[object] * nxr::blob::LengthFactorX(image);
   });
-}
+} NXR_CATCH_INTO(status)
 
-float NXR_BlobAnalysisGetObjectYAxisProjection(ImageBuffer* image, int object, int* status) {
+float NXR_BlobAnalysisGetObjectYAxisProjection(ImageBuffer* image, int object, int* status) try {
   return ObjectValue(image, object, status, [&](BlobAnalysisStructure& b) {
     return b.objects.yExtent[object] * nxr::blob::LengthFactorY(image);
   });
-}
+} NXR_CATCH_INTO(status)
 
 BlobAnalysisAreaRange NXR_BlobAnalysisGetFullScaleMinMaxObjectArea(ImageBuffer* image,
-                                                                  int* status) {
+                                                                  int* status) try {
   return Statistic(image, status, [](BlobAnalysisStructure& b) {
     return BlobAnalysisAreaRange{b.fullScaleMinArea, b.fullScaleMaxArea};
   });
-}
+} NXR_CATCH_INTO(status)
 
-BlobAnalysisAreaRange NXR_BlobAnalysisGetMinMaxObjectArea(ImageBuffer* image, int* status) {
+BlobAnalysisAreaRange NXR_BlobAnalysisGetMinMaxObjectArea(ImageBuffer* image, int* status) try {
   return Statistic(image, status, [](BlobAnalysisStructure& b) {
     return BlobAnalysisAreaRange{b.minArea, b.maxArea};
   });
-}
+} NXR_CATCH_INTO(status)
 
-float NXR_BlobAnalysisGetAverageObjectArea(ImageBuffer* image, int* status) {
+float NXR_BlobAnalysisGetAverageObjectArea(ImageBuffer* image, int* status) try {
   return Statistic(image, status, [](BlobAnalysisStructure& b) { return b.averageArea; });
-}
+} NXR_CATCH_INTO(status)
 
-float NXR_BlobAnalysisGetMedianObjectArea(ImageBuffer* image, int* status) {
+float NXR_BlobAnalysisGetMedianObjectArea(ImageBuffer* image, int* status) try {
   return Statistic(image, status, [](BlobAnalysisStructure& b) { return b.medianArea; });
-}
+} NXR_CATCH_INTO(status)
 
-float NXR_BlobAnalysisGetTotalObjectArea(ImageBuffer* image, int* status) {
+float NXR_BlobAnalysisGetTotalObjectArea(ImageBuffer* image, int* status) try {
   return Statistic(image, status, [](BlobAnalysisStructure& b) { return b.totalArea; });
-}
+} NXR_CATCH_INTO(status)
 
-float NXR_BlobAnalysisGetAreaPercentage(ImageBuffer* image, int* status) {
+float NXR_BlobAnalysisGetAreaPercentage(ImageBuffer* image, int* status) try {
   return Statistic(image, status, [](BlobAnalysisStructure& b) { return b.areaPercentage; });
-}
+} NXR_CATCH_INTO(status)
 
-float NXR_BlobAnalysisGetAverageObjectEqDiamFromAverageObjectArea(float area, int* status) {
+float NXR_BlobAnalysisGetAverageObjectEqDiamFromAverageObjectArea(float area, int* status) try {
   if (!nxr::IsInitialized()) {
     SetStatus(status, NXR_NOT_INITIALIZED);
     return 0.0f;
   }
   SetStatus(status, NXR_OK);
   return EquivalentDiameter(area);
-}
+} NXR_CATCH_INTO(status)
 
-int NXR_BlobAnalysisPostComputeExtentsOfAllObjects(ImageBuffer* image, float* extents) {
+int NXR_BlobAnalysisPostComputeExtentsOfAllObjects(ImageBuffer* image, float* extents) try {
   BlobAnalysisStructure* blob = nullptr;
   if (const int status = FindBlob(image, &blob)) return status;
   if (extents == nullptr) return NXR_INVALID_PARAMETER;
@@ -366,4 +367,4 @@ int NXR_BlobAnalysisPostComputeExtentsOfAllObjects(ImageBuffer* image, float* ex
   extents[2] = static_cast<float>(maxX);
   extents[3] = static_cast<float>(maxY);
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS

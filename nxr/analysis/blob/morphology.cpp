@@ -9,6 +9,7 @@
 #include <numeric>
 
 #include "nxr/analysis/blob/blob_structure.h"
+#include "nxr/core/boundary.h"
 #include "nxr/core/library.h"
 
 namespace nxr::blob {
@@ -336,53 +337,53 @@ using nxr::blob::FindBlob;
 using nxr::blob::FindBlobObject;
 using nxr::blob::Operation;
 
-int NXR_BlobAnalysisDilateAllObjects(ImageBuffer* image, int n) {
+int NXR_BlobAnalysisDilateAllObjects(ImageBuffer* image, int n) try {
   BlobAnalysisStructure* blob = nullptr;
   if (const int status = FindBlob(image, &blob)) return status;
   if (n <= 0) return NXR_INVALID_PARAMETER;
   if (const int status = nxr::blob::Morph(*blob, *image, Operation::kDilate, -1, n)) return status;
   return nxr::blob::MergeTouchingObjects(*blob, image);
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_BlobAnalysisDilateObject(ImageBuffer* image, int object, int n) {
+int NXR_BlobAnalysisDilateObject(ImageBuffer* image, int object, int n) try {
   BlobAnalysisStructure* blob = nullptr;
   if (const int status = FindBlobObject(image, object, &blob)) return status;
   if (n <= 0) return NXR_INVALID_PARAMETER;
   return nxr::blob::Morph(*blob, *image, Operation::kDilate, object, n);
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_BlobAnalysisErodeAllObjects(ImageBuffer* image, int n) {
+int NXR_BlobAnalysisErodeAllObjects(ImageBuffer* image, int n) try {
   BlobAnalysisStructure* blob = nullptr;
   if (const int status = FindBlob(image, &blob)) return status;
   if (n <= 0) return NXR_INVALID_PARAMETER;
   return nxr::blob::Morph(*blob, *image, Operation::kErode, -1, n);
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_BlobAnalysisErodeObject(ImageBuffer* image, int object, int n) {
+int NXR_BlobAnalysisErodeObject(ImageBuffer* image, int object, int n) try {
   BlobAnalysisStructure* blob = nullptr;
   if (const int status = FindBlobObject(image, object, &blob)) return status;
   if (n <= 0) return NXR_INVALID_PARAMETER;
   return nxr::blob::Morph(*blob, *image, Operation::kErode, object, n);
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_BlobAnalysisRecomputeObjectProperties(ImageBuffer* image) {
+int NXR_BlobAnalysisRecomputeObjectProperties(ImageBuffer* image) try {
   BlobAnalysisStructure* blob = nullptr;
   if (const int status = FindBlob(image, &blob)) return status;
   return nxr::blob::RecomputeObjectProperties(*blob, image);
-}
+} NXR_CATCH_AS_STATUS
 
 int NXR_BlobAnalysisFloodFillObject(ImageBuffer* image, int object, int recompute, int pointCount,
-                                    const NXR_POINT_2Df* points) {
+                                    const NXR_POINT_2Df* points) try {
   BlobAnalysisStructure* blob = nullptr;
   if (const int status = FindBlobObject(image, object, &blob)) return status;
   if (blob->separatedPerimetersFlag != 1) return NXR_BLOB_NO_SEPARATED_PERIMETERS;
   if (const int status = nxr::blob::FillHoles(*blob, *image, object, pointCount, points))
     return status;
   return recompute == 1 ? nxr::blob::RecomputeObjectProperties(*blob, image) : NXR_OK;
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_BlobAnalysisComputeObjectSkeleton(ImageBuffer* image, int object) {
+int NXR_BlobAnalysisComputeObjectSkeleton(ImageBuffer* image, int object) try {
   BlobAnalysisStructure* blob = nullptr;
   if (const int status = FindBlobObject(image, object, &blob)) return status;
   return nxr::blob::ComputeSkeleton(*blob, *image, object);
-}
+} NXR_CATCH_AS_STATUS

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "nxr/analysis/blob/blob_structure.h"
+#include "nxr/core/boundary.h"
 #include "nxr/core/library.h"
 
 namespace nxr::blob {
@@ -125,24 +126,24 @@ using nxr::SetStatus;
 using nxr::blob::BlobAnalysisStructure;
 using nxr::blob::FindPerimeter;
 
-int NXR_BlobAnalysisSeparateObjectPerimeters(ImageBuffer* image, int object) {
+int NXR_BlobAnalysisSeparateObjectPerimeters(ImageBuffer* image, int object) try {
   BlobAnalysisStructure* blob = nullptr;
   if (const int status = nxr::blob::FindBlobObject(image, object, &blob)) return status;
   return nxr::blob::Separate(*blob, *image, object);
-}
+} NXR_CATCH_AS_STATUS
 
 int NXR_BlobAnalysisGetObjectNumberOfIndividualPerimeters(ImageBuffer* image, int object,
-                                                          int* status) {
+                                                          int* status) try {
   BlobAnalysisStructure* blob = nullptr;
   int check = nxr::blob::FindBlobObject(image, object, &blob);
   if (check == NXR_OK && blob->separatedPerimetersFlag != 1)
     check = NXR_BLOB_NO_SEPARATED_PERIMETERS;
   SetStatus(status, check);
   return check == NXR_OK ? blob->separatedPerimeters[object].count : 0;
-}
+} NXR_CATCH_INTO(status)
 
 int NXR_BlobAnalysisGetPerimeterNumberofLongestPerimeter(ImageBuffer* image, int object,
-                                                         int* status) {
+                                                         int* status) try {
   BlobAnalysisStructure* blob = nullptr;
   // Perimeter 0 exists exactly when the object has any perimeter.
   const int check = FindPerimeter(image, object, 0, &blob);
@@ -153,20 +154,20 @@ int NXR_BlobAnalysisGetPerimeterNumberofLongestPerimeter(ImageBuffer* image, int
   for (std::size_t j = 1; j < lists.size(); ++j)
     if (lists[j].size() > lists[longest].size()) longest = static_cast<int>(j);
   return longest;
-}
+} NXR_CATCH_INTO(status)
 
 int NXR_BlobAnalysisGetNumberOfPixelsOnObjectIndividualPerimeter(ImageBuffer* image, int object,
-                                                                 int perimeter, int* status) {
+                                                                 int perimeter, int* status) try {
   BlobAnalysisStructure* blob = nullptr;
   const int check = FindPerimeter(image, object, perimeter, &blob);
   SetStatus(status, check);
   return check == NXR_OK
              ? static_cast<int>(blob->separatedPerimeters[object].pixels[perimeter].size())
              : 0;
-}
+} NXR_CATCH_INTO(status)
 
 int NXR_BlobAnalysisGetObjectIndividualPerimeterPixels(ImageBuffer* image, int object,
-                                                       int perimeter, NXR_POINT_2Df* points) {
+                                                       int perimeter, NXR_POINT_2Df* points) try {
   BlobAnalysisStructure* blob = nullptr;
   if (const int status = FindPerimeter(image, object, perimeter, &blob)) return status;
   if (points == nullptr) return NXR_INVALID_PARAMETER;
@@ -176,11 +177,11 @@ int NXR_BlobAnalysisGetObjectIndividualPerimeterPixels(ImageBuffer* image, int o
     points[k++] = NXR_POINT_2Df{static_cast<float>(index % width),
                                 static_cast<float>(index / width)};
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS
 
 float NXR_BlobAnalysisGetObjectIndividualPerimeterMaxSpread(ImageBuffer* image, int object,
                                                             int perimeter, NXR_POINT_2Di* end1,
-                                                            NXR_POINT_2Di* end2, int* status) {
+                                                            NXR_POINT_2Di* end2, int* status) try {
   BlobAnalysisStructure* blob = nullptr;
   int check = nxr::blob::FindBlobObject(image, object, &blob);
   // An object that was not separated has nothing to report either.
@@ -195,4 +196,4 @@ float NXR_BlobAnalysisGetObjectIndividualPerimeterMaxSpread(ImageBuffer* image, 
   *end1 = record.spreadFirstEnds[perimeter];
   *end2 = record.spreadSecondEnds[perimeter];
   return record.spreads[perimeter] * nxr::blob::MeanLengthFactor(image);
-}
+} NXR_CATCH_INTO(status)

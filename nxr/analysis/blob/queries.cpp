@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "nxr/analysis/blob/blob_structure.h"
+#include "nxr/core/boundary.h"
 #include "nxr/core/library.h"
 
 using nxr::SetStatus;
@@ -75,22 +76,22 @@ bool Smaller(float a, float b) { return a < b; }
 
 }  // namespace
 
-int NXR_BlobAnalysisGetNumberOfObjects(ImageBuffer* image, int* status) {
+int NXR_BlobAnalysisGetNumberOfObjects(ImageBuffer* image, int* status) try {
   BlobAnalysisStructure* blob = nullptr;
   const int check = FindBlob(image, &blob);
   SetStatus(status, check);
   return check == NXR_OK ? blob->qualifyingCount : 0;
-}
+} NXR_CATCH_INTO(status)
 
-int NXR_BlobAnalysisGetFullScaleNumberOfObjects(ImageBuffer* image, int* status) {
+int NXR_BlobAnalysisGetFullScaleNumberOfObjects(ImageBuffer* image, int* status) try {
   BlobAnalysisStructure* blob = nullptr;
   const int check = FindBlob(image, &blob);
   SetStatus(status, check);
   return check == NXR_OK ? blob->objectCount : 0;
-}
+} NXR_CATCH_INTO(status)
 
 int NXR_BlobAnalysisGetFullScaleObjectNumberThatCorrespondsToQualifyingObjectNumber(
-    ImageBuffer* image, int qualifying, int* status) {
+    ImageBuffer* image, int qualifying, int* status) try {
   BlobAnalysisStructure* blob = nullptr;
   int check = FindBlob(image, &blob);
   if (check == NXR_OK && blob->qualifyingCount == 0) check = NXR_BLOB_NO_OBJECT;
@@ -99,25 +100,25 @@ int NXR_BlobAnalysisGetFullScaleObjectNumberThatCorrespondsToQualifyingObjectNum
     check = NXR_INVALID_PARAMETER;
   SetStatus(status, check);
   return check == NXR_OK ? blob->objects.qualifyingMap[qualifying] : -1;
-}
+} NXR_CATCH_INTO(status)
 
-int NXR_BlobAnalysisGetObjectNumberOfLargestFullScaleObject(ImageBuffer* image, int* status) {
+int NXR_BlobAnalysisGetObjectNumberOfLargestFullScaleObject(ImageBuffer* image, int* status) try {
   return ExtremeByCount(image, false, status, Larger);
-}
+} NXR_CATCH_INTO(status)
 
-int NXR_BlobAnalysisGetObjectNumberOfSmallestFullScaleObject(ImageBuffer* image, int* status) {
+int NXR_BlobAnalysisGetObjectNumberOfSmallestFullScaleObject(ImageBuffer* image, int* status) try {
   return ExtremeByCount(image, false, status, Smaller);
-}
+} NXR_CATCH_INTO(status)
 
-int NXR_BlobAnalysisGetObjectNumberOfLargestObject(ImageBuffer* image, int* status) {
+int NXR_BlobAnalysisGetObjectNumberOfLargestObject(ImageBuffer* image, int* status) try {
   return ExtremeByCount(image, true, status, Larger);
-}
+} NXR_CATCH_INTO(status)
 
-int NXR_BlobAnalysisGetObjectNumberOfSmallestObject(ImageBuffer* image, int* status) {
+int NXR_BlobAnalysisGetObjectNumberOfSmallestObject(ImageBuffer* image, int* status) try {
   return ExtremeByCount(image, true, status, Smaller);
-}
+} NXR_CATCH_INTO(status)
 
-int NXR_BlobAnalysisGetObjectNumberOfCentermostObject(ImageBuffer* image, int* status) {
+int NXR_BlobAnalysisGetObjectNumberOfCentermostObject(ImageBuffer* image, int* status) try {
   BlobAnalysisStructure* blob = nullptr;
   const int check = FindBlob(image, &blob);
   SetStatus(status, check);
@@ -141,34 +142,34 @@ int NXR_BlobAnalysisGetObjectNumberOfCentermostObject(ImageBuffer* image, int* s
     }
   }
   return best;
-}
+} NXR_CATCH_INTO(status)
 
 int NXR_BlobAnalysisGetObjectNumberOfMaximumXAxisProjectionObject(ImageBuffer* image,
-                                                                  float* value, int* status) {
+                                                                  float* value, int* status) try {
   return ExtremeByProjection(image, value, status, NXR_BlobAnalysisGetObjectXAxisProjection,
                              Larger);
-}
+} NXR_CATCH_INTO(status)
 
 int NXR_BlobAnalysisGetObjectNumberOfMaximumYAxisProjectionObject(ImageBuffer* image,
-                                                                  float* value, int* status) {
+                                                                  float* value, int* status) try {
   return ExtremeByProjection(image, value, status, NXR_BlobAnalysisGetObjectYAxisProjection,
                              Larger);
-}
+} NXR_CATCH_INTO(status)
 
 int NXR_BlobAnalysisGetObjectNumberOfMinimumXAxisProjectionObject(ImageBuffer* image,
-                                                                  float* value, int* status) {
+                                                                  float* value, int* status) try {
   return ExtremeByProjection(image, value, status, NXR_BlobAnalysisGetObjectXAxisProjection,
                              Smaller);
-}
+} NXR_CATCH_INTO(status)
 
 int NXR_BlobAnalysisGetObjectNumberOfMinimumYAxisProjectionObject(ImageBuffer* image,
-                                                                  float* value, int* status) {
+                                                                  float* value, int* status) try {
   return ExtremeByProjection(image, value, status, NXR_BlobAnalysisGetObjectYAxisProjection,
                              Smaller);
-}
+} NXR_CATCH_INTO(status)
 
 int NXR_BlobAnalysisGetObjectNumberAtCoordinate(ImageBuffer* image, NXR_POINT_2Di pixel,
-                                                int* status) {
+                                                int* status) try {
   BlobAnalysisStructure* blob = nullptr;
   const int check = FindBlob(image, &blob);
   SetStatus(status, check);
@@ -180,17 +181,17 @@ int NXR_BlobAnalysisGetObjectNumberAtCoordinate(ImageBuffer* image, NXR_POINT_2D
     return -1;
   }
   return blob->labels[static_cast<std::size_t>(index)];
-}
+} NXR_CATCH_INTO(status)
 
-int* NXR_BlobAnalysisGetObjectLabelVectorExport(ImageBuffer* image, int* status) {
+int* NXR_BlobAnalysisGetObjectLabelVectorExport(ImageBuffer* image, int* status) try {
   BlobAnalysisStructure* blob = nullptr;
   const int check = FindBlob(image, &blob);
   SetStatus(status, check);
   return check == NXR_OK ? blob->labels.data() : nullptr;
-}
+} NXR_CATCH_INTO(status)
 
 int NXR_BlobAnalysisGetListOfPixelsInObject(ImageBuffer* image, int object, NXR_POINT_2Df* points,
-                                            int edgeRequest, int* edgeFlags) {
+                                            int edgeRequest, int* edgeFlags) try {
   BlobAnalysisStructure* blob = nullptr;
   if (const int status = nxr::blob::FindBlobObject(image, object, &blob)) return status;
   if (points == nullptr || (edgeRequest == 1 && edgeFlags == nullptr))
@@ -216,4 +217,4 @@ int NXR_BlobAnalysisGetListOfPixelsInObject(ImageBuffer* image, int object, NXR_
     }
   }
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS

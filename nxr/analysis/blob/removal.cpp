@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "nxr/analysis/blob/blob_structure.h"
+#include "nxr/core/boundary.h"
 #include "nxr/core/library.h"
 
 namespace nxr::blob {
@@ -44,21 +45,21 @@ using nxr::SetStatus;
 using nxr::blob::BlobAnalysisStructure;
 using nxr::blob::FindBlob;
 
-int NXR_BlobAnalysisRemoveObjectsOnBorders(ImageBuffer* image) {
+int NXR_BlobAnalysisRemoveObjectsOnBorders(ImageBuffer* image) try {
   BlobAnalysisStructure* blob = nullptr;
   if (const int status = FindBlob(image, &blob)) return status;
   nxr::blob::RemoveObjectsOnBorders(*blob, *image);
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_BlobAnalysisIsObjectOnRemovedBorder(ImageBuffer* image, int object, int* status) {
+int NXR_BlobAnalysisIsObjectOnRemovedBorder(ImageBuffer* image, int object, int* status) try {
   BlobAnalysisStructure* blob = nullptr;
   const int check = nxr::blob::FindBlobObject(image, object, &blob);
   SetStatus(status, check);
   return check == NXR_OK ? blob->objects.onRemovedBorder[object] : 0;
-}
+} NXR_CATCH_INTO(status)
 
-int NXR_BlobAnalysisRemoveObjectAtPixel(ImageBuffer* image, NXR_POINT_2Di pixel) {
+int NXR_BlobAnalysisRemoveObjectAtPixel(ImageBuffer* image, NXR_POINT_2Di pixel) try {
   BlobAnalysisStructure* blob = nullptr;
   if (const int status = FindBlob(image, &blob)) return status;
   std::int32_t index = 0;
@@ -71,9 +72,9 @@ int NXR_BlobAnalysisRemoveObjectAtPixel(ImageBuffer* image, NXR_POINT_2Di pixel)
     return NXR_OUT_OF_MEMORY;
   }
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_BlobAnalysisUnRemoveObjectAtPixel(ImageBuffer* image, NXR_POINT_2Di pixel) {
+int NXR_BlobAnalysisUnRemoveObjectAtPixel(ImageBuffer* image, NXR_POINT_2Di pixel) try {
   BlobAnalysisStructure* blob = nullptr;
   if (const int status = FindBlob(image, &blob)) return status;
   std::int32_t index = 0;
@@ -82,16 +83,16 @@ int NXR_BlobAnalysisUnRemoveObjectAtPixel(ImageBuffer* image, NXR_POINT_2Di pixe
   const auto found = std::find(list.begin(), list.end(), index);
   if (found != list.end()) list.erase(found);
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_BlobAnalysisUnRemoveObjectAtAllPixels(ImageBuffer* image) {
+int NXR_BlobAnalysisUnRemoveObjectAtAllPixels(ImageBuffer* image) try {
   BlobAnalysisStructure* blob = nullptr;
   if (const int status = FindBlob(image, &blob)) return status;
   blob->removedPixels.clear();
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_BlobAnalysisIsObjectRemoved(ImageBuffer* image, int object, int* status) {
+int NXR_BlobAnalysisIsObjectRemoved(ImageBuffer* image, int object, int* status) try {
   BlobAnalysisStructure* blob = nullptr;
   const int check = nxr::blob::FindBlobObject(image, object, &blob);
   SetStatus(status, check);
@@ -99,4 +100,4 @@ int NXR_BlobAnalysisIsObjectRemoved(ImageBuffer* image, int object, int* status)
   for (const std::int32_t index : blob->removedPixels)
     if (blob->labels[static_cast<std::size_t>(index)] == object) return 1;
   return 0;
-}
+} NXR_CATCH_INTO(status)

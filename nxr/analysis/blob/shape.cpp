@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "nxr/analysis/blob/blob_structure.h"
+#include "nxr/core/boundary.h"
 #include "nxr/core/grayscale.h"
 #include "nxr/core/library.h"
 #include "nxr/measurement.h"
@@ -130,7 +131,7 @@ using nxr::blob::BlobAnalysisStructure;
 using nxr::blob::FindBlobObject;
 
 int NXR_BlobAnalysisPostComputePrincipalAxisAngles(ImageBuffer* image, int object, float* major,
-                                                   float* minor) {
+                                                   float* minor) try {
   BlobAnalysisStructure* blob = nullptr;
   if (const int status = FindBlobObject(image, object, &blob)) return status;
   if (major == nullptr || minor == nullptr) return NXR_INVALID_PARAMETER;
@@ -167,9 +168,9 @@ int NXR_BlobAnalysisPostComputePrincipalAxisAngles(ImageBuffer* image, int objec
   *major = NXR_MakeSureAngleExpressedInRadiansIsWidthinZeroToTwoPi(&a);
   *minor = NXR_MakeSureAngleExpressedInRadiansIsWidthinZeroToTwoPi(&b);
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_BlobAnalysisComputeObject_MIC_MCC(ImageBuffer* image, int object) {
+int NXR_BlobAnalysisComputeObject_MIC_MCC(ImageBuffer* image, int object) try {
   BlobAnalysisStructure* blob = nullptr;
   if (const int status = FindBlobObject(image, object, &blob)) return status;
   const nxr::GridRegion region = nxr::blob::EffectiveRoi(*blob, *image);
@@ -188,7 +189,7 @@ int NXR_BlobAnalysisComputeObject_MIC_MCC(ImageBuffer* image, int object) {
   blob->objects.inscribedDiameter[object] = 2.0f * std::sqrt(smallest);
   blob->objects.circumscribedDiameter[object] = 2.0f * std::sqrt(largest);
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS
 
 namespace {
 
@@ -205,27 +206,27 @@ float CircleDiameter(ImageBuffer* image, int object, int* status, bool inscribed
 }  // namespace
 
 float NXR_BlobAnalysisGetObjectMaximumInscribedCircleDiameter(ImageBuffer* image, int object,
-                                                              int* status) {
+                                                              int* status) try {
   return CircleDiameter(image, object, status, true);
-}
+} NXR_CATCH_INTO(status)
 
 float NXR_BlobAnalysisGetObjectMaximumInscribedCircleRadius(ImageBuffer* image, int object,
-                                                            int* status) {
+                                                            int* status) try {
   return 0.5f * CircleDiameter(image, object, status, true);
-}
+} NXR_CATCH_INTO(status)
 
 float NXR_BlobAnalysisGetObjectMinimalCircumscribedCircleDiameter(ImageBuffer* image, int object,
-                                                                  int* status) {
+                                                                  int* status) try {
   return CircleDiameter(image, object, status, false);
-}
+} NXR_CATCH_INTO(status)
 
 float NXR_BlobAnalysisGetObjectMinimalCircumscribedCircleRadius(ImageBuffer* image, int object,
-                                                                int* status) {
+                                                                int* status) try {
   return 0.5f * CircleDiameter(image, object, status, false);
-}
+} NXR_CATCH_INTO(status)
 
 float NXR_BlobAnalysisComputeObjectExtents(ImageBuffer* image, int object, NXR_POINT_2Df* end1,
-                                           NXR_POINT_2Df* end2, int* status) {
+                                           NXR_POINT_2Df* end2, int* status) try {
   BlobAnalysisStructure* blob = nullptr;
   int check = FindBlobObject(image, object, &blob);
   if (check == NXR_OK && (end1 == nullptr || end2 == nullptr)) check = NXR_INVALID_PARAMETER;
@@ -233,11 +234,11 @@ float NXR_BlobAnalysisComputeObjectExtents(ImageBuffer* image, int object, NXR_P
   if (check == NXR_OK) check = nxr::blob::LongestChord(*blob, *image, object, &length, end1, end2);
   SetStatus(status, check);
   return check == NXR_OK ? length : 0.0f;
-}
+} NXR_CATCH_INTO(status)
 
 int NXR_BlobAnalysisGetObjectNumberOfLargestExtentsObject(ImageBuffer* image, NXR_POINT_2Df* end1,
                                                           NXR_POINT_2Df* end2, float* length,
-                                                          int* status) {
+                                                          int* status) try {
   BlobAnalysisStructure* blob = nullptr;
   int check = nxr::blob::FindBlob(image, &blob);
   if (check == NXR_OK && (end1 == nullptr || end2 == nullptr || length == nullptr))
@@ -279,10 +280,10 @@ int NXR_BlobAnalysisGetObjectNumberOfLargestExtentsObject(ImageBuffer* image, NX
     *length = chord;
   }
   return chosen;
-}
+} NXR_CATCH_INTO(status)
 
 NXR_POINT_2Df NXR_BlobAnalysisGetObjectPointFurthestAwayFromLineBetweenTwoPoints(
-    ImageBuffer* image, int object, NXR_POINT_2Df p1, NXR_POINT_2Df p2, int* status) {
+    ImageBuffer* image, int object, NXR_POINT_2Df p1, NXR_POINT_2Df p2, int* status) try {
   BlobAnalysisStructure* blob = nullptr;
   const int check = FindBlobObject(image, object, &blob);
   SetStatus(status, check);
@@ -311,9 +312,9 @@ NXR_POINT_2Df NXR_BlobAnalysisGetObjectPointFurthestAwayFromLineBetweenTwoPoints
     return NXR_POINT_2Df{0.0f, 0.0f};
   }
   return best;
-}
+} NXR_CATCH_INTO(status)
 
-int NXR_BlobAnalysisGetHistogram(ImageBuffer* image, int* counts) {
+int NXR_BlobAnalysisGetHistogram(ImageBuffer* image, int* counts) try {
   BlobAnalysisStructure* blob = nullptr;
   if (const int status = nxr::blob::FindBlob(image, &blob)) return status;
   if (counts == nullptr) return NXR_INVALID_PARAMETER;
@@ -337,4 +338,4 @@ int NXR_BlobAnalysisGetHistogram(ImageBuffer* image, int* counts) {
     }
   }
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS

@@ -5,6 +5,7 @@
 
 #include "nxr/analysis/blob/blob_structure.h"
 #include "nxr/calibration.h"
+#include "nxr/core/boundary.h"
 #include "nxr/core/library.h"
 
 namespace nxr::blob {
@@ -117,7 +118,7 @@ using nxr::blob::BlobAnalysisStructure;
 using nxr::blob::FindBlob;
 using nxr::blob::kBlobFamily;
 
-int NXR_BlobAnalysisCreateStructure(ImageBuffer* image) {
+int NXR_BlobAnalysisCreateStructure(ImageBuffer* image) try {
   if (const int status = nxr::CheckImage(image)) return status;
   auto* blob = nxr::NewOrNull<BlobAnalysisStructure>();
   if (blob == nullptr) return NXR_OUT_OF_MEMORY;
@@ -131,68 +132,69 @@ int NXR_BlobAnalysisCreateStructure(ImageBuffer* image) {
   nxr::blob::Destroy(image);
   nxr::AttachStructure(image, nxr::kBlobAnalysis, blob);
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_BlobAnalysisDestroyStructure(ImageBuffer* image) {
+int NXR_BlobAnalysisDestroyStructure(ImageBuffer* image) try {
   BlobAnalysisStructure* blob = nullptr;
   if (const int status = FindBlob(image, &blob)) return status;
   return nxr::blob::Destroy(image);
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_BlobAnalysisDuplicateStructure(ImageBuffer* destination, ImageBuffer* source) {
+int NXR_BlobAnalysisDuplicateStructure(ImageBuffer* destination, ImageBuffer* source) try {
   if (const int check = nxr::CheckImages({destination, source})) return check;
   return nxr::blob::Duplicate(destination, source);
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_BlobAnalysisIsStructurePresent(ImageBuffer* image, int* status) {
+int NXR_BlobAnalysisIsStructurePresent(ImageBuffer* image, int* status) try {
   return nxr::IsStructurePresent(image, nxr::kBlobAnalysis, status);
-}
+} NXR_CATCH_INTO(status)
 
-int NXR_BlobAnalysisClearROI(ImageBuffer* image) {
+int NXR_BlobAnalysisClearROI(ImageBuffer* image) try {
   return nxr::ClearRoi(image, kBlobFamily);
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_BlobAnalysisSetROI(ImageBuffer* image, const ROI* roi) {
+int NXR_BlobAnalysisSetROI(ImageBuffer* image, const ROI* roi) try {
   return nxr::SetRoi(image, kBlobFamily, roi);
-}
+} NXR_CATCH_AS_STATUS
 
-ROI NXR_BlobAnalysisGetROI(ImageBuffer* image, int* status) {
+ROI NXR_BlobAnalysisGetROI(ImageBuffer* image, int* status) try {
   return nxr::GetRoi(image, kBlobFamily, status);
-}
+} NXR_CATCH_INTO(status)
 
-int NXR_BlobAnalysisGetROIFlag(ImageBuffer* image, int* status) {
+int NXR_BlobAnalysisGetROIFlag(ImageBuffer* image, int* status) try {
   return nxr::GetRoiFlag(image, kBlobFamily, status);
-}
+} NXR_CATCH_INTO(status)
 
-int NXR_BlobAnalysisSetROIFlag(ImageBuffer* image, int flag) {
+int NXR_BlobAnalysisSetROIFlag(ImageBuffer* image, int flag) try {
   return nxr::SetRoiFlag(image, kBlobFamily, flag);
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_BlobAnalysisGetGrayscaleVar(ImageBuffer* image, int* status) {
+int NXR_BlobAnalysisGetGrayscaleVar(ImageBuffer* image, int* status) try {
   return nxr::GetGrayscaleVar(image, kBlobFamily, 0, status);
-}
+} NXR_CATCH_INTO(status)
 
-int NXR_BlobAnalysisSetGrayscaleVar(ImageBuffer* image, int selector) {
+int NXR_BlobAnalysisSetGrayscaleVar(ImageBuffer* image, int selector) try {
   return nxr::SetGrayscaleVar(image, kBlobFamily, selector);
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_BlobAnalysisDrawROI(ImageBuffer* image) {
+int NXR_BlobAnalysisDrawROI(ImageBuffer* image) try {
   return nxr::DrawRoi(image, kBlobFamily);
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_BlobAnalysisDrawROIIndirect(ImageBuffer* source, ImageBuffer* destination, int copyFlag) {
+int NXR_BlobAnalysisDrawROIIndirect(ImageBuffer* source, ImageBuffer* destination,
+                                    int copyFlag) try {
   return nxr::DrawRoiIndirect(source, destination, kBlobFamily, copyFlag);
-}
+} NXR_CATCH_AS_STATUS
 
-BlobAnalysisThresholds NXR_BlobAnalysisGetThresholds(ImageBuffer* image, int* status) {
+BlobAnalysisThresholds NXR_BlobAnalysisGetThresholds(ImageBuffer* image, int* status) try {
   BlobAnalysisStructure* blob = nullptr;
   const int check = FindBlob(image, &blob);
   SetStatus(status, check);
   if (check != NXR_OK) return BlobAnalysisThresholds{0.0f, 0.0f};
   return BlobAnalysisThresholds{blob->lowThreshold, blob->highThreshold};
-}
+} NXR_CATCH_INTO(status)
 
-int NXR_BlobAnalysisSetThresholds(ImageBuffer* image, BlobAnalysisThresholds thresholds) {
+int NXR_BlobAnalysisSetThresholds(ImageBuffer* image, BlobAnalysisThresholds thresholds) try {
   BlobAnalysisStructure* blob = nullptr;
   if (const int status = FindBlob(image, &blob)) return status;
   const float low = thresholds.low, high = thresholds.high;
@@ -202,72 +204,73 @@ int NXR_BlobAnalysisSetThresholds(ImageBuffer* image, BlobAnalysisThresholds thr
   blob->lowThreshold = low;
   blob->highThreshold = high;
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_BlobAnalysisGetCalculationParams(ImageBuffer* image, int* connectivity) {
+int NXR_BlobAnalysisGetCalculationParams(ImageBuffer* image, int* connectivity) try {
   BlobAnalysisStructure* blob = nullptr;
   if (const int status = FindBlob(image, &blob)) return status;
   if (connectivity == nullptr) return NXR_INVALID_PARAMETER;
   *connectivity = blob->connectivity;
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_BlobAnalysisSetCalculationParams(ImageBuffer* image, int connectivity) {
+int NXR_BlobAnalysisSetCalculationParams(ImageBuffer* image, int connectivity) try {
   BlobAnalysisStructure* blob = nullptr;
   if (const int status = FindBlob(image, &blob)) return status;
   if (static_cast<unsigned>(connectivity) > 1u) return NXR_INVALID_PARAMETER;
   blob->connectivity = connectivity;
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_BlobAnalysisGetLimitBinSizeFlag(ImageBuffer* image, int* status) {
+int NXR_BlobAnalysisGetLimitBinSizeFlag(ImageBuffer* image, int* status) try {
   BlobAnalysisStructure* blob = nullptr;
   const int check = FindBlob(image, &blob);
   SetStatus(status, check);
   return check == NXR_OK ? blob->limitBinSizeFlag : 0;
-}
+} NXR_CATCH_INTO(status)
 
-int NXR_BlobAnalysisSetLimitBinSizeFlag(ImageBuffer* image, int flag) {
+int NXR_BlobAnalysisSetLimitBinSizeFlag(ImageBuffer* image, int flag) try {
   BlobAnalysisStructure* blob = nullptr;
   if (const int status = FindBlob(image, &blob)) return status;
   blob->limitBinSizeFlag = flag;
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS
 
-BlobAnalysisAreaRange NXR_BlobAnalysisGetBinSize(ImageBuffer* image, int* status) {
+BlobAnalysisAreaRange NXR_BlobAnalysisGetBinSize(ImageBuffer* image, int* status) try {
   BlobAnalysisStructure* blob = nullptr;
   const int check = FindBlob(image, &blob);
   SetStatus(status, check);
   return check == NXR_OK ? blob->binSize : BlobAnalysisAreaRange{0.0f, 0.0f};
-}
+} NXR_CATCH_INTO(status)
 
-int NXR_BlobAnalysisSetBinSize(ImageBuffer* image, BlobAnalysisAreaRange binSize) {
+int NXR_BlobAnalysisSetBinSize(ImageBuffer* image, BlobAnalysisAreaRange binSize) try {
   BlobAnalysisStructure* blob = nullptr;
   if (const int status = FindBlob(image, &blob)) return status;
   blob->binSize = binSize;
   blob->limitBinSizeFlag = 1;
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS
 
 BorderRemovalFlags NXR_BlobAnalysisGetRemoveObjectsOnBordersFlags(ImageBuffer* image,
-                                                                 int* status) {
+                                                                 int* status) try {
   BlobAnalysisStructure* blob = nullptr;
   const int check = FindBlob(image, &blob);
   SetStatus(status, check);
   return check == NXR_OK ? blob->borders : BorderRemovalFlags{0, 0, 0, 0};
-}
+} NXR_CATCH_INTO(status)
 
 int NXR_BlobAnalysisSetRemoveObjectsOnBordersFlags(ImageBuffer* image,
-                                                   const BorderRemovalFlags* flags) {
+                                                   const BorderRemovalFlags* flags) try {
   BlobAnalysisStructure* blob = nullptr;
   if (const int status = FindBlob(image, &blob)) return status;
   if (flags == nullptr) return NXR_INVALID_PARAMETER;
   blob->borders = *flags;
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS
 
 int NXR_BlobAnalysisDisregardPixelsThatAreNotInPixelList(ImageBuffer* image,
-                                                         const NXR_POINT_2Di* pixels, int count) {
+                                                         const NXR_POINT_2Di* pixels,
+                                                         int count) try {
   BlobAnalysisStructure* blob = nullptr;
   if (const int status = FindBlob(image, &blob)) return status;
   if (count < 0 || (count > 0 && pixels == nullptr)) return NXR_INVALID_PARAMETER;
@@ -279,29 +282,29 @@ int NXR_BlobAnalysisDisregardPixelsThatAreNotInPixelList(ImageBuffer* image,
   }
   blob->pixelListFlag = 1;
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_BlobAnalysisClearPixelList(ImageBuffer* image) {
+int NXR_BlobAnalysisClearPixelList(ImageBuffer* image) try {
   BlobAnalysisStructure* blob = nullptr;
   if (const int status = FindBlob(image, &blob)) return status;
   nxr::blob::ClearPixelList(*blob);
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS
 
 int NXR_BlobAnalysisGetAdaptiveThresholdingCalculationParams(ImageBuffer* image,
-                                                             AdaptiveThresholdParams* params) {
+                                                             AdaptiveThresholdParams* params) try {
   BlobAnalysisStructure* blob = nullptr;
   if (const int status = FindBlob(image, &blob)) return status;
   if (params == nullptr) return NXR_INVALID_PARAMETER;
   *params = blob->adaptive;
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS
 
 int NXR_BlobAnalysisSetAdaptiveThresholdingCalculationParams(
-    ImageBuffer* image, const AdaptiveThresholdParams* params) {
+    ImageBuffer* image, const AdaptiveThresholdParams* params) try {
   BlobAnalysisStructure* blob = nullptr;
   if (const int status = FindBlob(image, &blob)) return status;
   if (params == nullptr || params->method != 0) return NXR_INVALID_PARAMETER;
   blob->adaptive = *params;
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS

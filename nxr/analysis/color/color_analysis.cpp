@@ -5,6 +5,7 @@
 #include <new>
 #include <vector>
 
+#include "nxr/core/boundary.h"
 #include "nxr/core/tool_structure.h"
 #include "nxr/color.h"
 #include "nxr/core/grayscale.h"
@@ -119,7 +120,7 @@ NXR_POINT_2Di ToCaller(const ImageBuffer* image, NXR_POINT_2Di p) {
 using nxr::color::ColorAnalysisStructure;
 using nxr::color::kFamily;
 
-int NXR_ColorAnalysisCreateStructure(ImageBuffer* image) {
+int NXR_ColorAnalysisCreateStructure(ImageBuffer* image) try {
   if (const int status = nxr::CheckImage(image)) return status;
   ColorAnalysisStructure* s = nullptr;
   try {
@@ -132,89 +133,94 @@ int NXR_ColorAnalysisCreateStructure(ImageBuffer* image) {
   nxr::color::Destroy(image);
   nxr::AttachStructure(image, nxr::kColorAnalysis, s);
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_ColorAnalysisDestroyStructure(ImageBuffer* image) {
+int NXR_ColorAnalysisDestroyStructure(ImageBuffer* image) try {
   ColorAnalysisStructure* s = nullptr;
   if (const int status = nxr::CheckStructure(image, kFamily, &s)) return status;
   return nxr::color::Destroy(image);
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_ColorAnalysisDuplicateStructure(ImageBuffer* destination, ImageBuffer* source) {
+int NXR_ColorAnalysisDuplicateStructure(ImageBuffer* destination, ImageBuffer* source) try {
   if (!nxr::IsInitialized()) return NXR_NOT_INITIALIZED;
   return nxr::color::Duplicate(destination, source);
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_ColorAnalysisIsStructurePresent(ImageBuffer* image, int* status) {
+int NXR_ColorAnalysisIsStructurePresent(ImageBuffer* image, int* status) try {
   return nxr::IsStructurePresent(image, nxr::kColorAnalysis, status);
-}
+} NXR_CATCH_INTO(status)
 
-int NXR_ColorAnalysisClearROI(ImageBuffer* image) { return nxr::ClearRoi(image, kFamily); }
+int NXR_ColorAnalysisClearROI(ImageBuffer* image) try {
+  return nxr::ClearRoi(image, kFamily);
+} NXR_CATCH_AS_STATUS
 
-int NXR_ColorAnalysisSetROI(ImageBuffer* image, const ROI* roi) {
+int NXR_ColorAnalysisSetROI(ImageBuffer* image, const ROI* roi) try {
   return nxr::SetRoi(image, kFamily, roi);
-}
+} NXR_CATCH_AS_STATUS
 
-ROI NXR_ColorAnalysisGetROI(ImageBuffer* image, int* status) {
+ROI NXR_ColorAnalysisGetROI(ImageBuffer* image, int* status) try {
   return nxr::GetRoi(image, kFamily, status);
-}
+} NXR_CATCH_INTO(status)
 
-int NXR_ColorAnalysisGetROIFlag(ImageBuffer* image, int* status) {
+int NXR_ColorAnalysisGetROIFlag(ImageBuffer* image, int* status) try {
   return nxr::GetRoiFlag(image, kFamily, status);
-}
+} NXR_CATCH_INTO(status)
 
-int NXR_ColorAnalysisSetROIFlag(ImageBuffer* image, int flag) {
+int NXR_ColorAnalysisSetROIFlag(ImageBuffer* image, int flag) try {
   return nxr::SetRoiFlag(image, kFamily, flag);
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_ColorAnalysisGetGrayscaleVar(ImageBuffer* image, int* status) {
+int NXR_ColorAnalysisGetGrayscaleVar(ImageBuffer* image, int* status) try {
   return nxr::GetGrayscaleVar(image, kFamily, 0, status);
-}
+} NXR_CATCH_INTO(status)
 
-int NXR_ColorAnalysisSetGrayscaleVar(ImageBuffer* image, int selector) {
+int NXR_ColorAnalysisSetGrayscaleVar(ImageBuffer* image, int selector) try {
   return nxr::SetGrayscaleVar(image, kFamily, selector);
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_ColorAnalysisDrawROI(ImageBuffer* image) { return nxr::DrawRoi(image, kFamily); }
+int NXR_ColorAnalysisDrawROI(ImageBuffer* image) try {
+  return nxr::DrawRoi(image, kFamily);
+} NXR_CATCH_AS_STATUS
 
-int NXR_ColorAnalysisDrawROIIndirect(ImageBuffer* source, ImageBuffer* destination, int copyFlag) {
+int NXR_ColorAnalysisDrawROIIndirect(ImageBuffer* source, ImageBuffer* destination,
+                                     int copyFlag) try {
   return nxr::DrawRoiIndirect(source, destination, kFamily, copyFlag);
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_ColorAnalysis(ImageBuffer* image) {
+int NXR_ColorAnalysis(ImageBuffer* image) try {
   ColorAnalysisStructure* s = nullptr;
   if (const int status = nxr::CheckStructure(image, kFamily, &s)) return status;
   return nxr::color::Analyse(image, *s);
-}
+} NXR_CATCH_AS_STATUS
 
-float NXR_ColorAnalysisGetAverage(ImageBuffer* image, int* status) {
+float NXR_ColorAnalysisGetAverage(ImageBuffer* image, int* status) try {
   return nxr::color::Result(image, status, 0.0f,
                             [](const ColorAnalysisStructure& s) { return s.average; });
-}
+} NXR_CATCH_INTO(status)
 
-float NXR_ColorAnalysisGetMin(ImageBuffer* image, int* status) {
+float NXR_ColorAnalysisGetMin(ImageBuffer* image, int* status) try {
   return nxr::color::Result(image, status, 0.0f,
                             [](const ColorAnalysisStructure& s) { return s.minimum; });
-}
+} NXR_CATCH_INTO(status)
 
-float NXR_ColorAnalysisGetMax(ImageBuffer* image, int* status) {
+float NXR_ColorAnalysisGetMax(ImageBuffer* image, int* status) try {
   return nxr::color::Result(image, status, 0.0f,
                             [](const ColorAnalysisStructure& s) { return s.maximum; });
-}
+} NXR_CATCH_INTO(status)
 
-NXR_POINT_2Di NXR_ColorAnalysisGetMinPos(ImageBuffer* image, int* status) {
+NXR_POINT_2Di NXR_ColorAnalysisGetMinPos(ImageBuffer* image, int* status) try {
   return nxr::color::Result(image, status, NXR_POINT_2Di{0, 0}, [image](const ColorAnalysisStructure& s) {
     return nxr::color::ToCaller(image, s.minimumPosition);
   });
-}
+} NXR_CATCH_INTO(status)
 
-NXR_POINT_2Di NXR_ColorAnalysisGetMaxPos(ImageBuffer* image, int* status) {
+NXR_POINT_2Di NXR_ColorAnalysisGetMaxPos(ImageBuffer* image, int* status) try {
   return nxr::color::Result(image, status, NXR_POINT_2Di{0, 0}, [image](const ColorAnalysisStructure& s) {
     return nxr::color::ToCaller(image, s.maximumPosition);
   });
-}
+} NXR_CATCH_INTO(status)
 
-NXR_POINT_2Df NXR_ColorAnalysisGetCenterOfMassPos(ImageBuffer* image, int* status) {
+NXR_POINT_2Df NXR_ColorAnalysisGetCenterOfMassPos(ImageBuffer* image, int* status) try {
   return nxr::color::Result(image, status, NXR_POINT_2Df{0.0f, 0.0f},
                             [image](const ColorAnalysisStructure& s) {
                               NXR_POINT_2Df p = s.centreOfMass;
@@ -222,4 +228,4 @@ NXR_POINT_2Df NXR_ColorAnalysisGetCenterOfMassPos(ImageBuffer* image, int* statu
                                 p.y = static_cast<float>(image->height) - 1.0f - p.y;
                               return p;
                             });
-}
+} NXR_CATCH_INTO(status)

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "nxr/analysis/customer/column_profile.h"
+#include "nxr/core/boundary.h"
 #include "nxr/core/grayscale.h"
 #include "nxr/core/image_buffer.h"
 #include "nxr/core/image_ops.h"
@@ -134,7 +135,7 @@ int RunCladCountingTest(plat::Window* owner, ImageBuffer* image, int mark) {
 
 }  // namespace nxr::customer
 
-int NXR_TestProc(plat::Window* owner, ImageBuffer* image) {
+int NXR_TestProc(plat::Window* owner, ImageBuffer* image) try {
   nxr::customer::RunCladCountingTest(owner, image, 1);
   return 0;
-}
+} NXR_CATCH_AS_STATUS

@@ -7,6 +7,7 @@
 #include <new>
 #include <vector>
 
+#include "nxr/core/boundary.h"
 #include "nxr/core/tool_structure.h"
 #include "nxr/core/grayscale.h"
 #include "nxr/grayscale.h"
@@ -139,7 +140,7 @@ using nxr::SetStatus;
 using nxr::focus::AutoFocusStructure;
 using nxr::focus::kFamily;
 
-int NXR_AutoFocusCreateStructure(ImageBuffer* image) {
+int NXR_AutoFocusCreateStructure(ImageBuffer* image) try {
   if (const int status = nxr::CheckImage(image)) return status;
   const std::size_t pixels =
       static_cast<std::size_t>(image->width) * static_cast<std::size_t>(image->height);
@@ -155,26 +156,28 @@ int NXR_AutoFocusCreateStructure(ImageBuffer* image) {
   nxr::focus::Destroy(image);
   nxr::AttachStructure(image, nxr::kAutofocus, s);
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_AutoFocusDestroyStructure(ImageBuffer* image) {
+int NXR_AutoFocusDestroyStructure(ImageBuffer* image) try {
   AutoFocusStructure* s = nullptr;
   if (const int status = nxr::CheckStructure(image, kFamily, &s)) return status;
   return nxr::focus::Destroy(image);
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_AutoFocusDuplicateStructure(ImageBuffer* destination, ImageBuffer* source) {
+int NXR_AutoFocusDuplicateStructure(ImageBuffer* destination, ImageBuffer* source) try {
   if (!nxr::IsInitialized()) return NXR_NOT_INITIALIZED;
   return nxr::focus::Duplicate(destination, source);
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_AutoFocusIsStructurePresent(ImageBuffer* image, int* status) {
+int NXR_AutoFocusIsStructurePresent(ImageBuffer* image, int* status) try {
   return nxr::IsStructurePresent(image, nxr::kAutofocus, status);
-}
+} NXR_CATCH_INTO(status)
 
-int NXR_AutoFocusClearROI(ImageBuffer* image) { return nxr::ClearRoi(image, kFamily); }
+int NXR_AutoFocusClearROI(ImageBuffer* image) try {
+  return nxr::ClearRoi(image, kFamily);
+} NXR_CATCH_AS_STATUS
 
-int NXR_AutoFocusSetROI(ImageBuffer* image, const ROI* roi) {
+int NXR_AutoFocusSetROI(ImageBuffer* image, const ROI* roi) try {
   AutoFocusStructure* s = nullptr;
   if (const int status = nxr::CheckStructure(image, kFamily, &s)) return status;
   if (roi == nullptr) return NXR_INVALID_PARAMETER;
@@ -184,45 +187,47 @@ int NXR_AutoFocusSetROI(ImageBuffer* image, const ROI* roi) {
   const int bottom = nxr::GridRow(image, roi->bottom);
   if (roi->right - roi->left < 5 || top - bottom < 5) return NXR_INVALID_PARAMETER;
   return nxr::SetRoi(image, kFamily, roi);
-}
+} NXR_CATCH_AS_STATUS
 
-ROI NXR_AutoFocusGetROI(ImageBuffer* image, int* status) {
+ROI NXR_AutoFocusGetROI(ImageBuffer* image, int* status) try {
   return nxr::GetRoi(image, kFamily, status);
-}
+} NXR_CATCH_INTO(status)
 
-int NXR_AutoFocusGetROIFlag(ImageBuffer* image, int* status) {
+int NXR_AutoFocusGetROIFlag(ImageBuffer* image, int* status) try {
   return nxr::GetRoiFlag(image, kFamily, status);
-}
+} NXR_CATCH_INTO(status)
 
-int NXR_AutoFocusSetROIFlag(ImageBuffer* image, int flag) {
+int NXR_AutoFocusSetROIFlag(ImageBuffer* image, int flag) try {
   return nxr::SetRoiFlag(image, kFamily, flag);
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_AutoFocusGetGrayscaleVar(ImageBuffer* image) {
+int NXR_AutoFocusGetGrayscaleVar(ImageBuffer* image) try {
   int status = 0;
   const int selector = nxr::GetGrayscaleVar(image, kFamily, 0, &status);
   return status == NXR_OK ? selector : status;
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_AutoFocusSetGrayscaleVar(ImageBuffer* image, int selector) {
+int NXR_AutoFocusSetGrayscaleVar(ImageBuffer* image, int selector) try {
   return nxr::SetGrayscaleVar(image, kFamily, selector);
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_AutoFocusDrawROI(ImageBuffer* image) { return nxr::DrawRoi(image, kFamily); }
+int NXR_AutoFocusDrawROI(ImageBuffer* image) try {
+  return nxr::DrawRoi(image, kFamily);
+} NXR_CATCH_AS_STATUS
 
-int NXR_AutoFocusDrawROIIndirect(ImageBuffer* source, ImageBuffer* destination, int copyFlag) {
+int NXR_AutoFocusDrawROIIndirect(ImageBuffer* source, ImageBuffer* destination, int copyFlag) try {
   return nxr::DrawRoiIndirect(source, destination, kFamily, copyFlag);
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_AutoFocusGetParams(ImageBuffer* image, AutoFocusParams* params) {
+int NXR_AutoFocusGetParams(ImageBuffer* image, AutoFocusParams* params) try {
   AutoFocusStructure* s = nullptr;
   if (const int status = nxr::CheckStructure(image, kFamily, &s)) return status;
   if (params == nullptr) return NXR_INVALID_PARAMETER;
   *params = AutoFocusParams{s->gradientOperator, s->metricKind};
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_AutoFocusSetParams(ImageBuffer* image, AutoFocusParams params) {
+int NXR_AutoFocusSetParams(ImageBuffer* image, AutoFocusParams params) try {
   AutoFocusStructure* s = nullptr;
   if (const int status = nxr::CheckStructure(image, kFamily, &s)) return status;
   if (static_cast<unsigned>(params.gradientOperator) > 3u ||
@@ -231,9 +236,9 @@ int NXR_AutoFocusSetParams(ImageBuffer* image, AutoFocusParams params) {
   s->gradientOperator = params.gradientOperator;
   s->metricKind = params.metricKind;
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS
 
-float NXR_AutoFocusComputeMetric(ImageBuffer* image, int* status) {
+float NXR_AutoFocusComputeMetric(ImageBuffer* image, int* status) try {
   AutoFocusStructure* s = nullptr;
   int check = nxr::CheckStructure(image, kFamily, &s);
   if (check != NXR_OK) {
@@ -243,10 +248,10 @@ float NXR_AutoFocusComputeMetric(ImageBuffer* image, int* status) {
   const float metric = nxr::focus::ComputeMetric(image, *s, &check);
   SetStatus(status, check);
   return metric;
-}
+} NXR_CATCH_INTO(status)
 
 int NXR_AutoFocus(ImageBuffer* image, float z1, float m1, float z2, float m2, float z3, float m3,
-                  int* direction, float* bestZ) {
+                  int* direction, float* bestZ) try {
   AutoFocusStructure* s = nullptr;
   if (const int status = nxr::CheckStructure(image, kFamily, &s)) return status;
   if (direction == nullptr || bestZ == nullptr) return NXR_INVALID_PARAMETER;
@@ -267,4 +272,4 @@ int NXR_AutoFocus(ImageBuffer* image, float z1, float m1, float z2, float m2, fl
   *direction = 0;
   const float z[3] = {z1, z2, z3}, m[3] = {m1, m2, m3};
   return nxr::focus::FitParabola(z, m, bestZ);
-}
+} NXR_CATCH_AS_STATUS

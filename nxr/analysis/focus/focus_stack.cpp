@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 
+#include "nxr/core/boundary.h"
 #include "nxr/core/image_ops.h"
 #include "nxr/core/library.h"
 #include "nxr/image.h"
@@ -46,13 +47,18 @@ int LoadComponent(PerfectFocusHandle& h, const ImageBuffer* image, float z) {
 using nxr::SetStatus;
 using nxr::focus::CheckHandle;
 
-PerfectFocusHandle* NXR_PerfectFocusCreateStructure(int width, int height, int* status) {
+PerfectFocusHandle* NXR_PerfectFocusCreateStructure(int width, int height, int* status) try {
   if (!nxr::IsInitialized()) {
     SetStatus(status, NXR_NOT_INITIALIZED);
     return nullptr;
   }
   if (width < 1 || height < 1) {
     SetStatus(status, NXR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  // Every component is a copy of an image of this size.
+  if (!nxr::ImageWithinLimit(width, height)) {
+    SetStatus(status, NXR_OUT_OF_MEMORY);
     return nullptr;
   }
   // All or nothing: a handle missing its tables would fail later calls.
@@ -69,45 +75,45 @@ PerfectFocusHandle* NXR_PerfectFocusCreateStructure(int width, int height, int* 
   }
   SetStatus(status, NXR_OK);
   return handle;
-}
+} NXR_CATCH_INTO(status)
 
-int NXR_PerfectFocusDestroyStructure(PerfectFocusHandle* handle) {
+int NXR_PerfectFocusDestroyStructure(PerfectFocusHandle* handle) try {
   if (const int status = CheckHandle(handle)) return status;
   delete handle;
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS
 
 int NXR_PerfectFocusLoadComponentImage(PerfectFocusHandle* handle, ImageBuffer* image, float z,
-                                       int* status) {
+                                       int* status) try {
   int check = CheckHandle(handle);
   if (check == NXR_OK) check = nxr::focus::LoadComponent(*handle, image, z);
   SetStatus(status, check);
   return -1;
-}
+} NXR_CATCH_INTO(status)
 
-int NXR_PerfectFocusUnLoadComponentImage(PerfectFocusHandle* handle, int index) {
+int NXR_PerfectFocusUnLoadComponentImage(PerfectFocusHandle* handle, int index) try {
   if (const int status = CheckHandle(handle)) return status;
   if (index < 0 || index >= handle->Count()) return NXR_INVALID_PARAMETER;
   handle->components.erase(handle->components.begin() + index);
   handle->z.erase(handle->z.begin() + index);
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_PerfectFocusUnLoadAllComponentImages(PerfectFocusHandle* handle) {
+int NXR_PerfectFocusUnLoadAllComponentImages(PerfectFocusHandle* handle) try {
   if (const int status = CheckHandle(handle)) return status;
   handle->components.clear();
   handle->z.clear();
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_PerfectFocusGetNumberOfComponentImages(PerfectFocusHandle* handle, int* status) {
+int NXR_PerfectFocusGetNumberOfComponentImages(PerfectFocusHandle* handle, int* status) try {
   const int check = CheckHandle(handle);
   SetStatus(status, check);
   return check == NXR_OK ? handle->Count() : 0;
-}
+} NXR_CATCH_INTO(status)
 
 ImageBuffer* NXR_PerfectFocusGetComponentImage(PerfectFocusHandle* handle, int index, float* z,
-                                               int* status) {
+                                               int* status) try {
   int check = CheckHandle(handle);
   if (check == NXR_OK && (index < 0 || index >= handle->Count())) check = NXR_INVALID_PARAMETER;
   if (check != NXR_OK) {
@@ -127,23 +133,23 @@ ImageBuffer* NXR_PerfectFocusGetComponentImage(PerfectFocusHandle* handle, int i
   if (z) *z = handle->z[index];
   SetStatus(status, NXR_OK);
   return image;
-}
+} NXR_CATCH_INTO(status)
 
-int NXR_PerfectFocusSetAlgorithm(PerfectFocusHandle* handle, int algorithm) {
+int NXR_PerfectFocusSetAlgorithm(PerfectFocusHandle* handle, int algorithm) try {
   if (const int status = CheckHandle(handle)) return status;
   if (algorithm < 1 || algorithm > 4) return NXR_INVALID_PARAMETER;
   handle->algorithm = algorithm;
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_PerfectFocusGetAlgorithm(PerfectFocusHandle* handle, int* status) {
+int NXR_PerfectFocusGetAlgorithm(PerfectFocusHandle* handle, int* status) try {
   const int check = CheckHandle(handle);
   SetStatus(status, check);
   return check == NXR_OK ? handle->algorithm : 0;
-}
+} NXR_CATCH_INTO(status)
 
 int NXR_PerfectFocusDrawSurfaceMapUsingIntensityToRepresentHeight(ImageBuffer* image,
-                                                                  PerfectFocusHandle* handle) {
+                                                                  PerfectFocusHandle* handle) try {
   if (const int status = CheckHandle(handle)) return status;
   if (image == nullptr) return NXR_NULL_IMAGE;
   if (image->width != handle->width || image->height != handle->height) return NXR_SIZE_MISMATCH;
@@ -160,10 +166,10 @@ int NXR_PerfectFocusDrawSurfaceMapUsingIntensityToRepresentHeight(ImageBuffer* i
     }
   }
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS
 
 float NXR_PerfectFocusGetZPositionOnSurfaceMap(PerfectFocusHandle* handle, NXR_POINT_2Df point,
-                                               int* status) {
+                                               int* status) try {
   int check = CheckHandle(handle);
   // Written so that NaN is outside too.
   if (check == NXR_OK && !(point.x >= 0.0f && point.x <= static_cast<float>(handle->width - 1) &&
@@ -173,6 +179,8 @@ float NXR_PerfectFocusGetZPositionOnSurfaceMap(PerfectFocusHandle* handle, NXR_P
   if (check != NXR_OK) return 0.0f;
   const std::size_t x = static_cast<std::size_t>(point.x), y = static_cast<std::size_t>(point.y);
   return handle->surfaceMap[y * static_cast<std::size_t>(handle->width) + x];
-}
+} NXR_CATCH_INTO(status)
 
-int NXR_PerfectFocusSmoothSurfaceMap(PerfectFocusHandle* handle) { return CheckHandle(handle); }
+int NXR_PerfectFocusSmoothSurfaceMap(PerfectFocusHandle* handle) try {
+  return CheckHandle(handle);
+} NXR_CATCH_AS_STATUS

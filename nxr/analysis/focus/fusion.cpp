@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "nxr/analysis/focus/focus_stack.h"
+#include "nxr/core/boundary.h"
 #include "nxr/core/grayscale.h"
 #include "nxr/core/image_ops.h"
 #include "nxr/core/library.h"
@@ -179,7 +180,7 @@ int Fuse(PerfectFocusHandle& h, int selector, int gradientOperator, ImageBuffer*
 }  // namespace nxr::focus
 
 ImageBuffer* NXR_PerfectFocusGetFullyFocusedImage(PerfectFocusHandle* handle, int grayscaleVariable,
-                                                  int gradientOperator, int* status) {
+                                                  int gradientOperator, int* status) try {
   int check = nxr::focus::CheckHandle(handle);
   if (check == NXR_OK && handle->Count() < 2) check = NXR_FOCUS_TOO_FEW_COMPONENTS;
   if (check == NXR_OK && static_cast<unsigned>(grayscaleVariable) > 7u)
@@ -202,4 +203,4 @@ ImageBuffer* NXR_PerfectFocusGetFullyFocusedImage(PerfectFocusHandle* handle, in
   }
   nxr::SetStatus(status, check);
   return check == NXR_OK ? result.release() : nullptr;
-}
+} NXR_CATCH_INTO(status)

@@ -6,6 +6,7 @@
 #include <new>
 #include <vector>
 
+#include "nxr/core/boundary.h"
 #include "nxr/core/tool_structure.h"
 #include "nxr/core/grayscale.h"
 #include "nxr/core/library.h"
@@ -60,7 +61,7 @@ bool InsideImage(const ImageBuffer* image, int left, int top, int right, int bot
 using nxr::fourpoint::FourPointObject;
 
 int NXR_GetNumberOfPixelsInObjectDefinedByPoints(ImageBuffer* image, const NXR_POINT_2Di* points,
-                                                 int n, int* count, ROI* box) {
+                                                 int n, int* count, ROI* box) try {
   if (const int status = nxr::CheckImage(image)) return status;
   if (n != 4 || points == nullptr || count == nullptr || box == nullptr)
     return NXR_INVALID_PARAMETER;
@@ -81,10 +82,10 @@ int NXR_GetNumberOfPixelsInObjectDefinedByPoints(ImageBuffer* image, const NXR_P
       if (object.Contains(x, y)) ++found;
   *count = found;
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS
 
 int NXR_GetPixelListOfObjectDefinedByPoints(ImageBuffer* image, const NXR_POINT_2Di* points, int n,
-                                            NXR_POINT_2Di* list, int capacity, const ROI* box) {
+                                            NXR_POINT_2Di* list, int capacity, const ROI* box) try {
   if (const int status = nxr::CheckImage(image)) return status;
   if (n != 4 || points == nullptr || list == nullptr || box == nullptr)
     return NXR_INVALID_PARAMETER;
@@ -99,10 +100,10 @@ int NXR_GetPixelListOfObjectDefinedByPoints(ImageBuffer* image, const NXR_POINT_
       list[found++] = NXR_POINT_2Di{x, y};
     }
   return found == capacity ? NXR_OK : NXR_INVALID_PARAMETER;
-}
+} NXR_CATCH_AS_STATUS
 
 int NXR_GetPixelListHistogram(ImageBuffer* image, const NXR_POINT_2Di* list, int count,
-                              int grayscaleVariable, int* histogram, const ROI* roi) {
+                              int grayscaleVariable, int* histogram, const ROI* roi) try {
   if (const int status = nxr::CheckImage(image)) return status;
   if (static_cast<unsigned>(grayscaleVariable) > 7u) return NXR_INVALID_GRAYSCALE_VARIABLE;
   if (list == nullptr || histogram == nullptr) return NXR_INVALID_PARAMETER;
@@ -127,4 +128,4 @@ int NXR_GetPixelListHistogram(ImageBuffer* image, const NXR_POINT_2Di* list, int
     ++histogram[bin < 0 ? 0 : (bin > 255 ? 255 : bin)];
   }
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS

@@ -13,6 +13,7 @@
 #include <unordered_set>
 
 #include "nxr/analysis/ocr/ocr_internal.h"
+#include "nxr/core/boundary.h"
 #include "nxr/core/image_ops.h"
 #include "nxr/core/library.h"
 #include "nxr/files.h"
@@ -142,7 +143,7 @@ ImageBuffer* CopyToImage(const ImageBuffer& bitmap, int* status) {
 using nxr::SetStatus;
 using nxr::ocr::CharacterRecord;
 
-OCRCharacterLibrary* NXR_OCRCreateNewCharacterLibrary(int* status) {
+OCRCharacterLibrary* NXR_OCRCreateNewCharacterLibrary(int* status) try {
   if (!nxr::IsInitialized()) {
     SetStatus(status, NXR_NOT_INITIALIZED);
     return nullptr;
@@ -150,15 +151,16 @@ OCRCharacterLibrary* NXR_OCRCreateNewCharacterLibrary(int* status) {
   auto* library = new (std::nothrow) OCRCharacterLibrary();
   SetStatus(status, library ? NXR_OK : NXR_OUT_OF_MEMORY);
   return library;
-}
+} NXR_CATCH_INTO(status)
 
-int NXR_OCRDestroyCharacterLibrary(OCRCharacterLibrary* library) {
+int NXR_OCRDestroyCharacterLibrary(OCRCharacterLibrary* library) try {
   if (!nxr::IsInitialized() || !library) return NXR_NOT_INITIALIZED;
   delete library;
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS
 
-OCRCharacterLibrary* NXR_OCRDuplicateCharacterLibrary(OCRCharacterLibrary* library, int* status) {
+OCRCharacterLibrary* NXR_OCRDuplicateCharacterLibrary(OCRCharacterLibrary* library,
+                                                      int* status) try {
   if (!library) {
     SetStatus(status, NXR_NOT_INITIALIZED);
     return nullptr;
@@ -185,10 +187,10 @@ OCRCharacterLibrary* NXR_OCRDuplicateCharacterLibrary(OCRCharacterLibrary* libra
   }
   SetStatus(status, s);
   return copy;
-}
+} NXR_CATCH_INTO(status)
 
 int NXR_OCRAddCharacterToCharacterLibrary(OCRCharacterLibrary* library, char code,
-                                          ImageBuffer* image, int* status) {
+                                          ImageBuffer* image, int* status) try {
   auto fail = [status](int s) {
     SetStatus(status, s);
     return -1;
@@ -210,7 +212,7 @@ int NXR_OCRAddCharacterToCharacterLibrary(OCRCharacterLibrary* library, char cod
   }
   SetStatus(status, NXR_OK);
   return library->records.back().number;
-}
+} NXR_CATCH_INTO(status)
 
 namespace {
 
@@ -224,43 +226,43 @@ int CheckIndex(OCRCharacterLibrary* library, int index) {
 }  // namespace
 
 char NXR_OCRGetCharacterFromCharacterLibrary(OCRCharacterLibrary* library, int index,
-                                             int* status) {
+                                             int* status) try {
   const int s = CheckIndex(library, index);
   SetStatus(status, s);
   return s == NXR_OK ? library->records[static_cast<std::size_t>(index)].code : 0;
-}
+} NXR_CATCH_INTO(status)
 
 ImageBuffer* NXR_OCRGetCharacterImageFromCharacterLibrary(OCRCharacterLibrary* library, int index,
-                                                          int* status) {
+                                                          int* status) try {
   const int s = CheckIndex(library, index);
   SetStatus(status, s);
   if (s != NXR_OK) return nullptr;
   return nxr::ocr::CopyToImage(*library->records[static_cast<std::size_t>(index)].bitmap, status);
-}
+} NXR_CATCH_INTO(status)
 
-int NXR_OCRGetNumCharactersInCharacterLibrary(OCRCharacterLibrary* library, int* status) {
+int NXR_OCRGetNumCharactersInCharacterLibrary(OCRCharacterLibrary* library, int* status) try {
   int s = nxr::IsInitialized() ? NXR_OK : NXR_NOT_INITIALIZED;
   if (s == NXR_OK && !library) s = NXR_OCR_NULL_LIBRARY;
   SetStatus(status, s);
   return s == NXR_OK ? static_cast<int>(library->records.size()) : 0;
-}
+} NXR_CATCH_INTO(status)
 
-int NXR_OCRRemoveCharacterFromCharacterLibrary(OCRCharacterLibrary* library, int index) {
+int NXR_OCRRemoveCharacterFromCharacterLibrary(OCRCharacterLibrary* library, int index) try {
   if (const int s = CheckIndex(library, index)) return s;
   library->records.erase(library->records.begin() + index);
   for (std::size_t k = static_cast<std::size_t>(index); k < library->records.size(); ++k)
     library->records[k].lastScore = 0.0f;
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_OCRSetCharacterInCharacterLibrary(OCRCharacterLibrary* library, int index, int code) {
+int NXR_OCRSetCharacterInCharacterLibrary(OCRCharacterLibrary* library, int index, int code) try {
   if (const int s = CheckIndex(library, index)) return s;
   if (nxr::ocr::IsLineEnd(code & 0xff)) return NXR_INVALID_PARAMETER;
   library->records[static_cast<std::size_t>(index)].code = static_cast<char>(code & 0xff);
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_OCRSaveCharacterLibraryToFile(OCRCharacterLibrary* library, const char* name) {
+int NXR_OCRSaveCharacterLibraryToFile(OCRCharacterLibrary* library, const char* name) try {
   if (!nxr::IsInitialized()) return NXR_NOT_INITIALIZED;
   if (!library) return NXR_OCR_NULL_LIBRARY;
   if (!name) return NXR_OCR_LIBRARY_FILE_NOT_WRITABLE;
@@ -269,9 +271,9 @@ int NXR_OCRSaveCharacterLibraryToFile(OCRCharacterLibrary* library, const char* 
   } catch (const std::bad_alloc&) {
     return NXR_OUT_OF_MEMORY;
   }
-}
+} NXR_CATCH_AS_STATUS
 
-OCRCharacterLibrary* NXR_OCRLoadCharacterLibraryFromFile(const char* name, int* status) {
+OCRCharacterLibrary* NXR_OCRLoadCharacterLibraryFromFile(const char* name, int* status) try {
   auto fail = [status](int s) -> OCRCharacterLibrary* {
     SetStatus(status, s);
     return nullptr;
@@ -329,4 +331,4 @@ OCRCharacterLibrary* NXR_OCRLoadCharacterLibraryFromFile(const char* name, int* 
   }
   SetStatus(status, NXR_OK);
   return library.release();
-}
+} NXR_CATCH_INTO(status)

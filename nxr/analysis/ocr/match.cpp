@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "nxr/analysis/ocr/ocr_internal.h"
+#include "nxr/core/boundary.h"
 #include "nxr/core/library.h"
 #include "nxr/draw/primitives.h"
 #include "nxr/image.h"
@@ -142,29 +143,29 @@ int DrawRects(ImageBuffer* source, ImageBuffer* destination, int first, int last
 using nxr::SetStatus;
 using nxr::ocr::Structure;
 
-int NXR_OCRMatchParsedChars(ImageBuffer* image, OCRCharacterLibrary* library) {
+int NXR_OCRMatchParsedChars(ImageBuffer* image, OCRCharacterLibrary* library) try {
   Structure* ocr = nullptr;
   if (const int s = nxr::ocr::FindOcr(image, &ocr)) return s;
   if (!library) return NXR_OCR_NULL_LIBRARY;
   return nxr::ocr::MatchCharacters(image, *ocr, *library);
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_OCRCarryOutCalculations(ImageBuffer* image, OCRCharacterLibrary* library) {
+int NXR_OCRCarryOutCalculations(ImageBuffer* image, OCRCharacterLibrary* library) try {
   Structure* ocr = nullptr;
   if (const int s = nxr::ocr::FindOcr(image, &ocr)) return s;
   if (!library) return NXR_OCR_NULL_LIBRARY;
   if (const int s = nxr::ocr::ParseLine(image, *ocr)) return s;
   return nxr::ocr::MatchCharacters(image, *ocr, *library);
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_OCRGetNumChars(ImageBuffer* image, int* status) {
+int NXR_OCRGetNumChars(ImageBuffer* image, int* status) try {
   Structure* ocr = nullptr;
   const int s = nxr::ocr::FindOcr(image, &ocr);
   SetStatus(status, s);
   return s == NXR_OK ? ocr->results.count : 0;
-}
+} NXR_CATCH_INTO(status)
 
-int NXR_OCRGetNumUnknownChars(ImageBuffer* image, int* status) {
+int NXR_OCRGetNumUnknownChars(ImageBuffer* image, int* status) try {
   Structure* ocr = nullptr;
   const int s = nxr::ocr::FindOcr(image, &ocr);
   SetStatus(status, s);
@@ -172,18 +173,18 @@ int NXR_OCRGetNumUnknownChars(ImageBuffer* image, int* status) {
   return static_cast<int>(std::count_if(ocr->results.numbers.begin(),
                                         ocr->results.numbers.begin() + ocr->results.count,
                                         [](int n) { return n < 0; }));
-}
+} NXR_CATCH_INTO(status)
 
 char NXR_OCRGetChar(ImageBuffer* image, int index, OCRCharacterLibrary* library, int* known,
-                    int* number, int* status) {
+                    int* number, int* status) try {
   const nxr::ocr::CharacterRecord* record = nullptr;
   const int s = nxr::ocr::FindLibraryRecord(image, index, library, known, number, &record);
   SetStatus(status, s);
   return s == NXR_OK ? record->code : 0;
-}
+} NXR_CATCH_INTO(status)
 
 int NXR_OCRGetResultsString(char* buffer, int bufferSize, ImageBuffer* image,
-                            OCRCharacterLibrary* library) {
+                            OCRCharacterLibrary* library) try {
   Structure* ocr = nullptr;
   if (const int s = nxr::ocr::FindOcr(image, &ocr)) return s;
   if (!library) return NXR_OCR_NULL_LIBRARY;
@@ -204,80 +205,80 @@ int NXR_OCRGetResultsString(char* buffer, int bufferSize, ImageBuffer* image,
   }
   buffer[length] = 0;
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS
 
-ROI NXR_OCRGetCharRect(ImageBuffer* image, int index, int* known, int* number, int* status) {
+ROI NXR_OCRGetCharRect(ImageBuffer* image, int index, int* known, int* number, int* status) try {
   Structure* ocr = nullptr;
   const int s = nxr::ocr::FindCharacter(image, index, &ocr);
   SetStatus(status, s);
   if (s != NXR_OK) return ROI{0, 0, 0, 0};
   nxr::ocr::Describe(*ocr, index, known, number);
   return nxr::ocr::ImageRect(image, *ocr, index);
-}
+} NXR_CATCH_INTO(status)
 
 ImageBuffer* NXR_OCRGetCharImage(ImageBuffer* image, int index, int* known, int* number,
-                                 int* status) {
+                                 int* status) try {
   Structure* ocr = nullptr;
   const int s = nxr::ocr::FindCharacter(image, index, &ocr);
   SetStatus(status, s);
   if (s != NXR_OK) return nullptr;
   nxr::ocr::Describe(*ocr, index, known, number);
   return NXR_CutoutImagePortion(image, nxr::ocr::ImageRect(image, *ocr, index), status);
-}
+} NXR_CATCH_INTO(status)
 
 ImageBuffer* NXR_OCRGetCharImageFromLibrary(ImageBuffer* image, int index,
                                             OCRCharacterLibrary* library, int* known, int* number,
-                                            int* status) {
+                                            int* status) try {
   const nxr::ocr::CharacterRecord* record = nullptr;
   if (const int s = nxr::ocr::FindLibraryRecord(image, index, library, known, number, &record)) {
     SetStatus(status, s);
     return nullptr;
   }
   return nxr::ocr::CopyToImage(*record->bitmap, status);
-}
+} NXR_CATCH_INTO(status)
 
-int NXR_OCRGetUnknownCharPos(ImageBuffer* image, int n, int* status) {
+int NXR_OCRGetUnknownCharPos(ImageBuffer* image, int n, int* status) try {
   Structure* ocr = nullptr;
   int s = nxr::ocr::FindOcr(image, &ocr);
   const int position = s == NXR_OK ? nxr::ocr::UnknownPosition(*ocr, n) : -1;
   if (s == NXR_OK && position < 0) s = NXR_INVALID_PARAMETER;
   SetStatus(status, s);
   return position;
-}
+} NXR_CATCH_INTO(status)
 
-ImageBuffer* NXR_OCRGetUnknownCharImage(ImageBuffer* image, int n, int* status) {
+ImageBuffer* NXR_OCRGetUnknownCharImage(ImageBuffer* image, int n, int* status) try {
   const int position = NXR_OCRGetUnknownCharPos(image, n, status);
   if (position < 0) return nullptr;
   return NXR_OCRGetCharImage(image, position, nullptr, nullptr, status);
-}
+} NXR_CATCH_INTO(status)
 
-ROI NXR_OCRGetUnknownCharRect(ImageBuffer* image, int n, int* status) {
+ROI NXR_OCRGetUnknownCharRect(ImageBuffer* image, int n, int* status) try {
   const int position = NXR_OCRGetUnknownCharPos(image, n, status);
   if (position < 0) return ROI{0, 0, 0, 0};
   return NXR_OCRGetCharRect(image, position, nullptr, nullptr, status);
-}
+} NXR_CATCH_INTO(status)
 
-int NXR_OCRDrawAllCharRect(ImageBuffer* image, int margin) {
+int NXR_OCRDrawAllCharRect(ImageBuffer* image, int margin) try {
   return nxr::ocr::DrawRects(image, image, -1, -1, margin, 0);
-}
+} NXR_CATCH_AS_STATUS
 int NXR_OCRDrawAllCharRectIndirect(ImageBuffer* source, ImageBuffer* destination, int margin,
-                                   int copyFlag) {
+                                   int copyFlag) try {
   return nxr::ocr::DrawRects(source, destination, -1, -1, margin, copyFlag);
-}
-int NXR_OCRDrawCharRect(ImageBuffer* image, int index, int margin) {
+} NXR_CATCH_AS_STATUS
+int NXR_OCRDrawCharRect(ImageBuffer* image, int index, int margin) try {
   if (index < 0) {
     Structure* ocr = nullptr;
     if (const int s = nxr::ocr::FindOcr(image, &ocr)) return s;
     return NXR_INVALID_PARAMETER;
   }
   return nxr::ocr::DrawRects(image, image, index, index, margin, 0);
-}
+} NXR_CATCH_AS_STATUS
 int NXR_OCRDrawCharRectIndirect(ImageBuffer* source, ImageBuffer* destination, int index,
-                                int margin, int copyFlag) {
+                                int margin, int copyFlag) try {
   if (index < 0) {
     Structure* ocr = nullptr;
     if (const int s = nxr::ocr::FindOcr(source, &ocr)) return s;
     return NXR_INVALID_PARAMETER;
   }
   return nxr::ocr::DrawRects(source, destination, index, index, margin, copyFlag);
-}
+} NXR_CATCH_AS_STATUS

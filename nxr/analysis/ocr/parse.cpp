@@ -7,6 +7,7 @@
 #include <new>
 
 #include "nxr/analysis/ocr/ocr_internal.h"
+#include "nxr/core/boundary.h"
 #include "nxr/core/grayscale.h"
 #include "nxr/core/library.h"
 
@@ -181,8 +182,8 @@ int ParseLine(ImageBuffer* image, Structure& ocr) {
 
 }  // namespace nxr::ocr
 
-int NXR_OCRParse(ImageBuffer* image) {
+int NXR_OCRParse(ImageBuffer* image) try {
   nxr::ocr::Structure* ocr = nullptr;
   if (const int s = nxr::CheckStructure(image, nxr::ocr::kOcrFamily, &ocr)) return s;
   return nxr::ocr::ParseLine(image, *ocr);
-}
+} NXR_CATCH_AS_STATUS

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "nxr/analysis/ocr/ocr_internal.h"
+#include "nxr/core/boundary.h"
 #include "nxr/core/library.h"
 #include "nxr/pattern.h"
 
@@ -53,7 +54,7 @@ using nxr::SetStatus;
 using nxr::ocr::kOcrFamily;
 using nxr::ocr::Structure;
 
-int NXR_OCRCreateStructure(ImageBuffer* image) {
+int NXR_OCRCreateStructure(ImageBuffer* image) try {
   if (const int s = nxr::CheckImage(image)) return s;
   auto* ocr = new (std::nothrow) Structure();
   if (!ocr) return NXR_OUT_OF_MEMORY;
@@ -70,59 +71,63 @@ int NXR_OCRCreateStructure(ImageBuffer* image) {
   // Replaces an NGC structure already on the image.
   NXR_PatternMatchingNGCCreateStructure(image);
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_OCRDestroyStructure(ImageBuffer* image) {
+int NXR_OCRDestroyStructure(ImageBuffer* image) try {
   Structure* ocr = nullptr;
   if (const int s = nxr::CheckStructure(image, kOcrFamily, &ocr)) return s;
   nxr::ocr::Destroy(image);
   NXR_PatternMatchingNGCDestroyStructure(image);
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_OCRDuplicateStructure(ImageBuffer* destination, ImageBuffer* source) {
+int NXR_OCRDuplicateStructure(ImageBuffer* destination, ImageBuffer* source) try {
   if (!nxr::IsInitialized()) return NXR_NOT_INITIALIZED;
   const int s = nxr::ocr::Duplicate(destination, source);
   if (s == NXR_OK) NXR_PatternMatchingNGCDuplicateStructure(destination, source);
   return s;
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_OCRIsStructurePresent(ImageBuffer* image, int* status) {
+int NXR_OCRIsStructurePresent(ImageBuffer* image, int* status) try {
   return nxr::IsStructurePresent(image, nxr::kOcr, status);
-}
-int NXR_OCRClearROI(ImageBuffer* image) { return nxr::ClearRoi(image, kOcrFamily); }
-int NXR_OCRSetROI(ImageBuffer* image, const ROI* roi) {
+} NXR_CATCH_INTO(status)
+int NXR_OCRClearROI(ImageBuffer* image) try {
+  return nxr::ClearRoi(image, kOcrFamily);
+} NXR_CATCH_AS_STATUS
+int NXR_OCRSetROI(ImageBuffer* image, const ROI* roi) try {
   return nxr::SetRoi(image, kOcrFamily, roi);
-}
-ROI NXR_OCRGetROI(ImageBuffer* image, int* status) {
+} NXR_CATCH_AS_STATUS
+ROI NXR_OCRGetROI(ImageBuffer* image, int* status) try {
   return nxr::GetRoi(image, kOcrFamily, status);
-}
-int NXR_OCRGetROIFlag(ImageBuffer* image, int* status) {
+} NXR_CATCH_INTO(status)
+int NXR_OCRGetROIFlag(ImageBuffer* image, int* status) try {
   return nxr::GetRoiFlag(image, kOcrFamily, status);
-}
-int NXR_OCRSetROIFlag(ImageBuffer* image, int flag) {
+} NXR_CATCH_INTO(status)
+int NXR_OCRSetROIFlag(ImageBuffer* image, int flag) try {
   return nxr::SetRoiFlag(image, kOcrFamily, flag);
-}
-int NXR_OCRGetGrayscaleVar(ImageBuffer* image, int* status) {
+} NXR_CATCH_AS_STATUS
+int NXR_OCRGetGrayscaleVar(ImageBuffer* image, int* status) try {
   return nxr::GetGrayscaleVar(image, kOcrFamily, 0, status);
-}
-int NXR_OCRSetGrayscaleVar(ImageBuffer* image, int selector) {
+} NXR_CATCH_INTO(status)
+int NXR_OCRSetGrayscaleVar(ImageBuffer* image, int selector) try {
   return nxr::SetGrayscaleVar(image, kOcrFamily, selector);
-}
-int NXR_OCRDrawROI(ImageBuffer* image) { return nxr::DrawRoi(image, kOcrFamily); }
-int NXR_OCRDrawROIIndirect(ImageBuffer* source, ImageBuffer* destination, int copyFlag) {
+} NXR_CATCH_AS_STATUS
+int NXR_OCRDrawROI(ImageBuffer* image) try {
+  return nxr::DrawRoi(image, kOcrFamily);
+} NXR_CATCH_AS_STATUS
+int NXR_OCRDrawROIIndirect(ImageBuffer* source, ImageBuffer* destination, int copyFlag) try {
   return nxr::DrawRoiIndirect(source, destination, kOcrFamily, copyFlag);
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_OCRGetParams(ImageBuffer* image, OCRParams* params) {
+int NXR_OCRGetParams(ImageBuffer* image, OCRParams* params) try {
   Structure* ocr = nullptr;
   if (const int s = nxr::CheckStructure(image, kOcrFamily, &ocr)) return s;
   if (!params) return NXR_INVALID_PARAMETER;
   *params = ocr->params;
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_OCRSetParams(ImageBuffer* image, const OCRParams* params) {
+int NXR_OCRSetParams(ImageBuffer* image, const OCRParams* params) try {
   Structure* ocr = nullptr;
   if (const int s = nxr::CheckStructure(image, kOcrFamily, &ocr)) return s;
   if (!params) return NXR_INVALID_PARAMETER;
@@ -136,18 +141,18 @@ int NXR_OCRSetParams(ImageBuffer* image, const OCRParams* params) {
     return NXR_INVALID_PARAMETER;
   ocr->params = p;
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS
 
-char NXR_OCRGetUnknownCharacterSymbol(ImageBuffer* image, int* status) {
+char NXR_OCRGetUnknownCharacterSymbol(ImageBuffer* image, int* status) try {
   Structure* ocr = nullptr;
   const int s = nxr::CheckStructure(image, kOcrFamily, &ocr);
   SetStatus(status, s);
   return s == NXR_OK ? ocr->unknownSymbol : 0;
-}
+} NXR_CATCH_INTO(status)
 
-int NXR_OCRSetUnknownCharacterSymbol(ImageBuffer* image, int symbol) {
+int NXR_OCRSetUnknownCharacterSymbol(ImageBuffer* image, int symbol) try {
   Structure* ocr = nullptr;
   if (const int s = nxr::CheckStructure(image, kOcrFamily, &ocr)) return s;
   ocr->unknownSymbol = static_cast<char>(symbol & 0xff);
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS

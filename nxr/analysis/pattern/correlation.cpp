@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "nxr/analysis/pattern/pattern_internal.h"
+#include "nxr/core/boundary.h"
 #include "nxr/core/grayscale.h"
 #include "nxr/core/library.h"
 
@@ -89,7 +90,7 @@ float MaxInRegion(const float* plane, int width, const nxr::GridRegion& region) 
 
 float NXR_ComputeCorrelationCoefficient(ImageBuffer* image, ImageBuffer* pattern,
                                         int grayscaleVariable, int correlationKind,
-                                        NXR_POINT_2Df point, float angle, int* status) {
+                                        NXR_POINT_2Df point, float angle, int* status) try {
   auto fail = [status](int code) {
     nxr::SetStatus(status, code);
     return 0.0f;
@@ -132,4 +133,4 @@ float NXR_ComputeCorrelationCoefficient(ImageBuffer* image, ImageBuffer* pattern
       imagePlane.data(), image->width, valid, view, correlationKind, point.x, point.y, angle);
   nxr::SetStatus(status, NXR_OK);
   return r;
-}
+} NXR_CATCH_INTO(status)

@@ -8,6 +8,7 @@
 #include <new>
 
 #include "nxr/analysis/pattern/pattern_internal.h"
+#include "nxr/core/boundary.h"
 #include "nxr/core/library.h"
 
 namespace nxr::pattern {
@@ -182,7 +183,7 @@ using nxr::pattern::kFastFbFamily;
 using FastFBSearch = nxr::pattern::FeatureSearch<FastFBStructure>;
 
 int NXR_FastFBPatternMatchingLoadPattern(ImageBuffer* image, ImageBuffer* pattern,
-                                         NXR_POINT_2Df referencePoint) {
+                                         NXR_POINT_2Df referencePoint) try {
   return FastFBSearch::LoadPattern(
       image, pattern, referencePoint,
       [](FastFBPatternStructure* p, const nxr::pattern::PatternGradient& gradient,
@@ -193,9 +194,9 @@ int NXR_FastFBPatternMatchingLoadPattern(ImageBuffer* image, ImageBuffer* patter
               *p, gradient, fb.minimumEdgeMagnitude, fb.edgeWeighting, fb.orientationMethod);
         return s;
       });
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_FastFBPatternMatchingPrepareAnalysis(ImageBuffer* image) {
+int NXR_FastFBPatternMatchingPrepareAnalysis(ImageBuffer* image) try {
   FastFBStructure* fb = nullptr;
   if (const int s = nxr::CheckStructure(image, kFastFbFamily, &fb)) return s;
   int w = 0, h = 0;
@@ -209,9 +210,9 @@ int NXR_FastFBPatternMatchingPrepareAnalysis(ImageBuffer* image) {
   fb->accumulatorWidth = w;
   fb->accumulatorHeight = h;
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS
 
-FBMatchResult NXR_FastFBPatternMatchingCarryOutAnalysis(ImageBuffer* image, int* status) {
+FBMatchResult NXR_FastFBPatternMatchingCarryOutAnalysis(ImageBuffer* image, int* status) try {
   const FBMatchResult none{0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
   auto fail = [&](int code) {
     SetStatus(status, code);
@@ -258,4 +259,4 @@ FBMatchResult NXR_FastFBPatternMatchingCarryOutAnalysis(ImageBuffer* image, int*
   result.correlation = nxr::pattern::MatchCorrelation(*fb, image->width, region, result);
   SetStatus(status, NXR_OK);
   return result;
-}
+} NXR_CATCH_INTO(status)

@@ -3,54 +3,55 @@
 // matchers in feature_structure.cpp), the common tool-structure operations
 // and its settings.
 #include "nxr/analysis/pattern/pattern_internal.h"
+#include "nxr/core/boundary.h"
 
 using nxr::pattern::kFastFbFamily;
 using FastFBOps = nxr::pattern::FeatureStructureOps<FastFBStructure>;
 
-int NXR_FastFBPatternMatchingCreateStructure(ImageBuffer* image) {
+int NXR_FastFBPatternMatchingCreateStructure(ImageBuffer* image) try {
   return FastFBOps::Create(image);
-}
-int NXR_FastFBPatternMatchingDestroyStructure(ImageBuffer* image) {
+} NXR_CATCH_AS_STATUS
+int NXR_FastFBPatternMatchingDestroyStructure(ImageBuffer* image) try {
   return FastFBOps::Destroy(image);
-}
-int NXR_FastFBPatternMatchingDuplicateStructure(ImageBuffer* destination, ImageBuffer* source) {
+} NXR_CATCH_AS_STATUS
+int NXR_FastFBPatternMatchingDuplicateStructure(ImageBuffer* destination, ImageBuffer* source) try {
   return FastFBOps::Duplicate(destination, source);
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_FastFBPatternMatchingIsStructurePresent(ImageBuffer* image, int* status) {
+int NXR_FastFBPatternMatchingIsStructurePresent(ImageBuffer* image, int* status) try {
   return nxr::IsStructurePresent(image, nxr::kFastFbPattern, status);
-}
-int NXR_FastFBPatternMatchingClearROI(ImageBuffer* image) {
+} NXR_CATCH_INTO(status)
+int NXR_FastFBPatternMatchingClearROI(ImageBuffer* image) try {
   return nxr::ClearRoi(image, kFastFbFamily);
-}
-int NXR_FastFBPatternMatchingSetROI(ImageBuffer* image, const ROI* roi) {
+} NXR_CATCH_AS_STATUS
+int NXR_FastFBPatternMatchingSetROI(ImageBuffer* image, const ROI* roi) try {
   return nxr::SetRoi(image, kFastFbFamily, roi);
-}
-ROI NXR_FastFBPatternMatchingGetROI(ImageBuffer* image, int* status) {
+} NXR_CATCH_AS_STATUS
+ROI NXR_FastFBPatternMatchingGetROI(ImageBuffer* image, int* status) try {
   return nxr::GetRoi(image, kFastFbFamily, status);
-}
-int NXR_FastFBPatternMatchingGetROIFlag(ImageBuffer* image, int* status) {
+} NXR_CATCH_INTO(status)
+int NXR_FastFBPatternMatchingGetROIFlag(ImageBuffer* image, int* status) try {
   return nxr::GetRoiFlag(image, kFastFbFamily, status);
-}
-int NXR_FastFBPatternMatchingSetROIFlag(ImageBuffer* image, int flag) {
+} NXR_CATCH_INTO(status)
+int NXR_FastFBPatternMatchingSetROIFlag(ImageBuffer* image, int flag) try {
   return nxr::SetRoiFlag(image, kFastFbFamily, flag);
-}
-int NXR_FastFBPatternMatchingGetGrayscaleVar(ImageBuffer* image, int* status) {
+} NXR_CATCH_AS_STATUS
+int NXR_FastFBPatternMatchingGetGrayscaleVar(ImageBuffer* image, int* status) try {
   return nxr::GetGrayscaleVar(image, kFastFbFamily, 3, status);
-}
-int NXR_FastFBPatternMatchingSetGrayscaleVar(ImageBuffer* image, int selector) {
+} NXR_CATCH_INTO(status)
+int NXR_FastFBPatternMatchingSetGrayscaleVar(ImageBuffer* image, int selector) try {
   return nxr::SetGrayscaleVar(image, kFastFbFamily, selector);
-}
-int NXR_FastFBPatternMatchingDrawROI(ImageBuffer* image) {
+} NXR_CATCH_AS_STATUS
+int NXR_FastFBPatternMatchingDrawROI(ImageBuffer* image) try {
   return nxr::DrawRoi(image, kFastFbFamily);
-}
+} NXR_CATCH_AS_STATUS
 int NXR_FastFBPatternMatchingDrawROIIndirect(ImageBuffer* source, ImageBuffer* destination,
-                                         int copyFlag) {
+                                         int copyFlag) try {
   return nxr::DrawRoiIndirect(source, destination, kFastFbFamily, copyFlag);
-}
+} NXR_CATCH_AS_STATUS
 
 int NXR_FastFBPatternMatchingSetCalculationParams(ImageBuffer* image,
-                                              const FastFBCalculationParams* params) {
+                                              const FastFBCalculationParams* params) try {
   FastFBStructure* fb = nullptr;
   if (const int s = nxr::CheckStructure(image, kFastFbFamily, &fb)) return s;
   if (!params) return NXR_INVALID_PARAMETER;
@@ -70,10 +71,10 @@ int NXR_FastFBPatternMatchingSetCalculationParams(ImageBuffer* image,
   fb->correlationKind = p.correlationKind;
   fb->orientationMethod = p.orientationMethod;
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS
 
 int NXR_FastFBPatternMatchingGetCalculationParams(ImageBuffer* image,
-                                                  FastFBCalculationParams* params) {
+                                                  FastFBCalculationParams* params) try {
   FastFBStructure* fb = nullptr;
   if (const int s = nxr::CheckStructure(image, kFastFbFamily, &fb)) return s;
   if (!params) return NXR_INVALID_PARAMETER;
@@ -85,14 +86,14 @@ int NXR_FastFBPatternMatchingGetCalculationParams(ImageBuffer* image,
                                     fb->correlationKind,
                                     fb->orientationMethod};
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS
 
-FastFBPatternStructure* NXR_FastFBPatternMatchingGetPattern(ImageBuffer* image, int* status) {
+FastFBPatternStructure* NXR_FastFBPatternMatchingGetPattern(ImageBuffer* image, int* status) try {
   return FastFBOps::GetPattern(image, status);
-}
-int NXR_FastFBPatternMatchingSetPattern(ImageBuffer* image, FastFBPatternStructure* pattern) {
+} NXR_CATCH_INTO(status)
+int NXR_FastFBPatternMatchingSetPattern(ImageBuffer* image, FastFBPatternStructure* pattern) try {
   return FastFBOps::SetPattern(image, pattern);
-}
-int NXR_FastFBPatternMatchingUnLoadPattern(ImageBuffer* image) {
+} NXR_CATCH_AS_STATUS
+int NXR_FastFBPatternMatchingUnLoadPattern(ImageBuffer* image) try {
   return FastFBOps::UnloadPattern(image);
-}
+} NXR_CATCH_AS_STATUS

@@ -12,6 +12,7 @@
 #include <new>
 
 #include "nxr/analysis/pattern/pattern_internal.h"
+#include "nxr/core/boundary.h"
 #include "nxr/core/library.h"
 
 using nxr::SetStatus;
@@ -19,11 +20,11 @@ using nxr::pattern::kFbFamily;
 using FBSearch = nxr::pattern::FeatureSearch<FBStructure>;
 
 int NXR_FBPatternMatchingLoadPattern(ImageBuffer* image, ImageBuffer* pattern,
-                                     NXR_POINT_2Df referencePoint) {
+                                     NXR_POINT_2Df referencePoint) try {
   return FBSearch::LoadPattern(image, pattern, referencePoint, nxr::pattern::FileFbEntries);
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_FBPatternMatchingPrepareAnalysis(ImageBuffer* image) {
+int NXR_FBPatternMatchingPrepareAnalysis(ImageBuffer* image) try {
   FBStructure* fb = nullptr;
   if (const int s = nxr::CheckStructure(image, kFbFamily, &fb)) return s;
   int w = 0, h = 0;
@@ -44,9 +45,9 @@ int NXR_FBPatternMatchingPrepareAnalysis(ImageBuffer* image) {
   fb->accumulatorHeight = h;
   fb->angleCount = count;
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS
 
-FBMatchResult NXR_FBPatternMatchingCarryOutAnalysis(ImageBuffer* image, int* status) {
+FBMatchResult NXR_FBPatternMatchingCarryOutAnalysis(ImageBuffer* image, int* status) try {
   const FBMatchResult none{0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
   auto fail = [&](int code) {
     SetStatus(status, code);
@@ -143,4 +144,4 @@ FBMatchResult NXR_FBPatternMatchingCarryOutAnalysis(ImageBuffer* image, int* sta
                               : 0.0f;
   SetStatus(status, NXR_OK);
   return result;
-}
+} NXR_CATCH_INTO(status)

@@ -3,66 +3,71 @@
 // feature_structure.cpp), the common tool-structure operations and its
 // settings.
 #include "nxr/analysis/pattern/pattern_internal.h"
+#include "nxr/core/boundary.h"
 #include "nxr/core/library.h"
 
 using nxr::SetStatus;
 using nxr::pattern::kFbFamily;
 using FBOps = nxr::pattern::FeatureStructureOps<FBStructure>;
 
-int NXR_FBPatternMatchingCreateStructure(ImageBuffer* image) { return FBOps::Create(image); }
-int NXR_FBPatternMatchingDestroyStructure(ImageBuffer* image) { return FBOps::Destroy(image); }
-int NXR_FBPatternMatchingDuplicateStructure(ImageBuffer* destination, ImageBuffer* source) {
+int NXR_FBPatternMatchingCreateStructure(ImageBuffer* image) try {
+  return FBOps::Create(image);
+} NXR_CATCH_AS_STATUS
+int NXR_FBPatternMatchingDestroyStructure(ImageBuffer* image) try {
+  return FBOps::Destroy(image);
+} NXR_CATCH_AS_STATUS
+int NXR_FBPatternMatchingDuplicateStructure(ImageBuffer* destination, ImageBuffer* source) try {
   return FBOps::Duplicate(destination, source);
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_FBPatternMatchingIsStructurePresent(ImageBuffer* image, int* status) {
+int NXR_FBPatternMatchingIsStructurePresent(ImageBuffer* image, int* status) try {
   return nxr::IsStructurePresent(image, nxr::kFbPattern, status);
-}
-int NXR_FBPatternMatchingClearROI(ImageBuffer* image) {
+} NXR_CATCH_INTO(status)
+int NXR_FBPatternMatchingClearROI(ImageBuffer* image) try {
   return nxr::ClearRoi(image, kFbFamily);
-}
-int NXR_FBPatternMatchingSetROI(ImageBuffer* image, const ROI* roi) {
+} NXR_CATCH_AS_STATUS
+int NXR_FBPatternMatchingSetROI(ImageBuffer* image, const ROI* roi) try {
   return nxr::SetRoi(image, kFbFamily, roi);
-}
-ROI NXR_FBPatternMatchingGetROI(ImageBuffer* image, int* status) {
+} NXR_CATCH_AS_STATUS
+ROI NXR_FBPatternMatchingGetROI(ImageBuffer* image, int* status) try {
   return nxr::GetRoi(image, kFbFamily, status);
-}
-int NXR_FBPatternMatchingGetROIFlag(ImageBuffer* image, int* status) {
+} NXR_CATCH_INTO(status)
+int NXR_FBPatternMatchingGetROIFlag(ImageBuffer* image, int* status) try {
   return nxr::GetRoiFlag(image, kFbFamily, status);
-}
-int NXR_FBPatternMatchingSetROIFlag(ImageBuffer* image, int flag) {
+} NXR_CATCH_INTO(status)
+int NXR_FBPatternMatchingSetROIFlag(ImageBuffer* image, int flag) try {
   return nxr::SetRoiFlag(image, kFbFamily, flag);
-}
-int NXR_FBPatternMatchingGetGrayscaleVar(ImageBuffer* image, int* status) {
+} NXR_CATCH_AS_STATUS
+int NXR_FBPatternMatchingGetGrayscaleVar(ImageBuffer* image, int* status) try {
   return nxr::GetGrayscaleVar(image, kFbFamily, 0, status);
-}
-int NXR_FBPatternMatchingSetGrayscaleVar(ImageBuffer* image, int selector) {
+} NXR_CATCH_INTO(status)
+int NXR_FBPatternMatchingSetGrayscaleVar(ImageBuffer* image, int selector) try {
   return nxr::SetGrayscaleVar(image, kFbFamily, selector);
-}
-int NXR_FBPatternMatchingDrawROI(ImageBuffer* image) {
+} NXR_CATCH_AS_STATUS
+int NXR_FBPatternMatchingDrawROI(ImageBuffer* image) try {
   return nxr::DrawRoi(image, kFbFamily);
-}
+} NXR_CATCH_AS_STATUS
 int NXR_FBPatternMatchingDrawROIIndirect(ImageBuffer* source, ImageBuffer* destination,
-                                         int copyFlag) {
+                                         int copyFlag) try {
   return nxr::DrawRoiIndirect(source, destination, kFbFamily, copyFlag);
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_FBPatternMatchingSetAngularResolution(ImageBuffer* image, float degrees) {
+int NXR_FBPatternMatchingSetAngularResolution(ImageBuffer* image, float degrees) try {
   FBStructure* fb = nullptr;
   if (const int s = nxr::CheckStructure(image, kFbFamily, &fb)) return s;
   if (!(degrees > 0.0f)) return NXR_INVALID_PARAMETER;
   fb->angularResolution = degrees;
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS
 
-float NXR_FBPatternMatchingGetAngularResolution(ImageBuffer* image, int* status) {
+float NXR_FBPatternMatchingGetAngularResolution(ImageBuffer* image, int* status) try {
   FBStructure* fb = nullptr;
   const int s = nxr::CheckStructure(image, kFbFamily, &fb);
   SetStatus(status, s);
   return s == NXR_OK ? fb->angularResolution : 0.0f;
-}
+} NXR_CATCH_INTO(status)
 
-int NXR_FBPatternMatchingSetAngularSearchRange(ImageBuffer* image, FBAngularSearchRange range) {
+int NXR_FBPatternMatchingSetAngularSearchRange(ImageBuffer* image, FBAngularSearchRange range) try {
   FBStructure* fb = nullptr;
   if (const int s = nxr::CheckStructure(image, kFbFamily, &fb)) return s;
   if (!(range.start > -360.0f && range.start <= range.end && range.end < 360.0f &&
@@ -71,19 +76,19 @@ int NXR_FBPatternMatchingSetAngularSearchRange(ImageBuffer* image, FBAngularSear
   fb->angularSearchStart = range.start;
   fb->angularSearchEnd = range.end;
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_FBPatternMatchingGetAngularSearchRange(ImageBuffer* image, float* range) {
+int NXR_FBPatternMatchingGetAngularSearchRange(ImageBuffer* image, float* range) try {
   FBStructure* fb = nullptr;
   if (const int s = nxr::CheckStructure(image, kFbFamily, &fb)) return s;
   if (!range) return NXR_INVALID_PARAMETER;
   range[0] = fb->angularSearchStart;
   range[1] = fb->angularSearchEnd;
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS
 
 int NXR_FBPatternMatchingSetCalculationParams(ImageBuffer* image,
-                                              const FBCalculationParams* params) {
+                                              const FBCalculationParams* params) try {
   FBStructure* fb = nullptr;
   if (const int s = nxr::CheckStructure(image, kFbFamily, &fb)) return s;
   if (!params) return NXR_INVALID_PARAMETER;
@@ -101,9 +106,9 @@ int NXR_FBPatternMatchingSetCalculationParams(ImageBuffer* image,
   fb->edgeWeighting = p.edgeWeighting;
   fb->correlationKind = p.correlationKind;
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_FBPatternMatchingGetCalculationParams(ImageBuffer* image, FBCalculationParams* params) {
+int NXR_FBPatternMatchingGetCalculationParams(ImageBuffer* image, FBCalculationParams* params) try {
   FBStructure* fb = nullptr;
   if (const int s = nxr::CheckStructure(image, kFbFamily, &fb)) return s;
   if (!params) return NXR_INVALID_PARAMETER;
@@ -112,12 +117,14 @@ int NXR_FBPatternMatchingGetCalculationParams(ImageBuffer* image, FBCalculationP
                                 fb->optimizeForNegativeImages, fb->edgeWeighting,
                                 fb->correlationKind};
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS
 
-FBPatternStructure* NXR_FBPatternMatchingGetPattern(ImageBuffer* image, int* status) {
+FBPatternStructure* NXR_FBPatternMatchingGetPattern(ImageBuffer* image, int* status) try {
   return FBOps::GetPattern(image, status);
-}
-int NXR_FBPatternMatchingSetPattern(ImageBuffer* image, FBPatternStructure* pattern) {
+} NXR_CATCH_INTO(status)
+int NXR_FBPatternMatchingSetPattern(ImageBuffer* image, FBPatternStructure* pattern) try {
   return FBOps::SetPattern(image, pattern);
-}
-int NXR_FBPatternMatchingUnLoadPattern(ImageBuffer* image) { return FBOps::UnloadPattern(image); }
+} NXR_CATCH_AS_STATUS
+int NXR_FBPatternMatchingUnLoadPattern(ImageBuffer* image) try {
+  return FBOps::UnloadPattern(image);
+} NXR_CATCH_AS_STATUS

@@ -8,6 +8,7 @@
 #include <new>
 
 #include "nxr/analysis/pattern/pattern_internal.h"
+#include "nxr/core/boundary.h"
 #include "nxr/core/image_ops.h"
 #include "nxr/core/library.h"
 #include "nxr/draw/canvas.h"
@@ -177,15 +178,15 @@ using nxr::pattern::AllocateRecord;
 using nxr::pattern::AllocateVector;
 using nxr::pattern::FreeRecord;
 
-NGCPatternStructure* NXR_PatternMatchingNGCAllocatePatternStructureExport(int* status) {
+NGCPatternStructure* NXR_PatternMatchingNGCAllocatePatternStructureExport(int* status) try {
   return AllocateRecord<NGCPatternStructure>(sizeof(NGCPatternStructure), status);
-}
-FBPatternStructure* NXR_FBPatternMatchingAllocatePatternStructureExport(int* status) {
+} NXR_CATCH_INTO(status)
+FBPatternStructure* NXR_FBPatternMatchingAllocatePatternStructureExport(int* status) try {
   return AllocateRecord<FBPatternStructure>(sizeof(FBPatternStructure), status);
-}
-FastFBPatternStructure* NXR_FastFBPatternMatchingAllocatePatternStructureExport(int* status) {
+} NXR_CATCH_INTO(status)
+FastFBPatternStructure* NXR_FastFBPatternMatchingAllocatePatternStructureExport(int* status) try {
   return AllocateRecord<FastFBPatternStructure>(sizeof(FastFBPatternStructure), status);
-}
+} NXR_CATCH_INTO(status)
 
 // Family records are C++ objects: a fresh one holds the defaults, and the
 // free export releases whatever planes it holds rather than leaking them.
@@ -200,121 +201,123 @@ Structure* AllocateFamilyRecord(int* status) {
   return record;
 }
 
-NGCStructure* NXR_PatternMatchingNGCAllocateStructureExport(int* status) {
+NGCStructure* NXR_PatternMatchingNGCAllocateStructureExport(int* status) try {
   return AllocateFamilyRecord<NGCStructure>(status);
-}
-FBStructure* NXR_FBPatternMatchingAllocateStructureExport(int* status) {
+} NXR_CATCH_INTO(status)
+FBStructure* NXR_FBPatternMatchingAllocateStructureExport(int* status) try {
   return AllocateFamilyRecord<FBStructure>(status);
-}
-FastFBStructure* NXR_FastFBPatternMatchingAllocateStructureExport(int* status) {
+} NXR_CATCH_INTO(status)
+FastFBStructure* NXR_FastFBPatternMatchingAllocateStructureExport(int* status) try {
   return AllocateFamilyRecord<FastFBStructure>(status);
-}
+} NXR_CATCH_INTO(status)
 
 NGCPatternStructure** NXR_PatternMatchingNGCAllocatePatternStructureVectorExport(int n,
-                                                                               int* status) {
+                                                                               int* status) try {
   return AllocateVector<NGCPatternStructure>(n, status);
-}
-FBPatternStructure** NXR_FBPatternMatchingAllocatePatternStructureVectorExport(int n, int* status) {
+} NXR_CATCH_INTO(status)
+FBPatternStructure** NXR_FBPatternMatchingAllocatePatternStructureVectorExport(int n,
+                                                                               int* status) try {
   return AllocateVector<FBPatternStructure>(n, status);
-}
+} NXR_CATCH_INTO(status)
 FastFBPatternStructure** NXR_FastFBPatternMatchingAllocatePatternStructureVectorExport(
-    int n, int* status) {
+    int n, int* status) try {
   return AllocateVector<FastFBPatternStructure>(n, status);
-}
+} NXR_CATCH_INTO(status)
 
-int NXR_PatternMatchingNGCFreePatternStructureExport(NGCPatternStructure* pattern) {
+int NXR_PatternMatchingNGCFreePatternStructureExport(NGCPatternStructure* pattern) try {
   return FreeRecord(pattern);
-}
-int NXR_FBPatternMatchingFreePatternStructureExport(FBPatternStructure* pattern) {
+} NXR_CATCH_AS_STATUS
+int NXR_FBPatternMatchingFreePatternStructureExport(FBPatternStructure* pattern) try {
   return FreeRecord(pattern);
-}
-int NXR_FastFBPatternMatchingFreePatternStructureExport(FastFBPatternStructure* pattern) {
+} NXR_CATCH_AS_STATUS
+int NXR_FastFBPatternMatchingFreePatternStructureExport(FastFBPatternStructure* pattern) try {
   return FreeRecord(pattern);
-}
-int NXR_PatternMatchingNGCFreeStructureExport(NGCStructure* structure) {
+} NXR_CATCH_AS_STATUS
+int NXR_PatternMatchingNGCFreeStructureExport(NGCStructure* structure) try {
   if (!nxr::IsInitialized()) return NXR_NOT_INITIALIZED;
   delete structure;
   return NXR_OK;
-}
-int NXR_FBPatternMatchingFreeStructureExport(FBStructure* structure) {
+} NXR_CATCH_AS_STATUS
+int NXR_FBPatternMatchingFreeStructureExport(FBStructure* structure) try {
   if (!nxr::IsInitialized()) return NXR_NOT_INITIALIZED;
   delete structure;
   return NXR_OK;
-}
-int NXR_PatternMatchingNGCFreePatternStructureVectorExport(NGCPatternStructure** vector) {
+} NXR_CATCH_AS_STATUS
+int NXR_PatternMatchingNGCFreePatternStructureVectorExport(NGCPatternStructure** vector) try {
   return FreeRecord(vector);
-}
-int NXR_FBPatternMatchingFreePatternStructureVectorExport(FBPatternStructure** vector) {
+} NXR_CATCH_AS_STATUS
+int NXR_FBPatternMatchingFreePatternStructureVectorExport(FBPatternStructure** vector) try {
   return FreeRecord(vector);
-}
-int NXR_FastFBPatternMatchingFreePatternStructureVectorExport(FastFBPatternStructure** vector) {
+} NXR_CATCH_AS_STATUS
+int NXR_FastFBPatternMatchingFreePatternStructureVectorExport(FastFBPatternStructure** vector) try {
   return FreeRecord(vector);
-}
+} NXR_CATCH_AS_STATUS
 
 NXR_POINT_2Df NXR_FBPatternMatchingGetMatchCoords(ImageBuffer* image, const FBMatchResult* result,
-                                                 int* status) {
+                                                 int* status) try {
   return nxr::pattern::MatchCoords(image, result, status);
-}
+} NXR_CATCH_INTO(status)
 NXR_POINT_2Df NXR_FastFBPatternMatchingGetMatchCoords(ImageBuffer* image,
-                                                     const FBMatchResult* result, int* status) {
+                                                     const FBMatchResult* result, int* status) try {
   return nxr::pattern::MatchCoords(image, result, status);
-}
+} NXR_CATCH_INTO(status)
 float NXR_FBPatternMatchingGetMatchCorrelationCoefficient(const FBMatchResult* result,
-                                                          int* status) {
+                                                          int* status) try {
   return nxr::pattern::Field(result->correlation, status);
-}
+} NXR_CATCH_INTO(status)
 float NXR_FastFBPatternMatchingGetMatchCorrelationCoefficient(const FBMatchResult* result,
-                                                              int* status) {
+                                                              int* status) try {
   return nxr::pattern::Field(result->correlation, status);
-}
-float NXR_FBPatternMatchingGetMatchOrientation(const FBMatchResult* result, int* status) {
+} NXR_CATCH_INTO(status)
+float NXR_FBPatternMatchingGetMatchOrientation(const FBMatchResult* result, int* status) try {
   return nxr::pattern::Orientation(result, status);
-}
-float NXR_FastFBPatternMatchingGetMatchOrientation(const FBMatchResult* result, int* status) {
+} NXR_CATCH_INTO(status)
+float NXR_FastFBPatternMatchingGetMatchOrientation(const FBMatchResult* result, int* status) try {
   return nxr::pattern::Orientation(result, status);
-}
-float NXR_FBPatternMatchingGetMatchScore(const FBMatchResult* result, int* status) {
+} NXR_CATCH_INTO(status)
+float NXR_FBPatternMatchingGetMatchScore(const FBMatchResult* result, int* status) try {
   return nxr::pattern::Field(result->score, status);
-}
-float NXR_FastFBPatternMatchingGetMatchScore(const FBMatchResult* result, int* status) {
+} NXR_CATCH_INTO(status)
+float NXR_FastFBPatternMatchingGetMatchScore(const FBMatchResult* result, int* status) try {
   return nxr::pattern::Field(result->score, status);
-}
+} NXR_CATCH_INTO(status)
 
-int NXR_FBPatternMatchingDrawMatchReferencePoint(ImageBuffer* image, const NXR_POINT_2Df* point) {
+int NXR_FBPatternMatchingDrawMatchReferencePoint(ImageBuffer* image,
+                                                 const NXR_POINT_2Df* point) try {
   return nxr::pattern::DrawReferencePoint(image, point);
-}
+} NXR_CATCH_AS_STATUS
 int NXR_FastFBPatternMatchingDrawMatchReferencePoint(ImageBuffer* image,
-                                                     const NXR_POINT_2Df* point) {
+                                                     const NXR_POINT_2Df* point) try {
   return nxr::pattern::DrawReferencePoint(image, point);
-}
+} NXR_CATCH_AS_STATUS
 int NXR_FBPatternMatchingDrawMatchReferencePointIndirect(ImageBuffer* source,
                                                          ImageBuffer* destination,
                                                          const NXR_POINT_2Df* point,
-                                                         int copyFlag) {
+                                                         int copyFlag) try {
   return nxr::pattern::DrawReferencePointIndirect(source, destination, point, copyFlag);
-}
+} NXR_CATCH_AS_STATUS
 int NXR_FastFBPatternMatchingDrawMatchReferencePointIndirect(ImageBuffer* source,
                                                              ImageBuffer* destination,
                                                              const NXR_POINT_2Df* point,
-                                                             int copyFlag) {
+                                                             int copyFlag) try {
   return nxr::pattern::DrawReferencePointIndirect(source, destination, point, copyFlag);
-}
+} NXR_CATCH_AS_STATUS
 int NXR_FBPatternMatchingDrawMatchReferencePointAndOrientation(ImageBuffer* image,
-                                                               const FBMatchResult* result) {
+                                                               const FBMatchResult* result) try {
   return nxr::pattern::DrawAxesOf<FBStructure>(image, image, nxr::pattern::kFbFamily, result);
-}
-int NXR_FastFBPatternMatchingDrawMatchReferencePointAndOrientation(ImageBuffer* image,
-                                                                   const FBMatchResult* result) {
+} NXR_CATCH_AS_STATUS
+int NXR_FastFBPatternMatchingDrawMatchReferencePointAndOrientation(
+    ImageBuffer* image, const FBMatchResult* result) try {
   return nxr::pattern::DrawAxesOf<FastFBStructure>(image, image, nxr::pattern::kFastFbFamily,
                                                    result);
-}
+} NXR_CATCH_AS_STATUS
 int NXR_FBPatternMatchingDrawMatchReferencePointAndOrientationIndirect(
-    ImageBuffer* source, ImageBuffer* destination, const FBMatchResult* result, int copyFlag) {
+    ImageBuffer* source, ImageBuffer* destination, const FBMatchResult* result, int copyFlag) try {
   return nxr::pattern::DrawAxesIndirect<FBStructure>(source, destination, nxr::pattern::kFbFamily,
                                                      result, copyFlag);
-}
+} NXR_CATCH_AS_STATUS
 int NXR_FastFBPatternMatchingDrawMatchReferencePointAndOrientationIndirect(
-    ImageBuffer* source, ImageBuffer* destination, const FBMatchResult* result, int copyFlag) {
+    ImageBuffer* source, ImageBuffer* destination, const FBMatchResult* result, int copyFlag) try {
   return nxr::pattern::DrawAxesIndirect<FastFBStructure>(
       source, destination, nxr::pattern::kFastFbFamily, result, copyFlag);
-}
+} NXR_CATCH_AS_STATUS

@@ -14,6 +14,7 @@
 #include <new>
 
 #include "nxr/analysis/pattern/pattern_internal.h"
+#include "nxr/core/boundary.h"
 #include "nxr/core/dispatch.h"
 #include "nxr/core/grayscale.h"
 #include "nxr/core/image_ops.h"
@@ -267,7 +268,7 @@ int DrawOutline(ImageBuffer* destination, const NGCStructure& ngc, int index) {
 using nxr::SetStatus;
 using nxr::pattern::kNgcFamily;
 
-int NXR_PatternMatchingNGCLoadPattern(ImageBuffer* image, ImageBuffer* pattern) {
+int NXR_PatternMatchingNGCLoadPattern(ImageBuffer* image, ImageBuffer* pattern) try {
   if (const int s = nxr::CheckImage(image)) return s;
   if (!pattern || pattern->width < 1 || pattern->height < 1) return NXR_NGC_NO_PATTERN;
   NGCStructure* ngc = nullptr;
@@ -290,18 +291,18 @@ int NXR_PatternMatchingNGCLoadPattern(ImageBuffer* image, ImageBuffer* pattern) 
     p->mean = count > 0 ? sum / static_cast<float>(count) : 0.0f;
   }
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_PatternMatchingNGCPrepareAnalysis(ImageBuffer* image) {
+int NXR_PatternMatchingNGCPrepareAnalysis(ImageBuffer* image) try {
   NGCStructure* ngc = nullptr;
   if (const int s = nxr::CheckStructure(image, kNgcFamily, &ngc)) return s;
   const nxr::GridRegion region =
       nxr::EffectiveRoi(ngc->roi, image->width, image->height);
   const ROI roi{region.left, region.top, region.right, region.bottom};
   return nxr::ConvertRoiToGrayscalePlane(image, ngc->grayscaleVar, ngc->searchPlane.data(), &roi);
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_PatternMatchingNGCCarryOutAnalysis(ImageBuffer* image) {
+int NXR_PatternMatchingNGCCarryOutAnalysis(ImageBuffer* image) try {
   NGCStructure* ngc = nullptr;
   if (const int s = nxr::CheckStructure(image, kNgcFamily, &ngc)) return s;
   const NGCPatternStructure* p = ngc->pattern;
@@ -377,16 +378,16 @@ int NXR_PatternMatchingNGCCarryOutAnalysis(ImageBuffer* image) {
     }
   }
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_PatternMatchingNGCGetNumMatches(ImageBuffer* image, int* status) {
+int NXR_PatternMatchingNGCGetNumMatches(ImageBuffer* image, int* status) try {
   NGCStructure* ngc = nullptr;
   const int s = nxr::CheckStructure(image, kNgcFamily, &ngc);
   SetStatus(status, s);
   return s == NXR_OK ? ngc->matchCount : 0;
-}
+} NXR_CATCH_INTO(status)
 
-NXR_POINT_2Df NXR_PatternMatchingNGCGetMatchCoords(ImageBuffer* image, int index, int* status) {
+NXR_POINT_2Df NXR_PatternMatchingNGCGetMatchCoords(ImageBuffer* image, int index, int* status) try {
   NGCStructure* ngc = nullptr;
   const int s = nxr::pattern::FindMatch(image, index, &ngc);
   SetStatus(status, s);
@@ -395,16 +396,16 @@ NXR_POINT_2Df NXR_PatternMatchingNGCGetMatchCoords(ImageBuffer* image, int index
   if (image->coordinateSystemFlag == 0) return {m.x, m.y};
   const int patternHeight = ngc->pattern ? ngc->pattern->height : 0;
   return {m.x, static_cast<float>(image->height - patternHeight) - m.y};
-}
+} NXR_CATCH_INTO(status)
 
-float NXR_PatternMatchingNGCGetMatchScore(ImageBuffer* image, int index, int* status) {
+float NXR_PatternMatchingNGCGetMatchScore(ImageBuffer* image, int index, int* status) try {
   NGCStructure* ngc = nullptr;
   const int s = nxr::pattern::FindMatch(image, index, &ngc);
   SetStatus(status, s);
   return s == NXR_OK ? ngc->matches[static_cast<std::size_t>(index)].score : 0.0f;
-}
+} NXR_CATCH_INTO(status)
 
-int NXR_PatternMatchingNGCGetHighestScoreMatchNumber(ImageBuffer* image, int* status) {
+int NXR_PatternMatchingNGCGetHighestScoreMatchNumber(ImageBuffer* image, int* status) try {
   NGCStructure* ngc = nullptr;
   int s = nxr::CheckStructure(image, kNgcFamily, &ngc);
   if (s == NXR_OK && ngc->matchCount < 1) s = NXR_NGC_NO_MATCH;
@@ -416,17 +417,17 @@ int NXR_PatternMatchingNGCGetHighestScoreMatchNumber(ImageBuffer* image, int* st
         ngc->matches[static_cast<std::size_t>(best)].score)
       best = k;
   return best;
-}
+} NXR_CATCH_INTO(status)
 
-int NXR_PatternMatchingNGCDrawMatchOutline(ImageBuffer* image, int index) {
+int NXR_PatternMatchingNGCDrawMatchOutline(ImageBuffer* image, int index) try {
   NGCStructure* ngc = nullptr;
   if (const int s = nxr::pattern::FindMatch(image, index, &ngc)) return s;
   if (!ngc->pattern) return NXR_NGC_NO_PATTERN;
   return nxr::pattern::DrawOutline(image, *ngc, index);
-}
+} NXR_CATCH_AS_STATUS
 
 int NXR_PatternMatchingNGCDrawMatchOutlineIndirect(ImageBuffer* source, ImageBuffer* destination,
-                                                   int index, int copyFlag) {
+                                                   int index, int copyFlag) try {
   if (const int check = nxr::CheckImages({source, destination})) return check;
   NGCStructure* ngc = nullptr;
   if (const int s = nxr::pattern::FindMatch(source, index, &ngc)) return s;
@@ -434,4 +435,4 @@ int NXR_PatternMatchingNGCDrawMatchOutlineIndirect(ImageBuffer* source, ImageBuf
   if (const int s = nxr::CheckSameSize(source, destination)) return s;
   if (copyFlag == 1) nxr::CopyPixelRows(source, destination);
   return nxr::pattern::DrawOutline(destination, *ngc, index);
-}
+} NXR_CATCH_AS_STATUS

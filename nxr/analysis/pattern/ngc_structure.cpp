@@ -4,6 +4,7 @@
 #include <new>
 
 #include "nxr/analysis/pattern/pattern_internal.h"
+#include "nxr/core/boundary.h"
 #include "nxr/core/library.h"
 
 namespace nxr::pattern {
@@ -81,7 +82,7 @@ const nxr::ToolFamilyAccess kNgcFamily{kNgcPattern, NXR_NO_NGC_PATTERN, RoiOf,
 using nxr::SetStatus;
 using nxr::pattern::kNgcFamily;
 
-int NXR_PatternMatchingNGCCreateStructure(ImageBuffer* image) {
+int NXR_PatternMatchingNGCCreateStructure(ImageBuffer* image) try {
   if (const int s = nxr::CheckImage(image)) return s;
   auto* ngc = new (std::nothrow) NGCStructure();
   if (!ngc) return NXR_OUT_OF_MEMORY;
@@ -102,69 +103,70 @@ int NXR_PatternMatchingNGCCreateStructure(ImageBuffer* image) {
   nxr::pattern::Destroy(image);
   nxr::AttachStructure(image, nxr::kNgcPattern, ngc);
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_PatternMatchingNGCDestroyStructure(ImageBuffer* image) {
+int NXR_PatternMatchingNGCDestroyStructure(ImageBuffer* image) try {
   NGCStructure* ngc = nullptr;
   if (const int s = nxr::CheckStructure(image, kNgcFamily, &ngc)) return s;
   return nxr::pattern::Destroy(image);
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_PatternMatchingNGCDuplicateStructure(ImageBuffer* destination, ImageBuffer* source) {
+int NXR_PatternMatchingNGCDuplicateStructure(ImageBuffer* destination, ImageBuffer* source) try {
   if (!nxr::IsInitialized()) return NXR_NOT_INITIALIZED;
   return nxr::pattern::Duplicate(destination, source);
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_PatternMatchingNGCIsStructurePresent(ImageBuffer* image, int* status) {
+int NXR_PatternMatchingNGCIsStructurePresent(ImageBuffer* image, int* status) try {
   return nxr::IsStructurePresent(image, nxr::kNgcPattern, status);
-}
-int NXR_PatternMatchingNGCClearROI(ImageBuffer* image) {
+} NXR_CATCH_INTO(status)
+int NXR_PatternMatchingNGCClearROI(ImageBuffer* image) try {
   return nxr::ClearRoi(image, kNgcFamily);
-}
-int NXR_PatternMatchingNGCSetROI(ImageBuffer* image, const ROI* roi) {
+} NXR_CATCH_AS_STATUS
+int NXR_PatternMatchingNGCSetROI(ImageBuffer* image, const ROI* roi) try {
   return nxr::SetRoi(image, kNgcFamily, roi);
-}
-ROI NXR_PatternMatchingNGCGetROI(ImageBuffer* image, int* status) {
+} NXR_CATCH_AS_STATUS
+ROI NXR_PatternMatchingNGCGetROI(ImageBuffer* image, int* status) try {
   return nxr::GetRoi(image, kNgcFamily, status);
-}
-int NXR_PatternMatchingNGCGetROIFlag(ImageBuffer* image, int* status) {
+} NXR_CATCH_INTO(status)
+int NXR_PatternMatchingNGCGetROIFlag(ImageBuffer* image, int* status) try {
   return nxr::GetRoiFlag(image, kNgcFamily, status);
-}
-int NXR_PatternMatchingNGCSetROIFlag(ImageBuffer* image, int flag) {
+} NXR_CATCH_INTO(status)
+int NXR_PatternMatchingNGCSetROIFlag(ImageBuffer* image, int flag) try {
   return nxr::SetRoiFlag(image, kNgcFamily, flag);
-}
-int NXR_PatternMatchingNGCGetGrayscaleVar(ImageBuffer* image) {
+} NXR_CATCH_AS_STATUS
+int NXR_PatternMatchingNGCGetGrayscaleVar(ImageBuffer* image) try {
   int status = 0;
   const int selector = nxr::GetGrayscaleVar(image, kNgcFamily, 0, &status);
   return status == NXR_OK ? selector : status;
-}
-int NXR_PatternMatchingNGCSetGrayscaleVar(ImageBuffer* image, int selector) {
+} NXR_CATCH_AS_STATUS
+int NXR_PatternMatchingNGCSetGrayscaleVar(ImageBuffer* image, int selector) try {
   return nxr::SetGrayscaleVar(image, kNgcFamily, selector);
-}
-int NXR_PatternMatchingNGCDrawROI(ImageBuffer* image) {
+} NXR_CATCH_AS_STATUS
+int NXR_PatternMatchingNGCDrawROI(ImageBuffer* image) try {
   return nxr::DrawRoi(image, kNgcFamily);
-}
+} NXR_CATCH_AS_STATUS
 int NXR_PatternMatchingNGCDrawROIIndirect(ImageBuffer* source, ImageBuffer* destination,
-                                          int copyFlag) {
+                                          int copyFlag) try {
   return nxr::DrawRoiIndirect(source, destination, kNgcFamily, copyFlag);
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_PatternMatchingNGCSetMatchThreshold(ImageBuffer* image, float threshold) {
+int NXR_PatternMatchingNGCSetMatchThreshold(ImageBuffer* image, float threshold) try {
   NGCStructure* ngc = nullptr;
   if (const int s = nxr::CheckStructure(image, kNgcFamily, &ngc)) return s;
   if (!(threshold >= 0.0f && threshold <= 1.0f)) return NXR_NGC_BAD_THRESHOLD;
   ngc->matchThreshold = threshold;
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS
 
-float NXR_PatternMatchingNGCGetMatchThreshold(ImageBuffer* image, int* status) {
+float NXR_PatternMatchingNGCGetMatchThreshold(ImageBuffer* image, int* status) try {
   NGCStructure* ngc = nullptr;
   const int s = nxr::CheckStructure(image, kNgcFamily, &ngc);
   SetStatus(status, s);
   return s == NXR_OK ? ngc->matchThreshold : 0.0f;
-}
+} NXR_CATCH_INTO(status)
 
-int NXR_PatternMatchingNGCSetCalculationParams(ImageBuffer* image, NGCCalculationParams params) {
+int NXR_PatternMatchingNGCSetCalculationParams(ImageBuffer* image,
+                                               NGCCalculationParams params) try {
   NGCStructure* ngc = nullptr;
   if (const int s = nxr::CheckStructure(image, kNgcFamily, &ngc)) return s;
   if (params.decimation < 1 || static_cast<unsigned>(params.correlationKind) > 1u)
@@ -172,37 +174,37 @@ int NXR_PatternMatchingNGCSetCalculationParams(ImageBuffer* image, NGCCalculatio
   ngc->decimation = params.decimation;
   ngc->correlationKind = params.correlationKind;
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_PatternMatchingNGCGetCalculationParams(ImageBuffer* image, int* params) {
+int NXR_PatternMatchingNGCGetCalculationParams(ImageBuffer* image, int* params) try {
   NGCStructure* ngc = nullptr;
   if (const int s = nxr::CheckStructure(image, kNgcFamily, &ngc)) return s;
   if (!params) return NXR_INVALID_PARAMETER;
   params[0] = ngc->decimation;
   params[1] = ngc->correlationKind;
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS
 
-NGCPatternStructure* NXR_PatternMatchingNGCGetPattern(ImageBuffer* image, int* status) {
+NGCPatternStructure* NXR_PatternMatchingNGCGetPattern(ImageBuffer* image, int* status) try {
   NGCStructure* ngc = nullptr;
   int s = nxr::CheckStructure(image, kNgcFamily, &ngc);
   if (s == NXR_OK && !ngc->pattern) s = NXR_NGC_NO_PATTERN;
   SetStatus(status, s);
   return s == NXR_OK ? ngc->pattern : nullptr;
-}
+} NXR_CATCH_INTO(status)
 
-int NXR_PatternMatchingNGCSetPattern(ImageBuffer* image, NGCPatternStructure* pattern) {
+int NXR_PatternMatchingNGCSetPattern(ImageBuffer* image, NGCPatternStructure* pattern) try {
   NGCStructure* ngc = nullptr;
   if (const int s = nxr::CheckStructure(image, kNgcFamily, &ngc)) return s;
   if (!pattern) return NXR_NGC_NO_PATTERN;
   ngc->pattern = pattern;
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS
 
-int NXR_PatternMatchingNGCUnLoadPattern(ImageBuffer* image) {
+int NXR_PatternMatchingNGCUnLoadPattern(ImageBuffer* image) try {
   NGCStructure* ngc = nullptr;
   if (const int s = nxr::CheckStructure(image, kNgcFamily, &ngc)) return s;
   if (!ngc->pattern) return NXR_NGC_NO_PATTERN;
   nxr::pattern::UnloadPattern(ngc->pattern);
   return NXR_OK;
-}
+} NXR_CATCH_AS_STATUS

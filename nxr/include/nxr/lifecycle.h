@@ -14,6 +14,14 @@ NXR_API int NXR_GetVersionString(char* version, char* revision);
 // date receives the build date as day/month/year.
 NXR_API int NXR_GetDateString(char* date);
 
+// The most bytes one image may take: its bitmap rows and, when it has one,
+// its plane of 16-bit samples. Creating, copying or reading an image that
+// would take more answers 5 before anything is allocated; so do the
+// structures sized like an image. 1 GiB unless set; 1 .. 2^31 - 1, else 15.
+// Both work without initialisation.
+NXR_API int NXR_SetImageMemoryLimit(long long bytes);
+NXR_API long long NXR_GetImageMemoryLimit(int* status);
+
 // These six work without initialisation.
 NXR_API int NXR_SetTerminateAllCalculationsImmediatelyFlag(int flag);
 NXR_API int NXR_GetTerminateAllCalculationsImmediatelyFlag(int* status);

@@ -66,7 +66,9 @@ struct BitmapInfoHeader {
 };
 
 // Bytes per row of a bitmap: rows are padded to a multiple of 4 bytes.
-constexpr std::int32_t BitmapStride(std::int32_t width, int bitCount) {
+// Computed in 64 bits: width x bitCount passes 2^31 from a width of about
+// 89 million, which CreateDibSection still accepts.
+constexpr std::int64_t BitmapStride(std::int64_t width, int bitCount) {
   return ((width * bitCount + 31) / 32) * 4;
 }
 

@@ -100,3 +100,38 @@ TEST_F(JpegFiles, LibraryWithoutTheProceduresAnswers151) {
 }
 
 }  // namespace
+
+namespace {
+
+// A small file whose frame header declares a picture it cannot hold is
+// refused at the header, before any pixel memory is allocated (the decoder
+// would otherwise pad the missing data and answer success).
+TEST_F(JpegFiles, DeclaredSizeBeyondTheFileIsRefused) {
+  Image image = nxrtest::MakeImage(16, 16);
+  FillHalves(image.get(), 16, 16);
+  const std::string path = Path("small.jpg");
+  ASSERT_EQ(NXR_WriteJPEGImageFile(image.get(), path.c_str(), 0), 0);
+  const std::vector<unsigned char> original = ReadAll(path);
+  ASSERT_LT(original.size(), 1000u);
+  std::size_t sof = 0;
+  for (std::size_t i = 0; i + 9 < original.size(); ++i)
+    if (original[i] == 0xFF && original[i + 1] == 0xC0) sof = i;
+  ASSERT_NE(sof, 0u);
+  for (const int side : {65500, 8000, 2000}) {
+    std::vector<unsigned char> bytes = original;
+    bytes[sof + 5] = bytes[sof + 7] = static_cast<unsigned char>(side >> 8);
+    bytes[sof + 6] = bytes[sof + 8] = static_cast<unsigned char>(side & 0xFF);
+    const std::string declared = Path("declared.jpg");
+    WriteAll(declared, bytes);
+    int status = -1;
+    Image back(NXR_ReadJPEGImageFile(declared.c_str(), &status));
+    EXPECT_FALSE(back) << side;
+    EXPECT_EQ(status, NXR_FILE_READ_FAILED) << side;
+  }
+  int status = -1;
+  Image back(NXR_ReadJPEGImageFile(path.c_str(), &status));
+  EXPECT_TRUE(back);
+  EXPECT_EQ(status, 0);
+}
+
+}  // namespace

@@ -132,3 +132,38 @@ TEST_F(LaserTest, BreakOfABand) {
 }
 
 }  // namespace
+
+namespace {
+
+// A ROI stored wholly outside the image clamps to nothing: every gauge
+// answers with a status instead of reading outside the plane or ending the
+// process.
+TEST_F(LaserTest, RoiOutsideTheImage) {
+  ImageBuffer* image = Scene(40, 30);
+  HorizontalBand(image, 0, 39, [](int) { return 12; });
+  const ROI rois[] = {{100, 300, 200, 200}, {-50, -10, -20, -40}, {45, 10, 60, 5}};
+  for (const ROI& roi : rois) {
+    ASSERT_EQ(NXR_MeasurementSetROI(image, &roi), 0);
+    int status = -1;
+    NXR_MeasurementLASERProfilingFindVerticalPositionOfHorizontalLine(image, 3, kBright, 0,
+                                                                      &status);
+    EXPECT_EQ(status, 61);
+    NXR_MeasurementLASERProfilingFindHorizontalPositionOfVerticalLine(image, 3, kBright, 1,
+                                                                      &status);
+    EXPECT_EQ(status, 61);
+    NXR_MeasurementLASERProfilingFindPositionOfBreakInHorizontalLine(image, 3, kBright, &status);
+    EXPECT_EQ(status, 61);
+    NXR_MeasurementLASERProfilingFindEdgeOfVerticalLine(image, 3, kBright, &status);
+    EXPECT_EQ(status, 61);
+
+    EXPECT_EQ(NXR_MeasurementEdgeDetect(image, 3, 0), 0);
+    int found = -1;
+    const NXR_POINT_2Df p = NXR_MeasurementFindPoint(image, &status, &found);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(found, 0);
+    EXPECT_EQ(p.x, 0.0f);
+    EXPECT_EQ(p.y, 0.0f);
+  }
+}
+
+}  // namespace
