@@ -133,9 +133,89 @@ bool DestSize(Dc* dest, int* w, int* h) {
   return true;
 }
 
+// A one-to-one copy, the common case (every frame of live video is one):
+// whole rows move as bytes, in the same two steps under the two locks.
+struct GatheredRows {
+  int x0 = 0, y0 = 0, w = 0, h = 0;  // destination rectangle written
+  std::vector<std::uint8_t> bgr;     // w * h pixels, three bytes each
+};
+
+bool OneToOne(const Axis& ax, const Axis& ay) {
+  return ax.srcLen == ax.dstLen && ay.srcLen == ay.dstLen && !ax.mirror && !ay.mirror;
+}
+
+// Destination cells whose source cell lies on both surfaces.
+void ClipOneToOne(const Axis& a, int dstSize, int srcSize, int* lo, int* hi) {
+  const std::int64_t shift = std::int64_t{a.dst0} - a.src0;
+  std::int64_t l = std::max<std::int64_t>({a.dst0, 0, shift});
+  std::int64_t h = std::min<std::int64_t>({std::int64_t{a.dst0} + a.dstLen, dstSize, shift + srcSize});
+  *lo = static_cast<int>(l);
+  *hi = static_cast<int>(std::max(l, h));
+}
+
+void GatherRows(const Surface& src, int dstW, int dstH, const Axis& ax, const Axis& ay, GatheredRows* g) {
+  int x1, y1;
+  ClipOneToOne(ax, dstW, src.width, &g->x0, &x1);
+  ClipOneToOne(ay, dstH, src.height, &g->y0, &y1);
+  g->w = x1 - g->x0;
+  g->h = y1 - g->y0;
+  if (g->w == 0 || g->h == 0) return;
+  g->bgr.resize(static_cast<std::size_t>(g->w) * g->h * 3);
+  const int sx = g->x0 - ax.dst0 + ax.src0;
+  for (int j = 0; j < g->h; ++j) {
+    const std::uint8_t* in = src.At(sx, g->y0 - ay.dst0 + ay.src0 + j);
+    std::uint8_t* out = &g->bgr[static_cast<std::size_t>(j) * g->w * 3];
+    if (src.bytesPerPixel == 3) {
+      std::copy(in, in + static_cast<std::size_t>(g->w) * 3, out);
+    } else {
+      for (int i = 0; i < g->w; ++i, in += 4, out += 3) {
+        out[0] = in[0];
+        out[1] = in[1];
+        out[2] = in[2];
+      }
+    }
+  }
+}
+
+// Clipped to the destination as it is now: it may have been re-created
+// smaller since its size was read.
+void ScatterRows(const Surface& dst, const GatheredRows& g) {
+  const int w = std::min(g.w, dst.width - g.x0), h = std::min(g.h, dst.height - g.y0);
+  for (int j = 0; j < h; ++j) {
+    const std::uint8_t* in = &g.bgr[static_cast<std::size_t>(j) * g.w * 3];
+    std::uint8_t* out = dst.At(g.x0, g.y0 + j);
+    if (dst.bytesPerPixel == 3) {
+      std::copy(in, in + static_cast<std::size_t>(std::max(w, 0)) * 3, out);
+    } else {
+      for (int i = 0; i < w; ++i, in += 3, out += 4) {
+        out[0] = in[0];
+        out[1] = in[1];
+        out[2] = in[2];
+        out[3] = dst.fourthByte;
+      }
+    }
+  }
+}
+
 bool Copy(Dc* dest, const Axis& ax, const Axis& ay, int mode, const Surface* rawSource, Dc* source) {
   int dw = 0, dh = 0;
   if (!DestSize(dest, &dw, &dh)) return false;
+  if (OneToOne(ax, ay)) {
+    GatheredRows rows;
+    if (rawSource) {
+      GatherRows(*rawSource, dw, dh, ax, ay, &rows);
+    } else {
+      SurfaceLock lock(source);
+      if (!lock.ok()) return false;
+      GatherRows(lock.surface(), dw, dh, ax, ay, &rows);
+    }
+    if (rows.w == 0 || rows.h == 0) return true;
+    SurfaceLock lock(dest);
+    if (!lock.ok()) return false;
+    ScatterRows(lock.surface(), rows);
+    lock.MarkChanged();
+    return true;
+  }
   Gathered g;
   if (rawSource) {
     Gather(*rawSource, dw, dh, ax, ay, mode, &g);
