@@ -336,17 +336,17 @@ std::intptr_t AutomaticDdeProc(plat::Window* dialog, unsigned message, plat::WPa
 // ---- templates ---------------------------------------------------------------------------------
 
 const bool kRegistered = [] {
-  plat::RegisterDialogTemplate(
-      kSelectDataFileTypeDialog,
-      plat::ModalDialogTemplate(
-          "Select Data File Type", 250, 120,
+  plat::DialogTemplate type = plat::ModalDialogTemplate(
+      "Select Data File Type", 250, 120,
           {plat::RadioButton(kTypeGenericText, "Generic Text File", 10, 10, 120, 10, plat::kWsGroup),
            plat::RadioButton(kTypeProLink, "Prolink Data File", 10, 24, 120, 10),
            plat::LeftText(kTypeProLinkLabel, "ProLink Database Path/Name:", 10, 42, 150, 10),
            plat::EditBox(kTypeProLinkName, "", 10, 54, 170, 12), plat::PushButton(kTypeProLinkBrowse, "Browse", 185, 53, 55, 14),
            plat::PushButton(kTypeProLinkFactors, "Setup Factors", 10, 72, 70, 14),
            plat::DefaultButton(plat::kIdOk, "OK", 10, 98, 50, 14), plat::PushButton(plat::kIdCancel, "Cancel", 70, 98, 50, 14),
-           plat::PushButton(kDpDialogHelp, "Help", 190, 98, 50, 14)}));
+           plat::PushButton(kDpDialogHelp, "Help", 190, 98, 50, 14)});
+  type.centered = true;
+  plat::RegisterDialogTemplate(kSelectDataFileTypeDialog, type);
   plat::DialogTemplate overwrite = plat::ModalDialogTemplate(
       "Data file", 240, 60,
       {plat::CenterText(kOverwriteText, "", 10, 10, 220, 20), plat::DefaultButton(kOverwrite, "Overwrite", 60, 38, 55, 14),
