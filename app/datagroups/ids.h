@@ -65,3 +65,18 @@ inline constexpr int kDdeSync = 4536, kDdeSyncGroup = 4537, kDdeSyncGroupSpin = 
 inline constexpr int kDdeCarryover = 4539;
 
 }  // namespace app
+
+namespace app {
+
+// Configure Label for Data Group.
+inline constexpr int kLabelCustomize = 3443;
+inline constexpr int kLabelStepNumber = 3444;
+inline constexpr int kLabelCustomizeText = 3445;
+inline constexpr int kLabelStringVariable = 3446, kLabelStringNumber = 3447, kLabelStringSpin = 3448;
+inline constexpr int kLabelNumericalVariable = 3449, kLabelNumericalNumber = 3450, kLabelNumericalSpin = 3451;
+inline constexpr int kLabelIteration = 3452;
+inline constexpr int kLabelPoint = 3453;
+inline constexpr int kLabelText = 3454;
+inline constexpr int kLabelPreviewCaption = 3455, kLabelPreview = 3456;
+
+}  // namespace app

@@ -46,3 +46,16 @@ std::u16string DataPack_ComposeToolboxLabelFrom(const ToolboxLabelSettings& sett
 void DataPack_RemoveToolboxLabelPart(ToolboxLabelSettings& settings, int kind);
 
 }  // namespace app
+
+#include "platform/window.h"
+
+namespace app {
+
+// The "Configure Label for Data Group" dialog on a working copy of
+// `settings` for step `stepNumber` named `stepName`; OK stores it (the text
+// becomes the step's name while the custom text is off) and gives 1,
+// Cancel leaves `settings` and gives 0.
+int DataPack_ShowConfigureLabelDialog(plat::Window* owner, StepLabelSettings& settings, const std::string& stepName,
+                                      int stepNumber);
+
+}  // namespace app

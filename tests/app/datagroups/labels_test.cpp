@@ -44,3 +44,46 @@ TEST(ToolboxLabel, PartsInTheOrderSwitchedOn) {
 
 }  // namespace
 }  // namespace app
+
+#include "datagroups/ids.h"
+#include "platform/controls.h"
+#include "platform/testdriver.h"
+
+namespace app {
+namespace {
+
+TEST(StepLabelDialog, PreviewFollowsTheChoicesAndOkStoresThem) {
+  plat::InitWindowing();
+  plat::test::EnableResponder(3000, [](const std::string& m) { ADD_FAILURE() << m; });
+  StepLabelSettings settings;
+  std::string preview;
+  plat::test::OnDialog("Configure Label for Data Group", [&](plat::Window* d) {
+    EXPECT_FALSE(plat::test::IsEnabled(plat::test::Control(d, kLabelStepNumber)));
+    plat::test::Click(plat::test::Control(d, kLabelCustomize));
+    plat::test::Click(plat::test::Control(d, kLabelStepNumber));
+    plat::test::Click(plat::test::Control(d, kLabelIteration));
+    EXPECT_FALSE(plat::test::IsEnabled(plat::test::Control(d, kLabelText)));
+    plat::test::Type(plat::test::Control(d, kLabelNumericalNumber), "35");  // clamped at once
+    EXPECT_EQ(plat::test::Text(plat::test::Control(d, kLabelNumericalNumber)), "20");
+    preview = plat::test::Text(plat::test::Control(d, kLabelPreview));
+    plat::test::Click(plat::test::Control(d, plat::kIdOk));
+  });
+  EXPECT_EQ(DataPack_ShowConfigureLabelDialog(nullptr, settings, "Width", 12), 1);
+  EXPECT_EQ(preview, "12: Width It.#1");
+  EXPECT_EQ(settings.customize, 1);
+  EXPECT_EQ(settings.includeStepNumber, 1);
+  EXPECT_EQ(settings.numericalVariableNumber, 20);
+  EXPECT_EQ(settings.text, "Width");  // custom text off: the step's name
+
+  plat::test::OnDialog("Configure Label for Data Group", [](plat::Window* d) {
+    plat::test::Click(plat::test::Control(d, kLabelIteration));
+    plat::test::Click(plat::test::Control(d, plat::kIdCancel));
+  });
+  EXPECT_EQ(DataPack_ShowConfigureLabelDialog(nullptr, settings, "Width", 12), 0);
+  EXPECT_EQ(settings.appendIteration, 1);
+  plat::test::Pump();
+  plat::test::DisableResponder();
+}
+
+}  // namespace
+}  // namespace app
