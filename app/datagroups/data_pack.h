@@ -92,6 +92,9 @@ void DataPack_WriteCarryoverFile();
 void DataPack_UpdateCarryoverRow(int index, int row);
 void DataPack_ReadCarryoverFile(plat::Window* owner, const std::string& path);
 void DataPack_ReadDefaultCarryoverFile(plat::Window* owner);
+// The program's own file: its path less the last four characters plus
+// ".dgco"; nothing without a program path.
+void DataPack_ReadProgramCarryoverFile(plat::Window* owner, const std::string& programPath);
 void DataPack_DeleteCarryoverFiles(plat::Window* owner, int ask);
 // Applies carry-over file content to the groups: 1 applied or ignored, 0
 // when a line could not be read (the fuzzed reader).

@@ -196,6 +196,11 @@ void DataPack_ReadCarryoverFile(plat::Window* owner, const std::string& path) {
 
 void DataPack_ReadDefaultCarryoverFile(plat::Window* owner) { DataPack_ReadCarryoverFile(owner, DefaultPath()); }
 
+void DataPack_ReadProgramCarryoverFile(plat::Window* owner, const std::string& programPath) {
+  if (programPath.empty()) return;
+  DataPack_ReadCarryoverFile(owner, ProgramCarryoverPath(programPath));
+}
+
 void DataPack_DeleteCarryoverFiles(plat::Window*, int) {
   // The loaded program's file joins this once the Program Toolbox reports
   // its program file; until then only the default file exists.
