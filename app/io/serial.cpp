@@ -30,12 +30,14 @@ int Serial_Transaction(plat::Window* owner, plat::SerialPort* port, const char* 
   if (!port || !port->isOpen() || !command) return Fail(owner, "Error writing to", portName, showErrors);
   // A reply left over from an earlier exchange must not pass for this one.
   port->Flush();
+  // Bounded both ways: a stalled receiver cannot hold the caller, and the
+  // reply is what has arrived once the delay is over.
+  port->SetTimeouts(0, 1000);
   const std::string_view text(command);
   auto written = port->Write(text);
   if (!written || *written != text.size()) return Fail(owner, "Error writing to", portName, showErrors);
   if (delayMs > 0) plat::Sleep(static_cast<uint32_t>(delayMs));
   if (!reply || replySize == 0) return 1;
-  port->SetTimeouts(0, port->readTimeout() == 0 ? 0 : 1000);
   auto read = port->Read(reply, replySize - 1);
   if (!read) return Fail(owner, "Error reading from", portName, showErrors);
   reply[*read] = '\0';
