@@ -14,7 +14,7 @@ constexpr const char* kStopFirstToCarryOut = "You must first stop the program\nt
 
 const CommandRows kRows({
     {kCmdStartDataFile, kCmdStartDataFile, {LiveVideoOff, ProgramStopped, NotAutoFocusing},
-     [](plat::Window*, unsigned) { DataFile_StartOutput(); }},
+     [](plat::Window* main, unsigned) { DataFile_StartOutput(main); }},
     {kCmdStopDataFile, kCmdStopDataFile, {LiveVideoOff, ProgramStopped, NotAutoFocusing},
      [](plat::Window*, unsigned) { DataFile_StopOutput(); }},
     {kCmdProLinkSend, kCmdProLinkSend, {LiveVideoOff, ProgramStopped, NotAutoFocusing},

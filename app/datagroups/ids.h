@@ -18,3 +18,65 @@ inline constexpr unsigned kCmdLastDataGroup = 18000;
 inline constexpr unsigned kCmdOpenAllDataGroupsButton = 19000;  // the button column's "Open all Data Groups"
 
 }  // namespace app
+
+namespace app {
+
+// ---- dialog templates -------------------------------------------------------------
+inline constexpr const char* kSelectDataFileTypeDialog = "SelectDataFileTypeDialogBox";
+inline constexpr const char* kOverwriteOrAppendDialog = "DataFile_OverwriteOrAppendDialogBox";
+inline constexpr const char* kAddCharacterStringDialog = "AddCharacterStringDialogBox";
+inline constexpr const char* kRemoveValueDialog = "DataPack_RemoveValue_DialogBox";
+inline constexpr const char* kAutomaticDdeDialog = "DataPack_AutomaticDDEToExcelSettingsDialogBox";
+inline constexpr const char* kConfigureLabelDialog = "ConfigureLabelForDataGroupDialogBox";
+
+inline constexpr int kDpDialogHelp = 9;
+inline constexpr int kDpDialogReset = 3310;
+
+// Data file type and overwrite question.
+inline constexpr int kTypeProLinkFactors = 308;
+inline constexpr int kTypeProLinkBrowse = 309;
+inline constexpr int kTypeGenericText = 310;
+inline constexpr int kTypeProLink = 311;
+inline constexpr int kTypeProLinkLabel = 312;
+inline constexpr int kTypeProLinkName = 313;
+inline constexpr int kOverwriteText = 320;
+inline constexpr int kOverwrite = 321;
+inline constexpr int kAppend = 322;
+
+// Add a character string; remove a value.
+inline constexpr int kAddStringEdit = 4706;
+inline constexpr int kAddStringPass = 4707;
+inline constexpr int kAddStringFail = 4708;
+inline constexpr int kRemoveValueLabel = 4531;
+inline constexpr int kRemoveValueEdit = 4532;
+inline constexpr int kRemoveValueSpin = 4533;
+
+// Automatic DDE to Excel.
+inline constexpr int kDdeWorkbookLabel = 4510, kDdeWorkbook = 4511;
+inline constexpr int kDdeSheetLabel = 4513, kDdeSheet = 4514;
+inline constexpr int kDdeExcelFile = 4515, kDdeExcelFileLabel = 4516;
+inline constexpr int kDdeBrowse = 4517, kDdeClear = 4518;
+inline constexpr int kDdeColumnLabel = 4520, kDdeColumn = 4521, kDdeColumnSpin = 4522;
+inline constexpr int kDdeBaseRowLabel = 4523, kDdeBaseRow = 4524, kDdeBaseRowSpin = 4525;
+inline constexpr int kDdeCurrentRowLabel = 4526, kDdeCurrentRow = 4527, kDdeCurrentRowSpin = 4528;
+inline constexpr int kDdeSetToBase = 4529;
+inline constexpr int kDdeResetOnClear = 4530;
+inline constexpr int kDdeSync = 4536, kDdeSyncGroup = 4537, kDdeSyncGroupSpin = 4538;
+inline constexpr int kDdeCarryover = 4539;
+
+}  // namespace app
+
+namespace app {
+
+// Configure Label for Data Group.
+inline constexpr int kLabelCustomize = 3443;
+inline constexpr int kLabelStepNumber = 3444;
+inline constexpr int kLabelCustomizeText = 3445;
+inline constexpr int kLabelStringVariable = 3446, kLabelStringNumber = 3447, kLabelStringSpin = 3448;
+inline constexpr int kLabelNumericalVariable = 3449, kLabelNumericalNumber = 3450, kLabelNumericalSpin = 3451;
+inline constexpr int kLabelIteration = 3452;
+inline constexpr int kLabelPoint = 3453;
+inline constexpr int kLabelText = 3454;
+inline constexpr int kLabelPreviewCaption = 3455, kLabelPreview = 3456;
+
+}  // namespace app

@@ -6,5 +6,11 @@ namespace app {
 void ProLink_SendAccumulatedDataCommand() {}  // placeholder: does nothing
 void ProLink_ShowCustomizeDialog() {}  // placeholder: does nothing
 void ProLink_FreeDatabases() {}  // placeholder: does nothing
+int ProLink_IsOutputSelected() { return 0; }  // placeholder: ProLink is not selected
+int ProLink_IsOutputOnCommand() { return 0; }  // placeholder: real-time mode
+int ProLink_SelectOutput() { return 0; }  // placeholder: cannot be selected, output is not started
+void ProLink_DeselectOutput() {}  // placeholder: does nothing, it is never selected
+void ProLink_CloseExchangeFile() {}  // placeholder: does nothing, no exchange file is open
+void ProLink_InitializeFactors() {}  // placeholder: does nothing
 
 }  // namespace app

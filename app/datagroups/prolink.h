@@ -9,5 +9,11 @@ namespace app {
 void ProLink_SendAccumulatedDataCommand();
 void ProLink_ShowCustomizeDialog();
 void ProLink_FreeDatabases();
+int ProLink_IsOutputSelected();
+int ProLink_IsOutputOnCommand();
+int ProLink_SelectOutput();
+void ProLink_DeselectOutput();
+void ProLink_CloseExchangeFile();
+void ProLink_InitializeFactors();
 
 }  // namespace app

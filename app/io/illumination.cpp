@@ -14,4 +14,7 @@ void CCI_InitializeMenu() {  // placeholder: greys its command, no illumination 
   App_EnableMenuCommand(kCmdIllumination, false);
 }
 
+void CCI_GetIntensities(float intensities[12]) {  // placeholder: every intensity is 0
+  for (int i = 0; i < 12; ++i) intensities[i] = 0.0f;
+}
 }  // namespace app

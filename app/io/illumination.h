@@ -12,4 +12,6 @@ int CCI_Initialize(plat::Window*, plat::Instance);
 void CCI_Shutdown(plat::Window*, plat::Instance);
 void CCI_InitializeMenu();
 
+// The 12 current intensities (0 to 1), kept with each data-group value.
+void CCI_GetIntensities(float intensities[12]);
 }  // namespace app

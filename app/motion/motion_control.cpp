@@ -47,4 +47,6 @@ void MotionControl_CloseWindow() {}  // placeholder: does nothing
 void MotionControl_ShutdownController() {}  // placeholder: does nothing
 void MotionControl_UnregisterAutoFocusNotificationClass() {}  // placeholder: does nothing
 
+int MotionControl_GetCoordinateSystem() { return 0; }  // placeholder: coordinate system 0
+int MotionControl_IsRotaryAxis(int) { return 0; }  // placeholder: no rotary axis
 }  // namespace app

@@ -45,4 +45,8 @@ void MotionControl_CloseWindow();
 void MotionControl_ShutdownController();
 void MotionControl_UnregisterAutoFocusNotificationClass();
 
+// The current stage coordinate system (0 to 19) and whether an axis (0 to
+// 19) is rotary.
+int MotionControl_GetCoordinateSystem();
+int MotionControl_IsRotaryAxis(int axis);
 }  // namespace app

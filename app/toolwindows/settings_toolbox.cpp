@@ -10,4 +10,5 @@ void SettingsToolbox_ApplyStartupButton() {}  // placeholder: does nothing
 void SettingsToolbox_UnregisterZoomNoticeClass() {}  // placeholder: does nothing
 void SettingsToolbox_Save() {}  // placeholder: does nothing
 
+int SettingsToolbox_GetLastAppliedButton() { return 0; }  // placeholder: no button was applied
 }  // namespace app

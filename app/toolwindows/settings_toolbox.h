@@ -13,4 +13,6 @@ void SettingsToolbox_ApplyStartupButton();
 void SettingsToolbox_UnregisterZoomNoticeClass();
 void SettingsToolbox_Save();
 
+// The number of the button last applied, 0 when none.
+int SettingsToolbox_GetLastAppliedButton();
 }  // namespace app

@@ -2,6 +2,8 @@
 // built the variables keep their defaults; each body in variables.cpp says what it does meanwhile.
 #pragma once
 
+#include <string>
+
 #include "platform/window.h"
 
 namespace app {
@@ -11,4 +13,8 @@ void Variables_ToggleStringWindow(plat::Instance, plat::Window*);
 void Variables_InitNumerical();
 void Variables_InitString();
 
+// Variables 1 to 20: a numerical variable's value, real flag and decimals,
+// a string variable's text.
+void NumericalVariables_Get(int number, float* value, int* real, int* decimals);
+std::u16string StringVariables_Get(int number);
 }  // namespace app

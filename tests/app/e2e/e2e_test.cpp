@@ -488,4 +488,60 @@ TEST_F(ProgramOnVirtualScreen, ShowsTheStartupImageButtonsAndStripAndLogsAUnitsC
   EXPECT_NE(log.find(": Angular dimensions: Degrees"), std::string::npos) << log;
 }
 
+TEST_F(ProgramOnVirtualScreen, FileDataOpenStartsATextDataFileAndCloseStopsIt) {
+  MakeProgramFolder(bin_ / "qnZozuza");
+  // The mouse drives the menus: File, then Data (its third item), whose
+  // pop-up opens beside it with Open, Close and Output.
+  auto results = Run(
+      "\"$1\" > \"$out/program.log\" 2>&1 & pid=$!\n"
+      "main=$(find_window '^Quarnel\\(r\\) ZoZuza$') || no_main\n"
+      "sleep 1.5\n"
+      "import -window root -depth 8 \"ppm:$out/before.ppm\" || exit 92\n"
+      // data_item Y: File > Data, then the pointer on the item at height Y.
+      "data_item() { xdotool mousemove 20 8 click 1; sleep 0.7; xdotool mousemove 50 75; sleep 0.8;"
+      " xdotool mousemove 170 75; sleep 0.3; xdotool mousemove 170 \"$1\"; sleep 0.3; }\n"
+      "data_item 75; xdotool click 1\n"
+      "if t=$(find_window '^Select Data File Type$'); then note type open; sleep 0.5; xdotool key Return;"
+      " else note type none; fi\n"
+      "if s=$(find_window '^Open a data file$'); then\n"
+      "  note save open; sleep 1; xdotool type --delay 20 \"$out/results\"; sleep 0.3; xdotool key Return\n"
+      "else note save none; fi\n"
+      "i=0; while xdotool search --onlyvisible --name '^Open a data file$' > /dev/null && [ $i -lt 50 ]; do"
+      " sleep 0.1; i=$((i+1)); done\n"
+      "sleep 1\n"
+      "import -window root -depth 8 \"ppm:$out/opened.ppm\" || exit 93\n"
+      "[ -f \"$out/results.TXT\" ] && note file \"$(wc -c < \"$out/results.TXT\")\"\n"
+      "data_item 98; xdotool click 1; sleep 0.7\n"
+      // Close is grey again and Open enabled: Open shows the type dialog
+      // again; Escape leaves it.
+      "data_item 75; import -window root -depth 8 \"ppm:$out/menu.ppm\"; xdotool click 1\n"
+      "if t=$(find_window '^Select Data File Type$'); then note reopened yes; sleep 0.3; xdotool key Escape;"
+      " else note reopened no; xdotool key Escape Escape; fi\n"
+      "sleep 0.5; xdotool key ctrl+q\n"
+      "answer_yes_and_wait\n");
+  ExpectMainWindow(results);
+  EXPECT_EQ(One(results, "type"), "open") << output;
+  EXPECT_EQ(One(results, "save"), "open") << output;
+  EXPECT_EQ(One(results, "file"), "0") << "the chosen data file was not created empty; output:\n" << output;
+  EXPECT_EQ(One(results, "reopened"), "yes") << "Close did not stop the output; output:\n" << output;
+  EXPECT_EQ(One(results, "exit"), "0") << output;
+
+  // The status strip now shows the opened file's line: its text rows
+  // changed from the start-up banner.
+  Image before, opened;
+  ASSERT_TRUE(ReadPpm(out_ / "before.ppm", &before)) << output;
+  ASSERT_TRUE(ReadPpm(out_ / "opened.ppm", &opened)) << output;
+  int stripTop = kScreenHeight - 1;
+  while (stripTop > kScreenHeight - 200 && opened.At(kScreenWidth / 2, stripTop) != 0xFFFFFFu) --stripTop;
+  ASSERT_GT(stripTop, kScreenHeight - 200) << "no white strip at the bottom";
+  int differs = 0, dark = 0;
+  for (int y = stripTop - 50; y <= stripTop; ++y)
+    for (int x = 5; x < 900; ++x) {
+      differs += before.At(x, y) != opened.At(x, y);
+      dark += Luma(opened.At(x, y)) < 100;
+    }
+  EXPECT_GT(differs, 100) << "the status line did not change after opening the data file";
+  EXPECT_GT(dark, 100) << "no text in the status strip";
+}
+
 }  // namespace

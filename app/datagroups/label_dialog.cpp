@@ -1,0 +1,163 @@
+// The "Configure Label for Data Group" dialog of program steps: a working
+// copy of the step's label settings with a live preview.
+#include <algorithm>
+#include <cstdlib>
+
+#include "common/session.h"
+#include "common/strings.h"
+#include "datagroups/ids.h"
+#include "datagroups/labels.h"
+#include "platform/controls.h"
+#include "platform/dialogs.h"
+#include "platform/numbers.h"
+
+namespace app {
+namespace {
+
+struct LabelDialogState {
+  StepLabelSettings work;
+  std::string stepName;
+  int stepNumber = 1;
+  bool filling = false;  // the dialog writes its own fields
+};
+LabelDialogState gLabel;
+
+bool Checked(plat::Window* d, int id) { return plat::IsDlgButtonChecked(d, id) == plat::kBstChecked; }
+void Check(plat::Window* d, int id, bool on) { plat::CheckDlgButton(d, id, on ? plat::kBstChecked : plat::kBstUnchecked); }
+
+void EnableControls(plat::Window* d) {
+  const bool on = gLabel.work.customize == 1;
+  for (int id = kLabelStepNumber; id <= kLabelPoint; ++id) plat::EnableWindow(plat::GetDlgItem(d, id), on);
+  plat::EnableWindow(plat::GetDlgItem(d, kLabelText), on && gLabel.work.customizeText == 1);
+}
+
+void ShowPreview(plat::Window* d) {
+  plat::SetDlgItemText(d, kLabelPreview, DataPack_ComposeStepLabelFrom(gLabel.work, gLabel.stepName, gLabel.stepNumber, 1, 1));
+}
+
+void Fill(plat::Window* d) {
+  gLabel.filling = true;
+  const StepLabelSettings& w = gLabel.work;
+  Check(d, kLabelCustomize, w.customize == 1);
+  Check(d, kLabelStepNumber, w.includeStepNumber == 1);
+  Check(d, kLabelCustomizeText, w.customizeText == 1);
+  Check(d, kLabelStringVariable, w.appendStringVariable == 1);
+  Check(d, kLabelNumericalVariable, w.appendNumericalVariable == 1);
+  Check(d, kLabelIteration, w.appendIteration == 1);
+  Check(d, kLabelPoint, w.appendPoint == 1);
+  plat::SetDlgItemText(d, kLabelText, w.text);
+  plat::SetDlgItemText(d, kLabelStringNumber, plat::FormatC("%d", w.stringVariableNumber));
+  plat::SetDlgItemText(d, kLabelNumericalNumber, plat::FormatC("%d", w.numericalVariableNumber));
+  gLabel.filling = false;
+  EnableControls(d);
+  ShowPreview(d);
+}
+
+// A typed number is clamped to 1..20 at once; an empty field keeps the number.
+void ReadNumber(plat::Window* d, int id, int* number) {
+  std::string text = plat::GetDlgItemText(d, id);
+  if (text.empty()) return;
+  int n = std::clamp(std::atoi(text.c_str()), 1, 20);
+  *number = n;
+  if (text != std::to_string(n)) {
+    gLabel.filling = true;
+    plat::SetDlgItemText(d, id, std::to_string(n));
+    gLabel.filling = false;
+  }
+}
+
+std::intptr_t LabelProc(plat::Window* d, unsigned message, plat::WParam wParam, plat::LParam lParam) {
+  StepLabelSettings& w = gLabel.work;
+  if (message == plat::kWmInitDialog) {
+    Fill(d);
+    return 1;
+  }
+  if (message == plat::kWmNotify && lParam) {
+    auto* step = reinterpret_cast<const plat::NmUpDown*>(lParam);
+    if (step->hdr.code != plat::kUdnDeltaPos) return 0;
+    int* number = step->hdr.idFrom == kLabelStringSpin      ? &w.stringVariableNumber
+                  : step->hdr.idFrom == kLabelNumericalSpin ? &w.numericalVariableNumber
+                                                            : nullptr;
+    if (!number) return 0;
+    plat::SetWindowLongPtr(d, plat::kDwlMsgResult, 1);
+    *number = std::clamp(*number + (step->delta > 0 ? -1 : 1), 1, 20);
+    Fill(d);
+    return 1;
+  }
+  if (message != plat::kWmCommand || gLabel.filling) return 0;
+  const int id = plat::LoWord(wParam);
+  switch (id) {
+    case kLabelCustomize: w.customize = Checked(d, id); break;
+    case kLabelStepNumber: w.includeStepNumber = Checked(d, id); break;
+    case kLabelCustomizeText: w.customizeText = Checked(d, id); break;
+    case kLabelStringVariable: w.appendStringVariable = Checked(d, id); break;
+    case kLabelNumericalVariable: w.appendNumericalVariable = Checked(d, id); break;
+    case kLabelIteration: w.appendIteration = Checked(d, id); break;
+    case kLabelPoint: w.appendPoint = Checked(d, id); break;
+    case kLabelText:
+      if (plat::HiWord(wParam) != plat::kEnChange) return 0;
+      w.text = plat::GetDlgItemText(d, kLabelText).substr(0, 79);
+      String_Trim(w.text);
+      break;
+    case kLabelStringNumber:
+    case kLabelNumericalNumber:
+      if (plat::HiWord(wParam) != plat::kEnChange) return 0;
+      ReadNumber(d, id, id == kLabelStringNumber ? &w.stringVariableNumber : &w.numericalVariableNumber);
+      break;
+    case kDpDialogReset:
+      w = StepLabelSettings{};
+      w.text = gLabel.stepName.substr(0, 79);
+      Fill(d);
+      return 1;
+    case plat::kIdOk:
+      plat::EndDialog(d, 1);
+      return 1;
+    case plat::kIdCancel:
+      plat::EndDialog(d, 0);
+      return 1;
+    default:
+      return 0;
+  }
+  EnableControls(d);
+  ShowPreview(d);
+  return 1;
+}
+
+const bool kRegistered = [] {
+  plat::DialogTemplate t = plat::ModalDialogTemplate(
+      "Configure Label for Data Group", 260, 190,
+      {plat::CheckBox(kLabelCustomize, "Customize Label Sent to the Data Group", 10, 8, 200, 10),
+       plat::CheckBox(kLabelStepNumber, "Include Step Number", 20, 24, 150, 10),
+       plat::CheckBox(kLabelCustomizeText, "Customize the Data Group Label String:", 20, 38, 160, 10),
+       plat::EditBox(kLabelText, "", 30, 50, 210, 12),
+       plat::CheckBox(kLabelStringVariable, "Append String Variable:", 20, 68, 110, 10),
+       plat::EditBox(kLabelStringNumber, "", 135, 66, 30, 12, plat::kEsNumber),
+       plat::UpDown(kLabelStringSpin, 165, 66, 10, 12),
+       plat::CheckBox(kLabelNumericalVariable, "Append Numerical Variable:", 20, 84, 110, 10),
+       plat::EditBox(kLabelNumericalNumber, "", 135, 82, 30, 12, plat::kEsNumber),
+       plat::UpDown(kLabelNumericalSpin, 165, 82, 10, 12),
+       plat::CheckBox(kLabelIteration, "Append Program Iteration", 20, 100, 150, 10),
+       plat::CheckBox(kLabelPoint, "Append Current Motion Control Point for a Series of Points", 20, 114, 230, 10),
+       plat::LeftText(kLabelPreviewCaption, "Preview", 10, 132, 50, 10),
+       plat::EditBox(kLabelPreview, "", 10, 144, 240, 12, plat::kEsReadOnly),
+       plat::DefaultButton(plat::kIdOk, "OK", 10, 168, 50, 14), plat::PushButton(kDpDialogReset, "Reset", 105, 168, 50, 14),
+       plat::PushButton(plat::kIdCancel, "Cancel", 200, 168, 50, 14)});
+  t.centered = true;
+  plat::RegisterDialogTemplate(kConfigureLabelDialog, t);
+  return true;
+}();
+
+}  // namespace
+
+int DataPack_ShowConfigureLabelDialog(plat::Window* owner, StepLabelSettings& settings, const std::string& stepName,
+                                      int stepNumber) {
+  gLabel.work = settings;
+  gLabel.stepName = stepName;
+  gLabel.stepNumber = stepNumber;
+  if (plat::DialogBox(App_Instance(), kConfigureLabelDialog, owner, &LabelProc) != 1) return 0;
+  settings = gLabel.work;
+  if (settings.customizeText != 1) settings.text = stepName.substr(0, 79);
+  return 1;
+}
+
+}  // namespace app

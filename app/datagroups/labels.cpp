@@ -1,0 +1,100 @@
+// Composing result labels.
+#include "datagroups/labels.h"
+
+#include <algorithm>
+
+#include "common/strings.h"
+#include "common/textconv.h"
+#include "datagroups/program_hooks.h"
+#include "settings/units.h"
+#include "toolwindows/variables.h"
+
+namespace app {
+namespace {
+
+constexpr size_t kStepLabelBytes = 255;
+constexpr size_t kToolboxLabelChars = 79;
+
+std::string Bounded(std::string s) {
+  if (s.size() <= kStepLabelBytes) return s;
+  size_t end = kStepLabelBytes;
+  while (end > 0 && (static_cast<unsigned char>(s[end]) & 0xC0) == 0x80) --end;
+  s.resize(end);
+  return s;
+}
+
+std::string NumericalVariableText(int number) {
+  float value = 0;
+  int real = 0, decimals = 0;
+  NumericalVariables_Get(number, &value, &real, &decimals);
+  return real ? Units_FormatNumber(value, decimals) : std::to_string(static_cast<long long>(value));
+}
+
+}  // namespace
+
+std::string DataPack_ComposeStepLabelFrom(const StepLabelSettings& s, const std::string& stepName, int stepNumber,
+                                          int iteration, int pointNumber) {
+  std::string label = Bounded(stepName);
+  if (s.customize != 1) return label;
+  if (s.customizeText == 1) label = s.text;
+  if (s.includeStepNumber == 1) label = Bounded(std::to_string(stepNumber) + ": " + label);
+  if (s.appendStringVariable == 1)
+    label = Bounded(label + " " + Bounded(Utf16ToUtf8(StringVariables_Get(s.stringVariableNumber))));
+  if (s.appendNumericalVariable == 1) label = Bounded(label + " " + NumericalVariableText(s.numericalVariableNumber));
+  if (s.appendIteration == 1) label = Bounded(label + " It.#" + std::to_string(iteration));
+  if (s.appendPoint == 1 && pointNumber > 0) label = Bounded(label + " Pt.#" + std::to_string(pointNumber));
+  String_Trim(label);
+  return label;
+}
+
+std::string DataPack_ComposeStepLabel() {
+  DataPackProgramHooks hooks = DataPack_GetProgramHooks();
+  std::string name;
+  int number = 0;
+  StepLabelSettings settings;
+  if (!hooks.currentStep || !hooks.currentStep(&name, &number, &settings)) return {};
+  int iteration = (hooks.completedIterations ? hooks.completedIterations() : 0) + 1;
+  int point = hooks.currentPointNumber ? hooks.currentPointNumber() : 0;
+  return DataPack_ComposeStepLabelFrom(settings, name, number, iteration, point);
+}
+
+std::u16string DataPack_ComposeToolboxLabelFrom(const ToolboxLabelSettings& s, const std::u16string& buttonLabel) {
+  std::u16string label;
+  if (s.customize != 1) {
+    label = buttonLabel.substr(0, kToolboxLabelChars);
+  } else {
+    for (int kind : s.order) {
+      if (kind < 1 || kind > 4) break;
+      std::u16string part;
+      switch (kind) {
+        case 1:
+          if (!s.userLabelOn) continue;
+          part = s.userLabel;
+          break;
+        case 2:
+          if (!s.stringVariableOn) continue;
+          part = StringVariables_Get(s.stringVariableNumber);
+          break;
+        case 3:
+          if (!s.numericalVariableOn) continue;
+          part = Utf8ToUtf16(NumericalVariableText(s.numericalVariableNumber));
+          break;
+        default:
+          if (!s.buttonLabelOn) continue;
+          part = buttonLabel;
+      }
+      // An empty first part leaves no leading blank before the next one.
+      label = label.empty() ? part : label + u" " + part;
+      if (label.size() > kToolboxLabelChars) label.resize(kToolboxLabelChars);
+    }
+  }
+  String_TrimW(label);
+  return label;
+}
+
+void DataPack_RemoveToolboxLabelPart(ToolboxLabelSettings& s, int kind) {
+  auto end = std::remove(s.order.begin(), s.order.end(), kind);
+  std::fill(end, s.order.end(), 0);
+}
+
+}  // namespace app

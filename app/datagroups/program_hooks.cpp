@@ -1,0 +1,32 @@
+// The Program Toolbox's registered functions, read from any thread.
+#include "datagroups/program_hooks.h"
+
+#include <mutex>
+
+#include "common/msgbox.h"
+#include "common/session.h"
+
+namespace app {
+namespace {
+std::mutex gHooksLock;
+DataPackProgramHooks gHooks;
+}  // namespace
+
+void DataPack_SetProgramHooks(const DataPackProgramHooks& hooks) {
+  std::lock_guard guard(gHooksLock);
+  gHooks = hooks;
+}
+
+DataPackProgramHooks DataPack_GetProgramHooks() {
+  std::lock_guard guard(gHooksLock);
+  return gHooks;
+}
+
+void DataPack_ReportStepError(const char* text) {
+  if (Session_RunState() != kRunRunning) return;
+  DataPackProgramHooks hooks = DataPack_GetProgramHooks();
+  if (hooks.reportStepError) hooks.reportStepError(text);
+  else App_MessageBox(App_MainWindow(), text, "ERROR!", 0);
+}
+
+}  // namespace app

@@ -1,0 +1,32 @@
+// What data groups need of the Program Toolbox, which sits above them: the
+// step-error report and the facts of the step being run. The toolbox
+// registers its functions when the program loads; until then a step error
+// is shown as an "ERROR!" box while a program runs and nothing else is
+// known about the step.
+#pragma once
+
+#include <string>
+
+namespace app {
+
+struct StepLabelSettings;
+
+struct DataPackProgramHooks {
+  // Shows and logs `text` as the current step's error (called only while a
+  // program runs).
+  void (*reportStepError)(const char* text) = nullptr;
+  // The running step's name, 1-based number and label settings; false when
+  // no program is loaded.
+  bool (*currentStep)(std::string* name, int* number, StepLabelSettings* settings) = nullptr;
+  int (*completedIterations)() = nullptr;
+  // The current point of a series of points, 0 when the step has none.
+  int (*currentPointNumber)() = nullptr;
+};
+void DataPack_SetProgramHooks(const DataPackProgramHooks& hooks);
+DataPackProgramHooks DataPack_GetProgramHooks();
+
+// The step-error report: shown and logged while a program runs, silent
+// otherwise.
+void DataPack_ReportStepError(const char* text);
+
+}  // namespace app

@@ -1,0 +1,47 @@
+// One-line serial exchanges.
+#include "io/serial.h"
+
+#include <string>
+
+#include "common/msgbox.h"
+#include "platform/clock.h"
+
+namespace app {
+namespace {
+
+int Fail(plat::Window* owner, const char* what, const char* portName, int showErrors) {
+  if (showErrors) {
+    std::string text = std::string(what) + " " + (portName ? portName : "");
+    App_MessageBox(owner, text.c_str(), "Serial Communication Error", 0);
+  }
+  return 0;
+}
+
+}  // namespace
+
+std::string Serial_GetPortName(int port) {
+  if (port < 1 || port > 8) port = 1;
+  return "COM" + std::to_string(port);
+}
+
+int Serial_Transaction(plat::Window* owner, plat::SerialPort* port, const char* command, char* reply,
+                       size_t replySize, int delayMs, const char* portName, int showErrors) {
+  if (reply && replySize > 0) reply[0] = '\0';
+  if (!port || !port->isOpen() || !command) return Fail(owner, "Error writing to", portName, showErrors);
+  // A reply left over from an earlier exchange must not pass for this one.
+  port->Flush();
+  // Bounded both ways: a stalled receiver cannot hold the caller, and the
+  // reply is what has arrived once the delay is over.
+  port->SetTimeouts(0, 1000);
+  const std::string_view text(command);
+  auto written = port->Write(text);
+  if (!written || *written != text.size()) return Fail(owner, "Error writing to", portName, showErrors);
+  if (delayMs > 0) plat::Sleep(static_cast<uint32_t>(delayMs));
+  if (!reply || replySize == 0) return 1;
+  auto read = port->Read(reply, replySize - 1);
+  if (!read) return Fail(owner, "Error reading from", portName, showErrors);
+  reply[*read] = '\0';
+  return 1;
+}
+
+}  // namespace app

@@ -1,0 +1,24 @@
+// The serial-port helpers other modules use for one-line exchanges with
+// instruments and receivers.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "platform/serial.h"
+#include "platform/window.h"
+
+namespace app {
+
+// "COM1" to "COM8" for 1 to 8; any other number gives "COM1".
+std::string Serial_GetPortName(int port);
+
+// Discards what is waiting, writes `command`, waits `delayMs`, then reads
+// what has arrived into `reply` (at most replySize - 1 bytes, always
+// terminated). 1 on success; 0 for a closed or missing port or a failed
+// write or read, shown as "Error writing to <name>" / "Error reading from
+// <name>" (caption "Serial Communication Error") when `showErrors` is 1.
+int Serial_Transaction(plat::Window* owner, plat::SerialPort* port, const char* command, char* reply,
+                       size_t replySize, int delayMs, const char* portName, int showErrors);
+
+}  // namespace app
