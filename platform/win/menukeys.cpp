@@ -116,9 +116,14 @@ bool BarKey(QObject* target, QKeyEvent* e) {
   QWidget* popup = QApplication::activePopupWidget();
   if (popup) {
     // Keys meant for the open pop-up go there, whichever widget Qt gave them to.
-    if (popup == target || !qobject_cast<QMenu*>(popup)) return false;
+    // A menu hands keys it has no use for (Right on an item without a
+    // sub-menu) on to the bar: such a key is not sent back to it again.
+    static bool forwarding = false;
+    if (popup == target || !qobject_cast<QMenu*>(popup) || forwarding) return false;
     QKeyEvent copy(e->type(), e->key(), e->modifiers(), e->text(), e->isAutoRepeat());
+    forwarding = true;
     QApplication::sendEvent(popup, &copy);
+    forwarding = false;
     return true;
   }
   if (e->type() != QEvent::KeyPress) return true;

@@ -76,6 +76,16 @@ TEST_F(MenuKeysTest, F10RightDownReturnChoosesTheFirstItemOfTheSecondMenu) {
   EXPECT_TRUE(gKeys.empty());
 }
 
+TEST_F(MenuKeysTest, RightOnAnItemWithoutSubMenuMovesOnToTheNextMenu) {
+  // The open menu hands the key on to the bar, which must not send it back.
+  Press(kVkF10);
+  Press(kVkDown);
+  Press(kVkRight);
+  Press(kVkReturn);
+  ASSERT_TRUE(test::WaitFor([] { return !gCommands.empty(); }, 2000, "menu command"));
+  EXPECT_EQ(gCommands, std::vector<WParam>{MakeWParam(301, kFromMenu)});
+}
+
 TEST_F(MenuKeysTest, LoneAltOpensTheBarAndAMnemonicOpensItsMenu) {
   Press(kVkMenu, 4);
   EXPECT_TRUE(BarFocused());
