@@ -261,8 +261,8 @@ void App_PasteImageFromClipboard(plat::Window* window) {
     return;
   }
   int previous = plat::SetCursorShape(plat::kCursorWait);
+  // The bitmap belongs to the clipboard until it closes: copied out first.
   ImageBuffer* image = ImageCmds_BitmapToImage(bitmap);
-  plat::DeleteObject(bitmap);
   plat::CloseClipboard();
   if (!image) {
     plat::SetCursorShape(previous);
