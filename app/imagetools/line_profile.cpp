@@ -253,9 +253,9 @@ plat::LResult ProfileProc(plat::Window* w, unsigned m, plat::WParam wp, plat::LP
       }
       if (static_cast<int>(id) == D(axis).editId && plat::HiWord(wp) == plat::kEnUpdate) {
         int w2 = 0, h2 = 0;
-        if (!ImageSize(&w2, &h2)) return 0;
-        s.line = std::clamp(std::atoi(plat::GetWindowText(s.edit).c_str()), 0, LineLimit(axis, w2, h2));
-        Draw(axis);
+        if (ImageSize(&w2, &h2))
+          s.line = std::clamp(std::atoi(plat::GetWindowText(s.edit).c_str()), 0, LineLimit(axis, w2, h2));
+        Draw(axis);  // closes the window when there is nothing to plot
       }
       return 0;
     }
@@ -263,12 +263,13 @@ plat::LResult ProfileProc(plat::Window* w, unsigned m, plat::WParam wp, plat::LP
       auto* header = reinterpret_cast<const plat::NotifyHeader*>(lp);
       if (!header || header->code != plat::kUdnDeltaPos || static_cast<int>(header->idFrom) != D(axis).spinId) break;
       int w2 = 0, h2 = 0;
-      if (!ImageSize(&w2, &h2)) return 1;
-      const bool up = reinterpret_cast<const plat::NmUpDown*>(lp)->delta < 1;
-      int value = std::atoi(plat::GetWindowText(s.edit).c_str()) + (up ? 1 : -1);
-      s.line = std::clamp(value, 0, LineLimit(axis, w2, h2));
-      ShowLineInEdit(axis);
-      Draw(axis);
+      if (ImageSize(&w2, &h2)) {
+        const bool up = reinterpret_cast<const plat::NmUpDown*>(lp)->delta < 1;
+        int value = std::atoi(plat::GetWindowText(s.edit).c_str()) + (up ? 1 : -1);
+        s.line = std::clamp(value, 0, LineLimit(axis, w2, h2));
+        ShowLineInEdit(axis);
+      }
+      Draw(axis);  // closes the window when there is nothing to plot
       return 1;  // the edit was written here; the arrow's own move is refused
     }
     default:
