@@ -195,6 +195,7 @@ TEST_F(ImageCommands, LowerCaseExtensionIsFoundWhenTheUpperCaseOneIsMissing) {
 TEST_F(ImageCommands, FailedOpensSayWhyAndKeepTheCurrentImage) {
   std::ofstream(dir / "broken.BMP") << "BM this is no bitmap";
   std::ofstream(dir / "notes.txt") << "text";
+  std::ofstream(dir / "broken.JPG") << "no JPEG at all";
   fs::copy_file(fs::path(QN_TEST_DATA_DIR) / "grey_8x8.jpg", dir / "grey.JPG");
   struct Case {
     std::string path, text;
@@ -202,6 +203,9 @@ TEST_F(ImageCommands, FailedOpensSayWhyAndKeepTheCurrentImage) {
       {(dir / "missing.BMP").string(), (dir / "missing.BMP").string() + ": This file does not exist."},
       {(dir / "broken.BMP").string(), "Invalid BMP format"},
       {(dir / "grey.JPG").string(), "Invalid JPEG format"},
+      // A read failing with a status of its own is reported too, not passed
+      // over as if the old image were the file's.
+      {(dir / "broken.JPG").string(), "Invalid JPEG format"},
       {(dir / "notes.txt").string(), "\".TXT\" : Unknown graphics file format extension"},
   };
   ImageBuffer* current = Pattern(20, 20);

@@ -483,6 +483,11 @@ TEST_F(Printing, TheImageIsScaledAndCentredAtTheTopOfThePage) {
   EXPECT_TRUE(Boxes().empty());
   EXPECT_TRUE(plat::IsWindowEnabled(main));
   ASSERT_TRUE(fs::exists(pdf));
+  // The page went out as one image of the printable area's pixels.
+  if (fs::exists("/usr/bin/pdfimages")) {
+    const std::string list = Run("pdfimages -list '" + pdf.string() + "'");
+    EXPECT_NE(list.find(" 4800  6600 "), std::string::npos) << list;
+  }
   // One tenth of the page's resolution: 480 x 660 pixels, the image's box
   // 384 x 192 at x = 48.
   Run("pdftoppm -r 60 -gray -singlefile '" + pdf.string() + "' '" + (dir / "page").string() + "'");
