@@ -288,13 +288,13 @@ void App_SetFovZeroOffsets(float x, float y) {
   State().fovY = y;
 }
 
-std::array<std::uint32_t, 16>& App_CustomColors() {
-  static std::array<std::uint32_t, 16> table{};
+plat::CustomColors& App_CustomColors() {
+  static plat::CustomColors table{};
   return table;
 }
 
 void App_InitCustomColors() {
-  auto rgb = [](unsigned r, unsigned g, unsigned b) { return static_cast<std::uint32_t>(r | (g << 8) | (b << 16)); };
+  auto rgb = [](unsigned r, unsigned g, unsigned b) { return plat::Rgb(r, g, b); };
   App_CustomColors() = {rgb(0, 0, 0),       rgb(128, 128, 128), rgb(160, 160, 160), rgb(192, 192, 192),
                         rgb(41, 81, 218),   rgb(0, 0, 128),     rgb(0, 0, 100),     rgb(0, 255, 255),
                         rgb(0, 255, 0),     rgb(41, 205, 50),   rgb(0, 192, 192),   rgb(214, 44, 205),

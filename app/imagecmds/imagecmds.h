@@ -6,11 +6,10 @@
 // live overlay read from their own threads.
 #pragma once
 
-#include <array>
-#include <cstdint>
 #include <string>
 
 #include "nxr/types.h"
+#include "platform/commondlg.h"
 #include "platform/window.h"
 
 namespace app {
@@ -43,6 +42,6 @@ void App_SetFovZeroOffsets(float x, float y);
 
 // ---- custom colours of the colour choosers (0x00BBGGRR) ----------------------
 void App_InitCustomColors();
-std::array<std::uint32_t, 16>& App_CustomColors();
+plat::CustomColors& App_CustomColors();
 
 }  // namespace app

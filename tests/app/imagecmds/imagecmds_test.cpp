@@ -429,3 +429,20 @@ TEST_F(ImageCommands, FovSpinDropsTheFractionAndResetZeroes) {
 
 }  // namespace
 }  // namespace app
+
+namespace app {
+namespace {
+
+TEST(CustomColors, StartWithTheSixteenColoursInOrder) {
+  App_InitCustomColors();
+  const plat::CustomColors expected = {
+      plat::Rgb(0, 0, 0),       plat::Rgb(128, 128, 128), plat::Rgb(160, 160, 160), plat::Rgb(192, 192, 192),
+      plat::Rgb(41, 81, 218),   plat::Rgb(0, 0, 128),     plat::Rgb(0, 0, 100),     plat::Rgb(0, 255, 255),
+      plat::Rgb(0, 255, 0),     plat::Rgb(41, 205, 50),   plat::Rgb(0, 192, 192),   plat::Rgb(214, 44, 205),
+      plat::Rgb(128, 0, 128),   plat::Rgb(255, 0, 0),     plat::Rgb(210, 17, 75),   plat::Rgb(255, 255, 255)};
+  EXPECT_EQ(App_CustomColors(), expected);
+  EXPECT_EQ(App_CustomColors()[4], 0x00DA5129u);  // 0x00BBGGRR
+}
+
+}  // namespace
+}  // namespace app
