@@ -21,7 +21,6 @@ struct CutoutState {
   int count = 0;
   float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
   int savedCursor = 0;
-  plat::Window* main = nullptr;
 };
 
 CutoutState& Cutout() {
@@ -111,9 +110,8 @@ void ImageGeometry_StartCutout() {
   CutoutState& c = Cutout();
   c.mode = 1;
   c.count = 0;
-  c.main = App_MainWindow();
   c.savedCursor = plat::SetCursorShape(plat::kCursorSizeAll);
-  if (c.main) plat::SetCapture(c.main);
+  if (plat::Window* main = App_MainWindow()) plat::SetCapture(main);
 }
 
 int ImageGeometry_IsCutoutActive() { return Cutout().mode; }

@@ -13,9 +13,7 @@ namespace {
 struct MagnifierState {
   int active = 0;
   MagnifierGeometry g;
-  float mx = 0, my = 0;
-  int savedCursorCount = 0;
-  plat::Window* main = nullptr;
+  float mx = 0, my = 0;  // the last mouse point, in image pixels
 };
 
 MagnifierState& S() {
@@ -97,7 +95,6 @@ void Magnifier_Start(plat::Window* mainWindow) {
   s.g.dH = std::min(static_cast<int>(v.dh * 0.5f * f), static_cast<int>(H * 0.5));
   s.g.sW = std::min(static_cast<int>(s.g.dW / z), W);
   s.g.sH = std::min(static_cast<int>(s.g.dH / z), H);
-  s.main = mainWindow;
   // The command carries no mouse position: the inset starts where the
   // cursor is when that is over the image, else at the image centre.
   float mx = W / 2.0f, my = H / 2.0f;

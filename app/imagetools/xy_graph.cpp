@@ -115,7 +115,6 @@ XYGraphLayout XYGraph_Draw(plat::Dc* target, const XYGraph& g) {
   plat::GdiObject* oldPen = plat::SelectObject(dc, backPen);
   plat::GdiObject* oldBrush = plat::SelectObject(dc, backBrush);
   plat::Rectangle(dc, 0, 0, g.width, g.height);
-  plat::FillRect(dc, plat::Rect{0, 0, g.width, g.height}, backBrush);
 
   if (anySeries) {
     plat::SetBkMode(dc, plat::kTransparent);
