@@ -14,3 +14,18 @@ inline constexpr unsigned kCmdFovZeroOffsets = 14706;  // Settings > FOV zero of
 inline constexpr unsigned kCmdEdgeMap = 8200;  // Tools > Edge map...
 
 }  // namespace app
+
+namespace app {
+
+inline constexpr const char* kImageInfoDialog = "ImageInfoDialogBox";
+inline constexpr int kImageInfoWidth = 385, kImageInfoHeight = 386;
+inline constexpr int kImageInfoShownWidth = 387, kImageInfoShownHeight = 388;
+
+inline constexpr const char* kFovZeroOffsetsDialog = "FOVZeroOffsetsDialogBox";
+inline constexpr int kFovOffsetX = 16127, kFovOffsetXSpin = 16128;
+inline constexpr int kFovOffsetY = 16130, kFovOffsetYSpin = 16131;
+
+inline constexpr int kImageDialogReset = 3310;
+inline constexpr int kImageDialogHelp = 9;
+
+}  // namespace app

@@ -1,7 +1,8 @@
-// The undo copy of the current image, as the rest of the program calls it. Until it is
-// built no undo copy is kept; each body in undo.cpp says what it does meanwhile.
+// The undo copy of the current image: taken before an image operation,
+// swapped with the current image by Undo/Redo. GUI thread.
 #pragma once
 
+#include "nxr/types.h"
 #include "platform/window.h"
 
 namespace app {
@@ -9,5 +10,6 @@ namespace app {
 void Undo_SaveImage();
 void Undo_FreeImage();
 void SwapUndoImage();
+ImageBuffer* Undo_Image();  // null until the first copy
 
 }  // namespace app

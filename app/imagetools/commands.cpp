@@ -24,10 +24,9 @@ void Flip(int (*flip)()) {
   Display_RefreshImage();
 }
 
-void Rotate(void (*rotate)()) {
+void Rotate(int (*rotate)()) {
   Undo_SaveImage();
   rotate();
-  Display_LayoutImageView(0, 1);
   Display_RefreshImage();
 }
 

@@ -1,9 +1,29 @@
-// Placeholder bodies: the horizontal line profile, until it is built.
 #include "imagetools/horizontal_profile.h"
 
-namespace app {
+#include "display/display.h"
+#include "imagetools/line_profile.h"
 
-int HorizontalProfile_MouseHook(plat::Window*, unsigned, plat::WParam, plat::LParam) { return 0; }  // placeholder: consumes nothing
-void HorizontalProfile_Toggle() {}  // placeholder: does nothing
+namespace app {
+namespace {
+
+// The hub's row for this profile: the line and its cursor tick drawn with
+// the primary pen on a copy of the current image.
+[[maybe_unused]] const bool kHubRow = [] {
+  OverlayRow row;
+  row.row = 29;
+  row.holds = [] { return HorizontalProfile_IsOpen(); };
+  row.pen = OverlayPen::kPrimary;
+  row.draw = [](ImageBuffer* buffer) { LineProfile_DrawOverlay(ProfileAxis::kHorizontal, buffer); };
+  Display_RegisterOverlayRow(row);
+  return true;
+}();
+
+}  // namespace
+
+int HorizontalProfile_MouseHook(plat::Window* window, unsigned message, plat::WParam wParam, plat::LParam lParam) {
+  return LineProfile_MouseHook(ProfileAxis::kHorizontal, window, message, wParam, lParam);
+}
+void HorizontalProfile_Toggle() { LineProfile_Toggle(ProfileAxis::kHorizontal); }
+int HorizontalProfile_IsOpen() { return LineProfile_IsOpen(ProfileAxis::kHorizontal) ? 1 : 0; }
 
 }  // namespace app

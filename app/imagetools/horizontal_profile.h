@@ -1,12 +1,12 @@
-// The horizontal line profile, as the rest of the program calls it. Until it is
-// built the profile is closed; each body in horizontal_profile.cpp says what it does meanwhile.
+// The horizontal line profile: the luminance along one image row.
 #pragma once
 
 #include "platform/window.h"
 
 namespace app {
 
-int HorizontalProfile_MouseHook(plat::Window*, unsigned, plat::WParam, plat::LParam);
+int HorizontalProfile_MouseHook(plat::Window* window, unsigned message, plat::WParam wParam, plat::LParam lParam);
 void HorizontalProfile_Toggle();
+int HorizontalProfile_IsOpen();
 
 }  // namespace app

@@ -1,9 +1,29 @@
-// Placeholder bodies: the vertical line profile, until it is built.
 #include "imagetools/vertical_profile.h"
 
-namespace app {
+#include "display/display.h"
+#include "imagetools/line_profile.h"
 
-int VerticalProfile_MouseHook(plat::Window*, unsigned, plat::WParam, plat::LParam) { return 0; }  // placeholder: consumes nothing
-void VerticalProfile_Toggle() {}  // placeholder: does nothing
+namespace app {
+namespace {
+
+// The hub's row for this profile: the line and its cursor tick drawn with
+// the primary pen on a copy of the current image.
+[[maybe_unused]] const bool kHubRow = [] {
+  OverlayRow row;
+  row.row = 30;
+  row.holds = [] { return VerticalProfile_IsOpen(); };
+  row.pen = OverlayPen::kPrimary;
+  row.draw = [](ImageBuffer* buffer) { LineProfile_DrawOverlay(ProfileAxis::kVertical, buffer); };
+  Display_RegisterOverlayRow(row);
+  return true;
+}();
+
+}  // namespace
+
+int VerticalProfile_MouseHook(plat::Window* window, unsigned message, plat::WParam wParam, plat::LParam lParam) {
+  return LineProfile_MouseHook(ProfileAxis::kVertical, window, message, wParam, lParam);
+}
+void VerticalProfile_Toggle() { LineProfile_Toggle(ProfileAxis::kVertical); }
+int VerticalProfile_IsOpen() { return LineProfile_IsOpen(ProfileAxis::kVertical) ? 1 : 0; }
 
 }  // namespace app

@@ -1,12 +1,12 @@
-// The vertical line profile, as the rest of the program calls it. Until it is
-// built the profile is closed; each body in vertical_profile.cpp says what it does meanwhile.
+// The vertical line profile: the luminance along one image column.
 #pragma once
 
 #include "platform/window.h"
 
 namespace app {
 
-int VerticalProfile_MouseHook(plat::Window*, unsigned, plat::WParam, plat::LParam);
+int VerticalProfile_MouseHook(plat::Window* window, unsigned message, plat::WParam wParam, plat::LParam lParam);
 void VerticalProfile_Toggle();
+int VerticalProfile_IsOpen();
 
 }  // namespace app

@@ -10,6 +10,7 @@
 #include "common/placement.h"
 #include "common/session.h"
 #include "display/display.h"
+#include "imagecmds/imagecmds.h"
 #include "nxr/drawing.h"
 #include "platform/commondlg.h"
 #include "platform/controls.h"
@@ -168,7 +169,6 @@ std::intptr_t UnitsProc(plat::Window* dialog, unsigned message, plat::WParam wPa
 // ---- General Preferences ------------------------------------------------------------
 
 WindowPlacement gPrefsPlacement;
-plat::CustomColors gCustomColors{};
 
 // The dialog's working copy: nothing reaches the preferences before OK.
 struct PrefsWork {
@@ -189,7 +189,7 @@ void ChooseWorkColor(plat::Window* dialog, RgbColor* color) {
   plat::ChooseColorRecord record;
   record.owner = dialog;
   record.color = ToColor(*color);
-  record.customColors = &gCustomColors;
+  record.customColors = &App_CustomColors();
   record.flags = plat::kCcRgbInit | plat::kCcFullOpen;
   if (plat::ChooseColor(record)) *color = FromColor(record.color);
 }

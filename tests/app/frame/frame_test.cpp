@@ -218,6 +218,7 @@ TEST_F(Frame, CommandGuardsRefuseWithTheirMessages) {
   TearDownState();
   Session_SetRunState(kRunPaused);
   size_t before = Boxes().size();
+  plat::test::Answer("open", 0);  // the command runs: its file dialog is cancelled
   App_RunCommand(main, 210);  // P, not P+: paused is allowed
   EXPECT_EQ(Boxes().size(), before);
 }

@@ -1,0 +1,222 @@
+// The image commands driven as a user would on a virtual X server: an image
+// opened with Ctrl+O shows at the client origin, Edit > Rotate clockwise
+// turns it, Ctrl+Z brings it back, and Tools > Pixel viewer follows the
+// mouse over it.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "nxr/files.h"
+#include "nxr/image.h"
+#include "nxr/lifecycle.h"
+#include "nxr/transforms.h"
+#include "support/virtual_screen.h"
+
+namespace {
+namespace fs = std::filesystem;
+using qntest::Image;
+
+constexpr int kScreenWidth = 1280, kScreenHeight = 1024;
+
+std::string ReadAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Every pixel of the fixture differs from its neighbours: red runs with x,
+// green with y, blue against x.
+unsigned char Channel(int x, int y, int k) {
+  return static_cast<unsigned char>(k == 0 ? x : k == 1 ? 2 * y : 255 - x);
+}
+
+// The picture as the screen shows it: rows top-down, 0xRRGGBB.
+std::vector<std::uint32_t> Shown(ImageBuffer* image, int* w, int* h) {
+  int st = 0;
+  *w = NXR_GetImageWidth(image, &st);
+  *h = NXR_GetImageHeight(image, &st);
+  std::vector<unsigned char> rgb(static_cast<size_t>(*w) * *h * 3);
+  NXR_GetImageData(image, rgb.data(), *w, *h);
+  std::vector<std::uint32_t> out(static_cast<size_t>(*w) * *h);
+  for (int y = 0; y < *h; ++y)
+    for (int x = 0; x < *w; ++x) {
+      const unsigned char* p = &rgb[(static_cast<size_t>(*h - 1 - y) * *w + x) * 3];
+      out[static_cast<size_t>(y) * *w + x] = (std::uint32_t{p[0]} << 16) | (std::uint32_t{p[1]} << 8) | p[2];
+    }
+  return out;
+}
+
+// The fewest differing pixels of the picture placed at the client origin
+// (x = 0, its top within two rows of `top`, the menu band's last rows may be
+// its border).
+int FewestDiffering(const Image& screen, const std::vector<std::uint32_t>& picture, int w, int h, int top) {
+  int fewest = w * h;
+  for (int dy = -2; dy <= 2; ++dy) {
+    int differing = 0;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) differing += screen.At(x, top + dy + y) != picture[static_cast<size_t>(y) * w + x];
+    fewest = std::min(fewest, differing);
+  }
+  return fewest;
+}
+
+class ImageCommandsOnVirtualScreen : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* tool : {"Xvfb", "import", "xdotool"})
+      if (qntest::FindOnPath(tool).empty()) GTEST_SKIP() << tool << " is not installed";
+    bin_ = fs::read_symlink("/proc/self/exe").parent_path();
+    ASSERT_TRUE(fs::exists(bin_ / "qnZozuza"));
+    dir_ = fs::temp_directory_path() / ("qn_e2e_image_" + std::to_string(::getpid()));
+    fs::remove_all(dir_);
+    program_ = dir_ / "program";
+    out_ = dir_ / "out";
+    fs::create_directories(program_);
+    fs::create_directories(out_);
+    fs::create_directories(dir_ / "run");
+    fs::permissions(dir_ / "run", fs::perms::owner_all, fs::perm_options::replace);
+    fs::copy_file(bin_ / "qnZozuza", program_ / "qnZozuza");
+    for (const char* name : {"qnZozuza.mlc", "English.lng", "QuarnelZoZuza.bmp", "PellixIcon.png"})
+      fs::copy_file(bin_ / name, program_ / name);
+    for (const auto& entry : fs::directory_iterator(bin_)) {
+      std::string name = entry.path().filename().string();
+      if (name.rfind("lib", 0) == 0 && name.find(".so") != std::string::npos)
+        fs::create_symlink(entry.path(), program_ / name);
+    }
+  }
+  void TearDown() override {
+    if (!dir_.empty()) fs::remove_all(dir_);
+  }
+  std::map<std::string, std::string> Run(const std::string& script) {
+    qntest::VirtualScreen screen;
+    if (!screen.Start(kScreenWidth, kScreenHeight, out_ / "xvfb.log")) {
+      ADD_FAILURE() << "no virtual X server";
+      return {};
+    }
+    const std::string prelude =
+        "out=\"$2\"\n"
+        "note() { printf '%s=%s\\n' \"$1\" \"$2\" >> \"$out/results\"; }\n"
+        "find_window() {\n"
+        "  i=0\n"
+        "  while [ $i -lt 300 ]; do\n"
+        "    w=$(xdotool search --onlyvisible --name \"$1\" 2>/dev/null | head -n1)\n"
+        "    if [ -n \"$w\" ]; then echo \"$w\"; return 0; fi\n"
+        "    kill -0 \"$pid\" 2>/dev/null || return 1\n"
+        "    sleep 0.1; i=$((i+1))\n"
+        "  done\n"
+        "  return 1\n"
+        "}\n"
+        "shot() { sleep 1; import -window root -depth 8 \"ppm:$out/$1.ppm\" || exit 92; }\n";
+    int rc = qntest::RunWithDeadline(
+        {"/bin/sh", "-c", prelude + script, "sh", (program_ / "qnZozuza").string(), out_.string()}, out_ / "script.log",
+        150000, {"XDG_RUNTIME_DIR=" + (dir_ / "run").string(), screen.DisplayVariable()},
+        {"QT_QPA_PLATFORM=", "XDG_RUNTIME_DIR=", "DISPLAY="});
+    output = ReadAll(out_ / "script.log") + "\n--- program.log:\n" + ReadAll(out_ / "program.log");
+    EXPECT_NE(rc, -1) << "the script did not end before the deadline; output:\n" << output;
+    std::map<std::string, std::string> results;
+    std::istringstream lines(ReadAll(out_ / "results"));
+    std::string line;
+    while (std::getline(lines, line))
+      if (size_t eq = line.find('='); eq != std::string::npos) results[line.substr(0, eq)] = line.substr(eq + 1);
+    return results;
+  }
+  fs::path bin_, dir_, program_, out_;
+  std::string output;
+};
+
+TEST_F(ImageCommandsOnVirtualScreen, OpenRotateUndoAndThePixelViewer) {
+  ASSERT_EQ(NXR_Initialize(), 0);
+  int st = 0;
+  ImageBuffer* fixture = NXR_CreateImageBuffer(200, 100, &st);
+  std::vector<unsigned char> rgb(200 * 100 * 3);
+  for (int y = 0; y < 100; ++y)  // packed rows start at the bottom
+    for (int x = 0; x < 200; ++x)
+      for (int k = 0; k < 3; ++k) rgb[(static_cast<size_t>(99 - y) * 200 + x) * 3 + k] = Channel(x, y, k);
+  NXR_SetImageData(fixture, rgb.data(), 200, 100);
+  const fs::path file = dir_ / "fixture.BMP";
+  ASSERT_EQ(NXR_WriteWindowsBitmapFile(fixture, file.c_str()), 0);
+
+  // Menus from the keyboard: F10 puts it on File; Edit is the next menu,
+  // Rotate clockwise its sixth item; Tools is the eighth menu, Pixel viewer
+  // its eighth item, seven steps down past the greyed Motion Toolbox (no
+  // motion control is configured), which the arrows skip.
+  auto results = Run(
+      "\"$1\" > \"$out/program.log\" 2>&1 & pid=$!\n"
+      "main=$(find_window '^Quarnel\\(r\\) ZoZuza$') || { note main none; exit 91; }\n"
+      "sleep 1.5\n"
+      "xdotool key ctrl+o\n"
+      "if d=$(find_window '^Open an image file$'); then note dialog open; else note dialog none; fi\n"
+      "sleep 1; xdotool type --delay 20 '" + file.string() + "'; sleep 0.3; xdotool key Return\n"
+      "shot opened\n"
+      "xdotool key F10; sleep 0.5; xdotool key Right; sleep 0.5; xdotool key Down; sleep 0.7\n"
+      "xdotool key --delay 150 Down Down Down Down Down; sleep 0.3; xdotool key Return\n"
+      "shot rotated\n"
+      "xdotool key ctrl+z\n"
+      "shot undone\n"
+      "xdotool key F10; sleep 0.5; xdotool key --delay 150 Right Right Right Right Right Right Right; sleep 0.5\n"
+      "xdotool key Down; sleep 0.7\n"
+      "xdotool key --delay 150 Down Down Down Down Down Down; sleep 0.3; xdotool key Return\n"
+      "if v=$(find_window '^Pixel viewer$'); then note viewer open; else note viewer none; fi\n"
+      "sleep 0.5\n"
+      "xdotool mousemove 40 70; sleep 0.3; xdotool mousemove 50 60\n"
+      "shot viewer\n"
+      "[ -n \"$v\" ] && import -window \"$v\" -depth 8 \"ppm:$out/viewer_window.ppm\"\n"
+      "kill \"$pid\"; wait \"$pid\"\n");
+  ASSERT_EQ(results["main"], "") << output;
+  EXPECT_EQ(results["dialog"], "open") << output;
+  EXPECT_EQ(results["viewer"], "open") << output;
+
+  Image opened, rotated, undone, viewer;
+  ASSERT_TRUE(qntest::ReadPpm(out_ / "opened.ppm", &opened)) << output;
+  ASSERT_TRUE(qntest::ReadPpm(out_ / "rotated.ppm", &rotated)) << output;
+  ASSERT_TRUE(qntest::ReadPpm(out_ / "undone.ppm", &undone)) << output;
+  ASSERT_TRUE(qntest::ReadPpm(out_ / "viewer.ppm", &viewer)) << output;
+  // The client begins below the menu band.
+  const std::uint32_t band = opened.At(kScreenWidth - 20, 2);
+  int top = 0;
+  while (top < 100 && opened.At(kScreenWidth - 20, top) == band) ++top;
+
+  int w = 0, h = 0;
+  const std::vector<std::uint32_t> picture = Shown(fixture, &w, &h);
+  EXPECT_EQ(FewestDiffering(opened, picture, w, h, top), 0) << "the opened image is not at the client origin";
+  ImageBuffer* turned = NXR_RotateImageClockwise(fixture, &st);
+  ASSERT_NE(turned, nullptr);
+  int rw = 0, rh = 0;
+  const std::vector<std::uint32_t> turnedPicture = Shown(turned, &rw, &rh);
+  EXPECT_EQ(rw, 100);
+  EXPECT_EQ(rh, 200);
+  EXPECT_EQ(FewestDiffering(rotated, turnedPicture, rw, rh, top), 0) << "Rotate clockwise did not show the turned image";
+  EXPECT_EQ(FewestDiffering(undone, picture, w, h, top), 0) << "Ctrl+Z did not bring the image back";
+
+  // The viewer's swatch has the colour of the pixel under the mouse at
+  // (50, 60) on the screen: image column 50, row 60 - top from the top.
+  Image window;
+  ASSERT_TRUE(qntest::ReadPpm(out_ / "viewer_window.ppm", &window)) << output;
+  int best = 0;
+  for (int dy = -2; dy <= 2; ++dy) {
+    const int row = 60 - top + dy;
+    const std::uint32_t colour = (std::uint32_t{Channel(50, row, 0)} << 16) | (std::uint32_t{Channel(50, row, 1)} << 8) |
+                                 Channel(50, row, 2);
+    int count = 0;
+    for (int y = 0; y < window.height; ++y)
+      for (int x = 0; x < window.width; ++x) count += window.At(x, y) == colour;
+    best = std::max(best, count);
+  }
+  EXPECT_GE(best, 100) << "no swatch of the pixel's colour in the pixel viewer";
+  // The viewer shows beside the main window: the screenshot differs from
+  // the image alone there.
+  int changed = 0;
+  for (int y = 0; y < kScreenHeight; y += 4)
+    for (int x = 0; x < kScreenWidth; x += 4) changed += viewer.At(x, y) != undone.At(x, y);
+  EXPECT_GT(changed, 100);
+  NXR_DestroyImageBuffer(turned);
+  NXR_DestroyImageBuffer(fixture);
+}
+
+}  // namespace
