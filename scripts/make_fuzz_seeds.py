@@ -139,11 +139,66 @@ def other_seeds():
     put("capture_samples", "turned_long", bytes([2, 3, 1]) + b"\xff\xff\x01" + b"\x00\x01\x05" + b"\xff\xff\x09")
 
 
+def lines(items, end="\r\n"):
+    return "".join(item + end for item in items).encode()
+
+
+def serial_config(version, axes, goto_count, per_axis_limits, user_lists):
+    names = ["X", "Y", "Z", "T"][:axes]
+    rows = [version, "9600", "2", "8", "0", "$", "#", "I", "\\r\\n", "1", "INIT", "1", "BYE"]
+    rows += names + ["JOG $+#", "JOG $-#"]
+    rows += ([str(goto_count)] if goto_count else []) + ["MOVE " + " ".join("$=#" for _ in names)] * max(goto_count, 1)
+    rows += ["200"]
+    limit_rows = max(axes, 1) if per_axis_limits else 1
+    for command in ("V$=#", "AC$=#", "DC$=#"):
+        rows += [command, "1000"] + ["5", "0.1"] * limit_rows
+    rows += ["STOP $", "STOP", "POS $", "$=#", "SET $=#", "STAT $", "READY"]
+    if user_lists:
+        rows += ["1", "U1", "2", "U2", "U3"]
+    return rows
+
+
+def stage_seeds():
+    # Configuration files: the axis count the host passes, then the file.
+    put("stage_serial_config", "v13_two_axes", bytes([2]) + lines(serial_config("1.3", 2, 1, True, True)))
+    put("stage_serial_config", "v12_three_axes_lf",
+        bytes([3]) + lines(serial_config("1.2", 3, 2, False, True), "\n"))
+    put("stage_serial_config", "v10_one_axis", bytes([1]) + lines(serial_config("1.0", 1, 0, False, False)))
+    put("stage_serial_config", "ends_early", bytes([2]) + lines(serial_config("1.3", 2, 1, True, True)[:20]))
+
+    # Marks (axis, value, number format, axis-name length) and terminator,
+    # template, reply, idle pattern, axis names.
+    put("stage_serial_templates", "goto_two_axes",
+        SEPARATOR.join([b"$#I\x01\\r\\n", b"MOVE $=# $=#", b"MOVE X=78 Y=157\r\n", b"READY", b"X", b"Y"]))
+    put("stage_serial_templates", "escaped_reply",
+        SEPARATOR.join([b"$#I\x01^J", b"POS # \\r", b"POS -20 \r", b"READY\\r", b"X"]))
+    put("stage_serial_templates", "decimals_long_name",
+        SEPARATOR.join([b"$#F\x04\\f", b"$SP=#^GO", b"AXISSP=+12.5\n", b"\\n", b"AXIS"]))
+
+    put("stage_orbit_reply", "count", b":A 1234\r")
+    put("stage_orbit_reply", "negative_decimal", b":A   -5.5\r\n")
+    put("stage_orbit_reply", "error", b":E\r")
+
+    keys = ["MOTOR ENCODER (COUNTS/REVOLUTION): ", "DUAL ENCODER?: ", "DUAL ENCODER RESOLUTION (METERS): ",
+            "MAX SAFE SPEED (COUNTS/SEC): ", "MAX ACCELERATION (COUNTS/SEC*2): ", "LIMIT SWITCH OFFSET (COUNTS): ",
+            "HOMING SPEED (COUNTS/SEC): ", "AXIS TRAVEL LENGTH (METERS): ", "HOMING STEP OFF DISTANCE (COUNTS): "]
+    values = ["4000", "1", "0.0000001", "5000", "100000", "100", "1000", "0.1", "500"]
+    keyed_axis = [k + v for k, v in zip(keys, values)]
+    bare_axis = [v for k, v in zip(keys, values) if not k.startswith("DUAL")]
+    put("stage_gantry_settings", "v12_two_axes",
+        bytes([2]) + lines(["FILE VERSION NUMBER: 1.2", "HOME AXIS?: 1", "LIMITSWITCH TYPE: -1"] + keyed_axis * 2))
+    put("stage_gantry_settings", "v11_one_axis_lf",
+        bytes([1]) + lines(["HOME AXIS?: 0", "LIMITSWITCH TYPE: 1"] + keyed_axis, "\n"))
+    put("stage_gantry_settings", "v10_two_axes", bytes([2]) + lines(["1"] + bare_axis * 2))
+    put("stage_gantry_settings", "replies", bytes([0]) + b":  -123 45\r\n 7.25e3\r\n?\r\n")
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--bin", help="folder holding libNXRx64.so (for the image seeds)")
     args = parser.parse_args()
     other_seeds()
+    stage_seeds()
     if args.bin:
         image_seeds(args.bin)
 

@@ -1,5 +1,7 @@
 #include "plugin_support.h"
 
+#include <locale.h>
+
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -53,6 +55,15 @@ double LeadingNumber(std::string_view text) {
 int32_t LeadingWholeNumber(std::string_view text) {
   const size_t cut = text.find_first_of(".eEnNiIxX");
   return TruncateToInt32(LeadingNumber(text.substr(0, cut)));
+}
+
+std::optional<double> FiniteNumberPrefix(const std::string& text) {
+  static const locale_t c = ::newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+  if (c == static_cast<locale_t>(0)) return std::nullopt;
+  char* stop = nullptr;
+  const double value = ::strtod_l(text.c_str(), &stop, c);
+  if (stop == text.c_str() || !std::isfinite(value)) return std::nullopt;
+  return value;
 }
 
 int32_t RoundToInt32(double value) { return Saturate(std::round(value)); }

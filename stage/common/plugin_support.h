@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -46,5 +47,11 @@ int32_t TruncateToInt32(double value);
 // whole number saturated to 32 bits.
 double LeadingNumber(std::string_view text);
 int32_t LeadingWholeNumber(std::string_view text);
+
+// The number a reply starts with, read as strtod reads it but always in the
+// C locale: the GUI toolkit switches the process to the user's locale, where
+// strtod would stop at the controller's '.'. Nothing when no number starts
+// the text or it is not finite.
+std::optional<double> FiniteNumberPrefix(const std::string& text);
 
 }  // namespace qnstage

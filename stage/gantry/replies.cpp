@@ -1,7 +1,6 @@
 #include "replies.h"
 
-#include <cmath>
-#include <cstdlib>
+#include "stage/common/plugin_support.h"
 
 namespace gantrystage {
 
@@ -15,10 +14,9 @@ bool ReplyNumber(const std::string& reply, double* value) {
   const size_t end = reply.find_first_of(" \t\r\n", start);
   const std::string word = reply.substr(start, end == std::string::npos ? std::string::npos : end - start);
   if (word.size() > kMostNumberChars) return false;
-  char* stop = nullptr;
-  const double v = std::strtod(word.c_str(), &stop);
-  if (stop == word.c_str() || !std::isfinite(v)) return false;
-  *value = v;
+  const std::optional<double> number = qnstage::FiniteNumberPrefix(word);
+  if (!number) return false;
+  *value = *number;
   return true;
 }
 

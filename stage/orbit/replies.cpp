@@ -1,7 +1,6 @@
 #include "replies.h"
 
-#include <cmath>
-#include <cstdlib>
+#include "stage/common/plugin_support.h"
 
 namespace orbitstage {
 
@@ -16,10 +15,9 @@ bool ParseOrbitCount(const std::string& reply, double* count) {
   const size_t end = reply.find_first_of(" \t\r\n", start);
   const std::string text = reply.substr(start, end == std::string::npos ? std::string::npos : end - start);
   if (text.empty() || text.size() > kMostNumberChars) return false;
-  char* stop = nullptr;
-  const double value = std::strtod(text.c_str(), &stop);
-  if (stop == text.c_str() || !std::isfinite(value)) return false;
-  *count = value;
+  const std::optional<double> value = qnstage::FiniteNumberPrefix(text);
+  if (!value) return false;
+  *count = *value;
   return true;
 }
 

@@ -2,21 +2,18 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 
+#include "platform/numbers.h"
 #include "stage/common/plugin_support.h"
 
 namespace serialstage {
 namespace {
 
+// Commands go to the controller with '.' as the decimal point, whatever
+// locale the GUI toolkit gave the process.
 std::string FormatNumber(double value, bool integers) {
-  char text[400];
-  if (integers) {
-    std::snprintf(text, sizeof text, "%d", static_cast<int>(qnstage::TruncateToInt32(value)));
-  } else {
-    std::snprintf(text, sizeof text, "%f", value);
-  }
-  return text;
+  if (integers) return plat::FormatC("%d", static_cast<int>(qnstage::TruncateToInt32(value)));
+  return plat::FormatC("%f", value);
 }
 
 // Shared walk of both expansions; nameAt/valueAt give what the n-th

@@ -3,9 +3,13 @@
 // "Quarnel.gsf".
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "platform/process.h"
 #include "stage/gantry/replies.h"
 #include "stage/gantry/settings.h"
 #include "stage/orbit/replies.h"
@@ -187,6 +191,42 @@ TEST(ControllerReplies, CountsOfOrbitAndGantryReplies) {
   double value = 0;
   EXPECT_FALSE(orbitstage::ParseOrbitCount(":A " + std::string(80, '7'), &value));
   EXPECT_FALSE(gantrystage::ReplyNumber(std::string(80, '7'), &value));
+}
+
+// Switches LC_NUMERIC to a locale with a decimal comma, as the GUI toolkit
+// does on a station set up for such a language: an installed one, else one
+// compiled into a temporary folder. False when neither can be had.
+bool UseDecimalCommaLocale(const std::filesystem::path& folder) {
+  for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8"})
+    if (std::setlocale(LC_NUMERIC, name)) return true;
+  auto localedef = plat::Process::Start({"localedef", "-i", "de_DE", "-f", "UTF-8", (folder / "de_DE.UTF-8").string()});
+  if (!localedef.ok()) return false;
+  if (!localedef->Wait(30000).ok()) {
+    localedef->Kill();
+    localedef->Wait(5000);
+    return false;
+  }
+  ::setenv("LOCPATH", folder.c_str(), 1);
+  const bool ok = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
+  ::unsetenv("LOCPATH");
+  return ok;
+}
+
+// Replies and commands keep '.' as the decimal point whatever the process
+// locale: read in the user's, "-5.5" would come back as -5 and a velocity
+// would go out as "1,500000".
+TEST(ControllerReplies, DecimalPointWhateverTheUserLocale) {
+  const char* saved = std::setlocale(LC_NUMERIC, nullptr);
+  const std::string restore = saved ? saved : "C";
+  stagetest::WorkingFolder folder;
+  if (!UseDecimalCommaLocale(plat::CurrentDirectory())) GTEST_SKIP() << "no locale with a decimal comma can be had";
+  double value = 0;
+  EXPECT_TRUE(orbitstage::ParseOrbitCount(":A -5.5\r", &value));
+  EXPECT_EQ(value, -5.5);
+  EXPECT_TRUE(gantrystage::ReplyNumber(" 1.25\r\n:", &value));
+  EXPECT_EQ(value, 1.25);
+  EXPECT_EQ(ExpandForAxis("V=#", Marks("\\r", false), "X", 1.5), "V=1.500000\r");
+  std::setlocale(LC_NUMERIC, restore.c_str());
 }
 
 std::vector<std::string> GantryAxisLines(bool keyed, const char* dualResolution = "0.0000001") {
