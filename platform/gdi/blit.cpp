@@ -197,25 +197,48 @@ void ScatterRows(const Surface& dst, const GatheredRows& g) {
   }
 }
 
-bool Copy(Dc* dest, const Axis& ax, const Axis& ay, int mode, const Surface* rawSource, Dc* source) {
-  int dw = 0, dh = 0;
-  if (!DestSize(dest, &dw, &dh)) return false;
-  if (OneToOne(ax, ay)) {
-    GatheredRows rows;
-    if (rawSource) {
-      GatherRows(*rawSource, dw, dh, ax, ay, &rows);
-    } else {
-      SurfaceLock lock(source);
-      if (!lock.ok()) return false;
-      GatherRows(lock.surface(), dw, dh, ax, ay, &rows);
-    }
-    if (rows.w == 0 || rows.h == 0) return true;
-    SurfaceLock lock(dest);
-    if (!lock.ok()) return false;
-    ScatterRows(lock.surface(), rows);
-    lock.MarkChanged();
-    return true;
+// A stretch that takes each destination pixel from its nearest source cell
+// (colour on colour, or any enlargement), when every cell it takes lies on
+// the source: rows gathered through a table of source columns. False when
+// a cell lies off the source; the pixel-by-pixel gather then decides.
+bool GatherNearest(const Surface& src, int dstW, int dstH, const Axis& ax, const Axis& ay, GatheredRows* g) {
+  const int x0 = std::max(ax.dst0, 0), x1 = std::min<std::int64_t>(std::int64_t{ax.dst0} + ax.dstLen, dstW);
+  const int y0 = std::max(ay.dst0, 0), y1 = std::min<std::int64_t>(std::int64_t{ay.dst0} + ay.dstLen, dstH);
+  g->x0 = x0;
+  g->y0 = y0;
+  g->w = std::max(0, x1 - x0);
+  g->h = std::max(0, y1 - y0);
+  if (g->w == 0 || g->h == 0) return true;
+  std::vector<std::ptrdiff_t> column(g->w);
+  for (int i = 0; i < g->w; ++i) {
+    int lo, hi;
+    const int cx = SourceCells(ax, x0 - ax.dst0 + i, &lo, &hi);
+    if (cx < 0 || cx >= src.width) return false;
+    column[i] = static_cast<std::ptrdiff_t>(cx) * src.bytesPerPixel;
   }
+  std::vector<int> row(g->h);
+  for (int j = 0; j < g->h; ++j) {
+    int lo, hi;
+    row[j] = SourceCells(ay, y0 - ay.dst0 + j, &lo, &hi);
+    if (row[j] < 0 || row[j] >= src.height) return false;
+  }
+  g->bgr.resize(static_cast<std::size_t>(g->w) * g->h * 3);
+  for (int j = 0; j < g->h; ++j) {
+    const std::uint8_t* in = src.Row(row[j]);
+    std::uint8_t* out = &g->bgr[static_cast<std::size_t>(j) * g->w * 3];
+    for (int i = 0; i < g->w; ++i, out += 3) {
+      const std::uint8_t* p = in + column[i];
+      out[0] = p[0];
+      out[1] = p[1];
+      out[2] = p[2];
+    }
+  }
+  return true;
+}
+
+// Any copy: every destination pixel gathered on its own.
+bool CopyByPixels(Dc* dest, const Axis& ax, const Axis& ay, int mode, const Surface* rawSource, Dc* source, int dw,
+                  int dh) {
   Gathered g;
   if (rawSource) {
     Gather(*rawSource, dw, dh, ax, ay, mode, &g);
@@ -230,6 +253,35 @@ bool Copy(Dc* dest, const Axis& ax, const Axis& ay, int mode, const Surface* raw
   Scatter(lock.surface(), g);
   lock.MarkChanged();
   return true;
+}
+
+bool Copy(Dc* dest, const Axis& ax, const Axis& ay, int mode, const Surface* rawSource, Dc* source) {
+  int dw = 0, dh = 0;
+  if (!DestSize(dest, &dw, &dh)) return false;
+  const bool nearest = mode == kColorOnColor || (ax.srcLen <= ax.dstLen && ay.srcLen <= ay.dstLen);
+  if (OneToOne(ax, ay) || nearest) {
+    GatheredRows rows;
+    bool gathered = true;
+    auto gather = [&](const Surface& src) {
+      if (OneToOne(ax, ay)) GatherRows(src, dw, dh, ax, ay, &rows);
+      else gathered = GatherNearest(src, dw, dh, ax, ay, &rows);
+    };
+    if (rawSource) {
+      gather(*rawSource);
+    } else {
+      SurfaceLock lock(source);
+      if (!lock.ok()) return false;
+      gather(lock.surface());
+    }
+    if (!gathered) return CopyByPixels(dest, ax, ay, mode, rawSource, source, dw, dh);
+    if (rows.w == 0 || rows.h == 0) return true;
+    SurfaceLock lock(dest);
+    if (!lock.ok()) return false;
+    ScatterRows(lock.surface(), rows);
+    lock.MarkChanged();
+    return true;
+  }
+  return CopyByPixels(dest, ax, ay, mode, rawSource, source, dw, dh);
 }
 
 }  // namespace
