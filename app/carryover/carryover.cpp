@@ -27,7 +27,10 @@ CarryoverDataGroups gGroups;
 constexpr std::uint64_t kFileLimit = 4 << 20;
 constexpr const char* kShutDown = "Shut Down";
 
-bool AtLeast(float version, double threshold) { return version + 0.0005 >= threshold; }
+// Version lines are read to two decimals ("9.965" reads 9.96), so a
+// threshold of three decimals is reached half a step below it, as in the
+// newer-file gate.
+bool AtLeast(float version, double threshold) { return version >= threshold - 0.0051; }
 
 std::string Position(plat::Window* window) {
   int left = 0, top = 0;

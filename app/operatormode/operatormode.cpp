@@ -46,7 +46,10 @@ constexpr size_t kVersionTextLimit = 1024;
 constexpr const char* kSupport = "Operator Mode will be disabled. Reconfigure Operator Mode or contact Technical Support.";
 
 bool NewerThan(float version, double threshold) { return version > threshold + 0.0005; }
-bool AtLeast(float version, double threshold) { return version + 0.0005 >= threshold; }
+// Version lines are read to two decimals ("9.965" reads 9.96), so a
+// threshold of three decimals is reached half a step below it, as in the
+// newer-file gate.
+bool AtLeast(float version, double threshold) { return version >= threshold - 0.0051; }
 
 int Bit(unsigned byte, int bit) { return (byte >> bit) & 1; }
 unsigned char Bits(std::initializer_list<std::pair<int, int>> flags) {

@@ -2,6 +2,8 @@
 // check. The dialogs are in dialogs.cpp.
 #include "security/security.h"
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <vector>
 
@@ -21,7 +23,10 @@ SecurityManagerState gState;
 constexpr std::uint64_t kFileLimit = 1 << 20;
 constexpr size_t kLineLimit = 1023;
 
-bool AtLeast(float version, double threshold) { return version + 0.0005 >= threshold; }
+// Version lines are read to two decimals ("9.965" reads 9.96), so a
+// threshold of three decimals is reached half a step below it, as in the
+// newer-file gate.
+bool AtLeast(float version, double threshold) { return version >= threshold - 0.0051; }
 
 void ReportReadError(plat::Window* owner, const std::string& path) {
   App_MessageBox(owner, ("Error reading file " + path).c_str(), "ERROR!", 0);
@@ -157,6 +162,9 @@ int SecurityManager_IsProtectionOn() { return gState.protectionOn; }
 
 void SecurityManager_Load(plat::Window* owner) {
   SecurityManager_Reset();
+  // Even a hash is kept from other users: it could be attacked offline.
+  for (const std::string& path : {SecurityManager_OlderPasswordPath(), SecurityManager_SettingsPath()})
+    if (plat::FileExists(path)) ::chmod(path.c_str(), 0600);
   LoadOlderFile(owner);
   LoadSettingsFile(owner);
 }
