@@ -12,6 +12,7 @@
 
 #include "common/folders.h"
 #include "common/product.h"
+#include "frame/dispatch.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
@@ -214,6 +215,20 @@ TEST_F(Security, PromptRefusesCancelAndWrongPasswordsAndOpensAllowedClasses) {
   Prompt(nullptr);
   plat::test::Answer("messagebox", plat::kIdOk);
   EXPECT_EQ(SecurityManager_CheckPassword(nullptr, 1), 0);
+}
+
+TEST_F(Security, CommandGuardsAskForTheirClass) {
+  CreatePassword("pw", {3});
+  // Device properties and format (class 3) run without a prompt; General
+  // Preferences (class 0) still asks, and a cancel stops it.
+  App_RunCommand(nullptr, 400);
+  App_RunCommand(nullptr, 401);
+  EXPECT_TRUE(plat::test::Requests().empty());
+  Prompt(nullptr);
+  plat::test::Answer("messagebox", plat::kIdOk);
+  App_RunCommand(nullptr, 411);
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Boxes()[0].text, "Operation aborted");
 }
 
 TEST_F(Security, SetupValidatesAndStaysOpen) {
