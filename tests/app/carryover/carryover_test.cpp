@@ -161,7 +161,7 @@ TEST_F(Carryover, RestoreReadsEveryVersionsDataGroupRecords) {
   };
   const Case cases[] = {
       {"Version 5.0(r)", "7\n10 10\n"},
-      {"Version 7.2(r)", "7\n10 10\n1\n5 5\n0\n"},                  // graphs, no map view
+      {"Version 7.1(r)", "7\n10 10\n1\n5 5\n0\n"},                  // graphs, no map view
       {"Version 7.25(r)", "7\n10 10\n0\n0\n1\n3 3\n"},               // map view without size
       {"Version 17.06(r)", "7\n10 10\n1\n5 5\n1\n6 6\n1\n3 3 50 40\n"},
   };
