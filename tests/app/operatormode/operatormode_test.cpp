@@ -17,6 +17,8 @@
 #include "platform/testdriver.h"
 #include "security/security.h"
 #include "settings/ui_customisation.h"
+#include "nxr/lifecycle.h"
+#include "platform/messages.h"
 #include "statusbox/statusbox.h"
 
 namespace app {
@@ -45,7 +47,10 @@ std::string Header(const std::string& version) {
 
 class OperatorMode : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { plat::InitWindowing(); }
+  static void SetUpTestSuite() {
+    plat::InitWindowing();
+    NXR_Initialize();
+  }
   void SetUp() override {
     root = fs::temp_directory_path() /
            ("qnopmode_" + std::to_string(::getpid()) + "_" +
@@ -281,6 +286,41 @@ TEST_F(OperatorMode, MotionSettingsEditTheWorkingCopyPerAxis) {
   EXPECT_EQ(p.restrictAxes, 1);
   EXPECT_EQ(p.axisPermit[2], 0);
   EXPECT_EQ(p.axisPermit[1], 1);
+}
+
+TEST_F(OperatorMode, AStatusBoxWithoutItsPermissionsStaysWhereItIsAndOpen) {
+  StatusBox_Initialize();
+  UiCustomisation_Settings().statusBoxPopOut = 1;
+  StatusBox_ApplyPopOutSetting();
+  plat::Window* box = StatusBox_GetPopOutWindow();
+  ASSERT_NE(box, nullptr);
+  plat::Rect home;
+  plat::GetWindowRect(box, &home);
+  OperatorMode_MutableState().permissions.configured = 1;
+  ApplyOperatorMode(nullptr, 0);
+  ASSERT_EQ(OperatorMode_IsEnabled(), 1);
+
+  auto moveAndClose = [box, &home] {
+    plat::MoveWindow(box, home.left + 40, home.top + 30, home.right - home.left, home.bottom - home.top, true);
+    plat::test::Pump();
+    plat::Rect now;
+    plat::GetWindowRect(box, &now);
+    plat::SendMessage(box, plat::kWmClose, 0, 0);
+    plat::test::Pump();
+    return now.left - home.left;
+  };
+  EXPECT_EQ(moveAndClose(), 0);
+  EXPECT_EQ(StatusBox_IsPopOutOpen(), 1);
+
+  OperatorMode_MutableState().permissions.move[kOmStatusBox] = 1;
+  OperatorMode_MutableState().permissions.openClose[kOmStatusBox] = 1;
+  EXPECT_EQ(moveAndClose(), 40);
+  EXPECT_EQ(StatusBox_IsPopOutOpen(), 0);
+
+  UiCustomisation_Settings().statusBoxPopOut = 0;
+  StatusBox_ApplyPopOutSetting();
+  StatusBox_Shutdown();
+  plat::test::Pump();
 }
 
 }  // namespace
