@@ -282,6 +282,7 @@ int OperatorMode_ReadFile(plat::Window* owner) {
 
 int OperatorMode_WriteFile(plat::Window* owner) {
   const std::string path = OperatorMode_FilePath();
+  plat::CreateFolders(App_Folders().setups);  // a fresh station has none yet; a failure shows below
   if (plat::SafeSave(path, OperatorMode_Encode(gState.permissions, gState.permissions.configured))) return 1;
   App_MessageBox(owner, ("Error writing to file \"" + path + "\"").c_str(), "ERROR!", 0);
   return 0;

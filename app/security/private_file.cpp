@@ -6,12 +6,18 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 
 #include "platform/files.h"
 
 namespace app {
 
 plat::Outcome SavePrivateFile(const std::string& path, std::string_view content) {
+  // A fresh station has no settings folder yet.
+  const std::string folder = std::filesystem::path(path).parent_path().string();
+  if (!folder.empty()) {
+    if (plat::Outcome made = plat::CreateFolders(folder); !made) return made;
+  }
   const std::string tmp = path + ".tmp";
   int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (fd < 0) return plat::Outcome::Fail(tmp + ": " + std::strerror(errno));

@@ -629,7 +629,10 @@ std::intptr_t UiProc(plat::Window* dialog, unsigned message, plat::WParam wParam
 void SnapMode_ShowDialog(plat::Window* owner) { plat::DialogBox(App_Instance(), kSnapModeDialog, owner, &SnapProc); }
 
 void UiCustomisation_ShowDialog(plat::Window* owner) {
-  plat::DialogBox(App_Instance(), kUiCustomisationDialog, owner, &UiProc);
+  if (plat::DialogBox(App_Instance(), kUiCustomisationDialog, owner, &UiProc) != plat::kIdOk) return;
+  // The owner comes back to the front when the dialog closes; a status box
+  // just popped out belongs in front of it.
+  if (plat::Window* popOut = StatusBox_GetPopOutWindow()) plat::BringWindowToTop(popOut);
 }
 
 void Units_ShowSettingsDialog() { plat::DialogBox(App_Instance(), kUnitsDialog, App_MainWindow(), &UnitsProc); }
