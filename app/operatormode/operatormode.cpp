@@ -4,9 +4,8 @@
 
 #include <cstdint>
 #include <cstring>
-#include <map>
+#include <vector>
 
-#include "buttons/ids.h"
 #include "common/folders.h"
 #include "common/messages.h"
 #include "common/msgbox.h"
@@ -26,19 +25,14 @@ OperatorModeState gState = [] {
 }();
 OperatorModeHooks gHooks;
 
-// The commands (menu items and column buttons) that open or close a window.
-std::map<unsigned, int>& CommandWindows() {
-  static std::map<unsigned, int> table = {
-      {kCmdStatusBox, kOmStatusBox},
-      {kButtonProgramToolbox, kOmProgramToolbox},
-      {kButtonIllumination, kOmIllumination},
-      {kButtonMotionControl, kOmMotionControl},
-      {kButtonSettingsToolbox, kOmSettingsToolbox},
-      {kButtonMeasurementToolbox, kOmMeasurementToolbox},
-      {kButtonOverlayToolbox, kOmOverlayToolbox},
-      {kButtonAnnotationToolbox, kOmAnnotationToolbox},
-      {kButtonOpenAllDataGroups, kOmDataGroups},
-  };
+// The commands (menu items and column buttons) that open or close a
+// window, as ranges of ids; the owners above register theirs.
+struct CommandWindow {
+  unsigned first, last;
+  int window;
+};
+std::vector<CommandWindow>& CommandWindows() {
+  static std::vector<CommandWindow> table = {{kCmdStatusBox, kCmdStatusBox, kOmStatusBox}};
   return table;
 }
 
@@ -125,11 +119,14 @@ int OperatorMode_MayOpenOrClose(int window) {
 }
 
 int OperatorMode_IsCommandPermitted(unsigned commandId) {
-  auto found = CommandWindows().find(commandId);
-  return found == CommandWindows().end() ? 0 : OperatorMode_MayOpenOrClose(found->second);
+  for (const CommandWindow& c : CommandWindows())
+    if (commandId >= c.first && commandId <= c.last) return OperatorMode_MayOpenOrClose(c.window);
+  return 0;
 }
 
-void OperatorMode_SetCommandWindow(unsigned commandId, int window) { CommandWindows()[commandId] = window; }
+void OperatorMode_SetCommandWindows(unsigned first, unsigned last, int window) {
+  CommandWindows().push_back({first, last, window});
+}
 
 int OperatorMode_IsConfigured() { return gState.permissions.configured; }
 void OperatorMode_ClearConfigured() { gState.permissions.configured = 0; }

@@ -57,8 +57,9 @@ int OperatorMode_IsCommandPermitted(unsigned commandId);
 // 1 when `window`'s move (or open/close) permission is set.
 int OperatorMode_MayMove(int window);
 int OperatorMode_MayOpenOrClose(int window);
-// A command that opens or closes one of the windows; owners register theirs.
-void OperatorMode_SetCommandWindow(unsigned commandId, int window);
+// Commands (first..last) that open or close one of the windows; the owners
+// register theirs.
+void OperatorMode_SetCommandWindows(unsigned first, unsigned last, int window);
 
 // The configured flag as the setup file carries it.
 int OperatorMode_IsConfigured();

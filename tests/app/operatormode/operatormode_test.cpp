@@ -260,6 +260,23 @@ TEST_F(OperatorMode, EnablingWithoutAPasswordWarnsAndEscapeDiscards) {
   EXPECT_EQ(Boxes()[0].caption, "Warning!");
 }
 
+TEST_F(OperatorMode, CommandsFollowTheirWindowsOpenClosePermission) {
+  OperatorModePermissions& p = OperatorMode_MutableState().permissions;
+  p.openClose[kOmProgramToolbox] = 1;
+  p.openClose[kOmDataGroups] = 1;
+  struct Case {
+    unsigned command;
+    int permitted;
+  };
+  const Case cases[] = {{14712, 1},  // Program Toolbox
+                        {17005, 1},  // one data group's window
+                        {4402, 1},   // Close all Data Groups
+                        {399, 0},    // Status Box
+                        {3600, 0},   // Overlay Toolbox
+                        {411, 0}};   // not a window command
+  for (const Case& c : cases) EXPECT_EQ(OperatorMode_IsCommandPermitted(c.command), c.permitted) << c.command;
+}
+
 TEST_F(OperatorMode, MotionSettingsEditTheWorkingCopyPerAxis) {
   OperatorModeHooks hooks;
   hooks.axisCount = [] { return 3; };
