@@ -5,7 +5,7 @@ packages=(
   build-essential cmake ninja-build ccache pkg-config clang
   qt6-base-dev qt6-qpa-plugins libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libjpeg62-turbo-dev libopencv-dev libtiff-dev
+  libjpeg62-turbo-dev libopencv-dev libtiff-dev libssl-dev
   fonts-liberation
   socat xvfb xauth poppler-utils imagemagick xdotool
 )

@@ -133,6 +133,25 @@ def other_seeds():
     put("settings_header", "newer", b"Quarnel(r) ZoZuza\r\n\r\nVersion 18.00(r)\r\n")
     put("settings_header", "two_digit_major", b"Quarnel(r) ZoZuza\r\n\r\nVersion 9.5\r\n")
 
+    smci = header + b"Copyright (c) 2025. All rights reserved.\n\n"
+    record = b"$pbkdf2-sha256$1000$" + b"00" * 16 + b"$" + b"11" * 32
+    put("security", "clear_password_both", b"older one\n" + SEPARATOR + smci + b"1\n  s3cret \n1\n0\n1\n0\n0\n1\n")
+    put("security", "hashed_flag_off", SEPARATOR + smci + b"0\n" + record + b"\n0\n0\n0\n0\n0\n0\n")
+    put("security", "pre_9965", b"" + SEPARATOR + b"Quarnel(r) ZoZuza\n\nVersion 9.5(r)\nx\n\npw\n1\n")
+
+    def om(version, tail):
+        product = b"Quarnel(r) ZoZuza"
+        return struct.pack("<i", len(product)) + product + struct.pack("<i", len(version)) + version + tail
+    put("operator_mode", "current", om(b"Version 17.06(r) 21/May./2025",
+                                       b"%@\x02@\x01@\x00@\x00@\xa9\x80\x01\x01@\x00@\x00@\x22@\x00@\x11@\x01"))
+    put("operator_mode", "version_15_2", om(b"Version 15.2(r)", b"(@\x03@\x00@\x00@\x00@\xf3@\x00@\x00@\x7f@\x00@\x1f"))
+    put("operator_mode", "bad_separator", om(b"Version 17.06(r)", b"%#\x02"))
+
+    co = b"Version 17.06(r) 21/May./2025\n\n1\n1\n10 20\n0\n0\n2\n0\n5 5\n1\n6 6\n0\n1\n1 2 300 200\n2\n7 7\n0\n0\n0\n"
+    put("carryover", "records", co + b"0\n" * 16 + b"1\n1 10 10 400 300\n")
+    put("carryover", "old_version", b"Version 5.0(r)\n\n1\n0\n0\n0\n1\n4\n3 3\n0\n")
+    put("carryover", "off", b"Version 17.06(r) 21/May./2025\n\n0\n")
+
     # width, height, mode, then samples: 16-bit length (0xFFFF whole frame), seed.
     put("capture_samples", "whole_frames", bytes([3, 1, 0]) + b"\xff\xff\x01" + b"\xff\xff\x02")
     put("capture_samples", "short_then_whole", bytes([5, 2, 2]) + b"\x04\x00\x01" + b"\xff\xff\x03")

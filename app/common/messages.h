@@ -7,6 +7,10 @@
 
 namespace app {
 
+// To tool windows: remember the present position as the one to keep, and
+// re-apply the operator-mode extras (grey or enable buttons and items).
+inline constexpr unsigned kMsgRememberPosition = plat::kWmUser + 2;  // 1026
+inline constexpr unsigned kMsgApplyOperatorModeExtras = plat::kWmUser + 3;  // 1027
 inline constexpr unsigned kMsgStopLiveVideo = plat::kWmUser + 4;  // 1028
 inline constexpr unsigned kMsgMessageBox = plat::kWmUser + 5;     // 1029: lParam a MessageBoxRequest*
 inline constexpr unsigned kMsgWaitForUser = plat::kWmUser + 6;    // 1030
@@ -18,6 +22,7 @@ inline constexpr unsigned kMsgActivateInstance = plat::kWmApp + 1;  // a second 
 
 // Every private message, for the check that they are unique.
 inline constexpr unsigned kPrivateMessages[] = {
+    kMsgRememberPosition,   kMsgApplyOperatorModeExtras,
     kMsgStopLiveVideo,      kMsgMessageBox,        kMsgWaitForUser,
     kMsgManualAssist,       kMsgRemoveScrollBars,  kMsgCreateHorizontalScrollBar,
     kMsgCreateVerticalScrollBar, kMsgActivateInstance,

@@ -7,7 +7,8 @@ namespace app {
 namespace {
 
 const CommandRows kRows({
-    {kCmdOperatorModeSetup, kCmdOperatorModeSetup, {Password(0)}, [](plat::Window*, unsigned) { OperatorMode_ShowSetupDialog(); }},
+    {kCmdOperatorModeSetup, kCmdOperatorModeSetup, {Password(0)},
+     [](plat::Window* main, unsigned) { OperatorMode_ShowSetupDialog(main); }},
 });
 
 }  // namespace

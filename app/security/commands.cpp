@@ -7,7 +7,8 @@ namespace app {
 namespace {
 
 const CommandRows kRows({
-    {kCmdSecurityManager, kCmdSecurityManager, {}, [](plat::Window*, unsigned) { SecurityManager_ShowSetupDialog(); }},
+    {kCmdSecurityManager, kCmdSecurityManager, {},
+     [](plat::Window* main, unsigned) { SecurityManager_ShowSetupDialog(main); }},
 });
 
 }  // namespace

@@ -11,9 +11,9 @@ namespace app {
 namespace {
 
 const CommandRows kRows({
-    {kCmdUiCustomisation, kCmdUiCustomisation, {Password(0)}, [](plat::Window*, unsigned) { UiCustomisation_ShowDialog(); }},
+    {kCmdUiCustomisation, kCmdUiCustomisation, {Password(0)}, [](plat::Window* main, unsigned) { UiCustomisation_ShowDialog(main); }},
     {kCmdUnits, kCmdUnits, {LiveVideoOff, ProgramStopped, NotAutoFocusing}, [](plat::Window*, unsigned) { Units_ShowSettingsDialog(); }},
-    {kCmdSnapMode, kCmdSnapMode, {ProgramStoppedOrPaused}, [](plat::Window*, unsigned) { SnapMode_ShowDialog(); }},
+    {kCmdSnapMode, kCmdSnapMode, {ProgramStoppedOrPaused}, [](plat::Window* main, unsigned) { SnapMode_ShowDialog(main); }},
     {kCmdGeneralPreferences, kCmdGeneralPreferences, {LiveVideoOff, ProgramStoppedOrPaused, NotAutoFocusing, Password(0)},
      [](plat::Window* main, unsigned) { GeneralPreferences_ShowDialog(App_Instance(), main); }},
 });

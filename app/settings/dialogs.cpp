@@ -1,5 +1,6 @@
 // The dialogs of the settings: Units with its Advanced page (stretching
-// coefficients) and General Preferences. Templates beside their procedures.
+// coefficients), General Preferences, Snap mode and the user-interface
+// customisation. Templates beside their procedures.
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -20,6 +21,14 @@
 #include "settings/ids.h"
 #include "settings/units.h"
 #include "statusbox/statusbox.h"
+#include "buttons/buttons.h"
+#include "buttons/ids.h"
+#include "common/uitext.h"
+#include "common/uitext_ids.h"
+#include "common/textconv.h"
+#include "settings/dialog_hooks.h"
+#include "settings/snap_mode.h"
+#include "settings/ui_customisation.h"
 
 namespace app {
 namespace {
@@ -439,7 +448,192 @@ std::intptr_t PrefsProc(plat::Window* dialog, unsigned message, plat::WParam wPa
   return true;
 }();
 
+// ---- Snap mode ------------------------------------------------------------------------
+
+WindowPlacement gSnapPlacement;
+int gSnapWork = 0, gRadiusWork = kSnapRadiusDefault;
+
+void ShowSnapWork(plat::Window* dialog) {
+  plat::CheckRadioButton(dialog, kSnapNone, kSnapToEdge, gSnapWork == 1 ? kSnapToEdge : kSnapNone);
+  for (int id : {kSnapRadiusLabel, kSnapRadius, kSnapRadiusSpin}) plat::EnableWindow(plat::GetDlgItem(dialog, id), gSnapWork == 1);
+  plat::SetDlgItemText(dialog, kSnapRadius, plat::FormatC("%d", gRadiusWork));
+}
+
+std::intptr_t SnapProc(plat::Window* dialog, unsigned message, plat::WParam wParam, plat::LParam lParam) {
+  if (message == plat::kWmInitDialog) {
+    App_PlaceWindow(dialog, gSnapPlacement);
+    const std::u16string caption = UiText_Get(kTextSettings) + u" : " + UiText_Get(kTextSnapMode);
+    plat::SetWindowText(dialog, Utf16ToUtf8(caption));
+    UiText_SetDlgItemText(dialog, kDialogHelp, kTextHelp);
+    gSnapWork = SnapMode_IsEnabled();
+    gRadiusWork = SnapMode_GetRadius();
+    ShowSnapWork(dialog);
+    return 1;
+  }
+  if (const plat::NotifyHeader* step = SpinStep(message, lParam); step && step->idFrom == kSnapRadiusSpin) {
+    const int shown = std::atoi(Text(dialog, kSnapRadius).c_str());
+    gRadiusWork = std::clamp(shown + (UpArrow(lParam) ? 1 : -1), kSnapRadiusMin, kSnapRadiusMax);
+    plat::SetDlgItemText(dialog, kSnapRadius, plat::FormatC("%d", gRadiusWork));
+    RefuseSpinMove(dialog);
+    return 1;
+  }
+  if (message != plat::kWmCommand) return 0;
+  switch (plat::LoWord(wParam)) {
+    case kSnapNone: gSnapWork = 0; ShowSnapWork(dialog); return 1;
+    case kSnapToEdge: gSnapWork = 1; ShowSnapWork(dialog); return 1;
+    case kDialogReset:
+      gSnapWork = 0;
+      gRadiusWork = kSnapRadiusDefault;
+      ShowSnapWork(dialog);
+      return 1;
+    case kDialogHelp: App_ShowHelp(dialog, 0, 0); return 1;
+    case plat::kIdOk:
+      SnapMode_SetEnabled(gSnapWork);
+      SnapMode_SetRadius(gRadiusWork);
+      SnapMode_NotifyConfirmed();
+      App_RememberPlacement(dialog, gSnapPlacement);
+      plat::EndDialog(dialog, plat::kIdOk);
+      return 1;
+    case plat::kIdCancel:
+      App_RememberPlacement(dialog, gSnapPlacement);
+      plat::EndDialog(dialog, plat::kIdCancel);
+      return 1;
+    default:
+      return 0;
+  }
+}
+
+// ---- User-interface customisation --------------------------------------------------
+
+WindowPlacement gUiPlacement;
+UiCustomisationSettings gUiWork;
+
+struct OptionalButton {
+  int control;
+  unsigned command;
+};
+constexpr OptionalButton kOptionalButtons[] = {
+    {kUiQuickSave, kButtonQuickSave},           {kUiMeasurementToolbox, kButtonMeasurementToolbox},
+    {kUiOverlayToolbox, kButtonOverlayToolbox}, {kUiAnnotationToolbox, kButtonAnnotationToolbox},
+    {kUiSettingsToolbox, kButtonSettingsToolbox}, {kUiOpenAllDataGroups, kButtonOpenAllDataGroups},
+    {kUiIoMonitoring, kButtonIoMonitoring},
+};
+
+// The status-box switch is refused while anything that draws into the
+// strip runs; null when it may go on.
+const char* PopOutRefusal() {
+  if (Session_IsLiveVideoOn()) return "You cannot carry out this operation while Live Video is ON.";
+  if (Session_RunState() == kRunRunning) return "You cannot carry out this operation while a program is running.";
+  if (UiCustomisation_IsAutoFocusing()) return "You cannot carry out this operation while the system is Auto-Focusing.";
+  return nullptr;
+}
+
+// OK: false leaves the dialog open (the values before the status-box
+// switch are stored by then).
+bool ConfirmUi(plat::Window* dialog) {
+  UiCustomisationSettings& live = UiCustomisation_Settings();
+  live.buttonColumnPosition = gUiWork.buttonColumnPosition;
+  live.chosenButtons = gUiWork.chosenButtons;
+  live.silentMode = gUiWork.silentMode;
+  App_SetSilentMode(live.silentMode);
+  UiCustomisation_UpdateSilentModeOutput();
+  if (gUiWork.statusBoxPopOut != live.statusBoxPopOut) {
+    if (const char* refusal = PopOutRefusal()) {
+      App_MessageBox(dialog, refusal, "ERROR!", 0);
+      return false;
+    }
+    live.statusBoxPopOut = gUiWork.statusBoxPopOut;
+    StatusBox_ApplyPopOutSetting();
+  }
+  if (plat::Window* main = App_MainWindow()) App_RebuildButtonColumn(main);
+  return true;
+}
+
+std::intptr_t UiProc(plat::Window* dialog, unsigned message, plat::WParam wParam, plat::LParam) {
+  if (message == plat::kWmInitDialog) {
+    App_PlaceWindow(dialog, gUiPlacement);
+    gUiWork = UiCustomisation_Settings();
+    gUiWork.silentMode = App_IsSilentMode();
+    for (const OptionalButton& b : kOptionalButtons)
+      plat::CheckDlgButton(dialog, b.control, gUiWork.chosenButtons.count(b.command) ? 1 : 0);
+    plat::CheckRadioButton(dialog, kUiTop, kUiBottom, gUiWork.buttonColumnPosition == kButtonColumnBottom ? kUiBottom : kUiTop);
+    plat::CheckDlgButton(dialog, kUiSilentMode, gUiWork.silentMode ? 1 : 0);
+    plat::CheckDlgButton(dialog, kUiStatusBoxWindow, gUiWork.statusBoxPopOut ? 1 : 0);
+    return 1;
+  }
+  if (message != plat::kWmCommand) return 0;
+  const int id = plat::LoWord(wParam);
+  for (const OptionalButton& b : kOptionalButtons) {
+    if (b.control != id) continue;
+    if (plat::IsDlgButtonChecked(dialog, id)) gUiWork.chosenButtons.insert(b.command);
+    else gUiWork.chosenButtons.erase(b.command);
+    return 1;
+  }
+  switch (id) {
+    case kUiTop: gUiWork.buttonColumnPosition = kButtonColumnTop; return 1;
+    case kUiBottom: gUiWork.buttonColumnPosition = kButtonColumnBottom; return 1;
+    case kUiSilentMode: gUiWork.silentMode = plat::IsDlgButtonChecked(dialog, id) ? 1 : 0; return 1;
+    case kUiStatusBoxWindow: gUiWork.statusBoxPopOut = plat::IsDlgButtonChecked(dialog, id) ? 1 : 0; return 1;
+    case kDialogHelp: App_ShowHelp(dialog, 0, 0); return 1;
+    case plat::kIdOk:
+      if (!ConfirmUi(dialog)) return 1;
+      App_RememberPlacement(dialog, gUiPlacement);
+      plat::EndDialog(dialog, plat::kIdOk);
+      return 1;
+    case plat::kIdCancel:
+      App_RememberPlacement(dialog, gUiPlacement);
+      plat::EndDialog(dialog, plat::kIdCancel);
+      return 1;
+    default:
+      return 0;
+  }
+}
+
+[[maybe_unused]] const bool kSnapAndUiTemplates = [] {
+  plat::RegisterDialogTemplate(
+      kSnapModeDialog,
+      plat::ModalDialogTemplate("Snap mode", 180, 96,
+                                {plat::RadioButton(kSnapNone, "No Snap", 10, 10, 80, 10, plat::kWsGroup),
+                                 plat::RadioButton(kSnapToEdge, "Snap to Edge", 10, 24, 80, 10),
+                                 plat::LeftText(kSnapRadiusLabel, "Snap radius (pixels)", 10, 44, 80, 10),
+                                 plat::EditBox(kSnapRadius, "", 95, 42, 30, 12, plat::kEsReadOnly),
+                                 plat::UpDown(kSnapRadiusSpin, 125, 42, 10, 12),
+                                 plat::DefaultButton(plat::kIdOk, "OK", 7, 74, 36, 14),
+                                 plat::PushButton(plat::kIdCancel, "Cancel", 49, 74, 36, 14),
+                                 plat::PushButton(kDialogReset, "Reset", 91, 74, 36, 14),
+                                 plat::PushButton(kDialogHelp, "Help", 133, 74, 36, 14)}));
+  plat::RegisterDialogTemplate(
+      kUiCustomisationDialog,
+      plat::ModalDialogTemplate(
+          "Customize the User-Interface", 240, 186,
+          {plat::GroupBox(-1, "Optional buttons", 7, 7, 226, 82),
+           plat::CheckBox(kUiQuickSave, "Extended Quick Save Tool", 14, 19, 105, 10),
+           plat::CheckBox(kUiMeasurementToolbox, "Measurement Toolbox", 14, 32, 105, 10),
+           plat::CheckBox(kUiOverlayToolbox, "Overlay Toolbox", 14, 45, 105, 10),
+           plat::CheckBox(kUiAnnotationToolbox, "Annotation Toolbox", 124, 19, 105, 10),
+           plat::CheckBox(kUiSettingsToolbox, "Settings Toolbox", 124, 32, 105, 10),
+           plat::CheckBox(kUiOpenAllDataGroups, "Open all Data Groups", 124, 45, 105, 10),
+           plat::CheckBox(kUiIoMonitoring, "I/O Monitoring", 14, 58, 105, 10),
+           plat::LeftText(-1, "Main window button location:", 14, 74, 105, 10),
+           plat::RadioButton(kUiTop, "Top", 124, 73, 40, 10, plat::kWsGroup),
+           plat::RadioButton(kUiBottom, "Bottom", 170, 73, 50, 10),
+           plat::CheckBox(kUiSilentMode, "Run in Silent Mode (disable message boxes)", 7, 98, 220, 10),
+           plat::CheckBox(kUiStatusBoxWindow, "Display Status Box in a separate window", 7, 114, 220, 10),
+           plat::DefaultButton(plat::kIdOk, "OK", 7, 164, 50, 14), plat::PushButton(plat::kIdCancel, "Cancel", 95, 164, 50, 14),
+           plat::PushButton(kDialogHelp, "Help", 183, 164, 50, 14)}));
+  return true;
+}();
+
 }  // namespace
+
+void SnapMode_ShowDialog(plat::Window* owner) { plat::DialogBox(App_Instance(), kSnapModeDialog, owner, &SnapProc); }
+
+void UiCustomisation_ShowDialog(plat::Window* owner) {
+  if (plat::DialogBox(App_Instance(), kUiCustomisationDialog, owner, &UiProc) != plat::kIdOk) return;
+  // The owner comes back to the front when the dialog closes; a status box
+  // just popped out belongs in front of it.
+  if (plat::Window* popOut = StatusBox_GetPopOutWindow()) plat::BringWindowToTop(popOut);
+}
 
 void Units_ShowSettingsDialog() { plat::DialogBox(App_Instance(), kUnitsDialog, App_MainWindow(), &UnitsProc); }
 

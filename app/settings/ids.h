@@ -42,3 +42,20 @@ inline constexpr int kPrefsUsageTracking = 719;
 inline constexpr int kPrefsAccelerations = 21315;
 
 }  // namespace app
+
+namespace app {
+
+// The Snap mode dialog.
+inline constexpr const char* kSnapModeDialog = "SnapModeDialogBox";
+inline constexpr int kSnapNone = 891, kSnapToEdge = 892, kSnapRadiusLabel = 893;
+inline constexpr int kSnapRadius = 894, kSnapRadiusSpin = 895;
+
+// The user-interface customisation dialog.
+inline constexpr const char* kUiCustomisationDialog = "CustomizeUI_DialogBox";
+inline constexpr int kUiQuickSave = 11001, kUiMeasurementToolbox = 11002, kUiOverlayToolbox = 11003;
+inline constexpr int kUiAnnotationToolbox = 11004, kUiSettingsToolbox = 11005, kUiOpenAllDataGroups = 11006;
+inline constexpr int kUiIoMonitoring = 11017;
+inline constexpr int kUiTop = 11008, kUiBottom = 11009;
+inline constexpr int kUiSilentMode = 11020, kUiStatusBoxWindow = 11021;
+
+}  // namespace app

@@ -1,10 +1,10 @@
-// User-interface customisation, as the rest of the program calls it: the
-// settings other modules read (which optional buttons the column shows,
-// where the column sits, whether the status box is a separate window) and
-// the dialog that edits them. Until the dialog is built the settings keep
-// their defaults (or what a setup file or a test writes into them).
+// User-interface customisation: which optional buttons the column shows,
+// where the column sits, silent mode and whether the status box is a
+// separate window; and the dialog of Customize > User interface that edits
+// them.
 #pragma once
 
+#include <functional>
 #include <set>
 
 #include "platform/window.h"
@@ -17,6 +17,7 @@ inline constexpr int kButtonColumnBottom = 1;
 struct UiCustomisationSettings {
   std::set<unsigned> chosenButtons;  // command ids of the optional buttons shown
   int buttonColumnPosition = kButtonColumnTop;
+  int silentMode = 0;       // "Run in Silent Mode (disable message boxes)"
   int statusBoxPopOut = 0;  // "Display Status Box in a separate window"
 };
 
@@ -24,6 +25,12 @@ struct UiCustomisationSettings {
 // modules that lay out the main window.
 UiCustomisationSettings& UiCustomisation_Settings();
 
-void UiCustomisation_ShowDialog();
+void UiCustomisation_ShowDialog(plat::Window* owner);
+
+// What the dialog asks of modules above it, registered when they load:
+// whether the stage auto-focuses (refuses the status-box switch), and the
+// digital output that signals silent mode. Unregistered: never, nothing.
+void UiCustomisation_SetAutoFocusQuery(std::function<bool()> query);
+void UiCustomisation_SetSilentModeOutput(std::function<void()> update);
 
 }  // namespace app

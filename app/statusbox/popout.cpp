@@ -199,6 +199,9 @@ plat::LResult PopOutProc(plat::Window* w, unsigned message, plat::WParam wParam,
       return 0;
     }
     case plat::kWmMove:
+      // A window the operator may not move goes back where it was put.
+      if (OperatorMode_IsEnabled() && !OperatorMode_MayMove(kOmStatusBox) && s.created)
+        plat::SetWindowPos(w, nullptr, s.lockedX, s.lockedY, 0, 0, plat::kSwpNoSize | plat::kSwpNoZOrder);
       return 0;
     case kMsgStatusBoxLockPosition: {
       plat::Rect r;

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -542,6 +543,103 @@ TEST_F(ProgramOnVirtualScreen, FileDataOpenStartsATextDataFileAndCloseStopsIt) {
     }
   EXPECT_GT(differs, 100) << "the status line did not change after opening the data file";
   EXPECT_GT(dark, 100) << "no text in the status strip";
+}
+
+// The password protects the configuration commands: Security Manager
+// creates it, General Preferences asks for it (a wrong one is refused), and
+// with it the user interface puts the status box in its own window. What
+// reaches the disk is a hash record, never the password.
+TEST_F(ProgramOnVirtualScreen, APasswordGuardsTheSettingsAndIsStoredOnlyAsAHash) {
+  MakeProgramFolder("/proc/self/exe");
+  fs::create_directories(program_ / "Setups");
+  auto results = Run(
+      "\"$1\" > \"$out/program.log\" 2>&1 & pid=$!\n"
+      "main=$(find_window '^Quarnel\\(r\\) ZoZuza$') || no_main\n"
+      "sleep 1\n"
+      // prompt TAG: waits for "Enter Password", notes its geometry, types $2.
+      "prompt() {\n"
+      "  if p=$(find_window '^Enter Password$'); then note \"$1\" \"$(geometry \"$p\")\"; sleep 0.3\n"
+      "    [ -n \"$3\" ] && import -window root -depth 8 \"ppm:$out/$3.ppm\"\n"
+      "    xdotool type \"$2\"; xdotool key Return\n"
+      "  else note \"$1\" none; fi\n"
+      "}\n"
+      // Security is the fifth menu, Security Manager... its first item.
+      "xdotool mousemove 226 8 click 1; sleep 0.7; xdotool mousemove 284 29 click 1\n"
+      "if find_window '^Security Manager: Setup Password Protection$' > /dev/null; then note setup open; else note setup none; fi\n"
+      "sleep 0.3; xdotool type s3cret; xdotool key Tab; xdotool type s3cret; xdotool key Return; sleep 0.8\n"
+      // Settings > General preferences..., after three separators.
+      "xdotool mousemove 290 8 click 1; sleep 0.7; xdotool mousemove 357 211 click 1\n"
+      "prompt first_prompt wrong prompt\n"
+      "if e=$(find_window '^ERROR!$'); then note refused found; sleep 0.3; xdotool key Return; else note refused none; fi\n"
+      "sleep 0.5; xdotool mousemove 290 8 click 1; sleep 0.7; xdotool mousemove 357 211 click 1\n"
+      "prompt second_prompt s3cret\n"
+      "if find_window '^General Preferences$' > /dev/null; then note prefs open; sleep 0.3; xdotool key Escape; else note prefs none; fi\n"
+      // Customize > User interface..., then the status-box check box.
+      "sleep 0.5; xdotool mousemove 157 8 click 1; sleep 0.7; xdotool mousemove 197 29 click 1\n"
+      "prompt third_prompt s3cret\n"
+      "if u=$(find_window '^Customize the User-Interface$'); then\n"
+      "  sleep 0.3; xdotool mousemove --window \"$u\" 17 178 click 1; sleep 0.3; xdotool key Return; sleep 1.5\n"
+      "  import -window root -depth 8 \"ppm:$out/popped.ppm\" || exit 92\n"
+      "else note customise none; fi\n"
+      "if b=$(find_window '^Status Box$'); then note statusbox \"$(xdotool getwindowgeometry \"$b\" | tr '\\n' ' ')\"; fi\n"
+      "xdotool key ctrl+q\n"
+      "answer_yes_and_wait\n",
+      {"QN_E2E_RUN_AS_PROGRAM=1", "QN_E2E_SESSION_LOG=1"});
+  ExpectMainWindow(results);
+  EXPECT_EQ(One(results, "setup"), "open") << output;
+  ASSERT_NE(One(results, "first_prompt"), "none") << "General preferences did not ask for the password\n" << output;
+  EXPECT_EQ(One(results, "refused"), "found") << output;
+  EXPECT_NE(One(results, "second_prompt"), "none") << output;
+  EXPECT_EQ(One(results, "prefs"), "open") << output;
+  EXPECT_NE(One(results, "third_prompt"), "none") << output;
+  EXPECT_EQ(One(results, "customise"), "(none)") << output;
+  EXPECT_EQ(One(results, "exit"), "0") << output;
+
+  // The prompt on screen: a dialog face at its place over the grey client.
+  Image prompt;
+  ASSERT_TRUE(ReadPpm(out_ / "prompt.ppm", &prompt)) << output;
+  int pw = 0, ph = 0;
+  ASSERT_EQ(std::sscanf(One(results, "first_prompt").c_str(), "%dx%d", &pw, &ph), 2);
+  const int px = (kScreenWidth - pw) / 2, py = (kScreenHeight - ph) / 2;
+  int face = 0;
+  for (int y = py + ph / 4; y < py + 3 * ph / 4; ++y)
+    for (int x = px + pw / 4; x < px + 3 * pw / 4; ++x) face += prompt.At(x, y) != 0xC0C0C0u;
+  EXPECT_GT(face, pw * ph / 8) << "no prompt drawn at the screen's centre";
+
+  // After the customisation: the "Status Box" window is shown and the strip
+  // along the bottom of the main window is gone.
+  Image popped;
+  ASSERT_TRUE(ReadPpm(out_ / "popped.ppm", &popped)) << output;
+  int bx = 0, by = 0, bw = 0, bh = 0;
+  ASSERT_EQ(std::sscanf(One(results, "statusbox").c_str(), "Window %*d Position: %d,%d (screen: %*d) Geometry: %dx%d", &bx,
+                        &by, &bw, &bh),
+            4)
+      << "no Status Box window: " << output;
+  int shown = 0;
+  for (int y = by + 4; y < by + bh - 4; y += 2)
+    for (int x = bx + 4; x < bx + bw - 4; x += 2) shown += popped.At(x, y) != 0xC0C0C0u;
+  EXPECT_GT(shown, (bw / 2) * (bh / 2) / 2) << "the Status Box window is not in the screenshot";
+  int white = 0;
+  for (int y = kScreenHeight - 120; y < kScreenHeight - 2; ++y)
+    for (int x = 10; x < 600; ++x)
+      if (x < bx || x >= bx + bw || y < by || y >= by + bh) white += popped.At(x, y) == 0xFFFFFFu;
+  EXPECT_EQ(white, 0) << "the status strip is still drawn under the image";
+
+  std::string log;
+  for (const auto& entry : fs::directory_iterator(program_ / "LOG"))
+    if (entry.path().filename().string().rfind("logFile_", 0) == 0) log += ReadAll(entry.path());
+  EXPECT_NE(log.find("Invalid Password."), std::string::npos) << log;
+
+  // On disk: line 7 is a hash record; the password is nowhere.
+  std::istringstream smci(ReadAll(program_ / "Setups" / "qnZoZuza.smci"));
+  std::string line;
+  for (int i = 0; i < 7 && std::getline(smci, line);) ++i;
+  EXPECT_EQ(line.rfind("$pbkdf2-sha256$", 0), 0u) << line;
+  for (const fs::path& folder : {program_ / "Setups", program_ / "LOG", program_})
+    for (const auto& entry : fs::directory_iterator(folder)) {
+      if (!entry.is_regular_file() || entry.path().filename() == "qnZozuza") continue;
+      EXPECT_EQ(ReadAll(entry.path()).find("s3cret"), std::string::npos) << entry.path();
+    }
 }
 
 }  // namespace

@@ -1,0 +1,36 @@
+// The commands that open or close the windows operator mode restricts,
+// registered with it when the program loads: their owners sit above it.
+#include "cad/ids.h"
+#include "datagroups/ids.h"
+#include "io/ids.h"
+#include "motion/ids.h"
+#include "operatormode/operatormode.h"
+#include "toolbox/ids.h"
+#include "toolwindows/ids.h"
+
+namespace app {
+namespace {
+
+[[maybe_unused]] const bool kRegistered = [] {
+  const struct {
+    unsigned first, last;
+    int window;
+  } rows[] = {
+      {kCmdProgramToolbox, kCmdProgramToolbox, kOmProgramToolbox},
+      {kCmdIllumination, kCmdIllumination, kOmIllumination},
+      {kCmdZoomFocus, kCmdZoomFocus, kOmZoomFocus},
+      {kCmdMotionControl, kCmdMotionControl, kOmMotionControl},
+      {kCmdSettingsToolbox, kCmdSettingsToolbox, kOmSettingsToolbox},
+      {kCmdMeasurementToolbox, kCmdMeasurementToolbox, kOmMeasurementToolbox},
+      {kCmdOverlayToolbox, kCmdOverlayToolbox, kOmOverlayToolbox},
+      {kCmdAnnotationToolbox, kCmdAnnotationToolbox, kOmAnnotationToolbox},
+      {kCmdOpenAllDataGroups, kCmdCloseAllDataGroups, kOmDataGroups},
+      {kCmdFirstDataGroup, kCmdLastDataGroup, kOmDataGroups},
+      {kCmdOpenAllDataGroupsButton, kCmdOpenAllDataGroupsButton, kOmDataGroups},
+  };
+  for (const auto& row : rows) OperatorMode_SetCommandWindows(row.first, row.last, row.window);
+  return true;
+}();
+
+}  // namespace
+}  // namespace app

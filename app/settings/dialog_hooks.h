@@ -1,0 +1,11 @@
+// Inside the settings folder: the hooks that modules above register, as the
+// dialogs call them.
+#pragma once
+
+namespace app {
+
+bool UiCustomisation_IsAutoFocusing();
+void UiCustomisation_UpdateSilentModeOutput();
+void SnapMode_NotifyConfirmed();
+
+}  // namespace app
