@@ -97,8 +97,6 @@ namespace {
 constexpr const char* kMarkerName = "qnZoZuza.sde";
 constexpr const char* kStartupImageName = "QuarnelZoZuza.bmp";
 
-// The carry-over setting read at start-up (General Preferences may change it).
-int gCarryover = 0;
 
 std::string MarkerPath() { return plat::JoinPath(App_Folders().root, kMarkerName); }
 
@@ -132,8 +130,14 @@ void StopProgramAndMotion(plat::Window* mainWindow) {
 
 }  // namespace
 
-int App_IsCarryoverOn() { return gCarryover; }
-void App_SetCarryover(int on) { gCarryover = on ? 1 : 0; }
+// The carry-over setting is General Preferences' own: start-up sets it from
+// the interrupted-save check, the dialog changes it, shut-down reads it.
+int App_IsCarryoverOn() { return GeneralPreferences_Get().carryover ? 1 : 0; }
+void App_SetCarryover(int on) {
+  DrawingDefaults preferences = GeneralPreferences_Get();
+  preferences.carryover = on ? 1 : 0;
+  GeneralPreferences_Set(preferences);
+}
 
 void App_InitializeMenuStates(plat::Window*) {
   CCI_InitializeMenu();
@@ -301,8 +305,8 @@ int App_Initialize(plat::Window* mainWindow) {
   APF_InitCrossSectionAnalysisDefaults();
   APF_RegisterCrossSectionReportClass();
 
-  gCarryover = Carryover_CheckInterruptedSave();
-  if (gCarryover == 1) SetupFile_LoadCarryoverStartup();
+  App_SetCarryover(Carryover_CheckInterruptedSave());
+  if (App_IsCarryoverOn()) SetupFile_LoadCarryoverStartup();
   else SetupFile_LoadStartup();
 
   MotorizedOptics_RestoreStartupPosition();
@@ -362,7 +366,7 @@ int App_Shutdown(plat::Window* mainWindow) {
   ExtendedQuickSave_SaveSettingsIfOpen();
   APF_ShutdownCrossSectionAnalysis();
   APF_ShutdownCrossSectionReport();
-  if (gCarryover == 1) {
+  if (App_IsCarryoverOn()) {
     Carryover_Save(mainWindow, 1);
     SetupFile_SaveCarryoverStartup();
   } else {
