@@ -13,6 +13,7 @@
 #pragma once
 
 #include <functional>
+#include <mutex>
 
 #include "nxr/types.h"
 #include "platform/window.h"
@@ -23,6 +24,10 @@ namespace app {
 void Display_RefreshImage();
 void Display_UpdateDisplayBuffer();
 void Display_DestroyDisplayBuffer();
+// The hub's lock. A thread that writes the current image's pixels while the
+// hub may compose it (the live-video worker) holds it for the write, so a
+// refresh never copies half a frame.
+std::unique_lock<std::mutex> Display_LockCurrentImage();
 ImageBuffer* Display_GetDisplayBuffer();  // null until the first layout
 
 // How a row of the overlay table prepares the display buffer before its
