@@ -99,7 +99,12 @@ int Display_IsPointInImageArea(plat::LParam mouse);
 int Display_IsPointInRect(plat::LParam mouse, int left, int top, int right, int bottom);
 
 // ---- full screen and the image display settings -----------------------------
+// Full screen: the current image over the whole screen until the main
+// window gets a key, a click, a move outside the image area or any change of
+// its state (the hook, first in the main window's chain after the
+// live-video guard, ends it).
 void Display_ShowFullScreen();
+int Display_IsFullScreen();
 int Display_FullScreenMessageHook(plat::Window*, unsigned, plat::WParam, plat::LParam);
 void Display_ShowImageDisplaySettings();
 
