@@ -247,6 +247,10 @@ std::intptr_t ComputationProc(Window* dialog, unsigned message, WParam wParam, L
 
 // ---- general capture settings ------------------------------------------------------------
 
+// The serial-port dialog (below) changes the port at once.
+bool gSerialPortChanged = false;
+std::intptr_t SerialPortProc(Window* dialog, unsigned message, WParam wParam, LParam lParam);
+
 struct CaptureDialog {
   int type = -1;
   CaptureSettingsEdit edit;
@@ -401,6 +405,9 @@ std::intptr_t CaptureSettingsProc(Window* dialog, unsigned message, WParam wPara
       plat::SetDlgItemText(dialog, kCsReceiveString, received);
       return 1;
     }
+    case kCsSerialSettings:
+      plat::DialogBox(App_Instance(), kSerialPortDialog, dialog, SerialPortProc);
+      return 1;
     case kCsClearReceive:
       Acquisition_CaptureSettings().receiveString.clear();
       plat::SetDlgItemText(dialog, kCsReceiveString, "");
@@ -425,12 +432,201 @@ std::intptr_t CaptureSettingsProc(Window* dialog, unsigned message, WParam wPara
       return 1;
     }
     case plat::kIdCancel:
+      // The port was changed at once; Cancel puts the stored rate back.
+      if (gSerialPortChanged)
+        Acquisition_ConfigureCameraSerialPort(dialog, gCapture.type, Acquisition_CaptureSettings().baudRate);
       App_RememberPlacement(dialog, gCapturePlacement);
       plat::EndDialog(dialog, 0);
       return 1;
     default:
       return 0;
   }
+}
+
+// ---- camera serial port ----------------------------------------------------------------
+
+WindowPlacement gSerialPlacement;
+
+std::intptr_t SerialPortProc(Window* dialog, unsigned message, WParam wParam, LParam) {
+  if (message == plat::kWmInitDialog) {
+    App_PlaceWindow(dialog, gSerialPlacement);
+    plat::SetDlgItemText(dialog, kCsBaudRate, plat::FormatC("%d", gCapture.edit.baudRate));
+    return 1;
+  }
+  if (message != plat::kWmCommand) return 0;
+  switch (plat::LoWord(wParam)) {
+    case plat::kIdOk:
+      gCapture.edit.baudRate = IntOf(dialog, kCsBaudRate);
+      Acquisition_ConfigureCameraSerialPort(dialog, Acquisition_GetConfiguredDeviceType(), gCapture.edit.baudRate);
+      gSerialPortChanged = true;
+      App_RememberPlacement(dialog, gSerialPlacement);
+      plat::EndDialog(dialog, 1);
+      return 1;
+    case plat::kIdCancel:
+      App_RememberPlacement(dialog, gSerialPlacement);
+      plat::EndDialog(dialog, 0);
+      return 1;
+    case kCsHelp:
+      App_ShowHelp(dialog, 0, 0);
+      return 1;
+    default:
+      return 0;
+  }
+}
+
+// ---- smart cameras -------------------------------------------------------------------------
+
+constexpr const char* kShutterSX1[] = {"1/15 s", "2 s", "1 s", "1/30 s", "1/60 s"};
+constexpr const char* kShutterV3[] = {"1/60 s", "2 s", "1 s", "1/15 s", "1/30 s"};
+constexpr const char* kShutterCommon[] = {"1/100 s",   "1/120 s",   "1/250 s",    "1/500 s",    "1/1000 s",  "1/2000 s",
+                                          "1/4000 s",  "1/10000 s", "1/25000 s",  "1/50000 s",  "1/100000 s"};
+constexpr const char* kGammas[] = {"off", "0.45", "2.2", "reverse", "binarization"};
+
+struct SmartDialog {
+  int type = kTypeSmartSX1;
+  SmartCameraIds ids = kSmartSX1Ids;
+  SmartCameraSettings pending;
+  int distortionOn = 0, interpolation = 1;
+};
+SmartDialog gSmart;
+WindowPlacement gSmartPlacement[2];
+
+struct SmartField {
+  int SmartCameraIds::*edit;
+  int SmartCameraIds::*spin;
+  int SmartCameraSettings::*value;
+  int low, high;
+};
+constexpr SmartField kSmartFields[] = {
+    {&SmartCameraIds::clamp, &SmartCameraIds::clampSpin, &SmartCameraSettings::clamp, 0, 255},
+    {&SmartCameraIds::cds, &SmartCameraIds::cdsSpin, &SmartCameraSettings::cds, 0, 63},
+    {&SmartCameraIds::gain, &SmartCameraIds::gainSpin, &SmartCameraSettings::gain, 0, 18},
+    {&SmartCameraIds::threshold, &SmartCameraIds::thresholdSpin, &SmartCameraSettings::threshold, 1, 1023},
+};
+
+// The camera follows every change at once.
+void SendSmartValue(const SmartField& field) {
+  const SmartCameraSettings& p = gSmart.pending;
+  const int type = gSmart.type;
+  if (field.value == &SmartCameraSettings::clamp) Acquisition_SetSmartCameraClamp(type, p.clamp);
+  else if (field.value == &SmartCameraSettings::cds) Acquisition_SetSmartCameraCDS(type, p.cds);
+  else if (field.value == &SmartCameraSettings::gain) Acquisition_SetSmartCameraGain(type, p.gain);
+  else Acquisition_SetSmartCameraGammaAndThreshold(type, p.gamma, p.threshold);
+}
+
+void EnableThreshold(Window* dialog) {
+  const bool binarization = gSmart.pending.gamma == 4;
+  for (int id : {gSmart.ids.thresholdLabel, gSmart.ids.threshold, gSmart.ids.thresholdSpin}) Enable(dialog, id, binarization);
+}
+
+std::intptr_t SmartCameraProc(Window* dialog, unsigned message, WParam wParam, LParam lParam) {
+  const SmartCameraIds& ids = gSmart.ids;
+  if (message == plat::kWmInitDialog) {
+    App_PlaceWindow(dialog, gSmartPlacement[gSmart.type - kTypeSmartSX1]);
+    for (const SmartField& f : kSmartFields)
+      plat::SetDlgItemText(dialog, ids.*f.edit, plat::FormatC("%d", gSmart.pending.*f.value));
+    for (const char* text : gSmart.type == kTypeSmartSX1 ? kShutterSX1 : kShutterV3)
+      plat::SendDlgItemMessage(dialog, ids.shutter, plat::kCbAddString, 0, reinterpret_cast<LParam>(text));
+    for (const char* text : kShutterCommon)
+      plat::SendDlgItemMessage(dialog, ids.shutter, plat::kCbAddString, 0, reinterpret_cast<LParam>(text));
+    for (const char* text : kGammas)
+      plat::SendDlgItemMessage(dialog, ids.gamma, plat::kCbAddString, 0, reinterpret_cast<LParam>(text));
+    plat::SendDlgItemMessage(dialog, ids.shutter, plat::kCbSetCurSel, static_cast<WParam>(gSmart.pending.shutter), 0);
+    plat::SendDlgItemMessage(dialog, ids.gamma, plat::kCbSetCurSel, static_cast<WParam>(gSmart.pending.gamma), 0);
+    plat::CheckDlgButton(dialog, kCsDistortionOn, gSmart.distortionOn ? 1 : 0);
+    plat::CheckRadioButton(dialog, kCsNearest, kCsBilinear, gSmart.interpolation == 0 ? kCsNearest : kCsBilinear);
+    EnableThreshold(dialog);
+    // Live video lets the user watch the changes.
+    if (!Acquisition_IsLiveVideoOn())
+      if (Window* main = App_MainWindow()) plat::SendMessage(main, plat::kWmCommand, kCmdLiveVideo, 0);
+    return 1;
+  }
+  if (const plat::NmUpDown* spin = SpinStep(message, lParam)) {
+    for (const SmartField& f : kSmartFields) {
+      if (static_cast<int>(spin->hdr.idFrom) != ids.*f.spin) continue;
+      int value = IntOf(dialog, ids.*f.edit) + (spin->delta < 1 ? 1 : -1);
+      value = std::clamp(value, f.low, f.high);
+      gSmart.pending.*f.value = value;
+      plat::SetDlgItemText(dialog, ids.*f.edit, plat::FormatC("%d", value));
+      plat::SetFocus(plat::GetDlgItem(dialog, ids.*f.edit));
+      SendSmartValue(f);
+    }
+    RefuseSpinMove(dialog);
+    return 1;
+  }
+  if (message != plat::kWmCommand) return 0;
+  const int id = plat::LoWord(wParam);
+  const unsigned code = plat::HiWord(wParam);
+  if (code == plat::kEnChange) {
+    for (const SmartField& f : kSmartFields) {
+      if (id != ids.*f.edit) continue;
+      std::string text = Text(dialog, id);
+      const size_t first = text.find_first_not_of(" \t");
+      if (first == std::string::npos) return 1;
+      const int value = std::atoi(text.c_str() + first);
+      if (value < f.low || value > f.high || gSmart.pending.*f.value == value) return 1;
+      gSmart.pending.*f.value = value;
+      SendSmartValue(f);
+      return 1;
+    }
+  }
+  if (code == plat::kCbnSelChange && (id == ids.shutter || id == ids.gamma)) {
+    const auto entry = plat::SendDlgItemMessage(dialog, id, plat::kCbGetCurSel, 0, 0);
+    if (entry < 0) return 1;
+    if (id == ids.shutter) {
+      gSmart.pending.shutter = static_cast<int>(entry);
+      Acquisition_SetSmartCameraShutterSpeed(gSmart.type, gSmart.pending.shutter);
+    } else {
+      gSmart.pending.gamma = static_cast<int>(entry);
+      Acquisition_SetSmartCameraGammaAndThreshold(gSmart.type, gSmart.pending.gamma, gSmart.pending.threshold);
+      EnableThreshold(dialog);
+    }
+    return 1;
+  }
+  switch (id) {
+    case kCsDistortionOn:
+      gSmart.distortionOn = Checked(dialog, id) ? 1 : 0;
+      return 1;
+    case kCsNearest:
+    case kCsBilinear:
+      gSmart.interpolation = id == kCsBilinear ? 1 : 0;
+      return 1;
+    case kCsHelp:
+      App_ShowHelp(dialog, 0, 0);
+      return 1;
+    case plat::kIdOk: {
+      CaptureSettings& c = Acquisition_CaptureSettings();
+      c.distortionOn = gSmart.distortionOn;
+      c.interpolation = gSmart.interpolation;
+      c.smart[gSmart.type - kTypeSmartSX1] = gSmart.pending;
+      App_RememberPlacement(dialog, gSmartPlacement[gSmart.type - kTypeSmartSX1]);
+      plat::EndDialog(dialog, 1);
+      return 1;
+    }
+    case plat::kIdCancel:
+      App_RememberPlacement(dialog, gSmartPlacement[gSmart.type - kTypeSmartSX1]);
+      plat::EndDialog(dialog, 0);
+      return 1;
+    default:
+      return 0;
+  }
+}
+
+plat::DialogTemplate SmartCameraTemplate(const SmartCameraIds& ids) {
+  using namespace plat;
+  return ModalDialogTemplate(
+      "Image Capture Settings", 260, 190,
+      {LeftText(-1, "Clamp (0-255):", 7, 9, 70, 10), EditBox(ids.clamp, "", 80, 7, 40, 12), UpDown(ids.clampSpin, 120, 7, 10, 12),
+       LeftText(-1, "CDS (0-63):", 7, 25, 70, 10), EditBox(ids.cds, "", 80, 23, 40, 12), UpDown(ids.cdsSpin, 120, 23, 10, 12),
+       LeftText(-1, "Gain (0-18):", 7, 41, 70, 10), EditBox(ids.gain, "", 80, 39, 40, 12), UpDown(ids.gainSpin, 120, 39, 10, 12),
+       LeftText(-1, "Shutter speed:", 7, 58, 70, 10), ComboBox(ids.shutter, 80, 56, 70, 120),
+       LeftText(-1, "Gamma:", 7, 75, 70, 10), ComboBox(ids.gamma, 80, 73, 70, 80),
+       LeftText(ids.thresholdLabel, "Threshold (1-1023):", 7, 92, 70, 10), EditBox(ids.threshold, "", 80, 90, 40, 12),
+       UpDown(ids.thresholdSpin, 120, 90, 10, 12), GroupBox(437, "Image correction", 7, 110, 170, 50),
+       CheckBox(kCsDistortionOn, "Distortion correction", 14, 121, 120, 10),
+       RadioButton(kCsNearest, "Nearest neighbour", 24, 133, 100, 10, kWsGroup),
+       RadioButton(kCsBilinear, "Bilinear", 24, 145, 100, 10), DefaultButton(kIdOk, "OK", 190, 7, 60, 14),
+       PushButton(kIdCancel, "Cancel", 190, 25, 60, 14), PushButton(kCsHelp, "Help", 190, 43, 60, 14)});
 }
 
 [[maybe_unused]] const bool kTemplates = [] {
@@ -576,6 +772,14 @@ std::intptr_t CaptureSettingsProc(Window* dialog, unsigned message, WParam wPara
            EditBox(kCsStartupCommand, "", 215, 188, 120, 12), PushButton(kCsSendStartupCommand, "Send", 340, 187, 40, 14),
            CheckBox(kCsEscapes, "Use \\x escapes", 215, 204, 100, 10), DefaultButton(kIdOk, "OK", 215, 276, 60, 14),
            PushButton(kIdCancel, "Cancel", 285, 276, 60, 14), PushButton(kCsHelp, "Help", 355, 276, 60, 14)}));
+  RegisterDialogTemplate(kSerialPortDialog,
+                         ModalDialogTemplate("Camera Serial Port Settings", 200, 50,
+                                             {LeftText(-1, "Baud Rate (bps):", 7, 9, 70, 10),
+                                              EditBox(kCsBaudRate, "", 80, 7, 60, 12), DefaultButton(kIdOk, "OK", 7, 28, 50, 14),
+                                              PushButton(kIdCancel, "Cancel", 63, 28, 50, 14),
+                                              PushButton(kCsHelp, "Help", 119, 28, 50, 14)}));
+  RegisterDialogTemplate(kSmartSX1Dialog, SmartCameraTemplate(kSmartSX1Ids));
+  RegisterDialogTemplate(kSmartV3Dialog, SmartCameraTemplate(kSmartV3Ids));
   return true;
 }();
 
@@ -613,6 +817,18 @@ void Computation_ShowSettingsDialog() {
 }
 
 void Acquisition_ShowCaptureSettingsDialog(int type, plat::Instance instance, plat::Window* owner) {
+  if (type == kTypeSmartSX1 || type == kTypeSmartV3) {
+    const CaptureSettings& c = Acquisition_CaptureSettings();
+    gSmart = SmartDialog{};
+    gSmart.type = type;
+    gSmart.ids = type == kTypeSmartSX1 ? kSmartSX1Ids : kSmartV3Ids;
+    gSmart.pending = c.smart[type - kTypeSmartSX1];
+    gSmart.distortionOn = c.distortionOn;
+    gSmart.interpolation = c.interpolation;
+    plat::DialogBox(instance, type == kTypeSmartSX1 ? kSmartSX1Dialog : kSmartV3Dialog, owner, SmartCameraProc);
+    return;
+  }
+  gSerialPortChanged = false;
   gCapture = CaptureDialog{};
   gCapture.type = type;
   gCapture.edit = Acquisition_EditCaptureSettings();

@@ -26,6 +26,9 @@ inline constexpr const char* kFormatFileMessageDialog = "AcquisitionMessage_Form
 inline constexpr const char* kHardwareInfoDialog = "AcquisitionHardwareInfoDialogBox";
 inline constexpr const char* kComputationDialog = "ComputationSettingsDialogBox";
 inline constexpr const char* kCaptureSettingsDialog = "ImageCaptureSettingsGeneralDialogBox";
+inline constexpr const char* kSerialPortDialog = "ImageCaptureSettingsSerialPortSettingsDialogBox";
+inline constexpr const char* kSmartSX1Dialog = "ImageCaptureSettingsSonyXCISX1DialogBox";
+inline constexpr const char* kSmartV3Dialog = "ImageCaptureSettingsSonyXCIV3DialogBox";
 
 // "VideoAcquisitionDialogBox": device radio buttons 100-110, standard and input.
 inline constexpr int kDeviceFirst = 100;
@@ -97,8 +100,16 @@ inline constexpr int kCsStartupCommand = 493;
 inline constexpr int kCsEscapes = 494;
 inline constexpr int kCsSendStartupCommand = 495;
 inline constexpr int kCsHelp = 3290;
+inline constexpr int kCsBaudRate = 479;  // serial-port dialog
 inline constexpr int kCsRotatedCamera = 20530;
 inline constexpr int kCsPixciTimeout = 21326;
+
+// The smart-camera dialogs: the same controls under two sets of ids.
+struct SmartCameraIds {
+  int clamp, clampSpin, cds, cdsSpin, gain, gainSpin, shutter, gamma, thresholdLabel, threshold, thresholdSpin;
+};
+inline constexpr SmartCameraIds kSmartSX1Ids{8932, 8933, 8935, 8936, 8938, 8939, 8941, 8943, 8944, 8945, 8946};
+inline constexpr SmartCameraIds kSmartV3Ids{8902, 8903, 8905, 8906, 8908, 8909, 8911, 8913, 8914, 8915, 8916};
 
 // The camera menu: the sixth pop-up of the main and floating menus; "Select
 // camera" at position 0, the crossbar pop-up inserted at position 3.

@@ -42,9 +42,16 @@ namespace acqtest {
 
 namespace fs = std::filesystem;
 
-// The main window's part in the message-box service, and nothing else.
+// Commands the main window received.
+inline std::vector<unsigned>& MainCommands() {
+  static std::vector<unsigned> commands;
+  return commands;
+}
+
+// The main window's part in the message-box service; commands are noted.
 inline plat::LResult PlainProc(plat::Window* w, unsigned m, plat::WParam wp, plat::LParam lp) {
   if (m == kMsgMessageBox) return App_ShowRequestedMessageBox(lp);
+  if (m == plat::kWmCommand) MainCommands().push_back(plat::LoWord(wp));
   return plat::DefWindowProc(w, m, wp, lp);
 }
 
@@ -86,6 +93,7 @@ class Acquisition : public ::testing::Test {
     App_ReplaceCurrentImage(NXR_CreateImageBuffer(320, 240, &status));
     Display_LayoutImageView(1, 1);
     ResetState();
+    MainCommands().clear();
   }
   void TearDown() override {
     if (Acquisition_IsLiveVideoOn()) Acquisition_StopLiveVideo();

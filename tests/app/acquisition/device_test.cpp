@@ -350,5 +350,57 @@ TEST_F(Acquisition, CancelEndsTheConfiguration) {
   EXPECT_EQ(Acquisition_ReadVideoConfig(), 0);
 }
 
+TEST_F(Acquisition, SmartCameraDialogKeepsValuesInRangeAndStartsLiveVideo) {
+  Acquisition_State().deviceType = kTypeSmartSX1;
+  Acquisition_CaptureSettings().smart[0] = SmartCameraSettings{};
+  bool thresholdBefore = true, thresholdAfter = false;
+  std::string gainShown;
+  plat::test::OnDialog(kSmartSX1Dialog, [&](plat::Window* dialog) {
+    const SmartCameraIds& ids = kSmartSX1Ids;
+    plat::Window* gain = plat::test::Control(dialog, ids.gain);
+    plat::test::Type(gain, "25");  // out of range: ignored
+    plat::test::Type(gain, "18");
+    plat::test::UpDown(plat::test::Control(dialog, ids.gainSpin), true);
+    gainShown = plat::test::Text(gain);
+    thresholdBefore = plat::test::IsEnabled(plat::test::Control(dialog, ids.threshold));
+    plat::test::Select(plat::test::Control(dialog, ids.gamma), 4);
+    thresholdAfter = plat::test::IsEnabled(plat::test::Control(dialog, ids.threshold));
+    plat::test::Click(plat::test::Control(dialog, plat::kIdOk));
+  });
+  Acquisition_ShowCaptureSettingsDialog(kTypeSmartSX1, nullptr, main);
+  EXPECT_EQ(gainShown, "18");
+  EXPECT_FALSE(thresholdBefore);
+  EXPECT_TRUE(thresholdAfter) << "binarization uses the threshold";
+  EXPECT_EQ(Acquisition_CaptureSettings().smart[0].gain, 18);
+  EXPECT_EQ(Acquisition_CaptureSettings().smart[0].gamma, 4);
+  EXPECT_EQ(acqtest::MainCommands(), std::vector<unsigned>{kCmdLiveVideo}) << "live video asked for";
+}
+
+TEST_F(Acquisition, CaptureSettingsDialogRefusesAZeroPeriodAndStoresWhatOkReads) {
+  Acquisition_State().deviceType = -1;
+  Acquisition_CaptureSettings().refreshPeriod = 0.05f;
+  plat::test::Answer("messagebox", plat::kIdOk);
+  bool stayedOpen = false;
+  plat::test::OnDialog(kCaptureSettingsDialog, [&](plat::Window* dialog) {
+    EXPECT_EQ(plat::test::Text(plat::test::Control(dialog, kCsRefreshPeriod)), "0.050000");
+    plat::test::Type(plat::test::Control(dialog, kCsRefreshPeriod), "0");
+    plat::test::Click(plat::test::Control(dialog, plat::kIdOk));
+    stayedOpen = plat::IsWindow(dialog);
+    plat::test::Type(plat::test::Control(dialog, kCsRefreshPeriod), "0.2");
+    plat::test::Click(plat::test::Control(dialog, kCsSharpeningOn));
+    plat::test::Type(plat::test::Control(dialog, kCsSharpening), "300");
+    plat::test::Click(plat::test::Control(dialog, plat::kIdOk));
+  });
+  Acquisition_ShowCaptureSettingsDialog(-1, nullptr, main);
+  EXPECT_TRUE(stayedOpen);
+  std::vector<plat::ScriptedRequest> boxes = Boxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "Invald Live Video image capture refresh period value.");
+  EXPECT_FLOAT_EQ(Acquisition_CaptureSettings().refreshPeriod, 0.2f);
+  EXPECT_EQ(Acquisition_CaptureSettings().sharpeningOn, 1);
+  EXPECT_FLOAT_EQ(Acquisition_CaptureSettings().sharpening, 255.0f);
+  Acquisition_CaptureSettings().sharpeningOn = 0;
+}
+
 }  // namespace
 }  // namespace app
