@@ -134,6 +134,11 @@ class Acquisition : public ::testing::Test {
     c.averagingOn = 0;
     c.averagingCount = 5;
     c.allowOutside = 0;
+    c.cropOn = c.cropWidth = c.cropHeight = 0;
+    c.rotatedCamera = 0;
+    c.sharpeningOn = 0;
+    c.pauseOn = 0;
+    c.firstImageDelayOn = 0;
   }
   std::vector<plat::ScriptedRequest> Boxes() {
     std::vector<plat::ScriptedRequest> out;
@@ -142,6 +147,8 @@ class Acquisition : public ::testing::Test {
     return out;
   }
   int GreyAt(int x, int y) {
+    // The worker writes the image under the hub's lock.
+    auto lock = Display_LockCurrentImage();
     int status = 0;
     RgbColor c = NXR_GetPixelColor(App_CurrentImage(), NXR_POINT_2Di{x, y}, &status);
     return status == 0 ? c.R : -1;

@@ -182,7 +182,10 @@ class CaptureSettingsOk : public ::testing::Test {
     Acquisition_State().deviceType = -1;
     Acquisition_State().initialised = 0;
   }
-  void TearDown() override { App_ReplaceCurrentImage(nullptr); }
+  void TearDown() override {
+    App_ReplaceCurrentImage(nullptr);
+    Acquisition_CaptureSettings().cropOn = 0;
+  }
 };
 
 TEST_F(CaptureSettingsOk, RefusesWhatCannotWorkAndStoresNothing) {
