@@ -20,7 +20,6 @@ struct ImageBuffer;
 namespace app {
 
 int Acquisition_GetConfiguredDeviceType();
-int Acquisition_GetNumberOfCameras();
 int Acquisition_IsDeviceInitialized();
 
 // ---- start-up and shut-down (device.cpp) -------------------------------------

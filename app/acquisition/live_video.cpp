@@ -18,6 +18,7 @@
 
 #include "acquisition/acquisition.h"
 #include "acquisition/frame_filters.h"
+#include "acquisition/ids.h"
 #include "acquisition/internal.h"
 #include "common/msgbox.h"
 #include "common/session.h"
@@ -36,9 +37,6 @@
 
 namespace app {
 namespace {
-
-constexpr unsigned kCadOverlayOutputCommand = 9109;
-constexpr int kMaxRing = 20;
 
 struct LiveVideo {
   std::atomic<int> hold{0};
@@ -305,7 +303,7 @@ int Acquisition_StopLiveVideoOnMessage(unsigned message, unsigned commandId) {
       stop = true;
       break;
     case plat::kWmCommand:
-      stop = commandId != kCadOverlayOutputCommand;
+      stop = commandId != kCmdCadOverlayOutput;
       break;
     case plat::kWmEnable:
       stop = !pageOpen;

@@ -20,7 +20,6 @@ CaptureSettings& Acquisition_CaptureSettings() {
 int Acquisition_ClampAveragingCount(int count) { return std::clamp(count, 2, 20); }
 
 int Acquisition_GetConfiguredDeviceType() { return Acquisition_State().deviceType; }
-int Acquisition_GetNumberOfCameras() { return Acquisition_State().cameraCount; }
 int Acquisition_IsDeviceInitialized() { return Acquisition_State().initialised.load(); }
 
 }  // namespace app
