@@ -402,5 +402,29 @@ TEST_F(Acquisition, CaptureSettingsDialogRefusesAZeroPeriodAndStoresWhatOkReads)
   Acquisition_CaptureSettings().sharpeningOn = 0;
 }
 
+TEST_F(Acquisition, PropertyPageRunsWithLiveVideoWhichStaysOnAfterwards) {
+  videosim::Install({Camera("Cam", 60)});
+  AcquisitionState& s = Acquisition_State();
+  s.deviceType = 6;
+  s.configRead = 1;
+  ASSERT_EQ(Acquisition_InitializeDevice(), 1);
+  bool liveWhileOpen = false, pageFlag = false, keptOnDisable = false;
+  plat::test::OnDialog("NXRDXVIDCAP_PROPERTIES", [&](plat::Window* dialog) {
+    liveWhileOpen = Acquisition_IsLiveVideoOn() == 1;
+    pageFlag = Acquisition_IsPropertyPageOpen() == 1;
+    // The modal page disables the main window; live video goes on.
+    Acquisition_StopLiveVideoOnMessage(plat::kWmEnable, 0);
+    keptOnDisable = Acquisition_IsLiveVideoOn() == 1;
+    plat::test::Click(plat::test::Control(dialog, plat::kIdOk));
+  });
+  Acquisition_ShowDirectXPropertyPage(6);
+  EXPECT_TRUE(liveWhileOpen);
+  EXPECT_TRUE(pageFlag);
+  EXPECT_TRUE(keptOnDisable);
+  EXPECT_EQ(Acquisition_IsLiveVideoOn(), 1);
+  EXPECT_EQ(Acquisition_IsPropertyPageOpen(), 0);
+  EXPECT_TRUE(Boxes().empty());
+}
+
 }  // namespace
 }  // namespace app
