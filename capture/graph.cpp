@@ -134,7 +134,11 @@ int InitDevice(Choice choice, int n, plat::Window* owner, void* module, const ch
 
   DetectCrossbar(slot);
   slot.hasGrabber = true;
-  if (int status = ConnectGrabber(slot, nullptr)) return status;
+  Negotiated connected;
+  if (int status = ConnectGrabber(slot, &connected)) return status;
+  // The record says what the slot runs with, so that reading it back at the
+  // end of a run and restoring it at the next start gives the same format.
+  slot.format = {connected.width, connected.height, connected.bitCount, connected.frameInterval};
 
   slot.deviceNumber = chosen;
   if (deviceNumber) *deviceNumber = chosen;

@@ -152,6 +152,16 @@ def other_seeds():
     put("carryover", "old_version", b"Version 5.0(r)\n\n1\n0\n0\n0\n1\n4\n3 3\n0\n")
     put("carryover", "off", b"Version 17.06(r) 21/May./2025\n\n0\n")
 
+    # qnZozuza.cfg, then (after the separator) qnZoZuza.dxs.
+    full = header + b"Copyright (c) 2025. All rights reserved.\r\n\r\n"
+    slot = b"640\r\n480\r\n24\r\n333333\r\n" + b"-1\r\n0\r\n" * 16
+    put("capture_config", "directshow_two_cameras",
+        full + b"DIRECTX_VIDEO_ACQUISITION_DEVICE\r\n2\r\n1\r\n0\r\n0\r\n0\r\n1\r\n2\r\n" + SEPARATOR + full + slot * 9)
+    put("capture_config", "headerless_pixci", b"PIXCI_CL1\n4\n")
+    put("capture_config", "analog_version_7",
+        b"Quarnel(r) ZoZuza\n\nVersion 7.00(r) 21/May./2025\nx\n\nspectrim extra\n1\n0\nPAL\nYC\n")
+    put("capture_config", "camera_count_out_of_range", full + b"PIXCI_CL1\r\n12\r\n1\r\n0\r\n")
+
     # width, height, mode, then samples: 16-bit length (0xFFFF whole frame), seed.
     put("capture_samples", "whole_frames", bytes([3, 1, 0]) + b"\xff\xff\x01" + b"\xff\xff\x02")
     put("capture_samples", "short_then_whole", bytes([5, 2, 2]) + b"\x04\x00\x01" + b"\xff\xff\x03")

@@ -1,34 +1,144 @@
-// Capture configuration, camera start-up and shut-down, single grabs, live
-// video, capture settings and the camera menu, as the rest of the program calls
-// it. Until it is built no capture device is configured and live video is off;
-// each body in acquisition.cpp says what it does meanwhile.
+// Acquisition as the rest of the program calls it: the configured capture
+// device, its start-up and shut-down, live video and single grabs, the
+// capture settings, the camera and crossbar menus and the device pages.
+//
+// Threads: start-up, shut-down, menus, dialogs and starting or stopping live
+// video run on the GUI thread. The grabs run on the GUI thread or the
+// program's run thread. Live video runs one worker thread that writes the
+// current image under the display hub's lock; every flag it shares is an
+// atomic.
 #pragma once
 
+#include <string>
+
+#include "acquisition/state.h"
+#include "acquisition/video_config.h"
 #include "platform/window.h"
+
+struct ImageBuffer;
 
 namespace app {
 
-// Live video as the guards see it: the session's flag (acquisition is the
-// one that sets it).
-int Acquisition_IsLiveVideoOn();
-void Acquisition_StopLiveVideo();
-// The guard first in the main window's filter chain: consumes the message
-// only while a mode that needs live video stopped is active.
-int Acquisition_StopLiveVideoOnMessage(unsigned message, unsigned commandId);
-int Acquisition_ReadVideoConfig();
-void Acquisition_InitializeDevice();
-void Acquisition_ShutdownDevice(plat::Window*);
-void Acquisition_GrabSingleImage(plat::Window*, int);
-void Acquisition_SelectCamera(int);
-void Acquisition_ShowDirectXPropertyPage(int);
-void Acquisition_ShowDirectXFormatPage(int);
-void Acquisition_ShowCaptureSettingsDialog(int, plat::Instance, plat::Window*);
-void Acquisition_ShowHardwareInfoDialog();
-void Acquisition_UpdateCaptureDeviceMenus(int);
-void Acquisition_BuildCameraMenu();
-void Acquisition_CheckCrossbarInputMenuItem(int);
-void Acquisition_SetCrossbarInput(plat::Window*, int, int);
 int Acquisition_GetConfiguredDeviceType();
+int Acquisition_IsDeviceInitialized();
+
+// ---- start-up and shut-down (device.cpp) -------------------------------------
+// 1 initialised, 0 failed (shown; the run goes on without a device).
+int Acquisition_InitializeDevice();
+void Acquisition_ShutdownDevice(plat::Window* main);
+// The self-closing box of the PIXCI format file (1.5 s).
+void Acquisition_ShowFormatFileMessage(plat::Window* owner, const char* line1, const char* line2);
+
+// ---- live video (live_video.cpp) -----------------------------------------------
+int Acquisition_IsLiveVideoOn();
 void Acquisition_StartLiveVideo();
+void Acquisition_StopLiveVideo();
+void Acquisition_HoldLiveVideo();
+void Acquisition_ReleaseLiveVideoHold();
+// The guard first in the main window's filter chain: 1 when the message
+// ends there.
+int Acquisition_StopLiveVideoOnMessage(unsigned message, unsigned commandId);
+int Acquisition_PrepareLiveVideoImage(plat::Window* owner);
+int Acquisition_StartLiveVideoStream(plat::Window* owner);
+int Acquisition_StopLiveVideoStream();
+int Acquisition_SuspendLiveVideoGrabbing();
+int Acquisition_ResumeLiveVideoGrabbing();
+void Acquisition_SetLiveVideoFrozen(int frozen);
+int Acquisition_IsFrameGrabInProgress();
+int Acquisition_IsPropertyPageOpen();
+// The refresh period in whole milliseconds (truncated).
+int Acquisition_RefreshPeriodMs(float seconds);
+
+void Acquisition_GrabSingleImage(plat::Window* owner, int redraw);
+int Acquisition_GrabSingleFrame(ImageBuffer* image);
+int Acquisition_GrabLiveVideoFrame(ImageBuffer* image);
+int Acquisition_StartDeviceLiveVideo();
+int Acquisition_StopDeviceLiveVideo();
+void* Acquisition_GetCaptureEventHandle(int type, int* status);
+int Acquisition_FreeCaptureEventHandle(int type, void* handle);
+
+int Acquisition_GetImageWidth(int* status);
+int Acquisition_GetImageHeight(int* status);
+int Acquisition_GetNativeImageWidth(int* status);
+int Acquisition_GetNativeImageHeight(int* status);
+ImageBuffer* Acquisition_CreateCompatibleImage(int* status);
+
+// ---- cameras, crossbar and device pages (camera_menu.cpp) ---------------------
+void Acquisition_BuildCameraMenu();
+void Acquisition_UpdateCaptureDeviceMenus(int type);
+int Acquisition_SelectCamera(int index);
+int Acquisition_SwitchCamera(int index);
+int Acquisition_GetCurrentCamera();
+void Acquisition_CheckCameraMenuItem(int index);
+int Acquisition_SetCameraNumber(int type, int index);
+void Acquisition_BuildCrossbarInputMenu(plat::Window* main);
+void Acquisition_CheckCrossbarInputMenuItem(int input);
+int Acquisition_SetCrossbarInput(plat::Window* owner, int type, int input);
+int Acquisition_CameraHasCrossbar(plat::Window* owner, int type);
+void Acquisition_ShowDirectXPropertyPage(int type);
+void Acquisition_ShowDirectXFormatPage(int type);
+
+// ---- capture settings (capture_settings.cpp, dialogs.cpp) ----------------------
+void Acquisition_ShowCaptureSettingsDialog(int type, plat::Instance instance, plat::Window* owner);
+
+// The general capture settings dialog's work copy: opened from the stored
+// values, committed by OK. The three numbers OK checks are kept as typed.
+struct CaptureSettingsEdit {
+  float refreshPeriod = 0.033333f;
+  int averagingOn = 0, averagingCount = 5;
+  int sharpeningOn = 0;
+  float sharpening = 0.5f;
+  int noiseReductionOn = 0;
+  float noiseRange = 20.0f;
+  int grayscaleOn = 0, grayscaleIndex = 0, optimiseGrayscale = 0;
+  int deadPixelOn = 0, distortionOn = 0, interpolation = 1;
+  int flipRotate = 0, singleBuffer = 0;
+  int cropOn = 0, cropWidth = 0, cropHeight = 0;
+  int rotatedCamera = 0;
+  int pauseOn = 0, pauseMs = 500, firstImageDelayOn = 0, firstImageDelayMs = 500;
+  int pixciGrabTimeoutMs = 0, allowOutside = 0;
+  int baudRate = 9600, addCr = 0, serialDelayMs = 0;
+  std::string sendString;
+  int startupCommandOn = 0, escapesOn = 1;
+  std::string startupCommand;
+};
+CaptureSettingsEdit Acquisition_EditCaptureSettings();
+// OK of the general dialog: checks the period and the crop against the
+// native size (swapped when the camera was marked rotated at opening), then
+// stores everything and hands the device its part. Returns the refusal text
+// (the dialog stays open, nothing stored) or an empty string.
+std::string Acquisition_CommitCaptureSettings(plat::Window* owner, int type, const CaptureSettingsEdit& edit,
+                                              bool rotatedAtOpening, bool cropOnAtOpening);
+void Acquisition_ApplyDirectXCaptureSettings(plat::Window* owner, int type);
+int Acquisition_SetLiveVideoCropSize(int type, int width, int height);
+int Acquisition_SetLiveVideoBufferMode(int type, int mode);
+int Acquisition_SupportsLiveVideoCropping(int type, int* status);
+int Acquisition_SupportsRotatedCamera(int type, int* status);
+int Acquisition_SupportsSingleBufferCapture(int type, int* status);
+int Acquisition_ConfigureCameraSerialPort(plat::Window* owner, int type, int baudRate);
+int Acquisition_CameraSerialRead(int type, char* buffer, int count);
+int Acquisition_CameraSerialWrite(int type, const char* text);
+int Acquisition_SetCameraExposureAndReadout(int type, int exposure, int readout);
+int Acquisition_SendCameraSerialString(plat::Window* owner, int enable, int escapes, int delayMs,
+                                       const char* text);
+int Acquisition_SendCameraSerialStringAll(plat::Window* owner, int enable, int escapes, int delayMs,
+                                          const char* text);
+int Acquisition_ApplySmartCameraSettings(int type, plat::Window* owner);
+int Acquisition_SetSmartCameraShutterSpeed(int type, int index);
+int Acquisition_SetSmartCameraGammaAndThreshold(int type, int gamma, int threshold);
+int Acquisition_SetSmartCameraCDS(int type, int value);
+int Acquisition_SetSmartCameraClamp(int type, int value);
+int Acquisition_SetSmartCameraGain(int type, int value);
+void Acquisition_EnableDistortionCorrection();
+// The bytes a serial string sends: with escapes on, "\x" and two hex
+// digits become that byte.
+std::string Acquisition_ExpandSerialEscapes(const std::string& text, int escapes);
+int Acquisition_GrayscaleVariableOfEntry(int entry);
+void Acquisition_SetGrayscaleListFromVariable();
+
+// ---- hardware information (dialogs.cpp) ----------------------------------------
+void Acquisition_ShowHardwareInfoDialog();
+float Acquisition_GetCameraPixelClock(int type, int* status);
+std::string Acquisition_GetDirectXDeviceName(int type);
 
 }  // namespace app

@@ -33,7 +33,7 @@ const CommandRows kRows({
      }},
     {kCmdFirstCrossbarInput, kCmdLastCrossbarInput, {Password(3), LiveVideoOff, ProgramStopped, NotAutoFocusing},
      [](plat::Window* main, unsigned id) {
-       Acquisition_CheckCrossbarInputMenuItem(static_cast<int>(id));
+       Acquisition_CheckCrossbarInputMenuItem(static_cast<int>(id - kCmdFirstCrossbarInput));
        Acquisition_SetCrossbarInput(main, Acquisition_GetConfiguredDeviceType(), static_cast<int>(id - kCmdFirstCrossbarInput));
      }},
 });

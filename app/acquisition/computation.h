@@ -1,13 +1,14 @@
-// The processor settings and the library's multi-processor set-up, as the rest
-// of the program calls it. Until it is built the library keeps one thread; each
-// body in computation.cpp says what it does meanwhile.
+// The library's multi-processor set-up for the camera image, and the
+// processor counts it found.
 #pragma once
 
 #include "platform/window.h"
 
 namespace app {
 
-void Computation_ShowSettingsDialog();
 void Computation_SetupMultiProcessorSupport();
+void Computation_ShowSettingsDialog();  // dialogs.cpp
+int Computation_GetPhysicalProcessorCount();
+int Computation_GetVirtualProcessorCount();
 
 }  // namespace app

@@ -43,4 +43,9 @@ void App_RemoveMenuItem(int popup, unsigned position) {
   if (plat::Window* main = App_MainWindow()) plat::DrawMenuBar(main);
 }
 
+void App_ChangeBothMenus(const std::function<void(plat::Menu*)>& f) {
+  ForBoth(f);
+  if (plat::Window* main = App_MainWindow()) plat::DrawMenuBar(main);
+}
+
 }  // namespace app

@@ -4,6 +4,8 @@
 // GUI thread.
 #pragma once
 
+#include <functional>
+
 #include "platform/menus.h"
 
 namespace app {
@@ -15,5 +17,9 @@ void App_EnableMenuCommand(unsigned id, bool enabled);
 void App_CheckMenuCommand(unsigned id, bool checked);
 // Removes the item at `position` of the bar's pop-up `popup` in both menus.
 void App_RemoveMenuItem(int popup, unsigned position);
+// Calls f with the main menu, then the floating menu (those that exist),
+// and redraws the menu bar afterwards; for changes the calls above do not
+// cover (items appended to a pop-up, a pop-up inserted).
+void App_ChangeBothMenus(const std::function<void(plat::Menu*)>& f);
 
 }  // namespace app

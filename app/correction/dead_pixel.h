@@ -4,11 +4,17 @@
 
 #include "platform/window.h"
 
+struct ImageBuffer;
+
 namespace app {
 
 void DeadPixelCorrection_Calibrate();
 void DeadPixelCorrection_WriteFile();
 void DeadPixelCorrection_ReadAtStartup();
 void DeadPixelCorrection_Shutdown(plat::Window*);
+// Every grabbed frame passes here first.
+void DeadPixelCorrection_ApplyToFrame(ImageBuffer* image);
+// 1 while the calibration grabs raw frames (no correction of any kind).
+int DeadPixelCorrection_IsGrabbingRawFrames();
 
 }  // namespace app

@@ -12,5 +12,6 @@ void DistortionCorrection_ReadAtStartup(plat::Instance, plat::Window*) {}  // pl
 void DistortionCorrection_PrecomputeAtStartup() {}  // placeholder: does nothing
 void DistortionCorrection_CloseNonUniformCalibrationIfOpen() {}  // placeholder: does nothing
 void DistortionCorrection_Shutdown(plat::Window*) {}  // placeholder: does nothing
+void DistortionCorrection_ApplyToFrame(ImageBuffer*) {}  // placeholder: leaves the frame uncorrected
 
 }  // namespace app

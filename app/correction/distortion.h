@@ -4,6 +4,8 @@
 
 #include "platform/window.h"
 
+struct ImageBuffer;
+
 namespace app {
 
 int DistortionCorrection_RadialCalibrationMouseHandler(plat::Window*, unsigned, plat::WParam, plat::LParam);
@@ -15,5 +17,7 @@ void DistortionCorrection_ReadAtStartup(plat::Instance, plat::Window*);
 void DistortionCorrection_PrecomputeAtStartup();
 void DistortionCorrection_CloseNonUniformCalibrationIfOpen();
 void DistortionCorrection_Shutdown(plat::Window*);
+// The last step of every grabbed frame's corrections.
+void DistortionCorrection_ApplyToFrame(ImageBuffer* image);
 
 }  // namespace app

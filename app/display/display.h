@@ -13,6 +13,7 @@
 #pragma once
 
 #include <functional>
+#include <mutex>
 
 #include "nxr/types.h"
 #include "platform/window.h"
@@ -23,6 +24,10 @@ namespace app {
 void Display_RefreshImage();
 void Display_UpdateDisplayBuffer();
 void Display_DestroyDisplayBuffer();
+// The hub's lock. A thread that writes the current image's pixels while the
+// hub may compose it (the live-video worker) holds it for the write, so a
+// refresh never copies half a frame.
+std::unique_lock<std::mutex> Display_LockCurrentImage();
 ImageBuffer* Display_GetDisplayBuffer();  // null until the first layout
 
 // How a row of the overlay table prepares the display buffer before its
@@ -94,7 +99,12 @@ int Display_IsPointInImageArea(plat::LParam mouse);
 int Display_IsPointInRect(plat::LParam mouse, int left, int top, int right, int bottom);
 
 // ---- full screen and the image display settings -----------------------------
+// Full screen: the current image over the whole screen until the main
+// window gets a key, a click, a move outside the image area or any change of
+// its state (the hook, first in the main window's chain after the
+// live-video guard, ends it).
 void Display_ShowFullScreen();
+int Display_IsFullScreen();
 int Display_FullScreenMessageHook(plat::Window*, unsigned, plat::WParam, plat::LParam);
 void Display_ShowImageDisplaySettings();
 

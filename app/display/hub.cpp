@@ -119,6 +119,8 @@ ImageBuffer* Display_GetDisplayBuffer() {
   return TheHub().buffer;
 }
 
+std::unique_lock<std::mutex> Display_LockCurrentImage() { return std::unique_lock<std::mutex>(TheHub().lock); }
+
 void Display_RefreshImage() {
   Hub& hub = TheHub();
   if (hub.focusMeterUpdate) hub.focusMeterUpdate();

@@ -135,8 +135,11 @@ class ProgramOnVirtualScreen : public ::testing::Test {
 
   // A program folder of its own, as shipped: the executable, its data files
   // and the libraries it loads by name; the logs it writes stay in there.
-  void MakeProgramFolder(const fs::path& executable) {
+  // Its capture configuration names no device unless a test gives one (a
+  // missing one opens the configuration dialogs).
+  void MakeProgramFolder(const fs::path& executable, const std::string& captureConfig = "NONE\n") {
     fs::copy_file(executable, program_ / "qnZozuza");
+    std::ofstream(program_ / "qnZozuza.cfg", std::ios::binary) << captureConfig;
     for (const char* name : {"qnZozuza.mlc", "English.lng", "QuarnelZoZuza.bmp", "PellixIcon.png"}) {
       ASSERT_TRUE(fs::exists(bin_ / name)) << name << " is not in the program folder of the build";
       fs::copy_file(bin_ / name, program_ / name);
@@ -640,6 +643,73 @@ TEST_F(ProgramOnVirtualScreen, APasswordGuardsTheSettingsAndIsStoredOnlyAsAHash)
       if (!entry.is_regular_file() || entry.path().filename() == "qnZozuza") continue;
       EXPECT_EQ(ReadAll(entry.path()).find("s3cret"), std::string::npos) << entry.path();
     }
+}
+
+// A station with one simulated capture device (uniform frames whose grey
+// level steps with every frame): Ctrl+L shows live frames at the client
+// origin in place of the start-up image, a click on the image stops live
+// video and keeps the last frame, and Exit writes the stream formats.
+TEST_F(ProgramOnVirtualScreen, LiveVideoFromTheSimulatedCameraStopsAtAClickAndIsRecordedAtExit) {
+  MakeProgramFolder(bin_ / "qnZozuza",
+                    "Quarnel(r) ZoZuza\n\nVersion 17.06(r) 21/May./2025\nx\n\n"
+                    "DIRECTX_VIDEO_ACQUISITION_DEVICE\n1\n1\n0\n0\n0\n");
+  auto results = Run(
+      "cd / && \"$1\" > \"$out/program.log\" 2>&1 & pid=$!\n"
+      "main=$(find_window '^Quarnel\\(r\\) ZoZuza$') || no_main\n"
+      "sleep 1.5\n"
+      "note_visible\n"
+      "import -window root -depth 8 \"ppm:$out/still.ppm\" || exit 92\n"
+      "xdotool key ctrl+l; sleep 1\n"
+      "import -window root -depth 8 \"ppm:$out/live1.ppm\" || exit 92\n"
+      "sleep 0.2\n"
+      "import -window root -depth 8 \"ppm:$out/live2.ppm\" || exit 92\n"
+      "xdotool mousemove 300 300 click 1; sleep 0.7\n"
+      "import -window root -depth 8 \"ppm:$out/stopped1.ppm\" || exit 92\n"
+      "sleep 0.4\n"
+      "import -window root -depth 8 \"ppm:$out/stopped2.ppm\" || exit 92\n"
+      "xdotool key ctrl+q\n"
+      "answer_yes_and_wait\n",
+      {"QN_VIDEO_BACKEND=sim", "QN_VIDEOSIM_DEVICES=Bench camera"});
+  ExpectMainWindow(results);
+  EXPECT_EQ(results["visible"], std::vector<std::string>{kTitle}) << "an error box at start-up; output:\n" << output;
+  EXPECT_EQ(One(results, "exit"), "0") << output;
+
+  Image still, live1, live2, stopped1, stopped2;
+  for (auto [name, image] : {std::pair{"still", &still}, {"live1", &live1}, {"live2", &live2},
+                             {"stopped1", &stopped1}, {"stopped2", &stopped2}})
+    ASSERT_TRUE(ReadPpm(out_ / (std::string(name) + ".ppm"), image)) << name << "\n" << output;
+
+  // The client origin: the first row below the menu band and its rule
+  // where the frame's colour begins.
+  std::uint32_t band = still.At(kScreenWidth - 20, 2);
+  int top = 0;
+  while (top < 100 && still.At(kScreenWidth - 20, top) == band) ++top;
+  while (top < 100 && live1.At(5, top) != live1.At(5, top + 240)) ++top;
+  // A live frame fills exactly 640 x 480 client pixels from the origin with
+  // one grey; the start-up image there is not one grey.
+  auto uniform = [&](const Image& img) {
+    const std::uint32_t grey = img.At(0, top);
+    for (int y = top; y < top + 480; y += 7)
+      for (int x = 0; x < 640; x += 7)
+        if (img.At(x, y) != grey) return false;
+    return img.At(639, top + 479) == grey && ((grey >> 16) & 0xFF) == (grey & 0xFF);
+  };
+  EXPECT_FALSE(uniform(still)) << "the start-up image is not shown before live video";
+  ASSERT_TRUE(uniform(live1)) << "no simulator frame at the client origin";
+  ASSERT_TRUE(uniform(live2));
+  EXPECT_NE(live1.At(0, top), live2.At(0, top)) << "the frames did not change";
+  EXPECT_NE(live1.At(640, top + 10), live1.At(0, top)) << "the frame is wider than 640";
+  EXPECT_NE(live1.At(10, top + 480), live1.At(0, top)) << "the frame is higher than 480";
+  ASSERT_TRUE(uniform(stopped1)) << "the last frame does not stay after the click";
+  EXPECT_EQ(stopped1.At(0, top), stopped2.At(0, top)) << "live video went on after the click";
+
+  const std::string dxs = ReadAll(program_ / "qnZoZuza.dxs");
+  std::vector<std::string> lines;
+  std::istringstream in(dxs);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  ASSERT_EQ(lines.size(), 5u + 324u) << dxs;
+  EXPECT_EQ(lines[5], "640");
+  EXPECT_EQ(lines[6], "480");
 }
 
 }  // namespace

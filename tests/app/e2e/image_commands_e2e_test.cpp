@@ -82,6 +82,8 @@ class ImageCommandsOnVirtualScreen : public ::testing::Test {
     fs::create_directories(dir_ / "run");
     fs::permissions(dir_ / "run", fs::perms::owner_all, fs::perm_options::replace);
     fs::copy_file(bin_ / "qnZozuza", program_ / "qnZozuza");
+    // No capture device: without the configuration a first start asks for one.
+    std::ofstream(program_ / "qnZozuza.cfg", std::ios::binary) << "NONE\n";
     for (const char* name : {"qnZozuza.mlc", "English.lng", "QuarnelZoZuza.bmp", "PellixIcon.png"})
       fs::copy_file(bin_ / name, program_ / name);
     for (const auto& entry : fs::directory_iterator(bin_)) {
