@@ -17,18 +17,14 @@
 #include "nxr/image.h"
 #include "nxr/lifecycle.h"
 #include "nxr/transforms.h"
-#include "support/virtual_screen.h"
+#include "support/program_on_screen.h"
 
 namespace {
 namespace fs = std::filesystem;
 using qntest::Image;
 
-constexpr int kScreenWidth = 1280, kScreenHeight = 1024;
-
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
+using qntest::kScreenHeight;
+using qntest::kScreenWidth;
 
 // Every pixel of the fixture differs from its neighbours: red runs with x,
 // green with y, blue against x.
@@ -66,70 +62,12 @@ int FewestDiffering(const Image& screen, const std::vector<std::uint32_t>& pictu
   return fewest;
 }
 
-class ImageCommandsOnVirtualScreen : public ::testing::Test {
+class ImageCommandsOnVirtualScreen : public qntest::ProgramOnScreen {
  protected:
   void SetUp() override {
-    for (const char* tool : {"Xvfb", "import", "xdotool"})
-      if (qntest::FindOnPath(tool).empty()) GTEST_SKIP() << tool << " is not installed";
-    bin_ = fs::read_symlink("/proc/self/exe").parent_path();
-    ASSERT_TRUE(fs::exists(bin_ / "qnZozuza"));
-    dir_ = fs::temp_directory_path() / ("qn_e2e_image_" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    program_ = dir_ / "program";
-    out_ = dir_ / "out";
-    fs::create_directories(program_);
-    fs::create_directories(out_);
-    fs::create_directories(dir_ / "run");
-    fs::permissions(dir_ / "run", fs::perms::owner_all, fs::perm_options::replace);
-    fs::copy_file(bin_ / "qnZozuza", program_ / "qnZozuza");
-    // No capture device: without the configuration a first start asks for one.
-    std::ofstream(program_ / "qnZozuza.cfg", std::ios::binary) << "NONE\n";
-    for (const char* name : {"qnZozuza.mlc", "English.lng", "QuarnelZoZuza.bmp", "PellixIcon.png"})
-      fs::copy_file(bin_ / name, program_ / name);
-    for (const auto& entry : fs::directory_iterator(bin_)) {
-      std::string name = entry.path().filename().string();
-      if (name.rfind("lib", 0) == 0 && name.find(".so") != std::string::npos)
-        fs::create_symlink(entry.path(), program_ / name);
-    }
+    ProgramOnScreen::SetUp();
+    if (!IsSkipped()) MakeProgramFolder(bin_ / "qnZozuza");
   }
-  void TearDown() override {
-    if (!dir_.empty()) fs::remove_all(dir_);
-  }
-  std::map<std::string, std::string> Run(const std::string& script) {
-    qntest::VirtualScreen screen;
-    if (!screen.Start(kScreenWidth, kScreenHeight, out_ / "xvfb.log")) {
-      ADD_FAILURE() << "no virtual X server";
-      return {};
-    }
-    const std::string prelude =
-        "out=\"$2\"\n"
-        "note() { printf '%s=%s\\n' \"$1\" \"$2\" >> \"$out/results\"; }\n"
-        "find_window() {\n"
-        "  i=0\n"
-        "  while [ $i -lt 300 ]; do\n"
-        "    w=$(xdotool search --onlyvisible --name \"$1\" 2>/dev/null | head -n1)\n"
-        "    if [ -n \"$w\" ]; then echo \"$w\"; return 0; fi\n"
-        "    kill -0 \"$pid\" 2>/dev/null || return 1\n"
-        "    sleep 0.1; i=$((i+1))\n"
-        "  done\n"
-        "  return 1\n"
-        "}\n"
-        "shot() { sleep 1; import -window root -depth 8 \"ppm:$out/$1.ppm\" || exit 92; }\n";
-    int rc = qntest::RunWithDeadline(
-        {"/bin/sh", "-c", prelude + script, "sh", (program_ / "qnZozuza").string(), out_.string()}, out_ / "script.log",
-        150000, {"XDG_RUNTIME_DIR=" + (dir_ / "run").string(), screen.DisplayVariable()},
-        {"QT_QPA_PLATFORM=", "XDG_RUNTIME_DIR=", "DISPLAY="});
-    output = ReadAll(out_ / "script.log") + "\n--- program.log:\n" + ReadAll(out_ / "program.log");
-    EXPECT_NE(rc, -1) << "the script did not end before the deadline; output:\n" << output;
-    std::map<std::string, std::string> results;
-    std::istringstream lines(ReadAll(out_ / "results"));
-    std::string line;
-    while (std::getline(lines, line))
-      if (size_t eq = line.find('='); eq != std::string::npos) results[line.substr(0, eq)] = line.substr(eq + 1);
-    return results;
-  }
-  fs::path bin_, dir_, program_, out_;
-  std::string output;
 };
 
 TEST_F(ImageCommandsOnVirtualScreen, OpenRotateUndoAndThePixelViewer) {
@@ -150,7 +88,7 @@ TEST_F(ImageCommandsOnVirtualScreen, OpenRotateUndoAndThePixelViewer) {
   // motion control is configured), which the arrows skip.
   auto results = Run(
       "\"$1\" > \"$out/program.log\" 2>&1 & pid=$!\n"
-      "main=$(find_window '^Quarnel\\(r\\) ZoZuza$') || { note main none; exit 91; }\n"
+      "main=$(find_window '^Quarnel\\(r\\) ZoZuza$') || no_main\n"
       "sleep 1.5\n"
       "xdotool key ctrl+o\n"
       "if d=$(find_window '^Open an image file$'); then note dialog open; else note dialog none; fi\n"
@@ -170,9 +108,9 @@ TEST_F(ImageCommandsOnVirtualScreen, OpenRotateUndoAndThePixelViewer) {
       "shot viewer\n"
       "[ -n \"$v\" ] && import -window \"$v\" -depth 8 \"ppm:$out/viewer_window.ppm\"\n"
       "kill \"$pid\"; wait \"$pid\"\n");
-  ASSERT_EQ(results["main"], "") << output;
-  EXPECT_EQ(results["dialog"], "open") << output;
-  EXPECT_EQ(results["viewer"], "open") << output;
+  ExpectMainWindow(results);
+  EXPECT_EQ(One(results, "dialog"), "open") << output;
+  EXPECT_EQ(One(results, "viewer"), "open") << output;
 
   Image opened, rotated, undone, viewer;
   ASSERT_TRUE(qntest::ReadPpm(out_ / "opened.ppm", &opened)) << output;
