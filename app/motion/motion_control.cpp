@@ -7,6 +7,11 @@
 
 namespace app {
 
+namespace {
+const float kNoAxisPositions[20] = {};
+}  // namespace
+
+
 int MotionControl_SettingsMouseHandler(plat::Window*, unsigned, plat::WParam, plat::LParam) { return 0; }  // placeholder: consumes nothing
 int MotionControl_PickModeMouseHandler(plat::Window*, unsigned, plat::WParam, plat::LParam) { return 0; }  // placeholder: consumes nothing
 int MotionControl_IsPresent() { return 0; }  // placeholder: not present
@@ -46,5 +51,8 @@ void MotionControl_FreeFiveAxisCorrection() {}  // placeholder: does nothing
 void MotionControl_CloseWindow() {}  // placeholder: does nothing
 void MotionControl_ShutdownController() {}  // placeholder: does nothing
 void MotionControl_UnregisterAutoFocusNotificationClass() {}  // placeholder: does nothing
+
+const float* MotionControl_GetAxisPositions() { return kNoAxisPositions; }  // placeholder: every axis at 0
+float MotionControl_GetAxisDirectionSign(int) { return 1.0f; }  // placeholder: every axis runs with the image
 
 }  // namespace app
