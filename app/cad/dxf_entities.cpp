@@ -40,16 +40,17 @@ T* NextRecord(T* array, std::int32_t& count, std::int32_t capacity) {
 }
 
 // The published palette for 10-249: hue in 15-degree steps from red at 10;
-// even indices full saturation, odd ones half, at five intensities.
+// even indices at full saturation, odd ones at half, at intensities of
+// 100, 65, 50, 30 and 15 per cent, truncated only at the end (so 43 has a
+// green of 145 where rounding 165 first would give 144).
 CadRgb PaletteColor(int index) {
-  static constexpr int kIntensity[5] = {255, 165, 127, 76, 38};
+  static constexpr double kIntensity[5] = {1.0, 0.65, 0.5, 0.3, 0.15};
   const int hue = (index - 10) / 10 * 15, step = (index - 10) % 10;
-  const double v = kIntensity[step / 2];
-  const double sector = hue / 60.0;
-  const int whole = static_cast<int>(sector);
-  const double f = sector - whole;
+  const double v = 255.0 * kIntensity[step / 2];
+  const int sector = hue / 60;
+  const double f = (hue - sector * 60) / 60.0;
   double rgb[3];
-  switch (whole) {
+  switch (sector) {
     case 0: rgb[0] = 1, rgb[1] = f, rgb[2] = 0; break;
     case 1: rgb[0] = 1 - f, rgb[1] = 1, rgb[2] = 0; break;
     case 2: rgb[0] = 0, rgb[1] = 1, rgb[2] = f; break;
@@ -59,12 +60,10 @@ CadRgb PaletteColor(int index) {
   }
   std::uint8_t out[3];
   for (int c = 0; c < 3; ++c) {
-    const int full = static_cast<int>(std::lround(v * rgb[c]));
-    // Half saturation halves the distance to the intensity, rounding down.
-    out[c] = static_cast<std::uint8_t>(step % 2 == 0 ? full : (full + static_cast<int>(v)) / 2);
+    const double full = v * rgb[c];
+    // Half saturation lies halfway between the hue's value and the intensity.
+    out[c] = static_cast<std::uint8_t>(step % 2 == 0 ? full : (v + full) / 2);
   }
-  // The published table rounds this one up.
-  if (index == 43) out[1] = 145;
   return {out[0], out[1], out[2]};
 }
 

@@ -225,11 +225,15 @@ int DXFOverlay_ParsePolylineEntity(DxfPass& pass) {
     if (!readValue()) return DxfFormatError(pass, error);
     if (g == 42) {
       if (n > 0) pass.bulges[n - 1] = DxfParseReal(value);
-    } else if (g == 70) {
-      closed = DxfParseInt(value) == 1;
-    } else if (!DxfTakeExtrusion(g, value, extrusion)) {
-      look.Take(g, value);
+      continue;
     }
+    // After the first vertex these groups are the vertices' own: a vertex's
+    // flags 0 must not reopen a closed polyline.
+    if (n > 0) continue;
+    if (g == 70)
+      closed = DxfParseInt(value) == 1;
+    else if (!DxfTakeExtrusion(g, value, extrusion))
+      look.Take(g, value);
   }
   CadDrawing* d = pass.drawing;
   int scratchCount = 0;  // counting mode stores nothing
