@@ -8,7 +8,7 @@ ezdxf.
 
   /usr/bin/python3 scripts/dxf_fixtures.py            # tests/data/dxf
   /usr/bin/python3 scripts/dxf_fixtures.py --bench F  # one 50,000-entity file
-  /usr/bin/python3 scripts/dxf_fixtures.py --time F   # best of 3 ezdxf.readfile, seconds
+  /usr/bin/python3 scripts/dxf_fixtures.py --time F [--out T]  # best of 3 ezdxf.readfile, seconds
 
 Every fixture <name>.dxf has <name>.expected: one record per line, read
 back through ezdxf (never from our reader):
@@ -417,11 +417,17 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--bench", help="write the 50,000-entity benchmark file here")
     parser.add_argument("--time", help="print the best of 3 ezdxf.readfile times of this file, in seconds")
+    parser.add_argument("--out", help="with --time: write the seconds to this file instead")
     args = parser.parse_args()
     if args.bench:
         write_bench(args.bench)
     elif args.time:
-        print(time_readfile(args.time))
+        seconds = time_readfile(args.time)
+        if args.out:
+            with open(args.out, "w") as f:
+                f.write(repr(seconds) + "\n")
+        else:
+            print(seconds)
     else:
         write_fixtures()
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "cad/cad_bounds.h"
 #include "cad/dxf_parse.h"
 #include "common/msgbox.h"
 #include "nxr/drawing.h"
@@ -272,15 +273,9 @@ int DXFOverlay_ParseEllipseEntity(DxfPass& pass) {
     NXR_POINT_2Dd low{cx + u * std::cos(rotation) - v * std::sin(rotation),
                       cy + u * std::sin(rotation) + v * std::cos(rotation)};
     NXR_POINT_2Dd high = low;
-    // The library walks the sweep in fixed steps: give it the same point set
-    // with parameters of at most one turn, whatever the file says.
-    double sweep = end - start;
-    if (sweep < 0) sweep += kTwoPi;
-    double from = std::fmod(start, kTwoPi), to = from + sweep;
-    if (!(sweep < kTwoPi)) from = 0, to = kTwoPi;
-    const int boxStatus = NXR_GetEllipticalArcBoundingBox(&centre, major, rotation, minor, from, to, &low, &high);
-    if (boxStatus == 0) pass.Extend(low.x, low.y, high.x, high.y);
-    return boxStatus;
+    CadEllipticalArcBox(centre, major, rotation, minor, start, end, &low, &high);
+    pass.Extend(low.x, low.y, high.x, high.y);
+    return 0;
   }
   CadDrawing* d = pass.drawing;
   CadEllipse* e = NextRecord(d->ellipses, d->ellipseCount, d->ellipseCapacity);

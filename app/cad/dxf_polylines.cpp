@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <vector>
 
+#include "cad/cad_bounds.h"
 #include "cad/dxf_parse.h"
 #include "common/session.h"
-#include "nxr/drawing.h"
 #include "nxr/utilities.h"
 
 namespace app {
@@ -337,7 +337,7 @@ int DXFOverlay_ParseSplineEntity(DxfPass& pass) {
     pass.errorShown = 1;
   }
   double box[4] = {0, 0, 0, 0};
-  const int boxStatus = NXR_GetNURBSCurveBoundingBox(degree, n, s->controlPoints, s->weights, k, s->knots, box);
+  const int boxStatus = CadNurbsBox(degree, n, s->controlPoints, s->weights, k, s->knots, box);
   if (boxStatus == 0)
     s->box = {1, box[0], box[1], box[2], box[3], s->box.visible};
   else
