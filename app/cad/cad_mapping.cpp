@@ -87,6 +87,17 @@ void EditPlacement(Edit&& edit) {
   edit(gPlacement);
 }
 
+// The stage-follow offset is held in the current linear unit, so a units
+// switch rescales it; the translation and the user offset are metres.
+void RescaleStageOffset(float linearRatio, float) {
+  EditPlacement([&](CadOverlayPlacement& p) { p.stageOffsetX *= linearRatio, p.stageOffsetY *= linearRatio; });
+}
+const UnitsListener kUnitsListener{&RescaleStageOffset, nullptr};
+[[maybe_unused]] const bool kListening = [] {
+  Units_RegisterListener(&kUnitsListener);
+  return true;
+}();
+
 }  // namespace
 
 CadOverlaySettings DXFOverlay_GetOverlaySettings() {

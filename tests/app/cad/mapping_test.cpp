@@ -129,6 +129,13 @@ TEST_F(Mapping, StageFollowUsesTheTrackedAxesOnlyWhenFollowing) {
   DXFOverlay_ApplyStageFollowOffset(point, axes);
   EXPECT_EQ(point[0], 0);
   DXFOverlay_SetStageAxisX(0);
+  // The offset is in the current unit and follows a switch of units.
+  Units_SetUnits(kUnitMillimeter, kAngleDegrees);
+  Units_Switch(nullptr, kUnitMicron, kAngleDegrees, 0);
+  float x = 0, y = 0;
+  DXFOverlay_GetStageOffset(&x, &y);
+  EXPECT_FLOAT_EQ(x, 500);
+  EXPECT_FLOAT_EQ(y, -1000);
   CadOverlaySettings off;
   off.followStage = 0;
   DXFOverlay_SetOverlaySettings(off);
