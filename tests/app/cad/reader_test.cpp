@@ -128,6 +128,24 @@ TEST_F(Reader, PolylinesHoldAtMost9999Vertices) {
   EXPECT_TRUE(found) << BoxTexts();
 }
 
+TEST_F(Reader, AnAllocationTooLargeLeavesAnEmptyPairWithTheCountedExtents) {
+  // One polyline of 9999 vertices sets the capacity of all 450: far more than
+  // a kind may take, refused before anything is allocated.
+  std::string entities = "0\nLWPOLYLINE\n90\n9999\n";
+  for (int i = 0; i < 9999; ++i) entities += "10\n" + std::to_string(i % 100) + "\n20\n" + std::to_string(i / 100) + "\n";
+  for (int i = 0; i < 449; ++i) entities += Entity("LWPOLYLINE", {{90, "2"}, {10, "0"}, {20, "0"}, {10, "1"}, {20, "1"}});
+  EXPECT_EQ(LoadText(DxfFile(entities + kLine)), kCadOutOfMemory);
+  const CadDrawing* d = DXFOverlay_GetDrawing(0);
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(d->lwPolylines, nullptr);
+  EXPECT_EQ(d->lwPolylineCount, 0);
+  EXPECT_EQ(d->maxX, 99);
+  EXPECT_EQ(d->maxY, 99);
+  EXPECT_EQ(DXFOverlay_GetMirroredDrawing(0)->centreX, 49.5f);
+  EXPECT_EQ(DXFOverlay_GetSavedExtents().maxX, 1);  // no new drawing: the failed-load extents
+  EXPECT_EQ(DXFOverlay_IsLoadingDrawing(), 0);
+}
+
 TEST_F(Reader, SimpleEntitiesStoreGeometryColourAndStyle) {
   const std::string entities =
       Entity("ARC", {{10, "0"}, {20, "0"}, {40, "1"}, {50, "0"}, {51, "90"}, {230, "-1"}, {62, "147"}}) +
