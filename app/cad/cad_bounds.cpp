@@ -32,16 +32,23 @@ struct Box {
 // points lie on the curve; its control hull bounds it, so a piece whose hull
 // stays inside the box found so far (within `tolerance`) adds nothing more,
 // and one that reaches out is halved until it does.
-void BezierBox(std::vector<Homogeneous> piece, Box& curve, double tolerance, int depth) {
+// `budget` bounds the pieces one curve may be cut into: when it runs out
+// the hull itself is taken, which holds the curve.
+void BezierBox(std::vector<Homogeneous> piece, Box& curve, double tolerance, int depth, int& budget) {
   const Homogeneous& first = piece.front();
   const Homogeneous& last = piece.back();
   curve.Add(first.x / first.w, first.y / first.w);
   curve.Add(last.x / last.w, last.y / last.w);
   Box hull;
   for (const Homogeneous& q : piece) hull.Add(q.x / q.w, q.y / q.w);
-  if (depth == 0 || (hull.x0 >= curve.x0 - tolerance && hull.y0 >= curve.y0 - tolerance &&
-                     hull.x1 <= curve.x1 + tolerance && hull.y1 <= curve.y1 + tolerance))
+  if (hull.x0 >= curve.x0 - tolerance && hull.y0 >= curve.y0 - tolerance && hull.x1 <= curve.x1 + tolerance &&
+      hull.y1 <= curve.y1 + tolerance)
     return;
+  if (depth == 0 || --budget <= 0) {
+    curve.Add(hull.x0, hull.y0);
+    curve.Add(hull.x1, hull.y1);
+    return;
+  }
   // de Casteljau at one half: the left piece collects the first points of
   // each level, the right piece the last ones.
   const std::size_t n = piece.size();
@@ -51,8 +58,8 @@ void BezierBox(std::vector<Homogeneous> piece, Box& curve, double tolerance, int
     right[n - 1 - level] = piece[n - 1 - level];
     for (std::size_t i = 0; i + 1 < n - level; ++i) piece[i] = Mix(piece[i], piece[i + 1], 0.5);
   }
-  BezierBox(std::move(left), curve, tolerance, depth - 1);
-  BezierBox(std::move(right), curve, tolerance, depth - 1);
+  BezierBox(std::move(left), curve, tolerance, depth - 1, budget);
+  BezierBox(std::move(right), curve, tolerance, depth - 1, budget);
 }
 
 // Exactly p + 1 equal knots at each end and at most p equal ones inside,
@@ -106,11 +113,18 @@ int CadNurbsBox(int degree, int n, const NXR_POINT_2Dd* points, const double* we
 
   std::vector<Homogeneous> pw(static_cast<std::size_t>(n));
   Box hull;
+  double magnitude = 0;
   for (int i = 0; i < n; ++i) {
     pw[i] = {points[i].x * weights[i], points[i].y * weights[i], weights[i]};
+    if (!std::isfinite(pw[i].x) || !std::isfinite(pw[i].y) || !std::isfinite(pw[i].w))
+      return NXR_GetNURBSCurveBoundingBox(degree, n, points, weights, k, knots, box);
     hull.Add(points[i].x, points[i].y);
+    magnitude = std::max({magnitude, std::fabs(points[i].x), std::fabs(points[i].y)});
   }
-  const double tolerance = 1e-12 * std::max({hull.x1 - hull.x0, hull.y1 - hull.y0, 1e-300});
+  // Far below what single-precision extents keep, yet above the rounding of
+  // the halving, so the cutting ends.
+  const double tolerance = 1e-10 * (std::max(hull.x1 - hull.x0, hull.y1 - hull.y0) + magnitude) + 1e-300;
+  int budget = 64 * n + 4096;
 
   // Bézier pieces by knot insertion (the knot vector is clamped), one per
   // span of non-zero length.
@@ -138,7 +152,7 @@ int CadNurbsBox(int degree, int n, const NXR_POINT_2Dd* points, const double* we
         if (b < m) next[save] = piece[p];
       }
     }
-    BezierBox(piece, curve, tolerance, 60);
+    BezierBox(piece, curve, tolerance, 60, budget);
     if (b < m) {
       for (int q = p - multiplicity; q <= p; ++q) next[q] = pw[b - p + q];
       piece.swap(next);

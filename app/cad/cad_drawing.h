@@ -172,11 +172,12 @@ struct CadDrawing {
   CadPointList* pointLists = nullptr;
   float maxX = 0, maxY = 0, minX = 0, minY = 0;
   float centreX = 0, centreY = 0;
-  // Capacities of the per-record vectors, kept so a copy can be checked
-  // against them (the arrays themselves hold exactly the counted records).
+  // What the arrays and their vectors were allocated with: every writer
+  // (the filling pass, the mirror) stays inside them even when a file
+  // changed between the passes.
   std::int32_t lwPolylineCapacity = 0, polylineCapacity = 0, splinePointCapacity = 0,
-               splineKnotCapacity = 0, pointListCapacity = 0;
-  std::int32_t lineCapacity = 0, circleCapacity = 0, lwPolylineRecords = 0, polylineRecords = 0,
+               splineKnotCapacity = 0, pointListCapacity = 0;  // per-record vectors
+  std::int32_t lineCapacity = 0, circleCapacity = 0, lwPolylineRecords = 0, polylineRecords = 0,  // records
                arcCapacity = 0, splineRecords = 0, textCapacity = 0, mtextCapacity = 0,
                ellipseCapacity = 0, toleranceCapacity = 0, solidCapacity = 0, pointListRecords = 0;
 };

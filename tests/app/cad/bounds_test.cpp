@@ -101,12 +101,19 @@ TEST_F(Bounds, NurbsCurvesMatchADenseReference) {
       gap = std::max(gap, std::hypot(q.x - previous.x, q.y - previous.y));
       previous = q;
     }
-    EXPECT_LE(ours[0], reference[0] + 1e-9) << trial;
-    EXPECT_LE(ours[1], reference[1] + 1e-9) << trial;
-    EXPECT_GE(ours[2], reference[2] - 1e-9) << trial;
-    EXPECT_GE(ours[3], reference[3] - 1e-9) << trial;
-    for (int c = 0; c < 4; ++c) EXPECT_NEAR(ours[c], reference[c], gap + 1e-9) << trial << " " << c;
+    EXPECT_LE(ours[0], reference[0] + 1e-7) << trial;
+    EXPECT_LE(ours[1], reference[1] + 1e-7) << trial;
+    EXPECT_GE(ours[2], reference[2] - 1e-7) << trial;
+    EXPECT_GE(ours[3], reference[3] - 1e-7) << trial;
+    for (int c = 0; c < 4; ++c) EXPECT_NEAR(ours[c], reference[c], gap + 1e-7) << trial << " " << c;
   }
+  // Far from the origin the cutting still ends, within what rounding allows.
+  const std::vector<NXR_POINT_2Dd> far = {{1e12, 1e12}, {1e12 + 1, 1e12 + 3}, {1e12 + 2, 1e12}};
+  const std::vector<double> ones = {1, 1e-3, 1}, clamped = {0, 0, 0, 1, 1, 1};
+  double farBox[4];
+  ASSERT_EQ(CadNurbsBox(2, 3, far.data(), ones.data(), 6, clamped.data(), farBox), 0);
+  EXPECT_NEAR(farBox[2] - 1e12, 2, 1e-3);
+  EXPECT_NEAR(farBox[3] - 1e12, 0, 1e-2);
   // Outside the exact path the library answers, status included.
   const NXR_POINT_2Dd two[2] = {{0, 0}, {1, 1}};
   const double weights[2] = {1, 1}, decreasing[4] = {0, 1, 0.5, 1};
