@@ -8,6 +8,7 @@ packages=(
   libjpeg62-turbo-dev libopencv-dev libtiff-dev libssl-dev
   fonts-liberation
   socat xvfb xauth poppler-utils imagemagick xdotool
+  python3-ezdxf
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -221,6 +221,43 @@ def stage_seeds():
     put("stage_gantry_settings", "v10_two_axes", bytes([2]) + lines(["1"] + bare_axis * 2))
     put("stage_gantry_settings", "replies", bytes([0]) + b":  -123 45\r\n 7.25e3\r\n?\r\n")
 
+def dxf(entities, header=b""):
+    out = b""
+    if header:
+        out += b"0\nSECTION\n2\nHEADER\n" + header + b"0\nENDSEC\n"
+    return out + b"0\nSECTION\n2\nENTITIES\n" + entities + b"0\nENDSEC\n0\nEOF\n"
+
+
+def entity(name, *groups):
+    return b"0\n" + name + b"\n" + b"".join(b"%d\n%s\n" % (code, value) for code, value in groups)
+
+
+def dxf_seeds():
+    put("dxf", "simple.dxf", dxf(
+        entity(b"LINE", (8, b"0"), (10, b"0"), (20, b"0"), (11, b"10"), (21, b"5"), (62, b"3"), (6, b"DASHED")) +
+        entity(b"CIRCLE", (10, b"5"), (20, b"5"), (40, b"2"), (230, b"-1")) +
+        entity(b"ARC", (10, b"1"), (20, b"1"), (40, b"1"), (50, b"350"), (51, b"10")) +
+        entity(b"ELLIPSE", (10, b"4"), (20, b"2"), (11, b"2"), (21, b"1"), (40, b"0.5"), (41, b"0"), (42, b"3.1")) +
+        entity(b"SOLID", (10, b"0"), (20, b"0"), (11, b"1"), (21, b"0"), (12, b"1"), (22, b"1")),
+        b"9\n$INSUNITS\n70\n4\n"))
+    put("dxf", "polylines.dxf", dxf(
+        entity(b"LWPOLYLINE", (90, b"4"), (70, b"1"), (10, b"0"), (20, b"0"), (42, b"1"), (10, b"10"), (20, b"0"),
+               (10, b"10"), (20, b"10"), (42, b"-0.5"), (10, b"0"), (20, b"10"), (230, b"-1")) +
+        b"0\nPOLYLINE\n70\n1\n0\nVERTEX\n10\n0\n20\n0\n42\n1\n0\nVERTEX\n10\n3\n20\n4\n0\nSEQEND\n" +
+        entity(b"SPLINE", (71, b"3"), (72, b"8"), (73, b"4"), *[(40, k) for k in (b"0", b"0", b"0", b"0", b"2", b"2",
+               b"2", b"2")], (10, b"0"), (20, b"0"), (10, b"1"), (20, b"2"), (10, b"3"), (20, b"2"), (10, b"4"),
+               (20, b"0"), (41, b"1"), (41, b"0.5"), (41, b"0.5"), (41, b"1"))))
+    put("dxf", "texts.dxf", dxf(
+        entity(b"TEXT", (10, b"1"), (20, b"2"), (40, b"2.5"), (1, b"%%c10 H7 \\U+00B1"), (72, b"5"), (11, b"3"),
+               (21, b"2")) +
+        entity(b"MTEXT", (10, b"4"), (20, b"5"), (40, b"1"), (3, b"\\A1;{\\H2;x}"), (1, b"\\P12 \xc3\xa9"),
+               (11, b"0"), (21, b"1"), (71, b"7")) +
+        entity(b"TOLERANCE", (1, b"{\\Fgdt;j}%%v0.05%%vA"), (10, b"0"), (20, b"10"), (1001, b"ACAD"),
+               (1040, b"2.5"))))
+    put("dxf", "cut.dxf", dxf(entity(b"ARC", (10, b"0"), (20, b"0"), (40, b"1")))[:-40])
+    put("dxf", "crlf_bom.dxf", b"\xef\xbb\xbf" + dxf(entity(b"LINE", (10, b"0"), (20, b"0"), (11, b"1"),
+                                                              (21, b"1"))).replace(b"\n", b"\r\n"))
+
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
@@ -228,6 +265,8 @@ def main():
     args = parser.parse_args()
     other_seeds()
     stage_seeds()
+
+    dxf_seeds()
     if args.bin:
         image_seeds(args.bin)
 

@@ -22,4 +22,8 @@ void APF_UnregisterTolerancesProgressClass() {}  // placeholder: does nothing
 void APF_ShutdownToothChecker() {}  // placeholder: does nothing
 void APF_FreeControlSectionSets() {}  // placeholder: does nothing
 
+void APF_LoadControlSectionsForDrawing(plat::Window*, const char16_t*) {}  // placeholder: does nothing
+void APF_LoadEntityDataForDrawing(plat::Window*, const char16_t*, const CadDrawing*) {}  // placeholder: does nothing
+void APF_ClearTolerancesReadIn() {}  // placeholder: does nothing
+
 }  // namespace app

@@ -8,6 +8,8 @@
 
 namespace app {
 
+struct CadDrawing;
+
 int APF_CrossSectionAnalysisMouseHandler(plat::Window*, unsigned, plat::WParam, plat::LParam);
 int APF_AddControlSectionMouseHandler(plat::Window*, unsigned, plat::WParam, plat::LParam);
 int APF_AddEntityMouseHandler(plat::Window*, unsigned, plat::WParam, plat::LParam);
@@ -25,5 +27,11 @@ void APF_ShutdownCrossSectionReport();
 void APF_UnregisterTolerancesProgressClass();
 void APF_ShutdownToothChecker();
 void APF_FreeControlSectionSets();
+// After a nominal drawing is loaded (UTF-16 path of the DXF): its ".APF"
+// control sections, then its ".EBA" entity data (drawing null after a failed load).
+void APF_LoadControlSectionsForDrawing(plat::Window* owner, const char16_t* dxfPath);
+void APF_LoadEntityDataForDrawing(plat::Window* owner, const char16_t* dxfPath, const CadDrawing* drawing);
+// Clears the flag that the entity tolerance bands came from the tolerance drawings.
+void APF_ClearTolerancesReadIn();
 
 }  // namespace app

@@ -11,4 +11,8 @@ void DXFOverlay_RegisterCadNavigatorClass() {}  // placeholder: does nothing
 void DXFOverlay_InitAngleConstants() {}  // placeholder: does nothing
 void DXFOverlay_UnregisterCadNavigatorClass() {}  // placeholder: does nothing
 
+void DXFOverlay_PrepareDrawing() {}  // placeholder: does nothing
+void DXFOverlay_AnchorAtStagePosition() {}  // placeholder: does nothing
+void DXFOverlay_SetAutoAlignRunning(int) {}  // placeholder: does nothing
+
 }  // namespace app

@@ -13,5 +13,10 @@ void DXFOverlay_OutputButton();
 void DXFOverlay_RegisterCadNavigatorClass();
 void DXFOverlay_InitAngleConstants();
 void DXFOverlay_UnregisterCadNavigatorClass();
+// Lays the nominal drawing out for drawing (text boxes, extents for the fit mode).
+void DXFOverlay_PrepareDrawing();
+// Re-centres the overlay at the current stage position.
+void DXFOverlay_AnchorAtStagePosition();
+void DXFOverlay_SetAutoAlignRunning(int running);
 
 }  // namespace app

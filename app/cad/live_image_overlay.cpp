@@ -7,4 +7,6 @@ void LiveImageOverlay_ShowDialog(plat::Instance, plat::Window*) {}  // placehold
 void LiveImageOverlay_InitDefaults() {}  // placeholder: does nothing
 void LiveImageOverlay_FreeImages() {}  // placeholder: does nothing
 
+void LiveImageOverlay_SetCadDrawingShown(int) {}  // placeholder: does nothing
+
 }  // namespace app

@@ -10,5 +10,7 @@ namespace app {
 void LiveImageOverlay_ShowDialog(plat::Instance, plat::Window*);
 void LiveImageOverlay_InitDefaults();
 void LiveImageOverlay_FreeImages();
+// The flag that a CAD drawing is the overlay shown.
+void LiveImageOverlay_SetCadDrawingShown(int shown);
 
 }  // namespace app

@@ -7,6 +7,11 @@
 
 namespace app {
 
+namespace {
+const float kNoAxisPositions[20] = {};
+}  // namespace
+
+
 int MotionControl_SettingsMouseHandler(plat::Window*, unsigned, plat::WParam, plat::LParam) { return 0; }  // placeholder: consumes nothing
 int MotionControl_PickModeMouseHandler(plat::Window*, unsigned, plat::WParam, plat::LParam) { return 0; }  // placeholder: consumes nothing
 int MotionControl_IsPresent() { return 0; }  // placeholder: not present
@@ -49,4 +54,7 @@ void MotionControl_UnregisterAutoFocusNotificationClass() {}  // placeholder: do
 
 int MotionControl_GetCoordinateSystem() { return 0; }  // placeholder: coordinate system 0
 int MotionControl_IsRotaryAxis(int) { return 0; }  // placeholder: no rotary axis
+const float* MotionControl_GetAxisPositions() { return kNoAxisPositions; }  // placeholder: every axis at 0
+float MotionControl_GetAxisDirectionSign(int) { return 1.0f; }  // placeholder: every axis runs with the image
+
 }  // namespace app

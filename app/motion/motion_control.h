@@ -44,6 +44,10 @@ void MotionControl_FreeFiveAxisCorrection();
 void MotionControl_CloseWindow();
 void MotionControl_ShutdownController();
 void MotionControl_UnregisterAutoFocusNotificationClass();
+// The 20 axis positions (current linear unit, axis 1 first) the overlay follows.
+const float* MotionControl_GetAxisPositions();
+// +1 or -1: the direction of a stage axis relative to the image (0-based index).
+float MotionControl_GetAxisDirectionSign(int axis);
 
 // The current stage coordinate system (0 to 19) and whether an axis (0 to
 // 19) is rotary.

@@ -13,4 +13,10 @@ void MultiMagParcentrality_UpdateMenu() {  // placeholder: greys its command, no
   App_EnableMenuCommand(kCmdParcentrality, false);
 }
 
+void MultiMagParcentrality_GetOffset(float* x, float* y) {  // placeholder: no offset, (0, 0)
+  if (x) *x = 0;
+  if (y) *y = 0;
+}
+void MultiMagParcentrality_ClearOverlayTranslation(int) {}  // placeholder: does nothing
+
 }  // namespace app

@@ -11,5 +11,9 @@ int MultiMagParcentrality_SetupMouseHandler(plat::Window*, unsigned, plat::WPara
 void MultiMagParcentrality_OpenSetup();
 void MultiMagParcentrality_StartupProcedure();
 void MultiMagParcentrality_UpdateMenu();
+// The offset (metres) of the located pattern after a magnification change, added to the overlay's translation.
+void MultiMagParcentrality_GetOffset(float* x, float* y);
+// Forgets the overlay translation remembered for magnification 0-2.
+void MultiMagParcentrality_ClearOverlayTranslation(int magnification);
 
 }  // namespace app

@@ -3,6 +3,9 @@
 // one CR LF line per call, an unwritable path).
 #include <sys/stat.h>
 
+#include <chrono>
+#include <thread>
+
 #include "datagroups/data_file.h"
 #include "datagroups/ids.h"
 #include "fixture.h"
@@ -25,6 +28,9 @@ TEST_F(DataGroupsTest, CarryoverFileLayoutAndInPlaceRowUpdate) {
   ASSERT_EQ(ReadAll(file), kThreeGroups);
   G(1).autoDde = 1;
   AddNumber(1, 2.0f);
+  // Transfers are not synchronous here: the peer may take a moment.
+  for (int waited = 0; peer.Cells().empty() && waited < 200; ++waited)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   ASSERT_FALSE(peer.Cells().empty());
   EXPECT_EQ(peer.Cells()[0].item, "R17C1");
   std::string after = ReadAll(file);

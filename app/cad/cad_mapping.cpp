@@ -1,0 +1,319 @@
+// Drawing-to-image mapping, overlay placement and the stage-follow offset.
+#include "cad/cad_mapping.h"
+
+#include <cmath>
+#include <mutex>
+
+#include "calibration/calibration.h"
+#include "motion/motion_control.h"
+#include "motion/parcentrality.h"
+#include "nxr/image.h"
+#include "settings/units.h"
+
+namespace app {
+namespace {
+
+constexpr double kTiny = 1e-10;
+constexpr double kRadiansPerDegree = 0.017453292519943278;
+constexpr double kTwoPi = 6.28318530717958;
+
+std::mutex gLock;  // guards the three records below
+CadOverlaySettings gOverlay;
+CadMappingSettings gMappingSettings;
+CadOverlayPlacement gPlacement;
+
+// What one thread's last setup saw and derived: mapping a point uses these,
+// so the forward and inverse transforms of one setup always agree.
+struct ThreadMapping {
+  CadImageMapping derived;
+  CadOverlayPlacement placement;
+  std::int32_t followStage = 1;
+};
+thread_local ThreadMapping tMapping;
+
+struct Snapshot {
+  CadOverlaySettings overlay;
+  CadMappingSettings mapping;
+  CadOverlayPlacement placement;
+};
+Snapshot TakeSnapshot() {
+  std::lock_guard<std::mutex> lock(gLock);
+  return {gOverlay, gMappingSettings, gPlacement};
+}
+
+// The drawing the rotation centre comes from: set 0, mirrored while the mirror flag is on.
+const CadDrawing* RotationDrawing(const CadOverlayPlacement& p) {
+  return p.mirror == 1 ? DXFOverlay_GetMirroredDrawing(kSetNominal) : DXFOverlay_GetDrawing(kSetNominal);
+}
+
+void Rotate(const CadOverlayPlacement& p, double point[2], double sign) {
+  const CadDrawing* d = RotationDrawing(p);
+  if (d == nullptr) return;
+  double a = 0, b = 0;
+  if (p.centreMode == kRotateAboutOrigin) {
+    if (p.mirror == 1) a = p.mirroredOriginX, b = p.mirroredOriginY;
+  } else if (p.centreMode == kRotateAboutCentre) {
+    a = d->centreX, b = d->centreY;
+  } else if (p.centreMode == kRotateAboutUserPoint) {
+    if (p.mirror == 1)
+      a = p.mirroredUserCentreX, b = p.mirroredUserCentreY;
+    else
+      a = p.userCentreX, b = p.userCentreY;
+  }
+  const double dx = point[0] - a, dy = point[1] - b;
+  double theta = std::atan2(dy, dx);
+  if (theta < 0) theta += kTwoPi;
+  const double r = std::sqrt(dx * dx + dy * dy);
+  const double turned = (theta / kRadiansPerDegree + sign * static_cast<double>(p.rotation)) * kRadiansPerDegree;
+  point[0] = r * std::cos(turned) + a;
+  point[1] = r * std::sin(turned) + b;
+}
+
+void StageFollow(int follow, const CadOverlayPlacement& p, double point[2], const float* axes, double sign) {
+  if (follow != 1 || axes == nullptr) return;
+  if (p.stageAxisX >= 0 && p.stageAxisX < kAxisCount) {
+    const double s = MotionControl_GetAxisDirectionSign(p.stageAxisX);
+    point[0] += sign * s * (static_cast<double>(axes[p.stageAxisX]) + static_cast<double>(p.stageOffsetX));
+  }
+  if (p.stageAxisY >= 0 && p.stageAxisY < kAxisCount) {
+    const double s = MotionControl_GetAxisDirectionSign(p.stageAxisY);
+    point[1] += sign * s * (static_cast<double>(axes[p.stageAxisY]) + static_cast<double>(p.stageOffsetY));
+  }
+}
+
+template <typename Edit>
+void EditPlacement(Edit&& edit) {
+  std::lock_guard<std::mutex> lock(gLock);
+  edit(gPlacement);
+}
+
+// The stage-follow offset is held in the current linear unit, so a units
+// switch rescales it; the translation and the user offset are metres.
+void RescaleStageOffset(float linearRatio, float) {
+  EditPlacement([&](CadOverlayPlacement& p) { p.stageOffsetX *= linearRatio, p.stageOffsetY *= linearRatio; });
+}
+const UnitsListener kUnitsListener{&RescaleStageOffset, nullptr};
+[[maybe_unused]] const bool kListening = [] {
+  Units_RegisterListener(&kUnitsListener);
+  return true;
+}();
+
+}  // namespace
+
+CadOverlaySettings DXFOverlay_GetOverlaySettings() {
+  std::lock_guard<std::mutex> lock(gLock);
+  return gOverlay;
+}
+void DXFOverlay_SetOverlaySettings(const CadOverlaySettings& settings) {
+  std::lock_guard<std::mutex> lock(gLock);
+  gOverlay = settings;
+}
+CadMappingSettings DXFOverlay_GetMappingSettings() {
+  std::lock_guard<std::mutex> lock(gLock);
+  return gMappingSettings;
+}
+void DXFOverlay_SetMappingSettings(const CadMappingSettings& settings) {
+  std::lock_guard<std::mutex> lock(gLock);
+  gMappingSettings = settings;
+}
+CadOverlayPlacement DXFOverlay_GetPlacement() {
+  std::lock_guard<std::mutex> lock(gLock);
+  return gPlacement;
+}
+void DXFOverlay_SetPlacement(const CadOverlayPlacement& placement) {
+  std::lock_guard<std::mutex> lock(gLock);
+  gPlacement = placement;
+}
+
+void DXFOverlay_ResetPlacement() {
+  EditPlacement([](CadOverlayPlacement& p) {
+    p.translationX = p.translationY = 0;
+    p.translationRefX = p.translationRefY = 0;
+    p.rotation = 0;
+    p.rotationRef = 0;
+  });
+  for (int magnification = 0; magnification < 3; ++magnification)
+    MultiMagParcentrality_ClearOverlayTranslation(magnification);
+}
+
+CadImageMapping DXFOverlay_GetImageMapping() { return tMapping.derived; }
+
+int DXFOverlay_SetupImageMapping(ImageBuffer* image, const CadDrawing* drawing) {
+  if (image == nullptr || drawing == nullptr) return 100;
+  const Snapshot snap = TakeSnapshot();
+  CadImageMapping& m = tMapping.derived;
+  tMapping.placement = snap.placement;
+  tMapping.followStage = snap.overlay.followStage;
+  m.settings = snap.mapping;
+
+  const CalibrationCoefficients pixel = Calibration_GetCurrentScaleXY();
+  m.pixelSizeX = pixel.X;
+  m.pixelSizeY = pixel.Y;
+  m.drawingWidth = drawing->maxX - drawing->minX;
+  m.drawingHeight = drawing->maxY - drawing->minY;
+  int status = 0;
+  const int width = NXR_GetImageWidth(image, &status);
+  if (status != 0) return 84;
+  m.imageWidth = width;
+  const int height = NXR_GetImageHeight(image, &status);
+  if (status != 0) return 84;
+  m.imageHeight = height;
+
+  m.imageCentreX = width * 0.5;
+  m.imageCentreY = height * 0.5;
+  // A pixel size of 0 (no calibration) must not turn the offsets into infinities.
+  m.userOffsetPixelsX = std::fabs(m.pixelSizeX) > kTiny ? double(m.settings.userOffsetX / m.pixelSizeX) : 0.0;
+  m.userOffsetPixelsY = std::fabs(m.pixelSizeY) > kTiny ? double(m.settings.userOffsetY / m.pixelSizeY) : 0.0;
+
+  const float k = Units_GetLinearFactor(Units_GetLinearUnit());
+  switch (m.settings.scaleMode) {
+    case kScaleCalibrated:
+      m.scaleX = m.pixelSizeX * k;
+      m.scaleY = m.pixelSizeY * k;
+      break;
+    case kScaleFit: {
+      const float rx = std::fabs(m.drawingWidth) > kTiny ? std::fabs(float(width) / m.drawingWidth) : 1e10f;
+      const float ry = std::fabs(m.drawingHeight) > kTiny ? std::fabs(float(height) / m.drawingHeight) : 1e10f;
+      m.scaleX = m.scaleY = ry < rx ? ry : rx;
+      break;
+    }
+    case kScaleFactor: {
+      const float perPixelX = m.pixelSizeX * k, perPixelY = m.pixelSizeY * k;
+      if (std::fabs(perPixelX) > kTiny) m.scaleX = m.settings.userScale / double(perPixelX);
+      if (std::fabs(perPixelY) > kTiny) m.scaleY = m.settings.userScale / double(perPixelY);
+      break;
+    }
+    default:
+      break;
+  }
+
+  float parX = 0, parY = 0;
+  MultiMagParcentrality_GetOffset(&parX, &parY);
+  const float shiftX = parX + snap.placement.translationX, shiftY = parY + snap.placement.translationY;
+  const double tx = std::fabs(m.pixelSizeX) > kTiny ? shiftX / double(m.pixelSizeX) : 0.0;
+  const double ty = std::fabs(m.pixelSizeY) > kTiny ? shiftY / double(m.pixelSizeY) : 0.0;
+
+  m.fitOffsetX = m.imageCentreX + tx;
+  m.fitOffsetY = m.imageCentreY + ty;
+  m.matchOffsetX = m.imageCentreX + m.userOffsetPixelsX + tx;
+  m.matchOffsetY = m.imageCentreY + m.userOffsetPixelsY + ty;
+  m.cornerOffsetX = m.userOffsetPixelsX + tx;
+  m.cornerOffsetY = m.userOffsetPixelsY + ty;
+  m.centreOriginOffsetX = m.matchOffsetX;
+  m.centreOriginOffsetY = m.matchOffsetY;
+  return 0;
+}
+
+int DXFOverlay_CadPointToImage(const CadDrawing* drawing, double point[2], const float* axisPositions) {
+  if (drawing == nullptr) return 84;
+  const CadImageMapping& m = tMapping.derived;
+  double p[2] = {point[0], point[1]};
+  if (tMapping.placement.rotation != 0.0f) Rotate(tMapping.placement, p, 1.0);
+  StageFollow(tMapping.followStage, tMapping.placement, p, axisPositions, 1.0);
+  const double cx = drawing->centreX, cy = drawing->centreY;
+  const int scale = m.settings.scaleMode, origin = m.settings.originMode;
+  if (scale == kScaleFit) {
+    point[0] = (p[0] - cx) * m.scaleX + m.fitOffsetX;
+    point[1] = (p[1] - cy) * m.scaleY + m.fitOffsetY;
+    return 0;
+  }
+  if (scale != kScaleCalibrated && scale != kScaleFactor) return 0;
+  double baseX, baseY, offX, offY;
+  if (origin == kOriginMatchCentres) {
+    baseX = p[0] - cx, baseY = p[1] - cy, offX = m.matchOffsetX, offY = m.matchOffsetY;
+  } else if (origin == kOriginBottomLeft) {
+    baseX = p[0], baseY = p[1], offX = m.cornerOffsetX, offY = m.cornerOffsetY;
+  } else if (origin == kOriginCentre) {
+    baseX = p[0], baseY = p[1], offX = m.centreOriginOffsetX, offY = m.centreOriginOffsetY;
+  } else {
+    return 0;
+  }
+  if (scale == kScaleCalibrated) {
+    if (std::fabs(m.scaleX) > kTiny) point[0] = baseX / m.scaleX + offX;
+    if (std::fabs(m.scaleY) > kTiny) point[1] = baseY / m.scaleY + offY;
+  } else {
+    point[0] = baseX * m.scaleX + offX;
+    point[1] = baseY * m.scaleY + offY;
+  }
+  return 0;
+}
+
+int DXFOverlay_ImagePointToCad(const CadDrawing* drawing, double point[2], const float* axisPositions) {
+  const CadImageMapping& m = tMapping.derived;
+  // Without a drawing the centre-relative rows take the centre as (0, 0).
+  const double cx = drawing ? drawing->centreX : 0.0, cy = drawing ? drawing->centreY : 0.0;
+  const int scale = m.settings.scaleMode, origin = m.settings.originMode;
+  double p[2] = {point[0], point[1]};
+  if (scale == kScaleFit) {
+    p[0] = std::fabs(m.scaleX) > kTiny ? (point[0] - m.fitOffsetX) / m.scaleX + cx : point[0];
+    p[1] = std::fabs(m.scaleY) > kTiny ? (point[1] - m.fitOffsetY) / m.scaleY + cy : point[1];
+  } else if ((scale == kScaleCalibrated || scale == kScaleFactor) &&
+             (origin == kOriginMatchCentres || origin == kOriginBottomLeft || origin == kOriginCentre)) {
+    double offX = m.matchOffsetX, offY = m.matchOffsetY, addX = cx, addY = cy;
+    if (origin == kOriginBottomLeft) offX = m.cornerOffsetX, offY = m.cornerOffsetY, addX = addY = 0;
+    if (origin == kOriginCentre) offX = m.centreOriginOffsetX, offY = m.centreOriginOffsetY, addX = addY = 0;
+    if (scale == kScaleCalibrated) {
+      p[0] = (point[0] - offX) * m.scaleX + addX;
+      p[1] = (point[1] - offY) * m.scaleY + addY;
+    } else {
+      p[0] = std::fabs(m.scaleX) > kTiny ? (point[0] - offX) / m.scaleX + addX : point[0];
+      p[1] = std::fabs(m.scaleY) > kTiny ? (point[1] - offY) / m.scaleY + addY : point[1];
+    }
+  }
+  StageFollow(tMapping.followStage, tMapping.placement, p, axisPositions, -1.0);
+  if (tMapping.placement.rotation != 0.0f) Rotate(tMapping.placement, p, -1.0);
+  point[0] = p[0];
+  point[1] = p[1];
+  return 0;
+}
+
+double* DXFOverlay_GetDrawingScale(double scale[2]) {
+  const CadImageMapping& m = tMapping.derived;
+  scale[0] = scale[1] = 1.0;
+  if (!(std::fabs(m.scaleX) > kTiny) || !(std::fabs(m.scaleY) > kTiny)) return scale;
+  const int origin = m.settings.originMode;
+  const bool originValid = origin == kOriginMatchCentres || origin == kOriginBottomLeft || origin == kOriginCentre;
+  if (m.settings.scaleMode == kScaleFit || (m.settings.scaleMode == kScaleFactor && originValid)) {
+    scale[0] = m.scaleX;
+    scale[1] = m.scaleY;
+  } else if (m.settings.scaleMode == kScaleCalibrated && originValid) {
+    scale[0] = 1.0 / m.scaleX;
+    scale[1] = 1.0 / m.scaleY;
+  }
+  return scale;
+}
+
+void DXFOverlay_RotatePoint(double point[2]) { Rotate(DXFOverlay_GetPlacement(), point, 1.0); }
+void DXFOverlay_UnrotatePoint(double point[2]) { Rotate(DXFOverlay_GetPlacement(), point, -1.0); }
+
+void DXFOverlay_ApplyStageFollowOffset(double point[2], const float* axisPositions) {
+  const Snapshot snap = TakeSnapshot();
+  StageFollow(snap.overlay.followStage, snap.placement, point, axisPositions, 1.0);
+}
+void DXFOverlay_RemoveStageFollowOffset(double point[2], const float* axisPositions) {
+  const Snapshot snap = TakeSnapshot();
+  StageFollow(snap.overlay.followStage, snap.placement, point, axisPositions, -1.0);
+}
+
+void DXFOverlay_AddStageOffset(float dx, float dy) {
+  EditPlacement([&](CadOverlayPlacement& p) { p.stageOffsetX += dx, p.stageOffsetY += dy; });
+}
+void DXFOverlay_AddStageOffsetX(float d) { EditPlacement([&](CadOverlayPlacement& p) { p.stageOffsetX += d; }); }
+void DXFOverlay_AddStageOffsetY(float d) { EditPlacement([&](CadOverlayPlacement& p) { p.stageOffsetY += d; }); }
+void DXFOverlay_SetStageOffset(float x, float y) {
+  EditPlacement([&](CadOverlayPlacement& p) { p.stageOffsetX = x, p.stageOffsetY = y; });
+}
+void DXFOverlay_SetStageOffsetX(float x) { EditPlacement([&](CadOverlayPlacement& p) { p.stageOffsetX = x; }); }
+void DXFOverlay_SetStageOffsetY(float y) { EditPlacement([&](CadOverlayPlacement& p) { p.stageOffsetY = y; }); }
+void DXFOverlay_ResetStageOffset() { DXFOverlay_SetStageOffset(0, 0); }
+void DXFOverlay_GetStageOffset(float* x, float* y) {
+  const CadOverlayPlacement p = DXFOverlay_GetPlacement();
+  if (x) *x = p.stageOffsetX;
+  if (y) *y = p.stageOffsetY;
+}
+int DXFOverlay_GetStageAxisX() { return DXFOverlay_GetPlacement().stageAxisX; }
+int DXFOverlay_GetStageAxisY() { return DXFOverlay_GetPlacement().stageAxisY; }
+void DXFOverlay_SetStageAxisX(int axis) { EditPlacement([&](CadOverlayPlacement& p) { p.stageAxisX = axis; }); }
+void DXFOverlay_SetStageAxisY(int axis) { EditPlacement([&](CadOverlayPlacement& p) { p.stageAxisY = axis; }); }
+
+}  // namespace app

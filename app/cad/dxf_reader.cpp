@@ -1,0 +1,361 @@
+// The DXF load: file check, a counting pass that validates, counts, sizes and
+// bounds the entities (and handles $INSUNITS), allocation of every array at
+// its final size, a filling pass, and the after-load chain.
+#include "cad/dxf_reader.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "apf/apf.h"
+#include "cad/cad_mapping.h"
+#include "cad/cad_mirror.h"
+#include "cad/dxf_overlay.h"
+#include "cad/dxf_parse.h"
+#include "cad/live_image_overlay.h"
+#include "common/fileutil.h"
+#include "common/msgbox.h"
+#include "common/session.h"
+#include "common/textconv.h"
+#include "nxr/files.h"
+#include "settings/units.h"
+
+namespace app {
+namespace {
+
+constexpr int kResultNotDxf = 2, kResultCannotOpen = 3, kResultNoFile = 5, kResultNoEntity = 65,
+              kResultDegenerate = 66;
+// The most a DXF file may hold; larger files are refused like unreadable ones.
+constexpr std::uint64_t kMaxDxfBytes = std::uint64_t{1} << 30;
+
+enum Kind { kLine, kCircle, kLwPolyline, kPolyline, kArc, kSpline, kText, kMText, kEllipse, kTolerance, kSolid, kKinds };
+
+struct KindEntry {
+  const char* name;
+  int (*parse)(DxfPass&);
+};
+constexpr KindEntry kKindTable[kKinds] = {
+    {"LINE", DXFOverlay_ParseLineEntity},         {"CIRCLE", DXFOverlay_ParseCircleEntity},
+    {"LWPOLYLINE", DXFOverlay_ParseLwPolylineEntity}, {"POLYLINE", DXFOverlay_ParsePolylineEntity},
+    {"ARC", DXFOverlay_ParseArcEntity},           {"SPLINE", DXFOverlay_ParseSplineEntity},
+    {"TEXT", DXFOverlay_ParseTextEntity},         {"MTEXT", DXFOverlay_ParseMTextEntity},
+    {"ELLIPSE", DXFOverlay_ParseEllipseEntity},   {"TOLERANCE", DXFOverlay_ParseToleranceEntity},
+    {"SOLID", DXFOverlay_ParseSolidEntity},
+};
+
+int KindOf(std::string_view name) {
+  for (int k = 0; k < kKinds; ++k)
+    if (name == kKindTable[k].name) return k;
+  return -1;
+}
+
+bool HasArray(const CadDrawing* d, int kind) {
+  switch (kind) {
+    case kLine: return d->lines != nullptr;
+    case kCircle: return d->circles != nullptr;
+    case kLwPolyline: return d->lwPolylines != nullptr;
+    case kPolyline: return d->polylines != nullptr;
+    case kArc: return d->arcs != nullptr;
+    case kSpline: return d->splines != nullptr;
+    case kText: return d->texts != nullptr;
+    case kMText: return d->mtexts != nullptr;
+    case kEllipse: return d->ellipses != nullptr;
+    case kTolerance: return d->tolerances != nullptr;
+    default: return d->solids != nullptr;
+  }
+}
+
+// Reads the whole file; false with errno's value when it cannot be read.
+bool ReadWholeFile(const std::string& path, std::string* bytes, int* error) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) {
+    *error = errno;
+    return false;
+  }
+  bytes->clear();
+  char block[65536];
+  std::size_t n;
+  while ((n = std::fread(block, 1, sizeof block, file)) > 0) {
+    if (bytes->size() + n > kMaxDxfBytes) {
+      std::fclose(file);
+      *error = EFBIG;
+      return false;
+    }
+    bytes->append(block, n);
+  }
+  const bool failed = std::ferror(file) != 0;
+  *error = failed ? EIO : 0;
+  std::fclose(file);
+  return !failed;
+}
+
+void ShowCannotOpen(plat::Window* owner, const std::string& path, int error, const char* separator) {
+  const std::string text = "Cannot open file " + path + separator + "err:" + std::to_string(error) + " " + std::strerror(error);
+  DxfShowMessage(owner, text, "ERROR!");
+}
+
+const char* UnitName(int code) {
+  static constexpr const char* kNames[21] = {
+      "Unitless",   "Inches",      "Feet",       "Miles",      "Millimeters",        "Centimeters", "Meters",
+      "Kilometers", "Microinches", "Mils",       "Yards",      "Angstroms",          "Nanometers",  "Microns",
+      "Decimeters", "Decameters",  "Hectometers", "Gigameters", "Astronomical units", "Light years", "Parsecs"};
+  return kNames[code];
+}
+
+// "$INSUNITS" in the counting pass. The units switch happens here, before the
+// drawing is validated: a file that later fails to load has switched them.
+void ReadUnits(DxfPass& pass, const CadOverlaySettings& settings, int* units) {
+  std::string_view line;
+  if (!pass.in->Read(&line)) {
+    pass.endFlag = 1;
+    return;
+  }
+  if (DxfParseInt(line) != 70) {
+    DxfShowMessage(pass.owner, "DXF file error: Invalid $INSUNITS header variable group code.", "DXF file error");
+    return;
+  }
+  if (!pass.in->Read(&line)) {
+    pass.endFlag = 1;
+    return;
+  }
+  const int code = DxfParseInt(line);
+  int programUnit = -1;
+  switch (code) {
+    case 0:
+      *units = 0;
+      if (settings.notifyUnitless)
+        DxfShowMessage(pass.owner, "DXF file error - Unsupported $INSUNITS value: Unitless", "DXF file error");
+      return;
+    case 1: programUnit = kUnitInch; break;
+    case 4: programUnit = kUnitMillimeter; break;
+    case 9: programUnit = kUnitMil; break;
+    case 13: programUnit = kUnitMicron; break;
+    default: break;
+  }
+  if (programUnit >= 0) {
+    *units = code;
+    if (settings.autoUnitChange) Units_Switch(pass.owner, programUnit, Units_GetAngleUnit(), 0);
+  } else if (code >= 2 && code <= 20) {
+    *units = code;
+    if (settings.autoUnitChange)
+      DxfShowMessage(pass.owner, std::string("DXF file error - Unsupported $INSUNITS value: ") + UnitName(code),
+                     "DXF file error");
+  } else {
+    *units = kCadUnitsInvalid;
+    if (settings.autoUnitChange)
+      DxfShowMessage(pass.owner, "DXF file error - Invalid $INSUNITS value: " + std::to_string(code), "DXF file error");
+  }
+}
+
+struct PassOutcome {
+  int counts[kKinds] = {};
+  int entitySeen = 0;
+  int lastResult = 0;
+};
+
+// One pass over the file: the section markers by their text, entity names on
+// the line after a "0" inside ENTITIES, everything else skipped.
+PassOutcome RunPass(DxfPass& pass, const CadOverlaySettings& settings, int* units) {
+  PassOutcome out;
+  bool inEntities = false, expectName = false;
+  std::string_view line;
+  while (!pass.endFlag) {
+    if (!pass.in->Read(&line) || line == "EOF") break;
+    if (!inEntities) {
+      if (line == "$INSUNITS" && pass.counting())
+        ReadUnits(pass, settings, units);
+      else if (line == "ENTITIES")
+        inEntities = true;
+      continue;
+    }
+    if (line == "ENDSEC") {
+      inEntities = expectName = false;
+      continue;
+    }
+    const int kind = expectName ? KindOf(line) : -1;
+    if (kind < 0) {
+      expectName = line == "0";
+      continue;
+    }
+    if (!pass.counting() && !HasArray(pass.drawing, kind)) {
+      expectName = false;
+      continue;
+    }
+    const int result = kKindTable[kind].parse(pass);
+    out.lastResult = result;
+    if (pass.counting()) {
+      if (result == 0) {
+        ++out.counts[kind];
+        out.entitySeen = 1;
+      } else if (kind == kSpline) {
+        DxfShowMessage(pass.owner, "DXF file error: Error reading in SPLINE Entity", "DXF file error");
+      }
+    }
+    // Parsers end on their entity's group 0 line, so a name follows; POLYLINE
+    // ends on SEQEND, whose own groups come first.
+    expectName = kind != kPolyline;
+  }
+  return out;
+}
+
+// Every kind in the model's order; a kind may answer 0 or its zero-count
+// code, anything else stops the allocation with that code.
+int Allocate(CadDrawing** slot, CadDrawing** mirror, const PassOutcome& counted, const DxfPass& pass) {
+  const int* c = counted.counts;
+  auto accept = [](int status, int zeroCode) { return status == 0 || status == zeroCode ? 0 : status; };
+  int status = accept(DXFOverlay_AllocLines(slot, mirror, c[kLine]), 53);
+  if (!status) status = accept(DXFOverlay_AllocCircles(slot, mirror, c[kCircle]), 54);
+  if (!status)
+    status = accept(DXFOverlay_AllocLwPolylines(slot, mirror, c[kLwPolyline], pass.lwPolylineCapacity), 55);
+  if (!status) status = accept(DXFOverlay_AllocPolylines(slot, mirror, c[kPolyline], pass.polylineCapacity), 57);
+  if (!status) status = accept(DXFOverlay_AllocArcs(slot, mirror, c[kArc]), 56);
+  if (!status)
+    status = accept(DXFOverlay_AllocSplines(slot, mirror, c[kSpline], pass.splinePointCapacity,
+                                            pass.splineKnotCapacity), 0);
+  if (!status) status = accept(DXFOverlay_AllocTexts(slot, mirror, c[kText]), 47);
+  if (!status) status = accept(DXFOverlay_AllocMTexts(slot, mirror, c[kMText]), 48);
+  if (!status) status = accept(DXFOverlay_AllocEllipses(slot, mirror, c[kEllipse]), 49);
+  if (!status) status = accept(DXFOverlay_AllocTolerances(slot, mirror, c[kTolerance]), 42);
+  if (!status) status = accept(DXFOverlay_AllocSolids(slot, mirror, c[kSolid]), 59);
+  return status;
+}
+
+}  // namespace
+
+int DXFOverlay_LoadDxfFile(plat::Window* owner, const char16_t* path, int showMessages, int set) {
+  return DXFOverlay_ReadDxfFile(owner, path, showMessages, set);
+}
+
+int DXFOverlay_ReadDxfFile(plat::Window* owner, const char16_t* path, int showMessages, int set) {
+  if (path == nullptr) return kResultNoFile;
+  const bool nominal = set != kSetPositive && set != kSetNegative;
+  const bool show = showMessages == 1;
+  if (nominal) {
+    LiveImageOverlay_SetCadDrawingShown(0);
+    APF_ClearTolerancesReadIn();
+  }
+
+  const std::string narrow = Utf16ToUtf8(path);
+  int libraryError = 0;
+  const int exists = NXR_DoesFileExist(narrow.c_str(), &libraryError);
+  if (libraryError != 0) return libraryError == 1 ? kCadLibraryNotInitialised : kCadLibraryError;
+  if (!exists) return kResultNoFile;
+  const std::size_t dot = narrow.rfind('.');
+  if (dot == std::string::npos) {
+    if (show) DxfShowMessage(owner, "Unsupported file format: \"" + narrow + "\"", "ERROR!");
+    return kResultNotDxf;
+  }
+  std::string extension;
+  int extensionLength = 0;
+  if (App_GetFileExtensionCode(narrow, &extension, &extensionLength) != 11) {
+    if (show) DxfShowMessage(owner, "Unexpected file extension: \"" + narrow.substr(dot) + "\"", "ERROR!");
+    return kResultNotDxf;
+  }
+
+  DXFOverlay_SetLoadingDrawing(1);
+  const bool programRuns = Session_RunState() == kRunRunning;
+  if (!programRuns) {
+    DXFOverlay_ResetPlacement();
+    DXFOverlay_ResetStageOffset();
+  }
+
+  std::string bytes;
+  int openError = 0;
+  if (!ReadWholeFile(narrow, &bytes, &openError)) {
+    if (show) ShowCannotOpen(owner, narrow, openError, "\n");
+    DXFOverlay_SetLoadingDrawing(0);
+    return kResultCannotOpen;
+  }
+
+  const CadOverlaySettings settings = DXFOverlay_GetOverlaySettings();
+  DxfLineSource source(std::move(bytes));
+  DxfPass pass;
+  pass.in = &source;
+  pass.owner = owner;
+  pass.defaultColor = settings.defaultColor;
+  pass.defaultLineStyle = settings.defaultLineStyle;
+  pass.vertices.resize(kDxfMaxVertices + 1);
+  pass.bulges.resize(kDxfMaxVertices + 1);
+  int units = kCadUnitsNotGiven;
+
+  // Counting pass.
+  pass.mode = DxfMode::kCounting;
+  const PassOutcome counted = RunPass(pass, settings, &units);
+  if (pass.errorShown) {
+    DxfShowMessage(owner, "DXF file not loaded", "Error reading DXF file");
+    DXFOverlay_SetLoadingDrawing(0);
+    return counted.lastResult;
+  }
+
+  int result = 0;
+  CadDrawing* drawing = nullptr;
+  CadDrawing** slot = DXFOverlay_GetDrawingSlot(set);
+  CadDrawing** mirrorSlot = DXFOverlay_GetMirroredDrawingSlot(set);
+  if (!counted.entitySeen) {
+    if (show) DxfShowMessage(owner, "The CAD file does not contain any entities.", "Error: Empty CAD file.");
+    result = kResultNoEntity;
+  } else if (std::abs(pass.maxX - pass.minX) <= 1e-10 && std::abs(pass.maxY - pass.minY) <= 1e-10) {
+    result = kResultDegenerate;
+  } else {
+    result = DXFOverlay_FreeDrawingPair(slot, mirrorSlot);
+    if (result == 0) result = DXFOverlay_CreateDrawingPair(slot, mirrorSlot);
+    if (result == 0) result = Allocate(slot, mirrorSlot, counted, pass);
+    // Even a pair whose allocation failed carries the counted extents.
+    for (CadDrawing* d : {*slot, *mirrorSlot}) {
+      if (d == nullptr) continue;
+      d->maxX = pass.maxX, d->maxY = pass.maxY, d->minX = pass.minX, d->minY = pass.minY;
+      d->centreX = (pass.minX + pass.maxX) * 0.5f;
+      d->centreY = (pass.minY + pass.maxY) * 0.5f;
+    }
+    if (result == 0) {
+      drawing = *slot;
+      // Filling pass over a fresh read of the file.
+      std::string again;
+      if (!ReadWholeFile(narrow, &again, &openError)) {
+        if (show) ShowCannotOpen(owner, narrow, openError, "\n ");
+        result = kResultCannotOpen;
+      } else {
+        DxfLineSource fill(std::move(again));
+        DxfPass second;
+        second.in = &fill;
+        second.owner = owner;
+        second.mode = DxfMode::kFilling;
+        second.drawing = drawing;
+        second.defaultColor = pass.defaultColor;
+        second.defaultLineStyle = pass.defaultLineStyle;
+        second.mtextChunkCapacity = pass.mtextChunkCapacity;
+        second.vertices = std::move(pass.vertices);
+        second.bulges = std::move(pass.bulges);
+        const PassOutcome filled = RunPass(second, settings, &units);
+        result = second.errorShown ? filled.lastResult : 0;
+      }
+    }
+  }
+
+  // After-load chain; without a new drawing the steps that take one do nothing.
+  if (nominal) {
+    CadExtents saved;
+    if (drawing) saved = {drawing->maxX, drawing->maxY, drawing->minX, drawing->minY};
+    DXFOverlay_SetSavedExtents(saved);
+  }
+  CadDrawing* mirrored = drawing ? *mirrorSlot : nullptr;
+  if (drawing) DXFOverlay_MirrorDrawing(drawing, mirrored);
+  if (drawing) drawing->units = units;
+  DXFOverlay_CopyDrawingUnits(drawing, mirrored);
+  if (!programRuns) DXFOverlay_AnchorAtStagePosition();
+  DXFOverlay_SetMirroredRotationCentre(drawing);
+  DXFOverlay_SetMirroredOrigin(drawing);
+  DXFOverlay_SetDrawingLoaded(1);
+  if (nominal) {
+    APF_LoadControlSectionsForDrawing(owner, path);
+    APF_LoadEntityDataForDrawing(owner, path, drawing);
+    DXFOverlay_PrepareDrawing();
+  }
+  DXFOverlay_SetAutoAlignRunning(0);
+  DXFOverlay_SetLoadingDrawing(0);
+  return result;
+}
+
+}  // namespace app
