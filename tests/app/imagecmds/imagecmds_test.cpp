@@ -30,6 +30,7 @@
 #include "platform/dialogs.h"
 #include "platform/msgbox.h"
 #include "platform/testdriver.h"
+#include "support/image_fixtures.h"
 #include "settings/general_preferences.h"
 #include "statusbox/state.h"
 
@@ -38,33 +39,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A picture whose every pixel differs from its neighbours, so that a
-// mirrored, shifted or swapped copy never compares equal.
-ImageBuffer* Pattern(int w, int h, int seed = 0) {
-  int st = 0;
-  ImageBuffer* image = NXR_CreateImageBuffer(w, h, &st);
-  std::vector<unsigned char> rgb(static_cast<size_t>(w) * h * 3);
-  for (size_t i = 0; i < rgb.size(); ++i) rgb[i] = static_cast<unsigned char>((i * 7 + seed * 31 + i / 3) & 0xFF);
-  NXR_SetImageData(image, rgb.data(), w, h);
-  return image;
-}
-
-std::vector<unsigned char> Pixels(ImageBuffer* image) {
-  int s = 0;
-  const int w = NXR_GetImageWidth(image, &s), h = NXR_GetImageHeight(image, &s);
-  std::vector<unsigned char> rgb(static_cast<size_t>(w) * h * 3);
-  NXR_GetImageData(image, rgb.data(), w, h);
-  return rgb;
-}
-
-int Width(ImageBuffer* image) {
-  int s = 0;
-  return NXR_GetImageWidth(image, &s);
-}
-int Height(ImageBuffer* image) {
-  int s = 0;
-  return NXR_GetImageHeight(image, &s);
-}
+using qntest::Height;
+using qntest::Pattern;
+using qntest::Pixels;
+using qntest::Width;
 
 std::string CurrentStatusLine() {
   std::lock_guard<std::mutex> hold(StatusBox().lock);

@@ -1,0 +1,41 @@
+// Small images for the program's tests, through the image library's own
+// exports.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "nxr/image.h"
+
+namespace qntest {
+
+// A picture whose every pixel differs from its neighbours, so that a
+// mirrored, shifted or swapped copy never compares equal.
+inline ImageBuffer* Pattern(int w, int h, int seed = 0) {
+  int st = 0;
+  ImageBuffer* image = NXR_CreateImageBuffer(w, h, &st);
+  std::vector<unsigned char> rgb(static_cast<size_t>(w) * h * 3);
+  for (size_t i = 0; i < rgb.size(); ++i) rgb[i] = static_cast<unsigned char>((i * 7 + seed * 31 + i / 3) & 0xFF);
+  NXR_SetImageData(image, rgb.data(), w, h);
+  return image;
+}
+
+// Packed RGB rows, bottom row first, as the library hands them out.
+inline std::vector<unsigned char> Pixels(ImageBuffer* image) {
+  int s = 0;
+  const int w = NXR_GetImageWidth(image, &s), h = NXR_GetImageHeight(image, &s);
+  std::vector<unsigned char> rgb(static_cast<size_t>(w) * h * 3);
+  NXR_GetImageData(image, rgb.data(), w, h);
+  return rgb;
+}
+
+inline int Width(ImageBuffer* image) {
+  int s = 0;
+  return NXR_GetImageWidth(image, &s);
+}
+inline int Height(ImageBuffer* image) {
+  int s = 0;
+  return NXR_GetImageHeight(image, &s);
+}
+
+}  // namespace qntest
