@@ -21,6 +21,7 @@ struct Sample {
   cv::Mat grey;  // top row first
   std::string text;
   ImageBuffer* image = nullptr;
+  cv::Mat colour;  // the 24-bit frame our reader gets, for the peer too
 };
 
 cv::Mat LoadFixture(const std::string& name) {
@@ -97,6 +98,7 @@ struct Set {
       for (double module : {3.0, 5.0}) {
         Sample s{Render(LoadFixture(name), module, 6.0, 0.0), text};
         s.image = ToImage(s.grey);
+        cv::cvtColor(s.grey, s.colour, cv::COLOR_GRAY2BGR);
         NXR_1DBarCodeCreateStructure(s.image);
         BarCode1DSymbologyParams p{1, 0, 5, 0, 0, 5};
         NXR_1DBarCodeSetSymbologyParams(s.image, &p);
@@ -180,6 +182,17 @@ void Code39Zxing(benchmark::State& state) {
                [&hints](const Sample& s) { return ZxingReads(s, hints); });
 }
 
+// The peer given the same 24-bit frame as ours (it makes its own luminance).
+void Code39ZxingSameFrame(benchmark::State& state) {
+  const auto hints = ZXing::DecodeHints().setFormats(ZXing::BarcodeFormat::Code39);
+  MeasureReads(state, Images().linear, [&hints](const Sample& s) {
+    const ZXing::ImageView view(s.colour.data, s.colour.cols, s.colour.rows,
+                                ZXing::ImageFormat::BGR, static_cast<int>(s.colour.step));
+    const ZXing::Result result = ZXing::ReadBarcode(view, hints);
+    return result.isValid() && result.text() == s.text;
+  });
+}
+
 }  // namespace
 
 BENCHMARK(DataMatrixOurs)->Unit(benchmark::kMillisecond);
@@ -187,3 +200,4 @@ BENCHMARK(DataMatrixZxing)->Unit(benchmark::kMillisecond);
 BENCHMARK(DataMatrixDmtx)->Unit(benchmark::kMillisecond);
 BENCHMARK(Code39Ours)->Unit(benchmark::kMillisecond);
 BENCHMARK(Code39Zxing)->Unit(benchmark::kMillisecond);
+BENCHMARK(Code39ZxingSameFrame)->Unit(benchmark::kMillisecond);
