@@ -85,7 +85,7 @@ struct Set {
     for (const auto& [name, text] : symbols)
       for (double angle : {0.0, 23.0, 90.0, 200.0})
         for (double module : {4.0, 7.0}) {
-          Sample s{Render(LoadFixture(name), module, module, angle), text};
+          Sample s{Render(LoadFixture(name), module, module, angle), text, nullptr, {}};
           s.image = ToImage(s.grey);
           NXR_2DBarCodeCreateStructure(s.image);
           const ROI roi{0, s.grey.rows - 1, s.grey.cols - 1, 0};
@@ -96,7 +96,7 @@ struct Set {
         {"c39_ABC", "ABC"}, {"c39_long", "PN-7734.A"}, {"c39_plusA_plusB", "+A+B"}};
     for (const auto& [name, text] : linears)
       for (double module : {3.0, 5.0}) {
-        Sample s{Render(LoadFixture(name), module, 6.0, 0.0), text};
+        Sample s{Render(LoadFixture(name), module, 6.0, 0.0), text, nullptr, {}};
         s.image = ToImage(s.grey);
         cv::cvtColor(s.grey, s.colour, cv::COLOR_GRAY2BGR);
         NXR_1DBarCodeCreateStructure(s.image);

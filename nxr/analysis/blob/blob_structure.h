@@ -46,6 +46,10 @@ struct ObjectResults {
   std::vector<int> onRemovedBorder;
   std::vector<float> inscribedDiameter;
   std::vector<float> circumscribedDiameter;
+  // The smallest rectangle holding the object's pixels in the measured
+  // region (empty for an object with none there), so that a search over one
+  // object's pixels need not scan the whole region.
+  std::vector<nxr::GridRegion> bounds;
 };
 
 struct BlobAnalysisStructure {

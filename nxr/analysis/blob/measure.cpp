@@ -31,7 +31,8 @@ class Measurer {
            TryAssign(o_.yExtent, n, 0.0f) && TryAssign(o_.inscribedDiameter, n, 0.0f) &&
            TryAssign(o_.circumscribedDiameter, n, 0.0f) && TryAssign(o_.perimeter, n, 0.0f) &&
            TryAssign(sumX_, n, 0.0) && TryAssign(sumY_, n, 0.0) && TryAssign(minX_, n, 0) &&
-           TryAssign(maxX_, n, -1) && TryAssign(minY_, n, 0) && TryAssign(maxY_, n, -1);
+           TryAssign(maxX_, n, -1) && TryAssign(minY_, n, 0) && TryAssign(maxY_, n, -1) &&
+           TryAssign(o_.bounds, n, nxr::GridRegion{});
   }
 
   // Pixels x .. end of row y, all of object i.
@@ -96,6 +97,7 @@ class Measurer {
       }
       o_.xExtent[i] = static_cast<float>(std::abs(maxX_[i] - minX_[i] + 1));
       o_.yExtent[i] = static_cast<float>(std::abs(maxY_[i] - minY_[i] + 1));
+      if (o_.pixelCount[i] > 0.0f) o_.bounds[i] = nxr::GridRegion{minX_[i], maxY_[i], maxX_[i], minY_[i]};
     }
     blob_.measuredRegion = region_;
     blob_.measuredLabels = true;
