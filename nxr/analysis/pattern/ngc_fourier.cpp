@@ -59,7 +59,10 @@ Tiling ChooseTiling(int width, int height, int nx, int ny) {
     candidate.up = t - height + 1;
     candidate.tilesX = (nx + candidate.across - 1) / candidate.across;
     candidate.tilesY = (ny + candidate.up - 1) / candidate.up;
-    candidate.pairs = (candidate.tilesX * candidate.tilesY + 1) / 2;
+    // Tile numbers stay ints: a tiling of more tiles is no candidate.
+    const long long tiles = static_cast<long long>(candidate.tilesX) * candidate.tilesY;
+    if (tiles > (1LL << 30)) continue;
+    candidate.pairs = static_cast<int>((tiles + 1) / 2);
     // Two 2-D transforms per pair plus the filling, product and sums.
     const double points = static_cast<double>(t) * t;
     candidate.cost = candidate.pairs * points * (10.0 * std::log2(static_cast<double>(t)) + 40.0);
@@ -316,13 +319,16 @@ void ScorePair(const Shared& sh, int pair, Work& w) {
 }  // namespace
 
 bool PreferFourier(int width, int height, int decimation, int nx, int ny) {
-  if (decimation > 2) return false;
   const double samples =
       static_cast<double>(Samples(width, decimation)) * Samples(height, decimation);
   if (samples < 64) return false;
   const Tiling t = ChooseTiling(width, height, nx, ny);
   if (t.size == 0) return false;
-  return t.cost < samples * nx * ny;
+  // A direct sample costs this many of the tiling's cost units: measured on
+  // a 64 x 64 pattern over 1280 x 1024, decimation 3 (direct 51 ms, tiles
+  // 30 ms), with the direct sums in 16-float registers.
+  constexpr double kDirectSampleCost = 0.45;
+  return t.cost < kDirectSampleCost * samples * nx * ny;
 }
 
 int ScoreThroughFourier(const FourierSearch& s) {

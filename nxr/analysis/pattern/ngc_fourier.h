@@ -19,9 +19,10 @@ struct FourierSearch {
   float* scores;           // nx x ny, row j of placements at j * nx
 };
 
-// Whether correlating through transforms beats summing each placement: not
-// for small patterns, whose direct sums are short, nor for decimations of 3
-// and more, which leave the direct sums a ninth of the samples or fewer.
+// Whether correlating through transforms beats summing each placement, by
+// the estimated cost of each: not for small patterns, whose direct sums are
+// short, nor for coarse decimations, which leave few samples to sum (a
+// 64 x 64 pattern goes through transforms up to decimation 3).
 bool PreferFourier(int width, int height, int decimation, int nx, int ny);
 
 // Writes every score; NXR_OK, NXR_OUT_OF_MEMORY or NXR_PATTERN_ABORTED.

@@ -163,13 +163,70 @@ TEST_F(NgcReference, EveryScoreAgreesWithTheFormulaInDouble) {
 }
 
 // The large scenes above must really have gone through the transforms, and
-// the smallest through the direct sums.
+// small patterns and coarse decimations through the direct sums.
 TEST_F(NgcReference, LargePatternsTakeTheFourierRoute) {
   EXPECT_TRUE(nxr::pattern::PreferFourier(64, 64, 1, 137, 87));
-  EXPECT_TRUE(nxr::pattern::PreferFourier(40, 30, 2, 121, 91));
+  EXPECT_TRUE(nxr::pattern::PreferFourier(64, 64, 2, 137, 87));
+  EXPECT_TRUE(nxr::pattern::PreferFourier(96, 96, 3, 155, 155));
   EXPECT_TRUE(nxr::pattern::PreferFourier(64, 64, 1, 1217, 961));
   EXPECT_FALSE(nxr::pattern::PreferFourier(4, 4, 1, 33, 17));
-  EXPECT_FALSE(nxr::pattern::PreferFourier(64, 64, 3, 1217, 961));
+  EXPECT_TRUE(nxr::pattern::PreferFourier(64, 64, 3, 1217, 961));
+  EXPECT_FALSE(nxr::pattern::PreferFourier(64, 64, 5, 1217, 961));
+  EXPECT_FALSE(nxr::pattern::PreferFourier(8, 8, 1, 1273, 1017));
+}
+
+// The Fourier route itself at any decimation, whether or not the search
+// would choose it there: a plane inside a wider buffer (its stride), both
+// kinds, steps that do and do not divide the pattern's sides.
+TEST_F(NgcReference, FourierRouteAgreesWithTheFormulaAtEveryDecimation) {
+  const int stride = 150, width = 131, height = 97, pw = 40, ph = 30;
+  std::mt19937 rng(21);
+  std::uniform_real_distribution<float> value(0.0f, 255.0f);
+  std::vector<float> buffer(static_cast<std::size_t>(stride) * height);
+  for (float& v : buffer) v = value(rng);
+  std::vector<float> pattern(static_cast<std::size_t>(pw) * ph);
+  for (float& v : pattern) v = value(rng);
+  const int nx = width - pw + 1, ny = height - ph + 1;
+  for (int decimation : {1, 2, 3, 4, 7}) {
+    for (bool direct : {false, true}) {
+      double mean = 0.0;
+      int samples = 0;
+      for (int r = 0; r < ph; r += decimation)
+        for (int c = 0; c < pw; c += decimation, ++samples) mean += pattern[r * pw + c];
+      const float patternMean = static_cast<float>(mean / samples);
+      std::vector<float> scores(static_cast<std::size_t>(nx) * ny, -1.0f);
+      const nxr::pattern::FourierSearch search{buffer.data(), stride, pw, ph, decimation,
+                                               pattern.data(), patternMean, direct, nx, ny,
+                                               scores.data()};
+      ASSERT_EQ(nxr::pattern::ScoreThroughFourier(search), 0);
+      int mismatches = 0;
+      for (int j = 0; j < ny; ++j)
+        for (int i = 0; i < nx; ++i) {
+          double m = 0.0;
+          if (!direct) {
+            for (int r = 0; r < ph; r += decimation)
+              for (int c = 0; c < pw; c += decimation) m += buffer[(j + r) * stride + i + c];
+            m /= samples;
+          }
+          const double pm = direct ? 0.0 : patternMean;
+          double pi = 0.0, ii = 0.0, pp = 0.0;
+          for (int r = 0; r < ph; r += decimation)
+            for (int c = 0; c < pw; c += decimation) {
+              const double a = pattern[r * pw + c] - pm, b = buffer[(j + r) * stride + i + c] - m;
+              pi += a * b;
+              ii += b * b;
+              pp += a * a;
+            }
+          const double expected = std::fabs(pi) / std::sqrt(pp * ii);
+          const float got = scores[static_cast<std::size_t>(j) * nx + i];
+          if (!(std::fabs(got - expected) <= kScoreTolerance) && ++mismatches <= 3)
+            ADD_FAILURE() << "decimation " << decimation << (direct ? " direct" : " average")
+                          << " placement (" << i << ", " << j << "): " << got << " instead of "
+                          << expected;
+        }
+      EXPECT_EQ(mismatches, 0);
+    }
+  }
 }
 
 // Tiles are shared out over the library's threads; the scores and the
