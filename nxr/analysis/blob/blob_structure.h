@@ -98,6 +98,10 @@ struct BlobAnalysisStructure {
     struct Run { std::int32_t start, end, parent; };
     std::vector<Run> runs;
     std::vector<std::vector<Run>> bandRuns;
+    // True while runs and rowRuns are exactly the objects of the label plane
+    // in the measured region: set by labelling, cleared by a relabel that
+    // scans the plane instead.
+    bool runsLabelled = false;
     std::vector<std::int32_t> rowRuns;
     std::vector<std::uint8_t> mask;  // one row of in-band marks
   };

@@ -146,6 +146,7 @@ void CollectRowRuns(const std::uint8_t* mask, int left, int right, std::vector<R
 int ThresholdObjects(BlobAnalysisStructure& blob, ImageBuffer* image) {
   if (static_cast<unsigned>(blob.grayscaleVariable) > 7u) return NXR_INVALID_GRAYSCALE_VARIABLE;
   ReleaseObjectResults(blob);
+  blob.work.runsLabelled = false;
   const int width = image->width;
   const nxr::GridRegion region = EffectiveRoi(blob, *image);
   const float aspect = PerimeterAspect(image);

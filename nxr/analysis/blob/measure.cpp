@@ -121,6 +121,7 @@ class Measurer {
 
 int MeasureLabelledObjects(BlobAnalysisStructure& blob, const ImageBuffer& image,
                            const nxr::GridRegion& region, float aspect) {
+  blob.work.runsLabelled = false;
   Measurer measurer(blob, image, region, aspect);
   if (!measurer.Allocate()) return NXR_OUT_OF_MEMORY;
   const std::int32_t objectCount = blob.objectCount;
@@ -168,6 +169,7 @@ int LabelAndMeasureRuns(BlobAnalysisStructure& blob, const ImageBuffer& image,
   }
   if (!measure) return NXR_OUT_OF_MEMORY;
   measureRow(rows - 1);
+  blob.work.runsLabelled = true;
   return measurer.Finish();
 }
 

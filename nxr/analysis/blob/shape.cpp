@@ -19,14 +19,28 @@ constexpr float kHalfPi = 1.5707964f;
 constexpr float kPi = 3.1415927f;
 
 // Calls visit(x, y) for each pixel of the object inside the region, in scan
-// order: within the object's measured bounds while the labels are those
-// measured over this region, else over the whole region.
+// order. While the labels are those measured over this region the search
+// keeps to the object's measured bounds, and takes the object's pixels from
+// the labelling's runs when those still describe the labels; otherwise it
+// scans the whole region.
 template <typename Visit>
 void ForEachObjectPixel(const BlobAnalysisStructure& blob, const ImageBuffer& image,
                         const nxr::GridRegion& region, int object, Visit visit) {
   const bool bounded = blob.measuredLabels && blob.measuredRegion == region && object >= 0 &&
                        static_cast<std::size_t>(object) < blob.objects.bounds.size();
   const nxr::GridRegion scan = bounded ? blob.objects.bounds[static_cast<std::size_t>(object)] : region;
+  if (bounded && blob.work.runsLabelled) {
+    const auto& runs = blob.work.runs;
+    const std::int32_t* rowRuns = blob.work.rowRuns.data();
+    const std::int32_t mark = -(object + 1);  // a run's parent holds -(object + 1)
+    for (int y = scan.bottom; y <= scan.top; ++y) {
+      const int row = y - region.bottom;
+      for (std::int32_t r = rowRuns[row]; r < rowRuns[row + 1]; ++r)
+        if (runs[r].parent == mark)
+          for (int x = runs[r].start; x <= runs[r].end; ++x) visit(x, y);
+    }
+    return;
+  }
   for (int y = scan.bottom; y <= scan.top; ++y) {
     const std::int32_t* row = blob.labels.data() + static_cast<std::size_t>(y) * image.width;
     for (int x = scan.left; x <= scan.right; ++x)

@@ -125,9 +125,10 @@ TEST_F(BlobTest, RingSeparatesIntoOuterAndInnerPerimeters) {
   EXPECT_EQ(status, NXR_INVALID_PARAMETER);
 }
 
-// Searches over one object's pixels stay inside its measured bounds while
-// the labels are the measured ones; they must find what a scan of the whole
-// region finds, on ragged objects whose bounds touch the region's edges.
+// Searches over one object's pixels take them from the labelling's runs, or
+// stay inside the object's measured bounds, while the labels are the
+// measured ones; either must find what a scan of the whole region finds, on
+// ragged objects whose bounds touch the region's edges.
 TEST_F(BlobTest, BoundedObjectSearchesMatchAWholeRegionScan) {
   ImageBuffer* image = MakeImage(83, 57);
   unsigned state = 777;
@@ -155,17 +156,23 @@ TEST_F(BlobTest, BoundedObjectSearchesMatchAWholeRegionScan) {
         image, object, {0.0f, 0.0f}, {60.0f, 45.0f}, &status);
     return f;
   };
+  ASSERT_TRUE(blob.work.runsLabelled);
   for (int object = 0; object < blob.objectCount; ++object) {
+    const Found fromRuns = search(object);
+    blob.work.runsLabelled = false;  // as after a relabel by scanning: the bounds only
     const Found bounded = search(object);
     blob.measuredLabels = false;  // as after an edit: the whole region is scanned
     const Found whole = search(object);
     blob.measuredLabels = true;
-    EXPECT_EQ(bounded.chord, whole.chord) << object;
-    EXPECT_EQ(bounded.end1.x, whole.end1.x) << object;
-    EXPECT_EQ(bounded.end1.y, whole.end1.y) << object;
-    EXPECT_EQ(bounded.end2.x, whole.end2.x) << object;
-    EXPECT_EQ(bounded.end2.y, whole.end2.y) << object;
-    EXPECT_EQ(bounded.far.x, whole.far.x) << object;
-    EXPECT_EQ(bounded.far.y, whole.far.y) << object;
+    blob.work.runsLabelled = true;
+    for (const Found& f : {fromRuns, bounded}) {
+      EXPECT_EQ(f.chord, whole.chord) << object;
+      EXPECT_EQ(f.end1.x, whole.end1.x) << object;
+      EXPECT_EQ(f.end1.y, whole.end1.y) << object;
+      EXPECT_EQ(f.end2.x, whole.end2.x) << object;
+      EXPECT_EQ(f.end2.y, whole.end2.y) << object;
+      EXPECT_EQ(f.far.x, whole.far.x) << object;
+      EXPECT_EQ(f.far.y, whole.far.y) << object;
+    }
   }
 }
