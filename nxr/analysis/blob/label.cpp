@@ -9,7 +9,9 @@
 // numbers a seed fill started at each first pixel would give, without a
 // per-pixel stack.
 #include <algorithm>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <new>
 
 #include "nxr/analysis/blob/blob_structure.h"
@@ -127,17 +129,28 @@ class BandRows {
   std::uint8_t table_[256];
 };
 
+// The first column from x on whose mark is `marked` (marks are 0 or 1), or
+// right + 1: eight marks at a time while they all differ from it.
+int NextMark(const std::uint8_t* mask, int x, int right, bool marked) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+  static_assert(std::endian::native == std::endian::little, "the lowest byte is the first mark");
+  for (; x + 8 <= right + 1; x += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, mask + x, sizeof word);
+    if (!marked) word ^= kOnes;  // the wanted marks become the set bytes
+    if (word != 0) return x + __builtin_ctzll(word) / 8;
+  }
+  while (x <= right && (mask[x] != 0) != marked) ++x;
+  return x;
+}
+
 // Appends one row's runs of marked pixels, each its own parent for now.
 void CollectRowRuns(const std::uint8_t* mask, int left, int right, std::vector<Run>& runs) {
-  int x = left;
+  int x = NextMark(mask, left, right, true);
   while (x <= right) {
-    if (!mask[x]) {
-      ++x;
-      continue;
-    }
-    const int start = x;
-    while (x <= right && mask[x]) ++x;
-    runs.push_back(Run{start, x - 1, 0});
+    const int end = NextMark(mask, x, right, false);
+    runs.push_back(Run{x, end - 1, 0});
+    x = NextMark(mask, end, right, true);
   }
 }
 
