@@ -35,8 +35,10 @@ class Measurer {
            TryAssign(o_.bounds, n, nxr::GridRegion{});
   }
 
-  // Pixels x .. end of row y, all of object i.
+  // Pixels x .. end of row y, all of object i, and neither x - 1 nor
+  // end + 1 of it (a whole run of the row).
   void Segment(int y, int x, int end, std::int32_t i) {
+    const int start = x;
     const std::size_t offset = static_cast<std::size_t>(y) * width_;
     const std::int32_t* row = blob_.labels.data() + offset;
     std::int32_t* mark = blob_.boundary.data() + offset;
@@ -67,11 +69,12 @@ class Measurer {
         continue;
       }
       bool edge = false;
-      if (row[x - 1] != i) {
+      // Inside a run only its ends have a side neighbour outside the object.
+      if (x == start) {
         p += (above[x - 1] == i ? g : 0.5f) + (below[x - 1] == i ? g : 0.5f);
         edge = true;
       }
-      if (row[x + 1] != i) {
+      if (x == end) {
         p += (above[x + 1] == i ? g : 0.5f) + (below[x + 1] == i ? g : 0.5f);
         edge = true;
       }
