@@ -18,6 +18,11 @@
 
 #include "nxr/core/dispatch.h"
 
+// The wide vectors below live in always-inlined helpers and never cross a
+// call, so the note that their passing differs between instruction sets
+// does not apply.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
 namespace nxr::fft {
 
 struct Plan {
@@ -238,13 +243,43 @@ void Transform(const Plan& plan, float* re, float* im, float* workRe, float* wor
   }
 }
 
+namespace {
+
+typedef float Quad __attribute__((vector_size(16)));
+
+// out (4 x 4, rows `outStride` apart) = in (4 x 4, rows `inStride` apart)
+// transposed, in registers.
+[[gnu::always_inline]] inline void Transpose4(const float* in, std::size_t inStride, float* out,
+                                              std::size_t outStride) {
+  const Quad a = Load<Quad>(in), b = Load<Quad>(in + inStride);
+  const Quad c = Load<Quad>(in + 2 * inStride), d = Load<Quad>(in + 3 * inStride);
+  const Quad ab01 = __builtin_shufflevector(a, b, 0, 4, 1, 5);
+  const Quad ab23 = __builtin_shufflevector(a, b, 2, 6, 3, 7);
+  const Quad cd01 = __builtin_shufflevector(c, d, 0, 4, 1, 5);
+  const Quad cd23 = __builtin_shufflevector(c, d, 2, 6, 3, 7);
+  Store(out, __builtin_shufflevector(ab01, cd01, 0, 1, 4, 5));
+  Store(out + outStride, __builtin_shufflevector(ab01, cd01, 2, 3, 6, 7));
+  Store(out + 2 * outStride, __builtin_shufflevector(ab23, cd23, 0, 1, 4, 5));
+  Store(out + 3 * outStride, __builtin_shufflevector(ab23, cd23, 2, 3, 6, 7));
+}
+
+}  // namespace
+
 NXR_VECTOR_CLONES void Transpose(const float* __restrict in, float* __restrict out, int rows,
                                  int cols) {
   constexpr int kBlock = 16;
+  const bool quads = rows % 4 == 0 && cols % 4 == 0;
   for (int r0 = 0; r0 < rows; r0 += kBlock) {
     const int r1 = r0 + kBlock < rows ? r0 + kBlock : rows;
     for (int c0 = 0; c0 < cols; c0 += kBlock) {
       const int c1 = c0 + kBlock < cols ? c0 + kBlock : cols;
+      if (quads) {
+        for (int c = c0; c < c1; c += 4)
+          for (int r = r0; r < r1; r += 4)
+            Transpose4(in + static_cast<std::size_t>(r) * cols + c, static_cast<std::size_t>(cols),
+                       out + static_cast<std::size_t>(c) * rows + r, static_cast<std::size_t>(rows));
+        continue;
+      }
       for (int c = c0; c < c1; ++c)
         for (int r = r0; r < r1; ++r)
           out[static_cast<std::size_t>(c) * rows + r] = in[static_cast<std::size_t>(r) * cols + c];

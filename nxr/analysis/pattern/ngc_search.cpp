@@ -274,8 +274,13 @@ int CollectMatches(NGCStructure& ngc, const nxr::GridRegion& region, int nx, int
     bool any = false;
     for (int j = 0; j < ny; ++j) {
       const float* row = score + static_cast<std::size_t>(j) * nx + i0;
+      // Most rows of a block hold no match: a test that vectorises first.
+      int passing = 0;
+      for (int k = 0; k < width; ++k) passing |= row[k] >= threshold;
       std::uint16_t bits = 0;
-      for (int k = 0; k < width; ++k) bits |= static_cast<std::uint16_t>((row[k] >= threshold) << k);
+      if (passing)
+        for (int k = 0; k < width; ++k)
+          bits |= static_cast<std::uint16_t>((row[k] >= threshold) << k);
       marks[static_cast<std::size_t>(j)] = bits;
       any |= bits != 0;
     }
