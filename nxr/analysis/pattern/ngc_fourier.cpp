@@ -325,9 +325,9 @@ bool PreferFourier(int width, int height, int decimation, int nx, int ny) {
   const Tiling t = ChooseTiling(width, height, nx, ny);
   if (t.size == 0) return false;
   // A direct sample costs this many of the tiling's cost units: measured on
-  // a 64 x 64 pattern over 1280 x 1024, decimation 3 (direct 51 ms, tiles
-  // 30 ms), with the direct sums in 16-float registers.
-  constexpr double kDirectSampleCost = 0.45;
+  // a 64 x 64 pattern over 1280 x 1024, decimation 3 (direct sums in
+  // 16-float registers 51 ms, tiles 25 ms).
+  constexpr double kDirectSampleCost = 0.5;
   return t.cost < kDirectSampleCost * samples * nx * ny;
 }
 
