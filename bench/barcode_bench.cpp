@@ -21,6 +21,7 @@ struct Sample {
   cv::Mat grey;  // top row first
   std::string text;
   ImageBuffer* image = nullptr;
+  cv::Mat colour;  // the 24-bit frame our reader gets, for the peer too
 };
 
 cv::Mat LoadFixture(const std::string& name) {
@@ -84,7 +85,7 @@ struct Set {
     for (const auto& [name, text] : symbols)
       for (double angle : {0.0, 23.0, 90.0, 200.0})
         for (double module : {4.0, 7.0}) {
-          Sample s{Render(LoadFixture(name), module, module, angle), text};
+          Sample s{Render(LoadFixture(name), module, module, angle), text, nullptr, {}};
           s.image = ToImage(s.grey);
           NXR_2DBarCodeCreateStructure(s.image);
           const ROI roi{0, s.grey.rows - 1, s.grey.cols - 1, 0};
@@ -95,8 +96,9 @@ struct Set {
         {"c39_ABC", "ABC"}, {"c39_long", "PN-7734.A"}, {"c39_plusA_plusB", "+A+B"}};
     for (const auto& [name, text] : linears)
       for (double module : {3.0, 5.0}) {
-        Sample s{Render(LoadFixture(name), module, 6.0, 0.0), text};
+        Sample s{Render(LoadFixture(name), module, 6.0, 0.0), text, nullptr, {}};
         s.image = ToImage(s.grey);
+        cv::cvtColor(s.grey, s.colour, cv::COLOR_GRAY2BGR);
         NXR_1DBarCodeCreateStructure(s.image);
         BarCode1DSymbologyParams p{1, 0, 5, 0, 0, 5};
         NXR_1DBarCodeSetSymbologyParams(s.image, &p);
@@ -180,6 +182,17 @@ void Code39Zxing(benchmark::State& state) {
                [&hints](const Sample& s) { return ZxingReads(s, hints); });
 }
 
+// The peer given the same 24-bit frame as ours (it makes its own luminance).
+void Code39ZxingSameFrame(benchmark::State& state) {
+  const auto hints = ZXing::DecodeHints().setFormats(ZXing::BarcodeFormat::Code39);
+  MeasureReads(state, Images().linear, [&hints](const Sample& s) {
+    const ZXing::ImageView view(s.colour.data, s.colour.cols, s.colour.rows,
+                                ZXing::ImageFormat::BGR, static_cast<int>(s.colour.step));
+    const ZXing::Result result = ZXing::ReadBarcode(view, hints);
+    return result.isValid() && result.text() == s.text;
+  });
+}
+
 }  // namespace
 
 BENCHMARK(DataMatrixOurs)->Unit(benchmark::kMillisecond);
@@ -187,3 +200,4 @@ BENCHMARK(DataMatrixZxing)->Unit(benchmark::kMillisecond);
 BENCHMARK(DataMatrixDmtx)->Unit(benchmark::kMillisecond);
 BENCHMARK(Code39Ours)->Unit(benchmark::kMillisecond);
 BENCHMARK(Code39Zxing)->Unit(benchmark::kMillisecond);
+BENCHMARK(Code39ZxingSameFrame)->Unit(benchmark::kMillisecond);

@@ -7,7 +7,14 @@
 
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
+#include <malloc.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <fstream>
 #include <random>
+#include <string>
 
 #include "nxr/blob.h"
 #include "nxr/core/image_buffer.h"
@@ -18,34 +25,46 @@ namespace {
 
 constexpr int kWidth = 2592, kHeight = 1944;
 
-// Grey discs of radius 5..14 on a dark, noisy background.
-cv::Mat MakeScene() {
-  cv::Mat grey(kHeight, kWidth, CV_8UC1);
+// Grey discs of radius 5..14 on a dark, noisy background, as many per
+// megapixel at any size.
+cv::Mat MakeScene(int width = kWidth, int height = kHeight) {
+  cv::Mat grey(height, width, CV_8UC1);
   std::mt19937 random(7);
   cv::randu(grey, 0, 120);
-  std::uniform_int_distribution<int> x(0, kWidth - 1), y(0, kHeight - 1), r(5, 14),
+  std::uniform_int_distribution<int> x(0, width - 1), y(0, height - 1), r(5, 14),
       level(200, 255);
-  for (int k = 0; k < 3000; ++k)
+  const int discs = static_cast<int>(3000.0 * width * height / (double(kWidth) * kHeight));
+  for (int k = 0; k < discs; ++k)
     cv::circle(grey, {x(random), y(random)}, r(random), cv::Scalar(level(random)), cv::FILLED);
   return grey;
+}
+
+// The picture in our image, with the blob settings both sides use.
+ImageBuffer* ToImage(const cv::Mat& grey) {
+  NXR_Initialize();
+  int status = 0;
+  ImageBuffer* image = NXR_CreateImageBuffer(grey.cols, grey.rows, &status);
+  const int stride = plat::BitmapStride(grey.cols, 24);
+  for (int row = 0; row < grey.rows; ++row) {
+    const unsigned char* in = grey.ptr<unsigned char>(row);
+    unsigned char* out = image->bits + static_cast<std::ptrdiff_t>(row) * stride;
+    for (int x = 0; x < grey.cols; ++x) out[3 * x] = out[3 * x + 1] = out[3 * x + 2] = in[x];
+  }
+  return image;
+}
+
+void SetUpBlob(ImageBuffer* image) {
+  NXR_BlobAnalysisCreateStructure(image);
+  NXR_BlobAnalysisSetGrayscaleVar(image, 0);
+  NXR_BlobAnalysisSetThresholds(image, {200.0f, 255.0f});
 }
 
 struct Scene {
   cv::Mat grey = MakeScene();
   ImageBuffer* image = nullptr;
   Scene() {
-    NXR_Initialize();
-    int status = 0;
-    image = NXR_CreateImageBuffer(kWidth, kHeight, &status);
-    const int stride = plat::BitmapStride(kWidth, 24);
-    for (int row = 0; row < kHeight; ++row) {
-      const unsigned char* in = grey.ptr<unsigned char>(row);
-      unsigned char* out = image->bits + static_cast<std::ptrdiff_t>(row) * stride;
-      for (int x = 0; x < kWidth; ++x) out[3 * x] = out[3 * x + 1] = out[3 * x + 2] = in[x];
-    }
-    NXR_BlobAnalysisCreateStructure(image);
-    NXR_BlobAnalysisSetGrayscaleVar(image, 0);
-    NXR_BlobAnalysisSetThresholds(image, {200.0f, 255.0f});
+    image = ToImage(grey);
+    SetUpBlob(image);
   }
 };
 
@@ -89,5 +108,89 @@ void BM_OpenCvThresholdAndComponentsDefaultThreads(benchmark::State& state) {
   OpenCvLabel(state, cv::getNumberOfCPUs());
 }
 BENCHMARK(BM_OpenCvThresholdAndComponentsDefaultThreads)->Unit(benchmark::kMillisecond);
+
+// Time per megapixel at 1, 4 and 16 MP (4:3 frames, the same disc density).
+void BM_BlobFindObjectsPerMegapixel(benchmark::State& state) {
+  const int megapixels = static_cast<int>(state.range(0));
+  const int width = 1152 * (megapixels == 1 ? 1 : megapixels == 4 ? 2 : 4);
+  const int height = width * 3 / 4;
+  const cv::Mat grey = MakeScene(width, height);
+  ImageBuffer* image = ToImage(grey);
+  SetUpBlob(image);
+  NXR_BlobAnalysisFindObjects(image);
+  for (auto _ : state) benchmark::DoNotOptimize(NXR_BlobAnalysisFindObjects(image));
+  const double mp = static_cast<double>(width) * height / 1e6;
+  // Seconds per megapixel (shown as "s" in the counter).
+  state.counters["per_MP"] = benchmark::Counter(
+      mp, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  NXR_DestroyImageBuffer(image);
+}
+BENCHMARK(BM_BlobFindObjectsPerMegapixel)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
+
+// Peak memory above what the process held before: each side runs once in a
+// child process that starts from the same heap, with large blocks always
+// taken fresh from the system and freed ones handed back, so reused pages
+// cannot hide a peak. Ours includes creating the blob structure (its label
+// plane), OpenCV its output matrices.
+long StatusKiB(const char* key) {
+  std::ifstream in("/proc/self/status");
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind(key, 0) == 0) return std::stol(line.substr(std::strlen(key)));
+  return -1;
+}
+
+template <class Work>
+double PeakExtraMiB(Work&& work) {
+  int pipe[2];
+  if (::pipe(pipe) != 0) return -1.0;
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(pipe[0]);
+    mallopt(M_MMAP_THRESHOLD, 64 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 64 * 1024);
+    malloc_trim(0);
+    std::ofstream("/proc/self/clear_refs") << "5";
+    const long before = StatusKiB("VmRSS:");
+    work();
+    const double extra = (StatusKiB("VmHWM:") - before) / 1024.0;
+    [[maybe_unused]] const auto written = ::write(pipe[1], &extra, sizeof extra);
+    ::_exit(0);
+  }
+  ::close(pipe[1]);
+  double extra = -1.0;
+  [[maybe_unused]] const auto got = ::read(pipe[0], &extra, sizeof extra);
+  ::close(pipe[0]);
+  ::waitpid(child, nullptr, 0);
+  return extra;
+}
+
+void BM_BlobPeakMemory(benchmark::State& state) {
+  const cv::Mat grey = MakeScene();
+  ImageBuffer* image = ToImage(grey);
+  double extra = 0.0;
+  for (auto _ : state)
+    extra = PeakExtraMiB([image] {
+      SetUpBlob(image);
+      NXR_BlobAnalysisFindObjects(image);
+      NXR_BlobAnalysisDestroyStructure(image);
+    });
+  state.counters["peak_extra_MiB"] = extra;
+  NXR_DestroyImageBuffer(image);
+}
+BENCHMARK(BM_BlobPeakMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_OpenCvPeakMemory(benchmark::State& state) {
+  const cv::Mat grey = MakeScene();
+  cv::setNumThreads(1);
+  double extra = 0.0;
+  for (auto _ : state)
+    extra = PeakExtraMiB([&grey] {
+      cv::Mat binary, labels, stats, centroids;
+      cv::threshold(grey, binary, 199, 255, cv::THRESH_BINARY);
+      benchmark::DoNotOptimize(cv::connectedComponentsWithStats(binary, labels, stats, centroids, 8));
+    });
+  state.counters["peak_extra_MiB"] = extra;
+}
+BENCHMARK(BM_OpenCvPeakMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

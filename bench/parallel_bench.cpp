@@ -11,6 +11,8 @@
 // BM_Cv<Name>/<threads>.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <memory>
@@ -23,6 +25,7 @@
 
 #include "NXRx64.h"
 #include "nxr/kernels/gradient.h"
+#include "nxr/numerics/fft_plan.h"
 
 namespace {
 
@@ -391,5 +394,137 @@ void BM_CvLiveChain(benchmark::State& state) {
   }
 }
 PAIR(LiveChain);
+
+// --- NGC search of a 64 x 64 pattern over a 1280 x 1024 textured grey
+// scene at every placement (average-normalised kind against
+// TM_CCOEFF_NORMED), with the best placement found.
+struct NgcScene {
+  static constexpr int kSceneW = 1280, kSceneH = 1024, kSide = 64;
+  std::vector<unsigned char> grey;
+  NgcScene() : grey(static_cast<std::size_t>(kSceneW) * kSceneH) {
+    std::mt19937 rng(5);
+    std::uniform_int_distribution<int> noise(-10, 10);
+    for (int y = 0; y < kSceneH; ++y)
+      for (int x = 0; x < kSceneW; ++x)
+        grey[static_cast<std::size_t>(y) * kSceneW + x] = static_cast<unsigned char>(
+            128 + 60 * std::sin(x * 0.05) * std::cos(y * 0.07) + noise(rng));
+  }
+  ImageBuffer* Image(int x0, int y0, int w, int h) const {
+    int status = 0;
+    ImageBuffer* image = NXR_CreateImageBuffer(w, h, &status);
+    std::vector<unsigned char> rgb(3 * static_cast<std::size_t>(w) * h);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        for (int c = 0; c < 3; ++c)
+          rgb[3 * (static_cast<std::size_t>(y) * w + x) + c] =
+              grey[static_cast<std::size_t>(y0 + y) * kSceneW + x0 + x];
+    NXR_SetImageData(image, rgb.data(), w, h);
+    return image;
+  }
+};
+void BM_NxrNgc64In1280x1024(benchmark::State& state) {
+  Threads threads(ThreadsOf(state));
+  const NgcScene scene;
+  ImageBuffer* image = scene.Image(0, 0, NgcScene::kSceneW, NgcScene::kSceneH);
+  ImageBuffer* pattern = scene.Image(600, 500, NgcScene::kSide, NgcScene::kSide);
+  NXR_PatternMatchingNGCCreateStructure(image);
+  NXR_PatternMatchingNGCSetCalculationParams(image, {1, 0});
+  NXR_PatternMatchingNGCSetMatchThreshold(image, 0.9f);
+  NXR_PatternMatchingNGCLoadPattern(image, pattern);
+  NXR_PatternMatchingNGCPrepareAnalysis(image);
+  NXR_PatternMatchingNGCCarryOutAnalysis(image);
+  int status = 0;
+  for (auto _ : state) {
+    NXR_PatternMatchingNGCCarryOutAnalysis(image);
+    benchmark::DoNotOptimize(NXR_PatternMatchingNGCGetHighestScoreMatchNumber(image, &status));
+  }
+  state.SetLabel("ours scores a float plane made before timing, and lists the matches above 0.9");
+  NXR_DestroyImageBuffer(pattern);
+  NXR_DestroyImageBuffer(image);
+}
+void BM_CvNgc64In1280x1024(benchmark::State& state) {
+  Threads threads(ThreadsOf(state));
+  const NgcScene scene;
+  cv::Mat image(NgcScene::kSceneH, NgcScene::kSceneW, CV_8U, const_cast<unsigned char*>(scene.grey.data()));
+  cv::Mat pattern = image(cv::Rect(600, 500, NgcScene::kSide, NgcScene::kSide)).clone();
+  cv::Mat result;
+  cv::matchTemplate(image, pattern, result, cv::TM_CCOEFF_NORMED);
+  for (auto _ : state) {
+    cv::matchTemplate(image, pattern, result, cv::TM_CCOEFF_NORMED);
+    cv::Point best;
+    cv::minMaxLoc(result, nullptr, nullptr, nullptr, &best);
+    benchmark::DoNotOptimize(best);
+  }
+}
+PAIR(Ngc64In1280x1024);
+
+// --- Fourier transforms, one thread only (neither side splits them): a
+// complex sequence of 2^16 points and a complex 1024 x 1024 plane, forward.
+std::vector<float> RandomFloats(std::size_t count) {
+  std::mt19937 random(9);
+  std::uniform_real_distribution<float> value(-1.0f, 1.0f);
+  std::vector<float> out(count);
+  for (float& v : out) v = value(random);
+  return out;
+}
+void BM_NxrFft1D65536(benchmark::State& state) {
+  Threads threads(1);
+  const int n = 1 << 16;
+  const std::vector<float> input = RandomFloats(2 * n);
+  std::vector<float> data = input;
+  for (auto _ : state) {
+    state.PauseTiming();
+    data = input;
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(NXR_FFT_Complex(data.data(), n, 0));
+    benchmark::ClobberMemory();
+  }
+  state.SetLabel("exported, interleaved in place: includes splitting and joining the parts");
+}
+void BM_CvFft1D65536(benchmark::State& state) {
+  Threads threads(1);
+  const int n = 1 << 16;
+  const std::vector<float> input = RandomFloats(2 * n);
+  cv::Mat in(1, n, CV_32FC2, const_cast<float*>(input.data())), out(1, n, CV_32FC2, cv::Scalar(0));
+  for (auto _ : state) {
+    cv::dft(in, out);
+    benchmark::DoNotOptimize(out.data);
+    benchmark::ClobberMemory();
+  }
+}
+void BM_NxrFft2D1024(benchmark::State& state) {
+  Threads threads(1);
+  const int n = 1024;
+  const std::size_t points = static_cast<std::size_t>(n) * n;
+  const std::vector<float> input = RandomFloats(2 * points);
+  std::vector<float> re(points), im(points), scratch(nxr::fft::Transform2DScratch(n, n));
+  const nxr::fft::Plan* plan = nxr::fft::PlanFor(n);
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::copy(input.begin(), input.begin() + points, re.begin());
+    std::copy(input.begin() + points, input.end(), im.begin());
+    state.ResumeTiming();
+    nxr::fft::Transform2D(*plan, *plan, re.data(), im.data(), -1, scratch.data());
+    benchmark::DoNotOptimize(re.data());
+    benchmark::DoNotOptimize(im.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetLabel("ours split real and imaginary planes, peer interleaved");
+}
+void BM_CvFft2D1024(benchmark::State& state) {
+  Threads threads(1);
+  const int n = 1024;
+  const std::vector<float> input = RandomFloats(2 * static_cast<std::size_t>(n) * n);
+  cv::Mat in(n, n, CV_32FC2, const_cast<float*>(input.data())), out(n, n, CV_32FC2, cv::Scalar(0));
+  for (auto _ : state) {
+    cv::dft(in, out);
+    benchmark::DoNotOptimize(out.data);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_NxrFft1D65536)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CvFft1D65536)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_NxrFft2D1024)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CvFft2D1024)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -13,6 +13,11 @@ from collections import OrderedDict
 
 GOAL_SPEEDUP = 3.0      # four threads against one, every band-parallel kernel
 GOAL_CHAIN_MS = 10.0    # live-video chain per 5 MP frame at four threads
+GOAL_NGC_RATIO = 1.0    # NGC search against cv::matchTemplate, one and four threads
+GOAL_FFT_RATIO = 1.5    # the FFT against cv::dft
+# Everything of the existing report from this heading on is written by hand
+# and kept as it stands.
+KEPT_HEADING = "## Other benchmarks"
 
 
 def runs(data):
@@ -70,8 +75,9 @@ def main():
         "- Load average when the run started (1, 5, 15 min): "
         + ", ".join(f"{x:.2f}" for x in ctx.get("load_avg", [])),
         f"- Times are {'medians of repetitions' if any(b.get('aggregate_name') for b in data['benchmarks']) else 'single runs'}"
-        " of wall-clock milliseconds per call; both sides get the same frame (2592 x 1944, 24-bit),"
-        " the same thread count, and outputs allocated and written before timing.",
+        " of wall-clock milliseconds per call; both sides get the same frame (2592 x 1944, 24-bit,"
+        " unless the kernel's name or note says otherwise), the same thread count, and outputs"
+        " allocated and written before timing.",
         "",
         "| kernel | ours 1T ms | ours 4T ms | 4T speed-up | peer 1T ms | peer 4T ms "
         "| ours/peer 1T | ours/peer 4T | note |",
@@ -100,9 +106,31 @@ def main():
                      f"(goal under {GOAL_CHAIN_MS:.0f} ms: {state}).")
     lines.append("- Four threads at least 3x faster than one: "
                  + ("met by every kernel." if not misses else "not met by " + "; ".join(misses) + "."))
+    ratios = [(threads, get("ours", "Ngc64In1280x1024", threads), get("peer", "Ngc64In1280x1024", threads))
+              for threads in (1, 4)]
+    if all(o and p for _, o, p in ratios):
+        parts = [f"{o / p:.2f}x at {t} thread{'s' if t > 1 else ''}" for t, o, p in ratios]
+        state = "met" if all(o / p <= GOAL_NGC_RATIO for _, o, p in ratios) else "not met"
+        lines.append(f"- NGC 64 x 64 in 1280 x 1024 against `cv::matchTemplate`: {', '.join(parts)} "
+                     f"(goal at or below {GOAL_NGC_RATIO:.1f}x: {state}).")
+    ffts = [(name, get("ours", name, 1), get("peer", name, 1)) for name in ("Fft1D65536", "Fft2D1024")]
+    if all(o and p for _, o, p in ffts):
+        parts = [f"{name} {o / p:.2f}x" for name, o, p in ffts]
+        state = "met" if all(o / p <= GOAL_FFT_RATIO for _, o, p in ffts) else "not met"
+        lines.append(f"- FFT against `cv::dft`: {', '.join(parts)} "
+                     f"(goal at or below {GOAL_FFT_RATIO:.1f}x: {state}).")
     lines.append("")
+    kept = ""
+    try:
+        with open(out_path) as f:
+            previous = f.read()
+        at = previous.find(KEPT_HEADING)
+        if at >= 0:
+            kept = previous[at:]
+    except FileNotFoundError:
+        pass
     with open(out_path, "w") as f:
-        f.write("\n".join(lines))
+        f.write("\n".join(lines) + ("\n" + kept if kept else ""))
     print(f"wrote {out_path}")
 
 

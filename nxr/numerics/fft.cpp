@@ -1,10 +1,11 @@
-// Radix-2 in-place FFT, power spectrum and spectral filtering.
+// The exported complex FFT, power spectrum and spectral filtering.
 #include <cmath>
 #include <vector>
 
 #include "nxr/core/boundary.h"
 #include "nxr/fft.h"
 #include "nxr/lifecycle.h"
+#include "nxr/numerics/fft_plan.h"
 #include "nxr/numerics/work_memory.h"
 
 namespace {
@@ -13,47 +14,24 @@ using nxr::TryAssign;
 
 bool IsPowerOfTwo(int n) { return n >= 2 && (n & (n - 1)) == 0; }
 
-// data holds n complex points; sign +1 or -1 is the sign of the exponent.
-void Transform(float* data, int n, int sign) {
-  // Bit-reversal permutation, indices in floats.
-  const int floats = 2 * n;
-  for (int i = 0, j = 0; i < floats; i += 2) {
-    if (j > i) {
-      std::swap(data[j], data[i]);
-      std::swap(data[j + 1], data[i + 1]);
-    }
-    int m = n;
-    while (m >= 2 && j >= m) {
-      j -= m;
-      m >>= 1;
-    }
-    j += m;
+// data holds n interleaved complex points; sign +1 or -1 is the sign of the
+// exponent. The engine works on split real and imaginary parts.
+int Transform(float* data, int n, int sign) {
+  const nxr::fft::Plan* plan = nxr::fft::PlanFor(n);
+  std::vector<float> work;
+  if (!plan || !TryAssign(work, 4 * static_cast<std::size_t>(n))) return NXR_OUT_OF_MEMORY;
+  float* re = work.data();
+  float* im = re + n;
+  for (int k = 0; k < n; ++k) {
+    re[k] = data[2 * k];
+    im[k] = data[2 * k + 1];
   }
-  // Danielson-Lanczos passes; the twiddle factor follows a recurrence.
-  for (int mmax = 1; mmax < n; mmax <<= 1) {
-    const int step = 2 * mmax;  // block length in complex points
-    const float theta = static_cast<float>(sign) * 6.2831855f / static_cast<float>(step);
-    const float wtemp = std::sin(0.5f * theta);
-    const float wpr = -2.0f * wtemp * wtemp;
-    const float wpi = std::sin(theta);
-    float wr = 1.0f, wi = 0.0f;
-    for (int m = 0; m < mmax; ++m) {
-      for (int i = m; i < n; i += step) {
-        const int j = i + mmax;
-        float* xi = data + 2 * i;
-        float* xj = data + 2 * j;
-        const float tempr = wr * xj[0] - wi * xj[1];
-        const float tempi = wr * xj[1] + wi * xj[0];
-        xj[0] = xi[0] - tempr;
-        xj[1] = xi[1] - tempi;
-        xi[0] += tempr;
-        xi[1] += tempi;
-      }
-      const float old = wr;
-      wr = wr + (wr * wpr - wi * wpi);
-      wi = wi + (wi * wpr + old * wpi);
-    }
+  nxr::fft::Transform(*plan, re, im, im + n, im + 2 * n, 1, sign);
+  for (int k = 0; k < n; ++k) {
+    data[2 * k] = re[k];
+    data[2 * k + 1] = im[k];
   }
+  return NXR_OK;
 }
 
 // Gains at L/2 + 1 equally spaced frequencies, linearly interpolated in the
@@ -82,8 +60,7 @@ NXR_API int NXR_FFT_Complex(float* data, int n, int inverse) try {
   if (NXR_IsLibraryInitialized() != 1) return NXR_NOT_INITIALIZED;
   if (!IsPowerOfTwo(n)) return NXR_FFT_BAD_LENGTH;
   if (!data) return NXR_NULL_DATA;
-  Transform(data, n, inverse == 0 ? 1 : -1);
-  return NXR_OK;
+  return Transform(data, n, inverse == 0 ? 1 : -1);
 } NXR_CATCH_AS_STATUS
 
 NXR_API int NXR_FFT_ComputePowerSpectrum(const float* data, int n, float* spectrum) try {
@@ -93,7 +70,7 @@ NXR_API int NXR_FFT_ComputePowerSpectrum(const float* data, int n, float* spectr
   std::vector<float> work;
   if (!TryAssign(work, 2 * static_cast<std::size_t>(n))) return NXR_OUT_OF_MEMORY;
   for (int i = 0; i < n; ++i) work[2 * i] = data[i];
-  Transform(work.data(), n, 1);
+  if (const int s = Transform(work.data(), n, 1)) return s;
   const auto power = [&](int k) { return work[2 * k] * work[2 * k] + work[2 * k + 1] * work[2 * k + 1]; };
   const int half = n / 2;
   spectrum[0] = power(0);
@@ -124,7 +101,7 @@ NXR_API int NXR_FFT_ConvolveRealDataWithFrequencyFunction(float* data, int n,
   const int offset = (length - n) / 2;
   for (int i = 0; i < n; ++i) work[2 * (offset + i)] = data[i];
 
-  Transform(work.data(), length, 1);
+  if (const int s = Transform(work.data(), length, 1)) return s;
   const auto scale = [&](int k, float gain) {
     work[2 * k] *= gain;
     work[2 * k + 1] *= gain;
@@ -135,7 +112,7 @@ NXR_API int NXR_FFT_ConvolveRealDataWithFrequencyFunction(float* data, int n,
     scale(k, gains[k]);
     scale(length - k, gains[k]);
   }
-  Transform(work.data(), length, -1);
+  if (const int s = Transform(work.data(), length, -1)) return s;
   for (int i = 0; i < n; ++i) data[i] = work[2 * (offset + i)] / static_cast<float>(length);
   return NXR_OK;
 } NXR_CATCH_AS_STATUS

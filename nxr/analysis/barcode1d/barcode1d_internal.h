@@ -38,6 +38,9 @@ struct BarCode1DStructure {
   // Sobel operators leave it to SobelDirection there.
   std::vector<float> direction;
   int preparedOperator = 0;      // the gradient operator of the last preparation
+  // Set by a preparation, cleared once location has made the gradient planes
+  // from the prepared grey plane: a read across fixed lines never needs them.
+  bool gradientPending = false;
   BarCode1DCalculationParams calculation = kDefaultCalculationParams;
   BarCode1DSymbologyParams symbology = kDefaultSymbologyParams;
   int drawingMode = 0;
@@ -55,6 +58,10 @@ extern const nxr::ToolFamilyAccess kBarcode1DFamily;
 inline int FindTool(const ImageBuffer* image, BarCode1DStructure** tool) {
   return nxr::CheckStructure(image, kBarcode1DFamily, tool);
 }
+
+// Makes the gradient planes of the last preparation if they are still
+// pending; the status of the kernel operators' gradient, 0 for the others.
+int MakePendingGradient(BarCode1DStructure& tool, ImageBuffer* image);
 
 // Direction in [0, pi) of the prepared Sobel operator (0, 2 or 3) at an
 // interior pixel of the grey plane: the value the operator writes into a

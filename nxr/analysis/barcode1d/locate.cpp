@@ -15,6 +15,7 @@
 #include "nxr/draw/canvas.h"
 #include "nxr/draw/primitives.h"
 #include "nxr/kernels/angles.h"
+#include "nxr/kernels/gradient.h"
 
 namespace nxr::barcode1d {
 namespace {
@@ -201,6 +202,20 @@ void DrawLocation(const Location& l, ImageBuffer* destination) {
 
 }  // namespace
 
+int MakePendingGradient(BarCode1DStructure& tool, ImageBuffer* image) {
+  if (!tool.gradientPending) return NXR_OK;
+  const int op = tool.preparedOperator;
+  // The Sobel operators vectorise the magnitude alone; their directions cost
+  // an arctangent per pixel, and location wants only the strong edges'.
+  const bool sobel = op == 0 || op == 2 || op == 3;
+  const nxr::GradientPlanes planes{tool.magnitude.data(), tool.direction.data(), nullptr,
+                                   nullptr, sobel ? 0 : 1, 0};
+  const ROI whole{0, image->height - 1, image->width - 1, 0};
+  const int status = nxr::ComputeGradient(op, image, whole, planes, tool.grey.data(), 1);
+  tool.gradientPending = false;
+  return op <= 1 ? status : NXR_OK;
+}
+
 float SobelDirection(const BarCode1DStructure& tool, int width, int x, int y) {
   const float* mid = tool.grey.data() + static_cast<std::ptrdiff_t>(y) * width;
   const float* down = mid - width;
@@ -226,6 +241,7 @@ int NXR_1DBarCodeLocateBarcode(ImageBuffer* image) try {
   if (const int status = nxr::barcode1d::FindTool(image, &tool)) return status;
   nxr::barcode1d::Location& location = tool->location;
   location = nxr::barcode1d::Location{};
+  if (const int status = nxr::barcode1d::MakePendingGradient(*tool, image)) return status;
   const nxr::GridRegion roi =
       nxr::EffectiveRoi(tool->roi, image->width, image->height);
   const nxr::barcode1d::Planes planes{*tool, image->width, image->height};

@@ -9,6 +9,7 @@
 
 #include "nxr/analysis/barcode1d/barcode1d_internal.h"
 #include "nxr/core/boundary.h"
+#include "nxr/core/dispatch.h"
 
 namespace nxr::barcode1d {
 namespace {
@@ -53,32 +54,68 @@ int ProfileLength(const ScanLine& line) {
   return static_cast<int>(std::sqrt(static_cast<float>(gx * gx + gy * gy))) + 1;
 }
 
+namespace {
+
+// A scan line's samples, lane by lane in the vector clones: every sample is
+// the same float operations as one at a time, so the clones agree.
+struct LineSampling {
+  const float* grey;
+  int width, height;
+  float x1, y1, dx, dy;
+  int n;
+  float At(int k, float* x, float* y) const {
+    const float f = n > 1 ? static_cast<float>(k) / static_cast<float>(n - 1) : 0.0f;
+    *x = x1 + f * dx;
+    *y = y1 + f * dy;
+    return f;
+  }
+};
+
+NXR_VECTOR_CLONES void SampleNearest(const LineSampling& s, float* out) {
+  for (int k = 0; k < s.n; ++k) {
+    float x, y;
+    s.At(k, &x, &y);
+    const int col = std::clamp(static_cast<int>(x + 0.5f), 0, s.width - 1);
+    const int row = std::clamp(static_cast<int>(y + 0.5f), 0, s.height - 1);
+    out[k] = s.grey[static_cast<std::ptrdiff_t>(row) * s.width + col];
+  }
+}
+
+// Samples whose 2 x 2 neighbourhood leaves the plane keep their value; they
+// read the plane's first pixels instead, and the result is dropped.
+NXR_VECTOR_CLONES void SampleBilinear(const LineSampling& s, float* out) {
+  const float lastX = static_cast<float>(s.width - 1), lastY = static_cast<float>(s.height - 1);
+  for (int k = 0; k < s.n; ++k) {
+    float x, y;
+    s.At(k, &x, &y);
+    const float fx0 = std::floor(x), fy0 = std::floor(y);
+    const bool inside = fx0 >= 0.0f && fx0 + 1.0f <= lastX && fy0 >= 0.0f && fy0 + 1.0f <= lastY;
+    const int ix = inside ? static_cast<int>(fx0) : 0, iy = inside ? static_cast<int>(fy0) : 0;
+    const float fx = x - fx0, fy = y - fy0;
+    const float* r0 = s.grey + static_cast<std::ptrdiff_t>(iy) * s.width + ix;
+    const float* r1 = r0 + s.width;
+    const float g00 = r0[0], g10 = r0[1], g01 = r1[0], g11 = r1[1];
+    const float value = g00 + (g10 - g00) * fx + (g01 - g00) * fy + (g11 - g10 - g01 + g00) * fx * fy;
+    out[k] = inside ? value : out[k];
+  }
+}
+
+}  // namespace
+
 void SampleProfile(const BarCode1DStructure& tool, int width, int height, const ScanLine& line,
                    ScanProfile& profile) {
-  const int n = profile.Length();
-  const float dx = static_cast<float>(static_cast<int>(line.x2 - line.x1));
-  const float dy = static_cast<float>(static_cast<int>(line.y2 - line.y1));
-  const int sampling = tool.calculation.sampling;
-  for (int k = 0; k < n; ++k) {
-    const float f = n > 1 ? static_cast<float>(k) / static_cast<float>(n - 1) : 0.0f;
-    const float x = line.x1 + f * dx, y = line.y1 + f * dy;
-    if (sampling == 0) {
-      const int col = std::clamp(static_cast<int>(x + 0.5f), 0, width - 1);
-      const int row = std::clamp(static_cast<int>(y + 0.5f), 0, height - 1);
-      profile.raw[k] = tool.grey[static_cast<std::size_t>(row) * width + col];
-    } else if (sampling == 1) {
-      const float fx0 = std::floor(x), fy0 = std::floor(y);
-      if (!(fx0 >= 0.0f && fx0 + 1.0f <= static_cast<float>(width - 1) && fy0 >= 0.0f &&
-            fy0 + 1.0f <= static_cast<float>(height - 1)))
-        continue;
-      const int ix = static_cast<int>(fx0), iy = static_cast<int>(fy0);
-      const float fx = x - fx0, fy = y - fy0;
-      const float* r0 = &tool.grey[static_cast<std::size_t>(iy) * width + ix];
-      const float* r1 = r0 + width;
-      const float g00 = r0[0], g10 = r0[1], g01 = r1[0], g11 = r1[1];
-      profile.raw[k] = g00 + (g10 - g00) * fx + (g01 - g00) * fy + (g11 - g10 - g01 + g00) * fx * fy;
-    }
-  }
+  const LineSampling s{tool.grey.data(),
+                       width,
+                       height,
+                       line.x1,
+                       line.y1,
+                       static_cast<float>(static_cast<int>(line.x2 - line.x1)),
+                       static_cast<float>(static_cast<int>(line.y2 - line.y1)),
+                       profile.Length()};
+  if (tool.calculation.sampling == 0)
+    SampleNearest(s, profile.raw.data());
+  else if (tool.calculation.sampling == 1 && width >= 2 && height >= 2)
+    SampleBilinear(s, profile.raw.data());
 }
 
 void SmoothProfile(int kernel, ScanProfile& p) {

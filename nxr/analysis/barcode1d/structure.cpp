@@ -10,7 +10,6 @@
 #include "nxr/core/library.h"
 #include "nxr/draw/canvas.h"
 #include "nxr/draw/primitives.h"
-#include "nxr/kernels/gradient.h"
 
 namespace nxr::barcode1d {
 namespace {
@@ -211,15 +210,9 @@ int NXR_1DBarCodePrepareCalculations(ImageBuffer* image) try {
   if (const int status = nxr::ConvertRoiToGrayscalePlane(image, tool->grayscaleVariable,
                                                          tool->grey.data(), &whole))
     return status;
-  const int op = tool->calculation.gradientOperator;
-  // The Sobel operators vectorise the magnitude alone; their directions cost
-  // an arctangent per pixel, and location wants only the strong edges'.
-  const bool sobel = op == 0 || op == 2 || op == 3;
-  const nxr::GradientPlanes planes{tool->magnitude.data(), tool->direction.data(), nullptr,
-                                   nullptr, sobel ? 0 : 1, 0};
-  tool->preparedOperator = op;
-  const int status = nxr::ComputeGradient(op, image, whole, planes, tool->grey.data(), 1);
-  return op <= 1 ? status : NXR_OK;
+  tool->preparedOperator = tool->calculation.gradientOperator;
+  tool->gradientPending = true;
+  return NXR_OK;
 } NXR_CATCH_AS_STATUS
 
 float NXR_1DBarCodeGetBarcodeEdgeOrientation(ImageBuffer* image, int* status) try {

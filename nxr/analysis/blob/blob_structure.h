@@ -46,6 +46,10 @@ struct ObjectResults {
   std::vector<int> onRemovedBorder;
   std::vector<float> inscribedDiameter;
   std::vector<float> circumscribedDiameter;
+  // The smallest rectangle holding the object's pixels in the measured
+  // region (empty for an object with none there), so that a search over one
+  // object's pixels need not scan the whole region.
+  std::vector<nxr::GridRegion> bounds;
 };
 
 struct BlobAnalysisStructure {
@@ -87,9 +91,17 @@ struct BlobAnalysisStructure {
     Work(const Work&) {}
     Work& operator=(const Work&) { return *this; }
     std::vector<float> plane;
-    // Labelling: runs of in-band pixels and where each row's runs begin.
+    // Labelling: runs of in-band pixels and where each row's runs begin;
+    // each row band first collects its own runs, then all are put together
+    // in scan order, so both hold the runs found rather than the most an
+    // image could have.
     struct Run { std::int32_t start, end, parent; };
     std::vector<Run> runs;
+    std::vector<std::vector<Run>> bandRuns;
+    // True while runs and rowRuns are exactly the objects of the label plane
+    // in the measured region: set by labelling, cleared by a relabel that
+    // scans the plane instead.
+    bool runsLabelled = false;
     std::vector<std::int32_t> rowRuns;
     std::vector<std::uint8_t> mask;  // one row of in-band marks
   };
@@ -123,6 +135,15 @@ int ComputeObjectParameters(BlobAnalysisStructure& blob, ImageBuffer* image);
 // extents, perimeters, boundary plane); 5 when out of memory.
 int MeasureLabelledObjects(BlobAnalysisStructure& blob, const ImageBuffer& image,
                            const nxr::GridRegion& region, float aspect);
+// Writes the labels of the region's rows from the labelling's own runs
+// (work.runs, their parents holding -(object + 1), and work.rowRuns), each
+// row reset to background first when resetRows, clears the region's rows of
+// the boundary plane and measures as MeasureLabelledObjects does, a row
+// behind the labels so that the three rows a measure reads are in the
+// cache, and visiting only object pixels; 5 when out of memory (the labels
+// are written all the same).
+int LabelAndMeasureRuns(BlobAnalysisStructure& blob, const ImageBuffer& image,
+                        const nxr::GridRegion& region, float aspect, bool resetRows);
 // FindBlobObject, then 52 without a separated-perimeters table and 15 for a
 // perimeter number outside 0..n-1 of the object.
 int FindPerimeter(const ImageBuffer* image, int object, int perimeter,

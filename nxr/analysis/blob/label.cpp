@@ -9,6 +9,10 @@
 // numbers a seed fill started at each first pixel would give, without a
 // per-pixel stack.
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <new>
 
 #include "nxr/analysis/blob/blob_structure.h"
 #include "nxr/core/boundary.h"
@@ -53,14 +57,25 @@ void Join(Run* runs, std::int32_t a, std::int32_t b) {
 // Initial label image: without a pixel list every pixel outside the region
 // is not examined and every pixel inside starts as background; with one,
 // only the listed pixels (those inside the image) are open to examination.
+// Without a list the region's own columns can be left to the pass that
+// labels its rows (regionLater), so the plane is written once.
 void ResetLabels(BlobAnalysisStructure& blob, const ImageBuffer& image,
-                 const nxr::GridRegion& region) {
+                 const nxr::GridRegion& region, bool regionLater) {
   if (blob.pixelListFlag != 1) {
-    std::fill(blob.labels.begin(), blob.labels.end(), kNotExamined);
-    if (region.Empty()) return;
+    if (region.Empty()) {
+      std::fill(blob.labels.begin(), blob.labels.end(), kNotExamined);
+      return;
+    }
+    const auto rowAt = [&](int y) {
+      return blob.labels.begin() + static_cast<std::ptrdiff_t>(y) * image.width;
+    };
+    std::fill(blob.labels.begin(), rowAt(region.bottom), kNotExamined);
+    std::fill(rowAt(region.top + 1), blob.labels.end(), kNotExamined);
     for (int y = region.bottom; y <= region.top; ++y) {
-      auto row = blob.labels.begin() + static_cast<std::ptrdiff_t>(y) * image.width;
-      std::fill(row + region.left, row + region.right + 1, kBackground);
+      const auto row = rowAt(y);
+      std::fill(row, row + region.left, kNotExamined);
+      if (!regionLater) std::fill(row + region.left, row + region.right + 1, kBackground);
+      std::fill(row + region.right + 1, row + image.width, kNotExamined);
     }
     return;
   }
@@ -115,19 +130,28 @@ class BandRows {
   std::uint8_t table_[256];
 };
 
-// Collects one row's runs of marked pixels.
-void CollectRowRuns(const std::uint8_t* mask, int left, int right, std::vector<Run>& runs,
-                    std::size_t& count) {
-  int x = left;
+// The first column from x on whose mark is `marked` (marks are 0 or 1), or
+// right + 1: eight marks at a time while they all differ from it.
+int NextMark(const std::uint8_t* mask, int x, int right, bool marked) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+  static_assert(std::endian::native == std::endian::little, "the lowest byte is the first mark");
+  for (; x + 8 <= right + 1; x += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, mask + x, sizeof word);
+    if (!marked) word ^= kOnes;  // the wanted marks become the set bytes
+    if (word != 0) return x + __builtin_ctzll(word) / 8;
+  }
+  while (x <= right && (mask[x] != 0) != marked) ++x;
+  return x;
+}
+
+// Appends one row's runs of marked pixels, each its own parent for now.
+void CollectRowRuns(const std::uint8_t* mask, int left, int right, std::vector<Run>& runs) {
+  int x = NextMark(mask, left, right, true);
   while (x <= right) {
-    if (!mask[x]) {
-      ++x;
-      continue;
-    }
-    const int start = x;
-    while (x <= right && mask[x]) ++x;
-    const auto index = static_cast<std::int32_t>(count);
-    runs[count++] = Run{start, x - 1, index};
+    const int end = NextMark(mask, x, right, false);
+    runs.push_back(Run{x, end - 1, 0});
+    x = NextMark(mask, end, right, true);
   }
 }
 
@@ -136,64 +160,91 @@ void CollectRowRuns(const std::uint8_t* mask, int left, int right, std::vector<R
 int ThresholdObjects(BlobAnalysisStructure& blob, ImageBuffer* image) {
   if (static_cast<unsigned>(blob.grayscaleVariable) > 7u) return NXR_INVALID_GRAYSCALE_VARIABLE;
   ReleaseObjectResults(blob);
+  blob.work.runsLabelled = false;
   const int width = image->width;
   const nxr::GridRegion region = EffectiveRoi(blob, *image);
-  ResetLabels(blob, *image, region);
-  std::fill(blob.boundary.begin(), blob.boundary.end(), 0);
   const float aspect = PerimeterAspect(image);
-  if (region.Empty()) return MeasureLabelledObjects(blob, *image, region, aspect);
+  if (region.Empty()) {
+    ResetLabels(blob, *image, region, false);
+    std::fill(blob.boundary.begin(), blob.boundary.end(), 0);
+    return MeasureLabelledObjects(blob, *image, region, aspect);
+  }
+  // The region's rows of both planes are written by the pass that labels
+  // and measures them; on failure before it they are reset here.
+  const bool pixelList = blob.pixelListFlag == 1;
+  ResetLabels(blob, *image, region, !pixelList);
+  const auto boundaryRow = [&](int y) {
+    return blob.boundary.begin() + static_cast<std::ptrdiff_t>(y) * width;
+  };
+  std::fill(blob.boundary.begin(), boundaryRow(region.bottom), 0);
+  std::fill(boundaryRow(region.top + 1), blob.boundary.end(), 0);
+  const auto fail = [&](int status) {
+    for (int y = region.bottom; y <= region.top; ++y) {
+      if (!pixelList) {
+        std::int32_t* labels = blob.labels.data() + static_cast<std::size_t>(y) * width;
+        std::fill(labels + region.left, labels + region.right + 1, kBackground);
+      }
+      std::fill(boundaryRow(y), boundaryRow(y) + width, 0);
+    }
+    return status;
+  };
 
   auto& work = blob.work;
   BandRows band(blob, image, region);
-  // A row of w pixels holds at most (w + 1) / 2 runs.
-  const std::size_t rowMostRuns = static_cast<std::size_t>((region.Width() + 1) / 2);
-  const std::size_t maxRuns = static_cast<std::size_t>(region.Height()) * rowMostRuns;
   const nxr::RowBands rowBands(region.Height(), 16);
   if ((band.NeedsPlane() &&
        !Reserve(work.plane, static_cast<std::size_t>(width) * image->height)) ||
-      !Reserve(work.runs, maxRuns) ||
+      !Reserve(work.bandRuns, static_cast<std::size_t>(rowBands.count())) ||
       !Reserve(work.mask, static_cast<std::size_t>(width) * rowBands.count()) ||
       !Reserve(work.rowRuns, static_cast<std::size_t>(region.Height()) + 1))
-    return NXR_OUT_OF_MEMORY;
+    return fail(NXR_OUT_OF_MEMORY);
 
-  const bool pixelList = blob.pixelListFlag == 1;
-  Run* runs = work.runs.data();
   std::int32_t* rowRuns = work.rowRuns.data();
   // First pass, in row bands at once: each band marks its rows and collects
-  // their runs from where its first row's runs could begin at the most.
-  std::size_t bandEnd[nxr::kMostRowBands];
+  // their runs in its own list, rows numbered from the band's first run.
   int bandStatus[nxr::kMostRowBands] = {};
   nxr::RunRowBands(rowBands, [&](int k, nxr::RowBand rows) {
     std::uint8_t* mask = work.mask.data() + static_cast<std::size_t>(width) * k;
-    std::size_t count = static_cast<std::size_t>(rows.first) * rowMostRuns;
-    for (int y = region.bottom + rows.first; y < region.bottom + rows.end; ++y) {
-      if ((bandStatus[k] = band.Mark(y, mask)) != NXR_OK) break;
-      if (pixelList) {
-        // Only listed pixels take part; listed ones out of the band are background.
-        std::int32_t* labels = blob.labels.data() + static_cast<std::size_t>(y) * width;
-        for (int x = region.left; x <= region.right; ++x) {
-          if (labels[x] != kNotExamined) mask[x] = 0;
-          else if (!mask[x]) labels[x] = kBackground;
+    std::vector<Run>& mine = work.bandRuns[static_cast<std::size_t>(k)];
+    mine.clear();
+    try {
+      for (int y = region.bottom + rows.first; y < region.bottom + rows.end; ++y) {
+        if ((bandStatus[k] = band.Mark(y, mask)) != NXR_OK) break;
+        if (pixelList) {
+          // Only listed pixels take part; listed ones out of the band are background.
+          std::int32_t* labels = blob.labels.data() + static_cast<std::size_t>(y) * width;
+          for (int x = region.left; x <= region.right; ++x) {
+            if (labels[x] != kNotExamined) mask[x] = 0;
+            else if (!mask[x]) labels[x] = kBackground;
+          }
         }
+        rowRuns[y - region.bottom] = static_cast<std::int32_t>(mine.size());
+        CollectRowRuns(mask, region.left, region.right, mine);
       }
-      rowRuns[y - region.bottom] = static_cast<std::int32_t>(count);
-      CollectRowRuns(mask, region.left, region.right, work.runs, count);
+    } catch (const std::bad_alloc&) {
+      bandStatus[k] = NXR_OUT_OF_MEMORY;
     }
-    bandEnd[k] = count;
   });
-  // The bands' runs moved together in scan order, each its own parent.
   std::size_t count = 0;
   for (int k = 0; k < rowBands.count(); ++k) {
-    if (bandStatus[k] != NXR_OK) return bandStatus[k];
+    if (bandStatus[k] != NXR_OK) return fail(bandStatus[k]);
+    count += work.bandRuns[static_cast<std::size_t>(k)].size();
+  }
+  // A run number must fit the labels' 32 bits; a 2^31-pixel region cannot
+  // hold more runs than that, but the check costs nothing.
+  if (count > static_cast<std::size_t>(INT32_MAX) || !Reserve(work.runs, count))
+    return fail(NXR_OUT_OF_MEMORY);
+  // The bands' runs put together in scan order, each its own parent.
+  Run* runs = work.runs.data();
+  count = 0;
+  for (int k = 0; k < rowBands.count(); ++k) {
+    const std::vector<Run>& mine = work.bandRuns[static_cast<std::size_t>(k)];
     const nxr::RowBand rows = rowBands[k];
-    const std::size_t from = static_cast<std::size_t>(rows.first) * rowMostRuns;
-    const std::size_t shift = from - count;
-    if (from != count) std::copy(runs + from, runs + bandEnd[k], runs + count);
-    for (std::size_t r = count; r < count + bandEnd[k] - from; ++r)
-      runs[r].parent = static_cast<std::int32_t>(r);
+    for (std::size_t r = 0; r < mine.size(); ++r)
+      runs[count + r] = Run{mine[r].start, mine[r].end, static_cast<std::int32_t>(count + r)};
     for (int row = rows.first; row < rows.end; ++row)
-      rowRuns[row] -= static_cast<std::int32_t>(shift);
-    count += bandEnd[k] - from;
+      rowRuns[row] += static_cast<std::int32_t>(count);
+    count += mine.size();
   }
   rowRuns[region.Height()] = static_cast<std::int32_t>(count);
   // Runs of adjacent rows touch when their columns overlap, widened by one
@@ -225,14 +276,8 @@ int ThresholdObjects(BlobAnalysisStructure& blob, ImageBuffer* image) {
     runs[r].parent =
         parent == static_cast<std::int32_t>(r) ? -(++objects) : runs[parent].parent;
   }
-  for (int row = 0; row < region.Height(); ++row) {
-    std::int32_t* labels =
-        blob.labels.data() + static_cast<std::size_t>(row + region.bottom) * width;
-    for (std::int32_t r = rowRuns[row]; r < rowRuns[row + 1]; ++r)
-      std::fill(labels + runs[r].start, labels + runs[r].end + 1, -runs[r].parent - 1);
-  }
   blob.objectCount = objects;
-  return MeasureLabelledObjects(blob, *image, region, aspect);
+  return LabelAndMeasureRuns(blob, *image, region, aspect, !pixelList);
 }
 
 }  // namespace nxr::blob

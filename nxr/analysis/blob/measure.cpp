@@ -11,39 +11,126 @@
 
 namespace nxr::blob {
 
+namespace {
+
+// Accumulates the objects' measures one row segment of an object at a time,
+// segments met in scan order (rows bottom to top, left to right).
+class Measurer {
+ public:
+  Measurer(BlobAnalysisStructure& blob, const ImageBuffer& image, const nxr::GridRegion& region,
+           float aspect)
+      : blob_(blob), o_(blob.objects), region_(region), width_(image.width),
+        height_(image.height), ga_(kDiagonal * aspect), ha_(0.5f * aspect),
+        innerLeft_(std::max(region.left + 1, 1)),
+        innerRight_(std::min(region.right - 1, image.width - 2)) {}
+
+  bool Allocate() {
+    const std::size_t n = static_cast<std::size_t>(blob_.objectCount);
+    return TryAssign(o_.pixelCount, n, 0.0f) && TryAssign(o_.qualifyingMap, n, 0) &&
+           TryAssign(o_.centroid, n, NXR_POINT_2Df{0.0f, 0.0f}) &&
+           TryAssign(o_.onRemovedBorder, n, 0) && TryAssign(o_.xExtent, n, 0.0f) &&
+           TryAssign(o_.yExtent, n, 0.0f) && TryAssign(o_.inscribedDiameter, n, 0.0f) &&
+           TryAssign(o_.circumscribedDiameter, n, 0.0f) && TryAssign(o_.perimeter, n, 0.0f) &&
+           TryAssign(sumX_, n, 0.0) && TryAssign(sumY_, n, 0.0) && TryAssign(minX_, n, 0) &&
+           TryAssign(maxX_, n, -1) && TryAssign(minY_, n, 0) && TryAssign(maxY_, n, -1) &&
+           TryAssign(o_.bounds, n, nxr::GridRegion{});
+  }
+
+  // Pixels x .. end of row y, all of object i, and neither x - 1 nor
+  // end + 1 of it (a whole run of the row).
+  void Segment(int y, int x, int end, std::int32_t i) {
+    const int start = x;
+    const std::size_t offset = static_cast<std::size_t>(y) * width_;
+    const std::int32_t* row = blob_.labels.data() + offset;
+    std::int32_t* mark = blob_.boundary.data() + offset;
+    const bool innerRow = y > region_.bottom && y < region_.top && y >= 1 && y <= height_ - 2;
+    const std::int32_t* above = innerRow ? row + width_ : row;
+    const std::int32_t* below = innerRow ? row - width_ : row;
+    const int length = end - x + 1;
+    if (o_.pixelCount[i] == 0.0f) {
+      minX_[i] = x;
+      maxX_[i] = end;
+      minY_[i] = maxY_[i] = y;
+    } else {
+      minX_[i] = std::min(minX_[i], x);
+      maxX_[i] = std::max(maxX_[i], end);
+      maxY_[i] = y;
+    }
+    o_.pixelCount[i] += static_cast<float>(length);
+    sumX_[i] += 0.5 * (static_cast<double>(x) + end) * length;
+    sumY_[i] += static_cast<double>(y) * length;
+    // Half the diagonal step: a side whose corner neighbour belongs to the
+    // object is cut diagonally.
+    const float g = kDiagonal;
+    float p = 0.0f;
+    for (; x <= end; ++x) {
+      if (!innerRow || x < innerLeft_ || x > innerRight_) {
+        p += 0.5f;
+        mark[x] = 1;
+        continue;
+      }
+      bool edge = false;
+      // Inside a run only its ends have a side neighbour outside the object.
+      if (x == start) {
+        p += (above[x - 1] == i ? g : 0.5f) + (below[x - 1] == i ? g : 0.5f);
+        edge = true;
+      }
+      if (x == end) {
+        p += (above[x + 1] == i ? g : 0.5f) + (below[x + 1] == i ? g : 0.5f);
+        edge = true;
+      }
+      if (above[x] != i) {
+        p += (above[x - 1] == i ? ga_ : ha_) + (above[x + 1] == i ? ga_ : ha_);
+        edge = true;
+      }
+      if (below[x] != i) {
+        p += (below[x - 1] == i ? ga_ : ha_) + (below[x + 1] == i ? ga_ : ha_);
+        edge = true;
+      }
+      if (edge) mark[x] = 1;
+    }
+    o_.perimeter[i] += p;
+  }
+
+  int Finish() {
+    const std::size_t n = static_cast<std::size_t>(blob_.objectCount);
+    for (std::size_t i = 0; i < n; ++i) {
+      if (o_.pixelCount[i] > 0.0f) {
+        o_.centroid[i] = NXR_POINT_2Df{static_cast<float>(sumX_[i] / o_.pixelCount[i]),
+                                       static_cast<float>(sumY_[i] / o_.pixelCount[i])};
+      }
+      o_.xExtent[i] = static_cast<float>(std::abs(maxX_[i] - minX_[i] + 1));
+      o_.yExtent[i] = static_cast<float>(std::abs(maxY_[i] - minY_[i] + 1));
+      if (o_.pixelCount[i] > 0.0f) o_.bounds[i] = nxr::GridRegion{minX_[i], maxY_[i], maxX_[i], minY_[i]};
+    }
+    blob_.measuredRegion = region_;
+    blob_.measuredLabels = true;
+    return NXR_OK;
+  }
+
+ private:
+  static constexpr float kDiagonal = 0.35355339f;
+  BlobAnalysisStructure& blob_;
+  ObjectResults& o_;
+  nxr::GridRegion region_;
+  int width_, height_;
+  float ga_, ha_;
+  // Columns strictly inside both the ROI and the image with a one-pixel margin.
+  int innerLeft_, innerRight_;
+  std::vector<double> sumX_, sumY_;
+  std::vector<int> minX_, maxX_, minY_, maxY_;
+};
+
+}  // namespace
+
 int MeasureLabelledObjects(BlobAnalysisStructure& blob, const ImageBuffer& image,
                            const nxr::GridRegion& region, float aspect) {
-  const std::size_t n = static_cast<std::size_t>(blob.objectCount);
+  blob.work.runsLabelled = false;
+  Measurer measurer(blob, image, region, aspect);
+  if (!measurer.Allocate()) return NXR_OUT_OF_MEMORY;
   const std::int32_t objectCount = blob.objectCount;
-  ObjectResults& o = blob.objects;
-  std::vector<double> sumX, sumY;
-  std::vector<int> minX, maxX, minY, maxY;
-  if (!TryAssign(o.pixelCount, n, 0.0f) || !TryAssign(o.qualifyingMap, n, 0) ||
-      !TryAssign(o.centroid, n, NXR_POINT_2Df{0.0f, 0.0f}) ||
-      !TryAssign(o.onRemovedBorder, n, 0) || !TryAssign(o.xExtent, n, 0.0f) ||
-      !TryAssign(o.yExtent, n, 0.0f) || !TryAssign(o.inscribedDiameter, n, 0.0f) ||
-      !TryAssign(o.circumscribedDiameter, n, 0.0f) || !TryAssign(o.perimeter, n, 0.0f) ||
-      !TryAssign(sumX, n, 0.0) || !TryAssign(sumY, n, 0.0) || !TryAssign(minX, n, 0) ||
-      !TryAssign(maxX, n, -1) || !TryAssign(minY, n, 0) || !TryAssign(maxY, n, -1))
-    return NXR_OUT_OF_MEMORY;
-
-  // Half the diagonal step: a side whose corner neighbour belongs to the
-  // object is cut diagonally.
-  const float g = 0.35355339f;
-  const float ga = g * aspect, ha = 0.5f * aspect;
-  const int width = image.width, height = image.height;
-  const std::int32_t* labels = blob.labels.data();
-  std::int32_t* boundary = blob.boundary.data();
-  // Columns strictly inside both the ROI and the image with a one-pixel margin.
-  const int innerLeft = std::max(region.left + 1, 1);
-  const int innerRight = std::min(region.right - 1, width - 2);
   for (int y = region.bottom; y <= region.top; ++y) {
-    const std::size_t offset = static_cast<std::size_t>(y) * width;
-    const std::int32_t* row = labels + offset;
-    std::int32_t* mark = boundary + offset;
-    const bool innerRow = y > region.bottom && y < region.top && y >= 1 && y <= height - 2;
-    const std::int32_t* above = innerRow ? row + width : row;
-    const std::int32_t* below = innerRow ? row - width : row;
+    const std::int32_t* row = blob.labels.data() + static_cast<std::size_t>(y) * image.width;
     int x = region.left;
     while (x <= region.right) {
       const std::int32_t i = row[x];
@@ -51,62 +138,43 @@ int MeasureLabelledObjects(BlobAnalysisStructure& blob, const ImageBuffer& image
         ++x;
         continue;
       }
-      // The run of pixels of i starting here, accumulated at once.
       int end = x;
       while (end < region.right && row[end + 1] == i) ++end;
-      const int length = end - x + 1;
-      if (o.pixelCount[i] == 0.0f) {
-        minX[i] = x;
-        maxX[i] = end;
-        minY[i] = maxY[i] = y;
-      } else {
-        minX[i] = std::min(minX[i], x);
-        maxX[i] = std::max(maxX[i], end);
-        maxY[i] = y;
-      }
-      o.pixelCount[i] += static_cast<float>(length);
-      sumX[i] += 0.5 * (static_cast<double>(x) + end) * length;
-      sumY[i] += static_cast<double>(y) * length;
-      float p = 0.0f;
-      for (; x <= end; ++x) {
-        if (!innerRow || x < innerLeft || x > innerRight) {
-          p += 0.5f;
-          mark[x] = 1;
-          continue;
-        }
-        bool edge = false;
-        if (row[x - 1] != i) {
-          p += (above[x - 1] == i ? g : 0.5f) + (below[x - 1] == i ? g : 0.5f);
-          edge = true;
-        }
-        if (row[x + 1] != i) {
-          p += (above[x + 1] == i ? g : 0.5f) + (below[x + 1] == i ? g : 0.5f);
-          edge = true;
-        }
-        if (above[x] != i) {
-          p += (above[x - 1] == i ? ga : ha) + (above[x + 1] == i ? ga : ha);
-          edge = true;
-        }
-        if (below[x] != i) {
-          p += (below[x - 1] == i ? ga : ha) + (below[x + 1] == i ? ga : ha);
-          edge = true;
-        }
-        if (edge) mark[x] = 1;
-      }
-      o.perimeter[i] += p;
+      measurer.Segment(y, x, end, i);
+      x = end + 1;
     }
   }
-  for (std::size_t i = 0; i < n; ++i) {
-    if (o.pixelCount[i] > 0.0f) {
-      o.centroid[i] = NXR_POINT_2Df{static_cast<float>(sumX[i] / o.pixelCount[i]),
-                                    static_cast<float>(sumY[i] / o.pixelCount[i])};
-    }
-    o.xExtent[i] = static_cast<float>(std::abs(maxX[i] - minX[i] + 1));
-    o.yExtent[i] = static_cast<float>(std::abs(maxY[i] - minY[i] + 1));
+  return measurer.Finish();
+}
+
+int LabelAndMeasureRuns(BlobAnalysisStructure& blob, const ImageBuffer& image,
+                        const nxr::GridRegion& region, float aspect, bool resetRows) {
+  Measurer measurer(blob, image, region, aspect);
+  const bool measure = measurer.Allocate();
+  const auto& runs = blob.work.runs;
+  const std::int32_t* rowRuns = blob.work.rowRuns.data();
+  const int width = image.width;
+  const auto label = [&](int row) {
+    const std::size_t offset = static_cast<std::size_t>(region.bottom + row) * width;
+    std::int32_t* labels = blob.labels.data() + offset;
+    if (resetRows) std::fill(labels + region.left, labels + region.right + 1, kBackground);
+    for (std::int32_t r = rowRuns[row]; r < rowRuns[row + 1]; ++r)
+      std::fill(labels + runs[r].start, labels + runs[r].end + 1, -runs[r].parent - 1);
+    std::fill(blob.boundary.data() + offset, blob.boundary.data() + offset + width, 0);
+  };
+  const auto measureRow = [&](int row) {
+    for (std::int32_t r = rowRuns[row]; r < rowRuns[row + 1]; ++r)
+      measurer.Segment(region.bottom + row, runs[r].start, runs[r].end, -runs[r].parent - 1);
+  };
+  const int rows = region.Height();
+  for (int row = 0; row < rows; ++row) {
+    label(row);
+    if (measure && row > 0) measureRow(row - 1);
   }
-  blob.measuredRegion = region;
-  blob.measuredLabels = true;
-  return NXR_OK;
+  if (!measure) return NXR_OUT_OF_MEMORY;
+  measureRow(rows - 1);
+  blob.work.runsLabelled = true;
+  return measurer.Finish();
 }
 
 // Pixels of the region whose label is a qualifying object.

@@ -20,13 +20,31 @@ constexpr float kHalfPi = 1.5707964f;
 constexpr float kPi = 3.1415927f;
 
 // Calls visit(x, y) for each pixel of the object inside the region, in scan
-// order.
+// order. While the labels are those measured over this region the search
+// keeps to the object's measured bounds, and takes the object's pixels from
+// the labelling's runs when those still describe the labels; otherwise it
+// scans the whole region.
 template <typename Visit>
 void ForEachObjectPixel(const BlobAnalysisStructure& blob, const ImageBuffer& image,
                         const nxr::GridRegion& region, int object, Visit visit) {
-  for (int y = region.bottom; y <= region.top; ++y) {
+  const bool bounded = blob.measuredLabels && blob.measuredRegion == region && object >= 0 &&
+                       static_cast<std::size_t>(object) < blob.objects.bounds.size();
+  const nxr::GridRegion scan = bounded ? blob.objects.bounds[static_cast<std::size_t>(object)] : region;
+  if (bounded && blob.work.runsLabelled) {
+    const auto& runs = blob.work.runs;
+    const std::int32_t* rowRuns = blob.work.rowRuns.data();
+    const std::int32_t mark = -(object + 1);  // a run's parent holds -(object + 1)
+    for (int y = scan.bottom; y <= scan.top; ++y) {
+      const int row = y - region.bottom;
+      for (std::int32_t r = rowRuns[row]; r < rowRuns[row + 1]; ++r)
+        if (runs[r].parent == mark)
+          for (int x = runs[r].start; x <= runs[r].end; ++x) visit(x, y);
+    }
+    return;
+  }
+  for (int y = scan.bottom; y <= scan.top; ++y) {
     const std::int32_t* row = blob.labels.data() + static_cast<std::size_t>(y) * image.width;
-    for (int x = region.left; x <= region.right; ++x)
+    for (int x = scan.left; x <= scan.right; ++x)
       if (row[x] == object) visit(x, y);
   }
 }
@@ -78,16 +96,16 @@ int LongestChord(const BlobAnalysisStructure& blob, const ImageBuffer& image, in
                  float* length, NXR_POINT_2Df* end1, NXR_POINT_2Df* end2) {
   const nxr::GridRegion region = EffectiveRoi(blob, image);
   const int width = image.width;
-  auto inObject = [&](int x, int y) {
-    return region.Contains(x, y) &&
-           blob.labels[static_cast<std::size_t>(y) * width + x] == object;
-  };
   std::vector<NXR_POINT_2Di> candidates;
   std::vector<NXR_POINT_2Di> ends;
   try {
+    // Neighbours outside the region count as outside the object.
     ForEachObjectPixel(blob, image, region, object, [&](int x, int y) {
-      const int neighbours =
-          inObject(x, y - 1) + inObject(x - 1, y) + inObject(x + 1, y) + inObject(x, y + 1);
+      const std::int32_t* row = blob.labels.data() + static_cast<std::size_t>(y) * width;
+      const int neighbours = (y > region.bottom && row[x - width] == object) +
+                             (x > region.left && row[x - 1] == object) +
+                             (x < region.right && row[x + 1] == object) +
+                             (y < region.top && row[x + width] == object);
       if (neighbours <= 2) candidates.push_back(NXR_POINT_2Di{x, y});
     });
     const std::vector<NXR_POINT_2Di> corners = HullCorners(candidates);

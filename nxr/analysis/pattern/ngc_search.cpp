@@ -9,10 +9,13 @@
 // samples one by one in the pattern's order (rows from the bottom, columns
 // from the left), so its score has the bits of a placement-by-placement loop.
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <vector>
 
+#include "nxr/analysis/pattern/ngc_fourier.h"
 #include "nxr/analysis/pattern/pattern_internal.h"
 #include "nxr/core/boundary.h"
 #include "nxr/core/dispatch.h"
@@ -249,6 +252,56 @@ bool ScorePlacements(const Search& s) {
   return nxr::CpuHasAvx2() ? ScorePlacementsAvx2(s) : ScorePlacementsBaseline(s);
 }
 
+// Every placement scoring at or above the threshold, column offset slowest,
+// with its sub-pixel position. Scores are stored row by row, so columns are
+// taken sixteen at a time: one pass down the rows marks which of the block
+// pass (a cache line of scores per row), then each column of the block
+// lists its marked rows.
+int CollectMatches(NGCStructure& ngc, const nxr::GridRegion& region, int nx, int ny) {
+  if (nxr::TerminateRequested()) return NXR_PATTERN_ABORTED;
+  constexpr int kBlock = 16;
+  std::vector<std::uint16_t> marks;
+  try {
+    marks.resize(static_cast<std::size_t>(ny));
+  } catch (const std::bad_alloc&) {
+    return NXR_OUT_OF_MEMORY;
+  }
+  const float* score = ngc.scores.data();
+  const float threshold = ngc.matchThreshold;
+  auto at = [score, nx](int i, int j) { return score[static_cast<std::size_t>(j) * nx + i]; };
+  for (int i0 = 0; i0 < nx; i0 += kBlock) {
+    if (nxr::TerminateRequested()) return NXR_PATTERN_ABORTED;
+    const int width = nx - i0 < kBlock ? nx - i0 : kBlock;
+    bool any = false;
+    for (int j = 0; j < ny; ++j) {
+      const float* row = score + static_cast<std::size_t>(j) * nx + i0;
+      // Most rows of a block hold no match: a test that vectorises first.
+      int passing = 0;
+      for (int k = 0; k < width; ++k) passing |= row[k] >= threshold;
+      std::uint16_t bits = 0;
+      if (passing)
+        for (int k = 0; k < width; ++k)
+          bits |= static_cast<std::uint16_t>((row[k] >= threshold) << k);
+      marks[static_cast<std::size_t>(j)] = bits;
+      any |= bits != 0;
+    }
+    if (!any) continue;
+    for (int k = 0; k < width; ++k) {
+      const int i = i0 + k;
+      for (int j = 0; j < ny; ++j) {
+        if (!(marks[static_cast<std::size_t>(j)] >> k & 1)) continue;
+        const float s = at(i, j);
+        const float dx = (i > 0 && i < nx - 1) ? PeakOffset(at(i - 1, j), s, at(i + 1, j)) : 0.0f;
+        const float dy = (j > 0 && j < ny - 1) ? PeakOffset(at(i, j - 1), s, at(i, j + 1)) : 0.0f;
+        ngc.matches[static_cast<std::size_t>(ngc.matchCount++)] =
+            NgcMatch{static_cast<float>(region.left + i) + dx,
+                     static_cast<float>(region.bottom + j) + dy, s};
+      }
+    }
+  }
+  return NXR_OK;
+}
+
 int FindMatch(ImageBuffer* image, int index, NGCStructure** ngc) {
   if (const int s = nxr::CheckStructure(image, kNgcFamily, ngc)) return s;
   if (index < 0 || index >= (*ngc)->matchCount) return NXR_INVALID_PARAMETER;
@@ -317,6 +370,19 @@ int NXR_PatternMatchingNGCCarryOutAnalysis(ImageBuffer* image) try {
   ngc->matchCount = 0;
   const int nx = w - p->width + 1, ny = h - p->height + 1;
   const int d = ngc->decimation;
+  const float* plane = ngc->searchPlane.data() + region.bottom * static_cast<std::ptrdiff_t>(image->width) + region.left;
+  if (nxr::pattern::PreferFourier(p->width, p->height, d, nx, ny)) {
+    try {
+      ngc->scores.resize(static_cast<std::size_t>(nx) * ny);
+    } catch (const std::bad_alloc&) {
+      return NXR_OUT_OF_MEMORY;
+    }
+    const nxr::pattern::FourierSearch fourier{plane, image->width, p->width, p->height, d, p->data,
+                                              p->mean, ngc->correlationKind == 1, nx, ny,
+                                              ngc->scores.data()};
+    if (const int s = nxr::pattern::ScoreThroughFourier(fourier)) return s;
+    return nxr::pattern::CollectMatches(*ngc, region, nx, ny);
+  }
   // scores[j * nx + i]: placement with its bottom-left pixel at column
   // left + i, row bottom + j.
   nxr::pattern::Search search{};
@@ -324,7 +390,7 @@ int NXR_PatternMatchingNGCCarryOutAnalysis(ImageBuffer* image) try {
   search.height = p->height;
   search.decimation = d;
   search.stride = image->width;
-  search.plane = ngc->searchPlane.data() + region.bottom * search.stride + region.left;
+  search.plane = plane;
   search.nx = nx;
   search.ny = ny;
   search.direct = ngc->correlationKind == 1;
@@ -363,21 +429,7 @@ int NXR_PatternMatchingNGCCarryOutAnalysis(ImageBuffer* image) try {
   if (!nxr::pattern::ScorePlacements(search)) return NXR_PATTERN_ABORTED;
   if (nxr::TerminateRequested()) return NXR_PATTERN_ABORTED;
 
-  const float* score = ngc->scores.data();
-  auto at = [score, nx](int i, int j) { return score[static_cast<std::size_t>(j) * nx + i]; };
-  for (int i = 0; i < nx; ++i) {
-    if (nxr::TerminateRequested()) return NXR_PATTERN_ABORTED;
-    for (int j = 0; j < ny; ++j) {
-      const float s = at(i, j);
-      if (!(s >= ngc->matchThreshold)) continue;
-      const float dx = (i > 0 && i < nx - 1) ? nxr::pattern::PeakOffset(at(i - 1, j), s, at(i + 1, j)) : 0.0f;
-      const float dy = (j > 0 && j < ny - 1) ? nxr::pattern::PeakOffset(at(i, j - 1), s, at(i, j + 1)) : 0.0f;
-      ngc->matches[static_cast<std::size_t>(ngc->matchCount++)] =
-          nxr::pattern::NgcMatch{static_cast<float>(region.left + i) + dx,
-                                 static_cast<float>(region.bottom + j) + dy, s};
-    }
-  }
-  return NXR_OK;
+  return nxr::pattern::CollectMatches(*ngc, region, nx, ny);
 } NXR_CATCH_AS_STATUS
 
 int NXR_PatternMatchingNGCGetNumMatches(ImageBuffer* image, int* status) try {

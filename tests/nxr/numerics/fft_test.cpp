@@ -1,9 +1,11 @@
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <random>
 #include <vector>
 
 #include "nxr/fft.h"
+#include "nxr/numerics/fft_plan.h"
 #include "numerics_fixture.h"
 
 namespace {
@@ -63,6 +65,80 @@ TEST_F(Fft, MatchesTheDirectTransformInBothDirections) {
       for (int i = 0; i < 2 * n; ++i) ASSERT_NEAR(data[i], expected[i], 1e-4f) << n << " " << i;
     }
   }
+}
+
+// Lengths whose passes are all radix 4, and odd powers of two that close
+// with a radix-2 pass; long enough for every vector width of the passes.
+TEST_F(Fft, LongTransformsAgreeWithTheDirectSumInDouble) {
+  std::mt19937 random(12);
+  std::uniform_real_distribution<double> value(-1.0, 1.0);
+  for (int n : {4, 32, 256, 1024, 2048}) {
+    std::vector<Complex> x(n);
+    for (Complex& c : x) c = {value(random), value(random)};
+    for (int inverse : {0, 1}) {
+      std::vector<float> data = Interleave(x);
+      ASSERT_EQ(NXR_FFT_Complex(data.data(), n, inverse), NXR_OK);
+      const std::vector<Complex> expected = Dft(x, inverse ? -1 : 1);
+      // Rounding grows with log n times the root-mean-square input (~0.8).
+      const double tolerance = 1e-6 * std::sqrt(static_cast<double>(n)) * std::log2(n);
+      for (int k = 0; k < n; ++k) {
+        ASSERT_NEAR(data[2 * k], expected[k].real(), tolerance) << n << " " << k;
+        ASSERT_NEAR(data[2 * k + 1], expected[k].imag(), tolerance) << n << " " << k;
+      }
+    }
+  }
+}
+
+// The 2-D engine under the pattern search: rows of fewer points than a
+// block, square and oblong planes, both signs, against the separable sum.
+TEST_F(Fft, PlaneTransformsAgreeWithTheDirectSumInDouble) {
+  std::mt19937 random(13);
+  std::uniform_real_distribution<double> value(-1.0, 1.0);
+  const struct {
+    int rows, cols;
+  } shapes[] = {{8, 32}, {64, 64}, {32, 128}, {128, 16}};
+  for (const auto& shape : shapes) {
+    const int rows = shape.rows, cols = shape.cols;
+    std::vector<Complex> x(static_cast<std::size_t>(rows) * cols);
+    for (Complex& c : x) c = {value(random), value(random)};
+    for (int sign : {-1, 1}) {
+      std::vector<float> re(x.size()), im(x.size());
+      for (std::size_t k = 0; k < x.size(); ++k) {
+        re[k] = static_cast<float>(x[k].real());
+        im[k] = static_cast<float>(x[k].imag());
+      }
+      const nxr::fft::Plan* rowPlan = nxr::fft::PlanFor(cols);
+      const nxr::fft::Plan* colPlan = nxr::fft::PlanFor(rows);
+      ASSERT_TRUE(rowPlan && colPlan);
+      std::vector<float> scratch(nxr::fft::Transform2DScratch(rows, cols));
+      nxr::fft::Transform2D(*rowPlan, *colPlan, re.data(), im.data(), sign, scratch.data());
+      // Rows, then columns, by the direct sum.
+      std::vector<Complex> y(x.size());
+      for (int r = 0; r < rows; ++r) {
+        const std::vector<Complex> row(x.begin() + r * cols, x.begin() + (r + 1) * cols);
+        const std::vector<Complex> t = Dft(row, sign);
+        std::copy(t.begin(), t.end(), y.begin() + r * cols);
+      }
+      for (int c = 0; c < cols; ++c) {
+        std::vector<Complex> column(rows);
+        for (int r = 0; r < rows; ++r) column[r] = y[static_cast<std::size_t>(r) * cols + c];
+        const std::vector<Complex> t = Dft(column, sign);
+        for (int r = 0; r < rows; ++r) y[static_cast<std::size_t>(r) * cols + c] = t[r];
+      }
+      const double tolerance = 1e-6 * std::sqrt(static_cast<double>(x.size())) * std::log2(x.size());
+      for (std::size_t k = 0; k < x.size(); ++k) {
+        ASSERT_NEAR(re[k], y[k].real(), tolerance) << rows << "x" << cols << " " << k;
+        ASSERT_NEAR(im[k], y[k].imag(), tolerance) << rows << "x" << cols << " " << k;
+      }
+    }
+  }
+}
+
+TEST_F(Fft, UnplannableLengthsHaveNoPlan) {
+  for (int n : {0, 1, 3, 6, -4}) EXPECT_EQ(nxr::fft::PlanFor(n), nullptr) << n;
+  ASSERT_NE(nxr::fft::PlanFor(8), nullptr);
+  EXPECT_EQ(nxr::fft::PlanFor(8), nxr::fft::PlanFor(8));
+  EXPECT_EQ(nxr::fft::PlanLength(*nxr::fft::PlanFor(8)), 8);
 }
 
 TEST_F(Fft, ForwardThenInverseScalesByN) {

@@ -1,8 +1,10 @@
 // Reading linear symbols that an independent generator encoded, with and
 // without location, at several module sizes and angles, blurred and noisy.
+#include <algorithm>
 #include <string>
 
 #include "nxr/analysis/barcode2d/barcode_images.h"
+#include "nxr/core/image_buffer.h"
 
 namespace {
 
@@ -76,6 +78,41 @@ TEST_F(LinearReading, ReadsLocatedSymbolsAtAnAngleBlurredAndNoisy) {
       EXPECT_EQ(text, symbol.text);
       EXPECT_GT(score, 0.5f);
     }
+}
+
+// Location reads the gradient of the grey plane made by the preparation:
+// painting the image over afterwards, or changing the operator, changes
+// nothing until the next preparation, whichever operator was prepared.
+TEST_F(LinearReading, LocationUsesThePreparedPlaneAndOperator) {
+  for (int op : {0, 1}) {
+    SCOPED_TRACE("operator " + std::to_string(op));
+    Rendering r{6.0, 30.0, 0.7, 0.0, 12, 8.0};
+    nxrtest::Image image = barcodetest::ToImage(Render(LoadFixture("c39_ABC"), r));
+    nxrtest::Image reference = barcodetest::ToImage(Render(LoadFixture("c39_ABC"), r));
+    for (ImageBuffer* im : {image.get(), reference.get()}) {
+      ASSERT_EQ(NXR_1DBarCodeCreateStructure(im), 0);
+      BarCode1DCalculationParams c{};
+      ASSERT_EQ(NXR_1DBarCodeGetCalculationParams(im, &c), 0);
+      c.gradientOperator = op;
+      ASSERT_EQ(NXR_1DBarCodeSetCalculationParams(im, &c), 0);
+      ASSERT_EQ(NXR_1DBarCodePrepareCalculations(im), 0);
+    }
+    ASSERT_EQ(NXR_1DBarCodeLocateBarcode(reference.get()), 0);
+    const int stride = plat::BitmapStride(image->width, 24);
+    std::fill(image->bits, image->bits + static_cast<std::ptrdiff_t>(stride) * image->height, 0);
+    BarCode1DCalculationParams c{};
+    ASSERT_EQ(NXR_1DBarCodeGetCalculationParams(image.get(), &c), 0);
+    c.gradientOperator = op == 0 ? 1 : 0;
+    ASSERT_EQ(NXR_1DBarCodeSetCalculationParams(image.get(), &c), 0);
+    ASSERT_EQ(NXR_1DBarCodeLocateBarcode(image.get()), 0);
+    int status = -1;
+    const NXR_POINT_2Df at = NXR_1DBarCodeGetBarcodeLocation(image.get(), &status);
+    const NXR_POINT_2Df expected = NXR_1DBarCodeGetBarcodeLocation(reference.get(), &status);
+    EXPECT_EQ(at.x, expected.x);
+    EXPECT_EQ(at.y, expected.y);
+    EXPECT_EQ(NXR_1DBarCodeGetBarcodeEdgeOrientation(image.get(), &status),
+              NXR_1DBarCodeGetBarcodeEdgeOrientation(reference.get(), &status));
+  }
 }
 
 TEST_F(LinearReading, FullAsciiAndFixedLengths) {

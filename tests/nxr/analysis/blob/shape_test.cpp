@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "blob_fixture.h"
+#include "nxr/analysis/blob/blob_structure.h"
 
 namespace {
 constexpr float kPi = 3.1415927f;
@@ -122,4 +123,56 @@ TEST_F(BlobTest, RingSeparatesIntoOuterAndInnerPerimeters) {
   EXPECT_EQ(e1.y, 5);
   EXPECT_EQ(NXR_BlobAnalysisGetNumberOfPixelsOnObjectIndividualPerimeter(ring, 0, 2, &status), 0);
   EXPECT_EQ(status, NXR_INVALID_PARAMETER);
+}
+
+// Searches over one object's pixels take them from the labelling's runs, or
+// stay inside the object's measured bounds, while the labels are the
+// measured ones; either must find what a scan of the whole region finds, on
+// ragged objects whose bounds touch the region's edges.
+TEST_F(BlobTest, BoundedObjectSearchesMatchAWholeRegionScan) {
+  ImageBuffer* image = MakeImage(83, 57);
+  unsigned state = 777;
+  for (int y = 0; y < 57; ++y)
+    for (int x = 0; x < 83; ++x) {
+      state = state * 1103515245u + 12345u;
+      if ((state >> 16) % 7 < 4) SetGrey(image, x, y);
+    }
+  const ROI region{3, 50, 75, 2};
+  ASSERT_EQ(NXR_BlobAnalysisSetROI(image, &region), 0);
+  ASSERT_EQ(NXR_BlobAnalysisThresholdObjects(image), 0);
+  auto& blob = *static_cast<nxr::blob::BlobAnalysisStructure*>(
+      image->slots[nxr::kBlobAnalysis].structure);
+  ASSERT_GT(blob.objectCount, 3);
+  struct Found {
+    float chord;
+    NXR_POINT_2Df end1, end2, far;
+  };
+  auto search = [&](int object) {
+    Found f{};
+    int status = -1;
+    f.chord = NXR_BlobAnalysisComputeObjectExtents(image, object, &f.end1, &f.end2, &status);
+    EXPECT_EQ(status, 0);
+    f.far = NXR_BlobAnalysisGetObjectPointFurthestAwayFromLineBetweenTwoPoints(
+        image, object, {0.0f, 0.0f}, {60.0f, 45.0f}, &status);
+    return f;
+  };
+  ASSERT_TRUE(blob.work.runsLabelled);
+  for (int object = 0; object < blob.objectCount; ++object) {
+    const Found fromRuns = search(object);
+    blob.work.runsLabelled = false;  // as after a relabel by scanning: the bounds only
+    const Found bounded = search(object);
+    blob.measuredLabels = false;  // as after an edit: the whole region is scanned
+    const Found whole = search(object);
+    blob.measuredLabels = true;
+    blob.work.runsLabelled = true;
+    for (const Found& f : {fromRuns, bounded}) {
+      EXPECT_EQ(f.chord, whole.chord) << object;
+      EXPECT_EQ(f.end1.x, whole.end1.x) << object;
+      EXPECT_EQ(f.end1.y, whole.end1.y) << object;
+      EXPECT_EQ(f.end2.x, whole.end2.x) << object;
+      EXPECT_EQ(f.end2.y, whole.end2.y) << object;
+      EXPECT_EQ(f.far.x, whole.far.x) << object;
+      EXPECT_EQ(f.far.y, whole.far.y) << object;
+    }
+  }
 }

@@ -1,55 +1,49 @@
-// The NGC search against a plain placement-by-placement computation of the
-// same scores: every placement sums its samples one by one in the pattern's
-// order, so the search must give the very same floats whatever blocks of
-// placements it works in.
-#include <bit>
+// The NGC search against a plain placement-by-placement evaluation of the
+// score formula in double: every placement, both kinds, decimations that
+// take the direct sums and the Fourier route, whole images and regions.
+#include <algorithm>
 #include <cmath>
-#include <cstdint>
+#include <cstring>
 #include <random>
 #include <vector>
 
+#include "nxr/analysis/pattern/ngc_fourier.h"
 #include "nxr/analysis/pattern/pattern_internal.h"
 #include "nxr/nxr_test_support.h"
+#include "pattern_fixture.h"
 
 namespace {
 
+constexpr double kScoreTolerance = 1e-4;
+
 // Score of the placement whose bottom-left pixel is (x0, y0) of the plane.
-float ReferenceScore(const NGCStructure& ngc, int stride, int x0, int y0) {
+double ReferenceScore(const NGCStructure& ngc, int stride, int x0, int y0) {
   const NGCPatternStructure& p = *ngc.pattern;
   const int d = ngc.decimation;
-  auto pixel = [&](int r, int c) {
+  auto pixel = [&](int r, int c) -> double {
     return ngc.searchPlane[static_cast<std::size_t>(y0 + r) * stride + x0 + c];
   };
-  auto value = [&](int r, int c) { return p.data[static_cast<std::size_t>(r) * p.width + c]; };
-  if (ngc.correlationKind == 1) {
-    float patternSquares = 0.0f, pi = 0.0f, ii = 0.0f;
+  auto value = [&](int r, int c) -> double {
+    return p.data[static_cast<std::size_t>(r) * p.width + c];
+  };
+  double mean = 0.0, patternMean = 0.0;
+  if (ngc.correlationKind != 1) {
+    int samples = 0;
     for (int r = 0; r < p.height; r += d)
-      for (int c = 0; c < p.width; c += d) {
-        patternSquares += value(r, c) * value(r, c);
-        pi += value(r, c) * pixel(r, c);
-        ii += pixel(r, c) * pixel(r, c);
-      }
-    const float norm = std::sqrt(patternSquares * ii);
-    return norm < 1e-10f ? 0.0f : std::fabs(pi) / norm;
+      for (int c = 0; c < p.width; c += d, ++samples) mean += pixel(r, c);
+    mean /= samples;
+    patternMean = p.mean;
   }
-  float spread = 0.0f, sum = 0.0f;
-  int samples = 0;
-  for (int r = 0; r < p.height; r += d)
-    for (int c = 0; c < p.width; c += d, ++samples) {
-      spread += (value(r, c) - p.mean) * (value(r, c) - p.mean);
-      sum += pixel(r, c);
-    }
-  const float mean = sum / static_cast<float>(samples);
-  float pi = 0.0f, ii = 0.0f;
+  double pi = 0.0, ii = 0.0, pp = 0.0;
   for (int r = 0; r < p.height; r += d)
     for (int c = 0; c < p.width; c += d) {
-      const float a = value(r, c) - p.mean;
-      const float b = pixel(r, c) - mean;
+      const double a = value(r, c) - patternMean, b = pixel(r, c) - mean;
       pi += a * b;
       ii += b * b;
+      pp += a * a;
     }
-  const float norm = std::sqrt(ii) * std::sqrt(spread);
-  return norm < 1e-10f ? 0.0f : std::fabs(pi) / norm;
+  const double norm = std::sqrt(pp * ii);
+  return norm < 1e-10 ? 0.0 : std::fabs(pi) / norm;
 }
 
 nxrtest::Image NoiseImage(int w, int h, std::mt19937& rng) {
@@ -61,25 +55,70 @@ nxrtest::Image NoiseImage(int w, int h, std::mt19937& rng) {
   return image;
 }
 
+// Noise on the left, a nearly flat field (100 or 101) on the right: the
+// transform's rounding, set by the loud half, is large beside the quiet
+// windows' own spread.
+nxrtest::Image LoudAndQuietImage(int w, int h, std::mt19937& rng) {
+  std::uniform_int_distribution<int> byte(0, 255), ripple(100, 101);
+  std::vector<unsigned char> grey(static_cast<std::size_t>(w) * h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      grey[static_cast<std::size_t>(y) * w + x] =
+          static_cast<unsigned char>(x < w / 2 ? byte(rng) : ripple(rng));
+  return pattern_test::GreyImage(grey, w, h);
+}
+
+enum class Content { kNoise, kTexture, kLoudAndQuiet };
+
 struct Scene {
   int width, height, patternWidth, patternHeight;
-  bool roi;  // a random region of interest instead of the whole image
+  bool roi;         // a random region of interest instead of the whole image
+  Content content;  // texture has flat saturated patches
 };
 
-class NgcReference : public nxrtest::Library {};
+class NgcReference : public nxrtest::Library {
+ protected:
+  void TearDown() override {
+    NXR_SetupMultiProcessorSupport(1, 640, 480, nullptr, 0);
+    nxrtest::Library::TearDown();
+  }
+};
 
-// Rows of fewer than 8 placements, fewer than 32, one over 32, one over 64,
-// and widths that leave other remainders; the smallest pattern; regions.
-TEST_F(NgcReference, EveryScoreHasTheBitsOfAPlacementByPlacementSum) {
+const NGCStructure& StructureOf(const nxrtest::Image& image) {
+  return *static_cast<const NGCStructure*>(image->slots[nxr::kNgcPattern].structure);
+}
+
+// Small patterns and rows of few placements (direct sums), large patterns
+// whose tiles hold a single placement or whose last tile is partly empty
+// (Fourier route), odd tile counts, texture with flat patches, regions.
+TEST_F(NgcReference, EveryScoreAgreesWithTheFormulaInDouble) {
   const Scene scenes[] = {
-      {40, 30, 35, 9, false},  {60, 30, 41, 7, false},  {90, 40, 13, 11, false},
-      {131, 50, 24, 17, false}, {72, 60, 8, 20, false},  {36, 20, 4, 4, false},
-      {150, 70, 19, 15, true},  {110, 90, 30, 25, true},
+      {40, 30, 35, 9, false, Content::kNoise},
+      {90, 40, 13, 11, false, Content::kNoise},
+      {131, 50, 24, 17, false, Content::kNoise},
+      {36, 20, 4, 4, false, Content::kNoise},
+      {150, 70, 19, 15, true, Content::kNoise},
+      {110, 90, 30, 25, true, Content::kNoise},
+      {160, 120, 40, 30, false, Content::kNoise},
+      {200, 150, 64, 64, false, Content::kTexture},
+      {97, 65, 32, 33, false, Content::kTexture},
+      {230, 170, 48, 20, true, Content::kTexture},
+      {240, 100, 40, 40, false, Content::kLoudAndQuiet},
+      {280, 110, 64, 64, false, Content::kLoudAndQuiet},
   };
   std::mt19937 rng(11);
   for (const Scene& scene : scenes) {
-    nxrtest::Image image = NoiseImage(scene.width, scene.height, rng);
-    nxrtest::Image pattern = NoiseImage(scene.patternWidth, scene.patternHeight, rng);
+    const std::vector<unsigned char> grey = pattern_test::Texture(scene.width, scene.height, 3);
+    nxrtest::Image image =
+        scene.content == Content::kTexture ? pattern_test::GreyImage(grey, scene.width, scene.height)
+        : scene.content == Content::kNoise ? NoiseImage(scene.width, scene.height, rng)
+                                           : LoudAndQuietImage(scene.width, scene.height, rng);
+    nxrtest::Image pattern =
+        scene.content == Content::kTexture
+            ? pattern_test::GreyImage(pattern_test::Cut(grey, scene.width, 5, 3,
+                                                        scene.patternWidth, scene.patternHeight),
+                                      scene.patternWidth, scene.patternHeight)
+            : NoiseImage(scene.patternWidth, scene.patternHeight, rng);
     ASSERT_EQ(NXR_PatternMatchingNGCCreateStructure(image.get()), 0);
     if (scene.roi) {
       std::uniform_int_distribution<int> left(0, scene.width - scene.patternWidth - 1);
@@ -92,16 +131,14 @@ TEST_F(NgcReference, EveryScoreHasTheBitsOfAPlacementByPlacementSum) {
     }
     ASSERT_EQ(NXR_PatternMatchingNGCSetMatchThreshold(image.get(), 0.0f), 0);
     for (int kind : {0, 1}) {
-      for (int decimation : {1, 2, 3, 4, 5, scene.patternWidth + 1}) {
+      for (int decimation : {1, 2, 3, 5, scene.patternWidth + 1}) {
         ASSERT_EQ(NXR_PatternMatchingNGCSetCalculationParams(image.get(), {decimation, kind}), 0);
         ASSERT_EQ(NXR_PatternMatchingNGCLoadPattern(image.get(), pattern.get()), 0);
         ASSERT_EQ(NXR_PatternMatchingNGCPrepareAnalysis(image.get()), 0);
         ASSERT_EQ(NXR_PatternMatchingNGCCarryOutAnalysis(image.get()), 0);
 
-        const auto& ngc =
-            *static_cast<const NGCStructure*>(image->slots[nxr::kNgcPattern].structure);
-        const nxr::GridRegion region =
-            nxr::EffectiveRoi(ngc.roi, scene.width, scene.height);
+        const NGCStructure& ngc = StructureOf(image);
+        const nxr::GridRegion region = nxr::EffectiveRoi(ngc.roi, scene.width, scene.height);
         const int nx = region.right - region.left + 1 - scene.patternWidth + 1;
         const int ny = region.top - region.bottom + 1 - scene.patternHeight + 1;
         int status = -1;
@@ -110,11 +147,10 @@ TEST_F(NgcReference, EveryScoreHasTheBitsOfAPlacementByPlacementSum) {
         int mismatches = 0;
         for (int i = 0; i < nx; ++i)
           for (int j = 0; j < ny; ++j) {
-            const float expected =
+            const double expected =
                 ReferenceScore(ngc, scene.width, region.left + i, region.bottom + j);
             const float got = NXR_PatternMatchingNGCGetMatchScore(image.get(), i * ny + j, &status);
-            if (std::bit_cast<std::uint32_t>(got) != std::bit_cast<std::uint32_t>(expected) &&
-                ++mismatches <= 3)
+            if (!(std::fabs(got - expected) <= kScoreTolerance) && ++mismatches <= 3)
               ADD_FAILURE() << "scene " << scene.width << "x" << scene.height << " pattern "
                             << scene.patternWidth << "x" << scene.patternHeight << " kind " << kind
                             << " decimation " << decimation << " placement (" << i << ", " << j
@@ -124,6 +160,105 @@ TEST_F(NgcReference, EveryScoreHasTheBitsOfAPlacementByPlacementSum) {
       }
     }
   }
+}
+
+// The large scenes above must really have gone through the transforms, and
+// small patterns and coarse decimations through the direct sums.
+TEST_F(NgcReference, LargePatternsTakeTheFourierRoute) {
+  EXPECT_TRUE(nxr::pattern::PreferFourier(64, 64, 1, 137, 87));
+  EXPECT_TRUE(nxr::pattern::PreferFourier(64, 64, 2, 137, 87));
+  EXPECT_TRUE(nxr::pattern::PreferFourier(96, 96, 3, 155, 155));
+  EXPECT_TRUE(nxr::pattern::PreferFourier(64, 64, 1, 1217, 961));
+  EXPECT_FALSE(nxr::pattern::PreferFourier(4, 4, 1, 33, 17));
+  EXPECT_TRUE(nxr::pattern::PreferFourier(64, 64, 3, 1217, 961));
+  EXPECT_FALSE(nxr::pattern::PreferFourier(64, 64, 5, 1217, 961));
+  EXPECT_FALSE(nxr::pattern::PreferFourier(8, 8, 1, 1273, 1017));
+}
+
+// The Fourier route itself at any decimation, whether or not the search
+// would choose it there: a plane inside a wider buffer (its stride), both
+// kinds, steps that do and do not divide the pattern's sides.
+TEST_F(NgcReference, FourierRouteAgreesWithTheFormulaAtEveryDecimation) {
+  const int stride = 150, width = 131, height = 97, pw = 40, ph = 30;
+  std::mt19937 rng(21);
+  std::uniform_real_distribution<float> value(0.0f, 255.0f);
+  std::vector<float> buffer(static_cast<std::size_t>(stride) * height);
+  for (float& v : buffer) v = value(rng);
+  std::vector<float> pattern(static_cast<std::size_t>(pw) * ph);
+  for (float& v : pattern) v = value(rng);
+  const int nx = width - pw + 1, ny = height - ph + 1;
+  for (int decimation : {1, 2, 3, 4, 7}) {
+    for (bool direct : {false, true}) {
+      double mean = 0.0;
+      int samples = 0;
+      for (int r = 0; r < ph; r += decimation)
+        for (int c = 0; c < pw; c += decimation, ++samples) mean += pattern[r * pw + c];
+      const float patternMean = static_cast<float>(mean / samples);
+      std::vector<float> scores(static_cast<std::size_t>(nx) * ny, -1.0f);
+      const nxr::pattern::FourierSearch search{buffer.data(), stride, pw, ph, decimation,
+                                               pattern.data(), patternMean, direct, nx, ny,
+                                               scores.data()};
+      ASSERT_EQ(nxr::pattern::ScoreThroughFourier(search), 0);
+      int mismatches = 0;
+      for (int j = 0; j < ny; ++j)
+        for (int i = 0; i < nx; ++i) {
+          double m = 0.0;
+          if (!direct) {
+            for (int r = 0; r < ph; r += decimation)
+              for (int c = 0; c < pw; c += decimation) m += buffer[(j + r) * stride + i + c];
+            m /= samples;
+          }
+          const double pm = direct ? 0.0 : patternMean;
+          double pi = 0.0, ii = 0.0, pp = 0.0;
+          for (int r = 0; r < ph; r += decimation)
+            for (int c = 0; c < pw; c += decimation) {
+              const double a = pattern[r * pw + c] - pm, b = buffer[(j + r) * stride + i + c] - m;
+              pi += a * b;
+              ii += b * b;
+              pp += a * a;
+            }
+          const double expected = std::fabs(pi) / std::sqrt(pp * ii);
+          const float got = scores[static_cast<std::size_t>(j) * nx + i];
+          if (!(std::fabs(got - expected) <= kScoreTolerance) && ++mismatches <= 3)
+            ADD_FAILURE() << "decimation " << decimation << (direct ? " direct" : " average")
+                          << " placement (" << i << ", " << j << "): " << got << " instead of "
+                          << expected;
+        }
+      EXPECT_EQ(mismatches, 0);
+    }
+  }
+}
+
+// Tiles are shared out over the library's threads; the scores and the
+// matches must not depend on how many there are.
+TEST_F(NgcReference, ThreadCountDoesNotChangeAnyScore) {
+  const int w = 420, h = 300;
+  const std::vector<unsigned char> grey = pattern_test::Texture(w, h, 9);
+  nxrtest::Image image = pattern_test::GreyImage(grey, w, h);
+  nxrtest::Image pattern = pattern_test::GreyImage(pattern_test::Cut(grey, w, 200, 100, 48, 40), 48, 40);
+  ASSERT_EQ(NXR_PatternMatchingNGCCreateStructure(image.get()), 0);
+  ASSERT_EQ(NXR_PatternMatchingNGCSetMatchThreshold(image.get(), 0.0f), 0);
+  ASSERT_EQ(NXR_PatternMatchingNGCSetCalculationParams(image.get(), {1, 0}), 0);
+  ASSERT_EQ(NXR_PatternMatchingNGCLoadPattern(image.get(), pattern.get()), 0);
+  ASSERT_EQ(NXR_PatternMatchingNGCPrepareAnalysis(image.get()), 0);
+  std::vector<float> first;
+  for (int threads : {1, 2, 3, 8}) {
+    ASSERT_EQ(NXR_SetupMultiProcessorSupport(threads, w, h, nullptr, 0), 0);
+    ASSERT_EQ(NXR_PatternMatchingNGCCarryOutAnalysis(image.get()), 0);
+    const std::vector<float>& scores = StructureOf(image).scores;
+    if (first.empty()) {
+      first = scores;
+      continue;
+    }
+    ASSERT_EQ(scores.size(), first.size());
+    EXPECT_EQ(std::memcmp(scores.data(), first.data(), first.size() * sizeof(float)), 0)
+        << threads << " threads";
+  }
+  int status = -1;
+  const int best = NXR_PatternMatchingNGCGetHighestScoreMatchNumber(image.get(), &status);
+  const NXR_POINT_2Df at = NXR_PatternMatchingNGCGetMatchCoords(image.get(), best, &status);
+  EXPECT_NEAR(at.x, 200.0f, 0.5f);
+  EXPECT_NEAR(at.y, 100.0f, 0.5f);
 }
 
 }  // namespace

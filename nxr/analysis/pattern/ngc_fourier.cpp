@@ -1,0 +1,396 @@
+// NGC scores through Fourier-domain correlation.
+//
+// Placements are cut into square tiles of T x T image pixels (T a power of
+// two) holding (T - width + 1) x (T - height + 1) placements each; within a
+// tile the correlation of the image with the pattern has no wrap-around.
+// Two tiles share one complex transform, one as the real part and one as
+// the imaginary part: the pattern is real, so the two correlations come back
+// apart in the two parts. Each tile is shifted by its own mean before the
+// transform, which shrinks the rounding of the transform and is undone
+// in the sums. The window sums (sum and sum of squares of the
+// sampled pixels) come from integral images in double of the same tile,
+// built with the decimation as their step.
+//
+// Pairs of tiles are independent and always paired the same way, so the
+// scores do not depend on how many threads share them.
+#include "nxr/analysis/pattern/ngc_fourier.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <new>
+#include <vector>
+
+#include "nxr/core/library.h"
+#include "nxr/core/row_bands.h"
+#include "nxr/pattern.h"
+#include "nxr/numerics/fft_plan.h"
+
+namespace nxr::pattern {
+namespace {
+
+// Bound on the transform's rounding of a correlation value, as a multiple
+// of float epsilon x sqrt(log2 of the points) x the norms of the two
+// operands; measured errors stay below a tenth of it.
+constexpr double kRoundingFactor = 2.0;
+// A placement whose rounding bound is above this part of its normaliser is
+// summed directly: its score could be off by more than the bound allows.
+constexpr double kLargestScoreError = 2e-5;
+constexpr int kSmallestTile = 32, kLargestTile = 1024;
+
+struct Tiling {
+  int size = 0;         // T
+  int across = 0;       // placements per tile along a row
+  int up = 0;           // and along a column
+  int tilesX = 0, tilesY = 0;
+  int pairs = 0;
+  double cost = 0.0;
+};
+
+int Samples(int length, int decimation) { return (length + decimation - 1) / decimation; }
+
+Tiling ChooseTiling(int width, int height, int nx, int ny) {
+  Tiling best;
+  for (int t = kSmallestTile; t <= kLargestTile; t *= 2) {
+    if (t < width || t < height) continue;
+    Tiling candidate;
+    candidate.size = t;
+    candidate.across = t - width + 1;
+    candidate.up = t - height + 1;
+    candidate.tilesX = (nx + candidate.across - 1) / candidate.across;
+    candidate.tilesY = (ny + candidate.up - 1) / candidate.up;
+    // Tile numbers stay ints: a tiling of more tiles is no candidate.
+    const long long tiles = static_cast<long long>(candidate.tilesX) * candidate.tilesY;
+    if (tiles > (1LL << 30)) continue;
+    candidate.pairs = static_cast<int>((tiles + 1) / 2);
+    // Two 2-D transforms per pair plus the filling, product and sums.
+    const double points = static_cast<double>(t) * t;
+    candidate.cost = candidate.pairs * points * (10.0 * std::log2(static_cast<double>(t)) + 40.0);
+    if (best.size == 0 || candidate.cost < best.cost) best = candidate;
+  }
+  return best;
+}
+
+// The score of one placement in double, the formula as it stands.
+float DirectScore(const FourierSearch& s, int i, int j) {
+  const int d = s.decimation;
+  const float* origin = s.plane + static_cast<std::ptrdiff_t>(j) * s.stride + i;
+  double mean = 0.0;
+  int samples = 0;
+  if (!s.direct) {
+    for (int r = 0; r < s.height; r += d)
+      for (int c = 0; c < s.width; c += d, ++samples) mean += origin[static_cast<std::ptrdiff_t>(r) * s.stride + c];
+    mean /= samples;
+  }
+  const double patternMean = s.direct ? 0.0 : s.patternMean;
+  double pi = 0.0, ii = 0.0, pp = 0.0;
+  for (int r = 0; r < s.height; r += d)
+    for (int c = 0; c < s.width; c += d) {
+      const double a = s.pattern[static_cast<std::ptrdiff_t>(r) * s.width + c] - patternMean;
+      const double b = origin[static_cast<std::ptrdiff_t>(r) * s.stride + c] - mean;
+      pi += a * b;
+      ii += b * b;
+      pp += a * a;
+    }
+  const double norm = std::sqrt(pp * ii);
+  return norm < 1e-10 ? 0.0f : static_cast<float>(std::fabs(pi) / norm);
+}
+
+// What every pair of tiles reads.
+struct Shared {
+  const FourierSearch* s;
+  Tiling tiling;
+  const fft::Plan* plan;
+  std::vector<float> spectrumRe, spectrumIm;  // conj of the pattern's, over T^2
+  double weightSum = 0.0;      // sum of the correlated pattern values
+  double weightSquares = 0.0;  // and of their squares
+  int samplesAcross = 0, samplesUp = 0, samples = 0;
+  double roundingScale = 0.0;  // bound per unit of the operands' norms
+};
+
+// One band's work memory, allocated once for all its pairs.
+struct Work {
+  std::vector<float> re, im, scratch;
+  std::vector<unsigned char> loose;  // a row of placement flags
+  // (T + d)^2 integral images of the two tiles: sums, then squares.
+  std::vector<double> integrals[2][2];
+  bool Allocate(int t, int d) {
+    const std::size_t points = static_cast<std::size_t>(t) * t;
+    const std::size_t integral = static_cast<std::size_t>(t + d) * (t + d);
+    try {
+      re.assign(points, 0.0f);
+      im.assign(points, 0.0f);
+      scratch.assign(fft::Transform2DScratch(t, t), 0.0f);
+      loose.assign(static_cast<std::size_t>(t), 0);
+      for (auto& tile : integrals)
+        for (auto& plane : tile) plane.assign(integral, 0.0);
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
+    return true;
+  }
+};
+
+struct TileSpan {
+  int i0, j0;        // first placement
+  int across, up;    // placements it scores
+  int cols, rows;    // image pixels it reads
+  double shift;      // its mean, taken off every pixel
+  double energy;     // sum of the shifted pixels squared
+};
+
+// Copies a tile, shifted by its mean, into plane (T x T, zeros beyond the
+// region's pixels).
+TileSpan FillTile(const Shared& sh, int tile, float* plane) {
+  const FourierSearch& s = *sh.s;
+  const Tiling& t = sh.tiling;
+  TileSpan span{};
+  span.i0 = (tile % t.tilesX) * t.across;
+  span.j0 = (tile / t.tilesX) * t.up;
+  span.across = std::min(t.across, s.nx - span.i0);
+  span.up = std::min(t.up, s.ny - span.j0);
+  span.cols = span.across + s.width - 1;
+  span.rows = span.up + s.height - 1;
+  const std::size_t T = static_cast<std::size_t>(t.size);
+  // The shift only has to be near the mean: every fourth pixel both ways.
+  double sum = 0.0;
+  int counted = 0;
+  for (int y = 0; y < span.rows; y += 4) {
+    const float* row = s.plane + static_cast<std::ptrdiff_t>(span.j0 + y) * s.stride + span.i0;
+    for (int x = 0; x < span.cols; x += 4, ++counted) sum += row[x];
+  }
+  const float shift = static_cast<float>(sum / counted);
+  span.shift = shift;
+  // The energy only feeds the rounding bound: float lanes are enough.
+  constexpr int kAcc = 16;
+  float energy[kAcc] = {};
+  for (int y = 0; y < t.size; ++y) {
+    float* out = plane + y * T;
+    if (y >= span.rows) {
+      std::fill(out, out + T, 0.0f);
+      continue;
+    }
+    const float* row = s.plane + static_cast<std::ptrdiff_t>(span.j0 + y) * s.stride + span.i0;
+    // Rounded like the transform's own operations, within its bound; the
+    // window sums are taken of these very values.
+    for (int x = 0; x < span.cols; ++x) out[x] = row[x] - shift;
+    std::fill(out + span.cols, out + T, 0.0f);
+    for (std::size_t x = 0; x < T; x += kAcc)
+      for (int k = 0; k < kAcc; ++k) energy[k] += out[x + k] * out[x + k];
+  }
+  double total = 0.0;
+  for (float e : energy) total += e;
+  span.energy = total;
+  return span;
+}
+
+// Integral images with step d of the tile's shifted pixels: G(Y, X) sums
+// the pixels (y, x) with y <= Y - d, y = Y - d (mod d), and likewise x.
+// The prefix along a row is a chain of dependent additions, so eight rows
+// run their chains side by side; the sums down the columns then vectorise.
+void BuildIntegrals(const Shared& sh, const TileSpan& span, const float* plane,
+                    std::vector<double> (&integrals)[2]) {
+  const int d = sh.s->decimation;
+  const int T = sh.tiling.size;
+  const std::size_t stride = static_cast<std::size_t>(T + d);
+  const int rows = span.rows + d, cols = span.cols + d;
+  double* g = integrals[0].data();
+  double* q = integrals[1].data();
+  for (int y = 0; y < d; ++y)
+    for (int x = 0; x < cols; ++x) g[y * stride + x] = q[y * stride + x] = 0.0;
+  constexpr int kGroup = 8;
+  for (int y0 = d; y0 < rows; y0 += kGroup) {
+    const int count = std::min(kGroup, rows - y0);
+    for (int k = 0; k < count; ++k)
+      for (int x = 0; x < d; ++x) g[(y0 + k) * stride + x] = q[(y0 + k) * stride + x] = 0.0;
+    for (int x = d; x < cols; ++x)
+      for (int k = 0; k < count; ++k) {
+        const std::size_t at = (y0 + k) * stride + x;
+        const double v = plane[static_cast<std::size_t>(y0 + k - d) * T + x - d];
+        g[at] = g[at - d] + v;
+        q[at] = q[at - d] + v * v;
+      }
+    for (int k = 0; k < count; ++k) {
+      double* gr = g + (y0 + k) * stride;
+      double* qr = q + (y0 + k) * stride;
+      const double* gu = gr - d * stride;
+      const double* qu = qr - d * stride;
+      for (int x = d; x < cols; ++x) {
+        gr[x] += gu[x];
+        qr[x] += qu[x];
+      }
+    }
+  }
+}
+
+// Scores of one tile from its correlation (part, T x T, over T^2 already).
+// The formula runs over a row of placements without branches; placements
+// whose rounding bound is too loose are flagged and summed directly after.
+template <bool kDirect>
+void ScoreTileRows(const Shared& sh, const TileSpan& span, const float* part, double bound,
+                   const std::vector<double> (&integrals)[2], unsigned char* loose) {
+  const FourierSearch& s = *sh.s;
+  const int d = s.decimation;
+  const int T = sh.tiling.size;
+  const std::size_t stride = static_cast<std::size_t>(T + d);
+  const int kw = sh.samplesAcross * d, kh = sh.samplesUp * d;
+  const double n = sh.samples;
+  const double c = span.shift;
+  const double spread = std::sqrt(sh.weightSquares);
+  const double weightSum = sh.weightSum, weightSquares = sh.weightSquares;
+  const double* g = integrals[0].data();
+  const double* q = integrals[1].data();
+  const double limit = bound / kLargestScoreError;
+  for (int jj = 0; jj < span.up; ++jj) {
+    float* out = s.scores + static_cast<std::ptrdiff_t>(span.j0 + jj) * s.nx + span.i0;
+    const double* g0 = g + jj * stride;
+    const double* g1 = g + (jj + kh) * stride;
+    const double* q0 = q + jj * stride;
+    const double* q1 = q + (jj + kh) * stride;
+    const float* corr = part + static_cast<std::size_t>(jj) * T;
+    for (int ii = 0; ii < span.across; ++ii) {
+      const double sum = g1[ii + kw] - g0[ii + kw] - g1[ii] + g0[ii];
+      const double squares = q1[ii + kw] - q0[ii + kw] - q1[ii] + q0[ii];
+      double numerator, norm;
+      if constexpr (kDirect) {
+        numerator = corr[ii] + c * weightSum;
+        const double imageSquares = squares + 2.0 * c * sum + n * c * c;
+        norm = std::sqrt(weightSquares * std::max(imageSquares, 0.0));
+      } else {
+        const double offset = sum / n;  // the window's mean less the shift
+        numerator = corr[ii] - offset * weightSum;
+        norm = std::sqrt(std::max(squares - sum * offset, 0.0)) * spread;
+      }
+      const bool tight = norm >= 1e-10 && norm >= limit;
+      out[ii] = static_cast<float>(std::fabs(numerator) / (tight ? norm : 1.0));
+      loose[ii] = tight ? 0 : 1;
+    }
+    for (int ii = 0; ii < span.across; ++ii)
+      if (loose[ii]) out[ii] = DirectScore(s, span.i0 + ii, span.j0 + jj);
+  }
+}
+
+void ScoreTile(const Shared& sh, const TileSpan& span, const float* part, double bound,
+               const std::vector<double> (&integrals)[2], unsigned char* loose) {
+  if (sh.weightSquares == 0.0) {
+    // A flat pattern: no normaliser, every score 0 as the formula says.
+    for (int jj = 0; jj < span.up; ++jj) {
+      float* out = sh.s->scores + static_cast<std::ptrdiff_t>(span.j0 + jj) * sh.s->nx + span.i0;
+      std::fill(out, out + span.across, 0.0f);
+    }
+  } else if (sh.s->direct) {
+    ScoreTileRows<true>(sh, span, part, bound, integrals, loose);
+  } else {
+    ScoreTileRows<false>(sh, span, part, bound, integrals, loose);
+  }
+}
+
+// Scores the tiles 2k and 2k + 1 (the latter when there is one).
+void ScorePair(const Shared& sh, int pair, Work& w) {
+  const int T = sh.tiling.size;
+  const std::size_t points = static_cast<std::size_t>(T) * T;
+  const int tiles = sh.tiling.tilesX * sh.tiling.tilesY;
+  const TileSpan a = FillTile(sh, 2 * pair, w.re.data());
+  TileSpan b{};
+  const bool second = 2 * pair + 1 < tiles;
+  if (second)
+    b = FillTile(sh, 2 * pair + 1, w.im.data());
+  else
+    std::fill(w.im.begin(), w.im.end(), 0.0f);
+  BuildIntegrals(sh, a, w.re.data(), w.integrals[0]);
+  if (second) BuildIntegrals(sh, b, w.im.data(), w.integrals[1]);
+  fft::Transform2D(*sh.plan, *sh.plan, w.re.data(), w.im.data(), -1, w.scratch.data());
+  float* xr = w.re.data();
+  float* xi = w.im.data();
+  const float* pr = sh.spectrumRe.data();
+  const float* pi = sh.spectrumIm.data();
+  for (std::size_t k = 0; k < points; ++k) {
+    const float r = xr[k] * pr[k] - xi[k] * pi[k];
+    const float i = xr[k] * pi[k] + xi[k] * pr[k];
+    xr[k] = r;
+    xi[k] = i;
+  }
+  fft::Transform2D(*sh.plan, *sh.plan, w.re.data(), w.im.data(), 1, w.scratch.data());
+  const double bound = sh.roundingScale * std::sqrt(a.energy + b.energy);
+  ScoreTile(sh, a, w.re.data(), bound, w.integrals[0], w.loose.data());
+  if (second) ScoreTile(sh, b, w.im.data(), bound, w.integrals[1], w.loose.data());
+}
+
+}  // namespace
+
+bool PreferFourier(int width, int height, int decimation, int nx, int ny) {
+  const double samples =
+      static_cast<double>(Samples(width, decimation)) * Samples(height, decimation);
+  if (samples < 64) return false;
+  const Tiling t = ChooseTiling(width, height, nx, ny);
+  if (t.size == 0) return false;
+  // A direct sample costs this many of the tiling's cost units: measured on
+  // a 64 x 64 pattern over 1280 x 1024, decimation 3 (direct sums in
+  // 16-float registers 51 ms, tiles 25 ms).
+  constexpr double kDirectSampleCost = 0.5;
+  return t.cost < kDirectSampleCost * samples * nx * ny;
+}
+
+int ScoreThroughFourier(const FourierSearch& s) {
+  Shared sh;
+  sh.s = &s;
+  sh.tiling = ChooseTiling(s.width, s.height, s.nx, s.ny);
+  if (sh.tiling.size == 0) return NXR_INVALID_PARAMETER;
+  sh.plan = fft::PlanFor(sh.tiling.size);
+  if (!sh.plan) return NXR_OUT_OF_MEMORY;
+  const int T = sh.tiling.size, d = s.decimation;
+  const std::size_t points = static_cast<std::size_t>(T) * T;
+  sh.samplesAcross = Samples(s.width, d);
+  sh.samplesUp = Samples(s.height, d);
+  sh.samples = sh.samplesAcross * sh.samplesUp;
+
+  // The pattern's correlated values at its samples (zero between them), and
+  // their spectrum, conjugated and scaled so the inverse needs nothing more.
+  {
+    Work w;
+    if (!w.Allocate(T, 1)) return NXR_OUT_OF_MEMORY;
+    const double mean = s.direct ? 0.0 : s.patternMean;
+    for (int r = 0; r < s.height; r += d)
+      for (int c = 0; c < s.width; c += d) {
+        const float v = static_cast<float>(s.pattern[static_cast<std::ptrdiff_t>(r) * s.width + c] - mean);
+        w.re[static_cast<std::size_t>(r) * T + c] = v;
+        sh.weightSum += v;
+        sh.weightSquares += static_cast<double>(v) * v;
+      }
+    fft::Transform2D(*sh.plan, *sh.plan, w.re.data(), w.im.data(), -1, w.scratch.data());
+    try {
+      sh.spectrumRe.resize(points);
+      sh.spectrumIm.resize(points);
+    } catch (const std::bad_alloc&) {
+      return NXR_OUT_OF_MEMORY;
+    }
+    const float scale = 1.0f / static_cast<float>(points);
+    for (std::size_t k = 0; k < points; ++k) {
+      sh.spectrumRe[k] = w.re[k] * scale;
+      sh.spectrumIm[k] = -w.im[k] * scale;
+    }
+  }
+  sh.roundingScale = kRoundingFactor * std::ldexp(1.0, -24) *
+                     std::sqrt(std::log2(static_cast<double>(points))) *
+                     std::sqrt(sh.weightSquares);
+
+  std::atomic<int> status{NXR_OK};
+  nxr::ForEachRowBand(sh.tiling.pairs, 1, [&](int first, int end) {
+    Work w;
+    if (!w.Allocate(T, d)) {
+      status.store(NXR_OUT_OF_MEMORY);
+      return;
+    }
+    for (int pair = first; pair < end; ++pair) {
+      if (status.load() != NXR_OK) return;
+      if (nxr::TerminateRequested()) {
+        status.store(NXR_PATTERN_ABORTED);
+        return;
+      }
+      ScorePair(sh, pair, w);
+    }
+  });
+  return status.load();
+}
+
+}  // namespace nxr::pattern
