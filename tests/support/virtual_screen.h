@@ -6,9 +6,12 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -99,6 +102,52 @@ class VirtualScreen {
 
   // False when Xvfb is missing or did not name a display within 20 s.
   bool Start(int width, int height, const fs::path& log) {
+    // A server that named its display but then takes no client (it lost a
+    // race for the display with another one starting at the same moment) is
+    // replaced by a new one.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      if (StartOnce(width, height, log) && Accepts()) return true;
+      Stop();
+    }
+    return false;
+  }
+
+  // "DISPLAY=:n" for the programs to run on it.
+  std::string DisplayVariable() const { return "DISPLAY=" + display_; }
+
+  void Stop() {
+    if (pid_ <= 0) return;
+    ::kill(-pid_, SIGTERM);
+    int status = 0;
+    for (int i = 0; i < 100 && ::waitpid(pid_, &status, WNOHANG) == 0; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (::waitpid(pid_, &status, WNOHANG) == 0) {
+      ::kill(-pid_, SIGKILL);
+      ::waitpid(pid_, &status, 0);
+    }
+    pid_ = -1;
+  }
+
+ private:
+  // True when the server's socket takes a connection, within 5 s.
+  bool Accepts() const {
+    std::string path = "/tmp/.X11-unix/X" + display_.substr(1);
+    sockaddr_un address{};
+    if (path.size() >= sizeof(address.sun_path)) return false;
+    address.sun_family = AF_UNIX;
+    std::copy(path.begin(), path.end(), address.sun_path);
+    for (int i = 0; i < 100; ++i) {
+      int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+      if (fd < 0) return false;
+      bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
+      ::close(fd);
+      if (ok) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+  }
+
+  bool StartOnce(int width, int height, const fs::path& log) {
     std::string xvfb = FindOnPath("Xvfb");
     if (xvfb.empty()) return false;
     int fds[2];
@@ -149,23 +198,6 @@ class VirtualScreen {
     return true;
   }
 
-  // "DISPLAY=:n" for the programs to run on it.
-  std::string DisplayVariable() const { return "DISPLAY=" + display_; }
-
-  void Stop() {
-    if (pid_ <= 0) return;
-    ::kill(-pid_, SIGTERM);
-    int status = 0;
-    for (int i = 0; i < 100 && ::waitpid(pid_, &status, WNOHANG) == 0; ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    if (::waitpid(pid_, &status, WNOHANG) == 0) {
-      ::kill(-pid_, SIGKILL);
-      ::waitpid(pid_, &status, 0);
-    }
-    pid_ = -1;
-  }
-
- private:
   pid_t pid_ = -1;
   std::string display_;
 };
