@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -89,9 +90,10 @@ inline int RunWithDeadline(const std::vector<std::string>& args, const fs::path&
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
-// A virtual X server of its own: Xvfb picks a free display and tells it
-// through a pipe (-displayfd), so tests running side by side, or beside
-// another server on :99, never race for a display number. Ended (with its
+// A virtual X server of its own on a display number picked at random among
+// free ones, which the server confirms through a pipe (-displayfd) once it
+// takes clients, so tests running side by side, or beside another server on
+// :99, never race for a display number. Ended (with its
 // whole process group) when the object goes.
 class VirtualScreen {
  public:
@@ -105,7 +107,7 @@ class VirtualScreen {
     // A server that named its display but then takes no client (it lost a
     // race for the display with another one starting at the same moment) is
     // replaced by a new one.
-    for (int attempt = 0; attempt < 3; ++attempt) {
+    for (int attempt = 0; attempt < 5; ++attempt) {
       if (StartOnce(width, height, log) && Accepts()) return true;
       Stop();
     }
@@ -147,13 +149,26 @@ class VirtualScreen {
     return false;
   }
 
+  static int PickDisplayNumber() {
+    static std::mt19937 random(std::random_device{}() ^ static_cast<unsigned>(::getpid()));
+    std::uniform_int_distribution<int> pick(1000, 30000);
+    for (;;) {
+      int n = pick(random);
+      if (!fs::exists("/tmp/.X" + std::to_string(n) + "-lock")) return n;
+    }
+  }
+
   bool StartOnce(int width, int height, const fs::path& log) {
     std::string xvfb = FindOnPath("Xvfb");
     if (xvfb.empty()) return false;
     int fds[2];
     if (::pipe(fds) != 0) return false;
     std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-    std::vector<std::string> args = {xvfb, "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp"};
+    // A display number far from the low ones that servers just stopped by
+    // other tests may still be releasing (their socket can vanish after
+    // their lock does); the server confirms it through -displayfd.
+    std::string display = ":" + std::to_string(PickDisplayNumber());
+    std::vector<std::string> args = {xvfb, display, "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp"};
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
