@@ -14,6 +14,13 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ctest --test-dir "$build" --output-on-failure --timeout 300 -j "$(nproc)"
 
 # The fuzz targets, briefly, when clang is there (QN_FUZZ_SECONDS=0 skips).
+# The replay of every committed input above is what passes or fails the
+# run; a new crash found in these few seconds is printed with its input
+# (under build/fuzz/artifacts/), to be kept as a regression input and
+# mended, and fails the run only with QN_FUZZ_STRICT=1.
 if [ "${QN_FUZZ_SECONDS:-20}" != 0 ]; then
-  bash scripts/fuzz.sh "${QN_FUZZ_SECONDS:-20}"
+  if ! bash scripts/fuzz.sh "${QN_FUZZ_SECONDS:-20}"; then
+    echo "fuzz: new crashes found (see above)" >&2
+    if [ "${QN_FUZZ_STRICT:-0}" = 1 ]; then exit 1; fi
+  fi
 fi

@@ -141,8 +141,11 @@ AviHandle* NXR_AVIOpenFile(const char* path, int* status) try {
                           ? static_cast<float>(v.rate)
                           : static_cast<float>(v.rate) / static_cast<float>(v.scale);
   handle->compression = v.compression;
-  const long long frameBytes = (3LL * handle->width + 3) / 4 * 4 * handle->height;
-  if (frameBytes > nxr::avi::kLargestFrameBytes) {
+  // Declared sides can make even the 64-bit product overflow: that is a
+  // frame too large as well.
+  long long frameBytes = 0;
+  if (__builtin_mul_overflow((3LL * handle->width + 3) / 4 * 4, static_cast<long long>(handle->height), &frameBytes) ||
+      frameBytes > nxr::avi::kLargestFrameBytes) {
     delete handle;
     SetStatus(status, NXR_AVI_STREAM_INFO_FAILED);
     return nullptr;

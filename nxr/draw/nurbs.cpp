@@ -43,7 +43,9 @@ bool KnotsValid(const double* knots, int k) {
 bool CurveValid(int degree, int n, const NXR_POINT_2Dd* points, const double* weights, int k,
                 const double* knots) {
   if (!points || !weights || !knots || n < 2 || k < 2 || !KnotsValid(knots, k)) return false;
-  return degree >= 0 && static_cast<long long>(k) == static_cast<long long>(n) + degree + 1;
+  // A curve of degree p needs p + 1 control points: with fewer no span
+  // has its p + 1 basis functions.
+  return degree >= 0 && n > degree && static_cast<long long>(k) == static_cast<long long>(n) + degree + 1;
 }
 
 // Polygon length in single precision per step.
