@@ -197,6 +197,21 @@ std::intptr_t FormatFileMessageProc(Window* dialog, unsigned message, WParam wPa
 
 WindowPlacement gHardwarePlacement, gComputationPlacement, gCapturePlacement;
 
+// The commands of the two information dialogs: OK and Cancel close (their
+// position remembered), Help opens the help file.
+std::intptr_t InformationCommand(Window* dialog, int id, WindowPlacement& placement) {
+  if (id == plat::kIdOk || id == plat::kIdCancel) {
+    App_RememberPlacement(dialog, placement);
+    plat::EndDialog(dialog, id == plat::kIdOk ? 1 : 0);
+    return 1;
+  }
+  if (id == kCsHelp) {
+    App_ShowHelp(dialog, 0, 0);
+    return 1;
+  }
+  return 0;
+}
+
 std::intptr_t HardwareInfoProc(Window* dialog, unsigned message, WParam wParam, LParam) {
   if (message == plat::kWmInitDialog) {
     App_PlaceWindow(dialog, gHardwarePlacement);
@@ -210,18 +225,7 @@ std::intptr_t HardwareInfoProc(Window* dialog, unsigned message, WParam wParam, 
                                      : plat::FormatC("%s %s", " - - - ", "(MHz)"));
     return 1;
   }
-  if (message != plat::kWmCommand) return 0;
-  const int id = plat::LoWord(wParam);
-  if (id == plat::kIdOk || id == plat::kIdCancel) {
-    App_RememberPlacement(dialog, gHardwarePlacement);
-    plat::EndDialog(dialog, id == plat::kIdOk ? 1 : 0);
-    return 1;
-  }
-  if (id == kCsHelp) {
-    App_ShowHelp(dialog, 0, 0);
-    return 1;
-  }
-  return 0;
+  return message == plat::kWmCommand ? InformationCommand(dialog, plat::LoWord(wParam), gHardwarePlacement) : 0;
 }
 
 std::intptr_t ComputationProc(Window* dialog, unsigned message, WParam wParam, LParam) {
@@ -231,18 +235,7 @@ std::intptr_t ComputationProc(Window* dialog, unsigned message, WParam wParam, L
     plat::SetDlgItemText(dialog, kVirtualProcessors, plat::FormatC("%d", Computation_GetVirtualProcessorCount()));
     return 1;
   }
-  if (message != plat::kWmCommand) return 0;
-  const int id = plat::LoWord(wParam);
-  if (id == plat::kIdOk || id == plat::kIdCancel) {
-    App_RememberPlacement(dialog, gComputationPlacement);
-    plat::EndDialog(dialog, id == plat::kIdOk ? 1 : 0);
-    return 1;
-  }
-  if (id == kCsHelp) {
-    App_ShowHelp(dialog, 0, 0);
-    return 1;
-  }
-  return 0;
+  return message == plat::kWmCommand ? InformationCommand(dialog, plat::LoWord(wParam), gComputationPlacement) : 0;
 }
 
 // ---- general capture settings ------------------------------------------------------------
