@@ -98,10 +98,14 @@ class ProgramOnScreen : public ::testing::Test {
   // A program folder of its own, as shipped: the executable, its data files
   // and the libraries it loads by name; the logs it writes stay in there.
   // Its capture configuration names no device unless a test gives one (a
-  // missing one opens the configuration dialogs).
+  // missing one opens the configuration dialogs), and it has no LASER
+  // hardware.
   void MakeProgramFolder(const fs::path& executable, const std::string& captureConfig = "NONE\n") {
     fs::copy_file(executable, program_ / "qnZozuza");
     std::ofstream(program_ / "qnZozuza.cfg", std::ios::binary) << captureConfig;
+    // A station without LASER hardware, so the start-up does not ask.
+    std::ofstream(program_ / "qnZozuza.las", std::ios::binary)
+        << "Quarnel(r) ZoZuza\n\nVersion 17.06(r) 21/May./2025\n\n\n0\n0\n0.0\n1.0\n0\n1.0\n0.0\n1.0\n1.0\n";
     for (const char* name : {"qnZozuza.mlc", "English.lng", "QuarnelZoZuza.bmp", "PellixIcon.png"}) {
       ASSERT_TRUE(fs::exists(bin_ / name)) << name << " is not in the program folder of the build";
       fs::copy_file(bin_ / name, program_ / name);
