@@ -167,6 +167,15 @@ def other_seeds():
     put("capture_samples", "short_then_whole", bytes([5, 2, 2]) + b"\x04\x00\x01" + b"\xff\xff\x03")
     put("capture_samples", "turned_long", bytes([2, 3, 1]) + b"\xff\xff\x01" + b"\x00\x01\x05" + b"\xff\xff\x09")
 
+    # qnZozuza.las as three versions wrote it, and one cut short.
+    def las(version, values):
+        return b"Quarnel(r) ZoZuza\r\n\r\nVersion " + version + b"(r) 21/May./2025\r\nx\r\n\r\n" + values
+    put("laser_calibration", "version_11_60", las(b"11.60", b"1\r\n1\r\n40.5\r\n2.25\r\n"))
+    put("laser_calibration", "version_12_00", las(b"12.00", b"1\r\n0\r\n0\r\n1\r\n1\r\n-3.5\r\n60\r\n"))
+    put("laser_calibration", "current", las(b"17.06", b"1\n1\n100.000000000000000\n2.000000000000000\n0\n"
+                                                       b"1.000000000000000\n0.000000000000000\n1.01\n0.99\n"))
+    put("laser_calibration", "cut_at_line_11", las(b"14.00", b"0\r\n1\r\n40.5\r\n2.25\r\n1\r\n"))
+
 
 def lines(items, end="\r\n"):
     return "".join(item + end for item in items).encode()
