@@ -308,25 +308,43 @@ TEST_F(LaserModes, StartupAsksWithoutACompleteFileAndWritesTheAnswer) {
   EXPECT_TRUE(Boxes().empty());
 }
 
-TEST_F(LaserModes, FourClicksCalibrateTheHorizontalDirectionAndWriteTheFile) {
-  gLocated = {200.0f, 203.0f};
-  LASERCalibration_StartHorizontal();
-  ASSERT_EQ(LASERCalibration_IsCalibrationActive(), 1);
-  // Boxes above each other, 100 pixels apart along the vertical line.
-  TwoBoxes(&LASERCalibration_MouseHandler, 200, 300, 200, 200);
-  EXPECT_EQ(LASERCalibration_IsCalibrationActive(), 0);
-  EXPECT_EQ(LastStatus(), "LASER Calibration Successfully Completed.");
-  const LaserCalibration& c = LASERCalibration_State();
-  EXPECT_EQ(c.horizontalCalibrated, 1);
-  EXPECT_FLOAT_EQ(c.horizontalCoefficient, 3.0f);
-  float y0 = 0, y1 = 0, x = 0;
-  Display_MouseToImagePoint(App_CurrentImage(), plat::PackPoint(200, 300), &x, &y0);
-  Display_MouseToImagePoint(App_CurrentImage(), plat::PackPoint(200, 200), &x, &y1);
-  EXPECT_FLOAT_EQ(c.horizontalReferenceDisplacement, y1 - y0);
-  EXPECT_FLOAT_EQ(Measure_GetLaserVerticalLineX(0), 200.0f);
-  EXPECT_FLOAT_EQ(Measure_GetLaserVerticalLineX(1), 203.0f);
-  EXPECT_EQ(FromFile().horizontalCalibrated, 1);
-  EXPECT_FLOAT_EQ(FromFile().horizontalCoefficient, 3.0f);
+TEST_F(LaserModes, FourClicksCalibrateADirectionAndWriteTheFile) {
+  // Horizontal direction: boxes above each other, 100 pixels apart along
+  // the vertical line. Vertical direction: boxes side by side.
+  struct Case {
+    int direction;
+    int x0, y0, x1, y1;
+  };
+  for (const Case& k : {Case{kLaserHorizontal, 200, 300, 200, 200}, Case{kLaserVertical, 200, 300, 330, 300}}) {
+    LASERCalibration_State() = LaserCalibration{};
+    gLocated = {200.0f, 203.0f};
+    gNextLocated = 0;
+    if (k.direction == kLaserHorizontal) LASERCalibration_StartHorizontal();
+    else LASERCalibration_StartVertical();
+    ASSERT_EQ(LASERCalibration_IsCalibrationActive(), 1);
+    TwoBoxes(&LASERCalibration_MouseHandler, k.x0, k.y0, k.x1, k.y1);
+    EXPECT_EQ(LASERCalibration_IsCalibrationActive(), 0);
+    EXPECT_EQ(LastStatus(), "LASER Calibration Successfully Completed.");
+    NXR_POINT_2Df a{}, b{};
+    Display_MouseToImagePoint(App_CurrentImage(), plat::PackPoint(k.x0, k.y0), &a.x, &a.y);
+    Display_MouseToImagePoint(App_CurrentImage(), plat::PackPoint(k.x1, k.y1), &b.x, &b.y);
+    const LaserCalibration c = FromFile();
+    if (k.direction == kLaserHorizontal) {
+      EXPECT_EQ(c.horizontalCalibrated, 1);
+      EXPECT_EQ(c.verticalCalibrated, 0);
+      EXPECT_FLOAT_EQ(c.horizontalCoefficient, 3.0f);
+      EXPECT_FLOAT_EQ(c.horizontalReferenceDisplacement, b.y - a.y);
+      EXPECT_FLOAT_EQ(Measure_GetLaserVerticalLineX(0), 200.0f);
+      EXPECT_FLOAT_EQ(Measure_GetLaserVerticalLineX(1), 203.0f);
+    } else {
+      EXPECT_EQ(c.verticalCalibrated, 1);
+      EXPECT_EQ(c.horizontalCalibrated, 0);
+      EXPECT_FLOAT_EQ(c.verticalCoefficient, 3.0f);
+      EXPECT_FLOAT_EQ(c.verticalReferenceDisplacement, b.x - a.x);
+      EXPECT_FLOAT_EQ(Measure_GetLaserHorizontalLineY(0), 200.0f);
+      EXPECT_FLOAT_EQ(Measure_GetLaserHorizontalLineY(1), 203.0f);
+    }
+  }
 }
 
 TEST_F(LaserModes, ZeroDisplacementAndFailedLocatesAbort) {
