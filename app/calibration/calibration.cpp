@@ -2,7 +2,9 @@
 #include "calibration/calibration.h"
 
 #include <atomic>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "calibration/dialogs.h"
@@ -23,8 +25,13 @@ namespace {
 // light-to-dark edge from the segment's start, sampled bilinearly.
 constexpr int kLightToDark = 1, kBilinear = 1, kFirstEdge = 1;
 
+// The pair travels as one 64-bit word, so readers on other threads never
+// see x of one calibration with y of another.
+std::uint64_t Pack(CalibrationCoefficients c) { return std::bit_cast<std::uint64_t>(c); }
+CalibrationCoefficients Unpack(std::uint64_t word) { return std::bit_cast<CalibrationCoefficients>(word); }
+
 struct OpticalCalibrationState {
-  std::atomic<CalibrationCoefficients> coefficients{CalibrationCoefficients{1.0f, 1.0f}};
+  std::atomic<std::uint64_t> coefficients{Pack({1.0f, 1.0f})};
   float referenceLength = 1.0f;
   int tool = kCalibrationPointToPoint;
   float minimumEdgeMagnitude = 100.0f;
@@ -39,7 +46,7 @@ OpticalCalibrationState& State() {
   return state;
 }
 
-static_assert(std::atomic<CalibrationCoefficients>::is_always_lock_free, "the scale pair must be one 8-byte store");
+static_assert(std::atomic<std::uint64_t>::is_always_lock_free, "the scale pair must be one 8-byte store");
 
 int PointsNeeded() { return State().tool == kCalibrationLightToDarkEdge ? 4 : 2; }
 
@@ -84,13 +91,13 @@ CalibrationCoefficients Calibration_GetCurrentScaleXY() {
   float sx = 1.0f, sy = 1.0f;
   Units_GetStretchingCoefficients(&sx, &sy);
   if (Units_GetLinearUnit() == kUnitPixel) return {1.0f * sx, 1.0f * sy};
-  const CalibrationCoefficients c = State().coefficients.load();
+  const CalibrationCoefficients c = Unpack(State().coefficients.load());
   return {c.X * sx, c.Y * sy};
 }
 
-CalibrationCoefficients Calibration_GetCoefficients() { return State().coefficients.load(); }
+CalibrationCoefficients Calibration_GetCoefficients() { return Unpack(State().coefficients.load()); }
 
-void Calibration_SetCoefficients(CalibrationCoefficients coefficients) { State().coefficients.store(coefficients); }
+void Calibration_SetCoefficients(CalibrationCoefficients coefficients) { State().coefficients.store(Pack(coefficients)); }
 
 int Calibration_GetTool() { return State().tool; }
 float Calibration_GetMinimumEdgeMagnitude() { return State().minimumEdgeMagnitude; }
@@ -218,7 +225,7 @@ void Calibration_Compute(plat::Window* owner, ImageBuffer* image) {
     Error(owner, "An error occured when attempting to get the calibration coefficients.");
     return;
   }
-  s.coefficients.store(found);
+  s.coefficients.store(Pack(found));
   if (NXR_SetCalibrationCoefficients(current, Calibration_GetCurrentScaleXY()) != 0)
     Error(owner, "An error occured when setting the calibration coefficients.");
   EndWithStatus("Calibration complete.");
