@@ -81,6 +81,7 @@ class MeasureTest : public ::testing::Test {
     ProgTbx_ClearDatums();
     Measure_ClearLines();
     Measure_InitDefaultSettings();
+    Units_InitAngleConstants();  // as start-up does
     Units_SetUnits(kUnitPixel, kAngleDegrees);
     Units_SetStretchingCoefficients(nullptr, 1.0f, 1.0f);
     SetImage(GreyImage(320, 240, [](int, int) { return 255; }));
