@@ -66,10 +66,8 @@ void SetOneDecimal(plat::Window* page, int id, float v) { SetText(page, id, plat
 void Toggle(std::int32_t* field) { *field = *field == 1 ? 0 : 1; }
 
 // An up-down's step: +1 for the up arrow (a delta of 0 or less), -1 for the
-// down arrow. The page writes the value itself, so the control's own move
-// is refused.
-int Step(plat::Window* page, plat::LParam lParam) {
-  plat::SetWindowLongPtr(page, plat::kDwlMsgResult, 1);
+// down arrow.
+int Step(plat::Window*, plat::LParam lParam) {
   return reinterpret_cast<const plat::NmUpDown*>(lParam)->delta <= 0 ? 1 : -1;
 }
 
@@ -172,9 +170,13 @@ std::intptr_t PageProc(plat::Window* page, unsigned message, plat::WParam wParam
         if (id == kDataGroupSpin) {
           W().dataGroupNumber = std::max(1, W().dataGroupNumber + Step(page, lParam));
           Refresh(page);
-          return 1;
+        } else if (!p.spin || !p.spin(page, id, lParam)) {
+          return 0;
         }
-        return p.spin && p.spin(page, id, lParam) ? 1 : 0;
+        // The page wrote the value itself: the control's own move is refused.
+        // Set last, as writing the fields answers messages of their own.
+        Answer(page, 1);
+        return 1;
       }
       switch (header->code) {
         case plat::kPsnSetActive:
