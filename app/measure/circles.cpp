@@ -3,6 +3,8 @@
 // region grown from one click.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -175,52 +177,78 @@ int Measure_GrowThresholdedRegion(ImageBuffer* image, NXR_POINT_2Df seed, float 
   const int h = NXR_GetImageHeight(image, &st);
   if (st || w <= 0 || h <= 0) return 20;
   const size_t n = static_cast<size_t>(w) * static_cast<size_t>(h);
-  std::vector<unsigned char> rgb, state;
-  std::vector<float> luminance;
-  std::vector<int> stack;
+  // The packed pixels, then in place the plane of the pixels whose
+  // luminance lies in the range (1), which the walk turns into taken (2).
+  // Not zero-filled: the image data overwrites every byte.
+  std::unique_ptr<unsigned char[]> plane(new (std::nothrow) unsigned char[n * 3]);
+  if (!plane) return 5;
+  struct Span {
+    int y, left, right;
+  };
+  std::vector<Span> spans;
   try {
-    rgb.resize(n * 3);
-    luminance.resize(n);
-    state.assign(n, 0);  // 0 never queued, 1 queued, 2 visited
-    stack.resize(n);
+    spans.reserve(1024);
   } catch (const std::bad_alloc&) {
     return 5;
   }
-  if (NXR_GetImageData(image, rgb.data(), w, h) != 0) return 20;
-  for (size_t i = 0; i < n; ++i)
-    luminance[i] = 0.587f * rgb[3 * i + 1] + 0.299f * rgb[3 * i] + 0.114f * rgb[3 * i + 2];
-  std::vector<unsigned char>().swap(rgb);
+  if (NXR_GetImageData(image, plane.get(), w, h) != 0) return 20;
+  // The luminance 0.587 G + 0.299 R + 0.114 B from two tables of its
+  // partial sums: the same float operations in the same order, so the same
+  // bits, without the multiplications per pixel.
+  std::vector<float> greenRed, blue;
+  try {
+    greenRed.resize(256 * 256);
+    blue.resize(256);
+  } catch (const std::bad_alloc&) {
+    return 5;
+  }
+  for (int g = 0; g < 256; ++g)
+    for (int r = 0; r < 256; ++r) greenRed[static_cast<size_t>(g) * 256 + r] = 0.587f * g + 0.299f * r;
+  for (int b = 0; b < 256; ++b) blue[static_cast<size_t>(b)] = 0.114f * b;
+  unsigned char* in = plane.get();
+  for (size_t i = 0; i < n; ++i) {
+    const float v = greenRed[static_cast<size_t>(in[3 * i + 1]) * 256 + in[3 * i]] + blue[in[3 * i + 2]];
+    in[i] = v >= low && v <= high;  // index i never passes 3 i: the source is read first
+  }
 
   const int sx = static_cast<int>(seed.x), sy = static_cast<int>(seed.y);
   if (sx < 0 || sy < 0 || sx >= w || sy >= h) return 0;
   double sumX = 0, sumY = 0;
   long long count = 0;
-  size_t top = 0;
-  stack[top++] = sy * w + sx;
-  state[static_cast<size_t>(sy) * w + sx] = 1;
-  // Every pixel is queued at most once, so the stack never holds more than
-  // the image has pixels.
-  while (top > 0) {
-    const int index = stack[--top];
-    state[index] = 2;
-    const float v = luminance[index];
-    if (v < low || v > high) continue;
-    const int x = index % w, y = index / w;
-    if (pixelList) pixelList[count] = index;
-    ++count;
-    sumX += x;
-    sumY += y;
-    for (int dy = -1; dy <= 1; ++dy) {
-      const int ny = y + dy;
-      if (ny < 0 || ny >= h) continue;
-      for (int dx = -1; dx <= 1; ++dx) {
-        const int nx = x + dx;
-        if ((dx == 0 && dy == 0) || nx < 0 || nx >= w) continue;
-        const int ni = ny * w + nx;
-        if (state[ni] != 0) continue;
-        state[ni] = 1;
-        stack[top++] = ni;
+  // Takes the whole in-range run through (x, y): every pixel is taken once,
+  // so the walk ends after at most one span per run of the image.
+  auto take = [&](int y, int x) {
+    unsigned char* row = in + static_cast<size_t>(y) * w;
+    int left = x, right = x;
+    while (left > 0 && row[left - 1] == 1) --left;
+    while (right < w - 1 && row[right + 1] == 1) ++right;
+    std::memset(row + left, 2, static_cast<size_t>(right - left + 1));
+    const long long length = right - left + 1;
+    if (pixelList)
+      for (int i = left; i <= right; ++i) pixelList[count + (i - left)] = y * w + i;
+    count += length;
+    sumX += (static_cast<double>(left) + right) * static_cast<double>(length) / 2.0;
+    sumY += static_cast<double>(y) * static_cast<double>(length);
+    spans.push_back({y, left, right});
+    return right;
+  };
+  if (in[static_cast<size_t>(sy) * w + sx] == 1) {
+    try {
+      take(sy, sx);
+      while (!spans.empty()) {
+        const Span s = spans.back();
+        spans.pop_back();
+        // Eight neighbours: the rows above and below, one column wider.
+        for (int ny : {s.y - 1, s.y + 1}) {
+          if (ny < 0 || ny >= h) continue;
+          const unsigned char* row = in + static_cast<size_t>(ny) * w;
+          for (int x = std::max(s.left - 1, 0), last = std::min(s.right + 1, w - 1); x <= last; ++x)
+            if (row[x] == 1) x = take(ny, x);
+        }
       }
+    } catch (const std::bad_alloc&) {
+      *pixelCount = 0;
+      return 5;
     }
   }
   *pixelCount = static_cast<int>(count);

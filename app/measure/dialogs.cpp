@@ -873,6 +873,7 @@ void MeasureSettings_BeginEdit(plat::Window* parent) {
 
 void MeasureSettings_EndEdit() {
   if (gApplyOnClose) {
+    Measure_TerminateTexts(&gWorking);
     Measure_Settings() = gWorking;
     // The settings no longer match a toolbox preset.
     MeasurementToolbox_SetActiveButton(10349);

@@ -404,6 +404,7 @@ void Measure_StartCommand() {
 }
 
 void Measure_Start() {
+  Measure_TerminateTexts(&Measure_Settings());
   Measure_ResetMeasurementState();
   Units_ApplyScaleAndUnitsToImage(App_CurrentImage());
   gRun.measuring = 1;

@@ -25,6 +25,8 @@ void Measure_InitDefaultSettings();  // the current instance, at start-up
 // The current instance; other subsystems copy it whole (presets) or field by
 // field (setup file).
 MeasurementSettings& Measure_Settings();
+// Ends the two texts within their 80 bytes, whatever a copy brought in.
+void Measure_TerminateTexts(MeasurementSettings* record);
 
 // ---- commands and the mouse -------------------------------------------------
 // Settings > Measurement mode: the modal sheet over a working copy.

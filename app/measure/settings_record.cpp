@@ -70,6 +70,11 @@ void Measure_SetDefaultSettings(MeasurementSettings* r) {
   for (ThreadDatumOutput& d : r->threadDatums) d.datumNumber = 1;
 }
 
+void Measure_TerminateTexts(MeasurementSettings* r) {
+  r->m2mUserCoordinateX[kSettingsTextBytes - 1] = 0;
+  r->m2mUserCoordinateY[kSettingsTextBytes - 1] = 0;
+}
+
 void Measure_InitDefaultSettings() { Measure_SetDefaultSettings(&gCurrent); }
 
 int MeasureSettings_GetUnitKind(MeasurementMode mode) {
