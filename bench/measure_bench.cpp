@@ -64,6 +64,7 @@ void BM_OpenCvFloodFill(benchmark::State& state) {
   const std::vector<unsigned char> rgb = Frame(false);
   const cv::Mat frame(kH, kW, CV_8UC3, const_cast<unsigned char*>(rgb.data()));
   cv::Mat grey, mask(kH + 2, kW + 2, CV_8UC1);
+  cv::setNumThreads(1);  // ours runs on one thread too
   for (auto _ : state) {
     cv::cvtColor(frame, grey, cv::COLOR_RGB2GRAY);
     mask.setTo(0);

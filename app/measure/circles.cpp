@@ -3,6 +3,7 @@
 // region grown from one click.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -206,26 +207,42 @@ int Measure_GrowThresholdedRegion(ImageBuffer* image, NXR_POINT_2Df seed, float 
     for (int r = 0; r < 256; ++r) greenRed[static_cast<size_t>(g) * 256 + r] = 0.587f * g + 0.299f * r;
   for (int b = 0; b < 256; ++b) blue[static_cast<size_t>(b)] = 0.114f * b;
   unsigned char* in = plane.get();
+  const float* gr = greenRed.data();
+  const float* bl = blue.data();
+  const float lo = low, hi = high;
   for (size_t i = 0; i < n; ++i) {
-    const float v = greenRed[static_cast<size_t>(in[3 * i + 1]) * 256 + in[3 * i]] + blue[in[3 * i + 2]];
-    in[i] = v >= low && v <= high;  // index i never passes 3 i: the source is read first
+    const float v = gr[static_cast<size_t>(in[3 * i + 1]) * 256 + in[3 * i]] + bl[in[3 * i + 2]];
+    in[i] = static_cast<unsigned char>((v >= lo) & (v <= hi));  // index i never passes 3 i: read first
   }
 
   const int sx = static_cast<int>(seed.x), sy = static_cast<int>(seed.y);
   if (sx < 0 || sy < 0 || sx >= w || sy >= h) return 0;
   double sumX = 0, sumY = 0;
   long long count = 0;
+  const int width = w;
+  int* const list = pixelList;
   // Takes the whole in-range run through (x, y): every pixel is taken once,
   // so the walk ends after at most one span per run of the image.
-  auto take = [&](int y, int x) {
-    unsigned char* row = in + static_cast<size_t>(y) * w;
+  auto take = [&spans, &sumX, &sumY, &count, in, width, list](int y, int x) {
+    unsigned char* row = in + static_cast<size_t>(y) * width;
     int left = x, right = x;
     while (left > 0 && row[left - 1] == 1) --left;
-    while (right < w - 1 && row[right + 1] == 1) ++right;
+    // Eight in-range bytes at a time to the run's end.
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+    while (right + 8 < width) {
+      std::uint64_t next;
+      std::memcpy(&next, row + right + 1, 8);
+      if (next != kOnes) break;
+      right += 8;
+    }
+    while (right < width - 1 && row[right + 1] == 1) ++right;
     std::memset(row + left, 2, static_cast<size_t>(right - left + 1));
     const long long length = right - left + 1;
-    if (pixelList)
-      for (int i = left; i <= right; ++i) pixelList[count + (i - left)] = y * w + i;
+    if (list) {
+      int* out = list + count;
+      const int first = y * width + left;
+      for (int i = 0; i < length; ++i) out[i] = first + i;
+    }
     count += length;
     sumX += (static_cast<double>(left) + right) * static_cast<double>(length) / 2.0;
     sumY += static_cast<double>(y) * static_cast<double>(length);
@@ -239,11 +256,15 @@ int Measure_GrowThresholdedRegion(ImageBuffer* image, NXR_POINT_2Df seed, float 
         const Span s = spans.back();
         spans.pop_back();
         // Eight neighbours: the rows above and below, one column wider.
+        const int from = std::max(s.left - 1, 0), last = std::min(s.right + 1, w - 1);
         for (int ny : {s.y - 1, s.y + 1}) {
           if (ny < 0 || ny >= h) continue;
           const unsigned char* row = in + static_cast<size_t>(ny) * w;
-          for (int x = std::max(s.left - 1, 0), last = std::min(s.right + 1, w - 1); x <= last; ++x)
-            if (row[x] == 1) x = take(ny, x);
+          for (int x = from; x <= last;) {
+            const void* hit = std::memchr(row + x, 1, static_cast<size_t>(last - x + 1));
+            if (!hit) break;
+            x = take(ny, static_cast<int>(static_cast<const unsigned char*>(hit) - row)) + 1;
+          }
         }
       }
     } catch (const std::bad_alloc&) {
