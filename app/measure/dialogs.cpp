@@ -675,7 +675,7 @@ void AddCommonGroup(std::vector<plat::DialogItem>* items, PageKind kind, int y) 
   }
   const int x = 220;
   items->push_back(CheckBox(kMultipleMeasurements, "Multiple measurements", x, y, 180, 10));
-  items->push_back(CheckBox(kLeaveOnImage, "Leave measurements on image", x, y + 14, 180, 10));
+  items->push_back(CheckBox(kLeaveOnImage, "&Leave measurements on image", x, y + 14, 180, 10));
   if (kind.confirm) items->push_back(CheckBox(kAllowConfirm, "Allow user to confirm measurements", x, y + 28, 180, 10));
   if (kind.tolerances) {
     items->push_back(CheckBox(kSendToDataGroup, "Send measurement to Data Group", x, y + 42, 180, 10));

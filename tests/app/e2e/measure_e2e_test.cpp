@@ -1,9 +1,10 @@
 // Measurement mode driven as a user would on a virtual X server: the
-// settings sheet opens with Ctrl+E and closes with OK, File > Data > Open
-// starts a results file, Ctrl+N starts a point-to-point distance, and two
-// clicks on the start-up image measure it. The rubber band shows red pluses
-// joined by a cyan segment; the finished line reaches the status strip and
-// the data file.
+// settings sheet opens with Ctrl+E, "Leave measurements on image" is
+// switched on from the keyboard and OK closes it, File > Data > Open starts
+// a results file, Ctrl+N starts a point-to-point distance, and two clicks on
+// the start-up image measure it. The rubber band shows red pluses joined by
+// a cyan segment, which stay in the picture; the finished line reaches the
+// status strip and the data file.
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -27,7 +28,8 @@ TEST_F(MeasureOnVirtualScreen, APointToPointDistanceFromTwoClicks) {
       "sleep 1.5\n"
       "import -window root -depth 8 \"ppm:$out/before.ppm\" || exit 92\n"
       "xdotool key ctrl+e\n"
-      "if s=$(find_window '^Measurement Mode Settings$'); then note sheet open; sleep 0.7; xdotool key Return;"
+      "if s=$(find_window '^Measurement Mode Settings$'); then note sheet open; sleep 0.7; xdotool key alt+l; sleep 0.3;"
+      " xdotool key Return;"
       " else note sheet none; fi\n"
       "i=0; while xdotool search --onlyvisible --name '^Measurement Mode Settings$' > /dev/null && [ $i -lt 50 ]; do"
       " sleep 0.1; i=$((i+1)); done\n"
@@ -50,6 +52,7 @@ TEST_F(MeasureOnVirtualScreen, APointToPointDistanceFromTwoClicks) {
       "xdotool mousemove 200 140; sleep 0.2; xdotool mousemove 260 140\n"
       "shot band\n"
       "xdotool click 1\n"
+      "xdotool mousemove 600 600\n"
       "shot done\n"
       "[ -f \"$out/results.TXT\" ] && note line \"$(head -n1 \"$out/results.TXT\" | tr -d '\\r')\"\n"
       "xdotool key ctrl+q\n"
@@ -81,8 +84,12 @@ TEST_F(MeasureOnVirtualScreen, APointToPointDistanceFromTwoClicks) {
   int cyan = 0;
   for (int x = 75; x < 245; ++x) cyan += band.At(x, y) == 0x00FFFFu;
   EXPECT_GE(cyan, 160) << "no cyan segment between the points";
-  // Finished: the overlay is gone and the strip shows the new line.
-  EXPECT_NE(done.At(60, y + 6), 0xFF0000u);
+  // Finished and left on the image: the same marks stay in the picture.
+  for (int x : {60, 260})
+    for (int dy : {-6, 6}) EXPECT_EQ(done.At(x, y + dy), 0xFF0000u) << x << "," << dy;
+  int left = 0;
+  for (int x = 75; x < 245; ++x) left += done.At(x, y) == 0x00FFFFu;
+  EXPECT_GE(left, 160) << "the segment was not left on the image";
   int stripTop = kScreenHeight - 1;
   while (stripTop > kScreenHeight - 200 && done.At(kScreenWidth / 2, stripTop) != 0xFFFFFFu) --stripTop;
   int differs = 0;
