@@ -392,7 +392,7 @@ void Measure_LineToCurrentImage(NormalFormLine* line, int index) {
 
 // ---- commands ------------------------------------------------------------------
 
-int Measure_IsMeasuring() { return gRun.measuring; }
+int Measure_IsMeasuring() { return gRun.measuring.load(); }
 
 void Measure_StartCommand() {
   if (gRun.measuring) {

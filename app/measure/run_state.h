@@ -14,7 +14,8 @@
 namespace app {
 
 struct MeasurementRunState {
-  int measuring = 0;
+  // Read by the display hub, which may refresh from another thread.
+  std::atomic<int> measuring{0};
   int clickCount = 0;
   // Entry clickCount holds the tentative point under the cursor. Both grow
   // as clicks come, so no click writes past their end.

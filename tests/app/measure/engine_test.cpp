@@ -3,6 +3,7 @@
 // aborts, the confirmation dialog and the pause counter.
 #include "datagroups/data_group.h"
 #include "datagroups/dde_server.h"
+#include "display/image_view.h"
 #include "fixture.h"
 #include "measure/ids.h"
 #include "platform/controls.h"
@@ -237,6 +238,29 @@ TEST_F(Engine, PausedProgramContinuesAfterItsMeasurements) {
   EXPECT_EQ(released, 1);
   EXPECT_EQ(Measure_GetMeasurementCount(), 2);
   Measure_SetPauseStepHooks({});
+}
+
+}  // namespace
+}  // namespace app::test
+
+namespace app::test {
+namespace {
+
+plat::LParam MouseAt(unsigned x, unsigned y) { return static_cast<plat::LParam>((y << 16) | (x & 0xFFFF)); }
+
+TEST_F(Engine, ClicksInsideTheImageAreTakenOutsideAbortAndPassOn) {
+  Display_ForgetLayout();
+  Display_LayoutImageViewIn(800, 600, 0, 1);  // the 320 x 240 image at the client origin
+  Measure_Start();
+  EXPECT_EQ(Measure_MouseHandler(nullptr, plat::kWmMouseMove, 0, MouseAt(20, 30)), 1);
+  EXPECT_EQ(Measure_MouseHandler(nullptr, plat::kWmLButtonDown, 0, MouseAt(20, 30)), 1);
+  EXPECT_EQ(Measure_GetPointCount(), 1);
+  // The window's row 30 is the image's row 239 - 30 counted from the bottom.
+  EXPECT_FLOAT_EQ(Run().imagePoints[0].x, 20);
+  EXPECT_FLOAT_EQ(Run().imagePoints[0].y, 209);
+  EXPECT_EQ(Measure_MouseHandler(nullptr, plat::kWmLButtonDown, 0, MouseAt(500, 400)), 0);
+  EXPECT_EQ(Measure_IsMeasuring(), 0);
+  EXPECT_EQ(Current(), "Measurement aborted.");
 }
 
 }  // namespace
