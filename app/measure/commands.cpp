@@ -10,7 +10,7 @@ namespace {
 const CommandRows kRows({
     {kCmdMeasurementSettings, kCmdMeasurementSettings,
      {LiveVideoOff, ProgramStoppedOrPaused, Only([] {
-        Measure_Abort();
+        Measure_AbortIfMeasuring();
         return true;
       }),
       NotAutoFocusing},

@@ -9,6 +9,7 @@
 #include "calibration/laser_calibration.h"
 #include "common/msgbox.h"
 #include "common/session.h"
+#include "measure/measure.h"
 #include "motion/motion_control.h"
 #include "settings/units.h"
 
@@ -47,6 +48,7 @@ int NotFound(const char* text) {
   hooks.setHorizontalLineY = &Measure_SetLaserHorizontalLineY;
   hooks.getVerticalLineX = &Measure_GetLaserVerticalLineX;
   hooks.getHorizontalLineY = &Measure_GetLaserHorizontalLineY;
+  hooks.resetMeasurementState = &Measure_ResetMeasurementState;
   LASERCalibration_SetMeasureHooks(hooks);
   return true;
 }();

@@ -7,6 +7,7 @@ int AnnotationToolbox_MouseHandler(plat::Window*, unsigned, plat::WParam, plat::
 void AnnotationToolbox_ToggleWindow() {}  // placeholder: does nothing
 void AnnotationToolbox_StartTextTool() {}  // placeholder: does nothing
 void AnnotationToolbox_StartLabelTool() {}  // placeholder: does nothing
+void AnnotationToolbox_SetLabelText(const char*) {}  // placeholder: does nothing
 void AnnotationToolbox_StartTool(int) {}  // placeholder: does nothing
 void AnnotationToolbox_ShowPreferencesDialog() {}  // placeholder: does nothing
 void AnnotationToolbox_InitDefaults() {}  // placeholder: does nothing

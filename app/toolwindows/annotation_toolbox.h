@@ -10,6 +10,8 @@ int AnnotationToolbox_MouseHandler(plat::Window*, unsigned, plat::WParam, plat::
 void AnnotationToolbox_ToggleWindow();
 void AnnotationToolbox_StartTextTool();
 void AnnotationToolbox_StartLabelTool();
+// The text the label tool offers next.
+void AnnotationToolbox_SetLabelText(const char* text);
 void AnnotationToolbox_StartTool(int);
 void AnnotationToolbox_ShowPreferencesDialog();
 void AnnotationToolbox_InitDefaults();

@@ -6,5 +6,7 @@ namespace app {
 void MeasurementToolbox_ToggleWindow() {}  // placeholder: does nothing
 void MeasurementToolbox_Load() {}  // placeholder: does nothing
 void MeasurementToolbox_Save() {}  // placeholder: does nothing
+void MeasurementToolbox_SetActiveButton(unsigned) {}  // placeholder: does nothing
+std::u16string MeasurementToolbox_ComposeActiveLabel() { return {}; }  // placeholder: no button is active
 
 }  // namespace app

@@ -1,0 +1,283 @@
+// Circle measurements: a circle fitted through clicked points or datums,
+// the largest thresholded object in a box, and the equivalent diameter of a
+// region grown from one click.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "common/msgbox.h"
+#include "common/session.h"
+#include "datums/datum_table.h"
+#include "measure/measure.h"
+#include "measure/run_state.h"
+#include "nxr/arrays.h"
+#include "nxr/blob.h"
+#include "nxr/calibration.h"
+#include "nxr/image.h"
+#include "nxr/measurement.h"
+
+namespace app {
+namespace {
+
+const MeasurementSettings& S() { return Measure_Settings(); }
+
+// Fits the point-based circle; false when nothing was computed.
+bool FitPointCircle(CircleRecord* circle) {
+  const MeasurementSettings& s = S();
+  MeasurementRunState& run = Measure_RunState();
+  std::vector<NXR_POINT_2Df> points;
+  if (s.generalDefineUsingDatums) {
+    const int count = std::clamp<int>(s.generalNumberOfDatums, 0, kSettingsDatumListSize);
+    for (int i = 0; i < count; ++i) {
+      const DatumRecord* r = ProgTbx_DefinedDatum(s.generalDatums[i]);
+      NXR_POINT_2Df p = r ? NXR_POINT_2Df{r->referenceX, r->referenceY} : NXR_POINT_2Df{0, 0};
+      Measure_DatumToStage(&p, s.generalDatums[i] - 1);
+      points.push_back(p);
+    }
+  } else {
+    if (run.clickCount + 1 < 3) return false;
+    const int wanted = std::clamp<int>(s.numberOfPoints, 3, 100);
+    const int count = std::min(wanted, run.clickCount + 1);
+    for (int i = 0; i < count; ++i) points.push_back(Measure_Point(i));
+  }
+  ImageBuffer* image = App_CurrentImage();
+  if (!Measure_EnsureStructure(image)) return false;
+  BestFitParameters parameters{0, 0};
+  NXR_MeasurementGetBestFitParameters(image, &parameters);
+  parameters.method = 0;
+  NXR_MeasurementSetBestFitParameters(image, parameters);
+  int st = 0;
+  run.pointCircle = NXR_MeasurementComputeBestFitCircleThroughPoints(image, static_cast<int>(points.size()),
+                                                                     points.data(), &st);
+  if (st != 0) {
+    App_MessageBox(App_MainWindow(), "Error computing best-fit circle for Measurement operation.", "ERROR!", 0);
+    return false;
+  }
+  *circle = run.pointCircle;
+  return true;
+}
+
+// The failure path of the thresholded circle: flag set, structures gone.
+void ThresholdedFailure(NXR_POINT_2Df* vector) {
+  ImageBuffer* image = App_CurrentImage();
+  Measure_RunState().thresholdedCircleError = 1;
+  int st = 0;
+  if (vector) NXR_DestroyNXR_POINT_2DfVector(vector, &st);
+  NXR_BlobAnalysisDestroyStructure(image);
+  NXR_MeasurementDestroyStructure(image);
+}
+
+void Grow(float* value, float scale) {
+  MeasurementRunState& run = Measure_RunState();
+  if (run.clickCount < 1) return;
+  const MeasurementSettings& s = S();
+  NXR_POINT_2Df centroid{0, 0};
+  float area = 0;
+  int count = 0;
+  int* list = run.regionPixels.empty() ? nullptr : run.regionPixels.data();
+  const int st = Measure_GrowThresholdedRegion(App_CurrentImage(), Measure_ImagePoint(0),
+                                               s.thresholdedObjectMinimumGrayscale,
+                                               s.thresholdedObjectMaximumGrayscale, &centroid, &area, &count, list);
+  run.regionCount = list ? count : 0;
+  if (st != 0) {
+    run.equivalentDiameterError = 1;
+    return;
+  }
+  if (run.equivalentDiameterError) return;
+  int bst = 0;
+  *value = scale * NXR_BlobAnalysisGetAverageObjectEqDiamFromAverageObjectArea(area, &bst);
+}
+
+}  // namespace
+
+void Measure_PointBasedRadius(float* value) {
+  CircleRecord c{};
+  if (!FitPointCircle(&c)) return;
+  int st = 0;
+  *value = NXR_MeasurementGetCircleRadius(App_CurrentImage(), &c, &st);
+  Measure_RunState().circleFitted = 1;
+}
+
+void Measure_PointBasedDiameter(float* value) {
+  CircleRecord c{};
+  if (!FitPointCircle(&c)) return;
+  int st = 0;
+  *value = NXR_MeasurementGetCircleDiameter(App_CurrentImage(), &c, &st);
+  Measure_RunState().circleFitted = 1;
+}
+
+void Measure_ThresholdedCircleDiameter(float* value) {
+  MeasurementRunState& run = Measure_RunState();
+  const MeasurementSettings& s = S();
+  ImageBuffer* image = App_CurrentImage();
+  run.thresholdedCircleError = 0;
+  int st = 0;
+  if (NXR_MeasurementIsStructurePresent(image, &st) != 1 || st != 0) {
+    if (NXR_MeasurementCreateStructure(image) != 0) return ThresholdedFailure(nullptr);
+  }
+  st = 0;
+  if (NXR_BlobAnalysisIsStructurePresent(image, &st) != 1 || st != 0) {
+    if (NXR_BlobAnalysisCreateStructure(image) != 0) return ThresholdedFailure(nullptr);
+  }
+  const NXR_POINT_2Df a = Measure_ImagePoint(0), b = Measure_ImagePoint(1);
+  const ROI roi{static_cast<int>(std::min(a.x, b.x)), static_cast<int>(std::max(a.y, b.y)),
+                static_cast<int>(std::max(a.x, b.x)), static_cast<int>(std::min(a.y, b.y))};
+  const BorderRemovalFlags borders{1, 1, 1, 1};
+  if (NXR_BlobAnalysisSetROI(image, &roi) != 0 ||
+      NXR_BlobAnalysisSetThresholds(image, {s.circleMinimumGrayscale, s.circleMaximumGrayscale}) != 0 ||
+      NXR_BlobAnalysisSetCalculationParams(image, 1) != 0 ||
+      NXR_BlobAnalysisSetRemoveObjectsOnBordersFlags(image, &borders) != 0 ||
+      NXR_BlobAnalysisSetGrayscaleVar(image, 3) != 0 || NXR_BlobAnalysisFindObjects(image) != 0)
+    return ThresholdedFailure(nullptr);
+  st = 0;
+  if (NXR_BlobAnalysisGetNumberOfObjects(image, &st) < 1 || st) return ThresholdedFailure(nullptr);
+  const int object = NXR_BlobAnalysisGetObjectNumberOfLargestObject(image, &st);
+  if (st || NXR_BlobAnalysisSeparateObjectPerimeters(image, object) != 0) return ThresholdedFailure(nullptr);
+  if (NXR_BlobAnalysisGetObjectNumberOfIndividualPerimeters(image, object, &st) <= 0 || st)
+    return ThresholdedFailure(nullptr);
+  const int perimeter = NXR_BlobAnalysisGetPerimeterNumberofLongestPerimeter(image, object, &st);
+  if (st) return ThresholdedFailure(nullptr);
+  const int count = NXR_BlobAnalysisGetNumberOfPixelsOnObjectIndividualPerimeter(image, object, perimeter, &st);
+  if (st || count <= 2) return ThresholdedFailure(nullptr);
+  NXR_POINT_2Df* points = NXR_CreateNXR_POINT_2DfVector(count, &st);
+  if (!points || st) return ThresholdedFailure(points);
+  if (NXR_BlobAnalysisGetObjectIndividualPerimeterPixels(image, object, perimeter, points) != 0)
+    return ThresholdedFailure(points);
+  const CircleRecord circle = NXR_MeasurementComputeBestFitCircleThroughPoints(image, count, points, &st);
+  if (st) return ThresholdedFailure(points);
+  NXR_DestroyNXR_POINT_2DfVector(points, &st);
+  run.thresholdedCircle = circle;
+  st = 0;
+  const float diameter = NXR_MeasurementTransformLinearDistanceFromPixelsToCurrentUnits(image, 2 * circle.radius, &st);
+  if (st) return ThresholdedFailure(nullptr);
+  *value = diameter;
+  if (s.circleSaveAsDatum) {
+    NXR_POINT_2Df centre{circle.centerX, circle.centerY};
+    Measure_ImagePointToStage(&centre);
+    Measure_SaveDatum(s.circleDatumNumber - 1, centre);
+  }
+  NXR_BlobAnalysisDestroyStructure(image);
+  NXR_MeasurementDestroyStructure(image);
+}
+
+void Measure_EquivalentDiameter(float* value) { Grow(value, 1.0f); }
+void Measure_EquivalentRadius(float* value) { Grow(value, 0.5f); }
+
+int Measure_GrowThresholdedRegion(ImageBuffer* image, NXR_POINT_2Df seed, float low, float high,
+                                  NXR_POINT_2Df* centroid, float* area, int* pixelCount, int* pixelList) {
+  *centroid = seed;
+  *area = 0;
+  *pixelCount = 0;
+  int st = 0;
+  const int w = NXR_GetImageWidth(image, &st);
+  if (st) return 20;
+  const int h = NXR_GetImageHeight(image, &st);
+  if (st || w <= 0 || h <= 0) return 20;
+  const size_t n = static_cast<size_t>(w) * static_cast<size_t>(h);
+  // The packed pixels, then in place the plane of the pixels whose
+  // luminance lies in the range (1), which the walk turns into taken (2).
+  // Not zero-filled: the image data overwrites every byte.
+  std::unique_ptr<unsigned char[]> plane(new (std::nothrow) unsigned char[n * 3]);
+  if (!plane) return 5;
+  struct Span {
+    int y, left, right;
+  };
+  std::vector<Span> spans;
+  try {
+    spans.reserve(1024);
+  } catch (const std::bad_alloc&) {
+    return 5;
+  }
+  if (NXR_GetImageData(image, plane.get(), w, h) != 0) return 20;
+  // The luminance 0.587 G + 0.299 R + 0.114 B from two tables of its
+  // partial sums: the same float operations in the same order, so the same
+  // bits, without the multiplications per pixel.
+  std::vector<float> greenRed, blue;
+  try {
+    greenRed.resize(256 * 256);
+    blue.resize(256);
+  } catch (const std::bad_alloc&) {
+    return 5;
+  }
+  for (int g = 0; g < 256; ++g)
+    for (int r = 0; r < 256; ++r) greenRed[static_cast<size_t>(g) * 256 + r] = 0.587f * g + 0.299f * r;
+  for (int b = 0; b < 256; ++b) blue[static_cast<size_t>(b)] = 0.114f * b;
+  unsigned char* in = plane.get();
+  const float* gr = greenRed.data();
+  const float* bl = blue.data();
+  const float lo = low, hi = high;
+  for (size_t i = 0; i < n; ++i) {
+    const float v = gr[static_cast<size_t>(in[3 * i + 1]) * 256 + in[3 * i]] + bl[in[3 * i + 2]];
+    in[i] = static_cast<unsigned char>((v >= lo) & (v <= hi));  // index i never passes 3 i: read first
+  }
+
+  const int sx = static_cast<int>(seed.x), sy = static_cast<int>(seed.y);
+  if (sx < 0 || sy < 0 || sx >= w || sy >= h) return 0;
+  double sumX = 0, sumY = 0;
+  long long count = 0;
+  const int width = w;
+  int* const list = pixelList;
+  // Takes the whole in-range run through (x, y): every pixel is taken once,
+  // so the walk ends after at most one span per run of the image.
+  auto take = [&spans, &sumX, &sumY, &count, in, width, list](int y, int x) {
+    unsigned char* row = in + static_cast<size_t>(y) * width;
+    int left = x, right = x;
+    while (left > 0 && row[left - 1] == 1) --left;
+    // Eight in-range bytes at a time to the run's end.
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+    while (right + 8 < width) {
+      std::uint64_t next;
+      std::memcpy(&next, row + right + 1, 8);
+      if (next != kOnes) break;
+      right += 8;
+    }
+    while (right < width - 1 && row[right + 1] == 1) ++right;
+    std::memset(row + left, 2, static_cast<size_t>(right - left + 1));
+    const long long length = right - left + 1;
+    if (list) {
+      int* out = list + count;
+      const int first = y * width + left;
+      for (int i = 0; i < length; ++i) out[i] = first + i;
+    }
+    count += length;
+    sumX += (static_cast<double>(left) + right) * static_cast<double>(length) / 2.0;
+    sumY += static_cast<double>(y) * static_cast<double>(length);
+    spans.push_back({y, left, right});
+    return right;
+  };
+  if (in[static_cast<size_t>(sy) * w + sx] == 1) {
+    try {
+      take(sy, sx);
+      while (!spans.empty()) {
+        const Span s = spans.back();
+        spans.pop_back();
+        // Eight neighbours: the rows above and below, one column wider.
+        const int from = std::max(s.left - 1, 0), last = std::min(s.right + 1, w - 1);
+        for (int ny : {s.y - 1, s.y + 1}) {
+          if (ny < 0 || ny >= h) continue;
+          const unsigned char* row = in + static_cast<size_t>(ny) * w;
+          for (int x = from; x <= last;) {
+            const void* hit = std::memchr(row + x, 1, static_cast<size_t>(last - x + 1));
+            if (!hit) break;
+            x = take(ny, static_cast<int>(static_cast<const unsigned char*>(hit) - row)) + 1;
+          }
+        }
+      }
+    } catch (const std::bad_alloc&) {
+      *pixelCount = 0;
+      return 5;
+    }
+  }
+  *pixelCount = static_cast<int>(count);
+  if (count > 0)
+    *centroid = {static_cast<float>(sumX / static_cast<double>(count)),
+                 static_cast<float>(sumY / static_cast<double>(count))};
+  *area = NXR_GetAreaFromNumberOfPixels(image, static_cast<float>(count), &st);
+  return 0;
+}
+
+}  // namespace app

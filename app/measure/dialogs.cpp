@@ -1,0 +1,964 @@
+// The "Measurement Mode Settings" sheet and its ten pages. Every page edits
+// the sheet's working copy; OK copies it over the current settings when
+// the pages are destroyed. Number fields are clamped while the user types
+// and written back only when the clamp changed them; leaving a page reads
+// its fields once more.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "common/help.h"
+#include "common/msgbox.h"
+#include "common/session.h"
+#include "display/display.h"
+#include "measure/ids.h"
+#include "measure/measure.h"
+#include "measure/measure_settings.h"
+#include "platform/controls.h"
+#include "platform/dialogs.h"
+#include "platform/numbers.h"
+#include "settings/units.h"
+#include "toolwindows/measurement_toolbox.h"
+
+namespace app {
+namespace {
+
+// ---- the sheet's state ----------------------------------------------------------
+
+MeasurementSettings gWorking{};
+int gSheetOpen = 0;
+int gApplyOnClose = 0;
+plat::Window* gParent = nullptr;
+
+MeasurementSettings& W() { return gWorking; }
+
+constexpr const char* kPageTemplates[10] = {
+    "MeasurementSettings_GeneralMeasurementToolsDialogBox",
+    "MeasurementSettings_CalipersMeasurementToolsDialogBox",
+    "MeasurementSettings_MarkerToMarkerMeasurementToolsDialogBox",
+    "MeasurementSettings_CircleMeasurementToolsDialogBox",
+    "MeasurementSettings_TraceWidthMeasurementToolsDialogBox",
+    "MeasurementSettings_LineMeasurementToolsDialogBox",
+    "MeasurementSettings_LASERProfilingMeasurementToolsDialogBox",
+    "MeasurementSettings_ThresholdedObjectMeasurementToolsDialogBox",
+    "MeasurementSettings_MiscellaneousMeasurementToolsDialogBox",
+    "MeasurementSettings_ThreadsMeasurementToolsDialogBox"};
+constexpr const char* kPageCaptions[10] = {"General",         "Calipers",           "Marker-to-marker",
+                                           "Circle",          "Trace width",        "Line",
+                                           "LASER profiling", "Thresholded Object", "Miscellaneous",
+                                           "Threads"};
+
+// ---- control helpers --------------------------------------------------------------
+
+void Enable(plat::Window* page, int id, bool on) {
+  if (plat::Window* c = plat::GetDlgItem(page, id)) plat::EnableWindow(c, on);
+}
+void Check(plat::Window* page, int id, bool on) { plat::CheckDlgButton(page, id, on ? 1 : 0); }
+void SetText(plat::Window* page, int id, const std::string& text) { plat::SetDlgItemText(page, id, text); }
+std::string Text(plat::Window* page, int id) { return plat::GetDlgItemText(page, id); }
+float ReadFloat(plat::Window* page, int id) { return std::strtof(Text(page, id).c_str(), nullptr); }
+int ReadInt(plat::Window* page, int id) { return std::atoi(Text(page, id).c_str()); }
+void SetInt(plat::Window* page, int id, int v) { SetText(page, id, plat::FormatC("%d", v)); }
+void SetOneDecimal(plat::Window* page, int id, float v) { SetText(page, id, plat::FormatC("%.1f", v)); }
+void Toggle(std::int32_t* field) { *field = *field == 1 ? 0 : 1; }
+
+// An up-down's step: +1 for the up arrow (a delta of 0 or less), -1 for the
+// down arrow.
+int Step(plat::Window*, plat::LParam lParam) {
+  return reinterpret_cast<const plat::NmUpDown*>(lParam)->delta <= 0 ? 1 : -1;
+}
+
+void Answer(plat::Window* page, std::intptr_t value) { plat::SetWindowLongPtr(page, plat::kDwlMsgResult, value); }
+
+// ---- the shared tolerance and output group -------------------------------------------
+
+struct PageKind {
+  bool tolerances;  // the limits and the data group
+  bool confirm;     // 776
+};
+
+void ShowCommonGroup(plat::Window* page, PageKind kind, int unitKind) {
+  const MeasurementSettings& w = W();
+  Check(page, kMultipleMeasurements, w.multipleMeasurements == 1);
+  Check(page, kLeaveOnImage, w.leaveOnImage == 1);
+  if (kind.confirm) Check(page, kAllowConfirm, w.allowUserToConfirm == 1);
+  if (!kind.tolerances) return;
+  MeasureSettings_ShowToleranceLabels(page, unitKind);
+  Check(page, kApplyTolerances, w.applyTolerances == 1);
+  MeasureSettings_EnableTolerances(page, w.applyTolerances == 1);
+  Check(page, kSendToDataGroup, w.sendToDataGroup == 1);
+  SetInt(page, kDataGroupEdit, w.dataGroupNumber);
+  for (int id : {kDataGroupLabel, kDataGroupEdit, kDataGroupSpin}) Enable(page, id, w.sendToDataGroup == 1);
+}
+
+// The group's buttons; true when the id was one of them and the page needs a refresh.
+bool CommonCommand(plat::Window* page, int id, bool* refresh) {
+  MeasurementSettings& w = W();
+  switch (id) {
+    case kApplyTolerances: Toggle(&w.applyTolerances); break;
+    case kMultipleMeasurements: Toggle(&w.multipleMeasurements); break;
+    case kLeaveOnImage: Toggle(&w.leaveOnImage); break;
+    case kAllowConfirm: Toggle(&w.allowUserToConfirm); break;
+    case kSendToDataGroup:
+      Toggle(&w.sendToDataGroup);
+      for (int c : {kDataGroupLabel, kDataGroupEdit, kDataGroupSpin}) Enable(page, c, w.sendToDataGroup == 1);
+      return true;
+    default: return false;
+  }
+  *refresh = true;
+  return true;
+}
+
+// ---- pages --------------------------------------------------------------------------
+
+struct Page {
+  int index;
+  PageKind kind;
+  std::vector<std::pair<int, int>> radios;  // control id, mode
+  void (*refresh)(plat::Window* page);      // the page's own controls
+  void (*showOwn)(plat::Window* page);      // its edits, on becoming active
+  void (*readOwn)(plat::Window* page);      // its edits, on leaving
+  bool (*command)(plat::Window* page, int id, int code);  // true when handled
+  bool (*spin)(plat::Window* page, int id, plat::LParam lParam);
+};
+
+const Page& PageAt(int index);
+
+int PageIndexOf(plat::Window* page) { return static_cast<int>(plat::GetWindowLongPtr(page, plat::kDwlUser)); }
+
+void Refresh(plat::Window* page) {
+  const Page& p = PageAt(PageIndexOf(page));
+  for (const auto& r : p.radios) Check(page, r.first, r.second == W().mode);
+  // Only the General page holds angle modes; the others show lengths.
+  ShowCommonGroup(page, p.kind, p.index == 0 ? MeasureSettings_GetUnitKind(W().mode) : kKindLength);
+  if (p.refresh) p.refresh(page);
+}
+
+std::intptr_t PageProc(plat::Window* page, unsigned message, plat::WParam wParam, plat::LParam lParam) {
+  switch (message) {
+    case plat::kWmInitDialog:
+      plat::SetWindowLongPtr(page, plat::kDwlUser,
+                             reinterpret_cast<const plat::PropSheetPage*>(lParam)->param);
+      return 1;
+    case plat::kWmDestroy: MeasureSettings_EndEdit(); return 0;
+    case plat::kWmCommand: {
+      const Page& p = PageAt(PageIndexOf(page));
+      const int id = static_cast<int>(wParam & 0xFFFF), code = static_cast<int>((wParam >> 16) & 0xFFFF);
+      for (const auto& r : p.radios) {
+        if (r.first != id || code != plat::kBnClicked) continue;
+        if (p.kind.tolerances) MeasureSettings_ReadTolerances(page);
+        W().mode = r.second;
+        if (p.kind.tolerances) MeasureSettings_ShowTolerances(page);
+        Refresh(page);
+        return 1;
+      }
+      bool refresh = false;
+      if ((code == plat::kBnClicked && CommonCommand(page, id, &refresh)) || (p.command && p.command(page, id, code))) {
+        if (refresh) Refresh(page);
+        return 1;
+      }
+      return 0;
+    }
+    case plat::kWmNotify: {
+      const Page& p = PageAt(PageIndexOf(page));
+      auto* header = reinterpret_cast<const plat::NotifyHeader*>(lParam);
+      if (header->code == plat::kUdnDeltaPos) {
+        const int id = static_cast<int>(header->idFrom);
+        if (id == kDataGroupSpin) {
+          W().dataGroupNumber = std::max(1, W().dataGroupNumber + Step(page, lParam));
+          Refresh(page);
+        } else if (!p.spin || !p.spin(page, id, lParam)) {
+          return 0;
+        }
+        // The page wrote the value itself: the control's own move is refused.
+        // Set last, as writing the fields answers messages of their own.
+        Answer(page, 1);
+        return 1;
+      }
+      switch (header->code) {
+        case plat::kPsnSetActive:
+          Refresh(page);
+          if (p.kind.tolerances) MeasureSettings_ShowTolerances(page);
+          if (p.showOwn) p.showOwn(page);
+          break;
+        case plat::kPsnKillActive:
+          if (p.kind.tolerances) {
+            MeasureSettings_ReadTolerances(page);
+            MeasureSettings_CheckTolerances(page);
+          }
+          if (p.readOwn) p.readOwn(page);
+          break;
+        case plat::kPsnReset:
+        case plat::kPsnQueryCancel: gApplyOnClose = 0; break;
+        case plat::kPsnHelp: App_ShowHelp(page, 11, 0); break;
+        default: return 0;
+      }
+      Answer(page, 0);
+      return 1;
+    }
+    default: return 0;
+  }
+}
+
+// ---- General page ---------------------------------------------------------------------
+
+int gDatumIndex = 1, gLineIndex = 1;
+bool gUpdating = false;  // the page is writing its list fields
+
+bool IsGeneralMode(int m) { return m >= 0 && m <= 9; }
+
+void DatumRange(int mode, int* lo, int* hi) {
+  switch (mode) {
+    case 0: case 1: case 2: case 9: *lo = 2; *hi = 2; return;
+    case 3: case 6: *lo = 3; *hi = 3; return;
+    case 4: case 5: *lo = 3; *hi = 500; return;
+    case 7: *lo = 4; *hi = 4; return;
+    default: *lo = 1; *hi = 1; return;
+  }
+}
+
+int LineCount(int mode) { return mode == kModeFourPointAngle ? 2 : 1; }
+
+void ShowDatumFields(plat::Window* page) {
+  MeasurementSettings& w = W();
+  int lo = 1, hi = 1;
+  DatumRange(w.mode, &lo, &hi);
+  w.generalNumberOfDatums = std::clamp<int>(w.generalNumberOfDatums, lo, hi);
+  gDatumIndex = std::clamp(gDatumIndex, 1, static_cast<int>(w.generalNumberOfDatums));
+  gUpdating = true;
+  SetInt(page, kDatumCountEdit, w.generalNumberOfDatums);
+  SetInt(page, kDatumIndexEdit, gDatumIndex);
+  SetInt(page, kDatumNumberEdit, w.generalDatums[gDatumIndex - 1]);
+  gUpdating = false;
+}
+
+void ShowLineFields(plat::Window* page) {
+  MeasurementSettings& w = W();
+  w.generalNumberOfLines = LineCount(w.mode);
+  gLineIndex = std::clamp(gLineIndex, 1, static_cast<int>(w.generalNumberOfLines));
+  gUpdating = true;
+  SetInt(page, kLineCountEdit, w.generalNumberOfLines);
+  SetInt(page, kLineIndexEdit, gLineIndex);
+  SetInt(page, kLineNumberEdit, w.generalLines[gLineIndex - 1]);
+  gUpdating = false;
+}
+
+// One field typed: clamp, store, write back only when the clamp changed it.
+void TypedField(plat::Window* page, int id) {
+  MeasurementSettings& w = W();
+  const int typed = ReadInt(page, id);
+  int lo = 1, hi = 1, value = typed;
+  auto writeBack = [&](int v) {
+    if (v == typed) return;
+    gUpdating = true;
+    SetInt(page, id, v);
+    gUpdating = false;
+  };
+  switch (id) {
+    case kDatumCountEdit:
+      DatumRange(w.mode, &lo, &hi);
+      value = std::clamp(typed, lo, hi);
+      w.generalNumberOfDatums = value;
+      writeBack(value);
+      if (gDatumIndex > value) {
+        gDatumIndex = value;
+        ShowDatumFields(page);
+      }
+      return;
+    case kDatumIndexEdit:
+      value = std::clamp(typed, 1, static_cast<int>(w.generalNumberOfDatums));
+      writeBack(value);
+      gDatumIndex = value;
+      gUpdating = true;
+      SetInt(page, kDatumNumberEdit, w.generalDatums[gDatumIndex - 1]);
+      gUpdating = false;
+      return;
+    case kDatumNumberEdit:
+      value = std::clamp(typed, 1, 500);
+      w.generalDatums[gDatumIndex - 1] = value;
+      writeBack(value);
+      return;
+    case kLineCountEdit:
+      w.generalNumberOfLines = LineCount(w.mode);
+      writeBack(w.generalNumberOfLines);
+      return;
+    case kLineIndexEdit:
+      value = std::clamp(typed, 1, static_cast<int>(w.generalNumberOfLines));
+      writeBack(value);
+      gLineIndex = value;
+      gUpdating = true;
+      SetInt(page, kLineNumberEdit, w.generalLines[gLineIndex - 1]);
+      gUpdating = false;
+      return;
+    case kLineNumberEdit:
+      value = std::clamp(typed, 1, 100);
+      w.generalLines[gLineIndex - 1] = value;
+      writeBack(value);
+      return;
+    default: return;
+  }
+}
+
+void GeneralRefresh(plat::Window* page) {
+  MeasurementSettings& w = W();
+  const int m = w.mode;
+  const bool d = w.generalDefineUsingDatums == 1, l = w.generalDefineUsingLines == 1;
+  const bool params = (m == 4 || m == 5) && !d;
+  for (int id : {kParametersGroup, kPointsLabel, kPointsEdit, kPointsSpin}) Enable(page, id, params);
+  SetInt(page, kPointsEdit, w.numberOfPoints);
+
+  const bool angle = m == 7 || m == 9;
+  const bool direction = w.useAngleDirection == 1;
+  for (int id : {kAngleGroup, kQuadrantLabel, kUseAngleDirection}) Enable(page, id, angle);
+  for (int id : {kQuadrant0, kQuadrant1, kQuadrant2, kQuadrant3}) Enable(page, id, angle && !direction);
+  for (int id : {kClockwise, kCounterClockwise, kHalfAxis0, kHalfAxis1}) Enable(page, id, angle && direction);
+  for (int id : {kBaselineLabel, kFromHorizontal, kFromVertical}) Enable(page, id, m == 9);
+  const int quadrants[] = {kQuadrant0, kQuadrant1, kQuadrant2, kQuadrant3};
+  for (int i = 0; i < 4; ++i) Check(page, quadrants[i], w.angleQuadrant == i);
+  Check(page, kUseAngleDirection, direction);
+  Check(page, kClockwise, w.angleDirection == 0);
+  Check(page, kCounterClockwise, w.angleDirection == 1);
+  Check(page, kHalfAxis0, w.angleHalfAxis == 0);
+  Check(page, kHalfAxis1, w.angleHalfAxis == 1);
+  Check(page, kFromHorizontal, w.twoPointAngleType == 0);
+  Check(page, kFromVertical, w.twoPointAngleType == 1);
+
+  const bool datums = IsGeneralMode(m) && m != kModeLineWidth;
+  Enable(page, kDatumsGroup, datums);
+  Enable(page, kDatumsCheck, datums);
+  Check(page, kDatumsCheck, d);
+  for (int id : {kDatumCountLabel, kDatumCountEdit, kDatumCountSpin, kDatumIndexLabel, kDatumIndexEdit,
+                 kDatumIndexSpin, kDatumNumberLabel, kDatumNumberEdit, kDatumNumberSpin})
+    Enable(page, id, datums && d);
+  Enable(page, kLinesGroup, angle);
+  Enable(page, kLinesCheck, angle);
+  Check(page, kLinesCheck, l);
+  for (int id : {kLineCountLabel, kLineCountEdit, kLineCountSpin, kLineIndexLabel, kLineIndexEdit, kLineIndexSpin,
+                 kLineNumberLabel, kLineNumberEdit, kLineNumberSpin})
+    Enable(page, id, angle && l);
+  ShowDatumFields(page);
+  ShowLineFields(page);
+}
+
+void GeneralRead(plat::Window* page) {
+  TypedField(page, kDatumCountEdit);
+  TypedField(page, kDatumNumberEdit);
+  TypedField(page, kLineNumberEdit);
+}
+
+bool GeneralCommand(plat::Window* page, int id, int code) {
+  MeasurementSettings& w = W();
+  if (code == plat::kEnChange || code == plat::kEnUpdate) {
+    if (gUpdating) return true;
+    TypedField(page, id);
+    return true;
+  }
+  if (code != plat::kBnClicked) return false;
+  switch (id) {
+    case kQuadrant0: case kQuadrant1: case kQuadrant2: case kQuadrant3: w.angleQuadrant = id - kQuadrant0; break;
+    case kUseAngleDirection: Toggle(&w.useAngleDirection); break;
+    case kClockwise: w.angleDirection = 0; break;
+    case kCounterClockwise: w.angleDirection = 1; break;
+    case kHalfAxis0: w.angleHalfAxis = 0; break;
+    case kHalfAxis1: w.angleHalfAxis = 1; break;
+    case kFromHorizontal: w.twoPointAngleType = 0; break;
+    case kFromVertical: w.twoPointAngleType = 1; break;
+    case kDatumsCheck:
+      Toggle(&w.generalDefineUsingDatums);
+      if (w.generalDefineUsingDatums) w.generalDefineUsingLines = 0;
+      break;
+    case kLinesCheck:
+      Toggle(&w.generalDefineUsingLines);
+      if (w.generalDefineUsingLines) w.generalDefineUsingDatums = 0;
+      break;
+    default: return false;
+  }
+  Refresh(page);
+  return true;
+}
+
+bool GeneralSpin(plat::Window* page, int id, plat::LParam lParam) {
+  MeasurementSettings& w = W();
+  const int step = Step(page, lParam);
+  int lo = 1, hi = 1;
+  switch (id) {
+    case kPointsSpin: {
+      const int v = w.numberOfPoints + step;
+      w.numberOfPoints = v <= 2 ? 3 : v > 100 ? 100 : v;
+      SetInt(page, kPointsEdit, w.numberOfPoints);
+      return true;
+    }
+    case kDatumCountSpin:
+      DatumRange(w.mode, &lo, &hi);
+      w.generalNumberOfDatums = std::clamp(static_cast<int>(w.generalNumberOfDatums) + step, lo, hi);
+      break;
+    case kDatumIndexSpin: gDatumIndex = std::clamp(gDatumIndex + step, 1, static_cast<int>(w.generalNumberOfDatums)); break;
+    case kDatumNumberSpin:
+      w.generalDatums[gDatumIndex - 1] = std::clamp(static_cast<int>(w.generalDatums[gDatumIndex - 1]) + step, 1, 500);
+      break;
+    case kLineIndexSpin: gLineIndex = std::clamp(gLineIndex + step, 1, static_cast<int>(w.generalNumberOfLines)); break;
+    case kLineNumberSpin:
+      w.generalLines[gLineIndex - 1] = std::clamp(static_cast<int>(w.generalLines[gLineIndex - 1]) + step, 1, 100);
+      break;
+    case kLineCountSpin: break;
+    default: return false;
+  }
+  ShowDatumFields(page);
+  ShowLineFields(page);
+  return true;
+}
+
+// ---- Calipers page ---------------------------------------------------------------------
+
+constexpr int kCalipers30 = 880, kEdgeLabel1 = 884, kEdgeLabel2 = 885, kEdgeEdit = 886, kEdgeSpin = 887;
+constexpr int kPrimaryX = 795, kPrimaryY = 796, kPrimaryStraight = 797;
+
+bool IsCalipersMode(int m) { return m >= kModeCalipersFirst && m <= kModeCalipersLast; }
+
+void CalipersRefresh(plat::Window* page) {
+  const bool own = IsCalipersMode(W().mode);
+  for (int id : {kParametersGroup, kEdgeLabel1, kEdgeLabel2, kEdgeEdit, kEdgeSpin, kPrimaryX, kPrimaryY,
+                 kPrimaryStraight})
+    Enable(page, id, own);
+  Check(page, kPrimaryX, W().primaryMeasurement == 0);
+  Check(page, kPrimaryY, W().primaryMeasurement == 1);
+  Check(page, kPrimaryStraight, W().primaryMeasurement == 2);
+}
+void CalipersShow(plat::Window* page) { SetOneDecimal(page, kEdgeEdit, W().minimumEdgeMagnitude); }
+void CalipersRead(plat::Window* page) { W().minimumEdgeMagnitude = std::clamp(ReadFloat(page, kEdgeEdit), 0.0f, 255.0f); }
+bool CalipersCommand(plat::Window* page, int id, int code) {
+  if (code != plat::kBnClicked || id < kPrimaryX || id > kPrimaryStraight) return false;
+  W().primaryMeasurement = id - kPrimaryX;
+  Refresh(page);
+  return true;
+}
+bool CalipersSpin(plat::Window* page, int id, plat::LParam lParam) {
+  if (id != kEdgeSpin) return false;
+  CalipersRead(page);
+  W().minimumEdgeMagnitude = std::clamp(W().minimumEdgeMagnitude + Step(page, lParam), 0.0f, 255.0f);
+  CalipersShow(page);
+  return true;
+}
+
+// ---- grayscale pairs (Circle, LASER profiling, Thresholded Object) ------------------
+
+struct GrayPair {
+  int maxEdit, maxSpin, minEdit, minSpin;
+  float MeasurementSettings::*low;
+  float MeasurementSettings::*high;
+};
+constexpr GrayPair kCirclePair{14912, 14913, 14915, 14916, &MeasurementSettings::circleMinimumGrayscale,
+                               &MeasurementSettings::circleMaximumGrayscale};
+constexpr GrayPair kLaserPair{13686, 13687, 13683, 13684, &MeasurementSettings::laserMinimumGrayscale,
+                              &MeasurementSettings::laserMaximumGrayscale};
+constexpr GrayPair kObjectPair{14997, 14998, 14994, 14995,
+                               &MeasurementSettings::thresholdedObjectMinimumGrayscale,
+                               &MeasurementSettings::thresholdedObjectMaximumGrayscale};
+
+void ShowPair(plat::Window* page, const GrayPair& p) {
+  SetOneDecimal(page, p.maxEdit, W().*p.high);
+  SetOneDecimal(page, p.minEdit, W().*p.low);
+}
+// A pair typed in the wrong order is put right.
+void ReadPair(plat::Window* page, const GrayPair& p) {
+  float lo = std::clamp(ReadFloat(page, p.minEdit), 0.0f, 255.0f);
+  float hi = std::clamp(ReadFloat(page, p.maxEdit), 0.0f, 255.0f);
+  if (lo > hi) std::swap(lo, hi);
+  W().*p.low = lo;
+  W().*p.high = hi;
+}
+bool SpinPair(plat::Window* page, const GrayPair& p, int id, plat::LParam lParam) {
+  if (id != p.maxSpin && id != p.minSpin) return false;
+  ReadPair(page, p);
+  float& moved = id == p.maxSpin ? W().*p.high : W().*p.low;
+  moved = std::clamp(moved + Step(page, lParam), 0.0f, 255.0f);
+  if (W().*p.low > W().*p.high) std::swap(W().*p.low, W().*p.high);
+  ShowPair(page, p);
+  return true;
+}
+
+// ---- Circle page -------------------------------------------------------------------------
+
+constexpr int kCircleGroup = 14910, kCircleSave = 16181, kCircleDatumLabel = 16178, kCircleDatumEdit = 16179,
+              kCircleDatumSpin = 16180;
+
+void CircleRefresh(plat::Window* page) {
+  const bool own = W().mode == kModeThresholdedDiameter || W().mode == kModeThresholdedRadius;
+  for (int id = kCircleGroup; id <= 14916; ++id) Enable(page, id, own);
+  Enable(page, kCircleSave, own);
+  Check(page, kCircleSave, W().circleSaveAsDatum == 1);
+  for (int id : {kCircleDatumLabel, kCircleDatumEdit, kCircleDatumSpin}) Enable(page, id, own && W().circleSaveAsDatum == 1);
+}
+void CircleShow(plat::Window* page) {
+  ShowPair(page, kCirclePair);
+  SetInt(page, kCircleDatumEdit, W().circleDatumNumber);
+}
+void CircleRead(plat::Window* page) {
+  ReadPair(page, kCirclePair);
+  W().circleDatumNumber = std::clamp(ReadInt(page, kCircleDatumEdit), 1, 500);
+}
+bool CircleCommand(plat::Window* page, int id, int code) {
+  if (code != plat::kBnClicked || id != kCircleSave) return false;
+  Toggle(&W().circleSaveAsDatum);
+  Refresh(page);
+  return true;
+}
+bool CircleSpin(plat::Window* page, int id, plat::LParam lParam) {
+  if (id == kCircleDatumSpin) {
+    W().circleDatumNumber = std::clamp(ReadInt(page, kCircleDatumEdit) + Step(page, lParam), 1, 500);
+    SetInt(page, kCircleDatumEdit, W().circleDatumNumber);
+    return true;
+  }
+  return SpinPair(page, kCirclePair, id, lParam);
+}
+
+// ---- Trace width page --------------------------------------------------------------------
+
+constexpr int kOuterEdge = 14930, kInnerEdge = 14931;
+
+void TraceRefresh(plat::Window* page) {
+  const bool own = W().mode == kModeVerticalTrace || W().mode == kModeHorizontalTrace;
+  for (int id : {kParametersGroup, kOuterEdge, kInnerEdge}) Enable(page, id, own);
+  Check(page, kOuterEdge, W().traceWidthEdgeFlag == 0);
+  Check(page, kInnerEdge, W().traceWidthEdgeFlag == 1);
+}
+bool TraceCommand(plat::Window* page, int id, int code) {
+  if (code != plat::kBnClicked || (id != kOuterEdge && id != kInnerEdge)) return false;
+  W().traceWidthEdgeFlag = id == kInnerEdge;
+  Refresh(page);
+  return true;
+}
+
+// ---- Line page ----------------------------------------------------------------------------
+
+constexpr int kRefine = 16932, kCoefficientLabel = 16933, kCoefficientEdit = 16934, kBreakLabel = 16935,
+              kBreakEdit = 16936, kBreakUnit = 16937, kSaveDatum = 16938, kResultDatumEdit = 16939,
+              kResultDatumSpin = 16940, kSaveLine = 16941, kResultLineEdit = 16942, kResultLineSpin = 16943;
+
+void LineRefresh(plat::Window* page) {
+  const MeasurementSettings& w = W();
+  const bool own = w.mode == kModeLineFinder || w.mode == kModeEdgeBreak, breaks = w.mode == kModeEdgeBreak;
+  for (int id : {kParametersGroup, kRefine, kCoefficientLabel, kCoefficientEdit, kSaveLine}) Enable(page, id, own);
+  for (int id : {kBreakLabel, kBreakEdit, kBreakUnit, kSaveDatum}) Enable(page, id, breaks);
+  for (int id : {kResultDatumEdit, kResultDatumSpin}) Enable(page, id, breaks && w.saveResultAsDatum == 1);
+  for (int id : {kResultLineEdit, kResultLineSpin}) Enable(page, id, own && w.saveResultAsLine == 1);
+  Check(page, kRefine, w.lineApplyIterativeRefinement == 1);
+  Check(page, kSaveDatum, w.saveResultAsDatum == 1);
+  Check(page, kSaveLine, w.saveResultAsLine == 1);
+  SetText(page, kBreakUnit, "(" + Units_GetUnitName(kKindLength, 0) + "):");
+}
+void LineShow(plat::Window* page) {
+  const MeasurementSettings& w = W();
+  SetText(page, kCoefficientEdit, plat::FormatC("%.3f", w.lineMinimumEdgeMagnitude));
+  SetText(page, kBreakEdit,
+          Units_FormatValue(App_MainWindow(), App_CurrentImage(), -1, kKindLength,
+                            w.edgeBreakThreshold * Units_GetLinearFactor(Units_GetLinearUnit())));
+  SetInt(page, kResultDatumEdit, w.resultDatumNumber);
+  SetInt(page, kResultLineEdit, w.resultLineNumber);
+}
+void LineRead(plat::Window* page) {
+  MeasurementSettings& w = W();
+  w.lineMinimumEdgeMagnitude = std::clamp(ReadFloat(page, kCoefficientEdit), 0.0f, 1.0f);
+  w.edgeBreakThreshold = ReadFloat(page, kBreakEdit) / Units_GetLinearFactor(Units_GetLinearUnit());
+  w.resultDatumNumber = std::clamp(ReadInt(page, kResultDatumEdit), 1, 500);
+  w.resultLineNumber = std::clamp(ReadInt(page, kResultLineEdit), 1, 100);
+}
+bool LineCommand(plat::Window* page, int id, int code) {
+  if (code != plat::kBnClicked) return false;
+  if (id == kRefine) Toggle(&W().lineApplyIterativeRefinement);
+  else if (id == kSaveDatum) Toggle(&W().saveResultAsDatum);
+  else if (id == kSaveLine) Toggle(&W().saveResultAsLine);
+  else return false;
+  Refresh(page);
+  return true;
+}
+bool LineSpin(plat::Window* page, int id, plat::LParam lParam) {
+  if (id == kResultDatumSpin) {
+    W().resultDatumNumber = std::clamp(ReadInt(page, kResultDatumEdit) + Step(page, lParam), 1, 500);
+    SetInt(page, kResultDatumEdit, W().resultDatumNumber);
+    return true;
+  }
+  if (id == kResultLineSpin) {
+    W().resultLineNumber = std::clamp(ReadInt(page, kResultLineEdit) + Step(page, lParam), 1, 100);
+    SetInt(page, kResultLineEdit, W().resultLineNumber);
+    return true;
+  }
+  return false;
+}
+
+// ---- LASER profiling page ------------------------------------------------------------------
+
+constexpr int kLaserHorizontal = 13651, kLaserVertical = 13650;
+
+void LaserRefresh(plat::Window* page) {
+  const bool own = W().mode == kModeLaser;
+  Enable(page, kLaserHorizontal, own);
+  Enable(page, kLaserVertical, own);
+  Check(page, kLaserHorizontal, W().laserProfilingTool == 0);
+  Check(page, kLaserVertical, W().laserProfilingTool == 1);
+  for (int id = 13652; id <= 13657; ++id) {
+    Enable(page, id, false);
+    Check(page, id, false);
+  }
+  for (int id = 13681; id <= 13687; ++id) Enable(page, id, own);
+}
+void LaserShow(plat::Window* page) { ShowPair(page, kLaserPair); }
+void LaserRead(plat::Window* page) { ReadPair(page, kLaserPair); }
+bool LaserCommand(plat::Window* page, int id, int code) {
+  if (code != plat::kBnClicked) return false;
+  if (id == kLaserHorizontal || id == kLaserVertical) {
+    W().laserProfilingTool = id == kLaserVertical;
+    Refresh(page);
+    return true;
+  }
+  return id >= 13652 && id <= 13657;  // offered but never available
+}
+bool LaserSpin(plat::Window* page, int id, plat::LParam lParam) { return SpinPair(page, kLaserPair, id, lParam); }
+
+// ---- Thresholded Object page -------------------------------------------------------------
+
+void ObjectRefresh(plat::Window* page) {
+  const bool own = W().mode == kModeEquivalentDiameter || W().mode == kModeEquivalentRadius;
+  for (int id = 14992; id <= 14998; ++id) Enable(page, id, own);
+}
+void ObjectShow(plat::Window* page) { ShowPair(page, kObjectPair); }
+void ObjectRead(plat::Window* page) { ReadPair(page, kObjectPair); }
+bool ObjectSpin(plat::Window* page, int id, plat::LParam lParam) { return SpinPair(page, kObjectPair, id, lParam); }
+
+// ---- the page table -----------------------------------------------------------------------
+
+constexpr PageKind kWhole{true, true}, kLineKind{false, true}, kThreadsKind{false, false};
+
+const Page& PageAt(int index) {
+  static const Page kPages[10] = {
+      {0, kWhole,
+       {{kRadioPointToPoint, 0}, {kRadioHorizontal, 1}, {kRadioVertical, 2}, {kRadioParallelLines, 3},
+        {kRadioLineWidth, 8}, {kRadioPointRadius, 4}, {kRadioPointDiameter, 5}, {kRadioTwoPointAngle, 9},
+        {kRadioThreePointAngle, 6}, {kRadioFourPointAngle, 7}},
+       &GeneralRefresh, nullptr, &GeneralRead, &GeneralCommand, &GeneralSpin},
+      {1, kWhole, {{kCalipers30, 30}, {kCalipers30 + 1, 31}, {kCalipers30 + 2, 32}, {kCalipers30 + 3, 33}},
+       &CalipersRefresh, &CalipersShow, &CalipersRead, &CalipersCommand, &CalipersSpin},
+      {2, kWhole, {}, nullptr, nullptr, nullptr, nullptr, nullptr},
+      {3, kWhole, {{14900, 45}, {14901, 46}}, &CircleRefresh, &CircleShow, &CircleRead, &CircleCommand, &CircleSpin},
+      {4, kWhole, {{14920, 34}, {14921, 35}}, &TraceRefresh, nullptr, nullptr, &TraceCommand, nullptr},
+      {5, kLineKind, {{16930, 36}, {16931, 37}}, &LineRefresh, &LineShow, &LineRead, &LineCommand, &LineSpin},
+      {6, kWhole, {{13649, 40}}, &LaserRefresh, &LaserShow, &LaserRead, &LaserCommand, &LaserSpin},
+      {7, kWhole, {{14990, 50}, {14991, 51}}, &ObjectRefresh, &ObjectShow, &ObjectRead, nullptr, &ObjectSpin},
+      {8, kWhole, {}, nullptr, nullptr, nullptr, nullptr, nullptr},
+      {9, kThreadsKind, {}, nullptr, nullptr, nullptr, nullptr, nullptr},
+  };
+  return kPages[index >= 0 && index < 10 ? index : 0];
+}
+
+// ---- templates -----------------------------------------------------------------------------
+
+using plat::CheckBox;
+using plat::EditBox;
+using plat::GroupBox;
+using plat::LeftText;
+using plat::RadioButton;
+using plat::UpDown;
+
+// The shared group at the foot of a page, from row y.
+void AddCommonGroup(std::vector<plat::DialogItem>* items, PageKind kind, int y) {
+  if (kind.tolerances) {
+    items->push_back(CheckBox(kApplyTolerances, "Apply measurement tolerances", 7, y, 150, 10));
+    items->push_back(LeftText(kMaximumLabel, "Maximum value:", 14, y + 14, 110, 10));
+    items->push_back(EditBox(kMaximumEdit, "", 126, y + 12, 70, 12));
+    items->push_back(LeftText(kNominalLabel, "Nominal value:", 14, y + 28, 110, 10));
+    items->push_back(EditBox(kNominalEdit, "", 126, y + 26, 70, 12));
+    items->push_back(LeftText(kMinimumLabel, "Minimum value:", 14, y + 42, 110, 10));
+    items->push_back(EditBox(kMinimumEdit, "", 126, y + 40, 70, 12));
+  }
+  const int x = 220;
+  items->push_back(CheckBox(kMultipleMeasurements, "Multiple measurements", x, y, 180, 10));
+  items->push_back(CheckBox(kLeaveOnImage, "&Leave measurements on image", x, y + 14, 180, 10));
+  if (kind.confirm) items->push_back(CheckBox(kAllowConfirm, "Allow user to confirm measurements", x, y + 28, 180, 10));
+  if (kind.tolerances) {
+    items->push_back(CheckBox(kSendToDataGroup, "Send measurement to Data Group", x, y + 42, 180, 10));
+    items->push_back(LeftText(kDataGroupLabel, "Data Group #:", x + 8, y + 58, 60, 10));
+    items->push_back(EditBox(kDataGroupEdit, "1", x + 70, y + 56, 40, 12, plat::kEsNumber | plat::kEsReadOnly));
+    items->push_back(UpDown(kDataGroupSpin, x + 110, y + 56, 10, 12));
+  }
+}
+
+plat::DialogTemplate PageTemplate(const char* caption, std::vector<plat::DialogItem> items, PageKind kind, int y) {
+  AddCommonGroup(&items, kind, y);
+  plat::DialogTemplate t;
+  t.caption = caption;
+  t.cx = 427;
+  t.cy = 500;
+  t.items = std::move(items);
+  return t;
+}
+
+std::vector<plat::DialogItem> GeneralItems() {
+  return {
+      RadioButton(kRadioPointToPoint, "Point-to-point distance", 7, 7, 200, 10, plat::kWsGroup),
+      RadioButton(kRadioHorizontal, "Horizontal distance", 7, 20, 200, 10),
+      RadioButton(kRadioVertical, "Vertical distance", 7, 33, 200, 10),
+      RadioButton(kRadioParallelLines, "Distance between arbitrary parallel lines", 7, 46, 200, 10),
+      RadioButton(kRadioLineWidth, "Line width (arbitrary orientation)", 7, 59, 200, 10),
+      RadioButton(kRadioPointRadius, "Point-based radius", 7, 72, 200, 10),
+      RadioButton(kRadioPointDiameter, "Point-based diameter", 7, 85, 200, 10),
+      RadioButton(kRadioTwoPointAngle, "2-point Angle / 1-Line Angle", 7, 98, 200, 10),
+      RadioButton(kRadioThreePointAngle, "3-point Angle", 7, 111, 200, 10),
+      RadioButton(kRadioFourPointAngle, "4-point Angle / 2-Line Angle", 7, 124, 200, 10),
+      GroupBox(kParametersGroup, "Parameters", 215, 7, 200, 32),
+      LeftText(kPointsLabel, "Number of points:", 222, 20, 80, 10),
+      EditBox(kPointsEdit, "3", 305, 18, 40, 12, plat::kEsNumber | plat::kEsReadOnly),
+      UpDown(kPointsSpin, 345, 18, 10, 12),
+      GroupBox(kAngleGroup, "Angle measurement", 215, 44, 200, 110),
+      LeftText(kQuadrantLabel, "Select Quadrant:", 222, 56, 80, 10),
+      RadioButton(kQuadrant0, "0 - 90 deg.", 222, 68, 80, 10, plat::kWsGroup),
+      RadioButton(kQuadrant1, "90 - 180 deg.", 222, 80, 80, 10),
+      RadioButton(kQuadrant2, "180 - 270 deg.", 222, 92, 80, 10),
+      RadioButton(kQuadrant3, "270 - 360 deg.", 222, 104, 80, 10),
+      CheckBox(kUseAngleDirection, "Use Angle Direction", 310, 56, 100, 10),
+      RadioButton(kClockwise, "Clockwise", 310, 68, 100, 10, plat::kWsGroup),
+      RadioButton(kCounterClockwise, "Counter-Clockwise", 310, 80, 100, 10),
+      RadioButton(kHalfAxis0, "0 - 180 deg.", 310, 92, 100, 10, plat::kWsGroup),
+      RadioButton(kHalfAxis1, "180 - 360 deg.", 310, 104, 100, 10),
+      LeftText(kBaselineLabel, "Baseline:", 222, 120, 40, 10),
+      RadioButton(kFromHorizontal, "From Horizontal", 264, 120, 70, 10, plat::kWsGroup),
+      RadioButton(kFromVertical, "From Vertical", 336, 120, 70, 10),
+      GroupBox(kDatumsGroup, "Datums", 7, 160, 200, 80),
+      CheckBox(kDatumsCheck, "Defined using datums", 14, 172, 120, 10),
+      LeftText(kDatumCountLabel, "No. of Datums:", 14, 188, 60, 10),
+      EditBox(kDatumCountEdit, "1", 80, 186, 40, 12, plat::kEsNumber),
+      UpDown(kDatumCountSpin, 120, 186, 10, 12),
+      LeftText(kDatumIndexLabel, "Datum #", 14, 204, 60, 10),
+      EditBox(kDatumIndexEdit, "1", 80, 202, 40, 12, plat::kEsNumber),
+      UpDown(kDatumIndexSpin, 120, 202, 10, 12),
+      LeftText(kDatumNumberLabel, "Is Datum", 14, 220, 60, 10),
+      EditBox(kDatumNumberEdit, "1", 80, 218, 40, 12, plat::kEsNumber),
+      UpDown(kDatumNumberSpin, 120, 218, 10, 12),
+      GroupBox(kLinesGroup, "Lines", 215, 160, 200, 80),
+      CheckBox(kLinesCheck, "Defined using Line#", 222, 172, 120, 10),
+      LeftText(kLineCountLabel, "No. of Lines:", 222, 188, 60, 10),
+      EditBox(kLineCountEdit, "1", 288, 186, 40, 12, plat::kEsNumber),
+      UpDown(kLineCountSpin, 328, 186, 10, 12),
+      LeftText(kLineIndexLabel, "Line #:", 222, 204, 60, 10),
+      EditBox(kLineIndexEdit, "1", 288, 202, 40, 12, plat::kEsNumber),
+      UpDown(kLineIndexSpin, 328, 202, 10, 12),
+      LeftText(kLineNumberLabel, "Is Line:", 222, 220, 60, 10),
+      EditBox(kLineNumberEdit, "1", 288, 218, 40, 12, plat::kEsNumber),
+      UpDown(kLineNumberSpin, 328, 218, 10, 12),
+  };
+}
+
+std::vector<plat::DialogItem> GrayItems(int group, int maxLabel, int minLabel, const GrayPair& p, int y) {
+  return {GroupBox(group, "Grayscale range (0-255)", 7, y, 200, 46),
+          LeftText(maxLabel, "Max:", 14, y + 12, 30, 10),
+          EditBox(p.maxEdit, "", 50, y + 10, 50, 12),
+          UpDown(p.maxSpin, 100, y + 10, 10, 12),
+          LeftText(minLabel, "Min:", 14, y + 28, 30, 10),
+          EditBox(p.minEdit, "", 50, y + 26, 50, 12),
+          UpDown(p.minSpin, 100, y + 26, 10, 12)};
+}
+
+template <typename... Parts>
+std::vector<plat::DialogItem> Join(Parts... parts) {
+  std::vector<plat::DialogItem> all;
+  (all.insert(all.end(), parts.begin(), parts.end()), ...);
+  return all;
+}
+
+[[maybe_unused]] const bool kTemplates = [] {
+  plat::RegisterDialogTemplate(kPageTemplates[0], PageTemplate("General", GeneralItems(), kWhole, 250));
+  plat::RegisterDialogTemplate(
+      kPageTemplates[1],
+      PageTemplate("Calipers",
+                   {RadioButton(880, "Light-to-Dark Edge / Out-To-In Calipers", 7, 7, 200, 10, plat::kWsGroup),
+                    RadioButton(881, "Light-to-Dark Edge / In-to-Out Calipers", 7, 20, 200, 10),
+                    RadioButton(882, "Dark-to-Light Edge / Out-To-In Calipers", 7, 33, 200, 10),
+                    RadioButton(883, "Dark-to-Light Edge / In-to-Out Calipers", 7, 46, 200, 10),
+                    GroupBox(kParametersGroup, "Parameters", 215, 7, 200, 40),
+                    LeftText(kEdgeLabel1, "Minimum edge", 222, 18, 80, 10),
+                    LeftText(kEdgeLabel2, "magnitude (0-255):", 222, 28, 80, 10),
+                    EditBox(kEdgeEdit, "", 305, 24, 50, 12), UpDown(kEdgeSpin, 355, 24, 10, 12),
+                    GroupBox(-1, "Primary measurement", 215, 52, 200, 46),
+                    RadioButton(kPrimaryX, "X Dimension", 222, 62, 100, 10, plat::kWsGroup),
+                    RadioButton(kPrimaryY, "Y Dimension", 222, 74, 100, 10),
+                    RadioButton(kPrimaryStraight, "Straight-Line", 222, 86, 100, 10)},
+                   kWhole, 110));
+  plat::RegisterDialogTemplate(kPageTemplates[2], PageTemplate("Marker-to-marker", {}, kWhole, 250));
+  plat::RegisterDialogTemplate(
+      kPageTemplates[3],
+      PageTemplate("Circle",
+                   Join(std::vector<plat::DialogItem>{RadioButton(14900, "Diameter of thresholded circle", 7, 7, 200,
+                                                                  10, plat::kWsGroup),
+                                                      RadioButton(14901, "Radius of thresholded circle", 7, 20, 200, 10)},
+                        GrayItems(kCircleGroup, 14911, 14914, kCirclePair, 40),
+                        std::vector<plat::DialogItem>{
+                            CheckBox(kCircleSave, "Save center of circle as a datum", 7, 92, 200, 10),
+                            LeftText(kCircleDatumLabel, "Datum #", 14, 108, 40, 10),
+                            EditBox(kCircleDatumEdit, "1", 56, 106, 40, 12, plat::kEsNumber),
+                            UpDown(kCircleDatumSpin, 96, 106, 10, 12)}),
+                   kWhole, 130));
+  plat::RegisterDialogTemplate(
+      kPageTemplates[4],
+      PageTemplate("Trace width",
+                   {RadioButton(14920, "Vertical trace width", 7, 7, 200, 10, plat::kWsGroup),
+                    RadioButton(14921, "Horizontal trace width", 7, 20, 200, 10),
+                    GroupBox(kParametersGroup, "Parameters", 215, 7, 200, 40),
+                    RadioButton(kOuterEdge, "Outer edge", 222, 18, 100, 10, plat::kWsGroup),
+                    RadioButton(kInnerEdge, "Inner edge", 222, 30, 100, 10)},
+                   kWhole, 60));
+  plat::RegisterDialogTemplate(
+      kPageTemplates[5],
+      PageTemplate("Line",
+                   {RadioButton(16930, "Line Finder", 7, 7, 200, 10, plat::kWsGroup),
+                    RadioButton(16931, "Edge Break", 7, 20, 200, 10),
+                    GroupBox(kParametersGroup, "Parameters", 7, 36, 410, 110),
+                    CheckBox(kRefine, "Apply iterative sub-pixel refinement", 14, 48, 200, 10),
+                    LeftText(kCoefficientLabel, "Minimum edge magnitude coefficient (0.0 - 1.0):", 14, 64, 200, 10),
+                    EditBox(kCoefficientEdit, "", 220, 62, 50, 12),
+                    LeftText(kBreakLabel, "Edge Break threshold", 14, 80, 100, 10),
+                    LeftText(kBreakUnit, "(units to replace)", 116, 80, 100, 10),
+                    EditBox(kBreakEdit, "", 220, 78, 50, 12),
+                    CheckBox(kSaveDatum, "Save result as Datum #", 14, 98, 120, 10),
+                    EditBox(kResultDatumEdit, "1", 140, 96, 40, 12, plat::kEsNumber),
+                    UpDown(kResultDatumSpin, 180, 96, 10, 12),
+                    CheckBox(kSaveLine, "Save result as Line #", 14, 116, 120, 10),
+                    EditBox(kResultLineEdit, "1", 140, 114, 40, 12, plat::kEsNumber),
+                    UpDown(kResultLineSpin, 180, 114, 10, 12)},
+                   kLineKind, 160));
+  plat::RegisterDialogTemplate(
+      kPageTemplates[6],
+      PageTemplate("LASER profiling",
+                   Join(std::vector<plat::DialogItem>{
+                            RadioButton(13649, "LASER profiling", 7, 7, 200, 10, plat::kWsGroup),
+                            RadioButton(kLaserHorizontal, "Horizontal distance", 14, 20, 200, 10, plat::kWsGroup),
+                            RadioButton(kLaserVertical, "Vertical distance", 14, 32, 200, 10),
+                            RadioButton(13652, "Horizontal line break-to-break distance", 14, 44, 200, 10),
+                            RadioButton(13653, "Vertical line break-to-break distance", 14, 56, 200, 10),
+                            RadioButton(13654, "Edge of horizontal line", 14, 68, 200, 10),
+                            RadioButton(13655, "Edge of vertical line", 14, 80, 200, 10),
+                            RadioButton(13656, "Horizontal line break", 14, 92, 200, 10),
+                            RadioButton(13657, "Vertical line break", 14, 104, 200, 10)},
+                        GrayItems(13681, 13685, 13682, kLaserPair, 120)),
+                   kWhole, 180));
+  plat::RegisterDialogTemplate(
+      kPageTemplates[7],
+      PageTemplate("Thresholded Object",
+                   Join(std::vector<plat::DialogItem>{
+                            RadioButton(14990, "Equivalent Diameter of a Thresholded Object", 7, 7, 220, 10,
+                                        plat::kWsGroup),
+                            RadioButton(14991, "Equivalent Radius of a Thresholded Object", 7, 20, 220, 10)},
+                        GrayItems(14992, 14993, 14996, kObjectPair, 40)),
+                   kWhole, 100));
+  plat::RegisterDialogTemplate(kPageTemplates[8], PageTemplate("Miscellaneous", {}, kWhole, 250));
+  plat::RegisterDialogTemplate(kPageTemplates[9], PageTemplate("Threads", {}, kThreadsKind, 250));
+  return true;
+}();
+
+}  // namespace
+
+// ---- the sheet -----------------------------------------------------------------------------
+
+MeasurementSettings& MeasureSettings_WorkingCopy() { return gWorking; }
+int MeasureSettings_IsSheetOpen() { return gSheetOpen; }
+
+void MeasureSettings_BeginEdit(plat::Window* parent) {
+  gWorking = Measure_Settings();
+  gSheetOpen = 1;
+  gApplyOnClose = 1;
+  gParent = parent;
+  gDatumIndex = gLineIndex = 1;
+}
+
+void MeasureSettings_EndEdit() {
+  if (gApplyOnClose) {
+    Measure_TerminateTexts(&gWorking);
+    Measure_Settings() = gWorking;
+    // The settings no longer match a toolbox preset.
+    MeasurementToolbox_SetActiveButton(10349);
+  }
+  if (gSheetOpen) {
+    gSheetOpen = 0;
+    Display_RefreshImage();
+  }
+}
+
+int MeasureSettings_PageOfMode(MeasurementMode mode) {
+  switch (mode) {
+    case 30: case 31: case 32: case 33: return 1;
+    case 20: return 2;
+    case 45: case 46: return 3;
+    case 34: case 35: return 4;
+    case 36: case 37: return 5;
+    case 40: return 6;
+    case 50: case 51: return 7;
+    case 60: case 61: case 62: case 63: case 64: case 65: case 66: case 67: return 8;
+    case 70: return 9;
+    default: return 0;
+  }
+}
+
+int MeasureSettings_GetStartPage() { return MeasureSettings_PageOfMode(Measure_Settings().mode); }
+
+void Measure_ShowSettingsSheet(plat::Instance instance, plat::Window* parent) {
+  MeasureSettings_BeginEdit(parent);
+  plat::PropSheetHeader header;
+  header.flags = plat::kPshNoApplyNow;
+  header.owner = parent;
+  header.instance = instance;
+  header.caption = "Measurement Mode Settings";
+  header.startPage = MeasureSettings_GetStartPage();
+  for (int i = 0; i < 10; ++i) {
+    plat::PropSheetPage page;
+    page.templateName = kPageTemplates[i];
+    page.proc = &PageProc;
+    page.flags = plat::kPspUseTitle | plat::kPspHasHelp;
+    page.title = kPageCaptions[i];
+    page.param = i;
+    header.pages.push_back(page);
+  }
+  plat::PropertySheet(header);
+  // A sheet that never built its pages still ends the edit.
+  if (gSheetOpen) MeasureSettings_EndEdit();
+}
+
+void MeasureSettings_ShowTolerances(plat::Window* page) {
+  const MeasurementSettings& w = W();
+  const float factor = MeasureSettings_GetUnitFactor(w.mode);
+  const int kind = MeasureSettings_GetUnitKind(w.mode);
+  auto show = [&](int id, float v) {
+    SetText(page, id, Units_FormatValue(App_MainWindow(), App_CurrentImage(), -1, kind, v * factor));
+  };
+  show(kMaximumEdit, w.toleranceMaximum);
+  show(kNominalEdit, w.nominal);
+  show(kMinimumEdit, w.toleranceMinimum);
+}
+
+void MeasureSettings_ReadTolerances(plat::Window* page) {
+  MeasurementSettings& w = W();
+  const int kind = MeasureSettings_GetUnitKind(w.mode);
+  w.toleranceMaximum = Units_ParseValue(Text(page, kMaximumEdit).substr(0, 80).c_str(), kind);
+  w.toleranceMinimum = Units_ParseValue(Text(page, kMinimumEdit).substr(0, 80).c_str(), kind);
+  w.nominal = Units_ParseValue(Text(page, kNominalEdit).substr(0, 80).c_str(), kind);
+  if (w.toleranceMinimum > w.toleranceMaximum) std::swap(w.toleranceMinimum, w.toleranceMaximum);
+}
+
+void MeasureSettings_ShowToleranceLabels(plat::Window* page, int unitKind) {
+  const std::string unit = Units_GetUnitName(unitKind, 0);
+  SetText(page, kMaximumLabel, "Maximum value (" + unit + "):");
+  SetText(page, kNominalLabel, "Nominal value (" + unit + "):");
+  SetText(page, kMinimumLabel, "Minimum value (" + unit + "):");
+}
+
+void MeasureSettings_EnableTolerances(plat::Window* page, bool enable) {
+  for (int id = kMaximumLabel; id <= kNominalEdit; ++id) Enable(page, id, enable);
+}
+
+void MeasureSettings_CheckTolerances(plat::Window* page) {
+  const MeasurementSettings& w = W();
+  if (w.nominal < w.toleranceMinimum || w.nominal > w.toleranceMaximum)
+    App_MessageBox(page, "Error: invalid tolerance values", "ERROR!", 0);
+}
+
+}  // namespace app

@@ -1,0 +1,412 @@
+// The overlay of the measurement in progress: what was clicked, the
+// rubber band that follows the cursor, and what the measurement found.
+// Clicked and found points, boxes, circles and construction lines use the
+// primary line setting, what shows the measured quantity the secondary one,
+// regions the fill colour. Nothing is kept between calls.
+#include <cmath>
+
+#include "common/session.h"
+#include "datums/datum_table.h"
+#include "display/display.h"
+#include "measure/measure.h"
+#include "measure/run_state.h"
+#include "nxr/drawing.h"
+#include "nxr/image.h"
+#include "nxr/measurement.h"
+#include "nxr/pixels.h"
+#include "settings/general_preferences.h"
+#include "settings/units.h"
+
+namespace app {
+namespace {
+
+const MeasurementSettings& S() { return Measure_Settings(); }
+
+struct Pen {
+  ImageBuffer* target;
+  void Primary() const {
+    const LineParameters p = GeneralPreferences_Get().primary;
+    NXR_DrawingSetLineParameters(target, &p);
+  }
+  void Secondary() const {
+    const LineParameters p = GeneralPreferences_Get().secondary;
+    NXR_DrawingSetLineParameters(target, &p);
+  }
+};
+
+// A stored point back in image pixels; conversions are skipped while live
+// video runs.
+NXR_POINT_2Df ToImage(NXR_POINT_2Df p) {
+  if (!Session_IsLiveVideoOn()) Measure_StagePointToImage(&p);
+  return p;
+}
+
+NXR_POINT_2Df DatumOnImage(int number) {
+  const DatumRecord* r = ProgTbx_DefinedDatum(number);
+  NXR_POINT_2Df p = r ? NXR_POINT_2Df{r->referenceX, r->referenceY} : NXR_POINT_2Df{0, 0};
+  if (!Session_IsLiveVideoOn()) Measure_DatumToCurrentImage(&p, number - 1);
+  return p;
+}
+
+// The i-th point of a General page mode on the image: a click, or the
+// listed datum when the mode is defined by datums.
+NXR_POINT_2Df GeneralPoint(int i) {
+  const MeasurementSettings& s = S();
+  return s.generalDefineUsingDatums ? DatumOnImage(s.generalDatums[i]) : ToImage(Measure_Point(i));
+}
+
+NXR_POINT_2Df MiscPoint(int i) {
+  const MeasurementSettings& s = S();
+  return s.miscDefineUsingDatums ? DatumOnImage(s.miscDatums[i]) : ToImage(Measure_Point(i));
+}
+
+void Plus(ImageBuffer* t, NXR_POINT_2Df p) { NXR_DrawPlusMarker(t, p); }
+
+// Pluses at the first `count` points of the mode: clicks up to the
+// tentative one, or every listed datum.
+void Pluses(const Pen& pen, int clicked, bool misc) {
+  const MeasurementSettings& s = S();
+  pen.Primary();
+  const bool datums = misc ? s.miscDefineUsingDatums : s.generalDefineUsingDatums;
+  if (datums) {
+    const int count = std::min(std::max(misc ? s.miscNumberOfDatums : s.generalNumberOfDatums, 0),
+                               kSettingsDatumListSize);
+    for (int i = 0; i < count; ++i) Plus(pen.target, DatumOnImage(misc ? s.miscDatums[i] : s.generalDatums[i]));
+    return;
+  }
+  for (int i = 0; i <= clicked; ++i) Plus(pen.target, ToImage(Measure_Point(i)));
+}
+
+void Segment(ImageBuffer* t, NXR_POINT_2Df a, NXR_POINT_2Df b) { NXR_DrawLine(t, a, b); }
+
+NormalFormLine Through(NXR_POINT_2Df a, NXR_POINT_2Df b) {
+  int st = 0;
+  return NXR_MeasurementComputeParamsOfLineThroughTwoPoints(App_CurrentImage(), a, b, &st);
+}
+
+NormalFormLine Related(bool parallel, NormalFormLine line, NXR_POINT_2Df p) {
+  int st = 0;
+  return parallel ? NXR_MeasurementComputeParamsOfLineParallelToLineAndPassingThroughPoint(App_CurrentImage(), p,
+                                                                                           line, &st)
+                  : NXR_MeasurementComputeParamsOfLinePerpendicularToLineAndPassingThroughPoint(App_CurrentImage(),
+                                                                                                p, line, &st);
+}
+
+NXR_POINT_2Df Foot(NormalFormLine line, NXR_POINT_2Df p) {
+  int st = 0;
+  return NXR_MeasurementComputePointOfIntersectionForShortestLineToPointDistance(App_CurrentImage(), line, p, &st);
+}
+
+void Across(ImageBuffer* t, NormalFormLine line) { NXR_MeasurementDrawLineAcrossEntireImage(t, line); }
+
+NXR_POINT_2Di Truncated(NXR_POINT_2Df p) { return {static_cast<int>(p.x), static_cast<int>(p.y)}; }
+NXR_POINT_2Di Rounded(NXR_POINT_2Df p) {
+  return {static_cast<int>(std::floor(p.x + 0.5f)), static_cast<int>(std::floor(p.y + 0.5f))};
+}
+
+void SavedLineAcross(ImageBuffer* t, int number) {
+  const LineRecord* r = Measure_DefinedLine(number);
+  if (!r) return;
+  NormalFormLine line{r->distance, r->angle};
+  if (!Session_IsLiveVideoOn()) Measure_LineToCurrentImage(&line, number - 1);
+  Across(t, line);
+}
+
+void DrawDistances(const Pen& pen, int n) {
+  const MeasurementSettings& s = S();
+  ImageBuffer* t = pen.target;
+  const bool d = s.generalDefineUsingDatums;
+  int st = 0;
+  const int w = NXR_GetImageWidth(t, &st), h = NXR_GetImageHeight(t, &st);
+  switch (s.mode) {
+    case kModePointToPoint:
+      pen.Primary();
+      Plus(t, GeneralPoint(0));
+      if (n >= 1 || d) {
+        Plus(t, GeneralPoint(1));
+        pen.Secondary();
+        Segment(t, GeneralPoint(0), GeneralPoint(1));
+      }
+      return;
+    case kModeHorizontal:
+    case kModeVertical: {
+      pen.Secondary();
+      const bool horizontal = s.mode == kModeHorizontal;
+      for (int i = 0; i < ((n >= 1 || d) ? 2 : 1); ++i) {
+        const NXR_POINT_2Df p = GeneralPoint(i);
+        if (horizontal) Segment(t, {p.x, 0}, {p.x, static_cast<float>(h - 1)});
+        else Segment(t, {0, p.y}, {static_cast<float>(w - 1), p.y});
+      }
+      return;
+    }
+    case kModeParallelLines: {
+      Pluses(pen, n, false);
+      if (n >= 1 || d) {
+        const NormalFormLine line = Through(GeneralPoint(0), GeneralPoint(1));
+        Across(t, line);
+        if (n >= 2 || d) Across(t, Related(true, line, GeneralPoint(2)));
+      }
+      return;
+    }
+    case kModeThreePointAngle:
+      Pluses(pen, n, false);
+      pen.Secondary();
+      if (n >= 1 || d) Segment(t, GeneralPoint(0), GeneralPoint(1));
+      if (n >= 2 || d) Segment(t, GeneralPoint(1), GeneralPoint(2));
+      return;
+    case kModeFourPointAngle:
+      if (s.generalDefineUsingLines && !d) {
+        if (Measure_DefinedLine(s.generalLines[0]) && Measure_DefinedLine(s.generalLines[1])) {
+          pen.Secondary();
+          SavedLineAcross(t, s.generalLines[0]);
+          SavedLineAcross(t, s.generalLines[1]);
+        }
+        return;
+      }
+      Pluses(pen, n, false);
+      pen.Secondary();
+      if (n >= 1 || d) Segment(t, GeneralPoint(0), GeneralPoint(1));
+      if (n >= 3 || d) Segment(t, GeneralPoint(2), GeneralPoint(3));
+      return;
+    case kModeTwoPointAngle:
+      if (s.generalDefineUsingLines && !d) {
+        pen.Secondary();
+        SavedLineAcross(t, s.generalLines[0]);
+        return;
+      }
+      Pluses(pen, n, false);
+      pen.Secondary();
+      if (n >= 1 || d) Segment(t, GeneralPoint(0), GeneralPoint(1));
+      return;
+    default: return;
+  }
+}
+
+void DrawRelated(const Pen& pen, int n) {
+  const MeasurementSettings& s = S();
+  ImageBuffer* t = pen.target;
+  const bool md = s.miscDefineUsingDatums;
+  const bool parallel = s.mode == kModeParallelism || s.mode == kModeMidlineParallelism;
+  Pluses(pen, n, true);
+  if (n < 1 && !md) return;
+  const NormalFormLine a = Through(MiscPoint(0), MiscPoint(1));
+  if (s.mode == kModeParallelism || s.mode == kModePerpendicularity) {
+    if (s.useProjectedPointMethod != 1) {
+      if (n < 4 && !md) return;
+      const NXR_POINT_2Df p4 = MiscPoint(3);
+      const NormalFormLine c = Related(parallel, a, MiscPoint(2));
+      Across(t, c);
+      Across(t, Related(parallel, a, p4));
+      pen.Secondary();
+      Segment(t, p4, Foot(c, p4));
+      return;
+    }
+    if (n < 3 && !md) return;
+    const NXR_POINT_2Df p3 = MiscPoint(2), p4 = MiscPoint(3);
+    const NormalFormLine c = Related(parallel, a, p3);
+    int st = 0;
+    const float d = NXR_MeasurementTransformLinearDistanceFromCurrentUnitsToPixels(
+        App_CurrentImage(), s.projectedPointDistance * Units_GetLinearFactor(Units_GetLinearUnit()), &st);
+    NXR_POINT_2Df r = p3;
+    if (std::fabs(p4.x - p3.x) > 1e-10f || std::fabs(p4.y - p3.y) > 1e-10f) {
+      const float angle = std::atan2(p4.y - p3.y, p4.x - p3.x);
+      r = {p3.x + d * std::cos(angle), p3.y + d * std::sin(angle)};
+      Plus(t, r);
+    }
+    Across(t, c);
+    pen.Secondary();
+    Segment(t, r, Foot(c, r));
+    return;
+  }
+  Across(t, a);
+  if (n < 3 && !md) return;
+  const NXR_POINT_2Df p3 = MiscPoint(2), p4 = MiscPoint(3);
+  const NXR_POINT_2Df m1{(p3.x + p4.x) * 0.5f, (p3.y + p4.y) * 0.5f};
+  Plus(t, m1);
+  if (n < 5 && !md) return;
+  const NXR_POINT_2Df p5 = MiscPoint(4), p6 = MiscPoint(5);
+  const NXR_POINT_2Df m2{(p5.x + p6.x) * 0.5f, (p5.y + p6.y) * 0.5f};
+  Plus(t, m2);
+  // The related lines show only on the finished measurement.
+  if (n < 6 && !md) return;
+  const NormalFormLine r1 = Related(parallel, a, m1);
+  Across(t, r1);
+  Across(t, Related(parallel, a, m2));
+  pen.Secondary();
+  Segment(t, m2, Foot(r1, m2));
+}
+
+void DrawCalipers(const Pen& pen, int n) {
+  ImageBuffer* t = pen.target;
+  const bool error = Measure_HasCalipersError();
+  const NXR_POINT_2Df e1 = ToImage(Measure_GetCaliperPoint1()), e2 = ToImage(Measure_GetCaliperPoint2());
+  if (n >= 2) {
+    pen.Primary();
+    Plus(t, e1);
+    Plus(t, e2);
+    pen.Secondary();
+    Segment(t, e1, e2);
+    return;
+  }
+  const NXR_POINT_2Df p1 = ToImage(Measure_Point(0));
+  pen.Primary();
+  Plus(t, p1);
+  if (!error) Plus(t, e1);
+  if (n != 1) return;
+  const NXR_POINT_2Df p2 = ToImage(Measure_Point(1));
+  Plus(t, p2);
+  if (!error) Plus(t, e2);
+  const NXR_POINT_2Df m{(p1.x + p2.x) * 0.5f, (p1.y + p2.y) * 0.5f};
+  pen.Secondary();
+  const bool inward = S().mode == 30 || S().mode == 32;
+  if (inward) {
+    NXR_DrawLineArrowF(t, m, p1);
+    NXR_DrawLineArrowF(t, m, p2);
+  } else {
+    NXR_DrawLineArrowF(t, p1, m);
+    NXR_DrawLineArrowF(t, p2, m);
+  }
+}
+
+void DrawLineWidth(const Pen& pen, int n) {
+  ImageBuffer* t = pen.target;
+  const NXR_POINT_2Df p1 = ToImage(Measure_Point(0)), p2 = ToImage(Measure_Point(1));
+  if (n == 0) {
+    pen.Primary();
+    Plus(t, p1);
+    return;
+  }
+  NXR_DrawRectangle(t, Truncated(p1), Truncated(p2));
+  if (n < 2 || Measure_HasLineWidthError()) return;
+  ImageBuffer* current = App_CurrentImage();
+  if (!Measure_EnsureStructure(current)) return;
+  const NXR_POINT_2Df a = Measure_ImagePoint(0), b = Measure_ImagePoint(1);
+  const ROI roi{static_cast<int>(a.x), static_cast<int>(b.y), static_cast<int>(b.x), static_cast<int>(a.y)};
+  NXR_MeasurementSetROI(current, &roi);
+  NXR_MeasurementDrawTraceIndirect(current, t, Measure_GetLineWidthResult(), 0);
+  NXR_MeasurementDestroyStructure(current);
+}
+
+void DrawTrace(const Pen& pen, int n, bool vertical) {
+  ImageBuffer* t = pen.target;
+  const NXR_POINT_2Df p1 = ToImage(Measure_Point(0)), p2 = ToImage(Measure_Point(1));
+  pen.Primary();
+  if (n == 0) {
+    Plus(t, p1);
+    return;
+  }
+  if (n == 1) {
+    NXR_DrawRectangle(t, Rounded(p1), Rounded(p2));
+    return;
+  }
+  if (Measure_HasTraceWidthError()) return;
+  for (NXR_POINT_2Df e : {Measure_GetTraceWidthPoint1(), Measure_GetTraceWidthPoint2()}) {
+    e = ToImage(e);
+    if (vertical) Segment(t, {e.x, p1.y}, {e.x, p2.y});
+    else Segment(t, {p1.x, e.y}, {p2.x, e.y});
+  }
+}
+
+void DrawThresholdedCircle(const Pen& pen, int n) {
+  ImageBuffer* t = pen.target;
+  const NXR_POINT_2Df p1 = ToImage(Measure_Point(0));
+  if (n == 0) {
+    pen.Primary();
+    Plus(t, p1);
+    return;
+  }
+  if (n == 1) {
+    NXR_DrawRectangle(t, Truncated(p1), Truncated(ToImage(Measure_Point(1))));
+    return;
+  }
+  if (!Measure_HasThresholdedCircleError()) {
+    const CircleRecord c = Measure_GetThresholdedCircle();
+    NXR_DrawCircle(t, {c.centerX, c.centerY}, c.radius);
+  }
+  NXR_MeasurementDestroyStructure(App_CurrentImage());
+}
+
+// Each listed pixel (x + y * width, y the row from the bottom) set to the
+// fill colour.
+void PaintRegion(ImageBuffer* t) {
+  const int* list = Measure_GetRegionPixels();
+  const int count = Measure_GetRegionPixelCount();
+  if (!list || count <= 0) return;
+  int st = 0;
+  const int w = NXR_GetImageWidth(t, &st), h = NXR_GetImageHeight(t, &st);
+  if (st || w <= 0) return;
+  const RgbColor fill = GeneralPreferences_Get().fill;
+  const long long limit = static_cast<long long>(w) * h;
+  for (int i = 0; i < count; ++i) {
+    if (list[i] < 0 || list[i] >= limit) continue;
+    NXR_SetPixelColor(t, {list[i] % w, list[i] / w}, fill);
+  }
+}
+
+}  // namespace
+
+void Measure_DrawOverlay(ImageBuffer* image) {
+  if (!image) return;
+  const Pen pen{image};
+  const int n = Measure_GetPointCount();
+  const int mode = S().mode;
+  switch (mode) {
+    case kModePointToPoint:
+    case kModeHorizontal:
+    case kModeVertical:
+    case kModeParallelLines:
+    case kModeThreePointAngle:
+    case kModeFourPointAngle:
+    case kModeTwoPointAngle: DrawDistances(pen, n); return;
+    case kModePointRadius:
+    case kModePointDiameter:
+      Pluses(pen, n, false);
+      if ((n >= 2 || S().generalDefineUsingDatums) && Measure_IsCircleFitted()) {
+        CircleRecord c = Measure_GetPointBasedCircle();
+        NXR_POINT_2Df centre = ToImage({c.centerX, c.centerY});
+        c.centerX = centre.x;
+        c.centerY = centre.y;
+        NXR_MeasurementDrawCircle(image, &c);
+      }
+      return;
+    case kModeLineWidth: DrawLineWidth(pen, n); return;
+    case kModeVerticalTrace: DrawTrace(pen, n, true); return;
+    case kModeHorizontalTrace: DrawTrace(pen, n, false); return;
+    case kModeThresholdedDiameter:
+    case kModeThresholdedRadius: DrawThresholdedCircle(pen, n); return;
+    case kModeEquivalentDiameter:
+    case kModeEquivalentRadius:
+      if (n == 0) {
+        pen.Primary();
+        Plus(image, ToImage(Measure_Point(0)));
+      } else {
+        PaintRegion(image);
+      }
+      return;
+    case kModeParallelism:
+    case kModePerpendicularity:
+    case kModeMidlineParallelism:
+    case kModeMidlinePerpendicularity: DrawRelated(pen, n); return;
+    default:
+      if (mode >= kModeCalipersFirst && mode <= kModeCalipersLast) DrawCalipers(pen, n);
+      return;
+  }
+}
+
+// The fixed-position marker belongs to the marker-to-marker page, which
+// this build leaves empty: nothing to preview.
+void Measure_DrawFixedPositionPreview(ImageBuffer*) {}
+
+namespace {
+[[maybe_unused]] const bool kHubRows = [] {
+  OverlayRow measuring;
+  measuring.row = 31;
+  measuring.holds = [] { return Measure_IsMeasuring(); };
+  measuring.draw = [](ImageBuffer* buffer) { Measure_DrawOverlay(buffer); };
+  Display_RegisterOverlayRow(measuring);
+  Display_SetMeasurementAbort(&Measure_AbortIfMeasuring);
+  return true;
+}();
+}  // namespace
+
+}  // namespace app

@@ -1,0 +1,101 @@
+// Measurement mode driven as a user would on a virtual X server: the
+// settings sheet opens with Ctrl+E, "Leave measurements on image" is
+// switched on from the keyboard and OK closes it, File > Data > Open starts
+// a results file, Ctrl+N starts a point-to-point distance, and two clicks on
+// the start-up image measure it. The rubber band shows red pluses joined by
+// a cyan segment, which stay in the picture; the finished line reaches the
+// status strip and the data file.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+
+#include "support/program_on_screen.h"
+
+namespace {
+namespace fs = std::filesystem;
+using qntest::Image;
+using qntest::kScreenHeight;
+using qntest::kScreenWidth;
+
+class MeasureOnVirtualScreen : public qntest::ProgramOnScreen {};
+
+TEST_F(MeasureOnVirtualScreen, APointToPointDistanceFromTwoClicks) {
+  MakeProgramFolder(bin_ / "qnZozuza");
+  auto results = Run(
+      "\"$1\" > \"$out/program.log\" 2>&1 & pid=$!\n"
+      "main=$(find_window '^Quarnel\\(r\\) ZoZuza$') || no_main\n"
+      "sleep 1.5\n"
+      "import -window root -depth 8 \"ppm:$out/before.ppm\" || exit 92\n"
+      "xdotool key ctrl+e\n"
+      "if s=$(find_window '^Measurement Mode Settings$'); then note sheet open; sleep 0.7; xdotool key alt+l; sleep 0.3;"
+      " xdotool key Return;"
+      " else note sheet none; fi\n"
+      "i=0; while xdotool search --onlyvisible --name '^Measurement Mode Settings$' > /dev/null && [ $i -lt 50 ]; do"
+      " sleep 0.1; i=$((i+1)); done\n"
+      "xdotool search --onlyvisible --name '^Measurement Mode Settings$' > /dev/null && note closed no || note closed yes\n"
+      "sleep 0.5\n"
+      // File > Data > Open, the text type, a new file.
+      "base=$(shown)\n"
+      "xdotool mousemove 20 8 click 1; wait_shown $((base+1)); sleep 0.3\n"
+      "xdotool mousemove 50 75; wait_shown $((base+2)); sleep 0.5\n"
+      "xdotool mousemove 170 75; sleep 0.3; xdotool click 1\n"
+      "if t=$(find_window '^Select Data File Type$'); then sleep 0.5; xdotool key Return; fi\n"
+      "if f=$(find_window '^Open a data file$'); then\n"
+      "  note data open; sleep 1; xdotool type --delay 20 \"$out/results\"; sleep 0.3; xdotool key Return\n"
+      "else note data none; fi\n"
+      "i=0; while xdotool search --onlyvisible --name '^Open a data file$' > /dev/null && [ $i -lt 50 ]; do"
+      " sleep 0.1; i=$((i+1)); done\n"
+      "sleep 1\n"
+      "xdotool key ctrl+n; sleep 0.5\n"
+      "xdotool mousemove 60 140; sleep 0.3; xdotool click 1; sleep 0.3\n"
+      "xdotool mousemove 200 140; sleep 0.2; xdotool mousemove 260 140\n"
+      "shot band\n"
+      "xdotool click 1\n"
+      "xdotool mousemove 600 600\n"
+      "shot done\n"
+      "[ -f \"$out/results.TXT\" ] && note line \"$(head -n1 \"$out/results.TXT\" | tr -d '\\r')\"\n"
+      "xdotool key ctrl+q\n"
+      "answer_yes_and_wait\n",
+      {});
+  ExpectMainWindow(results);
+  EXPECT_EQ(One(results, "sheet"), "open") << output;
+  EXPECT_EQ(One(results, "closed"), "yes") << output;
+  EXPECT_EQ(One(results, "data"), "open") << output;
+
+  const std::string line = One(results, "line");
+  EXPECT_TRUE(std::regex_match(line, std::regex("Length = [0-9.]+ \\([a-z]+\\)"))) << line << "\n" << output;
+
+  Image before, band, done;
+  ASSERT_TRUE(qntest::ReadPpm(out_ / "before.ppm", &before)) << output;
+  ASSERT_TRUE(qntest::ReadPpm(out_ / "band.ppm", &band)) << output;
+  ASSERT_TRUE(qntest::ReadPpm(out_ / "done.ppm", &done)) << output;
+  // The client (and the 320 x 240 start-up image at its origin) begins
+  // below the menu band, well above row 140 of the screen.
+  const std::uint32_t menuBand = before.At(kScreenWidth - 20, 2);
+  int top = 0;
+  while (top < 100 && before.At(kScreenWidth - 20, top) == menuBand) ++top;
+  ASSERT_LT(top, 100);
+  const int y = 140;
+  // Red pluses at both points: their vertical arms above and below.
+  for (int x : {60, 260})
+    for (int dy : {-6, 6}) EXPECT_EQ(band.At(x, y + dy), 0xFF0000u) << x << "," << dy;
+  // Cyan between them.
+  int cyan = 0;
+  for (int x = 75; x < 245; ++x) cyan += band.At(x, y) == 0x00FFFFu;
+  EXPECT_GE(cyan, 160) << "no cyan segment between the points";
+  // Finished and left on the image: the same marks stay in the picture.
+  for (int x : {60, 260})
+    for (int dy : {-6, 6}) EXPECT_EQ(done.At(x, y + dy), 0xFF0000u) << x << "," << dy;
+  int left = 0;
+  for (int x = 75; x < 245; ++x) left += done.At(x, y) == 0x00FFFFu;
+  EXPECT_GE(left, 160) << "the segment was not left on the image";
+  int stripTop = kScreenHeight - 1;
+  while (stripTop > kScreenHeight - 200 && done.At(kScreenWidth / 2, stripTop) != 0xFFFFFFu) --stripTop;
+  int differs = 0;
+  for (int yy = stripTop - 50; yy <= stripTop; ++yy)
+    for (int x = 5; x < 900; ++x) differs += before.At(x, yy) != done.At(x, yy);
+  EXPECT_GT(differs, 100) << "the status strip did not change";
+}
+
+}  // namespace
