@@ -38,6 +38,9 @@ int DataPack_RecreateDataGroup(DataGroupTable* table, int maximumValues, const c
                                int hasLimits, int hasPassFail, int hasStrings, int decimals, int hasStatistics,
                                int index);
 int DataPack_SetDecimalPlaces(DataGroupTable* table, int index, int decimals);
+// Every group of the program's table takes the decimals the current scale
+// resolves on the current image; refresh 1 also refreshes their windows.
+void DataPack_UpdateDecimalPlacesForAll(plat::Window* owner, int refresh);
 
 int DataPack_GetKind(DataGroupTable* table, int index, int* kind);
 int DataPack_GetValueCount(DataGroupTable* table, int index, int* count);

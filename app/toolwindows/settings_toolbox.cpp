@@ -1,7 +1,16 @@
 // Placeholder bodies: the settings toolbox, until it is built.
 #include "toolwindows/settings_toolbox.h"
 
+#include "calibration/calibration.h"
+
 namespace app {
+namespace {
+// Kept when the toolbox is built: a calibration makes no stored set-up current.
+[[maybe_unused]] const bool kFollowsCalibration = [] {
+  Calibration_AddCompletionListener([](plat::Window*) { SettingsToolbox_SetCurrentButton(-1); });
+  return true;
+}();
+}  // namespace
 
 void SettingsToolbox_ToggleWindow() {}  // placeholder: does nothing
 void SettingsToolbox_Load(plat::Instance, plat::Window*) {}  // placeholder: does nothing, no toolbox file is read
@@ -11,4 +20,5 @@ void SettingsToolbox_UnregisterZoomNoticeClass() {}  // placeholder: does nothin
 void SettingsToolbox_Save() {}  // placeholder: does nothing
 
 int SettingsToolbox_GetLastAppliedButton() { return 0; }  // placeholder: no button was applied
+void SettingsToolbox_SetCurrentButton(int) {}  // placeholder: the toolbox is closed, nothing is marked
 }  // namespace app

@@ -15,4 +15,7 @@ void SettingsToolbox_Save();
 
 // The number of the button last applied, 0 when none.
 int SettingsToolbox_GetLastAppliedButton();
+// Which stored set-up is shown as the current one (-1: none); a new
+// calibration leaves none current.
+void SettingsToolbox_SetCurrentButton(int index);
 }  // namespace app

@@ -3,7 +3,11 @@
 // re-creation, and the refusals.
 #include <climits>
 
+#include "calibration/calibration.h"
 #include "fixture.h"
+#include "nxr/image.h"
+#include "nxr/measurement.h"
+#include "settings/units.h"
 
 namespace app::test {
 namespace {
@@ -156,6 +160,31 @@ TEST_F(DataGroupsTest, UnsavedValuesAskBeforeShutDown) {
   EXPECT_EQ(requests.back().caption, "Quarnel(r) ZoZuza - Data groups");
   EXPECT_EQ(requests.back().text,
             "There is unsaved data. If you continue it will be lost.\nAre you sure that you want to continue?");
+}
+
+// The decimals every group shows follow how finely the current scale
+// resolves the current image: its diagonal of about 799 px is 799 mm at
+// 1 mm/px (one decimal) and 0.799 mm at 1 um/px (four).
+TEST_F(DataGroupsTest, DecimalsFollowTheScaleOfTheCurrentImage) {
+  const int linear = Units_GetLinearUnit(), angle = Units_GetAngleUnit();
+  const CalibrationCoefficients scale = Calibration_GetCurrentScaleXY();
+  int status = 0;
+  ImageBuffer* image = NXR_CreateImageBuffer(640, 480, &status);
+  ASSERT_EQ(status, 0);
+  App_ReplaceCurrentImage(image);
+  Units_SetUnits(kUnitMillimeter, kAngleDegrees);
+  int a = Make(kKindNumerical, 5), b = Make(kKindNumerical, 5);
+  for (auto [metresPerPixel, decimals] : {std::pair{1e-3f, 1}, std::pair{1e-6f, 4}}) {
+    Calibration_SetCoefficients({metresPerPixel, metresPerPixel});
+    DataPack_UpdateDecimalPlacesForAll(nullptr, 0);
+    EXPECT_EQ(G(a).decimals, decimals) << metresPerPixel;
+    EXPECT_EQ(G(b).decimals, decimals) << metresPerPixel;
+    // The measurement structure it needed was borrowed, not left behind.
+    EXPECT_EQ(NXR_MeasurementIsStructurePresent(image, &status), 0);
+  }
+  Calibration_SetCoefficients(scale);
+  Units_SetUnits(linear, angle);
+  App_ReplaceCurrentImage(nullptr);
 }
 
 }  // namespace
