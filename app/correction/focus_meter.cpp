@@ -196,11 +196,15 @@ FocusMeterSettings FocusMeter_GetSettings() {
 }
 
 void FocusMeter_SetSettings(const FocusMeterSettings& settings) {
+  bool newKind = false;
   {
     std::lock_guard<std::mutex> hold(S().lock);
+    newKind = settings.channel != S().settings.channel || settings.method != S().settings.method;
     S().settings = settings;
   }
-  S().failureReported = 0;
+  // A spin step of the ROI is no new request: stepping through sizes the
+  // library refuses reports that once, not at every step.
+  if (newKind) S().failureReported = 0;
 }
 
 float FocusMeter_GetMetric() { return S().metric.load(); }
@@ -256,7 +260,7 @@ void FocusMeter_Open() {
   plat::UpdateWindow(S().window);
   plat::SetFocus(S().window);
   S().field = plat::CreateWindowEx(0, plat::kEditClass, "", plat::kWsChild | plat::kWsVisible | plat::kWsBorder | plat::kEsCenter,
-                                   4 * cw, static_cast<int>(1.2 * ch), 12 * cw, static_cast<int>(1.3 * ch), S().window, 0,
+                                   4 * cw, static_cast<int>(1.2 * ch), 12 * cw, static_cast<int>(1.3 * ch), S().window, kFmValueField,
                                    nullptr, nullptr);
   FocusMeter_ComputeMetric(App_CurrentImage());
   FocusMeter_ShowMetric();

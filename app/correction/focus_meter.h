@@ -39,7 +39,7 @@ struct FocusMeterSettings {
   int method = 2;           // 0 average, 1 maximum, 2 adaptive
 };
 FocusMeterSettings FocusMeter_GetSettings();
-// A change of the settings lets the next failure be reported again.
+// A new channel or method lets the next failure be reported again.
 void FocusMeter_SetSettings(const FocusMeterSettings& settings);
 float FocusMeter_GetMetric();
 

@@ -22,6 +22,7 @@ inline constexpr const char* kFocusMeterMenu = "FocusMeterMenu";
 inline constexpr const char* kFocusMeterSettingsDialog = "FocusMeterSettingsDialogBox";
 inline constexpr unsigned kFocusMeterClose = 6501, kFocusMeterSettings = 6502;
 inline constexpr unsigned kFocusMeterHelp = 3290, kFocusMeterHowToUseHelp = 3291, kFocusMeterAbout = 3292;
+inline constexpr int kFmValueField = 6503;  // the tool window's number
 inline constexpr int kFmLeft = 6505, kFmRight = 6506, kFmBottom = 6507, kFmTop = 6508;
 inline constexpr int kFmLeftSpin = 6509, kFmRightSpin = 6510, kFmBottomSpin = 6511, kFmTopSpin = 6512;
 inline constexpr int kFmSet = 6513;
