@@ -32,7 +32,9 @@ namespace {
 struct FocusMeterState {
   std::atomic<int> open{0};
   plat::Window* window = nullptr;
-  plat::Window* field = nullptr;
+  // Written on the GUI thread, read by whichever thread shows a new value;
+  // the platform refuses a handle that was destroyed meanwhile.
+  std::atomic<plat::Window*> field{nullptr};
   std::atomic<float> metric{0.0f};
 
   std::mutex lock;  // settings and hooks
@@ -270,8 +272,7 @@ void FocusMeter_Open() {
 void FocusMeter_Close() {
   App_CheckMenuCommand(kCmdFocusMeter, false);
   S().open = 0;
-  if (S().field) plat::DestroyWindow(S().field);
-  S().field = nullptr;
+  if (plat::Window* field = S().field.exchange(nullptr)) plat::DestroyWindow(field);
   plat::Window* window = S().window;
   S().window = nullptr;
   if (window) plat::DestroyWindow(window);
@@ -332,7 +333,8 @@ void FocusMeter_ComputeMetric(ImageBuffer* image) {
 }
 
 void FocusMeter_ShowMetric() {
-  if (S().field) plat::SetWindowText(S().field, plat::FormatC("%.3f", static_cast<double>(S().metric.load())));
+  if (plat::Window* field = S().field.load())
+    plat::SetWindowText(field, plat::FormatC("%.3f", static_cast<double>(S().metric.load())));
 }
 
 void FocusMeter_DrawRoi(ImageBuffer* image) {
