@@ -152,6 +152,12 @@ def other_seeds():
     put("carryover", "old_version", b"Version 5.0(r)\n\n1\n0\n0\n0\n1\n4\n3 3\n0\n")
     put("carryover", "off", b"Version 17.06(r) 21/May./2025\n\n0\n")
 
+    dpc = b"Quarnel(r) ZoZuza\r\n\r\nVersion 17.06(r) 21/May./2025\r\nx\r\n\r\n"
+    put("dead_pixel_map", "whole", dpc + b"1\r\n6\r\n0\r\n1\r\n0\r\n0\r\n1\r\n0\r\n")
+    put("dead_pixel_map", "off", dpc + b"0\r\n2\r\n1\r\n1\r\n")
+    put("dead_pixel_map", "truncated", dpc + b"1\r\n5\r\n0\r\n1\r\n")
+    put("dead_pixel_map", "huge_count", dpc + b"1\r\n2147483647\r\n1\r\n")
+
     # qnZozuza.cfg, then (after the separator) qnZoZuza.dxs.
     full = header + b"Copyright (c) 2025. All rights reserved.\r\n\r\n"
     slot = b"640\r\n480\r\n24\r\n333333\r\n" + b"-1\r\n0\r\n" * 16

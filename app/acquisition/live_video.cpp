@@ -188,7 +188,6 @@ void LiveVideoThread(int type) {
 namespace acq {
 
 void ApplyFrameChain(ImageBuffer* image) {
-  DeadPixelCorrection_ApplyToFrame(image);
   FrameFilters_ApplyToFrame(image);
   DistortionCorrection_ApplyToFrame(image);
 }
@@ -334,7 +333,7 @@ int Acquisition_GrabSingleFrame(ImageBuffer* image) {
   const int wait = s.deviceType == kTypePixci ? c.pixciGrabTimeoutMs.load() : c.pauseOn ? c.pauseMs.load() : 0;
   const int status = NXR_AcquisitionGrabSingleImage(image, s.deviceType, wait);
   if (status != 0) return status;
-  if (!DeadPixelCorrection_IsGrabbingRawFrames()) acq::ApplyFrameChain(image);
+  if (!DeadPixelCorrection_IsCalibrating()) acq::ApplyFrameChain(image);
   return 0;
 }
 

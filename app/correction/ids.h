@@ -11,4 +11,24 @@ inline constexpr unsigned kCmdDistortionRefresh = 11059;
 inline constexpr unsigned kCmdDeadPixelCorrection = 750;
 inline constexpr unsigned kCmdFocusMeter = 6500;  // Tools > Focus meter...
 
+// ---- dead-pixel correction ----------------------------------------------------
+inline constexpr const char* kDeadPixelParametersDialog = "DeadPixelCorrectionToolCalibrationParametersDialogBox";
+inline constexpr int kDeadPixelThreshold = 755, kDeadPixelThresholdSpin = 756;
+inline constexpr int kDeadPixelReset = 3310, kDeadPixelHelp = 9;
+
+// ---- focus meter ----------------------------------------------------------------
+inline constexpr const char* kFocusMeterClass = "FocusMeterWindowClass";
+inline constexpr const char* kFocusMeterMenu = "FocusMeterMenu";
+inline constexpr const char* kFocusMeterSettingsDialog = "FocusMeterSettingsDialogBox";
+inline constexpr unsigned kFocusMeterClose = 6501, kFocusMeterSettings = 6502;
+inline constexpr unsigned kFocusMeterHelp = 3290, kFocusMeterHowToUseHelp = 3291, kFocusMeterAbout = 3292;
+inline constexpr int kFmValueField = 6503;  // the tool window's number
+inline constexpr int kFmLeft = 6505, kFmRight = 6506, kFmBottom = 6507, kFmTop = 6508;
+inline constexpr int kFmLeftSpin = 6509, kFmRightSpin = 6510, kFmBottomSpin = 6511, kFmTopSpin = 6512;
+inline constexpr int kFmSet = 6513;
+inline constexpr int kFmLuminance = 6514, kFmRed = 6515, kFmGreen = 6516, kFmBlue = 6517, kFmIntensity = 6518,
+                     kFmHue = 6519, kFmSaturation = 6520;
+inline constexpr int kFmAdaptive = 6521, kFmAverage = 6522, kFmMaximum = 6523;
+inline constexpr int kFmHelp = 9;
+
 }  // namespace app

@@ -1,11 +1,12 @@
-// The image commands of the Tools menu, as the rest of the program calls it. Until it is
-// built nothing is computed; each body in image_command.cpp says what it does meanwhile.
+// The one-shot image commands of the Tools menu.
 #pragma once
 
 #include "platform/window.h"
 
 namespace app {
 
+// Command 8200: the current image becomes the grey map of its luminance's
+// Sobel gradient magnitude, the strongest edge at 255; Undo brings it back.
 void ImageCommand_EdgeMap();
 
 }  // namespace app
