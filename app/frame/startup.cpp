@@ -128,6 +128,12 @@ void StopProgramAndMotion(plat::Window* mainWindow) {
   }
 }
 
+// The tool windows the carry-over file reopens, each through its owner.
+void RegisterCarryoverWindows() {
+  Carryover_RegisterWindow(kCarryFocusMeter, {[] { return FocusMeter_GetWindow(); },
+                                              [](plat::Window*) { FocusMeter_Open(); }, {}});
+}
+
 }  // namespace
 
 // The carry-over setting is General Preferences' own: start-up sets it from
@@ -305,6 +311,7 @@ int App_Initialize(plat::Window* mainWindow) {
   APF_InitCrossSectionAnalysisDefaults();
   APF_RegisterCrossSectionReportClass();
 
+  RegisterCarryoverWindows();
   App_SetCarryover(Carryover_CheckInterruptedSave());
   if (App_IsCarryoverOn()) SetupFile_LoadCarryoverStartup();
   else SetupFile_LoadStartup();
