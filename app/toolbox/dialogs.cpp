@@ -156,7 +156,7 @@ constexpr std::uint32_t kNumberField = plat::kEsNumber | plat::kEsReadOnly;
       kRegistrationDialog,
       plat::ModalDialogTemplate(
           "Registration Settings", 240, 180,
-          {plat::RadioButton(kRegNone, "No registration", 10, 8, 220, 10),
+          {plat::RadioButton(kRegNone, "No registration", 10, 8, 220, 10, plat::kWsGroup),
            plat::RadioButton(kRegOneDatum, "Register using the displacement of a single datum", 10, 24, 220, 10),
            plat::LeftText(kRegOneDatumNote, "(i.e. translation-only registration)", 22, 35, 150, 9),
            plat::LeftText(kRegOneDatumLabel, "Datum #:", 22, 47, 35, 10),

@@ -31,3 +31,37 @@ inline constexpr int kRegDatum1Label = 8528, kRegDatum1Field = 8529, kRegDatum1S
 inline constexpr int kRegDatum2Label = 8531, kRegDatum2Field = 8532, kRegDatum2Spin = 8533;
 
 }  // namespace app
+
+namespace app {
+
+inline constexpr const char* kErrorSettingsDialog = "ProgramToolboxOptions_ErrorSettings_DialogBox";
+inline constexpr int kErrSilence = 3068;
+inline constexpr int kErrStop = 3077;
+inline constexpr int kErrSetResult = 20900;
+inline constexpr int kErrVariableLabel = 20901, kErrVariable = 20902, kErrVariableSpin = 20903;
+inline constexpr int kErrValueLabel = 20904, kErrTrue = 20905, kErrFalse = 20906;
+inline constexpr int kErrJump = 20907;
+inline constexpr int kErrJumpLabel = 20908, kErrJumpStep = 20909, kErrJumpSpin = 20910;
+
+inline constexpr const char* kWatchdogDialog = "WatchDogSettingsDialogBox";
+inline constexpr int kWdMotion = 6470, kWdInput = 6471, kWdHigh = 6472, kWdLow = 6473;
+inline constexpr int kWdChannelLabel = 6474, kWdChannel = 6475, kWdChannelSpin = 6476;
+
+inline constexpr const char* kOutputTriggersDialog = "OutputTriggersDialogBox";
+// On Fail / On Pass.
+inline constexpr int kOtFailSetVar = 3420, kOtPassSetVar = 3426;
+inline constexpr int kOtFailVarLabel = 3421, kOtFailVar = 3422, kOtFailVarSpin = 3423;
+inline constexpr int kOtPassVarLabel = 3427, kOtPassVar = 3428, kOtPassVarSpin = 3429;
+inline constexpr int kOtFailSetTo = 3432, kOtFailTrue = 3424, kOtFailFalse = 3425;
+inline constexpr int kOtPassSetTo = 3433, kOtPassTrue = 3430, kOtPassFalse = 3431;
+inline constexpr int kOtFailNothing = 3400, kOtFailHigh = 3401, kOtFailLow = 3402;
+inline constexpr int kOtPassNothing = 3409, kOtPassHigh = 3410, kOtPassLow = 3411;
+inline constexpr int kOtFailChannelLabel = 3403, kOtFailChannel = 3404, kOtFailChannelSpin = 3405;
+inline constexpr int kOtPassChannelLabel = 3412, kOtPassChannel = 3413, kOtPassChannelSpin = 3414;
+inline constexpr int kOtFailDurationLabel = 3406, kOtFailDuration = 3407, kOtFailDurationSpin = 3408;
+inline constexpr int kOtPassDurationLabel = 3415, kOtPassDuration = 3416, kOtPassDurationSpin = 3417;
+inline constexpr int kOtSendToGroup = 3435, kOtGroupLabel = 3436, kOtGroup = 3437, kOtGroupSpin = 3438;
+inline constexpr int kOtAllResults = 3439, kOtPassOnly = 3440, kOtFailOnly = 3441;
+inline constexpr int kOtConfigureLabel = 3442, kOtConfigureProLink = 16400;
+
+}  // namespace app
