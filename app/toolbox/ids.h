@@ -65,3 +65,31 @@ inline constexpr int kOtAllResults = 3439, kOtPassOnly = 3440, kOtFailOnly = 344
 inline constexpr int kOtConfigureLabel = 3442, kOtConfigureProLink = 16400;
 
 }  // namespace app
+
+namespace app {
+
+inline constexpr const char* kOptionsDialog = "PROGRAMTOOLBOXOPTIONS";
+inline constexpr int kOptPredetermined = 3061, kOptForever = 3062, kOptIterations = 3063, kOptIterationsSpin = 3064;
+inline constexpr int kOptDisableUserInput = 3065, kOptForceDataExport = 3066, kOptOcrAutoSave = 3067;
+inline constexpr int kOptPauseDuringTriggers = 3069;
+inline constexpr int kOptStartupPause = 3071, kOptStartupLabel = 3072, kOptStartupMs = 3073, kOptStartupSpin = 3074;
+inline constexpr int kOptKeepOutputLevel = 3075, kOptShowLineNumbers = 3076;
+inline constexpr int kOptWatchdog = 3078, kOptWatchdogSettings = 3079;
+inline constexpr int kOptStopMotion = 3080, kOptStopMotionLabel = 3081, kOptOptimizeForSpeed = 3119;
+inline constexpr int kOptFailOnNonConvergence = 3118;
+inline constexpr int kOptResetOutputs = 3082, kOptResetOutputsLabel = 3083;
+inline constexpr int kOptStepPause = 3084, kOptStepLabel = 3085, kOptStepMs = 3086, kOptStepSpin = 3087;
+inline constexpr int kOptFirstOnce = 3088, kOptFirstOnceCount = 3089, kOptFirstOnceSpin = 3090;
+inline constexpr int kOptUndefinedText = 3091, kOptRemoveAnnotations = 3092;
+inline constexpr int kOptCaptureRecent = 3093, kOptCaptureOnCommand = 3095, kOptCaptureGrab = 3097;
+inline constexpr int kOptCaptureSettings = 3113;
+inline constexpr int kOptAutoLaunch = 3098, kOptErrorSettings = 3099;
+inline constexpr int kOptTerminationGroup = 3107, kOptLastSteps = 3108, kOptLastStepsCount = 3109;
+inline constexpr int kOptLastStepsSpin = 3110, kOptLastStepsLabel1 = 3111, kOptLastStepsLabel2 = 3112;
+inline constexpr int kOptDataGroupsGroup = 14137, kOptSaveDataGroups = 14138, kOptSaveDataGroupsLabel = 14139;
+inline constexpr int kOptCadGroup = 14140, kOptSaveCad = 14141, kOptSaveCadLabel = 14142;
+
+inline constexpr const char* kCaptureOnDemandDialog = "ProgramToolboxOptionsCaptureOnDemandSettingsDialogBox";
+inline constexpr int kCodExposure = 3115, kCodFrameTime = 3117, kCodHelp = 3290;
+
+}  // namespace app

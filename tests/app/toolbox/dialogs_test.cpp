@@ -5,6 +5,7 @@
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "toolbox/ids.h"
+#include "toolbox/options_dialog.h"
 #include "toolbox/settings_dialogs.h"
 
 namespace app {
@@ -101,6 +102,62 @@ TEST_F(RuntimeTest, TheOutputDialogRefusesAChannelOutsideTheDeviceAndCancelKeeps
   EXPECT_EQ(step.onFail.outputAction, 1);
   EXPECT_EQ(step.onFail.channel, 8);
   EXPECT_EQ(step.onFail.durationMs, 200);
+}
+
+
+TEST_F(RuntimeTest, TheOptionsDialogTakesItsFieldsOnlyOnOk) {
+  ProgTbxOptions& o = ProgTbx_Options();
+  o.runMode = 1;
+  o.iterationCount = 4;
+  o.watchdogSource = 0;
+  o.watchdogChannel = 2;
+  // Arrows and a watchdog change, then Cancel: nothing changes, the watchdog
+  // included although its own dialog wrote it at once.
+  plat::test::OnDialog(kWatchdogDialog, [](plat::Window* d) {
+    Type(Control(d, kWdChannel), "9");
+    Click(Control(d, plat::kIdOk));
+  });
+  plat::test::OnDialog(kOptionsDialog, [](plat::Window* d) {
+    plat::test::UpDown(Control(d, kOptIterationsSpin), true);
+    EXPECT_EQ(Text(Control(d, kOptIterations)), "5");
+    Click(Control(d, kOptForever));
+    EXPECT_FALSE(IsEnabled(Control(d, kOptIterations)));
+    EXPECT_EQ(Text(Control(d, kOptIterations)), "5") << "kept while disabled";
+    Click(Control(d, kOptWatchdogSettings));
+    EXPECT_EQ(ProgTbx_Options().watchdogChannel, 9);
+    Click(Control(d, plat::kIdCancel));
+  });
+  EXPECT_EQ(ProgTbx_ShowOptionsDialog(main), 0);
+  EXPECT_EQ(o.iterationCount, 4);
+  EXPECT_EQ(o.runMode, 1);
+  EXPECT_EQ(o.watchdogChannel, 2);
+
+  // OK: a first-iteration count of 0 is refused, then fields are taken; a
+  // negative start-up pause counts as none.
+  MakeProgram(3, kStepTimer);
+  ProgTbx_Program().unsaved = 0;
+  plat::test::Answer("messagebox", 1);
+  plat::test::OnDialog(kOptionsDialog, [](plat::Window* d) {
+    Click(Control(d, kOptFirstOnce));
+    Type(Control(d, kOptFirstOnceCount), "0");
+    Click(Control(d, plat::kIdOk));
+    Type(Control(d, kOptFirstOnceCount), "2");
+    Click(Control(d, kOptStartupPause));
+    Type(Control(d, kOptStartupMs), "-40");
+    Type(Control(d, kOptUndefinedText), "n/a");
+    Click(Control(d, kOptForever));
+    Click(Control(d, plat::kIdOk));
+  });
+  EXPECT_EQ(ProgTbx_ShowOptionsDialog(main), 1);
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Boxes()[0].text, "Invalid number of instructions to\nexecute only on the first iteration.");
+  EXPECT_EQ(o.firstStepsOnceEnabled, 1);
+  EXPECT_EQ(o.firstStepsOnceCount, 2);
+  EXPECT_EQ(o.startupPauseEnabled, 1);
+  EXPECT_EQ(o.startupPauseMs, 0);
+  EXPECT_STREQ(o.undefinedValueText.data(), "n/a");
+  EXPECT_EQ(o.runMode, 2);
+  EXPECT_EQ(ProgTbx_Program().unsaved, 1);
 }
 
 }  // namespace
