@@ -277,6 +277,23 @@ TEST_F(RuntimeTest, APausedWaitStepRunsAgainAndStopWhilePausedFreesTheCopy) {
   EXPECT_THAT(steps.Indexes(), ElementsAre(0, 1));
 }
 
+TEST_F(RuntimeTest, CompletedMeasurementsReleaseAPausedRun) {
+  MakeProgram(2, kStepTimer);
+  std::atomic<int> paused{0};
+  ProgTbx_SetExecutorForTest(kStepTimer, [&](int index, int*) {
+    steps.Add(index);
+    if (paused.exchange(1) == 0) ProgTbx_PauseResumeProgram(nullptr, 3);
+    return 1;
+  });
+  ProgTbx_Options().runMode = 1;
+  ProgTbx_RunProgram(main);
+  ASSERT_TRUE(plat::test::WaitFor([] { return ProgTbx_GetRunState() == kRunPaused; }, 5000));
+  ProgTbx_SetPauseReleaseRequest(1);  // as measurement mode does when the step's measurements are done
+  ASSERT_TRUE(AwaitEnd());
+  EXPECT_THAT(steps.Indexes(), ElementsAre(0, 1));
+  EXPECT_TRUE(StatusSaid("Program resumed by Completed Mesaurement Conditions"));
+}
+
 TEST_F(RuntimeTest, TheEmergencyStopOnAnInputRefusesTheRun) {
   MakeProgram(3, kStepTimer);
   Record(kStepTimer);
