@@ -16,6 +16,8 @@ void MotionControl_PrepareForProgram(plat::Window*) {}  // placeholder: does not
 void MotionControl_EndOfProgram(plat::Window*) {}  // placeholder: does nothing
 void MotionControl_ClearAbortFlag() {}  // placeholder: does nothing
 void MotionControl_ClearDisplacementAbortFlag() {}  // placeholder: does nothing
+void MotionControl_StartGoToPosition(plat::Window*, const std::vector<float>&) {}  // placeholder: no stage moves
+void MotionControl_WaitForGoToPositionEnd() {}  // placeholder: nothing to wait for
 int MotionControl_IsAmpController() { return gFakeDrives.load(); }  // placeholder: no drives unless a test fakes them
 int MotionControl_IsEmergencyStopActive(plat::Window*) {  // placeholder: the faked drives' input, else released
   if (!gFakeDrives.load()) return 0;

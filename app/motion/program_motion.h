@@ -8,6 +8,8 @@
 // the drives' flags are atomics.
 #pragma once
 
+#include <vector>
+
 #include "platform/window.h"
 
 namespace app {
@@ -17,6 +19,10 @@ void MotionControl_PrepareForProgram(plat::Window* window);
 void MotionControl_EndOfProgram(plat::Window* window);
 void MotionControl_ClearAbortFlag();
 void MotionControl_ClearDisplacementAbortFlag();
+// The all-axis move back to recorded positions (one per configured axis)
+// and the wait for its end.
+void MotionControl_StartGoToPosition(plat::Window* window, const std::vector<float>& positions);
+void MotionControl_WaitForGoToPositionEnd();
 // 1 when the configured controller is the networked servo drives.
 int MotionControl_IsAmpController();
 // 1 when the drives report the emergency stop; 0 for other controllers.

@@ -318,13 +318,14 @@ void ProgTbx_ResumeFromPause() {
     } else {
       MotionControl_ClearAbortFlag();
       MotionControl_ClearDisplacementAbortFlag();
+      MotionControl_StartGoToPosition(App_MainWindow(), gPause.stagePositions);
+      MotionControl_WaitForGoToPositionEnd();
     }
-    ProgTbx_SetCurrentStepIndex(s);
-    p.currentStep = s + 1;
   }
-  if (gPause.waitStepPaused) {
+  if (gPause.stagePositionsKept || gPause.waitStepPaused) {
     ProgTbx_SetCurrentStepIndex(s);
     p.currentStep = s + 1;
+    ProgTbx_RunStateRecord().resumeAtIndex.store(s);
   }
   ProgTbx_ScrollListingToCurrentStep();
   ProgTbx_RefreshListing();

@@ -22,6 +22,10 @@ struct ProgTbxRunState {
   std::atomic<int> cameraPrepared{0};
   std::atomic<int> runToActive{0};
   std::atomic<int> runToStep{1};  // 1-based; survives runs and programs
+  // A resume that must run the paused step again (Wait, Motion Control):
+  // its index, applied by the run thread once it has chosen the next step,
+  // so that a resume racing the end of the paused step is not lost. -1: none.
+  std::atomic<int> resumeAtIndex{-1};
   std::atomic<int> runThreadAlive{0};  // 1 from the start of the run thread to its last act
 };
 

@@ -144,6 +144,7 @@ bool StartRun() {
   const int n = StepCount();
   gRun.currentStepIndex.store(0);
   gRun.jumpOnErrorPending.store(0);
+  gRun.resumeAtIndex.store(-1);
   if (o.jumpOnError && (o.errorJumpStep < 1 || o.errorJumpStep > n)) {
     Error("The Program Toolbox Option to Jump to a Step on Error is active, but the step number is invalid for this "
           "program. Disable this setting or update the step number.");
@@ -309,6 +310,12 @@ void StepLoop() {
       ProgTbx_ScrollListingToCurrentStep();
       ProgTbx_RefreshListing();
       if (!WaitBeforeNextStep()) break;
+      if (const int again = gRun.resumeAtIndex.exchange(-1); again >= 0) {
+        gRun.currentStepIndex.store(again);
+        p.currentStep = again + 1;
+        ProgTbx_ScrollListingToCurrentStep();
+        ProgTbx_RefreshListing();
+      }
     }
     if (ProgTbx_GetRunState() == kRunStopped) break;
   } while (!gRun.finished.load() && !gRun.abortRequested.load() && proceed == 1);

@@ -223,6 +223,13 @@ TEST_F(RuntimeTest, RunToRefusesALineOutsideTheProgram) {
   EXPECT_EQ(ProgTbx_GetRunToStep(), 20) << "a refused or cancelled dialog keeps the target";
 }
 
+// A step paused the run: the run thread has chosen step `next` and waits.
+bool AwaitPauseWait(int next) {
+  return plat::test::WaitFor(
+      [next] { return ProgTbx_GetRunState() == kRunPaused && ProgTbx_Program().currentStep == next; }, 5000,
+      "the run thread to wait in its pause");
+}
+
 TEST_F(RuntimeTest, PauseKeepsTheImageAndResumeRestoresIt) {
   MakeProgram(3, kStepTimer);
   std::atomic<int> paused{0};
@@ -236,7 +243,7 @@ TEST_F(RuntimeTest, PauseKeepsTheImageAndResumeRestoresIt) {
   ProgTbx_Options().runMode = 1;
   ImageBuffer* atPause = App_CurrentImage();
   ProgTbx_RunProgram(main);
-  ASSERT_TRUE(plat::test::WaitFor([] { return ProgTbx_GetRunState() == kRunPaused; }, 5000));
+  ASSERT_TRUE(AwaitPauseWait(2));
   EXPECT_TRUE(StatusSaid("Program paused by User"));
   EXPECT_EQ(ProgTbx_HasPauseImageForTest(), 1);
   // The run thread waits: step 2 is chosen but not executed.
@@ -260,7 +267,7 @@ TEST_F(RuntimeTest, APausedWaitStepRunsAgainAndStopWhilePausedFreesTheCopy) {
   });
   ProgTbx_Options().runMode = 1;
   ProgTbx_RunProgram(main);
-  ASSERT_TRUE(plat::test::WaitFor([] { return ProgTbx_GetRunState() == kRunPaused; }, 5000));
+  ASSERT_TRUE(AwaitPauseWait(3));
   EXPECT_TRUE(StatusSaid("Program paused by Program Toolbox"));
   ProgTbx_PauseResumeProgram(nullptr, 0);
   ASSERT_TRUE(AwaitEnd());
@@ -269,7 +276,7 @@ TEST_F(RuntimeTest, APausedWaitStepRunsAgainAndStopWhilePausedFreesTheCopy) {
   steps.Clear();
   waits = 0;
   ProgTbx_RunProgram(main);
-  ASSERT_TRUE(plat::test::WaitFor([] { return ProgTbx_GetRunState() == kRunPaused; }, 5000));
+  ASSERT_TRUE(AwaitPauseWait(3));
   ASSERT_EQ(ProgTbx_HasPauseImageForTest(), 1);
   ProgTbx_StopCommand(main);
   EXPECT_EQ(ProgTbx_HasPauseImageForTest(), 0);
