@@ -18,6 +18,10 @@ void MotionControl_ClearAbortFlag() {}  // placeholder: does nothing
 void MotionControl_ClearDisplacementAbortFlag() {}  // placeholder: does nothing
 void MotionControl_StartGoToPosition(plat::Window*, const std::vector<float>&) {}  // placeholder: no stage moves
 void MotionControl_WaitForGoToPositionEnd() {}  // placeholder: nothing to wait for
+char MotionControl_GetAxisLetter(int axis) {  // placeholder: no axis records; X, Y, Z, then A onwards
+  static const char kLetters[] = "XYZABCDEFGHIJKLMNOPQ";
+  return axis >= 0 && axis < 20 ? kLetters[axis] : '?';
+}
 int MotionControl_IsAmpController() { return gFakeDrives.load(); }  // placeholder: no drives unless a test fakes them
 int MotionControl_IsEmergencyStopActive(plat::Window*) {  // placeholder: the faked drives' input, else released
   if (!gFakeDrives.load()) return 0;

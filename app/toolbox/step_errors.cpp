@@ -6,12 +6,14 @@
 #include "common/msgbox.h"
 #include "common/session.h"
 #include "common/textconv.h"
+#include "datagroups/data_file.h"
 #include "datagroups/program_hooks.h"
 #include "display/display.h"
 #include "imagecmds/image_buffers.h"
 #include "io/output_conditions.h"
 #include "io/remote_comm.h"
 #include "motion/motion_control.h"
+#include "motion/program_motion.h"
 #include "platform/msgbox.h"
 #include "statusbox/statusbox.h"
 #include "toolbox/options.h"
@@ -71,8 +73,7 @@ void ProgTbx_ReportStepErrorW(const char16_t* text) {
 }
 
 void ProgTbx_ReportAxisConvergenceError(plat::Window* window, int axis) {
-  static const char kAxisLetters[] = "XYZABCDEFGHIJKLMNOPQ";
-  const char letter = axis >= 0 && axis < 20 ? kAxisLetters[axis] : '?';
+  const char letter = MotionControl_GetAxisLetter(axis);
   char message[128];
   std::snprintf(message, sizeof message, "%s %c %s", "Axis", letter, "is not within convergence criteria.");
   RemoteComm_SendError(message);
@@ -86,6 +87,7 @@ void ProgTbx_ReportAxisConvergenceError(plat::Window* window, int axis) {
   } else if (o.jumpOnError == 1) {
     ProgTbx_RunStateRecord().jumpOnErrorPending.store(1);
   }
+  DataFile_AppendLine(window, message);
   StatusBox_PostMessage(message);
   StatusBox_Paint();
 }

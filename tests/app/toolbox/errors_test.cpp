@@ -108,6 +108,23 @@ TEST_F(StepErrors, KindsWithoutAnExecutorReportOrDoNothing) {
   EXPECT_EQ(ProgTbx_Program().steps[3].kind, 99);
 }
 
+TEST_F(StepErrors, AnAxisOutsideToleranceStopsWithABoxOrOnlyTellsTheStatusBox) {
+  Session_SetRunState(kRunRunning);
+  ProgTbx_Options().stopOnError = 0;
+  ProgTbx_ReportAxisConvergenceError(main, 1);
+  EXPECT_TRUE(Boxes().empty());
+  EXPECT_TRUE(StatusSaid("Axis Y is not within convergence criteria."));
+  EXPECT_EQ(ProgTbx_GetRunState(), kRunRunning);
+
+  ProgTbx_Options().stopOnError = 1;
+  plat::test::Answer("messagebox", 1);
+  ProgTbx_ReportAxisConvergenceError(main, 0);
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Boxes()[0].text, "Axis X is not within convergence criteria.");
+  EXPECT_EQ(ProgTbx_GetRunState(), kRunStopped);
+  NXR_SetTerminateAllCalculationsImmediatelyFlag(0);
+}
+
 TEST_F(StepErrors, APointSeriesIsReplacedByAZeroFilledOne) {
   float** rows = nullptr;
   int count = 0;
