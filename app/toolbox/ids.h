@@ -48,6 +48,7 @@ inline constexpr int kWdMotion = 6470, kWdInput = 6471, kWdHigh = 6472, kWdLow =
 inline constexpr int kWdChannelLabel = 6474, kWdChannel = 6475, kWdChannelSpin = 6476;
 
 inline constexpr const char* kOutputTriggersDialog = "OutputTriggersDialogBox";
+inline constexpr const char* kDataGroupOutputDialog = "OutputAllResultsToDataGroupDialogBox";
 // On Fail / On Pass.
 inline constexpr int kOtFailSetVar = 3420, kOtPassSetVar = 3426;
 inline constexpr int kOtFailVarLabel = 3421, kOtFailVar = 3422, kOtFailVarSpin = 3423;

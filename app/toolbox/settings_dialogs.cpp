@@ -345,6 +345,47 @@ std::intptr_t OutputTriggersProc(plat::Window* dialog, unsigned message, plat::W
   }
 }
 
+std::intptr_t DataGroupOutputProc(plat::Window* dialog, unsigned message, plat::WParam wParam, plat::LParam lParam) {
+  if (message == plat::kWmInitDialog) {
+    App_PlaceWindow(dialog, gOutputPlacement);
+    SetNumber(dialog, kOtGroup, gOutput.dataGroup);
+    ShowGroup(dialog);
+    return 1;
+  }
+  if (message == plat::kWmNotify && lParam) {
+    auto* header = reinterpret_cast<const plat::NotifyHeader*>(lParam);
+    if (header->code != plat::kUdnDeltaPos || header->idFrom != kOtGroupSpin) return 0;
+    // An empty field counts as 1.
+    const std::string typed = plat::GetDlgItemText(dialog, kOtGroup);
+    const int current = typed.empty() ? 1 : std::atoi(typed.c_str());
+    SetNumber(dialog, kOtGroup, std::max(1, current + (UpArrow(lParam) ? 1 : -1)));
+    return Stepped(dialog);
+  }
+  if (message != plat::kWmCommand) return 0;
+  switch (plat::LoWord(wParam)) {
+    case kOtSendToGroup:
+      gOutput.sendToDataGroup = gOutput.sendToDataGroup == 1 ? 0 : 1;
+      ShowGroup(dialog);
+      return 1;
+    case plat::kIdOk: {
+      const int group = Number(dialog, kOtGroup);
+      if (group < 0) {
+        App_MessageBox(dialog, "Invalid Data Group.", "ERROR!", plat::kMbOk);
+        return 1;
+      }
+      gOutput.dataGroup = group;
+      App_RememberPlacement(dialog, gOutputPlacement);
+      plat::EndDialog(dialog, 1);
+      return 1;
+    }
+    case plat::kIdCancel:
+      App_RememberPlacement(dialog, gOutputPlacement);
+      plat::EndDialog(dialog, 0);
+      return 1;
+    default: return 0;
+  }
+}
+
 // The items of one side of the output triggers dialog, at column x.
 std::vector<plat::DialogItem> SideItems(const Side& s, const char* title, int x) {
   return {plat::GroupBox(-1, title, x, 5, 150, 150),
@@ -417,6 +458,16 @@ std::vector<plat::DialogItem> SideItems(const Side& s, const char* title, int x)
            plat::PushButton(plat::kIdCancel, "Cancel", 170, 228, 50, 14)})
     items.push_back(item);
   plat::RegisterDialogTemplate(kOutputTriggersDialog, plat::ModalDialogTemplate("Output settings", 315, 248, items));
+  plat::RegisterDialogTemplate(
+      kDataGroupOutputDialog,
+      plat::ModalDialogTemplate("Output settings", 200, 95,
+                                {plat::CheckBox(kOtSendToGroup, "Send Results to a Data Group", 10, 10, 150, 10),
+                                 plat::LeftText(kOtGroupLabel, "Data Group #:", 20, 28, 50, 10),
+                                 plat::EditBox(kOtGroup, "", 72, 26, 35, 12),
+                                 plat::UpDown(kOtGroupSpin, 107, 26, 10, 12),
+                                 plat::PushButton(kOtConfigureLabel, "Configure Label", 20, 46, 90, 14),
+                                 plat::DefaultButton(plat::kIdOk, "OK", 40, 72, 50, 14),
+                                 plat::PushButton(plat::kIdCancel, "Cancel", 110, 72, 50, 14)}));
   return true;
 }();
 
@@ -431,6 +482,13 @@ int ProgTbx_ShowErrorSettings(plat::Window* owner, ProgTbxErrorSettings* setting
 
 int ProgTbx_ShowWatchdogSettings(plat::Window* owner) {
   return plat::DialogBox(App_Instance(), kWatchdogDialog, owner, &WatchdogProc) == 1 ? 1 : 0;
+}
+
+int ProgTbx_ShowDataGroupOutput(plat::Window* owner, OutputTriggerSettings* settings) {
+  gOutput = *settings;
+  if (plat::DialogBox(App_Instance(), kDataGroupOutputDialog, owner, &DataGroupOutputProc) != 1) return 0;
+  *settings = gOutput;
+  return 1;
 }
 
 int ProgTbx_ShowOutputTriggers(plat::Window* owner, OutputTriggerSettings* settings) {

@@ -26,5 +26,7 @@ int ProgTbx_ShowErrorSettings(plat::Window* owner, ProgTbxErrorSettings* setting
 int ProgTbx_ShowWatchdogSettings(plat::Window* owner);
 // "Output settings" on a step's triggers: 1 on OK (then updated), 0 on Cancel.
 int ProgTbx_ShowOutputTriggers(plat::Window* owner, OutputTriggerSettings* settings);
+// The data-group part alone (the Wait step's settings); 1 on OK, 0 on Cancel.
+int ProgTbx_ShowDataGroupOutput(plat::Window* owner, OutputTriggerSettings* settings);
 
 }  // namespace app

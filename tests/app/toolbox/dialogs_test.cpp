@@ -162,3 +162,33 @@ TEST_F(RuntimeTest, TheOptionsDialogTakesItsFieldsOnlyOnOk) {
 
 }  // namespace
 }  // namespace app
+
+namespace app {
+namespace {
+
+TEST_F(RuntimeTest, TheDataGroupOutputDialogSpinsFromOneAndKeepsTheStepOnCancel) {
+  OutputTriggerSettings step;
+  step.dataGroup = 4;
+  plat::test::OnDialog(kDataGroupOutputDialog, [](plat::Window* d) {
+    EXPECT_FALSE(plat::test::IsEnabled(plat::test::Control(d, kOtGroup)));
+    plat::test::Click(plat::test::Control(d, kOtSendToGroup));
+    plat::test::Type(plat::test::Control(d, kOtGroup), "");
+    plat::test::UpDown(plat::test::Control(d, kOtGroupSpin), false);
+    EXPECT_EQ(plat::test::Text(plat::test::Control(d, kOtGroup)), "1");
+    plat::test::Click(plat::test::Control(d, plat::kIdCancel));
+  });
+  EXPECT_EQ(ProgTbx_ShowDataGroupOutput(main, &step), 0);
+  EXPECT_EQ(step.sendToDataGroup, 0);
+  EXPECT_EQ(step.dataGroup, 4);
+  plat::test::OnDialog(kDataGroupOutputDialog, [](plat::Window* d) {
+    plat::test::Click(plat::test::Control(d, kOtSendToGroup));
+    plat::test::UpDown(plat::test::Control(d, kOtGroupSpin), true);
+    plat::test::Click(plat::test::Control(d, plat::kIdOk));
+  });
+  EXPECT_EQ(ProgTbx_ShowDataGroupOutput(main, &step), 1);
+  EXPECT_EQ(step.sendToDataGroup, 1);
+  EXPECT_EQ(step.dataGroup, 5);
+}
+
+}  // namespace
+}  // namespace app
