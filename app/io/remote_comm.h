@@ -11,4 +11,11 @@ int RemoteComm_Startup(plat::Instance, plat::Window*);
 void RemoteComm_RegisterLogWindowClass();
 void RemoteComm_Shutdown();
 
+// A running program's replies: its status, its end, why it ended (1 error,
+// 2 stopped by the user) and an error text.
+void RemoteComm_SendProgramStatus();
+void RemoteComm_ReportProgramEnd();
+void RemoteComm_SetProgramEndCode(int code);
+void RemoteComm_SendError(const char* text);
+
 }  // namespace app

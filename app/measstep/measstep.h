@@ -12,5 +12,7 @@ int ProgTbxMeas_RoiMouseHook(plat::Window*, unsigned, plat::WParam, plat::LParam
 // Gives an image the current scale and linear unit: the first non-zero
 // library status, else 0; no message of its own.
 int ProgTbxMeas_ApplyCalibrationToImage(ImageBuffer* image);
+// Executes a Measurement step (0-based index) and fires its output triggers.
+void ProgTbxMeas_ExecuteMeasurementStep(int index);
 
 }  // namespace app

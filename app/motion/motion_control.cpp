@@ -2,6 +2,8 @@
 // corrections and its windows, until it is built.
 #include "motion/motion_control.h"
 
+#include <atomic>
+
 #include "common/menu_state.h"
 #include "motion/ids.h"
 
@@ -9,6 +11,7 @@ namespace app {
 
 namespace {
 const float kNoAxisPositions[20] = {};
+std::atomic<int> gStopAllRequests{0};
 }  // namespace
 
 
@@ -20,7 +23,9 @@ void MotionControl_ShowSettingsDialog(plat::Instance, plat::Window*) {}  // plac
 void MotionControl_OpenStageMap2DDialog() {}  // placeholder: does nothing
 void MotionControl_ToggleWindow(plat::Instance, plat::Window*) {}  // placeholder: does nothing
 void MotionControl_AbortAutoFocus() {}  // placeholder: does nothing
-void MotionControl_StopAllMotion(plat::Window*) {}  // placeholder: does nothing
+// placeholder: no axis moves; counts the requests so that a run's stops can be seen
+void MotionControl_StopAllMotion(plat::Window*) { gStopAllRequests.fetch_add(1); }
+int MotionControl_StopAllRequestsForTest() { return gStopAllRequests.load(); }
 int MotionControl_ReadConfig() { return 1; }  // placeholder: succeeds, nothing to do
 void MotionControl_LoadAxisDirections() {}  // placeholder: does nothing
 void MotionControl_SetDefaultAxisRecords() {}  // placeholder: does nothing

@@ -17,6 +17,8 @@ void MotionControl_OpenStageMap2DDialog();
 void MotionControl_ToggleWindow(plat::Instance, plat::Window*);
 void MotionControl_AbortAutoFocus();
 void MotionControl_StopAllMotion(plat::Window*);
+// Test seam: how many times every axis was asked to stop.
+int MotionControl_StopAllRequestsForTest();
 int MotionControl_ReadConfig();
 void MotionControl_LoadAxisDirections();
 void MotionControl_SetDefaultAxisRecords();

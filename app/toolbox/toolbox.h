@@ -1,23 +1,20 @@
-// The Program Toolbox as the rest of the program calls it. Until it is
-// built no program is loaded and its window is closed; the run state lives
-// in the session (tests set it there) and each body in toolbox.cpp says what
-// it does meanwhile.
+// The Program Toolbox as the rest of the program calls it: the run state and
+// run control, the window, the carry-over and the start-up defaults.
 #pragma once
 
 #include "common/session.h"
 #include "platform/window.h"
+#include "toolbox/run_control.h"
+#include "toolbox/run_state.h"
+#include "toolbox/toolbox_window.h"
 
 namespace app {
 
-int ProgTbx_GetRunState();
 int ProgTbx_HasUnsavedChanges();  // the unsaved-program flag
-int ProgTbx_IsWindowOpen();
-void ProgTbx_ToggleWindow();
-void ProgTbx_CloseWindow();
-void ProgTbx_PauseResumeProgram(plat::Window* toolboxWindow, int reason);
-void ProgTbx_StopProgram(int byUser);
 void ProgTbx_ReadCarryoverFile();
 void ProgTbx_WriteCarryoverFile();
+// Start-up: the step records' handles cleared, a new program, default
+// options, and the runtime's hooks registered with the modules below.
 void ProgTbx_InitDefaults();
 void ProgTbx_ResetAllStepRecords();
 

@@ -1,0 +1,57 @@
+#include "generalsteps/general.h"
+
+#include "common/msgbox.h"
+#include "common/session.h"
+#include "nxr/arrays.h"
+#include "platform/clock.h"
+#include "platform/msgbox.h"
+#include "platform/window.h"
+#include "toolbox/run_state.h"
+#include "toolbox/step_errors.h"
+#include "toolbox/watchdog.h"
+
+namespace app {
+namespace {
+
+constexpr int kPointColumns = 20;
+
+void Report(const char* text) {
+  if (ProgTbx_GetRunState() != kRunStopped) ProgTbx_ReportStepError(text);
+  else App_MessageBox(App_MainWindow(), text, "ERROR!", plat::kMbOk);
+}
+
+}  // namespace
+
+void ProgTbxStep_WaitMilliseconds(int ms) {
+  if (ms <= 0) return;
+  const uint64_t start = plat::GetTickCount64();
+  while (plat::GetTickCount64() - start < static_cast<uint64_t>(ms)) {
+    ProgTbx_CheckWatchdogSignal();
+    if (ProgTbx_GetRunState() != kRunRunning || ProgTbx_IsAbortRequested()) return;
+    plat::Msg msg;
+    plat::PeekMessage(&msg, nullptr, 0, 0, plat::kPmNoRemove);
+    plat::Sleep(1);
+  }
+}
+
+void ProgTbxStep_ResizePointSeries(float*** rows, int* count, int newCount) {
+  if (*rows != nullptr) {
+    int status = 0;
+    NXR_DestroyFloatArray(*rows, *count, &status);
+    *rows = nullptr;
+    if (status != 0) Report("Memory de-allocation error: error freeing structure for motion control series of points");
+  }
+  *count = 0;
+  if (newCount < 1) return;
+  int status = 0;
+  float** created = NXR_CreateFloatArray(newCount, kPointColumns, &status);
+  if (created == nullptr || status != 0) {
+    if (created != nullptr) NXR_DestroyFloatArray(created, newCount, &status);
+    Report("Memory allocation error: error allocating structure for motion control series of points");
+    return;
+  }
+  *rows = created;
+  *count = newCount;
+}
+
+}  // namespace app

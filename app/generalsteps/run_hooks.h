@@ -1,0 +1,68 @@
+// The general and device steps as a running program calls them: one executor
+// per kind, and the hooks a run calls at its start and end. Until they are
+// built each executor reports that it cannot run; each body in run_hooks.cpp
+// says what it does meanwhile.
+#pragma once
+
+namespace app {
+
+// Executors: each takes the 0-based step index and reports its failures
+// through the step-error report.
+void ProgTbxStep_ExecuteWait(int index);  // kind 12
+void ProgTbxStep_ExecuteOutputDigitalSignal(int index);  // kind 13
+void ProgTbxStep_ExecuteSetIllumination(int index);  // kind 14
+void ProgTbxStep_ExecuteSetMotorizedOptics(int index);  // kind 15
+void ProgTbxStep_ExecuteStatistics(int index);  // kind 16
+void ProgTbxStep_ExecuteMotionControl(int index);  // kind 17
+void ProgTbxStep_ExecuteSelectCamera(int index);  // kind 19
+void ProgTbxStep_ExecuteReadDigitalInput(int index);  // kind 21
+void ProgTbxStep_ExecuteSetResultVariable(int index);  // kind 22
+void ProgTbxStep_ExecuteTimer(int index);  // kind 23
+void ProgTbxStep_ExecuteDataFile(int index);  // kind 24
+void ProgTbxStep_ExecuteProgram(int index);  // kind 25
+void ProgTbxStep_ExecuteSendCameraCommand(int index);  // kind 26
+void ProgTbxStep_ExecuteImageBuffer(int index);  // kind 27
+void ProgTbxStep_ExecuteToolboxRecall(int index);  // kind 32
+void ProgTbxStep_ExecuteReadAnalogInput(int index);  // kind 33
+void ProgTbxStep_ExecuteLibraryCall(int index);  // kind 34
+void ProgTbxStep_ExecuteCommPortOutput(int index);  // kind 35
+void ProgTbxStep_ExecuteTextString(int index);  // kind 38
+void ProgTbxStep_ExecuteCoordinateSystem(int index);  // kind 39
+void ProgTbxStep_ExecuteSetVariables(int index);  // kind 40
+void ProgTbxStep_ExecutePause(int index);  // kind 41
+void ProgTbxStep_ExecuteDatums(int index);  // kind 42
+void ProgTbxStep_ExecutePartReorientation(int index);  // kind 44
+void ProgTbxStep_ExecuteMinMaxTool(int index);  // kind 45
+void ProgTbxStep_ExecuteMeasurementToolbox(int index);  // kind 46
+void ProgTbxStep_ExecuteUnits(int index);  // kind 48
+void ProgTbxStep_ExecuteSaveImage(int index, int iterationsDone);  // kind 11
+// Writes the relative offset of the next step into *jump (1: the next step).
+void ProgTbxStep_ExecuteJump(int index, int* jump);  // kind 18
+// 1 when the runtime dialog was closed with OK, 0 when its Stop ended the program.
+int ProgTbxStep_ExecuteDisplayMessage(int index);  // kind 20
+void ProgTbxStep_PrepareLibraryCallSteps(int flag);
+void ProgTbxStep_FreeLibraryCallLibraries(int flag);
+
+// Start and end hooks of a run.
+int ProgTbxStep_CreateJumpCounters();
+int ProgTbxStep_CreatePointIndexVector();
+int ProgTbxStep_IsWaitForUserDialogOpen();
+int ProgTbxStep_IsDisplayMessageDialogOpen();
+int ProgTbxStep_IsScanRunning();
+void ProgTbxStep_DestroyJumpCounters();
+void ProgTbxStep_LoadDatumTables();
+void ProgTbxStep_FreeDatumTables();
+void ProgTbxStep_ReadTimerFrequency();
+void ProgTbxStep_ResetTimerRunningFlag();
+void ProgTbxStep_BeginDataFile();
+void ProgTbxStep_EndDataFile();
+void ProgTbxStep_ResetSaveImageCounter();
+void ProgTbxStep_DestroyPointIndexVector();
+void ProgTbxStep_ResetMeasurementToolboxFlag();
+void ProgTbxStep_EndMeasurementToolbox();
+void ProgTbxStep_CloseWaitForUserDialog();
+void ProgTbxStep_CloseDisplayMessageDialog();
+void ProgTbxStep_RequestScanAbort();
+void ProgTbxStep_ResetScanState();
+
+}  // namespace app

@@ -1,0 +1,47 @@
+// Placeholder bodies: the image-analysis steps' executors and run hooks, until they are built.
+#include "imagesteps/run_hooks.h"
+
+#include "toolbox/step_errors.h"
+
+namespace app {
+
+void ProgTbxStep_ExecuteCapture(int index) { ProgTbx_ReportStepNotExecutable(index); }  // placeholder: reports that it cannot run
+void ProgTbxStep_ExecuteAlignment(int index) { ProgTbx_ReportStepNotExecutable(index); }  // placeholder: reports that it cannot run
+void ProgTbxStep_ExecuteImageProcessing(int index) { ProgTbx_ReportStepNotExecutable(index); }  // placeholder: reports that it cannot run
+void ProgTbxStep_ExecuteFbPatternMatching(int index) { ProgTbx_ReportStepNotExecutable(index); }  // placeholder: reports that it cannot run
+void ProgTbxStep_ExecuteNgcPatternMatching(int index) { ProgTbx_ReportStepNotExecutable(index); }  // placeholder: reports that it cannot run
+void ProgTbxStep_ExecuteColorVerification(int index) { ProgTbx_ReportStepNotExecutable(index); }  // placeholder: reports that it cannot run
+void ProgTbxStep_ExecuteImageManipulation(int index) { ProgTbx_ReportStepNotExecutable(index); }  // placeholder: reports that it cannot run
+void ProgTbxStep_ExecuteCountingAndSizing(int index) { ProgTbx_ReportStepNotExecutable(index); }  // placeholder: reports that it cannot run
+void ProgTbxStep_ExecuteFastFbPatternMatching(int index) { ProgTbx_ReportStepNotExecutable(index); }  // placeholder: reports that it cannot run
+void ProgTbxStep_Execute1DBarcode(int index) { ProgTbx_ReportStepNotExecutable(index); }  // placeholder: reports that it cannot run
+void ProgTbxStep_Execute2DBarcode(int index) { ProgTbx_ReportStepNotExecutable(index); }  // placeholder: reports that it cannot run
+void ProgTbxStep_ExecuteImageThresholding(int index) { ProgTbx_ReportStepNotExecutable(index); }  // placeholder: reports that it cannot run
+void ProgTbxStep_ExecuteImageOverlay(int index) { ProgTbx_ReportStepNotExecutable(index); }  // placeholder: reports that it cannot run
+void ProgTbxStep_ExecuteInvariantPatternMatching(int index) { ProgTbx_ReportStepNotExecutable(index); }  // placeholder: reports that it cannot run
+int ProgTbxStep_ExecuteOcr(int index) {  // placeholder: reports that it cannot run, and continues
+  ProgTbx_ReportStepNotExecutable(index);
+  return 1;
+}
+int ProgTbxStep_CollectOcrLibraries() { return 1; }  // placeholder: succeeds, no library to collect
+int ProgTbxStep_LoadOcrLibraries() { return 1; }  // placeholder: succeeds, no library to load
+int ProgTbxStep_CreateSmartCaptureBuffers() { return 0; }  // placeholder: succeeds, nothing to create
+int ProgTbxStep_IsManualAssistWindowOpen() { return 0; }  // placeholder: never open
+void ProgTbxStep_SaveOcrLibraries() {}  // placeholder: does nothing
+void ProgTbxStep_FreeOcrLibraryList() {}  // placeholder: does nothing
+void ProgTbxStep_LoadNgcPatterns() {}  // placeholder: does nothing
+void ProgTbxStep_UnloadNgcPatterns() {}  // placeholder: does nothing
+void ProgTbxStep_LoadFbPatterns() {}  // placeholder: does nothing
+void ProgTbxStep_UnloadFbPatterns() {}  // placeholder: does nothing
+void ProgTbxStep_LoadFastFbPatterns() {}  // placeholder: does nothing
+void ProgTbxStep_UnloadFastFbPatterns() {}  // placeholder: does nothing
+void ProgTbxStep_LoadReferenceImages() {}  // placeholder: does nothing
+void ProgTbxStep_FreeReferenceImages() {}  // placeholder: does nothing
+void ProgTbxStep_ResetSaveAllObjectsCounter() {}  // placeholder: does nothing
+void ProgTbxStep_ResetFileSequenceCounters() {}  // placeholder: does nothing
+void ProgTbxStep_ResetAviCaptureState() {}  // placeholder: does nothing
+void ProgTbxStep_CloseAviFiles() {}  // placeholder: does nothing
+void ProgTbxStep_DestroySmartCaptureBuffers() {}  // placeholder: does nothing
+void ProgTbxStep_DestroyManualAssistWindow() {}  // placeholder: does nothing
+
+}  // namespace app

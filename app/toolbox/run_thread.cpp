@@ -1,0 +1,506 @@
+// The run thread: one per run. It checks the options, prepares what the
+// steps need, walks the steps through the dispatch table, computes the
+// next step (jumps, jump-on-error, iterations), waits while paused or in
+// single-step mode, and tears everything down in a fixed order.
+#include <cstdio>
+#include <string>
+
+#include "common/log.h"
+#include "common/messages.h"
+#include "common/msgbox.h"
+#include "common/session.h"
+#include "common/textconv.h"
+#include "acquisition/acquisition.h"
+#include "datagroups/data_file.h"
+#include "display/display.h"
+#include "generalsteps/general.h"
+#include "generalsteps/run_hooks.h"
+#include "imagecmds/undo.h"
+#include "imagesteps/run_hooks.h"
+#include "io/digital_io.h"
+#include "io/output_conditions.h"
+#include "io/remote_comm.h"
+#include "motion/motion_control.h"
+#include "motion/program_motion.h"
+#include "nxr/acquisition.h"
+#include "nxr/image.h"
+#include "nxr/lifecycle.h"
+#include "platform/clock.h"
+#include "platform/msgbox.h"
+#include "platform/threads.h"
+#include "statusbox/statusbox.h"
+#include "toolbox/dispatch.h"
+#include "toolbox/options.h"
+#include "toolbox/program_image.h"
+#include "toolbox/run_control.h"
+#include "toolbox/run_state.h"
+#include "toolbox/step_record.h"
+#include "toolbox/toolbox_window.h"
+#include "toolbox/watchdog.h"
+#include "datums/datum_table.h"
+
+namespace app {
+namespace {
+
+ProgTbxRunState gRun;
+plat::Thread gRunThread;
+
+void Error(const char* text) { App_MessageBox(App_MainWindow(), text, "ERROR!", plat::kMbOk); }
+
+int StepCount() {
+  const int n = ProgTbx_Program().stepCount;
+  return n < 0 ? 0 : (n > kMaxSteps ? kMaxSteps : n);
+}
+
+// One pass of every run-thread wait: messages sent to windows this thread
+// owns are delivered, the emergency stop is checked, a pause-release
+// request resumes the run, and the processor is given away for 1 ms.
+void WaitPass() {
+  plat::Msg msg;
+  plat::PeekMessage(&msg, nullptr, 0, 0, plat::kPmNoRemove);
+  ProgTbx_CheckWatchdogSignal();
+  if (gRun.pauseReleaseRequested.exchange(0) == 1) ProgTbx_PauseResumeProgram(ProgTbx_Window(), 2);
+  plat::Sleep(1);
+}
+
+void PostStatus(const char* text) {
+  StatusBox_PostMessage(text);
+  StatusBox_Paint();
+}
+
+int PrepareForMode(int type) {
+  const ProgTbxOptions& o = ProgTbx_Options();
+  char message[160];
+  switch (o.captureMode) {
+    case 0:
+      if (const int st = Acquisition_StartDeviceLiveVideo(); st != 0) {
+        std::snprintf(message, sizeof message, "%s code:%d", "Error starting the live video stream.", st);
+        Error(message);
+        return st;
+      }
+      return 0;
+    case 1: {
+      // The program sets exposure and readout itself: the grabber's own
+      // trigger is not configured.
+      if (const int st = NXR_AcquisitionToggleBetweenFreeRunAndTriggeredCaptureModes(type, 1, 0); st != 0) {
+        Error("Error putting the framegrabber in triggered capture mode.");
+        return st;
+      }
+      if (const int st = Acquisition_SetCameraExposureAndReadout(type, o.exposureCoefficient, o.frameTimeCoefficient);
+          st != 0) {
+        Error("Error setting the camera exposure and readout values.");
+        return st;
+      }
+      return 0;
+    }
+    default: return 0;
+  }
+}
+
+int ReleaseForMode(int type) {
+  switch (ProgTbx_Options().captureMode) {
+    case 0:
+      if (const int st = Acquisition_StopDeviceLiveVideo(); st != 0) {
+        Error("Error turning live video stream off.");
+        return st;
+      }
+      return 0;
+    case 1:
+      if (const int st = NXR_AcquisitionToggleBetweenFreeRunAndTriggeredCaptureModes(type, 0, 0); st != 0) {
+        Error("Error putting the framegrabber in free run capture mode.");
+        return st;
+      }
+      return 0;
+    default: return 0;
+  }
+}
+
+int gRememberedCamera = 0;
+
+bool MultiCamera(int type) {
+  return Acquisition_IsMultiCameraDevice(type) == 1 && Acquisition_State().cameraCount > 1;
+}
+
+// ---- the start of a run --------------------------------------------------------
+
+// Gives back what steps 4-7 of the start took: OCR libraries and structures.
+void UndoStructures(bool withOcr) {
+  if (withOcr) {
+    ProgTbxStep_SaveOcrLibraries();
+    ProgTbxStep_FreeOcrLibraryList();
+  }
+  ProgTbx_DestroyStepStructures();
+}
+
+// Failed start: the run state back to stopped; the window had not changed.
+bool FailStart() {
+  ProgTbx_ClearRunState();
+  return false;
+}
+
+bool StartRun() {
+  ProgTbxOptions& o = ProgTbx_Options();
+  ProgTbxProgram& p = ProgTbx_Program();
+  const int n = StepCount();
+  gRun.currentStepIndex.store(0);
+  gRun.jumpOnErrorPending.store(0);
+  gRun.resumeAtIndex.store(-1);
+  if (o.jumpOnError && (o.errorJumpStep < 1 || o.errorJumpStep > n)) {
+    Error("The Program Toolbox Option to Jump to a Step on Error is active, but the step number is invalid for this "
+          "program. Disable this setting or update the step number.");
+    return FailStart();
+  }
+  if (o.firstStepsOnceEnabled && o.firstStepsOnceCount >= n) {
+    Error("Program Toolbox Options error:\n\nInvalid number of instructions to\nexecute only on the first iteration.");
+    return FailStart();
+  }
+  ProgTbx_FindNeededStructures();
+  const ProgTbxNeededStructures& need = ProgTbx_NeededStructures();
+  if (ProgTbx_CreateStepStructures(1) != 0) {
+    Error("Error creating compatible structure");
+    return FailStart();
+  }
+  if (need.needOcr) {
+    if (ProgTbxStep_CollectOcrLibraries() != 1) {
+      Error("Memory Allocation Error.");
+      UndoStructures(false);
+      return FailStart();
+    }
+    if (ProgTbxStep_LoadOcrLibraries() != 1) {
+      Error("Error loading OCR character library file");
+      ProgTbxStep_FreeOcrLibraryList();
+      UndoStructures(false);
+      return FailStart();
+    }
+  }
+  if (ProgTbx_PrepareCamera() != 0) {
+    UndoStructures(need.needOcr);
+    return FailStart();
+  }
+  if (need.needJumpCounters && ProgTbxStep_CreateJumpCounters() != 0) {
+    ProgTbx_ReleaseCamera();
+    UndoStructures(need.needOcr);
+    return FailStart();
+  }
+  if (need.needLibraryCalls) ProgTbxStep_PrepareLibraryCallSteps(1);
+  if (need.needDatumTables) ProgTbxStep_LoadDatumTables();
+  ProgTbxStep_ResetSaveAllObjectsCounter();
+  ProgTbxStep_ReadTimerFrequency();
+  ProgTbxStep_BeginDataFile();
+  ProgTbxStep_ResetSaveImageCounter();
+  DigitalIO_ResetPulseChannels();
+  gRun.finished.store(0);
+  gRun.abortRequested.store(0);
+  gRun.completed.store(0);
+  ProgTbx_ClearPausingFlag();
+  gRun.stepRequested.store(1);
+  ProgTbx_UpdateButtons(ProgTbx_GetRunState());
+  ProgTbx_EnableEditMenus(0);
+  p.currentStep = 1;
+  p.firstVisibleStep = 1;
+  ProgTbx_RefreshListing();
+  gRun.iterationsDone.store(0);
+  if (need.hasCaptureSteps) Undo_SaveImage();
+  ProgTbxStep_ResetFileSequenceCounters();
+  ProgTbxStep_ResetAviCaptureState();
+  MotionControl_PrepareForProgram(App_MainWindow());
+  Display_LayoutImageView(1, 0);
+  if (o.startupPauseEnabled) ProgTbxStep_WaitMilliseconds(ProgTbx_PauseLength(o.startupPauseMs));
+  ProgTbx_ClearDatums();
+  Measure_ClearLines();
+  if (need.needPointSeries && ProgTbxStep_CreatePointIndexVector() != 0) {
+    // The window already shows the running layout: the whole end sequence
+    // gives back everything the start took.
+    ProgTbx_ClearRunState();
+    return true;
+  }
+  ProgTbxStep_LoadNgcPatterns();
+  ProgTbxStep_LoadFbPatterns();
+  ProgTbxStep_LoadFastFbPatterns();
+  ProgTbxStep_LoadReferenceImages();
+  ProgTbxStep_ResetMeasurementToolboxFlag();
+  ProgTbx_StartWatchdog(App_MainWindow());
+  Log_AppendEntry(App_MainWindow(), "", "Starting Program Toolbox program");
+  return true;
+}
+
+// ---- the step loop -----------------------------------------------------------
+
+void LogStep(const ProgTbxProgram& p) {
+  if (!Log_IsLoggingOn()) return;
+  const int number = p.currentStep;
+  std::u16string name;
+  if (number >= 1 && number <= kMaxSteps) name = p.steps[static_cast<size_t>(number - 1)].displayName.data();
+  std::u16string text = u"Step " + Utf8ToUtf16(std::to_string(number)) + u": " + name;
+  Log_AppendEntryW(App_MainWindow(), text.c_str(), u"Running Program Toolbox Step");
+}
+
+// Returns false when the whole loop ends (single-step wait ended by a stop).
+bool WaitBeforeNextStep() {
+  if (!gRun.singleStepMode.load()) {
+    while (!gRun.finished.load() && !gRun.abortRequested.load() && ProgTbx_GetRunState() == kRunPaused) WaitPass();
+    return true;
+  }
+  if (gRun.runToActive.load()) {
+    while (gRun.stepRequested.load() != 1 && !gRun.finished.load() && !gRun.abortRequested.load() &&
+           ProgTbx_GetRunState() == kRunPaused)
+      WaitPass();
+    if (gRun.runToStep.load() == ProgTbx_Program().currentStep) {
+      gRun.runToActive.store(0);
+      ProgTbx_UpdateButtons(1);
+    }
+    if (gRun.runToActive.load()) return true;
+  }
+  while (gRun.stepRequested.load() != 1 && !gRun.finished.load() && !gRun.abortRequested.load()) {
+    if (ProgTbx_GetRunState() == kRunStopped) return false;
+    WaitPass();
+  }
+  return true;
+}
+
+void StepLoop() {
+  ProgTbxOptions& o = ProgTbx_Options();
+  ProgTbxProgram& p = ProgTbx_Program();
+  const int n = StepCount();
+  const int restart = o.firstStepsOnceEnabled ? o.firstStepsOnceCount : 0;
+  int jump = 1;
+  int proceed = 1;
+  do {
+    if (gRun.singleStepMode.load()) gRun.stepRequested.store(0);
+    plat::Msg msg;
+    plat::PeekMessage(&msg, nullptr, 0, 0, plat::kPmNoRemove);
+    LogStep(p);
+    proceed = 1;
+    if (ProgTbx_GetRunState() != kRunStopped) {
+      const int index = gRun.currentStepIndex.load();
+      if (index >= 0 && index < n) proceed = ProgTbx_ExecuteStep(p.steps[static_cast<size_t>(index)].kind, index, &jump);
+      if (proceed == 0) PostStatus("Program aborted by user.");
+      if (!gRun.abortRequested.load()) ProgTbx_CheckWatchdogSignal();
+      // The next step, from the index as it stands now: a resume may have
+      // moved it back to the step that was paused.
+      const int i = gRun.currentStepIndex.load();
+      const bool errorJump = gRun.jumpOnErrorPending.load() && o.jumpOnError;
+      if (errorJump) {
+        gRun.currentStepIndex.store(o.errorJumpStep - 1);
+      } else if (static_cast<long long>(i) + jump < n) {
+        const long long next = static_cast<long long>(i) + jump;
+        gRun.currentStepIndex.store(next < 0 ? 0 : static_cast<int>(next));
+      } else if (o.runMode == 2) {
+        gRun.iterationsDone.fetch_add(1);
+        gRun.currentStepIndex.store(restart);
+      } else {
+        if (gRun.iterationsDone.load() == o.iterationCount - 1) {
+          gRun.finished.store(1);
+        } else {
+          gRun.iterationsDone.fetch_add(1);
+          gRun.currentStepIndex.store(restart);
+        }
+      }
+      if (o.stepPauseEnabled && ProgTbx_GetRunState() != kRunStopped && !gRun.finished.load() &&
+          !gRun.abortRequested.load() && proceed == 1)
+        plat::Sleep(static_cast<uint32_t>(ProgTbx_PauseLength(o.stepPauseMs)));
+      if (errorJump) {
+        p.currentStep = o.errorJumpStep;
+        gRun.jumpOnErrorPending.store(0);
+      } else {
+        const long long m = static_cast<long long>(p.currentStep) + jump;
+        p.currentStep = m > n ? restart + 1 : (m < 1 ? 1 : static_cast<int>(m));
+      }
+      jump = 1;
+      ProgTbx_ScrollListingToCurrentStep();
+      ProgTbx_RefreshListing();
+      if (!WaitBeforeNextStep()) break;
+      if (const int again = gRun.resumeAtIndex.exchange(-1); again >= 0) {
+        gRun.currentStepIndex.store(again);
+        p.currentStep = again + 1;
+        ProgTbx_ScrollListingToCurrentStep();
+        ProgTbx_RefreshListing();
+      }
+    }
+    if (ProgTbx_GetRunState() == kRunStopped) break;
+  } while (!gRun.finished.load() && !gRun.abortRequested.load() && proceed == 1);
+}
+
+// ---- the end of a run --------------------------------------------------------
+
+void EndRun(bool started) {
+  const ProgTbxOptions& o = ProgTbx_Options();
+  const ProgTbxNeededStructures& need = ProgTbx_NeededStructures();
+  gRun.completed.store(gRun.finished.load());
+  if (started) {
+    if (need.needPointSeries) ProgTbxStep_DestroyPointIndexVector();
+    ProgTbxStep_CloseAviFiles();
+    ProgTbxStep_FreeReferenceImages();
+    if (need.needLibraryCalls) ProgTbxStep_FreeLibraryCallLibraries(1);
+  }
+  NXR_SetTerminateAllCalculationsImmediatelyFlag(0);
+  if (started) {
+    if (need.needDatumTables) ProgTbxStep_FreeDatumTables();
+  }
+  gRun.runToActive.store(0);
+  if (started) {
+    ProgTbxStep_UnloadFbPatterns();
+    ProgTbxStep_UnloadFastFbPatterns();
+    ProgTbxStep_UnloadNgcPatterns();
+    ProgTbxStep_EndMeasurementToolbox();
+    if (gRun.abortRequested.load() || o.stopMotionAtEnd) MotionControl_StopAllMotion(App_MainWindow());
+    if (o.resetOutputsAtEnd) DigitalIO_SetInitialOutputs(0);
+    ProgTbx_RefreshListing();
+    ProgTbxStep_ResetTimerRunningFlag();
+    ProgTbxStep_EndDataFile();
+    ProgTbx_StopWatchdog();
+    ImageBuffer* main = App_CurrentImage();
+    if (o.removeAnnotationsAtEnd && main != nullptr && ProgTbx_ProgramImage() != nullptr)
+      NXR_CopyImage(main, ProgTbx_ProgramImage());
+    if (need.needJumpCounters) ProgTbxStep_DestroyJumpCounters();
+    if (!ProgTbx_IsPausing()) ProgTbx_ReleaseCamera();
+    MotionControl_EndOfProgram(App_MainWindow());
+    if (need.needOcr) {
+      ProgTbxStep_SaveOcrLibraries();
+      ProgTbxStep_FreeOcrLibraryList();
+    }
+    if (const int st = ProgTbx_DestroyStepStructures(); st != 0) ProgTbx_DiscardProgramImage();
+    gRun.finished.store(0);
+    gRun.iterationsDone.store(0);
+    ProgTbx_UpdateButtons(ProgTbx_GetRunState());
+    ProgTbx_EnableEditMenus(1);
+    if (plat::Window* w = App_MainWindow()) plat::InvalidateRect(w, nullptr, true);
+  }
+  const int state = ProgTbx_GetRunState();
+  if (state == kRunRunning || state == kRunPaused) {
+    ProgTbx_SetRunState(kRunStopped);
+    ProgTbx_RefreshListing();
+    ProgTbx_UpdateButtons(0);
+    RemoteComm_ReportProgramEnd();
+    if (gRun.completed.load()) OutputConditions_SignalProgramCompleted();
+    OutputConditions_UpdateRunStateOutputs();
+    OutputConditions_UpdateProgramReady();
+  }
+  if (started) {
+    Display_RefreshImage();
+    if (plat::Window* w = ProgTbx_Window()) plat::PostMessage(w, plat::kWmUser + 1, 0, 0);
+  }
+}
+
+void RunThreadBody() {
+  const bool started = StartRun();
+  if (started && ProgTbx_GetRunState() != kRunStopped) StepLoop();
+  EndRun(started);
+  gRun.runThreadAlive.store(0);
+}
+
+// The GUI thread waits for a run thread that is still ending, serving the
+// messages that thread may send it (message boxes) meanwhile.
+void AwaitPreviousRunThread() {
+  while (gRunThread.started() && gRunThread.running()) {
+    plat::Msg msg;
+    while (plat::PeekMessage(&msg, nullptr, 0, 0, plat::kPmRemove)) {
+      plat::TranslateMessage(&msg);
+      plat::DispatchMessage(&msg);
+    }
+    gRunThread.Join(1);
+  }
+  if (gRunThread.started()) gRunThread.Join();
+}
+
+}  // namespace
+
+ProgTbxRunState& ProgTbx_RunStateRecord() { return gRun; }
+
+int ProgTbx_GetRunState() { return Session_RunState(); }
+void ProgTbx_SetRunState(int state) { Session_SetRunState(state); }
+void ProgTbx_BeginRun(int mode) {
+  Session_SetRunState(kRunRunning);
+  gRun.singleStepMode.store(mode == 1 ? 1 : 0);
+  MotionControl_SuppressArrivalCheck(0);
+}
+void ProgTbx_ClearRunState() { Session_SetRunState(kRunStopped); }
+
+int ProgTbx_GetCurrentStepIndex() { return gRun.currentStepIndex.load(); }
+void ProgTbx_SetCurrentStepIndex(int index) { gRun.currentStepIndex.store(index); }
+int ProgTbx_GetIterationCount() { return gRun.iterationsDone.load(); }
+int ProgTbx_IsSingleStepMode() { return gRun.singleStepMode.load(); }
+void ProgTbx_RequestNextStep() { gRun.stepRequested.store(1); }
+int ProgTbx_IsAbortRequested() { return gRun.abortRequested.load(); }
+void ProgTbx_SetAbortRequest() { gRun.abortRequested.store(1); }
+int ProgTbx_IsCameraPrepared() { return gRun.cameraPrepared.load(); }
+int ProgTbx_GetRunToStep() { return gRun.runToStep.load(); }
+void ProgTbx_SetRunToStep(int step) { gRun.runToStep.store(step); }
+int ProgTbx_IsRunToActive() { return gRun.runToActive.load(); }
+void ProgTbx_SetRunToActive(int flag) { gRun.runToActive.store(flag); }
+void ProgTbx_SetPauseReleaseRequest(int value) { gRun.pauseReleaseRequested.store(value); }
+int ProgTbx_IsRunThreadAlive() { return gRun.runThreadAlive.load(); }
+
+void ProgTbx_ScrollListingToCurrentStep() {
+  ProgTbxProgram& p = ProgTbx_Program();
+  if (p.currentStep < p.firstVisibleStep || p.currentStep >= p.firstVisibleStep + ProgTbx_QuickButtonCount())
+    p.firstVisibleStep = p.currentStep;
+}
+
+void ProgTbx_StartProgram(plat::Window*) {
+  if (StepCount() == 0) {
+    OutputConditions_SignalProgramError();
+    App_MessageBox(App_MainWindow(), "There is no program data.", "ERROR!", plat::kMbOk);
+    ProgTbx_ClearRunState();
+    OutputConditions_ClearProgramError(0);
+    return;
+  }
+  RemoteComm_SendProgramStatus();
+  OutputConditions_SignalProgramRunning();
+  OutputConditions_ClearProgramReady();
+  Display_RemoveScrollBars();
+  AwaitPreviousRunThread();
+  gRun.runThreadAlive.store(1);
+  if (!gRunThread.Start(&RunThreadBody)) {
+    gRun.runThreadAlive.store(0);
+    ProgTbx_ClearRunState();
+    App_MessageBox(App_MainWindow(), "The program cannot be run: no thread could be started.", "ERROR!", plat::kMbOk);
+  }
+}
+
+int ProgTbx_PrepareCamera() {
+  if (!ProgTbx_NeededStructures().needCamera) {
+    gRun.cameraPrepared.store(1);
+    return 0;
+  }
+  const int type = Acquisition_GetConfiguredDeviceType();
+  if (MultiCamera(type)) {
+    gRememberedCamera = Acquisition_GetCurrentCamera();
+    for (int camera = 0; camera < Acquisition_State().cameraCount; ++camera) {
+      if (const int st = Acquisition_SwitchCamera(camera); st != 0) {
+        Error("Multi-Camera Support Error: an error occured when selecting a camera.");
+        return st;
+      }
+      if (const int st = PrepareForMode(type); st != 0) return st;
+    }
+    gRun.cameraPrepared.store(1);
+    return 0;
+  }
+  if (const int st = PrepareForMode(type); st != 0) return st;
+  gRun.cameraPrepared.store(1);
+  return 0;
+}
+
+int ProgTbx_ReleaseCamera() {
+  gRun.cameraPrepared.store(0);
+  if (!ProgTbx_NeededStructures().needCamera) return 0;
+  const int type = Acquisition_GetConfiguredDeviceType();
+  if (MultiCamera(type)) {
+    int result = 0;
+    for (int camera = 0; camera < Acquisition_State().cameraCount; ++camera) {
+      if (const int st = Acquisition_SwitchCamera(camera); st != 0) {
+        Error("Multi-Camera Support Error: an error occured when selecting a camera.");
+        return st;
+      }
+      if (const int st = ReleaseForMode(type); st != 0 && result == 0) result = st;
+    }
+    if (const int st = Acquisition_SwitchCamera(gRememberedCamera); st != 0) {
+      Error("Multi-Camera Support Error: an error occured when selecting a camera.");
+      return st;
+    }
+    return result;
+  }
+  return ReleaseForMode(type);
+}
+
+}  // namespace app

@@ -1,0 +1,120 @@
+#include "toolbox/step_errors.h"
+
+#include <cstdio>
+#include <string>
+
+#include "common/msgbox.h"
+#include "common/session.h"
+#include "common/textconv.h"
+#include "datagroups/data_file.h"
+#include "datagroups/program_hooks.h"
+#include "display/display.h"
+#include "imagecmds/image_buffers.h"
+#include "io/output_conditions.h"
+#include "io/remote_comm.h"
+#include "motion/motion_control.h"
+#include "motion/program_motion.h"
+#include "platform/msgbox.h"
+#include "statusbox/statusbox.h"
+#include "toolbox/options.h"
+#include "toolbox/program_image.h"
+#include "toolbox/result_variables.h"
+#include "toolbox/run_control.h"
+#include "toolbox/run_state.h"
+#include "toolbox/step_record.h"
+
+namespace app {
+namespace {
+
+// Steps 2-4 of a report: the result variable, then the stop or the jump.
+void SetResultAndStopOrJump() {
+  const ProgTbxOptions& o = ProgTbx_Options();
+  ProgTbx_SetResultVariable(o.setResultOnError, o.errorResultVariable, o.errorResultValue);
+  if (o.stopOnError == 1) {
+    ProgTbx_StopProgram(0);
+    return;
+  }
+  if (o.jumpOnError == 1) ProgTbx_RunStateRecord().jumpOnErrorPending.store(1);
+}
+
+bool ShowsMessage() {
+  return ProgTbx_Options().silenceNonCriticalErrors != 1 && ProgTbx_GetRunState() != kRunStopped;
+}
+
+}  // namespace
+
+void ProgTbx_ReportStepError(const char* text) {
+  const char* t = text ? text : "";
+  if (ShowsMessage()) {
+    RemoteComm_SendError(t);
+    OutputConditions_SignalProgramError();
+    App_MessageBox(App_MainWindow(), t, "ERROR!", plat::kMbOk);
+    OutputConditions_ClearProgramError(0);
+  } else if (ProgTbx_GetRunState() == kRunStopped) {
+    // Nobody sees a box while no program runs: the session log keeps it.
+    Log_AppendEntry(App_MainWindow(), t, "ERROR!");
+  }
+  SetResultAndStopOrJump();
+}
+
+void ProgTbx_ReportStepErrorW(const char16_t* text) {
+  const std::u16string wide = text ? text : u"";
+  if (ShowsMessage()) {
+    std::string narrow = Utf16ToUtf8(wide);
+    if (narrow.size() > 2048) narrow.resize(2048);
+    RemoteComm_SendError(narrow.c_str());
+    OutputConditions_SignalProgramError();
+    App_MessageBoxW(App_MainWindow(), wide.c_str(), u"ERROR!", plat::kMbOk);
+    OutputConditions_ClearProgramError(0);
+  } else if (ProgTbx_GetRunState() == kRunStopped) {
+    Log_AppendEntryW(App_MainWindow(), wide.c_str(), u"ERROR!");
+  }
+  SetResultAndStopOrJump();
+}
+
+void ProgTbx_ReportAxisConvergenceError(plat::Window* window, int axis) {
+  const char letter = MotionControl_GetAxisLetter(axis);
+  char message[128];
+  std::snprintf(message, sizeof message, "%s %c %s", "Axis", letter, "is not within convergence criteria.");
+  RemoteComm_SendError(message);
+  OutputConditions_SignalProgramError();
+  const ProgTbxOptions& o = ProgTbx_Options();
+  ProgTbx_SetResultVariable(o.setResultOnError, o.errorResultVariable, o.errorResultValue);
+  if (o.stopOnError == 1) {
+    ProgTbx_StopProgram(0);
+    App_MessageBox(window, message, "ERROR!", plat::kMbOk);
+    OutputConditions_ClearProgramError(0);
+  } else if (o.jumpOnError == 1) {
+    ProgTbx_RunStateRecord().jumpOnErrorPending.store(1);
+  }
+  DataFile_AppendLine(window, message);
+  StatusBox_PostMessage(message);
+  StatusBox_Paint();
+}
+
+void ProgTbx_ReportStepNotExecutable(int index) {
+  const ProgTbxProgram& p = ProgTbx_Program();
+  const int kind = index >= 0 && index < kMaxSteps ? p.steps[static_cast<size_t>(index)].kind : 0;
+  const char* name = ProgTbx_KindListingName(kind);
+  char message[256];
+  std::snprintf(message, sizeof message, "Step %d: \"%s\" steps cannot be executed by this version of the program.",
+                index + 1, name ? name : "Unknown");
+  ProgTbx_ReportStepError(message);
+}
+
+void ProgTbx_RegisterRuntimeHooks() {
+  Display_SetStepErrorReporter(&ProgTbx_ReportStepError);
+  ProgramImageHooks images;
+  images.workingImage = &ProgTbx_ProgramImage;
+  images.setWorkingImage = &ProgTbx_ReplaceProgramImage;
+  images.createStepStructures = &ProgTbx_CreateStepStructures;
+  images.stagePositions = &ProgTbx_CurrentStagePositions;
+  images.reportStepError = &ProgTbx_ReportStepError;
+  ImageBuffer_SetProgramHooks(images);
+  DataPackProgramHooks data = DataPack_GetProgramHooks();
+  data.reportStepError = &ProgTbx_ReportStepError;
+  data.completedIterations = &ProgTbx_GetIterationCount;
+  DataPack_SetProgramHooks(data);
+}
+
+}  // namespace app
