@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "correction/ids.h"
+#include "nxr/pixels.h"
 #include "platform/controls.h"
 #include "platform/msgbox.h"
 
@@ -41,6 +42,12 @@ ImageBuffer* DotTarget(int w, int h, const std::vector<Dot>& dots, std::vector<D
   ImageBuffer* image = NXR_CreateImageBuffer(w, h, &status);
   NXR_SetImageData(image, rgb.data(), w, h);
   return image;
+}
+
+unsigned ColourAt(ImageBuffer* image, float x, float y) {
+  int status = 0;
+  const RgbColor c = NXR_GetPixelColor(image, NXR_POINT_2Di{static_cast<int>(x), static_cast<int>(y)}, &status);
+  return status == 0 ? (unsigned{c.R} << 16 | unsigned{c.G} << 8 | c.B) : 0xFFFFFFFFu;
 }
 
 std::vector<Dot> Grid(int columns, int rows) {
@@ -302,6 +309,18 @@ TEST_F(Distortion, RadialPicksGiveTheModelsCoefficient) {
   for (int i = 0; i < 4; ++i) {
     Display_MouseToImagePoint(App_CurrentImage(), plat::PackPoint(picks[i][0], picks[i][1]), &p[i].x, &p[i].y);
     click(picks[i][0], picks[i][1]);
+    if (i == 0) {
+      // Hub row 4 draws the first pick into the display buffer; the image
+      // itself is untouched, and far from the pick so is the buffer.
+      Display_RefreshImage();
+      int differing = 0;
+      for (int y = -8; y <= 8; ++y)
+        for (int x = -8; x <= 8; ++x)
+          differing += ColourAt(Display_GetDisplayBuffer(), p[0].x + x, p[0].y + y) !=
+                       ColourAt(App_CurrentImage(), p[0].x + x, p[0].y + y);
+      EXPECT_GT(differing, 4) << "no marker at the first pick";
+      EXPECT_EQ(ColourAt(Display_GetDisplayBuffer(), 300, 230), ColourAt(App_CurrentImage(), 300, 230));
+    }
     if (i == 1) {
       EXPECT_EQ(plat::test::Text(plat::test::Control(window, kRadialText2)), "Now measure the outer dimension.");
     }
