@@ -147,9 +147,13 @@ int DistortionCorrection_ApplyParams(ImageBuffer* image, plat::Window* owner) {
 }
 
 int DistortionCorrection_ComputeMatrix(ImageBuffer* image) {
-  const int previous = plat::SetCursorShape(plat::kCursorWait);
+  // Only the GUI thread shows the wait cursor: the live-video worker must
+  // not wait for a GUI thread that may be waiting for it to stop.
+  plat::Window* main = App_MainWindow();
+  const bool gui = main && plat::GetWindowThreadId(main) == plat::GetCurrentThreadId();
+  const int previous = gui ? plat::SetCursorShape(plat::kCursorWait) : 0;
   const int status = NXR_DistortionCorrectionComputeCorrespondenceMatrix(image);
-  plat::SetCursorShape(previous);
+  if (gui) plat::SetCursorShape(previous);
   if (status == 0) ++gComputations;
   return status;
 }
