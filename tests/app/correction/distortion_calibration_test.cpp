@@ -361,3 +361,20 @@ TEST_F(Distortion, RadialCancelResumesTheCorrectionItPaused) {
 
 }  // namespace
 }  // namespace app
+
+namespace app {
+namespace {
+
+TEST_F(NonUniformCalibration, ShutDownClosesTheWindowWithoutRestartingLiveVideo) {
+  window = Open();
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(Acquisition_IsLiveVideoOn(), 1);
+  DistortionCorrection_CloseNonUniformCalibrationIfOpen();
+  EXPECT_EQ(DistortionCorrection_IsNonUniformCalibrationOpen(), 0);
+  EXPECT_EQ(Acquisition_IsLiveVideoOn(), 0);
+  EXPECT_EQ(restored, 1) << "the measurement settings are put back";
+  EXPECT_EQ(plat::test::FindWindow("NonUniformDistortionCorrectionCalibrationWndClass", nullptr), nullptr);
+}
+
+}  // namespace
+}  // namespace app
