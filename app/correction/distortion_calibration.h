@@ -37,9 +37,10 @@ void DistortionCorrection_CloseNonUniformCalibrationIfOpen();
 // square of its distance from the image centre, a third of it.
 float DistortionCorrection_NonUniformCoefficient(float corner, float centre, float radius);
 
-// What the calibrations need of modules above this one; each registers its
-// part. Unset, the measurement mode counts as wrong (nothing is measured)
-// and no settings or overlay are saved.
+// What the calibrations need of modules above this one: measurement mode
+// and the live image overlay each register their part. Unset, the
+// measurement mode counts as wrong (nothing is measured) and no settings or
+// overlay are saved.
 struct DistortionCalibrationHooks {
   // 1 when the measurement settings select marker-to-marker with
   // light-to-dark edge markers for both markers.
@@ -50,7 +51,9 @@ struct DistortionCalibrationHooks {
   std::function<int()> getLiveOverlayKind;
   std::function<void(int)> setLiveOverlayKind;
 };
-void DistortionCorrection_SetCalibrationHooks(DistortionCalibrationHooks hooks);
+void DistortionCorrection_SetMeasurementHooks(std::function<int()> isMarkerToMarkerLightToDark,
+                                              std::function<std::function<void()>()> saveMeasurementSettings);
+void DistortionCorrection_SetLiveOverlayHooks(std::function<int()> getKind, std::function<void(int)> setKind);
 const DistortionCalibrationHooks& DistortionCorrection_CalibrationHooks();
 
 // ---- universal non-uniform (universal_calibration.cpp) --------------------------------

@@ -262,7 +262,15 @@ float DistortionCorrection_NonUniformCoefficient(float corner, float centre, flo
   return static_cast<float>((static_cast<double>(corner) / centre - 1.0) / (r * r) / 3.0);
 }
 
-void DistortionCorrection_SetCalibrationHooks(DistortionCalibrationHooks hooks) { Hooks() = std::move(hooks); }
+void DistortionCorrection_SetMeasurementHooks(std::function<int()> isMarkerToMarkerLightToDark,
+                                              std::function<std::function<void()>()> saveMeasurementSettings) {
+  Hooks().isMarkerToMarkerLightToDark = std::move(isMarkerToMarkerLightToDark);
+  Hooks().saveMeasurementSettings = std::move(saveMeasurementSettings);
+}
+void DistortionCorrection_SetLiveOverlayHooks(std::function<int()> getKind, std::function<void(int)> setKind) {
+  Hooks().getLiveOverlayKind = std::move(getKind);
+  Hooks().setLiveOverlayKind = std::move(setKind);
+}
 const DistortionCalibrationHooks& DistortionCorrection_CalibrationHooks() { return Hooks(); }
 
 void DistortionCorrection_StartNonUniformCalibration(plat::Window* owner) {

@@ -165,13 +165,11 @@ class NonUniformCalibration : public Distortion {
  protected:
   void SetUp() override {
     Distortion::SetUp();
-    DistortionCalibrationHooks hooks;
-    hooks.isMarkerToMarkerLightToDark = [this] { return modeRight; };
-    hooks.saveMeasurementSettings = [this] {
-      ++saved;
-      return std::function<void()>([this] { ++restored; });
-    };
-    DistortionCorrection_SetCalibrationHooks(hooks);
+    DistortionCorrection_SetMeasurementHooks([this] { return modeRight; },
+                                             [this] {
+                                               ++saved;
+                                               return std::function<void()>([this] { ++restored; });
+                                             });
   }
   plat::Window* Open() {
     plat::test::Answer("messagebox", plat::kIdYes);
@@ -342,13 +340,16 @@ TEST_F(Distortion, RadialPicksGiveTheModelsCoefficient) {
   EXPECT_EQ(NXR_DistortionCorrectionHasCorrespondenceMatrixBeenComputed(App_CurrentImage(), &status), 1);
 }
 
-TEST_F(Distortion, RadialCancelResumesTheCorrectionItPaused) {
+TEST_F(Distortion, RadialCancelResumesTheCorrectionItPausedAndTheOverlay) {
+  static int overlay = 22;
+  DistortionCorrection_SetLiveOverlayHooks([] { return overlay; }, [](int kind) { overlay = kind; });
   DistortionData radial;
   radial.radialCoefficient = 1e-6f;
   Activate(radial);
   plat::test::Answer("messagebox", plat::kIdYes);
   DistortionCorrection_StartRadialCalibration(main);
   EXPECT_EQ(DistortionCorrection_IsActive(), 0);
+  EXPECT_EQ(overlay, 1) << "the crosshair centres the standard";
   plat::Window* window =
       plat::test::FindWindow("RadialDistortionCorrectionCalibrationMsgWndClass", "Radial Distortion Correction");
   ASSERT_NE(window, nullptr);
@@ -356,6 +357,7 @@ TEST_F(Distortion, RadialCancelResumesTheCorrectionItPaused) {
   EXPECT_EQ(DistortionCorrection_IsRadialCalibrationOpen(), 0);
   EXPECT_EQ(DistortionCorrection_IsActive(), 1);
   EXPECT_EQ(Acquisition_IsLiveVideoOn(), 0);
+  EXPECT_EQ(overlay, 22);
   EXPECT_FALSE(fs::exists(DataFile()));
 }
 
