@@ -14,11 +14,11 @@ const std::vector<Guard> kCalibration = {LiveVideoOff, ProgramStoppedOrPaused, N
 
 const CommandRows kRows({
     {kCmdRadialDistortion, kCmdRadialDistortion, kCalibration,
-     [](plat::Window*, unsigned) { DistortionCorrection_StartRadialCalibration(); }},
+     [](plat::Window* main, unsigned) { DistortionCorrection_StartRadialCalibration(main); }},
     {kCmdNonUniformDistortion, kCmdNonUniformDistortion, kCalibration,
-     [](plat::Window*, unsigned) { DistortionCorrection_StartNonUniformCalibration(); }},
+     [](plat::Window* main, unsigned) { DistortionCorrection_StartNonUniformCalibration(main); }},
     {kCmdUniversalNonUniform, kCmdUniversalNonUniform, kCalibration,
-     [](plat::Window*, unsigned) { DistortionCorrection_CalibrateUniversalNonUniform(); }},
+     [](plat::Window* main, unsigned) { DistortionCorrection_CalibrateUniversalNonUniform(main); }},
     {kCmdDistortionRefresh, kCmdDistortionRefresh, kCalibration,
      [](plat::Window* main, unsigned) { DistortionCorrection_RefreshFromFile(main); }},
     {kCmdDeadPixelCorrection, kCmdDeadPixelCorrection, kCalibration,

@@ -32,3 +32,30 @@ inline constexpr int kFmAdaptive = 6521, kFmAverage = 6522, kFmMaximum = 6523;
 inline constexpr int kFmHelp = 9;
 
 }  // namespace app
+
+namespace app {
+
+// The radial calibration window.
+inline constexpr int kRadialOk = 11051;
+inline constexpr int kRadialCancel = 11052;
+inline constexpr int kRadialText1 = 11053;
+inline constexpr int kRadialText2 = 11054;
+
+// The non-uniform calibration window: per position (top-left, top-right,
+// centre, bottom-left, bottom-right) a label, a value box and a Measure
+// button, numbered in threes from kNonUniformFirstLabel.
+inline constexpr int kNonUniformFirstLabel = 11061;
+inline constexpr int kNonUniformLabel(int position) { return kNonUniformFirstLabel + 3 * position; }
+inline constexpr int kNonUniformValue(int position) { return kNonUniformFirstLabel + 3 * position + 1; }
+inline constexpr int kNonUniformMeasure(int position) { return kNonUniformFirstLabel + 3 * position + 2; }
+inline constexpr int kNonUniformOk = 11080;
+inline constexpr int kNonUniformCancel = 11081;
+inline constexpr int kNonUniformCompute = 11082;
+inline constexpr int kNonUniformClearAll = 11083;
+inline constexpr int kNonUniformText1 = 11085;
+inline constexpr int kNonUniformText2 = 11086;
+
+// The measurement mode's Measure command, which the Measure buttons send.
+inline constexpr unsigned kCmdMeasureForCalibration = 14709;
+
+}  // namespace app
