@@ -8,6 +8,7 @@
 #include "common/messages.h"
 #include "common/msgbox.h"
 #include "common/session.h"
+#include "correction/distortion_calibration.h"
 #include "datagroups/data_file.h"
 #include "display/display.h"
 #include "generalsteps/general.h"
@@ -153,6 +154,11 @@ bool PausedStepSavesImage(int index) {
 void ProgTbx_RunProgram(plat::Window* window) {
   if (EmergencyStopRefuses(window)) return;
   CloseCrossSectionWindows();
+  // A distortion calibration owns the camera and the main image meanwhile.
+  if (DistortionCorrection_IsRadialCalibrationOpen() || DistortionCorrection_IsNonUniformCalibrationOpen()) {
+    Refuse(window, "You cannot run a program while you are carrying out distortion correction.");
+    return;
+  }
   if (ProgTbx_GetRunState() == kRunRunning) return;
   if (LibraryBusy()) {
     Refuse(window, "The NXR library is busy.\nThe program cannot be run.");

@@ -11,6 +11,8 @@
 #include "common/session.h"
 #include "common/textconv.h"
 #include "acquisition/acquisition.h"
+#include "acquisition/state.h"
+#include "correction/dead_pixel.h"
 #include "datagroups/data_file.h"
 #include "display/display.h"
 #include "generalsteps/general.h"
@@ -23,6 +25,7 @@
 #include "motion/motion_control.h"
 #include "motion/program_motion.h"
 #include "nxr/acquisition.h"
+#include "nxr/deadpixel.h"
 #include "nxr/image.h"
 #include "nxr/lifecycle.h"
 #include "platform/clock.h"
@@ -132,6 +135,18 @@ void UndoStructures(bool withOcr) {
   ProgTbx_DestroyStepStructures();
 }
 
+// Frames the program captures are repaired like live video's: the program
+// image carries the configured dead-pixel map when the capture settings
+// apply it.
+void GiveProgramImageDeadPixelMap() {
+  if (!Acquisition_CaptureSettings().deadPixelOn) return;
+  const DeadPixelMapView map = DeadPixelCorrection_Map();
+  if (!map.enabled || map.map.empty()) return;
+  ImageBuffer* image = ProgTbx_ProgramImage();
+  if (image && NXR_DeadPixelCorrectionCreateStructure(image) == 0)
+    NXR_DeadPixelCorrectionSetDeadPixelsComponentVector(image, map.map.data(), static_cast<int>(map.map.size()));
+}
+
 // Failed start: the run state back to stopped; the window had not changed.
 bool FailStart() {
   ProgTbx_ClearRunState();
@@ -220,6 +235,7 @@ bool StartRun() {
   ProgTbxStep_LoadReferenceImages();
   ProgTbxStep_ResetMeasurementToolboxFlag();
   ProgTbx_StartWatchdog(App_MainWindow());
+  if (need.needCamera) GiveProgramImageDeadPixelMap();
   Log_AppendEntry(App_MainWindow(), "", "Starting Program Toolbox program");
   return true;
 }

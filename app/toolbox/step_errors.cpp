@@ -6,6 +6,8 @@
 #include "common/msgbox.h"
 #include "common/session.h"
 #include "common/textconv.h"
+#include "correction/distortion.h"
+#include "correction/focus_meter.h"
 #include "datagroups/data_file.h"
 #include "datagroups/program_hooks.h"
 #include "display/display.h"
@@ -115,6 +117,11 @@ void ProgTbx_RegisterRuntimeHooks() {
   data.reportStepError = &ProgTbx_ReportStepError;
   data.completedIterations = &ProgTbx_GetIterationCount;
   DataPack_SetProgramHooks(data);
+  FocusMeterProgramHooks focus;
+  focus.workingImage = &ProgTbx_ProgramImage;
+  focus.reportStepError = &ProgTbx_ReportStepError;
+  FocusMeter_SetProgramHooks(focus);
+  DistortionCorrection_SetStepErrorReporter(&ProgTbx_ReportStepError);
 }
 
 }  // namespace app

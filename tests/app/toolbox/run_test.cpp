@@ -1,6 +1,8 @@
 // The run thread and run control with stub executors: iterations, restarts,
 // jumps, single steps, Run to, refusals, pause and resume, the emergency
 // stop and the watchdog's poll thread.
+#include "acquisition/acquisition.h"
+#include "correction/distortion_calibration.h"
 #include "fixture.h"
 
 #include <atomic>
@@ -147,6 +149,31 @@ TEST_F(RuntimeTest, RefusedStartsSayWhyAndLeaveTheProgramStopped) {
     TearDown();
   }
   SetUp();
+}
+
+// A distortion calibration holds the camera and the main image while its
+// window is open: Run is refused until it closes.
+TEST_F(RuntimeTest, AnOpenDistortionCalibrationRefusesTheRun) {
+  MakeProgram(2, kStepTimer);
+  Record(kStepTimer);
+  ProgTbx_Options().runMode = 1;
+  ProgTbx_Options().iterationCount = 1;
+  plat::test::Answer("messagebox", plat::kIdYes);
+  DistortionCorrection_StartNonUniformCalibration(main);
+  ASSERT_EQ(DistortionCorrection_IsNonUniformCalibrationOpen(), 1);
+  const size_t asked = Boxes().size();
+  plat::test::Answer("messagebox", 1);
+  ProgTbx_RunProgram(main);
+  AwaitEnd();
+  // The window runs live video, so the box is posted, not waited for.
+  ASSERT_TRUE(plat::test::WaitFor([&] { return Boxes().size() == asked + 1; }, 3000, "the refusal"));
+  EXPECT_EQ(Boxes().back().text, "You cannot run a program while you are carrying out distortion correction.");
+  EXPECT_EQ(steps.Count(), 0u);
+  DistortionCorrection_CloseNonUniformCalibrationIfOpen();
+  if (Session_IsLiveVideoOn()) Acquisition_StopLiveVideo();
+  ProgTbx_RunProgram(main);
+  AwaitEnd();
+  EXPECT_EQ(steps.Count(), 2u);
 }
 
 TEST_F(RuntimeTest, RunWhileRunningDoesNothing) {
