@@ -243,28 +243,42 @@ bool CpuHasSsse3() {
 }
 
 // 24-bit to 32-bit pixels sixteen at a time, 48 bytes read and 64 written;
-// returns how many pixels it did (a multiple of 16).
+// returns how many pixels it did (a multiple of 16). Streaming stores need
+// `out` on a 16-byte boundary.
+template <bool kStream>
 [[gnu::target("ssse3")]] int WidenRowSsse3(const std::uint8_t* in, std::uint8_t* out, int n, std::uint8_t fourth) {
   const __m128i spread = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
   const __m128i top = _mm_set1_epi32(static_cast<int>(std::uint32_t{fourth} << 24));
+  auto store = [](std::uint8_t* o, __m128i v) {
+    if constexpr (kStream) _mm_stream_si128(reinterpret_cast<__m128i*>(o), v);
+    else _mm_storeu_si128(reinterpret_cast<__m128i*>(o), v);
+  };
   int i = 0;
   for (; i + 16 <= n; i += 16, in += 48, out += 64) {
     const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
     const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 16));
     const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 32));
-    auto* o = reinterpret_cast<__m128i*>(out);
-    _mm_storeu_si128(o, _mm_or_si128(_mm_shuffle_epi8(a, spread), top));
-    _mm_storeu_si128(o + 1, _mm_or_si128(_mm_shuffle_epi8(_mm_alignr_epi8(b, a, 12), spread), top));
-    _mm_storeu_si128(o + 2, _mm_or_si128(_mm_shuffle_epi8(_mm_alignr_epi8(c, b, 8), spread), top));
-    _mm_storeu_si128(o + 3, _mm_or_si128(_mm_shuffle_epi8(_mm_srli_si128(c, 4), spread), top));
+    store(out, _mm_or_si128(_mm_shuffle_epi8(a, spread), top));
+    store(out + 16, _mm_or_si128(_mm_shuffle_epi8(_mm_alignr_epi8(b, a, 12), spread), top));
+    store(out + 32, _mm_or_si128(_mm_shuffle_epi8(_mm_alignr_epi8(c, b, 8), spread), top));
+    store(out + 48, _mm_or_si128(_mm_shuffle_epi8(_mm_srli_si128(c, 4), spread), top));
   }
   return i;
 }
 #endif
 
+// Large copies into a window's back buffer or the screen write past the
+// caches: the painting thread reads those pixels next, not this one, and a
+// frame's worth would only push this thread's own data out.
+constexpr std::int64_t kStreamBytes = std::int64_t{1} << 20;
+
+bool Streams(bool shown, const RowPlan& p) {
+  return shown && std::int64_t{p.w} * p.h * 4 >= kStreamBytes;
+}
+
 // n pixels in a row from `in` (inBpp bytes each) to `out`, in the
-// destination's format.
-void CopyRow(const std::uint8_t* in, int inBpp, std::uint8_t* out, const Surface& dst, int n) {
+// destination's format; stream: write past the caches where the kernel can.
+void CopyRow(const std::uint8_t* in, int inBpp, std::uint8_t* out, const Surface& dst, int n, bool stream) {
   const int outBpp = dst.bytesPerPixel;
   if (inBpp == 3 && outBpp == 3) {
     std::memcpy(out, in, static_cast<std::size_t>(n) * 3);
@@ -274,7 +288,9 @@ void CopyRow(const std::uint8_t* in, int inBpp, std::uint8_t* out, const Surface
   int i = 0;
 #if defined(__x86_64__)
   if (inBpp == 3 && CpuHasSsse3()) {
-    i = WidenRowSsse3(in, out, n, dst.fourthByte);
+    i = stream && (reinterpret_cast<std::uintptr_t>(out) & 15) == 0
+            ? WidenRowSsse3<true>(in, out, n, dst.fourthByte)
+            : WidenRowSsse3<false>(in, out, n, dst.fourthByte);
     in += static_cast<std::ptrdiff_t>(i) * 3;
     out += static_cast<std::ptrdiff_t>(i) * 4;
   }
@@ -324,20 +340,24 @@ void GatherRow(const std::uint8_t* in, const std::ptrdiff_t* columns, std::uint8
 
 // Writes the planned rows with the destination rectangle's corner at
 // (outX, outY), clipped to the destination as it is now.
-void RunRows(const Surface& src, const RowPlan& p, const Surface& dst, int outX, int outY) {
+void RunRows(const Surface& src, const RowPlan& p, const Surface& dst, int outX, int outY, bool stream) {
   const int w = std::min(p.w, dst.width - outX), h = std::min(p.h, dst.height - outY);
   if (w <= 0 || h <= 0) return;
   for (int j = 0; j < h; ++j) {
     const std::uint8_t* in = src.Row(p.rows[j]);
     std::uint8_t* out = dst.At(outX, outY + j);
     if (p.columns.empty()) {
-      CopyRow(in + static_cast<std::ptrdiff_t>(p.sx) * src.bytesPerPixel, src.bytesPerPixel, out, dst, w);
+      CopyRow(in + static_cast<std::ptrdiff_t>(p.sx) * src.bytesPerPixel, src.bytesPerPixel, out, dst, w, stream);
     } else {
       // Only the row last in memory has nothing after it.
       const bool lastInMemory = (src.topDown ? p.rows[j] : src.height - 1 - p.rows[j]) == src.height - 1;
       GatherRow(in, p.columns.data(), out, dst, w, !p.lastColumnTight || !lastInMemory);
     }
   }
+#if defined(__x86_64__)
+  // Streamed stores are weakly ordered: done before the surface is unlocked.
+  if (stream) _mm_sfence();
+#endif
 }
 
 // The planned rows held between two steps, in the destination rectangle's
@@ -355,16 +375,16 @@ class RowBuffer {
     surface_.stride = static_cast<std::ptrdiff_t>(p.w) * 3;
     surface_.bytesPerPixel = 3;
     surface_.topDown = true;
-    RunRows(src, p, surface_, 0, 0);
+    RunRows(src, p, surface_, 0, 0, false);
     return true;
   }
-  void WriteTo(const Surface& dst, const RowPlan& p) const {
+  void WriteTo(const Surface& dst, const RowPlan& p, bool stream) const {
     RowPlan back;
     back.w = p.w;
     back.h = p.h;
     back.rows.resize(static_cast<std::size_t>(p.h));
     for (int j = 0; j < p.h; ++j) back.rows[j] = j;
-    RunRows(surface_, back, dst, p.x0, p.y0);
+    RunRows(surface_, back, dst, p.x0, p.y0, stream);
   }
 
  private:
@@ -382,9 +402,11 @@ bool Overlap(const Surface& a, const Surface& b) {
   return a0 < b1 && b0 < a1;
 }
 
-// A copy with both surfaces at hand (at most one of them locked).
-// *wrote: some destination pixel may have changed.
-bool Transfer(const Surface& src, const Surface& dst, const Axis& ax, const Axis& ay, int mode, bool* wrote) {
+// A copy with both surfaces at hand (at most one of them locked). shown:
+// the destination is a window's back buffer or the screen. *wrote: some
+// destination pixel may have changed.
+bool Transfer(const Surface& src, const Surface& dst, const Axis& ax, const Axis& ay, int mode, bool shown,
+              bool* wrote) {
   *wrote = false;
   RowPlan p;
   if (PlanRows(src, dst.width, dst.height, ax, ay, mode, &p)) {
@@ -392,9 +414,9 @@ bool Transfer(const Surface& src, const Surface& dst, const Axis& ax, const Axis
     if (Overlap(src, dst)) {
       RowBuffer buffer;
       if (!buffer.Fill(src, p)) return false;
-      buffer.WriteTo(dst, p);
+      buffer.WriteTo(dst, p, Streams(shown, p));
     } else {
-      RunRows(src, p, dst, p.x0, p.y0);
+      RunRows(src, p, dst, p.x0, p.y0, Streams(shown, p));
     }
     *wrote = true;
     return true;
@@ -445,7 +467,7 @@ bool CopyInTwoSteps(Dc* dest, const Axis& ax, const Axis& ay, int mode, Dc* sour
   }
   SurfaceLock lock(dest);
   if (!lock.ok()) return false;
-  if (byRows) rows.WriteTo(lock.surface(), p);
+  if (byRows) rows.WriteTo(lock.surface(), p, Streams(true, p));
   else Scatter(lock.surface(), g);
   lock.MarkChanged();
   return true;
@@ -456,14 +478,14 @@ bool Copy(Dc* dest, const Axis& ax, const Axis& ay, int mode, const Surface* raw
   bool wrote = false;
   if (rawSource) {
     SurfaceLock lock(dest);
-    if (!lock.ok() || !Transfer(*rawSource, lock.surface(), ax, ay, mode, &wrote)) return false;
+    if (!lock.ok() || !Transfer(*rawSource, lock.surface(), ax, ay, mode, Locked(dest), &wrote)) return false;
     if (wrote) lock.MarkChanged();
     return true;
   }
   if (Locked(dest) && Locked(source)) {
     if (!SameLockedSurface(dest, source)) return CopyInTwoSteps(dest, ax, ay, mode, source);
     SurfaceLock lock(dest);
-    if (!lock.ok() || !Transfer(lock.surface(), lock.surface(), ax, ay, mode, &wrote)) return false;
+    if (!lock.ok() || !Transfer(lock.surface(), lock.surface(), ax, ay, mode, true, &wrote)) return false;
     if (wrote) lock.MarkChanged();
     return true;
   }
@@ -471,7 +493,7 @@ bool Copy(Dc* dest, const Axis& ax, const Axis& ay, int mode, const Surface* raw
   SurfaceLock from(source);
   if (!from.ok()) return false;
   SurfaceLock to(dest);
-  if (!to.ok() || !Transfer(from.surface(), to.surface(), ax, ay, mode, &wrote)) return false;
+  if (!to.ok() || !Transfer(from.surface(), to.surface(), ax, ay, mode, Locked(dest), &wrote)) return false;
   if (wrote) to.MarkChanged();
   return true;
 }

@@ -7,6 +7,7 @@
 // a thread never holds two of.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -171,12 +172,15 @@ struct FakeWindow {
 };
 FakeWindow g_a{40, 20, std::vector<std::uint32_t>(40 * 20, 0)};
 FakeWindow g_b{40, 20, std::vector<std::uint32_t>(40 * 20, 0)};
+// Large enough for a frame-sized copy (over a megabyte of pixels).
+FakeWindow g_c{700, 420, std::vector<std::uint32_t>(700 * 420, 0)};
 plat::Window* const kA = reinterpret_cast<plat::Window*>(0xA000);
 plat::Window* const kB = reinterpret_cast<plat::Window*>(0xB000);
+plat::Window* const kC = reinterpret_cast<plat::Window*>(0xC000);
 thread_local int t_held = 0;
 int g_secondLocks = 0;
 
-FakeWindow* Of(plat::Window* w) { return w == kA ? &g_a : w == kB ? &g_b : nullptr; }
+FakeWindow* Of(plat::Window* w) { return w == kA ? &g_a : w == kB ? &g_b : w == kC ? &g_c : nullptr; }
 
 bool LockFake(plat::Window* w, void** bits, int* width, int* height, int* stride) {
   FakeWindow* f = Of(w);
@@ -254,4 +258,39 @@ TEST_F(WindowBlits, EveryPathMatchesTheModelUnderOneLockAtATime) {
   // Window pixels are opaque whichever kernel wrote them.
   for (std::uint32_t p : g_a.pixels) ASSERT_EQ(p >> 24, 0xFFu);
   for (std::uint32_t p : g_b.pixels) ASSERT_EQ(p >> 24, 0xFFu);
+}
+
+TEST_F(WindowBlits, FrameSizedCopiesIntoAWindowLandWholeAtAnyAlignment) {
+  constexpr int kW = 690, kH = 410;
+  Canvas frame(kW, kH);
+  // Painted through its bits: a 24-bit bottom-up row per picture row.
+  const int stride = plat::BitmapStride(kW, 24);
+  auto* bits = static_cast<std::uint8_t*>(frame.bits());
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) {
+      std::uint8_t* p = bits + static_cast<std::ptrdiff_t>(kH - 1 - y) * stride + 3 * x;
+      const plat::Color c = Pattern(x, y);
+      p[0] = static_cast<std::uint8_t>(plat::BlueOf(c));
+      p[1] = static_cast<std::uint8_t>(plat::GreenOf(c));
+      p[2] = static_cast<std::uint8_t>(plat::RedOf(c));
+    }
+  plat::Dc* c = plat::GetDc(kC);
+  ASSERT_NE(c, nullptr);
+  for (int x0 = 0; x0 < 4; ++x0) {  // every start within a 16-byte line
+    SCOPED_TRACE(x0);
+    std::fill(g_c.pixels.begin(), g_c.pixels.end(), 0u);
+    ASSERT_TRUE(plat::BitBlt(c, x0, 3, kW, kH, frame.dc(), 0, 0, plat::kSrcCopy));
+    int wrong = 0;
+    for (int y = 0; y < g_c.height; ++y)
+      for (int x = 0; x < g_c.width; ++x) {
+        const bool inside = x >= x0 && x < x0 + kW && y >= 3 && y < 3 + kH;
+        const plat::Color want = inside ? Pattern(x - x0, y - 3) : 0;
+        const std::uint32_t got = g_c.pixels[static_cast<std::size_t>(y) * g_c.width + x];
+        const std::uint32_t expected =
+            inside ? 0xFF000000u | plat::RedOf(want) << 16 | plat::GreenOf(want) << 8 | plat::BlueOf(want) : 0u;
+        wrong += got != expected;
+      }
+    EXPECT_EQ(wrong, 0);
+  }
+  plat::ReleaseDc(kC, c);
 }
