@@ -79,7 +79,7 @@ BENCHMARK(BM_HubRefresh)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_OpenCv(benchmark::State& state) {
   cv::setNumThreads(1);
-  cv::Mat frame(kH, kW, CV_8UC3), buffer(kH, kW, CV_8UC3);
+  cv::Mat frame(kH, kW, CV_8UC3), buffer(kH, kW, CV_8UC3), half;
   cv::randu(frame, 0, 255);
   cv::Mat window(1100, 1400, CV_8UC4, cv::Scalar::all(0));
   for (auto _ : state) {
@@ -87,7 +87,6 @@ void BM_OpenCv(benchmark::State& state) {
     if (state.range(0) == 0) {
       cv::cvtColor(buffer(cv::Rect(0, 0, 1200, 900)), window(cv::Rect(0, 0, 1200, 900)), cv::COLOR_BGR2BGRA);
     } else {
-      cv::Mat half;
       cv::resize(buffer, half, cv::Size(kW / 2, kH / 2), 0, 0, cv::INTER_NEAREST);
       cv::cvtColor(half, window(cv::Rect(0, 0, kW / 2, kH / 2)), cv::COLOR_BGR2BGRA);
     }
