@@ -3,6 +3,8 @@
 // 2592 x 1944 frame, shown full size as a 1200 x 900 portion (mode 0) and
 // halved (mode 1), beside OpenCV doing the same copies: copyTo plus a ROI
 // copy, or copyTo plus cv::resize with nearest-neighbour sampling. One thread.
+// The window blit is also measured alone, beside the peer's conversion into
+// its window-sized surface, since the frame copy both make first dominates.
 #include <benchmark/benchmark.h>
 
 #include <opencv2/core.hpp>
@@ -13,6 +15,7 @@
 #include "common/session.h"
 #include "display/display.h"
 #include "display/image_view.h"
+#include "nxr/display.h"
 #include "nxr/image.h"
 #include "nxr/lifecycle.h"
 #include "platform/window.h"
@@ -25,6 +28,7 @@ plat::LResult Proc(plat::Window* w, unsigned m, plat::WParam wp, plat::LParam lp
 
 struct Station {
   plat::Window* main = nullptr;
+  ImageBuffer* frame = nullptr;
   Station() {
     plat::InitWindowing();
     NXR_Initialize();
@@ -37,11 +41,13 @@ struct Station {
     app::Session_SetMainWindow(main, nullptr);
     app::Display_ReadScrollBarMetrics();
     int st = 0;
-    ImageBuffer* frame = NXR_CreateImageBuffer(kW, kH, &st);
+    frame = NXR_CreateImageBuffer(kW, kH, &st);
     std::vector<unsigned char> rgb(static_cast<size_t>(kW) * kH * 3);
     for (size_t i = 0; i < rgb.size(); ++i) rgb[i] = static_cast<unsigned char>(i * 7 + (i >> 11));
     NXR_SetImageData(frame, rgb.data(), kW, kH);
-    app::App_ReplaceCurrentImage(frame);
+    ImageBuffer* current = NXR_CreateImageBuffer(kW, kH, &st);
+    NXR_SetImageData(current, rgb.data(), kW, kH);
+    app::App_ReplaceCurrentImage(current);
     app::Session_SetLiveVideoOn(true);  // row 2: a plain copy, as every live frame
   }
 };
@@ -73,7 +79,7 @@ BENCHMARK(BM_HubRefresh)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_OpenCv(benchmark::State& state) {
   cv::setNumThreads(1);
-  cv::Mat frame(kH, kW, CV_8UC3), buffer(kH, kW, CV_8UC3);
+  cv::Mat frame(kH, kW, CV_8UC3), buffer(kH, kW, CV_8UC3), half;
   cv::randu(frame, 0, 255);
   cv::Mat window(1100, 1400, CV_8UC4, cv::Scalar::all(0));
   for (auto _ : state) {
@@ -81,7 +87,6 @@ void BM_OpenCv(benchmark::State& state) {
     if (state.range(0) == 0) {
       cv::cvtColor(buffer(cv::Rect(0, 0, 1200, 900)), window(cv::Rect(0, 0, 1200, 900)), cv::COLOR_BGR2BGRA);
     } else {
-      cv::Mat half;
       cv::resize(buffer, half, cv::Size(kW / 2, kH / 2), 0, 0, cv::INTER_NEAREST);
       cv::cvtColor(half, window(cv::Rect(0, 0, kW / 2, kH / 2)), cv::COLOR_BGR2BGRA);
     }
@@ -89,5 +94,35 @@ void BM_OpenCv(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_OpenCv)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The blit alone (the frame shown in the window, as the hub's second
+// step), without the frame copy both sides make first.
+void BM_WindowBlit(benchmark::State& state) {
+  Station& s = TheStation();
+  for (auto _ : state) {
+    if (state.range(0) == 0)
+      NXR_DisplayImagePortion(s.main, s.frame, {0, 0}, {0, 0}, {1200, 900});
+    else
+      NXR_DisplayStretchedImagePortion(s.main, s.frame, {0, 0}, {kW / 2, kH / 2}, {0, 0}, {kW, kH});
+  }
+}
+BENCHMARK(BM_WindowBlit)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_OpenCvBlit(benchmark::State& state) {
+  cv::setNumThreads(1);
+  cv::Mat frame(kH, kW, CV_8UC3), half;
+  cv::randu(frame, 0, 255);
+  cv::Mat window(1100, 1400, CV_8UC4, cv::Scalar::all(0));
+  for (auto _ : state) {
+    if (state.range(0) == 0) {
+      cv::cvtColor(frame(cv::Rect(0, 0, 1200, 900)), window(cv::Rect(0, 0, 1200, 900)), cv::COLOR_BGR2BGRA);
+    } else {
+      cv::resize(frame, half, cv::Size(kW / 2, kH / 2), 0, 0, cv::INTER_NEAREST);
+      cv::cvtColor(half, window(cv::Rect(0, 0, kW / 2, kH / 2)), cv::COLOR_BGR2BGRA);
+    }
+    benchmark::DoNotOptimize(window.data);
+  }
+}
+BENCHMARK(BM_OpenCvBlit)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,13 +1,26 @@
 // Copies between contexts, one to one or stretched.
 //
-// A copy runs in two steps: the source pixels for every destination pixel
-// are gathered under the source's lock, then written under the
-// destination's lock. So no two surface locks are ever held together
-// (windows may copy to each other from different threads) and a copy within
-// one surface may overlap.
+// A memory context's bitmap belongs to its caller and takes no lock, so a
+// copy with a memory bitmap (or the caller's bits) on one side holds at most
+// the other side's lock and moves every pixel once, straight into the
+// destination. Only a copy between two different locked surfaces (two
+// windows, a window and the screen) goes through a buffer: gathered under
+// the source's lock, written under the destination's, so no two surface
+// locks are ever held together (windows may copy to each other from
+// different threads). A copy whose source and destination share pixels goes
+// through the buffer too, so it moves the original pixels.
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <new>
 #include <vector>
+
+#if defined(__x86_64__)
+#include <tmmintrin.h>
+#endif
 
 #include "objects.h"
 
@@ -16,12 +29,6 @@ namespace {
 
 using gdi::Surface;
 using gdi::SurfaceLock;
-
-struct Gathered {
-  int x0 = 0, y0 = 0, w = 0, h = 0;  // destination pixels covered
-  std::vector<Color> pixels;
-  std::vector<std::uint8_t> present;  // 0 where the source pixel lies off its surface
-};
 
 struct Axis {
   int dst0 = 0, dstLen = 0;  // destination start and length (> 0)
@@ -62,15 +69,32 @@ int SourceCells(const Axis& a, int i, int* lo, int* hi) {
   return static_cast<int>(a.src0 + c);
 }
 
-bool Gather(const Surface& src, int dstW, int dstH, const Axis& ax, const Axis& ay, int mode,
+// Destination cells [*lo, *hi) covered by an axis, on a destination of the
+// given size.
+void DestinationCells(const Axis& a, int dstSize, int* lo, int* hi) {
+  *lo = std::max(a.dst0, 0);
+  *hi = static_cast<int>(std::max<std::int64_t>(
+      *lo, std::min<std::int64_t>(std::int64_t{a.dst0} + a.dstLen, dstSize)));
+}
+
+// --- Pixel by pixel: the general stretch (shrinking in the combining
+// modes, or cells off the source), through a buffer of gathered pixels.
+
+struct Gathered {
+  int x0 = 0, y0 = 0, w = 0, h = 0;  // destination pixels covered
+  std::vector<Color> pixels;
+  std::vector<std::uint8_t> present;  // 0 where the source pixel lies off its surface
+};
+
+void Gather(const Surface& src, int dstW, int dstH, const Axis& ax, const Axis& ay, int mode,
             Gathered* g) {
-  const int x0 = std::max(ax.dst0, 0), x1 = std::min<std::int64_t>(std::int64_t{ax.dst0} + ax.dstLen, dstW);
-  const int y0 = std::max(ay.dst0, 0), y1 = std::min<std::int64_t>(std::int64_t{ay.dst0} + ay.dstLen, dstH);
-  g->x0 = x0;
-  g->y0 = y0;
-  g->w = std::max(0, x1 - x0);
-  g->h = std::max(0, y1 - y0);
-  if (g->w == 0 || g->h == 0) return true;
+  int x1, y1;
+  DestinationCells(ax, dstW, &g->x0, &x1);
+  DestinationCells(ay, dstH, &g->y0, &y1);
+  const int x0 = g->x0, y0 = g->y0;
+  g->w = x1 - x0;
+  g->h = y1 - y0;
+  if (g->w == 0 || g->h == 0) return;
   const std::size_t n = static_cast<std::size_t>(g->w) * g->h;
   g->pixels.assign(n, 0);
   g->present.assign(n, 0);
@@ -111,9 +135,10 @@ bool Gather(const Surface& src, int dstW, int dstH, const Axis& ax, const Axis& 
       g->present[k] = 1;
     }
   }
-  return true;
 }
 
+// Clipped to the destination as it is now: it may have been re-created
+// smaller since its size was read.
 void Scatter(const Surface& dst, const Gathered& g) {
   for (int j = 0; j < g.h; ++j) {
     const int y = g.y0 + j;
@@ -125,19 +150,19 @@ void Scatter(const Surface& dst, const Gathered& g) {
   }
 }
 
-bool DestSize(Dc* dest, int* w, int* h) {
-  SurfaceLock lock(dest);
-  if (!lock.ok()) return false;
-  *w = lock.surface().width;
-  *h = lock.surface().height;
-  return true;
-}
+// --- Whole rows: one-to-one copies (every frame of live video is one) and
+// stretches taking each destination pixel from its nearest source cell
+// (colour on colour, or any enlargement).
 
-// A one-to-one copy, the common case (every frame of live video is one):
-// whole rows move as bytes, in the same two steps under the two locks.
-struct GatheredRows {
-  int x0 = 0, y0 = 0, w = 0, h = 0;  // destination rectangle written
-  std::vector<std::uint8_t> bgr;     // w * h pixels, three bytes each
+// Which source pixels fill which destination rectangle, row by row.
+struct RowPlan {
+  int x0 = 0, y0 = 0, w = 0, h = 0;  // destination cells written
+  std::vector<int> rows;             // source row behind each destination row
+  int sx = 0;                        // one to one: source column behind x0
+  // Stretches: byte offset in the source row behind each destination
+  // column; empty for a one-to-one copy.
+  std::vector<std::ptrdiff_t> columns;
+  bool lastColumnTight = false;  // a 4-byte read of some column leaves the row
 };
 
 bool OneToOne(const Axis& ax, const Axis& ay) {
@@ -153,135 +178,324 @@ void ClipOneToOne(const Axis& a, int dstSize, int srcSize, int* lo, int* hi) {
   *hi = static_cast<int>(std::max(l, h));
 }
 
-void GatherRows(const Surface& src, int dstW, int dstH, const Axis& ax, const Axis& ay, GatheredRows* g) {
+void PlanOneToOne(const Surface& src, int dstW, int dstH, const Axis& ax, const Axis& ay, RowPlan* p) {
   int x1, y1;
-  ClipOneToOne(ax, dstW, src.width, &g->x0, &x1);
-  ClipOneToOne(ay, dstH, src.height, &g->y0, &y1);
-  g->w = x1 - g->x0;
-  g->h = y1 - g->y0;
-  if (g->w == 0 || g->h == 0) return;
-  g->bgr.resize(static_cast<std::size_t>(g->w) * g->h * 3);
-  const int sx = g->x0 - ax.dst0 + ax.src0;
-  for (int j = 0; j < g->h; ++j) {
-    const std::uint8_t* in = src.At(sx, g->y0 - ay.dst0 + ay.src0 + j);
-    std::uint8_t* out = &g->bgr[static_cast<std::size_t>(j) * g->w * 3];
-    if (src.bytesPerPixel == 3) {
-      std::copy(in, in + static_cast<std::size_t>(g->w) * 3, out);
-    } else {
-      for (int i = 0; i < g->w; ++i, in += 4, out += 3) {
-        out[0] = in[0];
-        out[1] = in[1];
-        out[2] = in[2];
-      }
-    }
-  }
+  ClipOneToOne(ax, dstW, src.width, &p->x0, &x1);
+  ClipOneToOne(ay, dstH, src.height, &p->y0, &y1);
+  p->w = x1 - p->x0;
+  p->h = y1 - p->y0;
+  p->sx = p->x0 - ax.dst0 + ax.src0;
+  p->rows.resize(static_cast<std::size_t>(p->h));
+  for (int j = 0; j < p->h; ++j) p->rows[j] = p->y0 - ay.dst0 + ay.src0 + j;
 }
 
-// Clipped to the destination as it is now: it may have been re-created
-// smaller since its size was read.
-void ScatterRows(const Surface& dst, const GatheredRows& g) {
-  const int w = std::min(g.w, dst.width - g.x0), h = std::min(g.h, dst.height - g.y0);
-  for (int j = 0; j < h; ++j) {
-    const std::uint8_t* in = &g.bgr[static_cast<std::size_t>(j) * g.w * 3];
-    std::uint8_t* out = dst.At(g.x0, g.y0 + j);
-    if (dst.bytesPerPixel == 3) {
-      std::copy(in, in + static_cast<std::size_t>(std::max(w, 0)) * 3, out);
-    } else {
-      for (int i = 0; i < w; ++i, in += 3, out += 4) {
-        out[0] = in[0];
-        out[1] = in[1];
-        out[2] = in[2];
-        out[3] = dst.fourthByte;
-      }
-    }
-  }
-}
-
-// A stretch that takes each destination pixel from its nearest source cell
-// (colour on colour, or any enlargement), when every cell it takes lies on
-// the source: rows gathered through a table of source columns. False when
-// a cell lies off the source; the pixel-by-pixel gather then decides.
-bool GatherNearest(const Surface& src, int dstW, int dstH, const Axis& ax, const Axis& ay, GatheredRows* g) {
-  const int x0 = std::max(ax.dst0, 0), x1 = std::min<std::int64_t>(std::int64_t{ax.dst0} + ax.dstLen, dstW);
-  const int y0 = std::max(ay.dst0, 0), y1 = std::min<std::int64_t>(std::int64_t{ay.dst0} + ay.dstLen, dstH);
-  g->x0 = x0;
-  g->y0 = y0;
-  g->w = std::max(0, x1 - x0);
-  g->h = std::max(0, y1 - y0);
-  if (g->w == 0 || g->h == 0) return true;
-  std::vector<std::ptrdiff_t> column(g->w);
-  for (int i = 0; i < g->w; ++i) {
+// False when some destination pixel's nearest cell lies off the source:
+// the pixel-by-pixel path then leaves that pixel alone.
+bool PlanNearest(const Surface& src, int dstW, int dstH, const Axis& ax, const Axis& ay, RowPlan* p) {
+  int x1, y1;
+  DestinationCells(ax, dstW, &p->x0, &x1);
+  DestinationCells(ay, dstH, &p->y0, &y1);
+  p->w = x1 - p->x0;
+  p->h = y1 - p->y0;
+  p->columns.resize(static_cast<std::size_t>(p->w));
+  for (int i = 0; i < p->w; ++i) {
     int lo, hi;
-    const int cx = SourceCells(ax, x0 - ax.dst0 + i, &lo, &hi);
+    const int cx = SourceCells(ax, p->x0 - ax.dst0 + i, &lo, &hi);
     if (cx < 0 || cx >= src.width) return false;
-    column[i] = static_cast<std::ptrdiff_t>(cx) * src.bytesPerPixel;
+    p->columns[i] = static_cast<std::ptrdiff_t>(cx) * src.bytesPerPixel;
+    if (p->columns[i] + 4 > src.stride) p->lastColumnTight = true;
   }
-  std::vector<int> row(g->h);
-  for (int j = 0; j < g->h; ++j) {
+  p->rows.resize(static_cast<std::size_t>(p->h));
+  for (int j = 0; j < p->h; ++j) {
     int lo, hi;
-    row[j] = SourceCells(ay, y0 - ay.dst0 + j, &lo, &hi);
-    if (row[j] < 0 || row[j] >= src.height) return false;
-  }
-  g->bgr.resize(static_cast<std::size_t>(g->w) * g->h * 3);
-  for (int j = 0; j < g->h; ++j) {
-    const std::uint8_t* in = src.Row(row[j]);
-    std::uint8_t* out = &g->bgr[static_cast<std::size_t>(j) * g->w * 3];
-    for (int i = 0; i < g->w; ++i, out += 3) {
-      const std::uint8_t* p = in + column[i];
-      out[0] = p[0];
-      out[1] = p[1];
-      out[2] = p[2];
-    }
+    p->rows[j] = SourceCells(ay, p->y0 - ay.dst0 + j, &lo, &hi);
+    if (p->rows[j] < 0 || p->rows[j] >= src.height) return false;
   }
   return true;
 }
 
-// Any copy: every destination pixel gathered on its own.
-bool CopyByPixels(Dc* dest, const Axis& ax, const Axis& ay, int mode, const Surface* rawSource, Dc* source, int dw,
-                  int dh) {
-  Gathered g;
-  if (rawSource) {
-    Gather(*rawSource, dw, dh, ax, ay, mode, &g);
-  } else {
-    SurfaceLock lock(source);
-    if (!lock.ok()) return false;
-    Gather(lock.surface(), dw, dh, ax, ay, mode, &g);
+// False when the copy is not one of whole rows.
+bool PlanRows(const Surface& src, int dstW, int dstH, const Axis& ax, const Axis& ay, int mode, RowPlan* p) {
+  if (OneToOne(ax, ay)) {
+    PlanOneToOne(src, dstW, dstH, ax, ay, p);
+    return true;
   }
+  const bool nearest = mode == kColorOnColor || (ax.srcLen <= ax.dstLen && ay.srcLen <= ay.dstLen);
+  return nearest && PlanNearest(src, dstW, dstH, ax, ay, p);
+}
+
+// Pixels are blue, green, red in their first three bytes; on a little-endian
+// machine that is the low 24 bits of a 32-bit word, and the row kernels
+// move words.
+constexpr bool kWords = std::endian::native == std::endian::little;
+
+std::uint32_t Load32(const std::uint8_t* p) {
+  std::uint32_t v;
+  std::memcpy(&v, p, 4);
+  return v;
+}
+void Store32(std::uint8_t* p, std::uint32_t v) { std::memcpy(p, &v, 4); }
+
+#if defined(__x86_64__)
+bool CpuHasSsse3() {
+  static const bool has = __builtin_cpu_supports("ssse3");
+  return has;
+}
+
+// 24-bit to 32-bit pixels sixteen at a time, 48 bytes read and 64 written;
+// returns how many pixels it did (a multiple of 16). Streaming stores need
+// `out` on a 16-byte boundary.
+template <bool kStream>
+[[gnu::target("ssse3")]] int WidenRowSsse3(const std::uint8_t* in, std::uint8_t* out, int n, std::uint8_t fourth) {
+  const __m128i spread = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+  const __m128i top = _mm_set1_epi32(static_cast<int>(std::uint32_t{fourth} << 24));
+  auto store = [](std::uint8_t* o, __m128i v) {
+    if constexpr (kStream) _mm_stream_si128(reinterpret_cast<__m128i*>(o), v);
+    else _mm_storeu_si128(reinterpret_cast<__m128i*>(o), v);
+  };
+  int i = 0;
+  for (; i + 16 <= n; i += 16, in += 48, out += 64) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 16));
+    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 32));
+    store(out, _mm_or_si128(_mm_shuffle_epi8(a, spread), top));
+    store(out + 16, _mm_or_si128(_mm_shuffle_epi8(_mm_alignr_epi8(b, a, 12), spread), top));
+    store(out + 32, _mm_or_si128(_mm_shuffle_epi8(_mm_alignr_epi8(c, b, 8), spread), top));
+    store(out + 48, _mm_or_si128(_mm_shuffle_epi8(_mm_srli_si128(c, 4), spread), top));
+  }
+  return i;
+}
+#endif
+
+// Large copies into a window's back buffer or the screen write past the
+// caches: the painting thread reads those pixels next, not this one, and a
+// frame's worth would only push this thread's own data out.
+constexpr std::int64_t kStreamBytes = std::int64_t{1} << 20;
+
+bool Streams(bool shown, const RowPlan& p) {
+  return shown && std::int64_t{p.w} * p.h * 4 >= kStreamBytes;
+}
+
+// n pixels in a row from `in` (inBpp bytes each) to `out`, in the
+// destination's format; stream: write past the caches where the kernel can.
+void CopyRow(const std::uint8_t* in, int inBpp, std::uint8_t* out, const Surface& dst, int n, bool stream) {
+  const int outBpp = dst.bytesPerPixel;
+  if (inBpp == 3 && outBpp == 3) {
+    std::memcpy(out, in, static_cast<std::size_t>(n) * 3);
+    return;
+  }
+  const std::uint32_t top = std::uint32_t{dst.fourthByte} << 24;
+  int i = 0;
+#if defined(__x86_64__)
+  if (inBpp == 3 && CpuHasSsse3()) {
+    i = stream && (reinterpret_cast<std::uintptr_t>(out) & 15) == 0
+            ? WidenRowSsse3<true>(in, out, n, dst.fourthByte)
+            : WidenRowSsse3<false>(in, out, n, dst.fourthByte);
+    in += static_cast<std::ptrdiff_t>(i) * 3;
+    out += static_cast<std::ptrdiff_t>(i) * 4;
+  }
+#endif
+  if constexpr (kWords) {
+    if (inBpp == 3) {
+      // Four pixels from three words, so no byte past the last pixel is read.
+      for (; i + 4 <= n; i += 4, in += 12, out += 16) {
+        const std::uint32_t a = Load32(in), b = Load32(in + 4), c = Load32(in + 8);
+        Store32(out, (a & 0xFFFFFFu) | top);
+        Store32(out + 4, (((a >> 24) | (b << 8)) & 0xFFFFFFu) | top);
+        Store32(out + 8, (((b >> 16) | (c << 16)) & 0xFFFFFFu) | top);
+        Store32(out + 12, (c >> 8) | top);
+      }
+    } else if (outBpp == 4) {
+      for (; i < n; ++i, in += 4, out += 4) Store32(out, (Load32(in) & 0xFFFFFFu) | top);
+    }
+  }
+  for (; i < n; ++i, in += inBpp, out += outBpp) {
+    out[0] = in[0];
+    out[1] = in[1];
+    out[2] = in[2];
+    if (outBpp == 4) out[3] = dst.fourthByte;
+  }
+}
+
+// n pixels taken from a row at the given byte offsets. wideReads: a 4-byte
+// read at any of the offsets stays inside the source's memory.
+void GatherRow(const std::uint8_t* in, const std::ptrdiff_t* columns, std::uint8_t* out, const Surface& dst,
+               int n, bool wideReads) {
+  const int outBpp = dst.bytesPerPixel;
+  if constexpr (kWords) {
+    if (wideReads && outBpp == 4) {
+      const std::uint32_t top = std::uint32_t{dst.fourthByte} << 24;
+      for (int i = 0; i < n; ++i, out += 4) Store32(out, (Load32(in + columns[i]) & 0xFFFFFFu) | top);
+      return;
+    }
+  }
+  for (int i = 0; i < n; ++i, out += outBpp) {
+    const std::uint8_t* p = in + columns[i];
+    out[0] = p[0];
+    out[1] = p[1];
+    out[2] = p[2];
+    if (outBpp == 4) out[3] = dst.fourthByte;
+  }
+}
+
+// Writes the planned rows with the destination rectangle's corner at
+// (outX, outY), clipped to the destination as it is now.
+void RunRows(const Surface& src, const RowPlan& p, const Surface& dst, int outX, int outY, bool stream) {
+  const int w = std::min(p.w, dst.width - outX), h = std::min(p.h, dst.height - outY);
+  if (w <= 0 || h <= 0) return;
+  for (int j = 0; j < h; ++j) {
+    const std::uint8_t* in = src.Row(p.rows[j]);
+    std::uint8_t* out = dst.At(outX, outY + j);
+    if (p.columns.empty()) {
+      CopyRow(in + static_cast<std::ptrdiff_t>(p.sx) * src.bytesPerPixel, src.bytesPerPixel, out, dst, w, stream);
+    } else {
+      // Only the row last in memory has nothing after it.
+      const bool lastInMemory = (src.topDown ? p.rows[j] : src.height - 1 - p.rows[j]) == src.height - 1;
+      GatherRow(in, p.columns.data(), out, dst, w, !p.lastColumnTight || !lastInMemory);
+    }
+  }
+#if defined(__x86_64__)
+  // Streamed stores are weakly ordered: done before the surface is unlocked.
+  if (stream) _mm_sfence();
+#endif
+}
+
+// The planned rows held between two steps, in the destination rectangle's
+// own coordinates.
+class RowBuffer {
+ public:
+  // False when the memory is not to be had.
+  bool Fill(const Surface& src, const RowPlan& p) {
+    const std::size_t size = static_cast<std::size_t>(p.w) * static_cast<std::size_t>(p.h) * 3;
+    bytes_.reset(new (std::nothrow) std::uint8_t[size]);
+    if (!bytes_) return false;
+    surface_.bits = bytes_.get();
+    surface_.width = p.w;
+    surface_.height = p.h;
+    surface_.stride = static_cast<std::ptrdiff_t>(p.w) * 3;
+    surface_.bytesPerPixel = 3;
+    surface_.topDown = true;
+    RunRows(src, p, surface_, 0, 0, false);
+    return true;
+  }
+  void WriteTo(const Surface& dst, const RowPlan& p, bool stream) const {
+    RowPlan back;
+    back.w = p.w;
+    back.h = p.h;
+    back.rows.resize(static_cast<std::size_t>(p.h));
+    for (int j = 0; j < p.h; ++j) back.rows[j] = j;
+    RunRows(surface_, back, dst, p.x0, p.y0, stream);
+  }
+
+ private:
+  std::unique_ptr<std::uint8_t[]> bytes_;
+  Surface surface_;
+};
+
+// --- Choosing the way.
+
+// Whether the two surfaces share any byte.
+bool Overlap(const Surface& a, const Surface& b) {
+  const auto a0 = reinterpret_cast<std::uintptr_t>(a.bits), b0 = reinterpret_cast<std::uintptr_t>(b.bits);
+  const auto a1 = a0 + static_cast<std::uintptr_t>(a.stride) * static_cast<std::uintptr_t>(a.height);
+  const auto b1 = b0 + static_cast<std::uintptr_t>(b.stride) * static_cast<std::uintptr_t>(b.height);
+  return a0 < b1 && b0 < a1;
+}
+
+// A copy with both surfaces at hand (at most one of them locked). shown:
+// the destination is a window's back buffer or the screen. *wrote: some
+// destination pixel may have changed.
+bool Transfer(const Surface& src, const Surface& dst, const Axis& ax, const Axis& ay, int mode, bool shown,
+              bool* wrote) {
+  *wrote = false;
+  RowPlan p;
+  if (PlanRows(src, dst.width, dst.height, ax, ay, mode, &p)) {
+    if (p.w == 0 || p.h == 0) return true;
+    if (Overlap(src, dst)) {
+      RowBuffer buffer;
+      if (!buffer.Fill(src, p)) return false;
+      buffer.WriteTo(dst, p, Streams(shown, p));
+    } else {
+      RunRows(src, p, dst, p.x0, p.y0, Streams(shown, p));
+    }
+    *wrote = true;
+    return true;
+  }
+  Gathered g;
+  Gather(src, dst.width, dst.height, ax, ay, mode, &g);
   if (g.w == 0 || g.h == 0) return true;
+  Scatter(dst, g);
+  *wrote = true;
+  return true;
+}
+
+bool Locked(const Dc* dc) { return dc->kind != DcKind::kMemory; }
+
+// Two contexts on the same locked surface (the screen, or one window).
+bool SameLockedSurface(const Dc* a, const Dc* b) {
+  return a->kind == b->kind && (a->kind == DcKind::kScreen || (a->kind == DcKind::kWindow && a->window == b->window));
+}
+
+bool DestSize(Dc* dest, int* w, int* h) {
   SurfaceLock lock(dest);
   if (!lock.ok()) return false;
-  Scatter(lock.surface(), g);
+  *w = lock.surface().width;
+  *h = lock.surface().height;
+  return true;
+}
+
+// Between two different locked surfaces: the source's pixels are taken
+// under its lock, then written under the destination's.
+bool CopyInTwoSteps(Dc* dest, const Axis& ax, const Axis& ay, int mode, Dc* source) {
+  int dw = 0, dh = 0;
+  if (!DestSize(dest, &dw, &dh)) return false;
+  RowPlan p;
+  RowBuffer rows;
+  Gathered g;
+  bool byRows;
+  {
+    SurfaceLock lock(source);
+    if (!lock.ok()) return false;
+    byRows = PlanRows(lock.surface(), dw, dh, ax, ay, mode, &p);
+    if (byRows) {
+      if (p.w == 0 || p.h == 0) return true;
+      if (!rows.Fill(lock.surface(), p)) return false;
+    } else {
+      Gather(lock.surface(), dw, dh, ax, ay, mode, &g);
+      if (g.w == 0 || g.h == 0) return true;
+    }
+  }
+  SurfaceLock lock(dest);
+  if (!lock.ok()) return false;
+  if (byRows) rows.WriteTo(lock.surface(), p, Streams(true, p));
+  else Scatter(lock.surface(), g);
   lock.MarkChanged();
   return true;
 }
 
+// rawSource: the caller's bits, else the source context.
 bool Copy(Dc* dest, const Axis& ax, const Axis& ay, int mode, const Surface* rawSource, Dc* source) {
-  int dw = 0, dh = 0;
-  if (!DestSize(dest, &dw, &dh)) return false;
-  const bool nearest = mode == kColorOnColor || (ax.srcLen <= ax.dstLen && ay.srcLen <= ay.dstLen);
-  if (OneToOne(ax, ay) || nearest) {
-    GatheredRows rows;
-    bool gathered = true;
-    auto gather = [&](const Surface& src) {
-      if (OneToOne(ax, ay)) GatherRows(src, dw, dh, ax, ay, &rows);
-      else gathered = GatherNearest(src, dw, dh, ax, ay, &rows);
-    };
-    if (rawSource) {
-      gather(*rawSource);
-    } else {
-      SurfaceLock lock(source);
-      if (!lock.ok()) return false;
-      gather(lock.surface());
-    }
-    if (!gathered) return CopyByPixels(dest, ax, ay, mode, rawSource, source, dw, dh);
-    if (rows.w == 0 || rows.h == 0) return true;
+  bool wrote = false;
+  if (rawSource) {
     SurfaceLock lock(dest);
-    if (!lock.ok()) return false;
-    ScatterRows(lock.surface(), rows);
-    lock.MarkChanged();
+    if (!lock.ok() || !Transfer(*rawSource, lock.surface(), ax, ay, mode, Locked(dest), &wrote)) return false;
+    if (wrote) lock.MarkChanged();
     return true;
   }
-  return CopyByPixels(dest, ax, ay, mode, rawSource, source, dw, dh);
+  if (Locked(dest) && Locked(source)) {
+    if (!SameLockedSurface(dest, source)) return CopyInTwoSteps(dest, ax, ay, mode, source);
+    SurfaceLock lock(dest);
+    if (!lock.ok() || !Transfer(lock.surface(), lock.surface(), ax, ay, mode, true, &wrote)) return false;
+    if (wrote) lock.MarkChanged();
+    return true;
+  }
+  // One side is a memory bitmap: only the other side really locks.
+  SurfaceLock from(source);
+  if (!from.ok()) return false;
+  SurfaceLock to(dest);
+  if (!to.ok() || !Transfer(from.surface(), to.surface(), ax, ay, mode, Locked(dest), &wrote)) return false;
+  if (wrote) to.MarkChanged();
+  return true;
 }
 
 }  // namespace
