@@ -22,7 +22,6 @@ void ProgTbx_StopProgram(int) { Session_SetRunState(kRunStopped); }  // placehol
 void ProgTbx_ReadCarryoverFile() {}  // placeholder: does nothing
 void ProgTbx_WriteCarryoverFile() {}  // placeholder: does nothing
 void ProgTbx_InitDefaults() {}  // placeholder: does nothing
-void ProgTbx_ResetAllStepRecords() {}  // placeholder: does nothing
 
 void ProgTbx_SetUnsavedForTest(int unsaved) { gUnsaved.store(unsaved); }
 
