@@ -451,6 +451,14 @@ std::string ProgFile_FormatNumber(const FieldRef& field, const char* format) {
 bool ProgFile_ReadStepBlock(LineCursor& cursor, double version, StepIo& io) {
   Reader reader{cursor, version, io};
   if (!reader.Block()) return false;
+  // A count read from a file whose version lacks the lines it counts must
+  // still fit, or the program could not be saved again.
+  for (std::size_t l = 0; l < kStepLineCount; ++l) {
+    const LineDesc& d = kStepLines[l];
+    if (!d.count) continue;
+    const int n = CountOf(io, d);
+    if (n < 0 || n > d.capacity) return false;
+  }
   ApplyOlderFileRules(io.rec.settings, version);
   return true;
 }
