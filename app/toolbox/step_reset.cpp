@@ -1,5 +1,7 @@
 #include "toolbox/step_reset.h"
 
+#include <memory>
+
 #include "common/msgbox.h"
 #include "common/session.h"
 #include "nxr/arrays.h"
@@ -118,10 +120,27 @@ ResetContext CurrentContext() {
   return ctx;
 }
 
+// The defaults for one image size, made once from the table: a reset copies
+// them, so that resetting the 2000 records of a new program stays cheap.
+const StepKindSettings& Defaults(const ResetContext& ctx) {
+  struct Cached {
+    int width = 0, height = 0;
+    std::unique_ptr<ProgTbxStepRecord> record;
+  };
+  static Cached cached;
+  if (!cached.record || cached.width != ctx.imageWidth || cached.height != ctx.imageHeight) {
+    cached.record = std::make_unique<ProgTbxStepRecord>();
+    ResetFields(*cached.record, ctx);
+    cached.width = ctx.imageWidth;
+    cached.height = ctx.imageHeight;
+  }
+  return cached.record->settings;
+}
+
 void ResetWithContext(ProgTbxStepRecord& record, int release, const ResetContext& ctx) {
   record.name.fill(0);
   record.displayName.fill(0);
-  ResetFields(record, ctx);
+  record.settings = Defaults(ctx);
   record.kind = kStepImageCapture;
   DestroyImage(record.patterns.alignPattern1);
   DestroyImage(record.patterns.alignPattern2);

@@ -22,6 +22,7 @@
 #include "platform/window.h"
 #include "toolbox/program_file.h"
 #include "toolbox/program_wide.h"
+#include "toolbox/step_block.h"
 #include "toolbox/step_lines.h"
 #include "toolbox/step_reset.h"
 
@@ -649,6 +650,68 @@ TEST_F(ProgramFile, AKilledSaveLeavesTheOldOrTheNewFile) {
     EXPECT_TRUE(now == oldText || now == newText) << "run " << run;
   };
   qntest::KillWhileWriting(loop, qntest::KillRuns(20));
+}
+
+}  // namespace
+}  // namespace app
+
+namespace app {
+namespace {
+
+// Truncated and mutated files load or are refused, never crash; whatever is
+// refused leaves the program as it was.
+TEST_F(ProgramFile, MutatedFilesLoadOrAreRefused) {
+  App_SetSilentMode(1);  // nobody answers the boxes of a thousand refusals
+  ProgTbx_Program().stepCount = 2;
+  ProgTbx_Program().steps[1].kind = kStepMotionControl;
+  ProgTbx_Options().saveDataGroups = 1;
+  DataGroupDefinition g;
+  g.name = "g";
+  g.overrideReasons = {"r"};
+  ProgTbx_ApplyDataGroupDefinitions({g});
+  const auto lines = Lines(ProgTbx_ProgramFileText(nullptr).substr(3));
+  ProgTbx_NewProgram();
+  std::mt19937 rng(7);
+  auto pick = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(rng); };
+  const char* numbers[] = {"99999999999999999999", "-2147483649", "1e308", "1e39", "nan", "-inf", "0x10", "101", "2001", "-1"};
+  int loaded = 0;
+  for (int run = 0; run < 1000; ++run) {
+    auto copy = lines;
+    switch (run % 5) {
+      case 0: copy.resize(pick(copy.size())); break;
+      case 1: copy.erase(copy.begin() + static_cast<long>(pick(copy.size()))); break;
+      case 2: {
+        const std::size_t at = pick(copy.size());
+        copy.insert(copy.begin() + static_cast<long>(at), copy[at]);
+        break;
+      }
+      case 3: {
+        std::string& line = copy[pick(copy.size())];
+        if (!line.empty()) line[pick(line.size())] = static_cast<char>(pick(256));
+        break;
+      }
+      case 4: {
+        std::string& line = copy[pick(copy.size())];
+        const auto values = ProgFile_SplitValues(line);
+        if (!values.empty()) {
+          const std::string_view v = values[pick(values.size())];
+          line.replace(static_cast<std::size_t>(v.data() - line.data()), v.size(), numbers[pick(std::size(numbers))]);
+        }
+        break;
+      }
+    }
+    const std::string before = ProgTbx_ProgramFileText(nullptr);
+    WriteAll(root / "m.prg", Join(copy));
+    if (ProgTbx_LoadProgramFile(nullptr, Path("m.prg"), 1) == 1) {
+      ++loaded;
+      App_SetSilentMode(1);
+      ProgTbx_NewProgram();
+    } else {
+      ASSERT_EQ(ProgTbx_ProgramFileText(nullptr), before) << "run " << run;
+    }
+  }
+  EXPECT_GT(loaded, 0);
+  EXPECT_LT(loaded, 1000);
 }
 
 }  // namespace
