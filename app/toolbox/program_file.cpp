@@ -492,6 +492,7 @@ struct ProgramReader {
   template <typename Target>
   bool Body(Target target, Trailer& trailer, StepWideValues& wide) {
     LineCursor cursor{&lines, stepsStart};
+    wide.options = &trailer.options;
     for (int i = 0; i < stepCount; ++i) {
       ProgTbxStepRecord& record = target(i);
       StepIo io{record, wide};

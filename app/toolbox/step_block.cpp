@@ -186,9 +186,73 @@ struct Reader {
     return true;
   }
 
+  // Files of 5.87 to 10.35 held the first 19 entries of both value lists,
+  // alternating, and from 5.89 the two measurement parameters after them.
+  bool OldValueLists(const LineDesc& d) {
+    if (version >= 10.355) return true;
+    std::string_view line;
+    if (!Line(d, &line)) return false;
+    const auto tokens = ProgFile_SplitValues(line);
+    auto& meas = io.rec.settings.meas;
+    if (tokens.size() < 38) return false;
+    for (std::size_t i = 0; i < 19; ++i) {
+      if (!ProgFile_StoreNumber(tokens[2 * i], Ref(meas.line1Values[i]), false)) return false;
+      if (!ProgFile_StoreNumber(tokens[2 * i + 1], Ref(meas.line2Values[i]), false)) return false;
+    }
+    if (version <= 5.885) return true;
+    return tokens.size() >= 40 && ProgFile_StoreNumber(tokens[38], Ref(meas.measurementParameter1), false) &&
+           ProgFile_StoreNumber(tokens[39], Ref(meas.measurementParameter2), false);
+  }
+
+  // Files of 6.00 to 6.02 carried the options (all but the watchdog source
+  // and motion speed) after the line's values, and the undefined-value text
+  // on the next line.
+  bool OldOptions(const LineDesc& d, std::string_view line) {
+    if (!(version > 5.995 && version < 6.025)) return true;
+    const auto tokens = ProgFile_SplitValues(line);
+    std::size_t t = 3;  // the options follow the line's third place
+    static constexpr int ProgTbxOptions::*kCarried[24] = {
+        &ProgTbxOptions::runMode, &ProgTbxOptions::iterationCount, &ProgTbxOptions::disableUserInput,
+        &ProgTbxOptions::forceDataExport, &ProgTbxOptions::silenceNonCriticalErrors, &ProgTbxOptions::ocrAutoSave,
+        &ProgTbxOptions::pauseDuringOutputTriggers, &ProgTbxOptions::startupPauseEnabled,
+        &ProgTbxOptions::startupPauseMs, &ProgTbxOptions::keepOutputLevel, &ProgTbxOptions::showLineNumbers,
+        &ProgTbxOptions::stopOnError, &ProgTbxOptions::watchdogEnabled, &ProgTbxOptions::stopMotionAtEnd,
+        &ProgTbxOptions::resetOutputsAtEnd, &ProgTbxOptions::stepPauseEnabled, &ProgTbxOptions::stepPauseMs,
+        &ProgTbxOptions::firstStepsOnceEnabled, &ProgTbxOptions::firstStepsOnceCount,
+        &ProgTbxOptions::removeAnnotationsAtEnd, &ProgTbxOptions::captureMode, &ProgTbxOptions::exposureCoefficient,
+        &ProgTbxOptions::frameTimeCoefficient, &ProgTbxOptions::lastStepsAtEndEnabled,
+    };
+    if (tokens.size() < t + std::size(kCarried)) return false;
+    ProgTbxOptions scratch;
+    ProgTbxOptions& options = io.wide.options ? *io.wide.options : scratch;
+    for (const auto field : kCarried) {
+      std::int32_t v = 0;
+      if (!ProgFile_StoreNumber(tokens[t++], Ref(v), false)) return false;
+      options.*field = v;
+    }
+    // A 25th value, when there, is the count of the last-steps option.
+    if (t < tokens.size()) {
+      std::int32_t last = 0;
+      if (!ProgFile_StoreNumber(tokens[t], Ref(last), false)) return false;
+      options.lastStepsAtEndCount = last;
+    }
+    std::string_view text;
+    if (!Line(d, &text)) return false;
+    const std::string cut = CutText(ProgFile_Trim(text), kUndefinedValueTextBytes - 1);
+    options.undefinedValueText.fill(0);
+    cut.copy(options.undefinedValueText.data(), cut.size());
+    return true;
+  }
+
   bool OneLine(const LineDesc& d, int index) {
     switch (d.shape) {
+      case kLegacyLists: return OldValueLists(d);
       case kValues:
+        if (d.special == kOldOptions) {
+          const std::size_t at = cursor.next;
+          if (!Values(d, index)) return false;
+          return OldOptions(d, (*cursor.lines)[at]);
+        }
         if (!Values(d, index)) return false;
         return d.special != kLibraryCounts || LibraryCountsFit(io);
       case kText: return Text(d, index);
@@ -290,6 +354,7 @@ struct Writer {
 
   bool OneLine(const LineDesc& d, int index) {
     switch (d.shape) {
+      case kLegacyLists: return true;  // only read, from the files that had it
       case kValues: return Values(d, index);
       case kText: {
         std::string text = FormatText(d.values[0].at(io, index));

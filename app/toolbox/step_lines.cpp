@@ -677,8 +677,8 @@ const ValueDesc kLine36[] = {
 const ValueDesc kLine37a[] = {{[](StepIo& io, int k) { return Ref(io.rec.settings.meas.line1Values[k]); }, "%d", -1.0, kNumber, 0, nullptr, nullptr, false, false}};
 const ValueDesc kLine37b[] = {{[](StepIo& io, int k) { return Ref(io.rec.settings.meas.line2Values[k]); }, "%d", -1.0, kNumber, 0, nullptr, nullptr, false, false}};
 const ValueDesc kLine38[] = {
-  {[](StepIo& io, int k) { (void)k; auto& s = io.rec.settings; return Ref(s.meas.measurementParameter1); }, "%.10f", 5.885, kNumber, 0.0, nullptr, nullptr, false, false},
-  {[](StepIo& io, int k) { (void)k; auto& s = io.rec.settings; return Ref(s.meas.measurementParameter2); }, "%.10f", 5.885, kNumber, 0.0, nullptr, nullptr, false, false},
+  {[](StepIo& io, int k) { (void)k; auto& s = io.rec.settings; return Ref(s.meas.measurementParameter1); }, "%.10f", 10.355, kNumber, 0.0, nullptr, nullptr, false, false},
+  {[](StepIo& io, int k) { (void)k; auto& s = io.rec.settings; return Ref(s.meas.measurementParameter2); }, "%.10f", 10.355, kNumber, 0.0, nullptr, nullptr, false, false},
   {[](StepIo& io, int k) { (void)k; auto& s = io.rec.settings; return Ref(s.meas.numberDatumValues); }, "%d", 5.895, kNumber, 4.0, nullptr, nullptr, false, false},
 };
 const ValueDesc kLine39[] = {{[](StepIo& io, int k) { return Ref(io.rec.settings.meas.datumValueList[k]); }, "%d", -1.0, kNumber, 1, nullptr, nullptr, false, false}};
@@ -1421,14 +1421,15 @@ const LineDesc kStepLines[] = {
   {kValues, 4.995, 1024, kLine33, std::size(kLine33), 1, [](StepIo& io, int) { return Ref(io.rec.settings.meas.numberLaserProfilingRegions); }, 100, 1, false, 0, -1.0, kNone, nullptr},  // line 33
   {kValues, 5.205, 1024, kLine34, std::size(kLine34), 1, nullptr, 0, 1, false, 0, -1.0, kNone, nullptr},  // line 34
   {kValues, 5.405, 1024, kLine35, std::size(kLine35), 1, nullptr, 0, 1, false, 0, -1.0, kNone, nullptr},  // line 35
+  {kLegacyLists, 5.865, 1024, nullptr, 0, 1, nullptr, 0, 1, false, 0, -1.0, kOldValueLists, nullptr},  // line 36a
   {kValues, 5.875, 1024, kLine36, std::size(kLine36), 1, nullptr, 0, 1, false, 0, -1.0, kNone, nullptr},  // line 36
   {kList, 10.355, 1024, kLine37a, std::size(kLine37a), 1, [](StepIo& io, int) { return Ref(io.rec.settings.meas.numberLine1Values); }, 64, 1, true, 0, -1.0, kNone, nullptr},  // line 37a
   {kList, 10.355, 1024, kLine37b, std::size(kLine37b), 1, [](StepIo& io, int) { return Ref(io.rec.settings.meas.numberLine2Values); }, 64, 1, true, 0, -1.0, kNone, nullptr},  // line 37b
-  {kValues, 5.885, 1024, kLine38, std::size(kLine38), 1, nullptr, 0, 1, false, 0, -1.0, kNone, nullptr},  // line 38
+  {kValues, 5.895, 1024, kLine38, std::size(kLine38), 1, nullptr, 0, 1, false, 0, -1.0, kNone, nullptr},  // line 38
   {kList, 5.895, 1024, kLine39, std::size(kLine39), 8, nullptr, 8, 1, true, 4, 13.185, kNone, nullptr},  // line 39
   {kValues, 5.975, 1024, kLine40, std::size(kLine40), 1, nullptr, 0, 1, false, 0, -1.0, kNone, nullptr},  // line 40
   {kList, 5.975, 1024, kLine41, std::size(kLine41), 1, [](StepIo& io, int) { return Ref(io.rec.settings.meas.numberDatumReferences); }, 64, 1, true, 4, 10.3549, kNone, nullptr},  // line 41
-  {kValues, 5.985, 1024, kLine42, std::size(kLine42), 1, nullptr, 0, 1, false, 0, -1.0, kNone, nullptr},  // line 42
+  {kValues, 5.985, 1024, kLine42, std::size(kLine42), 1, nullptr, 0, 1, false, 0, -1.0, kOldOptions, nullptr},  // line 42
   {kValues, 6.735, 4096, kLine43, std::size(kLine43), 1, nullptr, 0, 1, false, 0, -1.0, kNone, nullptr},  // line 43
   {kText, 7.315, 255, kLine44a, std::size(kLine44a), 1, nullptr, 0, 1, false, 0, -1.0, kNone, nullptr},  // line 44a
   {kText, 7.315, 255, kLine44b, std::size(kLine44b), 1, nullptr, 0, 1, false, 0, -1.0, kNone, nullptr},  // line 44b

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 
+#include "toolbox/program_options.h"
 #include "toolbox/step_record.h"
 
 namespace app {
@@ -41,6 +42,9 @@ struct StepWideValues {
   std::int32_t watchdogLevel = 0;
   std::int32_t watchdogChannel = 0;
   std::int32_t silentMode = 0;
+  // Where the options and undefined-value text that some old files carry
+  // inside a step go; null: they are read and dropped.
+  ProgTbxOptions* options = nullptr;
 };
 
 struct StepIo {
@@ -80,6 +84,7 @@ enum LineShape : std::uint8_t {
   kReserved,     // written as `literal`, read and discarded
   kPointCount,   // rows of the motion-control point series
   kPointRows,    // one line of 20 floats per row
+  kLegacyLists,  // read only from the files that had it, never written
 };
 
 enum LineSpecial : std::uint8_t {
@@ -87,6 +92,8 @@ enum LineSpecial : std::uint8_t {
   kDisplayName,     // the display name, with the narrow name derived from it
   kSkippedPoints,   // a flag and a count of further lines to skip
   kLibraryCounts,   // library-call input and output counts within their lists
+  kOldValueLists,   // the first entries of both value lists, alternating
+  kOldOptions,      // options and undefined-value text after the third value
 };
 
 struct LineDesc {

@@ -415,6 +415,51 @@ TEST_F(ProgramFile, NewerVersionsAreRefusedAndOldOnesKeepDefaults) {
   EXPECT_DOUBLE_EQ(ProgTbx_FiveAxisSettings().reorientationMultipliers[5], 1.0);
 }
 
+// The lines a file of `version` had of a one-step program written now: the
+// values and lines newer than it dropped, the forms only older files had
+// put in (`oldLists` for the alternating value lists, `oldOptions` after
+// the third value of the datum-option line), and `trailer` after the step.
+std::vector<std::string> Downgrade(double version, const std::string& versionLine,
+                                   const std::vector<std::string>& trailer, const std::string& oldLists = "",
+                                   const std::string& oldOptions = "") {
+  const auto current = Lines(ProgTbx_ProgramFileText(nullptr).substr(3));
+  std::vector<std::string> old(current.begin(), current.begin() + 8);
+  old[2] = versionLine;
+  std::size_t at = 8;
+  ProgTbxStepRecord& step = ProgTbx_Program().steps[0];
+  StepWideValues wide;
+  StepIo io{step, wide};
+  for (std::size_t l = 0; l < kStepLineCount; ++l) {
+    const LineDesc& d = kStepLines[l];
+    if (d.shape == kLegacyLists) {
+      if (version > d.newerThan && version < 10.355) old.push_back(oldLists);
+      continue;
+    }
+    int n = 1;
+    if (d.shape == kValues && (d.count || d.repeat > 1)) n = d.count ? *static_cast<int*>(d.count(io, 0).at) : d.repeat;
+    if (d.shape == kReserved) n = d.repeat;
+    for (int k = 0; k < n; ++k, ++at) {
+      if (d.newerThan >= version) continue;
+      if (d.shape != kValues) {
+        old.push_back(current[at]);
+        continue;
+      }
+      std::istringstream values(current[at]);
+      std::string line, value;
+      for (std::size_t v = 0; v < d.valueCount && values >> value; ++v)
+        if (d.values[v].newerThan < version) line += value + " ";
+      if (d.special == kOldOptions && !oldOptions.empty()) {
+        old.push_back(line + "0 0 " + oldOptions.substr(0, oldOptions.find('\n')));
+        old.push_back(oldOptions.substr(oldOptions.find('\n') + 1));
+        continue;
+      }
+      old.push_back(line);
+    }
+  }
+  old.insert(old.end(), trailer.begin(), trailer.end());
+  return old;
+}
+
 TEST_F(ProgramFile, OlderFilesDeriveTheirNominalValues) {
   // A 10.2 file lacks the nominal value and the nominal text: both are the
   // mean of their minimum and maximum.
@@ -425,46 +470,40 @@ TEST_F(ProgramFile, OlderFilesDeriveTheirNominalValues) {
   s.statistics.statisticsTestMinimum = "4";
   s.statistics.statisticsTestMaximum = "5";
   s.overlay.imageOverlayOperationSelector = 11;
-  const auto current = Lines(ProgTbx_ProgramFileText(nullptr).substr(3));
-  // Drop what 10.2 did not have: values newer than it, lines newer than it.
-  std::vector<std::string> old(current.begin(), current.begin() + 8);
-  old[2] = "Version 10.2(r) 1/Jan./2010";
-  std::size_t at = 8;
-  ProgTbxStepRecord scratch;
-  StepWideValues wide;
-  StepIo io{scratch, wide};
-  ProgTbx_ResetStepRecord(&scratch, 0);
-  scratch.settings.meas.numberRegionsInterest = s.meas.numberRegionsInterest;
-  for (std::size_t l = 0; l < kStepLineCount; ++l) {
-    const LineDesc& d = kStepLines[l];
-    int n = 1;
-    if (d.shape == kValues && (d.count || d.repeat > 1)) n = d.count ? *static_cast<int*>(d.count(io, 0).at) : d.repeat;
-    if (d.shape == kReserved) n = d.repeat;
-    if (d.shape == kPointRows) n = 1;
-    for (int k = 0; k < n; ++k, ++at) {
-      if (d.newerThan >= 10.2) continue;
-      if (d.shape != kValues) {
-        old.push_back(current[at]);
-        continue;
-      }
-      std::istringstream values(current[at]);
-      std::string line, value;
-      for (std::size_t v = 0; v < d.valueCount && values >> value; ++v)
-        if (d.values[v].newerThan < 10.2) line += value + " ";
-      old.push_back(line);
-    }
-  }
   // The trailer of 10.2: the options line without option 31, the undefined
   // text and auto-launch.
   const std::string options = "2 1 0 0 0 0 0 1 500 0 1 1 1 1 1 0 1 0 250 0 1 1 2 1675 0 0 1 0 0 0";
-  for (const char* line : {options.c_str(), "-99.99", "0"}) old.push_back(line);
-  WriteAll(root / "old.prg", Join(old));
+  std::string lists;
+  for (int i = 0; i < 19; ++i) lists += std::to_string(100 + i) + " " + std::to_string(200 + i) + " ";
+  WriteAll(root / "old.prg", Join(Downgrade(10.2, "Version 10.2(r) 1/Jan./2010", {options, "-99.99", "0"},
+                                            lists + "1.5 2.5")));
   ASSERT_EQ(ProgTbx_LoadProgramFile(nullptr, Path("old.prg"), 1), 1) << ::testing::PrintToString(Boxes());
   const auto& r = ProgTbx_Program().steps[0].settings;
   EXPECT_FLOAT_EQ(r.meas.nominalValue, 1.5f);
   EXPECT_EQ(r.statistics.statisticsTestNominal, "4.500000");
   EXPECT_EQ(r.overlay.setAutoPassFailEdgeThreshold, 0);  // only files after 12.025
-  ProgTbx_ResetStepRecord(&scratch, 1);
+  EXPECT_EQ(r.meas.line1Values[18], 118);
+  EXPECT_EQ(r.meas.line2Values[0], 200);
+  EXPECT_FLOAT_EQ(r.meas.measurementParameter2, 2.5f);
+}
+
+TEST_F(ProgramFile, SixPointZeroFilesCarryOptionsInsideAStep) {
+  ProgTbx_Program().stepCount = 1;
+  const std::string options = "1 7 0 0 0 0 0 1 321 0 1 1 1 1 1 0 250 0 1 1 2 1675 0 0\n-5.5";
+  std::string lists;
+  for (int i = 0; i < 38; ++i) lists += "3 ";
+  const auto old = Downgrade(6.0, "Version 6.00(r) 1/Jan./2004", {}, lists + "0.5 0.25", options);
+  WriteAll(root / "six.prg", Join(old));
+  ProgTbx_Options().stepPauseMs = 9;
+  ASSERT_EQ(ProgTbx_LoadProgramFile(nullptr, Path("six.prg"), 1), 1) << ::testing::PrintToString(Boxes());
+  EXPECT_EQ(ProgTbx_Options().iterationCount, 7);
+  EXPECT_EQ(ProgTbx_Options().startupPauseMs, 321);
+  EXPECT_STREQ(ProgTbx_Options().undefinedValueText.data(), "-5.5");
+  // Appended, the same file's options replace the current ones.
+  ProgTbx_Options().startupPauseMs = 1;
+  ASSERT_EQ(ProgTbx_AppendProgramFile(nullptr, Path("six.prg")), 1);
+  EXPECT_EQ(ProgTbx_Options().startupPauseMs, 321);
+  EXPECT_EQ(ProgTbx_Program().stepCount, 2);
 }
 
 TEST_F(ProgramFile, DamagedFilesChangeNothing) {
