@@ -755,3 +755,47 @@ TEST_F(ProgramFile, MutatedFilesLoadOrAreRefused) {
 
 }  // namespace
 }  // namespace app
+
+namespace app {
+namespace {
+
+plat::ScriptedAnswer Chosen(const std::string& path) {
+  plat::ScriptedAnswer a;
+  a.result = 1;
+  a.strings = {path};
+  return a;
+}
+
+TEST_F(ProgramFile, OpenAndSaveAsDialogs) {
+  ProgTbxProgram& program = ProgTbx_Program();
+  program.stepCount = 3;
+  program.unsaved = 1;
+  plat::test::Answer("save", Chosen(Path("chosen.prg")));
+  ASSERT_EQ(ProgTbx_SaveProgramAs(nullptr), 1);
+  EXPECT_EQ(ProgTbx_ProgramFileName(), Path("chosen.prg"));
+  EXPECT_EQ(program.unsaved, 0);
+  const auto requests = plat::test::Requests();
+  ASSERT_FALSE(requests.empty());
+  EXPECT_EQ(requests.back().caption, "Save the Program Toolbox file");
+
+  // A failed save keeps the old name and the unsaved flag.
+  program.unsaved = 1;
+  plat::test::Answer("save", Chosen(Path("no/such/folder/x.prg")));
+  ExpectBoxes(1);
+  EXPECT_EQ(ProgTbx_SaveProgramAs(nullptr), 0);
+  EXPECT_EQ(ProgTbx_ProgramFileName(), Path("chosen.prg"));
+  EXPECT_EQ(program.unsaved, 1);
+
+  plat::test::Answer("open", 0);  // Cancel
+  EXPECT_EQ(ProgTbx_OpenProgramFile(nullptr), 0);
+  EXPECT_EQ(program.stepCount, 3);
+
+  ProgTbx_NewProgram();
+  plat::test::Answer("open", Chosen(Path("chosen.prg")));
+  ASSERT_EQ(ProgTbx_OpenProgramFile(nullptr), 1);
+  EXPECT_EQ(program.stepCount, 3);
+  EXPECT_EQ(program.unsaved, 0);
+}
+
+}  // namespace
+}  // namespace app
