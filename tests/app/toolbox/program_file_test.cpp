@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -429,32 +430,37 @@ std::vector<std::string> Downgrade(double version, const std::string& versionLin
   ProgTbxStepRecord& step = ProgTbx_Program().steps[0];
   StepWideValues wide;
   StepIo io{step, wide};
+  auto copyLine = [&](const LineDesc& d) {
+    const std::string& line = current[at++];
+    if (d.newerThan >= version) return;
+    if (d.shape != kValues) {
+      old.push_back(line);
+      return;
+    }
+    std::istringstream values(line);
+    std::string kept, value;
+    for (std::size_t v = 0; v < d.valueCount && values >> value; ++v)
+      if (d.values[v].newerThan < version) kept += value + " ";
+    if (d.special == kOldOptions && !oldOptions.empty()) {
+      old.push_back(kept + "0 0 " + oldOptions.substr(0, oldOptions.find('\n')));
+      old.push_back(oldOptions.substr(oldOptions.find('\n') + 1));
+      return;
+    }
+    old.push_back(kept);
+  };
   for (std::size_t l = 0; l < kStepLineCount; ++l) {
     const LineDesc& d = kStepLines[l];
     if (d.shape == kLegacyLists) {
       if (version > d.newerThan && version < 10.355) old.push_back(oldLists);
       continue;
     }
+    const std::size_t group = d.group > 1 ? static_cast<std::size_t>(d.group) : 1;
     int n = 1;
     if (d.shape == kValues && (d.count || d.repeat > 1)) n = d.count ? *static_cast<int*>(d.count(io, 0).at) : d.repeat;
     if (d.shape == kReserved) n = d.repeat;
-    for (int k = 0; k < n; ++k, ++at) {
-      if (d.newerThan >= version) continue;
-      if (d.shape != kValues) {
-        old.push_back(current[at]);
-        continue;
-      }
-      std::istringstream values(current[at]);
-      std::string line, value;
-      for (std::size_t v = 0; v < d.valueCount && values >> value; ++v)
-        if (d.values[v].newerThan < version) line += value + " ";
-      if (d.special == kOldOptions && !oldOptions.empty()) {
-        old.push_back(line + "0 0 " + oldOptions.substr(0, oldOptions.find('\n')));
-        old.push_back(oldOptions.substr(oldOptions.find('\n') + 1));
-        continue;
-      }
-      old.push_back(line);
-    }
+    for (int k = 0; k < n; ++k)
+      for (std::size_t g = 0; g < group; ++g) copyLine(kStepLines[l + g]);
+    l += group - 1;
   }
   old.insert(old.end(), trailer.begin(), trailer.end());
   return old;
@@ -795,6 +801,30 @@ TEST_F(ProgramFile, OpenAndSaveAsDialogs) {
   ASSERT_EQ(ProgTbx_OpenProgramFile(nullptr), 1);
   EXPECT_EQ(program.stepCount, 3);
   EXPECT_EQ(program.unsaved, 0);
+}
+
+}  // namespace
+}  // namespace app
+
+namespace app {
+namespace {
+
+TEST_F(ProgramFile, ReservedPointBlockAndOverlayFlagOfOlderFiles) {
+  ProgTbx_Program().stepCount = 1;
+  ProgTbx_Program().steps[0].settings.overlay.imageOverlayOperationSelector = 11;
+  // 15.3 had every trailer line up to the five-axis ones.
+  const auto current = Lines(ProgTbx_ProgramFileText(nullptr).substr(3));
+  const std::vector<std::string> trailer(current.end() - 20, current.end() - 6);
+  auto old = Downgrade(15.3, "Version 15.30(r) 1/Jan./2020", trailer);
+  // A reserved point block with its flag set: its lines are skipped.
+  const auto at = std::find(old.begin(), old.end(), "0 0");
+  ASSERT_NE(at, old.end());
+  *at = "1 2";
+  old.insert(at + 1, {"1.0 2.0 3", "4.0 5.0 6"});
+  WriteAll(root / "old.prg", Join(old));
+  ASSERT_EQ(ProgTbx_LoadProgramFile(nullptr, Path("old.prg"), 1), 1) << ::testing::PrintToString(Boxes());
+  EXPECT_EQ(ProgTbx_Program().steps[0].settings.overlay.setAutoPassFailEdgeThreshold, 1);
+  EXPECT_EQ(ProgTbx_Options().errorJumpStep, 1);
 }
 
 }  // namespace
