@@ -2,7 +2,7 @@
 // kind, the measurement block, and the values several kinds share. Each field
 // has one place in the step block of the program file; the program file's
 // line table (step_lines.cpp) gives its written form, version and default,
-// which the reset takes too. Generated from that table's field list.
+// which the reset takes too; the members follow the table's order.
 #pragma once
 
 #include <array>
@@ -23,12 +23,7 @@ struct StepFont {
 };
 
 struct StepSharedSettings {
-  std::int32_t passSetResultVariable{};
-  std::int32_t passResultVariableNumber{};
-  std::int32_t passResultPassValue{};
-  std::int32_t failSetResultVariable{};
-  std::int32_t failResultVariableNumber{};
-  std::int32_t failResultFailValue{};
+  OutputTriggerSettings resultTriggers;  // result-variable parts, shared by the kinds
   std::int32_t dataGroupOutput1Flag{};
   std::int32_t dataGroupOutput1Group{};
   std::int32_t dataGroupOutput2Flag{};
@@ -143,6 +138,7 @@ struct StepAlignSettings {
 };
 
 struct StepMeasSettings {
+  OutputTriggerSettings triggers;  // digital-output parts
   std::int32_t measurementCode{};
   std::int32_t numberRegionsInterest{};
   std::int32_t numberDisplayResult{};
@@ -153,12 +149,6 @@ struct StepMeasSettings {
   float minimumValue{};
   float maximumValue{};
   float nominalValue{};
-  std::int32_t failOutputAction{};
-  std::int32_t failOutputChannel{};
-  std::int32_t failOutputDurationMs{};
-  std::int32_t passOutputAction{};
-  std::int32_t passOutputChannel{};
-  std::int32_t passOutputDurationMs{};
   std::int32_t marker1Kind{};
   std::int32_t marker2Kind{};
   std::int32_t returnedValueSelector{};
@@ -429,6 +419,7 @@ struct StepOcrSettings {
 };
 
 struct StepFbMatchSettings {
+  OutputTriggerSettings triggers;  // digital-output parts
   float acceptanceThreshold{};
   std::int32_t patternRegionLeft{};
   std::int32_t patternRegionRight{};
@@ -446,12 +437,6 @@ struct StepFbMatchSettings {
   float directCorrelationCoefficientThreshold{};
   std::int32_t displayResult{};
   std::int32_t onlyDisplayResultPass{};
-  std::int32_t failOutputAction{};
-  std::int32_t failOutputChannel{};
-  std::int32_t failOutputDurationMs{};
-  std::int32_t passOutputAction{};
-  std::int32_t passOutputChannel{};
-  std::int32_t passOutputDurationMs{};
   std::int32_t savePatternLocationDatumNumber{};
   std::int32_t optimizeNegativeImages{};
   std::int32_t proportionalEdgeWeighting{};
@@ -459,6 +444,7 @@ struct StepFbMatchSettings {
 };
 
 struct StepNgcMatchSettings {
+  OutputTriggerSettings triggers;  // digital-output parts
   float acceptanceThreshold{};
   std::int32_t patternRegionLeft{};
   std::int32_t patternRegionRight{};
@@ -471,17 +457,12 @@ struct StepNgcMatchSettings {
   std::int32_t searchRegionDecimation{};
   std::int32_t displayResult{};
   std::int32_t onlyDisplayResultPass{};
-  std::int32_t failOutputAction{};
-  std::int32_t failOutputChannel{};
-  std::int32_t failOutputDurationMs{};
-  std::int32_t passOutputAction{};
-  std::int32_t passOutputChannel{};
-  std::int32_t passOutputDurationMs{};
   std::int32_t savePatternLocationDatumNumber{};
   std::int32_t manualAssistFail{};
 };
 
 struct StepColorSettings {
+  OutputTriggerSettings triggers;  // digital-output parts
   std::int32_t regionLeft{};
   std::int32_t regionRight{};
   std::int32_t regionTop{};
@@ -497,12 +478,6 @@ struct StepColorSettings {
   std::int32_t maximumTestEnabled{};
   std::int32_t maximumLowLimit{};
   std::int32_t maximumHighLimit{};
-  std::int32_t failOutputAction{};
-  std::int32_t failOutputChannel{};
-  std::int32_t failOutputDurationMs{};
-  std::int32_t passOutputAction{};
-  std::int32_t passOutputChannel{};
-  std::int32_t passOutputDurationMs{};
 };
 
 struct StepManipulationSettings {
