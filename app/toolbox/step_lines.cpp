@@ -1171,7 +1171,7 @@ const ValueDesc kLine87[] = {
 };
 const ValueDesc kLine88[] = {
   {[](StepIo& io, int k) { (void)k; auto& s = io.rec.settings; return Ref(s.pause.displayMessageBeforePausing); }, "%d", 15.425, kNumber, 0.0, nullptr, nullptr, false, false},
-  {[](StepIo& io, int k) { (void)k; auto& s = io.rec.settings; return Ref(s.pause.saveCopyImage); }, "%d", 15.425, kNumber, 0.0, nullptr, nullptr, false, false},
+  {[](StepIo& io, int k) { (void)k; auto& s = io.rec.settings; return Ref(s.pause.saveCopyImage); }, "%d", 15.425, kNumber, 1.0, nullptr, nullptr, false, false},
   {[](StepIo& io, int k) { (void)k; auto& s = io.rec.settings; return Ref(s.pause.pauseSetting1); }, "%d", 15.425, kNumber, 1.0, nullptr, nullptr, false, false},
   {[](StepIo& io, int k) { (void)k; auto& s = io.rec.settings; return Ref(s.pause.automaticallyResumeAfterUserDefinedTime); }, "%d", 15.425, kNumber, 0.0, nullptr, nullptr, false, false},
   {[](StepIo& io, int k) { (void)k; auto& s = io.rec.settings; return Ref(s.pause.pauseSetting2); }, "%d", 15.425, kNumber, 1.0, nullptr, nullptr, false, false},
