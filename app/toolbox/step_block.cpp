@@ -357,8 +357,19 @@ struct Writer {
       case kLegacyLists: return true;  // only read, from the files that had it
       case kValues: return Values(d, index);
       case kText: {
+        // A text longer than its reader's buffer is cut to fit, at a
+        // character boundary.
         std::string text = FormatText(d.values[0].at(io, index));
-        return Emit(d, CutText(text, static_cast<std::size_t>(d.readBuffer - 2)));
+        const std::size_t limit = static_cast<std::size_t>(d.readBuffer - 2);
+        std::size_t chars = 0, end = 0;
+        while (end < text.size()) {
+          std::size_t next = end + 1;
+          while (next < text.size() && (static_cast<unsigned char>(text[next]) & 0xC0) == 0x80) ++next;
+          if (++chars > limit) break;
+          end = next;
+        }
+        text.resize(end);
+        return Emit(d, text);
       }
       case kChar: {
         const char16_t c = *static_cast<const char16_t*>(d.values[0].at(io, 0).at);

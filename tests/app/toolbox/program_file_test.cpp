@@ -829,3 +829,23 @@ TEST_F(ProgramFile, ReservedPointBlockAndOverlayFlagOfOlderFiles) {
 
 }  // namespace
 }  // namespace app
+
+namespace app {
+namespace {
+
+// A text whose line would not fit its reader's buffer is cut at a character
+// boundary so that it does; within its buffer it is kept whole.
+TEST_F(ProgramFile, LongTextsAreCutToTheirReadBuffer) {
+  ProgTbx_Program().stepCount = 1;
+  auto& s = ProgTbx_Program().steps[0].settings;
+  s.statistics.statisticsText1 = std::u16string(2047, u'\u4e2d');  // 3 bytes each in the file
+  s.textString.text = std::string(1023, 'x');                      // a 1024-character buffer holds 1022
+  ASSERT_EQ(ProgTbx_WriteProgramFile(nullptr, Path("t.prg")), 1);
+  ASSERT_EQ(ProgTbx_LoadProgramFile(nullptr, Path("t.prg"), 1), 1);
+  const auto& r = ProgTbx_Program().steps[0].settings;
+  EXPECT_EQ(r.statistics.statisticsText1, std::u16string(2046, u'\u4e2d'));
+  EXPECT_EQ(r.textString.text, std::string(1022, 'x'));
+}
+
+}  // namespace
+}  // namespace app
