@@ -331,7 +331,15 @@ struct Writer {
     if (!v.at) return v.reserved ? v.reserved : "0";
     if (v.writeZero) return "0";
     const FieldRef f = v.at(io, index);
-    if (f.type == FieldType::kNarrow || f.type == FieldType::kWide) return FormatText(f);
+    if (f.type == FieldType::kNarrow || f.type == FieldType::kWide) {
+      // A text among numbers is read as one blank-separated value: it is
+      // written without blanks, and an empty one as "0", so that the values
+      // after it keep their places.
+      std::string token;
+      for (const char c : FormatText(f))
+        if (c != ' ' && c != '\t') token += c;
+      return token.empty() ? "0" : token;
+    }
     return ProgFile_FormatNumber(f, v.format);
   }
 

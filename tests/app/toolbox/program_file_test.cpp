@@ -840,11 +840,16 @@ TEST_F(ProgramFile, LongTextsAreCutToTheirReadBuffer) {
   auto& s = ProgTbx_Program().steps[0].settings;
   s.statistics.statisticsText1 = std::u16string(2047, u'\u4e2d');  // 3 bytes each in the file
   s.textString.text = std::string(1023, 'x');                      // a 1024-character buffer holds 1022
+  s.statistics.statisticsTestMinimum = "";                         // texts among numbers keep their place
+  s.statistics.statisticsTestMaximum = "1 .5";
   ASSERT_EQ(ProgTbx_WriteProgramFile(nullptr, Path("t.prg")), 1);
   ASSERT_EQ(ProgTbx_LoadProgramFile(nullptr, Path("t.prg"), 1), 1);
   const auto& r = ProgTbx_Program().steps[0].settings;
   EXPECT_EQ(r.statistics.statisticsText1, std::u16string(2046, u'\u4e2d'));
   EXPECT_EQ(r.textString.text, std::string(1022, 'x'));
+  EXPECT_EQ(r.statistics.statisticsTestMinimum, "0");
+  EXPECT_EQ(r.statistics.statisticsTestMaximum, "1.5");
+  EXPECT_EQ(r.statistics.statisticsTestNominal, "0.5");
 }
 
 }  // namespace
