@@ -95,7 +95,7 @@ bool ValidUtf8(std::string_view text) {
     else if ((c & 0xF0) == 0xE0) { extra = 2; code = c & 0x0F; minimum = 0x800; }
     else if ((c & 0xF8) == 0xF0) { extra = 3; code = c & 0x07; minimum = 0x10000; }
     else return false;
-    if (i + extra >= text.size() + 0 && i + extra > text.size() - 1) return false;
+    if (i + extra >= text.size()) return false;
     for (std::size_t k = 1; k <= extra; ++k) {
       const unsigned char cc = static_cast<unsigned char>(text[i + k]);
       if ((cc & 0xC0) != 0x80) return false;
@@ -312,16 +312,14 @@ struct TrailerReader {
     } else {
       f = FiveAxisSettings{};
     }
-    if (version > 6.025 || version > 10.395) {
-      f.apply = 1;
-      if (version > 10.535 && !Int(&f.apply)) return false;
-      f.firstAxisReverse = f.secondAxisReverse = 0;
-      if (version > 10.895 && (!Int(&f.firstAxisReverse) || !Int(&f.secondAxisReverse))) return false;
-      f.applyToPart = 0;
-      if (version > 11.075 && !Int(&f.applyToPart)) return false;
-      f.applyFixtureOffset = 0;
-      if (version > 11.255 && !Int(&f.applyFixtureOffset)) return false;
-    }
+    f.apply = 1;
+    if (version > 10.535 && !Int(&f.apply)) return false;
+    f.firstAxisReverse = f.secondAxisReverse = 0;
+    if (version > 10.895 && (!Int(&f.firstAxisReverse) || !Int(&f.secondAxisReverse))) return false;
+    f.applyToPart = 0;
+    if (version > 11.075 && !Int(&f.applyToPart)) return false;
+    f.applyFixtureOffset = 0;
+    if (version > 11.255 && !Int(&f.applyFixtureOffset)) return false;
     int errors[5] = {0, 1, 0, 0, 1};
     if (version > 16.205 && !Ints(errors, 5)) return false;
     o.setResultOnError = errors[0];
@@ -467,9 +465,6 @@ StepWideValues CurrentWideValues() {
 // Steps and trailer of a file, checked whole into scratch records, then
 // (when `apply`) read into the program.
 struct ProgramReader {
-  plat::Window* owner;
-  std::string path;
-  int firstIndex;
   double version = 0;
   std::vector<std::string_view> lines;
   int stepCount = 0;
@@ -620,9 +615,6 @@ int ProgTbx_ReadProgramFile(plat::Window* owner, const std::string& path, int fi
   std::string_view text = content.value();
   if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
   ProgramReader reader;
-  reader.owner = owner;
-  reader.path = path;
-  reader.firstIndex = firstIndex;
   auto damaged = [&] {
     ShowError(owner, "Error reading file " + path);
     return 0;
