@@ -11,6 +11,7 @@
 #include "common/product.h"
 #include "common/session.h"
 #include "common/textconv.h"
+#include "datagroups/data_pack.h"
 #include "nxr/files.h"
 #include "nxr/image.h"
 #include "platform/commondlg.h"
@@ -672,6 +673,13 @@ int ProgTbx_LoadProgramFile(plat::Window* owner, const std::string& path, int re
   const int result = ProgTbx_ReadProgramFile(owner, path, 0);
   if (!result) return 0;
   if (rememberName) ProgTbx_SetProgramFileName(path);
+  // Data groups that carry their spreadsheet rows over follow the program.
+  if (gOptions.saveDataGroups == 1 && DataPack_HasDdeCarryover()) {
+    DataPack_SetCarryoverFilePath(ProgTbx_ProgramFileName());
+    DataPack_ReadProgramCarryoverFile(owner, ProgTbx_ProgramFileName());
+  } else {
+    DataPack_SetCarryoverFilePath("");
+  }
   StatusBox_PostMessage(("Opening Program file " + path).c_str());
   ProgTbxProgram& program = ProgTbx_Program();
   program.currentStep = 1;
@@ -727,6 +735,7 @@ int ProgTbx_SaveProgramAs(plat::Window* owner) {
   StatusBox_PostMessage("Finished");
   if (!result) return 0;
   ProgTbx_SetProgramFileName(record.fileName);
+  if (gOptions.saveDataGroups == 1 && DataPack_HasDdeCarryover()) DataPack_SetCarryoverFilePath(record.fileName);
   ProgTbx_Program().unsaved = 0;
   return 1;
 }
