@@ -12,6 +12,8 @@
 
 namespace app {
 
+inline constexpr int kUndefinedValueTextBytes = 10;  // at most 9 characters
+
 struct ProgTbxOptions {
   int runMode = 2;  // 1 pre-determined number of iterations, 2 run forever
   int iterationCount = 1;
@@ -43,7 +45,7 @@ struct ProgTbxOptions {
   int failOnNonConvergence = 0;
   int saveDataGroups = 0;
   int saveCadAutoPassFail = 1;
-  std::array<char, 10> undefinedValueText{'-', '9', '9', '.', '9', '9'};  // at most 9 characters
+  std::array<char, kUndefinedValueTextBytes> undefinedValueText{'-', '9', '9', '.', '9', '9'};
   int autoLaunch = 0;
   // Error settings.
   int setResultOnError = 0;

@@ -3,6 +3,7 @@
 #include "toolbox/options.h"
 #include "toolbox/step_errors.h"
 #include "toolbox/step_record.h"
+#include "toolbox/step_reset.h"
 
 namespace app {
 
@@ -11,12 +12,10 @@ void ProgTbx_ReadCarryoverFile() {}  // placeholder: does nothing
 void ProgTbx_WriteCarryoverFile() {}  // placeholder: does nothing
 
 void ProgTbx_InitDefaults() {
-  ProgTbx_ResetAllStepRecords();
+  ProgTbx_NewProgram();
   ProgTbx_SetDefaultOptions();
   ProgTbx_RegisterRuntimeHooks();
 }
-
-void ProgTbx_ResetAllStepRecords() {}  // placeholder: does nothing
 
 void ProgTbx_SetUnsavedForTest(int unsaved) { ProgTbx_Program().unsaved = unsaved; }
 

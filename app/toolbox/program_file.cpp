@@ -1,0 +1,740 @@
+#include "toolbox/program_file.h"
+
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "common/folders.h"
+#include "common/log.h"
+#include "common/msgbox.h"
+#include "common/product.h"
+#include "common/session.h"
+#include "common/textconv.h"
+#include "datagroups/data_pack.h"
+#include "nxr/files.h"
+#include "nxr/image.h"
+#include "platform/commondlg.h"
+#include "platform/files.h"
+#include "statusbox/statusbox.h"
+#include "toolbox/program_wide.h"
+#include "toolbox/step_block.h"
+#include "toolbox/step_reset.h"
+
+namespace app {
+namespace {
+
+std::string gFileName;
+int gFilterIndex = 1;
+
+constexpr const char* kProgramFilter = "Program Toolbox files (*.PRG)|*.prg|All files (*.*)|*.*|";
+// Counts the format leaves open get a capacity that keeps their lines within
+// their reader's buffers and every walk bounded.
+constexpr int kMaxDataGroups = 100;
+constexpr int kMaxOverrideReasons = 100;
+
+// ---- side files
+
+struct PatternFile {
+  const char* name;
+  ImageBuffer* StepPatternImages::*image;
+  const char* readError;
+  const char* writeError;
+};
+
+constexpr PatternFile kAlign1{"AlignPattern1", &StepPatternImages::alignPattern1,
+                              "Error reading alignment pattern image file",
+                              "Error writing alignment pattern image file"};
+constexpr PatternFile kAlign2{"AlignPattern2", &StepPatternImages::alignPattern2,
+                              "Error reading alignment pattern image file",
+                              "Error writing alignment pattern image file"};
+constexpr PatternFile kFb{"FBPatternMatchingPattern", &StepPatternImages::fbPattern,
+                          "Error reading Feature-Based Pattern Matching pattern image file",
+                          "Error writing Feature-Based Pattern Matching pattern image file"};
+constexpr PatternFile kNgc{"NGCPatternMatchingPattern", &StepPatternImages::ngcPattern,
+                           "Error reading Correlation-Based Pattern Matching pattern image file",
+                           "Error writing Correlation-Based Pattern Matching pattern image file"};
+constexpr PatternFile kFastFb{"FastFBPatternMatchingPattern", &StepPatternImages::fastFbPattern,
+                              "Error reading Fast Feature-Based Pattern Matching pattern image file",
+                              "Error writing Fast Feature-Based Pattern Matching pattern image file"};
+constexpr PatternFile kInvariant{"InvariantBasedPatternMatchingPattern", &StepPatternImages::invariantPattern,
+                                 "Error reading Invariant-Based Pattern Matching pattern image file",
+                                 "Error writing Invariant-Based Pattern Matching pattern image file"};
+
+std::vector<const PatternFile*> PatternFilesOf(int kind) {
+  switch (kind) {
+    case kStepAlign: return {&kAlign1, &kAlign2};
+    case kStepFbPatternMatching: return {&kFb};
+    case kStepNgcPatternMatching: return {&kNgc};
+    case kStepFastFbPatternMatching: return {&kFastFb};
+    case kStepInvariantPatternMatching: return {&kInvariant};
+    default: return {};
+  }
+}
+
+std::string SideFileName(const std::string& path, int index, const PatternFile& file) {
+  return path + std::to_string(index) + file.name + ".BMP";
+}
+
+void ShowError(plat::Window* owner, const std::string& text, const char* caption = "ERROR!") {
+  App_MessageBox(owner, text.c_str(), caption, 0);
+}
+
+// ---- checks of the raw file
+
+bool ValidUtf8(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c == 0) return false;
+    std::size_t extra = 0;
+    unsigned minimum = 0;
+    unsigned code = 0;
+    if (c < 0x80) { ++i; continue; }
+    if ((c & 0xE0) == 0xC0) { extra = 1; code = c & 0x1F; minimum = 0x80; }
+    else if ((c & 0xF0) == 0xE0) { extra = 2; code = c & 0x0F; minimum = 0x800; }
+    else if ((c & 0xF8) == 0xF0) { extra = 3; code = c & 0x07; minimum = 0x10000; }
+    else return false;
+    if (i + extra >= text.size()) return false;
+    for (std::size_t k = 1; k <= extra; ++k) {
+      const unsigned char cc = static_cast<unsigned char>(text[i + k]);
+      if ((cc & 0xC0) != 0x80) return false;
+      code = (code << 6) | (cc & 0x3F);
+    }
+    if (code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
+    i += extra + 1;
+  }
+  return true;
+}
+
+// ---- the trailer
+
+struct Trailer {
+  ProgTbxOptions options;
+  FiveAxisSettings fiveAxis;
+  ApfSearchSettings apf;
+  CustomerSettings customer;
+  std::optional<std::vector<DataGroupDefinition>> dataGroups;
+};
+
+struct OptionPlace {
+  int ProgTbxOptions::*field;  // null: reserved
+  double newerThan;
+};
+
+const OptionPlace kOptionsLine[31] = {
+    {&ProgTbxOptions::runMode, -1}, {&ProgTbxOptions::iterationCount, -1},
+    {&ProgTbxOptions::disableUserInput, -1}, {&ProgTbxOptions::forceDataExport, -1},
+    {&ProgTbxOptions::silenceNonCriticalErrors, -1}, {&ProgTbxOptions::ocrAutoSave, -1},
+    {&ProgTbxOptions::pauseDuringOutputTriggers, -1}, {&ProgTbxOptions::startupPauseEnabled, -1},
+    {&ProgTbxOptions::startupPauseMs, -1}, {&ProgTbxOptions::keepOutputLevel, -1},
+    {&ProgTbxOptions::showLineNumbers, -1}, {&ProgTbxOptions::stopOnError, -1},
+    {&ProgTbxOptions::watchdogEnabled, -1}, {&ProgTbxOptions::watchdogSource, 12.405},
+    {&ProgTbxOptions::stopMotionAtEnd, -1}, {&ProgTbxOptions::optimizeForSpeed, 13.965},
+    {&ProgTbxOptions::resetOutputsAtEnd, -1}, {&ProgTbxOptions::stepPauseEnabled, -1},
+    {&ProgTbxOptions::stepPauseMs, -1}, {&ProgTbxOptions::firstStepsOnceEnabled, -1},
+    {&ProgTbxOptions::firstStepsOnceCount, -1}, {&ProgTbxOptions::removeAnnotationsAtEnd, -1},
+    {&ProgTbxOptions::captureMode, -1}, {&ProgTbxOptions::exposureCoefficient, -1},
+    {&ProgTbxOptions::frameTimeCoefficient, -1}, {&ProgTbxOptions::lastStepsAtEndEnabled, -1},
+    {&ProgTbxOptions::lastStepsAtEndCount, -1}, {&ProgTbxOptions::failOnNonConvergence, 7.015},
+    {nullptr, 8.035}, {&ProgTbxOptions::saveDataGroups, 9.125},
+    {&ProgTbxOptions::saveCadAutoPassFail, 10.735},
+};
+
+bool Newer(double version, double threshold) { return threshold < 0 || version > threshold; }
+
+struct TrailerReader {
+  LineCursor& cursor;
+  double version;
+  Trailer& t;
+
+  bool Line(std::string_view* line, int buffer = 1024) { return ProgFile_NextLine(cursor, buffer, line); }
+
+  bool Int(int* out, int buffer = 1024) {
+    std::string_view line;
+    if (!Line(&line, buffer)) return false;
+    const auto values = ProgFile_SplitValues(line);
+    std::int32_t v = 0;
+    if (values.empty() || !ProgFile_StoreNumber(values[0], Ref(v), false)) return false;
+    *out = v;
+    return true;
+  }
+
+  bool Ints(int* out, std::size_t n) {
+    std::string_view line;
+    if (!Line(&line)) return false;
+    const auto values = ProgFile_SplitValues(line);
+    if (values.size() < n) return false;
+    for (std::size_t i = 0; i < n; ++i) {
+      std::int32_t v = 0;
+      if (!ProgFile_StoreNumber(values[i], Ref(v), false)) return false;
+      out[i] = v;
+    }
+    return true;
+  }
+
+  bool Double(double* out) {
+    std::string_view line;
+    if (!Line(&line)) return false;
+    const auto values = ProgFile_SplitValues(line);
+    return !values.empty() && ProgFile_StoreNumber(values[0], Ref(*out), false);
+  }
+
+  bool Narrow(std::string* out, int width, int buffer = 1024) {
+    std::string_view line;
+    if (!Line(&line, buffer)) return false;
+    ProgFile_StoreText(ProgFile_Trim(line), RefText(*out, width));
+    return true;
+  }
+
+  bool Wide(std::u16string* out, int width) {
+    std::string_view line;
+    if (!Line(&line, 4096)) return false;
+    ProgFile_StoreText(ProgFile_Trim(line), RefText(*out, width));
+    return true;
+  }
+
+  bool Options() {
+    std::string_view line;
+    if (!Line(&line)) return false;
+    const auto values = ProgFile_SplitValues(line);
+    std::size_t next = 0;
+    for (const OptionPlace& place : kOptionsLine) {
+      if (!Newer(version, place.newerThan)) continue;
+      if (next >= values.size()) return false;
+      std::int32_t v = 0;
+      if (!ProgFile_StoreNumber(values[next++], Ref(v), false)) return false;
+      if (place.field) t.options.*place.field = v;
+    }
+    return true;
+  }
+
+  bool Window(DataGroupDefinition::Window& w, bool withSize) {
+    int flag = 0;
+    if (!Int(&flag)) return false;
+    w.open = flag == 1;
+    if (!w.open) return true;
+    int xy[4] = {};
+    if (!Ints(xy, withSize ? 4 : 2)) return false;
+    w.left = xy[0];
+    w.top = xy[1];
+    if (withSize) {
+      w.width = xy[2];
+      w.height = xy[3];
+    }
+    return true;
+  }
+
+  bool Group(DataGroupDefinition& g) {
+    g.options[2] = 1;  // option values 3 and 6
+    g.options[5] = 1;
+    g.windows[3].width = 400;
+    g.windows[3].height = 400;
+    std::string_view line;
+    if (!Line(&line)) return false;
+    while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) line.remove_suffix(1);
+    g.name = CutText(line, 1023);
+    if (!Int(&g.maximumValues) || !Int(&g.kind) || !Int(&g.excelSetting[0])) return false;
+    if (!Wide(&g.workbook, 1024)) return false;
+    if (version > 10.425) {
+      if (!Wide(&g.sheet, 1024)) return false;
+    } else {
+      int n = 0;
+      if (!Int(&n)) return false;
+      g.sheet = Utf8ToUtf16("Sheet" + std::to_string(n));
+    }
+    if (!Int(&g.excelSetting[1]) || !Int(&g.excelSetting[2])) return false;
+    if (version > 10.775 && !Wide(&g.fileToOpen, 1024)) return false;
+    if (!Int(&g.options[0])) return false;
+    if (version > 10.995)
+      for (int i = 1; i <= 3; ++i)
+        if (!Int(&g.options[static_cast<std::size_t>(i)])) return false;
+    if (!Int(&g.options[4])) return false;
+    if (version > 13.505 && !Int(&g.options[5])) return false;
+    for (int i = 6; i <= 10; ++i)
+      if (!Int(&g.options[static_cast<std::size_t>(i)])) return false;
+    if (!Line(&line)) return false;  // an empty line
+    if (version > 9.135) {
+      int r = 0;
+      if (!Int(&r) || r < 0 || r > kMaxOverrideReasons) return false;
+      for (int i = 0; i < r; ++i) {
+        std::string reason;
+        if (!Narrow(&reason, 80)) return false;
+        g.overrideReasons.push_back(reason);
+      }
+    }
+    if (!Int(&g.options[11]) || !Int(&g.options[12])) return false;
+    if (!Narrow(&g.comPrefix, 1024)) return false;
+    if (!Int(&g.options[13]) || !Int(&g.options[14])) return false;
+    if (version > 10.055 && !Int(&g.options[15])) return false;
+    if (version > 10.215) {
+      if (!Int(&g.options[16])) return false;
+      g.options[16] = g.options[16] != 0;
+    }
+    if (version > 14.625)
+      for (int i = 17; i <= 20; ++i)
+        if (!Int(&g.options[static_cast<std::size_t>(i)])) return false;
+    if (version > 11.385) {
+      if (!Window(g.windows[0], false)) return false;
+      if (g.windows[0].open)
+        if (!Window(g.windows[1], false) || !Window(g.windows[2], false) || !Window(g.windows[3], true)) return false;
+    }
+    return true;
+  }
+
+  bool DataGroups() {
+    int g = 0;
+    if (!Int(&g) || g > kMaxDataGroups) return false;
+    std::vector<DataGroupDefinition> groups(static_cast<std::size_t>(g > 0 ? g : 0));
+    for (auto& group : groups)
+      if (!Group(group)) return false;
+    t.dataGroups = std::move(groups);
+    return true;
+  }
+
+  bool Read() {
+    ProgTbxOptions& o = t.options;
+    if (version > 6.025) {
+      if (!Options()) return false;
+      if (version > 9.125 && o.saveDataGroups == 1 && !DataGroups()) return false;
+      if (version > 10.745 && o.saveCadAutoPassFail == 1)
+        if (!Double(&t.apf.edgeThreshold) || !Double(&t.apf.searchRangeFactor)) return false;
+      std::string text;
+      if (!Narrow(&text, kUndefinedValueTextBytes)) return false;
+      o.undefinedValueText.fill(0);
+      text.copy(o.undefinedValueText.data(), text.size());
+    }
+    o.autoLaunch = 0;
+    if (version > 9.395 && !Int(&o.autoLaunch)) return false;
+    FiveAxisSettings& f = t.fiveAxis;
+    if (version > 10.395) {
+      if (!Double(&f.fixtureHeight) || !Double(&f.rotationOffsetX) || !Double(&f.rotationOffsetY)) return false;
+    } else {
+      f = FiveAxisSettings{};
+    }
+    f.apply = 1;
+    if (version > 10.535 && !Int(&f.apply)) return false;
+    f.firstAxisReverse = f.secondAxisReverse = 0;
+    if (version > 10.895 && (!Int(&f.firstAxisReverse) || !Int(&f.secondAxisReverse))) return false;
+    f.applyToPart = 0;
+    if (version > 11.075 && !Int(&f.applyToPart)) return false;
+    f.applyFixtureOffset = 0;
+    if (version > 11.255 && !Int(&f.applyFixtureOffset)) return false;
+    int errors[5] = {0, 1, 0, 0, 1};
+    if (version > 16.205 && !Ints(errors, 5)) return false;
+    o.setResultOnError = errors[0];
+    o.errorResultVariable = errors[1];
+    o.errorResultValue = errors[2];
+    o.jumpOnError = errors[3];
+    o.errorJumpStep = errors[4];
+    for (double& m : f.reorientationMultipliers) {
+      m = 1.0;
+      if (version > 16.555 && !Double(&m)) return false;
+    }
+    if (ProgTbx_CustomerModeEnabled()) {
+      CustomerSettings& c = t.customer;
+      std::string_view line;
+      if (!Line(&line)) return false;
+      if (!line.empty()) c.driveLetter = line[0];
+      if (!Narrow(&c.mainFolder, 1024) || !Int(&c.firstGroupChars) || !Int(&c.secondGroupChars) ||
+          !Int(&c.firstGroupClass) || !Int(&c.secondGroupClass))
+        return false;
+    }
+    return true;
+  }
+};
+
+// ---- writing the text
+
+void Add(std::string& out, const std::string& line) {
+  out += line;
+  out += "\r\n";
+}
+
+std::string Fixed(const char* format, double v) {
+  char text[512];
+  std::snprintf(text, sizeof text, format, v);
+  return text;
+}
+
+bool AddText(std::string& out, std::string_view text, std::size_t width, std::string* error) {
+  const std::string cut = CutText(text, width - 1);
+  if (ProgFile_CharCount(cut) + 2 > 1024) {
+    if (error) *error = "a text does not fit its reader's buffer";
+    return false;
+  }
+  Add(out, cut);
+  return true;
+}
+
+void AddWindow(std::string& out, const DataGroupDefinition::Window& w, bool withSize) {
+  Add(out, w.open ? "1" : "0");
+  if (!w.open) return;
+  Add(out, withSize ? std::to_string(w.left) + " " + std::to_string(w.top) + " " + std::to_string(w.width) + " " +
+                          std::to_string(w.height)
+                    : std::to_string(w.left) + " " + std::to_string(w.top));
+}
+
+bool AddDataGroups(std::string& out, const std::vector<DataGroupDefinition>& groups, std::string* error) {
+  if (groups.size() > static_cast<std::size_t>(kMaxDataGroups)) {
+    if (error) *error = "too many data groups";
+    return false;
+  }
+  Add(out, std::to_string(groups.size()));
+  for (const DataGroupDefinition& g : groups) {
+    const auto& o = g.options;
+    if (!AddText(out, g.name, 1024, error)) return false;
+    Add(out, std::to_string(g.maximumValues));
+    Add(out, std::to_string(g.kind));
+    Add(out, std::to_string(g.excelSetting[0]));
+    if (!AddText(out, Utf16ToUtf8(g.workbook), 1024, error) || !AddText(out, Utf16ToUtf8(g.sheet), 1024, error))
+      return false;
+    Add(out, std::to_string(g.excelSetting[1]));
+    Add(out, std::to_string(g.excelSetting[2]));
+    if (!AddText(out, Utf16ToUtf8(g.fileToOpen), 1024, error)) return false;
+    for (int i = 0; i <= 10; ++i) Add(out, std::to_string(o[static_cast<std::size_t>(i)]));
+    Add(out, "");
+    if (g.overrideReasons.size() > static_cast<std::size_t>(kMaxOverrideReasons)) {
+      if (error) *error = "too many override reasons";
+      return false;
+    }
+    Add(out, std::to_string(g.overrideReasons.size()));
+    for (const std::string& reason : g.overrideReasons)
+      if (!AddText(out, reason, 80, error)) return false;
+    Add(out, std::to_string(o[11]));
+    Add(out, std::to_string(o[12]));
+    if (!AddText(out, g.comPrefix, 1024, error)) return false;
+    for (int i = 13; i <= 20; ++i) Add(out, std::to_string(o[static_cast<std::size_t>(i)]));
+    AddWindow(out, g.windows[0], false);
+    if (g.windows[0].open) {
+      AddWindow(out, g.windows[1], false);
+      AddWindow(out, g.windows[2], false);
+      AddWindow(out, g.windows[3], true);
+    }
+  }
+  return true;
+}
+
+bool AddTrailer(std::string& out, std::string* error) {
+  const ProgTbxOptions& o = ProgTbx_Options();
+  std::string line;
+  for (const OptionPlace& place : kOptionsLine) {
+    if (!line.empty()) line += ' ';
+    line += place.field ? std::to_string(o.*place.field) : "0";
+  }
+  Add(out, line);
+  if (o.saveDataGroups == 1 && !AddDataGroups(out, ProgTbx_CurrentDataGroupDefinitions(), error)) return false;
+  if (o.saveCadAutoPassFail == 1) {
+    Add(out, Fixed("%.6f", ProgTbx_ApfSearchSettings().edgeThreshold));
+    Add(out, Fixed("%.6f", ProgTbx_ApfSearchSettings().searchRangeFactor));
+  }
+  const std::string undefinedText(o.undefinedValueText.data());
+  Add(out, CutText(undefinedText, kUndefinedValueTextBytes - 1));
+  Add(out, std::to_string(o.autoLaunch));
+  const FiveAxisSettings& f = ProgTbx_FiveAxisSettings();
+  Add(out, Fixed("%.10f", f.fixtureHeight));
+  Add(out, Fixed("%.10f", f.rotationOffsetX));
+  Add(out, Fixed("%.10f", f.rotationOffsetY));
+  Add(out, std::to_string(f.apply));
+  Add(out, std::to_string(f.firstAxisReverse));
+  Add(out, std::to_string(f.secondAxisReverse));
+  Add(out, std::to_string(f.applyToPart));
+  Add(out, std::to_string(f.applyFixtureOffset));
+  Add(out, std::to_string(o.setResultOnError) + " " + std::to_string(o.errorResultVariable) + " " +
+               std::to_string(o.errorResultValue) + " " + std::to_string(o.jumpOnError) + " " +
+               std::to_string(o.errorJumpStep));
+  for (const double m : f.reorientationMultipliers) Add(out, Fixed("%.10f", m));
+  if (ProgTbx_CustomerModeEnabled()) {
+    const CustomerSettings& c = ProgTbx_CustomerSettings();
+    Add(out, std::string(1, c.driveLetter));
+    if (!AddText(out, c.mainFolder, 1024, error)) return false;
+    Add(out, std::to_string(c.firstGroupChars));
+    Add(out, std::to_string(c.secondGroupChars));
+    Add(out, std::to_string(c.firstGroupClass));
+    Add(out, std::to_string(c.secondGroupClass));
+  }
+  return true;
+}
+
+StepWideValues CurrentWideValues() {
+  return StepWideValues{ProgTbx_Options().watchdogLevel, ProgTbx_Options().watchdogChannel, App_IsSilentMode()};
+}
+
+// ---- reading
+
+// Steps and trailer of a file, checked whole into scratch records, then
+// (when `apply`) read into the program.
+struct ProgramReader {
+  double version = 0;
+  std::vector<std::string_view> lines;
+  int stepCount = 0;
+  std::size_t stepsStart = 0;
+
+  bool Header() {
+    LineCursor cursor{&lines, 7};
+    std::string_view line;
+    if (!ProgFile_NextLine(cursor, 1024, &line)) return false;
+    const auto values = ProgFile_SplitValues(line);
+    std::int32_t n = 0;
+    if (values.size() != 1 || !ProgFile_StoreNumber(values[0], Ref(n), false) || n < 0 || n > kMaxSteps)
+      return false;
+    stepCount = n;
+    stepsStart = cursor.next;
+    return true;
+  }
+
+  // Steps into `target(i)`, then the trailer into `trailer`.
+  template <typename Target>
+  bool Body(Target target, Trailer& trailer, StepWideValues& wide) {
+    LineCursor cursor{&lines, stepsStart};
+    wide.options = &trailer.options;
+    for (int i = 0; i < stepCount; ++i) {
+      ProgTbxStepRecord& record = target(i);
+      StepIo io{record, wide};
+      if (!ProgFile_ReadStepBlock(cursor, version, io)) return false;
+    }
+    TrailerReader reader{cursor, version, trailer};
+    return reader.Read();
+  }
+};
+
+void ReadSideFiles(plat::Window* owner, const std::string& path, int fileIndex, ProgTbxStepRecord& record) {
+  for (const PatternFile* file : PatternFilesOf(record.kind)) {
+    const std::string name = SideFileName(path, fileIndex, *file);
+    int status = 0;
+    ImageBuffer* image = NXR_ReadWindowsBitmapFile(name.c_str(), &status);
+    if (!image || status != 0) {
+      if (image) NXR_DestroyImageBuffer(image);
+      image = nullptr;
+      ShowError(owner, std::string(file->readError) + " \"" + name + "\"");
+    }
+    record.patterns.*(file->image) = image;
+  }
+}
+
+void ApplyTrailer(Trailer& trailer) {
+  const int watchdogLevel = ProgTbx_Options().watchdogLevel;
+  const int watchdogChannel = ProgTbx_Options().watchdogChannel;
+  ProgTbx_Options() = trailer.options;
+  ProgTbx_Options().watchdogLevel = watchdogLevel;
+  ProgTbx_Options().watchdogChannel = watchdogChannel;
+  ProgTbx_FiveAxisSettings() = trailer.fiveAxis;
+  ProgTbx_ApfSearchSettings() = trailer.apf;
+  if (ProgTbx_CustomerModeEnabled()) ProgTbx_CustomerSettings() = trailer.customer;
+  if (trailer.dataGroups) ProgTbx_ApplyDataGroupDefinitions(*trailer.dataGroups);
+}
+
+Trailer CurrentTrailer() {
+  Trailer t;
+  t.options = ProgTbx_Options();
+  t.fiveAxis = ProgTbx_FiveAxisSettings();
+  t.apf = ProgTbx_ApfSearchSettings();
+  t.customer = ProgTbx_CustomerSettings();
+  return t;
+}
+
+int WriteSideFilesAndSave(plat::Window* owner, const std::string& path, const std::string& text) {
+  const std::string tmp = path + ".tmp";
+  if (!plat::WriteFile(tmp, "")) {
+    ShowError(owner, "Cannot open file " + tmp);
+    return 0;
+  }
+  struct Pending {
+    std::string tmp, final;
+  };
+  std::vector<Pending> written;
+  auto discard = [&] {
+    for (const Pending& p : written) (void)plat::DeleteFile(p.tmp);
+    (void)plat::DeleteFile(tmp);
+  };
+  const ProgTbxProgram& program = ProgTbx_Program();
+  for (int i = 0; i < program.stepCount; ++i) {
+    const ProgTbxStepRecord& record = program.steps[static_cast<std::size_t>(i)];
+    for (const PatternFile* file : PatternFilesOf(record.kind)) {
+      const std::string name = SideFileName(path, i, *file);
+      ImageBuffer* image = record.patterns.*(file->image);
+      const std::string sideTmp = name + ".tmp";
+      if (!image || NXR_WriteWindowsBitmapFile(image, sideTmp.c_str()) != NXR_OK) {
+        (void)plat::DeleteFile(sideTmp);
+        discard();
+        ShowError(owner, std::string(file->writeError) + " \"" + name + "\"");
+        return 0;
+      }
+      written.push_back({sideTmp, name});
+    }
+  }
+  if (!plat::SafeSave(path, text)) {
+    discard();
+    ShowError(owner, "Error writing file " + path);
+    return 0;
+  }
+  for (const Pending& p : written) {
+    if (!plat::MoveFileReplace(p.tmp, p.final)) {
+      ShowError(owner, "Error writing file " + p.final);
+      return 0;
+    }
+  }
+  return 1;
+}
+
+}  // namespace
+
+const std::string& ProgTbx_ProgramFileName() { return gFileName; }
+void ProgTbx_SetProgramFileName(const std::string& path) { gFileName = path; }
+void ProgTbx_ClearProgramFileName() { gFileName.clear(); }
+
+std::string ProgTbx_ProgramFileText(std::string* error) {
+  const ProgTbxProgram& program = ProgTbx_Program();
+  std::string out = "\xEF\xBB\xBF";
+  out += App_FileHeader("\r\n");
+  Add(out, "Program file.");
+  Add(out, "");
+  Add(out, std::to_string(program.stepCount));
+  StepWideValues wide = CurrentWideValues();
+  for (int i = 0; i < program.stepCount; ++i) {
+    // The writer only reads the record; the table's accessors are shared
+    // with the reader, hence the cast.
+    auto& record = const_cast<ProgTbxStepRecord&>(program.steps[static_cast<std::size_t>(i)]);
+    StepIo io{record, wide};
+    if (!ProgFile_WriteStepBlock(out, io, error)) return {};
+  }
+  if (!AddTrailer(out, error)) return {};
+  return out;
+}
+
+int ProgTbx_ReadProgramFile(plat::Window* owner, const std::string& path, int firstIndex) {
+  if (Session_RunState() != kRunStopped) return 0;
+  if (firstIndex < 0 || firstIndex > kMaxSteps) return 0;
+  auto content = plat::ReadFile(path);
+  if (!content) {
+    ShowError(owner, "Cannot open file " + path);
+    return 0;
+  }
+  std::string_view text = content.value();
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+  ProgramReader reader;
+  auto damaged = [&] {
+    ShowError(owner, "Error reading file " + path);
+    return 0;
+  };
+  if (!ValidUtf8(text)) return damaged();
+  const std::vector<std::string> owned = plat::SplitTextLines(text);
+  for (const std::string& line : owned) reader.lines.push_back(line);
+  if (reader.lines.size() < 3) return damaged();
+  if (ProgFile_CharCount(reader.lines[2]) + 2 > 1024) return damaged();
+  const float version = App_ParseFileVersion(std::string(reader.lines[2]));
+  if (!App_CheckFileVersion(owner, version, "program file", "Invalid Program File")) return 0;
+  reader.version = version;
+  if (!reader.Header()) return damaged();
+  if (firstIndex + reader.stepCount > kMaxSteps) {
+    ShowError(owner, "The program cannot hold more than 2000 steps.");
+    return 0;
+  }
+
+  // The dry run: every step into one scratch record, the trailer into a copy.
+  {
+    auto scratch = std::make_unique<ProgTbxStepRecord>();
+    Trailer trailer = CurrentTrailer();
+    StepWideValues wide = CurrentWideValues();
+    const bool whole = reader.Body(
+        [&](int) -> ProgTbxStepRecord& {
+          ProgTbx_ResetStepRecord(scratch.get(), 0);
+          return *scratch;
+        },
+        trailer, wide);
+    ProgTbx_ResetStepRecord(scratch.get(), 1);
+    if (!whole) return damaged();
+  }
+
+  ProgTbxProgram& program = ProgTbx_Program();
+  if (firstIndex == 0) ProgTbx_NewProgram();
+  else ProgTbx_ResetStepRecordsFrom(firstIndex, 0);
+  Trailer trailer = CurrentTrailer();
+  StepWideValues wide = CurrentWideValues();
+  reader.Body([&](int i) -> ProgTbxStepRecord& { return program.steps[static_cast<std::size_t>(firstIndex + i)]; },
+              trailer, wide);
+  for (int i = 0; i < reader.stepCount; ++i)
+    ReadSideFiles(owner, path, i, program.steps[static_cast<std::size_t>(firstIndex + i)]);
+  program.stepCount = firstIndex + reader.stepCount;
+  ApplyTrailer(trailer);
+  if (reader.stepCount > 0) {
+    ProgTbx_Options().watchdogLevel = wide.watchdogLevel;
+    ProgTbx_Options().watchdogChannel = wide.watchdogChannel;
+    App_SetSilentMode(wide.silentMode);
+  }
+  return 1;
+}
+
+int ProgTbx_LoadProgramFile(plat::Window* owner, const std::string& path, int rememberName) {
+  Log_AppendEntry(owner, path.c_str(), "Loading Program Toolbox File");
+  const int result = ProgTbx_ReadProgramFile(owner, path, 0);
+  if (!result) return 0;
+  if (rememberName) ProgTbx_SetProgramFileName(path);
+  // Data groups that carry their spreadsheet rows over follow the program.
+  if (ProgTbx_Options().saveDataGroups == 1 && DataPack_HasDdeCarryover()) {
+    DataPack_SetCarryoverFilePath(ProgTbx_ProgramFileName());
+    DataPack_ReadProgramCarryoverFile(owner, ProgTbx_ProgramFileName());
+  } else {
+    DataPack_SetCarryoverFilePath("");
+  }
+  StatusBox_PostMessage(("Opening Program file " + path).c_str());
+  ProgTbxProgram& program = ProgTbx_Program();
+  program.currentStep = 1;
+  program.firstVisibleStep = 1;
+  StatusBox_ReplaceLastLine(("Opening Program file " + path + " - Finished").c_str());
+  program.unsaved = 0;
+  return 1;
+}
+
+int ProgTbx_AppendProgramFile(plat::Window* owner, const std::string& path) {
+  ProgTbxProgram& program = ProgTbx_Program();
+  const int result = ProgTbx_ReadProgramFile(owner, path, program.stepCount);
+  if (result) program.unsaved = 1;
+  return result;
+}
+
+int ProgTbx_WriteProgramFile(plat::Window* owner, const std::string& path) {
+  std::string error;
+  const std::string text = ProgTbx_ProgramFileText(&error);
+  if (text.empty()) {
+    ShowError(owner, "Error writing file " + path);
+    return 0;
+  }
+  return WriteSideFilesAndSave(owner, path, text);
+}
+
+int ProgTbx_OpenProgramFile(plat::Window* owner) {
+  plat::FileDialogRecord record;
+  record.owner = owner;
+  record.filter = kProgramFilter;
+  record.filterIndex = gFilterIndex;
+  record.title = "Open a Program file";
+  record.defaultExt = "prg";
+  record.flags = plat::kOfnExplorer | plat::kOfnPathMustExist | plat::kOfnFileMustExist | plat::kOfnHideReadOnly |
+                 plat::kOfnNoNetworkButton;
+  if (!plat::GetOpenFileName(record)) return 0;
+  gFilterIndex = record.filterIndex;
+  return ProgTbx_LoadProgramFile(owner, record.fileName, 1);
+}
+
+int ProgTbx_SaveProgramAs(plat::Window* owner) {
+  plat::FileDialogRecord record;
+  record.owner = owner;
+  record.filter = kProgramFilter;
+  record.filterIndex = 1;
+  record.title = "Save the Program Toolbox file";
+  record.defaultExt = "prg";
+  record.flags = plat::kOfnExplorer | plat::kOfnOverwritePrompt | plat::kOfnPathMustExist |
+                 plat::kOfnHideReadOnly | plat::kOfnNoNetworkButton;
+  if (!plat::GetSaveFileName(record)) return 0;
+  StatusBox_PostMessage(("Saving the Program Toolbox file " + record.fileName).c_str());
+  const int result = ProgTbx_WriteProgramFile(owner, record.fileName);
+  StatusBox_PostMessage("Finished");
+  if (!result) return 0;
+  ProgTbx_SetProgramFileName(record.fileName);
+  if (ProgTbx_Options().saveDataGroups == 1 && DataPack_HasDdeCarryover()) DataPack_SetCarryoverFilePath(record.fileName);
+  ProgTbx_Program().unsaved = 0;
+  return 1;
+}
+
+}  // namespace app

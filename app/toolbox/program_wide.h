@@ -1,0 +1,77 @@
+// Program-wide values that travel in the program file's trailer but belong to
+// other subsystems: the five-axis transform settings and part-reorientation
+// multipliers of the motion control, the CAD auto pass/fail search settings,
+// the customer data-file settings and the data-group definitions. Until
+// those subsystems keep them, they are plain records here.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct FiveAxisSettings {
+  double fixtureHeight = 0.0;  // metres
+  double rotationOffsetX = 0.0;
+  double rotationOffsetY = 0.0;
+  int apply = 1;
+  int firstAxisReverse = 0;
+  int secondAxisReverse = 0;
+  int applyToPart = 0;
+  int applyFixtureOffset = 0;
+  std::array<double, 6> reorientationMultipliers{1.0, 1.0, 1.0, 1.0, 1.0, 1.0};  // Dx Dy Dz Rx Ry Rz
+};
+
+struct ApfSearchSettings {
+  double edgeThreshold = 100.0;
+  double searchRangeFactor = 2.0;
+};
+
+enum CustomerCharClass : int { kCustomerAlpha = 0, kCustomerNumeric = 1, kCustomerEither = 2 };
+
+struct CustomerSettings {
+  char driveLetter = 'C';
+  std::string mainFolder = "KELMORIN";
+  int firstGroupChars = 4;
+  int secondGroupChars = 3;
+  int firstGroupClass = 1;
+  int secondGroupClass = 0;
+};
+
+// One data group as a program file carries it.
+struct DataGroupDefinition {
+  std::string name;
+  int maximumValues = 0;
+  int kind = 0;  // 0 pass/fail, 1 numerical and pass/fail, 2 strings and pass/fail
+  std::array<int, 3> excelSetting{};
+  std::u16string workbook, sheet, fileToOpen;
+  std::array<int, 21> options{};
+  std::vector<std::string> overrideReasons;  // at most 79 characters each
+  std::string comPrefix;
+  struct Window {
+    int open = 0;
+    int left = 0, top = 0, width = 0, height = 0;
+  };
+  std::array<Window, 4> windows{};  // table, numerical graph, pass/fail graph, map view
+};
+
+FiveAxisSettings& ProgTbx_FiveAxisSettings();
+void ProgTbx_ResetFiveAxisSettings();
+ApfSearchSettings& ProgTbx_ApfSearchSettings();
+CustomerSettings& ProgTbx_CustomerSettings();
+
+// Whether the customer data-file mode is on; off until that subsystem is
+// built (tests turn it on).
+int ProgTbx_CustomerModeEnabled();
+void ProgTbx_SetCustomerModeForTest(int on);
+
+// The data groups as definitions, and making them from definitions. Until
+// the data groups take definitions, the program keeps the last applied list.
+std::vector<DataGroupDefinition> ProgTbx_CurrentDataGroupDefinitions();
+void ProgTbx_ApplyDataGroupDefinitions(const std::vector<DataGroupDefinition>& groups);
+
+// The line colour a thresholding region starts with (red, green, blue).
+std::array<int, 3> ProgTbx_DefaultLineColour();
+
+}  // namespace app

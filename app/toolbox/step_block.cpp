@@ -1,0 +1,555 @@
+#include "toolbox/step_block.h"
+
+#include <cerrno>
+#include <cfloat>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "common/textconv.h"
+#include "toolbox/step_reset.h"
+
+namespace app {
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+bool Present(double newerThan, double version) { return newerThan < 0 || version > newerThan; }
+
+// Converts the whole token, or fails: a field never takes half a number.
+bool ToDouble(std::string_view token, double* out) {
+  if (token.empty() || token.size() > 400) return false;
+  const std::string text(token);
+  errno = 0;
+  char* end = nullptr;
+  const double v = std::strtod(text.c_str(), &end);
+  if (end != text.c_str() + text.size() || !std::isfinite(v)) return false;
+  *out = v;
+  return true;
+}
+
+bool ToInteger(std::string_view token, bool viaDouble, long long* out) {
+  if (token.empty() || token.size() > 400) return false;
+  const std::string text(token);
+  if (!viaDouble) {
+    errno = 0;
+    char* end = nullptr;
+    const long long v = std::strtoll(text.c_str(), &end, 10);
+    if (end == text.c_str() + text.size() && errno == 0) {
+      *out = v;
+      return true;
+    }
+  }
+  // An integer written in float notation still reads, truncated.
+  double d = 0;
+  if (!ToDouble(token, &d)) return false;
+  if (d >= 9.2e18 || d <= -9.2e18) return false;
+  *out = static_cast<long long>(d);
+  return true;
+}
+
+int CountOf(StepIo& io, const LineDesc& line) {
+  if (!line.count) return line.repeat;
+  const FieldRef f = line.count(io, 0);
+  return *static_cast<const std::int32_t*>(f.at);
+}
+
+std::string FormatText(const FieldRef& f) {
+  if (f.type == FieldType::kNarrow) return *static_cast<const std::string*>(f.at);
+  if (f.width < 0) {
+    const char16_t* p = static_cast<const char16_t*>(f.at);
+    std::size_t n = 0;
+    while (n < static_cast<std::size_t>(-f.width) && p[n]) ++n;
+    return Utf16ToUtf8(std::u16string_view(p, n));
+  }
+  return Utf16ToUtf8(*static_cast<const std::u16string*>(f.at));
+}
+
+// ---- reading
+
+// The library call's inputs and outputs index lists of 40 entries.
+bool LibraryCountsFit(StepIo& io) {
+  const auto& call = io.rec.settings.libraryCall;
+  return call.inputCount >= 0 && call.inputCount <= 40 && call.outputCount >= 0 && call.outputCount <= 40;
+}
+
+struct Reader {
+  LineCursor& cursor;
+  double version;
+  StepIo& io;
+
+  bool Line(const LineDesc& d, std::string_view* line) { return ProgFile_NextLine(cursor, d.readBuffer, line); }
+
+  bool Values(const LineDesc& d, int index) {
+    std::string_view line;
+    if (!Line(d, &line)) return false;
+    const auto tokens = ProgFile_SplitValues(line);
+    std::size_t t = 0;
+    for (std::size_t i = 0; i < d.valueCount; ++i) {
+      const ValueDesc& v = d.values[i];
+      if (!Present(v.newerThan, version)) continue;
+      if (t >= tokens.size()) return false;
+      const std::string_view token = tokens[t++];
+      if (!v.at) continue;
+      const FieldRef f = v.at(io, index);
+      if (f.type == FieldType::kNarrow || f.type == FieldType::kWide) {
+        ProgFile_StoreText(token, f);
+      } else if (!ProgFile_StoreNumber(token, f, v.viaDouble)) {
+        return false;
+      }
+    }
+    return true;
+  }
+
+  bool Text(const LineDesc& d, int index) {
+    std::string_view line;
+    if (!Line(d, &line)) return false;
+    const FieldRef f = d.values[0].at(io, index);
+    ProgFile_StoreText(ProgFile_Trim(line), f);
+    if (d.special == kDisplayName) {
+      const std::string narrow = CutText(FormatText(f), io.rec.name.size() - 1);
+      io.rec.name.fill(0);
+      narrow.copy(io.rec.name.data(), narrow.size());
+    }
+    return true;
+  }
+
+  bool Char(const LineDesc& d) {
+    std::string_view line;
+    if (!Line(d, &line)) return false;
+    const std::u16string wide = Utf8ToUtf16(line);
+    *static_cast<char16_t*>(d.values[0].at(io, 0).at) = wide.empty() ? u' ' : wide[0];
+    return true;
+  }
+
+  bool List(const LineDesc& d, int count) {
+    std::string_view line;
+    if (!Line(d, &line)) return false;
+    auto tokens = ProgFile_SplitValues(line);
+    std::size_t t = 0;
+    if (d.shape == kCountedList) {
+      long long n = 0;
+      if (tokens.empty() || !ToInteger(tokens[0], false, &n) || n < 0 || n > d.capacity) return false;
+      *static_cast<std::int32_t*>(d.count(io, 0).at) = static_cast<std::int32_t>(n);
+      count = static_cast<int>(n);
+      t = 1;
+    }
+    for (int k = 0; k < count; ++k, ++t) {
+      if (t >= tokens.size()) return false;
+      if (!ProgFile_StoreNumber(tokens[t], d.values[0].at(io, k), false)) return false;
+    }
+    return true;
+  }
+
+  bool Reserved(const LineDesc& d) {
+    for (int r = 0; r < d.repeat; ++r) {
+      std::string_view line;
+      if (!Line(d, &line)) return false;
+      if (d.special != kSkippedPoints) continue;
+      const auto tokens = ProgFile_SplitValues(line);
+      long long flag = 0, skipped = 0;
+      if (tokens.size() < 2 || !ToInteger(tokens[0], false, &flag) || !ToInteger(tokens[1], false, &skipped))
+        return false;
+      if (flag != 1) continue;
+      const std::size_t left = cursor.lines->size() - cursor.next;
+      if (skipped < 0 || static_cast<unsigned long long>(skipped) > left) return false;
+      for (long long s = 0; s < skipped; ++s) {
+        std::string_view ignored;
+        if (!Line(d, &ignored)) return false;
+      }
+    }
+    return true;
+  }
+
+  bool PointCount(const LineDesc& d) {
+    std::string_view line;
+    if (!Line(d, &line)) return false;
+    const auto tokens = ProgFile_SplitValues(line);
+    long long rows = 0;
+    if (tokens.empty() || !ToInteger(tokens[0], false, &rows) || rows < 0 || rows > d.capacity) return false;
+    return ProgTbx_AllocatePointSeries(io.rec.points, static_cast<int>(rows)) != 0;
+  }
+
+  bool PointRows(const LineDesc& d) {
+    for (int r = 0; r < io.rec.points.rowCount; ++r) {
+      std::string_view line;
+      if (!Line(d, &line)) return false;
+      const auto tokens = ProgFile_SplitValues(line);
+      if (tokens.size() < static_cast<std::size_t>(kPointSeriesAxes)) return false;
+      for (int a = 0; a < kPointSeriesAxes; ++a) {
+        float value = 0;
+        if (!ProgFile_StoreNumber(tokens[static_cast<std::size_t>(a)], Ref(value), false)) return false;
+        if (io.rec.points.rows) io.rec.points.rows[r][a] = value;
+      }
+    }
+    return true;
+  }
+
+  // Files of 5.87 to 10.35 held the first 19 entries of both value lists,
+  // alternating, and from 5.89 the two measurement parameters after them.
+  bool OldValueLists(const LineDesc& d) {
+    if (version >= 10.355) return true;
+    std::string_view line;
+    if (!Line(d, &line)) return false;
+    const auto tokens = ProgFile_SplitValues(line);
+    auto& meas = io.rec.settings.meas;
+    if (tokens.size() < 38) return false;
+    for (std::size_t i = 0; i < 19; ++i) {
+      if (!ProgFile_StoreNumber(tokens[2 * i], Ref(meas.line1Values[i]), false)) return false;
+      if (!ProgFile_StoreNumber(tokens[2 * i + 1], Ref(meas.line2Values[i]), false)) return false;
+    }
+    if (version <= 5.885) return true;
+    return tokens.size() >= 40 && ProgFile_StoreNumber(tokens[38], Ref(meas.measurementParameter1), false) &&
+           ProgFile_StoreNumber(tokens[39], Ref(meas.measurementParameter2), false);
+  }
+
+  // Files of 6.00 to 6.02 carried the options (all but the watchdog source
+  // and motion speed) after the line's values, and the undefined-value text
+  // on the next line.
+  bool OldOptions(const LineDesc& d, std::string_view line) {
+    if (!(version > 5.995 && version < 6.025)) return true;
+    const auto tokens = ProgFile_SplitValues(line);
+    std::size_t t = 3;  // the options follow the line's third place
+    static constexpr int ProgTbxOptions::*kCarried[24] = {
+        &ProgTbxOptions::runMode, &ProgTbxOptions::iterationCount, &ProgTbxOptions::disableUserInput,
+        &ProgTbxOptions::forceDataExport, &ProgTbxOptions::silenceNonCriticalErrors, &ProgTbxOptions::ocrAutoSave,
+        &ProgTbxOptions::pauseDuringOutputTriggers, &ProgTbxOptions::startupPauseEnabled,
+        &ProgTbxOptions::startupPauseMs, &ProgTbxOptions::keepOutputLevel, &ProgTbxOptions::showLineNumbers,
+        &ProgTbxOptions::stopOnError, &ProgTbxOptions::watchdogEnabled, &ProgTbxOptions::stopMotionAtEnd,
+        &ProgTbxOptions::resetOutputsAtEnd, &ProgTbxOptions::stepPauseEnabled, &ProgTbxOptions::stepPauseMs,
+        &ProgTbxOptions::firstStepsOnceEnabled, &ProgTbxOptions::firstStepsOnceCount,
+        &ProgTbxOptions::removeAnnotationsAtEnd, &ProgTbxOptions::captureMode, &ProgTbxOptions::exposureCoefficient,
+        &ProgTbxOptions::frameTimeCoefficient, &ProgTbxOptions::lastStepsAtEndEnabled,
+    };
+    if (tokens.size() < t + std::size(kCarried)) return false;
+    ProgTbxOptions scratch;
+    ProgTbxOptions& options = io.wide.options ? *io.wide.options : scratch;
+    for (const auto field : kCarried) {
+      std::int32_t v = 0;
+      if (!ProgFile_StoreNumber(tokens[t++], Ref(v), false)) return false;
+      options.*field = v;
+    }
+    // A 25th value, when there, is the count of the last-steps option.
+    if (t < tokens.size()) {
+      std::int32_t last = 0;
+      if (!ProgFile_StoreNumber(tokens[t], Ref(last), false)) return false;
+      options.lastStepsAtEndCount = last;
+    }
+    std::string_view text;
+    if (!Line(d, &text)) return false;
+    const std::string cut = CutText(ProgFile_Trim(text), kUndefinedValueTextBytes - 1);
+    options.undefinedValueText.fill(0);
+    cut.copy(options.undefinedValueText.data(), cut.size());
+    return true;
+  }
+
+  bool OneLine(const LineDesc& d, int index) {
+    switch (d.shape) {
+      case kLegacyLists: return OldValueLists(d);
+      case kValues:
+        if (d.special == kOldOptions) {
+          const std::size_t at = cursor.next;
+          if (!Values(d, index)) return false;
+          return OldOptions(d, (*cursor.lines)[at]);
+        }
+        if (!Values(d, index)) return false;
+        return d.special != kLibraryCounts || LibraryCountsFit(io);
+      case kText: return Text(d, index);
+      case kChar: return Char(d);
+      case kList:
+      case kCountedList: {
+        int n = d.legacyUpTo >= 0 && version <= d.legacyUpTo ? d.legacyCount : CountOf(io, d);
+        if (n < 0 || n > d.capacity) return false;
+        return List(d, n);
+      }
+      case kReserved: return Reserved(d);
+      case kPointCount: return PointCount(d);
+      case kPointRows: return PointRows(d);
+    }
+    return false;
+  }
+
+  bool Block() {
+    for (std::size_t l = 0; l < kStepLineCount; ++l) {
+      const LineDesc& d = kStepLines[l];
+      const std::size_t group = d.group > 1 ? static_cast<std::size_t>(d.group) : 1;
+      const bool present = Present(d.newerThan, version);
+      const bool repeated = group > 1 || ((d.shape == kValues || d.shape == kText) && (d.count || d.repeat > 1));
+      if (!present) {
+        l += group - 1;
+        continue;
+      }
+      if (!repeated) {
+        if (!OneLine(d, 0)) return false;
+        continue;
+      }
+      const int n = CountOf(io, d);
+      if (n < 0 || n > d.capacity) return false;
+      for (int k = 0; k < n; ++k)
+        for (std::size_t g = 0; g < group && l + g < kStepLineCount; ++g)
+          if (!OneLine(kStepLines[l + g], k)) return false;
+      l += group - 1;
+    }
+    return true;
+  }
+};
+
+// Values that older files did not carry, or carried differently.
+void ApplyOlderFileRules(StepKindSettings& s, double version) {
+  if (version <= 10.215) {
+    s.meas.nominalValue = (s.meas.minimumValue + s.meas.maximumValue) / 2;
+    char text[64];
+    const double mean = (std::atof(s.statistics.statisticsTestMinimum.c_str()) +
+                         std::atof(s.statistics.statisticsTestMaximum.c_str())) / 2;
+    std::snprintf(text, sizeof text, "%f", std::isfinite(mean) && std::fabs(mean) < 1e30 ? mean : 0.0);
+    s.statistics.statisticsTestNominal = text;
+  }
+  if (version <= 9.675) s.motion.motionSetting2 = 0;
+  if (version > 12.025 && version < 15.355 && s.overlay.imageOverlayOperationSelector == 11)
+    s.overlay.setAutoPassFailEdgeThreshold = 1;
+}
+
+// ---- writing
+
+struct Writer {
+  std::string& out;
+  StepIo& io;
+  std::string* error;
+
+  bool Emit(const LineDesc& d, const std::string& line) {
+    if (ProgFile_CharCount(line) + 2 > static_cast<std::size_t>(d.readBuffer)) {
+      if (error) *error = "a line does not fit its reader's buffer";
+      return false;
+    }
+    out += line;
+    out += "\r\n";
+    return true;
+  }
+
+  std::string Value(const ValueDesc& v, int index) {
+    if (!v.at) return v.reserved ? v.reserved : "0";
+    if (v.writeZero) return "0";
+    const FieldRef f = v.at(io, index);
+    if (f.type == FieldType::kNarrow || f.type == FieldType::kWide) {
+      // A text among numbers is read as one blank-separated value: it is
+      // written without blanks, and an empty one as "0", so that the values
+      // after it keep their places.
+      std::string token;
+      for (const char c : FormatText(f))
+        if (c != ' ' && c != '\t') token += c;
+      return token.empty() ? "0" : token;
+    }
+    return ProgFile_FormatNumber(f, v.format);
+  }
+
+  bool Values(const LineDesc& d, int index) {
+    std::string line;
+    for (std::size_t i = 0; i < d.valueCount; ++i) {
+      if (i > 0 && !d.blankAfterEach) line += ' ';
+      line += Value(d.values[i], index);
+      if (d.blankAfterEach) line += ' ';
+    }
+    return Emit(d, line);
+  }
+
+  bool List(const LineDesc& d, int count) {
+    std::string line;
+    if (d.shape == kCountedList) line = std::to_string(count) + ' ';
+    for (int k = 0; k < count; ++k) line += Value(d.values[0], k) + ' ';
+    return Emit(d, line);
+  }
+
+  bool OneLine(const LineDesc& d, int index) {
+    switch (d.shape) {
+      case kLegacyLists: return true;  // only read, from the files that had it
+      case kValues: return Values(d, index);
+      case kText: {
+        // A text longer than its reader's buffer is cut to fit, at a
+        // character boundary.
+        std::string text = FormatText(d.values[0].at(io, index));
+        const std::size_t limit = static_cast<std::size_t>(d.readBuffer - 2);
+        std::size_t chars = 0, end = 0;
+        while (end < text.size()) {
+          std::size_t next = end + 1;
+          while (next < text.size() && (static_cast<unsigned char>(text[next]) & 0xC0) == 0x80) ++next;
+          if (++chars > limit) break;
+          end = next;
+        }
+        text.resize(end);
+        return Emit(d, text);
+      }
+      case kChar: {
+        const char16_t c = *static_cast<const char16_t*>(d.values[0].at(io, 0).at);
+        return Emit(d, Utf16ToUtf8(std::u16string(1, c == 0 ? u' ' : c)));
+      }
+      case kList:
+      case kCountedList: {
+        const int n = CountOf(io, d);
+        if (n < 0 || n > d.capacity) {
+          if (error) *error = "a list holds more entries than it can";
+          return false;
+        }
+        return List(d, n);
+      }
+      case kReserved:
+        for (int r = 0; r < d.repeat; ++r)
+          if (!Emit(d, d.literal)) return false;
+        return true;
+      case kPointCount: return Emit(d, std::to_string(io.rec.points.rows ? io.rec.points.rowCount : 0));
+      case kPointRows: {
+        if (!io.rec.points.rows) return true;
+        for (int r = 0; r < io.rec.points.rowCount; ++r) {
+          std::string line;
+          for (int a = 0; a < kPointSeriesAxes; ++a) {
+            float value = io.rec.points.rows[r][a];
+            line += ProgFile_FormatNumber(Ref(value), "%.10f") + ' ';
+          }
+          if (!Emit(d, line)) return false;
+        }
+        return true;
+      }
+    }
+    return false;
+  }
+
+  bool Block() {
+    for (std::size_t l = 0; l < kStepLineCount; ++l) {
+      const LineDesc& d = kStepLines[l];
+      const std::size_t group = d.group > 1 ? static_cast<std::size_t>(d.group) : 1;
+      const bool repeated = group > 1 || ((d.shape == kValues || d.shape == kText) && (d.count || d.repeat > 1));
+      if (!repeated) {
+        if (!OneLine(d, 0)) return false;
+        continue;
+      }
+      const int n = CountOf(io, d);
+      if (n < 0 || n > d.capacity) {
+        if (error) *error = "a step holds more entries than it can";
+        return false;
+      }
+      for (int k = 0; k < n; ++k)
+        for (std::size_t g = 0; g < group && l + g < kStepLineCount; ++g)
+          if (!OneLine(kStepLines[l + g], k)) return false;
+      l += group - 1;
+    }
+    return true;
+  }
+};
+
+}  // namespace
+
+std::size_t ProgFile_CharCount(std::string_view text) {
+  std::size_t n = 0;
+  for (const char c : text)
+    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
+  return n;
+}
+
+bool ProgFile_NextLine(LineCursor& cursor, int buffer, std::string_view* line) {
+  if (!cursor.lines || cursor.next >= cursor.lines->size()) return false;
+  const std::string_view text = (*cursor.lines)[cursor.next];
+  if (ProgFile_CharCount(text) + 2 > static_cast<std::size_t>(buffer)) return false;
+  ++cursor.next;
+  *line = text;
+  return true;
+}
+
+std::vector<std::string_view> ProgFile_SplitValues(std::string_view line) {
+  std::vector<std::string_view> values;
+  std::size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && IsBlank(line[i])) ++i;
+    const std::size_t start = i;
+    while (i < line.size() && !IsBlank(line[i])) ++i;
+    if (i > start) values.push_back(line.substr(start, i - start));
+  }
+  return values;
+}
+
+std::string_view ProgFile_Trim(std::string_view text) {
+  while (!text.empty() && (IsBlank(text.back()) || text.back() == '\r' || text.back() == '\n')) text.remove_suffix(1);
+  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+  return text;
+}
+
+bool ProgFile_StoreNumber(std::string_view token, const FieldRef& field, bool viaDouble) {
+  switch (field.type) {
+    case FieldType::kInt: {
+      long long v = 0;
+      if (!ToInteger(token, viaDouble, &v) || v < INT32_MIN || v > INT32_MAX) return false;
+      *static_cast<std::int32_t*>(field.at) = static_cast<std::int32_t>(v);
+      return true;
+    }
+    case FieldType::kByte: {
+      long long v = 0;
+      if (!ToInteger(token, viaDouble, &v) || v < 0 || v > 255) return false;
+      *static_cast<std::uint8_t*>(field.at) = static_cast<std::uint8_t>(v);
+      return true;
+    }
+    case FieldType::kFloat: {
+      double v = 0;
+      if (!ToDouble(token, &v) || std::fabs(v) > FLT_MAX) return false;
+      *static_cast<float*>(field.at) = static_cast<float>(v);
+      return true;
+    }
+    case FieldType::kDouble: {
+      double v = 0;
+      if (!ToDouble(token, &v)) return false;
+      *static_cast<double*>(field.at) = v;
+      return true;
+    }
+    default: return false;
+  }
+}
+
+void ProgFile_StoreText(std::string_view text, const FieldRef& field) {
+  const std::size_t limit = static_cast<std::size_t>(field.width < 0 ? -field.width : field.width) - 1;
+  if (field.type == FieldType::kNarrow) {
+    *static_cast<std::string*>(field.at) = CutText(text, limit);
+    return;
+  }
+  const std::u16string wide = CutText(std::u16string_view(Utf8ToUtf16(text)), limit);
+  if (field.width < 0) {
+    char16_t* p = static_cast<char16_t*>(field.at);
+    wide.copy(p, wide.size());
+    p[wide.size()] = 0;
+  } else {
+    *static_cast<std::u16string*>(field.at) = wide;
+  }
+}
+
+std::string ProgFile_FormatNumber(const FieldRef& field, const char* format) {
+  char text[512];
+  switch (field.type) {
+    case FieldType::kInt: std::snprintf(text, sizeof text, "%d", *static_cast<const std::int32_t*>(field.at)); break;
+    case FieldType::kByte: std::snprintf(text, sizeof text, "%d", *static_cast<const std::uint8_t*>(field.at)); break;
+    case FieldType::kFloat:
+      std::snprintf(text, sizeof text, format, static_cast<double>(*static_cast<const float*>(field.at)));
+      break;
+    case FieldType::kDouble: std::snprintf(text, sizeof text, format, *static_cast<const double*>(field.at)); break;
+    default: text[0] = 0; break;
+  }
+  return text;
+}
+
+bool ProgFile_ReadStepBlock(LineCursor& cursor, double version, StepIo& io) {
+  Reader reader{cursor, version, io};
+  if (!reader.Block()) return false;
+  // A count read from a file whose version lacks the lines it counts must
+  // still fit, or the program could not be saved again.
+  for (std::size_t l = 0; l < kStepLineCount; ++l) {
+    const LineDesc& d = kStepLines[l];
+    if (!d.count) continue;
+    const int n = CountOf(io, d);
+    if (n < 0 || n > d.capacity) return false;
+  }
+  ApplyOlderFileRules(io.rec.settings, version);
+  return true;
+}
+
+bool ProgFile_WriteStepBlock(std::string& out, StepIo& io, std::string* error) {
+  Writer writer{out, io, error};
+  return writer.Block();
+}
+
+}  // namespace app

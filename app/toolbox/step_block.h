@@ -1,0 +1,44 @@
+// Reading and writing one step's block of lines, and the line and number
+// rules the whole program file shares.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "toolbox/step_lines.h"
+
+namespace app {
+
+// The lines of a file being read, consumed in order.
+struct LineCursor {
+  const std::vector<std::string_view>* lines = nullptr;
+  std::size_t next = 0;
+};
+
+// The next line, when there is one and it fits a reader buffer of `buffer`
+// characters (the line break and terminator take two).
+bool ProgFile_NextLine(LineCursor& cursor, int buffer, std::string_view* line);
+// Values separated by runs of blanks.
+std::vector<std::string_view> ProgFile_SplitValues(std::string_view line);
+// A text value: blanks trimmed at both ends.
+std::string_view ProgFile_Trim(std::string_view text);
+// Stores a number token in the field; false when it is no number or out of
+// the field's range.
+bool ProgFile_StoreNumber(std::string_view token, const FieldRef& field, bool viaDouble);
+// Stores a text, cut at a character boundary to the field's width.
+void ProgFile_StoreText(std::string_view text, const FieldRef& field);
+// A number as `format` writes it.
+std::string ProgFile_FormatNumber(const FieldRef& field, const char* format);
+// Characters of a UTF-8 line.
+std::size_t ProgFile_CharCount(std::string_view text);
+
+// One step block from the cursor into the record, for a file of `version`;
+// false when a line is missing, too long or holds what its field cannot.
+bool ProgFile_ReadStepBlock(LineCursor& cursor, double version, StepIo& io);
+// The step block's lines, each followed by CR LF; false with `error` when a
+// line would not fit its reader's buffer or a count is out of range.
+bool ProgFile_WriteStepBlock(std::string& out, StepIo& io, std::string* error);
+
+}  // namespace app

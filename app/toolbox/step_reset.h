@@ -1,0 +1,29 @@
+// Giving step records their defaults, and the program a fresh start.
+#pragma once
+
+#include "toolbox/step_record.h"
+
+namespace app {
+
+// One record's defaults from the program file's line table; names empty,
+// kind 1, whole-image regions of the current main image, pattern images
+// destroyed; the point series freed and, when `release` is 0, made again
+// with one row. A null record does nothing.
+void ProgTbx_ResetStepRecord(ProgTbxStepRecord* record, int release);
+// Records from the 0-based `first` to the last; above 1999 nothing.
+void ProgTbx_ResetStepRecordsFrom(int first, int release);
+// Every record with release 1: frees every image and point series.
+void ProgTbx_ResetAllStepRecords();
+// No steps, cursor and first visible step 1, nothing unsaved, every record
+// reset (release 0), five-axis settings and multipliers at their defaults.
+// The options and the program file name stay.
+void ProgTbx_NewProgram();
+
+// Frees the series and, for rows >= 1, makes one of rows x 20 axes. Failures
+// are reported (step error while a program runs, else a message box); 1 when
+// the series is as asked.
+int ProgTbx_AllocatePointSeries(PointSeries& series, int rows);
+
+inline constexpr int kPointSeriesAxes = 20;
+
+}  // namespace app

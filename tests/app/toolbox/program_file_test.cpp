@@ -1,0 +1,856 @@
+// Program files: the step table's round trip over every kind and field,
+// older and newer versions, damaged files that must change nothing, the
+// pattern side files and the safe save.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <random>
+#include <sstream>
+
+#include "../../support/kill_loop.h"
+#include "common/msgbox.h"
+#include "common/session.h"
+#include "common/textconv.h"
+#include "nxr/image.h"
+#include "nxr/lifecycle.h"
+#include "platform/testdriver.h"
+#include "platform/window.h"
+#include "toolbox/program_file.h"
+#include "toolbox/program_wide.h"
+#include "toolbox/step_block.h"
+#include "toolbox/step_lines.h"
+#include "toolbox/step_reset.h"
+
+namespace app {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadAll(const fs::path& path) {
+  std::stringstream all;
+  all << std::ifstream(path, std::ios::binary).rdbuf();
+  return all.str();
+}
+void WriteAll(const fs::path& path, const std::string& content) {
+  std::ofstream(path, std::ios::binary) << content;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find("\r\n", start);
+    if (end == std::string::npos) end = text.size();
+    lines.push_back(text.substr(start, end - start));
+    start = end + 2;
+  }
+  return lines;
+}
+std::string Join(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const auto& l : lines) out += l + "\r\n";
+  return out;
+}
+
+ImageBuffer* SmallImage(int shade) {
+  int status = 0;
+  ImageBuffer* image = NXR_CreateImageBuffer(8, 6, &status);
+  std::vector<unsigned char> pixels(8 * 6 * 3, static_cast<unsigned char>(shade));
+  NXR_SetImageData(image, pixels.data(), 8, 6);
+  return image;
+}
+
+// Gives every field of a record a value off its default, in the form the
+// file stores it: whole decimals for numbers, short texts without blanks,
+// counts within their capacities.
+class FieldFiller {
+ public:
+  explicit FieldFiller(unsigned seed) : rng_(seed) {}
+
+  void Fill(ProgTbxStepRecord& record, int kind) {
+    StepWideValues wide;
+    StepIo io{record, wide};
+    for (std::size_t l = 0; l < kStepLineCount; ++l) {
+      const LineDesc& d = kStepLines[l];
+      const int indexes = d.capacity > 0 ? d.capacity : std::max(d.repeat, 1);
+      for (std::size_t v = 0; v < d.valueCount; ++v)
+        for (int k = 0; k < indexes; ++k) {
+          const ValueDesc& value = d.values[v];
+          if (!value.at) continue;
+          Set(value.at(io, k), value.writeZero);
+        }
+    }
+    // Counts last, so that they are small.
+    for (std::size_t l = 0; l < kStepLineCount; ++l) {
+      const LineDesc& d = kStepLines[l];
+      if (d.count) *static_cast<std::int32_t*>(d.count(io, 0).at) = Pick(0, std::min(d.capacity, 3));
+    }
+    record.settings.libraryCall.inputCount = Pick(0, 40);
+    record.settings.libraryCall.outputCount = Pick(0, 40);
+    record.kind = kind;
+    ProgTbx_AllocatePointSeries(record.points, 2);
+    for (int r = 0; r < 2; ++r)
+      for (int a = 0; a < kPointSeriesAxes; ++a) record.points.rows[r][a] = Decimal();
+    const std::u16string name = u"Step " + Utf8ToUtf16(std::to_string(kind)) + u" \u00e9";
+    record.displayName.fill(0);
+    name.copy(record.displayName.data(), name.size());
+    const std::string narrow = Utf16ToUtf8(name);
+    record.name.fill(0);
+    narrow.copy(record.name.data(), narrow.size());
+  }
+
+ private:
+  int Pick(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
+  float Decimal() { return std::strtof((std::to_string(Pick(-999, 999)) + "." + std::to_string(Pick(0, 9))).c_str(), nullptr); }
+  void Set(const FieldRef& f, bool writtenZero) {
+    switch (f.type) {
+      case FieldType::kInt: *static_cast<std::int32_t*>(f.at) = writtenZero ? 0 : Pick(2, 900); break;
+      case FieldType::kByte: *static_cast<std::uint8_t*>(f.at) = static_cast<std::uint8_t>(Pick(2, 250)); break;
+      case FieldType::kFloat: *static_cast<float*>(f.at) = Decimal(); break;
+      case FieldType::kDouble: *static_cast<double*>(f.at) = Decimal(); break;
+      case FieldType::kChar: *static_cast<char16_t*>(f.at) = static_cast<char16_t>(u'a' + Pick(0, 25)); break;
+      case FieldType::kNarrow:
+        *static_cast<std::string*>(f.at) = "t" + std::to_string(Pick(10, 99)) + "\xc3\xa9";
+        break;
+      case FieldType::kWide: {
+        const std::u16string text = u"w" + Utf8ToUtf16(std::to_string(Pick(10, 99))) + u"\u00fc";
+        if (f.width < 0) {
+          text.copy(static_cast<char16_t*>(f.at), text.size());
+          static_cast<char16_t*>(f.at)[text.size()] = 0;
+        } else {
+          *static_cast<std::u16string*>(f.at) = text;
+        }
+        break;
+      }
+    }
+  }
+  std::mt19937 rng_;
+};
+
+// Every field of a record as text, for comparing records: the entries in
+// use of lists and repeated lines.
+std::vector<std::string> Snapshot(ProgTbxStepRecord& record) {
+  std::vector<std::string> out;
+  StepWideValues wide;
+  StepIo io{record, wide};
+  int groupLeft = 0, groupIndexes = 1;
+  for (std::size_t l = 0; l < kStepLineCount; ++l) {
+    const LineDesc& d = kStepLines[l];
+    int indexes = d.count ? *static_cast<std::int32_t*>(d.count(io, 0).at) : std::max(d.repeat, 1);
+    if (d.group > 1) {
+      groupLeft = d.group;
+      groupIndexes = indexes;
+    }
+    if (groupLeft > 0) {
+      indexes = groupIndexes;
+      --groupLeft;
+    }
+    for (std::size_t v = 0; v < d.valueCount; ++v)
+      for (int k = 0; k < indexes; ++k) {
+        if (!d.values[v].at) continue;
+        const FieldRef f = d.values[v].at(io, k);
+        std::string text;
+        switch (f.type) {
+          case FieldType::kInt: text = std::to_string(*static_cast<std::int32_t*>(f.at)); break;
+          case FieldType::kByte: text = std::to_string(*static_cast<std::uint8_t*>(f.at)); break;
+          case FieldType::kFloat: text = std::to_string(*static_cast<float*>(f.at)); break;
+          case FieldType::kDouble: text = std::to_string(*static_cast<double*>(f.at)); break;
+          case FieldType::kChar: text = std::to_string(*static_cast<char16_t*>(f.at)); break;
+          case FieldType::kNarrow: text = *static_cast<std::string*>(f.at); break;
+          case FieldType::kWide:
+            text = f.width < 0 ? Utf16ToUtf8(static_cast<char16_t*>(f.at)) : Utf16ToUtf8(*static_cast<std::u16string*>(f.at));
+            break;
+        }
+        out.push_back("line " + std::to_string(l) + " value " + std::to_string(v) + "[" + std::to_string(k) + "] = " + text);
+      }
+  }
+  out.push_back(std::string("name = ") + record.name.data());
+  out.push_back("kind = " + std::to_string(record.kind));
+  out.push_back("rows = " + std::to_string(record.points.rowCount));
+  return out;
+}
+
+class ProgramFile : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { plat::InitWindowing(); }
+  void SetUp() override {
+    if (!NXR_IsLibraryInitialized()) {
+      ASSERT_EQ(NXR_Initialize(), 0);
+    }
+    root = fs::temp_directory_path() /
+           ("qnprg_" + std::to_string(::getpid()) + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(root);
+    fs::create_directories(root);
+    plat::test::EnableResponder(2000, [](const std::string& m) { ADD_FAILURE() << m; });
+    App_SetSilentMode(0);
+    ProgTbx_Options() = ProgTbxOptions{};
+    ProgTbx_SetCustomerModeForTest(0);
+    ProgTbx_ApplyDataGroupDefinitions({});
+    ProgTbx_ClearProgramFileName();
+    ProgTbx_NewProgram();
+  }
+  void TearDown() override {
+    ProgTbx_ResetAllStepRecords();
+    plat::test::DisableResponder();
+    fs::remove_all(root);
+  }
+  // Message boxes shown since the responder started, as "caption: text".
+  std::vector<std::string> Boxes() {
+    std::vector<std::string> out;
+    for (const auto& r : plat::test::Requests())
+      if (r.kind == "messagebox") out.push_back(r.caption + ": " + r.text);
+    return out;
+  }
+  void ExpectBoxes(int n) {
+    for (int i = 0; i < n; ++i) plat::test::Answer("messagebox", plat::kIdOk);
+  }
+  std::string Path(const std::string& name) const { return (root / name).string(); }
+
+  // A program with one step of each kind, every field off its default.
+  void FillAllKinds(unsigned seed) {
+    FieldFiller filler(seed);
+    ProgTbxProgram& program = ProgTbx_Program();
+    for (int kind = 1; kind <= kStepKindCount; ++kind) {
+      ProgTbxStepRecord& record = program.steps[static_cast<std::size_t>(kind - 1)];
+      filler.Fill(record, kind);
+      auto& p = record.patterns;
+      p.alignPattern1 = SmallImage(10 + kind);
+      p.alignPattern2 = SmallImage(20 + kind);
+      p.fbPattern = SmallImage(30 + kind);
+      p.ngcPattern = SmallImage(40 + kind);
+      p.fastFbPattern = SmallImage(50 + kind);
+      p.invariantPattern = SmallImage(60 + kind);
+    }
+    program.stepCount = kStepKindCount;
+  }
+
+  fs::path root;
+};
+
+TEST_F(ProgramFile, ANewProgramHoldsDefaultsSizedToTheImage) {
+  ProgTbxProgram& program = ProgTbx_Program();
+  EXPECT_EQ(program.stepCount, 0);
+  EXPECT_EQ(program.currentStep, 1);
+  EXPECT_EQ(program.firstVisibleStep, 1);
+  ProgTbxStepRecord& spare = program.steps[1999];
+  EXPECT_EQ(spare.kind, 1);
+  EXPECT_EQ(spare.name[0], 0);
+  EXPECT_EQ(spare.displayName[0], 0);
+  EXPECT_EQ(spare.points.rowCount, 1);
+  ASSERT_NE(spare.points.rows, nullptr);
+  const auto& s = spare.settings;
+  EXPECT_EQ(s.ocr.ocrRegionRight, 639);  // no main image: 640 x 480
+  EXPECT_EQ(s.ocr.ocrRegionTop, 479);
+  EXPECT_EQ(s.align.pattern1RegionLeft, 50);
+  EXPECT_FLOAT_EQ(s.meas.minimumValue, 0.000254f);
+  EXPECT_EQ(s.registration.datum2, 2);
+  EXPECT_EQ(s.variables.delimiter1, u' ');
+  EXPECT_EQ(s.statistics.statisticsTestNominal, "0.5");
+  EXPECT_EQ(s.manipulation.font.weight, plat::SystemFontLogFont().weight);
+
+  // Resetting twice is harmless; from 2000 on nothing happens.
+  spare.kind = 7;
+  ProgTbx_ResetStepRecordsFrom(2000, 0);
+  EXPECT_EQ(spare.kind, 7);
+  ProgTbx_ResetStepRecord(&spare, 0);
+  ProgTbx_ResetStepRecord(&spare, 0);
+  ProgTbx_ResetStepRecord(nullptr, 0);
+  EXPECT_EQ(spare.kind, 1);
+  ProgTbx_ResetAllStepRecords();
+  EXPECT_EQ(spare.points.rows, nullptr);
+  EXPECT_EQ(spare.points.rowCount, 0);
+}
+
+TEST_F(ProgramFile, HeaderTrailerAndLineEnds) {
+  ProgTbx_Program().stepCount = 1;
+  ProgTbx_Options().runMode = 1;
+  ASSERT_EQ(ProgTbx_WriteProgramFile(nullptr, Path("h.prg")), 1);
+  const std::string text = ReadAll(root / "h.prg");
+  ASSERT_EQ(text.substr(0, 3), "\xEF\xBB\xBF");
+  const auto lines = Lines(text.substr(3));
+  EXPECT_EQ(text.find('\n'), text.find("\r\n") + 1);
+  for (std::size_t i = 1; i < text.size(); ++i) {
+    if (text[i] == '\n') {
+      ASSERT_EQ(text[i - 1], '\r') << "at byte " << i;
+    }
+  }
+  ASSERT_GT(lines.size(), 30u);
+  EXPECT_EQ(lines[0], "Quarnel(r) ZoZuza");
+  EXPECT_EQ(lines[1], "");
+  EXPECT_EQ(lines[2], "Version 17.06(r) 21/May./2025");
+  EXPECT_EQ(lines[4], "");
+  EXPECT_EQ(lines[5], "Program file.");
+  EXPECT_EQ(lines[6], "");
+  EXPECT_EQ(lines[7], "1");
+  // The trailer after the options line: CAD values (option 31 on), the
+  // undefined text, auto-launch, five-axis, error settings, multipliers.
+  const std::size_t t = lines.size() - 20;
+  EXPECT_EQ(lines[t], "1 1 0 0 0 0 0 1 500 0 1 1 1 1 1 0 1 0 250 0 1 1 2 1675 0 0 1 0 0 0 1");
+  EXPECT_EQ(lines[t + 1], "100.000000");
+  EXPECT_EQ(lines[t + 3], "-99.99");
+  EXPECT_EQ(lines[t + 13], "0 1 0 0 1");
+  EXPECT_EQ(lines.back(), "1.0000000000");
+}
+
+TEST_F(ProgramFile, EveryKindAndFieldSurvivesSaveAndLoad) {
+  for (unsigned seed : {1u, 2u, 3u}) {
+    SCOPED_TRACE(seed);
+    ProgTbx_NewProgram();
+    FillAllKinds(seed);
+    ProgTbx_Options().saveDataGroups = 1;
+    ProgTbx_Options().watchdogLevel = 1;
+    ProgTbx_Options().watchdogChannel = 5;
+    DataGroupDefinition a;
+    a.name = "First group";
+    a.kind = 1;
+    a.workbook = u"Book.xls";
+    a.sheet = u"Sheet7";
+    a.options[20] = 9;
+    a.overrideReasons = {"no part", "operator"};
+    a.windows[0] = {1, 10, 20, 0, 0};
+    a.windows[3] = {1, 1, 2, 300, 200};
+    DataGroupDefinition b;
+    b.name = "Second";
+    ProgTbx_ApplyDataGroupDefinitions({a, b});
+    ProgTbx_SetCustomerModeForTest(1);
+    ProgTbx_CustomerSettings().mainFolder = "DATA";
+    ProgTbx_FiveAxisSettings().fixtureHeight = 0.125;
+
+    std::vector<std::vector<std::string>> before;
+    for (int i = 0; i < kStepKindCount; ++i) before.push_back(Snapshot(ProgTbx_Program().steps[static_cast<std::size_t>(i)]));
+    ASSERT_EQ(ProgTbx_WriteProgramFile(nullptr, Path("a.prg")), 1) << ::testing::PrintToString(Boxes());
+    const std::string first = ReadAll(root / "a.prg");
+
+    ProgTbx_NewProgram();
+    ProgTbx_ApplyDataGroupDefinitions({});
+    ProgTbx_Options() = ProgTbxOptions{};
+    ASSERT_EQ(ProgTbx_LoadProgramFile(nullptr, Path("a.prg"), 1), 1) << ::testing::PrintToString(Boxes());
+    EXPECT_EQ(ProgTbx_Program().stepCount, kStepKindCount);
+    EXPECT_EQ(ProgTbx_ProgramFileName(), Path("a.prg"));
+    for (int i = 0; i < kStepKindCount; ++i) {
+      auto after = Snapshot(ProgTbx_Program().steps[static_cast<std::size_t>(i)]);
+      ASSERT_EQ(after.size(), before[static_cast<std::size_t>(i)].size());
+      for (std::size_t f = 0; f < after.size(); ++f)
+        ASSERT_EQ(after[f], before[static_cast<std::size_t>(i)][f]) << "kind " << i + 1;
+    }
+    const auto groups = ProgTbx_CurrentDataGroupDefinitions();
+    ASSERT_EQ(groups.size(), 2u);
+    EXPECT_EQ(groups[0].overrideReasons, a.overrideReasons);
+    EXPECT_EQ(groups[0].windows[3].width, 300);
+    EXPECT_EQ(ProgTbx_Options().watchdogChannel, 5);
+    EXPECT_EQ(ProgTbx_CustomerSettings().mainFolder, "DATA");
+
+    const std::vector<std::string> sides = {"1AlignPattern1.BMP", "1AlignPattern2.BMP", "5FBPatternMatchingPattern.BMP",
+                                            "6NGCPatternMatchingPattern.BMP", "27FastFBPatternMatchingPattern.BMP",
+                                            "36InvariantBasedPatternMatchingPattern.BMP"};
+    std::vector<std::string> sideBytes;
+    for (const auto& s : sides) sideBytes.push_back(ReadAll(root / ("a.prg" + s)));
+    EXPECT_FALSE(fs::exists(root / "a.prg0AlignPattern1.BMP"));  // only the current kind's images
+    ASSERT_EQ(ProgTbx_WriteProgramFile(nullptr, Path("a.prg")), 1);
+    EXPECT_EQ(ReadAll(root / "a.prg"), first);
+    for (std::size_t s = 0; s < sides.size(); ++s) {
+      EXPECT_EQ(ReadAll(root / ("a.prg" + sides[s])), sideBytes[s]) << sides[s];
+      EXPECT_EQ(sideBytes[s].substr(0, 2), "BM");
+      EXPECT_EQ(static_cast<unsigned char>(sideBytes[s][10]), 54u);  // 24-bit, data at 54
+    }
+    ProgTbx_SetCustomerModeForTest(0);
+  }
+}
+
+TEST_F(ProgramFile, WrittenFormsOfSingleFields) {
+  ProgTbx_Program().stepCount = 1;
+  auto& s = ProgTbx_Program().steps[0].settings;
+  s.meas.coefficient = 2.5;
+  s.illumination.firstOpeningFlagIlluminationKind = 1;  // written 0 whatever it is
+  ProgTbx_Options().saveCadAutoPassFail = 0;
+  const std::string text = ProgTbx_ProgramFileText(nullptr);
+  EXPECT_NE(text.find("\r\n \r\n"), std::string::npos);  // a blank delimiter is a blank
+  EXPECT_NE(text.find("  2.500000"), std::string::npos);  // "%10f"
+  EXPECT_EQ(text.find("\r\n100.000000\r\n"), std::string::npos);
+  // Regions n = 0 write no per-region lines.
+  const std::size_t withTwo = Lines(text).size();
+  s.meas.numberRegionsInterest = 0;
+  EXPECT_EQ(Lines(ProgTbx_ProgramFileText(nullptr)).size(), withTwo - 4);  // two region lines, two edge lines
+}
+
+TEST_F(ProgramFile, NewerVersionsAreRefusedAndOldOnesKeepDefaults) {
+  ProgTbx_Program().stepCount = 2;
+  ASSERT_EQ(ProgTbx_WriteProgramFile(nullptr, Path("keep.prg")), 1);
+  ASSERT_EQ(ProgTbx_LoadProgramFile(nullptr, Path("keep.prg"), 1), 1);
+  auto lines = Lines(ReadAll(root / "keep.prg").substr(3));
+  lines[2] = "Version 17.07(r) 1/Jan./2026";
+  WriteAll(root / "new.prg", Join(lines));
+  ExpectBoxes(1);
+  EXPECT_EQ(ProgTbx_LoadProgramFile(nullptr, Path("new.prg"), 1), 0);
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Boxes()[0],
+            "Invalid Program File: The program file cannot be read.\nIt was created using a more recent version\n"
+            "of Quarnel(r) ZoZuza than the one that you are currently running.");
+  EXPECT_EQ(ProgTbx_Program().stepCount, 2);
+  EXPECT_EQ(ProgTbx_ProgramFileName(), Path("keep.prg"));
+
+  // Version 0: only the values every version has; no trailer.
+  ProgTbx_Options().runMode = 1;
+  ProgTbx_FiveAxisSettings().apply = 0;
+  std::string zeros;
+  for (int i = 2; i <= 39; ++i) zeros += " 0";
+  const std::string old = "Quarnel(r) ZoZuza\r\n\r\nVersion (r)\r\nc\r\n\r\nProgram file.\r\n\r\n 1 \r\n"
+                          "  Old step  \r\n12" + zeros + "\r\nimage.bmp\r\nlibrary.ocr\r\n";
+  WriteAll(root / "old.prg", old);
+  ASSERT_EQ(ProgTbx_LoadProgramFile(nullptr, Path("old.prg"), 1), 1) << ::testing::PrintToString(Boxes());
+  const ProgTbxStepRecord& step = ProgTbx_Program().steps[0];
+  EXPECT_EQ(ProgTbx_Program().stepCount, 1);
+  EXPECT_EQ(step.kind, 12);
+  EXPECT_STREQ(step.name.data(), "Old step");
+  EXPECT_EQ(step.settings.capture.imageFile, "image.bmp");
+  EXPECT_EQ(step.settings.ngcMatch.acceptanceThreshold, 0.9f);   // newer than 2.065: default
+  EXPECT_EQ(step.settings.capture.captureMode, 0);
+  EXPECT_EQ(ProgTbx_Options().runMode, 1);                       // no options line: kept
+  EXPECT_EQ(ProgTbx_FiveAxisSettings().apply, 1);                // the older files' value
+  EXPECT_DOUBLE_EQ(ProgTbx_FiveAxisSettings().reorientationMultipliers[5], 1.0);
+}
+
+// The lines a file of `version` had of a one-step program written now: the
+// values and lines newer than it dropped, the forms only older files had
+// put in (`oldLists` for the alternating value lists, `oldOptions` after
+// the third value of the datum-option line), and `trailer` after the step.
+std::vector<std::string> Downgrade(double version, const std::string& versionLine,
+                                   const std::vector<std::string>& trailer, const std::string& oldLists = "",
+                                   const std::string& oldOptions = "") {
+  const auto current = Lines(ProgTbx_ProgramFileText(nullptr).substr(3));
+  std::vector<std::string> old(current.begin(), current.begin() + 8);
+  old[2] = versionLine;
+  std::size_t at = 8;
+  ProgTbxStepRecord& step = ProgTbx_Program().steps[0];
+  StepWideValues wide;
+  StepIo io{step, wide};
+  auto copyLine = [&](const LineDesc& d) {
+    const std::string& line = current[at++];
+    if (d.newerThan >= version) return;
+    if (d.shape != kValues) {
+      old.push_back(line);
+      return;
+    }
+    std::istringstream values(line);
+    std::string kept, value;
+    for (std::size_t v = 0; v < d.valueCount && values >> value; ++v)
+      if (d.values[v].newerThan < version) kept += value + " ";
+    if (d.special == kOldOptions && !oldOptions.empty()) {
+      old.push_back(kept + "0 0 " + oldOptions.substr(0, oldOptions.find('\n')));
+      old.push_back(oldOptions.substr(oldOptions.find('\n') + 1));
+      return;
+    }
+    old.push_back(kept);
+  };
+  for (std::size_t l = 0; l < kStepLineCount; ++l) {
+    const LineDesc& d = kStepLines[l];
+    if (d.shape == kLegacyLists) {
+      if (version > d.newerThan && version < 10.355) old.push_back(oldLists);
+      continue;
+    }
+    const std::size_t group = d.group > 1 ? static_cast<std::size_t>(d.group) : 1;
+    int n = 1;
+    if (d.shape == kValues && (d.count || d.repeat > 1)) n = d.count ? *static_cast<int*>(d.count(io, 0).at) : d.repeat;
+    if (d.shape == kReserved) n = d.repeat;
+    for (int k = 0; k < n; ++k)
+      for (std::size_t g = 0; g < group; ++g) copyLine(kStepLines[l + g]);
+    l += group - 1;
+  }
+  old.insert(old.end(), trailer.begin(), trailer.end());
+  return old;
+}
+
+TEST_F(ProgramFile, OlderFilesDeriveTheirNominalValues) {
+  // A 10.2 file lacks the nominal value and the nominal text: both are the
+  // mean of their minimum and maximum.
+  ProgTbx_Program().stepCount = 1;
+  auto& s = ProgTbx_Program().steps[0].settings;
+  s.meas.minimumValue = 1.0f;
+  s.meas.maximumValue = 2.0f;
+  s.statistics.statisticsTestMinimum = "4";
+  s.statistics.statisticsTestMaximum = "5";
+  s.overlay.imageOverlayOperationSelector = 11;
+  // The trailer of 10.2: the options line without option 31, the undefined
+  // text and auto-launch.
+  const std::string options = "2 1 0 0 0 0 0 1 500 0 1 1 1 1 1 0 1 0 250 0 1 1 2 1675 0 0 1 0 0 0";
+  std::string lists;
+  for (int i = 0; i < 19; ++i) lists += std::to_string(100 + i) + " " + std::to_string(200 + i) + " ";
+  WriteAll(root / "old.prg", Join(Downgrade(10.2, "Version 10.2(r) 1/Jan./2010", {options, "-99.99", "0"},
+                                            lists + "1.5 2.5")));
+  ASSERT_EQ(ProgTbx_LoadProgramFile(nullptr, Path("old.prg"), 1), 1) << ::testing::PrintToString(Boxes());
+  const auto& r = ProgTbx_Program().steps[0].settings;
+  EXPECT_FLOAT_EQ(r.meas.nominalValue, 1.5f);
+  EXPECT_EQ(r.statistics.statisticsTestNominal, "4.500000");
+  EXPECT_EQ(r.overlay.setAutoPassFailEdgeThreshold, 0);  // only files after 12.025
+  EXPECT_EQ(r.meas.line1Values[18], 118);
+  EXPECT_EQ(r.meas.line2Values[0], 200);
+  EXPECT_FLOAT_EQ(r.meas.measurementParameter2, 2.5f);
+}
+
+TEST_F(ProgramFile, SixPointZeroFilesCarryOptionsInsideAStep) {
+  ProgTbx_Program().stepCount = 1;
+  const std::string options = "1 7 0 0 0 0 0 1 321 0 1 1 1 1 1 0 250 0 1 1 2 1675 0 0\n-5.5";
+  std::string lists;
+  for (int i = 0; i < 38; ++i) lists += "3 ";
+  const auto old = Downgrade(6.0, "Version 6.00(r) 1/Jan./2004", {}, lists + "0.5 0.25", options);
+  WriteAll(root / "six.prg", Join(old));
+  ProgTbx_Options().stepPauseMs = 9;
+  ASSERT_EQ(ProgTbx_LoadProgramFile(nullptr, Path("six.prg"), 1), 1) << ::testing::PrintToString(Boxes());
+  EXPECT_EQ(ProgTbx_Options().iterationCount, 7);
+  EXPECT_EQ(ProgTbx_Options().startupPauseMs, 321);
+  EXPECT_STREQ(ProgTbx_Options().undefinedValueText.data(), "-5.5");
+  // Appended, the same file's options replace the current ones.
+  ProgTbx_Options().startupPauseMs = 1;
+  ASSERT_EQ(ProgTbx_AppendProgramFile(nullptr, Path("six.prg")), 1);
+  EXPECT_EQ(ProgTbx_Options().startupPauseMs, 321);
+  EXPECT_EQ(ProgTbx_Program().stepCount, 2);
+}
+
+TEST_F(ProgramFile, DamagedFilesChangeNothing) {
+  ProgTbx_Program().stepCount = 2;
+  ProgTbx_Program().steps[1].kind = 12;
+  ASSERT_EQ(ProgTbx_WriteProgramFile(nullptr, Path("good.prg")), 1);
+  const std::string good = ReadAll(root / "good.prg");
+  const auto lines = Lines(good.substr(3));
+  ProgTbx_Program().steps[0].kind = 4;
+  ProgTbx_Program().unsaved = 1;
+  ProgTbx_SetProgramFileName("current.prg");
+  ProgTbx_Options().stepPauseMs = 77;
+  const std::string held = ProgTbx_ProgramFileText(nullptr);
+
+  auto expectRefused = [&](const std::string& content, const std::string& what) {
+    SCOPED_TRACE(what);
+    WriteAll(root / "bad.prg", content);
+    const std::size_t seen = Boxes().size();
+    ExpectBoxes(1);
+    EXPECT_EQ(ProgTbx_LoadProgramFile(nullptr, Path("bad.prg"), 1), 0);
+    const auto boxes = Boxes();
+    ASSERT_EQ(boxes.size(), seen + 1);
+    EXPECT_EQ(boxes.back(), "ERROR!: Error reading file " + Path("bad.prg"));
+    EXPECT_EQ(ProgTbx_ProgramFileText(nullptr), held);
+    EXPECT_EQ(ProgTbx_Program().unsaved, 1);
+    EXPECT_EQ(ProgTbx_ProgramFileName(), "current.prg");
+  };
+  // Cut before every line but the last.
+  for (std::size_t keep = 0; keep + 1 < lines.size(); keep += 7) {
+    std::vector<std::string> cut(lines.begin(), lines.begin() + static_cast<long>(keep));
+    expectRefused("\xEF\xBB\xBF" + Join(cut), "cut after " + std::to_string(keep) + " lines");
+  }
+  auto with = [&](std::size_t line, const std::string& text) {
+    auto copy = lines;
+    copy[line] = text;
+    return Join(copy);
+  };
+  std::string over94 = lines[9];
+  over94.replace(over94.rfind(" 2 1"), 4, " 101 1");
+  expectRefused(with(9, over94), "101 measurement regions");
+  expectRefused(with(7, "2001"), "2001 steps");
+  expectRefused(with(7, "-1"), "a negative count");
+  expectRefused(with(9, "1 x" + lines[9].substr(3)), "text for a number");
+  expectRefused(with(8, std::string(5000, 'n')), "a line longer than its buffer");
+  expectRefused(with(8, "bad \xC3 byte"), "invalid UTF-8");
+  expectRefused(with(8, std::string("nul \0 byte", 10)), "a NUL byte");
+
+  ExpectBoxes(1);
+  EXPECT_EQ(ProgTbx_LoadProgramFile(nullptr, Path("missing.prg"), 1), 0);
+  EXPECT_EQ(Boxes().back(), "ERROR!: Cannot open file " + Path("missing.prg"));
+
+  // LF line ends read the same.
+  std::string lf = good;
+  for (std::size_t p; (p = lf.find("\r\n")) != std::string::npos;) lf.replace(p, 2, "\n");
+  WriteAll(root / "lf.prg", lf);
+  ASSERT_EQ(ProgTbx_LoadProgramFile(nullptr, Path("lf.prg"), 1), 1);
+  EXPECT_EQ(ProgTbx_ProgramFileText(nullptr), good);
+
+  Session_SetRunState(kRunRunning);
+  EXPECT_EQ(ProgTbx_LoadProgramFile(nullptr, Path("good.prg"), 1), 0);
+  EXPECT_EQ(ProgTbx_AppendProgramFile(nullptr, Path("good.prg")), 0);
+  Session_SetRunState(kRunStopped);
+}
+
+TEST_F(ProgramFile, SideFilesOnLoadAppendAndFailedSaves) {
+  ProgTbxProgram& program = ProgTbx_Program();
+  program.stepCount = 13;
+  program.steps[12].kind = kStepAlign;
+  program.steps[12].patterns.alignPattern1 = SmallImage(1);
+  program.steps[12].patterns.alignPattern2 = SmallImage(2);
+  program.steps[3].kind = kStepFbPatternMatching;
+  program.steps[3].patterns.fbPattern = SmallImage(3);
+  ASSERT_EQ(ProgTbx_WriteProgramFile(nullptr, Path("a.prg")), 1);
+  EXPECT_TRUE(fs::exists(root / "a.prg12AlignPattern1.BMP"));
+  EXPECT_TRUE(fs::exists(root / "a.prg12AlignPattern2.BMP"));
+  const std::string oldPrg = ReadAll(root / "a.prg");
+  const std::string oldSide = ReadAll(root / "a.prg12AlignPattern1.BMP");
+
+  // A step without its pattern ends the save; nothing on disk changes.
+  NXR_DestroyImageBuffer(program.steps[3].patterns.fbPattern);
+  program.steps[3].patterns.fbPattern = nullptr;
+  NXR_DestroyImageBuffer(program.steps[12].patterns.alignPattern1);
+  program.steps[12].patterns.alignPattern1 = SmallImage(99);
+  ExpectBoxes(1);
+  EXPECT_EQ(ProgTbx_WriteProgramFile(nullptr, Path("a.prg")), 0);
+  EXPECT_EQ(Boxes().back(), "ERROR!: Error writing Feature-Based Pattern Matching pattern image file \"" +
+                                Path("a.prg") + "3FBPatternMatchingPattern.BMP\"");
+  EXPECT_EQ(ReadAll(root / "a.prg"), oldPrg);
+  EXPECT_EQ(ReadAll(root / "a.prg12AlignPattern1.BMP"), oldSide);
+  for (const auto& e : fs::directory_iterator(root)) EXPECT_EQ(e.path().extension(), ".BMP" == e.path().extension() ? ".BMP" : ".prg") << e.path();
+
+  // A missing bitmap on load is reported and the load goes on.
+  fs::remove(root / "a.prg3FBPatternMatchingPattern.BMP");
+  ExpectBoxes(1);
+  ASSERT_EQ(ProgTbx_LoadProgramFile(nullptr, Path("a.prg"), 1), 1);
+  EXPECT_EQ(Boxes().back(), "ERROR!: Error reading Feature-Based Pattern Matching pattern image file \"" +
+                                Path("a.prg") + "3FBPatternMatchingPattern.BMP\"");
+  EXPECT_EQ(program.stepCount, 13);
+  EXPECT_EQ(program.steps[3].patterns.fbPattern, nullptr);
+  EXPECT_NE(program.steps[12].patterns.alignPattern2, nullptr);
+
+  // Appending a two-step file to three steps: its index-0 images, saved as index 3.
+  ProgTbx_NewProgram();
+  program.stepCount = 2;
+  program.steps[0].kind = kStepAlign;
+  program.steps[0].patterns.alignPattern1 = SmallImage(5);
+  program.steps[0].patterns.alignPattern2 = SmallImage(6);
+  ProgTbx_Options().stepPauseMs = 1234;
+  ASSERT_EQ(ProgTbx_WriteProgramFile(nullptr, Path("two.prg")), 1);
+  ProgTbx_NewProgram();
+  ProgTbx_Options().stepPauseMs = 1;
+  program.stepCount = 3;
+  ASSERT_EQ(ProgTbx_AppendProgramFile(nullptr, Path("two.prg")), 1);
+  EXPECT_EQ(program.stepCount, 5);
+  EXPECT_EQ(program.unsaved, 1);
+  EXPECT_EQ(ProgTbx_Options().stepPauseMs, 1234);
+  ASSERT_EQ(program.steps[3].kind, kStepAlign);
+  ASSERT_EQ(ProgTbx_WriteProgramFile(nullptr, Path("five.prg")), 1);
+  EXPECT_EQ(ReadAll(root / "five.prg3AlignPattern2.BMP"), ReadAll(root / "two.prg0AlignPattern2.BMP"));
+
+  // An unwritable folder: nothing is written.
+  fs::create_directories(root / "locked");
+  fs::permissions(root / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+  if (::access((root / "locked").c_str(), W_OK) != 0) {
+    ExpectBoxes(1);
+    EXPECT_EQ(ProgTbx_WriteProgramFile(nullptr, Path("locked/p.prg")), 0);
+    EXPECT_EQ(Boxes().back(), "ERROR!: Cannot open file " + Path("locked/p.prg") + ".tmp");
+    EXPECT_TRUE(fs::is_empty(root / "locked"));
+  }
+  fs::permissions(root / "locked", fs::perms::owner_all);
+
+  // More than 2000 steps in all is refused.
+  program.stepCount = 1999;
+  ExpectBoxes(1);
+  EXPECT_EQ(ProgTbx_AppendProgramFile(nullptr, Path("two.prg")), 0);
+  EXPECT_EQ(Boxes().back(), "ERROR!: The program cannot hold more than 2000 steps.");
+  EXPECT_EQ(program.stepCount, 1999);
+}
+
+TEST_F(ProgramFile, DataGroupBlockLines) {
+  ProgTbx_Options().saveDataGroups = 1;
+  ProgTbx_Options().saveCadAutoPassFail = 0;
+  auto trailer = [] {
+    const auto lines = Lines(ProgTbx_ProgramFileText(nullptr).substr(3));
+    return std::vector<std::string>(lines.begin() + 9, lines.end());
+  };
+  EXPECT_EQ(trailer()[0], "0");
+  DataGroupDefinition closed;
+  closed.name = "g";
+  DataGroupDefinition tableOnly;
+  tableOnly.name = "h";
+  tableOnly.windows[0] = {1, 30, 40, 0, 0};
+  ProgTbx_ApplyDataGroupDefinitions({closed, tableOnly});
+  const auto lines = trailer();
+  EXPECT_EQ(lines[0], "2");
+  EXPECT_EQ(lines[1], "g");
+  EXPECT_EQ(lines[22], "0");   // no override reasons
+  EXPECT_EQ(lines[34], "0");   // table window closed
+  EXPECT_EQ(lines[35], "h");
+  EXPECT_EQ(std::vector<std::string>(lines.begin() + 68, lines.begin() + 73),
+            (std::vector<std::string>{"1", "30 40", "0", "0", "0"}));
+
+  // g = 0 applies zero definitions.
+  ProgTbx_ApplyDataGroupDefinitions({});
+  ASSERT_EQ(ProgTbx_WriteProgramFile(nullptr, Path("none.prg")), 1);
+  ProgTbx_ApplyDataGroupDefinitions({closed});
+  ASSERT_EQ(ProgTbx_LoadProgramFile(nullptr, Path("none.prg"), 1), 1);
+  EXPECT_TRUE(ProgTbx_CurrentDataGroupDefinitions().empty());
+}
+
+TEST_F(ProgramFile, AKilledSaveLeavesTheOldOrTheNewFile) {
+  ProgTbxProgram& program = ProgTbx_Program();
+  program.stepCount = 300;
+  ASSERT_EQ(ProgTbx_WriteProgramFile(nullptr, Path("k.prg")), 1);
+  const std::string oldText = ReadAll(root / "k.prg");
+  program.steps[0].kind = 9;
+  const std::string newText = ProgTbx_ProgramFileText(nullptr);
+  qntest::KillLoop loop;
+  loop.reset = [&] { WriteAll(root / "k.prg", oldText); };
+  loop.write = [&] { ProgTbx_WriteProgramFile(nullptr, Path("k.prg")); };
+  loop.check = [&](int run) {
+    const std::string now = ReadAll(root / "k.prg");
+    EXPECT_TRUE(now == oldText || now == newText) << "run " << run;
+  };
+  qntest::KillWhileWriting(loop, qntest::KillRuns(20));
+}
+
+}  // namespace
+}  // namespace app
+
+namespace app {
+namespace {
+
+// Truncated and mutated files load or are refused, never crash; whatever is
+// refused leaves the program as it was.
+TEST_F(ProgramFile, MutatedFilesLoadOrAreRefused) {
+  App_SetSilentMode(1);  // nobody answers the boxes of a thousand refusals
+  ProgTbx_Program().stepCount = 2;
+  ProgTbx_Program().steps[1].kind = kStepMotionControl;
+  ProgTbx_Options().saveDataGroups = 1;
+  DataGroupDefinition g;
+  g.name = "g";
+  g.overrideReasons = {"r"};
+  ProgTbx_ApplyDataGroupDefinitions({g});
+  const auto lines = Lines(ProgTbx_ProgramFileText(nullptr).substr(3));
+  ProgTbx_NewProgram();
+  std::mt19937 rng(7);
+  auto pick = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(rng); };
+  const char* numbers[] = {"99999999999999999999", "-2147483649", "1e308", "1e39", "nan", "-inf", "0x10", "101", "2001", "-1"};
+  int loaded = 0;
+  for (int run = 0; run < 1000; ++run) {
+    auto copy = lines;
+    switch (run % 5) {
+      case 0: copy.resize(pick(copy.size())); break;
+      case 1: copy.erase(copy.begin() + static_cast<long>(pick(copy.size()))); break;
+      case 2: {
+        const std::size_t at = pick(copy.size());
+        copy.insert(copy.begin() + static_cast<long>(at), copy[at]);
+        break;
+      }
+      case 3: {
+        std::string& line = copy[pick(copy.size())];
+        if (!line.empty()) line[pick(line.size())] = static_cast<char>(pick(256));
+        break;
+      }
+      case 4: {
+        std::string& line = copy[pick(copy.size())];
+        const auto values = ProgFile_SplitValues(line);
+        if (!values.empty()) {
+          const std::string_view v = values[pick(values.size())];
+          line.replace(static_cast<std::size_t>(v.data() - line.data()), v.size(), numbers[pick(std::size(numbers))]);
+        }
+        break;
+      }
+    }
+    const std::string before = ProgTbx_ProgramFileText(nullptr);
+    WriteAll(root / "m.prg", Join(copy));
+    if (ProgTbx_LoadProgramFile(nullptr, Path("m.prg"), 1) == 1) {
+      ++loaded;
+      App_SetSilentMode(1);
+      ProgTbx_NewProgram();
+    } else {
+      ASSERT_EQ(ProgTbx_ProgramFileText(nullptr), before) << "run " << run;
+    }
+  }
+  EXPECT_GT(loaded, 0);
+  EXPECT_LT(loaded, 1000);
+}
+
+}  // namespace
+}  // namespace app
+
+namespace app {
+namespace {
+
+plat::ScriptedAnswer Chosen(const std::string& path) {
+  plat::ScriptedAnswer a;
+  a.result = 1;
+  a.strings = {path};
+  return a;
+}
+
+TEST_F(ProgramFile, OpenAndSaveAsDialogs) {
+  ProgTbxProgram& program = ProgTbx_Program();
+  program.stepCount = 3;
+  program.unsaved = 1;
+  plat::test::Answer("save", Chosen(Path("chosen.prg")));
+  ASSERT_EQ(ProgTbx_SaveProgramAs(nullptr), 1);
+  EXPECT_EQ(ProgTbx_ProgramFileName(), Path("chosen.prg"));
+  EXPECT_EQ(program.unsaved, 0);
+  const auto requests = plat::test::Requests();
+  ASSERT_FALSE(requests.empty());
+  EXPECT_EQ(requests.back().caption, "Save the Program Toolbox file");
+
+  // A failed save keeps the old name and the unsaved flag.
+  program.unsaved = 1;
+  plat::test::Answer("save", Chosen(Path("no/such/folder/x.prg")));
+  ExpectBoxes(1);
+  EXPECT_EQ(ProgTbx_SaveProgramAs(nullptr), 0);
+  EXPECT_EQ(ProgTbx_ProgramFileName(), Path("chosen.prg"));
+  EXPECT_EQ(program.unsaved, 1);
+
+  plat::test::Answer("open", 0);  // Cancel
+  EXPECT_EQ(ProgTbx_OpenProgramFile(nullptr), 0);
+  EXPECT_EQ(program.stepCount, 3);
+
+  ProgTbx_NewProgram();
+  plat::test::Answer("open", Chosen(Path("chosen.prg")));
+  ASSERT_EQ(ProgTbx_OpenProgramFile(nullptr), 1);
+  EXPECT_EQ(program.stepCount, 3);
+  EXPECT_EQ(program.unsaved, 0);
+}
+
+}  // namespace
+}  // namespace app
+
+namespace app {
+namespace {
+
+TEST_F(ProgramFile, ReservedPointBlockAndOverlayFlagOfOlderFiles) {
+  ProgTbx_Program().stepCount = 1;
+  ProgTbx_Program().steps[0].settings.overlay.imageOverlayOperationSelector = 11;
+  // 15.3 had every trailer line up to the five-axis ones.
+  const auto current = Lines(ProgTbx_ProgramFileText(nullptr).substr(3));
+  const std::vector<std::string> trailer(current.end() - 20, current.end() - 6);
+  auto old = Downgrade(15.3, "Version 15.30(r) 1/Jan./2020", trailer);
+  // A reserved point block with its flag set: its lines are skipped.
+  const auto at = std::find(old.begin(), old.end(), "0 0");
+  ASSERT_NE(at, old.end());
+  *at = "1 2";
+  old.insert(at + 1, {"1.0 2.0 3", "4.0 5.0 6"});
+  WriteAll(root / "old.prg", Join(old));
+  ASSERT_EQ(ProgTbx_LoadProgramFile(nullptr, Path("old.prg"), 1), 1) << ::testing::PrintToString(Boxes());
+  EXPECT_EQ(ProgTbx_Program().steps[0].settings.overlay.setAutoPassFailEdgeThreshold, 1);
+  EXPECT_EQ(ProgTbx_Options().errorJumpStep, 1);
+}
+
+}  // namespace
+}  // namespace app
+
+namespace app {
+namespace {
+
+// A text whose line would not fit its reader's buffer is cut at a character
+// boundary so that it does; within its buffer it is kept whole.
+TEST_F(ProgramFile, LongTextsAreCutToTheirReadBuffer) {
+  ProgTbx_Program().stepCount = 1;
+  auto& s = ProgTbx_Program().steps[0].settings;
+  s.statistics.statisticsText1 = std::u16string(2047, u'\u4e2d');  // 3 bytes each in the file
+  s.textString.text = std::string(1023, 'x');                      // a 1024-character buffer holds 1022
+  s.statistics.statisticsTestMinimum = "";                         // texts among numbers keep their place
+  s.statistics.statisticsTestMaximum = "1 .5";
+  ASSERT_EQ(ProgTbx_WriteProgramFile(nullptr, Path("t.prg")), 1);
+  ASSERT_EQ(ProgTbx_LoadProgramFile(nullptr, Path("t.prg"), 1), 1);
+  const auto& r = ProgTbx_Program().steps[0].settings;
+  EXPECT_EQ(r.statistics.statisticsText1, std::u16string(2046, u'\u4e2d'));
+  EXPECT_EQ(r.textString.text, std::string(1022, 'x'));
+  EXPECT_EQ(r.statistics.statisticsTestMinimum, "0");
+  EXPECT_EQ(r.statistics.statisticsTestMaximum, "1.5");
+  EXPECT_EQ(r.statistics.statisticsTestNominal, "0.5");
+}
+
+}  // namespace
+}  // namespace app
