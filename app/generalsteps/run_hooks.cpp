@@ -5,6 +5,9 @@
 
 namespace app {
 
+// placeholder: these steps ask nothing of a run (no operation, no auto-focus axis, no counters, no datums file)
+void ProgTbxStep_ReadDeviceStepFacts(const ProgTbxStepRecord&, ProgTbxStepFacts*) {}
+
 void ProgTbxStep_ExecuteWait(int index) { ProgTbx_ReportStepNotExecutable(index); }  // placeholder: reports that it cannot run
 void ProgTbxStep_ExecuteOutputDigitalSignal(int index) { ProgTbx_ReportStepNotExecutable(index); }  // placeholder: reports that it cannot run
 void ProgTbxStep_ExecuteSetIllumination(int index) { ProgTbx_ReportStepNotExecutable(index); }  // placeholder: reports that it cannot run

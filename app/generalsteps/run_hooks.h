@@ -4,7 +4,15 @@
 // says what it does meanwhile.
 #pragma once
 
+#include "toolbox/program_image.h"
+#include "toolbox/step_record.h"
+
 namespace app {
+
+// What a Motion Control, Jump or Datums step's settings ask of a run (the
+// operation, the auto-focus axes, the scan capture, an iteration count, a
+// datums file), read into `facts`; the settings' meaning is these steps' own.
+void ProgTbxStep_ReadDeviceStepFacts(const ProgTbxStepRecord& step, ProgTbxStepFacts* facts);
 
 // Executors: each takes the 0-based step index and reports its failures
 // through the step-error report.

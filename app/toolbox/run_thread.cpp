@@ -34,6 +34,7 @@
 #include "statusbox/statusbox.h"
 #include "toolbox/dispatch.h"
 #include "toolbox/options.h"
+#include "toolbox/program_file.h"
 #include "toolbox/program_image.h"
 #include "toolbox/run_control.h"
 #include "toolbox/run_state.h"
@@ -236,7 +237,7 @@ bool StartRun() {
   ProgTbxStep_ResetMeasurementToolboxFlag();
   ProgTbx_StartWatchdog(App_MainWindow());
   if (need.needCamera) GiveProgramImageDeadPixelMap();
-  Log_AppendEntry(App_MainWindow(), "", "Starting Program Toolbox program");
+  Log_AppendEntry(App_MainWindow(), ProgTbx_ProgramFileName().c_str(), "Starting Program Toolbox program");
   return true;
 }
 

@@ -1,10 +1,20 @@
-// Placeholder body: the step settings the program image reads, until the
-// step records carry every kind's settings.
+// What a step's settings ask of a run: read from the record's own fields;
+// the device steps read theirs.
+#include "generalsteps/run_hooks.h"
 #include "toolbox/program_image.h"
 
 namespace app {
 
-// placeholder: every step holds its kind's default settings (a camera capture, measurement code 0, no operation)
-ProgTbxStepFacts ProgTbx_RecordStepFacts(const ProgTbxStepRecord&) { return ProgTbxStepFacts{}; }
+ProgTbxStepFacts ProgTbx_RecordStepFacts(const ProgTbxStepRecord& step) {
+  const StepKindSettings& s = step.settings;
+  ProgTbxStepFacts facts;
+  facts.captureSource = s.capture.captureMode;
+  facts.measurementCode = s.meas.measurementCode;
+  facts.markerKind1 = s.meas.marker1Kind;
+  facts.markerKind2 = s.meas.marker2Kind;
+  facts.saveImageBeforePause = s.pause.saveCopyImage;
+  ProgTbxStep_ReadDeviceStepFacts(step, &facts);
+  return facts;
+}
 
 }  // namespace app

@@ -31,6 +31,7 @@
 #include "toolbox/run_state.h"
 #include "toolbox/step_errors.h"
 #include "toolbox/step_record.h"
+#include "toolbox/step_reset.h"
 
 namespace app {
 
@@ -117,6 +118,7 @@ class RuntimeTest : public ::testing::Test {
   }
 
   static void MakeProgram(int count, int kind) {
+    ProgTbx_NewProgram();
     ProgTbxProgram& p = ProgTbx_Program();
     for (int i = 0; i < kMaxSteps; ++i) p.steps[static_cast<size_t>(i)].kind = kind;
     p.stepCount = count;
