@@ -23,6 +23,7 @@
 #include "common/msgbox.h"
 #include "common/session.h"
 #include "correction/dead_pixel.h"
+#include "correction/distortion_calibration.h"
 #include "correction/distortion.h"
 #include "display/display.h"
 #include "imagecmds/undo.h"
@@ -289,7 +290,8 @@ void Acquisition_StopLiveVideo() {
 }
 
 int Acquisition_StopLiveVideoOnMessage(unsigned message, unsigned commandId) {
-  if (!Session_IsLiveVideoOn() || Live().hold) return 0;
+  // The radial distortion calibration measures on the running video.
+  if (!Session_IsLiveVideoOn() || Live().hold || DistortionCorrection_IsRadialCalibrationOpen()) return 0;
   const bool pageOpen = Acquisition_IsPropertyPageOpen() != 0;
   bool stop = false;
   switch (message) {

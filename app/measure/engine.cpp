@@ -5,10 +5,12 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <new>
 
 #include "calibration/calibration.h"
 #include "common/session.h"
+#include "correction/distortion_calibration.h"
 #include "datagroups/data_file.h"
 #include "datagroups/data_group.h"
 #include "datagroups/data_pack.h"
@@ -38,6 +40,26 @@ PauseStepHooks gPause;
 inline constexpr size_t kResultLineLimit = 4095;
 
 const MeasurementSettings& S() { return Measure_Settings(); }
+
+// The non-uniform distortion calibration measures with marker-to-marker
+// between two light-to-dark edge markers, on a copy of the settings it puts
+// back when it closes.
+constexpr int kMarkerLightToDarkEdge = 7;
+[[maybe_unused]] const bool kDistortionCalibrationHooks = [] {
+  DistortionCorrection_SetMeasurementHooks(
+      [] {
+        const MeasurementSettings& s = Measure_Settings();
+        return s.mode == kModeMarkerToMarker && s.marker1Kind == kMarkerLightToDarkEdge &&
+                       s.marker2Kind == kMarkerLightToDarkEdge
+                   ? 1
+                   : 0;
+      },
+      [] {
+        const MeasurementSettings copy = Measure_Settings();
+        return std::function<void()>([copy] { Measure_Settings() = copy; });
+      });
+  return true;
+}();
 
 bool IsCalipers(int m) { return m >= kModeCalipersFirst && m <= kModeCalipersLast; }
 
@@ -409,6 +431,7 @@ void Measure_End() {
 }
 
 void Measure_Abort() {
+  DistortionCorrection_EnableCalibrationButtons();
   StatusBox_ReplaceLastLine("Measurement aborted.");
   StatusBox_Paint();
   DDEServer_SetMeasurementItemText(u"- - -");
@@ -609,6 +632,9 @@ void Measure_Finish() {
     }
   }
 
+  // Only a marker-to-marker measurement locates its edge points; no mode
+  // measured here has them, so the location is the origin.
+  DistortionCorrection_RecordCalibrationMeasurement(gRun.resultValue, NXR_POINT_2Df{0, 0});
   Measure_CountFinishedMeasurement();
   if (Session_RunState() == kRunPaused && gPause.pausedStep) {
     const PauseStepFacts step = gPause.pausedStep();

@@ -293,6 +293,11 @@ TEST_F(Distortion, RadialPicksGiveTheModelsCoefficient) {
       plat::test::FindWindow("RadialDistortionCorrectionCalibrationMsgWndClass", "Radial Distortion Correction");
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(DistortionCorrection_IsRadialCalibrationOpen(), 1);
+  // The picks are clicks on the running video: the guard lets them through.
+  Session_SetLiveVideoOn(true);
+  EXPECT_EQ(Acquisition_StopLiveVideoOnMessage(plat::kWmLButtonDown, 0), 0);
+  EXPECT_TRUE(Session_IsLiveVideoOn());
+  Session_SetLiveVideoOn(false);
   auto click = [&](int x, int y) {
     DistortionCorrection_RadialCalibrationMouseHandler(main, plat::kWmLButtonDown, 0, plat::PackPoint(x, y));
   };

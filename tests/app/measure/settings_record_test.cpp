@@ -2,6 +2,7 @@
 // the unit each mode's value is shown in.
 #include <cstring>
 
+#include "correction/distortion_calibration.h"
 #include "fixture.h"
 #include "measure/measure_settings.h"
 
@@ -75,6 +76,28 @@ TEST_F(UnitsOfModes, KindAndFactorFollowTheMode) {
   Units_SetUnits(kUnitPixel, kAngleRadians);
   EXPECT_EQ(MeasureSettings_GetUnitFactor(kModeThreePointAngle), 1.0f);
   EXPECT_EQ(MeasureSettings_GetUnitFactor(kModePointToPoint), 1.0f);
+}
+
+// The non-uniform distortion calibration measures only marker-to-marker
+// between two light-to-dark edge markers, and gives the settings back as
+// they were when it took its copy.
+TEST(SettingsRecord, DistortionCalibrationChecksTheModeAndRestoresItsCopy) {
+  MeasurementSettings& s = Measure_Settings();
+  const MeasurementSettings before = s;
+  const DistortionCalibrationHooks& hooks = DistortionCorrection_CalibrationHooks();
+  ASSERT_TRUE(hooks.isMarkerToMarkerLightToDark && hooks.saveMeasurementSettings);
+  struct Case { int mode, kind1, kind2, right; } cases[] = {
+      {kModeMarkerToMarker, 7, 7, 1}, {kModeMarkerToMarker, 7, 6, 0}, {kModePointToPoint, 7, 7, 0}};
+  for (const Case& c : cases) {
+    s.mode = c.mode, s.marker1Kind = c.kind1, s.marker2Kind = c.kind2;
+    EXPECT_EQ(hooks.isMarkerToMarkerLightToDark(), c.right) << c.mode << " " << c.kind1 << " " << c.kind2;
+  }
+  s.mode = kModeMarkerToMarker;
+  const auto restore = hooks.saveMeasurementSettings();
+  s.mode = kModePointToPoint;
+  restore();
+  EXPECT_EQ(s.mode, kModeMarkerToMarker);
+  s = before;
 }
 
 }  // namespace
