@@ -12,5 +12,9 @@ int ProgTbxMeas_RoiMouseHook(plat::Window*, unsigned, plat::WParam, plat::LParam
 // Gives an image the current scale and linear unit: the first non-zero
 // library status, else 0; no message of its own.
 int ProgTbxMeas_ApplyCalibrationToImage(ImageBuffer* image);
+// 1 when x lies within the circle whose diameter is the segment ab (its
+// distance from the midpoint at most that of a); 0 otherwise, and 0 when a
+// and b are the same pixel once truncated.
+int ProgTbxMeas_IsPointBetween(NXR_POINT_2Df a, NXR_POINT_2Df b, NXR_POINT_2Df x);
 
 }  // namespace app
