@@ -13,7 +13,6 @@
 #include "common/session.h"
 #include "datums/datum_table.h"
 #include "imagecmds/imagecmds.h"
-#include "measstep/measstep.h"
 #include "measure/measure.h"
 #include "measure/run_state.h"
 #include "nxr/image.h"
@@ -352,14 +351,14 @@ void CircleLineProjection(int m, int s, NXR_POINT_2Df* out) {
   if (count == 1) {
     result = x1;
   } else {
-    const bool b1 = ProgTbxMeas_IsPointBetween(l1, l2, x1) != 0, b2 = ProgTbxMeas_IsPointBetween(l1, l2, x2) != 0;
+    const bool b1 = Measure_IsPointBetween(l1, l2, x1) != 0, b2 = Measure_IsPointBetween(l1, l2, x2) != 0;
     auto nearerL2 = [&] { return PixelDistance(x1, l2) < PixelDistance(x2, l2) ? x1 : x2; };
     if (b1 != b2) {
       result = b1 ? x1 : x2;
     } else if (b1) {
       result = nearerL2();
     } else if (PixelDistance(l1, NXR_POINT_2Df{c.centerX, c.centerY}) <= c.radius) {
-      result = ProgTbxMeas_IsPointBetween(l1, x1, l2) ? x1 : x2;
+      result = Measure_IsPointBetween(l1, x1, l2) ? x1 : x2;
     } else if (PixelDistance(l2, x1) < PixelDistance(l1, x1)) {
       result = nearerL2();
     } else {
@@ -421,6 +420,13 @@ double ParseDecimal(const char (&text)[kSettingsTextBytes]) {
 }  // namespace
 
 MarkerRunState& Measure_MarkerState() { return gMarkers; }
+
+int Measure_IsPointBetween(NXR_POINT_2Df a, NXR_POINT_2Df b, NXR_POINT_2Df x) {
+  if (static_cast<int>(a.x) == static_cast<int>(b.x) && static_cast<int>(a.y) == static_cast<int>(b.y)) return 0;
+  const double mx = (static_cast<double>(a.x) + b.x) / 2, my = (static_cast<double>(a.y) + b.y) / 2;
+  const double r = std::hypot(a.x - mx, a.y - my);
+  return std::hypot(x.x - mx, x.y - my) <= r ? 1 : 0;
+}
 
 int Measure_GetMarker1PointCount() { return Count(0); }
 int Measure_GetMarker2PointCount() { return Count(1); }

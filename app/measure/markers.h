@@ -87,4 +87,10 @@ NXR_POINT_2Df Measure_FixedPosition(ImageBuffer* image, const MeasurementSetting
 
 void Measure_DrawMarkerToMarkerOverlay(ImageBuffer* image);
 
+// 1 when x lies within the circle whose diameter is the segment ab (its
+// distance from the midpoint at most that of a); 0 otherwise, and 0 when a
+// and b are the same pixel once truncated. The measurement step's tools
+// use the same rule.
+int Measure_IsPointBetween(NXR_POINT_2Df a, NXR_POINT_2Df b, NXR_POINT_2Df x);
+
 }  // namespace app
