@@ -22,6 +22,19 @@ namespace {
 
 MarkerRunState gMarkers;
 
+// The last growth of each marker's region. The seed is a click, fixed for
+// the rest of the measurement, and the image does not change while one
+// runs, so cursor moves after the click reuse it instead of growing the
+// region again.
+struct GrownRegion {
+  bool valid = false;
+  ImageBuffer* image = nullptr;
+  NXR_POINT_2Df seed{};
+  int low = 0, high = 0;
+  NXR_POINT_2Df centroid{};
+};
+GrownRegion gGrown[2];
+
 const MeasurementSettings& S() { return Measure_Settings(); }
 
 constexpr double kHalfPiD = 1.570796326794895;
@@ -381,12 +394,18 @@ void RegionCentroid(int m, NXR_POINT_2Df seed, NXR_POINT_2Df* out) {
   float area = 0;
   int count = 0;
   const int lo = std::clamp(k.thresholdMin, 0, 255), hi = std::clamp(k.thresholdMax, 0, 255);
-  if (Measure_GrowThresholdedRegion(image, seed, static_cast<float>(lo), static_cast<float>(hi), &centroid, &area,
-                                    &count, listed ? list.data() : nullptr) != 0) {
-    centroid = seed;
-    count = 0;
+  GrownRegion& g = gGrown[m];
+  if (g.valid && g.image == image && g.seed.x == seed.x && g.seed.y == seed.y && g.low == lo && g.high == hi) {
+    centroid = g.centroid;
+  } else {
+    if (Measure_GrowThresholdedRegion(image, seed, static_cast<float>(lo), static_cast<float>(hi), &centroid, &area,
+                                      &count, listed ? list.data() : nullptr) != 0) {
+      centroid = seed;
+      count = 0;
+    }
+    gMarkers.regionCount[m] = listed ? count : 0;
+    g = GrownRegion{true, image, seed, lo, hi, centroid};
   }
-  gMarkers.regionCount[m] = listed ? count : 0;
   Measure_ImagePointToStage(&centroid);
   *out = centroid;
 }
@@ -630,6 +649,7 @@ void Measure_ResetMarkerState() {
   MarkerRunState& r = gMarkers;
   r.markerPhase = r.markerComplete = 0;
   for (int m = 0; m < 2; ++m) {
+    gGrown[m].valid = false;
     r.circleFitted[m] = r.edgeFound[m] = r.circleLineFound[m] = 0;
     r.marker[m] = r.edgePoint[m] = r.circleLinePoint[m] = NXR_POINT_2Df{0, 0};
   }
@@ -661,6 +681,7 @@ void Measure_FreeMarkerRegionVectors() {
   for (int m = 0; m < 2; ++m) {
     std::vector<int>().swap(gMarkers.region[m]);
     gMarkers.regionCount[m] = 0;
+    gGrown[m].valid = false;
   }
 }
 
