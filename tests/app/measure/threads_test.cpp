@@ -5,7 +5,9 @@
 
 #include "fixture.h"
 #include "measure/threads.h"
+#include "nxr/pixels.h"
 #include "platform/testdriver.h"
+#include "settings/general_preferences.h"
 
 namespace app::test {
 namespace {
@@ -140,6 +142,37 @@ TEST_F(Threads, TooFewCrestsStillReportTheOtherResultsBeforeAborting) {
   EXPECT_NE(ReadAll(file).find("Average Pitch = " + Formatted(0) + " (pixel)"), std::string::npos);
   EXPECT_EQ(Current(), "Measurement aborted.");
   DataFile_Close();
+}
+
+TEST_F(Threads, OverlayDrawsTheBoxProfilesFeaturesAndPitchLines) {
+  GeneralPreferences_InitDefaults();
+  Measure_Start();
+  Click(20, 10);
+  Measure_SetPoint(1, {180, 230});
+  Measure_AddPoint();
+  Measure_ComputeThreads();
+  ASSERT_EQ(Measure_IsThreadsMeasured(), 1);
+  Run().clickCount = 2;
+  int st = 0;
+  ImageBuffer* target = NXR_CreateImageBuffer(200, 240, &st);
+  NXR_SetImageColor(target, RgbColor{0, 0, 0});
+  Measure_DrawOverlay(target);
+  auto at = [&](int x, int y) {
+    const RgbColor c = NXR_GetPixelColor(target, {x, y}, &st);
+    return (c.R << 16) | (c.G << 8) | c.B;
+  };
+  // The box corners, the left edge at mid-flank and the right edge there.
+  EXPECT_EQ(at(20, 10), 0xFF0000);
+  EXPECT_EQ(at(180, 230), 0xFF0000);
+  int red = 0, cyan = 0;
+  for (int y = 12; y < 228; ++y) {
+    for (int x = 30; x < 70; ++x) red += at(x, y) == 0xFF0000;
+    for (int x = 0; x < 200; ++x) cyan += at(x, y) == 0x00FFFF;
+  }
+  EXPECT_GT(red, 200);   // the left profile, one segment per row
+  EXPECT_GT(cyan, 100);  // crest and root pluses and pitch lines
+  NXR_DestroyImageBuffer(target);
+  Measure_AbortIfMeasuring();
 }
 
 }  // namespace
