@@ -718,25 +718,8 @@ MarkerFields Current() {
           &gMarkerPage.datumEntry[1], &gMarkerPage.lineEntry[1]};
 }
 
-int MarkerMinimumDatums(int kind) {
-  switch (kind) {
-    case 1: case 9: case 10: case 12: return 3;
-    case 2: case 3: case 4: return 2;
-    case 6: case 15: case 17: return 4;
-    case 13: case 16: return 5;
-    default: return 1;
-  }
-}
-int MarkerMaximumDatums(int kind) {
-  switch (kind) {
-    case 1: case 9: case 10: case 16: case 17: return 100;
-    case 2: case 3: case 4: return 2;
-    case 6: case 15: return 4;
-    case 12: return 3;
-    case 13: return 5;
-    default: return 1;
-  }
-}
+int MarkerMinimumDatums(int kind) { return MarkerPage_GetMinimumDatumCount(kind); }
+int MarkerMaximumDatums(int kind) { return MarkerPage_GetMaximumDatumCount(kind); }
 int MarkerLineCount(int kind) { return kind == 6 || kind == 15 ? 2 : 1; }
 
 void NormalizeDefinitionType(const MarkerFields& f) {
@@ -1764,6 +1747,27 @@ std::vector<plat::DialogItem> Join(Parts... parts) {
 
 MeasurementSettings& MeasureSettings_WorkingCopy() { return gWorking; }
 int MarkerPage_GetCurrentMarker() { return gMarkerPage.marker; }
+
+int MarkerPage_GetMinimumDatumCount(int kind) {
+  switch (kind) {
+    case 1: case 9: case 10: case 12: return 3;
+    case 2: case 3: case 4: return 2;
+    case 6: case 15: case 17: return 4;
+    case 13: case 16: return 5;
+    default: return 1;
+  }
+}
+
+int MarkerPage_GetMaximumDatumCount(int kind) {
+  switch (kind) {
+    case 1: case 9: case 10: case 16: case 17: return 100;
+    case 2: case 3: case 4: return 2;
+    case 6: case 15: return 4;
+    case 12: return 3;
+    case 13: return 5;
+    default: return 1;
+  }
+}
 int MeasureSettings_IsSheetOpen() { return gSheetOpen; }
 
 void MeasureSettings_BeginEdit(plat::Window* parent) {

@@ -134,7 +134,8 @@ bool FirstUndefinedDatum(const std::int32_t* list, int count, int* number) {
 bool FirstUndefinedMarkerDatum(int kind, int definition, const std::int32_t* list, int count, int* number) {
   if (kind == 11) return FirstUndefinedDatum(list, 1, number);
   if (definition == 1 && Measure_MarkerKindChecksDatums(kind))
-    return FirstUndefinedDatum(list, std::max(count, 1), number);
+    return FirstUndefinedDatum(
+        list, std::clamp(count, MarkerPage_GetMinimumDatumCount(kind), MarkerPage_GetMaximumDatumCount(kind)), number);
   return false;
 }
 

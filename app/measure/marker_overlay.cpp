@@ -72,7 +72,9 @@ struct Marker {
   bool ByLines() const { return definition == kMarkerByLines; }
   NXR_POINT_2Df Q(int i) const { return ToImage(Measure_Point(s + i - 1)); }  // 1-based
   NXR_POINT_2Df D(int i) const { return DatumOnImage(datums[std::clamp(i - 1, 0, kSettingsDatumListSize - 1)]); }
-  int Datums() const { return std::clamp(datumCount, 1, kSettingsDatumListSize); }
+  int Datums() const {
+    return std::clamp(datumCount, MarkerPage_GetMinimumDatumCount(kind), MarkerPage_GetMaximumDatumCount(kind));
+  }
   // The i-th defining point: a datum or a click.
   NXR_POINT_2Df Point(int i) const { return ByDatums() ? D(i) : Q(i); }
 

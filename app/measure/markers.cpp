@@ -14,6 +14,7 @@
 #include "datums/datum_table.h"
 #include "imagecmds/imagecmds.h"
 #include "measure/measure.h"
+#include "measure/measure_settings.h"
 #include "measure/run_state.h"
 #include "nxr/image.h"
 
@@ -64,7 +65,10 @@ int PointsOf(const MarkerSettings& k) { return std::clamp(k.points, 3, 100); }
 bool ByDatums(const MarkerSettings& k) { return k.kind == kMarkerDatum || k.definition == kMarkerByDatums; }
 bool ByLines(const MarkerSettings& k) { return k.definition == kMarkerByLines; }
 bool ByData(const MarkerSettings& k) { return ByDatums(k) || ByLines(k); }
-int DatumCount(const MarkerSettings& k) { return std::clamp(k.datumCount, 1, kSettingsDatumListSize); }
+// The listed datums in use: the kind's range, whatever a setup file brought.
+int DatumCount(const MarkerSettings& k) {
+  return std::clamp(k.datumCount, MarkerPage_GetMinimumDatumCount(k.kind), MarkerPage_GetMaximumDatumCount(k.kind));
+}
 
 int Count(int m) {
   const MarkerSettings k = Of(m);

@@ -58,6 +58,25 @@ TEST_F(Markers, DatumMarkerIsLocatedBeforeAnyClickAndTheFirstClickFinishes) {
   EXPECT_EQ(Previous(), "Datum is not defined. : Datum #:7");
 }
 
+TEST_F(Markers, DatumListsAreHeldToTheKindsCountAtUse) {
+  // A line midpoint uses two datums, whatever count a setup file brought;
+  // the third listed one is neither checked nor used.
+  DefineDatum(1, 10, 10);
+  DefineDatum(2, 30, 10);
+  Kinds(kMarkerLineMidpoint, kMarkerPoint);
+  Settings().marker1DefinitionType = kMarkerByDatums;
+  Settings().marker1NumberOfDatums = 600;
+  Settings().marker1Datums[0] = 1;
+  Settings().marker1Datums[1] = 2;
+  Settings().marker1Datums[2] = 3;
+  Settings().marker1Datums[3] = 9999;
+  Measure({{20, 40}});
+  EXPECT_EQ(Measure_IsMeasuring(), 0);
+  EXPECT_FLOAT_EQ(M().marker[0].x, 20);
+  EXPECT_FLOAT_EQ(M().marker[0].y, 10);
+  EXPECT_FLOAT_EQ(Measure_GetResultValue(), 30);
+}
+
 TEST_F(Markers, EdgeMarkersFindTheEdgeOrAbort) {
   // Bright left of x = 100, dark right of it.
   SetImage(GreyImage(320, 240, [](int x, int) { return x < 100 ? 230 : 20; }));
