@@ -20,6 +20,18 @@ int ThreadGrey(int x, int y) {
   return std::fabs(x + 0.5 - 100) <= r ? 20 : 230;
 }
 
+// The same part whose right edge has a pitch of 40 rows, half a pitch
+// ahead: the two edges pair up only once.
+int MismatchedGrey(int x, int y) {
+  auto tri = [](double a, double p) {
+    const double u = std::fmod(a, p) / p;
+    return u < 0.5 ? 2 * u : 2 - 2 * u;
+  };
+  const double dx = x + 0.5 - 100;
+  const double r = dx < 0 ? 40 + 20 * tri(y + 0.5, 20) : 40 + 20 * tri(y + 10.5, 40);
+  return std::fabs(dx) <= r ? 20 : 230;
+}
+
 class Threads : public MeasureTest {
  protected:
   void SetUp() override {
@@ -142,6 +154,20 @@ TEST_F(Threads, TooFewCrestsStillReportTheOtherResultsBeforeAborting) {
   EXPECT_NE(ReadAll(file).find("Average Pitch = " + Formatted(0) + " (pixel)"), std::string::npos);
   EXPECT_EQ(Current(), "Measurement aborted.");
   DataFile_Close();
+}
+
+TEST_F(Threads, OneMatchedFeatureFailsThePitchDiametersWithOneSharedMessage) {
+  SetImage(GreyImage(200, 240, MismatchedGrey));
+  MeasurementSettings& s = Settings();
+  for (int k : {0, 1, 5}) s.threadResults[k].report = 0;
+  for (int i = 0; i < 2; ++i) plat::test::Answer("messagebox", plat::kIdOk);
+  Measure({{20, 10}, {180, 230}});
+  EXPECT_EQ(Boxes(), (std::vector<std::string>{
+                         "The minimum number of full threads in the ROI must be greater than 2 to compute the "
+                         "pitch diameter.",
+                         "An error occurred calculating the pitch diameter."}));
+  for (int k : {2, 3, 4}) EXPECT_FLOAT_EQ(T().results[k], 0) << k;
+  EXPECT_EQ(Current(), "Measurement aborted.");
 }
 
 TEST_F(Threads, OverlayDrawsTheBoxProfilesFeaturesAndPitchLines) {
