@@ -8,7 +8,9 @@
 #include "fixture.h"
 #include "measstep/measstep.h"
 #include "measure/markers.h"
+#include "nxr/pixels.h"
 #include "platform/testdriver.h"
+#include "settings/general_preferences.h"
 
 namespace app::test {
 namespace {
@@ -221,6 +223,41 @@ TEST_F(Markers, FixedPosition) {
   Measure({{103, 54}});
   EXPECT_EQ(Measure_IsMeasuring(), 0);
   EXPECT_FLOAT_EQ(Measure_GetResultValue(), 5);
+}
+
+TEST_F(Markers, OverlayDrawsMarkerTwoOnlyOnceMarkerOneIsLocated) {
+  GeneralPreferences_InitDefaults();
+  int st = 0;
+  ImageBuffer* target = NXR_CreateImageBuffer(320, 240, &st);
+  auto at = [&](int x, int y) {
+    const RgbColor c = NXR_GetPixelColor(target, {x, y}, &st);
+    return (c.R << 16) | (c.G << 8) | c.B;
+  };
+  auto draw = [&] {
+    NXR_SetImageColor(target, RgbColor{0, 0, 0});
+    Measure_DrawOverlay(target);
+  };
+  // A rectangle centre still being clicked: its plus, no segment yet.
+  Kinds(kMarkerRectangleCentre, kMarkerPoint);
+  Measure_Start();
+  Click(40, 40);
+  Move(80, 80);
+  draw();
+  EXPECT_EQ(at(40, 46), 0xFF0000);
+  EXPECT_EQ(at(150, 60), 0);
+  Measure_AbortIfMeasuring();
+
+  // A datum marker: the segment starts at the datum.
+  DefineDatum(3, 30, 100);
+  Kinds(kMarkerDatum, kMarkerPoint);
+  Settings().marker1Datums[0] = 3;
+  Measure_Start();
+  Move(130, 100);
+  draw();
+  EXPECT_EQ(at(30, 106), 0xFF0000);  // the datum's plus
+  EXPECT_EQ(at(80, 100), 0x00FFFF);  // the segment to the cursor
+  Measure_AbortIfMeasuring();
+  NXR_DestroyImageBuffer(target);
 }
 
 TEST(PointBetween, InsideTheCircleOnTheSegment) {
