@@ -14,5 +14,9 @@ int ProgTbxMeas_RoiMouseHook(plat::Window*, unsigned, plat::WParam, plat::LParam
 int ProgTbxMeas_ApplyCalibrationToImage(ImageBuffer* image);
 // Executes a Measurement step (0-based index) and fires its output triggers.
 void ProgTbxMeas_ExecuteMeasurementStep(int index);
+// 1 when x lies within the circle whose diameter is the segment ab (its
+// distance from the midpoint at most that of a); 0 otherwise, and 0 when a
+// and b are the same pixel once truncated.
+int ProgTbxMeas_IsPointBetween(NXR_POINT_2Df a, NXR_POINT_2Df b, NXR_POINT_2Df x);
 
 }  // namespace app

@@ -4,6 +4,7 @@
 // and written back only when the clamp changed them; leaving a page reads
 // its fields once more.
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,12 +16,14 @@
 #include "common/session.h"
 #include "display/display.h"
 #include "measure/ids.h"
+#include "measure/markers.h"
 #include "measure/measure.h"
 #include "measure/measure_settings.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/numbers.h"
 #include "settings/units.h"
+#include "nxr/image.h"
 #include "toolwindows/measurement_toolbox.h"
 
 namespace app {
@@ -123,6 +126,7 @@ struct Page {
   void (*readOwn)(plat::Window* page);      // its edits, on leaving
   bool (*command)(plat::Window* page, int id, int code);  // true when handled
   bool (*spin)(plat::Window* page, int id, plat::LParam lParam);
+  bool (*validate)(plat::Window* page) = nullptr;  // false keeps the page shown
 };
 
 const Page& PageAt(int index);
@@ -190,6 +194,10 @@ std::intptr_t PageProc(plat::Window* page, unsigned message, plat::WParam wParam
             MeasureSettings_CheckTolerances(page);
           }
           if (p.readOwn) p.readOwn(page);
+          if (p.validate && !p.validate(page)) {
+            Answer(page, 1);
+            return 1;
+          }
           break;
         case plat::kPsnReset:
         case plat::kPsnQueryCancel: gApplyOnClose = 0; break;
@@ -628,6 +636,883 @@ void ObjectShow(plat::Window* page) { ShowPair(page, kObjectPair); }
 void ObjectRead(plat::Window* page) { ReadPair(page, kObjectPair); }
 bool ObjectSpin(plat::Window* page, int id, plat::LParam lParam) { return SpinPair(page, kObjectPair, id, lParam); }
 
+
+// ---- Marker-to-marker page -------------------------------------------------------------------
+
+constexpr int kMarkerRadio = 801, kSetupMarkersGroup = 855, kMarkerNumberLabel = 856, kMarkerNumberEdit = 857,
+              kMarkerNumberSpin = 858, kMarkerGrayGroup = 859, kMarkerMaxLabel = 860, kMarkerMaxEdit = 861,
+              kMarkerMaxSpin = 862, kMarkerMinLabel = 863, kMarkerMinEdit = 864, kMarkerMinSpin = 865,
+              kMarkerParameters = 866, kMarkerPointsLabel = 867, kMarkerPointsEdit = 868, kMarkerPointsSpin = 869,
+              kMarkerEdgeLabel1 = 870, kMarkerEdgeLabel2 = 871, kMarkerEdgeEdit = 872, kMarkerEdgeSpin = 873,
+              kMarkerPrimaryGroup = 875, kMarkerPrimaryX = 876, kMarkerPrimaryY = 877, kMarkerPrimaryStraight = 878;
+constexpr int kMarkerSaveDatum = 16164, kMarkerSaveLabel = 16165, kMarkerSaveEdit = 16166, kMarkerSaveSpin = 16167,
+              kMarkerDatumsGroup = 16168, kMarkerDatumCountLabel = 16169, kMarkerDatumCountEdit = 16170,
+              kMarkerDatumCountSpin = 16171, kMarkerDatumIndexLabel = 16172, kMarkerDatumIndexEdit = 16173,
+              kMarkerDatumIndexSpin = 16174, kMarkerDatumNumberLabel = 16175, kMarkerDatumNumberEdit = 16176,
+              kMarkerDatumNumberSpin = 16177, kMarkerAngleGroup = 16182, kMarkerAcute = 16183,
+              kMarkerObtuse = 16184, kMarkerPositionGroup = 16277, kMarkerPixels = 16278, kMarkerUnits = 16279,
+              kMarkerXLabel = 16280, kMarkerXEdit = 16281, kMarkerXUnit = 16282, kMarkerYLabel = 16283,
+              kMarkerYEdit = 16284, kMarkerYUnit = 16285, kMarkerLinesGroup = 16953, kMarkerByRois = 16950,
+              kMarkerByDatumsButton = 16951, kMarkerByLinesButton = 16952;
+// The kind buttons of the two columns; -1 where a kind is not offered.
+constexpr int kMarkerKindButtons[18][2] = {
+    {803, 804},     {816, 817},     {813, 814},     {819, 820},     {-1, 822},      {825, 826},
+    {829, 830},     {806, 807},     {809, 810},     {832, 833},     {835, 836},     {16161, 16162},
+    {-1, 16196},    {16198, 16199}, {16206, -1},    {-1, 16217},    {16571, 16572}, {-1, 16574}};
+constexpr const char* kMarkerKindCaptions[18] = {"Point",
+                                                 "Center of circle",
+                                                 "Center of XY Rectangle",
+                                                 "Line Midpoint",
+                                                 "Orthogonal to Line",
+                                                 "Center of Thresholded Object",
+                                                 "Point of Intersection Of Two Lines",
+                                                 "Light-to-dark edge",
+                                                 "Dark-to-light edge",
+                                                 "Closest pt on circle",
+                                                 "Furthest pt on circle",
+                                                 "Datum",
+                                                 "Closest point on a midline",
+                                                 "Intersection of a midline and a line",
+                                                 "Fixed position",
+                                                 "Orthogonal to a line bisecting an angle",
+                                                 "Intersection of a circle and a line projection",
+                                                 "Orthogonal to a tangent line to a circle"};
+
+// The page's own state for the life of the program.
+struct MarkerPageState {
+  int marker = 1;
+  int datumEntry[2] = {1, 1};
+  int lineEntry[2] = {1, 1};
+  bool updating = false;
+} gMarkerPage;
+
+// The current marker's fields.
+struct MarkerFields {
+  std::int32_t* kind;
+  std::int32_t* definition;
+  std::int32_t* thresholdMax;
+  std::int32_t* thresholdMin;
+  std::int32_t* points;
+  float* edge;
+  std::int32_t* save;
+  std::int32_t* saveNumber;
+  std::int32_t* datumCount;
+  std::int32_t* datums;
+  std::int32_t* lineCount;
+  std::int32_t* lines;
+  int* datumEntry;
+  int* lineEntry;
+};
+
+MarkerFields Current() {
+  MeasurementSettings& w = W();
+  const int m = gMarkerPage.marker == 2 ? 1 : 0;
+  if (m == 0)
+    return {&w.marker1Kind, &w.marker1DefinitionType, &w.marker1ThresholdMax, &w.marker1ThresholdMin,
+            &w.marker1NumberOfPoints, &w.marker1MinimumEdgeMagnitude, &w.marker1SaveAsDatum, &w.marker1DatumNumber,
+            &w.marker1NumberOfDatums, w.marker1Datums, &w.marker1NumberOfLines, w.marker1Lines,
+            &gMarkerPage.datumEntry[0], &gMarkerPage.lineEntry[0]};
+  return {&w.marker2Kind, &w.marker2DefinitionType, &w.marker2ThresholdMax, &w.marker2ThresholdMin,
+          &w.marker2NumberOfPoints, &w.marker2MinimumEdgeMagnitude, &w.marker2SaveAsDatum, &w.marker2DatumNumber,
+          &w.marker2NumberOfDatums, w.marker2Datums, &w.marker2NumberOfLines, w.marker2Lines,
+          &gMarkerPage.datumEntry[1], &gMarkerPage.lineEntry[1]};
+}
+
+int MarkerMinimumDatums(int kind) { return MarkerPage_GetMinimumDatumCount(kind); }
+int MarkerMaximumDatums(int kind) { return MarkerPage_GetMaximumDatumCount(kind); }
+int MarkerLineCount(int kind) { return kind == 6 || kind == 15 ? 2 : 1; }
+
+void NormalizeDefinitionType(const MarkerFields& f) {
+  switch (*f.kind) {
+    case 0: case 2: case 13: *f.definition = kMarkerByClicks; break;
+    case 11: *f.definition = kMarkerByDatums; break;
+    case 1: case 3: case 9: case 10: case 12: case 16: case 17:
+      if (*f.definition == kMarkerByLines) *f.definition = kMarkerByClicks;
+      break;
+    default: break;
+  }
+}
+
+void WriteNumber(plat::Window* page, int id, int v) {
+  gMarkerPage.updating = true;
+  SetInt(page, id, v);
+  gMarkerPage.updating = false;
+}
+
+void MarkerShowDatumFields(plat::Window* page) {
+  const MarkerFields f = Current();
+  const int lo = MarkerMinimumDatums(*f.kind), hi = MarkerMaximumDatums(*f.kind);
+  *f.datumEntry = std::clamp(*f.datumEntry, 1, hi);
+  WriteNumber(page, kMarkerDatumCountEdit, std::clamp<int>(*f.datumCount, lo, hi));
+  WriteNumber(page, kMarkerDatumIndexEdit, *f.datumEntry);
+  WriteNumber(page, kMarkerDatumNumberEdit, f.datums[*f.datumEntry - 1]);
+}
+
+void MarkerShowLineFields(plat::Window* page) {
+  const MarkerFields f = Current();
+  const int count = MarkerLineCount(*f.kind);
+  *f.lineEntry = std::clamp(*f.lineEntry, 1, count);
+  WriteNumber(page, kLineCountEdit, count);
+  WriteNumber(page, kLineIndexEdit, *f.lineEntry);
+  WriteNumber(page, kLineNumberEdit, f.lines[*f.lineEntry - 1]);
+}
+
+void MarkerReadDatumFields(plat::Window* page) {
+  const MarkerFields f = Current();
+  const int lo = MarkerMinimumDatums(*f.kind), hi = MarkerMaximumDatums(*f.kind);
+  *f.datumCount = std::clamp(ReadInt(page, kMarkerDatumCountEdit), lo, hi);
+  const int entry = ReadInt(page, kMarkerDatumIndexEdit);
+  if (entry <= 0) {
+    *f.datumEntry = 1;
+    return;
+  }
+  if (entry > hi) {
+    *f.datumEntry = hi;
+    return;
+  }
+  *f.datumEntry = entry;
+  f.datums[entry - 1] = std::clamp(ReadInt(page, kMarkerDatumNumberEdit), 1, 500);
+}
+
+void MarkerReadLineFields(plat::Window* page) {
+  const MarkerFields f = Current();
+  const int count = MarkerLineCount(*f.kind);
+  *f.lineCount = count;
+  const int entry = ReadInt(page, kLineIndexEdit);
+  if (entry <= 0) {
+    *f.lineEntry = 1;
+    return;
+  }
+  if (entry > count) {
+    *f.lineEntry = count;
+    return;
+  }
+  *f.lineEntry = entry;
+  f.lines[entry - 1] = std::clamp(ReadInt(page, kLineNumberEdit), 1, 100);
+}
+
+void MarkerReadNumbers(plat::Window* page) {
+  const MarkerFields f = Current();
+  *f.points = std::clamp(ReadInt(page, kMarkerPointsEdit), 3, 100);
+  const float edge = ReadFloat(page, kMarkerEdgeEdit);
+  *f.edge = std::isfinite(edge) ? std::clamp(edge, 0.0f, 255.0f) : 0.0f;
+  *f.thresholdMax = std::clamp(ReadInt(page, kMarkerMaxEdit), 0, 255);
+  *f.thresholdMin = std::clamp(ReadInt(page, kMarkerMinEdit), 0, 255);
+}
+
+void MarkerReadSaveNumber(plat::Window* page) {
+  *Current().saveNumber = std::clamp(ReadInt(page, kMarkerSaveEdit), 1, 500);
+}
+
+std::string LengthUnitLabel() {
+  return "(" + (W().m2mUserCoordinatesType == 1 ? Units_GetUnitName(kKindLength, 0) : std::string("pixel")) + ")";
+}
+
+void MarkerShowFixedPosition(plat::Window* page) {
+  MeasurementSettings& w = W();
+  Check(page, kMarkerPixels, w.m2mUserCoordinatesType != 1);
+  Check(page, kMarkerUnits, w.m2mUserCoordinatesType == 1);
+  SetText(page, kMarkerXUnit, LengthUnitLabel());
+  SetText(page, kMarkerYUnit, LengthUnitLabel());
+  Measure_TerminateTexts(&w);
+  gMarkerPage.updating = true;
+  if (w.m2mUserCoordinatesType == 1) {
+    // Metres shown in the current unit.
+    ImageBuffer* image = App_CurrentImage();
+    if (image) {
+      if (Units_ApplyScaleAndUnitsToImage(image) != 0)
+        App_MessageBox(page, "Error setting linear units.", "ERROR!", 0);
+    }
+    const float factor = Units_GetLinearFactor(Units_GetLinearUnit());
+    for (auto [id, text] : {std::pair<int, const char*>{kMarkerXEdit, w.m2mUserCoordinateX},
+                            std::pair<int, const char*>{kMarkerYEdit, w.m2mUserCoordinateY}})
+      SetText(page, id,
+              Units_FormatValue(page, image, -1, kKindLength, static_cast<float>(std::atof(text)) * factor));
+  } else {
+    SetText(page, kMarkerXEdit, w.m2mUserCoordinateX);
+    SetText(page, kMarkerYEdit, w.m2mUserCoordinateY);
+  }
+  gMarkerPage.updating = false;
+}
+
+// One position field typed: metres under the current unit, or pixels held
+// within the image.
+void MarkerStorePosition(plat::Window* page, int id) {
+  MeasurementSettings& w = W();
+  const std::string typed = Text(page, id).substr(0, 19);
+  const double value = std::atof(typed.c_str());
+  std::string stored;
+  if (w.m2mUserCoordinatesType == 1) {
+    const float factor = Units_GetLinearFactor(Units_GetLinearUnit());
+    stored = plat::FormatC("%f", factor != 0 ? value / factor : 0.0);
+  } else if (gMarkerPage.marker == 1) {
+    int st = 0;
+    ImageBuffer* image = App_CurrentImage();
+    const int limit = image ? (id == kMarkerXEdit ? NXR_GetImageWidth(image, &st) : NXR_GetImageHeight(image, &st)) - 1 : 0;
+    if (value < 0) stored = "0";
+    else if (value > limit) stored = plat::FormatC("%d", limit);
+    else stored = typed;
+  } else {
+    stored = typed;
+  }
+  if (gMarkerPage.marker == 1) {
+    char* target = id == kMarkerXEdit ? w.m2mUserCoordinateX : w.m2mUserCoordinateY;
+    std::snprintf(target, kSettingsTextBytes, "%s", stored.c_str());
+  }
+  Display_RefreshImage();
+}
+
+void MarkerRefresh(plat::Window* page) {
+  MeasurementSettings& w = W();
+  const bool on = w.mode == kModeMarkerToMarker;
+  const MarkerFields f = Current();
+  Check(page, kMarkerRadio, on);
+  if (on) NormalizeDefinitionType(f);
+  for (int k = 0; k < 18; ++k)
+    for (int c = 0; c < 2; ++c) {
+      const int id = kMarkerKindButtons[k][c];
+      if (id < 0) continue;
+      Enable(page, id, on);
+      Check(page, id, k == (c == 0 ? w.marker1Kind : w.marker2Kind));
+    }
+  for (int id : {kSetupMarkersGroup, kMarkerNumberLabel, kMarkerNumberEdit, kMarkerNumberSpin}) Enable(page, id, on);
+
+  // What the current marker's kind and definition use.
+  const int kind = *f.kind, def = *f.definition;
+  bool rois = false, datums = false, lines = false, gray = false, points = false, edge = false, datumGroup = false,
+       lineGroup = false, position = false, angle = false;
+  switch (kind) {
+    case 0: case 2: case 13: rois = true; break;
+    case 1: case 16: case 17:
+      rois = datums = true;
+      points = def != kMarkerByDatums;
+      datumGroup = def == kMarkerByDatums;
+      break;
+    case 3: case 12: rois = datums = true; datumGroup = def == kMarkerByDatums; break;
+    case 4: case 6: case 15:
+      rois = datums = lines = true;
+      datumGroup = def == kMarkerByDatums;
+      lineGroup = def == kMarkerByLines;
+      angle = kind == 15;
+      break;
+    case 5: gray = true; break;
+    case 7: case 8: edge = true; break;
+    case 9: case 10: rois = datums = true; points = true; break;
+    case 11: datums = true; datumGroup = true; break;
+    case 14: position = true; break;
+    default: break;
+  }
+  Enable(page, kMarkerByRois, on && rois);
+  Enable(page, kMarkerByDatumsButton, on && datums);
+  Enable(page, kMarkerByLinesButton, on && lines);
+  for (int id : {kMarkerGrayGroup, kMarkerMaxLabel, kMarkerMaxEdit, kMarkerMaxSpin, kMarkerMinLabel, kMarkerMinEdit,
+                 kMarkerMinSpin})
+    Enable(page, id, on && gray);
+  Enable(page, kMarkerParameters, on && (points || edge));
+  for (int id : {kMarkerPointsLabel, kMarkerPointsEdit, kMarkerPointsSpin}) Enable(page, id, on && points);
+  for (int id : {kMarkerEdgeLabel1, kMarkerEdgeLabel2, kMarkerEdgeEdit, kMarkerEdgeSpin}) Enable(page, id, on && edge);
+  for (int id : {kMarkerDatumsGroup, kMarkerDatumCountLabel, kMarkerDatumCountEdit, kMarkerDatumCountSpin,
+                 kMarkerDatumIndexLabel, kMarkerDatumIndexEdit, kMarkerDatumIndexSpin, kMarkerDatumNumberLabel,
+                 kMarkerDatumNumberEdit, kMarkerDatumNumberSpin})
+    Enable(page, id, on && datumGroup);
+  for (int id : {kMarkerLinesGroup, kLineCountLabel, kLineCountEdit, kLineCountSpin, kLineIndexLabel, kLineIndexEdit,
+                 kLineIndexSpin, kLineNumberLabel, kLineNumberEdit, kLineNumberSpin})
+    Enable(page, id, on && lineGroup);
+  for (int id : {kMarkerPositionGroup, kMarkerPixels, kMarkerUnits, kMarkerXLabel, kMarkerXEdit, kMarkerXUnit,
+                 kMarkerYLabel, kMarkerYEdit, kMarkerYUnit})
+    Enable(page, id, on && position);
+  for (int id : {kMarkerAngleGroup, kMarkerAcute, kMarkerObtuse}) Enable(page, id, on && angle);
+  Enable(page, kMarkerSaveDatum, on);
+  for (int id : {kMarkerSaveLabel, kMarkerSaveEdit, kMarkerSaveSpin}) Enable(page, id, on && *f.save == 1);
+
+  WriteNumber(page, kMarkerNumberEdit, gMarkerPage.marker);
+  WriteNumber(page, kMarkerMaxEdit, *f.thresholdMax);
+  WriteNumber(page, kMarkerMinEdit, *f.thresholdMin);
+  Check(page, kMarkerByRois, *f.definition == kMarkerByClicks);
+  Check(page, kMarkerByDatumsButton, *f.definition == kMarkerByDatums);
+  Check(page, kMarkerByLinesButton, *f.definition == kMarkerByLines);
+  Check(page, kMarkerPrimaryX, w.primaryMeasurement == 0);
+  Check(page, kMarkerPrimaryY, w.primaryMeasurement == 1);
+  Check(page, kMarkerPrimaryStraight, w.primaryMeasurement == 2);
+  WriteNumber(page, kMarkerPointsEdit, *f.points);
+  gMarkerPage.updating = true;
+  SetOneDecimal(page, kMarkerEdgeEdit, *f.edge);
+  gMarkerPage.updating = false;
+  Check(page, kMarkerAcute, w.m2mAngleType == 0);
+  Check(page, kMarkerObtuse, w.m2mAngleType == 1);
+  Check(page, kMarkerSaveDatum, *f.save == 1);
+  WriteNumber(page, kMarkerSaveEdit, *f.saveNumber);
+}
+
+void MarkerFullRefresh(plat::Window* page) {
+  MarkerShowFixedPosition(page);
+  MeasureSettings_ShowTolerances(page);
+  Refresh(page);
+  MarkerShowDatumFields(page);
+  MarkerShowLineFields(page);
+}
+
+void MarkerShow(plat::Window* page) {
+  MarkerShowFixedPosition(page);
+  MarkerShowDatumFields(page);
+  MarkerShowLineFields(page);
+}
+
+void MarkerLeave(plat::Window* page) {
+  MarkerReadNumbers(page);
+  MarkerReadSaveNumber(page);
+  MarkerReadDatumFields(page);
+  MarkerReadLineFields(page);
+}
+
+bool MarkerValidate(plat::Window* page) {
+  const MeasurementSettings& w = W();
+  if (w.mode != kModeMarkerToMarker) return true;
+  const int kinds[2] = {w.marker1Kind, w.marker2Kind};
+  const int max[2] = {w.marker1ThresholdMax, w.marker2ThresholdMax}, min[2] = {w.marker1ThresholdMin, w.marker2ThresholdMin};
+  for (int m = 0; m < 2; ++m) {
+    if (kinds[m] != kMarkerThresholdedObject || max[m] >= min[m]) continue;
+    char text[256];
+    std::snprintf(text, sizeof text, "%s %s %d: %s", "Marker To Marker Measurement Mode:", "Marker", m + 1,
+                  "The upper threshold value must be greater than or equal to the lower threshold value.");
+    App_MessageBox(page, text, "ERROR!", 0);
+    return false;
+  }
+  return true;
+}
+
+// A list field typed: clamp, store, write back only when the clamp
+// changed it.
+void MarkerTypedField(plat::Window* page, int id) {
+  const MarkerFields f = Current();
+  const int typed = ReadInt(page, id);
+  auto writeBack = [&](int v) {
+    if (v != typed) WriteNumber(page, id, v);
+  };
+  switch (id) {
+    case kMarkerDatumCountEdit: {
+      const int v = std::clamp(typed, MarkerMinimumDatums(*f.kind), MarkerMaximumDatums(*f.kind));
+      *f.datumCount = v;
+      writeBack(v);
+      if (*f.datumEntry > v) {
+        *f.datumEntry = v;
+        WriteNumber(page, kMarkerDatumIndexEdit, v);
+        WriteNumber(page, kMarkerDatumNumberEdit, f.datums[v - 1]);
+      }
+      return;
+    }
+    case kMarkerDatumIndexEdit:
+      *f.datumEntry = std::clamp(typed, 1, std::clamp<int>(*f.datumCount, 1, kSettingsDatumListSize));
+      MarkerShowDatumFields(page);
+      return;
+    case kMarkerDatumNumberEdit: {
+      const int v = std::clamp(typed, 1, 500);
+      f.datums[std::clamp(*f.datumEntry, 1, kSettingsDatumListSize) - 1] = v;
+      writeBack(v);
+      return;
+    }
+    case kLineCountEdit: {
+      const int v = MarkerLineCount(*f.kind);
+      *f.lineCount = v;
+      writeBack(v);
+      if (*f.lineEntry > v) {
+        *f.lineEntry = v;
+        MarkerShowLineFields(page);
+      }
+      return;
+    }
+    case kLineIndexEdit:
+      *f.lineEntry = std::clamp(typed, 1, MarkerLineCount(*f.kind));
+      MarkerShowLineFields(page);
+      return;
+    case kLineNumberEdit: {
+      const int v = std::clamp(typed, 1, 100);
+      f.lines[std::clamp(*f.lineEntry, 1, 2) - 1] = v;
+      writeBack(v);
+      return;
+    }
+    default: return;
+  }
+}
+
+bool MarkerCommand(plat::Window* page, int id, int code) {
+  MeasurementSettings& w = W();
+  const MarkerFields f = Current();
+  if (code == plat::kEnChange || code == plat::kEnUpdate) {
+    if (gMarkerPage.updating) return true;
+    if (id == kMarkerXEdit || id == kMarkerYEdit) {
+      if (code == plat::kEnChange) MarkerStorePosition(page, id);
+      return true;
+    }
+    if (code == plat::kEnUpdate || code == plat::kEnChange) MarkerTypedField(page, id);
+    return true;
+  }
+  if (code == plat::kEnKillFocus) {
+    if (id == kMarkerMaxEdit || id == kMarkerMinEdit || id == kMarkerPointsEdit || id == kMarkerEdgeEdit) {
+      MarkerReadNumbers(page);
+      Refresh(page);
+      return true;
+    }
+    return false;
+  }
+  if (code != plat::kBnClicked) return false;
+  if (id == kMarkerRadio) {
+    MeasureSettings_ReadTolerances(page);
+    w.mode = kModeMarkerToMarker;
+    MarkerFullRefresh(page);
+    return true;
+  }
+  for (int k = 0; k < 18; ++k)
+    for (int c = 0; c < 2; ++c) {
+      if (kMarkerKindButtons[k][c] != id) continue;
+      MeasureSettings_ReadTolerances(page);
+      (c == 0 ? w.marker1Kind : w.marker2Kind) = k;
+      MarkerFullRefresh(page);
+      return true;
+    }
+  switch (id) {
+    case kMarkerPrimaryX:
+    case kMarkerPrimaryY:
+    case kMarkerPrimaryStraight:
+      MeasureSettings_ReadTolerances(page);
+      w.primaryMeasurement = id - kMarkerPrimaryX;
+      MarkerShowFixedPosition(page);
+      MeasureSettings_ShowTolerances(page);
+      Refresh(page);
+      return true;
+    case kMarkerSaveDatum:
+      Toggle(f.save);
+      for (int c : {kMarkerSaveLabel, kMarkerSaveEdit, kMarkerSaveSpin}) Enable(page, c, *f.save == 1);
+      Check(page, kMarkerSaveDatum, *f.save == 1);
+      WriteNumber(page, kMarkerSaveEdit, *f.saveNumber);
+      return true;
+    case kMarkerAcute:
+    case kMarkerObtuse:
+      w.m2mAngleType = id == kMarkerObtuse ? 1 : 0;
+      Check(page, kMarkerAcute, id == kMarkerAcute);
+      Check(page, kMarkerObtuse, id == kMarkerObtuse);
+      return true;
+    case kMarkerByRois:
+    case kMarkerByDatumsButton:
+    case kMarkerByLinesButton:
+      *f.definition = id - kMarkerByRois;
+      Refresh(page);
+      MarkerShowDatumFields(page);
+      MarkerShowLineFields(page);
+      return true;
+    case kMarkerPixels:
+    case kMarkerUnits:
+      w.m2mUserCoordinatesType = id == kMarkerUnits ? 1 : 0;
+      Check(page, kMarkerPixels, id == kMarkerPixels);
+      Check(page, kMarkerUnits, id == kMarkerUnits);
+      SetText(page, kMarkerXUnit, LengthUnitLabel());
+      SetText(page, kMarkerYUnit, LengthUnitLabel());
+      MarkerStorePosition(page, kMarkerXEdit);
+      MarkerStorePosition(page, kMarkerYEdit);
+      return true;
+    default: return false;
+  }
+}
+
+bool MarkerSpin(plat::Window* page, int id, plat::LParam lParam) {
+  const int step = Step(page, lParam);
+  MarkerFields f = Current();
+  switch (id) {
+    case kMarkerNumberSpin:
+      MarkerLeave(page);
+      gMarkerPage.marker = std::clamp(gMarkerPage.marker + step, 1, 2);
+      Refresh(page);
+      MarkerShow(page);
+      Display_RefreshImage();
+      return true;
+    case kMarkerMaxSpin:
+    case kMarkerMinSpin: {
+      MarkerReadNumbers(page);
+      std::int32_t* v = id == kMarkerMaxSpin ? f.thresholdMax : f.thresholdMin;
+      *v = std::clamp(*v + step, 0, 255);
+      Refresh(page);
+      return true;
+    }
+    case kMarkerPointsSpin:
+      MarkerReadNumbers(page);
+      *f.points = std::clamp(*f.points + step, 3, 100);
+      Refresh(page);
+      return true;
+    case kMarkerEdgeSpin:
+      MarkerReadNumbers(page);
+      *f.edge = std::clamp(*f.edge + static_cast<float>(step), 0.0f, 255.0f);
+      gMarkerPage.updating = true;
+      SetOneDecimal(page, kMarkerEdgeEdit, *f.edge);
+      gMarkerPage.updating = false;
+      return true;
+    case kMarkerSaveSpin:
+      *f.saveNumber = std::clamp(ReadInt(page, kMarkerSaveEdit) + step, 1, 500);
+      WriteNumber(page, kMarkerSaveEdit, *f.saveNumber);
+      return true;
+    case kMarkerDatumCountSpin:
+      *f.datumCount = std::clamp(ReadInt(page, kMarkerDatumCountEdit) + step, MarkerMinimumDatums(*f.kind),
+                                 MarkerMaximumDatums(*f.kind));
+      MarkerShowDatumFields(page);
+      return true;
+    case kMarkerDatumIndexSpin:
+      *f.datumEntry = std::clamp(ReadInt(page, kMarkerDatumIndexEdit) + step, 1,
+                                 std::clamp<int>(*f.datumCount, 1, kSettingsDatumListSize));
+      MarkerShowDatumFields(page);
+      return true;
+    case kMarkerDatumNumberSpin:
+      WriteNumber(page, kMarkerDatumNumberEdit, std::clamp(ReadInt(page, kMarkerDatumNumberEdit) + step, 1, 500));
+      MarkerReadDatumFields(page);
+      return true;
+    case kLineCountSpin:
+      *f.lineCount = MarkerLineCount(*f.kind);
+      MarkerShowLineFields(page);
+      return true;
+    case kLineIndexSpin:
+      *f.lineEntry = std::clamp(ReadInt(page, kLineIndexEdit) + step, 1, MarkerLineCount(*f.kind));
+      MarkerShowLineFields(page);
+      return true;
+    case kLineNumberSpin:
+      WriteNumber(page, kLineNumberEdit, std::clamp(ReadInt(page, kLineNumberEdit) + step, 1, 100));
+      MarkerReadLineFields(page);
+      return true;
+    default: return false;
+  }
+}
+
+std::vector<plat::DialogItem> MarkerItems() {
+  using plat::CheckBox, plat::EditBox, plat::GroupBox, plat::LeftText, plat::RadioButton, plat::UpDown;
+  std::vector<plat::DialogItem> items = {
+      RadioButton(kMarkerRadio, "Marker-to-marker", 7, 4, 120, 10),
+      LeftText(-1, "#1", 186, 16, 14, 10),
+      LeftText(-1, "#2", 204, 16, 14, 10),
+  };
+  for (int k = 0; k < 18; ++k) {
+    const int y = 26 + 11 * k;
+    items.push_back(LeftText(-1, kMarkerKindCaptions[k], 7, y, 176, 10));
+    for (int c = 0; c < 2; ++c)
+      if (kMarkerKindButtons[k][c] >= 0)
+        items.push_back(RadioButton(kMarkerKindButtons[k][c], "", 186 + 18 * c, y, 12, 10, k == 0 ? plat::kWsGroup : 0));
+  }
+  const std::vector<plat::DialogItem> right = {
+      GroupBox(kSetupMarkersGroup, "Setup Markers", 225, 4, 195, 226),
+      LeftText(kMarkerNumberLabel, "Marker #:", 232, 16, 40, 10),
+      EditBox(kMarkerNumberEdit, "1", 274, 14, 24, 12, plat::kEsNumber | plat::kEsReadOnly),
+      UpDown(kMarkerNumberSpin, 298, 14, 10, 12),
+      RadioButton(kMarkerByRois, "Defined using ROIs", 232, 30, 90, 10, plat::kWsGroup),
+      RadioButton(kMarkerByDatumsButton, "Defined using datums", 232, 41, 90, 10),
+      RadioButton(kMarkerByLinesButton, "Defined using Line#", 232, 52, 90, 10),
+      CheckBox(kMarkerSaveDatum, "Save marker location as datum", 326, 30, 92, 18),
+      LeftText(kMarkerSaveLabel, "Datum #", 326, 52, 34, 10),
+      EditBox(kMarkerSaveEdit, "1", 362, 50, 34, 12, plat::kEsNumber),
+      UpDown(kMarkerSaveSpin, 396, 50, 10, 12),
+      GroupBox(kMarkerGrayGroup, "Grayscale range", 232, 66, 90, 40),
+      LeftText(kMarkerMaxLabel, "Max:", 238, 78, 22, 10),
+      EditBox(kMarkerMaxEdit, "", 262, 76, 40, 12, plat::kEsNumber),
+      UpDown(kMarkerMaxSpin, 302, 76, 10, 12),
+      LeftText(kMarkerMinLabel, "Min:", 238, 92, 22, 10),
+      EditBox(kMarkerMinEdit, "", 262, 90, 40, 12, plat::kEsNumber),
+      UpDown(kMarkerMinSpin, 302, 90, 10, 12),
+      GroupBox(kMarkerParameters, "Parameters", 326, 66, 92, 62),
+      LeftText(kMarkerPointsLabel, "Number of points:", 330, 76, 60, 10),
+      EditBox(kMarkerPointsEdit, "", 330, 86, 40, 12, plat::kEsNumber),
+      UpDown(kMarkerPointsSpin, 370, 86, 10, 12),
+      LeftText(kMarkerEdgeLabel1, "Minimum edge", 330, 100, 80, 8),
+      LeftText(kMarkerEdgeLabel2, "magnitude (0-255):", 330, 108, 80, 8),
+      EditBox(kMarkerEdgeEdit, "", 330, 116, 40, 10),
+      UpDown(kMarkerEdgeSpin, 370, 116, 10, 10),
+      GroupBox(kMarkerDatumsGroup, "Datums", 232, 130, 90, 54),
+      LeftText(kMarkerDatumCountLabel, "No. of Datums:", 236, 142, 50, 10),
+      EditBox(kMarkerDatumCountEdit, "1", 286, 140, 24, 12, plat::kEsNumber),
+      UpDown(kMarkerDatumCountSpin, 310, 140, 10, 12),
+      LeftText(kMarkerDatumIndexLabel, "Datum #", 236, 156, 50, 10),
+      EditBox(kMarkerDatumIndexEdit, "1", 286, 154, 24, 12, plat::kEsNumber),
+      UpDown(kMarkerDatumIndexSpin, 310, 154, 10, 12),
+      LeftText(kMarkerDatumNumberLabel, "Is Datum", 236, 170, 50, 10),
+      EditBox(kMarkerDatumNumberEdit, "1", 286, 168, 24, 12, plat::kEsNumber),
+      UpDown(kMarkerDatumNumberSpin, 310, 168, 10, 12),
+      GroupBox(kMarkerLinesGroup, "Lines", 326, 130, 92, 54),
+      LeftText(kLineCountLabel, "No. of Lines:", 330, 142, 50, 10),
+      EditBox(kLineCountEdit, "1", 382, 140, 24, 12, plat::kEsNumber),
+      UpDown(kLineCountSpin, 406, 140, 10, 12),
+      LeftText(kLineIndexLabel, "Line #:", 330, 156, 50, 10),
+      EditBox(kLineIndexEdit, "1", 382, 154, 24, 12, plat::kEsNumber),
+      UpDown(kLineIndexSpin, 406, 154, 10, 12),
+      LeftText(kLineNumberLabel, "Is Line:", 330, 170, 50, 10),
+      EditBox(kLineNumberEdit, "1", 382, 168, 24, 12, plat::kEsNumber),
+      UpDown(kLineNumberSpin, 406, 168, 10, 12),
+      GroupBox(kMarkerPositionGroup, "Specify Position", 232, 186, 120, 42),
+      RadioButton(kMarkerPixels, "Pixels", 236, 196, 40, 10, plat::kWsGroup),
+      RadioButton(kMarkerUnits, "Current Measurement Units", 278, 196, 72, 10),
+      LeftText(kMarkerXLabel, "X:", 236, 212, 10, 10),
+      EditBox(kMarkerXEdit, "", 248, 210, 40, 12),
+      LeftText(kMarkerXUnit, "(pixel)", 290, 212, 60, 10),
+      LeftText(kMarkerYLabel, "Y:", 236, 226, 10, 10),
+      EditBox(kMarkerYEdit, "", 248, 224, 40, 12),
+      LeftText(kMarkerYUnit, "(pixel)", 290, 226, 60, 10),
+      GroupBox(kMarkerAngleGroup, "Angle Type", 356, 186, 62, 38),
+      RadioButton(kMarkerAcute, "Acute", 360, 196, 50, 10, plat::kWsGroup),
+      RadioButton(kMarkerObtuse, "Obtuse", 360, 208, 50, 10),
+      GroupBox(kMarkerPrimaryGroup, "Primary measurement", 7, 226, 210, 22),
+      RadioButton(kMarkerPrimaryX, "X Dimension", 12, 236, 60, 10, plat::kWsGroup),
+      RadioButton(kMarkerPrimaryY, "Y Dimension", 76, 236, 60, 10),
+      RadioButton(kMarkerPrimaryStraight, "Straight-Line", 140, 236, 70, 10),
+  };
+  items.insert(items.end(), right.begin(), right.end());
+  return items;
+}
+
+// ---- Threads page -----------------------------------------------------------------------
+
+constexpr int kThreadsRadio = 20800, kThreadsParameters = 20801, kThreadsEdgeLabel1 = 20803,
+              kThreadsEdgeLabel2 = 20804, kThreadsEdgeEdit = 20805, kThreadsEdgeSpin = 20806,
+              kThreadsToleranceCaption = 20807, kThreadsOrientationGroup = 20879, kThreadsHorizontal = 20880,
+              kThreadsVertical = 20881;
+constexpr int kThreadsHeaders[] = {20802, 20807, 20808, 20809, 20810, 20811, 20812};
+// Row k of the six results and row j of the six datums.
+constexpr int ThreadReport(int k) { return 20813 + 8 * k; }
+constexpr int ThreadApply(int k) { return 20814 + 8 * k; }
+constexpr int ThreadMinimum(int k) { return 20815 + 8 * k; }
+constexpr int ThreadNominal(int k) { return 20816 + 8 * k; }
+constexpr int ThreadMaximum(int k) { return 20817 + 8 * k; }
+constexpr int ThreadSend(int k) { return 20818 + 8 * k; }
+constexpr int ThreadGroupEdit(int k) { return 20819 + 8 * k; }
+constexpr int ThreadGroupSpin(int k) { return 20820 + 8 * k; }
+constexpr int ThreadDatumCheck(int j) { return 20861 + 3 * j; }
+constexpr int ThreadDatumEdit(int j) { return 20862 + 3 * j; }
+constexpr int ThreadDatumSpin(int j) { return 20863 + 3 * j; }
+constexpr const char* kThreadRowCaptions[6] = {"Average Minor Diameter", "Average Major Diameter",
+                                               "Average Pitch Diameter", "Minimum Pitch Diameter",
+                                               "Maximum Pitch Diameter", "Average Pitch"};
+constexpr const char* kThreadDatumCaptions[6] = {
+    "Save Top Maximum Crest Position As Datum",    "Save Bottom Maximum Crest Position As Datum",
+    "Save Top Minimum Root Position As Datum",     "Save Bottom Minimum Root Position As Datum",
+    "Save Center of Average Major Diameter As Datum", "Save Center of Average Pitch Diameter As Datum"};
+constexpr const char* kThreadSideCaptions[4] = {
+    "Save Left Maximum Crest Position As Datum", "Save Right Maximum Crest Position As Datum",
+    "Save Left Minimum Root Position As Datum", "Save Right Minimum Root Position As Datum"};
+
+// Thread limits are lengths whatever mode is chosen, so visiting the page
+// never rescales them.
+float ThreadLengthFactor() { return Units_GetLinearFactor(Units_GetLinearUnit()); }
+
+void ThreadsShowTolerances(plat::Window* page) {
+  const float factor = ThreadLengthFactor();
+  for (int k = 0; k < 6; ++k) {
+    const ThreadResultOutput& r = W().threadResults[k];
+    auto show = [&](int id, float v) {
+      SetText(page, id, Units_FormatValue(page, App_CurrentImage(), -1, kKindLength, v * factor));
+    };
+    show(ThreadMinimum(k), r.toleranceMinimum);
+    show(ThreadNominal(k), r.nominal);
+    show(ThreadMaximum(k), r.toleranceMaximum);
+  }
+}
+
+void ThreadsShowToleranceCaption(plat::Window* page) {
+  SetText(page, kThreadsToleranceCaption, "Measurement tolerances (" + Units_GetUnitName(kKindLength, 0) + ")");
+}
+
+void ThreadsShowDatumCaptions(plat::Window* page) {
+  for (int j = 0; j < 4; ++j)
+    SetText(page, ThreadDatumCheck(j), W().threadsOrientation == 1 ? kThreadSideCaptions[j] : kThreadDatumCaptions[j]);
+}
+
+void ThreadsShowSettings(plat::Window* page) {
+  const MeasurementSettings& w = W();
+  for (int k = 0; k < 6; ++k) {
+    const ThreadResultOutput& r = w.threadResults[k];
+    Check(page, ThreadReport(k), r.report == 1);
+    Check(page, ThreadApply(k), r.applyTolerances == 1);
+    Check(page, ThreadSend(k), r.sendToDataGroup == 1);
+    SetInt(page, ThreadGroupEdit(k), r.dataGroupNumber);
+  }
+  for (int j = 0; j < 6; ++j) {
+    Check(page, ThreadDatumCheck(j), w.threadDatums[j].saveAsDatum == 1);
+    SetInt(page, ThreadDatumEdit(j), w.threadDatums[j].datumNumber);
+  }
+  SetOneDecimal(page, kThreadsEdgeEdit, w.threadsMinimumEdgeMagnitude);
+  Check(page, kThreadsRadio, w.mode == kModeThreads);
+  Check(page, kThreadsHorizontal, w.threadsOrientation == 1);
+  Check(page, kThreadsVertical, w.threadsOrientation != 1);
+  ThreadsShowDatumCaptions(page);
+}
+
+void ThreadsEnableControls(plat::Window* page) {
+  const MeasurementSettings& w = W();
+  const bool on = w.mode == kModeThreads;
+  for (int id : {kThreadsParameters, kThreadsEdgeLabel1, kThreadsEdgeLabel2, kThreadsEdgeEdit, kThreadsEdgeSpin,
+                 kThreadsOrientationGroup, kThreadsHorizontal, kThreadsVertical})
+    Enable(page, id, on);
+  for (int id : kThreadsHeaders) Enable(page, id, on);
+  for (int k = 0; k < 6; ++k) {
+    const ThreadResultOutput& r = w.threadResults[k];
+    const bool row = on && r.report == 1;
+    Enable(page, ThreadReport(k), on);
+    Enable(page, ThreadApply(k), row);
+    Enable(page, ThreadSend(k), row);
+    for (int id : {ThreadMinimum(k), ThreadNominal(k), ThreadMaximum(k)}) Enable(page, id, row && r.applyTolerances == 1);
+    for (int id : {ThreadGroupEdit(k), ThreadGroupSpin(k)}) Enable(page, id, row && r.sendToDataGroup == 1);
+  }
+  for (int j = 0; j < 6; ++j) {
+    // The centre datums need their diameter reported.
+    const bool offered = on && (j < 4 || w.threadResults[j == 4 ? 1 : 2].report == 1);
+    const bool number = offered && w.threadDatums[j].saveAsDatum == 1;
+    Enable(page, ThreadDatumCheck(j), offered);
+    Enable(page, ThreadDatumEdit(j), number);
+    Enable(page, ThreadDatumSpin(j), number);
+  }
+}
+
+void ThreadsReadControls(plat::Window* page) {
+  MeasurementSettings& w = W();
+  for (int k = 0; k < 6; ++k) {
+    ThreadResultOutput& r = w.threadResults[k];
+    auto read = [&](int id) { return Units_ParseValue(Text(page, id).substr(0, 80).c_str(), kKindLength); };
+    r.toleranceMinimum = read(ThreadMinimum(k));
+    r.nominal = read(ThreadNominal(k));
+    r.toleranceMaximum = read(ThreadMaximum(k));
+    if (r.toleranceMaximum < r.toleranceMinimum) std::swap(r.toleranceMinimum, r.toleranceMaximum);
+    r.dataGroupNumber = std::clamp(ReadInt(page, ThreadGroupEdit(k)), 1, 1000);
+  }
+  for (int j = 0; j < 6; ++j) w.threadDatums[j].datumNumber = std::clamp(ReadInt(page, ThreadDatumEdit(j)), 1, 500);
+  const float edge = ReadFloat(page, kThreadsEdgeEdit);
+  w.threadsMinimumEdgeMagnitude = std::isfinite(edge) ? std::clamp(edge, 0.0f, 255.0f) : 0.0f;
+}
+
+void ThreadsCheckTolerances(plat::Window* page) {
+  const MeasurementSettings& w = W();
+  if (w.mode != kModeThreads) return;
+  for (const ThreadResultOutput& r : w.threadResults) {
+    if (r.report != 1 || r.applyTolerances != 1) continue;
+    if (r.nominal < r.toleranceMinimum || r.nominal > r.toleranceMaximum) {
+      App_MessageBox(page, "Error: invalid tolerance values", "ERROR!", 0);
+      return;
+    }
+  }
+}
+
+void ThreadsRefresh(plat::Window* page) {
+  ThreadsShowSettings(page);
+  ThreadsEnableControls(page);
+}
+
+void ThreadsShow(plat::Window* page) {
+  ThreadsShowTolerances(page);
+  ThreadsShowToleranceCaption(page);
+  ThreadsEnableControls(page);
+}
+
+void ThreadsLeave(plat::Window* page) {
+  ThreadsReadControls(page);
+  ThreadsCheckTolerances(page);
+}
+
+bool ThreadsCommand(plat::Window* page, int id, int code) {
+  if (code != plat::kBnClicked) return false;
+  MeasurementSettings& w = W();
+  if (id == kThreadsRadio) {
+    ThreadsReadControls(page);
+    w.mode = kModeThreads;
+    ThreadsShowTolerances(page);
+    Refresh(page);
+    return true;
+  }
+  if (id == kThreadsHorizontal || id == kThreadsVertical) {
+    w.threadsOrientation = id == kThreadsHorizontal ? 1 : 0;
+    Check(page, kThreadsHorizontal, id == kThreadsHorizontal);
+    Check(page, kThreadsVertical, id == kThreadsVertical);
+    ThreadsShowDatumCaptions(page);
+    return true;
+  }
+  for (int k = 0; k < 6; ++k) {
+    ThreadResultOutput& r = w.threadResults[k];
+    std::int32_t* flag = id == ThreadReport(k) ? &r.report
+                         : id == ThreadApply(k) ? &r.applyTolerances
+                         : id == ThreadSend(k)  ? &r.sendToDataGroup
+                                                : nullptr;
+    if (!flag) continue;
+    Toggle(flag);
+    ThreadsRefresh(page);
+    return true;
+  }
+  for (int j = 0; j < 6; ++j) {
+    if (id != ThreadDatumCheck(j)) continue;
+    Toggle(&w.threadDatums[j].saveAsDatum);
+    ThreadsEnableControls(page);
+    return true;
+  }
+  return false;
+}
+
+bool ThreadsSpin(plat::Window* page, int id, plat::LParam lParam) {
+  MeasurementSettings& w = W();
+  const int step = Step(page, lParam);
+  if (id == kThreadsEdgeSpin) {
+    ThreadsReadControls(page);
+    w.threadsMinimumEdgeMagnitude = std::clamp(w.threadsMinimumEdgeMagnitude + static_cast<float>(step), 0.0f, 255.0f);
+    SetOneDecimal(page, kThreadsEdgeEdit, w.threadsMinimumEdgeMagnitude);
+    return true;
+  }
+  for (int k = 0; k < 6; ++k) {
+    if (id != ThreadGroupSpin(k)) continue;
+    ThreadsReadControls(page);
+    w.threadResults[k].dataGroupNumber = std::clamp(w.threadResults[k].dataGroupNumber + step, 1, 1000);
+    ThreadsShowTolerances(page);
+    SetInt(page, ThreadGroupEdit(k), w.threadResults[k].dataGroupNumber);
+    return true;
+  }
+  for (int j = 0; j < 6; ++j) {
+    if (id != ThreadDatumSpin(j)) continue;
+    ThreadsReadControls(page);
+    w.threadDatums[j].datumNumber = std::clamp(w.threadDatums[j].datumNumber + step, 1, 500);
+    ThreadsShowTolerances(page);
+    SetInt(page, ThreadDatumEdit(j), w.threadDatums[j].datumNumber);
+    return true;
+  }
+  return false;
+}
+
+std::vector<plat::DialogItem> ThreadsItems() {
+  using plat::CheckBox, plat::EditBox, plat::GroupBox, plat::LeftText, plat::RadioButton, plat::UpDown;
+  std::vector<plat::DialogItem> items = {
+      GroupBox(-1, "Measurement tool", 7, 4, 200, 26),
+      RadioButton(kThreadsRadio, "Threads Measurements", 14, 15, 180, 10, plat::kWsGroup),
+      GroupBox(kThreadsOrientationGroup, "Orientation", 215, 4, 200, 26),
+      RadioButton(kThreadsVertical, "Vertical Threads", 222, 15, 90, 10, plat::kWsGroup),
+      RadioButton(kThreadsHorizontal, "Horizontal Threads", 314, 15, 95, 10),
+      GroupBox(kThreadsParameters, "Parameters", 7, 34, 410, 168),
+      LeftText(kThreadsEdgeLabel1, "Minimum edge", 14, 44, 70, 10),
+      LeftText(kThreadsEdgeLabel2, "magnitude (0-255):", 14, 54, 70, 10),
+      EditBox(kThreadsEdgeEdit, "", 90, 48, 50, 12),
+      UpDown(kThreadsEdgeSpin, 140, 48, 10, 12),
+      LeftText(20802, "Apply Tolerances", 120, 68, 40, 18),
+      LeftText(kThreadsToleranceCaption, "Measurement tolerances", 166, 66, 140, 10),
+      LeftText(20808, "Min.", 166, 76, 44, 10),
+      LeftText(20809, "Nominal", 212, 76, 44, 10),
+      LeftText(20810, "Max.", 258, 76, 44, 10),
+      LeftText(20811, "Send measurement to Data Group", 304, 66, 60, 18),
+      LeftText(20812, "Data Group #", 366, 76, 44, 10),
+  };
+  for (int k = 0; k < 6; ++k) {
+    const int y = 90 + 18 * k;
+    items.push_back(CheckBox(ThreadReport(k), kThreadRowCaptions[k], 14, y, 104, 10));
+    items.push_back(CheckBox(ThreadApply(k), "", 132, y, 12, 10));
+    items.push_back(EditBox(ThreadMinimum(k), "", 166, y - 1, 44, 12));
+    items.push_back(EditBox(ThreadNominal(k), "", 212, y - 1, 44, 12));
+    items.push_back(EditBox(ThreadMaximum(k), "", 258, y - 1, 44, 12));
+    items.push_back(CheckBox(ThreadSend(k), "", 326, y, 12, 10));
+    items.push_back(EditBox(ThreadGroupEdit(k), "1", 366, y - 1, 34, 12, plat::kEsNumber));
+    items.push_back(UpDown(ThreadGroupSpin(k), 400, y - 1, 10, 12));
+  }
+  for (int j = 0; j < 6; ++j) {
+    const int y = 210 + 16 * j;
+    items.push_back(CheckBox(ThreadDatumCheck(j), kThreadDatumCaptions[j], 14, y, 230, 10));
+    items.push_back(EditBox(ThreadDatumEdit(j), "1", 250, y - 1, 40, 12, plat::kEsNumber));
+    items.push_back(UpDown(ThreadDatumSpin(j), 290, y - 1, 10, 12));
+  }
+  return items;
+}
+
 // ---- the page table -----------------------------------------------------------------------
 
 constexpr PageKind kWhole{true, true}, kLineKind{false, true}, kThreadsKind{false, false};
@@ -641,14 +1526,14 @@ const Page& PageAt(int index) {
        &GeneralRefresh, nullptr, &GeneralRead, &GeneralCommand, &GeneralSpin},
       {1, kWhole, {{kCalipers30, 30}, {kCalipers30 + 1, 31}, {kCalipers30 + 2, 32}, {kCalipers30 + 3, 33}},
        &CalipersRefresh, &CalipersShow, &CalipersRead, &CalipersCommand, &CalipersSpin},
-      {2, kWhole, {}, nullptr, nullptr, nullptr, nullptr, nullptr},
+      {2, kWhole, {}, &MarkerRefresh, &MarkerShow, &MarkerLeave, &MarkerCommand, &MarkerSpin, &MarkerValidate},
       {3, kWhole, {{14900, 45}, {14901, 46}}, &CircleRefresh, &CircleShow, &CircleRead, &CircleCommand, &CircleSpin},
       {4, kWhole, {{14920, 34}, {14921, 35}}, &TraceRefresh, nullptr, nullptr, &TraceCommand, nullptr},
       {5, kLineKind, {{16930, 36}, {16931, 37}}, &LineRefresh, &LineShow, &LineRead, &LineCommand, &LineSpin},
       {6, kWhole, {{13649, 40}}, &LaserRefresh, &LaserShow, &LaserRead, &LaserCommand, &LaserSpin},
       {7, kWhole, {{14990, 50}, {14991, 51}}, &ObjectRefresh, &ObjectShow, &ObjectRead, nullptr, &ObjectSpin},
       {8, kWhole, {}, nullptr, nullptr, nullptr, nullptr, nullptr},
-      {9, kThreadsKind, {}, nullptr, nullptr, nullptr, nullptr, nullptr},
+      {9, kThreadsKind, {}, &ThreadsRefresh, &ThreadsShow, &ThreadsLeave, &ThreadsCommand, &ThreadsSpin},
   };
   return kPages[index >= 0 && index < 10 ? index : 0];
 }
@@ -785,7 +1670,7 @@ std::vector<plat::DialogItem> Join(Parts... parts) {
                     RadioButton(kPrimaryY, "Y Dimension", 222, 74, 100, 10),
                     RadioButton(kPrimaryStraight, "Straight-Line", 222, 86, 100, 10)},
                    kWhole, 110));
-  plat::RegisterDialogTemplate(kPageTemplates[2], PageTemplate("Marker-to-marker", {}, kWhole, 250));
+  plat::RegisterDialogTemplate(kPageTemplates[2], PageTemplate("Marker-to-marker", MarkerItems(), kWhole, 252));
   plat::RegisterDialogTemplate(
       kPageTemplates[3],
       PageTemplate("Circle",
@@ -852,7 +1737,7 @@ std::vector<plat::DialogItem> Join(Parts... parts) {
                         GrayItems(14992, 14993, 14996, kObjectPair, 40)),
                    kWhole, 100));
   plat::RegisterDialogTemplate(kPageTemplates[8], PageTemplate("Miscellaneous", {}, kWhole, 250));
-  plat::RegisterDialogTemplate(kPageTemplates[9], PageTemplate("Threads", {}, kThreadsKind, 250));
+  plat::RegisterDialogTemplate(kPageTemplates[9], PageTemplate("Threads", ThreadsItems(), kThreadsKind, 320));
   return true;
 }();
 
@@ -861,6 +1746,28 @@ std::vector<plat::DialogItem> Join(Parts... parts) {
 // ---- the sheet -----------------------------------------------------------------------------
 
 MeasurementSettings& MeasureSettings_WorkingCopy() { return gWorking; }
+int MarkerPage_GetCurrentMarker() { return gMarkerPage.marker; }
+
+int MarkerPage_GetMinimumDatumCount(int kind) {
+  switch (kind) {
+    case 1: case 9: case 10: case 12: return 3;
+    case 2: case 3: case 4: return 2;
+    case 6: case 15: case 17: return 4;
+    case 13: case 16: return 5;
+    default: return 1;
+  }
+}
+
+int MarkerPage_GetMaximumDatumCount(int kind) {
+  switch (kind) {
+    case 1: case 9: case 10: case 16: case 17: return 100;
+    case 2: case 3: case 4: return 2;
+    case 6: case 15: return 4;
+    case 12: return 3;
+    case 13: return 5;
+    default: return 1;
+  }
+}
 int MeasureSettings_IsSheetOpen() { return gSheetOpen; }
 
 void MeasureSettings_BeginEdit(plat::Window* parent) {

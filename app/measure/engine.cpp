@@ -2,6 +2,7 @@
 // update and click protocol of every mode, the compute dispatch, the result
 // line and the finish that routes a result to the status area, the data
 // file, a data group and the DDE item.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -19,8 +20,10 @@
 #include "display/display.h"
 #include "imagecmds/undo.h"
 #include "measure/measure.h"
+#include "measure/markers.h"
 #include "measure/measure_settings.h"
 #include "measure/run_state.h"
+#include "measure/threads.h"
 #include "motion/motion_control.h"
 #include "nxr/image.h"
 #include "platform/messages.h"
@@ -44,7 +47,18 @@ const MeasurementSettings& S() { return Measure_Settings(); }
 // The non-uniform distortion calibration measures with marker-to-marker
 // between two light-to-dark edge markers, on a copy of the settings it puts
 // back when it closes.
-constexpr int kMarkerLightToDarkEdge = 7;
+// Where the distortion calibration's measurement lies: between the two edge
+// points of a marker-to-marker measurement whose edge markers both found
+// their edge, else the origin.
+NXR_POINT_2Df CalibrationLocation() {
+  const MeasurementSettings& s = Measure_Settings();
+  const MarkerRunState& m = Measure_MarkerState();
+  auto edgeKind = [](int kind) { return kind == kMarkerLightToDarkEdge || kind == kMarkerDarkToLightEdge; };
+  if (s.mode != kModeMarkerToMarker || !edgeKind(s.marker1Kind) || !edgeKind(s.marker2Kind) || !m.edgeFound[0] ||
+      !m.edgeFound[1])
+    return {0, 0};
+  return {(m.edgePoint[0].x + m.edgePoint[1].x) / 2, (m.edgePoint[0].y + m.edgePoint[1].y) / 2};
+}
 [[maybe_unused]] const bool kDistortionCalibrationHooks = [] {
   DistortionCorrection_SetMeasurementHooks(
       [] {
@@ -148,6 +162,25 @@ bool FirstUndefinedDatum(const std::int32_t* list, int count, int* number) {
   return false;
 }
 
+// A datum marker names its first datum; the kinds built from datum lists
+// name the whole list.
+bool FirstUndefinedMarkerDatum(int kind, int definition, const std::int32_t* list, int count, int* number) {
+  if (kind == 11) return FirstUndefinedDatum(list, 1, number);
+  if (definition == 1 && Measure_MarkerKindChecksDatums(kind))
+    return FirstUndefinedDatum(
+        list, std::clamp(count, MarkerPage_GetMinimumDatumCount(kind), MarkerPage_GetMaximumDatumCount(kind)), number);
+  return false;
+}
+
+bool UndefinedLine(const std::int32_t* list, int count, int* number) {
+  for (int i = 0; i < ListCount(count, 2); ++i)
+    if (!Measure_DefinedLine(list[i])) {
+      *number = list[i];
+      return true;
+    }
+  return false;
+}
+
 bool CheckDatums() {
   const MeasurementSettings& s = S();
   int missing = 0;
@@ -156,6 +189,11 @@ bool CheckDatums() {
     found = FirstUndefinedDatum(s.generalDatums, s.generalNumberOfDatums, &missing);
   else if (s.mode >= kModeParallelism && s.mode <= kModeMidlinePerpendicularity && s.miscDefineUsingDatums)
     found = FirstUndefinedDatum(s.miscDatums, s.miscNumberOfDatums, &missing);
+  else if (s.mode == kModeMarkerToMarker)
+    found = FirstUndefinedMarkerDatum(s.marker1Kind, s.marker1DefinitionType, s.marker1Datums,
+                                      s.marker1NumberOfDatums, &missing) ||
+            FirstUndefinedMarkerDatum(s.marker2Kind, s.marker2DefinitionType, s.marker2Datums,
+                                      s.marker2NumberOfDatums, &missing);
   if (!found) return true;
   char text[96];
   std::snprintf(text, sizeof text, "%s : %s%d", "Datum is not defined.", "Datum #:", missing);
@@ -163,8 +201,25 @@ bool CheckDatums() {
   return false;
 }
 
+bool CheckMarkerLines() {
+  const MeasurementSettings& s = S();
+  int number = 0;
+  bool found = false;
+  const int kinds[2] = {s.marker1Kind, s.marker2Kind}, types[2] = {s.marker1DefinitionType, s.marker2DefinitionType};
+  const std::int32_t* lists[2] = {s.marker1Lines, s.marker2Lines};
+  for (int m = 0; m < 2 && !found; ++m)
+    if (types[m] == 2 && Measure_MarkerKindChecksLines(kinds[m]))
+      found = UndefinedLine(lists[m], kinds[m] == 4 ? 1 : 2, &number);
+  if (!found) return true;
+  char text[64];
+  std::snprintf(text, sizeof text, "%s%d %s", "Line #", number, "not defined.");
+  ReportAndAbort(text);
+  return false;
+}
+
 bool CheckLines() {
   const MeasurementSettings& s = S();
+  if (s.mode == kModeMarkerToMarker) return CheckMarkerLines();
   if ((s.mode != kModeFourPointAngle && s.mode != kModeTwoPointAngle) || !s.generalDefineUsingLines) return true;
   for (int i = 0; i < ListCount(s.generalNumberOfLines, 2); ++i) {
     if (Measure_DefinedLine(s.generalLines[i])) continue;
@@ -218,6 +273,10 @@ void CursorUpdate() {
     case kModeMidlineParallelism:
     case kModeMidlinePerpendicularity:
       if (n >= 5) Live();
+      return;
+    case kModeMarkerToMarker:
+      Measure_MarkerToMarker(nullptr, nullptr, nullptr, &gRun.resultLine);
+      if (Measure_MarkerState().markerPhase) ShowResultLine();
       return;
     default:
       if (IsCalipers(s.mode) && n == 1) Live();
@@ -296,6 +355,46 @@ void ClickProtocol(int n) {
       if (n >= 5 || md) Live();
       if (n >= 6 || md) Measure_Finish();
       return;
+    case kModeMarkerToMarker: {
+      MarkerRunState& markers = Measure_MarkerState();
+      const int first = Measure_GetMarker1PointCount();
+      markers.markerPhase = n >= first ? 1 : 0;
+      if (markers.markerPhase) markers.markerComplete = n >= first + Measure_GetMarker2PointCount() ? 1 : 0;
+      Forward(n);
+      Measure_MarkerToMarker(nullptr, nullptr, nullptr, &gRun.resultLine);
+      Cut(&gRun.resultLine);
+      if (markers.markerPhase) ShowResultLine();
+      std::string error;
+      if (Measure_GetMarkerErrorText(&error)) {
+        ReportAndAbort(error);
+        return;
+      }
+      if (markers.markerComplete) {
+        Measure_SaveMarkerDatums();
+        Measure_Finish();
+      }
+      return;
+    }
+    case kModeThreads: {
+      if (n == 1) {
+        Forward(n);
+        return;
+      }
+      if (n != 2) return;
+      ThreadRunState& threads = Measure_ThreadState();
+      for (int k = 0; k < kThreadResultCount; ++k) {
+        threads.results[k] = 0;
+        threads.texts[k].clear();
+      }
+      gRun.resultLine.clear();
+      Measure_ComputeThreads();
+      if (Check()) return;
+      for (int k = 0; k < kThreadResultCount; ++k)
+        if (s.threadResults[k].report == 1) StatusBox_PostMessage(threads.texts[k].c_str());
+      StatusBox_Paint();
+      Measure_Finish();
+      return;
+    }
     default:
       if (!IsCalipers(s.mode)) return;
       if (n == 1) {
@@ -489,7 +588,9 @@ void Measure_AddPoint() {
 }
 
 void Measure_ProcessClick() {
-  if (!ResultName(S().mode)) return;  // no click handling for kinds this build does not measure
+  const int mode = S().mode;
+  if (!ResultName(mode) && mode != kModeMarkerToMarker && mode != kModeThreads)
+    return;  // no click handling for kinds this build does not measure
   const int n0 = gRun.clickCount;
   Measure_EnsurePoints(n0 + 1);
   gRun.imagePoints[n0] = gRun.points[n0];
@@ -562,6 +663,7 @@ int Measure_GetErrorText(std::string* text) {
     t = "Error carrying out the Thresholded diameter/radius measurement.";
   else if ((m == 50 || m == 51) && gRun.equivalentDiameterError)
     t = "Error carrying out the Equivalent Diamater of a Thresholded Object measurement.";
+  else if (m == kModeThreads && Measure_ThreadState().error) t = "An error occurred carrying out threads measurements";
   if (!t) return 0;
   *text = t;
   return 1;
@@ -589,7 +691,9 @@ void Measure_Finish() {
 
   const std::string decimalsText =
       Units_FormatNumber(gRun.resultValue, Units_GetAutoDecimals(main, App_CurrentImage(), kKindLength));
-  DDEServer_SetMeasurementItemText(std::u16string(decimalsText.begin(), decimalsText.end()));
+  // Every thread result carries its own output.
+  if (s.mode != kModeThreads)
+    DDEServer_SetMeasurementItemText(std::u16string(decimalsText.begin(), decimalsText.end()));
   gRun.measuring = 0;
 
   int pass = 0;
@@ -632,9 +736,7 @@ void Measure_Finish() {
     }
   }
 
-  // Only a marker-to-marker measurement locates its edge points; no mode
-  // measured here has them, so the location is the origin.
-  DistortionCorrection_RecordCalibrationMeasurement(gRun.resultValue, NXR_POINT_2Df{0, 0});
+  DistortionCorrection_RecordCalibrationMeasurement(gRun.resultValue, CalibrationLocation());
   Measure_CountFinishedMeasurement();
   if (Session_RunState() == kRunPaused && gPause.pausedStep) {
     const PauseStepFacts step = gPause.pausedStep();
@@ -668,6 +770,8 @@ void Measure_ResetMeasurementState() {
   gRun.equivalentDiameterError = 0;
   gRun.circleFitted = 0;
   gRun.regionCount = 0;
+  Measure_ResetMarkerState();
+  Measure_ResetThreadState();
   const int m = S().mode;
   if (m == kModeEquivalentDiameter || m == kModeEquivalentRadius) {
     // Sized from the current image at each measurement: the image may have
@@ -688,6 +792,8 @@ void Measure_ResetMeasurementState() {
 void Measure_FreeMeasurementBuffers() {
   std::vector<int>().swap(gRun.regionPixels);
   gRun.regionCount = 0;
+  Measure_FreeMarkerRegionVectors();
+  Measure_FreeThreadProfile();
 }
 
 // ---- the Pause Program step counter ------------------------------------------

@@ -19,6 +19,13 @@ int MeasureSettings_GetStartPage();  // of the current mode
 int MeasureSettings_PageOfMode(MeasurementMode mode);
 int MeasureSettings_IsSheetOpen();
 MeasurementSettings& MeasureSettings_WorkingCopy();
+// The marker (1 or 2) the Marker-to-marker page is setting up; it lasts
+// while the program runs.
+int MarkerPage_GetCurrentMarker();
+// The range of "No. of Datums:" for a marker kind (1..1 for codes outside
+// the kinds).
+int MarkerPage_GetMinimumDatumCount(int kind);
+int MarkerPage_GetMaximumDatumCount(int kind);
 
 // The tolerance and output group, with the same control ids on every page.
 void MeasureSettings_ShowTolerances(plat::Window* page);

@@ -1,0 +1,124 @@
+// Marker-to-marker measurement driven as a user would on a virtual X
+// server: Ctrl+E opens the settings sheet (moved aside so the picture shows),
+// the Marker-to-marker page makes marker #1 a fixed position in pixels at
+// (100, 50), whose red plus the main image shows while the sheet is open;
+// marker #2 stays a clicked point, left on the image. A results file is
+// opened, Ctrl+N and one click measure: a cyan segment joins the fixed
+// position to the click and the three distances reach the status strip and
+// the data file.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <regex>
+#include <string>
+
+#include "support/program_on_screen.h"
+
+namespace {
+namespace fs = std::filesystem;
+using qntest::Image;
+using qntest::kScreenHeight;
+using qntest::kScreenWidth;
+
+class MarkersOnVirtualScreen : public qntest::ProgramOnScreen {};
+
+TEST_F(MarkersOnVirtualScreen, FixedPositionPreviewThenASegmentToTheClick) {
+  MakeProgramFolder(bin_ / "qnZozuza");
+  auto results = Run(
+      "\"$1\" > \"$out/program.log\" 2>&1 & pid=$!\n"
+      "main=$(find_window '^Quarnel\\(r\\) ZoZuza$') || no_main\n"
+      "sleep 1.5\n"
+      "import -window root -depth 8 \"ppm:$out/before.ppm\" || exit 92\n"
+      // Settings > Units...: Pixels, four below the Inches the dialog starts on.
+      "xdotool mousemove 290 8 click 1; sleep 0.7\n"
+      "xdotool mousemove 311 119 click 1\n"
+      "if u=$(find_window '^Units$'); then sleep 0.3; xdotool key Down Down Down Down space; sleep 0.2;"
+      " xdotool key Return; sleep 1; else note units none; fi\n"
+      "xdotool key ctrl+e\n"
+      "s=$(find_window '^Measurement Mode Settings$') || { note sheet none; kill $pid; exit 93; }\n"
+      "note sheet open; sleep 0.7\n"
+      // Aside, so the picture at the client origin shows; then the third tab.
+      "xdotool windowmove $s 640 40; sleep 0.5\n"
+      "xdotool mousemove 828 59 click 1; sleep 0.5\n"
+      "xdotool mousemove 662 81 click 1; sleep 0.3\n"    // Marker-to-marker
+      "xdotool mousemove 931 345 click 1; sleep 0.3\n"   // marker #1: Fixed position
+      "xdotool mousemove 1006 370 click 1; sleep 0.3\n"  // Pixels
+      "xdotool mousemove 1045 393 click 1; xdotool key ctrl+a; xdotool type --delay 50 100; sleep 0.3\n"
+      "xdotool mousemove 1045 414 click 1; xdotool key ctrl+a; xdotool type --delay 50 50; sleep 0.3\n"
+      "shot preview\n"
+      "xdotool mousemove 982 474 click 1; sleep 0.3\n"   // Leave measurements on image
+      "xdotool mousemove 1086 842 click 1\n"             // OK
+      "i=0; while xdotool search --onlyvisible --name '^Measurement Mode Settings$' > /dev/null && [ $i -lt 50 ]; do"
+      " sleep 0.1; i=$((i+1)); done\n"
+      "xdotool search --onlyvisible --name '^Measurement Mode Settings$' > /dev/null && note closed no || note closed yes\n"
+      "sleep 0.5\n"
+      // File > Data > Open, the text type, a new file.
+      "base=$(shown)\n"
+      "xdotool mousemove 20 8 click 1; wait_shown $((base+1)); sleep 0.3\n"
+      "xdotool mousemove 50 75; wait_shown $((base+2)); sleep 0.5\n"
+      "xdotool mousemove 170 75; sleep 0.3; xdotool click 1\n"
+      "if t=$(find_window '^Select Data File Type$'); then sleep 0.5; xdotool key Return; fi\n"
+      "if f=$(find_window '^Open a data file$'); then\n"
+      "  note data open; sleep 1; xdotool type --delay 20 \"$out/results\"; sleep 0.3; xdotool key Return\n"
+      "else note data none; fi\n"
+      "i=0; while xdotool search --onlyvisible --name '^Open a data file$' > /dev/null && [ $i -lt 50 ]; do"
+      " sleep 0.1; i=$((i+1)); done\n"
+      "sleep 1\n"
+      "xdotool key ctrl+n; sleep 0.5\n"
+      "xdotool mousemove 220 $((19+60)); sleep 0.3; xdotool click 1\n"
+      "xdotool mousemove 600 600\n"
+      "shot done\n"
+      "[ -f \"$out/results.TXT\" ] && note line \"$(head -n1 \"$out/results.TXT\" | tr -d '\\r')\"\n"
+      "xdotool key ctrl+q\n"
+      "answer_yes_and_wait\n",
+      {});
+  ExpectMainWindow(results);
+  EXPECT_EQ(One(results, "sheet"), "open") << output;
+  EXPECT_EQ(One(results, "closed"), "yes") << output;
+  EXPECT_EQ(One(results, "data"), "open") << output;
+
+  Image before, preview, done;
+  ASSERT_TRUE(qntest::ReadPpm(out_ / "before.ppm", &before)) << output;
+  ASSERT_TRUE(qntest::ReadPpm(out_ / "preview.ppm", &preview)) << output;
+  ASSERT_TRUE(qntest::ReadPpm(out_ / "done.ppm", &done)) << output;
+  // The 320 x 240 start-up image sits at the client origin, below the menu
+  // band; its pixel (x, y) counts y up from its bottom row.
+  const std::uint32_t menuBand = before.At(kScreenWidth - 20, 2);
+  int top = 0;
+  while (top < 100 && before.At(kScreenWidth - 20, top) == menuBand) ++top;
+  ASSERT_LT(top, 100);
+  // A line below the band, then the picture's top row.
+  auto screenY = [top](int y) { return top + 1 + 239 - y; };
+  ASSERT_EQ(top, 18) << "the script clicks assume the picture starts at row 19";
+
+  // The preview: a red plus at (100, 50) while the sheet is open.
+  for (auto [dx, dy] : {std::pair{0, -6}, std::pair{0, 6}, std::pair{-6, 0}, std::pair{6, 0}})
+    EXPECT_EQ(preview.At(100 + dx, screenY(50) + dy), 0xFF0000u) << dx << "," << dy;
+  EXPECT_NE(before.At(100, screenY(50) - 6), 0xFF0000u);
+
+  // The measurement from (100, 50) to the click at image (220, 179): a
+  // cyan segment between them, left on the image.
+  int cyan = 0, samples = 0;
+  for (double t = 0.15; t < 0.86; t += 0.05, ++samples) {
+    const int x = static_cast<int>(std::lround(100 + t * 120));
+    const int y = static_cast<int>(std::lround(screenY(50) + t * (screenY(179) - screenY(50))));
+    bool near = false;
+    for (int ex = -1; ex <= 1; ++ex)
+      for (int ey = -1; ey <= 1; ++ey) near = near || done.At(x + ex, y + ey) == 0x00FFFFu;
+    cyan += near;
+  }
+  EXPECT_EQ(cyan, samples) << "no cyan segment from the fixed position to the click";
+
+  const std::string line = One(results, "line");
+  EXPECT_TRUE(std::regex_match(line, std::regex("Horizontal = 120(\\.0+)? \\(pixel\\); Vertical = 129(\\.0+)? "
+                                                "\\(pixel\\); Straight-Line = 176\\.[0-9]+ \\(pixel\\)")))
+      << line << "\n" << output;
+  int stripTop = kScreenHeight - 1;
+  while (stripTop > kScreenHeight - 200 && done.At(kScreenWidth / 2, stripTop) != 0xFFFFFFu) --stripTop;
+  int differs = 0;
+  for (int yy = stripTop - 50; yy <= stripTop; ++yy)
+    for (int x = 5; x < 900; ++x) differs += before.At(x, yy) != done.At(x, yy);
+  EXPECT_GT(differs, 100) << "the status strip did not change";
+}
+
+}  // namespace
