@@ -6,6 +6,7 @@
 #include "measure/ids.h"
 #include "measure/measure.h"
 #include "measure/measure_settings.h"
+#include "measure/pathline.h"
 #include "measure/run_state.h"
 #include "operatormode/operatormode.h"
 #include "platform/controls.h"
@@ -56,6 +57,7 @@ std::intptr_t ConfirmProc(plat::Window* dialog, unsigned message, plat::WParam w
         s.leaveOnImage = plat::IsDlgButtonChecked(dialog, kLeaveOnImage) ? 1 : 0;
         close(1);
       } else if (id == plat::kIdCancel) {
+        Pathline_RestoreImage(App_CurrentImage());
         Measure_FreeMeasurementBuffers();
         close(0);
       } else if (id == kConfirmDoOver) {
