@@ -39,7 +39,8 @@ const MeasurementSettings& S() { return Measure_Settings(); }
 // The search is shared with the program's edge-break step: while a program
 // runs its reports belong to the step.
 void Report(const char* text) {
-  if (Session_RunState() != kRunStopped) DataPack_ReportStepError(text);
+  const DataPackProgramHooks hooks = DataPack_GetProgramHooks();
+  if (Session_RunState() != kRunStopped && hooks.reportStepError) hooks.reportStepError(text);
   else App_MessageBox(App_MainWindow(), text, "ERROR!", 0);
 }
 

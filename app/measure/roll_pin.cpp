@@ -58,6 +58,15 @@ float PixelDistance(NXR_POINT_2Df a, NXR_POINT_2Df b) {
   return d;
 }
 
+// The line's normal angle in [0, pi): the bisector of two flanks lies
+// along the mean of their angles only when both are taken the same way.
+float NormalAngle(NormalFormLine line) {
+  constexpr double kPi = 3.14159265358979323846;
+  double a = std::fmod(static_cast<double>(line.angle), kPi);
+  if (a < 0) a += kPi;
+  return static_cast<float>(a);
+}
+
 // A saved line of the list (entry 0-3), in the stage frame.
 NormalFormLine SavedLine(int entry) {
   const int number = S().miscLines[entry];
@@ -85,10 +94,9 @@ CircleRecord Centre(NXR_POINT_2Df v, NormalFormLine l1, NormalFormLine r, NXR_PO
 CircleRecord PinFromLines(int firstEntry, NXR_POINT_2Df click, float radius) {
   const NormalFormLine l1 = SavedLine(firstEntry), l2 = SavedLine(firstEntry + 1);
   const NXR_POINT_2Df v = Intersection(l1, l2);
-  const NormalFormLine u = Through(v, click);
-  float b = (l1.angle + l2.angle) * 0.5f;
-  const float lo = std::fmin(l1.angle, l2.angle), hi = std::fmax(l1.angle, l2.angle);
-  if (u.angle > lo && u.angle < hi) b += kQuarterTurn;
+  const float a1 = NormalAngle(l1), a2 = NormalAngle(l2), au = NormalAngle(Through(v, click));
+  float b = (a1 + a2) * 0.5f;
+  if (au > std::fmin(a1, a2) && au < std::fmax(a1, a2)) b += kQuarterTurn;
   const NormalFormLine r = FromAngle(v, b);
   int st = 0;
   const NXR_POINT_2Df m =
@@ -101,12 +109,20 @@ CircleRecord PinFromLines(int firstEntry, NXR_POINT_2Df click, float radius) {
 CircleRecord PinFromPoints(const NXR_POINT_2Df* p, float radius) {
   const NormalFormLine l1 = Through(p[0], p[1]), l2 = Through(p[2], p[3]);
   const NXR_POINT_2Df v = Intersection(l1, l2);
-  const float b = (l1.angle + l2.angle) * 0.5f;
+  const float b = (NormalAngle(l1) + NormalAngle(l2)) * 0.5f;
   const NormalFormLine k = Through(p[0], p[2]);
   NormalFormLine r = FromAngle(v, b);
-  NXR_POINT_2Df m = Intersection(r, k);
-  // M must lie between the flanks' first points; else the other bisector.
-  if (std::fabs(PixelDistance(p[0], p[2]) - (PixelDistance(p[0], m) + PixelDistance(p[2], m))) > 1.0f) {
+  // M must lie between the flanks' first points; else the other bisector,
+  // which is also the one to take when this one never meets K.
+  bool other = false;
+  NXR_POINT_2Df m{0, 0};
+  try {
+    m = Intersection(r, k);
+    other = std::fabs(PixelDistance(p[0], p[2]) - (PixelDistance(p[0], m) + PixelDistance(p[2], m))) > 1.0f;
+  } catch (const Failed&) {
+    other = true;
+  }
+  if (other) {
     r = FromAngle(v, b + kQuarterTurn);
     m = Intersection(r, k);
   }
@@ -131,6 +147,9 @@ void Measure_RollPinDistance(float* value) {
   MeasurementRunState& run = Measure_RunState();
   const MeasurementSettings& s = S();
   const int c = run.clickCount;
+  // Each computation decides afresh: while the fourth point still sits on
+  // the third, the second flank is no line yet.
+  run.rollPinError = 0;
   const bool datums = s.miscDefineUsingDatums == 1, lines = s.miscDefineUsingLines == 1;
   NXR_POINT_2Df p[8]{};
   for (int i = 0; i < 8; ++i) {
@@ -150,17 +169,19 @@ void Measure_RollPinDistance(float* value) {
     return;
   }
   try {
+    // The first pin is found while its four points come in and kept after.
     if (lines) {
       run.rollPins[0] = PinFromLines(0, p[0], radius);
+      run.rollPinLocated[0] = 1;
     } else if (c == 3 || c == 4 || datums) {
+      run.rollPinLocated[0] = 0;
       run.rollPins[0] = PinFromPoints(&p[0], radius);
-    } else {
-      return;
+      run.rollPinLocated[0] = 1;
     }
-    run.rollPinLocated[0] = 1;
     if (lines && c >= 1) run.rollPins[1] = PinFromLines(2, p[1], radius);
     else if (!lines && (c >= 7 || datums)) run.rollPins[1] = PinFromPoints(&p[4], radius);
     else return;
+    if (!run.rollPinLocated[0]) throw Failed{};
     run.rollPinLocated[1] = 1;
   } catch (const Failed&) {
     run.rollPinError = 1;
