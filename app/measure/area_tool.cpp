@@ -3,9 +3,11 @@
 #include "measure/area_tool.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <vector>
 
@@ -82,6 +84,38 @@ void ShowInstruction(int clicks) {
 void SetPixel(std::vector<std::uint8_t>& mask, long long x, long long y) {
   if (x < 0 || y < 0 || x >= gArea.width || y >= gArea.height) return;
   mask[static_cast<size_t>(y * gArea.width + x)] = 1;
+}
+
+// How many bytes from p onwards (at most n) equal `value`, or, backwards,
+// from p downwards: eight at a time, since the fill's rows are long runs.
+size_t RunLength(const std::uint8_t* p, size_t n, std::uint8_t value) {
+  const std::uint64_t pattern = 0x0101010101010101ull * value;
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, p + i, 8);
+    if (const std::uint64_t diff = word ^ pattern; diff != 0) {
+      if constexpr (std::endian::native == std::endian::little) return i + static_cast<size_t>(std::countr_zero(diff)) / 8;
+      else return i + static_cast<size_t>(std::countl_zero(diff)) / 8;
+    }
+  }
+  while (i < n && p[i] == value) ++i;
+  return i;
+}
+
+size_t RunLengthBack(const std::uint8_t* p, size_t n, std::uint8_t value) {
+  const std::uint64_t pattern = 0x0101010101010101ull * value;
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, p - i - 7, 8);
+    if (const std::uint64_t diff = word ^ pattern; diff != 0) {
+      if constexpr (std::endian::native == std::endian::little) return i + static_cast<size_t>(std::countl_zero(diff)) / 8;
+      else return i + static_cast<size_t>(std::countr_zero(diff)) / 8;
+    }
+  }
+  while (i < n && *(p - i) == value) ++i;
+  return i;
 }
 
 void Merge() {
@@ -288,55 +322,55 @@ float AreaTool_ComputeArea(NXR_POINT_2Df seed) {
   const long long w = gArea.width, h = gArea.height;
   gArea.pixelCount = 0;
   if (gArea.outline.empty() || w <= 0 || h <= 0) return 0;
-  // One byte per pixel: 1 filled, 2 an outline pixel already counted.
-  std::vector<std::uint8_t> mark;
+  // The fill marks the outline plane itself, so the filled area is painted
+  // with the outline: 0 free, 1 outline, 2 filled, 3 outline counted.
+  constexpr std::uint8_t kFree = 0, kOutline = 1, kFilled = 2, kCounted = 3;
   std::vector<std::int32_t> stack;
-  try {
-    mark.assign(static_cast<size_t>(w * h), 0);
-    stack.reserve(static_cast<size_t>(std::min<long long>(w * h, 1 << 16)));
-  } catch (const std::bad_alloc&) {
-    App_MessageBox(App_MainWindow(), "Error allocating memory for Area Measurement operations.", "ERROR!", 0);
-    return 0;
-  }
-  const long long sx = static_cast<long long>(std::floor(seed.x)), sy = static_cast<long long>(std::floor(seed.y));
-  std::uint8_t* outline = gArea.outline.data();
+  std::uint8_t* plane = gArea.outline.data();
   std::int64_t count = 0;
   // An outline pixel next to the filled area counts once.
   auto touch = [&](long long i) {
-    if (outline[i] && mark[i] == 0) {
-      mark[i] = 2;
+    if (plane[i] == kOutline) {
+      plane[i] = kCounted;
       ++count;
     }
   };
+  const long long sx = static_cast<long long>(std::floor(seed.x)), sy = static_cast<long long>(std::floor(seed.y));
   try {
-    if (sx >= 0 && sy >= 0 && sx < w && sy < h && !outline[sy * w + sx]) stack.push_back(static_cast<std::int32_t>(sy * w + sx));
-    // Scan-line fill over 4-connected pixels that are not on the outline.
+    stack.reserve(static_cast<size_t>(std::min<long long>(w * h, 1 << 16)));
+    if (sx >= 0 && sy >= 0 && sx < w && sy < h && plane[sy * w + sx] == kFree)
+      stack.push_back(static_cast<std::int32_t>(sy * w + sx));
+    // Scan-line fill over 4-connected free pixels: each popped pixel grows
+    // into its row's free run, and the rows beside the run get one seed per
+    // free stretch.
     while (!stack.empty()) {
       const long long i = stack.back();
       stack.pop_back();
-      if (mark[i] == 1 || outline[i]) continue;
+      if (plane[i] != kFree) continue;
       const long long y = i / w, row = y * w;
       long long left = i - row, right = left;
-      while (left > 0 && !outline[row + left - 1] && mark[row + left - 1] != 1) --left;
-      while (right < w - 1 && !outline[row + right + 1] && mark[row + right + 1] != 1) ++right;
-      for (long long x = left; x <= right; ++x) mark[row + x] = 1;
+      if (left > 0) left -= static_cast<long long>(RunLengthBack(plane + row + left - 1, static_cast<size_t>(left), kFree));
+      if (right < w - 1)
+        right += static_cast<long long>(RunLength(plane + row + right + 1, static_cast<size_t>(w - 1 - right), kFree));
+      std::memset(plane + row + left, kFilled, static_cast<size_t>(right - left + 1));
       count += right - left + 1;
       if (left > 0) touch(row + left - 1);
       if (right < w - 1) touch(row + right + 1);
       for (const long long ny : {y - 1, y + 1}) {
         if (ny < 0 || ny >= h) continue;
-        const long long nrow = ny * w;
-        bool inRun = false;
-        for (long long x = left; x <= right; ++x) {
-          const long long j = nrow + x;
-          if (outline[j]) {
-            touch(j);
-            inRun = false;
-          } else if (mark[j] == 1) {
-            inRun = false;
-          } else if (!inRun) {
-            stack.push_back(static_cast<std::int32_t>(j));
-            inRun = true;
+        const std::uint8_t* next = plane + ny * w;
+        long long x = left;
+        while (x <= right) {
+          const std::uint8_t v = next[x];
+          const size_t rest = static_cast<size_t>(right - x + 1);
+          if (v == kFree) {
+            stack.push_back(static_cast<std::int32_t>(ny * w + x));
+            x += static_cast<long long>(RunLength(next + x, rest, kFree));
+          } else if (v == kFilled) {
+            x += static_cast<long long>(RunLength(next + x, rest, kFilled));
+          } else {
+            if (v == kOutline) touch(ny * w + x);
+            ++x;
           }
         }
       }
@@ -345,9 +379,6 @@ float AreaTool_ComputeArea(NXR_POINT_2Df seed) {
     App_MessageBox(App_MainWindow(), "Error allocating memory for Area Measurement operations.", "ERROR!", 0);
     return 0;
   }
-  // The filled area is painted with the outline.
-  for (size_t i = 0; i < mark.size(); ++i)
-    if (mark[i] == 1) outline[i] = 1;
   gArea.pixelCount = count;
   Display_RefreshImage();
   int st = 0;

@@ -43,7 +43,8 @@ void AreaTool_DrawSegment(NXR_POINT_2Df from, NXR_POINT_2Df to);
 // The pixel count of the last computation.
 std::int64_t AreaTool_GetPixelCount();
 
-// For the overlay: null while no mask is held.
+// For the overlay: null while no mask is held; a pixel is set when its
+// byte is not 0.
 const std::uint8_t* AreaTool_OutlineMask();
 const std::uint8_t* AreaTool_SegmentMask();
 int AreaTool_MaskWidth();
