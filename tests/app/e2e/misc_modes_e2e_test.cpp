@@ -20,7 +20,7 @@ using qntest::Image;
 
 class MiscModesOnVirtualScreen : public qntest::ProgramOnScreen {};
 
-// Opens the sheet and, sweeping the tab strip, shows every page in turn,
+// Opens the sheet and, sweeping the tab strip, shows the pages in turn,
 // pressing the mnemonic of the wanted tool on each: only the Miscellaneous
 // page has it. Then the given keys and OK.
 std::string ChooseOnMiscPage(const std::string& mnemonic, const std::string& more) {
@@ -31,9 +31,11 @@ std::string ChooseOnMiscPage(const std::string& mnemonic, const std::string& mor
          "  sx=$(echo \"$g\" | sed -n 's/.*Position: \\([0-9]*\\),.*/\\1/p');"
          "  sy=$(echo \"$g\" | sed -n 's/.*Position: [0-9]*,\\([0-9]*\\).*/\\1/p');"
          "  sw=$(echo \"$g\" | sed -n 's/.*Geometry: \\([0-9]*\\)x.*/\\1/p')\n"
-         "  for sweep in 1 2; do x=8; while [ $x -lt $((sw-4)) ]; do\n"
-         "    xdotool mousemove $((sx+x)) $((sy+12)) click 1; sleep 0.15; xdotool key " + mnemonic + "; sleep 0.1\n"
-         "    x=$((x+18)); done; done\n" +
+         // The strip scrolls: its right arrow first, then every tab.
+         "  for i in 1 2 3 4 5 6; do xdotool mousemove $((sx+sw-15)) $((sy+18)) click 1; sleep 0.1; done\n"
+         "  x=8; while [ $x -lt $((sw-40)) ]; do\n"
+         "    xdotool mousemove $((sx+x)) $((sy+18)) click 1; sleep 0.15; xdotool key " + mnemonic + "; sleep 0.1\n"
+         "    x=$((x+16)); done\n" +
          more +
          "  xdotool key Return\n"
          "else note sheet none; fi\n"
