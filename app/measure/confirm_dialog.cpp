@@ -31,6 +31,12 @@ std::intptr_t ConfirmProc(plat::Window* dialog, unsigned message, plat::WParam w
       Measure_FormatValue(run.resultValue, &text);
       plat::SetDlgItemText(dialog, kConfirmValue, text);
       plat::CheckDlgButton(dialog, kLeaveOnImage, s.leaveOnImage ? 1 : 0);
+      // The line tools have no value to confirm, only what they found.
+      if (s.mode == kModeLineFinder || s.mode == kModeEdgeBreak) {
+        plat::SetDlgItemText(dialog, kConfirmLabel,
+                             s.mode == kModeLineFinder ? "Line Finder located a Line." : "An Edge Break was located.");
+        plat::ShowWindow(plat::GetDlgItem(dialog, kConfirmValue), plat::kSwHide);
+      }
       if (OperatorMode_IsEnabled() && OperatorMode_State().permissions.disableValueEditing)
         plat::EnableWindow(plat::GetDlgItem(dialog, kConfirmValue), false);
       if (gPlaced) plat::SetWindowPos(dialog, nullptr, gLast.left, gLast.top, 0, 0, plat::kSwpNoSize | plat::kSwpNoZOrder);

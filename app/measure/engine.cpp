@@ -538,6 +538,10 @@ void Measure_StartCommand() {
 void Measure_Start() {
   Measure_TerminateTexts(&Measure_Settings());
   Measure_ResetMeasurementState();
+  // Here rather than in the reset, which LASER calibration also calls: the
+  // area dialog and the path's backup belong to a measurement.
+  AreaTool_Open();
+  Pathline_Init();
   Units_ApplyScaleAndUnitsToImage(App_CurrentImage());
   gRun.measuring = 1;
   gRun.clickCount = 0;
@@ -828,8 +832,6 @@ void Measure_ResetMeasurementState() {
   gRun.lineExtremaFound = gRun.edgeBreakFound = 0;
   gRun.lineToolError = gRun.laserError = gRun.rollPinError = gRun.rs232Error = 0;
   gRun.rollPinLocated[0] = gRun.rollPinLocated[1] = 0;
-  AreaTool_Open();
-  Pathline_Init();
   const int m = S().mode;
   if (m == kModeEquivalentDiameter || m == kModeEquivalentRadius) {
     // Sized from the current image at each measurement: the image may have

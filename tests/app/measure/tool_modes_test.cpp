@@ -7,6 +7,7 @@
 #include "datagroups/program_hooks.h"
 #include "fixture.h"
 #include "measure/area_tool.h"
+#include "measure/ids.h"
 #include "measure/laser_locators.h"
 #include "measure/line_tool.h"
 #include "measure/pathline.h"
@@ -59,6 +60,25 @@ TEST_F(ToolModes, LineFinderSavesTheLineInMetresOfTheAxes) {
   EXPECT_NEAR(std::fabs(Measure_GetLineFinderPoint2().y - Measure_GetLineFinderPoint1().y), 160, 2);
   // Nothing goes to the data file or a group: no value.
   EXPECT_EQ(Measure_ModeHasSingleResult(), 0);
+}
+
+TEST_F(ToolModes, ConfirmationOfALineToolShowsWhatWasFoundWithoutAValue) {
+  Settings().mode = kModeEdgeBreak;
+  Settings().allowUserToConfirm = 1;
+  Settings().lineMinimumEdgeMagnitude = 0.3f;
+  Settings().edgeBreakThreshold = 2.0f;
+  SetImage(EdgeImage(120, 0.5));
+  std::string label;
+  bool valueShown = true;
+  plat::test::OnDialog(kConfirmDialog, [&](plat::Window* d) {
+    label = plat::test::Text(plat::test::Control(d, kConfirmLabel));
+    valueShown = plat::IsWindowVisible(plat::test::Control(d, kConfirmValue));
+    plat::test::Click(plat::test::Control(d, plat::kIdOk));
+  });
+  Measure({{100, 10}, {240, 150}});
+  EXPECT_EQ(label, "An Edge Break was located.");
+  EXPECT_FALSE(valueShown);
+  EXPECT_EQ(Measure_IsMeasuring(), 0);
 }
 
 TEST_F(ToolModes, LineFinderWithoutALineLeavesTheEntryUndefined) {
