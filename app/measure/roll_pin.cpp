@@ -209,7 +209,6 @@ CircleRecord Measure_GetRollPin1Circle() { return Measure_RunState().rollPins[0]
 CircleRecord Measure_GetRollPin2Circle() { return Measure_RunState().rollPins[1]; }
 int Measure_IsRollPin1Located() { return Measure_RunState().rollPinLocated[0]; }
 int Measure_IsRollPin2Located() { return Measure_RunState().rollPinLocated[1]; }
-int Measure_HasRollPinError() { return Measure_RunState().rollPinError; }
 
 std::string Measure_Rs232Request(const std::string& command, int appendCR, size_t limit) {
   // The command is cut, never the blank and CR that end it.
@@ -249,7 +248,5 @@ void Measure_Rs232DeviceValue(float* value) {
   reply[kExchangeBytes - 1] = '\0';
   *value = Measure_ParseRs232Reply(reply);
 }
-
-int Measure_HasRs232Error() { return Measure_RunState().rs232Error; }
 
 }  // namespace app

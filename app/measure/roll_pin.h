@@ -22,12 +22,10 @@ CircleRecord Measure_GetRollPin1Circle();  // stage-referenced centre, radius in
 CircleRecord Measure_GetRollPin2Circle();
 int Measure_IsRollPin1Located();
 int Measure_IsRollPin2Located();
-int Measure_HasRollPinError();
 
 // Mode 67: asks instrument `rs232DeviceNumber` for a value. An instrument
 // that is not set up, or a failed exchange, sets the RS-232 error flag.
 void Measure_Rs232DeviceValue(float* value);
-int Measure_HasRs232Error();
 // The request of an instrument: the command, or with append-CR the command,
 // a blank and CR; cut so that it fits `limit` characters.
 std::string Measure_Rs232Request(const std::string& command, int appendCR, size_t limit);
