@@ -3,7 +3,8 @@
 // beside OpenCV turning the frame grey and flood-filling it (fixed range,
 // 8-connectivity, mask only); and one calipers cursor update: the caliper
 // gauge along the tentative segment, then the display buffer composed with
-// the overlay, as every mouse move does. One thread.
+// the overlay, as every mouse move does. The area tool's fill of a frame
+// beside OpenCV's, and the edge-break walk. One thread.
 #include <benchmark/benchmark.h>
 
 #include <opencv2/core.hpp>
@@ -12,7 +13,10 @@
 #include <vector>
 
 #include "common/session.h"
+#include "measure/area_tool.h"
+#include "measure/line_tool.h"
 #include "measure/measure.h"
+#include "nxr/calibration.h"
 #include "nxr/image.h"
 #include "nxr/lifecycle.h"
 #include "platform/window.h"
@@ -105,5 +109,79 @@ void BM_CalipersCursorUpdate(benchmark::State& state) {
   app::App_ReplaceCurrentImage(nullptr);
 }
 BENCHMARK(BM_CalipersCursorUpdate)->Unit(benchmark::kMillisecond);
+
+// The area of a rectangular outline along the frame's border, seeded in the
+// middle: the outline is drawn again outside the timing, as the fill paints
+// the area into it.
+void BM_AreaToolComputeArea(benchmark::State& state) {
+  plat::InitWindowing();
+  ImageBuffer* image = MakeImage(false);
+  app::App_ReplaceCurrentImage(image);
+  app::Units_InitAngleConstants();
+  app::Units_SetUnits(app::kUnitPixel, app::kAngleDegrees);
+  app::Units_ApplyScaleAndUnitsToImage(image);
+  const NXR_POINT_2Df corners[] = {{0, 0}, {kW - 1, 0}, {kW - 1, kH - 1}, {0, kH - 1}, {0, 0}};
+  float area = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    app::AreaTool_AllocateMasks();
+    for (int i = 0; i < 5; ++i) app::AreaTool_CommitPoint(corners[i], i + 1);
+    state.ResumeTiming();
+    area = app::AreaTool_ComputeArea({kW / 2.0f, kH / 2.0f});
+  }
+  state.counters["pixels"] = static_cast<double>(app::AreaTool_GetPixelCount());
+  benchmark::DoNotOptimize(area);
+  app::AreaTool_Close();
+  app::App_ReplaceCurrentImage(nullptr);
+}
+BENCHMARK(BM_AreaToolComputeArea)->Unit(benchmark::kMillisecond);
+
+// The same fill in OpenCV: 4-connectivity into a mask, the border pixels
+// set as the outline.
+void BM_OpenCvFloodFillOutline(benchmark::State& state) {
+  cv::setNumThreads(1);
+  cv::Mat grey(kH, kW, CV_8UC1, cv::Scalar(0)), mask(kH + 2, kW + 2, CV_8UC1);
+  cv::rectangle(grey, {0, 0}, {kW - 1, kH - 1}, cv::Scalar(255), 1);
+  int filled = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    mask.setTo(0);
+    state.ResumeTiming();
+    filled = cv::floodFill(grey, mask, {kW / 2, kH / 2}, 0, nullptr, 0, 0, 4 | cv::FLOODFILL_MASK_ONLY | (1 << 8));
+  }
+  state.counters["pixels"] = filled;
+}
+BENCHMARK(BM_OpenCvFloodFillOutline)->Unit(benchmark::kMillisecond);
+
+// The edge-break walk along a 500-pixel line whose edge exists only in its
+// lowest 60 pixels: the walk comes from the far end and probes about 22 000
+// positions before it meets the edge.
+void BM_EdgeBreakWalk(benchmark::State& state) {
+  NXR_Initialize();
+  constexpr int w = 1200, h = 700;
+  std::vector<unsigned char> rgb(static_cast<size_t>(w) * h * 3);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      for (int k = 0; k < 3; ++k)
+        rgb[(static_cast<size_t>(y) * w + x) * 3 + k] = y < 100 && x < 600 ? 20 : 230;
+  int st = 0;
+  ImageBuffer* image = NXR_CreateImageBuffer(w, h, &st);
+  NXR_SetImageData(image, rgb.data(), w, h);
+  app::App_ReplaceCurrentImage(image);
+  NXR_MeasurementCreateStructure(image);
+  const float units = NXR_GetLinearUnitsCoefficient(image, &st);
+  int found = 0;
+  for (auto _ : state) {
+    int lineFound = 0, breakFound = 0;
+    NormalFormLine line{0, 0};
+    NXR_POINT_2Df point{0, 0};
+    app::Measure_FindLineAndEdgeBreak(image, ROI{500, 540, 700, 40}, &lineFound, &breakFound, &line, &point, 0.3f,
+                                      2.0f, units);
+    found = breakFound;
+  }
+  state.counters["break found"] = found;
+  app::App_ReplaceCurrentImage(nullptr);
+}
+BENCHMARK(BM_EdgeBreakWalk)->Unit(benchmark::kMillisecond);
 
 }  // namespace

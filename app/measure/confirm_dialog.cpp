@@ -6,6 +6,7 @@
 #include "measure/ids.h"
 #include "measure/measure.h"
 #include "measure/measure_settings.h"
+#include "measure/pathline.h"
 #include "measure/run_state.h"
 #include "operatormode/operatormode.h"
 #include "platform/controls.h"
@@ -30,6 +31,12 @@ std::intptr_t ConfirmProc(plat::Window* dialog, unsigned message, plat::WParam w
       Measure_FormatValue(run.resultValue, &text);
       plat::SetDlgItemText(dialog, kConfirmValue, text);
       plat::CheckDlgButton(dialog, kLeaveOnImage, s.leaveOnImage ? 1 : 0);
+      // The line tools have no value to confirm, only what they found.
+      if (s.mode == kModeLineFinder || s.mode == kModeEdgeBreak) {
+        plat::SetDlgItemText(dialog, kConfirmLabel,
+                             s.mode == kModeLineFinder ? "Line Finder located a Line." : "An Edge Break was located.");
+        plat::ShowWindow(plat::GetDlgItem(dialog, kConfirmValue), plat::kSwHide);
+      }
       if (OperatorMode_IsEnabled() && OperatorMode_State().permissions.disableValueEditing)
         plat::EnableWindow(plat::GetDlgItem(dialog, kConfirmValue), false);
       if (gPlaced) plat::SetWindowPos(dialog, nullptr, gLast.left, gLast.top, 0, 0, plat::kSwpNoSize | plat::kSwpNoZOrder);
@@ -56,6 +63,7 @@ std::intptr_t ConfirmProc(plat::Window* dialog, unsigned message, plat::WParam w
         s.leaveOnImage = plat::IsDlgButtonChecked(dialog, kLeaveOnImage) ? 1 : 0;
         close(1);
       } else if (id == plat::kIdCancel) {
+        Pathline_RestoreImage(App_CurrentImage());
         Measure_FreeMeasurementBuffers();
         close(0);
       } else if (id == kConfirmDoOver) {

@@ -15,6 +15,8 @@
 #include "common/msgbox.h"
 #include "common/session.h"
 #include "display/display.h"
+#include "io/com_port_measurement.h"
+#include "measure/additional_setup.h"
 #include "measure/ids.h"
 #include "measure/markers.h"
 #include "measure/measure.h"
@@ -137,7 +139,9 @@ void Refresh(plat::Window* page) {
   const Page& p = PageAt(PageIndexOf(page));
   for (const auto& r : p.radios) Check(page, r.first, r.second == W().mode);
   // Only the General page holds angle modes; the others show lengths.
-  ShowCommonGroup(page, p.kind, p.index == 0 ? MeasureSettings_GetUnitKind(W().mode) : kKindLength);
+  // The General page holds angle modes and the Miscellaneous page the area.
+  ShowCommonGroup(page, p.kind,
+                  p.index == 0 || p.index == 8 ? MeasureSettings_GetUnitKind(W().mode) : kKindLength);
   if (p.refresh) p.refresh(page);
 }
 
@@ -1179,6 +1183,298 @@ bool MarkerSpin(plat::Window* page, int id, plat::LParam lParam) {
   }
 }
 
+// ---- Miscellaneous page ------------------------------------------------------------------
+
+constexpr int kMiscDatumsCheck = 16505, kMiscDatumsGroup = 16506, kMiscDatumCountEdit = 16508,
+              kMiscDatumCountSpin = 16509, kMiscDatumIndexEdit = 16511, kMiscDatumIndexSpin = 16512,
+              kMiscDatumNumberEdit = 16514, kMiscDatumNumberSpin = 16515, kRollPinGroup = 16516,
+              kRollPinRadiusLabel = 16517, kRollPinRadiusEdit = 16518, kRollPinCentres = 16520,
+              kRollPinMaximum = 16521, kRollPinMinimum = 16522, kRollPinSave = 16523, kRollPinDatum1Edit = 16525,
+              kRollPinDatum1Spin = 16526, kRollPinDatum2Edit = 16528, kRollPinDatum2Spin = 16529,
+              kMiscLinesGroup = 16538, kMiscLinesCheck = 16539, kRs232Group = 16560, kRs232DeviceEdit = 16562,
+              kRs232DeviceSpin = 16563, kRs232Description = 16565, kAdditionalSetupGroup = 16566,
+              kAdditionalSetupButton = 16567;
+
+// The page's list entries (1-based), kept while the program runs.
+int gMiscDatumIndex = 1, gMiscLineIndex = 1;
+bool gMiscUpdating = false;  // the page is writing its list fields
+
+int MiscDatumCount(int mode) {
+  switch (mode) {
+    case 62: case 63: return 6;
+    case 64: return 8;
+    case 67: return 0;
+    default: return 4;
+  }
+}
+int MiscLineCount(int mode) { return mode == kModeRollPin ? 4 : 0; }
+float LinearFactor() { return Units_GetLinearFactor(Units_GetLinearUnit()); }
+
+void MiscWrite(plat::Window* page, int id, int value) {
+  gMiscUpdating = true;
+  SetInt(page, id, value);
+  gMiscUpdating = false;
+}
+
+void MiscShowDatumFields(plat::Window* page) {
+  MeasurementSettings& w = W();
+  const int count = MiscDatumCount(w.mode);
+  w.miscNumberOfDatums = count;
+  gMiscDatumIndex = std::clamp(gMiscDatumIndex, 1, std::max(count, 1));
+  MiscWrite(page, kMiscDatumCountEdit, count);
+  MiscWrite(page, kMiscDatumIndexEdit, gMiscDatumIndex);
+  MiscWrite(page, kMiscDatumNumberEdit, std::clamp<int>(w.miscDatums[gMiscDatumIndex - 1], 1, 500));
+}
+
+void MiscShowLineFields(plat::Window* page) {
+  MeasurementSettings& w = W();
+  const int count = MiscLineCount(w.mode);
+  w.miscNumberOfLines = count;
+  gMiscLineIndex = std::clamp(gMiscLineIndex, 1, std::max(count, 1));
+  MiscWrite(page, kLineCountEdit, count);
+  MiscWrite(page, kLineIndexEdit, gMiscLineIndex);
+  MiscWrite(page, kLineNumberEdit, std::clamp<int>(w.miscLines[gMiscLineIndex - 1], 1, 100));
+}
+
+void MiscShowRollPinFields(plat::Window* page) {
+  const MeasurementSettings& w = W();
+  gMiscUpdating = true;
+  SetText(page, kRollPinRadiusEdit, plat::FormatC("%f", w.rollPinRadius * LinearFactor()));
+  gMiscUpdating = false;
+  Check(page, kRollPinMaximum, w.rollPinReturnResult == 1);
+  Check(page, kRollPinMinimum, w.rollPinReturnResult == 2);
+  Check(page, kRollPinCentres, w.rollPinReturnResult != 1 && w.rollPinReturnResult != 2);
+  Check(page, kRollPinSave, w.rollPinSavePointsAsDatums == 1);
+  MiscWrite(page, kRollPinDatum1Edit, w.rollPinResultDatum1);
+  MiscWrite(page, kRollPinDatum2Edit, w.rollPinResultDatum2);
+}
+
+void MiscShowDevice(plat::Window* page) {
+  const int n = W().rs232DeviceNumber;
+  MiscWrite(page, kRs232DeviceEdit, n);
+  const COMPortMeasurementDevice* device = COMPortMeasurement_GetDevice(n);
+  SetText(page, kRs232Description,
+          device && device->initialised == 1 ? device->description : std::string("Device not initialized."));
+}
+
+void MiscRefresh(plat::Window* page) {
+  const MeasurementSettings& w = W();
+  const int m = w.mode;
+  const bool datums = m >= 60 && m <= 64, lines = m == kModeRollPin, pins = m == kModeRollPin;
+  const bool d = w.miscDefineUsingDatums == 1, l = w.miscDefineUsingLines == 1;
+  Enable(page, kMiscDatumsGroup, datums);
+  Enable(page, kMiscDatumsCheck, datums);
+  for (int id = 16507; id <= 16515; ++id) Enable(page, id, datums && d);
+  Enable(page, kMiscLinesGroup, lines);
+  Enable(page, kMiscLinesCheck, lines);
+  for (int id = kLineNumberLabel; id <= kLineIndexSpin; ++id) Enable(page, id, lines && l);
+  for (int id = kRollPinGroup; id <= kRollPinSave; ++id) Enable(page, id, pins);
+  for (int id = 16524; id <= 16529; ++id) Enable(page, id, pins && w.rollPinSavePointsAsDatums == 1);
+  for (int id = kRs232Group; id <= kRs232Description; ++id) Enable(page, id, m == kModeRs232);
+  for (int id : {kAdditionalSetupGroup, kAdditionalSetupButton}) Enable(page, id, m == 60 || m == 61);
+  for (int id : {kPrimaryX, kPrimaryY, kPrimaryStraight}) Enable(page, id, pins);
+  Check(page, kMiscDatumsCheck, d);
+  Check(page, kMiscLinesCheck, l);
+  Check(page, kPrimaryX, w.primaryMeasurement == 0);
+  Check(page, kPrimaryY, w.primaryMeasurement == 1);
+  Check(page, kPrimaryStraight, w.primaryMeasurement == 2);
+  SetText(page, kRollPinRadiusLabel,
+          pins ? "Roll Pin Radius (" + Units_GetUnitName(kKindLength, 0) + "):" : std::string("Roll Pin Radius:"));
+  MiscShowDatumFields(page);
+  MiscShowLineFields(page);
+}
+
+void MiscShow(plat::Window* page) {
+  MiscShowRollPinFields(page);
+  MiscShowDevice(page);
+}
+
+void MiscReadDatumFields(plat::Window* page) {
+  MeasurementSettings& w = W();
+  const int count = MiscDatumCount(w.mode);
+  w.miscNumberOfDatums = count;
+  const int entry = ReadInt(page, kMiscDatumIndexEdit);
+  if (entry <= 0 || entry > count) {
+    gMiscDatumIndex = entry <= 0 ? 1 : std::max(count, 1);
+    return;
+  }
+  gMiscDatumIndex = entry;
+  w.miscDatums[entry - 1] = std::clamp(ReadInt(page, kMiscDatumNumberEdit), 1, 500);
+}
+
+void MiscReadLineFields(plat::Window* page) {
+  MeasurementSettings& w = W();
+  const int count = MiscLineCount(w.mode);
+  w.miscNumberOfLines = count;
+  if (count == 0) return;
+  gMiscLineIndex = std::clamp(ReadInt(page, kLineIndexEdit), 1, count);
+  w.miscLines[gMiscLineIndex - 1] = std::clamp(ReadInt(page, kLineNumberEdit), 1, 100);
+}
+
+void MiscReadRollPinFields(plat::Window* page) {
+  MeasurementSettings& w = W();
+  const float k = LinearFactor();
+  if (k != 0) w.rollPinRadius = std::max(0.0f, ReadFloat(page, kRollPinRadiusEdit) / k);
+  w.rollPinResultDatum1 = std::clamp(ReadInt(page, kRollPinDatum1Edit), 1, 500);
+  w.rollPinResultDatum2 = std::clamp(ReadInt(page, kRollPinDatum2Edit), 1, 500);
+}
+
+void MiscRead(plat::Window* page) {
+  MiscReadDatumFields(page);
+  MiscReadLineFields(page);
+  MiscReadRollPinFields(page);
+}
+
+// A result datum typed equal to the other one moves off it: to 2 from 1,
+// else one down.
+int DistinctDatum(int typed, int other) {
+  const int v = std::clamp(typed, 1, 500);
+  return v != other ? v : v == 1 ? 2 : v - 1;
+}
+
+// One field typed; a field is written back only when the clamp changed it.
+bool MiscTyped(plat::Window* page, int id) {
+  MeasurementSettings& w = W();
+  const int typed = ReadInt(page, id);
+  switch (id) {
+    case kMiscDatumIndexEdit:
+      gMiscDatumIndex = std::clamp(typed, 1, std::max(MiscDatumCount(w.mode), 1));
+      MiscShowDatumFields(page);
+      return true;
+    case kMiscDatumNumberEdit: {
+      const int v = std::clamp(typed, 1, 500);
+      w.miscDatums[gMiscDatumIndex - 1] = v;
+      if (v != typed) MiscShowDatumFields(page);
+      return true;
+    }
+    case kRollPinRadiusEdit: {
+      const float typedRadius = ReadFloat(page, id);
+      const float k = LinearFactor();
+      if (k != 0) w.rollPinRadius = std::max(0.0f, typedRadius) / k;
+      if (typedRadius < 0) MiscShowRollPinFields(page);
+      return true;
+    }
+    case kRollPinDatum1Edit:
+    case kRollPinDatum2Edit: {
+      const bool first = id == kRollPinDatum1Edit;
+      const int v = DistinctDatum(typed, first ? w.rollPinResultDatum2 : w.rollPinResultDatum1);
+      (first ? w.rollPinResultDatum1 : w.rollPinResultDatum2) = v;
+      if (v != typed) MiscShowRollPinFields(page);
+      return true;
+    }
+    case kLineNumberEdit: {
+      const int v = std::clamp(typed, 1, 100);
+      w.miscLines[gMiscLineIndex - 1] = v;
+      if (v != typed) MiscShowLineFields(page);
+      return true;
+    }
+    case kLineCountEdit: {
+      const int count = MiscLineCount(w.mode);
+      w.miscNumberOfLines = count;
+      if (typed != count) MiscWrite(page, kLineCountEdit, count);
+      if (gMiscLineIndex > std::max(count, 1)) MiscShowLineFields(page);
+      return true;
+    }
+    case kLineIndexEdit:
+      gMiscLineIndex = std::clamp(typed, 1, std::max(MiscLineCount(w.mode), 1));
+      MiscShowLineFields(page);
+      return true;
+    default: return false;
+  }
+}
+
+bool MiscCommand(plat::Window* page, int id, int code) {
+  MeasurementSettings& w = W();
+  if (code == plat::kEnChange || code == plat::kEnUpdate) {
+    if (gMiscUpdating) return true;
+    return MiscTyped(page, id);
+  }
+  if (code != plat::kBnClicked) return false;
+  switch (id) {
+    case kPrimaryX: case kPrimaryY: case kPrimaryStraight: w.primaryMeasurement = id - kPrimaryX; break;
+    case kMiscDatumsCheck:
+      Toggle(&w.miscDefineUsingDatums);
+      if (w.miscDefineUsingDatums) w.miscDefineUsingLines = 0;
+      break;
+    case kMiscLinesCheck:
+      Toggle(&w.miscDefineUsingLines);
+      if (w.miscDefineUsingLines) w.miscDefineUsingDatums = 0;
+      break;
+    case kRollPinCentres: case kRollPinMaximum: case kRollPinMinimum:
+      w.rollPinReturnResult = id - kRollPinCentres;
+      MiscShowRollPinFields(page);
+      return true;
+    case kRollPinSave:
+      Toggle(&w.rollPinSavePointsAsDatums);
+      MiscShowRollPinFields(page);
+      break;
+    case kAdditionalSetupButton: {
+      if (w.mode != 60 && w.mode != 61) return true;
+      ProjectedPointExchange& exchange = Measure_ProjectedPointExchange();
+      exchange.use = w.useProjectedPointMethod;
+      exchange.distance = w.projectedPointDistance;
+      if (Measure_ShowParallelismPerpendicularitySetup(App_Instance(), page) == 1) {
+        w.useProjectedPointMethod = exchange.use;
+        w.projectedPointDistance = exchange.distance;
+      }
+      return true;
+    }
+    default: return false;
+  }
+  Refresh(page);
+  return true;
+}
+
+// A result datum stepped onto the other one steps once more, or turns back
+// at the end of the range.
+int StepDatum(int value, int step, int other) {
+  int v = std::clamp(value + step, 1, 500);
+  if (v == other) v = (v + step >= 1 && v + step <= 500) ? v + step : value;
+  return v;
+}
+
+bool MiscSpin(plat::Window* page, int id, plat::LParam lParam) {
+  MeasurementSettings& w = W();
+  const int step = Step(page, lParam);
+  switch (id) {
+    case kMiscDatumCountSpin: return true;  // the count follows the mode
+    case kMiscDatumIndexSpin:
+      gMiscDatumIndex = std::clamp(ReadInt(page, kMiscDatumIndexEdit) + step, 1, std::max(MiscDatumCount(w.mode), 1));
+      MiscShowDatumFields(page);
+      return true;
+    case kMiscDatumNumberSpin:
+      MiscWrite(page, kMiscDatumNumberEdit, std::clamp(ReadInt(page, kMiscDatumNumberEdit) + step, 1, 500));
+      MiscReadDatumFields(page);
+      return true;
+    case kRollPinDatum1Spin:
+    case kRollPinDatum2Spin: {
+      const bool first = id == kRollPinDatum1Spin;
+      const int v = StepDatum(first ? w.rollPinResultDatum1 : w.rollPinResultDatum2, step,
+                              first ? w.rollPinResultDatum2 : w.rollPinResultDatum1);
+      (first ? w.rollPinResultDatum1 : w.rollPinResultDatum2) = v;
+      MiscWrite(page, first ? kRollPinDatum1Edit : kRollPinDatum2Edit, v);
+      return true;
+    }
+    case kRs232DeviceSpin:
+      w.rs232DeviceNumber = std::clamp(static_cast<int>(w.rs232DeviceNumber) + step, 1, kComPortDeviceCount);
+      MiscShowDevice(page);
+      return true;
+    case kLineNumberSpin:
+      MiscWrite(page, kLineNumberEdit, std::clamp(ReadInt(page, kLineNumberEdit) + step, 1, 100));
+      MiscReadLineFields(page);
+      return true;
+    case kLineCountSpin:
+      w.miscNumberOfLines = MiscLineCount(w.mode);
+      MiscWrite(page, kLineCountEdit, w.miscNumberOfLines);
+      return true;
+    case kLineIndexSpin:
+      gMiscLineIndex = std::clamp(ReadInt(page, kLineIndexEdit) + step, 1, std::max(MiscLineCount(w.mode), 1));
+      MiscShowLineFields(page);
+      return true;
+    default: return false;
+  }
+}
+
 std::vector<plat::DialogItem> MarkerItems() {
   using plat::CheckBox, plat::EditBox, plat::GroupBox, plat::LeftText, plat::RadioButton, plat::UpDown;
   std::vector<plat::DialogItem> items = {
@@ -1532,7 +1828,9 @@ const Page& PageAt(int index) {
       {5, kLineKind, {{16930, 36}, {16931, 37}}, &LineRefresh, &LineShow, &LineRead, &LineCommand, &LineSpin},
       {6, kWhole, {{13649, 40}}, &LaserRefresh, &LaserShow, &LaserRead, &LaserCommand, &LaserSpin},
       {7, kWhole, {{14990, 50}, {14991, 51}}, &ObjectRefresh, &ObjectShow, &ObjectRead, nullptr, &ObjectSpin},
-      {8, kWhole, {}, nullptr, nullptr, nullptr, nullptr, nullptr},
+      {8, kWhole,
+       {{16500, 60}, {16501, 61}, {16502, 62}, {16503, 63}, {16504, 64}, {16530, 65}, {16531, 66}, {16532, 67}},
+       &MiscRefresh, &MiscShow, &MiscRead, &MiscCommand, &MiscSpin},
       {9, kThreadsKind, {}, &ThreadsRefresh, &ThreadsShow, &ThreadsLeave, &ThreadsCommand, &ThreadsSpin},
   };
   return kPages[index >= 0 && index < 10 ? index : 0];
@@ -1544,6 +1842,7 @@ using plat::CheckBox;
 using plat::EditBox;
 using plat::GroupBox;
 using plat::LeftText;
+using plat::PushButton;
 using plat::RadioButton;
 using plat::UpDown;
 
@@ -1645,6 +1944,67 @@ std::vector<plat::DialogItem> GrayItems(int group, int maxLabel, int minLabel, c
           UpDown(p.minSpin, 100, y + 26, 10, 12)};
 }
 
+std::vector<plat::DialogItem> MiscItems() {
+  return {
+      RadioButton(16500, "Parallelism", 7, 7, 200, 10, plat::kWsGroup),
+      RadioButton(16501, "Perpendicularity", 7, 20, 200, 10),
+      RadioButton(16502, "Parallelism of a midline", 7, 33, 200, 10),
+      RadioButton(16503, "Perpendicularity of a midline", 7, 46, 200, 10),
+      RadioButton(16504, "Roll Pin Distance", 7, 59, 200, 10),
+      RadioButton(16530, "&Area Measurement", 7, 72, 200, 10),
+      RadioButton(16531, "Pathline", 7, 85, 200, 10),
+      RadioButton(16532, "&RS-232/COM Port Measurement", 7, 98, 200, 10),
+      GroupBox(-1, "Primary measurement", 215, 7, 200, 46),
+      RadioButton(kPrimaryX, "X Dimension", 222, 18, 100, 10, plat::kWsGroup),
+      RadioButton(kPrimaryY, "Y Dimension", 222, 30, 100, 10),
+      RadioButton(kPrimaryStraight, "Straight-Line", 222, 42, 100, 10),
+      GroupBox(kAdditionalSetupGroup, "Additional Setup", 215, 58, 200, 30),
+      PushButton(kAdditionalSetupButton, "Settings", 222, 70, 60, 14),
+      GroupBox(kMiscDatumsGroup, "Datums", 7, 116, 200, 80),
+      CheckBox(kMiscDatumsCheck, "Defined using datums", 14, 128, 120, 10),
+      LeftText(16507, "No. of Datums:", 14, 144, 60, 10),
+      EditBox(kMiscDatumCountEdit, "4", 80, 142, 40, 12, plat::kEsNumber | plat::kEsReadOnly),
+      UpDown(kMiscDatumCountSpin, 120, 142, 10, 12),
+      LeftText(16510, "Datum #", 14, 160, 60, 10),
+      EditBox(kMiscDatumIndexEdit, "1", 80, 158, 40, 12, plat::kEsNumber),
+      UpDown(kMiscDatumIndexSpin, 120, 158, 10, 12),
+      LeftText(16513, "Is Datum", 14, 176, 60, 10),
+      EditBox(kMiscDatumNumberEdit, "1", 80, 174, 40, 12, plat::kEsNumber),
+      UpDown(kMiscDatumNumberSpin, 120, 174, 10, 12),
+      GroupBox(kMiscLinesGroup, "Lines", 215, 116, 200, 80),
+      CheckBox(kMiscLinesCheck, "Defined using Line#", 222, 128, 120, 10),
+      LeftText(kLineCountLabel, "No. of Lines:", 222, 144, 60, 10),
+      EditBox(kLineCountEdit, "0", 288, 142, 40, 12, plat::kEsNumber),
+      UpDown(kLineCountSpin, 328, 142, 10, 12),
+      LeftText(kLineIndexLabel, "Line #:", 222, 160, 60, 10),
+      EditBox(kLineIndexEdit, "1", 288, 158, 40, 12, plat::kEsNumber),
+      UpDown(kLineIndexSpin, 328, 158, 10, 12),
+      LeftText(kLineNumberLabel, "Is Line:", 222, 176, 60, 10),
+      EditBox(kLineNumberEdit, "1", 288, 174, 40, 12, plat::kEsNumber),
+      UpDown(kLineNumberSpin, 328, 174, 10, 12),
+      GroupBox(kRollPinGroup, "Roll Pin Distance Parameters", 7, 202, 200, 120),
+      LeftText(kRollPinRadiusLabel, "Roll Pin Radius:", 14, 216, 100, 10),
+      EditBox(kRollPinRadiusEdit, "", 120, 214, 70, 12),
+      LeftText(16519, "Returned value", 14, 232, 100, 10),
+      RadioButton(kRollPinCentres, "Center to Center", 20, 244, 120, 10, plat::kWsGroup),
+      RadioButton(kRollPinMaximum, "Maximum Distance", 20, 256, 120, 10),
+      RadioButton(kRollPinMinimum, "Minimum Distance", 20, 268, 120, 10),
+      CheckBox(kRollPinSave, "Save center of circles as datums:", 14, 284, 180, 10),
+      LeftText(16524, "Datum #1:", 20, 300, 40, 10),
+      EditBox(kRollPinDatum1Edit, "1", 62, 298, 36, 12, plat::kEsNumber),
+      UpDown(kRollPinDatum1Spin, 98, 298, 10, 12),
+      LeftText(16527, "Datum #2:", 112, 300, 40, 10),
+      EditBox(kRollPinDatum2Edit, "2", 154, 298, 36, 12, plat::kEsNumber),
+      UpDown(kRollPinDatum2Spin, 190, 298, 10, 12),
+      GroupBox(kRs232Group, "RS-232/COM Port Measurement Settings", 215, 202, 200, 60),
+      LeftText(16561, "Device #:", 222, 216, 50, 10),
+      EditBox(kRs232DeviceEdit, "1", 274, 214, 30, 12, plat::kEsNumber | plat::kEsReadOnly),
+      UpDown(kRs232DeviceSpin, 304, 214, 10, 12),
+      LeftText(16564, "Description:", 222, 232, 50, 10),
+      LeftText(kRs232Description, "", 274, 232, 136, 24),
+  };
+}
+
 template <typename... Parts>
 std::vector<plat::DialogItem> Join(Parts... parts) {
   std::vector<plat::DialogItem> all;
@@ -1736,7 +2096,7 @@ std::vector<plat::DialogItem> Join(Parts... parts) {
                             RadioButton(14991, "Equivalent Radius of a Thresholded Object", 7, 20, 220, 10)},
                         GrayItems(14992, 14993, 14996, kObjectPair, 40)),
                    kWhole, 100));
-  plat::RegisterDialogTemplate(kPageTemplates[8], PageTemplate("Miscellaneous", {}, kWhole, 250));
+  plat::RegisterDialogTemplate(kPageTemplates[8], PageTemplate("Miscellaneous", MiscItems(), kWhole, 330));
   plat::RegisterDialogTemplate(kPageTemplates[9], PageTemplate("Threads", ThreadsItems(), kThreadsKind, 320));
   return true;
 }();

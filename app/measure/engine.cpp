@@ -19,9 +19,14 @@
 #include "datums/datum_table.h"
 #include "display/display.h"
 #include "imagecmds/undo.h"
+#include "measure/area_tool.h"
+#include "measure/laser_locators.h"
+#include "measure/line_tool.h"
 #include "measure/measure.h"
 #include "measure/markers.h"
 #include "measure/measure_settings.h"
+#include "measure/pathline.h"
+#include "measure/roll_pin.h"
 #include "measure/run_state.h"
 #include "measure/threads.h"
 #include "motion/motion_control.h"
@@ -101,6 +106,14 @@ const char* ResultName(int mode) {
     case kModeMidlineParallelism: return "Parallelism";
     case kModePerpendicularity:
     case kModeMidlinePerpendicularity: return "Perpendicularity";
+    // The line tools report in words, not with a value.
+    case kModeLineFinder:
+    case kModeEdgeBreak: return "";
+    case kModeLaser: return "Length";
+    case kModeRollPin: return "Roll Pin Distance";
+    case kModeArea: return "Area Measurement";
+    case kModePathline: return "Pathline Measurement";
+    case kModeRs232: return "RS-232/COM Port Measurement";
     default: return IsCalipers(mode) ? "Length" : nullptr;
   }
 }
@@ -112,6 +125,17 @@ void Cut(std::string* line) {
 void FormatResultLine(const std::string& valueText, std::string* line) {
   const char* name = ResultName(S().mode);
   if (!name) return;
+  const int m = S().mode;
+  if (m == kModeLineFinder || m == kModeEdgeBreak) {
+    line->clear();
+    return;
+  }
+  if (m == kModeRollPin && (S().primaryMeasurement == 0 || S().primaryMeasurement == 1)) {
+    *line = std::string(name) + " (" + (S().primaryMeasurement == 0 ? "Horizontal distance" : "Vertical distance") +
+            ") = " + valueText + " (" + Measure_GetResultUnitName() + ")";
+    Cut(line);
+    return;
+  }
   *line = std::string(name) + " = " + valueText + " (" + Measure_GetResultUnitName() + ")";
   Cut(line);
 }
@@ -220,11 +244,18 @@ bool CheckMarkerLines() {
 bool CheckLines() {
   const MeasurementSettings& s = S();
   if (s.mode == kModeMarkerToMarker) return CheckMarkerLines();
-  if ((s.mode != kModeFourPointAngle && s.mode != kModeTwoPointAngle) || !s.generalDefineUsingLines) return true;
-  for (int i = 0; i < ListCount(s.generalNumberOfLines, 2); ++i) {
-    if (Measure_DefinedLine(s.generalLines[i])) continue;
+  const std::int32_t* list = s.generalLines;
+  int count = ListCount(s.generalNumberOfLines, 2);
+  if (s.mode == kModeRollPin && s.miscDefineUsingLines) {
+    list = s.miscLines;
+    count = 4;  // two flanks for each pin
+  } else if ((s.mode != kModeFourPointAngle && s.mode != kModeTwoPointAngle) || !s.generalDefineUsingLines) {
+    return true;
+  }
+  for (int i = 0; i < count; ++i) {
+    if (Measure_DefinedLine(list[i])) continue;
     char text[64];
-    std::snprintf(text, sizeof text, "%s%d %s", "Line #", static_cast<int>(s.generalLines[i]), "not defined.");
+    std::snprintf(text, sizeof text, "%s%d %s", "Line #", static_cast<int>(list[i]), "not defined.");
     ReportAndAbort(text);
     return false;
   }
@@ -264,7 +295,29 @@ void CursorUpdate() {
       return;
     case kModeVerticalTrace:
     case kModeHorizontalTrace:
+    case kModeLineFinder:
+    case kModeEdgeBreak:
       if (n == 1) StatusBox_ReplaceLastLine("");
+      return;
+    case kModeLaser:
+      if (n >= 1 && n <= 3) StatusBox_ReplaceLastLine("");
+      return;
+    case kModeRollPin: {
+      float scratch = 0;
+      if (s.miscDefineUsingLines) {
+        if (n >= 1) Live();
+        else Measure_RollPinDistance(&scratch);
+      } else if (n >= 7 || s.miscDefineUsingDatums) {
+        Live();
+      } else if (n == 3 || n == 4) {
+        Measure_RollPinDistance(&scratch);
+      }
+      return;
+    }
+    case kModeArea: AreaTool_Cursor(gRun.imagePoints[n], n); return;
+    case kModePathline:
+      if (n >= 1) Live();
+      else Pathline_SetCursor(gRun.points[n]);
       return;
     case kModeParallelism:
     case kModePerpendicularity:
@@ -281,6 +334,67 @@ void CursorUpdate() {
     default:
       if (IsCalipers(s.mode) && n == 1) Live();
       return;
+  }
+}
+
+// LASER profiling: a line is located in each box as its second corner is
+// clicked; a line not found ends the measurement without an error line.
+void LaserClick(int n) {
+  const int tool = S().laserProfilingTool;
+  if (tool != 0 && tool != 1) return;
+  if (n <= 3) Forward(n);
+  if (n != 2 && n != 4) return;
+  const int box = n / 2 - 1;
+  float position = 0;
+  const NXR_POINT_2Df a = gRun.points[n - 2], b = gRun.points[n - 1];
+  const int found = tool == 0 ? Measure_FindLaserVerticalLineX(a, b, &position)
+                              : Measure_FindLaserHorizontalLineY(a, b, &position);
+  if (!found) {
+    Measure_Abort();
+    return;
+  }
+  if (tool == 0) Measure_SetLaserVerticalLineX(position, box);
+  else Measure_SetLaserHorizontalLineY(position, box);
+  if (n != 4) return;
+  Measure_ComputeResult(&gRun.resultValue, &gRun.resultLine);
+  if (Check()) return;
+  ShowResultLine();
+  Measure_Finish();
+}
+
+void SaveRollPinCentres() {
+  const MeasurementSettings& s = S();
+  if (!s.rollPinSavePointsAsDatums) return;
+  const CircleRecord one = Measure_GetRollPin1Circle(), two = Measure_GetRollPin2Circle();
+  if (Measure_IsRollPin1Located()) Measure_SaveDatum(s.rollPinResultDatum1 - 1, {one.centerX, one.centerY});
+  if (Measure_IsRollPin2Located()) Measure_SaveDatum(s.rollPinResultDatum2 - 1, {two.centerX, two.centerY});
+}
+
+// Roll pins: one click per pin with saved lines, else two flanks of two
+// points each; datums need no click beyond the first.
+void RollPinClick(int n) {
+  const MeasurementSettings& s = S();
+  if (s.miscDefineUsingLines) {
+    if (n < 2) Forward(n);
+    Measure_ComputeResult(&gRun.resultValue, &gRun.resultLine);
+    if (Check()) return;
+    ShowResultLine();
+    if (n < 2) return;
+    SaveRollPinCentres();
+    Measure_Finish();
+    return;
+  }
+  const bool md = s.miscDefineUsingDatums;
+  if (n < 8 && !md) Forward(n);
+  if (n == 3 || n == 4 || md) Measure_ComputeResult(&gRun.resultValue, &gRun.resultLine);
+  if (n >= 7 || md) {
+    Measure_ComputeResult(&gRun.resultValue, &gRun.resultLine);
+    if (Check()) return;
+    ShowResultLine();
+  }
+  if (n >= 8 || md) {
+    SaveRollPinCentres();
+    Measure_Finish();
   }
 }
 
@@ -343,6 +457,40 @@ void ClickProtocol(int n) {
     case kModeEquivalentDiameter:
     case kModeEquivalentRadius:
       break;
+    case kModeLineFinder:
+    case kModeEdgeBreak:
+      if (n == 1) {
+        Forward(n);
+        return;
+      }
+      Measure_ComputeResult(&gRun.resultValue, &gRun.resultLine);
+      if (Check()) return;
+      StatusBox_ReplaceLastLine(s.mode == kModeLineFinder ? "Line Finder located a line." : "An Edge Break was located.");
+      StatusBox_Paint();
+      Measure_Finish();
+      return;
+    case kModeLaser: LaserClick(n); return;
+    case kModeRollPin: RollPinClick(n); return;
+    case kModeArea:
+      if (!AreaTool_Click(gRun.imagePoints[n - 1], n)) {
+        Display_RefreshImage();
+        return;
+      }
+      Measure_ComputeResult(&gRun.resultValue, &gRun.resultLine);
+      ShowResultLine();
+      Measure_Finish();
+      return;
+    case kModePathline:
+      if (n == 1) {
+        Forward(n);
+        Pathline_Begin(gRun.points[0]);
+        Live();
+        return;
+      }
+      Pathline_Stop();
+      Live();
+      Measure_Finish();
+      return;
     case kModeParallelism:
     case kModePerpendicularity:
       if (n < 4 && !md) Forward(n);
@@ -511,6 +659,10 @@ void Measure_StartCommand() {
 void Measure_Start() {
   Measure_TerminateTexts(&Measure_Settings());
   Measure_ResetMeasurementState();
+  // Here rather than in the reset, which LASER calibration also calls: the
+  // area dialog and the path's backup belong to a measurement.
+  AreaTool_Open();
+  Pathline_Init();
   Units_ApplyScaleAndUnitsToImage(App_CurrentImage());
   gRun.measuring = 1;
   gRun.clickCount = 0;
@@ -519,12 +671,21 @@ void Measure_Start() {
   StatusBox_Paint();
   gRun.restartAfterLabel = 0;
   if (!CheckDatums()) return;
-  CheckLines();
+  if (!CheckLines()) return;
+  // An instrument's value needs no click: it is asked for at once.
+  if (S().mode == kModeRs232) {
+    Measure_ComputeResult(&gRun.resultValue, &gRun.resultLine);
+    if (Check()) return;
+    ShowResultLine();
+    Measure_Finish();
+  }
 }
 
 void Measure_End() {
   if (!gRun.measuring) return;
   gRun.measuring = 0;
+  Pathline_RestoreImage(App_CurrentImage());
+  if (S().mode == kModeArea) Measure_FreeMeasurementBuffers();
   Display_RefreshImage();
   gRun.restartAfterLabel = 0;
 }
@@ -632,6 +793,13 @@ void Measure_ComputeResult(float* value, std::string* line) {
     case 33: Measure_Calipers(value, 0, 1); break;
     case kModeVerticalTrace: Measure_VerticalTraceWidth(value); break;
     case kModeHorizontalTrace: Measure_HorizontalTraceWidth(value); break;
+    case kModeLineFinder: Measure_LineFinder(); break;
+    case kModeEdgeBreak: Measure_EdgeBreak(); break;
+    case kModeLaser: Measure_LaserProfiling(value); break;
+    case kModeRollPin: Measure_RollPinDistance(value); break;
+    case kModeRs232: Measure_Rs232DeviceValue(value); break;
+    case kModeArea: *value = AreaTool_ComputeArea(Measure_ImagePoint(gRun.clickCount - 1)); break;
+    case kModePathline: *value = Pathline_AddPoint(Measure_Point(1)); break;
     default: break;
   }
   std::string text;
@@ -664,6 +832,17 @@ int Measure_GetErrorText(std::string* text) {
   else if ((m == 50 || m == 51) && gRun.equivalentDiameterError)
     t = "Error carrying out the Equivalent Diamater of a Thresholded Object measurement.";
   else if (m == kModeThreads && Measure_ThreadState().error) t = "An error occurred carrying out threads measurements";
+  else if ((m == kModeLineFinder || m == kModeEdgeBreak) && gRun.lineToolError)
+    t = "Error carrying out the Line tool operation.";
+  else if (m == kModeLaser && gRun.laserError) t = "Error carrying out the LASER Profiling measurement.";
+  else if (m == kModeRollPin && gRun.rollPinError) t = "Error carrying out the Roll Pin Distance measurement.";
+  else if (m == kModeRs232 && gRun.rs232Error) {
+    char device[96];
+    std::snprintf(device, sizeof device, "%s %d", "An error occurred requesting data from RS-232 Device #",
+                  static_cast<int>(S().rs232DeviceNumber));
+    *text = device;
+    return 1;
+  }
   if (!t) return 0;
   *text = t;
   return 1;
@@ -713,11 +892,18 @@ void Measure_Finish() {
 
   ImageBuffer* image = App_CurrentImage();
   if (s.leaveOnImage && !Session_IsLiveVideoOn()) {
-    Undo_SaveImage();
-    Measure_DrawOverlay(App_CurrentImage());
-    Display_RefreshImage();
+    // The path is in the image already.
+    if (s.mode != kModePathline) {
+      Undo_SaveImage();
+      Measure_DrawOverlay(App_CurrentImage());
+      Display_RefreshImage();
+    }
     AnnotationToolbox_SetLabelText(gRun.resultLine.c_str());
     AnnotationToolbox_StartLabelTool();
+  } else if (!s.leaveOnImage && s.mode == kModePathline) {
+    Undo_SaveImage();
+    Pathline_RestoreImage(App_CurrentImage());
+    Display_RefreshImage();
   }
 
   if (Measure_ModeHasSingleResult()) {
@@ -748,6 +934,7 @@ void Measure_Finish() {
   }
 
   if (s.multipleMeasurements) {
+    if (s.mode == kModeArea) Measure_FreeMeasurementBuffers();
     if (s.leaveOnImage) gRun.restartAfterLabel = 1;
     else Measure_Start();
   }
@@ -772,6 +959,9 @@ void Measure_ResetMeasurementState() {
   gRun.regionCount = 0;
   Measure_ResetMarkerState();
   Measure_ResetThreadState();
+  gRun.lineExtremaFound = gRun.edgeBreakFound = 0;
+  gRun.lineToolError = gRun.laserError = gRun.rollPinError = gRun.rs232Error = 0;
+  gRun.rollPinLocated[0] = gRun.rollPinLocated[1] = 0;
   const int m = S().mode;
   if (m == kModeEquivalentDiameter || m == kModeEquivalentRadius) {
     // Sized from the current image at each measurement: the image may have
@@ -794,6 +984,8 @@ void Measure_FreeMeasurementBuffers() {
   gRun.regionCount = 0;
   Measure_FreeMarkerRegionVectors();
   Measure_FreeThreadProfile();
+  Pathline_Free();
+  AreaTool_Close();
 }
 
 // ---- the Pause Program step counter ------------------------------------------

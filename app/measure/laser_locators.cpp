@@ -1,13 +1,18 @@
-// Measurement mode's LASER state, the stage conversion and the LASER line
-// locators, registered with LASER calibration when the program loads.
+// Measurement mode's LASER state, the stage conversion, the LASER line
+// locators and LASER profiling; the locators are registered with LASER
+// calibration when the program loads.
 #include "measure/laser_locators.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 
 #include "calibration/calibration.h"
 #include "calibration/laser_calibration.h"
 #include "common/msgbox.h"
+#include "measure/run_state.h"
+#include "nxr/laser.h"
+#include "nxr/measurement.h"
 #include "common/session.h"
 #include "measure/measure.h"
 #include "motion/motion_control.h"
@@ -33,7 +38,7 @@ bool StageShift(float* dx, float* dy) {
   return true;
 }
 
-int NotFound(const char* text) {
+int Fail(const char* text) {
   App_MessageBox(App_MainWindow(), text, "ERROR!", 0);
   return 0;
 }
@@ -85,12 +90,84 @@ void Measure_StagePointToImage(NXR_POINT_2Df* point) {
   point->y += dy;
 }
 
-int Measure_FindLaserVerticalLineX(NXR_POINT_2Df, NXR_POINT_2Df, float*) {  // placeholder: the line is never found
-  return NotFound("LASER Profiling error: error finding horizontal position of vertical line.");
+namespace {
+
+// Both locators: the structure, the box in image pixels, the library's
+// locator with the settings' grayscale range.
+template <typename Locate>
+int FindLine(NXR_POINT_2Df a, NXR_POINT_2Df b, float* position, Locate locate, const char* notFound) {
+  MeasurementRunState& run = Measure_RunState();
+  ImageBuffer* image = App_CurrentImage();
+  int st = 0;
+  const int present = image ? NXR_MeasurementIsStructurePresent(image, &st) : 0;
+  if (!image || st != 0) {
+    run.laserError = 1;
+    return Fail("An error occured when testing the measurement structure.");
+  }
+  if (present != 1 && NXR_MeasurementCreateStructure(image) != 0) {
+    run.laserError = 1;
+    return Fail("Error creating measurement structure.");
+  }
+  Measure_StagePointToImage(&a);
+  Measure_StagePointToImage(&b);
+  const ROI roi{static_cast<int>(std::min(a.x, b.x)), static_cast<int>(std::max(a.y, b.y)),
+                static_cast<int>(std::max(a.x, b.x)), static_cast<int>(std::min(a.y, b.y))};
+  if (NXR_MeasurementSetROI(image, &roi) != 0) {
+    run.laserError = 1;
+    return Fail("Error setting the Measurement Region Of Interest.");
+  }
+  const MeasurementSettings& s = Measure_Settings();
+  st = 0;
+  *position = locate(image, IntensityRange{s.laserMinimumGrayscale, s.laserMaximumGrayscale}, &st);
+  if (st != 0) {
+    run.laserError = 1;
+    return Fail(notFound);
+  }
+  return 1;
 }
 
-int Measure_FindLaserHorizontalLineY(NXR_POINT_2Df, NXR_POINT_2Df, float*) {  // placeholder: the line is never found
-  return NotFound("LASER Profiling error: error finding vertical position of horizontal line.");
+}  // namespace
+
+int Measure_FindLaserVerticalLineX(NXR_POINT_2Df a, NXR_POINT_2Df b, float* x) {
+  return FindLine(
+      a, b, x,
+      [](ImageBuffer* image, IntensityRange range, int* st) {
+        return NXR_MeasurementLASERProfilingFindHorizontalPositionOfVerticalLine(image, 3, range, 0, st);
+      },
+      "LASER Profiling error: error finding horizontal position of vertical line.");
 }
+
+int Measure_FindLaserHorizontalLineY(NXR_POINT_2Df a, NXR_POINT_2Df b, float* y) {
+  return FindLine(
+      a, b, y,
+      [](ImageBuffer* image, IntensityRange range, int* st) {
+        return NXR_MeasurementLASERProfilingFindVerticalPositionOfHorizontalLine(image, 3, range, 0, st);
+      },
+      "LASER Profiling error: error finding vertical position of horizontal line.");
+}
+
+void Measure_LaserProfiling(float* value) {
+  const MeasurementRunState& run = Measure_RunState();
+  const int tool = Measure_Settings().laserProfilingTool;
+  if (run.clickCount != 4 || run.laserError || (tool != 0 && tool != 1)) return;
+  const NXR_POINT_2Df p1 = Measure_Point(0), p2 = Measure_Point(1), p3 = Measure_Point(2), p4 = Measure_Point(3);
+  ImageBuffer* image = App_CurrentImage();
+  int st = 0;
+  if (tool == 0) {
+    const float d = (p3.y + p4.y) * 0.5f - (p1.y + p2.y) * 0.5f;
+    const float h = LASERCalibration_HorizontalDisplacementToHeight(d);
+    *value = NXR_MeasurementPointToPointDistance(image, {Measure_GetLaserVerticalLineX(0), 0},
+                                                 {Measure_GetLaserVerticalLineX(1) + h, 0}, &st) *
+             LASERCalibration_GetHorizontalAngleCorrection();
+  } else {
+    const float d = (p3.x + p4.x) * 0.5f - (p1.x + p2.x) * 0.5f;
+    const float h = LASERCalibration_VerticalDisplacementToHeight(d);
+    *value = NXR_MeasurementPointToPointDistance(image, {0, Measure_GetLaserHorizontalLineY(0)},
+                                                 {0, Measure_GetLaserHorizontalLineY(1) + h}, &st) *
+             LASERCalibration_GetVerticalAngleCorrection();
+  }
+}
+
+int Measure_HasError() { return Measure_RunState().laserError; }
 
 }  // namespace app

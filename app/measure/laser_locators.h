@@ -1,8 +1,7 @@
 // Measurement mode's LASER state and the locators of the LASER line in a
-// box, as LASER calibration uses them: the located positions (first and
+// box, shared with LASER calibration: the located positions (first and
 // second, image pixels), the conversion between image and stage-referenced
-// pixels, and the two locators; each body in laser_locators.cpp says what
-// it does until the LASER profiling settings are built.
+// pixels, the two locators and the LASER profiling computation.
 #pragma once
 
 #include "nxr/types.h"
@@ -22,9 +21,18 @@ float Measure_GetLaserHorizontalLineY(int index);
 void Measure_ImagePointToStage(NXR_POINT_2Df* point);
 void Measure_StagePointToImage(NXR_POINT_2Df* point);
 
-// The line's position in the box of two stage-referenced corners: 1 with
-// the position (image pixels), 0 after the error box.
+// The line's position in the box of two stage-referenced corners (any
+// order), with the LASER grayscale range of the settings: 1 with the
+// position (image pixels); 0 after the error box, with the LASER error flag
+// set.
 int Measure_FindLaserVerticalLineX(NXR_POINT_2Df a, NXR_POINT_2Df b, float* x);
 int Measure_FindLaserHorizontalLineY(NXR_POINT_2Df a, NXR_POINT_2Df b, float* y);
+
+// Mode 40: the distance between the two located lines, corrected by the
+// LASER calibration for the offset between the boxes; writes *value only
+// with four points, a clear error flag and tool 0 or 1.
+void Measure_LaserProfiling(float* value);
+// The LASER error flag.
+int Measure_HasError();
 
 }  // namespace app

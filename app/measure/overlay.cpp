@@ -8,8 +8,14 @@
 #include "common/session.h"
 #include "datums/datum_table.h"
 #include "display/display.h"
+#include "common/msgbox.h"
+#include "measure/area_tool.h"
+#include "measure/laser_locators.h"
+#include "measure/line_tool.h"
 #include "measure/markers.h"
 #include "measure/measure.h"
+#include "measure/pathline.h"
+#include "measure/roll_pin.h"
 #include "measure/run_state.h"
 #include "measure/threads.h"
 #include "nxr/drawing.h"
@@ -396,6 +402,184 @@ void DrawThreads(const Pen& pen, int n) {
   }
 }
 
+// ---- line tools, LASER profiling, roll pins, area and pathline ----------------
+
+void DrawLineTool(const Pen& pen, int n, bool edgeBreak) {
+  ImageBuffer* t = pen.target;
+  const NXR_POINT_2Df p1 = ToImage(Measure_Point(0));
+  pen.Primary();
+  if (n == 0) {
+    Plus(t, p1);
+    return;
+  }
+  if (n == 1) {
+    NXR_DrawRectangle(t, Rounded(p1), Rounded(ToImage(Measure_Point(1))));
+    return;
+  }
+  const bool error = Measure_HasLineToolError();
+  if (Measure_IsLineExtremaFound() && (edgeBreak || !error))
+    Segment(t, Measure_GetLineFinderPoint1(), Measure_GetLineFinderPoint2());
+  if (edgeBreak && !error && Measure_IsEdgeBreakFound()) Plus(t, Measure_GetEdgeBreakPoint());
+}
+
+// The found line of a LASER box: at its x (tool 0) or y (tool 1) across
+// the box's extent.
+void LaserLine(ImageBuffer* t, int tool, int box, NXR_POINT_2Df a, NXR_POINT_2Df b) {
+  if (tool == 0) {
+    const float x = Measure_GetLaserVerticalLineX(box);
+    Segment(t, {x, a.y}, {x, b.y});
+  } else {
+    const float y = Measure_GetLaserHorizontalLineY(box);
+    Segment(t, {a.x, y}, {b.x, y});
+  }
+}
+
+void DrawLaser(const Pen& pen, int n) {
+  const int tool = S().laserProfilingTool;
+  if (tool != 0 && tool != 1) return;
+  ImageBuffer* t = pen.target;
+  NXR_POINT_2Df p[4];
+  for (int i = 0; i < 4; ++i) p[i] = ToImage(Measure_Point(i));
+  if (n == 0 || n == 1) {
+    pen.Primary();
+    if (n == 0) Plus(t, p[0]);
+    else NXR_DrawRectangle(t, Rounded(p[0]), Rounded(p[1]));
+    return;
+  }
+  pen.Secondary();
+  LaserLine(t, tool, 0, p[0], p[1]);
+  pen.Primary();
+  if (n == 2) {
+    Plus(t, p[2]);
+    return;
+  }
+  NXR_DrawRectangle(t, Rounded(p[2]), Rounded(p[3]));
+  if (n >= 4) {
+    pen.Secondary();
+    LaserLine(t, tool, 1, p[2], p[3]);
+  }
+}
+
+void DrawPin(ImageBuffer* t, CircleRecord c) {
+  const NXR_POINT_2Df centre = ToImage({c.centerX, c.centerY});
+  NXR_DrawCircle(t, centre, c.radius);
+  Plus(t, centre);
+}
+
+// A flank: a segment once its pin's four points are in, else the line
+// across the image.
+void Flank(ImageBuffer* t, NXR_POINT_2Df a, NXR_POINT_2Df b, bool segment) {
+  if (segment) Segment(t, a, b);
+  else Across(t, Through(a, b));
+}
+
+void DrawRollPin(const Pen& pen, int n) {
+  const MeasurementSettings& s = S();
+  ImageBuffer* t = pen.target;
+  const bool datums = s.miscDefineUsingDatums, lines = s.miscDefineUsingLines;
+  if (lines) {
+    if (Measure_DefinedLine(s.miscLines[0]) && Measure_DefinedLine(s.miscLines[1])) {
+      pen.Secondary();
+      if (n < 1) {
+        SavedLineAcross(t, s.miscLines[0]);
+        SavedLineAcross(t, s.miscLines[1]);
+      }
+    }
+    if (Measure_IsRollPin1Located()) DrawPin(t, Measure_GetRollPin1Circle());
+    if (n < 1) return;
+    if (Measure_DefinedLine(s.miscLines[2]) && Measure_DefinedLine(s.miscLines[3])) {
+      pen.Secondary();
+      if (n < 2) {
+        SavedLineAcross(t, s.miscLines[2]);
+        SavedLineAcross(t, s.miscLines[3]);
+      }
+    }
+  } else {
+    NXR_POINT_2Df p[8];
+    for (int i = 0; i < 8; ++i) p[i] = MiscPoint(i);
+    pen.Primary();
+    if (datums) {
+      for (const NXR_POINT_2Df& q : p) Plus(t, q);
+    } else if (n < 8) {
+      for (int i = n < 4 ? 0 : 4; i <= n && i < 8; ++i) Plus(t, p[i]);
+    }
+    if (!datums && n < 1) return;
+    Flank(t, p[0], p[1], n >= 4 || datums);
+    if (!datums && n <= 2) return;
+    Flank(t, p[2], p[3], n >= 4 || datums);
+    if (Measure_IsRollPin1Located()) DrawPin(t, Measure_GetRollPin1Circle());
+    if (!datums && n <= 4) return;
+    Flank(t, p[4], p[5], n >= 8 || datums);
+    if (!datums && n <= 6) return;
+    Flank(t, p[6], p[7], n >= 8 || datums);
+  }
+  if (!Measure_IsRollPin1Located() || !Measure_IsRollPin2Located()) return;
+  const CircleRecord c1 = Measure_GetRollPin1Circle(), c2 = Measure_GetRollPin2Circle();
+  DrawPin(t, c2);
+  NXR_POINT_2Df a = ToImage({c1.centerX, c1.centerY}), b = ToImage({c2.centerX, c2.centerY});
+  CircleRecord i1 = c1, i2 = c2;
+  i1.centerX = a.x;
+  i1.centerY = a.y;
+  i2.centerX = b.x;
+  i2.centerY = b.y;
+  if (s.rollPinReturnResult == 1) {
+    const NXR_POINT_2Df fa = NXR_MeasurementFindFurthestPointOnCircle(t, &i2, a);
+    b = NXR_MeasurementFindFurthestPointOnCircle(t, &i1, b);
+    a = fa;
+  } else if (s.rollPinReturnResult == 2) {
+    const NXR_POINT_2Df ca = NXR_MeasurementFindClosestPointOnCircle(t, &i2, a);
+    b = NXR_MeasurementFindClosestPointOnCircle(t, &i1, b);
+    a = ca;
+  }
+  pen.Secondary();
+  Plus(t, a);
+  Plus(t, b);
+  Segment(t, a, b);
+}
+
+void PaintMask(ImageBuffer* t, const std::uint8_t* mask, RgbColor colour) {
+  if (!mask) return;
+  int st = 0;
+  const int w = NXR_GetImageWidth(t, &st), h = NXR_GetImageHeight(t, &st);
+  // The masks were sized from the image at the start; draw what both share.
+  const int mw = AreaTool_MaskWidth(), mh = AreaTool_MaskHeight();
+  for (int y = 0; y < std::min(h, mh); ++y) {
+    const std::uint8_t* row = mask + static_cast<size_t>(y) * mw;
+    for (int x = 0; x < std::min(w, mw); ++x)
+      if (row[x]) NXR_SetPixelColor(t, {x, y}, colour);
+  }
+}
+
+void DrawArea(const Pen& pen) {
+  ImageBuffer* t = pen.target;
+  PaintMask(t, AreaTool_SegmentMask(), GeneralPreferences_Get().secondary.color);
+  PaintMask(t, AreaTool_OutlineMask(), GeneralPreferences_Get().primary.color);
+  if (AreaTool_IsClosed()) return;
+  pen.Primary();
+  Plus(t, AreaTool_LastPoint());
+}
+
+// The path grows in the current image itself; before the first click the
+// target shows the image as it was, with the path's start under the cursor.
+void DrawPathline(int n, ImageBuffer* target) {
+  ImageBuffer* current = App_CurrentImage();
+  const Pen onCurrent{current};
+  if (n == 0) {
+    ImageBuffer* backup = Pathline_BackupImage();
+    if (!backup) return;
+    if (target != backup && NXR_CopyImage(target, backup) != 0) {
+      App_MessageBox(App_MainWindow(), "Error copying image data.", "ERROR!", 0);
+      return;
+    }
+    if (current) onCurrent.Primary();
+    Plus(target, ToImage(Pathline_PreviousPoint()));
+    return;
+  }
+  if (!current) return;
+  onCurrent.Primary();
+  Segment(current, ToImage(Pathline_PreviousPoint()), ToImage(Pathline_CurrentPoint()));
+}
+
 }  // namespace
 
 void Measure_DrawOverlay(ImageBuffer* image) {
@@ -442,6 +626,12 @@ void Measure_DrawOverlay(ImageBuffer* image) {
     case kModeMidlinePerpendicularity: DrawRelated(pen, n); return;
     case kModeMarkerToMarker: Measure_DrawMarkerToMarkerOverlay(image); return;
     case kModeThreads: DrawThreads(pen, n); return;
+    case kModeLineFinder: DrawLineTool(pen, n, false); return;
+    case kModeEdgeBreak: DrawLineTool(pen, n, true); return;
+    case kModeLaser: DrawLaser(pen, n); return;
+    case kModeRollPin: DrawRollPin(pen, n); return;
+    case kModeArea: DrawArea(pen); return;
+    case kModePathline: DrawPathline(n, image); return;
     default:
       if (mode >= kModeCalipersFirst && mode <= kModeCalipersLast) DrawCalipers(pen, n);
       return;

@@ -42,6 +42,19 @@ struct MeasurementRunState {
   int lineWidthError = 0;
   int thresholdedCircleError = 0;
   int equivalentDiameterError = 0;
+
+  // Line finder and edge break (image pixels), LASER profiling, roll pins
+  // (stage-referenced) and RS-232 instruments.
+  NXR_POINT_2Df lineExtrema[2]{};
+  int lineExtremaFound = 0;
+  NXR_POINT_2Df edgeBreakPoint{};
+  int edgeBreakFound = 0;
+  int lineToolError = 0;
+  int laserError = 0;
+  CircleRecord rollPins[2]{};
+  int rollPinLocated[2]{};
+  int rollPinError = 0;
+  int rs232Error = 0;
 };
 
 MeasurementRunState& Measure_RunState();

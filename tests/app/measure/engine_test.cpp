@@ -140,7 +140,7 @@ TEST_F(Engine, MeasureCommandTogglesWithoutOutput) {
 }
 
 TEST_F(Engine, KindsNotMeasuredTakeNoClicks) {
-  for (int mode : {10, 36, 40, 64, 65, 68}) {
+  for (int mode : {10, 68}) {
     Settings().mode = mode;
     Measure_Start();
     Click(10, 10);
