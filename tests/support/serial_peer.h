@@ -1,0 +1,112 @@
+// A simulated serial device for tests: socat makes a pseudo-terminal pair,
+// a simulator from the program folder holds one end and records every byte
+// it receives, and QN_COM<n> points the port at the other end. Every start
+// waits with a deadline; both programs are ended by their own handles.
+#pragma once
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/files.h"
+#include "platform/library.h"
+#include "platform/process.h"
+
+namespace qntest {
+
+class SerialPeer {
+ public:
+  SerialPeer(const SerialPeer&) = delete;
+  SerialPeer& operator=(const SerialPeer&) = delete;
+
+  // Every byte the simulator has received so far.
+  std::string Transcript() const {
+    std::ifstream in(transcript_, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+  // What arrived after a mark taken with Transcript().size().
+  std::string TranscriptSince(size_t mark) const {
+    const std::string all = Transcript();
+    return mark < all.size() ? all.substr(mark) : std::string();
+  }
+  // Waits until the transcript holds `bytes` bytes (or the deadline passes).
+  std::string WaitForTranscript(size_t bytes) const {
+    WaitUntil([&] { return Transcript().size() >= bytes; });
+    return Transcript();
+  }
+
+  void Stop() {
+    End(sim_);
+    End(socat_);
+    if (port_) ::unsetenv(("QN_COM" + std::to_string(port_)).c_str());
+    port_ = 0;
+    if (!folder_.empty()) std::filesystem::remove_all(folder_);
+    folder_.clear();
+  }
+
+ protected:
+  SerialPeer() = default;
+  ~SerialPeer() { Stop(); }
+
+  // Starts socat and `simulator` (a program next to the tests) on the far
+  // end with `options`; points COM<port> at the near end. An empty text on
+  // success, else what failed.
+  std::string StartPair(int port, const std::string& simulator, const std::vector<std::string>& options) {
+    static int serial = 0;
+    folder_ = std::filesystem::temp_directory_path() /
+              ("qn_" + simulator + "_" + std::to_string(getpid()) + "_" + std::to_string(++serial));
+    std::filesystem::create_directories(folder_);
+    const std::string a = (folder_ / "ttyA").string(), b = (folder_ / "ttyB").string();
+    auto socat = plat::Process::Start({"socat", "-d", "-d", "pty,raw,echo=0,link=" + a, "pty,raw,echo=0,link=" + b});
+    if (!socat) return "socat: " + socat.error();
+    socat_ = std::move(socat.value());
+    if (!WaitUntil([&] { return plat::FileExists(a) && plat::FileExists(b); })) return "socat made no pseudo-terminals";
+    transcript_ = (folder_ / "transcript.bin").string();
+    std::vector<std::string> argv = {plat::JoinPath(plat::ProgramFolder(), simulator), "--device", b, "--transcript",
+                                     transcript_};
+    argv.insert(argv.end(), options.begin(), options.end());
+    auto sim = plat::Process::Start(argv);
+    if (!sim) return simulator + ": " + sim.error();
+    sim_ = std::move(sim.value());
+    if (!WaitUntil([&] { return plat::FileExists(transcript_); })) return "the simulator did not start";
+    port_ = port;
+    ::setenv(("QN_COM" + std::to_string(port)).c_str(), a.c_str(), 1);
+    return {};
+  }
+
+  void EndSimulator() { End(sim_); }
+  void EndLink() { End(socat_); }
+
+  template <class Done>
+  static bool WaitUntil(Done done) {
+    const uint64_t deadline = plat::GetTickCount64() + 5000;
+    while (!done()) {
+      if (plat::GetTickCount64() >= deadline) return false;
+      plat::Sleep(10);
+    }
+    return true;
+  }
+
+ private:
+  static void End(plat::Process& process) {
+    if (!process.started()) return;
+    process.Kill();
+    process.Wait(5000);
+    process = plat::Process();
+  }
+
+  std::filesystem::path folder_;
+  std::string transcript_;
+  plat::Process socat_, sim_;
+  int port_ = 0;
+};
+
+}  // namespace qntest
