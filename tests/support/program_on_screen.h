@@ -50,6 +50,22 @@ inline constexpr const char* kScriptPrelude =
     "shown() { xdotool search --onlyvisible --pid \"$pid\" 2>/dev/null | wc -l; }\n"
     "wait_shown() { i=0; while [ \"$(shown)\" -lt \"$1\" ] && [ $i -lt 100 ]; do sleep 0.1; i=$((i+1)); done; }\n"
     "wait_fewer() { i=0; while [ \"$(shown)\" -ge \"$1\" ] && [ $i -lt 100 ]; do sleep 0.1; i=$((i+1)); done; }\n"
+    // wait_gone PATTERN: until no visible window's name matches, in 5 s.
+    "wait_gone() { i=0; while xdotool search --onlyvisible --name \"$1\" > /dev/null && [ $i -lt 50 ]; do"
+    " sleep 0.1; i=$((i+1)); done; }\n"
+    // open_data_file PATH: File > Data > Open, the text type, a new file at
+    // PATH; notes "data" open or none.
+    "open_data_file() {\n"
+    "  base=$(shown)\n"
+    "  xdotool mousemove 20 8 click 1; wait_shown $((base+1)); sleep 0.3\n"
+    "  xdotool mousemove 50 75; wait_shown $((base+2)); sleep 0.5\n"
+    "  xdotool mousemove 170 75; sleep 0.3; xdotool click 1\n"
+    "  if t=$(find_window '^Select Data File Type$'); then sleep 0.5; xdotool key Return; fi\n"
+    "  if f=$(find_window '^Open a data file$'); then\n"
+    "    note data open; sleep 1; xdotool type --delay 20 \"$1\"; sleep 0.3; xdotool key Return\n"
+    "  else note data none; fi\n"
+    "  wait_gone '^Open a data file$'; sleep 1\n"
+    "}\n"
     // shot NAME: after a second, the whole screen into $out/NAME.ppm.
     "shot() { sleep 1; import -window root -depth 8 \"ppm:$out/$1.ppm\" || exit 92; }\n"
     "note_visible() {\n"

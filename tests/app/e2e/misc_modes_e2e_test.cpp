@@ -39,8 +39,7 @@ std::string ChooseOnMiscPage(const std::string& mnemonic, const std::string& mor
          more +
          "  xdotool key Return\n"
          "else note sheet none; fi\n"
-         "i=0; while xdotool search --onlyvisible --name '^Measurement Mode Settings$' > /dev/null && [ $i -lt 50 ];"
-         " do sleep 0.1; i=$((i+1)); done\n"
+         "wait_gone '^Measurement Mode Settings$'\n"
          "sleep 0.5\n";
 }
 
@@ -55,18 +54,7 @@ TEST_F(MiscModesOnVirtualScreen, AnInstrumentValueWithoutAClickThenAnAreaFilledI
       "main=$(find_window '^Quarnel\\(r\\) ZoZuza$') || no_main\n"
       "sleep 1.5\n"
       "import -window root -depth 8 \"ppm:$out/before.ppm\" || exit 92\n"
-      // File > Data > Open, the text type, a new file.
-      "base=$(shown)\n"
-      "xdotool mousemove 20 8 click 1; wait_shown $((base+1)); sleep 0.3\n"
-      "xdotool mousemove 50 75; wait_shown $((base+2)); sleep 0.5\n"
-      "xdotool mousemove 170 75; sleep 0.3; xdotool click 1\n"
-      "if t=$(find_window '^Select Data File Type$'); then sleep 0.5; xdotool key Return; fi\n"
-      "if f=$(find_window '^Open a data file$'); then\n"
-      "  note data open; sleep 1; xdotool type --delay 20 \"$out/results\"; sleep 0.3; xdotool key Return\n"
-      "else note data none; fi\n"
-      "i=0; while xdotool search --onlyvisible --name '^Open a data file$' > /dev/null && [ $i -lt 50 ]; do"
-      " sleep 0.1; i=$((i+1)); done\n"
-      "sleep 1\n" +
+      "open_data_file \"$out/results\"\n" +
       ChooseOnMiscPage("alt+r", "") +
       "xdotool mousemove 600 600; xdotool key ctrl+n; sleep 1.5\n" +
       ChooseOnMiscPage("alt+a", "  xdotool key alt+l; sleep 0.3\n") +
