@@ -1,4 +1,5 @@
 // Help viewer and please-wait window.
+#include "common/desktop_font.h"
 #include "common/help.h"
 
 #include <cstring>
@@ -34,19 +35,6 @@ MessageWindowState gMessageWindow;  // GUI thread only
 constexpr int kMessageLine1 = 15100;
 constexpr int kMessageLine2 = 15101;
 
-plat::Font* DesktopFont() { return static_cast<plat::Font*>(plat::GetStockObject(plat::kSystemFont)); }
-
-void MeasureDesktopFont() {
-  plat::Dc* screen = plat::GetDc(nullptr);
-  plat::GdiObject* previous = plat::SelectObject(screen, DesktopFont());
-  plat::TextMetrics tm;
-  plat::GetTextMetrics(screen, &tm);
-  plat::SelectObject(screen, previous);
-  plat::ReleaseDc(nullptr, screen);
-  gMessageWindow.charWidth = tm.aveCharWidth;
-  gMessageWindow.textHeight = tm.height;
-}
-
 plat::LResult MessageWindowProc(plat::Window* window, unsigned message, plat::WParam wParam, plat::LParam lParam) {
   switch (message) {
     case plat::kWmCreate: {
@@ -66,7 +54,7 @@ plat::LResult MessageWindowProc(plat::Window* window, unsigned message, plat::WP
       // The lines draw in the font the window was measured with, so the
       // texts fit whatever the dialog font is.
       for (plat::Window* line : {gMessageWindow.line1Window, gMessageWindow.line2Window})
-        plat::SendMessage(line, plat::kWmSetFont, reinterpret_cast<plat::WParam>(DesktopFont()), 0);
+        plat::SendMessage(line, plat::kWmSetFont, reinterpret_cast<plat::WParam>(App_DesktopFont()), 0);
       return 0;
     }
     case plat::kWmClose:
@@ -110,7 +98,9 @@ void App_ShowMessageWindow(plat::Window* owner, const std::string& line1, const 
   cls.cursor = plat::kCursorArrow;
   cls.background = static_cast<plat::Brush*>(plat::GetStockObject(plat::kLightGrayBrush));
   plat::RegisterClass(cls);
-  MeasureDesktopFont();
+  const DesktopFontMetrics font = App_MeasureDesktopFont();
+  gMessageWindow.charWidth = font.charWidth;
+  gMessageWindow.textHeight = font.height;
   int frame = plat::GetSystemMetrics(plat::kSmCxFrame), frameY = plat::GetSystemMetrics(plat::kSmCyFrame);
   int width = 70 * gMessageWindow.charWidth + 2 * frame;
   int height = 15 * gMessageWindow.textHeight + frameY + 2 * plat::GetSystemMetrics(plat::kSmCyMenu);

@@ -1,5 +1,6 @@
 // What the radial and non-uniform calibration windows share: their class,
 // size and placement, and child controls laid out in character units.
+#include "common/desktop_font.h"
 #include "common/ids.h"
 #include "common/session.h"
 #include "correction/distortion_internal.h"
@@ -8,25 +9,6 @@
 #include "platform/uidraw.h"
 
 namespace app {
-namespace {
-
-struct FontMetrics {
-  int cw = 8, ch = 16;
-};
-
-plat::Font* DesktopFont() { return static_cast<plat::Font*>(plat::GetStockObject(plat::kSystemFont)); }
-
-FontMetrics MeasureDesktopFont() {
-  plat::Dc* screen = plat::GetDc(nullptr);
-  plat::GdiObject* previous = plat::SelectObject(screen, DesktopFont());
-  plat::TextMetrics tm;
-  plat::GetTextMetrics(screen, &tm);
-  plat::SelectObject(screen, previous);
-  plat::ReleaseDc(nullptr, screen);
-  return FontMetrics{tm.aveCharWidth, tm.height};
-}
-
-}  // namespace
 
 plat::Window* DistortionCorrection_CreateCalibrationWindow(const CalibrationWindowSpec& spec, plat::Window* owner) {
   plat::WindowClass cls;
@@ -37,9 +19,9 @@ plat::Window* DistortionCorrection_CreateCalibrationWindow(const CalibrationWind
   cls.cursor = plat::kCursorArrow;
   cls.background = plat::GetSysColorBrush(plat::kColorBtnFace);
   plat::RegisterClass(cls);
-  const FontMetrics m = MeasureDesktopFont();
-  const int width = 2 * plat::GetSystemMetrics(plat::kSmCxFrame) + static_cast<int>(spec.widthInChars * m.cw);
-  const int height = plat::GetSystemMetrics(plat::kSmCyFrame) + 10 * m.ch + 2 * plat::GetSystemMetrics(plat::kSmCyMenu);
+  const DesktopFontMetrics m = App_MeasureDesktopFont();
+  const int width = 2 * plat::GetSystemMetrics(plat::kSmCxFrame) + static_cast<int>(spec.widthInChars * m.charWidth);
+  const int height = plat::GetSystemMetrics(plat::kSmCyFrame) + 10 * m.height + 2 * plat::GetSystemMetrics(plat::kSmCyMenu);
   plat::Window* window =
       plat::CreateWindowEx(plat::kWsExControlParent, spec.className, spec.title, plat::kWsCaption | plat::kWsSysMenu,
                            plat::kUseDefault, plat::kUseDefault, width, height, owner, 0, plat::GetModuleInstance(), nullptr);
@@ -55,12 +37,12 @@ plat::Window* DistortionCorrection_CreateCalibrationWindow(const CalibrationWind
 
 plat::Window* DistortionCorrection_AddControl(plat::Window* parent, const char* className, unsigned style, int id,
                                               const char* text, float x, float y, float w, float h) {
-  const FontMetrics m = MeasureDesktopFont();
+  const DesktopFontMetrics m = App_MeasureDesktopFont();
   plat::Window* control = plat::CreateWindowEx(0, className, text, plat::kWsChild | plat::kWsVisible | style,
-                                               static_cast<int>(x * m.cw), static_cast<int>(y * m.ch),
-                                               static_cast<int>(w * m.cw), static_cast<int>(h * m.ch), parent,
+                                               static_cast<int>(x * m.charWidth), static_cast<int>(y * m.height),
+                                               static_cast<int>(w * m.charWidth), static_cast<int>(h * m.height), parent,
                                                id, nullptr, nullptr);
-  if (control) plat::SendMessage(control, plat::kWmSetFont, reinterpret_cast<plat::WParam>(DesktopFont()), 0);
+  if (control) plat::SendMessage(control, plat::kWmSetFont, reinterpret_cast<plat::WParam>(App_DesktopFont()), 0);
   return control;
 }
 

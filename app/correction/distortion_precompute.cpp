@@ -1,6 +1,7 @@
 // The start-up pre-computation: the bilinear matrix for the camera's image
 // size is computed once behind a please-wait window and kept in the store,
 // so that the first captured image does not wait for it.
+#include "common/desktop_font.h"
 #include "acquisition/acquisition.h"
 #include "common/ids.h"
 #include "common/placement.h"
@@ -25,19 +26,6 @@ struct PrecomputeWindow {
 };
 PrecomputeWindow gWait;  // GUI thread only
 
-plat::Font* DesktopFont() { return static_cast<plat::Font*>(plat::GetStockObject(plat::kSystemFont)); }
-
-void MeasureDesktopFont() {
-  plat::Dc* screen = plat::GetDc(nullptr);
-  plat::GdiObject* previous = plat::SelectObject(screen, DesktopFont());
-  plat::TextMetrics tm;
-  plat::GetTextMetrics(screen, &tm);
-  plat::SelectObject(screen, previous);
-  plat::ReleaseDc(nullptr, screen);
-  gWait.charWidth = tm.aveCharWidth;
-  gWait.charHeight = tm.height;
-}
-
 plat::LResult WaitWindowProc(plat::Window* window, unsigned message, plat::WParam wParam, plat::LParam lParam) {
   switch (message) {
     case plat::kWmCreate: {
@@ -53,7 +41,7 @@ plat::LResult WaitWindowProc(plat::Window* window, unsigned message, plat::WPara
         plat::Window* line = plat::CreateWindowEx(0, plat::kStaticClass, texts[i],
                                                   plat::kWsChild | plat::kWsVisible | plat::kSsCenter, x, rows[i], w, h,
                                                   window, 0, nullptr, nullptr);
-        plat::SendMessage(line, plat::kWmSetFont, reinterpret_cast<plat::WParam>(DesktopFont()), 0);
+        plat::SendMessage(line, plat::kWmSetFont, reinterpret_cast<plat::WParam>(App_DesktopFont()), 0);
       }
       return 0;
     }
@@ -69,7 +57,9 @@ plat::LResult WaitWindowProc(plat::Window* window, unsigned message, plat::WPara
 
 void ShowWaitWindow(plat::Window* owner) {
   if (gWait.shown) return;
-  MeasureDesktopFont();
+  const DesktopFontMetrics font = App_MeasureDesktopFont();
+  gWait.charWidth = font.charWidth;
+  gWait.charHeight = font.height;
   const int width = 2 * plat::GetSystemMetrics(plat::kSmCxFrame) + 70 * gWait.charWidth;
   const int height = plat::GetSystemMetrics(plat::kSmCyFrame) + 15 * gWait.charHeight +
                      2 * plat::GetSystemMetrics(plat::kSmCyMenu);
