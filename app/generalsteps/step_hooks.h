@@ -15,4 +15,39 @@ int ProgTbxStep_ManualAssistClick(plat::Window*, unsigned, plat::WParam, plat::L
 void ProgTbxStep_ShowWaitForUserDialog(plat::Instance instance, plat::Window* mainWindow);
 void ProgTbxStep_CreateManualAssistWindow();
 
+
+// The kinds' settings dialogs, opened by the kind selector with the current
+// step; each posts the selector OK (1) or Cancel (2) when it ends.
+int ProgTbxStep_ShowSaveImageSettings(plat::Instance instance, plat::Window* owner);
+int ProgTbxStep_ShowWaitSettings(plat::Instance instance, plat::Window* owner);
+int ProgTbxStep_ShowOutputDigitalSignalSettings(plat::Instance instance, plat::Window* owner);
+int ProgTbxStep_ShowIlluminationSettings(plat::Instance instance, plat::Window* owner);
+int ProgTbxStep_ShowMotorizedOpticsSettings(plat::Instance instance, plat::Window* owner);
+int ProgTbxStep_ShowStatisticsSettings(plat::Instance instance, plat::Window* owner);
+int ProgTbxStep_ShowMotionControlSettings(plat::Instance instance, plat::Window* owner);
+int ProgTbxStep_ShowJumpSettings(plat::Instance instance, plat::Window* owner);
+int ProgTbxStep_ShowSelectCameraSettings(plat::Instance instance, plat::Window* owner);
+int ProgTbxStep_ShowDisplayMessageSettings(plat::Instance instance, plat::Window* owner);
+int ProgTbxStep_ShowReadDigitalInputSettings(plat::Instance instance, plat::Window* owner);
+int ProgTbxStep_ShowSetResultVariableSettings(plat::Instance instance, plat::Window* owner);
+int ProgTbxStep_ShowTimerSettings(plat::Instance instance, plat::Window* owner);
+int ProgTbxStep_ShowDataFileSettings(plat::Instance instance, plat::Window* owner);
+int ProgTbxStep_ShowExecuteSettings(plat::Instance instance, plat::Window* owner);
+int ProgTbxStep_ShowSendCameraCommandSettings(plat::Instance instance, plat::Window* owner);
+int ProgTbxStep_ShowImageBufferSettings(plat::Instance instance, plat::Window* owner);
+int ProgTbxStep_ShowToolboxRecallSettings(plat::Instance instance, plat::Window* owner);
+int ProgTbxStep_ShowReadAnalogInputSettings(plat::Instance instance, plat::Window* owner);
+int ProgTbxStep_ShowLibraryCallSettings(plat::Instance instance, plat::Window* owner);
+int ProgTbxStep_ShowCommPortOutputSettings(plat::Instance instance, plat::Window* owner);
+int ProgTbxStep_ShowTextStringSettings(plat::Instance instance, plat::Window* owner);
+int ProgTbxStep_ShowCoordinateSystemSettings(plat::Instance instance, plat::Window* owner);
+int ProgTbxStep_ShowSetVariablesSettings(plat::Instance instance, plat::Window* owner);
+int ProgTbxStep_ShowPauseSettings(plat::Instance instance, plat::Window* owner);
+int ProgTbxStep_ShowDatumsSettings(plat::Instance instance, plat::Window* owner);
+int ProgTbxStep_ShowPartReorientationSettings(plat::Instance instance, plat::Window* owner);
+int ProgTbxStep_ShowMinMaxToolSettings(plat::Instance instance, plat::Window* owner);
+int ProgTbxStep_ShowMeasurementToolboxSettings(plat::Instance instance, plat::Window* owner);
+int ProgTbxStep_ShowClockingSettings(plat::Instance instance, plat::Window* owner);
+int ProgTbxStep_ShowUnitsSettings(plat::Instance instance, plat::Window* owner);
+
 }  // namespace app

@@ -23,4 +23,23 @@ int ProgTbxStep_1DBarcodeMouseHook(plat::Window*, unsigned, plat::WParam, plat::
 int ProgTbxStep_2DBarcodeMouseHook(plat::Window*, unsigned, plat::WParam, plat::LParam);
 int ProgTbxStep_ImageThresholdingMouseHook(plat::Window*, unsigned, plat::WParam, plat::LParam);
 
+
+// The kinds' settings dialogs, opened by the kind selector with the current
+// step; each posts the selector OK (1) or Cancel (2) when it ends.
+int ProgTbxStep_ShowCaptureSettings(plat::Instance instance, plat::Window* owner);
+int ProgTbxStep_ShowAlignmentSettings(plat::Instance instance, plat::Window* owner);
+int ProgTbxStep_ShowImageProcessingSettings(plat::Instance instance, plat::Window* owner);
+int ProgTbxStep_ShowOcrSettings(plat::Instance instance, plat::Window* owner);
+int ProgTbxStep_ShowFbPatternMatchingSettings(plat::Instance instance, plat::Window* owner);
+int ProgTbxStep_ShowNgcPatternMatchingSettings(plat::Instance instance, plat::Window* owner);
+int ProgTbxStep_ShowColorVerificationSettings(plat::Instance instance, plat::Window* owner);
+int ProgTbxStep_ShowImageManipulationSettings(plat::Instance instance, plat::Window* owner);
+int ProgTbxStep_ShowCountingAndSizingSettings(plat::Instance instance, plat::Window* owner);
+int ProgTbxStep_ShowFastFbPatternMatchingSettings(plat::Instance instance, plat::Window* owner);
+int ProgTbxStep_Show1DBarcodeSettings(plat::Instance instance, plat::Window* owner);
+int ProgTbxStep_Show2DBarcodeSettings(plat::Instance instance, plat::Window* owner);
+int ProgTbxStep_ShowImageThresholdingSettings(plat::Instance instance, plat::Window* owner);
+int ProgTbxStep_ShowImageOverlaySettings(plat::Instance instance, plat::Window* owner);
+int ProgTbxStep_ShowInvariantPatternMatchingSettings(plat::Instance instance, plat::Window* owner);
+
 }  // namespace app

@@ -15,4 +15,9 @@ int ProgTbxMeas_ApplyCalibrationToImage(ImageBuffer* image);
 // Executes a Measurement step (0-based index) and fires its output triggers.
 void ProgTbxMeas_ExecuteMeasurementStep(int index);
 
+
+// The kinds' settings dialogs, opened by the kind selector with the current
+// step; each posts the selector OK (1) or Cancel (2) when it ends.
+int ProgTbxMeas_OpenMeasurementSettings(plat::Instance instance, plat::Window* owner);
+
 }  // namespace app
