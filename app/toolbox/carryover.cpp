@@ -129,7 +129,10 @@ void ProgTbx_WriteCarryoverFile(plat::Window* owner) {
     ShowFileError(owner, "Error writing program toolbox carryover configuration file", path + ".tmp");
     return;
   }
-  if (ProgTbx_CarryoverSettings().carryover == 1) ProgTbx_WriteProgramFile(owner, CarryoverProgramPath());
+  if (ProgTbx_CarryoverSettings().carryover != 1) return;
+  // A station without a Programs folder yet still keeps its program.
+  (void)plat::CreateFolders(App_Folders().programs);
+  ProgTbx_WriteProgramFile(owner, CarryoverProgramPath());
 }
 
 }  // namespace app
