@@ -1,7 +1,9 @@
 #include "toolbox/toolbox_window.h"
 
 #include <array>
+#include <atomic>
 #include <cstdio>
+#include <functional>
 
 #include "common/dialogs.h"
 #include "common/fileutil.h"
@@ -40,15 +42,17 @@ namespace {
 
 constexpr std::array<int, 4> kCounts{5, 10, 20, 30};
 
+// The run thread reads the window and its menus through the refreshes;
+// the GUI thread alone creates and destroys them.
 struct WindowState {
-  plat::Window* window = nullptr;
+  std::atomic<plat::Window*> window{nullptr};
   std::atomic<int> open{0};
   int created = 0;
   plat::Window* owner = nullptr;
   WindowPlacement placement;
   plat::Point locked{};
   plat::Menu* popupRoot = nullptr;  // the loaded floating menu
-  plat::Menu* popup = nullptr;      // its one pop-up
+  std::atomic<plat::Menu*> popup{nullptr};  // its one pop-up
   std::atomic<int> countIndex{0};
   int cw = 8, ch = 16;
   std::string pauseCaption = "Pause";
@@ -106,9 +110,9 @@ const std::array<unsigned, 9> kEditItems{kTbxNew,    kTbxOpen,   kTbxSave,   kTb
 
 // Both menus of the window at once.
 void ForBothMenus(const std::function<void(plat::Menu*)>& f) {
-  if (S().window)
-    if (plat::Menu* bar = plat::GetMenu(S().window)) f(bar);
-  if (S().popup) f(S().popup);
+  if (plat::Window* w = S().window)
+    if (plat::Menu* bar = plat::GetMenu(w)) f(bar);
+  if (plat::Menu* popup = S().popup) f(popup);
 }
 
 void CheckCountItems() {
@@ -119,7 +123,10 @@ void CheckCountItems() {
   });
 }
 
-plat::Window* Control(int id) { return S().window ? plat::GetDlgItem(S().window, id) : nullptr; }
+plat::Window* Control(int id) {
+  plat::Window* w = S().window;
+  return w ? plat::GetDlgItem(w, id) : nullptr;
+}
 
 plat::Window* MakeControl(const char* cls, const std::string& text, unsigned style, double x, double y, double w, double h,
                           int id) {
@@ -140,8 +147,6 @@ void CreateControls() {
     const char* text;
     double x, y;
   };
-  const ProgTbxRunState& run = ProgTbx_RunStateRecord();
-  (void)run;
   const Button buttons[] = {
       {kTbxInsert, "Insert", cw, d + 1.1 * ch},     {kTbxDelete, "Delete", cw, d + 3 * ch},
       {kTbxCopy, "Copy", cw, d + 4.9 * ch},         {kTbxStep, "Step", 14.5 * cw, d + 1.1 * ch},
@@ -280,8 +285,9 @@ plat::LResult WindowProc(plat::Window* w, unsigned m, plat::WParam wp, plat::LPa
     case plat::kWmDestroy:
       App_RememberPlacement(w, S().placement);
       S().created = 0;
+      S().popup = nullptr;
       if (S().popupRoot) plat::DestroyMenu(S().popupRoot);
-      S().popupRoot = S().popup = nullptr;
+      S().popupRoot = nullptr;
       return 0;
     case plat::kWmMove:
       if (S().created && Session_IsOperatorModeOn() && !OperatorMode_MayMove(kOmProgramToolbox))
@@ -304,10 +310,10 @@ plat::LResult WindowProc(plat::Window* w, unsigned m, plat::WParam wp, plat::LPa
       return 0;
     }
     case plat::kWmRButtonUp:
-      if (S().popup) {
+      if (plat::Menu* popup = S().popup) {
         plat::Point at{plat::SignedX(lp), plat::SignedY(lp)};
         plat::ClientToScreen(w, &at);
-        plat::TrackPopupMenu(S().popup, plat::kTpmLeftAlign | plat::kTpmRightButton, at.x, at.y, 0, w, nullptr);
+        plat::TrackPopupMenu(popup, plat::kTpmLeftAlign | plat::kTpmRightButton, at.x, at.y, 0, w, nullptr);
       }
       return 0;
     case plat::kWmVScroll:
@@ -514,7 +520,7 @@ void ProgTbx_EnableEditMenus(int enable) {
   ForBothMenus([enable](plat::Menu* menu) {
     for (unsigned id : kEditItems) plat::EnableMenuItem(menu, id, enable == 1 ? plat::kMfEnabled : plat::kMfGrayed);
   });
-  if (S().window) plat::DrawMenuBar(S().window);
+  if (plat::Window* w = S().window) plat::DrawMenuBar(w);
 }
 
 void ProgTbx_SetPauseButtonCaption(const char* caption) {
@@ -522,16 +528,17 @@ void ProgTbx_SetPauseButtonCaption(const char* caption) {
 }
 
 void ProgTbx_UpdateWindowTitle() {
-  if (!S().window) return;
+  plat::Window* w = S().window;
+  if (!w) return;
   const std::string& path = ProgTbx_ProgramFileName();
   const bool hasFile = !path.empty();
   std::string title = "Program Toolbox";
   if (hasFile) title += " - " + App_GetFileNameFromPath(path);
-  plat::SetWindowText(S().window, title);
+  plat::SetWindowText(w, title);
   ForBothMenus([hasFile](plat::Menu* menu) {
     plat::EnableMenuItem(menu, kTbxSave, hasFile ? plat::kMfEnabled : plat::kMfGrayed);
   });
-  plat::DrawMenuBar(S().window);
+  plat::DrawMenuBar(w);
 }
 
 void ProgTbx_WindowCommand(plat::Window* w, unsigned id) {
