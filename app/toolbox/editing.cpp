@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "acquisition/acquisition.h"
+#include "apf/apf.h"
 #include "common/msgbox.h"
 #include "common/session.h"
 #include "common/textconv.h"
@@ -153,6 +154,7 @@ int ProgTbx_ExtendProgramTo(plat::Window* window, int step) {
 
 void ProgTbx_QuickButton(plat::Window* window, int index) {
   if (Acquisition_IsLiveVideoOn()) Acquisition_StopLiveVideo();
+  if (APF_IsCrossSectionWindowOpen()) APF_CloseCrossSectionWindows();
   ProgTbxProgram& p = P();
   const int step = p.firstVisibleStep + index;
   if (!ProgTbx_ExtendProgramTo(window, step)) return;
