@@ -1,5 +1,6 @@
 // Placeholder bodies: the general and device steps' hooks, until they are built.
 #include "generalsteps/step_hooks.h"
+
 #include "toolbox/kind_selector.h"
 
 namespace app {

@@ -1,5 +1,6 @@
 // Placeholder bodies: the image-analysis steps' hooks, until they are built.
 #include "imagesteps/step_hooks.h"
+
 #include "toolbox/kind_selector.h"
 
 namespace app {

@@ -1,8 +1,9 @@
 // The image-analysis steps of the Program Toolbox as the main window meets them:
-// the mouse hooks of their settings dialogs, which edit regions on the main
-// image, and the requests a running step sends to the GUI thread. Until
-// they are built no settings dialog is open; each body in step_hooks.cpp
-// says what it does meanwhile.
+// their settings dialogs, the mouse hooks of those dialogs, which edit
+// regions on the main image, and the requests a running step sends to the
+// GUI thread. Until they are built no settings dialog opens (each says it
+// is not available); each body in step_hooks.cpp says what it does
+// meanwhile.
 #pragma once
 
 #include "platform/window.h"

@@ -1,8 +1,8 @@
 // Placeholder bodies: the measurement step, until it is built.
 #include "measstep/measstep.h"
-#include "toolbox/kind_selector.h"
 
 #include "settings/units.h"
+#include "toolbox/kind_selector.h"
 #include "toolbox/step_errors.h"
 
 namespace app {
