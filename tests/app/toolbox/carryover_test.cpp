@@ -281,5 +281,20 @@ TEST_F(CarryoverTest, RemoteLoadsStayInsideProgramsAndWaitForTheEndOfARun) {
   EXPECT_EQ(ProgTbx_RemoteLoadResult(1), 1) << "input monitoring loads what its settings name";
 }
 
+TEST_F(CarryoverTest, TheWindowServesTheRemoteLoadCommands) {
+  SaveTwoSteps(Programs("part.prg"));
+  ProgTbx_CreateWindow(main);
+  ASSERT_NE(ProgTbx_Window(), nullptr);
+  ProgTbx_ClearRemoteLoad(0);
+  ProgTbx_SetRemoteLoadPath(0, "part.prg");
+  plat::SendMessage(ProgTbx_Window(), plat::kWmCommand, kTbxRemoteLoad, 0);
+  EXPECT_EQ(ProgTbx_RemoteLoadDone(0), 1);
+  EXPECT_EQ(ProgTbx_RemoteLoadResult(0), 1);
+  EXPECT_EQ(plat::test::Text(ProgTbx_Window()), "Program Toolbox - part.prg");
+  EXPECT_EQ(plat::test::Text(plat::test::Control(ProgTbx_Window(), static_cast<int>(kTbxFirstQuickButton) + 1)),
+            "2: Find edge");
+  ProgTbx_CloseWindow();
+}
+
 }  // namespace
 }  // namespace app
