@@ -152,6 +152,10 @@ def other_seeds():
     put("carryover", "old_version", b"Version 5.0(r)\n\n1\n0\n0\n0\n1\n4\n3 3\n0\n")
     put("carryover", "off", b"Version 17.06(r) 21/May./2025\n\n0\n")
 
+    put("program_toolbox_carryover", "current", b"Version 17.06(r) 21/May./2025\n1\n0\n\n1\n/root/Programs/part.prg\n")
+    put("program_toolbox_carryover", "old_version", b"Version 10.4(r) 01/Jan./2019\n0\n1\n/root/Programs/start.prg\n")
+    put("program_toolbox_carryover", "short", b"Version 17.06(r) 21/May./2025\r\n0\r\n")
+
     dpc = b"Quarnel(r) ZoZuza\r\n\r\nVersion 17.06(r) 21/May./2025\r\nx\r\n\r\n"
     put("dead_pixel_map", "whole", dpc + b"1\r\n6\r\n0\r\n1\r\n0\r\n0\r\n1\r\n0\r\n")
     put("dead_pixel_map", "off", dpc + b"0\r\n2\r\n1\r\n1\r\n")

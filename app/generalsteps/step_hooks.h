@@ -1,8 +1,9 @@
 // The general and device steps of the Program Toolbox as the main window meets them:
-// the mouse hooks of their settings dialogs, which edit regions on the main
-// image, and the requests a running step sends to the GUI thread. Until
-// they are built no settings dialog is open; each body in step_hooks.cpp
-// says what it does meanwhile.
+// their settings dialogs, the mouse hooks of those dialogs, which edit
+// regions on the main image, and the requests a running step sends to the
+// GUI thread. Until they are built no settings dialog opens (each says it
+// is not available); each body in step_hooks.cpp says what it does
+// meanwhile.
 #pragma once
 
 #include "platform/window.h"
@@ -14,5 +15,40 @@ int ProgTbxStep_LaserAutoFocusMouseHook(plat::Window*, unsigned, plat::WParam, p
 int ProgTbxStep_ManualAssistClick(plat::Window*, unsigned, plat::WParam, plat::LParam);
 void ProgTbxStep_ShowWaitForUserDialog(plat::Instance instance, plat::Window* mainWindow);
 void ProgTbxStep_CreateManualAssistWindow();
+
+
+// The kinds' settings dialogs, opened by the kind selector with the current
+// step; each posts the selector OK (1) or Cancel (2) when it ends.
+int ProgTbxStep_ShowSaveImageSettings(plat::Instance instance, plat::Window* owner);
+int ProgTbxStep_ShowWaitSettings(plat::Instance instance, plat::Window* owner);
+int ProgTbxStep_ShowOutputDigitalSignalSettings(plat::Instance instance, plat::Window* owner);
+int ProgTbxStep_ShowIlluminationSettings(plat::Instance instance, plat::Window* owner);
+int ProgTbxStep_ShowMotorizedOpticsSettings(plat::Instance instance, plat::Window* owner);
+int ProgTbxStep_ShowStatisticsSettings(plat::Instance instance, plat::Window* owner);
+int ProgTbxStep_ShowMotionControlSettings(plat::Instance instance, plat::Window* owner);
+int ProgTbxStep_ShowJumpSettings(plat::Instance instance, plat::Window* owner);
+int ProgTbxStep_ShowSelectCameraSettings(plat::Instance instance, plat::Window* owner);
+int ProgTbxStep_ShowDisplayMessageSettings(plat::Instance instance, plat::Window* owner);
+int ProgTbxStep_ShowReadDigitalInputSettings(plat::Instance instance, plat::Window* owner);
+int ProgTbxStep_ShowSetResultVariableSettings(plat::Instance instance, plat::Window* owner);
+int ProgTbxStep_ShowTimerSettings(plat::Instance instance, plat::Window* owner);
+int ProgTbxStep_ShowDataFileSettings(plat::Instance instance, plat::Window* owner);
+int ProgTbxStep_ShowExecuteSettings(plat::Instance instance, plat::Window* owner);
+int ProgTbxStep_ShowSendCameraCommandSettings(plat::Instance instance, plat::Window* owner);
+int ProgTbxStep_ShowImageBufferSettings(plat::Instance instance, plat::Window* owner);
+int ProgTbxStep_ShowToolboxRecallSettings(plat::Instance instance, plat::Window* owner);
+int ProgTbxStep_ShowReadAnalogInputSettings(plat::Instance instance, plat::Window* owner);
+int ProgTbxStep_ShowLibraryCallSettings(plat::Instance instance, plat::Window* owner);
+int ProgTbxStep_ShowCommPortOutputSettings(plat::Instance instance, plat::Window* owner);
+int ProgTbxStep_ShowTextStringSettings(plat::Instance instance, plat::Window* owner);
+int ProgTbxStep_ShowCoordinateSystemSettings(plat::Instance instance, plat::Window* owner);
+int ProgTbxStep_ShowSetVariablesSettings(plat::Instance instance, plat::Window* owner);
+int ProgTbxStep_ShowPauseSettings(plat::Instance instance, plat::Window* owner);
+int ProgTbxStep_ShowDatumsSettings(plat::Instance instance, plat::Window* owner);
+int ProgTbxStep_ShowPartReorientationSettings(plat::Instance instance, plat::Window* owner);
+int ProgTbxStep_ShowMinMaxToolSettings(plat::Instance instance, plat::Window* owner);
+int ProgTbxStep_ShowMeasurementToolboxSettings(plat::Instance instance, plat::Window* owner);
+int ProgTbxStep_ShowClockingSettings(plat::Instance instance, plat::Window* owner);
+int ProgTbxStep_ShowUnitsSettings(plat::Instance instance, plat::Window* owner);
 
 }  // namespace app

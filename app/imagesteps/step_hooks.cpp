@@ -1,6 +1,8 @@
 // Placeholder bodies: the image-analysis steps' hooks, until they are built.
 #include "imagesteps/step_hooks.h"
 
+#include "toolbox/kind_selector.h"
+
 namespace app {
 
 int ProgTbxStep_OcrMouseHook(plat::Window*, unsigned, plat::WParam, plat::LParam) { return 0; }  // placeholder: consumes nothing
@@ -16,5 +18,21 @@ int ProgTbxStep_InvariantPatternMatchingMouseHook(plat::Window*, unsigned, plat:
 int ProgTbxStep_1DBarcodeMouseHook(plat::Window*, unsigned, plat::WParam, plat::LParam) { return 0; }  // placeholder: consumes nothing
 int ProgTbxStep_2DBarcodeMouseHook(plat::Window*, unsigned, plat::WParam, plat::LParam) { return 0; }  // placeholder: consumes nothing
 int ProgTbxStep_ImageThresholdingMouseHook(plat::Window*, unsigned, plat::WParam, plat::LParam) { return 0; }  // placeholder: consumes nothing
+
+int ProgTbxStep_ShowCaptureSettings(plat::Instance, plat::Window* owner) { return ProgTbx_ReportSettingsUnavailable(owner, 1); }  // placeholder: says the settings are not available, posts nothing
+int ProgTbxStep_ShowAlignmentSettings(plat::Instance, plat::Window* owner) { return ProgTbx_ReportSettingsUnavailable(owner, 2); }  // placeholder: says the settings are not available, posts nothing
+int ProgTbxStep_ShowImageProcessingSettings(plat::Instance, plat::Window* owner) { return ProgTbx_ReportSettingsUnavailable(owner, 4); }  // placeholder: says the settings are not available, posts nothing
+int ProgTbxStep_ShowOcrSettings(plat::Instance, plat::Window* owner) { return ProgTbx_ReportSettingsUnavailable(owner, 5); }  // placeholder: says the settings are not available, posts nothing
+int ProgTbxStep_ShowFbPatternMatchingSettings(plat::Instance, plat::Window* owner) { return ProgTbx_ReportSettingsUnavailable(owner, 6); }  // placeholder: says the settings are not available, posts nothing
+int ProgTbxStep_ShowNgcPatternMatchingSettings(plat::Instance, plat::Window* owner) { return ProgTbx_ReportSettingsUnavailable(owner, 7); }  // placeholder: says the settings are not available, posts nothing
+int ProgTbxStep_ShowColorVerificationSettings(plat::Instance, plat::Window* owner) { return ProgTbx_ReportSettingsUnavailable(owner, 8); }  // placeholder: says the settings are not available, posts nothing
+int ProgTbxStep_ShowImageManipulationSettings(plat::Instance, plat::Window* owner) { return ProgTbx_ReportSettingsUnavailable(owner, 9); }  // placeholder: says the settings are not available, posts nothing
+int ProgTbxStep_ShowCountingAndSizingSettings(plat::Instance, plat::Window* owner) { return ProgTbx_ReportSettingsUnavailable(owner, 10); }  // placeholder: says the settings are not available, posts nothing
+int ProgTbxStep_ShowFastFbPatternMatchingSettings(plat::Instance, plat::Window* owner) { return ProgTbx_ReportSettingsUnavailable(owner, 28); }  // placeholder: says the settings are not available, posts nothing
+int ProgTbxStep_Show1DBarcodeSettings(plat::Instance, plat::Window* owner) { return ProgTbx_ReportSettingsUnavailable(owner, 29); }  // placeholder: says the settings are not available, posts nothing
+int ProgTbxStep_Show2DBarcodeSettings(plat::Instance, plat::Window* owner) { return ProgTbx_ReportSettingsUnavailable(owner, 30); }  // placeholder: says the settings are not available, posts nothing
+int ProgTbxStep_ShowImageThresholdingSettings(plat::Instance, plat::Window* owner) { return ProgTbx_ReportSettingsUnavailable(owner, 31); }  // placeholder: says the settings are not available, posts nothing
+int ProgTbxStep_ShowImageOverlaySettings(plat::Instance, plat::Window* owner) { return ProgTbx_ReportSettingsUnavailable(owner, 36); }  // placeholder: says the settings are not available, posts nothing
+int ProgTbxStep_ShowInvariantPatternMatchingSettings(plat::Instance, plat::Window* owner) { return ProgTbx_ReportSettingsUnavailable(owner, 37); }  // placeholder: says the settings are not available, posts nothing
 
 }  // namespace app

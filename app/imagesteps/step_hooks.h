@@ -1,8 +1,9 @@
 // The image-analysis steps of the Program Toolbox as the main window meets them:
-// the mouse hooks of their settings dialogs, which edit regions on the main
-// image, and the requests a running step sends to the GUI thread. Until
-// they are built no settings dialog is open; each body in step_hooks.cpp
-// says what it does meanwhile.
+// their settings dialogs, the mouse hooks of those dialogs, which edit
+// regions on the main image, and the requests a running step sends to the
+// GUI thread. Until they are built no settings dialog opens (each says it
+// is not available); each body in step_hooks.cpp says what it does
+// meanwhile.
 #pragma once
 
 #include "platform/window.h"
@@ -22,5 +23,24 @@ int ProgTbxStep_InvariantPatternMatchingMouseHook(plat::Window*, unsigned, plat:
 int ProgTbxStep_1DBarcodeMouseHook(plat::Window*, unsigned, plat::WParam, plat::LParam);
 int ProgTbxStep_2DBarcodeMouseHook(plat::Window*, unsigned, plat::WParam, plat::LParam);
 int ProgTbxStep_ImageThresholdingMouseHook(plat::Window*, unsigned, plat::WParam, plat::LParam);
+
+
+// The kinds' settings dialogs, opened by the kind selector with the current
+// step; each posts the selector OK (1) or Cancel (2) when it ends.
+int ProgTbxStep_ShowCaptureSettings(plat::Instance instance, plat::Window* owner);
+int ProgTbxStep_ShowAlignmentSettings(plat::Instance instance, plat::Window* owner);
+int ProgTbxStep_ShowImageProcessingSettings(plat::Instance instance, plat::Window* owner);
+int ProgTbxStep_ShowOcrSettings(plat::Instance instance, plat::Window* owner);
+int ProgTbxStep_ShowFbPatternMatchingSettings(plat::Instance instance, plat::Window* owner);
+int ProgTbxStep_ShowNgcPatternMatchingSettings(plat::Instance instance, plat::Window* owner);
+int ProgTbxStep_ShowColorVerificationSettings(plat::Instance instance, plat::Window* owner);
+int ProgTbxStep_ShowImageManipulationSettings(plat::Instance instance, plat::Window* owner);
+int ProgTbxStep_ShowCountingAndSizingSettings(plat::Instance instance, plat::Window* owner);
+int ProgTbxStep_ShowFastFbPatternMatchingSettings(plat::Instance instance, plat::Window* owner);
+int ProgTbxStep_Show1DBarcodeSettings(plat::Instance instance, plat::Window* owner);
+int ProgTbxStep_Show2DBarcodeSettings(plat::Instance instance, plat::Window* owner);
+int ProgTbxStep_ShowImageThresholdingSettings(plat::Instance instance, plat::Window* owner);
+int ProgTbxStep_ShowImageOverlaySettings(plat::Instance instance, plat::Window* owner);
+int ProgTbxStep_ShowInvariantPatternMatchingSettings(plat::Instance instance, plat::Window* owner);
 
 }  // namespace app

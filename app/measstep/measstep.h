@@ -19,4 +19,9 @@ void ProgTbxMeas_ExecuteMeasurementStep(int index);
 // and b are the same pixel once truncated.
 int ProgTbxMeas_IsPointBetween(NXR_POINT_2Df a, NXR_POINT_2Df b, NXR_POINT_2Df x);
 
+
+// The kinds' settings dialogs, opened by the kind selector with the current
+// step; each posts the selector OK (1) or Cancel (2) when it ends.
+int ProgTbxMeas_OpenMeasurementSettings(plat::Instance instance, plat::Window* owner);
+
 }  // namespace app

@@ -1,5 +1,5 @@
-// The runtime's dialogs: Run to and the registration settings of a step,
-// templates beside their procedures.
+// The toolbox's dialogs: Run to, the registration settings of a step, the
+// block copy and the carry-over settings, templates beside their procedures.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -8,9 +8,13 @@
 #include "common/msgbox.h"
 #include "common/placement.h"
 #include "common/session.h"
+#include "common/textconv.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/msgbox.h"
+#include "platform/commondlg.h"
+#include "toolbox/carryover.h"
+#include "toolbox/editing.h"
 #include "toolbox/ids.h"
 #include "toolbox/run_state.h"
 #include "toolbox/run_to.h"
@@ -141,6 +145,128 @@ std::intptr_t RegistrationProc(plat::Window* dialog, unsigned message, plat::WPa
   return 1;
 }
 
+// ---- block copy -----------------------------------------------------------------
+
+WindowPlacement gCopyPlacement;
+StepBlockCopy gCopyRemembered;  // first, last and copies; the target is not kept
+
+int Field(plat::Window* dialog, int id) { return std::atoi(plat::GetDlgItemText(dialog, id).c_str()); }
+
+std::intptr_t CopyProc(plat::Window* dialog, unsigned message, plat::WParam wParam, plat::LParam lParam) {
+  const int n = StepCount();
+  if (message == plat::kWmInitDialog) {
+    App_PlaceWindow(dialog, gCopyPlacement);
+    if (gCopyRemembered.first > n) gCopyRemembered.first = n;
+    if (gCopyRemembered.last > n) gCopyRemembered.last = n;
+    plat::SetDlgItemText(dialog, kCopyFirst, std::to_string(gCopyRemembered.first));
+    plat::SetDlgItemText(dialog, kCopyLast, std::to_string(gCopyRemembered.last));
+    plat::SetDlgItemText(dialog, kCopyCount, std::to_string(gCopyRemembered.copies));
+    plat::SetDlgItemText(dialog, kCopyTarget, std::to_string(n + 1));
+    return 1;
+  }
+  if (message == plat::kWmNotify && lParam) {
+    auto* header = reinterpret_cast<const plat::NotifyHeader*>(lParam);
+    if (header->code != plat::kUdnDeltaPos) return 0;
+    int field = 0, low = 1, high = n;
+    switch (header->idFrom) {
+      case kCopyFirstSpin: field = kCopyFirst; break;
+      case kCopyLastSpin: field = kCopyLast; break;
+      case kCopyCountSpin: field = kCopyCount; high = kMaxSteps; break;
+      case kCopyTargetSpin: field = kCopyTarget; high = n + 1; break;
+      default: return 0;
+    }
+    const int value = Clamp(Field(dialog, field) + (UpArrow(lParam) ? 1 : -1), low, high < low ? low : high);
+    plat::SetDlgItemText(dialog, field, std::to_string(value));
+    plat::SetWindowLongPtr(dialog, plat::kDwlMsgResult, 1);
+    return 1;
+  }
+  if (message != plat::kWmCommand) return 0;
+  switch (plat::LoWord(wParam)) {
+    case plat::kIdOk: {
+      StepBlockCopy copy;
+      copy.first = Field(dialog, kCopyFirst);
+      copy.last = Field(dialog, kCopyLast);
+      copy.copies = Field(dialog, kCopyCount);
+      copy.target = Field(dialog, kCopyTarget);
+      const std::string refusal = ProgTbx_CheckStepBlockCopy(copy, n);
+      if (!refusal.empty()) {
+        App_MessageBox(dialog, refusal.c_str(), "ERROR!", plat::kMbOk);
+        return 1;
+      }
+      if (copy.target <= n &&
+          App_MessageBox(dialog, "You are about to overwrite some lines in the program.\nDo you want to proceed?",
+                         "ERROR!", plat::kMbYesNo | plat::kMbIconWarning) == plat::kIdNo)
+        return 1;
+      gCopyRemembered = copy;
+      App_RememberPlacement(dialog, gCopyPlacement);
+      ProgTbx_CopyStepBlock(dialog, copy);
+      plat::EndDialog(dialog, 1);
+      return 1;
+    }
+    case plat::kIdCancel:
+      App_RememberPlacement(dialog, gCopyPlacement);
+      plat::EndDialog(dialog, 0);
+      return 1;
+    case kCopyHelp:
+      App_ShowHelp(dialog, 11, 0);
+      return 1;
+    default: return 0;
+  }
+}
+
+// ---- carry-over settings ----------------------------------------------------------
+
+WindowPlacement gCarryoverPlacement;
+ProgTbxCarryoverSettings gCarryoverEdited;
+
+void EnableCarryoverControls(plat::Window* dialog) {
+  const bool carryover = gCarryoverEdited.carryover == 1;
+  plat::EnableWindow(plat::GetDlgItem(dialog, kCoAutoLoad), !carryover);
+  EnableAll(dialog, {kCoFileLabel, kCoFile, kCoBrowse}, !carryover && gCarryoverEdited.autoLoad == 1);
+}
+
+std::intptr_t CarryoverProc(plat::Window* dialog, unsigned message, plat::WParam wParam, plat::LParam) {
+  if (message == plat::kWmInitDialog) {
+    App_PlaceWindow(dialog, gCarryoverPlacement);
+    plat::CheckDlgButton(dialog, kCoCarryover, gCarryoverEdited.carryover == 1 ? plat::kBstChecked : plat::kBstUnchecked);
+    plat::CheckDlgButton(dialog, kCoAutoLoad, gCarryoverEdited.autoLoad == 1 ? plat::kBstChecked : plat::kBstUnchecked);
+    plat::SetDlgItemText(dialog, kCoFile, gCarryoverEdited.autoLoadFile);
+    EnableCarryoverControls(dialog);
+    return 1;
+  }
+  if (message != plat::kWmCommand) return 0;
+  switch (plat::LoWord(wParam)) {
+    case kCoCarryover:
+      gCarryoverEdited.carryover = gCarryoverEdited.carryover == 1 ? 0 : 1;
+      EnableCarryoverControls(dialog);
+      return 1;
+    case kCoAutoLoad:
+      gCarryoverEdited.autoLoad = gCarryoverEdited.autoLoad == 1 ? 0 : 1;
+      EnableCarryoverControls(dialog);
+      return 1;
+    case kCoBrowse: {
+      plat::FileDialogRecord record;
+      record.owner = dialog;
+      record.filter = "Program Toolbox files (*.PRG)|*.prg|All files (*.*)|*.*|";
+      record.title = "Open a Program file";
+      record.defaultExt = "prg";
+      record.flags = plat::kOfnExplorer | plat::kOfnPathMustExist | plat::kOfnHideReadOnly;
+      if (plat::GetOpenFileName(record)) plat::SetDlgItemText(dialog, kCoFile, record.fileName);
+      return 1;
+    }
+    case plat::kIdOk:
+      gCarryoverEdited.autoLoadFile = CutText(plat::GetDlgItemText(dialog, kCoFile), kCarryoverFieldLimit);
+      App_RememberPlacement(dialog, gCarryoverPlacement);
+      plat::EndDialog(dialog, 1);
+      return 1;
+    case plat::kIdCancel:
+      App_RememberPlacement(dialog, gCarryoverPlacement);
+      plat::EndDialog(dialog, 0);
+      return 1;
+    default: return 0;
+  }
+}
+
 constexpr std::uint32_t kNumberField = plat::kEsNumber | plat::kEsReadOnly;
 
 [[maybe_unused]] const bool kTemplates = [] {
@@ -177,10 +303,51 @@ constexpr std::uint32_t kNumberField = plat::kEsNumber | plat::kEsReadOnly;
            plat::UpDown(kRegDatum2Spin, 193, 123, 10, 12),
            plat::DefaultButton(plat::kIdOk, "OK", 60, 155, 50, 14),
            plat::PushButton(plat::kIdCancel, "Cancel", 130, 155, 50, 14)}));
+  plat::RegisterDialogTemplate(
+      kCopyDialog,
+      plat::ModalDialogTemplate("Copy a group of instructions", 170, 110,
+                                {plat::LeftText(-1, "First line to copy:", 10, 10, 80, 10),
+                                 plat::EditBox(kCopyFirst, "", 95, 8, 40, 12, plat::kEsNumber),
+                                 plat::UpDown(kCopyFirstSpin, 135, 8, 10, 12),
+                                 plat::LeftText(-1, "Last line to copy:", 10, 26, 80, 10),
+                                 plat::EditBox(kCopyLast, "", 95, 24, 40, 12, plat::kEsNumber),
+                                 plat::UpDown(kCopyLastSpin, 135, 24, 10, 12),
+                                 plat::LeftText(-1, "Number of copies:", 10, 42, 80, 10),
+                                 plat::EditBox(kCopyCount, "", 95, 40, 40, 12, plat::kEsNumber),
+                                 plat::UpDown(kCopyCountSpin, 135, 40, 10, 12),
+                                 plat::LeftText(-1, "Copy to line:", 10, 58, 80, 10),
+                                 plat::EditBox(kCopyTarget, "", 95, 56, 40, 12, plat::kEsNumber),
+                                 plat::UpDown(kCopyTargetSpin, 135, 56, 10, 12),
+                                 plat::DefaultButton(plat::kIdOk, "OK", 8, 86, 45, 14),
+                                 plat::PushButton(plat::kIdCancel, "Cancel", 62, 86, 45, 14),
+                                 plat::PushButton(kCopyHelp, "Help", 116, 86, 45, 14)}));
+  plat::RegisterDialogTemplate(
+      kCarryoverDialog,
+      plat::ModalDialogTemplate(
+          "Program Toolbox Settings", 300, 110,
+          {plat::CheckBox(kCoCarryover, "Carryover program toolbox contents from session to session", 10, 8, 280, 10),
+           plat::CheckBox(kCoAutoLoad, "Automatically load program on startup", 10, 26, 280, 10),
+           plat::LeftText(kCoFileLabel, "Program Filename:", 22, 44, 70, 10),
+           plat::EditBox(kCoFile, "", 22, 56, 220, 12),
+           plat::PushButton(kCoBrowse, "Browse", 246, 55, 45, 14),
+           plat::DefaultButton(plat::kIdOk, "OK", 90, 86, 50, 14),
+           plat::PushButton(plat::kIdCancel, "Cancel", 160, 86, 50, 14)}));
   return true;
 }();
 
 }  // namespace
+
+void ProgTbx_ShowCopyDialog(plat::Window* window) {
+  if (StepCount() < 1) return;
+  plat::DialogBox(App_Instance(), kCopyDialog, window, &CopyProc);
+}
+
+int ProgTbx_ShowSettingsDialog(plat::Window* owner) {
+  gCarryoverEdited = ProgTbx_CarryoverSettings();
+  if (plat::DialogBox(App_Instance(), kCarryoverDialog, owner, &CarryoverProc) != 1) return 0;
+  ProgTbx_CarryoverSettings() = gCarryoverEdited;
+  return 1;
+}
 
 std::string ProgTbx_CheckRunToLine(int line, int stepCount) {
   if (line >= 1 && line <= stepCount) return {};

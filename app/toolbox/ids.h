@@ -94,3 +94,40 @@ inline constexpr const char* kCaptureOnDemandDialog = "ProgramToolboxOptionsCapt
 inline constexpr int kCodExposure = 3115, kCodFrameTime = 3117, kCodHelp = 3290;
 
 }  // namespace app
+
+namespace app {
+
+// The Program Toolbox window: its commands, menus and controls.
+inline constexpr const char* kToolboxWindowClass = "ProgramToolboxWindowClass";
+inline constexpr const char* kToolboxMenu = "ProgramToolboxMenu";
+inline constexpr const char* kToolboxMenuCustomer = "ProgramToolboxMenu_HALVARD";
+inline constexpr const char* kToolboxPopup = "ProgramToolboxFloatingPopupMenu";
+inline constexpr const char* kToolboxPopupCustomer = "ProgramToolboxFloatingPopupMenu_HALVARD";
+inline constexpr unsigned kTbxButtons5 = 896, kTbxButtons10 = 897, kTbxButtons20 = 898, kTbxButtons30 = 899;
+inline constexpr unsigned kTbxNew = 901, kTbxOpen = 902, kTbxSave = 903, kTbxSaveAs = 904;
+inline constexpr unsigned kTbxOptions = 906, kTbxInsert = 907, kTbxDelete = 908, kTbxHelpButton = 909;
+inline constexpr unsigned kTbxRun = 910, kTbxStop = 911, kTbxCopy = 912, kTbxAppend = 913;
+inline constexpr unsigned kTbxScrollBar = 920, kTbxSettings = 921, kTbxStep = 922, kTbxPause = 923;
+inline constexpr unsigned kTbxExportListing = 924, kTbxRunTo = 925;
+inline constexpr unsigned kTbxIterationGroup = 926, kTbxIterationLabel = 927, kTbxIterationField = 928;
+inline constexpr unsigned kTbxHelp = 3290, kTbxHowToUseHelp = 3291, kTbxAbout = 3292;
+inline constexpr unsigned kTbxRemoteLoad = 3328, kTbxDesignationLoad = 3329;
+inline constexpr unsigned kTbxFirstQuickButton = 15914;  // 15914 + i, i < 30
+inline constexpr unsigned kTbxCustomerSettings = 24000;
+inline constexpr unsigned kMsgRunEnded = 1025;  // posted to the window by the run thread
+
+// The kind selector.
+inline constexpr const char* kSelectorDialog = "ProgramToolboxToolSettingsDialogBox";
+inline constexpr int kSelLabel = 979, kSelSettings = 929, kSelHelp = 3290;
+
+// The copy dialog.
+inline constexpr const char* kCopyDialog = "ProgramToolboxCopyDialogBox";
+inline constexpr int kCopyFirst = 3950, kCopyFirstSpin = 3951, kCopyLast = 3952, kCopyLastSpin = 3953;
+inline constexpr int kCopyCount = 3954, kCopyCountSpin = 3955, kCopyTarget = 3956, kCopyTargetSpin = 3957;
+inline constexpr int kCopyHelp = 9;
+
+// The carry-over settings dialog.
+inline constexpr const char* kCarryoverDialog = "ProgramToolboxSettingsDialogBox";
+inline constexpr int kCoCarryover = 4010, kCoAutoLoad = 4000, kCoFileLabel = 4001, kCoFile = 4002, kCoBrowse = 4003;
+
+}  // namespace app

@@ -8,8 +8,6 @@
 namespace app {
 
 int ProgTbx_HasUnsavedChanges() { return ProgTbx_Program().unsaved; }
-void ProgTbx_ReadCarryoverFile() {}  // placeholder: does nothing
-void ProgTbx_WriteCarryoverFile() {}  // placeholder: does nothing
 
 void ProgTbx_InitDefaults() {
   ProgTbx_NewProgram();

@@ -5,14 +5,13 @@
 #include "common/session.h"
 #include "platform/window.h"
 #include "toolbox/run_control.h"
+#include "toolbox/carryover.h"
 #include "toolbox/run_state.h"
 #include "toolbox/toolbox_window.h"
 
 namespace app {
 
 int ProgTbx_HasUnsavedChanges();  // the unsaved-program flag
-void ProgTbx_ReadCarryoverFile();
-void ProgTbx_WriteCarryoverFile();
 // Start-up: the step records' handles cleared, a new program, default
 // options, and the runtime's hooks registered with the modules below.
 void ProgTbx_InitDefaults();
