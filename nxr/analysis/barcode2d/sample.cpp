@@ -25,9 +25,11 @@ class Plane {
       : tool_(tool), image_(image), threshold_(static_cast<float>(tool.params.threshold)) {}
   bool Inside(Vec p) const { return PixelInside(tool_, image_, p.x, p.y); }
   // The caller has checked Inside.
-  bool Dark(Vec p) const {
-    const int x = static_cast<int>(std::floor(p.x + 0.5f));
-    const int y = static_cast<int>(std::floor(p.y + 0.5f));
+  bool Dark(Vec p) const { return Dark(Column(p.x), Row(p.y)); }
+  // The pixel a coordinate rounds to, as Dark rounds it.
+  static int Column(float x) { return static_cast<int>(std::floor(x + 0.5f)); }
+  static int Row(float y) { return static_cast<int>(std::floor(y + 0.5f)); }
+  bool Dark(int x, int y) const {
     return threshold_ >= tool_.plane[static_cast<std::size_t>(y) * image_.width + x];
   }
 
@@ -59,14 +61,20 @@ int ScanEdge(const Plane& plane, Vec a, Vec toward, Vec far, Vec farToward, floa
     EdgeScan line;
     bool colour = plane.Dark(s);
     Vec runStart = s;
+    // A run's length is read only where the colour changes and after the
+    // line, so the last point of the colour is kept and measured then.
+    Vec runLast = s;
+    bool unmeasured = false;
     for (int j = 1; static_cast<float>(j) <= distance; ++j) {
       const Vec q = s + along * static_cast<float>(j);
       if (!plane.Inside(q)) return NXR_2DBARCODE_OUTSIDE;
       const bool dark = plane.Dark(q);
       if (dark == colour) {
-        run = Length(q - runStart);
+        runLast = q;
+        unmeasured = true;
         continue;
       }
+      if (unmeasured) run = Length(runLast - runStart), unmeasured = false;
       if (line.minimum == 0.0f || line.minimum > run) line.minimum = run;
       if (run > line.maximum) line.maximum = run;
       if (j != 1) {
@@ -77,6 +85,7 @@ int ScanEdge(const Plane& plane, Vec a, Vec toward, Vec far, Vec farToward, floa
       colour = dark;
       runStart = q;
     }
+    if (unmeasured) run = Length(runLast - runStart);
     // A line ending in a run longer than twice its longest completed run
     // left the timing pattern.
     if (best->maximum - best->minimum > line.maximum - line.minimum &&
@@ -161,6 +170,8 @@ int SampleModuleGrid(ImageBuffer* image, BarCode2DStructure& tool) {
     half = static_cast<int>(std::floor(side * 0.5));
   }
   const float darkFraction = tool.params.darkFraction;
+  // Sized once the first window is known to lie inside the region.
+  std::vector<int> windowColumns, windowRows;
   for (int i = 0; i < parse.rows; ++i) {
     Vec rs, re, along;
     if (const int s = ModuleRow(m, vp, i, &rs, &re)) return s;
@@ -175,10 +186,23 @@ int SampleModuleGrid(ImageBuffer* image, BarCode2DStructure& tool) {
       if (!plane.Inside({left, bottom}) || !plane.Inside({right, bottom}) ||
           !plane.Inside({left, top}) || !plane.Inside({right, top}))
         return NXR_2DBARCODE_OUTSIDE;
+      // A window's pixel rounds from the centre plus its offset, computed
+      // once per column and per row of the window.
+      if (windowColumns.empty()) {
+        try {
+          windowColumns.resize(static_cast<std::size_t>(2 * half + 1));
+          windowRows.resize(windowColumns.size());
+        } catch (const std::bad_alloc&) {
+          return NXR_OUT_OF_MEMORY;
+        }
+      }
+      for (int d = -half; d <= half; ++d) {
+        windowColumns[static_cast<std::size_t>(d + half)] = Plane::Column(p.x + static_cast<float>(d));
+        windowRows[static_cast<std::size_t>(d + half)] = Plane::Row(p.y + static_cast<float>(d));
+      }
       int dark = 0;
-      for (int dy = -half; dy <= half; ++dy)
-        for (int dx = -half; dx <= half; ++dx)
-          dark += plane.Dark({p.x + static_cast<float>(dx), p.y + static_cast<float>(dy)});
+      for (const int y : windowRows)
+        for (const int x : windowColumns) dark += plane.Dark(x, y);
       const int light = (2 * half + 1) * (2 * half + 1) - dark;
       tool.grid[static_cast<std::size_t>(i) * parse.columns + j] =
           static_cast<float>(dark) >= static_cast<float>(dark + light) * darkFraction ? '1'

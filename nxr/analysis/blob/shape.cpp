@@ -24,28 +24,104 @@ constexpr float kPi = 3.1415927f;
 // keeps to the object's measured bounds, and takes the object's pixels from
 // the labelling's runs when those still describe the labels; otherwise it
 // scans the whole region.
+bool Bounded(const BlobAnalysisStructure& blob, const nxr::GridRegion& region, int object) {
+  return blob.measuredLabels && blob.measuredRegion == region && object >= 0 &&
+         static_cast<std::size_t>(object) < blob.objects.bounds.size();
+}
+
+// The labelling's runs still describe the object's pixels.
+bool RunsDescribe(const BlobAnalysisStructure& blob, const nxr::GridRegion& region, int object) {
+  return Bounded(blob, region, object) && blob.work.runsLabelled;
+}
+
+// Calls visit(y, start, end) for each of the object's runs in scan order;
+// RunsDescribe holds.
+template <typename Visit>
+void ForEachObjectRun(const BlobAnalysisStructure& blob, const nxr::GridRegion& region,
+                      int object, Visit visit) {
+  const nxr::GridRegion scan = blob.objects.bounds[static_cast<std::size_t>(object)];
+  const auto& runs = blob.work.runs;
+  const std::int32_t* rowRuns = blob.work.rowRuns.data();
+  const std::int32_t mark = -(object + 1);  // a run's parent holds -(object + 1)
+  for (int y = scan.bottom; y <= scan.top; ++y) {
+    const int row = y - region.bottom;
+    for (std::int32_t r = rowRuns[row]; r < rowRuns[row + 1]; ++r)
+      if (runs[r].parent == mark) visit(y, runs[r].start, runs[r].end);
+  }
+}
+
 template <typename Visit>
 void ForEachObjectPixel(const BlobAnalysisStructure& blob, const ImageBuffer& image,
                         const nxr::GridRegion& region, int object, Visit visit) {
-  const bool bounded = blob.measuredLabels && blob.measuredRegion == region && object >= 0 &&
-                       static_cast<std::size_t>(object) < blob.objects.bounds.size();
+  const bool bounded = Bounded(blob, region, object);
   const nxr::GridRegion scan = bounded ? blob.objects.bounds[static_cast<std::size_t>(object)] : region;
   if (bounded && blob.work.runsLabelled) {
-    const auto& runs = blob.work.runs;
-    const std::int32_t* rowRuns = blob.work.rowRuns.data();
-    const std::int32_t mark = -(object + 1);  // a run's parent holds -(object + 1)
-    for (int y = scan.bottom; y <= scan.top; ++y) {
-      const int row = y - region.bottom;
-      for (std::int32_t r = rowRuns[row]; r < rowRuns[row + 1]; ++r)
-        if (runs[r].parent == mark)
-          for (int x = runs[r].start; x <= runs[r].end; ++x) visit(x, y);
-    }
+    ForEachObjectRun(blob, region, object, [&](int y, int start, int end) {
+      for (int x = start; x <= end; ++x) visit(x, y);
+    });
     return;
   }
   for (int y = scan.bottom; y <= scan.top; ++y) {
     const std::int32_t* row = blob.labels.data() + static_cast<std::size_t>(y) * image.width;
     for (int x = scan.left; x <= scan.right; ++x)
       if (row[x] == object) visit(x, y);
+  }
+}
+
+// One row's runs of an object, walked left to right.
+class RowCover {
+ public:
+  using Run = BlobAnalysisStructure::Work::Run;
+  RowCover() = default;
+  RowCover(const Run* first, const Run* last, std::int32_t mark)
+      : run_(first), last_(last), mark_(mark) {}
+  // The last column of the object's run holding column x, or -1 when none
+  // does; x never decreases between calls.
+  int Cover(int x) {
+    while (run_ != last_ && (run_->parent != mark_ || run_->end < x)) ++run_;
+    return run_ != last_ && run_->start <= x ? run_->end : -1;
+  }
+
+ private:
+  const Run* run_ = nullptr;
+  const Run* last_ = nullptr;
+  std::int32_t mark_ = 0;
+};
+
+// The object's pixels with at most two of their four neighbours in the
+// object, in scan order, from the labelling's runs (RunsDescribe holds).
+// A run's pixels have their side neighbours inside the run, except the two
+// ends, so a pixel within a run qualifies only where neither the row below
+// nor the row above holds the object; walking those rows' runs beside the
+// run skips the covered stretches instead of reading every pixel's labels.
+void ThinPixelsFromRuns(const BlobAnalysisStructure& blob, const nxr::GridRegion& region,
+                        int object, std::vector<NXR_POINT_2Di>& out) {
+  const auto& runs = blob.work.runs;
+  const std::int32_t* rowRuns = blob.work.rowRuns.data();
+  const std::int32_t mark = -(object + 1);
+  const nxr::GridRegion scan = blob.objects.bounds[static_cast<std::size_t>(object)];
+  const int rows = region.Height();
+  for (int y = scan.bottom; y <= scan.top; ++y) {
+    const int row = y - region.bottom;
+    // Rows outside the region hold nothing of the object.
+    RowCover below = row > 0 ? RowCover(runs.data() + rowRuns[row - 1], runs.data() + rowRuns[row], mark)
+                             : RowCover();
+    RowCover above = row + 1 < rows
+                         ? RowCover(runs.data() + rowRuns[row + 1], runs.data() + rowRuns[row + 2], mark)
+                         : RowCover();
+    for (std::int32_t r = rowRuns[row]; r < rowRuns[row + 1]; ++r) {
+      if (runs[r].parent != mark) continue;
+      const int start = runs[r].start, end = runs[r].end;
+      for (int x = start; x <= end;) {
+        const int up = above.Cover(x), down = below.Cover(x);
+        const int neighbours = (x > start) + (x < end) + (up >= 0) + (down >= 0);
+        if (neighbours <= 2) out.push_back(NXR_POINT_2Di{x, y});
+        // Up to the end of the covering runs, every pixel short of the
+        // run's end has three neighbours or more.
+        const int covered = std::max(up, down);
+        x = covered < 0 ? x + 1 : std::max(x + 1, std::min(end, covered + 1));
+      }
+    }
   }
 }
 
@@ -100,7 +176,10 @@ int LongestChord(const BlobAnalysisStructure& blob, const ImageBuffer& image, in
   std::vector<NXR_POINT_2Di> ends;
   try {
     // Neighbours outside the region count as outside the object.
-    ForEachObjectPixel(blob, image, region, object, [&](int x, int y) {
+    if (RunsDescribe(blob, region, object))
+      ThinPixelsFromRuns(blob, region, object, candidates);
+    else
+      ForEachObjectPixel(blob, image, region, object, [&](int x, int y) {
       const std::int32_t* row = blob.labels.data() + static_cast<std::size_t>(y) * width;
       const int neighbours = (y > region.bottom && row[x - width] == object) +
                              (x > region.left && row[x - 1] == object) +
@@ -114,10 +193,32 @@ int LongestChord(const BlobAnalysisStructure& blob, const ImageBuffer& image, in
       for (std::size_t j = i + 1; j < corners.size(); ++j)
         longest = std::max(longest, SquaredDistance(corners[i], corners[j]));
     const std::int64_t floor = longest - (longest >> 18) - 1;
-    for (const NXR_POINT_2Di& p : candidates)
+    // Most candidates lie too near the middle to reach `floor` from any
+    // corner: a candidate no farther than `reach` from the corners' box
+    // centre is within reach + radius of every corner, so it is passed over
+    // without trying the corners when that sum falls short. Doubles, with a
+    // margin far above their rounding, keep the test on the safe side.
+    double cx = 0.0, cy = 0.0, radius = 0.0;
+    if (!corners.empty()) {
+      const auto [left, right] = std::minmax_element(
+          corners.begin(), corners.end(), [](NXR_POINT_2Di a, NXR_POINT_2Di b) { return a.x < b.x; });
+      const auto [bottom, top] = std::minmax_element(
+          corners.begin(), corners.end(), [](NXR_POINT_2Di a, NXR_POINT_2Di b) { return a.y < b.y; });
+      cx = 0.5 * (static_cast<double>(left->x) + right->x);
+      cy = 0.5 * (static_cast<double>(bottom->y) + top->y);
+      for (const NXR_POINT_2Di& c : corners)
+        radius = std::max(radius, std::hypot(c.x - cx, c.y - cy));
+    }
+    const double needed =
+        floor > 0 ? std::sqrt(static_cast<double>(floor)) - radius - 1e-3 : 0.0;
+    const double needed2 = needed > 0.0 ? needed * needed : 0.0;
+    for (const NXR_POINT_2Di& p : candidates) {
+      const double dx = p.x - cx, dy = p.y - cy;
+      if (needed > 0.0 && dx * dx + dy * dy < needed2) continue;
       if (std::any_of(corners.begin(), corners.end(),
                       [&](NXR_POINT_2Di c) { return SquaredDistance(p, c) >= floor; }))
         ends.push_back(p);
+    }
   } catch (const std::exception&) {
     return NXR_OUT_OF_MEMORY;
   }
@@ -316,15 +417,35 @@ NXR_POINT_2Df NXR_BlobAnalysisGetObjectPointFurthestAwayFromLineBetweenTwoPoints
   NXR_POINT_2Df best{0.0f, 0.0f};
   bool found = false;
   const nxr::GridRegion region = nxr::blob::EffectiveRoi(*blob, *image);
-  nxr::blob::ForEachObjectPixel(*blob, *image, region, object, [&](int x, int y) {
-    const float d =
-        std::fabs(static_cast<float>(x) * c + static_cast<float>(y) * s - line.distance) * scale;
+  const auto distance = [&](int x, int y) {
+    return std::fabs(static_cast<float>(x) * c + static_cast<float>(y) * s - line.distance) * scale;
+  };
+  // The first pixel in scan order at the largest distance wins.
+  const auto consider = [&](int x, int y, float d) {
     if (d > farthest) {
       farthest = d;
       best = NXR_POINT_2Df{static_cast<float>(x), static_cast<float>(y)};
       found = true;
     }
-  });
+  };
+  if (std::isfinite(scale) && scale > 0.0f && nxr::blob::RunsDescribe(*blob, region, object)) {
+    // Along a run the signed distance never turns back (each rounded step
+    // keeps the order of its inputs), so the run's farthest pixels are at its
+    // ends: its start, or the end and any pixels just before it as far.
+    nxr::blob::ForEachObjectRun(*blob, region, object, [&](int y, int start, int end) {
+      const float first = distance(start, y), last = distance(end, y);
+      if (first >= last || std::isnan(last)) {
+        consider(start, y, first);
+        return;
+      }
+      int x = end;
+      while (x - 1 > start && distance(x - 1, y) == last) --x;
+      consider(x, y, last);
+    });
+  } else {
+    nxr::blob::ForEachObjectPixel(*blob, *image, region, object,
+                                  [&](int x, int y) { consider(x, y, distance(x, y)); });
+  }
   if (!found) {
     SetStatus(status, NXR_BLOB_NO_POINT_OFF_LINE);
     return NXR_POINT_2Df{0.0f, 0.0f};
