@@ -8,6 +8,7 @@
 #include <new>
 
 #include "nxr/analysis/barcode2d/barcode2d_internal.h"
+#include "nxr/core/dispatch.h"
 
 namespace nxr::barcode2d {
 namespace {
@@ -42,6 +43,7 @@ class Plane {
 // Scans lines from a + i * unit(toward - a) to far + i * unit(farToward - far)
 // for i = 0 .. floor(|toward - a| / 16), keeping the line whose runs are the
 // most uniform. run carries over between lines and between the two scans.
+NXR_VECTOR_CLONES
 int ScanEdge(const Plane& plane, Vec a, Vec toward, Vec far, Vec farToward, float& run,
              EdgeScan* best) {
   const float length = Length(toward - a);
@@ -91,6 +93,54 @@ int ScanEdge(const Plane& plane, Vec a, Vec toward, Vec far, Vec farToward, floa
     if (best->maximum - best->minimum > line.maximum - line.minimum &&
         2.0f * line.maximum >= run)
       *best = line;
+  }
+  return NXR_OK;
+}
+
+// One vote per module centre over a window of the plane: '1' where the
+// dark share reaches darkFraction. Rounding coordinates to pixels is most of
+// the work, so the wider clones use their rounding instruction.
+NXR_VECTOR_CLONES
+int VoteModules(const Plane& plane, const CornerModules& m, float hp, float vp, int half,
+                float darkFraction, int rows, int columns, unsigned char* grid) {
+  // Sized once the first window is known to lie inside the region.
+  std::vector<int> windowColumns, windowRows;
+  for (int i = 0; i < rows; ++i) {
+    Vec rs, re, along;
+    if (const int s = ModuleRow(m, vp, i, &rs, &re)) return s;
+    if (!Unit(re - rs, &along)) return NXR_2DBARCODE_NOT_LOCATED;
+    for (int j = 0; j < columns; ++j) {
+      const Vec p = rs + along * (static_cast<float>(j) * hp);
+      if (!plane.Inside(p)) return NXR_2DBARCODE_OUTSIDE;
+      // Inside tests x and y separately, each monotonic, so the window lies
+      // inside exactly when its four corners do.
+      const float left = p.x - static_cast<float>(half), right = p.x + static_cast<float>(half);
+      const float bottom = p.y - static_cast<float>(half), top = p.y + static_cast<float>(half);
+      if (!plane.Inside({left, bottom}) || !plane.Inside({right, bottom}) ||
+          !plane.Inside({left, top}) || !plane.Inside({right, top}))
+        return NXR_2DBARCODE_OUTSIDE;
+      // A window's pixel rounds from the centre plus its offset, computed
+      // once per column and per row of the window.
+      if (windowColumns.empty()) {
+        try {
+          windowColumns.resize(static_cast<std::size_t>(2 * half + 1));
+          windowRows.resize(windowColumns.size());
+        } catch (const std::bad_alloc&) {
+          return NXR_OUT_OF_MEMORY;
+        }
+      }
+      for (int d = -half; d <= half; ++d) {
+        windowColumns[static_cast<std::size_t>(d + half)] = Plane::Column(p.x + static_cast<float>(d));
+        windowRows[static_cast<std::size_t>(d + half)] = Plane::Row(p.y + static_cast<float>(d));
+      }
+      int dark = 0;
+      for (const int y : windowRows)
+        for (const int x : windowColumns) dark += plane.Dark(x, y);
+      const int light = (2 * half + 1) * (2 * half + 1) - dark;
+      grid[static_cast<std::size_t>(i) * columns + j] =
+          static_cast<float>(dark) >= static_cast<float>(dark + light) * darkFraction ? '1'
+                                                                                       : '0';
+    }
   }
   return NXR_OK;
 }
@@ -169,46 +219,9 @@ int SampleModuleGrid(ImageBuffer* image, BarCode2DStructure& tool) {
     if (side % 2 == 0 && side != 0) side -= 1;
     half = static_cast<int>(std::floor(side * 0.5));
   }
-  const float darkFraction = tool.params.darkFraction;
-  // Sized once the first window is known to lie inside the region.
-  std::vector<int> windowColumns, windowRows;
-  for (int i = 0; i < parse.rows; ++i) {
-    Vec rs, re, along;
-    if (const int s = ModuleRow(m, vp, i, &rs, &re)) return s;
-    if (!Unit(re - rs, &along)) return NXR_2DBARCODE_NOT_LOCATED;
-    for (int j = 0; j < parse.columns; ++j) {
-      const Vec p = rs + along * (static_cast<float>(j) * hp);
-      if (!plane.Inside(p)) return NXR_2DBARCODE_OUTSIDE;
-      // Inside tests x and y separately, each monotonic, so the window lies
-      // inside exactly when its four corners do.
-      const float left = p.x - static_cast<float>(half), right = p.x + static_cast<float>(half);
-      const float bottom = p.y - static_cast<float>(half), top = p.y + static_cast<float>(half);
-      if (!plane.Inside({left, bottom}) || !plane.Inside({right, bottom}) ||
-          !plane.Inside({left, top}) || !plane.Inside({right, top}))
-        return NXR_2DBARCODE_OUTSIDE;
-      // A window's pixel rounds from the centre plus its offset, computed
-      // once per column and per row of the window.
-      if (windowColumns.empty()) {
-        try {
-          windowColumns.resize(static_cast<std::size_t>(2 * half + 1));
-          windowRows.resize(windowColumns.size());
-        } catch (const std::bad_alloc&) {
-          return NXR_OUT_OF_MEMORY;
-        }
-      }
-      for (int d = -half; d <= half; ++d) {
-        windowColumns[static_cast<std::size_t>(d + half)] = Plane::Column(p.x + static_cast<float>(d));
-        windowRows[static_cast<std::size_t>(d + half)] = Plane::Row(p.y + static_cast<float>(d));
-      }
-      int dark = 0;
-      for (const int y : windowRows)
-        for (const int x : windowColumns) dark += plane.Dark(x, y);
-      const int light = (2 * half + 1) * (2 * half + 1) - dark;
-      tool.grid[static_cast<std::size_t>(i) * parse.columns + j] =
-          static_cast<float>(dark) >= static_cast<float>(dark + light) * darkFraction ? '1'
-                                                                                       : '0';
-    }
-  }
+  if (const int s = VoteModules(plane, m, hp, vp, half, tool.params.darkFraction, parse.rows,
+                                 parse.columns, tool.grid.data()))
+    return s;
   parse.parsed = 1;
   return NXR_OK;
 }
