@@ -33,6 +33,15 @@ class Plane {
   bool Dark(int x, int y) const {
     return threshold_ >= tool_.plane[static_cast<std::size_t>(y) * image_.width + x];
   }
+  // Asks for the rows of a window about p to be brought into the cache;
+  // only a hint, so a window partly outside the image is clamped to it.
+  void Prefetch(Vec p, int half) const {
+    const int width = image_.width, height = image_.height;
+    const int x = std::clamp(Column(std::clamp(p.x, 0.0f, static_cast<float>(width))), 0, width - 1);
+    const int y = std::clamp(Row(std::clamp(p.y, 0.0f, static_cast<float>(height))), 0, height - 1);
+    for (int r = std::max(0, y - half); r <= std::min(height - 1, y + half); ++r)
+      __builtin_prefetch(tool_.plane.data() + static_cast<std::size_t>(r) * width + x);
+  }
 
  private:
   const BarCode2DStructure& tool_;
@@ -105,10 +114,20 @@ int VoteModules(const Plane& plane, const CornerModules& m, float hp, float vp, 
                 float darkFraction, int rows, int columns, unsigned char* grid) {
   // Sized once the first window is known to lie inside the region.
   std::vector<int> windowColumns, windowRows;
+  // The plane has usually left the nearer caches by now and a module row
+  // crosses many of its rows, so the next module row's windows are asked
+  // for while this one is voted on.
+  const auto prefetchRow = [&](int i) {
+    Vec rs, re, along;
+    if (i >= rows || ModuleRow(m, vp, i, &rs, &re) != NXR_OK || !Unit(re - rs, &along)) return;
+    for (int j = 0; j < columns; ++j) plane.Prefetch(rs + along * (static_cast<float>(j) * hp), half);
+  };
+  prefetchRow(0);
   for (int i = 0; i < rows; ++i) {
     Vec rs, re, along;
     if (const int s = ModuleRow(m, vp, i, &rs, &re)) return s;
     if (!Unit(re - rs, &along)) return NXR_2DBARCODE_NOT_LOCATED;
+    prefetchRow(i + 1);
     for (int j = 0; j < columns; ++j) {
       const Vec p = rs + along * (static_cast<float>(j) * hp);
       if (!plane.Inside(p)) return NXR_2DBARCODE_OUTSIDE;

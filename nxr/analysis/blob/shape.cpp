@@ -73,19 +73,17 @@ class RowCover {
  public:
   using Run = BlobAnalysisStructure::Work::Run;
   RowCover() = default;
-  RowCover(const Run* first, const Run* last, std::int32_t mark)
-      : run_(first), last_(last), mark_(mark) {}
-  // The last column of the object's run holding column x, or -1 when none
-  // does; x never decreases between calls.
+  RowCover(const Run* first, const Run* last) : run_(first), last_(last) {}
+  // The last column of the run holding column x, or -1 when none does; x
+  // never decreases between calls.
   int Cover(int x) {
-    while (run_ != last_ && (run_->parent != mark_ || run_->end < x)) ++run_;
+    while (run_ != last_ && run_->end < x) ++run_;
     return run_ != last_ && run_->start <= x ? run_->end : -1;
   }
 
  private:
   const Run* run_ = nullptr;
   const Run* last_ = nullptr;
-  std::int32_t mark_ = 0;
 };
 
 // The object's pixels with at most two of their four neighbours in the
@@ -94,24 +92,32 @@ class RowCover {
 // ends, so a pixel within a run qualifies only where neither the row below
 // nor the row above holds the object; walking those rows' runs beside the
 // run skips the covered stretches instead of reading every pixel's labels.
+// The object's runs are gathered first, since a row holds many other
+// objects' runs.
 void ThinPixelsFromRuns(const BlobAnalysisStructure& blob, const nxr::GridRegion& region,
                         int object, std::vector<NXR_POINT_2Di>& out) {
-  const auto& runs = blob.work.runs;
-  const std::int32_t* rowRuns = blob.work.rowRuns.data();
-  const std::int32_t mark = -(object + 1);
+  using Run = BlobAnalysisStructure::Work::Run;
   const nxr::GridRegion scan = blob.objects.bounds[static_cast<std::size_t>(object)];
-  const int rows = region.Height();
+  std::vector<Run> own;
+  std::vector<std::size_t> rowStart;  // own's first run of each row of scan, then the end
+  rowStart.reserve(static_cast<std::size_t>(scan.Height()) + 1);
+  int previous = scan.bottom;
+  ForEachObjectRun(blob, region, object, [&](int y, int start, int end) {
+    for (; previous <= y; ++previous) rowStart.push_back(own.size());
+    own.push_back(Run{start, end, 0});
+  });
+  for (; previous <= scan.top + 1; ++previous) rowStart.push_back(own.size());
+  // Rows outside the bounds hold nothing of the object.
+  const auto rowCover = [&](int y) {
+    if (y < scan.bottom || y > scan.top) return RowCover();
+    const std::size_t row = static_cast<std::size_t>(y - scan.bottom);
+    return RowCover(own.data() + rowStart[row], own.data() + rowStart[row + 1]);
+  };
   for (int y = scan.bottom; y <= scan.top; ++y) {
-    const int row = y - region.bottom;
-    // Rows outside the region hold nothing of the object.
-    RowCover below = row > 0 ? RowCover(runs.data() + rowRuns[row - 1], runs.data() + rowRuns[row], mark)
-                             : RowCover();
-    RowCover above = row + 1 < rows
-                         ? RowCover(runs.data() + rowRuns[row + 1], runs.data() + rowRuns[row + 2], mark)
-                         : RowCover();
-    for (std::int32_t r = rowRuns[row]; r < rowRuns[row + 1]; ++r) {
-      if (runs[r].parent != mark) continue;
-      const int start = runs[r].start, end = runs[r].end;
+    RowCover below = rowCover(y - 1), above = rowCover(y + 1);
+    const std::size_t row = static_cast<std::size_t>(y - scan.bottom);
+    for (std::size_t r = rowStart[row]; r < rowStart[row + 1]; ++r) {
+      const int start = own[r].start, end = own[r].end;
       for (int x = start; x <= end;) {
         const int up = above.Cover(x), down = below.Cover(x);
         const int neighbours = (x > start) + (x < end) + (up >= 0) + (down >= 0);
