@@ -128,8 +128,8 @@ void CopyChosenBaseline(std::uint8_t* centre, int count, const int* place, int s
 // or before it that does not take its left neighbour, found for a whole
 // chunk first by spreading lane numbers rightwards. The colours are then
 // copied as four-byte words, the eight of a group read before any is
-// stored; the last of a group carries the next pixel's first byte as it is,
-// since the next group may read that pixel. A word read from the image's last
+// stored; the last of a group is stored as three bytes, since the next
+// group may read the pixel after it. A word read from the image's last
 // pixel would pass the end, so the last pixel of a chunk is copied alone.
 [[gnu::target("avx2")]]
 void CopyChosenAvx2(std::uint8_t* centre, int count, const int* place, int stride) {
@@ -169,9 +169,8 @@ void CopyChosenAvx2(std::uint8_t* centre, int count, const int* place, int strid
     std::uint32_t colour[8];
     for (int i = 0; i < 8; ++i) std::memcpy(&colour[i], centre + sources[j + i], 4);
     std::uint8_t* out = centre + 3 * j;
-    // The last word's fourth byte is the next pixel's first, as it is.
-    colour[7] = (colour[7] & 0xffffffu) | static_cast<std::uint32_t>(out[24]) << 24;
-    for (int i = 0; i < 8; ++i) std::memcpy(out + 3 * i, &colour[i], 4);
+    for (int i = 0; i < 7; ++i) std::memcpy(out + 3 * i, &colour[i], 4);
+    std::memcpy(out + 21, &colour[7], 3);
   }
   CopyAlone(centre, vectorEnd, count, place, stride, vectorEnd ? sources[vectorEnd - 1] : -3);
 }
