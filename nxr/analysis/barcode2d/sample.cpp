@@ -69,6 +69,13 @@ int ScanEdge(const Plane& plane, Vec a, Vec toward, Vec far, Vec farToward, floa
     if (!Unit(t - s, &along)) return NXR_2DBARCODE_NOT_LOCATED;
     const float distance = Length(t - s);
     if (!plane.Inside(s)) return NXR_2DBARCODE_OUTSIDE;
+    // Each coordinate of the line's points moves one way from s (every
+    // rounding keeps the order), and inside is an interval of x and one of
+    // y, so when the last point is inside, every point is.
+    // A line too long to count its steps exactly in floats checks each.
+    const bool allInside = distance < 16777216.0f;
+    if (allInside && distance >= 1.0f && !plane.Inside(s + along * std::floor(distance)))
+      return NXR_2DBARCODE_OUTSIDE;
     EdgeScan line;
     bool colour = plane.Dark(s);
     Vec runStart = s;
@@ -78,7 +85,7 @@ int ScanEdge(const Plane& plane, Vec a, Vec toward, Vec far, Vec farToward, floa
     bool unmeasured = false;
     for (int j = 1; static_cast<float>(j) <= distance; ++j) {
       const Vec q = s + along * static_cast<float>(j);
-      if (!plane.Inside(q)) return NXR_2DBARCODE_OUTSIDE;
+      if (!allInside && !plane.Inside(q)) return NXR_2DBARCODE_OUTSIDE;
       const bool dark = plane.Dark(q);
       if (dark == colour) {
         runLast = q;
