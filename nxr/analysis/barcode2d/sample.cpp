@@ -39,7 +39,8 @@ class Plane {
     const int width = image_.width, height = image_.height;
     const int x = std::clamp(Column(std::clamp(p.x, 0.0f, static_cast<float>(width))), 0, width - 1);
     const int y = std::clamp(Row(std::clamp(p.y, 0.0f, static_cast<float>(height))), 0, height - 1);
-    for (int r = std::max(0, y - half); r <= std::min(height - 1, y + half); ++r)
+    const int reach = std::min(half, height);  // a window's half side is not bounded yet
+    for (int r = std::max(0, y - reach); r <= std::min(height - 1, y + reach); ++r)
       __builtin_prefetch(tool_.plane.data() + static_cast<std::size_t>(r) * width + x);
   }
 
@@ -71,8 +72,8 @@ int ScanEdge(const Plane& plane, Vec a, Vec toward, Vec far, Vec farToward, floa
     if (!plane.Inside(s)) return NXR_2DBARCODE_OUTSIDE;
     // Each coordinate of the line's points moves one way from s (every
     // rounding keeps the order), and inside is an interval of x and one of
-    // y, so when the last point is inside, every point is.
-    // A line too long to count its steps exactly in floats checks each.
+    // y, so when the last point is inside, every point is. A line too long
+    // to count its steps exactly in floats checks each point.
     const bool allInside = distance < 16777216.0f;
     if (allInside && distance >= 1.0f && !plane.Inside(s + along * std::floor(distance)))
       return NXR_2DBARCODE_OUTSIDE;
