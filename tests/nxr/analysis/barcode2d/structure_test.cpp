@@ -1,5 +1,6 @@
 // The 2D barcode structure: parameters, the order of the checks, location
 // failures, the text buffer, duplication and drawing.
+#include <climits>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -243,11 +244,13 @@ TEST_F(DataMatrixTool, ParseResultsNeedACompletedSampling) {
   BarCode2DCalculationParams p{};
   NXR_2DBarCodeGetCalculationParams(image.get(), &p);
   p.windowMode = 1;
-  p.windowHalfSize = 1000;
-  ASSERT_EQ(NXR_2DBarCodeSetCalculationParams(image.get(), &p), 0);
   char text[8];
-  EXPECT_EQ(NXR_2DBarCodeReadBarcode(image.get(), text, sizeof text, nullptr),
-            NXR_2DBARCODE_OUTSIDE);
+  for (const int half : {1000, INT_MAX}) {
+    p.windowHalfSize = half;
+    ASSERT_EQ(NXR_2DBarCodeSetCalculationParams(image.get(), &p), 0);
+    EXPECT_EQ(NXR_2DBarCodeReadBarcode(image.get(), text, sizeof text, nullptr),
+              NXR_2DBARCODE_OUTSIDE);
+  }
   EXPECT_EQ(NXR_2DBarCodeDrawBarcodeParseResults(image.get()), NXR_2DBARCODE_NOT_SAMPLED);
 }
 
