@@ -50,11 +50,19 @@ std::uint8_t Evaluate(const std::vector<std::uint8_t>& p, std::uint8_t x) {
 bool CorrectBlock(std::vector<std::uint8_t>& c, int k, int* changed) {
   const int n = static_cast<int>(c.size());
   std::vector<std::uint8_t> syndromes(static_cast<std::size_t>(k), 0);
+  // Syndrome j is the sum of c[i] 2^((j + 1)(n - 1 - i)); summed in the log
+  // domain, each codeword's logarithm is looked up once for all k of them.
+  std::vector<int> logs(static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i) logs[i] = c[i] == 0 ? -1 : kField.log[c[i]];
   bool clean = true;
   for (int j = 0; j < k; ++j) {
-    const std::uint8_t x = kField.Pow2(j + 1);
+    const int step = (j + 1) % 255;
     std::uint8_t s = 0;
-    for (int i = 0; i < n; ++i) s = kField.Mul(s, x) ^ c[i];
+    for (int i = n - 1, e = 0; i >= 0; --i) {
+      if (logs[i] >= 0) s ^= kField.exp[logs[i] + e];
+      e += step;
+      if (e >= 255) e -= 255;
+    }
     syndromes[j] = s;
     clean = clean && s == 0;
   }

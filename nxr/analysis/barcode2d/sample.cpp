@@ -8,6 +8,7 @@
 #include <new>
 
 #include "nxr/analysis/barcode2d/barcode2d_internal.h"
+#include "nxr/core/dispatch.h"
 
 namespace nxr::barcode2d {
 namespace {
@@ -25,10 +26,22 @@ class Plane {
       : tool_(tool), image_(image), threshold_(static_cast<float>(tool.params.threshold)) {}
   bool Inside(Vec p) const { return PixelInside(tool_, image_, p.x, p.y); }
   // The caller has checked Inside.
-  bool Dark(Vec p) const {
-    const int x = static_cast<int>(std::floor(p.x + 0.5f));
-    const int y = static_cast<int>(std::floor(p.y + 0.5f));
+  bool Dark(Vec p) const { return Dark(Column(p.x), Row(p.y)); }
+  // The pixel a coordinate rounds to, as Dark rounds it.
+  static int Column(float x) { return static_cast<int>(std::floor(x + 0.5f)); }
+  static int Row(float y) { return static_cast<int>(std::floor(y + 0.5f)); }
+  bool Dark(int x, int y) const {
     return threshold_ >= tool_.plane[static_cast<std::size_t>(y) * image_.width + x];
+  }
+  // Asks for the rows of a window about p to be brought into the cache;
+  // only a hint, so a window partly outside the image is clamped to it.
+  void Prefetch(Vec p, int half) const {
+    const int width = image_.width, height = image_.height;
+    const int x = std::clamp(Column(std::clamp(p.x, 0.0f, static_cast<float>(width))), 0, width - 1);
+    const int y = std::clamp(Row(std::clamp(p.y, 0.0f, static_cast<float>(height))), 0, height - 1);
+    const int reach = std::min(half, height);  // a window's half side is not bounded yet
+    for (int r = std::max(0, y - reach); r <= std::min(height - 1, y + reach); ++r)
+      __builtin_prefetch(tool_.plane.data() + static_cast<std::size_t>(r) * width + x);
   }
 
  private:
@@ -40,6 +53,7 @@ class Plane {
 // Scans lines from a + i * unit(toward - a) to far + i * unit(farToward - far)
 // for i = 0 .. floor(|toward - a| / 16), keeping the line whose runs are the
 // most uniform. run carries over between lines and between the two scans.
+NXR_VECTOR_CLONES
 int ScanEdge(const Plane& plane, Vec a, Vec toward, Vec far, Vec farToward, float& run,
              EdgeScan* best) {
   const float length = Length(toward - a);
@@ -56,17 +70,30 @@ int ScanEdge(const Plane& plane, Vec a, Vec toward, Vec far, Vec farToward, floa
     if (!Unit(t - s, &along)) return NXR_2DBARCODE_NOT_LOCATED;
     const float distance = Length(t - s);
     if (!plane.Inside(s)) return NXR_2DBARCODE_OUTSIDE;
+    // Each coordinate of the line's points moves one way from s (every
+    // rounding keeps the order), and inside is an interval of x and one of
+    // y, so when the last point is inside, every point is. A line too long
+    // to count its steps exactly in floats checks each point.
+    const bool allInside = distance < 16777216.0f;
+    if (allInside && distance >= 1.0f && !plane.Inside(s + along * std::floor(distance)))
+      return NXR_2DBARCODE_OUTSIDE;
     EdgeScan line;
     bool colour = plane.Dark(s);
     Vec runStart = s;
+    // A run's length is read only where the colour changes and after the
+    // line, so the last point of the colour is kept and measured then.
+    Vec runLast = s;
+    bool unmeasured = false;
     for (int j = 1; static_cast<float>(j) <= distance; ++j) {
       const Vec q = s + along * static_cast<float>(j);
-      if (!plane.Inside(q)) return NXR_2DBARCODE_OUTSIDE;
+      if (!allInside && !plane.Inside(q)) return NXR_2DBARCODE_OUTSIDE;
       const bool dark = plane.Dark(q);
       if (dark == colour) {
-        run = Length(q - runStart);
+        runLast = q;
+        unmeasured = true;
         continue;
       }
+      if (unmeasured) run = Length(runLast - runStart), unmeasured = false;
       if (line.minimum == 0.0f || line.minimum > run) line.minimum = run;
       if (run > line.maximum) line.maximum = run;
       if (j != 1) {
@@ -77,11 +104,70 @@ int ScanEdge(const Plane& plane, Vec a, Vec toward, Vec far, Vec farToward, floa
       colour = dark;
       runStart = q;
     }
+    if (unmeasured) run = Length(runLast - runStart);
     // A line ending in a run longer than twice its longest completed run
     // left the timing pattern.
     if (best->maximum - best->minimum > line.maximum - line.minimum &&
         2.0f * line.maximum >= run)
       *best = line;
+  }
+  return NXR_OK;
+}
+
+// One vote per module centre over a window of the plane: '1' where the
+// dark share reaches darkFraction. Rounding coordinates to pixels is most of
+// the work, so the wider clones use their rounding instruction.
+NXR_VECTOR_CLONES
+int VoteModules(const Plane& plane, const CornerModules& m, float hp, float vp, int half,
+                float darkFraction, int rows, int columns, unsigned char* grid) {
+  // Sized once the first window is known to lie inside the region.
+  std::vector<int> windowColumns, windowRows;
+  // The plane has usually left the nearer caches by now and a module row
+  // crosses many of its rows, so the next module row's windows are asked
+  // for while this one is voted on.
+  const auto prefetchRow = [&](int i) {
+    Vec rs, re, along;
+    if (i >= rows || ModuleRow(m, vp, i, &rs, &re) != NXR_OK || !Unit(re - rs, &along)) return;
+    for (int j = 0; j < columns; ++j) plane.Prefetch(rs + along * (static_cast<float>(j) * hp), half);
+  };
+  prefetchRow(0);
+  for (int i = 0; i < rows; ++i) {
+    Vec rs, re, along;
+    if (const int s = ModuleRow(m, vp, i, &rs, &re)) return s;
+    if (!Unit(re - rs, &along)) return NXR_2DBARCODE_NOT_LOCATED;
+    prefetchRow(i + 1);
+    for (int j = 0; j < columns; ++j) {
+      const Vec p = rs + along * (static_cast<float>(j) * hp);
+      if (!plane.Inside(p)) return NXR_2DBARCODE_OUTSIDE;
+      // Inside tests x and y separately, each monotonic, so the window lies
+      // inside exactly when its four corners do.
+      const float left = p.x - static_cast<float>(half), right = p.x + static_cast<float>(half);
+      const float bottom = p.y - static_cast<float>(half), top = p.y + static_cast<float>(half);
+      if (!plane.Inside({left, bottom}) || !plane.Inside({right, bottom}) ||
+          !plane.Inside({left, top}) || !plane.Inside({right, top}))
+        return NXR_2DBARCODE_OUTSIDE;
+      // A window's pixel rounds from the centre plus its offset, computed
+      // once per column and per row of the window.
+      if (windowColumns.empty()) {
+        try {
+          windowColumns.resize(static_cast<std::size_t>(2 * half + 1));
+          windowRows.resize(windowColumns.size());
+        } catch (const std::bad_alloc&) {
+          return NXR_OUT_OF_MEMORY;
+        }
+      }
+      for (int d = -half; d <= half; ++d) {
+        windowColumns[static_cast<std::size_t>(d + half)] = Plane::Column(p.x + static_cast<float>(d));
+        windowRows[static_cast<std::size_t>(d + half)] = Plane::Row(p.y + static_cast<float>(d));
+      }
+      int dark = 0;
+      for (const int y : windowRows)
+        for (const int x : windowColumns) dark += plane.Dark(x, y);
+      const int light = (2 * half + 1) * (2 * half + 1) - dark;
+      grid[static_cast<std::size_t>(i) * columns + j] =
+          static_cast<float>(dark) >= static_cast<float>(dark + light) * darkFraction ? '1'
+                                                                                       : '0';
+    }
   }
   return NXR_OK;
 }
@@ -160,31 +246,9 @@ int SampleModuleGrid(ImageBuffer* image, BarCode2DStructure& tool) {
     if (side % 2 == 0 && side != 0) side -= 1;
     half = static_cast<int>(std::floor(side * 0.5));
   }
-  const float darkFraction = tool.params.darkFraction;
-  for (int i = 0; i < parse.rows; ++i) {
-    Vec rs, re, along;
-    if (const int s = ModuleRow(m, vp, i, &rs, &re)) return s;
-    if (!Unit(re - rs, &along)) return NXR_2DBARCODE_NOT_LOCATED;
-    for (int j = 0; j < parse.columns; ++j) {
-      const Vec p = rs + along * (static_cast<float>(j) * hp);
-      if (!plane.Inside(p)) return NXR_2DBARCODE_OUTSIDE;
-      // Inside tests x and y separately, each monotonic, so the window lies
-      // inside exactly when its four corners do.
-      const float left = p.x - static_cast<float>(half), right = p.x + static_cast<float>(half);
-      const float bottom = p.y - static_cast<float>(half), top = p.y + static_cast<float>(half);
-      if (!plane.Inside({left, bottom}) || !plane.Inside({right, bottom}) ||
-          !plane.Inside({left, top}) || !plane.Inside({right, top}))
-        return NXR_2DBARCODE_OUTSIDE;
-      int dark = 0;
-      for (int dy = -half; dy <= half; ++dy)
-        for (int dx = -half; dx <= half; ++dx)
-          dark += plane.Dark({p.x + static_cast<float>(dx), p.y + static_cast<float>(dy)});
-      const int light = (2 * half + 1) * (2 * half + 1) - dark;
-      tool.grid[static_cast<std::size_t>(i) * parse.columns + j] =
-          static_cast<float>(dark) >= static_cast<float>(dark + light) * darkFraction ? '1'
-                                                                                       : '0';
-    }
-  }
+  if (const int s = VoteModules(plane, m, hp, vp, half, tool.params.darkFraction, parse.rows,
+                                 parse.columns, tool.grid.data()))
+    return s;
   parse.parsed = 1;
   return NXR_OK;
 }

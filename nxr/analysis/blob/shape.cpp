@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "nxr/analysis/blob/blob_structure.h"
@@ -24,28 +25,131 @@ constexpr float kPi = 3.1415927f;
 // keeps to the object's measured bounds, and takes the object's pixels from
 // the labelling's runs when those still describe the labels; otherwise it
 // scans the whole region.
+bool Bounded(const BlobAnalysisStructure& blob, const nxr::GridRegion& region, int object) {
+  return blob.measuredLabels && blob.measuredRegion == region && object >= 0 &&
+         static_cast<std::size_t>(object) < blob.objects.bounds.size();
+}
+
+// The labelling's runs still describe the object's pixels.
+bool RunsDescribe(const BlobAnalysisStructure& blob, const nxr::GridRegion& region, int object) {
+  return Bounded(blob, region, object) && blob.work.runsLabelled;
+}
+
+// Calls visit(y, start, end) for each of the object's runs in scan order;
+// RunsDescribe holds.
+template <typename Visit>
+void ForEachObjectRun(const BlobAnalysisStructure& blob, const nxr::GridRegion& region,
+                      int object, Visit visit) {
+  const nxr::GridRegion scan = blob.objects.bounds[static_cast<std::size_t>(object)];
+  const auto& runs = blob.work.runs;
+  const std::int32_t* rowRuns = blob.work.rowRuns.data();
+  const std::int32_t mark = -(object + 1);  // a run's parent holds -(object + 1)
+  for (int y = scan.bottom; y <= scan.top; ++y) {
+    const int row = y - region.bottom;
+    for (std::int32_t r = rowRuns[row]; r < rowRuns[row + 1]; ++r)
+      if (runs[r].parent == mark) visit(y, runs[r].start, runs[r].end);
+  }
+}
+
 template <typename Visit>
 void ForEachObjectPixel(const BlobAnalysisStructure& blob, const ImageBuffer& image,
                         const nxr::GridRegion& region, int object, Visit visit) {
-  const bool bounded = blob.measuredLabels && blob.measuredRegion == region && object >= 0 &&
-                       static_cast<std::size_t>(object) < blob.objects.bounds.size();
+  const bool bounded = Bounded(blob, region, object);
   const nxr::GridRegion scan = bounded ? blob.objects.bounds[static_cast<std::size_t>(object)] : region;
   if (bounded && blob.work.runsLabelled) {
-    const auto& runs = blob.work.runs;
-    const std::int32_t* rowRuns = blob.work.rowRuns.data();
-    const std::int32_t mark = -(object + 1);  // a run's parent holds -(object + 1)
-    for (int y = scan.bottom; y <= scan.top; ++y) {
-      const int row = y - region.bottom;
-      for (std::int32_t r = rowRuns[row]; r < rowRuns[row + 1]; ++r)
-        if (runs[r].parent == mark)
-          for (int x = runs[r].start; x <= runs[r].end; ++x) visit(x, y);
-    }
+    ForEachObjectRun(blob, region, object, [&](int y, int start, int end) {
+      for (int x = start; x <= end; ++x) visit(x, y);
+    });
     return;
   }
   for (int y = scan.bottom; y <= scan.top; ++y) {
     const std::int32_t* row = blob.labels.data() + static_cast<std::size_t>(y) * image.width;
     for (int x = scan.left; x <= scan.right; ++x)
       if (row[x] == object) visit(x, y);
+  }
+}
+
+// One row's runs of an object, walked left to right.
+class RowCover {
+ public:
+  using Run = BlobAnalysisStructure::Work::Run;
+  RowCover() = default;
+  RowCover(const Run* first, const Run* last) : run_(first), last_(last) {}
+  // The last column of the run holding column x, or -1 when none does; x
+  // never decreases between calls.
+  int Cover(int x) {
+    while (run_ != last_ && run_->end < x) ++run_;
+    return run_ != last_ && run_->start <= x ? run_->end : -1;
+  }
+
+ private:
+  const Run* run_ = nullptr;
+  const Run* last_ = nullptr;
+};
+
+// The object's runs gathered row by row from the labelling's runs
+// (RunsDescribe holds), since a row holds many other objects' runs.
+struct ObjectRuns {
+  using Run = BlobAnalysisStructure::Work::Run;
+  ObjectRuns(const BlobAnalysisStructure& blob, const nxr::GridRegion& region, int object)
+      : scan(blob.objects.bounds[static_cast<std::size_t>(object)]) {
+    rowStart.reserve(static_cast<std::size_t>(scan.Height()) + 1);
+    int next = scan.bottom;
+    ForEachObjectRun(blob, region, object, [&](int y, int start, int end) {
+      for (; next <= y; ++next) rowStart.push_back(runs.size());
+      runs.push_back(Run{start, end, 0});
+    });
+    for (; next <= scan.top + 1; ++next) rowStart.push_back(runs.size());
+  }
+  // Runs of row y; none outside the bounds.
+  RowCover Row(int y) const {
+    if (y < scan.bottom || y > scan.top) return RowCover();
+    const std::size_t row = static_cast<std::size_t>(y - scan.bottom);
+    return RowCover(runs.data() + rowStart[row], runs.data() + rowStart[row + 1]);
+  }
+  // Each row's first and last pixel, in scan order and distinct: they hold
+  // every corner of the object's convex hull.
+  std::vector<NXR_POINT_2Di> RowEnds() const {
+    std::vector<NXR_POINT_2Di> ends;
+    ends.reserve(2 * rowStart.size());
+    for (std::size_t row = 0; row + 1 < rowStart.size(); ++row) {
+      if (rowStart[row] == rowStart[row + 1]) continue;
+      const int y = scan.bottom + static_cast<int>(row);
+      const int first = runs[rowStart[row]].start, last = runs[rowStart[row + 1] - 1].end;
+      ends.push_back(NXR_POINT_2Di{first, y});
+      if (last != first) ends.push_back(NXR_POINT_2Di{last, y});
+    }
+    return ends;
+  }
+
+  nxr::GridRegion scan;
+  std::vector<Run> runs;
+  std::vector<std::size_t> rowStart;  // runs' first of each row of scan, then the end
+};
+
+// Calls visit(x, y) for the object's pixels with at most two of their four
+// neighbours in the object, in scan order. A run's pixels have their side
+// neighbours inside the run, except the two ends, so a pixel within a run
+// qualifies only where neither the row below nor the row above holds the
+// object; walking those rows' runs beside the run skips the covered
+// stretches instead of reading every pixel's labels.
+template <typename Visit>
+void ForEachThinPixel(const ObjectRuns& object, Visit visit) {
+  for (int y = object.scan.bottom; y <= object.scan.top; ++y) {
+    RowCover below = object.Row(y - 1), above = object.Row(y + 1);
+    const std::size_t row = static_cast<std::size_t>(y - object.scan.bottom);
+    for (std::size_t r = object.rowStart[row]; r < object.rowStart[row + 1]; ++r) {
+      const int start = object.runs[r].start, end = object.runs[r].end;
+      for (int x = start; x <= end;) {
+        const int up = above.Cover(x), down = below.Cover(x);
+        const int neighbours = (x > start) + (x < end) + (up >= 0) + (down >= 0);
+        if (neighbours <= 2) visit(x, y);
+        // Up to the end of the covering runs, every pixel short of the
+        // run's end has three neighbours or more.
+        const int covered = std::max(up, down);
+        x = covered < 0 ? x + 1 : std::max(x + 1, std::min(end, covered + 1));
+      }
+    }
   }
 }
 
@@ -77,6 +181,48 @@ std::vector<NXR_POINT_2Di> HullCorners(const std::vector<NXR_POINT_2Di>& sorted)
   return hull;
 }
 
+// The candidates that can end a longest chord: those with a hull corner at
+// least `floor` away (see LongestChord).
+class FarEnds {
+ public:
+  explicit FarEnds(std::vector<NXR_POINT_2Di> corners) : corners_(std::move(corners)) {
+    std::int64_t longest = 0;
+    for (std::size_t i = 0; i < corners_.size(); ++i)
+      for (std::size_t j = i + 1; j < corners_.size(); ++j)
+        longest = std::max(longest, SquaredDistance(corners_[i], corners_[j]));
+    floor_ = longest - (longest >> 18) - 1;
+    // Most candidates lie too near the middle to reach `floor` from any
+    // corner: a candidate within `reach` of the corners' box centre is
+    // within reach + radius of every corner, so it is passed over without
+    // trying the corners when that sum falls short. Doubles, with a margin
+    // far above their rounding, keep the test on the safe side.
+    double radius = 0.0;
+    if (!corners_.empty()) {
+      const auto [left, right] = std::minmax_element(
+          corners_.begin(), corners_.end(), [](NXR_POINT_2Di a, NXR_POINT_2Di b) { return a.x < b.x; });
+      const auto [bottom, top] = std::minmax_element(
+          corners_.begin(), corners_.end(), [](NXR_POINT_2Di a, NXR_POINT_2Di b) { return a.y < b.y; });
+      cx_ = 0.5 * (static_cast<double>(left->x) + right->x);
+      cy_ = 0.5 * (static_cast<double>(bottom->y) + top->y);
+      for (const NXR_POINT_2Di& c : corners_)
+        radius = std::max(radius, std::hypot(c.x - cx_, c.y - cy_));
+    }
+    const double reach = floor_ > 0 ? std::sqrt(static_cast<double>(floor_)) - radius - 1e-3 : 0.0;
+    nearSquared_ = reach > 0.0 ? reach * reach : -1.0;
+  }
+  bool Keeps(NXR_POINT_2Di p) const {
+    const double dx = p.x - cx_, dy = p.y - cy_;
+    if (dx * dx + dy * dy < nearSquared_) return false;
+    return std::any_of(corners_.begin(), corners_.end(),
+                       [&](NXR_POINT_2Di c) { return SquaredDistance(p, c) >= floor_; });
+  }
+
+ private:
+  std::vector<NXR_POINT_2Di> corners_;
+  std::int64_t floor_ = 0;
+  double cx_ = 0.0, cy_ = 0.0, nearSquared_ = -1.0;
+};
+
 }  // namespace
 
 // Longest chord between the object's corner and thin-part pixels (those with
@@ -96,33 +242,42 @@ int LongestChord(const BlobAnalysisStructure& blob, const ImageBuffer& image, in
                  float* length, NXR_POINT_2Df* end1, NXR_POINT_2Df* end2) {
   const nxr::GridRegion region = EffectiveRoi(blob, image);
   const int width = image.width;
-  std::vector<NXR_POINT_2Di> candidates;
+  // The first candidate stands for the chord when no pair is longer than 0.
+  bool any = false;
+  NXR_POINT_2Di first{0, 0};
   std::vector<NXR_POINT_2Di> ends;
   try {
-    // Neighbours outside the region count as outside the object.
-    ForEachObjectPixel(blob, image, region, object, [&](int x, int y) {
-      const std::int32_t* row = blob.labels.data() + static_cast<std::size_t>(y) * width;
-      const int neighbours = (y > region.bottom && row[x - width] == object) +
-                             (x > region.left && row[x - 1] == object) +
-                             (x < region.right && row[x + 1] == object) +
-                             (y < region.top && row[x + width] == object);
-      if (neighbours <= 2) candidates.push_back(NXR_POINT_2Di{x, y});
-    });
-    const std::vector<NXR_POINT_2Di> corners = HullCorners(candidates);
-    std::int64_t longest = 0;
-    for (std::size_t i = 0; i < corners.size(); ++i)
-      for (std::size_t j = i + 1; j < corners.size(); ++j)
-        longest = std::max(longest, SquaredDistance(corners[i], corners[j]));
-    const std::int64_t floor = longest - (longest >> 18) - 1;
-    for (const NXR_POINT_2Di& p : candidates)
-      if (std::any_of(corners.begin(), corners.end(),
-                      [&](NXR_POINT_2Di c) { return SquaredDistance(p, c) >= floor; }))
-        ends.push_back(p);
+    if (RunsDescribe(blob, region, object)) {
+      // The hull's corners come from the rows' ends, so the candidates need
+      // not be kept: each is tested as it is found.
+      const ObjectRuns runs(blob, region, object);
+      const FarEnds far(HullCorners(runs.RowEnds()));
+      ForEachThinPixel(runs, [&](int x, int y) {
+        const NXR_POINT_2Di p{x, y};
+        if (!any) first = p, any = true;
+        if (far.Keeps(p)) ends.push_back(p);
+      });
+    } else {
+      // Neighbours outside the region count as outside the object.
+      std::vector<NXR_POINT_2Di> candidates;
+      ForEachObjectPixel(blob, image, region, object, [&](int x, int y) {
+        const std::int32_t* row = blob.labels.data() + static_cast<std::size_t>(y) * width;
+        const int neighbours = (y > region.bottom && row[x - width] == object) +
+                               (x > region.left && row[x - 1] == object) +
+                               (x < region.right && row[x + 1] == object) +
+                               (y < region.top && row[x + width] == object);
+        if (neighbours <= 2) candidates.push_back(NXR_POINT_2Di{x, y});
+      });
+      if (!candidates.empty()) first = candidates.front(), any = true;
+      const FarEnds far(HullCorners(candidates));
+      for (const NXR_POINT_2Di& p : candidates)
+        if (far.Keeps(p)) ends.push_back(p);
+    }
   } catch (const std::exception&) {
     return NXR_OUT_OF_MEMORY;
   }
   float best = 0.0f;
-  NXR_POINT_2Di a = candidates.empty() ? NXR_POINT_2Di{0, 0} : candidates.front();
+  NXR_POINT_2Di a = any ? first : NXR_POINT_2Di{0, 0};
   NXR_POINT_2Di b = a;
   for (std::size_t i = 0; i < ends.size(); ++i) {
     for (std::size_t j = i + 1; j < ends.size(); ++j) {
@@ -316,15 +471,35 @@ NXR_POINT_2Df NXR_BlobAnalysisGetObjectPointFurthestAwayFromLineBetweenTwoPoints
   NXR_POINT_2Df best{0.0f, 0.0f};
   bool found = false;
   const nxr::GridRegion region = nxr::blob::EffectiveRoi(*blob, *image);
-  nxr::blob::ForEachObjectPixel(*blob, *image, region, object, [&](int x, int y) {
-    const float d =
-        std::fabs(static_cast<float>(x) * c + static_cast<float>(y) * s - line.distance) * scale;
+  const auto distance = [&](int x, int y) {
+    return std::fabs(static_cast<float>(x) * c + static_cast<float>(y) * s - line.distance) * scale;
+  };
+  // The first pixel in scan order at the largest distance wins.
+  const auto consider = [&](int x, int y, float d) {
     if (d > farthest) {
       farthest = d;
       best = NXR_POINT_2Df{static_cast<float>(x), static_cast<float>(y)};
       found = true;
     }
-  });
+  };
+  if (std::isfinite(scale) && scale > 0.0f && nxr::blob::RunsDescribe(*blob, region, object)) {
+    // Along a run the signed distance never turns back (each rounded step
+    // keeps the order of its inputs), so the run's farthest pixels are at its
+    // ends: its start, or the end and any pixels just before it as far.
+    nxr::blob::ForEachObjectRun(*blob, region, object, [&](int y, int start, int end) {
+      const float first = distance(start, y), last = distance(end, y);
+      if (first >= last || std::isnan(last)) {
+        consider(start, y, first);
+        return;
+      }
+      int x = end;
+      while (x - 1 > start && distance(x - 1, y) == last) --x;
+      consider(x, y, last);
+    });
+  } else {
+    nxr::blob::ForEachObjectPixel(*blob, *image, region, object,
+                                  [&](int x, int y) { consider(x, y, distance(x, y)); });
+  }
   if (!found) {
     SetStatus(status, NXR_BLOB_NO_POINT_OFF_LINE);
     return NXR_POINT_2Df{0.0f, 0.0f};

@@ -1,7 +1,9 @@
 // The 2D barcode structure: parameters, the order of the checks, location
 // failures, the text buffer, duplication and drawing.
+#include <climits>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "nxr/analysis/barcode2d/barcode_images.h"
 
@@ -142,6 +144,39 @@ TEST_F(DataMatrixTool, WindowOverTheRoiEdgeIsOutside) {
   EXPECT_STREQ(text, "A");
 }
 
+// The timing edges are scanned along lines from the located ends to the
+// side of the opposite corner. Turned by 30 degrees, that corner is the
+// symbol's highest point (row 163) and sticks out past the highest module
+// windows: a ROI ending just below it holds every line's start and every
+// window but not the lines' far ends, and is refused; one a little higher
+// reads.
+TEST_F(DataMatrixTool, EdgeScanLeavingTheRoiIsOutside) {
+  const std::pair<int, int> cases[] = {{170, 0}, {161, NXR_2DBARCODE_OUTSIDE}};
+  for (const auto& [top, status] : cases) {
+    SCOPED_TRACE("top " + std::to_string(top));
+    nxrtest::Image image = barcodetest::ToImage(
+        Render(LoadFixture("dm_10x10_A"), Rendering{10.0, 30.0, 0.0, 0.0, 0}));
+    ASSERT_EQ(NXR_2DBarCodeCreateStructure(image.get()), 0);
+    const int w = NXR_GetImageWidth(image.get(), nullptr);
+    const int h = NXR_GetImageHeight(image.get(), nullptr);
+    const ROI whole{0, h - 1, w - 1, 0};
+    ASSERT_EQ(NXR_2DBarCodeSetROI(image.get(), &whole), 0);
+    BarCode2DCalculationParams p{};
+    NXR_2DBarCodeGetCalculationParams(image.get(), &p);
+    p.removeLeftBorder = p.removeRightBorder = p.removeTopBorder = p.removeBottomBorder = 0;
+    ASSERT_EQ(NXR_2DBarCodeSetCalculationParams(image.get(), &p), 0);
+    ASSERT_EQ(NXR_2DBarCodePrepareCalculations(image.get()), 0);
+    ASSERT_EQ(NXR_2DBarCodeLocateBarcode(image.get()), 0);
+    BarCode2DLocationInfo info{};
+    ASSERT_EQ(NXR_2DBarCodeGetLocationInfo(image.get(), &info), 0);
+    ASSERT_EQ(info.oppositeCorner.y, 163.0f);
+    const ROI cut{0, top, w - 1, 0};
+    ASSERT_EQ(NXR_2DBarCodeSetROI(image.get(), &cut), 0);
+    char text[8];
+    EXPECT_EQ(NXR_2DBarCodeReadBarcode(image.get(), text, sizeof text, nullptr), status);
+  }
+}
+
 TEST_F(DataMatrixTool, DuplicateOwnsItsOwnText) {
   nxrtest::Image image = Symbol();
   ASSERT_EQ(NXR_2DBarCodeLocateBarcode(image.get()), 0);
@@ -209,11 +244,13 @@ TEST_F(DataMatrixTool, ParseResultsNeedACompletedSampling) {
   BarCode2DCalculationParams p{};
   NXR_2DBarCodeGetCalculationParams(image.get(), &p);
   p.windowMode = 1;
-  p.windowHalfSize = 1000;
-  ASSERT_EQ(NXR_2DBarCodeSetCalculationParams(image.get(), &p), 0);
   char text[8];
-  EXPECT_EQ(NXR_2DBarCodeReadBarcode(image.get(), text, sizeof text, nullptr),
-            NXR_2DBARCODE_OUTSIDE);
+  for (const int half : {1000, INT_MAX}) {
+    p.windowHalfSize = half;
+    ASSERT_EQ(NXR_2DBarCodeSetCalculationParams(image.get(), &p), 0);
+    EXPECT_EQ(NXR_2DBarCodeReadBarcode(image.get(), text, sizeof text, nullptr),
+              NXR_2DBARCODE_OUTSIDE);
+  }
   EXPECT_EQ(NXR_2DBarCodeDrawBarcodeParseResults(image.get()), NXR_2DBARCODE_NOT_SAMPLED);
 }
 

@@ -1,5 +1,6 @@
 // The longest chord of every object agrees, ends, length and ties, with the
 // plain search over all pairs of candidate pixels.
+#include <algorithm>
 #include <cmath>
 #include <random>
 
@@ -144,6 +145,24 @@ TEST_F(LongestChordTest, RandomObjects) {
           break;
       }
     }
+    ExpectSameChords(image, "trial " + std::to_string(trial));
+  }
+}
+
+// A region cutting objects on all four sides: the rows below and above it
+// and the columns beside it hold nothing of any object.
+TEST_F(LongestChordTest, ObjectsCutByTheRoi) {
+  std::mt19937 random(20261213);
+  auto uniform = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+  for (int trial = 0; trial < 40; ++trial) {
+    ImageBuffer* image = MakeImage(48, 40);
+    for (int k = 0; k < 5; ++k) {
+      const int x = uniform(0, 40), y = uniform(0, 32);
+      Box(image, x, y, std::min(47, x + uniform(0, 9)), std::min(39, y + uniform(0, 9)));
+    }
+    for (int i = 0; i < 60; ++i) SetGrey(image, uniform(0, 47), uniform(0, 39));
+    const ROI roi{uniform(1, 10), uniform(28, 38), uniform(36, 46), uniform(1, 10)};
+    ASSERT_EQ(NXR_BlobAnalysisSetROI(image, &roi), 0);
     ExpectSameChords(image, "trial " + std::to_string(trial));
   }
 }

@@ -1,5 +1,7 @@
 // Shape measures and separated perimeters.
 #include <cmath>
+#include <iterator>
+#include <utility>
 
 #include "blob_fixture.h"
 #include "nxr/analysis/blob/blob_structure.h"
@@ -143,17 +145,27 @@ TEST_F(BlobTest, BoundedObjectSearchesMatchAWholeRegionScan) {
   auto& blob = *static_cast<nxr::blob::BlobAnalysisStructure*>(
       image->slots[nxr::kBlobAnalysis].structure);
   ASSERT_GT(blob.objectCount, 3);
+  // Lines across, along and beside the rows (whose distances tie along a
+  // run), and nearly along them (whose rounded distances stand still for a
+  // few pixels at a time).
+  const std::pair<NXR_POINT_2Df, NXR_POINT_2Df> lines[] = {
+      {{0.0f, 0.0f}, {60.0f, 45.0f}},    {{0.0f, 30.0f}, {80.0f, 30.0f}},
+      {{40.0f, 0.0f}, {40.0f, 56.0f}},   {{0.0f, 20.5f}, {80.0f, 20.5001f}},
+      {{83.0f, 0.0f}, {0.0f, 57.0f}},    {{10.0f, 60.0f}, {70.0f, 59.999f}},
+  };
+  constexpr int kLines = static_cast<int>(std::size(lines));
   struct Found {
     float chord;
-    NXR_POINT_2Df end1, end2, far;
+    NXR_POINT_2Df end1, end2, far[kLines];
   };
   auto search = [&](int object) {
     Found f{};
     int status = -1;
     f.chord = NXR_BlobAnalysisComputeObjectExtents(image, object, &f.end1, &f.end2, &status);
     EXPECT_EQ(status, 0);
-    f.far = NXR_BlobAnalysisGetObjectPointFurthestAwayFromLineBetweenTwoPoints(
-        image, object, {0.0f, 0.0f}, {60.0f, 45.0f}, &status);
+    for (int i = 0; i < kLines; ++i)
+      f.far[i] = NXR_BlobAnalysisGetObjectPointFurthestAwayFromLineBetweenTwoPoints(
+          image, object, lines[i].first, lines[i].second, &status);
     return f;
   };
   ASSERT_TRUE(blob.work.runsLabelled);
@@ -171,8 +183,10 @@ TEST_F(BlobTest, BoundedObjectSearchesMatchAWholeRegionScan) {
       EXPECT_EQ(f.end1.y, whole.end1.y) << object;
       EXPECT_EQ(f.end2.x, whole.end2.x) << object;
       EXPECT_EQ(f.end2.y, whole.end2.y) << object;
-      EXPECT_EQ(f.far.x, whole.far.x) << object;
-      EXPECT_EQ(f.far.y, whole.far.y) << object;
+      for (int i = 0; i < kLines; ++i) {
+        EXPECT_EQ(f.far[i].x, whole.far[i].x) << object << " line " << i;
+        EXPECT_EQ(f.far[i].y, whole.far[i].y) << object << " line " << i;
+      }
     }
   }
 }
