@@ -6,16 +6,27 @@
 // own thread instead, so nothing waits on the pool while holding it. Within
 // a run, bands are taken from an atomic counter by the workers and the
 // caller alike, so a worker slow to wake costs no more than its own band.
+//
+// Waking: a live-video frame calls several kernels back to back, each only
+// a millisecond or two long, and a sleeping thread can take a good part of
+// that to be scheduled again. So a worker that has ended its bands, and a
+// caller waiting for the last band, first watch the counters for a short
+// while before they sleep on a condition variable.
 #include "nxr/core/row_bands.h"
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <exception>
 #include <mutex>
 #include <system_error>
 #include <thread>
 #include <vector>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace nxr {
 namespace {
@@ -24,12 +35,38 @@ std::atomic<int> threadsInUse{1};
 
 thread_local bool insideBand = false;
 
+// How long a thread watches for work or for the end of a run before it
+// sleeps: long enough to bridge the gap between the kernels of one frame,
+// short enough that an idle library costs no processor time to speak of.
+constexpr std::chrono::microseconds kWatch{300};
+
+void Relax() {
+#if defined(__x86_64__)
+  _mm_pause();
+#else
+  std::this_thread::yield();
+#endif
+}
+
+// Watches until ready() or kWatch has passed; true when ready.
+template <class Ready>
+bool Watch(Ready ready) {
+  const auto until = std::chrono::steady_clock::now() + kWatch;
+  for (;;) {
+    for (int i = 0; i < 64; ++i) {
+      if (ready()) return true;
+      Relax();
+    }
+    if (std::chrono::steady_clock::now() >= until) return ready();
+  }
+}
+
 class Pool {
  public:
   ~Pool() {
     {
       std::lock_guard<std::mutex> lock(mutex_);
-      stopping_ = true;
+      stopping_.store(true);
     }
     wake_.notify_all();
     for (std::thread& t : threads_) t.join();
@@ -40,24 +77,29 @@ class Pool {
     std::unique_lock<std::mutex> run(runLock_, std::try_to_lock);
     if (!run.owns_lock()) return false;
     Grow(bands.count() - 1);
+    bands_ = &bands;
+    body_ = body;
+    context_ = context;
+    next_.store(0, std::memory_order_relaxed);
+    failure_ = nullptr;
+    // Only as many workers as there are bands besides the caller's.
+    const int helpers = std::min<int>(bands.count() - 1, static_cast<int>(threads_.size()));
+    helpers_.store(helpers, std::memory_order_relaxed);
+    busy_.store(helpers, std::memory_order_relaxed);
     {
+      // Under the mutex, so that a worker between its last look at the
+      // generation and its sleep cannot miss the notification.
       std::lock_guard<std::mutex> lock(mutex_);
-      bands_ = &bands;
-      body_ = body;
-      context_ = context;
-      next_.store(0);
-      failure_ = nullptr;
-      // Only as many workers as there are bands besides the caller's.
-      helpers_ = std::min<int>(bands.count() - 1, static_cast<int>(threads_.size()));
-      busy_ = helpers_;
-      ++generation_;
+      generation_.fetch_add(1, std::memory_order_release);
     }
     wake_.notify_all();
     insideBand = true;  // a band asking for bands runs them itself
     TakeBands();
     insideBand = false;
-    std::unique_lock<std::mutex> lock(mutex_);
-    finished_.wait(lock, [this] { return busy_ == 0; });
+    if (!Watch([this] { return busy_.load(std::memory_order_acquire) == 0; })) {
+      std::unique_lock<std::mutex> lock(mutex_);
+      finished_.wait(lock, [this] { return busy_.load(std::memory_order_acquire) == 0; });
+    }
     bands_ = nullptr;
     if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
     return true;
@@ -67,10 +109,12 @@ class Pool {
   // Starts workers up to `wanted`; a thread the system refuses leaves its
   // bands to the others.
   void Grow(int wanted) {
+    // A worker started now takes part in the run about to begin.
+    const unsigned long long before = generation_.load(std::memory_order_relaxed);
     while (static_cast<int>(threads_.size()) < wanted) {
       const int index = static_cast<int>(threads_.size());
       try {
-        threads_.emplace_back([this, index] { Work(index); });
+        threads_.emplace_back([this, index, before] { Work(index, before); });
       } catch (const std::system_error&) {
         return;
       }
@@ -82,35 +126,45 @@ class Pool {
       try {
         body_(context_, k, (*bands_)[k]);
       } catch (...) {
-        std::lock_guard<std::mutex> lock(mutex_);
+        std::lock_guard<std::mutex> lock(failureLock_);
         if (!failure_) failure_ = std::current_exception();
       }
     }
   }
 
-  void Work(int index) {
+  void Work(int index, unsigned long long seen) {
     insideBand = true;
-    unsigned long long seen = 0;
-    std::unique_lock<std::mutex> lock(mutex_);
+    const auto called = [&] {
+      return stopping_.load(std::memory_order_relaxed) ||
+             (generation_.load(std::memory_order_acquire) != seen &&
+              index < helpers_.load(std::memory_order_relaxed));
+    };
     for (;;) {
-      wake_.wait(lock, [&] { return stopping_ || (generation_ != seen && index < helpers_); });
-      if (stopping_) return;
-      seen = generation_;
-      lock.unlock();
+      if (!Watch(called)) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        wake_.wait(lock, called);
+      }
+      if (stopping_.load()) return;
+      seen = generation_.load(std::memory_order_acquire);
       TakeBands();
-      lock.lock();
-      if (--busy_ == 0) finished_.notify_one();
+      if (busy_.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        finished_.notify_one();
+      }
     }
   }
 
   std::mutex runLock_;
-  std::mutex mutex_;  // guards everything below but next_
+  std::mutex mutex_;  // pairs with the condition variables
+  std::mutex failureLock_;
   std::condition_variable wake_, finished_;
-  std::vector<std::thread> threads_;
-  bool stopping_ = false;
-  unsigned long long generation_ = 0;
-  int helpers_ = 0;
-  int busy_ = 0;
+  std::vector<std::thread> threads_;  // touched only by the run's owner
+  std::atomic<bool> stopping_{false};
+  std::atomic<unsigned long long> generation_{0};
+  std::atomic<int> helpers_{0};
+  std::atomic<int> busy_{0};
+  // Set by the run's owner before the generation moves on, read by the
+  // workers after they see it move.
   const RowBands* bands_ = nullptr;
   detail::BandBody body_ = nullptr;
   const void* context_ = nullptr;

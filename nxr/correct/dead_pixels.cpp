@@ -1,12 +1,14 @@
 // Dead-pixel correction: the map of pixels brighter than a threshold in a
 // dark frame, and the repair of every later frame from good neighbours.
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
 #include "nxr/core/row_bands.h"
 #include "nxr/core/allocation.h"
 #include "nxr/core/boundary.h"
+#include "nxr/core/dispatch.h"
 #include "nxr/core/image_ops.h"
 #include "nxr/core/library.h"
 #include "nxr/core/tool_families.h"
@@ -18,6 +20,22 @@ namespace {
 // Rows a band should at least hold for its start to pay off.
 constexpr int kMinRowsPerBand = 16;
 
+
+// Marks the pixels of one row with a channel above t (1 dead, 0 good) and
+// returns how many there are.
+NXR_VECTOR_CLONES
+int MarkRow(const std::uint8_t* __restrict pixels, unsigned char* __restrict map, int n,
+            unsigned char t) {
+  int dead = 0;
+  for (int x = 0; x < n; ++x) {
+    const std::uint8_t* p = pixels + 3 * x;
+    const unsigned char bright = std::max(p[0], std::max(p[1], p[2]));
+    const unsigned char isDead = bright > t ? 1 : 0;
+    map[x] = isDead;
+    dead += isDead;
+  }
+  return dead;
+}
 
 struct DeadPixelStructure {
   nxr::RoiRecord roi;  // grid rows, top the larger row
@@ -112,15 +130,16 @@ int NXR_DeadPixelCorrectionComputeCorrectionComponents(ImageBuffer* image, int* 
   const nxr::RowBands bands(r.top - r.bottom + 1, kMinRowsPerBand);
   int found[nxr::kMostRowBands] = {};
   nxr::RunRowBands(bands, [&](int k, nxr::RowBand band) {
+    // The count stays in a register: the bands' totals share a cache line,
+    // and the map stores (bytes) could alias them, so counting into found[]
+    // pixel by pixel would bounce that line between the cores.
+    int dead = 0;
     for (int y = r.bottom + band.first; y < r.bottom + band.end; ++y) {
       const std::uint8_t* p = nxr::MemoryRow(image, y) + 3 * r.left;
       unsigned char* m = s->map.data() + static_cast<std::size_t>(y) * image->width;
-      for (int x = r.left; x <= r.right; ++x, p += 3) {
-        const bool dead = p[0] > t || p[1] > t || p[2] > t;
-        m[x] = dead ? 1 : 0;
-        found[k] += dead;
-      }
+      dead += MarkRow(p, m + r.left, r.right - r.left + 1, t);
     }
+    found[k] = dead;
   });
   int total = 0;
   for (int k = 0; k < bands.count(); ++k) total += found[k];
@@ -143,6 +162,15 @@ int NXR_DeadPixelCorrectionApplyCorrection(ImageBuffer* image) try {
       const unsigned char* m = s->map.data() + static_cast<std::size_t>(y) * w;
       std::uint8_t* row = nxr::MemoryRow(image, y);
       for (int x = r.left + 1; x <= r.right - 1; ++x) {
+        // Most of a map is good pixels: skip eight of them at a time.
+        if (x + 8 <= r.right) {
+          std::uint64_t eight;
+          std::memcpy(&eight, m + x, sizeof eight);
+          if (eight == 0) {
+            x += 7;
+            continue;
+          }
+        }
         if (m[x] != 1) continue;
         const unsigned char* neighbourMap[4] = {m - w + x, m + w + x, m + x - 1, m + x + 1};
         const std::uint8_t* neighbour[4] = {row - stride + 3 * x, row + stride + 3 * x,
