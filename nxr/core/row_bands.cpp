@@ -76,14 +76,14 @@ class Pool {
   bool TryRun(const RowBands& bands, detail::BandBody body, const void* context) {
     std::unique_lock<std::mutex> run(runLock_, std::try_to_lock);
     if (!run.owns_lock()) return false;
-    Grow(bands.count() - 1);
+    Grow(bands.threads() - 1);
     bands_ = &bands;
     body_ = body;
     context_ = context;
     next_.store(0, std::memory_order_relaxed);
     failure_ = nullptr;
     // Only as many workers as there are bands besides the caller's.
-    const int helpers = std::min<int>(bands.count() - 1, static_cast<int>(threads_.size()));
+    const int helpers = std::min<int>(bands.threads() - 1, static_cast<int>(threads_.size()));
     helpers_.store(helpers, std::memory_order_relaxed);
     busy_.store(helpers, std::memory_order_relaxed);
     {
@@ -182,10 +182,13 @@ Pool& ThePool() {
 int ThreadsInUse() { return threadsInUse.load(std::memory_order_relaxed); }
 void SetThreadsInUse(int threads) { threadsInUse.store(threads, std::memory_order_relaxed); }
 
-RowBands::RowBands(int rows, int minRows, int threads) : rows_(std::max(rows, 0)) {
+RowBands::RowBands(int rows, int minRows, int threads, int bandsPerThread)
+    : rows_(std::max(rows, 0)) {
   const int most = std::clamp(threads, 1, kMostRowBands);
+  const long long bands = static_cast<long long>(most) * std::max(bandsPerThread, 1);
   const int byHeight = rows_ / std::max(minRows, 1);
-  count_ = std::clamp(byHeight, 1, most);
+  count_ = static_cast<int>(std::clamp<long long>(byHeight, 1, std::min<long long>(bands, kMostRowBands)));
+  threads_ = std::min(most, count_);
 }
 
 RowBand RowBands::operator[](int k) const {
@@ -197,7 +200,7 @@ RowBand RowBands::operator[](int k) const {
 namespace detail {
 
 void RunRowBands(const RowBands& bands, BandBody body, const void* context) {
-  if (bands.count() > 1 && !insideBand && ThePool().TryRun(bands, body, context)) return;
+  if (bands.threads() > 1 && !insideBand && ThePool().TryRun(bands, body, context)) return;
   std::exception_ptr failure;
   for (int k = 0; k < bands.count(); ++k) {
     try {
