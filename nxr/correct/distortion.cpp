@@ -34,6 +34,15 @@ inline std::uint32_t Word(const std::uint8_t* p) {
   return word;
 }
 
+// Two neighbouring pixels and a byte after them; the copy image keeps
+// spare bytes so that the last pair can be read so.
+inline std::uint64_t Pair(const std::uint8_t* p) {
+  std::uint64_t pair;
+  std::memcpy(&pair, p, 8);
+  return pair;
+}
+constexpr std::size_t kSpareBytes = 8;
+
 #if defined(__SSE2__)
 inline __m128 FourBytes(const std::uint8_t* p) {
   const __m128i zero = _mm_setzero_si128();
@@ -230,8 +239,11 @@ void PositionRow(const std::uint8_t* src, int stride, int width, int height,
     const float fx = sx - static_cast<float>(ix), fy = sy - static_cast<float>(iy), fxy = fx * fy;
     const int at = iy * stride + 3 * ix;
     const int o = at < 0 ? 0 : at;
-    const std::uint32_t wa = Word(src + o), wb = Word(src + o + 3);
-    const std::uint32_t wc = Word(src + o + stride), wd = Word(src + o + stride + 3);
+    // A corner and its right neighbour in one eight-byte read, half the
+    // gathers of four separate words.
+    const std::uint64_t lower = Pair(src + o), upper = Pair(src + o + stride);
+    const auto wa = static_cast<std::uint32_t>(lower), wb = static_cast<std::uint32_t>(lower >> 24);
+    const auto wc = static_cast<std::uint32_t>(upper), wd = static_cast<std::uint32_t>(upper >> 24);
     std::uint32_t word = 0;
     for (int k = 0; k < 3; ++k) {
       const float A = static_cast<float>(wa >> 8 * k & 0xffu);
@@ -244,6 +256,16 @@ void PositionRow(const std::uint8_t* src, int stride, int width, int height,
     }
     const std::uint32_t shown = (word & keep) * spread;
     words[x] = inside ? shown : fillWord;
+  }
+}
+
+// The low three bytes of each word as one pixel of a row.
+NXR_VECTOR_CLONES
+void PackRow(const std::uint32_t* words, int count, std::uint8_t* __restrict out) {
+  for (int x = 0; x < count; ++x) {
+    out[3 * x] = static_cast<std::uint8_t>(words[x]);
+    out[3 * x + 1] = static_cast<std::uint8_t>(words[x] >> 8);
+    out[3 * x + 2] = static_cast<std::uint8_t>(words[x] >> 16);
   }
 }
 
@@ -456,7 +478,7 @@ int NXR_DistortionCorrectionCreateStructure(ImageBuffer* image) try {
   std::unique_ptr<DistortionStructure> s(nxr::NewOrNull<DistortionStructure>());
   if (!s) return NXR_OUT_OF_MEMORY;
   s->width = image->width, s->height = image->height, s->stride = stride;
-  if (!nxr::TryAssign(s->copy, bytes + 1, 0) || !nxr::TryAssign(s->nearest, n, -1) ||
+  if (!nxr::TryAssign(s->copy, bytes + kSpareBytes, 0) || !nxr::TryAssign(s->nearest, n, -1) ||
       !nxr::TryAssign(s->bilinearOutside, n, 1) ||
       !nxr::TryAssign(s->samples, n, BilinearSourceSample{0, 0, 0, 0, 0.0f, 0.0f, 0.0f}) ||
       !nxr::TryAssign(s->compact, n) ||
@@ -679,7 +701,7 @@ int NXR_DistortionCorrectionCorrectImage(ImageBuffer* image) try {
     }
     if (s->positionsValid) {
       PositionRow(src, stride, w, s->height, s->positions.data() + base, w, fillWord, grey, words);
-      for (int x = 0; x < w; ++x, out += 3) store(out, x, words[x]);
+      PackRow(words, w, out);
       return;
     }
     if (s->compactValid) {
