@@ -5,6 +5,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "nxr/core/row_bands.h"
 #include "nxr/core/allocation.h"
 #include "nxr/core/boundary.h"
@@ -35,6 +39,27 @@ int MarkRow(const std::uint8_t* __restrict pixels, unsigned char* __restrict map
     dead += isDead;
   }
   return dead;
+}
+
+// floor(sum / n) for n of 1 to 4 and sum up to 4 * 255, as a product: the
+// multipliers are 2^16 / n rounded up, whose error stays far below the
+// smallest step of sum / n. Index 0 is unused.
+constexpr std::uint32_t kQuarterSteps[5] = {0, 65536, 32768, 21846, 16384};
+
+// A dead pixel (its map entry at m) made the mean of its good neighbours
+// above, below, left and right, unless it has none. Written without a
+// branch per neighbour: which neighbours are dead follows no pattern.
+inline void Repair(std::uint8_t* p, const unsigned char* m, int stride, int w) {
+  const std::uint8_t* neighbour[4] = {p - stride, p + stride, p - 3, p + 3};
+  const unsigned char dead[4] = {m[-w], m[w], m[-1], m[1]};
+  std::uint32_t sum[3] = {0, 0, 0}, good = 0;
+  for (int i = 0; i < 4; ++i) {
+    const std::uint32_t use = dead[i] == 0 ? 1u : 0u;
+    for (int c = 0; c < 3; ++c) sum[c] += use * neighbour[i][c];
+    good += use;
+  }
+  if (!good) return;
+  for (int c = 0; c < 3; ++c) p[c] = static_cast<std::uint8_t>(sum[c] * kQuarterSteps[good] >> 16);
 }
 
 struct DeadPixelStructure {
@@ -161,30 +186,22 @@ int NXR_DeadPixelCorrectionApplyCorrection(ImageBuffer* image) try {
     for (int y = r.bottom + 1 + first; y < r.bottom + 1 + end; ++y) {
       const unsigned char* m = s->map.data() + static_cast<std::size_t>(y) * w;
       std::uint8_t* row = nxr::MemoryRow(image, y);
-      for (int x = r.left + 1; x <= r.right - 1; ++x) {
-        // Most of a map is good pixels: skip eight of them at a time.
-        if (x + 8 <= r.right) {
-          std::uint64_t eight;
-          std::memcpy(&eight, m + x, sizeof eight);
-          if (eight == 0) {
-            x += 7;
-            continue;
-          }
+      // Most of a map is good pixels: sixteen entries at a time, and only
+      // the dead ones among them visited.
+      int x = r.left + 1;
+#if defined(__SSE2__)
+      const __m128i one = _mm_set1_epi8(1);
+      for (; x + 16 <= r.right; x += 16) {
+        const __m128i entries = _mm_loadu_si128(reinterpret_cast<const __m128i*>(m + x));
+        for (unsigned dead = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(entries, one)));
+             dead; dead &= dead - 1) {
+          const int at = x + __builtin_ctz(dead);
+          Repair(row + 3 * at, m + at, stride, w);
         }
-        if (m[x] != 1) continue;
-        const unsigned char* neighbourMap[4] = {m - w + x, m + w + x, m + x - 1, m + x + 1};
-        const std::uint8_t* neighbour[4] = {row - stride + 3 * x, row + stride + 3 * x,
-                                            row + 3 * (x - 1), row + 3 * (x + 1)};
-        int sum[3] = {0, 0, 0}, good = 0;
-        for (int i = 0; i < 4; ++i) {
-          if (*neighbourMap[i] != 0) continue;
-          for (int c = 0; c < 3; ++c) sum[c] += neighbour[i][c];
-          ++good;
-        }
-        if (!good) continue;
-        std::uint8_t* p = row + 3 * x;
-        for (int c = 0; c < 3; ++c) p[c] = static_cast<std::uint8_t>(sum[c] / good);
       }
+#endif
+      for (; x <= r.right - 1; ++x)
+        if (m[x] == 1) Repair(row + 3 * x, m + x, stride, w);
     }
   });
   return 0;
