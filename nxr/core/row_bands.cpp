@@ -18,6 +18,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <exception>
 #include <mutex>
 #include <system_error>
@@ -84,13 +85,13 @@ class Pool {
     failure_ = nullptr;
     // Only as many workers as there are bands besides the caller's.
     const int helpers = std::min<int>(bands.threads() - 1, static_cast<int>(threads_.size()));
-    helpers_.store(helpers, std::memory_order_relaxed);
     busy_.store(helpers, std::memory_order_relaxed);
     {
       // Under the mutex, so that a worker between its last look at the
-      // generation and its sleep cannot miss the notification.
+      // ticket and its sleep cannot miss the notification.
       std::lock_guard<std::mutex> lock(mutex_);
-      generation_.fetch_add(1, std::memory_order_release);
+      const std::uint64_t generation = (ticket_.load(std::memory_order_relaxed) >> 8) + 1;
+      ticket_.store(generation << 8 | static_cast<std::uint64_t>(helpers), std::memory_order_release);
     }
     wake_.notify_all();
     insideBand = true;  // a band asking for bands runs them itself
@@ -110,7 +111,7 @@ class Pool {
   // bands to the others.
   void Grow(int wanted) {
     // A worker started now takes part in the run about to begin.
-    const unsigned long long before = generation_.load(std::memory_order_relaxed);
+    const std::uint64_t before = ticket_.load(std::memory_order_relaxed) >> 8;
     while (static_cast<int>(threads_.size()) < wanted) {
       const int index = static_cast<int>(threads_.size());
       try {
@@ -132,12 +133,15 @@ class Pool {
     }
   }
 
-  void Work(int index, unsigned long long seen) {
+  void Work(int index, std::uint64_t seen) {
     insideBand = true;
+    // The generation and its helper count come from one load, so that a
+    // worker never pairs one run's generation with the next one's count.
+    std::uint64_t ticket = 0;
     const auto called = [&] {
-      return stopping_.load(std::memory_order_relaxed) ||
-             (generation_.load(std::memory_order_acquire) != seen &&
-              index < helpers_.load(std::memory_order_relaxed));
+      if (stopping_.load(std::memory_order_relaxed)) return true;
+      ticket = ticket_.load(std::memory_order_acquire);
+      return (ticket >> 8) != seen && static_cast<std::uint64_t>(index) < (ticket & 0xff);
     };
     for (;;) {
       if (!Watch(called)) {
@@ -145,7 +149,7 @@ class Pool {
         wake_.wait(lock, called);
       }
       if (stopping_.load()) return;
-      seen = generation_.load(std::memory_order_acquire);
+      seen = ticket >> 8;
       TakeBands();
       if (busy_.fetch_sub(1, std::memory_order_acq_rel) == 1) {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -160,10 +164,12 @@ class Pool {
   std::condition_variable wake_, finished_;
   std::vector<std::thread> threads_;  // touched only by the run's owner
   std::atomic<bool> stopping_{false};
-  std::atomic<unsigned long long> generation_{0};
-  std::atomic<int> helpers_{0};
+  // The run's generation above the low 8 bits, its helper count in them
+  // (at most kMostRowBands).
+  std::atomic<std::uint64_t> ticket_{0};
+  static_assert(kMostRowBands < 256);
   std::atomic<int> busy_{0};
-  // Set by the run's owner before the generation moves on, read by the
+  // Set by the run's owner before the ticket moves on, read by the
   // workers after they see it move.
   const RowBands* bands_ = nullptr;
   detail::BandBody body_ = nullptr;
