@@ -55,7 +55,10 @@ inline void Repair(std::uint8_t* p, const unsigned char* m, int stride, int w) {
   std::uint32_t sum[3] = {0, 0, 0}, good = 0;
   for (int i = 0; i < 4; ++i) {
     const std::uint32_t use = dead[i] == 0 ? 1u : 0u;
-    for (int c = 0; c < 3; ++c) sum[c] += use * neighbour[i][c];
+    // A neighbour not used is not read at all (its band may be repairing
+    // it): the pixel itself is read instead and counted as nothing.
+    const std::uint8_t* from = use ? neighbour[i] : p;
+    for (int c = 0; c < 3; ++c) sum[c] += use * from[c];
     good += use;
   }
   if (!good) return;
