@@ -312,12 +312,14 @@ PAIR(Averaging10);
 void BM_NxrDeadPixels(benchmark::State& state) {
   Threads threads(ThreadsOf(state));
   Frame f;
-  NXR_DeadPixelCorrectionCreateStructure(f.pristine);
-  NXR_DeadPixelCorrectionSetCalculationParams(f.pristine, 250);
+  // The structure sits on the image repaired, so that the repair runs (a
+  // copy of the pixels back keeps it).
+  NXR_DeadPixelCorrectionCreateStructure(f.image);
+  NXR_DeadPixelCorrectionSetCalculationParams(f.image, 250);
   int count = 0;
   for (auto _ : state) {
     f.Restore(state);
-    NXR_DeadPixelCorrectionComputeCorrectionComponents(f.pristine, &count);
+    NXR_DeadPixelCorrectionComputeCorrectionComponents(f.image, &count);
     benchmark::DoNotOptimize(count);
     NXR_DeadPixelCorrectionApplyCorrection(f.image);
     benchmark::ClobberMemory();

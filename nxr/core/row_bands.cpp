@@ -6,16 +6,28 @@
 // own thread instead, so nothing waits on the pool while holding it. Within
 // a run, bands are taken from an atomic counter by the workers and the
 // caller alike, so a worker slow to wake costs no more than its own band.
+//
+// Waking: a live-video frame calls several kernels back to back, each only
+// a millisecond or two long, and a sleeping thread can take a good part of
+// that to be scheduled again. So a worker that has ended its bands, and a
+// caller waiting for the last band, first watch the counters for a short
+// while before they sleep on a condition variable.
 #include "nxr/core/row_bands.h"
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <exception>
 #include <mutex>
 #include <system_error>
 #include <thread>
 #include <vector>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace nxr {
 namespace {
@@ -24,12 +36,38 @@ std::atomic<int> threadsInUse{1};
 
 thread_local bool insideBand = false;
 
+// How long a thread watches for work or for the end of a run before it
+// sleeps: long enough to bridge the gap between the kernels of one frame,
+// short enough that an idle library costs no processor time to speak of.
+constexpr std::chrono::microseconds kWatch{300};
+
+void Relax() {
+#if defined(__x86_64__)
+  _mm_pause();
+#else
+  std::this_thread::yield();
+#endif
+}
+
+// Watches until ready() or kWatch has passed; true when ready.
+template <class Ready>
+bool Watch(Ready ready) {
+  const auto until = std::chrono::steady_clock::now() + kWatch;
+  for (;;) {
+    for (int i = 0; i < 64; ++i) {
+      if (ready()) return true;
+      Relax();
+    }
+    if (std::chrono::steady_clock::now() >= until) return ready();
+  }
+}
+
 class Pool {
  public:
   ~Pool() {
     {
       std::lock_guard<std::mutex> lock(mutex_);
-      stopping_ = true;
+      stopping_.store(true);
     }
     wake_.notify_all();
     for (std::thread& t : threads_) t.join();
@@ -39,25 +77,30 @@ class Pool {
   bool TryRun(const RowBands& bands, detail::BandBody body, const void* context) {
     std::unique_lock<std::mutex> run(runLock_, std::try_to_lock);
     if (!run.owns_lock()) return false;
-    Grow(bands.count() - 1);
+    Grow(bands.threads() - 1);
+    bands_ = &bands;
+    body_ = body;
+    context_ = context;
+    next_.store(0, std::memory_order_relaxed);
+    failure_ = nullptr;
+    // Only as many workers as there are bands besides the caller's.
+    const int helpers = std::min<int>(bands.threads() - 1, static_cast<int>(threads_.size()));
+    busy_.store(helpers, std::memory_order_relaxed);
     {
+      // Under the mutex, so that a worker between its last look at the
+      // ticket and its sleep cannot miss the notification.
       std::lock_guard<std::mutex> lock(mutex_);
-      bands_ = &bands;
-      body_ = body;
-      context_ = context;
-      next_.store(0);
-      failure_ = nullptr;
-      // Only as many workers as there are bands besides the caller's.
-      helpers_ = std::min<int>(bands.count() - 1, static_cast<int>(threads_.size()));
-      busy_ = helpers_;
-      ++generation_;
+      const std::uint64_t generation = (ticket_.load(std::memory_order_relaxed) >> 8) + 1;
+      ticket_.store(generation << 8 | static_cast<std::uint64_t>(helpers), std::memory_order_release);
     }
     wake_.notify_all();
     insideBand = true;  // a band asking for bands runs them itself
     TakeBands();
     insideBand = false;
-    std::unique_lock<std::mutex> lock(mutex_);
-    finished_.wait(lock, [this] { return busy_ == 0; });
+    if (!Watch([this] { return busy_.load(std::memory_order_acquire) == 0; })) {
+      std::unique_lock<std::mutex> lock(mutex_);
+      finished_.wait(lock, [this] { return busy_.load(std::memory_order_acquire) == 0; });
+    }
     bands_ = nullptr;
     if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
     return true;
@@ -67,10 +110,12 @@ class Pool {
   // Starts workers up to `wanted`; a thread the system refuses leaves its
   // bands to the others.
   void Grow(int wanted) {
+    // A worker started now takes part in the run about to begin.
+    const std::uint64_t before = ticket_.load(std::memory_order_relaxed) >> 8;
     while (static_cast<int>(threads_.size()) < wanted) {
       const int index = static_cast<int>(threads_.size());
       try {
-        threads_.emplace_back([this, index] { Work(index); });
+        threads_.emplace_back([this, index, before] { Work(index, before); });
       } catch (const std::system_error&) {
         return;
       }
@@ -82,35 +127,50 @@ class Pool {
       try {
         body_(context_, k, (*bands_)[k]);
       } catch (...) {
-        std::lock_guard<std::mutex> lock(mutex_);
+        std::lock_guard<std::mutex> lock(failureLock_);
         if (!failure_) failure_ = std::current_exception();
       }
     }
   }
 
-  void Work(int index) {
+  void Work(int index, std::uint64_t seen) {
     insideBand = true;
-    unsigned long long seen = 0;
-    std::unique_lock<std::mutex> lock(mutex_);
+    // The generation and its helper count come from one load, so that a
+    // worker never pairs one run's generation with the next one's count.
+    std::uint64_t ticket = 0;
+    const auto called = [&] {
+      if (stopping_.load(std::memory_order_relaxed)) return true;
+      ticket = ticket_.load(std::memory_order_acquire);
+      return (ticket >> 8) != seen && static_cast<std::uint64_t>(index) < (ticket & 0xff);
+    };
     for (;;) {
-      wake_.wait(lock, [&] { return stopping_ || (generation_ != seen && index < helpers_); });
-      if (stopping_) return;
-      seen = generation_;
-      lock.unlock();
+      if (!Watch(called)) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        wake_.wait(lock, called);
+      }
+      if (stopping_.load()) return;
+      seen = ticket >> 8;
       TakeBands();
-      lock.lock();
-      if (--busy_ == 0) finished_.notify_one();
+      if (busy_.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        finished_.notify_one();
+      }
     }
   }
 
   std::mutex runLock_;
-  std::mutex mutex_;  // guards everything below but next_
+  std::mutex mutex_;  // pairs with the condition variables
+  std::mutex failureLock_;
   std::condition_variable wake_, finished_;
-  std::vector<std::thread> threads_;
-  bool stopping_ = false;
-  unsigned long long generation_ = 0;
-  int helpers_ = 0;
-  int busy_ = 0;
+  std::vector<std::thread> threads_;  // touched only by the run's owner
+  std::atomic<bool> stopping_{false};
+  // The run's generation above the low 8 bits, its helper count in them
+  // (at most kMostRowBands).
+  std::atomic<std::uint64_t> ticket_{0};
+  static_assert(kMostRowBands < 256);
+  std::atomic<int> busy_{0};
+  // Set by the run's owner before the ticket moves on, read by the
+  // workers after they see it move.
   const RowBands* bands_ = nullptr;
   detail::BandBody body_ = nullptr;
   const void* context_ = nullptr;
@@ -128,10 +188,13 @@ Pool& ThePool() {
 int ThreadsInUse() { return threadsInUse.load(std::memory_order_relaxed); }
 void SetThreadsInUse(int threads) { threadsInUse.store(threads, std::memory_order_relaxed); }
 
-RowBands::RowBands(int rows, int minRows, int threads) : rows_(std::max(rows, 0)) {
+RowBands::RowBands(int rows, int minRows, int threads, int bandsPerThread)
+    : rows_(std::max(rows, 0)) {
   const int most = std::clamp(threads, 1, kMostRowBands);
+  const long long bands = static_cast<long long>(most) * std::max(bandsPerThread, 1);
   const int byHeight = rows_ / std::max(minRows, 1);
-  count_ = std::clamp(byHeight, 1, most);
+  count_ = static_cast<int>(std::clamp<long long>(byHeight, 1, std::min<long long>(bands, kMostRowBands)));
+  threads_ = std::min(most, count_);
 }
 
 RowBand RowBands::operator[](int k) const {
@@ -143,7 +206,7 @@ RowBand RowBands::operator[](int k) const {
 namespace detail {
 
 void RunRowBands(const RowBands& bands, BandBody body, const void* context) {
-  if (bands.count() > 1 && !insideBand && ThePool().TryRun(bands, body, context)) return;
+  if (bands.threads() > 1 && !insideBand && ThePool().TryRun(bands, body, context)) return;
   std::exception_ptr failure;
   for (int k = 0; k < bands.count(); ++k) {
     try {

@@ -25,20 +25,30 @@ struct RowBand {
   int end;    // one past the last row
 };
 
+// Bands per thread when the rows are split by the setting: on a station
+// whose cores also serve the program and the camera, one thread often
+// starts late or runs slower, and with one band each the others would wait
+// for it; smaller bands taken in turn let them share its part.
+constexpr int kBandsPerThread = 4;
+
 // rows split into count() bands of nearly equal height (the first ones one
-// row taller), at most `threads` of them (at least 1) and none shorter than
-// minRows unless rows itself is.
+// row taller), at most bandsPerThread per thread for `threads` threads (at
+// least 1 band, at most kMostRowBands) and none shorter than minRows unless
+// rows itself is. threads() is how many threads may run them at once.
 class RowBands {
  public:
-  RowBands(int rows, int minRows) : RowBands(rows, minRows, ThreadsInUse()) {}
-  RowBands(int rows, int minRows, int threads);
+  RowBands(int rows, int minRows)
+      : RowBands(rows, minRows, ThreadsInUse(), ThreadsInUse() > 1 ? kBandsPerThread : 1) {}
+  RowBands(int rows, int minRows, int threads, int bandsPerThread = 1);
   int count() const { return count_; }
   int rows() const { return rows_; }
+  int threads() const { return threads_; }
   RowBand operator[](int k) const;
 
  private:
   int rows_;
   int count_;
+  int threads_;
 };
 
 namespace detail {

@@ -1,12 +1,18 @@
 // Dead-pixel correction: the map of pixels brighter than a threshold in a
 // dark frame, and the repair of every later frame from good neighbours.
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "nxr/core/row_bands.h"
 #include "nxr/core/allocation.h"
 #include "nxr/core/boundary.h"
+#include "nxr/core/dispatch.h"
 #include "nxr/core/image_ops.h"
 #include "nxr/core/library.h"
 #include "nxr/core/tool_families.h"
@@ -18,6 +24,46 @@ namespace {
 // Rows a band should at least hold for its start to pay off.
 constexpr int kMinRowsPerBand = 16;
 
+
+// Marks the pixels of one row with a channel above t (1 dead, 0 good) and
+// returns how many there are.
+NXR_VECTOR_CLONES
+int MarkRow(const std::uint8_t* __restrict pixels, unsigned char* __restrict map, int n,
+            unsigned char t) {
+  int dead = 0;
+  for (int x = 0; x < n; ++x) {
+    const std::uint8_t* p = pixels + 3 * x;
+    const unsigned char bright = std::max(p[0], std::max(p[1], p[2]));
+    const unsigned char isDead = bright > t ? 1 : 0;
+    map[x] = isDead;
+    dead += isDead;
+  }
+  return dead;
+}
+
+// floor(sum / n) for n of 1 to 4 and sum up to 4 * 255, as a product: the
+// multipliers are 2^16 / n rounded up, whose error stays far below the
+// smallest step of sum / n. Index 0 is unused.
+constexpr std::uint32_t kQuarterSteps[5] = {0, 65536, 32768, 21846, 16384};
+
+// A dead pixel (its map entry at m) made the mean of its good neighbours
+// above, below, left and right, unless it has none. Written without a
+// branch per neighbour: which neighbours are dead follows no pattern.
+inline void Repair(std::uint8_t* p, const unsigned char* m, int stride, int w) {
+  const std::uint8_t* neighbour[4] = {p - stride, p + stride, p - 3, p + 3};
+  const unsigned char dead[4] = {m[-w], m[w], m[-1], m[1]};
+  std::uint32_t sum[3] = {0, 0, 0}, good = 0;
+  for (int i = 0; i < 4; ++i) {
+    const std::uint32_t use = dead[i] == 0 ? 1u : 0u;
+    // A neighbour not used is not read at all (its band may be repairing
+    // it): the pixel itself is read instead and counted as nothing.
+    const std::uint8_t* from = use ? neighbour[i] : p;
+    for (int c = 0; c < 3; ++c) sum[c] += use * from[c];
+    good += use;
+  }
+  if (!good) return;
+  for (int c = 0; c < 3; ++c) p[c] = static_cast<std::uint8_t>(sum[c] * kQuarterSteps[good] >> 16);
+}
 
 struct DeadPixelStructure {
   nxr::RoiRecord roi;  // grid rows, top the larger row
@@ -112,15 +158,16 @@ int NXR_DeadPixelCorrectionComputeCorrectionComponents(ImageBuffer* image, int* 
   const nxr::RowBands bands(r.top - r.bottom + 1, kMinRowsPerBand);
   int found[nxr::kMostRowBands] = {};
   nxr::RunRowBands(bands, [&](int k, nxr::RowBand band) {
+    // The count stays in a register: the bands' totals share a cache line,
+    // and the map stores (bytes) could alias them, so counting into found[]
+    // pixel by pixel would bounce that line between the cores.
+    int dead = 0;
     for (int y = r.bottom + band.first; y < r.bottom + band.end; ++y) {
       const std::uint8_t* p = nxr::MemoryRow(image, y) + 3 * r.left;
       unsigned char* m = s->map.data() + static_cast<std::size_t>(y) * image->width;
-      for (int x = r.left; x <= r.right; ++x, p += 3) {
-        const bool dead = p[0] > t || p[1] > t || p[2] > t;
-        m[x] = dead ? 1 : 0;
-        found[k] += dead;
-      }
+      dead += MarkRow(p, m + r.left, r.right - r.left + 1, t);
     }
+    found[k] = dead;
   });
   int total = 0;
   for (int k = 0; k < bands.count(); ++k) total += found[k];
@@ -142,21 +189,22 @@ int NXR_DeadPixelCorrectionApplyCorrection(ImageBuffer* image) try {
     for (int y = r.bottom + 1 + first; y < r.bottom + 1 + end; ++y) {
       const unsigned char* m = s->map.data() + static_cast<std::size_t>(y) * w;
       std::uint8_t* row = nxr::MemoryRow(image, y);
-      for (int x = r.left + 1; x <= r.right - 1; ++x) {
-        if (m[x] != 1) continue;
-        const unsigned char* neighbourMap[4] = {m - w + x, m + w + x, m + x - 1, m + x + 1};
-        const std::uint8_t* neighbour[4] = {row - stride + 3 * x, row + stride + 3 * x,
-                                            row + 3 * (x - 1), row + 3 * (x + 1)};
-        int sum[3] = {0, 0, 0}, good = 0;
-        for (int i = 0; i < 4; ++i) {
-          if (*neighbourMap[i] != 0) continue;
-          for (int c = 0; c < 3; ++c) sum[c] += neighbour[i][c];
-          ++good;
+      // Most of a map is good pixels: sixteen entries at a time, and only
+      // the dead ones among them visited.
+      int x = r.left + 1;
+#if defined(__SSE2__)
+      const __m128i one = _mm_set1_epi8(1);
+      for (; x + 16 <= r.right; x += 16) {
+        const __m128i entries = _mm_loadu_si128(reinterpret_cast<const __m128i*>(m + x));
+        for (unsigned dead = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(entries, one)));
+             dead; dead &= dead - 1) {
+          const int at = x + __builtin_ctz(dead);
+          Repair(row + 3 * at, m + at, stride, w);
         }
-        if (!good) continue;
-        std::uint8_t* p = row + 3 * x;
-        for (int c = 0; c < 3; ++c) p[c] = static_cast<std::uint8_t>(sum[c] / good);
       }
+#endif
+      for (; x <= r.right - 1; ++x)
+        if (m[x] == 1) Repair(row + 3 * x, m + x, stride, w);
     }
   });
   return 0;

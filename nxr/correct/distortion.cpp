@@ -34,6 +34,15 @@ inline std::uint32_t Word(const std::uint8_t* p) {
   return word;
 }
 
+// Two neighbouring pixels and a byte after them; the copy image keeps
+// spare bytes so that the last pair can be read so.
+inline std::uint64_t Pair(const std::uint8_t* p) {
+  std::uint64_t pair;
+  std::memcpy(&pair, p, 8);
+  return pair;
+}
+constexpr std::size_t kSpareBytes = 8;
+
 #if defined(__SSE2__)
 inline __m128 FourBytes(const std::uint8_t* p) {
   const __m128i zero = _mm_setzero_si128();
@@ -88,6 +97,23 @@ struct BilinearSource {
   float fx, fy, fxy;
 };
 
+// A computed table's source position of one output pixel, from which its
+// corner, fractions and outside flag are worked out again exactly as the
+// table computation made them; half the bytes of a compact entry, which
+// matters because the per-frame correction is limited by memory traffic.
+// Outside pixels hold (-1, -1).
+struct BilinearPosition {
+  float sx, sy;
+};
+
+// The finished words of count pixels from their positions: the bilinear
+// value as BilinearRow makes it (its first channel in all three when grey),
+// or fillWord outside.
+NXR_VECTOR_CLONES
+void PositionRow(const std::uint8_t* src, int stride, int width, int height,
+                 const BilinearPosition* positions, int count, std::uint32_t fillWord, bool grey,
+                 std::uint32_t* __restrict words);
+
 // Rows a band of the per-frame correction should at least hold.
 constexpr int kMinRowsPerBand = 16;
 
@@ -107,6 +133,9 @@ struct DistortionStructure {
   // places its corners otherwise: then the samples are read instead.
   std::vector<BilinearSource> compact;
   bool compactValid = false;
+  // Preferred to compact when every sample can be rebuilt from a position.
+  std::vector<BilinearPosition> positions;
+  bool positionsValid = false;
   std::vector<std::uint32_t> words;  // one row of bilinear values per row band
   int nearestComputed = 0;
   int bilinearComputed = 0;
@@ -194,10 +223,99 @@ void BilinearRow(const std::uint8_t* src, int stride, const BilinearSource* b, i
   }
 }
 
-// The compact copy of the bilinear samples, unless their corners are not
-// those of a computed table.
+NXR_VECTOR_CLONES
+void PositionRow(const std::uint8_t* src, int stride, int width, int height,
+                 const BilinearPosition* positions, int count, std::uint32_t fillWord, bool grey,
+                 std::uint32_t* __restrict words) {
+  // Written without branches so that the clones vectorise it. A stored
+  // position is either inside, where truncation is the floor, or (-1, -1),
+  // whose word is not used and whose corner is moved to the first pixel.
+  const float endX = static_cast<float>(width - 1), endY = static_cast<float>(height - 1);
+  const std::uint32_t keep = grey ? 0xffu : 0xffffffffu, spread = grey ? 0x010101u : 1u;
+  for (int x = 0; x < count; ++x) {
+    const float sx = positions[x].sx, sy = positions[x].sy;
+    const bool inside = (sx >= 0.0f) & (sx < endX) & (sy >= 0.0f) & (sy < endY);
+    const int ix = static_cast<int>(sx), iy = static_cast<int>(sy);
+    const float fx = sx - static_cast<float>(ix), fy = sy - static_cast<float>(iy), fxy = fx * fy;
+    const int at = iy * stride + 3 * ix;
+    const int o = at < 0 ? 0 : at;
+    // A corner and its right neighbour in one eight-byte read, half the
+    // gathers of four separate words.
+    const std::uint64_t lower = Pair(src + o), upper = Pair(src + o + stride);
+    const auto wa = static_cast<std::uint32_t>(lower), wb = static_cast<std::uint32_t>(lower >> 24);
+    const auto wc = static_cast<std::uint32_t>(upper), wd = static_cast<std::uint32_t>(upper >> 24);
+    std::uint32_t word = 0;
+    for (int k = 0; k < 3; ++k) {
+      const float A = static_cast<float>(wa >> 8 * k & 0xffu);
+      const float B = static_cast<float>(wb >> 8 * k & 0xffu);
+      const float C = static_cast<float>(wc >> 8 * k & 0xffu);
+      const float D = static_cast<float>(wd >> 8 * k & 0xffu);
+      const float v = A + (B - A) * fx + (C - A) * fy + (D + A - B - C) * fxy;
+      const float below = v < 255.0f ? v : 255.0f, limited = below > 0.0f ? below : 0.0f;
+      word |= static_cast<std::uint32_t>(limited) << 8 * k;
+    }
+    const std::uint32_t shown = (word & keep) * spread;
+    words[x] = inside ? shown : fillWord;
+  }
+}
+
+// The low three bytes of each word as one pixel of a row.
+NXR_VECTOR_CLONES
+void PackRow(const std::uint32_t* words, int count, std::uint8_t* __restrict out) {
+  for (int x = 0; x < count; ++x) {
+    out[3 * x] = static_cast<std::uint8_t>(words[x]);
+    out[3 * x + 1] = static_cast<std::uint8_t>(words[x] >> 8);
+    out[3 * x + 2] = static_cast<std::uint8_t>(words[x] >> 16);
+  }
+}
+
+bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// The position that gives back sample i exactly, if there is one.
+bool PositionOf(const DistortionStructure& s, std::size_t i, BilinearPosition* position) {
+  if (s.bilinearOutside[i]) {
+    *position = BilinearPosition{-1.0f, -1.0f};
+    return true;
+  }
+  const BilinearSourceSample& b = s.samples[i];
+  if (b.P00 < 0 || b.P10 != b.P00 + 3 || b.P01 != b.P00 + s.stride || b.P11 != b.P01 + 3)
+    return false;
+  const int iy = b.P00 / s.stride, column = b.P00 % s.stride, ix = column / 3;
+  if (column % 3 != 0 || ix > s.width - 2 || iy > s.height - 2) return false;
+  const float sx = static_cast<float>(ix) + b.fx, sy = static_cast<float>(iy) + b.fy;
+  const float fx0 = std::floor(sx), fy0 = std::floor(sy);
+  if (fx0 != static_cast<float>(ix) || fy0 != static_cast<float>(iy)) return false;
+  const float fx = sx - fx0, fy = sy - fy0;
+  if (!SameBits(fx, b.fx) || !SameBits(fy, b.fy) || !SameBits(fx * fy, b.fxy)) return false;
+  // The frame loop's own test of the position must agree.
+  if (!(sx >= 0.0f && sx < static_cast<float>(s.width - 1) && sy >= 0.0f &&
+        sy < static_cast<float>(s.height - 1)))
+    return false;
+  *position = BilinearPosition{sx, sy};
+  return true;
+}
+
+bool MakePositions(DistortionStructure& s) {
+  const std::size_t n = s.samples.size();
+  if (s.positions.size() != n && !nxr::TryAssign(s.positions, n)) return false;
+  for (std::size_t i = 0; i < n; ++i)
+    if (!PositionOf(s, i, &s.positions[i])) return false;
+  return true;
+}
+
+// The fastest form of the bilinear samples the frame loop can read: their
+// positions, else the compact copy unless their corners are not those of a
+// computed table (then the samples themselves). Only one of the two forms
+// is kept.
 void Compact(DistortionStructure& s) {
   s.compactValid = false;
+  s.positionsValid = MakePositions(s);
+  if (s.positionsValid) {
+    std::vector<BilinearSource>().swap(s.compact);
+    return;
+  }
+  std::vector<BilinearPosition>().swap(s.positions);
+  if (s.compact.size() != s.samples.size() && !nxr::TryAssign(s.compact, s.samples.size())) return;
   for (std::size_t i = 0; i < s.compact.size(); ++i) {
     const BilinearSourceSample& b = s.samples[i];
     if (s.bilinearOutside[i]) {
@@ -360,7 +478,7 @@ int NXR_DistortionCorrectionCreateStructure(ImageBuffer* image) try {
   std::unique_ptr<DistortionStructure> s(nxr::NewOrNull<DistortionStructure>());
   if (!s) return NXR_OUT_OF_MEMORY;
   s->width = image->width, s->height = image->height, s->stride = stride;
-  if (!nxr::TryAssign(s->copy, bytes + 1, 0) || !nxr::TryAssign(s->nearest, n, -1) ||
+  if (!nxr::TryAssign(s->copy, bytes + kSpareBytes, 0) || !nxr::TryAssign(s->nearest, n, -1) ||
       !nxr::TryAssign(s->bilinearOutside, n, 1) ||
       !nxr::TryAssign(s->samples, n, BilinearSourceSample{0, 0, 0, 0, 0.0f, 0.0f, 0.0f}) ||
       !nxr::TryAssign(s->compact, n) ||
@@ -579,6 +697,11 @@ int NXR_DistortionCorrectionCorrectImage(ImageBuffer* image) try {
       const int* offset = s->nearest.data() + base;
       for (int x = 0; x < w; ++x, out += 3)
         store(out, x, offset[x] < 0 ? fillWord : Word(src + offset[x]));
+      return;
+    }
+    if (s->positionsValid) {
+      PositionRow(src, stride, w, s->height, s->positions.data() + base, w, fillWord, grey, words);
+      PackRow(words, w, out);
       return;
     }
     if (s->compactValid) {

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "nxr/core/boundary.h"
+#include "nxr/core/dispatch.h"
 #include "nxr/core/row_bands.h"
 #include "nxr/enhance.h"
 #include "nxr/process/remap.h"
@@ -33,6 +34,34 @@ int Combine(ImageBuffer* result, ImageBuffer* a, ImageBuffer* b, Op op) {
   return 0;
 }
 
+// The row loops of the average, vectorised for the processor: sums start
+// from the first image, add the others, and are divided as floats (the
+// same true division in every clone).
+NXR_VECTOR_CLONES
+void StartSums(std::uint16_t* __restrict acc, const std::uint8_t* p, int bytes) {
+  for (int i = 0; i < bytes; ++i) acc[i] = p[i];
+}
+NXR_VECTOR_CLONES
+void StartSums(std::uint32_t* __restrict acc, const std::uint8_t* p, int bytes) {
+  for (int i = 0; i < bytes; ++i) acc[i] = p[i];
+}
+NXR_VECTOR_CLONES
+void AddToSums(std::uint16_t* __restrict acc, const std::uint8_t* p, int bytes) {
+  for (int i = 0; i < bytes; ++i) acc[i] = static_cast<std::uint16_t>(acc[i] + p[i]);
+}
+NXR_VECTOR_CLONES
+void AddToSums(std::uint32_t* __restrict acc, const std::uint8_t* p, int bytes) {
+  for (int i = 0; i < bytes; ++i) acc[i] += p[i];
+}
+NXR_VECTOR_CLONES
+void DivideSums(const std::uint16_t* acc, std::uint8_t* __restrict out, int bytes, float n) {
+  for (int i = 0; i < bytes; ++i) out[i] = static_cast<std::uint8_t>(static_cast<float>(acc[i]) / n);
+}
+NXR_VECTOR_CLONES
+void DivideSums(const std::uint32_t* acc, std::uint8_t* __restrict out, int bytes, float n) {
+  for (int i = 0; i < bytes; ++i) out[i] = static_cast<std::uint8_t>(static_cast<float>(acc[i]) / n);
+}
+
 // Rows first..end - 1 of the result: the sum of the images' row in acc,
 // then divided.
 template <class Sum>
@@ -41,15 +70,9 @@ void AverageRows(ImageBuffer** images, int count, ImageBuffer* result, Sum* acc,
   const int bytes = 3 * result->width;
   const float n = static_cast<float>(count);
   for (int row = first; row < end; ++row) {
-    const std::uint8_t* first = nxr::MemoryRow(images[0], row);
-    for (int i = 0; i < bytes; ++i) acc[i] = first[i];
-    for (int k = 1; k < count; ++k) {
-      const std::uint8_t* p = nxr::MemoryRow(images[k], row);
-      for (int i = 0; i < bytes; ++i) acc[i] = static_cast<Sum>(acc[i] + p[i]);
-    }
-    std::uint8_t* out = nxr::MemoryRow(result, row);
-    for (int i = 0; i < bytes; ++i)
-      out[i] = static_cast<std::uint8_t>(static_cast<float>(acc[i]) / n);
+    StartSums(acc, nxr::MemoryRow(images[0], row), bytes);
+    for (int k = 1; k < count; ++k) AddToSums(acc, nxr::MemoryRow(images[k], row), bytes);
+    DivideSums(acc, nxr::MemoryRow(result, row), bytes, n);
   }
 }
 

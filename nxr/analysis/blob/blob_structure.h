@@ -104,6 +104,9 @@ struct BlobAnalysisStructure {
     bool runsLabelled = false;
     std::vector<std::int32_t> rowRuns;
     std::vector<std::uint8_t> mask;  // one row of in-band marks
+    // Each run's share of its object's perimeter, found row-parallel and
+    // summed in scan order so that the totals do not depend on the bands.
+    std::vector<float> runPerimeter;
   };
   Work work;
 };

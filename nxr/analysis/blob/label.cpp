@@ -54,6 +54,25 @@ void Join(Run* runs, std::int32_t a, std::int32_t b) {
     runs[a].parent = b;
 }
 
+// Joins the runs of row `row` with those of the row before that they touch.
+void JoinRow(Run* runs, const std::int32_t* rowRuns, int row, int reach) {
+  const std::size_t first = static_cast<std::size_t>(rowRuns[row]);
+  const std::size_t rowEnd = static_cast<std::size_t>(rowRuns[row + 1]);
+  std::size_t below = static_cast<std::size_t>(rowRuns[row - 1]);
+  const std::size_t belowEnd = first;
+  for (std::size_t r = first; r < rowEnd && below < belowEnd; ++r) {
+    const int start = runs[r].start - reach, end = runs[r].end + reach;
+    while (below < belowEnd && runs[below].end < start) ++below;
+    std::size_t b = below;
+    while (b < belowEnd && runs[b].start <= end) {
+      Join(runs, static_cast<std::int32_t>(r), static_cast<std::int32_t>(b));
+      ++b;
+    }
+    // The last touching run may also touch the next run of this row.
+    if (b > below) below = b - 1;
+  }
+}
+
 // Initial label image: without a pixel list every pixel outside the region
 // is not examined and every pixel inside starts as background; with one,
 // only the listed pixels (those inside the image) are open to examination.
@@ -234,39 +253,32 @@ int ThresholdObjects(BlobAnalysisStructure& blob, ImageBuffer* image) {
   // hold more runs than that, but the check costs nothing.
   if (count > static_cast<std::size_t>(INT32_MAX) || !Reserve(work.runs, count))
     return fail(NXR_OUT_OF_MEMORY);
-  // The bands' runs put together in scan order, each its own parent.
+  // The bands' runs put together in scan order, each its own parent, and
+  // joined where they touch within the band, band by band at once: a join
+  // links the larger root to the smaller, so whatever the order each
+  // object's root is its first run. Then the bands are joined across their
+  // first rows.
   Run* runs = work.runs.data();
+  std::size_t bandStart[nxr::kMostRowBands];
   count = 0;
   for (int k = 0; k < rowBands.count(); ++k) {
-    const std::vector<Run>& mine = work.bandRuns[static_cast<std::size_t>(k)];
-    const nxr::RowBand rows = rowBands[k];
-    for (std::size_t r = 0; r < mine.size(); ++r)
-      runs[count + r] = Run{mine[r].start, mine[r].end, static_cast<std::int32_t>(count + r)};
-    for (int row = rows.first; row < rows.end; ++row)
+    bandStart[k] = count;
+    for (int row = rowBands[k].first; row < rowBands[k].end; ++row)
       rowRuns[row] += static_cast<std::int32_t>(count);
-    count += mine.size();
+    count += work.bandRuns[static_cast<std::size_t>(k)].size();
   }
   rowRuns[region.Height()] = static_cast<std::int32_t>(count);
   // Runs of adjacent rows touch when their columns overlap, widened by one
   // column for diagonal (8-connected) contact.
   const int reach = blob.connectivity == 1 ? 1 : 0;
-  for (int row = 1; row < region.Height(); ++row) {
-    const std::size_t first = static_cast<std::size_t>(rowRuns[row]);
-    const std::size_t rowEnd = static_cast<std::size_t>(rowRuns[row + 1]);
-    std::size_t below = static_cast<std::size_t>(rowRuns[row - 1]);
-    const std::size_t belowEnd = first;
-    for (std::size_t r = first; r < rowEnd && below < belowEnd; ++r) {
-      const int start = runs[r].start - reach, end = runs[r].end + reach;
-      while (below < belowEnd && runs[below].end < start) ++below;
-      std::size_t b = below;
-      while (b < belowEnd && runs[b].start <= end) {
-        Join(runs, static_cast<std::int32_t>(r), static_cast<std::int32_t>(b));
-        ++b;
-      }
-      // The last touching run may also touch the next run of this row.
-      if (b > below) below = b - 1;
-    }
-  }
+  nxr::RunRowBands(rowBands, [&](int k, nxr::RowBand rows) {
+    const std::vector<Run>& mine = work.bandRuns[static_cast<std::size_t>(k)];
+    const std::size_t at = bandStart[k];
+    for (std::size_t r = 0; r < mine.size(); ++r)
+      runs[at + r] = Run{mine[r].start, mine[r].end, static_cast<std::int32_t>(at + r)};
+    for (int row = rows.first + 1; row < rows.end; ++row) JoinRow(runs, rowRuns, row, reach);
+  });
+  for (int k = 1; k < rowBands.count(); ++k) JoinRow(runs, rowRuns, rowBands[k].first, reach);
 
   // A run's parent never lies after it, so in one forward pass each parent
   // already holds its root's number, stored as -(number + 1).

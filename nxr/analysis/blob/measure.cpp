@@ -8,6 +8,7 @@
 #include "nxr/analysis/blob/blob_structure.h"
 #include "nxr/core/boundary.h"
 #include "nxr/core/library.h"
+#include "nxr/core/row_bands.h"
 
 namespace nxr::blob {
 
@@ -38,14 +39,11 @@ class Measurer {
 
   // Pixels x .. end of row y, all of object i, and neither x - 1 nor
   // end + 1 of it (a whole run of the row).
-  void Segment(int y, int x, int end, std::int32_t i) {
-    const int start = x;
-    const std::size_t offset = static_cast<std::size_t>(y) * width_;
-    const std::int32_t* row = blob_.labels.data() + offset;
-    std::int32_t* mark = blob_.boundary.data() + offset;
-    const bool innerRow = y > region_.bottom && y < region_.top && y >= 1 && y <= height_ - 2;
-    const std::int32_t* above = innerRow ? row + width_ : row;
-    const std::int32_t* below = innerRow ? row - width_ : row;
+  void Segment(int y, int x, int end, std::int32_t i) { Add(y, x, end, i, Outline(y, x, end, i)); }
+
+  // The segment's counts and extents, with its perimeter share p; segments
+  // must come in scan order.
+  void Add(int y, int x, int end, std::int32_t i, float p) {
     const int length = end - x + 1;
     if (o_.pixelCount[i] == 0.0f) {
       minX_[i] = x;
@@ -59,6 +57,20 @@ class Measurer {
     o_.pixelCount[i] += static_cast<float>(length);
     sumX_[i] += 0.5 * (static_cast<double>(x) + end) * length;
     sumY_[i] += static_cast<double>(y) * length;
+    o_.perimeter[i] += p;
+  }
+
+  // The segment's share of the perimeter, marking its boundary pixels; reads
+  // the labels of rows y - 1 .. y + 1 and writes only row y's marks, so rows
+  // may be done at once once all are labelled.
+  float Outline(int y, int x, int end, std::int32_t i) const {
+    const int start = x;
+    const std::size_t offset = static_cast<std::size_t>(y) * width_;
+    const std::int32_t* row = blob_.labels.data() + offset;
+    std::int32_t* mark = blob_.boundary.data() + offset;
+    const bool innerRow = y > region_.bottom && y < region_.top && y >= 1 && y <= height_ - 2;
+    const std::int32_t* above = innerRow ? row + width_ : row;
+    const std::int32_t* below = innerRow ? row - width_ : row;
     // Half the diagonal step: a side whose corner neighbour belongs to the
     // object is cut diagonally.
     const float g = kDiagonal;
@@ -89,7 +101,7 @@ class Measurer {
       }
       if (edge) mark[x] = 1;
     }
-    o_.perimeter[i] += p;
+    return p;
   }
 
   int Finish() {
@@ -120,6 +132,20 @@ class Measurer {
   std::vector<double> sumX_, sumY_;
   std::vector<int> minX_, maxX_, minY_, maxY_;
 };
+
+// Rows a band of labelling or measuring should at least hold.
+constexpr int kMinBandRows = 16;
+
+// Grows v to n elements unless it has them; false when memory runs out.
+bool TryReserve(std::vector<float>& v, std::size_t n) {
+  if (v.size() >= n) return true;
+  try {
+    v.resize(n);
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
 
 }  // namespace
 
@@ -167,12 +193,30 @@ int LabelAndMeasureRuns(BlobAnalysisStructure& blob, const ImageBuffer& image,
       measurer.Segment(region.bottom + row, runs[r].start, runs[r].end, -runs[r].parent - 1);
   };
   const int rows = region.Height();
-  for (int row = 0; row < rows; ++row) {
-    label(row);
-    if (measure && row > 0) measureRow(row - 1);
-  }
+  // Every row is labelled before any is measured: a run's perimeter reads
+  // the rows beside it.
+  nxr::ForEachRowBand(rows, kMinBandRows, [&](int first, int end) {
+    for (int row = first; row < end; ++row) label(row);
+  });
   if (!measure) return NXR_OUT_OF_MEMORY;
-  measureRow(rows - 1);
+  std::vector<float>& shares = blob.work.runPerimeter;
+  const std::size_t count = static_cast<std::size_t>(rowRuns[rows]);
+  if (!TryReserve(shares, count)) {
+    for (int row = 0; row < rows; ++row) measureRow(row);
+  } else {
+    // The per-pixel work (perimeter and boundary marks) in row bands, the
+    // sums in scan order.
+    nxr::ForEachRowBand(rows, kMinBandRows, [&](int first, int end) {
+      for (int row = first; row < end; ++row)
+        for (std::int32_t r = rowRuns[row]; r < rowRuns[row + 1]; ++r)
+          shares[r] = measurer.Outline(region.bottom + row, runs[r].start, runs[r].end,
+                                       -runs[r].parent - 1);
+    });
+    for (int row = 0; row < rows; ++row)
+      for (std::int32_t r = rowRuns[row]; r < rowRuns[row + 1]; ++r)
+        measurer.Add(region.bottom + row, runs[r].start, runs[r].end, -runs[r].parent - 1,
+                     shares[r]);
+  }
   blob.work.runsLabelled = true;
   return measurer.Finish();
 }

@@ -18,6 +18,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <memory>
+#include <mutex>
 #include <new>
 #include <vector>
 
@@ -375,20 +377,42 @@ int ScoreThroughFourier(const FourierSearch& s) {
                      std::sqrt(sh.weightSquares);
 
   std::atomic<int> status{NXR_OK};
+  // The bands outnumber the threads; their work areas (megabytes each) are
+  // handed on from band to band rather than made anew, so no more are made
+  // than run at once.
+  std::mutex shelfLock;
+  std::vector<std::unique_ptr<Work>> shelf;
+  try {
+    shelf.reserve(nxr::kMostRowBands);
+  } catch (const std::bad_alloc&) {
+    return NXR_OUT_OF_MEMORY;
+  }
   nxr::ForEachRowBand(sh.tiling.pairs, 1, [&](int first, int end) {
-    Work w;
-    if (!w.Allocate(T, d)) {
-      status.store(NXR_OUT_OF_MEMORY);
-      return;
+    std::unique_ptr<Work> w;
+    {
+      std::lock_guard<std::mutex> lock(shelfLock);
+      if (!shelf.empty()) {
+        w = std::move(shelf.back());
+        shelf.pop_back();
+      }
     }
-    for (int pair = first; pair < end; ++pair) {
-      if (status.load() != NXR_OK) return;
-      if (nxr::TerminateRequested()) {
-        status.store(NXR_PATTERN_ABORTED);
+    if (!w) {
+      w.reset(new (std::nothrow) Work);
+      if (!w || !w->Allocate(T, d)) {
+        status.store(NXR_OUT_OF_MEMORY);
         return;
       }
-      ScorePair(sh, pair, w);
     }
+    for (int pair = first; pair < end; ++pair) {
+      if (status.load() != NXR_OK) break;
+      if (nxr::TerminateRequested()) {
+        status.store(NXR_PATTERN_ABORTED);
+        break;
+      }
+      ScorePair(sh, pair, *w);
+    }
+    std::lock_guard<std::mutex> lock(shelfLock);
+    shelf.push_back(std::move(w));
   });
   return status.load();
 }

@@ -8,6 +8,8 @@
 // value is broadcast over it. Each placement is one lane and still sums its
 // samples one by one in the pattern's order (rows from the bottom, columns
 // from the left), so its score has the bits of a placement-by-placement loop.
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -22,6 +24,7 @@
 #include "nxr/core/grayscale.h"
 #include "nxr/core/image_ops.h"
 #include "nxr/core/library.h"
+#include "nxr/core/row_bands.h"
 #include "nxr/draw/canvas.h"
 #include "nxr/draw/primitives.h"
 
@@ -252,53 +255,79 @@ bool ScorePlacements(const Search& s) {
   return nxr::CpuHasAvx2() ? ScorePlacementsAvx2(s) : ScorePlacementsBaseline(s);
 }
 
-// Every placement scoring at or above the threshold, column offset slowest,
-// with its sub-pixel position. Scores are stored row by row, so columns are
-// taken sixteen at a time: one pass down the rows marks which of the block
-// pass (a cache line of scores per row), then each column of the block
-// lists its marked rows.
-int CollectMatches(NGCStructure& ngc, const nxr::GridRegion& region, int nx, int ny) {
-  if (nxr::TerminateRequested()) return NXR_PATTERN_ABORTED;
-  constexpr int kBlock = 16;
-  std::vector<std::uint16_t> marks;
-  try {
-    marks.resize(static_cast<std::size_t>(ny));
-  } catch (const std::bad_alloc&) {
-    return NXR_OUT_OF_MEMORY;
-  }
+// The placements of columns [i0, i0 + width) scoring at or above the
+// threshold, column offset slowest, with their sub-pixel positions. Scores
+// are stored row by row: one pass down the rows marks which of the columns
+// pass (a cache line of scores per row), then each column lists its marked
+// rows. marks holds ny entries.
+void CollectBlock(const NGCStructure& ngc, const nxr::GridRegion& region, int nx, int ny, int i0,
+                  int width, std::uint16_t* marks, std::vector<NgcMatch>& out) {
   const float* score = ngc.scores.data();
   const float threshold = ngc.matchThreshold;
   auto at = [score, nx](int i, int j) { return score[static_cast<std::size_t>(j) * nx + i]; };
-  for (int i0 = 0; i0 < nx; i0 += kBlock) {
-    if (nxr::TerminateRequested()) return NXR_PATTERN_ABORTED;
-    const int width = nx - i0 < kBlock ? nx - i0 : kBlock;
-    bool any = false;
+  bool any = false;
+  for (int j = 0; j < ny; ++j) {
+    const float* row = score + static_cast<std::size_t>(j) * nx + i0;
+    // Most rows of a block hold no match: a test that vectorises first.
+    int passing = 0;
+    for (int k = 0; k < width; ++k) passing |= row[k] >= threshold;
+    std::uint16_t bits = 0;
+    if (passing)
+      for (int k = 0; k < width; ++k)
+        bits |= static_cast<std::uint16_t>((row[k] >= threshold) << k);
+    marks[j] = bits;
+    any |= bits != 0;
+  }
+  if (!any) return;
+  for (int k = 0; k < width; ++k) {
+    const int i = i0 + k;
     for (int j = 0; j < ny; ++j) {
-      const float* row = score + static_cast<std::size_t>(j) * nx + i0;
-      // Most rows of a block hold no match: a test that vectorises first.
-      int passing = 0;
-      for (int k = 0; k < width; ++k) passing |= row[k] >= threshold;
-      std::uint16_t bits = 0;
-      if (passing)
-        for (int k = 0; k < width; ++k)
-          bits |= static_cast<std::uint16_t>((row[k] >= threshold) << k);
-      marks[static_cast<std::size_t>(j)] = bits;
-      any |= bits != 0;
-    }
-    if (!any) continue;
-    for (int k = 0; k < width; ++k) {
-      const int i = i0 + k;
-      for (int j = 0; j < ny; ++j) {
-        if (!(marks[static_cast<std::size_t>(j)] >> k & 1)) continue;
-        const float s = at(i, j);
-        const float dx = (i > 0 && i < nx - 1) ? PeakOffset(at(i - 1, j), s, at(i + 1, j)) : 0.0f;
-        const float dy = (j > 0 && j < ny - 1) ? PeakOffset(at(i, j - 1), s, at(i, j + 1)) : 0.0f;
-        ngc.matches[static_cast<std::size_t>(ngc.matchCount++)] =
-            NgcMatch{static_cast<float>(region.left + i) + dx,
-                     static_cast<float>(region.bottom + j) + dy, s};
-      }
+      if (!(marks[j] >> k & 1)) continue;
+      const float s = at(i, j);
+      const float dx = (i > 0 && i < nx - 1) ? PeakOffset(at(i - 1, j), s, at(i + 1, j)) : 0.0f;
+      const float dy = (j > 0 && j < ny - 1) ? PeakOffset(at(i, j - 1), s, at(i, j + 1)) : 0.0f;
+      out.push_back(NgcMatch{static_cast<float>(region.left + i) + dx,
+                             static_cast<float>(region.bottom + j) + dy, s});
     }
   }
+}
+
+// Every placement scoring at or above the threshold, column offset slowest.
+// Blocks of sixteen columns go in bands at once, each band listing its own
+// matches; the lists are then put together in column order.
+int CollectMatches(NGCStructure& ngc, const nxr::GridRegion& region, int nx, int ny) {
+  if (nxr::TerminateRequested()) return NXR_PATTERN_ABORTED;
+  constexpr int kBlock = 16;
+  const int blocks = (nx + kBlock - 1) / kBlock;
+  const nxr::RowBands bands(blocks, 4);
+  std::vector<std::uint16_t> marks;
+  std::vector<std::vector<NgcMatch>> found;
+  try {
+    marks.resize(static_cast<std::size_t>(ny) * bands.count());
+    found.resize(static_cast<std::size_t>(bands.count()));
+  } catch (const std::bad_alloc&) {
+    return NXR_OUT_OF_MEMORY;
+  }
+  std::atomic<int> status{NXR_OK};
+  nxr::RunRowBands(bands, [&](int band, nxr::RowBand rows) {
+    std::uint16_t* mine = marks.data() + static_cast<std::size_t>(ny) * band;
+    try {
+      for (int block = rows.first; block < rows.end; ++block) {
+        if (nxr::TerminateRequested()) {
+          status.store(NXR_PATTERN_ABORTED);
+          return;
+        }
+        const int i0 = block * kBlock;
+        CollectBlock(ngc, region, nx, ny, i0, std::min(kBlock, nx - i0), mine,
+                     found[static_cast<std::size_t>(band)]);
+      }
+    } catch (const std::bad_alloc&) {
+      status.store(NXR_OUT_OF_MEMORY);
+    }
+  });
+  if (status.load() != NXR_OK) return status.load();
+  for (const std::vector<NgcMatch>& list : found)
+    for (const NgcMatch& m : list) ngc.matches[static_cast<std::size_t>(ngc.matchCount++)] = m;
   return NXR_OK;
 }
 

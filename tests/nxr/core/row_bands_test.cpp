@@ -19,7 +19,7 @@ struct Restore {
 };
 
 TEST(RowBands, SplitIntoContiguousNearlyEqualBands) {
-  struct Case { int rows, minRows, threads, bands; };
+  struct Case { int rows, minRows, threads, bands, perThread = 1, running = 0; };
   const Case cases[] = {
       {0, 1, 4, 1},      // nothing to split still makes one empty band
       {1, 16, 8, 1},     // shorter than one band
@@ -28,10 +28,17 @@ TEST(RowBands, SplitIntoContiguousNearlyEqualBands) {
       {100000, 1, 200, nxr::kMostRowBands},
       {10, 1, 3, 3},
       {1944, 16, 4, 4},
+      // Several bands a thread, still never more threads than bands.
+      {1944, 16, 4, 16, 4, 4},
+      {40, 16, 4, 2, 4, 2},
+      {100000, 1, 32, nxr::kMostRowBands, 4, 32},
   };
   for (const Case& c : cases) {
-    const nxr::RowBands bands(c.rows, c.minRows, c.threads);
+    const nxr::RowBands bands(c.rows, c.minRows, c.threads, c.perThread);
     ASSERT_EQ(bands.count(), c.bands) << c.rows << " rows, " << c.threads << " threads";
+    if (c.running) {
+      EXPECT_EQ(bands.threads(), c.running) << c.rows << " rows";
+    }
     int next = 0, shortest = c.rows, tallest = 0;
     for (int k = 0; k < bands.count(); ++k) {
       EXPECT_EQ(bands[k].first, next) << "band " << k << " of " << c.rows << " rows";
@@ -105,6 +112,19 @@ TEST(RowBands, NestedAndConcurrentRunsCoverEveryRow) {
     });
   for (auto& c : callers) c.join();
   EXPECT_EQ(wrong.load(), 0);
+}
+
+TEST(RowBands, RunsCoverEveryRowWhetherTheWorkersWatchOrSleep) {
+  Restore restore;
+  nxr::SetThreadsInUse(4);
+  // Back to back the workers are still watching; after a pause longer than
+  // their watch they have gone to sleep and must be woken, not missed.
+  for (const int pauseMicroseconds : {0, 2000}) {
+    for (int i = 0; i < 40; ++i) {
+      ASSERT_EQ(Visits(257, 1), std::vector<int>(257, 1)) << "run " << i;
+      std::this_thread::sleep_for(std::chrono::microseconds(pauseMicroseconds));
+    }
+  }
 }
 
 TEST(RowBands, AFailingBandIsReportedAfterAllBandsEnd) {

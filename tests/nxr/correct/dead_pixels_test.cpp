@@ -1,4 +1,8 @@
 // Dead-pixel correction: finding the map and repairing frames.
+#include <random>
+#include <utility>
+#include <vector>
+
 #include "../process/process_fixture.h"
 
 namespace {
@@ -73,6 +77,51 @@ TEST_F(DeadPixelTest, RepairFromGoodNeighbours) {
   ASSERT_EQ(NXR_DeadPixelCorrectionApplyCorrection(island), 0);
   EXPECT_EQ(Get(island, 3, 3), Grey(99));
   EXPECT_EQ(Get(island, 2, 3), Grey(0));  // three good neighbours of 0
+}
+
+// A random map (with some entries neither good nor dead, which are neither
+// repaired nor used) against a plain version of the repair, on a width
+// that leaves a ragged end after every block of entries scanned at once.
+TEST_F(DeadPixelTest, RepairMatchesAPlainVersionOnARandomMap) {
+  const int w = 61, h = 23;
+  ImageBuffer* image = WithTool(w, h);
+  std::mt19937 random(17);
+  std::vector<RgbColor> before(static_cast<std::size_t>(w) * h);
+  std::vector<unsigned char> map(before.size());
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const std::size_t i = static_cast<std::size_t>(y) * w + x;
+      before[i] = RgbColor{static_cast<unsigned char>(random()), static_cast<unsigned char>(random()),
+                           static_cast<unsigned char>(random())};
+      Set(image, x, y, before[i]);
+      const unsigned roll = random() % 100;
+      map[i] = roll < 25 ? 1 : roll < 30 ? 2 : 0;
+    }
+  ASSERT_EQ(NXR_DeadPixelCorrectionSetDeadPixelsComponentVector(image, map.data(), w * h), 0);
+  ASSERT_EQ(NXR_DeadPixelCorrectionApplyCorrection(image), 0);
+  int repaired = 0;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const std::size_t i = static_cast<std::size_t>(y) * w + x;
+      RgbColor want = before[i];
+      if (map[i] == 1 && x > 0 && x < w - 1 && y > 0 && y < h - 1) {
+        int sum[3] = {0, 0, 0}, good = 0;
+        for (auto [nx, ny] : {std::pair{x, y - 1}, {x, y + 1}, {x - 1, y}, {x + 1, y}}) {
+          const std::size_t n = static_cast<std::size_t>(ny) * w + nx;
+          if (map[n] != 0) continue;
+          sum[0] += before[n].R, sum[1] += before[n].G, sum[2] += before[n].B;
+          ++good;
+        }
+        if (good) {
+          want = RgbColor{static_cast<unsigned char>(sum[0] / good),
+                          static_cast<unsigned char>(sum[1] / good),
+                          static_cast<unsigned char>(sum[2] / good)};
+          ++repaired;
+        }
+      }
+      ASSERT_EQ(Get(image, x, y), want) << "pixel " << x << ", " << y;
+    }
+  EXPECT_GT(repaired, 200);
 }
 
 TEST_F(DeadPixelTest, BordersAreNeverRepaired) {

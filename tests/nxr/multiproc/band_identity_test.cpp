@@ -136,7 +136,21 @@ std::vector<unsigned char> Blobs(int selector, int connectivity, const ROI* roi)
   for (int y = 0; y < kH; ++y)
     for (int x = 0; x < kW; ++x)
       labels.push_back(NXR_BlobAnalysisGetObjectNumberAtCoordinate(image.get(), {x, y}, &status));
-  return Bytes(labels.data(), labels.size() * sizeof(int));
+  std::vector<unsigned char> bytes = Bytes(labels.data(), labels.size() * sizeof(int));
+  // The measures too: perimeters are float sums whose order must not follow
+  // the bands.
+  std::vector<float> measures;
+  for (int i = 0; i < labels[0]; ++i) {
+    const NXR_POINT_2Df centroid = NXR_BlobAnalysisGetObjectCentroid(image.get(), i, &status);
+    measures.insert(measures.end(),
+                    {NXR_BlobAnalysisGetNumPixelsInObject(image.get(), i, &status),
+                     NXR_BlobAnalysisGetObjectPerimeter(image.get(), i, &status), centroid.x,
+                     centroid.y, NXR_BlobAnalysisGetObjectXAxisProjection(image.get(), i, &status),
+                     NXR_BlobAnalysisGetObjectYAxisProjection(image.get(), i, &status)});
+  }
+  const std::vector<unsigned char> measured = Bytes(measures.data(), measures.size() * sizeof(float));
+  bytes.insert(bytes.end(), measured.begin(), measured.end());
+  return bytes;
 }
 
 struct Case {

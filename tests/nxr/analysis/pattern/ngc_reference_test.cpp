@@ -242,17 +242,29 @@ TEST_F(NgcReference, ThreadCountDoesNotChangeAnyScore) {
   ASSERT_EQ(NXR_PatternMatchingNGCLoadPattern(image.get(), pattern.get()), 0);
   ASSERT_EQ(NXR_PatternMatchingNGCPrepareAnalysis(image.get()), 0);
   std::vector<float> first;
+  std::vector<float> firstMatches;  // x, y, score of each match in list order
   for (int threads : {1, 2, 3, 8}) {
     ASSERT_EQ(NXR_SetupMultiProcessorSupport(threads, w, h, nullptr, 0), 0);
     ASSERT_EQ(NXR_PatternMatchingNGCCarryOutAnalysis(image.get()), 0);
-    const std::vector<float>& scores = StructureOf(image).scores;
+    const auto& ngc = StructureOf(image);
+    const std::vector<float>& scores = ngc.scores;
+    std::vector<float> matches;
+    for (int k = 0; k < ngc.matchCount; ++k) {
+      const auto& m = ngc.matches[static_cast<std::size_t>(k)];
+      matches.insert(matches.end(), {m.x, m.y, m.score});
+    }
     if (first.empty()) {
       first = scores;
+      firstMatches = matches;
+      ASSERT_GT(firstMatches.size(), 3u * 1000);  // threshold 0: many matches to order
       continue;
     }
     ASSERT_EQ(scores.size(), first.size());
     EXPECT_EQ(std::memcmp(scores.data(), first.data(), first.size() * sizeof(float)), 0)
         << threads << " threads";
+    ASSERT_EQ(matches.size(), firstMatches.size()) << threads << " threads";
+    EXPECT_EQ(std::memcmp(matches.data(), firstMatches.data(), matches.size() * sizeof(float)), 0)
+        << "match list with " << threads << " threads";
   }
   int status = -1;
   const int best = NXR_PatternMatchingNGCGetHighestScoreMatchNumber(image.get(), &status);
