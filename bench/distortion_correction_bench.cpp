@@ -1,17 +1,25 @@
-// The program's per-frame distortion correction on a 2592 x 1944 frame with
-// non-uniform data, its structure set up once, beside cv::remap of the same
-// frame with the same correspondence (float maps for bilinear, CV_16SC2 for
-// nearest), both on one thread. Compare BM_ProgramDistortion/N with
-// BM_CvRemapSameMaps/N; nothing is allocated per frame once set up.
+// The program's per-frame correction on a 2592 x 1944 frame: the dead-pixel
+// repair (0.1 % of the pixels dead) then the distortion correction with
+// non-uniform data, each set up once, beside cv::remap of the same frame
+// with the same correspondence (float maps for bilinear, CV_16SC2 for
+// nearest), both on one thread. Compare BM_ProgramCorrection/N with
+// BM_CvRemapSameMaps/N; nothing is allocated per frame once set up. Ours
+// does more work than the peer: the dead-pixel repair.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <opencv2/imgproc.hpp>
 #include <random>
 #include <vector>
 
 #include "NXRx64.h"
+#include "acquisition/frame_filters.h"
 #include "acquisition/state.h"
+#include "common/folders.h"
+#include "correction/dead_pixel.h"
 #include "correction/distortion.h"
 
 namespace {
@@ -47,17 +55,39 @@ void UseNonUniformData(int interpolation) {
   app::DistortionCorrection_Settings().dataLoaded = 1;
 }
 
-void BM_ProgramDistortion(benchmark::State& state) {
+// A dead-pixel map with every thousandth pixel dead, read the way the
+// program reads its file, and the repair switched on.
+void UseDeadPixelMap() {
+  const auto root = std::filesystem::temp_directory_path() / "qn_distortion_bench";
+  std::filesystem::create_directories(root);
+  app::App_InitFoldersFrom(nullptr, root.string());
+  {
+    std::ofstream file(app::DeadPixelCorrection_FilePath());
+    file << "\n\n\n\n\n1\n" << kW * kH << "\n";
+    std::mt19937 random(11);
+    for (int i = 0; i < kW * kH; ++i) file << (random() % 1000 == 0 ? "1\n" : "0\n");
+  }
+  app::DeadPixelCorrection_ReadFile();
+  app::Acquisition_CaptureSettings().deadPixelOn = 1;
+}
+
+void BM_ProgramCorrection(benchmark::State& state) {
+  UseDeadPixelMap();
   UseNonUniformData(static_cast<int>(state.range(0)));
   int status = 0;
   ImageBuffer* image = NXR_CreateImageBuffer(kW, kH, &status);
   const std::vector<unsigned char> data = RandomPixels();
   NXR_SetImageData(image, data.data(), kW, kH);
-  app::DistortionCorrection_CorrectImage(nullptr, image);  // sets the structure up
-  for (auto _ : state) app::DistortionCorrection_CorrectImage(nullptr, image);
+  // The first frame sets both structures up.
+  app::FrameFilters_ApplyDeadPixelCorrection(nullptr, image);
+  app::DistortionCorrection_CorrectImage(nullptr, image);
+  for (auto _ : state) {
+    app::FrameFilters_ApplyDeadPixelCorrection(nullptr, image);
+    app::DistortionCorrection_CorrectImage(nullptr, image);
+  }
   NXR_DestroyImageBuffer(image);
 }
-BENCHMARK(BM_ProgramDistortion)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProgramCorrection)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The library's bilinear correspondence as OpenCV maps: the source column
 // and row of every corrected pixel (rows as stored, bottom-up, in both).
