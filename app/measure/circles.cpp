@@ -9,6 +9,10 @@
 #include <new>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "common/msgbox.h"
 #include "common/session.h"
 #include "datums/datum_table.h"
@@ -17,6 +21,7 @@
 #include "nxr/arrays.h"
 #include "nxr/blob.h"
 #include "nxr/calibration.h"
+#include "nxr/grayscale.h"
 #include "nxr/image.h"
 #include "nxr/measurement.h"
 
@@ -90,6 +95,23 @@ void Grow(float* value, float scale) {
   if (run.equivalentDiameterError) return;
   int bst = 0;
   *value = scale * NXR_BlobAnalysisGetAverageObjectEqDiamFromAverageObjectArea(area, &bst);
+}
+
+// The last column of the in-range run (bytes 1) that goes on from column x
+// of a row `width` long: a whole-frame region is mostly long runs, so they
+// are looked through sixteen bytes at a time.
+int RunEnd(const unsigned char* row, int x, int width) {
+#if defined(__SSE2__)
+  const __m128i one = _mm_set1_epi8(1);
+  while (x + 16 < width) {
+    const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x + 1));
+    const unsigned same = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(next, one)));
+    if (same != 0xffffu) return x + __builtin_ctz(~same);
+    x += 16;
+  }
+#endif
+  while (x < width - 1 && row[x + 1] == 1) ++x;
+  return x;
 }
 
 }  // namespace
@@ -177,11 +199,16 @@ int Measure_GrowThresholdedRegion(ImageBuffer* image, NXR_POINT_2Df seed, float 
   if (st) return 20;
   const int h = NXR_GetImageHeight(image, &st);
   if (st || w <= 0 || h <= 0) return 20;
+  const int sx = static_cast<int>(seed.x), sy = static_cast<int>(seed.y);
+  if (sx < 0 || sy < 0 || sx >= w || sy >= h) return 0;
   const size_t n = static_cast<size_t>(w) * static_cast<size_t>(h);
-  // The packed pixels, then in place the plane of the pixels whose
-  // luminance lies in the range (1), which the walk turns into taken (2).
-  // Not zero-filled: the image data overwrites every byte.
-  std::unique_ptr<unsigned char[]> plane(new (std::nothrow) unsigned char[n * 3]);
+  // The luminance 0.587 G + 0.299 R + 0.114 B of every pixel from the
+  // library's plane: it adds the same two products first (in the other
+  // order, which gives the same float) and the blue one last, so the bits
+  // are the ones of the formula. Then the plane of the pixels whose
+  // luminance lies in the range (1), which the walk turns into taken (2);
+  // rows are memory rows, as the seed's and the list's are.
+  std::unique_ptr<unsigned char[]> plane(new (std::nothrow) unsigned char[n]);
   if (!plane) return 5;
   struct Span {
     int y, left, right;
@@ -192,31 +219,25 @@ int Measure_GrowThresholdedRegion(ImageBuffer* image, NXR_POINT_2Df seed, float 
   } catch (const std::bad_alloc&) {
     return 5;
   }
-  if (NXR_GetImageData(image, plane.get(), w, h) != 0) return 20;
-  // The luminance 0.587 G + 0.299 R + 0.114 B from two tables of its
-  // partial sums: the same float operations in the same order, so the same
-  // bits, without the multiplications per pixel.
-  std::vector<float> greenRed, blue;
-  try {
-    greenRed.resize(256 * 256);
-    blue.resize(256);
-  } catch (const std::bad_alloc&) {
-    return 5;
+  {
+    std::unique_ptr<float[]> luminance(new (std::nothrow) float[n]);
+    if (!luminance) return 5;
+    // A band of rows at a time, classified while its luminance is still in
+    // the cache (the library writes a band's rows where they stand in a
+    // whole plane, so the plane is whole).
+    constexpr int kBandRows = 16;
+    const float lo = low, hi = high;
+    for (int bottom = 0; bottom < h; bottom += kBandRows) {
+      ROI band{0, std::min(bottom + kBandRows, h) - 1, w - 1, bottom};
+      if (NXR_ComputeGrayscaleVariableVectorRef(image, NXR_GRAY_LUMINANCE, luminance.get(), &band) != 0) return 20;
+      const size_t first = static_cast<size_t>(bottom) * w, end = static_cast<size_t>(band.top + 1) * w;
+      const float* __restrict v = luminance.get();
+      unsigned char* __restrict out = plane.get();
+      for (size_t i = first; i < end; ++i) out[i] = static_cast<unsigned char>((v[i] >= lo) & (v[i] <= hi));
+    }
   }
-  for (int g = 0; g < 256; ++g)
-    for (int r = 0; r < 256; ++r) greenRed[static_cast<size_t>(g) * 256 + r] = 0.587f * g + 0.299f * r;
-  for (int b = 0; b < 256; ++b) blue[static_cast<size_t>(b)] = 0.114f * b;
   unsigned char* in = plane.get();
-  const float* gr = greenRed.data();
-  const float* bl = blue.data();
-  const float lo = low, hi = high;
-  for (size_t i = 0; i < n; ++i) {
-    const float v = gr[static_cast<size_t>(in[3 * i + 1]) * 256 + in[3 * i]] + bl[in[3 * i + 2]];
-    in[i] = static_cast<unsigned char>((v >= lo) & (v <= hi));  // index i never passes 3 i: read first
-  }
 
-  const int sx = static_cast<int>(seed.x), sy = static_cast<int>(seed.y);
-  if (sx < 0 || sy < 0 || sx >= w || sy >= h) return 0;
   double sumX = 0, sumY = 0;
   long long count = 0;
   const int width = w;
@@ -227,15 +248,7 @@ int Measure_GrowThresholdedRegion(ImageBuffer* image, NXR_POINT_2Df seed, float 
     unsigned char* row = in + static_cast<size_t>(y) * width;
     int left = x, right = x;
     while (left > 0 && row[left - 1] == 1) --left;
-    // Eight in-range bytes at a time to the run's end.
-    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
-    while (right + 8 < width) {
-      std::uint64_t next;
-      std::memcpy(&next, row + right + 1, 8);
-      if (next != kOnes) break;
-      right += 8;
-    }
-    while (right < width - 1 && row[right + 1] == 1) ++right;
+    right = RunEnd(row, right, width);
     std::memset(row + left, 2, static_cast<size_t>(right - left + 1));
     const long long length = right - left + 1;
     if (list) {

@@ -3,7 +3,9 @@
 // circles fitted through points, thresholded objects, region growth and
 // widths.
 #include <algorithm>
+#include <array>
 #include <queue>
+#include <random>
 #include <set>
 
 #include "fixture.h"
@@ -37,8 +39,9 @@ double Acute(P a, P b, P c, P d) {
   return std::min(t, kPi - t);
 }
 
-// Region growth by breadth-first search over 8 neighbours.
-int GrowReference(const std::function<int(int, int)>& grey, int w, int h, int sx, int sy, int lo, int hi) {
+// Region growth by breadth-first search over 8 neighbours through the
+// pixels where inside(x, y) holds.
+int GrowReferenceIf(const std::function<bool(int, int)>& inside, int w, int h, int sx, int sy) {
   if (sx < 0 || sy < 0 || sx >= w || sy >= h) return 0;
   std::vector<char> seen(static_cast<size_t>(w) * h, 0);
   std::queue<std::pair<int, int>> q;
@@ -48,8 +51,7 @@ int GrowReference(const std::function<int(int, int)>& grey, int w, int h, int sx
   while (!q.empty()) {
     auto [x, y] = q.front();
     q.pop();
-    const int g = grey(x, y);
-    if (g < lo || g > hi) continue;
+    if (!inside(x, y)) continue;
     ++count;
     for (int dy = -1; dy <= 1; ++dy)
       for (int dx = -1; dx <= 1; ++dx) {
@@ -60,6 +62,9 @@ int GrowReference(const std::function<int(int, int)>& grey, int w, int h, int sx
       }
   }
   return count;
+}
+int GrowReference(const std::function<int(int, int)>& grey, int w, int h, int sx, int sy, int lo, int hi) {
+  return GrowReferenceIf([&](int x, int y) { return grey(x, y) >= lo && grey(x, y) <= hi; }, w, h, sx, sy);
 }
 
 class Computations : public MeasureTest {
@@ -242,6 +247,47 @@ TEST_F(Computations, RegionGrowthListsEachPixelOnce) {
     std::set<int> unique(list.begin(), list.begin() + std::max(count, 0));
     EXPECT_EQ(static_cast<int>(unique.size()), count);
     EXPECT_NEAR(area, count, 1e-3);
+  }
+}
+
+TEST_F(Computations, RegionGrowthRangeIsInclusiveOnTheLuminanceFloat) {
+  // A few colours scattered at random, the range bounded by the luminance
+  // of two of them exactly: a pixel is in when 0.587 G + 0.299 R + 0.114 B,
+  // evaluated in float in that order, lies within the bounds.
+  std::mt19937 random(7);
+  for (int round = 0; round < 6; ++round) {
+    std::array<std::array<unsigned char, 3>, 6> colours{};
+    for (auto& c : colours)
+      for (auto& channel : c) channel = static_cast<unsigned char>(random() & 0xff);
+    auto luminance = [](const std::array<unsigned char, 3>& c) { return 0.587f * c[1] + 0.299f * c[0] + 0.114f * c[2]; };
+    std::array<float, 6> values{};
+    for (int i = 0; i < 6; ++i) values[i] = luminance(colours[i]);
+    std::array<float, 6> sorted = values;
+    std::sort(sorted.begin(), sorted.end());
+    const float lo = sorted[1], hi = sorted[4];
+    const int w = 131, h = 77;
+    std::vector<int> pick(static_cast<size_t>(w) * h);
+    for (int& k : pick) k = static_cast<int>(random() % 6);
+    std::vector<unsigned char> rgb(pick.size() * 3);
+    for (size_t i = 0; i < pick.size(); ++i)
+      for (int k = 0; k < 3; ++k) rgb[3 * i + k] = colours[pick[i]][k];
+    int st = 0;
+    ImageBuffer* image = NXR_CreateImageBuffer(w, h, &st);
+    NXR_SetImageData(image, rgb.data(), w, h);
+    SetImage(image);
+    auto inside = [&](int x, int y) {
+      const float v = values[pick[static_cast<size_t>(y) * w + x]];
+      return v >= lo && v <= hi;
+    };
+    int sx = 0, sy = 0;
+    while (!inside(sx, sy)) sx = (sx + 1) % w, sy += sx == 0;
+    NXR_POINT_2Df centroid{};
+    float area = -1;
+    int count = -1;
+    ASSERT_EQ(Measure_GrowThresholdedRegion(App_CurrentImage(), {static_cast<float>(sx), static_cast<float>(sy)}, lo,
+                                            hi, &centroid, &area, &count, nullptr),
+              0);
+    EXPECT_EQ(count, GrowReferenceIf(inside, w, h, sx, sy)) << round;
   }
 }
 
