@@ -103,9 +103,7 @@ struct Shared {
   const FourierSearch* s;
   Tiling tiling;
   const fft::Plan* plan;
-  std::vector<float> spectrumRe, spectrumIm;  // conj of the pattern's, over T^2
-  double weightSum = 0.0;      // sum of the correlated pattern values
-  double weightSquares = 0.0;  // and of their squares
+  const PatternSpectrum* spectrum;
   int samplesAcross = 0, samplesUp = 0, samples = 0;
   double roundingScale = 0.0;  // bound per unit of the operands' norms
 };
@@ -238,8 +236,8 @@ void ScoreTileRows(const Shared& sh, const TileSpan& span, const float* part, do
   const int kw = sh.samplesAcross * d, kh = sh.samplesUp * d;
   const double n = sh.samples;
   const double c = span.shift;
-  const double spread = std::sqrt(sh.weightSquares);
-  const double weightSum = sh.weightSum, weightSquares = sh.weightSquares;
+  const double spread = std::sqrt(sh.spectrum->weightSquares);
+  const double weightSum = sh.spectrum->weightSum, weightSquares = sh.spectrum->weightSquares;
   const double* g = integrals[0].data();
   const double* q = integrals[1].data();
   const double limit = bound / kLargestScoreError;
@@ -274,7 +272,7 @@ void ScoreTileRows(const Shared& sh, const TileSpan& span, const float* part, do
 
 void ScoreTile(const Shared& sh, const TileSpan& span, const float* part, double bound,
                const std::vector<double> (&integrals)[2], unsigned char* loose) {
-  if (sh.weightSquares == 0.0) {
+  if (sh.spectrum->weightSquares == 0.0) {
     // A flat pattern: no normaliser, every score 0 as the formula says.
     for (int jj = 0; jj < span.up; ++jj) {
       float* out = sh.s->scores + static_cast<std::ptrdiff_t>(span.j0 + jj) * sh.s->nx + span.i0;
@@ -304,8 +302,8 @@ void ScorePair(const Shared& sh, int pair, Work& w) {
   fft::Transform2D(*sh.plan, *sh.plan, w.re.data(), w.im.data(), -1, w.scratch.data());
   float* xr = w.re.data();
   float* xi = w.im.data();
-  const float* pr = sh.spectrumRe.data();
-  const float* pi = sh.spectrumIm.data();
+  const float* pr = sh.spectrum->re.data();
+  const float* pi = sh.spectrum->im.data();
   for (std::size_t k = 0; k < points; ++k) {
     const float r = xr[k] * pr[k] - xi[k] * pi[k];
     const float i = xr[k] * pi[k] + xi[k] * pr[k];
@@ -316,6 +314,58 @@ void ScorePair(const Shared& sh, int pair, Work& w) {
   const double bound = sh.roundingScale * std::sqrt(a.energy + b.energy);
   ScoreTile(sh, a, w.re.data(), bound, w.integrals[0], w.loose.data());
   if (second) ScoreTile(sh, b, w.im.data(), bound, w.integrals[1], w.loose.data());
+}
+
+// Whether the kept spectrum was made from this pattern for this search.
+bool SpectrumCurrent(const FourierSearch& s, int T, const PatternSpectrum& kept) {
+  const std::size_t pixels = static_cast<std::size_t>(s.width) * s.height;
+  return kept.size == T && kept.width == s.width && kept.height == s.height &&
+         kept.decimation == s.decimation && kept.direct == s.direct && (s.direct || kept.mean == s.patternMean) &&
+         kept.values.size() == pixels && std::equal(kept.values.begin(), kept.values.end(), s.pattern);
+}
+
+// The pattern's correlated values at its samples (zero between them), and
+// their spectrum, conjugated and scaled so the inverse needs nothing more.
+bool MakeSpectrum(const FourierSearch& s, const fft::Plan& plan, int T, PatternSpectrum* out) {
+  out->size = 0;
+  const std::size_t points = static_cast<std::size_t>(T) * T;
+  const std::size_t pixels = static_cast<std::size_t>(s.width) * s.height;
+  std::vector<float> re, im, scratch;
+  try {
+    re.assign(points, 0.0f);
+    im.assign(points, 0.0f);
+    scratch.assign(fft::Transform2DScratch(T, T), 0.0f);
+    out->values.assign(s.pattern, s.pattern + pixels);
+    out->re.resize(points);
+    out->im.resize(points);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  const int d = s.decimation;
+  const double mean = s.direct ? 0.0 : s.patternMean;
+  double weightSum = 0.0, weightSquares = 0.0;
+  for (int r = 0; r < s.height; r += d)
+    for (int c = 0; c < s.width; c += d) {
+      const float v = static_cast<float>(s.pattern[static_cast<std::ptrdiff_t>(r) * s.width + c] - mean);
+      re[static_cast<std::size_t>(r) * T + c] = v;
+      weightSum += v;
+      weightSquares += static_cast<double>(v) * v;
+    }
+  fft::Transform2D(plan, plan, re.data(), im.data(), -1, scratch.data());
+  const float scale = 1.0f / static_cast<float>(points);
+  for (std::size_t k = 0; k < points; ++k) {
+    out->re[k] = re[k] * scale;
+    out->im[k] = -im[k] * scale;
+  }
+  out->weightSum = weightSum;
+  out->weightSquares = weightSquares;
+  out->width = s.width;
+  out->height = s.height;
+  out->decimation = d;
+  out->direct = s.direct;
+  out->mean = s.patternMean;
+  out->size = T;
+  return true;
 }
 
 }  // namespace
@@ -346,35 +396,12 @@ int ScoreThroughFourier(const FourierSearch& s) {
   sh.samplesUp = Samples(s.height, d);
   sh.samples = sh.samplesAcross * sh.samplesUp;
 
-  // The pattern's correlated values at its samples (zero between them), and
-  // their spectrum, conjugated and scaled so the inverse needs nothing more.
-  {
-    Work w;
-    if (!w.Allocate(T, 1)) return NXR_OUT_OF_MEMORY;
-    const double mean = s.direct ? 0.0 : s.patternMean;
-    for (int r = 0; r < s.height; r += d)
-      for (int c = 0; c < s.width; c += d) {
-        const float v = static_cast<float>(s.pattern[static_cast<std::ptrdiff_t>(r) * s.width + c] - mean);
-        w.re[static_cast<std::size_t>(r) * T + c] = v;
-        sh.weightSum += v;
-        sh.weightSquares += static_cast<double>(v) * v;
-      }
-    fft::Transform2D(*sh.plan, *sh.plan, w.re.data(), w.im.data(), -1, w.scratch.data());
-    try {
-      sh.spectrumRe.resize(points);
-      sh.spectrumIm.resize(points);
-    } catch (const std::bad_alloc&) {
-      return NXR_OUT_OF_MEMORY;
-    }
-    const float scale = 1.0f / static_cast<float>(points);
-    for (std::size_t k = 0; k < points; ++k) {
-      sh.spectrumRe[k] = w.re[k] * scale;
-      sh.spectrumIm[k] = -w.im[k] * scale;
-    }
-  }
+  if (!SpectrumCurrent(s, T, *s.spectrum) && !MakeSpectrum(s, *sh.plan, T, s.spectrum))
+    return NXR_OUT_OF_MEMORY;
+  sh.spectrum = s.spectrum;
   sh.roundingScale = kRoundingFactor * std::ldexp(1.0, -24) *
                      std::sqrt(std::log2(static_cast<double>(points))) *
-                     std::sqrt(sh.weightSquares);
+                     std::sqrt(sh.spectrum->weightSquares);
 
   std::atomic<int> status{NXR_OK};
   // The bands outnumber the threads; their work areas (megabytes each) are

@@ -4,8 +4,24 @@
 #pragma once
 
 #include <cstddef>
+#include <vector>
 
 namespace nxr::pattern {
+
+// The pattern's spectrum for one tile size and decimation, kept between
+// searches: a station searches for the same pattern frame after frame, and
+// the spectrum costs a transform of a whole tile that no band can share.
+// It is made again whenever the pattern's values or the search change.
+struct PatternSpectrum {
+  int size = 0;  // T; 0 while nothing is kept
+  int width = 0, height = 0, decimation = 0;
+  bool direct = false;
+  float mean = 0.0f;
+  std::vector<float> values;   // the pattern it was made from
+  std::vector<float> re, im;   // conj of the spectrum, over T^2
+  double weightSum = 0.0;      // sum of the correlated pattern values
+  double weightSquares = 0.0;  // and of their squares
+};
 
 struct FourierSearch {
   const float* plane;      // the region's bottom-left pixel
@@ -17,6 +33,7 @@ struct FourierSearch {
   bool direct;             // the direct kind (no means subtracted)
   int nx, ny;              // placements
   float* scores;           // nx x ny, row j of placements at j * nx
+  PatternSpectrum* spectrum;  // kept by the caller between searches
 };
 
 // Whether correlating through transforms beats summing each placement, by

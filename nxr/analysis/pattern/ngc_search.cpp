@@ -408,7 +408,7 @@ int NXR_PatternMatchingNGCCarryOutAnalysis(ImageBuffer* image) try {
     }
     const nxr::pattern::FourierSearch fourier{plane, image->width, p->width, p->height, d, p->data,
                                               p->mean, ngc->correlationKind == 1, nx, ny,
-                                              ngc->scores.data()};
+                                              ngc->scores.data(), &ngc->spectrum};
     if (const int s = nxr::pattern::ScoreThroughFourier(fourier)) return s;
     return nxr::pattern::CollectMatches(*ngc, region, nx, ny);
   }

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "nxr/analysis/pattern/ngc_fourier.h"
 #include "nxr/core/tool_structure.h"
 #include "nxr/pattern.h"
 
@@ -43,6 +44,7 @@ struct NGCStructure {
   // Work rows of the search, kept between analyses.
   std::vector<float> scores;
   std::vector<float> sums;
+  nxr::pattern::PatternSpectrum spectrum;
 };
 
 struct FBStructure {

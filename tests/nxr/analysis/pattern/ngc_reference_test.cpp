@@ -177,7 +177,9 @@ TEST_F(NgcReference, LargePatternsTakeTheFourierRoute) {
 
 // The Fourier route itself at any decimation, whether or not the search
 // would choose it there: a plane inside a wider buffer (its stride), both
-// kinds, steps that do and do not divide the pattern's sides.
+// kinds, steps that do and do not divide the pattern's sides. One kept
+// spectrum serves every search, and a pattern changed in place between
+// rounds must not be scored with the spectrum of its old values.
 TEST_F(NgcReference, FourierRouteAgreesWithTheFormulaAtEveryDecimation) {
   const int stride = 150, width = 131, height = 97, pw = 40, ph = 30;
   std::mt19937 rng(21);
@@ -187,8 +189,14 @@ TEST_F(NgcReference, FourierRouteAgreesWithTheFormulaAtEveryDecimation) {
   std::vector<float> pattern(static_cast<std::size_t>(pw) * ph);
   for (float& v : pattern) v = value(rng);
   const int nx = width - pw + 1, ny = height - ph + 1;
-  for (int decimation : {1, 2, 3, 4, 7}) {
-    for (bool direct : {false, true}) {
+  nxr::pattern::PatternSpectrum kept;
+  for (int round = 0; round < 2; ++round) {
+  // The second round begins with the search the first ended with, so only
+  // the changed value (a sample at every step) tells the two apart.
+  if (round == 1) pattern[7 * pw + 14] += 40.0f;
+  const std::vector<int> decimations = round == 0 ? std::vector<int>{1, 2, 3, 4, 7} : std::vector<int>{7, 4, 3, 2, 1};
+  for (int decimation : decimations) {
+    for (bool direct : {round == 0 ? false : true, round == 0}) {
       double mean = 0.0;
       int samples = 0;
       for (int r = 0; r < ph; r += decimation)
@@ -197,7 +205,7 @@ TEST_F(NgcReference, FourierRouteAgreesWithTheFormulaAtEveryDecimation) {
       std::vector<float> scores(static_cast<std::size_t>(nx) * ny, -1.0f);
       const nxr::pattern::FourierSearch search{buffer.data(), stride, pw, ph, decimation,
                                                pattern.data(), patternMean, direct, nx, ny,
-                                               scores.data()};
+                                               scores.data(), &kept};
       ASSERT_EQ(nxr::pattern::ScoreThroughFourier(search), 0);
       int mismatches = 0;
       for (int j = 0; j < ny; ++j)
@@ -220,12 +228,13 @@ TEST_F(NgcReference, FourierRouteAgreesWithTheFormulaAtEveryDecimation) {
           const double expected = std::fabs(pi) / std::sqrt(pp * ii);
           const float got = scores[static_cast<std::size_t>(j) * nx + i];
           if (!(std::fabs(got - expected) <= kScoreTolerance) && ++mismatches <= 3)
-            ADD_FAILURE() << "decimation " << decimation << (direct ? " direct" : " average")
-                          << " placement (" << i << ", " << j << "): " << got << " instead of "
-                          << expected;
+            ADD_FAILURE() << "round " << round << " decimation " << decimation
+                          << (direct ? " direct" : " average") << " placement (" << i << ", " << j
+                          << "): " << got << " instead of " << expected;
         }
       EXPECT_EQ(mismatches, 0);
     }
+  }
   }
 }
 
