@@ -2,12 +2,14 @@
 // its steps share.
 #pragma once
 
+#include <climits>
 #include <cstdint>
 #include <vector>
 
 #include "nxr/blob.h"
 #include "nxr/core/allocation.h"
 #include "nxr/core/image_buffer.h"
+#include "nxr/core/row_bands.h"
 #include "nxr/core/tool_structure.h"
 
 namespace nxr::blob {
@@ -86,6 +88,18 @@ struct BlobAnalysisStructure {
   // Work memory kept between runs so that a run allocates nothing once the
   // structure has seen one; never part of what is copied.
   // Copying a structure leaves the copy's work memory empty.
+  // What measuring adds up for one object: exact in double while the
+  // perimeter shares allow it, so that partial sums may be joined in any
+  // order. One cache line each: runs visit their objects at random.
+  struct alignas(64) ObjectSums {
+    double pixels = 0.0, sumX = 0.0, sumY = 0.0, perimeter = 0.0;
+    int minX = INT_MAX, maxX = INT_MIN, minY = INT_MAX, maxY = INT_MIN;
+  };
+  struct BandSums {
+    std::vector<std::int32_t> objects;  // sorted
+    std::vector<std::int32_t> slots;    // open addressing: index into objects, or -1
+    std::vector<ObjectSums> sums;       // one per object
+  };
   struct Work {
     Work() = default;
     Work(const Work&) {}
@@ -104,9 +118,12 @@ struct BlobAnalysisStructure {
     bool runsLabelled = false;
     std::vector<std::int32_t> rowRuns;
     std::vector<std::uint8_t> mask;  // one row of in-band marks
-    // Each run's share of its object's perimeter, found row-parallel and
-    // summed in scan order so that the totals do not depend on the bands.
+    // Each run's share of its object's perimeter, found row-parallel; the
+    // totals are exact sums, so they do not depend on the bands.
     std::vector<float> runPerimeter;
+    // Per row band, the sums of the objects that began in earlier bands,
+    // added to the objects' own once the bands have ended.
+    std::vector<BandSums> bandSums;
   };
   Work work;
 };
@@ -145,8 +162,15 @@ int MeasureLabelledObjects(BlobAnalysisStructure& blob, const ImageBuffer& image
 // behind the labels so that the three rows a measure reads are in the
 // cache, and visiting only object pixels; 5 when out of memory (the labels
 // are written all the same).
+// The row bands the runs were found in, and the first object that begins
+// in each band (objects[count()] is the object count).
+struct RunBands {
+  const nxr::RowBands& rows;
+  const std::int32_t* objects;
+};
 int LabelAndMeasureRuns(BlobAnalysisStructure& blob, const ImageBuffer& image,
-                        const nxr::GridRegion& region, float aspect, bool resetRows);
+                        const nxr::GridRegion& region, float aspect, bool resetRows,
+                        const RunBands& bands);
 // FindBlobObject, then 52 without a separated-perimeters table and 15 for a
 // perimeter number outside 0..n-1 of the object.
 int FindPerimeter(const ImageBuffer* image, int object, int perimeter,

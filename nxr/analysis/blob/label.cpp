@@ -282,14 +282,22 @@ int ThresholdObjects(BlobAnalysisStructure& blob, ImageBuffer* image) {
 
   // A run's parent never lies after it, so in one forward pass each parent
   // already holds its root's number, stored as -(number + 1).
+  // Objects are numbered in the order of their first runs, so the objects
+  // that begin in band k are those from bandObjects[k] up to
+  // bandObjects[k + 1].
+  std::int32_t bandObjects[nxr::kMostRowBands + 1];
   std::int32_t objects = 0;
+  int next = 0;  // the next band whose first run is to come
   for (std::size_t r = 0; r < count; ++r) {
+    while (next < rowBands.count() && bandStart[next] == r) bandObjects[next++] = objects;
     const std::int32_t parent = runs[r].parent;
     runs[r].parent =
         parent == static_cast<std::int32_t>(r) ? -(++objects) : runs[parent].parent;
   }
+  while (next <= rowBands.count()) bandObjects[next++] = objects;
   blob.objectCount = objects;
-  return LabelAndMeasureRuns(blob, *image, region, aspect, !pixelList);
+  return LabelAndMeasureRuns(blob, *image, region, aspect, !pixelList,
+                             RunBands{rowBands, bandObjects});
 }
 
 }  // namespace nxr::blob

@@ -3,6 +3,9 @@
 // qualification of objects with the statistics over the qualifying ones, and
 // the getters that report them in the image's units.
 #include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <limits>
 #include <cmath>
 
 #include "nxr/analysis/blob/blob_structure.h"
@@ -14,8 +17,12 @@ namespace nxr::blob {
 
 namespace {
 
-// Accumulates the objects' measures one row segment of an object at a time,
-// segments met in scan order (rows bottom to top, left to right).
+using ObjectSums = BlobAnalysisStructure::ObjectSums;
+
+// Accumulates the objects' measures one row segment of an object at a time:
+// in scan order (rows bottom to top, left to right), or in any order when
+// SumsExact holds.
+
 class Measurer {
  public:
   Measurer(BlobAnalysisStructure& blob, const ImageBuffer& image, const nxr::GridRegion& region,
@@ -32,32 +39,54 @@ class Measurer {
            TryAssign(o_.onRemovedBorder, n, 0) && TryAssign(o_.xExtent, n, 0.0f) &&
            TryAssign(o_.yExtent, n, 0.0f) && TryAssign(o_.inscribedDiameter, n, 0.0f) &&
            TryAssign(o_.circumscribedDiameter, n, 0.0f) && TryAssign(o_.perimeter, n, 0.0f) &&
-           TryAssign(sumX_, n, 0.0) && TryAssign(sumY_, n, 0.0) && TryAssign(minX_, n, 0) &&
-           TryAssign(maxX_, n, -1) && TryAssign(minY_, n, 0) && TryAssign(maxY_, n, -1) &&
-           TryAssign(o_.bounds, n, nxr::GridRegion{});
+           TryAssign(sums_, n, ObjectSums{}) && TryAssign(o_.bounds, n, nxr::GridRegion{});
   }
 
   // Pixels x .. end of row y, all of object i, and neither x - 1 nor
   // end + 1 of it (a whole run of the row).
   void Segment(int y, int x, int end, std::int32_t i) { Add(y, x, end, i, Outline(y, x, end, i)); }
 
-  // The segment's counts and extents, with its perimeter share p; segments
-  // must come in scan order.
-  void Add(int y, int x, int end, std::int32_t i, float p) {
+  // The segment's counts and extents, with its perimeter share p.
+  void Add(int y, int x, int end, std::int32_t i, float p) { AddTo(sums_[i], y, x, end, p); }
+  static void AddTo(ObjectSums& s, int y, int x, int end, float p) {
     const int length = end - x + 1;
-    if (o_.pixelCount[i] == 0.0f) {
-      minX_[i] = x;
-      maxX_[i] = end;
-      minY_[i] = maxY_[i] = y;
-    } else {
-      minX_[i] = std::min(minX_[i], x);
-      maxX_[i] = std::max(maxX_[i], end);
-      maxY_[i] = y;
+    s.minX = std::min(s.minX, x);
+    s.maxX = std::max(s.maxX, end);
+    s.minY = std::min(s.minY, y);
+    s.maxY = std::max(s.maxY, y);
+    s.pixels += length;
+    s.sumX += 0.5 * (static_cast<double>(x) + end) * length;
+    s.sumY += static_cast<double>(y) * length;
+    s.perimeter += p;
+  }
+  // Partial sums of object i found apart.
+  void Join(std::int32_t i, const ObjectSums& part) {
+    ObjectSums& s = sums_[i];
+    s.minX = std::min(s.minX, part.minX);
+    s.maxX = std::max(s.maxX, part.maxX);
+    s.minY = std::min(s.minY, part.minY);
+    s.maxY = std::max(s.maxY, part.maxY);
+    s.pixels += part.pixels;
+    s.sumX += part.sumX;
+    s.sumY += part.sumY;
+    s.perimeter += part.perimeter;
+  }
+
+  // Whether every sum is exact in double, so that it comes out the same in
+  // any order: the counts and coordinate sums always are (multiples of 1/2
+  // far below 2^52); the perimeter shares are float sums of four step
+  // lengths, so multiples of the finest step's float unit, and their totals
+  // stay exact while below 2^53 such units.
+  bool SumsExact(std::size_t regionPixels) const {
+    double finest = 0.0, longest = 0.0;
+    for (const float step : {0.5f, kDiagonal, ga_, ha_}) {
+      if (!(step >= std::numeric_limits<float>::min()) || !std::isfinite(step)) return false;
+      const double unit = std::ldexp(1.0, std::ilogb(step) - (std::numeric_limits<float>::digits - 1));
+      finest = finest == 0.0 ? unit : std::min(finest, unit);
+      longest = std::max(longest, static_cast<double>(step));
     }
-    o_.pixelCount[i] += static_cast<float>(length);
-    sumX_[i] += 0.5 * (static_cast<double>(x) + end) * length;
-    sumY_[i] += static_cast<double>(y) * length;
-    o_.perimeter[i] += p;
+    // A pixel adds at most eight steps.
+    return 8.0 * longest * static_cast<double>(regionPixels) < std::ldexp(finest, std::numeric_limits<double>::digits);
   }
 
   // The segment's share of the perimeter, marking its boundary pixels; reads
@@ -107,13 +136,15 @@ class Measurer {
   int Finish() {
     const std::size_t n = static_cast<std::size_t>(blob_.objectCount);
     for (std::size_t i = 0; i < n; ++i) {
-      if (o_.pixelCount[i] > 0.0f) {
-        o_.centroid[i] = NXR_POINT_2Df{static_cast<float>(sumX_[i] / o_.pixelCount[i]),
-                                       static_cast<float>(sumY_[i] / o_.pixelCount[i])};
+      const ObjectSums& s = sums_[i];
+      o_.pixelCount[i] = static_cast<float>(s.pixels);
+      o_.perimeter[i] = static_cast<float>(s.perimeter);
+      if (s.pixels > 0.0) {
+        o_.centroid[i] = NXR_POINT_2Df{static_cast<float>(s.sumX / s.pixels), static_cast<float>(s.sumY / s.pixels)};
+        o_.xExtent[i] = static_cast<float>(s.maxX - s.minX + 1);
+        o_.yExtent[i] = static_cast<float>(s.maxY - s.minY + 1);
+        o_.bounds[i] = nxr::GridRegion{s.minX, s.maxY, s.maxX, s.minY};
       }
-      o_.xExtent[i] = static_cast<float>(std::abs(maxX_[i] - minX_[i] + 1));
-      o_.yExtent[i] = static_cast<float>(std::abs(maxY_[i] - minY_[i] + 1));
-      if (o_.pixelCount[i] > 0.0f) o_.bounds[i] = nxr::GridRegion{minX_[i], maxY_[i], maxX_[i], minY_[i]};
     }
     blob_.measuredRegion = region_;
     blob_.measuredLabels = true;
@@ -129,8 +160,7 @@ class Measurer {
   float ga_, ha_;
   // Columns strictly inside both the ROI and the image with a one-pixel margin.
   int innerLeft_, innerRight_;
-  std::vector<double> sumX_, sumY_;
-  std::vector<int> minX_, maxX_, minY_, maxY_;
+  std::vector<ObjectSums> sums_;
 };
 
 // Rows a band of labelling or measuring should at least hold.
@@ -145,6 +175,77 @@ bool TryReserve(std::vector<float>& v, std::size_t n) {
   } catch (const std::exception&) {
     return false;
   }
+}
+
+// Adds every run with its perimeter share (work.runPerimeter) to its
+// object, the row bands at once; only when the sums are exact, so that
+// their order does not matter. A band adds the runs of the objects that
+// begin in it to their own sums, which no other band touches, and those of
+// objects begun in earlier bands to sums of its own, joined to the objects'
+// afterwards. Such an object crosses the band's first row, so the band finds
+// them all there. False when memory runs out, with runs already added.
+bool AddInBands(Measurer& measurer, BlobAnalysisStructure::Work& work, const nxr::GridRegion& region,
+                const RunBands& bands) {
+  const auto& runs = work.runs;
+  const std::int32_t* rowRuns = work.rowRuns.data();
+  const float* shares = work.runPerimeter.data();
+  const int n = bands.rows.count();
+  if (work.bandSums.size() < static_cast<std::size_t>(n)) {
+    try {
+      work.bandSums.resize(static_cast<std::size_t>(n));
+    } catch (const std::exception&) {
+      return false;
+    }
+  }
+  std::atomic<bool> failed{false};
+  nxr::RunRowBands(bands.rows, [&](int k, nxr::RowBand rows) {
+    const std::int32_t mine = bands.objects[k];
+    BlobAnalysisStructure::BandSums& own = work.bandSums[static_cast<std::size_t>(k)];
+    own.objects.clear();
+    own.sums.clear();
+    std::size_t mask = 0;
+    try {
+      if (rows.first < rows.end) {
+        for (std::int32_t r = rowRuns[rows.first]; r < rowRuns[rows.first + 1]; ++r)
+          if (const std::int32_t object = -runs[r].parent - 1; object < mine) own.objects.push_back(object);
+        std::sort(own.objects.begin(), own.objects.end());
+        own.objects.erase(std::unique(own.objects.begin(), own.objects.end()), own.objects.end());
+        std::size_t size = 16;
+        while (size < 2 * own.objects.size()) size *= 2;
+        own.slots.assign(size, -1);
+        own.sums.assign(own.objects.size(), ObjectSums{});
+        mask = size - 1;
+        for (std::size_t j = 0; j < own.objects.size(); ++j) {
+          std::size_t at = static_cast<std::uint32_t>(own.objects[j]) & mask;
+          while (own.slots[at] >= 0) at = (at + 1) & mask;
+          own.slots[at] = static_cast<std::int32_t>(j);
+        }
+      }
+    } catch (const std::exception&) {
+      failed.store(true);
+      return;
+    }
+    for (int row = rows.first; row < rows.end; ++row) {
+      const int y = region.bottom + row;
+      for (std::int32_t r = rowRuns[row]; r < rowRuns[row + 1]; ++r) {
+        const std::int32_t object = -runs[r].parent - 1;
+        if (object >= mine) {
+          measurer.Add(y, runs[r].start, runs[r].end, object, shares[r]);
+          continue;
+        }
+        std::size_t at = static_cast<std::uint32_t>(object) & mask;
+        while (own.objects[static_cast<std::size_t>(own.slots[at])] != object) at = (at + 1) & mask;
+        Measurer::AddTo(own.sums[static_cast<std::size_t>(own.slots[at])], y, runs[r].start, runs[r].end,
+                        shares[r]);
+      }
+    }
+  });
+  if (failed.load()) return false;
+  for (int k = 1; k < n; ++k) {
+    const BlobAnalysisStructure::BandSums& band = work.bandSums[static_cast<std::size_t>(k)];
+    for (std::size_t j = 0; j < band.objects.size(); ++j) measurer.Join(band.objects[j], band.sums[j]);
+  }
+  return true;
 }
 
 }  // namespace
@@ -174,7 +275,8 @@ int MeasureLabelledObjects(BlobAnalysisStructure& blob, const ImageBuffer& image
 }
 
 int LabelAndMeasureRuns(BlobAnalysisStructure& blob, const ImageBuffer& image,
-                        const nxr::GridRegion& region, float aspect, bool resetRows) {
+                        const nxr::GridRegion& region, float aspect, bool resetRows,
+                        const RunBands& bands) {
   Measurer measurer(blob, image, region, aspect);
   const bool measure = measurer.Allocate();
   const auto& runs = blob.work.runs;
@@ -204,18 +306,25 @@ int LabelAndMeasureRuns(BlobAnalysisStructure& blob, const ImageBuffer& image,
   if (!TryReserve(shares, count)) {
     for (int row = 0; row < rows; ++row) measureRow(row);
   } else {
-    // The per-pixel work (perimeter and boundary marks) in row bands, the
-    // sums in scan order.
+    // The per-pixel work (perimeter and boundary marks) in row bands, then
+    // the sums: in row bands too when they are exact, else in scan order.
     nxr::ForEachRowBand(rows, kMinBandRows, [&](int first, int end) {
       for (int row = first; row < end; ++row)
         for (std::int32_t r = rowRuns[row]; r < rowRuns[row + 1]; ++r)
           shares[r] = measurer.Outline(region.bottom + row, runs[r].start, runs[r].end,
                                        -runs[r].parent - 1);
     });
-    for (int row = 0; row < rows; ++row)
-      for (std::int32_t r = rowRuns[row]; r < rowRuns[row + 1]; ++r)
-        measurer.Add(region.bottom + row, runs[r].start, runs[r].end, -runs[r].parent - 1,
-                     shares[r]);
+    const bool tryBands =
+        bands.rows.count() > 1 && measurer.SumsExact(static_cast<std::size_t>(region.Width()) * rows);
+    if (!tryBands || !AddInBands(measurer, blob.work, region, bands)) {
+      // One sweep in scan order; after a failed attempt in bands, from the
+      // start.
+      if (tryBands && !measurer.Allocate()) return NXR_OUT_OF_MEMORY;
+      for (int row = 0; row < rows; ++row)
+        for (std::int32_t r = rowRuns[row]; r < rowRuns[row + 1]; ++r)
+          measurer.Add(region.bottom + row, runs[r].start, runs[r].end, -runs[r].parent - 1,
+                       shares[r]);
+    }
   }
   blob.work.runsLabelled = true;
   return measurer.Finish();
