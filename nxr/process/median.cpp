@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
-#include <immintrin.h>
 #include <vector>
 
 #include "nxr/core/boundary.h"
@@ -15,6 +14,7 @@
 #include "nxr/core/grayscale.h"
 #include "nxr/core/row_bands.h"
 #include "nxr/filters.h"
+#include "nxr/process/median_copy.h"
 #include "nxr/process/remap.h"
 
 using namespace nxr::process;
@@ -34,7 +34,7 @@ inline std::int32_t Key(float luminance, std::int32_t place) {
 inline std::int32_t Min(std::int32_t a, std::int32_t b) { return b < a ? b : a; }
 inline std::int32_t Max(std::int32_t a, std::int32_t b) { return b < a ? a : b; }
 
-constexpr int kChunk = 512;
+constexpr int kChunk = kMedianChunk;
 
 // For the pixels x0 .. x0 + count - 1 of plane row y, the window place
 // (0..8) of the sixth-smallest luminance of each 3 x 3 window.
@@ -49,7 +49,7 @@ constexpr int kChunk = 512;
 // which also hold the largest middle, the median top and the largest top.
 // The keys are distinct, so this picks the same sample as a full sort.
 NXR_VECTOR_CLONES
-void SelectSixth(const float* plane, int width, int y, int x0, int count, int* place) {
+void SelectSixth(const float* plane, int width, int y, int x0, int count, std::uint8_t* place) {
   alignas(32) std::int32_t lo[kChunk + 2], mid[kChunk + 2], hi[kChunk + 2];
   const std::size_t start = static_cast<std::size_t>(y - 1) * width + x0 - 1;
   const float* __restrict below = plane + start;
@@ -69,7 +69,7 @@ void SelectSixth(const float* plane, int width, int y, int x0, int count, int* p
     const std::int32_t medianMid = Max(mLow, Min(mHigh, m2)), topMid = Max(mHigh, m2);
     const std::int32_t medianTop = Max(Min(h0, h1), Min(Max(h0, h1), h2));
     const std::int32_t cross = Max(Max(Max(l0, l1), l2), Max(medianMid, Min(Min(h0, h1), h2)));
-    place[j] = Min(Min(topMid, medianTop), cross) & 15;
+    place[j] = static_cast<std::uint8_t>(Min(Min(topMid, medianTop), cross) & 15);
   }
 }
 
@@ -91,88 +91,6 @@ void Remap(const std::uint8_t* __restrict chosen, int count, std::uint8_t* __res
     const Yiq c = ToYiq(chosen + 3 * j);
     StoreYiq(out + 3 * j, ClampUpperThenLower(c.y, BoundsOf(c.i, c.q)), c.i, c.q);
   }
-}
-
-// Byte offset of a window place from the window's centre.
-inline int Offset(int place, int stride) { return (place / 3 - 1) * stride + 3 * (place % 3 - 1); }
-
-// Pixels from .. to - 1 of a chunk one at a time; `source` is where the
-// pixel before `from` read its colour, in bytes from `centre`.
-inline void CopyAlone(std::uint8_t* centre, int from, int to, const int* place, int stride,
-                      std::ptrdiff_t source) {
-  for (int j = from; j < to; ++j) {
-    if (place[j] != 3) source = 3 * j + Offset(place[j], stride);
-    // Stored as four bytes, the fourth being the next pixel's first as it is.
-    const std::uint8_t* p = centre + source;
-    std::uint8_t* out = centre + 3 * j;
-    const std::uint32_t colour = p[0] | p[1] << 8 | p[2] << 16 | out[3] << 24;
-    std::memcpy(out, &colour, 4);
-  }
-}
-
-// The chosen colours are read from the image being filtered, so the pixels
-// already done give their new colour: the row below and, in this row, the
-// left neighbour. A pixel that takes its left neighbour (place 3) takes the
-// colour the neighbour took, read where the neighbour read it, which still
-// holds that colour: the row below, the row above, the neighbour itself
-// (keeping its own colour) or the pixel right of it (which, if it follows in
-// the chain, takes that same colour). So every source holds its colour
-// before and after the pixels between are stored, and no pixel waits for
-// the one before it. `centre` is the first pixel of a chunk of `count`; the
-// pixel before the chunk is done and holds its own colour.
-void CopyChosenBaseline(std::uint8_t* centre, int count, const int* place, int stride) {
-  CopyAlone(centre, 0, count, place, stride, -3);  // the pixel before holds its own
-}
-
-// Eight pixels at a time. Each pixel's source is that of the last pixel at
-// or before it that does not take its left neighbour, found for a whole
-// chunk first by spreading lane numbers rightwards. The colours are then
-// copied as four-byte words, the eight of a group read before any is
-// stored; the last of a group is stored as three bytes, since the next
-// group may read the pixel after it. A word read from the image's last
-// pixel would pass the end, so the last pixel of a chunk is copied alone.
-[[gnu::target("avx2")]]
-void CopyChosenAvx2(std::uint8_t* centre, int count, const int* place, int stride) {
-  const __m256i three = _mm256_set1_epi32(3), seven = _mm256_set1_epi32(7);
-  const __m256i none = _mm256_set1_epi32(-1);
-  const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-  const __m256i bytes = _mm256_setr_epi32(0, 3, 6, 9, 12, 15, 18, 21);  // from the first lane
-  const __m256i up1 = _mm256_setr_epi32(0, 0, 1, 2, 3, 4, 5, 6);
-  const __m256i up2 = _mm256_setr_epi32(0, 0, 0, 1, 2, 3, 4, 5);
-  const __m256i up4 = _mm256_setr_epi32(0, 0, 0, 0, 0, 1, 2, 3);
-  // Places 0 .. 7 by lookup, place 8 by comparison.
-  const __m256i offsets = _mm256_setr_epi32(Offset(0, stride), Offset(1, stride), Offset(2, stride),
-                                            Offset(3, stride), Offset(4, stride), Offset(5, stride),
-                                            Offset(6, stride), Offset(7, stride));
-  const __m256i offset8 = _mm256_set1_epi32(Offset(8, stride)), eight = _mm256_set1_epi32(8);
-  const int vectorEnd = (count - 1) / 8 * 8;
-  alignas(32) std::int32_t sources[kChunk];
-  __m256i carry = _mm256_set1_epi32(-3);  // the pixel before the chunk holds its own
-  for (int j = 0; j < vectorEnd; j += 8) {
-    const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(place + j));
-    const __m256i offset = _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(offsets, p), offset8,
-                                              _mm256_cmpeq_epi32(p, eight));
-    const __m256i own = _mm256_add_epi32(offset, _mm256_add_epi32(bytes, _mm256_set1_epi32(3 * j)));
-    // Lane of the last pixel at or before each that chose for itself, -1 if none.
-    __m256i last = _mm256_blendv_epi8(lanes, none, _mm256_cmpeq_epi32(p, three));
-    last = _mm256_max_epi32(last, _mm256_permutevar8x32_epi32(last, up1));
-    last = _mm256_max_epi32(last, _mm256_permutevar8x32_epi32(last, up2));
-    last = _mm256_max_epi32(last, _mm256_permutevar8x32_epi32(last, up4));
-    // Only a blend waits for the group before.
-    const __m256i local = _mm256_permutevar8x32_epi32(own, last);
-    _mm256_store_si256(reinterpret_cast<__m256i*>(sources + j),
-                       _mm256_blendv_epi8(local, carry, last));
-    carry = _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(local, seven), carry,
-                               _mm256_permutevar8x32_epi32(last, seven));
-  }
-  for (int j = 0; j < vectorEnd; j += 8) {
-    std::uint32_t colour[8];
-    for (int i = 0; i < 8; ++i) std::memcpy(&colour[i], centre + sources[j + i], 4);
-    std::uint8_t* out = centre + 3 * j;
-    for (int i = 0; i < 7; ++i) std::memcpy(out + 3 * i, &colour[i], 4);
-    std::memcpy(out + 21, &colour[7], 3);
-  }
-  CopyAlone(centre, vectorEnd, count, place, stride, vectorEnd ? sources[vectorEnd - 1] : -3);
 }
 
 }  // namespace
@@ -214,7 +132,7 @@ int NXR_MedianFilter(ImageBuffer* image, int halfWindow) try {
   nxr::RunRowBands(bands, [&](int band, nxr::RowBand rows) {
     // Window place of the chosen sample for each pixel of a chunk of a row,
     // and the sample's colour.
-    int place[kChunk];
+    std::uint8_t place[kChunk];
     std::uint8_t chosen[3 * kChunk];
     const auto bandKeys = keys.begin() + static_cast<std::ptrdiff_t>(n * band);
     for (int y = k + rows.first; y < k + rows.end; ++y) {
@@ -232,7 +150,7 @@ int NXR_MedianFilter(ImageBuffer* image, int halfWindow) try {
             }
             std::nth_element(bandKeys, bandKeys + static_cast<std::ptrdiff_t>(rank),
                              bandKeys + static_cast<std::ptrdiff_t>(n));
-            place[j] = static_cast<int>(bandKeys[rank] & 0xffffffffu);
+            place[j] = static_cast<std::uint8_t>(bandKeys[rank] & 0xffu);
           }
         }
         const std::uint8_t* window =
@@ -259,14 +177,15 @@ int NXR_FastMedianFilter(ImageBuffer* image, int /*reserved*/, float* plane) try
   if (convertRow(0) != 0) return 0;
   convertRow(1);
   const int stride = nxr::RowStride(w);
-  int place[kChunk];
+  std::uint8_t place[kChunk];
+  const CopyChosen copyChosen = BestCopyChosen();
   for (int y = 1; y <= h - 2; ++y) {
     convertRow(y + 1);
     std::uint8_t* row = nxr::MemoryRow(image, y);
     for (int x0 = 1; x0 <= w - 2; x0 += kChunk) {
       const int count = std::min(kChunk, w - 1 - x0);
       SelectSixth(plane, w, y, x0, count, place);
-      (nxr::CpuHasAvx2() ? CopyChosenAvx2 : CopyChosenBaseline)(row + 3 * x0, count, place, stride);
+      copyChosen(row + 3 * x0, count, place, stride);
     }
   }
   return 0;

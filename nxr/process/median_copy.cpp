@@ -1,0 +1,206 @@
+// The colour copy of the fast 3 x 3 median, per instruction set.
+#include "nxr/process/median_copy.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <immintrin.h>
+
+#include "nxr/core/dispatch.h"
+
+namespace nxr::process {
+namespace {
+
+constexpr int kChunk = kMedianChunk;
+
+// Byte offset of a window place from the window's centre.
+int Offset(int place, int stride) { return (place / 3 - 1) * stride + 3 * (place % 3 - 1); }
+
+// Pixels from .. to - 1 of a chunk one at a time; `source` is where the
+// pixel before `from` read its colour, in bytes from `centre`.
+inline void CopyAlone(std::uint8_t* centre, int from, int to, const std::uint8_t* place, int stride,
+                      std::ptrdiff_t source) {
+  for (int j = from; j < to; ++j) {
+    if (place[j] != 3) source = 3 * j + Offset(place[j], stride);
+    // Stored as four bytes, the fourth being the next pixel's first as it is.
+    const std::uint8_t* p = centre + source;
+    std::uint8_t* out = centre + 3 * j;
+    const std::uint32_t colour = p[0] | p[1] << 8 | p[2] << 16 | out[3] << 24;
+    std::memcpy(out, &colour, 4);
+  }
+}
+
+// The byte tables of CopyChosenAvx512: each byte's pixel lane, its
+// channel, the last lane's bytes moved to the first lane, and each lane
+// moved 1, 2, 4, 8 and 16 lanes on (the first lanes stay).
+constexpr int kGroup = 21;
+struct ByteTables {
+  alignas(64) std::uint8_t laneNumber[64], laneOfByte[64], channel[64], lastColour[64];
+  alignas(64) std::uint8_t shifted[5][64];
+};
+constexpr ByteTables MakeByteTables() {
+  ByteTables t{};
+  for (int b = 0; b < 64; ++b) {
+    t.laneNumber[b] = static_cast<std::uint8_t>(b);
+    t.laneOfByte[b] = static_cast<std::uint8_t>(std::min(b / 3, kGroup - 1));
+    t.channel[b] = static_cast<std::uint8_t>(b % 3);
+    t.lastColour[b] = static_cast<std::uint8_t>(3 * (kGroup - 1) + b % 3);
+    for (int s = 0; s < 5; ++s) t.shifted[s][b] = static_cast<std::uint8_t>(std::max(b - (1 << s), 0));
+  }
+  return t;
+}
+constexpr ByteTables kByteTables = MakeByteTables();
+
+// A byte permute whose lanes are all written (the plain form leaves GCC
+// believing its undefined source is read).
+[[gnu::target("avx512f,avx512bw,avx512vbmi")]] inline __m512i Permute(__m512i index, __m512i v) {
+  return _mm512_maskz_permutexvar_epi8(~__mmask64{0}, index, v);
+}
+
+}  // namespace
+
+// The chosen colours are read from the image being filtered, so the pixels
+// already done give their new colour: the row below and, in this row, the
+// left neighbour. A pixel that takes its left neighbour (place 3) takes the
+// colour the neighbour took, read where the neighbour read it, which still
+// holds that colour: the row below, the row above, the neighbour itself
+// (keeping its own colour) or the pixel right of it (which, if it follows in
+// the chain, takes that same colour). So every source holds its colour
+// before and after the pixels between are stored, and no pixel waits for
+// the one before it. `centre` is the first pixel of a chunk of `count`; the
+// pixel before the chunk is done and holds its own colour.
+void CopyChosenBaseline(std::uint8_t* centre, int count, const std::uint8_t* place, int stride) {
+  CopyAlone(centre, 0, count, place, stride, -3);  // the pixel before holds its own
+}
+
+// Eight pixels at a time. Each pixel's source is that of the last pixel at
+// or before it that does not take its left neighbour, found for a whole
+// chunk first by spreading lane numbers rightwards. The colours are then
+// copied as four-byte words, the eight of a group read before any is
+// stored; the last of a group is stored as three bytes, since the next
+// group may read the pixel after it. A word read from the image's last
+// pixel would pass the end, so the last pixel of a chunk is copied alone.
+[[gnu::target("avx2")]]
+void CopyChosenAvx2(std::uint8_t* centre, int count, const std::uint8_t* place, int stride) {
+  const __m256i three = _mm256_set1_epi32(3), seven = _mm256_set1_epi32(7);
+  const __m256i none = _mm256_set1_epi32(-1);
+  const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  const __m256i bytes = _mm256_setr_epi32(0, 3, 6, 9, 12, 15, 18, 21);  // from the first lane
+  const __m256i up1 = _mm256_setr_epi32(0, 0, 1, 2, 3, 4, 5, 6);
+  const __m256i up2 = _mm256_setr_epi32(0, 0, 0, 1, 2, 3, 4, 5);
+  const __m256i up4 = _mm256_setr_epi32(0, 0, 0, 0, 0, 1, 2, 3);
+  // Places 0 .. 7 by lookup, place 8 by comparison.
+  const __m256i offsets = _mm256_setr_epi32(Offset(0, stride), Offset(1, stride), Offset(2, stride),
+                                            Offset(3, stride), Offset(4, stride), Offset(5, stride),
+                                            Offset(6, stride), Offset(7, stride));
+  const __m256i offset8 = _mm256_set1_epi32(Offset(8, stride)), eight = _mm256_set1_epi32(8);
+  const int vectorEnd = (count - 1) / 8 * 8;
+  alignas(32) std::int32_t sources[kChunk];
+  __m256i carry = _mm256_set1_epi32(-3);  // the pixel before the chunk holds its own
+  for (int j = 0; j < vectorEnd; j += 8) {
+    const __m256i p = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(place + j)));
+    const __m256i offset = _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(offsets, p), offset8,
+                                              _mm256_cmpeq_epi32(p, eight));
+    const __m256i own = _mm256_add_epi32(offset, _mm256_add_epi32(bytes, _mm256_set1_epi32(3 * j)));
+    // Lane of the last pixel at or before each that chose for itself, -1 if none.
+    __m256i last = _mm256_blendv_epi8(lanes, none, _mm256_cmpeq_epi32(p, three));
+    last = _mm256_max_epi32(last, _mm256_permutevar8x32_epi32(last, up1));
+    last = _mm256_max_epi32(last, _mm256_permutevar8x32_epi32(last, up2));
+    last = _mm256_max_epi32(last, _mm256_permutevar8x32_epi32(last, up4));
+    // Only a blend waits for the group before.
+    const __m256i local = _mm256_permutevar8x32_epi32(own, last);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(sources + j),
+                       _mm256_blendv_epi8(local, carry, last));
+    carry = _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(local, seven), carry,
+                               _mm256_permutevar8x32_epi32(last, seven));
+  }
+  for (int j = 0; j < vectorEnd; j += 8) {
+    std::uint32_t colour[8];
+    for (int i = 0; i < 8; ++i) std::memcpy(&colour[i], centre + sources[j + i], 4);
+    std::uint8_t* out = centre + 3 * j;
+    for (int i = 0; i < 7; ++i) std::memcpy(out + 3 * i, &colour[i], 4);
+    std::memcpy(out + 21, &colour[7], 3);
+  }
+  CopyAlone(centre, vectorEnd, count, place, stride, vectorEnd ? sources[vectorEnd - 1] : -3);
+}
+
+// Twenty-one pixels (63 bytes) at a time with byte permutes. Each pixel
+// first takes the colour of its own window place, the eight places read as
+// shifted copies of the three rows and picked by byte masks; the left
+// neighbour's place reads the colour the neighbour was given, which for the
+// group's first pixel is the last colour of the group before. Then every
+// pixel that takes its left neighbour takes what the last pixel before it
+// that did not was given (lane numbers spread rightwards), in one permute.
+// Loads and stores are masked to the group's bytes, so none passes the
+// image's end.
+[[gnu::target("avx512f,avx512bw,avx512vbmi")]]
+void CopyChosenAvx512(std::uint8_t* centre, int count, const std::uint8_t* place, int stride) {
+  constexpr __mmask64 kBytes = (__mmask64{1} << (3 * kGroup)) - 1;
+  constexpr __mmask64 kLanes = (__mmask64{1} << kGroup) - 1;
+  const ByteTables& t = kByteTables;
+  const __m512i byLane = _mm512_load_si512(t.laneOfByte), channels = _mm512_load_si512(t.channel);
+  const __m512i toFirst = _mm512_load_si512(t.lastColour), lanes = _mm512_load_si512(t.laneNumber);
+  __m512i spread[5];
+  for (int s = 0; s < 5; ++s) spread[s] = _mm512_load_si512(t.shifted[s]);
+  int offsets[9];
+  for (int p = 0; p < 9; ++p) offsets[p] = Offset(p, stride);
+  const __m512i three = _mm512_set1_epi8(3);
+  // A group's loads read one byte past its last pixel's right neighbour:
+  // the chunk's last pixel is left to the tail, so that byte is in the image.
+  const int vectorEnd = (count - 1) / kGroup * kGroup;
+  // The pixel before the chunk is done and holds its own colour.
+  __m512i left = _mm512_maskz_loadu_epi8(0x7, centre - 3);
+  // The group's own row, itself and one pixel on, is read before the group
+  // before is stored: the store's last (masked) byte is the group's first,
+  // and a load after it would wait for the store to finish.
+  __m512i row[2];
+  if (vectorEnd > 0) row[0] = _mm512_loadu_si512(centre), row[1] = _mm512_loadu_si512(centre + 3);
+  for (int j = 0; j < vectorEnd; j += kGroup) {
+    std::uint8_t* at = centre + 3 * j;
+    const __m512i places = _mm512_maskz_loadu_epi8(kLanes, place + j);
+    const __m512i placeOfByte = Permute(byLane, places);
+    // Each place's bytes loaded apart and put together, the masks being
+    // disjoint: merging one load into the next would chain their latencies.
+    __m512i from[9];
+    for (int p = 0; p < 9; ++p) {
+      const __mmask64 takes = _mm512_cmpeq_epi8_mask(placeOfByte, _mm512_set1_epi8(static_cast<char>(p)));
+      // Place 3 is meaningful for the first lane only.
+      const __m512i v = p == 3 ? left : p == 4 ? row[0] : p == 5 ? row[1] : _mm512_loadu_si512(at + offsets[p]);
+      from[p] = _mm512_maskz_mov_epi8(takes, v);
+    }
+    const __m512i own =
+        _mm512_or_si512(_mm512_or_si512(_mm512_or_si512(from[0], from[1]), _mm512_or_si512(from[2], from[3])),
+                        _mm512_or_si512(_mm512_or_si512(from[4], from[5]),
+                                        _mm512_or_si512(_mm512_or_si512(from[6], from[7]), from[8])));
+    // Lane of the last pixel at or before each that did not take its left
+    // neighbour; the first lane always counts as such.
+    const __mmask64 follows = _mm512_cmpeq_epi8_mask(places, three) & ~__mmask64{1};
+    __m512i last = _mm512_maskz_mov_epi8(~follows, lanes);
+    for (int s = 0; s < 5; ++s) last = _mm512_max_epu8(last, Permute(spread[s], last));
+    const __m512i lastOfByte = Permute(byLane, last);
+    const __m512i source = _mm512_add_epi8(_mm512_add_epi8(lastOfByte, _mm512_add_epi8(lastOfByte, lastOfByte)), channels);
+    const __m512i colour = Permute(source, own);
+    if (j + kGroup < vectorEnd) {
+      row[0] = _mm512_loadu_si512(at + 3 * kGroup);
+      row[1] = _mm512_loadu_si512(at + 3 * kGroup + 3);
+    }
+    _mm512_mask_storeu_epi8(at, kBytes, colour);
+    left = Permute(toFirst, colour);
+  }
+  // The pixel before the rest holds its new colour where it stands.
+  CopyAlone(centre, vectorEnd, count, place, stride, vectorEnd ? 3 * (vectorEnd - 1) : -3);
+}
+
+
+
+
+bool CpuHasAvx512Vbmi() {
+  static const bool has = __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi");
+  return has;
+}
+
+CopyChosen BestCopyChosen() {
+  return CpuHasAvx512Vbmi() ? CopyChosenAvx512 : nxr::CpuHasAvx2() ? CopyChosenAvx2 : CopyChosenBaseline;
+}
+
+}  // namespace nxr::process
