@@ -31,11 +31,13 @@ inline void CopyAlone(std::uint8_t* centre, int from, int to, const std::uint8_t
 }
 
 // The byte tables of CopyChosenAvx512: each byte's pixel lane, its
-// channel, the last lane's bytes moved to the first lane, and each lane
-// moved 1, 2, 4, 8 and 16 lanes on (the first lanes stay).
+// channel, the last lane's bytes moved to the first lane, each window
+// place's column in bytes, and each lane moved 1, 2, 4, 8 and 16 lanes on
+// (the first lanes stay).
 constexpr int kGroup = 21;
 struct ByteTables {
   alignas(64) std::uint8_t laneNumber[64], laneOfByte[64], channel[64], lastColour[64];
+  alignas(64) std::uint8_t columnBytes[64];
   alignas(64) std::uint8_t shifted[5][64];
 };
 constexpr ByteTables MakeByteTables() {
@@ -45,6 +47,7 @@ constexpr ByteTables MakeByteTables() {
     t.laneOfByte[b] = static_cast<std::uint8_t>(std::min(b / 3, kGroup - 1));
     t.channel[b] = static_cast<std::uint8_t>(b % 3);
     t.lastColour[b] = static_cast<std::uint8_t>(3 * (kGroup - 1) + b % 3);
+    t.columnBytes[b] = static_cast<std::uint8_t>(b < 9 ? 3 * (b % 3) : 0);
     for (int s = 0; s < 5; ++s) t.shifted[s][b] = static_cast<std::uint8_t>(std::max(b - (1 << s), 0));
   }
   return t;
@@ -55,6 +58,16 @@ constexpr ByteTables kByteTables = MakeByteTables();
 // believing its undefined source is read).
 [[gnu::target("avx512f,avx512bw,avx512vbmi")]] inline __m512i Permute(__m512i index, __m512i v) {
   return _mm512_maskz_permutexvar_epi8(~__mmask64{0}, index, v);
+}
+
+// Each byte's column of a row: from the row's 69 bytes at `from` (the
+// group's left neighbour on), of which `first` holds the first 64, byte b
+// + index[b]. The rest are read masked, so no byte past them is touched.
+[[gnu::target("avx512f,avx512bw,avx512vbmi")]] inline __m512i PickColumns(__m512i first,
+                                                                          const std::uint8_t* from,
+                                                                          __m512i index) {
+  constexpr __mmask64 kRest = (__mmask64{1} << (3 * kGroup + 6 - 64)) - 1;
+  return _mm512_permutex2var_epi8(first, index, _mm512_maskz_loadu_epi8(kRest, from + 64));
 }
 
 }  // namespace
@@ -125,14 +138,15 @@ void CopyChosenAvx2(std::uint8_t* centre, int count, const std::uint8_t* place, 
 }
 
 // Twenty-one pixels (63 bytes) at a time with byte permutes. Each pixel
-// first takes the colour of its own window place, the eight places read as
-// shifted copies of the three rows and picked by byte masks; the left
-// neighbour's place reads the colour the neighbour was given, which for the
-// group's first pixel is the last colour of the group before. Then every
-// pixel that takes its left neighbour takes what the last pixel before it
-// that did not was given (lane numbers spread rightwards), in one permute.
-// Loads and stores are masked to the group's bytes, so none passes the
-// image's end.
+// first takes the colour of its own window place: for each of the three
+// rows, one two-register permute of the row's bytes from the group's left
+// neighbour on picks every pixel's column, and byte masks pick the row. The
+// left neighbour's place reads the colour the neighbour was given, which
+// for the group's first pixel is the last colour of the group before. Then
+// every pixel that takes its left neighbour takes what the last pixel
+// before it that did not was given (lane numbers spread rightwards), in one
+// more permute. The second register of each row and the store are masked
+// to the bytes used, so nothing passes the image's end.
 [[gnu::target("avx512f,avx512bw,avx512vbmi")]]
 void CopyChosenAvx512(std::uint8_t* centre, int count, const std::uint8_t* place, int stride) {
   constexpr __mmask64 kBytes = (__mmask64{1} << (3 * kGroup)) - 1;
@@ -140,38 +154,30 @@ void CopyChosenAvx512(std::uint8_t* centre, int count, const std::uint8_t* place
   const ByteTables& t = kByteTables;
   const __m512i byLane = _mm512_load_si512(t.laneOfByte), channels = _mm512_load_si512(t.channel);
   const __m512i toFirst = _mm512_load_si512(t.lastColour), lanes = _mm512_load_si512(t.laneNumber);
+  const __m512i columnOf = _mm512_load_si512(t.columnBytes);
   __m512i spread[5];
   for (int s = 0; s < 5; ++s) spread[s] = _mm512_load_si512(t.shifted[s]);
-  int offsets[9];
-  for (int p = 0; p < 9; ++p) offsets[p] = Offset(p, stride);
-  const __m512i three = _mm512_set1_epi8(3);
-  // A group's loads read one byte past its last pixel's right neighbour:
-  // the chunk's last pixel is left to the tail, so that byte is in the image.
-  const int vectorEnd = (count - 1) / kGroup * kGroup;
+  const __m512i three = _mm512_set1_epi8(3), six = _mm512_set1_epi8(6);
+  const int vectorEnd = count / kGroup * kGroup;
   // The pixel before the chunk is done and holds its own colour.
   __m512i left = _mm512_maskz_loadu_epi8(0x7, centre - 3);
-  // The group's own row, itself and one pixel on, is read before the group
-  // before is stored: the store's last (masked) byte is the group's first,
-  // and a load after it would wait for the store to finish.
-  __m512i row[2];
-  if (vectorEnd > 0) row[0] = _mm512_loadu_si512(centre), row[1] = _mm512_loadu_si512(centre + 3);
+  // The group's own row is read before the group before is stored: the
+  // store ends where the row's bytes begin, and a load after it would wait
+  // for the store to finish. Its first pixel is then the old colour of the
+  // left neighbour, which the place of that neighbour does not read.
+  __m512i ownRow = vectorEnd > 0 ? _mm512_loadu_si512(centre - 3) : _mm512_setzero_si512();
   for (int j = 0; j < vectorEnd; j += kGroup) {
     std::uint8_t* at = centre + 3 * j;
     const __m512i places = _mm512_maskz_loadu_epi8(kLanes, place + j);
     const __m512i placeOfByte = Permute(byLane, places);
-    // Each place's bytes loaded apart and put together, the masks being
-    // disjoint: merging one load into the next would chain their latencies.
-    __m512i from[9];
-    for (int p = 0; p < 9; ++p) {
-      const __mmask64 takes = _mm512_cmpeq_epi8_mask(placeOfByte, _mm512_set1_epi8(static_cast<char>(p)));
-      // Place 3 is meaningful for the first lane only.
-      const __m512i v = p == 3 ? left : p == 4 ? row[0] : p == 5 ? row[1] : _mm512_loadu_si512(at + offsets[p]);
-      from[p] = _mm512_maskz_mov_epi8(takes, v);
-    }
-    const __m512i own =
-        _mm512_or_si512(_mm512_or_si512(_mm512_or_si512(from[0], from[1]), _mm512_or_si512(from[2], from[3])),
-                        _mm512_or_si512(_mm512_or_si512(from[4], from[5]),
-                                        _mm512_or_si512(_mm512_or_si512(from[6], from[7]), from[8])));
+    const __m512i index = _mm512_add_epi8(lanes, Permute(placeOfByte, columnOf));
+    __m512i own = PickColumns(ownRow, at - 3, index);
+    own = _mm512_mask_mov_epi8(own, _mm512_cmplt_epu8_mask(placeOfByte, three),
+                               PickColumns(_mm512_loadu_si512(at - 3 - stride), at - 3 - stride, index));
+    own = _mm512_mask_mov_epi8(own, _mm512_cmpge_epu8_mask(placeOfByte, six),
+                               PickColumns(_mm512_loadu_si512(at - 3 + stride), at - 3 + stride, index));
+    // The first pixel's left neighbour: the colour it was given.
+    own = _mm512_mask_mov_epi8(own, _mm512_cmpeq_epi8_mask(placeOfByte, three) & 0x7, left);
     // Lane of the last pixel at or before each that did not take its left
     // neighbour; the first lane always counts as such.
     const __mmask64 follows = _mm512_cmpeq_epi8_mask(places, three) & ~__mmask64{1};
@@ -180,19 +186,13 @@ void CopyChosenAvx512(std::uint8_t* centre, int count, const std::uint8_t* place
     const __m512i lastOfByte = Permute(byLane, last);
     const __m512i source = _mm512_add_epi8(_mm512_add_epi8(lastOfByte, _mm512_add_epi8(lastOfByte, lastOfByte)), channels);
     const __m512i colour = Permute(source, own);
-    if (j + kGroup < vectorEnd) {
-      row[0] = _mm512_loadu_si512(at + 3 * kGroup);
-      row[1] = _mm512_loadu_si512(at + 3 * kGroup + 3);
-    }
+    if (j + kGroup < vectorEnd) ownRow = _mm512_loadu_si512(at + 3 * kGroup - 3);
     _mm512_mask_storeu_epi8(at, kBytes, colour);
     left = Permute(toFirst, colour);
   }
   // The pixel before the rest holds its new colour where it stands.
   CopyAlone(centre, vectorEnd, count, place, stride, vectorEnd ? 3 * (vectorEnd - 1) : -3);
 }
-
-
-
 
 bool CpuHasAvx512Vbmi() {
   static const bool has = __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi");
