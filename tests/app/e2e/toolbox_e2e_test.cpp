@@ -123,7 +123,10 @@ TEST_F(ToolboxOnVirtualScreen, BuildSaveRunAndGetTheProgramBackAfterARestart) {
       "\"$1\" > \"$out/second.log\" 2>&1 & pid=$!\n"
       "main=$(find_window '^Quarnel\\(r\\) ZoZuza$') || no_main\n"
       "sleep 1; xdotool key ctrl+x\n"
-      "if t=$(find_window '^Program Toolbox'); then note again \"$(xdotool getwindowname \"$t\")\"; else note again none; fi\n"
+      // The window shows before the carried-over program is loaded into it:
+      // wait for the title that names it, else report the title there is.
+      "if t=$(find_window '^Program Toolbox - '); then note again \"$(xdotool getwindowname \"$t\")\";\n"
+      "elif t=$(find_window '^Program Toolbox'); then note again \"$(xdotool getwindowname \"$t\")\"; else note again none; fi\n"
       "at qb0 >/dev/null\n"
       "shot restarted\n"
       "cp \"$out/geometry\" \"$out/geometry2\"\n"
