@@ -12,7 +12,8 @@
 // is being loaded; ThreadSanitizer cannot run such code before it has
 // started, so under it the kernels are compiled once, for any x86-64.
 // Kernels written by hand for AVX2 beside a baseline version are chosen at
-// the call with CpuHasAvx2(), which asks the processor once, on first use.
+// the call with CpuHasAvx2() or CpuHasAvx512Vbmi() (byte permutes across a
+// whole register), which ask the processor once, on first use.
 #pragma once
 
 #if defined(__has_feature)
@@ -34,6 +35,12 @@ namespace nxr {
 
 inline bool CpuHasAvx2() {
   static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+
+inline bool CpuHasAvx512Vbmi() {
+  static const bool has =
+      __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi");
   return has;
 }
 

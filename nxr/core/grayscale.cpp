@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <immintrin.h>
 
 #include "nxr/core/boundary.h"
 #include "nxr/core/image_ops.h"
@@ -66,17 +68,18 @@ struct Region {
 };
 
 // One selector over the region: the formula is fixed for the whole loop so
-// the compiler can vectorise each row.
+// the compiler can vectorise each row. `out` receives the region's first
+// pixel, each row outStride floats after the one below.
 template <class Formula>
 [[gnu::always_inline]] inline void ConvertRows(const ImageBuffer& image, const Region& region,
-                                               float* plane) {
+                                               float* out, std::ptrdiff_t outStride) {
   const std::ptrdiff_t n = region.right - region.left + 1;
-  for (int y = region.bottom; y <= region.top; ++y) {
+  for (int y = region.bottom; y <= region.top; ++y, out += outStride) {
     const std::uint8_t* __restrict p =
         MemoryRow(&image, y) + 3 * static_cast<std::ptrdiff_t>(region.left);
-    float* __restrict out = plane + static_cast<std::ptrdiff_t>(y) * image.width + region.left;
+    float* __restrict row = out;
     for (std::ptrdiff_t i = 0; i < n; ++i)
-      out[i] = Formula::Of(p[3 * i + 2], p[3 * i + 1], p[3 * i]);
+      row[i] = Formula::Of(p[3 * i + 2], p[3 * i + 1], p[3 * i]);
   }
 }
 
@@ -84,16 +87,76 @@ template <class Formula>
 // lacks, so the rows are vectorised only in the wider clones, which round
 // every product and sum as the baseline does and give the same floats.
 NXR_VECTOR_CLONES
-void ConvertRegion(const ImageBuffer& image, int selector, const Region& region, float* plane) {
+void ConvertRegion(const ImageBuffer& image, int selector, const Region& region, float* out,
+                   std::ptrdiff_t outStride) {
   switch (selector) {
-    case NXR_GRAY_GREEN: return ConvertRows<Green>(image, region, plane);
-    case NXR_GRAY_BLUE: return ConvertRows<Blue>(image, region, plane);
-    case NXR_GRAY_LUMINANCE: return ConvertRows<Luminance>(image, region, plane);
-    case NXR_GRAY_INTENSITY: return ConvertRows<Intensity>(image, region, plane);
-    case NXR_GRAY_HUE: return ConvertRows<Hue>(image, region, plane);
-    case NXR_GRAY_SATURATION: return ConvertRows<Saturation>(image, region, plane);
-    default: return ConvertRows<Red>(image, region, plane);  // 0 and 4
+    case NXR_GRAY_GREEN: return ConvertRows<Green>(image, region, out, outStride);
+    case NXR_GRAY_BLUE: return ConvertRows<Blue>(image, region, out, outStride);
+    case NXR_GRAY_LUMINANCE: return ConvertRows<Luminance>(image, region, out, outStride);
+    case NXR_GRAY_INTENSITY: return ConvertRows<Intensity>(image, region, out, outStride);
+    case NXR_GRAY_HUE: return ConvertRows<Hue>(image, region, out, outStride);
+    case NXR_GRAY_SATURATION: return ConvertRows<Saturation>(image, region, out, outStride);
+    default: return ConvertRows<Red>(image, region, out, outStride);  // 0 and 4
   }
+}
+
+// Each channel's byte of sixteen pixels (48 bytes), one per 32-bit lane.
+struct ChannelBytes {
+  alignas(64) std::uint8_t of[3][64];  // blue, green, red
+};
+constexpr ChannelBytes MakeChannelBytes() {
+  ChannelBytes t{};
+  for (int c = 0; c < 3; ++c)
+    for (int b = 0; b < 64; b += 4) t.of[c][b] = static_cast<std::uint8_t>(3 * (b / 4) + c);
+  return t;
+}
+constexpr ChannelBytes kChannelBytes = MakeChannelBytes();
+
+// Lanes as floats, every lane written (the plain form leaves GCC believing
+// its undefined source is read).
+[[gnu::target("avx512f")]] inline __m512 Float(__m512i lanes) {
+  return _mm512_maskz_cvtepi32_ps(__mmask16{0xffff}, lanes);
+}
+
+// The luminance sixteen pixels at a time: one byte permute per channel puts
+// each pixel's byte in a lane of its own, where the clones above need many
+// shuffles and widenings. The products and sums are those of Luminance::Of
+// in its order, so the floats are the same. The last pixels of a row are
+// read and written through masks, so no byte past the row is touched.
+[[gnu::target("avx512f,avx512bw,avx512vbmi")]]
+void ConvertLuminanceVbmi(const ImageBuffer& image, const Region& region, float* out,
+                          std::ptrdiff_t outStride) {
+  constexpr __mmask64 kLaneBytes = 0x1111111111111111;  // the first byte of each lane
+  const __m512i blue = _mm512_load_si512(kChannelBytes.of[0]);
+  const __m512i green = _mm512_load_si512(kChannelBytes.of[1]);
+  const __m512i red = _mm512_load_si512(kChannelBytes.of[2]);
+  const __m512 kRed = _mm512_set1_ps(0.299f), kGreen = _mm512_set1_ps(0.587f);
+  const __m512 kBlue = _mm512_set1_ps(0.114f);
+  const std::ptrdiff_t n = region.right - region.left + 1;
+  for (int y = region.bottom; y <= region.top; ++y, out += outStride) {
+    const std::uint8_t* p = MemoryRow(&image, y) + 3 * static_cast<std::ptrdiff_t>(region.left);
+    for (std::ptrdiff_t i = 0; i < n; i += 16) {
+      const int count = static_cast<int>(std::min<std::ptrdiff_t>(16, n - i));
+      // A whole register while it stays within the row, else its 48 bytes.
+      const __m512i bytes =
+          i + 22 <= n ? _mm512_loadu_si512(p + 3 * i)
+                      : _mm512_maskz_loadu_epi8((__mmask64{1} << (3 * count)) - 1, p + 3 * i);
+      const __m512 r = Float(_mm512_maskz_permutexvar_epi8(kLaneBytes, red, bytes));
+      const __m512 g = Float(_mm512_maskz_permutexvar_epi8(kLaneBytes, green, bytes));
+      const __m512 b = Float(_mm512_maskz_permutexvar_epi8(kLaneBytes, blue, bytes));
+      const __m512 sum =
+          _mm512_add_ps(_mm512_add_ps(_mm512_mul_ps(kRed, r), _mm512_mul_ps(kGreen, g)),
+                        _mm512_mul_ps(kBlue, b));
+      _mm512_mask_storeu_ps(out + i, static_cast<__mmask16>((1u << count) - 1), sum);
+    }
+  }
+}
+
+void Convert(const ImageBuffer& image, int selector, const Region& region, float* out,
+             std::ptrdiff_t outStride) {
+  if (selector == NXR_GRAY_LUMINANCE && CpuHasAvx512Vbmi())
+    return ConvertLuminanceVbmi(image, region, out, outStride);
+  ConvertRegion(image, selector, region, out, outStride);
 }
 
 // Rows a band should at least hold for its start to pay off.
@@ -138,12 +201,17 @@ int ConvertRoiToGrayscalePlane(ImageBuffer* image, int selector, float* plane, c
   const Region region{std::max(roi->left, 0), std::min(roi->right, image->width - 1),
                       std::max(roi->bottom, 0), std::min(roi->top, image->height - 1)};
   if (region.left > region.right) return NXR_OK;
+  const std::ptrdiff_t width = image->width;
   ForEachRowBand(region.top - region.bottom + 1, kMinRowsPerBand, [&](int first, int end) {
-    ConvertRegion(*image, selector,
-                  Region{region.left, region.right, region.bottom + first, region.bottom + end - 1},
-                  plane);
+    const int bottom = region.bottom + first;
+    Convert(*image, selector, Region{region.left, region.right, bottom, region.bottom + end - 1},
+            plane + bottom * width + region.left, width);
   });
   return NXR_OK;
+}
+
+void ConvertRowToGrayscale(const ImageBuffer& image, int selector, int y, float* out) {
+  Convert(image, selector, Region{0, image.width - 1, y, y}, out, 0);
 }
 
 }  // namespace nxr

@@ -10,6 +10,10 @@ namespace nxr {
 // (null image or region), 25 (null plane) or 40 (selector outside 0..7).
 int ConvertRoiToGrayscalePlane(ImageBuffer* image, int selector, float* plane, const ROI* roi);
 
+// The same values for the whole memory row y of an image already checked,
+// into out[0 .. width - 1]; the selector must be in 0..7.
+void ConvertRowToGrayscale(const ImageBuffer& image, int selector, int y, float* out);
+
 // Hue (0..1), lightness and saturation (0..1) of channel values 0..255.
 void ComputeHls(float r, float g, float b, float* hue, float* lightness, float* saturation);
 

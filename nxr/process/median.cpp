@@ -6,14 +6,17 @@
 // first, each row left to right), so the result does not depend on the sort.
 #include <algorithm>
 #include <bit>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
+#include "nxr/core/allocation.h"
 #include "nxr/core/boundary.h"
 #include "nxr/core/dispatch.h"
 #include "nxr/core/grayscale.h"
 #include "nxr/core/row_bands.h"
 #include "nxr/filters.h"
+#include "nxr/grayscale.h"
 #include "nxr/process/median_copy.h"
 #include "nxr/process/remap.h"
 
@@ -36,8 +39,9 @@ inline std::int32_t Max(std::int32_t a, std::int32_t b) { return b < a ? a : b; 
 
 constexpr int kChunk = kMedianChunk;
 
-// For the pixels x0 .. x0 + count - 1 of plane row y, the window place
-// (0..8) of the sixth-smallest luminance of each 3 x 3 window.
+// For the pixels x0 .. x0 + count - 1 of a row, the window place (0..8) of
+// the sixth-smallest luminance of each 3 x 3 window, from the luminance rows
+// below, at and above it.
 //
 // Each column of three is sorted once and serves the three windows that
 // hold it: within a column the keys differ only by row, and the column's
@@ -49,12 +53,12 @@ constexpr int kChunk = kMedianChunk;
 // which also hold the largest middle, the median top and the largest top.
 // The keys are distinct, so this picks the same sample as a full sort.
 NXR_VECTOR_CLONES
-void SelectSixth(const float* plane, int width, int y, int x0, int count, std::uint8_t* place) {
+void SelectSixth(const float* rowBelow, const float* row, const float* rowAbove, int x0, int count,
+                 std::uint8_t* place) {
   alignas(32) std::int32_t lo[kChunk + 2], mid[kChunk + 2], hi[kChunk + 2];
-  const std::size_t start = static_cast<std::size_t>(y - 1) * width + x0 - 1;
-  const float* __restrict below = plane + start;
-  const float* __restrict centre = below + width;
-  const float* __restrict above = centre + width;
+  const float* __restrict below = rowBelow + x0 - 1;
+  const float* __restrict centre = row + x0 - 1;
+  const float* __restrict above = rowAbove + x0 - 1;
   for (int j = 0; j < count + 2; ++j) {
     const std::int32_t a = Key(below[j], 0), b = Key(centre[j], 3), c = Key(above[j], 6);
     const std::int32_t ab = Min(a, b), ba = Max(a, b);
@@ -139,7 +143,8 @@ int NXR_MedianFilter(ImageBuffer* image, int halfWindow) try {
       for (int x0 = k; x0 <= w - k - 1; x0 += kChunk) {
         const int count = std::min(kChunk, w - k - x0);
         if (k == 1) {
-          SelectSixth(luminance.get(), w, y, x0, count, place);
+          const float* row = luminance.get() + static_cast<std::size_t>(y) * w;
+          SelectSixth(row - w, row, row + w, x0, count, place);
         } else {
           for (int j = 0; j < count; ++j) {
             std::size_t i = 0;
@@ -168,14 +173,19 @@ int NXR_FastMedianFilter(ImageBuffer* image, int /*reserved*/, float* plane) try
   if (const int s = nxr::CheckImage(image)) return s;
   if (!plane) return NXR_INVALID_PARAMETER;
   const int w = image->width, h = image->height;
-  // The plane is made a row ahead of the filter, from rows not yet filtered,
-  // so that each row is still in the cache when its windows read it.
+  // Each row's luminance is made a row ahead of the filter, from rows not yet
+  // filtered, in a ring of three rows that the windows read while it is in
+  // the cache, and copied to the caller's plane.
+  auto ring = nxr::NewArrayOrNull<float>(3 * static_cast<std::size_t>(w));
+  if (!ring) return NXR_OUT_OF_MEMORY;
+  auto ringRow = [&](int y) { return ring.get() + static_cast<std::size_t>(y % 3) * w; };
   auto convertRow = [&](int y) {
-    const ROI row{0, y, w - 1, y};
-    return nxr::ConvertRoiToGrayscalePlane(image, 3, plane, &row);
+    float* luminance = ringRow(y);
+    nxr::ConvertRowToGrayscale(*image, NXR_GRAY_LUMINANCE, y, luminance);
+    std::memcpy(plane + static_cast<std::size_t>(y) * w, luminance, sizeof(float) * w);
   };
-  if (convertRow(0) != 0) return 0;
-  convertRow(1);
+  convertRow(0);
+  if (h > 1) convertRow(1);
   const int stride = nxr::RowStride(w);
   std::uint8_t place[kChunk];
   const CopyChosen copyChosen = BestCopyChosen();
@@ -184,7 +194,7 @@ int NXR_FastMedianFilter(ImageBuffer* image, int /*reserved*/, float* plane) try
     std::uint8_t* row = nxr::MemoryRow(image, y);
     for (int x0 = 1; x0 <= w - 2; x0 += kChunk) {
       const int count = std::min(kChunk, w - 1 - x0);
-      SelectSixth(plane, w, y, x0, count, place);
+      SelectSixth(ringRow(y - 1), ringRow(y), ringRow(y + 1), x0, count, place);
       copyChosen(row + 3 * x0, count, place, stride);
     }
   }

@@ -194,13 +194,10 @@ void CopyChosenAvx512(std::uint8_t* centre, int count, const std::uint8_t* place
   CopyAlone(centre, vectorEnd, count, place, stride, vectorEnd ? 3 * (vectorEnd - 1) : -3);
 }
 
-bool CpuHasAvx512Vbmi() {
-  static const bool has = __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi");
-  return has;
-}
-
 CopyChosen BestCopyChosen() {
-  return CpuHasAvx512Vbmi() ? CopyChosenAvx512 : nxr::CpuHasAvx2() ? CopyChosenAvx2 : CopyChosenBaseline;
+  return nxr::CpuHasAvx512Vbmi() ? CopyChosenAvx512
+         : nxr::CpuHasAvx2()      ? CopyChosenAvx2
+                                  : CopyChosenBaseline;
 }
 
 }  // namespace nxr::process

@@ -20,7 +20,6 @@ void CopyChosenBaseline(std::uint8_t* centre, int count, const std::uint8_t* pla
 void CopyChosenAvx2(std::uint8_t* centre, int count, const std::uint8_t* place, int stride);
 void CopyChosenAvx512(std::uint8_t* centre, int count, const std::uint8_t* place, int stride);
 
-bool CpuHasAvx512Vbmi();
 CopyChosen BestCopyChosen();
 
 }  // namespace nxr::process

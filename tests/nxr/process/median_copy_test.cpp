@@ -25,7 +25,7 @@ struct Copy {
 
 TEST(MedianCopy, EveryInstructionSetCopiesAsTheBaseline) {
   const Copy copies[] = {{"AVX2", nxr::process::CopyChosenAvx2, nxr::CpuHasAvx2()},
-                         {"AVX-512", nxr::process::CopyChosenAvx512, nxr::process::CpuHasAvx512Vbmi()}};
+                         {"AVX-512", nxr::process::CopyChosenAvx512, nxr::CpuHasAvx512Vbmi()}};
   std::mt19937 random(5);
   int checked = 0;
   for (const Copy& c : copies) {
