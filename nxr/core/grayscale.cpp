@@ -147,7 +147,12 @@ void ConvertLuminanceVbmi(const ImageBuffer& image, const Region& region, float*
       const __m512 sum =
           _mm512_add_ps(_mm512_add_ps(_mm512_mul_ps(kRed, r), _mm512_mul_ps(kGreen, g)),
                         _mm512_mul_ps(kBlue, b));
-      _mm512_mask_storeu_ps(out + i, static_cast<__mmask16>((1u << count) - 1), sum);
+      // Masked only at the row's end: with every store masked, a plane too
+      // large for the cache took about 1.5 times as long.
+      if (count == 16)
+        _mm512_storeu_ps(out + i, sum);
+      else
+        _mm512_mask_storeu_ps(out + i, static_cast<__mmask16>((1u << count) - 1), sum);
     }
   }
 }
