@@ -62,16 +62,28 @@ void DivideSums(const std::uint32_t* acc, std::uint8_t* __restrict out, int byte
   for (int i = 0; i < bytes; ++i) out[i] = static_cast<std::uint8_t>(static_cast<float>(acc[i]) / n);
 }
 
+// Asks for the lines of a row before they are read.
+void Prefetch(const std::uint8_t* row, int bytes) {
+  for (int b = 0; b < bytes; b += 64) __builtin_prefetch(row + b);
+}
+
 // Rows first..end - 1 of the result: the sum of the images' row in acc,
-// then divided.
+// then divided. Reading a row of every image in turn makes as many streams
+// as images, more than the processor's prefetchers follow, so each image's
+// next row is asked for while its current one is summed.
 template <class Sum>
 void AverageRows(ImageBuffer** images, int count, ImageBuffer* result, Sum* acc, int first,
                  int end) {
   const int bytes = 3 * result->width;
   const float n = static_cast<float>(count);
   for (int row = first; row < end; ++row) {
-    StartSums(acc, nxr::MemoryRow(images[0], row), bytes);
-    for (int k = 1; k < count; ++k) AddToSums(acc, nxr::MemoryRow(images[k], row), bytes);
+    for (int k = 0; k < count; ++k) {
+      if (row + 1 < end) Prefetch(nxr::MemoryRow(images[k], row + 1), bytes);
+      if (k == 0)
+        StartSums(acc, nxr::MemoryRow(images[0], row), bytes);
+      else
+        AddToSums(acc, nxr::MemoryRow(images[k], row), bytes);
+    }
     DivideSums(acc, nxr::MemoryRow(result, row), bytes, n);
   }
 }
