@@ -4,7 +4,10 @@
 Usage: scripts/bench_report.py RESULT.json [OUTPUT.md]
 Run the benchmark first, in a Release build with -DQN_BENCH=ON:
   build-rel/bin/parallel_bench --benchmark_repetitions=5 \
+      --benchmark_enable_random_interleaving=true \
       --benchmark_out=RESULT.json --benchmark_out_format=json
+(interleaving spreads a slow spell of a shared machine over every kernel
+instead of one).
 With repetitions the medians are reported, else the single runs.
 """
 import json
@@ -24,7 +27,8 @@ def runs(data):
     """{(side, name, threads): (milliseconds, label)}; medians when repeated."""
     found = {}
     medians = any(b.get("aggregate_name") == "median" for b in data["benchmarks"])
-    for b in data["benchmarks"]:
+    # Registration order, whatever order the repetitions ran in.
+    for b in sorted(data["benchmarks"], key=lambda b: b.get("family_index", 0)):
         if medians and b.get("aggregate_name") != "median":
             continue
         if not medians and b.get("run_type", "iteration") != "iteration":
