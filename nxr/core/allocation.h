@@ -44,6 +44,22 @@ bool TryAssign(std::vector<T>& v, std::size_t n, std::type_identity_t<T> value =
 
 // new T(args...), or null when memory runs out (a copy of a structure that
 // owns vectors can run out part way).
+// Grows v to n elements unless it has them, keeping what it holds (new ones
+// value-initialised); false when memory runs out.
+template <typename T>
+bool TryGrow(std::vector<T>& v, std::size_t n) {
+  if (v.size() >= n) return true;
+  if (n > v.max_size() || !AllocationPermitted()) return false;
+  try {
+    v.resize(n);
+    return true;
+  } catch (const std::bad_alloc&) {
+    return false;
+  } catch (const std::length_error&) {
+    return false;
+  }
+}
+
 template <typename T, typename... Args>
 T* NewOrNull(Args&&... args) {
   if (!AllocationPermitted()) return nullptr;

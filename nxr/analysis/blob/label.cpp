@@ -15,6 +15,7 @@
 #include <new>
 
 #include "nxr/analysis/blob/blob_structure.h"
+#include "nxr/core/allocation.h"
 #include "nxr/core/boundary.h"
 #include "nxr/core/grayscale.h"
 #include "nxr/core/image_ops.h"
@@ -25,17 +26,6 @@ namespace nxr::blob {
 namespace {
 
 using Run = BlobAnalysisStructure::Work::Run;
-
-template <typename T>
-bool Reserve(std::vector<T>& v, std::size_t n) {
-  if (v.size() >= n) return true;
-  try {
-    v.resize(n);
-    return true;
-  } catch (const std::exception&) {
-    return false;
-  }
-}
 
 std::int32_t FindRoot(Run* runs, std::int32_t i) {
   while (runs[i].parent != i) {
@@ -212,10 +202,10 @@ int ThresholdObjects(BlobAnalysisStructure& blob, ImageBuffer* image) {
   BandRows band(blob, image, region);
   const nxr::RowBands rowBands(region.Height(), 16);
   if ((band.NeedsPlane() &&
-       !Reserve(work.plane, static_cast<std::size_t>(width) * image->height)) ||
-      !Reserve(work.bandRuns, static_cast<std::size_t>(rowBands.count())) ||
-      !Reserve(work.mask, static_cast<std::size_t>(width) * rowBands.count()) ||
-      !Reserve(work.rowRuns, static_cast<std::size_t>(region.Height()) + 1))
+       !TryGrow(work.plane, static_cast<std::size_t>(width) * image->height)) ||
+      !TryGrow(work.bandRuns, static_cast<std::size_t>(rowBands.count())) ||
+      !TryGrow(work.mask, static_cast<std::size_t>(width) * rowBands.count()) ||
+      !TryGrow(work.rowRuns, static_cast<std::size_t>(region.Height()) + 1))
     return fail(NXR_OUT_OF_MEMORY);
 
   std::int32_t* rowRuns = work.rowRuns.data();
@@ -251,7 +241,7 @@ int ThresholdObjects(BlobAnalysisStructure& blob, ImageBuffer* image) {
   }
   // A run number must fit the labels' 32 bits; a 2^31-pixel region cannot
   // hold more runs than that, but the check costs nothing.
-  if (count > static_cast<std::size_t>(INT32_MAX) || !Reserve(work.runs, count))
+  if (count > static_cast<std::size_t>(INT32_MAX) || !TryGrow(work.runs, count))
     return fail(NXR_OUT_OF_MEMORY);
   // The bands' runs put together in scan order, each its own parent, and
   // joined where they touch within the band, band by band at once: a join

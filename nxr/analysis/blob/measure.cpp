@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "nxr/analysis/blob/blob_structure.h"
+#include "nxr/core/allocation.h"
 #include "nxr/core/boundary.h"
 #include "nxr/core/library.h"
 #include "nxr/core/row_bands.h"
@@ -166,17 +167,6 @@ class Measurer {
 // Rows a band of labelling or measuring should at least hold.
 constexpr int kMinBandRows = 16;
 
-// Grows v to n elements unless it has them; false when memory runs out.
-bool TryReserve(std::vector<float>& v, std::size_t n) {
-  if (v.size() >= n) return true;
-  try {
-    v.resize(n);
-    return true;
-  } catch (const std::exception&) {
-    return false;
-  }
-}
-
 // Adds every run with its perimeter share (work.runPerimeter) to its
 // object, the row bands at once; only when the sums are exact, so that
 // their order does not matter. A band adds the runs of the objects that
@@ -303,7 +293,7 @@ int LabelAndMeasureRuns(BlobAnalysisStructure& blob, const ImageBuffer& image,
   if (!measure) return NXR_OUT_OF_MEMORY;
   std::vector<float>& shares = blob.work.runPerimeter;
   const std::size_t count = static_cast<std::size_t>(rowRuns[rows]);
-  if (!TryReserve(shares, count)) {
+  if (!TryGrow(shares, count)) {
     for (int row = 0; row < rows; ++row) measureRow(row);
   } else {
     // The per-pixel work (perimeter and boundary marks) in row bands, then
