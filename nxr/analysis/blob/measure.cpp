@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
-#include <limits>
 #include <cmath>
+#include <limits>
 
 #include "nxr/analysis/blob/blob_structure.h"
 #include "nxr/core/allocation.h"
@@ -23,7 +23,6 @@ using ObjectSums = BlobAnalysisStructure::ObjectSums;
 // Accumulates the objects' measures one row segment of an object at a time:
 // in scan order (rows bottom to top, left to right), or in any order when
 // SumsExact holds.
-
 class Measurer {
  public:
   Measurer(BlobAnalysisStructure& blob, const ImageBuffer& image, const nxr::GridRegion& region,
@@ -180,13 +179,7 @@ bool AddInBands(Measurer& measurer, BlobAnalysisStructure::Work& work, const nxr
   const std::int32_t* rowRuns = work.rowRuns.data();
   const float* shares = work.runPerimeter.data();
   const int n = bands.rows.count();
-  if (work.bandSums.size() < static_cast<std::size_t>(n)) {
-    try {
-      work.bandSums.resize(static_cast<std::size_t>(n));
-    } catch (const std::exception&) {
-      return false;
-    }
-  }
+  if (!TryGrow(work.bandSums, static_cast<std::size_t>(n))) return false;
   std::atomic<bool> failed{false};
   nxr::RunRowBands(bands.rows, [&](int k, nxr::RowBand rows) {
     const std::int32_t mine = bands.objects[k];
