@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <immintrin.h>
 
 #include "nxr/core/boundary.h"
@@ -118,14 +119,68 @@ constexpr ChannelBytes kChannelBytes = MakeChannelBytes();
   return _mm512_maskz_cvtepi32_ps(__mmask16{0xffff}, lanes);
 }
 
+// A row of floats, given sixteen at a time from its start, stored past the
+// cache: each aligned cache line the row covers holds the last `skew` floats
+// of the sixteen before and the first 16 - skew of the current ones, and is
+// stored whole with a non-temporal store, but for the partial lines at the
+// row's two ends, which are stored through masks. A row read soon after
+// would rather stay in the cache; one written for its caller to read later
+// leaves the cache to the rows still being worked on and is not read in
+// before it is overwritten.
+struct StreamedRow {
+  float* row;
+  std::ptrdiff_t n;
+  std::uintptr_t firstLine;  // address of the aligned line holding row[0]
+  std::ptrdiff_t skew;       // floats of that line before row[0]
+  __m512i pick;              // lane j: the float 16 - skew + j of (previous, current)
+  __m512 previous;
+};
+
+[[gnu::target("avx512f")]] inline StreamedRow StartStreamedRow(float* row, std::ptrdiff_t n) {
+  const auto address = reinterpret_cast<std::uintptr_t>(row);
+  const std::uintptr_t firstLine = address & ~std::uintptr_t{63};
+  const auto skew = static_cast<std::ptrdiff_t>((address - firstLine) / sizeof(float));
+  const __m512i lanes = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+  return {row, n, firstLine, skew,
+          _mm512_add_epi32(lanes, _mm512_set1_epi32(static_cast<int>(16 - skew))),
+          _mm512_setzero_ps()};
+}
+
+// The line whose lane 0 would be row[first - skew] (first a multiple of 16),
+// made from the previous sixteen and `current`.
+[[gnu::target("avx512f")]] inline void StoreLine(const StreamedRow& s, std::ptrdiff_t first,
+                                                 __m512 current) {
+  const __m512 line = _mm512_permutex2var_ps(s.previous, s.pick, current);
+  float* at = reinterpret_cast<float*>(s.firstLine + sizeof(float) * static_cast<std::uintptr_t>(first));
+  const std::ptrdiff_t lo = std::max<std::ptrdiff_t>(0, s.skew - first);
+  const std::ptrdiff_t hi = std::min<std::ptrdiff_t>(16, s.n - first + s.skew);
+  if (lo == 0 && hi == 16)
+    _mm512_stream_ps(at, line);
+  else if (hi > lo)
+    _mm512_mask_storeu_ps(at, static_cast<__mmask16>(((1u << hi) - 1) & ~((1u << lo) - 1)), line);
+}
+
+// Row elements i .. i + 15 (i a multiple of 16; those at n and past unused).
+[[gnu::target("avx512f")]] inline void PutSixteen(StreamedRow& s, std::ptrdiff_t i, __m512 v) {
+  StoreLine(s, i, v);
+  s.previous = v;
+}
+
+// The row's last partial line.
+[[gnu::target("avx512f")]] inline void FinishStreamedRow(StreamedRow& s) {
+  if (s.skew > 0) StoreLine(s, (s.n + 15) / 16 * 16, s.previous);
+}
+
 // The luminance sixteen pixels at a time: one byte permute per channel puts
 // each pixel's byte in a lane of its own, where the clones above need many
 // shuffles and widenings. The products and sums are those of Luminance::Of
 // in its order, so the floats are the same. The last pixels of a row are
-// read and written through masks, so no byte past the row is touched.
+// read and written through masks, so no byte past the row is touched. With
+// `copy` (one row only), the row is also streamed there from the same
+// registers.
 [[gnu::target("avx512f,avx512bw,avx512vbmi")]]
 void ConvertLuminanceVbmi(const ImageBuffer& image, const Region& region, float* out,
-                          std::ptrdiff_t outStride) {
+                          std::ptrdiff_t outStride, float* copy = nullptr) {
   constexpr __mmask64 kLaneBytes = 0x1111111111111111;  // the first byte of each lane
   const __m512i blue = _mm512_load_si512(kChannelBytes.of[0]);
   const __m512i green = _mm512_load_si512(kChannelBytes.of[1]);
@@ -133,6 +188,7 @@ void ConvertLuminanceVbmi(const ImageBuffer& image, const Region& region, float*
   const __m512 kRed = _mm512_set1_ps(0.299f), kGreen = _mm512_set1_ps(0.587f);
   const __m512 kBlue = _mm512_set1_ps(0.114f);
   const std::ptrdiff_t n = region.right - region.left + 1;
+  StreamedRow streamed = StartStreamedRow(copy, n);
   for (int y = region.bottom; y <= region.top; ++y, out += outStride) {
     const std::uint8_t* p = MemoryRow(&image, y) + 3 * static_cast<std::ptrdiff_t>(region.left);
     for (std::ptrdiff_t i = 0; i < n; i += 16) {
@@ -153,8 +209,10 @@ void ConvertLuminanceVbmi(const ImageBuffer& image, const Region& region, float*
         _mm512_storeu_ps(out + i, sum);
       else
         _mm512_mask_storeu_ps(out + i, static_cast<__mmask16>((1u << count) - 1), sum);
+      if (copy) PutSixteen(streamed, i, sum);
     }
   }
+  if (copy) FinishStreamedRow(streamed);
 }
 
 void Convert(const ImageBuffer& image, int selector, const Region& region, float* out,
@@ -215,9 +273,18 @@ int ConvertRoiToGrayscalePlane(ImageBuffer* image, int selector, float* plane, c
   return NXR_OK;
 }
 
-void ConvertRowToGrayscale(const ImageBuffer& image, int selector, int y, float* out) {
-  Convert(image, selector, Region{0, image.width - 1, y, y}, out, 0);
+void ConvertRowToGrayscale(const ImageBuffer& image, int selector, int y, float* out, float* copy) {
+  const Region row{0, image.width - 1, y, y};
+  // A plane from outside might not be aligned as floats are, which the
+  // streamed lines rely on.
+  const bool floatAligned = reinterpret_cast<std::uintptr_t>(copy) % alignof(float) == 0;
+  if (selector == NXR_GRAY_LUMINANCE && CpuHasAvx512Vbmi() && floatAligned)
+    return ConvertLuminanceVbmi(image, row, out, 0, copy);
+  ConvertRegion(image, selector, row, out, 0);
+  if (copy) std::memcpy(copy, out, sizeof(float) * image.width);
 }
+
+void FinishStreamedRows() { _mm_sfence(); }
 
 }  // namespace nxr
 

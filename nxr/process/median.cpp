@@ -175,14 +175,13 @@ int NXR_FastMedianFilter(ImageBuffer* image, int /*reserved*/, float* plane) try
   const int w = image->width, h = image->height;
   // Each row's luminance is made a row ahead of the filter, from rows not yet
   // filtered, in a ring of three rows that the windows read while it is in
-  // the cache, and copied to the caller's plane.
+  // the cache, and stored in the caller's plane as it is made.
   auto ring = nxr::NewArrayOrNull<float>(3 * static_cast<std::size_t>(w));
   if (!ring) return NXR_OUT_OF_MEMORY;
   auto ringRow = [&](int y) { return ring.get() + static_cast<std::size_t>(y % 3) * w; };
   auto convertRow = [&](int y) {
-    float* luminance = ringRow(y);
-    nxr::ConvertRowToGrayscale(*image, NXR_GRAY_LUMINANCE, y, luminance);
-    std::memcpy(plane + static_cast<std::size_t>(y) * w, luminance, sizeof(float) * w);
+    nxr::ConvertRowToGrayscale(*image, NXR_GRAY_LUMINANCE, y, ringRow(y),
+                               plane + static_cast<std::size_t>(y) * w);
   };
   convertRow(0);
   if (h > 1) convertRow(1);
@@ -198,5 +197,6 @@ int NXR_FastMedianFilter(ImageBuffer* image, int /*reserved*/, float* plane) try
       copyChosen(row + 3 * x0, count, place, stride);
     }
   }
+  nxr::FinishStreamedRows();
   return 0;
 } NXR_CATCH_AS_STATUS

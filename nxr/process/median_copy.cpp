@@ -182,7 +182,12 @@ void CopyChosenAvx512(std::uint8_t* centre, int count, const std::uint8_t* place
     // neighbour; the first lane always counts as such.
     const __mmask64 follows = _mm512_cmpeq_epi8_mask(places, three) & ~__mmask64{1};
     __m512i last = _mm512_maskz_mov_epi8(~follows, lanes);
-    for (int s = 0; s < 5; ++s) last = _mm512_max_epu8(last, Permute(spread[s], last));
+    // Two steps reach three lanes back, enough unless four pixels in a row
+    // take their left neighbours, which is rare.
+    last = _mm512_max_epu8(last, Permute(spread[0], last));
+    last = _mm512_max_epu8(last, Permute(spread[1], last));
+    if (follows & follows >> 1 & follows >> 2 & follows >> 3) [[unlikely]]
+      for (int s = 2; s < 5; ++s) last = _mm512_max_epu8(last, Permute(spread[s], last));
     const __m512i lastOfByte = Permute(byLane, last);
     const __m512i source = _mm512_add_epi8(_mm512_add_epi8(lastOfByte, _mm512_add_epi8(lastOfByte, lastOfByte)), channels);
     const __m512i colour = Permute(source, own);

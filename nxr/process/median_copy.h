@@ -9,8 +9,10 @@
 
 namespace nxr::process {
 
-// Pixels of a row a copy takes at most.
-constexpr int kMedianChunk = 512;
+// Pixels of a row a copy takes at most: whole groups of the widest copy
+// (21 pixels) and of the selection's vectors (16), so only a row's last
+// chunk has pixels left over for the copy one at a time.
+constexpr int kMedianChunk = 1008;
 
 // centre: the chunk's first pixel; place: window places 0..8 (rows from the
 // lower one, each left to right), count of them, at most kMedianChunk;

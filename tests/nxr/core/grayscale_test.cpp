@@ -166,4 +166,34 @@ TEST_F(Grayscale, PlaneIsBitForBitTheReferenceOnRandomImages) {
   }
 }
 
+// A row's copy is written in whole aligned lines past the cache with the
+// partial lines at its ends masked: wherever the copy starts within a line
+// and however long the row, it must equal the row and touch nothing beside.
+TEST_F(Grayscale, RowCopyAtEveryAlignmentIsTheRowAndNoMore) {
+  std::mt19937 random(7);
+  for (const int width : {4, 5, 15, 16, 17, 31, 33, 64, 100}) {  // 4: the smallest image
+    Image image = nxrtest::MakeImage(width, 4);
+    FillRandom(image.get(), random);
+    for (int selector : {NXR_GRAY_LUMINANCE, NXR_GRAY_INTENSITY}) {
+      std::vector<float> row(width);
+      nxr::ConvertRowToGrayscale(*image, selector, 1, row.data());
+      for (int skew = 0; skew < 16; ++skew) {
+        constexpr float kGuard = -7.0f;
+        alignas(64) float buffer[16 + 100 + 32];
+        std::fill(std::begin(buffer), std::end(buffer), kGuard);
+        std::vector<float> out(width);
+        float* copy = buffer + 16 + skew;
+        nxr::ConvertRowToGrayscale(*image, selector, 1, out.data(), copy);
+        nxr::FinishStreamedRows();
+        EXPECT_EQ(out, row) << "width " << width << " skew " << skew;
+        EXPECT_TRUE(std::equal(copy, copy + width, row.begin())) << "width " << width << " skew " << skew;
+        EXPECT_TRUE(std::all_of(buffer, copy, [](float f) { return f == kGuard; }))
+            << "before the copy, width " << width << " skew " << skew;
+        EXPECT_TRUE(std::all_of(copy + width, std::end(buffer), [](float f) { return f == kGuard; }))
+            << "after the copy, width " << width << " skew " << skew;
+      }
+    }
+  }
+}
+
 }  // namespace
