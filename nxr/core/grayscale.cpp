@@ -122,13 +122,14 @@ constexpr ChannelBytes kChannelBytes = MakeChannelBytes();
 // A row of floats, given sixteen at a time from its start, stored past the
 // cache: each aligned cache line the row covers holds the last `skew` floats
 // of the sixteen before and the first 16 - skew of the current ones, and is
-// stored whole with a non-temporal store, but for the partial lines at the
-// row's two ends, which are stored through masks. A row read soon after
+// stored whole with a non-temporal store. A partial line at the row's end
+// is held until the next row, if it follows, completes it; one at its start
+// is merged with the line held from the row before. A row read soon after
 // would rather stay in the cache; one written for its caller to read later
 // leaves the cache to the rows still being worked on and is not read in
 // before it is overwritten.
 struct StreamedRow {
-  float* row;
+  StreamedRows::HeldLine* held;
   std::ptrdiff_t n;
   std::uintptr_t firstLine;  // address of the aligned line holding row[0]
   std::ptrdiff_t skew;       // floats of that line before row[0]
@@ -136,28 +137,48 @@ struct StreamedRow {
   __m512 previous;
 };
 
-[[gnu::target("avx512f")]] inline StreamedRow StartStreamedRow(float* row, std::ptrdiff_t n) {
+[[gnu::target("avx512f")]] inline StreamedRow StartStreamedRow(StreamedRows::HeldLine* held,
+                                                               float* row, std::ptrdiff_t n) {
   const auto address = reinterpret_cast<std::uintptr_t>(row);
   const std::uintptr_t firstLine = address & ~std::uintptr_t{63};
   const auto skew = static_cast<std::ptrdiff_t>((address - firstLine) / sizeof(float));
   const __m512i lanes = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-  return {row, n, firstLine, skew,
+  return {held, n, firstLine, skew,
           _mm512_add_epi32(lanes, _mm512_set1_epi32(static_cast<int>(16 - skew))),
           _mm512_setzero_ps()};
 }
 
+[[gnu::target("avx512f")]] void StoreHeld(StreamedRows::HeldLine& held) {
+  _mm512_mask_storeu_ps(reinterpret_cast<float*>(held.line), held.lanes, _mm512_load_ps(held.floats));
+  held.line = 0;
+}
+
 // The line whose lane 0 would be row[first - skew] (first a multiple of 16),
 // made from the previous sixteen and `current`.
-[[gnu::target("avx512f")]] inline void StoreLine(const StreamedRow& s, std::ptrdiff_t first,
-                                                 __m512 current) {
-  const __m512 line = _mm512_permutex2var_ps(s.previous, s.pick, current);
-  float* at = reinterpret_cast<float*>(s.firstLine + sizeof(float) * static_cast<std::uintptr_t>(first));
+[[gnu::target("avx512f")]] inline void StoreLine(StreamedRow& s, std::ptrdiff_t first, __m512 current) {
+  __m512 line = _mm512_permutex2var_ps(s.previous, s.pick, current);
+  const std::uintptr_t at = s.firstLine + sizeof(float) * static_cast<std::uintptr_t>(first);
   const std::ptrdiff_t lo = std::max<std::ptrdiff_t>(0, s.skew - first);
   const std::ptrdiff_t hi = std::min<std::ptrdiff_t>(16, s.n - first + s.skew);
-  if (lo == 0 && hi == 16)
-    _mm512_stream_ps(at, line);
-  else if (hi > lo)
-    _mm512_mask_storeu_ps(at, static_cast<__mmask16>(((1u << hi) - 1) & ~((1u << lo) - 1)), line);
+  if (hi <= lo) return;
+  auto lanes = static_cast<__mmask16>(((1u << hi) - 1) & ~((1u << lo) - 1));
+  StreamedRows::HeldLine& held = *s.held;
+  if (held.line == at) {
+    line = _mm512_mask_mov_ps(_mm512_load_ps(held.floats), lanes, line);
+    lanes = static_cast<__mmask16>(lanes | held.lanes);
+    held.line = 0;
+  } else if (held.line != 0) {
+    StoreHeld(held);
+  }
+  if (lanes == 0xffff) {
+    _mm512_stream_ps(reinterpret_cast<float*>(at), line);
+  } else if (lanes & 0x8000) {  // no later row can complete it
+    _mm512_mask_storeu_ps(reinterpret_cast<float*>(at), lanes, line);
+  } else {
+    held.line = at;
+    held.lanes = lanes;
+    _mm512_store_ps(held.floats, line);
+  }
 }
 
 // Row elements i .. i + 15 (i a multiple of 16; those at n and past unused).
@@ -177,10 +198,11 @@ struct StreamedRow {
 // in its order, so the floats are the same. The last pixels of a row are
 // read and written through masks, so no byte past the row is touched. With
 // `copy` (one row only), the row is also streamed there from the same
-// registers.
+// registers, through streamedRows.
 [[gnu::target("avx512f,avx512bw,avx512vbmi")]]
 void ConvertLuminanceVbmi(const ImageBuffer& image, const Region& region, float* out,
-                          std::ptrdiff_t outStride, float* copy = nullptr) {
+                          std::ptrdiff_t outStride, float* copy = nullptr,
+                          StreamedRows* streamedRows = nullptr) {
   constexpr __mmask64 kLaneBytes = 0x1111111111111111;  // the first byte of each lane
   const __m512i blue = _mm512_load_si512(kChannelBytes.of[0]);
   const __m512i green = _mm512_load_si512(kChannelBytes.of[1]);
@@ -188,7 +210,7 @@ void ConvertLuminanceVbmi(const ImageBuffer& image, const Region& region, float*
   const __m512 kRed = _mm512_set1_ps(0.299f), kGreen = _mm512_set1_ps(0.587f);
   const __m512 kBlue = _mm512_set1_ps(0.114f);
   const std::ptrdiff_t n = region.right - region.left + 1;
-  StreamedRow streamed = StartStreamedRow(copy, n);
+  StreamedRow streamed = StartStreamedRow(copy ? &streamedRows->held : nullptr, copy, n);
   for (int y = region.bottom; y <= region.top; ++y, out += outStride) {
     const std::uint8_t* p = MemoryRow(&image, y) + 3 * static_cast<std::ptrdiff_t>(region.left);
     for (std::ptrdiff_t i = 0; i < n; i += 16) {
@@ -273,18 +295,27 @@ int ConvertRoiToGrayscalePlane(ImageBuffer* image, int selector, float* plane, c
   return NXR_OK;
 }
 
-void ConvertRowToGrayscale(const ImageBuffer& image, int selector, int y, float* out, float* copy) {
+void ConvertRowToGrayscale(const ImageBuffer& image, int selector, int y, float* out) {
+  Convert(image, selector, Region{0, image.width - 1, y, y}, out, 0);
+}
+
+void ConvertRowToGrayscale(const ImageBuffer& image, int selector, int y, float* out, float* copy,
+                           StreamedRows& streamed) {
   const Region row{0, image.width - 1, y, y};
   // A plane from outside might not be aligned as floats are, which the
   // streamed lines rely on.
   const bool floatAligned = reinterpret_cast<std::uintptr_t>(copy) % alignof(float) == 0;
   if (selector == NXR_GRAY_LUMINANCE && CpuHasAvx512Vbmi() && floatAligned)
-    return ConvertLuminanceVbmi(image, row, out, 0, copy);
+    return ConvertLuminanceVbmi(image, row, out, 0, copy, &streamed);
   ConvertRegion(image, selector, row, out, 0);
-  if (copy) std::memcpy(copy, out, sizeof(float) * image.width);
+  std::memcpy(copy, out, sizeof(float) * image.width);
 }
 
-void FinishStreamedRows() { _mm_sfence(); }
+// Only the AVX-512 rows hold a line.
+void StreamedRows::Finish() {
+  if (held.line != 0) StoreHeld(held);
+  _mm_sfence();
+}
 
 }  // namespace nxr
 

@@ -1,6 +1,8 @@
 // The grayscale plane every tool family computes before it analyses.
 #pragma once
 
+#include <cstdint>
+
 #include "nxr/types.h"
 
 namespace nxr {
@@ -11,14 +13,34 @@ namespace nxr {
 int ConvertRoiToGrayscalePlane(ImageBuffer* image, int selector, float* plane, const ROI* roi);
 
 // The same values for the whole memory row y of an image already checked,
-// into out[0 .. width - 1] and, unless it is null, copy[0 .. width - 1],
-// which where the processor allows is written past the cache (for a plane
-// the caller reads later); the selector must be in 0..7. After the last
-// row with a copy, FinishStreamedRows makes the copies visible to every
-// thread (one fence, rather than one per row).
-void ConvertRowToGrayscale(const ImageBuffer& image, int selector, int y, float* out,
-                           float* copy = nullptr);
-void FinishStreamedRows();
+// into out[0 .. width - 1]; the selector must be in 0..7.
+void ConvertRowToGrayscale(const ImageBuffer& image, int selector, int y, float* out);
+
+// Rows of a plane the caller reads later, written past the cache where the
+// processor allows: whole aligned cache lines go out with non-temporal
+// stores, and the line a row shares with the next is held until that row
+// completes it. Rows must come in increasing address order; Finish stores
+// what is held and fences, so that the plane is in memory for every thread
+// (the destructor does it too, for a plane left unfinished).
+class StreamedRows {
+ public:
+  StreamedRows() = default;
+  StreamedRows(const StreamedRows&) = delete;
+  StreamedRows& operator=(const StreamedRows&) = delete;
+  ~StreamedRows() { Finish(); }
+  void Finish();
+
+  struct HeldLine {
+    std::uintptr_t line = 0;  // its address, 0 for none
+    std::uint16_t lanes = 0;  // the floats of it already made
+    alignas(64) float floats[16];
+  };
+  HeldLine held;
+};
+
+// As above, and the row also into copy[0 .. width - 1] through `streamed`.
+void ConvertRowToGrayscale(const ImageBuffer& image, int selector, int y, float* out, float* copy,
+                           StreamedRows& streamed);
 
 // Hue (0..1), lightness and saturation (0..1) of channel values 0..255.
 void ComputeHls(float r, float g, float b, float* hue, float* lightness, float* saturation);

@@ -179,9 +179,10 @@ int NXR_FastMedianFilter(ImageBuffer* image, int /*reserved*/, float* plane) try
   auto ring = nxr::NewArrayOrNull<float>(3 * static_cast<std::size_t>(w));
   if (!ring) return NXR_OUT_OF_MEMORY;
   auto ringRow = [&](int y) { return ring.get() + static_cast<std::size_t>(y % 3) * w; };
+  nxr::StreamedRows streamed;
   auto convertRow = [&](int y) {
     nxr::ConvertRowToGrayscale(*image, NXR_GRAY_LUMINANCE, y, ringRow(y),
-                               plane + static_cast<std::size_t>(y) * w);
+                               plane + static_cast<std::size_t>(y) * w, streamed);
   };
   convertRow(0);
   if (h > 1) convertRow(1);
@@ -197,6 +198,6 @@ int NXR_FastMedianFilter(ImageBuffer* image, int /*reserved*/, float* plane) try
       copyChosen(row + 3 * x0, count, place, stride);
     }
   }
-  nxr::FinishStreamedRows();
+  streamed.Finish();
   return 0;
 } NXR_CATCH_AS_STATUS

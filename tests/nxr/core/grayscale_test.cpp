@@ -2,6 +2,7 @@
 #include <bit>
 #include <cstdint>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "nxr/core/grayscale.h"
@@ -166,31 +167,50 @@ TEST_F(Grayscale, PlaneIsBitForBitTheReferenceOnRandomImages) {
   }
 }
 
-// A row's copy is written in whole aligned lines past the cache with the
-// partial lines at its ends masked: wherever the copy starts within a line
-// and however long the row, it must equal the row and touch nothing beside.
-TEST_F(Grayscale, RowCopyAtEveryAlignmentIsTheRowAndNoMore) {
+// The copies of rows are written in whole aligned lines past the cache; the
+// partial line at a row's end waits for the next row when that row follows
+// it in memory, else it is stored through a mask, as is a partial line at a
+// row's start. Wherever the plane starts within a line, whatever the row
+// length, and with rows touching or apart, each copy must equal its row and
+// nothing beside the rows may change.
+TEST_F(Grayscale, StreamedRowCopiesAreTheRowsAndNoMore) {
+  constexpr int kRows = 4;
   std::mt19937 random(7);
   for (const int width : {4, 5, 15, 16, 17, 31, 33, 64, 100}) {  // 4: the smallest image
-    Image image = nxrtest::MakeImage(width, 4);
+    Image image = nxrtest::MakeImage(width, kRows);
     FillRandom(image.get(), random);
-    for (int selector : {NXR_GRAY_LUMINANCE, NXR_GRAY_INTENSITY}) {
-      std::vector<float> row(width);
-      nxr::ConvertRowToGrayscale(*image, selector, 1, row.data());
-      for (int skew = 0; skew < 16; ++skew) {
-        constexpr float kGuard = -7.0f;
-        alignas(64) float buffer[16 + 100 + 32];
-        std::fill(std::begin(buffer), std::end(buffer), kGuard);
-        std::vector<float> out(width);
-        float* copy = buffer + 16 + skew;
-        nxr::ConvertRowToGrayscale(*image, selector, 1, out.data(), copy);
-        nxr::FinishStreamedRows();
-        EXPECT_EQ(out, row) << "width " << width << " skew " << skew;
-        EXPECT_TRUE(std::equal(copy, copy + width, row.begin())) << "width " << width << " skew " << skew;
-        EXPECT_TRUE(std::all_of(buffer, copy, [](float f) { return f == kGuard; }))
-            << "before the copy, width " << width << " skew " << skew;
-        EXPECT_TRUE(std::all_of(copy + width, std::end(buffer), [](float f) { return f == kGuard; }))
-            << "after the copy, width " << width << " skew " << skew;
+    for (const int selector : {NXR_GRAY_LUMINANCE, NXR_GRAY_INTENSITY}) {
+      std::vector<std::vector<float>> rows(kRows, std::vector<float>(width));
+      for (int y = 0; y < kRows; ++y) nxr::ConvertRowToGrayscale(*image, selector, y, rows[y].data());
+      for (const int gap : {0, 3}) {
+        for (int skew = 0; skew < 16; ++skew) {
+          constexpr float kGuard = -7.0f;
+          const int stride = width + gap;
+          alignas(64) float buffer[16 + kRows * (100 + 3) + 32];
+          std::fill(std::begin(buffer), std::end(buffer), kGuard);
+          float* plane = buffer + 16 + skew;
+          std::vector<float> out(width);
+          {
+            nxr::StreamedRows streamed;
+            for (int y = 0; y < kRows; ++y) {
+              nxr::ConvertRowToGrayscale(*image, selector, y, out.data(), plane + y * stride, streamed);
+              EXPECT_EQ(out, rows[y]) << "width " << width << " row " << y;
+            }
+            streamed.Finish();
+          }
+          const std::string where = "width " + std::to_string(width) + " gap " +
+                                    std::to_string(gap) + " skew " + std::to_string(skew);
+          for (int y = 0; y < kRows; ++y) {
+            const float* copy = plane + y * stride;
+            EXPECT_TRUE(std::equal(copy, copy + width, rows[y].begin())) << where << " row " << y;
+            EXPECT_TRUE(std::all_of(copy + width, copy + stride, [](float f) { return f == kGuard; }))
+                << where << " after row " << y;
+          }
+          EXPECT_TRUE(std::all_of(buffer, plane, [](float f) { return f == kGuard; })) << where;
+          EXPECT_TRUE(std::all_of(plane + kRows * stride, std::end(buffer),
+                                  [](float f) { return f == kGuard; }))
+              << where;
+        }
       }
     }
   }
