@@ -12,8 +12,9 @@
 // is being loaded; ThreadSanitizer cannot run such code before it has
 // started, so under it the kernels are compiled once, for any x86-64.
 // Kernels written by hand for AVX2 beside a baseline version are chosen at
-// the call with CpuHasAvx2() or CpuHasAvx512Vbmi() (byte permutes across a
-// whole register), which ask the processor once, on first use.
+// the call with CpuHasAvx2(), CpuHasAvx512F() or CpuHasAvx512Vbmi() (byte
+// permutes across a whole register), which ask the processor once, on first
+// use.
 #pragma once
 
 #if defined(__has_feature)
@@ -35,6 +36,11 @@ namespace nxr {
 
 inline bool CpuHasAvx2() {
   static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+
+inline bool CpuHasAvx512F() {
+  static const bool has = __builtin_cpu_supports("avx512f");
   return has;
 }
 

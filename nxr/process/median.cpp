@@ -8,6 +8,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <immintrin.h>
 #include <vector>
 
 #include "nxr/core/allocation.h"
@@ -77,6 +78,83 @@ void SelectSixth(const float* rowBelow, const float* row, const float* rowAbove,
   }
 }
 
+// Whole-register minimum, maximum and lane shift of 32-bit lanes (the plain
+// forms leave GCC believing their undefined source is read).
+[[gnu::target("avx512f")]] inline __m512i Min16(__m512i a, __m512i b) {
+  return _mm512_maskz_min_epi32(0xffff, a, b);
+}
+[[gnu::target("avx512f")]] inline __m512i Max16(__m512i a, __m512i b) {
+  return _mm512_maskz_max_epi32(0xffff, a, b);
+}
+// Lanes n .. n + 15 of (high, low).
+template <int n>
+[[gnu::target("avx512f")]] inline __m512i Shift(__m512i high, __m512i low) {
+  return _mm512_maskz_alignr_epi32(0xffff, high, low, n);
+}
+
+// The same selection for processors with AVX-512, written out: the sorted
+// columns of sixteen pixels stay in registers and the windows' second and
+// third columns are shifted in from the next sixteen, instead of being
+// stored and read back at two offsets. The keys and the order of the
+// comparisons are those above, so the places are the same.
+[[gnu::target("avx512f")]] inline void SortColumns(const float* below, const float* centre,
+                                                   const float* above, int left, __m512i& lo,
+                                                   __m512i& mid, __m512i& hi) {
+  // Columns past the last one read nothing and are never chosen.
+  const auto lanes = static_cast<__mmask16>(left >= 16 ? 0xffff : (1u << std::max(left, 0)) - 1);
+  const __m512i bits = _mm512_set1_epi32(~15);
+  const __m512i a = _mm512_and_si512(_mm512_maskz_loadu_epi32(lanes, below), bits);
+  const __m512i b = _mm512_or_si512(_mm512_and_si512(_mm512_maskz_loadu_epi32(lanes, centre), bits),
+                                    _mm512_set1_epi32(3));
+  const __m512i c = _mm512_or_si512(_mm512_and_si512(_mm512_maskz_loadu_epi32(lanes, above), bits),
+                                    _mm512_set1_epi32(6));
+  const __m512i ab = Min16(a, b), ba = Max16(a, b);
+  const __m512i bc = Min16(ba, c);
+  lo = Min16(ab, bc), mid = Max16(ab, bc), hi = Max16(ba, c);
+}
+
+// Columns j + 1 and j + 2 of sixteen windows from j, with their places in
+// the window added.
+[[gnu::target("avx512f")]] inline void Shifted(__m512i now, __m512i next, __m512i& second,
+                                               __m512i& third) {
+  second = _mm512_add_epi32(Shift<1>(next, now), _mm512_set1_epi32(1));
+  third = _mm512_add_epi32(Shift<2>(next, now), _mm512_set1_epi32(2));
+}
+
+[[gnu::target("avx512f")]]
+void SelectSixthAvx512(const float* rowBelow, const float* row, const float* rowAbove, int x0,
+                       int count, std::uint8_t* place) {
+  const int columns = count + 2;  // from x0 - 1
+  const float* below = rowBelow + x0 - 1;
+  const float* centre = row + x0 - 1;
+  const float* above = rowAbove + x0 - 1;
+  __m512i lo0, mid0, hi0;
+  SortColumns(below, centre, above, columns, lo0, mid0, hi0);
+  for (int j = 0; j < count; j += 16) {
+    __m512i lo1, mid1, hi1;
+    SortColumns(below + j + 16, centre + j + 16, above + j + 16, columns - j - 16, lo1, mid1, hi1);
+    __m512i l1, l2, m1, m2, h1, h2;
+    Shifted(lo0, lo1, l1, l2);
+    Shifted(mid0, mid1, m1, m2);
+    Shifted(hi0, hi1, h1, h2);
+    const __m512i mLow = Min16(mid0, m1), mHigh = Max16(mid0, m1);
+    const __m512i medianMid = Max16(mLow, Min16(mHigh, m2));
+    const __m512i topMid = Max16(mHigh, m2);
+    const __m512i hLow = Min16(hi0, h1);
+    const __m512i medianTop = Max16(hLow, Min16(Max16(hi0, h1), h2));
+    const __m512i cross = Max16(Max16(Max16(lo0, l1), l2), Max16(medianMid, Min16(hLow, h2)));
+    const __m512i chosen =
+        _mm512_and_si512(Min16(Min16(topMid, medianTop), cross), _mm512_set1_epi32(15));
+    const int left = count - j;
+    const auto lanes = static_cast<__mmask16>(left >= 16 ? 0xffff : (1u << left) - 1);
+    _mm512_mask_cvtepi32_storeu_epi8(place + j, lanes, chosen);
+    lo0 = lo1, mid0 = mid1, hi0 = hi1;
+  }
+}
+
+using Select = void (*)(const float*, const float*, const float*, int, int, std::uint8_t*);
+Select BestSelect() { return nxr::CpuHasAvx512F() ? SelectSixthAvx512 : SelectSixth; }
+
 // The luminance of each pixel of a row, apart so that the vector clones read
 // the channels with byte shuffles.
 NXR_VECTOR_CLONES
@@ -133,6 +211,7 @@ int NXR_MedianFilter(ImageBuffer* image, int halfWindow) try {
   const int side = 2 * k + 1;
   for (std::size_t i = 0; i < n; ++i)
     offset[i] = static_cast<std::ptrdiff_t>(i / side * stride + 3 * (i % side));
+  const Select select = BestSelect();
   nxr::RunRowBands(bands, [&](int band, nxr::RowBand rows) {
     // Window place of the chosen sample for each pixel of a chunk of a row,
     // and the sample's colour.
@@ -144,7 +223,7 @@ int NXR_MedianFilter(ImageBuffer* image, int halfWindow) try {
         const int count = std::min(kChunk, w - k - x0);
         if (k == 1) {
           const float* row = luminance.get() + static_cast<std::size_t>(y) * w;
-          SelectSixth(row - w, row, row + w, x0, count, place);
+          select(row - w, row, row + w, x0, count, place);
         } else {
           for (int j = 0; j < count; ++j) {
             std::size_t i = 0;
@@ -189,12 +268,13 @@ int NXR_FastMedianFilter(ImageBuffer* image, int /*reserved*/, float* plane) try
   const int stride = nxr::RowStride(w);
   std::uint8_t place[kChunk];
   const CopyChosen copyChosen = BestCopyChosen();
+  const Select select = BestSelect();
   for (int y = 1; y <= h - 2; ++y) {
     convertRow(y + 1);
     std::uint8_t* row = nxr::MemoryRow(image, y);
     for (int x0 = 1; x0 <= w - 2; x0 += kChunk) {
       const int count = std::min(kChunk, w - 1 - x0);
-      SelectSixth(ringRow(y - 1), ringRow(y), ringRow(y + 1), x0, count, place);
+      select(ringRow(y - 1), ringRow(y), ringRow(y + 1), x0, count, place);
       copyChosen(row + 3 * x0, count, place, stride);
     }
   }
