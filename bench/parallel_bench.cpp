@@ -169,10 +169,16 @@ void BM_CvSobelL1(benchmark::State& state) {
   const std::vector<float> input = LuminancePlane(f);
   const cv::Mat in(kH, kW, CV_32F, const_cast<float*>(input.data()));
   cv::Mat gx(kH, kW, CV_32F, cv::Scalar(0)), gy = gx.clone(), magnitude = gx.clone();
+  cv::Mat absX = gx.clone(), absY = gx.clone();
   for (auto _ : state) {
     cv::Sobel(in, gx, CV_32F, 1, 0, 3);
     cv::Sobel(in, gy, CV_32F, 0, 1, 3);
-    magnitude = cv::abs(gx) + cv::abs(gy);
+    // Into matrices made before timing: `cv::abs(gx) + cv::abs(gy)` would
+    // allocate two 20 MB temporaries a call, whose page faults are not the
+    // peer's work.
+    cv::absdiff(gx, cv::Scalar::all(0), absX);
+    cv::absdiff(gy, cv::Scalar::all(0), absY);
+    cv::add(absX, absY, magnitude);
     benchmark::DoNotOptimize(magnitude.data);
     benchmark::ClobberMemory();
   }
