@@ -12,9 +12,9 @@
 // is being loaded; ThreadSanitizer cannot run such code before it has
 // started, so under it the kernels are compiled once, for any x86-64.
 // Kernels written by hand for AVX2 beside a baseline version are chosen at
-// the call with CpuHasAvx2(), CpuHasAvx512F() or CpuHasAvx512Vbmi() (byte
-// permutes across a whole register), which ask the processor once, on first
-// use.
+// the call with CpuHasAvx2(), CpuHasAvx512F(), CpuHasAvx512Bw() (byte and
+// 16-bit lanes) or CpuHasAvx512Vbmi() (byte permutes across a whole
+// register), which ask the processor once, on first use.
 #pragma once
 
 #if defined(__has_feature)
@@ -41,6 +41,11 @@ inline bool CpuHasAvx2() {
 
 inline bool CpuHasAvx512F() {
   static const bool has = __builtin_cpu_supports("avx512f");
+  return has;
+}
+
+inline bool CpuHasAvx512Bw() {
+  static const bool has = __builtin_cpu_supports("avx512bw");
   return has;
 }
 
