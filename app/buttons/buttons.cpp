@@ -6,6 +6,7 @@
 
 #include "buttons/ids.h"
 #include "common/placement.h"
+#include "common/registration_points.h"
 #include "common/session.h"
 #include "common/textconv.h"
 #include "common/uitext.h"
@@ -191,8 +192,17 @@ plat::Window* App_GetButton(unsigned command) {
   return it == Column().buttons.end() ? nullptr : it->second.window;
 }
 
-void App_SetDataGroupCountQuery(int (*count)()) { Column().dataGroupCount = count; }
-void App_SetIoMonitoringQuery(int (*isOn)()) { Column().ioMonitoringOn = isOn; }
-void App_SetPresetterButtons(const PresetterButtons* buttons) { Column().presetter = buttons; }
+void App_SetDataGroupCountQuery(int (*count)()) {
+  App_NoteRegistration("App_SetDataGroupCountQuery", count != nullptr);
+  Column().dataGroupCount = count;
+}
+void App_SetIoMonitoringQuery(int (*isOn)()) {
+  App_NoteRegistration("App_SetIoMonitoringQuery", isOn != nullptr);
+  Column().ioMonitoringOn = isOn;
+}
+void App_SetPresetterButtons(const PresetterButtons* buttons) {
+  App_NoteRegistration("App_SetPresetterButtons", buttons != nullptr);
+  Column().presetter = buttons;
+}
 
 }  // namespace app

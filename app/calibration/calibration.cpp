@@ -9,6 +9,7 @@
 
 #include "calibration/dialogs.h"
 #include "common/msgbox.h"
+#include "common/registration_points.h"
 #include "common/session.h"
 #include "display/display.h"
 #include "nxr/drawing.h"
@@ -111,6 +112,7 @@ void Calibration_SetTool(int tool, float minimumEdgeMagnitude) {
 void Calibration_SetReferenceLength(float length) { State().referenceLength = length; }
 
 void Calibration_AddCompletionListener(void (*listener)(plat::Window* owner)) {
+  App_NoteRegistration("Calibration_AddCompletionListener", listener != nullptr);
   if (listener) State().completionListeners.push_back(listener);
 }
 

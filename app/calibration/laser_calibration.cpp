@@ -13,6 +13,7 @@
 #include "common/menu_state.h"
 #include "common/msgbox.h"
 #include "common/product.h"
+#include "common/registration_points.h"
 #include "common/session.h"
 #include "display/display.h"
 #include "nxr/drawing.h"
@@ -317,7 +318,10 @@ void StartCalibration(int direction) {
 
 LaserCalibration& LASERCalibration_State() { return TheState().calibration; }
 
-void LASERCalibration_SetMeasureHooks(const LaserMeasureHooks& hooks) { TheState().hooks = hooks; }
+void LASERCalibration_SetMeasureHooks(const LaserMeasureHooks& hooks) {
+  App_NoteRegistration("LASERCalibration_SetMeasureHooks", hooks.findVerticalLineX != nullptr);
+  TheState().hooks = hooks;
+}
 
 std::string LASERCalibration_Encode(const LaserCalibration& c) {
   std::string out = App_FileHeader("\n");

@@ -11,6 +11,7 @@
 #include "common/msgbox.h"
 #include "common/placement.h"
 #include "common/product.h"
+#include "common/registration_points.h"
 #include "common/session.h"
 #include "platform/files.h"
 #include "settings/ui_customisation.h"
@@ -197,12 +198,16 @@ bool RestoreStatusBox(Lines& in) {
 }  // namespace
 
 void Carryover_RegisterWindow(int record, CarryoverWindow window) {
+  App_NoteRegistration("Carryover_RegisterWindow " + std::to_string(record), static_cast<bool>(window.open));
   if (record >= 1 && record <= kCarryRecordCount && record != kCarryDataGroups && record != kCarryUnused &&
       record != kCarryStatusBox)
     gWindows[record] = std::move(window);
 }
 
-void Carryover_RegisterDataGroups(CarryoverDataGroups groups) { gGroups = std::move(groups); }
+void Carryover_RegisterDataGroups(CarryoverDataGroups groups) {
+  App_NoteRegistration("Carryover_RegisterDataGroups", static_cast<bool>(groups.openTable));
+  gGroups = std::move(groups);
+}
 
 void Carryover_ClearRegistrations() {
   gWindows = {};

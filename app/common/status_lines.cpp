@@ -1,3 +1,4 @@
+#include "common/registration_points.h"
 #include "common/status_lines.h"
 
 #include <atomic>
@@ -9,7 +10,10 @@ std::atomic<const StatusLineSink*> gSink{nullptr};
 
 }  // namespace
 
-void StatusLines_SetSink(const StatusLineSink* sink) { gSink.store(sink); }
+void StatusLines_SetSink(const StatusLineSink* sink) {
+  App_NoteRegistration("StatusLines_SetSink", sink != nullptr);
+  gSink.store(sink);
+}
 
 void StatusLines_Post(std::u16string_view text) {
   if (const StatusLineSink* sink = gSink.load(); sink && sink->post) sink->post(text);

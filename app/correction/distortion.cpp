@@ -9,6 +9,7 @@
 
 #include "acquisition/state.h"
 #include "common/msgbox.h"
+#include "common/registration_points.h"
 #include "common/session.h"
 #include "correction/distortion_internal.h"
 #include "nxr/distortion.h"
@@ -89,7 +90,10 @@ int DistortionCorrection_IsActive() {
   return DistortionCorrection_IsApplyOn() && DistortionCorrection_Settings().dataLoaded.load() == 1 ? 1 : 0;
 }
 
-void DistortionCorrection_SetStepErrorReporter(void (*report)(const char*)) { gStepError.store(report); }
+void DistortionCorrection_SetStepErrorReporter(void (*report)(const char*)) {
+  App_NoteRegistration("DistortionCorrection_SetStepErrorReporter", report != nullptr);
+  gStepError.store(report);
+}
 
 void DistortionCorrection_ReportError(plat::Window* owner, const char* text) {
   auto report = gStepError.load();

@@ -11,6 +11,7 @@
 #include "common/menu_state.h"
 #include "common/msgbox.h"
 #include "common/placement.h"
+#include "common/registration_points.h"
 #include "common/session.h"
 #include "correction/ids.h"
 #include "display/display.h"
@@ -212,6 +213,7 @@ void FocusMeter_SetSettings(const FocusMeterSettings& settings) {
 float FocusMeter_GetMetric() { return S().metric.load(); }
 
 void FocusMeter_SetProgramHooks(const FocusMeterProgramHooks& hooks) {
+  App_NoteRegistration("FocusMeter_SetProgramHooks", hooks.workingImage != nullptr);
   std::lock_guard<std::mutex> hold(S().lock);
   S().hooks = hooks;
 }

@@ -7,6 +7,7 @@
 #include "acquisition/acquisition.h"
 #include "common/msgbox.h"
 #include "common/placement.h"
+#include "common/registration_points.h"
 #include "common/session.h"
 #include "correction/distortion.h"
 #include "correction/distortion_calibration.h"
@@ -264,10 +265,12 @@ float DistortionCorrection_NonUniformCoefficient(float corner, float centre, flo
 
 void DistortionCorrection_SetMeasurementHooks(std::function<int()> isMarkerToMarkerLightToDark,
                                               std::function<std::function<void()>()> saveMeasurementSettings) {
+  App_NoteRegistration("DistortionCorrection_SetMeasurementHooks", static_cast<bool>(isMarkerToMarkerLightToDark));
   Hooks().isMarkerToMarkerLightToDark = std::move(isMarkerToMarkerLightToDark);
   Hooks().saveMeasurementSettings = std::move(saveMeasurementSettings);
 }
 void DistortionCorrection_SetLiveOverlayHooks(std::function<int()> getKind, std::function<void(int)> setKind) {
+  App_NoteRegistration("DistortionCorrection_SetLiveOverlayHooks", static_cast<bool>(getKind));
   Hooks().getLiveOverlayKind = std::move(getKind);
   Hooks().setLiveOverlayKind = std::move(setKind);
 }

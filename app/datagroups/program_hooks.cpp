@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "common/msgbox.h"
+#include "common/registration_points.h"
 #include "common/session.h"
 
 namespace app {
@@ -13,6 +14,7 @@ DataPackProgramHooks gHooks;
 }  // namespace
 
 void DataPack_SetProgramHooks(const DataPackProgramHooks& hooks) {
+  App_NoteRegistration("DataPack_SetProgramHooks", hooks.reportStepError && hooks.currentStep && hooks.completedIterations && hooks.currentPointNumber);
   std::lock_guard guard(gHooksLock);
   gHooks = hooks;
 }

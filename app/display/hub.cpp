@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/msgbox.h"
+#include "common/registration_points.h"
 #include "common/session.h"
 #include "display/display.h"
 #include "display/image_view.h"
@@ -92,18 +93,26 @@ void Display_UnregisterOverlayRow(int row) {
 }
 
 void Display_SetFocusMeterHooks(void (*update)(), void (*drawRoi)(ImageBuffer*)) {
+  App_NoteRegistration("Display_SetFocusMeterHooks", update != nullptr);
   std::lock_guard<std::mutex> hold(TheHub().lock);
   TheHub().focusMeterUpdate = update;
   TheHub().focusMeterDrawRoi = drawRoi;
 }
 
 void Display_RegisterBlitOverlay(void (*draw)(ImageBuffer*)) {
+  App_NoteRegistration("Display_RegisterBlitOverlay", draw != nullptr);
   std::lock_guard<std::mutex> hold(TheHub().lock);
   TheHub().blitOverlays.push_back(draw);
 }
 
-void Display_SetStepErrorReporter(void (*report)(const char*)) { TheHub().stepError.store(report); }
-void Display_SetMeasurementAbort(void (*abortIfMeasuring)()) { TheHub().abortMeasurement.store(abortIfMeasuring); }
+void Display_SetStepErrorReporter(void (*report)(const char*)) {
+  App_NoteRegistration("Display_SetStepErrorReporter", report != nullptr);
+  TheHub().stepError.store(report);
+}
+void Display_SetMeasurementAbort(void (*abortIfMeasuring)()) {
+  App_NoteRegistration("Display_SetMeasurementAbort", abortIfMeasuring != nullptr);
+  TheHub().abortMeasurement.store(abortIfMeasuring);
+}
 
 void Display_AbortMeasurementBeforeLayout() {
   if (auto abort = TheHub().abortMeasurement.load()) abort();

@@ -35,6 +35,7 @@
 #include "datagroups/prolink.h"
 #include "display/display.h"
 #include "frame/dialogs.h"
+#include "frame/hooks.h"
 #include "frame/mainwindow.h"
 #include "frame/resources.h"
 #include "frame/startup.h"
@@ -128,12 +129,6 @@ void StopProgramAndMotion(plat::Window* mainWindow) {
   }
 }
 
-// The tool windows the carry-over file reopens, each through its owner.
-void RegisterCarryoverWindows() {
-  Carryover_RegisterWindow(kCarryFocusMeter, {[] { return FocusMeter_GetWindow(); },
-                                              [](plat::Window*) { FocusMeter_Open(); }, {}});
-}
-
 }  // namespace
 
 // The carry-over setting is General Preferences' own: start-up sets it from
@@ -222,6 +217,7 @@ int App_Initialize(plat::Window* mainWindow) {
     App_MessageBox(mainWindow, "The image library could not be initialized.", "ERROR!", 16);
     return 0;
   }
+  App_RegisterHooks();
   GeneralPreferences_ApplyDrawingAccelerations();
   SecurityManager_Load();
   UiText_Initialize(mainWindow, plat::GetMenu(mainWindow), App_MainWindowState().floatingMenu, App_MenuLayout());
@@ -311,7 +307,6 @@ int App_Initialize(plat::Window* mainWindow) {
   APF_InitCrossSectionAnalysisDefaults();
   APF_RegisterCrossSectionReportClass();
 
-  RegisterCarryoverWindows();
   App_SetCarryover(Carryover_CheckInterruptedSave());
   if (App_IsCarryoverOn()) SetupFile_LoadCarryoverStartup();
   else SetupFile_LoadStartup();

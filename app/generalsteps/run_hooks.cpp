@@ -63,5 +63,6 @@ void ProgTbxStep_CloseWaitForUserDialog() {}  // placeholder: does nothing
 void ProgTbxStep_CloseDisplayMessageDialog() {}  // placeholder: does nothing
 void ProgTbxStep_RequestScanAbort() {}  // placeholder: does nothing
 void ProgTbxStep_ResetScanState() {}  // placeholder: does nothing
+int ProgTbxStep_GetCurrentPointNumber() { return 0; }  // placeholder: no step has a series of points
 
 }  // namespace app

@@ -72,5 +72,8 @@ void ProgTbxStep_CloseWaitForUserDialog();
 void ProgTbxStep_CloseDisplayMessageDialog();
 void ProgTbxStep_RequestScanAbort();
 void ProgTbxStep_ResetScanState();
+// The point of the running Motion Control step's series of points; 0 when
+// the step has none.
+int ProgTbxStep_GetCurrentPointNumber();
 
 }  // namespace app

@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "common/msgbox.h"
+#include "common/registration_points.h"
 #include "common/session.h"
 #include "display/display.h"
 #include "nxr/drawing.h"
@@ -84,6 +85,7 @@ void RecallOtherSize(const ProgramImageHooks& hooks, Entry& entry, int w, int h)
 }  // namespace
 
 void ImageBuffer_SetProgramHooks(const ProgramImageHooks& hooks) {
+  App_NoteRegistration("ImageBuffer_SetProgramHooks", hooks.workingImage != nullptr);
   std::lock_guard<std::mutex> hold(TheTable().lock);
   TheTable().hooks = hooks;
 }

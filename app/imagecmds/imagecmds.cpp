@@ -9,6 +9,7 @@
 #include "common/fileutil.h"
 #include "common/folders.h"
 #include "common/msgbox.h"
+#include "common/registration_points.h"
 #include "common/session.h"
 #include "display/display.h"
 #include "imagecmds/bitmap_copy.h"
@@ -143,6 +144,7 @@ int ImageCmds_RememberedFilterIndex() {
 }
 
 void ImageCmds_SetCalibrationApplier(void (*apply)(ImageBuffer*)) {
+  App_NoteRegistration("ImageCmds_SetCalibrationApplier", apply != nullptr);
   std::lock_guard<std::mutex> hold(State().lock);
   State().applyCalibration = apply;
 }

@@ -10,6 +10,7 @@
 #include <new>
 
 #include "calibration/calibration.h"
+#include "common/registration_points.h"
 #include "common/session.h"
 #include "correction/distortion_calibration.h"
 #include "datagroups/data_file.h"
@@ -990,7 +991,10 @@ void Measure_FreeMeasurementBuffers() {
 
 // ---- the Pause Program step counter ------------------------------------------
 
-void Measure_SetPauseStepHooks(const PauseStepHooks& hooks) { gPause = hooks; }
+void Measure_SetPauseStepHooks(const PauseStepHooks& hooks) {
+  App_NoteRegistration("Measure_SetPauseStepHooks", hooks.pausedStep != nullptr);
+  gPause = hooks;
+}
 
 int Measure_GetMeasurementCount() { return gMeasurementCount.load(); }
 

@@ -10,6 +10,7 @@
 #include "common/messages.h"
 #include "common/msgbox.h"
 #include "common/product.h"
+#include "common/registration_points.h"
 #include "common/session.h"
 #include "platform/files.h"
 #include "statusbox/ids.h"
@@ -103,7 +104,10 @@ plat::Window* OperatorMode_ToolWindow(int window) {
 
 const OperatorModeState& OperatorMode_State() { return gState; }
 OperatorModeState& OperatorMode_MutableState() { return gState; }
-void OperatorMode_SetHooks(OperatorModeHooks hooks) { gHooks = std::move(hooks); }
+void OperatorMode_SetHooks(OperatorModeHooks hooks) {
+  App_NoteRegistration("OperatorMode_SetHooks", static_cast<bool>(hooks.window));
+  gHooks = std::move(hooks);
+}
 const OperatorModeHooks& OperatorMode_Hooks() { return gHooks; }
 std::string OperatorMode_FilePath() { return plat::JoinPath(App_Folders().setups, "qnZoZuza.om"); }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "common/msgbox.h"
+#include "common/registration_points.h"
 #include "nxr/measurement.h"
 #include "settings/dialog_hooks.h"
 
@@ -23,7 +24,10 @@ int SnapMode_GetRadius() { return gRadius.load(); }
 void SnapMode_SetEnabled(int on) { gSnap.store(on); }
 void SnapMode_SetRadius(int radius) { gRadius.store(radius); }
 
-void SnapMode_SetConfirmedListener(std::function<void()> listener) { gConfirmed = std::move(listener); }
+void SnapMode_SetConfirmedListener(std::function<void()> listener) {
+  App_NoteRegistration("SnapMode_SetConfirmedListener", static_cast<bool>(listener));
+  gConfirmed = std::move(listener);
+}
 void SnapMode_NotifyConfirmed() {
   if (gConfirmed) gConfirmed();
 }

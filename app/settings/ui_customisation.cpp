@@ -2,6 +2,7 @@
 // the dialog is in dialogs.cpp.
 #include "settings/ui_customisation.h"
 
+#include "common/registration_points.h"
 #include "settings/dialog_hooks.h"
 
 namespace app {
@@ -17,8 +18,14 @@ UiCustomisationSettings& UiCustomisation_Settings() {
   return settings;
 }
 
-void UiCustomisation_SetAutoFocusQuery(std::function<bool()> query) { gAutoFocusQuery = std::move(query); }
-void UiCustomisation_SetSilentModeOutput(std::function<void()> update) { gSilentModeOutput = std::move(update); }
+void UiCustomisation_SetAutoFocusQuery(std::function<bool()> query) {
+  App_NoteRegistration("UiCustomisation_SetAutoFocusQuery", static_cast<bool>(query));
+  gAutoFocusQuery = std::move(query);
+}
+void UiCustomisation_SetSilentModeOutput(std::function<void()> update) {
+  App_NoteRegistration("UiCustomisation_SetSilentModeOutput", static_cast<bool>(update));
+  gSilentModeOutput = std::move(update);
+}
 
 bool UiCustomisation_IsAutoFocusing() { return gAutoFocusQuery && gAutoFocusQuery(); }
 void UiCustomisation_UpdateSilentModeOutput() {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/msgbox.h"
+#include "common/registration_points.h"
 #include "common/session.h"
 #include "common/textconv.h"
 #include "common/uitext.h"
@@ -285,7 +286,10 @@ void Units_SetStretchingCoefficients(plat::Window* owner, float x, float y) {
   Units_ApplyCalibrationToCurrentImage(owner);
 }
 
-void Units_SetCurrentScaleSource(CalibrationCoefficients (*source)()) { Units().scaleSource.store(source); }
+void Units_SetCurrentScaleSource(CalibrationCoefficients (*source)()) {
+  App_NoteRegistration("Units_SetCurrentScaleSource", source != nullptr);
+  Units().scaleSource.store(source);
+}
 
 CalibrationCoefficients Units_GetCurrentScale() {
   if (auto source = Units().scaleSource.load()) return source();

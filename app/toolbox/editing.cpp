@@ -40,6 +40,7 @@ void NameDefaultStep(ProgTbxStepRecord& record, int number) {
   record.name.fill(0);
   for (std::size_t i = 0; i < wide.size() && i + 1 < record.displayName.size(); ++i) record.displayName[i] = wide[i];
   std::snprintf(record.name.data(), record.name.size(), "%s", text);
+  ProgTbx_NameStepLabel(record);
 }
 
 }  // namespace

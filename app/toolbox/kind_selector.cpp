@@ -183,6 +183,7 @@ void ApplyKindAndLabel(plat::Window* dialog) {
   const std::string narrow = CutText(Utf16ToUtf8(label), step.name.size() - 1);
   step.name.fill(0);
   for (std::size_t i = 0; i < narrow.size(); ++i) step.name[i] = narrow[i];
+  ProgTbx_NameStepLabel(step);
   ProgTbx_RefreshListing();
 }
 

@@ -12,6 +12,7 @@
 #include "common/session.h"
 #include "common/textconv.h"
 #include "datagroups/data_pack.h"
+#include "datagroups/definitions.h"
 #include "nxr/files.h"
 #include "nxr/image.h"
 #include "platform/commondlg.h"
@@ -423,7 +424,7 @@ bool AddTrailer(std::string& out, std::string* error) {
     line += place.field ? std::to_string(o.*place.field) : "0";
   }
   Add(out, line);
-  if (o.saveDataGroups == 1 && !AddDataGroups(out, ProgTbx_CurrentDataGroupDefinitions(), error)) return false;
+  if (o.saveDataGroups == 1 && !AddDataGroups(out, DataPack_GetDataGroupDefinitions(), error)) return false;
   if (o.saveCadAutoPassFail == 1) {
     Add(out, Fixed("%.6f", ProgTbx_ApfSearchSettings().edgeThreshold));
     Add(out, Fixed("%.6f", ProgTbx_ApfSearchSettings().searchRangeFactor));
@@ -512,7 +513,7 @@ void ReadSideFiles(plat::Window* owner, const std::string& path, int fileIndex, 
   }
 }
 
-void ApplyTrailer(Trailer& trailer) {
+void ApplyTrailer(plat::Window* owner, Trailer& trailer) {
   const int watchdogLevel = ProgTbx_Options().watchdogLevel;
   const int watchdogChannel = ProgTbx_Options().watchdogChannel;
   ProgTbx_Options() = trailer.options;
@@ -521,7 +522,10 @@ void ApplyTrailer(Trailer& trailer) {
   ProgTbx_FiveAxisSettings() = trailer.fiveAxis;
   ProgTbx_ApfSearchSettings() = trailer.apf;
   if (ProgTbx_CustomerModeEnabled()) ProgTbx_CustomerSettings() = trailer.customer;
-  if (trailer.dataGroups) ProgTbx_ApplyDataGroupDefinitions(*trailer.dataGroups);
+  if (trailer.dataGroups) {
+    DataPack_ApplyDataGroupDefinitions(owner, *trailer.dataGroups);
+    DataPack_RestoreDataGroupWindows(owner, *trailer.dataGroups);
+  }
 }
 
 Trailer CurrentTrailer() {
@@ -656,7 +660,7 @@ int ProgTbx_ReadProgramFile(plat::Window* owner, const std::string& path, int fi
   for (int i = 0; i < reader.stepCount; ++i)
     ReadSideFiles(owner, path, i, program.steps[static_cast<std::size_t>(firstIndex + i)]);
   program.stepCount = firstIndex + reader.stepCount;
-  ApplyTrailer(trailer);
+  ApplyTrailer(owner, trailer);
   if (reader.stepCount > 0) {
     ProgTbx_Options().watchdogLevel = wide.watchdogLevel;
     ProgTbx_Options().watchdogChannel = wide.watchdogChannel;

@@ -6,7 +6,6 @@ FiveAxisSettings gFiveAxis;
 ApfSearchSettings gApf;
 CustomerSettings gCustomer;
 int gCustomerMode = 0;
-std::vector<DataGroupDefinition> gDataGroups;
 }  // namespace
 
 FiveAxisSettings& ProgTbx_FiveAxisSettings() { return gFiveAxis; }
@@ -17,12 +16,6 @@ CustomerSettings& ProgTbx_CustomerSettings() { return gCustomer; }
 // placeholder: the customer data-file mode is off unless a test turns it on
 int ProgTbx_CustomerModeEnabled() { return gCustomerMode; }
 void ProgTbx_SetCustomerModeForTest(int on) { gCustomerMode = on; }
-
-// placeholder: the definitions last applied stand for the data groups
-std::vector<DataGroupDefinition> ProgTbx_CurrentDataGroupDefinitions() { return gDataGroups; }
-void ProgTbx_ApplyDataGroupDefinitions(const std::vector<DataGroupDefinition>& groups) {
-  gDataGroups = groups;
-}
 
 // placeholder: the preferences' line colour, red
 std::array<int, 3> ProgTbx_DefaultLineColour() { return {255, 0, 0}; }

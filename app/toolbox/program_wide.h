@@ -1,13 +1,12 @@
 // Program-wide values that travel in the program file's trailer but belong to
 // other subsystems: the five-axis transform settings and part-reorientation
 // multipliers of the motion control, the CAD auto pass/fail search settings,
-// the customer data-file settings and the data-group definitions. Until
-// those subsystems keep them, they are plain records here.
+// and the customer data-file settings. Until those subsystems keep them,
+// they are plain records here.
 #pragma once
 
 #include <array>
 #include <string>
-#include <vector>
 
 namespace app {
 
@@ -39,23 +38,6 @@ struct CustomerSettings {
   int secondGroupClass = 0;
 };
 
-// One data group as a program file carries it.
-struct DataGroupDefinition {
-  std::string name;
-  int maximumValues = 0;
-  int kind = 0;  // 0 pass/fail, 1 numerical and pass/fail, 2 strings and pass/fail
-  std::array<int, 3> excelSetting{};
-  std::u16string workbook, sheet, fileToOpen;
-  std::array<int, 21> options{};
-  std::vector<std::string> overrideReasons;  // at most 79 characters each
-  std::string comPrefix;
-  struct Window {
-    int open = 0;
-    int left = 0, top = 0, width = 0, height = 0;
-  };
-  std::array<Window, 4> windows{};  // table, numerical graph, pass/fail graph, map view
-};
-
 FiveAxisSettings& ProgTbx_FiveAxisSettings();
 void ProgTbx_ResetFiveAxisSettings();
 ApfSearchSettings& ProgTbx_ApfSearchSettings();
@@ -65,11 +47,6 @@ CustomerSettings& ProgTbx_CustomerSettings();
 // built (tests turn it on).
 int ProgTbx_CustomerModeEnabled();
 void ProgTbx_SetCustomerModeForTest(int on);
-
-// The data groups as definitions, and making them from definitions. Until
-// the data groups take definitions, the program keeps the last applied list.
-std::vector<DataGroupDefinition> ProgTbx_CurrentDataGroupDefinitions();
-void ProgTbx_ApplyDataGroupDefinitions(const std::vector<DataGroupDefinition>& groups);
 
 // The line colour a thresholding region starts with (red, green, blue).
 std::array<int, 3> ProgTbx_DefaultLineColour();

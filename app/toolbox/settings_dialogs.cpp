@@ -10,6 +10,7 @@
 #include "common/msgbox.h"
 #include "common/placement.h"
 #include "common/session.h"
+#include "datagroups/labels.h"
 #include "io/digital_io.h"
 #include "motion/program_motion.h"
 #include "platform/controls.h"
@@ -18,6 +19,7 @@
 #include "toolbox/ids.h"
 #include "toolbox/options.h"
 #include "toolbox/result_variables.h"
+#include "toolbox/step_record.h"
 
 namespace app {
 namespace {
@@ -230,9 +232,19 @@ void ShowGroup(plat::Window* dialog) {
   Check(dialog, kOtSendToGroup, gOutput.sendToDataGroup == 1);
   Enable(dialog, {kOtGroupLabel, kOtGroup, kOtGroupSpin, kOtAllResults, kOtPassOnly, kOtFailOnly, kOtConfigureLabel},
          gOutput.sendToDataGroup == 1);
-  // Label and ProLink output are configured with the data groups, which are
-  // not part of this version: both stay unavailable.
-  Enable(dialog, {kOtConfigureLabel, kOtConfigureProLink}, false);
+  // ProLink output is not part of this version.
+  Enable(dialog, {kOtConfigureProLink}, false);
+}
+
+// "Configure Label": the current step's label settings, stored when the
+// label dialog ends with OK.
+void ConfigureLabel(plat::Window* dialog) {
+  ProgTbxProgram& program = ProgTbx_Program();
+  const int number = program.currentStep;
+  if (number < 1 || number > kMaxSteps) return;
+  ProgTbxStepRecord& step = program.steps[static_cast<std::size_t>(number - 1)];
+  if (DataPack_ShowConfigureLabelDialog(dialog, step.settings.shared.label, step.name.data(), number) == 1)
+    program.unsaved = 1;
 }
 
 // Reads one side back on OK.
@@ -314,6 +326,9 @@ std::intptr_t OutputTriggersProc(plat::Window* dialog, unsigned message, plat::W
       gOutput.sendToDataGroup = gOutput.sendToDataGroup == 1 ? 0 : 1;
       ShowGroup(dialog);
       return 1;
+    case kOtConfigureLabel:
+      ConfigureLabel(dialog);
+      return 1;
     case kOtAllResults:
     case kOtPassOnly:
     case kOtFailOnly:
@@ -366,6 +381,9 @@ std::intptr_t DataGroupOutputProc(plat::Window* dialog, unsigned message, plat::
     case kOtSendToGroup:
       gOutput.sendToDataGroup = gOutput.sendToDataGroup == 1 ? 0 : 1;
       ShowGroup(dialog);
+      return 1;
+    case kOtConfigureLabel:
+      ConfigureLabel(dialog);
       return 1;
     case plat::kIdOk: {
       const int group = Number(dialog, kOtGroup);

@@ -6,11 +6,13 @@
 #include "common/msgbox.h"
 #include "common/session.h"
 #include "common/textconv.h"
+#include "carryover/carryover.h"
 #include "correction/distortion.h"
 #include "correction/focus_meter.h"
 #include "datagroups/data_file.h"
 #include "datagroups/program_hooks.h"
 #include "display/display.h"
+#include "generalsteps/run_hooks.h"
 #include "imagecmds/image_buffers.h"
 #include "io/output_conditions.h"
 #include "io/remote_comm.h"
@@ -24,6 +26,7 @@
 #include "toolbox/run_control.h"
 #include "toolbox/run_state.h"
 #include "toolbox/step_record.h"
+#include "toolbox/toolbox_window.h"
 
 namespace app {
 namespace {
@@ -104,6 +107,23 @@ void ProgTbx_ReportStepNotExecutable(int index) {
   ProgTbx_ReportStepError(message);
 }
 
+namespace {
+
+// The step whose values are being labelled: the running step during a run,
+// else the step under the listing cursor (the label dialog's preview).
+bool CurrentStepFacts(std::string* name, int* number, StepLabelSettings* settings) {
+  const ProgTbxProgram& p = ProgTbx_Program();
+  const int index = Session_RunState() != kRunStopped ? ProgTbx_GetCurrentStepIndex() : p.currentStep - 1;
+  if (index < 0 || index >= p.stepCount) return false;
+  const ProgTbxStepRecord& step = p.steps[static_cast<std::size_t>(index)];
+  if (name) *name = step.name.data();
+  if (number) *number = index + 1;
+  if (settings) *settings = step.settings.shared.label;
+  return true;
+}
+
+}  // namespace
+
 void ProgTbx_RegisterRuntimeHooks() {
   Display_SetStepErrorReporter(&ProgTbx_ReportStepError);
   ProgramImageHooks images;
@@ -116,12 +136,16 @@ void ProgTbx_RegisterRuntimeHooks() {
   DataPackProgramHooks data = DataPack_GetProgramHooks();
   data.reportStepError = &ProgTbx_ReportStepError;
   data.completedIterations = &ProgTbx_GetIterationCount;
+  data.currentStep = &CurrentStepFacts;
+  data.currentPointNumber = &ProgTbxStep_GetCurrentPointNumber;
   DataPack_SetProgramHooks(data);
   FocusMeterProgramHooks focus;
   focus.workingImage = &ProgTbx_ProgramImage;
   focus.reportStepError = &ProgTbx_ReportStepError;
   FocusMeter_SetProgramHooks(focus);
   DistortionCorrection_SetStepErrorReporter(&ProgTbx_ReportStepError);
+  Carryover_RegisterWindow(kCarryProgramToolbox,
+                           {&ProgTbx_Window, [](plat::Window*) { ProgTbx_ToggleWindow(); }, {}});
 }
 
 }  // namespace app

@@ -1,5 +1,7 @@
 #include "toolbox/step_record.h"
 
+#include "datagroups/data_group.h"
+
 namespace app {
 namespace {
 
@@ -28,6 +30,12 @@ ProgTbxProgram& ProgTbx_Program() { return gProgram; }
 const char* ProgTbx_KindListingName(int kind) {
   if (kind < 1 || kind > kStepKindCount) return nullptr;
   return kListingNames[kind - 1];
+}
+
+void ProgTbx_NameStepLabel(ProgTbxStepRecord& record) {
+  StepLabelSettings& label = record.settings.shared.label;
+  if (label.customizeText == 1) return;
+  label.text = DataPack_CutText(record.name.data(), 79);
 }
 
 }  // namespace app

@@ -74,4 +74,8 @@ ProgTbxProgram& ProgTbx_Program();
 // The listing name of a kind ("Image Capture" ... "Units"); null outside 1-48.
 const char* ProgTbx_KindListingName(int kind);
 
+// A step whose label does not use a custom text labels its values with its
+// name: called whenever the name changes.
+void ProgTbx_NameStepLabel(ProgTbxStepRecord& record);
+
 }  // namespace app

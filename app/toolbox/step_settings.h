@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 
+#include "datagroups/labels.h"
 #include "toolbox/output_triggers.h"
 #include "toolbox/registration_settings.h"
 
@@ -24,6 +25,10 @@ struct StepFont {
 
 struct StepSharedSettings {
   OutputTriggerSettings resultTriggers;  // result-variable parts, shared by the kinds
+  // How the step labels the values it sends to data groups. The program file
+  // has no line for it: a loaded step labels its values with its name until
+  // its label is configured again.
+  StepLabelSettings label;
   std::int32_t dataGroupOutput1Flag{};
   std::int32_t dataGroupOutput1Group{};
   std::int32_t dataGroupOutput2Flag{};

@@ -1,7 +1,6 @@
 #include "toolbox/toolbox.h"
 
 #include "toolbox/options.h"
-#include "toolbox/step_errors.h"
 #include "toolbox/step_record.h"
 #include "toolbox/step_reset.h"
 
@@ -12,7 +11,6 @@ int ProgTbx_HasUnsavedChanges() { return ProgTbx_Program().unsaved; }
 void ProgTbx_InitDefaults() {
   ProgTbx_NewProgram();
   ProgTbx_SetDefaultOptions();
-  ProgTbx_RegisterRuntimeHooks();
 }
 
 void ProgTbx_SetUnsavedForTest(int unsaved) { ProgTbx_Program().unsaved = unsaved; }

@@ -1,5 +1,7 @@
 // The error settings, watchdog and output trigger dialogs, driven as a user
 // would.
+#include "datagroups/ids.h"
+#include "datagroups/labels.h"
 #include "fixture.h"
 
 #include "platform/controls.h"
@@ -188,6 +190,39 @@ TEST_F(RuntimeTest, TheDataGroupOutputDialogSpinsFromOneAndKeepsTheStepOnCancel)
   EXPECT_EQ(ProgTbx_ShowDataGroupOutput(main, &step), 1);
   EXPECT_EQ(step.sendToDataGroup, 1);
   EXPECT_EQ(step.dataGroup, 5);
+}
+
+
+// "Configure Label" edits the current step's label settings; the label
+// dialog's OK stores them, the output dialog's Cancel does not take them back.
+TEST_F(RuntimeTest, ConfigureLabelEditsTheCurrentStepsLabel) {
+  MakeProgram(3, kStepTimer);
+  ProgTbx_Program().currentStep = 2;
+  ProgTbxStepRecord& step = ProgTbx_Program().steps[1];
+  std::snprintf(step.name.data(), step.name.size(), "%s", "Bore");
+  OutputTriggerSettings output;
+  output.sendToDataGroup = 1;
+  std::string preview;
+  plat::test::OnDialog(kDataGroupOutputDialog, [&](plat::Window* d) {
+    plat::test::OnDialog(kConfigureLabelDialog, [&](plat::Window* label) {
+      plat::test::Click(plat::test::Control(label, kLabelCustomize));
+      plat::test::Click(plat::test::Control(label, kLabelStepNumber));
+      plat::test::Click(plat::test::Control(label, kLabelIteration));
+      preview = plat::test::Text(plat::test::Control(label, kLabelPreview));
+      plat::test::Click(plat::test::Control(label, plat::kIdOk));
+    });
+    ASSERT_TRUE(plat::test::IsEnabled(plat::test::Control(d, kOtConfigureLabel)));
+    plat::test::Click(plat::test::Control(d, kOtConfigureLabel));
+    plat::test::Click(plat::test::Control(d, plat::kIdCancel));
+  });
+  ProgTbx_ShowDataGroupOutput(main, &output);
+  EXPECT_EQ(preview, "2: Bore It.#1");
+  const StepLabelSettings& label = step.settings.shared.label;
+  EXPECT_EQ(label.customize, 1);
+  EXPECT_EQ(label.includeStepNumber, 1);
+  EXPECT_EQ(label.appendIteration, 1);
+  EXPECT_EQ(label.text, "Bore");
+  EXPECT_EQ(ProgTbx_Program().unsaved, 1);
 }
 
 }  // namespace

@@ -130,6 +130,7 @@ TEST_F(EditingTest, QuickButtonBelowTheEndExtendsTheProgramAndOpensTheSelector) 
   });
   ProgTbx_QuickButton(main, 3);
   EXPECT_THAT(Names(), ::testing::ElementsAre("Step 1", "Step 2", "Step 3", "Step 4"));
+  EXPECT_EQ(ProgTbx_Program().steps[2].settings.shared.label.text, "Step 3") << "labels follow the new names";
   EXPECT_EQ(selectorFor, 4);
   EXPECT_EQ(ProgTbx_Program().unsaved, 1);
 

@@ -21,6 +21,8 @@
 #include "nxr/lifecycle.h"
 #include "platform/testdriver.h"
 #include "platform/window.h"
+#include "datagroups/data_pack.h"
+#include "datagroups/definitions.h"
 #include "toolbox/program_file.h"
 #include "toolbox/program_wide.h"
 #include "toolbox/step_block.h"
@@ -180,6 +182,7 @@ class ProgramFile : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { plat::InitWindowing(); }
   void SetUp() override {
+    if (!DataPack_GetTable()) DataPack_InitializeDataGroups();
     if (!NXR_IsLibraryInitialized()) {
       ASSERT_EQ(NXR_Initialize(), 0);
     }
@@ -191,7 +194,7 @@ class ProgramFile : public ::testing::Test {
     App_SetSilentMode(0);
     ProgTbx_Options() = ProgTbxOptions{};
     ProgTbx_SetCustomerModeForTest(0);
-    ProgTbx_ApplyDataGroupDefinitions({});
+    DataPack_ApplyDataGroupDefinitions(nullptr, {});
     ProgTbx_ClearProgramFileName();
     ProgTbx_NewProgram();
   }
@@ -308,16 +311,18 @@ TEST_F(ProgramFile, EveryKindAndFieldSurvivesSaveAndLoad) {
     ProgTbx_Options().watchdogChannel = 5;
     DataGroupDefinition a;
     a.name = "First group";
+    a.maximumValues = 25;
     a.kind = 1;
     a.workbook = u"Book.xls";
     a.sheet = u"Sheet7";
     a.options[20] = 9;
     a.overrideReasons = {"no part", "operator"};
-    a.windows[0] = {1, 10, 20, 0, 0};
-    a.windows[3] = {1, 1, 2, 300, 200};
+    a.comPrefix = "P:";
     DataGroupDefinition b;
     b.name = "Second";
-    ProgTbx_ApplyDataGroupDefinitions({a, b});
+    b.maximumValues = 3;
+    b.kind = 2;
+    DataPack_ApplyDataGroupDefinitions(nullptr, {a, b});
     ProgTbx_SetCustomerModeForTest(1);
     ProgTbx_CustomerSettings().mainFolder = "DATA";
     ProgTbx_FiveAxisSettings().fixtureHeight = 0.125;
@@ -328,7 +333,7 @@ TEST_F(ProgramFile, EveryKindAndFieldSurvivesSaveAndLoad) {
     const std::string first = ReadAll(root / "a.prg");
 
     ProgTbx_NewProgram();
-    ProgTbx_ApplyDataGroupDefinitions({});
+    DataPack_ApplyDataGroupDefinitions(nullptr, {});
     ProgTbx_Options() = ProgTbxOptions{};
     ASSERT_EQ(ProgTbx_LoadProgramFile(nullptr, Path("a.prg"), 1), 1) << ::testing::PrintToString(Boxes());
     EXPECT_EQ(ProgTbx_Program().stepCount, kStepKindCount);
@@ -339,10 +344,15 @@ TEST_F(ProgramFile, EveryKindAndFieldSurvivesSaveAndLoad) {
       for (std::size_t f = 0; f < after.size(); ++f)
         ASSERT_EQ(after[f], before[static_cast<std::size_t>(i)][f]) << "kind " << i + 1;
     }
-    const auto groups = ProgTbx_CurrentDataGroupDefinitions();
+    const auto groups = DataPack_GetDataGroupDefinitions();
     ASSERT_EQ(groups.size(), 2u);
     EXPECT_EQ(groups[0].overrideReasons, a.overrideReasons);
-    EXPECT_EQ(groups[0].windows[3].width, 300);
+    EXPECT_EQ(groups[0].name, "First group");
+    EXPECT_EQ(groups[0].maximumValues, 25);
+    EXPECT_EQ(groups[0].options[20], 9);
+    EXPECT_EQ(groups[0].comPrefix, "P:");
+    EXPECT_EQ(groups[0].workbook, u"Book.xls");
+    EXPECT_EQ(groups[1].kind, 2);
     EXPECT_EQ(ProgTbx_Options().watchdogChannel, 5);
     EXPECT_EQ(ProgTbx_CustomerSettings().mainFolder, "DATA");
 
@@ -657,27 +667,92 @@ TEST_F(ProgramFile, DataGroupBlockLines) {
     return std::vector<std::string>(lines.begin() + 9, lines.end());
   };
   EXPECT_EQ(trailer()[0], "0");
-  DataGroupDefinition closed;
-  closed.name = "g";
-  DataGroupDefinition tableOnly;
-  tableOnly.name = "h";
-  tableOnly.windows[0] = {1, 30, 40, 0, 0};
-  ProgTbx_ApplyDataGroupDefinitions({closed, tableOnly});
+  DataGroupDefinition g;
+  g.name = "g";
+  g.maximumValues = 5;
+  DataGroupDefinition h = g;
+  h.name = "h";
+  DataPack_ApplyDataGroupDefinitions(nullptr, {g, h});
   const auto lines = trailer();
   EXPECT_EQ(lines[0], "2");
   EXPECT_EQ(lines[1], "g");
   EXPECT_EQ(lines[22], "0");   // no override reasons
   EXPECT_EQ(lines[34], "0");   // table window closed
   EXPECT_EQ(lines[35], "h");
-  EXPECT_EQ(std::vector<std::string>(lines.begin() + 68, lines.begin() + 73),
-            (std::vector<std::string>{"1", "30 40", "0", "0", "0"}));
+  EXPECT_EQ(lines[68], "0");
+
+  // A table window saved open is followed by its position and the three
+  // other windows' records; the reader takes them and what comes after.
+  auto file = Lines(ProgTbx_ProgramFileText(nullptr).substr(3));
+  const std::size_t at = file.size() - lines.size() + 68;
+  file.erase(file.begin() + static_cast<long>(at));
+  file.insert(file.begin() + static_cast<long>(at), {"1", "30 40", "1", "5 6", "0", "1", "1 2 300 200"});
+  WriteAll(root / "open.prg", "\xEF\xBB\xBF" + Join(file));
+  DataPack_ApplyDataGroupDefinitions(nullptr, {});
+  ASSERT_EQ(ProgTbx_LoadProgramFile(nullptr, Path("open.prg"), 1), 1) << ::testing::PrintToString(Boxes());
+  ASSERT_EQ(DataPack_GetDataGroupDefinitions().size(), 2u);
+  EXPECT_EQ(DataPack_GetDataGroupDefinitions()[1].name, "h");
 
   // g = 0 applies zero definitions.
-  ProgTbx_ApplyDataGroupDefinitions({});
+  DataPack_ApplyDataGroupDefinitions(nullptr, {});
   ASSERT_EQ(ProgTbx_WriteProgramFile(nullptr, Path("none.prg")), 1);
-  ProgTbx_ApplyDataGroupDefinitions({closed});
+  DataPack_ApplyDataGroupDefinitions(nullptr, {g});
   ASSERT_EQ(ProgTbx_LoadProgramFile(nullptr, Path("none.prg"), 1), 1);
-  EXPECT_TRUE(ProgTbx_CurrentDataGroupDefinitions().empty());
+  EXPECT_TRUE(DataPack_GetDataGroupDefinitions().empty());
+}
+
+// Groups made through the data-group calls travel with a program saved with
+// option 30; a program saved without it leaves the groups as they are.
+TEST_F(ProgramFile, DataGroupsTravelWithTheProgram) {
+  DataGroupTable* table = DataPack_GetTable();
+  ASSERT_EQ(DataPack_CreateDataGroup(table, 50, "Bore", kKindNumerical, 1, 1, 1, 0, 3, 1, nullptr), kDpOk);
+  ASSERT_EQ(DataPack_CreateDataGroup(table, 7, "Label", kKindStrings, 0, 0, 1, 1, 3, 1, nullptr), kDpOk);
+  {
+    std::lock_guard guard(DataPack_TableLock());
+    DataGroup& bore = *table->groups[0];
+    bore.ddeBaseRow = 4;
+    bore.ddeColumn = 3;
+    bore.statisticsOn = 0;
+    bore.comCrLf = 1;
+    bore.comPort = 2;
+    bore.comPrefix = "B=";
+    bore.reasonStringList = {"burr", "100% ok"};
+    bore.keepOverlay = 1;
+    table->groups[1]->includeLabels = 1;
+  }
+  ASSERT_EQ(DataPack_AddNumericalValue(table, 0, 1.5f, 1.5f, 1.0f, 2.0f, 3, 1, nullptr, nullptr, {}, "", "", 0), kDpOk);
+  const auto before = DataPack_GetDataGroupDefinitions();
+  ProgTbx_Options().saveDataGroups = 1;
+  ASSERT_EQ(ProgTbx_WriteProgramFile(nullptr, Path("groups.prg")), 1);
+  ProgTbx_Options().saveDataGroups = 0;
+  ASSERT_EQ(ProgTbx_WriteProgramFile(nullptr, Path("plain.prg")), 1);
+
+  DataPack_RemoveAllDataGroups(table);
+  ASSERT_EQ(ProgTbx_LoadProgramFile(nullptr, Path("groups.prg"), 1), 1) << ::testing::PrintToString(Boxes());
+  const auto after = DataPack_GetDataGroupDefinitions();
+  ASSERT_EQ(after.size(), 2u);
+  for (std::size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(after[i].name, before[i].name);
+    EXPECT_EQ(after[i].maximumValues, before[i].maximumValues);
+    EXPECT_EQ(after[i].kind, before[i].kind);
+    EXPECT_EQ(after[i].excelSetting, before[i].excelSetting);
+    EXPECT_EQ(after[i].options, before[i].options);
+    EXPECT_EQ(after[i].overrideReasons, before[i].overrideReasons);
+    EXPECT_EQ(after[i].comPrefix, before[i].comPrefix);
+  }
+  int count = -1;
+  DataPack_GetValueCount(table, 0, &count);
+  EXPECT_EQ(count, 0);  // made anew: the groups were gone
+
+  // Loading the same groups again keeps their values.
+  ASSERT_EQ(DataPack_AddNumericalValue(table, 0, 1.25f, 1.5f, 1.0f, 2.0f, 3, 1, nullptr, nullptr, {}, "", "", 0), kDpOk);
+  ASSERT_EQ(ProgTbx_LoadProgramFile(nullptr, Path("groups.prg"), 1), 1);
+  DataPack_GetValueCount(table, 0, &count);
+  EXPECT_EQ(count, 1);
+
+  ASSERT_EQ(DataPack_CreateDataGroup(table, 9, "Extra", kKindPassFail, 0, 0, 1, 0, 3, 1, nullptr), kDpOk);
+  ASSERT_EQ(ProgTbx_LoadProgramFile(nullptr, Path("plain.prg"), 1), 1);
+  EXPECT_EQ(DataPack_GetDataGroupDefinitions().size(), 3u);
 }
 
 TEST_F(ProgramFile, AKilledSaveLeavesTheOldOrTheNewFile) {
@@ -713,7 +788,7 @@ TEST_F(ProgramFile, MutatedFilesLoadOrAreRefused) {
   DataGroupDefinition g;
   g.name = "g";
   g.overrideReasons = {"r"};
-  ProgTbx_ApplyDataGroupDefinitions({g});
+  DataPack_ApplyDataGroupDefinitions(nullptr, {g});
   const auto lines = Lines(ProgTbx_ProgramFileText(nullptr).substr(3));
   ProgTbx_NewProgram();
   std::mt19937 rng(7);

@@ -1,0 +1,30 @@
+#include "common/registration_points.h"
+
+#include <mutex>
+#include <set>
+
+namespace app {
+namespace {
+std::mutex& Lock() {
+  static std::mutex lock;
+  return lock;
+}
+// Built on first use: setters run from other files' static initialisers.
+std::set<std::string>& Filled() {
+  static std::set<std::string> filled;
+  return filled;
+}
+}  // namespace
+
+void App_NoteRegistration(const std::string& point, bool filled) {
+  std::lock_guard guard(Lock());
+  if (filled) Filled().insert(point);
+  else Filled().erase(point);
+}
+
+bool App_IsRegistered(const std::string& point) {
+  std::lock_guard guard(Lock());
+  return Filled().count(point) != 0;
+}
+
+}  // namespace app
