@@ -20,6 +20,20 @@ inline ImageBuffer* Pattern(int w, int h, int seed = 0) {
   return image;
 }
 
+// Dark grey 400 x 200 with two white marks three pixels wide centred on
+// columns `left` and `right`: a known spacing for calibrations.
+inline ImageBuffer* TwoMarks(int left, int right) {
+  int st = 0;
+  ImageBuffer* image = NXR_CreateImageBuffer(400, 200, &st);
+  std::vector<unsigned char> rgb(400 * 200 * 3, 64);
+  for (int y = 0; y < 200; ++y)
+    for (int mark : {left, right})
+      for (int x = mark - 1; x <= mark + 1; ++x)
+        for (int k = 0; k < 3; ++k) rgb[(static_cast<size_t>(y) * 400 + x) * 3 + k] = 255;
+  NXR_SetImageData(image, rgb.data(), 400, 200);
+  return image;
+}
+
 // Packed RGB rows, bottom row first, as the library hands them out.
 inline std::vector<unsigned char> Pixels(ImageBuffer* image) {
   int s = 0;

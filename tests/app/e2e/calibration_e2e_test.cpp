@@ -12,6 +12,7 @@
 #include "nxr/files.h"
 #include "nxr/image.h"
 #include "nxr/lifecycle.h"
+#include "support/image_fixtures.h"
 #include "support/program_on_screen.h"
 
 namespace {
@@ -20,19 +21,6 @@ using qntest::Image;
 using qntest::Luma;
 
 constexpr int kMarkLeft = 100, kMarkRight = 300, kClickY = 120;
-
-// Dark grey with two white marks three pixels wide, centred on the two columns.
-ImageBuffer* TwoMarks() {
-  int st = 0;
-  ImageBuffer* image = NXR_CreateImageBuffer(400, 200, &st);
-  std::vector<unsigned char> rgb(400 * 200 * 3, 64);
-  for (int y = 0; y < 200; ++y)
-    for (int mark : {kMarkLeft, kMarkRight})
-      for (int x = mark - 1; x <= mark + 1; ++x)
-        for (int k = 0; k < 3; ++k) rgb[(static_cast<size_t>(y) * 400 + x) * 3 + k] = 255;
-  NXR_SetImageData(image, rgb.data(), 400, 200);
-  return image;
-}
 
 int Count(const Image& img, int x0, int x1, int y0, int y1, std::uint32_t colour) {
   int n = 0;
@@ -58,7 +46,7 @@ class CalibrationOnVirtualScreen : public qntest::ProgramOnScreen {
 
 TEST_F(CalibrationOnVirtualScreen, TwoClicksOnMarksOfKnownSpacingSetTheScaleTheNextCalibrationShows) {
   ASSERT_EQ(NXR_Initialize(), 0);
-  ImageBuffer* fixture = TwoMarks();
+  ImageBuffer* fixture = qntest::TwoMarks(kMarkLeft, kMarkRight);
   const fs::path file = dir_ / "marks.BMP";
   ASSERT_EQ(NXR_WriteWindowsBitmapFile(fixture, file.c_str()), 0);
   NXR_DestroyImageBuffer(fixture);

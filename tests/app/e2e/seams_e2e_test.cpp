@@ -14,6 +14,7 @@
 #include "nxr/files.h"
 #include "nxr/image.h"
 #include "nxr/lifecycle.h"
+#include "support/image_fixtures.h"
 #include "support/program_on_screen.h"
 
 namespace {
@@ -21,20 +22,6 @@ namespace fs = std::filesystem;
 using qntest::Image;
 
 constexpr int kMarkLeft = 100, kMarkRight = 300, kClickY = 120;
-
-// Dark grey with two white marks three pixels wide, 200 pixels apart.
-void WriteTwoMarks(const fs::path& file) {
-  int st = 0;
-  ImageBuffer* image = NXR_CreateImageBuffer(400, 200, &st);
-  std::vector<unsigned char> rgb(400 * 200 * 3, 64);
-  for (int y = 0; y < 200; ++y)
-    for (int mark : {kMarkLeft, kMarkRight})
-      for (int x = mark - 1; x <= mark + 1; ++x)
-        for (int k = 0; k < 3; ++k) rgb[(static_cast<size_t>(y) * 400 + x) * 3 + k] = 255;
-  NXR_SetImageData(image, rgb.data(), 400, 200);
-  ASSERT_EQ(NXR_WriteWindowsBitmapFile(image, file.c_str()), 0);
-  NXR_DestroyImageBuffer(image);
-}
 
 class FirstSteps : public qntest::ProgramOnScreen {};
 
@@ -44,7 +31,9 @@ TEST_F(FirstSteps, MillimetresFromACalibrationAndTheToolboxBackAfterARestart) {
   // Carry-over switched on, as General Preferences leaves it.
   std::ofstream(program_ / "qnZoZuza.co", std::ios::binary) << "Version 17.06(r) 21/May./2025\r\n\r\n1\r\n";
   const fs::path marks = dir_ / "marks.BMP";
-  WriteTwoMarks(marks);
+  ImageBuffer* picture = qntest::TwoMarks(kMarkLeft, kMarkRight);
+  ASSERT_EQ(NXR_WriteWindowsBitmapFile(picture, marks.c_str()), 0);
+  NXR_DestroyImageBuffer(picture);
   const std::string y = std::to_string(kClickY);
   const std::string left = std::to_string(kMarkLeft), right = std::to_string(kMarkRight);
   auto results = Run(
