@@ -19,6 +19,7 @@
 #include "platform/msgbox.h"
 #include "statusbox/statusbox.h"
 #include "toolbox/options.h"
+#include "toolbox/program_file.h"
 #include "toolbox/program_image.h"
 #include "toolbox/result_variables.h"
 #include "toolbox/run_control.h"
@@ -116,6 +117,7 @@ void ProgTbx_RegisterRuntimeHooks() {
   DataPackProgramHooks data = DataPack_GetProgramHooks();
   data.reportStepError = &ProgTbx_ReportStepError;
   data.completedIterations = &ProgTbx_GetIterationCount;
+  data.programFileName = [] { return ProgTbx_ProgramFileName(); };
   DataPack_SetProgramHooks(data);
   FocusMeterProgramHooks focus;
   focus.workingImage = &ProgTbx_ProgramImage;
