@@ -5,5 +5,5 @@ cd "$(dirname "$0")/.."
 bash scripts/deps.sh
 build=${QN_BUILD_DIR:-build/release}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQN_TESTS=OFF
-cmake --build "$build" --target qnZozuza
+cmake --build "$build" --target qnZozuzaProgramFolder
 exec "$build/bin/qnZozuza" "$@"

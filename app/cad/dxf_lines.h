@@ -24,8 +24,6 @@ class DxfLineSource {
   bool Read(std::string_view* line, int room = kDxfLineRoom);
   int LineNumber() const { return lineNumber_; }
   void Restart();
-  // Bytes not yet read: the most any count read from here can describe.
-  std::uint64_t Remaining() const { return bytes_.size() - pos_; }
 
  private:
   std::string bytes_;

@@ -1,7 +1,7 @@
 // The LWPOLYLINE, POLYLINE and SPLINE parsers and the arcs of bulged
 // polyline segments. Polylines keep their vertices in the pass's working
-// arrays of 9999 + 1 points; splines keep theirs in vectors sized by the
-// counts they declare, which are checked against the rest of the file first.
+// arrays of 9999 + 1 points; splines keep the values the file gives in
+// vectors that grow with them, up to the counts the spline declares.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -127,10 +127,19 @@ int TooManyVertices(DxfPass& pass) {
   return kDxfTooManyVertices;
 }
 
-// A count read from the file must fit what is left of it: every value needs
-// at least a code line and a value line.
-bool FitsRestOfFile(const DxfPass& pass, int count) {
-  return static_cast<std::uint64_t>(count) <= pass.in->Remaining() / 4;
+// A spline count whose vectors could never be allocated in both drawings is
+// refused where it stands; any other count is taken, and a file that ends
+// before its values fails on the line that is missing.
+bool WithinKindLimit(int count, std::uint64_t bytesPerValue) {
+  return static_cast<std::uint64_t>(count) * bytesPerValue * 2 <= kCadMaxKindBytes;
+}
+
+// Entry `at` of a vector that grows as the file gives values, new entries
+// holding `fill`.
+template <typename T>
+T& GrowTo(std::vector<T>& values, int at, const T& fill) {
+  if (static_cast<std::size_t>(at) >= values.size()) values.resize(static_cast<std::size_t>(at) + 1, fill);
+  return values[static_cast<std::size_t>(at)];
 }
 
 }  // namespace
@@ -246,6 +255,8 @@ int DXFOverlay_ParseSplineEntity(DxfPass& pass) {
   const char* error = "Error in SPLINE group information";
   int degree = 3, n = 0, k = 0, xi = 0, yi = 0, ki = 0, wi = 0;
   bool havePoints = false, haveKnots = false;
+  // The values given so far; the rest of the declared counts are control
+  // points (0, 0), weights 1.0 and knots 0.
   std::vector<NXR_POINT_2Dd> points;
   std::vector<double> weights, knots;
   DxfLook look;
@@ -254,19 +265,19 @@ int DXFOverlay_ParseSplineEntity(DxfPass& pass) {
       case 73: {
         const int count = DxfParseInt(v);
         if (count <= 0) return 0;
-        if (!FitsRestOfFile(pass, count)) return DxfFormatError(pass, error);
+        if (!WithinKindLimit(count, sizeof(NXR_POINT_2Dd) + sizeof(double))) return DxfFormatError(pass, error);
         n = count, xi = yi = wi = 0, havePoints = true;
-        points.assign(static_cast<std::size_t>(n), NXR_POINT_2Dd{0, 0});
-        weights.assign(static_cast<std::size_t>(n), 1.0);
+        points.clear();
+        weights.clear();
         pass.splinePointCapacity = std::max(pass.splinePointCapacity, n);
         return 0;
       }
       case 72: {
         const int count = DxfParseInt(v);
         if (count <= 0) return 0;
-        if (!FitsRestOfFile(pass, count)) return DxfFormatError(pass, error);
+        if (!WithinKindLimit(count, sizeof(double))) return DxfFormatError(pass, error);
         k = count, ki = 0, haveKnots = true;
-        knots.assign(static_cast<std::size_t>(k), 0.0);
+        knots.clear();
         pass.splineKnotCapacity = std::max(pass.splineKnotCapacity, k);
         return 0;
       }
@@ -278,19 +289,20 @@ int DXFOverlay_ParseSplineEntity(DxfPass& pass) {
         if (!havePoints) return DxfFormatError(pass, "Spline control points not defined.");
         int& at = g == 10 ? xi : yi;
         if (at >= n) return DxfFormatError(pass, error);  // more values than declared
-        (g == 10 ? points[at].x : points[at].y) = DxfParseReal(v);
+        NXR_POINT_2Dd& point = GrowTo(points, at, NXR_POINT_2Dd{0, 0});
+        (g == 10 ? point.x : point.y) = DxfParseReal(v);
         ++at;
         return 0;
       }
       case 40:
         if (!haveKnots) return DxfFormatError(pass, "Spline knots not defined.");
         if (ki >= k) return DxfFormatError(pass, error);
-        knots[ki++] = DxfParseReal(v);
+        GrowTo(knots, ki++, 0.0) = DxfParseReal(v);
         return 0;
       case 41:
         if (!havePoints) return DxfFormatError(pass, "Spline knots not defined.");
         if (wi >= n) return DxfFormatError(pass, error);
-        weights[wi++] = DxfParseReal(v);
+        GrowTo(weights, wi++, 1.0) = DxfParseReal(v);
         return 0;
       default:
         look.Take(g, v);
@@ -300,9 +312,13 @@ int DXFOverlay_ParseSplineEntity(DxfPass& pass) {
   if (status) return status;
   if (pass.counting()) {
     if (n > 0) {
-      double x0 = points[0].x, y0 = points[0].y, x1 = x0, y1 = y0;
-      for (const auto& p : points)
+      const NXR_POINT_2Dd first = points.empty() ? NXR_POINT_2Dd{0, 0} : points[0];
+      double x0 = first.x, y0 = first.y, x1 = x0, y1 = y0;
+      auto take = [&](const NXR_POINT_2Dd& p) {
         x0 = std::fmin(x0, p.x), y0 = std::fmin(y0, p.y), x1 = std::fmax(x1, p.x), y1 = std::fmax(y1, p.y);
+      };
+      for (const auto& p : points) take(p);
+      if (static_cast<int>(points.size()) < n) take({0, 0});  // control points not given stand at the origin
       pass.Extend(x0, y0, x1, y1);
     }
     return 0;
@@ -313,10 +329,10 @@ int DXFOverlay_ParseSplineEntity(DxfPass& pass) {
   s->degree = degree;
   s->controlPointCount = n;
   s->look = look.Resolve(pass);
-  std::copy(points.begin(), points.end(), s->controlPoints);
-  std::copy(weights.begin(), weights.end(), s->weights);
+  std::fill(std::copy(points.begin(), points.end(), s->controlPoints), s->controlPoints + n, NXR_POINT_2Dd{0, 0});
+  std::fill(std::copy(weights.begin(), weights.end(), s->weights), s->weights + n, 1.0);
   s->knotCount = k;
-  std::copy(knots.begin(), knots.end(), s->knots);
+  std::fill(std::copy(knots.begin(), knots.end(), s->knots), s->knots + k, 0.0);
   bool orderError = false;
   if (k > 0) {
     const auto [low, high] = std::minmax_element(s->knots, s->knots + k);

@@ -1,4 +1,5 @@
-// Entries of the UI text table that the menus use, by name.
+// Entries of the UI text table that the menus, the units dialogs and the
+// unit names use, by name.
 #pragma once
 
 namespace app {
@@ -124,5 +125,37 @@ inline constexpr int kTextOutput = 125;  // "Output"
 inline constexpr int kTextAngleCorrection = 126;  // "Angle Correction"
 inline constexpr int kTextSetupOperatorMode = 127;  // "Setup Operator Mode"
 inline constexpr int kTextMeasurementTool = 216;  // "Measurement tool"
+
+// The units dialogs and the unit names.
+inline constexpr int kTextOk = 128;  // "OK"
+inline constexpr int kTextCancel = 129;  // "Cancel"
+inline constexpr int kTextReset = 130;  // "Reset"
+inline constexpr int kTextLinearDimensions = 131;  // "Linear Dimensions"
+inline constexpr int kTextInches = 132;  // "Inches"
+inline constexpr int kTextInch = 133;  // "inch"
+inline constexpr int kTextMils = 134;  // "Mils (i.e. 1 mil = 0.001 in.)"
+inline constexpr int kTextMil = 135;  // "mil"
+inline constexpr int kTextMillimeters = 136;  // "Millimeters"
+inline constexpr int kTextMillimeter = 137;  // "millimeter"
+inline constexpr int kTextMicrons = 138;  // "Microns"
+inline constexpr int kTextMicron = 139;  // "micron"
+inline constexpr int kTextPixels = 140;  // "Pixels"
+inline constexpr int kTextPixel = 141;  // "pixel"
+inline constexpr int kTextAngularDimensions = 142;  // "Angular Dimensions"
+inline constexpr int kTextDegrees = 143;  // "Degrees"
+inline constexpr int kTextDegreesDecimals = 144;  // "Degrees (decimals)"
+inline constexpr int kTextDegreesMinutesSeconds = 145;  // "Degrees (Minutes && Seconds)"
+inline constexpr int kTextDeg = 146;  // "Deg."
+inline constexpr int kTextMin = 147;  // "Min."
+inline constexpr int kTextSec = 148;  // "Sec."
+inline constexpr int kTextRadians = 149;  // "Radians"
+inline constexpr int kTextSignificantDigits = 150;  // "Significant Digits"
+inline constexpr int kTextSetAutomatically = 151;  // "Set Automatically (recommended)"
+inline constexpr int kTextSetByTheUser = 152;  // "Set by the User"
+inline constexpr int kTextNumber = 153;  // "Number"
+inline constexpr int kTextAdvanced = 154;  // "Advanced"
+inline constexpr int kTextStretchingCoefficients = 155;  // "Stretching coefficients"
+inline constexpr int kTextXStretchingCoefficient = 156;  // "X-axis stretching coefficient"
+inline constexpr int kTextYStretchingCoefficient = 157;  // "Y-axis stretching coefficient"
 
 }  // namespace app

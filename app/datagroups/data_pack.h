@@ -98,6 +98,9 @@ void DataPack_ReadDefaultCarryoverFile(plat::Window* owner);
 // The program's own file: its path less the last four characters plus
 // ".dgco"; nothing without a program path.
 void DataPack_ReadProgramCarryoverFile(plat::Window* owner, const std::string& programPath);
+// Deletes the default file and, when a program is loaded and its ".dgco"
+// exists, that one too; with ask 1 only when the user does not want to keep
+// it.
 void DataPack_DeleteCarryoverFiles(plat::Window* owner, int ask);
 // Applies carry-over file content to the groups: 1 applied or ignored, 0
 // when a line could not be read (the fuzzed reader).

@@ -20,7 +20,9 @@
 #include "common/product.h"
 #include "common/session.h"
 #include "datagroups/data_pack.h"
+#include "datagroups/program_hooks.h"
 #include "platform/files.h"
+#include "platform/msgbox.h"
 #include "platform/numbers.h"
 
 namespace app {
@@ -201,10 +203,21 @@ void DataPack_ReadProgramCarryoverFile(plat::Window* owner, const std::string& p
   DataPack_ReadCarryoverFile(owner, ProgramCarryoverPath(programPath));
 }
 
-void DataPack_DeleteCarryoverFiles(plat::Window*, int) {
-  // The loaded program's file joins this once the Program Toolbox reports
-  // its program file; until then only the default file exists.
+void DataPack_DeleteCarryoverFiles(plat::Window* owner, int ask) {
   std::remove(plat::NativePath(DefaultPath()).c_str());
+  const DataPackProgramHooks hooks = DataPack_GetProgramHooks();
+  const std::string program = hooks.programFileName ? hooks.programFileName() : std::string();
+  if (program.empty()) return;
+  const std::string path = ProgramCarryoverPath(program);
+  if (!App_FileExists(plat::NativePath(path))) return;
+  if (ask == 1) {
+    const std::string text = plat::FormatC(
+        "%s:\n%s", path.c_str(),
+        "Creating new Data Groups will delete the currently loaded program's Automatic DDE To Excel 'carryover' "
+        "information. Do you want to keep this data?");
+    if (App_MessageBox(owner, text.c_str(), "Warning!", plat::kMbYesNo | plat::kMbIconWarning) != plat::kIdNo) return;
+  }
+  std::remove(plat::NativePath(path).c_str());
 }
 
 }  // namespace app

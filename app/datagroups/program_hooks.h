@@ -1,8 +1,8 @@
 // What data groups need of the Program Toolbox, which sits above them: the
-// step-error report and the facts of the step being run. The toolbox
-// registers its functions when the program loads; until then a step error
-// is shown as an "ERROR!" box while a program runs and nothing else is
-// known about the step.
+// step-error report, the facts of the step being run and the loaded program
+// file. The toolbox registers its functions when the program loads; until
+// then a step error is shown as an "ERROR!" box while a program runs and
+// nothing else is known about the step or the program.
 #pragma once
 
 #include <string>
@@ -21,6 +21,8 @@ struct DataPackProgramHooks {
   int (*completedIterations)() = nullptr;
   // The current point of a series of points, 0 when the step has none.
   int (*currentPointNumber)() = nullptr;
+  // The loaded program's file, empty when none is loaded.
+  std::string (*programFileName)() = nullptr;
 };
 void DataPack_SetProgramHooks(const DataPackProgramHooks& hooks);
 DataPackProgramHooks DataPack_GetProgramHooks();

@@ -3,6 +3,7 @@
 // customisation. Templates beside their procedures.
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <string>
 
 #include "common/help.h"
@@ -61,8 +62,26 @@ void CheckUnits(plat::Window* dialog, int linear, int angle, int fixed, int deci
   plat::CheckRadioButton(dialog, kUnitsDecimalsAutomatic, kUnitsDecimalsByUser,
                          fixed == 1 ? kUnitsDecimalsByUser : kUnitsDecimalsAutomatic);
   plat::SetDlgItemText(dialog, kUnitsDecimalsEdit, plat::FormatC("%d", decimals));
-  plat::EnableWindow(plat::GetDlgItem(dialog, kUnitsDecimalsEdit), fixed == 1);
-  plat::EnableWindow(plat::GetDlgItem(dialog, kUnitsDecimalsSpin), fixed == 1);
+  Units_EnableDecimalsControls(dialog, fixed == 1);
+}
+
+struct ControlText {
+  int control;
+  int entry;
+};
+
+void SetControlTexts(plat::Window* dialog, std::initializer_list<ControlText> texts) {
+  for (const ControlText& t : texts) UiText_SetDlgItemText(dialog, t.control, t.entry);
+}
+
+void Units_LocaliseAdvancedDialog(plat::Window* dialog) {
+  plat::SetWindowText(dialog, Utf16ToUtf8(UiText_Get(kTextStretchingCoefficients)));
+  SetControlTexts(dialog, {{kUnitsStretchXLabel, kTextXStretchingCoefficient},
+                           {kUnitsStretchYLabel, kTextYStretchingCoefficient},
+                           {plat::kIdOk, kTextOk},
+                           {plat::kIdCancel, kTextCancel},
+                           {kDialogHelp, kTextHelp},
+                           {kDialogReset, kTextReset}});
 }
 
 int ChosenLinear(plat::Window* dialog) {
@@ -80,6 +99,7 @@ int ChosenAngle(plat::Window* dialog) {
 std::intptr_t AdvancedProc(plat::Window* dialog, unsigned message, plat::WParam wParam, plat::LParam) {
   if (message == plat::kWmInitDialog) {
     App_PlaceWindow(dialog, gAdvancedPlacement);
+    Units_LocaliseAdvancedDialog(dialog);
     float x = 1, y = 1;
     Units_GetStretchingCoefficients(&x, &y);
     plat::SetDlgItemText(dialog, kUnitsStretchX, plat::FormatC("%.6f", x));
@@ -120,6 +140,7 @@ std::intptr_t UnitsProc(plat::Window* dialog, unsigned message, plat::WParam wPa
   if (message == plat::kWmInitDialog) {
     App_PlaceWindow(dialog, gUnitsPlacement);
     CheckUnits(dialog, Units_GetLinearUnit(), Units_GetAngleUnit(), Units_GetFixedDecimals(), Units_GetNumberOfDecimals());
+    Units_LocaliseUnitsDialog(dialog);
     // The keyboard starts on the chosen linear unit, so the arrows move it.
     plat::SetFocus(plat::GetDlgItem(dialog, kLinearIds[std::clamp(Units_GetLinearUnit(), 0, 4)]));
     return 0;
@@ -135,12 +156,9 @@ std::intptr_t UnitsProc(plat::Window* dialog, unsigned message, plat::WParam wPa
   if (message != plat::kWmCommand) return 0;
   switch (plat::LoWord(wParam)) {
     case kUnitsDecimalsAutomatic:
-    case kUnitsDecimalsByUser: {
-      bool byUser = plat::LoWord(wParam) == kUnitsDecimalsByUser;
-      plat::EnableWindow(plat::GetDlgItem(dialog, kUnitsDecimalsEdit), byUser);
-      plat::EnableWindow(plat::GetDlgItem(dialog, kUnitsDecimalsSpin), byUser);
+    case kUnitsDecimalsByUser:
+      Units_EnableDecimalsControls(dialog, plat::LoWord(wParam) == kUnitsDecimalsByUser);
       return 1;
-    }
     case kUnitsAdvanced:
       plat::DialogBox(App_Instance(), kUnitsAdvancedDialog, dialog, &AdvancedProc);
       return 1;
@@ -378,20 +396,20 @@ std::intptr_t PrefsProc(plat::Window* dialog, unsigned message, plat::WParam wPa
       kUnitsDialog,
       plat::ModalDialogTemplate(
           "Units", 250, 170,
-          {plat::GroupBox(-1, "Linear Dimensions", 7, 7, 110, 82),
+          {plat::GroupBox(kUnitsLinearGroup, "Linear Dimensions", 7, 7, 110, 82),
            plat::RadioButton(kUnitsInch, "Inches", 14, 19, 96, 10, plat::kWsGroup),
            plat::RadioButton(kUnitsMil, "Mils (i.e. 1 mil = 0.001 in.)", 14, 32, 100, 10),
            plat::RadioButton(kUnitsMillimeter, "Millimeters", 14, 45, 96, 10),
            plat::RadioButton(kUnitsMicron, "Microns", 14, 58, 96, 10),
            plat::RadioButton(kUnitsPixel, "Pixels", 14, 71, 96, 10),
-           plat::GroupBox(-1, "Angular Dimensions", 125, 7, 118, 56),
+           plat::GroupBox(kUnitsAngularGroup, "Angular Dimensions", 125, 7, 118, 56),
            plat::RadioButton(kUnitsDegrees, "Degrees (decimals)", 132, 19, 106, 10, plat::kWsGroup),
            plat::RadioButton(kUnitsDms, "Degrees (Minutes && Seconds)", 132, 32, 108, 10),
            plat::RadioButton(kUnitsRadians, "Radians", 132, 45, 106, 10),
-           plat::GroupBox(-1, "Significant Digits", 7, 94, 236, 46),
+           plat::GroupBox(kUnitsDecimalsGroup, "Significant Digits", 7, 94, 236, 46),
            plat::RadioButton(kUnitsDecimalsAutomatic, "Set Automatically (recommended)", 14, 106, 130, 10, plat::kWsGroup),
            plat::RadioButton(kUnitsDecimalsByUser, "Set by the User", 14, 121, 80, 10),
-           plat::LeftText(-1, "Number", 100, 122, 30, 10), plat::EditBox(kUnitsDecimalsEdit, "3", 132, 120, 30, 12),
+           plat::LeftText(kUnitsDecimalsLabel, "Number:", 100, 122, 30, 10), plat::EditBox(kUnitsDecimalsEdit, "3", 132, 120, 30, 12),
            plat::UpDown(kUnitsDecimalsSpin, 162, 120, 10, 12),
            plat::PushButton(kUnitsAdvanced, "Advanced", 180, 120, 56, 14),
            plat::DefaultButton(plat::kIdOk, "OK", 7, 149, 50, 14), plat::PushButton(plat::kIdCancel, "Cancel", 67, 149, 50, 14),
@@ -636,6 +654,34 @@ void UiCustomisation_ShowDialog(plat::Window* owner) {
 }
 
 void Units_ShowSettingsDialog() { plat::DialogBox(App_Instance(), kUnitsDialog, App_MainWindow(), &UnitsProc); }
+
+void Units_LocaliseUnitsDialog(plat::Window* dialog) {
+  plat::SetWindowText(dialog, Utf16ToUtf8(UiText_Get(kTextSettings) + u" : " + UiText_Get(kTextUnits)));
+  SetControlTexts(dialog, {{plat::kIdOk, kTextOk},
+                           {plat::kIdCancel, kTextCancel},
+                           {kDialogHelp, kTextHelp},
+                           {kDialogReset, kTextReset},
+                           {kUnitsInch, kTextInches},
+                           {kUnitsMil, kTextMils},
+                           {kUnitsMillimeter, kTextMillimeters},
+                           {kUnitsMicron, kTextMicrons},
+                           {kUnitsPixel, kTextPixels},
+                           {kUnitsLinearGroup, kTextLinearDimensions},
+                           {kUnitsAngularGroup, kTextAngularDimensions},
+                           {kUnitsDegrees, kTextDegreesDecimals},
+                           {kUnitsRadians, kTextRadians},
+                           {kUnitsDms, kTextDegreesMinutesSeconds},
+                           {kUnitsDecimalsAutomatic, kTextSetAutomatically},
+                           {kUnitsDecimalsByUser, kTextSetByTheUser},
+                           {kUnitsDecimalsGroup, kTextSignificantDigits},
+                           {kUnitsAdvanced, kTextAdvanced}});
+  UiText_SetDlgItemLabel(dialog, kUnitsDecimalsLabel, kTextNumber);
+}
+
+void Units_EnableDecimalsControls(plat::Window* dialog, int enable) {
+  for (int id : {kUnitsDecimalsLabel, kUnitsDecimalsEdit, kUnitsDecimalsSpin})
+    plat::EnableWindow(plat::GetDlgItem(dialog, id), enable != 0);
+}
 
 void GeneralPreferences_ShowDialog(plat::Instance instance, plat::Window* owner) {
   plat::DialogBox(instance, kGeneralPreferencesDialog, owner, &PrefsProc);

@@ -19,7 +19,8 @@ inline constexpr const char* kUnitsAdvancedDialog = "SettingsUnitsAdvancedDialog
 inline constexpr int kUnitsInch = 720, kUnitsMil = 721, kUnitsMillimeter = 722, kUnitsMicron = 723, kUnitsPixel = 724;
 inline constexpr int kUnitsRadians = 725, kUnitsDegrees = 726, kUnitsDms = 727;
 inline constexpr int kUnitsDecimalsAutomatic = 728, kUnitsDecimalsByUser = 729;
-inline constexpr int kUnitsDecimalsEdit = 731, kUnitsDecimalsSpin = 732;
+inline constexpr int kUnitsDecimalsLabel = 730, kUnitsDecimalsEdit = 731, kUnitsDecimalsSpin = 732;
+inline constexpr int kUnitsLinearGroup = 21132, kUnitsAngularGroup = 21133, kUnitsDecimalsGroup = 21134;
 inline constexpr int kUnitsAdvanced = 733;
 inline constexpr int kUnitsStretchX = 734, kUnitsStretchY = 735;
 inline constexpr int kUnitsStretchXLabel = 21130, kUnitsStretchYLabel = 21131;

@@ -14,6 +14,7 @@
 #include "common/session.h"
 #include "common/textconv.h"
 #include "common/uitext.h"
+#include "common/uitext_ids.h"
 #include "nxr/measurement.h"
 #include "nxr/image.h"
 #include "nxr/utilities.h"
@@ -47,8 +48,7 @@ UnitsState& Units() {
 constexpr float kRadiansToDegrees = 57.2957763671875f;
 constexpr float kDegreesToRadians = 0.01745329424738884f;
 
-constexpr int kLengthText[] = {133, 135, 137, 139, 141};
-constexpr int kTextDegrees = 143, kTextRadians = 149, kTextDeg = 146, kTextMin = 147, kTextSec = 148;
+constexpr int kLengthText[] = {kTextInch, kTextMil, kTextMillimeter, kTextMicron, kTextPixel};
 
 // Degrees, minutes and seconds of "d/m/s": missing parts count 0.
 float JoinDms(const char* text) {

@@ -84,5 +84,11 @@ float Units_RadiansToDegrees();
 float Units_DegreesToRadians();
 
 void Units_ShowSettingsDialog();
+// Texts of a units dialog (this one and the Units step's) from the UI text
+// table, so they follow the language file: the caption "Settings : Units"
+// and every control the dialog has.
+void Units_LocaliseUnitsDialog(plat::Window* dialog);
+// Enables or greys the number of decimals: its label, edit and up-down.
+void Units_EnableDecimalsControls(plat::Window* dialog, int enable);
 
 }  // namespace app

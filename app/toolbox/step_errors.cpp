@@ -21,6 +21,7 @@
 #include "platform/msgbox.h"
 #include "statusbox/statusbox.h"
 #include "toolbox/options.h"
+#include "toolbox/program_file.h"
 #include "toolbox/program_image.h"
 #include "toolbox/result_variables.h"
 #include "toolbox/run_control.h"
@@ -138,6 +139,7 @@ void ProgTbx_RegisterRuntimeHooks() {
   data.completedIterations = &ProgTbx_GetIterationCount;
   data.currentStep = &CurrentStepFacts;
   data.currentPointNumber = &ProgTbxStep_GetCurrentPointNumber;
+  data.programFileName = [] { return ProgTbx_ProgramFileName(); };
   DataPack_SetProgramHooks(data);
   FocusMeterProgramHooks focus;
   focus.workingImage = &ProgTbx_ProgramImage;

@@ -181,15 +181,19 @@ TEST_F(Live, TwoRunningSlotsFillOnlyTheirOwnBuffers) {
 
 // Frames come from the simulator's thread as fast as it can while this
 // thread copies them out: every copy is one whole frame (all bytes equal).
+// Copying goes on until both enough copies and enough frames have passed,
+// however slowly either side runs; the deadline only keeps a stalled
+// simulator from hanging the test.
 TEST_F(Live, CopiesDuringStreamingAreNeverTorn) {
   videosim::Device device = SizedDevice("Cam", 320, 240);
   device.framesPerSecond = 2000;
   Bind({device});
   ASSERT_EQ(DirectXStartLiveVideo(0), 0);
   std::vector<std::uint8_t> copy(320 * 240 * 3);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  constexpr std::uint64_t kFrames = 11;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   int whole = 0;
-  while (whole < 200 && std::chrono::steady_clock::now() < deadline) {
+  while ((whole < 200 || videosim::FramesDelivered(0) < kFrames) && std::chrono::steady_clock::now() < deadline) {
     if (videosim::FramesDelivered(0) == 0) continue;  // nothing to copy yet
     std::fill(copy.begin(), copy.end(), 0);
     copy[0] = 1;  // not uniform unless a whole frame is copied over it
@@ -197,7 +201,8 @@ TEST_F(Live, CopiesDuringStreamingAreNeverTorn) {
     ASSERT_TRUE(std::all_of(copy.begin(), copy.end(), [&](std::uint8_t v) { return v == copy[0]; }));
     ++whole;
   }
-  EXPECT_GT(videosim::FramesDelivered(0), 10u);
+  EXPECT_GE(whole, 200);
+  EXPECT_GE(videosim::FramesDelivered(0), kFrames);
   EXPECT_EQ(DirectXStopLiveVideo(0), 0);
 }
 

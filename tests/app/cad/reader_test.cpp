@@ -293,12 +293,41 @@ TEST_F(Reader, TextEntitiesStoreTheirTextsHeightsAndRotations) {
   EXPECT_EQ(d->minY, -1);     // the TEXT's y - height
 }
 
+// A count only sizes what the values fill: a file cut inside a spline names
+// the line whose read failed, however many values the spline declared. A
+// count whose vectors could never be held in both drawings is refused on its
+// own line (the value line of the count, line 8).
+TEST_F(Reader, AFileCutInsideASplineNamesTheLineWhoseReadFailed) {
+  struct Case {
+    const char* groups;
+    int line;
+  };
+  const Case cases[] = {
+      {"73\n3\n10\n0\n20", 12},
+      {"73\n20000000\n10\n0\n20", 12},
+      {"73\n20000000\n10\n0\n20\n0\n10", 14},
+      {"72\n60000000\n40\n0\n40", 12},
+      {"73\n30000000\n10\n0\n20", 8},
+      {"72\n70000000\n40\n0\n40", 8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.groups);
+    plat::test::DisableResponder();
+    plat::test::EnableResponder(3000, [](const std::string& m) { ADD_FAILURE() << m; });
+    for (int i = 0; i < 5; ++i) plat::test::Answer("messagebox", plat::kIdOk);
+    EXPECT_EQ(LoadText(std::string("0\nSECTION\n2\nENTITIES\n0\nSPLINE\n") + c.groups), 4);
+    EXPECT_TRUE(Shown("DXF file format error",
+                      "Line # " + std::to_string(c.line) + ": Error in SPLINE group information"))
+        << BoxTexts();
+  }
+}
+
 TEST_F(Reader, MalformedFilesEndWithAMessageAndNeverOverrun) {
   // A cut file names the first missing line.
   const std::string cut = "0\nSECTION\n2\nENTITIES\n0\nARC\n10\n0\n20\n0\n40";
   EXPECT_EQ(LoadText(cut), 4);
   EXPECT_TRUE(Shown("DXF file format error", "Line # 12: Error in ARC group information")) << BoxTexts();
-  // Spline counts the rest of the file cannot hold fail before any allocation.
+  // Spline counts beyond the memory limit fail before any allocation.
   EXPECT_EQ(LoadText(DxfFile(Entity("SPLINE", {{73, "2000000000"}}))), 4);
   EXPECT_EQ(LoadText(DxfFile(Entity("SPLINE", {{72, "2000000000"}}))), 4);
   EXPECT_EQ(LoadText(DxfFile(Entity("LWPOLYLINE", {{90, "2147483647"}}))), 35);

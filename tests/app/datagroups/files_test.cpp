@@ -1,5 +1,5 @@
 // The carry-over file (its layout, the in-place row update, reading it
-// back) and the results data file (extension rule, overwrite or append,
+// back, deleting it with the loaded program's) and the results data file (extension rule, overwrite or append,
 // one CR LF line per call, an unwritable path).
 #include <sys/stat.h>
 
@@ -9,7 +9,10 @@
 #include "datagroups/data_file.h"
 #include "datagroups/ids.h"
 #include "fixture.h"
+#include "frame/hooks.h"
+#include "platform/msgbox.h"
 #include "sim/excelpeer/excelpeer.h"
+#include "toolbox/program_file.h"
 
 namespace app::test {
 namespace {
@@ -81,6 +84,49 @@ TEST_F(DataGroupsTest, ProgramCarryoverPathReplacesTheExtension) {
   EXPECT_EQ(DataPack_GetCarryoverFilePath(), "/data/programs/part.dgco");
   DataPack_SetCarryoverFilePath("");
   EXPECT_EQ(DataPack_GetCarryoverFilePath(), (root / "Setups" / "qnZoZuza.dgco").string());
+}
+
+TEST_F(DataGroupsTest, DeletingCarryoverFilesTakesTheLoadedProgramsFileAsAsked) {
+  // Start-up's registrations: the Program Toolbox tells the data groups its
+  // program file.
+  App_RegisterHooks();
+  const fs::path byDefault = root / "Setups" / "qnZoZuza.dgco";
+  const fs::path program = root / "part.dgco";
+  auto make = [&] {
+    std::ofstream(byDefault, std::ios::binary) << kThreeGroups;
+    std::ofstream(program, std::ios::binary) << kThreeGroups;
+  };
+
+  make();
+  ProgTbx_ClearProgramFileName();
+  DataPack_DeleteCarryoverFiles(nullptr, 1);  // no program loaded: nothing to ask
+  EXPECT_FALSE(fs::exists(byDefault));
+  EXPECT_TRUE(fs::exists(program));
+
+  ProgTbx_SetProgramFileName((root / "part.prg").string());
+  make();
+  plat::test::Answer("messagebox", plat::kIdYes);  // keep the program's rows
+  DataPack_DeleteCarryoverFiles(nullptr, 1);
+  EXPECT_FALSE(fs::exists(byDefault));
+  EXPECT_TRUE(fs::exists(program));
+  ASSERT_EQ(plat::test::Requests().size(), 1u);
+  const plat::ScriptedRequest asked = plat::test::Requests()[0];
+  EXPECT_EQ(asked.caption, "Warning!");
+  EXPECT_EQ(asked.text, program.string() +
+                            ":\nCreating new Data Groups will delete the currently loaded program's Automatic DDE To "
+                            "Excel 'carryover' information. Do you want to keep this data?");
+  EXPECT_EQ(asked.flags, plat::kMbYesNo | plat::kMbIconWarning);
+
+  plat::test::Answer("messagebox", plat::kIdNo);
+  DataPack_DeleteCarryoverFiles(nullptr, 1);
+  EXPECT_FALSE(fs::exists(program));
+
+  make();
+  DataPack_DeleteCarryoverFiles(nullptr, 0);  // without asking
+  EXPECT_FALSE(fs::exists(byDefault));
+  EXPECT_FALSE(fs::exists(program));
+  EXPECT_EQ(plat::test::Requests().size(), 2u);
+  ProgTbx_ClearProgramFileName();
 }
 
 TEST_F(DataGroupsTest, DataFileNamesGetTheirExtension) {

@@ -287,7 +287,7 @@ TEST_F(ProgramOnVirtualScreen, ShowsTheStartupImageButtonsAndStripAndLogsAUnitsC
       // (no camera is configured, so "Select camera" is not there).
       "xdotool mousemove 290 8 click 1; sleep 0.7\n"
       "xdotool mousemove 311 119 click 1\n"
-      "if u=$(find_window '^Units$'); then note units open; else note units none; fi\n"
+      "if u=$(find_window '^Settings : Units$'); then note units open; else note units none; fi\n"
       "sleep 0.3; xdotool key Down Down space; sleep 0.2; xdotool key Return; sleep 1\n"
       "import -window root -depth 8 \"ppm:$out/after.ppm\" || exit 93\n"
       "xdotool key ctrl+q\n"

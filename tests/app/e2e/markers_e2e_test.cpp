@@ -32,7 +32,7 @@ TEST_F(MarkersOnVirtualScreen, FixedPositionPreviewThenASegmentToTheClick) {
       // Settings > Units...: Pixels, four below the Inches the dialog starts on.
       "xdotool mousemove 290 8 click 1; sleep 0.7\n"
       "xdotool mousemove 311 119 click 1\n"
-      "if u=$(find_window '^Units$'); then sleep 0.3; xdotool key Down Down Down Down space; sleep 0.2;"
+      "if u=$(find_window '^Settings : Units$'); then sleep 0.3; xdotool key Down Down Down Down space; sleep 0.2;"
       " xdotool key Return; sleep 1; else note units none; fi\n"
       "xdotool key ctrl+e\n"
       "s=$(find_window '^Measurement Mode Settings$') || { note sheet none; kill $pid; exit 93; }\n"

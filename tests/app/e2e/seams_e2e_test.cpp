@@ -48,7 +48,7 @@ TEST_F(FirstSteps, MillimetresFromACalibrationAndTheToolboxBackAfterARestart) {
       // Settings is the sixth menu; Units its third enabled item.
       "xdotool key F10; sleep 0.5; xdotool key --delay 150 Right Right Right Right Right; sleep 0.5\n"
       "xdotool key Down; sleep 0.7; xdotool key --delay 150 Down Down; sleep 0.3; xdotool key Return\n"
-      "if u=$(find_window 'Units$'); then note units \"$(xdotool getwindowname \"$u\")\"; else note units none; fi\n"
+      "if u=$(find_window '^Settings : Units$'); then note units \"$(xdotool getwindowname \"$u\")\"; else note units none; fi\n"
       "sleep 0.7; xdotool key Down Down; sleep 0.3; xdotool key space; sleep 0.3; xdotool key Return; sleep 0.5\n"
       "open_image\n"
       "xdotool key F10; sleep 0.5; xdotool key --delay 150 Right Right Right Right Right Right; sleep 0.5\n"

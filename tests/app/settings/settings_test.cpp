@@ -15,6 +15,7 @@
 #include "nxr/lifecycle.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
+#include "platform/files.h"
 #include "platform/testdriver.h"
 #include "settings/general_preferences.h"
 #include "settings/ids.h"
@@ -150,6 +151,72 @@ TEST_F(Settings, TheUnitsDialogSwitchesAndPostsTheNewUnits) {
   EXPECT_EQ(gRefreshes, 1);
   EXPECT_EQ(StatusBox_PreviousLine(), u"Linear dimensions: millimeter");
   EXPECT_EQ(StatusBox_CurrentLine(), u"Angular dimensions: Degrees");
+}
+
+// The dialog's texts come from the UI text table: English by default, the
+// language file's where it gives them; the Advanced page likewise.
+TEST_F(Settings, TheUnitsDialogsTakeTheirTextsFromTheLanguageFile) {
+  struct Shown {
+    std::string caption, number, linear, radians, ok, advancedCaption, advancedX;
+    bool numberEnabled = true;
+  };
+  auto show = [] {
+    Shown shown;
+    plat::test::OnDialog(kUnitsDialog, [&shown](plat::Window* d) {
+      shown.caption = plat::test::Text(d);
+      shown.number = plat::test::Text(plat::test::Control(d, kUnitsDecimalsLabel));
+      shown.linear = plat::test::Text(plat::test::Control(d, kUnitsLinearGroup));
+      shown.radians = plat::test::Text(plat::test::Control(d, kUnitsRadians));
+      shown.ok = plat::test::Text(plat::test::Control(d, plat::kIdOk));
+      shown.numberEnabled = plat::test::IsEnabled(plat::test::Control(d, kUnitsDecimalsLabel));
+      plat::test::OnDialog(kUnitsAdvancedDialog, [&shown](plat::Window* a) {
+        shown.advancedCaption = plat::test::Text(a);
+        shown.advancedX = plat::test::Text(plat::test::Control(a, kUnitsStretchXLabel));
+        plat::test::Click(plat::test::Control(a, plat::kIdCancel));
+      });
+      plat::test::Click(plat::test::Control(d, kUnitsAdvanced));
+      plat::test::Click(plat::test::Control(d, plat::kIdCancel));
+    });
+    Units_ShowSettingsDialog();
+    return shown;
+  };
+
+  Shown english = show();
+  EXPECT_EQ(english.caption, "Settings : Units");
+  EXPECT_EQ(english.number, "Number:");
+  EXPECT_EQ(english.linear, "Linear Dimensions");
+  EXPECT_EQ(english.radians, "Radians");
+  EXPECT_EQ(english.ok, "OK");
+  EXPECT_FALSE(english.numberEnabled);  // decimals set automatically
+  EXPECT_EQ(english.advancedCaption, "Stretching coefficients");
+  EXPECT_EQ(english.advancedX, "X-axis stretching coefficient");
+
+  // A plain language file: line n is entry n, an empty line keeps the default.
+  std::vector<std::string> lines(158);
+  lines[5] = "Einstellungen";
+  lines[47] = "Einheiten";
+  lines[128] = "Gut";
+  lines[131] = "Lineare Masse";
+  lines[149] = "Bogenmass";
+  lines[153] = "Anzahl";
+  lines[155] = "Streckung";
+  lines[156] = "Streckung X";
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  plat::WriteFile((root / "qnZozuza.mlc").string(), "1\nlang.txt\n");
+  plat::WriteFile((root / "lang.txt").string(), text);
+  LoadUiLanguage(nullptr);
+  Units_SetDecimals(1, 4);
+  Shown local = show();
+  UiText_LoadDefaults();
+  EXPECT_EQ(local.caption, "Einstellungen : Einheiten");
+  EXPECT_EQ(local.number, "Anzahl:");
+  EXPECT_EQ(local.linear, "Lineare Masse");
+  EXPECT_EQ(local.radians, "Bogenmass");
+  EXPECT_EQ(local.ok, "Gut");
+  EXPECT_TRUE(local.numberEnabled);  // decimals set by the user
+  EXPECT_EQ(local.advancedCaption, "Streckung");
+  EXPECT_EQ(local.advancedX, "Streckung X");
 }
 
 TEST_F(Settings, StretchingCoefficientsMustBePositive) {

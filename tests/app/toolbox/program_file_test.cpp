@@ -389,6 +389,32 @@ TEST_F(ProgramFile, WrittenFormsOfSingleFields) {
   EXPECT_EQ(Lines(ProgTbx_ProgramFileText(nullptr)).size(), withTwo - 4);  // two region lines, two edge lines
 }
 
+// Reserved floats are written in their float form, so a saved program is
+// the same file byte for byte wherever it was saved.
+TEST_F(ProgramFile, ReservedFloatsAreWrittenWithTenDecimals) {
+  ProgTbx_Program().stepCount = 1;
+  auto& s = ProgTbx_Program().steps[0].settings;
+  s.jump.iterationCountNumberTimes = 7;
+  s.illumination.illuminationIntensity5 = 0.5f;
+  s.meas.datum4Number = 9;
+  s.capture.lastNumberImageSequence = 42;
+  s.registration.stageReferenced = 1;
+  const auto lines = Lines(ProgTbx_ProgramFileText(nullptr));
+  const std::string z = "0.0000000000";
+  const std::string z2 = z + " " + z, z4 = z2 + " " + z2, z6 = z4 + " " + z2;
+  const std::string expected[] = {
+      // positions 21-26 and 33-34 reserved
+      "0 7 0 1 1 0 0 0 0 1 0.5000000000 " + z + " " + z + " " + z + " 0 1 0 1 0 1 " + z6 + " 0 1 0 1 1 2 " + z2 +
+          " 1 2 1 9",
+      // positions 11, 12, 14 and 15 reserved
+      "0 0 0 0 0 0 0 0 0 0 " + z2 + " 0 " + z2 + " 0 0 0 0",
+      // positions 9-12 reserved
+      "0 1 10 0 0 0 0 42 " + z4 + " 0 0 1",
+  };
+  for (const std::string& line : expected)
+    EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line;
+}
+
 TEST_F(ProgramFile, NewerVersionsAreRefusedAndOldOnesKeepDefaults) {
   ProgTbx_Program().stepCount = 2;
   ASSERT_EQ(ProgTbx_WriteProgramFile(nullptr, Path("keep.prg")), 1);
