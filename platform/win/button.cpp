@@ -45,38 +45,27 @@ void PaintChoice(QWidget* self, Window* w, QStyleOptionButton opt, QStyle::Primi
   }
 }
 
-// A click anywhere on the control counts, caption included.
-class CheckBoxWidget : public QCheckBox {
+// A check box or radio button on Qt's button of that kind, which keeps its
+// states and keys; a click anywhere on the control counts, caption
+// included.
+template <class Button, QStyle::PrimitiveElement kIndicator>
+class ChoiceWidget : public Button {
  public:
-  CheckBoxWidget(Window* w, const QString& text, QWidget* parent) : QCheckBox(text, parent), w_(w) {}
+  ChoiceWidget(Window* w, const QString& text, QWidget* parent) : Button(text, parent), w_(w) {}
 
  protected:
-  bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
+  bool hitButton(const QPoint& pos) const override { return this->rect().contains(pos); }
   void paintEvent(QPaintEvent*) override {
     QStyleOptionButton opt;
-    initStyleOption(&opt);
-    PaintChoice(this, w_, opt, QStyle::PE_IndicatorCheckBox);
+    this->initStyleOption(&opt);
+    PaintChoice(this, w_, opt, kIndicator);
   }
 
  private:
   Window* w_;
 };
-
-class RadioButtonWidget : public QRadioButton {
- public:
-  RadioButtonWidget(Window* w, const QString& text, QWidget* parent) : QRadioButton(text, parent), w_(w) {}
-
- protected:
-  bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
-  void paintEvent(QPaintEvent*) override {
-    QStyleOptionButton opt;
-    initStyleOption(&opt);
-    PaintChoice(this, w_, opt, QStyle::PE_IndicatorRadioButton);
-  }
-
- private:
-  Window* w_;
-};
+using CheckBoxWidget = ChoiceWidget<QCheckBox, QStyle::PE_IndicatorCheckBox>;
+using RadioButtonWidget = ChoiceWidget<QRadioButton, QStyle::PE_IndicatorRadioButton>;
 
 // The application style's raised button with the classic caption, pushed
 // in by the style's shift while held down.

@@ -15,16 +15,8 @@
 
 namespace {
 
-class CaptureDialogLayout : public captest::Capture {
+class CaptureDialogLayout : public captest::CaptureWithDialogs {
  protected:
-  void SetUp() override {
-    plat::InitWindowing();
-    plat::test::EnableResponder(5000, [](const std::string& what) { ADD_FAILURE() << what; });
-  }
-  void TearDown() override {
-    Capture::TearDown();
-    plat::test::DisableResponder();
-  }
   // The next dialog of that name is checked, then cancelled.
   void CheckNext(const std::string& name) {
     plat::test::OnDialog(name, [this, name](plat::Window* dialog) {
