@@ -7,7 +7,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libjpeg62-turbo-dev libopencv-dev libtiff-dev libssl-dev
   fonts-liberation
-  socat xvfb xauth poppler-utils imagemagick xdotool
+  socat xvfb xauth x11-utils poppler-utils imagemagick xdotool
   python3-ezdxf
 )
 missing=()

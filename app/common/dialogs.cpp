@@ -65,16 +65,16 @@ plat::DialogItem ProgramIcon(int x, int y) {
   plat::RegisterDialogTemplate(
       kAboutDialog,
       plat::ModalDialogTemplate("About Quarnel(r) ZoZuza", 220, 130,
-                  {ProgramIcon(7, 7), plat::CenterText(kAboutProductText, "", 7, 10, 206, 10), plat::CenterText(kAboutVersionText, "", 7, 24, 206, 10),
-                   plat::CenterText(kAboutDateText, "", 7, 38, 206, 10), plat::CenterText(kAboutLibraryVersionText, "", 7, 56, 206, 10),
-                   plat::CenterText(kAboutLibraryDateText, "", 7, 70, 206, 10),
+                  {ProgramIcon(7, 7), plat::CenterText(kAboutProductText, "", 34, 10, 179, 10), plat::CenterText(kAboutVersionText, "", 34, 24, 179, 10),
+                   plat::CenterText(kAboutDateText, "", 34, 38, 179, 10), plat::CenterText(kAboutLibraryVersionText, "", 34, 56, 179, 10),
+                   plat::CenterText(kAboutLibraryDateText, "", 34, 70, 179, 10),
                    plat::PushButton(kAboutContactButton, "Contact info", 50, 106, 60, 14),
                    plat::DefaultButton(plat::kIdOk, "OK", 120, 106, 50, 14)}));
   plat::RegisterDialogTemplate(
       kContactInfoDialog,
       plat::ModalDialogTemplate("Contact info", 200, 80,
-                  {ProgramIcon(7, 7), plat::CenterText(-1, "Quarnel(r) ZoZuza", 7, 10, 186, 10),
-                   plat::CenterText(-1, "Please contact your system supplier for support.", 7, 26, 186, 20),
+                  {ProgramIcon(7, 7), plat::CenterText(-1, "Quarnel(r) ZoZuza", 34, 10, 159, 10),
+                   plat::CenterText(-1, "Please contact your system supplier for support.", 34, 26, 159, 20),
                    plat::DefaultButton(plat::kIdOk, "OK", 75, 58, 50, 14)}));
   return true;
 }();

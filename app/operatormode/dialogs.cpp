@@ -272,10 +272,10 @@ plat::DialogTemplate Boxes(const char* caption, std::vector<std::pair<int, const
     items.push_back(plat::CheckBox(kOmMoveBoxes[w] + 1, "", 235, y, 12, 10));
   }
   items.push_back(plat::LeftText(kOmMeasurementLabel, "Measurement Mode", 14, 186, 120, 10));
-  items.push_back(plat::PushButton(kOmMotionSettings, "Additional Settings", 255, 100, 48, 12));
-  items.push_back(plat::PushButton(kOmOverlaySettings, "Additional Settings", 255, 142, 48, 12));
-  items.push_back(plat::PushButton(kOmDataGroupSettings, "Additional Settings", 255, 170, 48, 12));
-  items.push_back(plat::PushButton(kOmMeasurementSettings, "Additional Settings", 255, 184, 48, 12));
+  items.push_back(plat::PushButton(kOmMotionSettings, "Additional Settings", 247, 100, 60, 12));
+  items.push_back(plat::PushButton(kOmOverlaySettings, "Additional Settings", 247, 142, 60, 12));
+  items.push_back(plat::PushButton(kOmDataGroupSettings, "Additional Settings", 247, 170, 60, 12));
+  items.push_back(plat::PushButton(kOmMeasurementSettings, "Additional Settings", 247, 184, 60, 12));
   items.push_back(plat::PushButton(kOmAllowAllMove, "Allow All", 140, 200, 30, 12));
   items.push_back(plat::PushButton(kOmDenyAllMove, "Deny All", 172, 200, 30, 12));
   items.push_back(plat::PushButton(kOmAllowAllOpen, "Allow All", 210, 200, 30, 12));

@@ -1,19 +1,140 @@
 // Buttons: push and default buttons, check boxes, radio buttons, group
-// boxes and owner-drawn buttons.
+// boxes and owner-drawn buttons. Their captions are the classic ones of
+// captions.h; the check square and the radio circle are drawn by Qt's
+// classic style, group box frames here.
+#include <QApplication>
 #include <QCheckBox>
-#include <QGroupBox>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyleFactory>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 
 #include <algorithm>
 
+#include "captions.h"
+#include "platform/uidraw.h"
 #include "control_data.h"
 
 namespace plat::detail {
 
 namespace {
+
+QStyle* ClassicStyle() {
+  static QStyle* style = QStyleFactory::create(QStringLiteral("Windows"));
+  return style ? style : QApplication::style();
+}
+
+// A check box or radio button: the square or circle beside the caption,
+// a dotted frame round the caption while it has the focus.
+void PaintChoice(QWidget* self, Window* w, QStyleOptionButton opt, QStyle::PrimitiveElement indicator) {
+  CaptionLayout layout;
+  if (!Alive(w) || !CaptionLayoutOf(w, &layout)) return;
+  QPainter p(self);
+  const int size = indicator == QStyle::PE_IndicatorRadioButton ? kRadioSize : kCheckBoxSize;
+  opt.rect = QRect(layout.indicatorLeft, (self->height() - size) / 2, size, size);
+  ClassicStyle()->drawPrimitive(indicator, &opt, &p, self);
+  const QRect text = PaintCaption(p, w, layout, opt.palette.color(QPalette::WindowText), self->isEnabled());
+  if ((opt.state & QStyle::State_HasFocus) && !text.isEmpty()) {
+    QStyleOptionFocusRect focus;
+    focus.QStyleOption::operator=(opt);
+    focus.rect = text.adjusted(-1, -1, 1, 1);
+    ClassicStyle()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &p, self);
+  }
+}
+
+// A check box or radio button on Qt's button of that kind, which keeps its
+// states and keys; a click anywhere on the control counts, caption
+// included.
+template <class Button, QStyle::PrimitiveElement kIndicator>
+class ChoiceWidget : public Button {
+ public:
+  ChoiceWidget(Window* w, const QString& text, QWidget* parent) : Button(text, parent), w_(w) {}
+
+ protected:
+  bool hitButton(const QPoint& pos) const override { return this->rect().contains(pos); }
+  void paintEvent(QPaintEvent*) override {
+    QStyleOptionButton opt;
+    this->initStyleOption(&opt);
+    PaintChoice(this, w_, opt, kIndicator);
+  }
+
+ private:
+  Window* w_;
+};
+using CheckBoxWidget = ChoiceWidget<QCheckBox, QStyle::PE_IndicatorCheckBox>;
+using RadioButtonWidget = ChoiceWidget<QRadioButton, QStyle::PE_IndicatorRadioButton>;
+
+// The application style's raised button with the classic caption, pushed
+// in by the style's shift while held down.
+class PushButtonWidget : public QPushButton {
+ public:
+  PushButtonWidget(Window* w, const QString& text, QWidget* parent) : QPushButton(text, parent), w_(w) {}
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QStylePainter p(this);
+    QStyleOptionButton opt;
+    initStyleOption(&opt);
+    opt.text.clear();
+    opt.icon = QIcon();
+    p.drawControl(QStyle::CE_PushButtonBevel, opt);
+    CaptionLayout layout;
+    if (Alive(w_) && CaptionLayoutOf(w_, &layout)) {
+      if (opt.state & (QStyle::State_Sunken | QStyle::State_On)) {
+        const int dx = style()->pixelMetric(QStyle::PM_ButtonShiftHorizontal, &opt, this);
+        const int dy = style()->pixelMetric(QStyle::PM_ButtonShiftVertical, &opt, this);
+        layout.room = Rect{layout.room.left + dx, layout.room.top + dy, layout.room.right + dx, layout.room.bottom + dy};
+      }
+      PaintCaption(p, w_, layout, palette().color(QPalette::ButtonText), isEnabled());
+    }
+    if (opt.state & QStyle::State_HasFocus) {
+      QStyleOptionFocusRect focus;
+      focus.initFrom(this);
+      focus.rect = style()->subElementRect(QStyle::SE_PushButtonFocusRect, &opt, this);
+      p.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
+    }
+  }
+
+ private:
+  Window* w_;
+};
+
+// The classic group box: an etched frame whose top line runs half a text
+// line down, interrupted behind the caption that sits on it. It takes no
+// input: the controls inside it get their clicks wherever it lies.
+class GroupBoxWidget : public QWidget {
+ public:
+  GroupBoxWidget(Window* w, QWidget* parent) : QWidget(parent), w_(w) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    CaptionLayout layout;
+    if (!Alive(w_) || !CaptionLayoutOf(w_, &layout)) return;
+    QPainter p(this);
+    Size extent;
+    QRegion frame(rect());
+    if (CaptionExtent(w_, layout, &extent) && extent.cx > 0) {
+      const int shown = std::min(extent.cx, layout.room.right - layout.room.left);
+      frame -= QRegion(layout.room.left - 2, 0, shown + 4, extent.cy);
+    }
+    p.setClipRegion(frame);
+    const QRect box = rect().adjusted(0, layout.frameTop, 0, 0);
+    p.setPen(SysColour(kColorBtnShadow));
+    p.drawRect(box.adjusted(0, 0, -2, -2));
+    p.setPen(SysColour(kColorBtnHighlight));
+    p.drawRect(box.adjusted(1, 1, -1, -1));
+    p.setClipping(false);
+    PaintCaption(p, w_, layout, palette().color(QPalette::WindowText), isEnabled());
+  }
+
+ private:
+  Window* w_;
+};
 
 // Owner-drawn button: the parent draws it into the button's back buffer on
 // every draw request. Press and release are selection draws: the selected
@@ -90,11 +211,11 @@ QWidget* CreateButton(Window* w, QWidget* parent) {
   QWidget* widget = nullptr;
   unsigned type = ButtonType(w);
   if (type == kBsGroupBox) {
-    widget = new QGroupBox(text, parent);
+    widget = new GroupBoxWidget(w, parent);
   } else if (type == kBsOwnerDraw) {
     widget = new OwnerDrawButton(w, parent);
   } else if (type == kBsCheckBox || type == kBsAutoCheckBox || type == kBs3State || type == kBsAuto3State) {
-    auto* b = new QCheckBox(text, parent);
+    auto* b = new CheckBoxWidget(w, text, parent);
     b->setTristate(type == kBs3State || type == kBsAuto3State);
     QObject::connect(b, &QCheckBox::clicked, b, [w, b, type] {
       ControlData* cd = w->control;
@@ -105,7 +226,7 @@ QWidget* CreateButton(Window* w, QWidget* parent) {
     });
     widget = b;
   } else if (type == kBsRadioButton || type == kBsAutoRadioButton) {
-    auto* b = new QRadioButton(text, parent);
+    auto* b = new RadioButtonWidget(w, text, parent);
     b->setAutoExclusive(false);
     QObject::connect(b, &QRadioButton::clicked, b, [w, b, type] {
       if (type == kBsAutoRadioButton) {
@@ -130,7 +251,7 @@ QWidget* CreateButton(Window* w, QWidget* parent) {
     });
     widget = b;
   } else {
-    auto* b = new QPushButton(text, parent);
+    auto* b = new PushButtonWidget(w, text, parent);
     b->setDefault(type == kBsDefPushButton);
     b->setAutoDefault(false);
     QObject::connect(b, &QPushButton::clicked, b, [w] { Command(w, kBnClicked); });

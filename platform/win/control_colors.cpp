@@ -7,13 +7,12 @@
 // the control's own look.
 #include <QAbstractScrollArea>
 #include <QEvent>
-#include <QGroupBox>
-#include <QLabel>
 #include <QPalette>
 
 #include <cstring>
 
 #include "control_data.h"
+#include "extras.h"
 
 namespace plat::detail {
 namespace {
@@ -87,13 +86,19 @@ Answer AskParent(Window* w, unsigned message) {
   return a;
 }
 
-void Apply(QWidget* widget, const Answer& a) {
+// Statics and group boxes leave their ground to the parent unless it
+// gives a brush; an image static keeps its picture's.
+bool FillsWhenColoured(Window* w) {
+  return (w->kind == Kind::Static && !IsImageStatic(w)) || (w->kind == Kind::Button && ButtonType(w) == kBsGroupBox);
+}
+
+void Apply(Window* w, QWidget* widget, const Answer& a) {
   const bool coloured = widget->property(kColouredProperty).toBool();
   if (!a.given) {
     if (coloured) {
       widget->setProperty(kColouredProperty, false);
       widget->setPalette(QPalette());
-      if (qobject_cast<QLabel*>(widget)) widget->setAutoFillBackground(false);
+      if (FillsWhenColoured(w)) widget->setAutoFillBackground(false);
     }
     return;
   }
@@ -107,7 +112,7 @@ void Apply(QWidget* widget, const Answer& a) {
   if (coloured && want == p) return;
   widget->setProperty(kColouredProperty, true);
   widget->setPalette(want);
-  if (qobject_cast<QLabel*>(widget) || qobject_cast<QGroupBox*>(widget)) widget->setAutoFillBackground(true);
+  if (FillsWhenColoured(w)) widget->setAutoFillBackground(true);
 }
 
 class ColourFilter : public QObject {
@@ -117,7 +122,7 @@ class ColourFilter : public QObject {
     if (e->type() != QEvent::Paint || busy_ || !Alive(w_) || !w_->control) return false;
     busy_ = true;  // the parent's answer may repaint
     Answer a = AskParent(w_, ColourMessage(w_));
-    if (Alive(w_) && w_->control) Apply(w_->control->widget, a);
+    if (Alive(w_) && w_->control) Apply(w_, w_->control->widget, a);
     busy_ = false;
     return false;
   }

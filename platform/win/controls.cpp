@@ -5,8 +5,6 @@
 // file (see control_data.h).
 #include <QAbstractButton>
 #include <QComboBox>
-#include <QGroupBox>
-#include <QLabel>
 
 #include "../gdi/text_font.h"
 #include "control_data.h"
@@ -75,9 +73,10 @@ LResult ControlProc(Window* w, unsigned message, WParam wParam, LParam lParam) {
     case kWmSetText: {
       DefWindowProc(w, message, wParam, lParam);
       QString s = Qs(w->text);
+      // Captions are drawn from the window's text; a button keeps its
+      // own copy for its mnemonic.
       if (auto* b = qobject_cast<QAbstractButton*>(widget)) b->setText(s);
-      else if (auto* g = qobject_cast<QGroupBox*>(widget)) g->setTitle(s);
-      else if (auto* l = qobject_cast<QLabel*>(widget)) l->setText(s);
+      else if (w->kind == Kind::Static || w->kind == Kind::Button) widget->update();
       else if (auto* c = qobject_cast<QComboBox*>(widget)) { if (c->isEditable()) { Suppress x(d); c->setEditText(s); } }
       else SetEditWidgetText(widget, s);
       return 1;

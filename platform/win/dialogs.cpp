@@ -1,7 +1,6 @@
 // Dialogs from templates declared in code: creation, the dialog's own
 // procedure around the program's dialog procedure, the modal loop and the
 // dialog keys (Escape cancels, Return presses the default button).
-#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -20,7 +19,7 @@ struct DialogData {
   std::string templateName;
   std::atomic<bool> ended{false};
   std::intptr_t result = 0;
-  int baseX = 6, baseY = 13;  // dialog base units of its font
+  int baseX = 6, baseY = 13;  // dialog base units of its font (DialogBaseUnitsOf)
   Font* font = nullptr;
   Menu* menu = nullptr;  // loaded from the template: goes with the dialog
   ~DialogData() {
@@ -96,6 +95,8 @@ int DefaultButtonId(Window* dlg) {
   return kIdOk;
 }
 
+// The font a template names, as the drawing layer resolves it (see
+// DialogFontPixels). Kept for the process's life: controls hold it.
 Font* DialogGdiFont(const std::string& face, int points) {
   static std::mutex mu;
   static auto* cache = new std::map<std::pair<std::string, int>, Font*>;
@@ -104,7 +105,7 @@ Font* DialogGdiFont(const std::string& face, int points) {
   auto it = cache->find(key);
   if (it != cache->end()) return it->second;
   LogFont lf;
-  lf.height = -(points * 96 + 36) / 72;
+  lf.height = -DialogFontPixels(points);
   lf.weight = 400;
   std::snprintf(lf.faceName, sizeof lf.faceName, "%s", face.c_str());
   Font* f = CreateFontIndirect(lf);
@@ -119,6 +120,29 @@ Font* DefaultDialogFont() {
   return DialogGdiFont(kDefaults.fontFace, kDefaults.fontPoints);
 }
 
+// The templates were drawn for the system's dialog font; the face that
+// stands in for it (Liberation Sans for the dialog faces, see the drawing
+// layer) is wider for the same average letter, so it is taken half a size
+// up: 3/2 pixels of character height per point, 12 pixels for 8 points.
+// The dialog units grow with it (DialogBaseUnitsOf), and the texts fit.
+int DialogFontPixels(int points) { return (std::max(points, 1) * 3 + 1) / 2; }
+
+// The classic rule: the average width of the 52 letters A-Z and a-z,
+// rounded, and the text height of the font.
+Size DialogBaseUnitsOf(Font* font) {
+  static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+  Size units{6, 13};  // a font that cannot measure keeps the system font's
+  Dc* dc = CreateCompatibleDc(nullptr);
+  if (!dc) return units;
+  Size letters;
+  TextMetrics tm;
+  if (SelectObject(dc, font) && GetTextExtentPoint32(dc, kLetters, 52, &letters) && GetTextMetrics(dc, &tm) &&
+      letters.cx > 0 && tm.height > 0)
+    units = Size{(letters.cx / 26 + 1) / 2, tm.height};
+  DeleteDc(dc);
+  return units;
+}
+
 // Creates a dialog from a template. asChild makes it a child window of
 // owner at (0, 0) whatever the template says (the pages of a property
 // sheet).
@@ -130,12 +154,9 @@ Window* CreateDialogFromTemplate(DialogTemplate t, const std::string& name, Wind
     t.x = t.y = 0;
     t.centered = false;
   }
-  int bx = 6, by = 13;
-  RunOnGuiThread([&] {
-    QFontMetrics fm(DialogFont(t.fontFace, t.fontPoints));
-    bx = (fm.horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz") / 26 + 1) / 2;
-    by = fm.height();
-  });
+  Font* font = DialogGdiFont(t.fontFace, t.fontPoints);
+  const Size units = DialogBaseUnitsOf(font);
+  const int bx = units.cx, by = units.cy;
   auto px = [&](int v) { return v * bx / 4; };
   auto py = [&](int v) { return v * by / 8; };
   int width = px(t.cx), height = py(t.cy);
@@ -184,16 +205,14 @@ Window* CreateDialogFromTemplate(DialogTemplate t, const std::string& name, Wind
   d->templateName = name;
   d->baseX = bx;
   d->baseY = by;
-  d->font = DialogGdiFont(t.fontFace, t.fontPoints);
+  d->font = font;
   {
     std::lock_guard<std::recursive_mutex> lock(TreeMutex());
     dlg->dialog = d;
     dlg->proc = &DialogWindowProc;
     dlg->background = nullptr;
   }
-  RunOnGuiThread([&] {
-    if (QWidget* o = dlg->outer) o->setFont(DialogFont(t.fontFace, t.fontPoints));
-  });
+  RunOnGuiThread([&] { ApplyFont(dlg, font); });
   for (const DialogItem& item : t.items) {
     Window* c = CreateWindowEx(item.exStyle, item.className, item.text,
                                item.style | kWsChild | kWsVisible, px(item.x), py(item.y),
@@ -253,6 +272,13 @@ bool FindDialogTemplate(const std::string& name, DialogTemplate* out) {
   if (it == Templates().end()) return false;
   if (out) *out = it->second;
   return true;
+}
+
+std::vector<std::string> DialogTemplateNames() {
+  std::lock_guard<std::mutex> lock(gTemplatesMu);
+  std::vector<std::string> names;
+  for (const auto& entry : Templates()) names.push_back(entry.first);
+  return names;
 }
 
 Window* CreateDialogParam(Instance instance, const std::string& name, Window* owner, DlgProc proc, LParam param) {

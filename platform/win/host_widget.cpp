@@ -328,20 +328,6 @@ class Filter : public QObject {
 
 void InstallEventFilter() { qApp->installEventFilter(new Filter); }
 
-QFont DialogFont(const std::string& face, int points) {
-  QString f = Qs(face);
-  if (f.isEmpty() || f == "MS Shell Dlg" || f == "MS Shell Dlg 2" || f == "MS Sans Serif" ||
-      f == "Tahoma" || f == "Segoe UI" || f == "Arial")
-    f = "Liberation Sans";
-  else if (f == "Times New Roman")
-    f = "Liberation Serif";
-  else if (f == "Courier New" || f == "Courier")
-    f = "Liberation Mono";
-  QFont font(f);
-  font.setPointSize(points > 0 ? points : 8);
-  return font;
-}
-
 }  // namespace plat::detail
 
 namespace plat {

@@ -171,6 +171,10 @@ int ScrollCodeOf(int sliderAction);
 WndProc BuiltinProc(Kind kind);
 Kind KindOfClass(const std::string& name);
 QWidget* CreateControlWidget(Window* w, QWidget* parentWidget);
+// The height a control's window takes when given height: a drop-down combo
+// box is as tall as its closed box, height being its dropped list's
+// (listbox.cpp); every other window takes height.
+int ControlWindowHeight(Window* w, int height);
 void DestroyControlData(Window* w);
 void DestroyDialogData(Window* w);  // dialogs.cpp
 // Drops the window's posted messages and timers from its queue (queue.cpp).
@@ -192,15 +196,16 @@ void BuiltinInputWanted();
 // of controls made outside templates, so they draw with the font their
 // texts are measured with.
 Font* DefaultDialogFont();
+// Character height in pixels of a template's font of that many points, and
+// the dialog base units of a font (dialogs.cpp).
+int DialogFontPixels(int points);
+Size DialogBaseUnitsOf(Font* font);
 // Font to Qt.
 class QFontHolder;
 void ApplyFont(Window* w, Font* font);
 // Scripts to run when a modal dialog is initialised (testdriver.cpp).
 std::function<void(Window*)> TakeDialogScript(const std::string& templateName, const std::string& caption);
 std::string Utf8(const QString& s);
-// Qt font for a dialog font face and point size (Windows faces map to
-// metric-compatible ones).
-QFont DialogFont(const std::string& face, int points);
 void FocusChanged(Window* to);
 // Shows a window's enabled state on its widgets (GUI thread), and tells
 // whether input to a window is refused (it or a parent is disabled).

@@ -25,6 +25,17 @@ QWidget* CreateListBox(Window* w, QWidget* parent) {
   return widget;
 }
 
+int ControlWindowHeight(Window* w, int height) {
+  if (w->kind != Kind::ComboBox || (w->style & 0x3) == kCbsSimple) return height;
+  // The closed box: a line of its font and the edit's border above and below.
+  TextMetrics tm;
+  Dc* dc = CreateCompatibleDc(nullptr);
+  Font* font = w->font ? w->font : DefaultDialogFont();
+  const bool measured = dc && SelectObject(dc, font) && GetTextMetrics(dc, &tm);
+  if (dc) DeleteDc(dc);
+  return measured ? tm.height + 8 : height;
+}
+
 QWidget* CreateComboBox(Window* w, QWidget* parent) {
   QWidget* widget = nullptr;
   auto* c = new QComboBox(parent);

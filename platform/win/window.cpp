@@ -7,7 +7,6 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFont>
-#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QStyle>
@@ -397,6 +396,7 @@ Window* CreateWindowEx(std::uint32_t exStyle, const std::string& className,
   });
   if ((kind == Kind::App || kind == Kind::Dialog) && (style & (kWsHScroll | kWsVScroll)))
     InstallWindowScrollBars(w, style);
+  height = ControlWindowHeight(w, height);
   SetCachedGeometry(w, x, y, width, height, false);
   RunOnGuiThread([&] { w->outer->setGeometry(x, y, std::max(0, width), std::max(0, height)); });
 
@@ -656,6 +656,7 @@ int MapWindowPoints(Window* from, Window* to, Point* points, int count) {
 
 bool MoveWindow(Window* w, int x, int y, int width, int height, bool repaint) {
   if (!Alive(w)) return false;
+  height = ControlWindowHeight(w, height);
   SetCachedGeometry(w, x, y, width, height, true);
   RunOnGuiThread([&] {
     if (QWidget* o = w->outer) o->setGeometry(x, y, std::max(0, width), std::max(0, height));
@@ -663,6 +664,36 @@ bool MoveWindow(Window* w, int x, int y, int width, int height, bool repaint) {
   if (repaint) InvalidateRect(w, nullptr, true);
   return true;
 }
+
+namespace detail {
+// An owned window stays above its owner: raising a top-level window raises
+// its visible owned windows above it, theirs above them in turn, in the
+// order they were made (GUI thread). The window system learns the owner as
+// the frame's transient parent too (KeepAboveOwner), so a window manager
+// keeps the order when the user raises the owner.
+void RaiseWithOwned(Window* w) {
+  if (QWidget* o = w->outer) o->raise();
+  std::vector<Window*> owned;
+  {
+    std::lock_guard<std::recursive_mutex> lock(TreeMutex());
+    for (Window* c : LiveWindows())
+      if (c->ownerWindow == w && !c->destroyed && c->visible && !c->parent) owned.push_back(c);
+  }
+  for (Window* c : owned) RaiseWithOwned(c);
+}
+
+void KeepAboveOwner(Window* w) {
+  Window* owner = w->ownerWindow;
+  QWidget* frame = w->outer;
+  QWidget* ownerFrame = Alive(owner) ? owner->outer.data() : nullptr;
+  if (!frame || !ownerFrame) return;
+  frame->winId();  // the native windows, so the hint reaches the window system
+  ownerFrame->winId();
+  QWindow* handle = frame->windowHandle();
+  if (handle && handle->transientParent() != ownerFrame->windowHandle())
+    handle->setTransientParent(ownerFrame->windowHandle());
+}
+}  // namespace detail
 
 bool SetWindowPos(Window* w, Window* after, int x, int y, int cx, int cy, unsigned flags) {
   if (!Alive(w)) return false;
@@ -681,7 +712,8 @@ bool SetWindowPos(Window* w, Window* after, int x, int y, int cx, int cy, unsign
         o->setWindowFlag(Qt::WindowStaysOnTopHint, after == kHwndTopMost);
         if (vis) o->show();
       }
-      o->raise();
+      if (w->parent) o->raise();
+      else RaiseWithOwned(w);
     });
   }
   if (flags & kSwpShowWindow) ShowWindow(w, (flags & kSwpNoActivate) ? kSwShowNa : kSwShow);
@@ -710,6 +742,7 @@ bool ShowWindow(Window* w, int command) {
   RunOnGuiThread([&] {
     QWidget* o = w->outer;
     if (!o) return;
+    if (topLevel && show) KeepAboveOwner(w);
     switch (command) {
       case kSwHide: o->hide(); break;
       case kSwShowMaximized:
@@ -736,7 +769,7 @@ bool ShowWindow(Window* w, int command) {
       default: o->show(); break;
     }
     if (topLevel && show && command != kSwShowNa && command != kSwShowNoActivate) {
-      o->raise();
+      RaiseWithOwned(w);
       o->activateWindow();
     }
   });
@@ -825,7 +858,7 @@ void ReturnActivation(Window* owner, Window* focus) {
   Window* target = Alive(focus) && GetAncestorRoot(focus) == root ? focus : root;
   RunOnGuiThread([&] {
     if (QWidget* o = root->outer) {
-      o->raise();
+      RaiseWithOwned(root);
       o->activateWindow();
 #if QT_VERSION < QT_VERSION_CHECK(6, 5, 0)
       // The desktop activates asynchronously; the keyboard must be back now.
@@ -866,7 +899,8 @@ bool BringWindowToTop(Window* w) {
   if (!Alive(w)) return false;
   RunOnGuiThread([&] {
     if (QWidget* o = w->outer) {
-      o->raise();
+      if (w->parent) o->raise();
+      else RaiseWithOwned(w);
       o->activateWindow();
     }
   });
@@ -1130,13 +1164,8 @@ int GetSystemMetrics(int index) {
 }
 
 long GetDialogBaseUnits() {
-  long units = 0;
-  RunOnGuiThread([&] {
-    QFontMetrics fm(DialogFont("", 8));
-    int cx = (fm.horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz") / 26 + 1) / 2;
-    units = static_cast<long>(MakeLParam(static_cast<unsigned>(cx), static_cast<unsigned>(fm.height())));
-  });
-  return units;
+  const Size units = DialogBaseUnitsOf(DefaultDialogFont());
+  return static_cast<long>(MakeLParam(static_cast<unsigned>(units.cx), static_cast<unsigned>(units.cy)));
 }
 
 }  // namespace plat

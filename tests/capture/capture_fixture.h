@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <string>
 #include <vector>
 
 #include "NXRdxVidCapx64.h"
+#include "platform/testdriver.h"
+#include "platform/window.h"
 #include "sim/videosim/include/videosim.h"
 
 namespace captest {
@@ -33,6 +36,20 @@ class Capture : public ::testing::Test {
     std::array<int, kCapturePropertyCount> record{};
     EXPECT_EQ(DirectXGetCaptureDeviceProperties(record.data(), slot), 0);
     return record;
+  }
+};
+
+// For tests of the library's dialogs: the windowing layer, and a scripted
+// responder that fails the test on any dialog nobody answers.
+class CaptureWithDialogs : public Capture {
+ protected:
+  void SetUp() override {
+    plat::InitWindowing();
+    plat::test::EnableResponder(5000, [](const std::string& what) { ADD_FAILURE() << what; });
+  }
+  void TearDown() override {
+    Capture::TearDown();
+    plat::test::DisableResponder();
   }
 };
 

@@ -10,7 +10,7 @@
 
 namespace {
 
-using captest::Capture;
+using captest::CaptureWithDialogs;
 
 // Records what the dialog logic does to its window.
 class FakeView : public nxrcap::ChooseDeviceView {
@@ -75,16 +75,8 @@ TEST(ChooseDeviceLogic, CancelPicksDeviceZeroOnlyWhenThereAreDevices) {
 }
 
 // The real dialog, driven through the windowing layer's test driver.
-class ChooseDevice : public Capture {
+class ChooseDevice : public CaptureWithDialogs {
  protected:
-  void SetUp() override {
-    plat::InitWindowing();
-    plat::test::EnableResponder(5000, [](const std::string& what) { ADD_FAILURE() << what; });
-  }
-  void TearDown() override {
-    Capture::TearDown();
-    plat::test::DisableResponder();
-  }
   int dialogs = 0;
 };
 

@@ -10,17 +10,7 @@ namespace {
 constexpr int kFormatList = 600;
 constexpr int kInputList = 700;
 
-class Pages : public captest::Capture {
- protected:
-  void SetUp() override {
-    plat::InitWindowing();
-    plat::test::EnableResponder(5000, [](const std::string& what) { ADD_FAILURE() << what; });
-  }
-  void TearDown() override {
-    Capture::TearDown();
-    plat::test::DisableResponder();
-  }
-};
+class Pages : public captest::CaptureWithDialogs {};
 
 TEST_F(Pages, FormatPageReconnectsAndStoresTheChosenFormat) {
   videosim::Device device = videosim::MakeDevice(std::string("Cam"));

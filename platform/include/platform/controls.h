@@ -85,8 +85,11 @@ inline constexpr unsigned kSsGrayRect = 0x5;
 inline constexpr unsigned kSsBlackFrame = 0x7;
 inline constexpr unsigned kSsEtchedHorz = 0x10;
 inline constexpr unsigned kSsEtchedFrame = 0x12;
+inline constexpr unsigned kSsNoPrefix = 0x80;  // '&' shows as itself
 inline constexpr unsigned kSsNotify = 0x100;
 inline constexpr unsigned kSsSunken = 0x1000;
+// One line; a text too wide for the control ends in "...".
+inline constexpr unsigned kSsEndEllipsis = 0x4000;
 // Image statics: the control's text names the icon or bitmap resource
 // (platform/resources.h) shown from its top-left corner (kSsCenterImage:
 // centred). kStmSetImage (wParam kImageBitmap/kImageIcon, lParam the

@@ -106,6 +106,8 @@ inline DialogTemplate ModalDialogTemplate(std::string caption, int cx, int cy, s
 
 void RegisterDialogTemplate(const std::string& name, DialogTemplate dialogTemplate);
 bool FindDialogTemplate(const std::string& name, DialogTemplate* out);
+// Names of every template registered so far, sorted.
+std::vector<std::string> DialogTemplateNames();
 
 // Modal: the owner is disabled while the dialog runs its own loop; returns
 // the value given to EndDialog (-1 when the template is unknown). From a

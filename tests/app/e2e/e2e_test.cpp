@@ -33,6 +33,8 @@
 #include "nxr/image.h"
 #include "nxr/lifecycle.h"
 #include "platform/user.h"
+#include "settings/ids.h"
+#include "support/dialog_points.h"
 #include "support/program_on_screen.h"
 
 
@@ -427,6 +429,9 @@ TEST_F(ProgramOnVirtualScreen, FileDataOpenStartsATextDataFileAndCloseStopsIt) {
 // reaches the disk is a hash record, never the password.
 TEST_F(ProgramOnVirtualScreen, APasswordGuardsTheSettingsAndIsStoredOnlyAsAHash) {
   MakeProgramFolder("/proc/self/exe");
+  // The check box "Display Status Box in a separate window", 7 pixels in.
+  const std::string statusBoxWindow =
+      qntest::DialogPoint(app::kUiCustomisationDialog, app::kUiStatusBoxWindow, 0, 0, 7, 7);
   fs::create_directories(program_ / "Setups");
   auto results = Run(
       "\"$1\" > \"$out/program.log\" 2>&1 & pid=$!\n"
@@ -454,7 +459,8 @@ TEST_F(ProgramOnVirtualScreen, APasswordGuardsTheSettingsAndIsStoredOnlyAsAHash)
       "sleep 0.5; xdotool mousemove 157 8 click 1; sleep 0.7; xdotool mousemove 197 29 click 1\n"
       "prompt third_prompt s3cret\n"
       "if u=$(find_window '^Customize the User-Interface$'); then\n"
-      "  sleep 0.3; xdotool mousemove --window \"$u\" 17 178 click 1; sleep 0.3; xdotool key Return; sleep 1.5\n"
+      "  sleep 0.3; xdotool mousemove --window \"$u\" " + statusBoxWindow + " click 1; sleep 0.3; xdotool key Return;"
+      " sleep 1.5\n"
       "  import -window root -depth 8 \"ppm:$out/popped.ppm\" || exit 92\n"
       "else note customise none; fi\n"
       "if b=$(find_window '^Status Box$'); then note statusbox \"$(xdotool getwindowgeometry \"$b\" | tr '\\n' ' ')\"; fi\n"

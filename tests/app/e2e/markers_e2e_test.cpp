@@ -12,6 +12,8 @@
 #include <regex>
 #include <string>
 
+#include "platform/window.h"
+#include "support/dialog_points.h"
 #include "support/program_on_screen.h"
 
 namespace {
@@ -24,6 +26,18 @@ class MarkersOnVirtualScreen : public qntest::ProgramOnScreen {};
 
 TEST_F(MarkersOnVirtualScreen, FixedPositionPreviewThenASegmentToTheClick) {
   MakeProgramFolder(bin_ / "qnZozuza");
+  // The sheet goes to (480, 40). Its tab strip lies 4 units in and is 14
+  // tall; the page begins 2 pixels below it, and its controls lie where the
+  // page's template puts them.
+  const long units = plat::GetDialogBaseUnits();
+  const int bx = static_cast<int>(plat::LoWord(static_cast<plat::WParam>(units)));
+  const int by = static_cast<int>(plat::HiWord(static_cast<plat::WParam>(units)));
+  const int sheetX = 480, sheetY = 40;
+  const int pageX = sheetX + 4 * bx / 4, pageY = sheetY + 4 * by / 8 + 14 * by / 8 + 2;
+  auto at = [&](int id, int dx, int dy) {
+    return qntest::DialogPoint("MeasurementSettings_MarkerToMarkerMeasurementToolsDialogBox", id, pageX, pageY, dx, dy);
+  };
+  const std::string thirdTab = std::to_string(sheetX + 200) + " " + std::to_string(sheetY + 4 * by / 8 + 7 * by / 8);
   auto results = Run(
       "\"$1\" > \"$out/program.log\" 2>&1 & pid=$!\n"
       "main=$(find_window '^Quarnel\\(r\\) ZoZuza$') || no_main\n"
@@ -38,16 +52,16 @@ TEST_F(MarkersOnVirtualScreen, FixedPositionPreviewThenASegmentToTheClick) {
       "s=$(find_window '^Measurement Mode Settings$') || { note sheet none; kill $pid; exit 93; }\n"
       "note sheet open; sleep 0.7\n"
       // Aside, so the picture at the client origin shows; then the third tab.
-      "xdotool windowmove $s 640 40; sleep 0.5\n"
-      "xdotool mousemove 828 59 click 1; sleep 0.5\n"
-      "xdotool mousemove 662 81 click 1; sleep 0.3\n"    // Marker-to-marker
-      "xdotool mousemove 931 345 click 1; sleep 0.3\n"   // marker #1: Fixed position
-      "xdotool mousemove 1006 370 click 1; sleep 0.3\n"  // Pixels
-      "xdotool mousemove 1045 393 click 1; xdotool key ctrl+a; xdotool type --delay 50 100; sleep 0.3\n"
-      "xdotool mousemove 1045 414 click 1; xdotool key ctrl+a; xdotool type --delay 50 50; sleep 0.3\n"
+      "xdotool windowmove $s " + std::to_string(sheetX) + " " + std::to_string(sheetY) + "; sleep 0.5\n"
+      "xdotool mousemove " + thirdTab + " click 1; sleep 0.5\n"
+      "xdotool mousemove " + at(801, 6, 6) + " click 1; sleep 0.3\n"    // Marker-to-marker
+      "xdotool mousemove " + at(16206, 6, 6) + " click 1; sleep 0.3\n"  // marker #1: Fixed position
+      "xdotool mousemove " + at(16278, 6, 6) + " click 1; sleep 0.3\n"  // Pixels
+      "xdotool mousemove " + at(16281, 27, 9) + " click 1; xdotool key ctrl+a; xdotool type --delay 50 100; sleep 0.3\n"
+      "xdotool mousemove " + at(16284, 27, 9) + " click 1; xdotool key ctrl+a; xdotool type --delay 50 50; sleep 0.3\n"
       "shot preview\n"
-      "xdotool mousemove 982 474 click 1; sleep 0.3\n"   // Leave measurements on image
-      "xdotool mousemove 1086 842 click 1\n"             // OK
+      "xdotool mousemove " + at(775, 6, 6) + " click 1; sleep 0.3\n"    // Leave measurements on image
+      "xdotool key Return\n"                                            // OK, the default button
       "wait_gone '^Measurement Mode Settings$'\n"
       "xdotool search --onlyvisible --name '^Measurement Mode Settings$' > /dev/null && note closed no || note closed yes\n"
       "sleep 0.5\n"

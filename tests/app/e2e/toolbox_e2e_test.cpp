@@ -3,7 +3,8 @@
 // the kind selector, the label "Grab" and OK name step 2, Save as writes
 // Programs/part.prg, Run stops at the first step's error box, Settings
 // turns the carry-over on, and after Exit and a new start Ctrl+X shows both
-// steps under the same title.
+// steps under the same title. After the error box the toolbox is still
+// above the main window that owns it.
 //
 // Where the buttons are is the program's own knowledge: a copy of this
 // executable, started with QN_E2E_TOOLBOX_GEOMETRY=<file>, becomes the
@@ -82,9 +83,13 @@ TEST_F(ToolboxOnVirtualScreen, BuildSaveRunAndGetTheProgramBackAfterARestart) {
       // at NAME: the centre of a control the program noted.
       "at() { i=0; while [ ! -f \"$out/geometry\" ] && [ $i -lt 100 ]; do sleep 0.1; i=$((i+1)); done;"
       " sed -n \"s/^$1 \\([0-9-]*\\) \\([0-9-]*\\) .*/\\1 \\2/p\" \"$out/geometry\"; }\n"
-      // front: the toolbox on top with the keyboard (a closed box hands
-      // both to the main window, and no window manager keeps owned windows up).
+      // front: the toolbox on top with the keyboard (a closed box hands the
+      // keyboard to the main window).
       "front() { xdotool windowraise \"$t\"; xdotool windowfocus \"$t\"; sleep 0.5; }\n"
+      // above A B: whether the window system stacks A above B (xwininfo
+      // lists the root's children from the top).
+      "above() { xwininfo -root -children | awk -v a=\"$(printf '0x%x' \"$1\")\" -v b=\"$(printf '0x%x' \"$2\")\""
+      " '$1 == a && !ia { ia = NR } $1 == b && !ib { ib = NR } END { print (ia && ib && ia < ib) ? \"yes\" : \"no\" }'; }\n"
       "\"$1\" > \"$out/program.log\" 2>&1 & pid=$!\n"
       "main=$(find_window '^Quarnel\\(r\\) ZoZuza$') || no_main\n"
       "sleep 1; xdotool key ctrl+x\n"
@@ -108,7 +113,7 @@ TEST_F(ToolboxOnVirtualScreen, BuildSaveRunAndGetTheProgramBackAfterARestart) {
       "xdotool mousemove $(at run) click 1\n"
       "if e=$(find_window '^ERROR!$'); then note run_error found; sleep 0.5; xdotool key Return; else note run_error none; fi\n"
       "i=0; while xdotool search --onlyvisible --name '^ERROR!$' >/dev/null && [ $i -lt 50 ]; do sleep 0.1; i=$((i+1)); done\n"
-      "sleep 1; base=$(shown)\n"
+      "sleep 1; note toolbox_above \"$(above \"$t\" \"$main\")\"; base=$(shown)\n"
       "front\n"
       "xdotool key F10; sleep 0.5; xdotool key Right Right Right; sleep 0.3; xdotool key Return\n"
       "if c=$(find_window '^Program Toolbox Settings$'); then note settings open; sleep 0.7; xdotool key space; sleep 0.3;"
@@ -140,6 +145,9 @@ TEST_F(ToolboxOnVirtualScreen, BuildSaveRunAndGetTheProgramBackAfterARestart) {
   EXPECT_EQ(One(results, "title"), "Program Toolbox - part.prg") << output;
   EXPECT_TRUE(fs::exists(program_ / "Programs" / "part.prg")) << output;
   EXPECT_EQ(One(results, "run_error"), "found") << output;
+  // The box gave activation back to the maximised main window, which the
+  // toolbox it owns stays above.
+  EXPECT_EQ(One(results, "toolbox_above"), "yes") << output;
   EXPECT_EQ(One(results, "logged"), "yes") << "the step error is in the session log; output:\n" << output;
   EXPECT_EQ(One(results, "settings"), "open") << output;
   EXPECT_EQ(One(results, "carryover"), "1") << output;
