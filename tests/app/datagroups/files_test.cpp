@@ -8,6 +8,7 @@
 
 #include "datagroups/data_file.h"
 #include "datagroups/ids.h"
+#include "../../support/hostile_files.h"
 #include "fixture.h"
 #include "sim/excelpeer/excelpeer.h"
 
@@ -116,6 +117,26 @@ TEST_F(DataGroupsTest, DataFileOverwriteAppendAndLines) {
   ASSERT_EQ(choose(kOverwrite), 1);
   EXPECT_EQ(ReadAll(file), "");
   DataFile_Close();
+}
+
+// "Setups/qnZoZuza.dgco" read at start-up: a pipe there blocked the GUI
+// thread for ever. Whatever is not a regular file is refused with the
+// reader's own message; a file that cannot be opened counts as none.
+TEST_F(DataGroupsTest, ACarryoverNameThatIsNoRegularFileIsRefusedAtOnce) {
+  const fs::path path = root / "Setups" / "qnZoZuza.dgco";
+  for (const qntest::Hostile kind : qntest::HostileKinds()) {
+    ASSERT_TRUE(qntest::MakeHostile(path, kind)) << qntest::HostileName(kind);
+    const std::size_t before = plat::test::Requests().size();
+    const bool opens = kind != qntest::Hostile::kUnreadable;
+    if (opens) plat::test::Answer("messagebox", plat::kIdOk);
+    DataPack_ReadDefaultCarryoverFile(nullptr);
+    const auto requests = plat::test::Requests();
+    ASSERT_EQ(requests.size(), before + (opens ? 1 : 0)) << qntest::HostileName(kind);
+    if (opens) {
+      EXPECT_EQ(requests.back().text, "Error reading file " + path.string()) << qntest::HostileName(kind);
+    }
+  }
+  fs::remove_all(path);
 }
 
 TEST_F(DataGroupsTest, AnUnwritableDataFileIsReportedAndStaysOpen) {
