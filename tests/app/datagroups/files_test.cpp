@@ -139,6 +139,29 @@ TEST_F(DataGroupsTest, ACarryoverNameThatIsNoRegularFileIsRefusedAtOnce) {
   fs::remove_all(path);
 }
 
+// A crash in the middle of a line's write leaves the file ending mid-line;
+// the next opening for appending ends that line first, so no new line joins
+// it. A file that already ends a line, or is empty, is left as it is.
+TEST_F(DataGroupsTest, AppendingToAFileCutMidLineStartsOnALineOfItsOwn) {
+  struct Case {
+    std::string before, after;
+  } cases[] = {
+      {"1.000\r\n2.0", "1.000\r\n2.0\r\n3.000\r\n"},
+      {"1.000\r\n2.0\r", "1.000\r\n2.0\r\n3.000\r\n"},
+      {"1.000\r\n", "1.000\r\n3.000\r\n"},
+      {"", "3.000\r\n"},
+  };
+  const std::string path = (root / "torn.TXT").string();
+  for (const Case& c : cases) {
+    std::ofstream(path, std::ios::binary) << c.before;
+    DataFile_OpenPath(path, kDataFileAppend);
+    ASSERT_EQ(DataFile_IsOpen(), 1);
+    DataFile_AppendLine(nullptr, "3.000");
+    EXPECT_EQ(ReadAll(path), c.after) << c.before;
+    DataFile_Close();
+  }
+}
+
 TEST_F(DataGroupsTest, AnUnwritableDataFileIsReportedAndStaysOpen) {
   const fs::path folder = root / "locked";
   fs::create_directories(folder);
