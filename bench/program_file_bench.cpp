@@ -1,10 +1,15 @@
 // Saving and loading a program of 2000 steps (about 300,000 lines, no
-// pattern images). Goal: under one second each in Release.
+// pattern images), and refusing a hostile 64 MiB file of line ends. Goals:
+// under one second each in Release; the refusal's peak resident memory a
+// small multiple of the file's size (the reader once split such a file into
+// 64 million strings first).
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <string>
 
 #include "common/msgbox.h"
 #include "nxr/lifecycle.h"
@@ -23,6 +28,16 @@ std::string Prepare() {
   return (std::filesystem::temp_directory_path() / ("qnprg_bench_" + std::to_string(::getpid()) + ".prg")).string();
 }
 
+// The process's peak resident memory is reset here (Linux: "5" to
+// clear_refs) and read back as VmHWM, in MiB.
+void ResetPeakMemory() { std::ofstream("/proc/self/clear_refs") << "5"; }
+double PeakMemoryMiB() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+  return 0;
+}
+
 void BM_Save2000Steps(benchmark::State& state) {
   const std::string path = Prepare();
   for (auto _ : state) benchmark::DoNotOptimize(app::ProgTbx_WriteProgramFile(nullptr, path));
@@ -31,12 +46,33 @@ void BM_Save2000Steps(benchmark::State& state) {
 }
 BENCHMARK(BM_Save2000Steps)->Unit(benchmark::kMillisecond);
 
+// Loads `path` over and over; the counters give its size and the peak
+// resident memory the loads added.
+void MeasureLoads(benchmark::State& state, const std::string& path) {
+  ResetPeakMemory();
+  const double before = PeakMemoryMiB();
+  for (auto _ : state) benchmark::DoNotOptimize(app::ProgTbx_LoadProgramFile(nullptr, path, 0));
+  state.counters["file_MiB"] = static_cast<double>(std::filesystem::file_size(path)) / (1 << 20);
+  state.counters["peak_MiB_above_start"] = PeakMemoryMiB() - before;
+  std::filesystem::remove(path);
+}
+
 void BM_Load2000Steps(benchmark::State& state) {
   const std::string path = Prepare();
   app::ProgTbx_WriteProgramFile(nullptr, path);
-  for (auto _ : state) benchmark::DoNotOptimize(app::ProgTbx_LoadProgramFile(nullptr, path, 0));
-  std::filesystem::remove(path);
+  MeasureLoads(state, path);
 }
 BENCHMARK(BM_Load2000Steps)->Unit(benchmark::kMillisecond);
+
+// A valid header claiming 2000 steps, then 64 MiB of line ends.
+void BM_Refuse64MiBOfLineEnds(benchmark::State& state) {
+  const std::string path = Prepare();
+  app::ProgTbx_NewProgram();
+  const std::string empty = app::ProgTbx_ProgramFileText(nullptr);
+  const std::string header = empty.substr(0, empty.find("\r\n0\r\n") + 2) + "2000\r\n";
+  std::ofstream(path, std::ios::binary) << header << std::string(std::size_t{64} << 20, '\n');
+  MeasureLoads(state, path);
+}
+BENCHMARK(BM_Refuse64MiBOfLineEnds)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "common/session.h"
 #include "common/textconv.h"
 #include "nxr/files.h"
+#include "platform/files.h"
 #include "settings/units.h"
 
 namespace app {
@@ -69,11 +70,9 @@ bool HasArray(const CadDrawing* d, int kind) {
 
 // Reads the whole file; false with errno's value when it cannot be read.
 bool ReadWholeFile(const std::string& path, std::string* bytes, int* error) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) {
-    *error = errno;
-    return false;
-  }
+  plat::Result<std::FILE*> opened = plat::OpenRegularFileStream(path, error);
+  if (!opened) return false;
+  std::FILE* file = *opened;
   bytes->clear();
   char block[65536];
   std::size_t n;

@@ -1,7 +1,9 @@
 // File and path utilities.
 #include "common/fileutil.h"
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -85,9 +87,11 @@ int ExtensionCode(const S& name, S* out, int* length, size_t shortest, bool csv)
 }  // namespace
 
 int App_FileExists(const std::string& path) {
-  std::FILE* f = std::fopen(path.c_str(), "r");
-  if (!f) return 0;
-  std::fclose(f);
+  // Whether the name opens for reading; non-blocking, so that a pipe with
+  // no writer answers at once (its reader then refuses it as no file).
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return 0;
+  ::close(fd);
   return 1;
 }
 

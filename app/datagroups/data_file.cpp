@@ -2,6 +2,7 @@
 #include "datagroups/data_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -51,6 +52,26 @@ bool Truncate(const std::string& path) {
   return true;
 }
 
+// A file kept for appending whose last line has no line end (a write cut
+// short by a crash) gets one first, so the next line never joins the torn
+// one. False when the file cannot be opened for update.
+bool CompleteLastLine(const std::string& path) {
+  int fd = ::open(plat::NativePath(path).c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0644);
+  if (fd < 0) return false;
+  struct stat st;
+  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  char last = '\n';
+  if (ok && st.st_size > 0) ok = ::pread(fd, &last, 1, st.st_size - 1) == 1;
+  // A cut between CR and LF needs the LF only.
+  if (ok && last == '\r') ok = ::write(fd, "\n", 1) == 1;
+  else if (ok && last != '\n') ok = ::write(fd, "\r\n", 2) == 2;
+  return ::close(fd) == 0 && ok;
+}
+
+bool OpenForMode(const std::string& path, int mode) {
+  return mode == kDataFileOverwrite ? Truncate(path) : CompleteLastLine(path);
+}
+
 }  // namespace
 
 std::string DataFile_WithExtension(const std::string& name, int filterIndex) {
@@ -83,7 +104,7 @@ void DataFile_OpenPath(const std::string& path, int mode) {
     gFile.path = kept;
     gFile.answer = mode;
   }
-  if (mode == kDataFileOverwrite && App_FileExists(plat::NativePath(kept)) && !Truncate(kept)) {
+  if (App_FileExists(plat::NativePath(kept)) && !OpenForMode(kept, mode)) {
     DataPack_ReportStepError(plat::FormatC("%s %s", "Cannot open file", kept.c_str()).c_str());
     return;
   }
@@ -116,7 +137,7 @@ int DataFile_ChooseAndOpen(plat::Window* owner) {
     std::lock_guard guard(gLock);
     gFile.answer = answer;
   }
-  if (answer == kDataFileOverwrite && !Truncate(path)) {
+  if (!OpenForMode(path, answer)) {
     App_MessageBox(owner, plat::FormatC("%s %s", "Cannot open file", path.c_str()).c_str(), "ERROR!", 0);
     return 0;
   }

@@ -3,6 +3,7 @@
 
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -25,29 +26,54 @@ bool MakeAddress(const std::string& path, sockaddr_un* address) {
   return true;
 }
 
-// True when a running instance accepted the request.
-bool AskRunningInstance(const sockaddr_un& address) {
+enum class Answer { kNobody, kOurs, kForeign };
+
+// Who accepted the request: an instance of this user, someone else (whose
+// answer proves nothing), or nobody.
+Answer AskRunningInstance(const sockaddr_un& address) {
   int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return false;
-  bool ok = connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0 &&
-            send(fd, kActivate, sizeof(kActivate) - 1, MSG_NOSIGNAL) == static_cast<ssize_t>(sizeof(kActivate) - 1);
+  if (fd < 0) return Answer::kNobody;
+  Answer answer = Answer::kNobody;
+  if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0) {
+    ucred peer{};
+    socklen_t length = sizeof(peer);
+    if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0 || peer.uid != geteuid())
+      answer = Answer::kForeign;
+    else if (send(fd, kActivate, sizeof(kActivate) - 1, MSG_NOSIGNAL) == static_cast<ssize_t>(sizeof(kActivate) - 1))
+      answer = Answer::kOurs;
+  }
   close(fd);
-  return ok;
+  return answer;
+}
+
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
 }
 
 }  // namespace
 
+bool App_IsPrivateFolder(const std::string& folder) {
+  if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return false;
+  struct stat st;
+  return lstat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid() &&
+         (st.st_mode & 077) == 0;
+}
+
 std::string App_InstanceSocketPath() {
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
   if (runtime && *runtime && plat::FolderExists(runtime)) return plat::JoinPath(runtime, "qnZozuza.sock");
-  return "/tmp/qnZozuza-" + std::to_string(getuid()) + ".sock";
+  return "/tmp/qnZozuza-" + std::to_string(geteuid()) + "/qnZozuza.sock";
 }
 
 SingleInstance::~SingleInstance() { Release(); }
 
 bool SingleInstance::Acquire(const std::string& socketPath) {
   sockaddr_un address;
-  if (!MakeAddress(socketPath, &address)) return true;  // cannot coordinate: run alone
+  // Cannot coordinate safely: run alone. In a folder others may write, any
+  // account could squat the name and keep every start from running.
+  if (!MakeAddress(socketPath, &address) || !App_IsPrivateFolder(FolderOf(socketPath))) return true;
   for (int attempt = 0; attempt < 2; ++attempt) {
     int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) return true;
@@ -59,7 +85,9 @@ bool SingleInstance::Acquire(const std::string& socketPath) {
     int error = errno;
     close(fd);
     if (error != EADDRINUSE) return true;
-    if (AskRunningInstance(address)) return false;
+    const Answer answer = AskRunningInstance(address);
+    if (answer == Answer::kOurs) return false;
+    if (answer == Answer::kForeign) return true;
     // Nobody answers: a socket left behind by an instance that died.
     unlink(socketPath.c_str());
   }

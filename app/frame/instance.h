@@ -11,9 +11,13 @@
 
 namespace app {
 
-// "$XDG_RUNTIME_DIR/qnZozuza.sock", or "/tmp/qnZozuza-<uid>.sock" without
-// a runtime folder.
+// "$XDG_RUNTIME_DIR/qnZozuza.sock", or "/tmp/qnZozuza-<uid>/qnZozuza.sock"
+// without a runtime folder.
 std::string App_InstanceSocketPath();
+
+// Whether `folder` is fit to hold the socket: a folder (not a link) owned by
+// this user that nobody else may enter. A missing one is created so.
+bool App_IsPrivateFolder(const std::string& folder);
 
 class SingleInstance {
  public:
@@ -22,8 +26,10 @@ class SingleInstance {
   SingleInstance(const SingleInstance&) = delete;
   SingleInstance& operator=(const SingleInstance&) = delete;
 
-  // True when this process is now the one instance. False when another
-  // instance answered; it has been asked to activate itself.
+  // True when this process is now the one instance, or must run alone (the
+  // socket's folder is not private, or what answers on the socket belongs
+  // to another user). False when another instance of this user answered;
+  // it has been asked to activate itself.
   bool Acquire(const std::string& socketPath);
   // Serves activation requests on a thread of its own: onActivate runs
   // there for each (it should only post to the GUI thread).

@@ -1,9 +1,10 @@
 // RS-232 measuring instruments: the instrument file and the eight ports.
 #include "io/com_port_measurement.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdlib>
-#include <fstream>
 #include <vector>
 
 #include "common/folders.h"
@@ -12,6 +13,7 @@
 #include "common/session.h"
 #include "common/strings.h"
 #include "io/serial.h"
+#include "platform/files.h"
 
 namespace app {
 namespace {
@@ -19,7 +21,7 @@ namespace {
 std::array<COMPortMeasurementDevice, kComPortDeviceCount> gDevices;
 
 // The file is a few hundred bytes; anything far larger is not one.
-constexpr std::streamsize kFileLimit = 64 * 1024;
+constexpr std::uint64_t kFileLimit = 64 * 1024;
 constexpr size_t kLineLimit = 1023;
 constexpr int kHeaderLines = 5;
 constexpr int kLinesPerDevice = 6;
@@ -110,17 +112,12 @@ int COMPortMeasurement_Initialize() {
 
 int COMPortMeasurement_InitializeFrom(const std::string& path) {
   CloseAll();
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return 1;  // no instruments configured
-  std::string text;
-  text.resize(static_cast<size_t>(kFileLimit) + 1);
-  in.read(text.data(), kFileLimit + 1);
-  text.resize(static_cast<size_t>(in.gcount()));
+  plat::Result<std::string> text = plat::ReadFile(path, kFileLimit);
+  if (!text && ::access(path.c_str(), F_OK) != 0) return 1;  // no instruments configured
   plat::Window* owner = App_MainWindow();
   ComPortDeviceFile file;
-  std::string error;
-  if (static_cast<std::streamsize>(text.size()) > kFileLimit) error = "the file is larger than 64 KiB";
-  if (!error.empty() || !COMPortMeasurement_ParseFile(text, &file, &error)) {
+  std::string error = text ? std::string() : text.error();
+  if (!error.empty() || !COMPortMeasurement_ParseFile(*text, &file, &error)) {
     App_MessageBox(owner, ("Error reading file " + path + ": " + error).c_str(), "ERROR!", 0);
     return 1;
   }

@@ -5,6 +5,7 @@
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -75,7 +76,12 @@ bool Derive(std::string_view password, const unsigned char* salt, long iteration
                            static_cast<int>(iterations), EVP_sha256(), static_cast<int>(kHashBytes), out) == 1;
 }
 
+std::atomic<int> gNewRecordIterations{kPasswordHashIterations};
+
 }  // namespace
+
+int PasswordHash_NewRecordIterations() { return gNewRecordIterations.load(); }
+void PasswordHash_SetIterationsForFuzzing(int iterations) { gNewRecordIterations.store(iterations); }
 
 std::string PasswordHash_Make(std::string_view password, int iterations) {
   if (iterations < 1 || iterations > kMaxIterations || password.size() > 0x7fffffff) return {};

@@ -12,9 +12,15 @@ namespace app {
 inline constexpr int kPasswordHashIterations = 100000;
 inline constexpr const char* kPasswordHashPrefix = "$pbkdf2-sha256$";
 
+// The iterations new records get: kPasswordHashIterations, unless a fuzz
+// target lowered them so that each of its inputs stays short. A record
+// keeps its own count, so checking one is not affected.
+int PasswordHash_NewRecordIterations();
+void PasswordHash_SetIterationsForFuzzing(int iterations);
+
 // A new record for `password` with fresh random salt; empty when the
 // system's random source or the hash fails.
-std::string PasswordHash_Make(std::string_view password, int iterations = kPasswordHashIterations);
+std::string PasswordHash_Make(std::string_view password, int iterations = PasswordHash_NewRecordIterations());
 // True when the text is a well-formed record (iterations within the bound
 // that keeps one check short, hex fields of the right lengths).
 bool PasswordHash_IsRecord(std::string_view text);

@@ -19,10 +19,13 @@ plat::Outcome SavePrivateFile(const std::string& path, std::string_view content)
     if (plat::Outcome made = plat::CreateFolders(folder); !made) return made;
   }
   const std::string tmp = path + ".tmp";
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  // Whatever stands at the ".tmp" name (one a crash left, or a link someone
+  // planted) goes first: the new file is always created afresh and never
+  // through a link, so it cannot write elsewhere or keep a foreign mode.
+  if (::unlink(tmp.c_str()) != 0 && errno != ENOENT) return plat::Outcome::Fail(tmp + ": " + std::strerror(errno));
+  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) return plat::Outcome::Fail(tmp + ": " + std::strerror(errno));
-  // A ".tmp" left by someone else keeps its old mode through O_CREAT.
-  bool ok = ::fchmod(fd, 0600) == 0;
+  bool ok = true;
   size_t done = 0;
   while (ok && done < content.size()) {
     ssize_t n = ::write(fd, content.data() + done, content.size() - done);

@@ -1,5 +1,6 @@
 #include "toolbox/program_file.h"
 
+#include <climits>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -17,6 +18,7 @@
 #include "nxr/image.h"
 #include "platform/commondlg.h"
 #include "platform/files.h"
+#include "platform/fileset.h"
 #include "statusbox/statusbox.h"
 #include "toolbox/program_wide.h"
 #include "toolbox/step_block.h"
@@ -341,6 +343,9 @@ struct TrailerReader {
           !Int(&c.firstGroupClass) || !Int(&c.secondGroupClass))
         return false;
     }
+    // The reader stops at the end of the trailer, as the format's own reader
+    // does: whatever follows it (a line an editor added, a second copy) is
+    // not part of the program and is ignored, not refused.
     return true;
   }
 };
@@ -466,28 +471,46 @@ StepWideValues CurrentWideValues() {
 // Steps and trailer of a file, checked whole into scratch records, then
 // (when `apply`) read into the program.
 struct ProgramReader {
+  std::string_view text;
   double version = 0;
-  std::vector<std::string_view> lines;
   int stepCount = 0;
-  std::size_t stepsStart = 0;
+  LineCursor steps;  // at the first step block
 
-  bool Header() {
-    LineCursor cursor{&lines, 7};
+  // H1-H8: the version line and the step count, checked before anything
+  // else of the file is looked at.
+  bool Header(plat::Window* owner, bool* refused) {
+    LineCursor cursor{text, 0};
     std::string_view line;
+    constexpr int kUnchecked = INT_MAX;  // lines read and ignored
+    for (int h = 0; h < 2; ++h)
+      if (!ProgFile_NextLine(cursor, kUnchecked, &line)) return false;
+    if (!ProgFile_NextLine(cursor, 1024, &line)) return false;
+    const float parsed = App_ParseFileVersion(std::string(line));
+    if (!App_CheckFileVersion(owner, parsed, "program file", "Invalid Program File")) {
+      *refused = true;
+      return false;
+    }
+    version = parsed;
+    for (int h = 3; h < 7; ++h)
+      if (!ProgFile_NextLine(cursor, kUnchecked, &line)) return false;
     if (!ProgFile_NextLine(cursor, 1024, &line)) return false;
     const auto values = ProgFile_SplitValues(line);
     std::int32_t n = 0;
-    if (values.size() != 1 || !ProgFile_StoreNumber(values[0], Ref(n), false) || n < 0 || n > kMaxSteps)
+    if (values.size() != 1 || !ProgFile_StoreNumber(values[0], Ref(n), false) || n < 0 ||
+        n > ProgTbx_StepCapacity())
       return false;
     stepCount = n;
-    stepsStart = cursor.next;
+    steps = cursor;
     return true;
   }
 
-  // Steps into `target(i)`, then the trailer into `trailer`.
+  // Steps into `target(i)`, then the trailer into `trailer`. A step kind
+  // outside 1-48 is stored as read, without a range check, as the format
+  // has always been read: such a step loads, is listed, and is passed over
+  // by a run (the dispatch executes kinds 1-48 only).
   template <typename Target>
-  bool Body(Target target, Trailer& trailer, StepWideValues& wide) {
-    LineCursor cursor{&lines, stepsStart};
+  bool Body(Target target, Trailer& trailer, StepWideValues& wide) const {
+    LineCursor cursor = steps;
     wide.options = &trailer.options;
     for (int i = 0; i < stepCount; ++i) {
       ProgTbxStepRecord& record = target(i);
@@ -537,46 +560,71 @@ Trailer CurrentTrailer() {
   return t;
 }
 
-int WriteSideFilesAndSave(plat::Window* owner, const std::string& path, const std::string& text) {
-  const std::string tmp = path + ".tmp";
-  if (!plat::WriteFile(tmp, "")) {
-    ShowError(owner, "Cannot open file " + tmp);
+// ---- the program and its side files as one set
+
+std::string JournalName(const std::string& path) { return path + ".journal"; }
+
+// Whether `name` is the temporary of one of the program's side files:
+// path, step index, pattern name, ".BMP.tmp" (and the bitmap writer's own
+// ".tmp" behind that).
+bool IsSideFileTemporary(const std::string& path, std::string_view name) {
+  if (name.size() <= path.size() || name.compare(0, path.size(), path) != 0) return false;
+  name.remove_prefix(path.size());
+  std::size_t digits = 0;
+  while (digits < name.size() && name[digits] >= '0' && name[digits] <= '9') ++digits;
+  if (digits == 0) return false;
+  name.remove_prefix(digits);
+  for (const PatternFile* file : {&kAlign1, &kAlign2, &kFb, &kNgc, &kFastFb, &kInvariant}) {
+    const std::string side = std::string(file->name) + ".BMP.tmp";
+    if (name == side || name == side + ".tmp") return true;
+  }
+  return false;
+}
+
+// Before the program is read or written: a save cut short after its
+// journal is completed; the temporaries of one cut short before it are
+// removed (the old set is whole).
+bool RecoverProgramSet(const std::string& path) {
+  if (!plat::RecoverFileSet(JournalName(path))) return false;
+  (void)plat::DeleteFile(path + ".tmp");
+  const std::size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
+  const std::string prefix = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+  auto entries = plat::ListFolder(folder, "*.tmp");
+  if (!entries) return true;
+  for (const plat::FolderEntry& entry : *entries)
+    if (!entry.isFolder && IsSideFileTemporary(path, prefix + entry.name)) (void)plat::DeleteFile(prefix + entry.name);
+  return true;
+}
+
+// The program file and the side files of its steps replace the old ones as
+// one set: a crash at any moment leaves the old set or the new one.
+int SaveProgramSet(plat::Window* owner, const std::string& path, const std::string& text) {
+  if (!RecoverProgramSet(path)) {
+    ShowError(owner, "Error writing file " + path);
     return 0;
   }
-  struct Pending {
-    std::string tmp, final;
-  };
-  std::vector<Pending> written;
-  auto discard = [&] {
-    for (const Pending& p : written) (void)plat::DeleteFile(p.tmp);
-    (void)plat::DeleteFile(tmp);
-  };
+  plat::FileSetSave set(JournalName(path));
+  if (!set.Add(path, text)) {
+    ShowError(owner, "Cannot open file " + path + ".tmp");
+    return 0;
+  }
   const ProgTbxProgram& program = ProgTbx_Program();
   for (int i = 0; i < program.stepCount; ++i) {
     const ProgTbxStepRecord& record = program.steps[static_cast<std::size_t>(i)];
     for (const PatternFile* file : PatternFilesOf(record.kind)) {
       const std::string name = SideFileName(path, i, *file);
       ImageBuffer* image = record.patterns.*(file->image);
-      const std::string sideTmp = name + ".tmp";
-      if (!image || NXR_WriteWindowsBitmapFile(image, sideTmp.c_str()) != NXR_OK) {
-        (void)plat::DeleteFile(sideTmp);
-        discard();
+      plat::Result<std::string> sideTmp = set.Stage(name);
+      if (!sideTmp || !image || NXR_WriteWindowsBitmapFile(image, sideTmp->c_str()) != NXR_OK) {
         ShowError(owner, std::string(file->writeError) + " \"" + name + "\"");
         return 0;
       }
-      written.push_back({sideTmp, name});
     }
   }
-  if (!plat::SafeSave(path, text)) {
-    discard();
+  if (!set.Commit()) {
     ShowError(owner, "Error writing file " + path);
     return 0;
-  }
-  for (const Pending& p : written) {
-    if (!plat::MoveFileReplace(p.tmp, p.final)) {
-      ShowError(owner, "Error writing file " + p.final);
-      return 0;
-    }
   }
   return 1;
 }
@@ -608,7 +656,11 @@ std::string ProgTbx_ProgramFileText(std::string* error) {
 
 int ProgTbx_ReadProgramFile(plat::Window* owner, const std::string& path, int firstIndex) {
   if (Session_RunState() != kRunStopped) return 0;
-  if (firstIndex < 0 || firstIndex > kMaxSteps) return 0;
+  if (firstIndex < 0 || firstIndex > ProgTbx_StepCapacity()) return 0;
+  if (!RecoverProgramSet(path)) {
+    ShowError(owner, "Cannot open file " + path);
+    return 0;
+  }
   auto content = plat::ReadFile(path);
   if (!content) {
     ShowError(owner, "Cannot open file " + path);
@@ -617,20 +669,15 @@ int ProgTbx_ReadProgramFile(plat::Window* owner, const std::string& path, int fi
   std::string_view text = content.value();
   if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
   ProgramReader reader;
+  reader.text = text;
   auto damaged = [&] {
     ShowError(owner, "Error reading file " + path);
     return 0;
   };
+  bool refused = false;
+  if (!reader.Header(owner, &refused)) return refused ? 0 : damaged();
   if (!ValidUtf8(text)) return damaged();
-  const std::vector<std::string> owned = plat::SplitTextLines(text);
-  for (const std::string& line : owned) reader.lines.push_back(line);
-  if (reader.lines.size() < 3) return damaged();
-  if (ProgFile_CharCount(reader.lines[2]) + 2 > 1024) return damaged();
-  const float version = App_ParseFileVersion(std::string(reader.lines[2]));
-  if (!App_CheckFileVersion(owner, version, "program file", "Invalid Program File")) return 0;
-  reader.version = version;
-  if (!reader.Header()) return damaged();
-  if (firstIndex + reader.stepCount > kMaxSteps) {
+  if (firstIndex + reader.stepCount > ProgTbx_StepCapacity()) {
     ShowError(owner, "The program cannot hold more than 2000 steps.");
     return 0;
   }
@@ -704,7 +751,7 @@ int ProgTbx_WriteProgramFile(plat::Window* owner, const std::string& path) {
     ShowError(owner, "Error writing file " + path);
     return 0;
   }
-  return WriteSideFilesAndSave(owner, path, text);
+  return SaveProgramSet(owner, path, text);
 }
 
 int ProgTbx_OpenProgramFile(plat::Window* owner) {

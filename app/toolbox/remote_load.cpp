@@ -1,7 +1,11 @@
 #include "toolbox/remote_load.h"
 
+#include <stdlib.h>
+
 #include <array>
 #include <atomic>
+#include <cstdlib>
+#include <memory>
 #include <mutex>
 
 #include "common/folders.h"
@@ -48,6 +52,19 @@ std::string ProgTbx_PeerProgramPath(const std::string& name, const std::string& 
   return path;
 }
 
+std::string ProgTbx_ResolvedInsideFolder(const std::string& path, const std::string& folder) {
+  const auto resolve = [](const std::string& name) -> std::string {
+    std::unique_ptr<char, decltype(&std::free)> real(::realpath(name.c_str(), nullptr), &std::free);
+    return real ? std::string(real.get()) : std::string();
+  };
+  const std::string file = resolve(path);
+  std::string root = resolve(folder);
+  if (file.empty() || root.empty()) return {};
+  if (root.back() != '/') root += '/';
+  if (file.size() <= root.size() || file.compare(0, root.size(), root) != 0) return {};
+  return file;
+}
+
 void ProgTbx_SetRemoteLoadPath(int source, const std::string& path) {
   std::lock_guard<std::mutex> hold(gLock);
   R(source).path = path;
@@ -65,7 +82,8 @@ void ProgTbx_RemoteLoad(plat::Window* owner, int source) {
     // A peer names files over the network; the program it loads names
     // libraries and command lines that an auto-launch would run.
     if (source == 0) {
-      const std::string inside = ProgTbx_PeerProgramPath(path, App_Folders().programs);
+      const std::string& programs = App_Folders().programs;
+      const std::string inside = ProgTbx_ResolvedInsideFolder(ProgTbx_PeerProgramPath(path, programs), programs);
       if (inside.empty()) (void)Log_Append("Refused a remote program load outside the Programs folder: " + path, "Program Toolbox");
       path = inside;
     }

@@ -22,5 +22,10 @@ void ProgTbx_ClearRemoteLoad(int source);
 // The path a peer may load: inside `programsFolder`, no ".." component;
 // "" when refused. A relative name is taken inside the folder.
 std::string ProgTbx_PeerProgramPath(const std::string& name, const std::string& programsFolder);
+// The file `path` names with every link followed, when that lies inside the
+// folder (itself resolved the same way); "" when it does not, or when
+// either does not exist. A text check alone lets a link inside the folder
+// lead anywhere.
+std::string ProgTbx_ResolvedInsideFolder(const std::string& path, const std::string& folder);
 
 }  // namespace app

@@ -18,8 +18,11 @@ bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 bool Present(double newerThan, double version) { return newerThan < 0 || version > newerThan; }
 
 // Converts the whole token, or fails: a field never takes half a number.
+// Decimal notation only: the C conversions would also take hexadecimal
+// ("0x10"), which no writer of the format produces and the text-to-integer
+// conversion of the format reads as 0, so such a value is damage.
 bool ToDouble(std::string_view token, double* out) {
-  if (token.empty() || token.size() > 400) return false;
+  if (token.empty() || token.size() > 400 || token.find_first_of("xX") != std::string_view::npos) return false;
   const std::string text(token);
   errno = 0;
   char* end = nullptr;
@@ -152,8 +155,8 @@ struct Reader {
       if (tokens.size() < 2 || !ToInteger(tokens[0], false, &flag) || !ToInteger(tokens[1], false, &skipped))
         return false;
       if (flag != 1) continue;
-      const std::size_t left = cursor.lines->size() - cursor.next;
-      if (skipped < 0 || static_cast<unsigned long long>(skipped) > left) return false;
+      // Each skipped line is one the file holds: the walk ends with the file.
+      if (skipped < 0) return false;
       for (long long s = 0; s < skipped; ++s) {
         std::string_view ignored;
         if (!Line(d, &ignored)) return false;
@@ -249,9 +252,10 @@ struct Reader {
       case kLegacyLists: return OldValueLists(d);
       case kValues:
         if (d.special == kOldOptions) {
-          const std::size_t at = cursor.next;
+          LineCursor at = cursor;
           if (!Values(d, index)) return false;
-          return OldOptions(d, (*cursor.lines)[at]);
+          std::string_view line;
+          return ProgFile_NextLine(at, d.readBuffer, &line) && OldOptions(d, line);
         }
         if (!Values(d, index)) return false;
         return d.special != kLibraryCounts || LibraryCountsFit(io);
@@ -446,10 +450,14 @@ std::size_t ProgFile_CharCount(std::string_view text) {
 }
 
 bool ProgFile_NextLine(LineCursor& cursor, int buffer, std::string_view* line) {
-  if (!cursor.lines || cursor.next >= cursor.lines->size()) return false;
-  const std::string_view text = (*cursor.lines)[cursor.next];
+  const std::string_view all = cursor.text;
+  if (cursor.offset >= all.size()) return false;
+  std::size_t end = all.find_first_of("\r\n", cursor.offset);
+  if (end == std::string_view::npos) end = all.size();
+  const std::string_view text = all.substr(cursor.offset, end - cursor.offset);
   if (ProgFile_CharCount(text) + 2 > static_cast<std::size_t>(buffer)) return false;
-  ++cursor.next;
+  if (end < all.size()) end += all[end] == '\r' && end + 1 < all.size() && all[end + 1] == '\n' ? 2 : 1;
+  cursor.offset = end;
   *line = text;
   return true;
 }

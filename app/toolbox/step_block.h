@@ -11,10 +11,12 @@
 
 namespace app {
 
-// The lines of a file being read, consumed in order.
+// The lines of a file's text, consumed in order without being split up
+// front: a line ends at CR LF, LF or a lone CR, and a final line end adds no
+// empty line. A hostile file costs no memory beyond its text.
 struct LineCursor {
-  const std::vector<std::string_view>* lines = nullptr;
-  std::size_t next = 0;
+  std::string_view text;
+  std::size_t offset = 0;  // where the next line starts
 };
 
 // The next line, when there is one and it fits a reader buffer of `buffer`

@@ -1,5 +1,6 @@
 #include "toolbox/step_reset.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "common/msgbox.h"
@@ -190,12 +191,20 @@ void ProgTbx_ResetStepRecord(ProgTbxStepRecord* record, int release) {
   ResetWithContext(*record, release, CurrentContext());
 }
 
+namespace {
+int gStepCapacity = kMaxSteps;
+}  // namespace
+
+int ProgTbx_StepCapacity() { return gStepCapacity; }
+void ProgTbx_SetStepCapacityForTest(int steps) { gStepCapacity = std::clamp(steps, 0, kMaxSteps); }
+
 void ProgTbx_ResetStepRecordsFrom(int first, int release) {
   if (first < 0) first = 0;
-  if (first >= kMaxSteps) return;
+  const int last = ProgTbx_StepCapacity();
+  if (first >= last) return;
   const ResetContext ctx = CurrentContext();
   ProgTbxProgram& program = ProgTbx_Program();
-  for (int i = first; i < kMaxSteps; ++i) ResetWithContext(program.steps[static_cast<std::size_t>(i)], release, ctx);
+  for (int i = first; i < last; ++i) ResetWithContext(program.steps[static_cast<std::size_t>(i)], release, ctx);
 }
 
 void ProgTbx_ResetAllStepRecords() { ProgTbx_ResetStepRecordsFrom(0, 1); }

@@ -10,8 +10,15 @@ namespace app {
 // destroyed; the point series freed and, when `release` is 0, made again
 // with one row. A null record does nothing.
 void ProgTbx_ResetStepRecord(ProgTbxStepRecord* record, int release);
-// Records from the 0-based `first` to the last; above 1999 nothing.
+// Records from the 0-based `first` to the last in use; beyond nothing.
 void ProgTbx_ResetStepRecordsFrom(int first, int release);
+
+// The records a program may use: kMaxSteps, unless a fuzz target or a test
+// of many loads lowered it, so that each load resets a few records rather
+// than 2000 (a file of more steps is then refused as one of more than 2000
+// is).
+int ProgTbx_StepCapacity();
+void ProgTbx_SetStepCapacityForTest(int steps);
 // Every record with release 1: frees every image and point series.
 void ProgTbx_ResetAllStepRecords();
 // No steps, cursor and first visible step 1, nothing unsaved, every record

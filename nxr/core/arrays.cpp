@@ -52,13 +52,19 @@ void FreeRows(void** table, int rows) {
   std::free(table);
 }
 
-// Whether rows x columns elements (times `planes`) could be held at all:
-// refused before the first row is allocated, rather than after allocating
-// rows until memory runs out.
-bool Holdable(std::int64_t planes, int rows, int columns, std::size_t size) {
-  std::size_t count = 0;
-  return ElementCount(planes, rows, 1, &count) &&
-         ElementCount(static_cast<std::int64_t>(count), columns, size, &count);
+// Whether a x b x c elements of `size` bytes (with their row tables when
+// `tables` is set: a + a x b pointers) stay within the memory limit one
+// image may take. Refused before the first row is allocated, rather than
+// after allocating rows until memory runs out.
+bool Holdable(std::int64_t a, std::int64_t b, std::int64_t c, std::size_t size, bool tables = true) {
+  std::size_t ab = 0, elements = 0;
+  if (!ElementCount(a, b, 1, &ab) || !ElementCount(static_cast<std::int64_t>(ab), c, size, &elements)) return false;
+  const auto limit = static_cast<std::uint64_t>(ImageMemoryLimit());
+  const std::uint64_t bytes = static_cast<std::uint64_t>(elements) * size;  // within PTRDIFF_MAX
+  if (bytes > limit) return false;
+  if (!tables) return true;
+  if (ab > limit / sizeof(void*)) return false;
+  return (static_cast<std::uint64_t>(a) + ab) * sizeof(void*) <= limit - bytes;
 }
 
 void** AllocateRows(int rows, int columns, std::size_t size) {
@@ -97,7 +103,7 @@ void*** Allocate3D(int a, int b, int c, std::size_t size) {
 }
 
 void* CreateVector(int n, std::size_t size, int* status) {
-  return CreateWith(status, [&] { return AllocateBlock(n, size); });
+  return CreateWith(status, [&] { return n >= 0 && Holdable(1, 1, n, size, false) ? AllocateBlock(n, size) : nullptr; });
 }
 
 int DestroyVector(void* vector, int* status) {

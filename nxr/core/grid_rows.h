@@ -4,12 +4,20 @@
 // conversion is its own inverse, so one helper serves both directions.
 #pragma once
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+
 #include "nxr/core/image_buffer.h"
 
 namespace nxr {
 
+// Computed in 64 bits: a row near INT_MIN flips past INT_MAX, and is then
+// held at INT_MAX (far outside any image either way).
 inline int GridRow(const ImageBuffer* image, int y) {
-  return image->coordinateSystemFlag == 1 ? image->height - 1 - y : y;
+  if (image->coordinateSystemFlag != 1) return y;
+  const std::int64_t flipped = std::int64_t{image->height} - 1 - y;
+  return static_cast<int>(std::clamp<std::int64_t>(flipped, INT_MIN, INT_MAX));
 }
 inline float GridRow(const ImageBuffer* image, float y) {
   return image->coordinateSystemFlag == 1 ? static_cast<float>(image->height - 1) - y : y;

@@ -4,6 +4,7 @@
 // back and released when the canvas goes out of scope.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -51,15 +52,24 @@ class Canvas {
   plat::GdiObject* oldBrush_ = nullptr;
 };
 
-// Device row of a memory row.
-inline int DeviceRow(const ImageBuffer* image, int memoryRow) {
-  return image->height - 1 - memoryRow;
-}
-using nxr::GridRow;
-
 // floor(v + 0.5) and trunc(v) as ints, limited to a range far outside any
 // image so that wild coordinates cannot overflow the conversion.
 constexpr double kCoordinateLimit = 1 << 28;
+
+// An integer coordinate held within the same range, so that the drawing
+// layer's differences and sums of coordinates cannot overflow; what lies
+// beyond it is outside the image either way.
+inline int ClipCoordinate(std::int64_t v) {
+  constexpr auto limit = static_cast<std::int64_t>(kCoordinateLimit);
+  return static_cast<int>(std::clamp(v, -limit, limit));
+}
+
+// Device row of a memory row, computed in 64 bits and clipped.
+inline int DeviceRow(const ImageBuffer* image, int memoryRow) {
+  return ClipCoordinate(std::int64_t{image->height} - 1 - memoryRow);
+}
+using nxr::GridRow;
+
 inline int ClampToInt(double v) {
   if (!(v >= -kCoordinateLimit)) return static_cast<int>(-kCoordinateLimit);
   if (v > kCoordinateLimit) return static_cast<int>(kCoordinateLimit);

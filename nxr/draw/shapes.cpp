@@ -15,7 +15,7 @@ using nxr::draw::DeviceRow;
 using nxr::draw::GridRow;
 
 plat::Point DevicePoint(const ImageBuffer* image, NXR_POINT_2Di p) {
-  return {p.x, DeviceRow(image, GridRow(image, p.y))};
+  return {nxr::draw::ClipCoordinate(p.x), DeviceRow(image, GridRow(image, p.y))};
 }
 
 void ClosedOutline(plat::Dc* dc, const plat::Point* points, int count) {
@@ -39,7 +39,8 @@ void DrawLineSegment(plat::Dc* dc, int x1, int y1, int x2, int y2, bool bothEnds
 int DrawRoiRectangle(ImageBuffer* image, NXR_POINT_2Di corner, NXR_POINT_2Di opposite) {
   if (const int status = CheckImage(image)) return status;
   const int y1 = DeviceRow(image, corner.y), y2 = DeviceRow(image, opposite.y);
-  const plat::Point outline[4] = {{corner.x, y1}, {opposite.x, y1}, {opposite.x, y2}, {corner.x, y2}};
+  const int x1 = draw::ClipCoordinate(corner.x), x2 = draw::ClipCoordinate(opposite.x);
+  const plat::Point outline[4] = {{x1, y1}, {x2, y1}, {x2, y2}, {x1, y2}};
   Canvas canvas(image);
   ClosedOutline(canvas.dc(), outline, 4);
   return NXR_OK;

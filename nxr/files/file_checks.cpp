@@ -1,5 +1,7 @@
 // Whether a file exists, or whether a file name can be written.
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -7,8 +9,16 @@
 #include "nxr/core/library.h"
 #include "nxr/files.h"
 #include "nxr/files/file_io.h"
+#include "platform/files.h"
 
 namespace nxr::files {
+
+File OpenFile(const char* path, const char* mode) {
+  if (!path) return nullptr;
+  if (mode[0] != 'r') return File(std::fopen(path, mode));
+  plat::Result<std::FILE*> opened = plat::OpenRegularFileStream(path);
+  return File(opened ? *opened : nullptr);
+}
 
 long long FileSize(std::FILE* f) {
   struct stat info;
@@ -18,13 +28,17 @@ long long FileSize(std::FILE* f) {
 
 namespace {
 
-// Opening a folder for reading succeeds here; it is still no file.
+// Whether the name opens for reading, a folder not counting as a file. The
+// probe does not block on a pipe and reads nothing; the readers themselves
+// refuse what is not a regular file.
 int CanRead(const char* path) {
-  File f = OpenFile(path, "r");
-  if (!f) return 0;
+  if (!path) return 0;
+  const int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return 0;
   struct stat info;
-  bool regular = fstat(fileno(f.get()), &info) == 0 && !S_ISDIR(info.st_mode);
-  return regular && std::fclose(f.release()) == 0 ? 1 : 0;
+  const bool file = fstat(fd, &info) == 0 && !S_ISDIR(info.st_mode);
+  ::close(fd);
+  return file ? 1 : 0;
 }
 
 std::string Utf8FromUtf16(const char16_t* text) {

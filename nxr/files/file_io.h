@@ -18,9 +18,10 @@ struct FileCloser {
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
-inline File OpenFile(const char* path, const char* mode) {
-  return File(path ? std::fopen(path, mode) : nullptr);
-}
+// A file to write, or (mode "r"/"rb") to read: only a regular file is
+// opened for reading, so a name that reaches a pipe or device cannot block
+// or feed the reader without end.
+File OpenFile(const char* path, const char* mode);
 
 // Closes a file being written; false when buffered data could not be flushed.
 inline bool CloseWritten(File& file) {

@@ -112,8 +112,11 @@ ImageBuffer* NXR_ResizeImage(ImageBuffer* image, float scale, int* status) try {
     SetStatus(status, NXR_INVALID_PARAMETER);
     return nullptr;
   }
+  // The result and the work rows (h rows of the new width) are checked
+  // against the image memory limit before either is allocated.
   std::vector<std::uint8_t> work;
-  if (W < 0 || H < 0 || !nxr::TryAssign(work, static_cast<std::size_t>(h) * W * 3)) {
+  if (W < 0 || H < 0 || !nxr::ImageWithinLimit(W, H) || !nxr::ImageWithinLimit(W, h) ||
+      !nxr::TryAssign(work, static_cast<std::size_t>(h) * W * 3)) {
     SetStatus(status, NXR_OUT_OF_MEMORY);
     return nullptr;
   }

@@ -3,12 +3,14 @@
  * procedure, which answers -1. */
 #include "jpeg_codec.h"
 
+#include <fcntl.h>
 #include <setjmp.h>
 #include <stdio.h>
 /* after stdio.h: the library header names FILE */
 #include <jpeglib.h>
 #include <string.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #define CODEC_API __attribute__((visibility("default")))
 
@@ -65,11 +67,27 @@ CODEC_API int ijlFree(JpegCodecProperties* p) {
   return 0;
 }
 
+/* Only a regular file is opened: a pipe with no writer would block the
+   open, a device would feed the decoder without end. */
+static FILE* OpenRegularFile(const char* name) {
+  int fd = open(name, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  struct stat st;
+  FILE* file;
+  if (fd < 0) return NULL;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+    close(fd);
+    return NULL;
+  }
+  file = fdopen(fd, "rb");
+  if (!file) close(fd);
+  return file;
+}
+
 /* Reads the header, or header and pixels, of p->fileName. */
 static int ReadFile(JpegCodecProperties* p, int wholeImage) {
   struct jpeg_decompress_struct info;
   struct ErrorTrap trap;
-  FILE* volatile file = fopen(p->fileName, "rb");
+  FILE* volatile file = OpenRegularFile(p->fileName);
   if (!file) return -1;
   info.err = jpeg_std_error(&trap.manager);
   trap.manager.error_exit = TrapError;

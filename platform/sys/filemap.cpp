@@ -9,6 +9,7 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/files.h"
 #include "sys_error.h"
 
 namespace plat {
@@ -32,19 +33,10 @@ MappedFile& MappedFile::operator=(MappedFile&& other) noexcept {
 
 Outcome MappedFile::Open(const std::string& path) {
   Close();
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return Outcome::Fail(detail::SysFailure("cannot open", path));
-  struct stat st;
-  if (::fstat(fd, &st) != 0) {
-    int code = errno;
-    ::close(fd);
-    return Outcome::Fail(detail::SysFailure("cannot read the size of", path, code));
-  }
-  if (!S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return Outcome::Fail("cannot map \"" + path + "\": not a regular file");
-  }
-  size_t size = static_cast<size_t>(st.st_size);
+  Result<RegularFile> opened = OpenRegularFile(path);
+  if (!opened) return Outcome::Fail(opened.error());
+  const int fd = opened->fd;
+  size_t size = static_cast<size_t>(opened->size);
   if (size > 0) {
     void* view = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
     if (view == MAP_FAILED) {

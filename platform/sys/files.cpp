@@ -166,30 +166,61 @@ Result<std::vector<FolderEntry>> ListFolder(const std::string& folder, std::stri
   return entries;
 }
 
-Result<std::string> ReadFile(const std::string& path, std::uint64_t maxBytes) {
+Result<RegularFile> OpenRegularFile(const std::string& path, int* code) {
+  const auto fail = [&](int error, std::string why) {
+    if (code) *code = error;
+    return Result<RegularFile>::Fail(std::move(why));
+  };
   // Non-blocking so that opening a pipe with no writer cannot hang; it is
   // refused below anyway.
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return Outcome::Fail(SysFailure("cannot open", path));
+  if (fd < 0) return fail(errno, SysFailure("cannot open", path));
   struct stat st;
   if (::fstat(fd, &st) != 0) {
-    int code = errno;
+    const int error = errno;
     ::close(fd);
-    return Outcome::Fail(SysFailure("cannot read", path, code));
+    return fail(error, SysFailure("cannot read", path, error));
   }
   if (!S_ISREG(st.st_mode)) {
     ::close(fd);
-    return Outcome::Fail("cannot read \"" + path + "\": not a regular file");
+    return fail(S_ISDIR(st.st_mode) ? EISDIR : EINVAL, "cannot read \"" + path + "\": not a regular file");
   }
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    const int error = errno;
+    ::close(fd);
+    return fail(error, SysFailure("cannot read", path, error));
+  }
+  if (code) *code = 0;
+  return RegularFile{fd, static_cast<std::uint64_t>(st.st_size)};
+}
+
+Result<std::FILE*> OpenRegularFileStream(const std::string& path, int* code) {
+  Result<RegularFile> file = OpenRegularFile(path, code);
+  if (!file) return Outcome::Fail(file.error());
+  std::FILE* stream = ::fdopen(file->fd, "rb");
+  if (!stream) {
+    const int error = errno;
+    ::close(file->fd);
+    if (code) *code = error;
+    return Outcome::Fail(SysFailure("cannot read", path, error));
+  }
+  return stream;
+}
+
+Result<std::string> ReadFile(const std::string& path, std::uint64_t maxBytes) {
+  Result<RegularFile> opened = OpenRegularFile(path);
+  if (!opened) return Outcome::Fail(opened.error());
+  const int fd = opened->fd;
   const auto tooLong = [&] {
     return Outcome::Fail("cannot read \"" + path + "\": longer than " + std::to_string(maxBytes) + " bytes");
   };
-  if (static_cast<std::uint64_t>(st.st_size) > maxBytes) {
+  if (opened->size > maxBytes) {
     ::close(fd);
     return tooLong();
   }
   std::string content;
-  content.reserve(static_cast<size_t>(st.st_size));
+  content.reserve(static_cast<size_t>(opened->size));
   char buffer[65536];
   // The size may change while reading (or be 0 for generated files): the
   // limit holds for what is actually read.

@@ -110,6 +110,9 @@ Outcome FileSetSave::Commit() {
 }
 
 Outcome RecoverFileSet(const std::string& journal) {
+  // A journal cut short while being saved never counted: its set was not
+  // committed.
+  ::unlink(TemporaryName(journal).c_str());
   if (!FileExists(journal)) return {};
   Result<std::string> content = ReadFile(journal);
   if (!content) return Outcome::Fail(content.error());

@@ -2,6 +2,7 @@
 // ROI and the three-sample parabola fit.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstddef>
 #include <cstring>
 #include <new>
@@ -183,9 +184,9 @@ int NXR_AutoFocusSetROI(ImageBuffer* image, const ROI* roi) try {
   if (roi == nullptr) return NXR_INVALID_PARAMETER;
   // The gradient needs a border pixel on each side and the metric an
   // interior of at least 4 x 4.
-  const int top = nxr::GridRow(image, roi->top);
-  const int bottom = nxr::GridRow(image, roi->bottom);
-  if (roi->right - roi->left < 5 || top - bottom < 5) return NXR_INVALID_PARAMETER;
+  const std::int64_t top = nxr::GridRow(image, roi->top);
+  const std::int64_t bottom = nxr::GridRow(image, roi->bottom);
+  if (std::int64_t{roi->right} - roi->left < 5 || top - bottom < 5) return NXR_INVALID_PARAMETER;
   return nxr::SetRoi(image, kFamily, roi);
 } NXR_CATCH_AS_STATUS
 

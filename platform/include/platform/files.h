@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -46,6 +47,20 @@ struct FolderEntry {
 Result<std::vector<FolderEntry>> ListFolder(const std::string& folder,
                                             std::string_view pattern = "*");
 bool WildcardMatch(std::string_view pattern, std::string_view name);
+
+// Every reader of an outside file opens it through one of these two, so that
+// a name reaching a pipe, a device, a socket or a folder is refused at once
+// (never waited on or read from). Only a regular file is opened, for
+// reading; the descriptor or stream is in the ordinary blocking mode. On
+// failure `code` (when given) receives the system's error number: the
+// open's own, EISDIR for a folder, EINVAL for anything else that is not a
+// regular file.
+struct RegularFile {
+  int fd = -1;             // the caller closes it
+  std::uint64_t size = 0;  // bytes when opened
+};
+Result<RegularFile> OpenRegularFile(const std::string& path, int* code = nullptr);
+Result<std::FILE*> OpenRegularFileStream(const std::string& path, int* code = nullptr);
 
 // The most ReadFile takes unless told otherwise: no file the program reads
 // whole comes near it, and a name that reaches something endless (a device,

@@ -46,7 +46,10 @@ class FileSetSave {
 };
 
 // Completes a set whose commit was interrupted after its journal was saved,
-// then removes the journal. No journal: nothing to do.
+// then removes the journal. No journal: nothing to do but remove the
+// ".tmp" of a journal whose save was cut short. The ".tmp" files of the
+// targets of a set that was never committed are the caller's to remove (it
+// knows their names).
 Outcome RecoverFileSet(const std::string& journal);
 
 }  // namespace plat

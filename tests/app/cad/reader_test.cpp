@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "cad/dxf_parse.h"
+#include "../../support/hostile_files.h"
 #include "cad_fixture.h"
 
 namespace app::cadtest {
@@ -68,6 +69,28 @@ TEST_F(Reader, FileChecksAnswerBeforeAnythingIsRead) {
   EXPECT_EQ(Load((root / "missing.dxf").string()), 5);
   EXPECT_EQ(Boxes().size(), 2u);  // nothing for the missing file
   EXPECT_EQ(DXFOverlay_IsLoadingDrawing(), 0);
+}
+
+// A drawing name that reaches a pipe or a device is refused at once with
+// the reader's "Cannot open file" (a pipe blocked the reader for ever, the
+// device was read up to the size cap); a folder or an unreadable file is no
+// file, as a missing one. The previous drawing stays.
+TEST_F(Reader, ANameThatIsNoRegularFileCannotBeOpened) {
+  ASSERT_EQ(LoadText(DxfFile(kLine)), 0);
+  for (const qntest::Hostile kind : qntest::HostileKinds()) {
+    const std::string path = (root / "hostile.dxf").string();
+    ASSERT_TRUE(qntest::MakeHostile(path, kind)) << qntest::HostileName(kind);
+    const std::size_t before = Boxes().size();
+    const bool opens = kind == qntest::Hostile::kFifo || kind == qntest::Hostile::kDevZeroLink;
+    EXPECT_EQ(Load(path), opens ? 3 : 5) << qntest::HostileName(kind);
+    EXPECT_EQ(Boxes().size(), before + (opens ? 1 : 0)) << BoxTexts();
+    if (opens) {
+      EXPECT_TRUE(Shown("ERROR!", "Cannot open file " + path + "\nerr:22 Invalid argument")) << BoxTexts();
+    }
+    ASSERT_NE(DXFOverlay_GetDrawing(0), nullptr);
+    EXPECT_EQ(DXFOverlay_GetDrawing(0)->lineCount, 1);
+    EXPECT_EQ(DXFOverlay_IsLoadingDrawing(), 0);
+  }
 }
 
 TEST_F(Reader, EntitiesWithoutExtentGiveNoDrawing) {

@@ -8,6 +8,7 @@
 
 #include "datagroups/data_file.h"
 #include "datagroups/ids.h"
+#include "../../support/hostile_files.h"
 #include "fixture.h"
 #include "frame/hooks.h"
 #include "platform/msgbox.h"
@@ -162,6 +163,49 @@ TEST_F(DataGroupsTest, DataFileOverwriteAppendAndLines) {
   ASSERT_EQ(choose(kOverwrite), 1);
   EXPECT_EQ(ReadAll(file), "");
   DataFile_Close();
+}
+
+// "Setups/qnZoZuza.dgco" read at start-up: a pipe there blocked the GUI
+// thread for ever. Whatever is not a regular file is refused with the
+// reader's own message; a file that cannot be opened counts as none.
+TEST_F(DataGroupsTest, ACarryoverNameThatIsNoRegularFileIsRefusedAtOnce) {
+  const fs::path path = root / "Setups" / "qnZoZuza.dgco";
+  for (const qntest::Hostile kind : qntest::HostileKinds()) {
+    ASSERT_TRUE(qntest::MakeHostile(path, kind)) << qntest::HostileName(kind);
+    const std::size_t before = plat::test::Requests().size();
+    const bool opens = kind != qntest::Hostile::kUnreadable;
+    if (opens) plat::test::Answer("messagebox", plat::kIdOk);
+    DataPack_ReadDefaultCarryoverFile(nullptr);
+    const auto requests = plat::test::Requests();
+    ASSERT_EQ(requests.size(), before + (opens ? 1 : 0)) << qntest::HostileName(kind);
+    if (opens) {
+      EXPECT_EQ(requests.back().text, "Error reading file " + path.string()) << qntest::HostileName(kind);
+    }
+  }
+  fs::remove_all(path);
+}
+
+// A crash in the middle of a line's write leaves the file ending mid-line;
+// the next opening for appending ends that line first, so no new line joins
+// it. A file that already ends a line, or is empty, is left as it is.
+TEST_F(DataGroupsTest, AppendingToAFileCutMidLineStartsOnALineOfItsOwn) {
+  struct Case {
+    std::string before, after;
+  } cases[] = {
+      {"1.000\r\n2.0", "1.000\r\n2.0\r\n3.000\r\n"},
+      {"1.000\r\n2.0\r", "1.000\r\n2.0\r\n3.000\r\n"},
+      {"1.000\r\n", "1.000\r\n3.000\r\n"},
+      {"", "3.000\r\n"},
+  };
+  const std::string path = (root / "torn.TXT").string();
+  for (const Case& c : cases) {
+    std::ofstream(path, std::ios::binary) << c.before;
+    DataFile_OpenPath(path, kDataFileAppend);
+    ASSERT_EQ(DataFile_IsOpen(), 1);
+    DataFile_AppendLine(nullptr, "3.000");
+    EXPECT_EQ(ReadAll(path), c.after) << c.before;
+    DataFile_Close();
+  }
 }
 
 TEST_F(DataGroupsTest, AnUnwritableDataFileIsReportedAndStaysOpen) {

@@ -1,6 +1,7 @@
 // RS-232 instruments: the instrument file, and mode 67 against a simulated
 // instrument on a pseudo-terminal pair.
 #include "fixture.h"
+#include "support/hostile_files.h"
 #include "io/com_port_measurement.h"
 #include "measure/roll_pin.h"
 #include "platform/testdriver.h"
@@ -134,6 +135,24 @@ TEST_F(Rs232, MissingOrBadFileLeavesEveryDeviceUninitialised) {
   const auto requests = plat::test::Requests();
   ASSERT_EQ(requests.size(), 1u);
   EXPECT_NE(requests[0].text.find("the append-CR flag of device 1 is not 0 or 1"), std::string::npos);
+}
+
+// "qnZoZuza.rs232" read at start-up: a pipe there blocked the GUI thread
+// for ever. Anything that is not a regular file is reported with the
+// reader's message at once, and no instrument is configured.
+TEST_F(Rs232, AFileNameThatIsNoRegularFileIsReportedAtOnce) {
+  const fs::path path = root / kComPortDeviceFile;
+  for (const qntest::Hostile kind : qntest::HostileKinds()) {
+    ASSERT_TRUE(qntest::MakeHostile(path, kind)) << qntest::HostileName(kind);
+    const std::size_t before = plat::test::Requests().size();
+    plat::test::Answer("messagebox", plat::kIdOk);
+    ASSERT_EQ(COMPortMeasurement_Initialize(), 1);
+    for (int n = 1; n <= 8; ++n) EXPECT_EQ(COMPortMeasurement_GetDevice(n)->initialised, 0);
+    const auto requests = plat::test::Requests();
+    ASSERT_EQ(requests.size(), before + 1) << qntest::HostileName(kind);
+    EXPECT_EQ(requests.back().text.rfind("Error reading file " + path.string() + ": ", 0), 0u) << requests.back().text;
+  }
+  fs::remove_all(path);
 }
 
 }  // namespace

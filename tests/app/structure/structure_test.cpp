@@ -199,3 +199,54 @@ TEST(ProgramStructure, ThePlaceholderTableListsEveryPlaceholderFile) {
   for (const std::string& f : tagged) EXPECT_TRUE(listed.count(f)) << f << " holds placeholders but is not listed";
   for (const std::string& f : listed) EXPECT_TRUE(tagged.count(f)) << f << " is listed but holds no placeholder";
 }
+
+namespace {
+
+// Files of the program, the image library and the stage plug-ins that open
+// files themselves rather than through the platform's readers (which open
+// only regular files, never blocking on a pipe or device: plat::ReadFile,
+// ReadTextLines, MappedFile, OpenRegularFile and OpenRegularFileStream).
+// Each is a writer, or a probe that reads nothing.
+const std::map<std::string, std::string> kOwnOpens = {
+    {"app/common/fileutil.cpp", "App_FileExists: a non-blocking open that reads nothing"},
+    {"app/common/log.cpp", "writes the session and usage logs"},
+    {"app/datagroups/data_file.cpp", "writes the results data file (non-blocking, regular files only, to end a torn line)"},
+    {"app/security/private_file.cpp", "writes the private settings files"},
+    {"app/statusbox/statusbox.cpp", "writes the status box file"},
+    {"nxr/files/file_checks.cpp",
+     "OpenFile: writers only, reading goes through OpenRegularFileStream; the existence probe reads nothing"},
+};
+
+// Every source line that opens a file by itself, as "path: line".
+std::vector<std::string> OwnOpens(const std::vector<std::string>& folders) {
+  const std::regex open(R"((\bfopen\s*\(|\bstd::(i|o)?fstream\b|\bifstream\b|::open\s*\(|\bfdopen\s*\())");
+  std::vector<std::string> out;
+  for (const std::string& folder : folders)
+    for (const auto& entry : fs::recursive_directory_iterator(kSource / folder)) {
+      const std::string ext = entry.path().extension().string();
+      if (ext != ".h" && ext != ".cpp") continue;
+      std::istringstream in(ReadAll(entry.path()));
+      for (std::string line; std::getline(in, line);) {
+        const auto code = line.find_first_not_of(" \t");
+        if (code != std::string::npos && line.compare(code, 2, "//") == 0) continue;
+        if (std::regex_search(line, open)) out.push_back(fs::relative(entry.path(), kSource).string() + ": " + line);
+      }
+    }
+  return out;
+}
+
+}  // namespace
+
+// A reader that opened an outside file by itself could block for ever on a
+// pipe or read a device without end: every open outside the platform's
+// readers is a writer or a probe listed above, and every listed file still
+// has one.
+TEST(ProgramStructure, OutsideFilesAreOpenedThroughTheRegularFileReaders) {
+  std::set<std::string> seen;
+  for (const std::string& hit : OwnOpens({"app", "nxr", "stage"})) {
+    const std::string file = hit.substr(0, hit.find(": "));
+    seen.insert(file);
+    EXPECT_TRUE(kOwnOpens.count(file)) << "opens a file without the regular-file readers: " << hit;
+  }
+  for (const auto& [file, why] : kOwnOpens) EXPECT_TRUE(seen.count(file)) << file << " is listed but opens nothing";
+}

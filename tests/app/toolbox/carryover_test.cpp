@@ -281,6 +281,32 @@ TEST_F(CarryoverTest, RemoteLoadsStayInsideProgramsAndWaitForTheEndOfARun) {
   EXPECT_EQ(ProgTbx_RemoteLoadResult(1), 1) << "input monitoring loads what its settings name";
 }
 
+// The text of "Programs/sub/link/evil.prg" stays inside Programs, but the
+// link leads out of it: the resolved path decides.
+TEST_F(CarryoverTest, ARemoteLoadThroughALinkOutOfProgramsIsRefused) {
+  namespace fs = std::filesystem;
+  const fs::path outside = fs::path(App_Folders().root) / "elsewhere";
+  fs::create_directories(outside);
+  fs::create_directories(Programs("sub"));
+  std::error_code ignored;
+  fs::remove(Programs("sub/link"), ignored);
+  fs::create_directory_symlink(outside, Programs("sub/link"));
+  SaveTwoSteps((outside / "evil.prg").string());
+  SaveTwoSteps(Programs("sub/good.prg"));
+  ProgTbx_NewProgram();
+
+  EXPECT_EQ(ProgTbx_ResolvedInsideFolder(Programs("sub/link/evil.prg"), App_Folders().programs), "");
+  ProgTbx_SetRemoteLoadPath(0, "sub/link/evil.prg");
+  ProgTbx_RemoteLoad(main, 0);
+  EXPECT_EQ(ProgTbx_RemoteLoadResult(0), 0);
+  EXPECT_EQ(ProgTbx_Program().stepCount, 0);
+
+  ProgTbx_SetRemoteLoadPath(0, "sub/good.prg");
+  ProgTbx_RemoteLoad(main, 0);
+  EXPECT_EQ(ProgTbx_RemoteLoadResult(0), 1) << "a file truly inside still loads";
+  EXPECT_EQ(ProgTbx_Program().stepCount, 2);
+}
+
 TEST_F(CarryoverTest, TheWindowServesTheRemoteLoadCommands) {
   SaveTwoSteps(Programs("part.prg"));
   ProgTbx_CreateWindow(main);

@@ -13,6 +13,7 @@
 #include <random>
 #include <sstream>
 
+#include "../../support/hostile_files.h"
 #include "../../support/kill_loop.h"
 #include "common/msgbox.h"
 #include "common/session.h"
@@ -214,6 +215,13 @@ class ProgramFile : public ::testing::Test {
     for (int i = 0; i < n; ++i) plat::test::Answer("messagebox", plat::kIdOk);
   }
   std::string Path(const std::string& name) const { return (root / name).string(); }
+  // Step `index` of the program becomes an Align step with two patterns.
+  static void MakeAlignStep(int index, int shade) {
+    ProgTbxStepRecord& step = ProgTbx_Program().steps[static_cast<std::size_t>(index)];
+    step.kind = kStepAlign;
+    step.patterns.alignPattern1 = SmallImage(shade);
+    step.patterns.alignPattern2 = SmallImage(shade + 1);
+  }
 
   // A program with one step of each kind, every field off its default.
   void FillAllKinds(unsigned seed) {
@@ -592,10 +600,21 @@ TEST_F(ProgramFile, DamagedFilesChangeNothing) {
   expectRefused(with(8, std::string(5000, 'n')), "a line longer than its buffer");
   expectRefused(with(8, "bad \xC3 byte"), "invalid UTF-8");
   expectRefused(with(8, std::string("nul \0 byte", 10)), "a NUL byte");
+  expectRefused(with(9, "0x1" + lines[9].substr(lines[9].find(' '))), "a kind in hexadecimal");
+  expectRefused(std::string(16 << 20, '\n'), "16 MiB of line ends");
+  expectRefused("\xEF\xBB\xBF" + Join({lines.begin(), lines.begin() + 8}) + std::string(16 << 20, '\n'),
+                "a header, then 16 MiB of line ends");
 
   ExpectBoxes(1);
   EXPECT_EQ(ProgTbx_LoadProgramFile(nullptr, Path("missing.prg"), 1), 0);
   EXPECT_EQ(Boxes().back(), "ERROR!: Cannot open file " + Path("missing.prg"));
+
+  // Loosely accepted, as the format has always been read: a kind outside
+  // 1-48 is kept as read, and whatever follows the trailer is ignored.
+  WriteAll(root / "loose.prg", with(9, "77" + lines[9].substr(lines[9].find(' '))) + "appended by an editor\r\n");
+  ASSERT_EQ(ProgTbx_LoadProgramFile(nullptr, Path("loose.prg"), 1), 1);
+  EXPECT_EQ(ProgTbx_Program().steps[0].kind, 77);
+  EXPECT_EQ(ProgTbx_Program().stepCount, 2);
 
   // LF line ends read the same.
   std::string lf = good;
@@ -613,9 +632,7 @@ TEST_F(ProgramFile, DamagedFilesChangeNothing) {
 TEST_F(ProgramFile, SideFilesOnLoadAppendAndFailedSaves) {
   ProgTbxProgram& program = ProgTbx_Program();
   program.stepCount = 13;
-  program.steps[12].kind = kStepAlign;
-  program.steps[12].patterns.alignPattern1 = SmallImage(1);
-  program.steps[12].patterns.alignPattern2 = SmallImage(2);
+  MakeAlignStep(12, 1);
   program.steps[3].kind = kStepFbPatternMatching;
   program.steps[3].patterns.fbPattern = SmallImage(3);
   ASSERT_EQ(ProgTbx_WriteProgramFile(nullptr, Path("a.prg")), 1);
@@ -781,21 +798,83 @@ TEST_F(ProgramFile, DataGroupsTravelWithTheProgram) {
   EXPECT_EQ(DataPack_GetDataGroupDefinitions().size(), 3u);
 }
 
-TEST_F(ProgramFile, AKilledSaveLeavesTheOldOrTheNewFile) {
+// The program file and its side bitmaps are one set: whatever the moment a
+// save is killed, the next load finds the old set or the new one, never a
+// new program with old patterns, and nothing of the cut save is left.
+TEST_F(ProgramFile, AKilledSaveLeavesTheOldOrTheNewSet) {
+  // A hundred loads: each resets 64 records rather than 2000.
+  ProgTbx_SetStepCapacityForTest(64);
   ProgTbxProgram& program = ProgTbx_Program();
-  program.stepCount = 300;
+  const char* const sides[] = {"0AlignPattern1.BMP", "0AlignPattern2.BMP", "29FBPatternMatchingPattern.BMP"};
+  auto make = [&](int shade) {
+    ProgTbx_NewProgram();
+    program.stepCount = 30;
+    MakeAlignStep(0, shade);
+    program.steps[29].kind = kStepFbPatternMatching;
+    program.steps[29].patterns.fbPattern = SmallImage(shade + 2);
+    program.steps[1].kind = 2 + shade / 10;  // 3, then 4: kinds without patterns
+  };
+  auto contents = [&](const std::string& name) {
+    std::vector<std::string> out = {ReadAll(root / name)};
+    for (const char* side : sides) out.push_back(ReadAll(root / (name + side)));
+    return out;
+  };
+  make(10);
   ASSERT_EQ(ProgTbx_WriteProgramFile(nullptr, Path("k.prg")), 1);
-  const std::string oldText = ReadAll(root / "k.prg");
-  program.steps[0].kind = 9;
-  const std::string newText = ProgTbx_ProgramFileText(nullptr);
+  const std::vector<std::string> oldSet = contents("k.prg");
+  make(20);
+  ASSERT_EQ(ProgTbx_WriteProgramFile(nullptr, Path("new.prg")), 1);
+  const std::vector<std::string> newSet = contents("new.prg");
+  ASSERT_NE(oldSet, newSet);
+
   qntest::KillLoop loop;
-  loop.reset = [&] { WriteAll(root / "k.prg", oldText); };
+  loop.reset = [&] {
+    for (const auto& e : fs::directory_iterator(root))
+      if (e.path().filename().string().rfind("k.prg", 0) == 0) fs::remove(e.path());
+    WriteAll(root / "k.prg", oldSet[0]);
+    for (std::size_t i = 0; i < std::size(sides); ++i) WriteAll(root / (std::string("k.prg") + sides[i]), oldSet[i + 1]);
+  };
   loop.write = [&] { ProgTbx_WriteProgramFile(nullptr, Path("k.prg")); };
   loop.check = [&](int run) {
-    const std::string now = ReadAll(root / "k.prg");
-    EXPECT_TRUE(now == oldText || now == newText) << "run " << run;
+    ASSERT_EQ(ProgTbx_LoadProgramFile(nullptr, Path("k.prg"), 1), 1) << "run " << run;
+    const std::vector<std::string> now = contents("k.prg");
+    EXPECT_TRUE(now == oldSet || now == newSet) << "run " << run << ": a mixed set";
+    for (const auto& e : fs::directory_iterator(root)) {
+      const std::string name = e.path().filename().string();
+      EXPECT_FALSE(name.ends_with(".tmp") || name.ends_with(".journal")) << "run " << run << " left " << name;
+    }
+    // The writer of the next run saves the new program again.
+    ASSERT_EQ(ProgTbx_LoadProgramFile(nullptr, Path("new.prg"), 1), 1);
   };
-  qntest::KillWhileWriting(loop, qntest::KillRuns(20));
+  qntest::KillWhileWriting(loop, qntest::KillRuns(50));
+  ProgTbx_SetStepCapacityForTest(kMaxSteps);
+}
+
+// A side bitmap's name that reaches a pipe (which blocked the load for
+// ever), a folder, a device or an unreadable file is reported as a bitmap
+// that cannot be read, and the load goes on; a program name that does is a
+// file that cannot be opened.
+TEST_F(ProgramFile, NamesThatAreNoRegularFilesAreRefusedAtOnce) {
+  ProgTbxProgram& program = ProgTbx_Program();
+  program.stepCount = 1;
+  MakeAlignStep(0, 1);
+  ASSERT_EQ(ProgTbx_WriteProgramFile(nullptr, Path("a.prg")), 1);
+  const std::string side = Path("a.prg0AlignPattern1.BMP");
+  for (const qntest::Hostile kind : qntest::HostileKinds()) {
+    SCOPED_TRACE(qntest::HostileName(kind));
+    ASSERT_TRUE(qntest::MakeHostile(side, kind));
+    ExpectBoxes(1);
+    ASSERT_EQ(ProgTbx_LoadProgramFile(nullptr, Path("a.prg"), 1), 1);
+    EXPECT_EQ(Boxes().back(), "ERROR!: Error reading alignment pattern image file \"" + side + "\"");
+    EXPECT_EQ(program.steps[0].patterns.alignPattern1, nullptr);
+    EXPECT_NE(program.steps[0].patterns.alignPattern2, nullptr);
+
+    ASSERT_TRUE(qntest::MakeHostile(root / "hostile.prg", kind));
+    ExpectBoxes(1);
+    EXPECT_EQ(ProgTbx_LoadProgramFile(nullptr, Path("hostile.prg"), 1), 0);
+    EXPECT_EQ(Boxes().back(), "ERROR!: Cannot open file " + Path("hostile.prg"));
+  }
+  fs::remove_all(root / "hostile.prg");
 }
 
 }  // namespace

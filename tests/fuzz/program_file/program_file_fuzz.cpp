@@ -9,6 +9,9 @@
 #include "toolbox/step_reset.h"
 
 QN_FUZZ_TARGET(program_file) {
+  // Programs of a few steps: every load and reset then walks 8 records
+  // instead of 2000, and a step's block is read the same either way.
+  app::ProgTbx_SetStepCapacityForTest(8);
   qnfuzz::StartImageLibrary();
   qnfuzz::FreshProgramFolder();
   app::ProgTbx_NewProgram();
@@ -27,5 +30,6 @@ QN_FUZZ_TARGET(program_file) {
     QN_FUZZ_CHECK(app::ProgTbx_ProgramFileText(nullptr) == after);
   }
   app::ProgTbx_ResetAllStepRecords();
+  app::ProgTbx_SetStepCapacityForTest(app::kMaxSteps);
   return 0;
 }

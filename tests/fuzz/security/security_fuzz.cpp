@@ -8,6 +8,9 @@
 #include "security/security.h"
 
 QN_FUZZ_TARGET(security) {
+  // Every clear password found is hashed; at the real count that is most of
+  // an input's time.
+  app::PasswordHash_SetIterationsForFuzzing(2);
   const std::string root = qnfuzz::FreshProgramFolder();
   std::filesystem::create_directory(root + "/Setups");
   const auto files = qnfuzz::SplitFiles(data, size);

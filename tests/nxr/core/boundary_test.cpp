@@ -269,6 +269,42 @@ TEST_F(HostileCalls, EachFamilyAnswersWithAStatus) {
   EXPECT_EQ(NXR_AVIOpenFile("/nonexistent/none.avi", &status), nullptr);
   EXPECT_NE(status, 0);
 
+  // corners and regions at the ends of int: computed in 64 bits and clipped,
+  // in both row orders
+  for (const int flag : {0, 1}) {
+    ASSERT_EQ(NXR_SetImageCoordinateSystemFlag(im, flag), 0);
+    EXPECT_EQ(NXR_DrawRectangle(im, {INT_MIN, INT_MIN}, {INT_MAX, INT_MAX}), 0);
+    EXPECT_EQ(NXR_DrawRectangle(im, {INT_MAX, INT_MAX}, {INT_MIN, INT_MIN}), 0);
+    ASSERT_EQ(NXR_AutoFocusCreateStructure(im), 0);
+    // {left, top, right, bottom}: one of the two has its top below its
+    // bottom in each row order; the other is a valid (if vast) region.
+    const ROI upward{INT_MIN, INT_MAX, INT_MAX, INT_MIN}, downward{INT_MIN, INT_MIN, INT_MAX, INT_MAX};
+    EXPECT_EQ(NXR_AutoFocusSetROI(im, flag == 0 ? &downward : &upward), NXR_INVALID_PARAMETER);
+    const int vast = NXR_AutoFocusSetROI(im, flag == 0 ? &upward : &downward);
+    EXPECT_TRUE(vast == 0 || vast == NXR_INVALID_PARAMETER) << vast;
+    ASSERT_EQ(NXR_AutoFocusDestroyStructure(im), 0);
+  }
+  ASSERT_EQ(NXR_SetImageCoordinateSystemFlag(im, 0), 0);
+
+  // sizes beyond the memory limit are refused before anything is allocated
+  // (the sanitizer's allocator would report the attempt itself)
+  EXPECT_EQ(NXR_ResizeImage(im, 1e6f, &status), nullptr);
+  EXPECT_EQ(status, NXR_OUT_OF_MEMORY);
+  EXPECT_EQ(NXR_CreateDoubleVector(INT_MAX, &status), nullptr);
+  EXPECT_EQ(status, NXR_OUT_OF_MEMORY);
+  EXPECT_EQ(NXR_CreateNXR_POINT_2DdVector(INT_MAX, &status), nullptr);
+  EXPECT_EQ(status, NXR_OUT_OF_MEMORY);
+  EXPECT_EQ(NXR_CreateNXR_POINT_2DfVector(1 << 30, &status), nullptr);
+  EXPECT_EQ(status, NXR_OUT_OF_MEMORY);
+  EXPECT_EQ(NXR_CreateIntArray(1 << 16, 1 << 16, &status), nullptr);
+  EXPECT_EQ(status, NXR_OUT_OF_MEMORY);
+  EXPECT_EQ(NXR_Create3DFloatArray(1 << 10, 1 << 10, 1 << 10, &status), nullptr);
+  EXPECT_EQ(status, NXR_OUT_OF_MEMORY);
+  int* fits = NXR_CreateIntVector(1000, &status);
+  EXPECT_NE(fits, nullptr);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(NXR_DestroyIntVector(fits, &status), 0);
+
   // the image limit's own argument checks
   EXPECT_EQ(NXR_SetImageMemoryLimit(0), NXR_INVALID_PARAMETER);
   EXPECT_EQ(NXR_SetImageMemoryLimit(-1), NXR_INVALID_PARAMETER);

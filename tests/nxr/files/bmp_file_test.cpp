@@ -1,5 +1,6 @@
 #include <sys/stat.h>
 
+#include "../../support/hostile_files.h"
 #include "files_fixture.h"
 
 namespace {
@@ -152,6 +153,27 @@ TEST_F(BmpFiles, OlderHeaderIsReadAsEightBit) {
   Image image(NXR_ReadWindowsBitmapFile(Path("core.bmp").c_str(), &status));
   ASSERT_TRUE(image) << status;
   ExpectPattern(image.get(), width, height, true);
+}
+
+// A name that reaches a pipe, a folder, a device or a file it may not read
+// is refused at once by every image reader, as a file that cannot be opened
+// (the pipe would block the open for ever, the device feed it without end).
+// The existence check answers without blocking: a pipe or device opens, so
+// it exists; a folder or an unreadable file does not.
+TEST_F(BmpFiles, ReadersRefuseWhatIsNotARegularFile) {
+  for (const qntest::Hostile kind : qntest::HostileKinds()) {
+    const std::string path = Path("hostile.bmp");
+    ASSERT_TRUE(qntest::MakeHostile(path, kind)) << qntest::HostileName(kind);
+    int status = -1;
+    EXPECT_EQ(NXR_ReadWindowsBitmapFile(path.c_str(), &status), nullptr) << qntest::HostileName(kind);
+    EXPECT_EQ(status, 30) << qntest::HostileName(kind);
+    EXPECT_EQ(NXR_ReadTIFFImageFile(path.c_str(), &status), nullptr) << qntest::HostileName(kind);
+    EXPECT_NE(status, 0) << qntest::HostileName(kind);
+    EXPECT_EQ(NXR_ReadJPEGImageFile(path.c_str(), &status), nullptr) << qntest::HostileName(kind);
+    EXPECT_NE(status, 0) << qntest::HostileName(kind);
+    const bool opens = kind == qntest::Hostile::kFifo || kind == qntest::Hostile::kDevZeroLink;
+    EXPECT_EQ(NXR_DoesFileExist(path.c_str(), &status), opens ? 1 : 0) << qntest::HostileName(kind);
+  }
 }
 
 TEST_F(BmpFiles, FileChecks) {

@@ -6,6 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "../../support/hostile_files.h"
+#include "platform/filemap.h"
 #include "temp_folder.h"
 
 namespace {
@@ -175,6 +177,37 @@ TEST(ReadFile, RefusesWhatIsTooLongOrNotARegularFile) {
     EXPECT_FALSE(r.ok()) << path;
   }
   EXPECT_NE(plat::ReadFile("/dev/zero").error().find("not a regular file"), std::string::npos);
+}
+
+// The one opener every reader of outside files goes through: a regular
+// file opens (in blocking mode); a pipe with no writer, a folder, a link to
+// a device and an unreadable file are refused at once with the system's
+// reason, and so is a mapping of any of them.
+TEST(OpenRegularFile, OnlyARegularFileOpensAndNothingBlocks) {
+  TempFolder tmp;
+  ASSERT_TRUE(plat::WriteFile(tmp / "plain.txt", "abc"));
+  int code = -1;
+  plat::Result<std::FILE*> stream = plat::OpenRegularFileStream(tmp / "plain.txt", &code);
+  ASSERT_TRUE(stream.ok()) << stream.error();
+  EXPECT_EQ(code, 0);
+  char buffer[8] = {};
+  EXPECT_EQ(std::fread(buffer, 1, sizeof buffer, *stream), 3u);
+  std::fclose(*stream);
+
+  for (const qntest::Hostile kind : qntest::HostileKinds()) {
+    const std::string path = tmp / "hostile";
+    ASSERT_TRUE(qntest::MakeHostile(path, kind)) << qntest::HostileName(kind);
+    const int expected = kind == qntest::Hostile::kFolder       ? EISDIR
+                         : kind == qntest::Hostile::kUnreadable ? EACCES
+                                                                : EINVAL;
+    code = -1;
+    EXPECT_FALSE(plat::OpenRegularFile(path, &code).ok()) << qntest::HostileName(kind);
+    EXPECT_EQ(code, expected) << qntest::HostileName(kind);
+    EXPECT_FALSE(plat::OpenRegularFileStream(path).ok()) << qntest::HostileName(kind);
+    EXPECT_FALSE(plat::ReadFile(path).ok()) << qntest::HostileName(kind);
+    plat::MappedFile mapped;
+    EXPECT_FALSE(mapped.Open(path).ok()) << qntest::HostileName(kind);
+  }
 }
 
 }  // namespace

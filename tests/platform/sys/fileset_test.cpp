@@ -70,6 +70,14 @@ TEST(FileSet, RecoveryCompletesAnInterruptedCommit) {
   EXPECT_FALSE(std::filesystem::exists(dir / "b.tmp"));
   EXPECT_FALSE(std::filesystem::exists(dir / "set.journal"));
   EXPECT_TRUE(plat::RecoverFileSet(dir / "set.journal")) << "no journal: nothing to do";
+
+  // A journal whose own save was cut short never counted: it goes, and the
+  // targets stay as they are.
+  ASSERT_TRUE(plat::WriteFile(dir / "set.journal.tmp", dir / "a" + "\n"));
+  ASSERT_TRUE(plat::WriteFile(dir / "a.tmp", "newer a"));
+  ASSERT_TRUE(plat::RecoverFileSet(dir / "set.journal"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "set.journal.tmp"));
+  EXPECT_EQ(Read(dir / "a"), "new a");
 }
 
 }  // namespace
