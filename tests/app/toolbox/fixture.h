@@ -15,8 +15,11 @@
 #include "common/session.h"
 #include "common/textconv.h"
 #include "display/display.h"
+#include "generalsteps/kinds.h"
+#include "imagesteps/kinds.h"
 #include "io/digital_io.h"
 #include "motion/motion_control.h"
+#include "measstep/kinds.h"
 #include "motion/program_motion.h"
 #include "nxr/image.h"
 #include "nxr/lifecycle.h"
@@ -75,6 +78,10 @@ class RuntimeTest : public ::testing::Test {
   static void SetUpTestSuite() {
     plat::InitWindowing();
     NXR_Initialize();
+    // The step kinds as start-up registers them.
+    MeasStep_RegisterKinds();
+    ImageSteps_RegisterKinds();
+    GeneralSteps_RegisterKinds();
     plat::WindowClass cls;
     cls.name = "ToolboxRuntimeTestMain";
     cls.proc = &RuntimeTestMainProc;
