@@ -6,10 +6,13 @@
 // kind's settings dialog and executor share.
 #pragma once
 
+#include "datagroups/data_pack.h"
 #include "nxr/types.h"
 #include "platform/window.h"
 #include "toolbox/dispatch.h"
 #include "toolbox/kind_selector.h"
+#include "toolbox/output_triggers.h"
+#include "toolbox/registration_settings.h"
 
 namespace app {
 
@@ -81,6 +84,37 @@ int ProgTbxStep_RoiEditMouse(StepRoiEdit& edit, unsigned message, plat::WParam w
 int ProgTbxStep_RoiSpin(StepRoiEdit& edit, int side, int delta, ImageBuffer* image);
 // A typed side; a negative value becomes 0. The value taken, for the field.
 int ProgTbxStep_RoiTyped(StepRoiEdit& edit, int side, int value);
+
+// The "Registration" button: the step's registration settings in
+// "RegistrationDialogBox", written straight into the record on OK. 1 on OK.
+int ProgTbxStep_EditRegistration(plat::Window* owner, ProgTbxStepRecord& record);
+// The "Output" button: the dialog's working copy of the kind's outputs in
+// "OutputTriggersDialogBox", updated on OK (the record follows with the
+// dialog's own OK). 1 on OK.
+int ProgTbxStep_EditOutputs(plat::Window* owner, OutputTriggerSettings& working);
+
+// A hub row of the display for a kind whose dialog edits on the image: it
+// holds while the kind's dialog is open and draws the preview.
+void ProgTbxStep_RegisterPreview(int row, int (*isOpen)(), void (*draw)(ImageBuffer* display));
+
+// ---- what executors share -----------------------------------------------------
+
+// Moves regions {left, top, right, bottom} (pixels, top the larger y) of
+// step `index` with its registration against the program image and the
+// stage position recorded with it. 1, or 0 after a reported error (the
+// regions then are as far as they got).
+int ProgTbxStep_RegisterRois(int index, int (*rois)[4], int count);
+// "<step name> - <text>", with " - PASS" or " - FAIL" for verdict 1 or 0
+// (none for -1), to the data file and as the newest status line.
+void ProgTbxStep_PostResultLine(int index, const char* text, int verdict);
+// A value to data group `group` (1-based; one that does not exist takes
+// nothing), labelled as step `index` labels its values, with the program
+// image and its recorded axis positions. valueKind: 0 length, 1 angle,
+// 2 area. The data groups' status.
+int ProgTbxStep_SendToDataGroup(int index, int group, float value, int valueKind, float nominal, float lower,
+                                float upper, int verdict, int decimals, const char* text, PixelRoi roi);
+// The step's outputs of its outcome: the pass side when it passed, else the fail side.
+void ProgTbxStep_FireOutputs(int passed, const OutputTriggerSettings& outputs);
 
 // ---- the runtime's waits and series --------------------------------------------
 

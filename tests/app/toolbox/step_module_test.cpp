@@ -4,7 +4,10 @@
 #include <string>
 #include <vector>
 
+#include <atomic>
+
 #include "common/placement.h"
+#include "datagroups/data_pack.h"
 #include "display/image_view.h"
 #include "fixture.h"
 #include "platform/controls.h"
@@ -112,6 +115,51 @@ TEST_F(StepModuleTest, WithoutMotionControlARecordKeepsTheAxisPositionsAsTheyWer
   EXPECT_EQ(positions[0], 1.5f);
   EXPECT_EQ(positions[19], -2.0f);
   positions.fill(0);
+}
+
+// What an executor hands on: the result line, a labelled value, its outputs.
+TEST_F(StepModuleTest, AnExecutorsResultsReachTheDataGroupsStatusLineAndOutputs) {
+  GeneralSteps_RegisterKinds();  // the data groups learn the point number
+  ProgTbx_RegisterRuntimeHooks();
+  if (!DataPack_GetTable()) DataPack_InitializeDataGroups();
+  DataGroupTable* table = DataPack_GetTable();
+  DataPack_RemoveAllDataGroups(table);
+  ASSERT_EQ(DataPack_CreateDataGroup(table, 10, "widths", kKindNumerical, 1, 1, 1, 0, 3, 1, nullptr), kDpOk);
+
+  MakeProgram(1, kStepImageManipulation);
+  ProgTbxStepRecord& bore = ProgTbx_Program().steps[0];
+  std::snprintf(bore.name.data(), bore.name.size(), "%s", "Bore");
+  bore.settings.shared.label.customize = 1;
+  bore.settings.shared.label.includeStepNumber = 1;
+  ProgTbx_ProgramAxisPositions().fill(0);
+  ProgTbx_ProgramAxisPositions()[0] = 4.0f;
+  OutputTriggerSettings outputs;
+  outputs.onPass = {1, 7, 1, 0, 0, 0};
+  outputs.onFail = {1, 8, 1, 0, 0, 0};
+  std::atomic<int> unknownGroup{-1};
+  StepKindEntry entry;
+  entry.execute = [&](int index, int*) {
+    ProgTbxStep_PostResultLine(index, "Width 2.500", 1);
+    ProgTbxStep_SendToDataGroup(index, 1, 2.5f, 0, 2.5f, 2.0f, 3.0f, 1, 3, "", PixelRoi{});
+    unknownGroup = ProgTbxStep_SendToDataGroup(index, 2, 1.0f, 0, 0, 0, 0, 1, 3, "", PixelRoi{});
+    ProgTbxStep_FireOutputs(1, outputs);
+    return 1;
+  };
+  ProgTbx_RegisterStepKind(kStepImageManipulation, entry);
+  ProgTbx_Options().runMode = 1;
+  ProgTbx_Options().iterationCount = 1;
+  ProgTbx_RunProgram(main);
+  ASSERT_TRUE(AwaitEnd());
+
+  EXPECT_TRUE(StatusSaid("Bore - Width 2.500 - PASS"));
+  EXPECT_EQ(unknownGroup.load(), kDpBadIndex);
+  EXPECT_EQ(ProgTbx_GetResultVariable(7), 1);
+  EXPECT_EQ(ProgTbx_GetResultVariable(8), 0);
+  std::lock_guard guard(DataPack_TableLock());
+  const DataGroup& g = *table->groups[0];
+  ASSERT_EQ(g.count, 1);
+  EXPECT_EQ(g.labels[static_cast<size_t>(g.SlotOf(0))], "1: Bore");
+  ProgTbx_ProgramAxisPositions().fill(0);
 }
 
 // ---- regions on the image ------------------------------------------------------
