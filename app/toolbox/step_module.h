@@ -85,6 +85,10 @@ int ProgTbxStep_RoiSpin(StepRoiEdit& edit, int side, int delta, ImageBuffer* ima
 // A typed side; a negative value becomes 0. The value taken, for the field.
 int ProgTbxStep_RoiTyped(StepRoiEdit& edit, int side, int value);
 
+// The OK of a kind whose dialog edits a region: the stage position the
+// region was taught at, per axis in metres (rotary axes in the angle
+// unit's terms); zeros without motion control.
+void ProgTbxStep_WriteTaughtStagePosition(ProgTbxStepRecord& record);
 // The "Registration" button: the step's registration settings in
 // "RegistrationDialogBox", written straight into the record on OK. 1 on OK.
 int ProgTbxStep_EditRegistration(plat::Window* owner, ProgTbxStepRecord& record);

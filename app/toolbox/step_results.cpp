@@ -6,6 +6,7 @@
 #include "datagroups/data_file.h"
 #include "datagroups/labels.h"
 #include "display/display.h"
+#include "motion/motion_control.h"
 #include "settings/units.h"
 #include "statusbox/statusbox.h"
 #include "toolbox/program_image.h"
@@ -34,10 +35,9 @@ int ProgTbxStep_RegisterRois(int index, int (*rois)[4], int count) {
   const float factor = Units_GetLinearFactor(Units_GetLinearUnit());
   const std::array<float, 20>& stage = ProgTbx_ProgramAxisPositions();
   const float stageX = factor != 0 ? stage[0] / factor : 0, stageY = factor != 0 ? stage[1] / factor : 0;
-  // The taught stage position is not kept with the step: the computation
-  // does not use stage positions.
-  int ok = ProgTbx_ComputeRegistration(image, r.type, r.datum, r.datum1, r.datum2, r.stageReferenced, 0, 0, stageX,
-                                       stageY) == 1;
+  const std::array<float, 20>& taught = step->settings.counting.perPointValueSharedImageKinds;
+  int ok = ProgTbx_ComputeRegistration(image, r.type, r.datum, r.datum1, r.datum2, r.stageReferenced, taught[0],
+                                       taught[1], stageX, stageY) == 1;
   for (int i = 0; ok && i < count; ++i) ok = ProgTbx_ApplyRegistrationToROI(image, r.type, r.stageReferenced, rois[i]) == 1;
   ProgTbx_ResetRegistration();
   return ok ? 1 : 0;
@@ -68,6 +68,22 @@ int ProgTbxStep_SendToDataGroup(int index, int group, float value, int valueKind
 
 void ProgTbxStep_FireOutputs(int passed, const OutputTriggerSettings& outputs) {
   ProgTbx_ExecuteOutputTriggerAction(passed ? outputs.onPass : outputs.onFail);
+}
+
+void ProgTbxStep_WriteTaughtStagePosition(ProgTbxStepRecord& record) {
+  // The record keeps it in the per-axis values the image kinds share.
+  std::array<float, 20>& taught = record.settings.counting.perPointValueSharedImageKinds;
+  if (!MotionControl_IsPresent()) {
+    taught.fill(0);
+    return;
+  }
+  const float* positions = MotionControl_GetAxisPositions();
+  const float linear = Units_GetLinearFactor(Units_GetLinearUnit());
+  const float rotary = Units_GetRotaryAxisFactor(Units_GetAngleUnit());
+  for (int axis = 0; axis < static_cast<int>(taught.size()); ++axis) {
+    const float factor = MotionControl_IsRotaryAxis(axis) ? rotary : linear;
+    taught[static_cast<size_t>(axis)] = factor != 0 ? positions[axis] / factor : 0;
+  }
 }
 
 int ProgTbxStep_EditRegistration(plat::Window* owner, ProgTbxStepRecord& record) {

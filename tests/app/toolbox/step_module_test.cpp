@@ -162,6 +162,13 @@ TEST_F(StepModuleTest, AnExecutorsResultsReachTheDataGroupsStatusLineAndOutputs)
   ProgTbx_ProgramAxisPositions().fill(0);
 }
 
+TEST_F(StepModuleTest, WithoutMotionControlTheTaughtStagePositionIsZero) {
+  ProgTbxStepRecord& r = ProgTbx_Program().steps[0];
+  r.settings.counting.perPointValueSharedImageKinds.fill(3.0f);
+  ProgTbxStep_WriteTaughtStagePosition(r);
+  EXPECT_THAT(r.settings.counting.perPointValueSharedImageKinds, ::testing::Each(0.0f));
+}
+
 // ---- regions on the image ------------------------------------------------------
 
 class StepRoiTest : public StepModuleTest {
