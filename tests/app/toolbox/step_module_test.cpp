@@ -8,6 +8,7 @@
 
 #include "common/placement.h"
 #include "datagroups/data_pack.h"
+#include "datums/datum_table.h"
 #include "display/image_view.h"
 #include "fixture.h"
 #include "platform/controls.h"
@@ -119,12 +120,7 @@ TEST_F(StepModuleTest, WithoutMotionControlARecordKeepsTheAxisPositionsAsTheyWer
 
 // What an executor hands on: the result line, a labelled value, its outputs.
 TEST_F(StepModuleTest, AnExecutorsResultsReachTheDataGroupsStatusLineAndOutputs) {
-  GeneralSteps_RegisterKinds();  // the data groups learn the point number
-  ProgTbx_RegisterRuntimeHooks();
-  if (!DataPack_GetTable()) DataPack_InitializeDataGroups();
-  DataGroupTable* table = DataPack_GetTable();
-  DataPack_RemoveAllDataGroups(table);
-  ASSERT_EQ(DataPack_CreateDataGroup(table, 10, "widths", kKindNumerical, 1, 1, 1, 0, 3, 1, nullptr), kDpOk);
+  DataGroupTable* table = OnlyAWidthsGroup();
 
   MakeProgram(1, kStepImageManipulation);
   ProgTbxStepRecord& bore = ProgTbx_Program().steps[0];
@@ -160,6 +156,36 @@ TEST_F(StepModuleTest, AnExecutorsResultsReachTheDataGroupsStatusLineAndOutputs)
   ASSERT_EQ(g.count, 1);
   EXPECT_EQ(g.labels[static_cast<size_t>(g.SlotOf(0))], "1: Bore");
   ProgTbx_ProgramAxisPositions().fill(0);
+}
+
+// A step's regions follow its datum; with no datum found the step is told.
+TEST_F(StepModuleTest, RegionsFollowTheStepsRegistration) {
+  MakeProgram(1, kStepImageManipulation);
+  ProgTbx_Program().steps[0].settings.registration = {kRegistrationOneDatum, 1, 1, 2, 0};
+  ProgTbx_Options().runMode = 1;
+  ProgTbx_Options().iterationCount = 1;
+  int rois[2][4] = {{50, 200, 150, 100}, {0, 10, 10, 0}};
+  std::atomic<int> withDatum{-1}, withoutDatum{-1};
+  StepKindEntry entry;
+  entry.execute = [&](int index, int*) {
+    withoutDatum = ProgTbxStep_RegisterRois(index, rois, 2);
+    DatumTable& t = ProgTbx_Datums();
+    t.defined[0] = 1;
+    t.records[0].referenceX = 100, t.records[0].referenceY = 100;
+    t.records[0].currentX = 110.6f, t.records[0].currentY = 96.6f;
+    withDatum = ProgTbxStep_RegisterRois(index, rois, 2);
+    return 1;
+  };
+  ProgTbx_RegisterStepKind(kStepImageManipulation, entry);
+  ProgTbx_Options().stopOnError = 0;
+  plat::test::Answer("messagebox", 1);
+  ProgTbx_RunProgram(main);
+  ASSERT_TRUE(AwaitEnd());
+  ProgTbx_ClearDatums();
+  EXPECT_EQ(withoutDatum.load(), 0);
+  EXPECT_EQ(withDatum.load(), 1);
+  EXPECT_THAT(rois[0], ElementsAre(60, 197, 160, 97));
+  EXPECT_THAT(rois[1], ElementsAre(10, 10, 20, 0)) << "kept inside the image";
 }
 
 TEST_F(StepModuleTest, WithoutMotionControlTheTaughtStagePositionIsZero) {
