@@ -94,7 +94,8 @@ void ProgTbxStep_WriteTaughtStagePosition(ProgTbxStepRecord& record);
 int ProgTbxStep_EditRegistration(plat::Window* owner, ProgTbxStepRecord& record);
 // The "Output" button: the dialog's working copy of the kind's outputs in
 // "OutputTriggersDialogBox", updated on OK (the record follows with the
-// dialog's own OK). 1 on OK.
+// settings dialog's own OK); its "Configure Label" writes the step's label
+// straight into the record. 1 on OK.
 int ProgTbxStep_EditOutputs(plat::Window* owner, OutputTriggerSettings& working);
 
 // A hub row of the display for a kind whose dialog edits on the image: it
