@@ -5,6 +5,7 @@
 #include <vector>
 
 #include <atomic>
+#include <mutex>
 
 #include "common/placement.h"
 #include "datagroups/data_pack.h"
@@ -116,6 +117,59 @@ TEST_F(StepModuleTest, WithoutMotionControlARecordKeepsTheAxisPositionsAsTheyWer
   EXPECT_EQ(positions[0], 1.5f);
   EXPECT_EQ(positions[19], -2.0f);
   positions.fill(0);
+}
+
+// A pause tells every kind whether it paused at one of its steps; a stop
+// and the pause given up with it reach every kind. The pause hooks run on
+// the run thread, the stop's on this one.
+class HookLog {
+ public:
+  void Say(std::string text) {
+    std::lock_guard<std::mutex> hold(lock_);
+    said_.push_back(std::move(text));
+  }
+  std::vector<std::string> Said() {
+    std::lock_guard<std::mutex> hold(lock_);
+    return said_;
+  }
+
+ private:
+  std::mutex lock_;
+  std::vector<std::string> said_;
+};
+HookLog gHookLog;
+template <int Kind>
+void Paused(int here) {
+  gHookLog.Say("pause " + std::to_string(Kind) + (here ? " here" : ""));
+}
+template <int Kind>
+void Stopped() {
+  gHookLog.Say("stop " + std::to_string(Kind));
+}
+
+TEST_F(StepModuleTest, PauseAndStopReachEveryKind) {
+  MakeProgram(2, kStepWait);
+  ProgTbx_Options().runMode = 1;
+  std::atomic<int> runs{0};
+  StepKindEntry wait;
+  wait.execute = [&](int, int*) {
+    if (runs.fetch_add(1) == 0) ProgTbx_PauseResumeProgram(nullptr, 3);
+    return 1;
+  };
+  wait.run.pause = Paused<12>;
+  wait.run.stop = Stopped<12>;
+  ProgTbx_RegisterStepKind(kStepWait, wait);
+  StepKindEntry message;
+  message.run.pause = Paused<20>;
+  message.run.stop = Stopped<20>;
+  message.run.forgetPause = [] { gHookLog.Say("forget 20"); };
+  ProgTbx_RegisterStepKind(kStepDisplayMessage, message);
+
+  ProgTbx_RunProgram(main);
+  ASSERT_TRUE(plat::test::WaitFor([] { return gHookLog.Said().size() == 2; }, 5000));
+  ProgTbx_StopCommand(main);
+  ASSERT_TRUE(AwaitEnd());
+  EXPECT_THAT(gHookLog.Said(), ElementsAre("pause 12 here", "pause 20", "forget 20", "stop 12", "stop 20"));
 }
 
 // What an executor hands on: the result line, a labelled value, its outputs.
