@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <tuple>
 
 #include "common/placement.h"
 #include "datagroups/data_pack.h"
@@ -303,6 +304,24 @@ TEST_F(StepRoiTest, SpinsStayOnTheImageAndTypedNegativesBecomeZero) {
   EXPECT_EQ(ProgTbxStep_RoiTyped(edit, kRoiTop, -5), 0);
   EXPECT_EQ(edit.roi[kRoiTop], 0);
   EXPECT_EQ(ProgTbxStep_RoiTyped(edit, kRoiBottom, 77), 77);
+}
+
+// A kind's preview row draws while its dialog is open and no program runs.
+int gPreviewOpen = 0;
+int gPreviewDrawn = 0;
+TEST_F(StepRoiTest, APreviewRowDrawsWhileItsDialogIsOpenAndNoProgramRuns) {
+  ProgTbxStep_RegisterPreview(12, [] { return gPreviewOpen; }, [](ImageBuffer*) { ++gPreviewDrawn; });
+  gPreviewDrawn = 0;
+  for (auto [open, runState, drawn] : {std::tuple{0, kRunStopped, 0}, std::tuple{1, kRunStopped, 1},
+                                       std::tuple{1, kRunPaused, 1}, std::tuple{1, kRunRunning, 0}}) {
+    gPreviewOpen = open;
+    Session_SetRunState(runState);
+    gPreviewDrawn = 0;
+    Display_RefreshImage();
+    EXPECT_EQ(gPreviewDrawn, drawn) << open << " " << runState;
+  }
+  Session_SetRunState(kRunStopped);
+  Display_UnregisterOverlayRow(12);
 }
 
 // ---- a kind's settings dialog and the kind selector ----------------------------
