@@ -25,13 +25,13 @@
 #include "frame/resources.h"
 #include "frame/startup.h"
 #include "generalsteps/step_hooks.h"
-#include "imagesteps/step_hooks.h"
+#include "toolbox/kind_selector.h"
+#include "toolbox/step_record.h"
 #include "imagetools/horizontal_profile.h"
 #include "imagetools/image_geometry.h"
 #include "imagetools/magnifier.h"
 #include "imagetools/pixel_viewer.h"
 #include "imagetools/vertical_profile.h"
-#include "measstep/measstep.h"
 #include "measure/measure.h"
 #include "motion/joystick.h"
 #include "motion/motion_control.h"
@@ -53,21 +53,27 @@ namespace {
 
 using Hook = int (*)(plat::Window*, unsigned, plat::WParam, plat::LParam);
 
+// A step kind's mouse hook, as the kind registered it.
+template <int Kind>
+int StepKindHook(plat::Window* w, unsigned m, plat::WParam wp, plat::LParam lp) {
+  return ProgTbx_CallKindMouseHook(Kind, w, m, wp, lp);
+}
+
 // The order matters: the first hook whose mode is active takes the message.
 constexpr Hook kHooks[] = {
     APF_CrossSectionAnalysisMouseHandler, CoordinateToolbox_MouseHandler,
     DistortionCorrection_RadialCalibrationMouseHandler, FocusMeter_RoiMouseHandler,
-    ProgTbxStep_AutoFocusMouseHook, ProgTbxStep_LaserAutoFocusMouseHook, MotionControl_SettingsMouseHandler,
-    ProgTbxStep_OcrMouseHook, ProgTbxStep_ColorVerificationMouseHook, ProgTbxStep_ImageManipulationMouseHook,
-    ProgTbxStep_SmartCaptureMouseHook, ProgTbxStep_CountingAndSizingMouseHook, ProgTbxStep_AlignmentMouseHook,
-    ProgTbxStep_FbPatternMatchingMouseHook, ProgTbxStep_FastFbPatternMatchingMouseHook,
-    ProgTbxStep_NgcPatternMatchingMouseHook, ProgTbxStep_InvariantPatternMatchingMouseHook,
-    Calibration_MouseHandler, ProgTbxMeas_RoiMouseHook, VerticalProfile_MouseHook, HorizontalProfile_MouseHook,
+    StepKindHook<kStepMotionControl>, MotionControl_SettingsMouseHandler, StepKindHook<kStepOcr>,
+    StepKindHook<kStepColorVerification>, StepKindHook<kStepImageManipulation>, StepKindHook<kStepImageCapture>,
+    StepKindHook<kStepCountingAndSizing>, StepKindHook<kStepAlign>, StepKindHook<kStepFbPatternMatching>,
+    StepKindHook<kStepFastFbPatternMatching>, StepKindHook<kStepNgcPatternMatching>,
+    StepKindHook<kStepInvariantPatternMatching>, Calibration_MouseHandler, StepKindHook<kStepMeasurement>,
+    VerticalProfile_MouseHook, HorizontalProfile_MouseHook,
     ImageGeometry_CutoutMouseHook, PixelViewer_MouseHook, Magnifier_MouseHook, Display_FullScreenMessageHook,
     Joystick_HandleJoystick1Message, Joystick_HandleJoystick2Message, Measure_MouseHandler,
     AnnotationToolbox_MouseHandler, CountingAndSizing_MouseHandler, ProgTbxStep_ManualAssistClick,
-    FocusBlending_MessageHandler, ProgTbxStep_1DBarcodeMouseHook, ProgTbxStep_2DBarcodeMouseHook,
-    ProgTbxStep_ImageThresholdingMouseHook, APF_AddControlSectionMouseHandler, APF_AddEntityMouseHandler,
+    FocusBlending_MessageHandler, StepKindHook<kStepBarcode1D>, StepKindHook<kStepBarcode2D>,
+    StepKindHook<kStepImageThresholding>, APF_AddControlSectionMouseHandler, APF_AddEntityMouseHandler,
     APF_SelectEntityMouseHandler, APF_ControlSectionPickMouseHandler, DXFOverlay_RotationCentreMouseHandler,
     MotionControl_PickModeMouseHandler, LASERCalibration_MouseHandler,
     LASERCalibration_AngleCorrectionMouseHandler, MultiMagParcentrality_SetupMouseHandler,

@@ -12,7 +12,10 @@
 #include "carryover/carryover.h"
 #include "correction/focus_meter.h"
 #include "datagroups/data_pack.h"
+#include "generalsteps/kinds.h"
 #include "imagecmds/imagecmds.h"
+#include "imagesteps/kinds.h"
+#include "measstep/kinds.h"
 #include "measstep/measstep.h"
 #include "operatormode/operatormode.h"
 #include "toolbox/step_errors.h"
@@ -22,6 +25,10 @@ namespace app {
 
 void App_RegisterHooks() {
   ProgTbx_RegisterRuntimeHooks();
+  // The step kinds, with their placeholders until each is built.
+  MeasStep_RegisterKinds();
+  ImageSteps_RegisterKinds();
+  GeneralSteps_RegisterKinds();
   Carryover_RegisterWindow(kCarryFocusMeter,
                            {[] { return FocusMeter_GetWindow(); }, [](plat::Window*) { FocusMeter_Open(); }, {}});
   // An opened image measures in the current calibration at once, not only

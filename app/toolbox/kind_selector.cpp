@@ -10,9 +10,6 @@
 #include "common/placement.h"
 #include "common/session.h"
 #include "common/textconv.h"
-#include "generalsteps/step_hooks.h"
-#include "imagesteps/step_hooks.h"
-#include "measstep/measstep.h"
 #include "motion/motion_control.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
@@ -81,59 +78,10 @@ constexpr std::array<KindRadio, kStepKindCount> kRadios{{
     {977, "Units"},
 }};
 
-using Opener = int (*)(plat::Instance, plat::Window*);
-
-constexpr std::array<Opener, kStepKindCount + 1> kOpeners = [] {
-  std::array<Opener, kStepKindCount + 1> t{};
-  t[1] = ProgTbxStep_ShowCaptureSettings;
-  t[2] = ProgTbxStep_ShowAlignmentSettings;
-  t[3] = ProgTbxMeas_OpenMeasurementSettings;
-  t[4] = ProgTbxStep_ShowImageProcessingSettings;
-  t[5] = ProgTbxStep_ShowOcrSettings;
-  t[6] = ProgTbxStep_ShowFbPatternMatchingSettings;
-  t[7] = ProgTbxStep_ShowNgcPatternMatchingSettings;
-  t[8] = ProgTbxStep_ShowColorVerificationSettings;
-  t[9] = ProgTbxStep_ShowImageManipulationSettings;
-  t[10] = ProgTbxStep_ShowCountingAndSizingSettings;
-  t[11] = ProgTbxStep_ShowSaveImageSettings;
-  t[12] = ProgTbxStep_ShowWaitSettings;
-  t[13] = ProgTbxStep_ShowOutputDigitalSignalSettings;
-  t[14] = ProgTbxStep_ShowIlluminationSettings;
-  t[15] = ProgTbxStep_ShowMotorizedOpticsSettings;
-  t[16] = ProgTbxStep_ShowStatisticsSettings;
-  t[17] = ProgTbxStep_ShowMotionControlSettings;
-  t[18] = ProgTbxStep_ShowJumpSettings;
-  t[19] = ProgTbxStep_ShowSelectCameraSettings;
-  t[20] = ProgTbxStep_ShowDisplayMessageSettings;
-  t[21] = ProgTbxStep_ShowReadDigitalInputSettings;
-  t[22] = ProgTbxStep_ShowSetResultVariableSettings;
-  t[23] = ProgTbxStep_ShowTimerSettings;
-  t[24] = ProgTbxStep_ShowDataFileSettings;
-  t[25] = ProgTbxStep_ShowExecuteSettings;
-  t[26] = ProgTbxStep_ShowSendCameraCommandSettings;
-  t[27] = ProgTbxStep_ShowImageBufferSettings;
-  t[28] = ProgTbxStep_ShowFastFbPatternMatchingSettings;
-  t[29] = ProgTbxStep_Show1DBarcodeSettings;
-  t[30] = ProgTbxStep_Show2DBarcodeSettings;
-  t[31] = ProgTbxStep_ShowImageThresholdingSettings;
-  t[32] = ProgTbxStep_ShowToolboxRecallSettings;
-  t[33] = ProgTbxStep_ShowReadAnalogInputSettings;
-  t[34] = ProgTbxStep_ShowLibraryCallSettings;
-  t[35] = ProgTbxStep_ShowCommPortOutputSettings;
-  t[36] = ProgTbxStep_ShowImageOverlaySettings;
-  t[37] = ProgTbxStep_ShowInvariantPatternMatchingSettings;
-  t[38] = ProgTbxStep_ShowTextStringSettings;
-  t[39] = ProgTbxStep_ShowCoordinateSystemSettings;
-  t[40] = ProgTbxStep_ShowSetVariablesSettings;
-  t[41] = ProgTbxStep_ShowPauseSettings;
-  t[42] = ProgTbxStep_ShowDatumsSettings;
-  t[44] = ProgTbxStep_ShowPartReorientationSettings;
-  t[45] = ProgTbxStep_ShowMinMaxToolSettings;
-  t[46] = ProgTbxStep_ShowMeasurementToolboxSettings;
-  t[47] = ProgTbxStep_ShowClockingSettings;
-  t[48] = ProgTbxStep_ShowUnitsSettings;
-  return t;
-}();
+struct KindDialogSide {
+  ProgTbxSettingsLauncher settings = nullptr;
+  ProgTbxStepMouseHook mouseHook = nullptr;
+};
 
 struct SelectorState {
   int chosenKind = 1;
@@ -142,6 +90,7 @@ struct SelectorState {
   WindowPlacement placement;
   std::optional<SelectorEquipment> equipmentForTest;
   std::array<ProgTbxSettingsDialog, kStepKindCount + 1> stubs;
+  std::array<KindDialogSide, kStepKindCount + 1> kinds;
 };
 
 SelectorState& S() {
@@ -330,8 +279,19 @@ int ProgTbx_OpenStepSettingsDialog(plat::Window* owner) {
   const int kind = S().chosenKind;
   if (kind < 1 || kind > kStepKindCount || kind == kStepCircleLocator) return kind - 1;
   if (const ProgTbxSettingsDialog& stub = S().stubs[static_cast<std::size_t>(kind)]) return stub(owner);
-  const Opener open = kOpeners[static_cast<std::size_t>(kind)];
+  const ProgTbxSettingsLauncher open = S().kinds[static_cast<std::size_t>(kind)].settings;
   return open ? open(App_Instance(), owner) : kind - 1;
+}
+
+void ProgTbx_SetKindDialogSide(int kind, ProgTbxSettingsLauncher settings, ProgTbxStepMouseHook mouseHook) {
+  if (kind >= 1 && kind <= kStepKindCount) S().kinds[static_cast<std::size_t>(kind)] = {settings, mouseHook};
+}
+
+int ProgTbx_CallKindMouseHook(int kind, plat::Window* window, unsigned message, plat::WParam wParam,
+                              plat::LParam lParam) {
+  if (kind < 1 || kind > kStepKindCount) return 0;
+  const ProgTbxStepMouseHook hook = S().kinds[static_cast<std::size_t>(kind)].mouseHook;
+  return hook ? hook(window, message, wParam, lParam) : 0;
 }
 
 void ProgTbx_SetSelectorEquipmentForTest(const SelectorEquipment* equipment) {

@@ -1,7 +1,9 @@
 // The kind selector "Program Toolbox: Select Tool": names the current step,
 // chooses its kind among 48 and opens that kind's settings dialog. A kind's
 // settings dialog ends the selector by posting it OK (1) or Cancel (2)
-// through the published handle.
+// through the published handle. It owns the GUI side of the step kinds:
+// their settings launchers and mouse hooks, which the kinds register at
+// start-up (step_module.h).
 #pragma once
 
 #include <functional>
@@ -9,6 +11,18 @@
 #include "platform/window.h"
 
 namespace app {
+
+// A kind's settings dialog, opened from the kind selector with the current step.
+using ProgTbxSettingsLauncher = int (*)(plat::Instance instance, plat::Window* owner);
+// A kind's mouse hook on the main window: 1 when it consumed the message.
+using ProgTbxStepMouseHook = int (*)(plat::Window*, unsigned, plat::WParam, plat::LParam);
+
+// The GUI side of kind `kind` (1-48; others are ignored).
+void ProgTbx_SetKindDialogSide(int kind, ProgTbxSettingsLauncher settings, ProgTbxStepMouseHook mouseHook);
+// Offers a main-window message to the mouse hook of `kind`; 0 (not
+// consumed) for a kind without one.
+int ProgTbx_CallKindMouseHook(int kind, plat::Window* window, unsigned message, plat::WParam wParam,
+                              plat::LParam lParam);
 
 // The modal selector for the current step.
 void ProgTbx_ShowToolSettingsDialog(plat::Window* owner);

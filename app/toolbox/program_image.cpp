@@ -1,8 +1,8 @@
 #include "toolbox/program_image.h"
 
+#include <algorithm>
+
 #include "common/session.h"
-#include "imagesteps/run_hooks.h"
-#include "measstep/measstep.h"
 #include "motion/motion_control.h"
 #include "nxr/align.h"
 #include "nxr/barcode1d.h"
@@ -15,6 +15,8 @@
 #include "nxr/ocr.h"
 #include "nxr/pattern.h"
 #include "settings/general_preferences.h"
+#include "settings/units.h"
+#include "toolbox/dispatch.h"
 #include "toolbox/step_record.h"
 
 namespace app {
@@ -104,6 +106,16 @@ int CreateStructures(ImageBuffer* image) {
   return 0;
 }
 
+// Smart Capture's working images live and die with the program image.
+int CreateSmartCaptureImages() {
+  const StepRunHooks& capture = ProgTbx_KindRunHooks(kStepImageCapture);
+  return capture.createWithProgramImage ? capture.createWithProgramImage() : 0;
+}
+
+void DestroySmartCaptureImages() {
+  if (const auto destroy = ProgTbx_KindRunHooks(kStepImageCapture).destroyWithProgramImage) destroy();
+}
+
 int DestroyStructures(ImageBuffer* image) {
   const ProgTbxNeededStructures& n = gNeeded;
   int st = 0;
@@ -145,7 +157,10 @@ void ProgTbx_FindNeededStructures() {
 int ProgTbx_CreateStepStructures(int start) {
   ImageBuffer* main = App_CurrentImage();
   if (main == nullptr) return 0;
-  if (start != 1) ProgTbxStep_UnloadNgcPatterns();
+  // A rebuild takes the correlation patterns off the old image and puts
+  // them on the new one.
+  const StepRunHooks& ngc = ProgTbx_KindRunHooks(kStepNgcPatternMatching);
+  if (start != 1 && ngc.finish) ngc.finish();
   int st = ProgTbx_DestroyStepStructures();
   if (st != 0 && st != kNoProgramImage) return st;
   st = 0;
@@ -159,9 +174,9 @@ int ProgTbx_CreateStepStructures(int start) {
   st = NXR_CopyImage(image, main);
   if (st == 0) {
     GeneralPreferences_ApplyDrawingDefaults(image);
-    st = ProgTbxMeas_ApplyCalibrationToImage(image);
+    st = Units_ApplyScaleAndUnitsToImage(image);
   }
-  if (st == 0 && gNeeded.needSmartCapture) st = ProgTbxStep_CreateSmartCaptureBuffers();
+  if (st == 0 && gNeeded.needSmartCapture) st = CreateSmartCaptureImages();
   if (st == 0) st = CreateStructures(image);
   if (st != 0) {
     // Nothing of a half-built program image may outlive the failure: the
@@ -169,13 +184,13 @@ int ProgTbx_CreateStepStructures(int start) {
     ProgTbx_DiscardProgramImage();
     return st;
   }
-  if (start != 1) ProgTbxStep_LoadNgcPatterns();
+  if (start != 1 && ngc.load) ngc.load();
   return 0;
 }
 
 int ProgTbx_DestroyStepStructures() {
   if (gProgramImage == nullptr) return kNoProgramImage;
-  if (gNeeded.needSmartCapture) ProgTbxStep_DestroySmartCaptureBuffers();
+  if (gNeeded.needSmartCapture) DestroySmartCaptureImages();
   if (const int st = DestroyStructures(gProgramImage); st != 0) return st;
   NXR_DestroyImageBuffer(gProgramImage);
   gProgramImage = nullptr;
@@ -184,7 +199,7 @@ int ProgTbx_DestroyStepStructures() {
 
 void ProgTbx_DiscardProgramImage() {
   if (gProgramImage == nullptr) return;
-  if (gNeeded.needSmartCapture) ProgTbxStep_DestroySmartCaptureBuffers();
+  if (gNeeded.needSmartCapture) DestroySmartCaptureImages();
   NXR_DestroyImageBuffer(gProgramImage);
   gProgramImage = nullptr;
 }
@@ -196,6 +211,17 @@ std::vector<float> ProgTbx_CurrentStagePositions() {
   if (!MotionControl_IsPresent()) return {};
   const float* positions = MotionControl_GetAxisPositions();
   return std::vector<float>(positions, positions + 20);
+}
+
+std::array<float, 20>& ProgTbx_ProgramAxisPositions() {
+  static std::array<float, 20> positions{};
+  return positions;
+}
+
+void ProgTbx_RecordProgramAxisPositions() {
+  const std::vector<float> now = ProgTbx_CurrentStagePositions();
+  std::array<float, 20>& recorded = ProgTbx_ProgramAxisPositions();
+  std::copy_n(now.begin(), std::min(now.size(), recorded.size()), recorded.begin());
 }
 
 }  // namespace app

@@ -9,6 +9,7 @@
 // thread does not touch it while a program runs.
 #pragma once
 
+#include <array>
 #include <vector>
 
 #include "nxr/types.h"
@@ -62,5 +63,12 @@ ImageBuffer* ProgTbx_ProgramImage();
 void ProgTbx_ReplaceProgramImage(ImageBuffer* image);
 // The stage position of every configured axis (none without motion control).
 std::vector<float> ProgTbx_CurrentStagePositions();
+
+// The stage position of every axis recorded with the program image: zeros
+// until a capture records one. Registration, datums and data output read it.
+std::array<float, 20>& ProgTbx_ProgramAxisPositions();
+// A camera grab records where the stage stands; without motion control the
+// positions stay as they were.
+void ProgTbx_RecordProgramAxisPositions();
 
 }  // namespace app

@@ -11,9 +11,6 @@
 #include "correction/distortion_calibration.h"
 #include "datagroups/data_file.h"
 #include "display/display.h"
-#include "generalsteps/general.h"
-#include "generalsteps/run_hooks.h"
-#include "imagesteps/run_hooks.h"
 #include "io/output_conditions.h"
 #include "io/remote_comm.h"
 #include "motion/motion_control.h"
@@ -28,6 +25,7 @@
 #include "toolbox/run_state.h"
 #include "toolbox/run_to.h"
 #include "toolbox/step_errors.h"
+#include "toolbox/step_module.h"
 #include "toolbox/step_record.h"
 #include "toolbox/toolbox_window.h"
 #include "toolbox/watchdog.h"
@@ -228,9 +226,7 @@ void ProgTbx_StopProgram(int byUser) {
   }
   EndNotifications();
   if (byUser) PostStatus("Program stopped by user.");
-  if (ProgTbxStep_IsWaitForUserDialogOpen()) ProgTbxStep_CloseWaitForUserDialog();
-  if (ProgTbxStep_IsDisplayMessageDialogOpen()) ProgTbxStep_CloseDisplayMessageDialog();
-  if (ProgTbxStep_IsManualAssistWindowOpen()) ProgTbxStep_DestroyManualAssistWindow();
+  ProgTbx_CallEveryKind(&StepRunHooks::stop);
   OutputConditions_UpdateRunStateOutputs();
   OutputConditions_UpdateProgramReady();
 }
@@ -293,14 +289,10 @@ void ProgTbx_EnterPause() {
   if (kind == kStepMotionControl) {
     gPause.stagePositions = ProgTbx_CurrentStagePositions();
     gPause.stagePositionsKept = 1;
-    if (ProgTbxStep_IsScanRunning()) ProgTbxStep_RequestScanAbort();
   }
-  if (kind == kStepWait) {
-    gPause.waitStepPaused = 1;
-    if (ProgTbxStep_IsWaitForUserDialogOpen()) ProgTbxStep_CloseWaitForUserDialog();
-  }
-  if (ProgTbxStep_IsDisplayMessageDialogOpen()) ProgTbxStep_CloseDisplayMessageDialog();
-  if (ProgTbxStep_IsManualAssistWindowOpen()) ProgTbxStep_DestroyManualAssistWindow();
+  if (kind == kStepWait) gPause.waitStepPaused = 1;
+  for (int k = 1; k <= kStepKindCount; ++k)
+    if (const auto pause = ProgTbx_KindRunHooks(k).pause) pause(k == kind ? 1 : 0);
   ProgTbx_ReleaseCamera();
 }
 
@@ -340,7 +332,7 @@ void ProgTbx_ResumeFromPause() {
 
 void ProgTbx_FreePauseImage() {
   if (ImageBuffer* kept = TakeKeptImage()) NXR_DestroyImageBuffer(kept);
-  ProgTbxStep_ResetScanState();
+  ProgTbx_CallEveryKind(&StepRunHooks::forgetPause);
 }
 
 int ProgTbx_IsPausing() { return gPause.pausing.load(); }

@@ -15,10 +15,7 @@
 #include "correction/dead_pixel.h"
 #include "datagroups/data_file.h"
 #include "display/display.h"
-#include "generalsteps/general.h"
-#include "generalsteps/run_hooks.h"
 #include "imagecmds/undo.h"
-#include "imagesteps/run_hooks.h"
 #include "io/digital_io.h"
 #include "io/output_conditions.h"
 #include "io/remote_comm.h"
@@ -38,6 +35,7 @@
 #include "toolbox/program_image.h"
 #include "toolbox/run_control.h"
 #include "toolbox/run_state.h"
+#include "toolbox/step_module.h"
 #include "toolbox/step_record.h"
 #include "toolbox/toolbox_window.h"
 #include "toolbox/watchdog.h"
@@ -125,14 +123,23 @@ bool MultiCamera(int type) {
   return Acquisition_IsMultiCameraDevice(type) == 1 && Acquisition_State().cameraCount > 1;
 }
 
+// ---- the kinds' run hooks ------------------------------------------------------
+
+int Prepare(int kind) {
+  const auto prepare = ProgTbx_KindRunHooks(kind).prepare;
+  return prepare ? prepare() : 0;
+}
+
+// A kind's slot that takes nothing and answers nothing.
+void Call(int kind, void (*StepRunHooks::*slot)()) {
+  if (const auto hook = ProgTbx_KindRunHooks(kind).*slot) hook();
+}
+
 // ---- the start of a run --------------------------------------------------------
 
 // Gives back what steps 4-7 of the start took: OCR libraries and structures.
 void UndoStructures(bool withOcr) {
-  if (withOcr) {
-    ProgTbxStep_SaveOcrLibraries();
-    ProgTbxStep_FreeOcrLibraryList();
-  }
+  if (withOcr) Call(kStepOcr, &StepRunHooks::finish);
   ProgTbx_DestroyStepStructures();
 }
 
@@ -176,34 +183,22 @@ bool StartRun() {
     Error("Error creating compatible structure");
     return FailStart();
   }
-  if (need.needOcr) {
-    if (ProgTbxStep_CollectOcrLibraries() != 1) {
-      Error("Memory Allocation Error.");
-      UndoStructures(false);
-      return FailStart();
-    }
-    if (ProgTbxStep_LoadOcrLibraries() != 1) {
-      Error("Error loading OCR character library file");
-      ProgTbxStep_FreeOcrLibraryList();
-      UndoStructures(false);
-      return FailStart();
-    }
+  if (need.needOcr && Prepare(kStepOcr) != 0) {
+    UndoStructures(false);
+    return FailStart();
   }
   if (ProgTbx_PrepareCamera() != 0) {
     UndoStructures(need.needOcr);
     return FailStart();
   }
-  if (need.needJumpCounters && ProgTbxStep_CreateJumpCounters() != 0) {
+  if (need.needJumpCounters && Prepare(kStepJump) != 0) {
     ProgTbx_ReleaseCamera();
     UndoStructures(need.needOcr);
     return FailStart();
   }
-  if (need.needLibraryCalls) ProgTbxStep_PrepareLibraryCallSteps(1);
-  if (need.needDatumTables) ProgTbxStep_LoadDatumTables();
-  ProgTbxStep_ResetSaveAllObjectsCounter();
-  ProgTbxStep_ReadTimerFrequency();
-  ProgTbxStep_BeginDataFile();
-  ProgTbxStep_ResetSaveImageCounter();
+  if (need.needLibraryCalls) Prepare(kStepLibraryCall);
+  if (need.needDatumTables) Prepare(kStepDatums);
+  for (int kind : {kStepCountingAndSizing, kStepTimer, kStepDataFile, kStepSaveImage}) Call(kind, &StepRunHooks::reset);
   DigitalIO_ResetPulseChannels();
   gRun.finished.store(0);
   gRun.abortRequested.store(0);
@@ -217,24 +212,21 @@ bool StartRun() {
   ProgTbx_RefreshListing();
   gRun.iterationsDone.store(0);
   if (need.hasCaptureSteps) Undo_SaveImage();
-  ProgTbxStep_ResetFileSequenceCounters();
-  ProgTbxStep_ResetAviCaptureState();
+  Call(kStepImageCapture, &StepRunHooks::reset);
   MotionControl_PrepareForProgram(App_MainWindow());
   Display_LayoutImageView(1, 0);
   if (o.startupPauseEnabled) ProgTbxStep_WaitMilliseconds(ProgTbx_PauseLength(o.startupPauseMs));
   ProgTbx_ClearDatums();
   Measure_ClearLines();
-  if (need.needPointSeries && ProgTbxStep_CreatePointIndexVector() != 0) {
+  if (need.needPointSeries && Prepare(kStepMotionControl) != 0) {
     // The window already shows the running layout: the whole end sequence
     // gives back everything the start took.
     ProgTbx_ClearRunState();
     return true;
   }
-  ProgTbxStep_LoadNgcPatterns();
-  ProgTbxStep_LoadFbPatterns();
-  ProgTbxStep_LoadFastFbPatterns();
-  ProgTbxStep_LoadReferenceImages();
-  ProgTbxStep_ResetMeasurementToolboxFlag();
+  for (int kind : {kStepNgcPatternMatching, kStepFbPatternMatching, kStepFastFbPatternMatching, kStepImageProcessing,
+                   kStepMeasurementToolbox})
+    Call(kind, &StepRunHooks::load);
   ProgTbx_StartWatchdog(App_MainWindow());
   if (need.needCamera) GiveProgramImageDeadPixelMap();
   Log_AppendEntry(App_MainWindow(), ProgTbx_ProgramFileName().c_str(), "Starting Program Toolbox program");
@@ -345,37 +337,33 @@ void EndRun(bool started) {
   const ProgTbxNeededStructures& need = ProgTbx_NeededStructures();
   gRun.completed.store(gRun.finished.load());
   if (started) {
-    if (need.needPointSeries) ProgTbxStep_DestroyPointIndexVector();
-    ProgTbxStep_CloseAviFiles();
-    ProgTbxStep_FreeReferenceImages();
-    if (need.needLibraryCalls) ProgTbxStep_FreeLibraryCallLibraries(1);
+    if (need.needPointSeries) Call(kStepMotionControl, &StepRunHooks::finish);
+    Call(kStepImageCapture, &StepRunHooks::finish);
+    Call(kStepImageProcessing, &StepRunHooks::finish);
+    if (need.needLibraryCalls) Call(kStepLibraryCall, &StepRunHooks::finish);
   }
   NXR_SetTerminateAllCalculationsImmediatelyFlag(0);
   if (started) {
-    if (need.needDatumTables) ProgTbxStep_FreeDatumTables();
+    if (need.needDatumTables) Call(kStepDatums, &StepRunHooks::finish);
   }
   gRun.runToActive.store(0);
   if (started) {
-    ProgTbxStep_UnloadFbPatterns();
-    ProgTbxStep_UnloadFastFbPatterns();
-    ProgTbxStep_UnloadNgcPatterns();
-    ProgTbxStep_EndMeasurementToolbox();
+    for (int kind : {kStepFbPatternMatching, kStepFastFbPatternMatching, kStepNgcPatternMatching,
+                     kStepMeasurementToolbox})
+      Call(kind, &StepRunHooks::finish);
     if (gRun.abortRequested.load() || o.stopMotionAtEnd) MotionControl_StopAllMotion(App_MainWindow());
     if (o.resetOutputsAtEnd) DigitalIO_SetInitialOutputs(0);
     ProgTbx_RefreshListing();
-    ProgTbxStep_ResetTimerRunningFlag();
-    ProgTbxStep_EndDataFile();
+    Call(kStepTimer, &StepRunHooks::finish);
+    Call(kStepDataFile, &StepRunHooks::finish);
     ProgTbx_StopWatchdog();
     ImageBuffer* main = App_CurrentImage();
     if (o.removeAnnotationsAtEnd && main != nullptr && ProgTbx_ProgramImage() != nullptr)
       NXR_CopyImage(main, ProgTbx_ProgramImage());
-    if (need.needJumpCounters) ProgTbxStep_DestroyJumpCounters();
+    if (need.needJumpCounters) Call(kStepJump, &StepRunHooks::finish);
     if (!ProgTbx_IsPausing()) ProgTbx_ReleaseCamera();
     MotionControl_EndOfProgram(App_MainWindow());
-    if (need.needOcr) {
-      ProgTbxStep_SaveOcrLibraries();
-      ProgTbxStep_FreeOcrLibraryList();
-    }
+    if (need.needOcr) Call(kStepOcr, &StepRunHooks::finish);
     if (const int st = ProgTbx_DestroyStepStructures(); st != 0) ProgTbx_DiscardProgramImage();
     gRun.finished.store(0);
     gRun.iterationsDone.store(0);

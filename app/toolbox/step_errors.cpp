@@ -12,7 +12,6 @@
 #include "datagroups/data_file.h"
 #include "datagroups/program_hooks.h"
 #include "display/display.h"
-#include "generalsteps/run_hooks.h"
 #include "imagecmds/image_buffers.h"
 #include "io/output_conditions.h"
 #include "io/remote_comm.h"
@@ -138,7 +137,6 @@ void ProgTbx_RegisterRuntimeHooks() {
   data.reportStepError = &ProgTbx_ReportStepError;
   data.completedIterations = &ProgTbx_GetIterationCount;
   data.currentStep = &CurrentStepFacts;
-  data.currentPointNumber = &ProgTbxStep_GetCurrentPointNumber;
   data.programFileName = [] { return ProgTbx_ProgramFileName(); };
   DataPack_SetProgramHooks(data);
   FocusMeterProgramHooks focus;

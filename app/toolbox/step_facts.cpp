@@ -1,7 +1,8 @@
 // What a step's settings ask of a run: read from the record's own fields;
-// the device steps read theirs.
-#include "generalsteps/run_hooks.h"
+// the kinds that keep theirs in their own terms add them.
+#include "toolbox/dispatch.h"
 #include "toolbox/program_image.h"
+#include "toolbox/step_record.h"
 
 namespace app {
 
@@ -13,7 +14,7 @@ ProgTbxStepFacts ProgTbx_RecordStepFacts(const ProgTbxStepRecord& step) {
   facts.markerKind1 = s.meas.marker1Kind;
   facts.markerKind2 = s.meas.marker2Kind;
   facts.saveImageBeforePause = s.pause.saveCopyImage;
-  ProgTbxStep_ReadDeviceStepFacts(step, &facts);
+  ProgTbx_AddKindStepFacts(step, &facts);
   return facts;
 }
 

@@ -1,6 +1,7 @@
 // Adding values: the add filter and kind check, the ring with its images
 // and time stamps, the context stored per value and the decimals a
 // numerical add sets.
+#include "calibration/calibration.h"
 #include "fixture.h"
 #include "nxr/image.h"
 #include "settings/units.h"
@@ -67,7 +68,7 @@ TEST_F(DataGroupsTest, RoiIsStoredInCalibratedLength) {
   float axes[20] = {};
   PixelRoi roi{10, 200, 110, 100};
   ASSERT_EQ(DataPack_AddValue(table, i, 0, 0, 0, 0, 0, 1, "", kAddEvery, nullptr, axes, roi, 0, -1, "", "", 3), kDpOk);
-  Units_SetCurrentScaleSource(nullptr);
+  Units_SetCurrentScaleSource(&Calibration_GetCurrentScaleXY);  // the program's own source, for the tests after
   const auto& r = G(i).rois[0];
   EXPECT_FLOAT_EQ(r[0], 5.0f);
   EXPECT_FLOAT_EQ(r[1], 25.0f);

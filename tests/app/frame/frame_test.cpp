@@ -14,6 +14,9 @@
 #include "acquisition/acquisition.h"
 #include "common/messages.h"
 #include "common/session.h"
+#include "imagesteps/kinds.h"
+#include "toolbox/step_module.h"
+#include "toolbox/step_record.h"
 #include "frame/ids.h"
 #include "settings/ids.h"
 #include "imagecmds/ids.h"
@@ -308,6 +311,27 @@ TEST_F(Frame, ASmallScreenEndsStartUpWithTheResolutionWarning) {
   EXPECT_EQ(current, "800 x 600");
   EXPECT_EQ(minimum, "1024 x 768");
   EXPECT_EQ(App_CheckDisplayAdapterFor(main, 1024, 768, 24), 1);
+}
+
+// The hook chain offers main-window messages to a step kind's registered
+// mouse hook in that kind's place; a consumed message goes no further.
+int gKindHookCalls = 0;
+int ConsumingKindHook(plat::Window*, unsigned message, plat::WParam, plat::LParam) {
+  if (message != plat::kWmLButtonDown) return 0;
+  ++gKindHookCalls;
+  return 1;
+}
+
+TEST_F(Frame, TheHookChainCallsAStepKindsRegisteredMouseHook) {
+  StepKindEntry manipulation;
+  manipulation.mouseHook = ConsumingKindHook;
+  ProgTbx_RegisterStepKind(kStepImageManipulation, manipulation);
+  gKindHookCalls = 0;
+  plat::SendMessage(main, plat::kWmLButtonDown, 0, plat::PackPoint(20, 20));
+  EXPECT_EQ(gKindHookCalls, 1);
+  ImageSteps_RegisterKinds();
+  plat::SendMessage(main, plat::kWmLButtonDown, 0, plat::PackPoint(20, 20));
+  EXPECT_EQ(gKindHookCalls, 1) << "the kind's own hook is back";
 }
 
 TEST(Placement, WindowsArePulledBackOntoTheDesktop) {

@@ -165,6 +165,19 @@ TEST(ProgramStructure, IncludesGoDownTheLayers) {
                                       "app/newfolder/x.cpp: folder newfolder has no layer"}));
 }
 
+// The step kinds sit above the runtime that runs them: the Program Toolbox
+// reaches them only through what they register.
+TEST(ProgramStructure, TheToolboxIncludesNoStepKind) {
+  const std::map<std::string, int> tiers = Tiers();
+  for (const char* steps : {"measstep", "imagesteps", "generalsteps"}) {
+    ASSERT_TRUE(tiers.count(steps)) << steps;
+    EXPECT_GT(tiers.at(steps), tiers.at("toolbox")) << steps;
+  }
+  std::vector<SourceFile> fed = {{"toolbox", "app/toolbox/x.cpp", {"imagesteps/run_hooks.h", "toolbox/dispatch.h"}},
+                                 {"generalsteps", "app/generalsteps/x.cpp", {"toolbox/step_module.h"}}};
+  EXPECT_EQ(UpwardIncludes(tiers, fed), std::vector<std::string>{"app/toolbox/x.cpp includes imagesteps/run_hooks.h"});
+}
+
 TEST(ProgramStructure, EveryMenuCommandAndAcceleratorHasOneRow) {
   std::vector<unsigned> menu;
   MenuCommands(app::App_MenuLayout(), &menu);

@@ -3,7 +3,7 @@
 // version cannot run.
 #include "fixture.h"
 
-#include "generalsteps/general.h"
+#include "toolbox/step_module.h"
 #include "platform/clock.h"
 
 namespace app {

@@ -14,9 +14,14 @@
 #include "common/msgbox.h"
 #include "common/session.h"
 #include "common/textconv.h"
+#include "datagroups/data_pack.h"
 #include "display/display.h"
+#include "frame/hooks.h"
+#include "generalsteps/kinds.h"
+#include "imagesteps/kinds.h"
 #include "io/digital_io.h"
 #include "motion/motion_control.h"
+#include "measstep/kinds.h"
 #include "motion/program_motion.h"
 #include "nxr/image.h"
 #include "nxr/lifecycle.h"
@@ -75,6 +80,10 @@ class RuntimeTest : public ::testing::Test {
   static void SetUpTestSuite() {
     plat::InitWindowing();
     NXR_Initialize();
+    // The step kinds as start-up registers them.
+    MeasStep_RegisterKinds();
+    ImageSteps_RegisterKinds();
+    GeneralSteps_RegisterKinds();
     plat::WindowClass cls;
     cls.name = "ToolboxRuntimeTestMain";
     cls.proc = &RuntimeTestMainProc;
@@ -124,6 +133,16 @@ class RuntimeTest : public ::testing::Test {
     p.stepCount = count;
     p.currentStep = 1;
     p.firstVisibleStep = 1;
+  }
+  // The data groups as start-up leaves them, holding only the numerical
+  // group "widths".
+  static DataGroupTable* OnlyAWidthsGroup() {
+    App_RegisterHooks();  // the toolbox tells the data groups which step runs
+    if (!DataPack_GetTable()) DataPack_InitializeDataGroups();
+    DataGroupTable* table = DataPack_GetTable();
+    DataPack_RemoveAllDataGroups(table);
+    EXPECT_EQ(DataPack_CreateDataGroup(table, 10, "widths", kKindNumerical, 1, 1, 1, 0, 3, 1, nullptr), kDpOk);
+    return table;
   }
   // Steps of `kind` record their index and continue.
   void Record(int kind) {

@@ -4,18 +4,13 @@
 #include "datagroups/data_pack.h"
 #include "datagroups/labels.h"
 #include "fixture.h"
-#include "frame/hooks.h"
 #include "toolbox/step_copy.h"
 
 namespace app {
 namespace {
 
 TEST_F(RuntimeTest, AValueSentDuringARunCarriesTheStepsLabel) {
-  App_RegisterHooks();  // as start-up does: the toolbox tells the data groups which step runs
-  if (!DataPack_GetTable()) DataPack_InitializeDataGroups();
-  DataGroupTable* table = DataPack_GetTable();
-  DataPack_RemoveAllDataGroups(table);
-  ASSERT_EQ(DataPack_CreateDataGroup(table, 10, "widths", kKindNumerical, 1, 1, 1, 0, 3, 1, nullptr), kDpOk);
+  DataGroupTable* table = OnlyAWidthsGroup();
 
   MakeProgram(2, kStepTimer);
   ProgTbxStepRecord& bore = ProgTbx_Program().steps[1];

@@ -1,4 +1,5 @@
-#include "generalsteps/general.h"
+// The waits and point series that the runtime and the steps share.
+#include "toolbox/step_module.h"
 
 #include "common/msgbox.h"
 #include "common/session.h"

@@ -1,0 +1,11 @@
+// The general and device step kinds as they register with the Program Toolbox.
+#pragma once
+
+namespace app {
+
+// Registers every kind of this folder (its executor, settings, mouse hook,
+// run hooks and what its settings ask of a run) and the running Motion
+// Control step's point number with the data groups; start-up calls it once.
+void GeneralSteps_RegisterKinds();
+
+}  // namespace app

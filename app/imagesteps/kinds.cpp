@@ -1,0 +1,125 @@
+#include "imagesteps/kinds.h"
+
+#include "common/msgbox.h"
+#include "common/session.h"
+#include "imagesteps/run_hooks.h"
+#include "imagesteps/step_hooks.h"
+#include "platform/msgbox.h"
+#include "toolbox/step_module.h"
+#include "toolbox/step_record.h"
+
+namespace app {
+namespace {
+
+StepKindEntry Kind(ProgTbxStepExecutor execute, ProgTbxSettingsLauncher settings,
+                   ProgTbxStepMouseHook mouseHook = nullptr) {
+  StepKindEntry e;
+  e.execute = std::move(execute);
+  e.settings = settings;
+  e.mouseHook = mouseHook;
+  return e;
+}
+
+// The OCR character libraries a run needs; a failure keeps the run from
+// starting.
+int PrepareOcrLibraries() {
+  if (ProgTbxStep_CollectOcrLibraries() != 1) {
+    App_MessageBox(App_MainWindow(), "Memory Allocation Error.", "ERROR!", plat::kMbOk);
+    return 1;
+  }
+  if (ProgTbxStep_LoadOcrLibraries() != 1) {
+    App_MessageBox(App_MainWindow(), "Error loading OCR character library file", "ERROR!", plat::kMbOk);
+    ProgTbxStep_FreeOcrLibraryList();
+    return 1;
+  }
+  return 0;
+}
+
+void CloseManualAssist() {
+  if (ProgTbxStep_IsManualAssistWindowOpen()) ProgTbxStep_DestroyManualAssistWindow();
+}
+
+}  // namespace
+
+void ImageSteps_RegisterKinds() {
+  StepKindEntry capture = Kind(&ProgTbx_PlainExecutor<ProgTbxStep_ExecuteCapture>, ProgTbxStep_ShowCaptureSettings,
+                               ProgTbxStep_SmartCaptureMouseHook);
+  capture.run.createWithProgramImage = ProgTbxStep_CreateSmartCaptureBuffers;
+  capture.run.destroyWithProgramImage = ProgTbxStep_DestroySmartCaptureBuffers;
+  capture.run.reset = [] {
+    ProgTbxStep_ResetFileSequenceCounters();
+    ProgTbxStep_ResetAviCaptureState();
+  };
+  capture.run.finish = ProgTbxStep_CloseAviFiles;
+  ProgTbx_RegisterStepKind(kStepImageCapture, std::move(capture));
+
+  ProgTbx_RegisterStepKind(kStepAlign, Kind(&ProgTbx_PlainExecutor<ProgTbxStep_ExecuteAlignment>,
+                                            ProgTbxStep_ShowAlignmentSettings, ProgTbxStep_AlignmentMouseHook));
+
+  StepKindEntry processing =
+      Kind(&ProgTbx_PlainExecutor<ProgTbxStep_ExecuteImageProcessing>, ProgTbxStep_ShowImageProcessingSettings);
+  processing.run.load = ProgTbxStep_LoadReferenceImages;
+  processing.run.finish = ProgTbxStep_FreeReferenceImages;
+  ProgTbx_RegisterStepKind(kStepImageProcessing, std::move(processing));
+
+  StepKindEntry ocr = Kind([](int index, int*) { return ProgTbxStep_ExecuteOcr(index); }, ProgTbxStep_ShowOcrSettings,
+                           ProgTbxStep_OcrMouseHook);
+  ocr.run.prepare = PrepareOcrLibraries;
+  ocr.run.finish = [] {
+    ProgTbxStep_SaveOcrLibraries();
+    ProgTbxStep_FreeOcrLibraryList();
+  };
+  ProgTbx_RegisterStepKind(kStepOcr, std::move(ocr));
+
+  // The Manual Assist window serves every pattern-matching kind; it
+  // registers with Feature-Based Pattern Matching.
+  StepKindEntry fb = Kind(&ProgTbx_PlainExecutor<ProgTbxStep_ExecuteFbPatternMatching>,
+                          ProgTbxStep_ShowFbPatternMatchingSettings, ProgTbxStep_FbPatternMatchingMouseHook);
+  fb.run.load = ProgTbxStep_LoadFbPatterns;
+  fb.run.finish = ProgTbxStep_UnloadFbPatterns;
+  fb.run.pause = [](int) { CloseManualAssist(); };
+  fb.run.stop = CloseManualAssist;
+  ProgTbx_RegisterStepKind(kStepFbPatternMatching, std::move(fb));
+
+  StepKindEntry ngc = Kind(&ProgTbx_PlainExecutor<ProgTbxStep_ExecuteNgcPatternMatching>,
+                           ProgTbxStep_ShowNgcPatternMatchingSettings, ProgTbxStep_NgcPatternMatchingMouseHook);
+  ngc.run.load = ProgTbxStep_LoadNgcPatterns;
+  ngc.run.finish = ProgTbxStep_UnloadNgcPatterns;
+  ProgTbx_RegisterStepKind(kStepNgcPatternMatching, std::move(ngc));
+
+  ProgTbx_RegisterStepKind(kStepColorVerification,
+                           Kind(&ProgTbx_PlainExecutor<ProgTbxStep_ExecuteColorVerification>,
+                                ProgTbxStep_ShowColorVerificationSettings, ProgTbxStep_ColorVerificationMouseHook));
+  ProgTbx_RegisterStepKind(kStepImageManipulation,
+                           Kind(&ProgTbx_PlainExecutor<ProgTbxStep_ExecuteImageManipulation>,
+                                ProgTbxStep_ShowImageManipulationSettings, ProgTbxStep_ImageManipulationMouseHook));
+
+  StepKindEntry counting =
+      Kind(&ProgTbx_PlainExecutor<ProgTbxStep_ExecuteCountingAndSizing>, ProgTbxStep_ShowCountingAndSizingSettings,
+           ProgTbxStep_CountingAndSizingMouseHook);
+  counting.run.reset = ProgTbxStep_ResetSaveAllObjectsCounter;
+  ProgTbx_RegisterStepKind(kStepCountingAndSizing, std::move(counting));
+
+  StepKindEntry fastFb =
+      Kind(&ProgTbx_PlainExecutor<ProgTbxStep_ExecuteFastFbPatternMatching>,
+           ProgTbxStep_ShowFastFbPatternMatchingSettings, ProgTbxStep_FastFbPatternMatchingMouseHook);
+  fastFb.run.load = ProgTbxStep_LoadFastFbPatterns;
+  fastFb.run.finish = ProgTbxStep_UnloadFastFbPatterns;
+  ProgTbx_RegisterStepKind(kStepFastFbPatternMatching, std::move(fastFb));
+
+  ProgTbx_RegisterStepKind(kStepBarcode1D, Kind(&ProgTbx_PlainExecutor<ProgTbxStep_Execute1DBarcode>,
+                                                ProgTbxStep_Show1DBarcodeSettings, ProgTbxStep_1DBarcodeMouseHook));
+  ProgTbx_RegisterStepKind(kStepBarcode2D, Kind(&ProgTbx_PlainExecutor<ProgTbxStep_Execute2DBarcode>,
+                                                ProgTbxStep_Show2DBarcodeSettings, ProgTbxStep_2DBarcodeMouseHook));
+  ProgTbx_RegisterStepKind(kStepImageThresholding,
+                           Kind(&ProgTbx_PlainExecutor<ProgTbxStep_ExecuteImageThresholding>,
+                                ProgTbxStep_ShowImageThresholdingSettings, ProgTbxStep_ImageThresholdingMouseHook));
+  ProgTbx_RegisterStepKind(kStepImageOverlay, Kind(&ProgTbx_PlainExecutor<ProgTbxStep_ExecuteImageOverlay>,
+                                                   ProgTbxStep_ShowImageOverlaySettings));
+  ProgTbx_RegisterStepKind(kStepInvariantPatternMatching,
+                           Kind(&ProgTbx_PlainExecutor<ProgTbxStep_ExecuteInvariantPatternMatching>,
+                                ProgTbxStep_ShowInvariantPatternMatchingSettings,
+                                ProgTbxStep_InvariantPatternMatchingMouseHook));
+}
+
+}  // namespace app

@@ -1,0 +1,17 @@
+#include "measstep/kinds.h"
+
+#include "measstep/measstep.h"
+#include "toolbox/step_module.h"
+#include "toolbox/step_record.h"
+
+namespace app {
+
+void MeasStep_RegisterKinds() {
+  StepKindEntry measurement;
+  measurement.execute = &ProgTbx_PlainExecutor<ProgTbxMeas_ExecuteMeasurementStep>;
+  measurement.settings = ProgTbxMeas_OpenMeasurementSettings;
+  measurement.mouseHook = ProgTbxMeas_RoiMouseHook;
+  ProgTbx_RegisterStepKind(kStepMeasurement, std::move(measurement));
+}
+
+}  // namespace app
