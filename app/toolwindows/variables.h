@@ -17,4 +17,8 @@ void Variables_InitString();
 // a string variable's text.
 void NumericalVariables_Get(int number, float* value, int* real, int* decimals);
 std::u16string StringVariables_Get(int number);
+
+// Lets a test give string variable `number` a text; kept once the tables
+// exist so step tests need not drive the variables window.
+void StringVariables_SetForTest(int number, std::u16string text);
 }  // namespace app
