@@ -2,6 +2,7 @@
 
 #include "common/msgbox.h"
 #include "common/session.h"
+#include "imagesteps/manipulation.h"
 #include "imagesteps/run_hooks.h"
 #include "imagesteps/step_hooks.h"
 #include "platform/msgbox.h"
@@ -93,6 +94,7 @@ void ImageSteps_RegisterKinds() {
   ProgTbx_RegisterStepKind(kStepImageManipulation,
                            Kind(&ProgTbx_PlainExecutor<ProgTbxStep_ExecuteImageManipulation>,
                                 ProgTbxStep_ShowImageManipulationSettings, ProgTbxStep_ImageManipulationMouseHook));
+  ProgTbxStep_RegisterImageManipulationPreview();
 
   StepKindEntry counting =
       Kind(&ProgTbx_PlainExecutor<ProgTbxStep_ExecuteCountingAndSizing>, ProgTbxStep_ShowCountingAndSizingSettings,

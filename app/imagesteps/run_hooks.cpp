@@ -7,11 +7,9 @@ namespace app {
 
 void ProgTbxStep_ExecuteCapture(int index) { ProgTbx_ReportStepNotExecutable(index); }  // placeholder: reports that it cannot run
 void ProgTbxStep_ExecuteAlignment(int index) { ProgTbx_ReportStepNotExecutable(index); }  // placeholder: reports that it cannot run
-void ProgTbxStep_ExecuteImageProcessing(int index) { ProgTbx_ReportStepNotExecutable(index); }  // placeholder: reports that it cannot run
 void ProgTbxStep_ExecuteFbPatternMatching(int index) { ProgTbx_ReportStepNotExecutable(index); }  // placeholder: reports that it cannot run
 void ProgTbxStep_ExecuteNgcPatternMatching(int index) { ProgTbx_ReportStepNotExecutable(index); }  // placeholder: reports that it cannot run
 void ProgTbxStep_ExecuteColorVerification(int index) { ProgTbx_ReportStepNotExecutable(index); }  // placeholder: reports that it cannot run
-void ProgTbxStep_ExecuteImageManipulation(int index) { ProgTbx_ReportStepNotExecutable(index); }  // placeholder: reports that it cannot run
 void ProgTbxStep_ExecuteCountingAndSizing(int index) { ProgTbx_ReportStepNotExecutable(index); }  // placeholder: reports that it cannot run
 void ProgTbxStep_ExecuteFastFbPatternMatching(int index) { ProgTbx_ReportStepNotExecutable(index); }  // placeholder: reports that it cannot run
 void ProgTbxStep_Execute1DBarcode(int index) { ProgTbx_ReportStepNotExecutable(index); }  // placeholder: reports that it cannot run
@@ -35,8 +33,6 @@ void ProgTbxStep_LoadFbPatterns() {}  // placeholder: does nothing
 void ProgTbxStep_UnloadFbPatterns() {}  // placeholder: does nothing
 void ProgTbxStep_LoadFastFbPatterns() {}  // placeholder: does nothing
 void ProgTbxStep_UnloadFastFbPatterns() {}  // placeholder: does nothing
-void ProgTbxStep_LoadReferenceImages() {}  // placeholder: does nothing
-void ProgTbxStep_FreeReferenceImages() {}  // placeholder: does nothing
 void ProgTbxStep_ResetSaveAllObjectsCounter() {}  // placeholder: does nothing
 void ProgTbxStep_ResetFileSequenceCounters() {}  // placeholder: does nothing
 void ProgTbxStep_ResetAviCaptureState() {}  // placeholder: does nothing

@@ -76,7 +76,7 @@ const ValueDesc kLine2[] = {
   {[](StepIo& io, int k) { (void)k; auto& s = io.rec.settings; return Ref(s.ngcMatch.searchRegionBottom); }, "%d", 2.065, kNumber, 50.0, nullptr, nullptr, false, false},
   {[](StepIo& io, int k) { (void)k; auto& s = io.rec.settings; return Ref(s.ngcMatch.searchRegionDecimation); }, "%d", 2.065, kNumber, 10.0, nullptr, nullptr, false, false},
   {[](StepIo& io, int k) { (void)k; auto& s = io.rec.settings; return Ref(s.manipulation.evenLineOffset); }, "%d", 2.065, kNumber, 0.0, nullptr, nullptr, false, false},
-  {[](StepIo& io, int k) { (void)k; auto& s = io.rec.settings; return Ref(s.manipulation.oddLineOffset); }, "%d", 2.065, kNumber, 0.0, nullptr, nullptr, false, false},
+  {[](StepIo& io, int k) { (void)k; auto& s = io.rec.settings; return Ref(s.manipulation.interlaceMethod); }, "%d", 2.065, kNumber, 0.0, nullptr, nullptr, false, false},
   {[](StepIo& io, int k) { (void)k; auto& s = io.rec.settings; return Ref(s.align.displayResult); }, "%d", 2.065, kNumber, 1.0, nullptr, nullptr, false, false},
   {[](StepIo& io, int k) { (void)k; auto& s = io.rec.settings; return Ref(s.capture.displayResult); }, "%d", 2.065, kNumber, 1.0, nullptr, nullptr, false, false},
   {[](StepIo& io, int k) { (void)k; auto& s = io.rec.settings; return Ref(s.fbMatch.displayResult); }, "%d", 2.065, kNumber, 1.0, nullptr, nullptr, false, false},
@@ -884,7 +884,7 @@ const ValueDesc kLine56[] = {
   {[](StepIo& io, int k) { (void)k; auto& s = io.rec.settings; return Ref(s.manipulation.textColourRed); }, "%d", 11.365, kNumber, 210.0, nullptr, nullptr, false, false},
   {[](StepIo& io, int k) { (void)k; auto& s = io.rec.settings; return Ref(s.manipulation.textColourGreen); }, "%d", 11.365, kNumber, 17.0, nullptr, nullptr, false, false},
   {[](StepIo& io, int k) { (void)k; auto& s = io.rec.settings; return Ref(s.manipulation.textColourBlue); }, "%d", 11.365, kNumber, 75.0, nullptr, nullptr, false, false},
-  {[](StepIo& io, int k) { (void)k; auto& s = io.rec.settings; return Ref(s.manipulation.textTextSize); }, "%d", 11.365, kNumber, 30.0, nullptr, nullptr, false, false},
+  {[](StepIo& io, int k) { (void)k; auto& s = io.rec.settings; return Ref(s.manipulation.textAlignment); }, "%d", 11.365, kNumber, 30.0, nullptr, nullptr, false, false},
   {[](StepIo& io, int) { return Ref(io.rec.settings.manipulation.font.height); }, "%d", 11.365, kSystemFont, 13, nullptr, nullptr, false, false},
   {[](StepIo& io, int) { return Ref(io.rec.settings.manipulation.font.width); }, "%d", 11.365, kSystemFont, 14, nullptr, nullptr, false, false},
   {[](StepIo& io, int) { return Ref(io.rec.settings.manipulation.font.escapement); }, "%d", 11.365, kSystemFont, 15, nullptr, nullptr, false, false},
@@ -1375,8 +1375,8 @@ const ValueDesc kLine107_5[] = {{[](StepIo& io, int k) { (void)k; auto& s = io.r
 const ValueDesc kLine107_6[] = {{[](StepIo& io, int k) { (void)k; auto& s = io.rec.settings; return RefText(s.capture.imageSequencePath, 1024); }, nullptr, -1.0, kNumber, 0, nullptr, nullptr, false, false}};
 const ValueDesc kLine107_7[] = {{[](StepIo& io, int k) { (void)k; auto& s = io.rec.settings; return RefText(s.dataFile.fileName, 1024); }, nullptr, -1.0, kNumber, 0, nullptr, nullptr, false, false}};
 const ValueDesc kLine107_8[] = {{[](StepIo& io, int k) { (void)k; auto& s = io.rec.settings; return RefText(s.statistics.text, 1024); }, nullptr, -1.0, kNumber, 0, nullptr, nullptr, false, false}};
-const ValueDesc kLine107_9[] = {{[](StepIo& io, int k) { (void)k; auto& s = io.rec.settings; return RefText(s.imageProcessing.matteImageFile, 1024); }, nullptr, -1.0, kNumber, 0, nullptr, nullptr, false, false}};
-const ValueDesc kLine107_10[] = {{[](StepIo& io, int k) { (void)k; auto& s = io.rec.settings; return RefText(s.imageProcessing.secondFile, 1024); }, nullptr, -1.0, kNumber, 0, nullptr, nullptr, false, false}};
+const ValueDesc kLine107_9[] = {{[](StepIo& io, int k) { (void)k; auto& s = io.rec.settings; return RefText(s.imageProcessing.referenceImageFile, 1024); }, nullptr, -1.0, kNumber, 0, nullptr, nullptr, false, false}};
+const ValueDesc kLine107_10[] = {{[](StepIo& io, int k) { (void)k; auto& s = io.rec.settings; return RefText(s.imageProcessing.matteImageFile, 1024); }, nullptr, -1.0, kNumber, 0, nullptr, nullptr, false, false}};
 const ValueDesc kLine107_11[] = {{[](StepIo& io, int k) { (void)k; auto& s = io.rec.settings; return RefText(s.capture.aviFile, 1024); }, nullptr, -1.0, kNumber, 0, nullptr, nullptr, false, false}};
 const ValueDesc kLine107_12[] = {{[](StepIo& io, int k) { (void)k; auto& s = io.rec.settings; return RefText(s.comPort.characterString, 1024); }, nullptr, -1.0, kNumber, 0, nullptr, nullptr, false, false}};
 const ValueDesc kLine107_13[] = {{[](StepIo& io, int k) { (void)k; auto& s = io.rec.settings; return RefText(s.comPort.file, 1024); }, nullptr, -1.0, kNumber, 0, nullptr, nullptr, false, false}};

@@ -389,8 +389,10 @@ struct StepImageProcessingSettings {
   std::uint8_t matteColourRed{};
   std::uint8_t matteColourGreen{};
   std::uint8_t matteColourBlue{};
+  // The program file's first image-processing file is the image
+  // difference's reference; the matte came later, with its colour.
+  std::string referenceImageFile{};
   std::string matteImageFile{};
-  std::string secondFile{};
 };
 
 struct StepOcrSettings {
@@ -489,7 +491,7 @@ struct StepManipulationSettings {
   StepFont font;
   std::int32_t imageManipulationOperationSelector{};
   std::int32_t evenLineOffset{};
-  std::int32_t oddLineOffset{};
+  std::int32_t interlaceMethod{};  // the program file's "odd line offset" line
   std::int32_t displayResult{};
   std::int32_t interpolationSelector{};
   std::int32_t textStringVariableNumber{};
@@ -497,7 +499,7 @@ struct StepManipulationSettings {
   std::uint8_t textColourRed{};
   std::uint8_t textColourGreen{};
   std::uint8_t textColourBlue{};
-  std::int32_t textTextSize{};
+  std::int32_t textAlignment{};  // the program file's "text size" line
   std::int32_t applyImageDisplayed{};
   std::int32_t applyRegionLeft{};
   std::int32_t applyRegionRight{};
