@@ -37,14 +37,31 @@ int SizeOf(float v) {
 
 std::uint8_t Channel(double v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0, 255.0)); }
 
-// The clockwise quarter turn of source into destination (h wide, w high).
-void RotateClockwiseInto(const ImageBuffer* source, ImageBuffer* destination) {
-  const int w = source->width;
-  for (int i = 0; i < destination->height; ++i) {
-    std::uint8_t* out = nxr::MemoryRow(destination, i);
-    const int column = w - 1 - i;
-    for (int j = 0; j < destination->width; ++j)
-      std::memcpy(out + 3 * j, nxr::gauge::PixelAt(source, column, j), 3);
+// A quarter turn of source into destination (h wide, w high): clockwise,
+// destination row i is source column w - 1 - i from the bottom row up;
+// counter-clockwise, it is source column i from the top row down. The
+// result is written in square tiles, so that the source rows a tile reads
+// stay in cache while its rows are written.
+void QuarterTurnInto(const ImageBuffer* source, ImageBuffer* destination, bool clockwise) {
+  constexpr int kTile = 32;
+  const int w = source->width, h = source->height;
+  const std::ptrdiff_t stride = nxr::RowStride(w);
+  const std::ptrdiff_t step = clockwise ? stride : -stride;
+  for (int i0 = 0; i0 < destination->height; i0 += kTile) {
+    const int i1 = std::min(i0 + kTile, destination->height);
+    for (int j0 = 0; j0 < destination->width; j0 += kTile) {
+      const int count = std::min(kTile, destination->width - j0);
+      for (int i = i0; i < i1; ++i) {
+        std::uint8_t* out = nxr::MemoryRow(destination, i) + 3 * static_cast<std::ptrdiff_t>(j0);
+        const std::uint8_t* in = clockwise ? nxr::gauge::PixelAt(source, w - 1 - i, j0)
+                                           : nxr::gauge::PixelAt(source, i, h - 1 - j0);
+        for (int k = 0; k < count; ++k, out += 3, in += step) {
+          out[0] = in[0];
+          out[1] = in[1];
+          out[2] = in[2];
+        }
+      }
+    }
   }
 }
 
@@ -79,8 +96,13 @@ int NXR_FlipImageLeftToRight(ImageBuffer* image) try {
   if (int st = nxr::CheckImage(image, nxr::ImageNeeds::kPixels)) return st;
   const int w = image->width;
   for (int y = 0; y < image->height; ++y) {
-    std::uint8_t* row = nxr::MemoryRow(image, y);
-    for (int x = 0; x < w / 2; ++x) std::swap_ranges(row + 3 * x, row + 3 * x + 3, row + 3 * (w - 1 - x));
+    std::uint8_t* a = nxr::MemoryRow(image, y);
+    std::uint8_t* b = a + 3 * static_cast<std::ptrdiff_t>(w - 1);
+    for (; a < b; a += 3, b -= 3) {
+      const std::uint8_t blue = a[0], green = a[1], red = a[2];
+      a[0] = b[0], a[1] = b[1], a[2] = b[2];
+      b[0] = blue, b[1] = green, b[2] = red;
+    }
   }
   return NXR_OK;
 } NXR_CATCH_AS_STATUS
@@ -232,7 +254,7 @@ ImageBuffer* NXR_RotateImageClockwise(ImageBuffer* image, int* status) try {
     return nullptr;
   }
   ImageBuffer* out = NewImage(image->height, image->width, status);
-  if (out) RotateClockwiseInto(image, out);
+  if (out) QuarterTurnInto(image, out, true);
   return out;
 } NXR_CATCH_INTO(status)
 
@@ -242,12 +264,7 @@ ImageBuffer* NXR_RotateImageCounterClockwise(ImageBuffer* image, int* status) tr
     return nullptr;
   }
   ImageBuffer* out = NewImage(image->height, image->width, status);
-  if (!out) return nullptr;
-  const int h = image->height;
-  for (int j = 0; j < out->height; ++j) {
-    std::uint8_t* dst = nxr::MemoryRow(out, j);
-    for (int k = 0; k < out->width; ++k) std::memcpy(dst + 3 * k, nxr::gauge::PixelAt(image, j, h - 1 - k), 3);
-  }
+  if (out) QuarterTurnInto(image, out, false);
   return out;
 } NXR_CATCH_INTO(status)
 
@@ -267,7 +284,7 @@ int NXR_PutImageBufferDataIntoRotatedImageBuffer(ImageBuffer* source,
     NXR_DestroyImageBuffer(rotated);
     return NXR_OK;
   }
-  RotateClockwiseInto(source, destination);
+  QuarterTurnInto(source, destination, true);
   return NXR_OK;
 } NXR_CATCH_AS_STATUS
 
