@@ -42,12 +42,6 @@ DialogState& S() {
   return state;
 }
 
-ProgTbxStepRecord& CurrentStep() {
-  ProgTbxProgram& p = ProgTbx_Program();
-  const int i = p.currentStep >= 1 && p.currentStep <= kMaxSteps ? p.currentStep - 1 : 0;
-  return p.steps[static_cast<size_t>(i)];
-}
-
 // The four sides in the order of their controls: field and spin.
 struct SideControls {
   int side, field, spin;
@@ -130,7 +124,7 @@ void ChooseOperation(plat::Window* d, int operation) {
 }
 
 void Show(plat::Window* d) {
-  const ProgTbxStepRecord& step = CurrentStep();
+  const ProgTbxStepRecord& step = ProgTbxStep_SettingsRecord();
   const StepManipulationSettings& s = step.settings.manipulation;
   plat::CheckRadioButton(d, kImDuplicateLines, kImInterpolateLines, kImDuplicateLines + std::clamp(s.interlaceMethod, 0, 2));
   plat::CheckRadioButton(d, kImLinear, kImBilinear, s.interpolationSelector == 0 ? kImLinear : kImBilinear);
@@ -201,7 +195,7 @@ int Store(plat::Window* d) {
     App_MessageBox(d, "Invalid ROI dimensions", "ERROR!", plat::kMbOk);
     return 0;
   }
-  StepManipulationSettings& s = CurrentStep().settings.manipulation;
+  StepManipulationSettings& s = ProgTbxStep_SettingsRecord().settings.manipulation;
   s.imageManipulationOperationSelector = S().operation;
   s.textStringVariableNumber = variable;
   s.textPositionSelector = Checked(d, kImTopLeft, 4);
@@ -303,8 +297,8 @@ void DrawCutout(ImageBuffer* display) {
 [[maybe_unused]] const bool kTemplate = [] {
   using namespace plat;
   auto side = [](int label, const char* text, int x, int y) {
-    return std::vector<DialogItem>{LeftText(label, text, x, y + 2, 24, 10), EditBox(label + 1, "", x + 26, y, 36, 12),
-                                   UpDown(label + 2, x + 62, y, 10, 12)};
+    return std::vector<DialogItem>{LeftText(label, text, x, y + 2, 28, 10), EditBox(label + 1, "", x + 30, y, 34, 12),
+                                   UpDown(label + 2, x + 64, y, 10, 12)};
   };
   std::vector<DialogItem> items = {
       RadioButton(kImOperationFirst, "Flip image top-to-bottom", 8, 8, 158, 10, kWsGroup),
@@ -317,8 +311,8 @@ void DrawCutout(ImageBuffer* display) {
       RadioButton(kImOperationLast, "Cutout image portion", 8, 92, 158, 10),
       RadioButton(kImDuplicateLines, "Duplicate lines", 172, 8, 100, 10, kWsGroup),
       RadioButton(kImShiftLines, "Shift lines", 172, 20, 100, 10),
-      LeftText(kImOffsetLabel, "Even line offset: ", 184, 34, 62, 10),
-      EditBox(kImOffset, "", 248, 32, 34, 12), UpDown(kImOffsetSpin, 282, 32, 10, 12),
+      LeftText(kImOffsetLabel, "Even line offset: ", 184, 34, 64, 10),
+      EditBox(kImOffset, "", 250, 32, 32, 12), UpDown(kImOffsetSpin, 282, 32, 10, 12),
       RadioButton(kImInterpolateLines, "Interpolate lines", 172, 48, 100, 10),
       RadioButton(kImLinear, "Linear", 184, 60, 50, 10, kWsGroup),
       RadioButton(kImBilinear, "Bi-linear", 238, 60, 54, 10),

@@ -22,17 +22,12 @@
 namespace app {
 namespace {
 
-// One entry per step of the program: the image read for it, if any. An
-// entry is loaded once its file was taken, even when it named no image.
-struct ReferenceEntry {
-  ImageBuffer* image = nullptr;
-  int loaded = 0;
-};
-
-// Made by the start of a run that needs it, given back at its end; the
-// run thread's alone meanwhile.
+// One image per step of the program, read for it at the start of the run
+// (null when its file is of a kind that holds none, or was not read). Made
+// by the start of a run that needs it, given back at its end; the run
+// thread's alone meanwhile.
 struct ReferenceTable {
-  std::vector<ReferenceEntry> entries;
+  std::vector<ImageBuffer*> entries;
   int exists = 0;
 };
 
@@ -61,22 +56,25 @@ ImageBuffer* ReadImageFile(const std::string& path, int* status) {
   }
 }
 
-// The step's reference image, or its error text.
-ImageBuffer* Reference(int index, const char* none) {
+// The step's reference (or matte) image when it was read and fits the
+// program image, whose size earlier steps may have changed; else null,
+// with the step's error reported.
+ImageBuffer* Fitting(int index, ImageBuffer* image, const char* none, const char* otherSize) {
   const ReferenceTable& table = References();
-  if (table.exists && index >= 0 && static_cast<size_t>(index) < table.entries.size()) {
-    const ReferenceEntry& e = table.entries[static_cast<size_t>(index)];
-    if (e.loaded && e.image != nullptr) return e.image;
+  ImageBuffer* reference = nullptr;
+  if (table.exists && index >= 0 && static_cast<size_t>(index) < table.entries.size())
+    reference = table.entries[static_cast<size_t>(index)];
+  if (reference == nullptr) {
+    ProgTbx_ReportStepError(none);
+    return nullptr;
   }
-  ProgTbx_ReportStepError(none);
-  return nullptr;
-}
-
-int SameSize(ImageBuffer* a, ImageBuffer* b) {
   int st = 0;
-  const int wa = NXR_GetImageWidth(a, &st), ha = NXR_GetImageHeight(a, &st);
-  const int wb = NXR_GetImageWidth(b, &st), hb = NXR_GetImageHeight(b, &st);
-  return wa == wb && ha == hb;
+  if (NXR_GetImageWidth(image, &st) != NXR_GetImageWidth(reference, &st) ||
+      NXR_GetImageHeight(image, &st) != NXR_GetImageHeight(reference, &st)) {
+    ProgTbx_ReportStepError(otherSize);
+    return nullptr;
+  }
+  return reference;
 }
 
 }  // namespace
@@ -86,9 +84,10 @@ void ProgTbxStep_LoadReferenceImages() {
   int needed = 0;
   for (int i = 0; i < program.stepCount && !needed; ++i) needed = UsesFile(program.steps[static_cast<size_t>(i)]);
   if (!needed) return;
+  ProgTbxStep_FreeReferenceImages();  // nothing of a run that ended without its end
   ReferenceTable& table = References();
   try {
-    table.entries.assign(static_cast<size_t>(program.stepCount), ReferenceEntry{});
+    table.entries.assign(static_cast<size_t>(program.stepCount), nullptr);
   } catch (const std::bad_alloc&) {
     ProgTbx_ReportStepError(
         "An memory allocation error occured when carrying out the image processing pre-calculations.");
@@ -110,19 +109,17 @@ void ProgTbxStep_LoadReferenceImages() {
       ProgTbx_ReportStepError(("Error reading file: " + path).c_str());
       return;
     }
-    ReferenceEntry& e = table.entries[static_cast<size_t>(i)];
-    e.image = image;
-    e.loaded = 1;
+    table.entries[static_cast<size_t>(i)] = image;
   }
 }
 
 void ProgTbxStep_FreeReferenceImages() {
   ReferenceTable& table = References();
   if (!table.exists) return;
-  for (ReferenceEntry& e : table.entries) {
-    if (e.loaded && e.image != nullptr && NXR_DestroyImageBuffer(e.image) != 0)
+  for (ImageBuffer*& image : table.entries) {
+    if (image != nullptr && NXR_DestroyImageBuffer(image) != 0)
       ProgTbx_ReportStepError("An error occured when destroying the image difference reference image buffer.");
-    e = ReferenceEntry{};
+    image = nullptr;
   }
   table.entries.clear();
   table.entries.shrink_to_fit();
@@ -153,31 +150,23 @@ void ProgTbxStep_ExecuteImageProcessing(int index) {
       failure = "An error occured when carrying out the noise removal operation.";
       break;
     case kIpOpDifference: {
-      ImageBuffer* reference = Reference(index,
-                                         "An error occured when carrying out the image difference operation:\n"
-                                         "no reference image is loaded in memory.");
+      ImageBuffer* reference = Fitting(index, image,
+                                       "An error occured when carrying out the image difference operation:\n"
+                                       "no reference image is loaded in memory.",
+                                       "An error occured when carrying out the image difference operation:\n"
+                                       "the current image and the reference image are not of the same size.");
       if (reference == nullptr) return;
-      if (!SameSize(image, reference)) {
-        ProgTbx_ReportStepError(
-            "An error occured when carrying out the image difference operation:\n"
-            "the current image and the reference image are not of the same size.");
-        return;
-      }
       status = NXR_ImageDifferenceInPlace(image, reference);
       failure = "An error occured when carrying out the image difference calculations.";
       break;
     }
     case kIpOpMatte: {
-      ImageBuffer* matte = Reference(index,
-                                     "An error occured when carrying out the matte operation:\n"
-                                     "no matte is loaded in memory.");
+      ImageBuffer* matte = Fitting(index, image,
+                                   "An error occured when carrying out the matte operation:\n"
+                                   "no matte is loaded in memory.",
+                                   "An error occured when carrying out the matte operation:\n"
+                                   "the current image and the matte image are not of the same size.");
       if (matte == nullptr) return;
-      if (!SameSize(image, matte)) {
-        ProgTbx_ReportStepError(
-            "An error occured when carrying out the matte operation:\n"
-            "the current image and the matte image are not of the same size.");
-        return;
-      }
       const RgbColor key{s.matteColourRed, s.matteColourGreen, s.matteColourBlue};
       status = NXR_Matte(image, &key, matte);
       failure = "An error occured when carrying out the matte calculations.";

@@ -31,12 +31,6 @@ DialogState& S() {
   return state;
 }
 
-ProgTbxStepRecord& CurrentStep() {
-  ProgTbxProgram& p = ProgTbx_Program();
-  const int i = p.currentStep >= 1 && p.currentStep <= kMaxSteps ? p.currentStep - 1 : 0;
-  return p.steps[static_cast<size_t>(i)];
-}
-
 // Each operation's own fields, labels included.
 struct OperationFields {
   int radio;
@@ -68,7 +62,7 @@ std::string FieldText(plat::Window* d, int id) {
 }
 
 void Show(plat::Window* d) {
-  const StepImageProcessingSettings& s = CurrentStep().settings.imageProcessing;
+  const StepImageProcessingSettings& s = ProgTbxStep_SettingsRecord().settings.imageProcessing;
   plat::SetDlgItemText(d, kIpAveragingHalfWidth, std::to_string(s.averagingHalfWidth));
   ShowNumber(d, kIpBrightnessValue, s.imageProcessingParameter1);
   ShowNumber(d, kIpContrastValue, s.imageProcessingParameter2);
@@ -118,7 +112,7 @@ int Store(plat::Window* d) {
     App_MessageBox(d, refusal, "ERROR!", plat::kMbOk);
     return 0;
   }
-  StepImageProcessingSettings& s = CurrentStep().settings.imageProcessing;
+  StepImageProcessingSettings& s = ProgTbxStep_SettingsRecord().settings.imageProcessing;
   switch (S().operation) {
     case kIpOpFlatField: s.averagingHalfWidth = static_cast<int>(value); break;
     case kIpOpBrightness: s.imageProcessingParameter1 = value; break;
@@ -218,23 +212,23 @@ std::intptr_t Proc(plat::Window* d, unsigned message, plat::WParam wParam, plat:
       kImageProcessingDialog,
       ModalDialogTemplate(
           "Image Processing Settings", 300, 196,
-          {RadioButton(kIpFlatField, "Correct for uneven illumination", 8, 8, 130, 10, kWsGroup),
-           LeftText(kIpAveragingLabel, "Averaging half-width:", 142, 9, 88, 10),
-           EditBox(kIpAveragingHalfWidth, "", 232, 7, 40, 12, kEsNumber), UpDown(kIpAveragingSpin, 272, 7, 10, 12),
-           RadioButton(kIpBrightness, "Adjust Brightness", 8, 26, 130, 10),
-           LeftText(kIpBrightnessLabel, "Brightness coefficient:", 142, 27, 88, 10),
-           EditBox(kIpBrightnessValue, "", 232, 25, 50, 12),
-           RadioButton(kIpContrast, "Adjust Contrast", 8, 44, 130, 10),
-           LeftText(kIpContrastLabel, "Contrast coefficient:", 142, 45, 88, 10),
-           EditBox(kIpContrastValue, "", 232, 43, 50, 12),
-           RadioButton(kIpNoise, "Remove noise", 8, 62, 130, 10),
-           LeftText(kIpFilterLabel, "Filter half-width:", 142, 63, 88, 10),
-           EditBox(kIpFilterHalfWidth, "", 232, 61, 40, 12, kEsNumber), UpDown(kIpFilterSpin, 272, 61, 10, 12),
-           RadioButton(kIpDifference, "Image difference", 8, 80, 130, 10),
+          {RadioButton(kIpFlatField, "Correct for uneven illumination", 8, 8, 136, 10, kWsGroup),
+           LeftText(kIpAveragingLabel, "Averaging half-width:", 146, 9, 92, 10),
+           EditBox(kIpAveragingHalfWidth, "", 240, 7, 40, 12, kEsNumber), UpDown(kIpAveragingSpin, 280, 7, 10, 12),
+           RadioButton(kIpBrightness, "Adjust Brightness", 8, 26, 136, 10),
+           LeftText(kIpBrightnessLabel, "Brightness coefficient:", 146, 27, 92, 10),
+           EditBox(kIpBrightnessValue, "", 240, 25, 50, 12),
+           RadioButton(kIpContrast, "Adjust Contrast", 8, 44, 136, 10),
+           LeftText(kIpContrastLabel, "Contrast coefficient:", 146, 45, 92, 10),
+           EditBox(kIpContrastValue, "", 240, 43, 50, 12),
+           RadioButton(kIpNoise, "Remove noise", 8, 62, 136, 10),
+           LeftText(kIpFilterLabel, "Filter half-width:", 146, 63, 92, 10),
+           EditBox(kIpFilterHalfWidth, "", 240, 61, 40, 12, kEsNumber), UpDown(kIpFilterSpin, 280, 61, 10, 12),
+           RadioButton(kIpDifference, "Image difference", 8, 80, 136, 10),
            LeftText(kIpReferenceLabel, "Reference image file:", 20, 96, 76, 10),
            EditBox(kIpReferenceFile, "", 98, 94, 150, 12, kEsAutoHScroll),
            PushButton(kIpReferenceBrowse, "Browse", 252, 93, 40, 14),
-           RadioButton(kIpMatte, "Matte", 8, 114, 130, 10),
+           RadioButton(kIpMatte, "Matte", 8, 114, 136, 10),
            LeftText(kIpMatteLabel, "Matte image file:", 20, 130, 76, 10),
            EditBox(kIpMatteFile, "", 98, 128, 150, 12, kEsAutoHScroll),
            PushButton(kIpMatteBrowse, "Browse", 252, 127, 40, 14),

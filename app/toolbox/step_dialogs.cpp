@@ -10,6 +10,7 @@
 #include "platform/dialogs.h"
 #include "platform/window.h"
 #include "toolbox/step_module.h"
+#include "toolbox/step_record.h"
 
 namespace app {
 
@@ -44,6 +45,12 @@ int ProgTbxStep_FinishSettingsDialog(plat::Window* dialog, int command) {
     if (plat::Window* selector = ProgTbx_SelectorWindow())
       plat::PostMessage(selector, plat::kWmCommand, static_cast<plat::WParam>(selectorCommand), 0);
   return 1;
+}
+
+ProgTbxStepRecord& ProgTbxStep_SettingsRecord() {
+  ProgTbxProgram& p = ProgTbx_Program();
+  const int i = p.currentStep >= 1 && p.currentStep <= kMaxSteps ? p.currentStep - 1 : 0;
+  return p.steps[static_cast<size_t>(i)];
 }
 
 namespace {

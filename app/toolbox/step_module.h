@@ -57,6 +57,8 @@ void ProgTbxStep_ForgetSettingsDialog(plat::Window* dialog, StepDialogMemory& me
 // commits or drops the kind and label); the kind has written its record
 // before an OK. 1 when `command` was one of them.
 int ProgTbxStep_FinishSettingsDialog(plat::Window* dialog, int command);
+// The record a kind's settings dialog edits: the current step's.
+ProgTbxStepRecord& ProgTbxStep_SettingsRecord();
 
 // ---- regions of interest on the main image ------------------------------------
 
