@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <mutex>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,11 @@ struct Picture {
   }
   bool operator==(const Picture&) const = default;
 };
+
+inline void PrintTo(const Picture& p, std::ostream* out) {
+  *out << p.width << "x" << p.height;
+  if (!p.rgb.empty()) *out << " first " << int{p.rgb[0]} << "," << int{p.rgb[1]} << "," << int{p.rgb[2]};
+}
 
 inline Picture Read(ImageBuffer* image) {
   Picture p;
@@ -78,6 +84,8 @@ class ImageStepTest : public RuntimeTest {
     ProgTbx_Options().runMode = 1;
     ProgTbx_Options().iterationCount = 1;
     ProgTbx_Options().stopOnError = 0;
+    // The shown image stays as the steps left it.
+    ProgTbx_Options().removeAnnotationsAtEnd = 0;
   }
   void TearDown() override {
     RuntimeTest::TearDown();

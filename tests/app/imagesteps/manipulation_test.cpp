@@ -224,17 +224,23 @@ class ImageManipulationDialogTest : public ImageManipulationTest {
   }
 };
 
+// A number from a file is checked even for a flip, whose dialog keeps the
+// field disabled.
 TEST_F(ImageManipulationDialogTest, AStringVariableOutsideOneToTwentyIsRefusedForEveryOperation) {
+  Step(0).imageManipulationOperationSelector = kImFlipTopToBottom;
+  Step(0).textStringVariableNumber = 0;
   plat::test::Answer("messagebox", 1);
   const int result = Open([](plat::Window* d) {
-    Click(Control(d, kImOperationFirst));  // a flip, which writes no text
-    Type(Control(d, kImVariable), "0");
+    EXPECT_FALSE(IsEnabled(Control(d, kImVariable)));
     Click(Control(d, plat::kIdOk));
+    Click(Control(d, kImOperationFirst + 6));
     Type(Control(d, kImVariable), "20");
+    Click(Control(d, kImOperationFirst));
     Click(Control(d, plat::kIdOk));
   });
   EXPECT_EQ(result, 1);
   EXPECT_THAT(BoxTexts(), ElementsAre("Invalid String Variable number"));
+  EXPECT_EQ(Step(0).imageManipulationOperationSelector, kImFlipTopToBottom);
   EXPECT_EQ(Step(0).textStringVariableNumber, 20);
 }
 
