@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <tuple>
 
+#include "display/display.h"
 #include "display/image_view.h"
 #include "image_step_fixture.h"
 #include "imagesteps/manipulation.h"
@@ -11,6 +12,7 @@
 #include "imagesteps/step_hooks.h"
 #include "nxr/drawing.h"
 #include "platform/testdriver.h"
+#include "settings/general_preferences.h"
 #include "toolwindows/variables.h"
 
 namespace app {
@@ -310,6 +312,37 @@ TEST_F(ImageManipulationDialogTest, TheMouseDrawsTheCutOut) {
   const StepManipulationSettings& s = Step(0);
   EXPECT_THAT((std::vector<int>{s.applyRegionLeft, s.applyRegionTop, s.applyRegionRight, s.applyRegionBottom}),
               ElementsAre(100, 250, 300, 100));
+}
+
+// The display shows the working cut-out in the drawing line while the
+// cut-out is the chosen operation, and nothing once the dialog is gone.
+TEST_F(ImageManipulationDialogTest, TheCutOutIsShownWhileItIsChosen) {
+  const auto lined = [] {
+    Display_RefreshImage();
+    ImageBuffer* shown = Display_GetDisplayBuffer();
+    if (shown == nullptr) return -1;
+    const RgbColor line = GeneralPreferences_Get().primary.color;
+    const Picture p = Read(shown);
+    int count = 0;
+    for (int y = 0; y < p.height; ++y)
+      for (int x = 0; x < p.width; ++x) {
+        const RgbColor c = p.At(x, y);
+        count += c.R == line.R && c.G == line.G && c.B == line.B;
+      }
+    return count;
+  };
+  std::vector<int> counts;
+  Open([&](plat::Window* d) {
+    counts.push_back(lined());
+    Click(Control(d, kImOperationLast));
+    counts.push_back(lined());
+    Click(Control(d, plat::kIdCancel));
+  });
+  counts.push_back(lined());
+  ASSERT_EQ(counts.size(), 3u);
+  EXPECT_EQ(counts[0], 0) << "a flip shows no rectangle";
+  EXPECT_GE(counts[1], 4 * 100) << "the default cut-out's outline";
+  EXPECT_EQ(counts[2], 0);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // matte images a run reads at its start, and what the current image and
 // later steps see.
 #include "image_step_fixture.h"
+#include "imagecmds/undo.h"
 #include "imagesteps/processing.h"
 #include "imagesteps/step_hooks.h"
 #include "platform/testdriver.h"
@@ -76,6 +77,32 @@ TEST_F(ImageProcessingTest, TheHalfWidthSpinsStopAtOneAndAContrastOfZeroIsTaken)
   EXPECT_EQ(s.imageProcessingOperationSelector, kIpOpContrast);
   EXPECT_EQ(s.imageProcessingParameter2, 0.0f);
   EXPECT_EQ(s.filterHalfWidth, 2) << "the noise value was not the chosen operation's";
+}
+
+// "Browse" shows the chosen file and opens it as the current image, the
+// image before it kept for undo.
+TEST_F(ImageProcessingTest, BrowseOpensTheChosenReferenceAsTheCurrentImage) {
+  MakeProgram(1, kStepImageProcessing);
+  const Picture before = Grey(64, 48, 7);
+  Show(before);
+  const std::string path = WriteBitmap("chosen.bmp", Grey(32, 24, 90));
+  plat::ScriptedAnswer chosen;
+  chosen.result = 1;
+  chosen.strings = {path};
+  plat::test::Answer("open", chosen);
+  plat::test::OnDialog(kImageProcessingDialog, [&](plat::Window* d) {
+    Click(Control(d, kIpDifference));
+    Click(Control(d, kIpReferenceBrowse));
+    EXPECT_EQ(plat::test::Text(Control(d, kIpReferenceFile)), path);
+    Click(Control(d, plat::kIdOk));
+  });
+  EXPECT_EQ(ProgTbxStep_ShowImageProcessingSettings(App_Instance(), main), 1);
+  EXPECT_EQ(Read(App_CurrentImage()), Grey(32, 24, 90));
+  ASSERT_NE(Undo_Image(), nullptr);
+  EXPECT_EQ(Read(Undo_Image()), before);
+  EXPECT_EQ(Step(0).referenceImageFile, path);
+  EXPECT_EQ(Step(0).imageProcessingOperationSelector, kIpOpDifference);
+  Undo_FreeImage();
 }
 
 // Each step differs with its own reference, read once at the start; the
