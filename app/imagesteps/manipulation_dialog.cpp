@@ -255,13 +255,7 @@ std::intptr_t OnCommand(plat::Window* d, int id, int code) {
       S().edit.corners = 0;
       EnableDuringDrawing(d, false);
       return 1;
-    case plat::kIdOk:
-    case kStepOkAll:
-      if (!Store(d)) return 1;
-      return ProgTbxStep_FinishSettingsDialog(d, id);
-    case plat::kIdCancel:
-    case kStepCancelAll: return ProgTbxStep_FinishSettingsDialog(d, id);
-    default: return 0;
+    default: return ProgTbxStep_FinishSettingsDialog(d, id, Store);
   }
 }
 

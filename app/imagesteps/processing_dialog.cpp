@@ -193,13 +193,7 @@ std::intptr_t Proc(plat::Window* d, unsigned message, plat::WParam wParam, plat:
         case kIpReferenceBrowse: Browse(d, kIpReferenceFile); return 1;
         case kIpMatteBrowse: Browse(d, kIpMatteFile); return 1;
         case kIpMatteColor: ChooseMatteColour(d); return 1;
-        case plat::kIdOk:
-        case kStepOkAll:
-          if (!Store(d)) return 1;
-          return ProgTbxStep_FinishSettingsDialog(d, id);
-        case plat::kIdCancel:
-        case kStepCancelAll: return ProgTbxStep_FinishSettingsDialog(d, id);
-        default: return 0;
+        default: return ProgTbxStep_FinishSettingsDialog(d, id, Store);
       }
     }
     default: return 0;

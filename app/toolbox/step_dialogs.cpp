@@ -47,6 +47,11 @@ int ProgTbxStep_FinishSettingsDialog(plat::Window* dialog, int command) {
   return 1;
 }
 
+int ProgTbxStep_FinishSettingsDialog(plat::Window* dialog, int command, int (*store)(plat::Window*)) {
+  if ((command == plat::kIdOk || command == kStepOkAll) && !store(dialog)) return 1;
+  return ProgTbxStep_FinishSettingsDialog(dialog, command);
+}
+
 ProgTbxStepRecord& ProgTbxStep_SettingsRecord() {
   ProgTbxProgram& p = ProgTbx_Program();
   const int i = p.currentStep >= 1 && p.currentStep <= kMaxSteps ? p.currentStep - 1 : 0;

@@ -57,6 +57,9 @@ void ProgTbxStep_ForgetSettingsDialog(plat::Window* dialog, StepDialogMemory& me
 // commits or drops the kind and label); the kind has written its record
 // before an OK. 1 when `command` was one of them.
 int ProgTbxStep_FinishSettingsDialog(plat::Window* dialog, int command);
+// The same, where OK and "OK All" first have the kind check and write its
+// settings: `store` returns 0 when it refused them (the dialog stays).
+int ProgTbxStep_FinishSettingsDialog(plat::Window* dialog, int command, int (*store)(plat::Window* dialog));
 // The record a kind's settings dialog edits: the current step's.
 ProgTbxStepRecord& ProgTbxStep_SettingsRecord();
 
