@@ -139,16 +139,18 @@ ImageBuffer* NXR_ReadWindowsBitmapFile(const char* path, int* status) try {
     return nullptr;
   }
   for (int i = 0; i < layout.height; ++i) {
-    if (std::fread(row.data(), 1, rowBytes, file.get()) != rowBytes) {
+    std::uint8_t* out = nxr::MemoryRow(image, layout.topDown ? layout.height - 1 - i : i);
+    // A 24-bit file row has the image row's layout, padding included: it is
+    // read straight into place.
+    const bool direct = layout.bytesPerPixel == 3;
+    if (std::fread(direct ? out : row.data(), 1, rowBytes, file.get()) != rowBytes) {
       NXR_DestroyImageBuffer(image);
       SetStatus(status, NXR_FILE_READ_FAILED);
       return nullptr;
     }
-    std::uint8_t* out = nxr::MemoryRow(image, layout.topDown ? layout.height - 1 - i : i);
     const unsigned char* in = row.data();
     switch (layout.bytesPerPixel) {
       case 3:
-        std::memcpy(out, in, 3 * static_cast<std::size_t>(layout.width));
         break;
       case 4:
         for (int x = 0; x < layout.width; ++x, in += 4, out += 3) std::memcpy(out, in, 3);

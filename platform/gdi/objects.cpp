@@ -253,7 +253,7 @@ Bitmap* CreateDibSection(Dc* dc, const BitmapInfoHeader& header, void** bits) {
   if (stride > INT32_MAX || total > (std::int64_t{1} << 34)) return nullptr;
   auto* o = new (std::nothrow) GdiObject(ObjectKind::kBitmap);
   if (!o) return nullptr;
-  o->pixels.reset(new (std::nothrow) std::uint8_t[static_cast<std::size_t>(total)]());
+  o->pixels.reset(static_cast<std::uint8_t*>(std::calloc(static_cast<std::size_t>(total), 1)));
   if (!o->pixels) {
     delete o;
     return nullptr;

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 
@@ -27,7 +28,12 @@ struct GdiObject {
   bool nullBrush = false;
   // bitmap
   BitmapInfo bitmap;
-  std::unique_ptr<std::uint8_t[]> pixels;
+  // calloc'd: a large block comes zeroed from the system without a pass
+  // over it, which a camera-sized bitmap about to be overwritten would pay.
+  struct FreePixels {
+    void operator()(std::uint8_t* p) const { std::free(p); }
+  };
+  std::unique_ptr<std::uint8_t[], FreePixels> pixels;
   // font
   LogFont logFont;
   std::shared_ptr<void> fontCache;  // resolved font, owned by text.cpp
