@@ -45,6 +45,17 @@ struct Device {
   std::mutex waitLock;
   std::condition_variable wake;
   bool stopping = false;
+
+  // A worker still waiting when the program ends is woken and joined.
+  ~Device() {
+    {
+      std::lock_guard hold(waitLock);
+      stopping = true;
+    }
+    wake.notify_all();
+    for (Worker& w : workers)
+      if (w.thread.joinable()) w.thread.join();
+  }
 };
 
 Device& D() {

@@ -2,6 +2,7 @@
 // workers, the reserved table, the device file and the test dialogs.
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -73,6 +74,7 @@ TEST_F(IoTest, APulseReturnsAtOnceAndASecondPulseMeanwhileIsDropped) {
   DigitalIO_PulseOutput(9, 1, 50);
   DigitalIO_PulseOutput(9, 0, 50);
   EXPECT_LT(ElapsedMs(start), 40) << "the worker waits, not the caller";
+  std::this_thread::sleep_for(std::chrono::milliseconds(120));
   DigitalIO_ShutdownDevice();  // joins the worker
   const std::vector<std::string> log = sim.Log();
   ASSERT_THAT(Writes(), ElementsAre("bit 0 9 1", "bit 0 9 0"));
@@ -124,8 +126,10 @@ TEST_F(IoTest, AReservedChannelIsRefusedInTheSystemsWords) {
 
   // The initial outputs leave it alone; the monitors may still write it.
   DigitalIO_SetInitialOutputs(0);
-  EXPECT_EQ(sim.output(0, 12), -1);
-  EXPECT_EQ(sim.output(0, 13), 0);
+  const std::vector<std::string> initial = Writes();
+  EXPECT_EQ(initial.size(), 15u);
+  EXPECT_EQ(std::count(initial.begin(), initial.end(), "bit 0 12 0"), 0);
+  EXPECT_EQ(std::count(initial.begin(), initial.end(), "bit 0 13 0"), 1);
   EXPECT_EQ(DigitalIO_SetOutput(12, 1), 1);
   EXPECT_EQ(sim.output(0, 12), 1);
 }

@@ -71,6 +71,7 @@ TEST_F(MonitoringTest, TheSelectionChannelsPickTheProgramToLoad) {
   // An empty slot loads nothing.
   sim.setInput(0, 7, 0, 0);
   sim.setInput(0, 1, 0, 0);
+  sim.setInput(0, 4, 0, 0);  // 00001: slot 1, empty
   Settle();
   sim.setInput(0, 7, 1, 0);
   Settle();
