@@ -8,6 +8,7 @@
 
 #include "fixture.h"
 #include "io/ids.h"
+#include "io/multi_function_board.h"
 
 namespace app::test {
 namespace {
@@ -174,6 +175,29 @@ TEST_F(IoTest, TheDeviceFileIsReadOrAskedForAndWritten) {
                        [](plat::Window* d) { plat::test::Click(plat::test::Control(d, plat::kIdCancel)); });
   EXPECT_EQ(DigitalIO_ReadConfigFrom(dio.string()), 0);
   EXPECT_THAT(plat::test::Requests().back().text, ::testing::HasSubstr("the device type is not 0 to 5"));
+}
+
+TEST_F(IoTest, TheMultiFunctionBoardBecomesTheDeviceAndCancelAsksAgainNextStart) {
+  const fs::path mfb = root / "qnZoZuza.mfb";
+  plat::test::OnDialog("Multi-Function Board",
+                       [](plat::Window* d) { plat::test::Click(plat::test::Control(d, plat::kIdCancel)); });
+  EXPECT_EQ(MultiFunctionBoard_InitializeFrom(mfb.string()), 1) << "Cancel goes on";
+  EXPECT_FALSE(fs::exists(mfb));
+  EXPECT_EQ(MultiFunctionBoard_IsPresent(), 0);
+  plat::test::OnDialog("Multi-Function Board", [](plat::Window* d) {
+    plat::test::Click(plat::test::Control(d, kMfbPresent));
+    plat::test::Type(plat::test::Control(d, kMfbBoard), "2");
+    plat::test::Click(plat::test::Control(d, plat::kIdOk));
+  });
+  EXPECT_EQ(MultiFunctionBoard_InitializeFrom(mfb.string()), 1);
+  EXPECT_EQ(MultiFunctionBoard_InitializeFrom(mfb.string()), 1) << "written: asks nothing";
+  EXPECT_EQ(DigitalIO_ReadConfigFrom((root / "qnZoZuza.dio").string()), 1) << "the board is the device: no question";
+  EXPECT_EQ(DigitalIO_GetConfig().type, kDioMultiFunctionBoard);
+  EXPECT_EQ(DigitalIO_GetConfig().board, 2);
+  // Back to no board for the other tests.
+  WriteFile(mfb, "Quarnel(r) ZoZuza\r\n\r\nVersion 17.06(r) 21/May./2025\r\n\r\n\r\n0\r\n");
+  EXPECT_EQ(MultiFunctionBoard_InitializeFrom(mfb.string()), 1);
+  EXPECT_EQ(MultiFunctionBoard_IsPresent(), 0);
 }
 
 TEST_F(IoTest, TheTestDialogsShowTheNamedChannelsOfTheDevice) {
