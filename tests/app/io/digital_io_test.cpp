@@ -7,6 +7,9 @@
 #include <thread>
 
 #include "fixture.h"
+#include "platform/menus.h"
+#include "common/menu_state.h"
+#include "io/analog_input.h"
 #include "io/ids.h"
 #include "io/multi_function_board.h"
 
@@ -175,6 +178,31 @@ TEST_F(IoTest, TheDeviceFileIsReadOrAskedForAndWritten) {
                        [](plat::Window* d) { plat::test::Click(plat::test::Control(d, plat::kIdCancel)); });
   EXPECT_EQ(DigitalIO_ReadConfigFrom(dio.string()), 0);
   EXPECT_THAT(plat::test::Requests().back().text, ::testing::HasSubstr("the device type is not 0 to 5"));
+}
+
+TEST_F(IoTest, TheMenusOfferWhatTheConfiguredHardwareHas) {
+  plat::Menu* menu = plat::CreateMenu();
+  for (unsigned id : {kCmdTestInputs, kCmdSetOutputs, kCmdReadAnalogInputs, kCmdIoMonitoringSetup})
+    plat::AppendMenu(menu, 0, id, "item");
+  App_SetMainMenus(menu, nullptr);
+  auto greyed = [&](unsigned id) { return (plat::GetMenuState(menu, id, 0) & plat::kMfGrayed) != 0; };
+  const struct {
+    int type;
+    bool inputs, outputs;
+  } cases[] = {{kDioNone, false, false}, {kDioUsbErb08, false, true}, {kDioPciDio24, true, true}};
+  for (const auto& c : cases) {
+    DigitalIO_SetConfig({c.type, 0});
+    DigitalIO_InitializeInputsMenu();
+    DigitalIO_InitializeOutputsMenu();
+    IOMonitoring_InitializeMenu();
+    AnalogInput_InitializeMenu();
+    EXPECT_EQ(greyed(kCmdTestInputs), !c.inputs) << c.type;
+    EXPECT_EQ(greyed(kCmdSetOutputs), !c.outputs) << c.type;
+    EXPECT_EQ(greyed(kCmdIoMonitoringSetup), !c.outputs) << c.type;
+    EXPECT_TRUE(greyed(kCmdReadAnalogInputs)) << "no analog board";
+  }
+  App_SetMainMenus(nullptr, nullptr);
+  plat::DestroyMenu(menu);
 }
 
 TEST_F(IoTest, TheMultiFunctionBoardBecomesTheDeviceAndCancelAsksAgainNextStart) {
