@@ -17,9 +17,11 @@
 #include "imagecmds/imagecmds.h"
 #include "imagesteps/kinds.h"
 #include "io/io_monitoring.h"
+#include "io/output_conditions.h"
 #include "measstep/kinds.h"
 #include "measstep/measstep.h"
 #include "operatormode/operatormode.h"
+#include "settings/ui_customisation.h"
 #include "toolbox/ids.h"
 #include "toolbox/options.h"
 #include "toolbox/remote_load.h"
@@ -85,6 +87,9 @@ void App_RegisterHooks() {
   };
   OperatorMode_SetHooks(std::move(operatorMode));
   IOMonitoring_SetProgramHooks(InputMonitoringHooks());
+  // Silent mode is the user-interface customisation's; its output condition
+  // follows each change.
+  UiCustomisation_SetSilentModeOutput([] { OutputConditions_UpdateSilentModeOutput(); });
 }
 
 }  // namespace app

@@ -14,7 +14,6 @@
 #include "io/digital_io.h"
 #include "io/io_monitoring.h"
 #include "motion/motion_control.h"
-#include "settings/ui_customisation.h"
 
 namespace app {
 namespace {
@@ -64,13 +63,6 @@ void MonitorInPosition() {
     if (gMonitorWake.wait_for(hold, std::chrono::milliseconds(ms), [] { return gMonitorStop; })) return;
   }
 }
-
-// Silent mode is the user-interface customisation's: it tells us when it
-// changes.
-[[maybe_unused]] const bool kSilentModeOutput = [] {
-  UiCustomisation_SetSilentModeOutput([] { OutputConditions_UpdateSilentModeOutput(); });
-  return true;
-}();
 
 }  // namespace
 
