@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <map>
 #include <mutex>
 #include <string>
@@ -34,7 +35,7 @@ struct Sim {
   std::map<Key, uint32_t> counters;
   std::vector<Change> pending;
   std::map<std::string, int32_t> failures, calls;
-  std::vector<std::string> log;
+  std::deque<std::string> log;  // a deque: lines handed out stay where they are
 
   Sim() { Schedule(std::getenv("QN_DIOBOARD_INPUTS")); }
 
@@ -256,7 +257,7 @@ DIO_EXPORT int32_t DioSim_LogCount() {
   return static_cast<int32_t>(s.log.size());
 }
 
-// The line stays valid until the next reset.
+// The line stays valid until the next reset: the log only grows at its end.
 DIO_EXPORT const char* DioSim_LogLine(int32_t index) {
   Sim& s = S();
   std::lock_guard hold(s.lock);

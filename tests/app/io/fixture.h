@@ -15,13 +15,13 @@
 #include <string>
 #include <vector>
 
-#include "../../../sim/dioboard/dioboard_sim.h"
 #include "common/folders.h"
 #include "io/digital_io.h"
 #include "io/io_monitoring.h"
 #include "io/output_conditions.h"
 #include "platform/library.h"
 #include "platform/testdriver.h"
+#include "sim/dioboard/dioboard_sim.h"
 
 namespace app::test {
 
