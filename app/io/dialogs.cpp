@@ -177,8 +177,7 @@ std::intptr_t SetOutputsProc(Window* d, unsigned message, WParam wParam, LParam)
   if (ch < 0 || ch >= kDigitalChannels) return 0;
   const int level = plat::IsDlgButtonChecked(d, id) ? 1 : 0;
   if (DigitalIO_IsChannelReserved(ch)) {
-    const std::string text = plat::FormatC("%s Channel: %d", "Unable to set digital output. This channel is reserved.", ch);
-    App_MessageBox(d, text.c_str(), "Digital I/O Error", 0);
+    DigitalIO_RefuseReservedChannel(ch);
     plat::CheckDlgButton(d, id, level ? 0 : 1);
     return 1;
   }

@@ -140,26 +140,12 @@ bool PauseDuringTriggers() {
   return hooks.pauseDuringOutputTriggers && hooks.pauseDuringOutputTriggers();
 }
 
-// The refusal of a reserved channel: the step-error report while a program
-// runs or pauses, else a box.
-void RefuseReserved(int channel) {
-  char text[160];
-  std::snprintf(text, sizeof text, "%s Channel: %d", "Unable to set digital output. This channel is reserved.", channel);
-  const IOProgramHooks hooks = IOMonitoring_GetProgramHooks();
-  if (IOMonitoring_RunState() != kRunStopped && hooks.reportStepError) {
-    hooks.reportStepError(text);
-    return;
-  }
-  const std::string caption = std::string(kProductLine) + " - Digital I/O Error";
-  App_MessageBox(App_MainWindow(), text, caption.c_str(), 0);
-}
-
 // The checks shared by pulses and holds; false when nothing is to be done.
 bool AcceptOutputRequest(int channel, int level, int ms, bool hold) {
   const DigitalIOConfig c = Config();
   if (!Within(channel, OutputRange(c.type))) return false;
   if (D().reserved[static_cast<size_t>(channel)].load()) {
-    RefuseReserved(channel);
+    DigitalIO_RefuseReservedChannel(channel);
     return false;
   }
   std::lock_guard guard(D().lock);
@@ -359,6 +345,18 @@ void DigitalIO_SetInitialOutputs(int) {
 
 void DigitalIO_ResetPulseChannels() {
   for (auto& b : D().busy) b.store(0);
+}
+
+void DigitalIO_RefuseReservedChannel(int channel) {
+  char text[160];
+  std::snprintf(text, sizeof text, "%s Channel: %d", "Unable to set digital output. This channel is reserved.", channel);
+  const IOProgramHooks hooks = IOMonitoring_GetProgramHooks();
+  if (IOMonitoring_RunState() != kRunStopped && hooks.reportStepError) {
+    hooks.reportStepError(text);
+    return;
+  }
+  const std::string caption = std::string(kProductLine) + " - Digital I/O Error";
+  App_MessageBox(App_MainWindow(), text, caption.c_str(), 0);
 }
 
 void DigitalIO_ClearReservedChannels() {

@@ -89,6 +89,9 @@ void DigitalIO_ResetPulseChannels();
 void DigitalIO_ClearReservedChannels();
 void DigitalIO_ReserveChannel(int channel);
 int DigitalIO_IsChannelReserved(int channel);
+// Says that the channel is reserved: the step-error report while a program
+// runs or pauses, else a message box.
+void DigitalIO_RefuseReservedChannel(int channel);
 
 // The names shown beside the channels in the test dialogs (at most 254
 // bytes each; setup files set them).

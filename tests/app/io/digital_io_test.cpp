@@ -264,7 +264,8 @@ TEST_F(IoTest, TheTestDialogsShowTheNamedChannelsOfTheDevice) {
   ASSERT_EQ(outputs.size(), 24u);
   EXPECT_EQ(outputs[23], "47 name 47");
   EXPECT_THAT(Writes(), ElementsAre("bit 1 9 1"));
-  EXPECT_EQ(plat::test::Requests().size(), 1u);
+  ASSERT_EQ(plat::test::Requests().size(), 1u);
+  EXPECT_EQ(plat::test::Requests()[0].text, "Unable to set digital output. This channel is reserved. Channel: 40");
 }
 
 }  // namespace
