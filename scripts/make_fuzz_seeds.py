@@ -278,12 +278,29 @@ def dxf_seeds():
                                                               (21, b"1"))).replace(b"\n", b"\r\n"))
 
 
+def device_file_seeds():
+    """The root folder's device files: the settings header, then one value a line."""
+    header = b"Quarnel(r) ZoZuza\r\n\r\nVersion 17.06(r) 21/May./2025\r\n\r\n\r\n"
+    for target in ("dio_file", "mfb_file", "ai_file"):
+        put(target, "nothing_configured", header + b"0\r\n")
+    put("dio_file", "two_boards", header + b"2\r\n3\r\n")
+    put("dio_file", "type_out_of_range", header + b"7\r\n99\r\n")
+    put("dio_file", "header_only", header)
+    put("dio_file", "lf_no_board", header + b"1\n")
+    put("mfb_file", "present", header + b"1\r\n2\r\n")
+    put("mfb_file", "bad_board", header + b"1\r\n-4\r\n")
+    put("ai_file", "das08_12bit", header + b"1\r\n0\r\n1\r\n12\r\n-10.000\r\n10.000\r\n")
+    put("ai_file", "inverted_range", header + b"2\r\n1\r\n0\r\n16\r\n5\r\n-5\r\n")
+    put("ai_file", "not_finite", header + b"2\r\n1\r\n0\r\n16\r\nnan\r\n1e40\r\n")
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--bin", help="folder holding libNXRx64.so (for the image seeds)")
     args = parser.parse_args()
     other_seeds()
     stage_seeds()
+    device_file_seeds()
 
     dxf_seeds()
     if args.bin:

@@ -10,18 +10,59 @@
 
 #include "buttons/buttons.h"
 #include "carryover/carryover.h"
+#include "common/session.h"
 #include "correction/focus_meter.h"
 #include "datagroups/data_pack.h"
 #include "generalsteps/kinds.h"
 #include "imagecmds/imagecmds.h"
 #include "imagesteps/kinds.h"
+#include "io/io_monitoring.h"
+#include "io/output_conditions.h"
 #include "measstep/kinds.h"
 #include "measstep/measstep.h"
 #include "operatormode/operatormode.h"
+#include "settings/ui_customisation.h"
+#include "toolbox/ids.h"
+#include "toolbox/options.h"
+#include "toolbox/remote_load.h"
+#include "toolbox/run_control.h"
+#include "toolbox/run_state.h"
+#include "toolbox/step_record.h"
 #include "toolbox/step_errors.h"
 #include "toolbox/toolbox_window.h"
 
 namespace app {
+namespace {
+
+// Input monitoring runs on its own thread: the window commands it asks for
+// go to the Program Toolbox window as posted commands (nothing while it is
+// closed); stop and pause act on the run state as a step error and a Pause
+// step do.
+IOProgramHooks InputMonitoringHooks() {
+  IOProgramHooks io;
+  io.runState = &ProgTbx_GetRunState;
+  io.programHasSteps = [] { return ProgTbx_Program().stepCount > 0; };
+  io.run = [] {
+    if (plat::Window* w = ProgTbx_Window()) plat::PostMessage(w, plat::kWmCommand, kTbxRun, 0);
+  };
+  io.stop = [] { ProgTbx_StopProgram(1); };
+  io.pause = [] { ProgTbx_PauseResumeProgram(App_MainWindow(), 1); };
+  io.remoteLoad = [](const char* path) {
+    plat::Window* w = ProgTbx_Window();
+    if (!w) return 0;
+    ProgTbx_SetRemoteLoadPath(1, path);
+    return plat::PostMessage(w, plat::kWmCommand, kTbxDesignationLoad, 0) ? 1 : 0;
+  };
+  io.reportStepError = &ProgTbx_ReportStepError;
+  io.lastPassFail = [](int group, int* pass) {
+    std::lock_guard guard(DataPack_TableLock());
+    return DataPack_GetLastPassFail(DataPack_GetTable(), group, pass) == 0;
+  };
+  io.pauseDuringOutputTriggers = [] { return ProgTbx_Options().pauseDuringOutputTriggers != 0; };
+  return io;
+}
+
+}  // namespace
 
 void App_RegisterHooks() {
   ProgTbx_RegisterRuntimeHooks();
@@ -45,6 +86,10 @@ void App_RegisterHooks() {
     return window == kOmProgramToolbox ? ProgTbx_Window() : nullptr;
   };
   OperatorMode_SetHooks(std::move(operatorMode));
+  IOMonitoring_SetProgramHooks(InputMonitoringHooks());
+  // Silent mode is the user-interface customisation's; its output condition
+  // follows each change.
+  UiCustomisation_SetSilentModeOutput([] { OutputConditions_UpdateSilentModeOutput(); });
 }
 
 }  // namespace app

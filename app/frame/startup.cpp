@@ -310,6 +310,7 @@ int App_Initialize(plat::Window* mainWindow) {
   App_SetCarryover(Carryover_CheckInterruptedSave());
   if (App_IsCarryoverOn()) SetupFile_LoadCarryoverStartup();
   else SetupFile_LoadStartup();
+  IOMonitoring_Restart();
 
   MotorizedOptics_RestoreStartupPosition();
   MeasurementToolbox_Load();

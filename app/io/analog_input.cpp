@@ -1,16 +1,120 @@
-// Placeholder bodies: analog input, until it is built.
+// Analog input and output on the configured board.
 #include "io/analog_input.h"
 
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+
 #include "common/menu_state.h"
+#include "common/msgbox.h"
+#include "common/session.h"
+#include "io/board_library.h"
+#include "io/device_dialogs.h"
+#include "io/device_file.h"
 #include "io/ids.h"
+#include "platform/numbers.h"
 
 namespace app {
 
-void AnalogInput_ShowReadDialog() {}  // placeholder: does nothing
-int AnalogInput_ReadConfig() { return 1; }  // placeholder: succeeds, nothing to do
-void AnalogInput_Initialize() {}  // placeholder: does nothing
-void AnalogInput_InitializeMenu() {  // placeholder: greys its command, no analog input board is configured
-  App_EnableMenuCommand(kCmdReadAnalogInputs, false);
+namespace {
+std::mutex gLock;
+AnalogInputConfig gConfig;
+
+AnalogInputConfig Config() {
+  std::lock_guard hold(gLock);
+  return gConfig;
+}
+}  // namespace
+
+bool AnalogInput_ParseConfig(const std::vector<std::string>& values, AnalogInputConfig* config, std::string* error) {
+  *config = AnalogInputConfig{};
+  if (values.empty() || !DeviceFile_Int(values[0], kAnalogNone, kAnalogUsb1208LS, &config->board)) {
+    *error = "the board is not 0 to 2";
+    return false;
+  }
+  if (config->board == kAnalogNone) return true;
+  if (values.size() < 6) {
+    *error = "the board's settings are incomplete";
+    return false;
+  }
+  if (!DeviceFile_Int(values[1], 0, 15, &config->number)) *error = "the board number is not 0 to 15";
+  else if (!DeviceFile_Int(values[2], 0, 1, &config->convert)) *error = "the convert flag is not 0 or 1";
+  else if (!DeviceFile_Int(values[3], 1, 16, &config->bits)) *error = "the resolution is not 1 to 16 bits";
+  else if (!DeviceFile_Float(values[4], -1000, 1000, &config->lowVolts) ||
+           !DeviceFile_Float(values[5], -1000, 1000, &config->highVolts) || config->highVolts <= config->lowVolts)
+    *error = "the voltage range is not a low below a high within +-1000 V";
+  else
+    return true;
+  *config = AnalogInputConfig{};
+  return false;
+}
+
+int AnalogInput_ReadConfig() { return AnalogInput_ReadConfigFrom(DeviceFile_Path(".ai")); }
+
+int AnalogInput_ReadConfigFrom(const std::string& path) {
+  std::vector<std::string> values;
+  std::string error;
+  AnalogInputConfig config;
+  const DeviceFileState state = DeviceFile_Read(path, 6, &values, &error);
+  if (state == DeviceFileState::kRead && AnalogInput_ParseConfig(values, &config, &error)) {
+    AnalogInput_SetConfig(config);
+    return 1;
+  }
+  if (state != DeviceFileState::kMissing) {
+    const std::string text = "The analog input configuration file " + path + " cannot be used: " + error + ".";
+    App_MessageBox(App_MainWindow(), text.c_str(), "Analog Input Error", 0);
+  }
+  config = AnalogInputConfig{};
+  config.board = kAnalogNone;
+  if (AnalogInput_ShowConfigDialog(&config) != 1) return 0;
+  std::vector<std::string> lines = {std::to_string(config.board)};
+  if (config.board != kAnalogNone) {
+    lines.push_back(std::to_string(config.number));
+    lines.push_back(std::to_string(config.convert));
+    lines.push_back(std::to_string(config.bits));
+    lines.push_back(plat::FormatC("%.3f", config.lowVolts));
+    lines.push_back(plat::FormatC("%.3f", config.highVolts));
+  }
+  App_ReportFailure(App_MainWindow(), DeviceFile_Write(path, lines));
+  AnalogInput_SetConfig(config);
+  return 1;
+}
+
+AnalogInputConfig AnalogInput_GetConfig() { return Config(); }
+void AnalogInput_SetConfig(const AnalogInputConfig& config) {
+  std::lock_guard hold(gLock);
+  gConfig = config;
+}
+
+int AnalogInput_Initialize() {
+  if (Config().board == kAnalogNone) return 0;
+  return Board_Load() ? 1 : 0;
+}
+
+void AnalogInput_InitializeMenu() { App_EnableMenuCommand(kCmdReadAnalogInputs, Config().board != kAnalogNone); }
+
+int AnalogInput_ReadChannel(int channel, int* raw) {
+  const AnalogInputConfig c = Config();
+  if (c.board == kAnalogNone) return 0;
+  int32_t value = 0;
+  if (Board_Call([&](const BoardProcs& p) { return p.analogIn(c.number, channel, &value); }) != 0) return 0;
+  *raw = value;
+  return 1;
+}
+
+void AnalogInput_ToVoltage(int raw, float* volts) {
+  const AnalogInputConfig c = Config();
+  if (c.board == kAnalogNone) return;
+  const double span = static_cast<double>(c.highVolts) - c.lowVolts;
+  *volts = static_cast<float>(c.lowVolts + raw * span / std::ldexp(1.0, c.bits));
+}
+
+int AnalogOutput_SetChannelValue(plat::Window*, int channel, float value) {
+  const AnalogInputConfig c = Config();
+  if (c.board == kAnalogNone) return 0;
+  const double full = std::ldexp(1.0, c.bits) - 1;
+  const int32_t raw = static_cast<int32_t>(std::lround((std::isfinite(value) ? std::clamp(static_cast<double>(value), 0.0, 1.0) : 0.0) * full));
+  return Board_Call([&](const BoardProcs& p) { return p.analogOut(c.number, channel, raw); }) == 0 ? 1 : 0;
 }
 
 }  // namespace app

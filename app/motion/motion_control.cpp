@@ -60,6 +60,7 @@ void MotionControl_UnregisterAutoFocusNotificationClass() {}  // placeholder: do
 int MotionControl_GetCoordinateSystem() { return 0; }  // placeholder: coordinate system 0
 int MotionControl_IsRotaryAxis(int) { return 0; }  // placeholder: no rotary axis
 const float* MotionControl_GetAxisPositions() { return kNoAxisPositions; }  // placeholder: every axis at 0
+int MotionControl_AreMachineCoordinatesValid() { return 0; }  // placeholder: not initialised
 float MotionControl_GetAxisDirectionSign(int) { return 1.0f; }  // placeholder: every axis runs with the image
 
 }  // namespace app

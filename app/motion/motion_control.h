@@ -48,6 +48,8 @@ void MotionControl_ShutdownController();
 void MotionControl_UnregisterAutoFocusNotificationClass();
 // The 20 axis positions (current linear unit, axis 1 first) the overlay follows.
 const float* MotionControl_GetAxisPositions();
+// 1 once homing or 2D XY mapping has set the machine coordinate system.
+int MotionControl_AreMachineCoordinatesValid();
 // +1 or -1: the direction of a stage axis relative to the image (0-based index).
 float MotionControl_GetAxisDirectionSign(int axis);
 
