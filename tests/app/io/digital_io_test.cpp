@@ -74,16 +74,19 @@ TEST_F(IoTest, InputsReadTheBoardAndADeviceWithoutInputsReadsNeitherLevel) {
 
 TEST_F(IoTest, APulseReturnsAtOnceAndASecondPulseMeanwhileIsDropped) {
   UseDevice(kDioPciDio24);
+  // A pulse far longer than any scheduling delay: the caller is back long
+  // before it ends, however loaded the machine.
   const Clock::time_point start = Clock::now();
+  DigitalIO_PulseOutput(10, 1, 20000);
+  EXPECT_LT(ElapsedMs(start), 10000) << "the worker waits, not the caller";
   DigitalIO_PulseOutput(9, 1, 50);
   DigitalIO_PulseOutput(9, 0, 50);
-  EXPECT_LT(ElapsedMs(start), 40) << "the worker waits, not the caller";
-  std::this_thread::sleep_for(std::chrono::milliseconds(120));
-  DigitalIO_ShutdownDevice();  // joins the worker
+  while (sim.Log().size() < static_cast<size_t>(logStart) + 3) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   const std::vector<std::string> log = sim.Log();
-  ASSERT_THAT(Writes(), ElementsAre("bit 0 9 1", "bit 0 9 0"));
-  EXPECT_GE(Ms(log[static_cast<size_t>(logStart) + 1]) - Ms(log[static_cast<size_t>(logStart)]), 49);
-  ASSERT_EQ(DigitalIO_OutputsForTest().size(), 2u) << "both were asked for";
+  DigitalIO_ShutdownDevice();  // joins the workers, ending the long pulse early
+  ASSERT_THAT(Writes(), ElementsAre("bit 0 10 1", "bit 0 9 1", "bit 0 9 0", "bit 0 10 0"));
+  EXPECT_GE(Ms(log[static_cast<size_t>(logStart) + 2]) - Ms(log[static_cast<size_t>(logStart) + 1]), 49);
+  ASSERT_EQ(DigitalIO_OutputsForTest().size(), 3u) << "all three were asked for";
 }
 
 TEST_F(IoTest, WithThePauseOptionTheCallerWaitsOutThePulse) {
