@@ -15,9 +15,12 @@
 #include "generalsteps/kinds.h"
 #include "imagecmds/imagecmds.h"
 #include "imagesteps/kinds.h"
+#include "io/illumination.h"
+#include "io/timer_tool.h"
 #include "measstep/kinds.h"
 #include "measstep/measstep.h"
 #include "operatormode/operatormode.h"
+#include "presetter/presetter.h"
 #include "toolbox/step_errors.h"
 #include "toolbox/toolbox_window.h"
 
@@ -29,6 +32,9 @@ void App_RegisterHooks() {
   MeasStep_RegisterKinds();
   ImageSteps_RegisterKinds();
   GeneralSteps_RegisterKinds();
+  CCI_SetToolCheckQuery(&QNPS_IsToolCheckInProgress);
+  CCI_RegisterCarryoverWindow();
+  TimerTool_RegisterCarryoverWindow();
   Carryover_RegisterWindow(kCarryFocusMeter,
                            {[] { return FocusMeter_GetWindow(); }, [](plat::Window*) { FocusMeter_Open(); }, {}});
   // An opened image measures in the current calibration at once, not only
