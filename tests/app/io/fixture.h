@@ -16,10 +16,13 @@
 #include <map>
 #include <memory>
 #include <sstream>
+#include <thread>
 #include <string>
 
 #include "common/folders.h"
 #include "common/menu_state.h"
+#include "common/messages.h"
+#include "common/msgbox.h"
 #include "common/session.h"
 #include "io/ids.h"
 #include "platform/clock.h"
@@ -99,6 +102,12 @@ class PtyPort {
   plat::Process socat_;
 };
 
+// The main window serves the boxes of workers and of start-up.
+inline plat::LResult IoTestMainProc(plat::Window* w, unsigned m, plat::WParam wp, plat::LParam lp) {
+  if (m == kMsgMessageBox) return App_ShowRequestedMessageBox(lp);
+  return plat::DefWindowProc(w, m, wp, lp);
+}
+
 class IoTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { plat::InitWindowing(); }
@@ -111,7 +120,7 @@ class IoTest : public ::testing::Test {
     plat::test::EnableResponder(3000, [](const std::string& m) { ADD_FAILURE() << m; });
     plat::WindowClass cls;
     cls.name = "IoTestMain";
-    cls.proc = &plat::DefWindowProc;
+    cls.proc = &IoTestMainProc;
     plat::RegisterClass(cls);
     main = plat::CreateWindowEx(0, "IoTestMain", "main", plat::kWsOverlappedWindow | plat::kWsVisible, 0, 0, 800, 600,
                                 nullptr, 0, nullptr, nullptr);
