@@ -18,16 +18,15 @@ int Fail(plat::Window* owner, const char* what, const char* portName, int showEr
 }
 
 // Reads what is waiting until nothing is left, at most 64 KiB: a device that
-// never stops talking cannot hold the exchange.
-bool DiscardInput(plat::SerialPort& port) {
+// never stops talking cannot hold the exchange. A port that fails here
+// fails the write that follows, which says so.
+void DiscardInput(plat::SerialPort& port) {
   char scratch[512];
   for (size_t dropped = 0; dropped < 64 * 1024;) {
     auto read = port.Read(scratch, sizeof scratch);
-    if (!read) return false;
-    if (*read == 0) return true;
+    if (!read || *read == 0) return;
     dropped += *read;
   }
-  return true;
 }
 
 }  // namespace
@@ -47,7 +46,7 @@ int Serial_Transaction(plat::Window* owner, plat::SerialPort* port, const char* 
   // A reply left over from an earlier exchange must not pass for this one.
   // Only input is dropped: a flush of both directions would also drop what
   // the previous exchange wrote and the line has not yet sent.
-  if (!DiscardInput(*port)) return Fail(owner, "Error reading from", portName, showErrors);
+  DiscardInput(*port);
   const std::string_view text(command);
   auto written = port->Write(text);
   if (!written || *written != text.size()) return Fail(owner, "Error writing to", portName, showErrors);

@@ -21,6 +21,11 @@ namespace qntest {
 
 inline constexpr int kScreenWidth = 1280, kScreenHeight = 1024;
 
+// A hardware settings file that says nothing is configured: the header and
+// the single line "0".
+inline constexpr const char* kNothingConfigured =
+    "Quarnel(r) ZoZuza\r\n\r\nVersion 17.06(r) 21/May./2025\r\n\r\n\r\n0\r\n";
+
 inline std::string ReadAll(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -122,6 +127,10 @@ class ProgramOnScreen : public ::testing::Test {
     // A station without LASER hardware, so the start-up does not ask.
     std::ofstream(program_ / "qnZozuza.las", std::ios::binary)
         << "Quarnel(r) ZoZuza\n\nVersion 17.06(r) 21/May./2025\n\n\n0\n0\n0.0\n1.0\n0\n1.0\n0.0\n1.0\n1.0\n";
+    // No illumination, COM-port output or RS-232 instruments, so the
+    // start-up does not ask for them.
+    for (const char* name : {"qnZoZuza.cci", "qnZoZuza.cpo", "qnZoZuza.rs232"})
+      std::ofstream(program_ / name, std::ios::binary) << kNothingConfigured;
     for (const char* name : {"qnZozuza.mlc", "English.lng", "QuarnelZoZuza.bmp", "PellixIcon.png"}) {
       ASSERT_TRUE(fs::exists(bin_ / name)) << name << " is not in the program folder of the build";
       fs::copy_file(bin_ / name, program_ / name);
