@@ -78,25 +78,12 @@ int COMPortMeasurement_InitializeFrom(const std::string& path) {
   CloseAll();
   plat::Window* owner = App_MainWindow();
   ComPortDeviceFile file;
-  std::string text, error;
-  switch (IoSettings_Load(owner, path, &text)) {
-    case IoSettingsRead::kFailed:
-      return 1;
-    case IoSettingsRead::kMissing:
-      // No instruments until the dialog's OK says which.
-      if (!COMPortMeasurement_ShowSettingsDialog(owner, &file)) return 1;
-      IoSettings_Write(owner, path, COMPortMeasurement_EncodeFile(file));
-      file.count = kComPortDeviceCount;
-      break;
-    case IoSettingsRead::kRead:
-      if (!COMPortMeasurement_ParseFile(text, &file, &error)) {
-        IoSettings_ReportBadFile(owner, path, error);
-        return 1;
-      }
-      if (!App_CheckFileVersion(owner, file.version, "COM port settings file", "Invalid COM port settings File"))
-        return 1;
-      break;
-  }
+  const IoSettingsStart start =
+      IoSettings_ReadOrAsk(owner, path, &file, &COMPortMeasurement_ParseFile, &COMPortMeasurement_EncodeFile,
+                           &COMPortMeasurement_ShowSettingsDialog, "COM port settings file",
+                           "Invalid COM port settings File");
+  if (start != IoSettingsStart::kRead && start != IoSettingsStart::kAsked) return 1;
+  if (start == IoSettingsStart::kAsked) file.count = kComPortDeviceCount;
   for (int d = 0; d < file.count; ++d) {
     const ComPortDeviceRecord& r = file.records[d];
     COMPortMeasurementDevice& device = gDevices[d];

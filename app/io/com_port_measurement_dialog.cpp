@@ -4,13 +4,13 @@
 // another device or OK keeps what was typed for the shown one.
 #include <string>
 
-#include "common/help.h"
 #include "common/msgbox.h"
 #include "common/placement.h"
 #include "common/session.h"
 #include "io/com_port_measurement.h"
 #include "io/ids.h"
 #include "io/serial.h"
+#include "io/settings_dialog.h"
 #include "io/settings_file.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
@@ -121,17 +121,11 @@ std::intptr_t Proc(plat::Window* dialog, unsigned message, plat::WParam wParam, 
         else ShowDevice(dialog, chosen);
       }
       return 1;
-    case plat::kIdOk:
-      if (!TakeDevice(dialog)) return 1;
-      App_RememberPlacement(dialog, gPlacement);
-      plat::EndDialog(dialog, plat::kIdOk);
-      return 1;
-    case plat::kIdCancel:
-      App_RememberPlacement(dialog, gPlacement);
-      plat::EndDialog(dialog, plat::kIdCancel);
-      return 1;
-    case plat::kIdHelp: App_ShowHelp(dialog, 0, 0); return 1;
-    default: return 0;
+    default:
+      return IoSettingsDialog_Command(dialog, static_cast<int>(plat::LoWord(wParam)), gPlacement,
+                                      [&] { return TakeDevice(dialog); })
+                 ? 1
+                 : 0;
   }
 }
 
@@ -157,10 +151,8 @@ std::intptr_t Proc(plat::Window* dialog, unsigned message, plat::WParam wParam, 
       plat::ComboBox(kRs232StopBits, 92, row(8), 50, 80),
       plat::LeftText(-1, "Reply delay (ms):", 7, row(9) + 2, 80, 9),
       plat::EditBox(kRs232Delay, "", 92, row(9), 50, 12),
-      plat::DefaultButton(plat::kIdOk, "OK", 7, row(10) + 6, 50, 14),
-      plat::PushButton(plat::kIdCancel, "Cancel", 67, row(10) + 6, 50, 14),
-      plat::PushButton(plat::kIdHelp, "Help", 162, row(10) + 6, 50, 14),
   };
+  IoSettingsDialog_AddButtons(items, row(10) + 6, 162);
   plat::RegisterDialogTemplate(kRs232Dialog,
                                plat::ModalDialogTemplate("RS-232 Measuring Devices Configuration", 219, row(10) + 27, items));
   return true;

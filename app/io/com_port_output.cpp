@@ -105,24 +105,11 @@ int COMPortOutput_InitializeFrom(const std::string& path) {
   CloseAll();
   plat::Window* owner = App_MainWindow();
   ComOutputFile file;
-  std::string text, error;
-  switch (IoSettings_Load(owner, path, &text)) {
-    case IoSettingsRead::kFailed:
-      return 1;
-    case IoSettingsRead::kMissing:
-      // Nothing is configured until the dialog's OK says so.
-      if (!COMPortOutput_ShowSettingsDialog(owner, &file)) return 1;
-      IoSettings_Write(owner, path, COMPortOutput_EncodeFile(file));
-      break;
-    case IoSettingsRead::kRead:
-      if (!COMPortOutput_ParseFile(text, &file, &error)) {
-        IoSettings_ReportBadFile(owner, path, error);
-        return 1;
-      }
-      if (!App_CheckFileVersion(owner, file.version, "COM port output settings file", "Invalid COM port settings File"))
-        return 1;
-      break;
-  }
+  const IoSettingsStart start =
+      IoSettings_ReadOrAsk(owner, path, &file, &COMPortOutput_ParseFile, &COMPortOutput_EncodeFile,
+                           &COMPortOutput_ShowSettingsDialog, "COM port output settings file",
+                           "Invalid COM port settings File");
+  if (start != IoSettingsStart::kRead && start != IoSettingsStart::kAsked) return 1;
   for (int p = 0; p < kComOutputPortCount; ++p) {
     const ComOutputPortSettings& port = file.ports[static_cast<size_t>(p)];
     if (port.enabled != 1) continue;

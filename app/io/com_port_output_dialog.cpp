@@ -3,13 +3,13 @@
 // not take, naming the port.
 #include <string>
 
-#include "common/help.h"
 #include "common/msgbox.h"
 #include "common/placement.h"
 #include "common/session.h"
 #include "io/com_port_output.h"
 #include "io/ids.h"
 #include "io/serial.h"
+#include "io/settings_dialog.h"
 #include "io/settings_file.h"
 #include "platform/dialogs.h"
 #include "platform/numbers.h"
@@ -59,19 +59,10 @@ std::intptr_t Proc(plat::Window* dialog, unsigned message, plat::WParam wParam, 
     return 1;
   }
   if (message != plat::kWmCommand) return 0;
-  switch (plat::LoWord(wParam)) {
-    case plat::kIdOk:
-      if (!Take(dialog, file)) return 1;
-      App_RememberPlacement(dialog, gPlacement);
-      plat::EndDialog(dialog, plat::kIdOk);
-      return 1;
-    case plat::kIdCancel:
-      App_RememberPlacement(dialog, gPlacement);
-      plat::EndDialog(dialog, plat::kIdCancel);
-      return 1;
-    case plat::kIdHelp: App_ShowHelp(dialog, 0, 0); return 1;
-    default: return 0;
-  }
+  return IoSettingsDialog_Command(dialog, static_cast<int>(plat::LoWord(wParam)), gPlacement,
+                                  [&] { return Take(dialog, file); })
+             ? 1
+             : 0;
 }
 
 [[maybe_unused]] const bool kTemplate = [] {
@@ -87,9 +78,7 @@ std::intptr_t Proc(plat::Window* dialog, unsigned message, plat::WParam wParam, 
     items.push_back(plat::EditBox(kComOutputDelayFirst + p, "", 177, y, 50, 12));
   }
   const int y = 20 + 16 * kComOutputPortCount + 6;
-  items.push_back(plat::DefaultButton(plat::kIdOk, "OK", 7, y, 50, 14));
-  items.push_back(plat::PushButton(plat::kIdCancel, "Cancel", 67, y, 50, 14));
-  items.push_back(plat::PushButton(plat::kIdHelp, "Help", 177, y, 50, 14));
+  IoSettingsDialog_AddButtons(items, y, 177);
   plat::RegisterDialogTemplate(kComOutputDialog,
                                plat::ModalDialogTemplate("COM Port Data Output Configuration", 234, y + 21, items));
   return true;

@@ -105,25 +105,12 @@ int CCI_Initialize(plat::Window*, plat::Instance) {
 }
 
 int CCI_InitializeFrom(const std::string& path) {
-  plat::Window* owner = App_MainWindow();
   IlluminationConfig config;
-  std::string text, error;
-  switch (IoSettings_Load(owner, path, &text)) {
-    case IoSettingsRead::kFailed:
-      break;
-    case IoSettingsRead::kMissing:
-      if (!CCI_ShowConfigDialog(owner, &config)) return 0;
-      IoSettings_Write(owner, path, CCI_EncodeFile(config));
-      break;
-    case IoSettingsRead::kRead:
-      if (!CCI_ParseFile(text, &config, &error)) {
-        IoSettings_ReportBadFile(owner, path, error);
-        config = IlluminationConfig{};
-      } else if (!App_CheckFileVersion(owner, config.version, "illumination settings file", "Invalid File")) {
-        config = IlluminationConfig{};
-      }
-      break;
-  }
+  const IoSettingsStart start =
+      IoSettings_ReadOrAsk(App_MainWindow(), path, &config, &CCI_ParseFile, &CCI_EncodeFile, &CCI_ShowConfigDialog,
+                           "illumination settings file", "Invalid File");
+  if (start == IoSettingsStart::kCancelled) return 0;
+  if (start == IoSettingsStart::kFailed) config = IlluminationConfig{};
   {
     std::lock_guard guard(S().lock);
     S().config = config;

@@ -3,12 +3,12 @@
 // channel and polarity. Rows above the number of sources are disabled.
 #include <string>
 
-#include "common/help.h"
 #include "common/msgbox.h"
 #include "common/placement.h"
 #include "common/session.h"
 #include "io/ids.h"
 #include "io/illumination.h"
+#include "io/settings_dialog.h"
 #include "io/settings_file.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
@@ -100,17 +100,11 @@ std::intptr_t Proc(plat::Window* dialog, unsigned message, plat::WParam wParam, 
     case kCciConfigSources:
       if (plat::HiWord(wParam) == plat::kCbnSelChange) EnableRows(dialog);
       return 1;
-    case plat::kIdOk:
-      if (!Take(dialog, config)) return 1;
-      App_RememberPlacement(dialog, gPlacement);
-      plat::EndDialog(dialog, plat::kIdOk);
-      return 1;
-    case plat::kIdCancel:
-      App_RememberPlacement(dialog, gPlacement);
-      plat::EndDialog(dialog, plat::kIdCancel);
-      return 1;
-    case plat::kIdHelp: App_ShowHelp(dialog, 0, 0); return 1;
-    default: return 0;
+    default:
+      return IoSettingsDialog_Command(dialog, static_cast<int>(plat::LoWord(wParam)), gPlacement,
+                                      [&] { return Take(dialog, config); })
+                 ? 1
+                 : 0;
   }
 }
 
@@ -131,9 +125,7 @@ std::intptr_t Proc(plat::Window* dialog, unsigned message, plat::WParam wParam, 
     items.push_back(plat::CheckBox(kCciConfigInvertedFirst + s, "Inverted", 122, y + 1, 60, 10));
   }
   const int y = 68 + 15 * kLightSourceCount + 6;
-  items.push_back(plat::DefaultButton(plat::kIdOk, "OK", 7, y, 50, 14));
-  items.push_back(plat::PushButton(plat::kIdCancel, "Cancel", 67, y, 50, 14));
-  items.push_back(plat::PushButton(plat::kIdHelp, "Help", 157, y, 50, 14));
+  IoSettingsDialog_AddButtons(items, y, 157);
   plat::RegisterDialogTemplate(kIlluminationConfigDialog,
                                plat::ModalDialogTemplate("Computer-Controlled Illumination Configuration", 214, y + 21, items));
   return true;
