@@ -48,6 +48,7 @@ void App_RegisterHooks() {
   // The restricted windows that exist; the others are closed until built.
   OperatorModeHooks operatorMode;
   operatorMode.window = [](int window) -> plat::Window* {
+    if (window == kOmIllumination) return CCI_GetWindow();
     return window == kOmProgramToolbox ? ProgTbx_Window() : nullptr;
   };
   OperatorMode_SetHooks(std::move(operatorMode));

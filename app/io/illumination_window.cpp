@@ -14,6 +14,7 @@
 #include "common/session.h"
 #include "io/ids.h"
 #include "io/illumination.h"
+#include "operatormode/operatormode.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/numbers.h"
@@ -115,6 +116,13 @@ void Close() {
   App_CheckMenuCommand(kCmdIllumination, false);
 }
 
+// The window's own close: refused while operator mode is on and forbids
+// opening and closing it.
+void CloseUnlessOperatorModeForbids() {
+  if (Session_IsOperatorModeOn() && !OperatorMode_MayOpenOrClose(kOmIllumination)) return;
+  Close();
+}
+
 std::intptr_t Proc(plat::Window* dialog, unsigned message, plat::WParam wParam, plat::LParam lParam) {
   switch (message) {
     case plat::kWmInitDialog:
@@ -128,7 +136,7 @@ std::intptr_t Proc(plat::Window* dialog, unsigned message, plat::WParam wParam, 
              static_cast<int>(plat::HiWord(wParam)));
       return 1;
     case plat::kWmClose:
-      Close();
+      CloseUnlessOperatorModeForbids();
       return 1;
     case kMsgRememberPosition:
       App_RememberPlacement(dialog, W().placement);
@@ -154,7 +162,7 @@ std::intptr_t Proc(plat::Window* dialog, unsigned message, plat::WParam wParam, 
       CCI_SetLocked(plat::IsDlgButtonChecked(dialog, kCciLocked) == plat::kBstChecked);
       ShowAll(dialog);
       return 1;
-    case plat::kIdCancel: Close(); return 1;
+    case plat::kIdCancel: CloseUnlessOperatorModeForbids(); return 1;
     default: return 0;
   }
 }

@@ -239,6 +239,17 @@ TEST_F(Illumination, ALockedWindowOrAToolCheckSendsNothing) {
   EXPECT_TRUE(writes.empty());
 }
 
+TEST_F(Illumination, OperatorModeWithoutPermissionKeepsTheWindowOpen) {
+  Install(kCciIsaDac, 1);
+  plat::Window* w = Open();
+  Session_SetOperatorModeOn(true);
+  plat::SendMessage(w, plat::kWmClose, 0, 0);
+  EXPECT_EQ(CCI_GetWindow(), w);
+  Session_SetOperatorModeOn(false);
+  plat::SendMessage(w, plat::kWmClose, 0, 0);
+  EXPECT_EQ(CCI_GetWindow(), nullptr);
+}
+
 TEST_F(Illumination, ShutDownSwitchesTheLightsOffAndClosesTheWindow) {
   Install(kCciIsaDac, 2);
   CCI_SetIntensity(0, 0.8f);
