@@ -2,7 +2,6 @@
 // their write to the light sources.
 #include "io/illumination.h"
 
-#include <cmath>
 #include <mutex>
 
 #include "acquisition/acquisition.h"
@@ -10,7 +9,6 @@
 #include "carryover/carryover.h"
 #include "common/folders.h"
 #include "common/menu_state.h"
-#include "common/msgbox.h"
 #include "common/registration_points.h"
 #include "common/session.h"
 #include "io/analog_output.h"
