@@ -252,17 +252,13 @@ void Send(const PendingOutputs& out) {
         if (cellsOk)
           cellsOk = ExcelDDE_PokeCell(main, out.workbook, out.sheet, o.row, o.column, o.cellText, out.excelFile) == 1;
         break;
-      case Output::kCom: {
-        COMPortOutputEntry* entry = COMPortOutput_GetEntry(o.port);
-        if (!entry || !entry->opened) break;  // reported when it was collected
-        char reply[1024];
-        if (Serial_Transaction(main, entry->port, o.text.c_str(), reply, sizeof(reply), entry->delayMs,
-                               entry->name.c_str(), 0) != 1)
+      case Output::kCom:
+        // An unopened port was reported when the line was collected.
+        if (COMPortOutput_Send(o.port, o.text) < 0)
           DataPack_ReportStepError(plat::FormatC("%s:\n%s %s", "COMM Port Error", "Error reading from and/or writing to",
-                                                 entry->name.c_str())
+                                                 Serial_GetPortName(o.port).c_str())
                                        .c_str());
         break;
-      }
       case Output::kStepError:
         DataPack_ReportStepError(o.text.c_str());
         break;

@@ -16,19 +16,22 @@
 #include "generalsteps/kinds.h"
 #include "imagecmds/imagecmds.h"
 #include "imagesteps/kinds.h"
+#include "io/illumination.h"
 #include "io/io_monitoring.h"
 #include "io/output_conditions.h"
+#include "io/timer_tool.h"
 #include "measstep/kinds.h"
 #include "measstep/measstep.h"
 #include "operatormode/operatormode.h"
+#include "presetter/presetter.h"
 #include "settings/ui_customisation.h"
 #include "toolbox/ids.h"
 #include "toolbox/options.h"
 #include "toolbox/remote_load.h"
 #include "toolbox/run_control.h"
 #include "toolbox/run_state.h"
-#include "toolbox/step_record.h"
 #include "toolbox/step_errors.h"
+#include "toolbox/step_record.h"
 #include "toolbox/toolbox_window.h"
 
 namespace app {
@@ -70,6 +73,9 @@ void App_RegisterHooks() {
   MeasStep_RegisterKinds();
   ImageSteps_RegisterKinds();
   GeneralSteps_RegisterKinds();
+  CCI_SetToolCheckQuery(&QNPS_IsToolCheckInProgress);
+  CCI_RegisterCarryoverWindow();
+  TimerTool_RegisterCarryoverWindow();
   Carryover_RegisterWindow(kCarryFocusMeter,
                            {[] { return FocusMeter_GetWindow(); }, [](plat::Window*) { FocusMeter_Open(); }, {}});
   // An opened image measures in the current calibration at once, not only
@@ -83,6 +89,7 @@ void App_RegisterHooks() {
   // The restricted windows that exist; the others are closed until built.
   OperatorModeHooks operatorMode;
   operatorMode.window = [](int window) -> plat::Window* {
+    if (window == kOmIllumination) return CCI_GetWindow();
     return window == kOmProgramToolbox ? ProgTbx_Window() : nullptr;
   };
   OperatorMode_SetHooks(std::move(operatorMode));

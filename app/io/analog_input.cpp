@@ -109,12 +109,20 @@ void AnalogInput_ToVoltage(int raw, float* volts) {
   *volts = static_cast<float>(c.lowVolts + raw * span / std::ldexp(1.0, c.bits));
 }
 
-int AnalogOutput_SetChannelValue(plat::Window*, int channel, float value) {
+int AnalogOutput_SetChannelValue(plat::Window* owner, int channel, float value) {
   const AnalogInputConfig c = Config();
-  if (c.board == kAnalogNone) return 0;
-  const double full = std::ldexp(1.0, c.bits) - 1;
-  const int32_t raw = static_cast<int32_t>(std::lround((std::isfinite(value) ? std::clamp(static_cast<double>(value), 0.0, 1.0) : 0.0) * full));
-  return Board_Call([&](const BoardProcs& p) { return p.analogOut(c.number, channel, raw); }) == 0 ? 1 : 0;
+  int written = 0;
+  if (c.board != kAnalogNone) {
+    const double full = std::ldexp(1.0, c.bits) - 1;
+    const double level = std::isfinite(value) ? std::clamp(static_cast<double>(value), 0.0, 1.0) : 0.0;
+    const auto raw = static_cast<int32_t>(std::lround(level * full));
+    written = Board_Call([&](const BoardProcs& p) { return p.analogOut(c.number, channel, raw); }) == 0 ? 1 : 0;
+  }
+  if (written != 1) {
+    const std::string text = "Unable to set analog output channel " + std::to_string(channel) + ".";
+    App_MessageBox(owner ? owner : App_MainWindow(), text.c_str(), "Analog Output Error", 0);
+  }
+  return written;
 }
 
 }  // namespace app

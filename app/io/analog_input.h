@@ -42,7 +42,8 @@ int AnalogInput_ReadChannel(int channel, int* raw);
 // Volts of a raw reading; without a board nothing is written.
 void AnalogInput_ToVoltage(int raw, float* volts);
 // An analog output of the configured board to value (0-1, clamped) of its
-// range; 1 written.
+// range: 1 written; 0, after a message naming the channel, without a board
+// or when the write fails.
 int AnalogOutput_SetChannelValue(plat::Window* owner, int channel, float value);
 
 // Menu 6602: "ReadAnalogInputsDialogBox".

@@ -1,56 +1,21 @@
 // RS-232 measuring instruments: the instrument file and the eight ports.
 #include "io/com_port_measurement.h"
 
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdlib>
 #include <vector>
 
 #include "common/folders.h"
 #include "common/msgbox.h"
-#include "common/product.h"
 #include "common/session.h"
 #include "common/strings.h"
 #include "io/serial.h"
-#include "platform/files.h"
+#include "io/settings_file.h"
 
 namespace app {
 namespace {
 
 std::array<COMPortMeasurementDevice, kComPortDeviceCount> gDevices;
 
-// The file is a few hundred bytes; anything far larger is not one.
-constexpr std::uint64_t kFileLimit = 64 * 1024;
-constexpr size_t kLineLimit = 1023;
-constexpr int kHeaderLines = 5;
-constexpr int kLinesPerDevice = 6;
-
-// Splits at LF (a CR before it is dropped), at most `limit` lines.
-std::vector<std::string> Lines(std::string_view text, size_t limit) {
-  std::vector<std::string> lines;
-  while (!text.empty() && lines.size() < limit) {
-    const size_t end = text.find('\n');
-    std::string line(text.substr(0, end));
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(std::move(line));
-    if (end == std::string_view::npos) break;
-    text.remove_prefix(end + 1);
-  }
-  return lines;
-}
-
-bool ReadInt(const std::string& text, long lo, long hi, int* value) {
-  std::string t = text;
-  String_Trim(t);
-  if (t.empty()) return false;
-  errno = 0;
-  char* end = nullptr;
-  const long v = std::strtol(t.c_str(), &end, 10);
-  if (errno != 0 || *end != '\0' || v < lo || v > hi) return false;
-  *value = static_cast<int>(v);
-  return true;
-}
+constexpr size_t kLinesPerDevice = 6;
 
 std::string Cut(std::string text) {
   String_TrimRight(text);
@@ -69,35 +34,25 @@ void CloseAll() {
 
 bool COMPortMeasurement_ParseFile(std::string_view text, ComPortDeviceFile* file, std::string* error) {
   *file = ComPortDeviceFile{};
-  const std::vector<std::string> lines = Lines(text, kHeaderLines + kLinesPerDevice * kComPortDeviceCount);
-  for (const std::string& line : lines) {
-    if (line.size() > kLineLimit) {
-      *error = "a line is longer than 1023 characters";
-      return false;
-    }
-  }
-  if (lines.size() < 3 || lines[0].rfind(kProductLine, 0) != 0) {
-    *error = "the file does not begin with the settings header";
-    return false;
-  }
-  file->version = App_ParseFileVersion(lines[2]);
+  std::vector<std::string> lines;
+  if (!IoSettings_Split(text, kLinesPerDevice * kComPortDeviceCount, &lines, &file->version, error)) return false;
   for (int d = 0; d < kComPortDeviceCount; ++d) {
-    const size_t first = kHeaderLines + static_cast<size_t>(d) * kLinesPerDevice;
+    const size_t first = static_cast<size_t>(d) * kLinesPerDevice;
     if (first + kLinesPerDevice > lines.size()) break;
     ComPortDeviceRecord& r = file->records[d];
     r.description = Cut(lines[first]);
     r.requestCommand = Cut(lines[first + 1]);
     r.lineSettings = Cut(lines[first + 4]);
     const std::string where = " of device " + std::to_string(d + 1);
-    if (!ReadInt(lines[first + 2], 0, 1, &r.appendCR)) {
+    if (!IoSettings_ReadInt(lines[first + 2], 0, 1, &r.appendCR)) {
       *error = "the append-CR flag" + where + " is not 0 or 1";
       return false;
     }
-    if (!ReadInt(lines[first + 3], 1, 8, &r.comPort)) {
+    if (!IoSettings_ReadInt(lines[first + 3], 1, 8, &r.comPort)) {
       *error = "the COM port" + where + " is not 1 to 8";
       return false;
     }
-    if (!ReadInt(lines[first + 5], 0, 60000, &r.replyDelayMs)) {
+    if (!IoSettings_ReadInt(lines[first + 5], 0, 60000, &r.replyDelayMs)) {
       *error = "the reply delay" + where + " is not 0 to 60000 ms";
       return false;
     }
@@ -106,23 +61,29 @@ bool COMPortMeasurement_ParseFile(std::string_view text, ComPortDeviceFile* file
   return true;
 }
 
+std::string COMPortMeasurement_EncodeFile(const ComPortDeviceFile& file) {
+  std::string body;
+  for (const ComPortDeviceRecord& r : file.records)
+    body += r.description + "\n" + r.requestCommand + "\n" + std::to_string(r.appendCR) + "\n" +
+            std::to_string(r.comPort) + "\n" + (r.lineSettings.empty() ? "9600,n,8,1" : r.lineSettings) + "\n" +
+            std::to_string(r.replyDelayMs) + "\n";
+  return body;
+}
+
 int COMPortMeasurement_Initialize() {
   return COMPortMeasurement_InitializeFrom(App_Folders().root + "/" + kComPortDeviceFile);
 }
 
 int COMPortMeasurement_InitializeFrom(const std::string& path) {
   CloseAll();
-  plat::Result<std::string> text = plat::ReadFile(path, kFileLimit);
-  if (!text && ::access(path.c_str(), F_OK) != 0) return 1;  // no instruments configured
   plat::Window* owner = App_MainWindow();
   ComPortDeviceFile file;
-  std::string error = text ? std::string() : text.error();
-  if (!error.empty() || !COMPortMeasurement_ParseFile(*text, &file, &error)) {
-    App_MessageBox(owner, ("Error reading file " + path + ": " + error).c_str(), "ERROR!", 0);
-    return 1;
-  }
-  if (!App_CheckFileVersion(owner, file.version, "COM port settings file", "Invalid COM port settings File"))
-    return 1;
+  const IoSettingsStart start =
+      IoSettings_ReadOrAsk(owner, path, &file, &COMPortMeasurement_ParseFile, &COMPortMeasurement_EncodeFile,
+                           &COMPortMeasurement_ShowSettingsDialog, "COM port settings file",
+                           "Invalid COM port settings File");
+  if (start != IoSettingsStart::kRead && start != IoSettingsStart::kAsked) return 1;
+  if (start == IoSettingsStart::kAsked) file.count = kComPortDeviceCount;
   for (int d = 0; d < file.count; ++d) {
     const ComPortDeviceRecord& r = file.records[d];
     COMPortMeasurementDevice& device = gDevices[d];

@@ -49,10 +49,16 @@ struct ComPortDeviceFile {
   std::array<ComPortDeviceRecord, kComPortDeviceCount> records;
 };
 bool COMPortMeasurement_ParseFile(std::string_view text, ComPortDeviceFile* file, std::string* error);
+// All eight records, blank ones included.
+std::string COMPortMeasurement_EncodeFile(const ComPortDeviceFile& file);
+// The instruments dialog on `file` (every record, chosen by number): true
+// after OK, with `file` changed.
+bool COMPortMeasurement_ShowSettingsDialog(plat::Window* owner, ComPortDeviceFile* file);
 
 // Reads the file and opens the port of every record with a description.
-// A missing file leaves all eight uninitialised; a bad file or a port that
-// cannot be opened is reported and start-up goes on. Always 1.
+// Without a file the dialog asks: OK writes the file, Cancel leaves all
+// eight uninitialised and asks again at the next start. A bad file or a
+// port that cannot be opened is reported and start-up goes on. Always 1.
 int COMPortMeasurement_Initialize();
 // Reads `path` instead of the root folder's file (tests).
 int COMPortMeasurement_InitializeFrom(const std::string& path);

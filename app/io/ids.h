@@ -47,4 +47,52 @@ inline constexpr int kOcBase = 1400;
 inline constexpr int kOcMaster = 1440, kOcResultGroup = 1441, kOcInterval = 1442, kOcAxis = 1443, kOcInclude = 1444,
                      kOcTarget = 1445, kOcError = 1446, kOcUnit = 1447, kOcLoadPosition = 1448;
 
+// ---- COM-port output settings dialog: per port n (0-7) a row of three controls
+inline constexpr char kComOutputDialog[] = "COMPortOutputConfigDialogBox";
+inline constexpr int kComOutputEnabledFirst = 2100;   // "COM1" ... check boxes
+inline constexpr int kComOutputSettingsFirst = 2110;  // line settings edits
+inline constexpr int kComOutputDelayFirst = 2120;     // delay edits (ms)
+
+// ---- illumination settings dialog ("qnZoZuza.cci"): per light source n (0-11)
+inline constexpr char kIlluminationConfigDialog[] = "CCI_ConfigDialogBox";
+inline constexpr int kCciConfigPresent = 2200;
+inline constexpr int kCciConfigType = 2201;
+inline constexpr int kCciConfigSources = 2202;
+inline constexpr int kCciConfigLabelFirst = 2210;
+inline constexpr int kCciConfigChannelFirst = 2230;
+inline constexpr int kCciConfigInvertedFirst = 2250;
+
+// ---- the Computer-Controlled Illumination window: per light source n (0-11)
+inline constexpr char kIlluminationWindowDialog[] = "ComputerControlledIlluminationWindow";
+inline constexpr int kCciLabelFirst = 2300;
+inline constexpr int kCciScrollFirst = 2320;
+inline constexpr int kCciPercentFirst = 2340;
+inline constexpr int kCciFine = 2360;
+inline constexpr int kCciFast = 2361;
+inline constexpr int kCciLocked = 2362;
+
+// ---- the Timer tool window
+inline constexpr char kTimerWindowDialog[] = "TimerToolWindow";
+inline constexpr int kTimerCount = 2400;
+inline constexpr int kTimerTotal = 2401;
+inline constexpr int kTimerMinimum = 2402;
+inline constexpr int kTimerMaximum = 2403;
+inline constexpr int kTimerAverage = 2404;
+inline constexpr int kTimerMedian = 2405;
+inline constexpr int kTimerLast = 2406;
+inline constexpr int kTimerReset = 2407;
+
+// ---- RS-232 instruments dialog ("qnZoZuza.rs232")
+inline constexpr char kRs232Dialog[] = "RS232DeviceConfigDialogBox";
+inline constexpr int kRs232Device = 2500;
+inline constexpr int kRs232Description = 2501;
+inline constexpr int kRs232Request = 2502;
+inline constexpr int kRs232AppendCR = 2503;
+inline constexpr int kRs232Port = 2504;
+inline constexpr int kRs232Baud = 2505;
+inline constexpr int kRs232Parity = 2506;
+inline constexpr int kRs232DataBits = 2507;
+inline constexpr int kRs232StopBits = 2508;
+inline constexpr int kRs232Delay = 2509;
+
 }  // namespace app

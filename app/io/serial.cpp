@@ -17,6 +17,18 @@ int Fail(plat::Window* owner, const char* what, const char* portName, int showEr
   return 0;
 }
 
+// Reads what is waiting until nothing is left, at most 64 KiB: a device that
+// never stops talking cannot hold the exchange. A port that fails here
+// fails the write that follows, which says so.
+void DiscardInput(plat::SerialPort& port) {
+  char scratch[512];
+  for (size_t dropped = 0; dropped < 64 * 1024;) {
+    auto read = port.Read(scratch, sizeof scratch);
+    if (!read || *read == 0) return;
+    dropped += *read;
+  }
+}
+
 }  // namespace
 
 std::string Serial_GetPortName(int port) {
@@ -28,11 +40,13 @@ int Serial_Transaction(plat::Window* owner, plat::SerialPort* port, const char* 
                        size_t replySize, int delayMs, const char* portName, int showErrors) {
   if (reply && replySize > 0) reply[0] = '\0';
   if (!port || !port->isOpen() || !command) return Fail(owner, "Error writing to", portName, showErrors);
-  // A reply left over from an earlier exchange must not pass for this one.
-  port->Flush();
   // Bounded both ways: a stalled receiver cannot hold the caller, and the
   // reply is what has arrived once the delay is over.
   port->SetTimeouts(0, 1000);
+  // A reply left over from an earlier exchange must not pass for this one.
+  // Only input is dropped: a flush of both directions would also drop what
+  // the previous exchange wrote and the line has not yet sent.
+  DiscardInput(*port);
   const std::string_view text(command);
   auto written = port->Write(text);
   if (!written || *written != text.size()) return Fail(owner, "Error writing to", portName, showErrors);

@@ -10,6 +10,7 @@ int QNPS_GetToolShapeMouseHandler(plat::Window*, unsigned, plat::WParam, plat::L
 void QNPS_ShowMachineManagerDialog() {}  // placeholder: does nothing
 void QNPS_ShowNewToolsetDialog() {}  // placeholder: does nothing
 int QNPS_IsCheckToolsetWindowOpen() { return 0; }  // placeholder: not open
+int QNPS_IsToolCheckInProgress() { return 0; }  // placeholder: no tool is being checked
 int QNPS_Startup() { return 1; }  // placeholder: succeeds, nothing to do
 void QNPS_EnableMenuItems() {  // placeholder: greys its command, the presetter is not present
   App_EnableMenuCommand(kCmdMachineManager, false);

@@ -10,6 +10,8 @@ int QNPS_GetToolShapeMouseHandler(plat::Window*, unsigned, plat::WParam, plat::L
 void QNPS_ShowMachineManagerDialog();
 void QNPS_ShowNewToolsetDialog();
 int QNPS_IsCheckToolsetWindowOpen();
+// 1 from the start to the end of a tool check.
+int QNPS_IsToolCheckInProgress();
 int QNPS_Startup();
 void QNPS_EnableMenuItems();
 void QNPS_Shutdown();

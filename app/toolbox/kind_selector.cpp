@@ -10,6 +10,7 @@
 #include "common/placement.h"
 #include "common/session.h"
 #include "common/textconv.h"
+#include "io/illumination.h"
 #include "motion/motion_control.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
@@ -246,8 +247,9 @@ int ProgTbx_ReportSettingsUnavailable(plat::Window* owner, int kind) {
 
 SelectorEquipment ProgTbx_SelectorEquipment() {
   if (S().equipmentForTest) return *S().equipmentForTest;
-  // Illumination, optics and camera selection have no configuration yet.
+  // Optics and camera selection have no configuration yet.
   SelectorEquipment equipment;
+  equipment.illuminationSources = IlluminationConfigured() == 1 ? CCI_GetConfig().sources : 0;
   equipment.stage = MotionControl_IsPresent() == 1;
   return equipment;
 }

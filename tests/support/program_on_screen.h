@@ -21,7 +21,7 @@ namespace qntest {
 
 inline constexpr int kScreenWidth = 1280, kScreenHeight = 1024;
 
-// A device file that configures nothing: the settings header and "0".
+// A hardware settings file that configures nothing: the header and "0".
 inline constexpr const char* kNothingConfigured =
     "Quarnel(r) ZoZuza\r\n\r\nVersion 17.06(r) 21/May./2025\r\n\r\n\r\n0\r\n";
 
@@ -126,9 +126,10 @@ class ProgramOnScreen : public ::testing::Test {
     // A station without LASER hardware, so the start-up does not ask.
     std::ofstream(program_ / "qnZozuza.las", std::ios::binary)
         << "Quarnel(r) ZoZuza\n\nVersion 17.06(r) 21/May./2025\n\n\n0\n0\n0.0\n1.0\n0\n1.0\n0.0\n1.0\n1.0\n";
-    // No multi-function board, digital I/O device or analog input board:
-    // the header and "0" say so, and the start-up asks nothing.
-    for (const char* extension : {".mfb", ".dio", ".ai"})
+    // No multi-function board, digital I/O device, analog input board,
+    // illumination, COM-port output or RS-232 instruments: the header and
+    // "0" say so, and the start-up asks nothing.
+    for (const char* extension : {".mfb", ".dio", ".ai", ".cci", ".cpo", ".rs232"})
       std::ofstream(program_ / (std::string("qnZoZuza") + extension), std::ios::binary) << kNothingConfigured;
     for (const char* name : {"qnZozuza.mlc", "English.lng", "QuarnelZoZuza.bmp", "PellixIcon.png"}) {
       ASSERT_TRUE(fs::exists(bin_ / name)) << name << " is not in the program folder of the build";

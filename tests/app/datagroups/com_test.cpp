@@ -7,7 +7,10 @@
 #include <sys/wait.h>
 #include <termios.h>
 
+#include <algorithm>
 #include <chrono>
+#include <regex>
+#include <sstream>
 #include <cstring>
 #include <thread>
 
@@ -125,6 +128,63 @@ TEST_F(ComTest, TransactionDiscardsStaleInputAndTerminatesAFullReply) {
   EXPECT_EQ(Serial_Transaction(nullptr, nullptr, "ASK", reply, sizeof(reply), 0, "COM1", 0), 0);
   EXPECT_EQ(Serial_GetPortName(8), "COM8");
   EXPECT_EQ(Serial_GetPortName(9), "COM1");
+}
+
+// A group's values and another sender's lines on the same port: each
+// exchange holds the port, so the peer receives 400 whole lines.
+TEST_F(ComTest, TwoSendersOnOnePortGiveWholeLines) {
+  ::fcntl(peer_, F_SETFL, O_NONBLOCK);
+  ASSERT_EQ(COMPortOutput_OpenPortForTest(1, 0), 1);
+  int i = Make(kKindNumerical, 1000);
+  G(i).comOutput = 1;
+  G(i).comPort = 1;
+  G(i).comPrefix = "group=";
+  G(i).comCrLf = 1;
+  constexpr int kLines = 200;
+  std::thread group([&] {
+    for (int k = 0; k < kLines; ++k) AddNumber(i, static_cast<float>(k), 1, "", 0, 0, 0, 0);
+  });
+  std::thread other([] {
+    for (int k = 0; k < kLines; ++k)
+      EXPECT_EQ(COMPortOutput_Send(1, "statistics line " + std::to_string(k) + " of the other sender\r\n"), 1);
+  });
+  std::string got;
+  std::thread reader([&] {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::count(got.begin(), got.end(), '\n') < 2 * kLines && std::chrono::steady_clock::now() < deadline) {
+      char buffer[4096];
+      ssize_t n = ::read(peer_, buffer, sizeof(buffer));
+      if (n > 0) got.append(buffer, static_cast<size_t>(n));
+      else std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  });
+  group.join();
+  other.join();
+  reader.join();
+  std::vector<int> groupValues, otherValues;
+  std::istringstream lines(got);
+  const std::regex groupLine(R"(group=(\d+)\r)"), otherLine(R"(statistics line (\d+) of the other sender\r)");
+  for (std::string line; std::getline(lines, line);) {
+    std::smatch m;
+    if (std::regex_match(line, m, groupLine)) groupValues.push_back(std::stoi(m[1]));
+    else if (std::regex_match(line, m, otherLine)) otherValues.push_back(std::stoi(m[1]));
+    else ADD_FAILURE() << "a broken line: " << line;
+  }
+  ASSERT_EQ(groupValues.size(), static_cast<size_t>(kLines));
+  ASSERT_EQ(otherValues.size(), static_cast<size_t>(kLines));
+  for (int k = 0; k < kLines; ++k) {
+    EXPECT_EQ(groupValues[static_cast<size_t>(k)], k);
+    EXPECT_EQ(otherValues[static_cast<size_t>(k)], k);
+  }
+}
+
+TEST_F(ComTest, AnUnopenedPortSendsNothing) {
+  EXPECT_EQ(COMPortOutput_Send(1, "never"), 0);
+  ASSERT_EQ(COMPortOutput_OpenPortForTest(1, 0), 1);
+  COMPortOutput_CloseAllForTest();
+  EXPECT_EQ(COMPortOutput_Send(1, "never"), 0);
+  ::fcntl(peer_, F_SETFL, O_NONBLOCK);
+  EXPECT_EQ(Received(), "");
 }
 
 TEST_F(ComTest, AClosedPeerFailsTheWrite) {

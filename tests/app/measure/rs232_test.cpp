@@ -3,6 +3,7 @@
 #include "fixture.h"
 #include "support/hostile_files.h"
 #include "io/com_port_measurement.h"
+#include "io/ids.h"
 #include "measure/roll_pin.h"
 #include "platform/testdriver.h"
 #include "support/instrument_peer.h"
@@ -127,7 +128,11 @@ TEST_F(Rs232, ClosedPeerShowsTheSerialError) {
 }
 
 TEST_F(Rs232, MissingOrBadFileLeavesEveryDeviceUninitialised) {
-  ASSERT_EQ(COMPortMeasurement_Initialize(), 1);  // no file
+  plat::test::OnDialog(kRs232Dialog, [](plat::Window* dialog) {
+    plat::test::Click(plat::test::Control(dialog, plat::kIdCancel));
+  });
+  ASSERT_EQ(COMPortMeasurement_Initialize(), 1);  // no file: asked, cancelled
+  EXPECT_FALSE(fs::exists(root / kComPortDeviceFile));
   std::ofstream(root / kComPortDeviceFile, std::ios::binary) << kHeader + Device("G", "M", 5, 1);
   plat::test::Answer("messagebox", plat::kIdOk);
   ASSERT_EQ(COMPortMeasurement_Initialize(), 1);
@@ -135,6 +140,39 @@ TEST_F(Rs232, MissingOrBadFileLeavesEveryDeviceUninitialised) {
   const auto requests = plat::test::Requests();
   ASSERT_EQ(requests.size(), 1u);
   EXPECT_NE(requests[0].text.find("the append-CR flag of device 1 is not 0 or 1"), std::string::npos);
+}
+
+// Without a file start-up asks: the dialog's OK writes every record and
+// opens the instruments at once; the next start asks nothing.
+TEST_F(Rs232, AMissingFileIsAskedForAndWritten) {
+  ASSERT_EQ(peer.Start(1, {}), "");
+  plat::test::OnDialog(kRs232Dialog, [](plat::Window* dialog) {
+    plat::test::Select(plat::test::Control(dialog, kRs232Device), 1);  // device 2 first, left empty
+    plat::test::Select(plat::test::Control(dialog, kRs232Device), 0);
+    plat::test::Type(plat::test::Control(dialog, kRs232Description), "Gauge");
+    plat::test::Type(plat::test::Control(dialog, kRs232Request), "M");
+    plat::test::Click(plat::test::Control(dialog, kRs232AppendCR));
+    plat::test::Select(plat::test::Control(dialog, kRs232Baud), 5);  // 19200
+    plat::test::Type(plat::test::Control(dialog, kRs232Delay), "120");
+    plat::test::Click(plat::test::Control(dialog, plat::kIdOk));
+  });
+  ASSERT_EQ(COMPortMeasurement_Initialize(), 1);
+  ComPortDeviceFile file;
+  std::string error;
+  ASSERT_TRUE(COMPortMeasurement_ParseFile(ReadAll(root / kComPortDeviceFile), &file, &error)) << error;
+  EXPECT_EQ(file.count, 8);
+  EXPECT_EQ(file.records[0].description, "Gauge");
+  EXPECT_EQ(file.records[0].requestCommand, "M");
+  EXPECT_EQ(file.records[0].appendCR, 1);
+  EXPECT_EQ(file.records[0].comPort, 1);
+  EXPECT_EQ(file.records[0].lineSettings, "19200,n,8,1");
+  EXPECT_EQ(file.records[0].replyDelayMs, 120);
+  EXPECT_EQ(file.records[1].description, "");
+  EXPECT_EQ(COMPortMeasurement_GetDevice(1)->initialised, 1);
+  EXPECT_EQ(COMPortMeasurement_GetDevice(2)->initialised, 0);
+  const size_t asked = plat::test::Requests().size();
+  ASSERT_EQ(COMPortMeasurement_Initialize(), 1);
+  EXPECT_EQ(plat::test::Requests().size(), asked);
 }
 
 // "qnZoZuza.rs232" read at start-up: a pipe there blocked the GUI thread
