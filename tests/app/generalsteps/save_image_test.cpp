@@ -212,6 +212,13 @@ TEST_F(SaveImageTest, TheImageAsDisplayedAsJpeg) {
   NXR_DestroyImageBuffer(saved);
 }
 
+TEST_F(SaveImageTest, ANewStepSavesInTheImageFolder) {
+  ImageCmds_SetRememberedFolder(In("images"));
+  ProgTbx_NewProgram();
+  ImageCmds_SetRememberedFolder("");
+  EXPECT_EQ(ProgTbx_Program().steps[7].settings.saveImage.folder, In("images"));
+}
+
 // ---- the settings dialog ------------------------------------------------------
 
 class SaveImageDialogTest : public SaveImageTest {
