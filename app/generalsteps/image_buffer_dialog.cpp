@@ -1,6 +1,7 @@
 // The Image Buffer settings dialog: template beside the procedure.
 #include <algorithm>
 #include <cstdint>
+#include <string>
 
 #include "generalsteps/current_step.h"
 #include "generalsteps/ids.h"
@@ -20,7 +21,8 @@ std::intptr_t ImageBufferProc(plat::Window* d, unsigned message, plat::WParam wP
     case plat::kWmInitDialog: {
       ProgTbxStep_PlaceSettingsDialog(d, gMemory);
       const StepImageBufferSettings& s = GeneralSteps_CurrentStep().settings.imageBuffer;
-      plat::SetDlgItemInt(d, kBufferNumber, s.imageBufferNumber + 1, true);
+      // A file may hold any number: shown as it is, the spin brings it back.
+      plat::SetDlgItemText(d, kBufferNumber, std::to_string(static_cast<long long>(s.imageBufferNumber) + 1));
       plat::CheckDlgButton(d, kBufferDisplayResult, s.displayResult == 1 ? plat::kBstChecked : plat::kBstUnchecked);
       return 1;
     }
@@ -31,7 +33,7 @@ std::intptr_t ImageBufferProc(plat::Window* d, unsigned message, plat::WParam wP
       // The buffers are shown 1-10; an empty field counts as 1.
       const bool up = reinterpret_cast<const plat::NmUpDown*>(lParam)->delta < 0;
       bool number = false;
-      int shown = plat::GetDlgItemInt(d, kBufferNumber, &number, true);
+      int shown = std::clamp(plat::GetDlgItemInt(d, kBufferNumber, &number, true), 0, kImageBufferCount + 1);
       if (!number) shown = 1;
       plat::SetDlgItemInt(d, kBufferNumber, std::clamp(shown + (up ? 1 : -1), 1, kImageBufferCount), true);
       plat::SetWindowLongPtr(d, plat::kDwlMsgResult, 1);
@@ -44,8 +46,8 @@ std::intptr_t ImageBufferProc(plat::Window* d, unsigned message, plat::WParam wP
   if (id == plat::kIdOk || id == kStepOkAll) {
     StepImageBufferSettings& s = GeneralSteps_CurrentStep().settings.imageBuffer;
     bool number = false;
-    const int shown = plat::GetDlgItemInt(d, kBufferNumber, &number, true);
-    s.imageBufferNumber = number ? shown - 1 : 0;
+    const long long shown = plat::GetDlgItemInt(d, kBufferNumber, &number, true);
+    if (number) s.imageBufferNumber = static_cast<int>(shown - 1);
     s.displayResult = plat::IsDlgButtonChecked(d, kBufferDisplayResult) == plat::kBstChecked ? 1 : 0;
   }
   return ProgTbxStep_FinishSettingsDialog(d, id);

@@ -91,7 +91,7 @@ std::intptr_t SaveImageProc(plat::Window* d, unsigned message, plat::WParam wPar
       const auto* header = reinterpret_cast<const plat::NotifyHeader*>(lParam);
       if (!header || header->code != plat::kUdnDeltaPos || header->idFrom != kSaveVariableSpin) return 0;
       const bool up = reinterpret_cast<const plat::NmUpDown*>(lParam)->delta < 0;
-      const int v = plat::GetDlgItemInt(d, kSaveVariableNumber, nullptr, true);
+      const int v = std::clamp(plat::GetDlgItemInt(d, kSaveVariableNumber, nullptr, true), 0, 21);
       plat::SetDlgItemInt(d, kSaveVariableNumber, std::clamp(v + (up ? 1 : -1), 1, 20), true);
       plat::SetWindowLongPtr(d, plat::kDwlMsgResult, 1);
       return 1;

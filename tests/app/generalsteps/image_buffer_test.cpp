@@ -1,9 +1,11 @@
 // The Image Buffer step: a numbered buffer becomes the program image and the
 // current image, and its settings dialog.
 #include <atomic>
+#include <cstdlib>
 #include <functional>
 #include <mutex>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "general_steps_fixture.h"
@@ -135,6 +137,19 @@ TEST_F(ImageBufferTest, TheDialogsSpinStaysWithinTheTenBuffers) {
   ProgTbxStep_ShowImageBufferSettings(App_Instance(), main);
   EXPECT_EQ(Settings().imageBufferNumber, 1);
   EXPECT_EQ(Settings().displayResult, 0);
+
+  // A number a file brought from outside the buffers: the spin brings it back.
+  for (const auto& [stored, shown, after] : {std::tuple{57, "58", "10"}, std::tuple{2147483647, "2147483648", "1"}}) {
+    Settings().imageBufferNumber = stored;
+    plat::test::OnDialog(kImageBufferDialog, [shown = shown, after = after](plat::Window* d) {
+      EXPECT_EQ(plat::test::Text(Control(d, kBufferNumber)), shown);
+      plat::test::UpDown(Control(d, kBufferSpin), false);
+      EXPECT_EQ(plat::test::Text(Control(d, kBufferNumber)), after);
+      plat::test::Click(Control(d, plat::kIdOk));
+    });
+    ProgTbxStep_ShowImageBufferSettings(App_Instance(), main);
+    EXPECT_EQ(Settings().imageBufferNumber, std::atoi(after) - 1);
+  }
 }
 
 }  // namespace
