@@ -103,7 +103,13 @@ void GeneralSteps_RegisterKinds() {
 
   Plain<ProgTbxStep_ExecuteProgram>(kStepExecute, ProgTbxStep_ShowExecuteSettings);
   Plain<ProgTbxStep_ExecuteSendCameraCommand>(kStepCameraCommand, ProgTbxStep_ShowSendCameraCommandSettings);
-  Plain<ProgTbxStep_ExecuteImageBuffer>(kStepImageBuffer, ProgTbxStep_ShowImageBufferSettings);
+  // A failed recall is a step error; the error settings decide whether the run goes on.
+  ProgTbx_RegisterStepKind(kStepImageBuffer, Kind(
+                                                 [](int index, int*) {
+                                                   ProgTbxStep_ExecuteImageBuffer(index);
+                                                   return 1;
+                                                 },
+                                                 ProgTbxStep_ShowImageBufferSettings));
   Plain<ProgTbxStep_ExecuteToolboxRecall>(kStepSettingsToolboxRecall, ProgTbxStep_ShowToolboxRecallSettings);
   Plain<ProgTbxStep_ExecuteReadAnalogInput>(kStepReadAnalogInput, ProgTbxStep_ShowReadAnalogInputSettings);
 

@@ -21,7 +21,6 @@ void ProgTbxStep_ExecuteTimer(int index) { ProgTbx_ReportStepNotExecutable(index
 void ProgTbxStep_ExecuteDataFile(int index) { ProgTbx_ReportStepNotExecutable(index); }  // placeholder: reports that it cannot run
 void ProgTbxStep_ExecuteProgram(int index) { ProgTbx_ReportStepNotExecutable(index); }  // placeholder: reports that it cannot run
 void ProgTbxStep_ExecuteSendCameraCommand(int index) { ProgTbx_ReportStepNotExecutable(index); }  // placeholder: reports that it cannot run
-void ProgTbxStep_ExecuteImageBuffer(int index) { ProgTbx_ReportStepNotExecutable(index); }  // placeholder: reports that it cannot run
 void ProgTbxStep_ExecuteToolboxRecall(int index) { ProgTbx_ReportStepNotExecutable(index); }  // placeholder: reports that it cannot run
 void ProgTbxStep_ExecuteReadAnalogInput(int index) { ProgTbx_ReportStepNotExecutable(index); }  // placeholder: reports that it cannot run
 void ProgTbxStep_ExecuteLibraryCall(int index) { ProgTbx_ReportStepNotExecutable(index); }  // placeholder: reports that it cannot run
@@ -35,7 +34,6 @@ void ProgTbxStep_ExecutePartReorientation(int index) { ProgTbx_ReportStepNotExec
 void ProgTbxStep_ExecuteMinMaxTool(int index) { ProgTbx_ReportStepNotExecutable(index); }  // placeholder: reports that it cannot run
 void ProgTbxStep_ExecuteMeasurementToolbox(int index) { ProgTbx_ReportStepNotExecutable(index); }  // placeholder: reports that it cannot run
 void ProgTbxStep_ExecuteUnits(int index) { ProgTbx_ReportStepNotExecutable(index); }  // placeholder: reports that it cannot run
-void ProgTbxStep_ExecuteSaveImage(int index, int) { ProgTbx_ReportStepNotExecutable(index); }  // placeholder: reports that it cannot run
 void ProgTbxStep_ExecuteJump(int index, int*) { ProgTbx_ReportStepNotExecutable(index); }  // placeholder: reports that it cannot run, no jump
 int ProgTbxStep_ExecuteDisplayMessage(int index) {  // placeholder: reports that it cannot run, and continues
   ProgTbx_ReportStepNotExecutable(index);
@@ -55,7 +53,6 @@ void ProgTbxStep_ReadTimerFrequency() {}  // placeholder: does nothing
 void ProgTbxStep_ResetTimerRunningFlag() {}  // placeholder: does nothing
 void ProgTbxStep_BeginDataFile() {}  // placeholder: does nothing
 void ProgTbxStep_EndDataFile() {}  // placeholder: does nothing
-void ProgTbxStep_ResetSaveImageCounter() {}  // placeholder: does nothing
 void ProgTbxStep_DestroyPointIndexVector() {}  // placeholder: does nothing
 void ProgTbxStep_ResetMeasurementToolboxFlag() {}  // placeholder: does nothing
 void ProgTbxStep_EndMeasurementToolbox() {}  // placeholder: does nothing

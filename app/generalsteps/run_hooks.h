@@ -1,7 +1,8 @@
 // The general and device steps as a running program calls them: one executor
-// per kind, and the hooks a run calls at its start and end. Until they are
-// built each executor reports that it cannot run; each body in run_hooks.cpp
-// says what it does meanwhile.
+// per kind, and the hooks a run calls at its start and end. A built kind
+// has a file of its own (save_image.cpp, image_buffer.cpp); until the others
+// are built each executor reports that it cannot run, and each body in
+// run_hooks.cpp says what it does meanwhile.
 #pragma once
 
 #include "toolbox/program_image.h"
@@ -29,7 +30,6 @@ void ProgTbxStep_ExecuteTimer(int index);  // kind 23
 void ProgTbxStep_ExecuteDataFile(int index);  // kind 24
 void ProgTbxStep_ExecuteProgram(int index);  // kind 25
 void ProgTbxStep_ExecuteSendCameraCommand(int index);  // kind 26
-void ProgTbxStep_ExecuteImageBuffer(int index);  // kind 27
 void ProgTbxStep_ExecuteToolboxRecall(int index);  // kind 32
 void ProgTbxStep_ExecuteReadAnalogInput(int index);  // kind 33
 void ProgTbxStep_ExecuteLibraryCall(int index);  // kind 34
@@ -43,7 +43,11 @@ void ProgTbxStep_ExecutePartReorientation(int index);  // kind 44
 void ProgTbxStep_ExecuteMinMaxTool(int index);  // kind 45
 void ProgTbxStep_ExecuteMeasurementToolbox(int index);  // kind 46
 void ProgTbxStep_ExecuteUnits(int index);  // kind 48
+// The iteration count of the run: 0 during the first pass.
 void ProgTbxStep_ExecuteSaveImage(int index, int iterationsDone);  // kind 11
+// 1 when the buffer became the program and current image, 0 after a
+// reported failure.
+int ProgTbxStep_ExecuteImageBuffer(int index);  // kind 27
 // Writes the relative offset of the next step into *jump (1: the next step).
 void ProgTbxStep_ExecuteJump(int index, int* jump);  // kind 18
 // 1 when the runtime dialog was closed with OK, 0 when its Stop ended the program.
@@ -64,6 +68,7 @@ void ProgTbxStep_ReadTimerFrequency();
 void ProgTbxStep_ResetTimerRunningFlag();
 void ProgTbxStep_BeginDataFile();
 void ProgTbxStep_EndDataFile();
+// Numbers the files of the counter suffix from 0 again.
 void ProgTbxStep_ResetSaveImageCounter();
 void ProgTbxStep_DestroyPointIndexVector();
 void ProgTbxStep_ResetMeasurementToolboxFlag();

@@ -11,7 +11,6 @@ int ProgTbxStep_ManualAssistClick(plat::Window*, unsigned, plat::WParam, plat::L
 void ProgTbxStep_ShowWaitForUserDialog(plat::Instance, plat::Window*) {}  // placeholder: does nothing
 void ProgTbxStep_CreateManualAssistWindow() {}  // placeholder: does nothing
 
-int ProgTbxStep_ShowSaveImageSettings(plat::Instance, plat::Window* owner) { return ProgTbx_ReportSettingsUnavailable(owner, 11); }  // placeholder: says the settings are not available, posts nothing
 int ProgTbxStep_ShowWaitSettings(plat::Instance, plat::Window* owner) { return ProgTbx_ReportSettingsUnavailable(owner, 12); }  // placeholder: says the settings are not available, posts nothing
 int ProgTbxStep_ShowOutputDigitalSignalSettings(plat::Instance, plat::Window* owner) { return ProgTbx_ReportSettingsUnavailable(owner, 13); }  // placeholder: says the settings are not available, posts nothing
 int ProgTbxStep_ShowIlluminationSettings(plat::Instance, plat::Window* owner) { return ProgTbx_ReportSettingsUnavailable(owner, 14); }  // placeholder: says the settings are not available, posts nothing
@@ -27,7 +26,6 @@ int ProgTbxStep_ShowTimerSettings(plat::Instance, plat::Window* owner) { return 
 int ProgTbxStep_ShowDataFileSettings(plat::Instance, plat::Window* owner) { return ProgTbx_ReportSettingsUnavailable(owner, 24); }  // placeholder: says the settings are not available, posts nothing
 int ProgTbxStep_ShowExecuteSettings(plat::Instance, plat::Window* owner) { return ProgTbx_ReportSettingsUnavailable(owner, 25); }  // placeholder: says the settings are not available, posts nothing
 int ProgTbxStep_ShowSendCameraCommandSettings(plat::Instance, plat::Window* owner) { return ProgTbx_ReportSettingsUnavailable(owner, 26); }  // placeholder: says the settings are not available, posts nothing
-int ProgTbxStep_ShowImageBufferSettings(plat::Instance, plat::Window* owner) { return ProgTbx_ReportSettingsUnavailable(owner, 27); }  // placeholder: says the settings are not available, posts nothing
 int ProgTbxStep_ShowToolboxRecallSettings(plat::Instance, plat::Window* owner) { return ProgTbx_ReportSettingsUnavailable(owner, 32); }  // placeholder: says the settings are not available, posts nothing
 int ProgTbxStep_ShowReadAnalogInputSettings(plat::Instance, plat::Window* owner) { return ProgTbx_ReportSettingsUnavailable(owner, 33); }  // placeholder: says the settings are not available, posts nothing
 int ProgTbxStep_ShowLibraryCallSettings(plat::Instance, plat::Window* owner) { return ProgTbx_ReportSettingsUnavailable(owner, 34); }  // placeholder: says the settings are not available, posts nothing

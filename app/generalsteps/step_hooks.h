@@ -1,9 +1,10 @@
 // The general and device steps of the Program Toolbox as the main window meets them:
 // their settings dialogs, the mouse hooks of those dialogs, which edit
 // regions on the main image, and the requests a running step sends to the
-// GUI thread. Until they are built no settings dialog opens (each says it
-// is not available); each body in step_hooks.cpp says what it does
-// meanwhile.
+// GUI thread. A built kind's dialog has a file of its own
+// (save_image_dialog.cpp, image_buffer_dialog.cpp); until the others are
+// built their settings say they are not available, and each body in
+// step_hooks.cpp says what it does meanwhile.
 #pragma once
 
 #include "platform/window.h"

@@ -39,9 +39,11 @@ ProgramImageHooks Hooks() {
   return TheTable().hooks;
 }
 
-void StepError(const char* text) {
+// Reports a failure; 1, what a failed recall answers.
+int StepError(const char* text) {
   if (auto report = Hooks().reportStepError) report(text);
   else App_MessageBox(App_MainWindow(), text, "ERROR!", 0);
+  return 1;
 }
 
 bool Valid(int n) { return n >= 0 && n < kImageBufferCount; }
@@ -52,8 +54,9 @@ void Clear(Entry& entry) {
 }
 
 // The recall of another size: a blank current image and a new working image
-// of the entry's size, the entry's picture in the working image.
-void RecallOtherSize(const ProgramImageHooks& hooks, Entry& entry, int w, int h) {
+// of the entry's size, the entry's picture in the working image. 0, or 1
+// after a reported failure.
+int RecallOtherSize(const ProgramImageHooks& hooks, Entry& entry, int w, int h) {
   int status = 0;
   ImageBuffer* current = NXR_CreateImageBuffer(w, h, &status);
   if (!current || status) {
@@ -76,10 +79,13 @@ void RecallOtherSize(const ProgramImageHooks& hooks, Entry& entry, int w, int h)
     }
   }
   hooks.setWorkingImage(working);
-  if (NXR_CopyImage(working, entry.image) != 0) return StepError("Error copying image.");
   if (hooks.createStepStructures && hooks.createStepStructures(0) != 0)
     return StepError("Error creating compatible structure");
+  // Building the structures may make the working image anew from the blank
+  // current image: the picture goes in last.
+  if (NXR_CopyImage(hooks.workingImage(), entry.image) != 0) return StepError("Error copying image.");
   Display_LayoutImageView(0, 1);
+  return 0;
 }
 
 }  // namespace
@@ -125,29 +131,18 @@ int ImageBuffer_Recall(int n) {
   if (!Valid(n) || !TheTable().entries[static_cast<size_t>(n)].inUse) {
     char text[64];
     std::snprintf(text, sizeof text, "%s %d %s", "Image Buffer #", n + 1, "does not exist.");
-    StepError(text);
-    return 0;
+    return StepError(text);
   }
   Entry& entry = TheTable().entries[static_cast<size_t>(n)];
   ProgramImageHooks hooks = Hooks();
   ImageBuffer* working = hooks.workingImage ? hooks.workingImage() : nullptr;
   int s1 = 0, s2 = 0, s3 = 0, s4 = 0;
   const int ww = NXR_GetImageWidth(working, &s1), ew = NXR_GetImageWidth(entry.image, &s2);
-  if (s1 || s2) {
-    StepError("Error getting image width.");
-    return 0;
-  }
+  if (s1 || s2) return StepError("Error getting image width.");
   const int wh = NXR_GetImageHeight(working, &s3), eh = NXR_GetImageHeight(entry.image, &s4);
-  if (s3 || s4) {
-    StepError("Error getting image height.");
-    return 0;
-  }
-  if (ww == ew && wh == eh) {
-    if (NXR_CopyImage(working, entry.image) != 0) StepError("Error copying image.");
-    return 0;
-  }
-  if (hooks.setWorkingImage) RecallOtherSize(hooks, entry, ew, eh);
-  return 0;
+  if (s3 || s4) return StepError("Error getting image height.");
+  if (ww == ew && wh == eh) return NXR_CopyImage(working, entry.image) != 0 ? StepError("Error copying image.") : 0;
+  return hooks.setWorkingImage ? RecallOtherSize(hooks, entry, ew, eh) : 0;
 }
 
 bool ImageBuffer_InUse(int n) { return Valid(n) && TheTable().entries[static_cast<size_t>(n)].inUse; }

@@ -33,7 +33,7 @@ void ImageBuffer_ClearTable();
 void ImageBuffer_FreeAll();
 // 0, 14 for n outside 0-9, 20 for a null image, 26 when the copy fails.
 int ImageBuffer_Store(ImageBuffer* image, int n);
-// Always 0; failures are step errors.
+// 0, or 1 after a failure it reported as a step error.
 int ImageBuffer_Recall(int n);
 
 // What entry n holds (tests and the program's step dialogs).

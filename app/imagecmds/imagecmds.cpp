@@ -222,8 +222,7 @@ int App_SaveImageAs() {
       break;
     case kJpg:
     case kJpeg: {
-      int quality = GeneralPreferences_Get().jpegQuality;
-      result = NXR_WriteJPEGImageFile(image, path.c_str(), static_cast<unsigned>(quality < 0 ? 0 : quality > 100 ? 100 : quality));
+      result = NXR_WriteJPEGImageFile(image, path.c_str(), GeneralPreferences_JpegQuality());
       if (result >= 150 && result <= 152) Error(owner, "IJL Library Error");
       else if (result) Error(owner, "Error writing image to JPEG file");
       break;

@@ -27,6 +27,11 @@ DrawingDefaults GeneralPreferences_Get() {
   return Prefs().values;
 }
 
+unsigned GeneralPreferences_JpegQuality() {
+  const int quality = GeneralPreferences_Get().jpegQuality;
+  return static_cast<unsigned>(quality < 0 ? 0 : quality > 100 ? 100 : quality);
+}
+
 void GeneralPreferences_Set(const DrawingDefaults& values) {
   std::lock_guard<std::mutex> hold(Prefs().lock);
   Prefs().values = values;

@@ -31,6 +31,8 @@ struct DrawingDefaults {
 };
 
 DrawingDefaults GeneralPreferences_Get();
+// The JPEG quality the image writers take, held within 0-100.
+unsigned GeneralPreferences_JpegQuality();
 void GeneralPreferences_Set(const DrawingDefaults& values);
 
 void GeneralPreferences_InitDefaults();

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
 
 #include "common/msgbox.h"
 #include "common/session.h"
+#include "imagecmds/imagecmds.h"
 #include "nxr/arrays.h"
 #include "nxr/image.h"
 #include "platform/gdi.h"
@@ -18,6 +20,7 @@ struct ResetContext {
   int imageWidth = 640;
   int imageHeight = 480;
   plat::LogFont font;
+  std::string imageFolder;  // where a new Save Image to Disk step saves
 };
 
 void SetNumber(const FieldRef& f, double v) {
@@ -118,6 +121,7 @@ ResetContext CurrentContext() {
     }
   }
   ctx.font = plat::SystemFontLogFont();
+  ctx.imageFolder = ImageCmds_RememberedFolder();
   return ctx;
 }
 
@@ -142,6 +146,7 @@ void ResetWithContext(ProgTbxStepRecord& record, int release, const ResetContext
   record.name.fill(0);
   record.displayName.fill(0);
   record.settings = Defaults(ctx);
+  record.settings.saveImage.folder = ctx.imageFolder;
   record.kind = kStepImageCapture;
   DestroyImage(record.patterns.alignPattern1);
   DestroyImage(record.patterns.alignPattern2);

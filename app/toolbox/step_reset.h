@@ -6,8 +6,8 @@
 namespace app {
 
 // One record's defaults from the program file's line table; names empty,
-// kind 1, whole-image regions of the current main image, pattern images
-// destroyed; the point series freed and, when `release` is 0, made again
+// kind 1, whole-image regions of the current main image, the image folder
+// for the saved images, pattern images destroyed; the point series freed and, when `release` is 0, made again
 // with one row. A null record does nothing.
 void ProgTbx_ResetStepRecord(ProgTbxStepRecord* record, int release);
 // Records from the 0-based `first` to the last in use; beyond nothing.

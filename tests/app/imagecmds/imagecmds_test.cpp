@@ -342,7 +342,7 @@ TEST_F(ImageCommands, NumberedBuffersStoreAndRecall) {
   ASSERT_EQ(ImageBuffer_Store(image, 0), 0);
   EXPECT_EQ(ImageBuffer_Positions(0).size(), 20u);
 
-  EXPECT_EQ(ImageBuffer_Recall(2), 0);
+  EXPECT_EQ(ImageBuffer_Recall(2), 1);
   ASSERT_EQ(ProgramSeam::Errors().size(), 1u);
   EXPECT_EQ(ProgramSeam::Errors()[0], "Image Buffer # 3 does not exist.");
 
