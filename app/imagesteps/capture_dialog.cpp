@@ -90,9 +90,12 @@ void WriteOutputs(const OutputTriggerSettings& o, ProgTbxStepRecord& step) {
   c.captureOutputSetting3 = o.whichResults;
 }
 
+// The source buttons by source number (On Trigger, 3, stands below Smart Capture, 4).
+constexpr int kSourceButtons[] = {kCapFromFile, kCapRightAway, kCapWaitForUser, kCapOnTrigger, kCapSmartCapture};
+
 int SourceShown(plat::Window* d) {
   for (int source = 0; source <= 4; ++source)
-    if (Checked(d, kCapFromFile + source)) return source;
+    if (Checked(d, kSourceButtons[source])) return source;
   return gDialog.work.captureMode;
 }
 int FileModeShown(plat::Window* d) {
@@ -139,7 +142,7 @@ void Open(plat::Window* d) {
   gDialog.outputs = OutputsOf(step);
   const StepCaptureSettings& c = gDialog.work;
   ProgTbxStep_PlaceSettingsDialog(d, gDialog.memory);
-  for (int source = 0; source <= 4; ++source) Check(d, kCapFromFile + source, c.captureMode == source);
+  for (int source = 0; source <= 4; ++source) Check(d, kSourceButtons[source], c.captureMode == source);
   for (int signal = 1; signal <= 3; ++signal) Check(d, kCapRs232Signal + signal - 1, c.triggerSignal == signal);
   Check(d, kCapHighTrigger, c.triggerTriggerLevel == 1);
   Check(d, kCapLowTrigger, c.triggerTriggerLevel == 0);
@@ -316,7 +319,9 @@ std::intptr_t SettingsProc(plat::Window* d, unsigned message, plat::WParam wPara
       return ProgTbxStep_FinishSettingsDialog(d, id);
     case plat::kIdCancel:
     case kStepCancelAll: return ProgTbxStep_FinishSettingsDialog(d, id);
-    default: ShowEnabling(d); return 1;
+    default:
+      if (plat::HiWord(wParam) == plat::kBnClicked) ShowEnabling(d);
+      return 1;
   }
 }
 

@@ -342,10 +342,12 @@ TEST_F(CaptureTest, TheDialogRefusesInItsOrderAndThenWritesTheRecord) {
   for (int i = 0; i < 5; ++i) plat::test::Answer("messagebox", 1);
   const std::string file = " " + Path("Part.bmp") + " ";
   plat::test::OnDialog(kStepCaptureSettingsDialog, [&](plat::Window* d) {
-    using plat::test::Click;
     using plat::test::Type;
+    using plat::test::Click;
     EXPECT_FALSE(plat::test::IsEnabled(Control(d, kCapSmartSettings)));
     EXPECT_FALSE(plat::test::IsEnabled(Control(d, kCapLastNumber)));
+    EXPECT_TRUE(plat::test::IsChecked(Control(d, kCapOnTrigger)));
+    EXPECT_FALSE(plat::test::IsChecked(Control(d, kCapSmartCapture)));
     Type(Control(d, kCapChannel), "-1");
     Type(Control(d, kCapDelay), "-1");
     Click(Control(d, plat::kIdOk));
