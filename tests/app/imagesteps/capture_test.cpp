@@ -324,7 +324,7 @@ TEST_F(CaptureTest, WaitForUserWritesTheShapedTextToTheDataFileAndCancelEndsTheP
   EXPECT_THAT(results.Values(), ElementsAre(1, 0));  // the cancelled pass was the program's last
 }
 
-TEST(CaptureInput, TheOperatorsTextIsShapedAsTheBoxesSay) {
+TEST_F(CaptureTest, TheOperatorsTextIsShapedAsTheBoxesSay) {
   EXPECT_EQ(ProgTbxStep_ShapeUserInput("ab-12 c", 1, 1), "AB12C");
   EXPECT_EQ(ProgTbxStep_ShapeUserInput("ab-12 c", 0, 1), "AB-12 C");
   EXPECT_EQ(ProgTbxStep_ShapeUserInput("ab-12 c", 1, 0), "ab12c");
