@@ -2,6 +2,7 @@
 // that set its sequences and AVI files back.
 #include "imagesteps/capture.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <climits>
@@ -46,6 +47,7 @@ enum CaptureSource { kFromFile = 0, kRightAway = 1, kWaitForUser = 2, kOnTrigger
 enum FileMode { kDirectly = 0, kSequence = 1, kAviFile = 2 };
 enum TriggerSignal { kDigitalTrigger = 3 };
 enum ExtensionCode { kTif = 1, kJpg = 2, kBmp = 3, kJpeg = 22 };
+constexpr int kLongestFileName = 255;
 
 // What a run keeps for each step: the number of the next sequence file and
 // the step's open AVI file with the number of its next frame.
@@ -313,8 +315,10 @@ std::string ProgTbxStep_SequenceFileName(const std::string& pathAndName, int num
     default: return {};
   }
   std::string digits = std::to_string(number);
-  if (forceLength == 1 && length > 0 && digits.size() < static_cast<size_t>(length))
-    digits.insert(0, static_cast<size_t>(length) - digits.size(), '0');
+  // The length comes from the program file: no name of a file is longer
+  // than 255 characters, so no longer padding can find one.
+  const size_t wanted = static_cast<size_t>(std::clamp(length, 0, kLongestFileName));
+  if (forceLength == 1 && digits.size() < wanted) digits.insert(0, wanted - digits.size(), '0');
   return pathAndName + digits + extension;
 }
 

@@ -176,6 +176,8 @@ TEST_F(CaptureTest, ANumberLongerThanTheForcedLengthIsKeptWhole) {
        {Case{7, 1, 4, 1, "P0007.TIF"}, Case{7, 0, 4, 2, "P7.JPG"}, Case{12345, 1, 3, 3, "P12345.BMP"},
         Case{5, 1, 2, 22, "P05.JPEG"}, Case{5, 1, 2, 4, ""}})
     EXPECT_EQ(ProgTbxStep_SequenceFileName("P", number, force, length, code), name) << number << " " << code;
+  // A length from a damaged file pads no further than a file name can reach.
+  EXPECT_EQ(ProgTbxStep_SequenceFileName("P", 1, 1, 2000000000, 3), "P" + std::string(254, '0') + "1.BMP");
 }
 
 TEST_F(CaptureTest, AnAviFileIsReadFrameAfterFrameAndLaterPassesStartAtItsSecondFrame) {
