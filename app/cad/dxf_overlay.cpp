@@ -14,5 +14,6 @@ void DXFOverlay_UnregisterCadNavigatorClass() {}  // placeholder: does nothing
 void DXFOverlay_PrepareDrawing() {}  // placeholder: does nothing
 void DXFOverlay_AnchorAtStagePosition() {}  // placeholder: does nothing
 void DXFOverlay_SetAutoAlignRunning(int) {}  // placeholder: does nothing
+void DXFOverlay_RequestResultOutput() {}  // placeholder: no drawing is loaded, nothing to output
 
 }  // namespace app

@@ -18,5 +18,7 @@ void DXFOverlay_PrepareDrawing();
 // Re-centres the overlay at the current stage position.
 void DXFOverlay_AnchorAtStagePosition();
 void DXFOverlay_SetAutoAlignRunning(int running);
+// The next drawing of the overlay outputs its auto pass/fail result.
+void DXFOverlay_RequestResultOutput();
 
 }  // namespace app

@@ -8,5 +8,6 @@ void LiveImageOverlay_InitDefaults() {}  // placeholder: does nothing
 void LiveImageOverlay_FreeImages() {}  // placeholder: does nothing
 
 void LiveImageOverlay_SetCadDrawingShown(int) {}  // placeholder: does nothing
+void LiveImageOverlay_DrawOverlays(ImageBuffer*) {}  // placeholder: no overlay is loaded, draws nothing
 
 }  // namespace app

@@ -3,6 +3,7 @@
 // what it does meanwhile.
 #pragma once
 
+#include "nxr/types.h"
 #include "platform/window.h"
 
 namespace app {
@@ -12,5 +13,7 @@ void LiveImageOverlay_InitDefaults();
 void LiveImageOverlay_FreeImages();
 // The flag that a CAD drawing is the overlay shown.
 void LiveImageOverlay_SetCadDrawingShown(int shown);
+// Draws the overlays the operator chose for the live image into `image`.
+void LiveImageOverlay_DrawOverlays(ImageBuffer* image);
 
 }  // namespace app

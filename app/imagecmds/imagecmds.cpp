@@ -56,19 +56,6 @@ int ExtensionOf(const std::string& path, std::string* text) {
   return code;
 }
 
-// Names are case-sensitive here: a typed name got the filter's extension in
-// upper case, so a file saved by another program as "part.tif" would be
-// missed. Such a file is opened when the upper-case one does not exist.
-std::string ExistingSpelling(const std::string& path) {
-  if (App_FileExists(path)) return path;
-  size_t dot = path.find_last_of('.');
-  size_t slash = path.find_last_of("/\\");
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return path;
-  std::string lower = path;
-  for (size_t i = dot; i < lower.size(); ++i)
-    if (lower[i] >= 'A' && lower[i] <= 'Z') lower[i] = static_cast<char>(lower[i] - 'A' + 'a');
-  return App_FileExists(lower) ? lower : path;
-}
 
 void RememberCurrentFolder() {
   std::string folder = plat::CurrentDirectory();
@@ -110,6 +97,17 @@ ImageBuffer* ReadByExtension(plat::Window* owner, const std::string& path) {
 
 }  // namespace
 
+std::string ImageCmds_ExistingSpelling(const std::string& path) {
+  if (App_FileExists(path)) return path;
+  size_t dot = path.find_last_of('.');
+  size_t slash = path.find_last_of("/\\");
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return path;
+  std::string lower = path;
+  for (size_t i = dot; i < lower.size(); ++i)
+    if (lower[i] >= 'A' && lower[i] <= 'Z') lower[i] = static_cast<char>(lower[i] - 'A' + 'a');
+  return App_FileExists(lower) ? lower : path;
+}
+
 std::string ImageCmds_WithFilterExtension(const std::string& path, int filterIndex) {
   switch (ExtensionOf(path, nullptr)) {
     case kTif:
@@ -150,7 +148,7 @@ void ImageCmds_SetCalibrationApplier(void (*apply)(ImageBuffer*)) {
 }
 
 int App_OpenImageFile(plat::Window* owner, const std::string& typed) {
-  const std::string path = ExistingSpelling(typed);
+  const std::string path = ImageCmds_ExistingSpelling(typed);
   if (!App_FileExists(path)) {
     Error(owner, path + ": This file does not exist.");
     return 0;
@@ -182,7 +180,7 @@ void App_OpenImageFileDialog() {
   record.title = "Open an image file";
   record.flags = plat::kOfnExplorer | plat::kOfnNoNetworkButton | plat::kOfnPathMustExist | plat::kOfnHideReadOnly;
   if (!plat::GetOpenFileName(record)) return;
-  const std::string path = ExistingSpelling(ImageCmds_WithFilterExtension(record.fileName, record.filterIndex));
+  const std::string path = ImageCmds_ExistingSpelling(ImageCmds_WithFilterExtension(record.fileName, record.filterIndex));
   if (!App_FileExists(path)) {
     Error(owner, path + ": This file does not exist.");
     return;

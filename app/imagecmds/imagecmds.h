@@ -27,6 +27,11 @@ void App_ShowFovZeroOffsetsDialog();
 // image kinds, else with the extension of the chosen filter (1-based).
 std::string ImageCmds_WithFilterExtension(const std::string& path, int filterIndex);
 
+// Names are case-sensitive here: a typed name got the filter's extension in
+// upper case, so a file saved by another program as "part.tif" would be
+// missed. Such a file is taken when the upper-case one does not exist.
+std::string ImageCmds_ExistingSpelling(const std::string& path);
+
 // The image folder the dialogs start in and the filter they show first.
 std::string ImageCmds_RememberedFolder();
 void ImageCmds_SetRememberedFolder(const std::string& folder);

@@ -43,8 +43,14 @@ void CloseManualAssist() {
 }  // namespace
 
 void ImageSteps_RegisterKinds() {
-  StepKindEntry capture = Kind(&ProgTbx_PlainExecutor<ProgTbxStep_ExecuteCapture>, ProgTbxStep_ShowCaptureSettings,
-                               ProgTbxStep_SmartCaptureMouseHook);
+  // A failed capture has reported its step error, which stops or jumps as
+  // the program's error settings say; a cancelled one has ended the program.
+  StepKindEntry capture = Kind(
+      [](int index, int*) {
+        ProgTbxStep_ExecuteCapture(index);
+        return 1;
+      },
+      ProgTbxStep_ShowCaptureSettings, ProgTbxStep_SmartCaptureMouseHook);
   capture.run.createWithProgramImage = ProgTbxStep_CreateSmartCaptureBuffers;
   capture.run.destroyWithProgramImage = ProgTbxStep_DestroySmartCaptureBuffers;
   capture.run.reset = [] {

@@ -5,7 +5,6 @@
 
 namespace app {
 
-void ProgTbxStep_ExecuteCapture(int index) { ProgTbx_ReportStepNotExecutable(index); }  // placeholder: reports that it cannot run
 void ProgTbxStep_ExecuteAlignment(int index) { ProgTbx_ReportStepNotExecutable(index); }  // placeholder: reports that it cannot run
 void ProgTbxStep_ExecuteFbPatternMatching(int index) { ProgTbx_ReportStepNotExecutable(index); }  // placeholder: reports that it cannot run
 void ProgTbxStep_ExecuteNgcPatternMatching(int index) { ProgTbx_ReportStepNotExecutable(index); }  // placeholder: reports that it cannot run
@@ -17,6 +16,10 @@ void ProgTbxStep_Execute2DBarcode(int index) { ProgTbx_ReportStepNotExecutable(i
 void ProgTbxStep_ExecuteImageThresholding(int index) { ProgTbx_ReportStepNotExecutable(index); }  // placeholder: reports that it cannot run
 void ProgTbxStep_ExecuteImageOverlay(int index) { ProgTbx_ReportStepNotExecutable(index); }  // placeholder: reports that it cannot run
 void ProgTbxStep_ExecuteInvariantPatternMatching(int index) { ProgTbx_ReportStepNotExecutable(index); }  // placeholder: reports that it cannot run
+int ProgTbxStep_ExecuteSmartCapture(int index) {  // placeholder: reports that it cannot run, captures nothing
+  ProgTbx_ReportStepNotExecutable(index);
+  return 0;
+}
 int ProgTbxStep_ExecuteOcr(int index) {  // placeholder: reports that it cannot run, and continues
   ProgTbx_ReportStepNotExecutable(index);
   return 1;
@@ -34,9 +37,6 @@ void ProgTbxStep_UnloadFbPatterns() {}  // placeholder: does nothing
 void ProgTbxStep_LoadFastFbPatterns() {}  // placeholder: does nothing
 void ProgTbxStep_UnloadFastFbPatterns() {}  // placeholder: does nothing
 void ProgTbxStep_ResetSaveAllObjectsCounter() {}  // placeholder: does nothing
-void ProgTbxStep_ResetFileSequenceCounters() {}  // placeholder: does nothing
-void ProgTbxStep_ResetAviCaptureState() {}  // placeholder: does nothing
-void ProgTbxStep_CloseAviFiles() {}  // placeholder: does nothing
 void ProgTbxStep_DestroySmartCaptureBuffers() {}  // placeholder: does nothing
 void ProgTbxStep_DestroyManualAssistWindow() {}  // placeholder: does nothing
 

@@ -8,7 +8,6 @@ namespace app {
 
 // Executors: each takes the 0-based step index and reports its failures
 // through the step-error report.
-void ProgTbxStep_ExecuteCapture(int index);  // kind 1
 void ProgTbxStep_ExecuteAlignment(int index);  // kind 2
 void ProgTbxStep_ExecuteImageProcessing(int index);  // kind 4
 void ProgTbxStep_ExecuteFbPatternMatching(int index);  // kind 6
@@ -24,6 +23,11 @@ void ProgTbxStep_ExecuteImageOverlay(int index);  // kind 36
 void ProgTbxStep_ExecuteInvariantPatternMatching(int index);  // kind 37
 // 1 to continue, 0 when the operator stopped the program in its runtime dialog.
 int ProgTbxStep_ExecuteOcr(int index);  // kind 5
+// 1 after a capture or when there is nothing to do, 0 after a reported
+// failure or when the operator cancelled.
+int ProgTbxStep_ExecuteCapture(int index);  // kind 1
+// Image Capture's source "Smart" Capture: grabs until the image passes its tests.
+int ProgTbxStep_ExecuteSmartCapture(int index);
 
 // Start and end hooks of a run.
 int ProgTbxStep_CollectOcrLibraries();

@@ -18,7 +18,6 @@ int ProgTbxStep_1DBarcodeMouseHook(plat::Window*, unsigned, plat::WParam, plat::
 int ProgTbxStep_2DBarcodeMouseHook(plat::Window*, unsigned, plat::WParam, plat::LParam) { return 0; }  // placeholder: consumes nothing
 int ProgTbxStep_ImageThresholdingMouseHook(plat::Window*, unsigned, plat::WParam, plat::LParam) { return 0; }  // placeholder: consumes nothing
 
-int ProgTbxStep_ShowCaptureSettings(plat::Instance, plat::Window* owner) { return ProgTbx_ReportSettingsUnavailable(owner, 1); }  // placeholder: says the settings are not available, posts nothing
 int ProgTbxStep_ShowAlignmentSettings(plat::Instance, plat::Window* owner) { return ProgTbx_ReportSettingsUnavailable(owner, 2); }  // placeholder: says the settings are not available, posts nothing
 int ProgTbxStep_ShowOcrSettings(plat::Instance, plat::Window* owner) { return ProgTbx_ReportSettingsUnavailable(owner, 5); }  // placeholder: says the settings are not available, posts nothing
 int ProgTbxStep_ShowFbPatternMatchingSettings(plat::Instance, plat::Window* owner) { return ProgTbx_ReportSettingsUnavailable(owner, 6); }  // placeholder: says the settings are not available, posts nothing

@@ -5,5 +5,6 @@ namespace app {
 
 void CustomerDataFile_DetectMode() {}  // placeholder: does nothing
 void CustomerDataFile_Shutdown() {}  // placeholder: does nothing
+void CustomerDataFile_BeginRecord(const char*) {}  // placeholder: customer mode is off, no record to start
 
 }  // namespace app

@@ -8,5 +8,7 @@ namespace app {
 
 void CustomerDataFile_DetectMode();
 void CustomerDataFile_Shutdown();
+// Starts the customer record of a part whose serial number the operator typed.
+void CustomerDataFile_BeginRecord(const char* serialNumber);
 
 }  // namespace app

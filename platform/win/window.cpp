@@ -8,6 +8,7 @@
 #include <QEventLoop>
 #include <QFont>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
 #include <QStyle>
 #include <QWindow>
@@ -50,6 +51,15 @@ class LayerApplication : public QApplication {
 };
 QApplication* gApp = nullptr;
 thread_local int tProcDepth = 0;  // window procedures running on this thread
+// Widgets of destroyed windows, waiting for a moment when no widget code is
+// on the GUI thread's stack. Qt's own deferred deletion is not enough: a
+// wait nested in an event delivery (a paint asking a parent on another
+// thread for its colours, which meanwhile destroys the dialog) processes
+// it, and the paint would go on in deleted widgets.
+std::vector<QPointer<QWidget>>& DoomedWidgets() {
+  static auto* v = new std::vector<QPointer<QWidget>>;
+  return *v;
+}
 std::atomic<Window*> gFocus{nullptr};
 std::atomic<Window*> gCapture{nullptr};
 std::atomic<Window*> gActive{nullptr};
@@ -112,6 +122,9 @@ void DeleteDestroyedWidgets() {
   // could be deleted under its own handler.
   if (!gApp || !IsGuiThread() || tProcDepth != 0 || gDeliveryDepth != 0) return;
   if (!dynamic_cast<LayerApplication*>(gApp)) return;
+  std::vector<QPointer<QWidget>> doomed;
+  doomed.swap(DoomedWidgets());
+  for (const QPointer<QWidget>& widget : doomed) delete widget.data();  // null when it went with its parent
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
@@ -477,7 +490,10 @@ bool DestroyWindow(Window* window) {
   RunOnGuiThread([&] {
     FreeMenuBar(window);
     // Child windows' widgets are Qt children of this one and go with it.
-    if (QWidget* o = window->outer) o->deleteLater();
+    if (QWidget* o = window->outer) {
+      if (dynamic_cast<LayerApplication*>(gApp)) DoomedWidgets().push_back(o);
+      else o->deleteLater();
+    }
   });
   if (topLevel && Alive(ownerWindow) && IsWindowEnabled(ownerWindow)) {
     RunOnGuiThread([&] {

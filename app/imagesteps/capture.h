@@ -1,0 +1,47 @@
+// The Image Capture step: brings a new image into a running program from an
+// image file, a numbered file sequence, an AVI file or the camera, and
+// makes it both the program image and the current image. Its camera grab
+// also serves the Motion Control step's scans and the Manual Assist window.
+//
+// Threads: the run thread executes the step and owns the per-step sequence
+// and AVI state; the camera grab may also run on the GUI thread (Manual
+// Assist) while no program runs.
+#pragma once
+
+#include <string>
+
+#include "nxr/types.h"
+#include "platform/window.h"
+
+namespace app {
+
+struct StepCaptureSettings;
+
+// One camera grab into the program image and the current image: 1, or 0
+// after a reported step error. `redraw` refreshes the display afterwards;
+// `addOverlay` draws the live image overlays into the current image and
+// asks the CAD overlay for its auto pass/fail result.
+int ProgTbxStep_CaptureCameraImage(int redraw, int addOverlay, int index);
+// The grab, then the step's "Save to Image Buffer": 1 when both succeeded.
+int ProgTbxStep_CaptureAndStoreImage(int redraw, int addOverlay, int index);
+// While a program runs, remembers step `index` as the one whose outputs the
+// CAD auto pass/fail result fires; then draws the live image overlays.
+void ProgTbxStep_DrawCaptureOverlays(ImageBuffer* image, int index);
+// The 0-based step that last drew the overlays while a program ran.
+int ProgTbxStep_GetCaptureStepNumber();
+
+// The file a sequence capture reads: path and name, the number (padded
+// with leading zeros to `length` characters when `forceLength` is set, a
+// longer number kept whole) and the upper-case extension of `extensionCode`
+// (1 ".TIF", 2 ".JPG", 3 ".BMP", 22 ".JPEG"); empty for any other code.
+std::string ProgTbxStep_SequenceFileName(const std::string& pathAndName, int number, int forceLength, int length,
+                                         int extensionCode);
+
+// The "Wait for User" dialog of step `index`, shown by the run thread
+// without an owner: 1 with the typed text on OK, 0 on Cancel.
+int ProgTbxStep_AskCaptureUserInput(int index, std::string* text);
+// The operator's text as the step's boxes ask: non-alphanumeric
+// characters removed, then upper case.
+std::string ProgTbxStep_ShapeUserInput(const std::string& text, int keepOnlyAlphanumeric, int upperCase);
+
+}  // namespace app
