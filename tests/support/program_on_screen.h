@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -111,8 +112,10 @@ class ProgramOnScreen : public ::testing::Test {
     fs::create_directories(dir_ / "run");
     fs::permissions(dir_ / "run", fs::perms::owner_all, fs::perm_options::replace);
   }
+  // QN_E2E_KEEP=1 keeps the folder (screenshots, logs) for a look.
   void TearDown() override {
-    if (!dir_.empty()) fs::remove_all(dir_);
+    const char* keep = std::getenv("QN_E2E_KEEP");
+    if (!dir_.empty() && !(keep && *keep == '1')) fs::remove_all(dir_);
   }
 
   // A program folder of its own, as shipped: the executable, its data files

@@ -1,7 +1,7 @@
 // The Program Toolbox on a virtual X server, driven from outside as a user
 // would: Ctrl+X opens it, the second quick button makes two steps and opens
-// the kind selector, the label "Grab" and OK name step 2, Save as writes
-// Programs/part.prg, Run stops at the first step's error box, Settings
+// the kind selector, where Wait and the label "Grab" and OK make step 2,
+// Save as writes Programs/part.prg, Run stops at step 2's error box, Settings
 // turns the carry-over on, and after Exit and a new start Ctrl+X shows both
 // steps under the same title. After the error box the toolbox is still
 // above the main window that owns it.
@@ -27,8 +27,11 @@
 #include "frame/entry.h"
 #include "platform/clock.h"
 #include "platform/window.h"
+#include "support/dialog_points.h"
 #include "support/program_on_screen.h"
 #include "toolbox/ids.h"
+#include "toolbox/kind_selector.h"
+#include "toolbox/step_record.h"
 #include "toolbox/toolbox_window.h"
 
 namespace {
@@ -79,6 +82,11 @@ TEST_F(ToolboxOnVirtualScreen, BuildSaveRunAndGetTheProgramBackAfterARestart) {
   MakeProgramFolder("/proc/self/exe");
   fs::create_directories(program_ / "Programs");
   const std::string geometry = (out_ / "geometry").string();
+  // Step 2 becomes a Wait step, a kind this version cannot run yet, so
+  // the run stops at its error box.
+  const std::string waitRadio =
+      qntest::DialogPoint(app::kSelectorDialog, app::ProgTbx_KindRadioId(app::kStepWait), 0, 0, 4, 5);
+  const std::string labelField = qntest::DialogPoint(app::kSelectorDialog, app::kSelLabel, 0, 0, 20, 6);
   auto results = Run(
       // at NAME: the centre of a control the program noted.
       "at() { i=0; while [ ! -f \"$out/geometry\" ] && [ $i -lt 100 ]; do sleep 0.1; i=$((i+1)); done;"
@@ -97,7 +105,9 @@ TEST_F(ToolboxOnVirtualScreen, BuildSaveRunAndGetTheProgramBackAfterARestart) {
       "note toolbox open\n"
       "xdotool mousemove $(at qb1) click 1\n"
       "if s=$(find_window '^Program Toolbox: Select Tool$'); then\n"
-      "  note selector open; sleep 0.7; xdotool key ctrl+a; xdotool type --delay 30 Grab; sleep 0.3; xdotool key Return\n"
+      "  note selector open; sleep 0.7; xdotool mousemove --window \"$s\" " + waitRadio + " click 1; sleep 0.3\n"
+      "  xdotool mousemove --window \"$s\" " + labelField + " click 1; sleep 0.3\n"
+      "  xdotool key ctrl+a; xdotool type --delay 30 Grab; sleep 0.3; xdotool key Return\n"
       "else note selector none; fi\n"
       "i=0; while xdotool search --onlyvisible --name '^Program Toolbox: Select Tool$' >/dev/null && [ $i -lt 50 ]; do"
       " sleep 0.1; i=$((i+1)); done\n"
