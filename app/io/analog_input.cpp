@@ -10,8 +10,8 @@
 #include "common/session.h"
 #include "io/board_library.h"
 #include "io/device_dialogs.h"
-#include "io/device_file.h"
 #include "io/ids.h"
+#include "io/settings_file.h"
 #include "platform/numbers.h"
 
 namespace app {
@@ -28,7 +28,7 @@ AnalogInputConfig Config() {
 
 bool AnalogInput_ParseConfig(const std::vector<std::string>& values, AnalogInputConfig* config, std::string* error) {
   *config = AnalogInputConfig{};
-  if (values.empty() || !DeviceFile_Int(values[0], kAnalogNone, kAnalogUsb1208LS, &config->board)) {
+  if (values.empty() || !IoSettings_ReadInt(values[0], kAnalogNone, kAnalogUsb1208LS, &config->board)) {
     *error = "the board is not 0 to 2";
     return false;
   }
@@ -37,11 +37,11 @@ bool AnalogInput_ParseConfig(const std::vector<std::string>& values, AnalogInput
     *error = "the board's settings are incomplete";
     return false;
   }
-  if (!DeviceFile_Int(values[1], 0, 15, &config->number)) *error = "the board number is not 0 to 15";
-  else if (!DeviceFile_Int(values[2], 0, 1, &config->convert)) *error = "the convert flag is not 0 or 1";
-  else if (!DeviceFile_Int(values[3], 1, 16, &config->bits)) *error = "the resolution is not 1 to 16 bits";
-  else if (!DeviceFile_Float(values[4], -1000, 1000, &config->lowVolts) ||
-           !DeviceFile_Float(values[5], -1000, 1000, &config->highVolts) || config->highVolts <= config->lowVolts)
+  if (!IoSettings_ReadInt(values[1], 0, 15, &config->number)) *error = "the board number is not 0 to 15";
+  else if (!IoSettings_ReadInt(values[2], 0, 1, &config->convert)) *error = "the convert flag is not 0 or 1";
+  else if (!IoSettings_ReadInt(values[3], 1, 16, &config->bits)) *error = "the resolution is not 1 to 16 bits";
+  else if (!IoSettings_ReadFloat(values[4], -1000, 1000, &config->lowVolts) ||
+           !IoSettings_ReadFloat(values[5], -1000, 1000, &config->highVolts) || config->highVolts <= config->lowVolts)
     *error = "the voltage range is not a low below a high within +-1000 V";
   else
     return true;
@@ -49,33 +49,26 @@ bool AnalogInput_ParseConfig(const std::vector<std::string>& values, AnalogInput
   return false;
 }
 
-int AnalogInput_ReadConfig() { return AnalogInput_ReadConfigFrom(DeviceFile_Path(".ai")); }
+namespace {
+
+std::string EncodeFile(const AnalogInputConfig& config) {
+  if (config.board == kAnalogNone) return std::to_string(config.board) + "\r\n";
+  return plat::FormatC("%d\r\n%d\r\n%d\r\n%d\r\n%.3f\r\n%.3f\r\n", config.board, config.number, config.convert,
+                       config.bits, config.lowVolts, config.highVolts);
+}
+
+}  // namespace
+
+int AnalogInput_ReadConfig() { return AnalogInput_ReadConfigFrom(IoSettings_Path("qnZoZuza.ai")); }
 
 int AnalogInput_ReadConfigFrom(const std::string& path) {
-  std::vector<std::string> values;
-  std::string error;
   AnalogInputConfig config;
-  const DeviceFileState state = DeviceFile_Read(path, 6, &values, &error);
-  if (state == DeviceFileState::kRead && AnalogInput_ParseConfig(values, &config, &error)) {
-    AnalogInput_SetConfig(config);
-    return 1;
-  }
-  if (state != DeviceFileState::kMissing) {
-    const std::string text = "The analog input configuration file " + path + " cannot be used: " + error + ".";
-    App_MessageBox(App_MainWindow(), text.c_str(), "Analog Input Error", 0);
-  }
-  config = AnalogInputConfig{};
-  config.board = kAnalogNone;
-  if (AnalogInput_ShowConfigDialog(&config) != 1) return 0;
-  std::vector<std::string> lines = {std::to_string(config.board)};
-  if (config.board != kAnalogNone) {
-    lines.push_back(std::to_string(config.number));
-    lines.push_back(std::to_string(config.convert));
-    lines.push_back(std::to_string(config.bits));
-    lines.push_back(plat::FormatC("%.3f", config.lowVolts));
-    lines.push_back(plat::FormatC("%.3f", config.highVolts));
-  }
-  App_ReportFailure(App_MainWindow(), DeviceFile_Write(path, lines));
+  if (IoSettings_ReadOrAsk(App_MainWindow(), path, &config,
+                           &IoSettings_ParseValues<AnalogInputConfig, 6, &AnalogInput_ParseConfig>,
+                           &EncodeFile, &AnalogInput_ShowConfigDialog,
+                           {.unusable = "analog input configuration file", .unusableCaption = "Analog Input Error"}) ==
+      IoSettingsStart::kCancelled)
+    return 0;
   AnalogInput_SetConfig(config);
   return 1;
 }

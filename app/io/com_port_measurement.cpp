@@ -3,7 +3,6 @@
 
 #include <vector>
 
-#include "common/folders.h"
 #include "common/msgbox.h"
 #include "common/session.h"
 #include "common/strings.h"
@@ -35,7 +34,7 @@ void CloseAll() {
 bool COMPortMeasurement_ParseFile(std::string_view text, ComPortDeviceFile* file, std::string* error) {
   *file = ComPortDeviceFile{};
   std::vector<std::string> lines;
-  if (!IoSettings_Split(text, kLinesPerDevice * kComPortDeviceCount, &lines, &file->version, error)) return false;
+  if (!IoSettings_Split(text, 0, kLinesPerDevice * kComPortDeviceCount, &lines, &file->version, error)) return false;
   for (int d = 0; d < kComPortDeviceCount; ++d) {
     const size_t first = static_cast<size_t>(d) * kLinesPerDevice;
     if (first + kLinesPerDevice > lines.size()) break;
@@ -64,14 +63,14 @@ bool COMPortMeasurement_ParseFile(std::string_view text, ComPortDeviceFile* file
 std::string COMPortMeasurement_EncodeFile(const ComPortDeviceFile& file) {
   std::string body;
   for (const ComPortDeviceRecord& r : file.records)
-    body += r.description + "\n" + r.requestCommand + "\n" + std::to_string(r.appendCR) + "\n" +
-            std::to_string(r.comPort) + "\n" + (r.lineSettings.empty() ? "9600,n,8,1" : r.lineSettings) + "\n" +
-            std::to_string(r.replyDelayMs) + "\n";
+    body += r.description + "\r\n" + r.requestCommand + "\r\n" + std::to_string(r.appendCR) + "\r\n" +
+            std::to_string(r.comPort) + "\r\n" + (r.lineSettings.empty() ? "9600,n,8,1" : r.lineSettings) + "\r\n" +
+            std::to_string(r.replyDelayMs) + "\r\n";
   return body;
 }
 
 int COMPortMeasurement_Initialize() {
-  return COMPortMeasurement_InitializeFrom(App_Folders().root + "/" + kComPortDeviceFile);
+  return COMPortMeasurement_InitializeFrom(IoSettings_Path(kComPortDeviceFile));
 }
 
 int COMPortMeasurement_InitializeFrom(const std::string& path) {
@@ -80,8 +79,8 @@ int COMPortMeasurement_InitializeFrom(const std::string& path) {
   ComPortDeviceFile file;
   const IoSettingsStart start =
       IoSettings_ReadOrAsk(owner, path, &file, &COMPortMeasurement_ParseFile, &COMPortMeasurement_EncodeFile,
-                           &COMPortMeasurement_ShowSettingsDialog, "COM port settings file",
-                           "Invalid COM port settings File");
+                           &COMPortMeasurement_ShowSettingsDialog,
+                           {.newer = "COM port settings file", .newerCaption = "Invalid COM port settings File"});
   if (start != IoSettingsStart::kRead && start != IoSettingsStart::kAsked) return 1;
   if (start == IoSettingsStart::kAsked) file.count = kComPortDeviceCount;
   for (int d = 0; d < file.count; ++d) {

@@ -3,7 +3,6 @@
 
 #include <memory>
 
-#include "common/folders.h"
 #include "common/msgbox.h"
 #include "common/session.h"
 #include "io/serial.h"
@@ -65,7 +64,7 @@ plat::Outcome Open(int index, const std::string& settings, int delayMs) {
 bool COMPortOutput_ParseFile(std::string_view text, ComOutputFile* file, std::string* error) {
   *file = ComOutputFile{};
   std::vector<std::string> body;
-  if (!IoSettings_Split(text, kLinesPerPort * kComOutputPortCount, &body, &file->version, error)) return false;
+  if (!IoSettings_Split(text, 0, kLinesPerPort * kComOutputPortCount, &body, &file->version, error)) return false;
   for (int p = 0; p < kComOutputPortCount; ++p) {
     const size_t first = static_cast<size_t>(p) * kLinesPerPort;
     if (first >= body.size()) break;
@@ -93,12 +92,12 @@ bool COMPortOutput_ParseFile(std::string_view text, ComOutputFile* file, std::st
 std::string COMPortOutput_EncodeFile(const ComOutputFile& file) {
   std::string body;
   for (const ComOutputPortSettings& port : file.ports)
-    body += plat::FormatC("%d\n%s\n%d\n", port.enabled, port.lineSettings.c_str(), port.delayMs);
+    body += plat::FormatC("%d\r\n%s\r\n%d\r\n", port.enabled, port.lineSettings.c_str(), port.delayMs);
   return body;
 }
 
 int COMPortOutput_Initialize() {
-  return COMPortOutput_InitializeFrom(App_Folders().root + "/" + kComPortOutputFile);
+  return COMPortOutput_InitializeFrom(IoSettings_Path(kComPortOutputFile));
 }
 
 int COMPortOutput_InitializeFrom(const std::string& path) {
@@ -107,8 +106,9 @@ int COMPortOutput_InitializeFrom(const std::string& path) {
   ComOutputFile file;
   const IoSettingsStart start =
       IoSettings_ReadOrAsk(owner, path, &file, &COMPortOutput_ParseFile, &COMPortOutput_EncodeFile,
-                           &COMPortOutput_ShowSettingsDialog, "COM port output settings file",
-                           "Invalid COM port settings File");
+                           &COMPortOutput_ShowSettingsDialog,
+                           {.newer = "COM port output settings file",
+                            .newerCaption = "Invalid COM port settings File"});
   if (start != IoSettingsStart::kRead && start != IoSettingsStart::kAsked) return 1;
   for (int p = 0; p < kComOutputPortCount; ++p) {
     const ComOutputPortSettings& port = file.ports[static_cast<size_t>(p)];

@@ -1,6 +1,6 @@
 // The device files' dialogs (dialogs.cpp), for the readers that ask when a
-// file is missing: each edits the record it is given and returns 1 for OK,
-// 0 for Cancel.
+// file is missing or unusable: each edits the record it is given and
+// returns true for OK.
 #pragma once
 
 #include "io/analog_input.h"
@@ -9,8 +9,8 @@
 
 namespace app {
 
-int DigitalIO_ShowHardwareDialog(DigitalIOConfig* config);
-int MultiFunctionBoard_ShowConfigDialog(MultiFunctionBoardConfig* config);
-int AnalogInput_ShowConfigDialog(AnalogInputConfig* config);
+bool DigitalIO_ShowHardwareDialog(plat::Window* owner, DigitalIOConfig* config);
+bool MultiFunctionBoard_ShowConfigDialog(plat::Window* owner, MultiFunctionBoardConfig* config);
+bool AnalogInput_ShowConfigDialog(plat::Window* owner, AnalogInputConfig* config);
 
 }  // namespace app

@@ -7,8 +7,8 @@
 #include "common/msgbox.h"
 #include "common/session.h"
 #include "io/device_dialogs.h"
-#include "io/device_file.h"
 #include "io/ids.h"
+#include "io/settings_file.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/numbers.h"
@@ -55,7 +55,7 @@ std::intptr_t HardwareProc(Window* d, unsigned message, WParam wParam, LParam) {
   const int id = plat::LoWord(wParam);
   if (id == plat::kIdOk) {
     int board = 0;
-    if (!DeviceFile_Int(plat::GetDlgItemText(d, kDioBoard), 0, 14, &board)) {
+    if (!IoSettings_ReadInt(plat::GetDlgItemText(d, kDioBoard), 0, 14, &board)) {
       Refuse(d, "The board number must be 0 to 14.");
       return 1;
     }
@@ -77,7 +77,7 @@ std::intptr_t MultiFunctionProc(Window* d, unsigned message, WParam wParam, LPar
   const int id = plat::LoWord(wParam);
   if (id == plat::kIdOk) {
     int board = 0;
-    if (!DeviceFile_Int(plat::GetDlgItemText(d, kMfbBoard), 0, 15, &board)) {
+    if (!IoSettings_ReadInt(plat::GetDlgItemText(d, kMfbBoard), 0, 15, &board)) {
       Refuse(d, "The board number must be 0 to 15.");
       return 1;
     }
@@ -194,7 +194,7 @@ std::intptr_t ReadAnalogProc(Window* d, unsigned message, WParam wParam, LParam)
   switch (plat::LoWord(wParam)) {
     case kAiRead: {
       int channel = 0, raw = 0;
-      if (!DeviceFile_Int(plat::GetDlgItemText(d, kAiReadChannel), 0, 47, &channel)) {
+      if (!IoSettings_ReadInt(plat::GetDlgItemText(d, kAiReadChannel), 0, 47, &channel)) {
         Refuse(d, "The channel must be 0 to 47.");
         return 1;
       }
@@ -281,21 +281,23 @@ std::vector<plat::DialogItem> ChannelGrid(bool outputs) {
 }();
 
 template <typename Record>
-int Edit(const char* name, plat::DlgProc proc, Record* record) {
+bool Edit(const char* name, plat::DlgProc proc, plat::Window* owner, Record* record) {
   gEditing = record;
-  const std::intptr_t answer = plat::DialogBox(App_Instance(), name, App_MainWindow(), proc);
+  const std::intptr_t answer = plat::DialogBox(App_Instance(), name, owner, proc);
   gEditing = nullptr;
-  return answer == 1 ? 1 : 0;
+  return answer == 1;
 }
 
 }  // namespace
 
-int DigitalIO_ShowHardwareDialog(DigitalIOConfig* config) { return Edit(kDigitalIOHardwareDialog, HardwareProc, config); }
-int MultiFunctionBoard_ShowConfigDialog(MultiFunctionBoardConfig* config) {
-  return Edit(kMultiFunctionBoardDialog, MultiFunctionProc, config);
+bool DigitalIO_ShowHardwareDialog(plat::Window* owner, DigitalIOConfig* config) {
+  return Edit(kDigitalIOHardwareDialog, HardwareProc, owner, config);
 }
-int AnalogInput_ShowConfigDialog(AnalogInputConfig* config) {
-  return Edit(kAnalogInputConfigDialog, AnalogConfigProc, config);
+bool MultiFunctionBoard_ShowConfigDialog(plat::Window* owner, MultiFunctionBoardConfig* config) {
+  return Edit(kMultiFunctionBoardDialog, MultiFunctionProc, owner, config);
+}
+bool AnalogInput_ShowConfigDialog(plat::Window* owner, AnalogInputConfig* config) {
+  return Edit(kAnalogInputConfigDialog, AnalogConfigProc, owner, config);
 }
 
 void DigitalIO_ShowTestInputsDialog() {

@@ -18,10 +18,10 @@
 #include "common/session.h"
 #include "io/board_library.h"
 #include "io/device_dialogs.h"
-#include "io/device_file.h"
 #include "io/ids.h"
 #include "io/io_monitoring.h"
 #include "io/multi_function_board.h"
+#include "io/settings_file.h"
 
 namespace app {
 
@@ -186,42 +186,42 @@ void ConfigurePorts(const DigitalIOConfig& c) {
 
 bool DigitalIO_ParseConfig(const std::vector<std::string>& values, DigitalIOConfig* config, std::string* error) {
   *config = DigitalIOConfig{};
-  if (values.empty() || !DeviceFile_Int(values[0], kDioNone, kDioUsbErb08, &config->type)) {
+  if (values.empty() || !IoSettings_ReadInt(values[0], kDioNone, kDioUsbErb08, &config->type)) {
     *error = "the device type is not 0 to 5";
     return false;
   }
   if (config->type == kDioNone) return true;
-  if (values.size() < 2 || !DeviceFile_Int(values[1], 0, 14, &config->board)) {
+  if (values.size() < 2 || !IoSettings_ReadInt(values[1], 0, 14, &config->board)) {
     *error = "the board number is not 0 to 14";
     return false;
   }
   return true;
 }
 
-int DigitalIO_ReadConfig() { return DigitalIO_ReadConfigFrom(DeviceFile_Path(".dio")); }
+namespace {
+
+std::string EncodeFile(const DigitalIOConfig& config) {
+  std::string body = std::to_string(config.type) + "\r\n";
+  if (config.type != kDioNone) body += std::to_string(config.board) + "\r\n";
+  return body;
+}
+
+}  // namespace
+
+int DigitalIO_ReadConfig() { return DigitalIO_ReadConfigFrom(IoSettings_Path("qnZoZuza.dio")); }
 
 int DigitalIO_ReadConfigFrom(const std::string& path) {
   if (MultiFunctionBoard_IsPresent()) {
     DigitalIO_SetConfig({kDioMultiFunctionBoard, MultiFunctionBoard_GetBoardNumber()});
     return 1;
   }
-  std::vector<std::string> values;
-  std::string error;
   DigitalIOConfig config;
-  const DeviceFileState state = DeviceFile_Read(path, 2, &values, &error);
-  if (state == DeviceFileState::kRead && DigitalIO_ParseConfig(values, &config, &error)) {
-    DigitalIO_SetConfig(config);
-    return 1;
-  }
-  if (state != DeviceFileState::kMissing) {
-    const std::string text = "The digital I/O configuration file " + path + " cannot be used: " + error + ".";
-    App_MessageBox(App_MainWindow(), text.c_str(), "Digital I/O Error", 0);
-  }
-  config = DigitalIOConfig{};
-  if (DigitalIO_ShowHardwareDialog(&config) != 1) return 0;
-  std::vector<std::string> lines = {std::to_string(config.type)};
-  if (config.type != kDioNone) lines.push_back(std::to_string(config.board));
-  App_ReportFailure(App_MainWindow(), DeviceFile_Write(path, lines));
+  if (IoSettings_ReadOrAsk(App_MainWindow(), path, &config,
+                           &IoSettings_ParseValues<DigitalIOConfig, 2, &DigitalIO_ParseConfig>,
+                           &EncodeFile, &DigitalIO_ShowHardwareDialog,
+                           {.unusable = "digital I/O configuration file", .unusableCaption = "Digital I/O Error"}) ==
+      IoSettingsStart::kCancelled)
+    return 0;
   DigitalIO_SetConfig(config);
   return 1;
 }

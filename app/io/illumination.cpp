@@ -7,7 +7,6 @@
 #include "acquisition/acquisition.h"
 #include "buttons/buttons.h"
 #include "carryover/carryover.h"
-#include "common/folders.h"
 #include "common/menu_state.h"
 #include "common/registration_points.h"
 #include "common/session.h"
@@ -57,7 +56,7 @@ bool CCI_IsControllerType(int type) {
 bool CCI_ParseFile(std::string_view text, IlluminationConfig* config, std::string* error) {
   *config = IlluminationConfig{};
   std::vector<std::string> body;
-  if (!IoSettings_Split(text, 3 + 2 * kLightSourceCount, &body, &config->version, error)) return false;
+  if (!IoSettings_Split(text, 0, 3 + 2 * kLightSourceCount, &body, &config->version, error)) return false;
   if (body.empty() || !IoSettings_ReadInt(body[0], 0, 1, &config->configured)) {
     *error = "the configured flag is not 0 or 1";
     return false;
@@ -91,22 +90,22 @@ bool CCI_ParseFile(std::string_view text, IlluminationConfig* config, std::strin
 }
 
 std::string CCI_EncodeFile(const IlluminationConfig& config) {
-  if (config.configured != 1) return "0\n";
-  std::string body = plat::FormatC("1\n%d\n%d\n", config.type, config.sources);
+  if (config.configured != 1) return "0\r\n";
+  std::string body = plat::FormatC("1\r\n%d\r\n%d\r\n", config.type, config.sources);
   for (int s = 0; s < config.sources && s < kLightSourceCount; ++s)
-    body += plat::FormatC("%d\n%d\n", config.channels[static_cast<size_t>(s)], config.inverted[static_cast<size_t>(s)]);
+    body += plat::FormatC("%d\r\n%d\r\n", config.channels[static_cast<size_t>(s)], config.inverted[static_cast<size_t>(s)]);
   return body;
 }
 
 int CCI_Initialize(plat::Window*, plat::Instance) {
-  return CCI_InitializeFrom(App_Folders().root + "/" + kIlluminationFile);
+  return CCI_InitializeFrom(IoSettings_Path(kIlluminationFile));
 }
 
 int CCI_InitializeFrom(const std::string& path) {
   IlluminationConfig config;
   const IoSettingsStart start =
       IoSettings_ReadOrAsk(App_MainWindow(), path, &config, &CCI_ParseFile, &CCI_EncodeFile, &CCI_ShowConfigDialog,
-                           "illumination settings file", "Invalid File");
+                           {.newer = "illumination settings file", .newerCaption = "Invalid File"});
   if (start == IoSettingsStart::kCancelled) return 0;
   if (start == IoSettingsStart::kFailed) config = IlluminationConfig{};
   {

@@ -9,11 +9,11 @@
 
 #include "common/msgbox.h"
 #include "common/session.h"
-#include "io/device_file.h"
 #include "io/digital_io.h"
 #include "io/ids.h"
 #include "io/io_monitoring.h"
 #include "io/output_conditions.h"
+#include "io/settings_file.h"
 #include "motion/motion_control.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
@@ -50,11 +50,11 @@ Window* gOutputPage = nullptr;
 
 int Int(Window* d, int id, int lo, int hi, int fallback) {
   int v = 0;
-  return DeviceFile_Int(plat::GetDlgItemText(d, id), lo, hi, &v) ? v : fallback;
+  return IoSettings_ReadInt(plat::GetDlgItemText(d, id), lo, hi, &v) ? v : fallback;
 }
 float Float(Window* d, int id, float fallback) {
   float v = 0;
-  return DeviceFile_Float(plat::GetDlgItemText(d, id), -1e9, 1e9, &v) ? v : fallback;
+  return IoSettings_ReadFloat(plat::GetDlgItemText(d, id), -1e9, 1e9, &v) ? v : fallback;
 }
 void SetInt(Window* d, int id, int v) { plat::SetDlgItemText(d, id, std::to_string(v)); }
 void FillLevels(Window* d, int id, int level) {

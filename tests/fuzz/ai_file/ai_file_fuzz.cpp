@@ -7,13 +7,13 @@
 
 #include "fuzz_target.h"
 #include "io/analog_input.h"
-#include "io/device_file.h"
+#include "io/settings_file.h"
 
 QN_FUZZ_TARGET(ai_file) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   std::vector<std::string> values;
   std::string error;
-  if (!app::DeviceFile_Parse(text, 6, &values, &error)) {
+  if (!app::IoSettings_Split(text, 1, 6, &values, nullptr, &error)) {
     QN_FUZZ_CHECK(!error.empty());
     return 0;
   }

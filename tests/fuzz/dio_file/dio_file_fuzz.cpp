@@ -5,14 +5,14 @@
 #include <vector>
 
 #include "fuzz_target.h"
-#include "io/device_file.h"
 #include "io/digital_io.h"
+#include "io/settings_file.h"
 
 QN_FUZZ_TARGET(dio_file) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   std::vector<std::string> values;
   std::string error;
-  if (!app::DeviceFile_Parse(text, 2, &values, &error)) {
+  if (!app::IoSettings_Split(text, 1, 2, &values, nullptr, &error)) {
     QN_FUZZ_CHECK(!error.empty());
     return 0;
   }
