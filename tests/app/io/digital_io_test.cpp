@@ -81,11 +81,26 @@ TEST_F(IoTest, APulseReturnsAtOnceAndASecondPulseMeanwhileIsDropped) {
   EXPECT_LT(ElapsedMs(start), 10000) << "the worker waits, not the caller";
   DigitalIO_PulseOutput(9, 1, 50);
   DigitalIO_PulseOutput(9, 0, 50);
-  while (sim.Log().size() < static_cast<size_t>(logStart) + 3) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  const std::vector<std::string> log = sim.Log();
+  // The two channels' workers write in their own order: each is read apart.
+  auto onChannel = [&](int channel) {
+    std::vector<std::string> lines;
+    const std::vector<std::string> all = sim.Log();
+    const std::string prefix = "bit 0 " + std::to_string(channel) + " ";
+    for (size_t i = static_cast<size_t>(logStart); i < all.size(); ++i)
+      if (all[i].rfind(prefix, 0) == 0) lines.push_back(all[i]);
+    return lines;
+  };
+  while (onChannel(9).size() < 2) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  const std::vector<std::string> nine = onChannel(9);
   DigitalIO_ShutdownDevice();  // joins the workers, ending the long pulse early
-  ASSERT_THAT(Writes(), ElementsAre("bit 0 10 1", "bit 0 9 1", "bit 0 9 0", "bit 0 10 0"));
-  EXPECT_GE(Ms(log[static_cast<size_t>(logStart) + 2]) - Ms(log[static_cast<size_t>(logStart) + 1]), 49);
+  ASSERT_EQ(nine.size(), 2u) << "the second pulse on 9 was dropped";
+  EXPECT_EQ(nine[0].substr(0, nine[0].rfind(' ')), "bit 0 9 1");
+  EXPECT_EQ(nine[1].substr(0, nine[1].rfind(' ')), "bit 0 9 0");
+  EXPECT_GE(Ms(nine[1]) - Ms(nine[0]), 49);
+  const std::vector<std::string> ten = onChannel(10);
+  ASSERT_EQ(ten.size(), 2u);
+  EXPECT_EQ(ten[0].substr(0, ten[0].rfind(' ')), "bit 0 10 1");
+  EXPECT_EQ(ten[1].substr(0, ten[1].rfind(' ')), "bit 0 10 0");
   ASSERT_EQ(DigitalIO_OutputsForTest().size(), 3u) << "all three were asked for";
 }
 

@@ -21,6 +21,7 @@
 #include "io/output_conditions.h"
 #include "platform/library.h"
 #include "platform/testdriver.h"
+#include "root_folder.h"
 #include "sim/dioboard/dioboard_sim.h"
 
 namespace app::test {
@@ -107,16 +108,11 @@ inline IOProgramHooks RecordingHooks() {
   return h;
 }
 
-class IoTest : public ::testing::Test {
+class IoTest : public RootFolderTest {
  protected:
-  static void SetUpTestSuite() { plat::InitWindowing(); }
   void SetUp() override {
-    root = fs::temp_directory_path() / ("qnio_" + std::to_string(::getpid()) + "_" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(root);
-    fs::create_directories(root);
-    ASSERT_EQ(App_InitFoldersFrom(nullptr, root.string()), 1);
-    plat::test::EnableResponder(3000, [](const std::string& m) { ADD_FAILURE() << m; });
+    RootFolderTest::SetUp();
+    if (HasFatalFailure()) return;
     sim = LoadDioSim();
     ASSERT_NE(sim.reset, nullptr) << "libCBW64.so is not in the program folder: " << plat::LastLibraryError();
     sim.reset();
@@ -135,9 +131,7 @@ class IoTest : public ::testing::Test {
     IOMonitoring_Initialize();
     DigitalIO_ResetForTest();
     IOMonitoring_SetProgramHooks({});
-    plat::test::Pump();
-    plat::test::DisableResponder();
-    fs::remove_all(root);
+    RootFolderTest::TearDown();
   }
 
   // A configured, initialised device.
@@ -168,7 +162,6 @@ class IoTest : public ::testing::Test {
     return s.str();
   }
 
-  fs::path root;
   DioSim sim;
   int logStart = 0;
 };

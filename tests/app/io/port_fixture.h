@@ -30,6 +30,7 @@
 #include "platform/menus.h"
 #include "platform/process.h"
 #include "platform/testdriver.h"
+#include "root_folder.h"
 #include "platform/window.h"
 
 namespace app::test {
@@ -108,16 +109,11 @@ inline plat::LResult IoTestMainProc(plat::Window* w, unsigned m, plat::WParam wp
   return plat::DefWindowProc(w, m, wp, lp);
 }
 
-class PortsAndWindowsTest : public ::testing::Test {
+class PortsAndWindowsTest : public RootFolderTest {
  protected:
-  static void SetUpTestSuite() { plat::InitWindowing(); }
   void SetUp() override {
-    root = fs::temp_directory_path() / ("qnio_" + std::to_string(::getpid()) + "_" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(root);
-    fs::create_directories(root);
-    ASSERT_EQ(App_InitFoldersFrom(nullptr, root.string()), 1);
-    plat::test::EnableResponder(3000, [](const std::string& m) { ADD_FAILURE() << m; });
+    RootFolderTest::SetUp();
+    if (HasFatalFailure()) return;
     plat::WindowClass cls;
     cls.name = "IoTestMain";
     cls.proc = &IoTestMainProc;
@@ -135,15 +131,12 @@ class PortsAndWindowsTest : public ::testing::Test {
     if (plat::IsWindow(main)) plat::DestroyWindow(main);
     Session_SetMainWindow(nullptr, nullptr);
     Session_SetRunState(kRunStopped);
-    plat::test::Pump();
-    plat::test::DisableResponder();
-    fs::remove_all(root);
+    RootFolderTest::TearDown();
   }
   bool HasSocat() const { return ::access("/usr/bin/socat", X_OK) == 0; }
   bool MenuEnabled(unsigned id) { return (plat::GetMenuState(menu, id, plat::kMfByCommand) & plat::kMfGrayed) == 0; }
   bool MenuChecked(unsigned id) { return (plat::GetMenuState(menu, id, plat::kMfByCommand) & plat::kMfChecked) != 0; }
 
-  fs::path root;
   plat::Window* main = nullptr;
   plat::Menu* menu = nullptr;
 };
