@@ -101,8 +101,8 @@ std::pair<int, int> BoardBit(const DigitalIOConfig& c, int channel) {
 
 int32_t WriteBit(const DigitalIOConfig& c, int channel, int level) {
   if (c.type == kDioNone) return kNoLibrary;
-  const auto [board, bit] = BoardBit(c, channel);
-  return Board_Call([&](const BoardProcs& p) { return p.bitOut(board, bit, level ? 1 : 0); });
+  const std::pair<int, int> at = BoardBit(c, channel);  // board, bit
+  return Board_Call([&](const BoardProcs& p) { return p.bitOut(at.first, at.second, level ? 1 : 0); });
 }
 
 // Waits ms, or less when the device shuts down.
@@ -165,12 +165,12 @@ void ConfigurePorts(const DigitalIOConfig& c) {
     case kDioUsbErb08: boards = {{c.board, {1, -1, -1, -1, -1, -1}}}; break;
     default: return;
   }
-  for (const auto& [board, ports] : boards)
+  for (const auto& entry : boards)
     for (int port = 0; port < 6; ++port) {
-      if (ports[static_cast<size_t>(port)] < 0) continue;
-      const int32_t status = Board_Call([&](const BoardProcs& p) {
-        return p.configPort(board, port, ports[static_cast<size_t>(port)]);
-      });
+      const int board = entry.first;
+      const int direction = entry.second[static_cast<size_t>(port)];
+      if (direction < 0) continue;
+      const int32_t status = Board_Call([&](const BoardProcs& p) { return p.configPort(board, port, direction); });
       if (status != 0 && status != kNoLibrary) {
         char text[128];
         std::snprintf(text, sizeof text, "Error configuring port %d of digital I/O board %d (error %d).", port, board,
@@ -292,9 +292,9 @@ int DigitalIO_IsInputAtLevel(int channel, int level) {
   }
   const DigitalIOConfig c = Config();
   if (!DigitalIO_HasInputs() || !Within(channel, InputRange(c.type))) return 0;
-  const auto [board, bit] = BoardBit(c, channel);
+  const std::pair<int, int> at = BoardBit(c, channel);  // board, bit
   int32_t value = 0;
-  if (Board_Call([&](const BoardProcs& p) { return p.bitIn(board, bit, &value); }) != 0) return 0;
+  if (Board_Call([&](const BoardProcs& p) { return p.bitIn(at.first, at.second, &value); }) != 0) return 0;
   return (value ? 1 : 0) == level ? 1 : 0;
 }
 
