@@ -5,7 +5,7 @@
 #include <mutex>
 
 #include "common/textconv.h"
-#include "frame/startup.h"
+#include "settings/general_preferences.h"
 #include "settings/units.h"
 #include "toolwindows/variables.h"
 
@@ -21,6 +21,9 @@ struct NumericalVariable {
 std::mutex gLock;
 std::array<NumericalVariable, kVariableCount> gNumerical;
 std::array<std::u16string, kVariableCount> gStrings;
+
+// Carry-over keeps what the carry-over setup file gave the variables.
+bool CarryoverOn() { return GeneralPreferences_Get().carryover != 0; }
 
 bool InRange(int number) { return number >= 1 && number <= kVariableCount; }
 
@@ -38,13 +41,13 @@ void Variables_InitNumerical() { Variables_ClearNumericalVariables(); }
 void Variables_InitString() { Variables_ClearStringVariables(); }
 
 void Variables_ClearNumericalVariables() {
-  if (App_IsCarryoverOn()) return;
+  if (CarryoverOn()) return;
   std::lock_guard<std::mutex> lock(gLock);
   gNumerical.fill(NumericalVariable{});
 }
 
 void Variables_ClearStringVariables() {
-  if (App_IsCarryoverOn()) return;
+  if (CarryoverOn()) return;
   std::lock_guard<std::mutex> lock(gLock);
   for (auto& text : gStrings) text.clear();
 }
