@@ -146,10 +146,11 @@ bool Commit(plat::Window* d) {
     App_MessageBox(d, error, "ERROR!", plat::kMbOk);
     return false;
   }
-  w.valueText() = TrimmedText(d, kVarValueText, 256);
-  w.appendText() = TrimmedText(d, kVarAppendTextEdit, 256);
-  w.savePath() = TrimmedText(d, kVarSavePath, 2048);
-  w.loadPath() = TrimmedText(d, kVarLoadPath, 2048);
+  // The record's texts hold 255 and 2047 characters.
+  w.valueText() = TrimmedText(d, kVarValueText, 255);
+  w.appendText() = TrimmedText(d, kVarAppendTextEdit, 255);
+  w.savePath() = TrimmedText(d, kVarSavePath, 2047);
+  w.loadPath() = TrimmedText(d, kVarLoadPath, 2047);
   w.group() = std::max(plat::GetDlgItemInt(d, kVarGroup, nullptr, true), 1);
   const std::u16string combine = Utf8ToUtf16(plat::GetDlgItemText(d, kVarCombineDelimiter));
   const std::u16string append = Utf8ToUtf16(plat::GetDlgItemText(d, kVarAppendDelimiter));
