@@ -6,7 +6,6 @@
 #include "common/strings.h"
 #include "common/textconv.h"
 #include "datagroups/program_hooks.h"
-#include "settings/units.h"
 #include "toolwindows/variables.h"
 
 namespace app {
@@ -23,13 +22,6 @@ std::string Bounded(std::string s) {
   return s;
 }
 
-std::string NumericalVariableText(int number) {
-  float value = 0;
-  int real = 0, decimals = 0;
-  NumericalVariables_Get(number, &value, &real, &decimals);
-  return real ? Units_FormatNumber(value, decimals) : std::to_string(static_cast<long long>(value));
-}
-
 }  // namespace
 
 std::string DataPack_ComposeStepLabelFrom(const StepLabelSettings& s, const std::string& stepName, int stepNumber,
@@ -40,7 +32,7 @@ std::string DataPack_ComposeStepLabelFrom(const StepLabelSettings& s, const std:
   if (s.includeStepNumber == 1) label = Bounded(std::to_string(stepNumber) + ": " + label);
   if (s.appendStringVariable == 1)
     label = Bounded(label + " " + Bounded(Utf16ToUtf8(StringVariables_Get(s.stringVariableNumber))));
-  if (s.appendNumericalVariable == 1) label = Bounded(label + " " + NumericalVariableText(s.numericalVariableNumber));
+  if (s.appendNumericalVariable == 1) label = Bounded(label + " " + NumericalVariables_Text(s.numericalVariableNumber));
   if (s.appendIteration == 1) label = Bounded(label + " It.#" + std::to_string(iteration));
   if (s.appendPoint == 1 && pointNumber > 0) label = Bounded(label + " Pt.#" + std::to_string(pointNumber));
   String_Trim(label);
@@ -77,7 +69,7 @@ std::u16string DataPack_ComposeToolboxLabelFrom(const ToolboxLabelSettings& s, c
           break;
         case 3:
           if (!s.numericalVariableOn) continue;
-          part = Utf8ToUtf16(NumericalVariableText(s.numericalVariableNumber));
+          part = Utf8ToUtf16(NumericalVariables_Text(s.numericalVariableNumber));
           break;
         default:
           if (!s.buttonLabelOn) continue;

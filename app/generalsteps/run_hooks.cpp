@@ -25,9 +25,7 @@ void ProgTbxStep_ExecuteToolboxRecall(int index) { ProgTbx_ReportStepNotExecutab
 void ProgTbxStep_ExecuteReadAnalogInput(int index) { ProgTbx_ReportStepNotExecutable(index); }  // placeholder: reports that it cannot run
 void ProgTbxStep_ExecuteLibraryCall(int index) { ProgTbx_ReportStepNotExecutable(index); }  // placeholder: reports that it cannot run
 void ProgTbxStep_ExecuteCommPortOutput(int index) { ProgTbx_ReportStepNotExecutable(index); }  // placeholder: reports that it cannot run
-void ProgTbxStep_ExecuteTextString(int index) { ProgTbx_ReportStepNotExecutable(index); }  // placeholder: reports that it cannot run
 void ProgTbxStep_ExecuteCoordinateSystem(int index) { ProgTbx_ReportStepNotExecutable(index); }  // placeholder: reports that it cannot run
-void ProgTbxStep_ExecuteSetVariables(int index) { ProgTbx_ReportStepNotExecutable(index); }  // placeholder: reports that it cannot run
 void ProgTbxStep_ExecutePause(int index) { ProgTbx_ReportStepNotExecutable(index); }  // placeholder: reports that it cannot run
 void ProgTbxStep_ExecuteDatums(int index) { ProgTbx_ReportStepNotExecutable(index); }  // placeholder: reports that it cannot run
 void ProgTbxStep_ExecutePartReorientation(int index) { ProgTbx_ReportStepNotExecutable(index); }  // placeholder: reports that it cannot run

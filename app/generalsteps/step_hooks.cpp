@@ -30,9 +30,7 @@ int ProgTbxStep_ShowToolboxRecallSettings(plat::Instance, plat::Window* owner) {
 int ProgTbxStep_ShowReadAnalogInputSettings(plat::Instance, plat::Window* owner) { return ProgTbx_ReportSettingsUnavailable(owner, 33); }  // placeholder: says the settings are not available, posts nothing
 int ProgTbxStep_ShowLibraryCallSettings(plat::Instance, plat::Window* owner) { return ProgTbx_ReportSettingsUnavailable(owner, 34); }  // placeholder: says the settings are not available, posts nothing
 int ProgTbxStep_ShowCommPortOutputSettings(plat::Instance, plat::Window* owner) { return ProgTbx_ReportSettingsUnavailable(owner, 35); }  // placeholder: says the settings are not available, posts nothing
-int ProgTbxStep_ShowTextStringSettings(plat::Instance, plat::Window* owner) { return ProgTbx_ReportSettingsUnavailable(owner, 38); }  // placeholder: says the settings are not available, posts nothing
 int ProgTbxStep_ShowCoordinateSystemSettings(plat::Instance, plat::Window* owner) { return ProgTbx_ReportSettingsUnavailable(owner, 39); }  // placeholder: says the settings are not available, posts nothing
-int ProgTbxStep_ShowSetVariablesSettings(plat::Instance, plat::Window* owner) { return ProgTbx_ReportSettingsUnavailable(owner, 40); }  // placeholder: says the settings are not available, posts nothing
 int ProgTbxStep_ShowPauseSettings(plat::Instance, plat::Window* owner) { return ProgTbx_ReportSettingsUnavailable(owner, 41); }  // placeholder: says the settings are not available, posts nothing
 int ProgTbxStep_ShowDatumsSettings(plat::Instance, plat::Window* owner) { return ProgTbx_ReportSettingsUnavailable(owner, 42); }  // placeholder: says the settings are not available, posts nothing
 int ProgTbxStep_ShowPartReorientationSettings(plat::Instance, plat::Window* owner) { return ProgTbx_ReportSettingsUnavailable(owner, 44); }  // placeholder: says the settings are not available, posts nothing

@@ -53,6 +53,14 @@ class GeneralStepTest : public RuntimeTest {
     for (const auto& box : Boxes()) texts.push_back(box.text);
     return texts;
   }
+  // The texts of the boxes one run shows; the first is answered.
+  std::vector<std::string> RunForBoxes() {
+    plat::test::Answer("messagebox", 1);
+    const size_t before = BoxTexts().size();
+    Run();
+    std::vector<std::string> texts = BoxTexts();
+    return {texts.begin() + static_cast<std::ptrdiff_t>(before), texts.end()};
+  }
   std::string In(const std::string& name) const { return plat::JoinPath(folder, name); }
 
   std::string folder;
