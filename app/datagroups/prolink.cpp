@@ -18,5 +18,6 @@ void ProLink_SetActiveDatabase(ProLinkDatabase*) {}  // placeholder: does nothin
 void ProLink_HandlePendingDataAtProgramStartStop(plat::Window*) {}  // placeholder: does nothing, nothing is pending
 int ProLink_SendActiveDatabase(plat::Window*) { return 0; }  // placeholder: sends nothing, reports failure
 int ProLink_SendAllAccumulatedData(plat::Window*) { return 0; }  // placeholder: sends nothing, reports failure
+int ProLink_ShowFactorsDialog(plat::Window*) { return 0; }  // placeholder: not offered, as if cancelled
 
 }  // namespace app

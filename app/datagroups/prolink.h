@@ -31,5 +31,7 @@ void ProLink_HandlePendingDataAtProgramStartStop(plat::Window* owner);
 // results were handed over.
 int ProLink_SendActiveDatabase(plat::Window* owner);
 int ProLink_SendAllAccumulatedData(plat::Window* owner);
+// The factors dialog of a Data File step's database: 1 after OK.
+int ProLink_ShowFactorsDialog(plat::Window* owner);
 
 }  // namespace app

@@ -27,4 +27,26 @@ inline constexpr int kBufferNumber = 20017;
 inline constexpr int kBufferSpin = 20018;
 inline constexpr int kBufferDisplayResult = 20019;
 
+// Data File settings.
+inline constexpr const char* kDataFileDialog = "ProgramToolboxSettingsDataFileDialogBox";
+inline constexpr int kDfOpen = 20301;
+inline constexpr int kDfClose = 20302;
+inline constexpr int kDfSendActive = 20303;
+inline constexpr int kDfSendAll = 20304;
+inline constexpr int kDfGeneric = 20305;
+inline constexpr int kDfProLink = 20306;
+inline constexpr int kDfFileLabel = 20307;
+inline constexpr int kDfFile = 20308;
+inline constexpr int kDfBrowseFile = 20309;
+inline constexpr int kDfIfExistsLabel = 20310;
+inline constexpr int kDfAppend = 20311;
+inline constexpr int kDfOverwrite = 20312;
+inline constexpr int kDfProLinkLabel = 20313;
+inline constexpr int kDfDatabaseLabel = 20314;
+inline constexpr int kDfDatabase = 20315;
+inline constexpr int kDfBrowseDatabase = 20316;
+inline constexpr int kDfModifyFactors = 20317;
+inline constexpr int kDfSetupFactors = 20318;
+inline constexpr int kDfHelp = 20319;
+
 }  // namespace app

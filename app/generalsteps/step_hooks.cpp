@@ -23,7 +23,6 @@ int ProgTbxStep_ShowDisplayMessageSettings(plat::Instance, plat::Window* owner) 
 int ProgTbxStep_ShowReadDigitalInputSettings(plat::Instance, plat::Window* owner) { return ProgTbx_ReportSettingsUnavailable(owner, 21); }  // placeholder: says the settings are not available, posts nothing
 int ProgTbxStep_ShowSetResultVariableSettings(plat::Instance, plat::Window* owner) { return ProgTbx_ReportSettingsUnavailable(owner, 22); }  // placeholder: says the settings are not available, posts nothing
 int ProgTbxStep_ShowTimerSettings(plat::Instance, plat::Window* owner) { return ProgTbx_ReportSettingsUnavailable(owner, 23); }  // placeholder: says the settings are not available, posts nothing
-int ProgTbxStep_ShowDataFileSettings(plat::Instance, plat::Window* owner) { return ProgTbx_ReportSettingsUnavailable(owner, 24); }  // placeholder: says the settings are not available, posts nothing
 int ProgTbxStep_ShowExecuteSettings(plat::Instance, plat::Window* owner) { return ProgTbx_ReportSettingsUnavailable(owner, 25); }  // placeholder: says the settings are not available, posts nothing
 int ProgTbxStep_ShowSendCameraCommandSettings(plat::Instance, plat::Window* owner) { return ProgTbx_ReportSettingsUnavailable(owner, 26); }  // placeholder: says the settings are not available, posts nothing
 int ProgTbxStep_ShowToolboxRecallSettings(plat::Instance, plat::Window* owner) { return ProgTbx_ReportSettingsUnavailable(owner, 32); }  // placeholder: says the settings are not available, posts nothing

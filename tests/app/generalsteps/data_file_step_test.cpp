@@ -3,8 +3,14 @@
 #include <filesystem>
 #include <string>
 
+#include <functional>
+
+#include "common/session.h"
 #include "general_steps_fixture.h"
+#include "generalsteps/ids.h"
 #include "generalsteps/run_hooks.h"
+#include "generalsteps/step_hooks.h"
+#include "platform/dialogs.h"
 #include "platform/files.h"
 
 namespace app {
@@ -12,6 +18,7 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
+using plat::test::Control;
 
 class DataFileStepTest : public GeneralStepTest {
  protected:
@@ -117,6 +124,67 @@ TEST_F(DataFileStepTest, AFileNameLongerThanTheOldFieldIsKept) {
   EXPECT_THAT(BoxTexts(), IsEmpty());
   EXPECT_EQ(DataFile_GetPath(), path);
   EXPECT_EQ(std::filesystem::file_size(path), 0u);
+}
+
+class DataFileDialogTest : public DataFileStepTest {
+ protected:
+  void SetUp() override {
+    DataFileStepTest::SetUp();
+    MakeProgram(1, kStepDataFile);
+    Step(0).databasePath = "qnZoZuza";
+  }
+  // Opens the dialog on step 1 and runs `script` in it.
+  int Open(std::function<void(plat::Window*)> script) {
+    plat::test::OnDialog(kDataFileDialog, std::move(script));
+    return ProgTbxStep_ShowDataFileSettings(App_Instance(), main);
+  }
+};
+
+TEST_F(DataFileDialogTest, OkRefusesAnEmptyDatabaseNameEvenForAGenericFile) {
+  bool stayedOpen = false;
+  const int result = Open([&](plat::Window* d) {
+    EXPECT_TRUE(plat::test::IsChecked(Control(d, kDfGeneric)));
+    EXPECT_FALSE(plat::test::IsEnabled(Control(d, kDfDatabase)));
+    plat::SetDlgItemText(d, kDfDatabase, "   ");
+    plat::test::Type(Control(d, kDfFile), In("other.txt"));
+    plat::test::Click(Control(d, plat::kIdOk));
+    stayedOpen = plat::IsWindow(d);
+    plat::test::Click(Control(d, plat::kIdCancel));
+  });
+  EXPECT_TRUE(stayedOpen);
+  EXPECT_EQ(result, 0);
+  EXPECT_THAT(BoxTexts(), ElementsAre("You must enter the database name where results will be stored."));
+  EXPECT_EQ(Step(0).fileName, "");
+}
+
+TEST_F(DataFileDialogTest, OkStoresTheChoicesAndTheWholePath) {
+  const std::string path = In(std::string(200, 'p') + ".txt");
+  const int result = Open([&](plat::Window* d) {
+    plat::test::Click(Control(d, kDfOverwrite));
+    plat::test::Type(Control(d, kDfFile), path);
+    plat::test::Click(Control(d, kDfClose));
+    EXPECT_FALSE(plat::test::IsEnabled(Control(d, kDfFile)));
+    EXPECT_FALSE(plat::test::IsEnabled(Control(d, kDfGeneric)));
+    plat::test::Click(Control(d, kDfOpen));
+    plat::test::Click(Control(d, kDfProLink));
+    EXPECT_FALSE(plat::test::IsEnabled(Control(d, kDfFile)));
+    EXPECT_TRUE(plat::test::IsEnabled(Control(d, kDfDatabase)));
+    EXPECT_FALSE(plat::test::IsEnabled(Control(d, kDfSetupFactors)));
+    plat::test::Click(Control(d, kDfModifyFactors));
+    EXPECT_TRUE(plat::test::IsEnabled(Control(d, kDfSetupFactors)));
+    EXPECT_FALSE(plat::test::IsEnabled(Control(d, kDfSendActive))) << "ProLink output is not on command";
+    plat::test::Type(Control(d, kDfDatabase), "  line7  ");
+    plat::test::Click(Control(d, plat::kIdOk));
+  });
+  EXPECT_EQ(result, 1);
+  EXPECT_THAT(BoxTexts(), IsEmpty());
+  const StepDataFileSettings& s = Step(0);
+  EXPECT_EQ(s.fileName, path);
+  EXPECT_EQ(s.databasePath, "line7");
+  EXPECT_EQ(s.dataFileOperationSelector, 0);
+  EXPECT_EQ(s.prolinkOutputOption, 1);
+  EXPECT_EQ(s.dataFileWriteModeSelector, 1);
+  EXPECT_EQ(s.modifyProlinkFactorsDatabase, 1);
 }
 
 }  // namespace
