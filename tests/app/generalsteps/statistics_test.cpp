@@ -6,10 +6,12 @@
 #include <tuple>
 #include <vector>
 
+#include "app/io/port_fixture.h"
 #include "datagroups/data_group.h"
 #include "datagroups/data_pack.h"
 #include "general_steps_fixture.h"
 #include "generalsteps/run_hooks.h"
+#include "io/com_port_output.h"
 #include "toolbox/result_variables.h"
 #include "toolwindows/variables.h"
 
@@ -190,6 +192,23 @@ TEST_F(StatisticsTest, TheComPortAndTheFileNameAreCheckedBeforeSending) {
   StringVariables_SetForTest(4, u"");
   Run();
   EXPECT_THAT(BoxTexts(), ElementsAre("COMM port #3 - not initialized.", "Unable to output to an empty file name."));
+}
+
+TEST_F(StatisticsTest, TheCountAndEachValueGoToTheComPortOneSendEach) {
+  if (::access("/usr/bin/socat", X_OK) != 0) GTEST_SKIP() << "socat is not installed";
+  test::PtyPort port(folder, 2);
+  ASSERT_TRUE(port.ok());
+  ASSERT_EQ(COMPortOutput_OpenPortForTest(2, 0), 1);
+  Add(1, 1.5f);
+  Add(1, 2.25f);
+  DataPack_SetDecimalPlaces(table, 0, 2);  // an add sets the decimals it is given
+  S().statisticsOperationSelector = kOpCom;
+  ProgTbx_Program().steps[0].settings.comPort.comPortNumber = 2;
+  Run();
+  const std::string sent = port.ReadUntil([](const std::string& got) { return got.size() >= 17; });
+  COMPortOutput_CloseAllForTest();
+  EXPECT_THAT(BoxTexts(), IsEmpty());
+  EXPECT_EQ(sent, "2\n\r1.50\n\r2.25\n\r");
 }
 
 TEST_F(StatisticsTest, ModifyDdeCopiesOnlyTheSwitchedSettings) {
