@@ -49,4 +49,23 @@ inline constexpr int kDfModifyFactors = 20317;
 inline constexpr int kDfSetupFactors = 20318;
 inline constexpr int kDfHelp = 20319;
 
+// Modify DDE to Excel Settings, opened from the Statistics settings.
+inline constexpr const char* kDdeSettingsDialog = "ProgramToolboxStatisticsModifyDDEToExcelSettingsDialogBox";
+inline constexpr int kDdeFileSwitch = 3524;
+inline constexpr int kDdeFile = 3525;
+inline constexpr int kDdeWorkbookSwitch = 3526;
+inline constexpr int kDdeWorkbook = 3527;
+inline constexpr int kDdeSheetSwitch = 3528;
+inline constexpr int kDdeSheet = 3529;
+inline constexpr int kDdeColumnSwitch = 3530;
+inline constexpr int kDdeColumn = 3531;
+inline constexpr int kDdeColumnSpin = 3532;
+inline constexpr int kDdeBaseRowSwitch = 3533;
+inline constexpr int kDdeBaseRow = 3534;
+inline constexpr int kDdeBaseRowSpin = 3535;
+inline constexpr int kDdeCurrentRowSwitch = 3536;
+inline constexpr int kDdeCurrentRow = 3537;
+inline constexpr int kDdeCurrentRowSpin = 3538;
+inline constexpr int kDdeBrowse = 3539;
+
 }  // namespace app
