@@ -49,6 +49,32 @@ inline constexpr int kDfModifyFactors = 20317;
 inline constexpr int kDfSetupFactors = 20318;
 inline constexpr int kDfHelp = 20319;
 
+// Statistics & Data Groups settings.
+inline constexpr const char* kStatisticsDialog = "ProgramToolboxStatisticsSettingsDialogBox";
+inline constexpr int kStTest = 3480;  // the seven operations follow in their order
+inline constexpr int kStStatistic = 3490;  // the nine statistics follow in their order
+inline constexpr int kStGroup = 3500;
+inline constexpr int kStGroupSpin = 3501;
+inline constexpr int kStMinimum = 3502;
+inline constexpr int kStMaximum = 3503;
+inline constexpr int kStNominal = 3504;
+inline constexpr int kStOutput = 3505;
+inline constexpr int kStComList = 3506;
+inline constexpr int kStLineEnds = 3507;
+inline constexpr int kStPathLabel = 3508;
+inline constexpr int kStBrowse = 3509;
+inline constexpr int kStPath = 3510;
+inline constexpr int kStPredefinedName = 3511;
+inline constexpr int kStVariableName = 3512;
+inline constexpr int kStVariableLabel = 3513;
+inline constexpr int kStVariable = 3514;
+inline constexpr int kStVariableSpin = 3515;
+inline constexpr int kStGroupLabel = 3516;
+inline constexpr int kStDdeSettings = 3517;
+inline constexpr int kStMinimumLabel = 3518;
+inline constexpr int kStMaximumLabel = 3519;
+inline constexpr int kStNominalLabel = 3520;
+
 // Modify DDE to Excel Settings, opened from the Statistics settings.
 inline constexpr const char* kDdeSettingsDialog = "ProgramToolboxStatisticsModifyDDEToExcelSettingsDialogBox";
 inline constexpr int kDdeFileSwitch = 3524;

@@ -14,6 +14,7 @@
 #include "datagroups/data_pack.h"
 #include "generalsteps/run_hooks.h"
 #include "generalsteps/save_image.h"
+#include "generalsteps/statistics.h"
 #include "io/com_port_output.h"
 #include "motion/motion_control.h"
 #include "nxr/image.h"
@@ -43,18 +44,8 @@ struct StatisticsStep {
   const StepComPortSettings& port;
   int operation() const { return s.statisticsOperationSelector; }
   int statistic() const { return s.statisticsTestEnabled; }
-  int dataGroupNumber() const { return s.statisticsSetting12; }
+  int dataGroupNumber() const { return Statistics_GroupNumber(s); }
   int comPort() const { return port.comPortNumber; }
-  OutputTriggerSettings outputs(const OutputTriggerSettings& shared) const {
-    OutputTriggerSettings o = shared;
-    o.onPass.outputAction = s.passOutputAction, o.onPass.channel = s.passOutputChannel;
-    o.onPass.durationMs = s.passOutputDuration;
-    o.onFail.outputAction = s.failOutputAction, o.onFail.channel = s.failOutputChannel;
-    o.onFail.durationMs = s.failOutputDuration;
-    o.sendToDataGroup = s.statisticsSetting10, o.dataGroup = s.statisticsSetting11;
-    o.whichResults = s.statisticsSetting13;
-    return o;
-  }
 };
 
 void ReportLine(int index, const std::string& text) {
@@ -138,7 +129,7 @@ int Test(int index, const ProgTbxStepRecord& step, const StatisticsStep& st, int
   }
   const int pass = minimum <= r.value && r.value <= maximum ? 1 : 0;
 
-  const OutputTriggerSettings o = st.outputs(step.settings.shared.resultTriggers);
+  const OutputTriggerSettings o = Statistics_Outputs(step);
   const bool filtered = (o.whichResults == kAddPassesOnly && pass != 1) || (o.whichResults == kAddFailsOnly && pass == 1);
   if (o.sendToDataGroup == 1 && !filtered) {
     int status = 0;
@@ -208,14 +199,15 @@ void SaveToFile(const StatisticsStep& st, int g) {
 }
 
 void ModifyDde(const StepStatisticsSettings& s, int g) {
+  const StatisticsDdeSettings dde = Statistics_Dde(s);
   std::lock_guard hold(DataPack_TableLock());
   DataGroup& group = *DataPack_GetTable()->groups[static_cast<size_t>(g)];
-  if (s.statisticsSetting1 == 1) group.ddeExcelFile = CutText(s.statisticsText1, kDdeTextChars);
-  if (s.statisticsSetting2 == 1) group.ddeWorkbook = CutText(s.statisticsText2, kDdeTextChars);
-  if (s.statisticsSetting3 == 1) group.ddeSheet = CutText(s.statisticsText3, kDdeTextChars);
-  if (s.statisticsSetting4 == 1) group.ddeColumn = s.statisticsSetting7;
-  if (s.statisticsSetting5 == 1) group.ddeBaseRow = s.statisticsSetting8;
-  if (s.statisticsSetting6 == 1) group.ddeCurrentRow = s.statisticsSetting9;
+  if (dde.change[0] == 1) group.ddeExcelFile = CutText(dde.file, kDdeTextChars);
+  if (dde.change[1] == 1) group.ddeWorkbook = CutText(dde.workbook, kDdeTextChars);
+  if (dde.change[2] == 1) group.ddeSheet = CutText(dde.sheet, kDdeTextChars);
+  if (dde.change[3] == 1) group.ddeColumn = dde.column;
+  if (dde.change[4] == 1) group.ddeBaseRow = dde.baseRow;
+  if (dde.change[5] == 1) group.ddeCurrentRow = dde.currentRow;
 }
 
 // The newest entry of group g as the add that made it took it.
@@ -305,6 +297,48 @@ void DuplicateNewest(DataGroupTable* table, int g) {
 
 }  // namespace
 
+OutputTriggerSettings Statistics_Outputs(const ProgTbxStepRecord& step) {
+  const StepStatisticsSettings& s = step.settings.statistics;
+  OutputTriggerSettings o = step.settings.shared.resultTriggers;
+  o.onPass.outputAction = s.passOutputAction, o.onPass.channel = s.passOutputChannel;
+  o.onPass.durationMs = s.passOutputDuration;
+  o.onFail.outputAction = s.failOutputAction, o.onFail.channel = s.failOutputChannel;
+  o.onFail.durationMs = s.failOutputDuration;
+  o.sendToDataGroup = s.statisticsSetting10, o.dataGroup = s.statisticsSetting11;
+  o.whichResults = s.statisticsSetting13;
+  return o;
+}
+
+void Statistics_WriteOutputs(const OutputTriggerSettings& o, ProgTbxStepRecord& step) {
+  StepStatisticsSettings& s = step.settings.statistics;
+  OutputTriggerAction& pass = step.settings.shared.resultTriggers.onPass;
+  OutputTriggerAction& fail = step.settings.shared.resultTriggers.onFail;
+  pass.setVariable = o.onPass.setVariable, pass.variable = o.onPass.variable, pass.value = o.onPass.value;
+  fail.setVariable = o.onFail.setVariable, fail.variable = o.onFail.variable, fail.value = o.onFail.value;
+  s.passOutputAction = o.onPass.outputAction, s.passOutputChannel = o.onPass.channel;
+  s.passOutputDuration = o.onPass.durationMs;
+  s.failOutputAction = o.onFail.outputAction, s.failOutputChannel = o.onFail.channel;
+  s.failOutputDuration = o.onFail.durationMs;
+  s.statisticsSetting10 = o.sendToDataGroup, s.statisticsSetting11 = o.dataGroup;
+  s.statisticsSetting13 = o.whichResults;
+}
+
+StatisticsDdeSettings Statistics_Dde(const StepStatisticsSettings& s) {
+  StatisticsDdeSettings d;
+  d.change = {s.statisticsSetting1, s.statisticsSetting2, s.statisticsSetting3,
+              s.statisticsSetting4, s.statisticsSetting5, s.statisticsSetting6};
+  d.file = s.statisticsText1, d.workbook = s.statisticsText2, d.sheet = s.statisticsText3;
+  d.column = s.statisticsSetting7, d.baseRow = s.statisticsSetting8, d.currentRow = s.statisticsSetting9;
+  return d;
+}
+
+void Statistics_WriteDde(const StatisticsDdeSettings& d, StepStatisticsSettings& s) {
+  s.statisticsSetting1 = d.change[0], s.statisticsSetting2 = d.change[1], s.statisticsSetting3 = d.change[2];
+  s.statisticsSetting4 = d.change[3], s.statisticsSetting5 = d.change[4], s.statisticsSetting6 = d.change[5];
+  s.statisticsText1 = d.file, s.statisticsText2 = d.workbook, s.statisticsText3 = d.sheet;
+  s.statisticsSetting7 = d.column, s.statisticsSetting8 = d.baseRow, s.statisticsSetting9 = d.currentRow;
+}
+
 void ProgTbxStep_ExecuteStatistics(int index) {
   if (index < 0 || index >= kMaxSteps) return;
   const ProgTbxStepRecord& step = ProgTbx_Program().steps[static_cast<size_t>(index)];
@@ -332,7 +366,7 @@ void ProgTbxStep_ExecuteStatistics(int index) {
   switch (st.operation()) {
     case kTest: {
       const int pass = Test(index, step, st, g);
-      if (pass >= 0) ProgTbxStep_FireOutputs(pass, st.outputs(step.settings.shared.resultTriggers));
+      if (pass >= 0) ProgTbxStep_FireOutputs(pass, Statistics_Outputs(step));
       break;
     }
     case kClear: DataPack_ClearDataGroup(table, g); break;

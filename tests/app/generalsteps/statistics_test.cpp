@@ -1,6 +1,7 @@
 // The Statistics & Data Groups step in a run: the tested statistic and its
 // line, the outputs it fires, and the group operations with their errors.
 #include <cstring>
+#include <functional>
 #include <filesystem>
 #include <string>
 #include <tuple>
@@ -10,7 +11,10 @@
 #include "datagroups/data_group.h"
 #include "datagroups/data_pack.h"
 #include "general_steps_fixture.h"
+#include "generalsteps/ids.h"
 #include "generalsteps/run_hooks.h"
+#include "generalsteps/step_hooks.h"
+#include "platform/dialogs.h"
 #include "io/com_port_output.h"
 #include "toolbox/result_variables.h"
 #include "toolwindows/variables.h"
@@ -222,6 +226,86 @@ TEST_F(StatisticsTest, ModifyDdeCopiesOnlyTheSwitchedSettings) {
   EXPECT_EQ(g.ddeWorkbook, u"Results.xlsx");
   EXPECT_EQ(g.ddeSheet, u"Sheet1");
   EXPECT_EQ(g.ddeBaseRow, 4);
+}
+
+class StatisticsDialogTest : public StatisticsTest {
+ protected:
+  void SetUp() override {
+    StatisticsTest::SetUp();
+    S().statisticsOperationSelector = kOpTest;
+  }
+  // Opens the dialog on step 1 and runs `script` in it.
+  int Open(std::function<void(plat::Window*)> script) {
+    plat::test::OnDialog(kStatisticsDialog, std::move(script));
+    return ProgTbxStep_ShowStatisticsSettings(App_Instance(), main);
+  }
+};
+
+TEST_F(StatisticsDialogTest, OkRefusesCrossedTolerancesAndFillsEmptyOnes) {
+  bool stayedOpen = false;
+  const int result = Open([&](plat::Window* d) {
+    plat::test::Type(plat::test::Control(d, kStMinimum), "3");
+    plat::test::Type(plat::test::Control(d, kStMaximum), "2");
+    plat::test::Click(plat::test::Control(d, plat::kIdOk));
+    stayedOpen = plat::IsWindow(d);
+    for (int id : {kStMinimum, kStMaximum, kStNominal}) plat::test::Type(plat::test::Control(d, id), "  ");
+    plat::test::Click(plat::test::Control(d, plat::kIdOk));
+  });
+  EXPECT_TRUE(stayedOpen);
+  EXPECT_EQ(result, 1);
+  EXPECT_THAT(BoxTexts(),
+              ElementsAre("Invalid data: the minimum tolerance cannot be greater than the maximum tolerance."));
+  EXPECT_EQ(S().statisticsTestMinimum, "0.000");
+  EXPECT_EQ(S().statisticsTestMaximum, "0.000");
+  EXPECT_EQ(S().statisticsTestNominal, "0.000");
+}
+
+TEST_F(StatisticsDialogTest, TheOperationDecidesWhatCanBeEditedAndAFolderEndsInASlash) {
+  const int result = Open([&](plat::Window* d) {
+    using plat::test::Control;
+    using plat::test::IsEnabled;
+    plat::test::Click(Control(d, kStStatistic + 3));
+    plat::test::Click(Control(d, kStTest + kOpClearAll));
+    EXPECT_FALSE(IsEnabled(Control(d, kStGroup)));
+    EXPECT_FALSE(IsEnabled(Control(d, kStMinimum)));
+    plat::test::Click(Control(d, kStTest + kOpCom));
+    EXPECT_TRUE(IsEnabled(Control(d, kStComList)));
+    EXPECT_FALSE(IsEnabled(Control(d, kStPath)));
+    plat::test::Click(Control(d, kStTest + kOpSave));
+    EXPECT_TRUE(IsEnabled(Control(d, kStPath)));
+    EXPECT_FALSE(IsEnabled(Control(d, kStVariable)));
+    plat::test::Click(Control(d, kStVariableName));
+    EXPECT_TRUE(IsEnabled(Control(d, kStVariable)));
+    EXPECT_EQ(plat::test::Text(Control(d, kStPathLabel)), "Directory Path:");
+    for (int i = 0; i < 25; ++i) plat::test::UpDown(Control(d, kStVariableSpin), true);
+    EXPECT_EQ(plat::test::Text(Control(d, kStVariable)), "20");
+    plat::test::Type(Control(d, kStPath), folder);
+    plat::test::Click(Control(d, plat::kIdOk));
+  });
+  EXPECT_EQ(result, 1);
+  EXPECT_THAT(BoxTexts(), IsEmpty());
+  EXPECT_EQ(S().statisticsOperationSelector, kOpSave);
+  EXPECT_EQ(S().useStringVariable, 1);
+  EXPECT_EQ(S().stringVariableNumber, 20);
+  EXPECT_EQ(S().text, folder + "/");
+  EXPECT_EQ(S().statisticsTestEnabled, 3);
+}
+
+TEST_F(StatisticsDialogTest, TheExcelSettingsComeBackFromTheirDialog) {
+  const int result = Open([&](plat::Window* d) {
+    plat::test::Click(plat::test::Control(d, kStTest + kOpDde));
+    plat::test::OnDialog(kDdeSettingsDialog, [](plat::Window* dde) {
+      plat::test::Click(plat::test::Control(dde, kDdeSheetSwitch));
+      plat::test::Type(plat::test::Control(dde, kDdeSheet), "Run 2");
+      plat::test::Click(plat::test::Control(dde, plat::kIdOk));
+    });
+    plat::test::Click(plat::test::Control(d, kStDdeSettings));
+    plat::test::Click(plat::test::Control(d, plat::kIdOk));
+  });
+  EXPECT_EQ(result, 1);
+  EXPECT_EQ(S().statisticsSetting3, 1);
+  EXPECT_EQ(S().statisticsText3, u"Run 2");
+  EXPECT_EQ(S().statisticsOperationSelector, kOpDde);
 }
 
 }  // namespace
