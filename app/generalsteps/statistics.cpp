@@ -19,6 +19,7 @@
 #include "motion/motion_control.h"
 #include "nxr/image.h"
 #include "settings/units.h"
+#include "toolbox/kind_outputs.h"
 #include "toolbox/program_image.h"
 #include "toolbox/step_errors.h"
 #include "toolbox/step_module.h"
@@ -33,6 +34,11 @@ enum Statistic { kCount = 0, kMinimum, kMaximum, kAverage, kMedian, kNumPass, kN
 
 constexpr const char* kStatisticLabels[] = {"Number of values", "Minimum", "Maximum", "Average", "Median", "Num. Pass",
                                             "Num. Fail", "Maximum minus minimum", "Range of last two values"};
+
+using S = StepStatisticsSettings;
+constexpr KindOutputMembers<S> kOutputMembers{
+    &S::passOutputAction, &S::passOutputChannel, &S::passOutputDuration, &S::failOutputAction,  &S::failOutputChannel,
+    &S::failOutputDuration, &S::statisticsSetting10, &S::statisticsSetting11, &S::statisticsSetting13};
 
 // A string variable gives at most this many bytes of file name.
 constexpr size_t kVariableNameBytes = 255;
@@ -298,29 +304,11 @@ void DuplicateNewest(DataGroupTable* table, int g) {
 }  // namespace
 
 OutputTriggerSettings Statistics_Outputs(const ProgTbxStepRecord& step) {
-  const StepStatisticsSettings& s = step.settings.statistics;
-  OutputTriggerSettings o = step.settings.shared.resultTriggers;
-  o.onPass.outputAction = s.passOutputAction, o.onPass.channel = s.passOutputChannel;
-  o.onPass.durationMs = s.passOutputDuration;
-  o.onFail.outputAction = s.failOutputAction, o.onFail.channel = s.failOutputChannel;
-  o.onFail.durationMs = s.failOutputDuration;
-  o.sendToDataGroup = s.statisticsSetting10, o.dataGroup = s.statisticsSetting11;
-  o.whichResults = s.statisticsSetting13;
-  return o;
+  return ProgTbxStep_ReadOutputs(step.settings.shared.resultTriggers, step.settings.statistics, kOutputMembers);
 }
 
 void Statistics_WriteOutputs(const OutputTriggerSettings& o, ProgTbxStepRecord& step) {
-  StepStatisticsSettings& s = step.settings.statistics;
-  OutputTriggerAction& pass = step.settings.shared.resultTriggers.onPass;
-  OutputTriggerAction& fail = step.settings.shared.resultTriggers.onFail;
-  pass.setVariable = o.onPass.setVariable, pass.variable = o.onPass.variable, pass.value = o.onPass.value;
-  fail.setVariable = o.onFail.setVariable, fail.variable = o.onFail.variable, fail.value = o.onFail.value;
-  s.passOutputAction = o.onPass.outputAction, s.passOutputChannel = o.onPass.channel;
-  s.passOutputDuration = o.onPass.durationMs;
-  s.failOutputAction = o.onFail.outputAction, s.failOutputChannel = o.onFail.channel;
-  s.failOutputDuration = o.onFail.durationMs;
-  s.statisticsSetting10 = o.sendToDataGroup, s.statisticsSetting11 = o.dataGroup;
-  s.statisticsSetting13 = o.whichResults;
+  ProgTbxStep_WriteOutputs(o, step.settings.shared.resultTriggers, step.settings.statistics, kOutputMembers);
 }
 
 StatisticsDdeSettings Statistics_Dde(const StepStatisticsSettings& s) {
