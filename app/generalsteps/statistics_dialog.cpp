@@ -216,19 +216,19 @@ std::intptr_t StatisticsProc(plat::Window* d, unsigned message, plat::WParam wPa
         LeftText(kStMaximumLabel, "Maximum value:", 300, 44, 60, 10), EditBox(kStMaximum, "", 362, 42, 50, 12),
         LeftText(kStNominalLabel, "Nominal value:", 300, 60, 60, 10), EditBox(kStNominal, "", 362, 58, 50, 12),
         PushButton(kStOutput, "Output settings", 300, 78, 112, 14),
-        ListBox(kStComList, 10, 124, 60, 40, kWsVScroll | kWsBorder),
-        CheckBox(kStLineEnds, "Send <LF><CR> after each value", 76, 124, 140, 10),
-        RadioButton(kStPredefinedName, "Use pre-defined file name", 10, 172, 120, 10, kWsGroup),
-        RadioButton(kStVariableName, "Use String Variable", 135, 172, 90, 10),
-        LeftText(kStVariableLabel, "String Variable #", 230, 172, 65, 10),
-        EditBox(kStVariable, "", 296, 170, 30, 12, kEsNumber), UpDown(kStVariableSpin, 326, 170, 10, 12),
-        LeftText(kStPathLabel, "File path:", 10, 188, 60, 10), EditBox(kStPath, "", 72, 186, 280, 12),
-        PushButton(kStBrowse, "Browse", 358, 185, 54, 14), PushButton(kStDdeSettings, "Settings", 358, 124, 54, 14),
-        DefaultButton(kIdOk, "OK", 10, 210, 60, 14, kWsGroup), PushButton(kStepOkAll, "OK All", 78, 210, 60, 14),
-        PushButton(kIdCancel, "Cancel", 146, 210, 60, 14), PushButton(kStepCancelAll, "Cancel All", 214, 210, 60, 14)})
+        ListBox(kStComList, 10, 140, 60, 40, kWsVScroll | kWsBorder),
+        CheckBox(kStLineEnds, "Send <LF><CR> after each value", 76, 140, 140, 10),
+        RadioButton(kStPredefinedName, "Use pre-defined file name", 10, 188, 120, 10, kWsGroup),
+        RadioButton(kStVariableName, "Use String Variable", 135, 188, 90, 10),
+        LeftText(kStVariableLabel, "String Variable #", 230, 188, 65, 10),
+        EditBox(kStVariable, "", 296, 186, 30, 12, kEsNumber), UpDown(kStVariableSpin, 326, 186, 10, 12),
+        LeftText(kStPathLabel, "File path:", 10, 204, 60, 10), EditBox(kStPath, "", 72, 202, 280, 12),
+        PushButton(kStBrowse, "Browse", 358, 201, 54, 14), PushButton(kStDdeSettings, "Settings", 358, 140, 54, 14),
+        DefaultButton(kIdOk, "OK", 10, 226, 60, 14, kWsGroup), PushButton(kStepOkAll, "OK All", 78, 226, 60, 14),
+        PushButton(kIdCancel, "Cancel", 146, 226, 60, 14), PushButton(kStepCancelAll, "Cancel All", 214, 226, 60, 14)})
     items.push_back(item);
   RegisterDialogTemplate(kStatisticsDialog,
-                         ModalDialogTemplate("Statistics & Data Groups Settings", 420, 232, std::move(items)));
+                         ModalDialogTemplate("Statistics & Data Groups Settings", 420, 248, std::move(items)));
   return true;
 }();
 
