@@ -110,6 +110,9 @@ int DataPack_ShowAutomaticDdeSettingsDialog(plat::Window* owner, int index);
 
 // ---- windows (later) ----------------------------------------------------------------------
 void DataPack_ShowSetupDialog(plat::Instance, plat::Window*);
+// Writes the group's text report to `path` and clears its unsaved flag: 1,
+// or 0 after reporting the failure (a step error while a program runs).
+int DataPack_SaveDataGroupFile(plat::Window* owner, const std::string& path, DataGroupTable* table, int index);
 void DataPack_ShowManageDialog(plat::Instance, plat::Window*);
 void DataPack_OpenAllDataGroupWindows();
 void DataPack_CloseAllDataGroupWindows();

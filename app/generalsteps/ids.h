@@ -96,4 +96,71 @@ inline constexpr int kVarAppendNumericalNumber = 14377;
 inline constexpr int kVarAppendNumericalSpin = 14378;
 inline constexpr int kVarHelp = 3290;
 
+// Data File settings.
+inline constexpr const char* kDataFileDialog = "ProgramToolboxSettingsDataFileDialogBox";
+inline constexpr int kDfOpen = 20301;
+inline constexpr int kDfClose = 20302;
+inline constexpr int kDfSendActive = 20303;
+inline constexpr int kDfSendAll = 20304;
+inline constexpr int kDfGeneric = 20305;
+inline constexpr int kDfProLink = 20306;
+inline constexpr int kDfFileLabel = 20307;
+inline constexpr int kDfFile = 20308;
+inline constexpr int kDfBrowseFile = 20309;
+inline constexpr int kDfIfExistsLabel = 20310;
+inline constexpr int kDfAppend = 20311;
+inline constexpr int kDfOverwrite = 20312;
+inline constexpr int kDfProLinkLabel = 20313;
+inline constexpr int kDfDatabaseLabel = 20314;
+inline constexpr int kDfDatabase = 20315;
+inline constexpr int kDfBrowseDatabase = 20316;
+inline constexpr int kDfModifyFactors = 20317;
+inline constexpr int kDfSetupFactors = 20318;
+inline constexpr int kDfHelp = 20319;
+
+// Statistics & Data Groups settings.
+inline constexpr const char* kStatisticsDialog = "ProgramToolboxStatisticsSettingsDialogBox";
+inline constexpr int kStTest = 3480;  // the seven operations follow in their order
+inline constexpr int kStStatistic = 3490;  // the nine statistics follow in their order
+inline constexpr int kStGroup = 3500;
+inline constexpr int kStGroupSpin = 3501;
+inline constexpr int kStMinimum = 3502;
+inline constexpr int kStMaximum = 3503;
+inline constexpr int kStNominal = 3504;
+inline constexpr int kStOutput = 3505;
+inline constexpr int kStComList = 3506;
+inline constexpr int kStLineEnds = 3507;
+inline constexpr int kStPathLabel = 3508;
+inline constexpr int kStBrowse = 3509;
+inline constexpr int kStPath = 3510;
+inline constexpr int kStPredefinedName = 3511;
+inline constexpr int kStVariableName = 3512;
+inline constexpr int kStVariableLabel = 3513;
+inline constexpr int kStVariable = 3514;
+inline constexpr int kStVariableSpin = 3515;
+inline constexpr int kStGroupLabel = 3516;
+inline constexpr int kStDdeSettings = 3517;
+inline constexpr int kStMinimumLabel = 3518;
+inline constexpr int kStMaximumLabel = 3519;
+inline constexpr int kStNominalLabel = 3520;
+
+// Modify DDE to Excel Settings, opened from the Statistics settings.
+inline constexpr const char* kDdeSettingsDialog = "ProgramToolboxStatisticsModifyDDEToExcelSettingsDialogBox";
+inline constexpr int kDdeFileSwitch = 3524;
+inline constexpr int kDdeFile = 3525;
+inline constexpr int kDdeWorkbookSwitch = 3526;
+inline constexpr int kDdeWorkbook = 3527;
+inline constexpr int kDdeSheetSwitch = 3528;
+inline constexpr int kDdeSheet = 3529;
+inline constexpr int kDdeColumnSwitch = 3530;
+inline constexpr int kDdeColumn = 3531;
+inline constexpr int kDdeColumnSpin = 3532;
+inline constexpr int kDdeBaseRowSwitch = 3533;
+inline constexpr int kDdeBaseRow = 3534;
+inline constexpr int kDdeBaseRowSpin = 3535;
+inline constexpr int kDdeCurrentRowSwitch = 3536;
+inline constexpr int kDdeCurrentRow = 3537;
+inline constexpr int kDdeCurrentRowSpin = 3538;
+inline constexpr int kDdeBrowse = 3539;
+
 }  // namespace app

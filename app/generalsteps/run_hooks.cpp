@@ -12,13 +12,11 @@ void ProgTbxStep_ExecuteWait(int index) { ProgTbx_ReportStepNotExecutable(index)
 void ProgTbxStep_ExecuteOutputDigitalSignal(int index) { ProgTbx_ReportStepNotExecutable(index); }  // placeholder: reports that it cannot run
 void ProgTbxStep_ExecuteSetIllumination(int index) { ProgTbx_ReportStepNotExecutable(index); }  // placeholder: reports that it cannot run
 void ProgTbxStep_ExecuteSetMotorizedOptics(int index) { ProgTbx_ReportStepNotExecutable(index); }  // placeholder: reports that it cannot run
-void ProgTbxStep_ExecuteStatistics(int index) { ProgTbx_ReportStepNotExecutable(index); }  // placeholder: reports that it cannot run
 void ProgTbxStep_ExecuteMotionControl(int index) { ProgTbx_ReportStepNotExecutable(index); }  // placeholder: reports that it cannot run
 void ProgTbxStep_ExecuteSelectCamera(int index) { ProgTbx_ReportStepNotExecutable(index); }  // placeholder: reports that it cannot run
 void ProgTbxStep_ExecuteReadDigitalInput(int index) { ProgTbx_ReportStepNotExecutable(index); }  // placeholder: reports that it cannot run
 void ProgTbxStep_ExecuteSetResultVariable(int index) { ProgTbx_ReportStepNotExecutable(index); }  // placeholder: reports that it cannot run
 void ProgTbxStep_ExecuteTimer(int index) { ProgTbx_ReportStepNotExecutable(index); }  // placeholder: reports that it cannot run
-void ProgTbxStep_ExecuteDataFile(int index) { ProgTbx_ReportStepNotExecutable(index); }  // placeholder: reports that it cannot run
 void ProgTbxStep_ExecuteProgram(int index) { ProgTbx_ReportStepNotExecutable(index); }  // placeholder: reports that it cannot run
 void ProgTbxStep_ExecuteSendCameraCommand(int index) { ProgTbx_ReportStepNotExecutable(index); }  // placeholder: reports that it cannot run
 void ProgTbxStep_ExecuteToolboxRecall(int index) { ProgTbx_ReportStepNotExecutable(index); }  // placeholder: reports that it cannot run
@@ -49,8 +47,6 @@ void ProgTbxStep_LoadDatumTables() {}  // placeholder: does nothing
 void ProgTbxStep_FreeDatumTables() {}  // placeholder: does nothing
 void ProgTbxStep_ReadTimerFrequency() {}  // placeholder: does nothing
 void ProgTbxStep_ResetTimerRunningFlag() {}  // placeholder: does nothing
-void ProgTbxStep_BeginDataFile() {}  // placeholder: does nothing
-void ProgTbxStep_EndDataFile() {}  // placeholder: does nothing
 void ProgTbxStep_DestroyPointIndexVector() {}  // placeholder: does nothing
 void ProgTbxStep_ResetMeasurementToolboxFlag() {}  // placeholder: does nothing
 void ProgTbxStep_EndMeasurementToolbox() {}  // placeholder: does nothing

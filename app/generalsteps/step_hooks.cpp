@@ -15,7 +15,6 @@ int ProgTbxStep_ShowWaitSettings(plat::Instance, plat::Window* owner) { return P
 int ProgTbxStep_ShowOutputDigitalSignalSettings(plat::Instance, plat::Window* owner) { return ProgTbx_ReportSettingsUnavailable(owner, 13); }  // placeholder: says the settings are not available, posts nothing
 int ProgTbxStep_ShowIlluminationSettings(plat::Instance, plat::Window* owner) { return ProgTbx_ReportSettingsUnavailable(owner, 14); }  // placeholder: says the settings are not available, posts nothing
 int ProgTbxStep_ShowMotorizedOpticsSettings(plat::Instance, plat::Window* owner) { return ProgTbx_ReportSettingsUnavailable(owner, 15); }  // placeholder: says the settings are not available, posts nothing
-int ProgTbxStep_ShowStatisticsSettings(plat::Instance, plat::Window* owner) { return ProgTbx_ReportSettingsUnavailable(owner, 16); }  // placeholder: says the settings are not available, posts nothing
 int ProgTbxStep_ShowMotionControlSettings(plat::Instance, plat::Window* owner) { return ProgTbx_ReportSettingsUnavailable(owner, 17); }  // placeholder: says the settings are not available, posts nothing
 int ProgTbxStep_ShowJumpSettings(plat::Instance, plat::Window* owner) { return ProgTbx_ReportSettingsUnavailable(owner, 18); }  // placeholder: says the settings are not available, posts nothing
 int ProgTbxStep_ShowSelectCameraSettings(plat::Instance, plat::Window* owner) { return ProgTbx_ReportSettingsUnavailable(owner, 19); }  // placeholder: says the settings are not available, posts nothing
@@ -23,7 +22,6 @@ int ProgTbxStep_ShowDisplayMessageSettings(plat::Instance, plat::Window* owner) 
 int ProgTbxStep_ShowReadDigitalInputSettings(plat::Instance, plat::Window* owner) { return ProgTbx_ReportSettingsUnavailable(owner, 21); }  // placeholder: says the settings are not available, posts nothing
 int ProgTbxStep_ShowSetResultVariableSettings(plat::Instance, plat::Window* owner) { return ProgTbx_ReportSettingsUnavailable(owner, 22); }  // placeholder: says the settings are not available, posts nothing
 int ProgTbxStep_ShowTimerSettings(plat::Instance, plat::Window* owner) { return ProgTbx_ReportSettingsUnavailable(owner, 23); }  // placeholder: says the settings are not available, posts nothing
-int ProgTbxStep_ShowDataFileSettings(plat::Instance, plat::Window* owner) { return ProgTbx_ReportSettingsUnavailable(owner, 24); }  // placeholder: says the settings are not available, posts nothing
 int ProgTbxStep_ShowExecuteSettings(plat::Instance, plat::Window* owner) { return ProgTbx_ReportSettingsUnavailable(owner, 25); }  // placeholder: says the settings are not available, posts nothing
 int ProgTbxStep_ShowSendCameraCommandSettings(plat::Instance, plat::Window* owner) { return ProgTbx_ReportSettingsUnavailable(owner, 26); }  // placeholder: says the settings are not available, posts nothing
 int ProgTbxStep_ShowToolboxRecallSettings(plat::Instance, plat::Window* owner) { return ProgTbx_ReportSettingsUnavailable(owner, 32); }  // placeholder: says the settings are not available, posts nothing

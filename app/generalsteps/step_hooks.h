@@ -34,6 +34,9 @@ int ProgTbxStep_ShowReadDigitalInputSettings(plat::Instance instance, plat::Wind
 int ProgTbxStep_ShowSetResultVariableSettings(plat::Instance instance, plat::Window* owner);
 int ProgTbxStep_ShowTimerSettings(plat::Instance instance, plat::Window* owner);
 int ProgTbxStep_ShowDataFileSettings(plat::Instance instance, plat::Window* owner);
+// While the Data File settings are open: offers the two ProLink send
+// operations only while ProLink output is on command.
+void ProgTbxStep_EnableDataFileProLinkOptions();
 int ProgTbxStep_ShowExecuteSettings(plat::Instance instance, plat::Window* owner);
 int ProgTbxStep_ShowSendCameraCommandSettings(plat::Instance instance, plat::Window* owner);
 int ProgTbxStep_ShowImageBufferSettings(plat::Instance instance, plat::Window* owner);

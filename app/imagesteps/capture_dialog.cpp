@@ -20,6 +20,7 @@
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/msgbox.h"
+#include "toolbox/kind_outputs.h"
 #include "toolbox/step_module.h"
 #include "toolbox/step_record.h"
 
@@ -63,31 +64,17 @@ int ExtensionCode(const std::string& path) {
   return App_GetFileExtensionCode(name.empty() ? path : name, &ext, &length);
 }
 
-// The step's outputs as the output dialog edits them: the result-variable
-// parts are the step-wide ones, the signal and data-group parts the kind's.
+// The step's outputs as the output dialog edits them.
+using C = StepCaptureSettings;
+constexpr KindOutputMembers<C> kOutputMembers{
+    &C::passOutputAction,     &C::passOutputChannel,    &C::passOutputDurationMs,
+    &C::failOutputAction,     &C::failOutputChannel,    &C::failOutputDurationMs,
+    &C::captureOutputSetting1, &C::captureOutputSetting2, &C::captureOutputSetting3};
 OutputTriggerSettings OutputsOf(const ProgTbxStepRecord& step) {
-  const StepCaptureSettings& c = step.settings.capture;
-  OutputTriggerSettings o = step.settings.shared.resultTriggers;
-  o.onPass.outputAction = c.passOutputAction, o.onPass.channel = c.passOutputChannel;
-  o.onPass.durationMs = c.passOutputDurationMs;
-  o.onFail.outputAction = c.failOutputAction, o.onFail.channel = c.failOutputChannel;
-  o.onFail.durationMs = c.failOutputDurationMs;
-  o.sendToDataGroup = c.captureOutputSetting1, o.dataGroup = c.captureOutputSetting2;
-  o.whichResults = c.captureOutputSetting3;
-  return o;
+  return ProgTbxStep_ReadOutputs(step.settings.shared.resultTriggers, step.settings.capture, kOutputMembers);
 }
 void WriteOutputs(const OutputTriggerSettings& o, ProgTbxStepRecord& step) {
-  StepCaptureSettings& c = step.settings.capture;
-  OutputTriggerAction& pass = step.settings.shared.resultTriggers.onPass;
-  OutputTriggerAction& fail = step.settings.shared.resultTriggers.onFail;
-  pass.setVariable = o.onPass.setVariable, pass.variable = o.onPass.variable, pass.value = o.onPass.value;
-  fail.setVariable = o.onFail.setVariable, fail.variable = o.onFail.variable, fail.value = o.onFail.value;
-  c.passOutputAction = o.onPass.outputAction, c.passOutputChannel = o.onPass.channel;
-  c.passOutputDurationMs = o.onPass.durationMs;
-  c.failOutputAction = o.onFail.outputAction, c.failOutputChannel = o.onFail.channel;
-  c.failOutputDurationMs = o.onFail.durationMs;
-  c.captureOutputSetting1 = o.sendToDataGroup, c.captureOutputSetting2 = o.dataGroup;
-  c.captureOutputSetting3 = o.whichResults;
+  ProgTbxStep_WriteOutputs(o, step.settings.shared.resultTriggers, step.settings.capture, kOutputMembers);
 }
 
 // The source buttons by source number (On Trigger, 3, stands below Smart Capture, 4).

@@ -44,6 +44,12 @@ class GeneralStepTest : public RuntimeTest {
     ProgTbx_RunProgram(main);
     ASSERT_TRUE(AwaitEnd());
   }
+  // A run's end closes the data file the program left open, and this one
+  // was never the operator's output; the next run gets it open again.
+  void RunAgain() {
+    DataFile_OpenPath(In("results.txt"), kDataFileAppend);
+    Run();
+  }
   std::vector<std::string> DataFileLines() {
     auto lines = plat::ReadTextLines(plat::JoinPath(folder, "results.txt"));
     return lines ? *lines : std::vector<std::string>{};

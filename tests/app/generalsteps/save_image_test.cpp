@@ -125,7 +125,7 @@ TEST_F(SaveImageTest, TheCounterNumbersTheFilesOfARunFromZero) {
 
   // A new run starts again at 0.
   ProgTbx_Options().iterationCount = 1;
-  Run();
+  RunAgain();
   EXPECT_EQ(SavedLines().back(), "Saved image: " + In("part_3_7_2025_0.BMP"));
   EXPECT_TRUE(Boxes().empty());
 }
