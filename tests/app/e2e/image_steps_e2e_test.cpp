@@ -22,9 +22,9 @@
 #include "nxr/files.h"
 #include "nxr/image.h"
 #include "nxr/lifecycle.h"
-#include "support/dialog_points.h"
 #include "support/image_fixtures.h"
 #include "support/program_on_screen.h"
+#include "support/toolbox_script.h"
 #include "toolbox/ids.h"
 #include "toolbox/kind_selector.h"
 #include "toolbox/step_record.h"
@@ -66,34 +66,14 @@ TEST_F(ImageStepsOnVirtualScreen, ASequenceIsCapturedTurnedAndSavedTwice) {
   fs::create_directories(saved);
   for (int i = 0; i < 3; ++i) WriteFixture(sequence / ("IMG000" + std::to_string(i + 1) + ".BMP"), kBlockColour[i]);
 
-  // "x y" of a control in a dialog, for xdotool mousemove --window.
-  auto in = [](const char* dialog, int id, int dx = 4, int dy = 5) {
-    return qntest::DialogPoint(dialog, id, 0, 0, dx, dy);
-  };
-  auto radio = [&](int kind) { return in(app::kSelectorDialog, app::ProgTbx_KindRadioId(kind)); };
+  auto in = [](const char* dialog, int id) { return qntest::In(dialog, id); };
+  auto radio = [](int kind) { return qntest::In(app::kSelectorDialog, app::ProgTbx_KindRadioId(kind)); };
   const std::string geometry = (out_ / "geometry").string();
-  // set_field DIALOG_WINDOW "x y" TEXT: replaces a field's text.
   auto results = Run(
-      "at() { i=0; while [ ! -f \"$out/geometry\" ] && [ $i -lt 100 ]; do sleep 0.1; i=$((i+1)); done;"
-      " sed -n \"s/^$1 \\([0-9-]*\\) \\([0-9-]*\\) .*/\\1 \\2/p\" \"$out/geometry\"; }\n"
-      "click() { xdotool mousemove --window \"$1\" $2 click 1; sleep 0.3; }\n"
-      "set_field() { click \"$1\" \"$2\"; xdotool key ctrl+a; xdotool type --delay 10 \"$3\"; sleep 0.2; }\n"
-      // kind N TITLE: quick button N opens the selector; the kind's radio,
-      // then Settings opens the dialog titled TITLE, noted as kindN.
-      "selector() { xdotool mousemove $(at qb$1) click 1\n"
-      "  s=$(find_window '^Program Toolbox: Select Tool$') || { note selector$1 none; return 1; }\n"
-      "  sleep 0.7; click \"$s\" \"$2\"; click \"$s\" \"" + in(app::kSelectorDialog, app::kSelSettings, 20, 6) + "\"\n"
-      "  d=$(find_window \"$3\") || { note settings$1 none; return 1; }\n"
-      "  note settings$1 open; sleep 0.7\n"
-      "}\n"
-      // ok_both: the settings dialog's OK, then the selector's.
-      "ok_both() { xdotool key Return; wait_gone \"$1\"; sleep 0.5; xdotool windowfocus \"$s\"; sleep 0.3;"
-      " xdotool key Return; wait_gone '^Program Toolbox: Select Tool$'; sleep 0.5; }\n"
+      qntest::ToolboxScript() +
       "\"$1\" > \"$out/program.log\" 2>&1 & pid=$!\n"
       "main=$(find_window '^Quarnel\\(r\\) ZoZuza$') || no_main\n"
-      "sleep 1; xdotool key ctrl+x\n"
-      "t=$(find_window '^Program Toolbox') || { note toolbox none; kill $pid; exit 90; }\n"
-      "xdotool windowmove \"$t\" 760 60; rm -f \"$out/geometry\"; sleep 1.5\n"
+      "sleep 1; open_toolbox\n"
       // Step 1: Image Capture from the sequence.
       "selector 0 \"" + radio(app::kStepImageCapture) + "\" '^Image Capture Settings$' && {\n"
       "  click \"$d\" \"" + in(app::kStepCaptureSettingsDialog, app::kCapFromFile) + "\"\n"
@@ -116,14 +96,7 @@ TEST_F(ImageStepsOnVirtualScreen, ASequenceIsCapturedTurnedAndSavedTwice) {
       "  click \"$d\" \"" + in(app::kSaveImageDialog, app::kSaveAddCounter) + "\"\n"
       "  shot save_settings\n"
       "  ok_both '^Save Image To Disk - Settings$'; }\n"
-      // Options: two iterations.
-      "xdotool windowfocus \"$t\"; sleep 0.3\n"
-      "xdotool key F10; sleep 0.5; xdotool key Right Right; sleep 0.3; xdotool key Down; sleep 0.5; xdotool key Return\n"
-      "if o=$(find_window '^Program Toolbox Options$'); then sleep 0.7\n"
-      "  click \"$o\" \"" + in(app::kOptionsDialog, app::kOptPredetermined) + "\"\n"
-      "  set_field \"$o\" \"" + in(app::kOptionsDialog, app::kOptIterations) + "\" 2\n"
-      "  xdotool key Return; wait_gone '^Program Toolbox Options$'\n"
-      "else note options none; fi\n"
+      "iterations 2\n"
       "sleep 0.5; xdotool mousemove $(at run) click 1\n"
       "i=0; while [ ! -f '" + (saved / "part_1.BMP").string() + "' ] && [ $i -lt 200 ]; do sleep 0.1; i=$((i+1)); done\n"
       "sleep 1.5; xdotool mousemove 1200 1000\n"
@@ -131,11 +104,7 @@ TEST_F(ImageStepsOnVirtualScreen, ASequenceIsCapturedTurnedAndSavedTwice) {
       "for f in part_0 part_1; do [ -f '" + saved.string() + "'/$f.BMP ] &&"
       " note $f \"$(identify -format '%wx%h' '" + saved.string() + "'/$f.BMP 2>/dev/null)\"; done\n"
       "note files \"$(ls '" + saved.string() + "' | tr '\\n' ' ')\"\n"
-      "xdotool key ctrl+q\n"
-      "if c=$(find_window '^Confirm$'); then xdotool key Return; fi\n"
-      // The program was never saved: the second question, Yes.
-      "sleep 1; note boxes \"$(xdotool search --onlyvisible --name '^Quarnel\\(r\\) ZoZuza$' | wc -l)\"\n"
-      "xdotool key Return; wait \"$pid\"; note exit $?\n",
+      "exit_unsaved\n",
       {"QN_E2E_TOOLBOX_GEOMETRY=" + geometry});
   ExpectMainWindow(results);
   for (const char* step : {"settings0", "settings1", "settings2"}) EXPECT_EQ(One(results, step), "open") << step << "\n" << output;

@@ -67,12 +67,17 @@ class TextStringTest : public GeneralStepTest {
 };
 
 TEST_F(TextStringTest, EachOutputKindSendsItsText) {
+  // A run's end closes the data file it found open: each later run opens it
+  // again, as the operator would.
+  bool first = true;
   for (const auto& [kind, text] : std::vector<std::pair<int, std::string>>{
            {0, "3-5-2025"}, {1, "09-05-07-042"}, {2, "lot 7"}, {3, "S/N \xC3\x9F-4"}}) {
     S().textStringSourceSelector = kind;
     S().text = "lot 7";
     Variables_SetStringVariableW(1, u"S/N \u00DF-4");
-    Run();
+    if (first) Run();
+    else RunAgain();
+    first = false;
     EXPECT_EQ(Newest(2), text) << kind;
     EXPECT_EQ(DataFileLines().back(), "Stamp - Text String = " + text);
     EXPECT_TRUE(StatusSaid("Stamp - Text String = " + text));
@@ -83,7 +88,7 @@ TEST_F(TextStringTest, EachOutputKindSendsItsText) {
   // An empty variable sends an empty text.
   Variables_SetStringVariableW(1, u"");
   S().textStringSourceSelector = 3;
-  Run();
+  RunAgain();
   EXPECT_EQ(Count(2), 5);
   EXPECT_EQ(Newest(2), "");
   EXPECT_EQ(DataFileLines().back(), "Stamp - Text String = ");

@@ -1,0 +1,70 @@
+// Shell pieces for end-to-end scripts that build a program in the Program
+// Toolbox as a user does: the toolbox's buttons come from the geometry file
+// the test's program copy writes (QN_E2E_TOOLBOX_GEOMETRY), dialog controls
+// from their templates.
+//   at NAME                 a toolbox button's centre (qb0.., run)
+//   click WINDOW "X Y"      a click at a point of a window
+//   set_field WINDOW "X Y" TEXT   replaces a field's text
+//   selector N "X Y" TITLE  quick button N opens the kind selector, the
+//                           radio at X Y chooses the kind, Settings opens
+//                           the dialog titled TITLE as $d (noted settingsN)
+//   ok_both TITLE           that dialog's OK, then the selector's
+//   open_toolbox            Ctrl+X, the window as $t, moved aside
+//   iterations N            Options: a pre-determined N iterations
+//   exit_unsaved            Exit, answering Yes to the exit question and
+//                           to the unsaved program's
+#pragma once
+
+#include <string>
+
+#include "support/dialog_points.h"
+#include "toolbox/ids.h"
+
+namespace qntest {
+
+// "x y" of control id in a dialog, for click and set_field.
+inline std::string In(const char* dialog, int id, int dx = 4, int dy = 5) {
+  return DialogPoint(dialog, id, 0, 0, dx, dy);
+}
+
+inline std::string ToolboxScript() {
+  return std::string(
+             "at() { i=0; while [ ! -f \"$out/geometry\" ] && [ $i -lt 100 ]; do sleep 0.1; i=$((i+1)); done;"
+             " sed -n \"s/^$1 \\([0-9-]*\\) \\([0-9-]*\\) .*/\\1 \\2/p\" \"$out/geometry\"; }\n"
+             "click() { xdotool mousemove --window \"$1\" $2 click 1; sleep 0.3; }\n"
+             "set_field() { click \"$1\" \"$2\"; xdotool key ctrl+a; xdotool type --delay 10 \"$3\"; sleep 0.2; }\n"
+             "selector() { xdotool mousemove $(at qb$1) click 1\n"
+             "  s=$(find_window '^Program Toolbox: Select Tool$') || { note selector$1 none; return 1; }\n"
+             "  sleep 0.7; click \"$s\" \"$2\"; click \"$s\" \"") +
+         In(app::kSelectorDialog, app::kSelSettings, 20, 6) +
+         "\"\n"
+         "  d=$(find_window \"$3\") || { note settings$1 none; return 1; }\n"
+         "  note settings$1 open; sleep 0.7\n"
+         "}\n"
+         "ok_both() { xdotool key Return; wait_gone \"$1\"; sleep 0.5; xdotool windowfocus \"$s\"; sleep 0.3;"
+         " xdotool key Return; wait_gone '^Program Toolbox: Select Tool$'; sleep 0.5; }\n"
+         "open_toolbox() { xdotool key ctrl+x\n"
+         "  t=$(find_window '^Program Toolbox') || { note toolbox none; kill $pid; exit 90; }\n"
+         "  xdotool windowmove \"$t\" 760 60; rm -f \"$out/geometry\"; sleep 1.5\n"
+         "}\n"
+         "iterations() { xdotool windowfocus \"$t\"; sleep 0.3\n"
+         "  xdotool key F10; sleep 0.5; xdotool key Right Right; sleep 0.3; xdotool key Down; sleep 0.5;"
+         " xdotool key Return\n"
+         "  if o=$(find_window '^Program Toolbox Options$'); then sleep 0.7\n"
+         "    click \"$o\" \"" +
+         In(app::kOptionsDialog, app::kOptPredetermined) +
+         "\"\n"
+         "    set_field \"$o\" \"" +
+         In(app::kOptionsDialog, app::kOptIterations) +
+         "\" \"$1\"\n"
+         "    xdotool key Return; wait_gone '^Program Toolbox Options$'\n"
+         "  else note options none; fi\n"
+         "}\n"
+         "exit_unsaved() { xdotool key ctrl+q\n"
+         "  if c=$(find_window '^Confirm$'); then xdotool key Return; fi\n"
+         "  sleep 1; note boxes \"$(xdotool search --onlyvisible --name '^Quarnel\\(r\\) ZoZuza$' | wc -l)\"\n"
+         "  xdotool key Return; wait \"$pid\"; note exit $?\n"
+         "}\n";
+}
+
+}  // namespace qntest
