@@ -62,7 +62,7 @@ void Browse(plat::Window* d) {
 }
 
 // The variable's number is checked whichever name source is chosen.
-bool Commit(plat::Window* d) {
+int Commit(plat::Window* d) {
   bool number = false;
   const int variable = plat::GetDlgItemInt(d, kSaveVariableNumber, &number, true);
   if (!number || variable < 1 || variable > 20) {
@@ -104,11 +104,7 @@ std::intptr_t SaveImageProc(plat::Window* d, unsigned message, plat::WParam wPar
     case kSaveSpecifyName:
     case kSaveUseVariable: ShowNameSource(d, id == kSaveUseVariable); return 1;
     case kSaveBrowse: Browse(d); return 1;
-    case plat::kIdOk:
-    case kStepOkAll:
-      if (!Commit(d)) return 1;
-      return ProgTbxStep_FinishSettingsDialog(d, id);
-    default: return ProgTbxStep_FinishSettingsDialog(d, id);
+    default: return ProgTbxStep_FinishSettingsDialog(d, id, Commit);
   }
 }
 

@@ -140,7 +140,7 @@ std::u16string TrimmedText(plat::Window* d, int id, size_t limit) {
   return text;
 }
 
-bool Commit(plat::Window* d) {
+int Commit(plat::Window* d) {
   const auto w = W();
   if (const char* error = SetVariables_ConfigurationError(w.type(), w.operation(), w.source())) {
     App_MessageBox(d, error, "ERROR!", plat::kMbOk);
@@ -275,11 +275,7 @@ std::intptr_t SetVariablesProc(plat::Window* d, unsigned message, plat::WParam w
     case kVarSaveBrowse:
     case kVarLoadBrowse: Browse(d, id == kVarSaveBrowse); return 1;
     case kVarHelp: App_ShowHelp(d, 0, 0); return 1;
-    case plat::kIdOk:
-    case kStepOkAll:
-      if (!Commit(d)) return 1;
-      return ProgTbxStep_FinishSettingsDialog(d, id);
-    default: return ProgTbxStep_FinishSettingsDialog(d, id);
+    default: return ProgTbxStep_FinishSettingsDialog(d, id, Commit);
   }
 }
 

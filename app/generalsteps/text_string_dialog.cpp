@@ -49,7 +49,7 @@ void Open(plat::Window* d) {
 // A number field as a decimal integer; text that is none reads 0.
 int NumberIn(plat::Window* d, int id) { return plat::GetDlgItemInt(d, id, nullptr, true); }
 
-bool Commit(plat::Window* d) {
+int Commit(plat::Window* d) {
   const int group = NumberIn(d, kTextGroupNumber);
   const int variable = NumberIn(d, kTextVariableNumber);
   // The variable's number is checked whichever output is chosen.
@@ -98,13 +98,7 @@ std::intptr_t TextStringProc(plat::Window* d, unsigned message, plat::WParam wPa
       ShowKind(d, k);
       return 1;
     }
-  switch (id) {
-    case plat::kIdOk:
-    case kStepOkAll:
-      if (!Commit(d)) return 1;
-      return ProgTbxStep_FinishSettingsDialog(d, id);
-    default: return ProgTbxStep_FinishSettingsDialog(d, id);
-  }
+  return ProgTbxStep_FinishSettingsDialog(d, id, Commit);
 }
 
 [[maybe_unused]] const bool kTemplate = [] {

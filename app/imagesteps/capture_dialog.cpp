@@ -161,7 +161,7 @@ void Refuse(plat::Window* d, const char* text) { App_MessageBox(d, text, "ERROR!
 
 // Checks the fields in the order the operator is told about them; writes
 // the record when all pass.
-bool Commit(plat::Window* d) {
+int Commit(plat::Window* d) {
   const int source = SourceShown(d), mode = FileModeShown(d);
   const int first = Number(d, kCapFirstNumber), last = Number(d, kCapLastNumber);
   const int channel = Number(d, kCapChannel), delay = Number(d, kCapDelay);
@@ -302,10 +302,8 @@ std::intptr_t SettingsProc(plat::Window* d, unsigned message, plat::WParam wPara
     case kCapOutput: ProgTbxStep_EditOutputs(d, gDialog.outputs); return 1;
     case plat::kIdOk:
     case kStepOkAll:
-      if (!Commit(d)) return 1;
-      return ProgTbxStep_FinishSettingsDialog(d, id);
     case plat::kIdCancel:
-    case kStepCancelAll: return ProgTbxStep_FinishSettingsDialog(d, id);
+    case kStepCancelAll: return ProgTbxStep_FinishSettingsDialog(d, id, Commit);
     default:
       if (plat::HiWord(wParam) == plat::kBnClicked) ShowEnabling(d);
       return 1;
