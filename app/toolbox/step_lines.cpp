@@ -913,7 +913,7 @@ const ValueDesc kLine58[] = {
   {[](StepIo& io, int k) { (void)k; auto& s = io.rec.settings; return Ref(s.dataFile.prolinkOutputOption); }, "%d", 11.415, kNumber, 0.0, nullptr, nullptr, false, false},
 };
 const ValueDesc kLine59a[] = {{[](StepIo& io, int k) { (void)k; auto& s = io.rec.settings; return RefText(s.meas.measurementText, 80); }, nullptr, -1.0, kNumber, 0, nullptr, nullptr, false, false}};
-const ValueDesc kLine59b[] = {{[](StepIo& io, int k) { (void)k; auto& s = io.rec.settings; return RefText(s.dataFile.databasePath, 1024); }, nullptr, -1.0, kNumber, 0, nullptr, nullptr, false, false}};
+const ValueDesc kLine59b[] = {{[](StepIo& io, int k) { (void)k; auto& s = io.rec.settings; return RefText(s.dataFile.databasePath, 1024); }, nullptr, -1.0, kDefaultText, 0, "qnZoZuza", nullptr, false, false}};
 const ValueDesc kLine60[] = {
   {[](StepIo& io, int k) { (void)k; auto& s = io.rec.settings; return Ref(s.counting.countingSetting10); }, "%d", 11.435, kNumber, 0.0, nullptr, nullptr, false, false},
   {[](StepIo& io, int k) { (void)k; auto& s = io.rec.settings; return Ref(s.counting.countingLimit3); }, "%.6f", 11.435, kNumber, 5.0, nullptr, nullptr, false, false},

@@ -1,5 +1,7 @@
-// A program that names its saved image by a string variable, on a virtual X
-// server: a Set Numerical & String Variables step, made with the kind
+// Programs that work with variables and the data file, on a virtual X
+// server.
+//
+// A program that names its saved image by a string variable: a Set Numerical & String Variables step, made with the kind
 // selector, sets string variable 1 to "lot42"; a Save Image to Disk step
 // names its file by that variable. After Run the folder holds lot42.BMP,
 // and the settings dialog showed the string variable's choice as clicked.
@@ -25,6 +27,13 @@ namespace {
 namespace fs = std::filesystem;
 
 class VariablesOnVirtualScreen : public qntest::ProgramOnScreen {};
+
+// File > Data's pop-up: data_item Y opens File, then Data (its third item),
+// and puts the pointer on the item at height Y (Open 75, Close 98).
+const char* kDataMenu =
+    "data_item() { base=$(shown); xdotool mousemove 20 8 click 1; wait_shown $((base+1)); sleep 0.3;"
+    " xdotool mousemove 50 75; wait_shown $((base+2)); sleep 0.5;"
+    " xdotool mousemove 170 75; sleep 0.3; xdotool mousemove 170 \"$1\"; sleep 0.3; }\n";
 
 TEST_F(VariablesOnVirtualScreen, AStringVariableSetByAStepNamesTheSavedImage) {
   MakeProgramFolder("/proc/self/exe");
@@ -76,6 +85,85 @@ TEST_F(VariablesOnVirtualScreen, AStringVariableSetByAStepNamesTheSavedImage) {
   for (size_t i = 0; i < numerical.rgb.size(); i += 3)
     if (numerical.rgb[i] != string.rgb[i] || numerical.rgb[i + 1] != string.rgb[i + 1]) ++differing;
   EXPECT_GT(differing, 50u) << "the dialog did not change when the string variable was chosen";
+}
+
+// The operator's data file and a program's own: File > Data > Open starts
+// op.txt; a program opens run.txt (Overwrite) with a Data File step, saves
+// an image (whose line goes into the data file) and closes it with another. The run leaves run.txt behind and gives the
+// operator's file back: File > Data's Close is enabled again afterwards.
+TEST_F(VariablesOnVirtualScreen, AProgramsDataFileStepsLeaveTheOperatorsFileOpenAfterTheRun) {
+  MakeProgramFolder("/proc/self/exe");
+  const fs::path operatorFile = dir_ / "op.txt";
+  const fs::path runFile = dir_ / "run.txt";
+  auto in = [](const char* dialog, int id) { return qntest::In(dialog, id); };
+  const std::string radio = qntest::In(app::kSelectorDialog, app::ProgTbx_KindRadioId(app::kStepDataFile));
+  const std::string saveRadio = qntest::In(app::kSelectorDialog, app::ProgTbx_KindRadioId(app::kStepSaveImage));
+  const fs::path saved = dir_ / "saved";
+  fs::create_directories(saved);
+  const std::string title = "'^Data File$'";
+  const std::string geometry = (out_ / "geometry").string();
+  auto results = Run(
+      qntest::ToolboxScript() + kDataMenu +
+      "\"$1\" > \"$out/program.log\" 2>&1 & pid=$!\n"
+      "main=$(find_window '^Quarnel\\(r\\) ZoZuza$') || no_main\n"
+      "sleep 1.5\n"
+      // Before anything is open: Close is grey.
+      "data_item 75; import -window root -depth 8 \"ppm:$out/closed.ppm\"; xdotool click 1\n"
+      "if t=$(find_window '^Select Data File Type$'); then sleep 0.5; xdotool key Return; else note type none; fi\n"
+      "if s=$(find_window '^Open a data file$'); then\n"
+      "  sleep 1; xdotool type --delay 20 '" + operatorFile.string() + "'; sleep 0.3; xdotool key Return\n"
+      "else note open none; fi\n"
+      "wait_gone '^Open a data file$'; sleep 1\n"
+      "[ -f '" + operatorFile.string() + "' ] && note operator opened\n"
+      "open_toolbox\n"
+      "selector 0 \"" + radio + "\" " + title + " && {\n"
+      "  click \"$d\" \"" + in(app::kDataFileDialog, app::kDfOpen) + "\"\n"
+      "  set_field \"$d\" \"" + in(app::kDataFileDialog, app::kDfFile) + "\" '" + runFile.string() + "'\n"
+      "  click \"$d\" \"" + in(app::kDataFileDialog, app::kDfOverwrite) + "\"\n"
+      "  ok_both " + title + "; }\n"
+      // A saved image, a step's line of the data file.
+      "selector 1 \"" + saveRadio + "\" '^Save Image To Disk - Settings$' && {\n"
+      "  set_field \"$d\" \"" + in(app::kSaveImageDialog, app::kSaveFolder) + "\" '" + saved.string() + "'\n"
+      "  ok_both '^Save Image To Disk - Settings$'; }\n"
+      "selector 2 \"" + radio + "\" " + title + " && {\n"
+      "  click \"$d\" \"" + in(app::kDataFileDialog, app::kDfClose) + "\"\n"
+      "  ok_both " + title + "; }\n"
+      "iterations 1\n"
+      "sleep 0.5; xdotool mousemove $(at run) click 1\n"
+      "i=0; while [ ! -f '" + runFile.string() + "' ] && [ $i -lt 200 ]; do sleep 0.1; i=$((i+1)); done\n"
+      "sleep 2\n"
+      "[ -f '" + runFile.string() + "' ] && note run written\n"
+      // After the run: the operator's file is open again, so Close is enabled.
+      "xdotool windowfocus \"$main\"; sleep 0.5\n"
+      "data_item 75; import -window root -depth 8 \"ppm:$out/reopened.ppm\"; xdotool key Escape Escape; sleep 0.3\n"
+      // Out of the menu bar with a click on the empty client area.
+      "xdotool mousemove 600 700 click 1; sleep 0.5\n"
+      "exit_unsaved\n",
+      {"QN_E2E_TOOLBOX_GEOMETRY=" + geometry});
+  ExpectMainWindow(results);
+  EXPECT_EQ(One(results, "operator"), "opened") << output;
+  for (const char* step : {"settings0", "settings1", "settings2"})
+    EXPECT_EQ(One(results, step), "open") << step << "\n" << output;
+  EXPECT_EQ(One(results, "options"), "(none)") << output;
+  EXPECT_EQ(One(results, "run"), "written") << output;
+  // The step's line went to the program's file, none to the operator's.
+  EXPECT_NE(qntest::ReadAll(runFile).find("Saved image: " + saved.string()), std::string::npos) << qntest::ReadAll(runFile);
+  EXPECT_EQ(qntest::ReadAll(operatorFile), "");
+  EXPECT_EQ(One(results, "exit"), "0") << output;
+
+  // Close's row of the pop-up: grey text before op.txt was opened, dark
+  // text after the run gave op.txt back.
+  qntest::Image closed, reopened;
+  ASSERT_TRUE(qntest::ReadPpm(out_ / "closed.ppm", &closed)) << output;
+  ASSERT_TRUE(qntest::ReadPpm(out_ / "reopened.ppm", &reopened)) << output;
+  auto darkInCloseRow = [](const qntest::Image& shot) {
+    int dark = 0;
+    for (int y = 90; y <= 106; ++y)
+      for (int x = 150; x < 250; ++x) dark += qntest::Luma(shot.At(x, y)) < 70;
+    return dark;
+  };
+  EXPECT_LT(darkInCloseRow(closed), 5) << "Close was not grey before a data file was open";
+  EXPECT_GT(darkInCloseRow(reopened), 20) << "Close is not enabled after the run: the operator's file stayed closed";
 }
 
 }  // namespace

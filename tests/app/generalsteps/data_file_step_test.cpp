@@ -131,7 +131,6 @@ class DataFileDialogTest : public DataFileStepTest {
   void SetUp() override {
     DataFileStepTest::SetUp();
     MakeProgram(1, kStepDataFile);
-    Step(0).databasePath = "qnZoZuza";
   }
   // Opens the dialog on step 1 and runs `script` in it.
   int Open(std::function<void(plat::Window*)> script) {
@@ -145,6 +144,8 @@ TEST_F(DataFileDialogTest, OkRefusesAnEmptyDatabaseNameEvenForAGenericFile) {
   const int result = Open([&](plat::Window* d) {
     EXPECT_TRUE(plat::test::IsChecked(Control(d, kDfGeneric)));
     EXPECT_FALSE(plat::test::IsEnabled(Control(d, kDfDatabase)));
+    // A new step names the default database, so a generic file's OK is not refused.
+    EXPECT_EQ(plat::GetDlgItemText(d, kDfDatabase), "qnZoZuza");
     plat::SetDlgItemText(d, kDfDatabase, "   ");
     plat::test::Type(Control(d, kDfFile), In("other.txt"));
     plat::test::Click(Control(d, plat::kIdOk));
