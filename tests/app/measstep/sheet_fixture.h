@@ -1,6 +1,6 @@
 // The "Measurement Settings" sheet on a measurement step of its own: a
-// 640x480 main image, the unit inch, and a script that drives the sheet
-// from inside its modal loop.
+// 640x480 main image of 10-micron pixels, the unit inch, and a script that
+// drives the sheet from inside its modal loop.
 #pragma once
 
 #include <cstdlib>
@@ -22,12 +22,15 @@ class MeasSheetTest : public RuntimeTest {
   void SetUp() override {
     RuntimeTest::SetUp();
     MakeProgram(1, kStepMeasurement);
+    Units_InitAngleConstants();
     Units_SetUnits(kUnitInch, kAngleDegrees);
     Units_SetDecimals(0, 3);
+    Units_SetStretchingCoefficients(nullptr, 0.00001f, 0.00001f);  // 10 micron pixels
   }
   void TearDown() override {
     Units_SetUnits(kUnitInch, kAngleDegrees);
     Units_SetDecimals(0, 3);
+    Units_SetStretchingCoefficients(nullptr, 1, 1);
     RuntimeTest::TearDown();
   }
 

@@ -113,6 +113,7 @@ TEST_F(MeasSheetTest, DatumArrowsStepWithinTheCodesRange) {
 TEST_F(MeasSheetTest, SideArrowsMoveOnePixelWithinTheImageAndKeepTheSidesInOrder) {
   SetRoi(1, 11, 100, 11, 20);
   SetRoi(2, 639, 479, 639, 0);
+  plat::test::Answer("messagebox", 1);  // both are too small
   std::vector<int> shown;
   Run([&](plat::Window* sheet) {
     Arrow(sheet, kMeasRoiLeftSpin, true);
