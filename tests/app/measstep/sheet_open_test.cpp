@@ -125,18 +125,33 @@ TEST_F(MeasSheetTest, ASmallRoiIsReportedOnOkAndOnCancel) {
   EXPECT_THAT(BoxTexts(), ElementsAre(kSmallRois, kSmallRois));
 }
 
-TEST_F(MeasSheetTest, CancelKeepsAnRoiMovedWithTheArrowsAndDropsTheRest) {
+TEST_F(MeasSheetTest, CancelKeepsTheRoisAndRegistrationAndDropsTheRest) {
+  plat::test::OnDialog(kRegistrationDialog, [](plat::Window* d) {
+    plat::test::Click(plat::test::Control(d, kRegOneDatum));
+    plat::test::Click(plat::test::Control(d, plat::kIdOk));
+  });
   const int result = Run([&](plat::Window* sheet) {
     Click(sheet, Tool(1));
     Type(sheet, kMeasMaximum, "7");
     Arrow(sheet, kMeasRoiLeftSpin, true);
+    Click(sheet, kMeasRegistration);
     Press(sheet, kMeasSheetCancel);
   });
   EXPECT_EQ(result, 0);
   EXPECT_EQ(M().regionLeft[0], 1);
+  EXPECT_EQ(Step().settings.registration.type, kRegistrationOneDatum);
   EXPECT_EQ(M().measurementCode, 0);
   EXPECT_NEAR(M().maximumValue, 0.000508, 1e-8);
   EXPECT_THAT(BoxTexts(), IsEmpty());
+}
+
+TEST_F(MeasSheetTest, EscapeEndsTheSheetAsCancelDoes) {
+  const int result = Run([&](plat::Window* sheet) {
+    Click(sheet, Tool(2));
+    plat::test::Key(sheet, 0x1B);
+  });
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(M().measurementCode, 0);
 }
 
 TEST_F(MeasSheetTest, LoadingDisarmsAModeLeftArmed) {
