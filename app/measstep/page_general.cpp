@@ -3,6 +3,7 @@
 // Line-table lines), the angle options, K, the tolerances and the outputs.
 // The ROI rectangles are the step record's, edited in place.
 #include <algorithm>
+#include <cstdint>
 #include <initializer_list>
 #include <string>
 
@@ -50,7 +51,9 @@ void Enable(plat::Window* page, std::initializer_list<int> ids, bool on) {
   for (int id : ids)
     if (plat::Window* c = plat::GetDlgItem(page, id)) plat::EnableWindow(c, on);
 }
-void Check(plat::Window* page, int id, bool on) { plat::CheckDlgButton(page, id, on ? plat::kBstChecked : plat::kBstUnchecked); }
+void Check(plat::Window* page, int id, bool on) {
+  plat::CheckDlgButton(page, id, on ? plat::kBstChecked : plat::kBstUnchecked);
+}
 void Write(plat::Window* page, int id, const std::string& text) {
   gWriting = true;
   plat::SetDlgItemText(page, id, text);
@@ -382,29 +385,10 @@ namespace {
            PushButton(kMeasOutput, "Output", 100, 212, 60, 14),
 
            GroupBox(kMeasGenRoiGroup, "Define ROI(s)", 177, 4, 120, 124),
-           LeftText(kMeasGenRoiCountLabel, "Number of ROIs:", 183, 17, 60, 10),
-           EditBox(kMeasRoiCount, "", 245, 15, 34, 12, kEsReadOnly), UpDown(kMeasRoiCountSpin, 279, 15, 10, 12),
-           LeftText(kMeasGenRoiNumberLabel, "ROI #:", 183, 32, 60, 10),
-           EditBox(kMeasRoiNumber, "", 245, 30, 34, 12, kEsReadOnly), UpDown(kMeasRoiNumberSpin, 279, 30, 10, 12),
-           LeftText(kMeasGenLeftLabel, "Left", 183, 47, 40, 10),
-           EditBox(kMeasRoiLeft, "", 245, 45, 34, 12, kEsReadOnly), UpDown(kMeasRoiLeftSpin, 279, 45, 10, 12),
-           LeftText(kMeasGenRightLabel, "Right", 183, 62, 40, 10),
-           EditBox(kMeasRoiRight, "", 245, 60, 34, 12, kEsReadOnly), UpDown(kMeasRoiRightSpin, 279, 60, 10, 12),
-           LeftText(kMeasGenBottomLabel, "Bottom", 183, 77, 40, 10),
-           EditBox(kMeasRoiBottom, "", 245, 75, 34, 12, kEsReadOnly), UpDown(kMeasRoiBottomSpin, 279, 75, 10, 12),
-           LeftText(kMeasGenTopLabel, "Top", 183, 92, 40, 10),
-           EditBox(kMeasRoiTop, "", 245, 90, 34, 12, kEsReadOnly), UpDown(kMeasRoiTopSpin, 279, 90, 10, 12),
            PushButton(kMeasRoiSet, "Set", 183, 108, 44, 14),
            PushButton(kMeasRegistration, "Registration", 231, 108, 60, 14),
 
            GroupBox(kMeasGenDatumsGroup, "Datums", 177, 132, 120, 60),
-           LeftText(kMeasGenDatumCountLabel, "No. of Datums:", 183, 145, 60, 10),
-           EditBox(kMeasGenDatumCount, "", 245, 143, 34, 12, kEsNumber), UpDown(kMeasGenDatumCountSpin, 279, 143, 10, 12),
-           LeftText(kMeasGenDatumIndexLabel, "Datum #", 183, 160, 60, 10),
-           EditBox(kMeasGenDatumIndex, "", 245, 158, 34, 12, kEsNumber), UpDown(kMeasGenDatumIndexSpin, 279, 158, 10, 12),
-           LeftText(kMeasGenDatumNumberLabel, "Is Datum", 183, 175, 60, 10),
-           EditBox(kMeasGenDatumNumber, "", 245, 173, 34, 12, kEsNumber),
-           UpDown(kMeasGenDatumNumberSpin, 279, 173, 10, 12),
            GroupBox(kMeasGenLinesGroup, "Lines", 177, 196, 120, 32),
            PushButton(kMeasGenSetupLines, "Setup Lines", 183, 209, 60, 14),
 
@@ -436,6 +420,28 @@ namespace {
            LeftText(kMeasMinimumLabel, "Minimum value:", 283, 245, 130, 10),
            EditBox(kMeasMinimum, "", 283, 256, 80, 12)})
     items.push_back(item);
+  // The numbers of the ROI and datum groups: label, edit, up-down.
+  struct NumberRow {
+    int label;
+    const char* text;
+    int edit, spin, y;
+    std::uint32_t style;
+  };
+  const NumberRow rows[] = {
+      {kMeasGenRoiCountLabel, "Number of ROIs:", kMeasRoiCount, kMeasRoiCountSpin, 15, kEsReadOnly},
+      {kMeasGenRoiNumberLabel, "ROI #:", kMeasRoiNumber, kMeasRoiNumberSpin, 30, kEsReadOnly},
+      {kMeasGenLeftLabel, "Left", kMeasRoiLeft, kMeasRoiLeftSpin, 45, kEsReadOnly},
+      {kMeasGenRightLabel, "Right", kMeasRoiRight, kMeasRoiRightSpin, 60, kEsReadOnly},
+      {kMeasGenBottomLabel, "Bottom", kMeasRoiBottom, kMeasRoiBottomSpin, 75, kEsReadOnly},
+      {kMeasGenTopLabel, "Top", kMeasRoiTop, kMeasRoiTopSpin, 90, kEsReadOnly},
+      {kMeasGenDatumCountLabel, "No. of Datums:", kMeasGenDatumCount, kMeasGenDatumCountSpin, 143, kEsNumber},
+      {kMeasGenDatumIndexLabel, "Datum #", kMeasGenDatumIndex, kMeasGenDatumIndexSpin, 158, kEsNumber},
+      {kMeasGenDatumNumberLabel, "Is Datum", kMeasGenDatumNumber, kMeasGenDatumNumberSpin, 173, kEsNumber}};
+  for (const NumberRow& r : rows) {
+    items.push_back(LeftText(r.label, r.text, 183, r.y + 2, 60, 10));
+    items.push_back(EditBox(r.edit, "", 245, r.y, 34, 12, r.style));
+    items.push_back(UpDown(r.spin, 279, r.y, 10, 12));
+  }
   DialogTemplate t;
   t.caption = kMeasPageCaptions[kMeasPageGeneral];
   t.cx = kMeasPageWidth;

@@ -5,7 +5,8 @@
 
 namespace app {
 
-std::intptr_t ProgTbxMeas_LinePageProc(plat::Window* page, unsigned message, plat::WParam wParam, plat::LParam lParam) {
+std::intptr_t ProgTbxMeas_LinePageProc(plat::Window* page, unsigned message, plat::WParam wParam,
+                                       plat::LParam lParam) {
   return ProgTbxMeas_CommonPageMessage(page, kMeasPageLine, message, wParam, lParam, nullptr);
 }
 

@@ -5,7 +5,8 @@
 
 namespace app {
 
-std::intptr_t ProgTbxMeas_MiscellaneousPageProc(plat::Window* page, unsigned message, plat::WParam wParam, plat::LParam lParam) {
+std::intptr_t ProgTbxMeas_MiscellaneousPageProc(plat::Window* page, unsigned message, plat::WParam wParam,
+                                                plat::LParam lParam) {
   return ProgTbxMeas_CommonPageMessage(page, kMeasPageMiscellaneous, message, wParam, lParam, nullptr);
 }
 

@@ -89,7 +89,8 @@ void WriteFields(const MeasurementSheetState& s, ProgTbxStepRecord& record) {
   m.marker1Kind = s.marker1Kind, m.marker2Kind = s.marker2Kind, m.returnedValueSelector = s.returnedValue;
   m.measurementSetting = s.definedUsing;
   m.numberDatumReferences = s.datumCount;
-  for (size_t i = 0; i < std::min(s.datums.size(), m.datumReferenceList.size()); ++i) m.datumReferenceList[i] = s.datums[i];
+  for (size_t i = 0; i < std::min(s.datums.size(), m.datumReferenceList.size()); ++i)
+    m.datumReferenceList[i] = s.datums[i];
   m.numberLine1Values = s.lineCount;
   for (size_t i = 0; i < s.lines.size(); ++i) m.line1Values[i] = s.lines[i];
   m.angleTypeSelector = s.quadrant, m.useAngleDirection = s.useDirection;

@@ -209,7 +209,8 @@ void ProgTbxMeas_ValidateSegmentsAndRanges() {
   StepMeasSettings& m = ProgTbxMeas_SheetRecord().settings.meas;
   OrderRange(m.marker1GrayscaleRangeMinimum, m.marker1GrayscaleRangeMaximum);
   OrderRange(m.marker2GrayscaleRangeMinimum, m.marker2GrayscaleRangeMaximum);
-  for (float* edge : {&m.edgeMagnitudeThresholdSegment1, &m.edgeMagnitudeThresholdSegment2, &m.edgeMagnitudeThreshold0255})
+  for (float* edge :
+       {&m.edgeMagnitudeThresholdSegment1, &m.edgeMagnitudeThresholdSegment2, &m.edgeMagnitudeThreshold0255})
     *edge = std::clamp(*edge, 0.0f, 255.0f);
   if (Short(m.lineSegment1StartX, m.lineSegment1StartY, m.lineSegment1EndX, m.lineSegment1EndY))
     Error("The marker 1 line segments are too short.\nYou should correct the marker 1 line segment data before running "
