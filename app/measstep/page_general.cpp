@@ -64,7 +64,7 @@ void WriteInt(plat::Window* page, int id, int value) { Write(page, id, std::to_s
 MeasurementSheetState& S() { return ProgTbxMeas_Sheet(); }
 
 // A choice of datums or lines the code cannot use falls back to ROIs.
-void ValidateDefinedUsing() {
+void ProgTbxMeas_ValidateDefinedUsing() {
   MeasurementSheetState& s = S();
   if (!IsGeneralCode(s.code)) return;
   if ((s.definedUsing == kMeasByDatums && !DatumsAllowed(s.code)) ||
@@ -77,7 +77,7 @@ int& DatumOfShownIndex() {
   return s.datums[static_cast<size_t>(std::clamp(s.shownDatum, 1, kMeasMaxDatums) - 1)];
 }
 
-void ShowDatums(plat::Window* page) {
+void ProgTbxMeas_ShowDatums(plat::Window* page) {
   MeasurementSheetState& s = S();
   if (DatumsAllowed(s.code)) {
     const Range r = DatumRange(s.code);
@@ -89,7 +89,7 @@ void ShowDatums(plat::Window* page) {
   WriteInt(page, kMeasGenDatumNumber, DatumOfShownIndex());
 }
 
-void EnableAngleControls(plat::Window* page, bool on) {
+void ProgTbxMeas_EnableAngleControls(plat::Window* page, bool on) {
   const MeasurementSheetState& s = S();
   const bool direction = s.useDirection == 1;
   Enable(page, {kMeasGenAngleGroup, kMeasGenUseDirection}, on);
@@ -114,7 +114,7 @@ void ShowValues(plat::Window* page) {
   Write(page, kMeasMaximum, s.maximumText);
   Write(page, kMeasNominal, s.nominalText);
   Write(page, kMeasMinimum, s.minimumText);
-  ShowDatums(page);
+  ProgTbxMeas_ShowDatums(page);
   Write(page, kMeasKText, plat::FormatC("%.8f", s.k));
   Check(page, kMeasApplyK, s.applyK == 1);
   for (int q = 0; q < 4; ++q) Check(page, kMeasGenQuadrantFirst + q, s.quadrant == q);
@@ -127,8 +127,8 @@ void ShowValues(plat::Window* page) {
   Check(page, kMeasGenFromVertical, s.baseline == 1);
 }
 
-void Refresh(plat::Window* page) {
-  ValidateDefinedUsing();
+void ProgTbxMeas_RefreshGeneralPage(plat::Window* page) {
+  ProgTbxMeas_ValidateDefinedUsing();
   MeasurementSheetState& s = S();
   const int code = s.code;
   for (int choice = kMeasByRois; choice <= kMeasByLines; ++choice)
@@ -139,7 +139,7 @@ void Refresh(plat::Window* page) {
   Enable(page, {kMeasTolerancesGroup, kMeasMaximumLabel, kMeasMaximum, kMeasNominalLabel, kMeasNominal,
                 kMeasMinimumLabel, kMeasMinimum},
          general);
-  EnableAngleControls(page, general && (code == 7 || code == 13));
+  ProgTbxMeas_EnableAngleControls(page, general && (code == 7 || code == 13));
   Enable(page, {kMeasGenKGroup, kMeasApplyK}, general);
   Enable(page, {kMeasGenKLabel, kMeasKText}, general && s.applyK == 1);
 
@@ -167,7 +167,7 @@ void SelectTool(plat::Window* page, int code) {
   ProgTbxMeas_ShowTolerancesInUnits(page);
   ProgTbxMeas_ClampROICount(page, code);
   if (LinesNeeded(code) > 0) s.lineCount = LinesNeeded(code);
-  Refresh(page);
+  ProgTbxMeas_RefreshGeneralPage(page);
 }
 
 void ShowCurrentRoi(plat::Window* page) {
@@ -201,7 +201,7 @@ void SetDatumCount(plat::Window* page, int count) {
   const Range r = DatumRange(s.code);
   s.datumCount = std::clamp(count, r.least, r.most);
   if (s.shownDatum > s.datumCount) s.shownDatum = std::max(1, s.datumCount);
-  ShowDatums(page);
+  ProgTbxMeas_ShowDatums(page);
 }
 
 // An up-down arrow; 1 when it was one of the page's.
@@ -223,7 +223,7 @@ bool Spin(plat::Window* page, int id, int step) {
     case kMeasGenDatumCountSpin: SetDatumCount(page, std::max(0, s.datumCount + step)); return true;
     case kMeasGenDatumIndexSpin:
       s.shownDatum = std::clamp(s.shownDatum + step, 1, std::max(1, s.datumCount));
-      ShowDatums(page);
+      ProgTbxMeas_ShowDatums(page);
       return true;
     case kMeasGenDatumNumberSpin:
       DatumOfShownIndex() = std::clamp(DatumOfShownIndex() + step, 1, kMeasMaxDatums);
@@ -313,12 +313,12 @@ bool Command(plat::Window* page, int id, int notification) {
   switch (id) {
     case kMeasGenByRois: case kMeasGenByDatums: case kMeasGenByLines:
       s.definedUsing = id - kMeasGenByRois;
-      Refresh(page);
+      ProgTbxMeas_RefreshGeneralPage(page);
       return true;
     case kMeasGenUseDirection:
       s.useDirection = s.useDirection == 1 ? 0 : 1;
       Check(page, id, s.useDirection == 1);
-      EnableAngleControls(page, s.code == 7 || s.code == 13);
+      ProgTbxMeas_EnableAngleControls(page, s.code == 7 || s.code == 13);
       return true;
     case kMeasGenClockwise: case kMeasGenCounterClockwise:
       pick(&s.direction, id - kMeasGenClockwise, kMeasGenClockwise, kMeasGenCounterClockwise);
@@ -331,7 +331,7 @@ bool Command(plat::Window* page, int id, int notification) {
       return true;
     case kMeasApplyK:
       s.applyK = s.applyK == 1 ? 0 : 1;
-      Refresh(page);
+      ProgTbxMeas_RefreshGeneralPage(page);
       return true;
     case kMeasDisplayResult:
       s.displayResult = plat::IsDlgButtonChecked(page, id) == plat::kBstChecked ? 1 : 0;
@@ -360,7 +360,8 @@ std::intptr_t ProgTbxMeas_GeneralPageProc(plat::Window* page, unsigned message, 
       return 1;
     }
   }
-  return ProgTbxMeas_CommonPageMessage(page, kMeasPageGeneral, message, wParam, lParam, &Refresh);
+  return ProgTbxMeas_CommonPageMessage(page, kMeasPageGeneral, message, wParam, lParam,
+                                       &ProgTbxMeas_RefreshGeneralPage);
 }
 
 namespace {

@@ -44,6 +44,9 @@ struct MeasurementSheetState {
   // radians for the angle codes) and as the pages show them.
   float minimum = 0, maximum = 0, nominal = 0;
   std::string minimumText, maximumText, nominalText;
+  // The texts as last shown: a text nobody retyped stands for the stored
+  // value itself, not for its rounded form.
+  std::string minimumShown, maximumShown, nominalShown;
 
   int displayResult = 1;
   int applyK = 0;

@@ -107,21 +107,26 @@ void ProgTbxMeas_ShowTolerancesInUnits(plat::Window* window) {
     Error("An error occured when setting the calibration coefficients.");
   const float c = ToleranceFactor(s.code);
   const int kind = ProgTbxMeas_ToleranceKind(s.code);
-  s.minimumText = Units_FormatValue(window, image, -1, kind, s.minimum * c);
-  s.maximumText = Units_FormatValue(window, image, -1, kind, s.maximum * c);
-  s.nominalText = Units_FormatValue(window, image, -1, kind, s.nominal * c);
+  s.minimumShown = s.minimumText = Units_FormatValue(window, image, -1, kind, s.minimum * c);
+  s.maximumShown = s.maximumText = Units_FormatValue(window, image, -1, kind, s.maximum * c);
+  s.nominalShown = s.nominalText = Units_FormatValue(window, image, -1, kind, s.nominal * c);
 }
 
 void ProgTbxMeas_UpdateTolerancesFromText(plat::Window*) {
   MeasurementSheetState& s = ProgTbxMeas_Sheet();
   const double c = ToleranceFactor(s.code);
   const int kind = ProgTbxMeas_ToleranceKind(s.code);
-  float minimum = static_cast<float>(TypedValue(s.minimumText, kind) / c);
-  float maximum = static_cast<float>(TypedValue(s.maximumText, kind) / c);
+  // Only a retyped text is read: the automatic decimals of a coarse image
+  // would otherwise round a tolerance away each time the sheet is opened.
+  auto value = [&](const std::string& text, const std::string& shown, float stored) {
+    return text == shown ? stored : static_cast<float>(TypedValue(text, kind) / c);
+  };
+  float minimum = value(s.minimumText, s.minimumShown, s.minimum);
+  float maximum = value(s.maximumText, s.maximumShown, s.maximum);
   if (minimum > maximum) std::swap(minimum, maximum);
   s.minimum = minimum;
   s.maximum = maximum;
-  s.nominal = static_cast<float>(TypedValue(s.nominalText, kind) / c);
+  s.nominal = value(s.nominalText, s.nominalShown, s.nominal);
 }
 
 void ProgTbxMeas_CheckTolerances(plat::Window*) {

@@ -97,6 +97,22 @@ TEST_F(MeasSheetTest, TolerancesTypedOutOfOrderAreStoredInOrderWithAWarning) {
   EXPECT_EQ(boxes[0].caption, "ERROR!");
 }
 
+TEST_F(MeasSheetTest, TolerancesNotRetypedKeepTheirValueWhateverTheirRounding) {
+  Units_SetStretchingCoefficients(nullptr, 1, 1);  // a metre a pixel: inch tolerances show as "0.0"
+  std::string shown;
+  Run([&](plat::Window* sheet) {
+    shown = TextOf(sheet, kMeasNominal);
+    Click(sheet, Tool(13));
+    Click(sheet, Tool(0));
+    Type(sheet, kMeasMaximum, "2");
+    Press(sheet, kMeasSheetOk);
+  });
+  EXPECT_EQ(shown, "0.0");
+  EXPECT_EQ(M().minimumValue, 0.000254f);
+  EXPECT_EQ(M().nominalValue, 0.000381f);
+  EXPECT_NEAR(M().maximumValue, 2 / 39.37008, 1e-7);
+}
+
 TEST_F(MeasSheetTest, ALengthToleranceBecomesAnAngleWithTheToolsUnit) {
   Units_SetDecimals(1, 5);
   float minimum = 0;
