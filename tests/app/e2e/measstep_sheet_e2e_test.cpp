@@ -3,7 +3,7 @@
 // "Line width (arbitrary orientation)" is chosen and the sheet's own
 // "OK All" closes the sheet and the selector together. Opened again for
 // the same step, the sheet shows that tool still chosen. The sheet is kept
-// as a screenshot for people to look at.
+// as a screenshot for people to look at (qntest::ArtefactFolder).
 //
 // The toolbox's buttons are found as in the toolbox test (this executable,
 // started with QN_E2E_TOOLBOX_GEOMETRY, becomes the program); the page's
@@ -57,6 +57,8 @@ class MeasurementSheetOnVirtualScreen : public qntest::ProgramOnScreen {};
 
 TEST_F(MeasurementSheetOnVirtualScreen, AToolChosenOnGeneralIsKeptByOkAll) {
   MakeProgramFolder("/proc/self/exe");
+  const fs::path artefacts = qntest::ArtefactFolder(bin_);
+  fs::create_directories(artefacts);
   const std::string radio = qntest::In(app::kSelectorDialog, app::ProgTbx_KindRadioId(app::kStepMeasurement));
   const int lineWidth = app::kMeasGenToolFirst + 3, pointToPoint = app::kMeasGenToolFirst;
   auto results = Run(
@@ -75,7 +77,7 @@ TEST_F(MeasurementSheetOnVirtualScreen, AToolChosenOnGeneralIsKeptByOkAll) {
       "  xdotool windowmove \"$d\" 0 0; sleep 0.5\n"
       "  click \"$d\" \"" + OnGeneral(lineWidth, 20, 5) + "\"\n"
       "  note sheet \"$(geometry \"$d\")\"\n"
-      "  import -window \"$d\" -depth 8 \"png:$out/measurement_settings.png\" || true\n"
+      "  import -window \"$d\" -depth 8 \"png:" + (artefacts / "measurement_settings.png").string() + "\" || true\n"
       "  ok_all selector_after_ok_all; }\n"
       "selector 0 \"" + radio + "\" '^Measurement Settings$' && {\n"
       "  xdotool windowmove \"$d\" 0 0; sleep 0.5\n"
