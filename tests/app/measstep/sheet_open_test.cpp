@@ -132,6 +132,22 @@ TEST_F(MeasSheetTest, ALengthToleranceBecomesAnAngleWithTheToolsUnit) {
   EXPECT_EQ(M().measurementCode, 0) << "cancelled";
 }
 
+TEST_F(MeasSheetTest, AnglesInDegreesMinutesSecondsAreReadAsSuch) {
+  Units_SetUnits(kUnitInch, kAngleDms);
+  M().measurementCode = 13;
+  M().numberRegionsInterest = 2;
+  Run([&](plat::Window* sheet) {
+    Type(sheet, kMeasMinimum, "1/30/0");
+    Type(sheet, kMeasNominal, "2/0/0");
+    Type(sheet, kMeasMaximum, "2/30/0");
+    Press(sheet, kMeasSheetOk);
+  });
+  EXPECT_NEAR(M().minimumValue, 1.5 / 57.29578, 1e-6);
+  EXPECT_NEAR(M().nominalValue, 2.0 / 57.29578, 1e-6);
+  EXPECT_NEAR(M().maximumValue, 2.5 / 57.29578, 1e-6);
+  EXPECT_THAT(BoxTexts(), IsEmpty()) << "the nominal lies between the limits";
+}
+
 TEST_F(MeasSheetTest, ASmallRoiIsReportedOnOkAndOnCancel) {
   SetRoi(1, 10, 110, 14, 10);  // 4 x 100
   for (int button : {kMeasSheetOk, kMeasSheetCancel}) {
