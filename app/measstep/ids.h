@@ -41,3 +41,81 @@ inline constexpr int kMeasKText = 13702;
 inline constexpr int kMeasApplyK = 13703;
 
 }  // namespace app
+
+namespace app {
+
+// The sheet's page templates, in sheet order.
+inline constexpr const char* kMeasPageTemplates[11] = {
+    "ProgramToolboxGeneralMeasurementToolsSettings",
+    "ProgramToolboxCalipersMeasurementToolsSettings",
+    "ProgramToolboxMarkerToMarkerMeasurementToolsSettings",
+    "ProgramToolboxTraceWidthMeasurementToolsSettings",
+    "ProgramToolboxCircleMeasurementToolsSettings",
+    "ProgramToolboxLineMeasurementToolsSettings",
+    "ProgramToolboxLASERProfilingMeasurementToolsSettings",
+    "ProgramToolboxMiscellaneousMeasurementToolsSettings",
+    "ProgramToolboxCableXSectionMeasurementToolsSettings",
+    "ProgramToolboxTruePositionMeasurementToolsSettings",
+    "ProgramToolboxThreadsMeasurementToolsSettings"};
+inline constexpr const char* kMeasPageCaptions[11] = {
+    "General", "Calipers", "Marker-to-marker", "Trace width", "Circle", "Line", "LASER profiling",
+    "Miscellaneous", "Cable X-Section", "True Position", "Threads"};
+
+// The General page. The ten tool radios in the order of their ids.
+inline constexpr int kMeasGenToolFirst = 13360;  // 13360-13369
+inline constexpr int kMeasGenToolCodes[10] = {0, 1, 2, 3, 18, 17, 4, 5, 7, 13};
+inline constexpr int kMeasGenDefinedGroup = 13508;
+inline constexpr int kMeasGenByRois = 13509;
+inline constexpr int kMeasGenByDatums = 13510;
+inline constexpr int kMeasGenByLines = 13511;
+inline constexpr int kMeasGenRoiGroup = 13553;
+inline constexpr int kMeasGenRoiCountLabel = 13530;
+inline constexpr int kMeasGenRoiNumberLabel = 13531;
+inline constexpr int kMeasGenLeftLabel = 13532;
+inline constexpr int kMeasGenRightLabel = 13533;
+inline constexpr int kMeasGenBottomLabel = 13534;
+inline constexpr int kMeasGenTopLabel = 13535;
+inline constexpr int kMeasGenDatumsGroup = 16020;
+inline constexpr int kMeasGenDatumCountLabel = 16021;
+inline constexpr int kMeasGenDatumCount = 16022;
+inline constexpr int kMeasGenDatumCountSpin = 16023;
+inline constexpr int kMeasGenDatumIndexLabel = 16024;
+inline constexpr int kMeasGenDatumIndex = 16025;
+inline constexpr int kMeasGenDatumIndexSpin = 16026;
+inline constexpr int kMeasGenDatumNumberLabel = 16027;
+inline constexpr int kMeasGenDatumNumber = 16028;
+inline constexpr int kMeasGenDatumNumberSpin = 16029;
+inline constexpr int kMeasGenLinesGroup = 20490;
+inline constexpr int kMeasGenSetupLines = 20499;
+inline constexpr int kMeasGenAngleGroup = 16909;
+inline constexpr int kMeasGenQuadrantLabel = 13693;
+inline constexpr int kMeasGenQuadrantFirst = 13694;  // 13694-13697
+inline constexpr int kMeasGenUseDirection = 16910;
+inline constexpr int kMeasGenClockwise = 16911;
+inline constexpr int kMeasGenCounterClockwise = 16912;
+inline constexpr int kMeasGenRangeLow = 16913;
+inline constexpr int kMeasGenRangeHigh = 16914;
+inline constexpr int kMeasGenBaselineLabel = 16915;
+inline constexpr int kMeasGenFromHorizontal = 16916;
+inline constexpr int kMeasGenFromVertical = 16917;
+inline constexpr int kMeasGenKGroup = 13701;
+inline constexpr int kMeasGenKLabel = 13700;
+
+// The "Setup Lines" dialogs.
+inline constexpr const char* kMeasSetupLinesDialog = "ProgramToolboxSetupLinesDialogBox";
+inline constexpr const char* kMeasSetupLinesDatumsDialog = "ProgramToolboxSetupLinesWithExtraDatumsDialogBox";
+inline constexpr int kMeasSlLineCount = 20491;
+inline constexpr int kMeasSlLineCountSpin = 20492;
+inline constexpr int kMeasSlLineIndex = 20494;
+inline constexpr int kMeasSlLineIndexSpin = 20495;
+inline constexpr int kMeasSlLineNumber = 20497;
+inline constexpr int kMeasSlLineNumberSpin = 20498;
+inline constexpr int kMeasSlDatumCount = 20501;
+inline constexpr int kMeasSlDatumCountSpin = 20502;
+inline constexpr int kMeasSlDatumIndex = 20504;
+inline constexpr int kMeasSlDatumIndexSpin = 20505;
+inline constexpr int kMeasSlDatumNumber = 20507;
+inline constexpr int kMeasSlDatumNumberSpin = 20508;
+inline constexpr int kMeasSlPrompt = 20510;
+
+}  // namespace app

@@ -20,8 +20,9 @@ void ProgTbxMeas_ExecuteMeasurementStep(int index);
 int ProgTbxMeas_IsPointBetween(NXR_POINT_2Df a, NXR_POINT_2Df b, NXR_POINT_2Df x);
 
 
-// The kinds' settings dialogs, opened by the kind selector with the current
-// step; each posts the selector OK (1) or Cancel (2) when it ends.
+// The "Measurement Settings" sheet of the current step, opened by the kind
+// selector; its "OK All" and "Cancel All" post the selector OK (1) or
+// Cancel (2) once the sheet has applied. The result of the property sheet.
 int ProgTbxMeas_OpenMeasurementSettings(plat::Instance instance, plat::Window* owner);
 
 }  // namespace app

@@ -44,6 +44,9 @@ struct MeasurementSheetState {
   // radians for the angle codes) and as the pages show them.
   float minimum = 0, maximum = 0, nominal = 0;
   std::string minimumText, maximumText, nominalText;
+  // The texts as last shown: a text nobody retyped stands for the stored
+  // value itself, not for its rounded form.
+  std::string minimumShown, maximumShown, nominalShown;
 
   int displayResult = 1;
   int applyK = 0;
@@ -88,5 +91,56 @@ int ProgTbxMeas_IsPointBasedCircleTool();
 void ProgTbxMeas_NormalizeCurrentROI();
 // The current ROI's sides in the current page's fields.
 void ProgTbxMeas_ShowROIRectangle(plat::Window* page);
+
+// ---- the sheet's life ---------------------------------------------------------
+
+// The page the sheet opens on for a measurement code.
+int ProgTbxMeas_StartPageOfCode(int code);
+// The current step into the state (edit modes disarmed, counters at 1,
+// counts within their capacity); the tolerances become texts.
+void ProgTbxMeas_LoadStepIntoSheet(plat::Window* parent);
+// The state into the current step, the segments and ranges checked.
+void ProgTbxMeas_WriteSheetToStep(plat::Window* window);
+// The end of the sheet: only the first call after loading acts. It checks
+// the ROI sizes, writes back unless the user cancelled (with the stage
+// position the step was taught at) and redraws the main image.
+void ProgTbxMeas_ApplyPageSettings(plat::Window* window);
+// The sheet's own OK, OK All, Cancel, Cancel All and Help, once per sheet.
+void ProgTbxMeas_CreateSheetButtons(plat::Window* page);
+void ProgTbxMeas_DestroySheetButtons();
+// A command of the sheet's own buttons on a page; 1 when it was one.
+int ProgTbxMeas_SheetButton(plat::Window* page, int id);
+
+// ---- what the pages share -----------------------------------------------------
+
+// The value kind of the tolerances of a code: angle for 7 and 13, else length.
+int ProgTbxMeas_ToleranceKind(int code);
+// The base-unit tolerances as texts in the current unit of the selected
+// code's kind (the main image given the current unit and calibration).
+void ProgTbxMeas_ShowTolerancesInUnits(plat::Window* window);
+// The three texts back into the base unit; minimum and maximum in order.
+void ProgTbxMeas_UpdateTolerancesFromText(plat::Window* window);
+// Warns when the typed nominal lies outside the typed limits; refuses nothing.
+void ProgTbxMeas_CheckTolerances(plat::Window* window);
+// "Display result", the three tolerance texts and K from the page's
+// controls (those it has); a negative K becomes 0.
+void ProgTbxMeas_ReadTraceWidthPage(plat::Window* page);
+// The tolerance labels of the current page for kind 0 (length) or 1
+// (angle); other kinds change nothing.
+void ProgTbxMeas_SetToleranceLabels(int kind);
+// The kind the labels take after a unit change.
+int ProgTbxMeas_GetToleranceDimension();
+// Brings the ROI count within the code's rule and shows count, current ROI
+// and its rectangle on the page.
+void ProgTbxMeas_ClampROICount(plat::Window* page, int code);
+// Warns about ROIs narrower or lower than 5 pixels; refuses nothing.
+void ProgTbxMeas_CheckROISizes();
+// Orders and clamps the marker grayscale ranges and edge parameters of the
+// current step and warns about segments shorter than 3 pixels.
+void ProgTbxMeas_ValidateSegmentsAndRanges();
+// "Registration" (the step's registration, straight into the record) and
+// "Output" (the sheet's outputs).
+void ProgTbxMeas_EditRegistration(plat::Window* page);
+void ProgTbxMeas_EditOutputs(plat::Window* page);
 
 }  // namespace app

@@ -91,6 +91,13 @@ inline constexpr const char* kScriptPrelude =
     "  fi\n"
     "}\n";
 
+// Where screenshots meant for people are kept: $QN_ARTEFACT_DIR, else
+// artefacts/screenshots beside the build's bin folder.
+inline fs::path ArtefactFolder(const fs::path& bin) {
+  const char* chosen = std::getenv("QN_ARTEFACT_DIR");
+  return chosen && *chosen ? fs::path(chosen) : bin.parent_path() / "artefacts" / "screenshots";
+}
+
 class ProgramOnScreen : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -57,16 +57,11 @@ __attribute__((constructor)) static void RunAsCommandedProgramWhenAsked(int argc
 
 namespace fs = std::filesystem;
 
-fs::path ArtefactFolder(const fs::path& bin) {
-  const char* chosen = std::getenv("QN_ARTEFACT_DIR");
-  return chosen && *chosen ? fs::path(chosen) : bin.parent_path() / "artefacts" / "screenshots";
-}
-
 class DialogsOnVirtualScreen : public qntest::ProgramOnScreen {};
 
 TEST_F(DialogsOnVirtualScreen, FiveDialogsShowAtTheirTemplatesSizeAndAreKeptAsScreenshots) {
   MakeProgramFolder("/proc/self/exe");
-  const fs::path artefacts = ArtefactFolder(bin_);
+  const fs::path artefacts = qntest::ArtefactFolder(bin_);
   fs::create_directories(artefacts);
   struct Shown {
     const char* name;

@@ -1,0 +1,63 @@
+// The pattern every page of the "Measurement Settings" sheet follows, and
+// the template of a page whose tools are not built yet.
+#include "common/help.h"
+#include "display/display.h"
+#include "measstep/ids.h"
+#include "measstep/pages.h"
+#include "measstep/sheet.h"
+#include "platform/controls.h"
+#include "platform/dialogs.h"
+
+namespace app {
+
+std::intptr_t ProgTbxMeas_CommonPageMessage(plat::Window* page, int index, unsigned message, plat::WParam wParam,
+                                            plat::LParam lParam, void (*refresh)(plat::Window* page)) {
+  MeasurementSheetState& s = ProgTbxMeas_Sheet();
+  switch (message) {
+    case plat::kWmInitDialog: ProgTbxMeas_CreateSheetButtons(page); return 1;
+    case plat::kWmDestroy:
+      if (s.currentPage == page) s.currentPage = nullptr;
+      ProgTbxMeas_ApplyPageSettings(page);
+      ProgTbxMeas_DestroySheetButtons();
+      return 0;
+    case plat::kWmCommand: return ProgTbxMeas_SheetButton(page, plat::LoWord(wParam));
+    case plat::kWmNotify: break;
+    default: return 0;
+  }
+  const auto* header = reinterpret_cast<const plat::NotifyHeader*>(lParam);
+  if (!header) return 0;
+  switch (header->code) {
+    case plat::kPsnSetActive:
+      s.currentPage = page;
+      s.activePage = index;
+      if (refresh) refresh(page);
+      Display_RefreshImage();
+      break;
+    case plat::kPsnKillActive:
+      ProgTbxMeas_ReadTraceWidthPage(page);
+      ProgTbxMeas_CheckTolerances(page);
+      break;
+    case plat::kPsnReset:
+    case plat::kPsnQueryCancel: s.writeBack = 0; break;
+    case plat::kPsnHelp: App_ShowHelp(page, 11, 0); break;
+    default: return 0;
+  }
+  plat::SetWindowLongPtr(page, plat::kDwlMsgResult, 0);
+  return 1;
+}
+
+int ProgTbxMeas_ArrowStep(plat::LParam lParam) {
+  // An up-down with its default range counts down on its up arrow.
+  return reinterpret_cast<const plat::NmUpDown*>(lParam)->delta <= 0 ? 1 : -1;
+}
+
+bool ProgTbxMeas_RegisterEmptyPage(int index) {
+  plat::DialogTemplate t;
+  t.caption = kMeasPageCaptions[index];
+  t.cx = kMeasPageWidth;
+  t.cy = kMeasPageHeight;
+  plat::RegisterDialogTemplate(kMeasPageTemplates[index], t);
+  return true;
+}
+
+}  // namespace app

@@ -1,0 +1,17 @@
+// The "LASER profiling" page of the "Measurement Settings" sheet: its template and the
+// common page pattern; its tools come with their own settings.
+#include "measstep/pages.h"
+#include "measstep/sheet.h"
+
+namespace app {
+
+std::intptr_t ProgTbxMeas_LaserPageProc(plat::Window* page, unsigned message, plat::WParam wParam,
+                                        plat::LParam lParam) {
+  return ProgTbxMeas_CommonPageMessage(page, kMeasPageLaser, message, wParam, lParam, nullptr);
+}
+
+namespace {
+[[maybe_unused]] const bool kTemplate = ProgTbxMeas_RegisterEmptyPage(kMeasPageLaser);
+}  // namespace
+
+}  // namespace app

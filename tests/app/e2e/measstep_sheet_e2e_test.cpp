@@ -1,0 +1,104 @@
+// The "Measurement Settings" sheet of the real program on a virtual X
+// server: the kind selector's Measurement opens it on "General", where
+// "Line width (arbitrary orientation)" is chosen and the sheet's own
+// "OK All" closes the sheet and the selector together. Opened again for
+// the same step, the sheet shows that tool still chosen. The sheet is kept
+// as a screenshot for people to look at (qntest::ArtefactFolder).
+//
+// The toolbox's buttons are found as in the toolbox test (this executable,
+// started with QN_E2E_TOOLBOX_GEOMETRY, becomes the program); the page's
+// controls are clicked where the General page's template puts them below
+// the sheet's tab strip, and "OK All" where the sheet places it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "measstep/ids.h"
+#include "measstep/sheet.h"
+#include "platform/dialogs.h"
+#include "support/program_on_screen.h"
+#include "support/toolbox_script.h"
+#include "toolbox/ids.h"
+#include "toolbox/kind_selector.h"
+#include "toolbox/step_record.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using qntest::Image;
+
+int BaseUnitX() { return static_cast<int>(plat::LoWord(static_cast<plat::WParam>(plat::GetDialogBaseUnits()))); }
+int BaseUnitY() { return static_cast<int>(plat::HiWord(static_cast<plat::WParam>(plat::GetDialogBaseUnits()))); }
+
+// The page's client origin in the sheet: below the tab strip (4 units in,
+// 14 high) and 2 pixels more.
+int PageLeft() { return 4 * BaseUnitX() / 4; }
+int PageTop() { return (4 + 14) * BaseUnitY() / 8 + 2; }
+
+// "x y" of a point (dx, dy) into a control of the General page, in the sheet.
+std::string OnGeneral(int id, int dx, int dy) {
+  return qntest::DialogPoint(app::kMeasPageTemplates[app::kMeasPageGeneral], id, PageLeft(), PageTop(), dx, dy);
+}
+
+// Dark pixels in the square of side 8 whose top-left corner is (x, y):
+// the dot of a checked radio button.
+int DarkIn(const Image& shot, int x, int y) {
+  int dark = 0;
+  for (int yy = y; yy < y + 8; ++yy)
+    for (int xx = x; xx < x + 8; ++xx) {
+      const std::uint32_t c = shot.At(xx, yy);
+      dark += ((c >> 16) & 0xFF) + ((c >> 8) & 0xFF) + (c & 0xFF) < 3 * 100;
+    }
+  return dark;
+}
+
+class MeasurementSheetOnVirtualScreen : public qntest::ProgramOnScreen {};
+
+TEST_F(MeasurementSheetOnVirtualScreen, AToolChosenOnGeneralIsKeptByOkAll) {
+  MakeProgramFolder("/proc/self/exe");
+  const fs::path artefacts = qntest::ArtefactFolder(bin_);
+  fs::create_directories(artefacts);
+  const std::string radio = qntest::In(app::kSelectorDialog, app::ProgTbx_KindRadioId(app::kStepMeasurement));
+  const int lineWidth = app::kMeasGenToolFirst + 3, pointToPoint = app::kMeasGenToolFirst;
+  auto results = Run(
+      qntest::ToolboxScript() +
+      // ok_all: the sheet's "OK All", 70 x 23 pixels at 325 from its right
+      // edge and 55 above its bottom.
+      "ok_all() { g=$(geometry \"$d\"); w=${g%x*}; h=${g#*x}\n"
+      "  click \"$d\" \"$((w - 325 + 35)) $((h - 55 + 11))\"; wait_gone '^Measurement Settings$'\n"
+      "  wait_gone '^Program Toolbox: Select Tool$'\n"
+      "  if xdotool search --onlyvisible --name '^Program Toolbox: Select Tool$' >/dev/null; then"
+      " note $1 open; xdotool key Escape; else note $1 closed; fi; sleep 0.5; }\n"
+      "\"$1\" > \"$out/program.log\" 2>&1 & pid=$!\n"
+      "main=$(find_window '^Quarnel\\(r\\) ZoZuza$') || no_main\n"
+      "sleep 1; open_toolbox\n"
+      "selector 0 \"" + radio + "\" '^Measurement Settings$' && {\n"
+      "  xdotool windowmove \"$d\" 0 0; sleep 0.5\n"
+      "  click \"$d\" \"" + OnGeneral(lineWidth, 20, 5) + "\"\n"
+      "  note sheet \"$(geometry \"$d\")\"\n"
+      "  import -window \"$d\" -depth 8 \"png:" + (artefacts / "measurement_settings.png").string() + "\" || true\n"
+      "  ok_all selector_after_ok_all; }\n"
+      "selector 0 \"" + radio + "\" '^Measurement Settings$' && {\n"
+      "  xdotool windowmove \"$d\" 0 0; sleep 0.5\n"
+      "  shot reopened\n"
+      "  ok_all selector_after_second; }\n"
+      "exit_unsaved\n",
+      {"QN_E2E_TOOLBOX_GEOMETRY=" + (out_ / "geometry").string()});
+  ExpectMainWindow(results);
+  ASSERT_EQ(results["settings0"], (std::vector<std::string>{"open", "open"})) << output;
+  EXPECT_EQ(One(results, "selector_after_ok_all"), "closed") << output;
+
+  // The second opening shows "Line width" chosen, not the default
+  // "Point-to-point distance": the dot stands in the first radio's circle.
+  Image reopened;
+  ASSERT_TRUE(qntest::ReadPpm(out_ / "reopened.ppm", &reopened)) << output;
+  auto dotAt = [&](int id) {
+    const std::string at = OnGeneral(id, 1, 1);
+    const int x = std::stoi(at.substr(0, at.find(' '))), y = std::stoi(at.substr(at.find(' ') + 1));
+    return DarkIn(reopened, x, y);
+  };
+  EXPECT_GT(dotAt(lineWidth), dotAt(pointToPoint)) << output;
+}
+
+}  // namespace
