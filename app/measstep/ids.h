@@ -41,3 +41,16 @@ inline constexpr int kMeasKText = 13702;
 inline constexpr int kMeasApplyK = 13703;
 
 }  // namespace app
+
+namespace app {
+
+// The "Define ROI" group around the ROI controls, and its side labels.
+inline constexpr int kMeasRoiGroup = 13590;
+inline constexpr int kMeasRoiLeftLabel = 13353;
+inline constexpr int kMeasRoiBottomLabel = 13356;
+
+// The "Returned value" group of the Calipers and Miscellaneous pages.
+inline constexpr int kMeasReturnedValueGroup = 13504;
+inline constexpr int kMeasReturnedStraight = 13507;
+
+}  // namespace app
