@@ -20,7 +20,7 @@ PixelRoi PrepareTheRoi(MeasFrame& frame, int edgeOperator) {
   return roi;
 }
 
-void ShowWidth(MeasFrame& frame, int drawStatus) {
+void ShowWidth(int drawStatus) {
   ProgTbxMeas_ReportStatus(drawStatus, "Error drawing the Measured trace.");
   ProgTbxMeas_ShowMainImage();
 }
@@ -41,27 +41,30 @@ float TraceWidth(MeasFrame& frame) {
   ProgTbxMeas_Check(frame, status, "Error carrying out the line width calculations for the Measurement operation.");
   if (frame.display) {
     ProgTbxMeas_DrawRoi(frame);
-    ShowWidth(frame, NXR_MeasurementDrawTraceIndirect(frame.program, frame.main, edges, 0));
+    ShowWidth(NXR_MeasurementDrawTraceIndirect(frame.program, frame.main, edges, 0));
   }
   return width;
 }
 
+// Each line is measured on the derivative across it: a vertical line's edges
+// lie along x, a horizontal line's along y.
 struct AxisWidth {
+  int edgeOperator;
   float (*measure)(ImageBuffer*, float*, float*, int*);
   int (*draw)(ImageBuffer*, ImageBuffer*, float, float, int);
   const char* parametersError;
   const char* widthError;
 };
 
-constexpr AxisWidth kVertical{NXR_MeasurementWidthOfVerticalLine, NXR_MeasurementDrawWidthOfVerticalLineIndirect,
+constexpr AxisWidth kVertical{NXR_EDGE_HORIZONTAL_SOBEL, NXR_MeasurementWidthOfVerticalLine, NXR_MeasurementDrawWidthOfVerticalLineIndirect,
                               "Error setting the vertical line width calculation parameters.",
                               "Error measuring the width of the vertical line."};
-constexpr AxisWidth kHorizontal{NXR_MeasurementWidthOfHorizontalLine, NXR_MeasurementDrawWidthOfHorizontalLineIndirect,
+constexpr AxisWidth kHorizontal{NXR_EDGE_VERTICAL_SOBEL, NXR_MeasurementWidthOfHorizontalLine, NXR_MeasurementDrawWidthOfHorizontalLineIndirect,
                                 "Error setting the horizontal line width calculation parameters.",
                                 "Error measuring the width of the horizontal line."};
 
 float LineWidthAlongAxis(MeasFrame& frame, const AxisWidth& axis) {
-  PrepareTheRoi(frame, NXR_EDGE_VERTICAL_SOBEL);
+  PrepareTheRoi(frame, axis.edgeOperator);
   ProgTbxMeas_Check(frame,
                     NXR_MeasurementSetHorizontalAndVerticalLineWidthCalculationParameters(frame.program, {0.4f, 0.2f}),
                     axis.parametersError);
@@ -71,7 +74,7 @@ float LineWidthAlongAxis(MeasFrame& frame, const AxisWidth& axis) {
   ProgTbxMeas_Check(frame, status, axis.widthError);
   if (frame.display) {
     ProgTbxMeas_DrawRoi(frame);
-    ShowWidth(frame, axis.draw(frame.program, frame.main, first, second, 0));
+    ShowWidth(axis.draw(frame.program, frame.main, first, second, 0));
   }
   return width;
 }

@@ -86,8 +86,9 @@ TEST_F(RunCircleTest, AnUndefinedDatumIsReportedOnceAndFailsWithAValueShown) {
 
 TEST_F(RunCircleTest, DatumNumbersOutsideTheTableAreUndefined) {
   M().measurementSetting = kMeasByDatums, M().measurementCode = 5;
-  M().datumReferenceList[1] = 501;
-  M().datumReferenceList[2] = -3;
+  M().numberDatumReferences = 5;
+  M().datumReferenceList[3] = 501;
+  M().datumReferenceList[4] = -3;
   RunStep();
   EXPECT_THAT(BoxTexts(), ElementsAre("Datum is not defined.", "Datum is not defined."));
   EXPECT_THAT(DataFileLines(), ElementsAre(HasSubstr("FAIL")));

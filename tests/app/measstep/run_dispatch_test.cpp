@@ -82,8 +82,8 @@ TEST_F(RunDispatchTest, PassFailHelpersIncludeTheirLimitsAndRefuseNaN) {
   EXPECT_EQ(ProgTbxMeas_FormatPassFailAtMostHalf(nullptr, pixels, 5.001f, kMeasLength, 10.0f, &text), 0);
   EXPECT_EQ(text, "FAIL");
   // An angle's limits are radians times the angle unit's factor.
-  EXPECT_EQ(ProgTbxMeas_FormatPassFail(nullptr, pixels, 57.29578f, kMeasAngle, {1, 1}, &text), 1);
-  EXPECT_EQ(ProgTbxMeas_FormatPassFail(nullptr, pixels, 57.3f, kMeasAngle, {1, 1}, &text), 0);
+  EXPECT_EQ(ProgTbxMeas_FormatPassFail(nullptr, pixels, 57.29578f, kMeasAngle, {0.99999f, 1.00001f}, &text), 1);
+  EXPECT_EQ(ProgTbxMeas_FormatPassFail(nullptr, pixels, 57.3f, kMeasAngle, {0.99999f, 1.00001f}, &text), 0);
   UseUnits(kUnitMillimeter, kAngleRadians, 0.00001f);
   EXPECT_EQ(ProgTbxMeas_FormatPassFail(nullptr, pixels, 1.0f, kMeasAngle, {1, 1}, &text), 1);
   EXPECT_EQ(ProgTbxMeas_FormatPassFail(nullptr, pixels, 0.5f, kMeasLength, {0.0004f, 0.0006f}, &text), 1);

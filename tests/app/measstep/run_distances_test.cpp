@@ -127,6 +127,7 @@ TEST_F(RunDistancesTest, InPixelsTheDistanceIsTheEuclideanOneOfTheFoundPoints) {
 }
 
 TEST_F(RunDistancesTest, OnlyADisplayedResultTouchesTheMainImage) {
+  ProgTbx_Options().removeAnnotationsAtEnd = 0;  // what the step drew stays after the run
   const std::vector<unsigned char> before = MainPixels();
   M().numberDisplayResult = 0;
   RunStep();

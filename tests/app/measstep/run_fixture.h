@@ -20,6 +20,7 @@
 #include "motion/motion_control.h"
 #include "nxr/calibration.h"
 #include "nxr/measurement.h"
+#include "settings/general_preferences.h"
 #include "settings/units.h"
 #include "toolbox/result_variables.h"
 
@@ -29,6 +30,7 @@ class MeasRunTest : public GeneralStepTest {
  protected:
   void SetUp() override {
     GeneralStepTest::SetUp();
+    Units_InitAngleConstants();  // as start-up does
     linearBefore = Units_GetLinearUnit(), angleBefore = Units_GetAngleUnit();
     UseUnits(kUnitPixel, kAngleDegrees, 1.0f);
     MotionControl_ResetStageForTest();
@@ -71,8 +73,14 @@ class MeasRunTest : public GeneralStepTest {
       for (int x = 0; x < w; ++x)
         pixels.insert(pixels.end(), 3, static_cast<unsigned char>(std::min(255, (x + y) / 2)));
     NXR_SetImageData(image, pixels.data(), w, h);
-    Units_ApplyScaleAndUnitsToImage(image);
+    Prepare(image);
     return image;
+  }
+
+  // What start-up gives the main image: the drawing defaults, the scale and unit.
+  static void Prepare(ImageBuffer* image) {
+    GeneralPreferences_ApplyDrawingDefaults(image);
+    Units_ApplyScaleAndUnitsToImage(image);
   }
 
   // ROI i (0-based) as the 3x3 pixels around (x, y).
