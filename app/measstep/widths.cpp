@@ -56,10 +56,11 @@ struct AxisWidth {
   const char* widthError;
 };
 
-constexpr AxisWidth kVertical{NXR_EDGE_HORIZONTAL_SOBEL, NXR_MeasurementWidthOfVerticalLine, NXR_MeasurementDrawWidthOfVerticalLineIndirect,
-                              "Error setting the vertical line width calculation parameters.",
-                              "Error measuring the width of the vertical line."};
-constexpr AxisWidth kHorizontal{NXR_EDGE_VERTICAL_SOBEL, NXR_MeasurementWidthOfHorizontalLine, NXR_MeasurementDrawWidthOfHorizontalLineIndirect,
+constexpr AxisWidth kVertical{
+    NXR_EDGE_HORIZONTAL_SOBEL, NXR_MeasurementWidthOfVerticalLine, NXR_MeasurementDrawWidthOfVerticalLineIndirect,
+    "Error setting the vertical line width calculation parameters.", "Error measuring the width of the vertical line."};
+constexpr AxisWidth kHorizontal{NXR_EDGE_VERTICAL_SOBEL, NXR_MeasurementWidthOfHorizontalLine,
+                                NXR_MeasurementDrawWidthOfHorizontalLineIndirect,
                                 "Error setting the horizontal line width calculation parameters.",
                                 "Error measuring the width of the horizontal line."};
 

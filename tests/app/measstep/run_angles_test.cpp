@@ -19,10 +19,7 @@ class RunAnglesTest : public MeasRunTest {
  protected:
   void SetUp() override {
     MeasRunTest::SetUp();
-    table = OnlyAWidthsGroup();
-    OutputTriggerSettings o = ProgTbxMeas_Outputs(Step());
-    o.sendToDataGroup = 1, o.dataGroup = 1;
-    ProgTbxMeas_WriteOutputs(o, Step());
+    SendToGroupOne();
     M().measurementCode = 13;
     M().minimumValue = -100, M().maximumValue = 100;  // radians
     M().numberDatumReferences = 2;
@@ -45,18 +42,12 @@ class RunAnglesTest : public MeasRunTest {
     ProgTbx_Datums().records[static_cast<size_t>(n - 1)].currentX = x;
     ProgTbx_Datums().records[static_cast<size_t>(n - 1)].currentY = y;
   }
-  float Newest() {
-    std::lock_guard hold(DataPack_TableLock());
-    const DataGroup& g = *table->groups[0];
-    return g.count < 1 ? -1 : g.values[static_cast<size_t>(g.NewestSlot())];
-  }
   void Options(int quadrant, int useDirection, int direction, int range) {
     MeasAngleOptions o;
     o.quadrant = quadrant, o.useDirection = useDirection, o.direction = direction, o.range = range;
     ProgTbxMeas_WriteAngleOptions(o, M());
   }
 
-  DataGroupTable* table = nullptr;
   bool datum2Missing = false;
   bool line1Saved = false;
 };
@@ -77,8 +68,8 @@ TEST_F(RunAnglesTest, QuadrantsKAndTheHalfTurnOfTheDirectionRule) {
     Options(quadrant, useDirection, 1, range);
     M().applyCoefficient = k != 1 ? 1 : 0, M().coefficient = k;
     RunStep();
-    EXPECT_NEAR(Newest(), expected, 1e-3);
-    EXPECT_EQ(DataFileLines().back(), "Gauge - Angle = " + Formatted(Newest(), kKindAngle) + " Degrees  PASS");
+    EXPECT_NEAR(Newest().value, expected, 1e-3);
+    EXPECT_EQ(DataFileLines().back(), "Gauge - Angle = " + Formatted(Newest().value, kKindAngle) + " Degrees  PASS");
   }
   EXPECT_THAT(BoxTexts(), IsEmpty());
 }
@@ -88,8 +79,8 @@ TEST_F(RunAnglesTest, RadiansLeaveTheValueAndTheLimitsUnconverted) {
   UseUnits(kUnitPixel, kAngleRadians, 1.0f);
   M().minimumValue = 0.52f, M().maximumValue = 0.53f;
   RunStep();
-  EXPECT_NEAR(Newest(), 30 * kDeg, 1e-5);
-  EXPECT_EQ(DataFileLines().back(), "Gauge - Angle = " + Formatted(Newest(), kKindAngle) + " Radians  PASS");
+  EXPECT_NEAR(Newest().value, 30 * kDeg, 1e-5);
+  EXPECT_EQ(DataFileLines().back(), "Gauge - Angle = " + Formatted(Newest().value, kKindAngle) + " Radians  PASS");
   UseUnits(kUnitPixel, kAngleDegrees, 1.0f);
   RunStep();  // in degrees the same limits read 29.8-30.4
   EXPECT_THAT(DataFileLines().back(), HasSubstr(" Degrees  PASS"));
@@ -103,7 +94,7 @@ TEST_F(RunAnglesTest, ASavedLineGivesItsAngleAndAnUnsavedOneFails) {
   M().numberLine1Values = 1;
   line1Saved = true;
   RunStep();
-  EXPECT_NEAR(Newest(), 30, 1e-3);
+  EXPECT_NEAR(Newest().value, 30, 1e-3);
   EXPECT_THAT(DataFileLines().back(), HasSubstr(" Degrees  PASS"));
   line1Saved = false;
   MarkOutputs();
@@ -144,7 +135,7 @@ TEST_F(RunAnglesTest, FourEdgePointsGiveTheAngleBetweenTheirLines) {
   const double a = std::atan2(static_cast<double>(p[1].y) - p[0].y, static_cast<double>(p[1].x) - p[0].x);
   const double b = std::atan2(static_cast<double>(p[3].y) - p[2].y, static_cast<double>(p[3].x) - p[2].x);
   RunStep();
-  EXPECT_NEAR(Newest(), std::fabs(b - a) / kDeg, 1e-3);
+  EXPECT_NEAR(Newest().value, std::fabs(b - a) / kDeg, 1e-3);
   EXPECT_THAT(BoxTexts(), IsEmpty());
 }
 

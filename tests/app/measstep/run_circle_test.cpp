@@ -18,10 +18,7 @@ class RunCircleTest : public MeasRunTest {
  protected:
   void SetUp() override {
     MeasRunTest::SetUp();
-    table = OnlyAWidthsGroup();
-    OutputTriggerSettings o = ProgTbxMeas_Outputs(Step());
-    o.sendToDataGroup = 1, o.dataGroup = 1;
-    ProgTbxMeas_WriteOutputs(o, Step());
+    SendToGroupOne();
     M().numberRegionsInterest = 3;
     SetRoi(0, 110, 100);
     SetRoi(1, 100, 110);
@@ -37,13 +34,6 @@ class RunCircleTest : public MeasRunTest {
       }
     };
   }
-  std::tuple<float, std::array<float, 4>> Newest() {
-    std::lock_guard hold(DataPack_TableLock());
-    const DataGroup& g = *table->groups[0];
-    const auto s = static_cast<size_t>(g.NewestSlot());
-    return {g.values[s], g.rois[s]};
-  }
-  DataGroupTable* table = nullptr;
 };
 
 TEST_F(RunCircleTest, RadiusAndDiameterThroughDatumsAndThroughEdgePoints) {
@@ -59,7 +49,9 @@ TEST_F(RunCircleTest, RadiusAndDiameterThroughDatumsAndThroughEdgePoints) {
     UseUnits(unit, kAngleDegrees, scale);
     M().measurementSetting = by, M().measurementCode = code;
     RunStep();
-    const auto [value, roi] = Newest();
+    const GroupEntry e = Newest();
+    const float value = e.value;
+    const std::array<float, 4> roi = e.roi;
     EXPECT_NEAR(value, expected, 1e-4 * expected);
     const std::string unitName = unit == kUnitPixel ? " pixel  PASS" : " millimeter  PASS";
     EXPECT_EQ(DataFileLines().back(), "Gauge - " + name + " = " + Formatted(value, kKindLength) + unitName);

@@ -12,36 +12,13 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-struct GroupEntry {
-  float value = 0, lower = 0, upper = 0, nominal = 0;
-  std::array<float, 4> roi{};  // left, bottom, right, top in metres
-  int verdict = -1;
-};
-
 class RunDistancesTest : public MeasRunTest {
  protected:
   void SetUp() override {
     MeasRunTest::SetUp();
-    table = OnlyAWidthsGroup();
     SetRoi(0, 10, 20);
     SetRoi(1, 40, 60);
   }
-  void SendToGroupOne() {
-    OutputTriggerSettings o = ProgTbxMeas_Outputs(Step());
-    o.sendToDataGroup = 1, o.dataGroup = 1, o.whichResults = kAddEvery;
-    ProgTbxMeas_WriteOutputs(o, Step());
-  }
-  GroupEntry Newest() {
-    std::lock_guard hold(DataPack_TableLock());
-    const DataGroup& g = *table->groups[0];
-    GroupEntry e;
-    if (g.count < 1) return e;
-    const auto s = static_cast<size_t>(g.NewestSlot());
-    e.value = g.values[s], e.lower = g.lowerLimits[s], e.upper = g.upperLimits[s], e.nominal = g.nominals[s];
-    e.roi = g.rois[s], e.verdict = g.passFail[s];
-    return e;
-  }
-  DataGroupTable* table = nullptr;
 };
 
 TEST_F(RunDistancesTest, TheFixtureFindsEachPointAtItsRoisCentre) {
@@ -136,6 +113,16 @@ TEST_F(RunDistancesTest, OnlyADisplayedResultTouchesTheMainImage) {
   M().numberDisplayResult = 1;
   RunStep();
   EXPECT_NE(MainPixels(), before);
+}
+
+TEST_F(RunDistancesTest, ALongNameWithFormatCharactersStandsWholeInTheLine) {
+  std::string name = "%s%d%n ";
+  while (name.size() < 255) name += 'x';
+  std::strcpy(Step().name.data(), name.c_str());
+  RunStep();
+  ASSERT_EQ(DataFileLines().size(), 1u);
+  const std::string head = name + " - Point-to-point distance = ";
+  EXPECT_EQ(DataFileLines()[0].substr(0, head.size()), head);
 }
 
 }  // namespace

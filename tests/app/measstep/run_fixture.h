@@ -6,6 +6,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -133,12 +134,37 @@ class MeasRunTest : public GeneralStepTest {
     return pixels;
   }
 
+  // Every value of the step goes to data group 1 (numerical, "widths").
+  void SendToGroupOne() {
+    table = OnlyAWidthsGroup();
+    OutputTriggerSettings o = ProgTbxMeas_Outputs(Step());
+    o.sendToDataGroup = 1, o.dataGroup = 1, o.whichResults = kAddEvery;
+    ProgTbxMeas_WriteOutputs(o, Step());
+  }
+  // The newest entry of group 1; value -1 while it is empty.
+  struct GroupEntry {
+    float value = -1, lower = 0, upper = 0, nominal = 0;
+    std::array<float, 4> roi{};  // left, bottom, right, top in calibrated length
+    int verdict = -1;
+  };
+  GroupEntry Newest() {
+    std::lock_guard hold(DataPack_TableLock());
+    const DataGroup& g = *table->groups[0];
+    GroupEntry e;
+    if (g.count < 1) return e;
+    const auto s = static_cast<size_t>(g.NewestSlot());
+    e.value = g.values[s], e.lower = g.lowerLimits[s], e.upper = g.upperLimits[s], e.nominal = g.nominals[s];
+    e.roi = g.rois[s], e.verdict = g.passFail[s];
+    return e;
+  }
+
   // The first run of a test writes a new data file, the later ones append.
   void RunStep() { runs++ == 0 ? Run() : RunAgain(); }
 
   std::function<void()> prepare;  // run by step 1, after the run start cleared the tables
   int linearBefore = 0, angleBefore = 0;
   int runs = 0;
+  DataGroupTable* table = nullptr;
 };
 
 }  // namespace app

@@ -16,10 +16,7 @@ class RunWidthsTest : public MeasRunTest {
  protected:
   void SetUp() override {
     MeasRunTest::SetUp();
-    table = OnlyAWidthsGroup();
-    OutputTriggerSettings o = ProgTbxMeas_Outputs(Step());
-    o.sendToDataGroup = 1, o.dataGroup = 1;
-    ProgTbxMeas_WriteOutputs(o, Step());
+    SendToGroupOne();
     M().numberRegionsInterest = 1;
     M().regionLeft[0] = 60, M().regionRight[0] = 180, M().regionTop[0] = 180, M().regionBottom[0] = 60;
   }
@@ -34,12 +31,6 @@ class RunWidthsTest : public MeasRunTest {
     Prepare(image);
     App_ReplaceCurrentImage(image);
   }
-  float Newest() {
-    std::lock_guard hold(DataPack_TableLock());
-    const DataGroup& g = *table->groups[0];
-    return g.count < 1 ? -1 : g.values[static_cast<size_t>(g.NewestSlot())];
-  }
-  DataGroupTable* table = nullptr;
 };
 
 TEST_F(RunWidthsTest, ABandAcrossTheRoiGivesItsWidth) {
@@ -49,8 +40,9 @@ TEST_F(RunWidthsTest, ABandAcrossTheRoiGivesItsWidth) {
     Paint([vertical = vertical](int x, int y) { return (vertical ? x : y) >= 100 && (vertical ? x : y) < 120; });
     M().measurementCode = code;
     RunStep();
-    EXPECT_NEAR(Newest(), 20.0f, 0.05f);
-    EXPECT_EQ(DataFileLines().back(), "Gauge - " + name + " = " + Formatted(Newest(), kKindLength) + " pixel  PASS");
+    EXPECT_NEAR(Newest().value, 20.0f, 0.05f);
+    EXPECT_EQ(DataFileLines().back(),
+              "Gauge - " + name + " = " + Formatted(Newest().value, kKindLength) + " pixel  PASS");
   }
   EXPECT_THAT(BoxTexts(), IsEmpty());
 }
