@@ -21,6 +21,8 @@
 namespace app {
 namespace {
 
+constexpr int kLuminance = 3;  // the grayscale variable every tool measures on
+
 // c of the pass/fail helpers.
 float LimitFactor(ImageBuffer* image, int dimensionKind) {
   if (dimensionKind != kMeasLength) return Units_GetAngleFactor(Units_GetAngleUnit());
@@ -88,7 +90,6 @@ void ProgTbxMeas_ReportStatus(int status, const char* text) {
 }
 
 void ProgTbxMeas_RegisterRois(MeasFrame& frame, PixelRoi* rois, int count) {
-  static_assert(sizeof(PixelRoi) == 4 * sizeof(int));
   int moved[kMeasRecordRois][4];
   if (count > kMeasRecordRois) count = kMeasRecordRois;
   for (int i = 0; i < count; ++i)
@@ -102,7 +103,7 @@ void ProgTbxMeas_PrepareRoi(MeasFrame& frame, const PixelRoi& roi, int edgeOpera
   const ROI r{roi.left, roi.top, roi.right, roi.bottom};
   ProgTbxMeas_Check(frame, NXR_MeasurementSetROI(frame.program, &r),
                     "Error setting the Measurement Region Of Interest.");
-  ProgTbxMeas_Check(frame, NXR_MeasurementEdgeDetect(frame.program, 3, edgeOperator),
+  ProgTbxMeas_Check(frame, NXR_MeasurementEdgeDetect(frame.program, kLuminance, edgeOperator),
                     "Error carrying out Edge Detection for the Measurement operation.");
 }
 

@@ -94,6 +94,16 @@ TEST_F(RunDispatchTest, PassFailHelpersIncludeTheirLimitsAndRefuseNaN) {
   EXPECT_THAT(BoxTexts(), ElementsAre("Error getting linear units coefficient."));
 }
 
+TEST_F(RunDispatchTest, SlotsOutsideTheTablesAreNoneAndTheUndefinedValueIsTheOptions) {
+  for (int n : {0, -1, 501}) EXPECT_EQ(ProgTbxMeas_DatumForWriting(n).record, nullptr) << n;
+  for (int n : {0, 101}) EXPECT_EQ(ProgTbxMeas_LineForWriting(n).defined, nullptr) << n;
+  EXPECT_EQ(ProgTbxMeas_DatumForWriting(500).record, &ProgTbx_Datums().records[499]);
+  EXPECT_EQ(ProgTbxMeas_LineForWriting(100).defined, &Measure_Lines().defined[99]);
+  EXPECT_FLOAT_EQ(ProgTbxMeas_UndefinedValue(), -99.99f);
+  std::strcpy(ProgTbx_Options().undefinedValueText.data(), "123456789");
+  EXPECT_FLOAT_EQ(ProgTbxMeas_UndefinedValue(), 123456789.0f);
+}
+
 TEST_F(RunDispatchTest, AResetGivesEachDatumAndLineEntryItsOwnNumber) {
   ProgTbx_ResetStepRecord(&Step(), 0);
   for (int i = 0; i < kMeasMaxDatums; ++i) EXPECT_EQ(M().datumReferenceList[static_cast<size_t>(i)], i + 1);
