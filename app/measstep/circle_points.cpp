@@ -28,7 +28,7 @@ void CollectDatumPoints(MeasFrame& frame, NXR_POINT_2Df* points, int count) {
 
 void CollectEdgePoints(MeasFrame& frame, NXR_POINT_2Df* points, int count) {
   const StepMeasSettings& m = frame.step->settings.meas;
-  PixelRoi rois[kMeasRecordRois];
+  PixelRoi rois[kMeasMaxRois];
   for (int i = 0; i < count; ++i) rois[i] = ProgTbxMeas_Roi(m, i);
   ProgTbxMeas_RegisterRois(frame, rois, count);
   for (int i = 0; i < count; ++i) points[i] = ProgTbxMeas_FindEdgePoint(frame, rois[i], 1);

@@ -7,6 +7,10 @@
 
 namespace app {
 
+static_assert(std::tuple_size_v<decltype(StepMeasSettings::regionLeft)> == kMeasMaxRois);
+static_assert(std::tuple_size_v<decltype(StepMeasSettings::datumReferenceList)> == kMeasMaxDatums);
+static_assert(std::tuple_size_v<decltype(StepMeasSettings::line1Values)> >= kMeasMaxLines);
+
 // The quadrant sits among the measurement settings the 11.4 files added;
 // the direction, range and baseline follow "use angle direction" on its line.
 MeasAngleOptions ProgTbxMeas_AngleOptions(const StepMeasSettings& s) {
@@ -42,23 +46,23 @@ void ProgTbxMeas_WriteOutputs(const OutputTriggerSettings& o, ProgTbxStepRecord&
     shared->setVariable = side->setVariable, shared->variable = side->variable, shared->value = side->value;
 }
 
-int ProgTbxMeas_RoiCount(const StepMeasSettings& s) { return std::clamp(s.numberRegionsInterest, 0, kMeasRecordRois); }
+int ProgTbxMeas_RoiCount(const StepMeasSettings& s) { return std::clamp(s.numberRegionsInterest, 0, kMeasMaxRois); }
 int ProgTbxMeas_DatumCount(const StepMeasSettings& s) {
-  return std::clamp(s.numberDatumReferences, 0, kMeasRecordDatums);
+  return std::clamp(s.numberDatumReferences, 0, kMeasMaxDatums);
 }
-int ProgTbxMeas_LineCount(const StepMeasSettings& s) { return std::clamp(s.numberLine1Values, 0, kMeasRecordLines); }
+int ProgTbxMeas_LineCount(const StepMeasSettings& s) { return std::clamp(s.numberLine1Values, 0, kMeasMaxLines); }
 
 PixelRoi ProgTbxMeas_Roi(const StepMeasSettings& s, int i) {
-  if (i < 0 || i >= kMeasRecordRois) return PixelRoi{};
+  if (i < 0 || i >= kMeasMaxRois) return PixelRoi{};
   const auto k = static_cast<size_t>(i);
   return PixelRoi{s.regionLeft[k], s.regionTop[k], s.regionRight[k], s.regionBottom[k]};
 }
 
 int ProgTbxMeas_DatumNumber(const StepMeasSettings& s, int i) {
-  return i >= 0 && i < kMeasRecordDatums ? s.datumReferenceList[static_cast<size_t>(i)] : 0;
+  return i >= 0 && i < kMeasMaxDatums ? s.datumReferenceList[static_cast<size_t>(i)] : 0;
 }
 int ProgTbxMeas_LineNumber(const StepMeasSettings& s, int i) {
-  return i >= 0 && i < kMeasRecordLines ? s.line1Values[static_cast<size_t>(i)] : 0;
+  return i >= 0 && i < kMeasMaxLines ? s.line1Values[static_cast<size_t>(i)] : 0;
 }
 
 }  // namespace app

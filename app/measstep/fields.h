@@ -8,16 +8,13 @@
 #include <array>
 
 #include "datagroups/data_pack.h"
+#include "measstep/sheet.h"
 #include "toolbox/output_triggers.h"
 
 namespace app {
 
 struct ProgTbxStepRecord;
 struct StepMeasSettings;
-
-inline constexpr int kMeasRecordRois = 100;
-inline constexpr int kMeasRecordDatums = 100;
-inline constexpr int kMeasRecordLines = 4;
 
 struct MeasAngleOptions {
   int quadrant = 0;      // 0 "0 - 90 deg." .. 3 "270 - 360 deg."

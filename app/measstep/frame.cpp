@@ -90,8 +90,8 @@ void ProgTbxMeas_ReportStatus(int status, const char* text) {
 }
 
 void ProgTbxMeas_RegisterRois(MeasFrame& frame, PixelRoi* rois, int count) {
-  int moved[kMeasRecordRois][4];
-  if (count > kMeasRecordRois) count = kMeasRecordRois;
+  int moved[kMeasMaxRois][4];
+  if (count > kMeasMaxRois) count = kMeasMaxRois;
   for (int i = 0; i < count; ++i)
     moved[i][0] = rois[i].left, moved[i][1] = rois[i].top, moved[i][2] = rois[i].right, moved[i][3] = rois[i].bottom;
   if (ProgTbxStep_RegisterRois(frame.index, moved, count) != 1) frame.failed = 1;
