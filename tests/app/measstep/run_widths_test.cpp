@@ -34,13 +34,16 @@ class RunWidthsTest : public MeasRunTest {
 };
 
 TEST_F(RunWidthsTest, ABandAcrossTheRoiGivesItsWidth) {
-  for (const auto& [code, vertical, name] : std::vector<std::tuple<int, bool, std::string>>{
-           {18, false, "Width of a horizontal line"}, {17, true, "Width of a vertical line"}}) {
+  // The arbitrary orientation comes from the Hough accumulator's bins: a coarser agreement.
+  for (const auto& [code, vertical, name, tolerance] : std::vector<std::tuple<int, bool, std::string, float>>{
+           {18, false, "Width of a horizontal line", 0.05f},
+           {17, true, "Width of a vertical line", 0.05f},
+           {3, false, "Line width (arbitrary orientation)", 0.25f}}) {
     SCOPED_TRACE(code);
     Paint([vertical = vertical](int x, int y) { return (vertical ? x : y) >= 100 && (vertical ? x : y) < 120; });
     M().measurementCode = code;
     RunStep();
-    EXPECT_NEAR(Newest().value, 20.0f, 0.05f);
+    EXPECT_NEAR(Newest().value, 20.0f, tolerance);
     EXPECT_EQ(DataFileLines().back(),
               "Gauge - " + name + " = " + Formatted(Newest().value, kKindLength) + " pixel  PASS");
   }
