@@ -68,13 +68,6 @@ inline constexpr int kMeasGenDefinedGroup = 13508;
 inline constexpr int kMeasGenByRois = 13509;
 inline constexpr int kMeasGenByDatums = 13510;
 inline constexpr int kMeasGenByLines = 13511;
-inline constexpr int kMeasGenRoiGroup = 13553;
-inline constexpr int kMeasGenRoiCountLabel = 13530;
-inline constexpr int kMeasGenRoiNumberLabel = 13531;
-inline constexpr int kMeasGenLeftLabel = 13532;
-inline constexpr int kMeasGenRightLabel = 13533;
-inline constexpr int kMeasGenBottomLabel = 13534;
-inline constexpr int kMeasGenTopLabel = 13535;
 inline constexpr int kMeasGenDatumsGroup = 16020;
 inline constexpr int kMeasGenDatumCountLabel = 16021;
 inline constexpr int kMeasGenDatumCount = 16022;
@@ -117,5 +110,18 @@ inline constexpr int kMeasSlDatumIndexSpin = 20505;
 inline constexpr int kMeasSlDatumNumber = 20507;
 inline constexpr int kMeasSlDatumNumberSpin = 20508;
 inline constexpr int kMeasSlPrompt = 20510;
+
+// The "Define ROI" group around the ROI controls, and its labels.
+inline constexpr int kMeasRoiGroup = 13590;
+inline constexpr int kMeasRoiCountLabel = 13351;
+inline constexpr int kMeasRoiNumberLabel = 13352;
+inline constexpr int kMeasRoiLeftLabel = 13353;
+inline constexpr int kMeasRoiRightLabel = 13354;
+inline constexpr int kMeasRoiBottomLabel = 13355;
+inline constexpr int kMeasRoiTopLabel = 13356;
+
+// The "Returned value" group of the Calipers and Miscellaneous pages.
+inline constexpr int kMeasReturnedValueGroup = 13504;
+inline constexpr int kMeasReturnedStraight = 13507;
 
 }  // namespace app

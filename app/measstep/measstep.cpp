@@ -1,14 +1,29 @@
-// Placeholder bodies: the measurement step, until it is built.
+// The measurement step's entries; placeholder bodies where it is not built yet.
 #include "measstep/measstep.h"
 
+#include "measstep/fields.h"
+#include "measstep/tools.h"
+#include "nxr/calibration.h"
 #include "settings/units.h"
+#include "toolbox/program_image.h"
 #include "toolbox/step_errors.h"
+#include "toolbox/step_module.h"
+#include "toolbox/step_record.h"
 
 namespace app {
 
 int ProgTbxMeas_RoiMouseHook(plat::Window*, unsigned, plat::WParam, plat::LParam) { return 0; }  // placeholder: consumes nothing
 
-void ProgTbxMeas_ExecuteMeasurementStep(int index) { ProgTbx_ReportStepNotExecutable(index); }  // placeholder: reports that it cannot run
+void ProgTbxMeas_ExecuteMeasurementStep(int index) {
+  if (index < 0 || index >= kMaxSteps) return;
+  // Every tool gets the same k; a failure to read it leaves 1.
+  int status = 0;
+  const float k = NXR_GetLinearUnitsCoefficient(ProgTbx_ProgramImage(), &status);
+  if (status != 0) ProgTbx_ReportStepError("Error getting linear units coefficient.");
+  const int verdict = ProgTbxMeas_RunTool(index, k);
+  if (verdict == kMeasNoVerdict) return;
+  ProgTbxStep_FireOutputs(verdict == 1, ProgTbxMeas_Outputs(ProgTbx_Program().steps[static_cast<size_t>(index)]));
+}
 
 int ProgTbxMeas_ApplyCalibrationToImage(ImageBuffer* image) { return Units_ApplyScaleAndUnitsToImage(image); }
 

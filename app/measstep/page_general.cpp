@@ -10,6 +10,7 @@
 #include "common/session.h"
 #include "display/display.h"
 #include "measstep/edit_modes.h"
+#include "measstep/frame.h"
 #include "measstep/ids.h"
 #include "measstep/pages.h"
 #include "measstep/setup_lines.h"
@@ -100,14 +101,6 @@ void ProgTbxMeas_EnableAngleControls(plat::Window* page, bool on) {
   Enable(page, {kMeasGenBaselineLabel, kMeasGenFromHorizontal, kMeasGenFromVertical}, on && s.code == 13);
 }
 
-void EnableRoiGroup(plat::Window* page, bool on) {
-  Enable(page, {kMeasGenRoiGroup, kMeasGenRoiCountLabel, kMeasRoiCount, kMeasRoiCountSpin, kMeasGenRoiNumberLabel,
-                kMeasRoiNumber, kMeasRoiNumberSpin, kMeasGenLeftLabel, kMeasRoiLeft, kMeasRoiLeftSpin,
-                kMeasGenRightLabel, kMeasRoiRight, kMeasRoiRightSpin, kMeasGenBottomLabel, kMeasRoiBottom,
-                kMeasRoiBottomSpin, kMeasGenTopLabel, kMeasRoiTop, kMeasRoiTopSpin, kMeasRoiSet, kMeasRegistration},
-         on);
-}
-
 void ShowValues(plat::Window* page) {
   const MeasurementSheetState& s = S();
   Check(page, kMeasDisplayResult, s.displayResult == 1);
@@ -136,9 +129,7 @@ void ProgTbxMeas_RefreshGeneralPage(plat::Window* page) {
   const bool general = IsGeneralCode(code);
   for (int i = 0; i < 10; ++i) Check(page, kMeasGenToolFirst + i, general && kMeasGenToolCodes[i] == code);
   ProgTbxMeas_SetToleranceLabels(general ? ProgTbxMeas_ToleranceKind(code) : kKindLength);
-  Enable(page, {kMeasTolerancesGroup, kMeasMaximumLabel, kMeasMaximum, kMeasNominalLabel, kMeasNominal,
-                kMeasMinimumLabel, kMeasMinimum},
-         general);
+  ProgTbxMeas_EnableToleranceControls(page, general ? 1 : 0);
   ProgTbxMeas_EnableAngleControls(page, general && (code == 7 || code == 13));
   Enable(page, {kMeasGenKGroup, kMeasApplyK}, general);
   Enable(page, {kMeasGenKLabel, kMeasKText}, general && s.applyK == 1);
@@ -153,7 +144,7 @@ void ProgTbxMeas_RefreshGeneralPage(plat::Window* page) {
                 kMeasGenDatumNumber, kMeasGenDatumNumberSpin},
          byDatums);
   Enable(page, {kMeasGenLinesGroup, kMeasGenSetupLines}, byLines);
-  EnableRoiGroup(page, general && !byDatums && !byLines);
+  ProgTbxMeas_EnableROIControls(page, general && !byDatums && !byLines ? 1 : 0);
 
   ProgTbxMeas_ClampROICount(page, code);
   ShowValues(page);
@@ -385,7 +376,7 @@ namespace {
            CheckBox(kMeasDisplayResult, "Display result", 7, 214, 78, 10),
            PushButton(kMeasOutput, "Output", 100, 212, 60, 14),
 
-           GroupBox(kMeasGenRoiGroup, "Define ROI(s)", 177, 4, 120, 124),
+           GroupBox(kMeasRoiGroup, "Define ROI(s)", 177, 4, 120, 124),
            PushButton(kMeasRoiSet, "Set", 183, 108, 44, 14),
            PushButton(kMeasRegistration, "Registration", 231, 108, 60, 14),
 
@@ -429,12 +420,12 @@ namespace {
     std::uint32_t style;
   };
   const NumberRow rows[] = {
-      {kMeasGenRoiCountLabel, "Number of ROIs:", kMeasRoiCount, kMeasRoiCountSpin, 15, kEsReadOnly},
-      {kMeasGenRoiNumberLabel, "ROI #:", kMeasRoiNumber, kMeasRoiNumberSpin, 30, kEsReadOnly},
-      {kMeasGenLeftLabel, "Left", kMeasRoiLeft, kMeasRoiLeftSpin, 45, kEsReadOnly},
-      {kMeasGenRightLabel, "Right", kMeasRoiRight, kMeasRoiRightSpin, 60, kEsReadOnly},
-      {kMeasGenBottomLabel, "Bottom", kMeasRoiBottom, kMeasRoiBottomSpin, 75, kEsReadOnly},
-      {kMeasGenTopLabel, "Top", kMeasRoiTop, kMeasRoiTopSpin, 90, kEsReadOnly},
+      {kMeasRoiCountLabel, "Number of ROIs:", kMeasRoiCount, kMeasRoiCountSpin, 15, kEsReadOnly},
+      {kMeasRoiNumberLabel, "ROI #:", kMeasRoiNumber, kMeasRoiNumberSpin, 30, kEsReadOnly},
+      {kMeasRoiLeftLabel, "Left", kMeasRoiLeft, kMeasRoiLeftSpin, 45, kEsReadOnly},
+      {kMeasRoiRightLabel, "Right", kMeasRoiRight, kMeasRoiRightSpin, 60, kEsReadOnly},
+      {kMeasRoiBottomLabel, "Bottom", kMeasRoiBottom, kMeasRoiBottomSpin, 75, kEsReadOnly},
+      {kMeasRoiTopLabel, "Top", kMeasRoiTop, kMeasRoiTopSpin, 90, kEsReadOnly},
       {kMeasGenDatumCountLabel, "No. of Datums:", kMeasGenDatumCount, kMeasGenDatumCountSpin, 143, kEsNumber},
       {kMeasGenDatumIndexLabel, "Datum #", kMeasGenDatumIndex, kMeasGenDatumIndexSpin, 158, kEsNumber},
       {kMeasGenDatumNumberLabel, "Is Datum", kMeasGenDatumNumber, kMeasGenDatumNumberSpin, 173, kEsNumber}};

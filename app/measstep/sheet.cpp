@@ -9,6 +9,7 @@
 #include "common/help.h"
 #include "display/display.h"
 #include "measstep/edit_modes.h"
+#include "measstep/fields.h"
 #include "measstep/ids.h"
 #include "measstep/measstep.h"
 #include "measstep/pages.h"
@@ -42,23 +43,8 @@ constexpr SheetButtonPlace kButtons[5] = {{kMeasSheetOk, "OK", 405},
                                           {kMeasSheetHelp, "Help", 85}};
 
 // ---- the step record's measurement fields and the state -------------------------
-// The one place that says which record field each setting of the sheet is.
-// The outputs are the measurement block's own trigger settings, whose
-// result-variable parts the program file keeps in the step-wide ones.
-
-void LoadOutputs(const ProgTbxStepRecord& record, OutputTriggerSettings& outputs) {
-  outputs = record.settings.meas.triggers;
-  const OutputTriggerSettings& shared = record.settings.shared.resultTriggers;
-  for (auto [from, to] : {std::pair{&shared.onPass, &outputs.onPass}, std::pair{&shared.onFail, &outputs.onFail}})
-    to->setVariable = from->setVariable, to->variable = from->variable, to->value = from->value;
-}
-
-void WriteOutputs(const OutputTriggerSettings& outputs, ProgTbxStepRecord& record) {
-  record.settings.meas.triggers = outputs;
-  OutputTriggerSettings& shared = record.settings.shared.resultTriggers;
-  for (auto [from, to] : {std::pair{&outputs.onPass, &shared.onPass}, std::pair{&outputs.onFail, &shared.onFail}})
-    to->setVariable = from->setVariable, to->variable = from->variable, to->value = from->value;
-}
+// The one place that says which record field each setting of the sheet is;
+// the outputs and angle options are read and written as the executors do.
 
 void LoadFields(const ProgTbxStepRecord& record, MeasurementSheetState& s) {
   const StepMeasSettings& m = record.settings.meas;
@@ -66,7 +52,7 @@ void LoadFields(const ProgTbxStepRecord& record, MeasurementSheetState& s) {
   s.roiCount = std::clamp<int>(m.numberRegionsInterest, 0, kMeasMaxRois);
   s.displayResult = m.numberDisplayResult;
   s.minimum = m.minimumValue, s.maximum = m.maximumValue, s.nominal = m.nominalValue;
-  LoadOutputs(record, s.outputs);
+  s.outputs = ProgTbxMeas_Outputs(record);
   s.marker1Kind = m.marker1Kind, s.marker2Kind = m.marker2Kind, s.returnedValue = m.returnedValueSelector;
   s.definedUsing = m.measurementSetting;
   s.datumCount = std::clamp<int>(m.numberDatumReferences, 0, kMeasMaxDatums);
@@ -74,8 +60,9 @@ void LoadFields(const ProgTbxStepRecord& record, MeasurementSheetState& s) {
     s.datums[i] = i < m.datumReferenceList.size() ? m.datumReferenceList[i] : static_cast<int>(i) + 1;
   s.lineCount = std::clamp<int>(m.numberLine1Values, 0, kMeasMaxLines);
   for (size_t i = 0; i < s.lines.size(); ++i) s.lines[i] = m.line1Values[i];
-  s.quadrant = m.angleTypeSelector, s.useDirection = m.useAngleDirection;
-  s.direction = m.angleSetting1, s.range = m.angleSetting2, s.baseline = m.angleSetting3;
+  const MeasAngleOptions angle = ProgTbxMeas_AngleOptions(m);
+  s.quadrant = angle.quadrant, s.useDirection = angle.useDirection;
+  s.direction = angle.direction, s.range = angle.range, s.baseline = angle.baseline;
   s.applyK = m.applyCoefficient, s.k = m.coefficient;
 }
 
@@ -85,7 +72,7 @@ void WriteFields(const MeasurementSheetState& s, ProgTbxStepRecord& record) {
   m.numberRegionsInterest = s.roiCount;
   m.numberDisplayResult = s.displayResult;
   m.minimumValue = s.minimum, m.maximumValue = s.maximum, m.nominalValue = s.nominal;
-  WriteOutputs(s.outputs, record);
+  ProgTbxMeas_WriteOutputs(s.outputs, record);
   m.marker1Kind = s.marker1Kind, m.marker2Kind = s.marker2Kind, m.returnedValueSelector = s.returnedValue;
   m.measurementSetting = s.definedUsing;
   m.numberDatumReferences = s.datumCount;
@@ -93,8 +80,7 @@ void WriteFields(const MeasurementSheetState& s, ProgTbxStepRecord& record) {
     m.datumReferenceList[i] = s.datums[i];
   m.numberLine1Values = s.lineCount;
   for (size_t i = 0; i < s.lines.size(); ++i) m.line1Values[i] = s.lines[i];
-  m.angleTypeSelector = s.quadrant, m.useAngleDirection = s.useDirection;
-  m.angleSetting1 = s.direction, m.angleSetting2 = s.range, m.angleSetting3 = s.baseline;
+  ProgTbxMeas_WriteAngleOptions({s.quadrant, s.useDirection, s.direction, s.range, s.baseline}, m);
   m.applyCoefficient = s.applyK, m.coefficient = s.k;
 }
 

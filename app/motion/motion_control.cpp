@@ -10,9 +10,14 @@
 namespace app {
 
 namespace {
-const float kNoAxisPositions[20] = {};
 std::atomic<int> gStopAllRequests{0};
+// What the stage readers report until motion control is built; only tests
+// change it, before a run.
+MotionControlStageForTest gStage;
 }  // namespace
+
+void MotionControl_SetStageForTest(const MotionControlStageForTest& stage) { gStage = stage; }
+void MotionControl_ResetStageForTest() { gStage = MotionControlStageForTest{}; }
 
 
 int MotionControl_SettingsMouseHandler(plat::Window*, unsigned, plat::WParam, plat::LParam) { return 0; }  // placeholder: consumes nothing
@@ -58,9 +63,11 @@ void MotionControl_ShutdownController() {}  // placeholder: does nothing
 void MotionControl_UnregisterAutoFocusNotificationClass() {}  // placeholder: does nothing
 
 int MotionControl_GetCoordinateSystem() { return 0; }  // placeholder: coordinate system 0
-int MotionControl_IsRotaryAxis(int) { return 0; }  // placeholder: no rotary axis
-const float* MotionControl_GetAxisPositions() { return kNoAxisPositions; }  // placeholder: every axis at 0
+int MotionControl_IsRotaryAxis(int axis) { return axis >= 0 && axis < 20 ? gStage.rotary[axis] : 0; }  // placeholder: no rotary axis unless a test sets one
+const float* MotionControl_GetAxisPositions() { return gStage.positions; }  // placeholder: every axis at 0 unless a test moves it
 int MotionControl_AreMachineCoordinatesValid() { return 0; }  // placeholder: not initialised
-float MotionControl_GetAxisDirectionSign(int) { return 1.0f; }  // placeholder: every axis runs with the image
+float MotionControl_GetAxisDirectionSign(int axis) { return axis == 0 || axis == 1 ? gStage.signs[axis] : 1.0f; }  // placeholder: every axis runs with the image unless a test turns one
+int MotionControl_GetAxisCount() { return gStage.axisCount; }  // placeholder: 3 axes, as before the configuration is read
+void MotionControl_ReadAxisPosition(plat::Window*, int, int) {}  // placeholder: reads nothing, the positions stay
 
 }  // namespace app

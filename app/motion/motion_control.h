@@ -57,4 +57,21 @@ float MotionControl_GetAxisDirectionSign(int axis);
 // 19) is rotary.
 int MotionControl_GetCoordinateSystem();
 int MotionControl_IsRotaryAxis(int axis);
+// How many stage axes are configured (1 to 20); the axes a line or a datum
+// stores.
+int MotionControl_GetAxisCount();
+// Reads one axis (0-based) from its controller into the axis positions.
+void MotionControl_ReadAxisPosition(plat::Window* window, int axis, int flag);
+
+// Test seam: the stage as the readers above report it (positions in the
+// current linear unit, X and Y direction signs, axis count, rotary flags).
+// Reset gives positions 0, signs +1, 3 axes, none rotary.
+struct MotionControlStageForTest {
+  float positions[20] = {};
+  float signs[2] = {1.0f, 1.0f};
+  int axisCount = 3;
+  int rotary[20] = {};
+};
+void MotionControl_SetStageForTest(const MotionControlStageForTest& stage);
+void MotionControl_ResetStageForTest();
 }  // namespace app

@@ -674,7 +674,7 @@ const ValueDesc kLine36[] = {
   {[](StepIo& io, int k) { (void)k; auto& s = io.rec.settings; return Ref(s.meas.numberLine1Values); }, "%d", 5.875, kNumber, 1.0, nullptr, nullptr, false, false},
   {[](StepIo& io, int k) { (void)k; auto& s = io.rec.settings; return Ref(s.meas.numberLine2Values); }, "%d", 5.875, kNumber, 1.0, nullptr, nullptr, false, false},
 };
-const ValueDesc kLine37a[] = {{[](StepIo& io, int k) { return Ref(io.rec.settings.meas.line1Values[k]); }, "%d", -1.0, kNumber, 0, nullptr, nullptr, false, false}};
+const ValueDesc kLine37a[] = {{[](StepIo& io, int k) { return Ref(io.rec.settings.meas.line1Values[k]); }, "%d", -1.0, kIndexPlus1, 0, nullptr, nullptr, false, false}};
 const ValueDesc kLine37b[] = {{[](StepIo& io, int k) { return Ref(io.rec.settings.meas.line2Values[k]); }, "%d", -1.0, kNumber, 0, nullptr, nullptr, false, false}};
 const ValueDesc kLine38[] = {
   {[](StepIo& io, int k) { (void)k; auto& s = io.rec.settings; return Ref(s.meas.measurementParameter1); }, "%.10f", 10.355, kNumber, 0.0, nullptr, nullptr, false, false},
@@ -685,7 +685,7 @@ const ValueDesc kLine39[] = {{[](StepIo& io, int k) { return Ref(io.rec.settings
 const ValueDesc kLine40[] = {
   {[](StepIo& io, int k) { (void)k; auto& s = io.rec.settings; return Ref(s.meas.numberDatumReferences); }, "%d", 5.975, kNumber, 4.0, nullptr, nullptr, false, false},
 };
-const ValueDesc kLine41[] = {{[](StepIo& io, int k) { return Ref(io.rec.settings.meas.datumReferenceList[k]); }, "%d", -1.0, kNumber, 1, nullptr, nullptr, false, false}};
+const ValueDesc kLine41[] = {{[](StepIo& io, int k) { return Ref(io.rec.settings.meas.datumReferenceList[k]); }, "%d", -1.0, kIndexPlus1, 0, nullptr, nullptr, false, false}};
 const ValueDesc kLine42[] = {
   {[](StepIo& io, int k) { (void)k; auto& s = io.rec.settings; return Ref(s.meas.measurementSetting); }, "%d", 5.985, kNumber, 0.0, nullptr, nullptr, false, false},
   {[](StepIo& io, int k) { (void)k; auto& s = io.rec.settings; return Ref(s.counting.saveLocationLargestObjectDatum); }, "%d", 6.175, kNumber, 0.0, nullptr, nullptr, false, false},
@@ -1428,7 +1428,7 @@ const LineDesc kStepLines[] = {
   {kValues, 5.895, 1024, kLine38, std::size(kLine38), 1, nullptr, 0, 1, false, 0, -1.0, kNone, nullptr},  // line 38
   {kList, 5.895, 1024, kLine39, std::size(kLine39), 8, nullptr, 8, 1, true, 4, 13.185, kNone, nullptr},  // line 39
   {kValues, 5.975, 1024, kLine40, std::size(kLine40), 1, nullptr, 0, 1, false, 0, -1.0, kNone, nullptr},  // line 40
-  {kList, 5.975, 1024, kLine41, std::size(kLine41), 1, [](StepIo& io, int) { return Ref(io.rec.settings.meas.numberDatumReferences); }, 64, 1, true, 4, 10.3549, kNone, nullptr},  // line 41
+  {kList, 5.975, 2048, kLine41, std::size(kLine41), 1, [](StepIo& io, int) { return Ref(io.rec.settings.meas.numberDatumReferences); }, 100, 1, true, 4, 10.3549, kNone, nullptr},  // line 41
   {kValues, 5.985, 1024, kLine42, std::size(kLine42), 1, nullptr, 0, 1, false, 0, -1.0, kOldOptions, nullptr},  // line 42
   {kValues, 6.735, 4096, kLine43, std::size(kLine43), 1, nullptr, 0, 1, false, 0, -1.0, kNone, nullptr},  // line 43
   {kText, 7.315, 255, kLine44a, std::size(kLine44a), 1, nullptr, 0, 1, false, 0, -1.0, kNone, nullptr},  // line 44a

@@ -61,6 +61,7 @@ enum DefaultKind : std::uint8_t {
   kDefaultText,        // `text`
   kSystemFont,         // the system font's field (`number` is its place)
   kLineColour,         // component `number` (0 red, 1 green, 2 blue) of the line colour
+  kIndexPlus1,         // a list entry's own number: 1 for the first, 2 for the second...
 };
 
 struct ValueDesc {

@@ -65,6 +65,7 @@ void ResetValue(const ValueDesc& v, StepIo& io, int index, const ResetContext& c
     case kImageWidthMinus1: SetNumber(f, ctx.imageWidth - 1); break;
     case kImageHeightMinus1: SetNumber(f, ctx.imageHeight - 1); break;
     case kLineColour: SetNumber(f, ProgTbx_DefaultLineColour()[static_cast<int>(v.number)]); break;
+    case kIndexPlus1: SetNumber(f, index + 1); break;
     case kSystemFont:
       if (f.type == FieldType::kNarrow) *static_cast<std::string*>(f.at) = ctx.font.faceName;
       else SetNumber(f, FontField(ctx.font, static_cast<int>(v.number)));

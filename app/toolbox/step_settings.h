@@ -244,7 +244,7 @@ struct StepMeasSettings {
   std::int32_t numberDatumValues{};
   std::array<std::int32_t, 8> datumValueList{};
   std::int32_t numberDatumReferences{};
-  std::array<std::int32_t, 64> datumReferenceList{};
+  std::array<std::int32_t, 100> datumReferenceList{};
   std::int32_t measurementSetting{};
   std::int32_t lineSegmentStartX{};
   std::int32_t lineSegmentStartY{};

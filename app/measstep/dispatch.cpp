@@ -1,0 +1,103 @@
+// The measurement codes 0-50 and what runs for each: a tool, no tool (the
+// step fails), or a tool this version does not have yet (reported, fails).
+// Codes 43 and 48 run for their effect and give no verdict.
+#include <array>
+
+#include "measstep/tools.h"
+#include "toolbox/step_errors.h"
+#include "toolbox/step_record.h"
+
+namespace app {
+namespace {
+
+enum RowKind { kNoTool, kNotBuilt, kTool, kEffectOnly };
+
+struct ToolRow {
+  int code;
+  RowKind kind;
+  ProgTbxMeasTool tool;
+};
+
+constexpr ToolRow kRows[] = {
+    {0, kTool, ProgTbxMeas_PointToPointDistance},
+    {1, kTool, ProgTbxMeas_HorizontalDistance},
+    {2, kTool, ProgTbxMeas_VerticalDistance},
+    {3, kTool, ProgTbxMeas_LineWidth},
+    {4, kTool, ProgTbxMeas_PointBasedRadius},
+    {5, kTool, ProgTbxMeas_PointBasedDiameter},
+    {6, kNotBuilt, nullptr},  // marker-to-marker
+    {7, kTool, ProgTbxMeas_AngleFourPointTwoLine},
+    {8, kNotBuilt, nullptr},  // cable cross-sections, single layer
+    {9, kNotBuilt, nullptr},
+    {10, kNotBuilt, nullptr},
+    {11, kNotBuilt, nullptr},
+    {12, kNotBuilt, nullptr},
+    {13, kTool, ProgTbxMeas_AngleTwoPointOneLine},
+    {14, kNoTool, nullptr},
+    {15, kNoTool, nullptr},
+    {16, kNotBuilt, nullptr},  // LASER profiling
+    {17, kTool, ProgTbxMeas_WidthOfVerticalLine},
+    {18, kTool, ProgTbxMeas_WidthOfHorizontalLine},
+    {19, kNotBuilt, nullptr},  // perpendicularity
+    {20, kNotBuilt, nullptr},  // parallelism
+    {21, kNotBuilt, nullptr},  // cable cross-sections, triple layer
+    {22, kNotBuilt, nullptr},
+    {23, kNotBuilt, nullptr},
+    {24, kNotBuilt, nullptr},
+    {25, kNotBuilt, nullptr},
+    {26, kNotBuilt, nullptr},
+    {27, kNotBuilt, nullptr},
+    {28, kNoTool, nullptr},
+    {29, kNoTool, nullptr},
+    {30, kNotBuilt, nullptr},  // calipers
+    {31, kNotBuilt, nullptr},
+    {32, kNotBuilt, nullptr},
+    {33, kNotBuilt, nullptr},
+    {34, kNoTool, nullptr},
+    {35, kNotBuilt, nullptr},  // trace widths
+    {36, kNotBuilt, nullptr},
+    {37, kNoTool, nullptr},
+    {38, kNotBuilt, nullptr},  // taper gauges
+    {39, kNotBuilt, nullptr},
+    {40, kNotBuilt, nullptr},
+    {41, kNotBuilt, nullptr},  // thresholded circles
+    {42, kNotBuilt, nullptr},
+    {43, kEffectOnly, nullptr},  // line finder
+    {44, kNotBuilt, nullptr},    // taper gauges
+    {45, kNotBuilt, nullptr},
+    {46, kNotBuilt, nullptr},    // roll pins
+    {47, kNotBuilt, nullptr},    // true position
+    {48, kEffectOnly, nullptr},  // edge break
+    {49, kNotBuilt, nullptr},    // RS-232 value
+    {50, kNotBuilt, nullptr},    // threads
+};
+
+constexpr bool RowsFollowTheirCodes() {
+  for (int i = 0; i < static_cast<int>(std::size(kRows)); ++i)
+    if (kRows[i].code != i) return false;
+  return true;
+}
+static_assert(std::size(kRows) == 51 && RowsFollowTheirCodes());
+
+}  // namespace
+
+int ProgTbxMeas_RunTool(int index, float k) {
+  if (index < 0 || index >= kMaxSteps) return 0;
+  const int code = ProgTbx_Program().steps[static_cast<size_t>(index)].settings.meas.measurementCode;
+  if (code < 0 || code >= static_cast<int>(std::size(kRows))) return 0;
+  const ToolRow& row = kRows[code];
+  switch (row.kind) {
+    case kTool: return row.tool(index, k) == 1 ? 1 : 0;
+    case kEffectOnly:
+      if (row.tool)
+        row.tool(index, k);
+      else
+        ProgTbx_ReportStepNotExecutable(index);
+      return kMeasNoVerdict;
+    case kNotBuilt: ProgTbx_ReportStepNotExecutable(index); return 0;
+    case kNoTool: return 0;
+  }
+  return 0;
+}
+
+}  // namespace app
