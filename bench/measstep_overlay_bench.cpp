@@ -3,8 +3,9 @@
 // ROIs: the frame copied into the display buffer, then the sheet's overlay
 // (the current ROI in the primary line, the other 99 in the secondary
 // line, one pixel wide). The peer copies with cv::Mat::copyTo and draws the
-// same 100 rectangles with cv::rectangle. One thread; the blit to the
-// window, which both would add, is left out.
+// same 100 rectangles with cv::rectangle. Argument 1 is the whole redraw,
+// 0 the drawing alone. One thread; the blit to the window, which both
+// would add, is left out.
 #include <benchmark/benchmark.h>
 
 #include <opencv2/core.hpp>
@@ -61,8 +62,10 @@ void BM_SheetOverlayRedraw(benchmark::State& state) {
   sheet.code = 0;
   sheet.roiCount = kRois;
   sheet.currentRoi = 50;
+  const bool copy = state.range(0) == 1;
+  NXR_CopyImage(display, image);
   for (auto _ : state) {
-    NXR_CopyImage(display, image);
+    if (copy) NXR_CopyImage(display, image);
     app::ProgTbxMeas_DrawSheetOverlay(display);
     benchmark::ClobberMemory();
   }
@@ -70,7 +73,7 @@ void BM_SheetOverlayRedraw(benchmark::State& state) {
   NXR_DestroyImageBuffer(display);
   NXR_DestroyImageBuffer(image);
 }
-BENCHMARK(BM_SheetOverlayRedraw)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SheetOverlayRedraw)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 void BM_OpenCvCopyAndRectangles(benchmark::State& state) {
   const int previous = cv::getNumThreads();
@@ -78,8 +81,10 @@ void BM_OpenCvCopyAndRectangles(benchmark::State& state) {
   const std::vector<unsigned char> rgb = Frame();
   const cv::Mat frame(kH, kW, CV_8UC3, const_cast<unsigned char*>(rgb.data()));
   cv::Mat display(kH, kW, CV_8UC3);
+  const bool copy = state.range(0) == 1;
+  frame.copyTo(display);
   for (auto _ : state) {
-    frame.copyTo(display);
+    if (copy) frame.copyTo(display);
     for (int k = 0; k < kRois; ++k) {
       const std::array<int, 4> r = Roi(k);
       // Rows counted from the top, as the frame is stored.
@@ -90,6 +95,6 @@ void BM_OpenCvCopyAndRectangles(benchmark::State& state) {
   }
   cv::setNumThreads(previous);
 }
-BENCHMARK(BM_OpenCvCopyAndRectangles)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenCvCopyAndRectangles)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 }  // namespace
