@@ -1,6 +1,8 @@
 #include "measstep/kinds.h"
 
 #include "measstep/measstep.h"
+#include "measstep/sheet.h"
+#include "measstep/sheet_image.h"
 #include "toolbox/step_module.h"
 #include "toolbox/step_record.h"
 
@@ -10,8 +12,9 @@ void MeasStep_RegisterKinds() {
   StepKindEntry measurement;
   measurement.execute = &ProgTbx_PlainExecutor<ProgTbxMeas_ExecuteMeasurementStep>;
   measurement.settings = ProgTbxMeas_OpenMeasurementSettings;
-  measurement.mouseHook = ProgTbxMeas_RoiMouseHook;
+  measurement.mouseHook = ProgTbxMeas_SheetMouseHook;
   ProgTbx_RegisterStepKind(kStepMeasurement, std::move(measurement));
+  ProgTbxStep_RegisterPreview(kMeasSheetOverlayRow, ProgTbxMeas_IsSheetOpen, ProgTbxMeas_DrawSheetOverlay);
 }
 
 }  // namespace app

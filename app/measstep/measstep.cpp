@@ -1,4 +1,4 @@
-// The measurement step's entries; placeholder bodies where it is not built yet.
+// The measurement step's run entry and the calibration every image takes.
 #include "measstep/measstep.h"
 
 #include "measstep/fields.h"
@@ -11,8 +11,6 @@
 #include "toolbox/step_record.h"
 
 namespace app {
-
-int ProgTbxMeas_RoiMouseHook(plat::Window*, unsigned, plat::WParam, plat::LParam) { return 0; }  // placeholder: consumes nothing
 
 void ProgTbxMeas_ExecuteMeasurementStep(int index) {
   if (index < 0 || index >= kMaxSteps) return;

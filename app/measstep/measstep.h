@@ -8,7 +8,6 @@
 
 namespace app {
 
-int ProgTbxMeas_RoiMouseHook(plat::Window*, unsigned, plat::WParam, plat::LParam);
 // Gives an image the current scale and linear unit: the first non-zero
 // library status, else 0; no message of its own.
 int ProgTbxMeas_ApplyCalibrationToImage(ImageBuffer* image);

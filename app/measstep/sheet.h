@@ -84,6 +84,8 @@ int ProgTbxMeas_GetCurrentROI();
 void ProgTbxMeas_SetCurrentROI(int roi);
 // The current ROI of the edited step: {left, top, right, bottom}.
 std::array<int, 4> ProgTbxMeas_GetCurrentROIRectangle();
+// Replaces the current ROI of the edited step, in place in its record.
+void ProgTbxMeas_SetCurrentROIRectangle(const std::array<int, 4>& roi);
 // 1 for codes 4 and 5.
 int ProgTbxMeas_IsPointBasedCircleTool();
 

@@ -45,6 +45,12 @@ std::array<int, 4> ProgTbxMeas_GetCurrentROIRectangle() {
   return {m.regionLeft[i], m.regionTop[i], m.regionRight[i], m.regionBottom[i]};
 }
 
+void ProgTbxMeas_SetCurrentROIRectangle(const std::array<int, 4>& roi) {
+  StepMeasSettings& m = ProgTbxMeas_SheetRecord().settings.meas;
+  const size_t i = CurrentSlot();
+  m.regionLeft[i] = roi[0], m.regionTop[i] = roi[1], m.regionRight[i] = roi[2], m.regionBottom[i] = roi[3];
+}
+
 void ProgTbxMeas_NormalizeCurrentROI() {
   StepMeasSettings& m = ProgTbxMeas_SheetRecord().settings.meas;
   const size_t i = CurrentSlot();
