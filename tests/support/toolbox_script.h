@@ -13,6 +13,9 @@
 //   iterations N            Options: a pre-determined N iterations
 //   exit_unsaved            Exit, answering Yes to the exit question and
 //                           to the unsaved program's
+//   data_item Y             File > Data's pop-up open, the pointer on its
+//                           item at height Y (Open 75, Close 98)
+//   open_data_file PATH     File > Data > Open, a generic text file at PATH
 #pragma once
 
 #include <string>
@@ -59,6 +62,16 @@ inline std::string ToolboxScript() {
          "\" \"$1\"\n"
          "    xdotool key Return; wait_gone '^Program Toolbox Options$'\n"
          "  else note options none; fi\n"
+         "}\n"
+         "data_item() { base=$(shown); xdotool mousemove 20 8 click 1; wait_shown $((base+1)); sleep 0.3;"
+         " xdotool mousemove 50 75; wait_shown $((base+2)); sleep 0.5;"
+         " xdotool mousemove 170 75; sleep 0.3; xdotool mousemove 170 \"$1\"; sleep 0.3; }\n"
+         "open_data_file() { data_item 75; xdotool click 1\n"
+         "  if t=$(find_window '^Select Data File Type$'); then sleep 0.5; xdotool key Return; else note type none; fi\n"
+         "  if f=$(find_window '^Open a data file$'); then\n"
+         "    sleep 1; xdotool type --delay 20 \"$1\"; sleep 0.3; xdotool key Return\n"
+         "  else note open none; fi\n"
+         "  wait_gone '^Open a data file$'; sleep 1\n"
          "}\n"
          "exit_unsaved() { xdotool key ctrl+q\n"
          "  if c=$(find_window '^Confirm$'); then xdotool key Return; fi\n"

@@ -1,5 +1,7 @@
 // The "Measurement Settings" sheet of the real program on a virtual X
-// server: the kind selector's Measurement opens it on "General", where
+// server.
+//
+// The kind selector's Measurement opens it on "General", where
 // "Line width (arbitrary orientation)" is chosen and the sheet's own
 // "OK All" closes the sheet and the selector together. Opened again for
 // the same step, the sheet shows that tool still chosen. The sheet is kept
@@ -12,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <regex>
 #include <string>
 
 #include "measstep/ids.h"
@@ -19,6 +22,7 @@
 #include "platform/dialogs.h"
 #include "support/program_on_screen.h"
 #include "support/toolbox_script.h"
+#include "generalsteps/ids.h"
 #include "toolbox/ids.h"
 #include "toolbox/kind_selector.h"
 #include "toolbox/step_record.h"
@@ -99,6 +103,73 @@ TEST_F(MeasurementSheetOnVirtualScreen, AToolChosenOnGeneralIsKeptByOkAll) {
     return DarkIn(reopened, x, y);
   };
   EXPECT_GT(dotAt(lineWidth), dotAt(pointToPoint)) << output;
+}
+
+// A user's first measurement: "Point-to-point distance" on General, "Set"
+// and two clicks on the main image place ROI 1 (drawn in red, the current
+// one) while ROI 2 still covers the whole image (cyan); OK on the sheet and
+// on the selector; a Data File step before it opens a new data file (a run
+// puts the operator's file aside), Run. The step's line stands in the data
+// file and the status box.
+TEST_F(MeasurementSheetOnVirtualScreen, APointToPointDistanceSetWithTheMouseRunsAndReports) {
+  MakeProgramFolder("/proc/self/exe");
+  const fs::path results_file = dir_ / "results.txt";
+  const std::string radio = qntest::In(app::kSelectorDialog, app::ProgTbx_KindRadioId(app::kStepMeasurement));
+  const std::string dataFile = qntest::In(app::kSelectorDialog, app::ProgTbx_KindRadioId(app::kStepDataFile));
+  auto results = Run(
+      qntest::ToolboxScript() +
+      "\"$1\" > \"$out/program.log\" 2>&1 & pid=$!\n"
+      "main=$(find_window '^Quarnel\\(r\\) ZoZuza$') || no_main\n"
+      "sleep 1.5; open_toolbox\n"
+      "selector 0 \"" + dataFile + "\" '^Data File$' && {\n"
+      "  set_field \"$d\" \"" + qntest::In(app::kDataFileDialog, app::kDfFile) + "\" '" + results_file.string() + "'\n"
+      "  ok_both '^Data File$'; }\n"
+      "selector 1 \"" + radio + "\" '^Measurement Settings$' && {\n"
+      // Beside the main image, which the clicks need.
+      "  xdotool windowmove \"$d\" 400 0; sleep 0.5\n"
+      "  click \"$d\" \"" + OnGeneral(app::kMeasGenToolFirst, 20, 5) + "\"\n"
+      "  click \"$d\" \"" + OnGeneral(app::kMeasRoiSet, 10, 5) + "\"\n"
+      "  xdotool mousemove 60 80 click 1; sleep 0.5; xdotool mousemove 120 120; sleep 0.3\n"
+      "  xdotool mousemove 180 160 click 1; sleep 0.7\n"
+      "  shot rois\n"
+      // The sheet's own OK, 70 x 23 pixels at 405 from its right edge and
+      // 55 above its bottom; then the selector's OK.
+      "  g=$(geometry \"$d\"); w=${g%x*}; h=${g#*x}\n"
+      "  click \"$d\" \"$((w - 405 + 35)) $((h - 55 + 11))\"; wait_gone '^Measurement Settings$'; sleep 0.5\n"
+      "  xdotool windowfocus \"$s\"; sleep 0.3; xdotool key Return; wait_gone '^Program Toolbox: Select Tool$'; sleep 0.5\n"
+      "}\n"
+      "iterations 1\n"
+      "sleep 0.5; xdotool mousemove $(at run) click 1\n"
+      "i=0; while ! grep -q 'Point-to-point' '" + results_file.string() + "' 2>/dev/null && [ $i -lt 200 ]; do"
+      " sleep 0.1; i=$((i+1)); done\n"
+      "sleep 1; shot ran\n"
+      "exit_unsaved\n",
+      {"QN_E2E_TOOLBOX_GEOMETRY=" + (out_ / "geometry").string()});
+  ExpectMainWindow(results);
+  for (const char* step : {"settings0", "settings1"}) EXPECT_EQ(One(results, step), "open") << step << "\n" << output;
+  EXPECT_EQ(One(results, "options"), "(none)") << output;
+  EXPECT_EQ(One(results, "exit"), "0") << output;
+
+  const std::string data = qntest::ReadAll(results_file);
+  const size_t at = data.find("Step 2 - Point-to-point distance = ");
+  ASSERT_NE(at, std::string::npos) << data << "\n" << output;
+  const std::string line = data.substr(at, data.find('\r', at) - at);
+  EXPECT_TRUE(std::regex_match(line, std::regex("Step 2 - Point-to-point distance = -?[0-9.]+ "
+                                                "(inch|mil|millimeter|micron|pixel)  (PASS|FAIL)")))
+      << line;
+
+  // While the sheet was open the main image showed ROI 1 in red and ROI 2
+  // (the whole image) in cyan.
+  Image rois;
+  ASSERT_TRUE(qntest::ReadPpm(out_ / "rois.ppm", &rois)) << output;
+  int red = 0, cyan = 0;
+  for (int y = 20; y < 300; ++y)
+    for (int x = 0; x < 380; ++x) {
+      red += rois.At(x, y) == 0xFF0000u;
+      cyan += rois.At(x, y) == 0x00FFFFu;
+    }
+  EXPECT_GT(red, 100) << "no red current ROI on the main image";
+  EXPECT_GT(cyan, 100) << "no cyan second ROI on the main image";
 }
 
 }  // namespace

@@ -28,13 +28,6 @@ namespace fs = std::filesystem;
 
 class VariablesOnVirtualScreen : public qntest::ProgramOnScreen {};
 
-// File > Data's pop-up: data_item Y opens File, then Data (its third item),
-// and puts the pointer on the item at height Y (Open 75, Close 98).
-const char* kDataMenu =
-    "data_item() { base=$(shown); xdotool mousemove 20 8 click 1; wait_shown $((base+1)); sleep 0.3;"
-    " xdotool mousemove 50 75; wait_shown $((base+2)); sleep 0.5;"
-    " xdotool mousemove 170 75; sleep 0.3; xdotool mousemove 170 \"$1\"; sleep 0.3; }\n";
-
 TEST_F(VariablesOnVirtualScreen, AStringVariableSetByAStepNamesTheSavedImage) {
   MakeProgramFolder("/proc/self/exe");
   const fs::path saved = dir_ / "saved";
@@ -103,17 +96,14 @@ TEST_F(VariablesOnVirtualScreen, AProgramsDataFileStepsLeaveTheOperatorsFileOpen
   const std::string title = "'^Data File$'";
   const std::string geometry = (out_ / "geometry").string();
   auto results = Run(
-      qntest::ToolboxScript() + kDataMenu +
+      qntest::ToolboxScript() +
       "\"$1\" > \"$out/program.log\" 2>&1 & pid=$!\n"
       "main=$(find_window '^Quarnel\\(r\\) ZoZuza$') || no_main\n"
       "sleep 1.5\n"
       // Before anything is open: Close is grey.
-      "data_item 75; import -window root -depth 8 \"ppm:$out/closed.ppm\"; xdotool click 1\n"
-      "if t=$(find_window '^Select Data File Type$'); then sleep 0.5; xdotool key Return; else note type none; fi\n"
-      "if s=$(find_window '^Open a data file$'); then\n"
-      "  sleep 1; xdotool type --delay 20 '" + operatorFile.string() + "'; sleep 0.3; xdotool key Return\n"
-      "else note open none; fi\n"
-      "wait_gone '^Open a data file$'; sleep 1\n"
+      "data_item 75; import -window root -depth 8 \"ppm:$out/closed.ppm\"; xdotool key Escape Escape\n"
+      "xdotool mousemove 600 700 click 1; sleep 0.5\n"
+      "open_data_file '" + operatorFile.string() + "'\n"
       "[ -f '" + operatorFile.string() + "' ] && note operator opened\n"
       "open_toolbox\n"
       "selector 0 \"" + radio + "\" " + title + " && {\n"
