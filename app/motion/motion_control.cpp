@@ -59,6 +59,8 @@ void MotionControl_UnregisterAutoFocusNotificationClass() {}  // placeholder: do
 
 int MotionControl_GetCoordinateSystem() { return 0; }  // placeholder: coordinate system 0
 int MotionControl_IsRotaryAxis(int) { return 0; }  // placeholder: no rotary axis
+int MotionControl_GetAxisCount() { return 0; }  // placeholder: no axis configured
+char MotionControl_GetAxisName(int) { return ' '; }  // placeholder: no axis configured, no name
 const float* MotionControl_GetAxisPositions() { return kNoAxisPositions; }  // placeholder: every axis at 0
 int MotionControl_AreMachineCoordinatesValid() { return 0; }  // placeholder: not initialised
 float MotionControl_GetAxisDirectionSign(int) { return 1.0f; }  // placeholder: every axis runs with the image
