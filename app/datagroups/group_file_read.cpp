@@ -129,8 +129,11 @@ std::optional<float> FloatOf(std::string_view text) {
   return static_cast<float>(v);
 }
 
+// Text as the group keeps it: up to a zero byte, which ends any text.
+std::string TextOf(std::string_view text) { return std::string(text.substr(0, text.find('\0'))); }
+
 std::string Trimmed(std::string_view text) {
-  std::string s(text);
+  std::string s = TextOf(text);
   String_Trim(s);
   return s;
 }
@@ -321,7 +324,7 @@ bool StringField(std::string_view line, std::size_t afterRow, Tokens& t, std::st
     std::string_view verdict = line.substr(cell, kField);
     while (!verdict.empty() && verdict.front() == ' ') verdict.remove_prefix(1);
     if (!IsVerdict(verdict)) continue;
-    std::string s(line.substr(start, width - 2));
+    std::string s = TextOf(line.substr(start, width - 2));
     String_TrimRight(s);
     *text = std::move(s);
     t.Seek(cell);
@@ -356,7 +359,7 @@ bool ReadValueLine(const FileLayout& f, const Factors& k, std::string_view line,
   if (!t.Next(&token)) return false;  // the row number
   if (f.kind == kKindStrings && !StringField(line, t.at(), t, &v->text)) {
     if (!t.Next(&token)) return false;
-    v->text = token;
+    v->text = TextOf(token);
   }
   if (numerical && !(t.Number(&v->value) && t.Number(&v->lower) && t.Number(&v->upper))) return false;
   if (!t.Next(&token)) return false;
