@@ -112,14 +112,24 @@ void DataFile_OpenPath(const std::string& path, int mode) {
   gFile.open = 1;
 }
 
+std::string DataFile_GetDialogFolder() {
+  std::lock_guard guard(gLock);
+  return gFile.lastFolder.empty() ? App_Folders().misc : gFile.lastFolder;
+}
+
+void DataFile_SetDialogFolder(const std::string& folder) {
+  std::lock_guard guard(gLock);
+  gFile.lastFolder = folder;
+}
+
 int DataFile_ChooseAndOpen(plat::Window* owner) {
   plat::FileDialogRecord record;
   {
     std::lock_guard guard(gLock);
     if (gFile.open == 1) return 0;
     record.filterIndex = gFile.lastFilterIndex;
-    record.initialDir = gFile.lastFolder.empty() ? App_Folders().misc : gFile.lastFolder;
   }
+  record.initialDir = DataFile_GetDialogFolder();
   record.owner = owner;
   record.title = "Open a data file";
   record.filter = "Text files (*.TXT)|*.txt|Data files (*.DAT)|*.dat|All files (*.*)|*.*|";

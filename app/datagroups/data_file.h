@@ -21,6 +21,10 @@ std::string DataFile_GetPath();
 void DataFile_Close();
 void DataFile_OpenPath(const std::string& path, int mode);
 int DataFile_ChooseAndOpen(plat::Window* owner);
+// The folder the data-file dialogs start in (the Misc folder until one was
+// used), shared by every dialog that opens or saves data files.
+std::string DataFile_GetDialogFolder();
+void DataFile_SetDialogFolder(const std::string& folder);
 void DataFile_AppendLine(plat::Window* owner, const char* line);
 int DataFile_StartOutput(plat::Window* owner);
 void DataFile_StopOutput();

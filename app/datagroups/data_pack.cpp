@@ -200,8 +200,11 @@ int DataPack_ConfirmUnsavedData() {
     if (!gTable || gTable->count() == 0) return 1;
     for (const auto& g : gTable->groups) unsaved = unsaved || g->unsavedData == 1;
   }
-  if (!unsaved) return 1;
-  int answer = App_MessageBox(App_MainWindow(),
+  return unsaved ? DataPack_AskToDiscardUnsavedData(App_MainWindow()) : 1;
+}
+
+int DataPack_AskToDiscardUnsavedData(plat::Window* owner) {
+  int answer = App_MessageBox(owner,
                               "There is unsaved data. If you continue it will be lost.\nAre you sure that you want to continue?",
                               "Quarnel(r) ZoZuza - Data groups", plat::kMbYesNo | plat::kMbIconWarning);
   return answer == plat::kIdNo ? 0 : 1;

@@ -27,6 +27,8 @@ void DataPack_InitializeDataGroups();
 void DataPack_FreeDataGroups();
 // 1 to go on, 0 when the user keeps unsaved values.
 int DataPack_ConfirmUnsavedData();
+// Asks whether unsaved values may be lost: 1 to go on, 0 for No.
+int DataPack_AskToDiscardUnsavedData(plat::Window* owner);
 
 // ---- groups -------------------------------------------------------------------------
 int DataPack_CreateDataGroup(DataGroupTable* table, int maximumValues, const char* name, int kind, int hasValues,
@@ -108,11 +110,13 @@ int DataPack_ApplyCarryoverText(const std::string& content);
 // Runs the settings dialog of group `index`; 1 on OK.
 int DataPack_ShowAutomaticDdeSettingsDialog(plat::Window* owner, int index);
 
-// ---- windows (later) ----------------------------------------------------------------------
-void DataPack_ShowSetupDialog(plat::Instance, plat::Window*);
+// ---- the data-group file (group_file.h has its reader) -------------------------------------
 // Writes the group's text report to `path` and clears its unsaved flag: 1,
 // or 0 after reporting the failure (a step error while a program runs).
 int DataPack_SaveDataGroupFile(plat::Window* owner, const std::string& path, DataGroupTable* table, int index);
+
+// ---- windows (later) ----------------------------------------------------------------------
+void DataPack_ShowSetupDialog(plat::Instance, plat::Window*);
 void DataPack_ShowManageDialog(plat::Instance, plat::Window*);
 void DataPack_OpenAllDataGroupWindows();
 void DataPack_CloseAllDataGroupWindows();

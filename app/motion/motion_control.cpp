@@ -65,6 +65,7 @@ void MotionControl_UnregisterAutoFocusNotificationClass() {}  // placeholder: do
 int MotionControl_GetCoordinateSystem() { return 0; }  // placeholder: coordinate system 0
 int MotionControl_IsRotaryAxis(int axis) { return axis >= 0 && axis < 20 ? gStage.rotary[axis] : 0; }  // placeholder: no rotary axis unless a test sets one
 const float* MotionControl_GetAxisPositions() { return gStage.positions; }  // placeholder: every axis at 0 unless a test moves it
+char MotionControl_GetAxisName(int) { return ' '; }  // placeholder: no axis configured, no name
 int MotionControl_AreMachineCoordinatesValid() { return 0; }  // placeholder: not initialised
 float MotionControl_GetAxisDirectionSign(int axis) { return axis == 0 || axis == 1 ? gStage.signs[axis] : 1.0f; }  // placeholder: every axis runs with the image unless a test turns one
 int MotionControl_GetAxisCount() { return gStage.axisCount; }  // placeholder: 3 axes, as before the configuration is read

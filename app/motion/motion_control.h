@@ -1,8 +1,10 @@
 // Motion control: stage, moves, homing, auto-focus, corrections and its
 // windows, as the rest of the program calls it. Until it is built no motion
 // control is configured; each body in motion_control.cpp says what it does
-// meanwhile.
+// meanwhile. The text of a stage coordinate (axis_format.cpp) is built.
 #pragma once
+
+#include <string>
 
 #include "platform/window.h"
 
@@ -74,4 +76,14 @@ struct MotionControlStageForTest {
 };
 void MotionControl_SetStageForTest(const MotionControlStageForTest& stage);
 void MotionControl_ResetStageForTest();
+// The one-letter name of a configured stage axis (0-based index).
+char MotionControl_GetAxisName(int axis);
+
+// Decimals of a linear stage coordinate: the user's fixed decimals when on,
+// else by the linear unit (inch 6, mil 4, millimeter 4, micron 1, pixel 1).
+int MotionControl_GetLinearDecimals();
+// The text of one stage coordinate: `rotary` 0 a length in the current
+// linear unit, else an angle in the current angle unit (d/m/s as
+// "%.0f/%.0f/%.0f").
+std::string MotionControl_FormatAxisValue(int rotary, float value);
 }  // namespace app

@@ -198,6 +198,25 @@ TEST_F(StatisticsTest, TheComPortAndTheFileNameAreCheckedBeforeSending) {
   EXPECT_THAT(BoxTexts(), ElementsAre("COMM port #3 - not initialized.", "Unable to output to an empty file name."));
 }
 
+TEST_F(StatisticsTest, SaveWritesTheGroupToAFileNamedByAStringVariableWithoutItsColons) {
+  Add(1, 1.5f, "first");
+  S().statisticsOperationSelector = kOpSave;
+  S().useStringVariable = 1;
+  S().stringVariableNumber = 1;
+  S().text = folder + "/";
+  StringVariables_SetForTest(1, u"12:30:05");
+  Run();
+  EXPECT_THAT(BoxTexts(), IsEmpty());
+  const auto lines = plat::ReadTextLines(In("12-30-05"));
+  ASSERT_TRUE(lines);
+  ASSERT_GE(lines.value().size(), 16u);
+  EXPECT_EQ(lines.value()[0], "Quarnel(r) ZoZuza");
+  EXPECT_EQ(lines.value()[3], "Data Group# 1");
+  EXPECT_EQ(lines.value()[15].substr(0, 20), "   1           1.500");
+  std::lock_guard hold(DataPack_TableLock());
+  EXPECT_EQ(table->groups[0]->unsavedData, 0);
+}
+
 TEST_F(StatisticsTest, TheCountAndEachValueGoToTheComPortOneSendEach) {
   if (::access("/usr/bin/socat", X_OK) != 0) GTEST_SKIP() << "socat is not installed";
   test::PtyPort port(folder, 2);
