@@ -115,6 +115,18 @@ int ProgTbxMeas_StartPageOfCode(int code) {
   }
 }
 
+namespace {
+std::array<MeasPageFields, kMeasPageCount>& PageFields() {
+  static std::array<MeasPageFields, kMeasPageCount> fields{};
+  return fields;
+}
+}  // namespace
+
+bool ProgTbxMeas_RegisterPageFields(int page, MeasPageFields fields) {
+  if (page >= 0 && page < kMeasPageCount) PageFields()[static_cast<size_t>(page)] = fields;
+  return true;
+}
+
 void ProgTbxMeas_LoadStepIntoSheet(plat::Window* parent) {
   // A mode left armed would edit this step's ROI in place, which a cancel
   // cannot take back.
@@ -127,6 +139,8 @@ void ProgTbxMeas_LoadStepIntoSheet(plat::Window* parent) {
   s.currentRoi = 1;
   s.currentPage = nullptr;
   LoadFields(ProgTbxMeas_SheetRecord(), s);
+  for (const MeasPageFields& page : PageFields())
+    if (page.load) page.load(ProgTbxMeas_SheetRecord());
   ProgTbxMeas_ShowTolerancesInUnits(parent);
 }
 
@@ -134,7 +148,11 @@ void ProgTbxMeas_WriteSheetToStep(plat::Window* window) {
   MeasurementSheetState& s = ProgTbxMeas_Sheet();
   ProgTbxMeas_UpdateTolerancesFromText(window);
   WriteFields(s, ProgTbxMeas_SheetRecord());
+  for (const MeasPageFields& page : PageFields())
+    if (page.write) page.write(ProgTbxMeas_SheetRecord());
   ProgTbxMeas_ValidateSegmentsAndRanges();
+  for (const MeasPageFields& page : PageFields())
+    if (page.validate) page.validate(ProgTbxMeas_SheetRecord());
 }
 
 void ProgTbxMeas_ApplyPageSettings(plat::Window* window) {

@@ -71,6 +71,20 @@ struct MeasurementSheetState {
 
 // The one sheet state of the process.
 MeasurementSheetState& ProgTbxMeas_Sheet();
+
+// A page's own settings live in the page's module: `load` copies them from
+// the step into the page's working copy when the sheet loads, `write` back
+// into the step when the sheet writes back (whatever the code), `validate`
+// (may be null) checks and corrects the step after a write-back, as the
+// segments and ranges are. Each page registers once, from its own file; a
+// second registration for the same page replaces the first.
+struct MeasPageFields {
+  void (*load)(const ProgTbxStepRecord& record) = nullptr;
+  void (*write)(ProgTbxStepRecord& record) = nullptr;
+  void (*validate)(ProgTbxStepRecord& record) = nullptr;
+};
+// For static initialisation in a page's file; returns true.
+bool ProgTbxMeas_RegisterPageFields(int page, MeasPageFields fields);
 // The step the sheet edits: the Program Toolbox's current step.
 ProgTbxStepRecord& ProgTbxMeas_SheetRecord();
 
