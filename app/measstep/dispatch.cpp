@@ -38,8 +38,8 @@ constexpr ToolRow kRows[] = {
     {16, kNotBuilt, nullptr},  // LASER profiling
     {17, kTool, ProgTbxMeas_WidthOfVerticalLine},
     {18, kTool, ProgTbxMeas_WidthOfHorizontalLine},
-    {19, kNotBuilt, nullptr},  // perpendicularity
-    {20, kNotBuilt, nullptr},  // parallelism
+    {19, kTool, ProgTbxMeas_Perpendicularity},
+    {20, kTool, ProgTbxMeas_Parallelism},
     {21, kNotBuilt, nullptr},  // cable cross-sections, triple layer
     {22, kNotBuilt, nullptr},
     {23, kNotBuilt, nullptr},
@@ -57,18 +57,18 @@ constexpr ToolRow kRows[] = {
     {35, kNotBuilt, nullptr},  // trace widths
     {36, kNotBuilt, nullptr},
     {37, kNoTool, nullptr},
-    {38, kNotBuilt, nullptr},  // taper gauges
-    {39, kNotBuilt, nullptr},
-    {40, kNotBuilt, nullptr},
+    {38, kTool, ProgTbxMeas_GageLineOnTaper},
+    {39, kTool, ProgTbxMeas_RightDiminishingDiameter},
+    {40, kTool, ProgTbxMeas_LeftDiminishingDiameter},
     {41, kNotBuilt, nullptr},  // thresholded circles
     {42, kNotBuilt, nullptr},
     {43, kEffectOnly, nullptr},  // line finder
-    {44, kNotBuilt, nullptr},    // taper gauges
-    {45, kNotBuilt, nullptr},
-    {46, kNotBuilt, nullptr},    // roll pins
+    {44, kTool, ProgTbxMeas_RightIncreasingDiameter},
+    {45, kTool, ProgTbxMeas_LeftIncreasingDiameter},
+    {46, kTool, ProgTbxMeas_RollPinDistance},
     {47, kNotBuilt, nullptr},    // true position
     {48, kEffectOnly, nullptr},  // edge break
-    {49, kNotBuilt, nullptr},    // RS-232 value
+    {49, kTool, ProgTbxMeas_RS232DeviceValue},
     {50, kNotBuilt, nullptr},    // threads
 };
 

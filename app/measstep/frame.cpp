@@ -150,6 +150,7 @@ int ProgTbxMeas_ReportResult(MeasFrame& frame, const char* resultName, float val
   int pass = ProgTbxMeas_FormatPassFail(window, frame.program, value, dimensionKind,
                                         MeasLimits{m.minimumValue, m.maximumValue}, &verdict);
   if (frame.failed) pass = Verdict(false, &verdict);
+  if (frame.noVerdictWord) verdict.clear();
 
   const int valueKind = dimensionKind == kMeasLength ? kKindLength : kKindAngle;
   const OutputTriggerSettings outputs = ProgTbxMeas_Outputs(*frame.step);

@@ -49,6 +49,7 @@ struct MeasFrame {
   int display = 0;                 // the step's "Display result"
   int drawnRois = 0;               // the first ROI drawn copies the program image first
   int failed = 0;                  // an input or a measurement failed: the step fails
+  int noVerdictWord = 0;           // the status line ends after the unit (no value was read)
   PixelRoi lastRoi{};              // the last moved ROI, for the data group
 };
 MeasFrame ProgTbxMeas_OpenFrame(int index, float k);

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 
+#include "measstep/page_miscellaneous.h"
 #include "measstep/sheet.h"
 #include "measstep/sheet_image.h"
 #include "nxr/drawing.h"
@@ -20,19 +21,21 @@ enum class Drawn : unsigned char {
   kRoiSet,        // every measurement ROI
   kRoiSetByRois,  // every measurement ROI while the step is "Defined using ROIs"
   kCurrentRoi,
+  kRoiSetByMiscRois,  // every measurement ROI while the Miscellaneous tool is "Defined using ROIs"
 };
 
 // Codes 0..50. The marker overlay (6), the LASER ROIs (16) and the calipers
 // figures (30-33) need their pages' objects and draw nothing until those
 // pages hold them; the cable cross-section codes (8-12, 21-27) show the
 // current ROI without their page's preview for the same reason.
-constexpr Drawn N = Drawn::kNothing, S = Drawn::kRoiSet, D = Drawn::kRoiSetByRois, C = Drawn::kCurrentRoi;
+constexpr Drawn N = Drawn::kNothing, S = Drawn::kRoiSet, D = Drawn::kRoiSetByRois, C = Drawn::kCurrentRoi,
+                M = Drawn::kRoiSetByMiscRois;
 constexpr std::array<Drawn, 51> kByCode = {
     S, S, S, S, D, D, N, D, C, C,  // 0-9
     C, C, C, D, N, N, N, S, S, N,  // 10-19
     N, C, C, C, C, C, C, C, N, N,  // 20-29
     N, N, N, N, N, C, C, N, C, C,  // 30-39
-    C, C, C, C, C, C, D, N, C, N,  // 40-49
+    C, C, C, C, C, C, M, N, C, N,  // 40-49
     C,                             // 50
 };
 
@@ -65,6 +68,9 @@ void ProgTbxMeas_DrawSheetOverlay(ImageBuffer* display) {
       if (ProgTbxMeas_Sheet().definedUsing != kMeasByRois) return;
       [[fallthrough]];
     case Drawn::kRoiSet: DrawRoiSet(display, pens); return;
+    case Drawn::kRoiSetByMiscRois:
+      if (ProgTbxMeas_MiscWorkingCopy().definedUsing == kMeasByRois) DrawRoiSet(display, pens);
+      return;
     case Drawn::kCurrentRoi: DrawRectangle(display, ProgTbxMeas_GetCurrentROIRectangle()); return;
   }
 }

@@ -15,6 +15,7 @@
 #include "common/session.h"
 #include "display/display.h"
 #include "measstep/ids.h"
+#include "measstep/page_miscellaneous.h"
 #include "measstep/sheet.h"
 #include "nxr/calibration.h"
 #include "platform/controls.h"
@@ -204,6 +205,13 @@ void ProgTbxMeas_CheckROISizes() {
       break;
     case 14: case 15: case 19: case 20: case 28: case 29: case 30: case 31: case 32: case 33: case 34: case 37:
     case 47: case 49: break;
+    case 46: {
+      // The roll pins' own choice says whether the step has ROIs.
+      const int definedUsing =
+          sheets ? ProgTbxMeas_MiscWorkingCopy().definedUsing : ProgTbxMeas_MiscSettings(m).definedUsing;
+      small = definedUsing == kMeasByRois && AnyTooSmall(m.regionLeft, m.regionRight, m.regionTop, m.regionBottom, count);
+      break;
+    }
     default: small = AnyTooSmall(m.regionLeft, m.regionRight, m.regionTop, m.regionBottom, count); break;
   }
   if (small)

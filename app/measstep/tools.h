@@ -21,6 +21,21 @@ int ProgTbxMeas_PointBasedDiameter(int index, float k);
 // Codes 7, 13: angles between lines of points or saved lines (angles.cpp).
 int ProgTbxMeas_AngleFourPointTwoLine(int index, float k);
 int ProgTbxMeas_AngleTwoPointOneLine(int index, float k);
+// Codes 19, 20: form deviation of points 3 and 4 from the line through
+// points 1 and 2, all datums (parallelism.cpp).
+int ProgTbxMeas_Perpendicularity(int index, float k);
+int ProgTbxMeas_Parallelism(int index, float k);
+// Codes 38-40, 44, 45: a point on a horizontal taper saved as a datum; they
+// judge nothing and always return 0 (tapers.cpp).
+int ProgTbxMeas_GageLineOnTaper(int index, float k);
+int ProgTbxMeas_RightDiminishingDiameter(int index, float k);
+int ProgTbxMeas_LeftDiminishingDiameter(int index, float k);
+int ProgTbxMeas_RightIncreasingDiameter(int index, float k);
+int ProgTbxMeas_LeftIncreasingDiameter(int index, float k);
+// Code 46: the distance of two roll pins (roll_pins.cpp).
+int ProgTbxMeas_RollPinDistance(int index, float k);
+// Code 49: a value from an RS-232 instrument (rs232_value.cpp).
+int ProgTbxMeas_RS232DeviceValue(int index, float k);
 
 // What the dispatch made of a step: the tool's verdict, or no verdict for
 // the tools that run for their effect only (no outputs fire).

@@ -24,37 +24,39 @@ constexpr size_t kExchangeBytes = 80;
 
 const MeasurementSettings& S() { return Measure_Settings(); }
 
-// A library call's status; any failure ends the computation.
-struct Failed {};
-void Ok(int status) {
-  if (status != 0) throw Failed{};
+// A library call's status; any failure ends the computation with its fault.
+struct Failed {
+  int fault = kRollPinNoLine;
+};
+void Ok(int status, int fault) {
+  if (status != 0) throw Failed{fault};
 }
 
 NXR_POINT_2Df Intersection(NormalFormLine a, NormalFormLine b) {
   int st = 0;
   const NXR_POINT_2Df p = NXR_MeasurementComputePointOfIntersectionOfTwoLines(a, b, &st);
-  Ok(st);
+  Ok(st, kRollPinNoIntersection);
   return p;
 }
 
-NormalFormLine Through(NXR_POINT_2Df a, NXR_POINT_2Df b) {
+NormalFormLine Through(ImageBuffer* image, NXR_POINT_2Df a, NXR_POINT_2Df b) {
   int st = 0;
-  const NormalFormLine l = NXR_MeasurementComputeParamsOfLineThroughTwoPoints(App_CurrentImage(), a, b, &st);
-  Ok(st);
+  const NormalFormLine l = NXR_MeasurementComputeParamsOfLineThroughTwoPoints(image, a, b, &st);
+  Ok(st, kRollPinNoLine);
   return l;
 }
 
-NormalFormLine FromAngle(NXR_POINT_2Df p, float angle) {
+NormalFormLine FromAngle(ImageBuffer* image, NXR_POINT_2Df p, float angle) {
   int st = 0;
-  const NormalFormLine l = NXR_MeasurementComputeParamsOfLineFromPointAndAngleInfo(App_CurrentImage(), p, angle, &st);
-  Ok(st);
+  const NormalFormLine l = NXR_MeasurementComputeParamsOfLineFromPointAndAngleInfo(image, p, angle, &st);
+  Ok(st, kRollPinNoLine);
   return l;
 }
 
 float PixelDistance(NXR_POINT_2Df a, NXR_POINT_2Df b) {
   int st = 0;
   const float d = NXR_MeasurementPointToPointDistanceInArbitraryUnits(a, b, &st);
-  Ok(st);
+  Ok(st, kRollPinNoIntersection);
   return d;
 }
 
@@ -79,39 +81,37 @@ NormalFormLine SavedLine(int entry) {
 
 // The pin's centre from its notch: the vertex, the flank L1, the bisector
 // R and the point M on R that tells the side of the vertex.
-CircleRecord Centre(NXR_POINT_2Df v, NormalFormLine l1, NormalFormLine r, NXR_POINT_2Df m, float radius) {
+CircleRecord Centre(ImageBuffer* image, NXR_POINT_2Df v, NormalFormLine l1, NormalFormLine r, NXR_POINT_2Df m,
+                    float radius) {
   int st = 0;
-  const float half = NXR_MeasurementComputeAngleBetweenTwoLines(App_CurrentImage(), l1, r, &st);
-  Ok(st);
+  const float half = NXR_MeasurementComputeAngleBetweenTwoLines(image, l1, r, &st);
+  Ok(st, kRollPinNoAngle);
   const double s = std::sin(static_cast<double>(half));
-  if (!(s > 1e-10)) throw Failed{};
+  if (!(s > 1e-10)) throw Failed{kRollPinDegenerate};
   const double p = std::atan2(m.y - v.y, m.x - v.x);
   const double d = radius / s;
   return CircleRecord{static_cast<float>(v.x + d * std::cos(p)), static_cast<float>(v.y + d * std::sin(p)), radius};
 }
 
-// A pin from two saved lines and the click on its side of the vertex.
-CircleRecord PinFromLines(int firstEntry, NXR_POINT_2Df click, float radius) {
-  const NormalFormLine l1 = SavedLine(firstEntry), l2 = SavedLine(firstEntry + 1);
+CircleRecord PinFromLines(ImageBuffer* image, NormalFormLine l1, NormalFormLine l2, NXR_POINT_2Df click,
+                          float radius) {
   const NXR_POINT_2Df v = Intersection(l1, l2);
-  const float a1 = NormalAngle(l1), a2 = NormalAngle(l2), au = NormalAngle(Through(v, click));
+  const float a1 = NormalAngle(l1), a2 = NormalAngle(l2), au = NormalAngle(Through(image, v, click));
   float b = (a1 + a2) * 0.5f;
   if (au > std::fmin(a1, a2) && au < std::fmax(a1, a2)) b += kQuarterTurn;
-  const NormalFormLine r = FromAngle(v, b);
+  const NormalFormLine r = FromAngle(image, v, b);
   int st = 0;
-  const NXR_POINT_2Df m =
-      NXR_MeasurementComputePointOfIntersectionForShortestLineToPointDistance(App_CurrentImage(), r, click, &st);
-  Ok(st);
-  return Centre(v, l1, r, m, radius);
+  const NXR_POINT_2Df m = NXR_MeasurementComputePointOfIntersectionForShortestLineToPointDistance(image, r, click, &st);
+  Ok(st, kRollPinNoClosestPoint);
+  return Centre(image, v, l1, r, m, radius);
 }
 
-// A pin from two flanks of two points each (p[0]-p[1], p[2]-p[3]).
-CircleRecord PinFromPoints(const NXR_POINT_2Df* p, float radius) {
-  const NormalFormLine l1 = Through(p[0], p[1]), l2 = Through(p[2], p[3]);
+CircleRecord PinFromPoints(ImageBuffer* image, const NXR_POINT_2Df* p, float radius) {
+  const NormalFormLine l1 = Through(image, p[0], p[1]), l2 = Through(image, p[2], p[3]);
   const NXR_POINT_2Df v = Intersection(l1, l2);
   const float b = (NormalAngle(l1) + NormalAngle(l2)) * 0.5f;
-  const NormalFormLine k = Through(p[0], p[2]);
-  NormalFormLine r = FromAngle(v, b);
+  const NormalFormLine k = Through(image, p[0], p[2]);
+  NormalFormLine r = FromAngle(image, v, b);
   // M must lie between the flanks' first points; else the other bisector,
   // which is also the one to take when this one never meets K.
   bool other = false;
@@ -123,13 +123,36 @@ CircleRecord PinFromPoints(const NXR_POINT_2Df* p, float radius) {
     other = true;
   }
   if (other) {
-    r = FromAngle(v, b + kQuarterTurn);
+    r = FromAngle(image, v, b + kQuarterTurn);
     m = Intersection(r, k);
   }
-  return Centre(v, l1, r, m, radius);
+  return Centre(image, v, l1, r, m, radius);
+}
+
+// The mode's pins: a seat that fails ends the computation.
+CircleRecord Seated(const RollPinSeat& seat) {
+  if (seat.fault != kRollPinSeated) throw Failed{seat.fault};
+  return seat.circle;
 }
 
 }  // namespace
+
+RollPinSeat Measure_SeatPinBetweenLines(ImageBuffer* image, NormalFormLine first, NormalFormLine second,
+                                        NXR_POINT_2Df nearCentre, float radius) {
+  try {
+    return {PinFromLines(image, first, second, nearCentre, radius), kRollPinSeated};
+  } catch (const Failed& f) {
+    return {{}, f.fault};
+  }
+}
+
+RollPinSeat Measure_SeatPinBetweenPoints(ImageBuffer* image, const NXR_POINT_2Df* points, float radius) {
+  try {
+    return {PinFromPoints(image, points, radius), kRollPinSeated};
+  } catch (const Failed& f) {
+    return {{}, f.fault};
+  }
+}
 
 float Measure_RollPinPointDistance(NXR_POINT_2Df a, NXR_POINT_2Df b) {
   const CalibrationCoefficients scale = Calibration_GetCurrentScaleXY();
@@ -171,15 +194,19 @@ void Measure_RollPinDistance(float* value) {
   try {
     // The first pin is found while its four points come in and kept after.
     if (lines) {
-      run.rollPins[0] = PinFromLines(0, p[0], radius);
+      run.rollPins[0] =
+          Seated(Measure_SeatPinBetweenLines(App_CurrentImage(), SavedLine(0), SavedLine(1), p[0], radius));
       run.rollPinLocated[0] = 1;
     } else if (c == 3 || c == 4 || datums) {
       run.rollPinLocated[0] = 0;
-      run.rollPins[0] = PinFromPoints(&p[0], radius);
+      run.rollPins[0] = Seated(Measure_SeatPinBetweenPoints(App_CurrentImage(), &p[0], radius));
       run.rollPinLocated[0] = 1;
     }
-    if (lines && c >= 1) run.rollPins[1] = PinFromLines(2, p[1], radius);
-    else if (!lines && (c >= 7 || datums)) run.rollPins[1] = PinFromPoints(&p[4], radius);
+    if (lines && c >= 1)
+      run.rollPins[1] =
+          Seated(Measure_SeatPinBetweenLines(App_CurrentImage(), SavedLine(2), SavedLine(3), p[1], radius));
+    else if (!lines && (c >= 7 || datums))
+      run.rollPins[1] = Seated(Measure_SeatPinBetweenPoints(App_CurrentImage(), &p[4], radius));
     else return;
     if (!run.rollPinLocated[0]) throw Failed{};
     run.rollPinLocated[1] = 1;

@@ -23,6 +23,31 @@ CircleRecord Measure_GetRollPin2Circle();
 int Measure_IsRollPin1Located();
 int Measure_IsRollPin2Located();
 
+// One pin seated between two flanks: its centre lies on the bisector of the
+// flanks at radius / sin(half angle) from their intersection, on the side
+// the bisector is chosen by. `fault` names the first step that failed
+// (the circle is then empty). Shared by measurement mode and the
+// Measurement step's roll-pin tool; all in pixels of `image`.
+enum RollPinFault : int {
+  kRollPinSeated = 0,
+  kRollPinNoLine,          // a line through points or at an angle
+  kRollPinNoClosestPoint,  // the foot on the bisector
+  kRollPinNoIntersection,  // flanks or bisector and chord do not meet
+  kRollPinNoAngle,         // the angle between flank and bisector
+  kRollPinDegenerate,      // the flank runs along the bisector
+};
+struct RollPinSeat {
+  CircleRecord circle{};
+  int fault = kRollPinSeated;
+};
+// Flanks given as lines; the bisector is the one whose side `nearCentre`
+// (an approximate centre) lies on.
+RollPinSeat Measure_SeatPinBetweenLines(ImageBuffer* image, NormalFormLine first, NormalFormLine second,
+                                        NXR_POINT_2Df nearCentre, float radius);
+// Flanks through points[0]-points[1] and points[2]-points[3]; the bisector
+// is the one that crosses the chord from points[0] to points[2].
+RollPinSeat Measure_SeatPinBetweenPoints(ImageBuffer* image, const NXR_POINT_2Df* points, float radius);
+
 // Mode 67: asks instrument `rs232DeviceNumber` for a value. An instrument
 // that is not set up, or a failed exchange, sets the RS-232 error flag.
 void Measure_Rs232DeviceValue(float* value);

@@ -96,6 +96,10 @@ class PtyPort {
   std::string Read() {
     return ReadUntil([](const std::string&) { return false; });
   }
+  // Sends `text` to the program, as an instrument answering it would.
+  bool Write(const std::string& text) {
+    return text.empty() || ::write(fd_, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  }
 
  private:
   int port_;
