@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "common/msgbox.h"
 #include "common/session.h"
 #include "display/display.h"
 #include "io/com_port_measurement.h"

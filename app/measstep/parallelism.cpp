@@ -9,6 +9,7 @@
 #include "measstep/frame.h"
 #include "measstep/misc_fields.h"
 #include "measstep/tools.h"
+#include "nxr/image.h"
 #include "nxr/measurement.h"
 #include "settings/units.h"
 #include "toolbox/step_record.h"

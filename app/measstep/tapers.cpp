@@ -1,6 +1,7 @@
 // Codes 38-40, 44, 45: one characteristic point on a horizontal taper in
 // ROI #1, saved as a datum for later steps. They judge nothing: no value,
 // no status or data-file line, and the dispatch fires the fail outputs.
+#include "measstep/fields.h"
 #include "measstep/frame.h"
 #include "measstep/misc_fields.h"
 #include "measstep/tools.h"

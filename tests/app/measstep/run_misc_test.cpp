@@ -13,8 +13,6 @@
 namespace app {
 namespace {
 
-using ::testing::ElementsAre;
-using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 
 class RunMiscTest : public MeasRunTest {

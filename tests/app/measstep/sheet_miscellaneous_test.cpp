@@ -1,6 +1,8 @@
 // The Miscellaneous page driven as a programmer does: choosing a tool sets
 // its counts and groups, the definition choice follows the tool, the centre
 // datums never share a number, the RS-232 device is checked on leaving.
+#include <tuple>
+
 #include "measstep/ids_miscellaneous.h"
 #include "measstep/misc_fields.h"
 #include "sheet_fixture.h"
@@ -9,7 +11,6 @@ namespace app {
 namespace {
 
 using ::testing::ElementsAre;
-using ::testing::IsEmpty;
 
 constexpr int kMisc = kMeasPageMiscellaneous;
 
