@@ -1,12 +1,17 @@
 // The pattern every page of the "Measurement Settings" sheet follows, and
 // the template of a page whose tools are not built yet.
+#include <algorithm>
+
 #include "common/help.h"
+#include "common/session.h"
 #include "display/display.h"
 #include "measstep/ids.h"
 #include "measstep/pages.h"
 #include "measstep/sheet.h"
+#include "nxr/image.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
+#include "toolbox/step_record.h"
 
 namespace app {
 
@@ -58,6 +63,56 @@ bool ProgTbxMeas_RegisterEmptyPage(int index) {
   t.cy = kMeasPageHeight;
   plat::RegisterDialogTemplate(kMeasPageTemplates[index], t);
   return true;
+}
+
+void ProgTbxMeas_RegisterPageTemplate(int index, std::vector<plat::DialogItem> items) {
+  plat::DialogTemplate t;
+  t.caption = kMeasPageCaptions[index];
+  t.cx = kMeasPageWidth;
+  t.cy = kMeasPageHeight;
+  t.items = std::move(items);
+  plat::RegisterDialogTemplate(kMeasPageTemplates[index], std::move(t));
+}
+
+void ProgTbxMeas_AddToleranceItems(std::vector<plat::DialogItem>& items) {
+  using namespace plat;
+  for (DialogItem item : {GroupBox(kMeasTolerancesGroup, "Measurement tolerances", 7, 234, 413, 40),
+                          LeftText(kMeasMaximumLabel, "Maximum value:", 13, 245, 130, 10),
+                          EditBox(kMeasMaximum, "", 13, 256, 80, 12),
+                          LeftText(kMeasNominalLabel, "Nominal value:", 148, 245, 130, 10),
+                          EditBox(kMeasNominal, "", 148, 256, 80, 12),
+                          LeftText(kMeasMinimumLabel, "Minimum value:", 283, 245, 130, 10),
+                          EditBox(kMeasMinimum, "", 283, 256, 80, 12)})
+    items.push_back(item);
+}
+
+void ProgTbxMeas_AddNumberRows(std::vector<plat::DialogItem>& items, const MeasNumberRow* rows, std::size_t count,
+                               int x, int labelWidth, int editX, int editWidth) {
+  for (std::size_t i = 0; i < count; ++i) {
+    const MeasNumberRow& r = rows[i];
+    items.push_back(plat::LeftText(r.label, r.text, x, r.y + 2, labelWidth, 10));
+    items.push_back(plat::EditBox(r.edit, "", editX, r.y, editWidth, 12, r.style));
+    items.push_back(plat::UpDown(r.spin, editX + editWidth, r.y, 10, 12));
+  }
+}
+
+void ProgTbxMeas_StepROISide(plat::Window* page, int spin, int step) {
+  StepMeasSettings& m = ProgTbxMeas_SheetRecord().settings.meas;
+  const size_t i = static_cast<size_t>(std::clamp(ProgTbxMeas_Sheet().currentRoi, 1, kMeasMaxRois) - 1);
+  ImageBuffer* image = App_CurrentImage();
+  int status = 0;
+  const bool across = spin == kMeasRoiLeftSpin || spin == kMeasRoiRightSpin;
+  const int extent = across ? NXR_GetImageWidth(image, &status) : NXR_GetImageHeight(image, &status);
+  if (status != 0) return;
+  std::int32_t& side = spin == kMeasRoiLeftSpin    ? m.regionLeft[i]
+                       : spin == kMeasRoiRightSpin ? m.regionRight[i]
+                       : spin == kMeasRoiTopSpin   ? m.regionTop[i]
+                                                   : m.regionBottom[i];
+  if (step > 0 && side < extent - 1) ++side;
+  else if (step < 0 && side >= 1) --side;
+  ProgTbxMeas_NormalizeCurrentROI();
+  ProgTbxMeas_ShowROIRectangle(page);
+  Display_RefreshImage();
 }
 
 }  // namespace app

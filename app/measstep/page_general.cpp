@@ -167,26 +167,6 @@ void ShowCurrentRoi(plat::Window* page) {
   Display_RefreshImage();
 }
 
-// One pixel on a side of the current ROI, within the main image.
-void StepSide(plat::Window* page, int spin, int step) {
-  StepMeasSettings& m = ProgTbxMeas_SheetRecord().settings.meas;
-  const size_t i = static_cast<size_t>(std::clamp(S().currentRoi, 1, kMeasMaxRois) - 1);
-  ImageBuffer* image = App_CurrentImage();
-  int status = 0;
-  const bool across = spin == kMeasRoiLeftSpin || spin == kMeasRoiRightSpin;
-  const int extent = across ? NXR_GetImageWidth(image, &status) : NXR_GetImageHeight(image, &status);
-  if (status != 0) return;
-  std::int32_t& side = spin == kMeasRoiLeftSpin    ? m.regionLeft[i]
-                       : spin == kMeasRoiRightSpin ? m.regionRight[i]
-                       : spin == kMeasRoiTopSpin   ? m.regionTop[i]
-                                                   : m.regionBottom[i];
-  if (step > 0 && side < extent - 1) ++side;
-  else if (step < 0 && side >= 1) --side;
-  ProgTbxMeas_NormalizeCurrentROI();
-  ProgTbxMeas_ShowROIRectangle(page);
-  Display_RefreshImage();
-}
-
 void SetDatumCount(plat::Window* page, int count) {
   MeasurementSheetState& s = S();
   const Range r = DatumRange(s.code);
@@ -209,7 +189,7 @@ bool Spin(plat::Window* page, int id, int step) {
       ShowCurrentRoi(page);
       return true;
     case kMeasRoiLeftSpin: case kMeasRoiRightSpin: case kMeasRoiTopSpin: case kMeasRoiBottomSpin:
-      StepSide(page, id, step);
+      ProgTbxMeas_StepROISide(page, id, step);
       return true;
     case kMeasGenDatumCountSpin: SetDatumCount(page, std::max(0, s.datumCount + step)); return true;
     case kMeasGenDatumIndexSpin:
@@ -402,24 +382,11 @@ namespace {
            GroupBox(kMeasGenKGroup, "Correction coefficient", 302, 190, 118, 40),
            CheckBox(kMeasApplyK, "Apply", 308, 201, 50, 10),
            LeftText(kMeasGenKLabel, "K Coefficient:", 308, 215, 50, 10),
-           EditBox(kMeasKText, "", 360, 213, 56, 12),
-
-           GroupBox(kMeasTolerancesGroup, "Measurement tolerances", 7, 234, 413, 40),
-           LeftText(kMeasMaximumLabel, "Maximum value:", 13, 245, 130, 10),
-           EditBox(kMeasMaximum, "", 13, 256, 80, 12),
-           LeftText(kMeasNominalLabel, "Nominal value:", 148, 245, 130, 10),
-           EditBox(kMeasNominal, "", 148, 256, 80, 12),
-           LeftText(kMeasMinimumLabel, "Minimum value:", 283, 245, 130, 10),
-           EditBox(kMeasMinimum, "", 283, 256, 80, 12)})
+           EditBox(kMeasKText, "", 360, 213, 56, 12)})
     items.push_back(item);
+  ProgTbxMeas_AddToleranceItems(items);
   // The numbers of the ROI and datum groups: label, edit, up-down.
-  struct NumberRow {
-    int label;
-    const char* text;
-    int edit, spin, y;
-    std::uint32_t style;
-  };
-  const NumberRow rows[] = {
+  const MeasNumberRow rows[] = {
       {kMeasRoiCountLabel, "Number of ROIs:", kMeasRoiCount, kMeasRoiCountSpin, 15, kEsReadOnly},
       {kMeasRoiNumberLabel, "ROI #:", kMeasRoiNumber, kMeasRoiNumberSpin, 30, kEsReadOnly},
       {kMeasRoiLeftLabel, "Left", kMeasRoiLeft, kMeasRoiLeftSpin, 45, kEsReadOnly},
@@ -429,17 +396,8 @@ namespace {
       {kMeasGenDatumCountLabel, "No. of Datums:", kMeasGenDatumCount, kMeasGenDatumCountSpin, 143, kEsNumber},
       {kMeasGenDatumIndexLabel, "Datum #", kMeasGenDatumIndex, kMeasGenDatumIndexSpin, 158, kEsNumber},
       {kMeasGenDatumNumberLabel, "Is Datum", kMeasGenDatumNumber, kMeasGenDatumNumberSpin, 173, kEsNumber}};
-  for (const NumberRow& r : rows) {
-    items.push_back(LeftText(r.label, r.text, 183, r.y + 2, 60, 10));
-    items.push_back(EditBox(r.edit, "", 245, r.y, 34, 12, r.style));
-    items.push_back(UpDown(r.spin, 279, r.y, 10, 12));
-  }
-  DialogTemplate t;
-  t.caption = kMeasPageCaptions[kMeasPageGeneral];
-  t.cx = kMeasPageWidth;
-  t.cy = kMeasPageHeight;
-  t.items = std::move(items);
-  RegisterDialogTemplate(kMeasPageTemplates[kMeasPageGeneral], std::move(t));
+  ProgTbxMeas_AddNumberRows(items, rows, std::size(rows), 183, 60, 245, 34);
+  ProgTbxMeas_RegisterPageTemplate(kMeasPageGeneral, std::move(items));
   return true;
 }();
 

@@ -223,25 +223,6 @@ void SelectTool(plat::Window* page, int code) {
   Display_RefreshImage();
 }
 
-// One pixel on a side of the current ROI, within the main image.
-void StepSide(plat::Window* page, int spin, int step) {
-  StepMeasSettings& m = ProgTbxMeas_SheetRecord().settings.meas;
-  const size_t i = static_cast<size_t>(std::clamp(S().currentRoi, 1, kMeasMaxRois) - 1);
-  ImageBuffer* image = App_CurrentImage();
-  int status = 0;
-  const bool across = spin == kMeasRoiLeftSpin || spin == kMeasRoiRightSpin;
-  const int extent = across ? NXR_GetImageWidth(image, &status) : NXR_GetImageHeight(image, &status);
-  if (status != 0) return;
-  std::int32_t& side = spin == kMeasRoiLeftSpin    ? m.regionLeft[i]
-                       : spin == kMeasRoiRightSpin ? m.regionRight[i]
-                       : spin == kMeasRoiTopSpin   ? m.regionTop[i]
-                                                   : m.regionBottom[i];
-  side = std::clamp(side + step, 0, extent - 1);
-  ProgTbxMeas_NormalizeCurrentROI();
-  ProgTbxMeas_ShowROIRectangle(page);
-  Display_RefreshImage();
-}
-
 // A centre datum that lands on the other one moves one further the same
 // way; at the end of the range it stays.
 int StepCentre(int value, int other, int step) {
@@ -266,7 +247,7 @@ bool Spin(plat::Window* page, int id, int step) {
       Display_RefreshImage();
       return true;
     case kMeasRoiLeftSpin: case kMeasRoiRightSpin: case kMeasRoiTopSpin: case kMeasRoiBottomSpin:
-      StepSide(page, id, step);
+      ProgTbxMeas_StepROISide(page, id, step);
       return true;
     case kMiscDatumNumberSpin:
       shownDatum = std::clamp(shownDatum + step, 1, kMaxDatumNumber);
@@ -565,23 +546,10 @@ namespace {
            GroupBox(kMeasReturnedValueGroup, "Returned value", 161, 182, 118, 50),
            RadioButton(kMiscReturnedHorizontal, "Horizontal distance", 166, 192, 110, 10, kWsGroup),
            RadioButton(kMiscReturnedHorizontal + 1, "Vertical distance", 166, 204, 110, 10),
-           RadioButton(kMiscReturnedHorizontal + 2, "Straight-line distance", 166, 216, 110, 10),
-
-           GroupBox(kMeasTolerancesGroup, "Measurement tolerances", 7, 234, 413, 40),
-           LeftText(kMeasMaximumLabel, "Maximum value:", 13, 245, 130, 10),
-           EditBox(kMeasMaximum, "", 13, 256, 80, 12),
-           LeftText(kMeasNominalLabel, "Nominal value:", 148, 245, 130, 10),
-           EditBox(kMeasNominal, "", 148, 256, 80, 12),
-           LeftText(kMeasMinimumLabel, "Minimum value:", 283, 245, 130, 10),
-           EditBox(kMeasMinimum, "", 283, 256, 80, 12)})
+           RadioButton(kMiscReturnedHorizontal + 2, "Straight-line distance", 166, 216, 110, 10)})
     items.push_back(item);
-  struct NumberRow {
-    int label;
-    const char* text;
-    int edit, spin, y;
-    std::uint32_t style;
-  };
-  const NumberRow rows[] = {
+  ProgTbxMeas_AddToleranceItems(items);
+  const MeasNumberRow rows[] = {
       {kMeasRoiCountLabel, "Number of ROIs:", kMeasRoiCount, kMeasRoiCountSpin, 14, kEsReadOnly},
       {kMeasRoiNumberLabel, "ROI #:", kMeasRoiNumber, kMeasRoiNumberSpin, 28, kEsReadOnly},
       {kMeasRoiLeftLabel, "Left      :", kMeasRoiLeft, kMeasRoiLeftSpin, 42, kEsReadOnly},
@@ -591,17 +559,8 @@ namespace {
       {kMiscDatumCountLabel, "No. of Datums:", kMiscDatumCount, kMiscDatumCountSpin, 134, kEsReadOnly},
       {kMiscDatumIndexLabel, "Datum #", kMiscDatumIndex, kMiscDatumIndexSpin, 148, kEsNumber},
       {kMiscDatumNumberLabel, "Is Datum", kMiscDatumNumber, kMiscDatumNumberSpin, 162, kEsNumber}};
-  for (const NumberRow& r : rows) {
-    items.push_back(LeftText(r.label, r.text, 166, r.y + 2, 58, 9));
-    items.push_back(EditBox(r.edit, "", 226, r.y, 36, 12, r.style));
-    items.push_back(UpDown(r.spin, 262, r.y, 10, 12));
-  }
-  DialogTemplate t;
-  t.caption = kMeasPageCaptions[kMeasPageMiscellaneous];
-  t.cx = kMeasPageWidth;
-  t.cy = kMeasPageHeight;
-  t.items = std::move(items);
-  RegisterDialogTemplate(kMeasPageTemplates[kMeasPageMiscellaneous], std::move(t));
+  ProgTbxMeas_AddNumberRows(items, rows, std::size(rows), 166, 58, 226, 36);
+  ProgTbxMeas_RegisterPageTemplate(kMeasPageMiscellaneous, std::move(items));
   return true;
 }();
 

@@ -2,8 +2,11 @@
 // its template, and the pattern every page follows for what they share.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
+#include "platform/dialogs.h"
 #include "platform/window.h"
 
 namespace app {
@@ -28,6 +31,24 @@ std::intptr_t ProgTbxMeas_CommonPageMessage(plat::Window* page, int index, unsig
 int ProgTbxMeas_ArrowStep(plat::LParam lParam);
 // The template of a page whose tools are not built: its caption, no controls.
 bool ProgTbxMeas_RegisterEmptyPage(int index);
+// Page `index`'s template: its caption, the sheet's page size and `items`.
+void ProgTbxMeas_RegisterPageTemplate(int index, std::vector<plat::DialogItem> items);
+// The "Measurement tolerances" group along the foot of a page.
+void ProgTbxMeas_AddToleranceItems(std::vector<plat::DialogItem>& items);
+// Numbers of a page, one a row: label, edit and up-down. Labels start at
+// `x` and are `labelWidth` wide; edits at `editX`, `editWidth` wide, their
+// up-downs right after them.
+struct MeasNumberRow {
+  int label;
+  const char* text;
+  int edit, spin, y;
+  std::uint32_t style;
+};
+void ProgTbxMeas_AddNumberRows(std::vector<plat::DialogItem>& items, const MeasNumberRow* rows, std::size_t count,
+                               int x, int labelWidth, int editX, int editWidth);
+// One pixel on a side of the current ROI (`spin` is the side's up-down),
+// within the main image; shown and redrawn.
+void ProgTbxMeas_StepROISide(plat::Window* page, int spin, int step);
 
 std::intptr_t ProgTbxMeas_GeneralPageProc(plat::Window*, unsigned, plat::WParam, plat::LParam);
 std::intptr_t ProgTbxMeas_CalipersPageProc(plat::Window*, unsigned, plat::WParam, plat::LParam);
