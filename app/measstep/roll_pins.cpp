@@ -31,7 +31,8 @@ constexpr char kRollPinError[] = "Error carrying out the Roll Pin Distance measu
 struct PinInputs {
   std::vector<NXR_POINT_2Df> points;  // flank points, or the approximate centres in Line# mode
   NormalFormLine lines[kPinLines] = {};
-  bool complete = true;  // every point and line the mode needs is there
+  bool enough = true;         // as many points and lines as the mode needs
+  bool linesDefined = true;   // every Line-table line is defined
 };
 
 void FlanksFromRois(MeasFrame& frame, const StepMeasSettings& m, PinInputs& in) {
@@ -40,7 +41,7 @@ void FlanksFromRois(MeasFrame& frame, const StepMeasSettings& m, PinInputs& in) 
   for (int i = 0; i < count; ++i) rois[static_cast<size_t>(i)] = ProgTbxMeas_Roi(m, i);
   ProgTbxMeas_RegisterRois(frame, rois.data(), count);
   for (const PixelRoi& roi : rois) in.points.push_back(ProgTbxMeas_FindEdgePoint(frame, roi, 1));
-  in.complete = count >= kFlankPoints;
+  in.enough = count >= kFlankPoints;
 }
 
 // Datums where they lie now; an undefined one is reported and its stored
@@ -60,18 +61,18 @@ void FlanksFromLines(MeasFrame& frame, const MeasMiscSettings& misc, PinInputs& 
   const std::array<int, kMiscDatumSlots> centres{misc.centres[0], misc.centres[1], misc.centres[2], misc.centres[3]};
   DatumPoints(frame, centres, ProgTbxMeas_MiscSlots(misc.centreCount, kMiscCentreSlots), in);
   const int lines = ProgTbxMeas_MiscSlots(misc.lineCount, kMiscLineSlots);
-  in.complete = static_cast<int>(in.points.size()) >= kPinCentres && lines >= kPinLines;
+  in.enough = static_cast<int>(in.points.size()) >= kPinCentres && lines >= kPinLines;
   const MeasStageTravel travel = ProgTbxMeas_StageTravel();
   int firstUndefined = 0;
   for (int j = 0; j < lines; ++j) {
     int defined = 0;
     if (!ProgTbxMeas_SavedLine(travel, frame.program, misc.lines[static_cast<size_t>(j)], &in.lines[j], &defined))
       ProgTbxMeas_Fail(frame, "Error computing line passing through points.");
-    if (!defined && firstUndefined == 0) firstUndefined = misc.lines[static_cast<size_t>(j)];
-    if (!defined) in.complete = false;
+    if (!defined && in.linesDefined) firstUndefined = misc.lines[static_cast<size_t>(j)];
+    if (!defined) in.linesDefined = false;
   }
-  if (firstUndefined != 0)
-    ProgTbx_ReportStepError(("Line #" + std::to_string(firstUndefined) + " not defined.").c_str());
+  if (!in.linesDefined)
+    ProgTbxMeas_Fail(frame, ("Line #" + std::to_string(firstUndefined) + " not defined.").c_str());
   if (frame.display)
     for (int j = 0; j < 2 && j < lines; ++j)
       ProgTbxMeas_ReportStatus(NXR_MeasurementDrawLineAcrossEntireImage(frame.main, in.lines[j]),
@@ -159,15 +160,15 @@ int ProgTbxMeas_RollPinDistance(int index, float k) {
     FlanksFromLines(frame, misc, in);
   } else if (misc.definedUsing == kMeasByDatums) {
     DatumPoints(frame, misc.datums, ProgTbxMeas_MiscSlots(misc.datumCount, kMiscDatumSlots), in);
-    in.complete = static_cast<int>(in.points.size()) >= kFlankPoints;
+    in.enough = static_cast<int>(in.points.size()) >= kFlankPoints;
   } else {
     FlanksFromRois(frame, m, in);
   }
   // The data group's region: the last moved ROI, or the whole image without ROIs.
   if (byLines || misc.definedUsing == kMeasByDatums) frame.lastRoi = ProgTbxMeas_WholeImageRoi(frame.main);
 
-  bool measured = in.complete;
-  if (!in.complete) ProgTbxMeas_Fail(frame, kRollPinError);
+  bool measured = in.enough && in.linesDefined;
+  if (!in.enough) ProgTbxMeas_Fail(frame, kRollPinError);
   const CalibrationCoefficients scale = Units_GetCurrentScale();
   const double pixel = (static_cast<double>(scale.X) + scale.Y) * 0.5;
   const float radius = pixel != 0 ? static_cast<float>(misc.rollPinRadius / pixel) : 0.0f;

@@ -85,7 +85,6 @@ class RunTaperTest : public RunMiscTest {
 };
 
 TEST_F(RunTaperTest, TheGageLineMidPointBecomesTheDatumAndTheStepOnlyFiresItsFailOutputs) {
-  ProgTbx_ProgramAxisPositions()[0] = 0.002f;  // the program's own X, in the current unit
   RunStep();
   EXPECT_THAT(BoxTexts(), IsEmpty());
   const DatumRecord* d = ProgTbx_DefinedDatum(7);
@@ -123,7 +122,7 @@ class RunFormTest : public RunMiscTest {
   void SetUp() override {
     RunMiscTest::SetUp();
     UseUnits(kUnitMillimeter, kAngleDegrees, 0.00001f);
-    App_ReplaceCurrentImage(Silhouette(640, 480, [](int, int) { return false; }));
+    App_ReplaceCurrentImage(Silhouette(1200, 800, [](int, int) { return false; }));
     M().minimumValue = 0, M().maximumValue = 0.0002f;  // 0 - 0.2 mm
     MeasMiscSettings misc = Misc();
     misc.definedUsing = kMeasByDatums;
@@ -190,7 +189,7 @@ class RunRollPinTest : public RunMiscTest {
   void SetUp() override {
     RunMiscTest::SetUp();
     UseUnits(kUnitMillimeter, kAngleDegrees, 0.0001f);  // 0.1 mm per pixel
-    App_ReplaceCurrentImage(Silhouette(640, 480, [](int, int) { return false; }));
+    App_ReplaceCurrentImage(Silhouette(800, 480, [](int, int) { return false; }));
     M().measurementCode = 46;
     M().minimumValue = 0, M().maximumValue = 1;
     MeasMiscSettings misc = Misc();
@@ -256,7 +255,8 @@ TEST_F(RunRollPinTest, MissingInputsFailWithTheUndefinedValue) {
       {"returned distance 3", [](MeasMiscSettings& m) { m.rollPinDistance = 3; },
        "Error carrying out the Roll Pin Distance measurement."},
       {"undefined Line #7", [](MeasMiscSettings& m) {
-         m.definedUsing = kMeasByLines, m.lineCount = 4, m.lines = {1, 2, 7, 4}, m.centreCount = 2;
+         m.definedUsing = kMeasByLines, m.lineCount = 4, m.lines = {1, 2, 7, 4}, m.centreCount = 2,
+         m.centres = {1, 5, 0, 0};
        }, "Line #7 not defined."}};
   lines = {1, 2, 4};
   const MeasMiscSettings base = Misc();
