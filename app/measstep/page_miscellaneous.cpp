@@ -301,6 +301,7 @@ void TypedNumber(plat::Window* page, int id) {
       return;
     }
     case kMiscCentre1: case kMiscCentre2: {
+      ReadPage(page);
       int& mine = id == kMiscCentre1 ? p.misc.centreDatum1 : p.misc.centreDatum2;
       const int other = id == kMiscCentre1 ? p.misc.centreDatum2 : p.misc.centreDatum1;
       // The two centres never share a datum: the field just typed gives way.
@@ -355,6 +356,7 @@ bool Command(plat::Window* page, int id, int notification) {
     return true;
   }
   if (id >= kMiscByRois && id <= kMiscByLines) {
+    ReadPage(page);  // the refill shows what is read, typed texts included
     p.misc.definedUsing = id - kMiscByRois;
     Fill(page);
     Display_RefreshImage();
@@ -365,6 +367,7 @@ bool Command(plat::Window* page, int id, int notification) {
     return true;
   }
   if (id >= kMiscCentreToCentre && id < kMiscCentreToCentre + 3) {
+    ReadPage(page);
     p.misc.rollPinDistance = id - kMiscCentreToCentre;
     Fill(page);
     return true;

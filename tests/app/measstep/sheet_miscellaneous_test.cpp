@@ -117,7 +117,6 @@ TEST_F(MeasMiscSheetTest, CaptionsAndTheRs232Device) {
     radius = TextOf(sheet, kMiscRadiusLabel);
     description = TextOf(sheet, kMiscDescription);
     Click(sheet, Tool(49));
-    Type(sheet, kMeasMaximum, "1");
     Show(sheet, kMeasPageGeneral);  // leaving the page checks the device
     Press(sheet, kMeasSheetCancel);
   });
