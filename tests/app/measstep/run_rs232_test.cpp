@@ -72,7 +72,6 @@ TEST_F(RunRs232Test, TheReplysLeadingNumberIsTheValue) {
     EXPECT_FLOAT_EQ(Newest().value, value);
     EXPECT_EQ(DataFileLines().back(), Line(value, "PASS"));
     EXPECT_EQ(FiredOutputs(), "pass");
-    port.Read();  // nothing of a long reply is left for the next run
   }
   EXPECT_THAT(BoxTexts(), ::testing::IsEmpty());
 }
