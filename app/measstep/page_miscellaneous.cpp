@@ -183,15 +183,14 @@ void Fill(plat::Window* page) {
   for (int r = 0; r < 3; ++r) Check(page, kMiscReturnedHorizontal + r, s.returnedValue == r);
 }
 
-// The typed numbers back into the working copy; a text nobody retyped keeps
-// the stored value.
-void ReadPage(plat::Window* page) {
+// The typed numbers back into the working copy, lengths shown with the
+// factor `c` from metres; a text nobody retyped keeps the stored value.
+void ReadPage(plat::Window* page, float c) {
   MiscPage& p = P();
   MeasurementSheetState& s = S();
   p.widthText = plat::GetDlgItemText(page, kMiscTaperWidth);
   p.criteriaText = plat::GetDlgItemText(page, kMiscCriteria);
   p.radiusText = plat::GetDlgItemText(page, kMiscRadius);
-  const float c = LengthFactor(false);
   if (p.widthText != p.widthShown) p.misc.taperWidth = static_cast<float>(plat::AtofC(p.widthText.c_str()) / c);
   if (p.criteriaText != p.criteriaShown) p.misc.criteria = static_cast<float>(plat::AtofC(p.criteriaText.c_str()));
   if (p.radiusText != p.radiusShown) p.misc.rollPinRadius = static_cast<float>(plat::AtofC(p.radiusText.c_str()) / c);
@@ -202,6 +201,7 @@ void ReadPage(plat::Window* page) {
   s.nominalText = plat::GetDlgItemText(page, kMeasNominal).substr(0, 20);
   s.minimumText = plat::GetDlgItemText(page, kMeasMinimum).substr(0, 20);
 }
+void ReadPage(plat::Window* page) { ReadPage(page, LengthFactor(false)); }
 
 void Activate(plat::Window* page) {
   FormatLengthTexts();
@@ -408,10 +408,11 @@ void WriteFields(ProgTbxStepRecord& record) { ProgTbxMeas_WriteMiscSettings(P().
 
 // A unit change relabels the page and shows its lengths in the new unit, so
 // that reading them back stores the right length.
-const UnitsListener kUnitsListener = {nullptr, [](plat::Window*, float, float) {
+const UnitsListener kUnitsListener = {nullptr, [](plat::Window*, float linearRatio, float) {
                                         plat::Window* page = S().currentPage;
                                         if (S().activePage != kMeasPageMiscellaneous || !plat::IsWindow(page)) return;
-                                        ReadPage(page);
+                                        // The lengths shown are still in the unit before the change.
+                                        ReadPage(page, Units_GetLinearFactor(Units_GetLinearUnit()) / linearRatio);
                                         FormatLengthTexts();
                                         ProgTbxMeas_MiscRefreshUnitLabels();
                                         Write(page, kMiscTaperWidth, P().widthText);

@@ -142,5 +142,23 @@ TEST_F(MeasMiscSheetTest, TheRadiusIsReadInTheUnitShown) {
   EXPECT_NEAR(Misc().rollPinRadius, 0.00508, 1e-7);
 }
 
+TEST_F(MeasMiscSheetTest, AUnitChangeShowsTheRadiusInTheNewUnit) {
+  M().measurementCode = 46;
+  MeasMiscSettings misc = Misc();
+  misc.rollPinRadius = 0.00254f;
+  SetMisc(misc);
+  std::string label, shown;
+  Run([&](plat::Window* sheet) {
+    Type(sheet, kMiscRadius, "0.2");  // inch, typed before the change
+    Units_Switch(main, kUnitMillimeter, kAngleDegrees, 0);
+    label = TextOf(sheet, kMiscRadiusLabel);
+    shown = TextOf(sheet, kMiscRadius);
+    Press(sheet, kMeasSheetOk);
+  });
+  EXPECT_EQ(label, "Roll Pin Radius (millimeter):");
+  EXPECT_EQ(shown, "5.080000");
+  EXPECT_NEAR(Misc().rollPinRadius, 0.00508, 1e-7);
+}
+
 }  // namespace
 }  // namespace app
