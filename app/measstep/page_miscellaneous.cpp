@@ -249,6 +249,7 @@ bool Spin(plat::Window* page, int id, int step) {
     case kMeasRoiLeftSpin: case kMeasRoiRightSpin: case kMeasRoiTopSpin: case kMeasRoiBottomSpin:
       ProgTbxMeas_StepROISide(page, id, step);
       return true;
+    case kMiscDatumCountSpin: return true;  // the tool fixes the count
     case kMiscDatumNumberSpin:
       shownDatum = std::clamp(shownDatum + step, 1, kMaxDatumNumber);
       WriteInt(page, kMiscDatumNumber, shownDatum);
