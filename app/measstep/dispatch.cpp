@@ -60,14 +60,14 @@ constexpr ToolRow kRows[] = {
     {38, kNotBuilt, nullptr},  // taper gauges
     {39, kNotBuilt, nullptr},
     {40, kNotBuilt, nullptr},
-    {41, kNotBuilt, nullptr},  // thresholded circles
-    {42, kNotBuilt, nullptr},
-    {43, kEffectOnly, nullptr},  // line finder
+    {41, kTool, ProgTbxMeas_ThresholdedCircleDiameter},
+    {42, kTool, ProgTbxMeas_ThresholdedCircleRadius},
+    {43, kEffectOnly, ProgTbxMeas_LineFinder},
     {44, kNotBuilt, nullptr},    // taper gauges
     {45, kNotBuilt, nullptr},
     {46, kNotBuilt, nullptr},    // roll pins
     {47, kNotBuilt, nullptr},    // true position
-    {48, kEffectOnly, nullptr},  // edge break
+    {48, kEffectOnly, ProgTbxMeas_EdgeBreak},
     {49, kNotBuilt, nullptr},    // RS-232 value
     {50, kNotBuilt, nullptr},    // threads
 };

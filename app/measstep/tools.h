@@ -21,6 +21,13 @@ int ProgTbxMeas_PointBasedDiameter(int index, float k);
 // Codes 7, 13: angles between lines of points or saved lines (angles.cpp).
 int ProgTbxMeas_AngleFourPointTwoLine(int index, float k);
 int ProgTbxMeas_AngleTwoPointOneLine(int index, float k);
+// Codes 41, 42: a thresholded round feature (thresholded_circles.cpp).
+int ProgTbxMeas_ThresholdedCircleDiameter(int index, float k);
+int ProgTbxMeas_ThresholdedCircleRadius(int index, float k);
+// Codes 43, 48: Line n and the edge break along it, for their effect only
+// (line_tools.cpp).
+int ProgTbxMeas_LineFinder(int index, float k);
+int ProgTbxMeas_EdgeBreak(int index, float k);
 
 // What the dispatch made of a step: the tool's verdict, or no verdict for
 // the tools that run for their effect only (no outputs fire).
