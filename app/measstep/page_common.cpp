@@ -51,6 +51,41 @@ int ProgTbxMeas_ArrowStep(plat::LParam lParam) {
   return reinterpret_cast<const plat::NmUpDown*>(lParam)->delta <= 0 ? 1 : -1;
 }
 
+std::vector<plat::DialogItem> ProgTbxMeas_DefineRoiItems(int x, int y) {
+  using namespace plat;
+  std::vector<DialogItem> items = {GroupBox(kMeasRoiGroup, "Define ROI", x, y, 120, 96)};
+  struct Side {
+    int label;
+    const char* text;
+    int edit, spin;
+  };
+  const Side sides[] = {{kMeasRoiLeftLabel, "Left", kMeasRoiLeft, kMeasRoiLeftSpin},
+                        {kMeasRoiRightLabel, "Right", kMeasRoiRight, kMeasRoiRightSpin},
+                        {kMeasRoiBottomLabel, "Bottom", kMeasRoiBottom, kMeasRoiBottomSpin},
+                        {kMeasRoiTopLabel, "Top", kMeasRoiTop, kMeasRoiTopSpin}};
+  for (int i = 0; i < 4; ++i) {
+    const Side& side = sides[i];
+    const int row = y + 12 + 15 * i;
+    items.push_back(LeftText(side.label, side.text, x + 6, row + 2, 60, 10));
+    items.push_back(EditBox(side.edit, "", x + 68, row, 34, 12, kEsReadOnly));
+    items.push_back(UpDown(side.spin, x + 102, row, 10, 12));
+  }
+  items.push_back(PushButton(kMeasRoiSet, "Set", x + 6, y + 76, 44, 14));
+  items.push_back(PushButton(kMeasRegistration, "Registration", x + 54, y + 76, 60, 14));
+  return items;
+}
+
+std::vector<plat::DialogItem> ProgTbxMeas_ToleranceItems(int y) {
+  using namespace plat;
+  return {GroupBox(kMeasTolerancesGroup, "Measurement tolerances", 7, y, 413, 40),
+          LeftText(kMeasMaximumLabel, "Maximum value:", 13, y + 11, 130, 10),
+          EditBox(kMeasMaximum, "", 13, y + 22, 80, 12),
+          LeftText(kMeasNominalLabel, "Nominal value:", 148, y + 11, 130, 10),
+          EditBox(kMeasNominal, "", 148, y + 22, 80, 12),
+          LeftText(kMeasMinimumLabel, "Minimum value:", 283, y + 11, 130, 10),
+          EditBox(kMeasMinimum, "", 283, y + 22, 80, 12)};
+}
+
 bool ProgTbxMeas_RegisterEmptyPage(int index) {
   plat::DialogTemplate t;
   t.caption = kMeasPageCaptions[index];

@@ -167,26 +167,6 @@ void ShowCurrentRoi(plat::Window* page) {
   Display_RefreshImage();
 }
 
-// One pixel on a side of the current ROI, within the main image.
-void StepSide(plat::Window* page, int spin, int step) {
-  StepMeasSettings& m = ProgTbxMeas_SheetRecord().settings.meas;
-  const size_t i = static_cast<size_t>(std::clamp(S().currentRoi, 1, kMeasMaxRois) - 1);
-  ImageBuffer* image = App_CurrentImage();
-  int status = 0;
-  const bool across = spin == kMeasRoiLeftSpin || spin == kMeasRoiRightSpin;
-  const int extent = across ? NXR_GetImageWidth(image, &status) : NXR_GetImageHeight(image, &status);
-  if (status != 0) return;
-  std::int32_t& side = spin == kMeasRoiLeftSpin    ? m.regionLeft[i]
-                       : spin == kMeasRoiRightSpin ? m.regionRight[i]
-                       : spin == kMeasRoiTopSpin   ? m.regionTop[i]
-                                                   : m.regionBottom[i];
-  if (step > 0 && side < extent - 1) ++side;
-  else if (step < 0 && side >= 1) --side;
-  ProgTbxMeas_NormalizeCurrentROI();
-  ProgTbxMeas_ShowROIRectangle(page);
-  Display_RefreshImage();
-}
-
 void SetDatumCount(plat::Window* page, int count) {
   MeasurementSheetState& s = S();
   const Range r = DatumRange(s.code);
@@ -209,7 +189,7 @@ bool Spin(plat::Window* page, int id, int step) {
       ShowCurrentRoi(page);
       return true;
     case kMeasRoiLeftSpin: case kMeasRoiRightSpin: case kMeasRoiTopSpin: case kMeasRoiBottomSpin:
-      StepSide(page, id, step);
+      ProgTbxMeas_StepCurrentROISide(page, id, step);
       return true;
     case kMeasGenDatumCountSpin: SetDatumCount(page, std::max(0, s.datumCount + step)); return true;
     case kMeasGenDatumIndexSpin:
@@ -402,16 +382,9 @@ namespace {
            GroupBox(kMeasGenKGroup, "Correction coefficient", 302, 190, 118, 40),
            CheckBox(kMeasApplyK, "Apply", 308, 201, 50, 10),
            LeftText(kMeasGenKLabel, "K Coefficient:", 308, 215, 50, 10),
-           EditBox(kMeasKText, "", 360, 213, 56, 12),
-
-           GroupBox(kMeasTolerancesGroup, "Measurement tolerances", 7, 234, 413, 40),
-           LeftText(kMeasMaximumLabel, "Maximum value:", 13, 245, 130, 10),
-           EditBox(kMeasMaximum, "", 13, 256, 80, 12),
-           LeftText(kMeasNominalLabel, "Nominal value:", 148, 245, 130, 10),
-           EditBox(kMeasNominal, "", 148, 256, 80, 12),
-           LeftText(kMeasMinimumLabel, "Minimum value:", 283, 245, 130, 10),
-           EditBox(kMeasMinimum, "", 283, 256, 80, 12)})
+           EditBox(kMeasKText, "", 360, 213, 56, 12)})
     items.push_back(item);
+  for (DialogItem item : ProgTbxMeas_ToleranceItems(234)) items.push_back(item);
   // The numbers of the ROI and datum groups: label, edit, up-down.
   struct NumberRow {
     int label;

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
+#include "platform/dialogs.h"
 #include "platform/window.h"
 
 namespace app {
@@ -26,6 +28,13 @@ std::intptr_t ProgTbxMeas_CommonPageMessage(plat::Window* page, int index, unsig
                                             plat::LParam lParam, void (*refresh)(plat::Window* page));
 // An up-down's step as its arrow asks: +1 for the up arrow, -1 for the down one.
 int ProgTbxMeas_ArrowStep(plat::LParam lParam);
+// The "Define ROI" group of a page whose tools read ROI #1 alone: left,
+// right, bottom and top with their up-downs, "Set" and "Registration"; its
+// corner at (x, y), 120 x 96 dialog units.
+std::vector<plat::DialogItem> ProgTbxMeas_DefineRoiItems(int x, int y);
+// The "Measurement tolerances" group with its three labels and texts,
+// across the page's width at y, 40 dialog units high.
+std::vector<plat::DialogItem> ProgTbxMeas_ToleranceItems(int y);
 // The template of a page whose tools are not built: its caption, no controls.
 bool ProgTbxMeas_RegisterEmptyPage(int index);
 
