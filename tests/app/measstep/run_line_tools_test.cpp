@@ -24,6 +24,7 @@ class RunLineToolsTest : public MeasRunTest {
     M().edgeCoefficient0010 = 0.6f;
     M().saveLineNumber = 3, M().saveDatumNumber = 9;
     M().edgeBreakThreshold = 5;  // pixels
+    M().numberDisplayResult = 0;  // the main image stays the picture measured
     MarkOutputs();
   }
 
@@ -146,6 +147,26 @@ TEST_F(RunLineToolsTest, TheEdgeBreakSavesTheHoughLineAndTheBreakPointAsADatum) 
   EXPECT_THAT(DataFileLines(), IsEmpty());
   EXPECT_EQ(FiredOutputs(), "none");
   ProgTbx_ProgramAxisPositions().fill(0);
+}
+
+TEST_F(RunLineToolsTest, ADisplayedResultDrawsTheRoiAndTheLineInTheirColours) {
+  ProgTbx_Options().removeAnnotationsAtEnd = 0;  // what the step drew stays after the run
+  M().numberDisplayResult = 1;
+  for (const int code : {43, 48}) {
+    SCOPED_TRACE(code);
+    UseImage(140);
+    M().measurementCode = code;
+    RunStep();
+    const std::vector<unsigned char> pixels = MainPixels();
+    int red = 0, cyan = 0;
+    for (size_t i = 0; i + 2 < pixels.size(); i += 3) {
+      red += pixels[i] == 255 && pixels[i + 1] == 0 && pixels[i + 2] == 0;
+      cyan += pixels[i] == 0 && pixels[i + 1] == 255 && pixels[i + 2] == 255;
+    }
+    EXPECT_GT(red, 500);   // the ROI's outline, 121 x 161 pixels
+    EXPECT_GT(cyan, 100);  // the line across it
+  }
+  EXPECT_THAT(BoxTexts(), IsEmpty());
 }
 
 TEST_F(RunLineToolsTest, AStraightEdgeHasNoBreakTheLineIsKeptAndTheDatumUntouched) {

@@ -66,6 +66,7 @@ class RunThresholdedCircleTest : public MeasRunTest {
     M().regionLeft[0] = 10, M().regionRight[0] = 190, M().regionBottom[0] = 10, M().regionTop[0] = 190;
     M().measurementLimit1 = 0, M().measurementLimit2 = 100;
     M().minimumValue = 70, M().maximumValue = 90;
+    M().numberDisplayResult = 0;  // the main image stays the picture measured
   }
 
   void UseImage(const std::vector<Disc>& discs) {
@@ -104,6 +105,27 @@ TEST_F(RunThresholdedCircleTest, DiameterAndRadiusOfTheLargestObjectsOuterBounda
     EXPECT_EQ(FiredOutputs(), "pass");
   }
   EXPECT_THAT(BoxTexts(), IsEmpty());
+}
+
+TEST_F(RunThresholdedCircleTest, ADisplayedResultDrawsTheFittedCircleRoundTheDisc) {
+  ProgTbx_Options().removeAnnotationsAtEnd = 0;  // what the step drew stays after the run
+  M().numberDisplayResult = 1;
+  RunStep();
+  const std::vector<unsigned char> pixels = MainPixels();
+  auto coloured = [&](int x, int y) {
+    const size_t i = (static_cast<size_t>(y) * kSize + static_cast<size_t>(x)) * 3;
+    return pixels[i] != pixels[i + 1] || pixels[i + 1] != pixels[i + 2];
+  };
+  int onCircle = 0, samples = 0;
+  for (double a = 0; a < 2 * M_PI; a += M_PI / 36, ++samples) {
+    bool near = false;
+    for (int r = 38; r <= 41 && !near; ++r)
+      near = coloured(static_cast<int>(std::lround(100 + r * std::cos(a))),
+                      static_cast<int>(std::lround(100 + r * std::sin(a))));
+    onCircle += near;
+  }
+  EXPECT_GT(onCircle, samples * 3 / 4);
+  EXPECT_FALSE(coloured(100, 100));  // the disc itself is left as it was
 }
 
 TEST_F(RunThresholdedCircleTest, KAndTheLimitsJudgeTheValueInCurrentUnits) {

@@ -49,6 +49,7 @@ TEST_F(MeasSheetTest, CircleRangeIsPutInOrderAndTheDatumCorrectedWhileTyping) {
   EXPECT_EQ(M().measurementLimit1, 50);
   EXPECT_EQ(M().measurementLimit2, 200);
 
+  M().saveCentreCircleDatum = 1;  // the datum field takes typing only while it is enabled
   std::string low, high, typedZero, typedLarge;
   Run([&](plat::Window* sheet) {
     Type(sheet, kMeasCircleMinimum, "100");
