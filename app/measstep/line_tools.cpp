@@ -25,26 +25,23 @@ constexpr const char* kNoLine = "Error carrying out Line Finder operation.";
 
 ROI AsRoi(const PixelRoi& r) { return ROI{r.left, r.top, r.right, r.bottom}; }
 
-// ROI #1 moved by the step's registration; false when the registration
-// could not be computed (reported), and the tool then changes nothing.
-bool MovedRoi(MeasFrame& frame, PixelRoi* roi) {
+// What both tools start with: ROI #1 moved by the step's registration and
+// Line n of the step, emptied and undefined until a new line is stored.
+// False when the registration could not be computed or n lies outside the
+// table (both reported): the tool then changes nothing.
+bool Begin(MeasFrame& frame, PixelRoi* roi, MeasLineSlot* slot) {
   *roi = ProgTbxMeas_Roi(frame.step->settings.meas, 0);
   ProgTbxMeas_RegisterRois(frame, roi, 1);
-  return frame.failed == 0;
-}
-
-// Line n of the step, emptied and undefined until a new line is stored;
-// null (reported) for a number outside the table.
-MeasLineSlot ReplacedLine(const MeasFrame& frame) {
+  if (frame.failed) return false;
   const int number = frame.step->settings.meas.saveLineNumber;
-  const MeasLineSlot slot = ProgTbxMeas_LineForWriting(number);
-  if (slot.record == nullptr) {
+  *slot = ProgTbxMeas_LineForWriting(number);
+  if (slot->record == nullptr) {
     ProgTbx_ReportStepError(("Line #" + std::to_string(number) + " not defined.").c_str());
-    return slot;
+    return false;
   }
-  *slot.defined = 0;
-  slot.record->distance = slot.record->angle = 0;
-  return slot;
+  *slot->defined = 0;
+  slot->record->distance = slot->record->angle = 0;
+  return true;
 }
 
 void StoreLine(const MeasLineSlot& slot, NormalFormLine line) {
@@ -93,9 +90,8 @@ bool SaveBreakPoint(const MeasFrame& frame, NXR_POINT_2Df point) {
 int ProgTbxMeas_LineFinder(int index, float k) {
   MeasFrame frame = ProgTbxMeas_OpenFrame(index, k);
   PixelRoi roi{};
-  if (!MovedRoi(frame, &roi)) return 0;
-  const MeasLineSlot slot = ReplacedLine(frame);
-  if (slot.record == nullptr) return 0;
+  MeasLineSlot slot;
+  if (!Begin(frame, &roi, &slot)) return 0;
   const StepMeasSettings& m = frame.step->settings.meas;
   ROI search = AsRoi(roi);
   NormalFormLine line{0, 0};
@@ -118,9 +114,8 @@ int ProgTbxMeas_LineFinder(int index, float k) {
 int ProgTbxMeas_EdgeBreak(int index, float k) {
   MeasFrame frame = ProgTbxMeas_OpenFrame(index, k);
   PixelRoi roi{};
-  if (!MovedRoi(frame, &roi)) return 0;
-  const MeasLineSlot slot = ReplacedLine(frame);
-  if (slot.record == nullptr) return 0;
+  MeasLineSlot slot;
+  if (!Begin(frame, &roi, &slot)) return 0;
   const StepMeasSettings& m = frame.step->settings.meas;
   int lineFound = 0, breakFound = 0;
   NormalFormLine line{0, 0};

@@ -3,7 +3,6 @@
 // that may receive the circle's centre, K, the tolerances and the outputs.
 #include <algorithm>
 #include <cstdint>
-#include <initializer_list>
 #include <string>
 
 #include "display/display.h"
@@ -62,13 +61,6 @@ void OrderRange() {
 
 MeasurementSheetState& S() { return ProgTbxMeas_Sheet(); }
 
-void Enable(plat::Window* page, std::initializer_list<int> ids, bool on) {
-  for (int id : ids)
-    if (plat::Window* c = plat::GetDlgItem(page, id)) plat::EnableWindow(c, on);
-}
-void Check(plat::Window* page, int id, bool on) {
-  plat::CheckDlgButton(page, id, on ? plat::kBstChecked : plat::kBstUnchecked);
-}
 void WriteText(plat::Window* page, int id, const std::string& text) {
   gWriting = true;
   plat::SetDlgItemText(page, id, text);
@@ -77,36 +69,36 @@ void WriteText(plat::Window* page, int id, const std::string& text) {
 void WriteInt(plat::Window* page, int id, int value) { WriteText(page, id, std::to_string(value)); }
 
 void EnableDatum(plat::Window* page, bool on) {
-  Enable(page, {kMeasCircleDatumLabel, kMeasCircleDatum, kMeasCircleDatumSpin}, on && gCircle.saveCentre == 1);
+  ProgTbxMeas_EnableControls(page, {kMeasCircleDatumLabel, kMeasCircleDatum, kMeasCircleDatumSpin}, on && gCircle.saveCentre == 1);
 }
 
 void Fill(plat::Window* page) {
   const MeasurementSheetState& s = S();
   const bool on = IsCircleCode(s.code);
-  Check(page, kMeasCircleDiameter, s.code == 41);
-  Check(page, kMeasCircleRadius, s.code == 42);
+  ProgTbxMeas_CheckControl(page, kMeasCircleDiameter, s.code == 41);
+  ProgTbxMeas_CheckControl(page, kMeasCircleRadius, s.code == 42);
   ProgTbxMeas_EnableToleranceControls(page, on ? 1 : 0);
   ProgTbxMeas_EnableROIControls(page, on ? 1 : 0);
-  Enable(page,
+  ProgTbxMeas_EnableControls(page,
          {kMeasCircleRangeGroup, kMeasCircleMinimumLabel, kMeasCircleMinimum, kMeasCircleMinimumSpin,
           kMeasCircleMaximumLabel, kMeasCircleMaximum, kMeasCircleMaximumSpin, kMeasCircleSaveCentre, kMeasOutput,
           kMeasGenKGroup, kMeasApplyK},
          on);
   EnableDatum(page, on);
-  Enable(page, {kMeasGenKLabel, kMeasKText}, on && s.applyK == 1);
+  ProgTbxMeas_EnableControls(page, {kMeasGenKLabel, kMeasKText}, on && s.applyK == 1);
 
   ProgTbxMeas_SetToleranceLabels(kKindLength);
   WriteText(page, kMeasMaximum, s.maximumText);
   WriteText(page, kMeasNominal, s.nominalText);
   WriteText(page, kMeasMinimum, s.minimumText);
   WriteText(page, kMeasKText, plat::FormatC("%.8f", s.k));
-  Check(page, kMeasApplyK, s.applyK == 1);
-  Check(page, kMeasDisplayResult, s.displayResult == 1);
+  ProgTbxMeas_CheckControl(page, kMeasApplyK, s.applyK == 1);
+  ProgTbxMeas_CheckControl(page, kMeasDisplayResult, s.displayResult == 1);
   ProgTbxMeas_ShowROIRectangle(page);
   WriteInt(page, kMeasCircleMinimum, gCircle.minimum);
   WriteInt(page, kMeasCircleMaximum, gCircle.maximum);
   WriteInt(page, kMeasCircleDatum, gCircle.datum);
-  Check(page, kMeasCircleSaveCentre, gCircle.saveCentre == 1);
+  ProgTbxMeas_CheckControl(page, kMeasCircleSaveCentre, gCircle.saveCentre == 1);
 }
 
 void Activate(plat::Window* page) {
@@ -156,7 +148,7 @@ bool Command(plat::Window* page, int id, int notification) {
     case kMeasCircleRadius: SelectTool(page, 42); return true;
     case kMeasCircleSaveCentre:
       gCircle.saveCentre = gCircle.saveCentre == 1 ? 0 : 1;
-      Check(page, id, gCircle.saveCentre == 1);
+      ProgTbxMeas_CheckControl(page, id, gCircle.saveCentre == 1);
       EnableDatum(page, IsCircleCode(s.code));
       return true;
     case kMeasApplyK:
@@ -200,21 +192,8 @@ bool Spin(plat::Window* page, int id, int step) {
 
 std::intptr_t ProgTbxMeas_CirclePageProc(plat::Window* page, unsigned message, plat::WParam wParam,
                                          plat::LParam lParam) {
-  if (message == plat::kWmCommand) {
-    const int id = static_cast<int>(plat::LoWord(wParam));
-    if (id == kMeasSheetOk || id == kMeasSheetOkAll) Read(page);
-    else if (Command(page, id, static_cast<int>(plat::HiWord(wParam)))) return 1;
-  }
-  if (message == plat::kWmNotify && lParam) {
-    const auto* header = reinterpret_cast<const plat::NotifyHeader*>(lParam);
-    if (header->code == plat::kUdnDeltaPos &&
-        Spin(page, static_cast<int>(header->idFrom), ProgTbxMeas_ArrowStep(lParam))) {
-      plat::SetWindowLongPtr(page, plat::kDwlMsgResult, 1);  // the page wrote the value
-      return 1;
-    }
-    if (header->code == plat::kPsnKillActive) Read(page);
-  }
-  return ProgTbxMeas_CommonPageMessage(page, kMeasPageCircle, message, wParam, lParam, &Activate);
+  static constexpr MeasPageHooks kHooks{&Command, &Spin, &Read, &Activate};
+  return ProgTbxMeas_PageMessage(page, kMeasPageCircle, message, wParam, lParam, kHooks);
 }
 
 namespace {

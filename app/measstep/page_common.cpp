@@ -46,6 +46,38 @@ std::intptr_t ProgTbxMeas_CommonPageMessage(plat::Window* page, int index, unsig
   return 1;
 }
 
+std::intptr_t ProgTbxMeas_PageMessage(plat::Window* page, int index, unsigned message, plat::WParam wParam,
+                                      plat::LParam lParam, const MeasPageHooks& hooks) {
+  if (message == plat::kWmCommand) {
+    const int id = static_cast<int>(plat::LoWord(wParam));
+    if (id == kMeasSheetOk || id == kMeasSheetOkAll) {
+      if (hooks.read) hooks.read(page);
+    } else if (hooks.command && hooks.command(page, id, static_cast<int>(plat::HiWord(wParam)))) {
+      return 1;
+    }
+  }
+  if (message == plat::kWmNotify && lParam) {
+    const auto* header = reinterpret_cast<const plat::NotifyHeader*>(lParam);
+    if (header->code == plat::kUdnDeltaPos && hooks.spin &&
+        hooks.spin(page, static_cast<int>(header->idFrom), ProgTbxMeas_ArrowStep(lParam))) {
+      // The page wrote the value: the control's own move is refused.
+      plat::SetWindowLongPtr(page, plat::kDwlMsgResult, 1);
+      return 1;
+    }
+    if (header->code == plat::kPsnKillActive && hooks.read) hooks.read(page);
+  }
+  return ProgTbxMeas_CommonPageMessage(page, index, message, wParam, lParam, hooks.refresh);
+}
+
+void ProgTbxMeas_EnableControls(plat::Window* page, std::initializer_list<int> ids, bool enable) {
+  for (int id : ids)
+    if (plat::Window* control = plat::GetDlgItem(page, id)) plat::EnableWindow(control, enable);
+}
+
+void ProgTbxMeas_CheckControl(plat::Window* page, int id, bool checked) {
+  plat::CheckDlgButton(page, id, checked ? plat::kBstChecked : plat::kBstUnchecked);
+}
+
 int ProgTbxMeas_ArrowStep(plat::LParam lParam) {
   // An up-down with its default range counts down on its up arrow.
   return reinterpret_cast<const plat::NmUpDown*>(lParam)->delta <= 0 ? 1 : -1;

@@ -48,13 +48,8 @@ Range DatumRange(int code) {
   }
 }
 
-void Enable(plat::Window* page, std::initializer_list<int> ids, bool on) {
-  for (int id : ids)
-    if (plat::Window* c = plat::GetDlgItem(page, id)) plat::EnableWindow(c, on);
-}
-void Check(plat::Window* page, int id, bool on) {
-  plat::CheckDlgButton(page, id, on ? plat::kBstChecked : plat::kBstUnchecked);
-}
+void Enable(plat::Window* page, std::initializer_list<int> ids, bool on) { ProgTbxMeas_EnableControls(page, ids, on); }
+void Check(plat::Window* page, int id, bool on) { ProgTbxMeas_CheckControl(page, id, on); }
 void Write(plat::Window* page, int id, const std::string& text) {
   gWriting = true;
   plat::SetDlgItemText(page, id, text);

@@ -4,7 +4,6 @@
 // page has no tolerances, K or outputs: neither tool gives a value.
 #include <algorithm>
 #include <cstdint>
-#include <initializer_list>
 #include <string>
 
 #include "common/session.h"
@@ -61,13 +60,6 @@ void Write(ProgTbxStepRecord& record) {
 
 float LinearFactor() { return Units_GetLinearFactor(Units_GetLinearUnit()); }
 
-void Enable(plat::Window* page, std::initializer_list<int> ids, bool on) {
-  for (int id : ids)
-    if (plat::Window* c = plat::GetDlgItem(page, id)) plat::EnableWindow(c, on);
-}
-void Check(plat::Window* page, int id, bool on) {
-  plat::CheckDlgButton(page, id, on ? plat::kBstChecked : plat::kBstUnchecked);
-}
 
 // The unit label and the threshold in the current linear unit.
 void ShowThreshold(plat::Window* page) {
@@ -79,13 +71,13 @@ void ShowThreshold(plat::Window* page) {
 void Fill(plat::Window* page) {
   const MeasurementSheetState& s = ProgTbxMeas_Sheet();
   const bool finder = s.code == 43, edgeBreak = s.code == 48;
-  Check(page, kMeasLineFinder, finder);
-  Check(page, kMeasLineEdgeBreak, edgeBreak);
-  Enable(page,
+  ProgTbxMeas_CheckControl(page, kMeasLineFinder, finder);
+  ProgTbxMeas_CheckControl(page, kMeasLineEdgeBreak, edgeBreak);
+  ProgTbxMeas_EnableControls(page,
          {kMeasLineParametersGroup, kMeasLineRefine, kMeasLineCoefficientLabel, kMeasLineCoefficientRange,
           kMeasLineCoefficient, kMeasLineNumberLabel, kMeasLineNumber, kMeasLineNumberSpin},
          finder || edgeBreak);
-  Enable(page,
+  ProgTbxMeas_EnableControls(page,
          {kMeasLineThresholdLabel, kMeasLineThresholdUnit, kMeasLineThreshold, kMeasLineDatumLabel, kMeasLineDatum,
           kMeasLineDatumSpin},
          edgeBreak);
@@ -94,10 +86,10 @@ void Fill(plat::Window* page) {
   plat::SetDlgItemText(page, kMeasLineCoefficient, plat::FormatC("%.3f", gLine.coefficient));
   plat::SetDlgItemInt(page, kMeasLineNumber, gLine.line, true);
   plat::SetDlgItemInt(page, kMeasLineDatum, gLine.datum, true);
-  Check(page, kMeasDisplayResult, s.displayResult == 1);
+  ProgTbxMeas_CheckControl(page, kMeasDisplayResult, s.displayResult == 1);
   ShowThreshold(page);
   ProgTbxMeas_ShowROIRectangle(page);
-  Check(page, kMeasLineRefine, gLine.refine == 1);
+  ProgTbxMeas_CheckControl(page, kMeasLineRefine, gLine.refine == 1);
 }
 
 void Activate(plat::Window* page) {
@@ -136,7 +128,7 @@ bool Command(plat::Window* page, int id, int notification) {
     case kMeasLineEdgeBreak: SelectTool(page, 48); return true;
     case kMeasLineRefine:
       gLine.refine = gLine.refine == 1 ? 0 : 1;
-      Check(page, id, gLine.refine == 1);
+      ProgTbxMeas_CheckControl(page, id, gLine.refine == 1);
       return true;
     case kMeasDisplayResult:
       s.displayResult = plat::IsDlgButtonChecked(page, id) == plat::kBstChecked ? 1 : 0;
@@ -167,21 +159,8 @@ bool Spin(plat::Window* page, int id, int step) {
 
 std::intptr_t ProgTbxMeas_LinePageProc(plat::Window* page, unsigned message, plat::WParam wParam,
                                        plat::LParam lParam) {
-  if (message == plat::kWmCommand) {
-    const int id = static_cast<int>(plat::LoWord(wParam));
-    if (id == kMeasSheetOk || id == kMeasSheetOkAll) Read(page);
-    else if (Command(page, id, static_cast<int>(plat::HiWord(wParam)))) return 1;
-  }
-  if (message == plat::kWmNotify && lParam) {
-    const auto* header = reinterpret_cast<const plat::NotifyHeader*>(lParam);
-    if (header->code == plat::kUdnDeltaPos &&
-        Spin(page, static_cast<int>(header->idFrom), ProgTbxMeas_ArrowStep(lParam))) {
-      plat::SetWindowLongPtr(page, plat::kDwlMsgResult, 1);  // the page wrote the value
-      return 1;
-    }
-    if (header->code == plat::kPsnKillActive) Read(page);
-  }
-  return ProgTbxMeas_CommonPageMessage(page, kMeasPageLine, message, wParam, lParam, &Activate);
+  static constexpr MeasPageHooks kHooks{&Command, &Spin, &Read, &Activate};
+  return ProgTbxMeas_PageMessage(page, kMeasPageLine, message, wParam, lParam, kHooks);
 }
 
 namespace {

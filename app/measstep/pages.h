@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 #include "platform/dialogs.h"
@@ -26,6 +27,22 @@ inline constexpr int kMeasPageHeight = 280;
 // applied. 1 when the message was one of them.
 std::intptr_t ProgTbxMeas_CommonPageMessage(plat::Window* page, int index, unsigned message, plat::WParam wParam,
                                             plat::LParam lParam, void (*refresh)(plat::Window* page));
+// What a page with controls of its own adds to the pattern: its commands
+// and up-down arrows (true when they were its own, may be null), reading
+// its own controls when it is left and on "OK" / "OK All" (may be null),
+// and bringing itself into line with the state on activation.
+struct MeasPageHooks {
+  bool (*command)(plat::Window* page, int id, int notification) = nullptr;
+  bool (*spin)(plat::Window* page, int id, int step) = nullptr;
+  void (*read)(plat::Window* page) = nullptr;
+  void (*refresh)(plat::Window* page) = nullptr;
+};
+std::intptr_t ProgTbxMeas_PageMessage(plat::Window* page, int index, unsigned message, plat::WParam wParam,
+                                      plat::LParam lParam, const MeasPageHooks& hooks);
+// Enables or disables those of the controls the page has.
+void ProgTbxMeas_EnableControls(plat::Window* page, std::initializer_list<int> ids, bool enable);
+// Checks or clears a check box or radio button.
+void ProgTbxMeas_CheckControl(plat::Window* page, int id, bool checked);
 // An up-down's step as its arrow asks: +1 for the up arrow, -1 for the down one.
 int ProgTbxMeas_ArrowStep(plat::LParam lParam);
 // The "Define ROI" group of a page whose tools read ROI #1 alone: left,

@@ -67,6 +67,30 @@ int DarkIn(const Image& shot, int x, int y) {
 
 class MeasurementSheetOnVirtualScreen : public qntest::ProgramOnScreen {};
 
+// Shell pieces of the runs: sheet_ok presses the sheet's own OK (70 x 23
+// pixels at 405 from its right edge and 55 above its bottom), then the
+// selector's; run_until TEXT FILE sets one iteration, runs, and waits until
+// the file holds the text.
+// The first step of a program: a Data File step that opens a new data file
+// (a run puts the operator's file aside).
+std::string DataFileStep(const fs::path& file) {
+  const std::string radio = qntest::In(app::kSelectorDialog, app::ProgTbx_KindRadioId(app::kStepDataFile));
+  return "selector 0 \"" + radio + "\" '^Data File$' && {\n"
+         "  set_field \"$d\" \"" + qntest::In(app::kDataFileDialog, app::kDfFile) + "\" '" + file.string() + "'\n"
+         "  ok_both '^Data File$'; }\n";
+}
+
+std::string RunScript() {
+  return qntest::ToolboxScript() +
+         "sheet_ok() { g=$(geometry \"$d\"); w=${g%x*}; h=${g#*x}\n"
+         "  click \"$d\" \"$((w - 405 + 35)) $((h - 55 + 11))\"; wait_gone '^Measurement Settings$'; sleep 0.5\n"
+         "  xdotool windowfocus \"$s\"; sleep 0.3; xdotool key Return; wait_gone '^Program Toolbox: Select Tool$';"
+         " sleep 0.5; }\n"
+         "run_until() { iterations 1\n"
+         "  sleep 0.5; xdotool mousemove $(at run) click 1\n"
+         "  i=0; while ! grep -q \"$1\" \"$2\" 2>/dev/null && [ $i -lt 200 ]; do sleep 0.1; i=$((i+1)); done; }\n";
+}
+
 TEST_F(MeasurementSheetOnVirtualScreen, AToolChosenOnGeneralIsKeptByOkAll) {
   MakeProgramFolder("/proc/self/exe");
   const fs::path artefacts = qntest::ArtefactFolder(bin_);
@@ -123,15 +147,12 @@ TEST_F(MeasurementSheetOnVirtualScreen, APointToPointDistanceSetWithTheMouseRuns
   MakeProgramFolder("/proc/self/exe");
   const fs::path results_file = dir_ / "results.txt";
   const std::string radio = qntest::In(app::kSelectorDialog, app::ProgTbx_KindRadioId(app::kStepMeasurement));
-  const std::string dataFile = qntest::In(app::kSelectorDialog, app::ProgTbx_KindRadioId(app::kStepDataFile));
   auto results = Run(
-      qntest::ToolboxScript() +
+      RunScript() +
       "\"$1\" > \"$out/program.log\" 2>&1 & pid=$!\n"
       "main=$(find_window '^Quarnel\\(r\\) ZoZuza$') || no_main\n"
-      "sleep 1.5; open_toolbox\n"
-      "selector 0 \"" + dataFile + "\" '^Data File$' && {\n"
-      "  set_field \"$d\" \"" + qntest::In(app::kDataFileDialog, app::kDfFile) + "\" '" + results_file.string() + "'\n"
-      "  ok_both '^Data File$'; }\n"
+      "sleep 1.5; open_toolbox\n" +
+      DataFileStep(results_file) +
       "selector 1 \"" + radio + "\" '^Measurement Settings$' && {\n"
       // Beside the main image, which the clicks need.
       "  xdotool windowmove \"$d\" 400 0; sleep 0.5\n"
@@ -140,16 +161,9 @@ TEST_F(MeasurementSheetOnVirtualScreen, APointToPointDistanceSetWithTheMouseRuns
       "  xdotool mousemove 60 80 click 1; sleep 0.5; xdotool mousemove 120 120; sleep 0.3\n"
       "  xdotool mousemove 180 160 click 1; sleep 0.7\n"
       "  shot rois\n"
-      // The sheet's own OK, 70 x 23 pixels at 405 from its right edge and
-      // 55 above its bottom; then the selector's OK.
-      "  g=$(geometry \"$d\"); w=${g%x*}; h=${g#*x}\n"
-      "  click \"$d\" \"$((w - 405 + 35)) $((h - 55 + 11))\"; wait_gone '^Measurement Settings$'; sleep 0.5\n"
-      "  xdotool windowfocus \"$s\"; sleep 0.3; xdotool key Return; wait_gone '^Program Toolbox: Select Tool$'; sleep 0.5\n"
+      "  sheet_ok\n"
       "}\n"
-      "iterations 1\n"
-      "sleep 0.5; xdotool mousemove $(at run) click 1\n"
-      "i=0; while ! grep -q 'Point-to-point' '" + results_file.string() + "' 2>/dev/null && [ $i -lt 200 ]; do"
-      " sleep 0.1; i=$((i+1)); done\n"
+      "run_until 'Point-to-point' '" + results_file.string() + "'\n"
       "sleep 1; shot ran\n"
       "exit_unsaved\n",
       {"QN_E2E_TOOLBOX_GEOMETRY=" + (out_ / "geometry").string()});
@@ -214,10 +228,9 @@ TEST_F(MeasurementSheetOnVirtualScreen, AThresholdedCircleSetWithTheMouseIsFitte
 
   const fs::path results_file = dir_ / "results.txt";
   const std::string radio = qntest::In(app::kSelectorDialog, app::ProgTbx_KindRadioId(app::kStepMeasurement));
-  const std::string dataFile = qntest::In(app::kSelectorDialog, app::ProgTbx_KindRadioId(app::kStepDataFile));
   auto on = [](int id, int dx, int dy) { return OnPage(app::kMeasPageCircle, id, dx, dy); };
   auto results = Run(
-      qntest::ToolboxScript() +
+      RunScript() +
       "\"$1\" > \"$out/program.log\" 2>&1 & pid=$!\n"
       "main=$(find_window '^Quarnel\\(r\\) ZoZuza$') || no_main\n"
       "sleep 1.5\n"
@@ -229,10 +242,8 @@ TEST_F(MeasurementSheetOnVirtualScreen, AThresholdedCircleSetWithTheMouseIsFitte
       "xdotool key ctrl+o\n"
       "find_window '^Open an image file$' > /dev/null || note open none\n"
       "sleep 1; xdotool type --delay 20 '" + disc.string() + "'; sleep 0.3; xdotool key Return; sleep 1\n"
-      "open_toolbox\n"
-      "selector 0 \"" + dataFile + "\" '^Data File$' && {\n"
-      "  set_field \"$d\" \"" + qntest::In(app::kDataFileDialog, app::kDfFile) + "\" '" + results_file.string() + "'\n"
-      "  ok_both '^Data File$'; }\n"
+      "open_toolbox\n" +
+      DataFileStep(results_file) +
       "selector 1 \"" + radio + "\" '^Measurement Settings$' && {\n"
       "  xdotool windowmove \"$d\" 400 0; sleep 0.5\n"
       "  click \"$d\" \"" + TabOf(app::kMeasPageCircle) + "\"; sleep 0.5\n"
@@ -244,14 +255,9 @@ TEST_F(MeasurementSheetOnVirtualScreen, AThresholdedCircleSetWithTheMouseIsFitte
       "  xdotool mousemove 100 78 click 1; sleep 0.5; xdotool mousemove 160 140; sleep 0.3\n"
       "  xdotool mousemove 220 198 click 1; sleep 0.7\n"
       "  shot circle_page\n"
-      "  g=$(geometry \"$d\"); w=${g%x*}; h=${g#*x}\n"
-      "  click \"$d\" \"$((w - 405 + 35)) $((h - 55 + 11))\"; wait_gone '^Measurement Settings$'; sleep 0.5\n"
-      "  xdotool windowfocus \"$s\"; sleep 0.3; xdotool key Return; wait_gone '^Program Toolbox: Select Tool$'; sleep 0.5\n"
+      "  sheet_ok\n"
       "}\n"
-      "iterations 1\n"
-      "sleep 0.5; xdotool mousemove $(at run) click 1\n"
-      "i=0; while ! grep -q 'Diameter' '" + results_file.string() + "' 2>/dev/null && [ $i -lt 200 ]; do"
-      " sleep 0.1; i=$((i+1)); done\n"
+      "run_until 'Diameter' '" + results_file.string() + "'\n"
       "sleep 1; shot ran\n"
       "exit_unsaved\n",
       {"QN_E2E_TOOLBOX_GEOMETRY=" + (out_ / "geometry").string()});
