@@ -6,7 +6,6 @@
 #include <string>
 
 #include "display/display.h"
-#include "measstep/edit_modes.h"
 #include "measstep/frame.h"
 #include "measstep/ids.h"
 #include "measstep/ids_circle.h"
@@ -155,13 +154,7 @@ bool Command(plat::Window* page, int id, int notification) {
       s.applyK = s.applyK == 1 ? 0 : 1;
       Fill(page);
       return true;
-    case kMeasDisplayResult:
-      s.displayResult = plat::IsDlgButtonChecked(page, id) == plat::kBstChecked ? 1 : 0;
-      return true;
-    case kMeasRoiSet: ProgTbxMeas_StartROIEditing(); return true;
-    case kMeasRegistration: ProgTbxMeas_EditRegistration(page); return true;
-    case kMeasOutput: ProgTbxMeas_EditOutputs(page); return true;
-    default: return false;
+    default: return ProgTbxMeas_SharedControlClicked(page, id);
   }
 }
 
@@ -229,13 +222,7 @@ namespace {
       EditBox(kMeasKText, "", 360, 27, 56, 12)};
   for (DialogItem item : ProgTbxMeas_DefineRoiItems(177, 4)) items.push_back(item);
   for (DialogItem item : ProgTbxMeas_ToleranceItems(234)) items.push_back(item);
-  DialogTemplate t;
-  t.caption = kMeasPageCaptions[kMeasPageCircle];
-  t.cx = kMeasPageWidth;
-  t.cy = kMeasPageHeight;
-  t.items = std::move(items);
-  RegisterDialogTemplate(kMeasPageTemplates[kMeasPageCircle], std::move(t));
-  return true;
+  return ProgTbxMeas_RegisterPage(kMeasPageCircle, std::move(items));
 }();
 
 }  // namespace

@@ -2,6 +2,7 @@
 // the template of a page whose tools are not built yet.
 #include "common/help.h"
 #include "display/display.h"
+#include "measstep/edit_modes.h"
 #include "measstep/ids.h"
 #include "measstep/pages.h"
 #include "measstep/sheet.h"
@@ -118,13 +119,28 @@ std::vector<plat::DialogItem> ProgTbxMeas_ToleranceItems(int y) {
           EditBox(kMeasMinimum, "", 283, y + 22, 80, 12)};
 }
 
-bool ProgTbxMeas_RegisterEmptyPage(int index) {
+bool ProgTbxMeas_SharedControlClicked(plat::Window* page, int id) {
+  switch (id) {
+    case kMeasDisplayResult:
+      ProgTbxMeas_Sheet().displayResult = plat::IsDlgButtonChecked(page, id) == plat::kBstChecked ? 1 : 0;
+      return true;
+    case kMeasRoiSet: ProgTbxMeas_StartROIEditing(); return true;
+    case kMeasRegistration: ProgTbxMeas_EditRegistration(page); return true;
+    case kMeasOutput: ProgTbxMeas_EditOutputs(page); return true;
+    default: return false;
+  }
+}
+
+bool ProgTbxMeas_RegisterPage(int index, std::vector<plat::DialogItem> items) {
   plat::DialogTemplate t;
   t.caption = kMeasPageCaptions[index];
   t.cx = kMeasPageWidth;
   t.cy = kMeasPageHeight;
-  plat::RegisterDialogTemplate(kMeasPageTemplates[index], t);
+  t.items = std::move(items);
+  plat::RegisterDialogTemplate(kMeasPageTemplates[index], std::move(t));
   return true;
 }
+
+bool ProgTbxMeas_RegisterEmptyPage(int index) { return ProgTbxMeas_RegisterPage(index, {}); }
 
 }  // namespace app

@@ -9,7 +9,6 @@
 #include "common/session.h"
 #include "datums/datum_table.h"
 #include "display/display.h"
-#include "measstep/edit_modes.h"
 #include "measstep/frame.h"
 #include "measstep/ids.h"
 #include "measstep/ids_line.h"
@@ -122,7 +121,6 @@ void SelectTool(plat::Window* page, int code) {
 
 bool Command(plat::Window* page, int id, int notification) {
   if (notification != plat::kBnClicked) return false;
-  MeasurementSheetState& s = ProgTbxMeas_Sheet();
   switch (id) {
     case kMeasLineFinder: SelectTool(page, 43); return true;
     case kMeasLineEdgeBreak: SelectTool(page, 48); return true;
@@ -130,12 +128,7 @@ bool Command(plat::Window* page, int id, int notification) {
       gLine.refine = gLine.refine == 1 ? 0 : 1;
       ProgTbxMeas_CheckControl(page, id, gLine.refine == 1);
       return true;
-    case kMeasDisplayResult:
-      s.displayResult = plat::IsDlgButtonChecked(page, id) == plat::kBstChecked ? 1 : 0;
-      return true;
-    case kMeasRoiSet: ProgTbxMeas_StartROIEditing(); return true;
-    case kMeasRegistration: ProgTbxMeas_EditRegistration(page); return true;
-    default: return false;
+    default: return ProgTbxMeas_SharedControlClicked(page, id);
   }
 }
 
@@ -202,13 +195,7 @@ const UnitsListener kUnitsListener = {nullptr, [](plat::Window*, float, float) {
 
       CheckBox(kMeasDisplayResult, "Display result", 7, 214, 78, 10)};
   for (DialogItem item : ProgTbxMeas_DefineRoiItems(177, 4)) items.push_back(item);
-  DialogTemplate t;
-  t.caption = kMeasPageCaptions[kMeasPageLine];
-  t.cx = kMeasPageWidth;
-  t.cy = kMeasPageHeight;
-  t.items = std::move(items);
-  RegisterDialogTemplate(kMeasPageTemplates[kMeasPageLine], std::move(t));
-  return true;
+  return ProgTbxMeas_RegisterPage(kMeasPageLine, std::move(items));
 }();
 
 }  // namespace

@@ -39,6 +39,11 @@ struct MeasPageHooks {
 };
 std::intptr_t ProgTbxMeas_PageMessage(plat::Window* page, int index, unsigned message, plat::WParam wParam,
                                       plat::LParam lParam, const MeasPageHooks& hooks);
+// A click on a control many pages share: "Display result", "Set",
+// "Registration" or "Output". True when it was one of them.
+bool ProgTbxMeas_SharedControlClicked(plat::Window* page, int id);
+// Registers a page's template: its caption, the sheet's page size, the items.
+bool ProgTbxMeas_RegisterPage(int index, std::vector<plat::DialogItem> items);
 // Enables or disables those of the controls the page has.
 void ProgTbxMeas_EnableControls(plat::Window* page, std::initializer_list<int> ids, bool enable);
 // Checks or clears a check box or radio button.
