@@ -118,7 +118,8 @@ int ThresholdedCircle(int index, float k, bool diameter) {
     if (fitted) ProgTbxMeas_ReportStatus(NXR_MeasurementDrawCircle(frame.main, &circle), "Error drawing circle.");
     ProgTbxMeas_ShowMainImage();
   }
-  if (fitted && m.saveCentreCircleDatum == 1) SaveCentre(frame, circle);
+  // A circle found after a failed setting or registration is shown, not saved.
+  if (fitted && !frame.failed && m.saveCentreCircleDatum == 1) SaveCentre(frame, circle);
   return ProgTbxMeas_ReportResult(frame, diameter ? "Diameter" : "Radius", value, kMeasLength);
 }
 
