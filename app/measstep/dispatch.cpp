@@ -60,14 +60,14 @@ constexpr ToolRow kRows[] = {
     {38, kTool, ProgTbxMeas_GageLineOnTaper},
     {39, kTool, ProgTbxMeas_RightDiminishingDiameter},
     {40, kTool, ProgTbxMeas_LeftDiminishingDiameter},
-    {41, kNotBuilt, nullptr},  // thresholded circles
-    {42, kNotBuilt, nullptr},
-    {43, kEffectOnly, nullptr},  // line finder
+    {41, kTool, ProgTbxMeas_ThresholdedCircleDiameter},
+    {42, kTool, ProgTbxMeas_ThresholdedCircleRadius},
+    {43, kEffectOnly, ProgTbxMeas_LineFinder},
     {44, kTool, ProgTbxMeas_RightIncreasingDiameter},
     {45, kTool, ProgTbxMeas_LeftIncreasingDiameter},
     {46, kTool, ProgTbxMeas_RollPinDistance},
     {47, kNotBuilt, nullptr},    // true position
-    {48, kEffectOnly, nullptr},  // edge break
+    {48, kEffectOnly, ProgTbxMeas_EdgeBreak},
     {49, kTool, ProgTbxMeas_RS232DeviceValue},
     {50, kNotBuilt, nullptr},    // threads
 };

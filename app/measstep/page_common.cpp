@@ -5,6 +5,7 @@
 #include "common/help.h"
 #include "common/session.h"
 #include "display/display.h"
+#include "measstep/edit_modes.h"
 #include "measstep/ids.h"
 #include "measstep/pages.h"
 #include "measstep/sheet.h"
@@ -51,39 +52,98 @@ std::intptr_t ProgTbxMeas_CommonPageMessage(plat::Window* page, int index, unsig
   return 1;
 }
 
+std::intptr_t ProgTbxMeas_PageMessage(plat::Window* page, int index, unsigned message, plat::WParam wParam,
+                                      plat::LParam lParam, const MeasPageHooks& hooks) {
+  if (message == plat::kWmCommand) {
+    const int id = static_cast<int>(plat::LoWord(wParam));
+    if (id == kMeasSheetOk || id == kMeasSheetOkAll) {
+      if (hooks.read) hooks.read(page);
+    } else if (hooks.command && hooks.command(page, id, static_cast<int>(plat::HiWord(wParam)))) {
+      return 1;
+    }
+  }
+  if (message == plat::kWmNotify && lParam) {
+    const auto* header = reinterpret_cast<const plat::NotifyHeader*>(lParam);
+    if (header->code == plat::kUdnDeltaPos && hooks.spin &&
+        hooks.spin(page, static_cast<int>(header->idFrom), ProgTbxMeas_ArrowStep(lParam))) {
+      // The page wrote the value: the control's own move is refused.
+      plat::SetWindowLongPtr(page, plat::kDwlMsgResult, 1);
+      return 1;
+    }
+    if (header->code == plat::kPsnKillActive && hooks.read) hooks.read(page);
+  }
+  return ProgTbxMeas_CommonPageMessage(page, index, message, wParam, lParam, hooks.refresh);
+}
+
+void ProgTbxMeas_EnableControls(plat::Window* page, std::initializer_list<int> ids, bool enable) {
+  for (int id : ids)
+    if (plat::Window* control = plat::GetDlgItem(page, id)) plat::EnableWindow(control, enable);
+}
+
+void ProgTbxMeas_CheckControl(plat::Window* page, int id, bool checked) {
+  plat::CheckDlgButton(page, id, checked ? plat::kBstChecked : plat::kBstUnchecked);
+}
+
 int ProgTbxMeas_ArrowStep(plat::LParam lParam) {
   // An up-down with its default range counts down on its up arrow.
   return reinterpret_cast<const plat::NmUpDown*>(lParam)->delta <= 0 ? 1 : -1;
 }
 
-bool ProgTbxMeas_RegisterEmptyPage(int index) {
-  plat::DialogTemplate t;
-  t.caption = kMeasPageCaptions[index];
-  t.cx = kMeasPageWidth;
-  t.cy = kMeasPageHeight;
-  plat::RegisterDialogTemplate(kMeasPageTemplates[index], t);
-  return true;
+std::vector<plat::DialogItem> ProgTbxMeas_DefineRoiItems(int x, int y) {
+  using namespace plat;
+  std::vector<DialogItem> items = {GroupBox(kMeasRoiGroup, "Define ROI", x, y, 120, 96)};
+  struct Side {
+    int label;
+    const char* text;
+    int edit, spin;
+  };
+  const Side sides[] = {{kMeasRoiLeftLabel, "Left", kMeasRoiLeft, kMeasRoiLeftSpin},
+                        {kMeasRoiRightLabel, "Right", kMeasRoiRight, kMeasRoiRightSpin},
+                        {kMeasRoiBottomLabel, "Bottom", kMeasRoiBottom, kMeasRoiBottomSpin},
+                        {kMeasRoiTopLabel, "Top", kMeasRoiTop, kMeasRoiTopSpin}};
+  for (int i = 0; i < 4; ++i) {
+    const Side& side = sides[i];
+    const int row = y + 12 + 15 * i;
+    items.push_back(LeftText(side.label, side.text, x + 6, row + 2, 60, 10));
+    items.push_back(EditBox(side.edit, "", x + 68, row, 34, 12, kEsReadOnly));
+    items.push_back(UpDown(side.spin, x + 102, row, 10, 12));
+  }
+  items.push_back(PushButton(kMeasRoiSet, "Set", x + 6, y + 76, 44, 14));
+  items.push_back(PushButton(kMeasRegistration, "Registration", x + 54, y + 76, 60, 14));
+  return items;
 }
 
-void ProgTbxMeas_RegisterPageTemplate(int index, std::vector<plat::DialogItem> items) {
+std::vector<plat::DialogItem> ProgTbxMeas_ToleranceItems(int y) {
+  using namespace plat;
+  return {GroupBox(kMeasTolerancesGroup, "Measurement tolerances", 7, y, 413, 40),
+          LeftText(kMeasMaximumLabel, "Maximum value:", 13, y + 11, 130, 10),
+          EditBox(kMeasMaximum, "", 13, y + 22, 80, 12),
+          LeftText(kMeasNominalLabel, "Nominal value:", 148, y + 11, 130, 10),
+          EditBox(kMeasNominal, "", 148, y + 22, 80, 12),
+          LeftText(kMeasMinimumLabel, "Minimum value:", 283, y + 11, 130, 10),
+          EditBox(kMeasMinimum, "", 283, y + 22, 80, 12)};
+}
+
+bool ProgTbxMeas_SharedControlClicked(plat::Window* page, int id) {
+  switch (id) {
+    case kMeasDisplayResult:
+      ProgTbxMeas_Sheet().displayResult = plat::IsDlgButtonChecked(page, id) == plat::kBstChecked ? 1 : 0;
+      return true;
+    case kMeasRoiSet: ProgTbxMeas_StartROIEditing(); return true;
+    case kMeasRegistration: ProgTbxMeas_EditRegistration(page); return true;
+    case kMeasOutput: ProgTbxMeas_EditOutputs(page); return true;
+    default: return false;
+  }
+}
+
+bool ProgTbxMeas_RegisterPage(int index, std::vector<plat::DialogItem> items) {
   plat::DialogTemplate t;
   t.caption = kMeasPageCaptions[index];
   t.cx = kMeasPageWidth;
   t.cy = kMeasPageHeight;
   t.items = std::move(items);
   plat::RegisterDialogTemplate(kMeasPageTemplates[index], std::move(t));
-}
-
-void ProgTbxMeas_AddToleranceItems(std::vector<plat::DialogItem>& items) {
-  using namespace plat;
-  for (DialogItem item : {GroupBox(kMeasTolerancesGroup, "Measurement tolerances", 7, 234, 413, 40),
-                          LeftText(kMeasMaximumLabel, "Maximum value:", 13, 245, 130, 10),
-                          EditBox(kMeasMaximum, "", 13, 256, 80, 12),
-                          LeftText(kMeasNominalLabel, "Nominal value:", 148, 245, 130, 10),
-                          EditBox(kMeasNominal, "", 148, 256, 80, 12),
-                          LeftText(kMeasMinimumLabel, "Minimum value:", 283, 245, 130, 10),
-                          EditBox(kMeasMinimum, "", 283, 256, 80, 12)})
-    items.push_back(item);
+  return true;
 }
 
 void ProgTbxMeas_AddNumberRows(std::vector<plat::DialogItem>& items, const MeasNumberRow* rows, std::size_t count,
@@ -96,23 +156,6 @@ void ProgTbxMeas_AddNumberRows(std::vector<plat::DialogItem>& items, const MeasN
   }
 }
 
-void ProgTbxMeas_StepROISide(plat::Window* page, int spin, int step) {
-  StepMeasSettings& m = ProgTbxMeas_SheetRecord().settings.meas;
-  const size_t i = static_cast<size_t>(std::clamp(ProgTbxMeas_Sheet().currentRoi, 1, kMeasMaxRois) - 1);
-  ImageBuffer* image = App_CurrentImage();
-  int status = 0;
-  const bool across = spin == kMeasRoiLeftSpin || spin == kMeasRoiRightSpin;
-  const int extent = across ? NXR_GetImageWidth(image, &status) : NXR_GetImageHeight(image, &status);
-  if (status != 0) return;
-  std::int32_t& side = spin == kMeasRoiLeftSpin    ? m.regionLeft[i]
-                       : spin == kMeasRoiRightSpin ? m.regionRight[i]
-                       : spin == kMeasRoiTopSpin   ? m.regionTop[i]
-                                                   : m.regionBottom[i];
-  if (step > 0 && side < extent - 1) ++side;
-  else if (step < 0 && side >= 1) --side;
-  ProgTbxMeas_NormalizeCurrentROI();
-  ProgTbxMeas_ShowROIRectangle(page);
-  Display_RefreshImage();
-}
+bool ProgTbxMeas_RegisterEmptyPage(int index) { return ProgTbxMeas_RegisterPage(index, {}); }
 
 }  // namespace app

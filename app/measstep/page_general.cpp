@@ -48,13 +48,8 @@ Range DatumRange(int code) {
   }
 }
 
-void Enable(plat::Window* page, std::initializer_list<int> ids, bool on) {
-  for (int id : ids)
-    if (plat::Window* c = plat::GetDlgItem(page, id)) plat::EnableWindow(c, on);
-}
-void Check(plat::Window* page, int id, bool on) {
-  plat::CheckDlgButton(page, id, on ? plat::kBstChecked : plat::kBstUnchecked);
-}
+void Enable(plat::Window* page, std::initializer_list<int> ids, bool on) { ProgTbxMeas_EnableControls(page, ids, on); }
+void Check(plat::Window* page, int id, bool on) { ProgTbxMeas_CheckControl(page, id, on); }
 void Write(plat::Window* page, int id, const std::string& text) {
   gWriting = true;
   plat::SetDlgItemText(page, id, text);
@@ -189,7 +184,7 @@ bool Spin(plat::Window* page, int id, int step) {
       ShowCurrentRoi(page);
       return true;
     case kMeasRoiLeftSpin: case kMeasRoiRightSpin: case kMeasRoiTopSpin: case kMeasRoiBottomSpin:
-      ProgTbxMeas_StepROISide(page, id, step);
+      ProgTbxMeas_StepCurrentROISide(page, id, step);
       return true;
     case kMeasGenDatumCountSpin: SetDatumCount(page, std::max(0, s.datumCount + step)); return true;
     case kMeasGenDatumIndexSpin:
@@ -384,7 +379,7 @@ namespace {
            LeftText(kMeasGenKLabel, "K Coefficient:", 308, 215, 50, 10),
            EditBox(kMeasKText, "", 360, 213, 56, 12)})
     items.push_back(item);
-  ProgTbxMeas_AddToleranceItems(items);
+  for (DialogItem item : ProgTbxMeas_ToleranceItems(234)) items.push_back(item);
   // The numbers of the ROI and datum groups: label, edit, up-down.
   const MeasNumberRow rows[] = {
       {kMeasRoiCountLabel, "Number of ROIs:", kMeasRoiCount, kMeasRoiCountSpin, 15, kEsReadOnly},
@@ -397,7 +392,7 @@ namespace {
       {kMeasGenDatumIndexLabel, "Datum #", kMeasGenDatumIndex, kMeasGenDatumIndexSpin, 158, kEsNumber},
       {kMeasGenDatumNumberLabel, "Is Datum", kMeasGenDatumNumber, kMeasGenDatumNumberSpin, 173, kEsNumber}};
   ProgTbxMeas_AddNumberRows(items, rows, std::size(rows), 183, 60, 245, 34);
-  ProgTbxMeas_RegisterPageTemplate(kMeasPageGeneral, std::move(items));
+  ProgTbxMeas_RegisterPage(kMeasPageGeneral, std::move(items));
   return true;
 }();
 

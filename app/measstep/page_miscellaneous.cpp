@@ -247,7 +247,7 @@ bool Spin(plat::Window* page, int id, int step) {
       Display_RefreshImage();
       return true;
     case kMeasRoiLeftSpin: case kMeasRoiRightSpin: case kMeasRoiTopSpin: case kMeasRoiBottomSpin:
-      ProgTbxMeas_StepROISide(page, id, step);
+      ProgTbxMeas_StepCurrentROISide(page, id, step);
       return true;
     case kMiscDatumCountSpin: return true;  // the tool fixes the count
     case kMiscDatumNumberSpin:
@@ -553,7 +553,7 @@ namespace {
            RadioButton(kMiscReturnedHorizontal + 1, "Vertical distance", 166, 204, 110, 10),
            RadioButton(kMiscReturnedHorizontal + 2, "Straight-line distance", 166, 216, 110, 10)})
     items.push_back(item);
-  ProgTbxMeas_AddToleranceItems(items);
+  for (plat::DialogItem item : ProgTbxMeas_ToleranceItems(234)) items.push_back(item);
   const MeasNumberRow rows[] = {
       {kMeasRoiCountLabel, "Number of ROIs:", kMeasRoiCount, kMeasRoiCountSpin, 14, kEsReadOnly},
       {kMeasRoiNumberLabel, "ROI #:", kMeasRoiNumber, kMeasRoiNumberSpin, 28, kEsReadOnly},
@@ -565,7 +565,7 @@ namespace {
       {kMiscDatumIndexLabel, "Datum #", kMiscDatumIndex, kMiscDatumIndexSpin, 148, kEsNumber},
       {kMiscDatumNumberLabel, "Is Datum", kMiscDatumNumber, kMiscDatumNumberSpin, 162, kEsNumber}};
   ProgTbxMeas_AddNumberRows(items, rows, std::size(rows), 166, 58, 226, 36);
-  ProgTbxMeas_RegisterPageTemplate(kMeasPageMiscellaneous, std::move(items));
+  ProgTbxMeas_RegisterPage(kMeasPageMiscellaneous, std::move(items));
   return true;
 }();
 

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 #include "platform/dialogs.h"
@@ -27,14 +28,38 @@ inline constexpr int kMeasPageHeight = 280;
 // applied. 1 when the message was one of them.
 std::intptr_t ProgTbxMeas_CommonPageMessage(plat::Window* page, int index, unsigned message, plat::WParam wParam,
                                             plat::LParam lParam, void (*refresh)(plat::Window* page));
+// What a page with controls of its own adds to the pattern: its commands
+// and up-down arrows (true when they were its own, may be null), reading
+// its own controls when it is left and on "OK" / "OK All" (may be null),
+// and bringing itself into line with the state on activation.
+struct MeasPageHooks {
+  bool (*command)(plat::Window* page, int id, int notification) = nullptr;
+  bool (*spin)(plat::Window* page, int id, int step) = nullptr;
+  void (*read)(plat::Window* page) = nullptr;
+  void (*refresh)(plat::Window* page) = nullptr;
+};
+std::intptr_t ProgTbxMeas_PageMessage(plat::Window* page, int index, unsigned message, plat::WParam wParam,
+                                      plat::LParam lParam, const MeasPageHooks& hooks);
+// A click on a control many pages share: "Display result", "Set",
+// "Registration" or "Output". True when it was one of them.
+bool ProgTbxMeas_SharedControlClicked(plat::Window* page, int id);
+// Registers a page's template: its caption, the sheet's page size, the items.
+bool ProgTbxMeas_RegisterPage(int index, std::vector<plat::DialogItem> items);
+// Enables or disables those of the controls the page has.
+void ProgTbxMeas_EnableControls(plat::Window* page, std::initializer_list<int> ids, bool enable);
+// Checks or clears a check box or radio button.
+void ProgTbxMeas_CheckControl(plat::Window* page, int id, bool checked);
 // An up-down's step as its arrow asks: +1 for the up arrow, -1 for the down one.
 int ProgTbxMeas_ArrowStep(plat::LParam lParam);
+// The "Define ROI" group of a page whose tools read ROI #1 alone: left,
+// right, bottom and top with their up-downs, "Set" and "Registration"; its
+// corner at (x, y), 120 x 96 dialog units.
+std::vector<plat::DialogItem> ProgTbxMeas_DefineRoiItems(int x, int y);
+// The "Measurement tolerances" group with its three labels and texts,
+// across the page's width at y, 40 dialog units high.
+std::vector<plat::DialogItem> ProgTbxMeas_ToleranceItems(int y);
 // The template of a page whose tools are not built: its caption, no controls.
 bool ProgTbxMeas_RegisterEmptyPage(int index);
-// Page `index`'s template: its caption, the sheet's page size and `items`.
-void ProgTbxMeas_RegisterPageTemplate(int index, std::vector<plat::DialogItem> items);
-// The "Measurement tolerances" group along the foot of a page.
-void ProgTbxMeas_AddToleranceItems(std::vector<plat::DialogItem>& items);
 // Numbers of a page, one a row: label, edit and up-down. Labels start at
 // `x` and are `labelWidth` wide; edits at `editX`, `editWidth` wide, their
 // up-downs right after them.
@@ -46,9 +71,6 @@ struct MeasNumberRow {
 };
 void ProgTbxMeas_AddNumberRows(std::vector<plat::DialogItem>& items, const MeasNumberRow* rows, std::size_t count,
                                int x, int labelWidth, int editX, int editWidth);
-// One pixel on a side of the current ROI (`spin` is the side's up-down),
-// within the main image; shown and redrawn.
-void ProgTbxMeas_StepROISide(plat::Window* page, int spin, int step);
 
 std::intptr_t ProgTbxMeas_GeneralPageProc(plat::Window*, unsigned, plat::WParam, plat::LParam);
 std::intptr_t ProgTbxMeas_CalipersPageProc(plat::Window*, unsigned, plat::WParam, plat::LParam);

@@ -1,7 +1,9 @@
 #include "measstep/points.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "common/session.h"
 #include "datums/datum_table.h"
 #include "motion/motion_control.h"
 #include "settings/units.h"
@@ -56,6 +58,18 @@ int ProgTbxMeas_SavedLine(const MeasStageTravel& t, ImageBuffer* image, int numb
   int status = 0;
   *line = NXR_MeasurementComputeParamsOfLineParallelToLineAndPassingThroughPoint(image, base, saved, &status);
   return status == 0 ? 1 : 0;
+}
+
+int ProgTbxMeas_AxesForSaving(std::array<float, 20>& metres) {
+  const int count = std::clamp(MotionControl_GetAxisCount(), 0, static_cast<int>(metres.size()));
+  const float factor = Units_GetLinearFactor(Units_GetLinearUnit());
+  const std::array<float, 20>& axes = ProgTbx_ProgramAxisPositions();
+  for (int i = 0; i < count; ++i) {
+    MotionControl_ReadAxisPosition(App_MainWindow(), i, 0);
+    const auto a = static_cast<size_t>(i);
+    metres[a] = factor != 0 ? axes[a] / factor : 0;
+  }
+  return count;
 }
 
 }  // namespace app

@@ -3,6 +3,8 @@
 // on the program image now, after the stage travelled since it was saved.
 #pragma once
 
+#include <array>
+
 #include "nxr/measurement.h"
 #include "nxr/types.h"
 
@@ -26,5 +28,11 @@ NXR_POINT_2Df ProgTbxMeas_DatumPoint(const MeasStageTravel& travel, int number, 
 // moved line could not be computed.
 int ProgTbxMeas_SavedLine(const MeasStageTravel& travel, ImageBuffer* image, int number, NormalFormLine* line,
                           int* defined);
+
+// Where the stage stood for a datum or line a tool saves now: each
+// configured axis is read, then the program axis positions in metres
+// (pixels while the unit is pixel) fill `metres` from the first axis. The
+// number of axes filled; the others are left as they were.
+int ProgTbxMeas_AxesForSaving(std::array<float, 20>& metres);
 
 }  // namespace app

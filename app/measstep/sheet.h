@@ -103,6 +103,10 @@ void ProgTbxMeas_SetCurrentROIRectangle(const std::array<int, 4>& roi);
 // 1 for codes 4 and 5.
 int ProgTbxMeas_IsPointBasedCircleTool();
 
+// One pixel on a side of the current ROI by an up-down of the "Define ROI"
+// group (left, right, top or bottom), within the main image; shown and the
+// main image redrawn.
+void ProgTbxMeas_StepCurrentROISide(plat::Window* page, int spin, int step);
 // Left and right, bottom and top of the current ROI in order.
 void ProgTbxMeas_NormalizeCurrentROI();
 // The current ROI's sides in the current page's fields.

@@ -1,10 +1,13 @@
 #include <algorithm>
+#include <cstdint>
 #include <utility>
 
+#include "common/session.h"
 #include "display/display.h"
 #include "measstep/edit_modes.h"
 #include "measstep/ids.h"
 #include "measstep/sheet.h"
+#include "nxr/image.h"
 #include "platform/dialogs.h"
 #include "toolbox/step_record.h"
 
@@ -49,6 +52,25 @@ void ProgTbxMeas_SetCurrentROIRectangle(const std::array<int, 4>& roi) {
   StepMeasSettings& m = ProgTbxMeas_SheetRecord().settings.meas;
   const size_t i = CurrentSlot();
   m.regionLeft[i] = roi[0], m.regionTop[i] = roi[1], m.regionRight[i] = roi[2], m.regionBottom[i] = roi[3];
+}
+
+void ProgTbxMeas_StepCurrentROISide(plat::Window* page, int spin, int step) {
+  StepMeasSettings& m = ProgTbxMeas_SheetRecord().settings.meas;
+  const size_t i = CurrentSlot();
+  ImageBuffer* image = App_CurrentImage();
+  int status = 0;
+  const bool across = spin == kMeasRoiLeftSpin || spin == kMeasRoiRightSpin;
+  const int extent = across ? NXR_GetImageWidth(image, &status) : NXR_GetImageHeight(image, &status);
+  if (status != 0) return;
+  std::int32_t& side = spin == kMeasRoiLeftSpin    ? m.regionLeft[i]
+                       : spin == kMeasRoiRightSpin ? m.regionRight[i]
+                       : spin == kMeasRoiTopSpin   ? m.regionTop[i]
+                                                   : m.regionBottom[i];
+  if (step > 0 && side < extent - 1) ++side;
+  else if (step < 0 && side >= 1) --side;
+  ProgTbxMeas_NormalizeCurrentROI();
+  ProgTbxMeas_ShowROIRectangle(page);
+  Display_RefreshImage();
 }
 
 void ProgTbxMeas_NormalizeCurrentROI() {

@@ -36,6 +36,13 @@ int ProgTbxMeas_LeftIncreasingDiameter(int index, float k);
 int ProgTbxMeas_RollPinDistance(int index, float k);
 // Code 49: a value from an RS-232 instrument (rs232_value.cpp).
 int ProgTbxMeas_RS232DeviceValue(int index, float k);
+// Codes 41, 42: a thresholded round feature (thresholded_circles.cpp).
+int ProgTbxMeas_ThresholdedCircleDiameter(int index, float k);
+int ProgTbxMeas_ThresholdedCircleRadius(int index, float k);
+// Codes 43, 48: Line n and the edge break along it, for their effect only
+// (line_tools.cpp).
+int ProgTbxMeas_LineFinder(int index, float k);
+int ProgTbxMeas_EdgeBreak(int index, float k);
 
 // What the dispatch made of a step: the tool's verdict, or no verdict for
 // the tools that run for their effect only (no outputs fire).

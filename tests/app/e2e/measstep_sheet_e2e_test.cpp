@@ -13,11 +13,18 @@
 // the sheet's tab strip, and "OK All" where the sheet places it.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "measstep/ids.h"
+#include "measstep/ids_circle.h"
+#include "nxr/files.h"
+#include "nxr/image.h"
+#include "nxr/lifecycle.h"
 #include "measstep/sheet.h"
 #include "platform/dialogs.h"
 #include "support/program_on_screen.h"
@@ -40,10 +47,11 @@ int BaseUnitY() { return static_cast<int>(plat::HiWord(static_cast<plat::WParam>
 int PageLeft() { return 4 * BaseUnitX() / 4; }
 int PageTop() { return (4 + 14) * BaseUnitY() / 8 + 2; }
 
-// "x y" of a point (dx, dy) into a control of the General page, in the sheet.
-std::string OnGeneral(int id, int dx, int dy) {
-  return qntest::DialogPoint(app::kMeasPageTemplates[app::kMeasPageGeneral], id, PageLeft(), PageTop(), dx, dy);
+// "x y" of a point (dx, dy) into a control of a page, in the sheet.
+std::string OnPage(int page, int id, int dx, int dy) {
+  return qntest::DialogPoint(app::kMeasPageTemplates[page], id, PageLeft(), PageTop(), dx, dy);
 }
+std::string OnGeneral(int id, int dx, int dy) { return OnPage(app::kMeasPageGeneral, id, dx, dy); }
 
 // Dark pixels in the square of side 8 whose top-left corner is (x, y):
 // the dot of a checked radio button.
@@ -58,6 +66,30 @@ int DarkIn(const Image& shot, int x, int y) {
 }
 
 class MeasurementSheetOnVirtualScreen : public qntest::ProgramOnScreen {};
+
+// Shell pieces of the runs: sheet_ok presses the sheet's own OK (70 x 23
+// pixels at 405 from its right edge and 55 above its bottom), then the
+// selector's; run_until TEXT FILE sets one iteration, runs, and waits until
+// the file holds the text.
+// The first step of a program: a Data File step that opens a new data file
+// (a run puts the operator's file aside).
+std::string DataFileStep(const fs::path& file) {
+  const std::string radio = qntest::In(app::kSelectorDialog, app::ProgTbx_KindRadioId(app::kStepDataFile));
+  return "selector 0 \"" + radio + "\" '^Data File$' && {\n"
+         "  set_field \"$d\" \"" + qntest::In(app::kDataFileDialog, app::kDfFile) + "\" '" + file.string() + "'\n"
+         "  ok_both '^Data File$'; }\n";
+}
+
+std::string RunScript() {
+  return qntest::ToolboxScript() +
+         "sheet_ok() { g=$(geometry \"$d\"); w=${g%x*}; h=${g#*x}\n"
+         "  click \"$d\" \"$((w - 405 + 35)) $((h - 55 + 11))\"; wait_gone '^Measurement Settings$'; sleep 0.5\n"
+         "  xdotool windowfocus \"$s\"; sleep 0.3; xdotool key Return; wait_gone '^Program Toolbox: Select Tool$';"
+         " sleep 0.5; }\n"
+         "run_until() { iterations 1\n"
+         "  sleep 0.5; xdotool mousemove $(at run) click 1\n"
+         "  i=0; while ! grep -q \"$1\" \"$2\" 2>/dev/null && [ $i -lt 200 ]; do sleep 0.1; i=$((i+1)); done; }\n";
+}
 
 TEST_F(MeasurementSheetOnVirtualScreen, AToolChosenOnGeneralIsKeptByOkAll) {
   MakeProgramFolder("/proc/self/exe");
@@ -115,15 +147,12 @@ TEST_F(MeasurementSheetOnVirtualScreen, APointToPointDistanceSetWithTheMouseRuns
   MakeProgramFolder("/proc/self/exe");
   const fs::path results_file = dir_ / "results.txt";
   const std::string radio = qntest::In(app::kSelectorDialog, app::ProgTbx_KindRadioId(app::kStepMeasurement));
-  const std::string dataFile = qntest::In(app::kSelectorDialog, app::ProgTbx_KindRadioId(app::kStepDataFile));
   auto results = Run(
-      qntest::ToolboxScript() +
+      RunScript() +
       "\"$1\" > \"$out/program.log\" 2>&1 & pid=$!\n"
       "main=$(find_window '^Quarnel\\(r\\) ZoZuza$') || no_main\n"
-      "sleep 1.5; open_toolbox\n"
-      "selector 0 \"" + dataFile + "\" '^Data File$' && {\n"
-      "  set_field \"$d\" \"" + qntest::In(app::kDataFileDialog, app::kDfFile) + "\" '" + results_file.string() + "'\n"
-      "  ok_both '^Data File$'; }\n"
+      "sleep 1.5; open_toolbox\n" +
+      DataFileStep(results_file) +
       "selector 1 \"" + radio + "\" '^Measurement Settings$' && {\n"
       // Beside the main image, which the clicks need.
       "  xdotool windowmove \"$d\" 400 0; sleep 0.5\n"
@@ -132,16 +161,9 @@ TEST_F(MeasurementSheetOnVirtualScreen, APointToPointDistanceSetWithTheMouseRuns
       "  xdotool mousemove 60 80 click 1; sleep 0.5; xdotool mousemove 120 120; sleep 0.3\n"
       "  xdotool mousemove 180 160 click 1; sleep 0.7\n"
       "  shot rois\n"
-      // The sheet's own OK, 70 x 23 pixels at 405 from its right edge and
-      // 55 above its bottom; then the selector's OK.
-      "  g=$(geometry \"$d\"); w=${g%x*}; h=${g#*x}\n"
-      "  click \"$d\" \"$((w - 405 + 35)) $((h - 55 + 11))\"; wait_gone '^Measurement Settings$'; sleep 0.5\n"
-      "  xdotool windowfocus \"$s\"; sleep 0.3; xdotool key Return; wait_gone '^Program Toolbox: Select Tool$'; sleep 0.5\n"
+      "  sheet_ok\n"
       "}\n"
-      "iterations 1\n"
-      "sleep 0.5; xdotool mousemove $(at run) click 1\n"
-      "i=0; while ! grep -q 'Point-to-point' '" + results_file.string() + "' 2>/dev/null && [ $i -lt 200 ]; do"
-      " sleep 0.1; i=$((i+1)); done\n"
+      "run_until 'Point-to-point' '" + results_file.string() + "'\n"
       "sleep 1; shot ran\n"
       "exit_unsaved\n",
       {"QN_E2E_TOOLBOX_GEOMETRY=" + (out_ / "geometry").string()});
@@ -170,6 +192,102 @@ TEST_F(MeasurementSheetOnVirtualScreen, APointToPointDistanceSetWithTheMouseRuns
     }
   EXPECT_GT(red, 100) << "no red current ROI on the main image";
   EXPECT_GT(cyan, 100) << "no cyan second ROI on the main image";
+}
+
+// The tab of a page in the sheet's strip, "x y" in the sheet: tabs lie side
+// by side from the strip's left end (4 units in), each its caption's width
+// and 24 pixels of padding; a caption is taken at the dialog font's average
+// character width.
+std::string TabOf(int page) {
+  int x = 4 * BaseUnitX() / 4;
+  for (int i = 0; i < page; ++i) x += static_cast<int>(std::strlen(app::kMeasPageCaptions[i])) * BaseUnitX() + 24;
+  x += (static_cast<int>(std::strlen(app::kMeasPageCaptions[page])) * BaseUnitX() + 24) / 2;
+  return std::to_string(x) + " " + std::to_string(4 * BaseUnitY() / 8 + 7 * BaseUnitY() / 8);
+}
+
+// A thresholded circle as a user sets it up: unit pixel, a picture of a dark
+// disc open, a Data File step, then a Measurement step whose Circle page
+// chooses "Diameter of thresholded circle" and whose ROI is set with two
+// clicks around the disc, tolerances 70 to 90. Run: the fitted circle is
+// drawn over the disc and the step's line stands in the data file.
+TEST_F(MeasurementSheetOnVirtualScreen, AThresholdedCircleSetWithTheMouseIsFittedAndReported) {
+  MakeProgramFolder("/proc/self/exe");
+  // 320 x 240, bright, a dark disc of radius 40 at (160, 120): on screen the
+  // picture's top row is row 19, so the disc's centre shows at (160, 138).
+  ASSERT_EQ(NXR_Initialize(), 0);
+  int st = 0;
+  ImageBuffer* picture = NXR_CreateImageBuffer(320, 240, &st);
+  std::vector<unsigned char> rgb;
+  for (int y = 0; y < 240; ++y)
+    for (int x = 0; x < 320; ++x)
+      rgb.insert(rgb.end(), 3, (x - 160) * (x - 160) + (y - 120) * (y - 120) <= 1600 ? 20 : 230);
+  NXR_SetImageData(picture, rgb.data(), 320, 240);
+  const fs::path disc = dir_ / "disc.BMP";
+  ASSERT_EQ(NXR_WriteWindowsBitmapFile(picture, disc.c_str()), 0);
+  NXR_DestroyImageBuffer(picture);
+
+  const fs::path results_file = dir_ / "results.txt";
+  const std::string radio = qntest::In(app::kSelectorDialog, app::ProgTbx_KindRadioId(app::kStepMeasurement));
+  auto on = [](int id, int dx, int dy) { return OnPage(app::kMeasPageCircle, id, dx, dy); };
+  auto results = Run(
+      RunScript() +
+      "\"$1\" > \"$out/program.log\" 2>&1 & pid=$!\n"
+      "main=$(find_window '^Quarnel\\(r\\) ZoZuza$') || no_main\n"
+      "sleep 1.5\n"
+      // Settings > Units...: Pixels, four below the Inches the dialog starts on.
+      "xdotool mousemove 290 8 click 1; sleep 0.7\n"
+      "xdotool mousemove 311 119 click 1\n"
+      "if u=$(find_window '^Settings : Units$'); then sleep 0.3; xdotool key Down Down Down Down space; sleep 0.2;"
+      " xdotool key Return; sleep 1; else note units none; fi\n"
+      "xdotool key ctrl+o\n"
+      "find_window '^Open an image file$' > /dev/null || note open none\n"
+      "sleep 1; xdotool type --delay 20 '" + disc.string() + "'; sleep 0.3; xdotool key Return; sleep 1\n"
+      "open_toolbox\n" +
+      DataFileStep(results_file) +
+      "selector 1 \"" + radio + "\" '^Measurement Settings$' && {\n"
+      "  xdotool windowmove \"$d\" 400 0; sleep 0.5\n"
+      "  click \"$d\" \"" + TabOf(app::kMeasPageCircle) + "\"; sleep 0.5\n"
+      "  click \"$d\" \"" + on(app::kMeasCircleDiameter, 6, 5) + "\"\n"
+      "  set_field \"$d\" \"" + on(app::kMeasMaximum, 20, 5) + "\" 90\n"
+      "  set_field \"$d\" \"" + on(app::kMeasNominal, 20, 5) + "\" 80\n"
+      "  set_field \"$d\" \"" + on(app::kMeasMinimum, 20, 5) + "\" 70\n"
+      "  click \"$d\" \"" + on(app::kMeasRoiSet, 10, 5) + "\"\n"
+      "  xdotool mousemove 100 78 click 1; sleep 0.5; xdotool mousemove 160 140; sleep 0.3\n"
+      "  xdotool mousemove 220 198 click 1; sleep 0.7\n"
+      "  shot circle_page\n"
+      "  sheet_ok\n"
+      "}\n"
+      "run_until 'Diameter' '" + results_file.string() + "'\n"
+      "sleep 1; shot ran\n"
+      "exit_unsaved\n",
+      {"QN_E2E_TOOLBOX_GEOMETRY=" + (out_ / "geometry").string()});
+  ExpectMainWindow(results);
+  for (const char* step : {"settings0", "settings1"}) EXPECT_EQ(One(results, step), "open") << step << "\n" << output;
+  EXPECT_EQ(One(results, "exit"), "0") << output;
+
+  const std::string data = qntest::ReadAll(results_file);
+  const size_t at = data.find("Step 2 - Diameter = ");
+  ASSERT_NE(at, std::string::npos) << data << "\n" << output;
+  const std::string line = data.substr(at, data.find('\r', at) - at);
+  std::smatch value;
+  ASSERT_TRUE(std::regex_match(line, value, std::regex("Step 2 - Diameter = ([0-9.]+) pixel  PASS"))) << line;
+  EXPECT_NEAR(std::stod(value[1]), 79.06, 0.05) << line;
+
+  // The fitted circle is drawn in colour on the grey picture, round the
+  // disc's edge at (160, 138) on screen.
+  Image ran;
+  ASSERT_TRUE(qntest::ReadPpm(out_ / "ran.ppm", &ran)) << output;
+  int coloured = 0, samples = 0;
+  for (double a = 0; a < 2 * M_PI; a += M_PI / 36, ++samples) {
+    bool near = false;
+    for (int r = 38; r <= 41 && !near; ++r) {
+      const std::uint32_t c = ran.At(static_cast<int>(std::lround(160 + r * std::cos(a))),
+                                     static_cast<int>(std::lround(138 + r * std::sin(a))));
+      near = ((c >> 16) & 0xFF) != (c & 0xFF) || ((c >> 8) & 0xFF) != (c & 0xFF);
+    }
+    coloured += near;
+  }
+  EXPECT_GT(coloured, samples * 3 / 4) << "no fitted circle round the disc\n" << output;
 }
 
 }  // namespace
