@@ -66,7 +66,7 @@ constexpr ToolRow kRows[] = {
     {44, kNotBuilt, nullptr},    // taper gauges
     {45, kNotBuilt, nullptr},
     {46, kNotBuilt, nullptr},    // roll pins
-    {47, kNotBuilt, nullptr},    // true position
+    {47, kTool, ProgTbxMeas_TruePosition},
     {48, kEffectOnly, nullptr},  // edge break
     {49, kNotBuilt, nullptr},    // RS-232 value
     {50, kNotBuilt, nullptr},    // threads

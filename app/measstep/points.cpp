@@ -1,8 +1,11 @@
 #include "measstep/points.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "common/session.h"
 #include "datums/datum_table.h"
+#include "measstep/frame.h"
 #include "motion/motion_control.h"
 #include "settings/units.h"
 #include "toolbox/program_image.h"
@@ -56,6 +59,22 @@ int ProgTbxMeas_SavedLine(const MeasStageTravel& t, ImageBuffer* image, int numb
   int status = 0;
   *line = NXR_MeasurementComputeParamsOfLineParallelToLineAndPassingThroughPoint(image, base, saved, &status);
   return status == 0 ? 1 : 0;
+}
+
+void ProgTbxMeas_SaveDatum(int number, NXR_POINT_2Df point) {
+  const MeasDatumSlot slot = ProgTbxMeas_DatumForWriting(number);
+  if (!slot.record) return;
+  DatumRecord& d = *slot.record;
+  d.currentX = point.x, d.currentY = point.y;
+  d.referenceAngle = d.currentAngle = 0;
+  const float factor = Units_GetLinearFactor(Units_GetLinearUnit());
+  const std::array<float, 20>& axes = ProgTbx_ProgramAxisPositions();
+  const int count = std::clamp(MotionControl_GetAxisCount(), 0, kStageAxisCount);
+  for (int i = 0; i < count; ++i) {
+    MotionControl_ReadAxisPosition(App_MainWindow(), i, 0);
+    d.currentStage[static_cast<size_t>(i)] = factor != 0 ? axes[static_cast<size_t>(i)] / factor : 0;
+  }
+  *slot.defined = 1;
 }
 
 }  // namespace app

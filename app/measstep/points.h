@@ -27,4 +27,10 @@ NXR_POINT_2Df ProgTbxMeas_DatumPoint(const MeasStageTravel& travel, int number, 
 int ProgTbxMeas_SavedLine(const MeasStageTravel& travel, ImageBuffer* image, int number, NormalFormLine* line,
                           int* defined);
 
+// Saves `point` (program-image pixels) as datum `number` during a run: the
+// datum becomes defined with the program axis positions of the configured
+// axes (each axis read first) and both angles 0; its reference point and
+// reference positions stay. Nothing for a number outside 1-500.
+void ProgTbxMeas_SaveDatum(int number, NXR_POINT_2Df point);
+
 }  // namespace app

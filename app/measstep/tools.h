@@ -21,6 +21,11 @@ int ProgTbxMeas_PointBasedDiameter(int index, float k);
 // Codes 7, 13: angles between lines of points or saved lines (angles.cpp).
 int ProgTbxMeas_AngleFourPointTwoLine(int index, float k);
 int ProgTbxMeas_AngleTwoPointOneLine(int index, float k);
+// Code 47: true position of a cylindrical or non-circular feature between
+// datums (true_position.cpp).
+int ProgTbxMeas_TruePosition(int index, float k);
+int ProgTbxMeas_TruePositionCylindrical(int index, float k);
+int ProgTbxMeas_TruePositionNonCircular(int index, float k);
 
 // What the dispatch made of a step: the tool's verdict, or no verdict for
 // the tools that run for their effect only (no outputs fire).
