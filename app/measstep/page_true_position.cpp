@@ -634,7 +634,7 @@ namespace {
   t.items = {GroupBox(-1, "Tool", 5, 7, 155, 40),
              RadioButton(kTpTool, "True Position", 16, 25, 130, 10, kWsGroup),
              CheckBox(kMeasDisplayResult, "Display result", 177, 421, 60, 14),
-             LeftText(kTpToleranceLabel, "Position Tolerance:", 257, 424, 82, 11),
+             LeftText(kTpToleranceLabel, "Position Tolerance:", 257, 424, 68, 11),
              EditBox(kTpTolerance, "", 327, 421, 45, 15, kEsRight),
              LeftText(kTpToleranceUnit, "", 375, 424, 35, 11),
              PushButton(kMeasOutput, "Output", 257, 441, 60, 14)};
