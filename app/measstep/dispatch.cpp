@@ -66,7 +66,7 @@ constexpr ToolRow kRows[] = {
     {44, kTool, ProgTbxMeas_RightIncreasingDiameter},
     {45, kTool, ProgTbxMeas_LeftIncreasingDiameter},
     {46, kTool, ProgTbxMeas_RollPinDistance},
-    {47, kNotBuilt, nullptr},    // true position
+    {47, kTool, ProgTbxMeas_TruePosition},
     {48, kEffectOnly, ProgTbxMeas_EdgeBreak},
     {49, kTool, ProgTbxMeas_RS232DeviceValue},
     {50, kNotBuilt, nullptr},    // threads

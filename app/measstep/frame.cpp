@@ -145,11 +145,19 @@ float ProgTbxMeas_ApplyK(const MeasFrame& frame, float value) {
 
 int ProgTbxMeas_ReportResult(MeasFrame& frame, const char* resultName, float value, int dimensionKind) {
   const StepMeasSettings& m = frame.step->settings.meas;
+  std::string verdict;
+  const int pass = ProgTbxMeas_FormatPassFail(App_MainWindow(), frame.program, value, dimensionKind,
+                                              MeasLimits{m.minimumValue, m.maximumValue}, &verdict);
+  const float c = dimensionKind == kMeasLength ? frame.k : Units_GetAngleFactor(Units_GetAngleUnit());
+  return ProgTbxMeas_ReportVerdict(frame, resultName, value, dimensionKind, pass,
+                                   MeasGroupLimits{m.nominalValue * c, m.minimumValue * c, m.maximumValue * c});
+}
+
+int ProgTbxMeas_ReportVerdict(MeasFrame& frame, const char* resultName, float value, int dimensionKind, int pass,
+                              MeasGroupLimits limits) {
   plat::Window* window = App_MainWindow();
   std::string verdict;
-  int pass = ProgTbxMeas_FormatPassFail(window, frame.program, value, dimensionKind,
-                                        MeasLimits{m.minimumValue, m.maximumValue}, &verdict);
-  if (frame.failed) pass = Verdict(false, &verdict);
+  pass = Verdict(pass == 1 && !frame.failed, &verdict);
   if (frame.noVerdictWord) verdict.clear();
 
   const int valueKind = dimensionKind == kMeasLength ? kKindLength : kKindAngle;
@@ -157,10 +165,9 @@ int ProgTbxMeas_ReportResult(MeasFrame& frame, const char* resultName, float val
   const bool filtered =
       (outputs.whichResults == kAddPassesOnly && pass != 1) || (outputs.whichResults == kAddFailsOnly && pass == 1);
   if (outputs.sendToDataGroup == 1 && !filtered) {
-    const float c = dimensionKind == kMeasLength ? frame.k : Units_GetAngleFactor(Units_GetAngleUnit());
     const int decimals = Units_GetAutoDecimals(window, frame.program, valueKind);
-    ProgTbxStep_SendToDataGroup(frame.index, outputs.dataGroup, value, valueKind, m.nominalValue * c,
-                                m.minimumValue * c, m.maximumValue * c, pass, decimals, "", frame.lastRoi);
+    ProgTbxStep_SendToDataGroup(frame.index, outputs.dataGroup, value, valueKind, limits.nominal, limits.minimum,
+                                limits.maximum, pass, decimals, "", frame.lastRoi);
   }
 
   // The step name stays an argument: whatever it holds, nothing of it is read as a format.

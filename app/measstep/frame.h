@@ -87,6 +87,14 @@ float ProgTbxMeas_ApplyK(const MeasFrame& frame, float value);
 // <verdict>" to the data file and the status area. The verdict.
 int ProgTbxMeas_ReportResult(MeasFrame& frame, const char* resultName, float value, int dimensionKind);
 
+// The same with a verdict and data-group limits of the tool's own (in the
+// value's unit); a failed frame still fails.
+struct MeasGroupLimits {
+  float nominal = 0, minimum = 0, maximum = 0;
+};
+int ProgTbxMeas_ReportVerdict(MeasFrame& frame, const char* resultName, float value, int dimensionKind, int pass,
+                              MeasGroupLimits limits);
+
 // The program's value for measurements that cannot be determined.
 float ProgTbxMeas_UndefinedValue();
 

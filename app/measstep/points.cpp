@@ -5,6 +5,7 @@
 
 #include "common/session.h"
 #include "datums/datum_table.h"
+#include "measstep/frame.h"
 #include "motion/motion_control.h"
 #include "settings/units.h"
 #include "toolbox/program_image.h"
@@ -70,6 +71,16 @@ int ProgTbxMeas_AxesForSaving(std::array<float, 20>& metres) {
     metres[a] = factor != 0 ? axes[a] / factor : 0;
   }
   return count;
+}
+
+void ProgTbxMeas_SaveDatum(int number, NXR_POINT_2Df point) {
+  const MeasDatumSlot slot = ProgTbxMeas_DatumForWriting(number);
+  if (!slot.record) return;
+  DatumRecord& d = *slot.record;
+  d.currentX = point.x, d.currentY = point.y;
+  d.referenceAngle = d.currentAngle = 0;
+  ProgTbxMeas_AxesForSaving(d.currentStage);
+  *slot.defined = 1;
 }
 
 }  // namespace app

@@ -34,5 +34,10 @@ int ProgTbxMeas_SavedLine(const MeasStageTravel& travel, ImageBuffer* image, int
 // (pixels while the unit is pixel) fill `metres` from the first axis. The
 // number of axes filled; the others are left as they were.
 int ProgTbxMeas_AxesForSaving(std::array<float, 20>& metres);
+// Saves `point` (program-image pixels) as datum `number` during a run: the
+// datum becomes defined with the program axis positions of the configured
+// axes (each axis read first) and both angles 0; its reference point and
+// reference positions stay. Nothing for a number outside 1-500.
+void ProgTbxMeas_SaveDatum(int number, NXR_POINT_2Df point);
 
 }  // namespace app

@@ -43,6 +43,11 @@ int ProgTbxMeas_ThresholdedCircleRadius(int index, float k);
 // (line_tools.cpp).
 int ProgTbxMeas_LineFinder(int index, float k);
 int ProgTbxMeas_EdgeBreak(int index, float k);
+// Code 47: true position of a cylindrical or non-circular feature between
+// datums (true_position.cpp).
+int ProgTbxMeas_TruePosition(int index, float k);
+int ProgTbxMeas_TruePositionCylindrical(int index, float k);
+int ProgTbxMeas_TruePositionNonCircular(int index, float k);
 
 // What the dispatch made of a step: the tool's verdict, or no verdict for
 // the tools that run for their effect only (no outputs fire).

@@ -1082,7 +1082,7 @@ const ValueDesc kLine75[] = {
   {[](StepIo& io, int k) { (void)k; auto& s = io.rec.settings; return Ref(s.meas.numberTruePositionReferences); }, "%d", 13.805, kNumber, 1.0, nullptr, nullptr, false, false},
   {[](StepIo& io, int k) { (void)k; auto& s = io.rec.settings; return Ref(s.meas.numberTruePositionTolerance); }, "%.10f", 13.805, kNumber, 0.0, nullptr, nullptr, false, false},
 };
-const ValueDesc kLine75b[] = {{[](StepIo& io, int k) { return Ref(io.rec.settings.meas.truePositionReferenceList[k]); }, "%d", -1.0, kNumber, 0, nullptr, nullptr, false, false}};
+const ValueDesc kLine75b[] = {{[](StepIo& io, int k) { return Ref(io.rec.settings.meas.truePositionReferenceList[k]); }, "%d", -1.0, kNumber, 1.0, nullptr, nullptr, false, false}};
 const ValueDesc kLine76[] = {
   {[](StepIo& io, int k) { (void)k; auto& s = io.rec.settings; return Ref(s.meas.useAngleDirection); }, "%d", 14.085, kNumber, 0.0, nullptr, nullptr, false, false},
   {[](StepIo& io, int k) { (void)k; auto& s = io.rec.settings; return Ref(s.meas.angleSetting1); }, "%d", 14.085, kNumber, 0.0, nullptr, nullptr, false, false},

@@ -265,6 +265,7 @@ plat::LResult WindowProc(plat::Window* w, unsigned m, plat::WParam wp, plat::LPa
   switch (m) {
     case plat::kWmCreate: {
       S().window = w;
+      ProgTbx_CharacterMetrics();
       S().popupRoot = plat::LoadMenu(App_Instance(), ProgTbx_CustomerModeEnabled() ? kToolboxPopupCustomer : kToolboxPopup);
       S().popup = S().popupRoot ? plat::GetSubMenu(S().popupRoot, 0) : nullptr;
       App_PlaceWindow(w, S().placement);
@@ -584,6 +585,11 @@ void ProgTbx_WindowCommand(plat::Window* w, unsigned id) {
     case kTbxDesignationLoad: ProgTbx_RemoteLoad(App_MainWindow(), id == kTbxRemoteLoad ? 0 : 1); break;
     default: break;
   }
+}
+
+DesktopFontMetrics ProgTbx_CharacterMetrics() {
+  static const DesktopFontMetrics metrics = App_MeasureDesktopFont();
+  return metrics;
 }
 
 }  // namespace app

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "common/desktop_font.h"
 #include "platform/window.h"
 
 namespace app {
@@ -43,6 +44,11 @@ struct ToolboxButtonStates {
   bool stop = false;
 };
 bool ProgTbx_ButtonStatesFor(int runState, bool singleStep, bool runToPending, ToolboxButtonStates* states);
+
+// The average character width and the character height of the screen
+// font, measured once, when the window is first created (or when asked
+// before that); the True Position page places its controls in these units.
+DesktopFontMetrics ProgTbx_CharacterMetrics();
 
 // The window's command table (also reached by tests through the window).
 void ProgTbx_WindowCommand(plat::Window* window, unsigned id);
