@@ -21,6 +21,13 @@ int ProgTbxMeas_PointBasedDiameter(int index, float k);
 // Codes 7, 13: angles between lines of points or saved lines (angles.cpp).
 int ProgTbxMeas_AngleFourPointTwoLine(int index, float k);
 int ProgTbxMeas_AngleTwoPointOneLine(int index, float k);
+// Codes 30-33: two edges along a line segment, light-to-dark or
+// dark-to-light, searched from the ends inward or from the middle outward
+// (calipers.cpp).
+int ProgTbxMeas_CalipersLightToDarkOutToIn(int index, float k);
+int ProgTbxMeas_CalipersLightToDarkInToOut(int index, float k);
+int ProgTbxMeas_CalipersDarkToLightOutToIn(int index, float k);
+int ProgTbxMeas_CalipersDarkToLightInToOut(int index, float k);
 
 // What the dispatch made of a step: the tool's verdict, or no verdict for
 // the tools that run for their effect only (no outputs fire).

@@ -45,13 +45,13 @@ TEST_F(RunDispatchTest, CodesWithoutAToolFailAndEffectOnlyCodesFireNothing) {
 
 TEST_F(RunDispatchTest, CodesWhoseToolIsNotBuiltReportItAndFail) {
   MarkOutputs();
-  for (int code : {6, 8, 16, 19, 30, 35, 41, 47, 50}) {
+  for (int code : {6, 8, 16, 19, 35, 41, 47, 50}) {
     SCOPED_TRACE(code);
     M().measurementCode = code;
     RunStep();
     EXPECT_EQ(FiredOutputs(), "fail");
   }
-  EXPECT_EQ(BoxTexts(), std::vector<std::string>(9, kNotExecutable));
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>(8, kNotExecutable));
   EXPECT_THAT(DataFileLines(), IsEmpty());
 }
 
