@@ -5,6 +5,8 @@
 #include <tuple>
 
 #include "measstep/calipers.h"
+#include "measstep/frame.h"
+#include "toolbox/registration_settings.h"
 #include "run_fixture.h"
 
 namespace app {
@@ -148,6 +150,34 @@ TEST_F(RunCalipersTest, OnlyADisplayedResultTouchesTheMainImage) {
   };
   EXPECT_TRUE(red(100, 50));
   EXPECT_FALSE(red(100, 80));
+}
+
+// The segment follows the part: a datum found 40 pixels right of where it
+// was taught moves the segment onto the band, through the units of a
+// 10-micron pixel and back.
+TEST_F(RunCalipersTest, TheRegistrationMovesTheSegmentOntoThePart) {
+  UseUnits(kUnitMillimeter, kAngleDegrees, 0.00001f);
+  SendToGroupOne();
+  Segment(0, 50, 100, 50);  // reaches into the band but not across it
+  Step().settings.registration.type = kRegistrationOneDatum;
+  Step().settings.registration.datum = 1;
+  prepare = [] {
+    const MeasDatumSlot slot = ProgTbxMeas_DatumForWriting(1);
+    *slot.record = DatumRecord{};
+    slot.record->currentX = 40;
+    *slot.defined = 1;
+  };
+  RunStep();
+  EXPECT_NEAR(Newest().value, 0.4, 0.001);
+  EXPECT_EQ(Newest().verdict, 1);
+  EXPECT_THAT(BoxTexts(), IsEmpty());
+
+  // Without the datum the segment stays where it was taught: the search
+  // fails and so does the step.
+  prepare = nullptr;
+  RunStep();
+  EXPECT_EQ(Newest().verdict, 0);
+  EXPECT_FALSE(BoxTexts().empty());
 }
 
 }  // namespace
