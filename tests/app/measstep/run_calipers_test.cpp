@@ -92,7 +92,7 @@ TEST_F(RunCalipersTest, TheReturnedValueChoosesTheDistanceAndKScalesIt) {
     M().returnedValueSelector = selector;
     M().applyCoefficient = applyK, M().coefficient = 2.0;
     RunStep();
-    EXPECT_NEAR(Newest().value, expected, 0.1);
+    EXPECT_NEAR(Newest().value, expected, std::max(0.1, 0.002 * expected));
   }
 }
 

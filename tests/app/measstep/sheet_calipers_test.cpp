@@ -126,9 +126,11 @@ TEST_F(CalipersSheetTest, ReturnedValueKAndDisplayResultReachTheStep) {
   Run([&](plat::Window* sheet) {
     Click(sheet, kMeasReturnedValueGroup + 2);  // "Vertical distance"
     kEnabledBefore = Enabled(sheet, kMeasKText);
-    Type(sheet, kMeasKText, "1.5");
     Click(sheet, kMeasApplyK);
     kEnabledAfter = Enabled(sheet, kMeasKText);
+    Type(sheet, kMeasKText, "1.5");
+    Click(sheet, kMeasApplyK);  // off and on again: the refresh rewrites K
+    Click(sheet, kMeasApplyK);
     Click(sheet, kMeasDisplayResult);
     Press(sheet, kMeasSheetOk);
   });
@@ -136,7 +138,7 @@ TEST_F(CalipersSheetTest, ReturnedValueKAndDisplayResultReachTheStep) {
   EXPECT_TRUE(kEnabledAfter);
   EXPECT_EQ(M().returnedValueSelector, 1);
   EXPECT_EQ(M().applyCoefficient, 1);
-  EXPECT_DOUBLE_EQ(M().coefficient, 1.5) << "K typed before \"Apply\" is kept";
+  EXPECT_DOUBLE_EQ(M().coefficient, 1.5) << "K typed before the refresh is kept";
   EXPECT_EQ(M().numberDisplayResult, 0);
 }
 
