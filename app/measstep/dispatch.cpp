@@ -49,10 +49,10 @@ constexpr ToolRow kRows[] = {
     {27, kNotBuilt, nullptr},
     {28, kNoTool, nullptr},
     {29, kNoTool, nullptr},
-    {30, kNotBuilt, nullptr},  // calipers
-    {31, kNotBuilt, nullptr},
-    {32, kNotBuilt, nullptr},
-    {33, kNotBuilt, nullptr},
+    {30, kTool, ProgTbxMeas_CalipersLightToDarkOutToIn},
+    {31, kTool, ProgTbxMeas_CalipersLightToDarkInToOut},
+    {32, kTool, ProgTbxMeas_CalipersDarkToLightOutToIn},
+    {33, kTool, ProgTbxMeas_CalipersDarkToLightInToOut},
     {34, kNoTool, nullptr},
     {35, kNotBuilt, nullptr},  // trace widths
     {36, kNotBuilt, nullptr},

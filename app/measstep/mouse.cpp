@@ -8,6 +8,7 @@
 
 #include "common/session.h"
 #include "display/display.h"
+#include "measstep/calipers.h"
 #include "measstep/edit_modes.h"
 #include "measstep/sheet.h"
 #include "measstep/sheet_image.h"
@@ -75,6 +76,24 @@ int EditMeasurementRoi(unsigned message, int x, int y) {
   return 1;
 }
 
+// The calipers segment: the first click puts both ends on the pixel, the
+// next and the moves between set its end. A click shows it on the current
+// page; the image is redrawn only as the cursor moves.
+int EditCalipersSegment(unsigned message, int x, int y) {
+  CalipersSettings& c = ProgTbxMeas_CalipersSettings();
+  MeasEditMode& mode = ProgTbxMeas_EditModes().calipers;
+  if (message == plat::kWmLButtonDown && mode.clicks == 0) c.startX = x, c.startY = y;
+  c.endX = x, c.endY = y;
+  if (message == plat::kWmMouseMove) {
+    Display_RefreshImage();
+    return 1;
+  }
+  ++mode.clicks;
+  ProgTbxMeas_ShowCalipersLine(ProgTbxMeas_Sheet().currentPage);
+  if (mode.clicks >= 2) ProgTbxMeas_ResetCalipersEdit();
+  return 1;
+}
+
 }  // namespace
 
 int ProgTbxMeas_SheetMouseHook(plat::Window*, unsigned message, plat::WParam, plat::LParam lParam) {
@@ -89,13 +108,13 @@ int ProgTbxMeas_SheetMouseHook(plat::Window*, unsigned message, plat::WParam, pl
   if (!CursorPixel(lParam, &x, &y)) return 0;
   switch (mode) {
     case Mode::kRoi: return EditMeasurementRoi(message, x, y);
-    // The LASER ROIs, the marker segments and ROIs and the calipers segment
-    // are held by their pages, whose "Set" buttons arm these modes; until
-    // those pages are built no message is taken for them.
+    case Mode::kCalipers: return EditCalipersSegment(message, x, y);
+    // The LASER ROIs and the marker segments and ROIs are held by their
+    // pages, whose "Set" buttons arm these modes; until those pages are
+    // built no message is taken for them.
     case Mode::kLaserRoi:
     case Mode::kSegment:
     case Mode::kMarkerRoi:
-    case Mode::kCalipers:
     case Mode::kNone: break;
   }
   return 0;

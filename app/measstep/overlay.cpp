@@ -4,9 +4,11 @@
 // others in the secondary line, or the current ROI alone.
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstddef>
 
 #include "measstep/page_miscellaneous.h"
+#include "measstep/calipers.h"
 #include "measstep/sheet.h"
 #include "measstep/sheet_image.h"
 #include "nxr/drawing.h"
@@ -22,19 +24,22 @@ enum class Drawn : unsigned char {
   kRoiSetByRois,  // every measurement ROI while the step is "Defined using ROIs"
   kCurrentRoi,
   kRoiSetByMiscRois,  // every measurement ROI while the Miscellaneous tool is "Defined using ROIs"
+  kCalipersOutToIn,   // the calipers segment with arrows from its ends inward
+  kCalipersInToOut,   // the calipers segment with arrows from its middle outward
 };
 
-// Codes 0..50. The marker overlay (6), the LASER ROIs (16) and the calipers
-// figures (30-33) need their pages' objects and draw nothing until those
-// pages hold them; the cable cross-section codes (8-12, 21-27) show the
-// current ROI without their page's preview for the same reason.
+// Codes 0..50. The marker overlay (6) and the LASER ROIs (16) need their
+// pages' objects and draw nothing until those pages hold them; the cable
+// cross-section codes (8-12, 21-27) show the current ROI without their
+// page's preview for the same reason.
 constexpr Drawn N = Drawn::kNothing, S = Drawn::kRoiSet, D = Drawn::kRoiSetByRois, C = Drawn::kCurrentRoi,
                 M = Drawn::kRoiSetByMiscRois;
+constexpr Drawn O = Drawn::kCalipersOutToIn, I = Drawn::kCalipersInToOut;
 constexpr std::array<Drawn, 51> kByCode = {
     S, S, S, S, D, D, N, D, C, C,  // 0-9
     C, C, C, D, N, N, N, S, S, N,  // 10-19
     N, C, C, C, C, C, C, C, N, N,  // 20-29
-    N, N, N, N, N, C, C, N, C, C,  // 30-39
+    O, I, O, I, N, C, C, N, C, C,  // 30-39
     C, C, C, C, C, C, M, N, C, N,  // 40-49
     C,                             // 50
 };
@@ -55,6 +60,37 @@ void DrawRoiSet(ImageBuffer* display, const DrawingDefaults& pens) {
   }
 }
 
+// The pixel nearest to a point.
+NXR_POINT_2Di Nearest(NXR_POINT_2Df p) {
+  return {static_cast<int>(std::floor(p.x + 0.5f)), static_cast<int>(std::floor(p.y + 0.5f))};
+}
+
+// The calipers segment S-E with the search drawn on it: out-to-in, arrows
+// a quarter of the segment long pointing inward from the ends, joined by
+// the middle half; in-to-out, the whole segment with arrows in it pointing
+// outward toward the ends.
+void DrawCalipers(ImageBuffer* display, bool outToIn) {
+  const CalipersSettings& c = ProgTbxMeas_CalipersSettings();
+  const NXR_POINT_2Df s{static_cast<float>(c.startX), static_cast<float>(c.startY)};
+  const NXR_POINT_2Df e{static_cast<float>(c.endX), static_cast<float>(c.endY)};
+  const NXR_POINT_2Df d{e.x - s.x, e.y - s.y};
+  auto fromStart = [&](float t) { return NXR_POINT_2Df{s.x + t * d.x, s.y + t * d.y}; };
+  auto fromEnd = [&](float t) { return NXR_POINT_2Df{e.x - t * d.x, e.y - t * d.y}; };
+  if (outToIn) {
+    const NXR_POINT_2Df a = fromStart(0.25f), b = fromEnd(0.25f);
+    NXR_DrawLineArrow(display, Nearest(a), {c.startX, c.startY});
+    NXR_DrawLineArrow(display, Nearest(b), {c.endX, c.endY});
+    NXR_DrawLine(display, a, b);
+    return;
+  }
+  const NXR_POINT_2Df c1 = fromStart(0.05f), a1 = fromStart(0.3f), a2 = fromEnd(0.3f), c2 = fromEnd(0.05f);
+  NXR_DrawLineArrow(display, Nearest(c1), Nearest(a1));
+  NXR_DrawLineArrow(display, Nearest(c2), Nearest(a2));
+  NXR_DrawLine(display, a2, a1);
+  NXR_DrawLine(display, s, c1);
+  NXR_DrawLine(display, e, c2);
+}
+
 }  // namespace
 
 void ProgTbxMeas_DrawSheetOverlay(ImageBuffer* display) {
@@ -72,6 +108,8 @@ void ProgTbxMeas_DrawSheetOverlay(ImageBuffer* display) {
       if (ProgTbxMeas_MiscWorkingCopy().definedUsing == kMeasByRois) DrawRoiSet(display, pens);
       return;
     case Drawn::kCurrentRoi: DrawRectangle(display, ProgTbxMeas_GetCurrentROIRectangle()); return;
+    case Drawn::kCalipersOutToIn: DrawCalipers(display, true); return;
+    case Drawn::kCalipersInToOut: DrawCalipers(display, false); return;
   }
 }
 

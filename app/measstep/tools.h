@@ -48,6 +48,13 @@ int ProgTbxMeas_EdgeBreak(int index, float k);
 int ProgTbxMeas_TruePosition(int index, float k);
 int ProgTbxMeas_TruePositionCylindrical(int index, float k);
 int ProgTbxMeas_TruePositionNonCircular(int index, float k);
+// Codes 30-33: two edges along a line segment, light-to-dark or
+// dark-to-light, searched from the ends inward or from the middle outward
+// (calipers.cpp).
+int ProgTbxMeas_CalipersLightToDarkOutToIn(int index, float k);
+int ProgTbxMeas_CalipersLightToDarkInToOut(int index, float k);
+int ProgTbxMeas_CalipersDarkToLightOutToIn(int index, float k);
+int ProgTbxMeas_CalipersDarkToLightInToOut(int index, float k);
 
 // What the dispatch made of a step: the tool's verdict, or no verdict for
 // the tools that run for their effect only (no outputs fire).

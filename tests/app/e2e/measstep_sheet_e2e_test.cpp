@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "measstep/ids.h"
+#include "measstep/ids_calipers.h"
 #include "measstep/ids_circle.h"
 #include "nxr/files.h"
 #include "nxr/image.h"
@@ -288,6 +289,73 @@ TEST_F(MeasurementSheetOnVirtualScreen, AThresholdedCircleSetWithTheMouseIsFitte
     coloured += near;
   }
   EXPECT_GT(coloured, samples * 3 / 4) << "no fitted circle round the disc\n" << output;
+}
+
+// A calipers measurement: a Data File step, then a Measurement step whose
+// "Calipers" page takes "Light-to-Dark Edge / Out-To-In Calipers"; "Set"
+// and two clicks on the main image draw the segment, shown in red while the
+// sheet is open. OK on the sheet and the selector, Run: the step's line
+// stands in the data file, whatever the picture's edges give (a search that
+// finds none reports it in a box, which is answered).
+TEST_F(MeasurementSheetOnVirtualScreen, ACalipersSegmentSetWithTheMouseShowsItsArrowsAndRuns) {
+  MakeProgramFolder("/proc/self/exe");
+  const fs::path results_file = dir_ / "results.txt";
+  const std::string radio = qntest::In(app::kSelectorDialog, app::ProgTbx_KindRadioId(app::kStepMeasurement));
+  const std::string dataFile = qntest::In(app::kSelectorDialog, app::ProgTbx_KindRadioId(app::kStepDataFile));
+  auto results = Run(
+      qntest::ToolboxScript() +
+      "\"$1\" > \"$out/program.log\" 2>&1 & pid=$!\n"
+      "main=$(find_window '^Quarnel\\(r\\) ZoZuza$') || no_main\n"
+      "sleep 1.5; open_toolbox\n"
+      "shot before\n"
+      "selector 0 \"" + dataFile + "\" '^Data File$' && {\n"
+      "  set_field \"$d\" \"" + qntest::In(app::kDataFileDialog, app::kDfFile) + "\" '" + results_file.string() + "'\n"
+      "  ok_both '^Data File$'; }\n"
+      "selector 1 \"" + radio + "\" '^Measurement Settings$' && {\n"
+      // Beside the main image, which the clicks need.
+      "  xdotool windowmove \"$d\" 400 0; sleep 0.5\n"
+      "  click \"$d\" \"" + TabOf(app::kMeasPageCalipers) + "\"; sleep 0.5\n"
+      "  click \"$d\" \"" + OnPage(app::kMeasPageCalipers, app::kMeasCalToolFirst, 20, 5) + "\"\n"
+      "  click \"$d\" \"" + OnPage(app::kMeasPageCalipers, app::kMeasCalSet, 10, 5) + "\"\n"
+      "  xdotool mousemove 60 120 click 1; sleep 0.5; xdotool mousemove 120 120; sleep 0.3\n"
+      "  xdotool mousemove 180 120 click 1; sleep 0.7\n"
+      "  xdotool mousemove 380 300; shot segment\n"
+      // The sheet's own OK, 70 x 23 pixels at 405 from its right edge and
+      // 55 above its bottom; then the selector's OK.
+      "  g=$(geometry \"$d\"); w=${g%x*}; h=${g#*x}\n"
+      "  click \"$d\" \"$((w - 405 + 35)) $((h - 55 + 11))\"; wait_gone '^Measurement Settings$'; sleep 0.5\n"
+      "  xdotool windowfocus \"$s\"; sleep 0.3; xdotool key Return; wait_gone '^Program Toolbox: Select Tool$'; sleep 0.5\n"
+      "}\n"
+      "iterations 1\n"
+      "sleep 0.5; xdotool mousemove $(at run) click 1\n"
+      // A picture without two edges on the segment reports it in a box.
+      "i=0; while ! grep -q 'Calipers' '" + results_file.string() + "' 2>/dev/null && [ $i -lt 200 ]; do"
+      " if xdotool search --onlyvisible --name '^ERROR!$' >/dev/null; then note box seen; xdotool key Return; fi;"
+      " sleep 0.1; i=$((i+1)); done\n"
+      "sleep 1\n"
+      "exit_unsaved\n",
+      {"QN_E2E_TOOLBOX_GEOMETRY=" + (out_ / "geometry").string()});
+  ExpectMainWindow(results);
+  for (const char* step : {"settings0", "settings1"}) EXPECT_EQ(One(results, step), "open") << step << "\n" << output;
+  EXPECT_EQ(One(results, "exit"), "0") << output;
+
+  const std::string data = qntest::ReadAll(results_file);
+  const size_t at = data.find("Step 2 - Calipers measured distance = ");
+  ASSERT_NE(at, std::string::npos) << data << "\n" << output;
+  const std::string line = data.substr(at, data.find('\r', at) - at);
+  EXPECT_TRUE(std::regex_match(line, std::regex("Step 2 - Calipers measured distance = -?[0-9.]+ "
+                                                "(inch|mil|millimeter|micron|pixel)  (PASS|FAIL)")))
+      << line;
+
+  // While the sheet was open the main image showed the segment in red
+  // along the row of the two clicks, where it was not before.
+  Image before, segment;
+  ASSERT_TRUE(qntest::ReadPpm(out_ / "before.ppm", &before)) << output;
+  ASSERT_TRUE(qntest::ReadPpm(out_ / "segment.ppm", &segment)) << output;
+  int newRed = 0;
+  for (int y = 115; y <= 125; ++y)
+    for (int x = 60; x <= 180; ++x) newRed += segment.At(x, y) == 0xFF0000u && before.At(x, y) != 0xFF0000u;
+  EXPECT_GT(newRed, 110) << "no red segment on the main image";
 }
 
 }  // namespace

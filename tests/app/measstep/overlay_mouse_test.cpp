@@ -8,9 +8,11 @@
 #include "app/imagesteps/image_step_fixture.h"
 #include "display/display.h"
 #include "display/image_view.h"
+#include "measstep/calipers.h"
 #include "measstep/edit_modes.h"
 #include "measstep/sheet.h"
 #include "measstep/sheet_image.h"
+#include "nxr/drawing.h"
 #include "settings/general_preferences.h"
 #include "toolbox/kind_selector.h"
 
@@ -220,6 +222,70 @@ TEST_F(SheetImageTest, NothingIsTakenWithoutAnOpenSheetOrAnArmedMode) {
   EXPECT_EQ(At(plat::kWmLButtonUp, 200, 200), 0);
   EXPECT_EQ(At(plat::kWmLButtonDown, 200, 200), 1) << "a mode left armed acts once a sheet is open";
   EXPECT_THAT(Roi(1), ElementsAre(200, 200, 200, 200));
+}
+
+// ---- calipers -------------------------------------------------------------------
+
+// The calipers figures of a segment from (100, 50) to (300, 50): drawn by
+// the sheet as the same arrows and lines drawn straight on a grey image.
+TEST_F(SheetImageTest, TheCalipersFiguresShowTheSearchDirection) {
+  ProgTbxMeas_CalipersSettings() = CalipersSettings{100, 50, 300, 50, 80};
+  auto expected = [](bool outToIn) {
+    ImageBuffer* image = MakeImage(Paint(640, 480, [](int, int) { return kGrey; }));
+    const DrawingDefaults pens;
+    NXR_DrawingSetLineParameters(image, &pens.primary);
+    if (outToIn) {
+      NXR_DrawLineArrow(image, {150, 50}, {100, 50});
+      NXR_DrawLineArrow(image, {250, 50}, {300, 50});
+      NXR_DrawLine(image, {150, 50}, {250, 50});
+    } else {
+      NXR_DrawLineArrow(image, {110, 50}, {160, 50});
+      NXR_DrawLineArrow(image, {290, 50}, {240, 50});
+      NXR_DrawLine(image, {240, 50}, {160, 50});
+      NXR_DrawLine(image, {100, 50}, {110, 50});
+      NXR_DrawLine(image, {300, 50}, {290, 50});
+    }
+    const Picture p = Read(image);
+    NXR_DestroyImageBuffer(image);
+    return p;
+  };
+  const Picture outToIn = expected(true), inToOut = expected(false);
+  ASSERT_NE(outToIn, inToOut);
+  for (auto [code, figure] : {std::pair{30, &outToIn}, std::pair{31, &inToOut}, std::pair{32, &outToIn},
+                              std::pair{33, &inToOut}}) {
+    ProgTbxMeas_Sheet().code = code;
+    EXPECT_EQ(Shown(), *figure) << code;
+  }
+}
+
+// Between its clicks the segment's end follows the cursor; the second
+// click ends the mode. The segment keeps the direction it was drawn in.
+TEST_F(SheetImageTest, TwoClicksSetTheCalipersSegment) {
+  ProgTbxMeas_Sheet().code = 30;
+  ProgTbxMeas_CalipersSettings() = CalipersSettings{1, 2, 3, 4, 80};
+  MeasEditMode& mode = ProgTbxMeas_EditModes().calipers;
+  mode = {1, 0};
+  EXPECT_EQ(At(plat::kWmMouseMove, 10, 10), 0) << "no click yet";
+  EXPECT_EQ(At(plat::kWmLButtonDown, 400, 300), 1);
+  const CalipersSettings& c = ProgTbxMeas_CalipersSettings();
+  EXPECT_THAT((std::array{c.startX, c.startY, c.endX, c.endY}), ElementsAre(400, 300, 400, 300));
+  EXPECT_EQ(At(plat::kWmMouseMove, 200, 250), 1);
+  EXPECT_THAT((std::array{c.startX, c.startY, c.endX, c.endY}), ElementsAre(400, 300, 200, 250));
+  EXPECT_GT(Changed(Shown()), 0);
+  EXPECT_EQ(At(plat::kWmLButtonDown, 100, 50), 1);
+  EXPECT_THAT((std::array{c.startX, c.startY, c.endX, c.endY}), ElementsAre(400, 300, 100, 50));
+  EXPECT_EQ(mode.armed, 0);
+  EXPECT_EQ(mode.clicks, 0);
+  EXPECT_EQ(At(plat::kWmMouseMove, 10, 10), 0) << "the mode has ended";
+}
+
+TEST_F(SheetImageTest, AnUnclickedRoiModeKeepsTheCalipersSegmentStill) {
+  ProgTbxMeas_CalipersSettings() = CalipersSettings{1, 2, 3, 4, 80};
+  ProgTbxMeas_EditModes().calipers = {1, 1};
+  ProgTbxMeas_StartROIEditing();
+  EXPECT_EQ(At(plat::kWmMouseMove, 200, 200), 0);
+  const CalipersSettings& c = ProgTbxMeas_CalipersSettings();
+  EXPECT_THAT((std::array{c.startX, c.startY, c.endX, c.endY}), ElementsAre(1, 2, 3, 4));
 }
 
 }  // namespace

@@ -45,7 +45,7 @@ TEST_F(RunDispatchTest, CodesWithoutAToolFailAndEffectOnlyCodesFireNothing) {
 
 TEST_F(RunDispatchTest, CodesWhoseToolIsNotBuiltReportItAndFail) {
   MarkOutputs();
-  for (int code : {6, 8, 9, 10, 11, 12, 21, 50}) {
+  for (int code : {8, 9, 10, 11, 12, 21, 22, 50}) {
     SCOPED_TRACE(code);
     M().measurementCode = code;
     RunStep();
