@@ -9,6 +9,7 @@
 #include "common/session.h"
 #include "display/display.h"
 #include "measstep/edit_modes.h"
+#include "measstep/laser.h"
 #include "measstep/sheet.h"
 #include "measstep/sheet_image.h"
 #include "platform/messages.h"
@@ -75,6 +76,31 @@ int EditMeasurementRoi(unsigned message, int x, int y) {
   return 1;
 }
 
+// The current LASER ROI of the LASER profiling page, edited as the
+// measurement ROI is; put in order and shown when the mode ends.
+int EditLaserRoi(unsigned message, int x, int y) {
+  PixelRoi& roi = ProgTbxMeas_GetCurrentLASERROI();
+  const int clicks = ProgTbxMeas_GetLASERROIClickCount();
+  if (message == plat::kWmLButtonDown && clicks == 0) {
+    roi = PixelRoi{x, y, x, y};
+  } else {
+    roi.right = x;
+    roi.top = y;
+  }
+  if (message == plat::kWmMouseMove) {
+    Display_RefreshImage();
+    return 1;
+  }
+  ProgTbxMeas_SetLASERROIClickCount(clicks + 1);
+  if (clicks + 1 >= 2) {
+    ProgTbxMeas_EndLASERROIEditing();
+    ProgTbxMeas_NormalizeLASERROI();
+  }
+  ProgTbxMeas_ShowLASERROI(ProgTbxMeas_Sheet().currentPage);
+  Display_RefreshImage();
+  return 1;
+}
+
 }  // namespace
 
 int ProgTbxMeas_SheetMouseHook(plat::Window*, unsigned message, plat::WParam, plat::LParam lParam) {
@@ -89,10 +115,10 @@ int ProgTbxMeas_SheetMouseHook(plat::Window*, unsigned message, plat::WParam, pl
   if (!CursorPixel(lParam, &x, &y)) return 0;
   switch (mode) {
     case Mode::kRoi: return EditMeasurementRoi(message, x, y);
-    // The LASER ROIs, the marker segments and ROIs and the calipers segment
-    // are held by their pages, whose "Set" buttons arm these modes; until
-    // those pages are built no message is taken for them.
-    case Mode::kLaserRoi:
+    case Mode::kLaserRoi: return EditLaserRoi(message, x, y);
+    // The marker segments and ROIs and the calipers segment are held by
+    // their pages, whose "Set" buttons arm these modes; until those pages
+    // are built no message is taken for them.
     case Mode::kSegment:
     case Mode::kMarkerRoi:
     case Mode::kCalipers:

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 
+#include "measstep/laser.h"
 #include "measstep/sheet.h"
 #include "measstep/sheet_image.h"
 #include "nxr/drawing.h"
@@ -20,16 +21,18 @@ enum class Drawn : unsigned char {
   kRoiSet,        // every measurement ROI
   kRoiSetByRois,  // every measurement ROI while the step is "Defined using ROIs"
   kCurrentRoi,
+  kLaserRoiSet,   // the LASER ROIs of the choice
 };
 
-// Codes 0..50. The marker overlay (6), the LASER ROIs (16) and the calipers
-// figures (30-33) need their pages' objects and draw nothing until those
-// pages hold them; the cable cross-section codes (8-12, 21-27) show the
-// current ROI without their page's preview for the same reason.
-constexpr Drawn N = Drawn::kNothing, S = Drawn::kRoiSet, D = Drawn::kRoiSetByRois, C = Drawn::kCurrentRoi;
+// Codes 0..50. The marker overlay (6) and the calipers figures (30-33)
+// need their pages' objects and draw nothing until those pages hold them;
+// the cable cross-section codes (8-12, 21-27) show the current ROI without
+// their page's preview for the same reason.
+constexpr Drawn N = Drawn::kNothing, S = Drawn::kRoiSet, D = Drawn::kRoiSetByRois, C = Drawn::kCurrentRoi,
+                L = Drawn::kLaserRoiSet;
 constexpr std::array<Drawn, 51> kByCode = {
     S, S, S, S, D, D, N, D, C, C,  // 0-9
-    C, C, C, D, N, N, N, S, S, N,  // 10-19
+    C, C, C, D, N, N, L, S, S, N,  // 10-19
     N, C, C, C, C, C, C, C, N, N,  // 20-29
     N, N, N, N, N, C, C, N, C, C,  // 30-39
     C, C, C, C, C, C, D, N, C, N,  // 40-49
@@ -52,6 +55,17 @@ void DrawRoiSet(ImageBuffer* display, const DrawingDefaults& pens) {
   }
 }
 
+// The LASER ROIs the choice uses, the current one in the primary line.
+void DrawLaserRois(ImageBuffer* display, const DrawingDefaults& pens) {
+  const LaserSettings& laser = ProgTbxMeas_SheetLaser();
+  for (int k = 1; k <= ProgTbxMeas_GetLASERROICount(); ++k) {
+    NXR_DrawingSetLineParameters(display,
+                                 k == ProgTbxMeas_GetCurrentLASERROINumber() ? &pens.primary : &pens.secondary);
+    const PixelRoi& r = laser.rois[static_cast<std::size_t>(k - 1)];
+    DrawRectangle(display, {r.left, r.top, r.right, r.bottom});
+  }
+}
+
 }  // namespace
 
 void ProgTbxMeas_DrawSheetOverlay(ImageBuffer* display) {
@@ -66,6 +80,7 @@ void ProgTbxMeas_DrawSheetOverlay(ImageBuffer* display) {
       [[fallthrough]];
     case Drawn::kRoiSet: DrawRoiSet(display, pens); return;
     case Drawn::kCurrentRoi: DrawRectangle(display, ProgTbxMeas_GetCurrentROIRectangle()); return;
+    case Drawn::kLaserRoiSet: DrawLaserRois(display, pens); return;
   }
 }
 

@@ -15,7 +15,6 @@
 #include "measstep/pages.h"
 #include "measstep/setup_lines.h"
 #include "measstep/sheet.h"
-#include "nxr/image.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/numbers.h"
@@ -167,26 +166,6 @@ void ShowCurrentRoi(plat::Window* page) {
   Display_RefreshImage();
 }
 
-// One pixel on a side of the current ROI, within the main image.
-void StepSide(plat::Window* page, int spin, int step) {
-  StepMeasSettings& m = ProgTbxMeas_SheetRecord().settings.meas;
-  const size_t i = static_cast<size_t>(std::clamp(S().currentRoi, 1, kMeasMaxRois) - 1);
-  ImageBuffer* image = App_CurrentImage();
-  int status = 0;
-  const bool across = spin == kMeasRoiLeftSpin || spin == kMeasRoiRightSpin;
-  const int extent = across ? NXR_GetImageWidth(image, &status) : NXR_GetImageHeight(image, &status);
-  if (status != 0) return;
-  std::int32_t& side = spin == kMeasRoiLeftSpin    ? m.regionLeft[i]
-                       : spin == kMeasRoiRightSpin ? m.regionRight[i]
-                       : spin == kMeasRoiTopSpin   ? m.regionTop[i]
-                                                   : m.regionBottom[i];
-  if (step > 0 && side < extent - 1) ++side;
-  else if (step < 0 && side >= 1) --side;
-  ProgTbxMeas_NormalizeCurrentROI();
-  ProgTbxMeas_ShowROIRectangle(page);
-  Display_RefreshImage();
-}
-
 void SetDatumCount(plat::Window* page, int count) {
   MeasurementSheetState& s = S();
   const Range r = DatumRange(s.code);
@@ -209,7 +188,7 @@ bool Spin(plat::Window* page, int id, int step) {
       ShowCurrentRoi(page);
       return true;
     case kMeasRoiLeftSpin: case kMeasRoiRightSpin: case kMeasRoiTopSpin: case kMeasRoiBottomSpin:
-      StepSide(page, id, step);
+      ProgTbxMeas_StepROISide(page, id, step);
       return true;
     case kMeasGenDatumCountSpin: SetDatumCount(page, std::max(0, s.datumCount + step)); return true;
     case kMeasGenDatumIndexSpin:

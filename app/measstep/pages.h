@@ -26,6 +26,10 @@ std::intptr_t ProgTbxMeas_CommonPageMessage(plat::Window* page, int index, unsig
                                             plat::LParam lParam, void (*refresh)(plat::Window* page));
 // An up-down's step as its arrow asks: +1 for the up arrow, -1 for the down one.
 int ProgTbxMeas_ArrowStep(plat::LParam lParam);
+// A side arrow of the "Define ROI" group (its up-down's id): one pixel on
+// that side of the current ROI, never past 0 or the main image's last
+// column or row; the ROI is put in order, shown and the main image redrawn.
+void ProgTbxMeas_StepROISide(plat::Window* page, int spin, int step);
 // The template of a page whose tools are not built: its caption, no controls.
 bool ProgTbxMeas_RegisterEmptyPage(int index);
 

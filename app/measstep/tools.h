@@ -21,6 +21,11 @@ int ProgTbxMeas_PointBasedDiameter(int index, float k);
 // Codes 7, 13: angles between lines of points or saved lines (angles.cpp).
 int ProgTbxMeas_AngleFourPointTwoLine(int index, float k);
 int ProgTbxMeas_AngleTwoPointOneLine(int index, float k);
+// Code 16: LASER-line distances and datums (laser.cpp).
+int ProgTbxMeas_LASERProfiling(int index, float k);
+// Codes 35, 36: the width of a horizontal or a vertical band (trace_widths.cpp).
+int ProgTbxMeas_HorizontalTraceWidth(int index, float k);
+int ProgTbxMeas_VerticalTraceWidth(int index, float k);
 
 // What the dispatch made of a step: the tool's verdict, or no verdict for
 // the tools that run for their effect only (no outputs fire).
