@@ -88,14 +88,17 @@ class RunTraceLaserTest : public MeasRunTest {
 };
 
 TEST_F(RunTraceLaserTest, TraceWidthIsJudgedAndRecordedWithK) {
-  // A 20-pixel band: 0.2 mm; with K 0.5 it is judged and recorded as 0.1.
+  // A 20-pixel band through the ROI's middle: 0.2 mm; with K 0.5 it is
+  // judged and recorded as 0.1.
   M().numberRegionsInterest = 1;
   M().regionLeft[0] = 60, M().regionRight[0] = 180, M().regionTop[0] = 180, M().regionBottom[0] = 60;
   M().minimumValue = 0.00005f, M().maximumValue = 0.00015f, M().nominalValue = 0.0001f;
   M().coefficient = 0.5;
+  ProgTbx_Options().removeAnnotationsAtEnd = 0;  // what the step drew stays after the run
   for (const auto& [code, vertical] : std::vector<std::tuple<int, bool>>{{35, false}, {36, true}}) {
     SCOPED_TRACE(code);
-    Paint(320, 240, [v = vertical](int x, int y) { return (v ? x : y) >= 100 && (v ? x : y) < 120; });
+    const auto band = [v = vertical](int x, int y) { return (v ? x : y) >= 110 && (v ? x : y) < 130; };
+    Paint(320, 240, band);
     M().measurementCode = code;
     M().applyCoefficient = 0;
     RunStep();
@@ -104,6 +107,7 @@ TEST_F(RunTraceLaserTest, TraceWidthIsJudgedAndRecordedWithK) {
     EXPECT_EQ(DataFileLines().back(), "Gauge - Trace width = " + Formatted(raw, kKindLength) + " millimeter  FAIL");
 
     M().applyCoefficient = 1;
+    Paint(320, 240, band);  // without the marks of the run before
     RunStep();
     EXPECT_FLOAT_EQ(Newest().value, raw * 0.5f);
     EXPECT_EQ(Newest().verdict, 1);
@@ -231,6 +235,7 @@ TEST_F(RunTraceLaserTest, WithoutDisplayTheMainImageStaysAsItWas) {
   Paint(640, 240, [](int x, int y) { return y == (x < 320 ? 80 : 130); });
   M().measurementCode = 16;
   M().numberDisplayResult = 0;
+  ProgTbx_Options().removeAnnotationsAtEnd = 0;  // what the step drew stays after the run
   SetLaser(0, PixelRoi{100, 200, 200, 20}, PixelRoi{400, 200, 500, 20});
   const std::vector<unsigned char> before = MainPixels();
   RunStep();

@@ -132,10 +132,11 @@ TEST_F(MeasSheetTraceLaserTest, RangeArrowsKeepTheCurrentRoisRangeInOrder) {
 
 TEST_F(MeasSheetTraceLaserTest, LeavingWithADatumChoiceFindsTheDatumOnce) {
   UseLaser(6);
+  M().laserRegionRight[0] = 7;  // too few columns to find a break in
   plat::test::Answer("messagebox", 1);
   bool left = false;
   Run([&](plat::Window* sheet) {
-    Show(sheet, kMeasPageGeneral);  // the black main image has no line
+    Show(sheet, kMeasPageGeneral);
     left = plat::GetDlgItem(Page(sheet), kMeasGenToolFirst) != nullptr;
     Press(sheet, kMeasSheetOk);
   });
