@@ -186,11 +186,13 @@ TEST_F(RunTraceLaserTest, MidpointDatumTakesTheMiddleOfTheMovedRoi) {
   M().laserProfilingSetting1 = kRegistrationOneDatum, M().laserProfilingSetting2 = 1;
   M().laserProfilingSaveDatumNumber = 5;
   M().measurementParameter1 = 7, M().measurementParameter2 = 8;
+  Step().settings.counting.perPointValueSharedImageKinds[0] = 0.25f;  // where the step was taught
   prepare = [] {
     DatumTable& t = ProgTbx_Datums();
     t.defined[0] = 1;
     t.records[0] = DatumRecord{};
     t.records[0].currentX = 50, t.records[0].currentY = 50;
+    ProgTbx_ProgramAxisPositions()[0] = 0.003f;
   };
   MarkOutputs();
   RunStep();
@@ -200,9 +202,23 @@ TEST_F(RunTraceLaserTest, MidpointDatumTakesTheMiddleOfTheMovedRoi) {
   EXPECT_NEAR(t.records[4].currentY, 200.0f, 0.5f);
   EXPECT_FLOAT_EQ(t.records[4].referenceX, 7.0f);
   EXPECT_FLOAT_EQ(t.records[4].referenceY, 8.0f);
+  EXPECT_FLOAT_EQ(t.records[4].referenceStage[0], 0.25f);
+  EXPECT_FLOAT_EQ(t.records[4].currentStage[0], 0.003f / Units_GetLinearFactor(kUnitMillimeter));
   EXPECT_EQ(FiredOutputs(), "fail");
   EXPECT_EQ(DataFileLines().back(), "Gauge - Datum #5 found");
   EXPECT_EQ(Newest().value, -1.0f) << "no data group value";
+}
+
+TEST_F(RunTraceLaserTest, ADistanceWithoutALineFailsWithTheUndefinedValue) {
+  Paint(640, 240, [](int, int) { return false; });
+  M().measurementCode = 16;
+  SetLaser(0, PixelRoi{100, 200, 200, 20}, PixelRoi{400, 200, 500, 20});
+  MarkOutputs();
+  RunStep();
+  EXPECT_EQ(FiredOutputs(), "fail");
+  EXPECT_EQ(Newest().value, ProgTbxMeas_UndefinedValue());
+  EXPECT_EQ(Newest().verdict, 0);
+  EXPECT_EQ(BoxTexts().size(), 2u);
 }
 
 TEST_F(RunTraceLaserTest, AFailedFinderLeavesTheDatumUndefined) {
