@@ -35,7 +35,7 @@ constexpr ToolRow kRows[] = {
     {13, kTool, ProgTbxMeas_AngleTwoPointOneLine},
     {14, kNoTool, nullptr},
     {15, kNoTool, nullptr},
-    {16, kNotBuilt, nullptr},  // LASER profiling
+    {16, kTool, ProgTbxMeas_LASERProfiling},
     {17, kTool, ProgTbxMeas_WidthOfVerticalLine},
     {18, kTool, ProgTbxMeas_WidthOfHorizontalLine},
     {19, kTool, ProgTbxMeas_Perpendicularity},
@@ -54,8 +54,8 @@ constexpr ToolRow kRows[] = {
     {32, kTool, ProgTbxMeas_CalipersDarkToLightOutToIn},
     {33, kTool, ProgTbxMeas_CalipersDarkToLightInToOut},
     {34, kNoTool, nullptr},
-    {35, kNotBuilt, nullptr},  // trace widths
-    {36, kNotBuilt, nullptr},
+    {35, kTool, ProgTbxMeas_HorizontalTraceWidth},
+    {36, kTool, ProgTbxMeas_VerticalTraceWidth},
     {37, kNoTool, nullptr},
     {38, kTool, ProgTbxMeas_GageLineOnTaper},
     {39, kTool, ProgTbxMeas_RightDiminishingDiameter},

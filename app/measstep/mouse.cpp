@@ -9,6 +9,7 @@
 #include "common/session.h"
 #include "display/display.h"
 #include "measstep/calipers.h"
+#include "measstep/laser.h"
 #include "measstep/edit_modes.h"
 #include "measstep/sheet.h"
 #include "measstep/sheet_image.h"
@@ -94,6 +95,31 @@ int EditCalipersSegment(unsigned message, int x, int y) {
   return 1;
 }
 
+// The current LASER ROI of the LASER profiling page, edited as the
+// measurement ROI is; put in order and shown when the mode ends.
+int EditLaserRoi(unsigned message, int x, int y) {
+  PixelRoi& roi = ProgTbxMeas_GetCurrentLASERROI();
+  const int clicks = ProgTbxMeas_GetLASERROIClickCount();
+  if (message == plat::kWmLButtonDown && clicks == 0) {
+    roi = PixelRoi{x, y, x, y};
+  } else {
+    roi.right = x;
+    roi.top = y;
+  }
+  if (message == plat::kWmMouseMove) {
+    Display_RefreshImage();
+    return 1;
+  }
+  ProgTbxMeas_SetLASERROIClickCount(clicks + 1);
+  if (clicks + 1 >= 2) {
+    ProgTbxMeas_EndLASERROIEditing();
+    ProgTbxMeas_NormalizeLASERROI();
+  }
+  ProgTbxMeas_ShowLASERROI(ProgTbxMeas_Sheet().currentPage);
+  Display_RefreshImage();
+  return 1;
+}
+
 }  // namespace
 
 int ProgTbxMeas_SheetMouseHook(plat::Window*, unsigned message, plat::WParam, plat::LParam lParam) {
@@ -109,10 +135,10 @@ int ProgTbxMeas_SheetMouseHook(plat::Window*, unsigned message, plat::WParam, pl
   switch (mode) {
     case Mode::kRoi: return EditMeasurementRoi(message, x, y);
     case Mode::kCalipers: return EditCalipersSegment(message, x, y);
-    // The LASER ROIs and the marker segments and ROIs are held by their
-    // pages, whose "Set" buttons arm these modes; until those pages are
-    // built no message is taken for them.
-    case Mode::kLaserRoi:
+    case Mode::kLaserRoi: return EditLaserRoi(message, x, y);
+    // The marker segments and ROIs are held by their page, whose "Set"
+    // buttons arm these modes; until that page is built no message is
+    // taken for them.
     case Mode::kSegment:
     case Mode::kMarkerRoi:
     case Mode::kNone: break;

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstddef>
 
+#include "measstep/laser.h"
 #include "measstep/page_miscellaneous.h"
 #include "measstep/calipers.h"
 #include "measstep/sheet.h"
@@ -24,20 +25,21 @@ enum class Drawn : unsigned char {
   kRoiSetByRois,  // every measurement ROI while the step is "Defined using ROIs"
   kCurrentRoi,
   kRoiSetByMiscRois,  // every measurement ROI while the Miscellaneous tool is "Defined using ROIs"
+  kLaserRoiSet,       // the LASER ROIs of the choice
   kCalipersOutToIn,   // the calipers segment with arrows from its ends inward
   kCalipersInToOut,   // the calipers segment with arrows from its middle outward
 };
 
-// Codes 0..50. The marker overlay (6) and the LASER ROIs (16) need their
-// pages' objects and draw nothing until those pages hold them; the cable
-// cross-section codes (8-12, 21-27) show the current ROI without their
-// page's preview for the same reason.
+// Codes 0..50. The marker overlay (6) needs its page's objects and draws
+// nothing until that page holds them; the cable cross-section codes (8-12,
+// 21-27) show the current ROI without their page's preview for the same
+// reason.
 constexpr Drawn N = Drawn::kNothing, S = Drawn::kRoiSet, D = Drawn::kRoiSetByRois, C = Drawn::kCurrentRoi,
-                M = Drawn::kRoiSetByMiscRois;
+                M = Drawn::kRoiSetByMiscRois, L = Drawn::kLaserRoiSet;
 constexpr Drawn O = Drawn::kCalipersOutToIn, I = Drawn::kCalipersInToOut;
 constexpr std::array<Drawn, 51> kByCode = {
     S, S, S, S, D, D, N, D, C, C,  // 0-9
-    C, C, C, D, N, N, N, S, S, N,  // 10-19
+    C, C, C, D, N, N, L, S, S, N,  // 10-19
     N, C, C, C, C, C, C, C, N, N,  // 20-29
     O, I, O, I, N, C, C, N, C, C,  // 30-39
     C, C, C, C, C, C, M, N, C, N,  // 40-49
@@ -57,6 +59,17 @@ void DrawRoiSet(ImageBuffer* display, const DrawingDefaults& pens) {
     NXR_DrawingSetLineParameters(display, k == sheet.currentRoi ? &pens.primary : &pens.secondary);
     const auto i = static_cast<std::size_t>(k - 1);
     DrawRectangle(display, {m.regionLeft[i], m.regionTop[i], m.regionRight[i], m.regionBottom[i]});
+  }
+}
+
+// The LASER ROIs the choice uses, the current one in the primary line.
+void DrawLaserRois(ImageBuffer* display, const DrawingDefaults& pens) {
+  const LaserSettings& laser = ProgTbxMeas_SheetLaser();
+  for (int k = 1; k <= ProgTbxMeas_GetLASERROICount(); ++k) {
+    NXR_DrawingSetLineParameters(display,
+                                 k == ProgTbxMeas_GetCurrentLASERROINumber() ? &pens.primary : &pens.secondary);
+    const PixelRoi& r = laser.rois[static_cast<std::size_t>(k - 1)];
+    DrawRectangle(display, {r.left, r.top, r.right, r.bottom});
   }
 }
 
@@ -108,6 +121,7 @@ void ProgTbxMeas_DrawSheetOverlay(ImageBuffer* display) {
       if (ProgTbxMeas_MiscWorkingCopy().definedUsing == kMeasByRois) DrawRoiSet(display, pens);
       return;
     case Drawn::kCurrentRoi: DrawRectangle(display, ProgTbxMeas_GetCurrentROIRectangle()); return;
+    case Drawn::kLaserRoiSet: DrawLaserRois(display, pens); return;
     case Drawn::kCalipersOutToIn: DrawCalipers(display, true); return;
     case Drawn::kCalipersInToOut: DrawCalipers(display, false); return;
   }

@@ -402,7 +402,14 @@ void LoadFields(const ProgTbxStepRecord& record) {
   P().misc = ProgTbxMeas_MiscSettings(record.settings.meas);
   P().datumIndex = 1;
 }
-void WriteFields(ProgTbxStepRecord& record) { ProgTbxMeas_WriteMiscSettings(P().misc, record.settings.meas); }
+void WriteFields(ProgTbxStepRecord& record) {
+  MeasMiscSettings misc = P().misc;
+  // The projected point's distance shares its field with the LASER
+  // reference of code 16: only codes 19 and 20 write it.
+  const int code = record.settings.meas.measurementCode;
+  if (code != 19 && code != 20) misc.projectDistance = record.settings.meas.measurementParameter1;
+  ProgTbxMeas_WriteMiscSettings(misc, record.settings.meas);
+}
 
 [[maybe_unused]] const bool kFields =
     ProgTbxMeas_RegisterPageFields(kMeasPageMiscellaneous, MeasPageFields{&LoadFields, &WriteFields, nullptr});

@@ -55,6 +55,11 @@ int ProgTbxMeas_CalipersLightToDarkOutToIn(int index, float k);
 int ProgTbxMeas_CalipersLightToDarkInToOut(int index, float k);
 int ProgTbxMeas_CalipersDarkToLightOutToIn(int index, float k);
 int ProgTbxMeas_CalipersDarkToLightInToOut(int index, float k);
+// Code 16: LASER-line distances and datums (laser.cpp).
+int ProgTbxMeas_LASERProfiling(int index, float k);
+// Codes 35, 36: the width of a horizontal or a vertical band (trace_widths.cpp).
+int ProgTbxMeas_HorizontalTraceWidth(int index, float k);
+int ProgTbxMeas_VerticalTraceWidth(int index, float k);
 
 // What the dispatch made of a step: the tool's verdict, or no verdict for
 // the tools that run for their effect only (no outputs fire).

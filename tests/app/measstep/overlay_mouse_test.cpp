@@ -10,6 +10,7 @@
 #include "display/image_view.h"
 #include "measstep/calipers.h"
 #include "measstep/edit_modes.h"
+#include "measstep/laser.h"
 #include "measstep/sheet.h"
 #include "measstep/sheet_image.h"
 #include "nxr/drawing.h"
@@ -286,6 +287,32 @@ TEST_F(SheetImageTest, AnUnclickedRoiModeKeepsTheCalipersSegmentStill) {
   EXPECT_EQ(At(plat::kWmMouseMove, 200, 200), 0);
   const CalipersSettings& c = ProgTbxMeas_CalipersSettings();
   EXPECT_THAT((std::array{c.startX, c.startY, c.endX, c.endY}), ElementsAre(1, 2, 3, 4));
+}
+
+// ---- LASER ROIs -------------------------------------------------------------------
+
+// The LASER ROIs of the page's working copy: drawn as a set while code 16 is
+// chosen, the current one set by two clicks and put in order at the end.
+TEST_F(SheetImageTest, LaserRoisAreDrawnAndSetWithTwoClicks) {
+  ProgTbxMeas_Sheet().code = 16;
+  LaserSettings& laser = ProgTbxMeas_SheetLaser();
+  laser = LaserSettings{};
+  laser.rois = {PixelRoi{100, 200, 150, 120}, PixelRoi{300, 400, 360, 300}};
+  Picture p = Shown();
+  EXPECT_TRUE(Outlined(p, {100, 200, 150, 120}, kRed)) << "LASER ROI 1 is current";
+  EXPECT_TRUE(Outlined(p, {300, 400, 360, 300}, kCyan));
+  laser.choice = 4;  // one ROI
+  EXPECT_FALSE(Outlined(Shown(), {300, 400, 360, 300}, kCyan));
+
+  ProgTbxMeas_EditModes().laserRoi = MeasEditMode{1, 0};
+  EXPECT_EQ(At(plat::kWmLButtonDown, 400, 300), 1);
+  EXPECT_EQ(At(plat::kWmMouseMove, 200, 250), 1);
+  EXPECT_TRUE(Outlined(Shown(), {200, 300, 400, 250}, kRed)) << "drawn as it follows the cursor";
+  EXPECT_EQ(At(plat::kWmLButtonDown, 150, 100), 1);
+  const PixelRoi& r = ProgTbxMeas_GetCurrentLASERROI();
+  EXPECT_THAT((std::array<int, 4>{r.left, r.top, r.right, r.bottom}), ElementsAre(150, 300, 400, 100));
+  EXPECT_EQ(ProgTbxMeas_IsLASERROIEditing(), 0);
+  EXPECT_THAT(Roi(1), ElementsAre(100, 200, 150, 120)) << "the measurement ROIs stay";
 }
 
 }  // namespace
