@@ -45,7 +45,7 @@ TEST_F(RunDispatchTest, CodesWithoutAToolFailAndEffectOnlyCodesFireNothing) {
 
 TEST_F(RunDispatchTest, CodesWhoseToolIsNotBuiltReportItAndFail) {
   MarkOutputs();
-  for (int code : {6, 8, 16, 19, 30, 35, 41, 47, 50}) {
+  for (int code : {8, 9, 16, 19, 30, 35, 41, 47, 50}) {
     SCOPED_TRACE(code);
     M().measurementCode = code;
     RunStep();
