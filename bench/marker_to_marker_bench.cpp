@@ -20,6 +20,7 @@
 #include "measstep/tools.h"
 #include "nxr/image.h"
 #include "nxr/lifecycle.h"
+#include "nxr/multiproc.h"
 #include "platform/window.h"
 #include "settings/general_preferences.h"
 #include "settings/units.h"
