@@ -322,7 +322,9 @@ void CircleCenter(MarkerRun& r) {
 
 using GrayscaleFinder = NXR_POINT_2Df (*)(ImageBuffer*, int, GrayscaleRange, int*);
 
-void GrayscaleExtreme(MarkerRun& r, GrayscaleFinder find, const char* failure) {
+// The first pixel within the marker's grayscale range, scanning ROI 1 from
+// the `side` ("bottommost", ...).
+void GrayscaleExtreme(MarkerRun& r, GrayscaleFinder find, const char* side) {
   PixelRoi roi;
   MovedRois(r, &roi, 1);
   r.frame.lastRoi = roi;
@@ -331,7 +333,10 @@ void GrayscaleExtreme(MarkerRun& r, GrayscaleFinder find, const char* failure) {
                     "Error setting the Measurement Region Of Interest.");
   int status = 0;
   const NXR_POINT_2Df p = find(r.frame.program, kLuminance, r.f.range, &status);
-  ProgTbxMeas_Check(r.frame, status, failure);
+  ProgTbxMeas_Check(
+      r.frame, status,
+      ("Measurement Error: Error finding the " + std::string(side) + " position of the specified grayscale value.")
+          .c_str());
   if (r.frame.display) {
     ProgTbxMeas_DrawRoi(r.frame);
     MarkPoint(r, p);
@@ -339,22 +344,10 @@ void GrayscaleExtreme(MarkerRun& r, GrayscaleFinder find, const char* failure) {
   Store(r, p);
 }
 
-void Bottommost(MarkerRun& r) {
-  GrayscaleExtreme(r, NXR_MeasurementFindBottommostPositionOfGrayscaleValue,
-                   "Measurement Error: Error finding the bottommost position of the specified grayscale value.");
-}
-void Topmost(MarkerRun& r) {
-  GrayscaleExtreme(r, NXR_MeasurementFindTopmostPositionOfGrayscaleValue,
-                   "Measurement Error: Error finding the topmost position of the specified grayscale value.");
-}
-void Leftmost(MarkerRun& r) {
-  GrayscaleExtreme(r, NXR_MeasurementFindLeftmostPositionOfGrayscaleValue,
-                   "Measurement Error: Error finding the leftmost position of the specified grayscale value.");
-}
-void Rightmost(MarkerRun& r) {
-  GrayscaleExtreme(r, NXR_MeasurementFindRightmostPositionOfGrayscaleValue,
-                   "Measurement Error: Error finding the rightmost position of the specified grayscale value.");
-}
+void Bottommost(MarkerRun& r) { GrayscaleExtreme(r, NXR_MeasurementFindBottommostPositionOfGrayscaleValue, "bottommost"); }
+void Topmost(MarkerRun& r) { GrayscaleExtreme(r, NXR_MeasurementFindTopmostPositionOfGrayscaleValue, "topmost"); }
+void Leftmost(MarkerRun& r) { GrayscaleExtreme(r, NXR_MeasurementFindLeftmostPositionOfGrayscaleValue, "leftmost"); }
+void Rightmost(MarkerRun& r) { GrayscaleExtreme(r, NXR_MeasurementFindRightmostPositionOfGrayscaleValue, "rightmost"); }
 
 void ClosestOnLine(MarkerRun& r) {
   const NXR_POINT_2Df m1 = MarkerOne(r);
