@@ -74,7 +74,7 @@ class RunMarkersTest : public MeasRunTest {
     std::vector<unsigned char> pixels;
     for (int row = 0; row < h; ++row)
       for (int x = 0; x < w; ++x) {
-        const float y = static_cast<float>(h - 1 - row);
+        const float y = static_cast<float>(row);  // the bottom row comes first
         const bool inside = std::hypot(x - cx, y - cy) <= radius;
         pixels.insert(pixels.end(), 3, static_cast<unsigned char>(inside ? 0 : level));
       }
@@ -128,7 +128,7 @@ TEST_F(RunMarkersTest, FixedPositionInPixelsAndAsALengthFromTheImageCentre) {
       const size_t i = (static_cast<size_t>(row) * 320 + static_cast<size_t>(x)) * 3;
       if (main[i] == ramp[i] && main[i + 1] == ramp[i + 1] && main[i + 2] == ramp[i + 2]) continue;
       ++changed;
-      if (std::abs(x - 100) > 10 || std::abs((239 - row) - 50) > 10) ++far;
+      if (std::abs(x - 100) > 10 || std::abs(row - 50) > 10) ++far;  // rows count up from the bottom
     }
   EXPECT_GT(changed, 4);
   EXPECT_EQ(far, 0);
