@@ -114,6 +114,7 @@ TEST_F(RunMarkersTest, KindsWithoutAFunctionRunNothingAndTheResultFailsWithTheUn
 
 TEST_F(RunMarkersTest, FixedPositionInPixelsAndAsALengthFromTheImageCentre) {
   FixMarkerOne("100", "50");
+  M().marker2Kind = kFixed;  // no marker #2: nothing else is drawn
   RunStep();
   EXPECT_NEAR(Marker(0).x, 100, 1e-4);
   EXPECT_NEAR(Marker(0).y, 50, 1e-4);
