@@ -23,7 +23,6 @@ MeasMarkerFields ProgTbxMeas_MarkerFields(const StepMeasSettings& s, int marker)
   f.definedUsing = std::clamp(first ? s.datum : s.datumSetting, 0, 2);
   f.roiCount = std::clamp(first ? s.numberMarker1Regions : s.numberMarker2Regions, 0, kMeasMaxRois);
   f.datumCount = std::clamp(first ? s.datumList1Count : s.datumList2Count, 0, static_cast<int>(s.datumList1.size()));
-  f.lineCount = std::clamp(first ? s.list1Count : s.list2Count, 0, static_cast<int>(s.list1Values.size()));
   const auto point = [](int x, int y) { return NXR_POINT_2Df{static_cast<float>(x), static_cast<float>(y)}; };
   f.segmentStart = first ? point(s.lineSegment1StartX, s.lineSegment1StartY)
                          : point(s.lineSegment2StartX, s.lineSegment2StartY);

@@ -21,7 +21,6 @@ struct MeasMarkerFields {
   int definedUsing = 0;  // MeasDefinedUsing, within 0-2
   int roiCount = 0;                    // within 0-100
   int datumCount = 0;                  // within the datum numbers the record keeps
-  int lineCount = 0;                   // within the Line # entries the record keeps
   NXR_POINT_2Df segmentStart{}, segmentEnd{};
   float magnitude = 0;  // minimum edge magnitude of the edge kinds
   GrayscaleRange range{};
