@@ -1,49 +1,59 @@
-// The record fields of the marker-to-marker tool (code 6) as its two
-// markers and its result read them, every count and number bounded by what
-// the record holds. The record's own names follow the program file;
-// docs/program-files.md gives the mapping.
+// The two markers of the marker-to-marker tool (code 6) in a Measurement
+// step's record, and what each marker kind takes: how many ROIs or datums,
+// how many Line-table lines. The page and the tool's run both go through
+// these, so each record field has one meaning.
 #pragma once
 
-#include "datagroups/data_pack.h"
-#include "nxr/measurement.h"
-#include "nxr/types.h"
+#include <array>
+#include <cstdint>
+
+#include "toolbox/step_settings.h"
 
 namespace app {
 
-struct StepMeasSettings;
+inline constexpr int kMarkerKindCount = 22;
+inline constexpr int kMarkerKindFixedPosition = 3;  // offered for marker #1 only
+inline constexpr int kMarkerKindDatum = 4;
+inline constexpr int kMarkerDatumMaximum = 500;  // datum numbers 1..500
+inline constexpr int kMarkerLineMaximum = 100;   // Line-table numbers 1..100
 
-inline constexpr int kMarkerKindCount = 22;  // kinds 0-21
-
-// One marker's settings (marker 0 is marker #1, 1 is marker #2).
-struct MeasMarkerFields {
-  int marker = 0;
-  int kind = 0;
-  int definedUsing = 0;  // MeasDefinedUsing, within 0-2
-  int roiCount = 0;                    // within 0-100
-  int datumCount = 0;                  // within the datum numbers the record keeps
-  NXR_POINT_2Df segmentStart{}, segmentEnd{};
-  float magnitude = 0;  // minimum edge magnitude of the edge kinds
-  GrayscaleRange range{};
-  int stageOrigin = 0;  // "Location at stage origin" of the datum kind
+// One marker's fields in the record, by reference. The registration of both
+// markers' ROIs is the step's one registration block.
+struct MarkerRecordFields {
+  std::int32_t& kind;
+  std::int32_t& roiCount;
+  std::array<std::int32_t, 100>& left;
+  std::array<std::int32_t, 100>& top;
+  std::array<std::int32_t, 100>& right;
+  std::array<std::int32_t, 100>& bottom;
+  std::int32_t& startX;
+  std::int32_t& startY;
+  std::int32_t& endX;
+  std::int32_t& endY;
+  float& edgeMagnitude;
+  std::int32_t& grayMinimum;
+  std::int32_t& grayMaximum;
+  std::int32_t& definedUsing;  // 0 ROIs, 1 datums, 2 Line#
+  std::int32_t& datumCount;
+  std::array<std::int32_t, 100>& datums;   // entry i: the datum of point i
+  std::array<std::int32_t, 100>& origins;  // entry i: "Location at stage origin"
+  std::int32_t& lineCount;
+  std::array<std::int32_t, 100>& lines;  // Line-table numbers
+  std::int32_t& save;                    // save the marker's location as a datum
+  std::int32_t& saveDatum;
 };
-MeasMarkerFields ProgTbxMeas_MarkerFields(const StepMeasSettings& s, int marker);
 
-// ROI i (0-based) of a marker; an empty rectangle outside the record.
-PixelRoi ProgTbxMeas_MarkerRoi(const StepMeasSettings& s, int marker, int i);
-// Datum number and Line # of entry i (0-based); 0, a number no table
-// holds, outside the record.
-int ProgTbxMeas_MarkerDatumNumber(const StepMeasSettings& s, int marker, int i);
-int ProgTbxMeas_MarkerLineNumber(const StepMeasSettings& s, int marker, int i);
+// marker 0 is marker #1, anything else marker #2.
+MarkerRecordFields ProgTbxMeas_MarkerFields(StepMeasSettings& m, int marker);
 
-// The result's fields: the returned value (0 horizontal, 1 vertical, any
-// other value straight-line), the sign, and whether each marker's location
-// is saved as a datum, and as which.
-struct MeasMarkerResultFields {
-  int returnedValue = 2;
-  int absolute = 1;
-  int save[2] = {0, 0};
-  int saveNumber[2] = {1, 2};
-};
-MeasMarkerResultFields ProgTbxMeas_MarkerResultFields(const StepMeasSettings& s);
+// Whether a marker (0 or 1) offers a kind.
+int ProgTbxMeas_MarkerOffersKind(int marker, int kind);
+// The count limits of a kind, the same for ROIs and datums; a kind outside
+// 0..21 takes exactly 1.
+int ProgTbxMeas_MarkerMinCount(int kind);
+int ProgTbxMeas_MarkerMaxROIs(int kind);
+int ProgTbxMeas_MarkerMaxDatums(int kind);
+// Lines a kind needs when defined by Line#: 2 for kinds 5 and 19, 1 for 8.
+int ProgTbxMeas_MarkerLinesNeeded(int kind);
 
 }  // namespace app

@@ -42,11 +42,48 @@ struct Stored {
 };
 Stored gStored[2];
 
+// One marker's inputs as its kinds read them: counts and choices within
+// what the record holds, entries never set (0) read as the page shows them.
+// Numbers outside the tables stay as they are: the tables refuse them.
+struct MarkerInputs {
+  int marker = 0, kind = 0;
+  int definedUsing = kMeasByRois;
+  int roiCount = 0, datumCount = 0;
+  NXR_POINT_2Df segmentStart{}, segmentEnd{};
+  float magnitude = 0;
+  GrayscaleRange range{};
+  int stageOrigin = 0;  // of datum entry 1, the datum kind's
+  std::array<PixelRoi, kMeasMaxRois> rois{};
+  std::array<int, kMeasMaxRois> datums{}, lines{};
+};
+
+MarkerInputs ReadInputs(const StepMeasSettings& s, int marker) {
+  // The accessor hands out references for the page to edit; a run only reads them.
+  const MarkerRecordFields f = ProgTbxMeas_MarkerFields(const_cast<StepMeasSettings&>(s), marker);
+  MarkerInputs in;
+  in.marker = marker == 0 ? 0 : 1;
+  in.kind = f.kind;
+  in.definedUsing = std::clamp<int>(f.definedUsing, kMeasByRois, kMeasByLines);
+  in.roiCount = std::clamp<int>(f.roiCount, 0, kMeasMaxRois);
+  in.datumCount = std::clamp<int>(f.datumCount, 0, kMeasMaxRois);
+  in.segmentStart = {static_cast<float>(f.startX), static_cast<float>(f.startY)};
+  in.segmentEnd = {static_cast<float>(f.endX), static_cast<float>(f.endY)};
+  in.magnitude = f.edgeMagnitude;
+  in.range = {f.grayMinimum, f.grayMaximum};
+  in.stageOrigin = f.origins[0];
+  for (size_t i = 0; i < in.rois.size(); ++i) {
+    in.rois[i] = PixelRoi{f.left[i], f.top[i], f.right[i], f.bottom[i]};
+    in.datums[i] = f.datums[i] == 0 ? 1 : f.datums[i];
+    in.lines[i] = f.lines[i] == 0 ? static_cast<int>(i) + 1 : f.lines[i];
+  }
+  return in;
+}
+
 // One run of one marker function.
 struct MarkerRun {
   MeasFrame frame;
   const StepMeasSettings* s = nullptr;
-  MeasMarkerFields f;
+  MarkerInputs f;
   // The function's first drawing puts the program image into the main
   // image; marker #2 draws over what marker #1 left.
   bool refreshes = false;
@@ -59,7 +96,7 @@ void Run(int index, float k, int marker, KindBody body) {
   MarkerRun r;
   r.frame = ProgTbxMeas_OpenFrame(index, k);
   r.s = &r.frame.step->settings.meas;
-  r.f = ProgTbxMeas_MarkerFields(*r.s, marker);
+  r.f = ReadInputs(*r.s, marker);
   r.refreshes = marker == 0 && r.f.kind != 16 && r.f.kind != 18;
   r.frame.drawnRois = r.refreshes ? 0 : 1;  // the first ROI drawn copies only when the marker refreshes
   body(r);
@@ -107,7 +144,7 @@ using Points = std::array<NXR_POINT_2Df, kMeasMaxRois>;
 // The marker's ROIs 1..n moved by the step's registration; the last one
 // becomes the marker's working ROI.
 void MovedRois(MarkerRun& r, PixelRoi* rois, int n) {
-  for (int i = 0; i < n; ++i) rois[i] = ProgTbxMeas_MarkerRoi(*r.s, r.f.marker, i);
+  for (int i = 0; i < n; ++i) rois[i] = r.f.rois[static_cast<size_t>(i)];
   ProgTbxMeas_RegisterRois(r.frame, rois, n);
   if (n > 0) gStored[r.f.marker].workingRoi = rois[n - 1];
 }
@@ -122,7 +159,7 @@ void GatherPoints(MarkerRun& r, bool byDatums, int n, Points& p) {
     for (int i = 0; i < n; ++i) {
       int defined = 0;
       p[static_cast<size_t>(i)] =
-          ProgTbxMeas_DatumPoint(travel, ProgTbxMeas_MarkerDatumNumber(*r.s, r.f.marker, i), &defined);
+          ProgTbxMeas_DatumPoint(travel, r.f.datums[static_cast<size_t>(i)], &defined);
       all = all && defined;
     }
     if (!all) ProgTbxMeas_Fail(r.frame, "Datum is not defined.");
@@ -141,13 +178,12 @@ void GatherLines(MarkerRun& r, int n, NormalFormLine* lines) {
   bool all = true;
   for (int i = 0; i < n; ++i) {
     int defined = 0;
-    ProgTbxMeas_SavedLine(travel, r.frame.main, ProgTbxMeas_MarkerLineNumber(*r.s, r.f.marker, i), &lines[i],
-                          &defined);
+    ProgTbxMeas_SavedLine(travel, r.frame.main, r.f.lines[static_cast<size_t>(i)], &lines[i], &defined);
     all = all && defined;
   }
   if (all) return;
-  std::string text = "Line #" + std::to_string(ProgTbxMeas_MarkerLineNumber(*r.s, r.f.marker, 0));
-  if (n > 1) text += " or Line #" + std::to_string(ProgTbxMeas_MarkerLineNumber(*r.s, r.f.marker, 1));
+  std::string text = "Line #" + std::to_string(r.f.lines[0]);
+  if (n > 1) text += " or Line #" + std::to_string(r.f.lines[1]);
   ProgTbxMeas_Fail(r.frame, (text + " not defined.").c_str());
 }
 
@@ -274,7 +310,7 @@ void FixedPosition(MarkerRun& r) {
 }
 
 void Datum(MarkerRun& r) {
-  const int number = ProgTbxMeas_MarkerDatumNumber(*r.s, r.f.marker, 0);
+  const int number = r.f.datums[0];
   const DatumRecord* d = ProgTbx_DefinedDatum(number);
   if (d == nullptr) {
     ProgTbxMeas_Fail(r.frame, "Datum is not defined.");

@@ -42,10 +42,12 @@ void SaveAsDatum(int number, NXR_POINT_2Df point, float factor) {
 int ProgTbxMeas_MarkerToMarkerResult(int index, float k) {
   if (index < 0 || index >= kMaxSteps) return 0;
   MeasFrame frame = ProgTbxMeas_OpenFrame(index, k);
-  const MeasMarkerResultFields fields = ProgTbxMeas_MarkerResultFields(frame.step->settings.meas);
+  const StepMeasSettings& s = frame.step->settings.meas;
+  // Any value but horizontal (0) or vertical (1) measures the straight line.
+  const int returned = s.returnedValueSelector == 0 || s.returnedValueSelector == 1 ? s.returnedValueSelector : 2;
   static const char* const kNames[3] = {"Marker-to-marker Horizontal distance", "Marker-to-marker Vertical distance",
                                         "Marker-to-marker Straight-line distance"};
-  const char* name = kNames[fields.returnedValue];
+  const char* name = kNames[returned];
   frame.lastRoi = ProgTbxMeas_GetMarker2WorkingRoi();
 
   const MeasMarkerPosition markers[2] = {ProgTbxMeas_GetMarker1Position(), ProgTbxMeas_GetMarker2Position()};
@@ -60,13 +62,17 @@ int ProgTbxMeas_MarkerToMarkerResult(int index, float k) {
   const float x1 = f * (scale.X * m1.x), y1 = f * (scale.Y * m1.y);
   const float x2 = f * (scale.X * m2.x), y2 = f * (scale.Y * m2.y);
   // Marker #2 is saved last: when both name one datum, it keeps marker #2.
-  for (int m = 0; m < 2; ++m)
-    if (fields.save[m]) SaveAsDatum(fields.saveNumber[m], markers[m].point, f);
+  for (int m = 0; m < 2; ++m) {
+    // The accessor hands out references for the page to edit; a run only reads them.
+    const MarkerRecordFields marker = ProgTbxMeas_MarkerFields(const_cast<StepMeasSettings&>(s), m);
+    if (marker.save == 1) SaveAsDatum(marker.saveDatum, markers[m].point, f);
+  }
 
+  const bool absolute = s.returnAbsoluteValue == 1;
   float d = 0;
-  switch (fields.returnedValue) {
-    case 0: d = fields.absolute == 1 ? std::fabs(x2 - x1) : x2 - x1; break;
-    case 1: d = fields.absolute == 1 ? std::fabs(y2 - y1) : y2 - y1; break;
+  switch (returned) {
+    case 0: d = absolute ? std::fabs(x2 - x1) : x2 - x1; break;
+    case 1: d = absolute ? std::fabs(y2 - y1) : y2 - y1; break;
     default: d = std::sqrt((x2 - x1) * (x2 - x1) + (y2 - y1) * (y2 - y1)); break;
   }
   if (frame.display) {

@@ -49,9 +49,9 @@ class RunMarkersTest : public MeasRunTest {
   // Marker #2 defined by the datums 1..n saved at `points` when the run starts.
   void MarkerTwoOnDatums(int kind, std::vector<Xy> points) {
     M().marker2Kind = kind;
-    M().datumSetting = kMeasByDatums;
-    M().datumList2Count = static_cast<int>(points.size());
-    for (size_t i = 0; i < points.size(); ++i) M().datumList2[i] = static_cast<int>(i) + 1;
+    M().measurementSetting6 = kMeasByDatums;
+    M().measurementSetting9 = static_cast<int>(points.size());
+    for (size_t i = 0; i < points.size(); ++i) M().regionParameter2[i] = static_cast<int>(i) + 1;
     datums = std::move(points);
   }
   static Xy Marker(int m) {
@@ -153,26 +153,26 @@ TEST_F(RunMarkersTest, FixedPositionInPixelsAndAsALengthFromTheImageCentre) {
 TEST_F(RunMarkersTest, DatumKindFromTheStageOriginOrAfterTheStageTravel) {
   UseUnits(kUnitMillimeter, kAngleDegrees, 0.00001f);
   M().marker1Kind = kDatumKind;
-  M().datumList1Count = 1, M().datumList1[0] = 1;
+  M().measurementSetting7 = 1, M().regionParameter1[0] = 1;
   extra = [] {
     ProgTbx_Datums().defined[0] = 1;
     ProgTbx_Datums().records[0].currentX = 100, ProgTbx_Datums().records[0].currentY = 100;
     ProgTbx_Datums().records[0].currentStage[0] = 0.001f;
     ProgTbx_ProgramAxisPositions()[0] = 1;  // 1 mm: where the datum was saved
   };
-  M().datum1Setting = 1;
+  M().regionParameter3[0] = 1;
   RunStep();
   EXPECT_NEAR(Marker(0).x, 0, 1e-3);
   EXPECT_NEAR(Marker(0).y, 100, 1e-3);
-  M().datum1Setting = 0;
+  M().regionParameter3[0] = 0;
   RunStep();
   EXPECT_NEAR(Marker(0).x, 100, 1e-3);
   EXPECT_NEAR(Marker(0).y, 100, 1e-3);
   EXPECT_THAT(BoxTexts(), IsEmpty());
 
   // An undefined datum, or one outside the table, is reported and fails.
-  for (const int number : {7, 0, 501}) {
-    M().datumList1[0] = number;
+  for (const int number : {7, 501, -3}) {
+    M().regionParameter1[0] = number;
     RunStep();
     EXPECT_FALSE(Set(0)) << number;
     EXPECT_THAT(DataFileLines().back(), HasSubstr("  FAIL"));
@@ -238,11 +238,11 @@ TEST_F(RunMarkersTest, MissingIntersectionsAndUndefinedLinesAreReportedAndFail) 
   datums.clear();
   extra = [] { SaveLine(4, 50, 0.2f); };
   M().marker2Kind = 5;
-  M().datumSetting = kMeasByLines;
-  M().list2Count = 2, M().list2Values[0] = 3, M().list2Values[1] = 4;
+  M().measurementSetting6 = kMeasByLines;
+  M().numberLine2Segments = 2, M().regionRegionDirection[0] = 3, M().regionRegionDirection[1] = 4;
   RunStep();
   EXPECT_EQ(BoxTexts().back(), "Line #3 or Line #4 not defined.");
-  M().marker2Kind = 8, M().list2Count = 1;
+  M().marker2Kind = 8, M().numberLine2Segments = 1;
   RunStep();
   EXPECT_EQ(BoxTexts().back(), "Line #3 not defined.");
   EXPECT_FALSE(Set(1));
@@ -252,8 +252,8 @@ TEST_F(RunMarkersTest, MissingIntersectionsAndUndefinedLinesAreReportedAndFail) 
 TEST_F(RunMarkersTest, BisectorOfTwoSavedLinesTurnsAQuarterForTheOtherAngle) {
   FixMarkerOne("130", "40");
   M().marker2Kind = 19;
-  M().datumSetting = kMeasByLines;
-  M().list2Count = 2, M().list2Values[0] = 1, M().list2Values[1] = 2;
+  M().measurementSetting6 = kMeasByLines;
+  M().numberLine2Segments = 2, M().regionRegionDirection[0] = 1, M().regionRegionDirection[1] = 2;
   extra = [] { SaveLine(1, 50, 0.2f), SaveLine(2, 80, 0.4f); };
   // The oracle: the vertex of the two lines, the foot of M1 on the line
   // through it whose normal has the bisecting angle.
