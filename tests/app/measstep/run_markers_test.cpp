@@ -31,6 +31,7 @@ class RunMarkersTest : public MeasRunTest {
     M().measurementCode = 6;
     M().numberDisplayResult = 1;
     prepare = [this] {
+      ProgTbx_ProgramAxisPositions().fill(0);  // no stage travel unless a test sets one
       for (size_t i = 0; i < datums.size(); ++i) {
         ProgTbx_Datums().defined[i] = 1;
         ProgTbx_Datums().records[i].currentX = datums[i].x;
@@ -115,6 +116,7 @@ TEST_F(RunMarkersTest, KindsWithoutAFunctionRunNothingAndTheResultFailsWithTheUn
 TEST_F(RunMarkersTest, FixedPositionInPixelsAndAsALengthFromTheImageCentre) {
   FixMarkerOne("100", "50");
   M().marker2Kind = kFixed;  // no marker #2: nothing else is drawn
+  ProgTbx_Options().removeAnnotationsAtEnd = 0;  // what the step drew stays after the run
   RunStep();
   EXPECT_NEAR(Marker(0).x, 100, 1e-4);
   EXPECT_NEAR(Marker(0).y, 50, 1e-4);
@@ -366,6 +368,8 @@ TEST_F(RunMarkersTest, MarkersSavedAsDatumsWithTheProgramStagePosition) {
   extra = [] {
     auto& axes = ProgTbx_ProgramAxisPositions();
     axes[0] = 1, axes[1] = 2, axes[2] = 3;  // millimetres
+    // Marker #2's datum was saved there too, so it lies where it was saved.
+    ProgTbx_Datums().records[0].currentStage[0] = 0.001f, ProgTbx_Datums().records[0].currentStage[1] = 0.002f;
     ProgTbx_Datums().records[4].currentAngle = 0.5f;
   };
   M().saveMarker1LocationDatum = 1, M().markerDatumNumber1 = 5;
