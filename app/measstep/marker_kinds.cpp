@@ -571,19 +571,27 @@ bool ProjectedCrossing(NXR_POINT_2Df a, NXR_POINT_2Df b, const CircleRecord& c, 
   return true;
 }
 
+// The points of a kind that fits its circle through all but its last
+// `rest` points, and that circle; false, reported, when there are too few
+// points or the fit fails: the kind stops there.
+bool CircleBeforeRest(MarkerRun& r, int rest, Points& p, int* n, CircleRecord* circle) {
+  *n = VariableCount(r);
+  GatherPoints(r, ByDatums(r), *n, p);
+  if (*n < 3 + rest) {
+    ProgTbxMeas_Fail(r.frame, kNoFittedCircle);
+    return false;
+  }
+  return FitCircle(r, *n - rest, p, kNoFittedCircle, circle);
+}
+
 void CircleLineIntersection(MarkerRun& r) {
   constexpr const char* kNoCrossing = "Error computing the intersection point of a circle and a line";
   CopyForMarks(r);
   r.frame.drawnRois = 1;  // its ROIs draw over the copy
-  const int n = VariableCount(r);
   Points p{};
-  GatherPoints(r, ByDatums(r), n, p);
+  int n = 0;
   CircleRecord circle{};
-  // The circle takes all points but the last two, which give the line.
-  if (n < 5 || !FitCircle(r, n - 2, p, kNoFittedCircle, &circle)) {
-    if (n < 5) ProgTbxMeas_Fail(r.frame, kNoFittedCircle);
-    return;
-  }
+  if (!CircleBeforeRest(r, 2, p, &n, &circle)) return;  // the last two points give the line
   const NXR_POINT_2Df a = p[static_cast<size_t>(n - 2)], b = p[static_cast<size_t>(n - 1)];
   int status = 0;
   const NormalFormLine line = NXR_MeasurementComputeParamsOfLineThroughTwoPoints(r.frame.program, a, b, &status);
@@ -608,15 +616,10 @@ void CircleLineIntersection(MarkerRun& r) {
 
 void TangentOrthogonal(MarkerRun& r) {
   const NXR_POINT_2Df m1 = MarkerOne(r);
-  const int n = VariableCount(r);
   Points p{};
-  GatherPoints(r, ByDatums(r), n, p);
+  int n = 0;
   CircleRecord circle{};
-  // The circle takes all points but the last, which is Q.
-  if (n < 4 || !FitCircle(r, n - 1, p, kNoFittedCircle, &circle)) {
-    if (n < 4) ProgTbxMeas_Fail(r.frame, kNoFittedCircle);
-    return;
-  }
+  if (!CircleBeforeRest(r, 1, p, &n, &circle)) return;  // the last point is Q
   const NXR_POINT_2Df q = p[static_cast<size_t>(n - 1)];
   int status = 0;
   const NormalFormLine radial = NXR_MeasurementComputeParamsOfLineThroughTwoPoints(
