@@ -25,7 +25,7 @@ constexpr ToolRow kRows[] = {
     {3, kTool, ProgTbxMeas_LineWidth},
     {4, kTool, ProgTbxMeas_PointBasedRadius},
     {5, kTool, ProgTbxMeas_PointBasedDiameter},
-    {6, kNotBuilt, nullptr},  // marker-to-marker
+    {6, kTool, ProgTbxMeas_MarkerToMarker},
     {7, kTool, ProgTbxMeas_AngleFourPointTwoLine},
     {8, kNotBuilt, nullptr},  // cable cross-sections, single layer
     {9, kNotBuilt, nullptr},

@@ -1,5 +1,6 @@
 #include "measstep/frame.h"
 
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -8,12 +9,14 @@
 #include "display/display.h"
 #include "measstep/fields.h"
 #include "measstep/ids.h"
+#include "motion/motion_control.h"
 #include "nxr/calibration.h"
 #include "nxr/image.h"
 #include "nxr/measurement.h"
 #include "settings/units.h"
 #include "toolbox/options.h"
 #include "toolbox/program_image.h"
+#include "toolbox/registration.h"
 #include "toolbox/step_errors.h"
 #include "toolbox/step_module.h"
 #include "toolbox/step_record.h"
@@ -96,6 +99,25 @@ void ProgTbxMeas_RegisterRois(MeasFrame& frame, PixelRoi* rois, int count) {
     moved[i][0] = rois[i].left, moved[i][1] = rois[i].top, moved[i][2] = rois[i].right, moved[i][3] = rois[i].bottom;
   if (ProgTbxStep_RegisterRois(frame.index, moved, count) != 1) frame.failed = 1;
   for (int i = 0; i < count; ++i) rois[i] = PixelRoi{moved[i][0], moved[i][1], moved[i][2], moved[i][3]};
+}
+
+void ProgTbxMeas_RegisterPoints(MeasFrame& frame, NXR_POINT_2Df* points, int count) {
+  const RegistrationSettings& r = frame.step->settings.registration;
+  const float factor = Units_GetLinearFactor(Units_GetLinearUnit());
+  const std::array<float, 20>& stage = ProgTbx_ProgramAxisPositions();
+  const float stageX = factor != 0 ? stage[0] / factor : 0, stageY = factor != 0 ? stage[1] / factor : 0;
+  const std::array<float, 20>& taught = frame.step->settings.counting.perPointValueSharedImageKinds;
+  if (ProgTbx_ComputeRegistration(frame.program, r.type, r.datum, r.datum1, r.datum2, r.stageReferenced, taught[0],
+                                  taught[1], stageX, stageY) != 1)
+    frame.failed = 1;
+  const float* axes = MotionControl_GetAxisPositions();
+  for (int i = 0; i < count; ++i) {
+    const NXR_POINT_2Df units = ProgTbx_PixelsToUnits(points[i], r.stageReferenced, axes[0], axes[1]);
+    NXR_POINT_2Df moved = units;
+    if (ProgTbx_ApplyRegistrationToPoint(frame.program, r.type, units, &moved) != 1) frame.failed = 1;
+    points[i] = ProgTbx_UnitsToPixels(moved, r.stageReferenced, axes[0], axes[1]);
+  }
+  ProgTbx_ResetRegistration();
 }
 
 void ProgTbxMeas_PrepareRoi(MeasFrame& frame, const PixelRoi& roi, int edgeOperator) {

@@ -65,6 +65,10 @@ void ProgTbxMeas_ReportStatus(int status, const char* text);
 // Moves the ROIs by the step's registration of its measurement ROIs (the
 // registration is reset afterwards); a reported failure fails the step.
 void ProgTbxMeas_RegisterRois(MeasFrame& frame, PixelRoi* rois, int count);
+// Moves points (pixels) by the step's registration, converting them through
+// lengths taken at the stage's live position; the registration is reset
+// afterwards. A reported failure fails the step.
+void ProgTbxMeas_RegisterPoints(MeasFrame& frame, NXR_POINT_2Df* points, int count);
 // Sets the measurement ROI and computes its edges (luminance, `edgeOperator`).
 void ProgTbxMeas_PrepareRoi(MeasFrame& frame, const PixelRoi& roi, int edgeOperator);
 // The point of strongest edge in a moved ROI; drawn with its ROI when the

@@ -18,6 +18,9 @@ int ProgTbxMeas_WidthOfHorizontalLine(int index, float k);
 // Codes 4, 5: a circle through edge points or datums (circle_points.cpp).
 int ProgTbxMeas_PointBasedRadius(int index, float k);
 int ProgTbxMeas_PointBasedDiameter(int index, float k);
+// Code 6: two markers of 22 kinds and the distance between them
+// (marker_result.cpp).
+int ProgTbxMeas_MarkerToMarker(int index, float k);
 // Codes 7, 13: angles between lines of points or saved lines (angles.cpp).
 int ProgTbxMeas_AngleFourPointTwoLine(int index, float k);
 int ProgTbxMeas_AngleTwoPointOneLine(int index, float k);

@@ -428,21 +428,21 @@ void EdgeMarker(int m, NXR_POINT_2Df a, NXR_POINT_2Df b, NXR_POINT_2Df* out) {
   *out = p;
 }
 
-double ParseDecimal(const char (&text)[kSettingsTextBytes]) {
-  char buffer[kSettingsTextBytes + 1];
-  std::memcpy(buffer, text, kSettingsTextBytes);
-  buffer[kSettingsTextBytes] = '\0';
-  const char* begin = buffer;
-  while (*begin == ' ' || *begin == '\t') ++begin;
-  if (*begin == '+') ++begin;
-  double value = 0;
-  const auto r = std::from_chars(begin, buffer + std::strlen(buffer), value);
-  return r.ec == std::errc() && std::isfinite(value) ? value : 0.0;
-}
 
 }  // namespace
 
 MarkerRunState& Measure_MarkerState() { return gMarkers; }
+
+double Measure_ParseDecimal(const char* text, size_t size) {
+  const std::string bounded(text, strnlen(text, size));
+  const char* begin = bounded.c_str();
+  const char* end = begin + bounded.size();
+  while (*begin == ' ' || *begin == '\t') ++begin;
+  if (*begin == '+') ++begin;
+  double value = 0;
+  const auto r = std::from_chars(begin, end, value);
+  return r.ec == std::errc() && std::isfinite(value) ? value : 0.0;
+}
 
 int Measure_IsPointBetween(NXR_POINT_2Df a, NXR_POINT_2Df b, NXR_POINT_2Df x) {
   if (static_cast<int>(a.x) == static_cast<int>(b.x) && static_cast<int>(a.y) == static_cast<int>(b.y)) return 0;
@@ -460,7 +460,8 @@ int Measure_MarkerKindChecksDatums(int kind) {
 int Measure_MarkerKindChecksLines(int kind) { return kind == 4 || kind == 6 || kind == 15; }
 
 NXR_POINT_2Df Measure_FixedPosition(ImageBuffer* image, const MeasurementSettings& s) {
-  const double x = ParseDecimal(s.m2mUserCoordinateX), y = ParseDecimal(s.m2mUserCoordinateY);
+  const double x = Measure_ParseDecimal(s.m2mUserCoordinateX, kSettingsTextBytes),
+               y = Measure_ParseDecimal(s.m2mUserCoordinateY, kSettingsTextBytes);
   if (s.m2mUserCoordinatesType == 0) return {static_cast<float>(x), static_cast<float>(y)};
   int st = 0;
   const int w = image ? NXR_GetImageWidth(image, &st) : 0, h = image ? NXR_GetImageHeight(image, &st) : 0;

@@ -81,6 +81,11 @@ void Measure_SaveMarkerDatums();
 int Measure_MarkerKindChecksDatums(int kind);
 int Measure_MarkerKindChecksLines(int kind);
 
+// A decimal text of at most `size` bytes as the C locale reads it, whatever
+// bytes follow the number (leading blanks and a '+' allowed); 0 when it
+// starts with no finite number.
+double Measure_ParseDecimal(const char* text, size_t size);
+
 // The fixed position of a settings record on an image, image pixels. The
 // texts are read as C-locale decimals whatever bytes follow.
 NXR_POINT_2Df Measure_FixedPosition(ImageBuffer* image, const MeasurementSettings& settings);
