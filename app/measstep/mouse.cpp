@@ -9,6 +9,7 @@
 #include "common/session.h"
 #include "display/display.h"
 #include "measstep/edit_modes.h"
+#include "measstep/page_markers.h"
 #include "measstep/sheet.h"
 #include "measstep/sheet_image.h"
 #include "platform/messages.h"
@@ -75,6 +76,43 @@ int EditMeasurementRoi(unsigned message, int x, int y) {
   return 1;
 }
 
+// The segment of the marker being set up, in the sheet: the first click
+// sets both ends, later ones and the moves between the end. It keeps the
+// direction it was drawn in.
+int EditMarkerSegment(unsigned message, int x, int y) {
+  const int marker = ProgTbxMeas_GetCurrentMarker();
+  std::array<int, 4>& segment = ProgTbxMeas_MarkerSetup(marker).segment;
+  const int clicks = ProgTbxMeas_GetSegmentClickCount();
+  if (message == plat::kWmLButtonDown && clicks == 0) segment = {x, y, x, y};
+  else segment[2] = x, segment[3] = y;
+  if (message == plat::kWmLButtonDown) {
+    ProgTbxMeas_SetSegmentClickCount(clicks + 1);
+    ProgTbxMeas_ShowMarkerSegment(ProgTbxMeas_Sheet().currentPage, marker);
+    if (clicks + 1 >= 2) ProgTbxMeas_EndSegmentPlacing();
+  }
+  // Redrawn after a click too, so the image never lags the page's fields.
+  Display_RefreshImage();
+  return 1;
+}
+
+// The current ROI of the marker being set up, in the record, as the
+// measurement ROI is edited.
+int EditMarkerRoi(unsigned message, int x, int y) {
+  const int marker = ProgTbxMeas_GetCurrentMarker(), k = ProgTbxMeas_GetMarkerROINumber();
+  std::array<int, 4> roi = ProgTbxMeas_GetMarkerROI(marker, k);
+  const int clicks = ProgTbxMeas_GetMarkerROIClickCount();
+  if (message == plat::kWmLButtonDown && clicks == 0) roi = {x, y, x, y};
+  else roi[2] = x, roi[1] = y;
+  ProgTbxMeas_SetMarkerROI(marker, k, roi);
+  if (message == plat::kWmLButtonDown) {
+    ProgTbxMeas_SetMarkerROIClickCount(clicks + 1);
+    ProgTbxMeas_ShowMarkerROI(ProgTbxMeas_Sheet().currentPage, marker, k);
+    if (clicks + 1 >= 2) ProgTbxMeas_EndMarkerROIPlacing();
+  }
+  Display_RefreshImage();
+  return 1;
+}
+
 }  // namespace
 
 int ProgTbxMeas_SheetMouseHook(plat::Window*, unsigned message, plat::WParam, plat::LParam lParam) {
@@ -89,12 +127,12 @@ int ProgTbxMeas_SheetMouseHook(plat::Window*, unsigned message, plat::WParam, pl
   if (!CursorPixel(lParam, &x, &y)) return 0;
   switch (mode) {
     case Mode::kRoi: return EditMeasurementRoi(message, x, y);
-    // The LASER ROIs, the marker segments and ROIs and the calipers segment
-    // are held by their pages, whose "Set" buttons arm these modes; until
-    // those pages are built no message is taken for them.
+    case Mode::kSegment: return EditMarkerSegment(message, x, y);
+    case Mode::kMarkerRoi: return EditMarkerRoi(message, x, y);
+    // The LASER ROIs and the calipers segment are held by their pages,
+    // whose "Set" buttons arm these modes; until those pages are built no
+    // message is taken for them.
     case Mode::kLaserRoi:
-    case Mode::kSegment:
-    case Mode::kMarkerRoi:
     case Mode::kCalipers:
     case Mode::kNone: break;
   }

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 
+#include "measstep/page_markers.h"
 #include "measstep/sheet.h"
 #include "measstep/sheet_image.h"
 #include "nxr/drawing.h"
@@ -20,15 +21,17 @@ enum class Drawn : unsigned char {
   kRoiSet,        // every measurement ROI
   kRoiSetByRois,  // every measurement ROI while the step is "Defined using ROIs"
   kCurrentRoi,
+  kMarkers,  // the marker being set up on the Marker-to-marker page
 };
 
-// Codes 0..50. The marker overlay (6), the LASER ROIs (16) and the calipers
+// Codes 0..50. The LASER ROIs (16) and the calipers
 // figures (30-33) need their pages' objects and draw nothing until those
 // pages hold them; the cable cross-section codes (8-12, 21-27) show the
 // current ROI without their page's preview for the same reason.
-constexpr Drawn N = Drawn::kNothing, S = Drawn::kRoiSet, D = Drawn::kRoiSetByRois, C = Drawn::kCurrentRoi;
+constexpr Drawn N = Drawn::kNothing, S = Drawn::kRoiSet, D = Drawn::kRoiSetByRois, C = Drawn::kCurrentRoi,
+                M = Drawn::kMarkers;
 constexpr std::array<Drawn, 51> kByCode = {
-    S, S, S, S, D, D, N, D, C, C,  // 0-9
+    S, S, S, S, D, D, M, D, C, C,  // 0-9
     C, C, C, D, N, N, N, S, S, N,  // 10-19
     N, C, C, C, C, C, C, C, N, N,  // 20-29
     N, N, N, N, N, C, C, N, C, C,  // 30-39
@@ -66,6 +69,7 @@ void ProgTbxMeas_DrawSheetOverlay(ImageBuffer* display) {
       [[fallthrough]];
     case Drawn::kRoiSet: DrawRoiSet(display, pens); return;
     case Drawn::kCurrentRoi: DrawRectangle(display, ProgTbxMeas_GetCurrentROIRectangle()); return;
+    case Drawn::kMarkers: ProgTbxMeas_DrawMarkerOverlay(display); return;
   }
 }
 
