@@ -681,7 +681,10 @@ void NumberRow(std::vector<plat::DialogItem>& items, int label, const char* text
     const int x = row < 11 ? 7 : 213, y = 26 + 11 * (row % 11);
     items.push_back(LeftText(kMkRowLabelFirst + row, kKindLabels[kind], x, y + 1, 140, 9));
     for (int marker = 0; marker < 2; ++marker)
-      if (const int id = kMkKindButtons[kind][marker]) items.push_back(RadioButton(id, "", x + 156 + 28 * marker, y, 10, 10));
+      // Plain radio buttons: the page checks each column itself, the two
+      // columns being two choices.
+      if (const int id = kMkKindButtons[kind][marker])
+        items.push_back({kButtonClass, id, "", x + 156 + 28 * marker, y, 10, 10, kBsRadioButton | kWsTabStop, 0});
   }
 
   items.push_back(GroupBox(kMkSetupGroup, "Setup Markers", 4, 150, 412, 296));

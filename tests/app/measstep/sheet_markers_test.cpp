@@ -152,8 +152,9 @@ TEST_F(MarkerPageTest, DatumNumbersStayWithinOneTo500) {
                          {kMkSaveDatum, "42", "42"}};
   for (const Typed& t : cases) {
     std::string shown;
+    Marker(0).save = 0;
     OnPage([&](plat::Window* sheet) {
-      if (t.field == kMkSaveDatum) Click(sheet, kMkSave);
+      if (t.field == kMkSaveDatum) Click(sheet, kMkSave);  // enables its "Datum #"
       Type(sheet, t.field, t.text);
       shown = TextOf(sheet, t.field);
     });
