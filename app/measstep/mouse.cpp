@@ -77,14 +77,18 @@ int EditMeasurementRoi(unsigned message, int x, int y) {
 }
 
 // The segment of the marker being set up, in the sheet: the first click
-// sets both ends, later ones and the moves between the end. It keeps the
-// direction it was drawn in.
+// sets both ends, the moves after it and the second click set the end. It
+// keeps the direction it was drawn in.
 int EditMarkerSegment(unsigned message, int x, int y) {
   const int marker = ProgTbxMeas_GetCurrentMarker();
   std::array<int, 4>& segment = ProgTbxMeas_MarkerSetup(marker).segment;
   const int clicks = ProgTbxMeas_GetSegmentClickCount();
-  if (message == plat::kWmLButtonDown && clicks == 0) segment = {x, y, x, y};
-  else segment[2] = x, segment[3] = y;
+  if (message == plat::kWmLButtonDown && clicks == 0) {
+    segment = {x, y, x, y};
+  } else {
+    segment[2] = x;
+    segment[3] = y;
+  }
   if (message == plat::kWmLButtonDown) {
     ProgTbxMeas_SetSegmentClickCount(clicks + 1);
     ProgTbxMeas_ShowMarkerSegment(ProgTbxMeas_Sheet().currentPage, marker);
@@ -101,8 +105,12 @@ int EditMarkerRoi(unsigned message, int x, int y) {
   const int marker = ProgTbxMeas_GetCurrentMarker(), k = ProgTbxMeas_GetMarkerROINumber();
   std::array<int, 4> roi = ProgTbxMeas_GetMarkerROI(marker, k);
   const int clicks = ProgTbxMeas_GetMarkerROIClickCount();
-  if (message == plat::kWmLButtonDown && clicks == 0) roi = {x, y, x, y};
-  else roi[2] = x, roi[1] = y;
+  if (message == plat::kWmLButtonDown && clicks == 0) {
+    roi = {x, y, x, y};
+  } else {
+    roi[2] = x;
+    roi[1] = y;
+  }
   ProgTbxMeas_SetMarkerROI(marker, k, roi);
   if (message == plat::kWmLButtonDown) {
     ProgTbxMeas_SetMarkerROIClickCount(clicks + 1);

@@ -21,12 +21,11 @@ enum class Drawn : unsigned char {
   kRoiSet,        // every measurement ROI
   kRoiSetByRois,  // every measurement ROI while the step is "Defined using ROIs"
   kCurrentRoi,
-  kMarkers,  // the marker being set up on the Marker-to-marker page
+  kMarkers,       // the marker being set up on the Marker-to-marker page
 };
 
-// Codes 0..50. The LASER ROIs (16) and the calipers
-// figures (30-33) need their pages' objects and draw nothing until those
-// pages hold them; the cable cross-section codes (8-12, 21-27) show the
+// Codes 0..50. The LASER ROIs (16) and the calipers figures (30-33) need
+// their pages' objects and draw nothing until those pages hold them; the cable cross-section codes (8-12, 21-27) show the
 // current ROI without their page's preview for the same reason.
 constexpr Drawn N = Drawn::kNothing, S = Drawn::kRoiSet, D = Drawn::kRoiSetByRois, C = Drawn::kCurrentRoi,
                 M = Drawn::kMarkers;
