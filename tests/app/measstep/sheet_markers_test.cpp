@@ -247,6 +247,7 @@ TEST_F(MarkerPageTest, EachKindEnablesItsGroups) {
 // be lowered; the sides change in the step at once, so a cancel keeps them.
 TEST_F(MarkerPageTest, RoiSidesMoveInTheStepWithinTheImage) {
   Marker(0).left[0] = 10, Marker(0).right[0] = 700, Marker(0).top[0] = 30, Marker(0).bottom[0] = 20;
+  plat::test::Answer("messagebox", 1);  // a 1-pixel-high ROI is too small
   std::vector<int> shown;
   OnPage(
       [&](plat::Window* sheet) {
@@ -268,6 +269,7 @@ TEST_F(MarkerPageTest, RoiSidesMoveInTheStepWithinTheImage) {
 
 TEST_F(MarkerPageTest, AShortSegmentIsReportedOnOk) {
   M().marker1Kind = 1;
+  plat::test::Answer("messagebox", 1);
   OnPage([&](plat::Window* sheet) {
     Type(sheet, kMkStartX, "0");
     Type(sheet, kMkStartY, "0");
