@@ -672,19 +672,19 @@ void NumberRow(std::vector<plat::DialogItem>& items, int label, const char* text
   std::vector<DialogItem> items = {RadioButton(kMkTool, "Marker-to-marker", 7, 4, 100, 10)};
   // The kind grid: two blocks of eleven rows, a label and one radio button
   // per marker that offers the kind.
-  items.push_back(CenterText(kMkHeadMarker1, "Marker #1", 150, 16, 30, 8));
-  items.push_back(CenterText(kMkHeadMarker2, "Marker #2", 178, 16, 30, 8));
-  items.push_back(CenterText(-1, "Marker #1", 356, 16, 30, 8));
-  items.push_back(CenterText(-1, "Marker #2", 384, 16, 30, 8));
+  items.push_back(CenterText(kMkHeadMarker1, "Marker #1", 125, 16, 40, 8));
+  items.push_back(CenterText(kMkHeadMarker2, "Marker #2", 165, 16, 40, 8));
+  items.push_back(CenterText(-1, "Marker #1", 331, 16, 40, 8));
+  items.push_back(CenterText(-1, "Marker #2", 371, 16, 40, 8));
   for (int row = 0; row < kMarkerKindCount; ++row) {
     const int kind = kRowKinds[row];
     const int x = row < 11 ? 7 : 213, y = 26 + 11 * (row % 11);
-    items.push_back(LeftText(kMkRowLabelFirst + row, kKindLabels[kind], x, y + 1, 140, 9));
+    items.push_back(LeftText(kMkRowLabelFirst + row, kKindLabels[kind], x, y + 1, 116, 9));
     for (int marker = 0; marker < 2; ++marker)
       // Plain radio buttons: the page checks each column itself, the two
       // columns being two choices.
       if (const int id = kMkKindButtons[kind][marker])
-        items.push_back({kButtonClass, id, "", x + 156 + 28 * marker, y, 10, 10, kBsRadioButton | kWsTabStop, 0});
+        items.push_back({kButtonClass, id, "", x + 133 + 40 * marker, y, 10, 10, kBsRadioButton | kWsTabStop, 0});
   }
 
   items.push_back(GroupBox(kMkSetupGroup, "Setup Markers", 4, 150, 412, 296));
