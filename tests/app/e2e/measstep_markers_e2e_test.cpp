@@ -102,6 +102,8 @@ TEST_F(MarkerToMarkerOnVirtualScreen, AFixedPositionAndAPointAreJoinedAndReporte
       "i=0; while ! grep -q 'Marker-to-marker' '" + results_file.string() + "' 2>/dev/null && [ $i -lt 200 ]; do"
       " sleep 0.1; i=$((i+1)); done\n"
       "sleep 1; shot ran\n"
+      // No line: the run stopped at an error box, which Return closes.
+      "grep -q 'Marker-to-marker' '" + results_file.string() + "' 2>/dev/null || { note line none; xdotool key Return; sleep 0.5; }\n"
       "exit_unsaved\n",
       {"QN_E2E_TOOLBOX_GEOMETRY=" + (out_ / "geometry").string()});
   ExpectMainWindow(results);
