@@ -11,6 +11,7 @@
 #include "measstep/calipers.h"
 #include "measstep/laser.h"
 #include "measstep/edit_modes.h"
+#include "measstep/page_markers.h"
 #include "measstep/sheet.h"
 #include "measstep/sheet_image.h"
 #include "platform/messages.h"
@@ -120,6 +121,51 @@ int EditLaserRoi(unsigned message, int x, int y) {
   return 1;
 }
 
+// The segment of the marker being set up, in the sheet: the first click
+// sets both ends, the moves after it and the second click set the end. It
+// keeps the direction it was drawn in.
+int EditMarkerSegment(unsigned message, int x, int y) {
+  const int marker = ProgTbxMeas_GetCurrentMarker();
+  std::array<int, 4>& segment = ProgTbxMeas_MarkerSetup(marker).segment;
+  const int clicks = ProgTbxMeas_GetSegmentClickCount();
+  if (message == plat::kWmLButtonDown && clicks == 0) {
+    segment = {x, y, x, y};
+  } else {
+    segment[2] = x;
+    segment[3] = y;
+  }
+  if (message == plat::kWmLButtonDown) {
+    ProgTbxMeas_SetSegmentClickCount(clicks + 1);
+    ProgTbxMeas_ShowMarkerSegment(ProgTbxMeas_Sheet().currentPage, marker);
+    if (clicks + 1 >= 2) ProgTbxMeas_EndSegmentPlacing();
+  }
+  // Redrawn after a click too, so the image never lags the page's fields.
+  Display_RefreshImage();
+  return 1;
+}
+
+// The current ROI of the marker being set up, in the record, as the
+// measurement ROI is edited.
+int EditMarkerRoi(unsigned message, int x, int y) {
+  const int marker = ProgTbxMeas_GetCurrentMarker(), k = ProgTbxMeas_GetMarkerROINumber();
+  std::array<int, 4> roi = ProgTbxMeas_GetMarkerROI(marker, k);
+  const int clicks = ProgTbxMeas_GetMarkerROIClickCount();
+  if (message == plat::kWmLButtonDown && clicks == 0) {
+    roi = {x, y, x, y};
+  } else {
+    roi[2] = x;
+    roi[1] = y;
+  }
+  ProgTbxMeas_SetMarkerROI(marker, k, roi);
+  if (message == plat::kWmLButtonDown) {
+    ProgTbxMeas_SetMarkerROIClickCount(clicks + 1);
+    ProgTbxMeas_ShowMarkerROI(ProgTbxMeas_Sheet().currentPage, marker, k);
+    if (clicks + 1 >= 2) ProgTbxMeas_EndMarkerROIPlacing();
+  }
+  Display_RefreshImage();
+  return 1;
+}
+
 }  // namespace
 
 int ProgTbxMeas_SheetMouseHook(plat::Window*, unsigned message, plat::WParam, plat::LParam lParam) {
@@ -136,11 +182,8 @@ int ProgTbxMeas_SheetMouseHook(plat::Window*, unsigned message, plat::WParam, pl
     case Mode::kRoi: return EditMeasurementRoi(message, x, y);
     case Mode::kCalipers: return EditCalipersSegment(message, x, y);
     case Mode::kLaserRoi: return EditLaserRoi(message, x, y);
-    // The marker segments and ROIs are held by their page, whose "Set"
-    // buttons arm these modes; until that page is built no message is
-    // taken for them.
-    case Mode::kSegment:
-    case Mode::kMarkerRoi:
+    case Mode::kSegment: return EditMarkerSegment(message, x, y);
+    case Mode::kMarkerRoi: return EditMarkerRoi(message, x, y);
     case Mode::kNone: break;
   }
   return 0;

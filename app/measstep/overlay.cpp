@@ -10,6 +10,7 @@
 #include "measstep/laser.h"
 #include "measstep/page_miscellaneous.h"
 #include "measstep/calipers.h"
+#include "measstep/page_markers.h"
 #include "measstep/sheet.h"
 #include "measstep/sheet_image.h"
 #include "nxr/drawing.h"
@@ -28,17 +29,16 @@ enum class Drawn : unsigned char {
   kLaserRoiSet,       // the LASER ROIs of the choice
   kCalipersOutToIn,   // the calipers segment with arrows from its ends inward
   kCalipersInToOut,   // the calipers segment with arrows from its middle outward
+  kMarkers,           // the marker being set up on the Marker-to-marker page
 };
 
-// Codes 0..50. The marker overlay (6) needs its page's objects and draws
-// nothing until that page holds them; the cable cross-section codes (8-12,
-// 21-27) show the current ROI without their page's preview for the same
-// reason.
+// Codes 0..50. The cable cross-section codes (8-12, 21-27) show the current
+// ROI without their page's preview while that page is not built.
 constexpr Drawn N = Drawn::kNothing, S = Drawn::kRoiSet, D = Drawn::kRoiSetByRois, C = Drawn::kCurrentRoi,
-                M = Drawn::kRoiSetByMiscRois, L = Drawn::kLaserRoiSet;
+                M = Drawn::kRoiSetByMiscRois, L = Drawn::kLaserRoiSet, K = Drawn::kMarkers;
 constexpr Drawn O = Drawn::kCalipersOutToIn, I = Drawn::kCalipersInToOut;
 constexpr std::array<Drawn, 51> kByCode = {
-    S, S, S, S, D, D, N, D, C, C,  // 0-9
+    S, S, S, S, D, D, K, D, C, C,  // 0-9
     C, C, C, D, N, N, L, S, S, N,  // 10-19
     N, C, C, C, C, C, C, C, N, N,  // 20-29
     O, I, O, I, N, C, C, N, C, C,  // 30-39
@@ -124,6 +124,7 @@ void ProgTbxMeas_DrawSheetOverlay(ImageBuffer* display) {
     case Drawn::kLaserRoiSet: DrawLaserRois(display, pens); return;
     case Drawn::kCalipersOutToIn: DrawCalipers(display, true); return;
     case Drawn::kCalipersInToOut: DrawCalipers(display, false); return;
+    case Drawn::kMarkers: ProgTbxMeas_DrawMarkerOverlay(display); return;
   }
 }
 

@@ -15,6 +15,8 @@
 #include "common/session.h"
 #include "display/display.h"
 #include "measstep/ids.h"
+#include "measstep/marker_fields.h"
+#include "measstep/page_markers.h"
 #include "measstep/page_miscellaneous.h"
 #include "measstep/sheet.h"
 #include "nxr/calibration.h"
@@ -188,20 +190,22 @@ void ProgTbxMeas_ClampROICount(plat::Window* page, int code) {
 
 void ProgTbxMeas_CheckROISizes() {
   const MeasurementSheetState& s = ProgTbxMeas_Sheet();
-  const StepMeasSettings& m = ProgTbxMeas_SheetRecord().settings.meas;
+  StepMeasSettings& m = ProgTbxMeas_SheetRecord().settings.meas;  // read only
   // The ROIs of the code and count the step will have once the sheet has
   // ended: the sheet's when it writes back, the step's own after a cancel.
   const bool sheets = s.writeBack == 1;
   const int code = sheets ? s.code : m.measurementCode;
   const int count = sheets ? s.roiCount : m.numberRegionsInterest;
-  const int marker1 = sheets ? s.marker1Kind : m.marker1Kind, marker2 = sheets ? s.marker2Kind : m.marker2Kind;
   bool small = false;
   switch (code) {
     case 6:
-      small = (ChecksMarker1(marker1) && AnyTooSmall(m.marker1RegionLeft, m.marker1RegionRight, m.marker1RegionTop,
-                                                     m.marker1RegionBottom, m.numberMarker1Regions)) ||
-              (ChecksMarker2(marker2) && AnyTooSmall(m.marker2RegionLeft, m.marker2RegionRight, m.marker2RegionTop,
-                                                     m.marker2RegionBottom, m.numberMarker2Regions));
+      for (int marker = 0; marker < 2 && !small; ++marker) {
+        MarkerRecordFields f = ProgTbxMeas_MarkerFields(m, marker);
+        const int kind = sheets ? ProgTbxMeas_GetMarkerKind(marker) : f.kind;
+        const int rois = sheets ? ProgTbxMeas_MarkerSetup(marker).roiCount : f.roiCount;
+        small = (marker == 0 ? ChecksMarker1(kind) : ChecksMarker2(kind)) &&
+                AnyTooSmall(f.left, f.right, f.top, f.bottom, rois);
+      }
       break;
     case 14: case 15: case 19: case 20: case 28: case 29: case 30: case 31: case 32: case 33: case 34: case 37:
     case 47: case 49: break;

@@ -11,6 +11,7 @@
 #include "measstep/calipers.h"
 #include "measstep/edit_modes.h"
 #include "measstep/laser.h"
+#include "measstep/page_markers.h"
 #include "measstep/sheet.h"
 #include "measstep/sheet_image.h"
 #include "nxr/drawing.h"
@@ -48,6 +49,7 @@ class SheetImageTest : public RuntimeTest {
   }
   void TearDown() override {
     ProgTbxMeas_Sheet() = MeasurementSheetState{};
+    ProgTbxMeas_MarkerPage() = MarkerPageState{};
     ProgTbxMeas_DisarmEditModes();
     GeneralPreferences_Set(DrawingDefaults{});
     RuntimeTest::TearDown();
@@ -155,7 +157,116 @@ TEST_F(SheetImageTest, NothingIsDrawnOnceTheSheetIsClosed) {
   EXPECT_EQ(Changed(Shown()), 0);
 }
 
+// Only the marker being set up is drawn, by its kind: marker #1's fixed
+// position as a plus, a segment as an arrow headed at its end, an ROI set
+// only while the marker is defined by ROIs.
+TEST_F(SheetImageTest, TheMarkerBeingSetUpIsDrawnByItsKind) {
+  MarkerPageState& page = ProgTbxMeas_MarkerPage();
+  page = MarkerPageState{};
+  ProgTbxMeas_Sheet().code = 6;
+  Meas().fixedPositionUnitsSelector = 1;
+  Meas().fixedMarkerPositionX = "100";
+  Meas().fixedMarkerPositionY = "50";
+  ProgTbxMeas_Sheet().marker1Kind = 3;
+  Picture p = Shown();
+  for (auto [x, y] : {std::pair{100, 50}, std::pair{97, 50}, std::pair{103, 50}, std::pair{100, 47}, std::pair{100, 53}})
+    EXPECT_TRUE(Same(p.At(x, y), kRed)) << "plus at " << x << "," << y;
+  EXPECT_TRUE(Same(p.At(97, 47), kGrey));
+
+  page.current = 1;
+  ProgTbxMeas_Sheet().marker2Kind = 3;  // marker #2 has no fixed position
+  EXPECT_EQ(Changed(Shown()), 0);
+
+  // A segment from (100, 100) to (300, 100): drawn along, headed at the end.
+  page.markers[1].segment = {100, 100, 300, 100};
+  for (int kind : {1, 2}) {
+    ProgTbxMeas_Sheet().marker2Kind = kind;
+    p = Shown();
+    EXPECT_TRUE(Same(p.At(200, 100), kRed)) << kind;
+    int nearStart = 0, nearEnd = 0;
+    for (int y = 90; y <= 110; ++y)
+      for (int x = 0; x < 15; ++x) {
+        nearStart += !Same(p.At(100 + x, y), kGrey) && y != 100;
+        nearEnd += !Same(p.At(300 - x, y), kGrey) && y != 100;
+      }
+    EXPECT_EQ(nearStart, 0) << kind;
+    EXPECT_GT(nearEnd, 4) << "the head at the end, kind " << kind;
+  }
+
+  // Kind 6 (marker #2): its ROI set, the current ROI red; nothing by datums.
+  page.markers[1].roiCount = 3;
+  page.markers[1].currentRoi = 2;
+  for (int k = 1; k <= 3; ++k) ProgTbxMeas_SetMarkerROI(1, k, {10 + 100 * k, 200, 60 + 100 * k, 150});
+  ProgTbxMeas_Sheet().marker2Kind = 6;
+  p = Shown();
+  EXPECT_TRUE(Outlined(p, {210, 200, 260, 150}, kRed));
+  EXPECT_TRUE(Outlined(p, {110, 200, 160, 150}, kCyan));
+  EXPECT_TRUE(Outlined(p, {310, 200, 360, 150}, kCyan));
+  page.markers[1].definedUsing = kMeasByDatums;
+  EXPECT_EQ(Changed(Shown()), 0);
+  ProgTbxMeas_Sheet().marker2Kind = 4;
+  EXPECT_EQ(Changed(Shown()), 0) << "a datum draws nothing";
+  page.current = 0;
+  ProgTbxMeas_Sheet().marker1Kind = 0;  // "Point": marker #1's current ROI alone
+  ProgTbxMeas_SetMarkerROI(0, 1, {20, 300, 80, 250});
+  p = Shown();
+  EXPECT_TRUE(Outlined(p, {20, 300, 80, 250}, kRed));
+  EXPECT_EQ(Changed(p), 2 * (61 + 51) - 4);
+}
+
 // ---- mouse ---------------------------------------------------------------------
+
+// "Set" of a marker's segment: the first click is the start, whatever the
+// second; the ends are clamped into the image when the mode ends.
+TEST_F(SheetImageTest, TwoClicksPlaceTheSegmentOfTheMarkerBeingSetUp) {
+  ProgTbxMeas_MarkerPage() = MarkerPageState{};
+  ProgTbxMeas_MarkerPage().current = 1;
+  ProgTbxMeas_StartSegmentPlacing();
+  EXPECT_EQ(At(plat::kWmMouseMove, 10, 10), 0) << "no click yet";
+  EXPECT_EQ(At(plat::kWmLButtonDown, 400, 300), 1);
+  EXPECT_THAT(ProgTbxMeas_MarkerSetup(1).segment, ElementsAre(400, 300, 400, 300));
+  EXPECT_EQ(At(plat::kWmMouseMove, 250, 260), 1);
+  EXPECT_THAT(ProgTbxMeas_MarkerSetup(1).segment, ElementsAre(400, 300, 250, 260));
+  EXPECT_EQ(At(plat::kWmLButtonDown, 100, 50), 1);
+  EXPECT_THAT(ProgTbxMeas_MarkerSetup(1).segment, ElementsAre(400, 300, 100, 50)) << "drawn right to left";
+  EXPECT_EQ(ProgTbxMeas_IsSegmentPlacing(), 0);
+  EXPECT_EQ(ProgTbxMeas_GetSegmentClickCount(), 0);
+  EXPECT_THAT(ProgTbxMeas_MarkerSetup(0).segment, ElementsAre(0, 0, 0, 0)) << "marker #1 untouched";
+
+  // A segment beyond a smaller image, set by hand, is clamped at the end.
+  ProgTbxMeas_MarkerSetup(1).segment = {-20, 900, 700, -3};
+  ProgTbxMeas_EndSegmentPlacing();
+  EXPECT_THAT(ProgTbxMeas_MarkerSetup(1).segment, ElementsAre(0, 479, 639, 0));
+}
+
+TEST_F(SheetImageTest, TwoClicksPlaceTheCurrentRoiOfTheMarkerInOrder) {
+  ProgTbxMeas_MarkerPage() = MarkerPageState{};
+  ProgTbxMeas_MarkerSetup(0).roiCount = 3;
+  ProgTbxMeas_MarkerSetup(0).currentRoi = 2;
+  ProgTbxMeas_SetMarkerROI(0, 1, {1, 2, 3, 0});
+  ProgTbxMeas_StartMarkerROIPlacing();
+  EXPECT_EQ(At(plat::kWmLButtonDown, 400, 300), 1);
+  EXPECT_EQ(At(plat::kWmMouseMove, 200, 250), 1);
+  EXPECT_THAT(ProgTbxMeas_GetMarkerROI(0, 2), ElementsAre(400, 250, 200, 300));
+  EXPECT_EQ(At(plat::kWmLButtonDown, 150, 100), 1);
+  EXPECT_THAT(ProgTbxMeas_GetMarkerROI(0, 2), ElementsAre(150, 300, 400, 100));
+  EXPECT_EQ(Meas().marker1RegionLeft[1], 150) << "in the record";
+  EXPECT_THAT(ProgTbxMeas_GetMarkerROI(0, 1), ElementsAre(1, 2, 3, 0));
+  EXPECT_EQ(ProgTbxMeas_IsMarkerROIPlacing(), 0);
+  EXPECT_EQ(At(plat::kWmLButtonDown, 10, 10), 0) << "the mode has ended";
+}
+
+// The fixed order: a marker segment armed and not yet clicked keeps the
+// marker ROI mode from taking moves, and takes the click itself.
+TEST_F(SheetImageTest, TheMarkerSegmentComesBeforeTheMarkerRoi) {
+  ProgTbxMeas_MarkerPage() = MarkerPageState{};
+  ProgTbxMeas_EditModes().markerRoi = {1, 1};
+  ProgTbxMeas_StartSegmentPlacing();
+  EXPECT_EQ(At(plat::kWmMouseMove, 200, 200), 0);
+  EXPECT_EQ(At(plat::kWmLButtonDown, 200, 200), 1);
+  EXPECT_EQ(ProgTbxMeas_GetSegmentClickCount(), 1);
+  EXPECT_EQ(ProgTbxMeas_GetMarkerROIClickCount(), 1);
+}
 
 TEST_F(SheetImageTest, TwoClicksOnOnePixelMakeAOnePixelRoi) {
   ProgTbxMeas_StartROIEditing();

@@ -1,0 +1,131 @@
+// A marker-to-marker distance set up on the "Measurement Settings" sheet of
+// the real program on a virtual X server: marker #1 a fixed position typed
+// in pixels, shown as a plus on the main image while the sheet is open;
+// marker #2 a point whose ROI is set with two clicks; the step runs and
+// writes its line into the data file.
+//
+// The toolbox's buttons are found as in the toolbox test (this executable,
+// started with QN_E2E_TOOLBOX_GEOMETRY, becomes the program). The page is
+// the sheet's third tab; its controls are clicked where its template puts
+// them below the tab strip.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+#include <string>
+
+#include "generalsteps/ids.h"
+#include "measstep/ids.h"
+#include "measstep/ids_markers.h"
+#include "measstep/sheet.h"
+#include "platform/dialogs.h"
+#include "support/program_on_screen.h"
+#include "support/toolbox_script.h"
+#include "toolbox/ids.h"
+#include "toolbox/kind_selector.h"
+#include "toolbox/step_record.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using qntest::Image;
+
+int BaseUnitX() { return static_cast<int>(plat::LoWord(static_cast<plat::WParam>(plat::GetDialogBaseUnits()))); }
+int BaseUnitY() { return static_cast<int>(plat::HiWord(static_cast<plat::WParam>(plat::GetDialogBaseUnits()))); }
+
+// The page's client origin in the sheet: below the tab strip (4 units in,
+// 14 high) and 2 pixels more.
+int PageLeft() { return 4 * BaseUnitX() / 4; }
+int PageTop() { return (4 + 14) * BaseUnitY() / 8 + 2; }
+
+std::string OnMarkers(int id, int dx, int dy) {
+  return qntest::DialogPoint(app::kMeasPageTemplates[app::kMeasPageMarkers], id, PageLeft(), PageTop(), dx, dy);
+}
+
+// The third tab, "Marker-to-marker", after "General" and "Calipers".
+std::string ThirdTab() { return std::to_string(PageLeft() + 188) + " " + std::to_string(11 * BaseUnitY() / 8); }
+
+bool Red(std::uint32_t c) { return c == 0xFF0000u; }
+
+// A plus of red pixels: its centre and two pixels each way along both axes,
+// the diagonals clear. 1 when one stands in the box.
+bool RedPlusIn(const Image& shot, int x0, int y0, int x1, int y1) {
+  for (int y = y0 + 3; y < y1 - 3; ++y)
+    for (int x = x0 + 3; x < x1 - 3; ++x) {
+      bool plus = Red(shot.At(x, y)) && !Red(shot.At(x + 2, y + 2)) && !Red(shot.At(x - 2, y - 2));
+      for (int k = 1; k <= 2 && plus; ++k)
+        plus = Red(shot.At(x + k, y)) && Red(shot.At(x - k, y)) && Red(shot.At(x, y + k)) && Red(shot.At(x, y - k));
+      if (plus) return true;
+    }
+  return false;
+}
+
+class MarkerToMarkerOnVirtualScreen : public qntest::ProgramOnScreen {};
+
+// Needs the run of code 6 to report its line: until the marker kinds are
+// in, the step reports that it cannot be executed and no line is written.
+TEST_F(MarkerToMarkerOnVirtualScreen, AFixedPositionAndAPointAreJoinedAndReported) {
+  MakeProgramFolder("/proc/self/exe");
+  const fs::path results_file = dir_ / "results.txt";
+  const std::string radio = qntest::In(app::kSelectorDialog, app::ProgTbx_KindRadioId(app::kStepMeasurement));
+  const std::string dataFile = qntest::In(app::kSelectorDialog, app::ProgTbx_KindRadioId(app::kStepDataFile));
+  auto results = Run(
+      qntest::ToolboxScript() +
+      "\"$1\" > \"$out/program.log\" 2>&1 & pid=$!\n"
+      "main=$(find_window '^Quarnel\\(r\\) ZoZuza$') || no_main\n"
+      "sleep 1.5; open_toolbox\n"
+      "selector 0 \"" + dataFile + "\" '^Data File$' && {\n"
+      "  set_field \"$d\" \"" + qntest::In(app::kDataFileDialog, app::kDfFile) + "\" '" + results_file.string() + "'\n"
+      "  ok_both '^Data File$'; }\n"
+      "selector 1 \"" + radio + "\" '^Measurement Settings$' && {\n"
+      // Beside the main image, which the plus and the clicks need.
+      "  xdotool windowmove \"$d\" 400 0; sleep 0.5\n"
+      "  click \"$d\" \"" + ThirdTab() + "\"; sleep 0.5\n"
+      "  click \"$d\" \"" + OnMarkers(app::kMkTool, 5, 5) + "\"\n"
+      "  click \"$d\" \"" + OnMarkers(app::kMkKindButtons[3][0], 4, 4) + "\"\n"  // marker #1: Fixed position
+      "  set_field \"$d\" \"" + OnMarkers(app::kMkX, 20, 6) + "\" 100\n"
+      "  set_field \"$d\" \"" + OnMarkers(app::kMkY, 20, 6) + "\" 50\n"
+      "  xdotool mousemove 300 400; shot plus\n"
+      "  click \"$d\" \"" + OnMarkers(app::kMkMarkerSpin, 5, 3) + "\"\n"         // up: marker #2
+      "  click \"$d\" \"" + OnMarkers(app::kMkKindButtons[0][1], 4, 4) + "\"\n"  // marker #2: Point
+      "  click \"$d\" \"" + OnMarkers(app::kMkRoiSet, 10, 5) + "\"\n"
+      "  xdotool mousemove 60 80 click 1; sleep 0.5; xdotool mousemove 120 120; sleep 0.3\n"
+      "  xdotool mousemove 180 160 click 1; sleep 0.7\n"
+      // The sheet's own OK, 70 x 23 pixels at 405 from its right edge and
+      // 55 above its bottom; then the selector's OK.
+      "  g=$(geometry \"$d\"); w=${g%x*}; h=${g#*x}\n"
+      "  click \"$d\" \"$((w - 405 + 35)) $((h - 55 + 11))\"; wait_gone '^Measurement Settings$'; sleep 0.5\n"
+      "  xdotool windowfocus \"$s\"; sleep 0.3; xdotool key Return; wait_gone '^Program Toolbox: Select Tool$'; sleep 0.5\n"
+      "}\n"
+      "iterations 1\n"
+      "sleep 0.5; xdotool mousemove $(at run) click 1\n"
+      "i=0; while ! grep -q 'Marker-to-marker' '" + results_file.string() + "' 2>/dev/null && [ $i -lt 200 ]; do"
+      " sleep 0.1; i=$((i+1)); done\n"
+      "sleep 1; shot ran\n"
+      // No line: the run stopped at an error box, which Return closes.
+      "grep -q 'Marker-to-marker' '" + results_file.string() + "' 2>/dev/null || { note line none; xdotool key Return; sleep 0.5; }\n"
+      "exit_unsaved\n",
+      {"QN_E2E_TOOLBOX_GEOMETRY=" + (out_ / "geometry").string()});
+  ExpectMainWindow(results);
+  for (const char* step : {"settings0", "settings1"}) EXPECT_EQ(One(results, step), "open") << step << "\n" << output;
+
+  // While the sheet was open the main image (left of the sheet) showed
+  // marker #1's plus.
+  Image plus;
+  ASSERT_TRUE(qntest::ReadPpm(out_ / "plus.ppm", &plus)) << output;
+  EXPECT_TRUE(RedPlusIn(plus, 0, 20, 400, 520)) << "no plus at the fixed position on the main image";
+  const fs::path artefacts = qntest::ArtefactFolder(bin_);
+  fs::create_directories(artefacts);
+  std::error_code ignored;  // the picture is for people to look at
+  fs::copy_file(out_ / "ran.ppm", artefacts / "marker_to_marker_ran.ppm", fs::copy_options::overwrite_existing, ignored);
+
+  const std::string data = qntest::ReadAll(results_file);
+  const size_t at = data.find("Step 2 - Marker-to-marker Straight-line distance = ");
+  ASSERT_NE(at, std::string::npos) << data << "\n" << output;
+  const std::string line = data.substr(at, data.find('\r', at) - at);
+  EXPECT_TRUE(std::regex_match(line, std::regex("Step 2 - Marker-to-marker Straight-line distance = -?[0-9.]+ "
+                                                "(inch|mil|millimeter|micron|pixel)  (PASS|FAIL)")))
+      << line;
+}
+
+}  // namespace
