@@ -197,12 +197,13 @@ TEST_F(MeasurementSheetOnVirtualScreen, APointToPointDistanceSetWithTheMouseRuns
 
 // The tab of a page in the sheet's strip, "x y" in the sheet: tabs lie side
 // by side from the strip's left end (4 units in), each its caption's width
-// and 24 pixels of padding; a caption is taken at the dialog font's average
-// character width.
+// and 23 pixels of padding; the tabs' captions run at about 0.85 of the
+// dialog font's average character width (as the sheet shows them).
 std::string TabOf(int page) {
+  auto width = [](int i) { return static_cast<int>(std::strlen(app::kMeasPageCaptions[i])) * BaseUnitX() * 17 / 20 + 23; };
   int x = 4 * BaseUnitX() / 4;
-  for (int i = 0; i < page; ++i) x += static_cast<int>(std::strlen(app::kMeasPageCaptions[i])) * BaseUnitX() + 24;
-  x += (static_cast<int>(std::strlen(app::kMeasPageCaptions[page])) * BaseUnitX() + 24) / 2;
+  for (int i = 0; i < page; ++i) x += width(i);
+  x += width(page) / 2;
   return std::to_string(x) + " " + std::to_string(4 * BaseUnitY() / 8 + 7 * BaseUnitY() / 8);
 }
 
@@ -258,6 +259,13 @@ TEST_F(MeasurementSheetOnVirtualScreen, AThresholdedCircleSetWithTheMouseIsFitte
       "  shot circle_page\n"
       "  sheet_ok\n"
       "}\n"
+      // What the step draws stays on the image after the run.
+      "xdotool windowfocus \"$t\"; sleep 0.3; xdotool key F10; sleep 0.5; xdotool key Right Right; sleep 0.3;"
+      " xdotool key Down; sleep 0.5; xdotool key Return\n"
+      "if o=$(find_window '^Program Toolbox Options$'); then sleep 0.7\n"
+      "  click \"$o\" \"" + qntest::In(app::kOptionsDialog, app::kOptRemoveAnnotations) + "\"\n"
+      "  xdotool key Return; wait_gone '^Program Toolbox Options$'\n"
+      "else note annotations none; fi\n"
       "run_until 'Diameter' '" + results_file.string() + "'\n"
       "sleep 1; shot ran\n"
       "exit_unsaved\n",
@@ -265,6 +273,7 @@ TEST_F(MeasurementSheetOnVirtualScreen, AThresholdedCircleSetWithTheMouseIsFitte
   ExpectMainWindow(results);
   for (const char* step : {"settings0", "settings1"}) EXPECT_EQ(One(results, step), "open") << step << "\n" << output;
   EXPECT_EQ(One(results, "exit"), "0") << output;
+  EXPECT_EQ(One(results, "annotations"), "(none)") << output;
 
   const std::string data = qntest::ReadAll(results_file);
   const size_t at = data.find("Step 2 - Diameter = ");

@@ -13,8 +13,10 @@
 namespace app {
 namespace {
 
+using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
+using ::testing::Not;
 
 constexpr const char* kNotExecutable =
     "Step 2: \"Measurement\" steps cannot be executed by this version of the program.";
@@ -39,8 +41,8 @@ TEST_F(RunDispatchTest, CodesWithoutAToolFailAndEffectOnlyCodesFireNothing) {
     RunStep();
     EXPECT_EQ(FiredOutputs(), fired);
   }
-  // The line finder and the edge break are not in this version.
-  EXPECT_THAT(BoxTexts(), ElementsAre(kNotExecutable, kNotExecutable));
+  // The line finder and the edge break run (and report what they miss on the ramp).
+  EXPECT_THAT(BoxTexts(), Not(Contains(kNotExecutable)));
 }
 
 TEST_F(RunDispatchTest, CodesWhoseToolIsNotBuiltReportItAndFail) {

@@ -61,6 +61,7 @@ class RunLineToolsTest : public MeasRunTest {
 };
 
 TEST_F(RunLineToolsTest, TheLineFinderStoresTheHoughLineOrTheRefinedOneWithTheStagePosition) {
+  UseImage(1000);  // one straight edge, which the refinement keeps
   prepare = [] { ProgTbx_ProgramAxisPositions()[0] = 2, ProgTbx_ProgramAxisPositions()[2] = 6; };
   for (const int refine : {0, 1}) {
     SCOPED_TRACE(refine);
@@ -140,7 +141,7 @@ TEST_F(RunLineToolsTest, TheEdgeBreakSavesTheHoughLineAndTheBreakPointAsADatum) 
   EXPECT_EQ(d.referenceX, 0);
   EXPECT_EQ(d.currentX, expected.x);
   EXPECT_EQ(d.currentY, expected.y);
-  EXPECT_NEAR(d.currentY, 140, 3);
+  EXPECT_EQ(d.currentX, 159.5f);  // on the part's edge
   EXPECT_EQ(d.referenceStage[1], 7);
   EXPECT_EQ(d.currentStage[1], 4);
   EXPECT_THAT(BoxTexts(), IsEmpty());

@@ -25,7 +25,7 @@ struct Disc {
 bool Dark(const std::vector<Disc>& discs, int x, int y) {
   for (const Disc& d : discs) {
     const double r2 = (x - d.x) * (x - d.x) + (y - d.y) * (y - d.y);
-    if (r2 <= d.outer * d.outer && r2 > d.inner * d.inner) return true;
+    if (r2 <= d.outer * d.outer && (d.inner <= 0 || r2 > d.inner * d.inner)) return true;
   }
   return false;
 }
