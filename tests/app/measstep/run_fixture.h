@@ -23,6 +23,7 @@
 #include "nxr/measurement.h"
 #include "settings/general_preferences.h"
 #include "settings/units.h"
+#include "toolbox/program_image.h"
 #include "toolbox/result_variables.h"
 
 namespace app {
@@ -35,6 +36,7 @@ class MeasRunTest : public GeneralStepTest {
     linearBefore = Units_GetLinearUnit(), angleBefore = Units_GetAngleUnit();
     UseUnits(kUnitPixel, kAngleDegrees, 1.0f);
     MotionControl_ResetStageForTest();
+    ProgTbx_ProgramAxisPositions().fill(0);  // no stage travel unless a test sets one
     App_ReplaceCurrentImage(Ramp(320, 240));
     MakeProgram(2, kStepMeasurement);
     ProgTbx_Program().steps[0].kind = kStepWait;
@@ -51,6 +53,7 @@ class MeasRunTest : public GeneralStepTest {
     Units_SetCurrentScaleSource(&Calibration_GetCurrentScaleXY);
     Units_SetUnits(linearBefore, angleBefore);
     MotionControl_ResetStageForTest();
+    ProgTbx_ProgramAxisPositions().fill(0);
     GeneralStepTest::TearDown();
   }
 
