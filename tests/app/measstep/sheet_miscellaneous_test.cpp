@@ -14,7 +14,7 @@ using ::testing::ElementsAre;
 
 constexpr int kMisc = kMeasPageMiscellaneous;
 
-int Tool(int code) {
+int MiscTool(int code) {
   for (int i = 0; i < 9; ++i)
     if (kMiscToolCodes[i] == code) return kMiscToolFirst + i;
   return 0;
@@ -33,11 +33,11 @@ TEST_F(MeasMiscSheetTest, RollPinsThenParallelismSetTheirCountsAndGroups) {
   int datumsAfter = 0;
   Run([&](plat::Window* sheet) {
     Show(sheet, kMisc);
-    Click(sheet, Tool(46));
+    Click(sheet, MiscTool(46));
     rois = NumberOf(sheet, kMeasRoiCount);
     byLines = plat::test::IsEnabled(On(sheet, kMiscByLines));
     returned = plat::test::IsEnabled(On(sheet, kMiscReturnedHorizontal));
-    Click(sheet, Tool(20));
+    Click(sheet, MiscTool(20));
     byLinesAfter = plat::test::IsEnabled(On(sheet, kMiscByLines));
     additional = plat::test::IsEnabled(On(sheet, kMiscSettings));
     datumsAfter = NumberOf(sheet, kMiscDatumCount);
@@ -116,7 +116,8 @@ TEST_F(MeasMiscSheetTest, CaptionsAndTheRs232Device) {
     criteria = TextOf(sheet, kMiscCriteriaLabel);
     radius = TextOf(sheet, kMiscRadiusLabel);
     description = TextOf(sheet, kMiscDescription);
-    Click(sheet, Tool(49));
+    Click(sheet, MiscTool(49));
+    plat::test::Answer("messagebox", plat::kIdOk);
     Show(sheet, kMeasPageGeneral);  // leaving the page checks the device
     Press(sheet, kMeasSheetCancel);
   });
