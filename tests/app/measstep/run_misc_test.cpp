@@ -165,8 +165,9 @@ TEST_F(RunFormTest, TheProjectedPointLiesTheDistanceFromPointThreeTowardsPointFo
   // Against the perpendicular through point 3 (x = 100): the projected
   // point (600, 200) is 5 mm off, not the 9 mm of point 4 itself.
   EXPECT_NEAR(Measure(19, {100, 200}, {1000, 200}), 5.0, 1e-3);
-  // Points 3 and 4 together: point 4 stays.
-  EXPECT_NEAR(Measure(19, {300, 200}, {300, 200}), 2.0, 1e-3);
+  // Points 3 and 4 together: point 4 stays on the perpendicular through
+  // point 3 (moved along angle 0 it would stand 5 mm off).
+  EXPECT_NEAR(Measure(19, {300, 200}, {300, 200}), 0.0, 1e-3);
 }
 
 TEST_F(RunFormTest, AnUndefinedDatumGivesTheUndefinedValueAndFails) {

@@ -14,7 +14,7 @@ using ::testing::ElementsAre;
 
 constexpr int kMisc = kMeasPageMiscellaneous;
 
-// The fixture's own MiscTool() names the General page's radios.
+// The fixture's own Tool() names the General page's radios.
 int MiscTool(int code) {
   for (int i = 0; i < 9; ++i)
     if (kMiscToolCodes[i] == code) return kMiscToolFirst + i;
@@ -118,6 +118,7 @@ TEST_F(MeasMiscSheetTest, CaptionsAndTheRs232Device) {
     radius = TextOf(sheet, kMiscRadiusLabel);
     description = TextOf(sheet, kMiscDescription);
     Click(sheet, MiscTool(49));
+    plat::test::Answer("messagebox", plat::kIdOk);
     Show(sheet, kMeasPageGeneral);  // leaving the page checks the device
     Press(sheet, kMeasSheetCancel);
   });
