@@ -33,7 +33,10 @@ namespace app {
 namespace {
 
 constexpr int kCode = 6;
-constexpr int kTemplateHeight = 584;  // dialog units: more than the sheet shows
+// The kind grid is one column of rows, its longest names whole; what
+// follows it stands kGridShift lower than it was laid out below.
+constexpr int kGridShift = 122;
+constexpr int kTemplateHeight = 584 + kGridShift;  // dialog units: more than the sheet shows
 // The kinds in the order of the grid's rows.
 constexpr int kRowKinds[kMarkerKindCount] = {0, 1, 2, 4, 3, 5, 6, 10, 7, 11, 12, 13, 8, 9, 14, 15, 16, 17, 18, 19, 20, 21};
 constexpr const char* kKindLabels[kMarkerKindCount] = {
@@ -672,20 +675,19 @@ void NumberRow(std::vector<plat::DialogItem>& items, int label, const char* text
   std::vector<DialogItem> items = {RadioButton(kMkTool, "Marker-to-marker", 7, 4, 100, 10)};
   // The kind grid: two blocks of eleven rows, a label and one radio button
   // per marker that offers the kind.
-  items.push_back(CenterText(kMkHeadMarker1, "Marker #1", 125, 16, 40, 8));
-  items.push_back(CenterText(kMkHeadMarker2, "Marker #2", 165, 16, 40, 8));
-  items.push_back(CenterText(-1, "Marker #1", 331, 16, 40, 8));
-  items.push_back(CenterText(-1, "Marker #2", 371, 16, 40, 8));
+  items.push_back(CenterText(kMkHeadMarker1, "Marker #1", 300, 16, 40, 8));
+  items.push_back(CenterText(kMkHeadMarker2, "Marker #2", 340, 16, 40, 8));
   for (int row = 0; row < kMarkerKindCount; ++row) {
     const int kind = kRowKinds[row];
-    const int x = row < 11 ? 7 : 213, y = 26 + 11 * (row % 11);
-    items.push_back(LeftText(kMkRowLabelFirst + row, kKindLabels[kind], x, y + 1, 116, 9));
+    const int x = 7, y = 26 + 11 * row;
+    items.push_back(LeftText(kMkRowLabelFirst + row, kKindLabels[kind], x, y + 1, 280, 9));
     for (int marker = 0; marker < 2; ++marker)
       // Plain radio buttons: the page checks each column itself, the two
       // columns being two choices.
       if (const int id = kMkKindButtons[kind][marker])
-        items.push_back({kButtonClass, id, "", x + 133 + 40 * marker, y, 10, 10, kBsRadioButton | kWsTabStop, 0});
+        items.push_back({kButtonClass, id, "", x + 308 + 40 * marker, y, 10, 10, kBsRadioButton | kWsTabStop, 0});
   }
+  const size_t belowGrid = items.size();
 
   items.push_back(GroupBox(kMkSetupGroup, "Setup Markers", 4, 150, 412, 296));
   NumberRow(items, kMkMarkerLabel, "Marker #:", kMkMarker, kMkMarkerSpin, 10, 160, 36, kEsReadOnly);
@@ -766,6 +768,7 @@ void NumberRow(std::vector<plat::DialogItem>& items, int label, const char* text
   items.push_back(LeftText(kMeasMinimumLabel, "Minimum value:", 280, 539, 130, 10));
   items.push_back(EditBox(kMeasMinimum, "", 280, 550, 80, 12));
 
+  for (size_t i = belowGrid; i < items.size(); ++i) items[i].y += kGridShift;
   for (const DialogItem& item : items)
     if (item.id > 0) AllControls().push_back(item.id);
   DialogTemplate t;
