@@ -19,6 +19,7 @@
 #include "measstep/ids_markers.h"
 #include "measstep/sheet.h"
 #include "platform/dialogs.h"
+#include "support/measurement_sheet.h"
 #include "support/program_on_screen.h"
 #include "support/toolbox_script.h"
 #include "toolbox/ids.h"
@@ -30,20 +31,12 @@ namespace {
 namespace fs = std::filesystem;
 using qntest::Image;
 
-int BaseUnitX() { return static_cast<int>(plat::LoWord(static_cast<plat::WParam>(plat::GetDialogBaseUnits()))); }
-int BaseUnitY() { return static_cast<int>(plat::HiWord(static_cast<plat::WParam>(plat::GetDialogBaseUnits()))); }
-
-// The page's client origin in the sheet: below the tab strip (4 units in,
-// 14 high) and 2 pixels more.
-int PageLeft() { return 4 * BaseUnitX() / 4; }
-int PageTop() { return (4 + 14) * BaseUnitY() / 8 + 2; }
-
-std::string OnMarkers(int id, int dx, int dy) {
-  return qntest::DialogPoint(app::kMeasPageTemplates[app::kMeasPageMarkers], id, PageLeft(), PageTop(), dx, dy);
-}
+std::string OnMarkers(int id, int dx, int dy) { return qntest::OnSheetPage(app::kMeasPageMarkers, id, dx, dy); }
 
 // The third tab, "Marker-to-marker", after "General" and "Calipers".
-std::string ThirdTab() { return std::to_string(PageLeft() + 188) + " " + std::to_string(11 * BaseUnitY() / 8); }
+std::string ThirdTab() {
+  return std::to_string(qntest::SheetPageLeft() + 188) + " " + std::to_string(11 * qntest::SheetBaseUnitY() / 8);
+}
 
 bool Red(std::uint32_t c) { return c == 0xFF0000u; }
 

@@ -28,6 +28,7 @@
 #include "nxr/lifecycle.h"
 #include "measstep/sheet.h"
 #include "platform/dialogs.h"
+#include "support/measurement_sheet.h"
 #include "support/program_on_screen.h"
 #include "support/toolbox_script.h"
 #include "generalsteps/ids.h"
@@ -40,18 +41,10 @@ namespace {
 namespace fs = std::filesystem;
 using qntest::Image;
 
-int BaseUnitX() { return static_cast<int>(plat::LoWord(static_cast<plat::WParam>(plat::GetDialogBaseUnits()))); }
-int BaseUnitY() { return static_cast<int>(plat::HiWord(static_cast<plat::WParam>(plat::GetDialogBaseUnits()))); }
+using qntest::OnSheetPage;
+using qntest::SheetTab;
 
-// The page's client origin in the sheet: below the tab strip (4 units in,
-// 14 high) and 2 pixels more.
-int PageLeft() { return 4 * BaseUnitX() / 4; }
-int PageTop() { return (4 + 14) * BaseUnitY() / 8 + 2; }
-
-// "x y" of a point (dx, dy) into a control of a page, in the sheet.
-std::string OnPage(int page, int id, int dx, int dy) {
-  return qntest::DialogPoint(app::kMeasPageTemplates[page], id, PageLeft(), PageTop(), dx, dy);
-}
+std::string OnPage(int page, int id, int dx, int dy) { return OnSheetPage(page, id, dx, dy); }
 std::string OnGeneral(int id, int dx, int dy) { return OnPage(app::kMeasPageGeneral, id, dx, dy); }
 
 // Dark pixels in the square of side 8 whose top-left corner is (x, y):
@@ -195,18 +188,6 @@ TEST_F(MeasurementSheetOnVirtualScreen, APointToPointDistanceSetWithTheMouseRuns
   EXPECT_GT(cyan, 100) << "no cyan second ROI on the main image";
 }
 
-// The tab of a page in the sheet's strip, "x y" in the sheet: tabs lie side
-// by side from the strip's left end (4 units in), each its caption's width
-// and 23 pixels of padding; the tabs' captions run at about 0.85 of the
-// dialog font's average character width (as the sheet shows them).
-std::string TabOf(int page) {
-  auto width = [](int i) { return static_cast<int>(std::strlen(app::kMeasPageCaptions[i])) * BaseUnitX() * 17 / 20 + 23; };
-  int x = 4 * BaseUnitX() / 4;
-  for (int i = 0; i < page; ++i) x += width(i);
-  x += width(page) / 2;
-  return std::to_string(x) + " " + std::to_string(4 * BaseUnitY() / 8 + 7 * BaseUnitY() / 8);
-}
-
 // A thresholded circle as a user sets it up: unit pixel, a picture of a dark
 // disc open, a Data File step, then a Measurement step whose Circle page
 // chooses "Diameter of thresholded circle" and whose ROI is set with two
@@ -248,7 +229,7 @@ TEST_F(MeasurementSheetOnVirtualScreen, AThresholdedCircleSetWithTheMouseIsFitte
       DataFileStep(results_file) +
       "selector 1 \"" + radio + "\" '^Measurement Settings$' && {\n"
       "  xdotool windowmove \"$d\" 400 0; sleep 0.5\n"
-      "  click \"$d\" \"" + TabOf(app::kMeasPageCircle) + "\"; sleep 0.5\n"
+      "  click \"$d\" \"" + SheetTab(app::kMeasPageCircle) + "\"; sleep 0.5\n"
       "  click \"$d\" \"" + on(app::kMeasCircleDiameter, 6, 5) + "\"\n"
       "  set_field \"$d\" \"" + on(app::kMeasMaximum, 20, 5) + "\" 90\n"
       "  set_field \"$d\" \"" + on(app::kMeasNominal, 20, 5) + "\" 80\n"
@@ -323,7 +304,7 @@ TEST_F(MeasurementSheetOnVirtualScreen, ACalipersSegmentSetWithTheMouseShowsItsA
       "selector 1 \"" + radio + "\" '^Measurement Settings$' && {\n"
       // Beside the main image, which the clicks need.
       "  xdotool windowmove \"$d\" 400 0; sleep 0.5\n"
-      "  click \"$d\" \"" + TabOf(app::kMeasPageCalipers) + "\"; sleep 0.5\n"
+      "  click \"$d\" \"" + SheetTab(app::kMeasPageCalipers) + "\"; sleep 0.5\n"
       "  click \"$d\" \"" + OnPage(app::kMeasPageCalipers, app::kMeasCalToolFirst, 20, 5) + "\"\n"
       "  click \"$d\" \"" + OnPage(app::kMeasPageCalipers, app::kMeasCalSet, 10, 5) + "\"\n"
       "  xdotool mousemove 60 120 click 1; sleep 0.5; xdotool mousemove 120 120; sleep 0.3\n"

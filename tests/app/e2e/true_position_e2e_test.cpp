@@ -16,6 +16,7 @@
 #include "measstep/ids.h"
 #include "measstep/ids_true_position.h"
 #include "measstep/sheet.h"
+#include "support/measurement_sheet.h"
 #include "support/program_on_screen.h"
 #include "support/toolbox_script.h"
 #include "toolbox/kind_selector.h"
@@ -26,22 +27,15 @@ namespace {
 namespace fs = std::filesystem;
 using qntest::Image;
 
-int BaseUnitX() { return static_cast<int>(plat::LoWord(static_cast<plat::WParam>(plat::GetDialogBaseUnits()))); }
-int BaseUnitY() { return static_cast<int>(plat::HiWord(static_cast<plat::WParam>(plat::GetDialogBaseUnits()))); }
+using qntest::SheetPageLeft;
+using qntest::SheetPageTop;
 
-// The page's client origin in the sheet: below the tab strip.
-int PageLeft() { return 4 * BaseUnitX() / 4; }
-int PageTop() { return (4 + 14) * BaseUnitY() / 8 + 2; }
-
-std::string OnPage(int id, int dx, int dy) {
-  return qntest::DialogPoint(app::kMeasPageTemplates[app::kMeasPageTruePosition], id, PageLeft(), PageTop(), dx,
-                             dy);
-}
+std::string OnPage(int id, int dx, int dy) { return qntest::OnSheetPage(app::kMeasPageTruePosition, id, dx, dy); }
 // The page's tab control lies at (10, 140) pixels in the page, 70
 // character widths wide (and two frames); its two tabs share the width.
 std::string OnSecondTab() {
   const int width = 70 * app::App_MeasureDesktopFont().charWidth;
-  return std::to_string(PageLeft() + 10 + width * 3 / 4) + " " + std::to_string(PageTop() + 150);
+  return std::to_string(SheetPageLeft() + 10 + width * 3 / 4) + " " + std::to_string(SheetPageTop() + 150);
 }
 
 // Text pixels (darker than the dialog face) in a rectangle of the shot.
@@ -101,11 +95,11 @@ TEST_F(TruePositionOnVirtualScreen, TheNonCircularTabShowsItsNominalLineAndActua
   // border), at 28 character heights; on the Cylindrical tab that place
   // lies empty inside "Set Nominal (Point)".
   const app::DesktopFontMetrics m = app::App_MeasureDesktopFont();
-  const int x = PageLeft() + 5 * m.charWidth + 6, y = PageTop() + 28 * m.height - m.height / 2;
+  const int x = SheetPageLeft() + 5 * m.charWidth + 6, y = SheetPageTop() + 28 * m.height - m.height / 2;
   EXPECT_GT(TextPixels(noncircular, x, y, 5 * m.charWidth, m.height), 8) << output;
   EXPECT_LT(TextPixels(cylindrical, x, y, 5 * m.charWidth, m.height), 3) << output;
   // The nominal group's caption, "Set Nominal (Line)", stands on both.
-  const int captionY = PageTop() + 13 * m.height - m.height / 2;
+  const int captionY = SheetPageTop() + 13 * m.height - m.height / 2;
   EXPECT_GT(TextPixels(noncircular, x, captionY, 5 * m.charWidth, m.height), 8) << output;
 }
 

@@ -1,0 +1,45 @@
+// Where the "Measurement Settings" sheet puts things, for end-to-end
+// scripts: its pages' controls and its tabs, in pixels of the sheet.
+#pragma once
+
+#include <cstring>
+#include <string>
+
+#include "measstep/ids.h"
+#include "platform/dialogs.h"
+#include "support/dialog_points.h"
+
+namespace qntest {
+
+inline int SheetBaseUnitX() {
+  return static_cast<int>(plat::LoWord(static_cast<plat::WParam>(plat::GetDialogBaseUnits())));
+}
+inline int SheetBaseUnitY() {
+  return static_cast<int>(plat::HiWord(static_cast<plat::WParam>(plat::GetDialogBaseUnits())));
+}
+
+// A page's client origin in the sheet: below the tab strip (4 units in,
+// 14 high) and 2 pixels more.
+inline int SheetPageLeft() { return 4 * SheetBaseUnitX() / 4; }
+inline int SheetPageTop() { return (4 + 14) * SheetBaseUnitY() / 8 + 2; }
+
+// "x y" of a point (dx, dy) into a control of a page, in the sheet.
+inline std::string OnSheetPage(int page, int id, int dx, int dy) {
+  return DialogPoint(app::kMeasPageTemplates[page], id, SheetPageLeft(), SheetPageTop(), dx, dy);
+}
+
+// The tab of a page in the sheet's strip, "x y" in the sheet: tabs lie side
+// by side from the strip's left end (4 units in), each its caption's width
+// and 23 pixels of padding; the tabs' captions run at about 0.85 of the
+// dialog font's average character width (as the sheet shows them).
+inline std::string SheetTab(int page) {
+  auto width = [](int i) {
+    return static_cast<int>(std::strlen(app::kMeasPageCaptions[i])) * SheetBaseUnitX() * 17 / 20 + 23;
+  };
+  int x = SheetPageLeft();
+  for (int i = 0; i < page; ++i) x += width(i);
+  x += width(page) / 2;
+  return std::to_string(x) + " " + std::to_string(4 * SheetBaseUnitY() / 8 + 7 * SheetBaseUnitY() / 8);
+}
+
+}  // namespace qntest
