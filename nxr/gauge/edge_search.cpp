@@ -187,13 +187,25 @@ int FindEdgeAlongSegment(const ImageBuffer* image, NXR_POINT_2Df first, NXR_POIN
     Extremes forward, backward;
     const bool haveForward = ScanRising(profile, n, s, threshold, &forward);
     const bool haveBackward = ScanRisingBackward(profile, s, threshold, &backward);
-    if (!haveForward && !haveBackward) return NXR_NO_EDGE_FOUND;
+    // The two scans start at s, so a rise passing through s is cut in two,
+    // each half may stay below the threshold, and the edge nearest the
+    // start - the one a probe centred on an edge is after - would be
+    // missed. That rise, taken whole, is a third candidate.
+    int foot = s, top = s;
+    while (foot > 0 && profile[foot - 1] < profile[foot]) --foot;
+    while (top < n - 1 && profile[top + 1] > profile[top]) ++top;
+    const bool haveThrough = profile[top] - profile[foot] >= threshold;
+    if (!haveForward && !haveBackward && !haveThrough) return NXR_NO_EDGE_FOUND;
     const float pf = haveForward ? Refine(diff, StrongestBetween(diff, forward.minIndex, forward.maxIndex), n) : 0.0f;
     const float pb = haveBackward ? Refine(diff, StrongestBetween(diff, backward.minIndex, backward.maxIndex), n) : 0.0f;
     if (haveForward && haveBackward)
       p = std::fabs(pb - s0) < std::fabs(pf - s0) ? pb : pf;
     else
       p = haveForward ? pf : pb;
+    if (haveThrough) {
+      const float pt = Refine(diff, StrongestBetween(diff, foot, top), n);
+      if ((!haveForward && !haveBackward) || std::fabs(pt - s0) < std::fabs(p - s0)) p = pt;
+    }
   }
   *fraction = p / static_cast<float>(n - 1);
   return NXR_OK;

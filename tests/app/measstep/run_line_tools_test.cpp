@@ -141,7 +141,10 @@ TEST_F(RunLineToolsTest, TheEdgeBreakSavesTheHoughLineAndTheBreakPointAsADatum) 
   EXPECT_EQ(d.referenceX, 0);
   EXPECT_EQ(d.currentX, expected.x);
   EXPECT_EQ(d.currentY, expected.y);
-  EXPECT_EQ(d.currentX, 159.5f);  // on the part's edge
+  EXPECT_NEAR(d.currentX, 159.5, 0.1);  // on the part's edge
+  // Coming down from the end that deviates, the first probe whose edge is
+  // back within 5 pixels of the line is where the edge steps out.
+  EXPECT_NEAR(d.currentY, 139.5, 1.0);
   EXPECT_EQ(d.referenceStage[1], 7);
   EXPECT_EQ(d.currentStage[1], 4);
   EXPECT_THAT(BoxTexts(), IsEmpty());
@@ -180,6 +183,25 @@ TEST_F(RunLineToolsTest, AStraightEdgeHasNoBreakTheLineIsKeptAndTheDatumUntouche
   EXPECT_EQ(Line3Defined(), 1);
   EXPECT_EQ(ProgTbx_Datums().defined[8], 0);
   EXPECT_EQ(Datum9().currentX, 33);
+}
+
+TEST_F(RunLineToolsTest, AChordTooShortToWalkReportsOnlyThatNoBreakWasFound) {
+  // A diagonal edge x + y = 110 that cuts only the ROI's lower left corner.
+  int st = 0;
+  ImageBuffer* image = NXR_CreateImageBuffer(320, 240, &st);
+  std::vector<unsigned char> pixels;
+  for (int y = 0; y < 240; ++y)
+    for (int x = 0; x < 320; ++x) pixels.insert(pixels.end(), 3, x + y < 110 ? 20 : 230);
+  NXR_SetImageData(image, pixels.data(), 320, 240);
+  Prepare(image);
+  App_ReplaceCurrentImage(image);
+  M().measurementCode = 48;
+  M().edgeCoefficient0010 = 0.3f;
+  SetRoi(97, 150, 10, 60);
+  RunStep();
+  EXPECT_THAT(BoxTexts(), ElementsAre("Edge break not found"));
+  EXPECT_EQ(Line3Defined(), 1);
+  EXPECT_EQ(ProgTbx_Datums().defined[8], 0);
 }
 
 TEST_F(RunLineToolsTest, NumbersOutsideTheTablesAreReportedAndWriteNothing) {

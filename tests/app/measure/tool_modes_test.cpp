@@ -12,6 +12,7 @@
 #include "measure/line_tool.h"
 #include "measure/pathline.h"
 #include "measure/roll_pin.h"
+#include "nxr/drawing.h"
 #include "nxr/pixels.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
@@ -177,6 +178,49 @@ TEST_F(ToolModes, SearchReportsGoToTheStepWhileAProgramIsPaused) {
   DataPack_SetProgramHooks({});
   EXPECT_EQ(stepErrors, std::vector<std::string>{"Edge Break Measurement: Unable to locate qualifying edge break"});
   EXPECT_TRUE(Boxes().empty());
+}
+
+TEST_F(ToolModes, AnEndDeviationEqualToTheThresholdCountsAsOffTheLine) {
+  // Straight up to y = 120, then leaning away: one end of the line deviates.
+  SetImage(EdgeImage(120, 0.5));
+  ImageBuffer* image = App_CurrentImage();
+  ASSERT_EQ(NXR_MeasurementCreateStructure(image), 0);
+  const ROI roi{100, 150, 240, 10};
+  int st = 0;
+  const float units = NXR_GetLinearUnitsCoefficient(image, &st);
+  auto search = [&](float threshold, NXR_POINT_2Df* endDeviations = nullptr) {
+    int lineFound = 0, breakFound = 0;
+    NormalFormLine line{0, 0};
+    NXR_POINT_2Df point{0, 0};
+    Measure_FindLineAndEdgeBreak(image, roi, &lineFound, &breakFound, &line, &point, 0.3f, threshold, units);
+    EXPECT_EQ(lineFound, 1);
+    if (endDeviations) {
+      // The ends' deviations as the search probes them (one metre a pixel).
+      NXR_POINT_2Df a{0, 0}, b{0, 0}, edge{0, 0};
+      int extrema = 0, hitA = 0, hitB = 0;
+      float offsetA = 0, offsetB = 0;
+      EXPECT_EQ(NXR_GetExtremePointsOfLineBoundedByROI(image, line, &roi, &a, &b, &extrema), 0);
+      EXPECT_EQ(Measure_ProbeEdgeAcrossLine(image, a, &edge, &offsetA, &hitA), 0);
+      EXPECT_EQ(Measure_ProbeEdgeAcrossLine(image, b, &edge, &offsetB, &hitB), 0);
+      EXPECT_EQ(hitA + hitB, 2);
+      *endDeviations = {std::fabs(offsetA), std::fabs(offsetB)};
+    }
+    return breakFound;
+  };
+  const std::string noBreak = "Edge Break Measurement: Unable to locate qualifying edge break";
+  plat::test::Answer("messagebox", plat::kIdOk);
+  plat::test::Answer("messagebox", plat::kIdOk);
+  NXR_POINT_2Df ends{0, 0};
+  search(1000.0f, &ends);
+  const float larger = std::max(ends.x, ends.y);
+  ASSERT_GT(larger, 2.0f);
+  // Just above the larger deviation both ends count as on the line...
+  EXPECT_EQ(search(std::nextafter(larger, 1e9f)), 0);
+  EXPECT_EQ(Boxes(), (std::vector<std::string>{noBreak, noBreak}));
+  // ...at exactly it that end is off the line and the walk starts there.
+  EXPECT_EQ(search(larger), 1);
+  EXPECT_EQ(Boxes().size(), 2u);
+  NXR_MeasurementDestroyStructure(image);
 }
 
 // ---- LASER profiling --------------------------------------------------------------

@@ -96,6 +96,28 @@ TEST_F(EdgesTest, NearestSearchPrefersTheEdgeClosestToTheStart) {
   EXPECT_NEAR(p.x, 47.5f, 0.2f);
 }
 
+TEST_F(EdgesTest, NearestSearchSeesARiseThroughTheStartWhole) {
+  // The start sample lies half way up the step: each side of it rises by
+  // about half the step, below a threshold of 200, the whole step by 255.
+  ImageBuffer* image = StepImage();
+  for (const float fraction : {0.5625f, 0.575f}) {
+    SCOPED_TRACE(fraction);
+    int status = -1;
+    float position = 0;
+    const NXR_POINT_2Df p = NXR_MeasurementGetEdgePointAlongLineSegment(image, {10, 8}, {50, 8}, 0, 200, 1,
+                                                                        &position, 0, fraction, &status);
+    ASSERT_EQ(status, 0);
+    EXPECT_NEAR(p.x, 31.5f, 0.3f);
+  }
+  // Too small a step is still no edge, wherever the search starts.
+  ImageBuffer* faint = MakeImage(64, 16);
+  Paint(faint, [](int x, int) { return x >= 32 ? 150.0 : 0.0; });
+  int status = -1;
+  float position = 0;
+  NXR_MeasurementGetEdgePointAlongLineSegment(faint, {10, 8}, {50, 8}, 0, 200, 1, &position, 0, 0.575f, &status);
+  EXPECT_EQ(status, 49);
+}
+
 // Anti-aliased step edges at known fractional columns: each pixel holds the
 // mean over its area of a step blurred as a lens would render it (Gaussian,
 // sigma 1.2 pixels). Pixel centres sit at integer x.
