@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <regex>
 #include <string>
 #include <vector>
@@ -23,11 +24,13 @@
 #include "measstep/ids.h"
 #include "measstep/ids_calipers.h"
 #include "measstep/ids_circle.h"
+#include "measstep/ids_miscellaneous.h"
 #include "nxr/files.h"
 #include "nxr/image.h"
 #include "nxr/lifecycle.h"
 #include "measstep/sheet.h"
 #include "platform/dialogs.h"
+#include "support/instrument_peer.h"
 #include "support/measurement_sheet.h"
 #include "support/program_on_screen.h"
 #include "support/toolbox_script.h"
@@ -346,6 +349,62 @@ TEST_F(MeasurementSheetOnVirtualScreen, ACalipersSegmentSetWithTheMouseShowsItsA
   for (int y = 115; y <= 125; ++y)
     for (int x = 60; x <= 180; ++x) newRed += segment.At(x, y) == 0xFF0000u && before.At(x, y) != 0xFF0000u;
   EXPECT_GT(newRed, 110) << "no red segment on the main image";
+}
+
+// An RS-232 gauge read by a step: the instrument simulator on a pseudo-
+// terminal pair answers "12.345" and the instrument file names it device 1
+// on COM1. Unit pixel, a Data File step, then a Measurement step whose
+// Miscellaneous page chooses "RS-232/COM Port Measurement", device 1,
+// tolerances 10 to 15; Run. The gauge got the request and the step's line
+// judges its value, shown with the unit's decimals.
+TEST_F(MeasurementSheetOnVirtualScreen, AnRs232GaugeValueIsRequestedJudgedAndReported) {
+  qntest::InstrumentPeer peer;
+  ASSERT_EQ(peer.Start(1, "12.345"), "");
+  MakeProgramFolder("/proc/self/exe");
+  std::ofstream(program_ / "qnZoZuza.rs232", std::ios::binary)
+      << "Quarnel(r) ZoZuza\n\nVersion 17.06(r) 21/May./2025\nnotice\n\nGauge\nM\n1\n1\n9600,n,8,1\n300\n";
+  const fs::path results_file = dir_ / "results.txt";
+  const std::string radio = qntest::In(app::kSelectorDialog, app::ProgTbx_KindRadioId(app::kStepMeasurement));
+  auto on = [](int id, int dx, int dy) { return OnPage(app::kMeasPageMiscellaneous, id, dx, dy); };
+  auto results = Run(
+      RunScript() +
+      "\"$1\" > \"$out/program.log\" 2>&1 & pid=$!\n"
+      "main=$(find_window '^Quarnel\\(r\\) ZoZuza$') || no_main\n"
+      "sleep 1.5\n"
+      // Settings > Units...: Pixels, four below the Inches the dialog starts on.
+      "xdotool mousemove 290 8 click 1; sleep 0.7\n"
+      "xdotool mousemove 311 119 click 1\n"
+      "if u=$(find_window '^Settings : Units$'); then sleep 0.3; xdotool key Down Down Down Down space; sleep 0.2;"
+      " xdotool key Return; sleep 1; else note units none; fi\n"
+      "open_toolbox\n" +
+      DataFileStep(results_file) +
+      "selector 1 \"" + radio + "\" '^Measurement Settings$' && {\n"
+      "  xdotool windowmove \"$d\" 400 0; sleep 0.5\n"
+      "  click \"$d\" \"" + SheetTab(app::kMeasPageMiscellaneous) + "\"; sleep 0.5\n"
+      "  click \"$d\" \"" + on(app::kMiscToolFirst + 8, 6, 5) + "\"\n"
+      "  set_field \"$d\" \"" + on(app::kMiscDevice, 10, 5) + "\" 1\n"
+      "  set_field \"$d\" \"" + on(app::kMeasMaximum, 20, 5) + "\" 15\n"
+      "  set_field \"$d\" \"" + on(app::kMeasNominal, 20, 5) + "\" 12\n"
+      "  set_field \"$d\" \"" + on(app::kMeasMinimum, 20, 5) + "\" 10\n"
+      "  shot misc_page\n"
+      "  sheet_ok\n"
+      "}\n"
+      "run_until 'RS-232' '" + results_file.string() + "'\n"
+      "sleep 1; shot ran\n"
+      "exit_unsaved\n",
+      {"QN_E2E_TOOLBOX_GEOMETRY=" + (out_ / "geometry").string()});
+  ExpectMainWindow(results);
+  for (const char* step : {"settings0", "settings1"}) EXPECT_EQ(One(results, step), "open") << step << "\n" << output;
+  EXPECT_EQ(One(results, "units"), "(none)") << output;
+  EXPECT_EQ(One(results, "exit"), "0") << output;
+  EXPECT_EQ(peer.Transcript(), "M \r");
+
+  const std::string data = qntest::ReadAll(results_file);
+  const size_t at = data.find("Step 2 - RS-232/COM Port Measurement = ");
+  ASSERT_NE(at, std::string::npos) << data << "\n" << output;
+  const std::string line = data.substr(at, data.find('\r', at) - at);
+  EXPECT_TRUE(std::regex_match(line, std::regex("Step 2 - RS-232/COM Port Measurement = 12\\.3[0-9]* pixel  PASS")))
+      << line;
 }
 
 }  // namespace
