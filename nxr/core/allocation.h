@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <new>
 #include <stdexcept>
@@ -77,6 +78,21 @@ template <typename T>
 std::unique_ptr<T[]> NewArrayOrNull(std::size_t n) {
   if (n > SIZE_MAX / sizeof(T) || !AllocationPermitted()) return nullptr;
   return std::unique_ptr<T[]>(new (std::nothrow) T[n]);
+}
+
+// n zeroed elements of a trivial type, or null when memory runs out. A
+// large block comes straight from the system as zero pages, so a sparse
+// table (a vote accumulator) is not written through once before use.
+struct FreeDeleter {
+  void operator()(void* p) const { std::free(p); }
+};
+template <typename T>
+using ZeroedArray = std::unique_ptr<T[], FreeDeleter>;
+template <typename T>
+ZeroedArray<T> ZeroedArrayOrNull(std::size_t n) {
+  static_assert(std::is_trivial_v<T>);
+  if (n > SIZE_MAX / sizeof(T) || !AllocationPermitted()) return nullptr;
+  return ZeroedArray<T>(static_cast<T*>(std::calloc(n == 0 ? 1 : n, sizeof(T))));
 }
 
 }  // namespace nxr

@@ -18,7 +18,7 @@ int LineHough::Build(const ROI& region, int angleCount, int distancesPerPixel) {
   rowMin_ = -diagonal;
   rowStep_ = 2.0f * diagonal / static_cast<float>(rows_ - 1);
   std::size_t cells = 0;
-  if (!ElementCount(rows_, angles_, sizeof(int), &cells) || !TryAssign(votes_, cells, 0) ||
+  if (!ElementCount(rows_, angles_, sizeof(int), &cells) || !(votes_ = ZeroedArrayOrNull<int>(cells)) ||
       !TryAssign(sines_, static_cast<std::size_t>(angles_)) ||
       !TryAssign(cosines_, static_cast<std::size_t>(angles_)) ||
       !TryAssign(binOfAngle_, static_cast<std::size_t>(angles_)))
@@ -45,7 +45,7 @@ void LineHough::Vote(int x, int y) {
     const int row = static_cast<int>((rho - rowMin_) / rowStep_) + 1;
     binOfAngle_[k] = std::clamp(row, 0, rows_ - 1);
   }
-  int* column = votes_.data();
+  int* column = votes_.get();
   for (int k = 0; k < angles_; ++k, column += rows_) ++column[binOfAngle_[k]];
 }
 

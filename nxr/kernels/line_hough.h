@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "nxr/core/allocation.h"
 #include "nxr/measurement.h"
 #include "nxr/types.h"
 
@@ -42,7 +43,7 @@ class LineHough {
   int angles_ = 0;
   int rows_ = 0;
   float rowMin_ = 0.0f, rowStep_ = 0.0f;
-  std::vector<int> votes_;  // angle k holds rows 0 .. rows_ - 1
+  ZeroedArray<int> votes_;  // angle k holds rows 0 .. rows_ - 1
   std::vector<float> sines_, cosines_;
   std::vector<int> binOfAngle_;  // one sample's rows, before they are counted
 };

@@ -66,11 +66,11 @@ int NXR_HoughTransform_FindLine(ImageBuffer* image, ROI* roi, int grayscaleVaria
   scalar.reset();
 
   nxr::LineHough lines;
-  std::vector<float> magnitudes;
   const std::size_t voters = static_cast<std::size_t>(r.right - r.left + 1) *
                              static_cast<std::size_t>(r.top - r.bottom + 1);
-  if (lines.Build(r, kAngles, 3) != 0 || !nxr::TryAssign(magnitudes, voters))
-    return NXR_OUT_OF_MEMORY;
+  // Every element is written below before the percentile reads it.
+  auto magnitudes = nxr::NewArrayOrNull<float>(voters);
+  if (lines.Build(r, kAngles, 3) != 0 || !magnitudes) return NXR_OUT_OF_MEMORY;
 
   // Voting threshold: a fraction of the strongest magnitude, but never below
   // the 60th percentile, so at most the upper 40 percent (and ties) vote.
@@ -85,9 +85,8 @@ int NXR_HoughTransform_FindLine(ImageBuffer* image, ROI* roi, int grayscaleVaria
     }
   }
   if (!(strongest > 0.0f)) return NXR_NO_EDGE_FOUND;
-  const auto at = static_cast<std::size_t>(static_cast<float>(magnitudes.size()) * 0.6f);
-  std::nth_element(magnitudes.begin(), magnitudes.begin() + static_cast<std::ptrdiff_t>(at),
-                   magnitudes.end());
+  const auto at = static_cast<std::size_t>(static_cast<float>(voters) * 0.6f);
+  std::nth_element(magnitudes.get(), magnitudes.get() + at, magnitudes.get() + voters);
   const float threshold = std::max(fraction * strongest, magnitudes[at]);
 
   for (int y = r.bottom; y <= r.top; ++y) {
