@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdio>
 
+#include "common/menu_state.h"
 #include "common/placement.h"
 #include "common/session.h"
 #include "io/ids.h"
@@ -94,12 +95,6 @@ void Scroll(plat::Window* w, unsigned code, int track) {
   plat::InvalidateRect(w, nullptr, true);
 }
 
-void CheckLogItem(bool open) {
-  if (plat::Window* main = App_MainWindow())
-    if (plat::Menu* menu = plat::GetMenu(main))
-      plat::CheckMenuItem(menu, kCmdRemoteCommLog, plat::kMfByCommand | (open ? plat::kMfChecked : plat::kMfUnchecked));
-}
-
 plat::LResult Proc(plat::Window* w, unsigned message, plat::WParam wParam, plat::LParam lParam) {
   switch (message) {
     case plat::kWmCreate:
@@ -160,7 +155,7 @@ void RemoteLog_ToggleWindow() {
   if (plat::Window* open = gWindow.exchange(nullptr)) {
     App_RememberPlacement(open, gPlacement);
     plat::DestroyWindow(open);
-    CheckLogItem(false);
+    App_CheckMenuCommand(kCmdRemoteCommLog, false);
     return;
   }
   plat::Window* w = plat::CreateWindowEx(0, kRemoteLogWindowClass, "Remote Program Communication",
@@ -171,7 +166,7 @@ void RemoteLog_ToggleWindow() {
   gNotifyPending.store(0);
   gWindow.store(w);
   RemoteLog_UpdateEnableChecks(RemoteCommEnabledFlag());
-  CheckLogItem(true);
+  App_CheckMenuCommand(kCmdRemoteCommLog, true);
   plat::ShowWindow(w, plat::kSwShow);
   plat::UpdateWindow(w);
 }

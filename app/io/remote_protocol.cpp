@@ -46,6 +46,16 @@ std::optional<int> ParseInt(std::string_view text) {
   return static_cast<int>(*v);
 }
 
+// "<keyword> <text>\n" with CR and LF in the text made blanks.
+std::string Compose(const std::string& keyword, std::string_view text) {
+  std::string line = keyword;
+  if (!text.empty()) {
+    line += ' ';
+    for (const char c : text) line.push_back(c == '\r' || c == '\n' ? ' ' : c);
+  }
+  return line + '\n';
+}
+
 const char* StateWord(int runState) {
   switch (runState) {
     case 1: return "RUNNING";
@@ -187,19 +197,11 @@ RemoteKeywords RemoteProtocol_DefaultKeywords() {
 }
 
 std::string RemoteProtocol_Line(const std::string& keyword, std::string_view text) {
-  std::string line = keyword;
-  if (!text.empty()) {
-    line += ' ';
-    const std::size_t start = line.size();
-    line.append(text.substr(0, kRemoteTextLimit));
-    for (std::size_t i = start; i < line.size(); ++i)
-      if (line[i] == '\r' || line[i] == '\n') line[i] = ' ';
-  }
-  return line + '\n';
+  return Compose(keyword, text.substr(0, kRemoteTextLimit));
 }
 
 std::string RemoteProtocol_ErrorLine(const RemoteKeywords& keywords, std::string_view text) {
-  return RemoteProtocol_Line(keywords[kKwError], "| " + std::string(text.substr(0, kRemoteTextLimit)));
+  return Compose(keywords[kKwError], "| " + std::string(text.substr(0, kRemoteTextLimit)));
 }
 
 std::string RemoteProtocol_StatusLine(const RemoteKeywords& keywords, int runState, const std::string& programPath) {

@@ -99,14 +99,14 @@ std::intptr_t Proc(plat::Window* dialog, unsigned message, plat::WParam wParam, 
       plat::EditBox(kRpcBindAddress, "", 172, 43, 83, 12),
       plat::CheckBox(kRpcStatusReplies, "Send status replies", 7, 61, 110, 12),
       plat::CheckBox(kRpcErrorReplies, "Send error replies", 135, 61, 110, 12),
-      plat::LeftText(-1, "Heartbeat (seconds, 0 none)", 7, 81, 110, 9),
+      plat::LeftText(-1, "Heartbeat (seconds, 0 none)", 7, 81, 125, 9),
       plat::EditBox(kRpcHeartbeat, "", 135, 79, 35, 12),
       plat::LeftText(-1, "Reply keywords", 7, 99, 110, 9),
   };
   for (int k = 0; k < kRemoteKeywordCount; ++k) {
     const int x = k % 2 == 0 ? 7 : 135, y = 113 + 16 * (k / 2);
-    items.push_back(plat::LeftText(-1, kKeywordLabels[k], x, y + 2, 48, 9));
-    items.push_back(plat::EditBox(kRpcKeywordFirst + k, "", x + 50, y, 70, 12));
+    items.push_back(plat::LeftText(-1, kKeywordLabels[k], x, y + 2, 55, 9));
+    items.push_back(plat::EditBox(kRpcKeywordFirst + k, "", x + 57, y, 63, 12));
   }
   const int y = 113 + 16 * 4 + 6;
   IoSettingsDialog_AddButtons(items, y, 205);

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <map>
 
+#include "frame/dispatch.h"
 #include "io/remote_comm.h"
 #include "io/remote_log.h"
 #include "io/remote_protocol.h"
@@ -352,9 +353,12 @@ TEST_F(RemoteComm, DisablingClosesTheListenerAndIsKeptInTheFile) {
   const uint16_t port = FreePort();
   WriteTcp(port);
   ASSERT_EQ(Start(), 1);
+  RemoteComm_RegisterLogWindowClass();
+  plat::AppendMenu(menu, 0, kCmdRemoteCommLog, "log");
   RemoteComm_ToggleLogWindow();
   plat::Window* log = RemoteLog_Window();
   ASSERT_NE(log, nullptr);
+  EXPECT_TRUE(MenuChecked(kCmdRemoteCommLog));
   const auto checked = [&](unsigned id) {
     return (plat::GetMenuState(plat::GetMenu(log), id, plat::kMfByCommand) & plat::kMfChecked) != 0;
   };
@@ -375,6 +379,8 @@ TEST_F(RemoteComm, DisablingClosesTheListenerAndIsKeptInTheFile) {
 
   // A restart stays disabled; enabling undoes it all.
   RemoteComm_Shutdown();
+  EXPECT_EQ(RemoteLog_Window(), nullptr);
+  EXPECT_FALSE(MenuChecked(kCmdRemoteCommLog));
   ASSERT_EQ(Start(), 1);
   EXPECT_EQ(RemoteCommEnabledFlag(), 0);
   RemoteComm_SetEnabled(main, 1);
@@ -385,6 +391,20 @@ TEST_F(RemoteComm, DisablingClosesTheListenerAndIsKeptInTheFile) {
   ASSERT_TRUE(peer.Connect(port));
   peer.Send("STATUS\n");
   EXPECT_EQ(peer.Take(1), Lines{"QNOL_STATUS STOPPED\n"});
+}
+
+TEST_F(RemoteComm, TheLogWindowIsRefusedWhileAProgramRuns) {
+  RemoteComm_RegisterLogWindowClass();
+  Session_SetRunState(kRunRunning);
+  plat::test::Answer("messagebox", plat::kIdOk);
+  App_RunCommand(main, kCmdRemoteCommLog);
+  const auto requests = plat::test::Requests();
+  ASSERT_FALSE(requests.empty());
+  EXPECT_EQ(requests.back().text, "You must first stop the program to be\nable to carry out this operation.");
+  EXPECT_EQ(RemoteLog_Window(), nullptr);
+  Session_SetRunState(kRunStopped);
+  App_RunCommand(main, kCmdRemoteCommLog);
+  EXPECT_NE(RemoteLog_Window(), nullptr);
 }
 
 TEST_F(RemoteComm, TheLogKeepsTheLastTenThousandLines) {
