@@ -101,7 +101,7 @@ void Send(const std::string& line, RemoteLogKind kind = RemoteLogKind::kSent) {
 }
 
 void SendReply(const std::string& line) {
-  const std::string& errorKeyword = Settings().keywords[kKwError];
+  const std::string errorKeyword = Settings().keywords[kKwError];
   const bool error = line.compare(0, errorKeyword.size() + 1, errorKeyword + " ") == 0;
   Send(line, error ? RemoteLogKind::kError : RemoteLogKind::kSent);
 }
