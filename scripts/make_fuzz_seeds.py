@@ -294,6 +294,22 @@ def device_file_seeds():
     put("ai_file", "not_finite", header + b"2\r\n1\r\n0\r\n16\r\nnan\r\n1e40\r\n")
 
 
+def remote_seeds():
+    """Remote program communication: its settings file and a peer's bytes."""
+    header = b"Quarnel(r) ZoZuza\r\n\r\nVersion 17.06(r) 21/May./2025\r\n\r\n\r\n"
+    put("remote_settings", "disabled", header + b"0\r\n")
+    put("remote_settings", "tcp_every_line", header + lines(
+        ["1", "1", "2", "9600,n,8,1", "44965", "127.0.0.1", "1", "1", "5", "QNOL_OK", "QNOL_ERROR", "QNOL_STATUS",
+         "QNOL_END", "QNOL_RESULT", "QNOL_VALUE", "QNOL_HEARTBEAT"]))
+    put("remote_settings", "serial_lf", header.replace(b"\r\n", b"\n") + b"1\n0\n3\n19200,e,7,2\n")
+    put("remote_settings", "bad_address", header + b"1\r\n1\r\n1\r\n9600,n,8,1\r\n80\r\n256.1.1.1\r\n")
+    put("remote_settings", "blank_keyword", header + lines(["0"] * 9 + ["", "A B"]))
+    put("remote_lines", "session", b"\x05status\r\nLOAD part.prg\r\nrun\nPAUSE\rPAUSE\r\nSTOP\n"
+        b"RESULT 1\nRESULT 0\nSETNUM 3 2.5\nGETNUM 3\nSETSTR 2 a  b\nGETSTR 2\nSETNUM 21 1\nFOO\n")
+    put("remote_lines", "too_long", b"\x20" + b"X" * 1500 + b"\r\nSTATUS\r\n")
+    put("remote_lines", "numbers", b"\x01SETNUM 1 1e39\nSETNUM 1 nan\nSETNUM 1.5 2\nGETNUM -3\nRESULT 99999999999\n")
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--bin", help="folder holding libNXRx64.so (for the image seeds)")
@@ -301,6 +317,7 @@ def main():
     other_seeds()
     stage_seeds()
     device_file_seeds()
+    remote_seeds()
 
     dxf_seeds()
     if args.bin:

@@ -17,6 +17,7 @@ namespace app {
 namespace {
 
 std::atomic<int> gSilentMode{0};
+thread_local MessageBoxCapture* tCapture = nullptr;
 
 enum class Delivery { kSendUnlessLive, kAlwaysPost };
 
@@ -49,7 +50,9 @@ int Narrow(plat::Window* owner, const char* text, const char* caption, unsigned 
   const char* t = text ? text : "";
   const char* c = caption ? caption : "";
   int result;
-  if (gSilentMode.load()) {
+  if (tCapture != nullptr) {
+    result = tCapture->Take(t, flags);
+  } else if (gSilentMode.load()) {
     StatusLines_Post(Utf8ToUtf16(c));
     StatusLines_Post(Utf8ToUtf16(t));
     StatusLines_Repaint();
@@ -80,7 +83,9 @@ int App_MessageBoxW(plat::Window* owner, const char16_t* text, const char16_t* c
   std::u16string t = text ? text : u"";
   std::u16string c = caption ? caption : u"";
   int result;
-  if (gSilentMode.load()) {
+  if (tCapture != nullptr) {
+    result = tCapture->Take(Utf16ToUtf8(t), flags);
+  } else if (gSilentMode.load()) {
     StatusLines_Post(c);
     StatusLines_Post(t);
     StatusLines_Repaint();
@@ -91,6 +96,18 @@ int App_MessageBoxW(plat::Window* owner, const char16_t* text, const char16_t* c
   }
   Log_AppendEntryW(owner, t.c_str(), c.c_str());
   return result;
+}
+
+MessageBoxCapture::MessageBoxCapture() : previous_(tCapture) { tCapture = this; }
+MessageBoxCapture::~MessageBoxCapture() { tCapture = previous_; }
+
+int MessageBoxCapture::Take(const std::string& text, unsigned flags) {
+  texts_.push_back(text);
+  switch (flags & 0xF) {
+    case plat::kMbOk: return plat::kIdOk;
+    case plat::kMbYesNo: return plat::kIdNo;
+    default: return plat::kIdCancel;
+  }
 }
 
 plat::LResult App_ShowRequestedMessageBox(plat::LParam record) {

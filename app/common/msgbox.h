@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/result.h"
 #include "platform/window.h"
@@ -28,6 +29,26 @@ int App_MessageBoxW(plat::Window* owner, const char16_t* text, const char16_t* c
 // Always posts (never waits for the GUI thread): 0, or 5 in silent mode.
 int App_MessageBoxPosted(plat::Window* owner, const char* text, const char* caption, unsigned flags);
 int App_MessageBoxForward(plat::Window* owner, const char* text, const char* caption, unsigned flags);
+
+// While one lives on a thread, the boxes that thread asks for are not
+// shown: their texts are collected (and still logged) and each box answers
+// as if dismissed: OK for a box with OK alone, No for a yes/no question,
+// Cancel otherwise. For requests from a peer that may be unattended.
+class MessageBoxCapture {
+ public:
+  MessageBoxCapture();
+  ~MessageBoxCapture();
+  MessageBoxCapture(const MessageBoxCapture&) = delete;
+  MessageBoxCapture& operator=(const MessageBoxCapture&) = delete;
+  // The texts in the order asked (UTF-8).
+  const std::vector<std::string>& texts() const { return texts_; }
+  // Takes the box; its answer.
+  int Take(const std::string& text, unsigned flags);
+
+ private:
+  MessageBoxCapture* previous_;
+  std::vector<std::string> texts_;
+};
 
 // Main-window side of message 1029: shows the record's box, frees the
 // record and returns the answer; 0 for a null record.

@@ -19,6 +19,7 @@
 #include "io/illumination.h"
 #include "io/io_monitoring.h"
 #include "io/output_conditions.h"
+#include "io/remote_comm.h"
 #include "io/timer_tool.h"
 #include "measstep/kinds.h"
 #include "measstep/measstep.h"
@@ -76,6 +77,7 @@ void App_RegisterHooks() {
   CCI_SetToolCheckQuery(&QNPS_IsToolCheckInProgress);
   CCI_RegisterCarryoverWindow();
   TimerTool_RegisterCarryoverWindow();
+  RemoteComm_RegisterCarryoverWindow();
   Carryover_RegisterWindow(kCarryFocusMeter,
                            {[] { return FocusMeter_GetWindow(); }, [](plat::Window*) { FocusMeter_Open(); }, {}});
   // An opened image measures in the current calibration at once, not only

@@ -95,4 +95,24 @@ inline constexpr int kRs232DataBits = 2507;
 inline constexpr int kRs232StopBits = 2508;
 inline constexpr int kRs232Delay = 2509;
 
+// ---- remote program communication: the settings dialog ("qnZoZuza.rpc")
+// and the log window's menu
+inline constexpr char kRemoteSettingsDialog[] = "RemoteProgramCommunicationSettingsDialogBox";
+inline constexpr int kRpcEnabled = 2600;
+inline constexpr int kRpcSerial = 2601;
+inline constexpr int kRpcTcp = 2602;
+inline constexpr int kRpcComPort = 2603;
+inline constexpr int kRpcLineSettings = 2604;
+inline constexpr int kRpcTcpPort = 2605;
+inline constexpr int kRpcBindAddress = 2606;
+inline constexpr int kRpcStatusReplies = 2607;
+inline constexpr int kRpcErrorReplies = 2608;
+inline constexpr int kRpcHeartbeat = 2609;
+inline constexpr int kRpcKeywordFirst = 2610;  // the seven reply keywords
+inline constexpr char kRemoteLogWindowClass[] = "RemoteProgramCommunicationWindowStructsClass";
+inline constexpr char kRemoteLogMenu[] = "RemoteProgramCommunicationWindowMenu";
+inline constexpr unsigned kCmdRemoteEnable = 3321;
+inline constexpr unsigned kCmdRemoteDisable = 3322;
+inline constexpr unsigned kCmdRemoteSettings = 3323;
+
 }  // namespace app

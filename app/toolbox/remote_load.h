@@ -28,4 +28,8 @@ std::string ProgTbx_PeerProgramPath(const std::string& name, const std::string& 
 // lead anywhere.
 std::string ProgTbx_ResolvedInsideFolder(const std::string& path, const std::string& folder);
 
+// Gives remote program communication its program hooks (remote_hooks.cpp):
+// the peer's loads and runs show no box.
+void ProgTbx_RegisterRemoteHooks();
+
 }  // namespace app

@@ -22,6 +22,7 @@
 #include "toolbox/options.h"
 #include "toolbox/program_file.h"
 #include "toolbox/program_image.h"
+#include "toolbox/remote_load.h"
 #include "toolbox/result_variables.h"
 #include "toolbox/run_control.h"
 #include "toolbox/run_state.h"
@@ -144,6 +145,7 @@ void ProgTbx_RegisterRuntimeHooks() {
   focus.reportStepError = &ProgTbx_ReportStepError;
   FocusMeter_SetProgramHooks(focus);
   DistortionCorrection_SetStepErrorReporter(&ProgTbx_ReportStepError);
+  ProgTbx_RegisterRemoteHooks();
   Carryover_RegisterWindow(kCarryProgramToolbox,
                            {&ProgTbx_Window, [](plat::Window*) { ProgTbx_ToggleWindow(); }, {}});
 }

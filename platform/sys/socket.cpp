@@ -161,25 +161,30 @@ TcpListener& TcpListener::operator=(TcpListener&& other) noexcept {
 }
 
 Outcome TcpListener::Listen(uint16_t port, bool loopbackOnly) {
+  return ListenOn(port, loopbackOnly ? "127.0.0.1" : "0.0.0.0");
+}
+
+Outcome TcpListener::ListenOn(uint16_t port, const std::string& address) {
   Close();
-  const std::string where = std::string(loopbackOnly ? "127.0.0.1" : "0.0.0.0") + ":" + std::to_string(port);
+  const std::string where = address + ":" + std::to_string(port);
+  sockaddr_in bound{};
+  bound.sin_family = AF_INET;
+  bound.sin_port = htons(port);
+  if (::inet_pton(AF_INET, address.c_str(), &bound.sin_addr) != 1)
+    return Outcome::Fail("cannot listen on " + where + ": not a dotted-decimal address");
   int fd = NewSocket();
   if (fd < 0) return Outcome::Fail("cannot create a socket: " + ErrnoText(errno));
   int one = 1;
   ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(port);
-  address.sin_addr.s_addr = htonl(loopbackOnly ? INADDR_LOOPBACK : INADDR_ANY);
-  if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, 16) != 0) {
+  if (::bind(fd, reinterpret_cast<sockaddr*>(&bound), sizeof bound) != 0 || ::listen(fd, 16) != 0) {
     int code = errno;
     ::close(fd);
     return Outcome::Fail("cannot listen on " + where + ": " + ErrnoText(code));
   }
-  socklen_t length = sizeof address;
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+  socklen_t length = sizeof bound;
+  ::getsockname(fd, reinterpret_cast<sockaddr*>(&bound), &length);
   fd_ = fd;
-  port_ = ntohs(address.sin_port);
+  port_ = ntohs(bound.sin_port);
   return {};
 }
 

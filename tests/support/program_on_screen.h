@@ -137,9 +137,10 @@ class ProgramOnScreen : public ::testing::Test {
     std::ofstream(program_ / "qnZozuza.las", std::ios::binary)
         << "Quarnel(r) ZoZuza\n\nVersion 17.06(r) 21/May./2025\n\n\n0\n0\n0.0\n1.0\n0\n1.0\n0.0\n1.0\n1.0\n";
     // No multi-function board, digital I/O device, analog input board,
-    // illumination, COM-port output or RS-232 instruments: the header and
-    // "0" say so, and the start-up asks nothing.
-    for (const char* extension : {".mfb", ".dio", ".ai", ".cci", ".cpo", ".rs232"})
+    // illumination, COM-port output, RS-232 instruments or remote program
+    // communication (disabled): the header and "0" say so, and the start-up
+    // asks nothing.
+    for (const char* extension : {".mfb", ".dio", ".ai", ".cci", ".cpo", ".rs232", ".rpc"})
       std::ofstream(program_ / (std::string("qnZoZuza") + extension), std::ios::binary) << kNothingConfigured;
     for (const char* name : {"qnZozuza.mlc", "English.lng", "QuarnelZoZuza.bmp", "PellixIcon.png"}) {
       ASSERT_TRUE(fs::exists(bin_ / name)) << name << " is not in the program folder of the build";

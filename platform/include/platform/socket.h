@@ -56,6 +56,9 @@ class TcpListener {
   // Listens on the loopback address only, or on every address. Port 0
   // takes a free port; port() tells which.
   Outcome Listen(uint16_t port, bool loopbackOnly = true);
+  // Listens on one IPv4 address of this machine, given dotted-decimal
+  // ("0.0.0.0": every address).
+  Outcome ListenOn(uint16_t port, const std::string& address);
   // Waits up to the time-out for a connection.
   Result<TcpSocket> Accept(uint32_t timeoutMs);
   void Close();

@@ -1,0 +1,458 @@
+// Remote program communication: the protocol against program hooks kept in
+// memory, the line reader, the settings file and its start-up dialog, and
+// the transports (a loopback TCP peer, a socat pair for the COM port), the
+// log and enable/disable.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <map>
+
+#include "frame/dispatch.h"
+#include "io/remote_comm.h"
+#include "io/remote_log.h"
+#include "io/remote_protocol.h"
+#include "io/remote_settings.h"
+#include "platform/socket.h"
+#include "port_fixture.h"
+#include "support/remote_peer.h"
+
+namespace app {
+namespace {
+
+using test::kHeader;
+using test::ReadAll;
+namespace fs = std::filesystem;
+
+// A program toolbox in memory: what the commands did and what they see.
+struct FakeProgram {
+  int state = 0;
+  std::string file;
+  std::string runRefusal;
+  int loads = 0;
+  std::vector<std::string> calls;
+  std::map<int, float> numbers;
+  std::map<int, std::string> strings;
+  std::map<int, int> verdicts;  // group index -> 1 pass, 0 fail; absent: empty (12)
+
+  RemoteProgramHooks Hooks() {
+    RemoteProgramHooks h;
+    h.openWindow = [this] { calls.push_back("open"); };
+    h.load = [this](const std::string& name, std::vector<std::string>* messages) {
+      ++loads;
+      if (name == "new.prg") {
+        messages->push_back("The program file cannot be read.");
+        return 0;
+      }
+      file = "/root/Programs/" + name;
+      return 1;
+    };
+    h.autoLaunch = [] { return false; };
+    h.run = [this] {
+      if (!runRefusal.empty()) return runRefusal;
+      state = 1;
+      return std::string();
+    };
+    h.stop = [this] { state = 0; };
+    h.pause = [this] { state = state == 1 ? 2 : 1; };
+    h.runState = [this] { return state; };
+    h.programFile = [this] { return file; };
+    h.lastPassFail = [this](int group, int* pass) {
+      if (group >= 3) return 6;
+      const auto v = verdicts.find(group);
+      if (v == verdicts.end()) return 12;
+      *pass = v->second;
+      return 0;
+    };
+    h.getNumber = [this](int n) { return numbers[n]; };
+    h.setNumber = [this](int n, float v) { numbers[n] = v; };
+    h.getString = [this](int n) { return strings[n]; };
+    h.setString = [this](int n, const std::string& t) { strings[n] = t; };
+    return h;
+  }
+};
+
+// Runs `line` and returns the replies, with whether a remote request began.
+struct Exchange {
+  std::vector<std::string> replies;
+  std::vector<bool> requests;
+};
+Exchange Execute(std::string_view line, const RemoteProgramHooks& hooks) {
+  Exchange out;
+  RemoteCommandSink sink;
+  sink.send = [&](const std::string& l) { out.replies.push_back(l); };
+  sink.log = [](const std::string&) {};
+  sink.remoteRequest = [&](bool pending) { out.requests.push_back(pending); };
+  RemoteProtocol_Execute(line, hooks, RemoteProtocol_DefaultKeywords(), sink);
+  return out;
+}
+
+using qntest::FreePort;
+using qntest::Lines;
+using qntest::Peer;
+
+TEST(RemoteProtocol, CommandsAnswerWithOneLineEach) {
+  FakeProgram p;
+  p.verdicts[0] = 1;
+  p.verdicts[1] = 0;
+  const RemoteProgramHooks h = p.Hooks();
+  const struct {
+    const char* line;
+    Lines replies;
+  } cases[] = {
+      {"status", {"QNOL_STATUS STOPPED\n"}},
+      {"LOAD part.prg", {"QNOL_OK\n"}},
+      {"Status", {"QNOL_STATUS STOPPED part.prg\n"}},
+      {"LOAD new.prg", {"QNOL_ERROR | Unable to load program new.prg\n"}},
+      {"stop", {"QNOL_ERROR | No program is currently running\n"}},
+      {"PAUSE", {"QNOL_ERROR | No program is currently running\n"}},
+      {"RESULT 1", {"QNOL_RESULT PASS\n"}},
+      {"RESULT 2", {"QNOL_RESULT FAIL\n"}},
+      {"RESULT 3", {"QNOL_ERROR | No pass/fail result.\n"}},
+      {"RESULT 4", {"QNOL_ERROR | Invalid Parameter: 4\n"}},
+      {"RESULT x", {"QNOL_ERROR | Invalid Parameter: x\n"}},
+      {"SETNUM 21 1", {"QNOL_ERROR | Invalid Parameter: 21\n"}},
+      {"SETNUM 0 1", {"QNOL_ERROR | Invalid Parameter: 0\n"}},
+      {"GETSTR 1.5", {"QNOL_ERROR | Invalid Parameter: 1.5\n"}},
+      {"SETNUM 3 2.5", {"QNOL_OK\n"}},
+      {"GETNUM 3", {"QNOL_VALUE 2.5\n"}},
+      {"setnum 4 0.1", {"QNOL_OK\n"}},
+      {"GETNUM 4", {"QNOL_VALUE 0.100000001\n"}},
+      {"SETNUM 5 abc", {"QNOL_ERROR | Invalid Parameter: abc\n"}},
+      {"SETNUM 5 1e39", {"QNOL_ERROR | Invalid Parameter: 1e39\n"}},
+      {"SETSTR 2 two  words", {"QNOL_OK\n"}},
+      {"GETSTR 2", {"QNOL_VALUE two  words\n"}},
+      {"FOO bar", {"QNOL_ERROR | Unknown command: FOO\n"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Execute(c.line, h).replies, c.replies) << c.line;
+  EXPECT_EQ(p.loads, 2);  // the refused load too: the reader said why
+}
+
+TEST(RemoteProtocol, RunStopAndPauseFollowTheRunState) {
+  FakeProgram p;
+  const RemoteProgramHooks h = p.Hooks();
+  Exchange run = Execute("RUN", h);
+  EXPECT_EQ(run.replies, Lines{"QNOL_OK\n"});
+  EXPECT_EQ(run.requests, std::vector<bool>{true});
+  for (const char* refused : {"RUN", "LOAD part.prg"}) {
+    const Lines expected{std::string("QNOL_ERROR | ") +
+                         (refused[0] == 'R' ? "A program is already running."
+                                            : "You must first stop the program to be able to carry out this operation.") +
+                         "\n"};
+    EXPECT_EQ(Execute(refused, h).replies, expected) << refused;
+  }
+  EXPECT_EQ(Execute("SETNUM 3 1", h).replies,
+            Lines{"QNOL_ERROR | You must first stop the program to be able to carry out this operation.\n"});
+  EXPECT_EQ(Execute("SETNUM 30 1", h).replies, Lines{"QNOL_ERROR | Invalid Parameter: 30\n"});  // the number first
+  EXPECT_EQ(Execute("GETNUM 3", h).replies, Lines{"QNOL_VALUE 0\n"});  // reads go on
+  EXPECT_EQ(Execute("PAUSE", h).replies, Lines{"QNOL_OK\n"});
+  EXPECT_EQ(p.state, 2);
+  EXPECT_EQ(Execute("RUN", h).replies, Lines{"QNOL_ERROR | A program is already running.\n"});
+  EXPECT_EQ(Execute("STOP", h).replies, Lines{"QNOL_OK\n"});
+  EXPECT_EQ(p.state, 0);
+  EXPECT_EQ(p.loads, 0);
+
+  p.runRefusal = "There is no program data.";
+  run = Execute("run", h);
+  EXPECT_EQ(run.replies, Lines{"QNOL_ERROR | There is no program data.\n"});
+  EXPECT_EQ(run.requests, (std::vector<bool>{true, false}));
+}
+
+TEST(RemoteProtocol, WithoutHooksOnlyStatusAnswers) {
+  const RemoteProgramHooks none;
+  EXPECT_EQ(Execute("STATUS", none).replies, Lines{"QNOL_STATUS STOPPED\n"});
+  for (const char* line : {"RUN", "LOAD a.prg", "GETNUM 1", "RESULT 1"})
+    EXPECT_EQ(Execute(line, none).replies, Lines{"QNOL_ERROR | Not available.\n"}) << line;
+  EXPECT_EQ(Execute("XYZ", none).replies, Lines{"QNOL_ERROR | Unknown command: XYZ\n"});
+}
+
+TEST(RemoteProtocol, SentTextsAreOneLineAndCut) {
+  const RemoteKeywords k = RemoteProtocol_DefaultKeywords();
+  EXPECT_EQ(RemoteProtocol_ErrorLine(k, "Step 2:\r\nno edge"), "QNOL_ERROR | Step 2:  no edge\n");
+  EXPECT_EQ(RemoteProtocol_StatusLine(k, 2, "C:\\Programs\\a b.prg"), "QNOL_STATUS PAUSED a b.prg\n");
+  EXPECT_EQ(RemoteProtocol_StatusLine(k, 1, "/p/Programs/sub/part.prg"), "QNOL_STATUS RUNNING part.prg\n");
+  const std::string wide(5000, 'w');
+  EXPECT_EQ(RemoteProtocol_ErrorLine(k, wide).size(), std::string("QNOL_ERROR | \n").size() + kRemoteTextLimit);
+}
+
+TEST(RemoteLineReaderTest, LinesEndInCrLfOrBothAndOverlongOnesAreReportedOnce) {
+  RemoteLineReader reader;
+  std::vector<RemoteLineReader::Line> lines;
+  reader.Feed("STATUS\rRUN\r", &lines);
+  reader.Feed("\nSTOP\n\r\n  \nLOAD a b", &lines);
+  reader.Feed(".prg\r\n" + std::string(5000, 'x'), &lines);
+  reader.Feed(std::string(5000, 'y') + "\r\nGETNUM 1\n", &lines);
+  ASSERT_EQ(lines.size(), 6u);
+  const Lines texts{"STATUS", "RUN", "STOP", "LOAD a b.prg"};
+  for (size_t i = 0; i < texts.size(); ++i) {
+    EXPECT_FALSE(lines[i].tooLong);
+    EXPECT_EQ(lines[i].text, texts[i]);
+  }
+  EXPECT_TRUE(lines[4].tooLong);
+  EXPECT_EQ(lines[5].text, "GETNUM 1");
+  // 1023 characters are a line; 1024 are not.
+  lines.clear();
+  reader.Feed(std::string(1023, 'a') + "\n" + std::string(1024, 'b') + "\n", &lines);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_FALSE(lines[0].tooLong);
+  EXPECT_TRUE(lines[1].tooLong);
+}
+
+TEST(RemoteSettingsFile, AbsentLinesTakeTheDefaultsAndBadValuesAreRefused) {
+  RemoteSettings s;
+  std::string error;
+  ASSERT_TRUE(RemoteSettings_Parse(kHeader + "0\n", &s, &error)) << error;
+  EXPECT_EQ(s.enabled, 0);
+  EXPECT_EQ(s.transport, kRemoteTcp);
+  EXPECT_EQ(s.tcpPort, 44965);
+  EXPECT_EQ(s.bindAddress, "127.0.0.1");
+  EXPECT_EQ(s.statusReplies, 1);
+  EXPECT_EQ(s.heartbeatSeconds, 0);
+  EXPECT_EQ(s.keywords, RemoteProtocol_DefaultKeywords());
+
+  s.enabled = 1;
+  s.transport = kRemoteSerial;
+  s.comPort = 3;
+  s.lineSettings = "19200,e,7,2";
+  s.bindAddress = "0.0.0.0";
+  s.heartbeatSeconds = 5;
+  s.keywords[kKwOk] = "ACK";
+  RemoteSettings back;
+  ASSERT_TRUE(RemoteSettings_Parse(kHeader + RemoteSettings_Encode(s), &back, &error)) << error;
+  EXPECT_EQ(RemoteSettings_Encode(back), RemoteSettings_Encode(s));
+
+  const struct {
+    const char* body;
+    const char* reason;
+  } bad[] = {
+      {"2\n", "the enabled flag is not 0 or 1"},
+      {"1\n1\n1\n9600,n,8,1\n70000\n", "the TCP port is not 1 to 65535"},
+      {"1\n1\n1\n9600,n,8,1\n80\n127.0.0\n", "the bind address is not a dotted-decimal address"},
+      {"1\n1\n1\n9600,q,8,1\n", "the line settings are not baud,parity,data bits,stop bits"},
+      {"0\n1\n1\n9600,n,8,1\n80\n127.0.0.1\n1\n1\n0\nOK\nA B\n", "a reply keyword is not a word of 1 to 63 characters"},
+      {"zero\n", "line 6 is not a whole number"},
+  };
+  for (const auto& b : bad) {
+    EXPECT_FALSE(RemoteSettings_Parse(kHeader + b.body, &s, &error)) << b.body;
+    EXPECT_EQ(error, b.reason) << b.body;
+  }
+}
+
+bool LogHas(const std::string& text) {
+  for (const RemoteLogLine& l : RemoteLog_Lines())
+    if (l.text.find(text) != std::string::npos) return true;
+  return false;
+}
+
+class RemoteComm : public test::PortsAndWindowsTest {
+ protected:
+  void SetUp() override {
+    PortsAndWindowsTest::SetUp();
+    program.file.clear();
+    RemoteComm_SetProgramHooks(program.Hooks());
+  }
+  void TearDown() override {
+    RemoteComm_Shutdown();
+    RemoteComm_SetProgramHooks({});
+    PortsAndWindowsTest::TearDown();
+  }
+  fs::path File() const { return root / "qnZoZuza.rpc"; }
+  // An enabled settings file: TCP on `port` at `address`, or COM `com`.
+  void WriteTcp(uint16_t port, const std::string& address = "127.0.0.1", int heartbeat = 0) {
+    std::ofstream(File(), std::ios::binary)
+        << kHeader << "1\n1\n1\n9600,n,8,1\n" << port << "\n" << address << "\n1\n1\n" << heartbeat << "\n";
+  }
+  int Start() { return RemoteComm_StartupFrom(main, File().string()); }
+
+  FakeProgram program;
+};
+
+TEST_F(RemoteComm, WithoutTheFileStartUpAsksCancelEndsItAndOkWritesTheDefaults) {
+  plat::test::OnDialog(kRemoteSettingsDialog, [](plat::Window* dialog) {
+    plat::test::Click(plat::test::Control(dialog, plat::kIdCancel));
+  });
+  EXPECT_EQ(Start(), 0);
+  EXPECT_FALSE(fs::exists(File()));
+
+  plat::test::OnDialog(kRemoteSettingsDialog, [](plat::Window* dialog) {
+    EXPECT_FALSE(plat::test::IsChecked(plat::test::Control(dialog, kRpcEnabled)));
+    EXPECT_TRUE(plat::test::IsChecked(plat::test::Control(dialog, kRpcTcp)));
+    EXPECT_EQ(plat::test::Text(plat::test::Control(dialog, kRpcTcpPort)), "44965");
+    EXPECT_EQ(plat::test::Text(plat::test::Control(dialog, kRpcBindAddress)), "127.0.0.1");
+    EXPECT_TRUE(plat::test::IsChecked(plat::test::Control(dialog, kRpcStatusReplies)));
+    EXPECT_EQ(plat::test::Text(plat::test::Control(dialog, kRpcHeartbeat)), "0");
+    plat::test::Click(plat::test::Control(dialog, plat::kIdOk));
+  });
+  EXPECT_EQ(Start(), 1);
+  RemoteSettings written;
+  std::string error;
+  ASSERT_TRUE(RemoteSettings_Parse(ReadAll(File()), &written, &error)) << error;
+  EXPECT_EQ(RemoteSettings_Encode(written), RemoteSettings_Encode(RemoteSettings{}));
+  EXPECT_EQ(RemoteCommEnabledFlag(), 0);
+}
+
+TEST_F(RemoteComm, ASessionOnTheLoopbackPortKeepsGoingAfterBadInput) {
+  const uint16_t port = FreePort();
+  WriteTcp(port);
+  ASSERT_EQ(Start(), 1);
+  EXPECT_EQ(RemoteCommEnabledFlag(), 1);
+  EXPECT_TRUE(LogHas("Listening on 127.0.0.1:" + std::to_string(port)));
+  Peer peer;
+  ASSERT_TRUE(peer.Connect(port));
+  peer.Send("status\r\n");
+  EXPECT_EQ(peer.Take(1), Lines{"QNOL_STATUS STOPPED\n"});
+  peer.Send(std::string(5000, 'A') + "\r\nFOO\rLOAD part.prg\nSTATUS\r\n");
+  EXPECT_EQ(peer.Take(4), (Lines{"QNOL_ERROR | Line too long.\n", "QNOL_ERROR | Unknown command: FOO\n", "QNOL_OK\n",
+                                 "QNOL_STATUS STOPPED part.prg\n"}));
+
+  // One client at a time: a second is closed and logged.
+  Peer second;
+  ASSERT_TRUE(second.Connect(port));
+  EXPECT_TRUE(second.Closed());
+  plat::test::WaitFor([] { return LogHas("Refused a second connection from 127.0.0.1"); }, 3000, "the refusal");
+  peer.Send("RUN\n");
+  EXPECT_EQ(peer.Take(1), Lines{"QNOL_OK\n"});
+
+  // The run's own lines: status, end and errors, CR and LF made blanks.
+  RemoteComm_SendProgramStatus();
+  RemoteComm_SendError("Step 1:\nno edge");
+  RemoteComm_SetProgramEndCode(2);
+  program.state = 0;
+  RemoteComm_ReportProgramEnd();
+  RemoteComm_ReportProgramEnd();  // a second end is the status alone
+  EXPECT_EQ(peer.Take(5), (Lines{"QNOL_STATUS RUNNING part.prg\n", "QNOL_ERROR | Step 1: no edge\n", "QNOL_END 2\n",
+                                 "QNOL_STATUS STOPPED part.prg\n", "QNOL_STATUS STOPPED part.prg\n"}));
+
+  // The exchange in the log: received green, sent blue, errors red.
+  std::map<RemoteLogKind, bool> seen;
+  for (const RemoteLogLine& l : RemoteLog_Lines()) {
+    if (l.text.find("< LOAD part.prg") != std::string::npos) seen[RemoteLogKind::kReceived] = l.kind == RemoteLogKind::kReceived;
+    if (l.text.find("> QNOL_OK") != std::string::npos) seen[RemoteLogKind::kSent] = l.kind == RemoteLogKind::kSent;
+    if (l.text.find("! QNOL_ERROR | Unknown command: FOO") != std::string::npos)
+      seen[RemoteLogKind::kError] = l.kind == RemoteLogKind::kError;
+  }
+  EXPECT_EQ(seen, (std::map<RemoteLogKind, bool>{
+                      {RemoteLogKind::kReceived, true}, {RemoteLogKind::kSent, true}, {RemoteLogKind::kError, true}}));
+  EXPECT_EQ(RemoteLog_Colour(RemoteLogKind::kReceived), plat::Rgb(41, 205, 50));
+  EXPECT_EQ(RemoteLog_Colour(RemoteLogKind::kSent), plat::Rgb(0, 0, 255));
+  EXPECT_EQ(RemoteLog_Colour(RemoteLogKind::kError), plat::Rgb(255, 0, 0));
+}
+
+TEST_F(RemoteComm, TheListenerBindsTheSetAddressOnly) {
+  const uint16_t port = FreePort();
+  WriteTcp(port, "127.0.0.2");
+  ASSERT_EQ(Start(), 1);
+  Peer elsewhere;
+  EXPECT_FALSE(elsewhere.Connect(port, "127.0.0.1"));
+  Peer peer;
+  ASSERT_TRUE(peer.Connect(port, "127.0.0.2"));
+  peer.Send("STATUS\n");
+  EXPECT_EQ(peer.Take(1), Lines{"QNOL_STATUS STOPPED\n"});
+}
+
+TEST_F(RemoteComm, DisablingClosesTheListenerAndIsKeptInTheFile) {
+  const uint16_t port = FreePort();
+  WriteTcp(port);
+  ASSERT_EQ(Start(), 1);
+  RemoteComm_RegisterLogWindowClass();
+  plat::AppendMenu(menu, 0, kCmdRemoteCommLog, "log");
+  RemoteComm_ToggleLogWindow();
+  plat::Window* log = RemoteLog_Window();
+  ASSERT_NE(log, nullptr);
+  EXPECT_TRUE(MenuChecked(kCmdRemoteCommLog));
+  const auto checked = [&](unsigned id) {
+    return (plat::GetMenuState(plat::GetMenu(log), id, plat::kMfByCommand) & plat::kMfChecked) != 0;
+  };
+  EXPECT_TRUE(checked(kCmdRemoteEnable));
+
+  plat::SendMessage(log, plat::kWmCommand, kCmdRemoteDisable, 0);
+  EXPECT_EQ(RemoteCommEnabledFlag(), 0);
+  EXPECT_TRUE(checked(kCmdRemoteDisable));
+  EXPECT_FALSE(checked(kCmdRemoteEnable));
+  EXPECT_TRUE(LogHas("Remote program communication disabled."));
+  Peer refused;
+  EXPECT_FALSE(refused.Connect(port));
+  RemoteSettings s;
+  std::string error;
+  ASSERT_TRUE(RemoteSettings_Parse(ReadAll(File()), &s, &error)) << error;
+  EXPECT_EQ(s.enabled, 0);
+  EXPECT_EQ(s.tcpPort, port);
+
+  // A restart stays disabled; enabling undoes it all.
+  RemoteComm_Shutdown();
+  EXPECT_EQ(RemoteLog_Window(), nullptr);
+  EXPECT_FALSE(MenuChecked(kCmdRemoteCommLog));
+  ASSERT_EQ(Start(), 1);
+  EXPECT_EQ(RemoteCommEnabledFlag(), 0);
+  RemoteComm_SetEnabled(main, 1);
+  EXPECT_EQ(RemoteCommEnabledFlag(), 1);
+  ASSERT_TRUE(RemoteSettings_Parse(ReadAll(File()), &s, &error)) << error;
+  EXPECT_EQ(s.enabled, 1);
+  Peer peer;
+  ASSERT_TRUE(peer.Connect(port));
+  peer.Send("STATUS\n");
+  EXPECT_EQ(peer.Take(1), Lines{"QNOL_STATUS STOPPED\n"});
+}
+
+TEST_F(RemoteComm, TheLogWindowIsRefusedWhileAProgramRuns) {
+  RemoteComm_RegisterLogWindowClass();
+  Session_SetRunState(kRunRunning);
+  plat::test::Answer("messagebox", plat::kIdOk);
+  App_RunCommand(main, kCmdRemoteCommLog);
+  const auto requests = plat::test::Requests();
+  ASSERT_FALSE(requests.empty());
+  EXPECT_EQ(requests.back().text, "You must first stop the program to be\nable to carry out this operation.");
+  EXPECT_EQ(RemoteLog_Window(), nullptr);
+  Session_SetRunState(kRunStopped);
+  App_RunCommand(main, kCmdRemoteCommLog);
+  EXPECT_NE(RemoteLog_Window(), nullptr);
+}
+
+TEST_F(RemoteComm, TheLogKeepsTheLastTenThousandLines) {
+  RemoteLog_Clear();
+  for (int i = 0; i <= 10000; ++i) RemoteLog_Append(RemoteLogKind::kNotice, "line " + std::to_string(i));
+  const std::vector<RemoteLogLine> lines = RemoteLog_Lines();
+  ASSERT_EQ(lines.size(), kRemoteLogLimit);
+  EXPECT_NE(lines.front().text.find(" line 1"), std::string::npos);
+  EXPECT_NE(lines.back().text.find(" line 10000"), std::string::npos);
+}
+
+TEST_F(RemoteComm, StatusOnTheComPortAnswersAsOnTcpAndHeartbeatsKeepTheirPeriod) {
+  if (!HasSocat()) GTEST_SKIP() << "socat is not installed";
+  test::PtyPort com2(root, 2);
+  ASSERT_TRUE(com2.ok());
+  std::ofstream(File(), std::ios::binary) << kHeader << "1\n0\n2\n9600,n,8,1\n44965\n127.0.0.1\n1\n1\n1\n";
+  ASSERT_EQ(Start(), 1);
+  ASSERT_EQ(RemoteCommEnabledFlag(), 1);
+  ASSERT_TRUE(com2.Write("STATUS\r\n"));
+  std::string got;
+  plat::test::WaitFor(
+      [&] {
+        got += com2.ReadUntil([](const std::string& g) { return g.find('\n') != std::string::npos; });
+        return got.find("QNOL_STATUS") != std::string::npos;
+      },
+      5000, "the status");
+  EXPECT_NE(got.find("QNOL_STATUS STOPPED\n"), std::string::npos) << got;
+  // Idle for 2.5 s: heartbeats each second.
+  got.clear();
+  const uint64_t until = plat::GetTickCount64() + 2500;
+  while (plat::GetTickCount64() < until) got += com2.Read();
+  const auto beats = static_cast<int>(std::count(got.begin(), got.end(), '\n'));
+  EXPECT_GE(beats, 1) << got;
+  EXPECT_LE(beats, 3) << got;
+  EXPECT_EQ(got.find_first_not_of("QNOL_HEARTBEAT\n"), std::string::npos) << got;
+}
+
+TEST_F(RemoteComm, WithoutAHeartbeatAnIdlePortStaysQuiet) {
+  if (!HasSocat()) GTEST_SKIP() << "socat is not installed";
+  test::PtyPort com2(root, 2);
+  ASSERT_TRUE(com2.ok());
+  std::ofstream(File(), std::ios::binary) << kHeader << "1\n0\n2\n9600,n,8,1\n";
+  ASSERT_EQ(Start(), 1);
+  const uint64_t until = plat::GetTickCount64() + 1500;
+  std::string got;
+  while (plat::GetTickCount64() < until) got += com2.Read();
+  EXPECT_EQ(got, "");
+}
+
+}  // namespace
+}  // namespace app
