@@ -263,6 +263,15 @@ TEST_F(RunCableTest, EqualLargestAreasTakeTheLowerNumberedObject) {
   EXPECT_THAT(BoxTexts(), ElementsAre("Error getting the cable insulator's inner and outer perimeters.\nPerimeters not found."));
 }
 
+TEST_F(RunCableTest, ASmallRingsOuterDiameterRestsOnItsFirstPixels) {
+  // An outer perimeter of fewer than 100 pixels: a tenth of them, the first ones.
+  UseImage([](int x, int y) { return Radius(x, y) > 4 && Radius(x, y) <= 9; });
+  M().measurementCode = 9;
+  RunStep();
+  EXPECT_THAT(BoxTexts(), ElementsAre("Error: there are too few pixels on the insulator's outer perimeter."));
+  EXPECT_THAT(Lines(), ElementsAre(HasSubstr("Gauge - Cable outside diameter = ")));
+}
+
 TEST_F(RunCableTest, FewerThanThreeStrandsFitNoCircle) {
   UseImage(NotchedRing(60, 90, kNotches));
   M().measurementCode = 8;
