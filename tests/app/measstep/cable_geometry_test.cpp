@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <tuple>
 #include <vector>
@@ -120,15 +121,18 @@ class CableRayTest : public ::testing::Test {
  protected:
   void SetRow(const std::vector<float>& row) { plane = row; }
   CableRayPoints Cast(int code, int roiRight, int width = 30) {
+    return CastFrom(code, ROI{-5, 10, roiRight, -5}, width, {0, 0}, {2, 0});
+  }
+  CableRayPoints CastFrom(int code, ROI roi, int width, NXR_POINT_2Df centre, NXR_POINT_2Df q) {
     CableRayScene s;
     s.code = code;
     s.plane = plane.data();
     s.width = width, s.height = 1;
-    s.roi = ROI{-5, 10, roiRight, -5};
+    s.roi = roi;
     s.upper = 100;
-    s.centre = {0, 0};
+    s.centre = centre;
     s.shieldInner = &inner, s.shieldOuter = &outer;
-    return ProgTbxMeas_CableCastRay(s, {2, 0});
+    return ProgTbxMeas_CableCastRay(s, q);
   }
   // x:  3..7 bright primary insulation, 8..12 dark shield (a speck at 5), 13.. bright
   static std::vector<float> Layers(bool speck) {
@@ -174,6 +178,17 @@ TEST_F(CableRayTest, TheROISideEndsTheRayAfterReadingItsSample) {
   // A sample whose pixel lies outside the image ends the ray unread.
   EXPECT_FALSE(Cast(24, 100, 13).a);
   EXPECT_TRUE(Cast(24, 100, 14).a);
+
+  // The same to the left, mirrored: from the centre (29, 0) through (27, 0),
+  // the shield from 21 down to 17, bright again at 16.
+  std::vector<float> mirrored = Layers(false);
+  std::reverse(mirrored.begin(), mirrored.end());
+  SetRow(mirrored);
+  inner = {{21, 0}}, outer = {{17, 0}};
+  const CableRayPoints onSide = CastFrom(24, ROI{16, 10, 40, -5}, 30, {29, 0}, {27, 0});
+  EXPECT_TRUE(onSide.a);
+  EXPECT_FLOAT_EQ(onSide.A.x, 17);
+  EXPECT_FALSE(CastFrom(24, ROI{17, 10, 40, -5}, 30, {29, 0}, {27, 0}).a);
 }
 
 }  // namespace
