@@ -146,7 +146,7 @@ void ShowTolerances(plat::Window* page) {
 // type is shown.
 void Refresh(plat::Window* page) {
   const MeasurementSheetState& s = S();
-  const bool cable = IsCable(s.code);
+  const bool cable = ProgTbxMeas_IsCableToolSelected() == 1;
   ProgTbxMeas_CheckControl(page, kMeasCableSingle, gType == 0);
   ProgTbxMeas_CheckControl(page, kMeasCableTriple, gType == 1);
   CheckTool(page);
