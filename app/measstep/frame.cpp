@@ -177,19 +177,26 @@ int ProgTbxMeas_ReportResult(MeasFrame& frame, const char* resultName, float val
 
 int ProgTbxMeas_ReportVerdict(MeasFrame& frame, const char* resultName, float value, int dimensionKind, int pass,
                               MeasGroupLimits limits) {
+  const int valueKind = dimensionKind == kMeasLength ? kKindLength : kKindAngle;
+  return ProgTbxMeas_ReportValue(frame, resultName, MeasReport{value, valueKind, pass, pass, limits});
+}
+
+int ProgTbxMeas_ReportValue(MeasFrame& frame, const char* resultName, const MeasReport& report) {
   plat::Window* window = App_MainWindow();
   std::string verdict;
-  pass = Verdict(pass == 1 && !frame.failed, &verdict);
+  const int pass = Verdict(report.pass == 1 && !frame.failed, &verdict);
+  const int groupPass = report.groupPass == 1 && !frame.failed ? 1 : 0;
   if (frame.noVerdictWord) verdict.clear();
 
-  const int valueKind = dimensionKind == kMeasLength ? kKindLength : kKindAngle;
+  const int valueKind = report.valueKind;
+  const float value = report.value;
   const OutputTriggerSettings outputs = ProgTbxMeas_Outputs(*frame.step);
-  const bool filtered =
-      (outputs.whichResults == kAddPassesOnly && pass != 1) || (outputs.whichResults == kAddFailsOnly && pass == 1);
+  const bool filtered = (outputs.whichResults == kAddPassesOnly && groupPass != 1) ||
+                        (outputs.whichResults == kAddFailsOnly && groupPass == 1);
   if (outputs.sendToDataGroup == 1 && !filtered) {
     const int decimals = Units_GetAutoDecimals(window, frame.program, valueKind);
-    ProgTbxStep_SendToDataGroup(frame.index, outputs.dataGroup, value, valueKind, limits.nominal, limits.minimum,
-                                limits.maximum, pass, decimals, "", frame.lastRoi);
+    ProgTbxStep_SendToDataGroup(frame.index, outputs.dataGroup, value, valueKind, report.limits.nominal,
+                                report.limits.minimum, report.limits.maximum, groupPass, decimals, "", frame.lastRoi);
   }
 
   // The step name stays an argument: whatever it holds, nothing of it is read as a format.

@@ -98,6 +98,16 @@ struct MeasGroupLimits {
 };
 int ProgTbxMeas_ReportVerdict(MeasFrame& frame, const char* resultName, float value, int dimensionKind, int pass,
                               MeasGroupLimits limits);
+// The general form: the status line's verdict and the data group's apart
+// (a tool may carry an earlier failure into its later values), for a value
+// of kind kKindLength, kKindAngle or kKindArea (units.h).
+struct MeasReport {
+  float value = 0;
+  int valueKind = 0;
+  int pass = 0, groupPass = 0;
+  MeasGroupLimits limits;
+};
+int ProgTbxMeas_ReportValue(MeasFrame& frame, const char* resultName, const MeasReport& report);
 
 // The program's value for measurements that cannot be determined.
 float ProgTbxMeas_UndefinedValue();

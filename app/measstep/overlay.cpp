@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstddef>
 
+#include "common/session.h"
+#include "measstep/cable_page.h"
 #include "measstep/laser.h"
 #include "measstep/page_miscellaneous.h"
 #include "measstep/calipers.h"
@@ -30,17 +32,17 @@ enum class Drawn : unsigned char {
   kCalipersOutToIn,   // the calipers segment with arrows from its ends inward
   kCalipersInToOut,   // the calipers segment with arrows from its middle outward
   kMarkers,           // the marker being set up on the Marker-to-marker page
+  kCableRoi,          // the current ROI with the Cable X-Section page's thresholding preview
 };
 
-// Codes 0..50. The cable cross-section codes (8-12, 21-27) show the current
-// ROI without their page's preview while that page is not built.
+// Codes 0..50.
 constexpr Drawn N = Drawn::kNothing, S = Drawn::kRoiSet, D = Drawn::kRoiSetByRois, C = Drawn::kCurrentRoi,
                 M = Drawn::kRoiSetByMiscRois, L = Drawn::kLaserRoiSet, K = Drawn::kMarkers;
-constexpr Drawn O = Drawn::kCalipersOutToIn, I = Drawn::kCalipersInToOut;
+constexpr Drawn O = Drawn::kCalipersOutToIn, I = Drawn::kCalipersInToOut, X = Drawn::kCableRoi;
 constexpr std::array<Drawn, 51> kByCode = {
-    S, S, S, S, D, D, K, D, C, C,  // 0-9
-    C, C, C, D, N, N, L, S, S, N,  // 10-19
-    N, C, C, C, C, C, C, C, N, N,  // 20-29
+    S, S, S, S, D, D, K, D, X, X,  // 0-9
+    X, X, X, D, N, N, L, S, S, N,  // 10-19
+    N, X, X, X, X, X, X, X, N, N,  // 20-29
     O, I, O, I, N, C, C, N, C, C,  // 30-39
     C, C, C, C, C, C, M, N, C, N,  // 40-49
     C,                             // 50
@@ -125,6 +127,10 @@ void ProgTbxMeas_DrawSheetOverlay(ImageBuffer* display) {
     case Drawn::kCalipersOutToIn: DrawCalipers(display, true); return;
     case Drawn::kCalipersInToOut: DrawCalipers(display, false); return;
     case Drawn::kMarkers: ProgTbxMeas_DrawMarkerOverlay(display); return;
+    case Drawn::kCableRoi:
+      DrawRectangle(display, ProgTbxMeas_GetCurrentROIRectangle());
+      ProgTbxMeas_DrawCablePreview(App_MainWindow(), display);
+      return;
   }
 }
 

@@ -8,6 +8,7 @@
 
 #include "common/help.h"
 #include "display/display.h"
+#include "measstep/cable_page.h"
 #include "measstep/edit_modes.h"
 #include "measstep/fields.h"
 #include "measstep/ids.h"
@@ -164,6 +165,7 @@ void ProgTbxMeas_ApplyPageSettings(plat::Window* window) {
     ProgTbxMeas_WriteSheetToStep(window);
     ProgTbxStep_WriteTaughtStagePosition(ProgTbxMeas_SheetRecord());
   }
+  ProgTbxMeas_DestroyCablePreviewImage(window);
   Display_RefreshImage();
 }
 

@@ -145,8 +145,9 @@ void ProgTbxMeas_CheckTolerances(plat::Window* window);
 // "Display result", the three tolerance texts and K from the page's
 // controls (those it has); a negative K becomes 0.
 void ProgTbxMeas_ReadTraceWidthPage(plat::Window* page);
-// The tolerance labels of the current page for kind 0 (length) or 1
-// (angle); other kinds change nothing.
+// The tolerance labels of the current page for kind 0 (length), 1 (angle)
+// or 2 (area: the cable area's limits, still kept as lengths are); other
+// kinds change nothing.
 void ProgTbxMeas_SetToleranceLabels(int kind);
 // The kind the labels take after a unit change.
 int ProgTbxMeas_GetToleranceDimension();

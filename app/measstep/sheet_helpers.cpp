@@ -159,7 +159,7 @@ void ProgTbxMeas_ReadTraceWidthPage(plat::Window* page) {
 
 void ProgTbxMeas_SetToleranceLabels(int kind) {
   plat::Window* page = ProgTbxMeas_Sheet().currentPage;
-  if (!plat::IsWindow(page) || (kind != kKindLength && kind != kKindAngle)) return;
+  if (!plat::IsWindow(page) || (kind != kKindLength && kind != kKindAngle && kind != kKindArea)) return;
   const std::string unit = Units_GetUnitName(kind, 0);
   plat::SetDlgItemText(page, kMeasMaximumLabel, plat::FormatC("%s (%s):", "Maximum value", unit.c_str()));
   plat::SetDlgItemText(page, kMeasNominalLabel, plat::FormatC("%s (%s):", "Nominal value", unit.c_str()));

@@ -63,6 +63,23 @@ int ProgTbxMeas_LASERProfiling(int index, float k);
 // Codes 35, 36: the width of a horizontal or a vertical band (trace_widths.cpp).
 int ProgTbxMeas_HorizontalTraceWidth(int index, float k);
 int ProgTbxMeas_VerticalTraceWidth(int index, float k);
+// Codes 8-12: a cable with one layer of insulation seen end-on: inside and
+// outside diameter, their concentricity, one thickness per strand, the
+// area (cable_single.cpp).
+int ProgTbxMeas_CableInsideDiameter(int index, float k);
+int ProgTbxMeas_CableOutsideDiameter(int index, float k);
+int ProgTbxMeas_CableConcentricity(int index, float k);
+int ProgTbxMeas_CableInsulatorThicknesses(int index, float k);
+int ProgTbxMeas_CableInsulatorArea(int index, float k);
+// Codes 21-27: a cable with three layers seen end-on, one value per strand
+// (cable_triple.cpp).
+int ProgTbxMeas_CableInsulationShieldThickness(int index, float k);
+int ProgTbxMeas_CablePrimaryInsulationThickness(int index, float k);
+int ProgTbxMeas_CableConductorShieldThickness(int index, float k);
+int ProgTbxMeas_CableOverallOD(int index, float k);
+int ProgTbxMeas_CablePrimaryInsulationOD(int index, float k);
+int ProgTbxMeas_CableConductorShieldOD(int index, float k);
+int ProgTbxMeas_CableConductorShieldID(int index, float k);
 
 // What the dispatch made of a step: the tool's verdict, or no verdict for
 // the tools that run for their effect only (no outputs fire).

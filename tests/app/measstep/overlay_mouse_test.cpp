@@ -8,6 +8,7 @@
 #include "app/imagesteps/image_step_fixture.h"
 #include "display/display.h"
 #include "display/image_view.h"
+#include "measstep/cable_page.h"
 #include "measstep/calipers.h"
 #include "measstep/edit_modes.h"
 #include "measstep/laser.h"
@@ -120,6 +121,7 @@ TEST_F(SheetImageTest, TheSheetsSelectedCodeDecidesWhatIsDrawn) {
       {-1, kMeasByRois, kNothing},
   };
   Meas().measurementCode = 0;  // the stored code is not the one drawn
+  ProgTbxMeas_SheetCable() = CableSettings{50, 0, 7};  // the grey lies above: the cable preview paints nothing
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "code " << c.code << " defined using " << c.definedUsing);
     ProgTbxMeas_Sheet().code = c.code;

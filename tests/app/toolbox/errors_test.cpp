@@ -92,10 +92,10 @@ TEST_F(StepErrors, AnErrorWhileStoppedShowsNoBoxAndStopsNothing) {
 }
 
 TEST_F(StepErrors, KindsWithoutAnExecutorReportOrDoNothing) {
-  // A measurement step whose tool is not in this version (a cable section),
+  // A measurement step whose tool is not in this version (the threads),
   // a Circle Locator and a Clocking step (nothing to run), and an unknown kind.
   MakeProgram(4, kStepMeasurement);
-  ProgTbx_Program().steps[0].settings.meas.measurementCode = 8;
+  ProgTbx_Program().steps[0].settings.meas.measurementCode = 50;
   ProgTbx_Program().steps[1].kind = kStepCircleLocator;
   ProgTbx_Program().steps[2].kind = kStepClocking;
   ProgTbx_Program().steps[3].kind = 99;
