@@ -69,7 +69,7 @@ constexpr ToolRow kRows[] = {
     {47, kTool, ProgTbxMeas_TruePosition},
     {48, kEffectOnly, ProgTbxMeas_EdgeBreak},
     {49, kTool, ProgTbxMeas_RS232DeviceValue},
-    {50, kNotBuilt, nullptr},    // threads
+    {50, kTool, ProgTbxMeas_Threads},
 };
 
 constexpr bool RowsFollowTheirCodes() {

@@ -47,13 +47,13 @@ TEST_F(RunDispatchTest, CodesWithoutAToolFailAndEffectOnlyCodesFireNothing) {
 
 TEST_F(RunDispatchTest, CodesWhoseToolIsNotBuiltReportItAndFail) {
   MarkOutputs();
-  for (int code : {8, 9, 10, 11, 12, 21, 22, 50}) {
+  for (int code : {8, 9, 10, 11, 12, 21, 22}) {
     SCOPED_TRACE(code);
     M().measurementCode = code;
     RunStep();
     EXPECT_EQ(FiredOutputs(), "fail");
   }
-  EXPECT_EQ(BoxTexts(), std::vector<std::string>(8, kNotExecutable));
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>(7, kNotExecutable));
   EXPECT_THAT(DataFileLines(), IsEmpty());
 }
 
