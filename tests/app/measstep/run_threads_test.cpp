@@ -8,6 +8,7 @@
 #include "measstep/thread_settings.h"
 #include "measure/thread_profile.h"
 #include "run_fixture.h"
+#include "toolbox/options.h"
 
 namespace app {
 namespace {
@@ -190,6 +191,36 @@ TEST_F(RunThreadsTest, OneMatchedPairGivesNoPitchDiameters) {
     EXPECT_EQ(lines[static_cast<size_t>(row)].verdict, "FAIL") << row;  // 0 lies below the row's minimum
   }
   EXPECT_GT(lines[kThreadAveragePitch].value, 20);
+}
+
+TEST_F(RunThreadsTest, ADisplayedResultDrawsTheProfilesFeaturesAndPitchLines) {
+  ProgTbx_Options().removeAnnotationsAtEnd = 0;  // what the step drew stays after the run
+  M().numberDisplayResult = 1;
+  int atPitchLine[2] = {0, 0};
+  for (int pitchDiameterOn : {1, 0}) {
+    SCOPED_TRACE(pitchDiameterOn);
+    UseThread(Edge{}, Edge{}, 0);  // a fresh picture: the last run's marks stayed on the image
+    MeasThreadSettings t = Threads();
+    t.rows[kThreadPitchDiameter].on = pitchDiameterOn;
+    Set(t);
+    RunThreads();
+    const std::vector<unsigned char> pixels = MainPixels();
+    // The ROI and the profiles in the primary line (red), the features and
+    // the pitch lines in the secondary one (cyan); the pitch lines run at
+    // the pitch radius, 90 pixels out from the axis.
+    int red = 0, cyan = 0;
+    for (size_t i = 0; i + 2 < pixels.size(); i += 3) {
+      const bool r = pixels[i] == 255 && pixels[i + 1] == 0 && pixels[i + 2] == 0;
+      const bool c = pixels[i] == 0 && pixels[i + 1] == 255 && pixels[i + 2] == 255;
+      red += r, cyan += c;
+      const auto y = static_cast<int>(i / 3 / kLength);
+      if (c && (std::abs(y - 40) <= 1 || std::abs(y - 219) <= 1)) ++atPitchLine[pitchDiameterOn];
+    }
+    EXPECT_GT(red, 2 * 440);  // at least both profiles across the ROI
+    EXPECT_GT(cyan, 80 * 4);  // pluses at some 86 crests and roots
+  }
+  // Some 40 segments on each edge, each about 5 pixels long.
+  EXPECT_GT(atPitchLine[1] - atPitchLine[0], 2 * 40 * 3);
 }
 
 TEST_F(RunThreadsTest, KMultipliesOnlyTheRowsThatApplyIt) {
