@@ -294,6 +294,16 @@ TEST_F(RunThreadsTest, ExtremeCrestsAndRootsAndTheCentresBecomeDatums) {
   ThreadProfile_Destroy(&p);
 }
 
+TEST_F(RunThreadsTest, DatumNumbersOutsideTheTableSaveNothing) {
+  MeasThreadSettings t = Threads();
+  t.datums[kThreadCrestA] = {1, 0};
+  t.datums[kThreadRootB] = {1, 501};
+  Set(t);
+  RunThreads();
+  EXPECT_THAT(NewBoxTexts(), IsEmpty());
+  for (int defined : ProgTbx_Datums().defined) ASSERT_EQ(defined, 0);
+}
+
 TEST_F(RunThreadsTest, ACentreDatumIsNotSavedForADiameterOfZero) {
   MeasThreadSettings t = Threads();
   t.datums[kThreadMajorCentre] = {1, 9};
