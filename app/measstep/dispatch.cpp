@@ -1,16 +1,15 @@
-// The measurement codes 0-50 and what runs for each: a tool, no tool (the
-// step fails), or a tool this version does not have yet (reported, fails).
-// Codes 43 and 48 run for their effect and give no verdict.
+// The measurement codes 0-50 and what runs for each: a tool, or no tool
+// (the step fails). Codes 43 and 48 run for their effect and give no
+// verdict.
 #include <array>
 
 #include "measstep/tools.h"
-#include "toolbox/step_errors.h"
 #include "toolbox/step_record.h"
 
 namespace app {
 namespace {
 
-enum RowKind { kNoTool, kNotBuilt, kTool, kEffectOnly };
+enum RowKind { kNoTool, kTool, kEffectOnly };
 
 struct ToolRow {
   int code;
@@ -69,12 +68,12 @@ constexpr ToolRow kRows[] = {
     {47, kTool, ProgTbxMeas_TruePosition},
     {48, kEffectOnly, ProgTbxMeas_EdgeBreak},
     {49, kTool, ProgTbxMeas_RS232DeviceValue},
-    {50, kNotBuilt, nullptr},    // threads
+    {50, kTool, ProgTbxMeas_Threads},
 };
 
 constexpr bool RowsFollowTheirCodes() {
   for (int i = 0; i < static_cast<int>(std::size(kRows)); ++i)
-    if (kRows[i].code != i) return false;
+    if (kRows[i].code != i || (kRows[i].kind == kNoTool) != (kRows[i].tool == nullptr)) return false;
   return true;
 }
 static_assert(std::size(kRows) == 51 && RowsFollowTheirCodes());
@@ -88,13 +87,7 @@ int ProgTbxMeas_RunTool(int index, float k) {
   const ToolRow& row = kRows[code];
   switch (row.kind) {
     case kTool: return row.tool(index, k) == 1 ? 1 : 0;
-    case kEffectOnly:
-      if (row.tool)
-        row.tool(index, k);
-      else
-        ProgTbx_ReportStepNotExecutable(index);
-      return kMeasNoVerdict;
-    case kNotBuilt: ProgTbx_ReportStepNotExecutable(index); return 0;
+    case kEffectOnly: row.tool(index, k); return kMeasNoVerdict;
     case kNoTool: return 0;
   }
   return 0;

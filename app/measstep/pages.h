@@ -72,6 +72,10 @@ struct MeasNumberRow {
 void ProgTbxMeas_AddNumberRows(std::vector<plat::DialogItem>& items, const MeasNumberRow* rows, std::size_t count,
                                int x, int labelWidth, int editX, int editWidth);
 
+// The Threads page's own tolerance check, in place of the common one: a
+// nominal outside its limits on one of the three averages is reported.
+void ProgTbxMeas_CheckThreadsTolerances(plat::Window* page);
+
 std::intptr_t ProgTbxMeas_GeneralPageProc(plat::Window*, unsigned, plat::WParam, plat::LParam);
 std::intptr_t ProgTbxMeas_CalipersPageProc(plat::Window*, unsigned, plat::WParam, plat::LParam);
 std::intptr_t ProgTbxMeas_MarkerPageProc(plat::Window*, unsigned, plat::WParam, plat::LParam);

@@ -18,6 +18,7 @@
 #include "measstep/marker_fields.h"
 #include "measstep/page_markers.h"
 #include "measstep/page_miscellaneous.h"
+#include "measstep/pages.h"
 #include "measstep/sheet.h"
 #include "nxr/calibration.h"
 #include "platform/controls.h"
@@ -132,8 +133,9 @@ void ProgTbxMeas_UpdateTolerancesFromText(plat::Window*) {
   s.nominal = value(s.nominalText, s.nominalShown, s.nominal);
 }
 
-void ProgTbxMeas_CheckTolerances(plat::Window*) {
+void ProgTbxMeas_CheckTolerances(plat::Window* page) {
   const MeasurementSheetState& s = ProgTbxMeas_Sheet();
+  if (s.activePage == kMeasPageThreads) return ProgTbxMeas_CheckThreadsTolerances(page);
   const int kind = ProgTbxMeas_ToleranceKind(s.code);
   const double minimum = TypedValue(s.minimumText, kind), maximum = TypedValue(s.maximumText, kind);
   const double nominal = TypedValue(s.nominalText, kind);

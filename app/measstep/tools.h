@@ -58,6 +58,10 @@ int ProgTbxMeas_CalipersLightToDarkOutToIn(int index, float k);
 int ProgTbxMeas_CalipersLightToDarkInToOut(int index, float k);
 int ProgTbxMeas_CalipersDarkToLightOutToIn(int index, float k);
 int ProgTbxMeas_CalipersDarkToLightInToOut(int index, float k);
+// Code 50: up to six results of a screw thread in silhouette, each with its
+// own tolerances and outputs; PASS when every result switched on passes
+// (thread_tool.cpp).
+int ProgTbxMeas_Threads(int index, float k);
 // Code 16: LASER-line distances and datums (laser.cpp).
 int ProgTbxMeas_LASERProfiling(int index, float k);
 // Codes 35, 36: the width of a horizontal or a vertical band (trace_widths.cpp).

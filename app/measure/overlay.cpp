@@ -352,8 +352,8 @@ void PaintRegion(ImageBuffer* t) {
 }
 
 // The box, then once measured the edge profiles joined scan line to scan
-// line, the crests and roots, and the pitch lines of the threads whose
-// edges were both found.
+// line, the crests and roots, and the pitch lines on the edges where they
+// were found.
 void DrawThreads(const Pen& pen, int n) {
   ImageBuffer* t = pen.target;
   pen.Primary();
@@ -365,41 +365,11 @@ void DrawThreads(const Pen& pen, int n) {
   NXR_DrawRectangle(t, Rounded(p1), Rounded(ToImage(Measure_Point(1))));
   if (n < 2 || !Measure_IsThreadsMeasured()) return;
   const ThreadProfile* profile = Measure_GetThreadProfile();
-  const ThreadProfileVariant* v = ThreadProfile_Variant(profile);
-  if (!v) return;
-  const bool horizontal = profile->orientation != 0;
   const ROI box = Measure_ThreadBox();
-  const float low = static_cast<float>(horizontal ? box.bottom : box.left);
-  auto at = [horizontal, low](float value, int i) {
-    return horizontal ? NXR_POINT_2Df{value, low + i} : NXR_POINT_2Df{low + i, value};
-  };
-  for (const std::vector<float>* edge : {&v->edge1Profile, &v->edge2Profile}) {
-    const int count = static_cast<int>(edge->size());
-    for (int i = 1; i < count; ++i)
-      if ((*edge)[i - 1] >= 0 && (*edge)[i] >= 0) Segment(t, at((*edge)[i - 1], i - 1), at((*edge)[i], i));
-  }
+  ThreadProfile_DrawProfiles(t, profile, box);
   pen.Secondary();
-  struct Features {
-    const std::vector<float>* profile;
-    const std::vector<std::int32_t>* list;
-    int count;
-  };
-  const Features lists[4] = {{&v->edge1Profile, &v->edge1Crests, v->edge1CrestCount},
-                             {&v->edge1Profile, &v->edge1Roots, v->edge1RootCount},
-                             {&v->edge2Profile, &v->edge2Crests, v->edge2CrestCount},
-                             {&v->edge2Profile, &v->edge2Roots, v->edge2RootCount}};
-  for (const Features& f : lists) {
-    const int count = std::min<int>(f.count, static_cast<int>(f.list->size()));
-    for (int k = 0; k < count; ++k) {
-      const int i = (*f.list)[k];
-      if (i >= 0 && i < static_cast<int>(f.profile->size())) Plus(t, at((*f.profile)[i], i));
-    }
-  }
-  if (S().threadResults[2].report != 1) return;
-  for (const PitchDiameterRecord& r : v->pitchDiameterRecords) {
-    if (r.edge1Valid) Segment(t, r.edge1FirstFlankPoint, r.edge1ThirdFlankPoint);
-    if (r.edge2Valid) Segment(t, r.edge2FirstFlankPoint, r.edge2ThirdFlankPoint);
-  }
+  ThreadProfile_DrawFeatures(t, profile, box);
+  if (S().threadResults[2].report == 1) ThreadProfile_DrawPitchLines(t, profile);
 }
 
 // ---- line tools, LASER profiling, roll pins, area and pathline ----------------

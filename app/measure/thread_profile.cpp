@@ -3,6 +3,7 @@
 // axial coordinate (along it), and each edge has an outward sign.
 #include "measure/thread_profile.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <new>
@@ -138,31 +139,49 @@ void BuildEdge(ImageBuffer* image, const Frame& f, ThreadProfileVariant* v, int 
 
 // ---- crests and roots ---------------------------------------------------------
 
-bool LocateEdge(const Frame& f, ThreadProfileVariant* v, int e) {
+// An edge's crest and root levels: 30 % of its amplitude in from its
+// outermost and innermost points.
+struct Levels {
+  float o, crestLine, rootLine;
+  bool InCrest(float x) const { return o * x >= o * crestLine; }
+  bool InRoot(float x) const { return o * x <= o * rootLine; }
+  // On a flank: found, and between the two levels.
+  bool Flank(float x) const { return x >= 0 && !InCrest(x) && !InRoot(x); }
+};
+
+Levels LevelsOf(const Frame& f, ThreadProfileVariant* v, int e) {
   Edge edge = EdgeOf(v, e);
   const float o = f.Out(e);
   const float outer = f.Radial(*edge.outer), inner = f.Radial(*edge.inner);
   const float a = o * (outer - inner);
-  const float crestLine = outer - o * 0.3f * a, rootLine = inner + o * 0.3f * a;
-  auto inCrest = [&](float x) { return o * x >= o * crestLine; };
-  auto inRoot = [&](float x) { return o * x <= o * rootLine; };
-  const std::vector<float>& prof = *edge.profile;
+  return {o, outer - o * 0.3f * a, inner + o * 0.3f * a};
+}
+
+// The first scan line where the edge lies on a flank; 0 for an edge whose
+// flanks fall between two scan lines.
+int FirstFlank(const std::vector<float>& prof, const Levels& l) {
   const int n = static_cast<int>(prof.size());
-  int start = 0;
   for (int i = 0; i < n; ++i)
-    if (prof[i] >= 0 && !inCrest(prof[i]) && !inRoot(prof[i])) {
-      start = i;
-      break;
-    }
+    if (l.Flank(prof[i])) return i;
+  return 0;
+}
+
+// Crests and roots from scan line `start` on, a flank: a run the
+// rectangle's start cuts is not counted, nor one still open at its end.
+bool LocateEdge(ThreadProfileVariant* v, int e, const Levels& l, int start) {
+  Edge edge = EdgeOf(v, e);
+  const std::vector<float>& prof = *edge.profile;
+  const float o = l.o;
+  const int n = static_cast<int>(prof.size());
   int crestBest = -1, rootBest = -1;  // open runs
   for (int i = start; i < n; ++i) {
     const float x = prof[i];
     if (x < 0) continue;
-    if (inCrest(x)) {
+    if (l.InCrest(x)) {
       if (rootBest >= 0) (*edge.roots)[(*edge.rootCount)++] = rootBest;
       rootBest = -1;
       if (crestBest < 0 || o * x > o * prof[crestBest]) crestBest = i;
-    } else if (inRoot(x)) {
+    } else if (l.InRoot(x)) {
       if (crestBest >= 0) (*edge.crests)[(*edge.crestCount)++] = crestBest;
       crestBest = -1;
       if (rootBest < 0 || o * x < o * prof[rootBest]) rootBest = i;
@@ -174,20 +193,22 @@ bool LocateEdge(const Frame& f, ThreadProfileVariant* v, int e) {
 // ---- average pitch --------------------------------------------------------------
 
 // Flank points at mid height between each crest and the root of the same
-// list position; (-1, -1) where no edge was met.
+// list position; (-1, -1) where no edge was met. A crest whose root the
+// rectangle's end cut off has no flank of its own to give.
 bool MidFlankPoints(ImageBuffer* image, const Frame& f, ThreadProfileVariant* v, int e, float threshold,
                     std::vector<NXR_POINT_2Df>* points) {
   Edge edge = EdgeOf(v, e);
   const int crests = *edge.crestCount, roots = *edge.rootCount;
+  const int pairs = std::min(crests, roots);
   try {
-    points->assign(static_cast<size_t>(crests), NXR_POINT_2Df{-1, -1});
+    points->assign(static_cast<size_t>(pairs), NXR_POINT_2Df{-1, -1});
   } catch (const std::bad_alloc&) {
     return false;
   }
   const float c = (ProfileAt(*edge.profile, Entry(*edge.roots, roots, 0)) +
                    ProfileAt(*edge.profile, Entry(*edge.crests, crests, 0))) /
                   2.0f;
-  for (int k = 0; k < crests; ++k) {
+  for (int k = 0; k < pairs; ++k) {
     NXR_POINT_2Df p{};
     if (Search(image, f.At(c, f.AxialOf(Entry(*edge.crests, crests, k))),
                f.At(c, f.AxialOf(Entry(*edge.roots, roots, k))), 0, threshold, &p))
@@ -331,8 +352,20 @@ int ThreadProfile_LocateCrestsAndRoots(ThreadProfile* p, ROI roi) {
   const float a1 = f.Out(0) * (f.Radial(v->edge1Outer) - f.Radial(v->edge1Inner));
   const float a2 = f.Out(1) * (f.Radial(v->edge2Outer) - f.Radial(v->edge2Inner));
   if (!(a1 > 0) || !(a2 > 0)) return 0;
-  if (!LocateEdge(f, v, 0)) return 0;
-  return LocateEdge(f, v, 1) ? 1 : 0;
+  const Levels l1 = LevelsOf(f, v, 0), l2 = LevelsOf(f, v, 1);
+  // Both edges start counting on the same flank, the first where both lie
+  // on it: where the rectangle's start cuts a crest or root, a fraction of
+  // a pixel must not let one edge count it and the other not, or the two
+  // lists would pair features a flank apart.
+  const size_t n = std::min(v->edge1Profile.size(), v->edge2Profile.size());
+  int start1 = FirstFlank(v->edge1Profile, l1), start2 = FirstFlank(v->edge2Profile, l2);
+  for (size_t i = 0; i < n; ++i)
+    if (l1.Flank(v->edge1Profile[i]) && l2.Flank(v->edge2Profile[i])) {
+      start1 = start2 = static_cast<int>(i);
+      break;
+    }
+  if (!LocateEdge(v, 0, l1, start1)) return 0;
+  return LocateEdge(v, 1, l2, start2) ? 1 : 0;
 }
 
 int ThreadProfile_ComputeAveragePitch(ImageBuffer* image, ThreadProfile* p, ROI roi, float threshold, int* status) {

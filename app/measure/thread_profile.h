@@ -85,4 +85,13 @@ int ThreadProfile_ComputePitchDiameter(ImageBuffer* image, ThreadProfile* profil
                                        int* status);
 void ThreadProfile_Destroy(ThreadProfile* profile);
 
+// Drawing an analysed object on `image` with the image's line parameters
+// (`roi` the rectangle it was analysed in; nothing without a variant): each
+// edge profile joined scan line to scan line where both were found; a plus
+// at every root and crest of edge 1, then of edge 2; each record's pitch
+// line on the edges where it is valid.
+void ThreadProfile_DrawProfiles(ImageBuffer* image, const ThreadProfile* profile, ROI roi);
+void ThreadProfile_DrawFeatures(ImageBuffer* image, const ThreadProfile* profile, ROI roi);
+void ThreadProfile_DrawPitchLines(ImageBuffer* image, const ThreadProfile* profile);
+
 }  // namespace app

@@ -45,18 +45,6 @@ TEST_F(RunDispatchTest, CodesWithoutAToolFailAndEffectOnlyCodesFireNothing) {
   EXPECT_THAT(BoxTexts(), Not(Contains(kNotExecutable)));
 }
 
-TEST_F(RunDispatchTest, CodesWhoseToolIsNotBuiltReportItAndFail) {
-  MarkOutputs();
-  for (int code : {50}) {
-    SCOPED_TRACE(code);
-    M().measurementCode = code;
-    RunStep();
-    EXPECT_EQ(FiredOutputs(), "fail");
-  }
-  EXPECT_EQ(BoxTexts(), std::vector<std::string>(1, kNotExecutable));
-  EXPECT_THAT(DataFileLines(), IsEmpty());
-}
-
 TEST_F(RunDispatchTest, AProgramImageWithoutCoefficientReportsItOnceAndTheStepGoesOn) {
   // Outside a run there is no program image to ask.
   M().measurementCode = 14;

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "measure/thread_profile.h"
@@ -115,6 +116,44 @@ TEST_F(ThreadProfileTest, BothOrientationsFindThePitchCrestsRootsAndPitchLine) {
     NXR_DestroyImageBuffer(image);
     image = nullptr;
   }
+}
+
+// A thread with crest and root flats as long as its flanks, cut by a
+// rectangle of exactly 22 pitches at every phase, its axis on a pixel
+// border and halfway across a row: wherever the ends fall, both edges
+// list the same features from the same flank on and every pitch is a
+// whole one.
+TEST_F(ThreadProfileTest, FeaturesCutByTheRectanglesEndsDoNotCount) {
+  for (double centre : {130.0, 130.5})
+    for (int phase = 0; phase < 20; ++phase) {
+      SCOPED_TRACE(std::to_string(centre) + " phase " + std::to_string(phase));
+      int st = 0;
+      image = NXR_CreateImageBuffer(480, 260, &st);
+      std::vector<unsigned char> rgb;
+      for (int y = 0; y < 260; ++y)
+        for (int x = 0; x < 480; ++x) {
+          const double u = std::fmod(x + 0.5 + phase, 20.0);
+          const double r = u < 5 ? 100 : u < 10 ? 100 - 4 * (u - 5) : u < 15 ? 80 : 80 + 4 * (u - 15);
+          rgb.insert(rgb.end(), 3, std::fabs(y + 0.5 - centre) <= r ? 20 : 230);
+        }
+      NXR_SetImageData(image, rgb.data(), 480, 260);
+      ASSERT_EQ(Analyse(ROI{20, 250, 460, 10}, 0), 0);
+      const ThreadProfileVariant* v = ThreadProfile_Variant(&profile);
+      EXPECT_NEAR(v->averagePitch, 20, 0.1);
+      EXPECT_EQ(v->edge1StartsWithRoot, v->edge2StartsWithRoot);
+      EXPECT_NEAR(v->edge1Crests[0], v->edge2Crests[0], 1);
+      EXPECT_GE(v->matchedCount, 42);
+      int valid = 0;
+      for (const PitchDiameterRecord& rec : v->pitchDiameterRecords)
+        if (rec.edge1Valid && rec.edge2Valid) {
+          ++valid;
+          EXPECT_NEAR(std::fabs(rec.edge2Crossing - rec.edge1Crossing), 180, 1.5);
+        }
+      EXPECT_GE(valid, 38);
+      ThreadProfile_Destroy(&profile);
+      NXR_DestroyImageBuffer(image);
+      image = nullptr;
+    }
 }
 
 TEST_F(ThreadProfileTest, ThinOrToothlessRectanglesFailAtLocation) {
