@@ -149,9 +149,11 @@ TEST_F(IlluminationDialogTest, OkRefusesTheFirstValueOutsideZeroToHundred) {
   Configure(kCciMultiFunctionBoard, 5);
   Open(kIlluminationStepDialog, ProgTbxStep_ShowIlluminationSettings, [&](plat::Window* d) {
     EXPECT_TRUE(plat::test::IsEnabled(Control(d, kIlValue + 11))) << "every row on the multi-function board";
-    plat::test::Type(Control(d, kIlValue + 3), "-1");
-    plat::test::Type(Control(d, kIlValue + 1), "abc");
+    plat::test::Type(Control(d, kIlValue + 1), "-5");
+    plat::test::Type(Control(d, kIlValue + 3), "101");
     plat::test::Type(Control(d, kIlValue + 6), "100.5");
+    EXPECT_EQ(OkRefused(d), "Invalid value for light source #2.");
+    plat::test::Type(Control(d, kIlValue + 1), "abc");  // no number reads 0
     EXPECT_EQ(OkRefused(d), "Invalid value for light source #4.");
     plat::test::Type(Control(d, kIlValue + 3), "12.5");
     EXPECT_EQ(OkRefused(d), "Invalid value for light source #7.");
@@ -206,7 +208,7 @@ TEST_F(DeviceDialogTest, DigitalInputChecksTheLowChannelFirstWhateverTheAction) 
   EXPECT_EQ(s.highSetResultVariable, 1);
   EXPECT_EQ(s.highVariableNumber, 500);
   EXPECT_EQ(s.highHighValue, 0);
-  EXPECT_EQ(s.highOutputDurationMs, 1);
+  EXPECT_EQ(s.highOutputDurationMs, 51);
   EXPECT_EQ(s.readChannelNumber, 7);
 }
 

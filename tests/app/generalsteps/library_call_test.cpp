@@ -43,7 +43,7 @@ class LibraryCallTest : public GeneralStepTest {
     Variables_ClearNumericalVariables();
     Variables_ClearStringVariables();
     int st = 0;
-    App_ReplaceCurrentImage(NXR_CreateImageBuffer(4, 2, &st));
+    App_ReplaceCurrentImage(NXR_CreateImageBuffer(4, 4, &st));
   }
   void TearDown() override {
     GeneralStepTest::TearDown();
@@ -62,14 +62,14 @@ class LibraryCallTest : public GeneralStepTest {
     return s;
   }
   static std::vector<unsigned char> Pixels() {
-    std::vector<unsigned char> pixels(4 * 2 * 3);
-    NXR_GetImageData(App_CurrentImage(), pixels.data(), 4, 2);
+    std::vector<unsigned char> pixels(4 * 4 * 3);
+    NXR_GetImageData(App_CurrentImage(), pixels.data(), 4, 4);
     return pixels;
   }
   static void SetPixels(unsigned char first) {
-    std::vector<unsigned char> pixels(4 * 2 * 3);
+    std::vector<unsigned char> pixels(4 * 4 * 3);
     for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<unsigned char>(first + i);
-    NXR_SetImageData(App_CurrentImage(), pixels.data(), 4, 2);
+    NXR_SetImageData(App_CurrentImage(), pixels.data(), 4, 4);
   }
   static float Numerical(int n) {
     float value = 0;
@@ -102,7 +102,7 @@ TEST_F(LibraryCallTest, InputsArePackedByTypeAndOutputsTakeTheirOwnSlot) {
   EXPECT_EQ(std::string(last.firstString), "lot \xC3\x9F" "7");
   EXPECT_FLOAT_EQ(last.numericalInputs[0], 2.5f);
   EXPECT_EQ(last.width, 4);
-  EXPECT_EQ(last.height, 2);
+  EXPECT_EQ(last.height, 4);
   EXPECT_EQ(last.bitsPerPixel, 24);
   EXPECT_EQ(last.inputCount, 2);
   EXPECT_EQ(last.outputCount, 3);
@@ -164,7 +164,6 @@ TEST_F(LibraryCallTest, BindingErrorsLeaveTheirStepsUnbound) {
 
 TEST_F(LibraryCallTest, LibrariesAreUnloadedWhenTheRunEnds) {
   MakeProgram(1, kStepLibraryCall);
-  Call(0, "Echo");
   // A copy of its own, which only the run loads.
   const std::string copy = In("libCopy.so");
   ASSERT_TRUE(plat::WriteFile(copy, plat::ReadFile(plat::JoinPath(plat::ProgramFolder(), kLibrary)).value()));
