@@ -1,7 +1,7 @@
 // A COMM Port Output step built in the Program Toolbox as a user does, on
 // a virtual X server: data-output port 2 is enabled and stands on a socat
 // pair; step 1 becomes "COMM Port Output" sending "START" with CR LF on
-// COM2, and Run. The peer reads exactly START CR LF; the settings opened
+// COM2, one iteration, and Run. The peer reads exactly START CR LF; the settings opened
 // again show COM2 and START, kept as a screenshot.
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -72,6 +72,7 @@ TEST_F(CommPortStepOnVirtualScreen, AStringStepSendsStartWithCrLfToComTwo) {
       "  set_field \"$d\" \"" + in(app::kCpString) + "\" START\n"
       "  click \"$d\" \"" + in(app::kCpCrLf) + "\"\n"
       "  ok_both " + settings + "; }\n"
+      "iterations 1\n"
       "sleep 0.5; xdotool mousemove $(at run) click 1; sleep 2\n"
       "selector 0 \"" + radio + "\" " + settings + " && {\n"
       "  import -window \"$d\" -depth 8 \"png:" + (artefacts / "comm_port_output_settings.png").string() + "\"\n"

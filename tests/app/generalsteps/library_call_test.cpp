@@ -44,6 +44,9 @@ class LibraryCallTest : public GeneralStepTest {
     Variables_ClearStringVariables();
     int st = 0;
     App_ReplaceCurrentImage(NXR_CreateImageBuffer(4, 4, &st));
+    // The procedure works on the current image; the run's end would put
+    // the program image, taken at its start, back over it.
+    ProgTbx_Options().removeAnnotationsAtEnd = 0;
   }
   void TearDown() override {
     GeneralStepTest::TearDown();
