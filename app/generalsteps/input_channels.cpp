@@ -6,12 +6,11 @@
 #include <cstdio>
 #include <string>
 
-#include "common/session.h"
 #include "generalsteps/input_channels.h"
 #include "generalsteps/run_hooks.h"
+#include "generalsteps/whole_image.h"
 #include "io/analog_input.h"
 #include "io/digital_io.h"
-#include "nxr/image.h"
 #include "toolbox/kind_outputs.h"
 #include "toolbox/result_variables.h"
 #include "toolbox/run_state.h"
@@ -26,14 +25,6 @@ std::atomic<AnalogChannelReader> gReader{nullptr};
 
 // Value kind "other" for the data group: a reading has no unit.
 constexpr int kOtherValue = 3;
-
-PixelRoi WholeImage() {
-  ImageBuffer* image = App_CurrentImage();
-  int status = 0;
-  const int width = image ? NXR_GetImageWidth(image, &status) : 0;
-  const int height = image ? NXR_GetImageHeight(image, &status) : 0;
-  return PixelRoi{0, height - 1, width - 1, 0};
-}
 
 // The average of the readings that succeeded, in single precision (volts
 // when the board converts); 0 when none did. Each failure is a step error.
@@ -92,7 +83,7 @@ void ProgTbxStep_ExecuteReadAnalogInput(int index) {
                         (outputs.whichResults == kAddFailsOnly && passed);
   if (outputs.sendToDataGroup == 1 && !filtered)
     ProgTbxStep_SendToDataGroup(index, outputs.dataGroup, value, kOtherValue, s.nominalValueFloat3f, minimum, maximum,
-                                passed, 3, "", WholeImage());
+                                passed, 3, "", GeneralSteps_WholeCurrentImage());
   char text[96];
   std::snprintf(text, sizeof text, "Analog signal = %.3f (Channel #%d)", static_cast<double>(value),
                 s.analogInputChannel);
