@@ -9,20 +9,11 @@ namespace app {
 void ProgTbxStep_ReadDeviceStepFacts(const ProgTbxStepRecord&, ProgTbxStepFacts*) {}
 
 void ProgTbxStep_ExecuteWait(int index) { ProgTbx_ReportStepNotExecutable(index); }  // placeholder: reports that it cannot run
-void ProgTbxStep_ExecuteOutputDigitalSignal(int index) { ProgTbx_ReportStepNotExecutable(index); }  // placeholder: reports that it cannot run
-void ProgTbxStep_ExecuteSetIllumination(int index) { ProgTbx_ReportStepNotExecutable(index); }  // placeholder: reports that it cannot run
-void ProgTbxStep_ExecuteSetMotorizedOptics(int index) { ProgTbx_ReportStepNotExecutable(index); }  // placeholder: reports that it cannot run
 void ProgTbxStep_ExecuteMotionControl(int index) { ProgTbx_ReportStepNotExecutable(index); }  // placeholder: reports that it cannot run
-void ProgTbxStep_ExecuteSelectCamera(int index) { ProgTbx_ReportStepNotExecutable(index); }  // placeholder: reports that it cannot run
-void ProgTbxStep_ExecuteReadDigitalInput(int index) { ProgTbx_ReportStepNotExecutable(index); }  // placeholder: reports that it cannot run
 void ProgTbxStep_ExecuteSetResultVariable(int index) { ProgTbx_ReportStepNotExecutable(index); }  // placeholder: reports that it cannot run
 void ProgTbxStep_ExecuteTimer(int index) { ProgTbx_ReportStepNotExecutable(index); }  // placeholder: reports that it cannot run
 void ProgTbxStep_ExecuteProgram(int index) { ProgTbx_ReportStepNotExecutable(index); }  // placeholder: reports that it cannot run
-void ProgTbxStep_ExecuteSendCameraCommand(int index) { ProgTbx_ReportStepNotExecutable(index); }  // placeholder: reports that it cannot run
 void ProgTbxStep_ExecuteToolboxRecall(int index) { ProgTbx_ReportStepNotExecutable(index); }  // placeholder: reports that it cannot run
-void ProgTbxStep_ExecuteReadAnalogInput(int index) { ProgTbx_ReportStepNotExecutable(index); }  // placeholder: reports that it cannot run
-void ProgTbxStep_ExecuteLibraryCall(int index) { ProgTbx_ReportStepNotExecutable(index); }  // placeholder: reports that it cannot run
-void ProgTbxStep_ExecuteCommPortOutput(int index) { ProgTbx_ReportStepNotExecutable(index); }  // placeholder: reports that it cannot run
 void ProgTbxStep_ExecuteCoordinateSystem(int index) { ProgTbx_ReportStepNotExecutable(index); }  // placeholder: reports that it cannot run
 void ProgTbxStep_ExecutePause(int index) { ProgTbx_ReportStepNotExecutable(index); }  // placeholder: reports that it cannot run
 void ProgTbxStep_ExecuteDatums(int index) { ProgTbx_ReportStepNotExecutable(index); }  // placeholder: reports that it cannot run
@@ -35,8 +26,6 @@ int ProgTbxStep_ExecuteDisplayMessage(int index) {  // placeholder: reports that
   ProgTbx_ReportStepNotExecutable(index);
   return 1;
 }
-void ProgTbxStep_PrepareLibraryCallSteps(int) {}  // placeholder: does nothing
-void ProgTbxStep_FreeLibraryCallLibraries(int) {}  // placeholder: does nothing
 int ProgTbxStep_CreateJumpCounters() { return 0; }  // placeholder: succeeds, nothing to create
 int ProgTbxStep_CreatePointIndexVector() { return 0; }  // placeholder: succeeds, nothing to create
 int ProgTbxStep_IsWaitForUserDialogOpen() { return 0; }  // placeholder: never open

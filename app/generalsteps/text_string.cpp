@@ -9,6 +9,7 @@
 #include "common/textconv.h"
 #include "datagroups/data_pack.h"
 #include "generalsteps/run_hooks.h"
+#include "generalsteps/whole_image.h"
 #include "generalsteps/step_clock.h"
 #include "nxr/image.h"
 #include "toolbox/step_errors.h"
@@ -67,15 +68,6 @@ std::string TextOf(const StepTextStringSettings& s) {
   }
 }
 
-// The whole current image, top row first.
-PixelRoi WholeImage() {
-  ImageBuffer* image = App_CurrentImage();
-  int status = 0;
-  const int width = image ? NXR_GetImageWidth(image, &status) : 0;
-  const int height = image ? NXR_GetImageHeight(image, &status) : 0;
-  return PixelRoi{0, height - 1, width - 1, 0};
-}
-
 }  // namespace
 
 void ProgTbxStep_ExecuteTextString(int index) {
@@ -87,7 +79,7 @@ void ProgTbxStep_ExecuteTextString(int index) {
   const std::string text = TextOf(s);
   // A text the group refuses is not reported; the lines are still written.
   ProgTbxStep_SendToDataGroup(index, s.dataGroupNumber, 0.0f, kOtherValue, 0.0f, 0.0f, 0.0f, 1, 0, text.c_str(),
-                              WholeImage());
+                              GeneralSteps_WholeCurrentImage());
   ProgTbxStep_PostResultLine(index, ("Text String = " + text).c_str(), -1);
 }
 

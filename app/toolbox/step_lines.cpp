@@ -1392,7 +1392,7 @@ const LineDesc kStepLines[] = {
   {kValues, 2.325, 1024, kLine5, std::size(kLine5), 1, [](StepIo& io, int) { return Ref(io.rec.settings.capture.numberSmartCaptureRegions); }, 100, 1, false, 0, -1.0, kNone, nullptr},  // line 5
   {kValues, 2.325, 4096, kLine6, std::size(kLine6), 1, nullptr, 0, 1, false, 0, -1.0, kNone, nullptr},  // line 6
   {kValues, 2.375, 4096, kLine7, std::size(kLine7), 1, nullptr, 0, 1, false, 0, -1.0, kNone, nullptr},  // line 7
-  {kValues, 2.405, 4096, kLine8, std::size(kLine8), 1, [](StepIo& io, int) { return Ref(io.rec.settings.output.numberResultVariableConditions); }, 100, 1, false, 0, -1.0, kNone, nullptr},  // line 8
+  {kValues, 2.405, 4096, kLine8, std::size(kLine8), 1, [](StepIo& io, int) { return Ref(io.rec.settings.output.numberResultVariableConditions); }, 500, 1, false, 0, -1.0, kNone, nullptr},  // line 8
   {kValues, 2.445, 4096, kLine9, std::size(kLine9), 1, nullptr, 0, 1, false, 0, -1.0, kNone, nullptr},  // line 9
   {kValues, 2.455, 4096, kLine10, std::size(kLine10), 1, [](StepIo& io, int) { return Ref(io.rec.settings.meas.numberMarker1Regions); }, 100, 1, false, 0, -1.0, kNone, nullptr},  // line 10
   {kValues, 2.455, 4096, kLine11, std::size(kLine11), 1, [](StepIo& io, int) { return Ref(io.rec.settings.meas.numberMarker2Regions); }, 100, 1, false, 0, -1.0, kNone, nullptr},  // line 11

@@ -694,7 +694,7 @@ struct StepOutputSettings {
   std::int32_t numberResultVariableConditions{};
   std::int32_t conditionsCombinedOr{};
   std::int32_t outputLowTrueAndHighFalse{};
-  std::array<std::int32_t, 100> conditionResultVariableNumber{};
+  std::array<std::int32_t, 500> conditionResultVariableNumber{};
 };
 
 struct StepIlluminationSettings {
