@@ -3,6 +3,7 @@
 #include "common/msgbox.h"
 #include "common/session.h"
 #include "imagesteps/manipulation.h"
+#include "imagesteps/pattern_matching.h"
 #include "imagesteps/run_hooks.h"
 #include "imagesteps/step_hooks.h"
 #include "platform/msgbox.h"
@@ -93,6 +94,7 @@ void ImageSteps_RegisterKinds() {
   ngc.run.load = ProgTbxStep_LoadNgcPatterns;
   ngc.run.finish = ProgTbxStep_UnloadNgcPatterns;
   ProgTbx_RegisterStepKind(kStepNgcPatternMatching, std::move(ngc));
+  ProgTbxStep_RegisterPatternMatchingPreviews();
 
   ProgTbx_RegisterStepKind(kStepColorVerification,
                            Kind(&ProgTbx_PlainExecutor<ProgTbxStep_ExecuteColorVerification>,
