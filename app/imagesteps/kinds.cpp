@@ -2,6 +2,7 @@
 
 #include "common/msgbox.h"
 #include "common/session.h"
+#include "imagesteps/align.h"
 #include "imagesteps/manipulation.h"
 #include "imagesteps/pattern_matching.h"
 #include "imagesteps/run_hooks.h"
@@ -63,6 +64,7 @@ void ImageSteps_RegisterKinds() {
 
   ProgTbx_RegisterStepKind(kStepAlign, Kind(&ProgTbx_PlainExecutor<ProgTbxStep_ExecuteAlignment>,
                                             ProgTbxStep_ShowAlignmentSettings, ProgTbxStep_AlignmentMouseHook));
+  ProgTbxStep_RegisterAlignmentPreview();
 
   StepKindEntry processing =
       Kind(&ProgTbx_PlainExecutor<ProgTbxStep_ExecuteImageProcessing>, ProgTbxStep_ShowImageProcessingSettings);

@@ -5,7 +5,6 @@
 
 namespace app {
 
-void ProgTbxStep_ExecuteAlignment(int index) { ProgTbx_ReportStepNotExecutable(index); }  // placeholder: reports that it cannot run
 void ProgTbxStep_ExecuteColorVerification(int index) { ProgTbx_ReportStepNotExecutable(index); }  // placeholder: reports that it cannot run
 void ProgTbxStep_ExecuteCountingAndSizing(int index) { ProgTbx_ReportStepNotExecutable(index); }  // placeholder: reports that it cannot run
 void ProgTbxStep_Execute1DBarcode(int index) { ProgTbx_ReportStepNotExecutable(index); }  // placeholder: reports that it cannot run
