@@ -139,15 +139,17 @@ TEST_F(PatternDialogTest, RefusalsSayWhyAndKeepWhatPassedBefore) {
   Record().settings.fbMatch.useExistingPattern = 1;
   ImageBuffer* taught = Record().patterns.fbPattern;
   Record().settings.fbMatch.savePatternLocationDatumNumber = 0;  // as a damaged file may hold
+  Change(kStepFbPatternMatching, [](PatternSettings& s) {
+    s.pattern = {100, 150, 104, 100};  // 4 wide
+    s.search = {100, 150, 105, 100};
+  });
   const int result = Open(kStepFbPatternMatching, [&](plat::Window* d) {
     EXPECT_TRUE(IsEnabled(Control(d, c.useExisting)));
     Click(Control(d, c.useExisting));  // a new pattern would be cut
-    for (int i = 0; i < 46; ++i) plat::test::UpDown(Control(d, c.patternArrows[1]), false);  // right 150 -> 104
     Click(Control(d, plat::kIdOk));
-    plat::test::UpDown(Control(d, c.patternArrows[1]), true);  // 105: 5 wide
-    // A search area as large as the pattern passes.
-    for (int side = 0; side < 4; ++side)
-      Type(Control(d, c.searchFields[side]), Text(Control(d, c.patternFields[side])));
+    // 5 wide: a search area as large as the pattern passes.
+    plat::test::UpDown(Control(d, c.patternArrows[1]), true);
+    EXPECT_EQ(Text(Control(d, c.patternFields[1])), "105");
     Type(Control(d, c.decimation), "0");
     Click(Control(d, plat::kIdOk));
     EXPECT_EQ(Record().settings.fbMatch.patternRegionRight, 105) << "the rectangles are stored already";
