@@ -16,8 +16,8 @@ const KindOutputMembers<StepFastFbMatchSettings> kFastFbOutputs{
     &StepFastFbMatchSettings::fastFbSetting1,    &StepFastFbMatchSettings::fastFbSetting2,
     &StepFastFbMatchSettings::fastFbSetting3};
 
-// Kinds 6 and 7 keep signals and data group in their own trigger record,
-// the result variables step-wide.
+// Kinds 6 and 7 keep signals, data group number and filter in their own
+// trigger record, the send flags and the result variables step-wide.
 OutputTriggerSettings Merge(const OutputTriggerSettings& shared, const OutputTriggerSettings& own) {
   OutputTriggerSettings o = own;
   for (auto [from, to] : {std::pair{&shared.onPass, &o.onPass}, std::pair{&shared.onFail, &o.onFail}})
@@ -81,6 +81,7 @@ PatternSettings PatternMatching_Read(const ProgTbxStepRecord& step, int kind) {
       s.optimizeNegative = k.optimizeNegativeImages;
       s.edgeWeighting = k.proportionalEdgeWeighting;
       s.outputs = Merge(r.shared.resultTriggers, k.triggers);
+      s.outputs.sendToDataGroup = r.shared.featureBasedMatching;
       s.displayResult = k.displayResult;
       s.edgeMap = k.displayEdgeMap;
       break;
@@ -89,6 +90,7 @@ PatternSettings PatternMatching_Read(const ProgTbxStepRecord& step, int kind) {
       const StepNgcMatchSettings& k = r.ngcMatch;
       ReadRects(k, s);
       s.outputs = Merge(r.shared.resultTriggers, k.triggers);
+      s.outputs.sendToDataGroup = r.shared.dataGroupOutputCorrelationMatching;
       s.displayResult = k.displayResult;
       break;
     }
@@ -128,6 +130,7 @@ void PatternMatching_Write(ProgTbxStepRecord& step, int kind, const PatternSetti
       k.optimizeNegativeImages = s.optimizeNegative;
       k.proportionalEdgeWeighting = s.edgeWeighting;
       Split(s.outputs, r.shared.resultTriggers, k.triggers);
+      r.shared.featureBasedMatching = s.outputs.sendToDataGroup;
       k.displayResult = s.displayResult;
       k.displayEdgeMap = s.edgeMap;
       break;
@@ -136,6 +139,7 @@ void PatternMatching_Write(ProgTbxStepRecord& step, int kind, const PatternSetti
       StepNgcMatchSettings& k = r.ngcMatch;
       WriteRects(s, k);
       Split(s.outputs, r.shared.resultTriggers, k.triggers);
+      r.shared.dataGroupOutputCorrelationMatching = s.outputs.sendToDataGroup;
       k.displayResult = s.displayResult;
       break;
     }
