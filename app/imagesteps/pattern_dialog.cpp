@@ -693,9 +693,9 @@ void RegisterTemplate(const PatternControls& c) {
   check(c.average, "Average-normalized correlation coefficient");
   y += 3;
   field("Decimation :", c.decimation, c.decimationArrow, 110, kEsNumber);
-  field("Minimum edge magnitude (0.0 - 1.0) :", c.minimumEdge, 0, 134);
+  field("Minimum edge magnitude (0.0 - 1.0) :", c.minimumEdge, 0, 140);
   field("Degrees for averaging :", c.degrees, c.degreesArrow, 110, kEsNumber);
-  field("Grayscale level variation range (0-255):", c.grayRange, c.grayRangeArrow, 140, kEsNumber);
+  field("Grayscale level variation range (0-255):", c.grayRange, c.grayRangeArrow, 150, kEsNumber);
   check(c.negative, "Optimize for negative images");
   check(c.proportional, "Proportional edge weighting", kWsGroup);
   check(c.uniform, "Uniform edge weighting");
@@ -708,7 +708,7 @@ void RegisterTemplate(const PatternControls& c) {
     y += 15;
   }
   check(c.manualAssist, "Manual assist on FAIL");
-  field("Save pattern location as datum", c.datum, c.datumArrow, 110, kEsReadOnly | kEsNumber);
+  field("Save pattern location as datum", c.datum, c.datumArrow, 120, kEsReadOnly | kEsNumber);
   check(c.displayResult, "Display result");
   check(c.onlyOnPass, "Only display result on PASS");
   const int bottom = std::max(leftBottom, y) + 6;
@@ -716,7 +716,7 @@ void RegisterTemplate(const PatternControls& c) {
   items.push_back(PushButton(kStepOkAll, "OK All", 76, bottom, 60, 14));
   items.push_back(PushButton(kIdCancel, "Cancel", 144, bottom, 60, 14));
   items.push_back(PushButton(kStepCancelAll, "Cancel All", 212, bottom, 60, 14));
-  RegisterDialogTemplate(c.dialog, ModalDialogTemplate(c.caption, 380, bottom + 20, items));
+  RegisterDialogTemplate(c.dialog, ModalDialogTemplate(c.caption, 400, bottom + 20, items));
 }
 
 [[maybe_unused]] const bool kTemplates = [] {

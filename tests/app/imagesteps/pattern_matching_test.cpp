@@ -490,13 +490,40 @@ TEST_F(PatternStepTest, AClosedPeerIsACommPortError) {
 
 // ---- Manual Assist ---------------------------------------------------------------
 
+// The main window serves the request as the frame does.
+plat::LResult AssistingMainProc(plat::Window* w, unsigned m, plat::WParam wp, plat::LParam lp) {
+  if (m == kMsgManualAssist) {
+    ProgTbxStep_CreateManualAssistWindow();
+    return 0;
+  }
+  return RuntimeTestMainProc(w, m, wp, lp);
+}
+
 class ManualAssistTest : public PatternStepTest {
  protected:
   void SetUp() override {
     PatternStepTest::SetUp();
+    static const bool registered = [] {
+      plat::WindowClass cls;
+      cls.name = "ManualAssistTestMain";
+      cls.proc = &AssistingMainProc;
+      return plat::RegisterClass(cls);
+    }();
+    (void)registered;
+    assisting = plat::CreateWindowEx(0, "ManualAssistTestMain", "main", plat::kWsOverlapped, 0, 0, 400, 300, nullptr,
+                                     0, nullptr, nullptr);
+    Session_SetMainWindow(assisting, nullptr);
     Show(Marked(0, 0));
     Display_LayoutImageViewIn(1200, 900, 0, 1);
   }
+  void TearDown() override {
+    if (ProgTbx_GetRunState() != kRunStopped) ProgTbx_StopProgram(0);
+    AwaitEnd();
+    Session_SetMainWindow(main, nullptr);
+    plat::DestroyWindow(assisting);
+    PatternStepTest::TearDown();
+  }
+  plat::Window* assisting = nullptr;
   // The run fails its match and waits in the window; `operate` answers it.
   void RunAssisted(int kind, const std::function<void(plat::Window*)>& operate) {
     Program(kind);
@@ -524,17 +551,7 @@ class ManualAssistTest : public PatternStepTest {
   }
 };
 
-// The main window serves the request as the frame does.
-plat::LResult AssistingMainProc(plat::Window* w, unsigned m, plat::WParam wp, plat::LParam lp) {
-  if (m == kMsgManualAssist) {
-    ProgTbxStep_CreateManualAssistWindow();
-    return 0;
-  }
-  return RuntimeTestMainProc(w, m, wp, lp);
-}
-
 TEST_F(ManualAssistTest, AClickNearTheBorderKeepsThePatternInsideAndOkPasses) {
-  plat::SetWindowLongPtr(main, plat::kGwlWndProc, reinterpret_cast<std::intptr_t>(&AssistingMainProc));
   RunAssisted(kStepFbPatternMatching, [&](plat::Window* w) {
     EXPECT_EQ(Click(plat::kWmLButtonDown, 2, 470), 1);
     EXPECT_EQ(Text(Control(w, 8607)), "26");
@@ -552,7 +569,6 @@ TEST_F(ManualAssistTest, AClickNearTheBorderKeepsThePatternInsideAndOkPasses) {
 }
 
 TEST_F(ManualAssistTest, UntickedTheStepFailsWithTheClickAndStaysUnticked) {
-  plat::SetWindowLongPtr(main, plat::kGwlWndProc, reinterpret_cast<std::intptr_t>(&AssistingMainProc));
   RunAssisted(kStepNgcPatternMatching, [&](plat::Window* w) {
     EXPECT_TRUE(plat::test::IsChecked(Control(w, 8604)));
     EXPECT_EQ(Click(plat::kWmLButtonDown, 130, 128), 1);
@@ -573,7 +589,6 @@ TEST_F(ManualAssistTest, UntickedTheStepFailsWithTheClickAndStaysUnticked) {
 }
 
 TEST_F(ManualAssistTest, CancelStopsTheProgramAndTheCloseBoxFailsOnlyTheStep) {
-  plat::SetWindowLongPtr(main, plat::kGwlWndProc, reinterpret_cast<std::intptr_t>(&AssistingMainProc));
   RunAssisted(kStepFbPatternMatching, [&](plat::Window* w) { plat::test::Click(Control(w, 8602)); });
   EXPECT_TRUE(StatusSaid("Program stopped by user."));
   EXPECT_EQ(ProgTbxStep_IsManualAssistWindowOpen(), 0);
