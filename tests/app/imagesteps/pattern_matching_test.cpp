@@ -14,6 +14,7 @@
 #include "display/image_view.h"
 #include "generalsteps/step_hooks.h"
 #include "image_step_fixture.h"
+#include "imagesteps/align.h"
 #include "imagesteps/manual_assist.h"
 #include "imagesteps/pattern_ids.h"
 #include "imagesteps/pattern_matching.h"
@@ -407,21 +408,46 @@ TEST_F(PatternStepTest, TheCorrelationMatchReportsTheCentreOfItsBlock) {
                                       "1.000 - PASS - X \\(.*\\): 125.5.* - Y \\(.*\\): 125.5.*"));
 }
 
-// Two steps of a kind each find their own pattern, and the tool's records
-// survive a rebuilt program image and fifty runs.
+// The marked picture and its half turn laid over each other: a half turn
+// gives it back.
+Picture TurnSymmetric() {
+  const Picture one = Marked(0, 0);
+  return Paint(640, 480, [&one](int x, int y) {
+    const RgbColor a = one.At(x, y), b = one.At(639 - x, 479 - y);
+    return a.R > b.R ? a : b;
+  });
+}
+
+// Align, Feature-Based, Fast Feature-Based and Correlation-Based steps
+// around a half turn that makes the program image anew, fifty times: each
+// finds its own pattern every time, and nothing the tool holds is freed
+// twice or lost (the sanitizers watch).
 TEST_F(PatternStepTest, PatternsSurviveARebuiltProgramImageRunAfterRun) {
-  Show(Marked(0, 0));
-  MakeProgram(5, kStepFbPatternMatching);
-  Teach(kStepFbPatternMatching, 0);
-  Teach(kStepFastFbPatternMatching, 1);
-  Teach(kStepNgcPatternMatching, 2);
+  Show(TurnSymmetric());
+  MakeProgram(6, kStepFbPatternMatching);
+  Record(0).kind = kStepAlign;
+  AlignSettings a = Align_Read(Record(0));
+  a.rects[0] = {95, 155, 155, 95};
+  a.rects[1] = {60, 190, 190, 60};
+  a.rects[2] = {484, 384, 544, 324};
+  a.rects[3] = {450, 420, 580, 290};
+  Align_Write(Record(0), a);
+  int status = 0;
+  Record(0).patterns.alignPattern1 = NXR_CutoutImagePortion(App_CurrentImage(), ROI{95, 155, 155, 95}, &status);
+  Record(0).patterns.alignPattern2 = NXR_CutoutImagePortion(App_CurrentImage(), ROI{484, 384, 544, 324}, &status);
+  Teach(kStepFbPatternMatching, 1);
+  Teach(kStepFastFbPatternMatching, 2);
   Record(3).kind = kStepImageManipulation;
   Record(3).settings.manipulation.imageManipulationOperationSelector = 4;  // half turn
-  Teach(kStepFbPatternMatching, 4);
-  for (int i : {0, 1, 2, 4}) Change(Record(i).kind, [](PatternSettings& s) { s.threshold = 0; }, i);
+  Teach(kStepNgcPatternMatching, 4);
+  Teach(kStepFbPatternMatching, 5);
+  for (int i : {1, 2, 4, 5}) Change(Record(i).kind, [](PatternSettings& s) { s.datum = 0; }, i);
+  Change(kStepFbPatternMatching, [](PatternSettings& s) { s.datum = 11; }, 5);
   ProgTbx_Options().iterationCount = 50;
   Run();
   EXPECT_THAT(BoxTexts(), IsEmpty());
+  EXPECT_EQ(Defined(11), 1);
+  EXPECT_THAT(StatusLines()[1], ::testing::EndsWith(" - PASS"));
 }
 
 // ---- COM transmission -----------------------------------------------------------
