@@ -55,6 +55,13 @@ Picture Marked(int dx, int dy, int width = 640, int height = 480) {
   });
 }
 
+// Lengths in pixels for a test, the units as they were afterwards.
+struct InPixels {
+  int linear = Units_GetLinearUnit(), angle = Units_GetAngleUnit();
+  InPixels() { Units_SetUnits(kUnitPixel, kAngleDegrees); }
+  ~InPixels() { Units_SetUnits(linear, angle); }
+};
+
 class PatternStepTest : public ImageStepTest {
  protected:
   void SetUp() override {
@@ -390,6 +397,7 @@ TEST_F(PatternStepTest, AStepNeverConfirmedFailsAtTheStartAndWhenItRuns) {
 // corner (100, 100), centre at corner + half the 51 pixels, the datum's
 // reference at the rectangle's middle.
 TEST_F(PatternStepTest, TheCorrelationMatchReportsTheCentreOfItsBlock) {
+  const InPixels pixels;
   Show(Marked(0, 0));
   Program(kStepNgcPatternMatching);
   Change(kStepNgcPatternMatching, [](PatternSettings& s) {
@@ -471,7 +479,7 @@ TEST_F(PatternStepTest, XYAndAngleGoOutAsThreeSends) {
   if (::access("/usr/bin/socat", X_OK) != 0) GTEST_SKIP() << "socat is not installed";
   Show(Marked(0, 0));
   Program(kStepFbPatternMatching);
-  Units_SetUnits(kUnitPixel, kAngleDegrees);
+  const InPixels pixels;
   for (int lineEnds : {1, 0}) {
     test::PtyPort port(folder, 2);
     ASSERT_TRUE(port.ok());
