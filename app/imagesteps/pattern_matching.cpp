@@ -275,6 +275,7 @@ void LoadPatterns() {
     return;
   }
   t.count = count;
+  std::fill(t.slots, t.slots + std::max(count, 1), nullptr);  // the library hands the vector out uninitialised
   ImageBuffer* program = ProgTbx_ProgramImage();
   for (int i = 0; i < count; ++i) {
     ProgTbxStepRecord& step = p.steps[static_cast<size_t>(i)];
