@@ -527,7 +527,8 @@ void ExecuteNgc(int index) {
 
 void ProgTbxStep_TransmitMatch(int port, int lineEnds, float x, float y, float degrees) {
   const bool motion = MotionControl_IsPresent() != 0;
-  const float angle = degrees * (Units_GetAngleFactor(Units_GetAngleUnit()) / Units_RadiansToDegrees());
+  constexpr float kRadiansToDegrees = 57.29578f;
+  const float angle = degrees * (Units_GetAngleFactor(Units_GetAngleUnit()) / kRadiansToDegrees);
   const std::string texts[3] = {LengthText(x, 0, motion), LengthText(y, 1, motion),
                                 Units_FormatValue(App_MainWindow(), ProgTbx_ProgramImage(), -1, kKindAngle, angle)};
   for (const std::string& t : texts) {

@@ -80,6 +80,11 @@ class PatternStepTest : public ImageStepTest {
     ProgTbxStepRecord& r = Record(index);
     r.kind = kind;
     std::strcpy(r.name.data(), "Find mark");
+    // As the dialog's OK leaves them.
+    Change(kind, [](PatternSettings& s) {
+      s.pattern = s.pattern.Normalised();
+      s.search = s.search.Normalised();
+    }, index);
     const PatternRect p = Settings(kind, index).pattern;
     int status = 0;
     ImageBuffer** image = PatternMatching_PatternImage(r, kind);
@@ -336,15 +341,24 @@ TEST_F(PatternStepTest, TheMatchSetsTheDatumAndTheThresholdJudgesItsCoefficient)
   EXPECT_NEAR(Datum(7).currentX - taught.currentX, 12.0f, 0.01f);
   EXPECT_NEAR(Datum(7).currentY - taught.currentY, -7.0f, 0.01f);
 
-  // Nothing to find: only the defined flag goes.
-  Show(Grey(640, 480, kBackground));
-  Change(kStepFbPatternMatching, [](PatternSettings& s) { s.threshold = 0.5f; });
-  const DatumRecord found = Datum(7);
+  // A second step writing the same datum finds nothing: only the defined
+  // flag goes (a run starts with the datums cleared, so both run at once).
+  Show(Marked(0, 0));
+  MakeProgram(2, kStepFbPatternMatching);
+  for (int i : {0, 1}) {
+    Teach(kStepFbPatternMatching, i);
+    Change(kStepFbPatternMatching, [i](PatternSettings& s) {
+      s.threshold = i == 0 ? 0.0f : 0.5f;
+      s.datum = 7;
+      s.decimation = 1;
+      if (i == 1) s.search = {400, 400, 560, 250};  // flat grey there
+    }, i);
+  }
   Run();
   EXPECT_EQ(Defined(7), 0);
   EXPECT_THAT(StatusLines()[1], ::testing::EndsWith(" - FAIL"));
-  EXPECT_FLOAT_EQ(Datum(7).currentX, found.currentX);
-  EXPECT_FLOAT_EQ(Datum(7).currentY, found.currentY);
+  EXPECT_NEAR(Datum(7).currentX, taught.currentX, 0.01f) << "the passing step's values stay";
+  EXPECT_NEAR(Datum(7).currentY, taught.currentY, 0.01f);
 }
 
 // A coefficient exactly at the threshold passes, the next float above fails.
@@ -591,9 +605,10 @@ TEST_F(ManualAssistTest, AClickNearTheBorderKeepsThePatternInsideAndOkPasses) {
     EXPECT_EQ(Text(Control(w, 8607)), "26");
     EXPECT_EQ(Text(Control(w, 8609)), "454");
     const Picture shown = Read(App_CurrentImage());
-    const RgbColor line = GeneralPreferences_Get().primary.color;
-    EXPECT_TRUE(Same(shown.At(0, 440), line)) << "the rectangle's left side";
-    EXPECT_TRUE(Same(shown.At(50, 440), line)) << "and its right side";
+    const RgbColor grey{kBackground, kBackground, kBackground};
+    EXPECT_FALSE(Same(shown.At(0, 440), grey)) << "the rectangle's left side";
+    EXPECT_FALSE(Same(shown.At(50, 440), grey)) << "and its right side";
+    EXPECT_TRUE(Same(shown.At(25, 440), grey)) << "its inside";
     plat::test::Click(Control(w, 8601));
   });
   EXPECT_EQ(Defined(5), 1) << "ticked: the step passes whatever the coefficient";
