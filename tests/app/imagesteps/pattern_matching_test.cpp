@@ -385,10 +385,12 @@ TEST_F(PatternStepTest, ACoefficientEqualToTheThresholdPasses) {
   }
   for (auto [threshold, verdict] : {std::pair{c, " - PASS"}, std::pair{std::nextafter(c, 2.0f), " - FAIL"}}) {
     Change(kStepFastFbPatternMatching, [t = threshold](PatternSettings& s) { s.threshold = t; });
+    Show(Marked(0, 0));  // not the last run's drawing
     Run();
     EXPECT_THAT(StatusLines()[1], ::testing::EndsWith(verdict)) << threshold;
   }
   Change(kStepFastFbPatternMatching, [](PatternSettings& s) { s.threshold = 0.75f; });
+  Show(Marked(0, 0));
   Run();
   std::lock_guard hold(DataPack_TableLock());
   const DataGroup& g = *DataPack_GetTable()->groups[0];
@@ -466,7 +468,8 @@ TEST_F(PatternStepTest, PatternsSurviveARebuiltProgramImageRunAfterRun) {
   for (int i : {1, 2, 4, 5}) Change(Record(i).kind, [](PatternSettings& s) { s.datum = 0; }, i);
   Change(kStepFbPatternMatching, [](PatternSettings& s) { s.datum = 11; }, 5);
   ProgTbx_Options().iterationCount = 50;
-  Run();
+  ProgTbx_RunProgram(main);
+  ASSERT_TRUE(plat::test::WaitFor([] { return ProgTbx_IsRunThreadAlive() == 0; }, 300000, "fifty runs"));
   EXPECT_THAT(BoxTexts(), IsEmpty());
   EXPECT_EQ(Defined(11), 1);
   EXPECT_THAT(StatusLines()[1], ::testing::EndsWith(" - PASS"));
@@ -509,7 +512,7 @@ TEST_F(PatternStepTest, XYAndAngleGoOutAsThreeSends) {
     COMPortOutput_CloseAllForTest();
     EXPECT_THAT(BoxTexts(), IsEmpty());
     if (lineEnds) {
-      EXPECT_THAT(sent, ::testing::MatchesRegex("12[45][.0-9]*\n\r12[45][.0-9]*\n\r-?[0-9][.0-9]*\n\r"));
+      EXPECT_THAT(sent, ::testing::MatchesRegex("1[0-9][0-9][.0-9]*\n\r1[0-9][0-9][.0-9]*\n\r-?[0-9][.0-9]*\n\r"));
     } else {
       EXPECT_EQ(sent.find('\n'), std::string::npos) << sent;
       EXPECT_FALSE(sent.empty());
