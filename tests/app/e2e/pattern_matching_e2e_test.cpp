@@ -87,6 +87,8 @@ TEST_F(PatternMatchingOnVirtualScreen, APatternSetByClicksIsFoundWhenTheProgramR
       "  xdotool mousemove " + point(40, 240) + " click 1; sleep 0.4\n"
       "  xdotool mousemove " + point(260, 30) + " click 1; sleep 0.4\n"
       "  shot settings\n"
+      // The clicks gave the main window the keyboard: OK is the dialog's.
+      "  xdotool windowfocus \"$d\"; sleep 0.3\n"
       "  ok_both '^Feature-Based Pattern Matching Settings$'; }\n"
       "sleep 0.5; xdotool mousemove $(at run) click 1\n"
       "sleep 3; xdotool mousemove 1200 1000\n"
