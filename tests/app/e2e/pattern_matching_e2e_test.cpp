@@ -20,6 +20,7 @@
 #include "support/image_fixtures.h"
 #include "support/program_on_screen.h"
 #include "support/toolbox_script.h"
+#include "toolbox/ids.h"
 #include "toolbox/kind_selector.h"
 #include "toolbox/step_record.h"
 
@@ -90,6 +91,15 @@ TEST_F(PatternMatchingOnVirtualScreen, APatternSetByClicksIsFoundWhenTheProgramR
       // The clicks gave the main window the keyboard: OK is the dialog's.
       "  xdotool windowfocus \"$d\"; sleep 0.3\n"
       "  ok_both '^Feature-Based Pattern Matching Settings$'; }\n"
+      // One iteration, and the step's drawing left on the image at the end.
+      "xdotool windowfocus \"$t\"; sleep 0.3\n"
+      "xdotool key F10; sleep 0.5; xdotool key Right Right; sleep 0.3; xdotool key Down; sleep 0.5; xdotool key Return\n"
+      "if o=$(find_window '^Program Toolbox Options$'); then sleep 0.7\n"
+      "  click \"$o\" \"" + qntest::In(app::kOptionsDialog, app::kOptPredetermined) + "\"\n"
+      "  set_field \"$o\" \"" + qntest::In(app::kOptionsDialog, app::kOptIterations) + "\" 1\n"
+      "  click \"$o\" \"" + qntest::In(app::kOptionsDialog, app::kOptRemoveAnnotations) + "\"\n"
+      "  xdotool key Return; wait_gone '^Program Toolbox Options$'\n"
+      "else note options none; fi\n"
       "sleep 0.5; xdotool mousemove $(at run) click 1\n"
       "sleep 3; xdotool mousemove 1200 1000\n"
       "shot ran\n"
@@ -97,6 +107,7 @@ TEST_F(PatternMatchingOnVirtualScreen, APatternSetByClicksIsFoundWhenTheProgramR
       {"QN_E2E_TOOLBOX_GEOMETRY=" + geometry});
   ExpectMainWindow(results);
   EXPECT_EQ(One(results, "settings0"), "open") << output;
+  EXPECT_EQ(One(results, "options"), "(none)") << output;
   EXPECT_EQ(One(results, "exit"), "0") << output;
 
   // The session log holds the step's PASS line.
