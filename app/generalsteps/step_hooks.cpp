@@ -7,9 +7,7 @@ namespace app {
 
 int ProgTbxStep_AutoFocusMouseHook(plat::Window*, unsigned, plat::WParam, plat::LParam) { return 0; }  // placeholder: consumes nothing
 int ProgTbxStep_LaserAutoFocusMouseHook(plat::Window*, unsigned, plat::WParam, plat::LParam) { return 0; }  // placeholder: consumes nothing
-int ProgTbxStep_ManualAssistClick(plat::Window*, unsigned, plat::WParam, plat::LParam) { return 0; }  // placeholder: consumes nothing
 void ProgTbxStep_ShowWaitForUserDialog(plat::Instance, plat::Window*) {}  // placeholder: does nothing
-void ProgTbxStep_CreateManualAssistWindow() {}  // placeholder: does nothing
 
 int ProgTbxStep_ShowWaitSettings(plat::Instance, plat::Window* owner) { return ProgTbx_ReportSettingsUnavailable(owner, 12); }  // placeholder: says the settings are not available, posts nothing
 int ProgTbxStep_ShowMotionControlSettings(plat::Instance, plat::Window* owner) { return ProgTbx_ReportSettingsUnavailable(owner, 17); }  // placeholder: says the settings are not available, posts nothing

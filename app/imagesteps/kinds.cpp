@@ -2,7 +2,9 @@
 
 #include "common/msgbox.h"
 #include "common/session.h"
+#include "imagesteps/align.h"
 #include "imagesteps/manipulation.h"
+#include "imagesteps/pattern_matching.h"
 #include "imagesteps/run_hooks.h"
 #include "imagesteps/step_hooks.h"
 #include "platform/msgbox.h"
@@ -62,6 +64,7 @@ void ImageSteps_RegisterKinds() {
 
   ProgTbx_RegisterStepKind(kStepAlign, Kind(&ProgTbx_PlainExecutor<ProgTbxStep_ExecuteAlignment>,
                                             ProgTbxStep_ShowAlignmentSettings, ProgTbxStep_AlignmentMouseHook));
+  ProgTbxStep_RegisterAlignmentPreview();
 
   StepKindEntry processing =
       Kind(&ProgTbx_PlainExecutor<ProgTbxStep_ExecuteImageProcessing>, ProgTbxStep_ShowImageProcessingSettings);
@@ -93,6 +96,7 @@ void ImageSteps_RegisterKinds() {
   ngc.run.load = ProgTbxStep_LoadNgcPatterns;
   ngc.run.finish = ProgTbxStep_UnloadNgcPatterns;
   ProgTbx_RegisterStepKind(kStepNgcPatternMatching, std::move(ngc));
+  ProgTbxStep_RegisterPatternMatchingPreviews();
 
   ProgTbx_RegisterStepKind(kStepColorVerification,
                            Kind(&ProgTbx_PlainExecutor<ProgTbxStep_ExecuteColorVerification>,

@@ -5,12 +5,8 @@
 
 namespace app {
 
-void ProgTbxStep_ExecuteAlignment(int index) { ProgTbx_ReportStepNotExecutable(index); }  // placeholder: reports that it cannot run
-void ProgTbxStep_ExecuteFbPatternMatching(int index) { ProgTbx_ReportStepNotExecutable(index); }  // placeholder: reports that it cannot run
-void ProgTbxStep_ExecuteNgcPatternMatching(int index) { ProgTbx_ReportStepNotExecutable(index); }  // placeholder: reports that it cannot run
 void ProgTbxStep_ExecuteColorVerification(int index) { ProgTbx_ReportStepNotExecutable(index); }  // placeholder: reports that it cannot run
 void ProgTbxStep_ExecuteCountingAndSizing(int index) { ProgTbx_ReportStepNotExecutable(index); }  // placeholder: reports that it cannot run
-void ProgTbxStep_ExecuteFastFbPatternMatching(int index) { ProgTbx_ReportStepNotExecutable(index); }  // placeholder: reports that it cannot run
 void ProgTbxStep_Execute1DBarcode(int index) { ProgTbx_ReportStepNotExecutable(index); }  // placeholder: reports that it cannot run
 void ProgTbxStep_Execute2DBarcode(int index) { ProgTbx_ReportStepNotExecutable(index); }  // placeholder: reports that it cannot run
 void ProgTbxStep_ExecuteImageThresholding(int index) { ProgTbx_ReportStepNotExecutable(index); }  // placeholder: reports that it cannot run
@@ -27,17 +23,9 @@ int ProgTbxStep_ExecuteOcr(int index) {  // placeholder: reports that it cannot 
 int ProgTbxStep_CollectOcrLibraries() { return 1; }  // placeholder: succeeds, no library to collect
 int ProgTbxStep_LoadOcrLibraries() { return 1; }  // placeholder: succeeds, no library to load
 int ProgTbxStep_CreateSmartCaptureBuffers() { return 0; }  // placeholder: succeeds, nothing to create
-int ProgTbxStep_IsManualAssistWindowOpen() { return 0; }  // placeholder: never open
 void ProgTbxStep_SaveOcrLibraries() {}  // placeholder: does nothing
 void ProgTbxStep_FreeOcrLibraryList() {}  // placeholder: does nothing
-void ProgTbxStep_LoadNgcPatterns() {}  // placeholder: does nothing
-void ProgTbxStep_UnloadNgcPatterns() {}  // placeholder: does nothing
-void ProgTbxStep_LoadFbPatterns() {}  // placeholder: does nothing
-void ProgTbxStep_UnloadFbPatterns() {}  // placeholder: does nothing
-void ProgTbxStep_LoadFastFbPatterns() {}  // placeholder: does nothing
-void ProgTbxStep_UnloadFastFbPatterns() {}  // placeholder: does nothing
 void ProgTbxStep_ResetSaveAllObjectsCounter() {}  // placeholder: does nothing
 void ProgTbxStep_DestroySmartCaptureBuffers() {}  // placeholder: does nothing
-void ProgTbxStep_DestroyManualAssistWindow() {}  // placeholder: does nothing
 
 }  // namespace app

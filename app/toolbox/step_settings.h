@@ -140,6 +140,9 @@ struct StepAlignSettings {
   std::int32_t alignmentAngularInterpolationSelector{};
   std::int32_t displayResult{};
   std::int32_t includeScaling{};
+  // Dialog choices the program file does not keep; a loaded step takes these.
+  std::int32_t useExistingPatterns = 1;
+  std::int32_t displayEdgeMap = 0;
 };
 
 struct StepMeasSettings {
@@ -448,6 +451,9 @@ struct StepFbMatchSettings {
   std::int32_t optimizeNegativeImages{};
   std::int32_t proportionalEdgeWeighting{};
   std::int32_t manualAssistFail{};
+  // Dialog choices the program file does not keep; a loaded step takes these.
+  std::int32_t useExistingPattern = 1;
+  std::int32_t displayEdgeMap = 0;
 };
 
 struct StepNgcMatchSettings {
@@ -466,6 +472,8 @@ struct StepNgcMatchSettings {
   std::int32_t onlyDisplayResultPass{};
   std::int32_t savePatternLocationDatumNumber{};
   std::int32_t manualAssistFail{};
+  // A dialog choice the program file does not keep; a loaded step takes it.
+  std::int32_t useExistingPattern = 1;
 };
 
 struct StepColorSettings {
@@ -903,6 +911,9 @@ struct StepFastFbMatchSettings {
   std::int32_t fastFbSetting2{};
   std::int32_t fastFbSetting3{};
   std::int32_t savePatternLocationDatumNumber{};
+  // Dialog choices the program file does not keep; a loaded step takes these.
+  std::int32_t useExistingPattern = 1;
+  std::int32_t displayEdgeMap = 0;
 };
 
 struct StepBarcode1dSettings {

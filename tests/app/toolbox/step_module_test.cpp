@@ -100,7 +100,7 @@ TEST_F(StepModuleTest, ARegisteredKindRunsWithItsHooksInTheirPlaces) {
 }
 
 TEST_F(StepModuleTest, APlaceholderKindReportsThatItCannotRun) {
-  MakeProgram(1, kStepAlign);
+  MakeProgram(1, kStepBarcode1D);
   plat::test::Answer("messagebox", 1);
   ProgTbx_RunProgram(main);
   ASSERT_TRUE(AwaitEnd());

@@ -88,12 +88,31 @@ struct Presence {
   int ocr = 0, ngc = 0, fb = 0, rt = 0, blob = 0;
 };
 
+// A pattern with edges: a bright square on grey, as a step's settings cut it.
+ImageBuffer* SquarePattern() {
+  constexpr int kSide = 31;
+  std::vector<unsigned char> rgb(3 * kSide * kSide, 60);
+  for (int y = 10; y < 21; ++y)
+    for (int x = 10; x < 21; ++x)
+      for (int c = 0; c < 3; ++c) rgb[static_cast<size_t>(3 * (y * kSide + x) + c)] = 220;
+  int st = 0;
+  ImageBuffer* image = NXR_CreateImageBuffer(kSide, kSide, &st);
+  NXR_SetImageData(image, rgb.data(), kSide, kSide);
+  return image;
+}
+
 class ProgramImage : public RuntimeTest {
  protected:
   // Runs the program once and notes which structures its image carried.
   Presence StructuresOfARun(std::vector<int> kinds) {
     MakeProgram(static_cast<int>(kinds.size()), kStepTimer);
-    for (size_t i = 0; i < kinds.size(); ++i) ProgTbx_Program().steps[i].kind = kinds[i];
+    for (size_t i = 0; i < kinds.size(); ++i) {
+      ProgTbxStepRecord& step = ProgTbx_Program().steps[i];
+      step.kind = kinds[i];
+      // Pattern-matching steps load their patterns when the run starts.
+      if (kinds[i] == kStepFbPatternMatching) step.patterns.fbPattern = SquarePattern();
+      if (kinds[i] == kStepNgcPatternMatching) step.patterns.ngcPattern = SquarePattern();
+    }
     Presence seen;
     for (int kind : kinds)
       ProgTbx_SetExecutorForTest(kind, [&seen](int, int*) {
