@@ -2,6 +2,7 @@
 
 #include "common/msgbox.h"
 #include "common/session.h"
+#include "imagesteps/counting_dialog.h"
 #include "imagesteps/manipulation.h"
 #include "imagesteps/run_hooks.h"
 #include "imagesteps/step_hooks.h"
@@ -107,6 +108,7 @@ void ImageSteps_RegisterKinds() {
            ProgTbxStep_CountingAndSizingMouseHook);
   counting.run.reset = ProgTbxStep_ResetSaveAllObjectsCounter;
   ProgTbx_RegisterStepKind(kStepCountingAndSizing, std::move(counting));
+  ProgTbxStep_RegisterCountingAndSizingPreview();
 
   StepKindEntry fastFb =
       Kind(&ProgTbx_PlainExecutor<ProgTbxStep_ExecuteFastFbPatternMatching>,

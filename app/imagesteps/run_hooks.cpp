@@ -9,7 +9,6 @@ void ProgTbxStep_ExecuteAlignment(int index) { ProgTbx_ReportStepNotExecutable(i
 void ProgTbxStep_ExecuteFbPatternMatching(int index) { ProgTbx_ReportStepNotExecutable(index); }  // placeholder: reports that it cannot run
 void ProgTbxStep_ExecuteNgcPatternMatching(int index) { ProgTbx_ReportStepNotExecutable(index); }  // placeholder: reports that it cannot run
 void ProgTbxStep_ExecuteColorVerification(int index) { ProgTbx_ReportStepNotExecutable(index); }  // placeholder: reports that it cannot run
-void ProgTbxStep_ExecuteCountingAndSizing(int index) { ProgTbx_ReportStepNotExecutable(index); }  // placeholder: reports that it cannot run
 void ProgTbxStep_ExecuteFastFbPatternMatching(int index) { ProgTbx_ReportStepNotExecutable(index); }  // placeholder: reports that it cannot run
 void ProgTbxStep_Execute1DBarcode(int index) { ProgTbx_ReportStepNotExecutable(index); }  // placeholder: reports that it cannot run
 void ProgTbxStep_Execute2DBarcode(int index) { ProgTbx_ReportStepNotExecutable(index); }  // placeholder: reports that it cannot run
@@ -36,7 +35,6 @@ void ProgTbxStep_LoadFbPatterns() {}  // placeholder: does nothing
 void ProgTbxStep_UnloadFbPatterns() {}  // placeholder: does nothing
 void ProgTbxStep_LoadFastFbPatterns() {}  // placeholder: does nothing
 void ProgTbxStep_UnloadFastFbPatterns() {}  // placeholder: does nothing
-void ProgTbxStep_ResetSaveAllObjectsCounter() {}  // placeholder: does nothing
 void ProgTbxStep_DestroySmartCaptureBuffers() {}  // placeholder: does nothing
 void ProgTbxStep_DestroyManualAssistWindow() {}  // placeholder: does nothing
 

@@ -8,7 +8,6 @@ namespace app {
 int ProgTbxStep_OcrMouseHook(plat::Window*, unsigned, plat::WParam, plat::LParam) { return 0; }  // placeholder: consumes nothing
 int ProgTbxStep_ColorVerificationMouseHook(plat::Window*, unsigned, plat::WParam, plat::LParam) { return 0; }  // placeholder: consumes nothing
 int ProgTbxStep_SmartCaptureMouseHook(plat::Window*, unsigned, plat::WParam, plat::LParam) { return 0; }  // placeholder: consumes nothing
-int ProgTbxStep_CountingAndSizingMouseHook(plat::Window*, unsigned, plat::WParam, plat::LParam) { return 0; }  // placeholder: consumes nothing
 int ProgTbxStep_AlignmentMouseHook(plat::Window*, unsigned, plat::WParam, plat::LParam) { return 0; }  // placeholder: consumes nothing
 int ProgTbxStep_FbPatternMatchingMouseHook(plat::Window*, unsigned, plat::WParam, plat::LParam) { return 0; }  // placeholder: consumes nothing
 int ProgTbxStep_FastFbPatternMatchingMouseHook(plat::Window*, unsigned, plat::WParam, plat::LParam) { return 0; }  // placeholder: consumes nothing
@@ -23,7 +22,6 @@ int ProgTbxStep_ShowOcrSettings(plat::Instance, plat::Window* owner) { return Pr
 int ProgTbxStep_ShowFbPatternMatchingSettings(plat::Instance, plat::Window* owner) { return ProgTbx_ReportSettingsUnavailable(owner, 6); }  // placeholder: says the settings are not available, posts nothing
 int ProgTbxStep_ShowNgcPatternMatchingSettings(plat::Instance, plat::Window* owner) { return ProgTbx_ReportSettingsUnavailable(owner, 7); }  // placeholder: says the settings are not available, posts nothing
 int ProgTbxStep_ShowColorVerificationSettings(plat::Instance, plat::Window* owner) { return ProgTbx_ReportSettingsUnavailable(owner, 8); }  // placeholder: says the settings are not available, posts nothing
-int ProgTbxStep_ShowCountingAndSizingSettings(plat::Instance, plat::Window* owner) { return ProgTbx_ReportSettingsUnavailable(owner, 10); }  // placeholder: says the settings are not available, posts nothing
 int ProgTbxStep_ShowFastFbPatternMatchingSettings(plat::Instance, plat::Window* owner) { return ProgTbx_ReportSettingsUnavailable(owner, 28); }  // placeholder: says the settings are not available, posts nothing
 int ProgTbxStep_Show1DBarcodeSettings(plat::Instance, plat::Window* owner) { return ProgTbx_ReportSettingsUnavailable(owner, 29); }  // placeholder: says the settings are not available, posts nothing
 int ProgTbxStep_Show2DBarcodeSettings(plat::Instance, plat::Window* owner) { return ProgTbx_ReportSettingsUnavailable(owner, 30); }  // placeholder: says the settings are not available, posts nothing
