@@ -155,17 +155,18 @@ double CountingAndSizing_RowValue(ImageBuffer* image, int row, const CnsReport& 
   return LargestObjectValue(image, row, report);
 }
 
-int CountingAndSizing_Morph(ImageBuffer* image, const CnsMorphology& m, const CnsReport& report) {
+int CountingAndSizing_Morph(ImageBuffer* image, const CnsMorphology& m, const char* kind, const CnsReport& report) {
   if (!m.erodeFirst && !m.dilateFirst) return 1;
   int ok = 1;
+  const std::string prefix = std::string(kind) + " error: error ";
   auto erode = [&] {
     if (NXR_BlobAnalysisErodeAllObjects(image, m.neighbourhood) == 0) return;
-    report("Blob analysis error: error carrying out object erosion calculations.");
+    report((prefix + "carrying out object erosion calculations.").c_str());
     ok = 0;
   };
   auto dilate = [&] {
     if (NXR_BlobAnalysisDilateAllObjects(image, m.neighbourhood) == 0) return;
-    report("Blob analysis error: error carrying out object dilation calculations.");
+    report((prefix + "carrying out object dilation calculations.").c_str());
     ok = 0;
   };
   if (m.erodeFirst) {
@@ -176,7 +177,7 @@ int CountingAndSizing_Morph(ImageBuffer* image, const CnsMorphology& m, const Cn
     if (m.includeErosion) erode();
   }
   if (NXR_BlobAnalysisRecomputeObjectProperties(image) != 0) {
-    report("Blob analysis error: error recomputing object properties following erosion/dilation calculations.");
+    report((prefix + "recomputing object properties following erosion/dilation calculations.").c_str());
     ok = 0;
   }
   return ok;
@@ -466,7 +467,7 @@ void Analyse(const ProgTbxStepRecord& step, ImageBuffer* p, const int roi[4]) {
   if (NXR_BlobAnalysisSetGrayscaleVar(p, s.regionChannel) != 0)
     ProgTbx_ReportStepError("Error setting the Counting & Sizing grayscale variable.");
   if (NXR_BlobAnalysisFindObjects(p) != 0) ProgTbx_ReportStepError("Error carrying out the Counting & Sizing calculations.");
-  CountingAndSizing_Morph(p, CountingAndSizing_Morphology(s), kStepError);
+  CountingAndSizing_Morph(p, CountingAndSizing_Morphology(s), "Blob analysis", kStepError);
 }
 
 }  // namespace

@@ -26,9 +26,10 @@ float ProgTbxStep_CnsComputeAdaptiveThresholds(plat::Window* owner, ImageBuffer*
                                                float percentile, int limitFlag, int side, float limit);
 
 // Erosion and dilation as the step's flags ask, then the recomputation;
-// each failure is reported. 1 when every call succeeded.
+// each failure is reported as "<kind> error: error ...". 1 when every call
+// succeeded.
 struct CnsMorphology;
-int CountingAndSizing_Morph(ImageBuffer* image, const CnsMorphology& m, const CnsReport& report);
+int CountingAndSizing_Morph(ImageBuffer* image, const CnsMorphology& m, const char* kind, const CnsReport& report);
 
 // The value of result `row` (0-20) from the image's objects, in the image's
 // units, before K. A failed call is reported and the row keeps 0.

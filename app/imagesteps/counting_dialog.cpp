@@ -604,7 +604,7 @@ bool Analyse(plat::Window* owner, const int roi[4]) {
   ok = NXR_BlobAnalysisSetGrayscaleVar(p, w.regionChannel) == 0 && ok;
   if (!ok || NXR_BlobAnalysisFindObjects(p) != 0) return false;
   S().analysed = 1;
-  ok = CountingAndSizing_Morph(p, CountingAndSizing_Morphology(w), [](const char*) {}) != 0;
+  ok = CountingAndSizing_Morph(p, CountingAndSizing_Morphology(w), "Blob analysis", [](const char*) {}) != 0;
   int st = 0;
   const int count = NXR_BlobAnalysisGetNumberOfObjects(p, &st);
   for (int i = 0; i < kCnsDatumOutputs; ++i) {

@@ -6,6 +6,7 @@
 #include "imagesteps/manipulation.h"
 #include "imagesteps/run_hooks.h"
 #include "imagesteps/step_hooks.h"
+#include "imagesteps/thresholding.h"
 #include "platform/msgbox.h"
 #include "toolbox/step_module.h"
 #include "toolbox/step_record.h"
@@ -124,6 +125,7 @@ void ImageSteps_RegisterKinds() {
   ProgTbx_RegisterStepKind(kStepImageThresholding,
                            Kind(&ProgTbx_PlainExecutor<ProgTbxStep_ExecuteImageThresholding>,
                                 ProgTbxStep_ShowImageThresholdingSettings, ProgTbxStep_ImageThresholdingMouseHook));
+  ProgTbxStep_RegisterImageThresholdingPreview();
   ProgTbx_RegisterStepKind(kStepImageOverlay, Kind(&ProgTbx_PlainExecutor<ProgTbxStep_ExecuteImageOverlay>,
                                                    ProgTbxStep_ShowImageOverlaySettings));
   ProgTbx_RegisterStepKind(kStepInvariantPatternMatching,
