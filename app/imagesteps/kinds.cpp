@@ -3,6 +3,7 @@
 #include "common/msgbox.h"
 #include "common/session.h"
 #include "imagesteps/counting_dialog.h"
+#include "imagesteps/invariant.h"
 #include "imagesteps/manipulation.h"
 #include "imagesteps/run_hooks.h"
 #include "imagesteps/step_hooks.h"
@@ -132,6 +133,7 @@ void ImageSteps_RegisterKinds() {
                            Kind(&ProgTbx_PlainExecutor<ProgTbxStep_ExecuteInvariantPatternMatching>,
                                 ProgTbxStep_ShowInvariantPatternMatchingSettings,
                                 ProgTbxStep_InvariantPatternMatchingMouseHook));
+  ProgTbxStep_RegisterInvariantPatternMatchingPreview();
 }
 
 }  // namespace app

@@ -13,7 +13,6 @@ void ProgTbxStep_ExecuteFastFbPatternMatching(int index) { ProgTbx_ReportStepNot
 void ProgTbxStep_Execute1DBarcode(int index) { ProgTbx_ReportStepNotExecutable(index); }  // placeholder: reports that it cannot run
 void ProgTbxStep_Execute2DBarcode(int index) { ProgTbx_ReportStepNotExecutable(index); }  // placeholder: reports that it cannot run
 void ProgTbxStep_ExecuteImageOverlay(int index) { ProgTbx_ReportStepNotExecutable(index); }  // placeholder: reports that it cannot run
-void ProgTbxStep_ExecuteInvariantPatternMatching(int index) { ProgTbx_ReportStepNotExecutable(index); }  // placeholder: reports that it cannot run
 int ProgTbxStep_ExecuteSmartCapture(int index) {  // placeholder: reports that it cannot run, captures nothing
   ProgTbx_ReportStepNotExecutable(index);
   return 0;

@@ -12,7 +12,6 @@ int ProgTbxStep_AlignmentMouseHook(plat::Window*, unsigned, plat::WParam, plat::
 int ProgTbxStep_FbPatternMatchingMouseHook(plat::Window*, unsigned, plat::WParam, plat::LParam) { return 0; }  // placeholder: consumes nothing
 int ProgTbxStep_FastFbPatternMatchingMouseHook(plat::Window*, unsigned, plat::WParam, plat::LParam) { return 0; }  // placeholder: consumes nothing
 int ProgTbxStep_NgcPatternMatchingMouseHook(plat::Window*, unsigned, plat::WParam, plat::LParam) { return 0; }  // placeholder: consumes nothing
-int ProgTbxStep_InvariantPatternMatchingMouseHook(plat::Window*, unsigned, plat::WParam, plat::LParam) { return 0; }  // placeholder: consumes nothing
 int ProgTbxStep_1DBarcodeMouseHook(plat::Window*, unsigned, plat::WParam, plat::LParam) { return 0; }  // placeholder: consumes nothing
 int ProgTbxStep_2DBarcodeMouseHook(plat::Window*, unsigned, plat::WParam, plat::LParam) { return 0; }  // placeholder: consumes nothing
 
@@ -25,6 +24,5 @@ int ProgTbxStep_ShowFastFbPatternMatchingSettings(plat::Instance, plat::Window* 
 int ProgTbxStep_Show1DBarcodeSettings(plat::Instance, plat::Window* owner) { return ProgTbx_ReportSettingsUnavailable(owner, 29); }  // placeholder: says the settings are not available, posts nothing
 int ProgTbxStep_Show2DBarcodeSettings(plat::Instance, plat::Window* owner) { return ProgTbx_ReportSettingsUnavailable(owner, 30); }  // placeholder: says the settings are not available, posts nothing
 int ProgTbxStep_ShowImageOverlaySettings(plat::Instance, plat::Window* owner) { return ProgTbx_ReportSettingsUnavailable(owner, 36); }  // placeholder: says the settings are not available, posts nothing
-int ProgTbxStep_ShowInvariantPatternMatchingSettings(plat::Instance, plat::Window* owner) { return ProgTbx_ReportSettingsUnavailable(owner, 37); }  // placeholder: says the settings are not available, posts nothing
 
 }  // namespace app
