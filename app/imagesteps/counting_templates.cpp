@@ -64,28 +64,28 @@ void LeftColumn(std::vector<DialogItem>& items) {
               CheckBox(kCnsIncludeDilation, "Include dilation", 128, 288, 90, 10),
               CheckBox(kCnsDilate, "Carry out object dilation", 12, 302, 110, 10),
               CheckBox(kCnsIncludeErosion, "Include erosion", 128, 302, 90, 10),
-              LeftText(kCnsNeighbourhoodLabel, "Neighborhood (pixels):", 12, 320, 84, 10),
-              EditBox(kCnsNeighbourhood, "", 98, 318, 30, 12, kEsReadOnly), UpDown(kCnsNeighbourhoodSpin, 128, 318, 10, 12)});
+              LeftText(kCnsNeighbourhoodLabel, "Neighborhood (pixels):", 12, 320, 96, 10),
+              EditBox(kCnsNeighbourhood, "", 110, 318, 30, 12, kEsReadOnly), UpDown(kCnsNeighbourhoodSpin, 140, 318, 10, 12)});
 }
 
 // The right column: the result rows with their heads, K, the datum
 // outputs and the remaining switches.
 void RightColumn(std::vector<DialogItem>& items) {
   const int x = 250;
-  Add(items, {LeftText(-1, "Tolerances", x, 6, 120, 10), CenterText(-1, "Min.", x + 130, 6, 40, 10),
-              CenterText(-1, "Max.", x + 172, 6, 40, 10), CenterText(-1, "Current", x + 214, 6, 46, 10),
-              CenterText(-1, "Apply K Coefficient", x + 262, 2, 42, 18)});
+  Add(items, {LeftText(-1, "Tolerances", x, 6, 120, 10), CenterText(-1, "Min.", x + 142, 6, 40, 10),
+              CenterText(-1, "Max.", x + 184, 6, 40, 10), CenterText(-1, "Current", x + 226, 6, 46, 10),
+              CenterText(-1, "Apply K", x + 274, 0, 50, 9), CenterText(-1, "Coefficient", x + 274, 10, 50, 9)});
   for (int row = 0; row < kCnsResultCount; ++row) {
     const CnsResultRow& r = kCnsResults[row];
     const int y = 22 + 13 * row, b = r.baseControl;
-    Add(items, {CheckBox(b, "", x, y + 1, 12, 10), LeftText(b + 1, r.label, x + 12, y + 2, 116, 10)});
+    Add(items, {CheckBox(b, "", x, y + 1, 12, 10), LeftText(b + 1, r.label, x + 12, y + 2, 128, 10)});
     if (row == 0) {
-      Add(items, {EditBox(b + 2, "", x + 130, y, 30, 12, kEsNumber), UpDown(kCnsCountMinSpin, x + 160, y, 10, 12),
-                  EditBox(b + 3, "", x + 172, y, 30, 12, kEsNumber), UpDown(kCnsCountMaxSpin, x + 202, y, 10, 12),
-                  EditBox(kCnsCountCurrent, "", x + 214, y, 46, 12, kEsReadOnly)});
+      Add(items, {EditBox(b + 2, "", x + 142, y, 30, 12, kEsNumber), UpDown(kCnsCountMinSpin, x + 172, y, 10, 12),
+                  EditBox(b + 3, "", x + 184, y, 30, 12, kEsNumber), UpDown(kCnsCountMaxSpin, x + 214, y, 10, 12),
+                  EditBox(kCnsCountCurrent, "", x + 226, y, 46, 12, kEsReadOnly)});
     } else {
-      Add(items, {EditBox(b + 2, "", x + 130, y, 40, 12), EditBox(b + 3, "", x + 172, y, 40, 12),
-                  EditBox(b + 4, "", x + 214, y, 46, 12, kEsReadOnly), CheckBox(b + 5, "", x + 278, y + 1, 12, 10)});
+      Add(items, {EditBox(b + 2, "", x + 142, y, 40, 12), EditBox(b + 3, "", x + 184, y, 40, 12),
+                  EditBox(b + 4, "", x + 226, y, 46, 12, kEsReadOnly), CheckBox(b + 5, "", x + 294, y + 1, 12, 10)});
     }
   }
   const int y = 22 + 13 * kCnsResultCount + 4;
@@ -96,10 +96,10 @@ void RightColumn(std::vector<DialogItem>& items) {
                                                             "Save location of centermost object as datum"};
   for (int i = 0; i < kCnsDatumOutputs; ++i) {
     const int dy = y + 34 + 14 * i, id = kCnsDatumFirst + 3 * i;
-    Add(items, {CheckBox(id, kDatumTexts[i], x, dy + 1, 180, 10), EditBox(id + 1, "", x + 184, dy, 30, 12, kEsNumber),
-                UpDown(id + 2, x + 214, dy, 10, 12)});
+    Add(items, {CheckBox(id, kDatumTexts[i], x, dy + 1, 200, 10), EditBox(id + 1, "", x + 204, dy, 30, 12, kEsNumber),
+                UpDown(id + 2, x + 234, dy, 10, 12)});
   }
-  Add(items, {CheckBox(kCnsStageConvergence, "Correct datum locations for stage convergence error", x, y + 78, 220, 10)});
+  Add(items, {CheckBox(kCnsStageConvergence, "Correct datum locations for stage convergence error", x, y + 78, 250, 10)});
 }
 
 [[maybe_unused]] const bool kSettings = [] {
@@ -114,7 +114,7 @@ void RightColumn(std::vector<DialogItem>& items) {
               DefaultButton(kIdOk, "OK", 6, y + 48, 50, 14), PushButton(kIdCancel, "Cancel", 62, y + 48, 50, 14),
               PushButton(kStepOkAll, "OK All", 118, y + 48, 50, 14), PushButton(kStepCancelAll, "Cancel All", 174, y + 48, 56, 14),
               PushButton(kCnsHelp, "Help", 236, y + 48, 50, 14)});
-  RegisterDialogTemplate(kCountingDialog, ModalDialogTemplate("Counting & Sizing Settings", 560, y + 68, items));
+  RegisterDialogTemplate(kCountingDialog, ModalDialogTemplate("Counting & Sizing Settings", 580, y + 68, items));
   return true;
 }();
 

@@ -405,7 +405,7 @@ namespace {
     items.push_back(PushButton(g.set, "Set", g.x + 6, 80, 40, 13));
   }
   static const char* const kChannelNames[] = {"Luminance", "Red", "Green", "Blue", "Intensity", "Hue", "Saturation"};
-  for (const DialogItem& item : {CheckBox(kIvUseExisting, "Use existing pattern image", 6, 100, 120, 10),
+  for (const DialogItem& item : {CheckBox(kIvUseExisting, "Use existing pattern image", 6, 100, 122, 10),
                                  PushButton(kIvRegistration, "Registration", 130, 98, 64, 13),
                                  GroupBox(-1, "Channel", 254, 4, 120, 92)})
     items.push_back(item);
@@ -417,9 +417,9 @@ namespace {
         LeftText(-1, "Lower limit:", 12, 146, 50, 10), EditBox(kIvLower, "", 64, 144, 40, 12, kEsNumber),
         UpDown(kIvLowerArrow, 104, 144, 10, 12), LeftText(-1, "Match threshold:", 164, 120, 64, 10),
         EditBox(kIvMatchThreshold, "", 230, 118, 44, 12), LeftText(-1, "  (0.0 - 1.0)", 276, 120, 60, 10),
-        LeftText(-1, "Save pattern location as datum", 164, 138, 120, 10), EditBox(kIvDatum, "", 286, 136, 30, 12, kEsReadOnly),
-        UpDown(kIvDatumArrow, 316, 136, 10, 12), CheckBox(kIvDisplayResult, "Display result", 6, 166, 70, 10),
-        CheckBox(kIvOnlyOnPass, "Only display result on PASS", 80, 166, 120, 10), PushButton(kIvOutput, "Output", 206, 164, 50, 13),
+        LeftText(-1, "Save pattern location as datum", 164, 138, 130, 10), EditBox(kIvDatum, "", 296, 136, 30, 12, kEsReadOnly),
+        UpDown(kIvDatumArrow, 326, 136, 10, 12), CheckBox(kIvDisplayResult, "Display result", 6, 166, 70, 10),
+        CheckBox(kIvOnlyOnPass, "Only display result on PASS", 80, 166, 130, 10), PushButton(kIvOutput, "Output", 214, 164, 50, 13),
         DefaultButton(kIdOk, "OK", 6, 184, 50, 14), PushButton(kIdCancel, "Cancel", 62, 184, 50, 14),
         PushButton(kStepOkAll, "OK All", 118, 184, 50, 14), PushButton(kStepCancelAll, "Cancel All", 174, 184, 56, 14)})
     items.push_back(item);

@@ -419,27 +419,27 @@ namespace {
            CheckBox(kThLimitArea, "Set limits on object area", 12, 162, 120, 10),
            LeftText(kThUpperAreaLabel, "Upper limit", 12, 178, 130, 10), EditBox(kThUpperArea, "", 146, 176, 60, 12),
            LeftText(kThLowerAreaLabel, "Lower limit", 12, 194, 130, 10), EditBox(kThLowerArea, "", 146, 192, 60, 12),
-           GroupBox(-1, "ROI Borders", 250, 4, 200, 60),
+           GroupBox(-1, "ROI Borders", 250, 4, 214, 60),
            CheckBox(kThBorderLeft, "Remove objects touching left border", 256, 16, 180, 10),
            CheckBox(kThBorderLeft + 1, "Remove objects touching right border", 256, 28, 180, 10),
            CheckBox(kThBorderLeft + 2, "Remove objects touching bottom border", 256, 40, 180, 10),
            CheckBox(kThBorderLeft + 3, "Remove objects touching top border", 256, 52, 180, 10),
-           GroupBox(-1, "Other Settings", 250, 68, 200, 62),
-           CheckBox(kThErode, "Carry out object erosion", 256, 80, 110, 10),
-           CheckBox(kThIncludeDilation, "Include dilation", 370, 80, 76, 10),
-           CheckBox(kThDilate, "Carry out object dilation", 256, 94, 110, 10),
-           CheckBox(kThIncludeErosion, "Include erosion", 370, 94, 76, 10),
-           LeftText(kThNeighbourhoodLabel, "Neighborhood (pixels):", 256, 112, 84, 10),
-           EditBox(kThNeighbourhood, "", 342, 110, 30, 12, kEsReadOnly), UpDown(kThNeighbourhoodSpin, 372, 110, 10, 12),
-           CheckBox(kThSetObjectColour, "Set object color", 256, 138, 90, 10), PushButton(kThObjectColour, "Color", 350, 136, 50, 13),
-           CheckBox(kThSetBackgroundColour, "Set background color", 256, 154, 90, 10),
-           PushButton(kThBackgroundColour, "Color", 350, 152, 50, 13),
+           GroupBox(-1, "Other Settings", 250, 68, 214, 62),
+           CheckBox(kThErode, "Carry out object erosion", 256, 80, 116, 10),
+           CheckBox(kThIncludeDilation, "Include dilation", 376, 80, 84, 10),
+           CheckBox(kThDilate, "Carry out object dilation", 256, 94, 116, 10),
+           CheckBox(kThIncludeErosion, "Include erosion", 376, 94, 84, 10),
+           LeftText(kThNeighbourhoodLabel, "Neighborhood (pixels):", 256, 112, 96, 10),
+           EditBox(kThNeighbourhood, "", 354, 110, 30, 12, kEsReadOnly), UpDown(kThNeighbourhoodSpin, 384, 110, 10, 12),
+           CheckBox(kThSetObjectColour, "Set object color", 256, 138, 100, 10), PushButton(kThObjectColour, "Color", 360, 136, 50, 13),
+           CheckBox(kThSetBackgroundColour, "Set background color", 256, 154, 100, 10),
+           PushButton(kThBackgroundColour, "Color", 360, 152, 50, 13),
            CheckBox(kThDisplayResult, "Display result", 256, 172, 80, 10), CheckBox(kThPreview, "Preview", 256, 186, 80, 10),
            DefaultButton(kIdOk, "OK", 6, 216, 50, 14), PushButton(kIdCancel, "Cancel", 62, 216, 50, 14),
            PushButton(kStepOkAll, "OK All", 118, 216, 50, 14), PushButton(kStepCancelAll, "Cancel All", 174, 216, 56, 14),
            PushButton(kThHelp, "Help", 236, 216, 50, 14)})
     items.push_back(item);
-  RegisterDialogTemplate(kThresholdingDialog, ModalDialogTemplate("Image Thresholding Settings", 458, 238, items));
+  RegisterDialogTemplate(kThresholdingDialog, ModalDialogTemplate("Image Thresholding Settings", 472, 238, items));
   return true;
 }();
 

@@ -18,6 +18,7 @@
 #include "nxr/blob.h"
 #include "platform/testdriver.h"
 #include "settings/units.h"
+#include "statusbox/statusbox.h"
 #include "toolbox/result_variables.h"
 
 namespace app {
@@ -143,14 +144,13 @@ TEST_F(CountingTest, KDoublesOnlyTheRowsThatApplyItAndNotTheirTolerances) {
 }
 
 TEST_F(CountingTest, WithoutEnabledRowsNothingIsWrittenAndThePassOutputsFire) {
-  StepCountingSettings& s = Steps();
+  Steps();
   ProgTbx_Program().steps[0].settings.shared.resultTriggers.onPass = {1, 7, 1, 0, 0, 0};
-  (void)s;
   Show(Squares());
-  StatusLines();
+  StatusBox_PostMessage("before the run");
   Run();
   EXPECT_EQ(ProgTbx_GetResultVariable(7), 1);
-  EXPECT_FALSE(StatusSaid("Holes - Number of objects = 3   PASS"));
+  EXPECT_EQ(Newest(), "before the run");
 }
 
 TEST_F(CountingTest, WithoutObjectsTheLargestAreaIsZeroAndJudgedSo) {
@@ -329,7 +329,8 @@ class CountingDialogTest : public CountingTest {
   static std::string Field(plat::Window* d, int id) { return plat::test::Text(Control(d, id)); }
   // The preview as the display hub would run it.
   static void Preview() {
-    ImageBuffer* display = NXR_DuplicateImageBuffer(App_CurrentImage(), nullptr);
+    int st = 0;
+    ImageBuffer* display = NXR_DuplicateImageBuffer(App_CurrentImage(), &st);
     ProgTbxStep_DrawCountingAndSizingPreview(display);
     NXR_DestroyImageBuffer(display);
   }

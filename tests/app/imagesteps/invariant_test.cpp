@@ -134,7 +134,8 @@ TEST_F(InvariantTest, TheDialogRefusesInItsOrderAndKeepsTheBandInOrder) {
   for (int i = 0; i < 4; ++i) plat::test::Answer("messagebox", 1);
   plat::test::OnDialog(kInvariantDialog, [](plat::Window* d) {
     auto preview = [] {
-      ImageBuffer* display = NXR_DuplicateImageBuffer(App_CurrentImage(), nullptr);
+      int st = 0;
+    ImageBuffer* display = NXR_DuplicateImageBuffer(App_CurrentImage(), &st);
       ProgTbxStep_DrawInvariantPatternMatchingPreview(display);
       NXR_DestroyImageBuffer(display);
     };
@@ -186,7 +187,8 @@ TEST_F(InvariantTest, ASearchAreaNarrowerThanThePatternIsRefused) {
   App_ReplaceCurrentImage(MakeImage(Square(110, 110, 20)));
   plat::test::Answer("messagebox", 1);
   plat::test::OnDialog(kInvariantDialog, [](plat::Window* d) {
-    ImageBuffer* display = NXR_DuplicateImageBuffer(App_CurrentImage(), nullptr);
+    int st = 0;
+    ImageBuffer* display = NXR_DuplicateImageBuffer(App_CurrentImage(), &st);
     ProgTbxStep_DrawInvariantPatternMatchingPreview(display);
     NXR_DestroyImageBuffer(display);
     Click(Control(d, plat::kIdOk));
