@@ -21,6 +21,7 @@
 #include "imagesteps/counting.h"
 #include "imagesteps/counting_fields.h"
 #include "imagesteps/ids_counting.h"
+#include "imagesteps/preview_image.h"
 #include "imagesteps/step_hooks.h"
 #include "measstep/measstep.h"
 #include "nxr/blob.h"
@@ -530,8 +531,7 @@ std::intptr_t Proc(plat::Window* d, unsigned message, plat::WParam wParam, plat:
       S().dialog = nullptr;
       S().edit.armed = 0;
       Display_RefreshImage();
-      if (S().image != nullptr && NXR_DestroyImageBuffer(S().image) != 0) Box(App_MainWindow(), "Error destroying image buffer.");
-      S().image = nullptr;
+      ProgTbxStep_DestroyPreviewImage(S().image, App_MainWindow());
       S().analysed = 0;
       return 0;
     case plat::kWmNotify: return OnNotify(d, lParam);
@@ -541,31 +541,6 @@ std::intptr_t Proc(plat::Window* d, unsigned message, plat::WParam wParam, plat:
 }
 
 // ---- the preview ---------------------------------------------------------------
-
-// The preview image as a copy of the current image, with a blob structure.
-bool RefreshPreviewImage(plat::Window* owner) {
-  ImageBuffer* current = App_CurrentImage();
-  int st = 0, st2 = 0;
-  ImageBuffer*& image = S().image;
-  const bool sameSize = image != nullptr && NXR_GetImageWidth(image, &st) == NXR_GetImageWidth(current, &st2) &&
-                        NXR_GetImageHeight(image, &st) == NXR_GetImageHeight(current, &st2);
-  if (sameSize) {
-    if (NXR_CopyImage(image, current) != 0) Box(owner, "Error copying image data.");
-  } else {
-    ImageBuffer* copy = NXR_DuplicateImageBuffer(current, &st);
-    if (copy == nullptr || st != 0) {
-      Box(owner, "Error creating image buffer.");
-      return false;
-    }
-    if (image != nullptr) NXR_DestroyImageBuffer(image);
-    image = copy;
-  }
-  if (!NXR_BlobAnalysisIsStructurePresent(image, &st) && NXR_BlobAnalysisCreateStructure(image) != 0) {
-    Box(owner, "Error creating blob analysis structure.");
-    return false;
-  }
-  return true;
-}
 
 void DrawRoi(plat::Window* owner, ImageBuffer* display) {
   if (NXR_BlobAnalysisDrawROIIndirect(S().image, display, 1) != 0) Box(owner, "Error displaying the blob analysis ROI.");
@@ -659,7 +634,7 @@ void ProgTbxStep_DrawCountingAndSizingPreview(ImageBuffer* display) {
   plat::Window* owner = App_MainWindow();
   for (Found& f : S().found) f = Found{};
   S().analysed = 0;
-  if (!RefreshPreviewImage(owner)) return;
+  if (!ProgTbxStep_RefreshPreviewImage(S().image, owner, false)) return;
   int roi[4];
   OrderedRoi(roi);
   if (S().edit.armed || !S().preview) {

@@ -15,6 +15,7 @@
 #include "nxr/blob.h"
 #include "nxr/drawing.h"
 #include "settings/units.h"
+#include "toolbox/kind_outputs.h"
 #include "toolbox/program_image.h"
 #include "toolbox/step_errors.h"
 #include "toolbox/step_module.h"
@@ -36,29 +37,21 @@ void InvariantMatch_SetTaught(StepInvariantMatchSettings& s, const InvariantTaug
 float InvariantMatch_Threshold(const StepInvariantMatchSettings& s) { return s.blobAgreementParameter6; }
 void InvariantMatch_SetThreshold(StepInvariantMatchSettings& s, float threshold) { s.blobAgreementParameter6 = threshold; }
 
+namespace {
+
+using S = StepInvariantMatchSettings;
+const KindOutputMembers<S> kOutputs{&S::passOutputAction,      &S::passOutputChannel,     &S::passOutputDurationMs,
+                                    &S::failOutputAction,      &S::failOutputChannel,     &S::failOutputDurationMs,
+                                    &S::invariantBasedSetting1, &S::invariantBasedSetting2, &S::invariantBasedSetting3};
+
+}  // namespace
+
 OutputTriggerSettings InvariantMatch_Outputs(const StepKindSettings& k) {
-  const StepInvariantMatchSettings& s = k.invariantMatch;
-  OutputTriggerSettings o = k.shared.resultTriggers;
-  o.onPass.outputAction = s.passOutputAction, o.onPass.channel = s.passOutputChannel;
-  o.onPass.durationMs = s.passOutputDurationMs;
-  o.onFail.outputAction = s.failOutputAction, o.onFail.channel = s.failOutputChannel;
-  o.onFail.durationMs = s.failOutputDurationMs;
-  o.sendToDataGroup = s.invariantBasedSetting1, o.dataGroup = s.invariantBasedSetting2;
-  o.whichResults = s.invariantBasedSetting3;
-  return o;
+  return ProgTbxStep_ReadOutputs(k.shared.resultTriggers, k.invariantMatch, kOutputs);
 }
 
 void InvariantMatch_SetOutputs(const OutputTriggerSettings& o, StepKindSettings& k) {
-  StepInvariantMatchSettings& s = k.invariantMatch;
-  for (auto [from, to] : {std::pair{&o.onPass, &k.shared.resultTriggers.onPass},
-                          std::pair{&o.onFail, &k.shared.resultTriggers.onFail}})
-    to->setVariable = from->setVariable, to->variable = from->variable, to->value = from->value;
-  s.passOutputAction = o.onPass.outputAction, s.passOutputChannel = o.onPass.channel;
-  s.passOutputDurationMs = o.onPass.durationMs;
-  s.failOutputAction = o.onFail.outputAction, s.failOutputChannel = o.onFail.channel;
-  s.failOutputDurationMs = o.onFail.durationMs;
-  s.invariantBasedSetting1 = o.sendToDataGroup, s.invariantBasedSetting2 = o.dataGroup;
-  s.invariantBasedSetting3 = o.whichResults;
+  ProgTbxStep_WriteOutputs(o, k.shared.resultTriggers, k.invariantMatch, kOutputs);
 }
 
 float InvariantMatch_Coefficient(float found, float taught) {

@@ -13,6 +13,7 @@
 #include "common/session.h"
 #include "display/display.h"
 #include "imagesteps/invariant.h"
+#include "imagesteps/preview_image.h"
 #include "imagesteps/step_hooks.h"
 #include "measstep/measstep.h"
 #include "nxr/blob.h"
@@ -264,31 +265,12 @@ std::intptr_t Proc(plat::Window* d, unsigned message, plat::WParam wParam, plat:
       S().initialised = 0, S().dialog = nullptr;
       for (StepRoiEdit& e : S().rects) e.armed = 0;
       Display_RefreshImage();
-      if (S().image != nullptr && NXR_DestroyImageBuffer(S().image) != 0) Box(App_MainWindow(), "Error destroying image buffer.");
-      S().image = nullptr;
+      ProgTbxStep_DestroyPreviewImage(S().image, App_MainWindow());
       return 0;
     case plat::kWmNotify: return OnNotify(d, lParam);
     case plat::kWmCommand: return OnCommand(d, plat::LoWord(wParam), plat::HiWord(wParam));
     default: return 0;
   }
-}
-
-bool RefreshWorkingImage(plat::Window* owner) {
-  ImageBuffer* current = App_CurrentImage();
-  int st = 0, st2 = 0;
-  ImageBuffer*& image = S().image;
-  if (image != nullptr && NXR_GetImageWidth(image, &st) == NXR_GetImageWidth(current, &st2) &&
-      NXR_GetImageHeight(image, &st) == NXR_GetImageHeight(current, &st2)) {
-    if (NXR_CopyImage(image, current) != 0) Box(owner, "Error copying image data.");
-  } else {
-    ImageBuffer* copy = NXR_DuplicateImageBuffer(current, &st);
-    if (copy == nullptr || st != 0) return Box(owner, "Error creating image buffer."), false;
-    if (image != nullptr) NXR_DestroyImageBuffer(image);
-    image = copy;
-  }
-  if (!NXR_BlobAnalysisIsStructurePresent(image, &st) && NXR_BlobAnalysisCreateStructure(image) != 0)
-    return Box(owner, "Error creating blob analysis structure."), false;
-  return true;
 }
 
 ROI AsRoi(const StepRoiEdit& e) {
@@ -333,7 +315,7 @@ int ProgTbxStep_IsInvariantPatternMatchingDialogOpen() { return S().memory.open;
 void ProgTbxStep_DrawInvariantPatternMatchingPreview(ImageBuffer* display) {
   plat::Window* owner = App_MainWindow();
   S().last = InvariantTaught{};
-  if (!RefreshWorkingImage(owner)) return;
+  if (!ProgTbxStep_RefreshPreviewImage(S().image, owner, false)) return;
   const DrawingDefaults drawing = GeneralPreferences_Get();
   const bool existing = ExistingInUse();
   if (S().rects[kPattern].armed) {

@@ -13,6 +13,7 @@
 #include "display/display.h"
 #include "imagecmds/imagecmds.h"
 #include "imagesteps/counting.h"
+#include "imagesteps/preview_image.h"
 #include "imagesteps/step_hooks.h"
 #include "imagesteps/thresholding.h"
 #include "measstep/measstep.h"
@@ -304,33 +305,12 @@ std::intptr_t Proc(plat::Window* d, unsigned message, plat::WParam wParam, plat:
       ProgTbxStep_ForgetSettingsDialog(d, S().memory);
       S().initialised = 0, S().dialog = nullptr, S().edit.armed = 0;
       Display_RefreshImage();
-      if (S().image != nullptr && NXR_DestroyImageBuffer(S().image) != 0) Box(App_MainWindow(), "Error destroying image buffer.");
-      S().image = nullptr;
+      ProgTbxStep_DestroyPreviewImage(S().image, App_MainWindow());
       return 0;
     case plat::kWmNotify: return OnNotify(d, lParam);
     case plat::kWmCommand: return OnCommand(d, plat::LoWord(wParam), plat::HiWord(wParam));
     default: return 0;
   }
-}
-
-// The private image: the current image's pixels, with a blob structure.
-bool RefreshPrivateImage(plat::Window* owner) {
-  ImageBuffer* current = App_CurrentImage();
-  int st = 0, st2 = 0;
-  ImageBuffer*& image = S().image;
-  if (image != nullptr && NXR_GetImageWidth(image, &st) == NXR_GetImageWidth(current, &st2) &&
-      NXR_GetImageHeight(image, &st) == NXR_GetImageHeight(current, &st2)) {
-    if (NXR_CopyImage(image, current) != 0) Box(owner, "Error copying image data.");
-  } else {
-    ImageBuffer* copy = NXR_CreateCompatibleImageBuffer(current, &st);
-    if (copy == nullptr || st != 0) return Box(owner, "Error creating compatible image buffer."), false;
-    if (NXR_CopyImage(copy, current) != 0) Box(owner, "Error copying image.");
-    if (image != nullptr) NXR_DestroyImageBuffer(image);
-    image = copy;
-  }
-  if (!NXR_BlobAnalysisIsStructurePresent(image, &st) && NXR_BlobAnalysisCreateStructure(image) != 0)
-    return Box(owner, "Error creating blob analysis structure."), false;
-  return true;
 }
 
 bool Analyse(const int roi[4]) {
@@ -356,7 +336,7 @@ int ProgTbxStep_IsImageThresholdingDialogOpen() { return S().memory.open; }
 
 void ProgTbxStep_DrawImageThresholdingPreview(ImageBuffer* display) {
   plat::Window* owner = App_MainWindow();
-  if (!RefreshPrivateImage(owner)) return;
+  if (!ProgTbxStep_RefreshPreviewImage(S().image, owner, true)) return;
   const int* e = S().edit.roi;
   const int roi[4] = {std::min(e[kRoiLeft], e[kRoiRight]), std::max(e[kRoiTop], e[kRoiBottom]),
                       std::max(e[kRoiLeft], e[kRoiRight]), std::min(e[kRoiTop], e[kRoiBottom])};

@@ -56,7 +56,9 @@ class CountingTest : public ImageStepTest {
   void SetUp() override {
     ImageStepTest::SetUp();
     linearBefore = Units_GetLinearUnit(), angleBefore = Units_GetAngleUnit();
+    fixedBefore = Units_GetFixedDecimals(), decimalsBefore = Units_GetNumberOfDecimals();
     Units_SetUnits(kUnitPixel, kAngleDegrees);
+    Units_SetDecimals(1, 3);
     Units_SetCurrentScaleSource([] { return CalibrationCoefficients{1, 1}; });
     ProgTbx_ProgramAxisPositions().fill(0);
     ProgTbxLastMoveTarget().fill(0);
@@ -65,6 +67,7 @@ class CountingTest : public ImageStepTest {
     ProgTbx_ProgramAxisPositions().fill(0);
     ProgTbxLastMoveTarget().fill(0);
     Units_SetUnits(linearBefore, angleBefore);
+    Units_SetDecimals(fixedBefore, decimalsBefore);
     ImageStepTest::TearDown();
   }
   // `count` Counting & Sizing steps named "Holes" on the whole picture,
@@ -96,7 +99,7 @@ class CountingTest : public ImageStepTest {
     return Newest();
   }
 
-  int linearBefore = 0, angleBefore = 0;
+  int linearBefore = 0, angleBefore = 0, fixedBefore = 0, decimalsBefore = 0;
 };
 
 TEST_F(CountingTest, EachRowOfTheSquaresIsJudgedAndWrittenInItsOwnFormat) {
