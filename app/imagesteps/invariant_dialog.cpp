@@ -45,6 +45,10 @@ struct DialogState {
   int channel = 3;
   float lower = 0, upper = 100;
   int useExisting = 1;  // the record keeps no place for it: each opening starts with it on
+  // The step had a pattern when the dialog opened. A refused OK may already
+  // have cut a new one; it must not turn the next OK into one that keeps
+  // the old taught values beside the new pattern.
+  int hadPattern = 0;
   OutputTriggerSettings outputs;
   ImageBuffer* image = nullptr;
   InvariantTaught last;  // the latest preview's analysis of the pattern
@@ -70,7 +74,7 @@ void Enable(plat::Window* d, int id, bool on) {
   if (plat::Window* c = plat::GetDlgItem(d, id)) plat::EnableWindow(c, on);
 }
 
-bool ExistingInUse() { return S().useExisting && ProgTbxStep_SettingsRecord().patterns.invariantPattern != nullptr; }
+bool ExistingInUse() { return S().useExisting && S().hadPattern; }
 
 void Normalise(StepRoiEdit& e) {
   int* r = e.roi;
@@ -101,7 +105,7 @@ void EnableControls(plat::Window* d) {
   for (int id = kIvSearchArrow; id <= kIvSearchSet; ++id) Enable(d, id, !drawing);
   for (int id : {kIvUpper, kIvUpperArrow, kIvLower, kIvLowerArrow}) Enable(d, id, !drawing);
   Enable(d, kIvOnlyOnPass, plat::IsDlgButtonChecked(d, kIvDisplayResult) != 0);
-  Enable(d, kIvUseExisting, ProgTbxStep_SettingsRecord().patterns.invariantPattern != nullptr);
+  Enable(d, kIvUseExisting, S().hadPattern != 0);
 }
 
 void Show(plat::Window* d) {
@@ -118,6 +122,7 @@ void Show(plat::Window* d) {
   S().channel = s.savePatternLocationDatumChannel;
   S().lower = s.savePatternLocationLowerThreshold, S().upper = s.savePatternLocationUpperThreshold;
   S().useExisting = 1;
+  S().hadPattern = step.patterns.invariantPattern != nullptr ? 1 : 0;
   S().outputs = InvariantMatch_Outputs(step.settings);
   for (int i = 0; i < 7; ++i) plat::CheckDlgButton(d, kIvChannelFirst + i, kChannels[i] == S().channel ? 1 : 0);
   SetText(d, kIvDatum, std::to_string(s.savePatternLocationDatumNumber));

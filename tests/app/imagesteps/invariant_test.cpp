@@ -142,8 +142,9 @@ TEST_F(InvariantTest, TheDialogRefusesInItsOrderAndKeepsTheBandInOrder) {
     preview();
     Type(Control(d, kIvUpper), "256");
     Click(Control(d, plat::kIdOk));
-    Type(Control(d, kIvUpper), "40");
-    Type(Control(d, kIvLower), "90");
+    // Each redraw analyses the pattern again: the band stays one that finds it.
+    Type(Control(d, kIvUpper), "100");
+    preview();
     Type(Control(d, kIvDatum), "0");
     Click(Control(d, plat::kIdOk));
     Type(Control(d, kIvDatum), "3");

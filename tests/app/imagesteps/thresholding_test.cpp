@@ -79,6 +79,7 @@ TEST_F(ThresholdingTest, AreaLimitsAreKeptInSquareMetresAndShownInTheCurrentUnit
   Units_SetUnits(kUnitMillimeter, kAngleDegrees);
   Program();
   plat::test::OnDialog(kThresholdingDialog, [](plat::Window* d) {
+    Click(Control(d, kThLimitArea));
     Type(Control(d, kThLowerArea), "1.5");
     Type(Control(d, kThUpperArea), "3");
     Click(Control(d, plat::kIdOk));
