@@ -31,6 +31,7 @@
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/msgbox.h"
+#include "settings/general_preferences.h"
 #include "settings/units.h"
 #include "toolbox/step_module.h"
 #include "toolbox/step_record.h"
@@ -605,6 +606,9 @@ bool Analyse(plat::Window* owner, const int roi[4]) {
 }
 
 void DrawResults(plat::Window* owner, ImageBuffer* display) {
+  // The objects are filled in the drawing settings' fill colour.
+  const RgbColor fill = GeneralPreferences_Get().fill;
+  NXR_DrawingSetFillColor(display, &fill);
   if (NXR_BlobAnalysisDrawAllObjectsIndirect(S().image, display, 0) != 0)
     Box(owner, "Error displaying the results of the blob analysis calculations.");
   for (int i = 0; i < kCnsDatumOutputs; ++i) {

@@ -80,7 +80,7 @@ TEST_F(CountingOnVirtualScreen, FiveDiscsAreCountedInAnRoiSetWithTheMouse) {
       "  set_field \"$d\" \"" + in(counting, 20923) + "\" 6\n"
       "  click \"$d\" \"" + in(counting, app::kCnsSet, 20, 6) + "\"\n"
       // Aside, so that the clicks reach the main image.
-      "  xdotool windowmove \"$d\" 700 0; sleep 0.7\n"
+      "  xdotool windowmove \"$d\" 700 0; xdotool windowmove \"$s\" 700 500; sleep 0.7\n"
       "  xdotool mousemove 30 150 click 1; sleep 0.5; xdotool mousemove 300 300; sleep 0.3\n"
       "  xdotool mousemove 630 420 click 1; sleep 1\n"
       "  shot preview\n"
