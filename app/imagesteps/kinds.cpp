@@ -3,10 +3,13 @@
 #include "common/msgbox.h"
 #include "common/session.h"
 #include "imagesteps/align.h"
+#include "imagesteps/counting_dialog.h"
+#include "imagesteps/invariant.h"
 #include "imagesteps/manipulation.h"
 #include "imagesteps/pattern_matching.h"
 #include "imagesteps/run_hooks.h"
 #include "imagesteps/step_hooks.h"
+#include "imagesteps/thresholding.h"
 #include "platform/msgbox.h"
 #include "toolbox/step_module.h"
 #include "toolbox/step_record.h"
@@ -111,6 +114,7 @@ void ImageSteps_RegisterKinds() {
            ProgTbxStep_CountingAndSizingMouseHook);
   counting.run.reset = ProgTbxStep_ResetSaveAllObjectsCounter;
   ProgTbx_RegisterStepKind(kStepCountingAndSizing, std::move(counting));
+  ProgTbxStep_RegisterCountingAndSizingPreview();
 
   StepKindEntry fastFb =
       Kind(&ProgTbx_PlainExecutor<ProgTbxStep_ExecuteFastFbPatternMatching>,
@@ -126,12 +130,14 @@ void ImageSteps_RegisterKinds() {
   ProgTbx_RegisterStepKind(kStepImageThresholding,
                            Kind(&ProgTbx_PlainExecutor<ProgTbxStep_ExecuteImageThresholding>,
                                 ProgTbxStep_ShowImageThresholdingSettings, ProgTbxStep_ImageThresholdingMouseHook));
+  ProgTbxStep_RegisterImageThresholdingPreview();
   ProgTbx_RegisterStepKind(kStepImageOverlay, Kind(&ProgTbx_PlainExecutor<ProgTbxStep_ExecuteImageOverlay>,
                                                    ProgTbxStep_ShowImageOverlaySettings));
   ProgTbx_RegisterStepKind(kStepInvariantPatternMatching,
                            Kind(&ProgTbx_PlainExecutor<ProgTbxStep_ExecuteInvariantPatternMatching>,
                                 ProgTbxStep_ShowInvariantPatternMatchingSettings,
                                 ProgTbxStep_InvariantPatternMatchingMouseHook));
+  ProgTbxStep_RegisterInvariantPatternMatchingPreview();
 }
 
 }  // namespace app

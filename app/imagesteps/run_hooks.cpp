@@ -6,12 +6,9 @@
 namespace app {
 
 void ProgTbxStep_ExecuteColorVerification(int index) { ProgTbx_ReportStepNotExecutable(index); }  // placeholder: reports that it cannot run
-void ProgTbxStep_ExecuteCountingAndSizing(int index) { ProgTbx_ReportStepNotExecutable(index); }  // placeholder: reports that it cannot run
 void ProgTbxStep_Execute1DBarcode(int index) { ProgTbx_ReportStepNotExecutable(index); }  // placeholder: reports that it cannot run
 void ProgTbxStep_Execute2DBarcode(int index) { ProgTbx_ReportStepNotExecutable(index); }  // placeholder: reports that it cannot run
-void ProgTbxStep_ExecuteImageThresholding(int index) { ProgTbx_ReportStepNotExecutable(index); }  // placeholder: reports that it cannot run
 void ProgTbxStep_ExecuteImageOverlay(int index) { ProgTbx_ReportStepNotExecutable(index); }  // placeholder: reports that it cannot run
-void ProgTbxStep_ExecuteInvariantPatternMatching(int index) { ProgTbx_ReportStepNotExecutable(index); }  // placeholder: reports that it cannot run
 int ProgTbxStep_ExecuteSmartCapture(int index) {  // placeholder: reports that it cannot run, captures nothing
   ProgTbx_ReportStepNotExecutable(index);
   return 0;
@@ -25,7 +22,6 @@ int ProgTbxStep_LoadOcrLibraries() { return 1; }  // placeholder: succeeds, no l
 int ProgTbxStep_CreateSmartCaptureBuffers() { return 0; }  // placeholder: succeeds, nothing to create
 void ProgTbxStep_SaveOcrLibraries() {}  // placeholder: does nothing
 void ProgTbxStep_FreeOcrLibraryList() {}  // placeholder: does nothing
-void ProgTbxStep_ResetSaveAllObjectsCounter() {}  // placeholder: does nothing
 void ProgTbxStep_DestroySmartCaptureBuffers() {}  // placeholder: does nothing
 
 }  // namespace app

@@ -1,0 +1,14 @@
+// Where the last move-to-target of a Motion Control step sent each stage
+// axis, in current units: the Counting & Sizing step corrects its datums by
+// how far the stage stood from it when the image was taken. The run thread
+// writes and reads it; nothing moves to a target until the Motion Control
+// step is built, so it holds zeros (tests set it).
+#pragma once
+
+#include <array>
+
+namespace app {
+
+std::array<float, 20>& ProgTbxLastMoveTarget();
+
+}  // namespace app

@@ -1,0 +1,138 @@
+// A Counting & Sizing step made as a user makes it, on a virtual X server:
+// Ctrl+O opens five dark discs on white; in the Program Toolbox a Data File
+// step opens a new data file (a run puts the operator's aside), then a
+// "Counting && Sizing" step: "Set" and two clicks around the discs,
+// thresholds 0-100, "Number of objects" 4 to 6. While the dialog is open the
+// main image shows the ROI and the five discs filled by the preview, and the
+// count's "Current" field is written; OK and the selector's OK, Run: the
+// step's line reads "Number of objects = 5   PASS".
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "generalsteps/ids.h"
+#include "imagesteps/ids_counting.h"
+#include "nxr/files.h"
+#include "nxr/image.h"
+#include "nxr/lifecycle.h"
+#include "support/program_on_screen.h"
+#include "support/toolbox_script.h"
+#include "toolbox/ids.h"
+#include "toolbox/kind_selector.h"
+#include "toolbox/step_record.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using qntest::Image;
+
+constexpr int kWidth = 640, kHeight = 480;
+constexpr int kDiscY = 240, kRadius = 25;  // rows counted from the top
+constexpr int kDiscX[5] = {100, 220, 340, 460, 580};
+constexpr unsigned char kDisc = 40;
+
+void WriteDiscs(const fs::path& path) {
+  std::vector<unsigned char> rgb(3 * static_cast<std::size_t>(kWidth) * kHeight, 255);
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x)
+      for (int cx : kDiscX) {
+        const int top = kHeight - 1 - y;  // rows are stored bottom row first
+        if ((x - cx) * (x - cx) + (top - kDiscY) * (top - kDiscY) <= kRadius * kRadius) {
+          unsigned char* p = &rgb[3 * (static_cast<std::size_t>(y) * kWidth + x)];
+          p[0] = p[1] = p[2] = kDisc;
+        }
+      }
+  int status = 0;
+  ImageBuffer* image = NXR_CreateImageBuffer(kWidth, kHeight, &status);
+  ASSERT_EQ(NXR_SetImageData(image, rgb.data(), kWidth, kHeight), 0);
+  ASSERT_EQ(NXR_WriteWindowsBitmapFile(image, path.c_str()), 0);
+  NXR_DestroyImageBuffer(image);
+}
+
+class CountingOnVirtualScreen : public qntest::ProgramOnScreen {};
+
+TEST_F(CountingOnVirtualScreen, FiveDiscsAreCountedInAnRoiSetWithTheMouse) {
+  ASSERT_EQ(NXR_Initialize(), 0);
+  MakeProgramFolder("/proc/self/exe");
+  const fs::path discs = dir_ / "discs.bmp", results_file = dir_ / "results.txt";
+  WriteDiscs(discs);
+  auto in = [](const char* dialog, int id, int dx = 4, int dy = 5) { return qntest::In(dialog, id, dx, dy); };
+  auto radio = [](int kind) { return qntest::In(app::kSelectorDialog, app::ProgTbx_KindRadioId(kind)); };
+  const char* counting = app::kCountingDialog;
+  auto results = Run(
+      qntest::ToolboxScript() +
+      "\"$1\" > \"$out/program.log\" 2>&1 & pid=$!\n"
+      "main=$(find_window '^Quarnel\\(r\\) ZoZuza$') || no_main\n"
+      "sleep 1.5; xdotool key ctrl+o\n"
+      "find_window '^Open an image file$' > /dev/null\n"
+      "sleep 1; xdotool type --delay 20 '" + discs.string() + "'; sleep 0.3; xdotool key Return; sleep 1\n"
+      "open_toolbox\n"
+      "selector 0 \"" + radio(app::kStepDataFile) + "\" '^Data File$' && {\n"
+      "  set_field \"$d\" \"" + in(app::kDataFileDialog, app::kDfFile) + "\" '" + results_file.string() + "'\n"
+      "  ok_both '^Data File$'; }\n"
+      "selector 1 \"" + radio(app::kStepCountingAndSizing) + "\" '^Counting & Sizing Settings$' && {\n"
+      "  xdotool windowmove \"$d\" 0 0; sleep 0.5\n"
+      "  set_field \"$d\" \"" + in(counting, app::kCnsLower) + "\" 0\n"
+      "  set_field \"$d\" \"" + in(counting, app::kCnsUpper) + "\" 100\n"
+      "  set_field \"$d\" \"" + in(counting, 20922) + "\" 4\n"
+      "  set_field \"$d\" \"" + in(counting, 20923) + "\" 6\n"
+      "  click \"$d\" \"" + in(counting, app::kCnsSet, 20, 6) + "\"\n"
+      // Aside, so that the clicks reach the main image.
+      "  xdotool windowmove \"$d\" 700 0; xdotool windowmove \"$s\" 700 500; sleep 0.7\n"
+      "  xdotool mousemove 30 150 click 1; sleep 0.5; xdotool mousemove 300 300; sleep 0.3\n"
+      "  xdotool mousemove 630 420 click 1; sleep 1\n"
+      "  shot preview\n"
+      "  xdotool windowmove \"$d\" 0 0; sleep 0.7\n"
+      "  import -window \"$d\" -depth 8 \"ppm:$out/dialog.ppm\"\n"
+      "  note dialog \"$(geometry \"$d\")\"\n"
+      "  click \"$d\" \"" + in(counting, 1, 20, 6) + "\"; wait_gone '^Counting & Sizing Settings$'; sleep 0.5\n"
+      "  xdotool windowfocus \"$s\"; sleep 0.3; xdotool key Return; wait_gone '^Program Toolbox: Select Tool$'; sleep 0.5\n"
+      "}\n"
+      "iterations 1\n"
+      "sleep 0.5; xdotool mousemove $(at run) click 1\n"
+      "i=0; while ! grep -q 'Number of objects' '" + results_file.string() + "' 2>/dev/null && [ $i -lt 200 ]; do"
+      " sleep 0.1; i=$((i+1)); done\n"
+      "sleep 1; shot ran\n"
+      "exit_unsaved\n",
+      {"QN_E2E_TOOLBOX_GEOMETRY=" + (out_ / "geometry").string()});
+  ExpectMainWindow(results);
+  for (const char* step : {"settings0", "settings1"}) EXPECT_EQ(One(results, step), "open") << step << "\n" << output;
+  EXPECT_EQ(One(results, "exit"), "0") << output;
+
+  const std::string data = qntest::ReadAll(results_file);
+  EXPECT_NE(data.find(" - Number of objects = 5   PASS"), std::string::npos) << data << "\n" << output;
+
+  // The preview: the five discs filled in the drawing colours instead of
+  // their dark grey, the white between them untouched, and the ROI's
+  // outline across the white above them.
+  Image preview;
+  ASSERT_TRUE(qntest::ReadPpm(out_ / "preview.ppm", &preview)) << output;
+  const std::uint32_t menuBand = preview.At(20, 2);
+  int top = 0;
+  while (top < 100 && preview.At(20, top) == menuBand) ++top;
+  ASSERT_LT(top, 100);
+  const std::uint32_t grey = kDisc * 0x010101u;
+  for (int cx : kDiscX) {
+    const std::uint32_t centre = preview.At(cx, top + 1 + kDiscY);
+    EXPECT_NE(centre, grey) << "disc at " << cx << " not drawn by the preview";
+    EXPECT_NE(centre, 0xFFFFFFu) << "disc at " << cx;
+  }
+  EXPECT_EQ(preview.At(160, top + 1 + kDiscY), 0xFFFFFFu) << "between the discs";
+  int outline = 0;
+  for (int x = 60; x < 600; ++x) outline += preview.At(x, 150) != 0xFFFFFFu;
+  EXPECT_GT(outline, 400) << "no ROI edge along the first click's row";
+
+  // The count's "Current" field holds text.
+  Image dialog;
+  ASSERT_TRUE(qntest::ReadPpm(out_ / "dialog.ppm", &dialog)) << output;
+  const std::string at = in(counting, app::kCnsCountCurrent, 2, 2);
+  const int fx = std::stoi(at.substr(0, at.find(' '))), fy = std::stoi(at.substr(at.find(' ') + 1));
+  int dark = 0;
+  for (int y = fy; y < fy + 12; ++y)
+    for (int x = fx; x < fx + 30; ++x) dark += (dialog.At(x, y) & 0xFF) < 100;
+  EXPECT_GT(dark, 4) << "the count's Current field is empty";
+}
+
+}  // namespace
