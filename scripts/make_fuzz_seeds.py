@@ -294,6 +294,16 @@ def device_file_seeds():
     put("ai_file", "not_finite", header + b"2\r\n1\r\n0\r\n16\r\nnan\r\n1e40\r\n")
 
 
+def operator_text_seeds():
+    """A step's command line from a program file, and an operator's typed answer."""
+    put("step_texts", "plain_command", b"touch /tmp/out.txt")
+    put("step_texts", "quoted_groups", b'prog "two words" x"y z"w ""')
+    put("step_texts", "shell_marks", b"a $(rm -rf x) `b` | c ; d && e")
+    put("step_texts", "unclosed_quote", b'"open   ended')
+    put("step_texts", "blanks_only", b" \t \r\n ")
+    put("step_texts", "long_answer", b"\x0f" + b"z" * 70)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--bin", help="folder holding libNXRx64.so (for the image seeds)")
@@ -301,6 +311,7 @@ def main():
     other_seeds()
     stage_seeds()
     device_file_seeds()
+    operator_text_seeds()
 
     dxf_seeds()
     if args.bin:
