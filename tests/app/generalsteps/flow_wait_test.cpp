@@ -290,9 +290,13 @@ TEST_F(PauseTest, CompletedMeasurementsAreNumberedAndTheReleaseResumes) {
   Pause().displayMessageBeforePausing = 1;
   Pause().pauseSetting2 = 5;
   Pause().activateCurrentManualMeasurementImmediatelyPause = 1;
+  Variables_ClearNumericalVariables();
   Start();
   ASSERT_TRUE(AwaitState(kRunPaused));
-  EXPECT_TRUE(StatusSaid("Program Toolbox - Pause Operation activated Manual Measurement"));
+  // The step numbers the first measurement and starts it once it has paused.
+  ASSERT_TRUE(plat::test::WaitFor(
+      [] { return StatusSaid("Program Toolbox - Pause Operation activated Manual Measurement"); }, 5000,
+      "the measurement"));
   EXPECT_EQ(Numerical(5), 1.0f);
   Measure_CountFinishedMeasurement();
   EXPECT_EQ(Numerical(5), 2.0f);
