@@ -1,7 +1,8 @@
 // The Execute step as a run executes it: the command line's program is
 // started with its arguments, never through a shell, and never waited for
-// (the platform reaps it when it ends). Each start is logged; a failure is a
-// step error in the words the operator knows from earlier versions.
+// (the platform reaps it once it has ended, at a later start or wait).
+// Each start is logged; a failure is a step error in the words the
+// operator knows from earlier versions.
 #include "generalsteps/execute.h"
 
 #include <cerrno>
@@ -77,7 +78,7 @@ void ProgTbxStep_ExecuteProgram(int index) {
   }
   const std::string entry = "External program started (process " + std::to_string(started->pid()) + "): " + line;
   Log_AppendEntry(App_MainWindow(), entry.c_str(), "Execute");
-  // The Process goes out of scope without waiting; the child runs on.
+  // The Process goes out of scope without waiting: the child runs on.
 }
 
 }  // namespace app
