@@ -42,8 +42,8 @@ std::intptr_t MessageProc(plat::Window* d, unsigned message, plat::WParam wParam
   RegisterDialogTemplate(
       kMessageDialog,
       ModalDialogTemplate("Display Message Settings", 240, 64,
-                          {LeftText(-1, "Message string:", 10, 10, 60, 10),
-                           EditBox(kMessageText, "", 72, 8, 160, 12, kEsAutoHScroll),
+                          {LeftText(-1, "Message string:", 10, 10, 70, 10),
+                           EditBox(kMessageText, "", 82, 8, 150, 12, kEsAutoHScroll),
                            DefaultButton(kIdOk, "OK", 8, 40, 52, 14, kWsGroup),
                            PushButton(kStepOkAll, "OK All", 66, 40, 52, 14),
                            PushButton(kIdCancel, "Cancel", 124, 40, 52, 14),

@@ -185,8 +185,8 @@ std::vector<plat::DialogItem> EndButtons(std::vector<plat::DialogItem> items, in
                                              EndButtons({LeftText(-1, "Variable #:", 10, 10, 50, 10),
                                                          EditBox(kResultNumber, "", 62, 8, 36, 12, kEsNumber),
                                                          UpDown(kResultSpin, 98, 8, 10, 12),
-                                                         RadioButton(kResultTrue, "TRUE", 120, 10, 40, 10, kWsGroup),
-                                                         RadioButton(kResultFalse, "FALSE", 164, 10, 40, 10),
+                                                         RadioButton(kResultTrue, "TRUE", 120, 10, 44, 10, kWsGroup),
+                                                         RadioButton(kResultFalse, "FALSE", 170, 10, 50, 10),
                                                          PushButton(kStepHelp, "Help", 182, 30, 52, 14)},
                                                         62)));
   RegisterDialogTemplate(kTimerDialog,
@@ -198,15 +198,15 @@ std::vector<plat::DialogItem> EndButtons(std::vector<plat::DialogItem> items, in
                                                         62)));
   RegisterDialogTemplate(kExecuteDialog,
                          ModalDialogTemplate("Execute an external program", 242, 64,
-                                             EndButtons({LeftText(-1, "Command line:", 10, 10, 56, 10),
-                                                         EditBox(kExecuteCommand, "", 68, 8, 166, 12, kEsAutoHScroll)},
+                                             EndButtons({LeftText(-1, "Command line:", 10, 10, 60, 10),
+                                                         EditBox(kExecuteCommand, "", 72, 8, 162, 12, kEsAutoHScroll)},
                                                         40)));
   RegisterDialogTemplate(
       kRecallDialog,
       ModalDialogTemplate("Settings Toolbox Recall - Settings", 242, 64,
-                          EndButtons({LeftText(-1, "Recall Settings from Button No.:", 10, 10, 120, 10),
-                                      EditBox(kRecallButton, "", 132, 8, 30, 12, kEsReadOnly),
-                                      UpDown(kRecallSpin, 162, 8, 10, 12)},
+                          EndButtons({LeftText(-1, "Recall Settings from Button No.:", 10, 10, 144, 10),
+                                      EditBox(kRecallButton, "", 156, 8, 30, 12, kEsReadOnly),
+                                      UpDown(kRecallSpin, 186, 8, 10, 12)},
                                      40)));
   return true;
 }();
