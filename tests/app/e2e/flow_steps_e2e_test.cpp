@@ -73,7 +73,7 @@ TEST_F(FlowStepsOnVirtualScreen, TheOperatorAnswersAndTheUnitsSwitch) {
       "else note message none; fi\n"
       "sleep 1.5; xdotool mousemove 1200 1000\n"
       "shot ran\n"
-      "note run \"$(cat '" + runFile.string() + "' 2>/dev/null | tr -d '\\r')\"\n"
+      "note run \"$(tr -d '\\r' < '" + runFile.string() + "' 2>/dev/null | tr '\\n' '|')\"\n"
       "exit_unsaved\n",
       {"QN_E2E_TOOLBOX_GEOMETRY=" + geometry});
   ExpectMainWindow(results);
@@ -81,7 +81,7 @@ TEST_F(FlowStepsOnVirtualScreen, TheOperatorAnswersAndTheUnitsSwitch) {
     EXPECT_EQ(One(results, step), "open") << step << "\n" << output;
   EXPECT_EQ(One(results, "ask"), "open") << output;
   EXPECT_EQ(One(results, "message"), "open") << output;
-  EXPECT_EQ(One(results, "run"), "ab12") << output;
+  EXPECT_EQ(One(results, "run"), "ab12|") << "run.txt, lines joined by |\n" << output;
   EXPECT_EQ(One(results, "exit"), "0") << output;
 
   // The status strip changed after the message: the Units step's two lines

@@ -33,10 +33,10 @@ class FlowDialogTest : public FlowStepTest {
     plat::test::OnDialog(name, std::move(script));
     show(App_Instance(), main);
   }
-  // Types into `field`, presses OK and says whether the dialog stayed open
-  // (then cancels it).
+  // Puts `text` into `field` (read whatever the mode greys), presses OK and
+  // says whether the dialog stayed open.
   static bool RefusedWith(plat::Window* d, int field, const std::string& text) {
-    plat::test::Type(Control(d, field), text);
+    plat::SetDlgItemText(d, field, text);
     plat::test::Click(Control(d, plat::kIdOk));
     return plat::IsWindow(d);
   }
@@ -52,9 +52,9 @@ TEST_F(FlowDialogTest, WaitSettingsCorrectTheVariableAndRefuseBadNumbers) {
       EXPECT_EQ(plat::GetDlgItemText(d, kWaitVariable), shown) << typed;
     }
     EXPECT_TRUE(RefusedWith(d, kWaitDelay, "-1"));
-    plat::test::Type(Control(d, kWaitDelay), "10");
+    plat::SetDlgItemText(d, kWaitDelay, "10");
     EXPECT_TRUE(RefusedWith(d, kWaitChannel, "-1"));
-    plat::test::Type(Control(d, kWaitChannel), "2");
+    plat::SetDlgItemText(d, kWaitChannel, "2");
     EXPECT_TRUE(RefusedWith(d, kWaitString, "21"));
     plat::test::Click(Control(d, plat::kIdCancel));
   });
