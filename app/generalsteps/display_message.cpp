@@ -10,6 +10,7 @@
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "toolbox/run_control.h"
+#include "toolbox/run_state.h"
 #include "toolbox/step_module.h"
 #include "toolbox/step_record.h"
 
@@ -65,7 +66,11 @@ std::intptr_t RuntimeProc(plat::Window* d, unsigned message, plat::WParam wParam
 
 int ProgTbxStep_ExecuteDisplayMessage(int index) {
   gStepIndex.store(index);
-  return plat::DialogBox(App_Instance(), kMessageRuntimeDialog, App_MainWindow(), &RuntimeProc) == 1 ? 1 : 0;
+  if (plat::DialogBox(App_Instance(), kMessageRuntimeDialog, App_MainWindow(), &RuntimeProc) == 1) return 1;
+  // A pause closed the message: the run ends as aborted instead of waiting,
+  // paused, to give up the step that was already ended.
+  if (ProgTbx_GetRunState() == kRunPaused) ProgTbx_StopProgram(0);
+  return 0;
 }
 
 int ProgTbxStep_IsDisplayMessageDialogOpen() { return gOpen.load() != nullptr ? 1 : 0; }

@@ -57,7 +57,11 @@ constexpr int kVerdictGroupKind = 0;
 constexpr int kOtherValue = 3;
 
 std::atomic<int> gRequestIndex{0};
-std::atomic<int> gPending{0};  // a request the run thread still waits for
+// The request: 0 none (or withdrawn), 1 asked for, 2 its dialog has opened
+// (it may already have closed again: the run thread looks at the open flag
+// only once the dialog has been there).
+enum Request { kNoRequest = 0, kRequested = 1, kServed = 2 };
+std::atomic<int> gRequest{kNoRequest};
 std::atomic<int> gOpen{0};
 std::atomic<int> gAccepted{0};
 std::atomic<int> gVerdict{0};
@@ -86,10 +90,10 @@ bool PollPass() {
 }
 
 // The request is withdrawn and a dialog it opened meanwhile is closed, as
-// stop does: the dialog checks the request after it marks itself open, so
-// one of the two sees the other.
+// stop does: the dialog takes the request only after it marks itself open,
+// so one of the two sees the other.
 void Withdraw() {
-  gPending.store(0);
+  gRequest.store(kNoRequest);
   if (gOpen.load() == 1) ProgTbxStep_CloseWaitForUserDialog();
 }
 
@@ -97,13 +101,13 @@ void Withdraw() {
 bool AskOperator(int index, std::string* answer) {
   gRequestIndex.store(index);
   gAccepted.store(0);
-  gPending.store(1);
+  gRequest.store(kRequested);
   plat::Window* main = App_MainWindow();
   if (!main || !plat::PostMessage(main, kMsgWaitForUser, 0, 0)) {
-    gPending.store(0);
+    gRequest.store(kNoRequest);
     return false;
   }
-  while (gOpen.load() == 0) {
+  while (gRequest.load() == kRequested) {
     if (!PollPass()) {
       Withdraw();
       return false;
@@ -121,7 +125,7 @@ bool AskOperator(int index, std::string* answer) {
     }
     plat::Sleep(1);
   }
-  gPending.store(0);
+  gRequest.store(kNoRequest);
   if (ProgTbx_GetRunState() == kRunStopped || gAccepted.load() != 1) return false;
   std::lock_guard<std::mutex> hold(gAnswerLock);
   *answer = gAnswer;
@@ -176,7 +180,9 @@ void Open(plat::Window* d) {
   gAccepted.store(0);
   gDialog.store(d);
   gOpen.store(1);
-  if (gPending.load() != 1 || ProgTbx_GetRunState() != kRunRunning) plat::EndDialog(d, 0);
+  int requested = kRequested;
+  if (!gRequest.compare_exchange_strong(requested, kServed) || ProgTbx_GetRunState() != kRunRunning)
+    plat::EndDialog(d, 0);
 }
 
 void Close(plat::Window* d) {
@@ -306,7 +312,7 @@ void ProgTbxStep_ExecuteWait(int index) {
 
 void ProgTbxStep_ShowWaitForUserDialog(plat::Instance instance, plat::Window* mainWindow) {
   const ProgTbxStepRecord* step = RequestedStep();
-  if (gPending.load() != 1 || !step || gOpen.load() == 1) return;
+  if (gRequest.load() != kRequested || !step || gOpen.load() == 1) return;
   const char* name = step->settings.wait.requirePassFailResult == 1 ? kWaitForVerdictDialog : kWaitForUserDialog;
   plat::DialogBox(instance, name, mainWindow, step->settings.wait.requirePassFailResult == 1 ? &VerdictProc : &TextProc);
 }

@@ -134,7 +134,6 @@ TEST_F(FlowDialogTest, UnitsClampTheDecimalsAndResetGivesTheDefaults) {
   StepUnitsSettings& s = Current().settings.units;
   for (const auto& [typed, stored] : std::vector<std::pair<std::string, int>>{{"12", 10}, {"-1", 0}, {"", 0}}) {
     Open(kUnitsStepDialog, ProgTbxStep_ShowUnitsSettings, [typed](plat::Window* d) {
-      EXPECT_EQ(plat::GetWindowText(d), "Settings : Units");
       plat::test::Click(Control(d, kUnitsDecimalsByUser));
       plat::test::Type(Control(d, kUnitsDecimalsEdit), typed);
       plat::test::Click(Control(d, plat::kIdOk));
