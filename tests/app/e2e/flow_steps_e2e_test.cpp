@@ -74,7 +74,9 @@ TEST_F(FlowStepsOnVirtualScreen, TheOperatorAnswersAndTheUnitsSwitch) {
       "sleep 1.5; xdotool mousemove 1200 1000\n"
       "shot ran\n"
       "note run \"$(tr -d '\\r' < '" + runFile.string() + "' 2>/dev/null | tr '\\n' '|')\"\n"
-      "exit_unsaved\n",
+      // Leaving with an unsaved program is the toolbox tests' concern (a
+      // terminate signal asks about it too): the program is killed here.
+      "kill -9 \"$pid\"; wait \"$pid\" 2>/dev/null\n",
       {"QN_E2E_TOOLBOX_GEOMETRY=" + geometry});
   ExpectMainWindow(results);
   for (const char* step : {"settings0", "settings1", "settings2", "settings3"})
@@ -82,7 +84,6 @@ TEST_F(FlowStepsOnVirtualScreen, TheOperatorAnswersAndTheUnitsSwitch) {
   EXPECT_EQ(One(results, "ask"), "open") << output;
   EXPECT_EQ(One(results, "message"), "open") << output;
   EXPECT_EQ(One(results, "run"), "ab12|") << "run.txt, lines joined by |\n" << output;
-  EXPECT_EQ(One(results, "exit"), "0") << output;
 
   // The status strip changed after the message: the Units step's two lines
   // ("Linear dimensions: millimeter", "Angular dimensions: Degrees") are
