@@ -310,6 +310,16 @@ def remote_seeds():
     put("remote_lines", "numbers", b"\x01SETNUM 1 1e39\nSETNUM 1 nan\nSETNUM 1.5 2\nGETNUM -3\nRESULT 99999999999\n")
 
 
+def operator_text_seeds():
+    """A step's command line from a program file, and an operator's typed answer."""
+    put("step_texts", "plain_command", b"touch /tmp/out.txt")
+    put("step_texts", "quoted_groups", b'prog "two words" x"y z"w ""')
+    put("step_texts", "shell_marks", b"a $(rm -rf x) `b` | c ; d && e")
+    put("step_texts", "unclosed_quote", b'"open   ended')
+    put("step_texts", "blanks_only", b" \t \r\n ")
+    put("step_texts", "long_answer", b"\x0f" + b"z" * 70)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--bin", help="folder holding libNXRx64.so (for the image seeds)")
@@ -318,6 +328,7 @@ def main():
     stage_seeds()
     device_file_seeds()
     remote_seeds()
+    operator_text_seeds()
 
     dxf_seeds()
     if args.bin:

@@ -1,6 +1,7 @@
 #include "generalsteps/kinds.h"
 
 #include "datagroups/program_hooks.h"
+#include "generalsteps/pause.h"
 #include "generalsteps/run_hooks.h"
 #include "generalsteps/step_hooks.h"
 #include "toolbox/run_state.h"
@@ -127,6 +128,7 @@ void GeneralSteps_RegisterKinds() {
   Plain<ProgTbxStep_ExecuteCoordinateSystem>(kStepCoordinateSystem, ProgTbxStep_ShowCoordinateSystemSettings);
   Plain<ProgTbxStep_ExecuteSetVariables>(kStepVariables, ProgTbxStep_ShowSetVariablesSettings);
   Plain<ProgTbxStep_ExecutePause>(kStepPauseProgram, ProgTbxStep_ShowPauseSettings);
+  PauseStep_RegisterMeasurementHooks();
 
   StepKindEntry datums = Kind(&ProgTbx_PlainExecutor<ProgTbxStep_ExecuteDatums>, ProgTbxStep_ShowDatumsSettings);
   datums.run.prepare = [] {

@@ -6,6 +6,8 @@
 // kind's settings dialog and executor share.
 #pragma once
 
+#include <cstdint>
+
 #include "datagroups/data_pack.h"
 #include "nxr/types.h"
 #include "platform/window.h"
@@ -132,6 +134,9 @@ void ProgTbxStep_FireOutputs(int passed, const OutputTriggerSettings& outputs);
 // peeking messages each pass; returns early when the program is no longer
 // running or its abort was requested.
 void ProgTbxStep_WaitMilliseconds(int ms);
+// Test seam: the millisecond ticks the waits count; null gives back the
+// monotonic clock.
+void ProgTbxStep_SetTickSourceForTest(uint64_t (*ticks)());
 
 // Replaces a series of points by a zero-filled one of newCount rows of 20
 // floats (none for newCount 0 or less). Failures go to the step-error

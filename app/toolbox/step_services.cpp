@@ -1,6 +1,8 @@
 // The waits and point series that the runtime and the steps share.
 #include "toolbox/step_module.h"
 
+#include <atomic>
+
 #include "common/msgbox.h"
 #include "common/session.h"
 #include "nxr/arrays.h"
@@ -16,6 +18,8 @@ namespace {
 
 constexpr int kPointColumns = 20;
 
+std::atomic<uint64_t (*)()> gTicks{&plat::GetTickCount64};
+
 void Report(const char* text) {
   if (ProgTbx_GetRunState() != kRunStopped) ProgTbx_ReportStepError(text);
   else App_MessageBox(App_MainWindow(), text, "ERROR!", plat::kMbOk);
@@ -23,10 +27,14 @@ void Report(const char* text) {
 
 }  // namespace
 
+void ProgTbxStep_SetTickSourceForTest(uint64_t (*ticks)()) {
+  gTicks.store(ticks ? ticks : &plat::GetTickCount64);
+}
+
 void ProgTbxStep_WaitMilliseconds(int ms) {
   if (ms <= 0) return;
-  const uint64_t start = plat::GetTickCount64();
-  while (plat::GetTickCount64() - start < static_cast<uint64_t>(ms)) {
+  const uint64_t start = gTicks.load()();
+  while (gTicks.load()() - start < static_cast<uint64_t>(ms)) {
     ProgTbx_CheckWatchdogSignal();
     if (ProgTbx_GetRunState() != kRunRunning || ProgTbx_IsAbortRequested()) return;
     plat::Msg msg;

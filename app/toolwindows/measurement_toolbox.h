@@ -15,5 +15,15 @@ void MeasurementToolbox_Save();
 void MeasurementToolbox_SetActiveButton(unsigned command);
 // The data-group label of the active button; empty when none is active.
 std::u16string MeasurementToolbox_ComposeActiveLabel();
+// The toolbox window, null while it is closed.
+plat::Window* MeasurementToolbox_GetWindow();
+// Reads an ".mtb" file into the 20 buttons: 1, or 0 after the reader has
+// said why (to `owner`).
+int MeasurementToolbox_ReadFile(plat::Window* owner, const std::u16string& path);
+// Makes button k (command 10350 + k - 1) the current measurement tool; an
+// empty button changes nothing.
+void MeasurementToolbox_SelectButtonTool(unsigned command);
+// Writes the buttons to the toolbox's own file, read at the next start.
+void MeasurementToolbox_SaveDefaultFile(plat::Window* owner);
 
 }  // namespace app

@@ -21,4 +21,5 @@ void SettingsToolbox_Save() {}  // placeholder: does nothing
 
 int SettingsToolbox_GetLastAppliedButton() { return 0; }  // placeholder: no button was applied
 void SettingsToolbox_SetCurrentButton(int) {}  // placeholder: the toolbox is closed, nothing is marked
+void SettingsToolbox_ApplyButton(plat::Window*, int, int) {}  // placeholder: applies nothing
 }  // namespace app

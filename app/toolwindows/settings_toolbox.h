@@ -18,4 +18,8 @@ int SettingsToolbox_GetLastAppliedButton();
 // Which stored set-up is shown as the current one (-1: none); a new
 // calibration leaves none current.
 void SettingsToolbox_SetCurrentButton(int index);
+// Applies the set-up stored on button `index` (0-based; outside 0-19, or
+// a button without one, applies nothing); restartLiveVideo 0 leaves live
+// video off.
+void SettingsToolbox_ApplyButton(plat::Window* owner, int index, int restartLiveVideo);
 }  // namespace app

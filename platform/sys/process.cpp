@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <mutex>
 #include <thread>
@@ -64,9 +65,14 @@ Process& Process::operator=(Process&& other) noexcept {
   return *this;
 }
 
-Result<Process> Process::Start(const std::vector<std::string>& argv, const std::string& workingFolder) {
+Result<Process> Process::Start(const std::vector<std::string>& argv, const std::string& workingFolder,
+                               int* spawnError) {
   ReapAbandoned();
-  if (argv.empty() || argv[0].empty()) return Result<Process>::Fail("cannot start a program: no program named");
+  if (spawnError) *spawnError = 0;
+  if (argv.empty() || argv[0].empty()) {
+    if (spawnError) *spawnError = ENOENT;
+    return Result<Process>::Fail("cannot start a program: no program named");
+  }
   std::vector<char*> args;
   args.reserve(argv.size() + 1);
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
@@ -81,6 +87,7 @@ Result<Process> Process::Start(const std::vector<std::string>& argv, const std::
                         : ::posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   if (code != 0) {
+    if (spawnError) *spawnError = code;
     std::string where = workingFolder.empty() ? "" : " in \"" + workingFolder + "\"";
     return Result<Process>::Fail("cannot start program \"" + argv[0] + "\"" + where + ": " + detail::ErrnoText(code));
   }

@@ -31,8 +31,11 @@ class Process {
 
   // argv[0] is the program: a path, or a bare name looked for in PATH. The
   // arguments reach it exactly as given (no quoting, no shell). An empty
-  // working folder keeps ours.
-  static Result<Process> Start(const std::vector<std::string>& argv, const std::string& workingFolder = "");
+  // working folder keeps ours. On failure *spawnError (when given) receives
+  // the system's error number (ENOENT, EACCES, ...), for callers that map
+  // it to texts of their own.
+  static Result<Process> Start(const std::vector<std::string>& argv, const std::string& workingFolder = "",
+                               int* spawnError = nullptr);
 
   // Waits up to the time-out for the program to end. An error on time-out
   // (the program keeps running) or when there is no program.

@@ -36,7 +36,7 @@
 
 namespace {
 
-// "name x y" lines: centres of quick buttons 0-2 and of Run, a point inside
+// "name x y" lines: centres of quick buttons 0-3 and of Run, a point inside
 // the marker's triangle for the first row, and the quick buttons' rectangles.
 void WriteGeometry(const std::string& path) {
   plat::Window* w = nullptr;
@@ -53,6 +53,7 @@ void WriteGeometry(const std::string& path) {
   const plat::Rect q0 = centre("qb0", static_cast<int>(app::kTbxFirstQuickButton));
   centre("qb1", static_cast<int>(app::kTbxFirstQuickButton) + 1);
   centre("qb2", static_cast<int>(app::kTbxFirstQuickButton) + 2);
+  centre("qb3", static_cast<int>(app::kTbxFirstQuickButton) + 3);
   const plat::Rect run = centre("run", app::kTbxRun);
   // The marker column starts half a character right of the buttons; its
   // triangle's base lies two characters further on.

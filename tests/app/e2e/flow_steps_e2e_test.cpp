@@ -1,0 +1,107 @@
+// A program that asks the operator on a virtual X server: with the kind
+// selector of the Program Toolbox, a Data File step opening run.txt
+// (overwrite), a Wait step asking "Serial?", a Display Message step saying
+// "Done" and a Units step switching to millimetres; then Run. The operator
+// types ab12 into "User input:" and confirms "Message:"; the status strip
+// then shows the units lines, and run.txt holds the answer.
+//
+// The toolbox's buttons are found as in the toolbox test: this executable,
+// started with QN_E2E_TOOLBOX_GEOMETRY, becomes the program and writes
+// their screen positions. Dialog controls are clicked where their templates
+// put them.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "generalsteps/ids.h"
+#include "generalsteps/ids_flow.h"
+#include "settings/ids.h"
+#include "support/program_on_screen.h"
+#include "support/toolbox_script.h"
+#include "toolbox/ids.h"
+#include "toolbox/kind_selector.h"
+#include "toolbox/step_record.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using qntest::Image;
+
+int Luma(std::uint32_t rgb) { return (((rgb >> 16) & 255) * 3 + ((rgb >> 8) & 255) * 6 + (rgb & 255)) / 10; }
+
+class FlowStepsOnVirtualScreen : public qntest::ProgramOnScreen {};
+
+TEST_F(FlowStepsOnVirtualScreen, TheOperatorAnswersAndTheUnitsSwitch) {
+  MakeProgramFolder("/proc/self/exe");
+  const fs::path runFile = dir_ / "run.txt";
+  auto in = [](const char* dialog, int id) { return qntest::In(dialog, id); };
+  auto radio = [](int kind) { return qntest::In(app::kSelectorDialog, app::ProgTbx_KindRadioId(kind)); };
+  const std::string geometry = (out_ / "geometry").string();
+  auto results = Run(
+      qntest::ToolboxScript() +
+      "\"$1\" > \"$out/program.log\" 2>&1 & pid=$!\n"
+      "main=$(find_window '^Quarnel\\(r\\) ZoZuza$') || no_main\n"
+      "sleep 1; open_toolbox\n"
+      // Step 1: open run.txt, overwriting it.
+      "selector 0 \"" + radio(app::kStepDataFile) + "\" '^Data File$' && {\n"
+      "  click \"$d\" \"" + in(app::kDataFileDialog, app::kDfOpen) + "\"\n"
+      "  click \"$d\" \"" + in(app::kDataFileDialog, app::kDfGeneric) + "\"\n"
+      "  set_field \"$d\" \"" + in(app::kDataFileDialog, app::kDfFile) + "\" '" + runFile.string() + "'\n"
+      "  click \"$d\" \"" + in(app::kDataFileDialog, app::kDfOverwrite) + "\"\n"
+      "  ok_both '^Data File$'; }\n"
+      // Step 2: ask for the serial number.
+      "selector 1 \"" + radio(app::kStepWait) + "\" '^Wait / Operator Input Settings$' && {\n"
+      "  click \"$d\" \"" + in(app::kWaitDialog, app::kWaitUserInput) + "\"\n"
+      "  set_field \"$d\" \"" + in(app::kWaitDialog, app::kWaitMessage) + "\" 'Serial?'\n"
+      "  ok_both '^Wait / Operator Input Settings$'; }\n"
+      // Step 3: say it is done.
+      "selector 2 \"" + radio(app::kStepDisplayMessage) + "\" '^Display Message Settings$' && {\n"
+      "  set_field \"$d\" \"" + in(app::kMessageDialog, app::kMessageText) + "\" Done\n"
+      "  ok_both '^Display Message Settings$'; }\n"
+      // Step 4: millimetres.
+      "selector 3 \"" + radio(app::kStepUnits) + "\" '^Settings : Units$' && {\n"
+      "  click \"$d\" \"" + in(app::kUnitsStepDialog, app::kUnitsMillimeter) + "\"\n"
+      "  ok_both '^Settings : Units$'; }\n"
+      "sleep 0.5; xdotool mousemove $(at run) click 1\n"
+      "if u=$(find_window '^User input:$'); then note ask open; sleep 0.7\n"
+      "  set_field \"$u\" \"" + in(app::kWaitForUserDialog, app::kWaitAnswer) + "\" ab12\n"
+      "  xdotool key Return; wait_gone '^User input:$'\n"
+      "else note ask none; fi\n"
+      "if m=$(find_window '^Message:$'); then note message open; shot message; xdotool key Return;"
+      " wait_gone '^Message:$'\n"
+      "else note message none; fi\n"
+      "sleep 1.5; xdotool mousemove 1200 1000\n"
+      "shot ran\n"
+      "note run \"$(tr -d '\\r' < '" + runFile.string() + "' 2>/dev/null | tr '\\n' '|')\"\n"
+      // Leaving with an unsaved program is the toolbox tests' concern (a
+      // terminate signal asks about it too): the program is killed here.
+      "kill -9 \"$pid\"; wait \"$pid\" 2>/dev/null\n",
+      {"QN_E2E_TOOLBOX_GEOMETRY=" + geometry});
+  ExpectMainWindow(results);
+  for (const char* step : {"settings0", "settings1", "settings2", "settings3"})
+    EXPECT_EQ(One(results, step), "open") << step << "\n" << output;
+  EXPECT_EQ(One(results, "ask"), "open") << output;
+  EXPECT_EQ(One(results, "message"), "open") << output;
+  EXPECT_EQ(One(results, "run"), "ab12|") << "run.txt, lines joined by |\n" << output;
+
+  // The status strip changed after the message: the Units step's two lines
+  // ("Linear dimensions: millimeter", "Angular dimensions: Degrees") are
+  // the newest.
+  Image message, ran;
+  ASSERT_TRUE(qntest::ReadPpm(out_ / "message.ppm", &message)) << output;
+  ASSERT_TRUE(qntest::ReadPpm(out_ / "ran.ppm", &ran)) << output;
+  int stripTop = qntest::kScreenHeight - 1;
+  while (stripTop > qntest::kScreenHeight - 200 && ran.At(qntest::kScreenWidth / 2, stripTop) != 0xFFFFFFu) --stripTop;
+  ASSERT_GT(stripTop, qntest::kScreenHeight - 200) << "no white strip at the bottom";
+  int differs = 0, dark = 0;
+  for (int y = stripTop - 50; y <= stripTop; ++y)
+    for (int x = 5; x < 600; ++x) {
+      differs += message.At(x, y) != ran.At(x, y);
+      dark += Luma(ran.At(x, y)) < 100;
+    }
+  EXPECT_GT(differs, 100) << "the status lines did not change after the Units step";
+  EXPECT_GT(dark, 100) << "no text in the status strip";
+}
+
+}  // namespace
