@@ -193,8 +193,89 @@ void Code39ZxingSameFrame(benchmark::State& state) {
   });
 }
 
+// ---- 1D symbols anywhere in a 1280 x 1024 frame
+
+// A Code 39 and an Interleaved 2 of 5 symbol (module 3 pixels, bars 96
+// pixels high) turned by 0, 90 or 180 degrees and placed near the frame's
+// top, in its middle or near its bottom, the rest of the frame white. Ours
+// prepares, locates and reads over the whole frame; the peer gets the same
+// 24-bit frame.
+struct Placed {
+  Sample sample;
+  int symbology;  // 0 Interleaved 2 of 5, 1 Code 39
+};
+
+constexpr int kFrameWidth = 1280, kFrameHeight = 1024;
+
+Placed MakePlaced(int symbol, int place, int turn) {
+  const char* name = symbol == 0 ? "c39_long" : "i25_12345678";
+  const char* text = symbol == 0 ? "PN-7734.A" : "12345678";
+  cv::Mat fixture = LoadFixture(name), scaled, turned;
+  cv::resize(fixture, scaled, cv::Size(), 3.0, 96.0 / fixture.rows, cv::INTER_NEAREST);
+  if (turn == 1) cv::rotate(scaled, turned, cv::ROTATE_90_CLOCKWISE);
+  else if (turn == 2) cv::rotate(scaled, turned, cv::ROTATE_180);
+  else turned = scaled;
+  cv::Mat frame(kFrameHeight, kFrameWidth, CV_8UC1, cv::Scalar(255));
+  const int margin = 40;
+  const int top = place == 0 ? margin : place == 1 ? (kFrameHeight - turned.rows) / 2 : kFrameHeight - margin - turned.rows;
+  turned.copyTo(frame(cv::Rect((kFrameWidth - turned.cols) / 2, top, turned.cols, turned.rows)));
+  cv::GaussianBlur(frame, frame, cv::Size(), 0.7);
+  Placed p{Sample{frame, text, ToImage(frame), {}}, symbol == 0 ? 1 : 0};
+  cv::cvtColor(frame, p.sample.colour, cv::COLOR_GRAY2BGR);
+  NXR_1DBarCodeCreateStructure(p.sample.image);
+  BarCode1DSymbologyParams params{p.symbology, 0, 8, 0, 0, 5};
+  NXR_1DBarCodeSetSymbologyParams(p.sample.image, &params);
+  return p;
+}
+
+const Placed& PlacedFrame(const benchmark::State& state) {
+  static std::vector<Placed> frames;
+  if (frames.empty()) {
+    NXR_Initialize();
+    for (int symbol = 0; symbol < 2; ++symbol)
+      for (int place = 0; place < 3; ++place)
+        for (int turn = 0; turn < 3; ++turn) frames.push_back(MakePlaced(symbol, place, turn));
+  }
+  return frames[static_cast<std::size_t>(state.range(0) * 9 + state.range(1) * 3 + state.range(2))];
+}
+
+void Linear1DPlacedOurs(benchmark::State& state) {
+  const Placed& p = PlacedFrame(state);
+  const std::string expected = p.symbology == 1 ? "*" + p.sample.text + "*" : p.sample.text;
+  MeasureReads(state, {p.sample}, [&expected](const Sample& s) {
+    char text[64] = "";
+    float score = 0.0f;
+    NXR_1DBarCodePrepareCalculations(s.image);
+    return NXR_1DBarCodeLocateBarcode(s.image) == 0 &&
+           NXR_1DBarCodeReadBarcode(s.image, text, sizeof text, &score) == 0 && expected == text;
+  });
+}
+
+void Linear1DPlacedZxing(benchmark::State& state) {
+  const Placed& p = PlacedFrame(state);
+  const auto hints = ZXing::DecodeHints().setFormats(p.symbology == 1 ? ZXing::BarcodeFormat::Code39
+                                                                      : ZXing::BarcodeFormat::ITF);
+  MeasureReads(state, {p.sample}, [&hints](const Sample& s) {
+    const ZXing::ImageView view(s.colour.data, s.colour.cols, s.colour.rows, ZXing::ImageFormat::BGR,
+                                static_cast<int>(s.colour.step));
+    const ZXing::Result result = ZXing::ReadBarcode(view, hints);
+    return result.isValid() && result.text() == s.text;
+  });
+}
+
+// Arguments: symbol (0 Code 39, 1 Interleaved 2 of 5), place (0 top,
+// 1 middle, 2 bottom), turn (0, 90, 180 degrees).
+void PlacedArgs(benchmark::internal::Benchmark* b) {
+  b->ArgNames({"symbol", "place", "turn"});
+  for (int symbol = 0; symbol < 2; ++symbol)
+    for (int place = 0; place < 3; ++place)
+      for (int turn = 0; turn < 3; ++turn) b->Args({symbol, place, turn});
+}
+
 }  // namespace
 
+BENCHMARK(Linear1DPlacedOurs)->Apply(PlacedArgs)->Unit(benchmark::kMillisecond);
+BENCHMARK(Linear1DPlacedZxing)->Apply(PlacedArgs)->Unit(benchmark::kMillisecond);
 BENCHMARK(DataMatrixOurs)->Unit(benchmark::kMillisecond);
 BENCHMARK(DataMatrixZxing)->Unit(benchmark::kMillisecond);
 BENCHMARK(DataMatrixDmtx)->Unit(benchmark::kMillisecond);

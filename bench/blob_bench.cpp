@@ -7,12 +7,7 @@
 
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
-#include <malloc.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstring>
-#include <fstream>
 #include <random>
 #include <string>
 
@@ -20,6 +15,7 @@
 #include "nxr/core/image_buffer.h"
 #include "nxr/image.h"
 #include "nxr/lifecycle.h"
+#include "peak_memory.h"
 
 namespace {
 
@@ -127,49 +123,15 @@ void BM_BlobFindObjectsPerMegapixel(benchmark::State& state) {
 }
 BENCHMARK(BM_BlobFindObjectsPerMegapixel)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
 
-// Peak memory above what the process held before: each side runs once in a
-// child process that starts from the same heap, with large blocks always
-// taken fresh from the system and freed ones handed back, so reused pages
-// cannot hide a peak. Ours includes creating the blob structure (its label
-// plane), OpenCV its output matrices.
-long StatusKiB(const char* key) {
-  std::ifstream in("/proc/self/status");
-  for (std::string line; std::getline(in, line);)
-    if (line.rfind(key, 0) == 0) return std::stol(line.substr(std::strlen(key)));
-  return -1;
-}
-
-template <class Work>
-double PeakExtraMiB(Work&& work) {
-  int pipe[2];
-  if (::pipe(pipe) != 0) return -1.0;
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::close(pipe[0]);
-    mallopt(M_MMAP_THRESHOLD, 64 * 1024);
-    mallopt(M_TRIM_THRESHOLD, 64 * 1024);
-    malloc_trim(0);
-    std::ofstream("/proc/self/clear_refs") << "5";
-    const long before = StatusKiB("VmRSS:");
-    work();
-    const double extra = (StatusKiB("VmHWM:") - before) / 1024.0;
-    [[maybe_unused]] const auto written = ::write(pipe[1], &extra, sizeof extra);
-    ::_exit(0);
-  }
-  ::close(pipe[1]);
-  double extra = -1.0;
-  [[maybe_unused]] const auto got = ::read(pipe[0], &extra, sizeof extra);
-  ::close(pipe[0]);
-  ::waitpid(child, nullptr, 0);
-  return extra;
-}
-
+// Peak memory above what the process held before (see peak_memory.h). Ours
+// includes creating the blob structure (its label plane), OpenCV its output
+// matrices.
 void BM_BlobPeakMemory(benchmark::State& state) {
   const cv::Mat grey = MakeScene();
   ImageBuffer* image = ToImage(grey);
   double extra = 0.0;
   for (auto _ : state)
-    extra = PeakExtraMiB([image] {
+    extra = bench::PeakExtraMiB([image] {
       SetUpBlob(image);
       NXR_BlobAnalysisFindObjects(image);
       NXR_BlobAnalysisDestroyStructure(image);
@@ -184,7 +146,7 @@ void BM_OpenCvPeakMemory(benchmark::State& state) {
   cv::setNumThreads(1);
   double extra = 0.0;
   for (auto _ : state)
-    extra = PeakExtraMiB([&grey] {
+    extra = bench::PeakExtraMiB([&grey] {
       cv::Mat binary, labels, stats, centroids;
       cv::threshold(grey, binary, 199, 255, cv::THRESH_BINARY);
       benchmark::DoNotOptimize(cv::connectedComponentsWithStats(binary, labels, stats, centroids, 8));

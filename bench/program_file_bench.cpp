@@ -1,18 +1,22 @@
-// Saving and loading a program of 2000 steps (about 300,000 lines, no
-// pattern images), and refusing a hostile 64 MiB file of line ends. Goals:
-// under one second each in Release; the refusal's peak resident memory a
-// small multiple of the file's size (the reader once split such a file into
-// 64 million strings first).
+// Saving and loading a program of 2000 steps (about 630,000 lines, 20 MB,
+// no pattern images), and refusing a hostile 64 MiB file of line ends.
+// Each reports MB/s (bytes_per_second) and the peak resident memory it
+// added. Goals: a load at or below 100 ms with a peak of at most twice the
+// file's size, a save at or below 150 ms; the refusal's peak a small
+// multiple of the file's size (the reader once split such a file into 64
+// million strings first).
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "common/msgbox.h"
 #include "nxr/lifecycle.h"
+#include "peak_memory.h"
 #include "toolbox/program_file.h"
 #include "toolbox/step_reset.h"
 
@@ -28,32 +32,25 @@ std::string Prepare() {
   return (std::filesystem::temp_directory_path() / ("qnprg_bench_" + std::to_string(::getpid()) + ".prg")).string();
 }
 
-// The process's peak resident memory is reset here (Linux: "5" to
-// clear_refs) and read back as VmHWM, in MiB.
-void ResetPeakMemory() { std::ofstream("/proc/self/clear_refs") << "5"; }
-double PeakMemoryMiB() {
-  std::ifstream status("/proc/self/status");
-  for (std::string line; std::getline(status, line);)
-    if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
-  return 0;
-}
-
 void BM_Save2000Steps(benchmark::State& state) {
   const std::string path = Prepare();
   for (auto _ : state) benchmark::DoNotOptimize(app::ProgTbx_WriteProgramFile(nullptr, path));
-  state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(path));
+  const auto bytes = std::filesystem::file_size(path);
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+  state.counters["file_MiB"] = static_cast<double>(bytes) / (1 << 20);
+  state.counters["peak_MiB_above_start"] = bench::PeakExtraMiB([&] { app::ProgTbx_WriteProgramFile(nullptr, path); });
   std::filesystem::remove(path);
 }
 BENCHMARK(BM_Save2000Steps)->Unit(benchmark::kMillisecond);
 
 // Loads `path` over and over; the counters give its size and the peak
-// resident memory the loads added.
+// resident memory one load adds.
 void MeasureLoads(benchmark::State& state, const std::string& path) {
-  ResetPeakMemory();
-  const double before = PeakMemoryMiB();
   for (auto _ : state) benchmark::DoNotOptimize(app::ProgTbx_LoadProgramFile(nullptr, path, 0));
-  state.counters["file_MiB"] = static_cast<double>(std::filesystem::file_size(path)) / (1 << 20);
-  state.counters["peak_MiB_above_start"] = PeakMemoryMiB() - before;
+  const auto bytes = std::filesystem::file_size(path);
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+  state.counters["file_MiB"] = static_cast<double>(bytes) / (1 << 20);
+  state.counters["peak_MiB_above_start"] = bench::PeakExtraMiB([&] { app::ProgTbx_LoadProgramFile(nullptr, path, 0); });
   std::filesystem::remove(path);
 }
 

@@ -18,6 +18,7 @@ GOAL_SPEEDUP = 3.0      # four threads against one, every band-parallel kernel
 GOAL_CHAIN_MS = 10.0    # live-video chain per 5 MP frame at four threads
 GOAL_NGC_RATIO = 1.0    # NGC search against cv::matchTemplate, one and four threads
 GOAL_FFT_RATIO = 1.5    # the FFT against cv::dft
+GOAL_BLOB_RATIO = 1.5   # blob labelling with measures against connectedComponentsWithStats, one and four threads
 # Everything of the existing report from this heading on is written by hand
 # and kept as it stands.
 KEPT_HEADING = "## Other benchmarks"
@@ -110,19 +111,26 @@ def main():
                      f"(goal under {GOAL_CHAIN_MS:.0f} ms: {state}).")
     lines.append("- Four threads at least 3x faster than one: "
                  + ("met by every kernel." if not misses else "not met by " + "; ".join(misses) + "."))
-    ratios = [(threads, get("ours", "Ngc64In1280x1024", threads), get("peer", "Ngc64In1280x1024", threads))
-              for threads in (1, 4)]
-    if all(o and p for _, o, p in ratios):
+
+    def threads_goal(name, goal, what, after=""):
+        """A goal on our time over the peer's at one and four threads."""
+        ratios = [(t, get("ours", name, t), get("peer", name, t)) for t in (1, 4)]
+        if not all(o and p for _, o, p in ratios):
+            return
         parts = [f"{o / p:.2f}x at {t} thread{'s' if t > 1 else ''}" for t, o, p in ratios]
-        state = "met" if all(o / p <= GOAL_NGC_RATIO for _, o, p in ratios) else "not met"
-        lines.append(f"- NGC 64 x 64 in 1280 x 1024 against `cv::matchTemplate`: {', '.join(parts)} "
-                     f"(goal at or below {GOAL_NGC_RATIO:.1f}x: {state}).")
+        state = "met" if all(o / p <= goal for _, o, p in ratios) else "not met"
+        lines.append(f"- {what}: {', '.join(parts)} (goal at or below {goal:.1f}x: {state}{after}).")
+
+    threads_goal("Ngc64In1280x1024", GOAL_NGC_RATIO, "NGC 64 x 64 in 1280 x 1024 against `cv::matchTemplate`")
     ffts = [(name, get("ours", name, 1), get("peer", name, 1)) for name in ("Fft1D65536", "Fft2D1024")]
     if all(o and p for _, o, p in ffts):
         parts = [f"{name} {o / p:.2f}x" for name, o, p in ffts]
         state = "met" if all(o / p <= GOAL_FFT_RATIO for _, o, p in ffts) else "not met"
         lines.append(f"- FFT against `cv::dft`: {', '.join(parts)} "
                      f"(goal at or below {GOAL_FFT_RATIO:.1f}x: {state}).")
+    threads_goal("BlobLabelling", GOAL_BLOB_RATIO,
+                 "Blob labelling with measures against `cv::connectedComponentsWithStats`",
+                 "; ours also measures every object")
     lines.append("")
     kept = ""
     try:

@@ -1,7 +1,8 @@
 #include "toolbox/program_file.h"
 
 #include <climits>
-#include <cstdio>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -88,6 +89,17 @@ void ShowError(plat::Window* owner, const std::string& text, const char* caption
 bool ValidUtf8(std::string_view text) {
   std::size_t i = 0;
   while (i < text.size()) {
+    // Eight bytes at a time while they are ASCII without a NUL, as nearly
+    // all of a program file is.
+    constexpr std::uint64_t kOnes = 0x0101010101010101u;
+    constexpr std::uint64_t kHighs = 0x8080808080808080u;
+    std::uint64_t word = 0;
+    while (i + 8 <= text.size()) {
+      std::memcpy(&word, text.data() + i, 8);
+      if (((word | ((word - kOnes) & ~word)) & kHighs) != 0) break;
+      i += 8;
+    }
+    if (i == text.size()) break;
     const unsigned char c = static_cast<unsigned char>(text[i]);
     if (c == 0) return false;
     std::size_t extra = 0;
@@ -358,8 +370,8 @@ void Add(std::string& out, const std::string& line) {
 }
 
 std::string Fixed(const char* format, double v) {
-  char text[512];
-  std::snprintf(text, sizeof text, format, v);
+  std::string text;
+  ProgFile_AppendNumber(text, Ref(v), format);
   return text;
 }
 
@@ -648,7 +660,11 @@ std::string ProgTbx_ProgramFileText(std::string* error) {
     // with the reader, hence the cast.
     auto& record = const_cast<ProgTbxStepRecord&>(program.steps[static_cast<std::size_t>(i)]);
     StepIo io{record, wide};
+    const std::size_t before = out.size();
     if (!ProgFile_WriteStepBlock(out, io, error)) return {};
+    // Room for the other steps at the first one's size, so that the text
+    // is not moved as it grows (blocks differ little in size).
+    if (i == 0) out.reserve(out.size() + (out.size() - before) * static_cast<std::size_t>(program.stepCount) + 65536);
   }
   if (!AddTrailer(out, error)) return {};
   return out;

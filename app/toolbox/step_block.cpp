@@ -1,13 +1,18 @@
 #include "toolbox/step_block.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cfloat>
+#include <charconv>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "common/textconv.h"
+#include "platform/numbers.h"
 #include "toolbox/step_reset.h"
 
 namespace app {
@@ -17,29 +22,99 @@ bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 bool Present(double newerThan, double version) { return newerThan < 0 || version > newerThan; }
 
+// A token of at most 18 decimal digits after an optional '-', the form the
+// writer gives every integer: its value without a library call, as strtoll
+// gives it. False for any other form.
+bool PlainInteger(std::string_view token, long long* out) {
+  const bool negative = !token.empty() && token[0] == '-';
+  const std::size_t digits = token.size() - (negative ? 1 : 0);
+  if (digits == 0 || digits > 18) return false;
+  long long v = 0;
+  for (std::size_t i = negative ? 1 : 0; i < token.size(); ++i) {
+    const unsigned d = static_cast<unsigned>(token[i]) - '0';
+    if (d > 9) return false;
+    v = v * 10 + d;
+  }
+  *out = negative ? -v : v;
+  return true;
+}
+
+// A token "-ddd.ddd" (sign and point optional) whose digits make an integer
+// M below 2^53 with at most 22 of them after the point: the form the writer
+// gives nearly every fraction. M and 10^k are exact doubles, so M / 10^k is
+// one correctly rounded division: the double strtod gives. False for any
+// other form.
+bool PlainDecimal(std::string_view token, double* out) {
+  static constexpr double kPowersOfTen[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                              1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                              1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  const bool negative = !token.empty() && token[0] == '-';
+  std::uint64_t m = 0;
+  int digits = 0;
+  int after = -1;  // digits after the point; -1 before it
+  for (std::size_t i = negative ? 1 : 0; i < token.size(); ++i) {
+    const unsigned d = static_cast<unsigned>(token[i]) - '0';
+    if (d <= 9) {
+      if (++digits > 19) return false;
+      m = m * 10 + d;
+      if (after >= 0) ++after;
+    } else if (token[i] == '.' && after < 0) {
+      after = 0;
+    } else {
+      return false;
+    }
+  }
+  if (digits == 0 || m > (std::uint64_t{1} << 53) || after > 22) return false;
+  const double v = static_cast<double>(m) / kPowersOfTen[after < 0 ? 0 : after];
+  *out = negative ? -v : v;
+  return true;
+}
+
 // Converts the whole token, or fails: a field never takes half a number.
 // Decimal notation only: the C conversions would also take hexadecimal
 // ("0x10"), which no writer of the format produces and the text-to-integer
 // conversion of the format reads as 0, so such a value is damage.
+//
+// The plain forms above are converted directly; any other decimal token
+// ("1.5e3") goes through std::from_chars, which rounds to nearest exactly as
+// strtod does and needs no terminated copy; whatever it does not take
+// whole (a sign "+", leading white space, a value beyond the type's range)
+// is left to the C conversion, as before.
 bool ToDouble(std::string_view token, double* out) {
-  if (token.empty() || token.size() > 400 || token.find_first_of("xX") != std::string_view::npos) return false;
+  if (token.empty() || token.size() > 400) return false;
+  if (PlainDecimal(token, out)) return true;
+  double v = 0;
+  const auto [end, ec] = std::from_chars(token.data(), token.data() + token.size(), v);
+  if (ec == std::errc() && end == token.data() + token.size()) {
+    if (!std::isfinite(v)) return false;
+    *out = v;
+    return true;
+  }
+  if (token.find_first_of("xX") != std::string_view::npos) return false;
   const std::string text(token);
   errno = 0;
-  char* end = nullptr;
-  const double v = std::strtod(text.c_str(), &end);
-  if (end != text.c_str() + text.size() || !std::isfinite(v)) return false;
+  char* stop = nullptr;
+  v = std::strtod(text.c_str(), &stop);
+  if (stop != text.c_str() + text.size() || !std::isfinite(v)) return false;
   *out = v;
   return true;
 }
 
 bool ToInteger(std::string_view token, bool viaDouble, long long* out) {
   if (token.empty() || token.size() > 400) return false;
-  const std::string text(token);
   if (!viaDouble) {
+    if (PlainInteger(token, out)) return true;
+    long long v = 0;
+    const auto [end, ec] = std::from_chars(token.data(), token.data() + token.size(), v);
+    if (ec == std::errc() && end == token.data() + token.size()) {
+      *out = v;
+      return true;
+    }
+    const std::string text(token);
     errno = 0;
-    char* end = nullptr;
-    const long long v = std::strtoll(text.c_str(), &end, 10);
-    if (end == text.c_str() + text.size() && errno == 0) {
+    char* stop = nullptr;
+    v = std::strtoll(text.c_str(), &stop, 10);
+    if (stop == text.c_str() + text.size() && errno == 0) {
       *out = v;
       return true;
     }
@@ -51,6 +126,82 @@ bool ToInteger(std::string_view token, bool viaDouble, long long* out) {
   *out = static_cast<long long>(d);
   return true;
 }
+
+bool StoreNumber(std::string_view token, const FieldRef& field, bool viaDouble) {
+  switch (field.type) {
+    case FieldType::kInt: {
+      long long v = 0;
+      if (!ToInteger(token, viaDouble, &v) || v < INT32_MIN || v > INT32_MAX) return false;
+      *static_cast<std::int32_t*>(field.at) = static_cast<std::int32_t>(v);
+      return true;
+    }
+    case FieldType::kByte: {
+      long long v = 0;
+      if (!ToInteger(token, viaDouble, &v) || v < 0 || v > 255) return false;
+      *static_cast<std::uint8_t*>(field.at) = static_cast<std::uint8_t>(v);
+      return true;
+    }
+    case FieldType::kFloat: {
+      double v = 0;
+      if (!ToDouble(token, &v) || std::fabs(v) > FLT_MAX) return false;
+      *static_cast<float*>(field.at) = static_cast<float>(v);
+      return true;
+    }
+    case FieldType::kDouble: {
+      double v = 0;
+      if (!ToDouble(token, &v)) return false;
+      *static_cast<double*>(field.at) = v;
+      return true;
+    }
+    default: return false;
+  }
+}
+
+// Where the line starting at `from` ends: its first CR or LF, else the
+// text's end. LF is found with memchr and CR looked for only before it; the
+// search goes a window at a time so that a file without LFs (or one line
+// of megabytes) is not read to its end for every line.
+std::size_t LineEnd(std::string_view all, std::size_t from) {
+  constexpr std::size_t kWindow = 1024;
+  for (std::size_t at = from; at < all.size(); at += kWindow) {
+    const char* p = all.data() + at;
+    const std::size_t n = std::min(kWindow, all.size() - at);
+    const char* lf = static_cast<const char*>(std::memchr(p, '\n', n));
+    const std::size_t upto = lf ? static_cast<std::size_t>(lf - p) : n;
+    if (const char* cr = static_cast<const char*>(std::memchr(p, '\r', upto))) return at + static_cast<std::size_t>(cr - p);
+    if (lf) return at + upto;
+  }
+  return all.size();
+}
+
+bool NextLine(LineCursor& cursor, int buffer, std::string_view* line) {
+  const std::string_view all = cursor.text;
+  if (cursor.offset >= all.size()) return false;
+  std::size_t end = LineEnd(all, cursor.offset);
+  const std::string_view text = all.substr(cursor.offset, end - cursor.offset);
+  // A line has no more characters than bytes: only a long one is counted.
+  if (text.size() + 2 > static_cast<std::size_t>(buffer) && ProgFile_CharCount(text) + 2 > static_cast<std::size_t>(buffer))
+    return false;
+  if (end < all.size()) end += all[end] == '\r' && end + 1 < all.size() && all[end + 1] == '\n' ? 2 : 1;
+  cursor.offset = end;
+  *line = text;
+  return true;
+}
+
+// The blank-separated values of a line, one at a time.
+struct ValueCursor {
+  std::string_view line;
+  std::size_t at = 0;
+
+  bool Next(std::string_view* value) {
+    while (at < line.size() && IsBlank(line[at])) ++at;
+    if (at == line.size()) return false;
+    const std::size_t start = at;
+    while (at < line.size() && !IsBlank(line[at])) ++at;
+    *value = line.substr(start, at - start);
+    return true;
+  }
+};
 
 int CountOf(StepIo& io, const LineDesc& line) {
   if (!line.count) return line.repeat;
@@ -81,24 +232,22 @@ struct Reader {
   LineCursor& cursor;
   double version;
   StepIo& io;
-
-  bool Line(const LineDesc& d, std::string_view* line) { return ProgFile_NextLine(cursor, d.readBuffer, line); }
+  bool Line(const LineDesc& d, std::string_view* line) { return NextLine(cursor, d.readBuffer, line); }
 
   bool Values(const LineDesc& d, int index) {
     std::string_view line;
     if (!Line(d, &line)) return false;
-    const auto tokens = ProgFile_SplitValues(line);
-    std::size_t t = 0;
+    ValueCursor values{line};
     for (std::size_t i = 0; i < d.valueCount; ++i) {
       const ValueDesc& v = d.values[i];
       if (!Present(v.newerThan, version)) continue;
-      if (t >= tokens.size()) return false;
-      const std::string_view token = tokens[t++];
+      std::string_view token;
+      if (!values.Next(&token)) return false;
       if (!v.at) continue;
       const FieldRef f = v.at(io, index);
       if (f.type == FieldType::kNarrow || f.type == FieldType::kWide) {
         ProgFile_StoreText(token, f);
-      } else if (!ProgFile_StoreNumber(token, f, v.viaDouble)) {
+      } else if (!StoreNumber(token, f, v.viaDouble)) {
         return false;
       }
     }
@@ -129,19 +278,16 @@ struct Reader {
   bool List(const LineDesc& d, int count) {
     std::string_view line;
     if (!Line(d, &line)) return false;
-    auto tokens = ProgFile_SplitValues(line);
-    std::size_t t = 0;
+    ValueCursor values{line};
+    std::string_view token;
     if (d.shape == kCountedList) {
       long long n = 0;
-      if (tokens.empty() || !ToInteger(tokens[0], false, &n) || n < 0 || n > d.capacity) return false;
+      if (!values.Next(&token) || !ToInteger(token, false, &n) || n < 0 || n > d.capacity) return false;
       *static_cast<std::int32_t*>(d.count(io, 0).at) = static_cast<std::int32_t>(n);
       count = static_cast<int>(n);
-      t = 1;
     }
-    for (int k = 0; k < count; ++k, ++t) {
-      if (t >= tokens.size()) return false;
-      if (!ProgFile_StoreNumber(tokens[t], d.values[0].at(io, k), false)) return false;
-    }
+    for (int k = 0; k < count; ++k)
+      if (!values.Next(&token) || !StoreNumber(token, d.values[0].at(io, k), false)) return false;
     return true;
   }
 
@@ -321,47 +467,73 @@ struct Writer {
   StepIo& io;
   std::string* error;
 
-  bool Emit(const LineDesc& d, const std::string& line) {
-    if (ProgFile_CharCount(line) + 2 > static_cast<std::size_t>(d.readBuffer)) {
+  // Ends the line that began at `start` of `out`, or takes it back when it
+  // would not fit its reader's buffer. Lines are written in place: no line
+  // or value is built apart and copied.
+  bool End(const LineDesc& d, std::size_t start) {
+    const std::string_view line = std::string_view(out).substr(start);
+    const std::size_t buffer = static_cast<std::size_t>(d.readBuffer);
+    // A line has no more characters than bytes: only a long one is counted.
+    if (line.size() + 2 > buffer && ProgFile_CharCount(line) + 2 > buffer) {
+      out.resize(start);
       if (error) *error = "a line does not fit its reader's buffer";
       return false;
     }
-    out += line;
     out += "\r\n";
     return true;
   }
 
-  std::string Value(const ValueDesc& v, int index) {
-    if (!v.at) return v.reserved ? v.reserved : "0";
-    if (v.writeZero) return "0";
+  bool Emit(const LineDesc& d, std::string_view line) {
+    const std::size_t start = out.size();
+    out += line;
+    return End(d, start);
+  }
+
+  void Value(const ValueDesc& v, int index) {
+    if (!v.at) {
+      out += v.reserved ? v.reserved : "0";
+      return;
+    }
+    if (v.writeZero) {
+      out += '0';
+      return;
+    }
     const FieldRef f = v.at(io, index);
     if (f.type == FieldType::kNarrow || f.type == FieldType::kWide) {
       // A text among numbers is read as one blank-separated value: it is
       // written without blanks, and an empty one as "0", so that the values
       // after it keep their places.
-      std::string token;
+      const std::size_t start = out.size();
       for (const char c : FormatText(f))
-        if (c != ' ' && c != '\t') token += c;
-      return token.empty() ? "0" : token;
+        if (c != ' ' && c != '\t') out += c;
+      if (out.size() == start) out += '0';
+      return;
     }
-    return ProgFile_FormatNumber(f, v.format);
+    ProgFile_AppendNumber(out, f, v.format);
   }
 
   bool Values(const LineDesc& d, int index) {
-    std::string line;
+    const std::size_t start = out.size();
     for (std::size_t i = 0; i < d.valueCount; ++i) {
-      if (i > 0 && !d.blankAfterEach) line += ' ';
-      line += Value(d.values[i], index);
-      if (d.blankAfterEach) line += ' ';
+      if (i > 0 && !d.blankAfterEach) out += ' ';
+      Value(d.values[i], index);
+      if (d.blankAfterEach) out += ' ';
     }
-    return Emit(d, line);
+    return End(d, start);
   }
 
   bool List(const LineDesc& d, int count) {
-    std::string line;
-    if (d.shape == kCountedList) line = std::to_string(count) + ' ';
-    for (int k = 0; k < count; ++k) line += Value(d.values[0], k) + ' ';
-    return Emit(d, line);
+    const std::size_t start = out.size();
+    if (d.shape == kCountedList) {
+      std::int32_t n = count;
+      ProgFile_AppendNumber(out, Ref(n), "%d");
+      out += ' ';
+    }
+    for (int k = 0; k < count; ++k) {
+      Value(d.values[0], k);
+      out += ' ';
+    }
+    return End(d, start);
   }
 
   bool OneLine(const LineDesc& d, int index) {
@@ -400,16 +572,22 @@ struct Writer {
         for (int r = 0; r < d.repeat; ++r)
           if (!Emit(d, d.literal)) return false;
         return true;
-      case kPointCount: return Emit(d, std::to_string(io.rec.points.rows ? io.rec.points.rowCount : 0));
+      case kPointCount: {
+        std::int32_t rows = io.rec.points.rows ? io.rec.points.rowCount : 0;
+        const std::size_t start = out.size();
+        ProgFile_AppendNumber(out, Ref(rows), "%d");
+        return End(d, start);
+      }
       case kPointRows: {
         if (!io.rec.points.rows) return true;
         for (int r = 0; r < io.rec.points.rowCount; ++r) {
-          std::string line;
+          const std::size_t start = out.size();
           for (int a = 0; a < kPointSeriesAxes; ++a) {
             float value = io.rec.points.rows[r][a];
-            line += ProgFile_FormatNumber(Ref(value), "%.10f") + ' ';
+            ProgFile_AppendNumber(out, Ref(value), "%.10f");
+            out += ' ';
           }
-          if (!Emit(d, line)) return false;
+          if (!End(d, start)) return false;
         }
         return true;
       }
@@ -450,27 +628,13 @@ std::size_t ProgFile_CharCount(std::string_view text) {
 }
 
 bool ProgFile_NextLine(LineCursor& cursor, int buffer, std::string_view* line) {
-  const std::string_view all = cursor.text;
-  if (cursor.offset >= all.size()) return false;
-  std::size_t end = all.find_first_of("\r\n", cursor.offset);
-  if (end == std::string_view::npos) end = all.size();
-  const std::string_view text = all.substr(cursor.offset, end - cursor.offset);
-  if (ProgFile_CharCount(text) + 2 > static_cast<std::size_t>(buffer)) return false;
-  if (end < all.size()) end += all[end] == '\r' && end + 1 < all.size() && all[end + 1] == '\n' ? 2 : 1;
-  cursor.offset = end;
-  *line = text;
-  return true;
+  return NextLine(cursor, buffer, line);
 }
 
 std::vector<std::string_view> ProgFile_SplitValues(std::string_view line) {
   std::vector<std::string_view> values;
-  std::size_t i = 0;
-  while (i < line.size()) {
-    while (i < line.size() && IsBlank(line[i])) ++i;
-    const std::size_t start = i;
-    while (i < line.size() && !IsBlank(line[i])) ++i;
-    if (i > start) values.push_back(line.substr(start, i - start));
-  }
+  ValueCursor cursor{line};
+  for (std::string_view value; cursor.Next(&value);) values.push_back(value);
   return values;
 }
 
@@ -481,33 +645,7 @@ std::string_view ProgFile_Trim(std::string_view text) {
 }
 
 bool ProgFile_StoreNumber(std::string_view token, const FieldRef& field, bool viaDouble) {
-  switch (field.type) {
-    case FieldType::kInt: {
-      long long v = 0;
-      if (!ToInteger(token, viaDouble, &v) || v < INT32_MIN || v > INT32_MAX) return false;
-      *static_cast<std::int32_t*>(field.at) = static_cast<std::int32_t>(v);
-      return true;
-    }
-    case FieldType::kByte: {
-      long long v = 0;
-      if (!ToInteger(token, viaDouble, &v) || v < 0 || v > 255) return false;
-      *static_cast<std::uint8_t*>(field.at) = static_cast<std::uint8_t>(v);
-      return true;
-    }
-    case FieldType::kFloat: {
-      double v = 0;
-      if (!ToDouble(token, &v) || std::fabs(v) > FLT_MAX) return false;
-      *static_cast<float*>(field.at) = static_cast<float>(v);
-      return true;
-    }
-    case FieldType::kDouble: {
-      double v = 0;
-      if (!ToDouble(token, &v)) return false;
-      *static_cast<double*>(field.at) = v;
-      return true;
-    }
-    default: return false;
-  }
+  return StoreNumber(token, field, viaDouble);
 }
 
 void ProgFile_StoreText(std::string_view text, const FieldRef& field) {
@@ -526,18 +664,45 @@ void ProgFile_StoreText(std::string_view text, const FieldRef& field) {
   }
 }
 
-std::string ProgFile_FormatNumber(const FieldRef& field, const char* format) {
+namespace {
+
+// The precision of a "%f" or "%.Nf" format; -1 for any other form.
+int FixedPrecision(const char* format) {
+  if (format[0] != '%') return -1;
+  if (std::strcmp(format + 1, "f") == 0) return 6;
+  if (format[1] != '.' || format[2] < '0' || format[2] > '9') return -1;
+  int precision = 0;
+  const char* c = format + 2;
+  for (; *c >= '0' && *c <= '9'; ++c)
+    if ((precision = precision * 10 + (*c - '0')) > 99) return -1;
+  return std::strcmp(c, "f") == 0 ? precision : -1;
+}
+
+}  // namespace
+
+void ProgFile_AppendNumber(std::string& out, const FieldRef& field, const char* format) {
   char text[512];
+  std::to_chars_result written{text, std::errc()};
   switch (field.type) {
-    case FieldType::kInt: std::snprintf(text, sizeof text, "%d", *static_cast<const std::int32_t*>(field.at)); break;
-    case FieldType::kByte: std::snprintf(text, sizeof text, "%d", *static_cast<const std::uint8_t*>(field.at)); break;
+    case FieldType::kInt: written = std::to_chars(text, text + sizeof text, *static_cast<const std::int32_t*>(field.at)); break;
+    case FieldType::kByte: written = std::to_chars(text, text + sizeof text, int{*static_cast<const std::uint8_t*>(field.at)}); break;
     case FieldType::kFloat:
-      std::snprintf(text, sizeof text, format, static_cast<double>(*static_cast<const float*>(field.at)));
-      break;
-    case FieldType::kDouble: std::snprintf(text, sizeof text, format, *static_cast<const double*>(field.at)); break;
-    default: text[0] = 0; break;
+    case FieldType::kDouble: {
+      const double v = field.type == FieldType::kFloat ? static_cast<double>(*static_cast<const float*>(field.at))
+                                                       : *static_cast<const double*>(field.at);
+      // std::to_chars with a precision writes what printf's "%.Nf" writes,
+      // in the C locale, without parsing the format for every value.
+      const int precision = FixedPrecision(format);
+      if (precision >= 0 && std::isfinite(v)) {
+        written = std::to_chars(text, text + sizeof text, v, std::chars_format::fixed, precision);
+        if (written.ec == std::errc()) break;
+      }
+      out += plat::FormatC(format, v);
+      return;
+    }
+    default: return;
   }
-  return text;
+  out.append(text, written.ptr);
 }
 
 bool ProgFile_ReadStepBlock(LineCursor& cursor, double version, StepIo& io) {

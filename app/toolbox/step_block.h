@@ -31,8 +31,9 @@ std::string_view ProgFile_Trim(std::string_view text);
 bool ProgFile_StoreNumber(std::string_view token, const FieldRef& field, bool viaDouble);
 // Stores a text, cut at a character boundary to the field's width.
 void ProgFile_StoreText(std::string_view text, const FieldRef& field);
-// A number as `format` writes it.
-std::string ProgFile_FormatNumber(const FieldRef& field, const char* format);
+// Appends a number as printf's `format` writes it in the C locale (integers
+// as "%d"), the decimal point a '.' whatever the user's locale.
+void ProgFile_AppendNumber(std::string& out, const FieldRef& field, const char* format);
 // Characters of a UTF-8 line.
 std::size_t ProgFile_CharCount(std::string_view text);
 
