@@ -83,10 +83,10 @@ TEST_F(ToolboxOnVirtualScreen, BuildSaveRunAndGetTheProgramBackAfterARestart) {
   MakeProgramFolder("/proc/self/exe");
   fs::create_directories(program_ / "Programs");
   const std::string geometry = (out_ / "geometry").string();
-  // Step 2 becomes a Wait step, a kind this version cannot run yet, so
-  // the run stops at its error box.
-  const std::string waitRadio =
-      qntest::DialogPoint(app::kSelectorDialog, app::ProgTbx_KindRadioId(app::kStepWait), 0, 0, 4, 5);
+  // Step 2 becomes an Image Overlay step, a kind this version cannot run
+  // yet, so the run stops at its error box.
+  const std::string overlayRadio =
+      qntest::DialogPoint(app::kSelectorDialog, app::ProgTbx_KindRadioId(app::kStepImageOverlay), 0, 0, 4, 5);
   const std::string labelField = qntest::DialogPoint(app::kSelectorDialog, app::kSelLabel, 0, 0, 20, 6);
   auto results = Run(
       // at NAME: the centre of a control the program noted.
@@ -106,7 +106,7 @@ TEST_F(ToolboxOnVirtualScreen, BuildSaveRunAndGetTheProgramBackAfterARestart) {
       "note toolbox open\n"
       "xdotool mousemove $(at qb1) click 1\n"
       "if s=$(find_window '^Program Toolbox: Select Tool$'); then\n"
-      "  note selector open; sleep 0.7; xdotool mousemove --window \"$s\" " + waitRadio + " click 1; sleep 0.3\n"
+      "  note selector open; sleep 0.7; xdotool mousemove --window \"$s\" " + overlayRadio + " click 1; sleep 0.3\n"
       "  xdotool mousemove --window \"$s\" " + labelField + " click 1; sleep 0.3\n"
       "  xdotool key ctrl+a; xdotool type --delay 30 Grab; sleep 0.3; xdotool key Return\n"
       "else note selector none; fi\n"
