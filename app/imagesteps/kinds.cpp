@@ -3,6 +3,7 @@
 #include "common/msgbox.h"
 #include "common/session.h"
 #include "imagesteps/align.h"
+#include "imagesteps/barcodes.h"
 #include "imagesteps/counting_dialog.h"
 #include "imagesteps/invariant.h"
 #include "imagesteps/manipulation.h"
@@ -127,6 +128,7 @@ void ImageSteps_RegisterKinds() {
                                                 ProgTbxStep_Show1DBarcodeSettings, ProgTbxStep_1DBarcodeMouseHook));
   ProgTbx_RegisterStepKind(kStepBarcode2D, Kind(&ProgTbx_PlainExecutor<ProgTbxStep_Execute2DBarcode>,
                                                 ProgTbxStep_Show2DBarcodeSettings, ProgTbxStep_2DBarcodeMouseHook));
+  ProgTbxStep_RegisterBarcodePreviews();
   ProgTbx_RegisterStepKind(kStepImageThresholding,
                            Kind(&ProgTbx_PlainExecutor<ProgTbxStep_ExecuteImageThresholding>,
                                 ProgTbxStep_ShowImageThresholdingSettings, ProgTbxStep_ImageThresholdingMouseHook));

@@ -100,7 +100,7 @@ TEST_F(StepModuleTest, ARegisteredKindRunsWithItsHooksInTheirPlaces) {
 }
 
 TEST_F(StepModuleTest, APlaceholderKindReportsThatItCannotRun) {
-  MakeProgram(1, kStepBarcode1D);
+  MakeProgram(1, kStepImageOverlay);
   plat::test::Answer("messagebox", 1);
   ProgTbx_RunProgram(main);
   ASSERT_TRUE(AwaitEnd());
