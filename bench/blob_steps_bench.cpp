@@ -60,7 +60,7 @@ std::vector<unsigned char> Discs() {
 
 struct Frame {
   ImageBuffer* image = nullptr;
-  cv::Mat mat{kH, kW, CV_8UC3};
+  cv::Mat mat = cv::Mat(kH, kW, CV_8UC3);  // braces would make a 3-element list
   Frame() {
     const std::vector<unsigned char> rgb = Discs();
     int st = 0;
