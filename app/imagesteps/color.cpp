@@ -3,6 +3,7 @@
 // data-group value per test that is on.
 #include "imagesteps/color.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "common/session.h"
@@ -54,7 +55,9 @@ void ProgTbxStep_ExecuteColorVerification(int index) {
   const ProgTbxStepRecord& step = ProgTbx_Program().steps[static_cast<size_t>(index)];
   const StepColorSettings& s = step.settings.color;
   ImageBuffer* p = ProgTbx_ProgramImage();
-  int rois[1][4] = {{s.regionLeft, s.regionTop, s.regionRight, s.regionBottom}};
+  // A reset step keeps its top and bottom the other way round.
+  int rois[1][4] = {{std::min(s.regionLeft, s.regionRight), std::max(s.regionTop, s.regionBottom),
+                     std::max(s.regionLeft, s.regionRight), std::min(s.regionTop, s.regionBottom)}};
   ProgTbxStep_RegisterRois(index, rois, 1);
   const ROI roi{rois[0][0], rois[0][1], rois[0][2], rois[0][3]};
   // Values left from an earlier analysis must not be judged as this one's.

@@ -96,12 +96,15 @@ void EnableDuringDrawing(plat::Window* d, bool on) {
 void Open(plat::Window* d) {
   const ProgTbxStepRecord& record = ProgTbxStep_SettingsRecord();
   const StepColorSettings& s = record.settings.color;
+  // A reset step keeps its top and bottom the other way round: the same
+  // rectangle, put in order before the library sees it.
+  const int stored[4] = {s.regionLeft, s.regionRight, s.regionTop, s.regionBottom};
+  const ROI roi = Normalised(stored);
   S().edit = StepRoiEdit{};
-  S().edit.roi[kRoiLeft] = s.regionLeft, S().edit.roi[kRoiRight] = s.regionRight;
-  S().edit.roi[kRoiTop] = s.regionTop, S().edit.roi[kRoiBottom] = s.regionBottom;
+  S().edit.roi[kRoiLeft] = roi.left, S().edit.roi[kRoiRight] = roi.right;
+  S().edit.roi[kRoiTop] = roi.top, S().edit.roi[kRoiBottom] = roi.bottom;
   S().image = App_CurrentImage();
   if (NXR_ColorAnalysisCreateStructure(S().image) != 0) Box(d, "Error creating the Color Analysis structure.");
-  const ROI roi{s.regionLeft, s.regionTop, s.regionRight, s.regionBottom};
   if (NXR_ColorAnalysisSetROI(S().image, &roi) != 0) Box(d, "Error setting the Color Analysis ROI.");
   if (NXR_ColorAnalysisSetGrayscaleVar(S().image, s.displayChannel) != 0)
     Box(d, "Error setting the Color Analysis grayscale variable.");

@@ -16,6 +16,7 @@
 #include "platform/testdriver.h"
 #include "toolbox/step_module.h"
 #include "toolbox/result_variables.h"
+#include "toolbox/step_reset.h"
 
 namespace app {
 namespace {
@@ -67,9 +68,15 @@ Picture TwoReds() {
 }
 
 TEST_F(ColorTest, DefaultsWriteThreeLinesAndPass) {
-  OneStep();
-  FailSetsVariable(5);
   Show(Grey(10, 10, 77));
+  OneStep();
+  // The reset's ROI: the whole image, its top and bottom the other way round.
+  ProgTbxStepRecord& r = ProgTbx_Program().steps[0];
+  ProgTbx_ResetStepRecord(&r, 0);
+  r.kind = kStepColorVerification;
+  std::snprintf(r.name.data(), r.name.size(), "Patch");
+  EXPECT_LT(r.settings.color.regionTop, r.settings.color.regionBottom);
+  FailSetsVariable(5);
   Run();
   EXPECT_THAT(DataLines(), ElementsAre(::testing::HasSubstr("Patch - Color Matching Result: Average = 77.000 - PASS"),
                                        ::testing::HasSubstr("Patch - Color Matching Result: Minimum = 77.000 - PASS"),
@@ -169,10 +176,11 @@ TEST_F(ColorTest, TheDialogRefusesInItsOrderAndStoresLimitsInOrder) {
 }
 
 TEST_F(ColorTest, TheLiveValuesFollowTheChannelTruncatedAndTheStructureGoesAtCancel) {
-  MakeProgram(1, kStepColorVerification);
-  StepColorSettings& s = ProgTbx_Program().steps[0].settings.color;
-  s.regionLeft = 0, s.regionRight = 9, s.regionBottom = 0, s.regionTop = 9;
   Show(Paint(10, 10, [](int x, int) { return RgbColor{static_cast<unsigned char>(x < 5 ? 100 : 101), 200, 0}; }));
+  MakeProgram(1, kStepColorVerification);
+  ProgTbx_ResetStepRecord(&ProgTbx_Program().steps[0], 0);  // the whole image
+  ProgTbx_Program().steps[0].kind = kStepColorVerification;
+  const StepColorSettings& s = ProgTbx_Program().steps[0].settings.color;
   std::vector<std::string> shown;
   plat::test::OnDialog(kColorDialog, [&shown](plat::Window* d) {
     Click(Control(d, kCvChannelFirst + 1));  // red: average 100.5
@@ -183,6 +191,7 @@ TEST_F(ColorTest, TheLiveValuesFollowTheChannelTruncatedAndTheStructureGoesAtCan
   });
   ProgTbxStep_ShowColorVerificationSettings(App_Instance(), main);
   EXPECT_THAT(shown, ElementsAre("100", "200"));
+  EXPECT_THAT(BoxTexts(), ElementsAre()) << "a reset step's ROI opens without complaint";
   EXPECT_EQ(s.displayChannel, 3) << "the channel is stored only at OK";
   int st = 0;
   EXPECT_EQ(NXR_ColorAnalysisIsStructurePresent(App_CurrentImage(), &st), 0);
