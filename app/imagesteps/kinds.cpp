@@ -4,6 +4,7 @@
 #include "common/session.h"
 #include "imagesteps/align.h"
 #include "imagesteps/barcodes.h"
+#include "imagesteps/color.h"
 #include "imagesteps/counting_dialog.h"
 #include "imagesteps/invariant.h"
 #include "imagesteps/manipulation.h"
@@ -105,6 +106,7 @@ void ImageSteps_RegisterKinds() {
   ProgTbx_RegisterStepKind(kStepColorVerification,
                            Kind(&ProgTbx_PlainExecutor<ProgTbxStep_ExecuteColorVerification>,
                                 ProgTbxStep_ShowColorVerificationSettings, ProgTbxStep_ColorVerificationMouseHook));
+  ProgTbxStep_RegisterColorVerificationPreview();
   ProgTbx_RegisterStepKind(kStepImageManipulation,
                            Kind(&ProgTbx_PlainExecutor<ProgTbxStep_ExecuteImageManipulation>,
                                 ProgTbxStep_ShowImageManipulationSettings, ProgTbxStep_ImageManipulationMouseHook));

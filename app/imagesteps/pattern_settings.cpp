@@ -16,21 +16,6 @@ const KindOutputMembers<StepFastFbMatchSettings> kFastFbOutputs{
     &StepFastFbMatchSettings::fastFbSetting1,    &StepFastFbMatchSettings::fastFbSetting2,
     &StepFastFbMatchSettings::fastFbSetting3};
 
-// Kinds 6 and 7 keep signals, data group number and filter in their own
-// trigger record, the send flags and the result variables step-wide.
-OutputTriggerSettings Merge(const OutputTriggerSettings& shared, const OutputTriggerSettings& own) {
-  OutputTriggerSettings o = own;
-  for (auto [from, to] : {std::pair{&shared.onPass, &o.onPass}, std::pair{&shared.onFail, &o.onFail}})
-    to->setVariable = from->setVariable, to->variable = from->variable, to->value = from->value;
-  return o;
-}
-
-void Split(const OutputTriggerSettings& o, OutputTriggerSettings& shared, OutputTriggerSettings& own) {
-  own = o;
-  for (auto [from, to] : {std::pair{&o.onPass, &shared.onPass}, std::pair{&o.onFail, &shared.onFail}})
-    to->setVariable = from->setVariable, to->variable = from->variable, to->value = from->value;
-}
-
 template <class Kind>
 void ReadRects(const Kind& k, PatternSettings& s) {
   s.threshold = k.acceptanceThreshold;
@@ -80,7 +65,7 @@ PatternSettings PatternMatching_Read(const ProgTbxStepRecord& step, int kind) {
       s.angleTo = k.directCorrelationCoefficientThreshold;  // the file's name for the range's upper end
       s.optimizeNegative = k.optimizeNegativeImages;
       s.edgeWeighting = k.proportionalEdgeWeighting;
-      s.outputs = Merge(r.shared.resultTriggers, k.triggers);
+      s.outputs = ProgTbxStep_MergeOutputs(r.shared.resultTriggers, k.triggers);
       s.outputs.sendToDataGroup = r.shared.featureBasedMatching;
       s.displayResult = k.displayResult;
       s.edgeMap = k.displayEdgeMap;
@@ -89,7 +74,7 @@ PatternSettings PatternMatching_Read(const ProgTbxStepRecord& step, int kind) {
     case kStepNgcPatternMatching: {
       const StepNgcMatchSettings& k = r.ngcMatch;
       ReadRects(k, s);
-      s.outputs = Merge(r.shared.resultTriggers, k.triggers);
+      s.outputs = ProgTbxStep_MergeOutputs(r.shared.resultTriggers, k.triggers);
       s.outputs.sendToDataGroup = r.shared.dataGroupOutputCorrelationMatching;
       s.displayResult = k.displayResult;
       break;
@@ -129,7 +114,7 @@ void PatternMatching_Write(ProgTbxStepRecord& step, int kind, const PatternSetti
       k.directCorrelationCoefficientThreshold = s.angleTo;
       k.optimizeNegativeImages = s.optimizeNegative;
       k.proportionalEdgeWeighting = s.edgeWeighting;
-      Split(s.outputs, r.shared.resultTriggers, k.triggers);
+      ProgTbxStep_SplitOutputs(s.outputs, r.shared.resultTriggers, k.triggers);
       r.shared.featureBasedMatching = s.outputs.sendToDataGroup;
       k.displayResult = s.displayResult;
       k.displayEdgeMap = s.edgeMap;
@@ -138,7 +123,7 @@ void PatternMatching_Write(ProgTbxStepRecord& step, int kind, const PatternSetti
     case kStepNgcPatternMatching: {
       StepNgcMatchSettings& k = r.ngcMatch;
       WriteRects(s, k);
-      Split(s.outputs, r.shared.resultTriggers, k.triggers);
+      ProgTbxStep_SplitOutputs(s.outputs, r.shared.resultTriggers, k.triggers);
       r.shared.dataGroupOutputCorrelationMatching = s.outputs.sendToDataGroup;
       k.displayResult = s.displayResult;
       break;

@@ -5,7 +5,6 @@
 
 namespace app {
 
-void ProgTbxStep_ExecuteColorVerification(int index) { ProgTbx_ReportStepNotExecutable(index); }  // placeholder: reports that it cannot run
 void ProgTbxStep_ExecuteImageOverlay(int index) { ProgTbx_ReportStepNotExecutable(index); }  // placeholder: reports that it cannot run
 int ProgTbxStep_ExecuteSmartCapture(int index) {  // placeholder: reports that it cannot run, captures nothing
   ProgTbx_ReportStepNotExecutable(index);

@@ -43,4 +43,22 @@ void ProgTbxStep_WriteOutputs(const OutputTriggerSettings& o, OutputTriggerSetti
   s.*m.sendToDataGroup = o.sendToDataGroup, s.*m.dataGroup = o.dataGroup, s.*m.whichResults = o.whichResults;
 }
 
+// Kinds that keep signals, data-group number and filter in a trigger
+// record of their own, the result variables step-wide (their send flags
+// live in step-wide fields the caller sets).
+inline OutputTriggerSettings ProgTbxStep_MergeOutputs(const OutputTriggerSettings& shared,
+                                                      const OutputTriggerSettings& own) {
+  OutputTriggerSettings o = own;
+  for (auto [from, to] : {std::pair{&shared.onPass, &o.onPass}, std::pair{&shared.onFail, &o.onFail}})
+    to->setVariable = from->setVariable, to->variable = from->variable, to->value = from->value;
+  return o;
+}
+
+inline void ProgTbxStep_SplitOutputs(const OutputTriggerSettings& o, OutputTriggerSettings& shared,
+                                     OutputTriggerSettings& own) {
+  own = o;
+  for (auto [from, to] : {std::pair{&o.onPass, &shared.onPass}, std::pair{&o.onFail, &shared.onFail}})
+    to->setVariable = from->setVariable, to->variable = from->variable, to->value = from->value;
+}
+
 }  // namespace app

@@ -77,7 +77,9 @@ int Analyse(ImageBuffer* image, ColorAnalysisStructure& s) {
   const float first = s.plane[static_cast<std::size_t>(region.bottom) * w + region.left];
   float minimum = first, maximum = first;
   NXR_POINT_2Di minimumAt{region.left, region.bottom}, maximumAt = minimumAt;
-  float sum = 0.0f, sumX = 0.0f, sumY = 0.0f;
+  // Sums over a whole frame (millions of pixels) run in double: a float sum
+  // stops taking small values in once it is large.
+  double sum = 0.0, sumX = 0.0, sumY = 0.0;
   for (int y = region.bottom; y <= region.top; ++y) {
     const float* row = s.plane.data() + static_cast<std::ptrdiff_t>(y) * w;
     for (int x = region.left; x <= region.right; ++x) {
@@ -85,18 +87,18 @@ int Analyse(ImageBuffer* image, ColorAnalysisStructure& s) {
       if (v < minimum) minimum = v, minimumAt = {x, y};
       if (v > maximum) maximum = v, maximumAt = {x, y};
       sum += v;
-      sumX += static_cast<float>(x) * v;
-      sumY += static_cast<float>(y) * v;
+      sumX += static_cast<double>(x) * v;
+      sumY += static_cast<double>(y) * v;
     }
   }
-  const float count = static_cast<float>(region.Width()) * static_cast<float>(region.Height());
-  s.average = sum / count;
+  const double count = static_cast<double>(region.Width()) * static_cast<double>(region.Height());
+  s.average = static_cast<float>(sum / count);
   s.minimum = minimum;
   s.maximum = maximum;
   s.minimumPosition = minimumAt;
   s.maximumPosition = maximumAt;
-  s.centreOfMass = std::fabs(sum) > 1e-10f ? NXR_POINT_2Df{sumX / sum, sumY / sum}
-                                           : NXR_POINT_2Df{0.0f, 0.0f};
+  s.centreOfMass = std::fabs(sum) > 1e-10 ? NXR_POINT_2Df{static_cast<float>(sumX / sum), static_cast<float>(sumY / sum)}
+                                          : NXR_POINT_2Df{0.0f, 0.0f};
   return NXR_OK;
 }
 

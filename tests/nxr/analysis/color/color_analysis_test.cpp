@@ -115,6 +115,25 @@ TEST_F(ColorAnalysisTest, MatchesOpenCvOverWholeImageForEachChannel) {
   }
 }
 
+// A full-size camera frame: millions of small values, whose float sum
+// would stop growing by them long before the end.
+TEST_F(ColorAnalysisTest, AWholeCameraFrameAveragesAsInDoublePrecision) {
+  constexpr int kW = 2592, kH = 1944;
+  Image image = MakeAnalysed(kW, kH);
+  double sum = 0, sumX = 0;
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) {
+      const auto v = static_cast<unsigned char>(77 + (x + y) % 3);
+      SetGrey(image.get(), x, y, v);
+      sum += v, sumX += static_cast<double>(x) * v;
+    }
+  ASSERT_EQ(NXR_ColorAnalysisSetGrayscaleVar(image.get(), 0), 0);
+  ASSERT_EQ(NXR_ColorAnalysis(image.get()), 0);
+  int status = -1;
+  EXPECT_NEAR(NXR_ColorAnalysisGetAverage(image.get(), &status), sum / (double{kW} * kH), 1e-4);
+  EXPECT_NEAR(NXR_ColorAnalysisGetCenterOfMassPos(image.get(), &status).x, sumX / sum, 1e-3);
+}
+
 TEST_F(ColorAnalysisTest, ErrorsKeepPreviousResults) {
   Image image = MakeAnalysed(20, 20);
   ASSERT_EQ(NXR_SetImageColor(image.get(), RgbColor{60, 60, 60}), 0);

@@ -1,0 +1,118 @@
+// A Color Verification step made as a user makes it, on a virtual X server:
+// Ctrl+O opens a frame of one colour (red 128); in the Program Toolbox a
+// Data File step opens a new data file (a run puts the operator's aside),
+// then a "Color Verification" step: "Set" and two clicks give the ROI, the
+// channel is Red, only the average is tested, 120 to 130. While the dialog
+// is open the main image shows the ROI and the average's current value is
+// written; OK and the selector's OK, Run: the step's line reads
+// "Average = 128.000 - PASS".
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "generalsteps/ids.h"
+#include "imagesteps/color.h"
+#include "nxr/files.h"
+#include "nxr/image.h"
+#include "nxr/lifecycle.h"
+#include "support/program_on_screen.h"
+#include "support/toolbox_script.h"
+#include "toolbox/ids.h"
+#include "toolbox/kind_selector.h"
+#include "toolbox/step_record.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using qntest::Image;
+
+constexpr int kWidth = 640, kHeight = 480;
+constexpr std::uint32_t kColour = 0x803CC8;  // red 128, green 60, blue 200
+
+void WriteFrame(const fs::path& path) {
+  std::vector<unsigned char> rgb(3 * static_cast<std::size_t>(kWidth) * kHeight);
+  for (std::size_t i = 0; i < rgb.size(); i += 3) rgb[i] = 128, rgb[i + 1] = 60, rgb[i + 2] = 200;
+  int status = 0;
+  ImageBuffer* image = NXR_CreateImageBuffer(kWidth, kHeight, &status);
+  ASSERT_EQ(NXR_SetImageData(image, rgb.data(), kWidth, kHeight), 0);
+  ASSERT_EQ(NXR_WriteWindowsBitmapFile(image, path.c_str()), 0);
+  NXR_DestroyImageBuffer(image);
+}
+
+class ColorOnVirtualScreen : public qntest::ProgramOnScreen {};
+
+TEST_F(ColorOnVirtualScreen, TheRedAverageOfAnRoiSetWithTheMouseIsJudged) {
+  ASSERT_EQ(NXR_Initialize(), 0);
+  MakeProgramFolder("/proc/self/exe");
+  const fs::path frame = dir_ / "frame.bmp", results_file = dir_ / "results.txt";
+  WriteFrame(frame);
+  auto in = [](const char* dialog, int id, int dx = 4, int dy = 5) { return qntest::In(dialog, id, dx, dy); };
+  auto radio = [](int kind) { return qntest::In(app::kSelectorDialog, app::ProgTbx_KindRadioId(kind)); };
+  const char* color = app::kColorDialog;
+  auto results = Run(
+      qntest::ToolboxScript() +
+      "\"$1\" > \"$out/program.log\" 2>&1 & pid=$!\n"
+      "main=$(find_window '^Quarnel\\(r\\) ZoZuza$') || no_main\n"
+      "sleep 1.5; xdotool key ctrl+o\n"
+      "find_window '^Open an image file$' > /dev/null\n"
+      "sleep 1; xdotool type --delay 20 '" + frame.string() + "'; sleep 0.3; xdotool key Return; sleep 1\n"
+      "open_toolbox\n"
+      "selector 0 \"" + radio(app::kStepDataFile) + "\" '^Data File$' && {\n"
+      "  set_field \"$d\" \"" + in(app::kDataFileDialog, app::kDfFile) + "\" '" + results_file.string() + "'\n"
+      "  ok_both '^Data File$'; }\n"
+      "selector 1 \"" + radio(app::kStepColorVerification) + "\" '^Color Verification Settings$' && {\n"
+      "  xdotool windowmove \"$d\" 0 0; sleep 0.5\n"
+      "  click \"$d\" \"" + in(color, app::kCvChannelFirst + 1) + "\"\n"
+      "  click \"$d\" \"" + in(color, app::kCvMinimum) + "\"\n"
+      "  click \"$d\" \"" + in(color, app::kCvMaximum) + "\"\n"
+      "  set_field \"$d\" \"" + in(color, app::kCvAverage + app::kCvLow) + "\" 120\n"
+      "  set_field \"$d\" \"" + in(color, app::kCvAverage + app::kCvHigh) + "\" 130\n"
+      "  click \"$d\" \"" + in(color, app::kCvSet, 20, 6) + "\"\n"
+      // Aside, so that the clicks reach the main image.
+      "  xdotool windowmove \"$d\" 700 0; xdotool windowmove \"$s\" 700 500; sleep 0.7\n"
+      "  xdotool mousemove 30 150 click 1; sleep 0.5; xdotool mousemove 300 300; sleep 0.3\n"
+      "  xdotool mousemove 630 420 click 1; sleep 1\n"
+      "  shot preview\n"
+      "  xdotool windowmove \"$d\" 0 0; sleep 0.7\n"
+      "  import -window \"$d\" -depth 8 \"ppm:$out/dialog.ppm\"\n"
+      "  click \"$d\" \"" + in(color, 1, 20, 6) + "\"; wait_gone '^Color Verification Settings$'; sleep 0.5\n"
+      "  xdotool windowfocus \"$s\"; sleep 0.3; xdotool key Return; wait_gone '^Program Toolbox: Select Tool$'; sleep 0.5\n"
+      "}\n"
+      "iterations 1\n"
+      "sleep 0.5; xdotool mousemove $(at run) click 1\n"
+      "i=0; while ! grep -q 'Color Matching' '" + results_file.string() + "' 2>/dev/null && [ $i -lt 200 ]; do"
+      " sleep 0.1; i=$((i+1)); done\n"
+      "sleep 1; shot ran\n"
+      "exit_unsaved\n",
+      {"QN_E2E_TOOLBOX_GEOMETRY=" + (out_ / "geometry").string()});
+  ExpectMainWindow(results);
+  for (const char* step : {"settings0", "settings1"}) EXPECT_EQ(One(results, step), "open") << step << "\n" << output;
+  EXPECT_EQ(One(results, "exit"), "0") << output;
+
+  const std::string data = qntest::ReadAll(results_file);
+  EXPECT_NE(data.find(" - Color Matching Result: Average = 128.000 - PASS"), std::string::npos) << data << "\n" << output;
+  EXPECT_EQ(data.find("Minimum"), std::string::npos) << data;
+
+  // The preview: the ROI's outline across the frame along the first click's
+  // row, the colour elsewhere untouched.
+  Image preview;
+  ASSERT_TRUE(qntest::ReadPpm(out_ / "preview.ppm", &preview)) << output;
+  int outline = 0;
+  for (int x = 60; x < 600; ++x) outline += preview.At(x, 150) != kColour;
+  EXPECT_GT(outline, 400) << "no ROI edge along the first click's row";
+  EXPECT_EQ(preview.At(300, 300), kColour) << "inside the ROI";
+
+  // The average's current value is written (dark text in its field).
+  Image dialog;
+  ASSERT_TRUE(qntest::ReadPpm(out_ / "dialog.ppm", &dialog)) << output;
+  const std::string at = in(color, app::kCvAverage + app::kCvCurrent, 2, 2);
+  const int fx = std::stoi(at.substr(0, at.find(' '))), fy = std::stoi(at.substr(at.find(' ') + 1));
+  int dark = 0;
+  for (int y = fy; y < fy + 10; ++y)
+    for (int x = fx; x < fx + 20; ++x) dark += (dialog.At(x, y) & 0xFF) < 100;
+  EXPECT_GT(dark, 4) << "the average's current value is empty";
+}
+
+}  // namespace
