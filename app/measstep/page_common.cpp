@@ -156,6 +156,4 @@ void ProgTbxMeas_AddNumberRows(std::vector<plat::DialogItem>& items, const MeasN
   }
 }
 
-bool ProgTbxMeas_RegisterEmptyPage(int index) { return ProgTbxMeas_RegisterPage(index, {}); }
-
 }  // namespace app

@@ -58,8 +58,6 @@ std::vector<plat::DialogItem> ProgTbxMeas_DefineRoiItems(int x, int y);
 // The "Measurement tolerances" group with its three labels and texts,
 // across the page's width at y, 40 dialog units high.
 std::vector<plat::DialogItem> ProgTbxMeas_ToleranceItems(int y);
-// The template of a page whose tools are not built: its caption, no controls.
-bool ProgTbxMeas_RegisterEmptyPage(int index);
 // Numbers of a page, one a row: label, edit and up-down. Labels start at
 // `x` and are `labelWidth` wide; edits at `editX`, `editWidth` wide, their
 // up-downs right after them.
