@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "measstep/ids.h"
@@ -40,6 +41,23 @@ inline std::string SheetTab(int page) {
   for (int i = 0; i < page; ++i) x += width(i);
   x += width(page) / 2;
   return std::to_string(x) + " " + std::to_string(4 * SheetBaseUnitY() / 8 + 7 * SheetBaseUnitY() / 8);
+}
+
+// Script lines: Settings > Units... set to pixels (four below the inches the
+// dialog starts on), noting "units none" when the dialog did not show.
+inline std::string SwitchUnitsToPixels() {
+  return "xdotool mousemove 290 8 click 1; sleep 0.7\n"
+         "xdotool mousemove 311 119 click 1\n"
+         "if u=$(find_window '^Settings : Units$'); then sleep 0.3; xdotool key Down Down Down Down space; sleep 0.2;"
+         " xdotool key Return; sleep 1; else note units none; fi\n";
+}
+
+// Script lines: Ctrl+O opens the picture at `path`, noting "open none" when
+// the file dialog did not show.
+inline std::string OpenImageFile(const std::filesystem::path& path) {
+  return "xdotool key ctrl+o\n"
+         "find_window '^Open an image file$' > /dev/null || note open none\n"
+         "sleep 1; xdotool type --delay 20 '" + path.string() + "'; sleep 0.3; xdotool key Return; sleep 1\n";
 }
 
 }  // namespace qntest

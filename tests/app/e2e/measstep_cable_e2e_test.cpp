@@ -80,15 +80,9 @@ TEST_F(CableOnVirtualScreen, ARingsThicknessesArePreviewedAndReported) {
       qntest::ToolboxScript() +
       "\"$1\" > \"$out/program.log\" 2>&1 & pid=$!\n"
       "main=$(find_window '^Quarnel\\(r\\) ZoZuza$') || no_main\n"
-      "sleep 1.5\n"
-      // Settings > Units...: Pixels, four below the Inches the dialog starts on.
-      "xdotool mousemove 290 8 click 1; sleep 0.7\n"
-      "xdotool mousemove 311 119 click 1\n"
-      "if u=$(find_window '^Settings : Units$'); then sleep 0.3; xdotool key Down Down Down Down space; sleep 0.2;"
-      " xdotool key Return; sleep 1; else note units none; fi\n"
-      "xdotool key ctrl+o\n"
-      "find_window '^Open an image file$' > /dev/null || note open none\n"
-      "sleep 1; xdotool type --delay 20 '" + ring.string() + "'; sleep 0.3; xdotool key Return; sleep 1\n"
+      "sleep 1.5\n" +
+      qntest::SwitchUnitsToPixels() +
+      qntest::OpenImageFile(ring) +
       "open_toolbox\n"
       "selector 0 \"" + dataFile + "\" '^Data File$' && {\n"
       "  set_field \"$d\" \"" + qntest::In(app::kDataFileDialog, app::kDfFile) + "\" '" + results_file.string() + "'\n"

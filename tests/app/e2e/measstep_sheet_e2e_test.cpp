@@ -219,15 +219,9 @@ TEST_F(MeasurementSheetOnVirtualScreen, AThresholdedCircleSetWithTheMouseIsFitte
       RunScript() +
       "\"$1\" > \"$out/program.log\" 2>&1 & pid=$!\n"
       "main=$(find_window '^Quarnel\\(r\\) ZoZuza$') || no_main\n"
-      "sleep 1.5\n"
-      // Settings > Units...: Pixels, four below the Inches the dialog starts on.
-      "xdotool mousemove 290 8 click 1; sleep 0.7\n"
-      "xdotool mousemove 311 119 click 1\n"
-      "if u=$(find_window '^Settings : Units$'); then sleep 0.3; xdotool key Down Down Down Down space; sleep 0.2;"
-      " xdotool key Return; sleep 1; else note units none; fi\n"
-      "xdotool key ctrl+o\n"
-      "find_window '^Open an image file$' > /dev/null || note open none\n"
-      "sleep 1; xdotool type --delay 20 '" + disc.string() + "'; sleep 0.3; xdotool key Return; sleep 1\n"
+      "sleep 1.5\n" +
+      qntest::SwitchUnitsToPixels() +
+      qntest::OpenImageFile(disc) +
       "open_toolbox\n" +
       DataFileStep(results_file) +
       "selector 1 \"" + radio + "\" '^Measurement Settings$' && {\n"
@@ -370,12 +364,8 @@ TEST_F(MeasurementSheetOnVirtualScreen, AnRs232GaugeValueIsRequestedJudgedAndRep
       RunScript() +
       "\"$1\" > \"$out/program.log\" 2>&1 & pid=$!\n"
       "main=$(find_window '^Quarnel\\(r\\) ZoZuza$') || no_main\n"
-      "sleep 1.5\n"
-      // Settings > Units...: Pixels, four below the Inches the dialog starts on.
-      "xdotool mousemove 290 8 click 1; sleep 0.7\n"
-      "xdotool mousemove 311 119 click 1\n"
-      "if u=$(find_window '^Settings : Units$'); then sleep 0.3; xdotool key Down Down Down Down space; sleep 0.2;"
-      " xdotool key Return; sleep 1; else note units none; fi\n"
+      "sleep 1.5\n" +
+      qntest::SwitchUnitsToPixels() +
       "open_toolbox\n" +
       DataFileStep(results_file) +
       "selector 1 \"" + radio + "\" '^Measurement Settings$' && {\n"
