@@ -108,10 +108,13 @@ struct Resampler {
       return;
     }
     if (!(ix > 0 && ix < w - 1 && iy > 0 && iy < h - 1)) return;
-    const float fx0 = std::floor(xs), fy0 = std::floor(ys);
+    // Both are positive here, so truncation is the floor and the ceiling
+    // is one more unless the position is whole: no library rounding calls
+    // on the per-pixel path.
+    const float fx0 = static_cast<float>(ix), fy0 = static_cast<float>(iy);
     const float fx = xs - fx0, fy = ys - fy0;
-    const int x0 = static_cast<int>(fx0), x1 = static_cast<int>(std::ceil(xs));
-    const int y0 = static_cast<int>(fy0), y1 = static_cast<int>(std::ceil(ys));
+    const int x0 = ix, x1 = ix + (xs > fx0 ? 1 : 0);
+    const int y0 = iy, y1 = iy + (ys > fy0 ? 1 : 0);
     const std::uint8_t* r0 = MemoryRow(source, y0);
     const std::uint8_t* r1 = MemoryRow(source, y1);
     for (int ch = 0; ch < 3; ++ch) {
