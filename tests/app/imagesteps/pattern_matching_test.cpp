@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "acquisition/state.h"
 #include "app/io/port_fixture.h"
 #include "common/messages.h"
 #include "datagroups/data_group.h"
@@ -202,6 +203,38 @@ TEST_F(PatternDialogTest, FastFeatureBasedRefusesAGreyRangeAbove255) {
   });
   EXPECT_THAT(BoxTexts(), ElementsAre("The grayscale level variation range must be greater than or equal to 0\nand "
                                       "less than or equal to 255."));
+}
+
+// The port's arrows stop at 1 and 8; the step keeps the transmission only
+// when both dialogs are confirmed.
+TEST_F(PatternDialogTest, TheTransmissionPortStaysWithinOneToEight) {
+  const PatternControls& c = kFbControls;
+  std::vector<std::string> ports;
+  auto transmit = [&](bool confirm) {
+    plat::test::OnDialog(kPatternTransmitDialog, [&, confirm](plat::Window* t) {
+      EXPECT_FALSE(IsEnabled(Control(t, kPmtPortArrow))) << "off until sending is ticked";
+      Click(Control(t, kPmtSend));
+      for (int i = 0; i < 10; ++i) plat::test::UpDown(Control(t, kPmtPortArrow), true);
+      ports.push_back(Text(Control(t, kPmtPort)));
+      for (int i = 0; i < 10; ++i) plat::test::UpDown(Control(t, kPmtPortArrow), false);
+      ports.push_back(Text(Control(t, kPmtPort)));
+      plat::test::UpDown(Control(t, kPmtPortArrow), true);
+      Click(Control(t, kPmtLineEnds));
+      Click(Control(t, confirm ? plat::kIdOk : plat::kIdCancel));
+    });
+  };
+  Open(kStepFbPatternMatching, [&](plat::Window* d) {
+    transmit(false);
+    Click(Control(d, c.transmit));
+    transmit(true);
+    Click(Control(d, c.transmit));
+    Click(Control(d, plat::kIdOk));
+  });
+  EXPECT_THAT(ports, ElementsAre("8", "1", "8", "1"));
+  const PatternSettings stored = PatternMatching_Read(Record(), kStepFbPatternMatching);
+  EXPECT_EQ(stored.transmit, 1);
+  EXPECT_EQ(stored.port, 2);
+  EXPECT_EQ(stored.lineEnds, 1);
 }
 
 // Unticked, OK cuts the pattern from the current image; ticked it keeps
@@ -648,6 +681,51 @@ TEST_F(ManualAssistTest, CancelStopsTheProgramAndTheCloseBoxFailsOnlyTheStep) {
   EXPECT_THAT(StatusLines()[1], ::testing::EndsWith(" - FAIL"));
   EXPECT_EQ(ProgTbxStep_IsManualAssistWindowOpen(), 0);
   EXPECT_EQ(Click(plat::kWmLButtonDown, 100, 100), 0) << "no request is pending";
+}
+
+TEST_F(ManualAssistTest, APauseClosesTheWindowAndEndsTheWait) {
+  RunAssisted(kStepFbPatternMatching, [&](plat::Window*) {
+    ProgTbx_PauseResumeProgram(nullptr, 0);
+    // The run thread may have begun the destruction: it completes here.
+    EXPECT_TRUE(plat::test::WaitFor(
+        [] {
+          plat::test::Pump();
+          return ProgTbxStep_IsManualAssistWindowOpen() == 0 &&
+                 plat::test::FindWindow("ManualAssistWindowClass", "Pattern Matching: Manual Assist") == nullptr;
+        },
+        3000, "the window to close"));
+    EXPECT_EQ(Click(plat::kWmLButtonDown, 100, 100), 0) << "the request ended with the window";
+    ProgTbx_StopProgram(1);
+  });
+  EXPECT_EQ(Defined(5), 0);
+}
+
+TEST_F(ManualAssistTest, AFailedImageCaptureReportsTheGrabsErrorAndItsOwnAndTheWindowStays) {
+  // A device taken as open whose capture environment never started: the
+  // grab fails with its own step error (which, as this program is set,
+  // neither stops nor jumps).
+  AcquisitionState& acquisition = Acquisition_State();
+  acquisition.initialised = 1;
+  acquisition.deviceType = 6;
+  RunAssisted(kStepFbPatternMatching, [&](plat::Window* w) {
+    plat::test::Click(Control(w, 8617));
+    EXPECT_TRUE(plat::test::WaitFor(
+        [&] {
+          plat::test::Pump();
+          return Boxes().size() >= 2;
+        },
+        3000, "the two error boxes"));
+    EXPECT_EQ(ProgTbxStep_IsManualAssistWindowOpen(), 1);
+    plat::test::Click(Control(w, 8601));
+  });
+  acquisition.initialised = 0;
+  acquisition.deviceType = 0;
+  const std::vector<plat::ScriptedRequest> boxes = Boxes();
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[0].text, "Error creating compatible image buffer.");
+  EXPECT_EQ(boxes[1].text, "Error capturing a new image.");
+  EXPECT_EQ(boxes[1].caption, "Manual Assist Tool Error");
+  EXPECT_EQ(Defined(5), 1) << "OK still passes the step";
 }
 
 }  // namespace
