@@ -9,6 +9,7 @@
 #include "measstep/ids.h"
 #include "platform/dialogs.h"
 #include "support/dialog_points.h"
+#include "support/toolbox_script.h"
 
 namespace qntest {
 
@@ -50,14 +51,6 @@ inline std::string SwitchUnitsToPixels() {
          "xdotool mousemove 311 119 click 1\n"
          "if u=$(find_window '^Settings : Units$'); then sleep 0.3; xdotool key Down Down Down Down space; sleep 0.2;"
          " xdotool key Return; sleep 1; else note units none; fi\n";
-}
-
-// Script lines: Ctrl+O opens the picture at `path`, noting "open none" when
-// the file dialog did not show.
-inline std::string OpenImageFile(const std::filesystem::path& path) {
-  return "xdotool key ctrl+o\n"
-         "find_window '^Open an image file$' > /dev/null || note open none\n"
-         "sleep 1; xdotool type --delay 20 '" + path.string() + "'; sleep 0.3; xdotool key Return; sleep 1\n";
 }
 
 }  // namespace qntest

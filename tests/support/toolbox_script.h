@@ -18,10 +18,14 @@
 //   open_data_file PATH     File > Data > Open, a generic text file at PATH
 #pragma once
 
+#include <filesystem>
 #include <string>
 
+#include "generalsteps/ids.h"
 #include "support/dialog_points.h"
 #include "toolbox/ids.h"
+#include "toolbox/kind_selector.h"
+#include "toolbox/step_record.h"
 
 namespace qntest {
 
@@ -78,6 +82,24 @@ inline std::string ToolboxScript() {
          "  sleep 1; note boxes \"$(xdotool search --onlyvisible --name '^Quarnel\\(r\\) ZoZuza$' | wc -l)\"\n"
          "  xdotool key Return; wait \"$pid\"; note exit $?\n"
          "}\n";
+}
+
+// Script lines: Ctrl+O opens the picture at `path`, noting "open none" when
+// the file dialog did not show.
+inline std::string OpenImageFile(const std::filesystem::path& path) {
+  return "xdotool key ctrl+o\n"
+         "find_window '^Open an image file$' > /dev/null || note open none\n"
+         "sleep 1; xdotool type --delay 20 '" + path.string() + "'; sleep 0.3; xdotool key Return; sleep 1\n";
+}
+
+// Script lines: quick button `slot` makes a Data File step that opens a new
+// data file at `file` (a run puts the operator's own file aside, so a test
+// that reads result lines begins its program with one).
+inline std::string DataFileStep(int slot, const std::filesystem::path& file) {
+  const std::string radio = In(app::kSelectorDialog, app::ProgTbx_KindRadioId(app::kStepDataFile));
+  return "selector " + std::to_string(slot) + " \"" + radio + "\" '^Data File$' && {\n"
+         "  set_field \"$d\" \"" + In(app::kDataFileDialog, app::kDfFile) + "\" '" + file.string() + "'\n"
+         "  ok_both '^Data File$'; }\n";
 }
 
 }  // namespace qntest

@@ -55,13 +55,10 @@ TEST_F(ColorOnVirtualScreen, TheRedAverageOfAnRoiSetWithTheMouseIsJudged) {
       qntest::ToolboxScript() +
       "\"$1\" > \"$out/program.log\" 2>&1 & pid=$!\n"
       "main=$(find_window '^Quarnel\\(r\\) ZoZuza$') || no_main\n"
-      "sleep 1.5; xdotool key ctrl+o\n"
-      "find_window '^Open an image file$' > /dev/null\n"
-      "sleep 1; xdotool type --delay 20 '" + frame.string() + "'; sleep 0.3; xdotool key Return; sleep 1\n"
-      "open_toolbox\n"
-      "selector 0 \"" + radio(app::kStepDataFile) + "\" '^Data File$' && {\n"
-      "  set_field \"$d\" \"" + in(app::kDataFileDialog, app::kDfFile) + "\" '" + results_file.string() + "'\n"
-      "  ok_both '^Data File$'; }\n"
+      "sleep 1.5\n" +
+      qntest::OpenImageFile(frame) +
+      "open_toolbox\n" +
+      qntest::DataFileStep(0, results_file) +
       "selector 1 \"" + radio(app::kStepColorVerification) + "\" '^Color Verification Settings$' && {\n"
       "  xdotool windowmove \"$d\" 0 0; sleep 0.5\n"
       "  click \"$d\" \"" + in(color, app::kCvChannelFirst + 1) + "\"\n"

@@ -75,7 +75,6 @@ TEST_F(CableOnVirtualScreen, ARingsThicknessesArePreviewedAndReported) {
 
   const fs::path results_file = dir_ / "results.txt";
   const std::string measurement = qntest::In(app::kSelectorDialog, app::ProgTbx_KindRadioId(app::kStepMeasurement));
-  const std::string dataFile = qntest::In(app::kSelectorDialog, app::ProgTbx_KindRadioId(app::kStepDataFile));
   auto results = Run(
       qntest::ToolboxScript() +
       "\"$1\" > \"$out/program.log\" 2>&1 & pid=$!\n"
@@ -83,10 +82,8 @@ TEST_F(CableOnVirtualScreen, ARingsThicknessesArePreviewedAndReported) {
       "sleep 1.5\n" +
       qntest::SwitchUnitsToPixels() +
       qntest::OpenImageFile(ring) +
-      "open_toolbox\n"
-      "selector 0 \"" + dataFile + "\" '^Data File$' && {\n"
-      "  set_field \"$d\" \"" + qntest::In(app::kDataFileDialog, app::kDfFile) + "\" '" + results_file.string() + "'\n"
-      "  ok_both '^Data File$'; }\n"
+      "open_toolbox\n" +
+      qntest::DataFileStep(0, results_file) +
       "selector 1 \"" + measurement + "\" '^Measurement Settings$' && {\n"
       "  xdotool windowmove \"$d\" 400 0; sleep 0.5\n"
       "  click \"$d\" \"" + qntest::SheetTab(app::kMeasPageCable) + "\"; sleep 0.5\n"

@@ -61,15 +61,12 @@ TEST_F(MarkerToMarkerOnVirtualScreen, AFixedPositionAndAPointAreJoinedAndReporte
   MakeProgramFolder("/proc/self/exe");
   const fs::path results_file = dir_ / "results.txt";
   const std::string radio = qntest::In(app::kSelectorDialog, app::ProgTbx_KindRadioId(app::kStepMeasurement));
-  const std::string dataFile = qntest::In(app::kSelectorDialog, app::ProgTbx_KindRadioId(app::kStepDataFile));
   auto results = Run(
       qntest::ToolboxScript() +
       "\"$1\" > \"$out/program.log\" 2>&1 & pid=$!\n"
       "main=$(find_window '^Quarnel\\(r\\) ZoZuza$') || no_main\n"
-      "sleep 1.5; open_toolbox\n"
-      "selector 0 \"" + dataFile + "\" '^Data File$' && {\n"
-      "  set_field \"$d\" \"" + qntest::In(app::kDataFileDialog, app::kDfFile) + "\" '" + results_file.string() + "'\n"
-      "  ok_both '^Data File$'; }\n"
+      "sleep 1.5; open_toolbox\n" +
+      qntest::DataFileStep(0, results_file) +
       "selector 1 \"" + radio + "\" '^Measurement Settings$' && {\n"
       // Beside the main image, which the plus and the clicks need.
       "  xdotool windowmove \"$d\" 400 0; sleep 0.5\n"

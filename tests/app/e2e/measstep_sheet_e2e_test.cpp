@@ -68,15 +68,6 @@ class MeasurementSheetOnVirtualScreen : public qntest::ProgramOnScreen {};
 // pixels at 405 from its right edge and 55 above its bottom), then the
 // selector's; run_until TEXT FILE sets one iteration, runs, and waits until
 // the file holds the text.
-// The first step of a program: a Data File step that opens a new data file
-// (a run puts the operator's file aside).
-std::string DataFileStep(const fs::path& file) {
-  const std::string radio = qntest::In(app::kSelectorDialog, app::ProgTbx_KindRadioId(app::kStepDataFile));
-  return "selector 0 \"" + radio + "\" '^Data File$' && {\n"
-         "  set_field \"$d\" \"" + qntest::In(app::kDataFileDialog, app::kDfFile) + "\" '" + file.string() + "'\n"
-         "  ok_both '^Data File$'; }\n";
-}
-
 std::string RunScript() {
   return qntest::ToolboxScript() +
          "sheet_ok() { g=$(geometry \"$d\"); w=${g%x*}; h=${g#*x}\n"
@@ -149,7 +140,7 @@ TEST_F(MeasurementSheetOnVirtualScreen, APointToPointDistanceSetWithTheMouseRuns
       "\"$1\" > \"$out/program.log\" 2>&1 & pid=$!\n"
       "main=$(find_window '^Quarnel\\(r\\) ZoZuza$') || no_main\n"
       "sleep 1.5; open_toolbox\n" +
-      DataFileStep(results_file) +
+      qntest::DataFileStep(0, results_file) +
       "selector 1 \"" + radio + "\" '^Measurement Settings$' && {\n"
       // Beside the main image, which the clicks need.
       "  xdotool windowmove \"$d\" 400 0; sleep 0.5\n"
@@ -223,7 +214,7 @@ TEST_F(MeasurementSheetOnVirtualScreen, AThresholdedCircleSetWithTheMouseIsFitte
       qntest::SwitchUnitsToPixels() +
       qntest::OpenImageFile(disc) +
       "open_toolbox\n" +
-      DataFileStep(results_file) +
+      qntest::DataFileStep(0, results_file) +
       "selector 1 \"" + radio + "\" '^Measurement Settings$' && {\n"
       "  xdotool windowmove \"$d\" 400 0; sleep 0.5\n"
       "  click \"$d\" \"" + SheetTab(app::kMeasPageCircle) + "\"; sleep 0.5\n"
@@ -288,16 +279,13 @@ TEST_F(MeasurementSheetOnVirtualScreen, ACalipersSegmentSetWithTheMouseShowsItsA
   MakeProgramFolder("/proc/self/exe");
   const fs::path results_file = dir_ / "results.txt";
   const std::string radio = qntest::In(app::kSelectorDialog, app::ProgTbx_KindRadioId(app::kStepMeasurement));
-  const std::string dataFile = qntest::In(app::kSelectorDialog, app::ProgTbx_KindRadioId(app::kStepDataFile));
   auto results = Run(
       qntest::ToolboxScript() +
       "\"$1\" > \"$out/program.log\" 2>&1 & pid=$!\n"
       "main=$(find_window '^Quarnel\\(r\\) ZoZuza$') || no_main\n"
       "sleep 1.5; open_toolbox\n"
-      "shot before\n"
-      "selector 0 \"" + dataFile + "\" '^Data File$' && {\n"
-      "  set_field \"$d\" \"" + qntest::In(app::kDataFileDialog, app::kDfFile) + "\" '" + results_file.string() + "'\n"
-      "  ok_both '^Data File$'; }\n"
+      "shot before\n" +
+      qntest::DataFileStep(0, results_file) +
       "selector 1 \"" + radio + "\" '^Measurement Settings$' && {\n"
       // Beside the main image, which the clicks need.
       "  xdotool windowmove \"$d\" 400 0; sleep 0.5\n"
@@ -367,7 +355,7 @@ TEST_F(MeasurementSheetOnVirtualScreen, AnRs232GaugeValueIsRequestedJudgedAndRep
       "sleep 1.5\n" +
       qntest::SwitchUnitsToPixels() +
       "open_toolbox\n" +
-      DataFileStep(results_file) +
+      qntest::DataFileStep(0, results_file) +
       "selector 1 \"" + radio + "\" '^Measurement Settings$' && {\n"
       "  xdotool windowmove \"$d\" 400 0; sleep 0.5\n"
       "  click \"$d\" \"" + SheetTab(app::kMeasPageMiscellaneous) + "\"; sleep 0.5\n"
