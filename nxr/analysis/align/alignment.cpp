@@ -225,10 +225,26 @@ inline void ResamplePixel(const SourceView& s, int interpolation, float xs, floa
   return _mm256_cvttps_epi32(v);
 }
 
-// ResamplePixel's bilinear blend, or fill, of eight pixels at a time, each with the
-// same operations in the same order, as long as eight are left; answers how
-// many it did. Every sample index of an image within the memory limit fits
-// in int, the gathers' index type.
+// The pixels at four offsets of row and their right neighbours, read as
+// eight bytes from the two before each pixel (never before the row's
+// start: the pixels are not in column 0) to the neighbour's last. Each
+// 128-bit lane holds two pixels a and b as words: a, b, a's neighbour, b's
+// neighbour, each word a pixel's three bytes.
+[[gnu::target("avx2")]] inline __m256i Pairs(const std::uint8_t* row, const std::int32_t* offset) {
+  auto pair = [row](std::int32_t o) {
+    long long bytes;
+    std::memcpy(&bytes, row + o - 2, 8);
+    return bytes;
+  };
+  const __m256i pairs = _mm256_setr_epi64x(pair(offset[0]), pair(offset[1]), pair(offset[2]), pair(offset[3]));
+  return _mm256_shuffle_epi8(pairs, _mm256_setr_epi8(2, 3, 4, -1, 10, 11, 12, -1, 5, 6, 7, -1, 13, 14, 15, -1,
+                                                     2, 3, 4, -1, 10, 11, 12, -1, 5, 6, 7, -1, 13, 14, 15, -1));
+}
+
+// ResamplePixel's bilinear blend, or fill, of eight pixels at a time, each
+// with the same operations in the same order, as long as eight are left;
+// answers how many it did. Every sample index of an image within the
+// memory limit fits in int.
 [[gnu::target("avx2")]] int BilinearEightsAvx2(const SourceView& s, const float* xs,
                                                const float* ys, int count, std::uint8_t* out) {
   const __m256 fw = _mm256_set1_ps(s.fw), fh = _mm256_set1_ps(s.fh);
@@ -236,13 +252,15 @@ inline void ResamplePixel(const SourceView& s, int interpolation, float xs, floa
   const __m256i zero = _mm256_setzero_si256();
   const __m256i lastX = _mm256_set1_epi32(s.width - 1), lastY = _mm256_set1_epi32(s.height - 1);
   const __m256i stride = _mm256_set1_epi32(s.stride), three = _mm256_set1_epi32(3);
-  const __m256i two = _mm256_set1_epi32(2);
+  const __m256i safe = _mm256_set1_epi32(s.stride + 3);
+  // Pixels 0, 1, 4, 5, 2, 3, 6, 7: the order Pairs and the unpacking give;
+  // taking it twice restores the first.
+  const __m256i order = _mm256_setr_epi32(0, 1, 4, 5, 2, 3, 6, 7);
   const __m256i fill = _mm256_set1_epi32(s.fill != nullptr ? static_cast<int>(*s.fill) : 0);
   // The three bytes of each word packed together, 24 bytes in the low 6 words.
   const __m256i pack = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1, 0,
                                         1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
-  const __m256i gather = _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 3, 7);
-  const auto* base = reinterpret_cast<const int*>(s.bits);
+  const __m256i compact = _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 3, 7);
   int i = 0;
   for (; i + 8 <= count; i += 8) {
     const __m256 x = _mm256_loadu_ps(xs + i), y = _mm256_loadu_ps(ys + i);
@@ -259,25 +277,32 @@ inline void ResamplePixel(const SourceView& s, int interpolation, float xs, floa
     if (lanes == 0) continue;
     const __m256 fx = _mm256_sub_ps(x, _mm256_cvtepi32_ps(ix));
     const __m256 fy = _mm256_sub_ps(y, _mm256_cvtepi32_ps(iy));
-    const __m256i at = _mm256_add_epi32(_mm256_mullo_epi32(iy, stride), _mm256_mullo_epi32(ix, three));
-    const __m256i above = _mm256_add_epi32(at, stride);
-    const __m256i a = _mm256_mask_i32gather_epi32(zero, base, at, mask, 1);
-    const __m256i b = _mm256_srli_epi32(
-        _mm256_mask_i32gather_epi32(zero, base, _mm256_add_epi32(at, two), mask, 1), 8);
-    const __m256i c = _mm256_mask_i32gather_epi32(zero, base, above, mask, 1);
-    const __m256i d = _mm256_srli_epi32(
-        _mm256_mask_i32gather_epi32(zero, base, _mm256_add_epi32(above, two), mask, 1), 8);
-    const __m256i c0 = BlendChannelAvx2(a, b, c, d, fx, fy);
+    // Masked-off lanes read the pixel at (1, 1), which every image has with
+    // its neighbours.
+    const __m256i at = _mm256_blendv_epi8(
+        safe, _mm256_add_epi32(_mm256_mullo_epi32(iy, stride), _mm256_mullo_epi32(ix, three)), mask);
+    alignas(32) std::int32_t offset[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(offset), at);
+    // The corners come in the lane order the unpacking of Pairs gives; the
+    // weights are put in that order and the finished words put back.
+    const __m256 wx = _mm256_permutevar8x32_ps(fx, order), wy = _mm256_permutevar8x32_ps(fy, order);
+    const std::uint8_t* lower = s.bits;
+    const std::uint8_t* upper = s.bits + s.stride;
+    const __m256i l0 = Pairs(lower, offset), l1 = Pairs(lower, offset + 4);
+    const __m256i u0 = Pairs(upper, offset), u1 = Pairs(upper, offset + 4);
+    const __m256i a = _mm256_unpacklo_epi64(l0, l1), b = _mm256_unpackhi_epi64(l0, l1);
+    const __m256i c = _mm256_unpacklo_epi64(u0, u1), d = _mm256_unpackhi_epi64(u0, u1);
+    const __m256i c0 = BlendChannelAvx2(a, b, c, d, wx, wy);
     const __m256i c1 = BlendChannelAvx2(_mm256_srli_epi32(a, 8), _mm256_srli_epi32(b, 8),
-                                        _mm256_srli_epi32(c, 8), _mm256_srli_epi32(d, 8), fx, fy);
+                                        _mm256_srli_epi32(c, 8), _mm256_srli_epi32(d, 8), wx, wy);
     const __m256i c2 = BlendChannelAvx2(_mm256_srli_epi32(a, 16), _mm256_srli_epi32(b, 16),
-                                        _mm256_srli_epi32(c, 16), _mm256_srli_epi32(d, 16), fx, fy);
-    const __m256i blends = _mm256_or_si256(
-        c0, _mm256_or_si256(_mm256_slli_epi32(c1, 8), _mm256_slli_epi32(c2, 16)));
+                                        _mm256_srli_epi32(c, 16), _mm256_srli_epi32(d, 16), wx, wy);
+    const __m256i blends = _mm256_permutevar8x32_epi32(
+        _mm256_or_si256(c0, _mm256_or_si256(_mm256_slli_epi32(c1, 8), _mm256_slli_epi32(c2, 16))), order);
     const __m256i words = _mm256_blendv_epi8(fill, blends, mask);
     std::uint8_t* pixels = out + 3 * i;
     if (lanes == 0xff) {
-      const __m256i packed = _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(words, pack), gather);
+      const __m256i packed = _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(words, pack), compact);
       _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels), _mm256_castsi256_si128(packed));
       _mm_storel_epi64(reinterpret_cast<__m128i*>(pixels + 16), _mm256_extracti128_si256(packed, 1));
       continue;
