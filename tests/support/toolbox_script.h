@@ -10,7 +10,9 @@
 //                           the dialog titled TITLE as $d (noted settingsN)
 //   ok_both TITLE           that dialog's OK, then the selector's
 //   open_toolbox            Ctrl+X, the window as $t, moved aside
-//   iterations N            Options: a pre-determined N iterations
+//   iterations N [keep]     Options: a pre-determined N iterations; with a
+//                           second word the steps' drawings stay on the
+//                           image after the run
 //   exit_unsaved            Exit, answering Yes to the exit question and
 //                           to the unsaved program's
 //   data_item Y             File > Data's pop-up open, the pointer on its
@@ -64,6 +66,9 @@ inline std::string ToolboxScript() {
          "    set_field \"$o\" \"" +
          In(app::kOptionsDialog, app::kOptIterations) +
          "\" \"$1\"\n"
+         "    [ -z \"$2\" ] || click \"$o\" \"" +
+         In(app::kOptionsDialog, app::kOptRemoveAnnotations) +
+         "\"\n"
          "    xdotool key Return; wait_gone '^Program Toolbox Options$'\n"
          "  else note options none; fi\n"
          "}\n"

@@ -2,10 +2,13 @@
 // variable over the ROI, and the getters of its results.
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <new>
 #include <vector>
 
 #include "nxr/core/boundary.h"
+#include "nxr/core/dispatch.h"
+#include "nxr/core/image_ops.h"
 #include "nxr/core/tool_structure.h"
 #include "nxr/color.h"
 #include "nxr/core/grayscale.h"
@@ -66,13 +69,99 @@ int Duplicate(ImageBuffer* destination, const ImageBuffer* source) {
 const bool registered =
     RegisterToolFamily(kColorAnalysis, {NXR_NO_COLOR_ANALYSIS, Destroy, Duplicate});
 
-int Analyse(ImageBuffer* image, ColorAnalysisStructure& s) {
-  const nxr::GridRegion region = nxr::EffectiveRoi(s.roi, image->width, image->height);
-  if (region.Empty()) return NXR_INVALID_PARAMETER;
+// The byte of a pixel that a channel selector reads, or -1 for the
+// selectors that compute their value from all three.
+int ChannelByte(int selector) {
+  switch (selector) {
+    case NXR_GRAY_RED:
+    case NXR_GRAY_RED_AGAIN: return 2;
+    case NXR_GRAY_GREEN: return 1;
+    case NXR_GRAY_BLUE: return 0;
+    default: return -1;
+  }
+}
+
+// Short enough that its sums fit in 32 bits: 255 x (2048 x 2047 / 2) < 2^32.
+constexpr int kSpan = 2048;
+
+struct SpanTotals {
+  std::uint32_t sum, weighted;  // of v and of i x v
+  std::uint8_t minimum, maximum;
+};
+
+// The totals of count bytes three apart from p. Written for the vector
+// clones: byte shuffles gather every third byte.
+NXR_VECTOR_CLONES
+SpanTotals Span(const std::uint8_t* p, int count) {
+  std::uint32_t sum = 0, weighted = 0;
+  std::uint8_t minimum = 255, maximum = 0;
+  for (int i = 0; i < count; ++i) {
+    const std::uint8_t v = p[3 * i];
+    sum += v;
+    weighted += static_cast<std::uint32_t>(i) * v;
+    minimum = v < minimum ? v : minimum;
+    maximum = v > maximum ? v : maximum;
+  }
+  return {sum, weighted, minimum, maximum};
+}
+
+// The first of count bytes three apart from p that equals v (one is there).
+int FirstEqual(const std::uint8_t* p, int count, std::uint8_t v) {
+  int i = 0;
+  while (i < count - 1 && p[3 * i] != v) ++i;
+  return i;
+}
+
+// What Analyse records.
+struct Totals {
+  double sum = 0.0, sumX = 0.0, sumY = 0.0;
+  float minimum = 0.0f, maximum = 0.0f;
+  NXR_POINT_2Di minimumAt{0, 0}, maximumAt{0, 0};
+};
+
+// One channel's bytes read in place. Its values are whole, so integer sums
+// are exact and equal the double sums of the plane in any order, and the
+// extremes are the first in row order as the plane's scan finds them.
+Totals ChannelTotals(const ImageBuffer* image, const nxr::GridRegion& region, int channel) {
+  const int n = region.Width();
+  std::uint64_t sum = 0, sumX = 0, sumY = 0;
+  int minimum = 256, maximum = -1;
+  Totals t;
+  for (int y = region.bottom; y <= region.top; ++y) {
+    const std::uint8_t* row = MemoryRow(image, y) + 3 * static_cast<std::ptrdiff_t>(region.left) + channel;
+    std::uint64_t rowSum = 0, rowX = 0;
+    std::uint8_t rowMinimum = 255, rowMaximum = 0;
+    for (int first = 0; first < n; first += kSpan) {
+      const int count = n - first < kSpan ? n - first : kSpan;
+      const SpanTotals span = Span(row + 3 * static_cast<std::ptrdiff_t>(first), count);
+      rowSum += span.sum;
+      rowX += span.weighted + static_cast<std::uint64_t>(first) * span.sum;
+      if (span.minimum < rowMinimum) rowMinimum = span.minimum;
+      if (span.maximum > rowMaximum) rowMaximum = span.maximum;
+    }
+    if (rowMinimum < minimum) {
+      minimum = rowMinimum;
+      t.minimumAt = {region.left + FirstEqual(row, n, rowMinimum), y};
+    }
+    if (rowMaximum > maximum) {
+      maximum = rowMaximum;
+      t.maximumAt = {region.left + FirstEqual(row, n, rowMaximum), y};
+    }
+    sum += rowSum;
+    sumX += rowX + static_cast<std::uint64_t>(region.left) * rowSum;
+    sumY += static_cast<std::uint64_t>(y) * rowSum;
+  }
+  t.sum = static_cast<double>(sum), t.sumX = static_cast<double>(sumX), t.sumY = static_cast<double>(sumY);
+  t.minimum = static_cast<float>(minimum), t.maximum = static_cast<float>(maximum);
+  return t;
+}
+
+// Any selector through the grayscale plane.
+int PlaneTotals(ImageBuffer* image, const nxr::GridRegion& region, ColorAnalysisStructure& s,
+                Totals* t) {
   const ROI rect{region.left, region.top, region.right, region.bottom};
   if (const int status = ConvertRoiToGrayscalePlane(image, s.grayscaleVariable, s.plane.data(), &rect))
     return status;
-
   const int w = image->width;
   const float first = s.plane[static_cast<std::size_t>(region.bottom) * w + region.left];
   float minimum = first, maximum = first;
@@ -91,14 +180,27 @@ int Analyse(ImageBuffer* image, ColorAnalysisStructure& s) {
       sumY += static_cast<double>(y) * v;
     }
   }
+  *t = Totals{sum, sumX, sumY, minimum, maximum, minimumAt, maximumAt};
+  return NXR_OK;
+}
+
+int Analyse(ImageBuffer* image, ColorAnalysisStructure& s) {
+  const nxr::GridRegion region = nxr::EffectiveRoi(s.roi, image->width, image->height);
+  if (region.Empty()) return NXR_INVALID_PARAMETER;
+  Totals t;
+  if (const int channel = ChannelByte(s.grayscaleVariable); channel >= 0)
+    t = ChannelTotals(image, region, channel);
+  else if (const int status = PlaneTotals(image, region, s, &t))
+    return status;
   const double count = static_cast<double>(region.Width()) * static_cast<double>(region.Height());
-  s.average = static_cast<float>(sum / count);
-  s.minimum = minimum;
-  s.maximum = maximum;
-  s.minimumPosition = minimumAt;
-  s.maximumPosition = maximumAt;
-  s.centreOfMass = std::fabs(sum) > 1e-10 ? NXR_POINT_2Df{static_cast<float>(sumX / sum), static_cast<float>(sumY / sum)}
-                                          : NXR_POINT_2Df{0.0f, 0.0f};
+  s.average = static_cast<float>(t.sum / count);
+  s.minimum = t.minimum;
+  s.maximum = t.maximum;
+  s.minimumPosition = t.minimumAt;
+  s.maximumPosition = t.maximumAt;
+  s.centreOfMass = std::fabs(t.sum) > 1e-10
+                       ? NXR_POINT_2Df{static_cast<float>(t.sumX / t.sum), static_cast<float>(t.sumY / t.sum)}
+                       : NXR_POINT_2Df{0.0f, 0.0f};
   return NXR_OK;
 }
 

@@ -4,6 +4,8 @@
 
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
+#include <random>
+#include <tuple>
 
 #include "nxr/core/image_buffer.h"
 #include "nxr/core/image_ops.h"
@@ -132,6 +134,44 @@ TEST_F(ColorAnalysisTest, AWholeCameraFrameAveragesAsInDoublePrecision) {
   int status = -1;
   EXPECT_NEAR(NXR_ColorAnalysisGetAverage(image.get(), &status), sum / (double{kW} * kH), 1e-4);
   EXPECT_NEAR(NXR_ColorAnalysisGetCenterOfMassPos(image.get(), &status).x, sumX / sum, 1e-3);
+}
+
+// The channels are read in place, the other selectors through the grayscale
+// plane; on a grey image the intensity equals each channel, so both ways
+// must give the same bits, ties of the extremes and rows wider than the
+// summed spans included.
+TEST_F(ColorAnalysisTest, ChannelsReadInPlaceGiveThePlanesResults) {
+  std::mt19937 random(53);
+  for (auto [w, h, levels] : {std::tuple{40, 30, 3}, {37, 23, 256}, {4500, 6, 256}, {4500, 5, 2}}) {
+    Image image = MakeAnalysed(w, h);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        SetGrey(image.get(), x, y,
+                static_cast<unsigned char>(levels == 256 ? random() % 256 : 100 + 50 * (random() % levels)));
+    for (int trial = 0; trial < 4; ++trial) {
+      if (trial > 0) {
+        const int left = static_cast<int>(random() % (w - 5)), bottom = static_cast<int>(random() % (h - 2));
+        const ROI roi{left, bottom + 1 + static_cast<int>(random() % (h - bottom - 1)),
+                      left + 4 + static_cast<int>(random() % (w - left - 4)), bottom};
+        ASSERT_EQ(NXR_ColorAnalysisSetROI(image.get(), &roi), 0);
+      }
+      auto results = [&](int selector) {
+        EXPECT_EQ(NXR_ColorAnalysisSetGrayscaleVar(image.get(), selector), 0);
+        EXPECT_EQ(NXR_ColorAnalysis(image.get()), 0);
+        int status = -1;
+        const NXR_POINT_2Di lo = NXR_ColorAnalysisGetMinPos(image.get(), &status);
+        const NXR_POINT_2Di hi = NXR_ColorAnalysisGetMaxPos(image.get(), &status);
+        const NXR_POINT_2Df centre = NXR_ColorAnalysisGetCenterOfMassPos(image.get(), &status);
+        return std::tuple{NXR_ColorAnalysisGetAverage(image.get(), &status),
+                          NXR_ColorAnalysisGetMin(image.get(), &status),
+                          NXR_ColorAnalysisGetMax(image.get(), &status), lo.x, lo.y, hi.x, hi.y,
+                          centre.x, centre.y};
+      };
+      const auto plane = results(NXR_GRAY_INTENSITY);
+      for (const int selector : {NXR_GRAY_RED, NXR_GRAY_GREEN, NXR_GRAY_BLUE, NXR_GRAY_RED_AGAIN})
+        EXPECT_EQ(results(selector), plane) << w << "x" << h << " trial " << trial << " selector " << selector;
+    }
+  }
 }
 
 TEST_F(ColorAnalysisTest, ErrorsKeepPreviousResults) {
