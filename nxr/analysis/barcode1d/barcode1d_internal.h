@@ -20,6 +20,14 @@ struct ScanLine {
   float x1 = 0.0f, y1 = 0.0f, x2 = 0.0f, y2 = 0.0f;
 };
 
+// A pixel above the edge threshold and the integer part of its direction
+// over the bin width, kept for the centre once the orientation is known.
+struct StrongEdge {
+  int x, y;
+  float magnitude;
+  int bin;
+};
+
 struct Location {
   int located = 0;
   float theta = 0.0f;  // edge orientation, radians in [0, pi)
@@ -45,6 +53,10 @@ struct BarCode1DStructure {
   BarCode1DSymbologyParams symbology = kDefaultSymbologyParams;
   int drawingMode = 0;
   Location location;
+  // Scratch of location, kept so that a frame's strong edges reuse the
+  // previous frame's storage.
+  std::vector<float> blockMaxima;
+  std::vector<StrongEdge> strongEdges;
   // The scan lines of the last read; linesMade is false until a read made them.
   bool linesMade = false;
   std::vector<ScanLine> lines;

@@ -5,12 +5,14 @@
 // shifting the width segment until its edge sum falls off.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <new>
 #include <numbers>
 #include <vector>
 
 #include "nxr/analysis/barcode1d/barcode1d_internal.h"
 #include "nxr/core/boundary.h"
+#include "nxr/core/dispatch.h"
 #include "nxr/core/library.h"
 #include "nxr/draw/canvas.h"
 #include "nxr/draw/primitives.h"
@@ -61,38 +63,82 @@ float SumEdgeMagnitudeAlongSegment(const Planes& planes, int x1, int y1, int x2,
   return sum;
 }
 
-// A pixel above the edge threshold and the integer part of its direction
-// over the bin width; both passes of FindOrientationAndCentre visit these
-// pixels in the same order, so the directions are worked out once.
-struct StrongEdge {
-  int x, y;
-  float magnitude;
-  int bin;
-};
+// The ROI cut into blocks of kBlockColumns columns on each row: the
+// orientation pass skips every block without an edge pixel, which on a
+// frame with one small symbol is nearly all of them.
+constexpr int kBlockColumns = 32;
+
+int BlocksPerRow(const nxr::GridRegion& roi) {
+  return (roi.right - roi.left + kBlockColumns) / kBlockColumns;
+}
+
+// Each block's largest magnitude, row by row from the ROI's bottom row, in
+// blockMaxima; returns the largest of them.
+NXR_VECTOR_CLONES
+float FindBlockMaxima(const Planes& planes, const nxr::GridRegion& roi,
+                      std::vector<float>& blockMaxima) {
+  typedef float Lanes8 __attribute__((vector_size(32)));
+  static_assert(kBlockColumns % 8 == 0);
+  const int columns = roi.right - roi.left + 1, blocks = BlocksPerRow(roi);
+  blockMaxima.resize(static_cast<std::size_t>(roi.top - roi.bottom + 1) * blocks);
+  float* out = blockMaxima.data();
+  float largest = 0.0f;
+  for (int y = roi.bottom; y <= roi.top; ++y) {
+    const float* row = &planes.tool.magnitude[static_cast<std::size_t>(y) * planes.width + roi.left];
+    for (int b = 0; b < blocks; ++b) {
+      const int first = b * kBlockColumns, end = std::min(first + kBlockColumns, columns);
+      // Magnitudes are never NaN, so the lanes' maxima give the block's
+      // maximum whatever order they are taken in.
+      float m = 0.0f;
+      int x = first;
+      if (end - first == kBlockColumns) {
+        Lanes8 lanes{};
+        for (; x < end; x += 8) {
+          Lanes8 v;
+          std::memcpy(&v, row + x, sizeof v);
+          lanes = v > lanes ? v : lanes;
+        }
+        for (int k = 0; k < 8; ++k) m = std::max(m, lanes[k]);
+      }
+      for (; x < end; ++x) m = std::max(m, row[x]);
+      *out++ = m;
+      largest = std::max(largest, m);
+    }
+  }
+  return largest;
+}
 
 int FindOrientationAndCentre(const Planes& planes, const nxr::GridRegion& roi, float tau,
-                             Location& location) {
+                             const std::vector<float>& blockMaxima,
+                             std::vector<StrongEdge>& strong, Location& location) {
   const BarCode1DStructure& tool = planes.tool;
   const int bins = tool.calculation.orientationBins;
   const float binWidth = static_cast<float>(std::numbers::pi) / static_cast<float>(bins);
   const int op = tool.preparedOperator;
   const bool sobel = op == 0 || op == 2 || op == 3;
   std::vector<float> histogram;
-  std::vector<StrongEdge> strong;
+  strong.clear();
   try {
     histogram.assign(static_cast<std::size_t>(bins), 0.0f);
+    const int blocks = BlocksPerRow(roi);
+    const float* blockMaximum = blockMaxima.data();
     for (int y = roi.bottom; y <= roi.top; ++y)
-      for (int x = roi.left; x <= roi.right; ++x) {
-        const float m = planes.Magnitude(x, y);
-        if (!(m > tau)) continue;
-        const float direction =
-            sobel ? SobelDirection(tool, planes.width, x, y)
-                  : tool.direction[static_cast<std::size_t>(y) * planes.width + x];
-        const int raw = static_cast<int>(direction / binWidth);
-        const int bin = raw == bins ? 0 : raw;
-        if (bin < 0 || bin > bins - 1) return NXR_1DBARCODE_BAD_DIRECTION;
-        histogram[bin] += m;
-        strong.push_back({x, y, m, raw});
+      for (int b = 0; b < blocks; ++b) {
+        if (!(*blockMaximum++ > tau)) continue;  // no edge pixel in the block
+        const int first = roi.left + b * kBlockColumns;
+        const int last = std::min(first + kBlockColumns - 1, roi.right);
+        for (int x = first; x <= last; ++x) {
+          const float m = planes.Magnitude(x, y);
+          if (!(m > tau)) continue;
+          const float direction =
+              sobel ? SobelDirection(tool, planes.width, x, y)
+                    : tool.direction[static_cast<std::size_t>(y) * planes.width + x];
+          const int raw = static_cast<int>(direction / binWidth);
+          const int bin = raw == bins ? 0 : raw;
+          if (bin < 0 || bin > bins - 1) return NXR_1DBARCODE_BAD_DIRECTION;
+          histogram[bin] += m;
+          strong.push_back({x, y, m, raw});
+        }
       }
   } catch (const std::bad_alloc&) {
     return NXR_OUT_OF_MEMORY;
@@ -245,12 +291,11 @@ int NXR_1DBarCodeLocateBarcode(ImageBuffer* image) try {
   const nxr::GridRegion roi =
       nxr::EffectiveRoi(tool->roi, image->width, image->height);
   const nxr::barcode1d::Planes planes{*tool, image->width, image->height};
-  float largest = 0.0f;
-  for (int y = roi.bottom; y <= roi.top; ++y)
-    for (int x = roi.left; x <= roi.right; ++x) largest = std::max(largest, planes.Magnitude(x, y));
+  const float largest = nxr::barcode1d::FindBlockMaxima(planes, roi, tool->blockMaxima);
   if (largest == 0.0f) return NXR_1DBARCODE_NO_EDGE;
   const float tau = largest * tool->calculation.minimumEdgeMagnitude;
-  if (const int status = nxr::barcode1d::FindOrientationAndCentre(planes, roi, tau, location)) {
+  if (const int status = nxr::barcode1d::FindOrientationAndCentre(
+          planes, roi, tau, tool->blockMaxima, tool->strongEdges, location)) {
     if (status != NXR_1DBARCODE_NO_DOMINANT_EDGE) location = nxr::barcode1d::Location{};
     return status;
   }
