@@ -31,6 +31,34 @@ void ClearSpan(const GradientPlanes& out, std::size_t at, std::size_t count) {
   }
 }
 
+// The largest of each block of kGradientBlockColumns samples of a row. No
+// magnitude is NaN, so the lanes' maxima give each block's maximum whatever
+// order they are taken in.
+NXR_VECTOR_CLONES
+void RowBlockMaxima(const float* row, int width, float* out) {
+  typedef float Lanes8 __attribute__((vector_size(32)));
+  static_assert(kGradientBlockColumns % 8 == 0);
+  for (int first = 0; first < width; first += kGradientBlockColumns) {
+    const int end = std::min(first + kGradientBlockColumns, width);
+    float m = 0.0f;
+    int x = first;
+    if (end - first == kGradientBlockColumns) {
+      Lanes8 lanes{};
+      for (; x < end; x += 8) {
+        Lanes8 v;
+        std::memcpy(&v, row + x, sizeof v);
+        lanes = v > lanes ? v : lanes;
+      }
+      // Halves folded onto each other: three steps instead of eight.
+      const float a = std::max(std::max(lanes[0], lanes[4]), std::max(lanes[2], lanes[6]));
+      const float b = std::max(std::max(lanes[1], lanes[5]), std::max(lanes[3], lanes[7]));
+      m = std::max(a, b);
+    }
+    for (; x < end; ++x) m = std::max(m, row[x]);
+    *out++ = m;
+  }
+}
+
 constexpr int kMinRowsPerBand = 16;
 
 // Every row of the planes split into bands; each band fills those of its
@@ -49,21 +77,34 @@ void ClearAndFill(const ImageBuffer* image, ROI roi, const GradientPlanes& out, 
                           : firstRow - 1;  // no interior: clear everything
   ForEachRowBand(image->height, kMinRowsPerBand, [&](int first, int end) {
     const int fillFirst = std::max(first, firstRow), fillEnd = std::min(end, lastRow + 1);
+    const int blocks = GradientBlocksPerRow(w);
+    // Cleared rows' blocks hold nothing but zeros.
+    auto clearBlocks = [&](int from, int to) {
+      if (out.blockMaxima && from < to)
+        std::fill(out.blockMaxima + static_cast<std::size_t>(from) * blocks,
+                  out.blockMaxima + static_cast<std::size_t>(to) * blocks, 0.0f);
+    };
     if (fillFirst >= fillEnd) {
       ClearSpan(out, static_cast<std::size_t>(first) * w, static_cast<std::size_t>(end - first) * w);
+      clearBlocks(first, end);
       return;
     }
     ClearSpan(out, static_cast<std::size_t>(first) * w,
               static_cast<std::size_t>(fillFirst - first) * w + firstColumn);
+    clearBlocks(first, fillFirst);
     for (int i = fillFirst; i < fillEnd; ++i) {
       row(i);
       // This row's right margin and the next row's left margin are one span.
       const std::size_t at = static_cast<std::size_t>(i) * w + endColumn;
       const std::size_t margin = static_cast<std::size_t>(w - endColumn);
       ClearSpan(out, at, i + 1 < fillEnd ? margin + firstColumn : margin);
+      if (out.blockMaxima)
+        RowBlockMaxima(out.magnitude + static_cast<std::size_t>(i) * w, w,
+                       out.blockMaxima + static_cast<std::size_t>(i) * blocks);
     }
     ClearSpan(out, static_cast<std::size_t>(fillEnd) * w,
               static_cast<std::size_t>(end - fillEnd) * w);
+    clearBlocks(fillEnd, end);
   });
 }
 

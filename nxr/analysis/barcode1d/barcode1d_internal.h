@@ -41,6 +41,9 @@ struct BarCode1DStructure {
   std::vector<float> grey;       // width x height, row 0 at the bottom
   int grayscaleVariable = 3;
   std::vector<float> magnitude;  // gradient planes of the whole image
+  // The magnitude's largest value in each block of nxr::kGradientBlockColumns
+  // columns of each row, made with the magnitude.
+  std::vector<float> magnitudeBlockMaxima;
   // Radians in [0, pi), filled only when the kernel gradient was prepared:
   // location reads a direction only where the magnitude is strong, so the
   // Sobel operators leave it to SobelDirection there.
@@ -54,8 +57,8 @@ struct BarCode1DStructure {
   int drawingMode = 0;
   Location location;
   // Scratch of location, kept so that a frame's strong edges reuse the
-  // previous frame's storage.
-  std::vector<float> blockMaxima;
+  // previous frame's storage: the blocks cut to the ROI, the strong edges.
+  std::vector<float> roiBlockMaxima;
   std::vector<StrongEdge> strongEdges;
   // The scan lines of the last read; linesMade is false until a read made them.
   bool linesMade = false;

@@ -5,7 +5,6 @@
 // shifting the width segment until its edge sum falls off.
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <new>
 #include <numbers>
 #include <vector>
@@ -46,61 +45,77 @@ bool HasEdgeInNeighbourhood(const Planes& planes, int x, int y, float tau) {
   return false;
 }
 
+// The samples' plane offsets are worked out a chunk at a time, in a loop
+// each clone vectorises (the same operations per sample, so the same
+// points), then summed in order.
+NXR_VECTOR_CLONES
 float SumEdgeMagnitudeAlongSegment(const Planes& planes, int x1, int y1, int x2, int y2,
                                    float tau) {
   const float dx = static_cast<float>(x2 - x1), dy = static_cast<float>(y2 - y1);
   const int n = static_cast<int>(std::sqrt(dx * dx + dy * dy)) + 1;
   if (n <= 1) return 0.0f;
+  constexpr int kChunk = 256;
+  std::ptrdiff_t offsets[kChunk];  // -1 for a sample outside the image
+  const float* magnitude = planes.tool.magnitude.data();
+  const int w = planes.width, h = planes.height;
+  const float last = static_cast<float>(n - 1);
   float sum = 0.0f;
-  for (int i = 0; i < n; ++i) {
-    const float f = static_cast<float>(i) / static_cast<float>(n - 1);
-    const int x = static_cast<int>(static_cast<float>(x1) + f * dx + 0.5f);
-    const int y = static_cast<int>(static_cast<float>(y1) + f * dy + 0.5f);
-    if (x < 0 || y < 0 || x >= planes.width || y >= planes.height) continue;
-    const float m = planes.Magnitude(x, y);
-    if (m > tau) sum += m;
+  for (int i0 = 0; i0 < n; i0 += kChunk) {
+    const int count = std::min(kChunk, n - i0);
+    for (int k = 0; k < count; ++k) {
+      const float f = static_cast<float>(i0 + k) / last;
+      const int x = static_cast<int>(static_cast<float>(x1) + f * dx + 0.5f);
+      const int y = static_cast<int>(static_cast<float>(y1) + f * dy + 0.5f);
+      offsets[k] = x < 0 || y < 0 || x >= w || y >= h ? -1 : static_cast<std::ptrdiff_t>(y) * w + x;
+    }
+    for (int k = 0; k < count; ++k) {
+      if (offsets[k] < 0) continue;
+      const float m = magnitude[offsets[k]];
+      if (m > tau) sum += m;
+    }
   }
   return sum;
 }
 
-// The ROI cut into blocks of kBlockColumns columns on each row: the
-// orientation pass skips every block without an edge pixel, which on a
-// frame with one small symbol is nearly all of them.
-constexpr int kBlockColumns = 32;
+// The ROI's rows cut into the gradient's blocks of columns: the orientation
+// pass skips every block without an edge pixel, which on a frame with one
+// small symbol is nearly all of them.
+struct RoiBlocks {
+  int first, last;  // the blocks holding the ROI's first and last columns
+  int Count() const { return last - first + 1; }
+  int FirstColumn(const nxr::GridRegion& roi, int b) const {
+    return std::max(roi.left, b * nxr::kGradientBlockColumns);
+  }
+  int LastColumn(const nxr::GridRegion& roi, int b) const {
+    return std::min(roi.right, b * nxr::kGradientBlockColumns + nxr::kGradientBlockColumns - 1);
+  }
+};
 
-int BlocksPerRow(const nxr::GridRegion& roi) {
-  return (roi.right - roi.left + kBlockColumns) / kBlockColumns;
+RoiBlocks BlocksOf(const nxr::GridRegion& roi) {
+  return {roi.left / nxr::kGradientBlockColumns, roi.right / nxr::kGradientBlockColumns};
 }
 
-// Each block's largest magnitude, row by row from the ROI's bottom row, in
-// blockMaxima; returns the largest of them.
-NXR_VECTOR_CLONES
+// Each ROI block's largest magnitude, row by row from the ROI's bottom row,
+// in blockMaxima: the gradient's own where the block lies wholly inside the
+// ROI, else taken over the ROI's columns of it. Returns the largest of them.
 float FindBlockMaxima(const Planes& planes, const nxr::GridRegion& roi,
                       std::vector<float>& blockMaxima) {
-  typedef float Lanes8 __attribute__((vector_size(32)));
-  static_assert(kBlockColumns % 8 == 0);
-  const int columns = roi.right - roi.left + 1, blocks = BlocksPerRow(roi);
-  blockMaxima.resize(static_cast<std::size_t>(roi.top - roi.bottom + 1) * blocks);
+  const RoiBlocks blocks = BlocksOf(roi);
+  const int perRow = nxr::GradientBlocksPerRow(planes.width);
+  blockMaxima.resize(static_cast<std::size_t>(roi.top - roi.bottom + 1) * blocks.Count());
   float* out = blockMaxima.data();
   float largest = 0.0f;
   for (int y = roi.bottom; y <= roi.top; ++y) {
-    const float* row = &planes.tool.magnitude[static_cast<std::size_t>(y) * planes.width + roi.left];
-    for (int b = 0; b < blocks; ++b) {
-      const int first = b * kBlockColumns, end = std::min(first + kBlockColumns, columns);
-      // Magnitudes are never NaN, so the lanes' maxima give the block's
-      // maximum whatever order they are taken in.
+    const float* whole =
+        planes.tool.magnitudeBlockMaxima.data() + static_cast<std::size_t>(y) * perRow;
+    for (int b = blocks.first; b <= blocks.last; ++b) {
+      const int first = blocks.FirstColumn(roi, b), last = blocks.LastColumn(roi, b);
       float m = 0.0f;
-      int x = first;
-      if (end - first == kBlockColumns) {
-        Lanes8 lanes{};
-        for (; x < end; x += 8) {
-          Lanes8 v;
-          std::memcpy(&v, row + x, sizeof v);
-          lanes = v > lanes ? v : lanes;
-        }
-        for (int k = 0; k < 8; ++k) m = std::max(m, lanes[k]);
-      }
-      for (; x < end; ++x) m = std::max(m, row[x]);
+      if (first == b * nxr::kGradientBlockColumns &&
+          (last == first + nxr::kGradientBlockColumns - 1 || last == planes.width - 1))
+        m = whole[b];
+      else
+        for (int x = first; x <= last; ++x) m = std::max(m, planes.Magnitude(x, y));
       *out++ = m;
       largest = std::max(largest, m);
     }
@@ -120,14 +135,13 @@ int FindOrientationAndCentre(const Planes& planes, const nxr::GridRegion& roi, f
   strong.clear();
   try {
     histogram.assign(static_cast<std::size_t>(bins), 0.0f);
-    const int blocks = BlocksPerRow(roi);
+    const RoiBlocks blocks = BlocksOf(roi);
     const float* blockMaximum = blockMaxima.data();
     for (int y = roi.bottom; y <= roi.top; ++y)
-      for (int b = 0; b < blocks; ++b) {
+      for (int b = blocks.first; b <= blocks.last; ++b) {
         if (!(*blockMaximum++ > tau)) continue;  // no edge pixel in the block
-        const int first = roi.left + b * kBlockColumns;
-        const int last = std::min(first + kBlockColumns - 1, roi.right);
-        for (int x = first; x <= last; ++x) {
+        const int last = blocks.LastColumn(roi, b);
+        for (int x = blocks.FirstColumn(roi, b); x <= last; ++x) {
           const float m = planes.Magnitude(x, y);
           if (!(m > tau)) continue;
           const float direction =
@@ -254,8 +268,11 @@ int MakePendingGradient(BarCode1DStructure& tool, ImageBuffer* image) {
   // The Sobel operators vectorise the magnitude alone; their directions cost
   // an arctangent per pixel, and location wants only the strong edges'.
   const bool sobel = op == 0 || op == 2 || op == 3;
+  tool.magnitudeBlockMaxima.resize(static_cast<std::size_t>(image->height) *
+                                   nxr::GradientBlocksPerRow(image->width));
   const nxr::GradientPlanes planes{tool.magnitude.data(), tool.direction.data(), nullptr,
-                                   nullptr, sobel ? 0 : 1, 0};
+                                   nullptr, sobel ? 0 : 1, 0,
+                                   tool.magnitudeBlockMaxima.data()};
   const ROI whole{0, image->height - 1, image->width - 1, 0};
   const int status = nxr::ComputeGradient(op, image, whole, planes, tool.grey.data(), 1);
   tool.gradientPending = false;
@@ -291,11 +308,11 @@ int NXR_1DBarCodeLocateBarcode(ImageBuffer* image) try {
   const nxr::GridRegion roi =
       nxr::EffectiveRoi(tool->roi, image->width, image->height);
   const nxr::barcode1d::Planes planes{*tool, image->width, image->height};
-  const float largest = nxr::barcode1d::FindBlockMaxima(planes, roi, tool->blockMaxima);
+  const float largest = nxr::barcode1d::FindBlockMaxima(planes, roi, tool->roiBlockMaxima);
   if (largest == 0.0f) return NXR_1DBARCODE_NO_EDGE;
   const float tau = largest * tool->calculation.minimumEdgeMagnitude;
   if (const int status = nxr::barcode1d::FindOrientationAndCentre(
-          planes, roi, tau, tool->blockMaxima, tool->strongEdges, location)) {
+          planes, roi, tau, tool->roiBlockMaxima, tool->strongEdges, location)) {
     if (status != NXR_1DBARCODE_NO_DOMINANT_EDGE) location = nxr::barcode1d::Location{};
     return status;
   }
