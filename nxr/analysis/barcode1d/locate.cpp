@@ -279,6 +279,8 @@ int MakePendingGradient(BarCode1DStructure& tool, ImageBuffer* image) {
   return op <= 1 ? status : NXR_OK;
 }
 
+constexpr float kPi = std::numbers::pi_v<float>, kHalfPi = kPi / 2.0f;
+
 float SobelDirection(const BarCode1DStructure& tool, int width, int x, int y) {
   const float* mid = tool.grey.data() + static_cast<std::ptrdiff_t>(y) * width;
   const float* down = mid - width;
@@ -292,6 +294,10 @@ float SobelDirection(const BarCode1DStructure& tool, int width, int x, int y) {
                        ? 0.0f
                        : (down[j + 1] + 2.0f * mid[j + 1] + up[j + 1]) -
                              (down[j - 1] + 2.0f * mid[j - 1] + up[j - 1]);
+  // An axis-aligned edge, the common case of a symbol square to the camera,
+  // needs no arctangent: these are the values atan2 gives there exactly.
+  if (gy == 0.0f && gx != 0.0f) return WrapZeroToPi(std::copysign(kHalfPi, gx));
+  if (gx == 0.0f && gy != 0.0f) return WrapZeroToPi(gy > 0.0f ? gx : std::copysign(kPi, gx));
   return WrapZeroToPi(std::atan2(gx, gy));
 }
 
