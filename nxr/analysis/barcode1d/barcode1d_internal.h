@@ -42,7 +42,7 @@ struct BarCode1DStructure {
   int grayscaleVariable = 3;
   std::vector<float> magnitude;  // gradient planes of the whole image
   // The magnitude's largest value in each block of nxr::kGradientBlockColumns
-  // columns of each row, made with the magnitude.
+  // columns of each row, made with the magnitude (all 0 before the first).
   std::vector<float> magnitudeBlockMaxima;
   // Radians in [0, pi), filled only when the kernel gradient was prepared:
   // location reads a direction only where the magnitude is strong, so the

@@ -268,8 +268,6 @@ int MakePendingGradient(BarCode1DStructure& tool, ImageBuffer* image) {
   // The Sobel operators vectorise the magnitude alone; their directions cost
   // an arctangent per pixel, and location wants only the strong edges'.
   const bool sobel = op == 0 || op == 2 || op == 3;
-  tool.magnitudeBlockMaxima.resize(static_cast<std::size_t>(image->height) *
-                                   nxr::GradientBlocksPerRow(image->width));
   const nxr::GradientPlanes planes{tool.magnitude.data(), tool.direction.data(), nullptr,
                                    nullptr, sobel ? 0 : 1, 0,
                                    tool.magnitudeBlockMaxima.data()};

@@ -69,6 +69,8 @@ TEST_F(LinearTool, CalculationParametersAreCheckedAsAWhole) {
 }
 
 TEST_F(LinearTool, FlatRoiHasNoEdge) {
+  // Before any preparation the planes are all zero: no edge either.
+  EXPECT_EQ(NXR_1DBarCodeLocateBarcode(image_.get()), 2303);
   ASSERT_EQ(NXR_1DBarCodePrepareCalculations(image_.get()), 0);
   EXPECT_EQ(NXR_1DBarCodeLocateBarcode(image_.get()), 2303);
   int status = -1;
