@@ -64,7 +64,8 @@ class LinearLocation : public nxrtest::Library {};
 TEST_F(LinearLocation, OrientationAndCentreMatchAPlainScanOfTheRoi) {
   // A turned, blurred and noisy symbol pasted into a frame's corners, so that
   // it meets the ROI's last columns and rows; the ROIs' widths are not
-  // multiples of any block size, one is narrower than the symbol.
+  // multiples of any block size, one is narrower than the symbol, one cuts
+  // a block of columns between the square and the symbol.
   const cv::Mat symbol = barcodetest::Render(barcodetest::LoadFixture("c39_ABC"),
                                              {3.0, 30.0, 0.7, 4.0, 4, 3.0});
   struct Place {
@@ -75,10 +76,15 @@ TEST_F(LinearLocation, OrientationAndCentreMatchAPlainScanOfTheRoi) {
   const Place places[] = {{"top left", 0, 0},
                           {"bottom right", w - symbol.cols, h - symbol.rows},
                           {"middle", (w - symbol.cols) / 2, (h - symbol.rows) / 2}};
-  const ROI rois[] = {{0, h - 1, w - 1, 0}, {3, h - 4, w - 6, 2}, {w - 45, h - 1, w - 1, 0}};
+  // A sharp dark square near the bottom-left corner, stronger than any edge
+  // of the blurred symbol: inside the first ROI, left of the fourth.
+  const cv::Rect square(5, h - 15, 12, 12);
+  const ROI rois[] = {{0, h - 1, w - 1, 0}, {3, h - 4, w - 6, 2}, {w - 45, h - 1, w - 1, 0},
+                      {30, h - 1, w - 1, 0}};
   for (const Place& place : places) {
     cv::Mat frame(h, w, CV_8UC1, cv::Scalar(255));
     symbol.copyTo(frame(cv::Rect(place.x, place.y, symbol.cols, symbol.rows)));
+    frame(square).setTo(cv::Scalar(0));
     nxrtest::Image image = barcodetest::ToImage(frame);
     ASSERT_EQ(NXR_1DBarCodeCreateStructure(image.get()), 0);
     BarCode1DStructure& tool =
