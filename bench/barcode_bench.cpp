@@ -1,7 +1,8 @@
 // Barcode reading: read time and read rate over a fixed set of generated
 // Data Matrix and Code 39 images (the committed test fixtures rendered at a
 // few module sizes and angles), beside zxing-cpp and libdmtx on the same
-// images in the same run. Counter "read_rate" is the fraction of images
+// images in the same run; 1D symbols placed anywhere in a large frame; the
+// barcode steps' executors. Counter "read_rate" is the fraction of images
 // read with the encoded text.
 #define ZX_USE_UTF8 1
 #include <ZXing/ReadBarcode.h>
@@ -290,8 +291,8 @@ void PlacedArgs(benchmark::internal::Benchmark* b) {
 // the program image's ROI and parameters, makes the luminance plane (and
 // for 1D the location: orientation, centre, extents), scores the read
 // across its scan lines, composes its status line and posts it to the
-// status box. The read rate of ours is the share of runs whose status line
-// holds the encoded text and says PASS.
+// status box. The read rate of ours is 1 when the last run's status line
+// holds the encoded text and says PASS (every run reads the same frame).
 struct StepFrame {
   cv::Mat colour;  // top row first, for the peer
   std::string text;
@@ -304,11 +305,12 @@ StepFrame MakeStepFrame(int kind) {
   NXR_Initialize();
   const bool linear = kind == app::kStepBarcode1D;
   cv::Mat fixture = LoadFixture(linear ? "c39_ABC" : "dm_24x24_c40"), scaled;
-  if (linear)
+  if (linear) {
     cv::resize(fixture, scaled, cv::Size(), 4.0, 96.0 / fixture.rows, cv::INTER_NEAREST);
-  else
+    cv::rotate(scaled, scaled, cv::ROTATE_90_CLOCKWISE);
+  } else {
     cv::resize(fixture, scaled, cv::Size(), 6.0, 6.0, cv::INTER_NEAREST);
-  if (linear) cv::rotate(scaled, scaled, cv::ROTATE_90_CLOCKWISE);
+  }
   cv::Mat frame(kStepHeight, kStepWidth, CV_8UC1, cv::Scalar(255));
   scaled.copyTo(frame(cv::Rect((kStepWidth - scaled.cols) / 2, (kStepHeight - scaled.rows) / 2,
                                scaled.cols, scaled.rows)));
@@ -367,7 +369,6 @@ void BarcodeStepOurs(benchmark::State& state, int kind) {
     if (kind == app::kStepBarcode1D) app::ProgTbxStep_Execute1DBarcode(0);
     else app::ProgTbxStep_Execute2DBarcode(0);
   }
-  // Every run reads the same frame the same way: the last line stands for all.
   const std::string line = LastStatusLine();
   const bool read = line.rfind(expected, 0) == 0 && line.find("(PASS)") != std::string::npos;
   state.counters["read_rate"] = read ? 1.0 : 0.0;
