@@ -1,7 +1,8 @@
 // Barcode reading: read time and read rate over a fixed set of generated
 // Data Matrix and Code 39 images (the committed test fixtures rendered at a
 // few module sizes and angles), beside zxing-cpp and libdmtx on the same
-// images in the same run. Counter "read_rate" is the fraction of images
+// images in the same run; 1D symbols placed anywhere in a large frame; the
+// barcode steps' executors. Counter "read_rate" is the fraction of images
 // read with the encoded text.
 #define ZX_USE_UTF8 1
 #include <ZXing/ReadBarcode.h>
@@ -9,11 +10,19 @@
 #include <dmtx.h>
 
 #include <filesystem>
+#include <mutex>
 #include <opencv2/imgproc.hpp>
 #include <string>
 #include <vector>
 
 #include "NXRx64.h"
+#include "app/common/session.h"
+#include "app/common/textconv.h"
+#include "app/imagesteps/run_hooks.h"
+#include "app/statusbox/state.h"
+#include "app/toolbox/program_image.h"
+#include "app/toolbox/step_record.h"
+#include "app/toolbox/step_reset.h"
 
 namespace {
 
@@ -272,6 +281,122 @@ void PlacedArgs(benchmark::internal::Benchmark* b) {
       for (int turn = 0; turn < 3; ++turn) b->Args({symbol, place, turn});
 }
 
+// ---- the barcode steps on a 640 x 480 frame
+
+// The 1D and 2D steps' executors as a run calls them, each reading one
+// symbol in the middle of a 640 x 480 24-bit frame with the step's default
+// settings (1D: location on, ten scan lines read both ways, full ASCII;
+// 2D: threshold 128), beside zxing-cpp given the same 24-bit frame and
+// restricted to the one symbology. Beyond the peer's decoding, a step sets
+// the program image's ROI and parameters, makes the luminance plane (and
+// for 1D the location: orientation, centre, extents), scores the read
+// across its scan lines, composes its status line and posts it to the
+// status box. The read rate of ours is 1 when the last run's status line
+// holds the encoded text and says PASS (every run reads the same frame).
+struct StepFrame {
+  cv::Mat colour;  // top row first, for the peer
+  std::string text;
+  int kind;
+};
+
+constexpr int kStepWidth = 640, kStepHeight = 480;
+
+StepFrame MakeStepFrame(int kind) {
+  NXR_Initialize();
+  const bool linear = kind == app::kStepBarcode1D;
+  cv::Mat fixture = LoadFixture(linear ? "c39_ABC" : "dm_24x24_c40"), scaled;
+  if (linear) {
+    cv::resize(fixture, scaled, cv::Size(), 4.0, 96.0 / fixture.rows, cv::INTER_NEAREST);
+    cv::rotate(scaled, scaled, cv::ROTATE_90_CLOCKWISE);
+  } else {
+    cv::resize(fixture, scaled, cv::Size(), 6.0, 6.0, cv::INTER_NEAREST);
+  }
+  cv::Mat frame(kStepHeight, kStepWidth, CV_8UC1, cv::Scalar(255));
+  scaled.copyTo(frame(cv::Rect((kStepWidth - scaled.cols) / 2, (kStepHeight - scaled.rows) / 2,
+                               scaled.cols, scaled.rows)));
+  cv::GaussianBlur(frame, frame, cv::Size(), 0.7);
+  StepFrame f{{}, linear ? "ABC" : "SERIAL NUMBER 0048213 OK", kind};
+  cv::cvtColor(frame, f.colour, cv::COLOR_GRAY2BGR);
+  return f;
+}
+
+// One step of `kind` over the whole frame, the frame as the main image and
+// the program image with its structures, as a run's start leaves them.
+void SetUpStep(const StepFrame& f) {
+  NXR_SetupMultiProcessorSupport(1, kStepWidth, kStepHeight, nullptr, 0);
+  int status = 0;
+  ImageBuffer* main = NXR_CreateImageBuffer(kStepWidth, kStepHeight, &status);
+  std::vector<unsigned char> rgb(3 * static_cast<std::size_t>(kStepWidth) * kStepHeight);
+  for (int y = 0; y < kStepHeight; ++y)
+    for (int x = 0; x < kStepWidth; ++x)
+      for (int c = 0; c < 3; ++c)
+        rgb[3 * (static_cast<std::size_t>(y) * kStepWidth + x) + c] =
+            f.colour.at<cv::Vec3b>(kStepHeight - 1 - y, x)[c];
+  NXR_SetImageData(main, rgb.data(), kStepWidth, kStepHeight);
+  app::App_ReplaceCurrentImage(main);
+  app::ProgTbx_NewProgram();
+  app::ProgTbxProgram& program = app::ProgTbx_Program();
+  program.stepCount = 1;
+  app::ProgTbxStepRecord& step = program.steps[0];
+  step.kind = f.kind;
+  if (f.kind == app::kStepBarcode1D) {
+    app::StepBarcode1dSettings& s = step.settings.barcode1d;
+    s.regionLeft = 0, s.regionBottom = 0, s.regionRight = kStepWidth - 1, s.regionTop = kStepHeight - 1;
+    s.n1dBarcodeSetting1 = 1, s.fixedStringLength = 0, s.fixedStringLength2 = 5;
+    s.n1dBarcodeSetting5 = 1, s.carryOutLocationCalculations = 1;
+    s.carryOutMagnitudeThreshold = 0.3f, s.carryOutBarcodeParameter = 20.0f, s.displayResult = 0;
+  } else {
+    app::StepBarcode2dSettings& s = step.settings.barcode2d;
+    s.regionLeft = 0, s.regionBottom = 0, s.regionRight = kStepWidth - 1, s.regionTop = kStepHeight - 1;
+    s.n2dBarcodeThreshold = 128, s.displayResult = 0;
+  }
+  app::ProgTbx_FindNeededStructures();
+  app::ProgTbx_CreateStepStructures(1);
+}
+
+std::string LastStatusLine() {
+  app::StatusBoxState& box = app::StatusBox();
+  std::lock_guard<std::mutex> hold(box.lock);
+  return app::Utf16ToUtf8(box.current);
+}
+
+void BarcodeStepOurs(benchmark::State& state, int kind) {
+  const StepFrame f = MakeStepFrame(kind);
+  SetUpStep(f);
+  const std::string expected =
+      kind == app::kStepBarcode1D ? "Barcode = *" + f.text + "* - Score = " : "Barcode = " + f.text;
+  for (auto _ : state) {
+    if (kind == app::kStepBarcode1D) app::ProgTbxStep_Execute1DBarcode(0);
+    else app::ProgTbxStep_Execute2DBarcode(0);
+  }
+  const std::string line = LastStatusLine();
+  const bool read = line.rfind(expected, 0) == 0 && line.find("(PASS)") != std::string::npos;
+  state.counters["read_rate"] = read ? 1.0 : 0.0;
+  app::ProgTbx_DiscardProgramImage();
+  app::App_ReplaceCurrentImage(nullptr);
+}
+
+void BarcodeStepZxing(benchmark::State& state, int kind) {
+  const StepFrame f = MakeStepFrame(kind);
+  const auto hints = ZXing::DecodeHints().setFormats(kind == app::kStepBarcode1D
+                                                         ? ZXing::BarcodeFormat::Code39
+                                                         : ZXing::BarcodeFormat::DataMatrix);
+  int read = 0, total = 0;
+  for (auto _ : state) {
+    const ZXing::ImageView view(f.colour.data, f.colour.cols, f.colour.rows, ZXing::ImageFormat::BGR,
+                                static_cast<int>(f.colour.step));
+    const ZXing::Result result = ZXing::ReadBarcode(view, hints);
+    read += result.isValid() && result.text() == f.text;
+    ++total;
+  }
+  state.counters["read_rate"] = static_cast<double>(read) / total;
+}
+
+void Barcode1DStepOurs(benchmark::State& state) { BarcodeStepOurs(state, app::kStepBarcode1D); }
+void Barcode1DStepZxing(benchmark::State& state) { BarcodeStepZxing(state, app::kStepBarcode1D); }
+void Barcode2DStepOurs(benchmark::State& state) { BarcodeStepOurs(state, app::kStepBarcode2D); }
+void Barcode2DStepZxing(benchmark::State& state) { BarcodeStepZxing(state, app::kStepBarcode2D); }
+
 }  // namespace
 
 BENCHMARK(Linear1DPlacedOurs)->Apply(PlacedArgs)->Unit(benchmark::kMillisecond);
@@ -282,3 +407,7 @@ BENCHMARK(DataMatrixDmtx)->Unit(benchmark::kMillisecond);
 BENCHMARK(Code39Ours)->Unit(benchmark::kMillisecond);
 BENCHMARK(Code39Zxing)->Unit(benchmark::kMillisecond);
 BENCHMARK(Code39ZxingSameFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(Barcode1DStepOurs)->Unit(benchmark::kMillisecond);
+BENCHMARK(Barcode1DStepZxing)->Unit(benchmark::kMillisecond);
+BENCHMARK(Barcode2DStepOurs)->Unit(benchmark::kMillisecond);
+BENCHMARK(Barcode2DStepZxing)->Unit(benchmark::kMillisecond);

@@ -2,10 +2,12 @@
 // gradients over the interior of an ROI.
 #include "nxr/kernels/gradient.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
 
+#include "nxr/core/dispatch.h"
 #include "nxr/core/image_buffer.h"
 #include "nxr/core/image_ops.h"
 #include "nxr/core/library.h"
@@ -18,23 +20,9 @@ namespace {
 
 enum class SobelKind { kBoth, kHorizontal, kVertical };
 
-// Four floats at a time; loads and stores through memcpy so that no
-// alignment is assumed.
-typedef float Float4 __attribute__((vector_size(16)));
-typedef int Int4 __attribute__((vector_size(16)));
-
-inline Float4 Load4(const float* p) {
-  Float4 v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
-inline void Store4(float* p, Float4 v) { std::memcpy(p, &v, sizeof v); }
-inline Float4 Abs4(Float4 v) { return reinterpret_cast<Float4>(reinterpret_cast<Int4>(v) & 0x7fffffff); }
-
-// Clears rows first..end - 1 of the output planes.
-void ClearRows(const ImageBuffer* image, const GradientPlanes& out, int first, int end) {
-  const std::size_t at = static_cast<std::size_t>(first) * image->width;
-  const std::size_t bytes = static_cast<std::size_t>(end - first) * image->width * sizeof(float);
+// Clears count samples of every output plane from sample `at` on.
+void ClearSpan(const GradientPlanes& out, std::size_t at, std::size_t count) {
+  const std::size_t bytes = count * sizeof(float);
   std::memset(out.magnitude + at, 0, bytes);
   if (out.wantDirection == 1) std::memset(out.direction + at, 0, bytes);
   if (out.wantComponents == 1) {
@@ -43,17 +31,80 @@ void ClearRows(const ImageBuffer* image, const GradientPlanes& out, int first, i
   }
 }
 
+// The largest of each block of kGradientBlockColumns samples of a row. No
+// magnitude is NaN, so the lanes' maxima give each block's maximum whatever
+// order they are taken in.
+NXR_VECTOR_CLONES
+void RowBlockMaxima(const float* row, int width, float* out) {
+  typedef float Lanes8 __attribute__((vector_size(32)));
+  static_assert(kGradientBlockColumns % 8 == 0);
+  for (int first = 0; first < width; first += kGradientBlockColumns) {
+    const int end = std::min(first + kGradientBlockColumns, width);
+    float m = 0.0f;
+    int x = first;
+    if (end - first == kGradientBlockColumns) {
+      Lanes8 lanes{};
+      for (; x < end; x += 8) {
+        Lanes8 v;
+        std::memcpy(&v, row + x, sizeof v);
+        lanes = v > lanes ? v : lanes;
+      }
+      // Halves folded onto each other: three steps instead of eight.
+      const float a = std::max(std::max(lanes[0], lanes[4]), std::max(lanes[2], lanes[6]));
+      const float b = std::max(std::max(lanes[1], lanes[5]), std::max(lanes[3], lanes[7]));
+      m = std::max(a, b);
+    }
+    for (; x < end; ++x) m = std::max(m, row[x]);
+    *out++ = m;
+  }
+}
+
 constexpr int kMinRowsPerBand = 16;
 
-// Every row of the planes split into bands; each band clears its rows and
-// then fills those of them inside the ROI's interior with row(i).
+// Every row of the planes split into bands; each band fills those of its
+// rows inside the ROI's interior with row(i), which writes every column of
+// the interior, and clears everything else: the rows outside and, on the
+// filled rows, the columns outside. Clearing only what no fill writes keeps
+// a whole-image gradient to one pass over its planes.
 template <class Row>
 void ClearAndFill(const ImageBuffer* image, ROI roi, const GradientPlanes& out, Row row) {
+  const int w = image->width;
+  const int firstColumn = std::clamp(roi.left + kGradientHalfWidth, 0, w);
+  const int endColumn = std::clamp(roi.right - kGradientHalfWidth + 1, 0, w);
   const int firstRow = std::max(roi.bottom + kGradientHalfWidth, 0);
-  const int lastRow = std::min(roi.top - kGradientHalfWidth, image->height - 1);
+  const int lastRow = firstColumn < endColumn
+                          ? std::min(roi.top - kGradientHalfWidth, image->height - 1)
+                          : firstRow - 1;  // no interior: clear everything
   ForEachRowBand(image->height, kMinRowsPerBand, [&](int first, int end) {
-    ClearRows(image, out, first, end);
-    for (int i = std::max(first, firstRow); i <= std::min(end - 1, lastRow); ++i) row(i);
+    const int fillFirst = std::max(first, firstRow), fillEnd = std::min(end, lastRow + 1);
+    const int blocks = GradientBlocksPerRow(w);
+    // Cleared rows' blocks hold nothing but zeros.
+    auto clearBlocks = [&](int from, int to) {
+      if (out.blockMaxima && from < to)
+        std::fill(out.blockMaxima + static_cast<std::size_t>(from) * blocks,
+                  out.blockMaxima + static_cast<std::size_t>(to) * blocks, 0.0f);
+    };
+    if (fillFirst >= fillEnd) {
+      ClearSpan(out, static_cast<std::size_t>(first) * w, static_cast<std::size_t>(end - first) * w);
+      clearBlocks(first, end);
+      return;
+    }
+    ClearSpan(out, static_cast<std::size_t>(first) * w,
+              static_cast<std::size_t>(fillFirst - first) * w + firstColumn);
+    clearBlocks(first, fillFirst);
+    for (int i = fillFirst; i < fillEnd; ++i) {
+      row(i);
+      // This row's right margin and the next row's left margin are one span.
+      const std::size_t at = static_cast<std::size_t>(i) * w + endColumn;
+      const std::size_t margin = static_cast<std::size_t>(w - endColumn);
+      ClearSpan(out, at, i + 1 < fillEnd ? margin + firstColumn : margin);
+      if (out.blockMaxima)
+        RowBlockMaxima(out.magnitude + static_cast<std::size_t>(i) * w, w,
+                       out.blockMaxima + static_cast<std::size_t>(i) * blocks);
+    }
+    ClearSpan(out, static_cast<std::size_t>(fillEnd) * w,
+              static_cast<std::size_t>(end - fillEnd) * w);
+    clearBlocks(fillEnd, end);
   });
 }
 
@@ -61,37 +112,34 @@ inline float Wrap(float a, int angleRange) {
   return angleRange == 1 ? WrapZeroToPi(a) : WrapZeroToTwoPi(a);
 }
 
-// Magnitude only, the common case: one pass over each row.
+// Magnitude only, the common case: one pass over each row. A plain loop
+// that each clone vectorises at its own width; every output keeps the
+// operations of the formula in source order.
 template <SobelKind kind>
-void SobelMagnitudeRow(const float* __restrict down, const float* __restrict mid,
-                       const float* __restrict up, float* __restrict magnitude, int first,
-                       int last) {
-  int j = first;
-  for (; j + 3 <= last; j += 4) {
-    const Float4 u0 = Load4(up + j - 1), u1 = Load4(up + j), u2 = Load4(up + j + 1);
-    const Float4 d0 = Load4(down + j - 1), d1 = Load4(down + j), d2 = Load4(down + j + 1);
-    Float4 result;
-    if constexpr (kind != SobelKind::kVertical) {
-      const Float4 m0 = Load4(mid + j - 1), m2 = Load4(mid + j + 1);
-      const Float4 gx = (d2 + 2.0f * m2 + u2) - (d0 + 2.0f * m0 + u0);
-      result = Abs4(gx);
-      if constexpr (kind == SobelKind::kBoth) {
-        const Float4 gy = (u0 + 2.0f * u1 + u2) - (d0 + 2.0f * d1 + d2);
-        result = Abs4(gy) + result;
-      }
-    } else {
-      const Float4 gy = (u0 + 2.0f * u1 + u2) - (d0 + 2.0f * d1 + d2);
-      result = Abs4(gy);
-    }
-    Store4(magnitude + j, result);
-  }
-  for (; j <= last; ++j) {
+[[gnu::always_inline]] inline void SobelMagnitudeLoop(const float* __restrict down,
+                                                      const float* __restrict mid,
+                                                      const float* __restrict up,
+                                                      float* __restrict magnitude, int first,
+                                                      int last) {
+  for (int j = first; j <= last; ++j) {
     const float gy = (up[j - 1] + 2.0f * up[j] + up[j + 1]) - (down[j - 1] + 2.0f * down[j] + down[j + 1]);
     const float gx = (down[j + 1] + 2.0f * mid[j + 1] + up[j + 1]) -
                      (down[j - 1] + 2.0f * mid[j - 1] + up[j - 1]);
     if constexpr (kind == SobelKind::kBoth) magnitude[j] = std::fabs(gy) + std::fabs(gx);
     if constexpr (kind == SobelKind::kHorizontal) magnitude[j] = std::fabs(gx);
     if constexpr (kind == SobelKind::kVertical) magnitude[j] = std::fabs(gy);
+  }
+}
+
+NXR_VECTOR_CLONES
+void SobelMagnitudeRow(SobelKind kind, const float* down, const float* mid, const float* up,
+                       float* magnitude, int first, int last) {
+  switch (kind) {
+    case SobelKind::kBoth: return SobelMagnitudeLoop<SobelKind::kBoth>(down, mid, up, magnitude, first, last);
+    case SobelKind::kHorizontal:
+      return SobelMagnitudeLoop<SobelKind::kHorizontal>(down, mid, up, magnitude, first, last);
+    case SobelKind::kVertical:
+      return SobelMagnitudeLoop<SobelKind::kVertical>(down, mid, up, magnitude, first, last);
   }
 }
 
@@ -102,14 +150,13 @@ int Sobel(const ImageBuffer* image, ROI roi, const GradientPlanes& out, const fl
   const int w = image->width;
   const int hw = kGradientHalfWidth;
   const int firstColumn = roi.left + hw, lastColumn = roi.right - hw;
-  if (firstColumn > lastColumn) roi.top = roi.bottom - 1;  // nothing but clearing
   const bool extras = out.wantDirection == 1 || out.wantComponents == 1;
   ClearAndFill(image, roi, out, [&](int i) {
     const float* down = input + static_cast<std::ptrdiff_t>(i - 1) * w;
     const float* mid = down + w;
     const float* up = mid + w;
     const std::ptrdiff_t row = static_cast<std::ptrdiff_t>(i) * w;
-    SobelMagnitudeRow<kind>(down, mid, up, out.magnitude + row, firstColumn, lastColumn);
+    SobelMagnitudeRow(kind, down, mid, up, out.magnitude + row, firstColumn, lastColumn);
     if (!extras) return;
     for (int j = firstColumn; j <= lastColumn; ++j) {
       float gy = (up[j - 1] + 2.0f * up[j] + up[j + 1]) - (down[j - 1] + 2.0f * down[j] + down[j + 1]);

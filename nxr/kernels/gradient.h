@@ -8,8 +8,16 @@
 
 namespace nxr {
 
+// Columns of the blocks whose largest magnitudes a gradient can give.
+constexpr int kGradientBlockColumns = 64;
+
 // Outputs of one call: direction only with wantDirection 1, components only
-// with wantComponents 1 (their pointers may be null otherwise).
+// with wantComponents 1 (their pointers may be null otherwise). With
+// blockMaxima, also the largest magnitude of each block of
+// kGradientBlockColumns columns of every row (block b of row y, from column
+// b x kGradientBlockColumns, at y x GradientBlocksPerRow(w) + b): what a
+// search for strong edges needs to pass over flat areas, taken while the
+// row is still at hand.
 struct GradientPlanes {
   float* magnitude;
   float* direction;
@@ -17,7 +25,12 @@ struct GradientPlanes {
   float* xComponent;
   int wantDirection;
   int wantComponents;
+  float* blockMaxima = nullptr;
 };
+
+inline int GradientBlocksPerRow(int width) {
+  return (width + kGradientBlockColumns - 1) / kGradientBlockColumns;
+}
 
 // angleRange 1 wraps directions into [0, pi), any other value into [0, 2 pi).
 // Status 0, 1 not initialised, 20 null image, 5 kernel tables missing.

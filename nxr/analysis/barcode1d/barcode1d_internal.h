@@ -20,6 +20,14 @@ struct ScanLine {
   float x1 = 0.0f, y1 = 0.0f, x2 = 0.0f, y2 = 0.0f;
 };
 
+// A pixel above the edge threshold and the integer part of its direction
+// over the bin width, kept for the centre once the orientation is known.
+struct StrongEdge {
+  int x, y;
+  float magnitude;
+  int bin;
+};
+
 struct Location {
   int located = 0;
   float theta = 0.0f;  // edge orientation, radians in [0, pi)
@@ -33,6 +41,9 @@ struct BarCode1DStructure {
   std::vector<float> grey;       // width x height, row 0 at the bottom
   int grayscaleVariable = 3;
   std::vector<float> magnitude;  // gradient planes of the whole image
+  // The magnitude's largest value in each block of nxr::kGradientBlockColumns
+  // columns of each row, made with the magnitude (all 0 before the first).
+  std::vector<float> magnitudeBlockMaxima;
   // Radians in [0, pi), filled only when the kernel gradient was prepared:
   // location reads a direction only where the magnitude is strong, so the
   // Sobel operators leave it to SobelDirection there.
@@ -45,6 +56,10 @@ struct BarCode1DStructure {
   BarCode1DSymbologyParams symbology = kDefaultSymbologyParams;
   int drawingMode = 0;
   Location location;
+  // Scratch of location, kept so that a frame's strong edges reuse the
+  // previous frame's storage: the blocks cut to the ROI, the strong edges.
+  std::vector<float> roiBlockMaxima;
+  std::vector<StrongEdge> strongEdges;
   // The scan lines of the last read; linesMade is false until a read made them.
   bool linesMade = false;
   std::vector<ScanLine> lines;

@@ -11,6 +11,7 @@
 
 #include "nxr/analysis/barcode1d/barcode1d_internal.h"
 #include "nxr/core/boundary.h"
+#include "nxr/core/dispatch.h"
 #include "nxr/core/library.h"
 #include "nxr/draw/canvas.h"
 #include "nxr/draw/primitives.h"
@@ -44,55 +45,114 @@ bool HasEdgeInNeighbourhood(const Planes& planes, int x, int y, float tau) {
   return false;
 }
 
+// The samples' plane offsets are worked out a chunk at a time, in a loop
+// each clone vectorises (the same operations per sample, so the same
+// points), then summed in order.
+NXR_VECTOR_CLONES
 float SumEdgeMagnitudeAlongSegment(const Planes& planes, int x1, int y1, int x2, int y2,
                                    float tau) {
   const float dx = static_cast<float>(x2 - x1), dy = static_cast<float>(y2 - y1);
   const int n = static_cast<int>(std::sqrt(dx * dx + dy * dy)) + 1;
   if (n <= 1) return 0.0f;
+  constexpr int kChunk = 256;
+  std::ptrdiff_t offsets[kChunk];  // -1 for a sample outside the image
+  const float* magnitude = planes.tool.magnitude.data();
+  const int w = planes.width, h = planes.height;
+  const float last = static_cast<float>(n - 1);
   float sum = 0.0f;
-  for (int i = 0; i < n; ++i) {
-    const float f = static_cast<float>(i) / static_cast<float>(n - 1);
-    const int x = static_cast<int>(static_cast<float>(x1) + f * dx + 0.5f);
-    const int y = static_cast<int>(static_cast<float>(y1) + f * dy + 0.5f);
-    if (x < 0 || y < 0 || x >= planes.width || y >= planes.height) continue;
-    const float m = planes.Magnitude(x, y);
-    if (m > tau) sum += m;
+  for (int i0 = 0; i0 < n; i0 += kChunk) {
+    const int count = std::min(kChunk, n - i0);
+    for (int k = 0; k < count; ++k) {
+      const float f = static_cast<float>(i0 + k) / last;
+      const int x = static_cast<int>(static_cast<float>(x1) + f * dx + 0.5f);
+      const int y = static_cast<int>(static_cast<float>(y1) + f * dy + 0.5f);
+      offsets[k] = x < 0 || y < 0 || x >= w || y >= h ? -1 : static_cast<std::ptrdiff_t>(y) * w + x;
+    }
+    for (int k = 0; k < count; ++k) {
+      if (offsets[k] < 0) continue;
+      const float m = magnitude[offsets[k]];
+      if (m > tau) sum += m;
+    }
   }
   return sum;
 }
 
-// A pixel above the edge threshold and the integer part of its direction
-// over the bin width; both passes of FindOrientationAndCentre visit these
-// pixels in the same order, so the directions are worked out once.
-struct StrongEdge {
-  int x, y;
-  float magnitude;
-  int bin;
+// The ROI's rows cut into the gradient's blocks of columns: the orientation
+// pass skips every block without an edge pixel, which on a frame with one
+// small symbol is nearly all of them.
+struct RoiBlocks {
+  int first, last;  // the blocks holding the ROI's first and last columns
+  int Count() const { return last - first + 1; }
+  int FirstColumn(const nxr::GridRegion& roi, int b) const {
+    return std::max(roi.left, b * nxr::kGradientBlockColumns);
+  }
+  int LastColumn(const nxr::GridRegion& roi, int b) const {
+    return std::min(roi.right, b * nxr::kGradientBlockColumns + nxr::kGradientBlockColumns - 1);
+  }
 };
 
+RoiBlocks BlocksOf(const nxr::GridRegion& roi) {
+  return {roi.left / nxr::kGradientBlockColumns, roi.right / nxr::kGradientBlockColumns};
+}
+
+// Each ROI block's largest magnitude, row by row from the ROI's bottom row,
+// in blockMaxima: the gradient's own where the block lies wholly inside the
+// ROI, else taken over the ROI's columns of it. Returns the largest of them.
+float FindBlockMaxima(const Planes& planes, const nxr::GridRegion& roi,
+                      std::vector<float>& blockMaxima) {
+  const RoiBlocks blocks = BlocksOf(roi);
+  const int perRow = nxr::GradientBlocksPerRow(planes.width);
+  blockMaxima.resize(static_cast<std::size_t>(roi.top - roi.bottom + 1) * blocks.Count());
+  float* out = blockMaxima.data();
+  float largest = 0.0f;
+  for (int y = roi.bottom; y <= roi.top; ++y) {
+    const float* whole =
+        planes.tool.magnitudeBlockMaxima.data() + static_cast<std::size_t>(y) * perRow;
+    for (int b = blocks.first; b <= blocks.last; ++b) {
+      const int first = blocks.FirstColumn(roi, b), last = blocks.LastColumn(roi, b);
+      float m = 0.0f;
+      if (first == b * nxr::kGradientBlockColumns &&
+          (last == first + nxr::kGradientBlockColumns - 1 || last == planes.width - 1))
+        m = whole[b];
+      else
+        for (int x = first; x <= last; ++x) m = std::max(m, planes.Magnitude(x, y));
+      *out++ = m;
+      largest = std::max(largest, m);
+    }
+  }
+  return largest;
+}
+
 int FindOrientationAndCentre(const Planes& planes, const nxr::GridRegion& roi, float tau,
-                             Location& location) {
+                             const std::vector<float>& blockMaxima,
+                             std::vector<StrongEdge>& strong, Location& location) {
   const BarCode1DStructure& tool = planes.tool;
   const int bins = tool.calculation.orientationBins;
   const float binWidth = static_cast<float>(std::numbers::pi) / static_cast<float>(bins);
   const int op = tool.preparedOperator;
   const bool sobel = op == 0 || op == 2 || op == 3;
   std::vector<float> histogram;
-  std::vector<StrongEdge> strong;
+  strong.clear();
   try {
     histogram.assign(static_cast<std::size_t>(bins), 0.0f);
+    const RoiBlocks blocks = BlocksOf(roi);
+    const float* blockMaximum = blockMaxima.data();
     for (int y = roi.bottom; y <= roi.top; ++y)
-      for (int x = roi.left; x <= roi.right; ++x) {
-        const float m = planes.Magnitude(x, y);
-        if (!(m > tau)) continue;
-        const float direction =
-            sobel ? SobelDirection(tool, planes.width, x, y)
-                  : tool.direction[static_cast<std::size_t>(y) * planes.width + x];
-        const int raw = static_cast<int>(direction / binWidth);
-        const int bin = raw == bins ? 0 : raw;
-        if (bin < 0 || bin > bins - 1) return NXR_1DBARCODE_BAD_DIRECTION;
-        histogram[bin] += m;
-        strong.push_back({x, y, m, raw});
+      for (int b = blocks.first; b <= blocks.last; ++b) {
+        if (!(*blockMaximum++ > tau)) continue;  // no edge pixel in the block
+        const int last = blocks.LastColumn(roi, b);
+        for (int x = blocks.FirstColumn(roi, b); x <= last; ++x) {
+          const float m = planes.Magnitude(x, y);
+          if (!(m > tau)) continue;
+          const float direction =
+              sobel ? SobelDirection(tool, planes.width, x, y)
+                    : tool.direction[static_cast<std::size_t>(y) * planes.width + x];
+          const int raw = static_cast<int>(direction / binWidth);
+          const int bin = raw == bins ? 0 : raw;
+          if (bin < 0 || bin > bins - 1) return NXR_1DBARCODE_BAD_DIRECTION;
+          histogram[bin] += m;
+          strong.push_back({x, y, m, raw});
+        }
       }
   } catch (const std::bad_alloc&) {
     return NXR_OUT_OF_MEMORY;
@@ -209,12 +269,15 @@ int MakePendingGradient(BarCode1DStructure& tool, ImageBuffer* image) {
   // an arctangent per pixel, and location wants only the strong edges'.
   const bool sobel = op == 0 || op == 2 || op == 3;
   const nxr::GradientPlanes planes{tool.magnitude.data(), tool.direction.data(), nullptr,
-                                   nullptr, sobel ? 0 : 1, 0};
+                                   nullptr, sobel ? 0 : 1, 0,
+                                   tool.magnitudeBlockMaxima.data()};
   const ROI whole{0, image->height - 1, image->width - 1, 0};
   const int status = nxr::ComputeGradient(op, image, whole, planes, tool.grey.data(), 1);
   tool.gradientPending = false;
   return op <= 1 ? status : NXR_OK;
 }
+
+constexpr float kPi = std::numbers::pi_v<float>, kHalfPi = kPi / 2.0f;
 
 float SobelDirection(const BarCode1DStructure& tool, int width, int x, int y) {
   const float* mid = tool.grey.data() + static_cast<std::ptrdiff_t>(y) * width;
@@ -229,6 +292,10 @@ float SobelDirection(const BarCode1DStructure& tool, int width, int x, int y) {
                        ? 0.0f
                        : (down[j + 1] + 2.0f * mid[j + 1] + up[j + 1]) -
                              (down[j - 1] + 2.0f * mid[j - 1] + up[j - 1]);
+  // An axis-aligned edge, the common case of a symbol square to the camera,
+  // needs no arctangent: these are the values atan2 gives there exactly.
+  if (gy == 0.0f && gx != 0.0f) return WrapZeroToPi(std::copysign(kHalfPi, gx));
+  if (gx == 0.0f && gy != 0.0f) return WrapZeroToPi(gy > 0.0f ? gx : std::copysign(kPi, gx));
   return WrapZeroToPi(std::atan2(gx, gy));
 }
 
@@ -245,12 +312,11 @@ int NXR_1DBarCodeLocateBarcode(ImageBuffer* image) try {
   const nxr::GridRegion roi =
       nxr::EffectiveRoi(tool->roi, image->width, image->height);
   const nxr::barcode1d::Planes planes{*tool, image->width, image->height};
-  float largest = 0.0f;
-  for (int y = roi.bottom; y <= roi.top; ++y)
-    for (int x = roi.left; x <= roi.right; ++x) largest = std::max(largest, planes.Magnitude(x, y));
+  const float largest = nxr::barcode1d::FindBlockMaxima(planes, roi, tool->roiBlockMaxima);
   if (largest == 0.0f) return NXR_1DBARCODE_NO_EDGE;
   const float tau = largest * tool->calculation.minimumEdgeMagnitude;
-  if (const int status = nxr::barcode1d::FindOrientationAndCentre(planes, roi, tau, location)) {
+  if (const int status = nxr::barcode1d::FindOrientationAndCentre(
+          planes, roi, tau, tool->roiBlockMaxima, tool->strongEdges, location)) {
     if (status != NXR_1DBARCODE_NO_DOMINANT_EDGE) location = nxr::barcode1d::Location{};
     return status;
   }

@@ -10,6 +10,7 @@
 #include "nxr/core/library.h"
 #include "nxr/draw/canvas.h"
 #include "nxr/draw/primitives.h"
+#include "nxr/kernels/gradient.h"
 
 namespace nxr::barcode1d {
 namespace {
@@ -27,7 +28,7 @@ int Destroy(ImageBuffer* image) {
   return NXR_OK;
 }
 
-// A fresh structure with its three planes, or null when memory runs out:
+// A fresh structure with its three planes and the magnitude's block maxima, or null when memory runs out:
 // nothing half-built ever reaches the slot.
 std::unique_ptr<BarCode1DStructure> MakeStructure(const ImageBuffer& image) {
   std::unique_ptr<BarCode1DStructure> tool(new (std::nothrow) BarCode1DStructure());
@@ -37,6 +38,8 @@ std::unique_ptr<BarCode1DStructure> MakeStructure(const ImageBuffer& image) {
     tool->grey.assign(pixels, 0.0f);
     tool->magnitude.assign(pixels, 0.0f);
     tool->direction.assign(pixels, 0.0f);
+    tool->magnitudeBlockMaxima.assign(
+        static_cast<std::size_t>(image.height) * nxr::GradientBlocksPerRow(image.width), 0.0f);
   } catch (const std::bad_alloc&) {
     return nullptr;
   }

@@ -4,6 +4,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include <random>
+#include <string>
 
 #include "gauge_fixture.h"
 #include "nxr/kernels/gradient.h"
@@ -114,6 +115,37 @@ TEST_F(GradientTest, SobelMagnitudeAgreesWithOpenCv) {
     for (int x = 1; x < w - 1; ++x) {
       const float expected = std::fabs(gx.at<float>(y, x)) + std::fabs(gy.at<float>(y, x));
       ASSERT_NEAR(magnitude[x + y * w], expected, 1e-3f) << x << "," << y;
+    }
+}
+
+// Only the ROI's interior is computed; every other sample of the planes is
+// cleared, whatever they held, and the interior holds what a gradient of
+// the whole image gives there.
+TEST_F(GradientTest, RoiGradientClearsAllButItsInterior) {
+  const int w = 203, h = 157;  // taller than one band of rows
+  ImageBuffer* image = MakeImage(w, h);
+  std::mt19937 rng(11);
+  std::uniform_real_distribution<float> value(0.0f, 255.0f);
+  std::vector<float> input(static_cast<std::size_t>(w) * h);
+  for (float& v : input) v = std::floor(value(rng));
+  const ROI inner{13, 131, 190, 21};  // left, top, right, bottom
+  for (int op : {0, 1, 2, 3})
+    for (int extras : {0, 1}) {
+      SCOPED_TRACE("operator " + std::to_string(op) + (extras ? " with direction" : ""));
+      Planes whole(w * h), part(w * h);
+      ASSERT_EQ(nxr::ComputeGradient(op, image, ROI{0, h - 1, w - 1, 0}, whole.Out(extras, extras),
+                                     input.data(), 1), 0);
+      ASSERT_EQ(nxr::ComputeGradient(op, image, inner, part.Out(extras, extras), input.data(), 1), 0);
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+          const std::size_t i = static_cast<std::size_t>(y) * w + x;
+          const bool interior = x > inner.left && x < inner.right && y > inner.bottom && y < inner.top;
+          ASSERT_EQ(part.magnitude[i], interior ? whole.magnitude[i] : 0.0f) << x << "," << y;
+          if (extras) {
+            ASSERT_EQ(part.direction[i], interior ? whole.direction[i] : 0.0f) << x << "," << y;
+            ASSERT_EQ(part.x[i], interior ? whole.x[i] : 0.0f) << x << "," << y;
+          }
+        }
     }
 }
 

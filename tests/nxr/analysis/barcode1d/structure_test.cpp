@@ -69,6 +69,8 @@ TEST_F(LinearTool, CalculationParametersAreCheckedAsAWhole) {
 }
 
 TEST_F(LinearTool, FlatRoiHasNoEdge) {
+  // Before any preparation the planes are all zero: no edge either.
+  EXPECT_EQ(NXR_1DBarCodeLocateBarcode(image_.get()), 2303);
   ASSERT_EQ(NXR_1DBarCodePrepareCalculations(image_.get()), 0);
   EXPECT_EQ(NXR_1DBarCodeLocateBarcode(image_.get()), 2303);
   int status = -1;
@@ -88,6 +90,11 @@ TEST_F(LinearTool, SobelDirectionMatchesTheDirectionPlane) {
   }
   for (int y = 40; y < 60; ++y)  // flat stretches give zero components
     for (int x = 30; x < 50; ++x) Tool().grey[static_cast<std::size_t>(y) * 120 + x] = 9.0f;
+  // Stripes square to the grid, rising and falling: one component is zero.
+  for (int y = 5; y < 30; ++y)
+    for (int x = 60; x < 110; ++x) Tool().grey[static_cast<std::size_t>(y) * 120 + x] = static_cast<float>(x % 7) * 3.0f;
+  for (int y = 65; y < 95; ++y)
+    for (int x = 60; x < 110; ++x) Tool().grey[static_cast<std::size_t>(y) * 120 + x] = static_cast<float>(y % 5) * 2.0f;
   std::vector<float> magnitude(120 * 101), direction(120 * 101);
   const nxr::GradientPlanes planes{magnitude.data(), direction.data(), nullptr, nullptr, 1, 0};
   for (int op : {0, 2, 3}) {

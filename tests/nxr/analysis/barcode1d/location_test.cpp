@@ -1,0 +1,115 @@
+// Location's orientation and centre against a plain scan of every ROI pixel:
+// the located values must not depend on how location walks the planes,
+// wherever the symbol lies in the frame and however the ROI cuts it.
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "nxr/analysis/barcode1d/barcode1d_internal.h"
+#include "nxr/analysis/barcode2d/barcode_images.h"
+
+namespace {
+
+using nxr::barcode1d::BarCode1DStructure;
+
+struct Expected {
+  int status;
+  float theta, cx, cy;
+};
+
+// Every pixel of the ROI in row order, as the orientation and centre are
+// defined: the largest magnitude, the edge threshold, the histogram of the
+// edge pixels' directions and the weighted mean of the dominant bin's.
+Expected ScanEveryPixel(const BarCode1DStructure& tool, int width, const ROI& roi) {
+  const auto magnitude = [&](int x, int y) {
+    return tool.magnitude[static_cast<std::size_t>(y) * width + x];
+  };
+  float largest = 0.0f;
+  for (int y = roi.bottom; y <= roi.top; ++y)
+    for (int x = roi.left; x <= roi.right; ++x) largest = std::max(largest, magnitude(x, y));
+  if (largest == 0.0f) return {NXR_1DBARCODE_NO_EDGE, 0.0f, 0.0f, 0.0f};
+  const float tau = largest * tool.calculation.minimumEdgeMagnitude;
+  const int bins = tool.calculation.orientationBins;
+  const float binWidth = static_cast<float>(std::numbers::pi) / static_cast<float>(bins);
+  const bool sobel = tool.preparedOperator != 1;
+  const auto rawBin = [&](int x, int y) {
+    const float direction = sobel ? nxr::barcode1d::SobelDirection(tool, width, x, y)
+                                  : tool.direction[static_cast<std::size_t>(y) * width + x];
+    return static_cast<int>(direction / binWidth);
+  };
+  std::vector<float> histogram(static_cast<std::size_t>(bins), 0.0f);
+  for (int y = roi.bottom; y <= roi.top; ++y)
+    for (int x = roi.left; x <= roi.right; ++x)
+      if (magnitude(x, y) > tau) histogram[rawBin(x, y) % bins] += magnitude(x, y);
+  const int dominant =
+      static_cast<int>(std::max_element(histogram.begin(), histogram.end()) - histogram.begin());
+  double sx = 0.0, sy = 0.0, sm = 0.0;
+  for (int y = roi.bottom; y <= roi.top; ++y)
+    for (int x = roi.left; x <= roi.right; ++x)
+      if (magnitude(x, y) > tau && rawBin(x, y) == dominant) {
+        sx += static_cast<double>(x) * magnitude(x, y);
+        sy += static_cast<double>(y) * magnitude(x, y);
+        sm += magnitude(x, y);
+      }
+  const float theta = static_cast<float>(dominant) * binWidth;
+  if (!(sm > 1e-10)) return {NXR_1DBARCODE_NO_DOMINANT_EDGE, theta, 0.0f, 0.0f};
+  return {NXR_OK, theta, static_cast<float>(sx / sm), static_cast<float>(sy / sm)};
+}
+
+class LinearLocation : public nxrtest::Library {};
+
+TEST_F(LinearLocation, OrientationAndCentreMatchAPlainScanOfTheRoi) {
+  // A turned, blurred and noisy symbol pasted into a frame's corners, so that
+  // it meets the ROI's last columns and rows; the ROIs' widths are not
+  // multiples of any block size, one is narrower than the symbol, one cuts
+  // a block of columns between the square and the symbol.
+  const cv::Mat symbol = barcodetest::Render(barcodetest::LoadFixture("c39_ABC"),
+                                             {3.0, 30.0, 0.7, 4.0, 4, 3.0});
+  struct Place {
+    const char* name;
+    int x, y;  // top-left corner of the symbol, top row first
+  };
+  const int w = 301, h = 203;
+  const Place places[] = {{"top left", 0, 0},
+                          {"bottom right", w - symbol.cols, h - symbol.rows},
+                          {"middle", (w - symbol.cols) / 2, (h - symbol.rows) / 2}};
+  // A sharp dark square near the bottom-left corner, stronger than any edge
+  // of the blurred symbol: inside the first ROI, left of the fourth.
+  const cv::Rect square(5, h - 15, 12, 12);
+  const ROI rois[] = {{0, h - 1, w - 1, 0}, {3, h - 4, w - 6, 2}, {w - 45, h - 1, w - 1, 0},
+                      {30, h - 1, w - 1, 0}};
+  for (const Place& place : places) {
+    cv::Mat frame(h, w, CV_8UC1, cv::Scalar(255));
+    symbol.copyTo(frame(cv::Rect(place.x, place.y, symbol.cols, symbol.rows)));
+    frame(square).setTo(cv::Scalar(0));
+    nxrtest::Image image = barcodetest::ToImage(frame);
+    ASSERT_EQ(NXR_1DBarCodeCreateStructure(image.get()), 0);
+    BarCode1DStructure& tool =
+        *static_cast<BarCode1DStructure*>(image->slots[nxr::kBarcode1D].structure);
+    for (const ROI& roi : rois)
+      for (int op : {0, 1, 3}) {
+        SCOPED_TRACE(std::string(place.name) + ", ROI from x " + std::to_string(roi.left) +
+                     ", operator " + std::to_string(op));
+        ASSERT_EQ(NXR_1DBarCodeSetROI(image.get(), &roi), 0);
+        BarCode1DCalculationParams c{};
+        ASSERT_EQ(NXR_1DBarCodeGetCalculationParams(image.get(), &c), 0);
+        c.gradientOperator = op;
+        ASSERT_EQ(NXR_1DBarCodeSetCalculationParams(image.get(), &c), 0);
+        ASSERT_EQ(NXR_1DBarCodePrepareCalculations(image.get()), 0);
+        const int status = NXR_1DBarCodeLocateBarcode(image.get());
+        const Expected expected = ScanEveryPixel(tool, w, roi);
+        ASSERT_EQ(status, expected.status);
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(tool.location.theta),
+                  std::bit_cast<std::uint32_t>(expected.theta));
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(tool.location.cx),
+                  std::bit_cast<std::uint32_t>(expected.cx));
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(tool.location.cy),
+                  std::bit_cast<std::uint32_t>(expected.cy));
+      }
+  }
+}
+
+}  // namespace
