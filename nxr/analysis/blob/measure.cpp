@@ -374,16 +374,34 @@ int LabelAndMeasureRuns(BlobAnalysisStructure& blob, const ImageBuffer& image,
         measurer.OutlineRuns(region.bottom + row, runs.data(), rowRuns[row], rowRuns[row + 1],
                              shares.data(), terms);
     });
-    const bool tryBands =
-        bands.rows.count() > 1 && measurer.SumsExact(static_cast<std::size_t>(region.Width()) * rows);
+    const bool exact = measurer.SumsExact(static_cast<std::size_t>(region.Width()) * rows);
+    const bool tryBands = bands.rows.count() > 1 && exact;
     if (!tryBands || !AddInBands(measurer, blob.work, region, bands)) {
       // One sweep in scan order; after a failed attempt in bands, from the
       // start.
       if (tryBands && !measurer.Allocate()) return NXR_OUT_OF_MEMORY;
-      for (int row = 0; row < rows; ++row)
-        for (std::int32_t r = rowRuns[row]; r < rowRuns[row + 1]; ++r)
-          measurer.Add(region.bottom + row, runs[r].start, runs[r].end, -runs[r].parent - 1,
-                       shares[r]);
+      if (exact) {
+        // Runs of one object that follow each other are summed apart
+        // first, so that its sums are not read back after every run.
+        ObjectSums part;
+        std::int32_t object = -1;
+        for (int row = 0; row < rows; ++row)
+          for (std::int32_t r = rowRuns[row]; r < rowRuns[row + 1]; ++r) {
+            const std::int32_t next = -runs[r].parent - 1;
+            if (next != object) {
+              if (object >= 0) measurer.Join(object, part);
+              part = ObjectSums{};
+              object = next;
+            }
+            Measurer::AddTo(part, region.bottom + row, runs[r].start, runs[r].end, shares[r]);
+          }
+        if (object >= 0) measurer.Join(object, part);
+      } else {
+        for (int row = 0; row < rows; ++row)
+          for (std::int32_t r = rowRuns[row]; r < rowRuns[row + 1]; ++r)
+            measurer.Add(region.bottom + row, runs[r].start, runs[r].end, -runs[r].parent - 1,
+                         shares[r]);
+      }
     }
   }
   blob.work.runsLabelled = true;
