@@ -296,7 +296,12 @@ int ConvertRoiToGrayscalePlane(ImageBuffer* image, int selector, float* plane, c
 }
 
 void ConvertRowToGrayscale(const ImageBuffer& image, int selector, int y, float* out) {
-  Convert(image, selector, Region{0, image.width - 1, y, y}, out, 0);
+  ConvertRowSpanToGrayscale(image, selector, y, 0, image.width - 1, out);
+}
+
+void ConvertRowSpanToGrayscale(const ImageBuffer& image, int selector, int y, int left, int right,
+                               float* out) {
+  Convert(image, selector, Region{left, right, y, y}, out, 0);
 }
 
 void ConvertRowToGrayscale(const ImageBuffer& image, int selector, int y, float* out, float* copy,

@@ -15,6 +15,10 @@ int ConvertRoiToGrayscalePlane(ImageBuffer* image, int selector, float* plane, c
 // The same values for the whole memory row y of an image already checked,
 // into out[0 .. width - 1]; the selector must be in 0..7.
 void ConvertRowToGrayscale(const ImageBuffer& image, int selector, int y, float* out);
+// The same for the columns left .. right of that row (inside the image),
+// into out[0 .. right - left].
+void ConvertRowSpanToGrayscale(const ImageBuffer& image, int selector, int y, int left, int right,
+                               float* out);
 
 // Rows of a plane the caller reads later, written past the cache where the
 // processor allows: whole aligned cache lines go out with non-temporal

@@ -104,11 +104,12 @@ struct BlobAnalysisStructure {
     Work() = default;
     Work(const Work&) {}
     Work& operator=(const Work&) { return *this; }
-    std::vector<float> plane;
+    std::vector<float> plane;  // per row band, one row of grayscale values
     // Labelling: runs of in-band pixels and where each row's runs begin;
     // each row band first collects its own runs, then all are put together
     // in scan order, so both hold the runs found rather than the most an
-    // image could have.
+    // image could have (a band's list is kept at least a row's most runs
+    // longer than what it found).
     struct Run { std::int32_t start, end, parent; };
     std::vector<Run> runs;
     std::vector<std::vector<Run>> bandRuns;
@@ -117,10 +118,13 @@ struct BlobAnalysisStructure {
     // scans the plane instead.
     bool runsLabelled = false;
     std::vector<std::int32_t> rowRuns;
-    std::vector<std::uint8_t> mask;  // one row of in-band marks
+    std::vector<std::uint8_t> mask;       // per row band, one row of in-band marks
+    std::vector<std::uint64_t> maskBits;  // the same marks, 64 to a word
     // Each run's share of its object's perimeter, found row-parallel; the
     // totals are exact sums, so they do not depend on the bands.
     std::vector<float> runPerimeter;
+    // Per row band, four rows of perimeter terms (see OutlineRuns).
+    std::vector<float> outlineTerms;
     // Per row band, the sums of the objects that began in earlier bands,
     // added to the objects' own once the bands have ended.
     std::vector<BandSums> bandSums;

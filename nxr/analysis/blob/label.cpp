@@ -17,6 +17,7 @@
 #include "nxr/analysis/blob/blob_structure.h"
 #include "nxr/core/allocation.h"
 #include "nxr/core/boundary.h"
+#include "nxr/core/dispatch.h"
 #include "nxr/core/grayscale.h"
 #include "nxr/core/image_ops.h"
 #include "nxr/core/library.h"
@@ -35,16 +36,10 @@ std::int32_t FindRoot(Run* runs, std::int32_t i) {
   return i;
 }
 
-void Join(Run* runs, std::int32_t a, std::int32_t b) {
-  a = FindRoot(runs, a);
-  b = FindRoot(runs, b);
-  if (a < b)
-    runs[b].parent = a;
-  else if (b < a)
-    runs[a].parent = b;
-}
-
 // Joins the runs of row `row` with those of the row before that they touch.
+// A run's root is found once and kept at hand while the run meets the runs
+// below: each join links the larger of two roots to the smaller, so the
+// one kept is still a root after it.
 void JoinRow(Run* runs, const std::int32_t* rowRuns, int row, int reach) {
   const std::size_t first = static_cast<std::size_t>(rowRuns[row]);
   const std::size_t rowEnd = static_cast<std::size_t>(rowRuns[row + 1]);
@@ -54,8 +49,15 @@ void JoinRow(Run* runs, const std::int32_t* rowRuns, int row, int reach) {
     const int start = runs[r].start - reach, end = runs[r].end + reach;
     while (below < belowEnd && runs[below].end < start) ++below;
     std::size_t b = below;
+    std::int32_t root = FindRoot(runs, static_cast<std::int32_t>(r));
     while (b < belowEnd && runs[b].start <= end) {
-      Join(runs, static_cast<std::int32_t>(r), static_cast<std::int32_t>(b));
+      const std::int32_t other = FindRoot(runs, static_cast<std::int32_t>(b));
+      if (other < root) {
+        runs[root].parent = other;
+        root = other;
+      } else if (root < other) {
+        runs[other].parent = root;
+      }
       ++b;
     }
     // The last touching run may also touch the next run of this row.
@@ -95,36 +97,40 @@ void ResetLabels(BlobAnalysisStructure& blob, const ImageBuffer& image,
   }
 }
 
+// In-band marks (1 in band, 0 not) of n values.
+NXR_VECTOR_CLONES
+void MarkInBand(const float* __restrict values, int n, float lower, float upper,
+                std::uint8_t* __restrict mask) {
+  // Both comparisons always made, so that they vectorise.
+  for (int x = 0; x < n; ++x) mask[x] = (values[x] >= lower) & (values[x] <= upper);
+}
+
 // Marks the in-band pixels of one row of the region (1 in band, 0 not).
 // Channel selectors compare the byte itself through a table; the others
-// go through the grayscale plane.
+// go through a row of grayscale values.
 class BandRows {
  public:
   BandRows(BlobAnalysisStructure& blob, ImageBuffer* image, const nxr::GridRegion& region)
       : image_(image), region_(region), selector_(blob.grayscaleVariable),
-        lower_(blob.lowThreshold - 0.49f), upper_(blob.highThreshold + 0.49f),
-        plane_(blob.work.plane) {
+        lower_(blob.lowThreshold - 0.49f), upper_(blob.highThreshold + 0.49f) {
     // Blue, green, red order in the pixel; selectors 0 and 4 read red.
     static constexpr int kChannel[8] = {2, 1, 0, -1, 2, -1, -1, -1};
     channel_ = kChannel[selector_];
     for (int v = 0; v < 256; ++v) table_[v] = InBand(static_cast<float>(v));
   }
 
-  bool NeedsPlane() const { return channel_ < 0; }
+  bool NeedsValues() const { return channel_ < 0; }
 
-  int Mark(int y, std::uint8_t* mask) {
+  // values: the region's width of scratch when NeedsValues().
+  void Mark(int y, std::uint8_t* mask, float* values) const {
     const int left = region_.left, right = region_.right;
     if (channel_ >= 0) {
       const std::uint8_t* row = MemoryRow(image_, y) + channel_;
       for (int x = left; x <= right; ++x) mask[x] = table_[row[3 * x]];
-      return NXR_OK;
+      return;
     }
-    const ROI roi{left, y, right, y};
-    if (const int status = ConvertRoiToGrayscalePlane(image_, selector_, plane_.data(), &roi))
-      return status;
-    const float* values = plane_.data() + static_cast<std::size_t>(y) * image_->width;
-    for (int x = left; x <= right; ++x) mask[x] = InBand(values[x]);
-    return NXR_OK;
+    ConvertRowSpanToGrayscale(*image_, selector_, y, left, right, values);
+    MarkInBand(values, right - left + 1, lower_, upper_, mask + left);
   }
 
  private:
@@ -135,33 +141,56 @@ class BandRows {
   int selector_;
   int channel_ = -1;
   float lower_, upper_;
-  std::vector<float>& plane_;
   std::uint8_t table_[256];
 };
 
-// The first column from x on whose mark is `marked` (marks are 0 or 1), or
-// right + 1: eight marks at a time while they all differ from it.
-int NextMark(const std::uint8_t* mask, int x, int right, bool marked) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+// Eight marks (0 or 1) as the low eight bits, the first mark lowest: the
+// product gathers mark i into bit 56 + i, and no two of its partial
+// products meet.
+inline std::uint64_t PackMarks(const std::uint8_t* mask) {
   static_assert(std::endian::native == std::endian::little, "the lowest byte is the first mark");
-  for (; x + 8 <= right + 1; x += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, mask + x, sizeof word);
-    if (!marked) word ^= kOnes;  // the wanted marks become the set bytes
-    if (word != 0) return x + __builtin_ctzll(word) / 8;
-  }
-  while (x <= right && (mask[x] != 0) != marked) ++x;
-  return x;
+  std::uint64_t word;
+  std::memcpy(&word, mask, sizeof word);
+  return (word * 0x0102040810204080ULL) >> 56;
 }
 
-// Appends one row's runs of marked pixels, each its own parent for now.
-void CollectRowRuns(const std::uint8_t* mask, int left, int right, std::vector<Run>& runs) {
-  int x = NextMark(mask, left, right, true);
-  while (x <= right) {
-    const int end = NextMark(mask, x, right, false);
-    runs.push_back(Run{x, end - 1, 0});
-    x = NextMark(mask, end, right, true);
+// The marks of columns left .. right as bits, 64 columns a word, the
+// first column lowest; bits past right are clear.
+void PackRow(const std::uint8_t* mask, int left, int right, std::uint64_t* words) {
+  const int n = right - left + 1;
+  const std::uint8_t* m = mask + left;
+  int x = 0;
+  for (; x + 64 <= n; x += 64) {
+    std::uint64_t bits = 0;
+    for (int b = 0; b < 8; ++b) bits |= PackMarks(m + x + 8 * b) << (8 * b);
+    words[x / 64] = bits;
   }
+  if (x < n) {
+    std::uint64_t bits = 0;
+    for (int j = x; j < n; ++j) bits |= static_cast<std::uint64_t>(m[j] != 0) << (j - x);
+    words[x / 64] = bits;
+  }
+}
+
+// Writes one row's runs of marked pixels from out[0] on and returns how
+// many: a run starts at each mark whose left neighbour is clear and ends at
+// each whose right neighbour is, so the k-th start and the k-th end make
+// the k-th run.
+std::size_t CollectRowRuns(const std::uint64_t* words, int left, int right, Run* out) {
+  const int count = (right - left + 1 + 63) / 64;
+  std::size_t starts = 0, ends = 0;
+  std::uint64_t before = 0;  // the previous word's last bit, as bit 0
+  for (int k = 0; k < count; ++k) {
+    const std::uint64_t bits = words[k];
+    const std::uint64_t after = k + 1 < count ? words[k + 1] << 63 : 0;
+    std::uint64_t first = bits & ~((bits << 1) | before);
+    std::uint64_t last = bits & ~((bits >> 1) | after);
+    before = bits >> 63;
+    const int base = left + 64 * k;
+    for (; first != 0; first &= first - 1) out[starts++].start = base + std::countr_zero(first);
+    for (; last != 0; last &= last - 1) out[ends++].end = base + std::countr_zero(last);
+  }
+  return starts;
 }
 
 }  // namespace
@@ -199,26 +228,35 @@ int ThresholdObjects(BlobAnalysisStructure& blob, ImageBuffer* image) {
   };
 
   auto& work = blob.work;
-  BandRows band(blob, image, region);
+  const BandRows band(blob, image, region);
   const nxr::RowBands rowBands(region.Height(), 16);
-  if ((band.NeedsPlane() &&
-       !TryGrow(work.plane, static_cast<std::size_t>(width) * image->height)) ||
+  const std::size_t regionWidth = static_cast<std::size_t>(region.Width());
+  const std::size_t wordsPerRow = (regionWidth + 63) / 64;
+  // The most runs a row can hold: every other pixel.
+  const std::size_t rowMostRuns = (regionWidth + 1) / 2;
+  if ((band.NeedsValues() && !TryGrow(work.plane, regionWidth * rowBands.count())) ||
       !TryGrow(work.bandRuns, static_cast<std::size_t>(rowBands.count())) ||
       !TryGrow(work.mask, static_cast<std::size_t>(width) * rowBands.count()) ||
+      !TryGrow(work.maskBits, wordsPerRow * rowBands.count()) ||
       !TryGrow(work.rowRuns, static_cast<std::size_t>(region.Height()) + 1))
     return fail(NXR_OUT_OF_MEMORY);
 
   std::int32_t* rowRuns = work.rowRuns.data();
   // First pass, in row bands at once: each band marks its rows and collects
   // their runs in its own list, rows numbered from the band's first run.
+  // A band's list keeps its size between runs; bandRunCount holds how many
+  // of its runs are this run's.
   int bandStatus[nxr::kMostRowBands] = {};
+  std::size_t bandRunCount[nxr::kMostRowBands] = {};
   nxr::RunRowBands(rowBands, [&](int k, nxr::RowBand rows) {
     std::uint8_t* mask = work.mask.data() + static_cast<std::size_t>(width) * k;
+    std::uint64_t* words = work.maskBits.data() + wordsPerRow * k;
+    float* values = band.NeedsValues() ? work.plane.data() + regionWidth * k : nullptr;
     std::vector<Run>& mine = work.bandRuns[static_cast<std::size_t>(k)];
-    mine.clear();
+    std::size_t found = 0;
     try {
       for (int y = region.bottom + rows.first; y < region.bottom + rows.end; ++y) {
-        if ((bandStatus[k] = band.Mark(y, mask)) != NXR_OK) break;
+        band.Mark(y, mask, values);
         if (pixelList) {
           // Only listed pixels take part; listed ones out of the band are background.
           std::int32_t* labels = blob.labels.data() + static_cast<std::size_t>(y) * width;
@@ -227,17 +265,20 @@ int ThresholdObjects(BlobAnalysisStructure& blob, ImageBuffer* image) {
             else if (!mask[x]) labels[x] = kBackground;
           }
         }
-        rowRuns[y - region.bottom] = static_cast<std::int32_t>(mine.size());
-        CollectRowRuns(mask, region.left, region.right, mine);
+        rowRuns[y - region.bottom] = static_cast<std::int32_t>(found);
+        if (mine.size() < found + rowMostRuns) mine.resize(std::max(2 * mine.size(), found + rowMostRuns));
+        PackRow(mask, region.left, region.right, words);
+        found += CollectRowRuns(words, region.left, region.right, mine.data() + found);
       }
     } catch (const std::bad_alloc&) {
       bandStatus[k] = NXR_OUT_OF_MEMORY;
     }
+    bandRunCount[k] = found;
   });
   std::size_t count = 0;
   for (int k = 0; k < rowBands.count(); ++k) {
     if (bandStatus[k] != NXR_OK) return fail(bandStatus[k]);
-    count += work.bandRuns[static_cast<std::size_t>(k)].size();
+    count += bandRunCount[k];
   }
   // A run number must fit the labels' 32 bits; a 2^31-pixel region cannot
   // hold more runs than that, but the check costs nothing.
@@ -255,7 +296,7 @@ int ThresholdObjects(BlobAnalysisStructure& blob, ImageBuffer* image) {
     bandStart[k] = count;
     for (int row = rowBands[k].first; row < rowBands[k].end; ++row)
       rowRuns[row] += static_cast<std::int32_t>(count);
-    count += work.bandRuns[static_cast<std::size_t>(k)].size();
+    count += bandRunCount[k];
   }
   rowRuns[region.Height()] = static_cast<std::int32_t>(count);
   // Runs of adjacent rows touch when their columns overlap, widened by one
@@ -264,7 +305,7 @@ int ThresholdObjects(BlobAnalysisStructure& blob, ImageBuffer* image) {
   nxr::RunRowBands(rowBands, [&](int k, nxr::RowBand rows) {
     const std::vector<Run>& mine = work.bandRuns[static_cast<std::size_t>(k)];
     const std::size_t at = bandStart[k];
-    for (std::size_t r = 0; r < mine.size(); ++r)
+    for (std::size_t r = 0; r < bandRunCount[k]; ++r)
       runs[at + r] = Run{mine[r].start, mine[r].end, static_cast<std::int32_t>(at + r)};
     for (int row = rows.first + 1; row < rows.end; ++row) JoinRow(runs, rowRuns, row, reach);
   });

@@ -11,6 +11,7 @@
 #include "nxr/analysis/blob/blob_structure.h"
 #include "nxr/core/allocation.h"
 #include "nxr/core/boundary.h"
+#include "nxr/core/dispatch.h"
 #include "nxr/core/library.h"
 #include "nxr/core/row_bands.h"
 
@@ -19,6 +20,42 @@ namespace nxr::blob {
 namespace {
 
 using ObjectSums = BlobAnalysisStructure::ObjectSums;
+using Run = BlobAnalysisStructure::Work::Run;
+
+// Half the diagonal step: a side whose corner neighbour belongs to the
+// object is cut diagonally.
+constexpr float kDiagonal = 0.35355339f;
+
+// For n pixels of a row whose eight neighbours all exist (row[-1] to row[n]
+// and the rows `width` above and below), the four perimeter terms of each
+// object pixel in the order a run adds them (its left end's, its right
+// end's, the open side above, the open side below; 0 where one does not
+// apply), each written n floats after the one before from terms on, and
+// its boundary mark; background pixels get terms and marks of 0. A pixel
+// is a run's end where its side neighbour has another label.
+NXR_VECTOR_CLONES
+void OutlineTerms(const std::int32_t* __restrict row, int width, int n, float g, float ga, float ha,
+                  float* __restrict terms, std::int32_t* __restrict mark) {
+  const std::int32_t* __restrict above = row + width;
+  const std::int32_t* __restrict below = row - width;
+  for (int x = 0; x < n; ++x) {
+    const std::int32_t i = row[x];
+    const bool object = i >= 0;
+    const bool first = row[x - 1] != i, last = row[x + 1] != i;
+    const bool open = above[x] != i, shut = below[x] != i;
+    const bool aboveLeft = above[x - 1] == i, aboveRight = above[x + 1] == i;
+    const bool belowLeft = below[x - 1] == i, belowRight = below[x + 1] == i;
+    const float ends0 = (aboveLeft ? g : 0.5f) + (belowLeft ? g : 0.5f);
+    const float ends1 = (aboveRight ? g : 0.5f) + (belowRight ? g : 0.5f);
+    const float top = (aboveLeft ? ga : ha) + (aboveRight ? ga : ha);
+    const float bottom = (belowLeft ? ga : ha) + (belowRight ? ga : ha);
+    terms[x] = object & first ? ends0 : 0.0f;
+    terms[n + x] = object & last ? ends1 : 0.0f;
+    terms[2 * n + x] = object & open ? top : 0.0f;
+    terms[3 * n + x] = object & shut ? bottom : 0.0f;
+    mark[x] = object & (first | last | open | shut);
+  }
+}
 
 // Accumulates the objects' measures one row segment of an object at a time:
 // in scan order (rows bottom to top, left to right), or in any order when
@@ -100,8 +137,6 @@ class Measurer {
     const bool innerRow = y > region_.bottom && y < region_.top && y >= 1 && y <= height_ - 2;
     const std::int32_t* above = innerRow ? row + width_ : row;
     const std::int32_t* below = innerRow ? row - width_ : row;
-    // Half the diagonal step: a side whose corner neighbour belongs to the
-    // object is cut diagonally.
     const float g = kDiagonal;
     float p = 0.0f;
     for (; x <= end; ++x) {
@@ -133,6 +168,47 @@ class Measurer {
     return p;
   }
 
+  // The shares of the runs from .. to - 1 of row y, as Outline gives them.
+  // On a row with rows above and below it in the region and the image, the
+  // sums' terms and the marks are first found for the whole row at once;
+  // then each run inside the inner columns adds its marked pixels' terms in
+  // Outline's order (an unmarked pixel's terms are all 0). terms: four rows'
+  // worth of scratch.
+  void OutlineRuns(int y, const Run* runs, std::int32_t from, std::int32_t to, float* shares,
+                   float* terms) const {
+    const bool innerRow = y > region_.bottom && y < region_.top && y >= 1 && y <= height_ - 2;
+    if (!innerRow || innerLeft_ > innerRight_) {
+      for (std::int32_t r = from; r < to; ++r)
+        shares[r] = Outline(y, runs[r].start, runs[r].end, -runs[r].parent - 1);
+      return;
+    }
+    const std::size_t offset = static_cast<std::size_t>(y) * width_;
+    const std::int32_t* row = blob_.labels.data() + offset;
+    std::int32_t* mark = blob_.boundary.data() + offset;
+    const int n = innerRight_ - innerLeft_ + 1;
+    float* ends0 = terms - innerLeft_;
+    float* ends1 = ends0 + n;
+    float* top = ends1 + n;
+    float* bottom = top + n;
+    OutlineTerms(row + innerLeft_, width_, n, kDiagonal, ga_, ha_, terms, mark + innerLeft_);
+    for (std::int32_t r = from; r < to; ++r) {
+      const int start = runs[r].start, end = runs[r].end;
+      if (start < innerLeft_ || end > innerRight_) {
+        shares[r] = Outline(y, start, end, -runs[r].parent - 1);
+        continue;
+      }
+      float p = 0.0f;
+      for (int x = start; x <= end; ++x) {
+        if (!mark[x]) continue;
+        p += ends0[x];
+        p += ends1[x];
+        p += top[x];
+        p += bottom[x];
+      }
+      shares[r] = p;
+    }
+  }
+
   int Finish() {
     const std::size_t n = static_cast<std::size_t>(blob_.objectCount);
     for (std::size_t i = 0; i < n; ++i) {
@@ -152,7 +228,6 @@ class Measurer {
   }
 
  private:
-  static constexpr float kDiagonal = 0.35355339f;
   BlobAnalysisStructure& blob_;
   ObjectResults& o_;
   nxr::GridRegion region_;
@@ -286,27 +361,47 @@ int LabelAndMeasureRuns(BlobAnalysisStructure& blob, const ImageBuffer& image,
   if (!measure) return NXR_OUT_OF_MEMORY;
   std::vector<float>& shares = blob.work.runPerimeter;
   const std::size_t count = static_cast<std::size_t>(rowRuns[rows]);
-  if (!TryGrow(shares, count)) {
+  const nxr::RowBands outlineBands(rows, kMinBandRows);
+  if (!TryGrow(shares, count) ||
+      !TryGrow(blob.work.outlineTerms, 4 * static_cast<std::size_t>(width) * outlineBands.count())) {
     for (int row = 0; row < rows; ++row) measureRow(row);
   } else {
     // The per-pixel work (perimeter and boundary marks) in row bands, then
     // the sums: in row bands too when they are exact, else in scan order.
-    nxr::ForEachRowBand(rows, kMinBandRows, [&](int first, int end) {
-      for (int row = first; row < end; ++row)
-        for (std::int32_t r = rowRuns[row]; r < rowRuns[row + 1]; ++r)
-          shares[r] = measurer.Outline(region.bottom + row, runs[r].start, runs[r].end,
-                                       -runs[r].parent - 1);
+    nxr::RunRowBands(outlineBands, [&](int k, nxr::RowBand band) {
+      float* terms = blob.work.outlineTerms.data() + 4 * static_cast<std::size_t>(width) * k;
+      for (int row = band.first; row < band.end; ++row)
+        measurer.OutlineRuns(region.bottom + row, runs.data(), rowRuns[row], rowRuns[row + 1],
+                             shares.data(), terms);
     });
-    const bool tryBands =
-        bands.rows.count() > 1 && measurer.SumsExact(static_cast<std::size_t>(region.Width()) * rows);
+    const bool exact = measurer.SumsExact(static_cast<std::size_t>(region.Width()) * rows);
+    const bool tryBands = bands.rows.count() > 1 && exact;
     if (!tryBands || !AddInBands(measurer, blob.work, region, bands)) {
       // One sweep in scan order; after a failed attempt in bands, from the
       // start.
       if (tryBands && !measurer.Allocate()) return NXR_OUT_OF_MEMORY;
-      for (int row = 0; row < rows; ++row)
-        for (std::int32_t r = rowRuns[row]; r < rowRuns[row + 1]; ++r)
-          measurer.Add(region.bottom + row, runs[r].start, runs[r].end, -runs[r].parent - 1,
-                       shares[r]);
+      if (exact) {
+        // Runs of one object that follow each other are summed apart
+        // first, so that its sums are not read back after every run.
+        ObjectSums part;
+        std::int32_t object = -1;
+        for (int row = 0; row < rows; ++row)
+          for (std::int32_t r = rowRuns[row]; r < rowRuns[row + 1]; ++r) {
+            const std::int32_t next = -runs[r].parent - 1;
+            if (next != object) {
+              if (object >= 0) measurer.Join(object, part);
+              part = ObjectSums{};
+              object = next;
+            }
+            Measurer::AddTo(part, region.bottom + row, runs[r].start, runs[r].end, shares[r]);
+          }
+        if (object >= 0) measurer.Join(object, part);
+      } else {
+        for (int row = 0; row < rows; ++row)
+          for (std::int32_t r = rowRuns[row]; r < rowRuns[row + 1]; ++r)
+            measurer.Add(region.bottom + row, runs[r].start, runs[r].end, -runs[r].parent - 1,
+                         shares[r]);
+      }
     }
   }
   blob.work.runsLabelled = true;

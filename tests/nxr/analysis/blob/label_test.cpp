@@ -2,9 +2,12 @@
 // pixel list, border removal, removal by pixel and the adaptive threshold.
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "blob_fixture.h"
 #include "nxr/analysis/blob/blob_structure.h"
+#include "nxr/calibration.h"
 
 TEST_F(BlobTest, CornerContactJoinsOnlyWithConnectivityOne) {
   SetGrey(image_, 10, 10);
@@ -182,48 +185,64 @@ TEST_F(BlobTest, AdaptiveThresholdPicksAPercentileOfTheRoi) {
 // Labelling measures each object from its own runs, a row behind writing
 // the labels; measuring the finished label plane afresh must give the same
 // numbers, boundary plane and labels. Noise with many touching runs, both
-// connectivities, a region, and a pixel list.
+// connectivities, a region, and a pixel list; the second scene is wider
+// than two words of 64 marks, reads the red channel and has pixels
+// 1.7 times as tall as wide, so that the steps across rows differ from
+// those along them.
 TEST_F(BlobTest, MeasuresFromRunsMatchAFreshScanOfTheLabels) {
-  ImageBuffer* image = MakeImage(97, 61);
-  unsigned state = 12345;
-  for (int y = 0; y < 61; ++y)
-    for (int x = 0; x < 97; ++x) {
-      state = state * 1103515245u + 12345u;
-      if ((state >> 16) % 5 < 2) SetGrey(image, x, y);
+  struct Scene {
+    int width, height, selector;
+    CalibrationCoefficients calibration;
+    ROI region;
+  };
+  for (const Scene& scene : {Scene{97, 61, 3, {0.0f, 0.0f}, {7, 52, 80, 3}},
+                             Scene{203, 45, 0, {1e-3f, 1.7e-3f}, {63, 40, 192, 1}}}) {
+    const int width = scene.width, height = scene.height;
+    ImageBuffer* image = MakeImage(width, height);
+    if (scene.calibration.X > 0.0f) {
+      ASSERT_EQ(NXR_SetCalibrationCoefficients(image, scene.calibration), 0);
     }
-  std::vector<NXR_POINT_2Di> listed;
-  for (int y = 0; y < 61; y += 2)
-    for (int x = 0; x < 97; x += 1) listed.push_back({x, y});
-  const ROI region{7, 52, 80, 3};
-  for (int setup = 0; setup < 4; ++setup) {
-    ASSERT_EQ(NXR_BlobAnalysisSetCalculationParams(image, setup % 2), 0);
-    if (setup == 2) {
-      ASSERT_EQ(NXR_BlobAnalysisSetROI(image, &region), 0);
-    }
-    if (setup == 3) {
-      ASSERT_EQ(NXR_BlobAnalysisDisregardPixelsThatAreNotInPixelList(
-                    image, listed.data(), static_cast<int>(listed.size())),
+    ASSERT_EQ(NXR_BlobAnalysisSetGrayscaleVar(image, scene.selector), 0);
+    unsigned state = 12345;
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) {
+        state = state * 1103515245u + 12345u;
+        if ((state >> 16) % 5 < 2) SetGrey(image, x, y);
+      }
+    std::vector<NXR_POINT_2Di> listed;
+    for (int y = 0; y < height; y += 2)
+      for (int x = 0; x < width; x += 1) listed.push_back({x, y});
+    for (int setup = 0; setup < 4; ++setup) {
+      const std::string where = std::to_string(width) + " wide, setup " + std::to_string(setup);
+      ASSERT_EQ(NXR_BlobAnalysisSetCalculationParams(image, setup % 2), 0);
+      if (setup == 2) {
+        ASSERT_EQ(NXR_BlobAnalysisSetROI(image, &scene.region), 0);
+      }
+      if (setup == 3) {
+        ASSERT_EQ(NXR_BlobAnalysisDisregardPixelsThatAreNotInPixelList(
+                      image, listed.data(), static_cast<int>(listed.size())),
+                  0);
+      }
+      ASSERT_EQ(NXR_BlobAnalysisThresholdObjects(image), 0);
+      auto& blob = *static_cast<nxr::blob::BlobAnalysisStructure*>(
+          image->slots[nxr::kBlobAnalysis].structure);
+      ASSERT_GT(blob.objectCount, 20) << where;
+      const nxr::blob::ObjectResults byRuns = blob.objects;
+      const std::vector<std::int32_t> labels = blob.labels, boundary = blob.boundary;
+      std::fill(blob.boundary.begin(), blob.boundary.end(), 0);
+      ASSERT_EQ(nxr::blob::MeasureLabelledObjects(blob, *image, nxr::blob::EffectiveRoi(blob, *image),
+                                                  nxr::blob::PerimeterAspect(image)),
                 0);
-    }
-    ASSERT_EQ(NXR_BlobAnalysisThresholdObjects(image), 0);
-    auto& blob = *static_cast<nxr::blob::BlobAnalysisStructure*>(
-        image->slots[nxr::kBlobAnalysis].structure);
-    ASSERT_GT(blob.objectCount, 20) << setup;
-    const nxr::blob::ObjectResults byRuns = blob.objects;
-    const std::vector<std::int32_t> labels = blob.labels, boundary = blob.boundary;
-    std::fill(blob.boundary.begin(), blob.boundary.end(), 0);
-    ASSERT_EQ(nxr::blob::MeasureLabelledObjects(blob, *image, nxr::blob::EffectiveRoi(blob, *image),
-                                                nxr::blob::PerimeterAspect(image)),
-              0);
-    EXPECT_EQ(blob.labels, labels) << setup;
-    EXPECT_EQ(blob.boundary, boundary) << setup;
-    EXPECT_EQ(blob.objects.pixelCount, byRuns.pixelCount) << setup;
-    EXPECT_EQ(blob.objects.perimeter, byRuns.perimeter) << setup;
-    EXPECT_EQ(blob.objects.xExtent, byRuns.xExtent) << setup;
-    EXPECT_EQ(blob.objects.yExtent, byRuns.yExtent) << setup;
-    for (int i = 0; i < blob.objectCount; ++i) {
-      EXPECT_EQ(blob.objects.centroid[i].x, byRuns.centroid[i].x) << setup << " " << i;
-      EXPECT_EQ(blob.objects.centroid[i].y, byRuns.centroid[i].y) << setup << " " << i;
+      EXPECT_EQ(blob.labels, labels) << where;
+      EXPECT_EQ(blob.boundary, boundary) << where;
+      EXPECT_EQ(blob.objects.pixelCount, byRuns.pixelCount) << where;
+      EXPECT_EQ(blob.objects.perimeter, byRuns.perimeter) << where;
+      EXPECT_EQ(blob.objects.xExtent, byRuns.xExtent) << where;
+      EXPECT_EQ(blob.objects.yExtent, byRuns.yExtent) << where;
+      for (int i = 0; i < blob.objectCount; ++i) {
+        EXPECT_EQ(blob.objects.centroid[i].x, byRuns.centroid[i].x) << where << " " << i;
+        EXPECT_EQ(blob.objects.centroid[i].y, byRuns.centroid[i].y) << where << " " << i;
+      }
     }
   }
 }
