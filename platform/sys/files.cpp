@@ -219,13 +219,15 @@ Result<std::string> ReadFile(const std::string& path, std::uint64_t maxBytes) {
     ::close(fd);
     return tooLong();
   }
-  std::string content;
-  content.reserve(static_cast<size_t>(opened->size));
-  char buffer[65536];
-  // The size may change while reading (or be 0 for generated files): the
-  // limit holds for what is actually read.
+  // Read straight into the text, which is grown when the file turns out
+  // longer. The size may change while reading (or be 0 for generated
+  // files): the limit holds for what is actually read.
+  const std::uint64_t room = maxBytes < UINT64_MAX ? maxBytes + 1 : maxBytes;  // one byte tells a longer file
+  std::string content(static_cast<size_t>(opened->size) + 1, '\0');
+  size_t length = 0;
   for (;;) {
-    ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (length == content.size()) content.resize(static_cast<size_t>(std::min<std::uint64_t>(content.size() + 65536, room)));
+    ssize_t n = ::read(fd, content.data() + length, content.size() - length);
     if (n < 0) {
       if (errno == EINTR) continue;
       int code = errno;
@@ -233,13 +235,14 @@ Result<std::string> ReadFile(const std::string& path, std::uint64_t maxBytes) {
       return Outcome::Fail(SysFailure("cannot read", path, code));
     }
     if (n == 0) break;
-    if (content.size() + static_cast<size_t>(n) > maxBytes) {
+    length += static_cast<size_t>(n);
+    if (length > maxBytes) {
       ::close(fd);
       return tooLong();
     }
-    content.append(buffer, static_cast<size_t>(n));
   }
   ::close(fd);
+  content.resize(length);
   return content;
 }
 
