@@ -572,29 +572,96 @@ struct ProgramReader {
     return true;
   }
 
-  // The check: every step into one scratch record, reset before each as the
-  // program's records are before they are read, then the trailer into
-  // `trailer`. `starts` gets where each step block begins. A step kind
-  // outside 1-48 is stored as read, without a range check, as the format
-  // has always been read: such a step loads, is listed, and is passed over
-  // by a run (the dispatch executes kinds 1-48 only).
+  // The check: every step block read into a scratch record, reset before
+  // each as the program's records are before they are read, then the
+  // trailer into `trailer`. `starts` gets where each step block begins. A
+  // step kind outside 1-48 is stored as read, without a range check, as the
+  // format has always been read: such a step loads, is listed, and is passed
+  // over by a run (the dispatch executes kinds 1-48 only).
   bool Check(Trailer& trailer, StepWideValues& wide, std::vector<std::size_t>& starts) const {
+    auto reset = std::make_unique<ProgTbxStepRecord>();
+    ProgTbx_ResetStepRecord(reset.get(), 0);
     LineCursor cursor = steps;
+    const bool whole = (StepRanges(stepCount).count() > 1 && CheckInParallel(*reset, trailer, wide, starts, cursor)) ||
+                       CheckInOrder(*reset, trailer, wide, starts, cursor);
+    ProgTbx_ResetStepRecord(reset.get(), 1);
+    if (!whole) return false;
+    TrailerReader reader{cursor, version, trailer};
+    return reader.Read();
+  }
+
+  bool CheckInOrder(const ProgTbxStepRecord& reset, Trailer& trailer, StepWideValues& wide,
+                    std::vector<std::size_t>& starts, LineCursor& cursor) const {
+    cursor = steps;
     wide.options = &trailer.options;
     auto scratch = std::make_unique<ProgTbxStepRecord>();
-    starts.clear();
-    starts.reserve(static_cast<std::size_t>(stepCount));
+    starts.assign(static_cast<std::size_t>(stepCount), 0);
     bool whole = true;
     for (int i = 0; i < stepCount && whole; ++i) {
-      starts.push_back(cursor.offset);
-      ProgTbx_ResetStepRecord(scratch.get(), 0);
+      starts[static_cast<std::size_t>(i)] = cursor.offset;
+      ProgTbx_ResetStepRecordLike(*scratch, reset);
       StepIo io{*scratch, wide};
       whole = ProgFile_ReadStepBlock(cursor, version, io);
     }
     ProgTbx_ResetStepRecord(scratch.get(), 1);
-    if (!whole) return false;
-    TrailerReader reader{cursor, version, trailer};
-    return reader.Read();
+    return whole;
+  }
+
+  // The same check, a range of steps per thread: a skim finds where the
+  // blocks begin, then each block is read from there and must end where the
+  // next begins, so the blocks read are exactly those of a check in order.
+  // What the steps carry beyond their records (the program-wide values and
+  // the options of old files) is on one line of every block, so the last
+  // block gives it, as in order. False, with nothing changed, whenever
+  // anything fails or disagrees: the check in order then decides.
+  bool CheckInParallel(const ProgTbxStepRecord& reset, Trailer& trailer, StepWideValues& wide,
+                       std::vector<std::size_t>& starts, LineCursor& end) const {
+    std::vector<std::size_t> found(static_cast<std::size_t>(stepCount) + 1, 0);
+    LineCursor cursor = steps;
+    {
+      auto scratch = std::make_unique<ProgTbxStepRecord>();
+      ProgTbx_ResetStepRecordLike(*scratch, reset);
+      StepWideValues ignored;
+      bool skimmed = true;
+      for (int i = 0; i < stepCount && skimmed; ++i) {
+        found[static_cast<std::size_t>(i)] = cursor.offset;
+        StepIo io{*scratch, ignored};
+        skimmed = ProgFile_SkimStepBlock(cursor, version, io);
+      }
+      ProgTbx_ResetStepRecord(scratch.get(), 1);
+      if (!skimmed) return false;
+    }
+    found.back() = cursor.offset;
+
+    Trailer lastTrailer = trailer;
+    StepWideValues lastWide = wide;
+    lastWide.options = &lastTrailer.options;
+    const StepRanges ranges(stepCount);
+    std::vector<char> whole(static_cast<std::size_t>(ranges.count()), 0);
+    ranges.Run([&](int range, int first, int last) {
+      auto scratch = std::make_unique<ProgTbxStepRecord>();
+      ProgTbxOptions options;
+      StepWideValues own = wide;
+      own.options = &options;
+      StepWideValues& carried = last == stepCount ? lastWide : own;
+      bool ok = true;
+      for (int i = first; i < last && ok; ++i) {
+        LineCursor at{text, found[static_cast<std::size_t>(i)]};
+        ProgTbx_ResetStepRecordLike(*scratch, reset);
+        StepIo io{*scratch, carried};
+        ok = ProgFile_ReadStepBlock(at, version, io) && at.offset == found[static_cast<std::size_t>(i) + 1];
+      }
+      ProgTbx_ResetStepRecord(scratch.get(), 1);
+      whole[static_cast<std::size_t>(range)] = ok;
+    });
+    if (std::find(whole.begin(), whole.end(), 0) != whole.end()) return false;
+    found.pop_back();
+    starts = std::move(found);
+    trailer = std::move(lastTrailer);
+    wide = lastWide;
+    wide.options = &trailer.options;
+    end = cursor;
+    return true;
   }
 
   // Steps `first` to `last` (exclusive) of a checked file into `target(i)`,
