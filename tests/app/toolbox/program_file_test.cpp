@@ -1131,5 +1131,35 @@ TEST_F(ProgramFile, TheLargestProgramReadsAndWritesAsOneStepAtATime) {
   EXPECT_EQ(ProgTbx_ProgramFileText(nullptr), fileOfSome);
 }
 
+// The parallel check takes the program-wide values a step carries from the
+// last block, which is right only while every block that has their line
+// has it once: it must stay a single line, outside any repeat or group.
+TEST_F(ProgramFile, ProgramWideValuesOfAStepAreOnSingleLines) {
+  ProgTbxStepRecord record;
+  StepWideValues wide;
+  StepIo io{record, wide};
+  const auto* first = reinterpret_cast<const char*>(&wide);
+  int groupLeft = 0, wideLines = 0;
+  for (std::size_t l = 0; l < kStepLineCount; ++l) {
+    const LineDesc& d = kStepLines[l];
+    const bool grouped = groupLeft > 0 || d.group > 1;
+    groupLeft = d.group > 1 ? d.group - 1 : std::max(groupLeft - 1, 0);
+    bool carriesWide = d.special == kOldOptions;
+    for (std::size_t v = 0; v < d.valueCount; ++v) {
+      if (!d.values[v].at) continue;
+      const auto* at = static_cast<const char*>(d.values[v].at(io, 0).at);
+      carriesWide = carriesWide || (at >= first && at < first + sizeof wide);
+    }
+    if (!carriesWide) continue;
+    ++wideLines;
+    SCOPED_TRACE(l);
+    EXPECT_FALSE(grouped);
+    EXPECT_EQ(d.count, nullptr);
+    EXPECT_EQ(d.repeat, 1);
+    EXPECT_EQ(d.shape, kValues);
+  }
+  EXPECT_EQ(wideLines, 2);
+}
+
 }  // namespace
 }  // namespace app
