@@ -799,16 +799,17 @@ std::string ProgTbx_ProgramFileText(std::string* error) {
   Add(out, "Program file.");
   Add(out, "");
   Add(out, std::to_string(program.stepCount));
-  // Each range of steps is written into a text of its own (the first into
-  // `out` itself), then the texts are joined in order; a failing step
-  // reports the error of the first one in the program.
+  // Each range of steps is written into a text of its own, then the texts
+  // are joined in order into `out`, reserved once at their total, each
+  // handed back as soon as it is joined: the peak stays near one text. A
+  // failing step reports the error of the first one in the program.
   const StepRanges ranges(program.stepCount);
   std::vector<std::string> texts(static_cast<std::size_t>(ranges.count()));
   std::vector<std::string> errors(texts.size());
   std::vector<char> written(texts.size(), 0);
   const StepWideValues wide = CurrentWideValues();
   ranges.Run([&](int range, int first, int last) {
-    std::string& text = range == 0 ? out : texts[static_cast<std::size_t>(range)];
+    std::string& text = texts[static_cast<std::size_t>(range)];
     StepWideValues own = wide;
     for (int i = first; i < last; ++i) {
       // The writer only reads the record; the table's accessors are shared
@@ -823,14 +824,18 @@ std::string ProgTbx_ProgramFileText(std::string* error) {
     }
     written[static_cast<std::size_t>(range)] = 1;
   });
+  std::size_t total = out.size() + 65536;  // the trailer's room besides
   for (std::size_t r = 0; r < texts.size(); ++r) {
     if (!written[r]) {
       if (error) *error = errors[r];
       return {};
     }
-    if (r == 0) continue;
-    out += texts[r];
-    std::string().swap(texts[r]);  // handed back at once: the peak stays near one text
+    total += texts[r].size();
+  }
+  out.reserve(total);
+  for (std::string& text : texts) {
+    out += text;
+    std::string().swap(text);
   }
   if (!AddTrailer(out, error)) return {};
   return out;
