@@ -820,7 +820,7 @@ std::string ProgTbx_ProgramFileText(std::string* error) {
       if (!ProgFile_WriteStepBlock(text, io, &errors[static_cast<std::size_t>(range)])) return;
       // Room for the range's other steps at the first one's size, so that
       // the text is not moved as it grows (blocks differ little in size).
-      if (i == first) text.reserve(text.size() + (text.size() - before) * static_cast<std::size_t>(last - first) + 65536);
+      if (i == first) plat::ReserveLargeText(text, (text.size() - before) * static_cast<std::size_t>(last - first) + 65536);
     }
     written[static_cast<std::size_t>(range)] = 1;
   });
@@ -832,7 +832,7 @@ std::string ProgTbx_ProgramFileText(std::string* error) {
     }
     total += texts[r].size();
   }
-  out.reserve(total);
+  plat::ReserveLargeText(out, total - out.size());
   for (std::string& text : texts) {
     out += text;
     std::string().swap(text);
