@@ -1,10 +1,14 @@
 #include "toolbox/program_file.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <exception>
 #include <memory>
 #include <optional>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "common/folders.h"
@@ -478,6 +482,58 @@ StepWideValues CurrentWideValues() {
   return StepWideValues{ProgTbx_Options().watchdogLevel, ProgTbx_Options().watchdogChannel, App_IsSilentMode()};
 }
 
+// ---- sharing the steps among threads
+
+// Consecutive ranges of a program's steps, one per thread: up to four
+// threads (the calling one among them), at least kStepsPerThread steps
+// each, so that a small program stays on the calling thread.
+class StepRanges {
+ public:
+  explicit StepRanges(int steps) : steps_(std::max(steps, 0)) {
+    const int hardware = static_cast<int>(std::max(std::thread::hardware_concurrency(), 1u));
+    count_ = std::clamp(std::min(steps_ / kStepsPerThread, std::min(hardware, kMostThreads)), 1, kMostThreads);
+  }
+
+  int count() const { return count_; }
+
+  // Runs `work(range, first, last)` for every range, the first on the
+  // calling thread, and returns when all are done. A range whose thread
+  // cannot be started runs on the calling thread; an exception of any range
+  // is thrown again here once all have ended.
+  template <class Work>
+  void Run(Work work) const {
+    std::vector<std::exception_ptr> failures(static_cast<std::size_t>(count_));
+    auto one = [&](int range) {
+      try {
+        work(range, First(range), First(range + 1));
+      } catch (...) {
+        failures[static_cast<std::size_t>(range)] = std::current_exception();
+      }
+    };
+    std::vector<std::thread> threads;
+    for (int range = 1; range < count_; ++range) {
+      try {
+        threads.emplace_back(one, range);
+      } catch (const std::system_error&) {
+        one(range);
+      }
+    }
+    one(0);
+    for (std::thread& thread : threads) thread.join();
+    for (const std::exception_ptr& failure : failures)
+      if (failure) std::rethrow_exception(failure);
+  }
+
+ private:
+  static constexpr int kMostThreads = 4;
+  static constexpr int kStepsPerThread = 100;
+  int First(int range) const {
+    return static_cast<int>(static_cast<long long>(steps_) * range / count_);
+  }
+  int steps_;
+  int count_ = 1;
+};
+
 // ---- reading
 
 // Steps and trailer of a file, checked whole into scratch records, then
@@ -516,21 +572,110 @@ struct ProgramReader {
     return true;
   }
 
-  // Steps into `target(i)`, then the trailer into `trailer`. A step kind
-  // outside 1-48 is stored as read, without a range check, as the format
-  // has always been read: such a step loads, is listed, and is passed over
-  // by a run (the dispatch executes kinds 1-48 only).
-  template <typename Target>
-  bool Body(Target target, Trailer& trailer, StepWideValues& wide) const {
+  // The check: every step block read into a scratch record, reset before
+  // each as the program's records are before they are read, then the
+  // trailer into `trailer`. `starts` gets where each step block begins. A
+  // step kind outside 1-48 is stored as read, without a range check, as the
+  // format has always been read: such a step loads, is listed, and is passed
+  // over by a run (the dispatch executes kinds 1-48 only).
+  bool Check(Trailer& trailer, StepWideValues& wide, std::vector<std::size_t>& starts) const {
+    auto reset = std::make_unique<ProgTbxStepRecord>();
+    ProgTbx_ResetStepRecord(reset.get(), 0);
     LineCursor cursor = steps;
-    wide.options = &trailer.options;
-    for (int i = 0; i < stepCount; ++i) {
-      ProgTbxStepRecord& record = target(i);
-      StepIo io{record, wide};
-      if (!ProgFile_ReadStepBlock(cursor, version, io)) return false;
-    }
+    const bool whole = (StepRanges(stepCount).count() > 1 && CheckInParallel(*reset, trailer, wide, starts, cursor)) ||
+                       CheckInOrder(*reset, trailer, wide, starts, cursor);
+    ProgTbx_ResetStepRecord(reset.get(), 1);
+    if (!whole) return false;
     TrailerReader reader{cursor, version, trailer};
     return reader.Read();
+  }
+
+  bool CheckInOrder(const ProgTbxStepRecord& reset, Trailer& trailer, StepWideValues& wide,
+                    std::vector<std::size_t>& starts, LineCursor& cursor) const {
+    cursor = steps;
+    wide.options = &trailer.options;
+    auto scratch = std::make_unique<ProgTbxStepRecord>();
+    starts.assign(static_cast<std::size_t>(stepCount), 0);
+    bool whole = true;
+    for (int i = 0; i < stepCount && whole; ++i) {
+      starts[static_cast<std::size_t>(i)] = cursor.offset;
+      ProgTbx_ResetStepRecordLike(*scratch, reset);
+      StepIo io{*scratch, wide};
+      whole = ProgFile_ReadStepBlock(cursor, version, io);
+    }
+    ProgTbx_ResetStepRecord(scratch.get(), 1);
+    return whole;
+  }
+
+  // The same check, a range of steps per thread: a skim finds where the
+  // blocks begin, then each block is read from there and must end where the
+  // next begins, so the blocks read are exactly those of a check in order.
+  // What the steps carry beyond their records (the program-wide values and
+  // the options of old files) is on one line of every block, so the last
+  // block gives it, as in order. False, with nothing changed, whenever
+  // anything fails or disagrees: the check in order then decides.
+  bool CheckInParallel(const ProgTbxStepRecord& reset, Trailer& trailer, StepWideValues& wide,
+                       std::vector<std::size_t>& starts, LineCursor& end) const {
+    std::vector<std::size_t> found(static_cast<std::size_t>(stepCount) + 1, 0);
+    LineCursor cursor = steps;
+    {
+      auto scratch = std::make_unique<ProgTbxStepRecord>();
+      ProgTbx_ResetStepRecordLike(*scratch, reset);
+      StepWideValues ignored;
+      bool skimmed = true;
+      for (int i = 0; i < stepCount && skimmed; ++i) {
+        found[static_cast<std::size_t>(i)] = cursor.offset;
+        StepIo io{*scratch, ignored};
+        skimmed = ProgFile_SkimStepBlock(cursor, version, io);
+      }
+      ProgTbx_ResetStepRecord(scratch.get(), 1);
+      if (!skimmed) return false;
+    }
+    found.back() = cursor.offset;
+
+    Trailer lastTrailer = trailer;
+    StepWideValues lastWide = wide;
+    lastWide.options = &lastTrailer.options;
+    const StepRanges ranges(stepCount);
+    std::vector<char> whole(static_cast<std::size_t>(ranges.count()), 0);
+    ranges.Run([&](int range, int first, int last) {
+      auto scratch = std::make_unique<ProgTbxStepRecord>();
+      ProgTbxOptions options;
+      StepWideValues own = wide;
+      own.options = &options;
+      StepWideValues& carried = last == stepCount ? lastWide : own;
+      bool ok = true;
+      for (int i = first; i < last && ok; ++i) {
+        LineCursor at{text, found[static_cast<std::size_t>(i)]};
+        ProgTbx_ResetStepRecordLike(*scratch, reset);
+        StepIo io{*scratch, carried};
+        ok = ProgFile_ReadStepBlock(at, version, io) && at.offset == found[static_cast<std::size_t>(i) + 1];
+      }
+      ProgTbx_ResetStepRecord(scratch.get(), 1);
+      whole[static_cast<std::size_t>(range)] = ok;
+    });
+    if (std::find(whole.begin(), whole.end(), 0) != whole.end()) return false;
+    found.pop_back();
+    starts = std::move(found);
+    trailer = std::move(lastTrailer);
+    wide = lastWide;
+    wide.options = &trailer.options;
+    end = cursor;
+    return true;
+  }
+
+  // Steps `first` to `last` (exclusive) of a checked file into `target(i)`,
+  // from where the check found them. What the steps carry beyond their
+  // records (the program-wide values, old files' options) was kept by the
+  // check, so it goes nowhere here.
+  template <typename Target>
+  void ReadSteps(const std::vector<std::size_t>& starts, int first, int last, Target target) const {
+    StepWideValues ignored;
+    for (int i = first; i < last; ++i) {
+      LineCursor cursor{text, starts[static_cast<std::size_t>(i)]};
+      StepIo io{target(i), ignored};
+      ProgFile_ReadStepBlock(cursor, version, io);
+    }
   }
 };
 
@@ -654,17 +799,43 @@ std::string ProgTbx_ProgramFileText(std::string* error) {
   Add(out, "Program file.");
   Add(out, "");
   Add(out, std::to_string(program.stepCount));
-  StepWideValues wide = CurrentWideValues();
-  for (int i = 0; i < program.stepCount; ++i) {
-    // The writer only reads the record; the table's accessors are shared
-    // with the reader, hence the cast.
-    auto& record = const_cast<ProgTbxStepRecord&>(program.steps[static_cast<std::size_t>(i)]);
-    StepIo io{record, wide};
-    const std::size_t before = out.size();
-    if (!ProgFile_WriteStepBlock(out, io, error)) return {};
-    // Room for the other steps at the first one's size, so that the text
-    // is not moved as it grows (blocks differ little in size).
-    if (i == 0) out.reserve(out.size() + (out.size() - before) * static_cast<std::size_t>(program.stepCount) + 65536);
+  // Each range of steps is written into a text of its own, then the texts
+  // are joined in order into `out`, reserved once at their total, each
+  // handed back as soon as it is joined: the peak stays near one text. A
+  // failing step reports the error of the first one in the program.
+  const StepRanges ranges(program.stepCount);
+  std::vector<std::string> texts(static_cast<std::size_t>(ranges.count()));
+  std::vector<std::string> errors(texts.size());
+  std::vector<char> written(texts.size(), 0);
+  const StepWideValues wide = CurrentWideValues();
+  ranges.Run([&](int range, int first, int last) {
+    std::string& text = texts[static_cast<std::size_t>(range)];
+    StepWideValues own = wide;
+    for (int i = first; i < last; ++i) {
+      // The writer only reads the record; the table's accessors are shared
+      // with the reader, hence the cast.
+      auto& record = const_cast<ProgTbxStepRecord&>(program.steps[static_cast<std::size_t>(i)]);
+      StepIo io{record, own};
+      const std::size_t before = text.size();
+      if (!ProgFile_WriteStepBlock(text, io, &errors[static_cast<std::size_t>(range)])) return;
+      // Room for the range's other steps at the first one's size, so that
+      // the text is not moved as it grows (blocks differ little in size).
+      if (i == first) plat::ReserveLargeText(text, (text.size() - before) * static_cast<std::size_t>(last - first) + 65536);
+    }
+    written[static_cast<std::size_t>(range)] = 1;
+  });
+  std::size_t total = out.size() + 65536;  // the trailer's room besides
+  for (std::size_t r = 0; r < texts.size(); ++r) {
+    if (!written[r]) {
+      if (error) *error = errors[r];
+      return {};
+    }
+    total += texts[r].size();
+  }
+  plat::ReserveLargeText(out, total - out.size());
+  for (std::string& text : texts) {
+    out += text;
+    std::string().swap(text);
   }
   if (!AddTrailer(out, error)) return {};
   return out;
@@ -698,28 +869,22 @@ int ProgTbx_ReadProgramFile(plat::Window* owner, const std::string& path, int fi
     return 0;
   }
 
-  // The dry run: every step into one scratch record, the trailer into a copy.
-  {
-    auto scratch = std::make_unique<ProgTbxStepRecord>();
-    Trailer trailer = CurrentTrailer();
-    StepWideValues wide = CurrentWideValues();
-    const bool whole = reader.Body(
-        [&](int) -> ProgTbxStepRecord& {
-          ProgTbx_ResetStepRecord(scratch.get(), 0);
-          return *scratch;
-        },
-        trailer, wide);
-    ProgTbx_ResetStepRecord(scratch.get(), 1);
-    if (!whole) return damaged();
-  }
+  // The whole file is checked before anything changes; the program's
+  // records are then read from the checked text, a range of steps per
+  // thread. The check's trailer and program-wide values are the ones the
+  // file gives, so they are kept rather than read again.
+  Trailer trailer = CurrentTrailer();
+  StepWideValues wide = CurrentWideValues();
+  std::vector<std::size_t> starts;
+  if (!reader.Check(trailer, wide, starts)) return damaged();
 
   ProgTbxProgram& program = ProgTbx_Program();
   if (firstIndex == 0) ProgTbx_NewProgram();
   else ProgTbx_ResetStepRecordsFrom(firstIndex, 0);
-  Trailer trailer = CurrentTrailer();
-  StepWideValues wide = CurrentWideValues();
-  reader.Body([&](int i) -> ProgTbxStepRecord& { return program.steps[static_cast<std::size_t>(firstIndex + i)]; },
-              trailer, wide);
+  StepRanges(reader.stepCount).Run([&](int, int first, int last) {
+    reader.ReadSteps(starts, first, last,
+                     [&](int i) -> ProgTbxStepRecord& { return program.steps[static_cast<std::size_t>(firstIndex + i)]; });
+  });
   for (int i = 0; i < reader.stepCount; ++i)
     ReadSideFiles(owner, path, i, program.steps[static_cast<std::size_t>(firstIndex + i)]);
   program.stepCount = firstIndex + reader.stepCount;

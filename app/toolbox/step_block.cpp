@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "common/textconv.h"
 #include "platform/numbers.h"
@@ -25,7 +26,7 @@ bool Present(double newerThan, double version) { return newerThan < 0 || version
 // A token of at most 18 decimal digits after an optional '-', the form the
 // writer gives every integer: its value without a library call, as strtoll
 // gives it. False for any other form.
-bool PlainInteger(std::string_view token, long long* out) {
+inline bool PlainInteger(std::string_view token, long long* out) {
   const bool negative = !token.empty() && token[0] == '-';
   const std::size_t digits = token.size() - (negative ? 1 : 0);
   if (digits == 0 || digits > 18) return false;
@@ -44,7 +45,7 @@ bool PlainInteger(std::string_view token, long long* out) {
 // gives nearly every fraction. M and 10^k are exact doubles, so M / 10^k is
 // one correctly rounded division: the double strtod gives. False for any
 // other form.
-bool PlainDecimal(std::string_view token, double* out) {
+inline bool PlainDecimal(std::string_view token, double* out) {
   static constexpr double kPowersOfTen[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                               1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                               1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
@@ -80,9 +81,8 @@ bool PlainDecimal(std::string_view token, double* out) {
 // strtod does and needs no terminated copy; whatever it does not take
 // whole (a sign "+", leading white space, a value beyond the type's range)
 // is left to the C conversion, as before.
-bool ToDouble(std::string_view token, double* out) {
+[[gnu::noinline]] bool OtherDouble(std::string_view token, double* out) {
   if (token.empty() || token.size() > 400) return false;
-  if (PlainDecimal(token, out)) return true;
   double v = 0;
   const auto [end, ec] = std::from_chars(token.data(), token.data() + token.size(), v);
   if (ec == std::errc() && end == token.data() + token.size()) {
@@ -100,10 +100,13 @@ bool ToDouble(std::string_view token, double* out) {
   return true;
 }
 
-bool ToInteger(std::string_view token, bool viaDouble, long long* out) {
+inline bool ToDouble(std::string_view token, double* out) {
+  return PlainDecimal(token, out) || OtherDouble(token, out);
+}
+
+[[gnu::noinline]] bool OtherInteger(std::string_view token, bool viaDouble, long long* out) {
   if (token.empty() || token.size() > 400) return false;
   if (!viaDouble) {
-    if (PlainInteger(token, out)) return true;
     long long v = 0;
     const auto [end, ec] = std::from_chars(token.data(), token.data() + token.size(), v);
     if (ec == std::errc() && end == token.data() + token.size()) {
@@ -125,6 +128,11 @@ bool ToInteger(std::string_view token, bool viaDouble, long long* out) {
   if (d >= 9.2e18 || d <= -9.2e18) return false;
   *out = static_cast<long long>(d);
   return true;
+}
+
+// The plain forms, nearly every value of a file, are converted in line.
+inline bool ToInteger(std::string_view token, bool viaDouble, long long* out) {
+  return (!viaDouble && PlainInteger(token, out)) || OtherInteger(token, viaDouble, out);
 }
 
 bool StoreNumber(std::string_view token, const FieldRef& field, bool viaDouble) {
@@ -228,15 +236,40 @@ bool LibraryCountsFit(StepIo& io) {
   return call.inputCount >= 0 && call.inputCount <= 40 && call.outputCount >= 0 && call.outputCount <= 40;
 }
 
+// Per line of the table, whether one of its values is a count another line
+// walks by: a skim reads those lines' values and steps over the others.
+const std::vector<bool>& LinesHoldingCounts() {
+  static const std::vector<bool> holding = [] {
+    auto probe = std::make_unique<ProgTbxStepRecord>();
+    StepWideValues wide;
+    StepIo io{*probe, wide};
+    std::vector<const void*> counts;
+    for (std::size_t l = 0; l < kStepLineCount; ++l)
+      if (kStepLines[l].count) counts.push_back(kStepLines[l].count(io, 0).at);
+    std::vector<bool> lines(kStepLineCount, false);
+    for (std::size_t l = 0; l < kStepLineCount; ++l)
+      for (std::size_t v = 0; v < kStepLines[l].valueCount; ++v)
+        if (const FieldAt at = kStepLines[l].values[v].at;
+            at && std::find(counts.begin(), counts.end(), at(io, 0).at) != counts.end())
+          lines[l] = true;
+    return lines;
+  }();
+  return holding;
+}
+
 struct Reader {
   LineCursor& cursor;
   double version;
   StepIo& io;
+  // Only where the block ends matters: lines whose values decide no count
+  // are stepped over.
+  bool skim = false;
   bool Line(const LineDesc& d, std::string_view* line) { return NextLine(cursor, d.readBuffer, line); }
 
   bool Values(const LineDesc& d, int index) {
     std::string_view line;
     if (!Line(d, &line)) return false;
+    if (skim && !LinesHoldingCounts()[static_cast<std::size_t>(&d - kStepLines)]) return true;
     ValueCursor values{line};
     for (std::size_t i = 0; i < d.valueCount; ++i) {
       const ValueDesc& v = d.values[i];
@@ -257,6 +290,7 @@ struct Reader {
   bool Text(const LineDesc& d, int index) {
     std::string_view line;
     if (!Line(d, &line)) return false;
+    if (skim) return true;
     const FieldRef f = d.values[0].at(io, index);
     ProgFile_StoreText(ProgFile_Trim(line), f);
     if (d.special == kDisplayName) {
@@ -270,6 +304,7 @@ struct Reader {
   bool Char(const LineDesc& d) {
     std::string_view line;
     if (!Line(d, &line)) return false;
+    if (skim) return true;
     const std::u16string wide = Utf8ToUtf16(line);
     *static_cast<char16_t*>(d.values[0].at(io, 0).at) = wide.empty() ? u' ' : wide[0];
     return true;
@@ -278,6 +313,7 @@ struct Reader {
   bool List(const LineDesc& d, int count) {
     std::string_view line;
     if (!Line(d, &line)) return false;
+    if (skim && d.shape == kList) return true;
     ValueCursor values{line};
     std::string_view token;
     if (d.shape == kCountedList) {
@@ -324,6 +360,7 @@ struct Reader {
     for (int r = 0; r < io.rec.points.rowCount; ++r) {
       std::string_view line;
       if (!Line(d, &line)) return false;
+      if (skim) continue;
       const auto tokens = ProgFile_SplitValues(line);
       if (tokens.size() < static_cast<std::size_t>(kPointSeriesAxes)) return false;
       for (int a = 0; a < kPointSeriesAxes; ++a) {
@@ -718,6 +755,11 @@ bool ProgFile_ReadStepBlock(LineCursor& cursor, double version, StepIo& io) {
   }
   ApplyOlderFileRules(io.rec.settings, version);
   return true;
+}
+
+bool ProgFile_SkimStepBlock(LineCursor& cursor, double version, StepIo& io) {
+  Reader reader{cursor, version, io, true};
+  return reader.Block();
 }
 
 bool ProgFile_WriteStepBlock(std::string& out, StepIo& io, std::string* error) {

@@ -40,6 +40,12 @@ std::size_t ProgFile_CharCount(std::string_view text);
 // One step block from the cursor into the record, for a file of `version`;
 // false when a line is missing, too long or holds what its field cannot.
 bool ProgFile_ReadStepBlock(LineCursor& cursor, double version, StepIo& io);
+// Moves the cursor past the step block there, reading only the values that
+// decide how many lines the block has (into the record, which keeps the
+// counts of the step before where the file's version lacks them): a quick
+// pass that finds where blocks begin. Its answer is a guess either way:
+// the blocks must still be read whole.
+bool ProgFile_SkimStepBlock(LineCursor& cursor, double version, StepIo& io);
 // The step block's lines, each followed by CR LF; false with `error` when a
 // line would not fit its reader's buffer or a count is out of range.
 bool ProgFile_WriteStepBlock(std::string& out, StepIo& io, std::string* error);

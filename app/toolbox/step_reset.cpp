@@ -143,12 +143,8 @@ const StepKindSettings& Defaults(const ResetContext& ctx) {
   return cached.record->settings;
 }
 
-void ResetWithContext(ProgTbxStepRecord& record, int release, const ResetContext& ctx) {
-  record.name.fill(0);
-  record.displayName.fill(0);
-  record.settings = Defaults(ctx);
-  record.settings.saveImage.folder = ctx.imageFolder;
-  record.kind = kStepImageCapture;
+// What a reset does beyond the names, kind and settings.
+void ReleaseImagesAndPoints(ProgTbxStepRecord& record, int release) {
   DestroyImage(record.patterns.alignPattern1);
   DestroyImage(record.patterns.alignPattern2);
   DestroyImage(record.patterns.fbPattern);
@@ -156,6 +152,15 @@ void ResetWithContext(ProgTbxStepRecord& record, int release, const ResetContext
   DestroyImage(record.patterns.fastFbPattern);
   DestroyImage(record.patterns.invariantPattern);
   ProgTbx_AllocatePointSeries(record.points, release ? 0 : 1);
+}
+
+void ResetWithContext(ProgTbxStepRecord& record, int release, const ResetContext& ctx) {
+  record.name.fill(0);
+  record.displayName.fill(0);
+  record.settings = Defaults(ctx);
+  record.settings.saveImage.folder = ctx.imageFolder;
+  record.kind = kStepImageCapture;
+  ReleaseImagesAndPoints(record, release);
 }
 
 void ReportSeriesFailure(const char* text) {
@@ -195,6 +200,14 @@ int ProgTbx_AllocatePointSeries(PointSeries& series, int rows) {
 void ProgTbx_ResetStepRecord(ProgTbxStepRecord* record, int release) {
   if (!record) return;
   ResetWithContext(*record, release, CurrentContext());
+}
+
+void ProgTbx_ResetStepRecordLike(ProgTbxStepRecord& record, const ProgTbxStepRecord& reset) {
+  record.name = reset.name;
+  record.displayName = reset.displayName;
+  record.settings = reset.settings;
+  record.kind = reset.kind;
+  ReleaseImagesAndPoints(record, 0);
 }
 
 namespace {

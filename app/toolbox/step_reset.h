@@ -10,6 +10,12 @@ namespace app {
 // for the saved images, pattern images destroyed; the point series freed and, when `release` is 0, made again
 // with one row. A null record does nothing.
 void ProgTbx_ResetStepRecord(ProgTbxStepRecord* record, int release);
+// `record` as ProgTbx_ResetStepRecord (release 0) leaves it, with the
+// defaults `reset` holds, a record that was just reset: the current image
+// size, font and folder are not asked for again, so many records (a
+// scratch record once per step of a file being checked) are reset cheaply,
+// on any thread.
+void ProgTbx_ResetStepRecordLike(ProgTbxStepRecord& record, const ProgTbxStepRecord& reset);
 // Records from the 0-based `first` to the last in use; beyond nothing.
 void ProgTbx_ResetStepRecordsFrom(int first, int release);
 

@@ -3,6 +3,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -208,6 +209,19 @@ Result<std::FILE*> OpenRegularFileStream(const std::string& path, int* code) {
   return stream;
 }
 
+void ReserveLargeText(std::string& text, std::size_t bytes) {
+  text.reserve(text.size() + bytes);
+  constexpr std::size_t kLargePage = std::size_t{2} << 20;
+  if (text.capacity() < 2 * kLargePage) return;
+  // Whole pages inside the text's own room only: the advice never reaches
+  // memory of anything else.
+  const std::uintptr_t page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+  const auto start = reinterpret_cast<std::uintptr_t>(text.data());
+  const std::uintptr_t from = (start + page - 1) / page * page;
+  const std::uintptr_t to = (start + text.capacity()) / page * page;
+  if (to > from) (void)::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+}
+
 Result<std::string> ReadFile(const std::string& path, std::uint64_t maxBytes) {
   Result<RegularFile> opened = OpenRegularFile(path);
   if (!opened) return Outcome::Fail(opened.error());
@@ -219,13 +233,17 @@ Result<std::string> ReadFile(const std::string& path, std::uint64_t maxBytes) {
     ::close(fd);
     return tooLong();
   }
+  // Read straight into the text, which is grown when the file turns out
+  // longer. The size may change while reading (or be 0 for generated
+  // files): the limit holds for what is actually read.
+  const std::uint64_t room = maxBytes < UINT64_MAX ? maxBytes + 1 : maxBytes;  // one byte tells a longer file
   std::string content;
-  content.reserve(static_cast<size_t>(opened->size));
-  char buffer[65536];
-  // The size may change while reading (or be 0 for generated files): the
-  // limit holds for what is actually read.
+  ReserveLargeText(content, static_cast<size_t>(opened->size) + 1);
+  content.resize(static_cast<size_t>(opened->size) + 1);
+  size_t length = 0;
   for (;;) {
-    ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (length == content.size()) content.resize(static_cast<size_t>(std::min<std::uint64_t>(content.size() + 65536, room)));
+    ssize_t n = ::read(fd, content.data() + length, content.size() - length);
     if (n < 0) {
       if (errno == EINTR) continue;
       int code = errno;
@@ -233,13 +251,14 @@ Result<std::string> ReadFile(const std::string& path, std::uint64_t maxBytes) {
       return Outcome::Fail(SysFailure("cannot read", path, code));
     }
     if (n == 0) break;
-    if (content.size() + static_cast<size_t>(n) > maxBytes) {
+    length += static_cast<size_t>(n);
+    if (length > maxBytes) {
       ::close(fd);
       return tooLong();
     }
-    content.append(buffer, static_cast<size_t>(n));
   }
   ::close(fd);
+  content.resize(length);
   return content;
 }
 

@@ -76,6 +76,12 @@ Result<std::string> ReadFile(const std::string& path, std::uint64_t maxBytes = k
 Result<std::vector<std::string>> ReadTextLines(const std::string& path, std::uint64_t maxBytes = kReadFileLimit);
 std::vector<std::string> SplitTextLines(std::string_view text);
 
+// Makes room in `text` for `bytes` more, and asks the system to back a
+// room of megabytes with large pages: a text that size is then faulted in
+// by a few pages of 2 MiB rather than thousands of 4 KiB (each fault is
+// slow on a virtual machine).
+void ReserveLargeText(std::string& text, std::size_t bytes);
+
 // Plain write: creates or truncates the file. Not crash-safe; see SafeSave.
 Outcome WriteFile(const std::string& path, std::string_view content);
 Outcome DeleteFile(const std::string& path);

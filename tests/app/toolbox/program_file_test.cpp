@@ -1032,5 +1032,134 @@ TEST_F(ProgramFile, LongTextsAreCutToTheirReadBuffer) {
   EXPECT_EQ(r.statistics.statisticsTestNominal, "0.5");
 }
 
+// Long programs are written and read a range of steps per thread: the text
+// of the most steps is the steps' blocks in order, each as written alone,
+// and reads back to the same text; a damaged step anywhere (at a range's
+// edge too) changes nothing; the program-wide values are the last step's;
+// an append lands behind the steps there.
+TEST_F(ProgramFile, TheLargestProgramReadsAndWritesAsOneStepAtATime) {
+  FieldFiller filler(7);
+  ProgTbxProgram& program = ProgTbx_Program();
+  const std::vector<int> withoutPatterns = [] {
+    std::vector<int> kinds;
+    for (int kind = 1; kind <= kStepKindCount; ++kind)
+      if (kind != kStepAlign && kind != kStepFbPatternMatching && kind != kStepNgcPatternMatching &&
+          kind != kStepFastFbPatternMatching && kind != kStepInvariantPatternMatching)
+        kinds.push_back(kind);
+    return kinds;
+  }();
+  // Every field off its default in the steps the later cases use; beyond
+  // them each step differs from its neighbours by its kind and name.
+  for (int i = 0; i < kMaxSteps; ++i) {
+    ProgTbxStepRecord& record = program.steps[static_cast<std::size_t>(i)];
+    const int kind = withoutPatterns[static_cast<std::size_t>(i) % withoutPatterns.size()];
+    if (i < 400) {
+      filler.Fill(record, kind);
+      continue;
+    }
+    record.kind = kind;
+    const std::u16string name = u"Step " + Utf8ToUtf16(std::to_string(i));
+    name.copy(record.displayName.data(), name.size());
+  }
+  ProgTbx_Options().watchdogLevel = 1;
+  ProgTbx_Options().watchdogChannel = 5;
+
+  // Each step's block, written alone; `odd` steps get other program-wide values.
+  auto blocks = [&](int first, int last, int odd) {
+    std::vector<std::string> out;
+    for (int i = first; i < last; ++i) {
+      StepWideValues wide{1, i == odd ? 9 : 5, i == odd ? 1 : 0, nullptr};
+      StepIo io{program.steps[static_cast<std::size_t>(i)], wide};
+      std::string block;
+      EXPECT_TRUE(ProgFile_WriteStepBlock(block, io, nullptr));
+      out.push_back(block);
+    }
+    return out;
+  };
+  program.stepCount = 0;
+  const std::string empty = ProgTbx_ProgramFileText(nullptr);
+  const std::size_t countAt = empty.find("\r\n0\r\n") + 2;
+  auto fileOf = [&](const std::vector<std::string>& steps) {
+    std::string text = empty.substr(0, countAt) + std::to_string(steps.size()) + "\r\n";
+    for (const std::string& block : steps) text += block;
+    return text + empty.substr(countAt + 3);
+  };
+  const std::vector<std::string> all = blocks(0, kMaxSteps, -1);
+  const std::string expected = fileOf(all);
+
+  program.stepCount = kMaxSteps;
+  EXPECT_EQ(ProgTbx_ProgramFileText(nullptr), expected);
+  ASSERT_EQ(ProgTbx_WriteProgramFile(nullptr, Path("big.prg")), 1);
+  EXPECT_EQ(ReadAll(root / "big.prg"), expected);
+  ProgTbx_NewProgram();
+  ASSERT_EQ(ProgTbx_LoadProgramFile(nullptr, Path("big.prg"), 1), 1);
+  EXPECT_EQ(program.stepCount, kMaxSteps);
+  EXPECT_EQ(ProgTbx_ProgramFileText(nullptr), expected);
+
+  // The rest on 400 steps, already shared among threads. Damage in the
+  // first, a middle (where a range may end) and the last step, and in the
+  // trailer.
+  const std::vector<std::string> some(all.begin(), all.begin() + 400);
+  const std::string fileOfSome = fileOf(some);
+  program.stepCount = 3;
+  const std::string held = ProgTbx_ProgramFileText(nullptr);
+  for (const int step : {0, 99, 100, 399, 400}) {
+    SCOPED_TRACE(step);
+    std::string damaged = fileOfSome;
+    std::size_t at = countAt;
+    for (int i = 0; i < step; ++i) at += some[static_cast<std::size_t>(i)].size();
+    at = damaged.find("\r\n", at + 6) + 2;  // the step's second line, or the trailer's
+    damaged.insert(at, "x");
+    WriteAll(root / "bad.prg", damaged);
+    ExpectBoxes(1);
+    EXPECT_EQ(ProgTbx_LoadProgramFile(nullptr, Path("bad.prg"), 1), 0);
+    EXPECT_EQ(ProgTbx_ProgramFileText(nullptr), held);
+  }
+
+  for (const int odd : {100, 399}) {
+    SCOPED_TRACE(odd);
+    WriteAll(root / "wide.prg", fileOf(blocks(0, 400, odd)));
+    ASSERT_EQ(ProgTbx_LoadProgramFile(nullptr, Path("wide.prg"), 1), 1);
+    EXPECT_EQ(ProgTbx_Options().watchdogChannel, odd == 399 ? 9 : 5);
+    EXPECT_EQ(App_IsSilentMode(), odd == 399 ? 1 : 0);
+  }
+
+  WriteAll(root / "head.prg", fileOf({some.begin(), some.begin() + 150}));
+  WriteAll(root / "tail.prg", fileOf({some.begin() + 150, some.end()}));
+  ASSERT_EQ(ProgTbx_LoadProgramFile(nullptr, Path("head.prg"), 1), 1);
+  ASSERT_EQ(ProgTbx_AppendProgramFile(nullptr, Path("tail.prg")), 1);
+  EXPECT_EQ(ProgTbx_ProgramFileText(nullptr), fileOfSome);
+}
+
+// The parallel check takes the program-wide values a step carries from the
+// last block, which is right only while every block that has their line
+// has it once: it must stay a single line, outside any repeat or group.
+TEST_F(ProgramFile, ProgramWideValuesOfAStepAreOnSingleLines) {
+  ProgTbxStepRecord record;
+  StepWideValues wide;
+  StepIo io{record, wide};
+  const auto* first = reinterpret_cast<const char*>(&wide);
+  int groupLeft = 0, wideLines = 0;
+  for (std::size_t l = 0; l < kStepLineCount; ++l) {
+    const LineDesc& d = kStepLines[l];
+    const bool grouped = groupLeft > 0 || d.group > 1;
+    groupLeft = d.group > 1 ? d.group - 1 : std::max(groupLeft - 1, 0);
+    bool carriesWide = d.special == kOldOptions;
+    for (std::size_t v = 0; v < d.valueCount; ++v) {
+      if (!d.values[v].at) continue;
+      const auto* at = static_cast<const char*>(d.values[v].at(io, 0).at);
+      carriesWide = carriesWide || (at >= first && at < first + sizeof wide);
+    }
+    if (!carriesWide) continue;
+    ++wideLines;
+    SCOPED_TRACE(l);
+    EXPECT_FALSE(grouped);
+    EXPECT_EQ(d.count, nullptr);
+    EXPECT_EQ(d.repeat, 1);
+    EXPECT_EQ(d.shape, kValues);
+  }
+  EXPECT_EQ(wideLines, 2);
+}
+
 }  // namespace
 }  // namespace app

@@ -179,6 +179,28 @@ TEST(ReadFile, RefusesWhatIsTooLongOrNotARegularFile) {
   EXPECT_NE(plat::ReadFile("/dev/zero").error().find("not a regular file"), std::string::npos);
 }
 
+// A file is read whole whatever its size says: a large one (its text backed
+// by large pages) byte for byte, and a generated one whose size reads 0.
+// Making large room keeps what a text holds.
+TEST(ReadFile, ReadsEverySizeWhole) {
+  TempFolder tmp;
+  std::string large(6 << 20, '\0');
+  for (std::size_t i = 0; i < large.size(); ++i) large[i] = static_cast<char>(i * 7 % 251);
+  ASSERT_TRUE(plat::WriteFile(tmp / "large.bin", large));
+  EXPECT_EQ(plat::ReadFile(tmp / "large.bin").value(), large);
+  EXPECT_EQ(plat::ReadFile(tmp / "large.bin", large.size()).value().size(), large.size());
+  EXPECT_FALSE(plat::ReadFile(tmp / "large.bin", large.size() - 1).ok());
+  const std::string status = plat::ReadFile("/proc/self/status").value();
+  EXPECT_NE(status.find("VmRSS:"), std::string::npos);
+
+  for (const std::size_t room : {std::size_t{10}, std::size_t{8} << 20}) {
+    std::string text = "kept";
+    plat::ReserveLargeText(text, room);
+    EXPECT_EQ(text, "kept");
+    EXPECT_GE(text.capacity(), room + 4);
+  }
+}
+
 // The one opener every reader of outside files goes through: a regular
 // file opens (in blocking mode); a pipe with no writer, a folder, a link to
 // a device and an unreadable file are refused at once with the system's
