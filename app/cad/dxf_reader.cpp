@@ -340,6 +340,9 @@ int DXFOverlay_ReadDxfFile(plat::Window* owner, const char16_t* path, int showMe
         second.mtextChunkCapacity = pass.mtextChunkCapacity;
         second.vertices = std::move(pass.vertices);
         second.bulges = std::move(pass.bulges);
+        second.splinePoints = std::move(pass.splinePoints);
+        second.splineWeights = std::move(pass.splineWeights);
+        second.splineKnots = std::move(pass.splineKnots);
         const PassOutcome filled = RunPass(second, settings, &units);
         result = second.errorShown ? filled.lastResult : 0;
         if (fill.Error() != 0) {

@@ -199,12 +199,13 @@ class ArcSamples {
     }
     bool near[kMaxSamples] = {};
     near[0] = near[n - 1] = true;
-    constexpr double kQuartersPerRadian = 0.6366197723675814;
-    double quarter = std::floor(t[0] * kQuartersPerRadian);
-    for (int k = 1; k < n; ++k) {
-      const double q = std::floor(t[k] * kQuartersPerRadian);
-      if (q == quarter) continue;
-      quarter = q;
+    // Each multiple of 90 degrees lies within a twentieth of a step of where
+    // the plain sum puts it, so four points either side hold its extremes.
+    constexpr double kQuarter = 1.5707963267948966;
+    const double first = std::floor(t[0] / kQuarter), last = std::floor(t[n - 1] / kQuarter);
+    if (last - first >= n) return false;
+    for (double q = first + 1; q <= last; ++q) {
+      const int k = static_cast<int>(std::ceil((q * kQuarter - t0) / step));
       for (int j = std::max(0, k - 4); j <= std::min(n - 1, k + 3); ++j) near[j] = true;
     }
     for (int k = 0; k < n; ++k)
