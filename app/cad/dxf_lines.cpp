@@ -14,7 +14,6 @@
 namespace app {
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 // Length in bytes of one UTF-8 sequence at p (1 for an invalid byte) and the
 // UTF-16 units it decodes to.
@@ -104,7 +103,7 @@ void DxfLineSource::Refill() {
   }
 }
 
-bool DxfLineSource::Read(std::string_view* line, int room) {
+bool DxfLineSource::ReadAny(std::string_view* line, int room) {
   ++lineNumber_;
   while (skipToLineEnd_) {
     const std::size_t unread = end_ - pos_, at = FindNewline(buffer_.get() + pos_, unread);
@@ -130,10 +129,7 @@ bool DxfLineSource::Read(std::string_view* line, int room) {
       pos_ += ended ? length + 1 : length;
       skipToLineEnd_ = !ended && !atEnd_;
       if (length > static_cast<std::size_t>(room)) length = CutToUnits(begin, length, room);
-      std::size_t first = 0;
-      while (length > 0 && IsBlank(begin[length - 1])) --length;
-      while (first < length && (begin[first] == ' ' || begin[first] == '\t')) ++first;
-      *line = std::string_view(begin + first, length - first);
+      *line = Trimmed(begin, length);
       return true;
     }
     if (atEnd_) return false;

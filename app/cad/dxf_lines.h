@@ -14,6 +14,10 @@
 #include <string>
 #include <string_view>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace app {
 
 inline constexpr int kDxfLineRoom = 254;
@@ -35,8 +39,18 @@ class DxfLineSource {
   int Error() const { return error_; }
 
  private:
+  // Any line: across a block end, at the end of the file, too long.
+  bool ReadAny(std::string_view* line, int room);
   // Moves the unread bytes to the front and appends what the file gives.
   void Refill();
+  // The line of `length` bytes at `begin` without its blanks.
+  static std::string_view Trimmed(const char* begin, std::size_t length) {
+    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    std::size_t first = 0;
+    while (length > 0 && blank(begin[length - 1])) --length;
+    while (first < length && (begin[first] == ' ' || begin[first] == '\t')) ++first;
+    return std::string_view(begin + first, length - first);
+  }
 
   std::FILE* file_;
   std::uint64_t left_;  // bytes the file may still give
@@ -48,6 +62,26 @@ class DxfLineSource {
   int error_ = 0;
   int lineNumber_ = 0;
 };
+
+inline bool DxfLineSource::Read(std::string_view* line, int room) {
+#if defined(__SSE2__)
+  // Most lines end within the next 16 bytes (the buffer's padding makes the
+  // load safe at its end).
+  if (!skipToLineEnd_ && error_ == 0) {
+    const char* begin = buffer_.get() + pos_;
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(begin));
+    const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8('\n'))));
+    const std::size_t length = static_cast<std::size_t>(__builtin_ctz(mask | 0x10000u));
+    if (mask != 0 && length < end_ - pos_ && length <= static_cast<std::size_t>(room)) {
+      ++lineNumber_;
+      pos_ += length + 1;
+      *line = Trimmed(begin, length);
+      return true;
+    }
+  }
+#endif
+  return ReadAny(line, room);
+}
 
 // atoi-like: optional blanks and sign, then digits; clamped to int32; 0 when
 // there are no digits.
