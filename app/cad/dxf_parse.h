@@ -57,6 +57,10 @@ struct DxfPass {
   // Working arrays of the polyline parsers, made once per load.
   std::vector<NXR_POINT_2Dd> vertices;
   std::vector<double> bulges;
+  // The spline parser's values, kept from one spline to the next so that
+  // their room is made once.
+  std::vector<NXR_POINT_2Dd> splinePoints;
+  std::vector<double> splineWeights, splineKnots;
 
   bool counting() const { return mode == DxfMode::kCounting; }
   // Folds a box into the extents; the first entity sets them.

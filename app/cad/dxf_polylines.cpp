@@ -257,8 +257,12 @@ int DXFOverlay_ParseSplineEntity(DxfPass& pass) {
   bool havePoints = false, haveKnots = false;
   // The values given so far; the rest of the declared counts are control
   // points (0, 0), weights 1.0 and knots 0.
-  std::vector<NXR_POINT_2Dd> points;
-  std::vector<double> weights, knots;
+  std::vector<NXR_POINT_2Dd>& points = pass.splinePoints;
+  std::vector<double>& weights = pass.splineWeights;
+  std::vector<double>& knots = pass.splineKnots;
+  points.clear();
+  weights.clear();
+  knots.clear();
   DxfLook look;
   const int status = DxfReadGroups(pass, error, [&](int g, std::string_view v) -> int {
     switch (g) {

@@ -68,26 +68,34 @@ bool HasArray(const CadDrawing* d, int kind) {
   }
 }
 
-// Reads the whole file; false with errno's value when it cannot be read.
-bool ReadWholeFile(const std::string& path, std::string* bytes, int* error) {
+// The file, open for a pass, closed when the pass is done.
+struct OpenDrawing {
+  std::FILE* file = nullptr;
+  ~OpenDrawing() {
+    if (file) std::fclose(file);
+  }
+};
+
+// Opens the file for a pass; false with errno's value when it cannot be
+// read or is longer than the reader takes.
+bool Open(const std::string& path, OpenDrawing* drawing, int* error) {
   plat::Result<std::FILE*> opened = plat::OpenRegularFileStream(path, error);
   if (!opened) return false;
-  std::FILE* file = *opened;
-  bytes->clear();
-  char block[65536];
-  std::size_t n;
-  while ((n = std::fread(block, 1, sizeof block, file)) > 0) {
-    if (bytes->size() + n > kMaxDxfBytes) {
-      std::fclose(file);
-      *error = EFBIG;
-      return false;
-    }
-    bytes->append(block, n);
+  drawing->file = *opened;
+  // The source reads whole blocks into its own buffer.
+  std::setvbuf(drawing->file, nullptr, _IONBF, 0);
+  const bool sized = std::fseek(drawing->file, 0, SEEK_END) == 0;
+  const long size = sized ? std::ftell(drawing->file) : -1;
+  if (size < 0 || std::fseek(drawing->file, 0, SEEK_SET) != 0) {
+    *error = EIO;
+    return false;
   }
-  const bool failed = std::ferror(file) != 0;
-  *error = failed ? EIO : 0;
-  std::fclose(file);
-  return !failed;
+  if (static_cast<std::uint64_t>(size) > kMaxDxfBytes) {
+    *error = EFBIG;
+    return false;
+  }
+  *error = 0;
+  return true;
 }
 
 void ShowCannotOpen(plat::Window* owner, const std::string& path, int error, const char* separator) {
@@ -260,16 +268,16 @@ int DXFOverlay_ReadDxfFile(plat::Window* owner, const char16_t* path, int showMe
     DXFOverlay_ResetStageOffset();
   }
 
-  std::string bytes;
   int openError = 0;
-  if (!ReadWholeFile(narrow, &bytes, &openError)) {
+  OpenDrawing counting;
+  if (!Open(narrow, &counting, &openError)) {
     if (show) ShowCannotOpen(owner, narrow, openError, "\n");
     DXFOverlay_SetLoadingDrawing(0);
     return kResultCannotOpen;
   }
 
   const CadOverlaySettings settings = DXFOverlay_GetOverlaySettings();
-  DxfLineSource source(std::move(bytes));
+  DxfLineSource source(counting.file, kMaxDxfBytes);
   DxfPass pass;
   pass.in = &source;
   pass.owner = owner;
@@ -282,6 +290,11 @@ int DXFOverlay_ReadDxfFile(plat::Window* owner, const char16_t* path, int showMe
   // Counting pass.
   pass.mode = DxfMode::kCounting;
   const PassOutcome counted = RunPass(pass, settings, &units);
+  if (source.Error() != 0) {
+    if (show) ShowCannotOpen(owner, narrow, source.Error(), "\n");
+    DXFOverlay_SetLoadingDrawing(0);
+    return kResultCannotOpen;
+  }
   if (pass.errorShown) {
     DxfShowMessage(owner, "DXF file not loaded", "Error reading DXF file");
     DXFOverlay_SetLoadingDrawing(0);
@@ -311,12 +324,12 @@ int DXFOverlay_ReadDxfFile(plat::Window* owner, const char16_t* path, int showMe
     if (result == 0) {
       drawing = *slot;
       // Filling pass over a fresh read of the file.
-      std::string again;
-      if (!ReadWholeFile(narrow, &again, &openError)) {
+      OpenDrawing filling;
+      if (!Open(narrow, &filling, &openError)) {
         if (show) ShowCannotOpen(owner, narrow, openError, "\n ");
         result = kResultCannotOpen;
       } else {
-        DxfLineSource fill(std::move(again));
+        DxfLineSource fill(filling.file, kMaxDxfBytes);
         DxfPass second;
         second.in = &fill;
         second.owner = owner;
@@ -327,8 +340,15 @@ int DXFOverlay_ReadDxfFile(plat::Window* owner, const char16_t* path, int showMe
         second.mtextChunkCapacity = pass.mtextChunkCapacity;
         second.vertices = std::move(pass.vertices);
         second.bulges = std::move(pass.bulges);
+        second.splinePoints = std::move(pass.splinePoints);
+        second.splineWeights = std::move(pass.splineWeights);
+        second.splineKnots = std::move(pass.splineKnots);
         const PassOutcome filled = RunPass(second, settings, &units);
         result = second.errorShown ? filled.lastResult : 0;
+        if (fill.Error() != 0) {
+          if (show) ShowCannotOpen(owner, narrow, fill.Error(), "\n ");
+          result = kResultCannotOpen;
+        }
       }
     }
   }

@@ -165,6 +165,74 @@ float NormalizedFloatAngle(double angle) {
   return f;
 }
 
+// The box of an arc as the points at 361 equal steps of its sweep give it
+// (the steps summed one by one, the last point at or past the end).
+class ArcSamples {
+ public:
+  ArcSamples(NXR_POINT_2Dd center, double radius, NXR_POINT_2Dd* minimum, NXR_POINT_2Dd* maximum)
+      : center_(center), radius_(radius), minimum_(minimum), maximum_(maximum) {}
+
+  void WidenByAll(double t0, double t1, double step) {
+    for (double t = t0;; t += step) {
+      Widen(t);
+      if (!(t < t1) || t + step == t) break;
+    }
+  }
+
+  // The same box from the points that can hold its extremes: both ends and
+  // the few around each multiple of 90 degrees. Between those multiples sine
+  // and cosine are monotonic, and a point three steps or more inside such a
+  // stretch lies below its end by at least 4.5 step squared, far more than
+  // the last-place rounding of either. False, with nothing widened, for
+  // arcs outside what that argument covers.
+  bool WidenByExtremes(double t0, double t1, double step) {
+    if (!(step >= 1e-6) || !(std::fabs(t0) <= 1e6) || !(std::fabs(t1) <= 1e6) || !std::isfinite(radius_) ||
+        !(std::fabs(radius_) >= 1e-290) || !std::isfinite(center_.x) || !std::isfinite(center_.y))
+      return false;
+    constexpr int kMaxSamples = 400;
+    double t[kMaxSamples];
+    int n = 0;
+    for (double u = t0;; u += step) {
+      if (n == kMaxSamples) return false;
+      t[n++] = u;
+      if (!(u < t1) || u + step == u) break;
+    }
+    bool near[kMaxSamples] = {};
+    near[0] = near[n - 1] = true;
+    // Each multiple of 90 degrees lies within a twentieth of a step of where
+    // the plain sum puts it, so four points either side hold its extremes.
+    constexpr double kQuarter = 1.5707963267948966;
+    const double first = std::floor(t[0] / kQuarter), last = std::floor(t[n - 1] / kQuarter);
+    if (last - first >= n) return false;
+    for (double q = first + 1; q <= last; ++q) {
+      const int k = static_cast<int>(std::ceil((q * kQuarter - t0) / step));
+      for (int j = std::max(0, k - 4); j <= std::min(n - 1, k + 3); ++j) near[j] = true;
+    }
+    for (int k = 0; k < n; ++k)
+      if (near[k]) Widen(t[k]);
+    return true;
+  }
+
+ private:
+  void Widen(double t) {
+    const double x = std::cos(t) * radius_ + center_.x, y = std::sin(t) * radius_ + center_.y;
+    if (first_) {
+      *minimum_ = *maximum_ = {x, y};
+      first_ = false;
+    }
+    minimum_->x = std::min(minimum_->x, x);
+    minimum_->y = std::min(minimum_->y, y);
+    maximum_->x = std::max(maximum_->x, x);
+    maximum_->y = std::max(maximum_->y, y);
+  }
+
+  NXR_POINT_2Dd center_;
+  double radius_;
+  NXR_POINT_2Dd* minimum_;
+  NXR_POINT_2Dd* maximum_;
+  bool first_ = true;
+};
+
 }  // namespace
 
 NXR_API double NXR_GetArcSweepAngle(double start, double end, int* status) try {
@@ -201,19 +269,8 @@ NXR_API int NXR_GetArcBoundingBox(const NXR_POINT_2Dd* center, double radius, do
   const double t0 = start * kTwoPi / 360.0, t1 = (start + sweep) * kTwoPi / 360.0;
   const double step = (t1 - t0) / 360.0;
   if (!(step > 1e-10)) return NXR_OK;
-  bool first = true;
-  for (double t = t0;; t += step) {
-    const double x = std::cos(t) * radius + center->x, y = std::sin(t) * radius + center->y;
-    if (first) {
-      *minimum = *maximum = {x, y};
-      first = false;
-    }
-    minimum->x = std::min(minimum->x, x);
-    minimum->y = std::min(minimum->y, y);
-    maximum->x = std::max(maximum->x, x);
-    maximum->y = std::max(maximum->y, y);
-    if (!(t < t1) || t + step == t) break;
-  }
+  ArcSamples samples(*center, radius, minimum, maximum);
+  if (!samples.WidenByExtremes(t0, t1, step)) samples.WidenByAll(t0, t1, step);
   return NXR_OK;
 } NXR_CATCH_AS_STATUS
 

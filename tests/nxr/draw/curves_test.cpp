@@ -1,4 +1,8 @@
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <random>
+#include <vector>
 
 #include "draw_fixture.h"
 
@@ -25,6 +29,62 @@ TEST_F(Curves, QuarterArcBoundingBoxOvershootsByOneStep) {
   EXPECT_NEAR(lo.y, 0.0, 1e-12);
   EXPECT_NEAR(hi.x, 1.0, 1e-12);
   EXPECT_NEAR(hi.y, 1.0, 1e-9);
+}
+
+// The box every sample of the arc gives, as the routine has always found it.
+void SampledArcBox(NXR_POINT_2Dd c, double r, double start, double end, NXR_POINT_2Dd* lo, NXR_POINT_2Dd* hi) {
+  const double sweep = NXR_GetArcSweepAngle(start, end, nullptr);
+  const double t0 = start * 6.28318530717958 / 360.0, t1 = (start + sweep) * 6.28318530717958 / 360.0;
+  const double step = (t1 - t0) / 360.0;
+  if (!(step > 1e-10)) return;
+  bool first = true;
+  for (double t = t0;; t += step) {
+    const double x = std::cos(t) * r + c.x, y = std::sin(t) * r + c.y;
+    if (first) *lo = *hi = {x, y}, first = false;
+    lo->x = std::min(lo->x, x), lo->y = std::min(lo->y, y);
+    hi->x = std::max(hi->x, x), hi->y = std::max(hi->y, y);
+    if (!(t < t1) || t + step == t) break;
+  }
+}
+
+TEST_F(Curves, ArcBoundingBoxIsThatOfEverySampleToTheBit) {
+  struct Arc {
+    const char* name;
+    NXR_POINT_2Dd centre;
+    double radius, start, end;
+  };
+  std::vector<Arc> arcs = {
+      {"quarter", {0, 0}, 1, 0, 90},
+      {"whole turn", {5, -3}, 2, 0, 360},
+      {"through 0 degrees", {1, 1}, 1.5, 350, 10},
+      {"ends on multiples of 90", {0, 0}, 1, 90, 270},
+      {"negative radius", {2, 2}, -3, 10, 200},
+      {"bench arc", {1001, 797}, 1.5, 10, 200},
+      {"far centre", {1e9, -1e9}, 0.25, 45, 46},
+      {"tiny sweep (all samples)", {0, 0}, 1, 30, 30.0001},
+      {"huge radius", {0, 0}, 1e200, 0, 300},
+      {"tiny radius (all samples)", {0, 0}, 1e-300, 0, 300},
+      {"zero radius", {-0.0, -0.0}, 0, 0, 180},
+      {"angles past a turn", {0, 0}, 1, 725, 1090},
+      {"sweep of many turns", {0, 0}, 1, 0, 1e5},
+      {"start far out (all samples)", {0, 0}, 1, 1e9, 1e9 + 90},
+      {"negative angles", {3, 4}, 5, -400, -10},
+  };
+  std::mt19937_64 random(57);
+  std::uniform_real_distribution<double> angle(-720, 720), coordinate(-1e4, 1e4), radius(-50, 50);
+  for (int i = 0; i < 2000; ++i)
+    arcs.push_back({"random", {coordinate(random), coordinate(random)}, radius(random), angle(random), angle(random)});
+  std::uniform_int_distribution<int> degrees(-360, 720);
+  for (int i = 0; i < 2000; ++i)
+    arcs.push_back({"whole degrees", {coordinate(random), 0}, radius(random), double(degrees(random)),
+                    double(degrees(random))});
+  for (const Arc& a : arcs) {
+    NXR_POINT_2Dd lo{7, 7}, hi{7, 7}, wantLo{7, 7}, wantHi{7, 7};
+    ASSERT_EQ(NXR_GetArcBoundingBox(&a.centre, a.radius, a.start, a.end, &lo, &hi), NXR_OK) << a.name;
+    SampledArcBox(a.centre, a.radius, a.start, a.end, &wantLo, &wantHi);
+    EXPECT_EQ(std::memcmp(&lo, &wantLo, sizeof lo), 0) << a.name << " " << a.start << ".." << a.end;
+    EXPECT_EQ(std::memcmp(&hi, &wantHi, sizeof hi), 0) << a.name << " " << a.start << ".." << a.end;
+  }
 }
 
 TEST_F(Curves, ArcIsDrawnAtItsRadius) {
