@@ -16,6 +16,7 @@
 #include "correction/focus_meter.h"
 #include "display/display.h"
 #include "imagesteps/ids_smart_capture.h"
+#include "imagesteps/roi_dialog.h"
 #include "imagesteps/smart_capture.h"
 #include "imagesteps/step_hooks.h"
 #include "nxr/color.h"
@@ -94,10 +95,7 @@ void Enable(plat::Window* d, std::initializer_list<int> ids, bool on) {
     if (plat::Window* c = plat::GetDlgItem(d, id)) plat::EnableWindow(c, on);
 }
 
-ROI Normalised(const int* roi) {
-  return {std::min(roi[kRoiLeft], roi[kRoiRight]), std::max(roi[kRoiTop], roi[kRoiBottom]),
-          std::max(roi[kRoiLeft], roi[kRoiRight]), std::min(roi[kRoiTop], roi[kRoiBottom])};
-}
+ROI Normalised(const int* roi) { return ProgTbxStep_OrderedRoi(roi); }
 
 int ChannelShown(plat::Window* d) {
   for (int i = 0; i < 7; ++i)
@@ -118,15 +116,11 @@ void ShowLiveValues(plat::Window* d) {
   if (NXR_ColorAnalysis(image) != 0) {
     Box(d, "Error carrying out the Color Analysis calculations.");
   } else {
-    const std::pair<float (*)(ImageBuffer*, int*), const char*> getters[3] = {
-        {NXR_ColorAnalysisGetAverage, "Error getting the Color Analysis average value."},
-        {NXR_ColorAnalysisGetMin, "Error getting the Color Analysis minimum value."},
-        {NXR_ColorAnalysisGetMax, "Error getting the Color Analysis maximum value."}};
     for (int v = 0; v < 3; ++v) {
       int st = 0;
-      const float value = getters[v].first(image, &st);
+      const float value = kColourValueGetters[v].get(image, &st);
       if (st != 0) {
-        Box(d, getters[v].second);
+        Box(d, kColourValueGetters[v].failure);
         break;
       }
       SetText(d, kValueBase[v] + kScCurrent, std::to_string(static_cast<int>(value)));
@@ -540,36 +534,17 @@ namespace {
       RadioButton(kScTypeFocus, "Based on focus metric", 140, 24, 100, 10),
       RadioButton(kScTypeEdge, "Based on receding edge", 245, 24, 110, 10),
       GroupBox(-1, "ROI", 6, 38, 180, 50)};
-  const std::pair<int, const char*> sides[4] = {
-      {kRoiLeft, "Left      :"}, {kRoiRight, "Right    :"}, {kRoiBottom, "Bottom :"}, {kRoiTop, "Top      :"}};
-  for (int i = 0; i < 4; ++i) {
-    const int x = 12 + 76 * (i % 2), y = 50 + 18 * (i / 2), side = sides[i].first;
-    for (const DialogItem& item : {LeftText(-1, sides[i].second, x, y + 2, 28, 10),
-                                   EditBox(kScRoiField + side, "", x + 30, y, 32, 12, kEsReadOnly),
-                                   UpDown(kScRoiSpin + side, x + 62, y, 10, 12)})
-      items.push_back(item);
-  }
+  ProgTbxStep_AddRoiFields(items, kScRoiField, kScRoiSpin, 12, 50);
   items.push_back(PushButton(kScSetRoi, "Set", 160, 50, 22, 13));
   items.push_back(GroupBox(-1, "Channel", 6, 92, 180, 52));
-  static const char* const kChannelNames[] = {"Luminance", "Red", "Green", "Blue", "Intensity", "Hue", "Saturation"};
-  for (int i = 0; i < 7; ++i)
-    items.push_back(RadioButton(kScChannelFirst + i, kChannelNames[i], 12 + 58 * (i % 3), 104 + 12 * (i / 3), 56, 10,
-                                i == 0 ? kWsGroup : 0));
-  items.push_back(GroupBox(-1, "Allowed range (0-255)", 190, 38, 190, 76));
-  items.push_back(LeftText(-1, "Current:", 254, 48, 36, 10));
-  items.push_back(LeftText(-1, "Low:", 296, 48, 30, 10));
-  items.push_back(LeftText(-1, "High:", 338, 48, 30, 10));
-  static const char* const kValueNames[3] = {"Average:", "Minimum:", "Maximum:"};
-  for (int v = 0; v < 3; ++v) {
-    const int y = 60 + 15 * v, base = kValueBase[v];
-    for (const DialogItem& item :
-         {CheckBox(base, kValueNames[v], 196, y + 1, 56, 10), EditBox(base + kScCurrent, "", 254, y, 36, 12, kEsReadOnly),
-          EditBox(base + kScLow, "", 296, y, 30, 12, kEsNumber), UpDown(base + kScLowSpin, 326, y, 10, 12),
-          EditBox(base + kScHigh, "", 338, y, 30, 12, kEsNumber), UpDown(base + kScHighSpin, 368, y, 10, 12)})
-      items.push_back(item);
-  }
+  ProgTbxStep_AddChannelButtons(items, kScChannelFirst, 12, 104, 3);
+  items.push_back(GroupBox(-1, "Allowed range (0-255)", 190, 38, 222, 76));
+  items.push_back(LeftText(-1, "Current:", 260, 48, 36, 10));
+  items.push_back(LeftText(-1, "Low:", 306, 48, 30, 10));
+  items.push_back(LeftText(-1, "High:", 360, 48, 30, 10));
+  ProgTbxStep_AddColourValueRows(items, kValueBase, 196, 60);
   for (const DialogItem& item :
-       {GroupBox(-1, "Focus metric", 190, 118, 190, 74),
+       {GroupBox(-1, "Focus metric", 190, 118, 222, 74),
         RadioButton(kScAverageMetric, "Average focus metric", 196, 130, 90, 10, kWsGroup),
         RadioButton(kScMaximumMetric, "Maximum focus metric", 196, 142, 90, 10),
         RadioButton(kScAdaptiveMetric, "Adaptive focus metric", 196, 154, 90, 10),
@@ -577,26 +552,26 @@ namespace {
         LeftText(-1, "Threshold value:", 196, 172, 60, 10), EditBox(kScThreshold, "", 256, 170, 40, 12),
         RadioButton(kScAcceptAbove, "Accept above", 300, 150, 70, 10, kWsGroup),
         RadioButton(kScAcceptBelow, "Accept below", 300, 164, 70, 10),
-        GroupBox(-1, "Define Line Segment", 384, 38, 170, 154),
-        LeftText(-1, "Start x:", 390, 52, 30, 10), EditBox(kScStartX, "", 420, 50, 30, 12, kEsReadOnly),
-        UpDown(kScStartX + 1, 450, 50, 10, 12), LeftText(-1, "y:", 466, 52, 10, 10),
-        EditBox(kScStartY, "", 478, 50, 30, 12, kEsReadOnly), UpDown(kScStartY + 1, 508, 50, 10, 12),
-        LeftText(-1, "End x:", 390, 68, 30, 10), EditBox(kScEndX, "", 420, 66, 30, 12, kEsReadOnly),
-        UpDown(kScEndX + 1, 450, 66, 10, 12), LeftText(-1, "y:", 466, 68, 10, 10),
-        EditBox(kScEndY, "", 478, 66, 30, 12, kEsReadOnly), UpDown(kScEndY + 1, 508, 66, 10, 12),
-        PushButton(kScSetLine, "Set", 522, 50, 26, 13),
-        LeftText(-1, "Minimum edge magnitude (0-255):", 390, 88, 120, 10),
-        EditBox(kScEdgeMagnitude, "", 500, 100, 36, 12), UpDown(kScEdgeMagnitudeSpin, 536, 100, 10, 12),
-        RadioButton(kScDarkToLight, "Dark-to-light edge", 390, 118, 90, 10, kWsGroup),
-        RadioButton(kScLightToDark, "Light-to-dark edge", 390, 130, 90, 10),
-        LeftText(-1, "Minimum recess (pixels):", 390, 150, 100, 10), EditBox(kScRecess, "", 500, 148, 36, 12),
-        UpDown(kScRecessSpin, 536, 148, 10, 12),
+        GroupBox(-1, "Define Line Segment", 416, 38, 170, 154),
+        LeftText(-1, "Start x:", 422, 52, 30, 10), EditBox(kScStartX, "", 452, 50, 30, 12, kEsReadOnly),
+        UpDown(kScStartX + 1, 482, 50, 10, 12), LeftText(-1, "y:", 498, 52, 10, 10),
+        EditBox(kScStartY, "", 510, 50, 30, 12, kEsReadOnly), UpDown(kScStartY + 1, 540, 50, 10, 12),
+        LeftText(-1, "End x:", 422, 68, 30, 10), EditBox(kScEndX, "", 452, 66, 30, 12, kEsReadOnly),
+        UpDown(kScEndX + 1, 482, 66, 10, 12), LeftText(-1, "y:", 498, 68, 10, 10),
+        EditBox(kScEndY, "", 510, 66, 30, 12, kEsReadOnly), UpDown(kScEndY + 1, 540, 66, 10, 12),
+        PushButton(kScSetLine, "Set", 554, 50, 26, 13),
+        LeftText(-1, "Minimum edge magnitude (0-255):", 422, 88, 120, 10),
+        EditBox(kScEdgeMagnitude, "", 532, 100, 36, 12), UpDown(kScEdgeMagnitudeSpin, 568, 100, 10, 12),
+        RadioButton(kScDarkToLight, "Dark-to-light edge", 422, 118, 90, 10, kWsGroup),
+        RadioButton(kScLightToDark, "Light-to-dark edge", 422, 130, 90, 10),
+        LeftText(-1, "Minimum recess (pixels):", 422, 150, 100, 10), EditBox(kScRecess, "", 532, 148, 36, 12),
+        UpDown(kScRecessSpin, 568, 148, 10, 12),
         CheckBox(kScInterlace, "Interlace Correction", 8, 150, 90, 10),
         CheckBox(kScRefreshDisplay, "Refresh Display", 8, 164, 90, 10),
         DefaultButton(kIdOk, "OK", 8, 200, 50, 14), PushButton(kIdCancel, "Cancel", 64, 200, 50, 14),
         PushButton(kScHelp, "Help", 120, 200, 50, 14)})
     items.push_back(item);
-  RegisterDialogTemplate(kSmartCaptureDialog, ModalDialogTemplate("\"Smart\" Capture - Settings", 560, 220, items));
+  RegisterDialogTemplate(kSmartCaptureDialog, ModalDialogTemplate("\"Smart\" Capture - Settings", 592, 220, items));
   return true;
 }();
 
