@@ -3,7 +3,8 @@
 // in the Program Toolbox a Data File step opens a new data file, an Image
 // Capture step is set to "Smart" Capture and its Settings keep one test,
 // the average between 200 and 210, and a Color Verification step with its
-// defaults follows. Run: the step grabs until a frame's level lies in the
+// defaults follows; the Options take every grab from the live stream's
+// newest frame. Run: the step grabs until a frame's level lies in the
 // range, the main image shows that frame without the test's ROI, and the
 // Color Verification line reads its average.
 #include <gtest/gtest.h>
@@ -61,7 +62,15 @@ TEST_F(SmartCaptureOnVirtualScreen, TheCaptureRepeatsUntilTheFramesAverageIsInRa
       "  ok_both '^Image Capture Settings$'; }\n"
       "selector 2 \"" + radio(app::kStepColorVerification) + "\" '^Color Verification Settings$' && {\n"
       "  ok_both '^Color Verification Settings$'; }\n"
-      "iterations 1\n"
+      // Options: one iteration, each grab the live stream's newest frame.
+      "xdotool windowfocus \"$t\"; sleep 0.3; xdotool key F10; sleep 0.5; xdotool key Right Right; sleep 0.3\n"
+      "xdotool key Down; sleep 0.5; xdotool key Return\n"
+      "if o=$(find_window '^Program Toolbox Options$'); then sleep 0.7; note options open\n"
+      "  click \"$o\" \"" + in(app::kOptionsDialog, app::kOptPredetermined) + "\"\n"
+      "  set_field \"$o\" \"" + in(app::kOptionsDialog, app::kOptIterations) + "\" 1\n"
+      "  click \"$o\" \"" + in(app::kOptionsDialog, app::kOptCaptureRecent) + "\"\n"
+      "  xdotool key Return; wait_gone '^Program Toolbox Options$'\n"
+      "fi\n"
       "sleep 0.5; xdotool mousemove $(at run) click 1\n"
       "i=0; while ! grep -q 'Maximum' '" + results_file.string() + "' 2>/dev/null && [ $i -lt 300 ]; do"
       " sleep 0.1; i=$((i+1)); done\n"
@@ -72,6 +81,7 @@ TEST_F(SmartCaptureOnVirtualScreen, TheCaptureRepeatsUntilTheFramesAverageIsInRa
   ExpectMainWindow(results);
   for (const char* step : {"settings0", "settings1", "settings2"}) EXPECT_EQ(One(results, step), "open") << step << "\n" << output;
   EXPECT_EQ(One(results, "smart"), "open") << output;
+  EXPECT_EQ(One(results, "options"), "open") << output;
   EXPECT_EQ(One(results, "exit"), "0") << output;
 
   // The frame the step accepted, measured by the step after it.
