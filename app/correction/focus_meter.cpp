@@ -218,6 +218,8 @@ void FocusMeter_SetProgramHooks(const FocusMeterProgramHooks& hooks) {
   S().hooks = hooks;
 }
 
+FocusMeterProgramHooks FocusMeter_GetProgramHooks() { return Hooks(); }
+
 void FocusMeter_InitRoi() {
   std::lock_guard<std::mutex> hold(S().lock);
   S().settings.roi = ROI{0, 479, 639, 0};

@@ -54,6 +54,8 @@ struct FocusMeterProgramHooks {
   int (*isSmartCaptureDialogOpen)() = nullptr;
 };
 void FocusMeter_SetProgramHooks(const FocusMeterProgramHooks& hooks);
+// What is registered now: each registrant changes only its own part.
+FocusMeterProgramHooks FocusMeter_GetProgramHooks();
 
 // The settings dialog (dialogs.cpp), owned by the tool window.
 void FocusMeter_ShowSettingsDialog(plat::Window* owner);

@@ -14,6 +14,7 @@
 #include "imagecmds/undo.h"
 #include "imagesteps/capture.h"
 #include "imagesteps/capture_ids.h"
+#include "imagesteps/smart_capture.h"
 #include "imagesteps/step_hooks.h"
 #include "nxr/avi.h"
 #include "platform/commondlg.h"
@@ -107,8 +108,7 @@ void ShowEnabling(plat::Window* d) {
   Enable(d, {kCapRs232Signal, kCapAnalogSignal, kCapDigitalSignal, kCapDelay, kCapDelaySpin}, trigger);
   Enable(d, {kCapChannel, kCapChannelSpin, kCapHighTrigger, kCapLowTrigger}, digital);
   Enable(d, {kCapUpperCase, kCapAlphanumeric}, source == 2);
-  // The Smart Capture settings cannot be edited by this version.
-  Enable(d, {kCapSmartSettings}, false);
+  Enable(d, {kCapSmartSettings}, source == 4);
   Enable(d, {kCapAddOverlay, kCapSaveToBuffer}, camera);
   Enable(d, {kCapOutput}, camera && Checked(d, kCapAddOverlay));
   Enable(d, {kCapBufferNumber, kCapBufferSpin}, camera && Checked(d, kCapSaveToBuffer));
@@ -300,6 +300,10 @@ std::intptr_t SettingsProc(plat::Window* d, unsigned message, plat::WParam wPara
       if (plat::HiWord(wParam) == plat::kEnChange) ShowAviImageCount(d);
       return 1;
     case kCapOutput: ProgTbxStep_EditOutputs(d, gDialog.outputs); return 1;
+    case kCapSmartSettings:
+      ProgTbxStep_ShowSmartCaptureSettings(App_Instance(), d);
+      ShowEnabling(d);
+      return 1;
     case plat::kIdOk:
     case kStepOkAll:
     case plat::kIdCancel:

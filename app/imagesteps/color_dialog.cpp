@@ -12,6 +12,7 @@
 #include "common/session.h"
 #include "display/display.h"
 #include "imagesteps/color.h"
+#include "imagesteps/roi_dialog.h"
 #include "imagesteps/step_hooks.h"
 #include "nxr/color.h"
 #include "nxr/drawing.h"
@@ -59,22 +60,15 @@ void ShowRoi(plat::Window* d) {
 void ShowLiveValues(plat::Window* d) {
   ImageBuffer* image = S().image;
   if (NXR_ColorAnalysis(image) != 0) return Box(d, "Error carrying out the Color Analysis calculations.");
-  const std::pair<float (*)(ImageBuffer*, int*), const char*> getters[3] = {
-      {NXR_ColorAnalysisGetAverage, "Error getting the Color Analysis average value."},
-      {NXR_ColorAnalysisGetMin, "Error getting the Color Analysis minimum value."},
-      {NXR_ColorAnalysisGetMax, "Error getting the Color Analysis maximum value."}};
   for (int t = 0; t < 3; ++t) {
     int st = 0;
-    const float value = getters[t].first(image, &st);
-    if (st != 0) return Box(d, getters[t].second);
+    const float value = kColourValueGetters[t].get(image, &st);
+    if (st != 0) return Box(d, kColourValueGetters[t].failure);
     SetText(d, kTestBase[t] + kCvCurrent, std::to_string(static_cast<int>(value)));
   }
 }
 
-ROI Normalised(const int* roi) {
-  return {std::min(roi[kRoiLeft], roi[kRoiRight]), std::max(roi[kRoiTop], roi[kRoiBottom]),
-          std::max(roi[kRoiLeft], roi[kRoiRight]), std::min(roi[kRoiTop], roi[kRoiBottom])};
-}
+ROI Normalised(const int* roi) { return ProgTbxStep_OrderedRoi(roi); }
 
 // The working ROI to the structure, and the values it gives.
 void AnalyseRoi(plat::Window* d) {
@@ -269,37 +263,17 @@ namespace {
 [[maybe_unused]] const bool kTemplate = [] {
   using namespace plat;
   std::vector<DialogItem> items = {GroupBox(-1, "ROI", 6, 4, 236, 50)};
-  // Left and right on the first row, bottom and top on the second.
-  const std::pair<int, const char*> sides[4] = {
-      {kRoiLeft, "Left      :"}, {kRoiRight, "Right    :"}, {kRoiBottom, "Bottom :"}, {kRoiTop, "Top      :"}};
-  for (int i = 0; i < 4; ++i) {
-    const int x = 12 + 76 * (i % 2), y = 16 + 18 * (i / 2), side = sides[i].first;
-    for (const DialogItem& item : {LeftText(-1, sides[i].second, x, y + 2, 28, 10),
-                                   EditBox(kCvRoiField + side, "", x + 30, y, 32, 12, kEsReadOnly),
-                                   UpDown(kCvRoiSpin + side, x + 62, y, 10, 12)})
-      items.push_back(item);
-  }
+  ProgTbxStep_AddRoiFields(items, kCvRoiField, kCvRoiSpin, 12, 16);
   for (const DialogItem& item : {PushButton(kCvSet, "Set", 170, 14, 64, 13),
                                  PushButton(kCvRegistration, "Registration", 170, 32, 64, 13),
                                  GroupBox(-1, "Channel", 6, 58, 236, 40)})
     items.push_back(item);
-  static const char* const kChannelNames[] = {"Luminance", "Red", "Green", "Blue", "Intensity", "Hue", "Saturation"};
-  for (int i = 0; i < 7; ++i)
-    items.push_back(RadioButton(kCvChannelFirst + i, kChannelNames[i], 12 + 58 * (i % 4), 70 + 12 * (i / 4), 56, 10,
-                                i == 0 ? kWsGroup : 0));
+  ProgTbxStep_AddChannelButtons(items, kCvChannelFirst, 12, 70, 4);
   items.push_back(GroupBox(-1, "Allowed range (0-255)", 6, 102, 236, 76));
   items.push_back(LeftText(-1, "Current\n value:", 76, 110, 40, 18));
   items.push_back(LeftText(-1, "Low:", 122, 114, 40, 10));
   items.push_back(LeftText(-1, "High:", 176, 114, 40, 10));
-  static const char* const kTestNames[3] = {"Average:", "Minimum:", "Maximum:"};
-  for (int t = 0; t < 3; ++t) {
-    const int y = 130 + 15 * t, base = kTestBase[t];
-    for (const DialogItem& item :
-         {CheckBox(base, kTestNames[t], 12, y + 1, 60, 10), EditBox(base + kCvCurrent, "", 76, y, 36, 12, kEsReadOnly),
-          EditBox(base + kCvLow, "", 122, y, 32, 12, kEsNumber), UpDown(base + kCvLowSpin, 154, y, 10, 12),
-          EditBox(base + kCvHigh, "", 176, y, 32, 12, kEsNumber), UpDown(base + kCvHighSpin, 208, y, 10, 12)})
-      items.push_back(item);
-  }
+  ProgTbxStep_AddColourValueRows(items, kTestBase, 12, 130);
   for (const DialogItem& item :
        {CheckBox(kCvDisplayResult, "Display result", 12, 184, 80, 10), PushButton(kCvOutput, "Output", 170, 182, 64, 13),
         DefaultButton(kIdOk, "OK", 6, 202, 50, 14), PushButton(kIdCancel, "Cancel", 62, 202, 50, 14),

@@ -10,6 +10,7 @@
 #include "imagesteps/manipulation.h"
 #include "imagesteps/pattern_matching.h"
 #include "imagesteps/run_hooks.h"
+#include "imagesteps/smart_capture.h"
 #include "imagesteps/step_hooks.h"
 #include "imagesteps/thresholding.h"
 #include "platform/msgbox.h"
@@ -66,6 +67,7 @@ void ImageSteps_RegisterKinds() {
   };
   capture.run.finish = ProgTbxStep_CloseAviFiles;
   ProgTbx_RegisterStepKind(kStepImageCapture, std::move(capture));
+  ProgTbxStep_RegisterSmartCapture();
 
   ProgTbx_RegisterStepKind(kStepAlign, Kind(&ProgTbx_PlainExecutor<ProgTbxStep_ExecuteAlignment>,
                                             ProgTbxStep_ShowAlignmentSettings, ProgTbxStep_AlignmentMouseHook));

@@ -6,19 +6,13 @@
 namespace app {
 
 void ProgTbxStep_ExecuteImageOverlay(int index) { ProgTbx_ReportStepNotExecutable(index); }  // placeholder: reports that it cannot run
-int ProgTbxStep_ExecuteSmartCapture(int index) {  // placeholder: reports that it cannot run, captures nothing
-  ProgTbx_ReportStepNotExecutable(index);
-  return 0;
-}
 int ProgTbxStep_ExecuteOcr(int index) {  // placeholder: reports that it cannot run, and continues
   ProgTbx_ReportStepNotExecutable(index);
   return 1;
 }
 int ProgTbxStep_CollectOcrLibraries() { return 1; }  // placeholder: succeeds, no library to collect
 int ProgTbxStep_LoadOcrLibraries() { return 1; }  // placeholder: succeeds, no library to load
-int ProgTbxStep_CreateSmartCaptureBuffers() { return 0; }  // placeholder: succeeds, nothing to create
 void ProgTbxStep_SaveOcrLibraries() {}  // placeholder: does nothing
 void ProgTbxStep_FreeOcrLibraryList() {}  // placeholder: does nothing
-void ProgTbxStep_DestroySmartCaptureBuffers() {}  // placeholder: does nothing
 
 }  // namespace app

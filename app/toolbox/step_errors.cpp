@@ -140,7 +140,7 @@ void ProgTbx_RegisterRuntimeHooks() {
   data.currentStep = &CurrentStepFacts;
   data.programFileName = [] { return ProgTbx_ProgramFileName(); };
   DataPack_SetProgramHooks(data);
-  FocusMeterProgramHooks focus;
+  FocusMeterProgramHooks focus = FocusMeter_GetProgramHooks();
   focus.workingImage = &ProgTbx_ProgramImage;
   focus.reportStepError = &ProgTbx_ReportStepError;
   FocusMeter_SetProgramHooks(focus);

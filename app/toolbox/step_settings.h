@@ -112,6 +112,19 @@ struct StepCaptureSettings {
   std::string imageFile{};
   std::string imageSequencePath{};
   std::string aviFile{};
+  // Smart Capture's focus and receding-edge tests, one entry per test. The
+  // program file has no lines for them: they hold for the session.
+  std::array<std::int32_t, 100> smartCaptureTestType{};  // 0 colour, 1 focus, 2 receding edge
+  std::array<float, 100> smartCaptureFocusThreshold{};
+  std::array<std::int32_t, 100> smartCaptureFocusAcceptance{};  // 0 above, 1 below
+  std::array<std::int32_t, 100> smartCaptureFocusMetric{};      // 0 average, 1 maximum, 2 adaptive
+  std::array<std::int32_t, 100> smartCaptureLineStartX{};
+  std::array<std::int32_t, 100> smartCaptureLineStartY{};
+  std::array<std::int32_t, 100> smartCaptureLineEndX{};
+  std::array<std::int32_t, 100> smartCaptureLineEndY{};
+  std::array<float, 100> smartCaptureMinimumEdgeMagnitude{};
+  std::array<std::int32_t, 100> smartCaptureEdgePolarity{};  // 0 dark to light, 1 light to dark
+  std::array<float, 100> smartCaptureMinimumRecess{};       // pixels
 };
 
 struct StepAlignSettings {
