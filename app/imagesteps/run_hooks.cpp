@@ -10,15 +10,7 @@ int ProgTbxStep_ExecuteSmartCapture(int index) {  // placeholder: reports that i
   ProgTbx_ReportStepNotExecutable(index);
   return 0;
 }
-int ProgTbxStep_ExecuteOcr(int index) {  // placeholder: reports that it cannot run, and continues
-  ProgTbx_ReportStepNotExecutable(index);
-  return 1;
-}
-int ProgTbxStep_CollectOcrLibraries() { return 1; }  // placeholder: succeeds, no library to collect
-int ProgTbxStep_LoadOcrLibraries() { return 1; }  // placeholder: succeeds, no library to load
 int ProgTbxStep_CreateSmartCaptureBuffers() { return 0; }  // placeholder: succeeds, nothing to create
-void ProgTbxStep_SaveOcrLibraries() {}  // placeholder: does nothing
-void ProgTbxStep_FreeOcrLibraryList() {}  // placeholder: does nothing
 void ProgTbxStep_DestroySmartCaptureBuffers() {}  // placeholder: does nothing
 
 }  // namespace app
