@@ -378,5 +378,87 @@ TEST_F(OcrTest, OcrAndCorrelationMatchingShareTheProgramImageRunAfterRun) {
   EXPECT_THAT((*lines)[1], ::testing::HasSubstr("Correlation Coefficient = 1.000 - PASS"));
 }
 
+// ---- the settings dialog ----------------------------------------------------------
+
+TEST_F(OcrTest, TheDialogChecksInOrderAndKeepsWhatPassedBeforeARefusal) {
+  StepOcrSettings& s = Steps(1, "");
+  s.ocrRegionLeft = 10, s.ocrRegionRight = 60, s.ocrRegionBottom = 10, s.ocrRegionTop = 40;
+  ShowText("AB12");
+  for (int i = 0; i < 4; ++i) plat::test::Answer("messagebox", 1);
+  plat::test::OnDialog(kOcrDialog, [](plat::Window* d) {
+    Click(Control(d, plat::kIdOk));  // no library
+    Type(Control(d, kOcrLibrary), "/x/new");
+    Type(Control(d, kOcrContrast), "1.5");
+    Click(Control(d, plat::kIdOk));
+    Type(Control(d, kOcrContrast), "0.5");
+    Type(Control(d, kOcrRatio), "0.9");
+    Click(Control(d, plat::kIdOk));
+    Type(Control(d, kOcrRatio), "1.0");
+    Type(Control(d, kOcrDecimation), "0");
+    Click(Control(d, plat::kIdOk));
+    Click(Control(d, plat::kIdCancel));
+  });
+  ProgTbxStep_ShowOcrSettings(App_Instance(), main);
+  EXPECT_THAT(BoxTexts(), ElementsAre("You must specify a Character Library.", "Contrast coefficient must be between 0.0 - 1.0",
+                                      "The character splitting ratio must be greater than or equal to 1.000000",
+                                      "The decimation must be greater than or equal to 1"));
+  EXPECT_EQ(s.characterLibraryFile, "/x/new") << "written before the decimation was refused";
+  EXPECT_EQ(s.ocrParameter1, 0.5f);
+  EXPECT_EQ(s.ocrParameter3, 1.0f) << "1.0 passes the dialog";
+  EXPECT_EQ(s.darkLightParsing, 1) << "the decimation is not";
+
+  // The library refuses a ratio of 1.0 at run time, and the step fails.
+  s.characterLibraryFile = Lib("chars");
+  s.ocrRegionLeft = 2, s.ocrRegionBottom = 2, s.ocrRegionRight = kWidth - 3, s.ocrRegionTop = kHeight - 3;
+  FailSetsVariable9();
+  ProgTbx_Options().disableUserInput = 1;
+  plat::test::Answer("messagebox", 1);
+  Run();
+  ASSERT_EQ(BoxTexts().size(), 5u);
+  EXPECT_EQ(BoxTexts()[4], "An error occured when attempting to set the OCR calculation parameters.");
+  EXPECT_EQ(FailOutput(), 1);
+}
+
+TEST_F(OcrTest, ANewStepTakesTheLibraryOfTheLowestNumberedStepThatHasOne) {
+  Steps(4, "");
+  for (auto [i, path] : {std::pair{0, "/x/first.OCL"}, std::pair{1, "/x/second.OCL"}, std::pair{2, "a"}})
+    ProgTbx_Program().steps[static_cast<size_t>(i)].settings.ocr.characterLibraryFile = path;
+  ProgTbx_Program().steps[1].kind = kStepColorVerification;  // the field is read whatever the kind
+  ProgTbx_Program().currentStep = 4;
+  ShowText("AB12");
+  std::string shown;
+  plat::test::OnDialog(kOcrDialog, [&shown](plat::Window* d) {
+    shown = plat::test::Text(Control(d, kOcrLibrary));
+    Click(Control(d, plat::kIdCancel));
+  });
+  ProgTbxStep_ShowOcrSettings(App_Instance(), main);
+  EXPECT_EQ(shown, "/x/first.OCL");
+  EXPECT_EQ(ProgTbx_Program().steps[3].settings.ocr.characterLibraryFile, "/x/first.OCL") << "kept after Cancel";
+}
+
+TEST_F(OcrTest, TheDialogsSpinsStopAtTheirLeastValues) {
+  StepOcrSettings& s = Steps(1, "/x/lib");
+  s.ocrRegionLeft = 10, s.ocrRegionRight = 60, s.ocrRegionBottom = 10, s.ocrRegionTop = 40;
+  s.darkLightParsing = 2, s.characterSeparationCriterionPixels = 1, s.verifyCharacterWidth = 0;
+  ShowText("AB12");
+  plat::test::OnDialog(kOcrDialog, [](plat::Window* d) {
+    EXPECT_FALSE(plat::test::IsEnabled(Control(d, kOcrMinimumWidth)));
+    Click(Control(d, kOcrVerifyWidth));
+    EXPECT_TRUE(plat::test::IsEnabled(Control(d, kOcrMinimumWidth)));
+    for (int i = 0; i < 3; ++i) {
+      plat::test::UpDown(Control(d, kOcrDecimationSpin), false);
+      plat::test::UpDown(Control(d, kOcrSeparationSpin), false);
+    }
+    plat::test::UpDown(Control(d, kOcrMinimumHeightSpin), true);
+    Click(Control(d, plat::kIdOk));
+  });
+  ProgTbxStep_ShowOcrSettings(App_Instance(), main);
+  EXPECT_EQ(s.darkLightParsing, 1);
+  EXPECT_EQ(s.characterSeparationCriterionPixels, 0);
+  EXPECT_EQ(s.minimumCharacterHeightPixels, 11);
+  EXPECT_EQ(s.verifyCharacterWidth, 1);
+  EXPECT_EQ(s.ocrRegionRight, 60);
+}
+
 }  // namespace
 }  // namespace app
