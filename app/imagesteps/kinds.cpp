@@ -8,6 +8,7 @@
 #include "imagesteps/counting_dialog.h"
 #include "imagesteps/invariant.h"
 #include "imagesteps/manipulation.h"
+#include "imagesteps/ocr.h"
 #include "imagesteps/pattern_matching.h"
 #include "imagesteps/run_hooks.h"
 #include "imagesteps/smart_capture.h"
@@ -87,6 +88,7 @@ void ImageSteps_RegisterKinds() {
     ProgTbxStep_FreeOcrLibraryList();
   };
   ProgTbx_RegisterStepKind(kStepOcr, std::move(ocr));
+  ProgTbxStep_RegisterOcrPreview();
 
   // The Manual Assist window serves every pattern-matching kind; it
   // registers with Feature-Based Pattern Matching.

@@ -5,9 +5,7 @@
 
 namespace app {
 
-int ProgTbxStep_OcrMouseHook(plat::Window*, unsigned, plat::WParam, plat::LParam) { return 0; }  // placeholder: consumes nothing
 
-int ProgTbxStep_ShowOcrSettings(plat::Instance, plat::Window* owner) { return ProgTbx_ReportSettingsUnavailable(owner, 5); }  // placeholder: says the settings are not available, posts nothing
 int ProgTbxStep_ShowImageOverlaySettings(plat::Instance, plat::Window* owner) { return ProgTbx_ReportSettingsUnavailable(owner, 36); }  // placeholder: says the settings are not available, posts nothing
 
 }  // namespace app

@@ -121,7 +121,11 @@ class ColourFilter : public QObject {
   bool eventFilter(QObject*, QEvent* e) override {
     if (e->type() != QEvent::Paint || busy_ || !Alive(w_) || !w_->control) return false;
     busy_ = true;  // the parent's answer may repaint
-    Answer a = AskParent(w_, ColourMessage(w_));
+    Answer a;
+    {
+      const PaintWaitScope painting;
+      a = AskParent(w_, ColourMessage(w_));
+    }
     if (Alive(w_) && w_->control) Apply(w_, w_->control->widget, a);
     busy_ = false;
     return false;

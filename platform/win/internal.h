@@ -73,6 +73,16 @@ bool ServeSent(ThreadQueue& q);
 // Waits on the caller's thread until done() or the deadline, serving sent
 // messages and (on the GUI thread) Qt events meanwhile.
 bool WaitUntil(const std::function<bool()>& done, Clock::time_point deadline);
+// While one lives, the GUI thread is inside a widget's paint: its waits
+// serve sent messages only, since Qt events would paint again inside the
+// paint (a window of another thread asked for its controls' colours).
+class PaintWaitScope {
+ public:
+  PaintWaitScope();
+  ~PaintWaitScope();
+  PaintWaitScope(const PaintWaitScope&) = delete;
+  PaintWaitScope& operator=(const PaintWaitScope&) = delete;
+};
 Clock::time_point Forever();
 // Runs call on the target queue's thread and returns its result; completed
 // tells whether it ran before the deadline.

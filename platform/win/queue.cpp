@@ -196,8 +196,16 @@ bool ServeSent(ThreadQueue& q) {
   return any;
 }
 
+namespace {
+int gPaintWaits = 0;  // GUI thread only
+}  // namespace
+
+PaintWaitScope::PaintWaitScope() { ++gPaintWaits; }
+PaintWaitScope::~PaintWaitScope() { --gPaintWaits; }
+
 bool WaitUntil(const std::function<bool()>& done, Clock::time_point deadline) {
   ThreadQueue& q = CurrentQueue();
+  const bool pumpQt = q.gui && gPaintWaits == 0;
   for (;;) {
     std::uint64_t g0;
     {
@@ -209,7 +217,7 @@ bool WaitUntil(const std::function<bool()>& done, Clock::time_point deadline) {
     auto now = Clock::now();
     if (now >= deadline) return false;
     auto until = std::min(deadline, NextTimerDue(q));
-    if (q.gui) {
+    if (pumpQt) {
       // Lost wake-ups cannot hang us: the wake timer caps every sleep.
       auto cap = now + std::chrono::milliseconds(100);
       until = std::min(until, cap);

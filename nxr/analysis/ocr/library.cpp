@@ -55,6 +55,14 @@ Bitmap CopyBitmap(const ImageBuffer& image) {
 }
 
 std::string IndexName(const char* name) { return std::string(name) + ".OCL"; }
+// The index a load reads: "<name>.OCL", or a lower-case "<name>.ocl" when
+// only that one exists (saves always write the first).
+std::string IndexToRead(const char* name) {
+  const std::string upper = IndexName(name);
+  if (plat::FileExists(upper)) return upper;
+  const std::string lower = std::string(name) + ".ocl";
+  return plat::FileExists(lower) ? lower : upper;
+}
 // Records the files of a save in progress; see plat::FileSetSave.
 std::string JournalName(const char* name) { return IndexName(name) + ".journal"; }
 std::string BitmapName(const char* name, int number) {
@@ -280,7 +288,7 @@ OCRCharacterLibrary* NXR_OCRLoadCharacterLibraryFromFile(const char* name, int* 
   };
   if (!nxr::IsInitialized()) return fail(NXR_NOT_INITIALIZED);
   if (!name) return fail(NXR_OCR_LIBRARY_FILE_MISSING);
-  const std::string index = nxr::ocr::IndexName(name);
+  const std::string index = nxr::ocr::IndexToRead(name);
   int exists = 0;
   // A save a crash interrupted after it was committed is completed, so
   // that the files read are all of one save.

@@ -92,9 +92,9 @@ TEST_F(StepErrors, AnErrorWhileStoppedShowsNoBoxAndStopsNothing) {
 }
 
 TEST_F(StepErrors, KindsWithoutAnExecutorReportOrDoNothing) {
-  // A step whose kind is not in this version (OCR), a Circle Locator and a
-  // Clocking step (nothing to run), and an unknown kind.
-  MakeProgram(4, kStepOcr);
+  // A step whose kind is not in this version (Image Overlay), a Circle
+  // Locator and a Clocking step (nothing to run), and an unknown kind.
+  MakeProgram(4, kStepImageOverlay);
   ProgTbx_Program().steps[1].kind = kStepCircleLocator;
   ProgTbx_Program().steps[2].kind = kStepClocking;
   ProgTbx_Program().steps[3].kind = 99;
@@ -104,7 +104,7 @@ TEST_F(StepErrors, KindsWithoutAnExecutorReportOrDoNothing) {
   ProgTbx_RunProgram(main);
   ASSERT_TRUE(AwaitEnd());
   ASSERT_EQ(Boxes().size(), 1u);
-  EXPECT_EQ(Boxes()[0].text, "Step 1: \"OCR\" steps cannot be executed by this version of the program.");
+  EXPECT_EQ(Boxes()[0].text, "Step 1: \"Image Overlay\" steps cannot be executed by this version of the program.");
   EXPECT_EQ(ProgTbx_Program().steps[3].kind, 99);
 }
 

@@ -1,0 +1,118 @@
+// An OCR step made and run as a new user would, on a virtual X server:
+// Ctrl+O opens a picture of "AB12" drawn by the test; in the Program
+// Toolbox a Data File step opens a results file, then an "OCR" step gets
+// its ROI by "Set" and two clicks and a library in an empty folder. The
+// first Run asks for each character ("OCR - Unknown Character": the
+// character and Enter) and then whether to save the library (Yes); the
+// second Run asks nothing, reads "AB12" and leaves the ROI drawn.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "generalsteps/ids.h"
+#include "imagesteps/ids_ocr.h"
+#include "nxr/files.h"
+#include "nxr/image.h"
+#include "nxr/lifecycle.h"
+#include "support/block_font.h"
+#include "support/program_on_screen.h"
+#include "support/toolbox_script.h"
+#include "toolbox/ids.h"
+#include "toolbox/kind_selector.h"
+#include "toolbox/step_record.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using qntest::Image;
+
+constexpr std::uint32_t kBackground = 0xEBEBEB;  // grey 235
+
+class OcrOnVirtualScreen : public qntest::ProgramOnScreen {};
+
+TEST_F(OcrOnVirtualScreen, ATaughtLibraryReadsTheSecondRunWithoutAsking) {
+  ASSERT_EQ(NXR_Initialize(), 0);
+  MakeProgramFolder("/proc/self/exe");
+  const fs::path picture = dir_ / "ab12.bmp", results_file = dir_ / "results.txt", libraries = dir_ / "libraries";
+  fs::create_directories(libraries);
+  ImageBuffer* image = qntest::BlockTextImage("AB12", 8, 640, 480, 200, 200);
+  ASSERT_EQ(NXR_WriteWindowsBitmapFile(image, picture.c_str()), 0);
+  NXR_DestroyImageBuffer(image);
+  const fs::path artefacts = qntest::ArtefactFolder(bin_);
+  fs::create_directories(artefacts);
+
+  auto in = [](const char* dialog, int id, int dx = 4, int dy = 5) { return qntest::In(dialog, id, dx, dy); };
+  const std::string radio = qntest::In(app::kSelectorDialog, app::ProgTbx_KindRadioId(app::kStepOcr));
+  const std::string dataRadio = qntest::In(app::kSelectorDialog, app::ProgTbx_KindRadioId(app::kStepDataFile));
+  auto results = Run(
+      qntest::ToolboxScript() +
+      "\"$1\" > \"$out/program.log\" 2>&1 & pid=$!\n"
+      "main=$(find_window '^Quarnel\\(r\\) ZoZuza$') || no_main\n"
+      "sleep 1.5; xdotool key ctrl+o\n"
+      "find_window '^Open an image file$' > /dev/null\n"
+      "sleep 1; xdotool type --delay 20 '" + picture.string() + "'; sleep 0.3; xdotool key Return; sleep 1\n"
+      "open_toolbox\n"
+      "selector 0 \"" + dataRadio + "\" '^Data File$' && {\n"
+      "  set_field \"$d\" \"" + in(app::kDataFileDialog, app::kDfFile) + "\" '" + results_file.string() + "'\n"
+      "  ok_both '^Data File$'; }\n"
+      "selector 1 \"" + radio + "\" '^OCR Settings$' && {\n"
+      "  xdotool windowmove \"$d\" 0 0; sleep 0.5\n"
+      "  set_field \"$d\" \"" + in(app::kOcrDialog, app::kOcrLibrary) + "\" '" + (libraries / "chars").string() + "'\n"
+      "  click \"$d\" \"" + in(app::kOcrDialog, app::kOcrSet, 20, 6) + "\"\n"
+      // Aside, so that the clicks reach the main image.
+      "  xdotool windowmove \"$d\" 700 0; xdotool windowmove \"$s\" 700 600; sleep 0.7\n"
+      "  xdotool mousemove 120 140 click 1; sleep 0.5; xdotool mousemove 300 300; sleep 0.3\n"
+      "  xdotool mousemove 540 380 click 1; sleep 1\n"
+      "  xdotool windowmove \"$d\" 0 0; sleep 0.7\n"
+      "  click \"$d\" \"" + in(app::kOcrDialog, 1, 20, 6) + "\"; wait_gone '^OCR Settings$'; sleep 0.5\n"
+      "  xdotool windowfocus \"$s\"; sleep 0.3; xdotool key Return; wait_gone '^Program Toolbox: Select Tool$'; sleep 0.5\n"
+      "}\n"
+      "iterations 1\n"
+      "sleep 0.5; xdotool mousemove $(at run) click 1\n"
+      "for c in A B 1 2; do\n"
+      "  if u=$(find_window '^OCR - Unknown Character$'); then\n"
+      "    note asked \"$c\"; sleep 0.7; xdotool windowfocus \"$u\"; sleep 0.3\n"
+      "    xdotool type \"$c\"; sleep 0.2; xdotool key Return; wait_gone '^OCR - Unknown Character$'; sleep 0.5\n"
+      "  fi\n"
+      "done\n"
+      "if c=$(find_window '^Confirm$'); then note confirm yes; sleep 0.5; xdotool key Return; fi\n"
+      "i=0; while ! grep -q 'AB12' '" + results_file.string() + "' 2>/dev/null && [ $i -lt 200 ]; do"
+      " sleep 0.1; i=$((i+1)); done\n"
+      "sleep 1; rm -f '" + results_file.string() + "'\n"
+      // The second run leaves its drawing on the shown image.
+      "xdotool windowfocus \"$t\"; sleep 0.3\n"
+      "xdotool key F10; sleep 0.5; xdotool key Right Right; sleep 0.3; xdotool key Down; sleep 0.5; xdotool key Return\n"
+      "if o=$(find_window '^Program Toolbox Options$'); then sleep 0.7\n"
+      "  click \"$o\" \"" + in(app::kOptionsDialog, app::kOptRemoveAnnotations) + "\"\n"
+      "  xdotool key Return; wait_gone '^Program Toolbox Options$'\n"
+      "fi\n"
+      "sleep 0.5; xdotool mousemove $(at run) click 1\n"
+      "i=0; while ! grep -q 'AB12' '" + results_file.string() + "' 2>/dev/null && [ $i -lt 200 ]; do"
+      " sleep 0.1; i=$((i+1)); done\n"
+      "if xdotool search --onlyvisible --name '^OCR - Unknown Character$' > /dev/null; then note asked again; fi\n"
+      "xdotool mousemove 1200 900; shot ran\n"
+      "import -window root -depth 8 \"png:" + (artefacts / "ocr_second_run.png").string() + "\"\n"
+      "exit_unsaved\n",
+      {"QN_E2E_TOOLBOX_GEOMETRY=" + (out_ / "geometry").string()});
+  ExpectMainWindow(results);
+  for (const char* step : {"settings0", "settings1"}) EXPECT_EQ(One(results, step), "open") << step << "\n" << output;
+  EXPECT_EQ(results["asked"], (std::vector<std::string>{"A", "B", "1", "2"})) << output;
+  EXPECT_EQ(One(results, "confirm"), "yes") << output;
+  EXPECT_EQ(One(results, "exit"), "0") << output;
+
+  EXPECT_EQ(qntest::ReadAll(results_file), "AB12\r\n") << output;
+  EXPECT_EQ(qntest::ReadAll(libraries / "chars.OCL").substr(0, 3), "4\r\n");
+  EXPECT_TRUE(fs::is_directory(libraries / "chars"));
+  for (const char* bitmap : {"0.bmp", "1.bmp", "2.bmp", "3.bmp"}) EXPECT_TRUE(fs::exists(libraries / "chars" / bitmap));
+
+  // The ROI's outline along the first click's row, the picture untouched inside it.
+  Image ran;
+  ASSERT_TRUE(qntest::ReadPpm(out_ / "ran.ppm", &ran)) << output;
+  int outline = 0;
+  for (int x = 130; x < 530; ++x) outline += ran.At(x, 140) != kBackground;
+  EXPECT_GT(outline, 300) << "no ROI edge along the first click's row";
+  EXPECT_EQ(ran.At(150, 170), kBackground) << "inside the ROI";
+}
+
+}  // namespace
