@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "NXRx64.h"
+#include "bench/bench_support.h"
 #include "app/imagesteps/counting.h"
 #include "app/imagesteps/counting_fields.h"
 #include "app/imagesteps/thresholding.h"
@@ -31,19 +32,9 @@ namespace {
 
 constexpr int kW = 2592, kH = 1944;
 
-struct Library {
-  Library() {
-    NXR_Initialize();
-    NXR_SetupMultiProcessorSupport(1, kW, kH, nullptr, 0);
-  }
-};
-const Library library;
+const bench::OneThreadLibrary library(kW, kH);
 
-struct OneCvThread {
-  int previous = cv::getNumThreads();
-  OneCvThread() { cv::setNumThreads(1); }
-  ~OneCvThread() { cv::setNumThreads(previous); }
-};
+using bench::OneCvThread;
 
 // 20 x 10 discs of radius 20 to 39, grey 40 on grey 230.
 std::vector<unsigned char> Discs() {

@@ -27,25 +27,16 @@
 #include <vector>
 
 #include "NXRx64.h"
+#include "bench/bench_support.h"
 #include "app/imagesteps/manipulation_ops.h"
 
 namespace {
 
 constexpr int kW = 2592, kH = 1944;
 
-struct Library {
-  Library() {
-    NXR_Initialize();
-    NXR_SetupMultiProcessorSupport(1, kW, kH, nullptr, 0);
-  }
-};
-const Library library;
+const bench::OneThreadLibrary library(kW, kH);
 
-struct OneCvThread {
-  int previous = cv::getNumThreads();
-  OneCvThread() { cv::setNumThreads(1); }
-  ~OneCvThread() { cv::setNumThreads(previous); }
-};
+using bench::OneCvThread;
 
 struct Frame {
   ImageBuffer* image = nullptr;

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "common/session.h"
 #include "measstep/tools.h"
 #include "nxr/image.h"
@@ -106,11 +107,7 @@ double Peer(const cv::Mat& colour, cv::Mat& grey, cv::Mat& mask, cv::Mat& labels
   return cv::norm(marker[0] - marker[1]);
 }
 
-struct OneCvThread {
-  int previous = cv::getNumThreads();
-  OneCvThread() { cv::setNumThreads(1); }
-  ~OneCvThread() { cv::setNumThreads(previous); }
-};
+using bench::OneCvThread;
 
 void BM_MarkerToMarkerStep(benchmark::State& state) {
   TheSetup();

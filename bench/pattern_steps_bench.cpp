@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "NXRx64.h"
+#include "bench/bench_support.h"
 #include "app/imagesteps/pattern_matching.h"
 #include "app/imagesteps/pattern_settings.h"
 
@@ -31,19 +32,9 @@ namespace {
 
 constexpr int kW = 2592, kH = 1944;
 
-struct Library {
-  Library() {
-    NXR_Initialize();
-    NXR_SetupMultiProcessorSupport(1, kW, kH, nullptr, 0);
-  }
-};
-const Library library;
+const bench::OneThreadLibrary library(kW, kH);
 
-struct OneCvThread {
-  int previous = cv::getNumThreads();
-  OneCvThread() { cv::setNumThreads(1); }
-  ~OneCvThread() { cv::setNumThreads(previous); }
-};
+using bench::OneCvThread;
 
 // A frame of smooth structure with noise, as ours and as OpenCV's (rows from
 // the top there).

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "NXRx64.h"
+#include "bench/bench_support.h"
 #include "app/imagesteps/smart_capture.h"
 #include "app/toolbox/step_settings.h"
 
@@ -20,13 +21,7 @@ namespace {
 
 constexpr int kW = 2592, kH = 1944;
 
-struct Library {
-  Library() {
-    NXR_Initialize();
-    NXR_SetupMultiProcessorSupport(1, kW, kH, nullptr, 0);
-  }
-};
-const Library library;
+const bench::OneThreadLibrary library(kW, kH);
 
 // Texture everywhere, an edge down the middle.
 std::vector<unsigned char> Frame() {

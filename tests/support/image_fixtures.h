@@ -3,8 +3,10 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
+#include "nxr/files.h"
 #include "nxr/image.h"
 
 namespace qntest {
@@ -32,6 +34,17 @@ inline ImageBuffer* TwoMarks(int left, int right) {
         for (int k = 0; k < 3; ++k) rgb[(static_cast<size_t>(y) * 400 + x) * 3 + k] = 255;
   NXR_SetImageData(image, rgb.data(), 400, 200);
   return image;
+}
+
+// Writes packed RGB rows, as NXR_SetImageData takes them, to a bitmap
+// file; false when the library refuses any of it.
+inline bool WriteRgbBitmap(const std::string& path, const std::vector<unsigned char>& rgb, int w, int h) {
+  int st = 0;
+  ImageBuffer* image = NXR_CreateImageBuffer(w, h, &st);
+  if (image == nullptr) return false;
+  const bool written = NXR_SetImageData(image, rgb.data(), w, h) == 0 && NXR_WriteWindowsBitmapFile(image, path.c_str()) == 0;
+  NXR_DestroyImageBuffer(image);
+  return written;
 }
 
 // Packed RGB rows, bottom row first, as the library hands them out.

@@ -64,11 +64,7 @@ void WriteFrame(const fs::path& path) {
   std::vector<unsigned char> rgb(3 * static_cast<std::size_t>(kWidth) * kHeight, 255);
   Place(rgb, kLinear);
   Place(rgb, kMatrix);
-  int status = 0;
-  ImageBuffer* image = NXR_CreateImageBuffer(kWidth, kHeight, &status);
-  ASSERT_EQ(NXR_SetImageData(image, rgb.data(), kWidth, kHeight), 0);
-  ASSERT_EQ(NXR_WriteWindowsBitmapFile(image, path.c_str()), 0);
-  NXR_DestroyImageBuffer(image);
+  ASSERT_TRUE(qntest::WriteRgbBitmap(path.string(), rgb, kWidth, kHeight));
 }
 
 class BarcodesOnVirtualScreen : public qntest::ProgramOnScreen {};

@@ -17,6 +17,7 @@
 #include "nxr/files.h"
 #include "nxr/image.h"
 #include "nxr/lifecycle.h"
+#include "support/image_fixtures.h"
 #include "support/program_on_screen.h"
 #include "support/toolbox_script.h"
 #include "toolbox/ids.h"
@@ -34,11 +35,7 @@ constexpr std::uint32_t kColour = 0x803CC8;  // red 128, green 60, blue 200
 void WriteFrame(const fs::path& path) {
   std::vector<unsigned char> rgb(3 * static_cast<std::size_t>(kWidth) * kHeight);
   for (std::size_t i = 0; i < rgb.size(); i += 3) rgb[i] = 128, rgb[i + 1] = 60, rgb[i + 2] = 200;
-  int status = 0;
-  ImageBuffer* image = NXR_CreateImageBuffer(kWidth, kHeight, &status);
-  ASSERT_EQ(NXR_SetImageData(image, rgb.data(), kWidth, kHeight), 0);
-  ASSERT_EQ(NXR_WriteWindowsBitmapFile(image, path.c_str()), 0);
-  NXR_DestroyImageBuffer(image);
+  ASSERT_TRUE(qntest::WriteRgbBitmap(path.string(), rgb, kWidth, kHeight));
 }
 
 class ColorOnVirtualScreen : public qntest::ProgramOnScreen {};

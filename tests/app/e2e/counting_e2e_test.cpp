@@ -17,6 +17,7 @@
 #include "nxr/files.h"
 #include "nxr/image.h"
 #include "nxr/lifecycle.h"
+#include "support/image_fixtures.h"
 #include "support/program_on_screen.h"
 #include "support/toolbox_script.h"
 #include "toolbox/ids.h"
@@ -44,11 +45,7 @@ void WriteDiscs(const fs::path& path) {
           p[0] = p[1] = p[2] = kDisc;
         }
       }
-  int status = 0;
-  ImageBuffer* image = NXR_CreateImageBuffer(kWidth, kHeight, &status);
-  ASSERT_EQ(NXR_SetImageData(image, rgb.data(), kWidth, kHeight), 0);
-  ASSERT_EQ(NXR_WriteWindowsBitmapFile(image, path.c_str()), 0);
-  NXR_DestroyImageBuffer(image);
+  ASSERT_TRUE(qntest::WriteRgbBitmap(path.string(), rgb, kWidth, kHeight));
 }
 
 class CountingOnVirtualScreen : public qntest::ProgramOnScreen {};

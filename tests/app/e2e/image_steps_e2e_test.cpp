@@ -49,11 +49,7 @@ void WriteFixture(const fs::path& path, std::uint32_t colour) {
       p[0] = static_cast<unsigned char>(colour >> 16), p[1] = static_cast<unsigned char>(colour >> 8),
       p[2] = static_cast<unsigned char>(colour);
     }
-  int status = 0;
-  ImageBuffer* image = NXR_CreateImageBuffer(kWidth, kHeight, &status);
-  ASSERT_EQ(NXR_SetImageData(image, rgb.data(), kWidth, kHeight), 0);
-  ASSERT_EQ(NXR_WriteWindowsBitmapFile(image, path.c_str()), 0);
-  NXR_DestroyImageBuffer(image);
+  ASSERT_TRUE(qntest::WriteRgbBitmap(path.string(), rgb, kWidth, kHeight));
 }
 
 class ImageStepsOnVirtualScreen : public qntest::ProgramOnScreen {};

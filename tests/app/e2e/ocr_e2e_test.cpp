@@ -44,18 +44,14 @@ TEST_F(OcrOnVirtualScreen, ATaughtLibraryReadsTheSecondRunWithoutAsking) {
 
   auto in = [](const char* dialog, int id, int dx = 4, int dy = 5) { return qntest::In(dialog, id, dx, dy); };
   const std::string radio = qntest::In(app::kSelectorDialog, app::ProgTbx_KindRadioId(app::kStepOcr));
-  const std::string dataRadio = qntest::In(app::kSelectorDialog, app::ProgTbx_KindRadioId(app::kStepDataFile));
   auto results = Run(
       qntest::ToolboxScript() +
       "\"$1\" > \"$out/program.log\" 2>&1 & pid=$!\n"
       "main=$(find_window '^Quarnel\\(r\\) ZoZuza$') || no_main\n"
-      "sleep 1.5; xdotool key ctrl+o\n"
-      "find_window '^Open an image file$' > /dev/null\n"
-      "sleep 1; xdotool type --delay 20 '" + picture.string() + "'; sleep 0.3; xdotool key Return; sleep 1\n"
-      "open_toolbox\n"
-      "selector 0 \"" + dataRadio + "\" '^Data File$' && {\n"
-      "  set_field \"$d\" \"" + in(app::kDataFileDialog, app::kDfFile) + "\" '" + results_file.string() + "'\n"
-      "  ok_both '^Data File$'; }\n"
+      "sleep 1.5\n" +
+      qntest::OpenImageFile(picture) +
+      "open_toolbox\n" +
+      qntest::DataFileStep(0, results_file) +
       "selector 1 \"" + radio + "\" '^OCR Settings$' && {\n"
       "  xdotool windowmove \"$d\" 0 0; sleep 0.5\n"
       "  set_field \"$d\" \"" + in(app::kOcrDialog, app::kOcrLibrary) + "\" '" + (libraries / "chars").string() + "'\n"

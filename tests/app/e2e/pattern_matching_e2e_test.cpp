@@ -45,11 +45,7 @@ void WriteMarkedImage(const fs::path& path) {
       unsigned char* p = &rgb[3 * (static_cast<std::size_t>(y) * kWidth + x)];
       p[0] = p[1] = p[2] = 220;
     }
-  int status = 0;
-  ImageBuffer* image = NXR_CreateImageBuffer(kWidth, kHeight, &status);
-  ASSERT_EQ(NXR_SetImageData(image, rgb.data(), kWidth, kHeight), 0);
-  ASSERT_EQ(NXR_WriteWindowsBitmapFile(image, path.c_str()), 0);
-  NXR_DestroyImageBuffer(image);
+  ASSERT_TRUE(qntest::WriteRgbBitmap(path.string(), rgb, kWidth, kHeight));
 }
 
 class PatternMatchingOnVirtualScreen : public qntest::ProgramOnScreen {};

@@ -44,10 +44,8 @@ TEST_F(SmartCaptureOnVirtualScreen, TheCaptureRepeatsUntilTheFramesAverageIsInRa
       qntest::ToolboxScript() +
       "cd / && \"$1\" > \"$out/program.log\" 2>&1 & pid=$!\n"
       "main=$(find_window '^Quarnel\\(r\\) ZoZuza$') || no_main\n"
-      "sleep 1.5; open_toolbox\n"
-      "selector 0 \"" + radio(app::kStepDataFile) + "\" '^Data File$' && {\n"
-      "  set_field \"$d\" \"" + in(app::kDataFileDialog, app::kDfFile) + "\" '" + results_file.string() + "'\n"
-      "  ok_both '^Data File$'; }\n"
+      "sleep 1.5; open_toolbox\n" +
+      qntest::DataFileStep(0, results_file) +
       "selector 1 \"" + radio(app::kStepImageCapture) + "\" '^Image Capture Settings$' && {\n"
       "  click \"$d\" \"" + in(capture, app::kCapSmartCapture) + "\"\n"
       "  click \"$d\" \"" + in(capture, app::kCapSmartSettings, 20, 6) + "\"\n"
