@@ -272,8 +272,18 @@ int NXR_FastMedianFilter(ImageBuffer* image, int /*reserved*/, float* plane) try
   for (int y = 1; y <= h - 2; ++y) {
     convertRow(y + 1);
     std::uint8_t* row = nxr::MemoryRow(image, y);
+    // The image row the next row's luminance reads first is asked for a
+    // chunk at a time into the second-level cache, so that its reads from
+    // memory overlap this row's filtering instead of stalling the luminance
+    // pass (rows asked for whole, further ahead, were slower).
+    const std::uint8_t* rowAhead = y + 2 < h ? nxr::MemoryRow(image, y + 2) : nullptr;
     for (int x0 = 1; x0 <= w - 2; x0 += kChunk) {
       const int count = std::min(kChunk, w - 1 - x0);
+      if (rowAhead) {
+        const int end = std::min(w, x0 + kChunk);
+        for (int b = 3 * (x0 - 1); b < 3 * end; b += 64)
+          _mm_prefetch(reinterpret_cast<const char*>(rowAhead + b), _MM_HINT_T1);
+      }
       select(ringRow(y - 1), ringRow(y), ringRow(y + 1), x0, count, place);
       copyChosen(row + 3 * x0, count, place, stride);
     }
