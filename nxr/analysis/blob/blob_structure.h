@@ -72,6 +72,15 @@ struct BlobAnalysisStructure {
   float totalArea = 0.0f;
   std::vector<std::int32_t> removedPixels;  // pixel indices, no repeats
   std::vector<std::int32_t> boundary;       // width x height, 1 on boundary pixels
+  // Per row of the boundary plane, the columns first..last outside which
+  // it holds no mark (none at all when first > last): whatever sets a
+  // mark widens its row's span, so relabelling clears only the span
+  // instead of the whole row. Without one span per row, rows are cleared
+  // whole.
+  struct MarkedSpan {
+    std::int32_t first = INT32_MAX, last = -1;
+  };
+  std::vector<MarkedSpan> markedSpans;
   int separatedPerimetersFlag = 0;
   std::vector<SeparatedPerimeters> separatedPerimeters;
   int skeletonsFlag = 0;
