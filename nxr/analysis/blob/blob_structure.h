@@ -168,6 +168,9 @@ int ComputeObjectParameters(BlobAnalysisStructure& blob, ImageBuffer* image);
 // extents, perimeters, boundary plane); 5 when out of memory.
 int MeasureLabelledObjects(BlobAnalysisStructure& blob, const ImageBuffer& image,
                            const nxr::GridRegion& region, float aspect);
+// Makes every boundary mark of rows first .. last 0, touching only the
+// columns that may hold one.
+void ClearBoundaryRows(BlobAnalysisStructure& blob, const ImageBuffer& image, int first, int last);
 // Writes the labels of the region's rows from the labelling's own runs
 // (work.runs, their parents holding -(object + 1), and work.rowRuns), each
 // row reset to background first when resetRows, clears the region's rows of

@@ -173,21 +173,8 @@ class Measurer {
     return p;
   }
 
-  // Makes every boundary mark of row y 0, touching only the columns that
-  // may hold one.
-  void ClearMarks(int y) const {
-    std::int32_t* mark = blob_.boundary.data() + static_cast<std::size_t>(y) * width_;
-    if (blob_.markedSpans.size() != static_cast<std::size_t>(height_)) {
-      std::fill(mark, mark + width_, 0);
-      return;
-    }
-    BlobAnalysisStructure::MarkedSpan& span = blob_.markedSpans[static_cast<std::size_t>(y)];
-    if (span.first <= span.last) std::fill(mark + span.first, mark + span.last + 1, 0);
-    span = {};
-  }
-
   // The shares of the runs from .. to - 1 of row y, as Outline gives them;
-  // row y's marks must all be 0 beforehand (ClearMarks). On a row with rows
+  // row y's marks must all be 0 beforehand (ClearBoundaryRows). On a row with rows
   // above and below it in the region and the image, the sums' terms and the
   // marks are first found across its runs at once;
   // then each run inside the inner columns adds its marked pixels' terms in
@@ -372,6 +359,21 @@ int MeasureLabelledObjects(BlobAnalysisStructure& blob, const ImageBuffer& image
   return measurer.Finish();
 }
 
+void ClearBoundaryRows(BlobAnalysisStructure& blob, const ImageBuffer& image, int first, int last) {
+  const int width = image.width;
+  const bool spans = blob.markedSpans.size() == static_cast<std::size_t>(image.height);
+  for (int y = first; y <= last; ++y) {
+    std::int32_t* mark = blob.boundary.data() + static_cast<std::size_t>(y) * width;
+    if (!spans) {
+      std::fill(mark, mark + width, 0);
+      continue;
+    }
+    BlobAnalysisStructure::MarkedSpan& span = blob.markedSpans[static_cast<std::size_t>(y)];
+    if (span.first <= span.last) std::fill(mark + span.first, mark + span.last + 1, 0);
+    span = {};
+  }
+}
+
 int LabelAndMeasureRuns(BlobAnalysisStructure& blob, const ImageBuffer& image,
                         const nxr::GridRegion& region, float aspect, bool resetRows,
                         const RunBands& bands) {
@@ -386,7 +388,7 @@ int LabelAndMeasureRuns(BlobAnalysisStructure& blob, const ImageBuffer& image,
     if (resetRows) std::fill(labels + region.left, labels + region.right + 1, kBackground);
     for (std::int32_t r = rowRuns[row]; r < rowRuns[row + 1]; ++r)
       std::fill(labels + runs[r].start, labels + runs[r].end + 1, -runs[r].parent - 1);
-    measurer.ClearMarks(region.bottom + row);
+    ClearBoundaryRows(blob, image, region.bottom + row, region.bottom + row);
   };
   const auto measureRow = [&](int row) {
     for (std::int32_t r = rowRuns[row]; r < rowRuns[row + 1]; ++r)
