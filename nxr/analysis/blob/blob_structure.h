@@ -72,6 +72,15 @@ struct BlobAnalysisStructure {
   float totalArea = 0.0f;
   std::vector<std::int32_t> removedPixels;  // pixel indices, no repeats
   std::vector<std::int32_t> boundary;       // width x height, 1 on boundary pixels
+  // Per row of the boundary plane, the columns first..last outside which
+  // it holds no mark (none at all when first > last): whatever sets a
+  // mark widens its row's span, so relabelling clears only the span
+  // instead of the whole row. Without one span per row, rows are cleared
+  // whole.
+  struct MarkedSpan {
+    std::int32_t first = INT32_MAX, last = -1;
+  };
+  std::vector<MarkedSpan> markedSpans;
   int separatedPerimetersFlag = 0;
   std::vector<SeparatedPerimeters> separatedPerimeters;
   int skeletonsFlag = 0;
@@ -159,6 +168,9 @@ int ComputeObjectParameters(BlobAnalysisStructure& blob, ImageBuffer* image);
 // extents, perimeters, boundary plane); 5 when out of memory.
 int MeasureLabelledObjects(BlobAnalysisStructure& blob, const ImageBuffer& image,
                            const nxr::GridRegion& region, float aspect);
+// Makes every boundary mark of rows first .. last 0, touching only the
+// columns that may hold one.
+void ClearBoundaryRows(BlobAnalysisStructure& blob, const ImageBuffer& image, int first, int last);
 // Writes the labels of the region's rows from the labelling's own runs
 // (work.runs, their parents holding -(object + 1), and work.rowRuns), each
 // row reset to background first when resetRows, clears the region's rows of

@@ -214,8 +214,8 @@ int ThresholdObjects(BlobAnalysisStructure& blob, ImageBuffer* image) {
   const auto boundaryRow = [&](int y) {
     return blob.boundary.begin() + static_cast<std::ptrdiff_t>(y) * width;
   };
-  std::fill(blob.boundary.begin(), boundaryRow(region.bottom), 0);
-  std::fill(boundaryRow(region.top + 1), blob.boundary.end(), 0);
+  ClearBoundaryRows(blob, *image, 0, region.bottom - 1);
+  ClearBoundaryRows(blob, *image, region.top + 1, image->height - 1);
   const auto fail = [&](int status) {
     for (int y = region.bottom; y <= region.top; ++y) {
       if (!pixelList) {

@@ -30,12 +30,12 @@ constexpr float kDiagonal = 0.35355339f;
 // and the rows `width` above and below), the four perimeter terms of each
 // object pixel in the order a run adds them (its left end's, its right
 // end's, the open side above, the open side below; 0 where one does not
-// apply), each written n floats after the one before from terms on, and
-// its boundary mark; background pixels get terms and marks of 0. A pixel
-// is a run's end where its side neighbour has another label.
+// apply), each written stride floats after the one before from terms on,
+// and its boundary mark; background pixels get terms and marks of 0. A
+// pixel is a run's end where its side neighbour has another label.
 NXR_VECTOR_CLONES
-void OutlineTerms(const std::int32_t* __restrict row, int width, int n, float g, float ga, float ha,
-                  float* __restrict terms, std::int32_t* __restrict mark) {
+void OutlineTerms(const std::int32_t* __restrict row, int width, int n, int stride, float g, float ga,
+                  float ha, float* __restrict terms, std::int32_t* __restrict mark) {
   const std::int32_t* __restrict above = row + width;
   const std::int32_t* __restrict below = row - width;
   for (int x = 0; x < n; ++x) {
@@ -50,9 +50,9 @@ void OutlineTerms(const std::int32_t* __restrict row, int width, int n, float g,
     const float top = (aboveLeft ? ga : ha) + (aboveRight ? ga : ha);
     const float bottom = (belowLeft ? ga : ha) + (belowRight ? ga : ha);
     terms[x] = object & first ? ends0 : 0.0f;
-    terms[n + x] = object & last ? ends1 : 0.0f;
-    terms[2 * n + x] = object & open ? top : 0.0f;
-    terms[3 * n + x] = object & shut ? bottom : 0.0f;
+    terms[stride + x] = object & last ? ends1 : 0.0f;
+    terms[2 * stride + x] = object & open ? top : 0.0f;
+    terms[3 * stride + x] = object & shut ? bottom : 0.0f;
     mark[x] = object & (first | last | open | shut);
   }
 }
@@ -61,6 +61,10 @@ void OutlineTerms(const std::int32_t* __restrict row, int width, int n, float g,
 // in scan order (rows bottom to top, left to right), or in any order when
 // SumsExact holds.
 class Measurer {
+  // Background columns between two runs up to which their outline terms
+  // are found in one stretch.
+  static constexpr int kJoinGap = 32;
+
  public:
   Measurer(BlobAnalysisStructure& blob, const ImageBuffer& image, const nxr::GridRegion& region,
            float aspect)
@@ -165,12 +169,14 @@ class Measurer {
       }
       if (edge) mark[x] = 1;
     }
+    WidenMarked(y, start, end);
     return p;
   }
 
-  // The shares of the runs from .. to - 1 of row y, as Outline gives them.
-  // On a row with rows above and below it in the region and the image, the
-  // sums' terms and the marks are first found for the whole row at once;
+  // The shares of the runs from .. to - 1 of row y, as Outline gives them;
+  // row y's marks must all be 0 beforehand (ClearBoundaryRows). On a row with rows
+  // above and below it in the region and the image, the sums' terms and the
+  // marks are first found across its runs at once;
   // then each run inside the inner columns adds its marked pixels' terms in
   // Outline's order (an unmarked pixel's terms are all 0). terms: four rows'
   // worth of scratch.
@@ -190,7 +196,20 @@ class Measurer {
     float* ends1 = ends0 + n;
     float* top = ends1 + n;
     float* bottom = top + n;
-    OutlineTerms(row + innerLeft_, width_, n, kDiagonal, ga_, ha_, terms, mark + innerLeft_);
+    // The row's marks are all 0 here, so the terms and marks are found only
+    // across stretches of the inner columns that hold runs: the plane's
+    // background is left untouched. Runs closer than kJoinGap share a
+    // stretch, so that the vector loop runs long.
+    for (std::int32_t r = from; r < to;) {
+      const int first = std::max(runs[r].start, innerLeft_);
+      int last = runs[r].end;
+      for (++r; r < to && runs[r].start - last <= kJoinGap; ++r) last = runs[r].end;
+      last = std::min(last, innerRight_);
+      if (first <= last)
+        OutlineTerms(row + first, width_, last - first + 1, n, kDiagonal, ga_, ha_,
+                     terms + (first - innerLeft_), mark + first);
+    }
+    if (from < to) WidenMarked(y, runs[from].start, runs[to - 1].end);
     for (std::int32_t r = from; r < to; ++r) {
       const int start = runs[r].start, end = runs[r].end;
       if (start < innerLeft_ || end > innerRight_) {
@@ -207,6 +226,14 @@ class Measurer {
       }
       shares[r] = p;
     }
+  }
+
+  // Row y may hold marks in columns first..last.
+  void WidenMarked(int y, int first, int last) const {
+    if (blob_.markedSpans.size() != static_cast<std::size_t>(height_)) return;
+    BlobAnalysisStructure::MarkedSpan& span = blob_.markedSpans[static_cast<std::size_t>(y)];
+    span.first = std::min(span.first, first);
+    span.last = std::max(span.last, last);
   }
 
   int Finish() {
@@ -332,6 +359,21 @@ int MeasureLabelledObjects(BlobAnalysisStructure& blob, const ImageBuffer& image
   return measurer.Finish();
 }
 
+void ClearBoundaryRows(BlobAnalysisStructure& blob, const ImageBuffer& image, int first, int last) {
+  const int width = image.width;
+  const bool spans = blob.markedSpans.size() == static_cast<std::size_t>(image.height);
+  for (int y = first; y <= last; ++y) {
+    std::int32_t* mark = blob.boundary.data() + static_cast<std::size_t>(y) * width;
+    if (!spans) {
+      std::fill(mark, mark + width, 0);
+      continue;
+    }
+    BlobAnalysisStructure::MarkedSpan& span = blob.markedSpans[static_cast<std::size_t>(y)];
+    if (span.first <= span.last) std::fill(mark + span.first, mark + span.last + 1, 0);
+    span = {};
+  }
+}
+
 int LabelAndMeasureRuns(BlobAnalysisStructure& blob, const ImageBuffer& image,
                         const nxr::GridRegion& region, float aspect, bool resetRows,
                         const RunBands& bands) {
@@ -346,7 +388,7 @@ int LabelAndMeasureRuns(BlobAnalysisStructure& blob, const ImageBuffer& image,
     if (resetRows) std::fill(labels + region.left, labels + region.right + 1, kBackground);
     for (std::int32_t r = rowRuns[row]; r < rowRuns[row + 1]; ++r)
       std::fill(labels + runs[r].start, labels + runs[r].end + 1, -runs[r].parent - 1);
-    std::fill(blob.boundary.data() + offset, blob.boundary.data() + offset + width, 0);
+    ClearBoundaryRows(blob, image, region.bottom + row, region.bottom + row);
   };
   const auto measureRow = [&](int row) {
     for (std::int32_t r = rowRuns[row]; r < rowRuns[row + 1]; ++r)

@@ -124,7 +124,9 @@ int NXR_BlobAnalysisCreateStructure(ImageBuffer* image) try {
   if (blob == nullptr) return NXR_OUT_OF_MEMORY;
   const std::size_t pixels = nxr::blob::PixelsOf(*image);
   if (!nxr::TryAssign(blob->labels, pixels, nxr::blob::kBackground) ||
-      !nxr::TryAssign(blob->boundary, pixels, 0)) {
+      !nxr::TryAssign(blob->boundary, pixels, 0) ||
+      !nxr::TryAssign(blob->markedSpans, static_cast<std::size_t>(image->height),
+                      BlobAnalysisStructure::MarkedSpan{})) {
     delete blob;
     return NXR_OUT_OF_MEMORY;
   }

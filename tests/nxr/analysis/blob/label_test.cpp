@@ -223,9 +223,15 @@ TEST_F(BlobTest, MeasuresFromRunsMatchAFreshScanOfTheLabels) {
                       image, listed.data(), static_cast<int>(listed.size())),
                   0);
       }
-      ASSERT_EQ(NXR_BlobAnalysisThresholdObjects(image), 0);
       auto& blob = *static_cast<nxr::blob::BlobAnalysisStructure*>(
           image->slots[nxr::kBlobAnalysis].structure);
+      // Leftovers of an earlier analysis of the complement, whose objects
+      // and marks lie where this one's background is: relabelling clears
+      // only the columns that held marks, so none may survive.
+      ASSERT_EQ(NXR_BlobAnalysisSetThresholds(image, {0.0f, 199.0f}), 0);
+      ASSERT_EQ(NXR_BlobAnalysisThresholdObjects(image), 0);
+      ASSERT_EQ(NXR_BlobAnalysisSetThresholds(image, {200.0f, 255.0f}), 0);
+      ASSERT_EQ(NXR_BlobAnalysisThresholdObjects(image), 0);
       ASSERT_GT(blob.objectCount, 20) << where;
       const nxr::blob::ObjectResults byRuns = blob.objects;
       const std::vector<std::int32_t> labels = blob.labels, boundary = blob.boundary;
