@@ -194,12 +194,14 @@ void Display_ComposeMagnifier(ImageBuffer* buffer, ImageBuffer* current, int mx,
 }
 
 void Display_UpdateDisplayBuffer() {
-  ImageBuffer* current = App_CurrentImage();
-  if (!current) return;
   Hub& hub = TheHub();
   const char* failure = nullptr;
   {
+    // The current image is read under the lock: a thread that replaces it
+    // while a layout may read it (a resume from pause) holds the lock too.
     std::lock_guard<std::mutex> hold(hub.lock);
+    ImageBuffer* current = App_CurrentImage();
+    if (!current) return;
     int s[4] = {};
     int w = NXR_GetImageWidth(current, &s[0]), h = NXR_GetImageHeight(current, &s[1]);
     if (hub.buffer) {

@@ -303,7 +303,11 @@ void ProgTbx_ResumeFromPause() {
   ProgTbx_PrepareCamera();
   if (PausedStepSavesImage(s) && gPause.imageKept) {
     if (ImageBuffer* kept = TakeKeptImage()) {
-      App_ReplaceCurrentImage(kept);
+      {
+        // The run thread may be laying out the view from the old image.
+        auto shown = Display_LockCurrentImage();
+        App_ReplaceCurrentImage(kept);
+      }
       Display_LayoutImageView(0, 0);
     }
   }
