@@ -5,6 +5,7 @@
 
 #include "imagesteps/counting_fields.h"
 #include "imagesteps/ids_counting.h"
+#include "imagesteps/roi_dialog.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "toolbox/step_module.h"
@@ -35,10 +36,7 @@ void LeftColumn(std::vector<DialogItem>& items) {
   Add(items, {PushButton(kCnsSet, "Set", 170, 14, 64, 14), PushButton(kCnsRegistration, "Registration", 170, 32, 64, 14)});
 
   Add(items, {GroupBox(-1, "Channel", 6, 58, 236, 40)});
-  static const char* const kChannelNames[] = {"Luminance", "Red", "Green", "Blue", "Intensity", "Hue", "Saturation"};
-  for (int i = 0; i < 7; ++i)
-    Add(items, {RadioButton(kCnsChannelFirst + i, kChannelNames[i], 12 + 58 * (i % 4), 70 + 12 * (i / 4), 56, 10,
-                            i == 0 ? kWsGroup : 0)});
+  ProgTbxStep_AddChannelButtons(items, kCnsChannelFirst, 12, 70, 4);
 
   Add(items, {GroupBox(-1, "Thresholds", 6, 102, 236, 44),
               LeftText(-1, "Upper limit:", 12, 116, 50, 10), EditBox(kCnsUpper, "", 64, 114, 32, 12),

@@ -14,6 +14,7 @@
 #include "imagecmds/imagecmds.h"
 #include "imagesteps/counting.h"
 #include "imagesteps/preview_image.h"
+#include "imagesteps/roi_dialog.h"
 #include "imagesteps/step_hooks.h"
 #include "imagesteps/thresholding.h"
 #include "measstep/measstep.h"
@@ -382,14 +383,11 @@ namespace {
                                    UpDown(kThLeftSpin + i, x + 62, y, 10, 12)})
       items.push_back(item);
   }
-  static const char* const kChannelNames[] = {"Luminance", "Red", "Green", "Blue", "Intensity", "Hue", "Saturation"};
   for (const DialogItem& item :
        {PushButton(kThSet, "Set", 170, 10, 64, 13), PushButton(kThRegistration, "Registration", 170, 24, 64, 13),
         PushButton(kThRoiColour, "ROI Color", 170, 38, 64, 13), GroupBox(-1, "Channel", 6, 58, 236, 40)})
     items.push_back(item);
-  for (int i = 0; i < 7; ++i)
-    items.push_back(RadioButton(kThChannelFirst + i, kChannelNames[i], 12 + 58 * (i % 4), 70 + 12 * (i / 4), 56, 10,
-                                i == 0 ? kWsGroup : 0));
+  ProgTbxStep_AddChannelButtons(items, kThChannelFirst, 12, 70, 4);
   for (const DialogItem& item : {
            GroupBox(-1, "Thresholds", 6, 102, 236, 44), LeftText(-1, "Upper limit:", 12, 116, 50, 10),
            EditBox(kThUpper, "", 64, 114, 32, 12), UpDown(kThUpperSpin, 96, 114, 10, 12),
