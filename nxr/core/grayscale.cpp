@@ -195,46 +195,84 @@ struct StreamedRow {
 // The luminance sixteen pixels at a time: one byte permute per channel puts
 // each pixel's byte in a lane of its own, where the clones above need many
 // shuffles and widenings. The products and sums are those of Luminance::Of
-// in its order, so the floats are the same. The last pixels of a row are
-// read and written through masks, so no byte past the row is touched. With
-// `copy` (one row only), the row is also streamed there from the same
-// registers, through streamedRows.
+// in its order, so the floats are the same.
+struct LuminanceVbmi {
+  __m512i blue, green, red;
+  __m512 kRed, kGreen, kBlue;
+
+  [[gnu::target("avx512f,avx512bw,avx512vbmi")]] LuminanceVbmi()
+      : blue(_mm512_load_si512(kChannelBytes.of[0])),
+        green(_mm512_load_si512(kChannelBytes.of[1])),
+        red(_mm512_load_si512(kChannelBytes.of[2])),
+        kRed(_mm512_set1_ps(0.299f)),
+        kGreen(_mm512_set1_ps(0.587f)),
+        kBlue(_mm512_set1_ps(0.114f)) {}
+
+  // bytes: sixteen pixels' 48 bytes from the first.
+  [[gnu::target("avx512f,avx512bw,avx512vbmi")]] __m512 Of(__m512i bytes) const {
+    constexpr __mmask64 kLaneBytes = 0x1111111111111111;  // the first byte of each lane
+    const __m512 r = Float(_mm512_maskz_permutexvar_epi8(kLaneBytes, red, bytes));
+    const __m512 g = Float(_mm512_maskz_permutexvar_epi8(kLaneBytes, green, bytes));
+    const __m512 b = Float(_mm512_maskz_permutexvar_epi8(kLaneBytes, blue, bytes));
+    return _mm512_add_ps(_mm512_add_ps(_mm512_mul_ps(kRed, r), _mm512_mul_ps(kGreen, g)),
+                         _mm512_mul_ps(kBlue, b));
+  }
+
+  // Pixels i .. i + 15 of the n from p, stored from out[i]. The last pixels
+  // of a row are read and written through masks, so no byte past the row is
+  // touched; only they are: with every store masked, a plane too large for
+  // the cache took about 1.5 times as long.
+  [[gnu::target("avx512f,avx512bw,avx512vbmi")]] __m512 Sixteen(const std::uint8_t* p,
+                                                                std::ptrdiff_t i, std::ptrdiff_t n,
+                                                                float* out) const {
+    const int count = static_cast<int>(std::min<std::ptrdiff_t>(16, n - i));
+    // A whole register while it stays within the row, else its 48 bytes.
+    const __m512i bytes =
+        i + 22 <= n ? _mm512_loadu_si512(p + 3 * i)
+                    : _mm512_maskz_loadu_epi8((__mmask64{1} << (3 * count)) - 1, p + 3 * i);
+    const __m512 sum = Of(bytes);
+    if (count == 16)
+      _mm512_storeu_ps(out + i, sum);
+    else
+      _mm512_mask_storeu_ps(out + i, static_cast<__mmask16>((1u << count) - 1), sum);
+    return sum;
+  }
+};
+
 [[gnu::target("avx512f,avx512bw,avx512vbmi")]]
 void ConvertLuminanceVbmi(const ImageBuffer& image, const Region& region, float* out,
-                          std::ptrdiff_t outStride, float* copy = nullptr,
-                          StreamedRows* streamedRows = nullptr) {
-  constexpr __mmask64 kLaneBytes = 0x1111111111111111;  // the first byte of each lane
-  const __m512i blue = _mm512_load_si512(kChannelBytes.of[0]);
-  const __m512i green = _mm512_load_si512(kChannelBytes.of[1]);
-  const __m512i red = _mm512_load_si512(kChannelBytes.of[2]);
-  const __m512 kRed = _mm512_set1_ps(0.299f), kGreen = _mm512_set1_ps(0.587f);
-  const __m512 kBlue = _mm512_set1_ps(0.114f);
+                          std::ptrdiff_t outStride) {
+  const LuminanceVbmi luminance;
   const std::ptrdiff_t n = region.right - region.left + 1;
-  StreamedRow streamed = StartStreamedRow(copy ? &streamedRows->held : nullptr, copy, n);
   for (int y = region.bottom; y <= region.top; ++y, out += outStride) {
     const std::uint8_t* p = MemoryRow(&image, y) + 3 * static_cast<std::ptrdiff_t>(region.left);
-    for (std::ptrdiff_t i = 0; i < n; i += 16) {
-      const int count = static_cast<int>(std::min<std::ptrdiff_t>(16, n - i));
-      // A whole register while it stays within the row, else its 48 bytes.
-      const __m512i bytes =
-          i + 22 <= n ? _mm512_loadu_si512(p + 3 * i)
-                      : _mm512_maskz_loadu_epi8((__mmask64{1} << (3 * count)) - 1, p + 3 * i);
-      const __m512 r = Float(_mm512_maskz_permutexvar_epi8(kLaneBytes, red, bytes));
-      const __m512 g = Float(_mm512_maskz_permutexvar_epi8(kLaneBytes, green, bytes));
-      const __m512 b = Float(_mm512_maskz_permutexvar_epi8(kLaneBytes, blue, bytes));
-      const __m512 sum =
-          _mm512_add_ps(_mm512_add_ps(_mm512_mul_ps(kRed, r), _mm512_mul_ps(kGreen, g)),
-                        _mm512_mul_ps(kBlue, b));
-      // Masked only at the row's end: with every store masked, a plane too
-      // large for the cache took about 1.5 times as long.
-      if (count == 16)
-        _mm512_storeu_ps(out + i, sum);
-      else
-        _mm512_mask_storeu_ps(out + i, static_cast<__mmask16>((1u << count) - 1), sum);
-      if (copy) PutSixteen(streamed, i, sum);
-    }
+    for (std::ptrdiff_t i = 0; i < n; i += 16) luminance.Sixteen(p, i, n, out);
   }
-  if (copy) FinishStreamedRow(streamed);
+}
+
+// Row y's luminance into out and, from the same registers, streamed to
+// `copy`. Only the first line may be shared with the row before and only
+// the last with the next; every line between is whole and goes straight
+// out, without the bookkeeping of the ends, which for every line cost more
+// than the arithmetic.
+[[gnu::target("avx512f,avx512bw,avx512vbmi")]]
+void StreamLuminanceRowVbmi(const ImageBuffer& image, int y, float* out, float* copy,
+                            StreamedRows& streamedRows) {
+  const LuminanceVbmi luminance;
+  const std::ptrdiff_t n = image.width;
+  const std::uint8_t* p = MemoryRow(&image, y);
+  StreamedRow streamed = StartStreamedRow(&streamedRows.held, copy, n);
+  PutSixteen(streamed, 0, luminance.Sixteen(p, 0, n, out));
+  std::ptrdiff_t i = 16;
+  for (; i + 22 <= n; i += 16) {
+    const __m512 sum = luminance.Of(_mm512_loadu_si512(p + 3 * i));
+    _mm512_storeu_ps(out + i, sum);
+    const __m512 line = _mm512_permutex2var_ps(streamed.previous, streamed.pick, sum);
+    _mm512_stream_ps(reinterpret_cast<float*>(streamed.firstLine + sizeof(float) * i), line);
+    streamed.previous = sum;
+  }
+  for (; i < n; i += 16) PutSixteen(streamed, i, luminance.Sixteen(p, i, n, out));
+  FinishStreamedRow(streamed);
 }
 
 void Convert(const ImageBuffer& image, int selector, const Region& region, float* out,
@@ -311,7 +349,7 @@ void ConvertRowToGrayscale(const ImageBuffer& image, int selector, int y, float*
   // streamed lines rely on.
   const bool floatAligned = reinterpret_cast<std::uintptr_t>(copy) % alignof(float) == 0;
   if (selector == NXR_GRAY_LUMINANCE && CpuHasAvx512Vbmi() && floatAligned)
-    return ConvertLuminanceVbmi(image, row, out, 0, copy, &streamed);
+    return StreamLuminanceRowVbmi(image, y, out, copy, streamed);
   ConvertRegion(image, selector, row, out, 0);
   std::memcpy(copy, out, sizeof(float) * image.width);
 }

@@ -92,16 +92,11 @@ template <int n>
   return _mm512_maskz_alignr_epi32(0xffff, high, low, n);
 }
 
-// The same selection for processors with AVX-512, written out: the sorted
-// columns of sixteen pixels stay in registers and the windows' second and
-// third columns are shifted in from the next sixteen, instead of being
-// stored and read back at two offsets. The keys and the order of the
-// comparisons are those above, so the places are the same.
+// The three rows' keys of sixteen columns, sorted in each column. Columns
+// past `lanes` read nothing and are never chosen.
 [[gnu::target("avx512f")]] inline void SortColumns(const float* below, const float* centre,
-                                                   const float* above, int left, __m512i& lo,
-                                                   __m512i& mid, __m512i& hi) {
-  // Columns past the last one read nothing and are never chosen.
-  const auto lanes = static_cast<__mmask16>(left >= 16 ? 0xffff : (1u << std::max(left, 0)) - 1);
+                                                   const float* above, __mmask16 lanes,
+                                                   __m512i& lo, __m512i& mid, __m512i& hi) {
   const __m512i bits = _mm512_set1_epi32(~15);
   const __m512i a = _mm512_and_si512(_mm512_maskz_loadu_epi32(lanes, below), bits);
   const __m512i b = _mm512_or_si512(_mm512_and_si512(_mm512_maskz_loadu_epi32(lanes, centre), bits),
@@ -113,6 +108,11 @@ template <int n>
   lo = Min16(ab, bc), mid = Max16(ab, bc), hi = Max16(ba, c);
 }
 
+// The first `left` of sixteen lanes.
+inline __mmask16 FirstLanes(int left) {
+  return static_cast<__mmask16>(left >= 16 ? 0xffff : (1u << std::max(left, 0)) - 1);
+}
+
 // Columns j + 1 and j + 2 of sixteen windows from j, with their places in
 // the window added.
 [[gnu::target("avx512f")]] inline void Shifted(__m512i now, __m512i next, __m512i& second,
@@ -121,6 +121,31 @@ template <int n>
   third = _mm512_add_epi32(Shift<2>(next, now), _mm512_set1_epi32(2));
 }
 
+// The window places of sixteen windows from the sorted columns of their
+// first columns (0) and of the sixteen columns after (1).
+[[gnu::target("avx512f")]] inline __m512i SixthOfSixteen(__m512i lo0, __m512i mid0, __m512i hi0,
+                                                        __m512i lo1, __m512i mid1, __m512i hi1) {
+  __m512i l1, l2, m1, m2, h1, h2;
+  Shifted(lo0, lo1, l1, l2);
+  Shifted(mid0, mid1, m1, m2);
+  Shifted(hi0, hi1, h1, h2);
+  const __m512i mLow = Min16(mid0, m1), mHigh = Max16(mid0, m1);
+  const __m512i medianMid = Max16(mLow, Min16(mHigh, m2));
+  const __m512i topMid = Max16(mHigh, m2);
+  const __m512i hLow = Min16(hi0, h1);
+  const __m512i medianTop = Max16(hLow, Min16(Max16(hi0, h1), h2));
+  const __m512i cross = Max16(Max16(Max16(lo0, l1), l2), Max16(medianMid, Min16(hLow, h2)));
+  return _mm512_and_si512(Min16(Min16(topMid, medianTop), cross), _mm512_set1_epi32(15));
+}
+
+// The same selection for processors with AVX-512, written out: the sorted
+// columns of sixteen pixels stay in registers and the windows' second and
+// third columns are shifted in from the next sixteen, instead of being
+// stored and read back at two offsets. The keys and the order of the
+// comparisons are those above, so the places are the same. While the next
+// sixteen columns lie wholly in the chunk, they are read and the places
+// stored without masks, whose bookkeeping cost about as much as the
+// comparisons; only the last vectors take masks.
 [[gnu::target("avx512f")]]
 void SelectSixthAvx512(const float* rowBelow, const float* row, const float* rowAbove, int x0,
                        int count, std::uint8_t* place) {
@@ -129,25 +154,21 @@ void SelectSixthAvx512(const float* rowBelow, const float* row, const float* row
   const float* centre = row + x0 - 1;
   const float* above = rowAbove + x0 - 1;
   __m512i lo0, mid0, hi0;
-  SortColumns(below, centre, above, columns, lo0, mid0, hi0);
-  for (int j = 0; j < count; j += 16) {
+  SortColumns(below, centre, above, FirstLanes(columns), lo0, mid0, hi0);
+  int j = 0;
+  for (; j + 32 <= columns; j += 16) {
     __m512i lo1, mid1, hi1;
-    SortColumns(below + j + 16, centre + j + 16, above + j + 16, columns - j - 16, lo1, mid1, hi1);
-    __m512i l1, l2, m1, m2, h1, h2;
-    Shifted(lo0, lo1, l1, l2);
-    Shifted(mid0, mid1, m1, m2);
-    Shifted(hi0, hi1, h1, h2);
-    const __m512i mLow = Min16(mid0, m1), mHigh = Max16(mid0, m1);
-    const __m512i medianMid = Max16(mLow, Min16(mHigh, m2));
-    const __m512i topMid = Max16(mHigh, m2);
-    const __m512i hLow = Min16(hi0, h1);
-    const __m512i medianTop = Max16(hLow, Min16(Max16(hi0, h1), h2));
-    const __m512i cross = Max16(Max16(Max16(lo0, l1), l2), Max16(medianMid, Min16(hLow, h2)));
-    const __m512i chosen =
-        _mm512_and_si512(Min16(Min16(topMid, medianTop), cross), _mm512_set1_epi32(15));
-    const int left = count - j;
-    const auto lanes = static_cast<__mmask16>(left >= 16 ? 0xffff : (1u << left) - 1);
-    _mm512_mask_cvtepi32_storeu_epi8(place + j, lanes, chosen);
+    SortColumns(below + j + 16, centre + j + 16, above + j + 16, 0xffff, lo1, mid1, hi1);
+    const __m512i chosen = SixthOfSixteen(lo0, mid0, hi0, lo1, mid1, hi1);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(place + j), _mm512_cvtepi32_epi8(chosen));
+    lo0 = lo1, mid0 = mid1, hi0 = hi1;
+  }
+  for (; j < count; j += 16) {
+    __m512i lo1, mid1, hi1;
+    SortColumns(below + j + 16, centre + j + 16, above + j + 16, FirstLanes(columns - j - 16), lo1,
+                mid1, hi1);
+    const __m512i chosen = SixthOfSixteen(lo0, mid0, hi0, lo1, mid1, hi1);
+    _mm512_mask_cvtepi32_storeu_epi8(place + j, FirstLanes(count - j), chosen);
     lo0 = lo1, mid0 = mid1, hi0 = hi1;
   }
 }
