@@ -5,6 +5,7 @@
 // the reading export), draw.cpp.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -20,7 +21,12 @@ constexpr BarCode2DCalculationParams kDefaultParams{128, 1, 1, 1, 1, 0, 0, 0.5f,
 
 struct BarCode2DStructure {
   nxr::RoiRecord roi;
-  std::vector<float> plane;  // width x height, row 0 at the bottom
+  // The prepared grey plane, width x height, row 0 at the bottom, as
+  // levels: each pixel's grey value rounded up to a whole level. Sampling
+  // only asks whether a value lies at or below the whole-number threshold,
+  // which the level answers exactly, and a byte a pixel keeps the plane in
+  // the nearer caches where floats did not fit.
+  std::vector<std::uint8_t> plane;
   int grayscaleVariable = 3;
   BarCode2DCalculationParams params = kDefaultParams;
   int symbology = 0;
@@ -84,6 +90,18 @@ int ComputeCornerModuleCentres(const BarCode2DLocationInfo& location, float hp, 
                                CornerModules* out);
 // Start and end of module row i between the corner module centres.
 int ModuleRow(const CornerModules& m, float vp, int row, Vec* start, Vec* end);
+
+// The level of a grey value: the smallest whole number at or above it. Every
+// grayscale variable lies in 0..255 (white's luminance rounds to 255
+// exactly), so a byte holds it; the clamp only keeps the conversion
+// defined.
+inline std::uint8_t GreyLevel(float value) {
+  return static_cast<std::uint8_t>(std::clamp(std::ceil(value), 0.0f, 255.0f));
+}
+// Levels of the selector's values over a region of the image (clipped to
+// it) into plane[x + y * width]; the selector is 0..7.
+void PrepareLevels(const ImageBuffer& image, int selector, const nxr::GridRegion& region,
+                   std::uint8_t* plane);
 
 // ---- reading steps ------------------------------------------------------------
 int SampleModuleGrid(ImageBuffer* image, BarCode2DStructure& tool);

@@ -23,13 +23,15 @@ struct EdgeScan {
 class Plane {
  public:
   Plane(const BarCode2DStructure& tool, const ImageBuffer& image)
-      : tool_(tool), image_(image), threshold_(static_cast<float>(tool.params.threshold)) {}
+      : tool_(tool), image_(image), threshold_(tool.params.threshold) {}
   bool Inside(Vec p) const { return PixelInside(tool_, image_, p.x, p.y); }
   // The caller has checked Inside.
   bool Dark(Vec p) const { return Dark(Column(p.x), Row(p.y)); }
   // The pixel a coordinate rounds to, as Dark rounds it.
   static int Column(float x) { return static_cast<int>(std::floor(x + 0.5f)); }
   static int Row(float y) { return static_cast<int>(std::floor(y + 0.5f)); }
+  // A whole-number threshold lies at or above a grey value exactly when it
+  // lies at or above the value's level.
   bool Dark(int x, int y) const {
     return threshold_ >= tool_.plane[static_cast<std::size_t>(y) * image_.width + x];
   }
@@ -47,7 +49,7 @@ class Plane {
  private:
   const BarCode2DStructure& tool_;
   const ImageBuffer& image_;
-  float threshold_;
+  int threshold_;
 };
 
 // Scans lines from a + i * unit(toward - a) to far + i * unit(farToward - far)
