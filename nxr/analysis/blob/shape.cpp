@@ -133,14 +133,23 @@ struct ObjectRuns {
 // qualifies only where neither the row below nor the row above holds the
 // object; walking those rows' runs beside the run skips the covered
 // stretches instead of reading every pixel's labels.
-template <typename Visit>
-void ForEachThinPixel(const ObjectRuns& object, Visit visit) {
+//
+// passed(y) gives the stretch [first, last] of row y whose pixels the caller
+// has no use for (none when first > last); they are not visited, and the
+// walk steps over it.
+template <typename Passed, typename Visit>
+void ForEachThinPixel(const ObjectRuns& object, Passed passed, Visit visit) {
   for (int y = object.scan.bottom; y <= object.scan.top; ++y) {
     RowCover below = object.Row(y - 1), above = object.Row(y + 1);
     const std::size_t row = static_cast<std::size_t>(y - object.scan.bottom);
+    const auto [skipFirst, skipLast] = passed(y);
     for (std::size_t r = object.rowStart[row]; r < object.rowStart[row + 1]; ++r) {
       const int start = object.runs[r].start, end = object.runs[r].end;
       for (int x = start; x <= end;) {
+        if (x >= skipFirst && x <= skipLast) {
+          x = skipLast + 1;
+          continue;
+        }
         const int up = above.Cover(x), down = below.Cover(x);
         const int neighbours = (x > start) + (x < end) + (up >= 0) + (down >= 0);
         if (neighbours <= 2) visit(x, y);
@@ -211,13 +220,33 @@ class FarEnds {
     nearSquared_ = reach > 0.0 ? reach * reach : -1.0;
   }
   bool Keeps(NXR_POINT_2Di p) const {
-    const double dx = p.x - cx_, dy = p.y - cy_;
-    if (dx * dx + dy * dy < nearSquared_) return false;
+    if (Near(p.x, p.y)) return false;
     return std::any_of(corners_.begin(), corners_.end(),
                        [&](NXR_POINT_2Di c) { return SquaredDistance(p, c) >= floor_; });
   }
+  // The columns of row y that Keeps passes over at once, first to last
+  // (first > last for none). The squares and their sum are exact in
+  // doubles, so the near pixels of a row are one stretch about the centre;
+  // the square root only finds its ends, which are then settled exactly.
+  std::pair<int, int> NearColumns(int y) const {
+    const double dy = y - cy_;
+    const double room = nearSquared_ - dy * dy;
+    if (!(room > 0.0)) return {1, 0};
+    const double half = std::sqrt(room);
+    int first = static_cast<int>(std::ceil(cx_ - half)), last = static_cast<int>(std::floor(cx_ + half));
+    while (Near(first - 1, y)) --first;
+    while (first <= last && !Near(first, y)) ++first;
+    while (Near(last + 1, y)) ++last;
+    while (last >= first && !Near(last, y)) --last;
+    return {first, last};
+  }
 
  private:
+  bool Near(int x, int y) const {
+    const double dx = x - cx_, dy = y - cy_;
+    return dx * dx + dy * dy < nearSquared_;
+  }
+
   std::vector<NXR_POINT_2Di> corners_;
   std::int64_t floor_ = 0;
   double cx_ = 0.0, cy_ = 0.0, nearSquared_ = -1.0;
@@ -252,11 +281,16 @@ int LongestChord(const BlobAnalysisStructure& blob, const ImageBuffer& image, in
       // not be kept: each is tested as it is found.
       const ObjectRuns runs(blob, region, object);
       const FarEnds far(HullCorners(runs.RowEnds()));
-      ForEachThinPixel(runs, [&](int x, int y) {
-        const NXR_POINT_2Di p{x, y};
-        if (!any) first = p, any = true;
-        if (far.Keeps(p)) ends.push_back(p);
-      });
+      // Once the first candidate is known, the near middle of each row is
+      // not walked at all.
+      ForEachThinPixel(
+          runs,
+          [&](int y) { return any ? far.NearColumns(y) : std::pair<int, int>{1, 0}; },
+          [&](int x, int y) {
+            const NXR_POINT_2Di p{x, y};
+            if (!any) first = p, any = true;
+            if (far.Keeps(p)) ends.push_back(p);
+          });
     } else {
       // Neighbours outside the region count as outside the object.
       std::vector<NXR_POINT_2Di> candidates;
