@@ -17,6 +17,10 @@
 
 namespace nxr::barcode2d {
 
+// The sampler reads a pixel's level four bytes at a time, so the plane
+// holds three bytes past its last pixel.
+constexpr std::size_t kSpareLevels = 3;
+
 constexpr BarCode2DCalculationParams kDefaultParams{128, 1, 1, 1, 1, 0, 0, 0.5f, 0.5f};
 
 struct BarCode2DStructure {
@@ -26,6 +30,7 @@ struct BarCode2DStructure {
   // only asks whether a value lies at or below the whole-number threshold,
   // which the level answers exactly, and a byte a pixel keeps the plane in
   // the nearer caches where floats did not fit.
+  // kSpareLevels bytes follow the last pixel.
   std::vector<std::uint8_t> plane;
   int grayscaleVariable = 3;
   BarCode2DCalculationParams params = kDefaultParams;

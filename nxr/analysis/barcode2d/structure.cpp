@@ -122,7 +122,8 @@ int NXR_2DBarCodeCreateStructure(ImageBuffer* image) try {
   std::unique_ptr<BarCode2DStructure> tool(new (std::nothrow) BarCode2DStructure());
   if (!tool) return NXR_OUT_OF_MEMORY;
   try {
-    tool->plane.assign(static_cast<std::size_t>(image->width) * image->height, 0);
+    tool->plane.assign(
+        static_cast<std::size_t>(image->width) * image->height + nxr::barcode2d::kSpareLevels, 0);
   } catch (const std::bad_alloc&) {
     return NXR_OUT_OF_MEMORY;
   }

@@ -1,6 +1,10 @@
 // The prepared plane the sampler reads: each pixel's level answers "is it
 // at or below the threshold" as the grey value itself would, for every
-// grayscale variable and threshold, and only the region is written.
+// grayscale variable and threshold, and only the region is written. The
+// module votes over random planes agree with a plain count of each
+// window's pixels.
+#include <algorithm>
+#include <cmath>
 #include <random>
 #include <string>
 #include <vector>
@@ -10,6 +14,8 @@
 #include "nxr/core/grayscale.h"
 
 namespace {
+
+using nxr::barcode2d::Vec;
 
 class DataMatrixPlane : public nxrtest::Library {};
 
@@ -65,6 +71,110 @@ TEST_F(DataMatrixPlane, LevelsDecideDarknessAsTheGreyValues) {
       const bool inside = x >= 517 && x <= 1040 && y <= 1;
       ASSERT_EQ(tool->plane[i], inside ? colours[i].R : 77) << x << "," << y;
     }
+}
+
+// The grid a plain count gives: every pixel of every window checked and
+// counted on its own. The status is that of the first window reaching
+// outside the region, if any.
+int PlainVotes(const nxr::barcode2d::BarCode2DStructure& tool, const ImageBuffer& image,
+               std::string* grid) {
+  using nxr::barcode2d::Vec;
+  const BarCode2DParsingResults& parse = tool.parse;
+  const float hp = parse.horizontalPitch, vp = parse.verticalPitch;
+  nxr::barcode2d::CornerModules m;
+  if (const int s = nxr::barcode2d::ComputeCornerModuleCentres(tool.location, hp, vp, &m)) return s;
+  int half = tool.params.windowHalfSize;
+  if (tool.params.windowMode == 0) {
+    int side = static_cast<int>(std::floor(std::min(hp, vp) * tool.params.windowFraction));
+    if (side % 2 == 0 && side != 0) side -= 1;
+    half = static_cast<int>(std::floor(side * 0.5));
+  }
+  grid->clear();
+  for (int i = 0; i < parse.rows; ++i) {
+    Vec rs, re, along;
+    if (const int s = nxr::barcode2d::ModuleRow(m, vp, i, &rs, &re)) return s;
+    if (!nxr::barcode2d::Unit(re - rs, &along)) return NXR_2DBARCODE_NOT_LOCATED;
+    for (int j = 0; j < parse.columns; ++j) {
+      const Vec p = rs + along * (static_cast<float>(j) * hp);
+      int dark = 0, all = 0;
+      for (int dy = -half; dy <= half; ++dy)
+        for (int dx = -half; dx <= half; ++dx) {
+          const float x = p.x + static_cast<float>(dx), y = p.y + static_cast<float>(dy);
+          if (!nxr::barcode2d::PixelInside(tool, image, x, y)) return NXR_2DBARCODE_OUTSIDE;
+          const auto column = static_cast<std::size_t>(std::floor(x + 0.5f));
+          const auto row = static_cast<std::size_t>(std::floor(y + 0.5f));
+          dark += tool.params.threshold >= static_cast<float>(tool.plane[row * image.width + column]);
+          ++all;
+        }
+      *grid += static_cast<float>(dark) >= static_cast<float>(all) * tool.params.darkFraction ? '1' : '0';
+    }
+  }
+  return NXR_OK;
+}
+
+TEST_F(DataMatrixPlane, VotesAgreeWithAPlainCountOfEachWindow) {
+  std::mt19937 rng(5757);
+  const auto uniform = [&](float low, float high) {
+    return std::uniform_real_distribution<float>(low, high)(rng);
+  };
+  int voted = 0, outside = 0;
+  for (int trial = 0; trial < 1500; ++trial) {
+    SCOPED_TRACE("trial " + std::to_string(trial));
+    const int w = 20 + static_cast<int>(rng() % 100), h = 20 + static_cast<int>(rng() % 100);
+    nxrtest::Image image = nxrtest::MakeImage(w, h);
+    ASSERT_EQ(NXR_2DBarCodeCreateStructure(image.get()), 0);
+    nxr::barcode2d::BarCode2DStructure* tool = nullptr;
+    ASSERT_EQ(nxr::barcode2d::FindTool(image.get(), &tool), 0);
+    // The whole image, a region inside it, or one reaching past it.
+    switch (rng() % 3) {
+      case 0: tool->roi = nxr::RoiRecord{}; break;
+      case 1: tool->roi = nxr::RoiRecord{1, 3, h - 4, w - 6, 2}; break;
+      default: tool->roi = nxr::RoiRecord{1, -3, h + 5, w + 2, -1}; break;
+    }
+    // Random levels, in patches of random size so that the edge scans find
+    // runs of several pixels and module pitches vary.
+    const int patch = 1 + static_cast<int>(rng() % 6);
+    std::vector<std::uint8_t> patches(static_cast<std::size_t>(w) * h);
+    for (auto& level : patches) level = static_cast<std::uint8_t>(rng());
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        tool->plane[static_cast<std::size_t>(y) * w + x] = patches[(y / patch) * w + x / patch];
+    tool->params.threshold = static_cast<int>(rng() % 256);
+    tool->params.windowMode = static_cast<int>(rng() % 2);
+    tool->params.windowHalfSize = static_cast<int>(rng() % 6);
+    tool->params.windowFraction = uniform(0.0f, 1.0f);
+    tool->params.darkFraction = uniform(0.0f, 1.0f);
+    // A parallelogram about the image's middle, its sides at any angle; the
+    // larger ones reach the region's edges.
+    const float shortest = static_cast<float>(std::min(w, h));
+    const float angle = uniform(0.0f, 6.2832f);
+    const float across = uniform(0.2f, 0.65f) * shortest, up = uniform(0.2f, 0.65f) * shortest;
+    const Vec u{std::cos(angle) * across, std::sin(angle) * across};
+    const Vec v{-std::sin(angle) * up, std::cos(angle) * up};
+    const Vec corner = Vec{0.5f * w + uniform(-3.0f, 3.0f), 0.5f * h + uniform(-3.0f, 3.0f)} -
+                       (u + v) * 0.5f;
+    BarCode2DLocationInfo& location = tool->location;
+    location.located = 1;
+    location.corner = nxr::barcode2d::ToPoint(corner);
+    location.firstEnd = nxr::barcode2d::ToPoint(corner + v);
+    location.secondEnd = nxr::barcode2d::ToPoint(corner + u);
+    location.oppositeCorner = nxr::barcode2d::ToPoint(corner + u + v);
+
+    const int status = nxr::barcode2d::SampleModuleGrid(image.get(), *tool);
+    if (tool->parse.moduleGrid == nullptr) continue;  // the edge scans stopped it
+    std::string expected;
+    const int expectedStatus = PlainVotes(*tool, *image, &expected);
+    ASSERT_EQ(status, expectedStatus);
+    if (status == NXR_OK) {
+      ASSERT_EQ(std::string(tool->grid.begin(), tool->grid.end()), expected);
+      ++voted;
+    } else {
+      ++outside;
+    }
+  }
+  // Both outcomes occur often enough to mean something.
+  EXPECT_GT(voted, 500);
+  EXPECT_GT(outside, 30);
 }
 
 }  // namespace
