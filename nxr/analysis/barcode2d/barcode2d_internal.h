@@ -57,11 +57,17 @@ inline NXR_POINT_2Df ToPoint(Vec v) { return {v.x, v.y}; }
 inline Vec operator+(Vec a, Vec b) { return {a.x + b.x, a.y + b.y}; }
 inline Vec operator-(Vec a, Vec b) { return {a.x - b.x, a.y - b.y}; }
 inline Vec operator*(Vec a, float k) { return {a.x * k, a.y * k}; }
-float Length(Vec v);
+// Inline: the edge scans measure every run with it.
+inline float Length(Vec v) { return std::sqrt(v.x * v.x + v.y * v.y); }
 // Directions shorter than this count as zero length.
 constexpr float kTinyLength = 1e-10f;
 // Unit vector of v; false for a zero-length v.
-bool Unit(Vec v, Vec* unit);
+inline bool Unit(Vec v, Vec* unit) {
+  const float length = Length(v);
+  if (length < kTinyLength) return false;
+  *unit = v * (1.0f / length);
+  return true;
+}
 
 // The point lies inside the stored ROI (right and top exclusive, unclamped)
 // or, with the ROI flag off, inside the image. Inline: sampling asks this of

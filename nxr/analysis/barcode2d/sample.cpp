@@ -78,9 +78,81 @@ class Plane {
   int threshold_;
 };
 
+// The lanes' coordinates plus a half, rounded down: the pixel each rounds
+// to. Every lane is written through a full mask, which keeps GCC from
+// believing an undefined source is read.
+[[gnu::target("avx512f")]] inline __m512 RoundedCoordinate(__m512 v) {
+  return _mm512_maskz_roundscale_ps(__mmask16{0xffff}, _mm512_add_ps(v, _mm512_set1_ps(0.5f)),
+                                    _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
+}
+
+// The pixel index (column or row) each lane's coordinate rounds to, as
+// Plane::Column and Plane::Row round it; the lanes lie inside the image.
+[[gnu::target("avx512f")]] inline __m512i RoundedPixel(__m512 v) {
+  return _mm512_maskz_cvttps_epi32(__mmask16{0xffff}, RoundedCoordinate(v));
+}
+
+// Darkness of the points s + along * j, j = first .. first + 15 (those of
+// `lanes`), one bit each from the lowest: the same points and pixels as
+// Plane::Dark of each. The points lie inside the image.
+[[gnu::target("avx512f")]]
+__mmask16 DarkSixteen(const Plane& plane, Vec s, Vec along, int first, __mmask16 lanes) {
+  const __m512 steps = _mm512_add_ps(
+      _mm512_setr_ps(0.f, 1.f, 2.f, 3.f, 4.f, 5.f, 6.f, 7.f, 8.f, 9.f, 10.f, 11.f, 12.f, 13.f, 14.f, 15.f),
+      _mm512_set1_ps(static_cast<float>(first)));
+  const __m512i x = RoundedPixel(
+      _mm512_add_ps(_mm512_set1_ps(s.x), _mm512_mul_ps(_mm512_set1_ps(along.x), steps)));
+  const __m512i y = RoundedPixel(
+      _mm512_add_ps(_mm512_set1_ps(s.y), _mm512_mul_ps(_mm512_set1_ps(along.y), steps)));
+  const __m512i at = _mm512_add_epi32(_mm512_mullo_epi32(y, _mm512_set1_epi32(plane.Width())), x);
+  const __m512i levels = _mm512_and_si512(
+      _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), lanes, at, plane.Levels(), 1),
+      _mm512_set1_epi32(0xff));
+  return _mm512_mask_cmple_epi32_mask(lanes, levels, _mm512_set1_epi32(plane.Threshold()));
+}
+
+// The runs of one scan line, told only where the colour changes. A run's
+// length is measured from its first point to its last of the colour, and
+// the points are s + along * j, so only the changes' steps need keeping.
+class LineRuns {
+ public:
+  LineRuns(Vec s, Vec along, bool colour, float& run) : s_(s), along_(along), colour_(colour), run_(run) {}
+  bool Colour() const { return colour_; }
+  // Point j is the first of the other colour.
+  void Change(int j) {
+    // The run held more than its first point: it ends at the point before.
+    if (j - 1 > start_) run_ = Length(Point(j - 1) - Point(start_));
+    if (line_.minimum == 0.0f || line_.minimum > run_) line_.minimum = run_;
+    if (run_ > line_.maximum) line_.maximum = run_;
+    if (j != 1) {
+      run_ = Length(Point(j) - Point(start_));
+      ++line_.count;
+      line_.sum += run_;
+    }
+    colour_ = !colour_;
+    start_ = j;
+  }
+  // The line's last point is `last`.
+  const EdgeScan& Finish(int last) {
+    if (last > start_) run_ = Length(Point(last) - Point(start_));
+    return line_;
+  }
+
+ private:
+  Vec Point(int j) const { return j == 0 ? s_ : s_ + along_ * static_cast<float>(j); }
+
+  Vec s_, along_;
+  bool colour_;
+  float& run_;  // carries over between lines and scans
+  int start_ = 0;
+  EdgeScan line_;
+};
+
 // Scans lines from a + i * unit(toward - a) to far + i * unit(farToward - far)
 // for i = 0 .. floor(|toward - a| / 16), keeping the line whose runs are the
 // most uniform. run carries over between lines and between the two scans.
+// Where the processor has AVX-512, the colours of sixteen points are read
+// at a time.
 NXR_VECTOR_CLONES
 int ScanEdge(const Plane& plane, Vec a, Vec toward, Vec far, Vec farToward, float& run,
              EdgeScan* best) {
@@ -88,6 +160,9 @@ int ScanEdge(const Plane& plane, Vec a, Vec toward, Vec far, Vec farToward, floa
   Vec inward, farInward;
   if (!Unit(toward - a, &inward)) return NXR_2DBARCODE_NOT_LOCATED;
   const int offsets = static_cast<int>(std::floor(length * 0.0625f));
+  // The gather's indices are 32-bit.
+  const bool sixteen =
+      CpuHasAvx512F() && plane.LevelCount() <= static_cast<std::size_t>(INT32_MAX);
   *best = EdgeScan{1, 0.0f, 0.0f, length};
   for (int i = 0; i <= offsets; ++i) {
     const float offset = static_cast<float>(i);
@@ -105,34 +180,30 @@ int ScanEdge(const Plane& plane, Vec a, Vec toward, Vec far, Vec farToward, floa
     const bool allInside = distance < 16777216.0f;
     if (allInside && distance >= 1.0f && !plane.Inside(s + along * std::floor(distance)))
       return NXR_2DBARCODE_OUTSIDE;
-    EdgeScan line;
-    bool colour = plane.Dark(s);
-    Vec runStart = s;
-    // A run's length is read only where the colour changes and after the
-    // line, so the last point of the colour is kept and measured then.
-    Vec runLast = s;
-    bool unmeasured = false;
-    for (int j = 1; static_cast<float>(j) <= distance; ++j) {
-      const Vec q = s + along * static_cast<float>(j);
-      if (!allInside && !plane.Inside(q)) return NXR_2DBARCODE_OUTSIDE;
-      const bool dark = plane.Dark(q);
-      if (dark == colour) {
-        runLast = q;
-        unmeasured = true;
-        continue;
+    LineRuns runs(s, along, plane.Dark(s), run);
+    int last = 0;
+    if (sixteen && allInside) {
+      last = distance >= 1.0f ? static_cast<int>(std::floor(distance)) : 0;
+      for (int j = 1; j <= last; j += 16) {
+        const auto lanes = static_cast<__mmask16>(last - j >= 15 ? 0xffff : (1u << (last - j + 1)) - 1);
+        const unsigned dark = DarkSixteen(plane, s, along, j, lanes);
+        // Bit k: point j + k differs from the point before it.
+        unsigned changes = (dark ^ ((dark << 1) | (runs.Colour() ? 1u : 0u))) & lanes;
+        while (changes != 0) {
+          const int k = __builtin_ctz(changes);
+          runs.Change(j + k);
+          changes &= changes - 1;
+        }
       }
-      if (unmeasured) run = Length(runLast - runStart), unmeasured = false;
-      if (line.minimum == 0.0f || line.minimum > run) line.minimum = run;
-      if (run > line.maximum) line.maximum = run;
-      if (j != 1) {
-        run = Length(q - runStart);
-        ++line.count;
-        line.sum += run;
+    } else {
+      for (int j = 1; static_cast<float>(j) <= distance; ++j) {
+        const Vec q = s + along * static_cast<float>(j);
+        if (!allInside && !plane.Inside(q)) return NXR_2DBARCODE_OUTSIDE;
+        if (plane.Dark(q) != runs.Colour()) runs.Change(j);
+        last = j;
       }
-      colour = dark;
-      runStart = q;
     }
-    if (unmeasured) run = Length(runLast - runStart);
+    const EdgeScan& line = runs.Finish(last);
     // A line ending in a run longer than twice its longest completed run
     // left the timing pattern.
     if (best->maximum - best->minimum > line.maximum - line.minimum &&
@@ -145,14 +216,6 @@ int ScanEdge(const Plane& plane, Vec a, Vec toward, Vec far, Vec farToward, floa
 // Windows up to this half side are voted on sixteen modules at a time.
 constexpr int kMostSixteenHalf = 3;
 
-// The lanes' coordinates plus a half, rounded down: the pixel each rounds
-// to. Every lane is written through a full mask, which keeps GCC from
-// believing an undefined source is read.
-[[gnu::target("avx512f")]] inline __m512 RoundedCoordinate(__m512 v) {
-  return _mm512_maskz_roundscale_ps(__mmask16{0xffff}, _mm512_add_ps(v, _mm512_set1_ps(0.5f)),
-                                    _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
-}
-
 // Lanes of the coordinates whose pixels Plane::Inside would accept, in the
 // same order of operations.
 [[gnu::target("avx512f")]] inline __mmask16 AxisInside(__m512 v, const Plane::Axis& axis) {
@@ -163,12 +226,6 @@ constexpr int kMostSixteenHalf = 3;
   in &= _mm512_cmp_ps_mask(rounded, _mm512_setzero_ps(), _CMP_GE_OQ) &
         _mm512_cmp_ps_mask(rounded, _mm512_set1_ps(axis.side), _CMP_LT_OQ);
   return in;
-}
-
-// The pixel index (column or row) each lane's coordinate rounds to, as
-// Plane::Column and Plane::Row round it; the lanes lie inside the image.
-[[gnu::target("avx512f")]] inline __m512i RoundedPixel(__m512 v) {
-  return _mm512_maskz_cvttps_epi32(__mmask16{0xffff}, RoundedCoordinate(v));
 }
 
 // The votes of one module row, sixteen module centres at a time: the same

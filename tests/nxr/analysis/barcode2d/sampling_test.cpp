@@ -1,12 +1,13 @@
 // The prepared plane the sampler reads: each pixel's level answers "is it
 // at or below the threshold" as the grey value itself would, for every
-// grayscale variable and threshold, and only the region is written. The
-// module votes over random planes agree with a plain count of each
-// window's pixels.
+// grayscale variable and threshold, and only the region is written. Over
+// random planes, the edge scans agree with a scan that reads every point on
+// its own, and the module votes with a plain count of each window's pixels.
 #include <algorithm>
 #include <cmath>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "nxr/analysis/barcode2d/barcode2d_internal.h"
@@ -73,6 +74,88 @@ TEST_F(DataMatrixPlane, LevelsDecideDarknessAsTheGreyValues) {
     }
 }
 
+bool PlainDark(const nxr::barcode2d::BarCode2DStructure& tool, const ImageBuffer& image, Vec p) {
+  const auto column = static_cast<std::size_t>(std::floor(p.x + 0.5f));
+  const auto row = static_cast<std::size_t>(std::floor(p.y + 0.5f));
+  return tool.params.threshold >= static_cast<float>(tool.plane[row * image.width + column]);
+}
+
+struct PlainScan {
+  int count = 1;
+  float sum = 0.0f, minimum = 0.0f, maximum = 0.0f;
+};
+
+// The edge scan point by point: every point checked and its colour read,
+// each run measured from its first point to its last; run carries over.
+int PlainEdgeScan(const nxr::barcode2d::BarCode2DStructure& tool, const ImageBuffer& image, Vec a,
+                  Vec toward, Vec far, Vec farToward, float& run, PlainScan* best) {
+  using nxr::barcode2d::Length;
+  using nxr::barcode2d::Unit;
+  const float length = Length(toward - a);
+  Vec inward, farInward;
+  if (!Unit(toward - a, &inward)) return NXR_2DBARCODE_NOT_LOCATED;
+  *best = PlainScan{1, 0.0f, 0.0f, length};
+  for (int i = 0; i <= static_cast<int>(std::floor(length * 0.0625f)); ++i) {
+    if (!Unit(farToward - far, &farInward)) return NXR_2DBARCODE_NOT_LOCATED;
+    const Vec s = a + inward * static_cast<float>(i);
+    const Vec t = far + farInward * static_cast<float>(i);
+    Vec along;
+    if (!Unit(t - s, &along)) return NXR_2DBARCODE_NOT_LOCATED;
+    const float distance = Length(t - s);
+    if (!nxr::barcode2d::PixelInside(tool, image, s.x, s.y)) return NXR_2DBARCODE_OUTSIDE;
+    PlainScan line;
+    bool colour = PlainDark(tool, image, s);
+    Vec runStart = s, runLast = s;
+    bool more = false;  // the run holds points past its first
+    for (int j = 1; static_cast<float>(j) <= distance; ++j) {
+      const Vec q = s + along * static_cast<float>(j);
+      if (!nxr::barcode2d::PixelInside(tool, image, q.x, q.y)) return NXR_2DBARCODE_OUTSIDE;
+      const bool dark = PlainDark(tool, image, q);
+      if (dark == colour) {
+        runLast = q;
+        more = true;
+        continue;
+      }
+      if (more) run = Length(runLast - runStart);
+      more = false;
+      if (line.minimum == 0.0f || line.minimum > run) line.minimum = run;
+      if (run > line.maximum) line.maximum = run;
+      if (j != 1) {
+        run = Length(q - runStart);
+        ++line.count;
+        line.sum += run;
+      }
+      colour = dark;
+      runStart = q;
+    }
+    if (more) run = Length(runLast - runStart);
+    if (best->maximum - best->minimum > line.maximum - line.minimum && 2.0f * line.maximum >= run)
+      *best = line;
+  }
+  return NXR_OK;
+}
+
+// The parse results of the two edge scans, plain; 0 when both ran.
+int PlainScans(const nxr::barcode2d::BarCode2DStructure& tool, const ImageBuffer& image,
+               BarCode2DParsingResults* parse) {
+  const BarCode2DLocationInfo& l = tool.location;
+  const Vec p0 = nxr::barcode2d::ToVec(l.firstEnd), p1 = nxr::barcode2d::ToVec(l.secondEnd);
+  const Vec c = nxr::barcode2d::ToVec(l.corner), p3 = nxr::barcode2d::ToVec(l.oppositeCorner);
+  float run = 0.0f;
+  PlainScan columns, rows;
+  if (const int s = PlainEdgeScan(tool, image, p0, c, p3, p1, run, &columns)) return s;
+  parse->columns = columns.count;
+  parse->horizontalPitch = columns.count > 1 ? columns.sum / static_cast<float>(columns.count - 1) : 0.0f;
+  parse->columnScanMaximumRun = columns.maximum;
+  parse->columnScanMinimumRun = columns.minimum;
+  if (const int s = PlainEdgeScan(tool, image, p1, c, p3, p0, run, &rows)) return s;
+  parse->rows = rows.count;
+  parse->verticalPitch = rows.count > 1 ? rows.sum / static_cast<float>(rows.count - 1) : 0.0f;
+  parse->rowScanMaximumRun = rows.maximum;
+  parse->rowScanMinimumRun = rows.minimum;
+  return NXR_OK;
+}
+
 // The grid a plain count gives: every pixel of every window checked and
 // counted on its own. The status is that of the first window reaching
 // outside the region, if any.
@@ -101,9 +184,7 @@ int PlainVotes(const nxr::barcode2d::BarCode2DStructure& tool, const ImageBuffer
         for (int dx = -half; dx <= half; ++dx) {
           const float x = p.x + static_cast<float>(dx), y = p.y + static_cast<float>(dy);
           if (!nxr::barcode2d::PixelInside(tool, image, x, y)) return NXR_2DBARCODE_OUTSIDE;
-          const auto column = static_cast<std::size_t>(std::floor(x + 0.5f));
-          const auto row = static_cast<std::size_t>(std::floor(y + 0.5f));
-          dark += tool.params.threshold >= static_cast<float>(tool.plane[row * image.width + column]);
+          dark += PlainDark(tool, image, Vec{x, y});
           ++all;
         }
       *grid += static_cast<float>(dark) >= static_cast<float>(all) * tool.params.darkFraction ? '1' : '0';
@@ -112,12 +193,12 @@ int PlainVotes(const nxr::barcode2d::BarCode2DStructure& tool, const ImageBuffer
   return NXR_OK;
 }
 
-TEST_F(DataMatrixPlane, VotesAgreeWithAPlainCountOfEachWindow) {
+TEST_F(DataMatrixPlane, SamplingAgreesWithAPlainScanAndCount) {
   std::mt19937 rng(5757);
   const auto uniform = [&](float low, float high) {
     return std::uniform_real_distribution<float>(low, high)(rng);
   };
-  int voted = 0, outside = 0;
+  int voted = 0, outside = 0, stopped = 0;
   for (int trial = 0; trial < 1500; ++trial) {
     SCOPED_TRACE("trial " + std::to_string(trial));
     const int w = 20 + static_cast<int>(rng() % 100), h = 20 + static_cast<int>(rng() % 100);
@@ -160,8 +241,26 @@ TEST_F(DataMatrixPlane, VotesAgreeWithAPlainCountOfEachWindow) {
     location.secondEnd = nxr::barcode2d::ToPoint(corner + u);
     location.oppositeCorner = nxr::barcode2d::ToPoint(corner + u + v);
 
+    BarCode2DParsingResults scanned{};
+    const int scanStatus = PlainScans(*tool, *image, &scanned);
     const int status = nxr::barcode2d::SampleModuleGrid(image.get(), *tool);
-    if (tool->parse.moduleGrid == nullptr) continue;  // the edge scans stopped it
+    const BarCode2DParsingResults& parse = tool->parse;
+    EXPECT_EQ(std::tie(parse.columns, parse.rows, parse.horizontalPitch, parse.verticalPitch,
+                       parse.columnScanMaximumRun, parse.columnScanMinimumRun,
+                       parse.rowScanMaximumRun, parse.rowScanMinimumRun),
+              std::tie(scanned.columns, scanned.rows, scanned.horizontalPitch,
+                       scanned.verticalPitch, scanned.columnScanMaximumRun,
+                       scanned.columnScanMinimumRun, scanned.rowScanMaximumRun,
+                       scanned.rowScanMinimumRun));
+    if (scanStatus != NXR_OK) {
+      ASSERT_EQ(status, scanStatus);
+      ++stopped;
+      continue;
+    }
+    if (tool->parse.moduleGrid == nullptr) {  // no corner module centres
+      ASSERT_NE(status, NXR_OK);
+      continue;
+    }
     std::string expected;
     const int expectedStatus = PlainVotes(*tool, *image, &expected);
     ASSERT_EQ(status, expectedStatus);
@@ -172,9 +271,10 @@ TEST_F(DataMatrixPlane, VotesAgreeWithAPlainCountOfEachWindow) {
       ++outside;
     }
   }
-  // Both outcomes occur often enough to mean something.
+  // Each outcome occurs often enough to mean something.
   EXPECT_GT(voted, 500);
   EXPECT_GT(outside, 30);
+  EXPECT_GT(stopped, 30);
 }
 
 }  // namespace
