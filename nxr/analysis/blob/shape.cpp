@@ -1,6 +1,8 @@
 // Shape measures of one object on demand: principal-axis angles, inscribed
 // and circumscribed circles about the centroid, the longest chord, the pixel
 // farthest from a line, and the grey-level histogram of the ROI.
+#include <immintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -9,6 +11,7 @@
 
 #include "nxr/analysis/blob/blob_structure.h"
 #include "nxr/core/boundary.h"
+#include "nxr/core/dispatch.h"
 #include "nxr/core/grayscale.h"
 #include "nxr/core/library.h"
 #include "nxr/measurement.h"
@@ -35,20 +38,62 @@ bool RunsDescribe(const BlobAnalysisStructure& blob, const nxr::GridRegion& regi
   return Bounded(blob, region, object) && blob.work.runsLabelled;
 }
 
+using Run = BlobAnalysisStructure::Work::Run;
+
+// Bit k set where runs[k] (k < count <= 16) has the parent `mark`. The
+// runs' fields lie one after another, three to a run, so three loads and
+// two permutes bring the sixteen parents into one register.
+[[gnu::target("avx512f")]]
+unsigned MatchingParents(const Run* runs, int count, std::int32_t mark) {
+  static_assert(sizeof(Run) == 3 * sizeof(std::int32_t));
+  const auto* fields = reinterpret_cast<const std::int32_t*>(runs);
+  const int words = 3 * count;
+  const auto lanes = [&](int from) {
+    const int n = std::clamp(words - from, 0, 16);
+    return static_cast<__mmask16>(n == 16 ? 0xffff : (1u << n) - 1);
+  };
+  const __m512i a = _mm512_maskz_loadu_epi32(lanes(0), fields);
+  const __m512i b = _mm512_maskz_loadu_epi32(lanes(16), fields + 16);
+  const __m512i c = _mm512_maskz_loadu_epi32(lanes(32), fields + 32);
+  // Parents are fields 2, 5, .. 47: the first ten within a and b, the last
+  // six within c (index 16 + j takes c's field j).
+  const __m512i firstTen = _mm512_setr_epi32(2, 5, 8, 11, 14, 17, 20, 23, 26, 29, 0, 0, 0, 0, 0, 0);
+  const __m512i lastSix = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 16, 19, 22, 25, 28, 31);
+  const __m512i parents =
+      _mm512_permutex2var_epi32(_mm512_permutex2var_epi32(a, firstTen, b), lastSix, c);
+  const auto valid = static_cast<__mmask16>(count == 16 ? 0xffff : (1u << count) - 1);
+  return _mm512_mask_cmpeq_epi32_mask(valid, parents, _mm512_set1_epi32(mark));
+}
+
 // Calls visit(y, start, end) for each of the object's runs in scan order;
-// RunsDescribe holds.
+// RunsDescribe holds. The runs of the object's rows are consecutive and
+// interleave with other objects' runs, so where the processor allows they
+// are matched sixteen at a time instead of branching on each.
 template <typename Visit>
 void ForEachObjectRun(const BlobAnalysisStructure& blob, const nxr::GridRegion& region,
                       int object, Visit visit) {
   const nxr::GridRegion scan = blob.objects.bounds[static_cast<std::size_t>(object)];
-  const auto& runs = blob.work.runs;
+  const Run* runs = blob.work.runs.data();
   const std::int32_t* rowRuns = blob.work.rowRuns.data();
+  const auto rowStart = [&](int y) { return rowRuns[y - region.bottom]; };
   const std::int32_t mark = -(object + 1);  // a run's parent holds -(object + 1)
-  for (int y = scan.bottom; y <= scan.top; ++y) {
-    const int row = y - region.bottom;
-    for (std::int32_t r = rowRuns[row]; r < rowRuns[row + 1]; ++r)
-      if (runs[r].parent == mark) visit(y, runs[r].start, runs[r].end);
+  if (nxr::CpuHasAvx512F()) {
+    const std::int32_t last = rowStart(scan.top + 1);
+    int y = scan.bottom;
+    for (std::int32_t first = rowStart(scan.bottom); first < last; first += 16) {
+      const int count = static_cast<int>(std::min<std::int32_t>(16, last - first));
+      for (unsigned found = MatchingParents(runs + first, count, mark); found != 0;
+           found &= found - 1) {
+        const std::int32_t r = first + __builtin_ctz(found);
+        while (r >= rowStart(y + 1)) ++y;
+        visit(y, runs[r].start, runs[r].end);
+      }
+    }
+    return;
   }
+  for (int y = scan.bottom; y <= scan.top; ++y)
+    for (std::int32_t r = rowStart(y); r < rowStart(y + 1); ++r)
+      if (runs[r].parent == mark) visit(y, runs[r].start, runs[r].end);
 }
 
 template <typename Visit>
@@ -72,7 +117,6 @@ void ForEachObjectPixel(const BlobAnalysisStructure& blob, const ImageBuffer& im
 // One row's runs of an object, walked left to right.
 class RowCover {
  public:
-  using Run = BlobAnalysisStructure::Work::Run;
   RowCover() = default;
   RowCover(const Run* first, const Run* last) : run_(first), last_(last) {}
   // The last column of the run holding column x, or -1 when none does; x
@@ -90,7 +134,6 @@ class RowCover {
 // The object's runs gathered row by row from the labelling's runs
 // (RunsDescribe holds), since a row holds many other objects' runs.
 struct ObjectRuns {
-  using Run = BlobAnalysisStructure::Work::Run;
   ObjectRuns(const BlobAnalysisStructure& blob, const nxr::GridRegion& region, int object)
       : scan(blob.objects.bounds[static_cast<std::size_t>(object)]) {
     rowStart.reserve(static_cast<std::size_t>(scan.Height()) + 1);
