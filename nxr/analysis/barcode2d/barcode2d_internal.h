@@ -139,6 +139,9 @@ std::vector<std::uint8_t> ExtractCodewords(const unsigned char* grid, const Symb
 // Reed-Solomon correction of every block in place; 0 or 2334. corrected
 // receives the number of codewords changed.
 int CorrectErrors(std::vector<std::uint8_t>& codewords, const SymbolSize& size, int* corrected);
+// The k syndromes of a block (c[0] the highest-degree coefficient): sums of
+// c[i] 2^((j + 1)(n - 1 - i)) for j = 0 .. k - 1, all zero for a clean block.
+void Syndromes(const std::vector<std::uint8_t>& c, int k, std::uint8_t* syndromes);
 // Positions in the codeword sequence of block b's codewords, data first.
 std::vector<int> BlockPositions(const SymbolSize& size, int block);
 

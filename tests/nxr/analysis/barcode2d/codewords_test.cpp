@@ -1,5 +1,6 @@
 // Codeword decoding, symbol sizes and error correction, on codeword lists
 // and on module grids sampled from generated symbols.
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -98,6 +99,38 @@ TEST(DataMatrixData, CodewordsComeFromTheirPlacedModules) {
       const std::vector<std::uint8_t> codewords = nxr::barcode2d::ExtractCodewords(grid.data(), *asked);
       ASSERT_EQ(codewords.size(), static_cast<std::size_t>(count));
       for (int k = 0; k < count; ++k) ASSERT_EQ(codewords[k], (k * 37 + 11) & 0xff) << k;
+    }
+  }
+}
+
+// Field multiplication the long way: shift and add, reduced by the field
+// polynomial x^8 + x^5 + x^3 + x^2 + 1.
+std::uint8_t Times(std::uint8_t a, std::uint8_t b) {
+  unsigned product = 0, shifted = a;
+  for (; b != 0; b >>= 1, shifted <<= 1) {
+    if (shifted & 0x100) shifted ^= 0x12d;
+    if (b & 1) product ^= shifted;
+  }
+  return static_cast<std::uint8_t>(product);
+}
+
+// The syndromes are the block's polynomial at 2^1 .. 2^k, by Horner's rule,
+// for every check-codeword count of the sizes and blocks of any length.
+TEST(DataMatrixData, SyndromesAreThePolynomialAtTheGeneratorRoots) {
+  std::mt19937 rng(2334);
+  for (const int k : {5, 7, 10, 11, 12, 14, 18, 20, 24, 28, 36, 42, 48, 56, 62, 68}) {
+    for (const int n : {k + 1, k + 3, 127, 128, 200, 255}) {
+      std::vector<std::uint8_t> block(static_cast<std::size_t>(n));
+      for (auto& c : block) c = rng() % 4 == 0 ? 0 : static_cast<std::uint8_t>(rng());
+      std::vector<std::uint8_t> syndromes(static_cast<std::size_t>(k), 0xa5);
+      nxr::barcode2d::Syndromes(block, k, syndromes.data());
+      std::uint8_t root = 1;
+      for (int j = 0; j < k; ++j) {
+        root = Times(root, 2);
+        std::uint8_t value = 0;
+        for (const std::uint8_t c : block) value = Times(value, root) ^ c;
+        ASSERT_EQ(syndromes[j], value) << "k " << k << " n " << n << " j " << j;
+      }
     }
   }
 }
