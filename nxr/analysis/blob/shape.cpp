@@ -563,15 +563,18 @@ NXR_POINT_2Df NXR_BlobAnalysisGetObjectPointFurthestAwayFromLineBetweenTwoPoints
     // Along a run the signed distance never turns back (each rounded step
     // keeps the order of its inputs), so the run's farthest pixels are at its
     // ends: its start, or the end and any pixels just before it as far.
+    // Which end wins follows the line's side of the run, which changes from
+    // run to run, so the choice is made without a branch: the start when
+    // it is as far (or both are not numbers, which go together), else the
+    // end, walked back over pixels as far as it.
     nxr::blob::ForEachObjectRun(*blob, region, object, [&](int y, int start, int end) {
       const float first = distance(start, y), last = distance(end, y);
-      if (first >= last || std::isnan(last)) {
-        consider(start, y, first);
-        return;
-      }
-      int x = end;
-      while (x - 1 > start && distance(x - 1, y) == last) --x;
-      consider(x, y, last);
+      const bool atStart = !(first < last);
+      const bool tied = end - 1 > start && distance(end - 1, y) == last;
+      int x = atStart ? start : end;
+      if (tied && !atStart)
+        while (x - 1 > start && distance(x - 1, y) == last) --x;
+      consider(x, y, std::max(first, last));
     });
   } else {
     nxr::blob::ForEachObjectPixel(*blob, *image, region, object,
