@@ -116,25 +116,29 @@ __mmask16 DarkSixteen(const Plane& plane, Vec s, Vec along, int first, __mmask16
 // the points are s + along * j, so only the changes' steps need keeping.
 class LineRuns {
  public:
-  LineRuns(Vec s, Vec along, bool colour, float& run) : s_(s), along_(along), colour_(colour), run_(run) {}
+  LineRuns(Vec s, Vec along, bool colour, float& run)
+      : s_(s), along_(along), colour_(colour), carried_(run), run_(run), startPoint_(s) {}
   bool Colour() const { return colour_; }
   // Point j is the first of the other colour.
   void Change(int j) {
     // The run held more than its first point: it ends at the point before.
-    if (j - 1 > start_) run_ = Length(Point(j - 1) - Point(start_));
+    if (j - 1 > start_) run_ = Length(Point(j - 1) - startPoint_);
     if (line_.minimum == 0.0f || line_.minimum > run_) line_.minimum = run_;
     if (run_ > line_.maximum) line_.maximum = run_;
+    const Vec point = Point(j);
     if (j != 1) {
-      run_ = Length(Point(j) - Point(start_));
+      run_ = Length(point - startPoint_);
       ++line_.count;
       line_.sum += run_;
     }
     colour_ = !colour_;
     start_ = j;
+    startPoint_ = point;
   }
-  // The line's last point is `last`.
+  // The line's last point is `last`; the run carried on is handed back.
   const EdgeScan& Finish(int last) {
-    if (last > start_) run_ = Length(Point(last) - Point(start_));
+    if (last > start_) run_ = Length(Point(last) - startPoint_);
+    carried_ = run_;
     return line_;
   }
 
@@ -143,8 +147,10 @@ class LineRuns {
 
   Vec s_, along_;
   bool colour_;
-  float& run_;  // carries over between lines and scans
+  float& carried_;  // the run carries over between lines and scans
+  float run_;
   int start_ = 0;
+  Vec startPoint_;
   EdgeScan line_;
 };
 
