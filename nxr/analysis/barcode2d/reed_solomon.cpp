@@ -62,8 +62,8 @@ std::uint8_t Evaluate(const std::vector<std::uint8_t>& p, std::uint8_t x) {
 // The syndromes sixty-four at a time: each lane holds syndrome j's exponent
 // for the current codeword, and 2^e is looked up in the field's table by
 // two byte permutes over its halves.
-[[gnu::target("avx512f,avx512bw,avx512vbmi")]]
-void SyndromesVbmi(const std::uint8_t* c, int n, int k, std::uint8_t* syndromes) {
+[[gnu::target("avx512f,avx512bw,avx512vbmi")]] void SyndromesVbmi(const std::uint8_t* c, int n,
+                                                                  int k, std::uint8_t* syndromes) {
   const auto* table = kField.exp.data();
   const __m512i low0 = _mm512_loadu_si512(table), low1 = _mm512_loadu_si512(table + 64);
   const __m512i high0 = _mm512_loadu_si512(table + 128), high1 = _mm512_loadu_si512(table + 192);
@@ -74,7 +74,8 @@ void SyndromesVbmi(const std::uint8_t* c, int n, int k, std::uint8_t* syndromes)
     __m512i exponent = _mm512_setzero_si512(), sum = _mm512_setzero_si512();
     for (int i = n - 1; i >= 0; --i) {
       if (c[i] != 0) {
-        const __m512i at = AddExponents(exponent, _mm512_set1_epi8(static_cast<char>(kField.log[c[i]])));
+        const __m512i at =
+            AddExponents(exponent, _mm512_set1_epi8(static_cast<char>(kField.log[c[i]])));
         const __m512i low = _mm512_permutex2var_epi8(low0, at, low1);
         const __m512i high = _mm512_permutex2var_epi8(high0, at, high1);
         sum = _mm512_xor_si512(sum, _mm512_mask_blend_epi8(_mm512_movepi8_mask(at), low, high));
@@ -116,7 +117,8 @@ bool CorrectBlock(std::vector<std::uint8_t>& c, int k, int* changed) {
   const int n = static_cast<int>(c.size());
   std::vector<std::uint8_t> syndromes(static_cast<std::size_t>(k), 0);
   Syndromes(c, k, syndromes.data());
-  const bool clean = std::all_of(syndromes.begin(), syndromes.end(), [](std::uint8_t s) { return s == 0; });
+  const bool clean =
+      std::all_of(syndromes.begin(), syndromes.end(), [](std::uint8_t s) { return s == 0; });
   *changed = 0;
   if (clean) return true;
 

@@ -95,11 +95,11 @@ class Plane {
 // Darkness of the points s + along * j, j = first .. first + 15 (those of
 // `lanes`), one bit each from the lowest: the same points and pixels as
 // Plane::Dark of each. The points lie inside the image.
-[[gnu::target("avx512f")]]
-__mmask16 DarkSixteen(const Plane& plane, Vec s, Vec along, int first, __mmask16 lanes) {
-  const __m512 steps = _mm512_add_ps(
-      _mm512_setr_ps(0.f, 1.f, 2.f, 3.f, 4.f, 5.f, 6.f, 7.f, 8.f, 9.f, 10.f, 11.f, 12.f, 13.f, 14.f, 15.f),
-      _mm512_set1_ps(static_cast<float>(first)));
+[[gnu::target("avx512f")]] __mmask16 DarkSixteen(const Plane& plane, Vec s, Vec along, int first,
+                                                 __mmask16 lanes) {
+  const __m512 steps = _mm512_add_ps(_mm512_setr_ps(0.f, 1.f, 2.f, 3.f, 4.f, 5.f, 6.f, 7.f, 8.f,
+                                                    9.f, 10.f, 11.f, 12.f, 13.f, 14.f, 15.f),
+                                     _mm512_set1_ps(static_cast<float>(first)));
   const __m512i x = RoundedPixel(
       _mm512_add_ps(_mm512_set1_ps(s.x), _mm512_mul_ps(_mm512_set1_ps(along.x), steps)));
   const __m512i y = RoundedPixel(
@@ -167,8 +167,7 @@ int ScanEdge(const Plane& plane, Vec a, Vec toward, Vec far, Vec farToward, floa
   if (!Unit(toward - a, &inward)) return NXR_2DBARCODE_NOT_LOCATED;
   const int offsets = static_cast<int>(std::floor(length * 0.0625f));
   // The gather's indices are 32-bit.
-  const bool sixteen =
-      CpuHasAvx512F() && plane.LevelCount() <= static_cast<std::size_t>(INT32_MAX);
+  const bool sixteen = CpuHasAvx512F() && plane.LevelCount() <= static_cast<std::size_t>(INT32_MAX);
   *best = EdgeScan{1, 0.0f, 0.0f, length};
   for (int i = 0; i <= offsets; ++i) {
     const float offset = static_cast<float>(i);
@@ -191,7 +190,8 @@ int ScanEdge(const Plane& plane, Vec a, Vec toward, Vec far, Vec farToward, floa
     if (sixteen && allInside) {
       last = distance >= 1.0f ? static_cast<int>(std::floor(distance)) : 0;
       for (int j = 1; j <= last; j += 16) {
-        const auto lanes = static_cast<__mmask16>(last - j >= 15 ? 0xffff : (1u << (last - j + 1)) - 1);
+        const auto lanes =
+            static_cast<__mmask16>(last - j >= 15 ? 0xffff : (1u << (last - j + 1)) - 1);
         const unsigned dark = DarkSixteen(plane, s, along, j, lanes);
         // Bit k: point j + k differs from the point before it.
         unsigned changes = (dark ^ ((dark << 1) | (runs.Colour() ? 1u : 0u))) & lanes;
@@ -228,7 +228,8 @@ constexpr int kMostSixteenHalf = 3;
   const __m512 low = _mm512_set1_ps(axis.low), high = _mm512_set1_ps(axis.high);
   const __m512 rounded = RoundedCoordinate(v);
   __mmask16 in = _mm512_cmp_ps_mask(v, low, _CMP_GE_OQ) & _mm512_cmp_ps_mask(v, high, _CMP_LT_OQ);
-  in &= _mm512_cmp_ps_mask(rounded, low, _CMP_GE_OQ) & _mm512_cmp_ps_mask(rounded, high, _CMP_LT_OQ);
+  in &=
+      _mm512_cmp_ps_mask(rounded, low, _CMP_GE_OQ) & _mm512_cmp_ps_mask(rounded, high, _CMP_LT_OQ);
   in &= _mm512_cmp_ps_mask(rounded, _mm512_setzero_ps(), _CMP_GE_OQ) &
         _mm512_cmp_ps_mask(rounded, _mm512_set1_ps(axis.side), _CMP_LT_OQ);
   return in;
@@ -239,9 +240,9 @@ constexpr int kMostSixteenHalf = 3;
 // VoteModules. A window's levels are read four bytes at a time through a
 // gather, whose lowest byte is the pixel's; the plane ends in spare bytes
 // for the last pixel's read.
-[[gnu::target("avx512f")]]
-int VoteRowSixteen(const Plane& plane, Vec rs, Vec along, float hp, int half, float darkFraction,
-                   int columns, unsigned char* grid) {
+[[gnu::target("avx512f")]] int VoteRowSixteen(const Plane& plane, Vec rs, Vec along, float hp,
+                                              int half, float darkFraction, int columns,
+                                              unsigned char* grid) {
   const Plane::Axis across = plane.Columns(), down = plane.Rows();
   const __m512 step = _mm512_set1_ps(hp), offset = _mm512_set1_ps(static_cast<float>(half));
   const int side = 2 * half + 1;
@@ -250,15 +251,17 @@ int VoteRowSixteen(const Plane& plane, Vec rs, Vec along, float hp, int half, fl
   const __m512i threshold = _mm512_set1_epi32(plane.Threshold());
   const __m512i byte = _mm512_set1_epi32(0xff), one = _mm512_set1_epi32(1);
   const __m512i light = _mm512_set1_epi32('0'), dark = _mm512_set1_epi32('1');
-  const __m512 firstLanes =
-      _mm512_setr_ps(0.f, 1.f, 2.f, 3.f, 4.f, 5.f, 6.f, 7.f, 8.f, 9.f, 10.f, 11.f, 12.f, 13.f, 14.f, 15.f);
+  const __m512 firstLanes = _mm512_setr_ps(0.f, 1.f, 2.f, 3.f, 4.f, 5.f, 6.f, 7.f, 8.f, 9.f, 10.f,
+                                           11.f, 12.f, 13.f, 14.f, 15.f);
   for (int j = 0; j < columns; j += 16) {
     const auto lanes =
         static_cast<__mmask16>(columns - j >= 16 ? 0xffff : (1u << (columns - j)) - 1);
     const __m512 distance =
         _mm512_mul_ps(_mm512_add_ps(firstLanes, _mm512_set1_ps(static_cast<float>(j))), step);
-    const __m512 x = _mm512_add_ps(_mm512_set1_ps(rs.x), _mm512_mul_ps(_mm512_set1_ps(along.x), distance));
-    const __m512 y = _mm512_add_ps(_mm512_set1_ps(rs.y), _mm512_mul_ps(_mm512_set1_ps(along.y), distance));
+    const __m512 x =
+        _mm512_add_ps(_mm512_set1_ps(rs.x), _mm512_mul_ps(_mm512_set1_ps(along.x), distance));
+    const __m512 y =
+        _mm512_add_ps(_mm512_set1_ps(rs.y), _mm512_mul_ps(_mm512_set1_ps(along.y), distance));
     // Inside tests each axis on its own, monotonically, so a window lies
     // inside when its lower left and upper right corners do, and then so
     // does its centre.
@@ -269,7 +272,8 @@ int VoteRowSixteen(const Plane& plane, Vec rs, Vec along, float hp, int half, fl
     if ((inside & lanes) != lanes) return NXR_2DBARCODE_OUTSIDE;
     __m512i windowColumns[2 * kMostSixteenHalf + 1];
     for (int d = -half; d <= half; ++d)
-      windowColumns[d + half] = RoundedPixel(_mm512_add_ps(x, _mm512_set1_ps(static_cast<float>(d))));
+      windowColumns[d + half] =
+          RoundedPixel(_mm512_add_ps(x, _mm512_set1_ps(static_cast<float>(d))));
     __m512i count = _mm512_setzero_si512();
     for (int d = -half; d <= half; ++d) {
       const __m512i row = _mm512_mullo_epi32(
@@ -277,7 +281,8 @@ int VoteRowSixteen(const Plane& plane, Vec rs, Vec along, float hp, int half, fl
       for (int c = 0; c < side; ++c) {
         const __m512i at = _mm512_add_epi32(row, windowColumns[c]);
         const __m512i levels = _mm512_and_si512(
-            _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), lanes, at, plane.Levels(), 1), byte);
+            _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), lanes, at, plane.Levels(), 1),
+            byte);
         count = _mm512_mask_add_epi32(count, _mm512_mask_cmple_epi32_mask(lanes, levels, threshold),
                                       count, one);
       }
@@ -349,8 +354,8 @@ int VoteModules(const Plane& plane, const CornerModules& m, float hp, float vp, 
       for (const int y : windowRows)
         for (const int x : windowColumns) dark += plane.Dark(x, y);
       const int light = (2 * half + 1) * (2 * half + 1) - dark;
-      votes[j] = static_cast<float>(dark) >= static_cast<float>(dark + light) * darkFraction ? '1'
-                                                                                          : '0';
+      votes[j] =
+          static_cast<float>(dark) >= static_cast<float>(dark + light) * darkFraction ? '1' : '0';
     }
   }
   return NXR_OK;

@@ -1,9 +1,10 @@
 // The 2D barcode structure: creation, destruction and duplication (which
 // carry the image's blob analysis structure along), the common
 // tool-structure operations, the parameters and PrepareCalculations.
+#include <immintrin.h>
+
 #include <algorithm>
 #include <cmath>
-#include <immintrin.h>
 #include <memory>
 #include <new>
 
@@ -72,8 +73,8 @@ constexpr int kMinRowsPerBand = 16;
 // Sixteen at a time where the processor allows; the compiler leaves the
 // rounding up of a plain loop unvectorised. Every step is masked, which
 // also keeps GCC from believing an undefined source is read.
-[[gnu::target("avx512f")]]
-void StoreLevelsAvx512(const float* values, int count, std::uint8_t* levels) {
+[[gnu::target("avx512f")]] void StoreLevelsAvx512(const float* values, int count,
+                                                  std::uint8_t* levels) {
   const __m512 lowest = _mm512_setzero_ps(), highest = _mm512_set1_ps(255.0f);
   for (int i = 0; i < count; i += 16) {
     const auto lanes = static_cast<__mmask16>(count - i >= 16 ? 0xffff : (1u << (count - i)) - 1);

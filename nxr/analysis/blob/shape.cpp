@@ -43,8 +43,7 @@ using Run = BlobAnalysisStructure::Work::Run;
 // Bit k set where runs[k] (k < count <= 16) has the parent `mark`. The
 // runs' fields lie one after another, three to a run, so three loads and
 // two permutes bring the sixteen parents into one register.
-[[gnu::target("avx512f")]]
-unsigned MatchingParents(const Run* runs, int count, std::int32_t mark) {
+[[gnu::target("avx512f")]] unsigned MatchingParents(const Run* runs, int count, std::int32_t mark) {
   static_assert(sizeof(Run) == 3 * sizeof(std::int32_t));
   const auto* fields = reinterpret_cast<const std::int32_t*>(runs);
   const int words = 3 * count;
@@ -276,7 +275,8 @@ class FarEnds {
     const double room = nearSquared_ - dy * dy;
     if (!(room > 0.0)) return {1, 0};
     const double half = std::sqrt(room);
-    int first = static_cast<int>(std::ceil(cx_ - half)), last = static_cast<int>(std::floor(cx_ + half));
+    int first = static_cast<int>(std::ceil(cx_ - half));
+    int last = static_cast<int>(std::floor(cx_ + half));
     while (Near(first - 1, y)) --first;
     while (first <= last && !Near(first, y)) ++first;
     while (Near(last + 1, y)) ++last;
@@ -328,7 +328,9 @@ int LongestChord(const BlobAnalysisStructure& blob, const ImageBuffer& image, in
       // not walked at all.
       ForEachThinPixel(
           runs,
-          [&](int y) { return any ? far.NearColumns(y) : std::pair<int, int>{1, 0}; },
+          [&](int y) {
+            return any ? far.NearColumns(y) : std::pair<int, int>{1, 0};
+          },
           [&](int x, int y) {
             const NXR_POINT_2Di p{x, y};
             if (!any) first = p, any = true;

@@ -70,12 +70,11 @@ TEST(DataMatrixData, SizesAreRecognisedOnlyAsEcc200Pairs) {
 // every size, read twice (the second reading reuses what the first made)
 // and for a copy of the size outside the table.
 TEST(DataMatrixData, CodewordsComeFromTheirPlacedModules) {
-  const std::pair<int, int> sides[] = {{10, 10}, {12, 12}, {14, 14}, {16, 16}, {18, 18},
-                                       {20, 20}, {22, 22}, {24, 24}, {26, 26}, {32, 32},
-                                       {36, 36}, {40, 40}, {44, 44}, {48, 48}, {52, 52},
-                                       {64, 64}, {72, 72}, {80, 80}, {88, 88}, {96, 96},
-                                       {104, 104}, {120, 120}, {132, 132}, {144, 144},
-                                       {8, 18}, {8, 32}, {12, 26}, {12, 36}, {16, 36}, {16, 48}};
+  const std::pair<int, int> sides[] = {
+      {10, 10}, {12, 12}, {14, 14}, {16, 16}, {18, 18},   {20, 20},   {22, 22},   {24, 24},
+      {26, 26}, {32, 32}, {36, 36}, {40, 40}, {44, 44},   {48, 48},   {52, 52},   {64, 64},
+      {72, 72}, {80, 80}, {88, 88}, {96, 96}, {104, 104}, {120, 120}, {132, 132}, {144, 144},
+      {8, 18},  {8, 32},  {12, 26}, {12, 36}, {16, 36},   {16, 48}};
   for (const auto& [rows, columns] : sides) {
     SCOPED_TRACE(std::to_string(rows) + " x " + std::to_string(columns));
     const nxr::barcode2d::SymbolSize* size = FindSymbolSize(rows, columns);
@@ -84,7 +83,8 @@ TEST(DataMatrixData, CodewordsComeFromTheirPlacedModules) {
     // module the placement and the regions' borders name.
     const std::vector<int> order = nxr::barcode2d::PlacementOrder(*size);
     const int mappingColumns = size->MappingColumns();
-    const int rh = size->MappingRows() / size->regionRows, rw = mappingColumns / size->regionColumns;
+    const int rh = size->MappingRows() / size->regionRows;
+    const int rw = mappingColumns / size->regionColumns;
     const int count = size->MappingRows() * mappingColumns / 8;
     std::vector<unsigned char> grid(static_cast<std::size_t>(rows) * columns, 'x');
     for (int k = 0; k < count; ++k)
@@ -96,7 +96,8 @@ TEST(DataMatrixData, CodewordsComeFromTheirPlacedModules) {
       }
     const nxr::barcode2d::SymbolSize copy = *size;
     for (const nxr::barcode2d::SymbolSize* asked : {size, size, &copy}) {
-      const std::vector<std::uint8_t> codewords = nxr::barcode2d::ExtractCodewords(grid.data(), *asked);
+      const std::vector<std::uint8_t> codewords =
+          nxr::barcode2d::ExtractCodewords(grid.data(), *asked);
       ASSERT_EQ(codewords.size(), static_cast<std::size_t>(count));
       for (int k = 0; k < count; ++k) ASSERT_EQ(codewords[k], (k * 37 + 11) & 0xff) << k;
     }

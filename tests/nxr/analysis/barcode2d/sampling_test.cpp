@@ -145,7 +145,8 @@ int PlainScans(const nxr::barcode2d::BarCode2DStructure& tool, const ImageBuffer
   PlainScan columns, rows;
   if (const int s = PlainEdgeScan(tool, image, p0, c, p3, p1, run, &columns)) return s;
   parse->columns = columns.count;
-  parse->horizontalPitch = columns.count > 1 ? columns.sum / static_cast<float>(columns.count - 1) : 0.0f;
+  parse->horizontalPitch =
+      columns.count > 1 ? columns.sum / static_cast<float>(columns.count - 1) : 0.0f;
   parse->columnScanMaximumRun = columns.maximum;
   parse->columnScanMinimumRun = columns.minimum;
   if (const int s = PlainEdgeScan(tool, image, p1, c, p3, p0, run, &rows)) return s;
@@ -187,7 +188,8 @@ int PlainVotes(const nxr::barcode2d::BarCode2DStructure& tool, const ImageBuffer
           dark += PlainDark(tool, image, Vec{x, y});
           ++all;
         }
-      *grid += static_cast<float>(dark) >= static_cast<float>(all) * tool.params.darkFraction ? '1' : '0';
+      *grid += static_cast<float>(dark) >= static_cast<float>(all) * tool.params.darkFraction ? '1'
+                                                                                              : '0';
     }
   }
   return NXR_OK;
@@ -208,9 +210,15 @@ TEST_F(DataMatrixPlane, SamplingAgreesWithAPlainScanAndCount) {
     ASSERT_EQ(nxr::barcode2d::FindTool(image.get(), &tool), 0);
     // The whole image, a region inside it, or one reaching past it.
     switch (rng() % 3) {
-      case 0: tool->roi = nxr::RoiRecord{}; break;
-      case 1: tool->roi = nxr::RoiRecord{1, 3, h - 4, w - 6, 2}; break;
-      default: tool->roi = nxr::RoiRecord{1, -3, h + 5, w + 2, -1}; break;
+      case 0:
+        tool->roi = nxr::RoiRecord{};
+        break;
+      case 1:
+        tool->roi = nxr::RoiRecord{1, 3, h - 4, w - 6, 2};
+        break;
+      default:
+        tool->roi = nxr::RoiRecord{1, -3, h + 5, w + 2, -1};
+        break;
     }
     // Random levels, in patches of random size so that the edge scans find
     // runs of several pixels and module pitches vary.
@@ -232,8 +240,8 @@ TEST_F(DataMatrixPlane, SamplingAgreesWithAPlainScanAndCount) {
     const float across = uniform(0.2f, 0.65f) * shortest, up = uniform(0.2f, 0.65f) * shortest;
     const Vec u{std::cos(angle) * across, std::sin(angle) * across};
     const Vec v{-std::sin(angle) * up, std::cos(angle) * up};
-    const Vec corner = Vec{0.5f * w + uniform(-3.0f, 3.0f), 0.5f * h + uniform(-3.0f, 3.0f)} -
-                       (u + v) * 0.5f;
+    const Vec corner =
+        Vec{0.5f * w + uniform(-3.0f, 3.0f), 0.5f * h + uniform(-3.0f, 3.0f)} - (u + v) * 0.5f;
     BarCode2DLocationInfo& location = tool->location;
     location.located = 1;
     location.corner = nxr::barcode2d::ToPoint(corner);
@@ -245,13 +253,13 @@ TEST_F(DataMatrixPlane, SamplingAgreesWithAPlainScanAndCount) {
     const int scanStatus = PlainScans(*tool, *image, &scanned);
     const int status = nxr::barcode2d::SampleModuleGrid(image.get(), *tool);
     const BarCode2DParsingResults& parse = tool->parse;
-    EXPECT_EQ(std::tie(parse.columns, parse.rows, parse.horizontalPitch, parse.verticalPitch,
-                       parse.columnScanMaximumRun, parse.columnScanMinimumRun,
-                       parse.rowScanMaximumRun, parse.rowScanMinimumRun),
-              std::tie(scanned.columns, scanned.rows, scanned.horizontalPitch,
-                       scanned.verticalPitch, scanned.columnScanMaximumRun,
-                       scanned.columnScanMinimumRun, scanned.rowScanMaximumRun,
-                       scanned.rowScanMinimumRun));
+    EXPECT_EQ(
+        std::tie(parse.columns, parse.rows, parse.horizontalPitch, parse.verticalPitch,
+                 parse.columnScanMaximumRun, parse.columnScanMinimumRun, parse.rowScanMaximumRun,
+                 parse.rowScanMinimumRun),
+        std::tie(scanned.columns, scanned.rows, scanned.horizontalPitch, scanned.verticalPitch,
+                 scanned.columnScanMaximumRun, scanned.columnScanMinimumRun,
+                 scanned.rowScanMaximumRun, scanned.rowScanMinimumRun));
     if (scanStatus != NXR_OK) {
       ASSERT_EQ(status, scanStatus);
       ++stopped;
