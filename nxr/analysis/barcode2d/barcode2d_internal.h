@@ -29,8 +29,8 @@ struct BarCode2DStructure {
   // levels: each pixel's grey value rounded up to a whole level. Sampling
   // only asks whether a value lies at or below the whole-number threshold,
   // which the level answers exactly, and a byte a pixel keeps the plane in
-  // the nearer caches where floats did not fit.
-  // kSpareLevels bytes follow the last pixel.
+  // the nearer caches where floats did not fit. kSpareLevels bytes follow
+  // the last pixel.
   std::vector<std::uint8_t> plane;
   int grayscaleVariable = 3;
   BarCode2DCalculationParams params = kDefaultParams;
