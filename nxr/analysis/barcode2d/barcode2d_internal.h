@@ -5,6 +5,7 @@
 // the reading export), draw.cpp.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -16,11 +17,21 @@
 
 namespace nxr::barcode2d {
 
+// The sampler reads a pixel's level four bytes at a time, so the plane
+// holds three bytes past its last pixel.
+constexpr std::size_t kSpareLevels = 3;
+
 constexpr BarCode2DCalculationParams kDefaultParams{128, 1, 1, 1, 1, 0, 0, 0.5f, 0.5f};
 
 struct BarCode2DStructure {
   nxr::RoiRecord roi;
-  std::vector<float> plane;  // width x height, row 0 at the bottom
+  // The prepared grey plane, width x height, row 0 at the bottom, as
+  // levels: each pixel's grey value rounded up to a whole level. Sampling
+  // only asks whether a value lies at or below the whole-number threshold,
+  // which the level answers exactly, and a byte a pixel keeps the plane in
+  // the nearer caches where floats did not fit. kSpareLevels bytes follow
+  // the last pixel.
+  std::vector<std::uint8_t> plane;
   int grayscaleVariable = 3;
   BarCode2DCalculationParams params = kDefaultParams;
   int symbology = 0;
@@ -46,11 +57,17 @@ inline NXR_POINT_2Df ToPoint(Vec v) { return {v.x, v.y}; }
 inline Vec operator+(Vec a, Vec b) { return {a.x + b.x, a.y + b.y}; }
 inline Vec operator-(Vec a, Vec b) { return {a.x - b.x, a.y - b.y}; }
 inline Vec operator*(Vec a, float k) { return {a.x * k, a.y * k}; }
-float Length(Vec v);
+// Inline: the edge scans measure every run with it.
+inline float Length(Vec v) { return std::sqrt(v.x * v.x + v.y * v.y); }
 // Directions shorter than this count as zero length.
 constexpr float kTinyLength = 1e-10f;
 // Unit vector of v; false for a zero-length v.
-bool Unit(Vec v, Vec* unit);
+inline bool Unit(Vec v, Vec* unit) {
+  const float length = Length(v);
+  if (length < kTinyLength) return false;
+  *unit = v * (1.0f / length);
+  return true;
+}
 
 // The point lies inside the stored ROI (right and top exclusive, unclamped)
 // or, with the ROI flag off, inside the image. Inline: sampling asks this of
@@ -85,6 +102,18 @@ int ComputeCornerModuleCentres(const BarCode2DLocationInfo& location, float hp, 
 // Start and end of module row i between the corner module centres.
 int ModuleRow(const CornerModules& m, float vp, int row, Vec* start, Vec* end);
 
+// The level of a grey value: the smallest whole number at or above it. Every
+// grayscale variable lies in 0..255 (white's luminance rounds to 255
+// exactly), so a byte holds it; the clamp only keeps the conversion
+// defined.
+inline std::uint8_t GreyLevel(float value) {
+  return static_cast<std::uint8_t>(std::clamp(std::ceil(value), 0.0f, 255.0f));
+}
+// Levels of the selector's values over a region of the image (clipped to
+// it) into plane[x + y * width]; the selector is 0..7.
+void PrepareLevels(const ImageBuffer& image, int selector, const nxr::GridRegion& region,
+                   std::uint8_t* plane);
+
 // ---- reading steps ------------------------------------------------------------
 int SampleModuleGrid(ImageBuffer* image, BarCode2DStructure& tool);
 
@@ -110,6 +139,9 @@ std::vector<std::uint8_t> ExtractCodewords(const unsigned char* grid, const Symb
 // Reed-Solomon correction of every block in place; 0 or 2334. corrected
 // receives the number of codewords changed.
 int CorrectErrors(std::vector<std::uint8_t>& codewords, const SymbolSize& size, int* corrected);
+// The k syndromes of a block (c[0] the highest-degree coefficient): sums of
+// c[i] 2^((j + 1)(n - 1 - i)) for j = 0 .. k - 1, all zero for a clean block.
+void Syndromes(const std::vector<std::uint8_t>& c, int k, std::uint8_t* syndromes);
 // Positions in the codeword sequence of block b's codewords, data first.
 std::vector<int> BlockPositions(const SymbolSize& size, int block);
 

@@ -2,6 +2,7 @@
 // regions joined into the mapping matrix, and the ECC200 placement that
 // says which module carries which bit of which codeword.
 #include <array>
+#include <mutex>
 
 #include "nxr/analysis/barcode2d/barcode2d_internal.h"
 
@@ -147,27 +148,48 @@ std::vector<int> PlacementOrder(const SymbolSize& size) {
   return Placement(size.MappingRows(), size.MappingColumns()).Run();
 }
 
-std::vector<std::uint8_t> ExtractCodewords(const unsigned char* grid, const SymbolSize& size) {
-  const int mappingRows = size.MappingRows(), mappingColumns = size.MappingColumns();
-  const int regionHeight = mappingRows / size.regionRows;
+namespace {
+
+// The grid module that carries each bit of each codeword (codeword k's bit
+// b at k * 8 + b, 0 the most significant): each data region sits inside its
+// own finder and timing border, which the mapping matrix leaves out.
+std::vector<int> GridPlacement(const SymbolSize& size) {
+  const int mappingColumns = size.MappingColumns();
+  const int regionHeight = size.MappingRows() / size.regionRows;
   const int regionWidth = mappingColumns / size.regionColumns;
-  // Mapping-matrix module -> grid module: each region sits inside its own
-  // finder and timing border, which the mapping matrix leaves out.
-  std::vector<unsigned char> mapping(static_cast<std::size_t>(mappingRows) * mappingColumns);
-  for (int r = 0; r < mappingRows; ++r) {
+  std::vector<int> modules = PlacementOrder(size);
+  for (int& module : modules) {
+    const int r = module / mappingColumns, c = module % mappingColumns;
     const int gridRow = (r / regionHeight) * (regionHeight + 2) + 1 + r % regionHeight;
-    for (int c = 0; c < mappingColumns; ++c) {
-      const int gridColumn = (c / regionWidth) * (regionWidth + 2) + 1 + c % regionWidth;
-      mapping[static_cast<std::size_t>(r) * mappingColumns + c] =
-          grid[static_cast<std::size_t>(gridRow) * size.columns + gridColumn] == '1';
-    }
+    const int gridColumn = (c / regionWidth) * (regionWidth + 2) + 1 + c % regionWidth;
+    module = gridRow * size.columns + gridColumn;
   }
-  const std::vector<int> order = PlacementOrder(size);
-  const int count = mappingRows * mappingColumns / 8;
+  return modules;
+}
+
+// The placement depends only on the size, so each size's is made once, on
+// its first reading, and kept for the library's life.
+const std::vector<int>& CachedGridPlacement(const SymbolSize& size) {
+  static std::array<std::once_flag, kSizes.size()> made;
+  static std::array<std::vector<int>, kSizes.size()> placements;
+  const std::size_t index = static_cast<std::size_t>(&size - kSizes.data());
+  std::call_once(made[index], [&] { placements[index] = GridPlacement(size); });
+  return placements[index];
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> ExtractCodewords(const unsigned char* grid, const SymbolSize& size) {
+  // A size from the table has its placement kept; any other is placed anew.
+  const SymbolSize* known = FindSymbolSize(size.rows, size.columns);
+  const bool kept = known == &size;
+  const std::vector<int> placed = kept ? std::vector<int>() : GridPlacement(size);
+  const std::vector<int>& modules = kept ? CachedGridPlacement(size) : placed;
+  const int count = size.MappingRows() * size.MappingColumns() / 8;
   std::vector<std::uint8_t> codewords(static_cast<std::size_t>(count), 0);
   for (int k = 0; k < count; ++k) {
     unsigned value = 0;
-    for (int b = 0; b < 8; ++b) value = (value << 1) | mapping[order[k * 8 + b]];
+    for (int b = 0; b < 8; ++b) value = (value << 1) | (grid[modules[k * 8 + b]] == '1');
     codewords[k] = static_cast<std::uint8_t>(value);
   }
   return codewords;

@@ -170,12 +170,12 @@ int NXR_2DBarCodeReadBarcode(ImageBuffer* image, char* text, int textSize, int* 
   if (const int status = nxr::barcode2d::FindTool(image, &tool)) return status;
   if (text == nullptr && textSize > 0) return NXR_INVALID_PARAMETER;
   tool->resultText.reset();
-  // The module grid lives only while the reading runs.
+  // The module grid lives only while the reading runs; its storage is kept
+  // for the next reading.
   struct GridRelease {
     nxr::barcode2d::BarCode2DStructure& tool;
     ~GridRelease() {
       tool.grid.clear();
-      tool.grid.shrink_to_fit();
       tool.parse.moduleGrid = nullptr;
     }
   } release{*tool};

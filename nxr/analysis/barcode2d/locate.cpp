@@ -40,15 +40,6 @@ int FindDarkObjects(ImageBuffer* image, const BarCode2DStructure& tool) {
 
 }  // namespace
 
-float Length(Vec v) { return std::sqrt(v.x * v.x + v.y * v.y); }
-
-bool Unit(Vec v, Vec* unit) {
-  const float length = Length(v);
-  if (length < kTinyLength) return false;
-  *unit = v * (1.0f / length);
-  return true;
-}
-
 }  // namespace nxr::barcode2d
 
 using nxr::barcode2d::Vec;

@@ -5,9 +5,13 @@
 // Forney's formula. Up to floor(k / 2) wrong codewords per block are
 // corrected; more are refused (or, as with any such code, occasionally
 // miscorrected).
+#include <immintrin.h>
+
+#include <algorithm>
 #include <array>
 
 #include "nxr/analysis/barcode2d/barcode2d_internal.h"
+#include "nxr/core/dispatch.h"
 
 namespace nxr::barcode2d {
 namespace {
@@ -45,16 +49,54 @@ std::uint8_t Evaluate(const std::vector<std::uint8_t>& p, std::uint8_t x) {
   return result;
 }
 
-// Corrects one block, c[0] the highest-degree coefficient; false when the
-// errors are beyond the code's capacity.
-bool CorrectBlock(std::vector<std::uint8_t>& c, int k, int* changed) {
+// Exponents modulo 255 in bytes: a + b for a, b in 0..254. The byte sum
+// wraps past 255 exactly when the true sum reaches 256, and a true sum of
+// 255 or more takes 255 off, which is adding 1 to the wrapped byte.
+[[gnu::target("avx512f,avx512bw")]] inline __m512i AddExponents(__m512i a, __m512i b) {
+  const __m512i sum = _mm512_add_epi8(a, b);
+  const __mmask64 reduce =
+      _mm512_cmplt_epu8_mask(sum, a) | _mm512_cmpeq_epi8_mask(sum, _mm512_set1_epi8(-1));
+  return _mm512_mask_add_epi8(sum, reduce, sum, _mm512_set1_epi8(1));
+}
+
+// The syndromes sixty-four at a time: each lane holds syndrome j's exponent
+// for the current codeword, and 2^e is looked up in the field's table by
+// two byte permutes over its halves.
+[[gnu::target("avx512f,avx512bw,avx512vbmi")]] void SyndromesVbmi(const std::uint8_t* c, int n,
+                                                                  int k, std::uint8_t* syndromes) {
+  const auto* table = kField.exp.data();
+  const __m512i low0 = _mm512_loadu_si512(table), low1 = _mm512_loadu_si512(table + 64);
+  const __m512i high0 = _mm512_loadu_si512(table + 128), high1 = _mm512_loadu_si512(table + 192);
+  for (int first = 0; first < k; first += 64) {
+    alignas(64) std::uint8_t steps[64];
+    for (int j = 0; j < 64; ++j) steps[j] = static_cast<std::uint8_t>((first + j + 1) % 255);
+    const __m512i step = _mm512_load_si512(steps);
+    __m512i exponent = _mm512_setzero_si512(), sum = _mm512_setzero_si512();
+    for (int i = n - 1; i >= 0; --i) {
+      if (c[i] != 0) {
+        const __m512i at =
+            AddExponents(exponent, _mm512_set1_epi8(static_cast<char>(kField.log[c[i]])));
+        const __m512i low = _mm512_permutex2var_epi8(low0, at, low1);
+        const __m512i high = _mm512_permutex2var_epi8(high0, at, high1);
+        sum = _mm512_xor_si512(sum, _mm512_mask_blend_epi8(_mm512_movepi8_mask(at), low, high));
+      }
+      exponent = AddExponents(exponent, step);
+    }
+    alignas(64) std::uint8_t out[64];
+    _mm512_store_si512(out, sum);
+    for (int j = first; j < std::min(k, first + 64); ++j) syndromes[j] = out[j - first];
+  }
+}
+
+}  // namespace
+
+void Syndromes(const std::vector<std::uint8_t>& c, int k, std::uint8_t* syndromes) {
   const int n = static_cast<int>(c.size());
-  std::vector<std::uint8_t> syndromes(static_cast<std::size_t>(k), 0);
+  if (CpuHasAvx512Vbmi()) return SyndromesVbmi(c.data(), n, k, syndromes);
   // Syndrome j is the sum of c[i] 2^((j + 1)(n - 1 - i)); summed in the log
   // domain, each codeword's logarithm is looked up once for all k of them.
   std::vector<int> logs(static_cast<std::size_t>(n));
   for (int i = 0; i < n; ++i) logs[i] = c[i] == 0 ? -1 : kField.log[c[i]];
-  bool clean = true;
   for (int j = 0; j < k; ++j) {
     const int step = (j + 1) % 255;
     std::uint8_t s = 0;
@@ -64,8 +106,19 @@ bool CorrectBlock(std::vector<std::uint8_t>& c, int k, int* changed) {
       if (e >= 255) e -= 255;
     }
     syndromes[j] = s;
-    clean = clean && s == 0;
   }
+}
+
+namespace {
+
+// Corrects one block, c[0] the highest-degree coefficient; false when the
+// errors are beyond the code's capacity.
+bool CorrectBlock(std::vector<std::uint8_t>& c, int k, int* changed) {
+  const int n = static_cast<int>(c.size());
+  std::vector<std::uint8_t> syndromes(static_cast<std::size_t>(k), 0);
+  Syndromes(c, k, syndromes.data());
+  const bool clean =
+      std::all_of(syndromes.begin(), syndromes.end(), [](std::uint8_t s) { return s == 0; });
   *changed = 0;
   if (clean) return true;
 

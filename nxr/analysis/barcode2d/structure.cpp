@@ -1,6 +1,9 @@
 // The 2D barcode structure: creation, destruction and duplication (which
 // carry the image's blob analysis structure along), the common
 // tool-structure operations, the parameters and PrepareCalculations.
+#include <immintrin.h>
+
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <new>
@@ -8,8 +11,10 @@
 #include "nxr/analysis/barcode2d/barcode2d_internal.h"
 #include "nxr/blob.h"
 #include "nxr/core/boundary.h"
+#include "nxr/core/dispatch.h"
 #include "nxr/core/grayscale.h"
 #include "nxr/core/library.h"
+#include "nxr/core/row_bands.h"
 
 namespace nxr::barcode2d {
 namespace {
@@ -60,7 +65,49 @@ const bool registered = RegisterToolFamily(kBarcode2D, {NXR_NO_BARCODE_2D, Destr
 
 bool InUnitRange(float v) { return v >= 0.0f && v <= 1.0f; }
 
+// Values are made a stretch of a row at a time into a buffer that stays in
+// the nearest cache, then stored as levels.
+constexpr int kLevelStretch = 512;
+constexpr int kMinRowsPerBand = 16;
+
+// Sixteen at a time where the processor allows; the compiler leaves the
+// rounding up of a plain loop unvectorised. Every step is masked, which
+// also keeps GCC from believing an undefined source is read.
+[[gnu::target("avx512f")]] void StoreLevelsAvx512(const float* values, int count,
+                                                  std::uint8_t* levels) {
+  const __m512 lowest = _mm512_setzero_ps(), highest = _mm512_set1_ps(255.0f);
+  for (int i = 0; i < count; i += 16) {
+    const auto lanes = static_cast<__mmask16>(count - i >= 16 ? 0xffff : (1u << (count - i)) - 1);
+    __m512 v = _mm512_maskz_loadu_ps(lanes, values + i);
+    v = _mm512_maskz_roundscale_ps(lanes, v, _MM_FROUND_TO_POS_INF | _MM_FROUND_NO_EXC);
+    v = _mm512_maskz_min_ps(lanes, _mm512_maskz_max_ps(lanes, v, lowest), highest);
+    _mm512_mask_cvtepi32_storeu_epi8(levels + i, lanes, _mm512_maskz_cvttps_epi32(lanes, v));
+  }
+}
+
+void StoreLevels(const float* values, int count, std::uint8_t* levels) {
+  if (nxr::CpuHasAvx512F()) return StoreLevelsAvx512(values, count, levels);
+  for (int i = 0; i < count; ++i) levels[i] = GreyLevel(values[i]);
+}
+
 }  // namespace
+
+void PrepareLevels(const ImageBuffer& image, int selector, const nxr::GridRegion& region,
+                   std::uint8_t* plane) {
+  const int left = std::max(region.left, 0), right = std::min(region.right, image.width - 1);
+  const int bottom = std::max(region.bottom, 0), top = std::min(region.top, image.height - 1);
+  if (left > right || bottom > top) return;
+  const std::ptrdiff_t width = image.width;
+  nxr::ForEachRowBand(top - bottom + 1, kMinRowsPerBand, [&](int first, int end) {
+    float values[kLevelStretch];
+    for (int y = bottom + first; y < bottom + end; ++y)
+      for (int x = left; x <= right; x += kLevelStretch) {
+        const int last = std::min(right, x + kLevelStretch - 1);
+        nxr::ConvertRowSpanToGrayscale(image, selector, y, x, last, values);
+        StoreLevels(values, last - x + 1, plane + y * width + x);
+      }
+  });
+}
 
 const nxr::ToolFamilyAccess kBarcode2DFamily{kBarcode2D, NXR_NO_BARCODE_2D, RoiOf,
                                                   GrayscaleVariableOf, nullptr};
@@ -76,7 +123,8 @@ int NXR_2DBarCodeCreateStructure(ImageBuffer* image) try {
   std::unique_ptr<BarCode2DStructure> tool(new (std::nothrow) BarCode2DStructure());
   if (!tool) return NXR_OUT_OF_MEMORY;
   try {
-    tool->plane.assign(static_cast<std::size_t>(image->width) * image->height, 0.0f);
+    tool->plane.assign(
+        static_cast<std::size_t>(image->width) * image->height + nxr::barcode2d::kSpareLevels, 0);
   } catch (const std::bad_alloc&) {
     return NXR_OUT_OF_MEMORY;
   }
@@ -179,8 +227,8 @@ int NXR_2DBarCodePrepareCalculations(ImageBuffer* image) try {
   if (static_cast<unsigned>(tool->grayscaleVariable) > 7u)
     return NXR_INVALID_GRAYSCALE_VARIABLE;
   if (region.Empty()) return NXR_OK;
-  const ROI roi{region.left, region.top, region.right, region.bottom};
-  return nxr::ConvertRoiToGrayscalePlane(image, tool->grayscaleVariable, tool->plane.data(), &roi);
+  nxr::barcode2d::PrepareLevels(*image, tool->grayscaleVariable, region, tool->plane.data());
+  return NXR_OK;
 } NXR_CATCH_AS_STATUS
 
 int NXR_2DBarCodeGetLocationInfo(ImageBuffer* image, BarCode2DLocationInfo* out) try {

@@ -1,6 +1,8 @@
 // Shape measures of one object on demand: principal-axis angles, inscribed
 // and circumscribed circles about the centroid, the longest chord, the pixel
 // farthest from a line, and the grey-level histogram of the ROI.
+#include <immintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -9,6 +11,7 @@
 
 #include "nxr/analysis/blob/blob_structure.h"
 #include "nxr/core/boundary.h"
+#include "nxr/core/dispatch.h"
 #include "nxr/core/grayscale.h"
 #include "nxr/core/library.h"
 #include "nxr/measurement.h"
@@ -35,20 +38,61 @@ bool RunsDescribe(const BlobAnalysisStructure& blob, const nxr::GridRegion& regi
   return Bounded(blob, region, object) && blob.work.runsLabelled;
 }
 
+using Run = BlobAnalysisStructure::Work::Run;
+
+// Bit k set where runs[k] (k < count <= 16) has the parent `mark`. The
+// runs' fields lie one after another, three to a run, so three loads and
+// two permutes bring the sixteen parents into one register.
+[[gnu::target("avx512f")]] unsigned MatchingParents(const Run* runs, int count, std::int32_t mark) {
+  static_assert(sizeof(Run) == 3 * sizeof(std::int32_t));
+  const auto* fields = reinterpret_cast<const std::int32_t*>(runs);
+  const int words = 3 * count;
+  const auto lanes = [&](int from) {
+    const int n = std::clamp(words - from, 0, 16);
+    return static_cast<__mmask16>(n == 16 ? 0xffff : (1u << n) - 1);
+  };
+  const __m512i a = _mm512_maskz_loadu_epi32(lanes(0), fields);
+  const __m512i b = _mm512_maskz_loadu_epi32(lanes(16), fields + 16);
+  const __m512i c = _mm512_maskz_loadu_epi32(lanes(32), fields + 32);
+  // Parents are fields 2, 5, .. 47: the first ten within a and b, the last
+  // six within c (index 16 + j takes c's field j).
+  const __m512i firstTen = _mm512_setr_epi32(2, 5, 8, 11, 14, 17, 20, 23, 26, 29, 0, 0, 0, 0, 0, 0);
+  const __m512i lastSix = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 16, 19, 22, 25, 28, 31);
+  const __m512i parents =
+      _mm512_permutex2var_epi32(_mm512_permutex2var_epi32(a, firstTen, b), lastSix, c);
+  const auto valid = static_cast<__mmask16>(count == 16 ? 0xffff : (1u << count) - 1);
+  return _mm512_mask_cmpeq_epi32_mask(valid, parents, _mm512_set1_epi32(mark));
+}
+
 // Calls visit(y, start, end) for each of the object's runs in scan order;
-// RunsDescribe holds.
+// RunsDescribe holds. The runs of the object's rows are consecutive and
+// interleave with other objects' runs, so where the processor allows they
+// are matched sixteen at a time instead of branching on each.
 template <typename Visit>
 void ForEachObjectRun(const BlobAnalysisStructure& blob, const nxr::GridRegion& region,
                       int object, Visit visit) {
   const nxr::GridRegion scan = blob.objects.bounds[static_cast<std::size_t>(object)];
-  const auto& runs = blob.work.runs;
+  const Run* runs = blob.work.runs.data();
   const std::int32_t* rowRuns = blob.work.rowRuns.data();
+  const auto rowStart = [&](int y) { return rowRuns[y - region.bottom]; };
   const std::int32_t mark = -(object + 1);  // a run's parent holds -(object + 1)
-  for (int y = scan.bottom; y <= scan.top; ++y) {
-    const int row = y - region.bottom;
-    for (std::int32_t r = rowRuns[row]; r < rowRuns[row + 1]; ++r)
-      if (runs[r].parent == mark) visit(y, runs[r].start, runs[r].end);
+  if (nxr::CpuHasAvx512F()) {
+    const std::int32_t last = rowStart(scan.top + 1);
+    int y = scan.bottom;
+    for (std::int32_t first = rowStart(scan.bottom); first < last; first += 16) {
+      const int count = static_cast<int>(std::min<std::int32_t>(16, last - first));
+      for (unsigned found = MatchingParents(runs + first, count, mark); found != 0;
+           found &= found - 1) {
+        const std::int32_t r = first + __builtin_ctz(found);
+        while (r >= rowStart(y + 1)) ++y;
+        visit(y, runs[r].start, runs[r].end);
+      }
+    }
+    return;
   }
+  for (int y = scan.bottom; y <= scan.top; ++y)
+    for (std::int32_t r = rowStart(y); r < rowStart(y + 1); ++r)
+      if (runs[r].parent == mark) visit(y, runs[r].start, runs[r].end);
 }
 
 template <typename Visit>
@@ -72,7 +116,6 @@ void ForEachObjectPixel(const BlobAnalysisStructure& blob, const ImageBuffer& im
 // One row's runs of an object, walked left to right.
 class RowCover {
  public:
-  using Run = BlobAnalysisStructure::Work::Run;
   RowCover() = default;
   RowCover(const Run* first, const Run* last) : run_(first), last_(last) {}
   // The last column of the run holding column x, or -1 when none does; x
@@ -90,7 +133,6 @@ class RowCover {
 // The object's runs gathered row by row from the labelling's runs
 // (RunsDescribe holds), since a row holds many other objects' runs.
 struct ObjectRuns {
-  using Run = BlobAnalysisStructure::Work::Run;
   ObjectRuns(const BlobAnalysisStructure& blob, const nxr::GridRegion& region, int object)
       : scan(blob.objects.bounds[static_cast<std::size_t>(object)]) {
     rowStart.reserve(static_cast<std::size_t>(scan.Height()) + 1);
@@ -133,14 +175,23 @@ struct ObjectRuns {
 // qualifies only where neither the row below nor the row above holds the
 // object; walking those rows' runs beside the run skips the covered
 // stretches instead of reading every pixel's labels.
-template <typename Visit>
-void ForEachThinPixel(const ObjectRuns& object, Visit visit) {
+//
+// passed(y) gives the stretch [first, last] of row y whose pixels the caller
+// has no use for (none when first > last); they are not visited, and the
+// walk steps over it.
+template <typename Passed, typename Visit>
+void ForEachThinPixel(const ObjectRuns& object, Passed passed, Visit visit) {
   for (int y = object.scan.bottom; y <= object.scan.top; ++y) {
     RowCover below = object.Row(y - 1), above = object.Row(y + 1);
     const std::size_t row = static_cast<std::size_t>(y - object.scan.bottom);
+    const auto [skipFirst, skipLast] = passed(y);
     for (std::size_t r = object.rowStart[row]; r < object.rowStart[row + 1]; ++r) {
       const int start = object.runs[r].start, end = object.runs[r].end;
       for (int x = start; x <= end;) {
+        if (x >= skipFirst && x <= skipLast) {
+          x = skipLast + 1;
+          continue;
+        }
         const int up = above.Cover(x), down = below.Cover(x);
         const int neighbours = (x > start) + (x < end) + (up >= 0) + (down >= 0);
         if (neighbours <= 2) visit(x, y);
@@ -211,13 +262,34 @@ class FarEnds {
     nearSquared_ = reach > 0.0 ? reach * reach : -1.0;
   }
   bool Keeps(NXR_POINT_2Di p) const {
-    const double dx = p.x - cx_, dy = p.y - cy_;
-    if (dx * dx + dy * dy < nearSquared_) return false;
+    if (Near(p.x, p.y)) return false;
     return std::any_of(corners_.begin(), corners_.end(),
                        [&](NXR_POINT_2Di c) { return SquaredDistance(p, c) >= floor_; });
   }
+  // The columns of row y that Keeps passes over at once, first to last
+  // (first > last for none). The squares and their sum are exact in
+  // doubles, so the near pixels of a row are one stretch about the centre;
+  // the square root only finds its ends, which are then settled exactly.
+  std::pair<int, int> NearColumns(int y) const {
+    const double dy = y - cy_;
+    const double room = nearSquared_ - dy * dy;
+    if (!(room > 0.0)) return {1, 0};
+    const double half = std::sqrt(room);
+    int first = static_cast<int>(std::ceil(cx_ - half));
+    int last = static_cast<int>(std::floor(cx_ + half));
+    while (Near(first - 1, y)) --first;
+    while (first <= last && !Near(first, y)) ++first;
+    while (Near(last + 1, y)) ++last;
+    while (last >= first && !Near(last, y)) --last;
+    return {first, last};
+  }
 
  private:
+  bool Near(int x, int y) const {
+    const double dx = x - cx_, dy = y - cy_;
+    return dx * dx + dy * dy < nearSquared_;
+  }
+
   std::vector<NXR_POINT_2Di> corners_;
   std::int64_t floor_ = 0;
   double cx_ = 0.0, cy_ = 0.0, nearSquared_ = -1.0;
@@ -252,11 +324,18 @@ int LongestChord(const BlobAnalysisStructure& blob, const ImageBuffer& image, in
       // not be kept: each is tested as it is found.
       const ObjectRuns runs(blob, region, object);
       const FarEnds far(HullCorners(runs.RowEnds()));
-      ForEachThinPixel(runs, [&](int x, int y) {
-        const NXR_POINT_2Di p{x, y};
-        if (!any) first = p, any = true;
-        if (far.Keeps(p)) ends.push_back(p);
-      });
+      // Once the first candidate is known, the near middle of each row is
+      // not walked at all.
+      ForEachThinPixel(
+          runs,
+          [&](int y) {
+            return any ? far.NearColumns(y) : std::pair<int, int>{1, 0};
+          },
+          [&](int x, int y) {
+            const NXR_POINT_2Di p{x, y};
+            if (!any) first = p, any = true;
+            if (far.Keeps(p)) ends.push_back(p);
+          });
     } else {
       // Neighbours outside the region count as outside the object.
       std::vector<NXR_POINT_2Di> candidates;
@@ -486,15 +565,18 @@ NXR_POINT_2Df NXR_BlobAnalysisGetObjectPointFurthestAwayFromLineBetweenTwoPoints
     // Along a run the signed distance never turns back (each rounded step
     // keeps the order of its inputs), so the run's farthest pixels are at its
     // ends: its start, or the end and any pixels just before it as far.
+    // Which end wins follows the line's side of the run, which changes from
+    // run to run, so the choice is made without a branch: the start when
+    // it is as far (or both are not numbers, which go together), else the
+    // end, walked back over pixels as far as it.
     nxr::blob::ForEachObjectRun(*blob, region, object, [&](int y, int start, int end) {
       const float first = distance(start, y), last = distance(end, y);
-      if (first >= last || std::isnan(last)) {
-        consider(start, y, first);
-        return;
-      }
-      int x = end;
-      while (x - 1 > start && distance(x - 1, y) == last) --x;
-      consider(x, y, last);
+      const bool atStart = !(first < last);
+      const bool tied = end - 1 > start && distance(end - 1, y) == last;
+      int x = atStart ? start : end;
+      if (tied && !atStart)
+        while (x - 1 > start && distance(x - 1, y) == last) --x;
+      consider(x, y, std::max(first, last));
     });
   } else {
     nxr::blob::ForEachObjectPixel(*blob, *image, region, object,

@@ -1,6 +1,8 @@
 // Codeword decoding, symbol sizes and error correction, on codeword lists
 // and on module grids sampled from generated symbols.
+#include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "nxr/analysis/barcode2d/barcode2d_internal.h"
@@ -62,6 +64,76 @@ TEST(DataMatrixData, SizesAreRecognisedOnlyAsEcc200Pairs) {
   EXPECT_EQ(nxr::barcode2d::BlockPositions(*big, 7).size(), 218u);
   EXPECT_EQ(nxr::barcode2d::BlockPositions(*big, 8).size(), 217u);
   EXPECT_EQ(nxr::barcode2d::BlockPositions(*big, 9).size(), 217u);
+}
+
+// Each codeword is read from the grid modules the placement gives it, for
+// every size, read twice (the second reading reuses what the first made)
+// and for a copy of the size outside the table.
+TEST(DataMatrixData, CodewordsComeFromTheirPlacedModules) {
+  const std::pair<int, int> sides[] = {
+      {10, 10}, {12, 12}, {14, 14}, {16, 16}, {18, 18},   {20, 20},   {22, 22},   {24, 24},
+      {26, 26}, {32, 32}, {36, 36}, {40, 40}, {44, 44},   {48, 48},   {52, 52},   {64, 64},
+      {72, 72}, {80, 80}, {88, 88}, {96, 96}, {104, 104}, {120, 120}, {132, 132}, {144, 144},
+      {8, 18},  {8, 32},  {12, 26}, {12, 36}, {16, 36},   {16, 48}};
+  for (const auto& [rows, columns] : sides) {
+    SCOPED_TRACE(std::to_string(rows) + " x " + std::to_string(columns));
+    const nxr::barcode2d::SymbolSize* size = FindSymbolSize(rows, columns);
+    ASSERT_NE(size, nullptr);
+    // Codeword k gets the value k * 37 + 11 (mod 256), bit by bit, into the
+    // module the placement and the regions' borders name.
+    const std::vector<int> order = nxr::barcode2d::PlacementOrder(*size);
+    const int mappingColumns = size->MappingColumns();
+    const int rh = size->MappingRows() / size->regionRows;
+    const int rw = mappingColumns / size->regionColumns;
+    const int count = size->MappingRows() * mappingColumns / 8;
+    std::vector<unsigned char> grid(static_cast<std::size_t>(rows) * columns, 'x');
+    for (int k = 0; k < count; ++k)
+      for (int b = 0; b < 8; ++b) {
+        const int index = order[k * 8 + b];
+        const int r = index / mappingColumns, c = index % mappingColumns;
+        const int gr = (r / rh) * (rh + 2) + 1 + r % rh, gc = (c / rw) * (rw + 2) + 1 + c % rw;
+        grid[gr * columns + gc] = ((k * 37 + 11) & 0xff) >> (7 - b) & 1 ? '1' : '0';
+      }
+    const nxr::barcode2d::SymbolSize copy = *size;
+    for (const nxr::barcode2d::SymbolSize* asked : {size, size, &copy}) {
+      const std::vector<std::uint8_t> codewords =
+          nxr::barcode2d::ExtractCodewords(grid.data(), *asked);
+      ASSERT_EQ(codewords.size(), static_cast<std::size_t>(count));
+      for (int k = 0; k < count; ++k) ASSERT_EQ(codewords[k], (k * 37 + 11) & 0xff) << k;
+    }
+  }
+}
+
+// Field multiplication the long way: shift and add, reduced by the field
+// polynomial x^8 + x^5 + x^3 + x^2 + 1.
+std::uint8_t Times(std::uint8_t a, std::uint8_t b) {
+  unsigned product = 0, shifted = a;
+  for (; b != 0; b >>= 1, shifted <<= 1) {
+    if (shifted & 0x100) shifted ^= 0x12d;
+    if (b & 1) product ^= shifted;
+  }
+  return static_cast<std::uint8_t>(product);
+}
+
+// The syndromes are the block's polynomial at 2^1 .. 2^k, by Horner's rule,
+// for every check-codeword count of the sizes and blocks of any length.
+TEST(DataMatrixData, SyndromesAreThePolynomialAtTheGeneratorRoots) {
+  std::mt19937 rng(2334);
+  for (const int k : {5, 7, 10, 11, 12, 14, 18, 20, 24, 28, 36, 42, 48, 56, 62, 68}) {
+    for (const int n : {k + 1, k + 3, 127, 128, 200, 255}) {
+      std::vector<std::uint8_t> block(static_cast<std::size_t>(n));
+      for (auto& c : block) c = rng() % 4 == 0 ? 0 : static_cast<std::uint8_t>(rng());
+      std::vector<std::uint8_t> syndromes(static_cast<std::size_t>(k), 0xa5);
+      nxr::barcode2d::Syndromes(block, k, syndromes.data());
+      std::uint8_t root = 1;
+      for (int j = 0; j < k; ++j) {
+        root = Times(root, 2);
+        std::uint8_t value = 0;
+        for (const std::uint8_t c : block) value = Times(value, root) ^ c;
+        ASSERT_EQ(syndromes[j], value) << "k " << k << " n " << n << " j " << j;
+      }
+    }
+  }
 }
 
 // Module grids of generated symbols (one fixture pixel per module) with
