@@ -195,7 +195,7 @@ std::size_t CollectRowRuns(const std::uint64_t* words, int left, int right, Run*
 
 }  // namespace
 
-int ThresholdObjects(BlobAnalysisStructure& blob, ImageBuffer* image) {
+int ThresholdObjects(BlobAnalysisStructure& blob, ImageBuffer* image, Outlines outlines) {
   if (static_cast<unsigned>(blob.grayscaleVariable) > 7u) return NXR_INVALID_GRAYSCALE_VARIABLE;
   ReleaseObjectResults(blob);
   blob.work.runsLabelled = false;
@@ -328,7 +328,15 @@ int ThresholdObjects(BlobAnalysisStructure& blob, ImageBuffer* image) {
   while (next <= rowBands.count()) bandObjects[next++] = objects;
   blob.objectCount = objects;
   return LabelAndMeasureRuns(blob, *image, region, aspect, !pixelList,
-                             RunBands{rowBands, bandObjects});
+                             RunBands{rowBands, bandObjects}, outlines);
+}
+
+int FindObjects(ImageBuffer* image, Outlines outlines) {
+  BlobAnalysisStructure* blob = nullptr;
+  if (const int status = FindBlob(image, &blob)) return status;
+  if (const int status = ThresholdObjects(*blob, image, outlines)) return status;
+  RemoveObjectsOnBorders(*blob, *image);
+  return ComputeObjectParameters(*blob, image);
 }
 
 }  // namespace nxr::blob
@@ -342,9 +350,5 @@ int NXR_BlobAnalysisThresholdObjects(ImageBuffer* image) try {
 } NXR_CATCH_AS_STATUS
 
 int NXR_BlobAnalysisFindObjects(ImageBuffer* image) try {
-  BlobAnalysisStructure* blob = nullptr;
-  if (const int status = nxr::blob::FindBlob(image, &blob)) return status;
-  if (const int status = nxr::blob::ThresholdObjects(*blob, image)) return status;
-  nxr::blob::RemoveObjectsOnBorders(*blob, *image);
-  return nxr::blob::ComputeObjectParameters(*blob, image);
+  return nxr::blob::FindObjects(image, nxr::blob::Outlines::kNow);
 } NXR_CATCH_AS_STATUS

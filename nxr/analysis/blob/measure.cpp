@@ -268,7 +268,7 @@ class Measurer {
 // Rows a band of labelling or measuring should at least hold.
 constexpr int kMinBandRows = 16;
 
-// Adds every run with its perimeter share (work.runPerimeter) to its
+// Adds every run with its perimeter share (shares; 0 when null) to its
 // object, the row bands at once; only when the sums are exact, so that
 // their order does not matter. A band adds the runs of the objects that
 // begin in it to their own sums, which no other band touches, and those of
@@ -276,10 +276,9 @@ constexpr int kMinBandRows = 16;
 // afterwards. Such an object crosses the band's first row, so the band finds
 // them all there. False when memory runs out, with runs already added.
 bool AddInBands(Measurer& measurer, BlobAnalysisStructure::Work& work, const nxr::GridRegion& region,
-                const RunBands& bands) {
+                const RunBands& bands, const float* shares) {
   const auto& runs = work.runs;
   const std::int32_t* rowRuns = work.rowRuns.data();
-  const float* shares = work.runPerimeter.data();
   const int n = bands.rows.count();
   if (!TryGrow(work.bandSums, static_cast<std::size_t>(n))) return false;
   std::atomic<bool> failed{false};
@@ -314,14 +313,15 @@ bool AddInBands(Measurer& measurer, BlobAnalysisStructure::Work& work, const nxr
       const int y = region.bottom + row;
       for (std::int32_t r = rowRuns[row]; r < rowRuns[row + 1]; ++r) {
         const std::int32_t object = -runs[r].parent - 1;
+        const float share = shares != nullptr ? shares[r] : 0.0f;
         if (object >= mine) {
-          measurer.Add(y, runs[r].start, runs[r].end, object, shares[r]);
+          measurer.Add(y, runs[r].start, runs[r].end, object, share);
           continue;
         }
         std::size_t at = static_cast<std::uint32_t>(object) & mask;
         while (own.objects[static_cast<std::size_t>(own.slots[at])] != object) at = (at + 1) & mask;
         Measurer::AddTo(own.sums[static_cast<std::size_t>(own.slots[at])], y, runs[r].start, runs[r].end,
-                        shares[r]);
+                        share);
       }
     }
   });
@@ -333,11 +333,34 @@ bool AddInBands(Measurer& measurer, BlobAnalysisStructure::Work& work, const nxr
   return true;
 }
 
+// Each run's perimeter share into work.runPerimeter and the region's
+// boundary marks, whose rows must be clear, row bands at once; false, with
+// nothing done, when the scratch cannot be had.
+bool FindPerimeterShares(const Measurer& measurer, BlobAnalysisStructure& blob, const ImageBuffer& image,
+                         const nxr::GridRegion& region) {
+  auto& work = blob.work;
+  const int rows = region.Height();
+  const std::int32_t* rowRuns = work.rowRuns.data();
+  const nxr::RowBands outlineBands(rows, kMinBandRows);
+  const std::size_t termsPerBand = 4 * static_cast<std::size_t>(image.width);
+  if (!TryGrow(work.runPerimeter, static_cast<std::size_t>(rowRuns[rows])) ||
+      !TryGrow(work.outlineTerms, termsPerBand * outlineBands.count()))
+    return false;
+  nxr::RunRowBands(outlineBands, [&](int k, nxr::RowBand band) {
+    float* terms = work.outlineTerms.data() + termsPerBand * k;
+    for (int row = band.first; row < band.end; ++row)
+      measurer.OutlineRuns(region.bottom + row, work.runs.data(), rowRuns[row], rowRuns[row + 1],
+                           work.runPerimeter.data(), terms);
+  });
+  return true;
+}
+
 }  // namespace
 
 int MeasureLabelledObjects(BlobAnalysisStructure& blob, const ImageBuffer& image,
                            const nxr::GridRegion& region, float aspect) {
   blob.work.runsLabelled = false;
+  blob.outlines.pending = false;
   Measurer measurer(blob, image, region, aspect);
   if (!measurer.Allocate()) return NXR_OUT_OF_MEMORY;
   const std::int32_t objectCount = blob.objectCount;
@@ -376,7 +399,8 @@ void ClearBoundaryRows(BlobAnalysisStructure& blob, const ImageBuffer& image, in
 
 int LabelAndMeasureRuns(BlobAnalysisStructure& blob, const ImageBuffer& image,
                         const nxr::GridRegion& region, float aspect, bool resetRows,
-                        const RunBands& bands) {
+                        const RunBands& bands, Outlines outlines) {
+  const bool outlineNow = outlines == Outlines::kNow;
   Measurer measurer(blob, image, region, aspect);
   const bool measure = measurer.Allocate();
   const auto& runs = blob.work.runs;
@@ -388,7 +412,8 @@ int LabelAndMeasureRuns(BlobAnalysisStructure& blob, const ImageBuffer& image,
     if (resetRows) std::fill(labels + region.left, labels + region.right + 1, kBackground);
     for (std::int32_t r = rowRuns[row]; r < rowRuns[row + 1]; ++r)
       std::fill(labels + runs[r].start, labels + runs[r].end + 1, -runs[r].parent - 1);
-    ClearBoundaryRows(blob, image, region.bottom + row, region.bottom + row);
+    // Pending outlines clear these rows themselves once they are read.
+    if (outlineNow) ClearBoundaryRows(blob, image, region.bottom + row, region.bottom + row);
   };
   const auto measureRow = [&](int row) {
     for (std::int32_t r = rowRuns[row]; r < rowRuns[row + 1]; ++r)
@@ -401,53 +426,89 @@ int LabelAndMeasureRuns(BlobAnalysisStructure& blob, const ImageBuffer& image,
     for (int row = first; row < end; ++row) label(row);
   });
   if (!measure) return NXR_OUT_OF_MEMORY;
-  std::vector<float>& shares = blob.work.runPerimeter;
-  const std::size_t count = static_cast<std::size_t>(rowRuns[rows]);
-  const nxr::RowBands outlineBands(rows, kMinBandRows);
-  if (!TryGrow(shares, count) ||
-      !TryGrow(blob.work.outlineTerms, 4 * static_cast<std::size_t>(width) * outlineBands.count())) {
-    for (int row = 0; row < rows; ++row) measureRow(row);
-  } else {
-    // The per-pixel work (perimeter and boundary marks) in row bands, then
-    // the sums: in row bands too when they are exact, else in scan order.
-    nxr::RunRowBands(outlineBands, [&](int k, nxr::RowBand band) {
-      float* terms = blob.work.outlineTerms.data() + 4 * static_cast<std::size_t>(width) * k;
-      for (int row = band.first; row < band.end; ++row)
-        measurer.OutlineRuns(region.bottom + row, runs.data(), rowRuns[row], rowRuns[row + 1],
-                             shares.data(), terms);
-    });
-    const bool exact = measurer.SumsExact(static_cast<std::size_t>(region.Width()) * rows);
-    const bool tryBands = bands.rows.count() > 1 && exact;
-    if (!tryBands || !AddInBands(measurer, blob.work, region, bands)) {
-      // One sweep in scan order; after a failed attempt in bands, from the
-      // start.
-      if (tryBands && !measurer.Allocate()) return NXR_OUT_OF_MEMORY;
-      if (exact) {
-        // Runs of one object that follow each other are summed apart
-        // first, so that its sums are not read back after every run.
-        ObjectSums part;
-        std::int32_t object = -1;
-        for (int row = 0; row < rows; ++row)
-          for (std::int32_t r = rowRuns[row]; r < rowRuns[row + 1]; ++r) {
-            const std::int32_t next = -runs[r].parent - 1;
-            if (next != object) {
-              if (object >= 0) measurer.Join(object, part);
-              part = ObjectSums{};
-              object = next;
-            }
-            Measurer::AddTo(part, region.bottom + row, runs[r].start, runs[r].end, shares[r]);
+  // The runs' perimeter shares; none while the outlines wait, every
+  // object's perimeter then adding up to 0 until they are found.
+  const float* shares = nullptr;
+  if (outlineNow) {
+    if (!FindPerimeterShares(measurer, blob, image, region)) {
+      for (int row = 0; row < rows; ++row) measureRow(row);
+      blob.work.runsLabelled = true;
+      return measurer.Finish();
+    }
+    shares = blob.work.runPerimeter.data();
+  }
+  const auto share = [shares](std::int32_t r) { return shares != nullptr ? shares[r] : 0.0f; };
+  // The sums: in row bands when they are exact, else in scan order.
+  const bool exact = measurer.SumsExact(static_cast<std::size_t>(region.Width()) * rows);
+  const bool tryBands = bands.rows.count() > 1 && exact;
+  if (!tryBands || !AddInBands(measurer, blob.work, region, bands, shares)) {
+    // One sweep in scan order; after a failed attempt in bands, from the
+    // start.
+    if (tryBands && !measurer.Allocate()) return NXR_OUT_OF_MEMORY;
+    if (exact) {
+      // Runs of one object that follow each other are summed apart
+      // first, so that its sums are not read back after every run.
+      ObjectSums part;
+      std::int32_t object = -1;
+      for (int row = 0; row < rows; ++row)
+        for (std::int32_t r = rowRuns[row]; r < rowRuns[row + 1]; ++r) {
+          const std::int32_t next = -runs[r].parent - 1;
+          if (next != object) {
+            if (object >= 0) measurer.Join(object, part);
+            part = ObjectSums{};
+            object = next;
           }
-        if (object >= 0) measurer.Join(object, part);
-      } else {
-        for (int row = 0; row < rows; ++row)
-          for (std::int32_t r = rowRuns[row]; r < rowRuns[row + 1]; ++r)
-            measurer.Add(region.bottom + row, runs[r].start, runs[r].end, -runs[r].parent - 1,
-                         shares[r]);
-      }
+          Measurer::AddTo(part, region.bottom + row, runs[r].start, runs[r].end, share(r));
+        }
+      if (object >= 0) measurer.Join(object, part);
+    } else {
+      for (int row = 0; row < rows; ++row)
+        for (std::int32_t r = rowRuns[row]; r < rowRuns[row + 1]; ++r)
+          measurer.Add(region.bottom + row, runs[r].start, runs[r].end, -runs[r].parent - 1,
+                       share(r));
     }
   }
   blob.work.runsLabelled = true;
+  if (!outlineNow) blob.outlines = BlobAnalysisStructure::PendingOutlines{true, region, aspect};
   return measurer.Finish();
+}
+
+int CompleteOutlines(BlobAnalysisStructure& blob, const ImageBuffer& image) {
+  if (!blob.outlines.pending) return NXR_OK;
+  const nxr::GridRegion region = blob.outlines.region;
+  std::vector<double> totals;
+  if (!TryAssign(totals, static_cast<std::size_t>(blob.objectCount), 0.0)) return NXR_OUT_OF_MEMORY;
+  ClearBoundaryRows(blob, image, region.bottom, region.top);
+  Measurer measurer(blob, image, region, blob.outlines.aspect);
+  const bool shared = FindPerimeterShares(measurer, blob, image, region);
+  const auto& runs = blob.work.runs;
+  const std::int32_t* rowRuns = blob.work.rowRuns.data();
+  const float* shares = blob.work.runPerimeter.data();
+  // Each object's shares added in scan order, as measuring at once adds
+  // them when its sums are not exact; when they are, any order gives the
+  // same.
+  for (int row = 0; row < region.Height(); ++row) {
+    const int y = region.bottom + row;
+    for (std::int32_t r = rowRuns[row]; r < rowRuns[row + 1]; ++r) {
+      const std::int32_t object = -runs[r].parent - 1;
+      totals[static_cast<std::size_t>(object)] +=
+          shared ? shares[r] : measurer.Outline(y, runs[r].start, runs[r].end, object);
+    }
+  }
+  for (std::size_t i = 0; i < totals.size(); ++i)
+    blob.objects.perimeter[i] = static_cast<float>(totals[i]);
+  blob.outlines.pending = false;
+  return NXR_OK;
+}
+
+int FindOutlinedBlob(const ImageBuffer* image, BlobAnalysisStructure** blob) {
+  if (const int status = FindBlob(image, blob)) return status;
+  return CompleteOutlines(**blob, *image);
+}
+
+int FindOutlinedBlobObject(const ImageBuffer* image, int object, BlobAnalysisStructure** blob) {
+  if (const int status = FindBlobObject(image, object, blob)) return status;
+  return CompleteOutlines(**blob, *image);
 }
 
 // Pixels of the region whose label is a qualifying object.
@@ -625,9 +686,10 @@ float NXR_BlobAnalysisGetObjectEquivalentRadius(ImageBuffer* image, int object, 
 } NXR_CATCH_INTO(status)
 
 float NXR_BlobAnalysisGetObjectPerimeter(ImageBuffer* image, int object, int* status) try {
-  return ObjectValue(image, object, status, [&](BlobAnalysisStructure& b) {
-    return b.objects.perimeter[object] * nxr::blob::LengthFactorX(image);
-  });
+  BlobAnalysisStructure* blob = nullptr;
+  const int check = nxr::blob::FindOutlinedBlobObject(image, object, &blob);
+  SetStatus(status, check);
+  return check == NXR_OK ? blob->objects.perimeter[object] * nxr::blob::LengthFactorX(image) : 0.0f;
 } NXR_CATCH_INTO(status)
 
 float NXR_BlobAnalysisGetObjectXAxisProjection(ImageBuffer* image, int object, int* status) try {

@@ -185,7 +185,8 @@ int NXR_BlobAnalysisGetObjectNumberAtCoordinate(ImageBuffer* image, NXR_POINT_2D
 
 int* NXR_BlobAnalysisGetObjectLabelVectorExport(ImageBuffer* image, int* status) try {
   BlobAnalysisStructure* blob = nullptr;
-  const int check = FindBlob(image, &blob);
+  // The caller may write the labels that pending outlines would be found from.
+  const int check = nxr::blob::FindOutlinedBlob(image, &blob);
   SetStatus(status, check);
   return check == NXR_OK ? blob->labels.data() : nullptr;
 } NXR_CATCH_INTO(status)
