@@ -196,45 +196,76 @@ struct StreamedRow {
 // each pixel's byte in a lane of its own, where the clones above need many
 // shuffles and widenings. The products and sums are those of Luminance::Of
 // in its order, so the floats are the same. The last pixels of a row are
-// read and written through masks, so no byte past the row is touched. With
-// `copy` (one row only), the row is also streamed there from the same
-// registers, through streamedRows.
+// read through masks, so no byte past the row is touched.
+struct LuminanceSixteen {
+  [[gnu::target("avx512f,avx512bw,avx512vbmi")]] LuminanceSixteen()
+      : blue(_mm512_load_si512(kChannelBytes.of[0])), green(_mm512_load_si512(kChannelBytes.of[1])),
+        red(_mm512_load_si512(kChannelBytes.of[2])) {}
+
+  // Pixels i .. i + 15 of the n from p on (lanes at n and past unused).
+  [[gnu::target("avx512f,avx512bw,avx512vbmi")]] __m512 Of(const std::uint8_t* p, std::ptrdiff_t i,
+                                                           std::ptrdiff_t n) const {
+    constexpr __mmask64 kLaneBytes = 0x1111111111111111;  // the first byte of each lane
+    const int count = static_cast<int>(std::min<std::ptrdiff_t>(16, n - i));
+    // A whole register while it stays within the row, else its 48 bytes.
+    const __m512i bytes =
+        i + 22 <= n ? _mm512_loadu_si512(p + 3 * i)
+                    : _mm512_maskz_loadu_epi8((__mmask64{1} << (3 * count)) - 1, p + 3 * i);
+    const __m512 r = Float(_mm512_maskz_permutexvar_epi8(kLaneBytes, red, bytes));
+    const __m512 g = Float(_mm512_maskz_permutexvar_epi8(kLaneBytes, green, bytes));
+    const __m512 b = Float(_mm512_maskz_permutexvar_epi8(kLaneBytes, blue, bytes));
+    return _mm512_add_ps(_mm512_add_ps(_mm512_mul_ps(_mm512_set1_ps(0.299f), r),
+                                       _mm512_mul_ps(_mm512_set1_ps(0.587f), g)),
+                         _mm512_mul_ps(_mm512_set1_ps(0.114f), b));
+  }
+
+  __m512i blue, green, red;
+};
+
+// The region's luminance into out. With `copy` (one row only), the row is
+// also streamed there from the same registers, through streamedRows.
 [[gnu::target("avx512f,avx512bw,avx512vbmi")]]
 void ConvertLuminanceVbmi(const ImageBuffer& image, const Region& region, float* out,
                           std::ptrdiff_t outStride, float* copy = nullptr,
                           StreamedRows* streamedRows = nullptr) {
-  constexpr __mmask64 kLaneBytes = 0x1111111111111111;  // the first byte of each lane
-  const __m512i blue = _mm512_load_si512(kChannelBytes.of[0]);
-  const __m512i green = _mm512_load_si512(kChannelBytes.of[1]);
-  const __m512i red = _mm512_load_si512(kChannelBytes.of[2]);
-  const __m512 kRed = _mm512_set1_ps(0.299f), kGreen = _mm512_set1_ps(0.587f);
-  const __m512 kBlue = _mm512_set1_ps(0.114f);
+  const LuminanceSixteen luminance;
   const std::ptrdiff_t n = region.right - region.left + 1;
   StreamedRow streamed = StartStreamedRow(copy ? &streamedRows->held : nullptr, copy, n);
   for (int y = region.bottom; y <= region.top; ++y, out += outStride) {
     const std::uint8_t* p = MemoryRow(&image, y) + 3 * static_cast<std::ptrdiff_t>(region.left);
     for (std::ptrdiff_t i = 0; i < n; i += 16) {
-      const int count = static_cast<int>(std::min<std::ptrdiff_t>(16, n - i));
-      // A whole register while it stays within the row, else its 48 bytes.
-      const __m512i bytes =
-          i + 22 <= n ? _mm512_loadu_si512(p + 3 * i)
-                      : _mm512_maskz_loadu_epi8((__mmask64{1} << (3 * count)) - 1, p + 3 * i);
-      const __m512 r = Float(_mm512_maskz_permutexvar_epi8(kLaneBytes, red, bytes));
-      const __m512 g = Float(_mm512_maskz_permutexvar_epi8(kLaneBytes, green, bytes));
-      const __m512 b = Float(_mm512_maskz_permutexvar_epi8(kLaneBytes, blue, bytes));
-      const __m512 sum =
-          _mm512_add_ps(_mm512_add_ps(_mm512_mul_ps(kRed, r), _mm512_mul_ps(kGreen, g)),
-                        _mm512_mul_ps(kBlue, b));
+      const __m512 sum = luminance.Of(p, i, n);
       // Masked only at the row's end: with every store masked, a plane too
       // large for the cache took about 1.5 times as long.
-      if (count == 16)
+      if (n - i >= 16)
         _mm512_storeu_ps(out + i, sum);
       else
-        _mm512_mask_storeu_ps(out + i, static_cast<__mmask16>((1u << count) - 1), sum);
+        _mm512_mask_storeu_ps(out + i, static_cast<__mmask16>((1u << (n - i)) - 1), sum);
       if (copy) PutSixteen(streamed, i, sum);
     }
   }
   if (copy) FinishStreamedRow(streamed);
+}
+
+// MarkRowSpanInBand for the luminance: the values are compared in the
+// registers that made them.
+[[gnu::target("avx512f,avx512bw,avx512vbmi")]]
+void MarkLuminanceVbmi(const ImageBuffer& image, int y, int left, int right, float lower,
+                       float upper, std::uint64_t* words) {
+  const LuminanceSixteen luminance;
+  const __m512 low = _mm512_set1_ps(lower), high = _mm512_set1_ps(upper);
+  const std::ptrdiff_t n = right - left + 1;
+  const std::uint8_t* p = MemoryRow(&image, y) + 3 * static_cast<std::ptrdiff_t>(left);
+  for (std::ptrdiff_t i = 0; i < n; i += 64) {
+    std::uint64_t bits = 0;
+    for (std::ptrdiff_t j = i; j < std::min(i + 64, n); j += 16) {
+      const __m512 v = luminance.Of(p, j, n);
+      std::uint32_t in = _mm512_cmp_ps_mask(v, low, _CMP_GE_OQ) & _mm512_cmp_ps_mask(v, high, _CMP_LE_OQ);
+      if (n - j < 16) in &= (1u << (n - j)) - 1;
+      bits |= static_cast<std::uint64_t>(in) << (j - i);
+    }
+    words[i / 64] = bits;
+  }
 }
 
 void Convert(const ImageBuffer& image, int selector, const Region& region, float* out,
@@ -314,6 +345,13 @@ void ConvertRowToGrayscale(const ImageBuffer& image, int selector, int y, float*
     return ConvertLuminanceVbmi(image, row, out, 0, copy, &streamed);
   ConvertRegion(image, selector, row, out, 0);
   std::memcpy(copy, out, sizeof(float) * image.width);
+}
+
+bool MarkRowSpanInBand(const ImageBuffer& image, int selector, int y, int left, int right,
+                       float lower, float upper, std::uint64_t* words) {
+  if (selector != NXR_GRAY_LUMINANCE || !CpuHasAvx512Vbmi()) return false;
+  MarkLuminanceVbmi(image, y, left, right, lower, upper, words);
+  return true;
 }
 
 // Only the AVX-512 rows hold a line.
