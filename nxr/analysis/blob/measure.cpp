@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cmath>
+#include <immintrin.h>
 #include <limits>
 
 #include "nxr/analysis/blob/blob_structure.h"
@@ -333,6 +334,48 @@ bool AddInBands(Measurer& measurer, BlobAnalysisStructure::Work& work, const nxr
   return true;
 }
 
+// The labels of one row of the region from its runs from .. to - 1 (their
+// parents holding -(object + 1)), the columns between them background when
+// resetGaps; each column is written once. fill(p, n, value) writes n labels.
+template <class Fill>
+[[gnu::always_inline]] inline void LabelRowWith(Fill fill, std::int32_t* labels, int left, int right,
+                                                const Run* runs, std::int32_t from, std::int32_t to,
+                                                bool resetGaps) {
+  int x = left;
+  for (std::int32_t r = from; r < to; ++r) {
+    if (resetGaps) fill(labels + x, runs[r].start - x, kBackground);
+    fill(labels + runs[r].start, runs[r].end - runs[r].start + 1, -runs[r].parent - 1);
+    x = runs[r].end + 1;
+  }
+  if (resetGaps) fill(labels + x, right + 1 - x, kBackground);
+}
+
+// Sixteen labels a store, the last ones through a mask: runs and the gaps
+// between them are mostly a few pixels long, where a plain fill spends more
+// on its setup and tail than on its stores.
+struct FillAvx512 {
+  [[gnu::target("avx512f")]] void operator()(std::int32_t* p, int n, std::int32_t value) const {
+    __m512i v = _mm512_set1_epi32(value);
+    // Hidden from the compiler, which would otherwise turn the stores of a
+    // known value into a call to memset, dearer than they for a short gap.
+    asm("" : "+v"(v));
+    for (; n >= 16; n -= 16, p += 16) _mm512_storeu_si512(p, v);
+    if (n > 0) _mm512_mask_storeu_epi32(p, static_cast<__mmask16>((1u << n) - 1), v);
+  }
+};
+
+[[gnu::target("avx512f")]] void LabelRowAvx512(std::int32_t* labels, int left, int right, const Run* runs,
+                                               std::int32_t from, std::int32_t to, bool resetGaps) {
+  LabelRowWith(FillAvx512{}, labels, left, right, runs, from, to, resetGaps);
+}
+
+void LabelRow(std::int32_t* labels, int left, int right, const Run* runs, std::int32_t from,
+              std::int32_t to, bool resetGaps) {
+  if (CpuHasAvx512F()) return LabelRowAvx512(labels, left, right, runs, from, to, resetGaps);
+  const auto fill = [](std::int32_t* p, int n, std::int32_t value) { std::fill(p, p + n, value); };
+  LabelRowWith(fill, labels, left, right, runs, from, to, resetGaps);
+}
+
 // Each run's perimeter share into work.runPerimeter and the region's
 // boundary marks, whose rows must be clear, row bands at once; false, with
 // nothing done, when the scratch cannot be had.
@@ -408,10 +451,8 @@ int LabelAndMeasureRuns(BlobAnalysisStructure& blob, const ImageBuffer& image,
   const int width = image.width;
   const auto label = [&](int row) {
     const std::size_t offset = static_cast<std::size_t>(region.bottom + row) * width;
-    std::int32_t* labels = blob.labels.data() + offset;
-    if (resetRows) std::fill(labels + region.left, labels + region.right + 1, kBackground);
-    for (std::int32_t r = rowRuns[row]; r < rowRuns[row + 1]; ++r)
-      std::fill(labels + runs[r].start, labels + runs[r].end + 1, -runs[r].parent - 1);
+    LabelRow(blob.labels.data() + offset, region.left, region.right, runs.data(), rowRuns[row],
+             rowRuns[row + 1], resetRows);
     // Pending outlines clear these rows themselves once they are read.
     if (outlineNow) ClearBoundaryRows(blob, image, region.bottom + row, region.bottom + row);
   };
