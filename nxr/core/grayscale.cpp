@@ -260,7 +260,8 @@ void MarkLuminanceVbmi(const ImageBuffer& image, int y, int left, int right, flo
     std::uint64_t bits = 0;
     for (std::ptrdiff_t j = i; j < std::min(i + 64, n); j += 16) {
       const __m512 v = luminance.Of(p, j, n);
-      std::uint32_t in = _mm512_cmp_ps_mask(v, low, _CMP_GE_OQ) & _mm512_cmp_ps_mask(v, high, _CMP_LE_OQ);
+      std::uint32_t in =
+          _mm512_cmp_ps_mask(v, low, _CMP_GE_OQ) & _mm512_cmp_ps_mask(v, high, _CMP_LE_OQ);
       if (n - j < 16) in &= (1u << (n - j)) - 1;
       bits |= static_cast<std::uint64_t>(in) << (j - i);
     }

@@ -338,9 +338,9 @@ bool AddInBands(Measurer& measurer, BlobAnalysisStructure::Work& work, const nxr
 // parents holding -(object + 1)), the columns between them background when
 // resetGaps; each column is written once. fill(p, n, value) writes n labels.
 template <class Fill>
-[[gnu::always_inline]] inline void LabelRowWith(Fill fill, std::int32_t* labels, int left, int right,
-                                                const Run* runs, std::int32_t from, std::int32_t to,
-                                                bool resetGaps) {
+[[gnu::always_inline]] inline void LabelRowWith(Fill fill, std::int32_t* labels, int left,
+                                                int right, const Run* runs, std::int32_t from,
+                                                std::int32_t to, bool resetGaps) {
   int x = left;
   for (std::int32_t r = from; r < to; ++r) {
     if (resetGaps) fill(labels + x, runs[r].start - x, kBackground);
@@ -364,8 +364,9 @@ struct FillAvx512 {
   }
 };
 
-[[gnu::target("avx512f")]] void LabelRowAvx512(std::int32_t* labels, int left, int right, const Run* runs,
-                                               std::int32_t from, std::int32_t to, bool resetGaps) {
+[[gnu::target("avx512f")]] void LabelRowAvx512(std::int32_t* labels, int left, int right,
+                                               const Run* runs, std::int32_t from, std::int32_t to,
+                                               bool resetGaps) {
   LabelRowWith(FillAvx512{}, labels, left, right, runs, from, to, resetGaps);
 }
 
@@ -379,8 +380,8 @@ void LabelRow(std::int32_t* labels, int left, int right, const Run* runs, std::i
 // Each run's perimeter share into work.runPerimeter and the region's
 // boundary marks, whose rows must be clear, row bands at once; false, with
 // nothing done, when the scratch cannot be had.
-bool FindPerimeterShares(const Measurer& measurer, BlobAnalysisStructure& blob, const ImageBuffer& image,
-                         const nxr::GridRegion& region) {
+bool FindPerimeterShares(const Measurer& measurer, BlobAnalysisStructure& blob,
+                         const ImageBuffer& image, const nxr::GridRegion& region) {
   auto& work = blob.work;
   const int rows = region.Height();
   const std::int32_t* rowRuns = work.rowRuns.data();

@@ -104,7 +104,8 @@ TEST_F(OutlinesTest, EveryReaderSeesTheOutlinesOfAnAnalysisThatFoundThemAtOnce) 
        [](OutlinesTest& test, ImageBuffer* image) {
          ImageBuffer* drawn = test.Scratch(image->width, image->height);
          EXPECT_EQ(NXR_BlobAnalysisDrawAllObjectsPerimeterIndirect(image, drawn, 0), 0);
-         const std::size_t bytes = static_cast<std::size_t>(plat::BitmapStride(image->width, 24)) * image->height;
+         const std::size_t bytes =
+             static_cast<std::size_t>(plat::BitmapStride(image->width, 24)) * image->height;
          return std::vector<float>(drawn->bits, drawn->bits + bytes);
        }},
       {"separated perimeters",
@@ -114,7 +115,8 @@ TEST_F(OutlinesTest, EveryReaderSeesTheOutlinesOfAnAnalysisThatFoundThemAtOnce) 
            // Objects outside the changed region have no perimeter in it.
            out.push_back(static_cast<float>(NXR_BlobAnalysisSeparateObjectPerimeters(image, i)));
            int status = -1;
-           out.push_back(static_cast<float>(NXR_BlobAnalysisGetNumberOfPixelsOnObjectIndividualPerimeter(image, i, 0, &status)));
+           out.push_back(static_cast<float>(
+               NXR_BlobAnalysisGetNumberOfPixelsOnObjectIndividualPerimeter(image, i, 0, &status)));
          }
          return out;
        }},
@@ -124,8 +126,10 @@ TEST_F(OutlinesTest, EveryReaderSeesTheOutlinesOfAnAnalysisThatFoundThemAtOnce) 
          for (int i = 0; i < Blob(image).objectCount; i += 3) {
            out.push_back(static_cast<float>(NXR_BlobAnalysisComputeObject_MIC_MCC(image, i)));
            int status = -1;
-           out.push_back(NXR_BlobAnalysisGetObjectMaximumInscribedCircleDiameter(image, i, &status));
-           out.push_back(NXR_BlobAnalysisGetObjectMinimalCircumscribedCircleDiameter(image, i, &status));
+           out.push_back(
+               NXR_BlobAnalysisGetObjectMaximumInscribedCircleDiameter(image, i, &status));
+           out.push_back(
+               NXR_BlobAnalysisGetObjectMinimalCircumscribedCircleDiameter(image, i, &status));
          }
          return out;
        }},
