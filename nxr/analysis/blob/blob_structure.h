@@ -99,7 +99,7 @@ struct BlobAnalysisStructure {
   // region and the perimeter aspect of that analysis. Meanwhile the
   // perimeters are 0, the region's rows of the boundary plane hold stale
   // marks (inside their rows' spans) and work.runs still describes the
-  // labels; cleared when the object results are released.
+  // labels as labelled; cleared when the object results are released.
   struct PendingOutlines {
     bool pending = false;
     nxr::GridRegion region;
@@ -163,11 +163,12 @@ inline int FindBlob(const ImageBuffer* image, BlobAnalysisStructure** blob) {
 // FindBlob, then 15 unless 0 <= object < N.
 int FindBlobObject(const ImageBuffer* image, int object, BlobAnalysisStructure** blob);
 // Finds the perimeters and boundary marks an analysis left to be found when
-// read; 5 when out of memory (they stay pending). Whatever reads perimeters
-// or boundary marks, edits labels or hands them out for writing calls it
-// first: through these two, or directly.
+// read, from the labelling's runs, whatever the label plane holds by then;
+// 5 when out of memory (they stay pending). Whatever reads perimeters or
+// boundary marks, edits labels (a relabel may measure over the boundary
+// plane) or copies the structure calls it first: directly or through
+// FindOutlinedBlobObject (FindBlobObject, then this).
 int CompleteOutlines(BlobAnalysisStructure& blob, const ImageBuffer& image);
-int FindOutlinedBlob(const ImageBuffer* image, BlobAnalysisStructure** blob);
 int FindOutlinedBlobObject(const ImageBuffer* image, int object, BlobAnalysisStructure** blob);
 
 inline nxr::GridRegion EffectiveRoi(const BlobAnalysisStructure& blob,

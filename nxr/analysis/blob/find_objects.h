@@ -8,8 +8,8 @@ namespace nxr::blob {
 
 // When an analysis finds the objects' perimeters and boundary marks: at
 // once, or when something first reads them (a perimeter, a boundary mark,
-// a drawing, the labels handed out for writing, a copy of the structure),
-// which then sees exactly what finding them at once would have given.
+// a drawing, morphology, a copy of the structure), which then sees exactly
+// what finding them at once would have given.
 enum class Outlines { kNow, kWhenRead };
 
 // NXR_BlobAnalysisFindObjects on the image's structure.

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <immintrin.h>
 #include <limits>
+#include <memory>
+#include <new>
 
 #include "nxr/analysis/blob/blob_structure.h"
 #include "nxr/core/allocation.h"
@@ -67,11 +69,14 @@ class Measurer {
   static constexpr int kJoinGap = 32;
 
  public:
+  // The outlines are found from `labels` (a plane laid out as the label
+  // plane, of which they read only the region's rows), by default the
+  // label plane itself.
   Measurer(BlobAnalysisStructure& blob, const ImageBuffer& image, const nxr::GridRegion& region,
-           float aspect)
-      : blob_(blob), o_(blob.objects), region_(region), width_(image.width),
-        height_(image.height), ga_(kDiagonal * aspect), ha_(0.5f * aspect),
-        innerLeft_(std::max(region.left + 1, 1)),
+           float aspect, const std::int32_t* labels = nullptr)
+      : blob_(blob), o_(blob.objects), labels_(labels != nullptr ? labels : blob.labels.data()),
+        region_(region), width_(image.width), height_(image.height), ga_(kDiagonal * aspect),
+        ha_(0.5f * aspect), innerLeft_(std::max(region.left + 1, 1)),
         innerRight_(std::min(region.right - 1, image.width - 2)) {}
 
   bool Allocate() {
@@ -137,7 +142,7 @@ class Measurer {
   float Outline(int y, int x, int end, std::int32_t i) const {
     const int start = x;
     const std::size_t offset = static_cast<std::size_t>(y) * width_;
-    const std::int32_t* row = blob_.labels.data() + offset;
+    const std::int32_t* row = labels_ + offset;
     std::int32_t* mark = blob_.boundary.data() + offset;
     const bool innerRow = y > region_.bottom && y < region_.top && y >= 1 && y <= height_ - 2;
     const std::int32_t* above = innerRow ? row + width_ : row;
@@ -190,7 +195,7 @@ class Measurer {
       return;
     }
     const std::size_t offset = static_cast<std::size_t>(y) * width_;
-    const std::int32_t* row = blob_.labels.data() + offset;
+    const std::int32_t* row = labels_ + offset;
     std::int32_t* mark = blob_.boundary.data() + offset;
     const int n = innerRight_ - innerLeft_ + 1;
     float* ends0 = terms - innerLeft_;
@@ -258,6 +263,7 @@ class Measurer {
  private:
   BlobAnalysisStructure& blob_;
   ObjectResults& o_;
+  const std::int32_t* labels_;
   nxr::GridRegion region_;
   int width_, height_;
   float ga_, ha_;
@@ -520,11 +526,21 @@ int CompleteOutlines(BlobAnalysisStructure& blob, const ImageBuffer& image) {
   const nxr::GridRegion region = blob.outlines.region;
   std::vector<double> totals;
   if (!TryAssign(totals, static_cast<std::size_t>(blob.objectCount), 0.0)) return NXR_OUT_OF_MEMORY;
-  ClearBoundaryRows(blob, image, region.bottom, region.top);
-  Measurer measurer(blob, image, region, blob.outlines.aspect);
-  const bool shared = FindPerimeterShares(measurer, blob, image, region);
+  // The outlines are those of the labels the runs describe: the plane
+  // handed out may have been written since, so the region's rows are
+  // rebuilt apart (only their own columns are read, and only whether a
+  // neighbour holds the same object matters, so the gaps are background).
   const auto& runs = blob.work.runs;
   const std::int32_t* rowRuns = blob.work.rowRuns.data();
+  const std::size_t pixels = static_cast<std::size_t>(image.width) * image.height;
+  const std::unique_ptr<std::int32_t[]> rebuilt(new (std::nothrow) std::int32_t[pixels]);
+  if (rebuilt == nullptr) return NXR_OUT_OF_MEMORY;
+  for (int row = 0; row < region.Height(); ++row)
+    LabelRow(rebuilt.get() + static_cast<std::size_t>(region.bottom + row) * image.width, region.left,
+             region.right, runs.data(), rowRuns[row], rowRuns[row + 1], true);
+  ClearBoundaryRows(blob, image, region.bottom, region.top);
+  Measurer measurer(blob, image, region, blob.outlines.aspect, rebuilt.get());
+  const bool shared = FindPerimeterShares(measurer, blob, image, region);
   const float* shares = blob.work.runPerimeter.data();
   // Each object's shares added in scan order, as measuring at once adds
   // them when its sums are not exact; when they are, any order gives the
@@ -541,11 +557,6 @@ int CompleteOutlines(BlobAnalysisStructure& blob, const ImageBuffer& image) {
     blob.objects.perimeter[i] = static_cast<float>(totals[i]);
   blob.outlines.pending = false;
   return NXR_OK;
-}
-
-int FindOutlinedBlob(const ImageBuffer* image, BlobAnalysisStructure** blob) {
-  if (const int status = FindBlob(image, blob)) return status;
-  return CompleteOutlines(**blob, *image);
 }
 
 int FindOutlinedBlobObject(const ImageBuffer* image, int object, BlobAnalysisStructure** blob) {

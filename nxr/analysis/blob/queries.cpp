@@ -185,8 +185,7 @@ int NXR_BlobAnalysisGetObjectNumberAtCoordinate(ImageBuffer* image, NXR_POINT_2D
 
 int* NXR_BlobAnalysisGetObjectLabelVectorExport(ImageBuffer* image, int* status) try {
   BlobAnalysisStructure* blob = nullptr;
-  // The caller may write the labels that pending outlines would be found from.
-  const int check = nxr::blob::FindOutlinedBlob(image, &blob);
+  const int check = FindBlob(image, &blob);
   SetStatus(status, check);
   return check == NXR_OK ? blob->labels.data() : nullptr;
 } NXR_CATCH_INTO(status)
