@@ -218,23 +218,28 @@ struct LuminanceVbmi {
                          _mm512_mul_ps(kBlue, b));
   }
 
-  // Pixels i .. i + 15 of the n from p, stored from out[i]. The last pixels
-  // of a row are read and written through masks, so no byte past the row is
-  // touched; only they are: with every store masked, a plane too large for
-  // the cache took about 1.5 times as long.
+  // Pixels i .. i + 15 of the n from p (lanes at n and past unused). The
+  // last pixels of a row are read through a mask, so no byte past the row
+  // is touched.
+  [[gnu::target("avx512f,avx512bw,avx512vbmi")]] __m512 At(const std::uint8_t* p, std::ptrdiff_t i,
+                                                           std::ptrdiff_t n) const {
+    const int count = static_cast<int>(std::min<std::ptrdiff_t>(16, n - i));
+    // A whole register while it stays within the row, else its 48 bytes.
+    return Of(i + 22 <= n ? _mm512_loadu_si512(p + 3 * i)
+                          : _mm512_maskz_loadu_epi8((__mmask64{1} << (3 * count)) - 1, p + 3 * i));
+  }
+
+  // The same, also stored from out[i]: masked only at the row's end, since
+  // with every store masked a plane too large for the cache took about 1.5
+  // times as long.
   [[gnu::target("avx512f,avx512bw,avx512vbmi")]] __m512 Sixteen(const std::uint8_t* p,
                                                                 std::ptrdiff_t i, std::ptrdiff_t n,
                                                                 float* out) const {
-    const int count = static_cast<int>(std::min<std::ptrdiff_t>(16, n - i));
-    // A whole register while it stays within the row, else its 48 bytes.
-    const __m512i bytes =
-        i + 22 <= n ? _mm512_loadu_si512(p + 3 * i)
-                    : _mm512_maskz_loadu_epi8((__mmask64{1} << (3 * count)) - 1, p + 3 * i);
-    const __m512 sum = Of(bytes);
-    if (count == 16)
+    const __m512 sum = At(p, i, n);
+    if (n - i >= 16)
       _mm512_storeu_ps(out + i, sum);
     else
-      _mm512_mask_storeu_ps(out + i, static_cast<__mmask16>((1u << count) - 1), sum);
+      _mm512_mask_storeu_ps(out + i, static_cast<__mmask16>((1u << (n - i)) - 1), sum);
     return sum;
   }
 };
@@ -273,6 +278,28 @@ void StreamLuminanceRowVbmi(const ImageBuffer& image, int y, float* out, float* 
   }
   for (; i < n; i += 16) PutSixteen(streamed, i, luminance.Sixteen(p, i, n, out));
   FinishStreamedRow(streamed);
+}
+
+// MarkRowSpanInBand for the luminance: the values are compared in the
+// registers that made them.
+[[gnu::target("avx512f,avx512bw,avx512vbmi")]]
+void MarkLuminanceVbmi(const ImageBuffer& image, int y, int left, int right, float lower,
+                       float upper, std::uint64_t* words) {
+  const LuminanceVbmi luminance;
+  const __m512 low = _mm512_set1_ps(lower), high = _mm512_set1_ps(upper);
+  const std::ptrdiff_t n = right - left + 1;
+  const std::uint8_t* p = MemoryRow(&image, y) + 3 * static_cast<std::ptrdiff_t>(left);
+  for (std::ptrdiff_t i = 0; i < n; i += 64) {
+    std::uint64_t bits = 0;
+    for (std::ptrdiff_t j = i; j < std::min(i + 64, n); j += 16) {
+      const __m512 v = luminance.At(p, j, n);
+      std::uint32_t in =
+          _mm512_cmp_ps_mask(v, low, _CMP_GE_OQ) & _mm512_cmp_ps_mask(v, high, _CMP_LE_OQ);
+      if (n - j < 16) in &= (1u << (n - j)) - 1;
+      bits |= static_cast<std::uint64_t>(in) << (j - i);
+    }
+    words[i / 64] = bits;
+  }
 }
 
 void Convert(const ImageBuffer& image, int selector, const Region& region, float* out,
@@ -352,6 +379,13 @@ void ConvertRowToGrayscale(const ImageBuffer& image, int selector, int y, float*
     return StreamLuminanceRowVbmi(image, y, out, copy, streamed);
   ConvertRegion(image, selector, row, out, 0);
   std::memcpy(copy, out, sizeof(float) * image.width);
+}
+
+bool MarkRowSpanInBand(const ImageBuffer& image, int selector, int y, int left, int right,
+                       float lower, float upper, std::uint64_t* words) {
+  if (selector != NXR_GRAY_LUMINANCE || !CpuHasAvx512Vbmi()) return false;
+  MarkLuminanceVbmi(image, y, left, right, lower, upper, words);
+  return true;
 }
 
 // Only the AVX-512 rows hold a line.

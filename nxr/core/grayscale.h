@@ -20,6 +20,14 @@ void ConvertRowToGrayscale(const ImageBuffer& image, int selector, int y, float*
 void ConvertRowSpanToGrayscale(const ImageBuffer& image, int selector, int y, int left, int right,
                                float* out);
 
+// Marks, as bits 64 columns a word with the first column lowest and the
+// bits past right clear, where the selector's value of columns left..right
+// of memory row y lies in lower..upper: the values ConvertRowSpanToGrayscale
+// gives, compared without being stored. False, with nothing written, where
+// the processor offers no such path for the selector.
+bool MarkRowSpanInBand(const ImageBuffer& image, int selector, int y, int left, int right,
+                       float lower, float upper, std::uint64_t* words);
+
 // Rows of a plane the caller reads later, written past the cache where the
 // processor allows: whole aligned cache lines go out with non-temporal
 // stores, and the line a row shares with the next is held until that row

@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "nxr/analysis/barcode2d/barcode2d_internal.h"
+#include "nxr/analysis/blob/find_objects.h"
 #include "nxr/blob.h"
 #include "nxr/core/boundary.h"
 
@@ -35,7 +36,9 @@ int FindDarkObjects(ImageBuffer* image, const BarCode2DStructure& tool) {
   if (const int s = NXR_BlobAnalysisSetRemoveObjectsOnBordersFlags(image, &borders)) return s;
   if (const int s = NXR_BlobAnalysisSetCalculationParams(image, 0)) return s;
   if (const int s = NXR_BlobAnalysisSetGrayscaleVar(image, tool.grayscaleVariable)) return s;
-  return NXR_BlobAnalysisFindObjects(image);
+  // Location reads neither perimeters nor boundary marks; a later reader of
+  // the image's blob analysis finds them as they would have been.
+  return nxr::blob::FindObjects(image, nxr::blob::Outlines::kWhenRead);
 }
 
 }  // namespace

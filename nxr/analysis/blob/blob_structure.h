@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "nxr/analysis/blob/find_objects.h"
 #include "nxr/blob.h"
 #include "nxr/core/allocation.h"
 #include "nxr/core/image_buffer.h"
@@ -93,6 +94,18 @@ struct BlobAnalysisStructure {
   // measuredRegion: set by measuring, cleared by anything that edits labels.
   bool measuredLabels = false;
   nxr::GridRegion measuredRegion;
+  // Set by an analysis that left the perimeters and the boundary marks of
+  // its region to be found when first read (Outlines::kWhenRead), with the
+  // region and the perimeter aspect of that analysis. Meanwhile the
+  // perimeters are 0, the region's rows of the boundary plane hold stale
+  // marks (inside their rows' spans) and work.runs still describes the
+  // labels as labelled; cleared when the object results are released.
+  struct PendingOutlines {
+    bool pending = false;
+    nxr::GridRegion region;
+    float aspect = 1.0f;
+  };
+  PendingOutlines outlines;
 
   // Work memory kept between runs so that a run allocates nothing once the
   // structure has seen one; never part of what is copied.
@@ -149,18 +162,28 @@ inline int FindBlob(const ImageBuffer* image, BlobAnalysisStructure** blob) {
 }
 // FindBlob, then 15 unless 0 <= object < N.
 int FindBlobObject(const ImageBuffer* image, int object, BlobAnalysisStructure** blob);
+// Finds the perimeters and boundary marks an analysis left to be found when
+// read, from the labelling's runs, whatever the label plane holds by then;
+// 5 when out of memory (they stay pending). Whatever reads perimeters or
+// boundary marks, edits labels (a relabel may measure over the boundary
+// plane) or copies the structure calls it first: directly or through
+// FindOutlinedBlobObject (FindBlobObject, then this).
+int CompleteOutlines(BlobAnalysisStructure& blob, const ImageBuffer& image);
+int FindOutlinedBlobObject(const ImageBuffer* image, int object, BlobAnalysisStructure** blob);
 
 inline nxr::GridRegion EffectiveRoi(const BlobAnalysisStructure& blob,
                                          const ImageBuffer& image) {
   return nxr::EffectiveRoi(blob.roi, image.width, image.height);
 }
 
-// Drops the per-object results, separated perimeters and skeletons (N := 0).
+// Drops the per-object results, separated perimeters and skeletons (N := 0)
+// and any pending outlines.
 void ReleaseObjectResults(BlobAnalysisStructure& blob);
 void ClearPixelList(BlobAnalysisStructure& blob);
 
 // The steps of FindObjects on a found structure.
-int ThresholdObjects(BlobAnalysisStructure& blob, ImageBuffer* image);
+int ThresholdObjects(BlobAnalysisStructure& blob, ImageBuffer* image,
+                     Outlines outlines = Outlines::kNow);
 void RemoveObjectsOnBorders(BlobAnalysisStructure& blob, const ImageBuffer& image);
 int ComputeObjectParameters(BlobAnalysisStructure& blob, ImageBuffer* image);
 
@@ -184,9 +207,11 @@ struct RunBands {
   const nxr::RowBands& rows;
   const std::int32_t* objects;
 };
+// With Outlines::kWhenRead the perimeters and the region's boundary rows
+// are left pending (see PendingOutlines).
 int LabelAndMeasureRuns(BlobAnalysisStructure& blob, const ImageBuffer& image,
                         const nxr::GridRegion& region, float aspect, bool resetRows,
-                        const RunBands& bands);
+                        const RunBands& bands, Outlines outlines);
 // FindBlobObject, then 52 without a separated-perimeters table and 15 for a
 // perimeter number outside 0..n-1 of the object.
 int FindPerimeter(const ImageBuffer* image, int object, int perimeter,

@@ -16,13 +16,14 @@ namespace nxr::blob {
 namespace {
 
 // The analysed image's structure, checked with the object (object < 0: no
-// object argument) and the destination's size.
+// object argument) and the destination's size, its outlines complete.
 int CheckDrawing(ImageBuffer* image, ImageBuffer* destination, int object,
                  BlobAnalysisStructure** blob) {
   if (const int check = nxr::CheckImages({image, destination})) return check;
   const int status = object < 0 ? FindBlob(image, blob) : FindBlobObject(image, object, blob);
   if (status != NXR_OK) return status;
-  return nxr::CheckSameSize(image, destination);
+  if (const int check = nxr::CheckSameSize(image, destination)) return check;
+  return CompleteOutlines(**blob, *image);
 }
 
 class Painter {

@@ -121,6 +121,13 @@ class BandRows {
 
   bool NeedsValues() const { return channel_ < 0; }
 
+  // The marks of row y straight as bits (see PackRow), where the grayscale
+  // code can compare its values without storing them; false otherwise.
+  bool MarkBits(int y, std::uint64_t* words) const {
+    return channel_ < 0 && MarkRowSpanInBand(*image_, selector_, y, region_.left, region_.right,
+                                             lower_, upper_, words);
+  }
+
   // values: the region's width of scratch when NeedsValues().
   void Mark(int y, std::uint8_t* mask, float* values) const {
     const int left = region_.left, right = region_.right;
@@ -195,7 +202,7 @@ std::size_t CollectRowRuns(const std::uint64_t* words, int left, int right, Run*
 
 }  // namespace
 
-int ThresholdObjects(BlobAnalysisStructure& blob, ImageBuffer* image) {
+int ThresholdObjects(BlobAnalysisStructure& blob, ImageBuffer* image, Outlines outlines) {
   if (static_cast<unsigned>(blob.grayscaleVariable) > 7u) return NXR_INVALID_GRAYSCALE_VARIABLE;
   ReleaseObjectResults(blob);
   blob.work.runsLabelled = false;
@@ -256,18 +263,20 @@ int ThresholdObjects(BlobAnalysisStructure& blob, ImageBuffer* image) {
     std::size_t found = 0;
     try {
       for (int y = region.bottom + rows.first; y < region.bottom + rows.end; ++y) {
-        band.Mark(y, mask, values);
-        if (pixelList) {
-          // Only listed pixels take part; listed ones out of the band are background.
-          std::int32_t* labels = blob.labels.data() + static_cast<std::size_t>(y) * width;
-          for (int x = region.left; x <= region.right; ++x) {
-            if (labels[x] != kNotExamined) mask[x] = 0;
-            else if (!mask[x]) labels[x] = kBackground;
+        if (pixelList || !band.MarkBits(y, words)) {
+          band.Mark(y, mask, values);
+          if (pixelList) {
+            // Only listed pixels take part; listed ones out of the band are background.
+            std::int32_t* labels = blob.labels.data() + static_cast<std::size_t>(y) * width;
+            for (int x = region.left; x <= region.right; ++x) {
+              if (labels[x] != kNotExamined) mask[x] = 0;
+              else if (!mask[x]) labels[x] = kBackground;
+            }
           }
+          PackRow(mask, region.left, region.right, words);
         }
         rowRuns[y - region.bottom] = static_cast<std::int32_t>(found);
         if (mine.size() < found + rowMostRuns) mine.resize(std::max(2 * mine.size(), found + rowMostRuns));
-        PackRow(mask, region.left, region.right, words);
         found += CollectRowRuns(words, region.left, region.right, mine.data() + found);
       }
     } catch (const std::bad_alloc&) {
@@ -328,7 +337,15 @@ int ThresholdObjects(BlobAnalysisStructure& blob, ImageBuffer* image) {
   while (next <= rowBands.count()) bandObjects[next++] = objects;
   blob.objectCount = objects;
   return LabelAndMeasureRuns(blob, *image, region, aspect, !pixelList,
-                             RunBands{rowBands, bandObjects});
+                             RunBands{rowBands, bandObjects}, outlines);
+}
+
+int FindObjects(ImageBuffer* image, Outlines outlines) {
+  BlobAnalysisStructure* blob = nullptr;
+  if (const int status = FindBlob(image, &blob)) return status;
+  if (const int status = ThresholdObjects(*blob, image, outlines)) return status;
+  RemoveObjectsOnBorders(*blob, *image);
+  return ComputeObjectParameters(*blob, image);
 }
 
 }  // namespace nxr::blob
@@ -342,9 +359,5 @@ int NXR_BlobAnalysisThresholdObjects(ImageBuffer* image) try {
 } NXR_CATCH_AS_STATUS
 
 int NXR_BlobAnalysisFindObjects(ImageBuffer* image) try {
-  BlobAnalysisStructure* blob = nullptr;
-  if (const int status = nxr::blob::FindBlob(image, &blob)) return status;
-  if (const int status = nxr::blob::ThresholdObjects(*blob, image)) return status;
-  nxr::blob::RemoveObjectsOnBorders(*blob, *image);
-  return nxr::blob::ComputeObjectParameters(*blob, image);
+  return nxr::blob::FindObjects(image, nxr::blob::Outlines::kNow);
 } NXR_CATCH_AS_STATUS

@@ -6,7 +6,10 @@
 #include <atomic>
 #include <cstdint>
 #include <cmath>
+#include <immintrin.h>
 #include <limits>
+#include <memory>
+#include <new>
 
 #include "nxr/analysis/blob/blob_structure.h"
 #include "nxr/core/allocation.h"
@@ -66,11 +69,14 @@ class Measurer {
   static constexpr int kJoinGap = 32;
 
  public:
+  // The outlines are found from `labels` (a plane laid out as the label
+  // plane, of which they read only the region's rows), by default the
+  // label plane itself.
   Measurer(BlobAnalysisStructure& blob, const ImageBuffer& image, const nxr::GridRegion& region,
-           float aspect)
-      : blob_(blob), o_(blob.objects), region_(region), width_(image.width),
-        height_(image.height), ga_(kDiagonal * aspect), ha_(0.5f * aspect),
-        innerLeft_(std::max(region.left + 1, 1)),
+           float aspect, const std::int32_t* labels = nullptr)
+      : blob_(blob), o_(blob.objects), labels_(labels != nullptr ? labels : blob.labels.data()),
+        region_(region), width_(image.width), height_(image.height), ga_(kDiagonal * aspect),
+        ha_(0.5f * aspect), innerLeft_(std::max(region.left + 1, 1)),
         innerRight_(std::min(region.right - 1, image.width - 2)) {}
 
   bool Allocate() {
@@ -136,7 +142,7 @@ class Measurer {
   float Outline(int y, int x, int end, std::int32_t i) const {
     const int start = x;
     const std::size_t offset = static_cast<std::size_t>(y) * width_;
-    const std::int32_t* row = blob_.labels.data() + offset;
+    const std::int32_t* row = labels_ + offset;
     std::int32_t* mark = blob_.boundary.data() + offset;
     const bool innerRow = y > region_.bottom && y < region_.top && y >= 1 && y <= height_ - 2;
     const std::int32_t* above = innerRow ? row + width_ : row;
@@ -189,7 +195,7 @@ class Measurer {
       return;
     }
     const std::size_t offset = static_cast<std::size_t>(y) * width_;
-    const std::int32_t* row = blob_.labels.data() + offset;
+    const std::int32_t* row = labels_ + offset;
     std::int32_t* mark = blob_.boundary.data() + offset;
     const int n = innerRight_ - innerLeft_ + 1;
     float* ends0 = terms - innerLeft_;
@@ -257,6 +263,7 @@ class Measurer {
  private:
   BlobAnalysisStructure& blob_;
   ObjectResults& o_;
+  const std::int32_t* labels_;
   nxr::GridRegion region_;
   int width_, height_;
   float ga_, ha_;
@@ -268,7 +275,7 @@ class Measurer {
 // Rows a band of labelling or measuring should at least hold.
 constexpr int kMinBandRows = 16;
 
-// Adds every run with its perimeter share (work.runPerimeter) to its
+// Adds every run with its perimeter share (shares; 0 when null) to its
 // object, the row bands at once; only when the sums are exact, so that
 // their order does not matter. A band adds the runs of the objects that
 // begin in it to their own sums, which no other band touches, and those of
@@ -276,10 +283,9 @@ constexpr int kMinBandRows = 16;
 // afterwards. Such an object crosses the band's first row, so the band finds
 // them all there. False when memory runs out, with runs already added.
 bool AddInBands(Measurer& measurer, BlobAnalysisStructure::Work& work, const nxr::GridRegion& region,
-                const RunBands& bands) {
+                const RunBands& bands, const float* shares) {
   const auto& runs = work.runs;
   const std::int32_t* rowRuns = work.rowRuns.data();
-  const float* shares = work.runPerimeter.data();
   const int n = bands.rows.count();
   if (!TryGrow(work.bandSums, static_cast<std::size_t>(n))) return false;
   std::atomic<bool> failed{false};
@@ -314,14 +320,15 @@ bool AddInBands(Measurer& measurer, BlobAnalysisStructure::Work& work, const nxr
       const int y = region.bottom + row;
       for (std::int32_t r = rowRuns[row]; r < rowRuns[row + 1]; ++r) {
         const std::int32_t object = -runs[r].parent - 1;
+        const float share = shares != nullptr ? shares[r] : 0.0f;
         if (object >= mine) {
-          measurer.Add(y, runs[r].start, runs[r].end, object, shares[r]);
+          measurer.Add(y, runs[r].start, runs[r].end, object, share);
           continue;
         }
         std::size_t at = static_cast<std::uint32_t>(object) & mask;
         while (own.objects[static_cast<std::size_t>(own.slots[at])] != object) at = (at + 1) & mask;
         Measurer::AddTo(own.sums[static_cast<std::size_t>(own.slots[at])], y, runs[r].start, runs[r].end,
-                        shares[r]);
+                        share);
       }
     }
   });
@@ -333,11 +340,77 @@ bool AddInBands(Measurer& measurer, BlobAnalysisStructure::Work& work, const nxr
   return true;
 }
 
+// The labels of one row of the region from its runs from .. to - 1 (their
+// parents holding -(object + 1)), the columns between them background when
+// resetGaps; each column is written once. fill(p, n, value) writes n labels.
+template <class Fill>
+[[gnu::always_inline]] inline void LabelRowWith(Fill fill, std::int32_t* labels, int left,
+                                                int right, const Run* runs, std::int32_t from,
+                                                std::int32_t to, bool resetGaps) {
+  int x = left;
+  for (std::int32_t r = from; r < to; ++r) {
+    if (resetGaps) fill(labels + x, runs[r].start - x, kBackground);
+    fill(labels + runs[r].start, runs[r].end - runs[r].start + 1, -runs[r].parent - 1);
+    x = runs[r].end + 1;
+  }
+  if (resetGaps) fill(labels + x, right + 1 - x, kBackground);
+}
+
+// Sixteen labels a store, the last ones through a mask: runs and the gaps
+// between them are mostly a few pixels long, where a plain fill spends more
+// on its setup and tail than on its stores.
+struct FillAvx512 {
+  [[gnu::target("avx512f")]] void operator()(std::int32_t* p, int n, std::int32_t value) const {
+    __m512i v = _mm512_set1_epi32(value);
+    // Hidden from the compiler, which would otherwise turn the stores of a
+    // known value into a call to memset, dearer than they for a short gap.
+    asm("" : "+v"(v));
+    for (; n >= 16; n -= 16, p += 16) _mm512_storeu_si512(p, v);
+    if (n > 0) _mm512_mask_storeu_epi32(p, static_cast<__mmask16>((1u << n) - 1), v);
+  }
+};
+
+[[gnu::target("avx512f")]] void LabelRowAvx512(std::int32_t* labels, int left, int right,
+                                               const Run* runs, std::int32_t from, std::int32_t to,
+                                               bool resetGaps) {
+  LabelRowWith(FillAvx512{}, labels, left, right, runs, from, to, resetGaps);
+}
+
+void LabelRow(std::int32_t* labels, int left, int right, const Run* runs, std::int32_t from,
+              std::int32_t to, bool resetGaps) {
+  if (CpuHasAvx512F()) return LabelRowAvx512(labels, left, right, runs, from, to, resetGaps);
+  const auto fill = [](std::int32_t* p, int n, std::int32_t value) { std::fill(p, p + n, value); };
+  LabelRowWith(fill, labels, left, right, runs, from, to, resetGaps);
+}
+
+// Each run's perimeter share into work.runPerimeter and the region's
+// boundary marks, whose rows must be clear, row bands at once; false, with
+// nothing done, when the scratch cannot be had.
+bool FindPerimeterShares(const Measurer& measurer, BlobAnalysisStructure& blob,
+                         const ImageBuffer& image, const nxr::GridRegion& region) {
+  auto& work = blob.work;
+  const int rows = region.Height();
+  const std::int32_t* rowRuns = work.rowRuns.data();
+  const nxr::RowBands outlineBands(rows, kMinBandRows);
+  const std::size_t termsPerBand = 4 * static_cast<std::size_t>(image.width);
+  if (!TryGrow(work.runPerimeter, static_cast<std::size_t>(rowRuns[rows])) ||
+      !TryGrow(work.outlineTerms, termsPerBand * outlineBands.count()))
+    return false;
+  nxr::RunRowBands(outlineBands, [&](int k, nxr::RowBand band) {
+    float* terms = work.outlineTerms.data() + termsPerBand * k;
+    for (int row = band.first; row < band.end; ++row)
+      measurer.OutlineRuns(region.bottom + row, work.runs.data(), rowRuns[row], rowRuns[row + 1],
+                           work.runPerimeter.data(), terms);
+  });
+  return true;
+}
+
 }  // namespace
 
 int MeasureLabelledObjects(BlobAnalysisStructure& blob, const ImageBuffer& image,
                            const nxr::GridRegion& region, float aspect) {
   blob.work.runsLabelled = false;
+  blob.outlines.pending = false;
   Measurer measurer(blob, image, region, aspect);
   if (!measurer.Allocate()) return NXR_OUT_OF_MEMORY;
   const std::int32_t objectCount = blob.objectCount;
@@ -376,7 +449,8 @@ void ClearBoundaryRows(BlobAnalysisStructure& blob, const ImageBuffer& image, in
 
 int LabelAndMeasureRuns(BlobAnalysisStructure& blob, const ImageBuffer& image,
                         const nxr::GridRegion& region, float aspect, bool resetRows,
-                        const RunBands& bands) {
+                        const RunBands& bands, Outlines outlines) {
+  const bool outlineNow = outlines == Outlines::kNow;
   Measurer measurer(blob, image, region, aspect);
   const bool measure = measurer.Allocate();
   const auto& runs = blob.work.runs;
@@ -384,11 +458,10 @@ int LabelAndMeasureRuns(BlobAnalysisStructure& blob, const ImageBuffer& image,
   const int width = image.width;
   const auto label = [&](int row) {
     const std::size_t offset = static_cast<std::size_t>(region.bottom + row) * width;
-    std::int32_t* labels = blob.labels.data() + offset;
-    if (resetRows) std::fill(labels + region.left, labels + region.right + 1, kBackground);
-    for (std::int32_t r = rowRuns[row]; r < rowRuns[row + 1]; ++r)
-      std::fill(labels + runs[r].start, labels + runs[r].end + 1, -runs[r].parent - 1);
-    ClearBoundaryRows(blob, image, region.bottom + row, region.bottom + row);
+    LabelRow(blob.labels.data() + offset, region.left, region.right, runs.data(), rowRuns[row],
+             rowRuns[row + 1], resetRows);
+    // Pending outlines clear these rows themselves once they are read.
+    if (outlineNow) ClearBoundaryRows(blob, image, region.bottom + row, region.bottom + row);
   };
   const auto measureRow = [&](int row) {
     for (std::int32_t r = rowRuns[row]; r < rowRuns[row + 1]; ++r)
@@ -401,53 +474,94 @@ int LabelAndMeasureRuns(BlobAnalysisStructure& blob, const ImageBuffer& image,
     for (int row = first; row < end; ++row) label(row);
   });
   if (!measure) return NXR_OUT_OF_MEMORY;
-  std::vector<float>& shares = blob.work.runPerimeter;
-  const std::size_t count = static_cast<std::size_t>(rowRuns[rows]);
-  const nxr::RowBands outlineBands(rows, kMinBandRows);
-  if (!TryGrow(shares, count) ||
-      !TryGrow(blob.work.outlineTerms, 4 * static_cast<std::size_t>(width) * outlineBands.count())) {
-    for (int row = 0; row < rows; ++row) measureRow(row);
-  } else {
-    // The per-pixel work (perimeter and boundary marks) in row bands, then
-    // the sums: in row bands too when they are exact, else in scan order.
-    nxr::RunRowBands(outlineBands, [&](int k, nxr::RowBand band) {
-      float* terms = blob.work.outlineTerms.data() + 4 * static_cast<std::size_t>(width) * k;
-      for (int row = band.first; row < band.end; ++row)
-        measurer.OutlineRuns(region.bottom + row, runs.data(), rowRuns[row], rowRuns[row + 1],
-                             shares.data(), terms);
-    });
-    const bool exact = measurer.SumsExact(static_cast<std::size_t>(region.Width()) * rows);
-    const bool tryBands = bands.rows.count() > 1 && exact;
-    if (!tryBands || !AddInBands(measurer, blob.work, region, bands)) {
-      // One sweep in scan order; after a failed attempt in bands, from the
-      // start.
-      if (tryBands && !measurer.Allocate()) return NXR_OUT_OF_MEMORY;
-      if (exact) {
-        // Runs of one object that follow each other are summed apart
-        // first, so that its sums are not read back after every run.
-        ObjectSums part;
-        std::int32_t object = -1;
-        for (int row = 0; row < rows; ++row)
-          for (std::int32_t r = rowRuns[row]; r < rowRuns[row + 1]; ++r) {
-            const std::int32_t next = -runs[r].parent - 1;
-            if (next != object) {
-              if (object >= 0) measurer.Join(object, part);
-              part = ObjectSums{};
-              object = next;
-            }
-            Measurer::AddTo(part, region.bottom + row, runs[r].start, runs[r].end, shares[r]);
+  // The runs' perimeter shares; none while the outlines wait, every
+  // object's perimeter then adding up to 0 until they are found.
+  const float* shares = nullptr;
+  if (outlineNow) {
+    if (!FindPerimeterShares(measurer, blob, image, region)) {
+      for (int row = 0; row < rows; ++row) measureRow(row);
+      blob.work.runsLabelled = true;
+      return measurer.Finish();
+    }
+    shares = blob.work.runPerimeter.data();
+  }
+  const auto share = [shares](std::int32_t r) { return shares != nullptr ? shares[r] : 0.0f; };
+  // The sums: in row bands when they are exact, else in scan order.
+  const bool exact = measurer.SumsExact(static_cast<std::size_t>(region.Width()) * rows);
+  const bool tryBands = bands.rows.count() > 1 && exact;
+  if (!tryBands || !AddInBands(measurer, blob.work, region, bands, shares)) {
+    // One sweep in scan order; after a failed attempt in bands, from the
+    // start.
+    if (tryBands && !measurer.Allocate()) return NXR_OUT_OF_MEMORY;
+    if (exact) {
+      // Runs of one object that follow each other are summed apart
+      // first, so that its sums are not read back after every run.
+      ObjectSums part;
+      std::int32_t object = -1;
+      for (int row = 0; row < rows; ++row)
+        for (std::int32_t r = rowRuns[row]; r < rowRuns[row + 1]; ++r) {
+          const std::int32_t next = -runs[r].parent - 1;
+          if (next != object) {
+            if (object >= 0) measurer.Join(object, part);
+            part = ObjectSums{};
+            object = next;
           }
-        if (object >= 0) measurer.Join(object, part);
-      } else {
-        for (int row = 0; row < rows; ++row)
-          for (std::int32_t r = rowRuns[row]; r < rowRuns[row + 1]; ++r)
-            measurer.Add(region.bottom + row, runs[r].start, runs[r].end, -runs[r].parent - 1,
-                         shares[r]);
-      }
+          Measurer::AddTo(part, region.bottom + row, runs[r].start, runs[r].end, share(r));
+        }
+      if (object >= 0) measurer.Join(object, part);
+    } else {
+      for (int row = 0; row < rows; ++row)
+        for (std::int32_t r = rowRuns[row]; r < rowRuns[row + 1]; ++r)
+          measurer.Add(region.bottom + row, runs[r].start, runs[r].end, -runs[r].parent - 1,
+                       share(r));
     }
   }
   blob.work.runsLabelled = true;
+  if (!outlineNow) blob.outlines = BlobAnalysisStructure::PendingOutlines{true, region, aspect};
   return measurer.Finish();
+}
+
+int CompleteOutlines(BlobAnalysisStructure& blob, const ImageBuffer& image) {
+  if (!blob.outlines.pending) return NXR_OK;
+  const nxr::GridRegion region = blob.outlines.region;
+  std::vector<double> totals;
+  if (!TryAssign(totals, static_cast<std::size_t>(blob.objectCount), 0.0)) return NXR_OUT_OF_MEMORY;
+  // The outlines are those of the labels the runs describe: the plane
+  // handed out may have been written since, so the region's rows are
+  // rebuilt apart (only their own columns are read, and only whether a
+  // neighbour holds the same object matters, so the gaps are background).
+  const auto& runs = blob.work.runs;
+  const std::int32_t* rowRuns = blob.work.rowRuns.data();
+  const std::size_t pixels = static_cast<std::size_t>(image.width) * image.height;
+  const std::unique_ptr<std::int32_t[]> rebuilt(new (std::nothrow) std::int32_t[pixels]);
+  if (rebuilt == nullptr) return NXR_OUT_OF_MEMORY;
+  for (int row = 0; row < region.Height(); ++row)
+    LabelRow(rebuilt.get() + static_cast<std::size_t>(region.bottom + row) * image.width, region.left,
+             region.right, runs.data(), rowRuns[row], rowRuns[row + 1], true);
+  ClearBoundaryRows(blob, image, region.bottom, region.top);
+  Measurer measurer(blob, image, region, blob.outlines.aspect, rebuilt.get());
+  const bool shared = FindPerimeterShares(measurer, blob, image, region);
+  const float* shares = blob.work.runPerimeter.data();
+  // Each object's shares added in scan order, as measuring at once adds
+  // them when its sums are not exact; when they are, any order gives the
+  // same.
+  for (int row = 0; row < region.Height(); ++row) {
+    const int y = region.bottom + row;
+    for (std::int32_t r = rowRuns[row]; r < rowRuns[row + 1]; ++r) {
+      const std::int32_t object = -runs[r].parent - 1;
+      totals[static_cast<std::size_t>(object)] +=
+          shared ? shares[r] : measurer.Outline(y, runs[r].start, runs[r].end, object);
+    }
+  }
+  for (std::size_t i = 0; i < totals.size(); ++i)
+    blob.objects.perimeter[i] = static_cast<float>(totals[i]);
+  blob.outlines.pending = false;
+  return NXR_OK;
+}
+
+int FindOutlinedBlobObject(const ImageBuffer* image, int object, BlobAnalysisStructure** blob) {
+  if (const int status = FindBlobObject(image, object, blob)) return status;
+  return CompleteOutlines(**blob, *image);
 }
 
 // Pixels of the region whose label is a qualifying object.
@@ -625,9 +739,10 @@ float NXR_BlobAnalysisGetObjectEquivalentRadius(ImageBuffer* image, int object, 
 } NXR_CATCH_INTO(status)
 
 float NXR_BlobAnalysisGetObjectPerimeter(ImageBuffer* image, int object, int* status) try {
-  return ObjectValue(image, object, status, [&](BlobAnalysisStructure& b) {
-    return b.objects.perimeter[object] * nxr::blob::LengthFactorX(image);
-  });
+  BlobAnalysisStructure* blob = nullptr;
+  const int check = nxr::blob::FindOutlinedBlobObject(image, object, &blob);
+  SetStatus(status, check);
+  return check == NXR_OK ? blob->objects.perimeter[object] * nxr::blob::LengthFactorX(image) : 0.0f;
 } NXR_CATCH_INTO(status)
 
 float NXR_BlobAnalysisGetObjectXAxisProjection(ImageBuffer* image, int object, int* status) try {

@@ -36,6 +36,9 @@ enum class Operation { kDilate, kErode };
 // object < 0: every object. Returns 5 when the copy cannot be made.
 int Morph(BlobAnalysisStructure& blob, const ImageBuffer& image, Operation operation, int object,
           int n) {
+  // A relabel after this may measure over the boundary plane, which must
+  // hold this analysis's marks by then.
+  if (const int status = CompleteOutlines(blob, image)) return status;
   std::vector<std::int32_t> copy;
   try {
     copy = blob.labels;
@@ -192,6 +195,9 @@ int RelabelSameLabelComponents(BlobAnalysisStructure& blob, const ImageBuffer& i
 // listed pixels take part and a region escapes by reaching a stop point.
 int FillHoles(BlobAnalysisStructure& blob, const ImageBuffer& image, int object, int pointCount,
               const NXR_POINT_2Df* points) {
+  // A relabel after this may measure over the boundary plane, which must
+  // hold this analysis's marks by then.
+  if (const int status = CompleteOutlines(blob, image)) return status;
   enum : char { kOpen = 0, kQueuedMark = 1, kClosed = 2 };
   const std::size_t pixels = static_cast<std::size_t>(image.width) * image.height;
   const bool pixelList = blob.pixelListFlag == 1;

@@ -128,7 +128,7 @@ using nxr::blob::FindPerimeter;
 
 int NXR_BlobAnalysisSeparateObjectPerimeters(ImageBuffer* image, int object) try {
   BlobAnalysisStructure* blob = nullptr;
-  if (const int status = nxr::blob::FindBlobObject(image, object, &blob)) return status;
+  if (const int status = nxr::blob::FindOutlinedBlobObject(image, object, &blob)) return status;
   return nxr::blob::Separate(*blob, *image, object);
 } NXR_CATCH_AS_STATUS
 

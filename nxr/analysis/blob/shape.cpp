@@ -424,7 +424,7 @@ int NXR_BlobAnalysisPostComputePrincipalAxisAngles(ImageBuffer* image, int objec
 
 int NXR_BlobAnalysisComputeObject_MIC_MCC(ImageBuffer* image, int object) try {
   BlobAnalysisStructure* blob = nullptr;
-  if (const int status = FindBlobObject(image, object, &blob)) return status;
+  if (const int status = nxr::blob::FindOutlinedBlobObject(image, object, &blob)) return status;
   const nxr::GridRegion region = nxr::blob::EffectiveRoi(*blob, *image);
   const NXR_POINT_2Df c = blob->objects.centroid[object];
   float smallest = 0.0f, largest = 0.0f;

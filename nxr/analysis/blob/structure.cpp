@@ -43,10 +43,13 @@ int Duplicate(ImageBuffer* destination, const ImageBuffer* source) {
   if (destination->width != source->width || destination->height != source->height)
     return NXR_DIFFERENT_IMAGES;
   if (destination == source) return NXR_OK;
+  // The copy has no runs to find pending outlines from.
+  auto& original = *static_cast<BlobAnalysisStructure*>(slot.structure);
+  if (const int status = CompleteOutlines(original, *source)) return status;
   Destroy(destination);
   BlobAnalysisStructure* copy = nullptr;
   try {
-    copy = new BlobAnalysisStructure(*static_cast<const BlobAnalysisStructure*>(slot.structure));
+    copy = new BlobAnalysisStructure(original);
   } catch (const std::exception&) {
     return NXR_OUT_OF_MEMORY;
   }
@@ -74,6 +77,7 @@ void ReleaseObjectResults(BlobAnalysisStructure& blob) {
   blob.skeletons.clear();
   blob.skeletonsFlag = 0;
   blob.objectCount = 0;
+  blob.outlines = {};
 }
 
 void ClearPixelList(BlobAnalysisStructure& blob) {

@@ -1,8 +1,10 @@
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "nxr/core/grayscale.h"
@@ -161,6 +163,53 @@ TEST_F(Grayscale, PlaneIsBitForBitTheReferenceOnRandomImages) {
           ASSERT_EQ(std::bit_cast<std::uint32_t>(plane[x + y * c.width]), std::bit_cast<std::uint32_t>(want))
               << c.width << "x" << c.height << " selector " << selector << " at " << x << "," << y
               << " pixel " << int(p[2]) << "," << int(p[1]) << "," << int(p[0]);
+        }
+      }
+    }
+  }
+}
+
+// Marks compared straight from the registers must be those of the stored
+// values: bands whose ends are values of the row itself (equal is in) and
+// the floats just beside them, spans ending inside and on a word of 64 and
+// a vector of 16, and no word written past the span's.
+TEST_F(Grayscale, MarksInBandAreThoseOfTheRowValues) {
+  std::mt19937 random(99);
+  Image image = nxrtest::MakeImage(200, 4);
+  FillRandom(image.get(), random);
+  struct Span { int left, right; };
+  const Span spans[] = {{0, 0}, {3, 17}, {0, 15}, {1, 64}, {0, 63}, {5, 133}, {0, 199}, {70, 199}};
+  for (const int selector : {NXR_GRAY_LUMINANCE, NXR_GRAY_INTENSITY}) {
+    for (const Span& span : spans) {
+      for (int y = 0; y < 3; ++y) {
+        const int n = span.right - span.left + 1;
+        std::vector<float> values(n);
+        nxr::ConvertRowSpanToGrayscale(*image, selector, y, span.left, span.right, values.data());
+        std::vector<float> sorted = values;
+        std::sort(sorted.begin(), sorted.end());
+        const float low = sorted[n / 4], high = sorted[3 * n / 4];
+        for (const auto& [lower, upper] :
+             {std::pair{low, high}, std::pair{std::nextafter(low, 256.0f), std::nextafter(high, -1.0f)},
+              std::pair{std::nextafter(low, -1.0f), std::nextafter(high, 256.0f)}}) {
+          constexpr std::uint64_t kGuard = 0x5a5a5a5a5a5a5a5aULL;
+          const int words = (n + 63) / 64;
+          std::vector<std::uint64_t> marks(words + 1, kGuard);
+          const bool fused = nxr::MarkRowSpanInBand(*image, selector, y, span.left, span.right, lower,
+                                                    upper, marks.data());
+          const std::string where = "selector " + std::to_string(selector) + " columns " +
+                                    std::to_string(span.left) + ".." + std::to_string(span.right) +
+                                    " row " + std::to_string(y);
+          if (!fused) {
+            EXPECT_TRUE(std::all_of(marks.begin(), marks.end(), [](std::uint64_t w) { return w == kGuard; }))
+                << where;
+            continue;
+          }
+          EXPECT_EQ(selector, NXR_GRAY_LUMINANCE) << where;
+          std::vector<std::uint64_t> want(words + 1, 0);
+          want[words] = kGuard;
+          for (int i = 0; i < n; ++i)
+            if (values[i] >= lower && values[i] <= upper) want[i / 64] |= std::uint64_t{1} << (i % 64);
+          EXPECT_EQ(marks, want) << where;
         }
       }
     }

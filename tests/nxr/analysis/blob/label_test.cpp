@@ -73,6 +73,40 @@ TEST_F(BlobTest, ObjectsAreNumberedByTheirFirstPixelFromTheBottomRow) {
   EXPECT_EQ(Label(image_, 26, 16), 3);
 }
 
+// Runs and the gaps between them are written sixteen labels at a time:
+// bars and gaps of every length from 1 to 40 (whole stores, a partial one,
+// both) must come out exactly, over the labels of an earlier analysis of
+// the complement, with the columns outside the region not examined.
+TEST_F(BlobTest, EveryPixelOfBarsAndGapsOfAnyLengthIsLabelled) {
+  ImageBuffer* image = MakeImage(140, 80);
+  const ROI roi{3, 77, 136, 1};
+  // Row y holds bars of length 1 + (y + k) % 40 separated by gaps of
+  // 1 + (y + 2k) % 40, from column 4; odd rows stay empty so that each bar
+  // is an object of its own.
+  std::vector<std::vector<int>> want(80, std::vector<int>(140, -3));
+  int next = 0;
+  for (int y = 1; y <= 77; ++y) {
+    for (int x = 3; x <= 136; ++x) want[y][x] = -1;
+    if (y % 2 == 1) continue;
+    for (int x = 4, k = 0; x <= 136; ++k) {
+      const int length = 1 + (y + k) % 40;
+      const int end = std::min(x + length - 1, 136);
+      Box(image, x, y, end, y);
+      for (int i = x; i <= end; ++i) want[y][i] = next;
+      ++next;
+      x = end + 1 + 1 + (y + 2 * k) % 40;
+    }
+  }
+  ASSERT_EQ(NXR_BlobAnalysisSetROI(image, &roi), 0);
+  ASSERT_EQ(NXR_BlobAnalysisSetThresholds(image, {0.0f, 199.0f}), 0);
+  ASSERT_EQ(NXR_BlobAnalysisFindObjects(image), 0);
+  ASSERT_EQ(NXR_BlobAnalysisSetThresholds(image, {200.0f, 255.0f}), 0);
+  ASSERT_EQ(NXR_BlobAnalysisFindObjects(image), 0);
+  ASSERT_EQ(Count(image), next);
+  for (int y = 0; y < 80; ++y)
+    for (int x = 0; x < 140; ++x) ASSERT_EQ(Label(image, x, y), want[y][x]) << x << "," << y;
+}
+
 TEST_F(BlobTest, PixelsOutsideTheRoiAreNotExamined) {
   Box(image_, 2, 2, 20, 4);
   const ROI roi{5, 10, 15, 1};
