@@ -122,14 +122,6 @@ int RoiCommand(RoiDialog& s, int id, int registration, int output) {
   return 0;
 }
 
-// A spin's arrow: +1 for the one that raises the value.
-int SpinStep(plat::LParam lParam, int* id) {
-  const auto* header = reinterpret_cast<const plat::NotifyHeader*>(lParam);
-  if (header == nullptr || header->code != plat::kUdnDeltaPos) return 0;
-  *id = static_cast<int>(header->idFrom);
-  return reinterpret_cast<const plat::NmUpDown*>(lParam)->delta < 0 ? 1 : -1;
-}
-
 int RoiSpin(RoiDialog& s, int id, int step) {
   if (id < s.firstSpin || id >= s.firstSpin + 4) return 0;
   if (ProgTbxStep_RoiSpin(s.edit, s.sideOf[id - s.firstSpin], step, App_CurrentImage())) {
@@ -260,7 +252,7 @@ std::intptr_t Proc1d(plat::Window* d, unsigned message, plat::WParam wParam, pla
     case plat::kWmDestroy: Forget(One(), d); return 0;
     case plat::kWmNotify: {
       int id = 0;
-      const int step = SpinStep(lParam, &id);
+      const int step = ProgTbxStep_SpinStep(lParam, &id);
       if (step == 0) return 0;
       if (id == kB1LengthSpin) {
         const int length = std::max(std::atoi(Field(d, kB1Length).c_str()) + step, 1);
@@ -315,7 +307,7 @@ std::intptr_t Proc2d(plat::Window* d, unsigned message, plat::WParam wParam, pla
     case plat::kWmDestroy: Forget(Two(), d); return 0;
     case plat::kWmNotify: {
       int id = 0;
-      const int step = SpinStep(lParam, &id);
+      const int step = ProgTbxStep_SpinStep(lParam, &id);
       if (step == 0) return 0;
       if (id == kB2ThresholdSpin) {
         const int value = std::clamp(std::atoi(Field(d, kB2Threshold).c_str()) + step, 0, 255);

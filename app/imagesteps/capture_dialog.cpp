@@ -271,12 +271,11 @@ std::intptr_t SettingsProc(plat::Window* d, unsigned message, plat::WParam wPara
     case plat::kWmInitDialog: Open(d); return 1;
     case plat::kWmDestroy: ProgTbxStep_ForgetSettingsDialog(d, gDialog.memory); return 0;
     case plat::kWmNotify: {
-      if (!lParam) return 0;
-      auto* header = reinterpret_cast<const plat::NotifyHeader*>(lParam);
-      if (header->code != plat::kUdnDeltaPos) return 0;
-      const int delta = reinterpret_cast<const plat::NmUpDown*>(lParam)->delta < 0 ? 1 : -1;
+      int id = 0;
+      const int delta = ProgTbxStep_SpinStep(lParam, &id);
+      if (delta == 0) return 0;
       constexpr int kMax = 2147483647;
-      switch (header->idFrom) {
+      switch (id) {
         case kCapChannelSpin: Step(d, kCapChannel, delta, 0, kMax); break;
         case kCapDelaySpin: Step(d, kCapDelay, delta, 0, kMax); break;
         case kCapFirstNumberSpin: Step(d, kCapFirstNumber, delta, 0, kMax); break;

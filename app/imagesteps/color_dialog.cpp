@@ -153,10 +153,9 @@ int Store(plat::Window* d) {
 }
 
 std::intptr_t OnNotify(plat::Window* d, plat::LParam lParam) {
-  const auto* header = reinterpret_cast<const plat::NotifyHeader*>(lParam);
-  if (header == nullptr || header->code != plat::kUdnDeltaPos) return 0;
-  const int step = reinterpret_cast<const plat::NmUpDown*>(lParam)->delta < 0 ? 1 : -1;
-  const int id = static_cast<int>(header->idFrom);
+  int id = 0;
+  const int step = ProgTbxStep_SpinStep(lParam, &id);
+  if (step == 0) return 0;
   if (id >= kCvRoiSpin && id < kCvRoiSpin + 4) {
     const int side = id - kCvRoiSpin;
     S().edit.roi[side] = IntField(d, kCvRoiField + side);

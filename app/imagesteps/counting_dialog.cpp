@@ -364,12 +364,11 @@ void Redraw() {
 void Toggle(std::int32_t& flag) { flag = flag ? 0 : 1; }
 
 std::intptr_t OnNotify(plat::Window* d, plat::LParam lParam) {
-  const auto* header = reinterpret_cast<const plat::NotifyHeader*>(lParam);
-  if (header == nullptr || header->code != plat::kUdnDeltaPos) return 0;
-  const bool up = reinterpret_cast<const plat::NmUpDown*>(lParam)->delta < 0;
-  const int id = static_cast<int>(header->idFrom);
+  int id = 0;
+  const int arrow = ProgTbxStep_SpinStep(lParam, &id);
+  if (arrow == 0) return 0;
   auto step = [&](int field, int low, int high) {
-    SetText(d, field, std::to_string(std::clamp(IntField(d, field) + (up ? 1 : -1), low, high)));
+    SetText(d, field, std::to_string(std::clamp(IntField(d, field) + arrow, low, high)));
   };
   if (id == kCnsLowerSpin || id == kCnsUpperSpin) {
     const int field = id == kCnsLowerSpin ? kCnsLower : kCnsUpper;
@@ -377,18 +376,18 @@ std::intptr_t OnNotify(plat::Window* d, plat::LParam lParam) {
     (id == kCnsLowerSpin ? S().lower : S().upper) = static_cast<float>(IntField(d, field));
     Redraw();
   } else if (id == kCnsNeighbourhoodSpin) {
-    S().work.countingNeighbourhoodPixels = std::max(S().work.countingNeighbourhoodPixels + (up ? 1 : -1), 1);
+    S().work.countingNeighbourhoodPixels = std::max(S().work.countingNeighbourhoodPixels + arrow, 1);
     SetText(d, kCnsNeighbourhood, std::to_string(S().work.countingNeighbourhoodPixels));
     Redraw();
   } else if (id == kCnsCountMinSpin || id == kCnsCountMaxSpin) {
     const int field = id == kCnsCountMinSpin ? MinField(0) : MaxField(0);
     const int value = IntField(d, field);
-    if (up || value > 0) SetText(d, field, std::to_string(value + (up ? 1 : -1)));
+    if (arrow > 0 || value > 0) SetText(d, field, std::to_string(value + arrow));
   } else if (id >= kCnsDatumFirst && id < kCnsDatumFirst + 3 * kCnsDatumOutputs && (id - kCnsDatumFirst) % 3 == 2) {
     step(id - 1, 1, 500);
   } else {
     for (const SideControls& c : kSides)
-      if (c.spin == id && ProgTbxStep_RoiSpin(S().edit, c.side, up ? 1 : -1, App_CurrentImage())) ShowRoi(d);
+      if (c.spin == id && ProgTbxStep_RoiSpin(S().edit, c.side, arrow, App_CurrentImage())) ShowRoi(d);
   }
   plat::SetWindowLongPtr(d, plat::kDwlMsgResult, 1);  // the field shows what we wrote
   return 1;

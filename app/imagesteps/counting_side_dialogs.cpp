@@ -79,14 +79,14 @@ std::intptr_t AdaptiveProc(plat::Window* d, unsigned message, plat::WParam wPara
     case plat::kWmRButtonDown:
     case plat::kWmMButtonDown: return 1;
     case plat::kWmNotify: {
-      const auto* header = reinterpret_cast<const plat::NotifyHeader*>(lParam);
-      if (header == nullptr || header->code != plat::kUdnDeltaPos) return 0;
-      const int step = reinterpret_cast<const plat::NmUpDown*>(lParam)->delta < 0 ? 1 : -1;
-      if (header->idFrom == kCnsAdPercentileSpin) {
+      int id = 0;
+      const int step = ProgTbxStep_SpinStep(lParam, &id);
+      if (step == 0) return 0;
+      if (id == kCnsAdPercentileSpin) {
         const int v = std::clamp(std::atoi(plat::GetDlgItemText(d, kCnsAdPercentile).c_str()) + step, 0, 100);
         SetPercentile(static_cast<float>(v));
         SetField(d, kCnsAdPercentile, Printf("%.2f", v));
-      } else if (header->idFrom == kCnsAdLimitSpin) {
+      } else if (id == kCnsAdLimitSpin) {
         const int v = std::clamp(std::atoi(plat::GetDlgItemText(d, kCnsAdLimit).c_str()) + step, 0, 255);
         SetLimit(static_cast<float>(v));
         SetField(d, kCnsAdLimit, Printf("%.1f", v));

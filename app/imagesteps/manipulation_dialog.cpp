@@ -213,20 +213,19 @@ int Store(plat::Window* d) {
 }
 
 std::intptr_t OnNotify(plat::Window* d, plat::LParam lParam) {
-  const auto* header = reinterpret_cast<const plat::NotifyHeader*>(lParam);
-  if (header == nullptr || header->code != plat::kUdnDeltaPos) return 0;
-  const bool up = reinterpret_cast<const plat::NmUpDown*>(lParam)->delta < 0;
-  const int id = static_cast<int>(header->idFrom);
+  int id = 0;
+  const int step = ProgTbxStep_SpinStep(lParam, &id);
+  if (step == 0) return 0;
   if (id == kImOffsetSpin) {
-    SetNumber(d, kImOffset, Number(d, kImOffset) + (up ? 1 : -1));
+    SetNumber(d, kImOffset, Number(d, kImOffset) + step);
   } else if (id == kImVariableSpin) {
-    SetNumber(d, kImVariable, std::clamp(Number(d, kImVariable) + (up ? 1 : -1), 1, kStringVariables));
+    SetNumber(d, kImVariable, std::clamp(Number(d, kImVariable) + step, 1, kStringVariables));
   } else {
     const SideControls* side = nullptr;
     for (const SideControls& c : kSides)
       if (c.spin == id) side = &c;
     if (side == nullptr) return 0;
-    SpinSide(d, *side, up);
+    SpinSide(d, *side, step > 0);
   }
   plat::SetWindowLongPtr(d, plat::kDwlMsgResult, 1);  // the field shows what we wrote
   return 1;

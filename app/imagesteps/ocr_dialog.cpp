@@ -202,14 +202,6 @@ void Browse(plat::Window* d) {
   s.oclFolder = App_GetDirectoryFromPath(record.fileName);
 }
 
-// A spin's arrow: +1 for the one that raises the value.
-int SpinStep(plat::LParam lParam, int* id) {
-  const auto* header = reinterpret_cast<const plat::NotifyHeader*>(lParam);
-  if (header == nullptr || header->code != plat::kUdnDeltaPos) return 0;
-  *id = static_cast<int>(header->idFrom);
-  return reinterpret_cast<const plat::NmUpDown*>(lParam)->delta < 0 ? 1 : -1;
-}
-
 int Spin(plat::Window* d, int id, int step) {
   struct Counter {
     int spin, field, least;
@@ -281,7 +273,7 @@ std::intptr_t Proc(plat::Window* d, unsigned message, plat::WParam wParam, plat:
       return 0;
     case plat::kWmNotify: {
       int id = 0;
-      const int step = SpinStep(lParam, &id);
+      const int step = ProgTbxStep_SpinStep(lParam, &id);
       if (step == 0 || !Spin(d, id, step)) return 0;
       plat::SetWindowLongPtr(d, plat::kDwlMsgResult, 1);
       return 1;

@@ -172,11 +172,11 @@ std::intptr_t Proc(plat::Window* d, unsigned message, plat::WParam wParam, plat:
       return 1;
     case plat::kWmDestroy: ProgTbxStep_ForgetSettingsDialog(d, S().memory); return 0;
     case plat::kWmNotify: {
-      const auto* header = reinterpret_cast<const plat::NotifyHeader*>(lParam);
-      if (header == nullptr || header->code != plat::kUdnDeltaPos) return 0;
-      const bool up = reinterpret_cast<const plat::NmUpDown*>(lParam)->delta < 0;
-      if (header->idFrom == kIpAveragingSpin) SpinHalfWidth(d, kIpAveragingHalfWidth, up);
-      else if (header->idFrom == kIpFilterSpin) SpinHalfWidth(d, kIpFilterHalfWidth, up);
+      int id = 0;
+      const int step = ProgTbxStep_SpinStep(lParam, &id);
+      if (step == 0) return 0;
+      if (id == kIpAveragingSpin) SpinHalfWidth(d, kIpAveragingHalfWidth, step > 0);
+      else if (id == kIpFilterSpin) SpinHalfWidth(d, kIpFilterHalfWidth, step > 0);
       else return 0;
       plat::SetWindowLongPtr(d, plat::kDwlMsgResult, 1);  // the field shows what we wrote
       return 1;

@@ -200,10 +200,9 @@ void ChooseColour(plat::Window* d, std::uint8_t& r, std::uint8_t& g, std::uint8_
 }
 
 std::intptr_t OnNotify(plat::Window* d, plat::LParam lParam) {
-  const auto* header = reinterpret_cast<const plat::NotifyHeader*>(lParam);
-  if (header == nullptr || header->code != plat::kUdnDeltaPos) return 0;
-  const int step = reinterpret_cast<const plat::NmUpDown*>(lParam)->delta < 0 ? 1 : -1;
-  const int id = static_cast<int>(header->idFrom);
+  int id = 0;
+  const int step = ProgTbxStep_SpinStep(lParam, &id);
+  if (step == 0) return 0;
   if (id == kThLowerSpin || id == kThUpperSpin) {
     const int field = id == kThLowerSpin ? kThLower : kThUpper;
     const int value = std::clamp(IntField(d, field) + step, 0, 255);

@@ -101,6 +101,13 @@ int ProgTbxStep_RoiEditMouse(StepRoiEdit& edit, unsigned message, plat::WParam, 
   return 1;
 }
 
+int ProgTbxStep_SpinStep(plat::LParam lParam, int* id) {
+  const auto* header = reinterpret_cast<const plat::NotifyHeader*>(lParam);
+  if (header == nullptr || header->code != plat::kUdnDeltaPos) return 0;
+  *id = static_cast<int>(header->idFrom);
+  return reinterpret_cast<const plat::NmUpDown*>(lParam)->delta < 0 ? 1 : -1;
+}
+
 int ProgTbxStep_RoiSpin(StepRoiEdit& edit, int side, int delta, ImageBuffer* image) {
   if (side < kRoiLeft || side > kRoiBottom || image == nullptr || delta == 0) return 0;
   int status = 0;

@@ -85,6 +85,10 @@ struct StepRoiEdit {
 // (then the kind rewrites its fields, and enables its controls again once
 // `armed` is 0).
 int ProgTbxStep_RoiEditMouse(StepRoiEdit& edit, unsigned message, plat::WParam wParam, plat::LParam lParam);
+// Of a dialog's notification: +1 for a spin arrow that raises its value
+// (the one pressed upwards), -1 for the other, with the arrow's id in *id;
+// 0 for any other notification.
+int ProgTbxStep_SpinStep(plat::LParam lParam, int* id);
 // A spin arrow on a side (delta +1 up, -1 down) within 0 and the image's
 // width or height minus 1; the sides are put in order after a change. 1
 // when the side changed.
