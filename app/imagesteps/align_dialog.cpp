@@ -75,10 +75,6 @@ void SetText(plat::Window* d, int id, const std::string& text) {
   plat::SetDlgItemText(d, id, text);
   S().filling = 0;
 }
-void Enable(plat::Window* d, int id, bool on) {
-  if (plat::Window* c = plat::GetDlgItem(d, id)) plat::EnableWindow(c, on);
-}
-
 int& SideOf(PatternRect& r, int side) {
   switch (side) {
     case kLeft: return r.left;
@@ -108,25 +104,25 @@ void EnablePatternControls(plat::Window* d) {
   const bool on = !ExistingInUse();
   for (int r : {0, 2}) {
     const RectControls& c = kRects[r];
-    for (int id : {c.group, c.set}) Enable(d, id, on);
+    for (int id : {c.group, c.set}) ProgTbxStep_EnableItem(d, id, on);
     for (int side = 0; side < 4; ++side)
-      for (int id : {c.fields[side], c.arrows[side], c.labels[side]}) Enable(d, id, on);
+      for (int id : {c.fields[side], c.arrows[side], c.labels[side]}) ProgTbxStep_EnableItem(d, id, on);
   }
-  Enable(d, kEdgeMap, on);
+  ProgTbxStep_EnableItem(d, kEdgeMap, on);
 }
 
 // "Set" disables what could change the rectangles or the parameters; OK
 // All, Cancel All and the check boxes stay.
 void EnableWhileSetting(plat::Window* d, bool on) {
   for (const RectControls& c : kRects) {
-    Enable(d, c.set, on);
-    for (int id : c.arrows) Enable(d, id, on);
+    ProgTbxStep_EnableItem(d, c.set, on);
+    for (int id : c.arrows) ProgTbxStep_EnableItem(d, id, on);
   }
   for (int id : {static_cast<int>(plat::kIdOk), static_cast<int>(plat::kIdCancel), static_cast<int>(kDecimation),
                  static_cast<int>(kDecimationArrow), static_cast<int>(kMinimumEdge), static_cast<int>(kDegrees),
                  static_cast<int>(kDegreesArrow), static_cast<int>(kResolution), static_cast<int>(kAngleFrom),
                  static_cast<int>(kAngleTo), static_cast<int>(kNearest), static_cast<int>(kBilinear)})
-    Enable(d, id, on);
+    ProgTbxStep_EnableItem(d, id, on);
   if (on) EnablePatternControls(d);
 }
 
@@ -148,7 +144,7 @@ void Show(plat::Window* d) {
                            std::pair{kDisplayResult, w.displayResult}, std::pair{kIncludeScaling, w.includeScaling}})
     plat::CheckDlgButton(d, id, value == 1 ? 1 : 0);
   const StepPatternImages& p = ProgTbxStep_SettingsRecord().patterns;
-  Enable(d, kUseExisting, p.alignPattern1 != nullptr && p.alignPattern2 != nullptr);
+  ProgTbxStep_EnableItem(d, kUseExisting, p.alignPattern1 != nullptr && p.alignPattern2 != nullptr);
   EnablePatternControls(d);
   NormaliseRects(d);
 }

@@ -65,14 +65,6 @@ void SetText(RoiDialog& s, int id, const std::string& text) {
   plat::SetDlgItemText(s.dialog, id, text);
   s.filling = 0;
 }
-void Enable(plat::Window* d, int id, bool on) {
-  if (plat::Window* c = plat::GetDlgItem(d, id)) plat::EnableWindow(c, on);
-}
-std::string Printf(const char* format, double v) {
-  char text[64];
-  std::snprintf(text, sizeof text, format, v);
-  return text;
-}
 std::string Field(plat::Window* d, int id) { return plat::GetDlgItemText(d, id).substr(0, 256); }
 
 void ShowRoi(RoiDialog& s) {
@@ -87,8 +79,8 @@ void LoadRoi(RoiDialog& s, int left, int right, int top, int bottom) {
 
 // While the ROI is being drawn its fields and spins, OK, Cancel and "Set" wait.
 void EnableDuringDrawing(RoiDialog& s, bool on) {
-  for (int i = 0; i < 4; ++i) Enable(s.dialog, s.firstField + i, on), Enable(s.dialog, s.firstSpin + i, on);
-  for (int id : {s.setButton, static_cast<int>(plat::kIdOk), static_cast<int>(plat::kIdCancel)}) Enable(s.dialog, id, on);
+  for (int i = 0; i < 4; ++i) ProgTbxStep_EnableItem(s.dialog, s.firstField + i, on), ProgTbxStep_EnableItem(s.dialog, s.firstSpin + i, on);
+  for (int id : {s.setButton, static_cast<int>(plat::kIdOk), static_cast<int>(plat::kIdCancel)}) ProgTbxStep_EnableItem(s.dialog, id, on);
 }
 
 // Puts the working ROI in order and checks its size; 0 after the message.
@@ -169,11 +161,11 @@ void WriteRoi(const RoiDialog& s, std::int32_t& left, std::int32_t& right, std::
 
 void Enable1d(plat::Window* d) {
   const StepBarcode1dSettings& w = One().work;
-  for (int id = kB1LengthLabel; id <= kB1LengthSpin; ++id) Enable(d, id, w.fixedStringLength != 0);
-  for (int id = kB1MagnitudeLabel; id <= kB1Magnitude; ++id) Enable(d, id, w.carryOutLocationCalculations != 0);
-  Enable(d, kB1FullAscii, w.n1dBarcodeSetting1 == 1);
-  Enable(d, kB1Code39 + 1, false);
-  Enable(d, kB1Code39 + 2, false);
+  for (int id = kB1LengthLabel; id <= kB1LengthSpin; ++id) ProgTbxStep_EnableItem(d, id, w.fixedStringLength != 0);
+  for (int id = kB1MagnitudeLabel; id <= kB1Magnitude; ++id) ProgTbxStep_EnableItem(d, id, w.carryOutLocationCalculations != 0);
+  ProgTbxStep_EnableItem(d, kB1FullAscii, w.n1dBarcodeSetting1 == 1);
+  ProgTbxStep_EnableItem(d, kB1Code39 + 1, false);
+  ProgTbxStep_EnableItem(d, kB1Code39 + 2, false);
 }
 
 void CheckSymbology(plat::Window* d, int symbology) {
@@ -193,8 +185,8 @@ void Show1d(plat::Window* d) {
   plat::CheckDlgButton(d, kB1DisplayResult, r.displayResult ? 1 : 0);
   s.outputs = Barcode1d_Outputs(record.settings);
   plat::CheckDlgButton(d, kB1Locate, r.carryOutLocationCalculations ? 1 : 0);
-  SetText(s, kB1Magnitude, Printf("%.3f", r.carryOutMagnitudeThreshold));
-  SetText(s, kB1MinimumScore, Printf("%.1f", r.carryOutBarcodeParameter));
+  SetText(s, kB1Magnitude, ProgTbxStep_FormatNumber("%.3f", r.carryOutMagnitudeThreshold));
+  SetText(s, kB1MinimumScore, ProgTbxStep_FormatNumber("%.1f", r.carryOutBarcodeParameter));
   Enable1d(d);
 }
 

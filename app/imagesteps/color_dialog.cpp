@@ -48,10 +48,6 @@ void SetText(plat::Window* d, int id, const std::string& text) {
   plat::SetDlgItemText(d, id, text);
   S().filling = 0;
 }
-void Enable(plat::Window* d, int id, bool on) {
-  if (plat::Window* c = plat::GetDlgItem(d, id)) plat::EnableWindow(c, on);
-}
-
 void ShowRoi(plat::Window* d) {
   for (int side = 0; side < 4; ++side) SetText(d, kCvRoiField + side, std::to_string(S().edit.roi[side]));
 }
@@ -78,13 +74,13 @@ void AnalyseRoi(plat::Window* d) {
 }
 
 void EnableTest(plat::Window* d, int t, bool on) {
-  for (int offset : {kCvLow, kCvHigh, kCvLowSpin, kCvHighSpin}) Enable(d, kTestBase[t] + offset, on);
+  for (int offset : {kCvLow, kCvHigh, kCvLowSpin, kCvHighSpin}) ProgTbxStep_EnableItem(d, kTestBase[t] + offset, on);
 }
 
 void EnableDuringDrawing(plat::Window* d, bool on) {
-  for (int id = kCvRoiField; id < kCvRoiSpin + 4; ++id) Enable(d, id, on);
+  for (int id = kCvRoiField; id < kCvRoiSpin + 4; ++id) ProgTbxStep_EnableItem(d, id, on);
   for (int id : {static_cast<int>(kCvSet), static_cast<int>(plat::kIdOk), static_cast<int>(plat::kIdCancel)})
-    Enable(d, id, on);
+    ProgTbxStep_EnableItem(d, id, on);
 }
 
 void Open(plat::Window* d) {

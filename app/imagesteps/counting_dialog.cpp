@@ -94,16 +94,6 @@ void SetText(plat::Window* d, int id, const std::string& text) {
   S().filling = 0;
 }
 
-std::string Printf(const char* format, double value) {
-  char text[64];
-  std::snprintf(text, sizeof text, format, value);
-  return text;
-}
-
-void Enable(plat::Window* d, int id, bool on) {
-  if (plat::Window* c = plat::GetDlgItem(d, id)) plat::EnableWindow(c, on);
-}
-
 void Box(plat::Window* owner, const char* text) { App_MessageBox(owner, text, "ERROR!", plat::kMbOk); }
 
 // The factor from metres to the shown unit, with the current unit and
@@ -137,15 +127,15 @@ void ShowRoi(plat::Window* d) {
 
 void EnableRow(plat::Window* d, int row, bool on) {
   const int base = kCnsResults[row].baseControl;
-  Enable(d, base + 2, on);
-  Enable(d, base + 3, on);
+  ProgTbxStep_EnableItem(d, base + 2, on);
+  ProgTbxStep_EnableItem(d, base + 3, on);
   if (row == 0) {
-    Enable(d, kCnsCountMinSpin, on);
-    Enable(d, kCnsCountMaxSpin, on);
-    Enable(d, kCnsCountCurrent, on);
+    ProgTbxStep_EnableItem(d, kCnsCountMinSpin, on);
+    ProgTbxStep_EnableItem(d, kCnsCountMaxSpin, on);
+    ProgTbxStep_EnableItem(d, kCnsCountCurrent, on);
   } else {
-    Enable(d, base + 4, on);
-    Enable(d, base + 5, on);
+    ProgTbxStep_EnableItem(d, base + 4, on);
+    ProgTbxStep_EnableItem(d, base + 5, on);
   }
 }
 
@@ -155,10 +145,10 @@ void EnableMorphology(plat::Window* d) {
   plat::CheckDlgButton(d, kCnsIncludeDilation, w.countingOption5 ? 1 : 0);
   plat::CheckDlgButton(d, kCnsDilate, w.countingOption6 ? 1 : 0);
   plat::CheckDlgButton(d, kCnsIncludeErosion, w.countingOption7 ? 1 : 0);
-  Enable(d, kCnsIncludeDilation, w.countingOption4 != 0);
-  Enable(d, kCnsIncludeErosion, w.countingOption6 != 0);
+  ProgTbxStep_EnableItem(d, kCnsIncludeDilation, w.countingOption4 != 0);
+  ProgTbxStep_EnableItem(d, kCnsIncludeErosion, w.countingOption6 != 0);
   for (int id = kCnsNeighbourhoodLabel; id <= kCnsNeighbourhoodSpin; ++id)
-    Enable(d, id, w.countingOption4 || w.countingOption6);
+    ProgTbxStep_EnableItem(d, id, w.countingOption4 || w.countingOption6);
   SetText(d, kCnsNeighbourhood, std::to_string(w.countingNeighbourhoodPixels));
 }
 
@@ -169,33 +159,33 @@ void EnableAdaptive(plat::Window* d) {
   } sides[2] = {{w.countingSetting8, kCnsLowerAdaptiveButton, kCnsLower, kCnsLowerSpin},
                 {w.countingSetting9, kCnsUpperAdaptiveButton, kCnsUpper, kCnsUpperSpin}};
   for (const auto& s : sides) {
-    Enable(d, s.button, s.on != 0);
-    Enable(d, s.field, s.on == 0);
-    Enable(d, s.spin, s.on == 0);
+    ProgTbxStep_EnableItem(d, s.button, s.on != 0);
+    ProgTbxStep_EnableItem(d, s.field, s.on == 0);
+    ProgTbxStep_EnableItem(d, s.spin, s.on == 0);
   }
 }
 
 void EnableAreaLimits(plat::Window* d) {
-  for (int id = kCnsLowerAreaLabel; id <= kCnsUpperArea; ++id) Enable(d, id, S().work.objectAreaLimitsEnabled != 0);
+  for (int id = kCnsLowerAreaLabel; id <= kCnsUpperArea; ++id) ProgTbxStep_EnableItem(d, id, S().work.objectAreaLimitsEnabled != 0);
 }
 
 void EnableDatums(plat::Window* d) {
   for (int i = 0; i < kCnsDatumOutputs; ++i) {
     const bool on = S().work.*kCnsDatums[i].enabled != 0;
-    Enable(d, DatumBox(i) + 1, on);
-    Enable(d, DatumBox(i) + 2, on);
+    ProgTbxStep_EnableItem(d, DatumBox(i) + 1, on);
+    ProgTbxStep_EnableItem(d, DatumBox(i) + 2, on);
   }
 }
 
 // While the ROI is drawn only the mouse changes it.
 void EnableDuringDrawing(plat::Window* d, bool on) {
   for (const SideControls& c : kSides) {
-    Enable(d, c.field, on);
-    Enable(d, c.spin, on);
+    ProgTbxStep_EnableItem(d, c.field, on);
+    ProgTbxStep_EnableItem(d, c.spin, on);
   }
   for (int id : {static_cast<int>(kCnsSet), static_cast<int>(plat::kIdOk), static_cast<int>(kStepOkAll),
                  static_cast<int>(plat::kIdCancel), static_cast<int>(kCnsHelp)})
-    Enable(d, id, on);
+    ProgTbxStep_EnableItem(d, id, on);
 }
 
 // The settings that the preview draws from, reloaded from the record (at
@@ -240,7 +230,7 @@ void Show(plat::Window* d) {
     std::string lower, upper;
     switch (kCnsResults[row].kind) {
       case kCnsCount: lower = std::to_string(static_cast<int>(t.lower)), upper = std::to_string(static_cast<int>(t.upper)); break;
-      case kCnsPercent: lower = Printf("%.3f", t.lower), upper = Printf("%.3f", t.upper); break;
+      case kCnsPercent: lower = ProgTbxStep_FormatNumber("%.3f", t.lower), upper = ProgTbxStep_FormatNumber("%.3f", t.upper); break;
       case kCnsArea: lower = Shown(d, kKindArea, t.lower * f * f), upper = Shown(d, kKindArea, t.upper * f * f); break;
       case kCnsLength: lower = Shown(d, kKindLength, t.lower * f), upper = Shown(d, kKindLength, t.upper * f); break;
     }
@@ -251,7 +241,7 @@ void Show(plat::Window* d) {
     if (row > 0) plat::CheckDlgButton(d, ApplyKBox(row), S().applyK[row] ? 1 : 0);
   }
   S().k = s.smallestObjectEquivalentCoefficient;
-  SetText(d, kCnsK, Printf("%.8f", S().k));
+  SetText(d, kCnsK, ProgTbxStep_FormatNumber("%.8f", S().k));
   EnableMorphology(d);
   for (int i = 0; i < kCnsDatumOutputs; ++i) {
     plat::CheckDlgButton(d, DatumBox(i), s.*kCnsDatums[i].enabled ? 1 : 0);
@@ -260,7 +250,7 @@ void Show(plat::Window* d) {
   EnableDatums(d);
   plat::CheckDlgButton(d, kCnsStageConvergence, s.correctDatumLocationsStageConvergenceError ? 1 : 0);
   plat::CheckDlgButton(d, kCnsSaveAll, s.saveAllObjects ? 1 : 0);
-  Enable(d, kCnsSaveAllSettings, s.saveAllObjects != 0);
+  ProgTbxStep_EnableItem(d, kCnsSaveAllSettings, s.saveAllObjects != 0);
   plat::CheckDlgButton(d, kCnsLowerAdaptive, s.countingSetting8 ? 1 : 0);
   plat::CheckDlgButton(d, kCnsUpperAdaptive, s.countingSetting9 ? 1 : 0);
   EnableAdaptive(d);
@@ -461,7 +451,7 @@ std::intptr_t OnCommand(plat::Window* d, int id, int code) {
         S().k = NumberField(d, id);
         if (S().k < 0) {
           S().k = 0;
-          SetText(d, id, Printf("%f", 0.0));
+          SetText(d, id, ProgTbxStep_FormatNumber("%f", 0.0));
           plat::SendMessage(plat::GetDlgItem(d, id), plat::kEmSetSel, 1024, 1024);
         }
         ProgTbxStep_ShowCountingAndSizingCurrentValues(App_MainWindow());
@@ -495,7 +485,7 @@ std::intptr_t OnCommand(plat::Window* d, int id, int code) {
     case kCnsLowerAdaptiveButton: ProgTbxStep_ShowCnsAdaptiveThresholdingSettings(d, 0); return 1;
     case kCnsUpperAdaptiveButton: ProgTbxStep_ShowCnsAdaptiveThresholdingSettings(d, 1); return 1;
     case kCnsPreview: Toggle(S().preview); Redraw(); return 1;
-    case kCnsSaveAll: Enable(d, kCnsSaveAllSettings, plat::IsDlgButtonChecked(d, id) != 0); return 1;
+    case kCnsSaveAll: ProgTbxStep_EnableItem(d, kCnsSaveAllSettings, plat::IsDlgButtonChecked(d, id) != 0); return 1;
     case kCnsSaveAllSettings:
       ProgTbxStep_ShowCnsSaveAllObjectsSettings(d, S().work.saveAllObjectsFolder, S().work.saveAllObjectsFileName);
       return 1;
@@ -667,7 +657,7 @@ void ProgTbxStep_ShowCountingAndSizingCurrentValues(plat::Window* owner) {
     std::string text;
     switch (r.kind) {
       case kCnsCount: text = std::to_string(static_cast<int>(value)); break;
-      case kCnsPercent: text = Printf("%.3f", value); break;
+      case kCnsPercent: text = ProgTbxStep_FormatNumber("%.3f", value); break;
       case kCnsArea: text = Units_FormatValue(owner, S().image, -1, kKindArea, static_cast<float>(value)); break;
       case kCnsLength: text = Units_FormatValue(owner, S().image, -1, kKindLength, static_cast<float>(value)); break;
     }

@@ -64,16 +64,7 @@ void SetText(plat::Window* d, int id, const std::string& text) {
   plat::SetDlgItemText(d, id, text);
   S().filling = 0;
 }
-std::string Printf(const char* format, double v) {
-  char text[64];
-  std::snprintf(text, sizeof text, format, v);
-  return text;
-}
 double NumberField(plat::Window* d, int id) { return std::atof(plat::GetDlgItemText(d, id).substr(0, 256).c_str()); }
-void Enable(plat::Window* d, int id, bool on) {
-  if (plat::Window* c = plat::GetDlgItem(d, id)) plat::EnableWindow(c, on);
-}
-
 bool ExistingInUse() { return S().useExisting && S().hadPattern; }
 
 void Normalise(StepRoiEdit& e) {
@@ -90,8 +81,8 @@ void ShowRects(plat::Window* d) {
 }
 
 void ShowThresholds(plat::Window* d) {
-  SetText(d, kIvUpper, Printf("%.1f", S().upper));
-  SetText(d, kIvLower, Printf("%.1f", S().lower));
+  SetText(d, kIvUpper, ProgTbxStep_FormatNumber("%.1f", S().upper));
+  SetText(d, kIvLower, ProgTbxStep_FormatNumber("%.1f", S().lower));
 }
 
 // The pattern group is fixed while the stored pattern is used; rectangle
@@ -99,13 +90,13 @@ void ShowThresholds(plat::Window* d) {
 void EnableControls(plat::Window* d) {
   const bool drawing = S().rects[kPattern].armed || S().rects[kSearch].armed;
   const bool pattern = !ExistingInUse() && !drawing;
-  for (int id = kIvPatternArrow; id < kIvPatternArrow + 4; ++id) Enable(d, id, pattern);
-  for (int id = kIvPatternLeft; id < kIvPatternLeft + 4; ++id) Enable(d, id, !ExistingInUse());
-  Enable(d, kIvPatternSet, pattern);
-  for (int id = kIvSearchArrow; id <= kIvSearchSet; ++id) Enable(d, id, !drawing);
-  for (int id : {kIvUpper, kIvUpperArrow, kIvLower, kIvLowerArrow}) Enable(d, id, !drawing);
-  Enable(d, kIvOnlyOnPass, plat::IsDlgButtonChecked(d, kIvDisplayResult) != 0);
-  Enable(d, kIvUseExisting, S().hadPattern != 0);
+  for (int id = kIvPatternArrow; id < kIvPatternArrow + 4; ++id) ProgTbxStep_EnableItem(d, id, pattern);
+  for (int id = kIvPatternLeft; id < kIvPatternLeft + 4; ++id) ProgTbxStep_EnableItem(d, id, !ExistingInUse());
+  ProgTbxStep_EnableItem(d, kIvPatternSet, pattern);
+  for (int id = kIvSearchArrow; id <= kIvSearchSet; ++id) ProgTbxStep_EnableItem(d, id, !drawing);
+  for (int id : {kIvUpper, kIvUpperArrow, kIvLower, kIvLowerArrow}) ProgTbxStep_EnableItem(d, id, !drawing);
+  ProgTbxStep_EnableItem(d, kIvOnlyOnPass, plat::IsDlgButtonChecked(d, kIvDisplayResult) != 0);
+  ProgTbxStep_EnableItem(d, kIvUseExisting, S().hadPattern != 0);
 }
 
 void Show(plat::Window* d) {
@@ -127,7 +118,7 @@ void Show(plat::Window* d) {
   for (int i = 0; i < 7; ++i) plat::CheckDlgButton(d, kIvChannelFirst + i, kChannels[i] == S().channel ? 1 : 0);
   SetText(d, kIvDatum, std::to_string(s.savePatternLocationDatumNumber));
   ShowThresholds(d);
-  SetText(d, kIvMatchThreshold, Printf("%.3f", InvariantMatch_Threshold(s)));
+  SetText(d, kIvMatchThreshold, ProgTbxStep_FormatNumber("%.3f", InvariantMatch_Threshold(s)));
   plat::CheckDlgButton(d, kIvDisplayResult, s.passOutputDisplayResult ? 1 : 0);
   plat::CheckDlgButton(d, kIvOnlyOnPass, s.onlyDisplayResultPass ? 1 : 0);
   plat::CheckDlgButton(d, kIvUseExisting, ExistingInUse() ? 1 : 0);

@@ -49,14 +49,6 @@ void SetText(plat::Window* d, int id, const std::string& text) {
   plat::SetDlgItemText(d, id, text);
   St().filling = 0;
 }
-void Enable(plat::Window* d, int id, bool on) {
-  if (plat::Window* c = plat::GetDlgItem(d, id)) plat::EnableWindow(c, on);
-}
-std::string Printf(const char* format, double v) {
-  char text[64];
-  std::snprintf(text, sizeof text, format, v);
-  return text;
-}
 bool Checked(plat::Window* d, int id) { return plat::IsDlgButtonChecked(d, id) != 0; }
 int Number(plat::Window* d, int id) { return std::atoi(plat::GetDlgItemText(d, id).c_str()); }
 double Real(plat::Window* d, int id) { return std::atof(plat::GetDlgItemText(d, id).c_str()); }
@@ -74,15 +66,15 @@ void ShowRoi(plat::Window* d) {
 
 // While the ROI is being drawn its fields and spins, OK, Cancel and "Set" wait.
 void EnableDuringDrawing(plat::Window* d, bool on) {
-  for (int i = 0; i < 4; ++i) Enable(d, kOcrRoiLeft + i, on), Enable(d, kOcrRoiLeftSpin + i, on);
-  for (int id : {static_cast<int>(kOcrSet), static_cast<int>(plat::kIdOk), static_cast<int>(plat::kIdCancel)}) Enable(d, id, on);
+  for (int i = 0; i < 4; ++i) ProgTbxStep_EnableItem(d, kOcrRoiLeft + i, on), ProgTbxStep_EnableItem(d, kOcrRoiLeftSpin + i, on);
+  for (int id : {static_cast<int>(kOcrSet), static_cast<int>(plat::kIdOk), static_cast<int>(plat::kIdCancel)}) ProgTbxStep_EnableItem(d, id, on);
 }
 
 void EnableByChecks(plat::Window* d) {
-  for (int id = kOcrWidthLabel; id <= kOcrMinimumWidthSpin; ++id) Enable(d, id, Checked(d, kOcrVerifyWidth));
-  for (int id = kOcrHeightLabel; id <= kOcrMinimumHeightSpin; ++id) Enable(d, id, Checked(d, kOcrVerifyHeight));
-  Enable(d, kOcrRatio, Checked(d, kOcrSplitting));
-  Enable(d, kOcrDisplayCharacters, Checked(d, kOcrDisplayResult));
+  for (int id = kOcrWidthLabel; id <= kOcrMinimumWidthSpin; ++id) ProgTbxStep_EnableItem(d, id, Checked(d, kOcrVerifyWidth));
+  for (int id = kOcrHeightLabel; id <= kOcrMinimumHeightSpin; ++id) ProgTbxStep_EnableItem(d, id, Checked(d, kOcrVerifyHeight));
+  ProgTbxStep_EnableItem(d, kOcrRatio, Checked(d, kOcrSplitting));
+  ProgTbxStep_EnableItem(d, kOcrDisplayCharacters, Checked(d, kOcrDisplayResult));
 }
 
 // A new step with no library takes the one of the lowest-numbered step
@@ -110,10 +102,10 @@ void Show(plat::Window* d) {
   SetText(d, kOcrMinimumWidth, std::to_string(r.minimumCharacterWidthPixels));
   plat::CheckDlgButton(d, kOcrVerifyHeight, r.verifyCharacterHeight ? 1 : 0);
   SetText(d, kOcrMinimumHeight, std::to_string(r.minimumCharacterHeightPixels));
-  SetText(d, kOcrContrast, Printf("%.3f", r.ocrParameter1));
-  SetText(d, kOcrThreshold, Printf("%.3f", r.ocrParameter2));
+  SetText(d, kOcrContrast, ProgTbxStep_FormatNumber("%.3f", r.ocrParameter1));
+  SetText(d, kOcrThreshold, ProgTbxStep_FormatNumber("%.3f", r.ocrParameter2));
   plat::CheckDlgButton(d, kOcrSplitting, r.ocrCharacterSplittingEnabled ? 1 : 0);
-  SetText(d, kOcrRatio, Printf("%.3f", r.ocrParameter3));
+  SetText(d, kOcrRatio, ProgTbxStep_FormatNumber("%.3f", r.ocrParameter3));
   const int mode = std::clamp(r.ocrParsingMode, 0, 2);
   for (int i = 0; i < 3; ++i) plat::CheckDlgButton(d, kOcrAutomatic + i, i == mode ? 1 : 0);
   SetText(d, kOcrDecimation, std::to_string(r.darkLightParsing));
@@ -158,7 +150,7 @@ int Store(plat::Window* d) {
   r.ocrCharacterSplittingEnabled = Checked(d, kOcrSplitting) ? 1 : 0;
   const double ratio = Real(d, kOcrRatio);
   if (ratio < 1.0)
-    return Refuse(d, "The character splitting ratio must be greater than or equal to " + Printf("%f", 1.0), kOcrRatio);
+    return Refuse(d, "The character splitting ratio must be greater than or equal to " + ProgTbxStep_FormatNumber("%f", 1.0), kOcrRatio);
   r.ocrParameter3 = static_cast<float>(ratio);
   record.settings.shared.directCorrelationCoefficientMode = Checked(d, kOcrDirect) ? 1 : 0;
   r.ocrParsingMode = Checked(d, kOcrAutomatic) ? 0 : Checked(d, kOcrAutomatic + 1) ? 1 : 2;

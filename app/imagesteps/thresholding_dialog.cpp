@@ -60,9 +60,6 @@ void SetText(plat::Window* d, int id, const std::string& text) {
   plat::SetDlgItemText(d, id, text);
   S().filling = 0;
 }
-void Enable(plat::Window* d, int id, bool on) {
-  if (plat::Window* c = plat::GetDlgItem(d, id)) plat::EnableWindow(c, on);
-}
 void Redraw() {
   if (S().initialised) Display_RefreshImage();
 }
@@ -91,21 +88,21 @@ void ShowMorphology(plat::Window* d) {
   plat::CheckDlgButton(d, kThIncludeDilation, m.includeDilation ? 1 : 0);
   plat::CheckDlgButton(d, kThDilate, m.dilateFirst ? 1 : 0);
   plat::CheckDlgButton(d, kThIncludeErosion, m.includeErosion ? 1 : 0);
-  Enable(d, kThIncludeDilation, m.erodeFirst != 0);
-  Enable(d, kThIncludeErosion, m.dilateFirst != 0);
-  for (int id = kThNeighbourhoodLabel; id <= kThNeighbourhoodSpin; ++id) Enable(d, id, m.erodeFirst || m.dilateFirst);
+  ProgTbxStep_EnableItem(d, kThIncludeDilation, m.erodeFirst != 0);
+  ProgTbxStep_EnableItem(d, kThIncludeErosion, m.dilateFirst != 0);
+  for (int id = kThNeighbourhoodLabel; id <= kThNeighbourhoodSpin; ++id) ProgTbxStep_EnableItem(d, id, m.erodeFirst || m.dilateFirst);
   SetText(d, kThNeighbourhood, std::to_string(m.neighbourhood));
 }
 
 void EnableAreaLimits(plat::Window* d) {
-  for (int id = kThLowerAreaLabel; id <= kThUpperArea; ++id) Enable(d, id, S().work.objectAreaLimitsEnabled != 0);
+  for (int id = kThLowerAreaLabel; id <= kThUpperArea; ++id) ProgTbxStep_EnableItem(d, id, S().work.objectAreaLimitsEnabled != 0);
 }
 
 void EnableDuringDrawing(plat::Window* d, bool on) {
-  for (int id = kThLeft; id < kThLeftSpin + 4; ++id) Enable(d, id, on);
+  for (int id = kThLeft; id < kThLeftSpin + 4; ++id) ProgTbxStep_EnableItem(d, id, on);
   for (int id : {static_cast<int>(kThSet), static_cast<int>(plat::kIdOk), static_cast<int>(plat::kIdCancel),
                  static_cast<int>(kThHelp)})
-    Enable(d, id, on);
+    ProgTbxStep_EnableItem(d, id, on);
 }
 
 void LoadWorking(float c) {
@@ -120,8 +117,8 @@ void Show(plat::Window* d) {
   S().edit.roi[kRoiTop] = s.regionTop, S().edit.roi[kRoiBottom] = s.regionBottom;
   plat::CheckDlgButton(d, kThSetObjectColour, s.setObjectColour ? 1 : 0);
   plat::CheckDlgButton(d, kThSetBackgroundColour, s.setBackgroundColour ? 1 : 0);
-  Enable(d, kThObjectColour, s.setObjectColour != 0);
-  Enable(d, kThBackgroundColour, s.setBackgroundColour != 0);
+  ProgTbxStep_EnableItem(d, kThObjectColour, s.setObjectColour != 0);
+  ProgTbxStep_EnableItem(d, kThBackgroundColour, s.setBackgroundColour != 0);
   plat::CheckDlgButton(d, kThPreview, S().preview ? 1 : 0);
   SetText(d, kThLower, std::to_string(s.lowerThreshold));
   SetText(d, kThUpper, std::to_string(s.upperThreshold));
@@ -268,10 +265,10 @@ std::intptr_t OnCommand(plat::Window* d, int id, int code) {
     case kThIncludeErosion: Toggle(w.thresholdingSetting4), ShowMorphology(d), Redraw(); return 1;
     case kThPreview: Toggle(S().preview), Redraw(); return 1;
     case kThSetObjectColour:
-      Toggle(w.setObjectColour), Enable(d, kThObjectColour, w.setObjectColour != 0), Redraw();
+      Toggle(w.setObjectColour), ProgTbxStep_EnableItem(d, kThObjectColour, w.setObjectColour != 0), Redraw();
       return 1;
     case kThSetBackgroundColour:
-      Toggle(w.setBackgroundColour), Enable(d, kThBackgroundColour, w.setBackgroundColour != 0), Redraw();
+      Toggle(w.setBackgroundColour), ProgTbxStep_EnableItem(d, kThBackgroundColour, w.setBackgroundColour != 0), Redraw();
       return 1;
     case kThObjectColour: ChooseColour(d, w.objectColourRed, w.objectColourGreen, w.objectColourBlue); return 1;
     case kThBackgroundColour:

@@ -1,6 +1,7 @@
 // What every kind's settings dialog shares: its place on the screen, its
 // ending with the kind selector, and the rectangle it edits on the image.
 #include <algorithm>
+#include <cstdio>
 #include <utility>
 
 #include "common/placement.h"
@@ -99,6 +100,16 @@ int ProgTbxStep_RoiEditMouse(StepRoiEdit& edit, unsigned message, plat::WParam, 
   }
   Display_RefreshImage();
   return 1;
+}
+
+void ProgTbxStep_EnableItem(plat::Window* d, int id, bool on) {
+  if (plat::Window* c = plat::GetDlgItem(d, id)) plat::EnableWindow(c, on);
+}
+
+std::string ProgTbxStep_FormatNumber(const char* format, double value) {
+  char text[64];
+  std::snprintf(text, sizeof text, format, value);
+  return text;
 }
 
 int ProgTbxStep_SpinStep(plat::LParam lParam, int* id) {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "datagroups/data_pack.h"
 #include "nxr/types.h"
@@ -85,6 +86,11 @@ struct StepRoiEdit {
 // (then the kind rewrites its fields, and enables its controls again once
 // `armed` is 0).
 int ProgTbxStep_RoiEditMouse(StepRoiEdit& edit, unsigned message, plat::WParam wParam, plat::LParam lParam);
+// Enables or disables a dialog's control, if the dialog has it.
+void ProgTbxStep_EnableItem(plat::Window* d, int id, bool on);
+// A number as a dialog field shows it, through a printf format taking one
+// double.
+std::string ProgTbxStep_FormatNumber(const char* format, double value);
 // Of a dialog's notification: +1 for a spin arrow that raises its value
 // (the one pressed upwards), -1 for the other, with the arrow's id in *id;
 // 0 for any other notification.
