@@ -87,6 +87,7 @@ void ImageSteps_RegisterKinds() {
     ProgTbxStep_SaveOcrLibraries();
     ProgTbxStep_FreeOcrLibraryList();
   };
+  ocr.run.stop = ProgTbxStep_EndOcrQuestions;
   ProgTbx_RegisterStepKind(kStepOcr, std::move(ocr));
   ProgTbxStep_RegisterOcrPreview();
 

@@ -322,6 +322,7 @@ struct Reading {
 
 int ProgTbxStep_ExecuteOcr(int index) {
   if (index < 0 || index >= kMaxSteps) return 1;
+  ProgTbxStep_BeginOcrQuestions();
   const ProgTbxStepRecord& step = ProgTbx_Program().steps[static_cast<size_t>(index)];
   const StepOcrSettings& s = step.settings.ocr;
   const bool customer = ProgTbx_CustomerModeEnabled() != 0;

@@ -61,6 +61,11 @@ struct OcrCharacterAnswer {
   char character = 0;
 };
 OcrCharacterAnswer ProgTbxStep_AskOcrUnknownCharacter(plat::Instance instance, plat::Window* owner);
+// The step's questions for one execution: begun by the executor; the
+// kind's stop hook ends the dialog open now, and any asked after the stop,
+// as their Abort would.
+void ProgTbxStep_BeginOcrQuestions();
+void ProgTbxStep_EndOcrQuestions();
 
 // Draws the OCR ROI of the program image into the current image (after
 // copying the program image's pixels), with all character rectangles grown

@@ -309,6 +309,37 @@ TEST_F(PauseTest, CompletedMeasurementsAreNumberedAndTheReleaseResumes) {
   EXPECT_THAT(steps.Indexes(), ElementsAre(1));
 }
 
+// A peer's STOP reaches the station while it asks (a box holds the
+// toolbox's own Stop): the question ends as its No would, the run ends, and
+// the next Run is not refused as busy.
+TEST_F(PauseTest, AStopEndsTheQuestionOrMessageAndTheNextRunStarts) {
+  for (const bool question : {true, false}) {
+    SCOPED_TRACE(question ? "the question" : "the message");
+    Pause() = StepPauseSettings{};
+    Pause().allowUserIndicateWhetherPause = question ? 1 : 0;
+    Pause().displayMessage = question ? 0 : 1;
+    Pause().message = "Measure now";
+    steps.Clear();
+    const size_t asked = Boxes().size() + 1;
+    StopWhen([asked] { return Boxes().size() == asked; });
+    Start();
+    ASSERT_TRUE(AwaitEnd());
+    stopper.join();
+    EXPECT_EQ(ProgTbx_GetRunState(), kRunStopped);
+    EXPECT_TRUE(StatusSaid("Program stopped by user."));
+    EXPECT_EQ(ProgTbx_HasPauseImageForTest(), 0) << "it never paused";
+    EXPECT_THAT(steps.Indexes(), IsEmpty());
+
+    Pause().allowUserIndicateWhetherPause = 1;
+    Pause().displayMessage = 0;
+    plat::test::Answer("messagebox", plat::kIdNo);
+    Run();
+    ASSERT_EQ(Boxes().size(), asked + 1);
+    EXPECT_EQ(Boxes().back().text, "Do you want to pause the program?") << "not refused as busy";
+    EXPECT_THAT(steps.Indexes(), ElementsAre(1));
+  }
+}
+
 TEST_F(PauseTest, OutsideARunNothingHappens) {
   Pause().allowUserIndicateWhetherPause = 1;
   ProgTbxStep_ExecutePause(0);
