@@ -388,6 +388,45 @@ TEST_F(OcrTest, ADamagedIndexKeepsTheRunFromStarting) {
   EXPECT_THAT(Seen(), IsEmpty()) << "no step ran";
 }
 
+// A library field with no name before its extension (a run turns an empty
+// one into ".OCL") is refused at OK as an empty one is; a run that meets
+// one from a file says so rather than read against a library it could
+// never save.
+TEST_F(OcrTest, ALibraryWithoutAFileNameIsRefusedAtOkAndKeepsTheRunFromStarting) {
+  StepOcrSettings& s = Steps(2, "");
+  ProgTbx_Program().steps[1].kind = kStepDataFile;
+  Probe(kStepDataFile);
+  ShowText("AB12");
+  const std::vector<std::string> nameless{"", "   ", ".OCL", " .ocl ", Lib(".OCL"), folder.string() + "/"};
+  for (size_t i = 0; i < nameless.size(); ++i) plat::test::Answer("messagebox", 1);
+  plat::test::OnDialog(kOcrDialog, [&nameless](plat::Window* d) {
+    for (const std::string& typed : nameless) {
+      Type(Control(d, kOcrLibrary), typed);
+      Click(Control(d, plat::kIdOk));
+    }
+    Type(Control(d, kOcrLibrary), "x.ocl");
+    Click(Control(d, plat::kIdOk));
+  });
+  ProgTbxStep_ShowOcrSettings(App_Instance(), main);
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>(nameless.size(), "You must specify a Character Library."));
+  EXPECT_EQ(s.characterLibraryFile, "x.ocl");
+
+  for (const std::string& field : {std::string(), std::string("  "), Lib(".ocl")}) {
+    SCOPED_TRACE(field);
+    s.characterLibraryFile = field;
+    plat::test::Answer("messagebox", 1);
+    plat::test::Answer("messagebox", 1);
+    Run();
+    const std::string path = field == Lib(".ocl") ? field : ".OCL";
+    const std::vector<std::string> boxes = BoxTexts();
+    ASSERT_GE(boxes.size(), 2u);
+    EXPECT_THAT(std::vector<std::string>(boxes.end() - 2, boxes.end()),
+                ElementsAre("The character library " + path + " cannot be loaded: its file name is empty.",
+                            "Error loading OCR character library file"));
+    EXPECT_THAT(Seen(), IsEmpty()) << "no step ran";
+  }
+}
+
 TEST_F(OcrTest, AStringLongerThanAnyFixedBufferIsReadWhole) {
   const std::string bars(1100, 'I');
   const int width = qntest::BlockTextWidth(bars, 2) + 20;
