@@ -246,6 +246,12 @@ void LogStep(const ProgTbxProgram& p) {
 
 // Returns false when the whole loop ends (single-step wait ended by a stop).
 bool WaitBeforeNextStep() {
+  // A pause holds the run past its last step too (a Pause Program step at
+  // the end of the program): it ends once resumed or stopped.
+  if (gRun.finished.load()) {
+    while (!gRun.abortRequested.load() && ProgTbx_GetRunState() == kRunPaused) WaitPass();
+    return true;
+  }
   if (!gRun.singleStepMode.load()) {
     while (!gRun.finished.load() && !gRun.abortRequested.load() && ProgTbx_GetRunState() == kRunPaused) WaitPass();
     return true;
@@ -320,6 +326,8 @@ void StepLoop() {
       ProgTbx_RefreshListing();
       if (!WaitBeforeNextStep()) break;
       if (const int again = gRun.resumeAtIndex.exchange(-1); again >= 0) {
+        // The paused step runs again, even the last one.
+        gRun.finished.store(0);
         gRun.currentStepIndex.store(again);
         p.currentStep = again + 1;
         ProgTbx_ScrollListingToCurrentStep();
@@ -376,6 +384,8 @@ void EndRun(bool started) {
     ProgTbx_SetRunState(kRunStopped);
     ProgTbx_RefreshListing();
     ProgTbx_UpdateButtons(0);
+    // An emergency stop during a pause: nothing is left to resume.
+    if (state == kRunPaused) ProgTbx_SetPauseButtonCaption("Pause");
     RemoteComm_ReportProgramEnd();
     if (gRun.completed.load()) OutputConditions_SignalProgramCompleted();
     OutputConditions_UpdateRunStateOutputs();

@@ -13,7 +13,9 @@
 #include "generalsteps/wait.h"
 #include "io/digital_io.h"
 #include "measure/measure.h"
+#include "toolbox/ids.h"
 #include "toolbox/step_module.h"
+#include "toolbox/toolbox_window.h"
 #include "toolwindows/variables.h"
 
 namespace app {
@@ -338,6 +340,48 @@ TEST_F(PauseTest, AStopEndsTheQuestionOrMessageAndTheNextRunStarts) {
     EXPECT_EQ(Boxes().back().text, "Do you want to pause the program?") << "not refused as busy";
     EXPECT_THAT(steps.Indexes(), ElementsAre(1));
   }
+}
+
+// The Pause step as the program's last step holds the run like any other:
+// the toolbox offers Resume, and measurement mode, as the step asks,
+// numbers two measurements and then releases it; only then does the run
+// end, and the buttons with it.
+TEST_F(PauseTest, AtTheEndItHoldsTheRunUntilMeasurementModeReleasesIt) {
+  MakeProgram(1, kStepPauseProgram);
+  Pause() = StepPauseSettings{};
+  Pause().automaticallyResumeAfterUserDefinedTime = 1;
+  Pause().pauseSetting1 = 2;
+  Pause().displayMessageBeforePausing = 1;
+  Pause().pauseSetting2 = 5;
+  Variables_ClearNumericalVariables();
+  Measure_InitDefaultSettings();
+  ProgTbx_CreateWindow(main);
+  plat::Window* pause = Control(ProgTbx_Window(), kTbxPause);
+  Start();
+  ASSERT_TRUE(AwaitState(kRunPaused));
+  ASSERT_TRUE(plat::test::WaitFor([] { return Numerical(5) == 1.0f; }, 5000, "the first measurement's number"));
+  // Past its last step, the run waits in its pause.
+  EXPECT_EQ(ProgTbx_IsRunThreadAlive(), 1);
+  EXPECT_EQ(plat::test::Text(pause), "Resume");
+  EXPECT_TRUE(plat::test::IsEnabled(pause));
+  auto measure = [] {
+    Measure_Start();
+    for (float x : {0.0f, 5.0f}) {
+      Measure_SetPoint(Measure_GetPointCount(), {x, 0.0f});
+      Measure_ProcessClick();
+    }
+  };
+  measure();
+  EXPECT_EQ(Numerical(5), 2.0f);
+  EXPECT_EQ(ProgTbx_GetRunState(), kRunPaused);
+  measure();
+  ASSERT_TRUE(AwaitEnd());
+  EXPECT_EQ(Numerical(5), 3.0f);
+  EXPECT_TRUE(StatusSaid("Program resumed by Completed Mesaurement Conditions"));
+  EXPECT_EQ(ProgTbx_GetRunState(), kRunStopped);
+  EXPECT_EQ(plat::test::Text(pause), "Pause");
+  EXPECT_TRUE(plat::test::IsEnabled(Control(ProgTbx_Window(), kTbxRun)));
+  ProgTbx_CloseWindow();
 }
 
 TEST_F(PauseTest, OutsideARunNothingHappens) {
