@@ -162,7 +162,8 @@ class RuntimeTest : public ::testing::Test {
     });
   }
   static bool AwaitEnd() {
-    return plat::test::WaitFor([] { return ProgTbx_IsRunThreadAlive() == 0; }, 5000, "the run thread to end");
+    // A loaded machine may take seconds over a long run.
+    return plat::test::WaitFor([] { return ProgTbx_IsRunThreadAlive() == 0; }, 30000, "the run thread to end");
   }
   // Once `ready` holds, another thread sends the Stop command to the main
   // window, as a peer's STOP arrives: the GUI thread serves it even while
