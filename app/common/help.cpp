@@ -23,6 +23,9 @@ constexpr const char* kMessageWindowClass = "GeneralPurposeMessageWindowWindowCl
 
 HelpStarter gHelpStarter = nullptr;  // GUI thread only; null starts the viewer for real
 
+// Start results from here on mean the viewer started; below are the failures.
+constexpr int kFirstStartedResult = 31;
+
 struct MessageWindowState {
   int open = 0;
   plat::Window* window = nullptr;
@@ -84,7 +87,7 @@ int App_ShowHelp(plat::Window* owner, int, int) {
     const std::vector<std::string> argv = {kHelpViewer, page};
     result = gHelpStarter ? gHelpStarter(argv) : plat::StartProgram(argv);
   }
-  if (result < 31) return App_MessageBox(owner, "Error loading loading HTML help file viewer.", "ERROR!", 0);
+  if (result < kFirstStartedResult) return App_MessageBox(owner, "Error loading loading HTML help file viewer.", "ERROR!", 0);
   return result;
 }
 
