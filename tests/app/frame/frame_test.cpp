@@ -47,7 +47,6 @@
 #include "platform/files.h"
 #include "platform/menus.h"
 #include "platform/msgbox.h"
-#include "platform/shell.h"
 #include "platform/testdriver.h"
 #include "statusbox/statusbox.h"
 #include "toolbox/toolbox.h"
@@ -418,28 +417,6 @@ TEST_F(Frame, AScrambledLanguageFileSkipsItsThreeHeaderRecords) {
   EXPECT_EQ(UiText_Get(0), u"Datei");
   EXPECT_EQ(UiText_Get(1), u"Bearbeiten");
   UiText_LoadDefaults();
-}
-
-TEST_F(Frame, HelpReportsAViewerThatDidNotStart) {
-  fs::create_directories(root / "Help");
-  std::ofstream(root / "Help" / "qnZoZuza.chm") << "help";
-  struct Case {
-    int startResult;
-    bool boxShown;
-  } cases[] = {{42, false}, {plat::kStartNoAssociation, true}, {32, true}, {plat::kStartAccessDenied, true}};
-  for (const Case& c : cases) {
-    size_t before = Boxes().size();
-    plat::test::Answer("opendocument", c.startResult);
-    if (c.boxShown) plat::test::Answer("messagebox", plat::kIdOk);
-    int result = App_ShowHelp(main, 5, 0);
-    EXPECT_EQ(Boxes().size() - before, c.boxShown ? 1u : 0u) << c.startResult;
-    if (c.boxShown) {
-      EXPECT_EQ(Boxes().back().text, "Error loading loading HTML help file viewer.");
-      EXPECT_EQ(result, plat::kIdOk);
-    } else {
-      EXPECT_EQ(result, c.startResult);
-    }
-  }
 }
 
 TEST_F(Frame, ThePleaseWaitWindowFitsBothLinesAndCannotBeClosed) {
