@@ -1,10 +1,10 @@
 // The Units step as a run executes it: the number of decimals, then the
-// program's linear and angle units, which posts the two status lines; the
-// images the run measures on and shows then carry the new scale and unit.
+// program's linear and angle units, which posts the two status lines (and
+// gives the image on screen the new scale and unit); the program image the
+// run measures on then takes them too.
 #include <algorithm>
 
 #include "common/session.h"
-#include "display/display.h"
 #include "generalsteps/run_hooks.h"
 #include "settings/units.h"
 #include "toolbox/program_image.h"
@@ -26,14 +26,6 @@ void ProgTbxStep_ExecuteUnits(int index) {
   // ones here, or a value would stand under a unit it is not in.
   if (ImageBuffer* program = ProgTbx_ProgramImage(); program && Units_ApplyScaleAndUnitsToImage(program) != 0)
     ProgTbx_ReportStepError("Error setting the calibration coefficients.");
-  // The image left on screen after the run measures in the new unit too;
-  // a failure is reported once the display may have the image back.
-  int shownStatus = 0;
-  {
-    auto shown = Display_LockCurrentImage();
-    if (ImageBuffer* current = App_CurrentImage()) shownStatus = Units_ApplyScaleAndUnitsToImage(current);
-  }
-  if (shownStatus != 0) ProgTbx_ReportStepError("Error setting the calibration coefficients.");
 }
 
 }  // namespace app
