@@ -722,19 +722,32 @@ Trailer CurrentTrailer() {
 std::string JournalName(const std::string& path) { return path + ".journal"; }
 
 // Whether `name` is the temporary of one of the program's side files:
-// path, step index, pattern name, ".BMP.tmp" (and the bitmap writer's own
-// ".tmp" behind that).
+// path, step index, pattern name, ".BMP" and its temporary (and the bitmap
+// writer's own temporary behind that).
 bool IsSideFileTemporary(const std::string& path, std::string_view name) {
-  if (name.size() <= path.size() || name.compare(0, path.size(), path) != 0) return false;
-  name.remove_prefix(path.size());
-  std::size_t digits = 0;
-  while (digits < name.size() && name[digits] >= '0' && name[digits] <= '9') ++digits;
-  if (digits == 0) return false;
-  name.remove_prefix(digits);
-  for (const PatternFile* file : {&kAlign1, &kAlign2, &kFb, &kNgc, &kFastFb, &kInvariant}) {
-    const std::string side = std::string(file->name) + ".BMP.tmp";
-    if (name == side || name == side + ".tmp") return true;
+  const auto matches = [&](const std::string& side) {
+    const std::string tmp = plat::TemporaryName(side);
+    return name == tmp || name == plat::TemporaryName(tmp);
+  };
+  if (name.size() > path.size() && name.compare(0, path.size(), path) == 0) {
+    std::string_view rest = name.substr(path.size());
+    std::size_t digits = 0;
+    while (digits < rest.size() && digits < 9 && rest[digits] >= '0' && rest[digits] <= '9') ++digits;
+    if (digits > 0) {
+      const int index = std::stoi(std::string(rest.substr(0, digits)));
+      for (const PatternFile* file : {&kAlign1, &kAlign2, &kFb, &kNgc, &kFastFb, &kInvariant})
+        if (matches(SideFileName(path, index, *file))) return true;
+    }
   }
+  // A temporary whose name was shortened to fit keeps only the beginning of
+  // its side file's name: only a name that long can be one, and it is
+  // checked against every step's side files.
+  const std::size_t slash = name.rfind('/');
+  const std::size_t length = name.size() - (slash == std::string_view::npos ? 0 : slash + 1);
+  if (length + 4 <= plat::kFileNameLimit) return false;
+  for (int index = 0; index < kMaxSteps; ++index)
+    for (const PatternFile* file : {&kAlign1, &kAlign2, &kFb, &kNgc, &kFastFb, &kInvariant})
+      if (matches(SideFileName(path, index, *file))) return true;
   return false;
 }
 
@@ -743,7 +756,7 @@ bool IsSideFileTemporary(const std::string& path, std::string_view name) {
 // removed (the old set is whole).
 bool RecoverProgramSet(const std::string& path) {
   if (!plat::RecoverFileSet(JournalName(path))) return false;
-  (void)plat::DeleteFile(path + ".tmp");
+  (void)plat::DeleteFile(plat::TemporaryName(path));
   const std::size_t slash = path.rfind('/');
   const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
   const std::string prefix = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
@@ -763,7 +776,7 @@ int SaveProgramSet(plat::Window* owner, const std::string& path, const std::stri
   }
   plat::FileSetSave set(JournalName(path));
   if (!set.Add(path, text)) {
-    ShowError(owner, "Cannot open file " + path + ".tmp");
+    ShowError(owner, "Cannot open file " + plat::TemporaryName(path));
     return 0;
   }
   const ProgTbxProgram& program = ProgTbx_Program();

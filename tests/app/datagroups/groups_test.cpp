@@ -84,13 +84,15 @@ TEST_F(DataGroupsTest, RefusalsLeaveTheTableAsItWas) {
   int index = -1;
   EXPECT_EQ(DataPack_CreateDataGroup(table, 0, "zero", 1, 1, 1, 1, 0, 3, 1, &index), kDpBadIndex);
   EXPECT_EQ(DataPack_CreateDataGroup(table, -5, "negative", 1, 1, 1, 1, 0, 3, 1, &index), kDpBadIndex);
-  // A ring too large to allocate is refused before anything is allocated.
-  EXPECT_EQ(DataPack_CreateDataGroup(table, INT_MAX, "huge", 1, 1, 1, 1, 0, 3, 1, &index), kDpOutOfMemory);
+  // A ring larger than a group may keep is refused before anything is allocated.
+  for (int maximum : {kMaxGroupValues + 1, INT_MAX})
+    EXPECT_EQ(DataPack_CreateDataGroup(table, maximum, "huge", 1, 1, 1, 1, 0, 3, 1, &index), kDpOutOfMemory);
   EXPECT_EQ(table->count(), 0);
   EXPECT_EQ(DataPack_RecreateDataGroup(table, 5, "x", 1, 1, 1, 1, 0, 3, 1, 0), kDpBadIndex);
   Make(kKindNumerical, 3);
   EXPECT_EQ(DataPack_RecreateDataGroup(table, 5, "x", 1, 1, 1, 1, 0, 3, 1, 1), kDpBadIndex);
   EXPECT_EQ(DataPack_RecreateDataGroup(table, 0, "x", 1, 1, 1, 1, 0, 3, 1, 0), kDpBadIndex);
+  EXPECT_EQ(DataPack_RecreateDataGroup(table, kMaxGroupValues + 1, "x", 1, 1, 1, 1, 0, 3, 1, 0), kDpOutOfMemory);
   EXPECT_EQ(DataPack_RecreateDataGroup(table, INT_MAX, "x", 1, 1, 1, 1, 0, 3, 1, 0), kDpOutOfMemory);
   EXPECT_EQ(G(0).maximumValues, 3);
   EXPECT_EQ(DataPack_RemoveDataGroup(table, 1), kDpBadIndex);

@@ -20,6 +20,7 @@
 #include "common/textconv.h"
 #include "nxr/image.h"
 #include "nxr/lifecycle.h"
+#include "platform/files.h"
 #include "platform/testdriver.h"
 #include "platform/window.h"
 #include "datagroups/data_pack.h"
@@ -848,6 +849,34 @@ TEST_F(ProgramFile, AKilledSaveLeavesTheOldOrTheNewSet) {
   };
   qntest::KillWhileWriting(loop, qntest::KillRuns(50));
   ProgTbx_SetStepCapacityForTest(kMaxSteps);
+}
+
+// A program whose side bitmaps' names come near the name limit: their
+// temporaries are shortened, the set saves and loads, and the temporaries
+// a save cut short before its journal left behind are found and removed.
+TEST_F(ProgramFile, SideFilesWithNamesNearTheLimit) {
+  ProgTbxProgram& program = ProgTbx_Program();
+  program.stepCount = 13;
+  MakeAlignStep(12, 5);
+  // "<program>12AlignPattern1.BMP" of 253 bytes: its ".tmp", and the bitmap
+  // writer's ".tmp" behind that, would pass 255.
+  const std::string name = std::string(253 - std::strlen("12AlignPattern1.BMP") - 4, 'q') + ".prg";
+  const std::string path = Path(name);
+  const std::string side = path + "12AlignPattern1.BMP";
+  ASSERT_EQ(ProgTbx_WriteProgramFile(nullptr, path), 1);
+  ASSERT_TRUE(plat::FileExists(side));
+  ASSERT_EQ(ProgTbx_LoadProgramFile(nullptr, path, 1), 1);
+  EXPECT_NE(program.steps[12].patterns.alignPattern1, nullptr);
+
+  const std::string tmp = plat::TemporaryName(side);
+  ASSERT_NE(tmp, side + ".tmp");
+  const std::string unrelated = Path(std::string(254, 'u'));
+  for (const std::string& left : {tmp, plat::TemporaryName(tmp), plat::TemporaryName(path), unrelated})
+    WriteAll(left, "cut short");
+  ASSERT_EQ(ProgTbx_LoadProgramFile(nullptr, path, 1), 1);
+  for (const std::string& left : {tmp, plat::TemporaryName(tmp), plat::TemporaryName(path)})
+    EXPECT_FALSE(plat::FileExists(left)) << left.substr(root.string().size());
+  EXPECT_TRUE(plat::FileExists(unrelated)) << "not a temporary of the program";
 }
 
 // A side bitmap's name that reaches a pipe (which blocked the load for
