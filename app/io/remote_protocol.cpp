@@ -105,9 +105,11 @@ struct Command {
     const int loaded = name.empty() ? 0 : hooks.load(name, &messages);
     for (const std::string& m : messages) sink.log("! " + name + ": " + m);
     if (loaded != 1) return Error("Unable to load program " + name);
+    // The run a loaded program starts is answered as a RUN would be: one
+    // line, the refusal when it does not start.
     if (hooks.autoLaunch()) {
       const std::string refusal = RemoteRun();
-      if (!refusal.empty()) Error(refusal);
+      if (!refusal.empty()) return Error(refusal);
     }
     Ok();
   }

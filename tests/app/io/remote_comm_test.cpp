@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <map>
 
+#include "carryover/carryover.h"
+#include "common/placement.h"
 #include "frame/dispatch.h"
 #include "io/remote_comm.h"
 #include "io/remote_log.h"
@@ -28,6 +30,7 @@ struct FakeProgram {
   int state = 0;
   std::string file;
   std::string runRefusal;
+  bool autoLaunch = false;
   int loads = 0;
   std::vector<std::string> calls;
   std::map<int, float> numbers;
@@ -46,7 +49,7 @@ struct FakeProgram {
       file = "/root/Programs/" + name;
       return 1;
     };
-    h.autoLaunch = [] { return false; };
+    h.autoLaunch = [this] { return autoLaunch; };
     h.run = [this] {
       if (!runRefusal.empty()) return runRefusal;
       state = 1;
@@ -155,6 +158,30 @@ TEST(RemoteProtocol, RunStopAndPauseFollowTheRunState) {
   run = Execute("run", h);
   EXPECT_EQ(run.replies, Lines{"QNOL_ERROR | There is no program data.\n"});
   EXPECT_EQ(run.requests, (std::vector<bool>{true, false}));
+}
+
+// A loaded program that starts itself runs as the peer's request, and the
+// LOAD still has one reply: OK, or the run's refusal.
+TEST(RemoteProtocol, AnAutoLaunchedLoadIsThePeersRunAndAnswersOnce) {
+  FakeProgram p;
+  p.autoLaunch = true;
+  const RemoteProgramHooks h = p.Hooks();
+  Exchange load = Execute("LOAD part.prg", h);
+  EXPECT_EQ(load.replies, Lines{"QNOL_OK\n"});
+  EXPECT_EQ(load.requests, std::vector<bool>{true});
+  EXPECT_EQ(p.state, 1);
+
+  p.state = 0;
+  p.runRefusal = "The EMERGENCY STOP button is pressed.\nThe program cannot be run.";
+  load = Execute("LOAD other.prg", h);
+  EXPECT_EQ(load.replies, Lines{"QNOL_ERROR | The EMERGENCY STOP button is pressed. The program cannot be run.\n"});
+  EXPECT_EQ(load.requests, (std::vector<bool>{true, false}));
+  EXPECT_EQ(p.file, "/root/Programs/other.prg");  // loaded all the same
+  EXPECT_EQ(p.state, 0);
+
+  load = Execute("LOAD new.prg", h);
+  EXPECT_EQ(load.replies, Lines{"QNOL_ERROR | Unable to load program new.prg\n"});
+  EXPECT_TRUE(load.requests.empty()) << "a failed load launches nothing";
 }
 
 TEST(RemoteProtocol, WithoutHooksOnlyStatusAnswers) {
@@ -405,6 +432,61 @@ TEST_F(RemoteComm, TheLogWindowIsRefusedWhileAProgramRuns) {
   Session_SetRunState(kRunStopped);
   App_RunCommand(main, kCmdRemoteCommLog);
   EXPECT_NE(RemoteLog_Window(), nullptr);
+}
+
+// Carry-over record 19: the log window open at shut-down comes back where
+// it was after the next start, with its menu checks, while the channel is
+// enabled; a station started disabled leaves it closed.
+TEST_F(RemoteComm, TheLogWindowReopensAfterARestartWhileEnabled) {
+  LoadDesktopGeometry();  // windows are kept on it
+  Carryover_ClearRegistrations();
+  RemoteComm_RegisterCarryoverWindow();
+  plat::AppendMenu(menu, 0, kCmdRemoteCommLog, "log");
+  const auto restart = [&] {
+    RemoteComm_Shutdown();
+    EXPECT_EQ(RemoteLog_Window(), nullptr);
+    EXPECT_FALSE(MenuChecked(kCmdRemoteCommLog));
+    RemoteComm_RegisterLogWindowClass();
+    ASSERT_EQ(Start(), 1);
+    Carryover_RestoreWindows(main);
+    plat::test::Pump();
+  };
+  WriteTcp(FreePort());
+  RemoteComm_RegisterLogWindowClass();
+  ASSERT_EQ(Start(), 1);
+  RemoteComm_ToggleLogWindow();
+  ASSERT_NE(RemoteLog_Window(), nullptr);
+  plat::SetWindowPos(RemoteLog_Window(), nullptr, 100, 80, 0, 0, plat::kSwpNoSize | plat::kSwpNoZOrder);
+  plat::test::Pump();
+  Carryover_Save(main, 1);
+  // Moved after the save: the window remembers this place, the file the other.
+  plat::SetWindowPos(RemoteLog_Window(), nullptr, 30, 20, 0, 0, plat::kSwpNoSize | plat::kSwpNoZOrder);
+  plat::test::Pump();
+  restart();
+
+  plat::Window* log = RemoteLog_Window();
+  ASSERT_NE(log, nullptr);
+  EXPECT_TRUE(plat::IsWindowVisible(log));
+  plat::Rect where{};
+  plat::GetWindowRect(log, &where);
+  EXPECT_EQ(where.left, 100);
+  EXPECT_EQ(where.top, 80);
+  EXPECT_TRUE(MenuChecked(kCmdRemoteCommLog));
+  EXPECT_TRUE(plat::GetMenuState(plat::GetMenu(log), kCmdRemoteEnable, plat::kMfByCommand) & plat::kMfChecked);
+  // Closed and opened again by hand, it keeps the carried-over place.
+  RemoteComm_ToggleLogWindow();
+  RemoteComm_ToggleLogWindow();
+  ASSERT_NE(RemoteLog_Window(), nullptr);
+  plat::GetWindowRect(RemoteLog_Window(), &where);
+  EXPECT_EQ(where.left, 100);
+  EXPECT_EQ(where.top, 80);
+
+  RemoteComm_SetEnabled(main, 0);
+  Carryover_Save(main, 1);
+  restart();
+  EXPECT_EQ(RemoteCommEnabledFlag(), 0);
+  EXPECT_EQ(RemoteLog_Window(), nullptr);
+  Carryover_ClearRegistrations();
 }
 
 TEST_F(RemoteComm, TheLogKeepsTheLastTenThousandLines) {

@@ -96,6 +96,36 @@ TEST_F(RemoteProgram, ALoadedProgramRunsToItsEndAndTellsThePeer) {
   EXPECT_EQ(peer.Take(2), (Lines{"QNOL_STATUS RUNNING part.prg\n", "QNOL_STATUS STOPPED part.prg\n"}));
 }
 
+// A program saved to start itself runs when a peer loads it, as the peer's
+// own run: its status, one reply, its end. A run the station refuses makes
+// the refusal the one reply, and the program stays loaded.
+TEST_F(RemoteProgram, ALoadedProgramThatStartsItselfRunsAsThePeersRequest) {
+  ProgTbxOptions& o = ProgTbx_Options();
+  o.autoLaunch = 1;
+  o.watchdogEnabled = 1, o.watchdogSource = 1;  // the drives' emergency stop
+  SaveProgram("part.prg");
+  ProgTbx_SetDefaultOptions();  // the loaded file sets them again
+  EXPECT_EQ(Say("LOAD part.prg", 4), (Lines{"QNOL_STATUS RUNNING part.prg\n", "QNOL_OK\n", "QNOL_END 0\n",
+                                            "QNOL_STATUS STOPPED part.prg\n"}));
+  ASSERT_TRUE(AwaitEnd());
+  EXPECT_EQ(steps.Count(), 3u);
+  EXPECT_EQ(peer.Rest(300), "");
+  EXPECT_TRUE(Boxes().empty());
+
+  MakeProgram(0, kStepImageCapture);
+  ProgTbx_ClearProgramFileName();
+  MotionControl_SetFakeDrivesForTest(1);
+  MotionControl_SetEmergencyStopForTest(1);
+  EXPECT_EQ(Say("LOAD part.prg", 1),
+            Lines{"QNOL_ERROR | The EMERGENCY STOP button is pressed. The program cannot be run.\n"});
+  EXPECT_EQ(peer.Rest(300), "");
+  EXPECT_EQ(ProgTbx_GetRunState(), kRunStopped);
+  EXPECT_EQ(steps.Count(), 3u);
+  EXPECT_EQ(ProgTbx_Program().stepCount, 3);
+  EXPECT_EQ(Say("STATUS", 1), Lines{"QNOL_STATUS STOPPED part.prg\n"});
+  EXPECT_TRUE(Boxes().empty());
+}
+
 TEST_F(RemoteProgram, LoadsComeOnlyFromProgramsAndShowNoBox) {
   SaveProgram("part.prg");
   std::ofstream(plat::JoinPath(App_Folders().programs, "new.prg"), std::ios::binary)
