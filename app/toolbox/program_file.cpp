@@ -88,44 +88,6 @@ void ShowError(plat::Window* owner, const std::string& text, const char* caption
   App_MessageBox(owner, text.c_str(), caption, 0);
 }
 
-// ---- checks of the raw file
-
-bool ValidUtf8(std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size()) {
-    // Eight bytes at a time while they are ASCII without a NUL, as nearly
-    // all of a program file is.
-    constexpr std::uint64_t kOnes = 0x0101010101010101u;
-    constexpr std::uint64_t kHighs = 0x8080808080808080u;
-    std::uint64_t word = 0;
-    while (i + 8 <= text.size()) {
-      std::memcpy(&word, text.data() + i, 8);
-      if (((word | ((word - kOnes) & ~word)) & kHighs) != 0) break;
-      i += 8;
-    }
-    if (i == text.size()) break;
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c == 0) return false;
-    std::size_t extra = 0;
-    unsigned minimum = 0;
-    unsigned code = 0;
-    if (c < 0x80) { ++i; continue; }
-    if ((c & 0xE0) == 0xC0) { extra = 1; code = c & 0x1F; minimum = 0x80; }
-    else if ((c & 0xF0) == 0xE0) { extra = 2; code = c & 0x0F; minimum = 0x800; }
-    else if ((c & 0xF8) == 0xF0) { extra = 3; code = c & 0x07; minimum = 0x10000; }
-    else return false;
-    if (i + extra >= text.size()) return false;
-    for (std::size_t k = 1; k <= extra; ++k) {
-      const unsigned char cc = static_cast<unsigned char>(text[i + k]);
-      if ((cc & 0xC0) != 0x80) return false;
-      code = (code << 6) | (cc & 0x3F);
-    }
-    if (code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
-    i += extra + 1;
-  }
-  return true;
-}
-
 // ---- the trailer
 
 struct Trailer {
@@ -252,7 +214,7 @@ struct TrailerReader {
     std::string_view line;
     if (!Line(&line)) return false;
     while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) line.remove_suffix(1);
-    g.name = CutText(line, 1023);
+    ProgFile_StoreText(line, RefText(g.name, 1024));
     if (!Int(&g.maximumValues) || !Int(&g.kind) || !Int(&g.excelSetting[0])) return false;
     if (!Wide(&g.workbook, 1024)) return false;
     if (version > 10.425) {
@@ -379,14 +341,12 @@ std::string Fixed(const char* format, double v) {
   return text;
 }
 
-bool AddText(std::string& out, std::string_view text, std::size_t width, std::string* error) {
-  const std::string cut = CutText(text, width - 1);
-  if (ProgFile_CharCount(cut) + 2 > 1024) {
-    if (error) *error = "a text does not fit its reader's buffer";
-    return false;
-  }
-  Add(out, cut);
-  return true;
+// A text line of the trailer as its reader keeps it in a field of `width`
+// bytes (UTF-16 units when `wide`), read with a buffer of `buffer`.
+void AddText(std::string& out, std::string_view text, int width, int buffer = 1024, bool wide = false,
+             bool keepLeadingBlanks = false) {
+  const FieldRef field{wide ? FieldType::kWide : FieldType::kNarrow, nullptr, width};
+  Add(out, ProgFile_TextLine(text, field, buffer, keepLeadingBlanks));
 }
 
 void AddWindow(std::string& out, const DataGroupDefinition::Window& w, bool withSize) {
@@ -405,15 +365,15 @@ bool AddDataGroups(std::string& out, const std::vector<DataGroupDefinition>& gro
   Add(out, std::to_string(groups.size()));
   for (const DataGroupDefinition& g : groups) {
     const auto& o = g.options;
-    if (!AddText(out, g.name, 1024, error)) return false;
+    AddText(out, g.name, 1024, 1024, false, true);  // its reader keeps leading blanks
     Add(out, std::to_string(g.maximumValues));
     Add(out, std::to_string(g.kind));
     Add(out, std::to_string(g.excelSetting[0]));
-    if (!AddText(out, Utf16ToUtf8(g.workbook), 1024, error) || !AddText(out, Utf16ToUtf8(g.sheet), 1024, error))
-      return false;
+    AddText(out, Utf16ToUtf8(g.workbook), 1024, 4096, true);
+    AddText(out, Utf16ToUtf8(g.sheet), 1024, 4096, true);
     Add(out, std::to_string(g.excelSetting[1]));
     Add(out, std::to_string(g.excelSetting[2]));
-    if (!AddText(out, Utf16ToUtf8(g.fileToOpen), 1024, error)) return false;
+    AddText(out, Utf16ToUtf8(g.fileToOpen), 1024, 4096, true);
     for (int i = 0; i <= 10; ++i) Add(out, std::to_string(o[static_cast<std::size_t>(i)]));
     Add(out, "");
     if (g.overrideReasons.size() > static_cast<std::size_t>(kMaxOverrideReasons)) {
@@ -421,11 +381,10 @@ bool AddDataGroups(std::string& out, const std::vector<DataGroupDefinition>& gro
       return false;
     }
     Add(out, std::to_string(g.overrideReasons.size()));
-    for (const std::string& reason : g.overrideReasons)
-      if (!AddText(out, reason, 80, error)) return false;
+    for (const std::string& reason : g.overrideReasons) AddText(out, reason, 80);
     Add(out, std::to_string(o[11]));
     Add(out, std::to_string(o[12]));
-    if (!AddText(out, g.comPrefix, 1024, error)) return false;
+    AddText(out, g.comPrefix, 1024);
     for (int i = 13; i <= 20; ++i) Add(out, std::to_string(o[static_cast<std::size_t>(i)]));
     AddWindow(out, g.windows[0], false);
     if (g.windows[0].open) {
@@ -450,8 +409,8 @@ bool AddTrailer(std::string& out, std::string* error) {
     Add(out, Fixed("%.6f", ProgTbx_ApfSearchSettings().edgeThreshold));
     Add(out, Fixed("%.6f", ProgTbx_ApfSearchSettings().searchRangeFactor));
   }
-  const std::string undefinedText(o.undefinedValueText.data());
-  Add(out, CutText(undefinedText, kUndefinedValueTextBytes - 1));
+  const auto& undefinedText = o.undefinedValueText;
+  AddText(out, {undefinedText.data(), strnlen(undefinedText.data(), undefinedText.size())}, kUndefinedValueTextBytes);
   Add(out, std::to_string(o.autoLaunch));
   const FiveAxisSettings& f = ProgTbx_FiveAxisSettings();
   Add(out, Fixed("%.10f", f.fixtureHeight));
@@ -468,8 +427,11 @@ bool AddTrailer(std::string& out, std::string* error) {
   for (const double m : f.reorientationMultipliers) Add(out, Fixed("%.10f", m));
   if (ProgTbx_CustomerModeEnabled()) {
     const CustomerSettings& c = ProgTbx_CustomerSettings();
-    Add(out, std::string(1, c.driveLetter));
-    if (!AddText(out, c.mainFolder, 1024, error)) return false;
+    // The reader takes the line's first byte: a letter that is no character
+    // of its own is left out, and the line read keeps the letter there was.
+    const auto letter = static_cast<unsigned char>(c.driveLetter);
+    Add(out, letter >= 0x20 && letter < 0x7F ? std::string(1, c.driveLetter) : std::string());
+    AddText(out, c.mainFolder, 1024);
     Add(out, std::to_string(c.firstGroupChars));
     Add(out, std::to_string(c.secondGroupChars));
     Add(out, std::to_string(c.firstGroupClass));
@@ -863,7 +825,7 @@ int ProgTbx_ReadProgramFile(plat::Window* owner, const std::string& path, int fi
   };
   bool refused = false;
   if (!reader.Header(owner, &refused)) return refused ? 0 : damaged();
-  if (!ValidUtf8(text)) return damaged();
+  if (!ProgFile_ValidText(text)) return damaged();
   if (firstIndex + reader.stepCount > ProgTbx_StepCapacity()) {
     ShowError(owner, "The program cannot hold more than 2000 steps.");
     return 0;

@@ -6,6 +6,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <climits>
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -1159,6 +1163,125 @@ TEST_F(ProgramFile, ProgramWideValuesOfAStepAreOnSingleLines) {
     EXPECT_EQ(d.shape, kValues);
   }
   EXPECT_EQ(wideLines, 2);
+}
+
+}  // namespace
+}  // namespace app
+
+namespace app {
+namespace {
+
+// Loads of a few records: each load resets 8 records, not 2000.
+struct FewRecords {
+  FewRecords() { ProgTbx_SetStepCapacityForTest(8); }
+  ~FewRecords() { ProgTbx_SetStepCapacityForTest(kMaxSteps); }
+};
+
+// A text cut to its field can end on a blank that a later reading would
+// drop: the reader drops it at once, so a loaded program saves, loads and
+// saves again to the same bytes.
+TEST_F(ProgramFile, TextsCutToTheirFieldEndWithoutABlank) {
+  const FewRecords few;
+  ProgTbx_Program().stepCount = 1;
+  ProgTbx_Program().steps[0].settings.textString.text = "marked";
+  auto lines = Lines(ProgTbx_ProgramFileText(nullptr));
+  std::string e511;
+  for (int i = 0; i < 511; ++i) e511 += "\xc3\xa9";
+  const auto replace = [&](const std::string& from, const std::string& to) {
+    const auto at = std::find(lines.begin(), lines.end(), from);
+    ASSERT_NE(at, lines.end()) << from;
+    *at = to;
+  };
+  replace("-99.99", "12345678 9x");  // the undefined-value text: 9 bytes
+  replace("marked", e511 + " z");    // 1023 bytes, within the line's 1022 characters
+  WriteAll(root / "cut.prg", Join(lines));
+  ASSERT_EQ(ProgTbx_LoadProgramFile(nullptr, Path("cut.prg"), 1), 1) << ::testing::PrintToString(Boxes());
+  EXPECT_STREQ(ProgTbx_Options().undefinedValueText.data(), "12345678");
+  EXPECT_EQ(ProgTbx_Program().steps[0].settings.textString.text, e511);
+  const std::string saved = ProgTbx_ProgramFileText(nullptr);
+  EXPECT_NE(saved.find("\r\n12345678\r\n"), std::string::npos);
+  WriteAll(root / "again.prg", saved);
+  ASSERT_EQ(ProgTbx_LoadProgramFile(nullptr, Path("again.prg"), 1), 1);
+  EXPECT_EQ(ProgTbx_ProgramFileText(nullptr), saved);
+}
+
+// Records no dialog makes: every count outside its capacity, every text
+// with invalid UTF-8, NUL bytes, line breaks, blanks at both ends and more
+// than its field holds. The writer writes only what its reader takes:
+// what it saves loads, and saves again to the same bytes.
+TEST_F(ProgramFile, TheWriterWritesOnlyWhatItsReaderTakes) {
+  const FewRecords few;
+  ProgTbxProgram& program = ProgTbx_Program();
+  const std::string pieces[] = {"\xC3", "\xFF", "\xED\xA0\x80", "\xC0\x80", std::string("\0", 1), "\r\n", "\n",
+                                " ", "\t", "\xE4\xB8\xAD", "\xF0\x9F\x98\x80", "x", "\""};
+  const int kinds[] = {kStepImageCapture, kStepMeasurement, kStepStatistics, kStepLibraryCall, kStepMotionControl,
+                       kStepVariables, kStepTextString};
+  for (unsigned seed = 1; seed <= 6; ++seed) {
+    SCOPED_TRACE(seed);
+    std::mt19937 rng(seed);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    auto hostile = [&](std::size_t bytes) {
+      std::string text = " ";
+      while (text.size() < bytes) text += pieces[static_cast<std::size_t>(pick(0, std::size(pieces) - 1))];
+      return text + " ";
+    };
+    ProgTbx_NewProgram();
+    program.stepCount = 3;
+    for (int i = 0; i < 3; ++i) {
+      ProgTbxStepRecord& record = program.steps[static_cast<std::size_t>(i)];
+      FieldFiller(seed * 10 + static_cast<unsigned>(i)).Fill(record, kinds[pick(0, std::size(kinds) - 1)]);
+      StepWideValues wide;
+      StepIo io{record, wide};
+      for (std::size_t l = 0; l < kStepLineCount; ++l) {
+        const LineDesc& d = kStepLines[l];
+        const int indexes = d.capacity > 0 ? d.capacity : std::max(d.repeat, 1);
+        for (std::size_t v = 0; v < d.valueCount; ++v)
+          for (int k = 0; k < indexes && d.values[v].at; ++k) {
+            const FieldRef f = d.values[v].at(io, k);
+            const std::size_t width = static_cast<std::size_t>(f.width < 0 ? -f.width : f.width);
+            if (f.type == FieldType::kNarrow) {
+              *static_cast<std::string*>(f.at) = hostile(static_cast<std::size_t>(pick(0, 2)) * width);
+            } else if (f.type == FieldType::kWide) {
+              std::u16string text = Utf8ToUtf16(hostile(static_cast<std::size_t>(pick(0, 2)) * width));
+              text += pick(0, 1) ? u'\xD800' : u'\xDC00';  // an unpaired surrogate
+              if (f.width < 0) {
+                text.resize(width - 1);
+                text.copy(static_cast<char16_t*>(f.at), text.size());
+                static_cast<char16_t*>(f.at)[text.size()] = 0;
+              } else {
+                *static_cast<std::u16string*>(f.at) = text;
+              }
+            } else if (f.type == FieldType::kChar) {
+              const char16_t chars[] = {0, u'\r', u'\n', u'\xD800', u'\t'};
+              *static_cast<char16_t*>(f.at) = chars[pick(0, 4)];
+            }
+          }
+        if (d.count) {
+          const int counts[] = {-5, d.capacity + 1, d.capacity + 50, INT32_MAX, INT32_MIN};
+          *static_cast<std::int32_t*>(d.count(io, 0).at) = counts[pick(0, 4)];
+        }
+      }
+      auto& call = record.settings.libraryCall;
+      call.inputCount = pick(0, 1) ? -1 : 41;
+      call.outputCount = pick(0, 1) ? INT32_MIN : 1000;
+      ProgTbx_AllocatePointSeries(record.points, 1003);
+    }
+    std::array<char, kUndefinedValueTextBytes>& undefined = ProgTbx_Options().undefinedValueText;
+    const std::string text = hostile(undefined.size());
+    std::copy_n(text.begin(), undefined.size(), undefined.begin());  // no terminator
+    ProgTbx_SetCustomerModeForTest(1);
+    ProgTbx_CustomerSettings().driveLetter = static_cast<char>(pick(0, 1) ? 0xC3 : '\n');
+    ProgTbx_CustomerSettings().mainFolder = hostile(1500);
+
+    const std::string first = ProgTbx_ProgramFileText(nullptr);
+    ASSERT_FALSE(first.empty());
+    WriteAll(root / "w.prg", first);
+    ASSERT_EQ(ProgTbx_LoadProgramFile(nullptr, Path("w.prg"), 1), 1) << ::testing::PrintToString(Boxes());
+    const std::string second = ProgTbx_ProgramFileText(nullptr);
+    const auto differ = std::mismatch(first.begin(), first.end(), second.begin(), second.end());
+    EXPECT_EQ(second, first) << "first difference at byte " << differ.first - first.begin();
+    ProgTbx_SetCustomerModeForTest(0);
+  }
 }
 
 }  // namespace
