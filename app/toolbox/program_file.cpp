@@ -25,6 +25,7 @@
 #include "platform/files.h"
 #include "platform/fileset.h"
 #include "statusbox/statusbox.h"
+#include "toolbox/program_file_extras.h"
 #include "toolbox/program_wide.h"
 #include "toolbox/step_block.h"
 #include "toolbox/step_reset.h"
@@ -315,7 +316,8 @@ struct TrailerReader {
     if (ProgTbx_CustomerModeEnabled()) {
       CustomerSettings& c = t.customer;
       std::string_view line;
-      if (!Line(&line)) return false;
+      // A file saved without the block has the step settings there.
+      if (!Line(&line) || ProgFile_IsExtrasHeader(line)) return false;
       if (!line.empty()) c.driveLetter = line[0];
       if (!Narrow(&c.mainFolder, 1024) || !Int(&c.firstGroupChars) || !Int(&c.secondGroupChars) ||
           !Int(&c.firstGroupClass) || !Int(&c.secondGroupClass))
@@ -323,7 +325,8 @@ struct TrailerReader {
     }
     // The reader stops at the end of the trailer, as the format's own reader
     // does: whatever follows it (a line an editor added, a second copy) is
-    // not part of the program and is ignored, not refused.
+    // not part of the program and is ignored, not refused; only the block
+    // of step settings is looked for there, once the program is read.
     return true;
   }
 };
@@ -536,11 +539,12 @@ struct ProgramReader {
 
   // The check: every step block read into a scratch record, reset before
   // each as the program's records are before they are read, then the
-  // trailer into `trailer`. `starts` gets where each step block begins. A
+  // trailer into `trailer`. `starts` gets where each step block begins,
+  // `trailerEnd` where the text after the trailer does. A
   // step kind outside 1-48 is stored as read, without a range check, as the
   // format has always been read: such a step loads, is listed, and is passed
   // over by a run (the dispatch executes kinds 1-48 only).
-  bool Check(Trailer& trailer, StepWideValues& wide, std::vector<std::size_t>& starts) const {
+  bool Check(Trailer& trailer, StepWideValues& wide, std::vector<std::size_t>& starts, std::size_t& trailerEnd) const {
     auto reset = std::make_unique<ProgTbxStepRecord>();
     ProgTbx_ResetStepRecord(reset.get(), 0);
     LineCursor cursor = steps;
@@ -549,7 +553,9 @@ struct ProgramReader {
     ProgTbx_ResetStepRecord(reset.get(), 1);
     if (!whole) return false;
     TrailerReader reader{cursor, version, trailer};
-    return reader.Read();
+    if (!reader.Read()) return false;
+    trailerEnd = cursor.offset;
+    return true;
   }
 
   bool CheckInOrder(const ProgTbxStepRecord& reset, Trailer& trailer, StepWideValues& wide,
@@ -767,6 +773,7 @@ std::string ProgTbx_ProgramFileText(std::string* error) {
   // failing step reports the error of the first one in the program.
   const StepRanges ranges(program.stepCount);
   std::vector<std::string> texts(static_cast<std::size_t>(ranges.count()));
+  std::vector<std::string> extras(texts.size());  // the range's lines of the block after the trailer
   std::vector<std::string> errors(texts.size());
   std::vector<char> written(texts.size(), 0);
   const StepWideValues wide = CurrentWideValues();
@@ -778,6 +785,7 @@ std::string ProgTbx_ProgramFileText(std::string* error) {
       // with the reader, hence the cast.
       auto& record = const_cast<ProgTbxStepRecord&>(program.steps[static_cast<std::size_t>(i)]);
       StepIo io{record, own};
+      ProgFile_WriteStepExtras(extras[static_cast<std::size_t>(range)], record, i + 1);
       const std::size_t before = text.size();
       if (!ProgFile_WriteStepBlock(text, io, &errors[static_cast<std::size_t>(range)])) return;
       // Room for the range's other steps at the first one's size, so that
@@ -800,6 +808,9 @@ std::string ProgTbx_ProgramFileText(std::string* error) {
     std::string().swap(text);
   }
   if (!AddTrailer(out, error)) return {};
+  std::string lines;
+  for (const std::string& range : extras) lines += range;
+  ProgFile_AppendExtrasBlock(out, lines);
   return out;
 }
 
@@ -838,7 +849,8 @@ int ProgTbx_ReadProgramFile(plat::Window* owner, const std::string& path, int fi
   Trailer trailer = CurrentTrailer();
   StepWideValues wide = CurrentWideValues();
   std::vector<std::size_t> starts;
-  if (!reader.Check(trailer, wide, starts)) return damaged();
+  std::size_t trailerEnd = 0;
+  if (!reader.Check(trailer, wide, starts, trailerEnd)) return damaged();
 
   ProgTbxProgram& program = ProgTbx_Program();
   if (firstIndex == 0) ProgTbx_NewProgram();
@@ -847,6 +859,13 @@ int ProgTbx_ReadProgramFile(plat::Window* owner, const std::string& path, int fi
     reader.ReadSteps(starts, first, last,
                      [&](int i) -> ProgTbxStepRecord& { return program.steps[static_cast<std::size_t>(firstIndex + i)]; });
   });
+  // The step settings after the trailer never refuse the program: what
+  // cannot be taken is skipped, and said so.
+  const ExtrasRead extras =
+      ProgFile_ReadStepExtras(text, trailerEnd, program.steps.data() + firstIndex, reader.stepCount);
+  if (extras.skipped > 0)
+    StatusBox_PostMessage(("Program file " + path + ": " + std::to_string(extras.skipped) +
+                           " unreadable step setting line(s) skipped").c_str());
   for (int i = 0; i < reader.stepCount; ++i)
     ReadSideFiles(owner, path, i, program.steps[static_cast<std::size_t>(firstIndex + i)]);
   program.stepCount = firstIndex + reader.stepCount;
