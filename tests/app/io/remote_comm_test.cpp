@@ -485,6 +485,69 @@ TEST_F(RemoteComm, AClientThatReadsGetsEveryReplyInOrder) {
   EXPECT_EQ(at, replies.size());
 }
 
+size_t OpenDescriptors() {
+  return static_cast<size_t>(std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator()));
+}
+
+// One client: connects, sends `text` and reads `count` lines while the GUI
+// thread serves its commands. False when the program refused it (closed at
+// once, as while it has not yet seen the previous client go).
+bool Exchange(uint16_t port, const std::string& text, size_t count, Lines* got,
+              plat::TcpSocket* keep = nullptr) {
+  auto client = plat::TcpSocket::Connect("127.0.0.1", port, 2000);
+  if (!client || !client->SendAll(text, 2000)) return false;
+  std::string pending;
+  bool closed = false;
+  const auto lines = [&] { return static_cast<size_t>(std::count(pending.begin(), pending.end(), '\n')); };
+  if (count > 0)
+    plat::test::WaitFor(
+        [&] {
+          char buffer[4096];
+          const plat::Result<size_t> n = client->Receive(buffer, sizeof buffer, 1);
+          if (!n) closed = true;
+          else pending.append(buffer, n.value());
+          return closed || lines() >= count;
+        },
+        10000, "the replies");
+  if (lines() < count) return false;
+  got->clear();
+  for (size_t at = 0; at < pending.size();) {
+    const size_t end = pending.find('\n', at) + 1;
+    got->push_back(pending.substr(at, end - at));
+    at = end;
+  }
+  if (keep) *keep = std::move(*client);
+  return true;
+}
+
+// Two thousand clients come and go, each with bytes no controller sends
+// and a few commands, half of them gone without reading the replies: each
+// is served from a clean start, and no descriptor stays behind.
+TEST_F(RemoteComm, ClientsThatComeAndGoLeaveNothingBehind) {
+  const uint16_t port = FreePort();
+  WriteTcp(port);
+  ASSERT_EQ(Start(), 1);
+  const size_t before = OpenDescriptors();
+  const std::string hostile = std::string("\0\xff\x1b[2J", 7) + std::string(3000, 'Z') + "\r\n";
+  for (int cycle = 0; cycle < 2000; ++cycle) {
+    const bool reads = cycle % 2 == 0;
+    Lines got;
+    const uint64_t deadline = plat::GetTickCount64() + 10000;
+    while (!Exchange(port, hostile + "STATUS\r\nGETSTR 1\r\n", reads ? 3 : 0, &got))
+      ASSERT_LT(plat::GetTickCount64(), deadline) << "cycle " << cycle << " was never served";
+    if (reads) {
+      ASSERT_EQ(got, (Lines{"QNOL_ERROR | Line too long.\n", "QNOL_STATUS STOPPED\n", "QNOL_VALUE\n"}))
+          << "cycle " << cycle;
+    }
+  }
+  plat::TcpSocket last;
+  Lines got;
+  const uint64_t deadline = plat::GetTickCount64() + 10000;
+  while (!Exchange(port, "STATUS\r\n", 1, &got, &last)) ASSERT_LT(plat::GetTickCount64(), deadline);
+  EXPECT_EQ(got, Lines{"QNOL_STATUS STOPPED\n"});
+  EXPECT_EQ(OpenDescriptors(), before + 2);  // the last client's two ends
+}
+
 TEST_F(RemoteComm, TheListenerBindsTheSetAddressOnly) {
   const uint16_t port = FreePort();
   WriteTcp(port, "127.0.0.2");
