@@ -161,9 +161,10 @@ class RuntimeTest : public ::testing::Test {
       return 1;
     });
   }
+  // Until the run has wholly ended: its thread joined and its end completed
+  // on this (the GUI) thread.
   static bool AwaitEnd() {
-    // A loaded machine may take seconds over a long run.
-    return plat::test::WaitFor([] { return ProgTbx_IsRunThreadAlive() == 0; }, 30000, "the run thread to end");
+    return plat::test::WaitFor([] { return ProgTbx_IsRunThreadAlive() == 0; }, 30000, "the run to end");
   }
   // Once `ready` holds, another thread sends the Stop command to the main
   // window, as a peer's STOP arrives: the GUI thread serves it even while
