@@ -28,7 +28,7 @@ int Deliver(std::unique_ptr<MessageBoxRequest> request, Delivery delivery) {
   if (main == nullptr) {
     // Before the main window exists (or after it is gone) there is nobody to
     // hand the record to: show it here; the platform runs it on the GUI thread.
-    return plat::MessageBoxW(nullptr, request->text, request->caption, request->flags);
+    return plat::MessageBoxW(nullptr, request->text, request->caption, request->flags, request->withdrawal);
   }
   if (post) {
     MessageBoxRequest* raw = request.release();
@@ -46,7 +46,8 @@ std::unique_ptr<MessageBoxRequest> MakeRequest(std::u16string text, std::u16stri
   return request;
 }
 
-int Narrow(plat::Window* owner, const char* text, const char* caption, unsigned flags, Delivery delivery) {
+int Narrow(plat::Window* owner, const char* text, const char* caption, unsigned flags, Delivery delivery,
+           const plat::MessageBoxWithdrawal* withdrawal = nullptr) {
   const char* t = text ? text : "";
   const char* c = caption ? caption : "";
   int result;
@@ -58,7 +59,9 @@ int Narrow(plat::Window* owner, const char* text, const char* caption, unsigned 
     StatusLines_Repaint();
     result = plat::kIdIgnore;
   } else {
-    result = Deliver(MakeRequest(Utf8ToUtf16(t), Utf8ToUtf16(c), flags), delivery);
+    std::unique_ptr<MessageBoxRequest> request = MakeRequest(Utf8ToUtf16(t), Utf8ToUtf16(c), flags);
+    if (withdrawal) request->withdrawal = *withdrawal;
+    result = Deliver(std::move(request), delivery);
     if (result < 0) result = 0;
   }
   Log_AppendEntry(owner, t, c);
@@ -69,6 +72,11 @@ int Narrow(plat::Window* owner, const char* text, const char* caption, unsigned 
 
 int App_MessageBox(plat::Window* owner, const char* text, const char* caption, unsigned flags) {
   return Narrow(owner, text, caption, flags, Delivery::kSendUnlessLive);
+}
+
+int App_MessageBoxWithdrawable(plat::Window* owner, const char* text, const char* caption, unsigned flags,
+                               const plat::MessageBoxWithdrawal& withdrawal) {
+  return Narrow(owner, text, caption, flags, Delivery::kSendUnlessLive, &withdrawal);
 }
 
 int App_MessageBoxPosted(plat::Window* owner, const char* text, const char* caption, unsigned flags) {
@@ -113,7 +121,7 @@ int MessageBoxCapture::Take(const std::string& text, unsigned flags) {
 plat::LResult App_ShowRequestedMessageBox(plat::LParam record) {
   std::unique_ptr<MessageBoxRequest> request(reinterpret_cast<MessageBoxRequest*>(record));
   if (!request) return 0;
-  return plat::MessageBoxW(App_MainWindow(), request->text, request->caption, request->flags);
+  return plat::MessageBoxW(App_MainWindow(), request->text, request->caption, request->flags, request->withdrawal);
 }
 
 int Log_AppendEntry(plat::Window* owner, const char* text, const char* caption) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/msgbox.h"
 #include "platform/result.h"
 #include "platform/window.h"
 
@@ -19,6 +20,7 @@ struct MessageBoxRequest {
   std::u16string text;     // at most 2047 characters
   std::u16string caption;  // at most 2047 characters
   unsigned flags = 0;
+  plat::MessageBoxWithdrawal withdrawal;  // the asker may take the box back
 };
 
 // The answer (IDOK, IDYES, ...); 0 when live video runs and the box was
@@ -26,6 +28,12 @@ struct MessageBoxRequest {
 int App_MessageBox(plat::Window* owner, const char* text, const char* caption, unsigned flags);
 // The same with UTF-16 texts; a posted box gives 5.
 int App_MessageBoxW(plat::Window* owner, const char16_t* text, const char16_t* caption, unsigned flags);
+// As App_MessageBox, for a question another thread may take back (a
+// stopped run's): once `withdrawal` is withdrawn the box closes, or never
+// shows, and answers as dismissed (No for a yes/no question, OK for OK
+// alone, Cancel otherwise).
+int App_MessageBoxWithdrawable(plat::Window* owner, const char* text, const char* caption, unsigned flags,
+                               const plat::MessageBoxWithdrawal& withdrawal);
 // Always posts (never waits for the GUI thread): 0, or 5 in silent mode.
 int App_MessageBoxPosted(plat::Window* owner, const char* text, const char* caption, unsigned flags);
 int App_MessageBoxForward(plat::Window* owner, const char* text, const char* caption, unsigned flags);

@@ -129,7 +129,9 @@ void GeneralSteps_RegisterKinds() {
   Plain<ProgTbxStep_ExecuteTextString>(kStepTextString, ProgTbxStep_ShowTextStringSettings);
   Plain<ProgTbxStep_ExecuteCoordinateSystem>(kStepCoordinateSystem, ProgTbxStep_ShowCoordinateSystemSettings);
   Plain<ProgTbxStep_ExecuteSetVariables>(kStepVariables, ProgTbxStep_ShowSetVariablesSettings);
-  Plain<ProgTbxStep_ExecutePause>(kStepPauseProgram, ProgTbxStep_ShowPauseSettings);
+  StepKindEntry pause = Kind(&ProgTbx_PlainExecutor<ProgTbxStep_ExecutePause>, ProgTbxStep_ShowPauseSettings);
+  pause.run.stop = ProgTbxStep_EndPauseQuestions;
+  ProgTbx_RegisterStepKind(kStepPauseProgram, std::move(pause));
   PauseStep_RegisterMeasurementHooks();
 
   StepKindEntry datums = Kind(&ProgTbx_PlainExecutor<ProgTbxStep_ExecuteDatums>, ProgTbxStep_ShowDatumsSettings);

@@ -2,7 +2,8 @@
 // and message the program pauses here; the step can start the manual
 // measurement at once, and measurement mode, told about this step, numbers
 // the measurements in a numerical variable and resumes the program after
-// the step's number of them.
+// the step's number of them. A stop ends the question and the message as
+// No and OK would.
 #include "generalsteps/pause.h"
 
 #include "common/msgbox.h"
@@ -14,6 +15,7 @@
 #include "platform/window.h"
 #include "statusbox/statusbox.h"
 #include "toolbox/run_control.h"
+#include "toolbox/run_questions.h"
 #include "toolbox/run_state.h"
 #include "toolbox/step_record.h"
 #include "toolbox/toolbox_window.h"
@@ -23,6 +25,8 @@ namespace app {
 namespace {
 
 using M = PauseStepMeaning;
+
+ProgTbxRunQuestions gQuestions;
 
 // The facts of the step the program is paused at; none unless it is a
 // Pause Program step.
@@ -56,13 +60,17 @@ void PauseStep_RegisterMeasurementHooks() {
 }
 
 void ProgTbxStep_ExecutePause(int index) {
+  gQuestions.Begin();
   if (index < 0 || index >= kMaxSteps || ProgTbx_GetRunState() != kRunRunning) return;
   const StepPauseSettings& s = ProgTbx_Program().steps[static_cast<size_t>(index)].settings.pause;
   plat::Window* main = App_MainWindow();
   if (M::Ask(s) == 1 &&
-      App_MessageBox(main, "Do you want to pause the program?", "Confirm", plat::kMbYesNo) != plat::kIdYes)
+      gQuestions.Box(main, "Do you want to pause the program?", "Confirm", plat::kMbYesNo) != plat::kIdYes)
     return;
-  if (M::ShowMessage(s) == 1) App_MessageBox(main, s.message.c_str(), "", plat::kMbOk);
+  if (M::ShowMessage(s) == 1) gQuestions.Box(main, s.message.c_str(), "", plat::kMbOk);
+  // Stopped, or paused from elsewhere, while it asked: the toggle would
+  // resume a paused run.
+  if (ProgTbx_GetRunState() != kRunRunning) return;
   ProgTbx_PauseResumeProgram(ProgTbx_Window(), 3);
   if (M::AutoResume(s) == 1) {
     Measure_ResetMeasurementCount();
@@ -74,5 +82,7 @@ void ProgTbxStep_ExecutePause(int index) {
     if (main) plat::SendMessage(main, plat::kWmCommand, kCmdMeasure, 0);
   }
 }
+
+void ProgTbxStep_EndPauseQuestions() { gQuestions.End(); }
 
 }  // namespace app

@@ -18,5 +18,7 @@ struct PauseStepMeaning {
 
 // Tells measurement mode about the step the program is paused at (start-up).
 void PauseStep_RegisterMeasurementHooks();
+// The kind's stop hook: the question or message open now ends as No or OK.
+void ProgTbxStep_EndPauseQuestions();
 
 }  // namespace app

@@ -280,7 +280,8 @@ int CaptureFromFile(int index, const StepCaptureSettings& c) {
 int WaitForUser(int index, const StepCaptureSettings& c) {
   std::string text;
   if (ProgTbxStep_AskCaptureUserInput(index, &text) != 1) {
-    ProgTbx_EndProgramFromDialog();
+    // The operator's Cancel ends the run; a stop that ended the dialog has.
+    if (ProgTbx_GetRunState() != kRunStopped) ProgTbx_EndProgramFromDialog();
     return 0;
   }
   text = ProgTbxStep_ShapeUserInput(text, c.keepOnlyAlphanumericCharacters, c.waitUserInputConvertUpperCase);

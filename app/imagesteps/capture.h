@@ -40,6 +40,9 @@ std::string ProgTbxStep_SequenceFileName(const std::string& pathAndName, int num
 // The "Wait for User" dialog of step `index`, shown by the run thread
 // without an owner: 1 with the typed text on OK, 0 on Cancel.
 int ProgTbxStep_AskCaptureUserInput(int index, std::string* text);
+// The kind's stop hook: that dialog, open now or later in the step, ends
+// as its Cancel.
+void ProgTbxStep_EndCaptureQuestions();
 // The operator's text as the step's boxes ask: non-alphanumeric
 // characters removed, then upper case.
 std::string ProgTbxStep_ShapeUserInput(const std::string& text, int keepOnlyAlphanumeric, int upperCase);

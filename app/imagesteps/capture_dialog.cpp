@@ -22,6 +22,7 @@
 #include "platform/dialogs.h"
 #include "platform/msgbox.h"
 #include "toolbox/kind_outputs.h"
+#include "toolbox/run_questions.h"
 #include "toolbox/step_module.h"
 #include "toolbox/step_record.h"
 
@@ -45,6 +46,8 @@ struct Dialog {
 };
 Dialog gDialog;
 StepDialogMemory gWaitMemory;
+// The "Wait for User" dialog, which a stop ends as its Cancel.
+ProgTbxRunQuestions gWaitQuestion;
 
 int Number(plat::Window* d, int id) { return std::atoi(plat::GetDlgItemText(d, id).c_str()); }
 void SetNumber(plat::Window* d, int id, int v) { plat::SetDlgItemText(d, id, std::to_string(v)); }
@@ -319,8 +322,12 @@ std::intptr_t WaitForUserProc(plat::Window* d, unsigned message, plat::WParam wP
       plat::SetWindowLongPtr(d, plat::kDwlUser, lParam);
       ProgTbxStep_PlaceSettingsDialog(d, gWaitMemory);
       plat::SendDlgItemMessage(d, kCapUserInput, plat::kEmLimitText, 49, 0);
+      gWaitQuestion.DialogOpened(d, 0);
       return 1;
-    case plat::kWmDestroy: ProgTbxStep_ForgetSettingsDialog(d, gWaitMemory); return 0;
+    case plat::kWmDestroy:
+      gWaitQuestion.DialogClosed(d);
+      ProgTbxStep_ForgetSettingsDialog(d, gWaitMemory);
+      return 0;
     case plat::kWmCommand:
       if (plat::LoWord(wParam) == plat::kIdOk) {
         *reinterpret_cast<std::string*>(plat::GetWindowLongPtr(d, plat::kDwlUser)) = Text(d, kCapUserInput).substr(0, 49);
@@ -413,9 +420,12 @@ int ProgTbxStep_ShowCaptureSettings(plat::Instance instance, plat::Window* owner
 
 int ProgTbxStep_AskCaptureUserInput(int, std::string* text) {
   text->clear();
+  gWaitQuestion.Begin();
   const std::intptr_t result = plat::DialogBoxParam(App_Instance(), kStepCaptureWaitForUserDialog, nullptr,
                                                     &WaitForUserProc, reinterpret_cast<plat::LParam>(text));
   return result == 1 ? 1 : 0;
 }
+
+void ProgTbxStep_EndCaptureQuestions() { gWaitQuestion.End(); }
 
 }  // namespace app

@@ -4,6 +4,7 @@
 #include "common/session.h"
 #include "imagesteps/align.h"
 #include "imagesteps/barcodes.h"
+#include "imagesteps/capture.h"
 #include "imagesteps/color.h"
 #include "imagesteps/counting_dialog.h"
 #include "imagesteps/invariant.h"
@@ -67,6 +68,7 @@ void ImageSteps_RegisterKinds() {
     ProgTbxStep_ResetAviCaptureState();
   };
   capture.run.finish = ProgTbxStep_CloseAviFiles;
+  capture.run.stop = ProgTbxStep_EndCaptureQuestions;
   ProgTbx_RegisterStepKind(kStepImageCapture, std::move(capture));
   ProgTbxStep_RegisterSmartCapture();
 
@@ -87,6 +89,7 @@ void ImageSteps_RegisterKinds() {
     ProgTbxStep_SaveOcrLibraries();
     ProgTbxStep_FreeOcrLibraryList();
   };
+  ocr.run.stop = ProgTbxStep_EndOcrQuestions;
   ProgTbx_RegisterStepKind(kStepOcr, std::move(ocr));
   ProgTbxStep_RegisterOcrPreview();
 

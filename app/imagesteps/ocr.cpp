@@ -93,6 +93,13 @@ std::string Ocr_LibraryPath(const std::string& field) {
   return path;
 }
 
+bool Ocr_NamesALibrary(const std::string& field) {
+  const std::string path = Ocr_LibraryPath(field);
+  const std::string stem = path.substr(0, path.size() - 4);
+  const size_t separator = stem.find_last_of("/\\");
+  return stem.size() > (separator == std::string::npos ? 0 : separator + 1);
+}
+
 OcrLibraryList& Ocr_LibraryList() { return gList; }
 
 std::string Ocr_Stem(const OcrLibraryEntry& entry) {
@@ -143,6 +150,12 @@ int ProgTbxStep_CollectOcrLibraries() {
 
 int ProgTbxStep_LoadOcrLibraries() {
   for (OcrLibraryEntry& e : gList.entries) {
+    // Such a library would start empty and never be saved.
+    if (!Ocr_NamesALibrary(e.path)) {
+      ProgTbx_ReportStepError(("The character library " + e.path + " cannot be loaded: its file name is empty.").c_str());
+      DestroyLibraries();
+      return 0;
+    }
     const std::string stem = Ocr_Stem(e);
     int status = 0;
     // A library that is not there yet (or whose name the system cannot
@@ -322,6 +335,7 @@ struct Reading {
 
 int ProgTbxStep_ExecuteOcr(int index) {
   if (index < 0 || index >= kMaxSteps) return 1;
+  ProgTbxStep_BeginOcrQuestions();
   const ProgTbxStepRecord& step = ProgTbx_Program().steps[static_cast<size_t>(index)];
   const StepOcrSettings& s = step.settings.ocr;
   const bool customer = ProgTbx_CustomerModeEnabled() != 0;

@@ -24,6 +24,9 @@ void Ocr_SetOutputs(const OutputTriggerSettings& o, StepKindSettings& k);
 // A library field as a run uses it: trimmed, with ".OCL" added unless its
 // extension is ".ocl" in any case; its case is kept.
 std::string Ocr_LibraryPath(const std::string& field);
+// Whether that path names a file: a name before the extension, which
+// "", ".OCL" and "folder/.ocl" lack.
+bool Ocr_NamesALibrary(const std::string& field);
 
 // One library of a run, shared by every OCR step whose path names the same
 // file (compared upper-cased). The stem (path without its extension) is
@@ -61,6 +64,11 @@ struct OcrCharacterAnswer {
   char character = 0;
 };
 OcrCharacterAnswer ProgTbxStep_AskOcrUnknownCharacter(plat::Instance instance, plat::Window* owner);
+// The step's questions for one execution: begun by the executor; the
+// kind's stop hook ends the dialog open now, and any asked after the stop,
+// as their Abort would.
+void ProgTbxStep_BeginOcrQuestions();
+void ProgTbxStep_EndOcrQuestions();
 
 // Draws the OCR ROI of the program image into the current image (after
 // copying the program image's pixels), with all character rectangles grown

@@ -139,7 +139,7 @@ int Store(plat::Window* d) {
   r.ocrRegionLeft = s.edit.roi[kRoiLeft], r.ocrRegionRight = s.edit.roi[kRoiRight];
   r.ocrRegionTop = s.edit.roi[kRoiTop], r.ocrRegionBottom = s.edit.roi[kRoiBottom];
   const std::string library = plat::GetDlgItemText(d, kOcrLibrary);
-  if (library.empty()) return Refuse(d, "You must specify a Character Library.", kOcrLibrary);
+  if (!Ocr_NamesALibrary(library)) return Refuse(d, "You must specify a Character Library.", kOcrLibrary);
   r.characterLibraryFile = library;
   const double contrast = Real(d, kOcrContrast);
   if (contrast < 0.0 || contrast > 1.0) return Refuse(d, "Contrast coefficient must be between 0.0 - 1.0", kOcrContrast);

@@ -1,7 +1,8 @@
 // The OCR step's two run-time dialogs. The run thread opens them by the
-// platform's modal call and waits; their procedures run on the GUI thread,
-// which also draws the ROI into the current image while they are open.
-// Their choices and positions last as long as the program.
+// platform's modal call and runs their procedures, which draw the ROI into
+// the current image while they are open. Their choices and positions last
+// as long as the program. A stop ends them, and the boxes they ask, as
+// their Abort would.
 #include <string>
 
 #include "common/msgbox.h"
@@ -12,6 +13,7 @@
 #include "platform/dialogs.h"
 #include "platform/messages.h"
 #include "platform/msgbox.h"
+#include "toolbox/run_questions.h"
 #include "toolbox/step_module.h"
 
 namespace app {
@@ -35,11 +37,16 @@ struct UnknownState {
 // dialog uses them only in between, while the run thread waits.
 OverrideState gOverride;
 UnknownState gUnknown;
+ProgTbxRunQuestions gQuestions;
+
+// What each dialog ends with when the operator aborts.
+constexpr std::intptr_t kOverrideAborted = 0, kUnknownAborted = 1;
 
 constexpr const char* kAbortQuestion = "This will stop the program's execution.\nAre you sure you want to abort?";
 
+// A stop answers No: the stop itself ends the dialog as aborted.
 bool ConfirmAbort(plat::Window* d) {
-  return App_MessageBox(d, kAbortQuestion, "Confirm", plat::kMbYesNo | plat::kMbIconWarning) != plat::kIdNo;
+  return gQuestions.Box(d, kAbortQuestion, "Confirm", plat::kMbYesNo | plat::kMbIconWarning) != plat::kIdNo;
 }
 
 void DrawOverride(int characters) {
@@ -62,8 +69,10 @@ std::intptr_t OverrideProc(plat::Window* d, unsigned message, plat::WParam wPara
       ShowChoice(d, s.pass);
       plat::CheckDlgButton(d, kOcrOverrideCharacters, s.characters ? 1 : 0);
       DrawOverride(s.characters);
+      gQuestions.DialogOpened(d, kOverrideAborted);
       return 1;
     case plat::kWmDestroy:
+      gQuestions.DialogClosed(d);
       ProgTbxStep_ForgetSettingsDialog(d, s.place);
       DrawOverride(0);
       return 0;
@@ -84,7 +93,7 @@ std::intptr_t OverrideProc(plat::Window* d, unsigned message, plat::WParam wPara
           plat::EndDialog(d, 1);
           return 1;
         case kOcrAbort:
-          if (ConfirmAbort(d)) plat::EndDialog(d, 0);
+          if (ConfirmAbort(d)) plat::EndDialog(d, kOverrideAborted);
           return 1;
         case plat::kIdCancel: return 1;  // Escape does nothing
         default: return 0;
@@ -105,14 +114,18 @@ std::intptr_t UnknownProc(plat::Window* d, unsigned message, plat::WParam wParam
     case plat::kWmInitDialog:
       ProgTbxStep_PlaceSettingsDialog(d, s.place);
       plat::SetFocus(plat::GetDlgItem(d, kOcrUnknownCharacter));
+      gQuestions.DialogOpened(d, kUnknownAborted);
       return 0;
-    case plat::kWmDestroy: ProgTbxStep_ForgetSettingsDialog(d, s.place); return 0;
+    case plat::kWmDestroy:
+      gQuestions.DialogClosed(d);
+      ProgTbxStep_ForgetSettingsDialog(d, s.place);
+      return 0;
     case plat::kWmCommand:
       switch (plat::LoWord(wParam)) {
         case plat::kIdOk: {
           const std::string typed = plat::GetDlgItemText(d, kOcrUnknownCharacter).substr(0, 19);
           if (!OneCharacter(typed)) {
-              App_MessageBox(d, "You must enter one character", "ERROR!", plat::kMbOk);
+            gQuestions.Box(d, "You must enter one character", "ERROR!", plat::kMbOk);
             return 1;
           }
           s.character = typed[0], s.supplied = 1, s.overridden = 0;
@@ -126,7 +139,7 @@ std::intptr_t UnknownProc(plat::Window* d, unsigned message, plat::WParam wParam
         case kOcrAbort:
           if (!ConfirmAbort(d)) return 1;
           s.overridden = 0;
-          plat::EndDialog(d, 1);
+          plat::EndDialog(d, kUnknownAborted);
           return 1;
         case plat::kIdCancel: return 1;
         default: return 0;
@@ -160,6 +173,9 @@ std::intptr_t UnknownProc(plat::Window* d, unsigned message, plat::WParam wParam
 }();
 
 }  // namespace
+
+void ProgTbxStep_BeginOcrQuestions() { gQuestions.Begin(); }
+void ProgTbxStep_EndOcrQuestions() { gQuestions.End(); }
 
 int ProgTbxStep_AskOcrOverride(plat::Instance instance, plat::Window* owner, const char* message, int* pass,
                                std::string* result) {

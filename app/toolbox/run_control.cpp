@@ -227,9 +227,11 @@ void ProgTbx_StopProgram(int byUser) {
     ProgTbx_RefreshListing();
     ProgTbx_UpdateButtons(0);
   }
+  // The steps end what they asked the operator (as Cancel or Abort would)
+  // before anyone hears of the end, so that no question outlives the run.
+  ProgTbx_CallEveryKind(&StepRunHooks::stop);
   EndNotifications();
   if (byUser) PostStatus("Program stopped by user.");
-  ProgTbx_CallEveryKind(&StepRunHooks::stop);
   OutputConditions_UpdateRunStateOutputs();
   OutputConditions_UpdateProgramReady();
 }

@@ -250,6 +250,12 @@ void LogStep(const ProgTbxProgram& p) {
 
 // Returns false when the whole loop ends (single-step wait ended by a stop).
 bool WaitBeforeNextStep() {
+  // A pause holds the run past its last step too (a Pause Program step at
+  // the end of the program): it ends once resumed or stopped.
+  if (gRun.finished.load()) {
+    while (!gRun.abortRequested.load() && ProgTbx_GetRunState() == kRunPaused) WaitPass();
+    return true;
+  }
   if (!gRun.singleStepMode.load()) {
     while (!gRun.finished.load() && !gRun.abortRequested.load() && ProgTbx_GetRunState() == kRunPaused) WaitPass();
     return true;
@@ -324,6 +330,8 @@ void StepLoop() {
       ProgTbx_RefreshListing();
       if (!WaitBeforeNextStep()) break;
       if (const int again = gRun.resumeAtIndex.exchange(-1); again >= 0) {
+        // The paused step runs again, even the last one.
+        gRun.finished.store(0);
         gRun.currentStepIndex.store(again);
         p.currentStep = again + 1;
         ProgTbx_ScrollListingToCurrentStep();
@@ -388,6 +396,8 @@ void CompleteRunEnd(bool started) {
   gRun.runThreadAlive.store(0);
   ProgTbx_RefreshListing();
   ProgTbx_UpdateButtons(ProgTbx_GetRunState());
+  // An emergency stop during a pause: nothing is left to resume.
+  if (state == kRunPaused) ProgTbx_SetPauseButtonCaption("Pause");
   if (started) {
     ProgTbx_EnableEditMenus(1);
     if (plat::Window* w = App_MainWindow()) plat::InvalidateRect(w, nullptr, true);

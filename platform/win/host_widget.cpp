@@ -288,6 +288,15 @@ bool SubclassedControlInput(Window* w, QWidget* widget, QEvent* e) {
 
 // ---- application-wide event filter ---------------------------------------------
 namespace {
+// A message box or common dialog is a Qt window of its own, parented to its
+// owner's widget. As on the classic system it is no part of its owner: an
+// owner that a modal dialog holds disabled does not take the box's input
+// away with it (else a box asked from inside that dialog takes no answer).
+bool InNativeDialog(const QWidget* widget, const Window* w) {
+  const QWidget* top = widget->window();
+  return top->windowType() == Qt::Dialog && w->outer && w->outer->window() != top;
+}
+
 class Filter : public QObject {
  public:
   bool eventFilter(QObject* obj, QEvent* e) override {
@@ -301,6 +310,7 @@ class Filter : public QObject {
       }
       case QEvent::KeyPress: {
         Window* w = WindowOfWidget(widget);
+        if (w && InNativeDialog(widget, w)) break;
         if (w && InputRefused(w)) return true;
         if (!w || w->kind == Kind::App || w->kind == Kind::Dialog) break;
         if (SubclassedControlInput(w, widget, e)) return true;
@@ -313,6 +323,7 @@ class Filter : public QObject {
       case QEvent::KeyRelease: case QEvent::MouseButtonPress: case QEvent::MouseButtonRelease:
       case QEvent::MouseButtonDblClick: case QEvent::MouseMove: case QEvent::Wheel: {
         Window* w = WindowOfWidget(widget);
+        if (w && InNativeDialog(widget, w)) break;
         // A disabled window (or one inside it) gets no input, though it
         // keeps its look.
         if (w && InputRefused(w)) return true;

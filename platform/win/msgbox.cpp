@@ -3,11 +3,39 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include <mutex>
+
 #include "internal.h"
 #include "platform/msgbox.h"
 #include "platform/testdriver.h"
 
 namespace plat {
+
+// The box open now under the lock, so that a withdrawal from another thread
+// never reaches a box that is gone.
+struct MessageBoxWithdrawal::State {
+  std::mutex mu;
+  bool withdrawn = false;
+  QMessageBox* open = nullptr;
+};
+
+MessageBoxWithdrawal::MessageBoxWithdrawal() : state_(std::make_shared<State>()) {}
+
+void MessageBoxWithdrawal::Withdraw() {
+  {
+    std::lock_guard<std::mutex> lock(state_->mu);
+    state_->withdrawn = true;
+    // Queued: the box's own loop closes it, whichever thread withdraws.
+    if (QMessageBox* box = state_->open) QMetaObject::invokeMethod(box, [box] { box->reject(); }, Qt::QueuedConnection);
+  }
+  // A scripted box waits on the GUI thread for its answer.
+  detail::Wake(detail::GuiQueue());
+}
+
+bool MessageBoxWithdrawal::Withdrawn() const {
+  std::lock_guard<std::mutex> lock(state_->mu);
+  return state_->withdrawn;
+}
 
 namespace {
 // What Escape or the close box gives for a button set.
@@ -22,6 +50,13 @@ int EscapeResult(unsigned flags) {
 }  // namespace
 
 int MessageBox(Window* owner, const std::string& text, const std::string& caption, unsigned flags) {
+  return MessageBox(owner, text, caption, flags, MessageBoxWithdrawal());
+}
+
+int MessageBox(Window* owner, const std::string& text, const std::string& caption, unsigned flags,
+               const MessageBoxWithdrawal& withdrawal) {
+  MessageBoxWithdrawal::State& state = *withdrawal.state();
+  if (withdrawal.Withdrawn()) return EscapeResult(flags);
   ScriptedRequest req;
   req.kind = "messagebox";
   req.caption = caption;
@@ -29,7 +64,8 @@ int MessageBox(Window* owner, const std::string& text, const std::string& captio
   req.flags = flags;
   req.owner = owner;
   ScriptedAnswer ans;
-  if (detail::TakeScriptedAnswer("messagebox", req, &ans)) return ans.timedOut ? EscapeResult(flags) : ans.result;
+  if (detail::TakeScriptedAnswer("messagebox", req, &ans, [&withdrawal] { return withdrawal.Withdrawn(); }))
+    return ans.timedOut || ans.withdrawn ? EscapeResult(flags) : ans.result;
 
   int result = EscapeResult(flags);
   Window* focusBefore = GetFocus();
@@ -64,8 +100,17 @@ int MessageBox(Window* owner, const std::string& text, const std::string& captio
     if (def < buttons.size()) box.setDefaultButton(buttons[def].first);
     for (auto& b : buttons)
       if (b.second == EscapeResult(flags)) box.setEscapeButton(b.first);
+    {
+      std::lock_guard<std::mutex> lock(state.mu);
+      if (state.withdrawn) return;
+      state.open = &box;
+    }
     detail::NativeModalScope modal(&box);
     box.exec();
+    {
+      std::lock_guard<std::mutex> lock(state.mu);
+      state.open = nullptr;
+    }
     for (auto& b : buttons)
       if (box.clickedButton() == b.first) result = b.second;
   });
@@ -74,10 +119,15 @@ int MessageBox(Window* owner, const std::string& text, const std::string& captio
 }
 
 int MessageBoxW(Window* owner, const std::u16string& text, const std::u16string& caption, unsigned flags) {
+  return MessageBoxW(owner, text, caption, flags, MessageBoxWithdrawal());
+}
+
+int MessageBoxW(Window* owner, const std::u16string& text, const std::u16string& caption, unsigned flags,
+                const MessageBoxWithdrawal& withdrawal) {
   auto utf8 = [](const std::u16string& s) {
     return QString::fromUtf16(s.data(), static_cast<qsizetype>(s.size())).toStdString();
   };
-  return MessageBox(owner, utf8(text), utf8(caption), flags);
+  return MessageBox(owner, utf8(text), utf8(caption), flags, withdrawal);
 }
 
 }  // namespace plat

@@ -62,7 +62,8 @@ void ReportFailure(const std::string& what) {
   if (f) f(what);
 }
 
-bool TakeScriptedAnswer(const std::string& kind, ScriptedRequest& request, ScriptedAnswer* answer) {
+bool TakeScriptedAnswer(const std::string& kind, ScriptedRequest& request, ScriptedAnswer* answer,
+                        const std::function<bool()>& withdrawn) {
   if (RealDialogCloseMs() > 0) return false;
   auto& r = R();
   std::unique_lock<std::mutex> lock(r.mu);
@@ -72,6 +73,7 @@ bool TakeScriptedAnswer(const std::string& kind, ScriptedRequest& request, Scrip
   auto deadline = Clock::now() + std::chrono::milliseconds(r.deadlineMs);
   // The answer may be registered later by another thread; the waiter keeps
   // serving messages sent to it meanwhile.
+  auto takenBack = [&withdrawn] { return withdrawn && withdrawn(); };
   for (;;) {
     auto& q = r.answers[kind];
     if (!q.empty()) {
@@ -81,7 +83,13 @@ bool TakeScriptedAnswer(const std::string& kind, ScriptedRequest& request, Scrip
     }
     if (Clock::now() >= deadline) break;
     lock.unlock();
+    if (takenBack()) {
+      *answer = ScriptedAnswer{};
+      answer->withdrawn = true;
+      return true;
+    }
     WaitUntil([&] {
+      if (takenBack()) return true;
       std::lock_guard<std::mutex> l(r.mu);
       return !r.answers[kind].empty();
     }, std::min(deadline, Clock::now() + std::chrono::milliseconds(20)));

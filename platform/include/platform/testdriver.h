@@ -39,6 +39,7 @@ struct ScriptedAnswer {
   std::vector<std::string> strings;           // chosen paths, texts
   std::map<std::string, std::string> fields;  // chosen values of the kind
   bool timedOut = false;  // no script answered before the deadline
+  bool withdrawn = false;  // the asker took the request back before an answer came
 };
 
 namespace detail {
@@ -46,10 +47,12 @@ namespace detail {
 // While the responder is on, records the request, waits (up to the
 // deadline) for the next answer registered for the kind and returns true
 // with it; when none comes, reports a failure and returns true with
-// timedOut set and result 0. Returns false when the responder is off, and
-// the caller then shows its real dialog.
-bool TakeScriptedAnswer(const std::string& kind, ScriptedRequest& request,
-                        ScriptedAnswer* answer);
+// timedOut set and result 0. A request `withdrawn` says is taken back
+// returns at once with withdrawn set, leaving the queued answers. Returns
+// false when the responder is off, and the caller then shows its real
+// dialog.
+bool TakeScriptedAnswer(const std::string& kind, ScriptedRequest& request, ScriptedAnswer* answer,
+                        const std::function<bool()>& withdrawn = nullptr);
 bool ResponderActive();
 // Deadline for modal loops while the responder is on, in milliseconds
 // (0: no deadline). A modal dialog still open at its deadline reports a

@@ -11,8 +11,11 @@
 // put them.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "generalsteps/ids.h"
 #include "generalsteps/ids_flow.h"
@@ -102,6 +105,52 @@ TEST_F(FlowStepsOnVirtualScreen, TheOperatorAnswersAndTheUnitsSwitch) {
     }
   EXPECT_GT(differs, 100) << "the status lines did not change after the Units step";
   EXPECT_GT(dark, 100) << "no text in the status strip";
+}
+
+// A one-step program of Pause Program, as the dialog makes it (asking
+// first): Run, Yes. The run waits paused with "Resume" offered (its caption
+// drawn dark, not greyed); a click on it ends the run and the button greys;
+// Run is taken again and asks again.
+TEST_F(FlowStepsOnVirtualScreen, APauseStepAtTheEndOffersResumeUntilItIsClicked) {
+  MakeProgramFolder("/proc/self/exe");
+  const std::string radio = qntest::In(app::kSelectorDialog, app::ProgTbx_KindRadioId(app::kStepPauseProgram));
+  auto results = Run(
+      qntest::ToolboxScript() +
+      "\"$1\" > \"$out/program.log\" 2>&1 & pid=$!\n"
+      "main=$(find_window '^Quarnel\\(r\\) ZoZuza$') || no_main\n"
+      "sleep 1; open_toolbox\n"
+      "selector 0 \"" + radio + "\" '^Pause Settings$' && ok_both '^Pause Settings$'\n"
+      "iterations 1\n"
+      // yes TAG: answers the question with Return (Yes is its default).
+      "yes() { if c=$(find_window '^Confirm$'); then note asked \"$1\"; sleep 0.5; xdotool key Return;"
+      " wait_gone '^Confirm$'; fi; }\n"
+      "sleep 0.5; xdotool mousemove $(at run) click 1; yes first\n"
+      "xdotool mousemove 1200 1000; shot paused\n"
+      "xdotool mousemove $(at pause) click 1\n"
+      "xdotool mousemove 1200 1000; shot resumed\n"
+      "xdotool mousemove $(at run) click 1; yes again\n"
+      "xdotool mousemove 1200 1000; shot again\n"
+      "note pause \"$(sed -n 's/^pause [0-9-]* [0-9-]* //p' \"$out/geometry\")\"\n"
+      "kill -9 \"$pid\"; wait \"$pid\" 2>/dev/null\n",
+      {"QN_E2E_TOOLBOX_GEOMETRY=" + (out_ / "geometry").string()});
+  ExpectMainWindow(results);
+  EXPECT_EQ(One(results, "settings0"), "open") << output;
+  EXPECT_EQ(results["asked"], (std::vector<std::string>{"first", "again"})) << output;
+  int left = 0, top = 0, right = 0, bottom = 0;
+  ASSERT_EQ(std::sscanf(One(results, "pause").c_str(), "%d %d %d %d", &left, &top, &right, &bottom), 4) << output;
+  Image paused, resumed, again;
+  ASSERT_TRUE(qntest::ReadPpm(out_ / "paused.ppm", &paused)) << output;
+  ASSERT_TRUE(qntest::ReadPpm(out_ / "resumed.ppm", &resumed)) << output;
+  ASSERT_TRUE(qntest::ReadPpm(out_ / "again.ppm", &again)) << output;
+  auto ink = [&](const Image& shot) {
+    int dark = 0;
+    for (int y = top + 3; y < bottom - 3; ++y)
+      for (int x = left + 3; x < right - 3; ++x) dark += Luma(shot.At(x, y)) < 100;
+    return dark;
+  };
+  EXPECT_GT(ink(paused), 20) << "\"Resume\" is not offered while the run waits";
+  EXPECT_LT(ink(resumed), ink(paused) / 4) << "the button did not grey when the run ended";
+  EXPECT_GT(ink(again), 20) << "the next Run was not taken";
 }
 
 }  // namespace

@@ -4,9 +4,12 @@
 // its ROI by "Set" and two clicks and a library in an empty folder. The
 // first Run asks for each character ("OCR - Unknown Character": the
 // character and Enter) and then whether to save the library (Yes); the
-// second Run asks nothing, reads "AB12" and leaves the ROI drawn.
+// second Run asks nothing, reads "AB12" and leaves the ROI drawn. The
+// boxes the "OCR - Unknown Character" dialog raises take a real click and
+// real keys, and the keyboard comes back to the dialog after them.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -109,6 +112,88 @@ TEST_F(OcrOnVirtualScreen, ATaughtLibraryReadsTheSecondRunWithoutAsking) {
   for (int x = 130; x < 530; ++x) outline += ran.At(x, 140) != kBackground;
   EXPECT_GT(outline, 300) << "no ROI edge along the first click's row";
   EXPECT_EQ(ran.At(150, 170), kBackground) << "inside the ROI";
+}
+
+// The dialog's own boxes on a real desktop: OK with the field empty gives
+// "ERROR!", answered by a click on its button, and the keyboard is back in
+// the dialog; Abort asks "Confirm", whose No (Escape) keeps the dialog and
+// whose Yes (Return) aborts the run. Both boxes used to take neither.
+TEST_F(OcrOnVirtualScreen, TheUnknownCharacterDialogsBoxesTakeAClickAndKeys) {
+  ASSERT_EQ(NXR_Initialize(), 0);
+  MakeProgramFolder("/proc/self/exe");
+  const fs::path picture = dir_ / "ab.bmp", libraries = dir_ / "libraries";
+  fs::create_directories(libraries);
+  ImageBuffer* image = qntest::BlockTextImage("AB", 8, 640, 480, 200, 200);
+  ASSERT_EQ(NXR_WriteWindowsBitmapFile(image, picture.c_str()), 0);
+  NXR_DestroyImageBuffer(image);
+
+  auto in = [](const char* dialog, int id, int dx = 4, int dy = 5) { return qntest::In(dialog, id, dx, dy); };
+  const std::string radio = qntest::In(app::kSelectorDialog, app::ProgTbx_KindRadioId(app::kStepOcr));
+  auto results = Run(
+      qntest::ToolboxScript() +
+      "\"$1\" > \"$out/program.log\" 2>&1 & pid=$!\n"
+      "main=$(find_window '^Quarnel\\(r\\) ZoZuza$') || no_main\n"
+      "sleep 1.5\n" +
+      qntest::OpenImageFile(picture) +
+      "open_toolbox\n"
+      "selector 0 \"" + radio + "\" '^OCR Settings$' && {\n"
+      "  xdotool windowmove \"$d\" 0 0; sleep 0.5\n"
+      "  set_field \"$d\" \"" + in(app::kOcrDialog, app::kOcrLibrary) + "\" '" + (libraries / "chars").string() + "'\n"
+      "  click \"$d\" \"" + in(app::kOcrDialog, app::kOcrSet, 20, 6) + "\"\n"
+      "  xdotool windowmove \"$d\" 700 0; xdotool windowmove \"$s\" 700 600; sleep 0.7\n"
+      "  xdotool mousemove 120 140 click 1; sleep 0.5; xdotool mousemove 300 300; sleep 0.3\n"
+      "  xdotool mousemove 540 380 click 1; sleep 1\n"
+      "  xdotool windowmove \"$d\" 0 0; sleep 0.7\n"
+      "  click \"$d\" \"" + in(app::kOcrDialog, 1, 20, 6) + "\"; wait_gone '^OCR Settings$'; sleep 0.5\n"
+      "  xdotool windowfocus \"$s\"; sleep 0.3; xdotool key Return; wait_gone '^Program Toolbox: Select Tool$'; sleep 0.5\n"
+      "}\n"
+      "iterations 1\n"
+      "sleep 0.5; xdotool mousemove $(at run) click 1\n"
+      "u=$(find_window '^OCR - Unknown Character$') || note asked none\n"
+      "sleep 0.7; xdotool windowfocus \"$u\"; sleep 0.3; xdotool key Return\n"
+      // The error box's only button sits at its bottom right.
+      "if e=$(find_window '^ERROR!$'); then note error found; sleep 0.7\n"
+      "  eval \"$(xdotool getwindowgeometry --shell \"$e\")\"; note box \"$X $Y $WIDTH $HEIGHT\"; shot box\n"
+      "  g=$(geometry \"$e\"); w=${g%x*}; h=${g#*x}\n"
+      "  xdotool mousemove --window \"$e\" $((w - 50)) $((h - 24)) click 1; wait_gone '^ERROR!$'\n"
+      "  if xdotool search --onlyvisible --name '^ERROR!$' > /dev/null; then note error stays; xdotool key Return; fi\n"
+      "fi\n"
+      // No focus given: typed where the keyboard went back to.
+      "sleep 0.7; xdotool type A; sleep 0.2; xdotool key Return; sleep 1\n"
+      "u=$(find_window '^OCR - Unknown Character$') || note asked none\n"
+      "sleep 0.7; click \"$u\" \"" + in(app::kOcrUnknownDialog, app::kOcrAbort, 20, 6) + "\"\n"
+      "if c=$(find_window '^Confirm$'); then note no found; sleep 0.5; xdotool key Escape; wait_gone '^Confirm$'; fi\n"
+      "if xdotool search --onlyvisible --name '^Confirm$' > /dev/null; then note no stays; xdotool key Escape; fi\n"
+      "if xdotool search --onlyvisible --name '^OCR - Unknown Character$' > /dev/null; then note dialog kept; fi\n"
+      "sleep 0.5; click \"$u\" \"" + in(app::kOcrUnknownDialog, app::kOcrAbort, 20, 6) + "\"\n"
+      "if c=$(find_window '^Confirm$'); then note yes found; sleep 0.5; xdotool key Return; wait_gone '^Confirm$'; fi\n"
+      "wait_gone '^OCR - Unknown Character$'\n"
+      "if xdotool search --onlyvisible --name '^OCR - Unknown Character$' > /dev/null; then note dialog stays; fi\n"
+      // The taught A is asked to be saved at the run's end.
+      "if c=$(find_window '^Confirm$'); then note save asked; sleep 0.5; xdotool key Return; wait_gone '^Confirm$'; fi\n"
+      "exit_unsaved\n",
+      {"QN_E2E_TOOLBOX_GEOMETRY=" + (out_ / "geometry").string()});
+  ExpectMainWindow(results);
+  EXPECT_EQ(One(results, "settings0"), "open") << output;
+  EXPECT_EQ(One(results, "asked"), "(none)") << output;
+  EXPECT_EQ(One(results, "error"), "found") << output;
+  EXPECT_EQ(One(results, "no"), "found") << output;
+  EXPECT_EQ(One(results, "dialog"), "kept") << "No keeps the dialog open\n" << output;
+  EXPECT_EQ(One(results, "yes"), "found") << output;
+  EXPECT_EQ(One(results, "save"), "asked") << output;
+  EXPECT_EQ(One(results, "exit"), "0") << output;
+  // A typed after the error box went to the dialog and was taught.
+  EXPECT_EQ(qntest::ReadAll(libraries / "chars.OCL"), "1\r\n0\r\nA\r\n");
+
+  // The box showed on top, its message drawn.
+  int x = 0, y = 0, w = 0, h = 0;
+  ASSERT_EQ(std::sscanf(One(results, "box").c_str(), "%d %d %d %d", &x, &y, &w, &h), 4) << output;
+  Image shot;
+  ASSERT_TRUE(qntest::ReadPpm(out_ / "box.ppm", &shot)) << output;
+  int ink = 0;
+  for (int j = y; j < y + h; ++j)
+    for (int i = x; i < x + w; ++i) ink += qntest::Luma(shot.At(i, j)) < 100;
+  EXPECT_GT(ink, 100) << "no text in the box at " << One(results, "box");
 }
 
 }  // namespace

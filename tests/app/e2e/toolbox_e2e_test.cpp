@@ -36,8 +36,9 @@
 
 namespace {
 
-// "name x y" lines: centres of quick buttons 0-3 and of Run, a point inside
-// the marker's triangle for the first row, and the quick buttons' rectangles.
+// "name x y" lines: centres of quick buttons 0-3, Run and Pause, a point
+// inside the marker's triangle for the first row, and the buttons'
+// rectangles.
 void WriteGeometry(const std::string& path) {
   plat::Window* w = nullptr;
   while (!(w = app::ProgTbx_Window()) || !plat::GetDlgItem(w, app::kTbxRun)) plat::Sleep(100);
@@ -55,6 +56,7 @@ void WriteGeometry(const std::string& path) {
   centre("qb2", static_cast<int>(app::kTbxFirstQuickButton) + 2);
   centre("qb3", static_cast<int>(app::kTbxFirstQuickButton) + 3);
   const plat::Rect run = centre("run", app::kTbxRun);
+  centre("pause", app::kTbxPause);
   // The marker column starts half a character right of the buttons; its
   // triangle's base lies two characters further on.
   const double cw = (run.right - run.left) / 12.0;

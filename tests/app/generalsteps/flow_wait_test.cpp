@@ -13,7 +13,9 @@
 #include "generalsteps/wait.h"
 #include "io/digital_io.h"
 #include "measure/measure.h"
+#include "toolbox/ids.h"
 #include "toolbox/step_module.h"
+#include "toolbox/toolbox_window.h"
 #include "toolwindows/variables.h"
 
 namespace app {
@@ -307,6 +309,79 @@ TEST_F(PauseTest, CompletedMeasurementsAreNumberedAndTheReleaseResumes) {
   ProgTbx_SetPauseReleaseRequest(1);
   ASSERT_TRUE(AwaitEnd());
   EXPECT_THAT(steps.Indexes(), ElementsAre(1));
+}
+
+// A peer's STOP reaches the station while it asks (a box holds the
+// toolbox's own Stop): the question ends as its No would, the run ends, and
+// the next Run is not refused as busy.
+TEST_F(PauseTest, AStopEndsTheQuestionOrMessageAndTheNextRunStarts) {
+  for (const bool question : {true, false}) {
+    SCOPED_TRACE(question ? "the question" : "the message");
+    Pause() = StepPauseSettings{};
+    Pause().allowUserIndicateWhetherPause = question ? 1 : 0;
+    Pause().displayMessage = question ? 0 : 1;
+    Pause().message = "Measure now";
+    steps.Clear();
+    const size_t asked = Boxes().size() + 1;
+    StopWhen([asked] { return Boxes().size() == asked; });
+    Start();
+    ASSERT_TRUE(AwaitEnd());
+    stopper.join();
+    EXPECT_EQ(ProgTbx_GetRunState(), kRunStopped);
+    EXPECT_TRUE(StatusSaid("Program stopped by user."));
+    EXPECT_EQ(ProgTbx_HasPauseImageForTest(), 0) << "it never paused";
+    EXPECT_THAT(steps.Indexes(), IsEmpty());
+
+    Pause().allowUserIndicateWhetherPause = 1;
+    Pause().displayMessage = 0;
+    plat::test::Answer("messagebox", plat::kIdNo);
+    Run();
+    ASSERT_EQ(Boxes().size(), asked + 1);
+    EXPECT_EQ(Boxes().back().text, "Do you want to pause the program?") << "not refused as busy";
+    EXPECT_THAT(steps.Indexes(), ElementsAre(1));
+  }
+}
+
+// The Pause step as the program's last step holds the run like any other:
+// the toolbox offers Resume, and measurement mode, as the step asks,
+// numbers two measurements and then releases it; only then does the run
+// end, and the buttons with it.
+TEST_F(PauseTest, AtTheEndItHoldsTheRunUntilMeasurementModeReleasesIt) {
+  MakeProgram(1, kStepPauseProgram);
+  Pause() = StepPauseSettings{};
+  Pause().automaticallyResumeAfterUserDefinedTime = 1;
+  Pause().pauseSetting1 = 2;
+  Pause().displayMessageBeforePausing = 1;
+  Pause().pauseSetting2 = 5;
+  Variables_ClearNumericalVariables();
+  Measure_InitDefaultSettings();
+  ProgTbx_CreateWindow(main);
+  plat::Window* pause = Control(ProgTbx_Window(), kTbxPause);
+  Start();
+  ASSERT_TRUE(AwaitState(kRunPaused));
+  ASSERT_TRUE(plat::test::WaitFor([] { return Numerical(5) == 1.0f; }, 5000, "the first measurement's number"));
+  // Past its last step, the run waits in its pause.
+  EXPECT_EQ(ProgTbx_IsRunThreadAlive(), 1);
+  EXPECT_EQ(plat::test::Text(pause), "Resume");
+  EXPECT_TRUE(plat::test::IsEnabled(pause));
+  auto measure = [] {
+    Measure_Start();
+    for (float x : {0.0f, 5.0f}) {
+      Measure_SetPoint(Measure_GetPointCount(), {x, 0.0f});
+      Measure_ProcessClick();
+    }
+  };
+  measure();
+  EXPECT_EQ(Numerical(5), 2.0f);
+  EXPECT_EQ(ProgTbx_GetRunState(), kRunPaused);
+  measure();
+  ASSERT_TRUE(AwaitEnd());
+  EXPECT_EQ(Numerical(5), 3.0f);
+  EXPECT_TRUE(StatusSaid("Program resumed by Completed Mesaurement Conditions"));
+  EXPECT_EQ(ProgTbx_GetRunState(), kRunStopped);
+  EXPECT_EQ(plat::test::Text(pause), "Pause");
+  EXPECT_TRUE(plat::test::IsEnabled(Control(ProgTbx_Window(), kTbxRun)));
+  ProgTbx_CloseWindow();
 }
 
 TEST_F(PauseTest, OutsideARunNothingHappens) {

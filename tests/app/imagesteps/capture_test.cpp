@@ -324,6 +324,21 @@ TEST_F(CaptureTest, WaitForUserWritesTheShapedTextToTheDataFileAndCancelEndsTheP
   plat::test::OnDialog(kStepCaptureWaitForUserDialog, [](plat::Window* d) { plat::test::Click(Control(d, plat::kIdCancel)); });
   Run();
   EXPECT_THAT(results.Values(), ElementsAre(1, 0));  // the cancelled pass was the program's last
+
+  // A stop (the toolbox's or a peer's) ends the open dialog as its Cancel;
+  // the next Run starts.
+  ProgTbx_RunProgram(main);
+  ASSERT_TRUE(plat::test::WaitFor(
+      [] { return plat::test::FindWindow(nullptr, "Capture Settings: Wait for user") != nullptr; }, 10000,
+      "the dialog"));
+  ProgTbx_StopCommand(main);
+  ASSERT_TRUE(AwaitEnd());
+  EXPECT_THAT(results.Values(), ElementsAre(1, 0, 0));
+  EXPECT_EQ(plat::test::FindWindow(nullptr, "Capture Settings: Wait for user"), nullptr);
+  ProgTbx_Options().iterationCount = 1;
+  plat::test::OnDialog(kStepCaptureWaitForUserDialog, [](plat::Window* d) { plat::test::Click(Control(d, plat::kIdOk)); });
+  Run();
+  EXPECT_THAT(results.Values(), ElementsAre(1, 0, 0, 1));
 }
 
 TEST_F(CaptureTest, TheOperatorsTextIsShapedAsTheBoxesSay) {

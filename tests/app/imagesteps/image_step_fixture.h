@@ -3,6 +3,8 @@
 // each time the run reaches it.
 #pragma once
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <functional>
 #include <mutex>
@@ -77,8 +79,10 @@ class ImageStepTest : public RuntimeTest {
  protected:
   void SetUp() override {
     RuntimeTest::SetUp();
+    // The process's own: the same test may run beside it in another build.
     folder = std::filesystem::path(::testing::TempDir()) /
-             ("imagesteps_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+             ("imagesteps_" + std::to_string(::getpid()) + "_" +
+              std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     ProgTbx_Options().runMode = 1;

@@ -19,8 +19,10 @@
 #include "support/block_font.h"
 #include "platform/files.h"
 #include "nxr/transforms.h"
+#include "toolbox/ids.h"
 #include "toolbox/program_wide.h"
 #include "toolbox/result_variables.h"
+#include "toolbox/toolbox_window.h"
 
 namespace app {
 namespace {
@@ -228,6 +230,63 @@ TEST_F(OcrTest, AbortFailsTheStepReportsItAndEndsTheRun) {
   EXPECT_THAT(BoxTexts(), ElementsAre("This will stop the program's execution.\nAre you sure you want to abort?"));
 }
 
+// A stop while the step asks ends the question as its Abort would, from the
+// toolbox's Stop (the dialogs leave it enabled) or a peer's STOP (which also
+// reaches the boxes that hold the toolbox); the next Run starts.
+TEST_F(OcrTest, AStopEndsEachQuestionAsItsAbortWouldAndTheNextRunStarts) {
+  Steps(1, Lib("chars"));
+  FailSetsVariable9();
+  ShowText("AB12");
+  ProgTbx_CreateWindow(main);
+  auto shown = [](const char* caption) {
+    return [caption] { return plat::test::FindWindow(nullptr, caption) != nullptr; };
+  };
+  auto boxAsked = [](size_t n) { return [n] { return Boxes().size() == n; }; };
+  auto toolboxStop = [] { Click(Control(ProgTbx_Window(), kTbxStop)); };
+  auto peerStop = [this] { ProgTbx_StopCommand(main); };
+  struct Case {
+    const char* name;
+    std::function<void(plat::Window*)> script;  // in "OCR - Unknown Character"
+    bool inBox;  // the stop comes while a box the dialog asked is open
+    std::function<bool()> ready;
+    std::function<void()> stop;
+  };
+  const std::vector<Case> cases{
+      {"unknown character", nullptr, false, shown("OCR - Unknown Character"), toolboxStop},
+      {"override", [](plat::Window* d) { Click(Control(d, kOcrUnknownOverride)); }, false,
+       shown("OCR Error / Manual Override"), peerStop},
+      {"abort question", [](plat::Window* d) { Click(Control(d, kOcrAbort)); }, true, boxAsked(1), nullptr},
+      {"one-character box", [](plat::Window* d) { Click(Control(d, plat::kIdOk)); }, true, boxAsked(1), nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    plat::test::DisableResponder();
+    plat::test::EnableResponder(5000, [](const std::string& m) { ADD_FAILURE() << m; });
+    ProgTbx_SetResultVariable(1, 9, 0);
+    if (c.script) plat::test::OnDialog(kOcrUnknownDialog, c.script);
+    if (c.inBox) StopWhen(c.ready);
+    ProgTbx_RunProgram(main);
+    if (!c.inBox) {
+      ASSERT_TRUE(plat::test::WaitFor(c.ready, 10000, "the question"));
+      c.stop();
+    }
+    ASSERT_TRUE(AwaitEnd());
+    if (stopper.joinable()) stopper.join();
+    EXPECT_THAT(StatusLines(), ElementsAre("Read1 - OCR Result String = ", "Program aborted by user."));
+    EXPECT_EQ(FailOutput(), 1);
+    EXPECT_EQ(plat::test::FindWindow(nullptr, "OCR - Unknown Character"), nullptr);
+    EXPECT_EQ(plat::test::FindWindow(nullptr, "OCR Error / Manual Override"), nullptr);
+
+    const size_t asked = Boxes().size();
+    ProgTbx_Options().disableUserInput = 1;
+    Run();
+    ProgTbx_Options().disableUserInput = 0;
+    EXPECT_EQ(Boxes().size(), asked) << "no \"busy\" refusal";
+    EXPECT_EQ(StatusLines()[1], "Read1 - OCR Result String = ");
+  }
+  ProgTbx_CloseWindow();
+}
+
 TEST_F(OcrTest, OnlyOnePrintableCharacterIsTaught) {
   Steps(1, Lib("chars"));
   ShowText("A");
@@ -327,6 +386,45 @@ TEST_F(OcrTest, ADamagedIndexKeepsTheRunFromStarting) {
                                           " from disk.\nError Code = 31",
                                       "Error loading OCR character library file"));
   EXPECT_THAT(Seen(), IsEmpty()) << "no step ran";
+}
+
+// A library field with no name before its extension (a run turns an empty
+// one into ".OCL") is refused at OK as an empty one is; a run that meets
+// one from a file says so rather than read against a library it could
+// never save.
+TEST_F(OcrTest, ALibraryWithoutAFileNameIsRefusedAtOkAndKeepsTheRunFromStarting) {
+  StepOcrSettings& s = Steps(2, "");
+  ProgTbx_Program().steps[1].kind = kStepDataFile;
+  Probe(kStepDataFile);
+  ShowText("AB12");
+  const std::vector<std::string> nameless{"", "   ", ".OCL", " .ocl ", Lib(".OCL"), folder.string() + "/"};
+  for (size_t i = 0; i < nameless.size(); ++i) plat::test::Answer("messagebox", 1);
+  plat::test::OnDialog(kOcrDialog, [&nameless](plat::Window* d) {
+    for (const std::string& typed : nameless) {
+      Type(Control(d, kOcrLibrary), typed);
+      Click(Control(d, plat::kIdOk));
+    }
+    Type(Control(d, kOcrLibrary), "x.ocl");
+    Click(Control(d, plat::kIdOk));
+  });
+  ProgTbxStep_ShowOcrSettings(App_Instance(), main);
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>(nameless.size(), "You must specify a Character Library."));
+  EXPECT_EQ(s.characterLibraryFile, "x.ocl");
+
+  for (const std::string& field : {std::string(), std::string("  "), Lib(".ocl")}) {
+    SCOPED_TRACE(field);
+    s.characterLibraryFile = field;
+    plat::test::Answer("messagebox", 1);
+    plat::test::Answer("messagebox", 1);
+    Run();
+    const std::string path = field == Lib(".ocl") ? field : ".OCL";
+    const std::vector<std::string> boxes = BoxTexts();
+    ASSERT_GE(boxes.size(), 2u);
+    EXPECT_THAT(std::vector<std::string>(boxes.end() - 2, boxes.end()),
+                ElementsAre("The character library " + path + " cannot be loaded: its file name is empty.",
+                            "Error loading OCR character library file"));
+    EXPECT_THAT(Seen(), IsEmpty()) << "no step ran";
+  }
 }
 
 TEST_F(OcrTest, AStringLongerThanAnyFixedBufferIsReadWhole) {

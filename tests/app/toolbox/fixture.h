@@ -6,8 +6,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/messages.h"
@@ -25,6 +28,7 @@
 #include "motion/program_motion.h"
 #include "nxr/image.h"
 #include "nxr/lifecycle.h"
+#include "platform/clock.h"
 #include "platform/testdriver.h"
 #include "platform/window.h"
 #include "statusbox/state.h"
@@ -40,10 +44,15 @@
 
 namespace app {
 
+// Sent to the test's main window: the Stop command, as a peer's STOP or
+// the toolbox's button gives it.
+inline constexpr unsigned kTestStopCommand = plat::kWmApp + 77;
+
 inline plat::LResult RuntimeTestMainProc(plat::Window* w, unsigned m, plat::WParam wp, plat::LParam lp) {
   // What the main window serves for a run: boxes and the image view's
   // scroll bars, which a running program asks for through it.
   switch (m) {
+    case kTestStopCommand: ProgTbx_StopCommand(w); return 0;
     case kMsgMessageBox: return App_ShowRequestedMessageBox(lp);
     case kMsgRemoveScrollBars: Display_DestroyScrollBars(); return 0;
     case kMsgCreateHorizontalScrollBar: Display_CreateHorizontalScrollBar(); return 0;
@@ -112,6 +121,7 @@ class RuntimeTest : public ::testing::Test {
     MakeProgram(0, kStepImageCapture);
   }
   void TearDown() override {
+    if (stopper.joinable()) stopper.join();
     if (ProgTbx_GetRunState() != kRunStopped) ProgTbx_StopProgram(0);
     AwaitEnd();
     ProgTbx_FreePauseImage();
@@ -156,6 +166,23 @@ class RuntimeTest : public ::testing::Test {
   static bool AwaitEnd() {
     return plat::test::WaitFor([] { return ProgTbx_IsRunThreadAlive() == 0; }, 30000, "the run to end");
   }
+  // Once `ready` holds, another thread sends the Stop command to the main
+  // window, as a peer's STOP arrives: the GUI thread serves it even while
+  // it waits inside a box. Fails when `ready` never holds.
+  void StopWhen(std::function<bool()> ready) {
+    plat::Window* to = main;
+    stopper = std::thread([to, ready] {
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+      while (!ready()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+          ADD_FAILURE() << "nothing to stop";
+          return;
+        }
+        plat::Sleep(2);
+      }
+      plat::SendMessage(to, kTestStopCommand, 0, 0);
+    });
+  }
   static std::vector<plat::ScriptedRequest> Boxes() {
     std::vector<plat::ScriptedRequest> boxes;
     for (const auto& r : plat::test::Requests())
@@ -175,6 +202,7 @@ class RuntimeTest : public ::testing::Test {
 
   plat::Window* main = nullptr;
   StepRecorder steps;
+  std::thread stopper;
 };
 
 }  // namespace app

@@ -12,6 +12,7 @@
 #include "platform/dialogs.h"
 #include "toolbox/ids.h"
 #include "toolbox/run_to.h"
+#include "toolbox/toolbox_window.h"
 #include "toolbox/watchdog.h"
 
 namespace app {
@@ -309,6 +310,45 @@ TEST_F(RuntimeTest, APausedWaitStepRunsAgainAndStopWhilePausedFreesTheCopy) {
   EXPECT_EQ(ProgTbx_HasPauseImageForTest(), 0);
   ASSERT_TRUE(AwaitEnd());
   EXPECT_THAT(steps.Indexes(), ElementsAre(0, 1));
+}
+
+// A pause after the last step holds the run like any other: a Wait step
+// paused there runs again on resume, and an emergency stop meanwhile ends
+// the run with nothing left to resume.
+TEST_F(RuntimeTest, APauseAfterTheLastStepHoldsTheRunUntilResumedOrAborted) {
+  MakeProgram(2, kStepTimer);
+  ProgTbx_Program().steps[1].kind = kStepWait;
+  Record(kStepTimer);
+  std::atomic<int> waits{0};
+  ProgTbx_SetExecutorForTest(kStepWait, [&](int index, int*) {
+    steps.Add(index);
+    if (waits.fetch_add(1) == 0) ProgTbx_PauseResumeProgram(nullptr, 3);
+    return 1;
+  });
+  ProgTbx_Options().runMode = 1;
+  ProgTbx_RunProgram(main);
+  ASSERT_TRUE(AwaitPauseWait(1));
+  EXPECT_EQ(ProgTbx_IsRunThreadAlive(), 1);
+  ProgTbx_PauseResumeProgram(nullptr, 0);
+  ASSERT_TRUE(AwaitEnd());
+  EXPECT_THAT(steps.Indexes(), ElementsAre(0, 1, 1));
+
+  steps.Clear();
+  waits = 0;
+  MotionControl_SetFakeDrivesForTest(1);
+  ProgTbx_CreateWindow(main);
+  ProgTbx_RunProgram(main);
+  ASSERT_TRUE(AwaitPauseWait(1));
+  plat::Window* pause = plat::test::Control(ProgTbx_Window(), kTbxPause);
+  EXPECT_EQ(plat::test::Text(pause), "Resume");
+  MotionControl_SetEmergencyStopForTest(1);
+  ASSERT_TRUE(AwaitEnd());
+  EXPECT_EQ(ProgTbx_IsAbortRequested(), 1);
+  EXPECT_EQ(ProgTbx_GetRunState(), kRunStopped);
+  EXPECT_EQ(plat::test::Text(pause), "Pause");
+  EXPECT_THAT(steps.Indexes(), ElementsAre(0, 1));
+  ProgTbx_CloseWindow();
+  MotionControl_SetEmergencyStopForTest(0);
 }
 
 TEST_F(RuntimeTest, CompletedMeasurementsReleaseAPausedRun) {

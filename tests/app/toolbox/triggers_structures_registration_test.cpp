@@ -109,6 +109,9 @@ class ProgramImage : public RuntimeTest {
     for (size_t i = 0; i < kinds.size(); ++i) {
       ProgTbxStepRecord& step = ProgTbx_Program().steps[i];
       step.kind = kinds[i];
+      // A library that does not exist yet starts empty; a run refuses one
+      // without a name.
+      if (kinds[i] == kStepOcr) step.settings.ocr.characterLibraryFile = ::testing::TempDir() + "structures";
       // Pattern-matching steps load their patterns when the run starts.
       if (kinds[i] == kStepFbPatternMatching) step.patterns.fbPattern = SquarePattern();
       if (kinds[i] == kStepNgcPatternMatching) step.patterns.ngcPattern = SquarePattern();

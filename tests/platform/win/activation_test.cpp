@@ -16,10 +16,13 @@ namespace plat {
 namespace {
 
 constexpr unsigned kNewCommand = 4321;
+// The main window's timer that presses Return at whatever has the keyboard.
+constexpr std::uintptr_t kPressReturn = 7;
 std::vector<unsigned> gCommands;
 
 LResult MainProc(Window* w, unsigned m, WParam wp, LParam lp) {
   if (m == kWmCommand) gCommands.push_back(LoWord(wp));
+  if (m == kWmTimer && wp == kPressReturn) test::Key(nullptr, kVkReturn);
   return DefWindowProc(w, m, wp, lp);
 }
 
@@ -169,6 +172,29 @@ TEST_F(ActivationTest, OwnerOfAModalDialogGreysItsMenuBarKeepsTheRestAndTakesNoI
   DestroyWindow(button);
   SetMenu(main_, nullptr);
   DestroyMenu(menu);
+}
+
+// A box owned by a window that a modal dialog holds disabled is a window of
+// its own: it takes the keyboard, though its owner refuses input.
+TEST_F(ActivationTest, ABoxOwnedByAWindowThatAModalDialogHoldsTakesTheKeyboard) {
+  // Closed as by Escape (No) only when the key never reaches it.
+  test::ShowRealDialogs(20000);
+  int answer = 0;
+  test::OnDialog("ActivationDialog", [&](Window* dlg) {
+    // Ticks inside the box's own loop, as a user pressing Return would.
+    SetTimer(main_, kPressReturn, 20, nullptr);
+    answer = MessageBox(main_, "Go on?", "Box", kMbYesNo);
+    KillTimer(main_, kPressReturn);
+    // The keyboard is back where it was, in the dialog, not with the owner
+    // that refuses it.
+    test::Pump();
+    EXPECT_EQ(GetActiveWindow(), dlg);
+    EXPECT_EQ(GetFocus(), test::Control(dlg, 10));
+    test::Click(test::Control(dlg, kIdOk));
+  });
+  EXPECT_EQ(DialogBoxParam(nullptr, "ActivationDialog", main_, OkCloses, 0), kIdOk);
+  test::ShowRealDialogs(0);
+  EXPECT_EQ(answer, kIdYes);
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 // Menus shared between trees, pop-up choices, accelerators through the
 // message loop, menu-bar clicks as non-client messages, and message boxes
-// answered by the scripted responder from a worker thread.
+// answered by the scripted responder from a worker thread or withdrawn by
+// another thread.
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -16,8 +18,12 @@ namespace {
 
 std::vector<std::pair<unsigned, WParam>> gMsgs;
 bool gPassNcClicks = true;
+// Posted to the window: another thread withdraws the box gWithdrawal asks.
+constexpr unsigned kWithdrawBox = kWmUser + 9;
+MessageBoxWithdrawal* gWithdrawal = nullptr;
 
 LResult Proc(Window* w, unsigned m, WParam wp, LParam lp) {
+  if (m == kWithdrawBox) std::thread([] { gWithdrawal->Withdraw(); }).join();
   if (m == kWmCommand || m == kWmNcLButtonDown || m == kWmMenuSelect) gMsgs.emplace_back(m, wp);
   if (m == kWmNcLButtonDown && !gPassNcClicks) return 0;  // a hook consumes it
   return DefWindowProc(w, m, wp, lp);
@@ -146,6 +152,36 @@ TEST_F(MenuTest, UnansweredMessageBoxFailsAtTheDeadline) {
     EXPECT_EQ(MessageBox(nullptr, "text", "ERROR!", c.flags), c.expected);
   ASSERT_EQ(failures.size(), 3u);
   EXPECT_NE(failures[0].find("ERROR!"), std::string::npos);
+}
+
+TEST_F(MenuTest, AWithdrawnBoxAnswersWhatEscapeWouldAndKeepsTheAnswersQueued) {
+  MessageBoxWithdrawal withdrawal;
+  std::atomic<int> result{0};
+  std::thread asker([&] { result = MessageBox(w, "Pause?", "Confirm", kMbYesNo, withdrawal); });
+  ASSERT_TRUE(test::WaitFor([] { return test::Requests().size() == 1; }, 10000, "the question"));
+  withdrawal.Withdraw();
+  asker.join();
+  EXPECT_EQ(result.load(), kIdNo);
+  // Asked again once withdrawn, it never shows; the answer queued meanwhile
+  // is the next box's.
+  test::Answer("messagebox", kIdYes);
+  EXPECT_EQ(MessageBox(w, "Pause?", "Confirm", kMbYesNoCancel, withdrawal), kIdCancel);
+  EXPECT_EQ(test::Requests().size(), 1u);
+  EXPECT_EQ(MessageBox(w, "Pause?", "Confirm", kMbYesNo), kIdYes);
+}
+
+TEST_F(MenuTest, AShownBoxClosesWhenAnotherThreadWithdrawsIt) {
+  // The driver's own close comes only if the withdrawal never arrives.
+  test::ShowRealDialogs(20000);
+  MessageBoxWithdrawal withdrawal;
+  gWithdrawal = &withdrawal;
+  // Dispatched from inside the box's own loop, once it shows.
+  PostMessage(w, kWithdrawBox, 0, 0);
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(MessageBox(w, "Pause?", "Confirm", kMbYesNo, withdrawal), kIdNo);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(15));
+  test::ShowRealDialogs(0);
+  gWithdrawal = nullptr;
 }
 
 }  // namespace
