@@ -330,7 +330,7 @@ void Counter(std::vector<plat::DialogItem>& items, int label, const char* text, 
         PushButton(kIdCancel, "Cancel", 62, 244, 50, 14), PushButton(kStepOkAll, "OK All", 118, 244, 50, 14),
         PushButton(kStepCancelAll, "Cancel All", 174, 244, 56, 14)})
     items.push_back(item);
-  RegisterDialogTemplate(kOcrDialog, ModalDialogTemplate("OCR Settings", 350, 264, items));
+  RegisterDialogTemplate(kOcrDialog, ModalDialogTemplate("OCR Settings", 356, 264, items));
   return true;
 }();
 

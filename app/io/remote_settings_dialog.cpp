@@ -105,8 +105,8 @@ std::intptr_t Proc(plat::Window* dialog, unsigned message, plat::WParam wParam, 
   };
   for (int k = 0; k < kRemoteKeywordCount; ++k) {
     const int x = k % 2 == 0 ? 7 : 135, y = 113 + 16 * (k / 2);
-    items.push_back(plat::LeftText(-1, kKeywordLabels[k], x, y + 2, 55, 9));
-    items.push_back(plat::EditBox(kRpcKeywordFirst + k, "", x + 57, y, 63, 12));
+    items.push_back(plat::LeftText(-1, kKeywordLabels[k], x, y + 2, 45, 9));
+    items.push_back(plat::EditBox(kRpcKeywordFirst + k, "", x + 47, y, 73, 12));
   }
   const int y = 113 + 16 * 4 + 6;
   IoSettingsDialog_AddButtons(items, y, 205);

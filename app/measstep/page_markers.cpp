@@ -698,10 +698,10 @@ void NumberRow(std::vector<plat::DialogItem>& items, int label, const char* text
   items.push_back(GroupBox(kMkRoiGroup, "Define ROI(s)", 10, 176, 196, 90));
   NumberRow(items, kMkRoiCountLabel, "Number of ROIs:", kMkRoiCount, kMkRoiCountSpin, 16, 188, 56, kEsReadOnly);
   NumberRow(items, kMkRoiNumberLabel, "ROI #:", kMkRoiNumber, kMkRoiNumberSpin, 16, 202, 56, kEsReadOnly);
-  NumberRow(items, kMkLeftLabel, "Left      :", kMkLeft, kMkLeftSpin, 16, 218, 26, kEsReadOnly);
-  NumberRow(items, kMkRightLabel, "Right    :", kMkRight, kMkRightSpin, 110, 218, 26, kEsReadOnly);
-  NumberRow(items, kMkBottomLabel, "Bottom :", kMkBottom, kMkBottomSpin, 16, 232, 26, kEsReadOnly);
-  NumberRow(items, kMkTopLabel, "Top      :", kMkTop, kMkTopSpin, 110, 232, 26, kEsReadOnly);
+  NumberRow(items, kMkLeftLabel, "Left      :", kMkLeft, kMkLeftSpin, 16, 218, 28, kEsReadOnly);
+  NumberRow(items, kMkRightLabel, "Right    :", kMkRight, kMkRightSpin, 110, 218, 28, kEsReadOnly);
+  NumberRow(items, kMkBottomLabel, "Bottom :", kMkBottom, kMkBottomSpin, 16, 232, 28, kEsReadOnly);
+  NumberRow(items, kMkTopLabel, "Top      :", kMkTop, kMkTopSpin, 110, 232, 28, kEsReadOnly);
   items.push_back(PushButton(kMkRoiSet, "Set", 16, 248, 40, 13));
 
   items.push_back(GroupBox(kMkPositionGroup, "Specify Position", 212, 176, 198, 58));
