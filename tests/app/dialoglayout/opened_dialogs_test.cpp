@@ -170,7 +170,9 @@ TEST_F(OpenedDialogs, ShowTheirValuesAndTabsWholeAndKeepTheirControlsInPlace) {
     plat::test::Answer("messagebox", plat::kIdOk);
     ProgTbx_ShowToolSettingsDialog(main);
     plat::test::Pump();
-    const bool placeholder = Boxes().size() > boxes;
+    const std::vector<plat::ScriptedRequest> seen = Boxes();
+    const bool placeholder =
+        seen.size() > boxes && seen.back().text.find("not available in this version") != std::string::npos;
     if (!placeholder) ++kinds;
     EXPECT_TRUE(placeholder || opened == before + 1) << "kind " << kind << ": no settings dialog opened";
     plat::test::DisableResponder();
