@@ -8,6 +8,7 @@
 #include "acquisition/acquisition.h"
 #include "acquisition/computation.h"
 #include "acquisition/ids.h"
+#include "acquisition/templates.h"
 #include "common/help.h"
 #include "common/msgbox.h"
 #include "common/placement.h"
@@ -622,7 +623,9 @@ plat::DialogTemplate SmartCameraTemplate(const SmartCameraIds& ids) {
        PushButton(kIdCancel, "Cancel", 190, 25, 60, 14), PushButton(kCsHelp, "Help", 190, 43, 60, 14)});
 }
 
-[[maybe_unused]] const bool kTemplates = [] {
+}  // namespace
+
+void Acquisition_RegisterTemplates() {
   using namespace plat;
   {
     std::vector<DialogItem> items = {GroupBox(kDeviceGroup, "Video Acquisition Device", 7, 7, 200, 170)};
@@ -773,10 +776,7 @@ plat::DialogTemplate SmartCameraTemplate(const SmartCameraIds& ids) {
                                               PushButton(kCsHelp, "Help", 119, 28, 50, 14)}));
   RegisterDialogTemplate(kSmartSX1Dialog, SmartCameraTemplate(kSmartSX1Ids));
   RegisterDialogTemplate(kSmartV3Dialog, SmartCameraTemplate(kSmartV3Ids));
-  return true;
-}();
-
-}  // namespace
+}
 
 int Acquisition_ShowPixciInitialMessage(plat::Window* owner, int type) {
   if (type != kTypePixci) return 1;

@@ -8,6 +8,7 @@
 #include "display/display.h"
 #include "imagesteps/ids_ocr.h"
 #include "imagesteps/ocr.h"
+#include "imagesteps/templates.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/messages.h"
@@ -135,7 +136,9 @@ std::intptr_t UnknownProc(plat::Window* d, unsigned message, plat::WParam wParam
   }
 }
 
-[[maybe_unused]] const bool kTemplates = [] {
+}  // namespace
+
+void ImageSteps_RegisterOcrRuntimeTemplates() {
   using namespace plat;
   DialogTemplate over = ModalDialogTemplate(
       "OCR Error / Manual Override", 240, 126,
@@ -156,10 +159,7 @@ std::intptr_t UnknownProc(plat::Window* d, unsigned message, plat::WParam wParam
                                               DefaultButton(kIdOk, "OK", 8, 36, 50, 14),
                                               PushButton(kOcrUnknownOverride, "Override", 74, 36, 50, 14),
                                               PushButton(kOcrAbort, "Abort", 140, 36, 50, 14)}));
-  return true;
-}();
-
-}  // namespace
+}
 
 int ProgTbxStep_AskOcrOverride(plat::Instance instance, plat::Window* owner, const char* message, int* pass,
                                std::string* result) {

@@ -10,6 +10,7 @@
 #include "io/remote_settings.h"
 #include "io/settings_dialog.h"
 #include "io/settings_file.h"
+#include "io/templates.h"
 #include "platform/dialogs.h"
 
 namespace app {
@@ -84,7 +85,9 @@ std::intptr_t Proc(plat::Window* dialog, unsigned message, plat::WParam wParam, 
              : 0;
 }
 
-[[maybe_unused]] const bool kTemplate = [] {
+}  // namespace
+
+void Io_RegisterRemoteSettingsTemplates() {
   std::vector<plat::DialogItem> items = {
       plat::CheckBox(kRpcEnabled, "Enable remote program communication", 7, 7, 180, 12),
       plat::RadioButton(kRpcSerial, "Serial port", 7, 25, 60, 12, plat::kWsGroup),
@@ -112,10 +115,7 @@ std::intptr_t Proc(plat::Window* dialog, unsigned message, plat::WParam wParam, 
   IoSettingsDialog_AddButtons(items, y, 205);
   plat::RegisterDialogTemplate(kRemoteSettingsDialog,
                                plat::ModalDialogTemplate("Remote Program Communication Settings", 262, y + 21, items));
-  return true;
-}();
-
-}  // namespace
+}
 
 bool RemoteSettings_ShowDialog(plat::Window* owner, RemoteSettings* settings) {
   return plat::DialogBoxParam(App_Instance(), kRemoteSettingsDialog, owner, &Proc,

@@ -22,6 +22,7 @@
 #include "measstep/pages.h"
 #include "measstep/setup_lines.h"
 #include "measstep/sheet.h"
+#include "measstep/templates.h"
 #include "measure/additional_setup.h"
 #include "nxr/calibration.h"
 #include "nxr/image.h"
@@ -491,9 +492,7 @@ std::intptr_t ProgTbxMeas_MiscellaneousPageProc(plat::Window* page, unsigned mes
   return ProgTbxMeas_CommonPageMessage(page, kMeasPageMiscellaneous, message, wParam, lParam, &Activate);
 }
 
-namespace {
-
-[[maybe_unused]] const bool kTemplate = [] {
+void MeasStep_RegisterPageMiscellaneousTemplates() {
   using namespace plat;
   const char* tools[9] = {"Perpendicularity",
                           "Parallelism",
@@ -573,8 +572,6 @@ namespace {
       {kMiscDatumNumberLabel, "Is Datum", kMiscDatumNumber, kMiscDatumNumberSpin, 162, kEsNumber}};
   ProgTbxMeas_AddNumberRows(items, rows, std::size(rows), 166, 58, 226, 36);
   ProgTbxMeas_RegisterPage(kMeasPageMiscellaneous, std::move(items));
-  return true;
-}();
+}
 
-}  // namespace
 }  // namespace app

@@ -12,6 +12,7 @@
 #include "common/session.h"
 #include "operatormode/ids.h"
 #include "operatormode/operatormode.h"
+#include "operatormode/templates.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/numbers.h"
@@ -255,7 +256,9 @@ plat::DialogTemplate Boxes(const char* caption, std::vector<std::pair<int, const
   return plat::ModalDialogTemplate(caption, 234, y + 30, items);
 }
 
-[[maybe_unused]] const bool kTemplates = [] {
+}  // namespace
+
+void OperatorMode_RegisterTemplates() {
   const char* names[kOmWindowCount] = {"Status Box",          "Program Toolbox",     "Computer Controlled Illumination",
                                        "Zoom and Focus",      "Motion Control Toolbox", "Settings Toolbox",
                                        "Measurement Toolbox", "Overlay Toolbox",     "Annotation Toolbox",
@@ -314,10 +317,7 @@ plat::DialogTemplate Boxes(const char* caption, std::vector<std::pair<int, const
                                                         {kOmOvPin, "Disable 'Pin Button' Menu Option"},
                                                         {kOmOvLoad, "Disable 'Load Pinned Button' Menu Option"},
                                                         {kOmOvClearAll, "Disable 'Clear All' Menu Option"}}));
-  return true;
-}();
-
-}  // namespace
+}
 
 void OperatorMode_ShowSetupDialog(plat::Window* owner) {
   plat::DialogBox(App_Instance(), kOperatorModeDialog, owner, &SetupProc);
