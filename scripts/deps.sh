@@ -6,7 +6,7 @@ packages=(
   qt6-base-dev qt6-qpa-plugins libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libjpeg62-turbo-dev libopencv-dev libtiff-dev libssl-dev
-  fonts-liberation
+  fonts-liberation xdg-utils
   socat xvfb xauth x11-utils poppler-utils imagemagick xdotool
   python3-ezdxf
 )

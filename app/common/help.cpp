@@ -21,6 +21,11 @@ namespace {
 
 constexpr const char* kMessageWindowClass = "GeneralPurposeMessageWindowWindowClass";
 
+HelpStarter gHelpStarter = nullptr;  // GUI thread only; null starts the viewer for real
+
+// Start results from here on mean the viewer started; below are the failures.
+constexpr int kFirstStartedResult = 31;
+
 struct MessageWindowState {
   int open = 0;
   plat::Window* window = nullptr;
@@ -75,14 +80,18 @@ plat::LResult MessageWindowProc(plat::Window* window, unsigned message, plat::WP
 }  // namespace
 
 int App_ShowHelp(plat::Window* owner, int, int) {
-  // The viewer gets the file as one argument: no shell, no quoting.
-  std::string file = plat::JoinPath(App_Folders().help, "qnZoZuza.chm");
-  int result = plat::OpenDocument(file);
-  // Only results above 32 mean a viewer started; 31 says nothing on this
-  // desktop opens the file.
-  if (result <= 32) return App_MessageBox(owner, "Error loading loading HTML help file viewer.", "ERROR!", 0);
+  // The viewer gets the page as one argument: no shell, no quoting.
+  const std::string page = plat::JoinPath(App_Folders().help, kHelpStartPage);
+  int result = plat::kStartFileNotFound;
+  if (plat::FileExists(page)) {
+    const std::vector<std::string> argv = {kHelpViewer, page};
+    result = gHelpStarter ? gHelpStarter(argv) : plat::StartProgram(argv);
+  }
+  if (result < kFirstStartedResult) return App_MessageBox(owner, "Error loading loading HTML help file viewer.", "ERROR!", 0);
   return result;
 }
+
+void App_SetHelpStarterForTest(HelpStarter starter) { gHelpStarter = starter; }
 
 void App_ShowMessageWindow(plat::Window* owner, const std::string& line1, const std::string& line2,
                            const std::string& title) {

@@ -3,15 +3,27 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/window.h"
 
 namespace app {
 
-// Opens the help file "qnZoZuza.chm" of the help folder at its start page
-// (the topic is not used): the start result (above 30), else the answer of
-// the error box.
+// The help is a folder of HTML pages; this one links to all the others.
+inline constexpr const char* kHelpStartPage = "qnZoZuza.html";
+// The desktop's opener, which shows a page in the user's browser.
+inline constexpr const char* kHelpViewer = "xdg-open";
+
+// Starts the help viewer on the start page of the help folder (the topic
+// is not used, so every Help button opens the same page): the start result
+// (above 30), else the answer of the error box. A missing page is not
+// handed to the viewer, which would report it where nobody looks.
 int App_ShowHelp(plat::Window* owner, int topic, int unused);
+
+// Lets a test see the viewer's argument vector instead of starting it;
+// null restores the platform's program start.
+using HelpStarter = int (*)(const std::vector<std::string>& argv);
+void App_SetHelpStarterForTest(HelpStarter starter);
 
 // Opens the please-wait window unless one is open (the first keeps its
 // texts); the user cannot close it.

@@ -125,11 +125,11 @@ class ProgramOnScreen : public ::testing::Test {
     if (!dir_.empty() && !(keep && *keep == '1')) fs::remove_all(dir_);
   }
 
-  // A program folder of its own, as shipped: the executable, its data files
-  // and the libraries it loads by name; the logs it writes stay in there.
-  // Its capture configuration names no device unless a test gives one (a
-  // missing one opens the configuration dialogs), and it has no LASER
-  // hardware.
+  // A program folder of its own, as shipped: the executable, its data files,
+  // the help pages and the libraries it loads by name; the logs it writes
+  // stay in there. Its capture configuration names no device unless a test
+  // gives one (a missing one opens the configuration dialogs), and it has no
+  // LASER hardware.
   void MakeProgramFolder(const fs::path& executable, const std::string& captureConfig = "NONE\n") {
     fs::copy_file(executable, program_ / "qnZozuza");
     std::ofstream(program_ / "qnZozuza.cfg", std::ios::binary) << captureConfig;
@@ -146,6 +146,8 @@ class ProgramOnScreen : public ::testing::Test {
       ASSERT_TRUE(fs::exists(bin_ / name)) << name << " is not in the program folder of the build";
       fs::copy_file(bin_ / name, program_ / name);
     }
+    ASSERT_TRUE(fs::is_directory(bin_ / "Help")) << "the help pages are not in the program folder of the build";
+    fs::copy(bin_ / "Help", program_ / "Help", fs::copy_options::recursive);
     for (const auto& entry : fs::directory_iterator(bin_)) {
       std::string name = entry.path().filename().string();
       if (name.rfind("lib", 0) == 0 && name.find(".so") != std::string::npos)

@@ -174,30 +174,31 @@ int FindOrientationAndCentre(const Planes& planes, const nxr::GridRegion& roi, f
 }
 
 // Walks from the centre across the bars (sign +1 forward, -1 backward) and
-// returns the extent; largestGap carries over between the two walks.
+// returns the extent; largestGap carries over between the two walks. A gap
+// runs from the last step of one edge run to the first of the next: the
+// narrow elements of a small module merge into long runs, and a gap counted
+// from a run's start would take such a run for a quiet zone.
 float WalkAcross(const Planes& planes, const SearchRegion& region, const Location& l, float c,
                  float s, int sign, float tau, int& largestGap) {
   const BarCode1DCalculationParams& p = planes.tool.calculation;
   bool inRun = false, gapPhase = false;
-  int runStart = 0, runCount = 0;
+  int lastEdge = 0, runCount = 0;  // the centre stands for the edge before the first run
   for (int t = 1;; ++t) {
     const float ft = static_cast<float>(t * sign);
     const float x = l.cx - ft * c, y = l.cy + ft * s;
     if (!region.Contains(x, y)) return static_cast<float>(gapPhase ? t : t - 1);
     const bool edge = HasEdgeInNeighbourhood(planes, static_cast<int>(x), static_cast<int>(y), tau);
-    const bool counting = !gapPhase;
-    if (inRun) {
-      if (!edge) inRun = false;
-    } else if (edge) {
-      largestGap = std::max(largestGap, t - runStart);
-      runStart = t;
+    if (edge && !inRun) {
+      largestGap = std::max(largestGap, t - lastEdge);
       ++runCount;
-      inRun = true;
     }
-    if (gapPhase && !inRun && !edge &&
-        t - runStart > static_cast<int>(static_cast<float>(largestGap) * p.quietZoneFactor))
+    if (edge)
+      lastEdge = t;
+    else if (gapPhase &&
+             t - lastEdge > static_cast<int>(static_cast<float>(largestGap) * p.quietZoneFactor))
       return static_cast<float>(t);
-    if (counting && runCount >= p.minimumEdgeRuns) gapPhase = true;
+    inRun = edge;
+    if (runCount >= p.minimumEdgeRuns) gapPhase = true;  // from the next step on
   }
 }
 

@@ -47,7 +47,6 @@
 #include "platform/files.h"
 #include "platform/menus.h"
 #include "platform/msgbox.h"
-#include "platform/shell.h"
 #include "platform/testdriver.h"
 #include "statusbox/statusbox.h"
 #include "toolbox/toolbox.h"
@@ -285,6 +284,17 @@ TEST_F(Frame, AnUnopenableLogSwitchesLoggingOff) {
   EXPECT_EQ(Log_AppendEntry(main, "t", "c"), 0);
 }
 
+// A fresh station has the folders files are saved to by default; one in the
+// way of a file does not keep the others from being made.
+TEST_F(Frame, StartUpMakesTheFoldersFilesAreSavedTo) {
+  std::ofstream(root / "Misc") << "a file where a folder belongs";
+  fs::create_directory(root / "Setups");
+  App_CreateFolders();
+  for (const char* folder : {"Images", "Setups", "OCL", "Programs"}) EXPECT_TRUE(fs::is_directory(root / folder)) << folder;
+  EXPECT_TRUE(fs::is_regular_file(root / "Misc"));
+  EXPECT_FALSE(fs::exists(root / "Help")) << "only what is installed there";
+}
+
 TEST_F(Frame, VersionsAndTheVersionGate) {
   EXPECT_FLOAT_EQ(App_ParseFileVersion("Version 10.00(r) 1/1/2020"), 10.0f);
   EXPECT_FLOAT_EQ(App_ParseFileVersion("Version 9.99"), 9.99f);
@@ -418,28 +428,6 @@ TEST_F(Frame, AScrambledLanguageFileSkipsItsThreeHeaderRecords) {
   EXPECT_EQ(UiText_Get(0), u"Datei");
   EXPECT_EQ(UiText_Get(1), u"Bearbeiten");
   UiText_LoadDefaults();
-}
-
-TEST_F(Frame, HelpReportsAViewerThatDidNotStart) {
-  fs::create_directories(root / "Help");
-  std::ofstream(root / "Help" / "qnZoZuza.chm") << "help";
-  struct Case {
-    int startResult;
-    bool boxShown;
-  } cases[] = {{42, false}, {plat::kStartNoAssociation, true}, {32, true}, {plat::kStartAccessDenied, true}};
-  for (const Case& c : cases) {
-    size_t before = Boxes().size();
-    plat::test::Answer("opendocument", c.startResult);
-    if (c.boxShown) plat::test::Answer("messagebox", plat::kIdOk);
-    int result = App_ShowHelp(main, 5, 0);
-    EXPECT_EQ(Boxes().size() - before, c.boxShown ? 1u : 0u) << c.startResult;
-    if (c.boxShown) {
-      EXPECT_EQ(Boxes().back().text, "Error loading loading HTML help file viewer.");
-      EXPECT_EQ(result, plat::kIdOk);
-    } else {
-      EXPECT_EQ(result, c.startResult);
-    }
-  }
 }
 
 TEST_F(Frame, ThePleaseWaitWindowFitsBothLinesAndCannotBeClosed) {

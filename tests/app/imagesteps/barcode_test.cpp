@@ -19,7 +19,7 @@ using plat::test::Click;
 using plat::test::Control;
 using plat::test::Type;
 
-constexpr int kWidth = 400, kHeight = 200;
+constexpr int kWidth = 640, kHeight = 200;
 
 // A symbol image of the library's tests (one pixel per module) scaled by
 // `module` across and `rows` up, on white at (40, 40).
@@ -112,6 +112,20 @@ TEST_F(BarcodeTest, ACode39SymbolReadsInFullAndGoesToItsStringGroup) {
   EXPECT_EQ(StatusLines()[1], "Barcode = *ABC* - Score = 100.0 (PASS)");
   EXPECT_EQ(LastString(table), "*ABC*");
   EXPECT_THAT(Boxes(), IsEmpty());
+}
+
+// An upright symbol whose narrow elements lie close together reads after
+// location, on every line laid across it, as it reads on the level lines
+// that cross it without location (rows 40-135 of 200 meet half of them).
+TEST_F(BarcodeTest, AnUprightCode39SymbolReadsWithAndWithoutLocation) {
+  StepBarcode1dSettings& s = OneLinear(1, 0, 5, 0);
+  for (auto [locate, line] : {std::pair{1, "Barcode = *PN-7734.A* - Score = 100.0 (PASS)"},
+                              std::pair{0, "Barcode = *PN-7734.A* - Score = 50.0 (PASS)"}}) {
+    s.carryOutLocationCalculations = locate;
+    Show(Symbol("c39_long", 3, 8));
+    Run();
+    EXPECT_EQ(StatusLines()[1], line);
+  }
 }
 
 TEST_F(BarcodeTest, FullAsciiTranslatesAndOffKeepsThePairs) {

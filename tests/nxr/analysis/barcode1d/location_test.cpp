@@ -1,8 +1,10 @@
 // Location's orientation and centre against a plain scan of every ROI pixel:
 // the located values must not depend on how location walks the planes,
-// wherever the symbol lies in the frame and however the ROI cuts it.
+// wherever the symbol lies in the frame and however the ROI cuts it. The
+// extents across the bars against the symbol's own dark pixels.
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <numbers>
 #include <string>
@@ -109,6 +111,56 @@ TEST_F(LinearLocation, OrientationAndCentreMatchAPlainScanOfTheRoi) {
         EXPECT_EQ(std::bit_cast<std::uint32_t>(tool.location.cy),
                   std::bit_cast<std::uint32_t>(expected.cy));
       }
+  }
+}
+
+// The walk across the bars ends in each quiet zone: past the symbol's last
+// dark pixel on that side, and short of the quiet zone's far side. The
+// symbols lie in a wide white margin, so a walk that runs on is seen too.
+// Narrow elements a few pixels wide merge into long edge runs, upright or
+// turned; at module 2, or 3 turned, they leave fewer runs than the walk
+// counts before it looks for a gap, and it goes on to the ROI's edge.
+TEST_F(LinearLocation, WidthExtentsEndInTheQuietZones) {
+  struct Case {
+    const char* fixture;
+    double module, angle;
+  };
+  const Case cases[] = {
+      {"c39_long", 3.0, 0.0},      {"c39_long", 3.0, 90.0},      {"c39_long", 3.0, 180.0},
+      {"c39_long", 4.0, 30.0},     {"c39_long", 5.0, -20.0},     {"c39_long", 6.0, 45.0},
+      {"c39_long", 8.0, 0.0},      {"c39_ABC", 3.0, 0.0},        {"c39_ABC", 6.0, -20.0},
+      {"i25_12345678", 3.0, 0.0},  {"i25_12345678", 3.0, 180.0}, {"i25_12345678", 5.0, 90.0},
+      {"i25_12345678", 4.0, 45.0},
+  };
+  constexpr double kQuietModules = 10.0;  // each fixture's quiet zone
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::string(k.fixture) + " module " + std::to_string(k.module) + " angle " +
+                 std::to_string(k.angle));
+    barcodetest::Rendering r{k.module, k.angle, 0.7, 0.0, 80, 8.0};
+    const cv::Mat picture = barcodetest::Render(barcodetest::LoadFixture(k.fixture), r);
+    nxrtest::Image image = barcodetest::ToImage(picture);
+    ASSERT_EQ(NXR_1DBarCodeCreateStructure(image.get()), 0);
+    ASSERT_EQ(NXR_1DBarCodePrepareCalculations(image.get()), 0);
+    ASSERT_EQ(NXR_1DBarCodeLocateBarcode(image.get()), 0);
+    const nxr::barcode1d::Location& l =
+        static_cast<BarCode1DStructure*>(image->slots[nxr::kBarcode1D].structure)->location;
+    // The forward walk's direction in grid coordinates (y up); the dark
+    // pixels' farthest reach along it on either side of the centre.
+    const double d = static_cast<double>(l.theta) + std::numbers::pi / 2.0;
+    const double ux = -std::cos(d), uy = std::sin(d);
+    double forward = 0.0, backward = 0.0;
+    for (int row = 0; row < picture.rows; ++row)
+      for (int x = 0; x < picture.cols; ++x)
+        if (picture.at<unsigned char>(row, x) < 128) {
+          const double along = (x - l.cx) * ux + (picture.rows - 1 - row - l.cy) * uy;
+          forward = std::max(forward, along);
+          backward = std::max(backward, -along);
+        }
+    const double quiet = kQuietModules * k.module;
+    EXPECT_GT(l.widthForward, forward);
+    EXPECT_LT(l.widthForward, forward + quiet);
+    EXPECT_GT(l.widthBackward, backward);
+    EXPECT_LT(l.widthBackward, backward + quiet);
   }
 }
 

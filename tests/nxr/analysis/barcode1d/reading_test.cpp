@@ -61,16 +61,18 @@ TEST_F(LinearReading, ReadsGeneratedSymbolsAcrossTheRoi) {
 }
 
 TEST_F(LinearReading, ReadsLocatedSymbolsAtAnAngleBlurredAndNoisy) {
-  // The location's quiet-zone rule counts a gap from the start of the last
-  // edge run, so modules must be wide enough for the edges to stay apart.
+  // At a module of 3 pixels the edges of narrow elements run together in
+  // location's walk across the bars, upright or turned.
   const Rendering renderings[] = {
-      {5.0, 0.0, 0.0, 0.0, 12, 6.0},  {5.0, 90.0, 0.0, 0.0, 12, 6.0},
+      {5.0, 0.0, 0.0, 0.0, 12, 6.0},   {5.0, 90.0, 0.0, 0.0, 12, 6.0},
       {5.0, 180.0, 0.0, 0.0, 12, 6.0}, {6.0, 30.0, 0.7, 0.0, 12, 8.0},
-      {6.0, -20.0, 0.8, 6.0, 12, 8.0},
+      {6.0, -20.0, 0.8, 6.0, 12, 8.0}, {3.0, 0.0, 0.7, 0.0, 12, 8.0},
+      {3.0, 90.0, 0.7, 0.0, 12, 8.0},  {3.0, 180.0, 0.7, 0.0, 12, 8.0},
   };
   for (const Symbol& symbol : kSymbols)
     for (const Rendering& r : renderings) {
-      SCOPED_TRACE(std::string(symbol.fixture) + " angle " + std::to_string(r.angle));
+      SCOPED_TRACE(std::string(symbol.fixture) + " module " + std::to_string(r.module) +
+                   " angle " + std::to_string(r.angle));
       nxrtest::Image image = barcodetest::ToImage(Render(LoadFixture(symbol.fixture), r));
       std::string text;
       float score = -1.0f;

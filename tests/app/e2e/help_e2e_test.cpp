@@ -1,0 +1,82 @@
+// Help > Help on the real program: the desktop's opener is started with
+// the start page of the program folder's help pages, and no error box
+// appears. A stand-in opener, first on the program's search path, notes its
+// arguments instead of starting a browser.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "common/help.h"
+#include "support/program_on_screen.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using qntest::Image;
+using qntest::ReadPpm;
+
+constexpr const char* kTitle = "Quarnel(r) ZoZuza";
+
+class HelpOnScreen : public qntest::ProgramOnScreen {};
+
+TEST_F(HelpOnScreen, HelpHelpOpensTheStartPageInTheDesktopsBrowser) {
+  MakeProgramFolder(bin_ / "qnZozuza");
+  const fs::path opener = dir_ / "opener";
+  fs::create_directories(opener);
+  {
+    // Written whole and then renamed, so the script never reads half of it.
+    std::ofstream script(opener / app::kHelpViewer);
+    script << "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$QN_OPENED.tmp\" && mv \"$QN_OPENED.tmp\" \"$QN_OPENED\"\n";
+  }
+  fs::permissions(opener / app::kHelpViewer, fs::perms::owner_all);
+
+  // F10 opens the menu bar at File; Left wraps to Help, whose first item is
+  // Help itself.
+  auto results = Run(
+      "PATH=\"" + opener.string() + ":$PATH\" QN_OPENED=\"$out/opened\" \"$1\" > \"$out/program.log\" 2>&1 & pid=$!\n"
+      "main=$(find_window '^Quarnel\\(r\\) ZoZuza$') || no_main\n"
+      "sleep 1.5\n"
+      "shot before\n"
+      "xdotool key F10; sleep 0.5; xdotool key Left; sleep 0.5; xdotool key Down\n"
+      "shot menu\n"
+      "xdotool key Return\n"
+      "i=0; while [ ! -f \"$out/opened\" ] && [ $i -lt 300 ]; do sleep 0.1; i=$((i+1)); done\n"
+      "if [ -f \"$out/opened\" ]; then note opened yes; else note opened no; fi\n"
+      "shot after\n"
+      "note_visible\n"
+      "xdotool key ctrl+q\n"
+      "answer_yes_and_wait\n");
+  ExpectMainWindow(results);
+  ASSERT_EQ(One(results, "opened"), "yes") << output;
+  EXPECT_EQ(qntest::ReadAll(out_ / "opened"), (program_ / "Help" / app::kHelpStartPage).string() + "\n");
+  // The main window is all there is: no "ERROR!" box came up.
+  EXPECT_EQ(results["visible"], std::vector<std::string>{kTitle}) << output;
+  EXPECT_EQ(One(results, "exit"), "0") << output;
+
+  const fs::path artefacts = qntest::ArtefactFolder(bin_);
+  fs::create_directories(artefacts);
+  std::error_code ignored;  // the picture is for people to look at
+  fs::copy_file(out_ / "menu.ppm", artefacts / "help_menu.ppm", fs::copy_options::overwrite_existing, ignored);
+
+  // With the menu closed again the screen is as it was before: nothing the
+  // command opened covers the window.
+  Image before, menu, after;
+  ASSERT_TRUE(ReadPpm(out_ / "before.ppm", &before)) << output;
+  ASSERT_TRUE(ReadPpm(out_ / "menu.ppm", &menu)) << output;
+  ASSERT_TRUE(ReadPpm(out_ / "after.ppm", &after)) << output;
+  ASSERT_EQ(after.width, before.width);
+  ASSERT_EQ(after.height, before.height);
+  int changed = 0, menuShown = 0;
+  for (int y = 0; y < before.height; ++y)
+    for (int x = 0; x < before.width; ++x) {
+      changed += after.At(x, y) != before.At(x, y);
+      menuShown += menu.At(x, y) != before.At(x, y);
+    }
+  EXPECT_GT(menuShown, 1000) << "the Help menu never showed";
+  EXPECT_EQ(changed, 0) << "the screen differs after Help > Help";
+}
+
+}  // namespace
