@@ -8,6 +8,7 @@
 #include "acquisition/acquisition.h"
 #include "acquisition/computation.h"
 #include "acquisition/ids.h"
+#include "acquisition/templates.h"
 #include "common/help.h"
 #include "common/msgbox.h"
 #include "common/placement.h"
@@ -622,7 +623,9 @@ plat::DialogTemplate SmartCameraTemplate(const SmartCameraIds& ids) {
        PushButton(kIdCancel, "Cancel", 190, 25, 60, 14), PushButton(kCsHelp, "Help", 190, 43, 60, 14)});
 }
 
-[[maybe_unused]] const bool kTemplates = [] {
+}  // namespace
+
+void Acquisition_RegisterTemplates() {
   using namespace plat;
   {
     std::vector<DialogItem> items = {GroupBox(kDeviceGroup, "Video Acquisition Device", 7, 7, 200, 170)};
@@ -744,9 +747,9 @@ plat::DialogTemplate SmartCameraTemplate(const SmartCameraIds& ids) {
            ListBox(kCsGrayscaleList, 130, 140, 70, 40),
            CheckBox(kCsOptimiseGrayscale, "Optimise calculations for grayscale images", 14, 184, 190, 10),
            CheckBox(kCsPauseOn, "Insert pause on image capture state change", 14, 198, 150, 10),
-           EditBox(kCsPauseMs, "", 172, 196, 33, 12),
+           EditBox(kCsPauseMs, "", 174, 196, 31, 12),
            CheckBox(kCsDelayOn, "Insert delay to wait for 1st image in video stream", 14, 212, 157, 10),
-           EditBox(kCsDelayMs, "", 172, 210, 33, 12),
+           EditBox(kCsDelayMs, "", 174, 210, 31, 12),
            CheckBox(kCsAveragingOn, "Image averaging", 215, 8, 80, 10),
            EditBox(kCsAveragingCount, "", 300, 7, 30, 12, kEsReadOnly), UpDown(kCsAveragingSpin, 330, 7, 10, 12),
            CheckBox(kCsSharpeningOn, "Sharpening", 215, 24, 80, 10), EditBox(kCsSharpening, "", 300, 23, 40, 12),
@@ -773,10 +776,7 @@ plat::DialogTemplate SmartCameraTemplate(const SmartCameraIds& ids) {
                                               PushButton(kCsHelp, "Help", 119, 28, 50, 14)}));
   RegisterDialogTemplate(kSmartSX1Dialog, SmartCameraTemplate(kSmartSX1Ids));
   RegisterDialogTemplate(kSmartV3Dialog, SmartCameraTemplate(kSmartV3Ids));
-  return true;
-}();
-
-}  // namespace
+}
 
 int Acquisition_ShowPixciInitialMessage(plat::Window* owner, int type) {
   if (type != kTypePixci) return 1;

@@ -8,6 +8,7 @@
 #include "calibration/calibration.h"
 #include "calibration/ids.h"
 #include "calibration/laser_calibration.h"
+#include "calibration/templates.h"
 #include "common/help.h"
 #include "common/msgbox.h"
 #include "common/placement.h"
@@ -213,7 +214,9 @@ std::vector<plat::DialogItem> SelectItems() {
           plat::PushButton(kLaserAbort, "Abort", 157, 22, 50, 14)};
 }
 
-[[maybe_unused]] const bool kTemplates = [] {
+}  // namespace
+
+void Calibration_RegisterTemplates() {
   std::vector<plat::DialogItem> tool = {
       plat::RadioButton(kCalibrationPointToPointRadio, "Point-to-point", 7, 7, 120, 10, plat::kWsGroup),
       plat::RadioButton(kCalibrationEdgeRadio, "Light-to-dark edge", 7, 21, 120, 10),
@@ -242,10 +245,7 @@ std::vector<plat::DialogItem> SelectItems() {
   plat::RegisterDialogTemplate(
       kLaserLengthDialog,
       plat::ModalDialogTemplate("LASER Angle Correction", 184, 52, LengthItems(kLaserLengthLabel, kLaserLengthEdit)));
-  return true;
-}();
-
-}  // namespace
+}
 
 int CalibrationDialogs_SelectTool(plat::Window* owner) {
   return plat::DialogBox(App_Instance(), kCalibrationToolDialog, owner, &ToolProc) == plat::kIdOk;

@@ -61,7 +61,9 @@ plat::DialogItem ProgramIcon(int x, int y) {
   return {plat::kStaticClass, -1, kProgramIcon, x, y, 21, 20, plat::kSsIcon, 0};
 }
 
-[[maybe_unused]] const bool kTemplates = [] {
+}  // namespace
+
+void App_RegisterCommonTemplates() {
   plat::RegisterDialogTemplate(
       kAboutDialog,
       plat::ModalDialogTemplate("About Quarnel(r) ZoZuza", 220, 130,
@@ -76,10 +78,7 @@ plat::DialogItem ProgramIcon(int x, int y) {
                   {ProgramIcon(7, 7), plat::CenterText(-1, "Quarnel(r) ZoZuza", 34, 10, 159, 10),
                    plat::CenterText(-1, "Please contact your system supplier for support.", 34, 26, 159, 20),
                    plat::DefaultButton(plat::kIdOk, "OK", 75, 58, 50, 14)}));
-  return true;
-}();
-
-}  // namespace
+}
 
 std::intptr_t App_ShowContactInfoDialog(plat::Window* owner) {
   return plat::DialogBox(plat::GetModuleInstance(), kContactInfoDialog, owner, &ContactProc);

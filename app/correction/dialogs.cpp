@@ -10,6 +10,7 @@
 #include "correction/dead_pixel.h"
 #include "correction/focus_meter.h"
 #include "correction/ids.h"
+#include "correction/templates.h"
 #include "display/display.h"
 #include "nxr/image.h"
 #include "platform/controls.h"
@@ -265,7 +266,9 @@ std::intptr_t FocusMeterSettingsProc(Window* dialog, unsigned message, WParam wP
   }
 }
 
-[[maybe_unused]] const bool kTemplates = [] {
+}  // namespace
+
+void Correction_RegisterDialogTemplates() {
   using namespace plat;
   RegisterDialogTemplate(
       kDeadPixelParametersDialog,
@@ -310,10 +313,7 @@ std::intptr_t FocusMeterSettingsProc(Window* dialog, unsigned message, WParam wP
       PushButton(kIdCancel, "Cancel", 68, 158, 55, 14),
       PushButton(kFmHelp, "Help", 129, 158, 55, 14)};
   RegisterDialogTemplate(kFocusMeterSettingsDialog, ModalDialogTemplate("Focus Meter Settings", 252, 180, std::move(items)));
-  return true;
-}();
-
-}  // namespace
+}
 
 int DeadPixelCorrection_ShowParametersDialog(plat::Window* owner) {
   return plat::DialogBox(App_Instance(), kDeadPixelParametersDialog, owner, DeadPixelParametersProc) == 1 ? 1 : 0;

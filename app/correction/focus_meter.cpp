@@ -14,6 +14,7 @@
 #include "common/registration_points.h"
 #include "common/session.h"
 #include "correction/ids.h"
+#include "correction/templates.h"
 #include "display/display.h"
 #include "motion/motion_control.h"
 #include "nxr/drawing.h"
@@ -118,6 +119,12 @@ void RegisterHubRow() {
 [[maybe_unused]] const bool kRegistered = [] {
   Display_SetFocusMeterHooks(&FocusMeter_Update, &FocusMeter_DrawRoi);
   RegisterHubRow();
+  return true;
+}();
+
+}  // namespace
+
+void Correction_RegisterFocusMeterTemplates() {
   plat::RegisterMenuTemplate(kFocusMeterMenu, {{"&File", {{"&Close...", kFocusMeterClose}}},
                                                {"Settings", kFocusMeterSettings},
                                                {"&Help",
@@ -125,8 +132,9 @@ void RegisterHubRow() {
                                                  {"How to use help", kFocusMeterHowToUseHelp},
                                                  {},
                                                  {"About...", kFocusMeterAbout}}}});
-  return true;
-}();
+}
+
+namespace {
 
 plat::LResult FocusMeterProc(plat::Window* w, unsigned m, plat::WParam wp, plat::LParam lp) {
   switch (m) {

@@ -16,6 +16,7 @@
 #include "datagroups/data_pack.h"
 #include "datagroups/excel_dde.h"
 #include "datagroups/ids.h"
+#include "datagroups/templates.h"
 #include "nxr/image.h"
 #include "platform/commondlg.h"
 #include "platform/controls.h"
@@ -335,7 +336,9 @@ std::intptr_t AutomaticDdeProc(plat::Window* dialog, unsigned message, plat::WPa
 
 // ---- templates ---------------------------------------------------------------------------------
 
-const bool kRegistered = [] {
+}  // namespace
+
+void DataPack_RegisterDialogTemplates() {
   plat::DialogTemplate type = plat::ModalDialogTemplate(
       "Select Data File Type", 250, 120,
           {plat::RadioButton(kTypeGenericText, "Generic Text File", 10, 10, 120, 10, plat::kWsGroup),
@@ -396,10 +399,7 @@ const bool kRegistered = [] {
            plat::CheckBox(kDdeCarryover, "Carryover row output position from last session", 10, 148, 220, 10),
            plat::DefaultButton(plat::kIdOk, "OK", 10, 176, 50, 14), plat::PushButton(plat::kIdCancel, "Cancel", 70, 176, 50, 14),
            plat::PushButton(kDpDialogReset, "Reset", 130, 176, 50, 14), plat::PushButton(kDpDialogHelp, "Help", 200, 176, 50, 14)}));
-  return true;
-}();
-
-}  // namespace
+}
 
 int DataFile_RunSelectTypeDialog(plat::Window* owner) {
   plat::DialogBox(App_Instance(), kSelectDataFileTypeDialog, owner, &SelectTypeProc);

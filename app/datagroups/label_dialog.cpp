@@ -7,6 +7,7 @@
 #include "common/strings.h"
 #include "datagroups/ids.h"
 #include "datagroups/labels.h"
+#include "datagroups/templates.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/numbers.h"
@@ -123,7 +124,9 @@ std::intptr_t LabelProc(plat::Window* d, unsigned message, plat::WParam wParam, 
   return 1;
 }
 
-const bool kRegistered = [] {
+}  // namespace
+
+void DataPack_RegisterLabelTemplates() {
   plat::DialogTemplate t = plat::ModalDialogTemplate(
       "Configure Label for Data Group", 260, 190,
       {plat::CheckBox(kLabelCustomize, "Customize Label Sent to the Data Group", 10, 8, 200, 10),
@@ -144,10 +147,7 @@ const bool kRegistered = [] {
        plat::PushButton(plat::kIdCancel, "Cancel", 200, 168, 50, 14)});
   t.centered = true;
   plat::RegisterDialogTemplate(kConfigureLabelDialog, t);
-  return true;
-}();
-
-}  // namespace
+}
 
 int DataPack_ShowConfigureLabelDialog(plat::Window* owner, StepLabelSettings& settings, const std::string& stepName,
                                       int stepNumber) {

@@ -14,6 +14,7 @@
 #include "common/session.h"
 #include "display/display.h"
 #include "display/ids.h"
+#include "display/templates.h"
 #include "nxr/display.h"
 #include "platform/dialogs.h"
 #include "platform/gdi.h"
@@ -102,7 +103,9 @@ plat::LResult FullScreenProc(plat::Window* window, unsigned message, plat::WPara
   return plat::DefWindowProc(window, message, wParam, lParam);
 }
 
-[[maybe_unused]] const bool kRegistered = [] {
+}  // namespace
+
+void Display_RegisterTemplates() {
   plat::RegisterDialogTemplate(
       kImageDisplaySettingsDialog,
       plat::ModalDialogTemplate("Image Display Settings", 180, 120,
@@ -115,8 +118,9 @@ plat::LResult FullScreenProc(plat::Window* window, unsigned message, plat::WPara
                                  plat::DefaultButton(plat::kIdOk, "OK", 125, 7, 48, 14),
                                  plat::PushButton(plat::kIdCancel, "Cancel", 125, 25, 48, 14),
                                  plat::PushButton(kDisplayHelp, "Help", 125, 43, 48, 14)}));
-  return true;
-}();
+}
+
+namespace {
 
 void EndFullScreen() {
   // Cleared first: the repaint below reaches the hook again.

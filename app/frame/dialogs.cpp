@@ -76,7 +76,9 @@ std::intptr_t ShutdownEventProc(plat::Window* dialog, unsigned message, plat::WP
   return 0;
 }
 
-[[maybe_unused]] const bool kTemplates = [] {
+}  // namespace
+
+void App_RegisterFrameTemplates() {
   plat::RegisterDialogTemplate(
       kResolutionDialog,
       plat::ModalDialogTemplate("Quarnel(r) ZoZuza", 250, 110,
@@ -112,10 +114,7 @@ std::intptr_t ShutdownEventProc(plat::Window* dialog, unsigned message, plat::WP
                     "used.",
                     7, 74, 316, 18),
            plat::DefaultButton(plat::kIdOk, "OK", 140, 98, 50, 14)}));
-  return true;
-}();
-
-}  // namespace
+}
 
 int App_CheckDisplayAdapterFor(plat::Window* mainWindow, int width, int height, int depth) {
   AdapterFacts facts{width, height, depth};

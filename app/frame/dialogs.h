@@ -15,4 +15,7 @@ int App_CheckDisplayAdapterFor(plat::Window* mainWindow, int width, int height, 
 // "Windows restarted/shutdown at <stamp> while ... was still running."
 void App_ShowShutdownEventDialog(plat::Window* owner, const std::string& stamp);
 
+// Registers their templates (App_RegisterResources calls it at start-up).
+void App_RegisterFrameTemplates();
+
 }  // namespace app

@@ -24,9 +24,27 @@
 #include "statusbox/ids.h"
 #include "toolbox/ids.h"
 #include "toolwindows/ids.h"
+#include "common/dialogs.h"
 #include "common/uitext.h"
 #include "common/uitext_ids.h"
+#include "frame/dialogs.h"
 #include "platform/menus.h"
+#include "acquisition/templates.h"
+#include "calibration/templates.h"
+#include "correction/templates.h"
+#include "datagroups/templates.h"
+#include "display/templates.h"
+#include "generalsteps/templates.h"
+#include "imagecmds/templates.h"
+#include "imagesteps/templates.h"
+#include "imagetools/templates.h"
+#include "io/templates.h"
+#include "measstep/templates.h"
+#include "measure/templates.h"
+#include "operatormode/templates.h"
+#include "security/templates.h"
+#include "settings/templates.h"
+#include "toolbox/templates.h"
 
 namespace app {
 namespace {
@@ -121,6 +139,24 @@ void App_RegisterResources() {
     // The floating menu is one pop-up holding the twelve pop-ups of the bar.
     plat::RegisterMenuTemplate(kFloatingMenuName, {plat::MenuItemDecl("Floating", bar)});
     plat::RegisterAcceleratorTable(kAcceleratorsName, App_StandardAccelerators());
+    App_RegisterCommonTemplates();
+    App_RegisterFrameTemplates();
+    Acquisition_RegisterTemplates();
+    Calibration_RegisterTemplates();
+    Correction_RegisterTemplates();
+    DataPack_RegisterTemplates();
+    Display_RegisterTemplates();
+    GeneralSteps_RegisterTemplates();
+    ImageCmds_RegisterTemplates();
+    ImageSteps_RegisterTemplates();
+    ImageTools_RegisterTemplates();
+    Io_RegisterTemplates();
+    MeasStep_RegisterTemplates();
+    Measure_RegisterTemplates();
+    OperatorMode_RegisterTemplates();
+    Security_RegisterTemplates();
+    Settings_RegisterTemplates();
+    ProgTbx_RegisterTemplates();
   });
 }
 

@@ -1,7 +1,7 @@
-// Resources of the main window declared in code: the main menu, the
-// floating menu and the standard accelerators. One layout describes both
-// menus (they have the same items by position), so relabelling by position
-// stays in step with it.
+// Resources declared in code: the main window's menu, floating menu and
+// standard accelerators, and the registration of every template the
+// program declares. One layout describes both menus (they have the same
+// items by position), so relabelling by position stays in step with it.
 #pragma once
 
 #include <vector>
@@ -21,7 +21,9 @@ const std::vector<MenuNode>& App_MenuLayout();
 // The table "qnZozuzaStandardAccels".
 std::vector<plat::AccelEntry> App_StandardAccelerators();
 
-// Registers the menus and the accelerators (idempotent).
+// Registers the program's menus, accelerators and every subsystem's dialog
+// and menu templates (idempotent). Start-up calls it before any window
+// opens, and so does every test of the program (tests/support).
 void App_RegisterResources();
 
 }  // namespace app

@@ -10,6 +10,7 @@
 #include "generalsteps/ids_devices.h"
 #include "generalsteps/input_channels.h"
 #include "generalsteps/step_hooks.h"
+#include "generalsteps/templates.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/msgbox.h"
@@ -101,7 +102,9 @@ std::intptr_t AnalogInputProc(plat::Window* d, unsigned message, plat::WParam wP
   return ProgTbxStep_FinishSettingsDialog(d, id, Store);
 }
 
-[[maybe_unused]] const bool kTemplate = [] {
+}  // namespace
+
+void GeneralSteps_RegisterAnalogInputTemplates() {
   using namespace plat;
   RegisterDialogTemplate(
       kAnalogInputDialog,
@@ -119,10 +122,7 @@ std::intptr_t AnalogInputProc(plat::Window* d, unsigned message, plat::WParam wP
            DefaultButton(kIdOk, "OK", 8, 152, 54, 14, kWsGroup), PushButton(kStepOkAll, "OK All", 68, 152, 54, 14),
            PushButton(kIdCancel, "Cancel", 128, 152, 54, 14),
            PushButton(kStepCancelAll, "Cancel All", 188, 152, 54, 14)}));
-  return true;
-}();
-
-}  // namespace
+}
 
 int ProgTbxStep_ShowReadAnalogInputSettings(plat::Instance instance, plat::Window* owner) {
   return static_cast<int>(plat::DialogBox(instance, kAnalogInputDialog, owner, &AnalogInputProc));

@@ -12,6 +12,7 @@
 #include "generalsteps/device_dialogs.h"
 #include "generalsteps/ids_devices.h"
 #include "generalsteps/step_hooks.h"
+#include "generalsteps/templates.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/msgbox.h"
@@ -110,7 +111,9 @@ std::intptr_t CameraCommandProc(plat::Window* d, unsigned message, plat::WParam 
   }
 }
 
-[[maybe_unused]] const bool kTemplates = [] {
+}  // namespace
+
+void GeneralSteps_RegisterCameraStepsTemplates() {
   using namespace plat;
   RegisterDialogTemplate(
       kSelectCameraDialog,
@@ -132,10 +135,7 @@ std::intptr_t CameraCommandProc(plat::Window* d, unsigned message, plat::WParam 
            DefaultButton(kIdOk, "OK", 8, 86, 52, 14, kWsGroup), PushButton(kStepOkAll, "OK All", 66, 86, 52, 14),
            PushButton(kIdCancel, "Cancel", 124, 86, 52, 14), PushButton(kStepCancelAll, "Cancel All", 182, 86, 52, 14),
            PushButton(kCcHelp, "Help", 240, 86, 52, 14)}));
-  return true;
-}();
-
-}  // namespace
+}
 
 int ProgTbxStep_ShowSelectCameraSettings(plat::Instance instance, plat::Window* owner) {
   return static_cast<int>(plat::DialogBox(instance, kSelectCameraDialog, owner, &SelectCameraProc));

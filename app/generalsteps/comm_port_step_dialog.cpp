@@ -9,6 +9,7 @@
 #include "generalsteps/device_dialogs.h"
 #include "generalsteps/ids_devices.h"
 #include "generalsteps/step_hooks.h"
+#include "generalsteps/templates.h"
 #include "io/com_port_output.h"
 #include "io/serial.h"
 #include "platform/commondlg.h"
@@ -97,7 +98,9 @@ std::intptr_t CommPortProc(plat::Window* d, unsigned message, plat::WParam wPara
   }
 }
 
-[[maybe_unused]] const bool kTemplate = [] {
+}  // namespace
+
+void GeneralSteps_RegisterCommPortStepTemplates() {
   using namespace plat;
   RegisterDialogTemplate(
       kCommPortDialog,
@@ -114,10 +117,7 @@ std::intptr_t CommPortProc(plat::Window* d, unsigned message, plat::WParam wPara
            DefaultButton(kIdOk, "OK", 10, 116, 54, 14, kWsGroup), PushButton(kStepOkAll, "OK All", 70, 116, 54, 14),
            PushButton(kIdCancel, "Cancel", 130, 116, 54, 14),
            PushButton(kStepCancelAll, "Cancel All", 190, 116, 54, 14)}));
-  return true;
-}();
-
-}  // namespace
+}
 
 int ProgTbxStep_ShowCommPortOutputSettings(plat::Instance instance, plat::Window* owner) {
   return static_cast<int>(plat::DialogBox(instance, kCommPortDialog, owner, &CommPortProc));

@@ -10,6 +10,7 @@
 #include "generalsteps/current_step.h"
 #include "generalsteps/ids.h"
 #include "generalsteps/step_hooks.h"
+#include "generalsteps/templates.h"
 #include "platform/commondlg.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
@@ -139,7 +140,9 @@ std::intptr_t DataFileProc(plat::Window* d, unsigned message, plat::WParam wPara
   }
 }
 
-[[maybe_unused]] const bool kTemplate = [] {
+}  // namespace
+
+void GeneralSteps_RegisterDataFileTemplates() {
   using namespace plat;
   RegisterDialogTemplate(
       kDataFileDialog,
@@ -165,10 +168,7 @@ std::intptr_t DataFileProc(plat::Window* d, unsigned message, plat::WParam wPara
            DefaultButton(kIdOk, "OK", 10, 212, 58, 14, kWsGroup), PushButton(kStepOkAll, "OK All", 76, 212, 58, 14),
            PushButton(kIdCancel, "Cancel", 142, 212, 58, 14),
            PushButton(kStepCancelAll, "Cancel All", 208, 212, 58, 14)}));
-  return true;
-}();
-
-}  // namespace
+}
 
 void ProgTbxStep_EnableDataFileProLinkOptions() {
   if (!gDialog) return;

@@ -11,6 +11,7 @@
 #include "generalsteps/device_dialogs.h"
 #include "generalsteps/ids_devices.h"
 #include "generalsteps/step_hooks.h"
+#include "generalsteps/templates.h"
 #include "io/digital_io.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
@@ -187,7 +188,9 @@ void AddSide(std::vector<plat::DialogItem>& items, int side, const char* title, 
   items.push_back(RadioButton(at(kDiFalse), "FALSE", x + 84, 152, 40, 10));
 }
 
-[[maybe_unused]] const bool kTemplate = [] {
+}  // namespace
+
+void GeneralSteps_RegisterDigitalInputTemplates() {
   using namespace plat;
   std::vector<DialogItem> items = {LeftText(21400, "Read Channel No:", 10, 10, 70, 10),
                                    EditBox(kDiChannel, "", 82, 8, 30, 12, kEsReadOnly), UpDown(kDiChannelSpin, 112, 8, 10, 12)};
@@ -199,10 +202,7 @@ void AddSide(std::vector<plat::DialogItem>& items, int side, const char* title, 
     items.push_back(button);
   RegisterDialogTemplate(kDigitalInputDialog,
                          ModalDialogTemplate("Read Digital Input Channel - Settings", 304, 212, std::move(items)));
-  return true;
-}();
-
-}  // namespace
+}
 
 int ProgTbxStep_ShowReadDigitalInputSettings(plat::Instance instance, plat::Window* owner) {
   return static_cast<int>(plat::DialogBox(instance, kDigitalInputDialog, owner, &DigitalInputProc));

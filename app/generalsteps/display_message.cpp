@@ -7,6 +7,7 @@
 #include "common/session.h"
 #include "generalsteps/ids_flow.h"
 #include "generalsteps/run_hooks.h"
+#include "generalsteps/templates.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "toolbox/run_control.h"
@@ -52,17 +53,16 @@ std::intptr_t RuntimeProc(plat::Window* d, unsigned message, plat::WParam wParam
   }
 }
 
-[[maybe_unused]] const bool kTemplate = [] {
+}  // namespace
+
+void GeneralSteps_RegisterDisplayMessageRuntimeTemplates() {
   using namespace plat;
   RegisterDialogTemplate(kMessageRuntimeDialog,
                          ModalDialogTemplate("Message:", 220, 76,
                                              {CenterText(kMessageShown, "", 10, 10, 200, 30, kSsNoPrefix),
                                               DefaultButton(kIdOk, "OK", 52, 52, 50, 14),
                                               PushButton(kIdCancel, "Cancel", 118, 52, 50, 14)}));
-  return true;
-}();
-
-}  // namespace
+}
 
 int ProgTbxStep_ExecuteDisplayMessage(int index) {
   gStepIndex.store(index);

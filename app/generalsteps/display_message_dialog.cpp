@@ -7,6 +7,7 @@
 #include "generalsteps/current_step.h"
 #include "generalsteps/ids_flow.h"
 #include "generalsteps/step_hooks.h"
+#include "generalsteps/templates.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "toolbox/step_module.h"
@@ -37,7 +38,9 @@ std::intptr_t MessageProc(plat::Window* d, unsigned message, plat::WParam wParam
   }
 }
 
-[[maybe_unused]] const bool kTemplate = [] {
+}  // namespace
+
+void GeneralSteps_RegisterDisplayMessageTemplates() {
   using namespace plat;
   RegisterDialogTemplate(
       kMessageDialog,
@@ -48,10 +51,7 @@ std::intptr_t MessageProc(plat::Window* d, unsigned message, plat::WParam wParam
                            PushButton(kStepOkAll, "OK All", 66, 40, 52, 14),
                            PushButton(kIdCancel, "Cancel", 124, 40, 52, 14),
                            PushButton(kStepCancelAll, "Cancel All", 182, 40, 52, 14)}));
-  return true;
-}();
-
-}  // namespace
+}
 
 int ProgTbxStep_ShowDisplayMessageSettings(plat::Instance instance, plat::Window* owner) {
   return static_cast<int>(plat::DialogBox(instance, kMessageDialog, owner, &MessageProc));

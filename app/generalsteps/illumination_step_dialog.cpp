@@ -13,6 +13,7 @@
 #include "generalsteps/ids_devices.h"
 #include "generalsteps/illumination_step.h"
 #include "generalsteps/step_hooks.h"
+#include "generalsteps/templates.h"
 #include "io/illumination.h"
 #include "motion/motorized_optics.h"
 #include "platform/controls.h"
@@ -161,7 +162,9 @@ std::vector<plat::DialogItem> IlluminationItems() {
   return items;
 }
 
-[[maybe_unused]] const bool kTemplates = [] {
+}  // namespace
+
+void GeneralSteps_RegisterIlluminationStepTemplates() {
   using namespace plat;
   RegisterDialogTemplate(kIlluminationStepDialog, ModalDialogTemplate("Illumination settings", 290, 228, IlluminationItems()));
   RegisterDialogTemplate(
@@ -173,10 +176,7 @@ std::vector<plat::DialogItem> IlluminationItems() {
            EditBox(kOpFocus, "", 142, 26, 50, 12), DefaultButton(kIdOk, "OK", 8, 56, 50, 14, kWsGroup),
            PushButton(kStepOkAll, "OK All", 62, 56, 50, 14), PushButton(kIdCancel, "Cancel", 116, 56, 50, 14),
            PushButton(kStepCancelAll, "Cancel All", 170, 56, 50, 14), PushButton(kDeviceStepHelp, "Help", 230, 56, 50, 14)}));
-  return true;
-}();
-
-}  // namespace
+}
 
 int ProgTbxStep_ShowIlluminationSettings(plat::Instance instance, plat::Window* owner) {
   return static_cast<int>(plat::DialogBox(instance, kIlluminationStepDialog, owner, &IlluminationProc));

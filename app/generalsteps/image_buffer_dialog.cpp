@@ -6,6 +6,7 @@
 #include "generalsteps/current_step.h"
 #include "generalsteps/ids.h"
 #include "generalsteps/step_hooks.h"
+#include "generalsteps/templates.h"
 #include "imagecmds/image_buffers.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
@@ -53,7 +54,9 @@ std::intptr_t ImageBufferProc(plat::Window* d, unsigned message, plat::WParam wP
   return ProgTbxStep_FinishSettingsDialog(d, id);
 }
 
-[[maybe_unused]] const bool kTemplate = [] {
+}  // namespace
+
+void GeneralSteps_RegisterImageBufferTemplates() {
   using namespace plat;
   RegisterDialogTemplate(
       kImageBufferDialog,
@@ -66,10 +69,7 @@ std::intptr_t ImageBufferProc(plat::Window* d, unsigned message, plat::WParam wP
                            DefaultButton(kIdOk, "OK", 8, 68, 40, 14), PushButton(kIdCancel, "Cancel", 52, 68, 40, 14),
                            PushButton(kStepOkAll, "OK All", 96, 68, 40, 14),
                            PushButton(kStepCancelAll, "Cancel All", 140, 68, 44, 14)}));
-  return true;
-}();
-
-}  // namespace
+}
 
 int ProgTbxStep_ShowImageBufferSettings(plat::Instance instance, plat::Window* owner) {
   return static_cast<int>(plat::DialogBox(instance, kImageBufferDialog, owner, &ImageBufferProc));

@@ -11,6 +11,7 @@
 #include "generalsteps/ids_flow.h"
 #include "generalsteps/jump.h"
 #include "generalsteps/step_hooks.h"
+#include "generalsteps/templates.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/msgbox.h"
@@ -198,7 +199,9 @@ std::intptr_t JumpProc(plat::Window* d, unsigned message, plat::WParam wParam, p
   }
 }
 
-[[maybe_unused]] const bool kTemplate = [] {
+}  // namespace
+
+void GeneralSteps_RegisterJumpTemplates() {
   using namespace plat;
   RegisterDialogTemplate(
       kJumpDialog,
@@ -226,10 +229,7 @@ std::intptr_t JumpProc(plat::Window* d, unsigned message, plat::WParam wParam, p
            DefaultButton(kIdOk, "OK", 14, 208, 52, 14, kWsGroup), PushButton(kStepOkAll, "OK All", 76, 208, 52, 14),
            PushButton(kIdCancel, "Cancel", 138, 208, 52, 14),
            PushButton(kStepCancelAll, "Cancel All", 200, 208, 52, 14)}));
-  return true;
-}();
-
-}  // namespace
+}
 
 int ProgTbxStep_ShowJumpSettings(plat::Instance instance, plat::Window* owner) {
   return static_cast<int>(plat::DialogBox(instance, kJumpDialog, owner, &JumpProc));

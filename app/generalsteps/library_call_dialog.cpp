@@ -16,6 +16,7 @@
 #include "generalsteps/ids_devices.h"
 #include "generalsteps/library_call.h"
 #include "generalsteps/step_hooks.h"
+#include "generalsteps/templates.h"
 #include "platform/commondlg.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
@@ -152,7 +153,9 @@ void AddGroup(std::vector<plat::DialogItem>& items, int group, int y) {
   items.push_back(UpDown(at(kLcVariableSpin), 218, y + 32, 10, 12));
 }
 
-[[maybe_unused]] const bool kTemplate = [] {
+}  // namespace
+
+void GeneralSteps_RegisterLibraryCallTemplates() {
   using namespace plat;
   std::vector<DialogItem> items = {
       LeftText(21600, "Library Filename", 10, 10, 70, 10), EditBox(kLcLibrary, "", 82, 8, 170, 12),
@@ -166,10 +169,7 @@ void AddGroup(std::vector<plat::DialogItem>& items, int group, int y) {
         PushButton(kStepCancelAll, "Cancel All", 224, 180, 64, 14)})
     items.push_back(item);
   RegisterDialogTemplate(kLibraryCallDialog, ModalDialogTemplate("External Library Call", 304, 202, std::move(items)));
-  return true;
-}();
-
-}  // namespace
+}
 
 int ProgTbxStep_ShowLibraryCallSettings(plat::Instance instance, plat::Window* owner) {
   return static_cast<int>(plat::DialogBox(instance, kLibraryCallDialog, owner, &LibraryCallProc));

@@ -10,6 +10,7 @@
 #include "generalsteps/flow_dialogs.h"
 #include "generalsteps/ids_flow.h"
 #include "generalsteps/step_hooks.h"
+#include "generalsteps/templates.h"
 #include "platform/commondlg.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
@@ -88,7 +89,9 @@ std::intptr_t ToolboxProc(plat::Window* d, unsigned message, plat::WParam wParam
   return ProgTbxStep_FinishSettingsDialog(d, id, Store);
 }
 
-[[maybe_unused]] const bool kTemplate = [] {
+}  // namespace
+
+void GeneralSteps_RegisterMeasurementToolboxTemplates() {
   using namespace plat;
   RegisterDialogTemplate(
       kMeasurementToolboxDialog,
@@ -105,10 +108,7 @@ std::intptr_t ToolboxProc(plat::Window* d, unsigned message, plat::WParam wParam
                            PushButton(kStepOkAll, "OK All", 68, 96, 52, 14),
                            PushButton(kIdCancel, "Cancel", 128, 96, 52, 14),
                            PushButton(kStepCancelAll, "Cancel All", 188, 96, 52, 14)}));
-  return true;
-}();
-
-}  // namespace
+}
 
 int ProgTbxStep_ShowMeasurementToolboxSettings(plat::Instance instance, plat::Window* owner) {
   return static_cast<int>(plat::DialogBox(instance, kMeasurementToolboxDialog, owner, &ToolboxProc));

@@ -14,6 +14,7 @@
 #include "generalsteps/device_dialogs.h"
 #include "generalsteps/ids_devices.h"
 #include "generalsteps/step_hooks.h"
+#include "generalsteps/templates.h"
 #include "io/digital_io.h"
 #include "toolbox/result_variables.h"
 #include "platform/controls.h"
@@ -178,7 +179,9 @@ std::intptr_t OutputSignalProc(plat::Window* d, unsigned message, plat::WParam w
   return ProgTbxStep_FinishSettingsDialog(d, id, Store);
 }
 
-[[maybe_unused]] const bool kTemplate = [] {
+}  // namespace
+
+void GeneralSteps_RegisterOutputSignalTemplates() {
   using namespace plat;
   RegisterDialogTemplate(
       kOutputSignalDialog,
@@ -203,10 +206,7 @@ std::intptr_t OutputSignalProc(plat::Window* d, unsigned message, plat::WParam w
            DefaultButton(kIdOk, "OK", 8, 172, 54, 14, kWsGroup), PushButton(kStepOkAll, "OK All", 68, 172, 54, 14),
            PushButton(kIdCancel, "Cancel", 128, 172, 54, 14),
            PushButton(kStepCancelAll, "Cancel All", 188, 172, 54, 14)}));
-  return true;
-}();
-
-}  // namespace
+}
 
 int ProgTbxStep_ShowOutputDigitalSignalSettings(plat::Instance instance, plat::Window* owner) {
   return static_cast<int>(plat::DialogBox(instance, kOutputSignalDialog, owner, &OutputSignalProc));

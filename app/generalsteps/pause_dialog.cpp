@@ -10,6 +10,7 @@
 #include "generalsteps/ids_flow.h"
 #include "generalsteps/pause.h"
 #include "generalsteps/step_hooks.h"
+#include "generalsteps/templates.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "toolbox/step_module.h"
@@ -87,7 +88,9 @@ std::intptr_t PauseProc(plat::Window* d, unsigned message, plat::WParam wParam, 
   return ProgTbxStep_FinishSettingsDialog(d, id, Store);
 }
 
-[[maybe_unused]] const bool kTemplate = [] {
+}  // namespace
+
+void GeneralSteps_RegisterPauseTemplates() {
   using namespace plat;
   RegisterDialogTemplate(
       kPauseDialog,
@@ -113,10 +116,7 @@ std::intptr_t PauseProc(plat::Window* d, unsigned message, plat::WParam wParam, 
            DefaultButton(kIdOk, "OK", 63, 172, 52, 14, kWsGroup), PushButton(kStepOkAll, "OK All", 121, 172, 52, 14),
            PushButton(kIdCancel, "Cancel", 179, 172, 52, 14),
            PushButton(kStepCancelAll, "Cancel All", 237, 172, 52, 14)}));
-  return true;
-}();
-
-}  // namespace
+}
 
 int ProgTbxStep_ShowPauseSettings(plat::Instance instance, plat::Window* owner) {
   return static_cast<int>(plat::DialogBox(instance, kPauseDialog, owner, &PauseProc));

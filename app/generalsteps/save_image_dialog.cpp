@@ -8,6 +8,7 @@
 #include "generalsteps/current_step.h"
 #include "generalsteps/ids.h"
 #include "generalsteps/step_hooks.h"
+#include "generalsteps/templates.h"
 #include "imagecmds/imagecmds.h"
 #include "platform/commondlg.h"
 #include "platform/controls.h"
@@ -121,7 +122,9 @@ std::intptr_t SaveImageProc(plat::Window* d, unsigned message, plat::WParam wPar
   }
 }
 
-[[maybe_unused]] const bool kTemplate = [] {
+}  // namespace
+
+void GeneralSteps_RegisterSaveImageTemplates() {
   using namespace plat;
   RegisterDialogTemplate(
       kSaveImageDialog,
@@ -145,10 +148,7 @@ std::intptr_t SaveImageProc(plat::Window* d, unsigned message, plat::WParam wPar
            DefaultButton(kIdOk, "OK", 10, 186, 55, 14, kWsGroup), PushButton(kStepOkAll, "OK All", 72, 186, 55, 14),
            PushButton(kIdCancel, "Cancel", 134, 186, 55, 14),
            PushButton(kStepCancelAll, "Cancel All", 196, 186, 55, 14)}));
-  return true;
-}();
-
-}  // namespace
+}
 
 int ProgTbxStep_ShowSaveImageSettings(plat::Instance instance, plat::Window* owner) {
   return static_cast<int>(plat::DialogBox(instance, kSaveImageDialog, owner, &SaveImageProc));

@@ -15,6 +15,7 @@
 #include "generalsteps/ids.h"
 #include "generalsteps/set_variables.h"
 #include "generalsteps/step_hooks.h"
+#include "generalsteps/templates.h"
 #include "platform/commondlg.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
@@ -279,7 +280,9 @@ std::intptr_t SetVariablesProc(plat::Window* d, unsigned message, plat::WParam w
   }
 }
 
-[[maybe_unused]] const bool kTemplate = [] {
+}  // namespace
+
+void GeneralSteps_RegisterSetVariablesTemplates() {
   using namespace plat;
   // Every radio is a group of its own: the procedure checks and clears them.
   auto radio = [](int id, const char* text, int x, int y, int cx) { return RadioButton(id, text, x, y, cx, 10, kWsGroup); };
@@ -322,10 +325,7 @@ std::intptr_t SetVariablesProc(plat::Window* d, unsigned message, plat::WParam w
        PushButton(kIdCancel, "Cancel", 136, 326, 58, 14), PushButton(kStepCancelAll, "Cancel All", 200, 326, 58, 14),
        PushButton(kVarHelp, "Help", 272, 326, 58, 14)});
   RegisterDialogTemplate(kSetVariablesDialog, ModalDialogTemplate("Numerical And String Variables", 340, 348, items));
-  return true;
-}();
-
-}  // namespace
+}
 
 int ProgTbxStep_ShowSetVariablesSettings(plat::Instance instance, plat::Window* owner) {
   return static_cast<int>(plat::DialogBox(instance, kSetVariablesDialog, owner, &SetVariablesProc));

@@ -11,6 +11,7 @@
 #include "generalsteps/flow_dialogs.h"
 #include "generalsteps/ids_flow.h"
 #include "generalsteps/step_hooks.h"
+#include "generalsteps/templates.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "toolbox/step_module.h"
@@ -178,7 +179,9 @@ std::vector<plat::DialogItem> EndButtons(std::vector<plat::DialogItem> items, in
   return items;
 }
 
-[[maybe_unused]] const bool kTemplates = [] {
+}  // namespace
+
+void GeneralSteps_RegisterSmallStepsTemplates() {
   using namespace plat;
   RegisterDialogTemplate(kResultVariableDialog,
                          ModalDialogTemplate("Set Result Variable", 242, 84,
@@ -208,10 +211,7 @@ std::vector<plat::DialogItem> EndButtons(std::vector<plat::DialogItem> items, in
                                       EditBox(kRecallButton, "", 156, 8, 30, 12, kEsReadOnly),
                                       UpDown(kRecallSpin, 186, 8, 10, 12)},
                                      40)));
-  return true;
-}();
-
-}  // namespace
+}
 
 int ProgTbxStep_ShowSetResultVariableSettings(plat::Instance instance, plat::Window* owner) {
   return static_cast<int>(plat::DialogBox(instance, kResultVariableDialog, owner, &VariableProc));

@@ -15,6 +15,7 @@
 #include "datagroups/excel_dde.h"
 #include "generalsteps/ids.h"
 #include "generalsteps/statistics_dde.h"
+#include "generalsteps/templates.h"
 #include "platform/commondlg.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
@@ -145,7 +146,9 @@ std::intptr_t DdeProc(plat::Window* d, unsigned message, plat::WParam wParam, pl
   }
 }
 
-[[maybe_unused]] const bool kTemplate = [] {
+}  // namespace
+
+void GeneralSteps_RegisterStatisticsDdeTemplates() {
   using namespace plat;
   RegisterDialogTemplate(
       kDdeSettingsDialog,
@@ -163,10 +166,7 @@ std::intptr_t DdeProc(plat::Window* d, unsigned message, plat::WParam wParam, pl
            CheckBox(kDdeCurrentRowSwitch, "Current row:", 10, 124, 70, 10),
            EditBox(kDdeCurrentRow, "", 85, 122, 40, 12, kEsNumber), UpDown(kDdeCurrentRowSpin, 125, 122, 10, 12),
            DefaultButton(kIdOk, "OK", 60, 148, 60, 14, kWsGroup), PushButton(kIdCancel, "Cancel", 140, 148, 60, 14)}));
-  return true;
-}();
-
-}  // namespace
+}
 
 int ProgTbxStep_EditDdeSettings(plat::Window* owner, StatisticsDdeSettings* settings) {
   gWork = *settings;

@@ -13,6 +13,7 @@
 #include "generalsteps/ids.h"
 #include "generalsteps/statistics.h"
 #include "generalsteps/step_hooks.h"
+#include "generalsteps/templates.h"
 #include "platform/commondlg.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
@@ -196,7 +197,9 @@ std::intptr_t StatisticsProc(plat::Window* d, unsigned message, plat::WParam wPa
   }
 }
 
-[[maybe_unused]] const bool kTemplate = [] {
+}  // namespace
+
+void GeneralSteps_RegisterStatisticsTemplates() {
   using namespace plat;
   const char* operations[kOperations] = {"Test:", "Clear", "Send Data to COM Port:",
                                          "Save contents of Data Group to file", "Clear All Data Groups",
@@ -229,10 +232,7 @@ std::intptr_t StatisticsProc(plat::Window* d, unsigned message, plat::WParam wPa
     items.push_back(item);
   RegisterDialogTemplate(kStatisticsDialog,
                          ModalDialogTemplate("Statistics & Data Groups Settings", 420, 248, std::move(items)));
-  return true;
-}();
-
-}  // namespace
+}
 
 int ProgTbxStep_ShowStatisticsSettings(plat::Instance instance, plat::Window* owner) {
   return static_cast<int>(plat::DialogBox(instance, kStatisticsDialog, owner, &StatisticsProc));

@@ -8,6 +8,7 @@
 #include "generalsteps/current_step.h"
 #include "generalsteps/ids.h"
 #include "generalsteps/step_hooks.h"
+#include "generalsteps/templates.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/msgbox.h"
@@ -101,7 +102,9 @@ std::intptr_t TextStringProc(plat::Window* d, unsigned message, plat::WParam wPa
   return ProgTbxStep_FinishSettingsDialog(d, id, Commit);
 }
 
-[[maybe_unused]] const bool kTemplate = [] {
+}  // namespace
+
+void GeneralSteps_RegisterTextStringTemplates() {
   using namespace plat;
   RegisterDialogTemplate(
       kTextStringDialog,
@@ -117,10 +120,7 @@ std::intptr_t TextStringProc(plat::Window* d, unsigned message, plat::WParam wPa
            DefaultButton(kIdOk, "OK", 8, 108, 52, 14, kWsGroup), PushButton(kStepOkAll, "OK All", 66, 108, 52, 14),
            PushButton(kIdCancel, "Cancel", 124, 108, 52, 14),
            PushButton(kStepCancelAll, "Cancel All", 182, 108, 52, 14)}));
-  return true;
-}();
-
-}  // namespace
+}
 
 int ProgTbxStep_ShowTextStringSettings(plat::Instance instance, plat::Window* owner) {
   return static_cast<int>(plat::DialogBox(instance, kTextStringDialog, owner, &TextStringProc));

@@ -8,6 +8,7 @@
 #include "generalsteps/flow_dialogs.h"
 #include "generalsteps/ids_flow.h"
 #include "generalsteps/step_hooks.h"
+#include "generalsteps/templates.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "settings/ids.h"
@@ -96,7 +97,9 @@ std::intptr_t UnitsProc(plat::Window* d, unsigned message, plat::WParam wParam, 
   }
 }
 
-[[maybe_unused]] const bool kTemplate = [] {
+}  // namespace
+
+void GeneralSteps_RegisterUnitsStepTemplates() {
   using namespace plat;
   RegisterDialogTemplate(
       kUnitsStepDialog,
@@ -117,10 +120,7 @@ std::intptr_t UnitsProc(plat::Window* d, unsigned message, plat::WParam wParam, 
            EditBox(kUnitsDecimalsEdit, "", 132, 111, 30, 12), UpDown(kUnitsDecimalsSpin, 162, 111, 10, 12),
            DefaultButton(kIdOk, "OK", 7, 130, 50, 14), PushButton(kIdCancel, "Cancel", 67, 130, 50, 14),
            PushButton(kDialogReset, "Reset", 127, 130, 50, 14), PushButton(kDialogHelp, "Help", 193, 130, 50, 14)}));
-  return true;
-}();
-
-}  // namespace
+}
 
 int ProgTbxStep_ShowUnitsSettings(plat::Instance instance, plat::Window* owner) {
   return static_cast<int>(plat::DialogBox(instance, kUnitsStepDialog, owner, &UnitsProc));

@@ -26,6 +26,7 @@
 #include "generalsteps/ids_flow.h"
 #include "generalsteps/run_hooks.h"
 #include "generalsteps/step_hooks.h"
+#include "generalsteps/templates.h"
 #include "io/digital_io.h"
 #include "motion/motion_control.h"
 #include "nxr/image.h"
@@ -257,7 +258,9 @@ std::intptr_t VerdictProc(plat::Window* d, unsigned message, plat::WParam wParam
   }
 }
 
-[[maybe_unused]] const bool kTemplates = [] {
+}  // namespace
+
+void GeneralSteps_RegisterWaitRuntimeTemplates() {
   using namespace plat;
   RegisterDialogTemplate(kWaitForUserDialog,
                          ModalDialogTemplate("User input:", 200, 74,
@@ -271,10 +274,7 @@ std::intptr_t VerdictProc(plat::Window* d, unsigned message, plat::WParam wParam
                                               RadioButton(kWaitPass, "PASS", 40, 34, 50, 10, kWsGroup),
                                               RadioButton(kWaitFail, "FAIL", 110, 34, 50, 10),
                                               DefaultButton(kIdOk, "Confirm", 75, 60, 50, 14, kWsGroup)}));
-  return true;
-}();
-
-}  // namespace
+}
 
 bool Wait_CleanAnswer(const StepWaitSettings& s, std::string_view typed, std::string* answer) {
   std::string text = CutText(typed, kWaitAnswerChars);

@@ -11,6 +11,7 @@
 #include "generalsteps/flow_dialogs.h"
 #include "generalsteps/ids_flow.h"
 #include "generalsteps/step_hooks.h"
+#include "generalsteps/templates.h"
 #include "generalsteps/wait.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
@@ -207,7 +208,9 @@ std::intptr_t WaitProc(plat::Window* d, unsigned message, plat::WParam wParam, p
   }
 }
 
-[[maybe_unused]] const bool kTemplate = [] {
+}  // namespace
+
+void GeneralSteps_RegisterWaitTemplates() {
   using namespace plat;
   RegisterDialogTemplate(
       kWaitDialog,
@@ -239,10 +242,7 @@ std::intptr_t WaitProc(plat::Window* d, unsigned message, plat::WParam wParam, p
            DefaultButton(kIdOk, "OK", 45, 212, 52, 14, kWsGroup), PushButton(kStepOkAll, "OK All", 103, 212, 52, 14),
            PushButton(kIdCancel, "Cancel", 161, 212, 52, 14),
            PushButton(kStepCancelAll, "Cancel All", 219, 212, 52, 14)}));
-  return true;
-}();
-
-}  // namespace
+}
 
 int ProgTbxStep_ShowWaitSettings(plat::Instance instance, plat::Window* owner) {
   return static_cast<int>(plat::DialogBox(instance, kWaitDialog, owner, &WaitProc));

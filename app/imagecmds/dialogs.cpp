@@ -10,6 +10,7 @@
 #include "display/display.h"
 #include "imagecmds/ids.h"
 #include "imagecmds/imagecmds.h"
+#include "imagecmds/templates.h"
 #include "nxr/image.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
@@ -101,7 +102,9 @@ std::intptr_t FovProc(plat::Window* dialog, unsigned message, plat::WParam wPara
   }
 }
 
-[[maybe_unused]] const bool kTemplates = [] {
+}  // namespace
+
+void ImageCmds_RegisterTemplates() {
   plat::RegisterDialogTemplate(
       kImageInfoDialog,
       plat::ModalDialogTemplate("Image info", 180, 100,
@@ -129,10 +132,7 @@ std::intptr_t FovProc(plat::Window* dialog, unsigned message, plat::WParam wPara
                                  plat::PushButton(plat::kIdCancel, "Cancel", 62, 68, 48, 14),
                                  plat::PushButton(kImageDialogReset, "Reset", 116, 68, 48, 14),
                                  plat::PushButton(kImageDialogHelp, "Help", 170, 68, 48, 14)}));
-  return true;
-}();
-
-}  // namespace
+}
 
 void App_ShowImageInfoDialog() {
   plat::DialogBox(App_Instance(), kImageInfoDialog, App_MainWindow(), &ImageInfoProc);

@@ -16,6 +16,7 @@
 #include "imagesteps/align.h"
 #include "imagesteps/pattern_matching.h"
 #include "imagesteps/step_hooks.h"
+#include "imagesteps/templates.h"
 #include "nxr/drawing.h"
 #include "nxr/image.h"
 #include "nxr/transforms.h"
@@ -358,7 +359,9 @@ PatternRect Working(int which) {
   return PatternRect{roi[kRoiLeft], roi[kRoiTop], roi[kRoiRight], roi[kRoiBottom]};
 }
 
-[[maybe_unused]] const bool kTemplate = [] {
+}  // namespace
+
+void ImageSteps_RegisterAlignTemplates() {
   using namespace plat;
   constexpr int kNone = -1;
   std::vector<DialogItem> items;
@@ -406,10 +409,7 @@ PatternRect Working(int which) {
   items.push_back(PushButton(kIdCancel, "Cancel", 144, bottom, 60, 14));
   items.push_back(PushButton(kStepCancelAll, "Cancel All", 212, bottom, 60, 14));
   RegisterDialogTemplate(kAlignDialog, ModalDialogTemplate("Alignment Settings", 356, bottom + 20, items));
-  return true;
-}();
-
-}  // namespace
+}
 
 int ProgTbxStep_IsAlignmentDialogOpen() { return S().memory.open; }
 

@@ -13,6 +13,7 @@
 #include "display/display.h"
 #include "imagesteps/barcodes.h"
 #include "imagesteps/step_hooks.h"
+#include "imagesteps/templates.h"
 #include "nxr/drawing.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
@@ -369,7 +370,9 @@ void EndButtons(std::vector<plat::DialogItem>& items, int y) {
     items.push_back(item);
 }
 
-[[maybe_unused]] const bool kTemplates = [] {
+}  // namespace
+
+void ImageSteps_RegisterBarcodeTemplates() {
   using namespace plat;
   std::vector<DialogItem> one;
   const char* const sides1d[4] = {"Left:", "Right:", "Top:", "Bottom:"};
@@ -404,8 +407,6 @@ void EndButtons(std::vector<plat::DialogItem>& items, int y) {
     two.push_back(item);
   EndButtons(two, 100);
   RegisterDialogTemplate(kBarcode2dDialog, ModalDialogTemplate("2D Barcode Settings", 248, 120, two));
-  return true;
-}();
+}
 
-}  // namespace
 }  // namespace app

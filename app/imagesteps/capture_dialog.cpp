@@ -16,6 +16,7 @@
 #include "imagesteps/capture_ids.h"
 #include "imagesteps/smart_capture.h"
 #include "imagesteps/step_hooks.h"
+#include "imagesteps/templates.h"
 #include "nxr/avi.h"
 #include "platform/commondlg.h"
 #include "platform/controls.h"
@@ -343,7 +344,9 @@ std::intptr_t WaitForUserProc(plat::Window* d, unsigned message, plat::WParam wP
   }
 }
 
-[[maybe_unused]] const bool kTemplates = [] {
+}  // namespace
+
+void ImageSteps_RegisterCaptureTemplates() {
   using namespace plat;
   RegisterDialogTemplate(
       kStepCaptureSettingsDialog,
@@ -409,10 +412,7 @@ std::intptr_t WaitForUserProc(plat::Window* d, unsigned message, plat::WParam wP
                                               EditBox(kCapUserInput, "", 62, 10, 128, 12),
                                               DefaultButton(kIdOk, "OK", 30, 36, 60, 14),
                                               PushButton(kIdCancel, "Cancel", 110, 36, 60, 14)}));
-  return true;
-}();
-
-}  // namespace
+}
 
 int ProgTbxStep_ShowCaptureSettings(plat::Instance instance, plat::Window* owner) {
   return static_cast<int>(plat::DialogBox(instance, kStepCaptureSettingsDialog, owner, &SettingsProc));

@@ -14,6 +14,7 @@
 #include "imagesteps/color.h"
 #include "imagesteps/roi_dialog.h"
 #include "imagesteps/step_hooks.h"
+#include "imagesteps/templates.h"
 #include "nxr/color.h"
 #include "nxr/drawing.h"
 #include "platform/controls.h"
@@ -253,9 +254,7 @@ int ProgTbxStep_ShowColorVerificationSettings(plat::Instance instance, plat::Win
   return static_cast<int>(plat::DialogBox(instance, kColorDialog, owner, &Proc));
 }
 
-namespace {
-
-[[maybe_unused]] const bool kTemplate = [] {
+void ImageSteps_RegisterColorTemplates() {
   using namespace plat;
   std::vector<DialogItem> items = {GroupBox(-1, "ROI", 6, 4, 236, 50)};
   ProgTbxStep_AddRoiFields(items, kCvRoiField, kCvRoiSpin, 12, 16);
@@ -275,8 +274,6 @@ namespace {
         PushButton(kStepOkAll, "OK All", 118, 202, 50, 14), PushButton(kStepCancelAll, "Cancel All", 174, 202, 56, 14)})
     items.push_back(item);
   RegisterDialogTemplate(kColorDialog, ModalDialogTemplate("Color Verification Settings", 248, 222, items));
-  return true;
-}();
+}
 
-}  // namespace
 }  // namespace app

@@ -6,6 +6,7 @@
 #include "imagesteps/counting_fields.h"
 #include "imagesteps/ids_counting.h"
 #include "imagesteps/roi_dialog.h"
+#include "imagesteps/templates.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "toolbox/step_module.h"
@@ -100,7 +101,7 @@ void RightColumn(std::vector<DialogItem>& items) {
   Add(items, {CheckBox(kCnsStageConvergence, "Correct datum locations for stage convergence error", x, y + 78, 250, 10)});
 }
 
-[[maybe_unused]] const bool kSettings = [] {
+void RegisterSettingsTemplate() {
   std::vector<DialogItem> items;
   LeftColumn(items);
   RightColumn(items);
@@ -113,10 +114,9 @@ void RightColumn(std::vector<DialogItem>& items) {
               PushButton(kStepOkAll, "OK All", 118, y + 48, 50, 14), PushButton(kStepCancelAll, "Cancel All", 174, y + 48, 56, 14),
               PushButton(kCnsHelp, "Help", 236, y + 48, 50, 14)});
   RegisterDialogTemplate(kCountingDialog, ModalDialogTemplate("Counting & Sizing Settings", 580, y + 68, items));
-  return true;
-}();
+}
 
-[[maybe_unused]] const bool kAdaptive = [] {
+void RegisterAdaptiveTemplate() {
   RegisterDialogTemplate(
       kCnsAdaptiveDialog,
       ModalDialogTemplate("Adaptive Thresholding Settings", 220, 96,
@@ -127,10 +127,9 @@ void RightColumn(std::vector<DialogItem>& items) {
                            EditBox(kCnsAdLimit, "", 170, 44, 32, 12), UpDown(kCnsAdLimitSpin, 202, 44, 10, 12),
                            DefaultButton(kIdOk, "OK", 8, 72, 50, 14), PushButton(kIdCancel, "Cancel", 64, 72, 50, 14),
                            PushButton(kCnsHelp, "Help", 120, 72, 50, 14)}));
-  return true;
-}();
+}
 
-[[maybe_unused]] const bool kSaveAll = [] {
+void RegisterSaveAllTemplate() {
   RegisterDialogTemplate(
       kCnsSaveAllDialog,
       ModalDialogTemplate("Save All Objects Settings", 260, 96,
@@ -141,8 +140,14 @@ void RightColumn(std::vector<DialogItem>& items) {
                            RadioButton(kCnsSaTxt, "TXT", 70, 45, 40, 10, kWsGroup | kWsDisabled),
                            DefaultButton(kIdOk, "OK", 8, 72, 50, 14), PushButton(kIdCancel, "Cancel", 64, 72, 50, 14),
                            PushButton(kCnsHelp, "Help", 120, 72, 50, 14)}));
-  return true;
-}();
+}
 
 }  // namespace
+
+void ImageSteps_RegisterCountingTemplates() {
+  RegisterSettingsTemplate();
+  RegisterAdaptiveTemplate();
+  RegisterSaveAllTemplate();
+}
+
 }  // namespace app

@@ -15,6 +15,7 @@
 #include "imagesteps/invariant.h"
 #include "imagesteps/preview_image.h"
 #include "imagesteps/step_hooks.h"
+#include "imagesteps/templates.h"
 #include "measstep/measstep.h"
 #include "nxr/blob.h"
 #include "nxr/drawing.h"
@@ -360,9 +361,7 @@ int ProgTbxStep_ShowInvariantPatternMatchingSettings(plat::Instance instance, pl
   return static_cast<int>(plat::DialogBox(instance, kInvariantDialog, owner, &Proc));
 }
 
-namespace {
-
-[[maybe_unused]] const bool kTemplate = [] {
+void ImageSteps_RegisterInvariantTemplates() {
   using namespace plat;
   std::vector<DialogItem> items;
   const char* const sides[4] = {"Left      :", "Right    :", "Bottom :", "Top      :"};
@@ -401,8 +400,6 @@ namespace {
         PushButton(kStepOkAll, "OK All", 118, 184, 50, 14), PushButton(kStepCancelAll, "Cancel All", 174, 184, 56, 14)})
     items.push_back(item);
   RegisterDialogTemplate(kInvariantDialog, ModalDialogTemplate("Invariant-Based Pattern Matching Settings", 380, 206, items));
-  return true;
-}();
+}
 
-}  // namespace
 }  // namespace app

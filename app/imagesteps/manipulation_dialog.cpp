@@ -13,6 +13,7 @@
 #include "imagesteps/manipulation.h"
 #include "imagesteps/manipulation_ops.h"
 #include "imagesteps/step_hooks.h"
+#include "imagesteps/templates.h"
 #include "nxr/drawing.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
@@ -287,7 +288,9 @@ void DrawCutout(ImageBuffer* display) {
   NXR_DrawRectangle(display, {roi[kRoiRight], roi[kRoiTop]}, {roi[kRoiLeft], roi[kRoiBottom]});
 }
 
-[[maybe_unused]] const bool kTemplate = [] {
+}  // namespace
+
+void ImageSteps_RegisterManipulationTemplates() {
   using namespace plat;
   auto side = [](int label, const char* text, int x, int y) {
     return std::vector<DialogItem>{LeftText(label, text, x, y + 2, 28, 10), EditBox(label + 1, "", x + 30, y, 34, 12),
@@ -330,10 +333,7 @@ void DrawCutout(ImageBuffer* display) {
         PushButton(kStepOkAll, "OK All", 120, 208, 50, 14), PushButton(kStepCancelAll, "Cancel All", 176, 208, 56, 14)})
     items.push_back(item);
   RegisterDialogTemplate(kImageManipulationDialog, ModalDialogTemplate("Image Manipulation Settings", 300, 230, items));
-  return true;
-}();
-
-}  // namespace
+}
 
 int ProgTbxStep_IsImageManipulationDialogOpen() { return S().memory.open; }
 

@@ -17,6 +17,7 @@
 #include "imagesteps/ids_ocr.h"
 #include "imagesteps/ocr.h"
 #include "imagesteps/step_hooks.h"
+#include "imagesteps/templates.h"
 #include "nxr/drawing.h"
 #include "platform/commondlg.h"
 #include "platform/controls.h"
@@ -289,7 +290,9 @@ void Counter(std::vector<plat::DialogItem>& items, int label, const char* text, 
   items.push_back(UpDown(spin, x + 162, y, 10, 12));
 }
 
-[[maybe_unused]] const bool kTemplate = [] {
+}  // namespace
+
+void ImageSteps_RegisterOcrTemplates() {
   using namespace plat;
   std::vector<DialogItem> items{
       LeftText(-1, "Character library file :", 6, 8, 90, 10),
@@ -330,11 +333,8 @@ void Counter(std::vector<plat::DialogItem>& items, int label, const char* text, 
         PushButton(kIdCancel, "Cancel", 62, 244, 50, 14), PushButton(kStepOkAll, "OK All", 118, 244, 50, 14),
         PushButton(kStepCancelAll, "Cancel All", 174, 244, 56, 14)})
     items.push_back(item);
-  RegisterDialogTemplate(kOcrDialog, ModalDialogTemplate("OCR Settings", 350, 264, items));
-  return true;
-}();
-
-}  // namespace
+  RegisterDialogTemplate(kOcrDialog, ModalDialogTemplate("OCR Settings", 356, 264, items));
+}
 
 int ProgTbxStep_IsOcrDialogOpen() { return St().memory.open; }
 

@@ -9,6 +9,7 @@
 #include "display/display.h"
 #include "imagesteps/ids_ocr.h"
 #include "imagesteps/ocr.h"
+#include "imagesteps/templates.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/messages.h"
@@ -148,7 +149,9 @@ std::intptr_t UnknownProc(plat::Window* d, unsigned message, plat::WParam wParam
   }
 }
 
-[[maybe_unused]] const bool kTemplates = [] {
+}  // namespace
+
+void ImageSteps_RegisterOcrRuntimeTemplates() {
   using namespace plat;
   DialogTemplate over = ModalDialogTemplate(
       "OCR Error / Manual Override", 240, 126,
@@ -169,10 +172,7 @@ std::intptr_t UnknownProc(plat::Window* d, unsigned message, plat::WParam wParam
                                               DefaultButton(kIdOk, "OK", 8, 36, 50, 14),
                                               PushButton(kOcrUnknownOverride, "Override", 74, 36, 50, 14),
                                               PushButton(kOcrAbort, "Abort", 140, 36, 50, 14)}));
-  return true;
-}();
-
-}  // namespace
+}
 
 void ProgTbxStep_BeginOcrQuestions() { gQuestions.Begin(); }
 void ProgTbxStep_EndOcrQuestions() { gQuestions.End(); }

@@ -20,6 +20,7 @@
 #include "imagesteps/pattern_matching.h"
 #include "imagesteps/pattern_settings.h"
 #include "imagesteps/step_hooks.h"
+#include "imagesteps/templates.h"
 #include "nxr/drawing.h"
 #include "nxr/enhance.h"
 #include "nxr/image.h"
@@ -719,7 +720,9 @@ void RegisterTemplate(const PatternControls& c) {
   RegisterDialogTemplate(c.dialog, ModalDialogTemplate(c.caption, 400, bottom + 20, items));
 }
 
-[[maybe_unused]] const bool kTemplates = [] {
+}  // namespace
+
+void ImageSteps_RegisterPatternTemplates() {
   using namespace plat;
   for (const PatternControls* c : {&kFbControls, &kNgcControls, &kFastFbControls}) RegisterTemplate(*c);
   RegisterDialogTemplate(
@@ -731,10 +734,7 @@ void RegisterTemplate(const PatternControls& c) {
                            UpDown(kPmtPortArrow, 94, 22, 10, 12),
                            CheckBox(kPmtLineEnds, "Send <LF><CR> after each value", 18, 40, 150, 10),
                            DefaultButton(kIdOk, "OK", 30, 60, 50, 14), PushButton(kIdCancel, "Cancel", 98, 60, 50, 14)}));
-  return true;
-}();
-
-}  // namespace
+}
 
 int ProgTbxStep_IsFbPatternMatchingDialogOpen() { return S(kStepFbPatternMatching).memory.open; }
 int ProgTbxStep_IsNgcPatternMatchingDialogOpen() { return S(kStepNgcPatternMatching).memory.open; }

@@ -10,6 +10,7 @@
 #include "imagecmds/undo.h"
 #include "imagesteps/processing.h"
 #include "imagesteps/step_hooks.h"
+#include "imagesteps/templates.h"
 #include "platform/commondlg.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
@@ -200,7 +201,9 @@ std::intptr_t Proc(plat::Window* d, unsigned message, plat::WParam wParam, plat:
   }
 }
 
-[[maybe_unused]] const bool kTemplate = [] {
+}  // namespace
+
+void ImageSteps_RegisterProcessingTemplates() {
   using namespace plat;
   RegisterDialogTemplate(
       kImageProcessingDialog,
@@ -231,10 +234,7 @@ std::intptr_t Proc(plat::Window* d, unsigned message, plat::WParam wParam, plat:
            DefaultButton(kIdOk, "OK", 8, 176, 50, 14), PushButton(kIdCancel, "Cancel", 64, 176, 50, 14),
            PushButton(kStepOkAll, "OK All", 120, 176, 50, 14),
            PushButton(kStepCancelAll, "Cancel All", 176, 176, 56, 14)}));
-  return true;
-}();
-
-}  // namespace
+}
 
 int ProgTbxStep_ShowImageProcessingSettings(plat::Instance instance, plat::Window* owner) {
   return static_cast<int>(plat::DialogBox(instance, kImageProcessingDialog, owner, &Proc));

@@ -29,7 +29,7 @@ void ProgTbxStep_AddRoiFields(std::vector<plat::DialogItem>& items, int fieldBas
 void ProgTbxStep_AddChannelButtons(std::vector<plat::DialogItem>& items, int firstId, int x, int y, int columns) {
   static const char* const kNames[] = {"Luminance", "Red", "Green", "Blue", "Intensity", "Hue", "Saturation"};
   for (int i = 0; i < 7; ++i)
-    items.push_back(plat::RadioButton(firstId + i, kNames[i], x + 58 * (i % columns), y + 12 * (i / columns), 56, 10,
+    items.push_back(plat::RadioButton(firstId + i, kNames[i], x + 56 * (i % columns), y + 12 * (i / columns), 54, 10,
                                       i == 0 ? plat::kWsGroup : 0));
 }
 

@@ -19,6 +19,7 @@
 #include "imagesteps/roi_dialog.h"
 #include "imagesteps/smart_capture.h"
 #include "imagesteps/step_hooks.h"
+#include "imagesteps/templates.h"
 #include "nxr/color.h"
 #include "nxr/drawing.h"
 #include "nxr/focus.h"
@@ -523,7 +524,9 @@ namespace {
 
 // Three columns: the test and its ROI and channel; the colour values and
 // the focus test; the receding edge.
-[[maybe_unused]] const bool kTemplate = [] {
+}  // namespace
+
+void ImageSteps_RegisterSmartCaptureTemplates() {
   using namespace plat;
   std::vector<DialogItem> items = {
       LeftText(-1, "Number of tests:", 8, 8, 60, 10), EditBox(kScTestCount, "", 70, 6, 30, 12, kEsReadOnly),
@@ -571,8 +574,6 @@ namespace {
         PushButton(kScHelp, "Help", 120, 200, 50, 14)})
     items.push_back(item);
   RegisterDialogTemplate(kSmartCaptureDialog, ModalDialogTemplate("\"Smart\" Capture - Settings", 592, 220, items));
-  return true;
-}();
+}
 
-}  // namespace
 }  // namespace app

@@ -16,6 +16,7 @@
 #include "imagesteps/preview_image.h"
 #include "imagesteps/roi_dialog.h"
 #include "imagesteps/step_hooks.h"
+#include "imagesteps/templates.h"
 #include "imagesteps/thresholding.h"
 #include "measstep/measstep.h"
 #include "nxr/blob.h"
@@ -367,9 +368,7 @@ int ProgTbxStep_ShowImageThresholdingSettings(plat::Instance instance, plat::Win
   return static_cast<int>(plat::DialogBox(instance, kThresholdingDialog, owner, &Proc));
 }
 
-namespace {
-
-[[maybe_unused]] const bool kTemplate = [] {
+void ImageSteps_RegisterThresholdingTemplates() {
   using namespace plat;
   std::vector<DialogItem> items = {GroupBox(-1, "ROI", 6, 4, 236, 50)};
   const char* const sides[4] = {"Left:", "Right:", "Bottom:", "Top:"};
@@ -414,8 +413,6 @@ namespace {
            PushButton(kThHelp, "Help", 236, 216, 50, 14)})
     items.push_back(item);
   RegisterDialogTemplate(kThresholdingDialog, ModalDialogTemplate("Image Thresholding Settings", 472, 238, items));
-  return true;
-}();
+}
 
-}  // namespace
 }  // namespace app

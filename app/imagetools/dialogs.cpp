@@ -10,6 +10,7 @@
 #include "common/placement.h"
 #include "common/session.h"
 #include "imagetools/ids.h"
+#include "imagetools/templates.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/menus.h"
@@ -152,7 +153,9 @@ std::intptr_t AbortProc(plat::Window* dialog, unsigned message, plat::WParam, pl
   return 1;
 }
 
-[[maybe_unused]] const bool kTemplates = [] {
+}  // namespace
+
+void ImageTools_RegisterTemplates() {
   plat::RegisterDialogTemplate(
       kResizeImageDialog,
       plat::ModalDialogTemplate("Resize Image", 200, 110,
@@ -178,10 +181,7 @@ std::intptr_t AbortProc(plat::Window* dialog, unsigned message, plat::WParam, pl
       {plat::CenterText(-1, "Printing the image...", 10, 10, 120, 10), plat::DefaultButton(plat::kIdCancel, "Cancel", 45, 32, 50, 14)});
   abort.style |= plat::kWsVisible;
   plat::RegisterDialogTemplate(kPrintAbortDialog, abort);
-  return true;
-}();
-
-}  // namespace
+}
 
 bool GeometryDialogs_AskResizeCoefficient(float* coefficient) {
   if (plat::DialogBox(App_Instance(), kResizeImageDialog, App_MainWindow(), &ResizeProc) != 1) return false;

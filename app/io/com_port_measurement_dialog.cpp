@@ -12,6 +12,7 @@
 #include "io/serial.h"
 #include "io/settings_dialog.h"
 #include "io/settings_file.h"
+#include "io/templates.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 
@@ -129,7 +130,9 @@ std::intptr_t Proc(plat::Window* dialog, unsigned message, plat::WParam wParam, 
   }
 }
 
-[[maybe_unused]] const bool kTemplate = [] {
+}  // namespace
+
+void Io_RegisterComPortMeasurementTemplates() {
   const auto row = [](int y) { return 7 + 16 * y; };
   std::vector<plat::DialogItem> items = {
       plat::LeftText(-1, "RS-232 device:", 7, row(0) + 2, 80, 9),
@@ -155,10 +158,7 @@ std::intptr_t Proc(plat::Window* dialog, unsigned message, plat::WParam wParam, 
   IoSettingsDialog_AddButtons(items, row(10) + 6, 162);
   plat::RegisterDialogTemplate(kRs232Dialog,
                                plat::ModalDialogTemplate("RS-232 Measuring Devices Configuration", 219, row(10) + 27, items));
-  return true;
-}();
-
-}  // namespace
+}
 
 bool COMPortMeasurement_ShowSettingsDialog(plat::Window* owner, ComPortDeviceFile* file) {
   ComPortDeviceFile edited = *file;

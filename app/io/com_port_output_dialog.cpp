@@ -11,6 +11,7 @@
 #include "io/serial.h"
 #include "io/settings_dialog.h"
 #include "io/settings_file.h"
+#include "io/templates.h"
 #include "platform/dialogs.h"
 #include "platform/numbers.h"
 
@@ -65,7 +66,9 @@ std::intptr_t Proc(plat::Window* dialog, unsigned message, plat::WParam wParam, 
              : 0;
 }
 
-[[maybe_unused]] const bool kTemplate = [] {
+}  // namespace
+
+void Io_RegisterComPortOutputTemplates() {
   std::vector<plat::DialogItem> items = {
       plat::LeftText(-1, "Port", 7, 7, 40, 9),
       plat::LeftText(-1, "Settings (baud,parity,data,stop)", 52, 7, 120, 9),
@@ -81,10 +84,7 @@ std::intptr_t Proc(plat::Window* dialog, unsigned message, plat::WParam wParam, 
   IoSettingsDialog_AddButtons(items, y, 177);
   plat::RegisterDialogTemplate(kComOutputDialog,
                                plat::ModalDialogTemplate("COM Port Data Output Configuration", 234, y + 21, items));
-  return true;
-}();
-
-}  // namespace
+}
 
 bool COMPortOutput_ShowSettingsDialog(plat::Window* owner, ComOutputFile* settings) {
   return plat::DialogBoxParam(App_Instance(), kComOutputDialog, owner, &Proc,

@@ -9,6 +9,7 @@
 #include "io/device_dialogs.h"
 #include "io/ids.h"
 #include "io/settings_file.h"
+#include "io/templates.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/numbers.h"
@@ -233,7 +234,9 @@ std::vector<plat::DialogItem> ChannelGrid(bool outputs) {
   return items;
 }
 
-[[maybe_unused]] const bool kTemplates = [] {
+}  // namespace
+
+void Io_RegisterDialogTemplates() {
   using namespace plat;
   RegisterDialogTemplate(kDigitalIOHardwareDialog,
                          ModalDialogTemplate("Digital I/O Hardware", 200, 80,
@@ -277,8 +280,9 @@ std::vector<plat::DialogItem> ChannelGrid(bool outputs) {
                                               DefaultButton(kIdOk, "Close", 140, 78, 50, 14)}));
   RegisterDialogTemplate(kTestDigitalInputsDialog, ModalDialogTemplate("Test Digital Inputs", 397, 223, ChannelGrid(false)));
   RegisterDialogTemplate(kSetDigitalOutputsDialog, ModalDialogTemplate("Set Digital Outputs", 397, 223, ChannelGrid(true)));
-  return true;
-}();
+}
+
+namespace {
 
 template <typename Record>
 bool Edit(const char* name, plat::DlgProc proc, plat::Window* owner, Record* record) {

@@ -10,6 +10,7 @@
 #include "io/illumination.h"
 #include "io/settings_dialog.h"
 #include "io/settings_file.h"
+#include "io/templates.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 
@@ -108,7 +109,9 @@ std::intptr_t Proc(plat::Window* dialog, unsigned message, plat::WParam wParam, 
   }
 }
 
-[[maybe_unused]] const bool kTemplate = [] {
+}  // namespace
+
+void Io_RegisterIlluminationTemplates() {
   std::vector<plat::DialogItem> items = {
       plat::CheckBox(kCciConfigPresent, "Computer-controlled illumination hardware present", 7, 7, 200, 10),
       plat::LeftText(-1, "Controller:", 7, 24, 60, 9),
@@ -128,10 +131,7 @@ std::intptr_t Proc(plat::Window* dialog, unsigned message, plat::WParam wParam, 
   IoSettingsDialog_AddButtons(items, y, 157);
   plat::RegisterDialogTemplate(kIlluminationConfigDialog,
                                plat::ModalDialogTemplate("Computer-Controlled Illumination Configuration", 214, y + 21, items));
-  return true;
-}();
-
-}  // namespace
+}
 
 bool CCI_ShowConfigDialog(plat::Window* owner, IlluminationConfig* config) {
   return plat::DialogBoxParam(App_Instance(), kIlluminationConfigDialog, owner, &Proc,

@@ -15,6 +15,7 @@
 #include "common/session.h"
 #include "io/ids.h"
 #include "io/illumination.h"
+#include "io/templates.h"
 #include "operatormode/operatormode.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
@@ -178,7 +179,9 @@ std::intptr_t Proc(plat::Window* dialog, unsigned message, plat::WParam wParam, 
   }
 }
 
-[[maybe_unused]] const bool kTemplate = [] {
+}  // namespace
+
+void Io_RegisterIlluminationWindowTemplates() {
   std::vector<plat::DialogItem> items;
   for (int s = 0; s < kLightSourceCount; ++s) {
     const int y = 7 + 15 * s;
@@ -194,10 +197,7 @@ std::intptr_t Proc(plat::Window* dialog, unsigned message, plat::WParam wParam, 
   plat::DialogTemplate t = plat::ModalDialogTemplate("Computer-Controlled Illumination", 250, y + 17, items);
   t.style |= plat::kWsVisible;
   plat::RegisterDialogTemplate(kIlluminationWindowDialog, t);
-  return true;
-}();
-
-}  // namespace
+}
 
 void CCI_ToggleWindow(plat::Instance instance, plat::Window* mainWindow) {
   if (W().window) {

@@ -14,6 +14,7 @@
 #include "io/io_monitoring.h"
 #include "io/output_conditions.h"
 #include "io/settings_file.h"
+#include "io/templates.h"
 #include "motion/motion_control.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
@@ -266,7 +267,9 @@ plat::DialogTemplate Page(const char* caption, int cy, std::vector<plat::DialogI
   return t;
 }
 
-[[maybe_unused]] const bool kTemplates = [] {
+}  // namespace
+
+void Io_RegisterMonitoringSheetTemplates() {
   using namespace plat;
   std::vector<DialogItem> in = {CheckBox(kImMaster, "Enable input monitoring", 7, 7, 150, 10)};
   AddRows(&in, kImActionBase, kActionNames, kActionCount, true);
@@ -293,8 +296,9 @@ plat::DialogTemplate Page(const char* caption, int cy, std::vector<plat::DialogI
         PushButton(kOcLoadPosition, "Load Current Position", 7, 208, 100, 14)})
     out.push_back(item);
   RegisterDialogTemplate(kIoOutputConditionsPage, Page("Output Conditions", 228, std::move(out)));
-  return true;
-}();
+}
+
+namespace {
 
 // In-position targets and errors are lengths (angles on rotary axes) in
 // the current units: a unit switch rescales them and relabels the page.

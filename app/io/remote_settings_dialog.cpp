@@ -10,6 +10,7 @@
 #include "io/remote_settings.h"
 #include "io/settings_dialog.h"
 #include "io/settings_file.h"
+#include "io/templates.h"
 #include "platform/dialogs.h"
 
 namespace app {
@@ -84,7 +85,9 @@ std::intptr_t Proc(plat::Window* dialog, unsigned message, plat::WParam wParam, 
              : 0;
 }
 
-[[maybe_unused]] const bool kTemplate = [] {
+}  // namespace
+
+void Io_RegisterRemoteSettingsTemplates() {
   std::vector<plat::DialogItem> items = {
       plat::CheckBox(kRpcEnabled, "Enable remote program communication", 7, 7, 180, 12),
       plat::RadioButton(kRpcSerial, "Serial port", 7, 25, 60, 12, plat::kWsGroup),
@@ -105,17 +108,14 @@ std::intptr_t Proc(plat::Window* dialog, unsigned message, plat::WParam wParam, 
   };
   for (int k = 0; k < kRemoteKeywordCount; ++k) {
     const int x = k % 2 == 0 ? 7 : 135, y = 113 + 16 * (k / 2);
-    items.push_back(plat::LeftText(-1, kKeywordLabels[k], x, y + 2, 55, 9));
-    items.push_back(plat::EditBox(kRpcKeywordFirst + k, "", x + 57, y, 63, 12));
+    items.push_back(plat::LeftText(-1, kKeywordLabels[k], x, y + 2, 45, 9));
+    items.push_back(plat::EditBox(kRpcKeywordFirst + k, "", x + 47, y, 73, 12));
   }
   const int y = 113 + 16 * 4 + 6;
   IoSettingsDialog_AddButtons(items, y, 205);
   plat::RegisterDialogTemplate(kRemoteSettingsDialog,
                                plat::ModalDialogTemplate("Remote Program Communication Settings", 262, y + 21, items));
-  return true;
-}();
-
-}  // namespace
+}
 
 bool RemoteSettings_ShowDialog(plat::Window* owner, RemoteSettings* settings) {
   return plat::DialogBoxParam(App_Instance(), kRemoteSettingsDialog, owner, &Proc,

@@ -11,6 +11,7 @@
 #include "common/placement.h"
 #include "common/session.h"
 #include "io/ids.h"
+#include "io/templates.h"
 #include "platform/dialogs.h"
 #include "platform/numbers.h"
 
@@ -86,7 +87,9 @@ void Open() {
   if (S().window) App_CheckMenuCommand(kCmdTimer, true);
 }
 
-[[maybe_unused]] const bool kTemplate = [] {
+}  // namespace
+
+void Io_RegisterTimerToolTemplates() {
   const char* labels[] = {"Count:", "Total (s):", "Minimum (s):", "Maximum (s):", "Average (s):", "Median (s):",
                           "Last (s):"};
   std::vector<plat::DialogItem> items;
@@ -99,10 +102,7 @@ void Open() {
   plat::DialogTemplate t = plat::ModalDialogTemplate("Timer", 143, 7 + 14 * 7 + 25, items);
   t.style |= plat::kWsVisible;
   plat::RegisterDialogTemplate(kTimerWindowDialog, t);
-  return true;
-}();
-
-}  // namespace
+}
 
 void TimerTool_Initialize() {
   {

@@ -20,6 +20,7 @@
 #include "measstep/ids_cable.h"
 #include "measstep/pages.h"
 #include "measstep/sheet.h"
+#include "measstep/templates.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/gdi.h"
@@ -286,7 +287,9 @@ namespace {
 
 [[maybe_unused]] const bool kFields = ProgTbxMeas_RegisterPageFields(kMeasPageCable, {&Load, &Write, nullptr});
 
-[[maybe_unused]] const bool kTemplate = [] {
+}  // namespace
+
+void MeasStep_RegisterPageCableTemplates() {
   using namespace plat;
   std::vector<DialogItem> items = {
       GroupBox(-1, "Insulation Type", 7, 4, 165, 30),
@@ -317,8 +320,7 @@ namespace {
       {kMeasCableStrandsLabel2, "outer strands:", kMeasCableStrands, kMeasCableStrandsSpin, 80, kEsNumber}};
   ProgTbxMeas_AddNumberRows(items, cableRows, std::size(cableRows), 308, 50, 362, 34);
   for (DialogItem item : ProgTbxMeas_ToleranceItems(234)) items.push_back(item);
-  return ProgTbxMeas_RegisterPage(kMeasPageCable, std::move(items));
-}();
+  ProgTbxMeas_RegisterPage(kMeasPageCable, std::move(items));
+}
 
-}  // namespace
 }  // namespace app

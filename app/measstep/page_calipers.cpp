@@ -17,6 +17,7 @@
 #include "measstep/ids_calipers.h"
 #include "measstep/pages.h"
 #include "measstep/sheet.h"
+#include "measstep/templates.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/numbers.h"
@@ -231,7 +232,9 @@ void WriteFields(ProgTbxStepRecord& record) {
 
 [[maybe_unused]] const bool kFields = ProgTbxMeas_RegisterPageFields(kMeasPageCalipers, {&LoadFields, &WriteFields});
 
-[[maybe_unused]] const bool kTemplate = [] {
+}  // namespace
+
+void MeasStep_RegisterPageCalipersTemplates() {
   using namespace plat;
   const char* tools[4] = {"Light-to-Dark Edge / Out-To-In Calipers", "Light-to-Dark Edge / In-to-Out Calipers",
                           "Dark-to-Light Edge / Out-To-In Calipers", "Dark-to-Light Edge / In-to-Out Calipers"};
@@ -289,8 +292,6 @@ void WriteFields(ProgTbxStepRecord& record) {
   t.cy = kMeasPageHeight;
   t.items = std::move(items);
   RegisterDialogTemplate(kMeasPageTemplates[kMeasPageCalipers], std::move(t));
-  return true;
-}();
+}
 
-}  // namespace
 }  // namespace app

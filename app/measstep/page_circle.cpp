@@ -11,6 +11,7 @@
 #include "measstep/ids_circle.h"
 #include "measstep/pages.h"
 #include "measstep/sheet.h"
+#include "measstep/templates.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/numbers.h"
@@ -193,7 +194,9 @@ namespace {
 
 [[maybe_unused]] const bool kFields = ProgTbxMeas_RegisterPageFields(kMeasPageCircle, {&Load, &Write, nullptr});
 
-[[maybe_unused]] const bool kTemplate = [] {
+}  // namespace
+
+void MeasStep_RegisterPageCircleTemplates() {
   using namespace plat;
   std::vector<DialogItem> items = {
       GroupBox(-1, "Measurement tool", 7, 4, 165, 40),
@@ -222,8 +225,7 @@ namespace {
       EditBox(kMeasKText, "", 360, 27, 56, 12)};
   for (DialogItem item : ProgTbxMeas_DefineRoiItems(177, 4)) items.push_back(item);
   for (DialogItem item : ProgTbxMeas_ToleranceItems(234)) items.push_back(item);
-  return ProgTbxMeas_RegisterPage(kMeasPageCircle, std::move(items));
-}();
+  ProgTbxMeas_RegisterPage(kMeasPageCircle, std::move(items));
+}
 
-}  // namespace
 }  // namespace app

@@ -136,14 +136,13 @@ bool ProgTbxMeas_SharedControlClicked(plat::Window* page, int id) {
   }
 }
 
-bool ProgTbxMeas_RegisterPage(int index, std::vector<plat::DialogItem> items) {
+void ProgTbxMeas_RegisterPage(int index, std::vector<plat::DialogItem> items) {
   plat::DialogTemplate t;
   t.caption = kMeasPageCaptions[index];
   t.cx = kMeasPageWidth;
   t.cy = kMeasPageHeight;
   t.items = std::move(items);
   plat::RegisterDialogTemplate(kMeasPageTemplates[index], std::move(t));
-  return true;
 }
 
 void ProgTbxMeas_AddNumberRows(std::vector<plat::DialogItem>& items, const MeasNumberRow* rows, std::size_t count,

@@ -15,6 +15,7 @@
 #include "measstep/pages.h"
 #include "measstep/setup_lines.h"
 #include "measstep/sheet.h"
+#include "measstep/templates.h"
 #include "nxr/image.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
@@ -330,9 +331,7 @@ std::intptr_t ProgTbxMeas_GeneralPageProc(plat::Window* page, unsigned message, 
                                        &ProgTbxMeas_RefreshGeneralPage);
 }
 
-namespace {
-
-[[maybe_unused]] const bool kTemplate = [] {
+void MeasStep_RegisterPageGeneralTemplates() {
   using namespace plat;
   const char* tools[10] = {"Point-to-point distance",   "Horizontal distance",
                            "Vertical distance",         "Line width (arbitrary orientation)",
@@ -393,8 +392,6 @@ namespace {
       {kMeasGenDatumNumberLabel, "Is Datum", kMeasGenDatumNumber, kMeasGenDatumNumberSpin, 173, kEsNumber}};
   ProgTbxMeas_AddNumberRows(items, rows, std::size(rows), 183, 60, 245, 34);
   ProgTbxMeas_RegisterPage(kMeasPageGeneral, std::move(items));
-  return true;
-}();
+}
 
-}  // namespace
 }  // namespace app

@@ -19,6 +19,7 @@
 #include "measstep/laser.h"
 #include "measstep/pages.h"
 #include "measstep/sheet.h"
+#include "measstep/templates.h"
 #include "nxr/image.h"
 #include "nxr/measurement.h"
 #include "platform/controls.h"
@@ -366,7 +367,9 @@ namespace {
 [[maybe_unused]] const bool kFields =
     ProgTbxMeas_RegisterPageFields(kMeasPageLaser, MeasPageFields{&LoadFields, &WriteFields, nullptr});
 
-[[maybe_unused]] const bool kTemplate = [] {
+}  // namespace
+
+void MeasStep_RegisterPageLaserTemplates() {
   using namespace plat;
   const char* choices[kLaserChoiceCount] = {"Vertical distance",
                                             "Horizontal distance",
@@ -432,8 +435,6 @@ namespace {
   t.cy = kMeasPageHeight;
   t.items = std::move(items);
   RegisterDialogTemplate(kMeasPageTemplates[kMeasPageLaser], std::move(t));
-  return true;
-}();
+}
 
-}  // namespace
 }  // namespace app

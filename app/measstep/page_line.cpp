@@ -14,6 +14,7 @@
 #include "measstep/ids_line.h"
 #include "measstep/pages.h"
 #include "measstep/sheet.h"
+#include "measstep/templates.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/numbers.h"
@@ -171,7 +172,9 @@ const UnitsListener kUnitsListener = {nullptr, [](plat::Window*, float, float) {
   return true;
 }();
 
-[[maybe_unused]] const bool kTemplate = [] {
+}  // namespace
+
+void MeasStep_RegisterPageLineTemplates() {
   using namespace plat;
   std::vector<DialogItem> items = {
       GroupBox(-1, "Measurement tool", 7, 4, 165, 40),
@@ -195,8 +198,7 @@ const UnitsListener kUnitsListener = {nullptr, [](plat::Window*, float, float) {
 
       CheckBox(kMeasDisplayResult, "Display result", 7, 214, 78, 10)};
   for (DialogItem item : ProgTbxMeas_DefineRoiItems(177, 4)) items.push_back(item);
-  return ProgTbxMeas_RegisterPage(kMeasPageLine, std::move(items));
-}();
+  ProgTbxMeas_RegisterPage(kMeasPageLine, std::move(items));
+}
 
-}  // namespace
 }  // namespace app

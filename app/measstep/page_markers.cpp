@@ -20,6 +20,7 @@
 #include "measstep/pages.h"
 #include "measstep/setup_lines.h"
 #include "measstep/sheet.h"
+#include "measstep/templates.h"
 #include "nxr/calibration.h"
 #include "nxr/image.h"
 #include "platform/controls.h"
@@ -661,6 +662,11 @@ namespace {
 // A unit change rewrites the fixed position's unit labels of the open page.
 const UnitsListener kUnitsListener = {nullptr, [](plat::Window*, float, float) { ProgTbxMeas_ShowFixedPositionUnit(); }};
 
+[[maybe_unused]] const bool kUnits = [] {
+  Units_RegisterListener(&kUnitsListener);
+  return true;
+}();
+
 // A label, an edit and an up-down in one row.
 void NumberRow(std::vector<plat::DialogItem>& items, int label, const char* text, int edit, int spin, int x, int y,
                int labelWidth, std::uint32_t style) {
@@ -669,9 +675,10 @@ void NumberRow(std::vector<plat::DialogItem>& items, int label, const char* text
   if (spin) items.push_back(plat::UpDown(spin, x + labelWidth + 32, y, 10, 12));
 }
 
-[[maybe_unused]] const bool kTemplate = [] {
+}  // namespace
+
+void MeasStep_RegisterPageMarkersTemplates() {
   using namespace plat;
-  Units_RegisterListener(&kUnitsListener);
   std::vector<DialogItem> items = {RadioButton(kMkTool, "Marker-to-marker", 7, 4, 100, 10)};
   // The kind grid: two blocks of eleven rows, a label and one radio button
   // per marker that offers the kind.
@@ -698,10 +705,10 @@ void NumberRow(std::vector<plat::DialogItem>& items, int label, const char* text
   items.push_back(GroupBox(kMkRoiGroup, "Define ROI(s)", 10, 176, 196, 90));
   NumberRow(items, kMkRoiCountLabel, "Number of ROIs:", kMkRoiCount, kMkRoiCountSpin, 16, 188, 56, kEsReadOnly);
   NumberRow(items, kMkRoiNumberLabel, "ROI #:", kMkRoiNumber, kMkRoiNumberSpin, 16, 202, 56, kEsReadOnly);
-  NumberRow(items, kMkLeftLabel, "Left      :", kMkLeft, kMkLeftSpin, 16, 218, 26, kEsReadOnly);
-  NumberRow(items, kMkRightLabel, "Right    :", kMkRight, kMkRightSpin, 110, 218, 26, kEsReadOnly);
-  NumberRow(items, kMkBottomLabel, "Bottom :", kMkBottom, kMkBottomSpin, 16, 232, 26, kEsReadOnly);
-  NumberRow(items, kMkTopLabel, "Top      :", kMkTop, kMkTopSpin, 110, 232, 26, kEsReadOnly);
+  NumberRow(items, kMkLeftLabel, "Left      :", kMkLeft, kMkLeftSpin, 16, 218, 28, kEsReadOnly);
+  NumberRow(items, kMkRightLabel, "Right    :", kMkRight, kMkRightSpin, 110, 218, 28, kEsReadOnly);
+  NumberRow(items, kMkBottomLabel, "Bottom :", kMkBottom, kMkBottomSpin, 16, 232, 28, kEsReadOnly);
+  NumberRow(items, kMkTopLabel, "Top      :", kMkTop, kMkTopSpin, 110, 232, 28, kEsReadOnly);
   items.push_back(PushButton(kMkRoiSet, "Set", 16, 248, 40, 13));
 
   items.push_back(GroupBox(kMkPositionGroup, "Specify Position", 212, 176, 198, 58));
@@ -778,8 +785,6 @@ void NumberRow(std::vector<plat::DialogItem>& items, int label, const char* text
   t.style |= kWsVScroll;
   t.items = std::move(items);
   RegisterDialogTemplate(kMeasPageTemplates[kMeasPageMarkers], std::move(t));
-  return true;
-}();
+}
 
-}  // namespace
 }  // namespace app

@@ -22,6 +22,7 @@
 #include "measstep/pages.h"
 #include "measstep/setup_lines.h"
 #include "measstep/sheet.h"
+#include "measstep/templates.h"
 #include "measure/additional_setup.h"
 #include "nxr/calibration.h"
 #include "nxr/image.h"
@@ -491,9 +492,7 @@ std::intptr_t ProgTbxMeas_MiscellaneousPageProc(plat::Window* page, unsigned mes
   return ProgTbxMeas_CommonPageMessage(page, kMeasPageMiscellaneous, message, wParam, lParam, &Activate);
 }
 
-namespace {
-
-[[maybe_unused]] const bool kTemplate = [] {
+void MeasStep_RegisterPageMiscellaneousTemplates() {
   using namespace plat;
   const char* tools[9] = {"Perpendicularity",
                           "Parallelism",
@@ -512,7 +511,7 @@ namespace {
            RadioButton(kMiscByRois, "Defined using ROIs", 12, 142, 140, 10, kWsGroup),
            RadioButton(kMiscByDatums, "Defined using datums", 12, 153, 140, 10),
            RadioButton(kMiscByLines, "Defined using Line#", 12, 164, 140, 10),
-           GroupBox(kMiscLinesGroup, "Lines", 7, 180, 150, 28),
+           GroupBox(kMiscLinesGroup, "Lines", 7, 180, 70, 28),
            PushButton(kMiscSetupLines, "Setup Lines", 12, 191, 60, 13),
            GroupBox(kMiscAdditionalGroup, "Additional Setup", 80, 180, 77, 28),
            PushButton(kMiscSettings, "Settings", 86, 191, 60, 13),
@@ -549,8 +548,8 @@ namespace {
            RadioButton(kMiscCentreToCentre + 2, "Minimum Distance", 288, 188, 128, 9),
            CheckBox(kMiscSaveCentres, "Save center of circles as datums:", 288, 199, 128, 9),
            LeftText(kMiscCentre1Label, "Datum #1:", 288, 212, 34, 9),
-           EditBox(kMiscCentre1, "", 322, 210, 24, 12, kEsNumber),
-           UpDown(kMiscCentre1Spin, 346, 210, 10, 12),
+           EditBox(kMiscCentre1, "", 323, 210, 24, 12, kEsNumber),
+           UpDown(kMiscCentre1Spin, 347, 210, 10, 12),
            LeftText(kMiscCentre2Label, "Datum #2:", 358, 212, 34, 9),
            EditBox(kMiscCentre2, "", 392, 210, 18, 12, kEsNumber),
            UpDown(kMiscCentre2Spin, 410, 210, 8, 12),
@@ -573,8 +572,6 @@ namespace {
       {kMiscDatumNumberLabel, "Is Datum", kMiscDatumNumber, kMiscDatumNumberSpin, 162, kEsNumber}};
   ProgTbxMeas_AddNumberRows(items, rows, std::size(rows), 166, 58, 226, 36);
   ProgTbxMeas_RegisterPage(kMeasPageMiscellaneous, std::move(items));
-  return true;
-}();
+}
 
-}  // namespace
 }  // namespace app

@@ -17,6 +17,7 @@
 #include "measstep/ids_threads.h"
 #include "measstep/pages.h"
 #include "measstep/sheet.h"
+#include "measstep/templates.h"
 #include "measstep/thread_settings.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
@@ -344,7 +345,9 @@ void AddDatumRows(std::vector<plat::DialogItem>& items) {
   }
 }
 
-[[maybe_unused]] const bool kTemplate = [] {
+}  // namespace
+
+void MeasStep_RegisterPageThreadsTemplates() {
   using namespace plat;
   std::vector<DialogItem> items = {
       RadioButton(kMeasThreads, "Threads Measurements", 7, 4, 120, 10, kWsGroup),
@@ -381,8 +384,7 @@ void AddDatumRows(std::vector<plat::DialogItem>& items) {
   }
   AddDatumRows(items);
   for (DialogItem item : ProgTbxMeas_DefineRoiItems(7, 18)) items.push_back(item);
-  return ProgTbxMeas_RegisterPage(kMeasPageThreads, std::move(items));
-}();
+  ProgTbxMeas_RegisterPage(kMeasPageThreads, std::move(items));
+}
 
-}  // namespace
 }  // namespace app

@@ -12,6 +12,7 @@
 #include "measstep/ids_trace_width.h"
 #include "measstep/pages.h"
 #include "measstep/sheet.h"
+#include "measstep/templates.h"
 #include "measstep/trace_width.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
@@ -140,7 +141,9 @@ namespace {
 [[maybe_unused]] const bool kFields =
     ProgTbxMeas_RegisterPageFields(kMeasPageTraceWidth, MeasPageFields{&LoadFields, &WriteFields, nullptr});
 
-[[maybe_unused]] const bool kTemplate = [] {
+}  // namespace
+
+void MeasStep_RegisterPageTraceWidthTemplates() {
   using namespace plat;
   std::vector<DialogItem> items = {
       GroupBox(-1, "Measurement tool", 7, 4, 165, 44),
@@ -188,8 +191,6 @@ namespace {
   t.cy = kMeasPageHeight;
   t.items = std::move(items);
   RegisterDialogTemplate(kMeasPageTemplates[kMeasPageTraceWidth], std::move(t));
-  return true;
-}();
+}
 
-}  // namespace
 }  // namespace app

@@ -22,6 +22,7 @@
 #include "measstep/ids_true_position.h"
 #include "measstep/pages.h"
 #include "measstep/sheet.h"
+#include "measstep/templates.h"
 #include "measstep/true_position.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
@@ -625,7 +626,9 @@ namespace {
   return true;
 }();
 
-[[maybe_unused]] const bool kTemplate = [] {
+}  // namespace
+
+void MeasStep_RegisterPageTruePositionTemplates() {
   using namespace plat;
   DialogTemplate t;
   t.caption = kMeasPageCaptions[kMeasPageTruePosition];
@@ -639,8 +642,6 @@ namespace {
              LeftText(kTpToleranceUnit, "", 375, 424, 35, 11),
              PushButton(kMeasOutput, "Output", 257, 441, 60, 14)};
   RegisterDialogTemplate(kMeasPageTemplates[kMeasPageTruePosition], std::move(t));
-  return true;
-}();
+}
 
-}  // namespace
 }  // namespace app

@@ -44,7 +44,7 @@ std::intptr_t ProgTbxMeas_PageMessage(plat::Window* page, int index, unsigned me
 // "Registration" or "Output". True when it was one of them.
 bool ProgTbxMeas_SharedControlClicked(plat::Window* page, int id);
 // Registers a page's template: its caption, the sheet's page size, the items.
-bool ProgTbxMeas_RegisterPage(int index, std::vector<plat::DialogItem> items);
+void ProgTbxMeas_RegisterPage(int index, std::vector<plat::DialogItem> items);
 // Enables or disables those of the controls the page has.
 void ProgTbxMeas_EnableControls(plat::Window* page, std::initializer_list<int> ids, bool enable);
 // Checks or clears a check box or radio button.

@@ -8,6 +8,7 @@
 
 #include "measstep/ids.h"
 #include "measstep/pages.h"
+#include "measstep/templates.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "toolbox/step_module.h"
@@ -187,7 +188,9 @@ void AddLines(std::vector<plat::DialogItem>& items, int x, int y) {
     items.push_back(item);
 }
 
-[[maybe_unused]] const bool kTemplates = [] {
+}  // namespace
+
+void MeasStep_RegisterSetupLinesTemplates() {
   using namespace plat;
   std::vector<DialogItem> lines;
   AddLines(lines, 7, 4);
@@ -212,10 +215,7 @@ void AddLines(std::vector<plat::DialogItem>& items, int x, int y) {
                           PushButton(kIdCancel, "Cancel", 226, 84, 60, 14)})
     both.push_back(item);
   RegisterDialogTemplate(kMeasSetupLinesDatumsDialog, ModalDialogTemplate("Setup Lines", 293, 104, std::move(both)));
-  return true;
-}();
-
-}  // namespace
+}
 
 SetupLinesExchange& ProgTbxMeas_SetupLinesExchange() {
   static SetupLinesExchange exchange;

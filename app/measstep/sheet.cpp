@@ -174,16 +174,26 @@ void ProgTbxMeas_CreateSheetButtons(plat::Window* page) {
   if (s.buttonsCreated == 1) return;
   plat::Window* sheet = plat::GetParent(page);
   if (!sheet) return;
-  for (int id : {plat::kIdOk, plat::kIdCancel, plat::kIdHelp})
-    if (plat::Window* standard = plat::GetDlgItem(sheet, id)) plat::ShowWindow(standard, plat::kSwHide);
   plat::Rect r{};
   plat::GetWindowRect(sheet, &r);
-  const int width = r.right - r.left, height = r.bottom - r.top;
+  const int width = r.right - r.left;
+  // The buttons take the row of the standard ones they stand for, below
+  // the pages.
+  int top = r.bottom - r.top - 55;
+  for (int id : {plat::kIdOk, plat::kIdCancel, plat::kIdHelp})
+    if (plat::Window* standard = plat::GetDlgItem(sheet, id)) {
+      plat::Rect b{};
+      plat::GetWindowRect(standard, &b);
+      plat::Point at{b.left, b.top};
+      plat::ScreenToClient(sheet, &at);
+      top = at.y;
+      plat::ShowWindow(standard, plat::kSwHide);
+    }
   for (size_t i = 0; i < s.buttons.size(); ++i) {
     const SheetButtonPlace& b = kButtons[i];
     s.buttons[i] = plat::CreateWindowEx(0, plat::kButtonClass, b.text,
                                         plat::kWsChild | plat::kWsVisible | plat::kWsTabStop | plat::kBsPushButton,
-                                        width - b.offset, height - 55, 70, 23, sheet, b.id, nullptr, nullptr);
+                                        width - b.offset, top, 70, 23, sheet, b.id, nullptr, nullptr);
   }
   s.buttonsCreated = 1;
 }

@@ -8,6 +8,7 @@
 #include "common/session.h"
 #include "common/textconv.h"
 #include "common/uitext.h"
+#include "measure/templates.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/messages.h"
@@ -97,7 +98,9 @@ std::intptr_t Proc(plat::Window* dialog, unsigned message, plat::WParam wParam, 
   }
 }
 
-[[maybe_unused]] const bool kTemplate = [] {
+}  // namespace
+
+void Measure_RegisterAdditionalSetupTemplates() {
   plat::RegisterDialogTemplate(
       kAdditionalSetupDialog,
       plat::ModalDialogTemplate(
@@ -111,10 +114,7 @@ std::intptr_t Proc(plat::Window* dialog, unsigned message, plat::WParam wParam, 
            plat::EditBox(kProjectedDistanceEdit, "", 120, 62, 70, 12),
            plat::DefaultButton(plat::kIdOk, "OK", 70, 88, 50, 14),
            plat::PushButton(plat::kIdCancel, "Cancel", 126, 88, 50, 14)}));
-  return true;
-}();
-
-}  // namespace
+}
 
 ProjectedPointExchange& Measure_ProjectedPointExchange() { return gExchange; }
 

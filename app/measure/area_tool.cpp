@@ -18,6 +18,7 @@
 #include "display/display.h"
 #include "measure/ids.h"
 #include "measure/measure.h"
+#include "measure/templates.h"
 #include "nxr/calibration.h"
 #include "nxr/image.h"
 #include "platform/controls.h"
@@ -175,7 +176,9 @@ std::intptr_t AreaProc(plat::Window* dialog, unsigned message, plat::WParam wPar
   }
 }
 
-[[maybe_unused]] const bool kTemplates = [] {
+}  // namespace
+
+void Measure_RegisterAreaToolTemplates() {
   plat::DialogTemplate area = plat::ModalDialogTemplate(
       "Area Measurement", 176, 100,
       {plat::RadioButton(kAreaStraight, "Straight Line", 7, 7, 80, 10, plat::kWsGroup),
@@ -191,10 +194,7 @@ std::intptr_t AreaProc(plat::Window* dialog, unsigned message, plat::WParam wPar
                                                          {plat::CenterText(-1, "Accept Closed Area?", 7, 8, 126, 10),
                                                           plat::DefaultButton(plat::kIdYes, "Yes", 20, 28, 46, 14),
                                                           plat::PushButton(plat::kIdNo, "No", 74, 28, 46, 14)}));
-  return true;
-}();
-
-}  // namespace
+}
 
 bool AreaTool_AllocateMasks() {
   int st = 0;

@@ -8,6 +8,7 @@
 #include "measure/measure_settings.h"
 #include "measure/pathline.h"
 #include "measure/run_state.h"
+#include "measure/templates.h"
 #include "operatormode/operatormode.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
@@ -78,7 +79,9 @@ std::intptr_t ConfirmProc(plat::Window* dialog, unsigned message, plat::WParam w
   }
 }
 
-[[maybe_unused]] const bool kTemplate = [] {
+}  // namespace
+
+void Measure_RegisterConfirmTemplates() {
   plat::RegisterDialogTemplate(
       kConfirmDialog,
       plat::ModalDialogTemplate("Allow user to confirm measurements", 220, 84,
@@ -89,10 +92,7 @@ std::intptr_t ConfirmProc(plat::Window* dialog, unsigned message, plat::WParam w
                                  plat::PushButton(plat::kIdCancel, "Cancel", 59, 62, 46, 14),
                                  plat::PushButton(kConfirmDoOver, "Do over...", 111, 62, 46, 14),
                                  plat::PushButton(kMeasureHelp, "Help", 163, 62, 46, 14)}));
-  return true;
-}();
-
-}  // namespace
+}
 
 int Measure_Confirm(plat::Window* owner) {
   return static_cast<int>(plat::DialogBoxParam(App_Instance(), kConfirmDialog, owner, &ConfirmProc, 0));

@@ -21,6 +21,7 @@
 #include "measure/markers.h"
 #include "measure/measure.h"
 #include "measure/measure_settings.h"
+#include "measure/templates.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/numbers.h"
@@ -2012,7 +2013,9 @@ std::vector<plat::DialogItem> Join(Parts... parts) {
   return all;
 }
 
-[[maybe_unused]] const bool kTemplates = [] {
+}  // namespace
+
+void Measure_RegisterDialogTemplates() {
   plat::RegisterDialogTemplate(kPageTemplates[0], PageTemplate("General", GeneralItems(), kWhole, 250));
   plat::RegisterDialogTemplate(
       kPageTemplates[1],
@@ -2098,10 +2101,8 @@ std::vector<plat::DialogItem> Join(Parts... parts) {
                    kWhole, 100));
   plat::RegisterDialogTemplate(kPageTemplates[8], PageTemplate("Miscellaneous", MiscItems(), kWhole, 330));
   plat::RegisterDialogTemplate(kPageTemplates[9], PageTemplate("Threads", ThreadsItems(), kThreadsKind, 320));
-  return true;
-}();
+}
 
-}  // namespace
 
 // ---- the sheet -----------------------------------------------------------------------------
 

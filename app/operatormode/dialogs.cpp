@@ -12,6 +12,7 @@
 #include "common/session.h"
 #include "operatormode/ids.h"
 #include "operatormode/operatormode.h"
+#include "operatormode/templates.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/numbers.h"
@@ -255,14 +256,16 @@ plat::DialogTemplate Boxes(const char* caption, std::vector<std::pair<int, const
   return plat::ModalDialogTemplate(caption, 234, y + 30, items);
 }
 
-[[maybe_unused]] const bool kTemplates = [] {
+}  // namespace
+
+void OperatorMode_RegisterTemplates() {
   const char* names[kOmWindowCount] = {"Status Box",          "Program Toolbox",     "Computer Controlled Illumination",
                                        "Zoom and Focus",      "Motion Control Toolbox", "Settings Toolbox",
                                        "Measurement Toolbox", "Overlay Toolbox",     "Annotation Toolbox",
                                        "Data Groups"};
   std::vector<plat::DialogItem> items = {
       plat::CheckBox(kOmEnable, "Enable Operator Mode?", 7, 7, 120, 10),
-      plat::GroupBox(kOmAccessGroup, "Operator Mode Access-Control List", 7, 22, 300, 196),
+      plat::GroupBox(kOmAccessGroup, "Operator Mode Access-Control List", 7, 22, 306, 196),
       plat::CenterText(kOmMoveTitle, "Move Window", 140, 32, 60, 10),
       plat::CenterText(kOmOpenCloseTitle, "Open/Close Window", 205, 32, 70, 10)};
   for (int w = 0; w < kOmWindowCount; ++w) {
@@ -283,7 +286,7 @@ plat::DialogTemplate Boxes(const char* caption, std::vector<std::pair<int, const
   items.push_back(plat::DefaultButton(plat::kIdOk, "Close", 7, 226, 50, 14));
   items.push_back(plat::PushButton(kOmReset, "Reset All", 67, 226, 50, 14));
   items.push_back(plat::PushButton(kOmHelp, "Help", 127, 226, 50, 14));
-  plat::RegisterDialogTemplate(kOperatorModeDialog, plat::ModalDialogTemplate("Setup Operator Mode", 314, 248, items));
+  plat::RegisterDialogTemplate(kOperatorModeDialog, plat::ModalDialogTemplate("Setup Operator Mode", 320, 248, items));
 
   std::vector<plat::DialogItem> motion = {
       plat::CheckBox(kOmGoAll, "Disable Go All Button", 7, 8, 200, 10),
@@ -314,10 +317,7 @@ plat::DialogTemplate Boxes(const char* caption, std::vector<std::pair<int, const
                                                         {kOmOvPin, "Disable 'Pin Button' Menu Option"},
                                                         {kOmOvLoad, "Disable 'Load Pinned Button' Menu Option"},
                                                         {kOmOvClearAll, "Disable 'Clear All' Menu Option"}}));
-  return true;
-}();
-
-}  // namespace
+}
 
 void OperatorMode_ShowSetupDialog(plat::Window* owner) {
   plat::DialogBox(App_Instance(), kOperatorModeDialog, owner, &SetupProc);

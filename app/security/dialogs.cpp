@@ -15,6 +15,7 @@
 #include "security/password_hash.h"
 #include "security/security.h"
 #include "security/security_dialogs.h"
+#include "security/templates.h"
 
 namespace app {
 namespace {
@@ -189,7 +190,9 @@ std::vector<plat::DialogItem> AccessBoxes(int x, int y) {
   return items;
 }
 
-[[maybe_unused]] const bool kTemplates = [] {
+}  // namespace
+
+void Security_RegisterTemplates() {
   plat::RegisterDialogTemplate(
       kPasswordPromptDialog,
       plat::ModalDialogTemplate("Enter Password", 200, 62,
@@ -228,10 +231,7 @@ std::vector<plat::DialogItem> AccessBoxes(int x, int y) {
   manage.push_back(plat::PushButton(kSecurityHelp, "Help", 167, 188, 50, 14));
   plat::RegisterDialogTemplate(kSecurityManageDialog, plat::ModalDialogTemplate(
                                                           "Security Manager: Manage Password Protection", 226, 210, manage));
-  return true;
-}();
-
-}  // namespace
+}
 
 bool SecurityManager_PromptForPassword(plat::Window* owner, std::string* typed) {
   gTyped = typed;

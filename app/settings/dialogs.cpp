@@ -20,6 +20,7 @@
 #include "platform/numbers.h"
 #include "settings/general_preferences.h"
 #include "settings/ids.h"
+#include "settings/templates.h"
 #include "settings/units.h"
 #include "statusbox/statusbox.h"
 #include "buttons/buttons.h"
@@ -391,7 +392,7 @@ std::intptr_t PrefsProc(plat::Window* dialog, unsigned message, plat::WParam wPa
   }
 }
 
-[[maybe_unused]] const bool kTemplates = [] {
+void RegisterUnitsAndPreferencesTemplates() {
   plat::RegisterDialogTemplate(
       kUnitsDialog,
       plat::ModalDialogTemplate(
@@ -463,8 +464,7 @@ std::intptr_t PrefsProc(plat::Window* dialog, unsigned message, plat::WParam wPa
            plat::DefaultButton(plat::kIdOk, "OK", 7, 229, 50, 14), plat::PushButton(plat::kIdCancel, "Cancel", 67, 229, 50, 14),
            plat::PushButton(kDialogReset, "Reset", 127, 229, 50, 14),
            plat::PushButton(kPrefsHelp, "Help", 273, 229, 50, 14)}));
-  return true;
-}();
+}
 
 // ---- Snap mode ------------------------------------------------------------------------
 
@@ -607,7 +607,7 @@ std::intptr_t UiProc(plat::Window* dialog, unsigned message, plat::WParam wParam
   }
 }
 
-[[maybe_unused]] const bool kSnapAndUiTemplates = [] {
+void RegisterSnapAndUiTemplates() {
   plat::RegisterDialogTemplate(
       kSnapModeDialog,
       plat::ModalDialogTemplate("Snap mode", 180, 96,
@@ -639,8 +639,7 @@ std::intptr_t UiProc(plat::Window* dialog, unsigned message, plat::WParam wParam
            plat::CheckBox(kUiStatusBoxWindow, "Display Status Box in a separate window", 7, 114, 220, 10),
            plat::DefaultButton(plat::kIdOk, "OK", 7, 164, 50, 14), plat::PushButton(plat::kIdCancel, "Cancel", 95, 164, 50, 14),
            plat::PushButton(kDialogHelp, "Help", 183, 164, 50, 14)}));
-  return true;
-}();
+}
 
 }  // namespace
 
@@ -685,6 +684,11 @@ void Units_EnableDecimalsControls(plat::Window* dialog, int enable) {
 
 void GeneralPreferences_ShowDialog(plat::Instance instance, plat::Window* owner) {
   plat::DialogBox(instance, kGeneralPreferencesDialog, owner, &PrefsProc);
+}
+
+void Settings_RegisterTemplates() {
+  RegisterUnitsAndPreferencesTemplates();
+  RegisterSnapAndUiTemplates();
 }
 
 }  // namespace app

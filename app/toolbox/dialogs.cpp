@@ -19,6 +19,7 @@
 #include "toolbox/run_state.h"
 #include "toolbox/run_to.h"
 #include "toolbox/step_record.h"
+#include "toolbox/templates.h"
 
 namespace app {
 namespace {
@@ -269,7 +270,9 @@ std::intptr_t CarryoverProc(plat::Window* dialog, unsigned message, plat::WParam
 
 constexpr std::uint32_t kNumberField = plat::kEsNumber | plat::kEsReadOnly;
 
-[[maybe_unused]] const bool kTemplates = [] {
+}  // namespace
+
+void ProgTbx_RegisterDialogTemplates() {
   plat::RegisterDialogTemplate(
       kRunToDialog, plat::ModalDialogTemplate("Run to...", 160, 70,
                                               {plat::LeftText(-1, "Run to line #:", 10, 12, 60, 10),
@@ -332,10 +335,7 @@ constexpr std::uint32_t kNumberField = plat::kEsNumber | plat::kEsReadOnly;
            plat::PushButton(kCoBrowse, "Browse", 246, 55, 45, 14),
            plat::DefaultButton(plat::kIdOk, "OK", 90, 86, 50, 14),
            plat::PushButton(plat::kIdCancel, "Cancel", 160, 86, 50, 14)}));
-  return true;
-}();
-
-}  // namespace
+}
 
 void ProgTbx_ShowCopyDialog(plat::Window* window) {
   if (StepCount() < 1) return;

@@ -17,6 +17,7 @@
 #include "platform/msgbox.h"
 #include "toolbox/ids.h"
 #include "toolbox/step_record.h"
+#include "toolbox/templates.h"
 #include "toolbox/toolbox_window.h"
 
 namespace app {
@@ -192,7 +193,9 @@ std::intptr_t SelectorProc(plat::Window* dialog, unsigned message, plat::WParam 
   }
 }
 
-[[maybe_unused]] const bool kTemplate = [] {
+}  // namespace
+
+void ProgTbx_RegisterKindSelectorTemplates() {
   static constexpr std::array<int, 24> kLeft{930, 931, 935, 974, 932, 933, 934, 936, 937, 938, 939, 940,
                                              941, 942, 943, 944, 945, 946, 947, 948, 949, 950, 951, 977};
   static constexpr std::array<int, 24> kRight{952, 953, 954, 967, 955, 968, 972, 956, 957, 958, 970, 959,
@@ -214,10 +217,7 @@ std::intptr_t SelectorProc(plat::Window* dialog, unsigned message, plat::WParam 
   items.push_back(plat::PushButton(plat::kIdCancel, "Cancel", 162, 386, 60, 14));
   items.push_back(plat::PushButton(kSelHelp, "Help", 238, 386, 60, 14));
   plat::RegisterDialogTemplate(kSelectorDialog, plat::ModalDialogTemplate("Program Toolbox: Select Tool", 306, 408, items));
-  return true;
-}();
-
-}  // namespace
+}
 
 const char* ProgTbx_KindRadioText(int kind) {
   if (kind < 1 || kind > kStepKindCount) return nullptr;

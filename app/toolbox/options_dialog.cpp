@@ -22,6 +22,7 @@
 #include "toolbox/options_dialog.h"
 #include "toolbox/settings_dialogs.h"
 #include "toolbox/step_record.h"
+#include "toolbox/templates.h"
 #include "toolbox/toolbox_window.h"
 
 namespace app {
@@ -255,7 +256,9 @@ std::intptr_t CaptureProc(plat::Window* d, unsigned message, plat::WParam wParam
   }
 }
 
-[[maybe_unused]] const bool kTemplates = [] {
+}  // namespace
+
+void ProgTbx_RegisterOptionsTemplates() {
   using namespace plat;
   RegisterDialogTemplate(
       kOptionsDialog,
@@ -321,10 +324,7 @@ std::intptr_t CaptureProc(plat::Window* d, unsigned message, plat::WParam wParam
                                               DefaultButton(kIdOk, "OK", 10, 56, 50, 14),
                                               PushButton(kIdCancel, "Cancel", 70, 56, 50, 14),
                                               PushButton(kCodHelp, "Help", 130, 56, 50, 14)}));
-  return true;
-}();
-
-}  // namespace
+}
 
 int ProgTbx_ShowOptionsDialog(plat::Window* owner) {
   return plat::DialogBox(App_Instance(), kOptionsDialog, owner, &OptionsProc) == 1 ? 1 : 0;

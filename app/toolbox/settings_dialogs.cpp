@@ -20,6 +20,7 @@
 #include "toolbox/options.h"
 #include "toolbox/result_variables.h"
 #include "toolbox/step_record.h"
+#include "toolbox/templates.h"
 
 namespace app {
 namespace {
@@ -426,7 +427,9 @@ std::vector<plat::DialogItem> SideItems(const Side& s, const char* title, int x)
           plat::UpDown(s.durationSpin, x + 110, 130, 10, 12)};
 }
 
-[[maybe_unused]] const bool kTemplates = [] {
+}  // namespace
+
+void ProgTbx_RegisterSettingsTemplates() {
   plat::RegisterDialogTemplate(
       kErrorSettingsDialog,
       plat::ModalDialogTemplate(
@@ -486,10 +489,7 @@ std::vector<plat::DialogItem> SideItems(const Side& s, const char* title, int x)
                                  plat::PushButton(kOtConfigureLabel, "Configure Label", 20, 46, 90, 14),
                                  plat::DefaultButton(plat::kIdOk, "OK", 40, 72, 50, 14),
                                  plat::PushButton(plat::kIdCancel, "Cancel", 110, 72, 50, 14)}));
-  return true;
-}();
-
-}  // namespace
+}
 
 int ProgTbx_ShowErrorSettings(plat::Window* owner, ProgTbxErrorSettings* settings) {
   gError = *settings;

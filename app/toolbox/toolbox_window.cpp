@@ -36,6 +36,7 @@
 #include "toolbox/run_control.h"
 #include "toolbox/run_state.h"
 #include "toolbox/step_record.h"
+#include "toolbox/templates.h"
 
 namespace app {
 namespace {
@@ -70,7 +71,9 @@ int Trunc(double value) { return static_cast<int>(value); }
 const std::array<unsigned, 9> kEditItems{kTbxNew,    kTbxOpen,   kTbxSave,   kTbxSaveAs, kTbxExportListing,
                                          kTbxInsert, kTbxDelete, kTbxCopy,   kTbxAppend};
 
-[[maybe_unused]] const bool kMenus = [] {
+}  // namespace
+
+void ProgTbx_RegisterToolboxWindowTemplates() {
   using Item = plat::MenuItemDecl;
   auto items = [](bool customer) {
     std::vector<Item> file{{"&New", kTbxNew}, {"&Open...", kTbxOpen}};
@@ -105,8 +108,9 @@ const std::array<unsigned, 9> kEditItems{kTbxNew,    kTbxOpen,   kTbxSave,   kTb
   plat::RegisterMenuTemplate(kToolboxMenuCustomer, items(true));
   plat::RegisterMenuTemplate(kToolboxPopup, {{"", items(false)}});
   plat::RegisterMenuTemplate(kToolboxPopupCustomer, {{"", items(true)}});
-  return true;
-}();
+}
+
+namespace {
 
 // Both menus of the window at once.
 void ForBothMenus(const std::function<void(plat::Menu*)>& f) {

@@ -62,7 +62,7 @@ void RegisterChooseDeviceTemplate() {
   t.fontFace = "MS Sans Serif";
   t.fontPoints = 8;
   t.items = {
-      plat::ListBox(kChooseDeviceList, 7, 8, 158, 80),
+      plat::ListBox(kChooseDeviceList, 7, 8, 158, 67),
       plat::DefaultButton(kIdOk, "OK", 176, 28, 50, 14),
       plat::PushButton(kIdCancel, "Cancel", 176, 50, 50, 14),
   };

@@ -196,14 +196,21 @@ QRect PaintCaption(QPainter& p, Window* w, const CaptionLayout& layout, QColor c
     p.drawImage(at + QPoint(1, 1), Tinted(ink, SysColour(kColorBtnHighlight)));
     p.drawImage(at, Tinted(ink, SysColour(kColorGrayText)));
   }
-  // Where the text went: its extent placed as the format aligns it.
+  // Where the text went, for a focus frame.
+  const Rect placed = CaptionTextBox(layout, extent);
+  return QRect(placed.left, placed.top, placed.right - placed.left, placed.bottom - placed.top);
+}
+
+Rect CaptionTextBox(const CaptionLayout& layout, Size extent) {
+  const int width = layout.room.right - layout.room.left, height = layout.room.bottom - layout.room.top;
   const int shown = std::min(extent.cx, width);
   int x = 0;
   if (layout.format & kDtCenter) x = (width - shown) / 2;
   else if (layout.format & kDtRight) x = width - shown;
-  int y = top;
-  if ((layout.format & kDtVCenter) && !layout.wraps) y = (height - extent.cy) / 2;
-  return QRect(layout.room.left + x, layout.room.top + y, shown, std::min(extent.cy, height));
+  int y = 0;
+  if (layout.format & kDtVCenter) y = layout.wraps ? std::max(0, (height - extent.cy) / 2) : (height - extent.cy) / 2;
+  const int left = layout.room.left + x, top = layout.room.top + y;
+  return Rect{left, top, left + shown, top + std::min(extent.cy, height)};
 }
 
 }  // namespace plat::detail

@@ -44,6 +44,10 @@ bool CaptionExtent(Window* w, const CaptionLayout& layout, Size* out);
 // frame), empty when nothing was drawn.
 QRect PaintCaption(QPainter& p, Window* w, const CaptionLayout& layout, QColor colour, bool enabled);
 
+// Where the text of that extent lies in the room, client pixels: the box
+// PaintCaption draws it in, as the format aligns it.
+Rect CaptionTextBox(const CaptionLayout& layout, Size extent);
+
 // The control's text as the window holds it now.
 std::string CaptionText(Window* w);
 

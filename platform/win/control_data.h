@@ -17,6 +17,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "internal.h"
@@ -80,5 +81,20 @@ void InstallControlColours(Window* w, QWidget* widget);
 // The user's actions, for the test driver.
 void UserStepUpDown(Window* w, bool up);
 bool UserSelectTab(Window* w, int index);
+
+// Room for texts, for the layout check and for the property sheets (GUI
+// thread). A single-line edit's text takes need pixels of the room its
+// frame leaves; false for an empty, hidden-text or multi-line edit.
+bool SingleLineEditRoom(Window* w, int* need, int* room);
+// Each tab of a tab control: its label, the width the whole tab takes and
+// the width of it the strip shows.
+struct TabRoom {
+  std::string text;
+  int need = 0;
+  int shown = 0;
+};
+std::vector<TabRoom> TabRooms(Window* w);
+// The strip width that shows every tab whole in one row.
+int TabStripWholeWidth(Window* w);
 
 }  // namespace plat::detail

@@ -3,6 +3,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRegularExpressionValidator>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTextCursor>
 
 #include "control_data.h"
@@ -100,6 +102,26 @@ LResult EditMessage(Window* w, unsigned message, WParam wParam, LParam lParam, b
   }
   handled = false;
   return 0;
+}
+
+bool SingleLineEditRoom(Window* w, int* need, int* room) {
+  auto* e = qobject_cast<QLineEdit*>(w->control ? w->control->widget : nullptr);
+  if (!e || e->echoMode() != QLineEdit::Normal || e->text().isEmpty()) return false;
+  // The line the edit draws its text on, as the line edit lays it out: the
+  // contents inside the frame, less the text margins and the two pixels
+  // the edit keeps clear at either end.
+  constexpr int kEndMargin = 2;
+  QStyleOptionFrame frame;
+  frame.initFrom(e);
+  frame.lineWidth = e->hasFrame() ? e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, e) : 0;
+  frame.state |= QStyle::State_Sunken;
+  const QRect contents = e->style()->subElementRect(QStyle::SE_LineEditContents, &frame, e);
+  const QMargins margins = e->textMargins();
+  *room = contents.width() - margins.left() - margins.right() - 2 * kEndMargin;
+  // The text shows whole, with the caret behind it, only when it does not
+  // scroll.
+  *need = e->fontMetrics().horizontalAdvance(e->text()) + 2;
+  return true;
 }
 
 void SetEditWidgetText(QWidget* widget, const QString& s) {

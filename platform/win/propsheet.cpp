@@ -7,6 +7,7 @@
 #include <atomic>
 #include <set>
 
+#include "control_data.h"
 #include "internal.h"
 #include "platform/dialogs.h"
 
@@ -120,6 +121,36 @@ int IndexOfPage(SheetState* s, Window* page) {
 
 std::intptr_t SheetDialogProc(Window* sheet, unsigned message, WParam wParam, LParam lParam);
 
+// Client rectangle of a child in its parent.
+Rect PlacedIn(Window* parent, Window* child) {
+  Rect r;
+  GetWindowRect(child, &r);
+  Point at{r.left, r.top};
+  ScreenToClient(parent, &at);
+  return Rect{at.x, at.y, at.x + r.right - r.left, at.y + r.bottom - r.top};
+}
+
+// A strip narrower than its tabs would cut their labels or scroll some out
+// of sight: the sheet grows wider instead, so every page's tab shows whole
+// in one row, and its buttons keep to its right edge.
+void ShowEveryTab(SheetState* s, Window* tab) {
+  int whole = 0;
+  RunOnGuiThread([&] { whole = TabStripWholeWidth(tab); });
+  const Rect strip = PlacedIn(s->sheet, tab);
+  const int grow = whole - (strip.right - strip.left);
+  if (grow <= 0) return;
+  Rect frame;
+  GetWindowRect(s->sheet, &frame);
+  SetWindowPos(s->sheet, nullptr, 0, 0, frame.right - frame.left + grow, frame.bottom - frame.top,
+               kSwpNoMove | kSwpNoZOrder);
+  MoveWindow(tab, strip.left, strip.top, strip.right - strip.left + grow, strip.bottom - strip.top, false);
+  for (int id : {kIdOk, kIdCancel, kIdApplyNow, kIdHelp})
+    if (Window* button = GetDlgItem(s->sheet, id)) {
+      const Rect b = PlacedIn(s->sheet, button);
+      MoveWindow(button, b.left + grow, b.top, b.right - b.left, b.bottom - b.top, false);
+    }
+}
+
 // Window procedure of the sheet: the sheet messages return their own
 // results; everything else goes to the dialog's procedure.
 LResult SheetWindowProc(Window* sheet, unsigned message, WParam wParam, LParam lParam) {
@@ -178,6 +209,7 @@ std::intptr_t SheetDialogProc(Window* sheet, unsigned message, WParam wParam, LP
       std::string caption = (p.decl.flags & kPspUseTitle) ? p.decl.title : p.tmpl.caption;
       SendMessage(tab, kTcmInsertItem, i, reinterpret_cast<LParam>(caption.c_str()));
     }
+    ShowEveryTab(s, tab);
     // The pages sit below the tab strip, across the sheet's width.
     Rect tr;
     GetWindowRect(tab, &tr);

@@ -1,6 +1,9 @@
 // Tab controls: a tab strip whose changes by the user the parent may refuse.
 #include <QMouseEvent>
 #include <QTabBar>
+#include <QToolButton>
+
+#include <algorithm>
 
 #include "control_data.h"
 
@@ -25,6 +28,27 @@ class TabWidget : public QTabBar {
     hdr.code = kTcnSelChange;
     if (w_->parent) Notify(w_->parent, kWmNotify, static_cast<WParam>(w_->id), reinterpret_cast<LParam>(&hdr));
     return true;
+  }
+
+  // What each tab needs and how much of it shows: a strip too narrow for
+  // its tabs elides their labels or scrolls them behind its arrows.
+  std::vector<TabRoom> Rooms() const {
+    int shownRight = width();
+    for (const QToolButton* arrow : findChildren<QToolButton*>())
+      if (arrow->isVisible()) shownRight = std::min(shownRight, arrow->x());
+    std::vector<TabRoom> rooms;
+    for (int i = 0; i < count(); ++i) {
+      const QRect r = tabRect(i);
+      const int shown = std::max(0, std::min(r.right() + 1, shownRight) - std::max(r.left(), 0));
+      rooms.push_back({Utf8(tabText(i)), tabSizeHint(i).width(), shown});
+    }
+    return rooms;
+  }
+  // The width that shows every tab whole, side by side.
+  int WholeWidth() const {
+    int total = 0;
+    for (int i = 0; i < count(); ++i) total += tabSizeHint(i).width();
+    return total;
   }
 
  protected:
@@ -65,5 +89,9 @@ LResult TabMessage(Window* w, unsigned message, WParam wParam, LParam lParam, bo
 }
 
 bool UserSelectTab(Window* w, int index) { return static_cast<TabWidget*>(w->control->widget)->UserSelect(index); }
+
+std::vector<TabRoom> TabRooms(Window* w) { return static_cast<const TabWidget*>(w->control->widget)->Rooms(); }
+
+int TabStripWholeWidth(Window* w) { return static_cast<const TabWidget*>(w->control->widget)->WholeWidth(); }
 
 }  // namespace plat::detail

@@ -106,7 +106,7 @@ std::function<void(Window*)> TakeDialogScript(const std::string& name, const std
   auto& r = R();
   std::lock_guard<std::mutex> lock(r.mu);
   for (auto it = r.scripts.begin(); it != r.scripts.end(); ++it) {
-    if (it->first == name || it->first == caption) {
+    if (it->first == name || it->first == caption || it->first == "*") {
       auto f = std::move(it->second);
       r.scripts.erase(it);
       return f;

@@ -44,6 +44,15 @@ inline std::string SheetTab(int page) {
   return std::to_string(x) + " " + std::to_string(4 * SheetBaseUnitY() / 8 + 7 * SheetBaseUnitY() / 8);
 }
 
+// "x y" in the sheet of the middle of its button `offset` pixels in from
+// the right edge, for a script that has set w and h to the sheet's size:
+// the buttons (70 x 23) sit on the sheet's row of buttons, a button of 14
+// units and a gap of 8 above the bottom.
+inline std::string SheetButton(int offset) {
+  return "$((w - " + std::to_string(offset) + " + 35)) $((h - " + std::to_string(22 * SheetBaseUnitY() / 8) +
+         " + 11))";
+}
+
 // Script lines: Settings > Units... set to pixels (four below the inches the
 // dialog starts on), noting "units none" when the dialog did not show.
 inline std::string SwitchUnitsToPixels() {

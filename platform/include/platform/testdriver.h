@@ -80,7 +80,9 @@ void ShowRealDialogs(int closeAfterMs);
 // Every request seen since the responder was enabled, oldest first.
 std::vector<ScriptedRequest> Requests();
 // Runs script(dialog) from inside the modal loop of the next modal dialog
-// whose template name or caption is key, after its init-dialog message.
+// whose template name or caption is key ("*": whichever dialog comes
+// next), after its init-dialog message. Scripts are tried in the order
+// they were given.
 // The script drives it with the functions below (and ends it, usually by
 // pressing a button); a dialog it leaves open ends at the deadline.
 void OnDialog(const std::string& key, std::function<void(Window* dialog)> script);

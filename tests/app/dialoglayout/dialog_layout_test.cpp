@@ -1,13 +1,15 @@
 // Every dialog template the program registers, property-sheet pages
 // included, created as the platform lays it out (not shown) with the fonts
-// the program ships with: no caption may be clipped by its control and no
-// two controls may overlap (platform/layout_check.h). The counts are
+// the program ships with: the layout check (platform/layout_check.h) finds
+// no text cut or hard against its field, no control crossing a frame or
+// the dialog's edge and no two controls overlapping. The counts are
 // printed whether or not the check passes.
 #include <gtest/gtest.h>
 
 #include <iostream>
 #include <string>
 
+#include "frame/resources.h"
 #include "platform/dialogs.h"
 #include "platform/layout_check.h"
 #include "platform/testdriver.h"
@@ -21,6 +23,8 @@ plat::LResult Plain(plat::Window* w, unsigned m, plat::WParam wp, plat::LParam l
 
 TEST(DialogLayout, EveryTemplateShowsItsTextsWholeAndNoControlsOverlap) {
   plat::InitWindowing();
+  // The templates as start-up registers them.
+  app::App_RegisterResources();
   plat::test::EnableResponder(5000, [](const std::string& m) { ADD_FAILURE() << m; });
   plat::WindowClass cls;
   cls.name = "DialogLayoutHost";

@@ -93,10 +93,10 @@ TEST_F(CableOnVirtualScreen, ARingsThicknessesArePreviewedAndReported) {
       " sleep 0.3\n"
       "  xdotool mousemove 270 " + std::to_string(ScreenY(15)) + " click 1; sleep 0.7\n"
       "  xdotool mousemove 380 500; shot preview\n"
-      // The sheet's own OK, 70 x 23 pixels at 405 from its right edge and
-      // 55 above its bottom; then the selector's.
+      // The sheet's own OK, 70 x 23 pixels at 405 from its right edge on
+      // its row of buttons; then the selector's.
       "  g=$(geometry \"$d\"); w=${g%x*}; h=${g#*x}\n"
-      "  click \"$d\" \"$((w - 405 + 35)) $((h - 55 + 11))\"; wait_gone '^Measurement Settings$'; sleep 0.5\n"
+      "  click \"$d\" \"" + qntest::SheetButton(405) + "\"; wait_gone '^Measurement Settings$'; sleep 0.5\n"
       "  xdotool windowfocus \"$s\"; sleep 0.3; xdotool key Return; wait_gone '^Program Toolbox: Select Tool$'; sleep 0.5\n"
       "}\n"
       "iterations 1\n"

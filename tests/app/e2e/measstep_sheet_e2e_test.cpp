@@ -65,13 +65,13 @@ int DarkIn(const Image& shot, int x, int y) {
 class MeasurementSheetOnVirtualScreen : public qntest::ProgramOnScreen {};
 
 // Shell pieces of the runs: sheet_ok presses the sheet's own OK (70 x 23
-// pixels at 405 from its right edge and 55 above its bottom), then the
+// pixels at 405 from its right edge, on its row of buttons), then the
 // selector's; run_until TEXT FILE sets one iteration, runs, and waits until
 // the file holds the text.
 std::string RunScript() {
   return qntest::ToolboxScript() +
          "sheet_ok() { g=$(geometry \"$d\"); w=${g%x*}; h=${g#*x}\n"
-         "  click \"$d\" \"$((w - 405 + 35)) $((h - 55 + 11))\"; wait_gone '^Measurement Settings$'; sleep 0.5\n"
+         "  click \"$d\" \"" + qntest::SheetButton(405) + "\"; wait_gone '^Measurement Settings$'; sleep 0.5\n"
          "  xdotool windowfocus \"$s\"; sleep 0.3; xdotool key Return; wait_gone '^Program Toolbox: Select Tool$';"
          " sleep 0.5; }\n"
          "run_until() { iterations 1\n"
@@ -88,9 +88,9 @@ TEST_F(MeasurementSheetOnVirtualScreen, AToolChosenOnGeneralIsKeptByOkAll) {
   auto results = Run(
       qntest::ToolboxScript() +
       // ok_all: the sheet's "OK All", 70 x 23 pixels at 325 from its right
-      // edge and 55 above its bottom.
+      // edge, on its row of buttons.
       "ok_all() { g=$(geometry \"$d\"); w=${g%x*}; h=${g#*x}\n"
-      "  click \"$d\" \"$((w - 325 + 35)) $((h - 55 + 11))\"; wait_gone '^Measurement Settings$'\n"
+      "  click \"$d\" \"" + qntest::SheetButton(325) + "\"; wait_gone '^Measurement Settings$'\n"
       "  wait_gone '^Program Toolbox: Select Tool$'\n"
       "  if xdotool search --onlyvisible --name '^Program Toolbox: Select Tool$' >/dev/null; then"
       " note $1 open; xdotool key Escape; else note $1 closed; fi; sleep 0.5; }\n"
@@ -295,10 +295,10 @@ TEST_F(MeasurementSheetOnVirtualScreen, ACalipersSegmentSetWithTheMouseShowsItsA
       "  xdotool mousemove 60 120 click 1; sleep 0.5; xdotool mousemove 120 120; sleep 0.3\n"
       "  xdotool mousemove 180 120 click 1; sleep 0.7\n"
       "  xdotool mousemove 380 300; shot segment\n"
-      // The sheet's own OK, 70 x 23 pixels at 405 from its right edge and
-      // 55 above its bottom; then the selector's OK.
+      // The sheet's own OK, 70 x 23 pixels at 405 from its right edge on
+      // its row of buttons; then the selector's OK.
       "  g=$(geometry \"$d\"); w=${g%x*}; h=${g#*x}\n"
-      "  click \"$d\" \"$((w - 405 + 35)) $((h - 55 + 11))\"; wait_gone '^Measurement Settings$'; sleep 0.5\n"
+      "  click \"$d\" \"" + qntest::SheetButton(405) + "\"; wait_gone '^Measurement Settings$'; sleep 0.5\n"
       "  xdotool windowfocus \"$s\"; sleep 0.3; xdotool key Return; wait_gone '^Program Toolbox: Select Tool$'; sleep 0.5\n"
       "}\n"
       "iterations 1\n"

@@ -44,12 +44,18 @@ TEST_F(MeasSheetTest, ItsOwnButtonsReplaceTheStandardOnes) {
     int x, y, width, height;
   };
   std::vector<Placed> placed;
-  int sheetWidth = 0, sheetHeight = 0;
+  int sheetWidth = 0, rowTop = 0;
   bool standardShown = true;
   Run([&](plat::Window* sheet) {
     plat::Rect r{};
     plat::GetWindowRect(sheet, &r);
-    sheetWidth = r.right - r.left, sheetHeight = r.bottom - r.top;
+    sheetWidth = r.right - r.left;
+    // The row of the standard buttons, below the pages.
+    plat::Rect ok{};
+    plat::GetWindowRect(plat::test::Control(sheet, plat::kIdOk), &ok);
+    plat::Point okAt{ok.left, ok.top};
+    plat::ScreenToClient(sheet, &okAt);
+    rowTop = okAt.y;
     standardShown = plat::test::IsVisible(plat::test::Control(sheet, plat::kIdOk)) ||
                     plat::test::IsVisible(plat::test::Control(sheet, plat::kIdCancel));
     for (int id : {kMeasSheetOk, kMeasSheetOkAll, kMeasSheetCancel, kMeasSheetCancelAll, kMeasSheetHelp}) {
@@ -74,7 +80,7 @@ TEST_F(MeasSheetTest, ItsOwnButtonsReplaceTheStandardOnes) {
     EXPECT_EQ(placed[i].id, id);
     EXPECT_EQ(placed[i].text, text);
     EXPECT_EQ(placed[i].x, sheetWidth - offset) << text;
-    EXPECT_EQ(placed[i].y, sheetHeight - 55) << text;
+    EXPECT_EQ(placed[i].y, rowTop) << text;
     EXPECT_EQ(placed[i].width, 70) << text;
     EXPECT_EQ(placed[i].height, 23) << text;
   }

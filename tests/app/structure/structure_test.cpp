@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -211,6 +212,92 @@ TEST(ProgramStructure, ThePlaceholderTableListsEveryPlaceholderFile) {
   ASSERT_FALSE(tagged.empty());
   for (const std::string& f : tagged) EXPECT_TRUE(listed.count(f)) << f << " holds placeholders but is not listed";
   for (const std::string& f : listed) EXPECT_TRUE(tagged.count(f)) << f << " is listed but holds no placeholder";
+}
+
+namespace {
+
+// Namespace-scope initialisers ("path: kName") that register a dialog
+// template, a menu template or an accelerator table: they run only when
+// the program library is loaded, which a test's linker may skip.
+std::vector<std::string> TemplatesRegisteredOnLoad(const std::vector<std::pair<std::string, std::string>>& files) {
+  const std::regex start(R"(^(\[\[maybe_unused\]\]\s+)?(static\s+)?(const\s+)?[\w:<>]+\s+(k\w+)\s*=)");
+  const std::regex registers(R"(\b(RegisterDialogTemplate|RegisterMenuTemplate|RegisterAcceleratorTable|ProgTbxMeas_RegisterPage)\s*\()");
+  std::vector<std::string> out;
+  for (const auto& [path, text] : files) {
+    std::istringstream in(text);
+    std::string name, body;
+    for (std::string line; std::getline(in, line);) {
+      std::smatch m;
+      if (name.empty() && std::regex_search(line, m, start)) name = m[4], body.clear();
+      if (name.empty()) continue;
+      body += line + "\n";
+      // An initialiser ends with its line's semicolon, a lambda's with "}();".
+      const bool lambda = body.find("= [] {") != std::string::npos || body.find("=[]{") != std::string::npos;
+      if (lambda ? line == "}();" : line.find(';') != std::string::npos) {
+        if (std::regex_search(body, registers)) out.push_back(path + ": " + name);
+        name.clear();
+      }
+    }
+  }
+  return out;
+}
+
+// Functions "X_Register...Templates" that the program defines but never
+// calls: their dialogs would not open.
+std::vector<std::string> TemplateRegistrationsNotCalled(const std::vector<std::pair<std::string, std::string>>& files) {
+  const std::regex definition(R"(^void (\w+_Register\w*Templates)\(\) \{)");
+  std::vector<std::string> defined, out;
+  for (const auto& [path, text] : files) {
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+      std::smatch m;
+      if (std::regex_search(line, m, definition)) defined.push_back(m[1]);
+    }
+  }
+  auto word = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+  for (const std::string& f : defined) {
+    bool called = false;
+    for (const auto& [path, text] : files) {
+      for (size_t at = text.find(f + "();"); at != std::string::npos && !called; at = text.find(f + "();", at + 1)) {
+        const size_t lineStart = text.rfind('\n', at) + 1;  // npos + 1 is 0
+        called = (at == 0 || !word(text[at - 1])) && text.compare(lineStart, 5, "void ") != 0;
+      }
+      if (called) break;
+    }
+    if (!called) out.push_back(f);
+  }
+  return out;
+}
+
+std::vector<std::pair<std::string, std::string>> ProgramFileTexts() {
+  std::vector<std::pair<std::string, std::string>> files;
+  for (const SourceFile& f : ProgramSources())
+    if (f.path.size() > 4 && f.path.compare(f.path.size() - 4, 4, ".cpp") == 0)
+      files.emplace_back(f.path, ReadAll(kSource / f.path));
+  return files;
+}
+
+}  // namespace
+
+// Templates are registered by start-up (App_RegisterResources), not by
+// loading the program library, and every registration function is called.
+TEST(ProgramStructure, TemplatesAreRegisteredByStartUp) {
+  const auto files = ProgramFileTexts();
+  ASSERT_GT(files.size(), 100u);
+  EXPECT_EQ(TemplatesRegisteredOnLoad(files), std::vector<std::string>{});
+  EXPECT_EQ(TemplateRegistrationsNotCalled(files), std::vector<std::string>{});
+
+  // Fed violations, the checks report them.
+  const std::vector<std::pair<std::string, std::string>> fed = {
+      {"app/x/a.cpp",
+       "[[maybe_unused]] const bool kTemplate = [] {\n  plat::RegisterDialogTemplate(kA, t);\n  return true;\n}();\n"
+       "[[maybe_unused]] const bool kUnits = [] {\n  Units_RegisterListener(&kL);\n  return true;\n}();\n"},
+      {"app/x/b.cpp", "const bool kMenu = plat::RegisterMenuTemplate(kM, {});\nconst int kCount = 3;\n"},
+      {"app/x/c.cpp", "void X_RegisterATemplates() {\n}\nvoid X_RegisterBTemplates() {\n}\n"},
+      {"app/x/templates.cpp", "void X_RegisterTemplates() {\n  X_RegisterATemplates();\n}\n"}};
+  EXPECT_EQ(TemplatesRegisteredOnLoad(fed), (std::vector<std::string>{"app/x/a.cpp: kTemplate", "app/x/b.cpp: kMenu"}));
+  EXPECT_EQ(TemplateRegistrationsNotCalled(fed),
+            (std::vector<std::string>{"X_RegisterBTemplates", "X_RegisterTemplates"}));
 }
 
 namespace {

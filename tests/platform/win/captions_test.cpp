@@ -5,10 +5,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/layout_check.h"
 #include "platform/testdriver.h"
@@ -231,9 +233,69 @@ TEST_F(Captions, LayoutCheckNamesClippedCaptionsAndOverlappingControls) {
     ids.insert(f.id);
     all += f.what + "\n";
   }
-  EXPECT_EQ(ids, (std::set<int>{201, 203, 207, 209, 211})) << all;
+  EXPECT_EQ(ids, (std::set<int>{201, 203, 207, 210, 211})) << all;
   EXPECT_NE(all.find("overlaps control 208"), std::string::npos) << all;
-  EXPECT_NE(all.find("overlaps control 210 \"Across\""), std::string::npos) << all;
+  EXPECT_NE(all.find("control 210 \"Across\" (70 x 14 at 157, 175) crosses the frame of group box control 209"),
+            std::string::npos)
+      << all;
+}
+
+// Group boxes and tab controls hold what lies wholly in their room; a
+// control on a frame's line or over its caption, past the dialog's edge, an
+// edit or a tab too narrow for its text and a label hard against its field
+// are named. Hidden controls and what a scrolling dialog holds out of sight
+// are not.
+TEST_F(Captions, LayoutCheckNamesFramesCrossedEdgesPassedAndTextsCut) {
+  Window* dlg = Open("Edges", 200, 120,
+                     {
+                         GroupBox(301, "Group", 7, 7, 100, 50),
+                         PushButton(302, "On line", 57, 30, 50, 14),
+                         CheckBox(303, "Over", 12, 7, 30, 10),
+                         CheckBox(304, "Inside", 14, 20, 40, 10),
+                         PushButton(305, "Past", 160, 110, 50, 14),
+                         EditBox(306, "a value far too long for it", 7, 64, 40, 12),
+                         EditBox(307, "12", 60, 64, 40, 12),
+                         EditBox(308, "a hidden value far too long", 110, 64, 40, 12, kEsPassword),
+                         RightText(309, "Label:", 110, 86, 30, 8),
+                         EditBox(310, "", 141, 84, 30, 12),
+                         RightText(311, "Label:", 150, 40, 30, 8),
+                         EditBox(312, "", 184, 38, 14, 12),
+                         {kTabControlClass, 313, "", 7, 84, 90, 30, 0, 0},
+                         PushButton(314, "Hidden", 20, 92, 50, 14),
+                         PushButton(315, "Across", 80, 100, 40, 14),
+                     });
+  Window* tabs = GetDlgItem(dlg, 313);
+  for (const char* label : {"One", "A label far too long for the strip", "Three"})
+    SendMessage(tabs, kTcmInsertItem, static_cast<WParam>(SendMessage(tabs, kTcmGetItemCount, 0, 0)),
+                reinterpret_cast<LParam>(label));
+  ShowWindow(GetDlgItem(dlg, 314), kSwHide);
+  test::Pump();
+  std::map<int, std::string> found;
+  for (const test::LayoutFault& f : test::LayoutFaults(dlg)) found[f.id] += f.what + "\n";
+  const std::map<int, std::string> expected = {
+      {302, "crosses the frame of group box control 301"},
+      {303, "crosses the frame of group box control 301"},
+      {305, "reaches past the dialog's client area (350 x 210)"},
+      {306, "edit 306 \"a value far too long for it\": its text takes"},
+      {309, "its text runs into control 310"},
+      {313, "tab \"A label far too long for the strip\" of control 313"},
+      {315, "crosses the frame of tab control control 313"},
+  };
+  for (const auto& [id, what] : expected) EXPECT_NE(found[id].find(what), std::string::npos) << id << ": " << found[id];
+  for (const auto& [id, what] : found) EXPECT_TRUE(expected.count(id)) << what;
+
+  // A dialog with its own vertical scroll bar holds controls below what it
+  // shows, not beside it.
+  DialogTemplate t = ModalDialogTemplate("Scrolled", 100, 60,
+                                         {PushButton(401, "Below", 7, 100, 50, 14), PushButton(402, "Beside", 80, 7, 50, 14)});
+  t.style |= kWsVScroll;
+  RegisterDialogTemplate("Scrolled", t);
+  Window* scrolled = CreateDialogParam(nullptr, "Scrolled", nullptr, nullptr, 0);
+  ASSERT_NE(scrolled, nullptr);
+  std::set<int> ids;
+  for (const test::LayoutFault& f : test::LayoutFaults(scrolled)) ids.insert(f.id);
+  DestroyWindow(scrolled);
+  EXPECT_EQ(ids, std::set<int>{402});
 }
 
 }  // namespace

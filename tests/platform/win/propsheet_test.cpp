@@ -1,13 +1,16 @@
 // Property sheets: which page sees which notification in which order,
 // refusals by kill-active, query-cancel and apply, the sheet's buttons
-// (hidden, added, Apply enabled by a changed page) and the result.
+// (hidden, added, Apply enabled by a changed page), the result, and a strip
+// of tabs wider than the pages.
 #include <gtest/gtest.h>
 
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "platform/controls.h"
 #include "platform/dialogs.h"
+#include "platform/layout_check.h"
 #include "platform/testdriver.h"
 
 namespace plat {
@@ -220,6 +223,38 @@ TEST_F(PropSheetTest, TitleHiddenAndAddedButtonsHelpAndCommandsForThePage) {
   });
   EXPECT_EQ(PropertySheet(h), 5);
   EXPECT_EQ(gEvents.front(), (Event{0, kAddedOk, 0}));
+}
+
+// Pages whose titles need more than the pages' width: the sheet widens so
+// every tab shows whole, its buttons keep to its right edge and the pages
+// keep their place.
+TEST_F(PropSheetTest, TabsWiderThanThePagesWidenTheSheetAndShowWhole) {
+  PropSheetHeader h = Header(kPspUseTitle);
+  const char* titles[] = {"A first page with a long title", "The second page's long title too",
+                          "And a third long page title"};
+  for (int i = 0; i < 3; ++i) h.pages[static_cast<size_t>(i)].title = titles[i];
+  test::OnDialog("Settings", [](Window* sheet) {
+    Point origin{0, 0};
+    ClientToScreen(sheet, &origin);
+    auto placed = [&](Window* w) {
+      Rect r{};
+      GetWindowRect(w, &r);
+      return Rect{r.left - origin.x, r.top - origin.y, r.right - origin.x, r.bottom - origin.y};
+    };
+    Rect client{}, widest{0, 0, 240, 120}, margin{0, 0, 4, 4};
+    GetClientRect(sheet, &client);
+    MapDialogRect(sheet, &widest);
+    MapDialogRect(sheet, &margin);
+    EXPECT_GT(client.right, widest.right + 100);
+    const Rect page = placed(Page(sheet)), strip = placed(GetDlgItem(sheet, kIdSheetTab));
+    EXPECT_EQ(page.right - page.left, widest.right);
+    EXPECT_NEAR(client.right - strip.right, margin.right, 1);
+    EXPECT_NEAR(client.right - placed(GetDlgItem(sheet, kIdApplyNow)).right, margin.right, 1);
+    EXPECT_LT(placed(GetDlgItem(sheet, kIdOk)).right, placed(GetDlgItem(sheet, kIdCancel)).left);
+    for (const test::LayoutFault& f : test::LayoutFaults(sheet)) ADD_FAILURE() << f.what;
+    test::Click(test::Control(sheet, kIdCancel));
+  });
+  EXPECT_EQ(PropertySheet(h), 0);
 }
 
 TEST_F(PropSheetTest, SheetsThatCannotBeBuiltReturnMinusOne) {

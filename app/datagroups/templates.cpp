@@ -1,0 +1,11 @@
+// Dialog and menu templates of the data groups, file by file.
+#include "datagroups/templates.h"
+
+namespace app {
+
+void DataPack_RegisterTemplates() {
+  DataPack_RegisterDialogTemplates();
+  DataPack_RegisterLabelTemplates();
+}
+
+}  // namespace app
