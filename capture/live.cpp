@@ -2,6 +2,7 @@
 // either through the slot's own double buffer (copied out on request) or
 // straight into a buffer the caller handed over.
 #include <algorithm>
+#include <chrono>
 #include <new>
 
 #include "frame_copy.h"
@@ -40,7 +41,10 @@ int SampleGrabberCallback::BufferCB(const std::uint8_t* data, std::size_t length
   if (bits != 24) {
     // Never copied (the copy-out refuses such frames); the arrival still
     // counts so that the copy-out can say why.
-    if (live.copyMode == 1) live.frameArrived = true;
+    if (live.copyMode == 1) {
+      live.frameArrived = true;
+      live.frameReady.notify_all();
+    }
     return kCapOk;
   }
   // One frame of the negotiated format, nothing else: a short sample copied
@@ -54,6 +58,7 @@ int SampleGrabberCallback::BufferCB(const std::uint8_t* data, std::size_t length
 
   if (live.copyMode == 0) {
     live.frameArrived = true;
+    live.frameReady.notify_all();
     if (!live.callerBuffer) return kCapOk;
     if (Lib().captureSettings.load() != 0)
       CopyFrameRotated180(data, length, live.callerBuffer, frameBytes, width, height);
@@ -80,6 +85,7 @@ int SampleGrabberCallback::BufferCB(const std::uint8_t* data, std::size_t length
   live.front.swap(live.back);
   live.frontBytes = frameBytes;
   live.frameArrived = true;
+  live.frameReady.notify_all();
   return kCapOk;
 }
 
@@ -123,6 +129,7 @@ int StopSlotGraph(int slotIndex) {
   {
     std::lock_guard lock(slot.live.mutex);
     slot.live.accepting = false;
+    slot.live.frameReady.notify_all();
   }
   // After Stop no frame is being delivered, so buffers may be freed.
   const bool stopped = slot.device->Stop();
@@ -169,6 +176,15 @@ NXRCAP_API int DirectXGetImageDuringLiveVideo(int slotIndex, unsigned char* buff
   else
     CopyFrame(live.front.data(), live.frontBytes, buffer, capacity);
   return kCapOk;
+}
+
+NXRCAP_API int DirectXWaitForFrame(int slotIndex, int timeoutMs) {
+  if (!ValidSlot(slotIndex)) return kCapInvalidSlot;
+  LiveState& live = Lib().slots[static_cast<std::size_t>(slotIndex)].live;
+  std::unique_lock lock(live.mutex);
+  live.frameReady.wait_for(lock, std::chrono::milliseconds(std::max(0, timeoutMs)),
+                           [&] { return live.frameArrived || !live.accepting; });
+  return live.frameArrived ? kCapOk : kCapNoFrame;
 }
 
 NXRCAP_API int DirectXStopLiveVideo(int slotIndex) {

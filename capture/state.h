@@ -3,12 +3,14 @@
 //
 // The exports are called one at a time from the image library's threads;
 // frames arrive on the backend's streaming threads. What the two share
-// (the live-video state of a slot) sits under the slot's frame lock; the
-// negotiated size is atomic because the streaming thread reads it.
+// (the live-video state of a slot) sits under the slot's frame lock, and a
+// caller waiting for a slot's first frame is woken through `frameReady`;
+// the negotiated size is atomic because the streaming thread reads it.
 #pragma once
 
 #include <array>
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -30,6 +32,7 @@ struct LiveState {
   bool accepting = false;  // frames are taken (between start and stop)
   int copyMode = 1;        // 1 the slot's own buffers, 0 the caller's buffer
   bool frameArrived = false;
+  std::condition_variable frameReady;  // frameArrived set, or accepting cleared
   // Slot-buffer mode is double-buffered: the callback fills `back` without
   // the lock and swaps it with `front` under it, so a copy-out never sees
   // half a frame. Both hold one frame of the negotiated format.

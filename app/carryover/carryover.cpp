@@ -217,7 +217,7 @@ void Carryover_ClearRegistrations() {
 std::string Carryover_FilePath() { return plat::JoinPath(App_Folders().root, "qnZoZuza.co"); }
 
 int Carryover_CheckInterruptedSave(plat::Window* owner) {
-  const std::string path = Carryover_FilePath(), old = path + ".oldtmp";
+  const std::string path = Carryover_FilePath(), old = plat::TemporaryName(path, ".oldtmp");
   if (!plat::FileExists(path) && plat::FileExists(old)) {
     App_MessageBox(owner,
                    "The previous session of Quarnel ZoZuza may have encountered a problem while shutting down. "
@@ -235,7 +235,8 @@ int Carryover_CheckInterruptedSave(plat::Window* owner) {
 }
 
 void Carryover_Save(plat::Window* owner, int carryover) {
-  const std::string path = Carryover_FilePath(), fresh = path + ".newtmp", old = path + ".oldtmp";
+  const std::string path = Carryover_FilePath(), fresh = plat::TemporaryName(path, ".newtmp"),
+                    old = plat::TemporaryName(path, ".oldtmp");
   if (!plat::WriteFile(fresh, Contents(carryover))) {
     App_MessageBox(owner, ("Cannot open file " + fresh).c_str(), "ERROR!", 0);
     return;

@@ -71,6 +71,14 @@ int App_InitFoldersFrom(plat::Window* owner, const std::string& rootIn) {
   return 1;
 }
 
+void App_CreateFolders() {
+  const FolderPaths& p = App_Folders();
+  // The folders files are saved to by default; the ones only read from
+  // (help, drawings, AVI files, templates) come with what is put there.
+  for (const std::string* folder : {&p.images, &p.setups, &p.misc, &p.ocrLibraries, &p.programs})
+    (void)plat::CreateFolders(*folder);
+}
+
 float App_ParseFileVersion(const std::string& versionLine) {
   std::string line = versionLine.substr(0, 1024);
   auto field = [&](size_t count) {

@@ -41,6 +41,13 @@ int App_InitFolders(plat::Window* owner);
 // The same from a given root folder (a trailing separator is dropped).
 int App_InitFoldersFrom(plat::Window* owner, const std::string& root);
 
+// Makes the folders below the root that files are saved to by default
+// (Images, Setups, Misc, OCL, Programs), so that a default such as the Save
+// Image to Disk step's folder works on a fresh station. Called once at
+// start-up; a folder that cannot be made shows up as its writer's own
+// error.
+void App_CreateFolders();
+
 // The path of a file that one of the program's own files names relative to
 // the root folder, or "" when the name would lead outside it: an absolute
 // name, a drive, a ".." step, or a link that resolves elsewhere.

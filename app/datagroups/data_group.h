@@ -37,6 +37,11 @@ inline constexpr int kDpNoValues = 12;
 
 inline constexpr int kKindPassFail = 0, kKindNumerical = 1, kKindStrings = 2;
 
+// The most values one group may keep. Its ring is allocated whole at its
+// maximum, some 700 bytes a slot, so the creators refuse a larger one and
+// the data-group file reader refuses a file with more values.
+inline constexpr int kMaxGroupValues = 1000000;
+
 // Texts held per slot: 79 bytes and the terminator of the stored layout.
 inline constexpr size_t kSlotTextBytes = 79;
 inline constexpr size_t kNameBytes = 1023;

@@ -3,7 +3,6 @@
 #include "datagroups/data_pack.h"
 
 #include <atomic>
-#include <cstdint>
 #include <new>
 
 #include "common/menu_state.h"
@@ -18,11 +17,6 @@ namespace {
 
 std::atomic<int> gInitialized{0};
 DataGroupTable* gTable = nullptr;  // the program's table, under the table lock
-
-// A ring whose slots would take more than this is refused before anything
-// is allocated: the per-value arrays of one slot take about 700 bytes.
-constexpr std::uint64_t kMaxGroupBytes = 1ull << 30;
-constexpr std::uint64_t kBytesPerSlot = 1024;
 
 void FreeImages(DataGroup& g) {
   for (size_t slot = 0; slot < g.images.size(); ++slot) {
@@ -66,9 +60,8 @@ void AllocateSlots(DataGroup& g) {
   g.timeStamps.assign(n, none);
 }
 
-bool SizeAcceptable(int maximumValues) {
-  return static_cast<std::uint64_t>(maximumValues) * kBytesPerSlot <= kMaxGroupBytes;
-}
+// Refused before anything is allocated.
+bool SizeAcceptable(int maximumValues) { return maximumValues <= kMaxGroupValues; }
 
 void ResetStatistics(DataGroup& g) {
   g.minimum = g.maximum = g.average = g.median = g.variance = g.stdDev = 0;

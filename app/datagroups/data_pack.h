@@ -43,6 +43,11 @@ int DataPack_SetDecimalPlaces(DataGroupTable* table, int index, int decimals);
 // Every group of the program's table takes the decimals the current scale
 // resolves on the current image; refresh 1 also refreshes their windows.
 void DataPack_UpdateDecimalPlacesForAll(plat::Window* owner, int refresh);
+// Restates every group's values, with their limits and nominals, after a
+// switch of units: lengths by the linear ratio, angles by the angle ratio,
+// areas by the linear ratio squared; refresh 1 also refreshes the windows.
+// kDpNoTable without a table.
+int DataPack_RescaleValues(float linearRatio, float angleRatio, int refresh);
 
 int DataPack_GetKind(DataGroupTable* table, int index, int* kind);
 int DataPack_GetValueCount(DataGroupTable* table, int index, int* count);

@@ -244,7 +244,10 @@ class HeaderReader {
     if (Failure failure = Columns(f); failure != Failure::kNone) return failure;
     if (!lines_.Skip(2)) return Failure::kReading;
     f->firstValueLine = lines_.at();
-    while (lines_.Next(&line) && !line.empty()) ++f->valueLines;
+    // The values become one group's: a file with more than a group may keep
+    // is refused here, before any is read.
+    while (lines_.Next(&line) && !line.empty())
+      if (++f->valueLines > static_cast<std::size_t>(kMaxGroupValues)) return Failure::kReading;
     if (f->kind == kKindNumerical) UserLimits(f);
     return Failure::kNone;
   }

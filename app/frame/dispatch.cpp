@@ -138,6 +138,7 @@ void OnCreate(plat::Window* window, plat::LParam lParam) {
     plat::DestroyWindow(window);
     return;
   }
+  App_CreateFolders();
   plat::SetCursorShape(previous);
   state.floatingMenuResource = plat::LoadMenu(App_Instance(), kFloatingMenuName);
   state.floatingMenu = plat::GetSubMenu(state.floatingMenuResource, 0);

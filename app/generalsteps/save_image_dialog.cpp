@@ -61,12 +61,25 @@ void Browse(plat::Window* d) {
   ImageCmds_SetRememberedFolder(record.path);
 }
 
+// Without a name of its own and without a suffix, the file would be
+// named by its extension alone.
+bool NamesNothing(plat::Window* d) {
+  if (Checked(d, kSaveUseVariable) == 1 || !plat::GetDlgItemText(d, kSaveFileName).empty()) return false;
+  for (int id : {kSaveAddDate, kSaveAddTime, kSaveAddIteration, kSaveAddCounter})
+    if (Checked(d, id) == 1) return false;
+  return true;
+}
+
 // The variable's number is checked whichever name source is chosen.
 int Commit(plat::Window* d) {
   bool number = false;
   const int variable = plat::GetDlgItemInt(d, kSaveVariableNumber, &number, true);
   if (!number || variable < 1 || variable > 20) {
     App_MessageBox(d, "Invalid String Variable number", "ERROR!", plat::kMbOk);
+    return false;
+  }
+  if (NamesNothing(d)) {
+    App_MessageBox(d, "Invalid file name", "ERROR!", plat::kMbOk);
     return false;
   }
   StepSaveImageSettings& s = GeneralSteps_CurrentStep().settings.saveImage;

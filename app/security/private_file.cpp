@@ -18,8 +18,8 @@ plat::Outcome SavePrivateFile(const std::string& path, std::string_view content)
   if (!folder.empty()) {
     if (plat::Outcome made = plat::CreateFolders(folder); !made) return made;
   }
-  const std::string tmp = path + ".tmp";
-  // Whatever stands at the ".tmp" name (one a crash left, or a link someone
+  const std::string tmp = plat::TemporaryName(path);
+  // Whatever stands at the temporary name (one a crash left, or a link someone
   // planted) goes first: the new file is always created afresh and never
   // through a link, so it cannot write elsewhere or keep a foreign mode.
   if (::unlink(tmp.c_str()) != 0 && errno != ENOENT) return plat::Outcome::Fail(tmp + ": " + std::strerror(errno));

@@ -1,4 +1,4 @@
-// Safe save of a file only its owner may read: the ".tmp" file is created
+// Safe save of a file only its owner may read: the temporary file is created
 // with mode 0600 before anything is written to it, then renamed over the
 // old file, so neither name is ever readable by others.
 #pragma once

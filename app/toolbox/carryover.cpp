@@ -126,7 +126,7 @@ void ProgTbx_WriteCarryoverFile(plat::Window* owner) {
   if (!owner) owner = App_MainWindow();
   const std::string path = ProgTbx_CarryoverFilePath();
   if (!plat::SafeSave(path, ProgTbx_CarryoverFileText())) {
-    ShowFileError(owner, "Error writing program toolbox carryover configuration file", path + ".tmp");
+    ShowFileError(owner, "Error writing program toolbox carryover configuration file", plat::TemporaryName(path));
     return;
   }
   if (ProgTbx_CarryoverSettings().carryover != 1) return;

@@ -73,7 +73,8 @@ enum CaptureStatus : int {
   kCapInvalidSlot = 834,         // slot outside 0..3 (or not in use), device number out of range
   kCapSlotsFull = 835,           // four slots in use already
   kCapNoCrossbarPages = 841,
-  kCapCrossbarRouteFailed = 842  // no crossbar, or it cannot be routed
+  kCapCrossbarRouteFailed = 842,  // no crossbar, or it cannot be routed
+  kCapNoFrame = 843               // no frame arrived within the time-out
 };
 
 // Sizes callers rely on.
@@ -109,6 +110,11 @@ NXRCAP_API int DirectXStartLiveVideo(int slot);
 NXRCAP_API int DirectXStartCaptureLiveVideo(int slot, unsigned char* buffer);
 // 0 without touching buffer until the first frame has arrived.
 NXRCAP_API int DirectXGetImageDuringLiveVideo(int slot, unsigned char* buffer);
+// Waits until a frame has arrived since the slot's live video started: 0 at
+// once when one has, 0 as soon as one does within timeoutMs, kCapNoFrame
+// when none does or the slot stops meanwhile. A caller that must not take
+// a stale buffer for a frame (a single grab) asks here first.
+NXRCAP_API int DirectXWaitForFrame(int slot, int timeoutMs);
 NXRCAP_API int DirectXStopLiveVideo(int slot);
 // Non-zero: every frame copied to a caller is turned by 180 degrees.
 NXRCAP_API int DirectXSetCaptureSettings(int flag);

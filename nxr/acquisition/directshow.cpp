@@ -19,6 +19,9 @@ namespace nxr::acq::dshow {
 namespace {
 
 constexpr uint32_t kStartSettleMs = 500;
+// How long a single grab waits for the first frame of the stream it
+// started: a camera's first frame may take a second or more.
+constexpr int kFirstFrameTimeoutMs = 5000;
 constexpr uint32_t kDisplayPeriodMs = 32;
 constexpr size_t kDisplayThreadStack = 4096;  // raised by the platform to a safe size
 
@@ -219,10 +222,20 @@ int GrabSingleImage(ImageBuffer* image, int waitMs) {
   } else if (int checked = CheckRotated(image, w, h)) {
     return checked;
   }
-  if (s.live[s.camera]) return ImageDuringLiveVideo(image);
+  // Taken before the stream's first frame, the image would stay as it was
+  // and the grab would still succeed: the grab waits for that frame.
+  if (s.live[s.camera]) {
+    if (DirectXWaitForFrame(s.camera, kFirstFrameTimeoutMs) != 0) return NXR_DX_GRAB_TAKE_FAILED;
+    return ImageDuringLiveVideo(image);
+  }
   const uint32_t wait = waitMs > 0 ? static_cast<uint32_t>(waitMs) : 0;
   if (StartLiveVideo()) return NXR_DX_GRAB_START_FAILED;
   plat::Sleep(wait);
+  if (DirectXWaitForFrame(s.camera, kFirstFrameTimeoutMs) != 0) {
+    // A camera that sends nothing is not left running.
+    StopLiveVideo();
+    return NXR_DX_GRAB_TAKE_FAILED;
+  }
   if (ImageDuringLiveVideo(image)) return NXR_DX_GRAB_TAKE_FAILED;
   if (StopLiveVideo()) return NXR_DX_LIVE_STOP_FAILED;
   plat::Sleep(wait);

@@ -36,8 +36,9 @@ long long FileSize(std::FILE* f);
 using FileWriter = std::function<int(std::FILE*)>;
 
 // Writes a file so that a failure or a crash at any point leaves the old
-// file whole: the writer fills path + ".tmp", which then replaces the file
-// once it is complete and on disk. The ".tmp" is removed on failure.
+// file whole: the writer fills the path's temporary (plat::TemporaryName),
+// which then replaces the file once it is complete and on disk. The
+// temporary is removed on failure.
 int SaveFile(const char* path, const FileWriter& write);
 // Writes straight into path; for callers that make a set of files safe
 // themselves (they hand a temporary name).

@@ -28,7 +28,7 @@ int SaveFile(const char* path, const FileWriter& write) {
   if (!path || !*path) return NXR_FILE_OPEN_FAILED;
   std::string tmp;
   try {
-    tmp = std::string(path) + ".tmp";
+    tmp = plat::TemporaryName(path);
   } catch (const std::bad_alloc&) {
     return NXR_OUT_OF_MEMORY;
   }

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <mutex>
 
 #include "sys_error.h"
@@ -295,8 +296,25 @@ Outcome DeleteFile(const std::string& path) {
   return {};
 }
 
+std::string TemporaryName(const std::string& path, std::string_view suffix) {
+  const size_t slash = path.rfind('/');
+  const size_t start = slash == std::string::npos ? 0 : slash + 1;
+  const std::string_view name = std::string_view(path).substr(start);
+  if (name.size() + suffix.size() <= kFileNameLimit) return path + std::string(suffix);
+  // The hash keeps apart long names that share their first bytes.
+  std::uint64_t hash = 14695981039346656037ull;
+  for (const char c : name) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+  char mark[18];
+  std::snprintf(mark, sizeof mark, "~%016llx", static_cast<unsigned long long>(hash));
+  const size_t room = kFileNameLimit - std::min(kFileNameLimit, suffix.size() + sizeof mark - 1);
+  size_t keep = std::min(room, name.size());
+  // No character is cut in two: the first byte dropped must begin one.
+  while (keep > 0 && keep < name.size() && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80) --keep;
+  return path.substr(0, start) + std::string(name.substr(0, keep)) + mark + std::string(suffix);
+}
+
 Outcome SafeSave(const std::string& path, std::string_view content) {
-  const std::string tmp = path + ".tmp";
+  const std::string tmp = TemporaryName(path);
   int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) return Outcome::Fail(SysFailure("cannot create", tmp));
   // The new file keeps the permissions of the one it replaces.

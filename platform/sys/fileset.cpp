@@ -15,8 +15,6 @@ namespace {
 
 using detail::SysFailure;
 
-std::string TemporaryName(const std::string& target) { return target + ".tmp"; }
-
 std::string ParentFolder(const std::string& path) {
   const size_t slash = path.rfind('/');
   if (slash == std::string::npos) return ".";
@@ -43,8 +41,8 @@ void SyncFolders(const std::vector<std::string>& targets) {
   for (const std::string& f : folders) SyncPath(f, O_RDONLY | O_DIRECTORY);
 }
 
-// Renames every target's ".tmp" that is still there; one already renamed by
-// an interrupted run has no ".tmp" left. The first failure is reported after
+// Renames every target's temporary that is still there; one already renamed by
+// an interrupted run has no temporary left. The first failure is reported after
 // the others were tried.
 Outcome ReplaceAll(const std::vector<std::string>& targets) {
   Outcome result;
@@ -92,11 +90,11 @@ Outcome FileSetSave::Add(const std::string& target, std::string_view content) {
 
 Outcome FileSetSave::Commit() {
   if (committed_) return Outcome::Fail("the file set of \"" + journal_ + "\" is already saved");
-  // A journal naming a ".tmp" that is not yet on disk could complete a set
-  // with an empty file after a power loss: every ".tmp" is flushed first.
+  // A journal naming a temporary that is not yet on disk could complete a set
+  // with an empty file after a power loss: every temporary is flushed first.
   std::string list;
   for (const std::string& target : targets_) {
-    // The one rename that can fail once its ".tmp" was written beside it.
+    // The one rename that can fail once its temporary was written beside it.
     if (FolderExists(target)) return Outcome::Fail("cannot replace \"" + target + "\": it is a folder");
     if (Outcome synced = SyncPath(TemporaryName(target), O_RDONLY); !synced) return synced;
     list += target;

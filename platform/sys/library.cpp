@@ -5,9 +5,12 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <mutex>
 #include <string>
 #include <system_error>
+
+#include "platform/files.h"
 
 namespace plat {
 namespace {
@@ -51,30 +54,41 @@ std::string ProgramFolder() {
   return slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
 }
 
-Library* LoadLibrary(const std::string& name) {
-  if (name.empty()) {
-    SetLastError("no library name given");
+Library* LoadLibrary(const std::string& name, int* code) {
+  const auto fail = [&](int error, std::string why) -> Library* {
+    if (code) *code = error;
+    SetLastError(std::move(why));
     return nullptr;
+  };
+  if (name.empty()) return fail(ENOENT, "no library name given");
+  const std::string file = MapLibraryName(name);
+  // The loader reads a file while holding its lock, which every thread
+  // start takes as well: a pipe with no writer would block it, and with it
+  // the whole program. So a file named here passes the readers' check
+  // first. A bare name that is not in the program folder is left to the
+  // loader's search of the system folders, which only the administrator
+  // fills.
+  std::string path;
+  if (file.find('/') != std::string::npos) {
+    path = file;
+  } else if (std::string local = ProgramFolder() + "/" + file; access(local.c_str(), F_OK) == 0) {
+    path = std::move(local);
   }
-  std::string file = MapLibraryName(name);
-  void* handle = nullptr;
-  std::string why;
-  if (file.find('/') == std::string::npos) {
-    std::string local = ProgramFolder() + "/" + file;
-    if (access(local.c_str(), F_OK) == 0) {
-      handle = dlopen(local.c_str(), RTLD_NOW | RTLD_LOCAL);
-      if (!handle) why = dlerror();
-    }
+  if (!path.empty()) {
+    int error = 0;
+    Result<RegularFile> checked = OpenRegularFile(path, &error);
+    if (!checked) return fail(error, "cannot load library \"" + name + "\": " + checked.error());
+    ::close(checked->fd);
   }
-  if (!handle && why.empty()) {
-    handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!handle) why = dlerror();
-  }
+  void* handle = dlopen(path.empty() ? file.c_str() : path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!handle) {
-    SetLastError("cannot load library \"" + name + "\" (looked for " + file +
-                 " in " + ProgramFolder() + " and the system folders): " + why);
-    return nullptr;
+    const char* why = dlerror();
+    if (!path.empty())
+      return fail(ENOEXEC, "cannot load library \"" + name + "\" from " + path + ": " + (why ? why : ""));
+    return fail(ENOENT, "cannot load library \"" + name + "\" (looked for " + file + " in " + ProgramFolder() +
+                            " and the system folders): " + (why ? why : ""));
   }
+  if (code) *code = 0;
   return static_cast<Library*>(handle);
 }
 

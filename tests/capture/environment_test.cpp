@@ -123,6 +123,7 @@ TEST_F(Capture, SlotsOutsideZeroToThreeAreRefused) {
     EXPECT_EQ(DirectXStartLiveVideo(slot), kCapInvalidSlot);
     EXPECT_EQ(DirectXStartCaptureLiveVideo(slot, pixels), kCapInvalidSlot);
     EXPECT_EQ(DirectXGetImageDuringLiveVideo(slot, pixels), kCapInvalidSlot);
+    EXPECT_EQ(DirectXWaitForFrame(slot, 0), kCapInvalidSlot);
     EXPECT_EQ(DirectXStopLiveVideo(slot), kCapInvalidSlot);
     EXPECT_EQ(DirectXShowDevicePropertyPage(nullptr, slot), kCapInvalidSlot);
     EXPECT_EQ(DirectXShowDeviceFormatPage(nullptr, slot), kCapInvalidSlot);

@@ -38,6 +38,26 @@ TEST_F(Live, CopyOutBeforeTheFirstFrameLeavesTheBufferAlone) {
   EXPECT_EQ(DirectXStopLiveVideo(0), 0);
 }
 
+// A waiter wakes at the first frame, hears at once that a stopped slot has
+// none, and hears at its time-out that none came.
+TEST_F(Live, WaitingForTheFirstFrame) {
+  Bind({SizedDevice("Cam", 4, 2)});
+  EXPECT_EQ(DirectXWaitForFrame(0, 60000), kCapNoFrame) << "not started";
+  ASSERT_EQ(DirectXStartLiveVideo(0), 0);
+  EXPECT_EQ(DirectXWaitForFrame(0, 20), kCapNoFrame);
+  const auto start = std::chrono::steady_clock::now();
+  std::thread camera([] { videosim::PushFrame(0, std::vector<std::uint8_t>(24, 0x42)); });
+  EXPECT_EQ(DirectXWaitForFrame(0, 60000), 0);
+  camera.join();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30)) << "woken by the frame, not the time-out";
+  std::vector<std::uint8_t> buffer(24, 0xEE);
+  EXPECT_EQ(DirectXGetImageDuringLiveVideo(0, buffer.data()), 0);
+  EXPECT_EQ(buffer, std::vector<std::uint8_t>(24, 0x42));
+  EXPECT_EQ(DirectXWaitForFrame(0, 0), 0) << "a frame has arrived";
+  EXPECT_EQ(DirectXStopLiveVideo(0), 0);
+  EXPECT_EQ(DirectXWaitForFrame(0, 60000), kCapNoFrame) << "stopped";
+}
+
 // A 4 x 2 frame: bottom row first. Bottom-left pixel (1, 2, 3), top-right
 // (7, 8, 9).
 std::vector<std::uint8_t> CornerFrame() {

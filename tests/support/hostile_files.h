@@ -4,12 +4,17 @@
 // must refuse each at once with their own "cannot open" report.
 #pragma once
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace qntest {
@@ -49,5 +54,52 @@ inline bool MakeHostile(const std::filesystem::path& path, Hostile kind) {
   }
   return false;
 }
+
+// Guards a call that must refuse a pipe: should the call block on it
+// instead, the guard plays the writer it waits for once the deadline has
+// passed (opening the far end and closing it, an end of file), so that the
+// test fails rather than hangs. A reader that only looks at the pipe
+// without waiting is not counted.
+class PipeBlockGuard {
+ public:
+  explicit PipeBlockGuard(std::string path, std::chrono::milliseconds deadline = std::chrono::seconds(20))
+      : path_(std::move(path)) {
+    guard_ = std::thread([this, deadline] {
+      std::unique_lock<std::mutex> lock(mutex_);
+      if (done_.wait_for(lock, deadline, [this] { return finished_; })) return;
+      // Past the deadline: let every reader still waiting go, until the
+      // call under test has returned.
+      while (!finished_) {
+        const int fd = ::open(path_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd >= 0) {
+          released_ = true;
+          ::close(fd);
+        }
+        done_.wait_for(lock, std::chrono::milliseconds(10), [this] { return finished_; });
+      }
+    });
+  }
+  ~PipeBlockGuard() { (void)Blocked(); }
+  PipeBlockGuard(const PipeBlockGuard&) = delete;
+  PipeBlockGuard& operator=(const PipeBlockGuard&) = delete;
+
+  // After the call: whether it blocked on the pipe until the guard let it go.
+  bool Blocked() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      finished_ = true;
+    }
+    done_.notify_all();
+    if (guard_.joinable()) guard_.join();
+    return released_;
+  }
+
+ private:
+  std::string path_;
+  std::mutex mutex_;
+  std::condition_variable done_;
+  bool finished_ = false, released_ = false;
+  std::thread guard_;
+};
 
 }  // namespace qntest

@@ -86,17 +86,32 @@ void ReserveLargeText(std::string& text, std::size_t bytes);
 Outcome WriteFile(const std::string& path, std::string_view content);
 Outcome DeleteFile(const std::string& path);
 
-// Safe save: the whole content goes to path + ".tmp", which is flushed to
-// disk, then renamed over path in one step. Whatever happens in between
-// (failure, crash, power loss) the old file stays whole; on failure the
-// partial ".tmp" is removed and the error says which step failed.
+// The most bytes one name in a path may have on the file systems the
+// program writes to.
+inline constexpr std::size_t kFileNameLimit = 255;
+
+// Where a writer puts the new content of `path` until it replaces the file:
+// beside it, path + suffix. A name with no room left for the suffix within
+// kFileNameLimit keeps its first bytes (cut at a character boundary)
+// followed by "~", the 16 hex digits of the 64-bit FNV-1a hash of the whole
+// name, and the suffix, all in kFileNameLimit bytes or just under. Every
+// writer of a temporary and every reader that recovers one after a crash
+// asks here, so they agree on the name; names that fit are unchanged.
+std::string TemporaryName(const std::string& path, std::string_view suffix = ".tmp");
+
+// Safe save: the whole content goes to the path's temporary
+// (TemporaryName), which is flushed to disk, then renamed over path in one
+// step. Whatever happens in between (failure, crash, power loss) the old
+// file stays whole; on failure the partial temporary is removed and the
+// error says which step failed.
 Outcome SafeSave(const std::string& path, std::string_view content);
-// The second half of a safe save, for writers that produce the ".tmp" file
-// themselves: flushes `from` to disk and renames it over `to`, replacing it.
+// The second half of a safe save, for writers that produce the temporary
+// (TemporaryName) themselves: flushes `from` to disk and renames it over
+// `to`, replacing it.
 Outcome MoveFileReplace(const std::string& from, const std::string& to);
 
-// Test hook: called by SafeSave after the ".tmp" file is complete and before
-// the rename, with the ".tmp" name. An empty function removes it.
+// Test hook: called by SafeSave after the temporary is complete and before
+// the rename, with the temporary's name. An empty function removes it.
 void SetSafeSaveHookForTest(std::function<void(const std::string& tmpPath)> hook);
 
 }  // namespace plat

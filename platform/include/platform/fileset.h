@@ -2,10 +2,11 @@
 // every file has its new content, whatever happens in between (failure,
 // crash, power loss).
 //
-// Each new file is written under its name + ".tmp". Commit flushes them all
+// Each new file is written under its temporary name (TemporaryName of
+// files.h: name + ".tmp" unless that is too long). Commit flushes them all
 // to disk, then records the list of targets in a journal file (itself saved
 // safely: its appearance is the moment the new set counts as written), then
-// renames each ".tmp" over its target and removes the journal. A crash
+// renames each temporary over its target and removes the journal. A crash
 // before the journal exists leaves every target untouched; a crash after it
 // is completed by RecoverFileSet, which every reader and writer of the set
 // calls first.
@@ -23,7 +24,7 @@ class FileSetSave {
  public:
   // `journal` names the journal file; keep it beside the set's main file.
   explicit FileSetSave(std::string journal);
-  // Removes the ".tmp" files of a set that was never committed.
+  // Removes the temporaries of a set that was never committed.
   ~FileSetSave();
   FileSetSave(const FileSetSave&) = delete;
   FileSetSave& operator=(const FileSetSave&) = delete;
@@ -35,7 +36,7 @@ class FileSetSave {
   // Stage and write the content in one step.
   Outcome Add(const std::string& target, std::string_view content);
   // Replaces every staged target. On a failure before the journal is saved
-  // nothing of the targets has changed and the ".tmp" files are removed; a
+  // nothing of the targets has changed and the temporaries are removed; a
   // failure while renaming leaves the journal for RecoverFileSet.
   Outcome Commit();
 
@@ -47,7 +48,7 @@ class FileSetSave {
 
 // Completes a set whose commit was interrupted after its journal was saved,
 // then removes the journal. No journal: nothing to do but remove the
-// ".tmp" of a journal whose save was cut short. The ".tmp" files of the
+// temporary of a journal whose save was cut short. The temporaries of the
 // targets of a set that was never committed are the caller's to remove (it
 // knows their names).
 Outcome RecoverFileSet(const std::string& journal);

@@ -2,6 +2,7 @@
 // devices, live video and grabs, the camera and crossbar menus, and the
 // hardware information dialog.
 #include "acquisition_fixture.h"
+#include "support/image_fixtures.h"
 
 namespace app {
 namespace {
@@ -214,6 +215,45 @@ TEST_F(Acquisition, FailedGrabIsReportedWithItsCode) {
   std::vector<plat::ScriptedRequest> boxes = Boxes();
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text.rfind("Error grabbing single image. code:", 0), 0u) << boxes[0].text;
+}
+
+// After an image file was opened (an image of the camera's size that no
+// frame looks like), each grab shows a frame of the camera: the single grab
+// waits for the first frame of the stream it starts.
+TEST_F(Acquisition, GrabSingleImageReplacesAnOpenedImageWithAFrame) {
+  videosim::Install({Camera("Cam", 30)});
+  AcquisitionState& s = Acquisition_State();
+  s.deviceType = 6;
+  s.configRead = 1;
+  ASSERT_EQ(Acquisition_InitializeDevice(), 1);
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    SCOPED_TRACE(attempt);
+    App_ReplaceCurrentImage(qntest::Pattern(640, 480, attempt));
+    Acquisition_GrabSingleImage(main, 1);
+    EXPECT_TRUE(Boxes().empty()) << Boxes()[0].text;
+    int status = 0;
+    std::vector<std::uint8_t> pixels(640 * 480 * 3);
+    ASSERT_EQ(NXR_GetImageData(App_CurrentImage(), pixels.data(), 640, 480), 0);
+    EXPECT_TRUE(std::all_of(pixels.begin(), pixels.end(), [&](std::uint8_t v) { return v == pixels[0]; }))
+        << "the opened image is still shown, not a frame";
+    EXPECT_EQ(NXR_GetImageWidth(App_CurrentImage(), &status), 640);
+  }
+}
+
+// A camera that delivers no frame: the grab says so instead of keeping the
+// image as if it had grabbed.
+TEST_F(Acquisition, AGrabWithoutAFrameIsReported) {
+  videosim::Install({Camera("Cam")});  // frames only when a test pushes one
+  AcquisitionState& s = Acquisition_State();
+  s.deviceType = 6;
+  s.configRead = 1;
+  ASSERT_EQ(Acquisition_InitializeDevice(), 1);
+  plat::test::Answer("messagebox", plat::kIdOk);
+  Acquisition_GrabSingleImage(main, 1);
+  std::vector<plat::ScriptedRequest> boxes = Boxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "Error grabbing single image. code:810");
+  EXPECT_EQ(videosim::Log(0).back(), "stop") << "the camera was left running";
 }
 
 plat::Menu* SelectCameraMenu(plat::Window* main) {

@@ -369,6 +369,27 @@ TEST_F(GroupFileTest, ABadFileIsRefusedWithItsErrorAndChangesNothing) {
   EXPECT_EQ(G(g).count, 2);
 }
 
+// A file with more values than a group may keep is refused before any is
+// read, and the group stays as it was.
+TEST_F(GroupFileTest, AFileWithMoreValuesThanAGroupMayKeepIsRefused) {
+  const std::string path = Path("huge.txt");
+  std::vector<std::string> header(kPassFail.begin(), kPassFail.begin() + 12);
+  ASSERT_EQ(header.back(), "");
+  std::string text = FileText(header);
+  const std::string line = "   1 Pass 0 0 0 0\r\n";
+  text.reserve(text.size() + line.size() * (kMaxGroupValues + 1));
+  for (int i = 0; i <= kMaxGroupValues; ++i) text += line;
+  ASSERT_TRUE(plat::WriteFile(path, text));
+  const int g = Make(kKindPassFail, 4, "kept");
+  AddVerdict(g, 1, {}, "one");
+  plat::test::Answer("messagebox", plat::kIdOk);
+  EXPECT_EQ(DataPack_ReadDataGroupFile(nullptr, path, table, g), 0);
+  EXPECT_THAT(Boxes(), ElementsAre("ERROR!: Error reading file " + path));
+  EXPECT_EQ(G(g).name, "kept");
+  EXPECT_EQ(G(g).count, 1);
+  EXPECT_EQ(G(g).maximumValues, 4);
+}
+
 TEST_F(GroupFileTest, OlderFilesHaveNeitherNominalsNorLabelsWhereTheReaderDoesNotLook) {
   // Version 10.2: no include-nominals line, no angle unit, no nominal column;
   // the label begins 16 characters after the last region value.

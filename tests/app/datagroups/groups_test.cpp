@@ -84,13 +84,15 @@ TEST_F(DataGroupsTest, RefusalsLeaveTheTableAsItWas) {
   int index = -1;
   EXPECT_EQ(DataPack_CreateDataGroup(table, 0, "zero", 1, 1, 1, 1, 0, 3, 1, &index), kDpBadIndex);
   EXPECT_EQ(DataPack_CreateDataGroup(table, -5, "negative", 1, 1, 1, 1, 0, 3, 1, &index), kDpBadIndex);
-  // A ring too large to allocate is refused before anything is allocated.
-  EXPECT_EQ(DataPack_CreateDataGroup(table, INT_MAX, "huge", 1, 1, 1, 1, 0, 3, 1, &index), kDpOutOfMemory);
+  // A ring larger than a group may keep is refused before anything is allocated.
+  for (int maximum : {kMaxGroupValues + 1, INT_MAX})
+    EXPECT_EQ(DataPack_CreateDataGroup(table, maximum, "huge", 1, 1, 1, 1, 0, 3, 1, &index), kDpOutOfMemory);
   EXPECT_EQ(table->count(), 0);
   EXPECT_EQ(DataPack_RecreateDataGroup(table, 5, "x", 1, 1, 1, 1, 0, 3, 1, 0), kDpBadIndex);
   Make(kKindNumerical, 3);
   EXPECT_EQ(DataPack_RecreateDataGroup(table, 5, "x", 1, 1, 1, 1, 0, 3, 1, 1), kDpBadIndex);
   EXPECT_EQ(DataPack_RecreateDataGroup(table, 0, "x", 1, 1, 1, 1, 0, 3, 1, 0), kDpBadIndex);
+  EXPECT_EQ(DataPack_RecreateDataGroup(table, kMaxGroupValues + 1, "x", 1, 1, 1, 1, 0, 3, 1, 0), kDpOutOfMemory);
   EXPECT_EQ(DataPack_RecreateDataGroup(table, INT_MAX, "x", 1, 1, 1, 1, 0, 3, 1, 0), kDpOutOfMemory);
   EXPECT_EQ(G(0).maximumValues, 3);
   EXPECT_EQ(DataPack_RemoveDataGroup(table, 1), kDpBadIndex);
@@ -185,6 +187,61 @@ TEST_F(DataGroupsTest, DecimalsFollowTheScaleOfTheCurrentImage) {
   Calibration_SetCoefficients(scale);
   Units_SetUnits(linear, angle);
   App_ReplaceCurrentImage(nullptr);
+}
+
+}  // namespace
+}  // namespace app::test
+
+namespace app::test {
+namespace {
+
+// A switch of units restates what the groups hold in the new unit: each
+// value with its limits and nominal by the factor of its own kind, and the
+// statistics from the restated values; the group shows the new unit's
+// decimals on the image left on screen.
+TEST_F(DataGroupsTest, AUnitSwitchRestatesValuesLimitsAndNominalsByTheirKind) {
+  const int linear = Units_GetLinearUnit(), angle = Units_GetAngleUnit();
+  Units_InitAngleConstants();
+  Units_SetUnits(kUnitInch, kAngleDegrees);
+  struct Case {
+    int unitType;
+    float factor;  // inch to millimetre, degrees to radians
+  };
+  const float kPi = 3.14159265358979f;
+  const Case cases[] = {{0, 25.4f}, {1, kPi / 180.0f}, {2, 25.4f * 25.4f}, {3, 1.0f}};
+  std::vector<int> groups;
+  float axes[20] = {};
+  for (const Case& c : cases) {
+    const int i = Make(kKindNumerical, 4);
+    groups.push_back(i);
+    for (float v : {2.0f, 4.0f})
+      ASSERT_EQ(DataPack_AddValue(table, i, v, 3.0f, 1.0f, 5.0f, 3, 1, "", kAddEvery, nullptr, axes, {}, 0, -1, "",
+                                  "", c.unitType),
+                kDpOk);
+  }
+  Units_Switch(nullptr, kUnitMillimeter, kAngleRadians, 0);
+  for (size_t k = 0; k < std::size(cases); ++k) {
+    const DataGroup& g = G(groups[k]);
+    const float f = cases[k].factor;
+    SCOPED_TRACE(cases[k].unitType);
+    for (int n = 0; n < 2; ++n) {
+      const size_t slot = static_cast<size_t>(g.SlotOf(n));
+      EXPECT_FLOAT_EQ(g.values[slot], (n == 0 ? 2.0f : 4.0f) * f);
+      EXPECT_FLOAT_EQ(g.lowerLimits[slot], 1.0f * f);
+      EXPECT_FLOAT_EQ(g.upperLimits[slot], 5.0f * f);
+      EXPECT_FLOAT_EQ(g.nominals[slot], 3.0f * f);
+    }
+    EXPECT_FLOAT_EQ(g.average, 3.0f * f);
+    EXPECT_FLOAT_EQ(g.maximum, 4.0f * f);
+  }
+  Units_SetUnits(linear, angle);
+}
+
+TEST_F(DataGroupsTest, RescalingWithoutATableSaysSo) {
+  DataPack_FreeDataGroups();
+  EXPECT_EQ(DataPack_RescaleValues(25.4f, 1.0f, 0), kDpNoTable);
+  DataPack_InitializeDataGroups();
+  table = DataPack_GetTable();
 }
 
 }  // namespace

@@ -284,6 +284,17 @@ TEST_F(Frame, AnUnopenableLogSwitchesLoggingOff) {
   EXPECT_EQ(Log_AppendEntry(main, "t", "c"), 0);
 }
 
+// A fresh station has the folders files are saved to by default; one in the
+// way of a file does not keep the others from being made.
+TEST_F(Frame, StartUpMakesTheFoldersFilesAreSavedTo) {
+  std::ofstream(root / "Misc") << "a file where a folder belongs";
+  fs::create_directory(root / "Setups");
+  App_CreateFolders();
+  for (const char* folder : {"Images", "Setups", "OCL", "Programs"}) EXPECT_TRUE(fs::is_directory(root / folder)) << folder;
+  EXPECT_TRUE(fs::is_regular_file(root / "Misc"));
+  EXPECT_FALSE(fs::exists(root / "Help")) << "only what is installed there";
+}
+
 TEST_F(Frame, VersionsAndTheVersionGate) {
   EXPECT_FLOAT_EQ(App_ParseFileVersion("Version 10.00(r) 1/1/2020"), 10.0f);
   EXPECT_FLOAT_EQ(App_ParseFileVersion("Version 9.99"), 9.99f);

@@ -1,6 +1,8 @@
 // Start-up's registrations: every registration point whose owner is built is
 // filled by the program itself, every other names the placeholder that
-// stands for its owner, and every setter that notes itself is listed.
+// stands for its owner, and every setter that notes itself is listed. Every
+// step kind 1-48 is where the step-kind table puts it: registered by its
+// folder, and running, a placeholder or with nothing to run as it says.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,6 +13,7 @@
 
 #include <unistd.h>
 
+#include "app/toolbox/fixture.h"
 #include "calibration/calibration.h"
 #include "carryover/carryover.h"
 #include "common/folders.h"
@@ -27,6 +30,8 @@
 #include "platform/testdriver.h"
 #include "platform/window.h"
 #include "settings/units.h"
+#include "toolbox/step_module.h"
+#include "toolbox/step_record.h"
 #include "toolbox/toolbox_window.h"
 
 namespace app {
@@ -92,9 +97,38 @@ TEST_F(Registration, AnEmptiedPointIsNamed) {
   EXPECT_EQ(Unfilled(rows), std::vector<std::string>{});
 }
 
+// A row of the step-kind table: placeholder files named only by the rows
+// whose run or settings are placeholders.
+struct KindRow {
+  int kind = 0;
+  std::string step, folder, run, settings;
+  std::vector<std::string> files;
+};
+
+std::vector<KindRow> DocumentedKinds() {
+  std::istringstream doc(ReadAll(kSource / "docs/architecture.md"));
+  std::vector<KindRow> rows;
+  std::regex row(R"(^\|\s*(\d+)\s*\|\s*([^|]*?)\s*\|\s*`?([a-z]+)`?\s*\|\s*(\w+)\s*\|\s*(\w+)\s*\|([^|]*)\|\s*$)");
+  std::regex file("`(app/[^`]+)`");
+  bool inside = false;
+  for (std::string line; std::getline(doc, line);) {
+    if (line.rfind("#", 0) == 0) inside = line == "### Step kinds";
+    std::smatch m;
+    if (!inside || !std::regex_match(line, m, row)) continue;
+    KindRow r{std::stoi(m[1]), m[2], m[3], m[4], m[5], {}};
+    const std::string until = m[6];
+    for (std::sregex_iterator it(until.begin(), until.end(), file), end; it != end; ++it) r.files.push_back((*it)[1]);
+    rows.push_back(r);
+  }
+  return rows;
+}
+
+std::string KindPoint(int kind) { return "ProgTbx_RegisterStepKind " + std::to_string(kind); }
+
 TEST_F(Registration, EverySetterThatNotesItselfIsListed) {
   std::set<std::string> listed;
   for (const PointRow& r : DocumentedPoints()) listed.insert(r.point.substr(0, r.point.find(' ')));
+  if (!DocumentedKinds().empty()) listed.insert("ProgTbx_RegisterStepKind");
   std::regex note(R"re(App_NoteRegistration\("([A-Za-z_]+))re");
   int setters = 0;
   for (const auto& entry : fs::recursive_directory_iterator(kSource / "app")) {
@@ -108,6 +142,106 @@ TEST_F(Registration, EverySetterThatNotesItselfIsListed) {
   EXPECT_GT(setters, 20);
 }
 
+
+TEST_F(Registration, TheStepKindTableHoldsEveryKindOnceUnderItsListingName) {
+  const std::vector<KindRow> rows = DocumentedKinds();
+  ASSERT_EQ(rows.size(), static_cast<size_t>(kStepKindCount));
+  for (int kind = 1; kind <= kStepKindCount; ++kind) {
+    const KindRow& r = rows[static_cast<size_t>(kind - 1)];
+    SCOPED_TRACE(kind);
+    EXPECT_EQ(r.kind, kind);
+    EXPECT_EQ(r.step, ProgTbx_KindListingName(kind));
+    EXPECT_TRUE(r.run == "runs" || r.run == "placeholder" || r.run == "nothing") << r.run;
+    EXPECT_TRUE(r.settings == "dialog" || r.settings == "placeholder" || r.settings == "none") << r.settings;
+    const bool placeholder = r.run == "placeholder" || r.settings == "placeholder";
+    EXPECT_EQ(!r.files.empty(), placeholder) << "placeholder files are named exactly for a placeholder";
+    for (const std::string& f : r.files)
+      EXPECT_NE(ReadAll(kSource / f).find("// placeholder:"), std::string::npos) << f << " holds no placeholder";
+  }
+}
+
+// The kinds that `registerKinds` registers once every kind was emptied.
+std::set<int> KindsRegisteredBy(void (*registerKinds)()) {
+  for (int kind = 1; kind <= kStepKindCount; ++kind) ProgTbx_RegisterStepKind(kind, StepKindEntry{});
+  registerKinds();
+  std::set<int> kinds;
+  for (int kind = 1; kind <= kStepKindCount; ++kind)
+    if (App_IsRegistered(KindPoint(kind))) kinds.insert(kind);
+  return kinds;
+}
+
+TEST_F(Registration, EachFolderRegistersTheKindsTheTableGivesIt) {
+  const std::vector<KindRow> rows = DocumentedKinds();
+  ASSERT_FALSE(rows.empty());
+  const struct {
+    const char* folder;
+    void (*registerKinds)();
+  } folders[] = {{"measstep", MeasStep_RegisterKinds},
+                 {"imagesteps", ImageSteps_RegisterKinds},
+                 {"generalsteps", GeneralSteps_RegisterKinds}};
+  for (const auto& f : folders) {
+    std::set<int> documented;
+    for (const KindRow& r : rows)
+      if (r.folder == f.folder) documented.insert(r.kind);
+    EXPECT_EQ(KindsRegisteredBy(f.registerKinds), documented) << f.folder;
+  }
+  App_RegisterHooks();
+  for (const KindRow& r : rows)
+    EXPECT_EQ(App_IsRegistered(KindPoint(r.kind)), r.folder != "none") << "kind " << r.kind << " at start-up";
+}
+
+// The placeholders' own code says which kinds they stand for: each settings
+// placeholder names its kind, and there is one run placeholder per kind the
+// table calls one (a run shows which, below).
+TEST_F(Registration, ThePlaceholdersInTheCodeAreTheKindsTheTableNames) {
+  std::set<int> settings, documentedSettings;
+  int runs = 0, documentedRuns = 0;
+  const std::regex unavailable(R"(ProgTbx_ReportSettingsUnavailable\(owner, (\d+)\))");
+  for (const auto& entry : fs::recursive_directory_iterator(kSource / "app")) {
+    if (entry.path().extension() != ".cpp") continue;
+    std::istringstream text(ReadAll(entry.path()));
+    for (std::string line; std::getline(text, line);) {
+      if (line.find("// placeholder:") == std::string::npos) continue;
+      std::smatch m;
+      if (std::regex_search(line, m, unavailable)) settings.insert(std::stoi(m[1]));
+      if (line.find("ProgTbx_ReportStepNotExecutable(") != std::string::npos) ++runs;
+    }
+  }
+  for (const KindRow& r : DocumentedKinds()) {
+    if (r.settings == "placeholder") documentedSettings.insert(r.kind);
+    if (r.run == "placeholder") ++documentedRuns;
+  }
+  EXPECT_EQ(settings, documentedSettings);
+  EXPECT_EQ(runs, documentedRuns);
+}
+
+class StepKindRuns : public RuntimeTest {};
+
+// One step of every kind the table says does not run: those with a
+// placeholder run say that they cannot, those with nothing to run say
+// nothing.
+TEST_F(StepKindRuns, KindsThatDoNotRunAreTheOnesTheTableSays) {
+  std::vector<int> kinds;
+  std::vector<std::string> expected;
+  for (const KindRow& r : DocumentedKinds()) {
+    if (r.run == "runs") continue;
+    kinds.push_back(r.kind);
+    if (r.run == "placeholder")
+      expected.push_back("Step " + std::to_string(kinds.size()) + ": \"" + r.step +
+                         "\" steps cannot be executed by this version of the program.");
+  }
+  ASSERT_FALSE(expected.empty());
+  MakeProgram(static_cast<int>(kinds.size()), kStepWait);
+  for (size_t i = 0; i < kinds.size(); ++i) ProgTbx_Program().steps[i].kind = kinds[i];
+  ProgTbx_Options().runMode = 1;
+  ProgTbx_Options().stopOnError = 0;
+  for (size_t i = 0; i < expected.size(); ++i) plat::test::Answer("messagebox", 1);
+  ProgTbx_RunProgram(main);
+  ASSERT_TRUE(AwaitEnd());
+  std::vector<std::string> shown;
+  for (const auto& box : Boxes()) shown.push_back(box.text);
+  EXPECT_EQ(shown, expected);
+}
 
 // What the registrations make work in the program: seams that only a test
 // could fill before.

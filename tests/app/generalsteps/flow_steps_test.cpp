@@ -171,7 +171,9 @@ TEST_F(FlowStepTest, SetResultVariableSetsOneAndIgnoresNumbersOutsideTheTable) {
   Run();
   EXPECT_EQ(ProgTbx_GetResultVariable(7), 1);
   for (int n = 1; n <= kResultVariableCount; ++n)
-    if (n != 7) EXPECT_EQ(ProgTbx_GetResultVariable(n), 0) << n;
+    if (n != 7) {
+      EXPECT_EQ(ProgTbx_GetResultVariable(n), 0) << n;
+    }
 }
 
 // ---- Execute ------------------------------------------------------------------------

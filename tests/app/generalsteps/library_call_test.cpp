@@ -5,9 +5,11 @@
 
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "../../support/hostile_files.h"
 #include "common/session.h"
 #include "general_steps_fixture.h"
 #include "generalsteps/library_call.h"
@@ -163,6 +165,27 @@ TEST_F(LibraryCallTest, BindingErrorsLeaveTheirStepsUnbound) {
   Call(1, "Echo", In("absent.so"));
   EXPECT_THAT(RunForBoxes(), ElementsAre("Instruction #2: Error reading file " + In("absent.so") + " "));
   EXPECT_EQ(Last().calls, 4);
+}
+
+// A library name reaching a pipe would hold the loader, and every thread
+// start of the program with it: a pipe, folder or device is a step error
+// naming the file, and the run goes on to its end.
+TEST_F(LibraryCallTest, ALibraryThatIsNoRegularFileIsAStepError) {
+  MakeProgram(1, kStepLibraryCall);
+  for (qntest::Hostile kind : {qntest::Hostile::kFifo, qntest::Hostile::kFolder, qntest::Hostile::kDevZeroLink}) {
+    SCOPED_TRACE(qntest::HostileName(kind));
+    const std::string path = In("libUser.so");
+    ASSERT_TRUE(qntest::MakeHostile(path, kind));
+    std::optional<qntest::PipeBlockGuard> guard;
+    // Released well within the wait for the run's end.
+    if (kind == qntest::Hostile::kFifo) guard.emplace(path, std::chrono::seconds(2));
+    Call(0, "Echo", path);
+    EXPECT_THAT(RunForBoxes(), ElementsAre("Instruction #1: Error reading file " + path + " "));
+    if (guard) {
+      EXPECT_FALSE(guard->Blocked()) << "the loader waited on the pipe";
+    }
+  }
+  EXPECT_EQ(Last().calls, 0);
 }
 
 TEST_F(LibraryCallTest, LibrariesAreUnloadedWhenTheRunEnds) {

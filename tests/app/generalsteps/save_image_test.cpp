@@ -249,6 +249,45 @@ TEST_F(SaveImageDialogTest, OkRefusesAVariableNumberOutOfRangeEvenWithAFileName)
   EXPECT_EQ(Settings().stringVariableNumber, 21);
 }
 
+// A file would be named ".BMP" with no name and no suffix; a suffix or a
+// string variable gives it one.
+TEST_F(SaveImageDialogTest, OkRefusesAFileWithoutAName) {
+  struct Case {
+    const char* what;
+    std::vector<int> clicks;
+    bool refused;
+  } cases[] = {
+      {"no name, no suffix", {}, true},
+      {"the iteration number alone", {kSaveAddIteration}, false},
+      {"the date alone", {kSaveAddDate}, false},
+      {"a string variable", {kSaveUseVariable}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Settings() = StepSaveImageSettings{};
+    Settings().folder = folder;
+    Settings().fileName = "before";
+    Settings().stringVariableNumber = 1;
+    plat::test::DisableResponder();
+    plat::test::EnableResponder(5000, [](const std::string& m) { ADD_FAILURE() << m; });
+    if (c.refused) plat::test::Answer("messagebox", 1);
+    plat::test::OnDialog(kSaveImageDialog, [&](plat::Window* d) {
+      plat::test::Type(Control(d, kSaveFileName), "");
+      for (int id : c.clicks) plat::test::Click(Control(d, id));
+      plat::test::Click(Control(d, plat::kIdOk));
+      if (c.refused) plat::test::Click(Control(d, plat::kIdCancel));
+    });
+    EXPECT_EQ(ProgTbxStep_ShowSaveImageSettings(App_Instance(), main), c.refused ? 0 : 1);
+    if (c.refused) {
+      EXPECT_THAT(BoxTexts(), ElementsAre("Invalid file name"));
+      EXPECT_EQ(Settings().fileName, "before");
+    } else {
+      EXPECT_TRUE(BoxTexts().empty());
+      EXPECT_EQ(Settings().fileName, "");
+    }
+  }
+}
+
 TEST_F(SaveImageDialogTest, OkWritesEveryChoiceAndLongPathsWhole) {
   const std::string longFolder = folder + "/" + std::string(1500, 'd');
   Open([&](plat::Window* d) {

@@ -81,6 +81,22 @@ TEST_F(BmpFiles, RoundTripForEveryRowPadding) {
   }
 }
 
+// The writer's temporary beside the file must not pass the name limit.
+TEST_F(BmpFiles, NamesUpToTheLimitAreWritten) {
+  Image image = nxrtest::MakeImage(4, 5);
+  nxrtest::FillPattern(image.get());
+  for (std::size_t length = 247; length <= 255; ++length) {
+    const std::string path = Path(std::string(length - 4, 'p') + ".BMP");
+    ASSERT_EQ(NXR_WriteWindowsBitmapFile(image.get(), path.c_str()), 0) << length;
+    int status = -1;
+    Image back(NXR_ReadWindowsBitmapFile(path.c_str(), &status));
+    ASSERT_TRUE(back) << length;
+    EXPECT_EQ(nxrtest::Pixels(back.get()), nxrtest::Pixels(image.get())) << length;
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_), {}), 1) << "left a temporary";
+    std::filesystem::remove(path);
+  }
+}
+
 TEST_F(BmpFiles, ReadsEveryDepthAndRowOrder) {
   struct Case { int width, bits; bool topDown; std::uint32_t extra; };
   for (Case c : {Case{5, 24, false, 0}, Case{5, 24, true, 0}, Case{5, 8, false, 1024},

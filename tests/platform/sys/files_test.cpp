@@ -6,6 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstring>
+
 #include "../../support/hostile_files.h"
 #include "platform/filemap.h"
 #include "temp_folder.h"
@@ -104,6 +106,69 @@ TEST(SafeSave, ReplacesTheFileAndLeavesNoTemporary) {
   struct stat st;
   ASSERT_EQ(::stat(path.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);  // the replacement keeps the old permissions
+}
+
+// A temporary beside its file stays within the 255-byte name limit: names
+// with room keep "<name><suffix>", longer ones are shortened, the same way
+// every time, so a recovery after a crash finds what the writer left.
+TEST(TemporaryName, LongNamesAreShortenedTheSameWayEveryTime) {
+  const std::string folder = "/data/images/";
+  struct Case {
+    std::string name;
+    const char* suffix;
+    bool kept;  // name + suffix as it is
+  } cases[] = {
+      {"a", ".tmp", true},
+      {std::string(251, 'n'), ".tmp", true},
+      {std::string(252, 'n'), ".tmp", false},
+      {std::string(255, 'n'), ".tmp", false},
+      {"qnZoZuza.co", ".newtmp", true},
+      {std::string(249, 'c'), ".oldtmp", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.name.size()) + " bytes, " + c.suffix);
+    const std::string tmp = plat::TemporaryName(folder + c.name, c.suffix);
+    if (c.kept) {
+      EXPECT_EQ(tmp, folder + c.name + c.suffix);
+      continue;
+    }
+    ASSERT_EQ(tmp.compare(0, folder.size(), folder), 0) << "not in the same folder";
+    const std::string name = tmp.substr(folder.size());
+    EXPECT_LE(name.size(), plat::kFileNameLimit);
+    EXPECT_GE(name.size(), plat::kFileNameLimit - 3);
+    EXPECT_EQ(name.find('/'), std::string::npos);
+    EXPECT_EQ(name.substr(name.size() - std::strlen(c.suffix)), c.suffix);
+    EXPECT_EQ(c.name.compare(0, 100, name, 0, 100), 0) << "keeps the name's beginning";
+    EXPECT_EQ(plat::TemporaryName(folder + c.name, c.suffix), tmp);
+    std::string other = c.name;
+    other.back() = 'x';
+    EXPECT_NE(plat::TemporaryName(folder + other, c.suffix), tmp) << "names differing at their end";
+  }
+  // A character is never cut in two.
+  std::string accents;
+  while (accents.size() < 300) accents += "\xC3\xA9";
+  const std::string tmp = plat::TemporaryName(accents, ".tmp");
+  const std::size_t kept = tmp.find('~');
+  ASSERT_NE(kept, std::string::npos);
+  EXPECT_EQ(kept % 2, 0u);
+  EXPECT_EQ(tmp.compare(0, kept, accents, 0, kept), 0);
+}
+
+// Names of up to 255 bytes save, and leave nothing else behind.
+TEST(SafeSave, NamesUpToTheLimitSave) {
+  TempFolder tmp;
+  for (std::size_t length = 246; length <= plat::kFileNameLimit; ++length) {
+    SCOPED_TRACE(length);
+    const std::string path = tmp / (std::string(length - 4, 'i') + ".BMP");
+    ASSERT_TRUE(plat::SafeSave(path, "first").ok());
+    plat::Outcome saved = plat::SafeSave(path, "second");
+    ASSERT_TRUE(saved.ok()) << saved.error();
+    EXPECT_EQ(Content(path), "second");
+    auto entries = plat::ListFolder(tmp.path());
+    ASSERT_TRUE(entries);
+    EXPECT_EQ(entries->size(), 1u);
+    ::unlink(path.c_str());
+  }
 }
 
 TEST(SafeSave, WriterKilledBeforeTheRenameLeavesTheOldFileWhole) {

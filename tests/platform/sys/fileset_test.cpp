@@ -80,4 +80,32 @@ TEST(FileSet, RecoveryCompletesAnInterruptedCommit) {
   EXPECT_EQ(Read(dir / "a"), "new a");
 }
 
+// Targets whose "<name>.tmp" would pass the name limit: their shortened
+// temporaries are written, committed and, after a cut-short commit, found
+// by the recovery.
+TEST(FileSet, TargetsWithNamesAtTheLimit) {
+  TempFolder dir;
+  const std::string a = dir / std::string(plat::kFileNameLimit, 'a');
+  const std::string b = dir / (std::string(plat::kFileNameLimit - 4, 'b') + ".BMP");
+  {
+    plat::FileSetSave save(dir / "set.journal");
+    ASSERT_TRUE(save.Add(a, "new a"));
+    plat::Result<std::string> tmp = save.Stage(b);
+    ASSERT_TRUE(tmp);
+    EXPECT_EQ(*tmp, plat::TemporaryName(b));
+    ASSERT_TRUE(plat::WriteFile(*tmp, "new b"));
+    plat::Outcome committed = save.Commit();
+    ASSERT_TRUE(committed) << committed.error();
+  }
+  EXPECT_EQ(Read(a), "new a");
+  EXPECT_EQ(Read(b), "new b");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2);
+
+  ASSERT_TRUE(plat::WriteFile(plat::TemporaryName(b), "newer b"));
+  ASSERT_TRUE(plat::WriteFile(dir / "set.journal", b + "\n"));
+  ASSERT_TRUE(plat::RecoverFileSet(dir / "set.journal"));
+  EXPECT_EQ(Read(b), "newer b");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2);
+}
+
 }  // namespace

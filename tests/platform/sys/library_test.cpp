@@ -2,6 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <optional>
+
+#include "../../support/hostile_files.h"
+#include "platform/files.h"
+#include "temp_folder.h"
+
 TEST(LibraryNames, MapWindowsNamesToSharedObjects) {
   struct Case { const char* in; const char* out; };
   for (const Case& c : {Case{"XCLIBW64.dll", "libXCLIBW64.so"}, Case{"ijl15.DLL", "libijl15.so"},
@@ -28,4 +35,35 @@ TEST(LibraryNames, WindowsNameLoadsFromTheProgramFolder) {
   EXPECT_EQ(plat::GetProcAddress(probe, "QnProbe_Missing"), nullptr);
   EXPECT_NE(plat::LastLibraryError().find("QnProbe_Missing"), std::string::npos) << plat::LastLibraryError();
   plat::FreeLibrary(probe);
+}
+
+// The loader reads a library under a lock every thread start also takes, so
+// a name reaching a pipe, folder or device is refused before it is loaded,
+// with the check's error number for the caller's own message.
+TEST(LibraryNames, WhatIsNoRegularFileIsRefusedBeforeLoading) {
+  TempFolder tmp;
+  for (qntest::Hostile kind : qntest::HostileKinds()) {
+    SCOPED_TRACE(qntest::HostileName(kind));
+    const std::string path = tmp / "libHostile.so";
+    ASSERT_TRUE(qntest::MakeHostile(path, kind));
+    std::optional<qntest::PipeBlockGuard> guard;
+    if (kind == qntest::Hostile::kFifo) guard.emplace(path);
+    int code = -1;
+    EXPECT_EQ(plat::LoadLibrary(path, &code), nullptr);
+    if (guard) {
+      EXPECT_FALSE(guard->Blocked()) << "the loader waited on the pipe";
+    }
+    const int expected = kind == qntest::Hostile::kFolder      ? EISDIR
+                         : kind == qntest::Hostile::kUnreadable ? EACCES
+                                                                : EINVAL;
+    EXPECT_EQ(code, expected);
+    EXPECT_NE(plat::LastLibraryError().find(path), std::string::npos) << plat::LastLibraryError();
+  }
+  // A regular file that is no library: the loader's refusal.
+  ASSERT_TRUE(plat::WriteFile(tmp / "libText.so", "not a library"));
+  int code = -1;
+  EXPECT_EQ(plat::LoadLibrary(tmp / "libText.so", &code), nullptr);
+  EXPECT_EQ(code, ENOEXEC);
+  EXPECT_EQ(plat::LoadLibrary("QnAbsentVendor.dll", &code), nullptr);
+  EXPECT_EQ(code, ENOENT);
 }
