@@ -69,6 +69,9 @@ inline int DeadlineScale() {
 //   bar_keys WINDOW KEY...   with no menu open, F10 gives the window's menu
 //                         bar the keyboard (its first item gets a frame);
 //                         then the keys
+//   keys_change WINDOW KEY...   the keys, then until the window looks
+//                         different (a mnemonic ticks its check box a
+//                         moment after the key, not at once)
 //   wait_file PATH, wait_text TEXT PATH   a file there / holding the text
 //   shot NAME [WINDOW]    the screen (or the window) into $out/NAME.ppm
 //                         once two captures in a row are alike
@@ -170,6 +173,15 @@ bar_keys() {
   xdotool key F10
   await "$event_wait" "the menu bar of window $w to take the keyboard" region_differs "$band" "$w" 0 0 300 24 &&
     xdotool key "$@"
+}
+window_look() { import -window "$1" -depth 8 ppm:- 2>/dev/null | cksum; }
+looks_other() { [ "$(window_look "$1")" != "$2" ]; }
+keys_change() {
+  local w="$1" look
+  shift
+  look=$(window_look "$w")
+  xdotool key "$@"
+  await "$event_wait" "window $w to change after the keys $*" looks_other "$w" "$look"
 }
 settled() {
   capture "$out/.next.ppm" "$2" || return 1

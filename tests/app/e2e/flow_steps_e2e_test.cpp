@@ -1,7 +1,7 @@
 // A program that asks the operator on a virtual X server: with the kind
 // selector of the Program Toolbox, a Data File step opening run.txt
 // (overwrite), a Wait step asking "Serial?", a Display Message step saying
-// "Done" and a Units step switching to millimetres; then Run. The operator
+// "Done" and a Units step switching to millimetres; then one run. The operator
 // types ab12 into "User input:" and confirms "Message:"; the status strip
 // then shows the units lines, and run.txt holds the answer.
 //
@@ -63,6 +63,8 @@ TEST_F(FlowStepsOnVirtualScreen, TheOperatorAnswersAndTheUnitsSwitch) {
       "selector 3 \"" + radio(app::kStepUnits) + "\" '^Settings : Units$' && {\n"
       "  click \"$d\" \"" + in(app::kUnitsStepDialog, app::kUnitsMillimeter) + "\"\n"
       "  ok_both '^Settings : Units$'; }\n"
+      // One pass, so the run's end is there to wait for.
+      "iterations 1\n"
       "run_start\n"
       "if u=$(find_dialog '^User input:$'); then note ask open\n"
       "  set_field \"$u\" \"" + in(app::kWaitForUserDialog, app::kWaitAnswer) + "\" ab12\n"

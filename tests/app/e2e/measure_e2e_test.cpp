@@ -27,7 +27,7 @@ TEST_F(MeasureOnVirtualScreen, APointToPointDistanceFromTwoClicks) {
       "main=$(find_main) || no_main\n"
       "wait_keys \"$main\"; wait_drawn; shot before\n"
       "xdotool key ctrl+e\n"
-      "if s=$(find_dialog '^Measurement Mode Settings$'); then note sheet open; xdotool key alt+l Return;"
+      "if s=$(find_dialog '^Measurement Mode Settings$'); then note sheet open; keys_change \"$s\" alt+l; xdotool key Return;"
       " else note sheet none; fi\n"
       "wait_gone '^Measurement Mode Settings$' && note closed yes || note closed no\n"
       "open_data_file \"$out/results\"\n"

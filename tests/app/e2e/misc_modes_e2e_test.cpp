@@ -56,7 +56,7 @@ TEST_F(MiscModesOnVirtualScreen, AnInstrumentValueWithoutAClickThenAnAreaFilledI
       ChooseOnMiscPage("alt+r", "") +
       "xdotool mousemove 600 600; wait_keys \"$main\"; xdotool key ctrl+n\n"
       "wait_text 'RS-232/COM Port Measurement' \"$out/results.TXT\"\n" +
-      ChooseOnMiscPage("alt+a", "  xdotool key alt+l\n") +
+      ChooseOnMiscPage("alt+a", "  keys_change \"$s\" alt+l\n") +
       "wait_keys \"$main\"; xdotool key ctrl+n\n"
       "if a=$(find_window '^Area Measurement$'); then note area open; else note area none; fi\n"
       "for p in '60 100' '200 100' '200 200' '60 200'; do xdotool mousemove $p click 1; done\n"

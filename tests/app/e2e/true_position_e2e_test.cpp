@@ -60,7 +60,8 @@ TEST_F(TruePositionOnVirtualScreen, TheNonCircularTabShowsItsNominalLineAndActua
   const std::string toleranceX = tolerance.substr(0, tolerance.find(' '));
   const std::string toleranceY = tolerance.substr(tolerance.find(' ') + 1);
   // Where "Set Actual" is captioned on the Non-Circular tab, "x y w h" in
-  // the sheet (at the screen's corner).
+  // the sheet (at the screen's corner): empty on the Cylindrical tab, so
+  // the second tab has shown once that place changes.
   const app::DesktopFontMetrics m = app::App_MeasureDesktopFont();
   const std::string actual = std::to_string(SheetPageLeft() + 5 * m.charWidth + 6) + " " +
                              std::to_string(SheetPageTop() + 28 * m.height - m.height / 2) + " " +
@@ -97,7 +98,7 @@ TEST_F(TruePositionOnVirtualScreen, TheNonCircularTabShowsItsNominalLineAndActua
       "  click \"$d\" \"" + OnPage(app::kTpTool, 5, 5) + "\"\n"
       "  wait_dark " + OnPage(app::kTpTool, 1, 1) + " 8 8; shot cylindrical\n"
       "  click \"$d\" \"" + OnSecondTab() + "\"\n"
-      "  wait_dark " + actual + "; shot noncircular\n"
+      "  wait_change cylindrical " + actual + "; shot noncircular\n"
       "  convert \"$out/noncircular.ppm\" -crop \"${g}+0+0\" 'png:" +
       (artefacts / "true_position_non_circular.png").string() + "' || true\n"
       "  focus \"$d\"; xdotool key Escape; wait_gone '^Measurement Settings$'\n"
