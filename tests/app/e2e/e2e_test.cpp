@@ -28,6 +28,7 @@
 
 #include "frame/entry.h"
 #include "common/folders.h"
+#include "common/help.h"
 #include "common/log.h"
 #include "nxr/files.h"
 #include "nxr/image.h"
@@ -218,16 +219,25 @@ TEST_F(ProgramOnVirtualScreen, ASecondStartMaximisesAndActivatesTheFirstAndEndsW
 
 TEST_F(ProgramOnVirtualScreen, TheKeyboardReachesTheMenusAndAboutAndComesBackAfterADialog) {
   MakeProgramFolder(bin_ / "qnZozuza");
+  // A stand-in for the desktop's opener, first on the program's search
+  // path, notes the page it was given: whether the machine has a browser
+  // does not matter.
+  const fs::path opener = dir_ / "opener";
+  fs::create_directories(opener);
+  {
+    std::ofstream script(opener / app::kHelpViewer);
+    script << "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$QN_OPENED.tmp\" && mv \"$QN_OPENED.tmp\" \"$QN_OPENED\"\n";
+  }
+  fs::permissions(opener / app::kHelpViewer, fs::perms::owner_all);
   // F10 gives the keyboard to the menu bar: Left wraps to Help, Down opens
-  // it on "Help", Return chooses it (no help file is installed: its error
-  // box shows); Up from the first item reaches About. After each box closes
-  // the main window has the keyboard again without a click.
+  // it on "Help", Return chooses it (the opener starts); Up from the first
+  // item reaches About. After each the main window has the keyboard again
+  // without a click.
   auto results = Run(
-      "\"$1\" > \"$out/program.log\" 2>&1 & pid=$!\n"
+      "PATH=\"" + opener.string() + ":$PATH\" QN_OPENED=\"$out/opened\" \"$1\" > \"$out/program.log\" 2>&1 & pid=$!\n"
       "main=$(find_main) || no_main\n"
       "bar_keys \"$main\" Left Down; wait_menu; xdotool key Return\n"
-      "if e=$(find_dialog '^ERROR!$'); then note help_error found; xdotool key Return; else note help_error none; fi\n"
-      "wait_gone '^ERROR!$'\n"
+      "if wait_file \"$out/opened\"; then note help opened; else note help none; fi\n"
       "bar_keys \"$main\" Left Down; wait_menu; xdotool key Up Return\n"
       "if a=$(find_dialog '^About Quarnel'); then\n"
       "  note about \"$(xdotool getwindowgeometry \"$a\" | tr '\\n' ' ')\"\n"
@@ -239,7 +249,7 @@ TEST_F(ProgramOnVirtualScreen, TheKeyboardReachesTheMenusAndAboutAndComesBackAft
       "wait_keys \"$main\"; xdotool key ctrl+q\n"
       "answer_yes_and_wait\n");
   ExpectMainWindow(results);
-  EXPECT_EQ(One(results, "help_error"), "found") << "F10, Left, Down, Return chose no menu item; output:\n" << output;
+  EXPECT_EQ(One(results, "help"), "opened") << "F10, Left, Down, Return chose no menu item; output:\n" << output;
   ASSERT_NE(One(results, "about"), "none") << "About did not open from the keyboard; output:\n" << output;
   EXPECT_EQ(One(results, "contact"), "(none)") << "Return in About opened the contact info; output:\n" << output;
   EXPECT_EQ(One(results, "confirm"), "Confirm") << "Ctrl+Q after About did nothing; output:\n" << output;
