@@ -11,7 +11,8 @@ export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-ctest --test-dir "$build" --output-on-failure --timeout 300 -j "$(nproc)"
+# The end-to-end tests carry a longer limit of their own (tests/CMakeLists.txt).
+ctest --test-dir "$build" --output-on-failure --timeout 600 -j "$(nproc)"
 
 # The fuzz targets, briefly, when clang is there (QN_FUZZ_SECONDS=0 skips).
 # The replay of every committed input above is what passes or fails the

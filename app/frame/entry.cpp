@@ -58,6 +58,14 @@ int App_MainWithSocket(int argc, char** argv, const std::string& socketPath) {
   if (main && !plat::IsWindow(main)) main = nullptr;
   Session_SetMainWindow(main, App_Instance());
   if (main) {
+    // The desktop session ending (SIGTERM, or SIGHUP when the terminal goes)
+    // arrives as the end-session messages, so the marker and the logs are
+    // written before the process ends. Taken over before the window shows:
+    // a session that ends the moment the window appears must not kill the
+    // program unrecorded; the previous session's marker is noted first, as
+    // this session's end may write its own before it is reported.
+    App_TakeShutdownMarker();
+    plat::EnableSessionEndMessages(main);
     if (App_IsMultiMonitorDesktop()) App_MaximizeOnDesktop(main);
     else plat::ShowWindow(main, plat::kSwShowMaximized);
     plat::UpdateWindow(main);
@@ -65,10 +73,6 @@ int App_MainWithSocket(int argc, char** argv, const std::string& socketPath) {
     // the first click.
     plat::SetFocus(main);
     instance.Serve([main] { plat::PostMessage(main, kMsgActivateInstance, 0, 0); });
-    // The desktop session ending (SIGTERM, or SIGHUP when the terminal goes)
-    // arrives as the end-session messages, so the marker and the logs are
-    // written before the process ends.
-    plat::EnableSessionEndMessages(main);
   }
   App_CheckShutdownEvent();
   if (main && state.initialisationComplete.load()) {

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include "acquisition/acquisition.h"
 #include "acquisition/computation.h"
@@ -120,6 +121,16 @@ std::string MarkerIdentity(const std::string& path, const std::string& content) 
   std::error_code ec;
   auto written = std::filesystem::last_write_time(path, ec);
   return content + "\n" + std::to_string(ec ? 0 : written.time_since_epoch().count()) + "\n";
+}
+
+// The marker found at start-up (GUI thread only).
+struct PreviousMarker {
+  bool taken = false, present = false;
+  std::string content, identity;
+};
+PreviousMarker& Previous() {
+  static PreviousMarker marker;
+  return marker;
 }
 
 void StopProgramAndMotion(plat::Window* mainWindow) {
@@ -469,15 +480,26 @@ int App_OnEndSession(plat::Window* mainWindow) {
   return 1;
 }
 
-void App_CheckShutdownEvent() {
-  std::string path = MarkerPath();
+void App_TakeShutdownMarker() {
+  PreviousMarker& m = Previous();
+  m = PreviousMarker{};
+  m.taken = true;
+  const std::string path = MarkerPath();
   if (!plat::FileExists(path)) return;
+  m.present = true;
   plat::Result<std::string> content = plat::ReadFile(path);
-  if (content && !content.value().empty()) {
-    std::string identity = MarkerIdentity(path, content.value());
+  if (content) m.content = content.value();
+  m.identity = MarkerIdentity(path, m.content);
+}
+
+void App_CheckShutdownEvent() {
+  if (!Previous().taken) App_TakeShutdownMarker();
+  const PreviousMarker m = std::exchange(Previous(), PreviousMarker{});
+  if (!m.present) return;
+  if (!m.content.empty()) {
     plat::Result<std::string> reported = plat::ReadFile(ReportedMarkerRecordPath());
-    if (!reported || reported.value() != identity) {
-      std::string line = content.value().substr(0, content.value().find('\n'));
+    if (!reported || reported.value() != m.identity) {
+      std::string line = m.content.substr(0, m.content.find('\n'));
       line = line.substr(0, 79);
       size_t b = line.find_first_not_of(" \t\r\n");
       size_t e = line.find_last_not_of(" \t\r\n");
@@ -485,10 +507,12 @@ void App_CheckShutdownEvent() {
       App_ShowShutdownEventDialog(App_MainWindow(), line);
       std::string record = ReportedMarkerRecordPath();
       plat::CreateFolders(record.substr(0, record.rfind('/')));
-      plat::WriteFile(record, identity);
+      plat::WriteFile(record, m.identity);
     }
   }
-  plat::DeleteFile(path);
+  const std::string path = MarkerPath();
+  plat::Result<std::string> now = plat::ReadFile(path);
+  if (!now || MarkerIdentity(path, now.value()) == m.identity) plat::DeleteFile(path);
 }
 
 }  // namespace app

@@ -18,8 +18,13 @@ void App_RefuseEndSession(plat::Window* mainWindow);
 // The session ends anyway: stop program, motion and live video, log, write
 // the marker "qnZoZuza.sde". Returns 1.
 int App_OnEndSession(plat::Window* mainWindow);
-// After the window is shown: reports (once) and deletes the marker of a
-// session that ended while the program ran.
+// Before this session's end is taken over: notes the marker of a session
+// that ended while the program ran, so that a marker this session writes
+// (it may end at once) is not reported as the previous one.
+void App_TakeShutdownMarker();
+// After the window is shown: reports (once) and deletes the marker noted
+// (noting it first when it was not); a marker this session has written
+// meanwhile stays.
 void App_CheckShutdownEvent();
 void App_InitializeMenuStates(plat::Window* mainWindow);
 // Reads "QuarnelZoZuza.bmp" from the root folder into the current image

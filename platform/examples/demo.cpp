@@ -3,13 +3,12 @@
 // modal dialog from a template, and painting that blits a bitmap built in
 // memory. It shows the windowing layer working on a real desktop.
 //
-//   platform_demo [--quit-after MS] [--ready-file PATH]
+//   platform_demo [--quit-when PATH] [--ready-file PATH]
 //
-// --quit-after ends the program after MS milliseconds; --ready-file is
-// created once the first paint is done (both for tests that run the demo
-// on a virtual screen).
+// --quit-when ends the program once that file exists (a timer looks for it
+// ten times a second); --ready-file is created once the first paint is
+// done (both for tests that run the demo on a virtual screen).
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -35,6 +34,7 @@ struct DemoState {
   Dc* patternDc = nullptr;
   std::string name = "world";
   const char* readyFile = nullptr;
+  const char* quitFile = nullptr;
   bool announced = false;
 };
 DemoState gDemo;
@@ -120,7 +120,12 @@ LResult MainProc(Window* w, unsigned message, WParam wParam, LParam lParam) {
   return DefWindowProc(w, message, wParam, lParam);
 }
 
-void QuitTimer(Window*, unsigned, std::uintptr_t, std::uint32_t) { PostQuitMessage(0); }
+void QuitTimer(Window*, unsigned, std::uintptr_t, std::uint32_t) {
+  if (std::FILE* f = std::fopen(gDemo.quitFile, "r")) {
+    std::fclose(f);
+    PostQuitMessage(0);
+  }
+}
 
 void DeclareResources() {
   RegisterMenuTemplate("DemoMenu", {
@@ -146,14 +151,13 @@ void DeclareResources() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  long quitAfter = 0;
   for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--quit-after") == 0 && i + 1 < argc) {
-      quitAfter = std::strtol(argv[++i], nullptr, 10);
+    if (std::strcmp(argv[i], "--quit-when") == 0 && i + 1 < argc) {
+      gDemo.quitFile = argv[++i];
     } else if (std::strcmp(argv[i], "--ready-file") == 0 && i + 1 < argc) {
       gDemo.readyFile = argv[++i];
     } else {
-      std::fprintf(stderr, "usage: %s [--quit-after MS] [--ready-file PATH]\n", argv[0]);
+      std::fprintf(stderr, "usage: %s [--quit-when PATH] [--ready-file PATH]\n", argv[0]);
       return 2;
     }
   }
@@ -174,7 +178,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "platform_demo: cannot create the main window\n");
     return 1;
   }
-  if (quitAfter > 0) plat::SetTimer(nullptr, 0, static_cast<unsigned>(quitAfter), &QuitTimer);
+  if (gDemo.quitFile) plat::SetTimer(nullptr, 0, 100, &QuitTimer);
   plat::AccelTable* keys = plat::LoadAccelerators(plat::GetModuleInstance(), "DemoKeys");
   int code = plat::RunMessageLoop(keys, main);
   plat::DestroyAcceleratorTable(keys);

@@ -33,6 +33,7 @@ struct Sim {
   Clock::time_point start = Clock::now();
   std::map<Key, int32_t> inputs, outputs, direction, analogIn;
   std::map<Key, uint32_t> counters;
+  std::map<Key, int32_t> reads;
   std::vector<Change> pending;
   std::map<std::string, int32_t> failures, calls;
   std::deque<std::string> log;  // a deque: lines handed out stay where they are
@@ -113,6 +114,7 @@ DIO_EXPORT int32_t DioBoard_BitIn(int32_t board, int32_t bit, int32_t* value) {
   if (int32_t status = s.Enter("DioBoard_BitIn")) return status;
   if (BadBit(board, bit) || !value) return kBadBit;
   s.Advance();
+  ++s.reads[{board, bit}];
   auto it = s.inputs.find({board, bit});
   *value = it == s.inputs.end() ? 0 : it->second;
   return 0;
@@ -206,6 +208,7 @@ DIO_EXPORT void DioSim_Reset() {
   s.pending.clear();
   s.failures.clear();
   s.calls.clear();
+  s.reads.clear();
   s.log.clear();
 }
 
@@ -242,6 +245,13 @@ DIO_EXPORT int32_t DioSim_CallCount(const char* name) {
   std::lock_guard hold(s.lock);
   auto it = s.calls.find(name);
   return it == s.calls.end() ? 0 : it->second;
+}
+
+DIO_EXPORT int32_t DioSim_ReadCount(int32_t board, int32_t bit) {
+  Sim& s = S();
+  std::lock_guard hold(s.lock);
+  auto it = s.reads.find({board, bit});
+  return it == s.reads.end() ? 0 : it->second;
 }
 
 DIO_EXPORT int32_t DioSim_Output(int32_t board, int32_t bit) {

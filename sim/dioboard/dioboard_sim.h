@@ -40,6 +40,9 @@ using DioSimSetCounterProc = void (*)(int32_t board, int32_t channel, uint32_t r
 using DioSimFailProc = void (*)(const char* name, int32_t status);
 // How often the procedure named `name` was called since the reset.
 using DioSimCallCountProc = int32_t (*)(const char* name);
+// How often an input bit was read since the reset (a test waits on it for a
+// reader that polls: its second read from now has seen the level set now).
+using DioSimReadCountProc = int32_t (*)(int32_t board, int32_t bit);
 // The last level written to an output bit (-1 never written).
 using DioSimOutputProc = int32_t (*)(int32_t board, int32_t bit);
 // The write log: every bit and analog output written since the reset, one

@@ -34,9 +34,10 @@ class V4l2 : public captest::Capture {
   }
 
   // Starts slot 0 in slot-buffer mode, delivers one frame and copies it out;
-  // empty when no frame arrived within `waitMs`.
+  // empty when no frame arrived within `waitMs` (a loaded machine's wait for
+  // a frame that comes; a short one where none may).
   static std::vector<std::uint8_t> OneFrame(ScriptedCamera& camera, std::vector<std::uint8_t> bytes,
-                                            int waitMs = 1000) {
+                                            int waitMs = 30000) {
     const std::size_t size = static_cast<std::size_t>(DirectXGetCapBufferHeight(0)) *
                              ((static_cast<std::size_t>(DirectXGetCapBufferWidth(0)) * 3 + 3) & ~std::size_t{3});
     EXPECT_EQ(DirectXStartLiveVideo(0), 0);

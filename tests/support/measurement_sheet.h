@@ -56,10 +56,9 @@ inline std::string SheetButton(int offset) {
 // Script lines: Settings > Units... set to pixels (four below the inches the
 // dialog starts on), noting "units none" when the dialog did not show.
 inline std::string SwitchUnitsToPixels() {
-  return "xdotool mousemove 290 8 click 1; sleep 0.7\n"
-         "xdotool mousemove 311 119 click 1\n"
-         "if u=$(find_window '^Settings : Units$'); then sleep 0.3; xdotool key Down Down Down Down space; sleep 0.2;"
-         " xdotool key Return; sleep 1; else note units none; fi\n";
+  return "open_menu 290 8 && xdotool mousemove 311 119 click 1\n"
+         "if find_dialog '^Settings : Units$' > /dev/null; then xdotool key Down Down Down Down space Return;"
+         " wait_gone '^Settings : Units$'; else note units none; fi\n";
 }
 
 }  // namespace qntest

@@ -22,6 +22,10 @@ namespace qntest {
 
 inline constexpr int kScreenWidth = 1280, kScreenHeight = 1024;
 
+// A whole script's limit, for the scale 1: two program starts and a few
+// dozen waits on a loaded 2-core machine fit well inside it.
+inline constexpr int kScriptDeadlineMs = 600000;
+
 // A hardware settings file that configures nothing: the header and "0".
 inline constexpr const char* kNothingConfigured =
     "Quarnel(r) ZoZuza\r\n\r\nVersion 17.06(r) 21/May./2025\r\n\r\n\r\n0\r\n";
@@ -31,65 +35,223 @@ inline std::string ReadAll(const fs::path& path) {
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-// Shell helpers shared by the scripts: every wait is bounded.
-// find_window PATTERN: the first visible window whose name matches, within
-// 30 s; fails early when the program ($pid) has ended.
-// note KEY VALUE: one result line for the test to read.
-inline constexpr const char* kScriptPrelude =
-    "out=\"$2\"\n"
-    "note() { printf '%s=%s\\n' \"$1\" \"$2\" >> \"$out/results\"; }\n"
-    "find_window() {\n"
-    "  i=0\n"
-    "  while [ $i -lt 300 ]; do\n"
-    "    w=$(xdotool search --onlyvisible --name \"$1\" 2>/dev/null | head -n1)\n"
-    "    if [ -n \"$w\" ]; then echo \"$w\"; return 0; fi\n"
-    "    kill -0 \"$pid\" 2>/dev/null || return 1\n"
-    "    sleep 0.1; i=$((i+1))\n"
-    "  done\n"
-    "  return 1\n"
-    "}\n"
-    "geometry() { xdotool getwindowgeometry \"$1\" | sed -n 's/.*Geometry: //p'; }\n"
-    // shown: how many windows of the program ($pid) are visible (an open
-    // menu is one more); wait_shown N: until there are at least N, in 10 s;
-    // wait_fewer N: until there are fewer than N.
-    "shown() { xdotool search --onlyvisible --pid \"$pid\" 2>/dev/null | wc -l; }\n"
-    "wait_shown() { i=0; while [ \"$(shown)\" -lt \"$1\" ] && [ $i -lt 100 ]; do sleep 0.1; i=$((i+1)); done; }\n"
-    "wait_fewer() { i=0; while [ \"$(shown)\" -ge \"$1\" ] && [ $i -lt 100 ]; do sleep 0.1; i=$((i+1)); done; }\n"
-    // wait_gone PATTERN: until no visible window's name matches, in 5 s.
-    "wait_gone() { i=0; while xdotool search --onlyvisible --name \"$1\" > /dev/null && [ $i -lt 50 ]; do"
-    " sleep 0.1; i=$((i+1)); done; }\n"
-    // open_data_file PATH: File > Data > Open, the text type, a new file at
-    // PATH; notes "data" open or none.
-    "open_data_file() {\n"
-    "  base=$(shown)\n"
-    "  xdotool mousemove 20 8 click 1; wait_shown $((base+1)); sleep 0.3\n"
-    "  xdotool mousemove 50 75; wait_shown $((base+2)); sleep 0.5\n"
-    "  xdotool mousemove 170 75; sleep 0.3; xdotool click 1\n"
-    "  if t=$(find_window '^Select Data File Type$'); then sleep 0.5; xdotool key Return; fi\n"
-    "  if f=$(find_window '^Open a data file$'); then\n"
-    "    note data open; sleep 1; xdotool type --delay 20 \"$1\"; sleep 0.3; xdotool key Return\n"
-    "  else note data none; fi\n"
-    "  wait_gone '^Open a data file$'; sleep 1\n"
-    "}\n"
-    // shot NAME: after a second, the whole screen into $out/NAME.ppm.
-    "shot() { sleep 1; import -window root -depth 8 \"ppm:$out/$1.ppm\" || exit 92; }\n"
-    "note_visible() {\n"
-    "  for w in $(xdotool search --onlyvisible --name '.'); do note visible \"$(xdotool getwindowname \"$w\")\"; done\n"
-    "}\n"
-    // The main window never showed: note what did (an error box in the
-    // start-up, say) and stop.
-    "no_main() { note main none; note_visible; kill \"$pid\"; exit 91; }\n"
-    // Answers the exit question with Return (Yes is its default button),
-    // then waits for the program to end and notes its exit code.
-    "answer_yes_and_wait() {\n"
-    "  if c=$(find_window '^Confirm$'); then\n"
-    "    note confirm \"$(xdotool getwindowname \"$c\")\"\n"
-    "    xdotool key Return\n"
-    "    wait \"$pid\"; note exit $?\n"
-    "  else\n"
-    "    note confirm none; kill \"$pid\"\n"
-    "  fi\n"
-    "}\n";
+// How many times the deadlines of the end-to-end waits are stretched:
+// QN_E2E_DEADLINE_SCALE (a whole number, 1 when unset) for a machine slower
+// than a loaded 2-core one. The scripts read the same variable.
+inline int DeadlineScale() {
+  const char* chosen = std::getenv("QN_E2E_DEADLINE_SCALE");
+  const int scale = chosen ? std::atoi(chosen) : 1;
+  return scale > 0 ? scale : 1;
+}
+
+// Shell helpers shared by the scripts. A script never sleeps to let the
+// program get ready: every step waits for the event the next one needs (a
+// window, the keyboard on it, a menu, a file, a settled or changed screen),
+// polling with a deadline. A wait that runs out notes "timeout=<what it
+// waited for>", which fails the test; from then on the run is failing
+// anyway, so later waits give up after 5 s and the script ends soon.
+//   note KEY VALUE        one result line for the test to read
+//   await SECONDS WHAT COMMAND...   COMMAND until it succeeds; fails early
+//                         when the program ($pid) has ended
+//   find_window PATTERN [SECONDS]   the first visible window whose name
+//                         matches (a dialog's deadline by default)
+//   find_main             the main window, within the start-up's deadline
+//   wait_gone PATTERN     until no visible window's name matches
+//   wait_closed WINDOW    until that window is not shown (another of the
+//                         same name may be)
+//   wait_keys WINDOW      until key presses reach the window
+//   find_dialog PATTERN   find_window, then wait_keys on it
+//   focus WINDOW          gives the window the keyboard and waits for it
+//   menus                 how many of the program's menus are open;
+//                         wait_menu: one at least; wait_no_menu: none
+//   open_menu X Y         with no menu open, a click there that opens one
+//   hover X Y             the pointer on an item whose sub-menu opens
+//   bar_keys WINDOW KEY...   with no menu open, F10 gives the window's menu
+//                         bar the keyboard (its first item gets a frame);
+//                         then the keys
+//   keys_change WINDOW KEY...   the keys, then until the window looks
+//                         different (a mnemonic ticks its check box a
+//                         moment after the key, not at once)
+//   wait_file PATH, wait_text TEXT PATH   a file there / holding the text
+//   shot NAME [WINDOW]    the screen (or the window) into $out/NAME.ppm
+//                         once two captures in a row are alike
+//   wait_change NAME X Y W H   until that part of the screen differs from
+//                         the same part of shot NAME
+//   wait_pixel X Y RRGGBB the screen's colour there (a pattern: "96..69"
+//                         for any green); wait_pixel_not X Y RRGGBB: any
+//                         other colour
+//   wait_colour WINDOW RRGGBB N   N pixels of the window in that colour (a
+//                         pattern too)
+//   wait_dark X Y W H [WINDOW]   a dark pixel (text, a line) in that part
+//                         of the screen (or of the window)
+//   wait_title WINDOW PATTERN   the window's name matching
+//   wait_end              until the program has ended; notes its exit code
+//   wait_drawn            the main window drawn: the client's grey at the
+//                         screen's centre (when nothing covers it)
+//   data_item Y           File > Data's pop-up open, the pointer on its item
+//                         at height Y (Open 75, Close 98)
+//   open_data_file PATH   File > Data > Open, the text type, a new file at
+//                         PATH; notes "data" open (once the file is there)
+//                         or none
+inline constexpr const char* kScriptPrelude = R"sh(out="$2"
+scale=${QN_E2E_DEADLINE_SCALE:-1}
+case "$scale" in ''|*[!0-9]*|0) scale=1 ;; esac
+start_wait=$((120 * scale))
+event_wait=$((60 * scale))
+note() { printf '%s=%s\n' "$1" "$2" >> "$out/results"; }
+missed() { note timeout "$1"; : > "$out/.missed"; echo "e2e: waited in vain for $1" >&2; }
+running() {
+  [ -n "$pid" ] || return 0
+  local state
+  state=$(sed 's/.*) //' "/proc/$pid/stat" 2>/dev/null) || return 1
+  [ -n "$state" ] && [ "${state%% *}" != Z ]
+}
+await() {
+  local secs="$1" what="$2" end
+  shift 2
+  if [ -f "$out/.missed" ] && [ "$secs" -gt 5 ]; then secs=5; fi
+  end=$(( $(date +%s) + secs ))
+  until "$@"; do
+    # What the program does as it ends (its windows going) still counts.
+    if ! running; then "$@" && return 0; missed "$what (the program ended)"; return 1; fi
+    if [ "$(date +%s)" -ge "$end" ]; then missed "$what (${secs} s)"; return 1; fi
+    sleep 0.1
+  done
+}
+named() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1; }
+is_shown() { [ -n "$(named "$1")" ]; }
+is_gone() { ! is_shown "$1"; }
+find_window() { await "${2:-$event_wait}" "a window named $1" is_shown "$1" && named "$1"; }
+find_main() { find_window '^Quarnel\(r\) ZoZuza$' "$start_wait"; }
+wait_gone() { await "$event_wait" "no window named $1" is_gone "$1"; }
+is_closed() { ! xwininfo -id "$1" 2>/dev/null | grep -q 'IsViewable'; }
+wait_closed() { await "$event_wait" "window $1 closed" is_closed "$1"; }
+geometry() { xdotool getwindowgeometry "$1" | sed -n 's/.*Geometry: //p'; }
+position() { xdotool getwindowgeometry "$1" | sed -n 's/.*Position: \([0-9-]*\),\([0-9-]*\).*/\1 \2/p'; }
+root=$(xdotool search --maxdepth 0 --name '' 2>/dev/null | head -n1)
+under_pointer() { xdotool getmouselocation --shell 2>/dev/null | sed -n 's/^WINDOW=//p'; }
+takes_keys() {
+  local f
+  f=$(xdotool getwindowfocus 2>/dev/null)
+  [ "$f" = "$1" ] && return 0
+  # No window has the focus (it falls back to the root when a toolkit
+  # dialog closes): keys go to the window under the pointer.
+  case "$f" in "$root"|1|'') [ "$(under_pointer)" = "$1" ] ;; *) return 1 ;; esac
+}
+wait_keys() { await "$event_wait" "the keyboard on window $1" takes_keys "$1"; }
+find_dialog() { local w; w=$(find_window "$1") && wait_keys "$w" && echo "$w"; }
+focus() { xdotool windowfocus "$1" 2>/dev/null; wait_keys "$1"; }
+# A pop-up menu is the only kind of the program's windows that bypasses
+# the window manager (override-redirect).
+menus() {
+  local n=0 w
+  for w in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
+    xwininfo -id "$w" 2>/dev/null | grep -q 'Override Redirect State: yes' && n=$((n + 1))
+  done
+  echo "$n"
+}
+menus_at_least() { [ "$(menus)" -ge "$1" ]; }
+no_menu() { [ "$(menus)" -eq 0 ]; }
+wait_menu() { await "$event_wait" "a menu of the program open" menus_at_least 1; }
+wait_no_menu() { await "$event_wait" "every menu of the program closed" no_menu; }
+open_menu() { wait_no_menu && xdotool mousemove "$1" "$2" click 1 && wait_menu; }
+hover() {
+  local n
+  n=$(menus)
+  xdotool mousemove "$1" "$2"
+  await "$event_wait" "a sub-menu opened at $1,$2" menus_at_least $((n + 1))
+}
+capture() { import -window "${2:-root}" -depth 8 "ppm:$1" 2>/dev/null; }
+region() { import -window "$1" -crop "${4}x${5}+${2}+${3}" +repage -depth 8 ppm:- 2>/dev/null | cksum; }
+steady_region() { local r; r=$(region "$@"); [ "$r" = "$(region "$@")" ] && echo "$r"; }
+region_differs() { local r="$1"; shift; [ "$(region "$@")" != "$r" ]; }
+bar_keys() {
+  local w="$1" band
+  shift
+  wait_no_menu && wait_keys "$w" || return 1
+  band=$(steady_region "$w" 0 0 300 24) || band=$(region "$w" 0 0 300 24)
+  xdotool key F10
+  await "$event_wait" "the menu bar of window $w to take the keyboard" region_differs "$band" "$w" 0 0 300 24 &&
+    xdotool key "$@"
+}
+window_look() { import -window "$1" -depth 8 ppm:- 2>/dev/null | cksum; }
+looks_other() { [ "$(window_look "$1")" != "$2" ]; }
+keys_change() {
+  local w="$1" look
+  shift
+  look=$(window_look "$w")
+  xdotool key "$@"
+  await "$event_wait" "window $w to change after the keys $*" looks_other "$w" "$look"
+}
+settled() {
+  capture "$out/.next.ppm" "$2" || return 1
+  cmp -s "$out/.next.ppm" "$out/$1.ppm" && return 0
+  mv "$out/.next.ppm" "$out/$1.ppm"
+  return 1
+}
+shot() {
+  capture "$out/$1.ppm" "$2" || exit 92
+  await "$event_wait" "the screen to settle for $1" settled "$1" "$2"
+  rm -f "$out/.next.ppm"
+}
+shot_region() { convert "$out/$1.ppm" -crop "${4}x${5}+${2}+${3}" +repage -depth 8 ppm:- 2>/dev/null | cksum; }
+wait_change() {
+  local was
+  was=$(shot_region "$@")
+  shift
+  await "$event_wait" "a change at $1,$2 ($3x$4)" region_differs "$was" root "$@"
+}
+pixel() { import -window root -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null | sed -n 's/.*#\([0-9A-Fa-f]\{6\}\).*/\1/p' | head -n1; }
+is_pixel() { pixel "$1" "$2" | grep -qix -- "$3"; }
+not_pixel() { ! is_pixel "$@"; }
+wait_pixel() { await "$event_wait" "colour $3 at $1,$2" is_pixel "$1" "$2" "$3"; }
+wait_pixel_not() { await "$event_wait" "a colour other than $3 at $1,$2" not_pixel "$1" "$2" "$3"; }
+colour_count() { import -window "$1" -depth 8 txt:- 2>/dev/null | grep -ci -- "#$2 "; }
+has_colour() { [ "$(colour_count "$1" "$2")" -ge "$3" ]; }
+wait_colour() { await "$event_wait" "$3 pixels of colour $2 in window $1" has_colour "$@"; }
+dark_in() {
+  import -window "${5:-root}" -crop "${3}x${4}+${1}+${2}" +repage -colorspace gray \
+    -format '%[fx:minima.intensity < 0.3]' info: 2>/dev/null | grep -qx 1
+}
+wait_dark() { await "$event_wait" "something dark at $1,$2 ($3x$4)" dark_in "$@"; }
+titled() { xdotool getwindowname "$1" 2>/dev/null | grep -q -- "$2"; }
+wait_title() { await "$event_wait" "the name of window $1 to match $2" titled "$1" "$2"; }
+wait_drawn() { wait_pixel 640 512 C0C0C0; }
+has_file() { [ -f "$1" ]; }
+wait_file() { await "$event_wait" "the file $1" has_file "$1"; }
+has_text() { grep -q -- "$1" "$2" 2>/dev/null; }
+wait_text() { await "$event_wait" "\"$1\" in $2" has_text "$1" "$2"; }
+ended() { ! running; }
+wait_end() { await "$event_wait" "the program to end" ended; wait "$pid"; note exit $?; }
+data_item() { open_menu 20 8 && hover 50 75 && xdotool mousemove 170 75 mousemove 170 "$1"; }
+data_file_made() { [ -f "$1" ] || [ -f "$1.TXT" ]; }
+open_data_file() {
+  data_item 75 && xdotool click 1
+  if find_dialog '^Select Data File Type$' > /dev/null; then xdotool key Return; fi
+  if find_dialog '^Open a data file$' > /dev/null; then
+    xdotool type --delay 20 "$1"; xdotool key Return
+    wait_gone '^Open a data file$'
+    await "$event_wait" "the data file $1" data_file_made "$1" && note data open
+  else note data none; fi
+}
+note_visible() {
+  for w in $(xdotool search --onlyvisible --name '.'); do note visible "$(xdotool getwindowname "$w")"; done
+}
+# The main window never showed: note what did (an error box in the
+# start-up, say) and stop.
+no_main() { note main none; note_visible; kill "$pid"; exit 91; }
+# Answers the exit question with Return (Yes is its default button), then
+# waits for the program to end and notes its exit code.
+answer_yes_and_wait() {
+  if c=$(find_dialog '^Confirm$'); then
+    note confirm "$(xdotool getwindowname "$c")"
+    xdotool key Return
+    wait_end
+  else
+    note confirm none; kill "$pid"
+  fi
+}
+)sh";
 
 // Where screenshots meant for people are kept: $QN_ARTEFACT_DIR, else
 // artefacts/screenshots beside the build's bin folder.
@@ -168,8 +330,11 @@ class ProgramOnScreen : public ::testing::Test {
       return {};
     }
     env.push_back(screen.DisplayVariable());
+    // The whole script's limit only stops a script that hangs outside its
+    // waits; each wait has its own deadline well inside it.
     int rc = RunWithDeadline({"/bin/sh", "-c", body, "sh", (program_ / "qnZozuza").string(), out_.string()},
-                             out_ / "script.log", 120000, env, {"QT_QPA_PLATFORM=", "XDG_RUNTIME_DIR=", "DISPLAY="});
+                             out_ / "script.log", kScriptDeadlineMs * DeadlineScale(), env,
+                             {"QT_QPA_PLATFORM=", "XDG_RUNTIME_DIR=", "DISPLAY="});
     output = ReadAll(out_ / "script.log");
     for (const char* log : {"program.log", "second.log"})
       if (fs::exists(out_ / log)) output += std::string("\n--- ") + log + ":\n" + ReadAll(out_ / log);
@@ -181,6 +346,8 @@ class ProgramOnScreen : public ::testing::Test {
       size_t eq = line.find('=');
       if (eq != std::string::npos) results[line.substr(0, eq)].push_back(line.substr(eq + 1));
     }
+    if (auto missed = results.find("timeout"); missed != results.end())
+      for (const std::string& what : missed->second) ADD_FAILURE() << "waited in vain for " << what << "; output:\n" << output;
     return results;
   }
 

@@ -1,11 +1,15 @@
 // Shell pieces for end-to-end scripts that build a program in the Program
 // Toolbox as a user does: the toolbox's buttons come from the geometry file
-// the test's program copy writes (QN_E2E_TOOLBOX_GEOMETRY), dialog controls
-// from their templates.
-//   at NAME                 a toolbox button's centre (qb0.., run)
+// the test's program copy writes (QN_E2E_TOOLBOX_GEOMETRY, places relative
+// to the toolbox window, so they hold wherever the window is moved), dialog
+// controls from their templates. Each step waits for what the next needs
+// (the prelude's helpers), never for a fixed time.
+//   at NAME                 a toolbox button's centre on the screen (qb0..,
+//                           run), from the toolbox window $t
+//   at_rect NAME            its rectangle on the screen, "X Y W H"
 //   click WINDOW "X Y"      a click at a point of a window
 //   set_field WINDOW "X Y" TEXT   replaces a field's text
-//   selector N "X Y" TITLE  quick button N opens the kind selector, the
+//   selector N "X Y" TITLE  quick button N opens the kind selector ($s), the
 //                           radio at X Y chooses the kind, Settings opens
 //                           the dialog titled TITLE as $d (noted settingsN)
 //   ok_both TITLE           that dialog's OK, then the selector's
@@ -13,11 +17,13 @@
 //   iterations N [keep]     Options: a pre-determined N iterations; with a
 //                           second word the steps' drawings stay on the
 //                           image after the run
+//   run_start               Run, noting how many runs had ended before
+//   run_end                 until that run has ended (the program's copy
+//                           notes ended runs in $out/geometry.runs)
+//   run_program             both
 //   exit_unsaved            Exit, answering Yes to the exit question and
-//                           to the unsaved program's
-//   data_item Y             File > Data's pop-up open, the pointer on its
-//                           item at height Y (Open 75, Close 98)
-//   open_data_file PATH     File > Data > Open, a generic text file at PATH
+//                           to the unsaved program's (noted "boxes": the
+//                           windows named as the main window then)
 #pragma once
 
 #include <filesystem>
@@ -37,64 +43,76 @@ inline std::string In(const char* dialog, int id, int dx = 4, int dy = 5) {
 }
 
 inline std::string ToolboxScript() {
-  return std::string(
-             "at() { i=0; while [ ! -f \"$out/geometry\" ] && [ $i -lt 100 ]; do sleep 0.1; i=$((i+1)); done;"
-             " sed -n \"s/^$1 \\([0-9-]*\\) \\([0-9-]*\\) .*/\\1 \\2/p\" \"$out/geometry\"; }\n"
-             "click() { xdotool mousemove --window \"$1\" $2 click 1; sleep 0.3; }\n"
-             "set_field() { click \"$1\" \"$2\"; xdotool key ctrl+a; xdotool type --delay 10 \"$3\"; sleep 0.2; }\n"
-             "selector() { xdotool mousemove $(at qb$1) click 1\n"
-             "  s=$(find_window '^Program Toolbox: Select Tool$') || { note selector$1 none; return 1; }\n"
-             "  sleep 0.7; click \"$s\" \"$2\"; click \"$s\" \"") +
-         In(app::kSelectorDialog, app::kSelSettings, 20, 6) +
-         "\"\n"
-         "  d=$(find_window \"$3\") || { note settings$1 none; return 1; }\n"
-         "  note settings$1 open; sleep 0.7\n"
-         "}\n"
-         "ok_both() { xdotool key Return; wait_gone \"$1\"; sleep 0.5; xdotool windowfocus \"$s\"; sleep 0.3;"
-         " xdotool key Return; wait_gone '^Program Toolbox: Select Tool$'; sleep 0.5; }\n"
-         "open_toolbox() { xdotool key ctrl+x\n"
-         "  t=$(find_window '^Program Toolbox') || { note toolbox none; kill $pid; exit 90; }\n"
-         "  xdotool windowmove \"$t\" 760 60; rm -f \"$out/geometry\"; sleep 1.5\n"
-         "}\n"
-         "iterations() { xdotool windowfocus \"$t\"; sleep 0.3\n"
-         "  xdotool key F10; sleep 0.5; xdotool key Right Right; sleep 0.3; xdotool key Down; sleep 0.5;"
-         " xdotool key Return\n"
-         "  if o=$(find_window '^Program Toolbox Options$'); then sleep 0.7\n"
-         "    click \"$o\" \"" +
-         In(app::kOptionsDialog, app::kOptPredetermined) +
-         "\"\n"
-         "    set_field \"$o\" \"" +
-         In(app::kOptionsDialog, app::kOptIterations) +
-         "\" \"$1\"\n"
-         "    [ -z \"$2\" ] || click \"$o\" \"" +
-         In(app::kOptionsDialog, app::kOptRemoveAnnotations) +
-         "\"\n"
-         "    xdotool key Return; wait_gone '^Program Toolbox Options$'\n"
-         "  else note options none; fi\n"
-         "}\n"
-         "data_item() { base=$(shown); xdotool mousemove 20 8 click 1; wait_shown $((base+1)); sleep 0.3;"
-         " xdotool mousemove 50 75; wait_shown $((base+2)); sleep 0.5;"
-         " xdotool mousemove 170 75; sleep 0.3; xdotool mousemove 170 \"$1\"; sleep 0.3; }\n"
-         "open_data_file() { data_item 75; xdotool click 1\n"
-         "  if t=$(find_window '^Select Data File Type$'); then sleep 0.5; xdotool key Return; else note type none; fi\n"
-         "  if f=$(find_window '^Open a data file$'); then\n"
-         "    sleep 1; xdotool type --delay 20 \"$1\"; sleep 0.3; xdotool key Return\n"
-         "  else note open none; fi\n"
-         "  wait_gone '^Open a data file$'; sleep 1\n"
-         "}\n"
-         "exit_unsaved() { xdotool key ctrl+q\n"
-         "  if c=$(find_window '^Confirm$'); then xdotool key Return; fi\n"
-         "  sleep 1; note boxes \"$(xdotool search --onlyvisible --name '^Quarnel\\(r\\) ZoZuza$' | wc -l)\"\n"
-         "  xdotool key Return; wait \"$pid\"; note exit $?\n"
-         "}\n";
+  return std::string(R"sh(
+at() {
+  wait_file "$out/geometry" || return 1
+  set -- "$1" $(position "$t")
+  sed -n "s/^$1 \([0-9-]*\) \([0-9-]*\) .*/\1 \2/p" "$out/geometry" | { read -r x y; echo $((x + $2)) $((y + $3)); }
+}
+at_rect() {
+  wait_file "$out/geometry" || return 1
+  set -- "$1" $(position "$t")
+  sed -n "s/^$1 [0-9-]* [0-9-]* \([0-9-]*\) \([0-9-]*\) \([0-9-]*\) \([0-9-]*\)$/\1 \2 \3 \4/p" "$out/geometry" |
+    { read -r x0 y0 x1 y1; echo $((x0 + $2)) $((y0 + $3)) $((x1 - x0)) $((y1 - y0)); }
+}
+click() { xdotool mousemove --window "$1" $2 click 1; }
+set_field() { click "$1" "$2"; wait_keys "$1"; xdotool key ctrl+a; xdotool type --delay 10 "$3"; }
+selector() {
+  xdotool mousemove $(at qb$1) click 1
+  s=$(find_dialog '^Program Toolbox: Select Tool$') || { note selector$1 none; return 1; }
+  click "$s" "$2"; click "$s" ")sh") +
+         In(app::kSelectorDialog, app::kSelSettings, 20, 6) + R"sh("
+  d=$(find_dialog "$3") || { note settings$1 none; return 1; }
+  note settings$1 open
+}
+ok_both() {
+  focus "$d"; xdotool key Return; wait_gone "$1"
+  focus "$s"; xdotool key Return; wait_gone '^Program Toolbox: Select Tool$'
+}
+open_toolbox() {
+  wait_keys "$main"; xdotool key ctrl+x
+  t=$(find_window '^Program Toolbox') || { note toolbox none; kill $pid; exit 90; }
+  xdotool windowmove --sync "$t" 760 60
+}
+iterations() {
+  focus "$t"; bar_keys "$t" Right Right Down Return
+  if o=$(find_dialog '^Program Toolbox Options$'); then
+    click "$o" ")sh" + In(app::kOptionsDialog, app::kOptPredetermined) + R"sh("
+    set_field "$o" ")sh" + In(app::kOptionsDialog, app::kOptIterations) + R"sh(" "$1"
+    [ -z "$2" ] || click "$o" ")sh" + In(app::kOptionsDialog, app::kOptRemoveAnnotations) + R"sh("
+    xdotool key Return; wait_gone '^Program Toolbox Options$'
+  else note options none; fi
+}
+runs_ended() { cat "$out/geometry.runs" 2>/dev/null || echo 0; }
+ended_runs_at_least() { [ "$(runs_ended)" -ge "$1" ]; }
+run_start() { wait_file "$out/geometry.runs"; runs_before=$(runs_ended); xdotool mousemove $(at run) click 1; }
+run_end() { await "$start_wait" "the run to end" ended_runs_at_least $((runs_before + 1)); }
+run_program() { run_start && run_end; }
+boxes() { xdotool search --onlyvisible --name '^Quarnel\(r\) ZoZuza$' 2>/dev/null | wc -l; }
+two_boxes() { [ "$(boxes)" -ge 2 ]; }
+asks_or_ends() { two_boxes || ! running; }
+exit_unsaved() {
+  focus "$main"; xdotool key ctrl+q
+  if find_dialog '^Confirm$' > /dev/null; then xdotool key Return; fi
+  await "$event_wait" "the question about the unsaved program" asks_or_ends
+  note boxes "$(boxes)"
+  if running; then
+    q=$(xdotool search --onlyvisible --name '^Quarnel\(r\) ZoZuza$' | grep -vx "$main" | head -n1)
+    [ -n "$q" ] && wait_keys "$q"
+    xdotool key Return
+  fi
+  wait_end
+}
+)sh";
 }
 
-// Script lines: Ctrl+O opens the picture at `path`, noting "open none" when
-// the file dialog did not show.
+// Script lines: Ctrl+O on the main window opens the picture at `path`,
+// noting "open none" when the file dialog did not show.
 inline std::string OpenImageFile(const std::filesystem::path& path) {
-  return "xdotool key ctrl+o\n"
-         "find_window '^Open an image file$' > /dev/null || note open none\n"
-         "sleep 1; xdotool type --delay 20 '" + path.string() + "'; sleep 0.3; xdotool key Return; sleep 1\n";
+  return "focus \"$main\"; xdotool key ctrl+o\n"
+         "if find_dialog '^Open an image file$' > /dev/null; then\n"
+         "  xdotool type --delay 20 '" + path.string() + "'; xdotool key Return; wait_gone '^Open an image file$'\n"
+         "else note open none; fi\n";
 }
 
 // Script lines: quick button `slot` makes a Data File step that opens a new

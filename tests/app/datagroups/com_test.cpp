@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 
@@ -37,7 +38,8 @@ class ComTest : public DataGroupsTest {
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     ASSERT_EQ(posix_spawn(&socat_, "/usr/bin/socat", &actions, nullptr, const_cast<char**>(argv), environ), 0);
     posix_spawn_file_actions_destroy(&actions);
-    for (int k = 0; k < 100 && !(fs::exists(a_) && fs::exists(b_)); ++k)
+    // socat makes the pair within moments, or a minute on a loaded machine.
+    for (int k = 0; k < 3000 && !(fs::exists(a_) && fs::exists(b_)); ++k)
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     ASSERT_TRUE(fs::exists(a_) && fs::exists(b_));
     ::setenv("QN_COM1", a_.c_str(), 1);
@@ -62,17 +64,30 @@ class ComTest : public DataGroupsTest {
       socat_ = 0;
     }
   }
-  // What arrived at the far end within a short wait.
-  std::string Received() {
+  // The first `bytes` bytes to arrive at the far end (fewer when the
+  // deadline of a loaded machine passes first).
+  std::string Received(size_t bytes) {
     std::string got;
-    for (int k = 0; k < 25; ++k) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (got.size() < bytes && std::chrono::steady_clock::now() < deadline) {
       char buffer[256];
-      ssize_t n = ::read(peer_, buffer, sizeof(buffer));
+      ssize_t n = ::read(peer_, buffer, std::min(sizeof(buffer), bytes - got.size()));
       if (n > 0) got.append(buffer, static_cast<size_t>(n));
-      else if (!got.empty()) break;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      else std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return got;
+  }
+  // Until the program's end of the pair holds `bytes` unread bytes (its
+  // input queue, seen through a second descriptor of the same terminal).
+  bool Queued(int bytes) {
+    const int fd = ::open(a_.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    int queued = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while ((::ioctl(fd, FIONREAD, &queued) != 0 || queued < bytes) && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ::close(fd);
+    return queued >= bytes;
   }
 
   std::string a_, b_;
@@ -91,11 +106,11 @@ TEST_F(ComTest, ValuesGoOutWithPrefixDecimalsCommaAndLineEnd) {
   g.comTrailingComma = 1;
   g.comCrLf = 1;
   ASSERT_EQ(AddNumber(i, 12.3456f, 1, "", 0, 0, 0, 3), kDpOk);
-  EXPECT_EQ(Received(), "P=12.346,\r\n");
+  EXPECT_EQ(Received(11), "P=12.346,\r\n");
   int pf = Make(kKindPassFail, 4);
   G(pf).comOutput = 1;
   AddNumber(pf, 0, 0);
-  EXPECT_EQ(Received(), "Fail");
+  EXPECT_EQ(Received(4), "Fail");
 }
 
 TEST_F(ComTest, AnUnopenedPortIsReportedAndSkipped) {
@@ -112,7 +127,7 @@ TEST_F(ComTest, TransactionDiscardsStaleInputAndTerminatesAFullReply) {
   plat::SerialPort port;
   ASSERT_TRUE(port.Open("COM1", "9600,n,8,1"));
   ASSERT_EQ(::write(peer_, "stale", 5), 5);
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  ASSERT_TRUE(Queued(5)) << "the stale bytes never reached the port";
   std::thread answer([&] {
     char buffer[16];
     ssize_t n = ::read(peer_, buffer, sizeof(buffer));  // the command
@@ -183,8 +198,12 @@ TEST_F(ComTest, AnUnopenedPortSendsNothing) {
   ASSERT_EQ(COMPortOutput_OpenPortForTest(1, 0), 1);
   COMPortOutput_CloseAllForTest();
   EXPECT_EQ(COMPortOutput_Send(1, "never"), 0);
+  // The first bytes the peer gets are a line sent once the port is open
+  // again: nothing went before it.
   ::fcntl(peer_, F_SETFL, O_NONBLOCK);
-  EXPECT_EQ(Received(), "");
+  ASSERT_EQ(COMPortOutput_OpenPortForTest(1, 0), 1);
+  EXPECT_EQ(COMPortOutput_Send(1, "after"), 1);
+  EXPECT_EQ(Received(5), "after");
 }
 
 TEST_F(ComTest, AClosedPeerFailsTheWrite) {

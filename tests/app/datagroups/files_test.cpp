@@ -33,7 +33,7 @@ TEST_F(DataGroupsTest, CarryoverFileLayoutAndInPlaceRowUpdate) {
   G(1).autoDde = 1;
   AddNumber(1, 2.0f);
   // Transfers are not synchronous here: the peer may take a moment.
-  for (int waited = 0; peer.Cells().empty() && waited < 200; ++waited)
+  for (int waited = 0; peer.Cells().empty() && waited < 3000; ++waited)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   ASSERT_FALSE(peer.Cells().empty());
   EXPECT_EQ(peer.Cells()[0].item, "R17C1");

@@ -83,22 +83,21 @@ TEST_F(BarcodesOnVirtualScreen, ACode39AndADataMatrixSymbolWithRoisSetByClicksAr
   };
   // "Set", then two opposite corners clicked on the image with the dialog
   // and the selector moved aside; the dialog's OK, then the selector's.
-  auto roi = [&](const char* shot, const char* dialog, const char* title, int set, int x0, int y0, int x1,
-                 int y1) {
+  auto roi = [&](const char* dialog, const char* title, int set, int x0, int y0, int x1, int y1) {
     return "  click \"$d\" \"" + qntest::In(dialog, set, 20, 6) + "\"\n"
-           "  xdotool windowmove \"$d\" 700 0; xdotool windowmove \"$s\" 700 500; sleep 0.7\n"
-           "  xdotool mousemove " + point(x0, y0) + " click 1; sleep 0.4\n"
-           "  xdotool mousemove " + point(x1, y1) + " click 1; sleep 0.4\n"
-           "  shot " + shot + "\n"
-           "  click \"$d\" \"" + qntest::In(dialog, 1, 20, 6) + "\"; wait_gone '" + title + "'; sleep 0.5\n"
-           "  xdotool windowfocus \"$s\"; sleep 0.3; xdotool key Return\n"
-           "  wait_gone '^Program Toolbox: Select Tool$'; sleep 0.5\n";
+           "  xdotool windowmove --sync \"$d\" 700 0; xdotool windowmove --sync \"$s\" 700 500\n"
+           "  xdotool mousemove " + point(x0, y0) + " click 1\n"
+           "  xdotool mousemove " + point(x1, y1) + " click 1\n"
+           "  click \"$d\" \"" + qntest::In(dialog, 1, 20, 6) + "\"; wait_gone '" + title + "'\n"
+           "  focus \"$s\"; xdotool key Return; wait_gone '^Program Toolbox: Select Tool$'\n";
   };
+  // run_once NAME X Y: Run, then the shown image once the last step's ROI
+  // is drawn on it (its left side passes X, Y).
   auto results = Run(
       qntest::ToolboxScript() +
       "\"$1\" > \"$out/program.log\" 2>&1 & pid=$!\n"
-      "main=$(find_window '^Quarnel\\(r\\) ZoZuza$') || no_main\n"
-      "sleep 1; shot start\n"
+      "main=$(find_main) || no_main\n"
+      "wait_keys \"$main\"; wait_drawn; shot start\n"
       "top=$(convert \"$out/start.ppm\" -crop 1x100+" + std::to_string(qntest::kScreenWidth - 20) +
       "+0 +repage txt:- | awk 'NR==3{c=$3} NR>3 && $3!=c {split($1,a,/[,:]/); print a[2]; exit}')\n"
       "[ -n \"$top\" ] || top=25; note top \"$top\"\n" +
@@ -106,16 +105,16 @@ TEST_F(BarcodesOnVirtualScreen, ACode39AndADataMatrixSymbolWithRoisSetByClicksAr
       "open_toolbox\n"
       "selector 0 \"" + radio(app::kStepBarcode1D) + "\" '^1D Barcode Settings$' && {\n"
       "  click \"$d\" \"" + qntest::In(app::kBarcode1dDialog, app::kB1Code39) + "\"\n" +
-      roi("linear", app::kBarcode1dDialog, "^1D Barcode Settings$", app::kB1Set, 20, 440, 310, 315) + "}\n"
+      roi(app::kBarcode1dDialog, "^1D Barcode Settings$", app::kB1Set, 20, 440, 310, 315) + "}\n"
       "iterations 1 keep_drawings\n"
-      "run_once() { sleep 0.5; xdotool mousemove $(at run) click 1; sleep 3; xdotool mousemove 1200 1000; shot \"$1\"; }\n"
-      "run_once linear_ran\n" +
+      "run_once() { run_program; xdotool mousemove 1200 1000; wait_pixel_not \"$2\" \"$3\" FFFFFF; shot \"$1\"; }\n"
+      "run_once linear_ran " + point(20, 377) + "\n" +
       // The drawings stay on the shown image, which the next run reads: the
       // frame afresh first.
       qntest::OpenImageFile(frame) +
       "selector 1 \"" + radio(app::kStepBarcode2D) + "\" '^2D Barcode Settings$' && {\n" +
-      roi("matrix", app::kBarcode2dDialog, "^2D Barcode Settings$", app::kB2Set, 400, 170, 540, 40) + "}\n"
-      "run_once matrix_ran\n"
+      roi(app::kBarcode2dDialog, "^2D Barcode Settings$", app::kB2Set, 400, 170, 540, 40) + "}\n"
+      "run_once matrix_ran " + point(400, 105) + "\n"
       "exit_unsaved\n",
       {"QN_E2E_TOOLBOX_GEOMETRY=" + (out_ / "geometry").string()});
   ExpectMainWindow(results);

@@ -55,34 +55,37 @@ TEST_F(CalibrationOnVirtualScreen, TwoClicksOnMarksOfKnownSpacingSetTheScaleTheN
   // item (the greyed parcentrality correction is skipped by the arrows).
   const std::string y = std::to_string(kClickY);
   const std::string left = std::to_string(kMarkLeft), right = std::to_string(kMarkRight);
+  // While armed the overlay's line runs from the first point to the mouse:
+  // at 3/4 of the way it shows only once the mouse is on the second mark.
+  const std::string onLine = std::to_string((kMarkLeft + 3 * kMarkRight) / 4) + " " + y;
   auto results = Run(
       "open_calibration() {\n"
-      "  xdotool key F10; sleep 0.5; xdotool key --delay 150 Right Right Right Right Right Right; sleep 0.5\n"
-      "  xdotool key Down; sleep 0.7; xdotool key --delay 150 Down Down Down; sleep 0.3; xdotool key Return\n"
-      "  if t=$(find_window '^Optical Calibration$'); then note tool open; else note tool none; fi\n"
-      "  sleep 0.5; xdotool key Return; sleep 0.5\n"
+      "  bar_keys \"$main\" Right Right Right Right Right Right Down Down Down Down Return\n"
+      "  if t=$(find_dialog '^Optical Calibration$'); then note tool open; xdotool key Return;"
+      " wait_gone '^Optical Calibration$'; else note tool none; fi\n"
+      "  wait_keys \"$main\"\n"
       "}\n"
       "\"$1\" > \"$out/program.log\" 2>&1 & pid=$!\n"
-      "main=$(find_window '^Quarnel\\(r\\) ZoZuza$') || no_main\n"
-      "sleep 1.5\n"
-      "xdotool key ctrl+o\n"
-      "find_window '^Open an image file$' > /dev/null\n"
-      "sleep 1; xdotool type --delay 20 '" + file.string() + "'; sleep 0.3; xdotool key Return; sleep 1\n"
+      "main=$(find_main) || no_main\n"
+      "wait_keys \"$main\"; xdotool key ctrl+o\n"
+      "if find_dialog '^Open an image file$' > /dev/null; then\n"
+      "  xdotool type --delay 20 '" + file.string() + "'; xdotool key Return; wait_gone '^Open an image file$'\n"
+      "fi\n"
       "open_calibration\n"
-      "xdotool mousemove " + left + " " + y + "; sleep 0.3; xdotool click 1; sleep 0.3\n"
-      "xdotool mousemove 200 " + std::to_string(kClickY + 5) + "; sleep 0.3; xdotool mousemove " + right + " " + y + "\n"
-      "shot armed\n"
+      "xdotool mousemove " + left + " " + y + " click 1\n"
+      "xdotool mousemove 200 " + std::to_string(kClickY + 5) + " mousemove " + right + " " + y + "\n"
+      "wait_pixel " + onLine + " 00FFFF; shot armed\n"
       "xdotool click 1\n"
-      "if l=$(find_window '^Optical Calibration$'); then note length open; else note length none; fi\n"
-      "sleep 0.7; import -window \"$l\" -depth 8 \"ppm:$out/first_length.ppm\"\n"
-      "xdotool key ctrl+a; xdotool type --delay 50 '0.002'; sleep 0.3; xdotool key Return\n"
-      "shot calibrated\n"
+      "if l=$(find_dialog '^Optical Calibration$'); then note length open; else note length none; fi\n"
+      "shot first_length \"$l\"\n"
+      "xdotool key ctrl+a; xdotool type --delay 50 '0.002'; xdotool key Return\n"
+      "wait_gone '^Optical Calibration$'; wait_pixel_not " + onLine + " 00FFFF; shot calibrated\n"
       "open_calibration\n"
-      "xdotool mousemove " + left + " " + y + "; sleep 0.3; xdotool click 1; sleep 0.3\n"
-      "xdotool mousemove " + right + " " + y + "; sleep 0.3; xdotool click 1\n"
-      "if l=$(find_window '^Optical Calibration$'); then note again open; else note again none; fi\n"
-      "sleep 0.7; import -window \"$l\" -depth 8 \"ppm:$out/second_length.ppm\"\n"
-      "xdotool key Escape; sleep 0.5\n"
+      "xdotool mousemove " + left + " " + y + " click 1\n"
+      "xdotool mousemove " + right + " " + y + " click 1\n"
+      "if l=$(find_dialog '^Optical Calibration$'); then note again open; else note again none; fi\n"
+      "shot second_length \"$l\"\n"
+      "xdotool key Escape; wait_gone '^Optical Calibration$'\n"
       "kill \"$pid\"; wait \"$pid\"\n");
   ExpectMainWindow(results);
   ASSERT_EQ(results["tool"], (std::vector<std::string>{"open", "open"})) << output;

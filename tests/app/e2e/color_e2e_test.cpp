@@ -8,6 +8,7 @@
 // "Average = 128.000 - PASS".
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -48,16 +49,23 @@ TEST_F(ColorOnVirtualScreen, TheRedAverageOfAnRoiSetWithTheMouseIsJudged) {
   auto in = [](const char* dialog, int id, int dx = 4, int dy = 5) { return qntest::In(dialog, id, dx, dy); };
   auto radio = [](int kind) { return qntest::In(app::kSelectorDialog, app::ProgTbx_KindRadioId(kind)); };
   const char* color = app::kColorDialog;
+  // Where the average's current value is written, on the screen with the
+  // dialog at the top left.
+  const std::string current = in(color, app::kCvAverage + app::kCvCurrent, 2, 2);
+  auto hex = [](std::uint32_t rgb) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%06X", static_cast<unsigned>(rgb));
+    return std::string(text);
+  };
   auto results = Run(
       qntest::ToolboxScript() +
       "\"$1\" > \"$out/program.log\" 2>&1 & pid=$!\n"
-      "main=$(find_window '^Quarnel\\(r\\) ZoZuza$') || no_main\n"
-      "sleep 1.5\n" +
+      "main=$(find_main) || no_main\n" +
       qntest::OpenImageFile(frame) +
       "open_toolbox\n" +
       qntest::DataFileStep(0, results_file) +
       "selector 1 \"" + radio(app::kStepColorVerification) + "\" '^Color Verification Settings$' && {\n"
-      "  xdotool windowmove \"$d\" 0 0; sleep 0.5\n"
+      "  xdotool windowmove --sync \"$d\" 0 0\n"
       "  click \"$d\" \"" + in(color, app::kCvChannelFirst + 1) + "\"\n"
       "  click \"$d\" \"" + in(color, app::kCvMinimum) + "\"\n"
       "  click \"$d\" \"" + in(color, app::kCvMaximum) + "\"\n"
@@ -65,20 +73,17 @@ TEST_F(ColorOnVirtualScreen, TheRedAverageOfAnRoiSetWithTheMouseIsJudged) {
       "  set_field \"$d\" \"" + in(color, app::kCvAverage + app::kCvHigh) + "\" 130\n"
       "  click \"$d\" \"" + in(color, app::kCvSet, 20, 6) + "\"\n"
       // Aside, so that the clicks reach the main image.
-      "  xdotool windowmove \"$d\" 700 0; xdotool windowmove \"$s\" 700 500; sleep 0.7\n"
-      "  xdotool mousemove 30 150 click 1; sleep 0.5; xdotool mousemove 300 300; sleep 0.3\n"
-      "  xdotool mousemove 630 420 click 1; sleep 1\n"
-      "  shot preview\n"
-      "  xdotool windowmove \"$d\" 0 0; sleep 0.7\n"
-      "  import -window \"$d\" -depth 8 \"ppm:$out/dialog.ppm\"\n"
-      "  click \"$d\" \"" + in(color, 1, 20, 6) + "\"; wait_gone '^Color Verification Settings$'; sleep 0.5\n"
-      "  xdotool windowfocus \"$s\"; sleep 0.3; xdotool key Return; wait_gone '^Program Toolbox: Select Tool$'; sleep 0.5\n"
+      "  xdotool windowmove --sync \"$d\" 700 0; xdotool windowmove --sync \"$s\" 700 500\n"
+      "  xdotool mousemove 30 150 click 1 mousemove 300 300 mousemove 630 420 click 1\n"
+      // The ROI's edge along the first click's row.
+      "  wait_pixel_not 300 150 " + hex(kColour) + "; shot preview\n"
+      "  xdotool windowmove --sync \"$d\" 0 0\n"
+      "  wait_dark " + current + " 20 10; shot dialog \"$d\"\n"
+      "  click \"$d\" \"" + in(color, 1, 20, 6) + "\"; wait_gone '^Color Verification Settings$'\n"
+      "  focus \"$s\"; xdotool key Return; wait_gone '^Program Toolbox: Select Tool$'\n"
       "}\n"
       "iterations 1\n"
-      "sleep 0.5; xdotool mousemove $(at run) click 1\n"
-      "i=0; while ! grep -q 'Color Matching' '" + results_file.string() + "' 2>/dev/null && [ $i -lt 200 ]; do"
-      " sleep 0.1; i=$((i+1)); done\n"
-      "sleep 1; shot ran\n"
+      "run_start; wait_text 'Color Matching' '" + results_file.string() + "'; run_end\n"
       "exit_unsaved\n",
       {"QN_E2E_TOOLBOX_GEOMETRY=" + (out_ / "geometry").string()});
   ExpectMainWindow(results);
@@ -101,8 +106,7 @@ TEST_F(ColorOnVirtualScreen, TheRedAverageOfAnRoiSetWithTheMouseIsJudged) {
   // The average's current value is written (dark text in its field).
   Image dialog;
   ASSERT_TRUE(qntest::ReadPpm(out_ / "dialog.ppm", &dialog)) << output;
-  const std::string at = in(color, app::kCvAverage + app::kCvCurrent, 2, 2);
-  const int fx = std::stoi(at.substr(0, at.find(' '))), fy = std::stoi(at.substr(at.find(' ') + 1));
+  const int fx = std::stoi(current.substr(0, current.find(' '))), fy = std::stoi(current.substr(current.find(' ') + 1));
   int dark = 0;
   for (int y = fy; y < fy + 10; ++y)
     for (int x = fx; x < fx + 20; ++x) dark += (dialog.At(x, y) & 0xFF) < 100;

@@ -65,21 +65,20 @@ TEST_F(CommPortStepOnVirtualScreen, AStringStepSendsStartWithCrLfToComTwo) {
   auto results = Run(
       qntest::ToolboxScript() +
       "\"$1\" > \"$out/program.log\" 2>&1 & pid=$!\n"
-      "main=$(find_window '^Quarnel\\(r\\) ZoZuza$') || no_main\n"
-      "sleep 1; open_toolbox\n"
+      "main=$(find_main) || no_main\n"
+      "open_toolbox\n"
       "selector 0 \"" + radio + "\" " + settings + " && {\n"
       "  click \"$d\" \"" + in(app::kCpPortSpin) + "\"\n"  // the upper arrow: COM1 to COM2
       "  set_field \"$d\" \"" + in(app::kCpString) + "\" START\n"
       "  click \"$d\" \"" + in(app::kCpCrLf) + "\"\n"
       "  ok_both " + settings + "; }\n"
       "iterations 1\n"
-      "sleep 0.5; xdotool mousemove $(at run) click 1; sleep 2\n"
+      "run_program\n"
       "selector 0 \"" + radio + "\" " + settings + " && {\n"
-      "  import -window \"$d\" -depth 8 \"png:" + (artefacts / "comm_port_output_settings.png").string() + "\"\n"
-      "  import -window \"$d\" -depth 8 \"ppm:$out/reopened.ppm\"\n"
-      "  xdotool key Escape; wait_gone " + settings + "; sleep 0.5\n"
-      "  xdotool windowfocus \"$s\"; sleep 0.3; xdotool key Escape; wait_gone '^Program Toolbox: Select Tool$'; }\n"
-      "xdotool mousemove 600 600 click 1; sleep 0.3\n"
+      "  shot reopened \"$d\"\n"
+      "  convert \"$out/reopened.ppm\" 'png:" + (artefacts / "comm_port_output_settings.png").string() + "'\n"
+      "  xdotool key Escape; wait_gone " + settings + "\n"
+      "  focus \"$s\"; xdotool key Escape; wait_gone '^Program Toolbox: Select Tool$'; }\n"
       "exit_unsaved\n",
       {"QN_E2E_TOOLBOX_GEOMETRY=" + (out_ / "geometry").string(), "QN_COM2=" + (dir_ / "com2A").string()});
   ExpectMainWindow(results);

@@ -32,22 +32,18 @@ TEST_F(CorrectionOnVirtualScreen, DeadPixelsFromADarkFrameAndTheFocusMeterOnTheI
   // Motion Toolbox.
   auto results = Run(
       "\"$1\" > \"$out/program.log\" 2>&1 & pid=$!\n"
-      "main=$(find_window '^Quarnel\\(r\\) ZoZuza$') || no_main\n"
-      "sleep 1.5\n"
-      "shot start\n"
-      "xdotool key F10; sleep 0.5; xdotool key --delay 150 Right Right Right Right Right Right; sleep 0.5\n"
-      "xdotool key Down; sleep 0.7; xdotool key --delay 150 Down Down; sleep 0.3; xdotool key Return\n"
-      "if d=$(find_window '^Dead Pixel Correction Tool Calibration$'); then note dialog open; else note dialog none; fi\n"
-      "sleep 0.5; xdotool key ctrl+a; xdotool type --delay 50 255; sleep 0.3; xdotool key Return\n"
-      "if b=$(find_window 'Results Summary$'); then note summary open; else note summary none; fi\n"
-      "shot summary\n"
-      "xdotool key Return; sleep 0.5\n"
-      "xdotool key F10; sleep 0.5; xdotool key --delay 150 Right Right Right Right Right Right Right; sleep 0.5\n"
-      "xdotool key Down; sleep 0.7\n"
-      "xdotool key --delay 150 Down Down Down Down Down Down Down; sleep 0.3; xdotool key Return\n"
+      "main=$(find_main) || no_main\n"
+      "wait_keys \"$main\"; wait_drawn; shot start\n"
+      "bar_keys \"$main\" Right Right Right Right Right Right Down Down Down Return\n"
+      "if d=$(find_dialog '^Dead Pixel Correction Tool Calibration$'); then note dialog open;"
+      " xdotool key ctrl+a type --delay 50 255; xdotool key Return; else note dialog none; fi\n"
+      "if b=$(find_dialog 'Results Summary$'); then note summary open; xdotool key Return; wait_closed \"$b\";"
+      " else note summary none; fi\n"
+      "bar_keys \"$main\" Right Right Right Right Right Right Right Down Down Down Down Down Down Down Down Return\n"
       "if f=$(find_window '^Focus Meter$'); then note meter open; else note meter none; fi\n"
-      "shot meter\n"
-      "xdotool key ctrl+q\n"
+      // The meter's ROI drawn on the image: red down its left column.
+      "wait_pixel 0 120 FF0000; shot meter\n"
+      "focus \"$main\"; xdotool key ctrl+q\n"
       "answer_yes_and_wait\n",
       {"QN_E2E_RUN_AS_PROGRAM=1", "QN_E2E_SESSION_LOG=1"});
   ExpectMainWindow(results);

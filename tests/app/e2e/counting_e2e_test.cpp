@@ -58,37 +58,37 @@ TEST_F(CountingOnVirtualScreen, FiveDiscsAreCountedInAnRoiSetWithTheMouse) {
   auto in = [](const char* dialog, int id, int dx = 4, int dy = 5) { return qntest::In(dialog, id, dx, dy); };
   auto radio = [](int kind) { return qntest::In(app::kSelectorDialog, app::ProgTbx_KindRadioId(kind)); };
   const char* counting = app::kCountingDialog;
+  // Where the count's current value is written, on the screen with the
+  // dialog at the top left.
+  const std::string current = in(counting, app::kCnsCountCurrent, 2, 2);
   auto results = Run(
       qntest::ToolboxScript() +
       "\"$1\" > \"$out/program.log\" 2>&1 & pid=$!\n"
-      "main=$(find_window '^Quarnel\\(r\\) ZoZuza$') || no_main\n"
-      "sleep 1.5\n" +
+      "main=$(find_main) || no_main\n" +
       qntest::OpenImageFile(discs) +
       "open_toolbox\n" +
       qntest::DataFileStep(0, results_file) +
       "selector 1 \"" + radio(app::kStepCountingAndSizing) + "\" '^Counting & Sizing Settings$' && {\n"
-      "  xdotool windowmove \"$d\" 0 0; sleep 0.5\n"
+      "  xdotool windowmove --sync \"$d\" 0 0\n"
       "  set_field \"$d\" \"" + in(counting, app::kCnsLower) + "\" 0\n"
       "  set_field \"$d\" \"" + in(counting, app::kCnsUpper) + "\" 100\n"
       "  set_field \"$d\" \"" + in(counting, 20922) + "\" 4\n"
       "  set_field \"$d\" \"" + in(counting, 20923) + "\" 6\n"
       "  click \"$d\" \"" + in(counting, app::kCnsSet, 20, 6) + "\"\n"
       // Aside, so that the clicks reach the main image.
-      "  xdotool windowmove \"$d\" 700 0; xdotool windowmove \"$s\" 700 500; sleep 0.7\n"
-      "  xdotool mousemove 30 150 click 1; sleep 0.5; xdotool mousemove 300 300; sleep 0.3\n"
-      "  xdotool mousemove 630 420 click 1; sleep 1\n"
-      "  shot preview\n"
-      "  xdotool windowmove \"$d\" 0 0; sleep 0.7\n"
-      "  import -window \"$d\" -depth 8 \"ppm:$out/dialog.ppm\"\n"
+      "  xdotool windowmove --sync \"$d\" 700 0; xdotool windowmove --sync \"$s\" 700 500\n"
+      "  xdotool mousemove 30 150 click 1 mousemove 300 300 mousemove 630 420 click 1\n"
+      // The preview fills the discs: the first one's centre is no longer
+      // its dark grey.
+      "  wait_pixel_not " + std::to_string(kDiscX[0]) + " " + std::to_string(20 + kDiscY) + " 282828; shot preview\n"
+      "  xdotool windowmove --sync \"$d\" 0 0\n"
+      "  wait_dark " + current + " 30 12; shot dialog \"$d\"\n"
       "  note dialog \"$(geometry \"$d\")\"\n"
-      "  click \"$d\" \"" + in(counting, 1, 20, 6) + "\"; wait_gone '^Counting & Sizing Settings$'; sleep 0.5\n"
-      "  xdotool windowfocus \"$s\"; sleep 0.3; xdotool key Return; wait_gone '^Program Toolbox: Select Tool$'; sleep 0.5\n"
+      "  click \"$d\" \"" + in(counting, 1, 20, 6) + "\"; wait_gone '^Counting & Sizing Settings$'\n"
+      "  focus \"$s\"; xdotool key Return; wait_gone '^Program Toolbox: Select Tool$'\n"
       "}\n"
       "iterations 1\n"
-      "sleep 0.5; xdotool mousemove $(at run) click 1\n"
-      "i=0; while ! grep -q 'Number of objects' '" + results_file.string() + "' 2>/dev/null && [ $i -lt 200 ]; do"
-      " sleep 0.1; i=$((i+1)); done\n"
-      "sleep 1; shot ran\n"
+      "run_start; wait_text 'Number of objects' '" + results_file.string() + "'; run_end\n"
       "exit_unsaved\n",
       {"QN_E2E_TOOLBOX_GEOMETRY=" + (out_ / "geometry").string()});
   ExpectMainWindow(results);
@@ -121,8 +121,7 @@ TEST_F(CountingOnVirtualScreen, FiveDiscsAreCountedInAnRoiSetWithTheMouse) {
   // The count's "Current" field holds text.
   Image dialog;
   ASSERT_TRUE(qntest::ReadPpm(out_ / "dialog.ppm", &dialog)) << output;
-  const std::string at = in(counting, app::kCnsCountCurrent, 2, 2);
-  const int fx = std::stoi(at.substr(0, at.find(' '))), fy = std::stoi(at.substr(at.find(' ') + 1));
+  const int fx = std::stoi(current.substr(0, current.find(' '))), fy = std::stoi(current.substr(current.find(' ') + 1));
   int dark = 0;
   for (int y = fy; y < fy + 12; ++y)
     for (int x = fx; x < fx + 30; ++x) dark += (dialog.At(x, y) & 0xFF) < 100;

@@ -11,6 +11,7 @@
 // ("main <id>" or "toolbox <id>") to the window named.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -34,8 +35,8 @@
 
 namespace {
 
-void PostAskedCommands(const std::string& path) {
-  for (;;) {
+void PostAskedCommands(const std::string& path, const std::atomic<bool>* stop) {
+  while (!stop->load()) {
     plat::Sleep(100);
     std::ifstream in(path);
     std::string target;
@@ -51,8 +52,13 @@ void PostAskedCommands(const std::string& path) {
 __attribute__((constructor)) static void RunAsCommandedProgramWhenAsked(int argc, char** argv, char**) {
   const char* commands = std::getenv("QN_E2E_COMMANDS");
   if (!commands || !*commands) return;
-  std::thread(PostAskedCommands, std::string(commands)).detach();
-  std::exit(app::App_Main(argc, argv));
+  // Stopped before the program's statics go.
+  std::atomic<bool> stop{false};
+  std::thread poster(PostAskedCommands, std::string(commands), &stop);
+  const int code = app::App_Main(argc, argv);
+  stop = true;
+  poster.join();
+  std::exit(code);
 }
 
 namespace fs = std::filesystem;
@@ -85,19 +91,17 @@ TEST_F(DialogsOnVirtualScreen, FiveDialogsShowAtTheirTemplatesSizeAndAreKeptAsSc
       // keep NAME CAPTION: waits for the dialog, notes its size, saves it
       // and closes it with Escape.
       "keep() {\n"
-      "  if d=$(find_window \"^$2\\$\"); then\n"
-      "    sleep 1; note \"$1\" \"$(geometry \"$d\")\"\n"
-      "    import -window \"$d\" -depth 8 \"png:$art/$1.png\" || note \"$1\" unsaved\n"
-      "    xdotool key Escape; wait_gone \"^$2\\$\"; sleep 0.5\n"
+      "  if d=$(find_dialog \"^$2\\$\"); then\n"
+      "    note \"$1\" \"$(geometry \"$d\")\"\n"
+      "    shot \"$1\" \"$d\"; convert \"$out/$1.ppm\" \"png:$art/$1.png\" || note \"$1\" unsaved\n"
+      "    xdotool key Escape; wait_gone \"^$2\\$\"\n"
       "  else note \"$1\" none; fi\n"
       "}\n"
       "art=\"$3\"\n"
       "\"$1\" > \"$out/program.log\" 2>&1 & pid=$!\n"
-      "main=$(find_window '^Quarnel\\(r\\) ZoZuza$') || no_main\n"
-      "sleep 1.5\n"
+      "main=$(find_main) || no_main\n"
       "ask main " + std::to_string(app::kCmdProgramToolbox) + "\n"
-      "find_window '^Program Toolbox' > /dev/null || note toolbox none\n"
-      "sleep 1\n";
+      "find_window '^Program Toolbox' > /dev/null || note toolbox none\n";
   for (const Shown& d : dialogs)
     script += std::string("ask ") + d.target + " " + std::to_string(d.command) + "\nkeep " + d.name + " '" +
               d.caption + "'\n";

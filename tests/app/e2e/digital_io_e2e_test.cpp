@@ -59,26 +59,31 @@ TEST_F(DigitalIoOnScreen, TheTestDialogsShowInputTwoHighAndSetOutputNine) {
   const fs::path log = out_ / "dio.log";
   const std::string nine =
       qntest::DialogPoint(app::kSetDigitalOutputsDialog, app::kDioValueBase + 9, 0, 0, 5, 5);
+  // The cells of channels 2 and 3, "x y w h" in the inputs dialog: they
+  // differ once the dialog, refreshing, shows input 2 high.
+  auto cell = [](int channel) {
+    const Cell c = ValueCell(channel);
+    return std::to_string(c.x) + " " + std::to_string(c.y) + " " + std::to_string(c.w) + " " + std::to_string(c.h);
+  };
   auto results = Run(
+      "cells_differ() { [ \"$(region \"$d\" " + cell(2) + ")\" != \"$(region \"$d\" " + cell(3) + ")\" ]; }\n"
       "\"$1\" > \"$out/program.log\" 2>&1 & pid=$!\n"
-      "main=$(find_window '^Quarnel\\(r\\) ZoZuza$') || no_main\n"
-      "sleep 2\n"
+      "main=$(find_main) || no_main\n"
       // Inputs/Outputs is the tenth menu; its first item tests the inputs.
-      "io_menu() { xdotool key F10; sleep 0.5; xdotool key --delay 150 Right Right Right Right Right Right Right Right"
-      " Right; sleep 0.5; xdotool key Down; sleep 0.7; }\n"
-      "io_menu; xdotool key Return\n"
-      "if d=$(find_window '^Test Digital Inputs$'); then\n"
-      "  note inputs open; sleep 1; import -window \"$d\" -depth 8 \"ppm:$out/inputs.ppm\"\n"
-      "  import -window root -depth 8 \"ppm:$out/inputs_screen.ppm\"; xdotool key Escape\n"
+      "io_menu() { bar_keys \"$main\" Right Right Right Right Right Right Right Right Right Down \"$@\"; }\n"
+      "io_menu Return\n"
+      "if d=$(find_dialog '^Test Digital Inputs$'); then\n"
+      "  note inputs open\n"
+      "  await \"$event_wait\" 'input 2 shown high' cells_differ; shot inputs \"$d\"\n"
+      "  xdotool key Escape\n"
       "else note inputs none; fi\n"
-      "wait_gone '^Test Digital Inputs$'; sleep 0.5\n"
-      "io_menu; xdotool key Down; sleep 0.3; xdotool key Return\n"
-      "if d=$(find_window '^Set Digital Outputs$'); then\n"
-      "  note outputs open; sleep 0.7; xdotool mousemove --window \"$d\" " + nine + " click 1; sleep 0.7\n"
-      "  import -window root -depth 8 \"ppm:$out/outputs_screen.ppm\"; xdotool key Escape\n"
+      "wait_gone '^Test Digital Inputs$'\n"
+      "io_menu Down Return\n"
+      "if d=$(find_dialog '^Set Digital Outputs$'); then\n"
+      "  note outputs open; xdotool mousemove --window \"$d\" " + nine + " click 1 key Escape\n"
       "else note outputs none; fi\n"
-      "wait_gone '^Set Digital Outputs$'; sleep 0.5\n"
-      "xdotool key ctrl+q\n"
+      "wait_gone '^Set Digital Outputs$'\n"
+      "wait_keys \"$main\"; xdotool key ctrl+q\n"
       "answer_yes_and_wait\n",
       {"QN_DIOBOARD_INPUTS=0:2:1:1000", "QN_DIOBOARD_LOG=" + log.string()});
   ExpectMainWindow(results);

@@ -91,27 +91,26 @@ TEST_F(DistortionOnVirtualScreen, CalibrateFromADotTargetAndGrabTheCorrectedImag
 
   // Command is the seventh menu; its first item grabs, the second opens
   // Distortion Correction, whose third item is the universal calibration.
+  // The corner dot at the top left of the target shows about (70, 49) on
+  // the screen; the corrected image has moved it away from there.
   auto results = Run(
       "\"$1\" > \"$out/program.log\" 2>&1 & pid=$!\n"
-      "main=$(find_window '^Quarnel\\(r\\) ZoZuza$') || no_main\n"
-      "sleep 1.5\n"
-      "xdotool key ctrl+o\n"
-      "find_window '^Open an image file$' > /dev/null || note open none\n"
-      "sleep 1; xdotool type --delay 20 '" + file.string() + "'; sleep 0.3; xdotool key Return\n"
-      "shot opened\n"
-      "xdotool key F10; sleep 0.5; xdotool key --delay 150 Right Right Right Right Right Right; sleep 0.5\n"
-      "xdotool key Down; sleep 0.7; xdotool key Down; sleep 0.3; xdotool key Right; sleep 0.7\n"
-      "xdotool key --delay 150 Down Down; sleep 0.3; xdotool key Return\n"
-      "if q=$(find_window '^Universal Non-Uniform Distortion Correction$'); then\n"
-      "  note question found; sleep 0.5; xdotool key Return\n"
+      "main=$(find_main) || no_main\n"
+      "wait_keys \"$main\"; xdotool key ctrl+o\n"
+      "if find_dialog '^Open an image file$' > /dev/null; then\n"
+      "  xdotool type --delay 20 '" + file.string() + "'; xdotool key Return; wait_gone '^Open an image file$'\n"
+      "else note open none; fi\n"
+      "wait_pixel 70 49 0A0A0A; shot opened\n"
+      "bar_keys \"$main\" Right Right Right Right Right Right Down Down Right Down Down Return\n"
+      "if q=$(find_dialog '^Universal Non-Uniform Distortion Correction$'); then\n"
+      "  note question found; xdotool key Return\n"
       "else note question none; note_visible; fi\n"
-      "if s=$(find_window '^Save Distortion Correction file$'); then\n"
-      "  note save found; sleep 1; xdotool type --delay 20 \"$out/target.dist\"; sleep 0.3; xdotool key Return\n"
+      "if s=$(find_dialog '^Save Distortion Correction file$'); then\n"
+      "  note save found; xdotool type --delay 20 \"$out/target.dist\"; xdotool key Return\n"
+      "  wait_gone '^Save Distortion Correction file$'; wait_file \"$out/target.dist\"\n"
       "else note save none; note_visible; fi\n"
-      "sleep 1\n"
-      "xdotool key F10; sleep 0.5; xdotool key --delay 150 Right Right Right Right Right Right; sleep 0.5\n"
-      "xdotool key Down; sleep 0.7; xdotool key Return\n"
-      "shot corrected\n"
+      "bar_keys \"$main\" Right Right Right Right Right Right Down Return\n"
+      "wait_pixel_not 70 49 0A0A0A; shot corrected\n"
       "note_visible\n"
       "kill \"$pid\"; wait \"$pid\"\n");
   ExpectMainWindow(results);

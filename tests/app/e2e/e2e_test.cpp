@@ -28,6 +28,7 @@
 
 #include "frame/entry.h"
 #include "common/folders.h"
+#include "common/help.h"
 #include "common/log.h"
 #include "nxr/files.h"
 #include "nxr/image.h"
@@ -82,9 +83,8 @@ TEST_F(ProgramOnVirtualScreen, StartsFromAnotherFolderToItsMaximisedWindowAndClo
   auto results = Run(
       "import -window root -depth 8 \"ppm:$out/bare.ppm\" || exit 90\n"
       "cd / && \"$1\" > \"$out/program.log\" 2>&1 & pid=$!\n"
-      "main=$(find_window '^Quarnel\\(r\\) ZoZuza$') || no_main\n"
-      "sleep 1.5\n"
-      "import -window root -depth 8 \"ppm:$out/screen.ppm\" || exit 92\n"
+      "main=$(find_main) || no_main\n"
+      "wait_keys \"$main\"; wait_drawn; shot screen\n"
       "note title \"$(xdotool getwindowname \"$main\")\"\n"
       "note geometry \"$(geometry \"$main\")\"\n"
       "note_visible\n"
@@ -154,9 +154,8 @@ TEST_F(ProgramOnVirtualScreen, ClosingWithYesWritesTheUsageLogStartAndShutDownLi
   MakeProgramFolder("/proc/self/exe");
   auto results = Run(
       "cd / && \"$1\" > \"$out/program.log\" 2>&1 & pid=$!\n"
-      "main=$(find_window '^Quarnel\\(r\\) ZoZuza$') || no_main\n"
-      "sleep 0.5\n"
-      "xdotool mousemove 640 600 click 1\n"
+      "main=$(find_main) || no_main\n"
+      "wait_keys \"$main\"; xdotool mousemove 640 600 click 1\n"
       "xdotool key ctrl+q\n"
       "answer_yes_and_wait\n",
       {"QN_E2E_RUN_AS_PROGRAM=1"});
@@ -183,26 +182,29 @@ TEST_F(ProgramOnVirtualScreen, ClosingWithYesWritesTheUsageLogStartAndShutDownLi
 TEST_F(ProgramOnVirtualScreen, ASecondStartMaximisesAndActivatesTheFirstAndEndsWithZero) {
   MakeProgramFolder(bin_ / "qnZozuza");
   // The first window is shrunk from outside and loses the keyboard to the
-  // bare screen (the pointer moved off it, so Ctrl+Q then does nothing);
-  // the second start must give it back the whole screen and the keyboard.
+  // bare screen (the input focus on the root and the pointer off the
+  // window, so no key reaches it); the second start must give it back the
+  // whole screen and the keyboard.
   auto results = Run(
+      "sized() { [ \"$(geometry \"$main\")\" = \"$1\" ]; }\n"
+      "elsewhere() { ! takes_keys \"$main\"; }\n"
       "\"$1\" > \"$out/program.log\" 2>&1 & pid=$!\n"
-      "main=$(find_window '^Quarnel\\(r\\) ZoZuza$') || no_main\n"
-      "sleep 0.5\n"
+      "main=$(find_main) || no_main\n"
+      "wait_keys \"$main\"\n"
       "xdotool windowsize \"$main\" 640 480\n"
-      "i=0; while [ \"$(geometry \"$main\")\" != 640x480 ] && [ $i -lt 50 ]; do sleep 0.1; i=$((i+1)); done\n"
+      "await \"$event_wait\" 'the window shrunk' sized 640x480\n"
       "note shrunk \"$(geometry \"$main\")\"\n"
       "xdotool mousemove 1000 900\n"
-      "xdotool windowfocus \"$(xdotool search --maxdepth 0 --name '' | head -n1)\"\n"
-      "xdotool key ctrl+q; sleep 1\n"
-      "if xdotool search --onlyvisible --name '^Confirm$' > /dev/null; then note unfocused asked; kill \"$pid\"; exit 93; fi\n"
-      "note unfocused quiet\n"
-      "timeout 60 \"$1\" > \"$out/second.log\" 2>&1; note second $?\n"
+      "xdotool windowfocus \"$root\"\n"
+      "if await \"$event_wait\" 'the keyboard away from the window' elsewhere; then note unfocused quiet;"
+      " else note unfocused asked; kill \"$pid\"; exit 93; fi\n"
+      "timeout \"$start_wait\" \"$1\" > \"$out/second.log\" 2>&1; note second $?\n"
       "kill -0 \"$pid\" 2>/dev/null && note first running\n"
-      "i=0; while [ \"$(geometry \"$main\")\" = 640x480 ] && [ $i -lt 50 ]; do sleep 0.1; i=$((i+1)); done\n"
+      "await \"$event_wait\" 'the window restored' sized " + std::to_string(kScreenWidth) + "x" +
+          std::to_string(kScreenHeight) + "\n"
       "note restored \"$(geometry \"$main\")\"\n"
       "note windows \"$(xdotool search --onlyvisible --name '^Quarnel\\(r\\) ZoZuza$' | wc -l)\"\n"
-      "xdotool key ctrl+q\n"
+      "wait_keys \"$main\"; xdotool key ctrl+q\n"
       "answer_yes_and_wait\n");
   ExpectMainWindow(results);
   EXPECT_EQ(One(results, "shrunk"), "640x480") << output;
@@ -217,31 +219,37 @@ TEST_F(ProgramOnVirtualScreen, ASecondStartMaximisesAndActivatesTheFirstAndEndsW
 
 TEST_F(ProgramOnVirtualScreen, TheKeyboardReachesTheMenusAndAboutAndComesBackAfterADialog) {
   MakeProgramFolder(bin_ / "qnZozuza");
+  // A stand-in for the desktop's opener, first on the program's search
+  // path, notes the page it was given: whether the machine has a browser
+  // does not matter.
+  const fs::path opener = dir_ / "opener";
+  fs::create_directories(opener);
+  {
+    std::ofstream script(opener / app::kHelpViewer);
+    script << "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$QN_OPENED.tmp\" && mv \"$QN_OPENED.tmp\" \"$QN_OPENED\"\n";
+  }
+  fs::permissions(opener / app::kHelpViewer, fs::perms::owner_all);
   // F10 gives the keyboard to the menu bar: Left wraps to Help, Down opens
-  // it on "Help", Return chooses it (no help file is installed: its error
-  // box shows); Up from the first item reaches About. After each box closes
-  // the main window has the keyboard again without a click.
+  // it on "Help", Return chooses it (the opener starts); Up from the first
+  // item reaches About. After each the main window has the keyboard again
+  // without a click.
   auto results = Run(
-      "\"$1\" > \"$out/program.log\" 2>&1 & pid=$!\n"
-      "main=$(find_window '^Quarnel\\(r\\) ZoZuza$') || no_main\n"
-      "sleep 1; base=$(shown)\n"
-      "xdotool key F10; sleep 0.5; xdotool key Left; sleep 0.5; xdotool key Down; wait_shown $((base+1)); sleep 0.3\n"
-      "xdotool key Return\n"
-      "if e=$(find_window '^ERROR!$'); then note help_error found; sleep 0.5; xdotool key Return; else note help_error none; fi\n"
-      "wait_fewer $((base+1))\n"
-      "xdotool key F10; sleep 0.5; xdotool key Left; sleep 0.5; xdotool key Down; wait_shown $((base+1)); sleep 0.3\n"
-      "xdotool key Up; sleep 0.3; xdotool key Return\n"
-      "if a=$(find_window '^About Quarnel'); then\n"
-      "  sleep 1; note about \"$(xdotool getwindowgeometry \"$a\" | tr '\\n' ' ')\"\n"
-      "  import -window \"$a\" -depth 8 \"ppm:$out/about.ppm\" || exit 92\n"
-      "  xdotool key Return; sleep 1\n"
-      "  if xdotool search --onlyvisible --name '^Contact info$' > /dev/null; then note contact shown; fi\n"
+      "PATH=\"" + opener.string() + ":$PATH\" QN_OPENED=\"$out/opened\" \"$1\" > \"$out/program.log\" 2>&1 & pid=$!\n"
+      "main=$(find_main) || no_main\n"
+      "bar_keys \"$main\" Left Down; wait_menu; xdotool key Return\n"
+      "if wait_file \"$out/opened\"; then note help opened; else note help none; fi\n"
+      "bar_keys \"$main\" Left Down; wait_menu; xdotool key Up Return\n"
+      "if a=$(find_dialog '^About Quarnel'); then\n"
+      "  note about \"$(xdotool getwindowgeometry \"$a\" | tr '\\n' ' ')\"\n"
+      "  shot about \"$a\"\n"
+      // Return is the box's OK: it closes, and nothing opens instead.
+      "  xdotool key Return; wait_gone '^About Quarnel'\n"
+      "  if is_shown '^Contact info$'; then note contact shown; fi\n"
       "else note about none; fi\n"
-      "i=0; while xdotool search --onlyvisible --name '^About Quarnel' > /dev/null && [ $i -lt 100 ]; do sleep 0.1; i=$((i+1)); done\n"
-      "xdotool key ctrl+q\n"
+      "wait_keys \"$main\"; xdotool key ctrl+q\n"
       "answer_yes_and_wait\n");
   ExpectMainWindow(results);
-  EXPECT_EQ(One(results, "help_error"), "found") << "F10, Left, Down, Return chose no menu item; output:\n" << output;
+  EXPECT_EQ(One(results, "help"), "opened") << "F10, Left, Down, Return chose no menu item; output:\n" << output;
   ASSERT_NE(One(results, "about"), "none") << "About did not open from the keyboard; output:\n" << output;
   EXPECT_EQ(One(results, "contact"), "(none)") << "Return in About opened the contact info; output:\n" << output;
   EXPECT_EQ(One(results, "confirm"), "Confirm") << "Ctrl+Q after About did nothing; output:\n" << output;
@@ -258,13 +266,13 @@ TEST_F(ProgramOnVirtualScreen, TheKeyboardReachesTheMenusAndAboutAndComesBackAft
 
 TEST_F(ProgramOnVirtualScreen, TheSessionEndingWritesTheMarkerAndTheUsageLogLine) {
   MakeProgramFolder("/proc/self/exe");
-  // The desktop session ends: the program gets SIGTERM.
+  // The desktop session ends the moment the window shows: the program
+  // gets SIGTERM.
   auto results = Run(
       "\"$1\" > \"$out/program.log\" 2>&1 & pid=$!\n"
-      "main=$(find_window '^Quarnel\\(r\\) ZoZuza$') || no_main\n"
-      "sleep 0.5\n"
+      "main=$(find_main) || no_main\n"
       "kill -TERM \"$pid\"\n"
-      "wait \"$pid\"; note exit $?\n",
+      "wait_end\n",
       {"QN_E2E_RUN_AS_PROGRAM=1"});
   ExpectMainWindow(results);
   EXPECT_EQ(One(results, "exit"), "0") << output;
@@ -282,17 +290,16 @@ TEST_F(ProgramOnVirtualScreen, ShowsTheStartupImageButtonsAndStripAndLogsAUnitsC
   MakeProgramFolder("/proc/self/exe");
   auto results = Run(
       "cd / && \"$1\" > \"$out/program.log\" 2>&1 & pid=$!\n"
-      "main=$(find_window '^Quarnel\\(r\\) ZoZuza$') || no_main\n"
-      "sleep 1.5\n"
-      "import -window root -depth 8 \"ppm:$out/screen.ppm\" || exit 92\n"
+      "main=$(find_main) || no_main\n"
+      "wait_keys \"$main\"; wait_drawn; shot screen\n"
       // Settings is the sixth menu; Units... its fifth item, after a separator
       // (no camera is configured, so "Select camera" is not there).
-      "xdotool mousemove 290 8 click 1; sleep 0.7\n"
-      "xdotool mousemove 311 119 click 1\n"
-      "if u=$(find_window '^Settings : Units$'); then note units open; else note units none; fi\n"
-      "sleep 0.3; xdotool key Down Down space; sleep 0.2; xdotool key Return; sleep 1\n"
-      "import -window root -depth 8 \"ppm:$out/after.ppm\" || exit 93\n"
-      "xdotool key ctrl+q\n"
+      "open_menu 290 8; xdotool mousemove 311 119 click 1\n"
+      "if u=$(find_dialog '^Settings : Units$'); then note units open; xdotool key Down Down space Return;"
+      " wait_gone '^Settings : Units$'; else note units none; fi\n"
+      // The status strip along the bottom shows the new unit.
+      "wait_change screen 5 850 595 170; shot after\n"
+      "wait_keys \"$main\"; xdotool key ctrl+q\n"
       "answer_yes_and_wait\n",
       {"QN_E2E_RUN_AS_PROGRAM=1", "QN_E2E_SESSION_LOG=1"});
   ExpectMainWindow(results);
@@ -367,36 +374,28 @@ TEST_F(ProgramOnVirtualScreen, ShowsTheStartupImageButtonsAndStripAndLogsAUnitsC
 TEST_F(ProgramOnVirtualScreen, FileDataOpenStartsATextDataFileAndCloseStopsIt) {
   MakeProgramFolder(bin_ / "qnZozuza");
   // The mouse drives the menus: File, then Data (its third item), whose
-  // pop-up opens beside it with Open, Close and Output.
+  // pop-up opens beside it with Open, Close and Output (data_item).
   auto results = Run(
       "\"$1\" > \"$out/program.log\" 2>&1 & pid=$!\n"
-      "main=$(find_window '^Quarnel\\(r\\) ZoZuza$') || no_main\n"
-      "sleep 1.5\n"
-      "import -window root -depth 8 \"ppm:$out/before.ppm\" || exit 92\n"
-      // data_item Y: File > Data, then the pointer on the item at height Y.
-      // Each step waits for the menu it opens to show.
-      "base=$(shown)\n"
-      "data_item() { wait_fewer $((base+1)); xdotool mousemove 20 8 click 1; wait_shown $((base+1)); sleep 0.3;"
-      " xdotool mousemove 50 75; wait_shown $((base+2)); sleep 0.5;"
-      " xdotool mousemove 170 75; sleep 0.3; xdotool mousemove 170 \"$1\"; sleep 0.3; }\n"
+      "main=$(find_main) || no_main\n"
+      "wait_keys \"$main\"; wait_drawn; shot before\n"
       "data_item 75; xdotool click 1\n"
-      "if t=$(find_window '^Select Data File Type$'); then note type open; sleep 0.5; xdotool key Return;"
+      "if t=$(find_dialog '^Select Data File Type$'); then note type open; xdotool key Return;"
       " else note type none; fi\n"
-      "if s=$(find_window '^Open a data file$'); then\n"
-      "  note save open; sleep 1; xdotool type --delay 20 \"$out/results\"; sleep 0.3; xdotool key Return\n"
+      "if s=$(find_dialog '^Open a data file$'); then\n"
+      "  note save open; xdotool type --delay 20 \"$out/results\"; xdotool key Return\n"
       "else note save none; fi\n"
-      "i=0; while xdotool search --onlyvisible --name '^Open a data file$' > /dev/null && [ $i -lt 50 ]; do"
-      " sleep 0.1; i=$((i+1)); done\n"
-      "sleep 1\n"
-      "import -window root -depth 8 \"ppm:$out/opened.ppm\" || exit 93\n"
-      "[ -f \"$out/results.TXT\" ] && note file \"$(wc -c < \"$out/results.TXT\")\"\n"
-      "data_item 98; xdotool click 1; sleep 0.7\n"
+      "wait_gone '^Open a data file$'\n"
+      // The file is made and the status strip names it.
+      "wait_file \"$out/results.TXT\" && note file \"$(wc -c < \"$out/results.TXT\")\"\n"
+      "wait_change before 5 850 895 170; shot opened\n"
+      "data_item 98; xdotool click 1\n"
       // Close is grey again and Open enabled: Open shows the type dialog
       // again; Escape leaves it.
-      "data_item 75; import -window root -depth 8 \"ppm:$out/menu.ppm\"; xdotool click 1\n"
-      "if t=$(find_window '^Select Data File Type$'); then note reopened yes; sleep 0.3; xdotool key Escape;"
-      " else note reopened no; xdotool key Escape Escape; fi\n"
-      "sleep 0.5; xdotool key ctrl+q\n"
+      "data_item 75; xdotool click 1\n"
+      "if t=$(find_dialog '^Select Data File Type$'); then note reopened yes; xdotool key Escape;"
+      " wait_gone '^Select Data File Type$'; else note reopened no; xdotool key Escape Escape; fi\n"
+      "wait_no_menu; wait_keys \"$main\"; xdotool key ctrl+q\n"
       "answer_yes_and_wait\n");
   ExpectMainWindow(results);
   EXPECT_EQ(One(results, "type"), "open") << output;
@@ -435,36 +434,38 @@ TEST_F(ProgramOnVirtualScreen, APasswordGuardsTheSettingsAndIsStoredOnlyAsAHash)
   fs::create_directories(program_ / "Setups");
   auto results = Run(
       "\"$1\" > \"$out/program.log\" 2>&1 & pid=$!\n"
-      "main=$(find_window '^Quarnel\\(r\\) ZoZuza$') || no_main\n"
-      "sleep 1\n"
+      "main=$(find_main) || no_main\n"
       // prompt TAG: waits for "Enter Password", notes its geometry, types $2.
       "prompt() {\n"
-      "  if p=$(find_window '^Enter Password$'); then note \"$1\" \"$(geometry \"$p\")\"; sleep 0.3\n"
-      "    [ -n \"$3\" ] && import -window root -depth 8 \"ppm:$out/$3.ppm\"\n"
-      "    xdotool type \"$2\"; xdotool key Return\n"
+      "  if p=$(find_dialog '^Enter Password$'); then note \"$1\" \"$(geometry \"$p\")\"\n"
+      "    [ -n \"$3\" ] && shot \"$3\"\n"
+      "    xdotool type \"$2\"; xdotool key Return; wait_gone '^Enter Password$'\n"
       "  else note \"$1\" none; fi\n"
       "}\n"
       // Security is the fifth menu, Security Manager... its first item.
-      "xdotool mousemove 226 8 click 1; sleep 0.7; xdotool mousemove 284 29 click 1\n"
-      "if find_window '^Security Manager: Setup Password Protection$' > /dev/null; then note setup open; else note setup none; fi\n"
-      "sleep 0.3; xdotool type s3cret; xdotool key Tab; xdotool type s3cret; xdotool key Return; sleep 0.8\n"
+      "open_menu 226 8; xdotool mousemove 284 29 click 1\n"
+      "if find_dialog '^Security Manager: Setup Password Protection$' > /dev/null; then note setup open;"
+      " xdotool type s3cret; xdotool key Tab; xdotool type s3cret; xdotool key Return;"
+      " wait_gone '^Security Manager: Setup Password Protection$'; else note setup none; fi\n"
       // Settings > General preferences..., after three separators.
-      "xdotool mousemove 290 8 click 1; sleep 0.7; xdotool mousemove 357 211 click 1\n"
+      "open_menu 290 8; xdotool mousemove 357 211 click 1\n"
       "prompt first_prompt wrong prompt\n"
-      "if e=$(find_window '^ERROR!$'); then note refused found; sleep 0.3; xdotool key Return; else note refused none; fi\n"
-      "sleep 0.5; xdotool mousemove 290 8 click 1; sleep 0.7; xdotool mousemove 357 211 click 1\n"
+      "if e=$(find_dialog '^ERROR!$'); then note refused found; xdotool key Return; wait_gone '^ERROR!$';"
+      " else note refused none; fi\n"
+      "open_menu 290 8; xdotool mousemove 357 211 click 1\n"
       "prompt second_prompt s3cret\n"
-      "if find_window '^General Preferences$' > /dev/null; then note prefs open; sleep 0.3; xdotool key Escape; else note prefs none; fi\n"
+      "if find_dialog '^General Preferences$' > /dev/null; then note prefs open; xdotool key Escape;"
+      " wait_gone '^General Preferences$'; else note prefs none; fi\n"
       // Customize > User interface..., then the status-box check box.
-      "sleep 0.5; xdotool mousemove 157 8 click 1; sleep 0.7; xdotool mousemove 197 29 click 1\n"
+      "open_menu 157 8; xdotool mousemove 197 29 click 1\n"
       "prompt third_prompt s3cret\n"
-      "if u=$(find_window '^Customize the User-Interface$'); then\n"
-      "  sleep 0.3; xdotool mousemove --window \"$u\" " + statusBoxWindow + " click 1; sleep 0.3; xdotool key Return;"
-      " sleep 1.5\n"
-      "  import -window root -depth 8 \"ppm:$out/popped.ppm\" || exit 92\n"
+      "if u=$(find_dialog '^Customize the User-Interface$'); then\n"
+      "  xdotool mousemove --window \"$u\" " + statusBoxWindow + " click 1; xdotool key Return\n"
+      "  wait_gone '^Customize the User-Interface$'\n"
       "else note customise none; fi\n"
       "if b=$(find_window '^Status Box$'); then note statusbox \"$(xdotool getwindowgeometry \"$b\" | tr '\\n' ' ')\"; fi\n"
-      "xdotool key ctrl+q\n"
+      "shot popped\n"
+      "focus \"$main\"; xdotool key ctrl+q\n"
       "answer_yes_and_wait\n",
       {"QN_E2E_RUN_AS_PROGRAM=1", "QN_E2E_SESSION_LOG=1"});
   ExpectMainWindow(results);
@@ -533,21 +534,41 @@ TEST_F(ProgramOnVirtualScreen, LiveVideoFromTheSimulatedCameraStopsAtAClickAndIs
                     "Quarnel(r) ZoZuza\n\nVersion 17.06(r) 21/May./2025\nx\n\n"
                     "DIRECTX_VIDEO_ACQUISITION_DEVICE\n1\n1\n0\n0\n0\n");
   auto results = Run(
+      // frame NAME [NOT...]: a capture into $out/NAME.ppm showing one whole
+      // frame: one colour over the frame's area, none of the colours NOT
+      // (the client's grey, a frame seen before). Live frames replace each
+      // other all the time, so the screen never settles.
+      "colour_at() { convert \"$out/$1.ppm\" -crop \"1x1+$2+$3\" -depth 8 txt:- 2>/dev/null |"
+      " sed -n 's/.*#\\([0-9A-Fa-f]\\{6\\}\\).*/\\1/p'; }\n"
+      "whole_frame() {\n"
+      "  local name=\"$1\" c\n"
+      "  shift\n"
+      "  capture \"$out/$name.ppm\" || return 1\n"
+      "  [ \"$(convert \"$out/$name.ppm\" -crop 600x420+20+60 +repage -format '%[fx:standard_deviation]' info:)\" = 0 ]"
+      " || return 1\n"
+      "  c=$(colour_at \"$name\" 300 300)\n"
+      "  for not in \"$@\"; do [ \"$c\" != \"$not\" ] || return 1; done\n"
+      "}\n"
+      "frame() { await \"$event_wait\" \"a whole frame for $1\" whole_frame \"$@\"; }\n"
       "cd / && \"$1\" > \"$out/program.log\" 2>&1 & pid=$!\n"
-      "main=$(find_window '^Quarnel\\(r\\) ZoZuza$') || no_main\n"
-      "sleep 1.5\n"
+      "main=$(find_main) || no_main\n"
+      "wait_keys \"$main\"; wait_drawn\n"
       "note_visible\n"
-      "import -window root -depth 8 \"ppm:$out/still.ppm\" || exit 92\n"
-      "xdotool key ctrl+l; sleep 1\n"
-      "import -window root -depth 8 \"ppm:$out/live1.ppm\" || exit 92\n"
-      "sleep 0.2\n"
-      "import -window root -depth 8 \"ppm:$out/live2.ppm\" || exit 92\n"
-      "xdotool mousemove 300 300 click 1; sleep 0.7\n"
-      "import -window root -depth 8 \"ppm:$out/stopped1.ppm\" || exit 92\n"
+      "shot still\n"
+      "xdotool key ctrl+l\n"
+      "frame live1 C0C0C0; frame live2 C0C0C0 \"$(colour_at live1 300 300)\"\n"
+      // The click stops live video; the exit question comes after it, so the
+      // click has been handled once the question shows. It is moved off the
+      // frame for the shots.
+      "xdotool mousemove 300 300 click 1; xdotool key ctrl+q\n"
+      "c=$(find_dialog '^Confirm$') || { kill \"$pid\"; exit 93; }\n"
+      "xdotool windowmove --sync \"$c\" 700 600\n"
+      "frame stopped1\n"
+      // Time itself is tested here: live frames (30 a second) would change
+      // the picture within it.
       "sleep 0.4\n"
-      "import -window root -depth 8 \"ppm:$out/stopped2.ppm\" || exit 92\n"
-      "xdotool key ctrl+q\n"
-      "answer_yes_and_wait\n",
+      "capture \"$out/stopped2.ppm\" || exit 92\n"
+      "note confirm \"$(xdotool getwindowname \"$c\")\"; wait_keys \"$c\"; xdotool key Return; wait_end\n",
       {"QN_VIDEO_BACKEND=sim", "QN_VIDEOSIM_DEVICES=Bench camera"});
   ExpectMainWindow(results);
   EXPECT_EQ(results["visible"], std::vector<std::string>{kTitle}) << "an error box at start-up; output:\n" << output;

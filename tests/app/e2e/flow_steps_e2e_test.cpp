@@ -1,7 +1,7 @@
 // A program that asks the operator on a virtual X server: with the kind
 // selector of the Program Toolbox, a Data File step opening run.txt
 // (overwrite), a Wait step asking "Serial?", a Display Message step saying
-// "Done" and a Units step switching to millimetres; then Run. The operator
+// "Done" and a Units step switching to millimetres; then one run. The operator
 // types ab12 into "User input:" and confirms "Message:"; the status strip
 // then shows the units lines, and run.txt holds the answer.
 //
@@ -44,8 +44,8 @@ TEST_F(FlowStepsOnVirtualScreen, TheOperatorAnswersAndTheUnitsSwitch) {
   auto results = Run(
       qntest::ToolboxScript() +
       "\"$1\" > \"$out/program.log\" 2>&1 & pid=$!\n"
-      "main=$(find_window '^Quarnel\\(r\\) ZoZuza$') || no_main\n"
-      "sleep 1; open_toolbox\n"
+      "main=$(find_main) || no_main\n"
+      "open_toolbox\n"
       // Step 1: open run.txt, overwriting it.
       "selector 0 \"" + radio(app::kStepDataFile) + "\" '^Data File$' && {\n"
       "  click \"$d\" \"" + in(app::kDataFileDialog, app::kDfOpen) + "\"\n"
@@ -66,16 +66,19 @@ TEST_F(FlowStepsOnVirtualScreen, TheOperatorAnswersAndTheUnitsSwitch) {
       "selector 3 \"" + radio(app::kStepUnits) + "\" '^Settings : Units$' && {\n"
       "  click \"$d\" \"" + in(app::kUnitsStepDialog, app::kUnitsMillimeter) + "\"\n"
       "  ok_both '^Settings : Units$'; }\n"
-      "sleep 0.5; xdotool mousemove $(at run) click 1\n"
-      "if u=$(find_window '^User input:$'); then note ask open; sleep 0.7\n"
+      // One pass, so the run's end is there to wait for.
+      "iterations 1\n"
+      "run_start\n"
+      "if u=$(find_dialog '^User input:$'); then note ask open\n"
       "  set_field \"$u\" \"" + in(app::kWaitForUserDialog, app::kWaitAnswer) + "\" ab12\n"
       "  xdotool key Return; wait_gone '^User input:$'\n"
       "else note ask none; fi\n"
-      "if m=$(find_window '^Message:$'); then note message open; shot message; xdotool key Return;"
+      "if m=$(find_dialog '^Message:$'); then note message open; shot message; xdotool key Return;"
       " wait_gone '^Message:$'\n"
       "else note message none; fi\n"
-      "sleep 1.5; xdotool mousemove 1200 1000\n"
-      "shot ran\n"
+      // The Units step after the message: its lines in the status strip.
+      "run_end; xdotool mousemove 1200 1000\n"
+      "wait_change message 5 850 595 170; shot ran\n"
       "note run \"$(tr -d '\\r' < '" + runFile.string() + "' 2>/dev/null | tr '\\n' '|')\"\n"
       // Leaving with an unsaved program is the toolbox tests' concern (a
       // terminate signal asks about it too): the program is killed here.

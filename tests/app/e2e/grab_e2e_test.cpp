@@ -50,22 +50,29 @@ TEST_F(GrabOnVirtualScreen, GrabSingleImageReplacesAnOpenedImageWithTheCamerasFr
   ASSERT_EQ(NXR_WriteWindowsBitmapFile(fixture, file.c_str()), 0);
   NXR_DestroyImageBuffer(fixture);
 
-  // Command is the seventh menu, Grab Single Image its first item.
-  const std::string grab =
-      "xdotool key F10; sleep 0.5; xdotool key --delay 150 Right Right Right Right Right Right; sleep 0.5\n"
-      "xdotool key Down; sleep 0.7; xdotool key Return\n";
+  // Command is the seventh menu, Grab Single Image its first item. The grab
+  // runs once the menu has closed.
+  const std::string grab = "bar_keys \"$main\" Right Right Right Right Right Right Down Return; wait_no_menu\n";
+  // Each step waits for what shows it done: the picture (or the first
+  // frame) replacing what was on the screen. Two frames of the simulated
+  // camera may be the same grey, so the second grab is known handled once
+  // the exit question, asked after it, shows; the question is moved off the
+  // image for the shot.
   auto results = Run(
       "cd / && \"$1\" > \"$out/program.log\" 2>&1 & pid=$!\n"
-      "main=$(find_window '^Quarnel\\(r\\) ZoZuza$') || no_main\n"
-      "sleep 1.5\n"
+      "main=$(find_main) || no_main\n"
+      "wait_keys \"$main\"; wait_drawn; shot before\n"
       "xdotool key ctrl+o\n"
-      "if d=$(find_window '^Open an image file$'); then note dialog open; else note dialog none; fi\n"
-      "sleep 1; xdotool type --delay 20 '" + file.string() + "'; sleep 0.3; xdotool key Return\n"
-      "wait_gone '^Open an image file$'\n"
-      "shot opened\n" + grab + "shot grabbed1\n" + grab + "shot grabbed2\n" +
-      "note_visible\n"
-      "xdotool key ctrl+q\n"
-      "answer_yes_and_wait\n",
+      "if find_dialog '^Open an image file$' > /dev/null; then note dialog open;"
+      " xdotool type --delay 20 '" + file.string() + "'; xdotool key Return; wait_gone '^Open an image file$';"
+      " else note dialog none; fi\n"
+      "wait_change before 0 100 640 300; shot opened\n" + grab +
+      "wait_change opened 0 100 640 300; shot grabbed1\n"
+      "note_visible\n" + grab +
+      "wait_keys \"$main\"; xdotool key ctrl+q\n"
+      "c=$(find_dialog '^Confirm$') || { note confirm none; kill \"$pid\"; exit 93; }\n"
+      "xdotool windowmove --sync \"$c\" 700 600; shot grabbed2\n"
+      "wait_keys \"$c\"; xdotool key Return; wait_end\n",
       {"QN_VIDEO_BACKEND=sim", "QN_VIDEOSIM_DEVICES=Bench camera"});
   ExpectMainWindow(results);
   EXPECT_EQ(One(results, "dialog"), "open") << output;

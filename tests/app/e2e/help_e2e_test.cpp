@@ -36,18 +36,17 @@ TEST_F(HelpOnScreen, HelpHelpOpensTheStartPageInTheDesktopsBrowser) {
   // F10 opens the menu bar at File; Left wraps to Help, whose first item is
   // Help itself.
   auto results = Run(
+      // back_as_before: the screen is the one shot before the menu opened.
+      "back_as_before() { capture \"$out/after.ppm\" && cmp -s \"$out/after.ppm\" \"$out/before.ppm\"; }\n"
       "PATH=\"" + opener.string() + ":$PATH\" QN_OPENED=\"$out/opened\" \"$1\" > \"$out/program.log\" 2>&1 & pid=$!\n"
-      "main=$(find_window '^Quarnel\\(r\\) ZoZuza$') || no_main\n"
-      "sleep 1.5\n"
-      "shot before\n"
-      "xdotool key F10; sleep 0.5; xdotool key Left; sleep 0.5; xdotool key Down\n"
-      "shot menu\n"
+      "main=$(find_main) || no_main\n"
+      "wait_keys \"$main\"; wait_drawn; shot before\n"
+      "bar_keys \"$main\" Left Down; wait_menu; shot menu\n"
       "xdotool key Return\n"
-      "i=0; while [ ! -f \"$out/opened\" ] && [ $i -lt 300 ]; do sleep 0.1; i=$((i+1)); done\n"
-      "if [ -f \"$out/opened\" ]; then note opened yes; else note opened no; fi\n"
-      "shot after\n"
+      "if wait_file \"$out/opened\"; then note opened yes; else note opened no; fi\n"
+      "wait_no_menu; await \"$event_wait\" 'the screen as it was before the menu' back_as_before\n"
       "note_visible\n"
-      "xdotool key ctrl+q\n"
+      "wait_keys \"$main\"; xdotool key ctrl+q\n"
       "answer_yes_and_wait\n");
   ExpectMainWindow(results);
   ASSERT_EQ(One(results, "opened"), "yes") << output;

@@ -44,33 +44,46 @@ TEST_F(Illumination, FiftyPercentIsShownAndWrittenAndTheWindowsComeBackAfterARes
       << "Quarnel(r) ZoZuza\r\n\r\nVersion 17.06(r) 21/May./2025\r\n\r\n\r\n1\r\n0\r\n1\r\n0\r\n0\r\n";
   const fs::path log = out_ / "lights.log";
   const std::string edit = qntest::DialogPoint(app::kIlluminationWindowDialog, app::kCciPercentFirst, 0, 0, 10, 6);
+  // The middle third of light source 1's scroll bar, "dx dy w h" from the
+  // window's corner: its thumb moves there.
+  const long units = plat::GetDialogBaseUnits();
+  const int barWidth = 120 * static_cast<int>(plat::LoWord(static_cast<plat::WParam>(units))) / 4;
+  int barX = 0, barY = 0;
+  std::sscanf(qntest::DialogPoint(app::kIlluminationWindowDialog, app::kCciScrollFirst, 0, 0, 0, 0).c_str(), "%d %d",
+              &barX, &barY);
+  const std::string thumb = std::to_string(barX + barWidth / 3) + " " + std::to_string(barY) + " " +
+                            std::to_string(barWidth / 3) + " 8";
   auto results = Run(
-      "position() { xdotool getwindowgeometry \"$1\" | sed -n 's/.*Position: \\([0-9,-]*\\).*/\\1/p'; }\n"
+      // corner WINDOW: "x,y" of its top-left corner.
+      "corner() { position \"$1\" | tr ' ' ,; }\n"
+      "both_at() { [ \"$(corner \"$w\") $(corner \"$t\")\" = \"$1\" ]; }\n"
       "\"$1\" > \"$out/program.log\" 2>&1 & pid=$!\n"
-      "main=$(find_window '^Quarnel\\(r\\) ZoZuza$') || no_main\n"
-      "sleep 1.5\n"
-      "xdotool key ctrl+u\n"
+      "main=$(find_main) || no_main\n"
+      "wait_keys \"$main\"; xdotool key ctrl+u\n"
       "w=$(find_window '^Computer-Controlled Illumination$') || { note window none; kill $pid; exit 90; }\n"
-      "note window open; sleep 0.7\n"
-      "note where \"$(position \"$w\")\"\n"
+      "note window open\n"
+      "note where \"$(corner \"$w\")\"\n"
       "shot before\n"
-      "xdotool mousemove --window \"$w\" " + edit + " click 1; sleep 0.3\n"
-      "xdotool key ctrl+a; xdotool type --delay 50 50; sleep 0.2; xdotool key Tab; sleep 0.5\n"
+      "xdotool mousemove --window \"$w\" " + edit + " click 1; focus \"$w\"\n"
+      "xdotool key ctrl+a type --delay 50 50; xdotool key Tab\n"
       "xdotool mousemove 5 1000\n"
-      "shot after\n"
+      "thumb() { wait_change before $(($1 + $3)) $(($2 + $4)) $5 $6; }\n"
+      "wait_text '0 0.500' '" + log.string() + "'; thumb $(position \"$w\") " + thumb + "; shot after\n"
       // Tools > Timer..., its sixth item.
-      "xdotool mousemove 421 8 click 1; sleep 0.7; xdotool mousemove 450 149 click 1\n"
+      "open_menu 421 8; xdotool mousemove 450 149 click 1\n"
       "t=$(find_window '^Timer$') || { note timer none; kill $pid; exit 90; }\n"
-      "sleep 0.5; xdotool windowmove \"$w\" 700 150; xdotool windowmove \"$t\" 150 600; sleep 0.7\n"
-      "note before \"$(position \"$w\") $(position \"$t\")\"\n"
-      "xdotool windowactivate \"$main\" 2>/dev/null; xdotool key ctrl+q\n"
+      "xdotool windowmove --sync \"$w\" 700 150; xdotool windowmove --sync \"$t\" 150 600\n"
+      "before=\"$(corner \"$w\") $(corner \"$t\")\"; note before \"$before\"\n"
+      "focus \"$main\"; xdotool key ctrl+q\n"
       "answer_yes_and_wait\n"
       "\"$1\" > \"$out/second.log\" 2>&1 & pid=$!\n"
-      "main=$(find_window '^Quarnel\\(r\\) ZoZuza$') || no_main\n"
+      "main=$(find_main) || no_main\n"
+      // Both windows come back where they were.
       "if w=$(find_window '^Computer-Controlled Illumination$') && t=$(find_window '^Timer$'); then\n"
-      "  sleep 1; note after \"$(position \"$w\") $(position \"$t\")\"\n"
+      "  await \"$event_wait\" 'both windows back where they were' both_at \"$before\"\n"
+      "  note after \"$(corner \"$w\") $(corner \"$t\")\"\n"
       "else note after none; fi\n"
-      "xdotool windowactivate \"$main\" 2>/dev/null; xdotool key ctrl+q\n"
+      "focus \"$main\"; xdotool key ctrl+q\n"
       "answer_yes_and_wait\n",
       {"QN_E2E_RUN_AS_PROGRAM=1", "QN_E2E_ILLUMINATION_LOG=" + log.string()});
   ExpectMainWindow(results);
@@ -94,8 +107,6 @@ TEST_F(Illumination, FiftyPercentIsShownAndWrittenAndTheWindowsComeBackAfterARes
                         "%d %d", &bx, &by),
             2);
   int changed = 0;
-  const long units = plat::GetDialogBaseUnits();
-  const int barWidth = 120 * static_cast<int>(plat::LoWord(static_cast<plat::WParam>(units))) / 4;
   for (int y = by; y < by + 8; ++y)
     for (int x = bx + barWidth / 3; x < bx + 2 * barWidth / 3; ++x) changed += before.At(x, y) != after.At(x, y);
   EXPECT_GT(changed, 20) << "the thumb of light source 1 did not move to the middle";

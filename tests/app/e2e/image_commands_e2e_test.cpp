@@ -86,27 +86,28 @@ TEST_F(ImageCommandsOnVirtualScreen, OpenRotateUndoAndThePixelViewer) {
   // Rotate clockwise its sixth item; Tools is the eighth menu, Pixel viewer
   // its eighth item, seven steps down past the greyed Motion Toolbox (no
   // motion control is configured), which the arrows skip.
+  // Each state is told by a pixel: at (150, 70) the opened picture's red
+  // and blue are 150 and 105 whatever the row; the turned picture's green
+  // at screen column 50 is 98, and at (50, 170) only it reaches; under the
+  // mouse at (50, 60) red is 50 and blue 205, the swatch's colour.
   auto results = Run(
       "\"$1\" > \"$out/program.log\" 2>&1 & pid=$!\n"
-      "main=$(find_window '^Quarnel\\(r\\) ZoZuza$') || no_main\n"
-      "sleep 1.5\n"
-      "xdotool key ctrl+o\n"
-      "if d=$(find_window '^Open an image file$'); then note dialog open; else note dialog none; fi\n"
-      "sleep 1; xdotool type --delay 20 '" + file.string() + "'; sleep 0.3; xdotool key Return\n"
-      "shot opened\n"
-      "xdotool key F10; sleep 0.5; xdotool key Right; sleep 0.5; xdotool key Down; sleep 0.7\n"
-      "xdotool key --delay 150 Down Down Down Down Down; sleep 0.3; xdotool key Return\n"
-      "shot rotated\n"
-      "xdotool key ctrl+z\n"
-      "shot undone\n"
-      "xdotool key F10; sleep 0.5; xdotool key --delay 150 Right Right Right Right Right Right Right; sleep 0.5\n"
-      "xdotool key Down; sleep 0.7\n"
-      "xdotool key --delay 150 Down Down Down Down Down Down; sleep 0.3; xdotool key Return\n"
+      "main=$(find_main) || no_main\n"
+      "wait_keys \"$main\"; xdotool key ctrl+o\n"
+      "if d=$(find_dialog '^Open an image file$'); then note dialog open;"
+      " xdotool type --delay 20 '" + file.string() + "'; xdotool key Return; wait_gone '^Open an image file$';"
+      " else note dialog none; fi\n"
+      "wait_pixel 150 70 '96..69'; shot opened\n"
+      "bar_keys \"$main\" Right Down Down Down Down Down Down Return\n"
+      "wait_pixel 50 170 '..62..'; shot rotated\n"
+      "wait_keys \"$main\"; xdotool key ctrl+z\n"
+      "wait_pixel 150 70 '96..69'; shot undone\n"
+      "bar_keys \"$main\" Right Right Right Right Right Right Right Down Down Down Down Down Down Down Return\n"
       "if v=$(find_window '^Pixel viewer$'); then note viewer open; else note viewer none; fi\n"
-      "sleep 0.5\n"
-      "xdotool mousemove 40 70; sleep 0.3; xdotool mousemove 50 60\n"
+      "xdotool mousemove 40 70 mousemove 50 60\n"
+      "[ -n \"$v\" ] && wait_colour \"$v\" '32..CD' 100\n"
       "shot viewer\n"
-      "[ -n \"$v\" ] && import -window \"$v\" -depth 8 \"ppm:$out/viewer_window.ppm\"\n"
+      "[ -n \"$v\" ] && shot viewer_window \"$v\"\n"
       "kill \"$pid\"; wait \"$pid\"\n");
   ExpectMainWindow(results);
   EXPECT_EQ(One(results, "dialog"), "open") << output;

@@ -68,8 +68,8 @@ TEST_F(ImageStepsOnVirtualScreen, ASequenceIsCapturedTurnedAndSavedTwice) {
   auto results = Run(
       qntest::ToolboxScript() +
       "\"$1\" > \"$out/program.log\" 2>&1 & pid=$!\n"
-      "main=$(find_window '^Quarnel\\(r\\) ZoZuza$') || no_main\n"
-      "sleep 1; open_toolbox\n"
+      "main=$(find_main) || no_main\n"
+      "open_toolbox\n"
       // Step 1: Image Capture from the sequence.
       "selector 0 \"" + radio(app::kStepImageCapture) + "\" '^Image Capture Settings$' && {\n"
       "  click \"$d\" \"" + in(app::kStepCaptureSettingsDialog, app::kCapFromFile) + "\"\n"
@@ -90,13 +90,11 @@ TEST_F(ImageStepsOnVirtualScreen, ASequenceIsCapturedTurnedAndSavedTwice) {
       "  set_field \"$d\" \"" + in(app::kSaveImageDialog, app::kSaveFolder) + "\" '" + saved.string() + "'\n"
       "  set_field \"$d\" \"" + in(app::kSaveImageDialog, app::kSaveFileName) + "\" part\n"
       "  click \"$d\" \"" + in(app::kSaveImageDialog, app::kSaveAddCounter) + "\"\n"
-      "  shot save_settings\n"
       "  ok_both '^Save Image To Disk - Settings$'; }\n"
       "iterations 2\n"
-      "sleep 0.5; xdotool mousemove $(at run) click 1\n"
-      "i=0; while [ ! -f '" + (saved / "part_1.BMP").string() + "' ] && [ $i -lt 200 ]; do sleep 0.1; i=$((i+1)); done\n"
-      "sleep 1.5; xdotool mousemove 1200 1000\n"
-      "shot ran\n"
+      "run_program; xdotool mousemove 1200 1000\n"
+      // The second pass's image shown: the red block turned to the top right.
+      "wait_pixel " + std::to_string(480 - kBlock / 2) + " " + std::to_string(20 + kBlock / 2) + " FF0000; shot ran\n"
       "for f in part_0 part_1; do [ -f '" + saved.string() + "'/$f.BMP ] &&"
       " note $f \"$(identify -format '%wx%h' '" + saved.string() + "'/$f.BMP 2>/dev/null)\"; done\n"
       "note files \"$(ls '" + saved.string() + "' | tr '\\n' ' ')\"\n"

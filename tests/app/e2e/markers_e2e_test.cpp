@@ -40,38 +40,36 @@ TEST_F(MarkersOnVirtualScreen, FixedPositionPreviewThenASegmentToTheClick) {
   const std::string thirdTab = std::to_string(sheetX + 200) + " " + std::to_string(sheetY + 4 * by / 8 + 7 * by / 8);
   auto results = Run(
       "\"$1\" > \"$out/program.log\" 2>&1 & pid=$!\n"
-      "main=$(find_window '^Quarnel\\(r\\) ZoZuza$') || no_main\n"
-      "sleep 1.5\n"
-      "import -window root -depth 8 \"ppm:$out/before.ppm\" || exit 92\n"
+      "main=$(find_main) || no_main\n"
+      "wait_keys \"$main\"; wait_drawn; shot before\n"
       // Settings > Units...: Pixels, four below the Inches the dialog starts on.
-      "xdotool mousemove 290 8 click 1; sleep 0.7\n"
-      "xdotool mousemove 311 119 click 1\n"
-      "if u=$(find_window '^Settings : Units$'); then sleep 0.3; xdotool key Down Down Down Down space; sleep 0.2;"
-      " xdotool key Return; sleep 1; else note units none; fi\n"
-      "xdotool key ctrl+e\n"
-      "s=$(find_window '^Measurement Mode Settings$') || { note sheet none; kill $pid; exit 93; }\n"
-      "note sheet open; sleep 0.7\n"
+      "open_menu 290 8; xdotool mousemove 311 119 click 1\n"
+      "if u=$(find_dialog '^Settings : Units$'); then xdotool key Down Down Down Down space Return;"
+      " wait_gone '^Settings : Units$'; else note units none; fi\n"
+      "wait_keys \"$main\"; xdotool key ctrl+e\n"
+      "s=$(find_dialog '^Measurement Mode Settings$') || { note sheet none; kill $pid; exit 93; }\n"
+      "note sheet open\n"
       // Aside, so the picture at the client origin shows; then the third tab.
-      "xdotool windowmove $s " + std::to_string(sheetX) + " " + std::to_string(sheetY) + "; sleep 0.5\n"
-      "xdotool mousemove " + thirdTab + " click 1; sleep 0.5\n"
-      "xdotool mousemove " + at(801, 6, 6) + " click 1; sleep 0.3\n"    // Marker-to-marker
-      "xdotool mousemove " + at(16206, 6, 6) + " click 1; sleep 0.3\n"  // marker #1: Fixed position
-      "xdotool mousemove " + at(16278, 6, 6) + " click 1; sleep 0.3\n"  // Pixels
-      "xdotool mousemove " + at(16281, 27, 9) + " click 1; xdotool key ctrl+a; xdotool type --delay 50 100; sleep 0.3\n"
-      "xdotool mousemove " + at(16284, 27, 9) + " click 1; xdotool key ctrl+a; xdotool type --delay 50 50; sleep 0.3\n"
-      "shot preview\n"
-      "xdotool mousemove " + at(775, 6, 6) + " click 1; sleep 0.3\n"    // Leave measurements on image
-      "xdotool key Return\n"                                            // OK, the default button
-      "wait_gone '^Measurement Mode Settings$'\n"
-      "xdotool search --onlyvisible --name '^Measurement Mode Settings$' > /dev/null && note closed no || note closed yes\n"
-      "sleep 0.5\n"
+      "xdotool windowmove --sync $s " + std::to_string(sheetX) + " " + std::to_string(sheetY) + "\n"
+      "xdotool mousemove " + thirdTab + " click 1\n"
+      "xdotool mousemove " + at(801, 6, 6) + " click 1\n"    // Marker-to-marker
+      "xdotool mousemove " + at(16206, 6, 6) + " click 1\n"  // marker #1: Fixed position
+      "xdotool mousemove " + at(16278, 6, 6) + " click 1\n"  // Pixels
+      "xdotool mousemove " + at(16281, 27, 9) + " click 1 key ctrl+a type --delay 50 100\n"
+      "xdotool mousemove " + at(16284, 27, 9) + " click 1 key ctrl+a type --delay 50 50\n"
+      // The red plus at (100, 50) of the picture, whose row 50 is screen row 208.
+      "wait_pixel 100 202 FF0000; shot preview\n"
+      "xdotool mousemove " + at(775, 6, 6) + " click 1\n"    // Leave measurements on image
+      "xdotool key Return\n"                                 // OK, the default button
+      "wait_gone '^Measurement Mode Settings$' && note closed yes || note closed no\n"
       "open_data_file \"$out/results\"\n"
-      "xdotool key ctrl+n; sleep 0.5\n"
-      "xdotool mousemove 220 $((19+60)); sleep 0.3; xdotool click 1\n"
+      "wait_keys \"$main\"; xdotool key ctrl+n\n"
+      "xdotool mousemove 220 $((19+60)) click 1\n"
       "xdotool mousemove 600 600\n"
-      "shot done\n"
-      "[ -f \"$out/results.TXT\" ] && note line \"$(head -n1 \"$out/results.TXT\" | tr -d '\\r')\"\n"
-      "xdotool key ctrl+q\n"
+      // The line written, the segment drawn through its middle.
+      "wait_text . \"$out/results.TXT\"; wait_change before 150 134 20 20; shot done\n"
+      "note line \"$(head -n1 \"$out/results.TXT\" | tr -d '\\r')\"\n"
+      "wait_keys \"$main\"; xdotool key ctrl+q\n"
       "answer_yes_and_wait\n",
       {});
   ExpectMainWindow(results);

@@ -77,33 +77,32 @@ TEST_F(CableOnVirtualScreen, ARingsThicknessesArePreviewedAndReported) {
   const std::string measurement = qntest::In(app::kSelectorDialog, app::ProgTbx_KindRadioId(app::kStepMeasurement));
   auto results = Run(
       qntest::ToolboxScript() +
+      // seven: the step's seven thickness lines are in the data file.
+      "seven() { [ \"$(grep -c 'Cable insulator thickness' '" + results_file.string() + "' 2>/dev/null)\" = 7 ]; }\n"
       "\"$1\" > \"$out/program.log\" 2>&1 & pid=$!\n"
-      "main=$(find_window '^Quarnel\\(r\\) ZoZuza$') || no_main\n"
-      "sleep 1.5\n" +
+      "main=$(find_main) || no_main\n" +
       qntest::SwitchUnitsToPixels() +
       qntest::OpenImageFile(ring) +
       "open_toolbox\n" +
       qntest::DataFileStep(0, results_file) +
       "selector 1 \"" + measurement + "\" '^Measurement Settings$' && {\n"
-      "  xdotool windowmove \"$d\" 400 0; sleep 0.5\n"
-      "  click \"$d\" \"" + qntest::SheetTab(app::kMeasPageCable) + "\"; sleep 0.5\n"
+      "  xdotool windowmove --sync \"$d\" 400 0\n"
+      "  click \"$d\" \"" + qntest::SheetTab(app::kMeasPageCable) + "\"\n"
       "  click \"$d\" \"" + CableTool(3) + "\"\n"  // "Insulator thicknesses"
       "  click \"$d\" \"" + qntest::OnSheetPage(app::kMeasPageCable, app::kMeasRoiSet, 10, 5) + "\"\n"
-      "  xdotool mousemove 50 " + std::to_string(ScreenY(225)) + " click 1; sleep 0.5; xdotool mousemove 160 140;"
-      " sleep 0.3\n"
-      "  xdotool mousemove 270 " + std::to_string(ScreenY(15)) + " click 1; sleep 0.7\n"
-      "  xdotool mousemove 380 500; shot preview\n"
+      "  xdotool mousemove 50 " + std::to_string(ScreenY(225)) + " click 1 mousemove 160 140"
+      " mousemove 270 " + std::to_string(ScreenY(15)) + " click 1\n"
+      // The ROI's top side red, the ring (75 from its centre) painted.
+      "  xdotool mousemove 380 500; wait_pixel 160 " + std::to_string(ScreenY(225)) + " FF0000\n"
+      "  wait_pixel_not 235 " + std::to_string(ScreenY(120)) + " '\\(..\\)\\1\\1'; shot preview\n"
       // The sheet's own OK, 70 x 23 pixels at 405 from its right edge on
       // its row of buttons; then the selector's.
       "  g=$(geometry \"$d\"); w=${g%x*}; h=${g#*x}\n"
-      "  click \"$d\" \"" + qntest::SheetButton(405) + "\"; wait_gone '^Measurement Settings$'; sleep 0.5\n"
-      "  xdotool windowfocus \"$s\"; sleep 0.3; xdotool key Return; wait_gone '^Program Toolbox: Select Tool$'; sleep 0.5\n"
+      "  click \"$d\" \"" + qntest::SheetButton(405) + "\"; wait_gone '^Measurement Settings$'\n"
+      "  focus \"$s\"; xdotool key Return; wait_gone '^Program Toolbox: Select Tool$'\n"
       "}\n"
       "iterations 1\n"
-      "sleep 0.5; xdotool mousemove $(at run) click 1\n"
-      "i=0; while [ \"$(grep -c 'Cable insulator thickness' '" + results_file.string() + "' 2>/dev/null)\" != 7 ]"
-      " && [ $i -lt 200 ]; do sleep 0.1; i=$((i+1)); done\n"
-      "sleep 1\n"
+      "run_start; await \"$event_wait\" 'seven thickness lines' seven; run_end\n"
       "exit_unsaved\n",
       {"QN_E2E_TOOLBOX_GEOMETRY=" + (out_ / "geometry").string()});
   ExpectMainWindow(results);

@@ -63,37 +63,36 @@ TEST_F(MarkerToMarkerOnVirtualScreen, AFixedPositionAndAPointAreJoinedAndReporte
   const std::string radio = qntest::In(app::kSelectorDialog, app::ProgTbx_KindRadioId(app::kStepMeasurement));
   auto results = Run(
       qntest::ToolboxScript() +
+      // red_shown: the plus's red on the main image, left of the sheet.
+      "red_shown() { [ \"$(import -window root -crop 400x500+0+20 -depth 8 txt:- 2>/dev/null | grep -c '#FF0000 ')\" -ge 5 ]; }\n"
       "\"$1\" > \"$out/program.log\" 2>&1 & pid=$!\n"
-      "main=$(find_window '^Quarnel\\(r\\) ZoZuza$') || no_main\n"
-      "sleep 1.5; open_toolbox\n" +
+      "main=$(find_main) || no_main\n"
+      "open_toolbox\n" +
       qntest::DataFileStep(0, results_file) +
       "selector 1 \"" + radio + "\" '^Measurement Settings$' && {\n"
       // Beside the main image, which the plus and the clicks need.
-      "  xdotool windowmove \"$d\" 400 0; sleep 0.5\n"
-      "  click \"$d\" \"" + ThirdTab() + "\"; sleep 0.5\n"
+      "  xdotool windowmove --sync \"$d\" 400 0\n"
+      "  click \"$d\" \"" + ThirdTab() + "\"\n"
       "  click \"$d\" \"" + OnMarkers(app::kMkTool, 5, 5) + "\"\n"
       "  click \"$d\" \"" + OnMarkers(app::kMkKindButtons[3][0], 4, 4) + "\"\n"  // marker #1: Fixed position
       "  set_field \"$d\" \"" + OnMarkers(app::kMkX, 20, 6) + "\" 100\n"
       "  set_field \"$d\" \"" + OnMarkers(app::kMkY, 20, 6) + "\" 50\n"
-      "  xdotool mousemove 300 400; shot plus\n"
+      "  xdotool mousemove 300 400; await \"$event_wait\" 'the plus on the image' red_shown; shot plus\n"
       "  click \"$d\" \"" + OnMarkers(app::kMkMarkerSpin, 5, 3) + "\"\n"         // up: marker #2
       "  click \"$d\" \"" + OnMarkers(app::kMkKindButtons[0][1], 4, 4) + "\"\n"  // marker #2: Point
       "  click \"$d\" \"" + OnMarkers(app::kMkRoiSet, 10, 5) + "\"\n"
-      "  xdotool mousemove 60 80 click 1; sleep 0.5; xdotool mousemove 120 120; sleep 0.3\n"
-      "  xdotool mousemove 180 160 click 1; sleep 0.7\n"
+      "  xdotool mousemove 60 80 click 1 mousemove 120 120 mousemove 180 160 click 1\n"
       // The sheet's own OK, 70 x 23 pixels at 405 from its right edge on
       // its row of buttons; then the selector's OK.
       "  g=$(geometry \"$d\"); w=${g%x*}; h=${g#*x}\n"
-      "  click \"$d\" \"" + qntest::SheetButton(405) + "\"; wait_gone '^Measurement Settings$'; sleep 0.5\n"
-      "  xdotool windowfocus \"$s\"; sleep 0.3; xdotool key Return; wait_gone '^Program Toolbox: Select Tool$'; sleep 0.5\n"
+      "  click \"$d\" \"" + qntest::SheetButton(405) + "\"; wait_gone '^Measurement Settings$'\n"
+      "  focus \"$s\"; xdotool key Return; wait_gone '^Program Toolbox: Select Tool$'\n"
       "}\n"
       "iterations 1\n"
-      "sleep 0.5; xdotool mousemove $(at run) click 1\n"
-      "i=0; while ! grep -q 'Marker-to-marker' '" + results_file.string() + "' 2>/dev/null && [ $i -lt 200 ]; do"
-      " sleep 0.1; i=$((i+1)); done\n"
-      "sleep 1; shot ran\n"
+      "run_start\n"
       // No line: the run stopped at an error box, which Return closes.
-      "grep -q 'Marker-to-marker' '" + results_file.string() + "' 2>/dev/null || { note line none; xdotool key Return; sleep 0.5; }\n"
+      "if wait_text 'Marker-to-marker' '" + results_file.string() + "'; then run_end; shot ran;"
+      " else note line none; xdotool key Return; fi\n"
       "exit_unsaved\n",
       {"QN_E2E_TOOLBOX_GEOMETRY=" + (out_ / "geometry").string()});
   ExpectMainWindow(results);

@@ -71,12 +71,9 @@ class MeasurementSheetOnVirtualScreen : public qntest::ProgramOnScreen {};
 std::string RunScript() {
   return qntest::ToolboxScript() +
          "sheet_ok() { g=$(geometry \"$d\"); w=${g%x*}; h=${g#*x}\n"
-         "  click \"$d\" \"" + qntest::SheetButton(405) + "\"; wait_gone '^Measurement Settings$'; sleep 0.5\n"
-         "  xdotool windowfocus \"$s\"; sleep 0.3; xdotool key Return; wait_gone '^Program Toolbox: Select Tool$';"
-         " sleep 0.5; }\n"
-         "run_until() { iterations 1\n"
-         "  sleep 0.5; xdotool mousemove $(at run) click 1\n"
-         "  i=0; while ! grep -q \"$1\" \"$2\" 2>/dev/null && [ $i -lt 200 ]; do sleep 0.1; i=$((i+1)); done; }\n";
+         "  click \"$d\" \"" + qntest::SheetButton(405) + "\"; wait_gone '^Measurement Settings$'\n"
+         "  focus \"$s\"; xdotool key Return; wait_gone '^Program Toolbox: Select Tool$'; }\n"
+         "run_until() { iterations 1; run_start; wait_text \"$1\" \"$2\"; run_end; }\n";
 }
 
 TEST_F(MeasurementSheetOnVirtualScreen, AToolChosenOnGeneralIsKeptByOkAll) {
@@ -85,27 +82,29 @@ TEST_F(MeasurementSheetOnVirtualScreen, AToolChosenOnGeneralIsKeptByOkAll) {
   fs::create_directories(artefacts);
   const std::string radio = qntest::In(app::kSelectorDialog, app::ProgTbx_KindRadioId(app::kStepMeasurement));
   const int lineWidth = app::kMeasGenToolFirst + 3, pointToPoint = app::kMeasGenToolFirst;
+  // The dot of the line-width radio, on the screen with the sheet at the
+  // top left.
+  const std::string dot = OnGeneral(lineWidth, 1, 1);
   auto results = Run(
       qntest::ToolboxScript() +
       // ok_all: the sheet's "OK All", 70 x 23 pixels at 325 from its right
-      // edge, on its row of buttons.
+      // edge, on its row of buttons; the selector closes with the sheet.
       "ok_all() { g=$(geometry \"$d\"); w=${g%x*}; h=${g#*x}\n"
       "  click \"$d\" \"" + qntest::SheetButton(325) + "\"; wait_gone '^Measurement Settings$'\n"
-      "  wait_gone '^Program Toolbox: Select Tool$'\n"
-      "  if xdotool search --onlyvisible --name '^Program Toolbox: Select Tool$' >/dev/null; then"
-      " note $1 open; xdotool key Escape; else note $1 closed; fi; sleep 0.5; }\n"
+      "  if wait_gone '^Program Toolbox: Select Tool$'; then note $1 closed; else note $1 open; xdotool key Escape; fi; }\n"
       "\"$1\" > \"$out/program.log\" 2>&1 & pid=$!\n"
-      "main=$(find_window '^Quarnel\\(r\\) ZoZuza$') || no_main\n"
-      "sleep 1; open_toolbox\n"
+      "main=$(find_main) || no_main\n"
+      "open_toolbox\n"
       "selector 0 \"" + radio + "\" '^Measurement Settings$' && {\n"
-      "  xdotool windowmove \"$d\" 0 0; sleep 0.5\n"
+      "  xdotool windowmove --sync \"$d\" 0 0\n"
       "  click \"$d\" \"" + OnGeneral(lineWidth, 20, 5) + "\"\n"
       "  note sheet \"$(geometry \"$d\")\"\n"
-      "  import -window \"$d\" -depth 8 \"png:" + (artefacts / "measurement_settings.png").string() + "\" || true\n"
+      "  wait_dark " + dot + " 8 8; shot sheet \"$d\"\n"
+      "  convert \"$out/sheet.ppm\" 'png:" + (artefacts / "measurement_settings.png").string() + "'\n"
       "  ok_all selector_after_ok_all; }\n"
       "selector 0 \"" + radio + "\" '^Measurement Settings$' && {\n"
-      "  xdotool windowmove \"$d\" 0 0; sleep 0.5\n"
-      "  shot reopened\n"
+      "  xdotool windowmove --sync \"$d\" 0 0\n"
+      "  wait_dark " + dot + " 8 8; shot reopened\n"
       "  ok_all selector_after_second; }\n"
       "exit_unsaved\n",
       {"QN_E2E_TOOLBOX_GEOMETRY=" + (out_ / "geometry").string()});
@@ -138,21 +137,20 @@ TEST_F(MeasurementSheetOnVirtualScreen, APointToPointDistanceSetWithTheMouseRuns
   auto results = Run(
       RunScript() +
       "\"$1\" > \"$out/program.log\" 2>&1 & pid=$!\n"
-      "main=$(find_window '^Quarnel\\(r\\) ZoZuza$') || no_main\n"
-      "sleep 1.5; open_toolbox\n" +
+      "main=$(find_main) || no_main\n"
+      "open_toolbox\n" +
       qntest::DataFileStep(0, results_file) +
       "selector 1 \"" + radio + "\" '^Measurement Settings$' && {\n"
       // Beside the main image, which the clicks need.
-      "  xdotool windowmove \"$d\" 400 0; sleep 0.5\n"
+      "  xdotool windowmove --sync \"$d\" 400 0\n"
       "  click \"$d\" \"" + OnGeneral(app::kMeasGenToolFirst, 20, 5) + "\"\n"
       "  click \"$d\" \"" + OnGeneral(app::kMeasRoiSet, 10, 5) + "\"\n"
-      "  xdotool mousemove 60 80 click 1; sleep 0.5; xdotool mousemove 120 120; sleep 0.3\n"
-      "  xdotool mousemove 180 160 click 1; sleep 0.7\n"
-      "  shot rois\n"
+      "  xdotool mousemove 60 80 click 1 mousemove 120 120 mousemove 180 160 click 1\n"
+      // ROI 1's top side along the first click's row.
+      "  wait_pixel 120 80 FF0000; shot rois\n"
       "  sheet_ok\n"
       "}\n"
       "run_until 'Point-to-point' '" + results_file.string() + "'\n"
-      "sleep 1; shot ran\n"
       "exit_unsaved\n",
       {"QN_E2E_TOOLBOX_GEOMETRY=" + (out_ / "geometry").string()});
   ExpectMainWindow(results);
@@ -208,35 +206,35 @@ TEST_F(MeasurementSheetOnVirtualScreen, AThresholdedCircleSetWithTheMouseIsFitte
   auto on = [](int id, int dx, int dy) { return OnPage(app::kMeasPageCircle, id, dx, dy); };
   auto results = Run(
       RunScript() +
+      // coloured: a pixel of the fitted circle's colour where it crosses the
+      // row of the disc's centre, right of it.
+      "coloured() { import -window root -crop 5x3+197+137 -depth 8 txt:- 2>/dev/null | tail -n +2 |"
+      " grep -vqi '#\\(..\\)\\1\\1 '; }\n"
       "\"$1\" > \"$out/program.log\" 2>&1 & pid=$!\n"
-      "main=$(find_window '^Quarnel\\(r\\) ZoZuza$') || no_main\n"
-      "sleep 1.5\n" +
+      "main=$(find_main) || no_main\n" +
       qntest::SwitchUnitsToPixels() +
       qntest::OpenImageFile(disc) +
       "open_toolbox\n" +
       qntest::DataFileStep(0, results_file) +
       "selector 1 \"" + radio + "\" '^Measurement Settings$' && {\n"
-      "  xdotool windowmove \"$d\" 400 0; sleep 0.5\n"
-      "  click \"$d\" \"" + SheetTab(app::kMeasPageCircle) + "\"; sleep 0.5\n"
+      "  xdotool windowmove --sync \"$d\" 400 0\n"
+      "  click \"$d\" \"" + SheetTab(app::kMeasPageCircle) + "\"\n"
       "  click \"$d\" \"" + on(app::kMeasCircleDiameter, 6, 5) + "\"\n"
       "  set_field \"$d\" \"" + on(app::kMeasMaximum, 20, 5) + "\" 90\n"
       "  set_field \"$d\" \"" + on(app::kMeasNominal, 20, 5) + "\" 80\n"
       "  set_field \"$d\" \"" + on(app::kMeasMinimum, 20, 5) + "\" 70\n"
       "  click \"$d\" \"" + on(app::kMeasRoiSet, 10, 5) + "\"\n"
-      "  xdotool mousemove 100 78 click 1; sleep 0.5; xdotool mousemove 160 140; sleep 0.3\n"
-      "  xdotool mousemove 220 198 click 1; sleep 0.7\n"
-      "  shot circle_page\n"
+      "  xdotool mousemove 100 78 click 1 mousemove 160 140 mousemove 220 198 click 1\n"
       "  sheet_ok\n"
       "}\n"
       // What the step draws stays on the image after the run.
-      "xdotool windowfocus \"$t\"; sleep 0.3; xdotool key F10; sleep 0.5; xdotool key Right Right; sleep 0.3;"
-      " xdotool key Down; sleep 0.5; xdotool key Return\n"
-      "if o=$(find_window '^Program Toolbox Options$'); then sleep 0.7\n"
+      "focus \"$t\"; bar_keys \"$t\" Right Right Down Return\n"
+      "if o=$(find_dialog '^Program Toolbox Options$'); then\n"
       "  click \"$o\" \"" + qntest::In(app::kOptionsDialog, app::kOptRemoveAnnotations) + "\"\n"
       "  xdotool key Return; wait_gone '^Program Toolbox Options$'\n"
       "else note annotations none; fi\n"
       "run_until 'Diameter' '" + results_file.string() + "'\n"
-      "sleep 1; shot ran\n"
+      "await \"$event_wait\" 'the fitted circle drawn' coloured; shot ran\n"
       "exit_unsaved\n",
       {"QN_E2E_TOOLBOX_GEOMETRY=" + (out_ / "geometry").string()});
   ExpectMainWindow(results);
@@ -281,33 +279,34 @@ TEST_F(MeasurementSheetOnVirtualScreen, ACalipersSegmentSetWithTheMouseShowsItsA
   const std::string radio = qntest::In(app::kSelectorDialog, app::ProgTbx_KindRadioId(app::kStepMeasurement));
   auto results = Run(
       qntest::ToolboxScript() +
+      // measured: the step's line is in the data file; a box reporting that
+      // the search found no edges is answered on the way.
+      "measured() {\n"
+      "  has_text Calipers '" + results_file.string() + "' && return 0\n"
+      "  if e=$(named '^ERROR!$') && [ -n \"$e\" ]; then note box seen; focus \"$e\"; xdotool key Return; wait_closed \"$e\"; fi\n"
+      "  return 1\n"
+      "}\n"
       "\"$1\" > \"$out/program.log\" 2>&1 & pid=$!\n"
-      "main=$(find_window '^Quarnel\\(r\\) ZoZuza$') || no_main\n"
-      "sleep 1.5; open_toolbox\n"
+      "main=$(find_main) || no_main\n"
+      "open_toolbox\n"
       "shot before\n" +
       qntest::DataFileStep(0, results_file) +
       "selector 1 \"" + radio + "\" '^Measurement Settings$' && {\n"
       // Beside the main image, which the clicks need.
-      "  xdotool windowmove \"$d\" 400 0; sleep 0.5\n"
-      "  click \"$d\" \"" + SheetTab(app::kMeasPageCalipers) + "\"; sleep 0.5\n"
+      "  xdotool windowmove --sync \"$d\" 400 0\n"
+      "  click \"$d\" \"" + SheetTab(app::kMeasPageCalipers) + "\"\n"
       "  click \"$d\" \"" + OnPage(app::kMeasPageCalipers, app::kMeasCalToolFirst, 20, 5) + "\"\n"
       "  click \"$d\" \"" + OnPage(app::kMeasPageCalipers, app::kMeasCalSet, 10, 5) + "\"\n"
-      "  xdotool mousemove 60 120 click 1; sleep 0.5; xdotool mousemove 120 120; sleep 0.3\n"
-      "  xdotool mousemove 180 120 click 1; sleep 0.7\n"
-      "  xdotool mousemove 380 300; shot segment\n"
+      "  xdotool mousemove 60 120 click 1 mousemove 120 120 mousemove 180 120 click 1\n"
+      "  xdotool mousemove 380 300; wait_pixel 120 120 FF0000; shot segment\n"
       // The sheet's own OK, 70 x 23 pixels at 405 from its right edge on
       // its row of buttons; then the selector's OK.
       "  g=$(geometry \"$d\"); w=${g%x*}; h=${g#*x}\n"
-      "  click \"$d\" \"" + qntest::SheetButton(405) + "\"; wait_gone '^Measurement Settings$'; sleep 0.5\n"
-      "  xdotool windowfocus \"$s\"; sleep 0.3; xdotool key Return; wait_gone '^Program Toolbox: Select Tool$'; sleep 0.5\n"
+      "  click \"$d\" \"" + qntest::SheetButton(405) + "\"; wait_gone '^Measurement Settings$'\n"
+      "  focus \"$s\"; xdotool key Return; wait_gone '^Program Toolbox: Select Tool$'\n"
       "}\n"
       "iterations 1\n"
-      "sleep 0.5; xdotool mousemove $(at run) click 1\n"
-      // A picture without two edges on the segment reports it in a box.
-      "i=0; while ! grep -q 'Calipers' '" + results_file.string() + "' 2>/dev/null && [ $i -lt 200 ]; do"
-      " if xdotool search --onlyvisible --name '^ERROR!$' >/dev/null; then note box seen; xdotool key Return; fi;"
-      " sleep 0.1; i=$((i+1)); done\n"
-      "sleep 1\n"
+      "run_start; await \"$start_wait\" 'the calipers line' measured; run_end\n"
       "exit_unsaved\n",
       {"QN_E2E_TOOLBOX_GEOMETRY=" + (out_ / "geometry").string()});
   ExpectMainWindow(results);
@@ -351,24 +350,21 @@ TEST_F(MeasurementSheetOnVirtualScreen, AnRs232GaugeValueIsRequestedJudgedAndRep
   auto results = Run(
       RunScript() +
       "\"$1\" > \"$out/program.log\" 2>&1 & pid=$!\n"
-      "main=$(find_window '^Quarnel\\(r\\) ZoZuza$') || no_main\n"
-      "sleep 1.5\n" +
+      "main=$(find_main) || no_main\n" +
       qntest::SwitchUnitsToPixels() +
       "open_toolbox\n" +
       qntest::DataFileStep(0, results_file) +
       "selector 1 \"" + radio + "\" '^Measurement Settings$' && {\n"
-      "  xdotool windowmove \"$d\" 400 0; sleep 0.5\n"
-      "  click \"$d\" \"" + SheetTab(app::kMeasPageMiscellaneous) + "\"; sleep 0.5\n"
+      "  xdotool windowmove --sync \"$d\" 400 0\n"
+      "  click \"$d\" \"" + SheetTab(app::kMeasPageMiscellaneous) + "\"\n"
       "  click \"$d\" \"" + on(app::kMiscToolFirst + 8, 6, 5) + "\"\n"
       "  set_field \"$d\" \"" + on(app::kMiscDevice, 10, 5) + "\" 1\n"
       "  set_field \"$d\" \"" + on(app::kMeasMaximum, 20, 5) + "\" 15\n"
       "  set_field \"$d\" \"" + on(app::kMeasNominal, 20, 5) + "\" 12\n"
       "  set_field \"$d\" \"" + on(app::kMeasMinimum, 20, 5) + "\" 10\n"
-      "  shot misc_page\n"
       "  sheet_ok\n"
       "}\n"
       "run_until 'RS-232' '" + results_file.string() + "'\n"
-      "sleep 1; shot ran\n"
       "exit_unsaved\n",
       {"QN_E2E_TOOLBOX_GEOMETRY=" + (out_ / "geometry").string()});
   ExpectMainWindow(results);

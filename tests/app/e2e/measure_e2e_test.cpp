@@ -24,26 +24,26 @@ TEST_F(MeasureOnVirtualScreen, APointToPointDistanceFromTwoClicks) {
   MakeProgramFolder(bin_ / "qnZozuza");
   auto results = Run(
       "\"$1\" > \"$out/program.log\" 2>&1 & pid=$!\n"
-      "main=$(find_window '^Quarnel\\(r\\) ZoZuza$') || no_main\n"
-      "sleep 1.5\n"
-      "import -window root -depth 8 \"ppm:$out/before.ppm\" || exit 92\n"
+      "main=$(find_main) || no_main\n"
+      "wait_keys \"$main\"; wait_drawn; shot before\n"
       "xdotool key ctrl+e\n"
-      "if s=$(find_window '^Measurement Mode Settings$'); then note sheet open; sleep 0.7; xdotool key alt+l; sleep 0.3;"
-      " xdotool key Return;"
+      "if s=$(find_dialog '^Measurement Mode Settings$'); then note sheet open; keys_change \"$s\" alt+l; xdotool key Return;"
       " else note sheet none; fi\n"
-      "wait_gone '^Measurement Mode Settings$'\n"
-      "xdotool search --onlyvisible --name '^Measurement Mode Settings$' > /dev/null && note closed no || note closed yes\n"
-      "sleep 0.5\n"
+      "wait_gone '^Measurement Mode Settings$' && note closed yes || note closed no\n"
       "open_data_file \"$out/results\"\n"
-      "xdotool key ctrl+n; sleep 0.5\n"
-      "xdotool mousemove 60 140; sleep 0.3; xdotool click 1; sleep 0.3\n"
-      "xdotool mousemove 200 140; sleep 0.2; xdotool mousemove 260 140\n"
-      "shot band\n"
+      "wait_keys \"$main\"; xdotool key ctrl+n\n"
+      "xdotool mousemove 60 140 click 1\n"
+      "xdotool mousemove 200 140 mousemove 260 140\n"
+      // The band follows the mouse: cyan up to the second point.
+      "wait_pixel 240 140 00FFFF; shot band\n"
       "xdotool click 1\n"
       "xdotool mousemove 600 600\n"
-      "shot done\n"
-      "[ -f \"$out/results.TXT\" ] && note line \"$(head -n1 \"$out/results.TXT\" | tr -d '\\r')\"\n"
-      "xdotool key ctrl+q\n"
+      // The measurement left on the image: the plus at the second point and
+      // the segment.
+      "wait_text . \"$out/results.TXT\"; wait_change before 5 850 895 170\n"
+      "wait_pixel 260 134 FF0000; wait_pixel 240 140 00FFFF; shot done\n"
+      "note line \"$(head -n1 \"$out/results.TXT\" | tr -d '\\r')\"\n"
+      "wait_keys \"$main\"; xdotool key ctrl+q\n"
       "answer_yes_and_wait\n",
       {});
   ExpectMainWindow(results);

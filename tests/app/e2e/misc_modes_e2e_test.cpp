@@ -24,23 +24,22 @@ class MiscModesOnVirtualScreen : public qntest::ProgramOnScreen {};
 // pressing the mnemonic of the wanted tool on each: only the Miscellaneous
 // page has it. Then the given keys and OK.
 std::string ChooseOnMiscPage(const std::string& mnemonic, const std::string& more) {
-  return "xdotool key ctrl+e\n"
-         "if s=$(find_window '^Measurement Mode Settings$'); then\n"
-         "  note sheet open; sleep 0.7\n"
+  return "wait_keys \"$main\"; xdotool key ctrl+e\n"
+         "if s=$(find_dialog '^Measurement Mode Settings$'); then\n"
+         "  note sheet open\n"
          "  g=$(xdotool getwindowgeometry \"$s\"); "
          "  sx=$(echo \"$g\" | sed -n 's/.*Position: \\([0-9]*\\),.*/\\1/p');"
          "  sy=$(echo \"$g\" | sed -n 's/.*Position: [0-9]*,\\([0-9]*\\).*/\\1/p');"
          "  sw=$(echo \"$g\" | sed -n 's/.*Geometry: \\([0-9]*\\)x.*/\\1/p')\n"
          // The strip scrolls: its right arrow first, then every tab.
-         "  for i in 1 2 3 4 5 6; do xdotool mousemove $((sx+sw-15)) $((sy+18)) click 1; sleep 0.1; done\n"
+         "  for i in 1 2 3 4 5 6; do xdotool mousemove $((sx+sw-15)) $((sy+18)) click 1; done\n"
          "  x=8; while [ $x -lt $((sw-40)) ]; do\n"
-         "    xdotool mousemove $((sx+x)) $((sy+18)) click 1; sleep 0.15; xdotool key " + mnemonic + "; sleep 0.1\n"
+         "    xdotool mousemove $((sx+x)) $((sy+18)) click 1 key " + mnemonic + "\n"
          "    x=$((x+16)); done\n" +
          more +
          "  xdotool key Return\n"
          "else note sheet none; fi\n"
-         "wait_gone '^Measurement Mode Settings$'\n"
-         "sleep 0.5\n";
+         "wait_gone '^Measurement Mode Settings$'\n";
 }
 
 TEST_F(MiscModesOnVirtualScreen, AnInstrumentValueWithoutAClickThenAnAreaFilledInRed) {
@@ -51,17 +50,16 @@ TEST_F(MiscModesOnVirtualScreen, AnInstrumentValueWithoutAClickThenAnAreaFilledI
       << "Quarnel(r) ZoZuza\n\nVersion 17.06(r) 21/May./2025\nnotice\n\nGauge\nM\n1\n1\n9600,n,8,1\n300\n";
   auto results = Run(
       "\"$1\" > \"$out/program.log\" 2>&1 & pid=$!\n"
-      "main=$(find_window '^Quarnel\\(r\\) ZoZuza$') || no_main\n"
-      "sleep 1.5\n"
-      "import -window root -depth 8 \"ppm:$out/before.ppm\" || exit 92\n"
+      "main=$(find_main) || no_main\n"
+      "wait_keys \"$main\"; wait_drawn; shot before\n"
       "open_data_file \"$out/results\"\n" +
       ChooseOnMiscPage("alt+r", "") +
-      "xdotool mousemove 600 600; xdotool key ctrl+n; sleep 1.5\n" +
-      ChooseOnMiscPage("alt+a", "  xdotool key alt+l; sleep 0.3\n") +
-      "xdotool key ctrl+n; sleep 0.5\n"
+      "xdotool mousemove 600 600; wait_keys \"$main\"; xdotool key ctrl+n\n"
+      "wait_text 'RS-232/COM Port Measurement' \"$out/results.TXT\"\n" +
+      ChooseOnMiscPage("alt+a", "  keys_change \"$s\" alt+l\n") +
+      "wait_keys \"$main\"; xdotool key ctrl+n\n"
       "if a=$(find_window '^Area Measurement$'); then note area open; else note area none; fi\n"
-      "for p in '60 100' '200 100' '200 200' '60 200'; do\n"
-      "  set -- $p; xdotool mousemove $1 $2; sleep 0.2; xdotool click 1; sleep 0.2; done\n"
+      "for p in '60 100' '200 100' '200 200' '60 200'; do xdotool mousemove $p click 1; done\n"
       "g=$(xdotool getwindowgeometry \"$a\")\n"
       "ax=$(echo \"$g\" | sed -n 's/.*Position: \\([0-9]*\\),.*/\\1/p')\n"
       "ay=$(echo \"$g\" | sed -n 's/.*Position: [0-9]*,\\([0-9]*\\).*/\\1/p')\n"
@@ -69,15 +67,14 @@ TEST_F(MiscModesOnVirtualScreen, AnInstrumentValueWithoutAClickThenAnAreaFilledI
       "ah=$(echo \"$g\" | sed -n 's/.*Geometry: [0-9]*x\\([0-9]*\\).*/\\1/p')\n"
       // "Close Area" sits at 7-67 x 22-36 of the 176 x 100 dialog units.
       "xdotool mousemove $((ax + aw * 37 / 176)) $((ay + ah * 29 / 100)) click 1\n"
-      "if c=$(find_window '^Close Area$'); then note close open; sleep 0.5; xdotool key Return; else note close none; fi\n"
-      "sleep 0.5\n"
-      "xdotool mousemove 130 150; sleep 0.3; xdotool click 1\n"
+      "if c=$(find_dialog '^Close Area$'); then note close open; xdotool key Return; wait_gone '^Close Area$';"
+      " else note close none; fi\n"
+      "xdotool mousemove 130 150 click 1\n"
       "xdotool mousemove 900 700\n"
-      "shot area\n"
+      "wait_text 'Area Measurement' \"$out/results.TXT\"; wait_pixel 130 150 FF0000; shot area\n"
       "[ -f \"$out/results.TXT\" ] && while IFS= read -r l; do note line \"$(printf '%s' \"$l\" | tr -d '\\r')\"; done"
       " < \"$out/results.TXT\"\n"
-      "xdotool key Escape; sleep 0.3\n"
-      "xdotool key ctrl+q\n"
+      "focus \"$main\"; xdotool key Escape ctrl+q\n"
       "answer_yes_and_wait\n",
       {});
   ExpectMainWindow(results);

@@ -50,48 +50,43 @@ TEST_F(OcrOnVirtualScreen, ATaughtLibraryReadsTheSecondRunWithoutAsking) {
   auto results = Run(
       qntest::ToolboxScript() +
       "\"$1\" > \"$out/program.log\" 2>&1 & pid=$!\n"
-      "main=$(find_window '^Quarnel\\(r\\) ZoZuza$') || no_main\n"
-      "sleep 1.5\n" +
+      "main=$(find_main) || no_main\n" +
       qntest::OpenImageFile(picture) +
       "open_toolbox\n" +
       qntest::DataFileStep(0, results_file) +
       "selector 1 \"" + radio + "\" '^OCR Settings$' && {\n"
-      "  xdotool windowmove \"$d\" 0 0; sleep 0.5\n"
+      "  xdotool windowmove --sync \"$d\" 0 0\n"
       "  set_field \"$d\" \"" + in(app::kOcrDialog, app::kOcrLibrary) + "\" '" + (libraries / "chars").string() + "'\n"
       "  click \"$d\" \"" + in(app::kOcrDialog, app::kOcrSet, 20, 6) + "\"\n"
       // Aside, so that the clicks reach the main image.
-      "  xdotool windowmove \"$d\" 700 0; xdotool windowmove \"$s\" 700 600; sleep 0.7\n"
-      "  xdotool mousemove 120 140 click 1; sleep 0.5; xdotool mousemove 300 300; sleep 0.3\n"
-      "  xdotool mousemove 540 380 click 1; sleep 1\n"
-      "  xdotool windowmove \"$d\" 0 0; sleep 0.7\n"
-      "  click \"$d\" \"" + in(app::kOcrDialog, 1, 20, 6) + "\"; wait_gone '^OCR Settings$'; sleep 0.5\n"
-      "  xdotool windowfocus \"$s\"; sleep 0.3; xdotool key Return; wait_gone '^Program Toolbox: Select Tool$'; sleep 0.5\n"
+      "  xdotool windowmove --sync \"$d\" 700 0; xdotool windowmove --sync \"$s\" 700 600\n"
+      "  xdotool mousemove 120 140 click 1 mousemove 300 300 mousemove 540 380 click 1\n"
+      "  xdotool windowmove --sync \"$d\" 0 0\n"
+      "  click \"$d\" \"" + in(app::kOcrDialog, 1, 20, 6) + "\"; wait_gone '^OCR Settings$'\n"
+      "  focus \"$s\"; xdotool key Return; wait_gone '^Program Toolbox: Select Tool$'\n"
       "}\n"
       "iterations 1\n"
-      "sleep 0.5; xdotool mousemove $(at run) click 1\n"
+      "run_start\n"
+      // One question per character, each a window of its own.
       "for c in A B 1 2; do\n"
       "  if u=$(find_window '^OCR - Unknown Character$'); then\n"
-      "    note asked \"$c\"; sleep 0.7; xdotool windowfocus \"$u\"; sleep 0.3\n"
-      "    xdotool type \"$c\"; sleep 0.2; xdotool key Return; wait_gone '^OCR - Unknown Character$'; sleep 0.5\n"
+      "    note asked \"$c\"; focus \"$u\"; xdotool type \"$c\"; xdotool key Return; wait_closed \"$u\"\n"
       "  fi\n"
       "done\n"
-      "if c=$(find_window '^Confirm$'); then note confirm yes; sleep 0.5; xdotool key Return; fi\n"
-      "i=0; while ! grep -q 'AB12' '" + results_file.string() + "' 2>/dev/null && [ $i -lt 200 ]; do"
-      " sleep 0.1; i=$((i+1)); done\n"
-      "sleep 1; rm -f '" + results_file.string() + "'\n"
+      "if c=$(find_dialog '^Confirm$'); then note confirm yes; xdotool key Return; fi\n"
+      "wait_text AB12 '" + results_file.string() + "'; run_end\n"
+      "rm -f '" + results_file.string() + "'\n"
       // The second run leaves its drawing on the shown image.
-      "xdotool windowfocus \"$t\"; sleep 0.3\n"
-      "xdotool key F10; sleep 0.5; xdotool key Right Right; sleep 0.3; xdotool key Down; sleep 0.5; xdotool key Return\n"
-      "if o=$(find_window '^Program Toolbox Options$'); then sleep 0.7\n"
+      "focus \"$t\"; bar_keys \"$t\" Right Right Down Return\n"
+      "if o=$(find_dialog '^Program Toolbox Options$'); then\n"
       "  click \"$o\" \"" + in(app::kOptionsDialog, app::kOptRemoveAnnotations) + "\"\n"
       "  xdotool key Return; wait_gone '^Program Toolbox Options$'\n"
       "fi\n"
-      "sleep 0.5; xdotool mousemove $(at run) click 1\n"
-      "i=0; while ! grep -q 'AB12' '" + results_file.string() + "' 2>/dev/null && [ $i -lt 200 ]; do"
-      " sleep 0.1; i=$((i+1)); done\n"
-      "if xdotool search --onlyvisible --name '^OCR - Unknown Character$' > /dev/null; then note asked again; fi\n"
-      "xdotool mousemove 1200 900; shot ran\n"
-      "import -window root -depth 8 \"png:" + (artefacts / "ocr_second_run.png").string() + "\"\n"
+      // A question would hold the run: it ends having asked nothing.
+      "run_start; wait_text AB12 '" + results_file.string() + "'; run_end\n"
+      "if is_shown '^OCR - Unknown Character$'; then note asked again; fi\n"
+      "xdotool mousemove 1200 900; wait_pixel_not 300 140 EBEBEB; shot ran\n"
+      "convert \"$out/ran.ppm\" 'png:" + (artefacts / "ocr_second_run.png").string() + "'\n"
       "exit_unsaved\n",
       {"QN_E2E_TOOLBOX_GEOMETRY=" + (out_ / "geometry").string()});
   ExpectMainWindow(results);

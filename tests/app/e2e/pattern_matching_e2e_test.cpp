@@ -69,8 +69,8 @@ TEST_F(PatternMatchingOnVirtualScreen, APatternSetByClicksIsFoundWhenTheProgramR
   auto results = Run(
       qntest::ToolboxScript() +
       "\"$1\" > \"$out/program.log\" 2>&1 & pid=$!\n"
-      "main=$(find_window '^Quarnel\\(r\\) ZoZuza$') || no_main\n"
-      "sleep 1; shot start\n"
+      "main=$(find_main) || no_main\n"
+      "wait_keys \"$main\"; wait_drawn; shot start\n"
       // The first screen row below the menu band, at the right edge.
       "top=$(convert \"$out/start.ppm\" -crop 1x100+" + std::to_string(qntest::kScreenWidth - 20) +
       "+0 +repage txt:- | awk 'NR==3{c=$3} NR>3 && $3!=c {split($1,a,/[,:]/); print a[2]; exit}')\n"
@@ -78,27 +78,17 @@ TEST_F(PatternMatchingOnVirtualScreen, APatternSetByClicksIsFoundWhenTheProgramR
       "open_toolbox\n"
       "selector 0 \"" + radio + "\" '^Feature-Based Pattern Matching Settings$' && {\n"
       "  click \"$d\" \"" + in(c.patternSet) + "\"\n"
-      "  xdotool mousemove " + point(95, 155) + " click 1; sleep 0.4\n"
-      "  xdotool mousemove " + point(155, 95) + " click 1; sleep 0.4\n"
+      "  xdotool mousemove " + point(95, 155) + " click 1\n"
+      "  xdotool mousemove " + point(155, 95) + " click 1\n"
       "  click \"$d\" \"" + in(c.searchSet) + "\"\n"
-      "  xdotool mousemove " + point(40, 240) + " click 1; sleep 0.4\n"
-      "  xdotool mousemove " + point(260, 30) + " click 1; sleep 0.4\n"
-      "  shot settings\n"
-      // The clicks gave the main window the keyboard: OK is the dialog's.
-      "  xdotool windowfocus \"$d\"; sleep 0.3\n"
+      "  xdotool mousemove " + point(40, 240) + " click 1\n"
+      "  xdotool mousemove " + point(260, 30) + " click 1\n"
       "  ok_both '^Feature-Based Pattern Matching Settings$'; }\n"
       // One iteration, and the step's drawing left on the image at the end.
-      "xdotool windowfocus \"$t\"; sleep 0.3\n"
-      "xdotool key F10; sleep 0.5; xdotool key Right Right; sleep 0.3; xdotool key Down; sleep 0.5; xdotool key Return\n"
-      "if o=$(find_window '^Program Toolbox Options$'); then sleep 0.7\n"
-      "  click \"$o\" \"" + qntest::In(app::kOptionsDialog, app::kOptPredetermined) + "\"\n"
-      "  set_field \"$o\" \"" + qntest::In(app::kOptionsDialog, app::kOptIterations) + "\" 1\n"
-      "  click \"$o\" \"" + qntest::In(app::kOptionsDialog, app::kOptRemoveAnnotations) + "\"\n"
-      "  xdotool key Return; wait_gone '^Program Toolbox Options$'\n"
-      "else note options none; fi\n"
-      "sleep 0.5; xdotool mousemove $(at run) click 1\n"
-      "sleep 3; xdotool mousemove 1200 1000\n"
-      "shot ran\n"
+      "iterations 1 keep_drawings\n"
+      "run_program; xdotool mousemove 1200 1000\n"
+      // The search area's left side drawn.
+      "wait_pixel " + point(40, 140) + " FF0000; shot ran\n"
       "exit_unsaved\n",
       {"QN_E2E_TOOLBOX_GEOMETRY=" + geometry});
   ExpectMainWindow(results);

@@ -67,23 +67,28 @@ TEST_F(RemoteOnVirtualScreen, APeerLoadsAndRunsAProgramWhileTheLogShowsTheExchan
       << "\r\n127.0.0.1\r\n";
   const fs::path artefacts = qntest::ArtefactFolder(bin_);
   fs::create_directories(artefacts);
+  // The peer sends each line once the reply it waits for is there, and
+  // ends when the run's end has been reported.
   auto results = Run(
       "\"$1\" > \"$out/program.log\" 2>&1 & pid=$!\n"
-      "main=$(find_window '^Quarnel\\(r\\) ZoZuza$') || no_main\n"
-      "sleep 1.5\n"
+      "main=$(find_main) || no_main\n"
       // Tools is the eighth menu; its last item is Remote Program Communication.
-      "xdotool key F10; sleep 0.5; xdotool key --delay 150 Right Right Right Right Right Right Right; sleep 0.5\n"
-      "xdotool key Down; sleep 0.7; xdotool key Up; sleep 0.3; xdotool key Return\n"
+      "bar_keys \"$main\" Right Right Right Right Right Right Right Down Up Return\n"
       "if l=$(find_window '^Remote Program Communication$'); then note log open; else note log none; fi\n"
-      "(printf 'LOAD part.prg\\r\\n'; sleep 1.5; printf 'RUN\\r\\n'; sleep 4) | socat -t 2 - TCP:127.0.0.1:" +
-          std::to_string(port) + " > \"$out/replies\" 2>&1\n"
-      "while IFS= read -r r; do note reply \"$r\"; done < \"$out/replies\"\n"
-      "if t=$(find_window '^Program Toolbox'); then note title \"$(xdotool getwindowname \"$t\")\";"
-      " xdotool windowmove \"$t\" 20 500; else note title none; fi\n"
-      "xdotool windowmove \"$l\" 600 300; sleep 0.3; xdotool windowraise \"$l\"; sleep 0.5\n"
+      "mkfifo \"$out/to_peer\"\n"
+      "socat -t 2 - TCP:127.0.0.1:" + std::to_string(port) + " < \"$out/to_peer\" > \"$out/replies\" 2>&1 & peer=$!\n"
+      "exec 3> \"$out/to_peer\"\n"
+      "printf 'LOAD part.prg\\r\\n' >&3; wait_text QNOL_OK \"$out/replies\"\n"
+      "printf 'RUN\\r\\n' >&3; wait_text 'QNOL_STATUS STOPPED' \"$out/replies\"\n"
+      "exec 3>&-; wait \"$peer\"\n"
+      "while IFS= read -r r; do note reply \"$(printf '%s' \"$r\" | tr -d '\\r')\"; done < \"$out/replies\"\n"
+      "if t=$(find_window '^Program Toolbox'); then wait_title \"$t\" ' - part.prg$';"
+      " note title \"$(xdotool getwindowname \"$t\")\"; xdotool windowmove --sync \"$t\" 20 500; else note title none; fi\n"
+      "xdotool windowmove --sync \"$l\" 600 300; xdotool windowraise \"$l\"\n"
       "note geometry \"$(xdotool getwindowgeometry \"$l\" | tr '\\n' ' ')\"\n"
-      "shot remote\n"
-      "xdotool windowfocus \"$main\"; sleep 0.3; xdotool key ctrl+q\n"
+      // The received lines green, the sent ones blue.
+      "wait_colour \"$l\" '[0-5].[A-F].[0-6].' 20; wait_colour \"$l\" '[0-3].[0-3].[C-F].' 20; shot remote\n"
+      "focus \"$main\"; xdotool key ctrl+q\n"
       "answer_yes_and_wait\n",
       {});
   ExpectMainWindow(results);

@@ -43,36 +43,33 @@ TEST_F(SmartCaptureOnVirtualScreen, TheCaptureRepeatsUntilTheFramesAverageIsInRa
   auto results = Run(
       qntest::ToolboxScript() +
       "cd / && \"$1\" > \"$out/program.log\" 2>&1 & pid=$!\n"
-      "main=$(find_window '^Quarnel\\(r\\) ZoZuza$') || no_main\n"
-      "sleep 1.5; open_toolbox\n" +
+      "main=$(find_main) || no_main\n"
+      "open_toolbox\n" +
       qntest::DataFileStep(0, results_file) +
       "selector 1 \"" + radio(app::kStepImageCapture) + "\" '^Image Capture Settings$' && {\n"
       "  click \"$d\" \"" + in(capture, app::kCapSmartCapture) + "\"\n"
       "  click \"$d\" \"" + in(capture, app::kCapSmartSettings, 20, 6) + "\"\n"
-      "  if c=$(find_window '^\"Smart\" Capture - Settings$'); then sleep 0.7; note smart open\n"
+      "  if c=$(find_dialog '^\"Smart\" Capture - Settings$'); then note smart open\n"
       "    click \"$c\" \"" + in(smart, app::kScMinimum) + "\"\n"
       "    click \"$c\" \"" + in(smart, app::kScMaximum) + "\"\n"
       "    set_field \"$c\" \"" + in(smart, app::kScAverage + app::kScLow) + "\" 200\n"
       "    set_field \"$c\" \"" + in(smart, app::kScAverage + app::kScHigh) + "\" 210\n"
-      "    click \"$c\" \"" + in(smart, 1, 20, 6) + "\"; wait_gone '^\"Smart\" Capture - Settings$'; sleep 0.5\n"
+      "    click \"$c\" \"" + in(smart, 1, 20, 6) + "\"; wait_gone '^\"Smart\" Capture - Settings$'\n"
       "  else note smart none; fi\n"
-      "  xdotool windowfocus \"$d\"; sleep 0.3\n"
       "  ok_both '^Image Capture Settings$'; }\n"
       "selector 2 \"" + radio(app::kStepColorVerification) + "\" '^Color Verification Settings$' && {\n"
       "  ok_both '^Color Verification Settings$'; }\n"
       // Options: one iteration, each grab the live stream's newest frame.
-      "xdotool windowfocus \"$t\"; sleep 0.3; xdotool key F10; sleep 0.5; xdotool key Right Right; sleep 0.3\n"
-      "xdotool key Down; sleep 0.5; xdotool key Return\n"
-      "if o=$(find_window '^Program Toolbox Options$'); then sleep 0.7; note options open\n"
+      "focus \"$t\"; bar_keys \"$t\" Right Right Down Return\n"
+      "if o=$(find_dialog '^Program Toolbox Options$'); then note options open\n"
       "  click \"$o\" \"" + in(app::kOptionsDialog, app::kOptPredetermined) + "\"\n"
       "  set_field \"$o\" \"" + in(app::kOptionsDialog, app::kOptIterations) + "\" 1\n"
       "  click \"$o\" \"" + in(app::kOptionsDialog, app::kOptCaptureRecent) + "\"\n"
       "  xdotool key Return; wait_gone '^Program Toolbox Options$'\n"
       "fi\n"
-      "sleep 0.5; xdotool mousemove $(at run) click 1\n"
-      "i=0; while ! grep -q 'Maximum' '" + results_file.string() + "' 2>/dev/null && [ $i -lt 300 ]; do"
-      " sleep 0.1; i=$((i+1)); done\n"
-      "sleep 1; xdotool mousemove 1200 1000; sleep 0.3; shot ran\n"
+      "run_start; wait_text 'Maximum' '" + results_file.string() + "'; run_end\n"
+      // The accepted frame shown: one grey of the accepted range.
+      "xdotool mousemove 1200 1000; wait_pixel 320 250 '\\(C[89A-F]\\|D[0-2]\\)\\{3\\}'; shot ran\n"
       "exit_unsaved\n",
       {"QN_E2E_TOOLBOX_GEOMETRY=" + (out_ / "geometry").string(), "QN_VIDEO_BACKEND=sim",
        "QN_VIDEOSIM_DEVICES=Bench camera"});

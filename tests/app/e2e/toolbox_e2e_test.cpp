@@ -8,11 +8,13 @@
 //
 // Where the buttons are is the program's own knowledge: a copy of this
 // executable, started with QN_E2E_TOOLBOX_GEOMETRY=<file>, becomes the
-// program and a helper thread writes the screen positions of the window's
-// buttons and marker there once the window is open.
+// program and a helper thread writes where the window's buttons and marker
+// lie in it once the window shows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdio>
 #include <map>
 #include <cstdlib>
@@ -29,24 +31,33 @@
 #include "platform/window.h"
 #include "support/dialog_points.h"
 #include "support/program_on_screen.h"
+#include "support/toolbox_script.h"
 #include "toolbox/ids.h"
 #include "toolbox/kind_selector.h"
 #include "toolbox/step_record.h"
+#include "toolbox/run_state.h"
 #include "toolbox/toolbox_window.h"
 
 namespace {
 
-// "name x y" lines: centres of quick buttons 0-3, Run and Pause, a point
-// inside the marker's triangle for the first row, and the buttons'
-// rectangles.
+constexpr const char* kRunStart = "Starting Program Toolbox program";
+
+// "name x y left top right bottom" lines, in pixels from the toolbox
+// window's top-left corner (so they hold wherever the window is moved):
+// centres and rectangles of quick buttons 0-3, Run and Pause, and a point
+// inside the marker's triangle for the first row. Written once the window
+// shows, when its controls have their places.
 void WriteGeometry(const std::string& path) {
   plat::Window* w = nullptr;
-  while (!(w = app::ProgTbx_Window()) || !plat::GetDlgItem(w, app::kTbxRun)) plat::Sleep(100);
-  plat::Sleep(1000);  // the window has drawn its controls
+  while (!(w = app::ProgTbx_Window()) || !plat::GetDlgItem(w, app::kTbxRun) || !plat::IsWindowVisible(w))
+    plat::Sleep(100);
+  plat::Rect window{};
+  plat::GetWindowRect(w, &window);
   std::ostringstream out;
   auto centre = [&](const char* name, int id) {
     plat::Rect r{};
     plat::GetWindowRect(plat::GetDlgItem(w, id), &r);
+    r = {r.left - window.left, r.top - window.top, r.right - window.left, r.bottom - window.top};
     out << name << " " << (r.left + r.right) / 2 << " " << (r.top + r.bottom) / 2 << " " << r.left << " " << r.top
         << " " << r.right << " " << r.bottom << "\n";
     return r;
@@ -66,6 +77,27 @@ void WriteGeometry(const std::string& path) {
   std::rename((path + ".tmp").c_str(), path.c_str());
 }
 
+// How many runs of the toolbox have ended, as "<n>" in <path>.runs, for
+// scripts to wait on. A run logs its start once its thread is alive, and
+// only one runs at a time: with the log's starts counted first, a thread
+// found idle after means each of them has ended; a live one may be the
+// last counted.
+void NoteEndedRuns(const std::string& path, const std::atomic<bool>* stop) {
+  int noted = -1;
+  while (!stop->load()) {
+    const std::string log = qntest::ReadAll(app::Log_SessionPath());
+    int started = 0;
+    for (size_t at = log.find(kRunStart); at != std::string::npos; at = log.find(kRunStart, at + 1)) ++started;
+    const int ended = app::ProgTbx_IsRunThreadAlive() ? std::max(started - 1, 0) : started;
+    if (ended != noted) {
+      std::ofstream(path + ".tmp") << ended << "\n";
+      std::rename((path + ".tmp").c_str(), path.c_str());
+      noted = ended;
+    }
+    plat::Sleep(50);
+  }
+}
+
 __attribute__((constructor)) static void RunAsToolboxProgramWhenAsked(int argc, char** argv, char**) {
   const char* geometry = std::getenv("QN_E2E_TOOLBOX_GEOMETRY");
   if (!geometry || !*geometry) return;
@@ -73,7 +105,13 @@ __attribute__((constructor)) static void RunAsToolboxProgramWhenAsked(int argc, 
   app::Log_SetLoggingOn(1);
   app::Log_OpenSession();
   std::thread(WriteGeometry, std::string(geometry)).detach();
-  std::exit(app::App_Main(argc, argv));
+  // Stopped before the program's statics go.
+  std::atomic<bool> stop{false};
+  std::thread runs(NoteEndedRuns, std::string(geometry) + ".runs", &stop);
+  const int code = app::App_Main(argc, argv);
+  stop = true;
+  runs.join();
+  std::exit(code);
 }
 
 namespace fs = std::filesystem;
@@ -91,64 +129,60 @@ TEST_F(ToolboxOnVirtualScreen, BuildSaveRunAndGetTheProgramBackAfterARestart) {
       qntest::DialogPoint(app::kSelectorDialog, app::ProgTbx_KindRadioId(app::kStepImageOverlay), 0, 0, 4, 5);
   const std::string labelField = qntest::DialogPoint(app::kSelectorDialog, app::kSelLabel, 0, 0, 20, 6);
   auto results = Run(
-      // at NAME: the centre of a control the program noted.
-      "at() { i=0; while [ ! -f \"$out/geometry\" ] && [ $i -lt 100 ]; do sleep 0.1; i=$((i+1)); done;"
-      " sed -n \"s/^$1 \\([0-9-]*\\) \\([0-9-]*\\) .*/\\1 \\2/p\" \"$out/geometry\"; }\n"
-      // front: the toolbox on top with the keyboard (a closed box hands the
-      // keyboard to the main window).
-      "front() { xdotool windowraise \"$t\"; xdotool windowfocus \"$t\"; sleep 0.5; }\n"
+      qntest::ToolboxScript() +
       // above A B: whether the window system stacks A above B (xwininfo
       // lists the root's children from the top).
       "above() { xwininfo -root -children | awk -v a=\"$(printf '0x%x' \"$1\")\" -v b=\"$(printf '0x%x' \"$2\")\""
       " '$1 == a && !ia { ia = NR } $1 == b && !ib { ib = NR } END { print (ia && ib && ia < ib) ? \"yes\" : \"no\" }'; }\n"
+      "is_above() { [ \"$(above \"$1\" \"$2\")\" = yes ]; }\n"
+      // front: the toolbox on top with the keyboard.
+      "front() { xdotool windowraise \"$t\"; focus \"$t\"; }\n"
       "\"$1\" > \"$out/program.log\" 2>&1 & pid=$!\n"
-      "main=$(find_window '^Quarnel\\(r\\) ZoZuza$') || no_main\n"
-      "sleep 1; xdotool key ctrl+x\n"
+      "main=$(find_main) || no_main\n"
+      "wait_keys \"$main\"; xdotool key ctrl+x\n"
       "t=$(find_window '^Program Toolbox') || { note toolbox none; kill $pid; exit 90; }\n"
       "note toolbox open\n"
       "xdotool mousemove $(at qb1) click 1\n"
-      "if s=$(find_window '^Program Toolbox: Select Tool$'); then\n"
-      "  note selector open; sleep 0.7; xdotool mousemove --window \"$s\" " + overlayRadio + " click 1; sleep 0.3\n"
-      "  xdotool mousemove --window \"$s\" " + labelField + " click 1; sleep 0.3\n"
-      "  xdotool key ctrl+a; xdotool type --delay 30 Grab; sleep 0.3; xdotool key Return\n"
+      "if s=$(find_dialog '^Program Toolbox: Select Tool$'); then\n"
+      "  note selector open; click \"$s\" \"" + overlayRadio + "\"; click \"$s\" \"" + labelField + "\"\n"
+      "  xdotool key ctrl+a; xdotool type --delay 30 Grab; xdotool key Return\n"
       "else note selector none; fi\n"
-      "i=0; while xdotool search --onlyvisible --name '^Program Toolbox: Select Tool$' >/dev/null && [ $i -lt 50 ]; do"
-      " sleep 0.1; i=$((i+1)); done\n"
-      "sleep 0.5; front; base=$(shown)\n"
-      "xdotool key F10; sleep 0.5; xdotool key Down; wait_shown $((base+1)); sleep 0.3; xdotool key a\n"
-      "if f=$(find_window '^Save the Program Toolbox file$'); then\n"
-      "  note saveas open; sleep 1; xdotool type --delay 20 \"$(dirname \"$1\")/Programs/part.prg\"; sleep 0.3;"
-      " xdotool key Return\n"
+      "wait_gone '^Program Toolbox: Select Tool$'\n"
+      "front; bar_keys \"$t\" Down a\n"
+      "if f=$(find_dialog '^Save the Program Toolbox file$'); then\n"
+      "  note saveas open; xdotool type --delay 20 \"$(dirname \"$1\")/Programs/part.prg\"; xdotool key Return\n"
       "else note saveas none; fi\n"
-      "i=0; while xdotool search --onlyvisible --name '^Save the Program Toolbox file$' >/dev/null && [ $i -lt 50 ]; do"
-      " sleep 0.1; i=$((i+1)); done\n"
-      "sleep 0.5; note title \"$(xdotool getwindowname \"$t\")\"\n"
+      "wait_gone '^Save the Program Toolbox file$'\n"
+      "wait_title \"$t\" ' - '; note title \"$(xdotool getwindowname \"$t\")\"\n"
       "xdotool mousemove $(at run) click 1\n"
-      "if e=$(find_window '^ERROR!$'); then note run_error found; sleep 0.5; xdotool key Return; else note run_error none; fi\n"
-      "i=0; while xdotool search --onlyvisible --name '^ERROR!$' >/dev/null && [ $i -lt 50 ]; do sleep 0.1; i=$((i+1)); done\n"
-      "sleep 1; note toolbox_above \"$(above \"$t\" \"$main\")\"; base=$(shown)\n"
-      "front\n"
-      "xdotool key F10; sleep 0.5; xdotool key Right Right Right; sleep 0.3; xdotool key Return\n"
-      "if c=$(find_window '^Program Toolbox Settings$'); then note settings open; sleep 0.7; xdotool key space; sleep 0.3;"
-      " xdotool key Return; else note settings none; fi\n"
-      "i=0; while xdotool search --onlyvisible --name '^Program Toolbox Settings$' >/dev/null && [ $i -lt 50 ]; do"
-      " sleep 0.1; i=$((i+1)); done\n"
-      "sleep 0.5; xdotool key ctrl+q\n"
+      "if e=$(find_dialog '^ERROR!$'); then note run_error found; xdotool key Return; else note run_error none; fi\n"
+      "wait_gone '^ERROR!$'\n"
+      // The box hands activation back to the main window, raising the
+      // toolbox it owns with it.
+      "wait_keys \"$main\"; await \"$event_wait\" 'the toolbox above the main window' is_above \"$t\" \"$main\"\n"
+      "note toolbox_above \"$(above \"$t\" \"$main\")\"\n"
+      "front; bar_keys \"$t\" Right Right Right Return\n"
+      "if c=$(find_dialog '^Program Toolbox Settings$'); then note settings open; xdotool key space Return;"
+      " else note settings none; fi\n"
+      "wait_gone '^Program Toolbox Settings$'\n"
+      "focus \"$main\"; xdotool key ctrl+q\n"
       "answer_yes_and_wait\n"
       "[ -f \"$(dirname \"$1\")/qnZoZuzaProgTbx.co\" ] && note carryover \"$(sed -n 2p \"$(dirname \"$1\")/qnZoZuzaProgTbx.co\")\"\n"
       "grep -l 'cannot be executed' \"$(dirname \"$1\")\"/LOG/logFile_* >/dev/null 2>&1 && note logged yes\n"
       "rm -f \"$out/geometry\"\n"
       "\"$1\" > \"$out/second.log\" 2>&1 & pid=$!\n"
-      "main=$(find_window '^Quarnel\\(r\\) ZoZuza$') || no_main\n"
-      "sleep 1; xdotool key ctrl+x\n"
+      "main=$(find_main) || no_main\n"
+      "wait_keys \"$main\"; xdotool key ctrl+x\n"
       // The window shows before the carried-over program is loaded into it:
-      // wait for the title that names it, else report the title there is.
-      "if t=$(find_window '^Program Toolbox - '); then note again \"$(xdotool getwindowname \"$t\")\";\n"
-      "elif t=$(find_window '^Program Toolbox'); then note again \"$(xdotool getwindowname \"$t\")\"; else note again none; fi\n"
-      "at qb0 >/dev/null\n"
+      // its title names the program once it is.
+      "t=$(find_window '^Program Toolbox') || { note again none; kill $pid; exit 90; }\n"
+      "wait_title \"$t\" '^Program Toolbox - '; note again \"$(xdotool getwindowname \"$t\")\"\n"
+      "wait_file \"$out/geometry\"; cp \"$out/geometry\" \"$out/geometry2\"; note origin \"$(position \"$t\")\"\n"
+      // Both labels drawn before the screenshot.
+      "labelled() { set -- $(at_rect \"$1\"); wait_dark $(($1 + 3)) $(($2 + 3)) $(($3 - 6)) $(($4 - 6)); }\n"
+      "labelled qb0; labelled qb1\n"
       "shot restarted\n"
-      "cp \"$out/geometry\" \"$out/geometry2\"\n"
-      "xdotool key ctrl+q\n"
+      "focus \"$main\"; xdotool key ctrl+q\n"
       "answer_yes_and_wait\n",
       {"QN_E2E_TOOLBOX_GEOMETRY=" + geometry});
   ExpectMainWindow(results);
@@ -174,7 +208,13 @@ TEST_F(ToolboxOnVirtualScreen, BuildSaveRunAndGetTheProgramBackAfterARestart) {
   std::map<std::string, std::array<int, 6>> at;
   std::string name;
   std::array<int, 6> v{};
-  while (lines >> name >> v[0] >> v[1] >> v[2] >> v[3] >> v[4] >> v[5]) at[name] = v;
+  // The places are noted from the toolbox window's corner.
+  int originX = 0, originY = 0;
+  ASSERT_EQ(std::sscanf(One(results, "origin").c_str(), "%d %d", &originX, &originY), 2) << output;
+  while (lines >> name >> v[0] >> v[1] >> v[2] >> v[3] >> v[4] >> v[5]) {
+    for (int i = 0; i < 6; ++i) v[static_cast<size_t>(i)] += i % 2 ? originY : originX;
+    at[name] = v;
+  }
   ASSERT_EQ(at.count("qb2"), 1u) << output;
   auto darkPixels = [&](const std::array<int, 6>& r) {
     int dark = 0;

@@ -59,28 +59,50 @@ TEST_F(TruePositionOnVirtualScreen, TheNonCircularTabShowsItsNominalLineAndActua
   const std::string tolerance = OnPage(app::kTpTolerance, 20, 6);
   const std::string toleranceX = tolerance.substr(0, tolerance.find(' '));
   const std::string toleranceY = tolerance.substr(tolerance.find(' ') + 1);
+  // Where "Set Actual" is captioned on the Non-Circular tab, "x y w h" in
+  // the sheet (at the screen's corner): empty on the Cylindrical tab, so
+  // the second tab has shown once that place changes.
+  const app::DesktopFontMetrics m = app::App_MeasureDesktopFont();
+  const std::string actual = std::to_string(SheetPageLeft() + 5 * m.charWidth + 6) + " " +
+                             std::to_string(SheetPageTop() + 28 * m.height - m.height / 2) + " " +
+                             std::to_string(5 * m.charWidth) + " " + std::to_string(m.height);
   auto results = Run(
       qntest::ToolboxScript() +
-      "white_at() { import -window \"$d\" -crop 1x1+$1+$2 txt:- 2>/dev/null | grep -qi '#FFFFFF'; }\n"
+      "pixel_of() { import -window \"$d\" -crop 1x1+$1+$2 -depth 8 txt:- 2>/dev/null |"
+      " sed -n 's/.*#\\([0-9A-Fa-f]\\{6\\}\\).*/\\1/p' | head -n1; }\n"
+      "white_at() { [ \"$(pixel_of \"$1\" \"$2\")\" = FFFFFF ]; }\n"
+      // In the tab strip (row 12, above the captions) the shown page's tab is
+      // nearly white, the others grey, the borders between them darker.
+      "chosen() { case \"$(pixel_of \"$1\" 12)\" in [EF]?[EF]?[EF]?) return 0 ;; esac; return 1; }\n"
+      "unchosen() { case \"$(pixel_of \"$1\" 12)\" in [CD]?[CD]?[CD]?) return 0 ;; esac; return 1; }\n"
+      // The strip's right arrow greys once the last tab shows whole.
+      "at_end() { import -window \"$d\" -crop 8x10+$((w - 16))+12 +repage -colorspace gray"
+      " -format '%[fx:minima.intensity > 0.6]' info: 2>/dev/null | grep -qx 1; }\n"
       "\"$1\" > \"$out/program.log\" 2>&1 & pid=$!\n"
-      "main=$(find_window '^Quarnel\\(r\\) ZoZuza$') || no_main\n"
-      "sleep 1; open_toolbox\n"
+      "main=$(find_main) || no_main\n"
+      "open_toolbox\n"
       "selector 0 \"" + radio + "\" '^Measurement Settings$' && {\n"
-      "  xdotool windowmove \"$d\" 0 0; sleep 0.5\n"
+      "  xdotool windowmove --sync \"$d\" 0 0\n"
       "  g=$(geometry \"$d\"); w=${g%x*}\n"
       "  for i in 1 2 3 4 5 6 7 8 9 10 11; do click \"$d\" \"$((w - 12)) 18\"; done\n"
+      "  await \"$event_wait\" 'the tab strip at its end' at_end\n"
+      // Each tab tried is chosen before its page is looked at.
       "  found=none; x=$((w - 50))\n"
-      "  while [ $x -gt 10 ]; do click \"$d\" \"$x 18\"; sleep 0.3\n"
-      "    if white_at " + toleranceX + " " + toleranceY + "; then found=$x; break; fi; x=$((x - 20)); done\n"
+      "  while [ $x -gt 10 ]; do\n"
+      "    if unchosen $x; then click \"$d\" \"$x 18\"; await \"$event_wait\" \"the tab at $x chosen\" chosen $x || break\n"
+      "    elif ! chosen $x; then x=$((x - 3)); continue; fi\n"
+      "    if white_at " + toleranceX + " " + toleranceY + "; then found=$x; break; fi\n"
+      "    x=$((x - 20))\n"
+      "  done\n"
       "  note page \"$found\"\n"
-      "  click \"$d\" \"" + OnPage(app::kTpTool, 5, 5) + "\"; sleep 0.5\n"
-      "  shot cylindrical\n"
-      "  click \"$d\" \"" + OnSecondTab() + "\"; sleep 0.5\n"
-      "  shot noncircular\n"
-      "  import -window \"$d\" -depth 8 \"png:" + (artefacts / "true_position_non_circular.png").string() +
-      "\" || true\n"
-      "  xdotool key Escape; wait_gone '^Measurement Settings$'; sleep 0.5\n"
-      "  xdotool windowfocus \"$s\"; sleep 0.3; xdotool key Escape; wait_gone '^Program Toolbox: Select Tool$'\n"
+      "  click \"$d\" \"" + OnPage(app::kTpTool, 5, 5) + "\"\n"
+      "  wait_dark " + OnPage(app::kTpTool, 1, 1) + " 8 8; shot cylindrical\n"
+      "  click \"$d\" \"" + OnSecondTab() + "\"\n"
+      "  wait_change cylindrical " + actual + "; shot noncircular\n"
+      "  convert \"$out/noncircular.ppm\" -crop \"${g}+0+0\" 'png:" +
+      (artefacts / "true_position_non_circular.png").string() + "' || true\n"
+      "  focus \"$d\"; xdotool key Escape; wait_gone '^Measurement Settings$'\n"
+      "  focus \"$s\"; xdotool key Escape; wait_gone '^Program Toolbox: Select Tool$'\n"
       "}\n"
       "exit_unsaved\n",
       {"QN_E2E_TOOLBOX_GEOMETRY=" + (out_ / "geometry").string()});
@@ -94,7 +116,6 @@ TEST_F(TruePositionOnVirtualScreen, TheNonCircularTabShowsItsNominalLineAndActua
   // The caption of "Set Actual": 5 character widths in (past the group's
   // border), at 28 character heights; on the Cylindrical tab that place
   // lies empty inside "Set Nominal (Point)".
-  const app::DesktopFontMetrics m = app::App_MeasureDesktopFont();
   const int x = SheetPageLeft() + 5 * m.charWidth + 6, y = SheetPageTop() + 28 * m.height - m.height / 2;
   EXPECT_GT(TextPixels(noncircular, x, y, 5 * m.charWidth, m.height), 8) << output;
   EXPECT_LT(TextPixels(cylindrical, x, y, 5 * m.charWidth, m.height), 3) << output;

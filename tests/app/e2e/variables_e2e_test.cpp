@@ -40,14 +40,14 @@ TEST_F(VariablesOnVirtualScreen, AStringVariableSetByAStepNamesTheSavedImage) {
   auto results = Run(
       qntest::ToolboxScript() +
       "\"$1\" > \"$out/program.log\" 2>&1 & pid=$!\n"
-      "main=$(find_window '^Quarnel\\(r\\) ZoZuza$') || no_main\n"
-      "sleep 1; open_toolbox\n"
+      "main=$(find_main) || no_main\n"
+      "open_toolbox\n"
       // Step 1: string variable 1 set directly to lot42.
       "selector 0 \"" + radio(app::kStepVariables) + "\" " + title + " && {\n"
-      "  shot numerical\n"
+      "  shot numerical \"$d\"\n"
       "  click \"$d\" \"" + in(app::kSetVariablesDialog, app::kVarString) + "\"\n"
       "  set_field \"$d\" \"" + in(app::kSetVariablesDialog, app::kVarValueText) + "\" lot42\n"
-      "  shot string\n"
+      "  wait_dark " + in(app::kSetVariablesDialog, app::kVarValueText) + " 30 8 \"$d\"; shot string \"$d\"\n"
       "  ok_both " + title + "; }\n"
       // Step 2: the image saved under the variable's text.
       "selector 1 \"" + radio(app::kStepSaveImage) + "\" '^Save Image To Disk - Settings$' && {\n"
@@ -56,9 +56,7 @@ TEST_F(VariablesOnVirtualScreen, AStringVariableSetByAStepNamesTheSavedImage) {
       "  set_field \"$d\" \"" + in(app::kSaveImageDialog, app::kSaveVariableNumber) + "\" 1\n"
       "  ok_both '^Save Image To Disk - Settings$'; }\n"
       "iterations 1\n"
-      "sleep 0.5; xdotool mousemove $(at run) click 1\n"
-      "i=0; while [ ! -f '" + (saved / "lot42.BMP").string() + "' ] && [ $i -lt 200 ]; do sleep 0.1; i=$((i+1)); done\n"
-      "sleep 1\n"
+      "run_program\n"
       "note files \"$(ls '" + saved.string() + "' | tr '\\n' ' ')\"\n"
       "exit_unsaved\n",
       {"QN_E2E_TOOLBOX_GEOMETRY=" + geometry});
@@ -98,11 +96,10 @@ TEST_F(VariablesOnVirtualScreen, AProgramsDataFileStepsLeaveTheOperatorsFileOpen
   auto results = Run(
       qntest::ToolboxScript() +
       "\"$1\" > \"$out/program.log\" 2>&1 & pid=$!\n"
-      "main=$(find_window '^Quarnel\\(r\\) ZoZuza$') || no_main\n"
-      "sleep 1.5\n"
+      "main=$(find_main) || no_main\n"
       // Before anything is open: Close is grey.
-      "data_item 75; import -window root -depth 8 \"ppm:$out/closed.ppm\"; xdotool key Escape Escape\n"
-      "xdotool mousemove 600 700 click 1; sleep 0.5\n"
+      "wait_keys \"$main\"; data_item 75; shot closed; xdotool key Escape Escape; wait_no_menu\n"
+      "xdotool mousemove 600 700 click 1\n"
       "open_data_file '" + operatorFile.string() + "'\n"
       "[ -f '" + operatorFile.string() + "' ] && note operator opened\n"
       "open_toolbox\n"
@@ -119,15 +116,12 @@ TEST_F(VariablesOnVirtualScreen, AProgramsDataFileStepsLeaveTheOperatorsFileOpen
       "  click \"$d\" \"" + in(app::kDataFileDialog, app::kDfClose) + "\"\n"
       "  ok_both " + title + "; }\n"
       "iterations 1\n"
-      "sleep 0.5; xdotool mousemove $(at run) click 1\n"
-      "i=0; while [ ! -f '" + runFile.string() + "' ] && [ $i -lt 200 ]; do sleep 0.1; i=$((i+1)); done\n"
-      "sleep 2\n"
+      "run_program\n"
       "[ -f '" + runFile.string() + "' ] && note run written\n"
       // After the run: the operator's file is open again, so Close is enabled.
-      "xdotool windowfocus \"$main\"; sleep 0.5\n"
-      "data_item 75; import -window root -depth 8 \"ppm:$out/reopened.ppm\"; xdotool key Escape Escape; sleep 0.3\n"
+      "focus \"$main\"; data_item 75; shot reopened; xdotool key Escape Escape; wait_no_menu\n"
       // Out of the menu bar with a click on the empty client area.
-      "xdotool mousemove 600 700 click 1; sleep 0.5\n"
+      "xdotool mousemove 600 700 click 1\n"
       "exit_unsaved\n",
       {"QN_E2E_TOOLBOX_GEOMETRY=" + geometry});
   ExpectMainWindow(results);

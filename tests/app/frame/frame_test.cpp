@@ -699,5 +699,39 @@ TEST_F(Frame, TheShutdownMarkerIsReportedOnceAndDeleted) {
   ::unsetenv("XDG_STATE_HOME");
 }
 
+// The session may end while the program is still starting: the marker that
+// end writes is not taken for the previous session's, which is reported,
+// and stays for the next start.
+TEST_F(Frame, AMarkerWrittenDuringTheStartIsKeptForTheNextStart) {
+  ::setenv("XDG_STATE_HOME", (root / "state").c_str(), 1);
+  const std::string marker = (root / "qnZoZuza.sde").string();
+  plat::WriteFile(marker, "05/21/2025 14:03\n");
+  App_TakeShutdownMarker();
+  plat::WriteFile(marker, "05/22/2025 09:15\n");
+  fs::last_write_time(marker, fs::last_write_time(marker) + std::chrono::seconds(30));
+  std::string line;
+  plat::test::OnDialog("Initialization_ShutDownEventDetectedDialogBox", [&](plat::Window* d) {
+    line = plat::test::Text(plat::test::Control(d, 20480));
+    plat::test::Click(plat::test::Control(d, 1));
+  });
+  App_CheckShutdownEvent();
+  EXPECT_EQ(line, "Windows restarted/shutdown at 05/21/2025 14:03 while Quarnel(r) ZoZuza was still running.");
+  auto kept = plat::ReadFile(marker);
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(kept.value(), "05/22/2025 09:15\n");
+
+  // The next start reports it, and deletes it.
+  line.clear();
+  plat::test::OnDialog("Initialization_ShutDownEventDetectedDialogBox", [&](plat::Window* d) {
+    line = plat::test::Text(plat::test::Control(d, 20480));
+    plat::test::Click(plat::test::Control(d, 1));
+  });
+  App_TakeShutdownMarker();
+  App_CheckShutdownEvent();
+  EXPECT_EQ(line, "Windows restarted/shutdown at 05/22/2025 09:15 while Quarnel(r) ZoZuza was still running.");
+  EXPECT_FALSE(plat::FileExists(marker));
+  ::unsetenv("XDG_STATE_HOME");
+}
+
 }  // namespace
 }  // namespace app

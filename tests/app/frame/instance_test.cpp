@@ -82,7 +82,7 @@ TEST_F(SingleInstanceTest, ASecondStartOfTheSameUserActivatesTheFirst) {
   first.Serve([&] { ++activations; });
   SingleInstance second;
   EXPECT_FALSE(second.Acquire(socket));
-  for (int i = 0; i < 200 && activations.load() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  for (int i = 0; i < 3000 && activations.load() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_EQ(activations.load(), 1);
 }
 

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <thread>
 
 #include "fixture.h"
 #include "platform/menus.h"
@@ -90,7 +89,7 @@ TEST_F(IoTest, APulseReturnsAtOnceAndASecondPulseMeanwhileIsDropped) {
       if (all[i].rfind(prefix, 0) == 0) lines.push_back(all[i]);
     return lines;
   };
-  while (onChannel(9).size() < 2) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_TRUE(plat::test::WaitFor([&] { return onChannel(9).size() >= 2; }, 30000, "the end of the first pulse on 9"));
   const std::vector<std::string> nine = onChannel(9);
   DigitalIO_ShutdownDevice();  // joins the workers, ending the long pulse early
   ASSERT_EQ(nine.size(), 2u) << "the second pulse on 9 was dropped";

@@ -36,6 +36,7 @@ struct DioSim {
   DioSimSetCounterProc setCounter = nullptr;
   DioSimFailProc fail = nullptr;
   DioSimCallCountProc callCount = nullptr;
+  DioSimReadCountProc readCount = nullptr;
   DioSimOutputProc output = nullptr;
   DioSimLogCountProc logCount = nullptr;
   DioSimLogLineProc logLine = nullptr;
@@ -60,6 +61,7 @@ inline DioSim LoadDioSim() {
   bind("DioSim_SetCounter", &s.setCounter);
   bind("DioSim_Fail", &s.fail);
   bind("DioSim_CallCount", &s.callCount);
+  bind("DioSim_ReadCount", &s.readCount);
   bind("DioSim_Output", &s.output);
   bind("DioSim_LogCount", &s.logCount);
   bind("DioSim_LogLine", &s.logLine);
@@ -139,6 +141,21 @@ class IoTest : public RootFolderTest {
     DigitalIO_SetConfig({type, board});
     DigitalIO_InitializeDevice();
     logStart = sim.logCount();
+  }
+  // Returns once the inputs' reader (the input monitor) has read each of
+  // the channels twice from now: the second read began after this call, so
+  // it has seen the levels set before it. Board 0, where a channel is its
+  // bit; the deadline is a loaded machine's.
+  bool ReadTwice(const std::vector<int>& channels) const {
+    std::vector<int> before;
+    for (int c : channels) before.push_back(sim.readCount(0, c));
+    return plat::test::WaitFor(
+        [&] {
+          for (size_t i = 0; i < channels.size(); ++i)
+            if (sim.readCount(0, channels[i]) < before[i] + 2) return false;
+          return true;
+        },
+        30000, "two reads of the watched inputs");
   }
   // The simulator's write log since the device was initialised, without
   // the times: "bit <board> <bit> <value>".

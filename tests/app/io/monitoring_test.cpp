@@ -2,8 +2,7 @@
 // hooks, outputs that follow the run, the reserved table and the switch.
 #include <gmock/gmock.h>
 
-#include <chrono>
-#include <thread>
+#include <vector>
 
 #include "common/msgbox.h"
 #include "fixture.h"
@@ -13,10 +12,9 @@ namespace {
 
 using ::testing::ElementsAre;
 
-bool Eventually(const std::function<bool()>& done, int ms = 2000) {
+bool Eventually(const std::function<bool()>& done, int ms = 30000) {
   return plat::test::WaitFor(done, ms, "the monitor");
 }
-void Settle() { std::this_thread::sleep_for(std::chrono::milliseconds(60)); }
 
 InputAction Action(int channel, int level = 1) { return {1, level, channel, 5}; }
 
@@ -32,8 +30,16 @@ class MonitoringTest : public IoTest {
     s.switchOn = 1;
     IOMonitoring_SetSettings(s);
     IOMonitoring_Restart();
-    Settle();  // the first read primes every action
+    watched.clear();
+    for (const InputAction* a : {&s.loadProgram, &s.startProgram, &s.stopProgram, &s.pauseProgram, &s.clearErrors,
+                                 &s.checkStatus, &s.stopMotion})
+      if (a->enabled) watched.push_back(a->channel);
+    if (DigitalIO_HasInputs()) Settle();  // the first read primes every action
   }
+  // The running monitor has seen the inputs as they stand now.
+  void Settle() { ASSERT_TRUE(ReadTwice(watched)); }
+
+  std::vector<int> watched;  // the channels of the enabled actions
 };
 
 TEST_F(MonitoringTest, ARisingStartInputRunsOnceAndOnlyThroughTheHooks) {
@@ -120,7 +126,10 @@ TEST_F(MonitoringTest, WithoutInputsALowActionNeverFires) {
   InputMonitoringSettings s;
   s.startProgram = Action(0, 0);
   Monitor(s);
-  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  // No input is ever read, so none is ever at a level, low included: the
+  // action cannot enter its level.
+  EXPECT_EQ(DigitalIO_IsInputAtLevel(0, 0), 0);
+  EXPECT_EQ(sim.callCount("DioBoard_BitIn"), 0);
   EXPECT_EQ(Hooks().runs.load(), 0);
 }
 
@@ -129,24 +138,26 @@ TEST_F(MonitoringTest, TheSwitchStartsAndStopsMonitoringAndTheSecondRestartStart
   s.master = 1;
   s.startProgram = Action(1);
   IOMonitoring_SetSettings(s);
-  IOMonitoring_Restart();  // switch off: nothing starts
+  IOMonitoring_Restart();  // switch off: nothing starts, nothing reads
   sim.setInput(0, 1, 1, 0);
-  Settle();
+  EXPECT_EQ(sim.readCount(0, 1), 0) << "a monitor started with the switch off";
   sim.setInput(0, 1, 0, 0);
   IOMonitoring_ToggleQuickSwitch();
   EXPECT_EQ(IOMonitoring_IsSwitchOn(), 1);
   IOMonitoring_Restart();
+  watched = {1};
   Settle();
   sim.setInput(0, 1, 1, 0);
   ASSERT_TRUE(Eventually([] { return Hooks().runs.load() >= 1; }));
   Settle();
   EXPECT_EQ(Hooks().runs.load(), 1) << "one monitor, one run";
+  // The switch stops the monitor before it returns: nothing reads after.
   IOMonitoring_ToggleQuickSwitch();
   EXPECT_EQ(IOMonitoring_IsSwitchOn(), 0);
+  const int reads = sim.readCount(0, 1);
   sim.setInput(0, 1, 0, 0);
-  Settle();
   sim.setInput(0, 1, 1, 0);
-  Settle();
+  EXPECT_EQ(sim.readCount(0, 1), reads) << "still reading";
   EXPECT_EQ(Hooks().runs.load(), 1) << "stopped";
 }
 

@@ -55,7 +55,8 @@ class PtyPort {
     auto socat = plat::Process::Start({"socat", "pty,raw,echo=0,link=" + a, "pty,raw,echo=0,link=" + b});
     if (!socat) return;
     socat_ = std::move(socat.value());
-    const uint64_t deadline = plat::GetTickCount64() + 5000;
+    // socat makes the pair within moments, or a minute on a loaded machine.
+    const uint64_t deadline = plat::GetTickCount64() + 60000;
     while (!(plat::FileExists(a) && plat::FileExists(b)) && plat::GetTickCount64() < deadline) plat::Sleep(10);
     fd_ = ::open(b.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
     if (fd_ < 0) return;

@@ -3,9 +3,6 @@
 // reserved table; Load Current Position warns without machine coordinates.
 #include <gmock/gmock.h>
 
-#include <chrono>
-#include <thread>
-
 #include "fixture.h"
 #include "io/ids.h"
 #include "platform/dialogs.h"
@@ -65,18 +62,21 @@ TEST_F(SheetTest, MonitoringStopsWhileTheSheetIsOpenAndRestartsAfterIt) {
   in.startProgram = {1, 1, 1, 5};
   IOMonitoring_SetSettings(in);
   IOMonitoring_Restart();
-  std::this_thread::sleep_for(std::chrono::milliseconds(60));  // the first read
+  ASSERT_TRUE(ReadTwice({1}));  // the first read primes the action
+  // The sheet ends the monitor before it shows: while it is open nothing
+  // reads the input, whatever it does.
   plat::test::OnDialog("Setup IO Monitoring/Conditions", [this](plat::Window* sheet) {
+    const int reads = sim.readCount(0, 1);
     sim.setInput(0, 1, 1, 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    EXPECT_EQ(Hooks().runs.load(), 0) << "stopped while open";
     sim.setInput(0, 1, 0, 0);
     Click(Control(sheet, plat::kIdCancel));
+    EXPECT_EQ(sim.readCount(0, 1), reads) << "stopped while open";
+    EXPECT_EQ(Hooks().runs.load(), 0) << "stopped while open";
   });
   IOMonitoring_ShowSetupSheet();
-  std::this_thread::sleep_for(std::chrono::milliseconds(60));
+  ASSERT_TRUE(ReadTwice({1}));  // restarted, and primed again
   sim.setInput(0, 1, 1, 0);
-  EXPECT_TRUE(plat::test::WaitFor([] { return Hooks().runs.load() == 1; }, 2000, "the restarted monitor"));
+  EXPECT_TRUE(plat::test::WaitFor([] { return Hooks().runs.load() == 1; }, 30000, "the restarted monitor"));
 }
 
 TEST_F(SheetTest, LoadCurrentPositionWarnsWithoutMachineCoordinates) {

@@ -80,7 +80,7 @@ TEST(RowBands, BandsUseSeveralThreads) {
     // Each band waits a little for the others, so a pool that ran them one
     // after another on the caller would show as one thread.
     arrived.fetch_add(1);
-    for (int i = 0; i < 2000 && arrived.load() < 4; ++i)
+    for (int i = 0; i < 100000 && arrived.load() < 4; ++i)
       std::this_thread::sleep_for(std::chrono::microseconds(100));
   });
   int distinct = 0;

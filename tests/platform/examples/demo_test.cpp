@@ -1,7 +1,7 @@
 // The demo program on a virtual X server: a screenshot of the whole screen
 // must show the blitted bitmap where the demo puts it, the demo's client
 // colour around it and a menu bar above the client area, and the demo must
-// quit by itself when asked to.
+// quit by itself when asked to (by a file appearing).
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -63,19 +63,30 @@ TEST(PlatformDemo, ShowsItsMenuBarAndBitmapOnAVirtualScreenAndQuitsByItself) {
     fs::path dir;
     ~Cleanup() { fs::remove_all(dir); }
   } cleanup{dir};
-  fs::path shot = dir / "screen.ppm", ready = dir / "ready", log = dir / "log.txt";
-  // Start the demo, wait (bounded) until it has painted, grab the screen,
-  // then wait for the demo to quit on its own timer.
+  fs::path shot = dir / "screen.ppm", ready = dir / "ready", quit = dir / "quit", log = dir / "log.txt";
+  // Start the demo, wait until it has painted and the bitmap's four
+  // quadrants show (its window opens at 40, 40), take the screenshot once
+  // the screen has settled, then ask the demo to quit and wait for it.
+  // Every wait has a deadline for a loaded machine.
   const char* script =
-      "\"$1\" --quit-after 8000 --ready-file \"$3\" & pid=$!\n"
-      "i=0; while [ ! -e \"$3\" ] && [ $i -lt 60 ]; do sleep 0.1; i=$((i+1)); done\n"
-      "sleep 0.5\n"
-      "import -window root -depth 8 \"ppm:$2\" || exit 90\n"
+      "shot=\"$2\" ready=\"$3\" quit=\"$4\" deadline=$((120 * ${QN_E2E_DEADLINE_SCALE:-1}))\n"
+      "await() { end=$(( $(date +%s) + deadline )); until \"$@\"; do\n"
+      "  [ \"$(date +%s)\" -lt \"$end\" ] || { echo \"waited in vain for $*\" >&2; return 1; }; sleep 0.1; done; }\n"
+      "quadrants() { import -window root -crop 480x320+40+40 -depth 8 txt:- 2>/dev/null > \"$shot.txt\" || return 1\n"
+      "  for c in FF0000 00FF00 0000FF FF00FF; do [ \"$(grep -c \"#$c \" \"$shot.txt\")\" -ge 2304 ] || return 1; done; }\n"
+      "settled() { import -window root -depth 8 \"ppm:$shot.next\" && cmp -s \"$shot.next\" \"$shot\" && return 0;"
+      " mv \"$shot.next\" \"$shot\"; return 1; }\n"
+      "\"$1\" --quit-when \"$quit\" --ready-file \"$ready\" & pid=$!\n"
+      "await test -e \"$ready\" || exit 91\n"
+      "await quadrants || exit 91\n"
+      "import -window root -depth 8 \"ppm:$shot\" || exit 90\n"
+      "await settled || exit 90\n"
+      ": > \"$quit\"\n"
       "wait $pid\n";
   qntest::VirtualScreen server;
   ASSERT_TRUE(server.Start(1280, 1024, dir / "xvfb.log")) << "no virtual X server";
-  int rc = RunWithDeadline({"/bin/sh", "-c", script, "sh", demo.string(), shot.string(), ready.string()}, log, 60000,
-                           {server.DisplayVariable()}, {"QT_QPA_PLATFORM=", "DISPLAY="});
+  int rc = RunWithDeadline({"/bin/sh", "-c", script, "sh", demo.string(), shot.string(), ready.string(), quit.string()},
+                           log, 600000, {server.DisplayVariable()}, {"QT_QPA_PLATFORM=", "DISPLAY="});
   std::ifstream logIn(log);
   std::string output((std::istreambuf_iterator<char>(logIn)), std::istreambuf_iterator<char>());
   ASSERT_NE(rc, -1) << "the demo did not quit before the deadline; output:\n" << output;
