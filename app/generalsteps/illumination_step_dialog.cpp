@@ -28,6 +28,7 @@ namespace {
 constexpr size_t kValueChars = 19;
 
 StepDialogMemory gIlluminationMemory, gOpticsMemory;
+plat::Window* gIlluminationDialog = nullptr;  // while open; GUI thread
 
 double ValueIn(plat::Window* d, int id) { return plat::AtofC(CutText(plat::GetDlgItemText(d, id), kValueChars).c_str()); }
 void ShowValue(plat::Window* d, int id, double value, const char* format) {
@@ -43,6 +44,7 @@ void ShowPresent(plat::Window* d, const char* format) {
 }
 
 void OpenIllumination(plat::Window* d) {
+  gIlluminationDialog = d;
   StepIlluminationSettings& s = GeneralSteps_CurrentStep().settings.illumination;
   const auto percentages = IlluminationStep_Percentages(s);
   // A new step starts from the illumination of its first opening.
@@ -88,6 +90,7 @@ int SpinIllumination(plat::Window* d, int id, int step) {
 const DeviceDialog kIlluminationDialog{&gIlluminationMemory, OpenIllumination, SpinIllumination};
 
 std::intptr_t IlluminationProc(plat::Window* d, unsigned message, plat::WParam wParam, plat::LParam lParam) {
+  if (message == plat::kWmDestroy) gIlluminationDialog = nullptr;
   std::intptr_t result = 0;
   if (DeviceDialog_Answer(kIlluminationDialog, d, message, lParam, &result)) return result;
   if (message != plat::kWmCommand) return 0;
@@ -177,6 +180,12 @@ std::vector<plat::DialogItem> IlluminationItems() {
 
 int ProgTbxStep_ShowIlluminationSettings(plat::Instance instance, plat::Window* owner) {
   return static_cast<int>(plat::DialogBox(instance, kIlluminationStepDialog, owner, &IlluminationProc));
+}
+
+void ProgTbxStep_ShowIlluminationValues(const float percentages[kLightSourceCount]) {
+  plat::Window* d = gIlluminationDialog;
+  if (!d) return;
+  for (int i = 0; i < kLightSourceCount; ++i) ShowValue(d, kIlValue + i, percentages[i], "%.2f");
 }
 
 int ProgTbxStep_ShowMotorizedOpticsSettings(plat::Instance instance, plat::Window* owner) {

@@ -4,6 +4,7 @@
 #include "generalsteps/pause.h"
 #include "generalsteps/run_hooks.h"
 #include "generalsteps/step_hooks.h"
+#include "io/illumination.h"
 #include "toolbox/run_state.h"
 #include "toolbox/step_module.h"
 #include "toolbox/step_record.h"
@@ -51,6 +52,7 @@ void GeneralSteps_RegisterKinds() {
 
   Plain<ProgTbxStep_ExecuteOutputDigitalSignal>(kStepOutputDigitalSignal, ProgTbxStep_ShowOutputDigitalSignalSettings);
   Plain<ProgTbxStep_ExecuteSetIllumination>(kStepSetIllumination, ProgTbxStep_ShowIlluminationSettings);
+  CCI_SetChangeListener(&ProgTbxStep_ShowIlluminationValues);
   Plain<ProgTbxStep_ExecuteSetMotorizedOptics>(kStepSetMotorizedOptics, ProgTbxStep_ShowMotorizedOpticsSettings);
   Plain<ProgTbxStep_ExecuteStatistics>(kStepStatistics, ProgTbxStep_ShowStatisticsSettings);
 

@@ -24,6 +24,10 @@ int ProgTbxStep_ShowSaveImageSettings(plat::Instance instance, plat::Window* own
 int ProgTbxStep_ShowWaitSettings(plat::Instance instance, plat::Window* owner);
 int ProgTbxStep_ShowOutputDigitalSignalSettings(plat::Instance instance, plat::Window* owner);
 int ProgTbxStep_ShowIlluminationSettings(plat::Instance instance, plat::Window* owner);
+// While the Set Illumination settings are open: shows the twelve
+// percentages (light source 1 first) in their fields; else nothing. The
+// Illumination window calls it when the user changes a light.
+void ProgTbxStep_ShowIlluminationValues(const float percentages[12]);
 int ProgTbxStep_ShowMotorizedOpticsSettings(plat::Instance instance, plat::Window* owner);
 int ProgTbxStep_ShowStatisticsSettings(plat::Instance instance, plat::Window* owner);
 int ProgTbxStep_ShowMotionControlSettings(plat::Instance instance, plat::Window* owner);

@@ -90,6 +90,11 @@ int CCI_IsWindowOpen();
 // When the window is open, shows every source's percentage ("%.2f"),
 // scroll bar and the Locked box anew.
 void CCI_RefreshWindowValues();
+// Hears every intensity the window changes, as the twelve percentages: the
+// Set Illumination step's settings follow the lights while they are open.
+// Registered by that step kind at start-up; called on the GUI thread.
+using CciChangeListener = void (*)(const float percentages[kLightSourceCount]);
+void CCI_SetChangeListener(CciChangeListener listener);
 
 // The tool presetter's "check in progress": meanwhile the window does not
 // send changed intensities. Registered by the frame.

@@ -3,7 +3,7 @@
 // taken on Enter or when the field is left), the slider mode (Fine moves by
 // 0.1 %, Fast by 1 %) and the Locked box, which holds every value. A change
 // is written to the lights at once, except while the presetter checks a
-// tool.
+// tool, and told to whoever listens (the Set Illumination step's settings).
 #include <atomic>
 #include <cmath>
 #include <string>
@@ -11,6 +11,7 @@
 #include "common/menu_state.h"
 #include "common/messages.h"
 #include "common/placement.h"
+#include "common/registration_points.h"
 #include "common/session.h"
 #include "io/ids.h"
 #include "io/illumination.h"
@@ -29,6 +30,7 @@ struct WindowState {
   plat::Window* window = nullptr;
   WindowPlacement placement;
   std::atomic<bool> showing{false};  // the fields are being filled, not typed into
+  CciChangeListener changed = nullptr;
 };
 
 WindowState& W() {
@@ -71,6 +73,14 @@ void ShowAll(plat::Window* dialog) {
   W().showing = false;
 }
 
+void TellListener() {
+  if (!W().changed) return;
+  float percentages[kLightSourceCount];
+  CCI_GetIntensities(percentages);
+  for (float& p : percentages) p *= 100.0f;
+  W().changed(percentages);
+}
+
 // Sets source to `percent` (clamped 0-100), shows it and writes the lights.
 void Change(plat::Window* dialog, int source, float percent) {
   if (CCI_IsLocked() == 1) return;
@@ -78,6 +88,7 @@ void Change(plat::Window* dialog, int source, float percent) {
   W().showing = true;
   ShowRow(dialog, source);
   W().showing = false;
+  TellListener();
   if (CCI_IsToolCheckInProgress() == 1) return;
   CCI_ApplyIntensities(dialog, 1);
 }
@@ -202,6 +213,11 @@ int CCI_IsWindowOpen() { return W().window ? 1 : 0; }
 
 void CCI_RefreshWindowValues() {
   if (plat::Window* window = W().window) ShowAll(window);
+}
+
+void CCI_SetChangeListener(CciChangeListener listener) {
+  App_NoteRegistration("CCI_SetChangeListener", listener != nullptr);
+  W().changed = listener;
 }
 
 }  // namespace app

@@ -1,10 +1,14 @@
 // Remote program communication: the settings, the transport thread (a TCP
-// listener with one client at a time, or a COM port), the one locked
-// sender, the run's replies and the command dispatch to the GUI thread.
+// listener with one client at a time, or a COM port), the sender thread
+// that drains the bounded reply queue, the run's replies and the command
+// dispatch to the GUI thread.
 #include "io/remote_comm.h"
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -26,38 +30,62 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr unsigned kMsgRunCommand = plat::kWmUser + 1;  // to the dispatch window: lParam the line
+// To the dispatch window: run a command (wParam its channel's session,
+// lParam the line); a run has wholly ended, so a waiting command goes on.
+constexpr unsigned kMsgRunCommand = plat::kWmUser + 1;
+constexpr unsigned kMsgResumeWaiting = plat::kWmUser + 2;
 constexpr char kDispatchClass[] = "RemoteProgramCommunicationCommands";
 constexpr uint32_t kPollMs = 50;
 constexpr char kDisabledLine[] = "Remote program communication disabled.";
+// Reply bytes that may wait for the channel. A controller that reads never
+// comes near it; beyond it a TCP client is closed and a COM port's waiting
+// replies are discarded, so nothing grows without end.
+constexpr size_t kQueueLimit = size_t{1} << 20;
 
-struct PendingLine {
+// A command that waits for a stopped run to end wholly: the command itself,
+// not started yet, or the replies of the one that stopped the run.
+struct WaitingCommand {
+  bool waiting = false;
+  uint64_t session = 0;
   std::string line;
-  RemoteLogKind kind;
+  std::vector<std::string> replies;
 };
 
-// The channel every reply goes through, and what a reply needs to know.
-// Everything here is under `lock`. While a command runs on the GUI thread,
-// lines of other threads (a run that ends meanwhile) wait in `deferred`,
-// so that the command's reply follows the lines it caused.
+// The channel, its reply queue and what a reply needs to know. Everything
+// here is under `lock`. Any thread queues lines and only the sender thread
+// writes them, so no thread that replies ever waits on a socket or a port.
+// While a command runs on the GUI thread, lines of other threads (a run
+// that ends meanwhile) wait in `deferred`, so that the command's reply
+// follows the lines it caused.
 struct Sender {
   std::mutex lock;
-  plat::TcpSocket* client = nullptr;
-  plat::SerialPort* port = nullptr;
+  // Lines queued, the writer idle again, a waiting command released, stop.
+  std::condition_variable changed;
+  plat::TcpSocket* client = nullptr;  // the transport thread's, lent while attached
+  plat::SerialPort* port = nullptr;   // likewise
+  // One per channel attached: a command's replies never reach another.
+  uint64_t session = 0;
+  std::deque<std::string> queue;
+  size_t queued = 0;  // bytes in `queue` and `deferred`
+  bool writing = false;  // the sender thread writes outside the lock
+  std::string dropReason;  // why the transport thread must close the client
+  bool stopSender = false;
   RemoteSettings settings;
   Clock::time_point lastSent = Clock::now();
   bool commandRunning = false;
   std::thread::id commandThread;
-  std::vector<PendingLine> deferred;
+  std::vector<std::string> deferred;
+  WaitingCommand waiting;
 };
 
 struct Module {
   Sender sender;
   std::string path;  // the settings file
   std::atomic<int> enabled{0};
-  // The transport thread and its stop request.
+  // The transport thread and its stop request; the sender thread.
   plat::Thread thread;
   std::atomic<bool> stop{false};
+  plat::Thread senderThread;
   plat::Window* dispatch = nullptr;  // owned by the GUI thread
   RemoteProgramHooks hooks;          // read and written on the GUI thread
   // A remote RUN (or auto-launched LOAD) whose end the peer is told, and
@@ -76,52 +104,171 @@ RemoteSettings Settings() {
   return M().sender.settings;
 }
 
-// Writes one whole reply line to the open channel and logs it.
-void Send(const std::string& line, RemoteLogKind kind = RemoteLogKind::kSent) {
+// Whether `bytes` more may be queued by a sender held locked. Past the
+// limit a TCP client is marked for closing (false), while a COM port's
+// waiting lines are discarded to make room, which `notice` tells the log.
+bool MakeRoom(Sender& s, size_t bytes, std::string* notice) {
+  if (s.queued + bytes <= kQueueLimit) return true;
+  const std::string waiting = std::to_string(s.queued) + " bytes waiting";
+  for (const std::string& line : s.queue) s.queued -= line.size();
+  s.queue.clear();
+  if (s.client) {
+    s.dropReason = "it does not read its replies (" + waiting + ")";
+    s.deferred.clear();
+    s.queued = 0;
+    return false;
+  }
+  *notice = "Discarded replies (" + waiting + "): " + s.port->name() + " does not take them";
+  return s.queued + bytes <= kQueueLimit;
+}
+
+// Queues one whole reply line for the channel and logs it; session 0 sends
+// to whichever channel is attached, any other only to that one.
+void Send(const std::string& line, RemoteLogKind kind = RemoteLogKind::kSent, uint64_t session = 0) {
   Sender& s = M().sender;
-  std::string failure;
+  std::string notice;
   {
     std::lock_guard hold(s.lock);
-    if (s.commandRunning && std::this_thread::get_id() != s.commandThread) {
-      s.deferred.push_back({line, kind});
+    if ((!s.client && !s.port) || (session != 0 && session != s.session) || !s.dropReason.empty()) return;
+    if (!MakeRoom(s, line.size(), &notice)) {
+      s.changed.notify_all();
       return;
     }
-    if (s.client) {
-      if (const plat::Outcome sent = s.client->SendAll(line, 2000); !sent) failure = sent.error();
-    } else if (s.port) {
-      const plat::Result<size_t> written = s.port->Write(line);
-      if (!written || written.value() != line.size()) failure = written ? "the port took only part of a line" : written.error();
-    } else {
-      return;
-    }
+    s.queued += line.size();
     s.lastSent = Clock::now();
+    if (s.commandRunning && std::this_thread::get_id() != s.commandThread) {
+      s.deferred.push_back(line);
+    } else {
+      s.queue.push_back(line);
+      if (s.queue.size() == 1) s.changed.notify_all();  // the sender waits only on an empty queue
+    }
   }
+  if (!notice.empty()) RemoteLog_Append(RemoteLogKind::kError, notice);
   if (kind != RemoteLogKind::kNotice) RemoteLog_Append(kind, line);
-  if (!failure.empty()) RemoteLog_Append(RemoteLogKind::kError, "Sending failed: " + failure);
 }
 
-void SendReply(const std::string& line) {
+void SendReply(const std::string& line, uint64_t session) {
   const std::string errorKeyword = Settings().keywords[kKwError];
   const bool error = line.compare(0, errorKeyword.size() + 1, errorKeyword + " ") == 0;
-  Send(line, error ? RemoteLogKind::kError : RemoteLogKind::kSent);
+  Send(line, error ? RemoteLogKind::kError : RemoteLogKind::kSent, session);
 }
 
-void SendHeartbeatWhenDue() {
-  const RemoteSettings s = Settings();
-  if (s.heartbeatSeconds <= 0) return;
-  {
-    std::lock_guard hold(M().sender.lock);
-    if (Clock::now() - M().sender.lastSent < std::chrono::seconds(s.heartbeatSeconds)) return;
+uint64_t CurrentSession() {
+  std::lock_guard hold(M().sender.lock);
+  return M().sender.session;
+}
+
+// ---- the sender thread
+
+// A heartbeat when the period passed with nothing else queued; heartbeats
+// stay out of the log, which would hold little else.
+void QueueHeartbeatWhenDue(Sender& s) {
+  const int period = s.settings.heartbeatSeconds;
+  if (period <= 0 || (!s.client && !s.port) || Clock::now() - s.lastSent < std::chrono::seconds(period)) return;
+  s.queue.push_back(RemoteProtocol_Line(s.settings.keywords[kKwHeartbeat]));
+  s.queued += s.queue.back().size();
+  s.lastSent = Clock::now();
+}
+
+// Writes the queued lines in order, as many at a time as kWriteBatch
+// holds, waiting at most kPollMs at a time so that a channel taken back is
+// let go at once. Lines whose channel went meanwhile are dropped.
+constexpr size_t kWriteBatch = 64 * 1024;
+
+void SenderBody() {
+  Sender& s = M().sender;
+  std::unique_lock hold(s.lock);
+  std::string batch;
+  size_t at = 0;
+  uint64_t batchSession = 0;
+  while (!s.stopSender) {
+    if (!batch.empty() && batchSession != s.session) batch.clear();
+    if (batch.empty()) {
+      if (s.queue.empty()) QueueHeartbeatWhenDue(s);
+      if (s.queue.empty()) {
+        s.changed.wait_for(hold, std::chrono::milliseconds(kPollMs));
+        continue;
+      }
+      while (!s.queue.empty() && (batch.empty() || batch.size() + s.queue.front().size() <= kWriteBatch)) {
+        batch += s.queue.front();
+        s.queued -= s.queue.front().size();
+        s.queue.pop_front();
+      }
+      at = 0;
+      batchSession = s.session;
+    }
+    plat::TcpSocket* client = s.client;
+    plat::SerialPort* port = s.port;
+    if (!client && !port) {
+      batch.clear();
+      continue;
+    }
+    s.writing = true;
+    hold.unlock();
+    const std::string_view rest = std::string_view(batch).substr(at);
+    const plat::Result<size_t> wrote = client ? client->Send(rest, kPollMs) : port->Write(rest);
+    hold.lock();
+    s.writing = false;
+    if (!s.client && !s.port) s.changed.notify_all();  // the channel is being taken back
+    if (wrote) {
+      at += wrote.value();
+      if (at == batch.size()) batch.clear();
+      continue;
+    }
+    batch.clear();
+    if (batchSession != s.session) continue;
+    if (client) {
+      if (s.dropReason.empty()) s.dropReason = "sending failed: " + wrote.error();
+      s.changed.notify_all();
+      continue;
+    }
+    hold.unlock();
+    RemoteLog_Append(RemoteLogKind::kError, "Sending failed: " + wrote.error());
+    hold.lock();
   }
-  // Heartbeats stay out of the log, which would hold little else.
-  Send(RemoteProtocol_Line(s.keywords[kKwHeartbeat]), RemoteLogKind::kNotice);
+}
+
+// The transport thread lends its channel to the sender.
+void AttachChannel(plat::TcpSocket* client, plat::SerialPort* port) {
+  Sender& s = M().sender;
+  std::lock_guard hold(s.lock);
+  s.client = client;
+  s.port = port;
+  ++s.session;
+  s.lastSent = Clock::now();
+  s.dropReason.clear();
+}
+
+// ... and takes it back: once this returns nothing is written to it, and
+// the lines and the command that waited for it are dropped.
+void DetachChannel() {
+  Sender& s = M().sender;
+  std::unique_lock hold(s.lock);
+  s.client = nullptr;
+  s.port = nullptr;
+  ++s.session;
+  s.queue.clear();
+  s.deferred.clear();
+  s.queued = 0;
+  s.dropReason.clear();
+  s.waiting = {};
+  s.changed.notify_all();
+  s.changed.wait(hold, [&] { return !s.writing; });
 }
 
 // ---- commands, on the GUI thread
 
-void RunCommand(const std::string& line) {
+void SendReplies(const std::vector<std::string>& replies, uint64_t session) {
+  for (const std::string& line : replies) SendReply(line, session);
+}
+
+// Runs one command of channel `session`. False when it waits for a stopped
+// run to end wholly (kept in Sender::waiting): the transport thread then
+// hands over nothing more until ResumeWaitingCommand has finished it.
+bool RunCommand(const std::string& line, uint64_t session) {
+  std::vector<std::string> replies;
   RemoteCommandSink sink;
-  sink.send = &SendReply;
+  sink.send = [&replies](const std::string& reply) { replies.push_back(reply); };
   sink.log = [](const std::string& text) { RemoteLog_Append(RemoteLogKind::kError, text); };
   sink.remoteRequest = [](bool pending) {
     M().endCode.store(0);
@@ -133,48 +280,105 @@ void RunCommand(const std::string& line) {
     s.commandRunning = true;
     s.commandThread = std::this_thread::get_id();
   }
-  RemoteProtocol_Execute(line, M().hooks, Settings().keywords, sink);
-  std::vector<PendingLine> deferred;
+  const RemoteWait wait = RemoteProtocol_Execute(line, M().hooks, Settings().keywords, sink);
+  if (wait == RemoteWait::kNothing) SendReplies(replies, session);
+  std::vector<std::string> deferred;
   {
     std::lock_guard hold(s.lock);
     s.commandRunning = false;
     deferred.swap(s.deferred);
+    for (std::string& l : deferred) s.queue.push_back(std::move(l));
+    if (!deferred.empty()) s.changed.notify_all();
+    if (wait != RemoteWait::kNothing) {
+      s.waiting = {true, session, wait == RemoteWait::kCommand ? line : std::string(), std::move(replies)};
+      return false;
+    }
   }
-  for (const PendingLine& p : deferred) Send(p.line, p.kind);
+  return true;
+}
+
+// After a run's end: the waiting command goes on, unless another stopped
+// run is still ending (its end resumes it) or its channel has gone.
+void ResumeWaitingCommand() {
+  const RemoteProgramHooks& hooks = M().hooks;
+  if (hooks.complete() && hooks.runEnding()) return;
+  Sender& s = M().sender;
+  WaitingCommand w;
+  {
+    std::lock_guard hold(s.lock);
+    if (!s.waiting.waiting) return;
+    w = s.waiting;
+    if (w.session != s.session) {
+      s.waiting = {};
+      s.changed.notify_all();
+      return;
+    }
+  }
+  bool done = true;
+  if (!w.line.empty()) done = RunCommand(w.line, w.session);
+  else SendReplies(w.replies, w.session);
+  if (!done) return;
+  std::lock_guard hold(s.lock);
+  s.waiting = {};
+  s.changed.notify_all();
 }
 
 plat::LResult DispatchProc(plat::Window* w, unsigned message, plat::WParam wParam, plat::LParam lParam) {
-  if (message != kMsgRunCommand) return plat::DefWindowProc(w, message, wParam, lParam);
-  RunCommand(*reinterpret_cast<const std::string*>(lParam));
-  return 1;
+  switch (message) {
+    case kMsgRunCommand:
+      return RunCommand(*reinterpret_cast<const std::string*>(lParam), static_cast<uint64_t>(wParam)) ? 1 : 0;
+    case kMsgResumeWaiting: ResumeWaitingCommand(); return 0;
+    default: return plat::DefWindowProc(w, message, wParam, lParam);
+  }
 }
 
 // ---- the transport thread
 
+// Until the command handed over last has finished; false when the
+// transport stops or its client is to be closed first (the command is
+// then dropped).
+bool AwaitWaitingCommand() {
+  Sender& s = M().sender;
+  std::unique_lock hold(s.lock);
+  while (s.waiting.waiting && !M().stop.load() && s.dropReason.empty())
+    s.changed.wait_for(hold, std::chrono::milliseconds(kPollMs));
+  if (!s.waiting.waiting) return true;
+  s.waiting = {};
+  return false;
+}
+
+// Hands each complete line to the GUI thread, one command at a time. The
+// rest are dropped when the transport stops or the client is to be closed.
 void Received(RemoteLineReader& reader, const char* bytes, size_t count) {
   std::vector<RemoteLineReader::Line> lines;
   reader.Feed(std::string_view(bytes, count), &lines);
   for (const RemoteLineReader::Line& line : lines) {
+    const uint64_t session = CurrentSession();
     if (line.tooLong) {
       RemoteLog_Append(RemoteLogKind::kReceived, "(a line longer than 1023 characters)");
-      SendReply(RemoteProtocol_ErrorLine(Settings().keywords, "Line too long."));
+      SendReply(RemoteProtocol_ErrorLine(Settings().keywords, "Line too long."), session);
       continue;
     }
     RemoteLog_Append(RemoteLogKind::kReceived, line.text);
     if (M().stop.load()) return;
-    plat::SendMessage(M().dispatch, kMsgRunCommand, 0, reinterpret_cast<plat::LParam>(&line.text));
+    if (plat::SendMessage(M().dispatch, kMsgRunCommand, static_cast<plat::WParam>(session),
+                          reinterpret_cast<plat::LParam>(&line.text)) == 0 &&
+        !AwaitWaitingCommand())
+      return;
   }
+}
+
+std::string DropReason() {
+  std::lock_guard hold(M().sender.lock);
+  return M().sender.dropReason;
 }
 
 void ServeTcp(plat::TcpListener& listener) {
   std::unique_ptr<plat::TcpSocket> client;
   RemoteLineReader reader;
   const auto drop = [&](const std::string& why) {
-    RemoteLog_Append(RemoteLogKind::kNotice, why);
-    {
-      std::lock_guard hold(M().sender.lock);
-      M().sender.client = nullptr;
-    }
+    DetachChannel();
+    RemoteLog_Append(RemoteLogKind::kNotice, "Connection from " + client->peer() + " closed" + why);
     client.reset();
   };
   while (!M().stop.load()) {
@@ -188,27 +392,27 @@ void ServeTcp(plat::TcpListener& listener) {
         client = std::make_unique<plat::TcpSocket>(std::move(*accepted));
         reader.Reset();
         RemoteLog_Append(RemoteLogKind::kNotice, "Connection from " + client->peer());
-        std::lock_guard hold(M().sender.lock);
-        M().sender.client = client.get();
-        M().sender.lastSent = Clock::now();
+        AttachChannel(client.get(), nullptr);
       }
     }
     if (!client) continue;
+    if (const std::string why = DropReason(); !why.empty()) {
+      drop(": " + why);
+      continue;
+    }
     char buffer[512];
     const plat::Result<size_t> got = client->Receive(buffer, sizeof buffer, kPollMs);
     if (!got) {
-      drop("Connection from " + client->peer() + " closed");
+      drop("");
       continue;
     }
     Received(reader, buffer, got.value());
-    SendHeartbeatWhenDue();
   }
-  if (client) drop("Connection from " + client->peer() + " closed");
+  if (client) drop("");
 }
 
 void ServeSerial(plat::SerialPort& port) {
   RemoteLineReader reader;
-  port.SetTimeouts(kPollMs, 2000);
   while (!M().stop.load()) {
     char buffer[256];
     const plat::Result<size_t> got = port.Read(buffer, sizeof buffer);
@@ -217,54 +421,65 @@ void ServeSerial(plat::SerialPort& port) {
       break;
     }
     Received(reader, buffer, got.value());
-    SendHeartbeatWhenDue();
   }
-  std::lock_guard hold(M().sender.lock);
-  M().sender.port = nullptr;
+  DetachChannel();
 }
 
 // The GUI thread waits for the transport thread, serving the commands it
-// may be sending meanwhile.
+// may be sending meanwhile; then the sender thread ends.
 void StopTransport() {
   Module& m = M();
-  if (!m.thread.started()) return;
-  m.stop.store(true);
-  while (m.thread.running()) {
-    plat::Msg msg;
-    while (plat::PeekMessage(&msg, nullptr, 0, 0, plat::kPmRemove)) {
-      plat::TranslateMessage(&msg);
-      plat::DispatchMessage(&msg);
+  if (m.thread.started()) {
+    m.stop.store(true);
+    while (m.thread.running()) {
+      plat::Msg msg;
+      while (plat::PeekMessage(&msg, nullptr, 0, 0, plat::kPmRemove)) {
+        plat::TranslateMessage(&msg);
+        plat::DispatchMessage(&msg);
+      }
+      m.thread.Join(1);
     }
-    m.thread.Join(1);
+    m.thread.Join();
+    m.stop.store(false);
   }
-  m.thread.Join();
-  m.stop.store(false);
+  if (!m.senderThread.started()) return;
+  {
+    std::lock_guard hold(m.sender.lock);
+    m.sender.stopSender = true;
+    m.sender.changed.notify_all();
+  }
+  m.senderThread.Join();
+  std::lock_guard hold(m.sender.lock);
+  m.sender.stopSender = false;
 }
 
-// Opens the channel of `s` and starts its thread; the reason on failure.
+// Opens the channel of `s` and starts its threads; the reason on failure.
 std::string StartTransport(const RemoteSettings& s) {
   Module& m = M();
+  std::function<void()> serve;
   if (s.transport == kRemoteTcp) {
     auto listener = std::make_shared<plat::TcpListener>();
     if (const plat::Outcome listening = listener->ListenOn(static_cast<uint16_t>(s.tcpPort), s.bindAddress); !listening)
       return listening.error();
     RemoteLog_Append(RemoteLogKind::kNotice, "Listening on " + s.bindAddress + ":" + std::to_string(s.tcpPort));
-    if (const plat::Outcome started = m.thread.Start([listener] { ServeTcp(*listener); }); !started)
-      return started.error();
-    return {};
+    serve = [listener] { ServeTcp(*listener); };
+  } else {
+    auto port = std::make_shared<plat::SerialPort>();
+    const std::string name = Serial_GetPortName(s.comPort);
+    if (const plat::Outcome opened = port->Open(name, s.lineSettings); !opened) return opened.error();
+    RemoteLog_Append(RemoteLogKind::kNotice, "Serving " + name + " (" + s.lineSettings + ")");
+    // Writes are timed too: a port that takes nothing holds only the sender.
+    port->SetTimeouts(kPollMs, kPollMs);
+    AttachChannel(nullptr, port.get());
+    serve = [port] { ServeSerial(*port); };
   }
-  auto port = std::make_shared<plat::SerialPort>();
-  const std::string name = Serial_GetPortName(s.comPort);
-  if (const plat::Outcome opened = port->Open(name, s.lineSettings); !opened) return opened.error();
-  RemoteLog_Append(RemoteLogKind::kNotice, "Serving " + name + " (" + s.lineSettings + ")");
-  {
-    std::lock_guard hold(m.sender.lock);
-    m.sender.port = port.get();
-    m.sender.lastSent = Clock::now();
+  if (const plat::Outcome started = m.senderThread.Start(&SenderBody); !started) {
+    DetachChannel();
+    return started.error();
   }
-  if (const plat::Outcome started = m.thread.Start([port] { ServeSerial(*port); }); !started) {
-    std::lock_guard hold(m.sender.lock);
-    m.sender.port = nullptr;
+  if (const plat::Outcome started = m.thread.Start(serve); !started) {
+    DetachChannel();
+    StopTransport();
     return started.error();
   }
   return {};
@@ -390,6 +605,14 @@ void RemoteComm_ReportProgramEnd() {
   if (M().pending.exchange(false))
     Send(RemoteProtocol_Line(Settings().keywords[kKwEnd], std::to_string(M().endCode.exchange(0))));
   RemoteComm_SendProgramStatus();
+  // A command that waited for the run to end wholly goes on after these
+  // lines, on the GUI thread.
+  bool waiting = false;
+  {
+    std::lock_guard hold(M().sender.lock);
+    waiting = M().sender.waiting.waiting;
+  }
+  if (waiting && M().dispatch) plat::PostMessage(M().dispatch, kMsgResumeWaiting, 0, 0);
 }
 
 void RemoteComm_SetProgramEndCode(int code) {

@@ -105,9 +105,11 @@ struct Command {
     const int loaded = name.empty() ? 0 : hooks.load(name, &messages);
     for (const std::string& m : messages) sink.log("! " + name + ": " + m);
     if (loaded != 1) return Error("Unable to load program " + name);
+    // The run a loaded program starts is answered as a RUN would be: one
+    // line, the refusal when it does not start.
     if (hooks.autoLaunch()) {
       const std::string refusal = RemoteRun();
-      if (!refusal.empty()) Error(refusal);
+      if (!refusal.empty()) return Error(refusal);
     }
     Ok();
   }
@@ -177,17 +179,25 @@ struct Command {
   }
 };
 
+// What a command does while a stopped run is still ending.
+enum class RunEnd {
+  kAnswersAtOnce,
+  kNeedsStopped,  // refused while a program runs: not started while one ends
+  kAnswersAfter,  // stops the run: its reply follows the run's end lines
+};
+
 struct ProtocolRow {
   const char* word;
   void (Command::*action)() const;
+  RunEnd runEnd;
 };
 
 const ProtocolRow kCommands[] = {
-    {"LOAD", &Command::Load},          {"RUN", &Command::Run},
-    {"STOP", &Command::Stop},          {"PAUSE", &Command::Pause},
-    {"STATUS", &Command::Status},      {"RESULT", &Command::Result},
-    {"SETNUM", &Command::SetNumber},   {"SETSTR", &Command::SetString},
-    {"GETNUM", &Command::GetNumber},   {"GETSTR", &Command::GetString},
+    {"LOAD", &Command::Load, RunEnd::kNeedsStopped},       {"RUN", &Command::Run, RunEnd::kNeedsStopped},
+    {"STOP", &Command::Stop, RunEnd::kAnswersAfter},       {"PAUSE", &Command::Pause, RunEnd::kAnswersAtOnce},
+    {"STATUS", &Command::Status, RunEnd::kAnswersAtOnce},  {"RESULT", &Command::Result, RunEnd::kAnswersAtOnce},
+    {"SETNUM", &Command::SetNumber, RunEnd::kNeedsStopped}, {"SETSTR", &Command::SetString, RunEnd::kNeedsStopped},
+    {"GETNUM", &Command::GetNumber, RunEnd::kAnswersAtOnce}, {"GETSTR", &Command::GetString, RunEnd::kAnswersAtOnce},
 };
 
 }  // namespace
@@ -243,8 +253,8 @@ void RemoteLineReader::Reset() {
   afterCr_ = false;
 }
 
-void RemoteProtocol_Execute(std::string_view line, const RemoteProgramHooks& hooks, const RemoteKeywords& keywords,
-                            const RemoteCommandSink& sink) {
+RemoteWait RemoteProtocol_Execute(std::string_view line, const RemoteProgramHooks& hooks,
+                                  const RemoteKeywords& keywords, const RemoteCommandSink& sink) {
   std::string_view argument;
   const std::string word = Upper(SplitWord(line, &argument));
   const Command command{hooks, keywords, sink, argument};
@@ -253,12 +263,16 @@ void RemoteProtocol_Execute(std::string_view line, const RemoteProgramHooks& hoo
     if (!hooks.complete()) {
       if (word == "STATUS") sink.send(RemoteProtocol_StatusLine(keywords, 0, {}));
       else command.Error("Not available.");
-      return;
+      return RemoteWait::kNothing;
     }
+    const bool ending = hooks.runEnding();
+    if (ending && row.runEnd == RunEnd::kNeedsStopped) return RemoteWait::kCommand;
     (command.*row.action)();
-    return;
+    const bool stopped = !ending && hooks.runEnding();
+    return stopped && row.runEnd == RunEnd::kAnswersAfter ? RemoteWait::kReplies : RemoteWait::kNothing;
   }
   command.Error("Unknown command: " + std::string(SplitWord(line, &argument)));
+  return RemoteWait::kNothing;
 }
 
 }  // namespace app

@@ -69,6 +69,9 @@ struct RemoteProgramHooks {
   std::function<void()> stop;   // stops the run, as the user does
   std::function<void()> pause;  // pauses or resumes the run
   std::function<int()> runState;  // 0 stopped, 1 running, 2 paused
+  // True while a stopped run has not wholly ended (its thread still gives
+  // back what the run took): a new run must not begin yet.
+  std::function<bool()> runEnding;
   std::function<std::string()> programFile;
   // A group's (0-based) last pass/fail: 0 and `pass` 1 or 0, else the data
   // groups' code (12 empty, 10 no pass/fail values, 6 no such group).
@@ -80,8 +83,8 @@ struct RemoteProgramHooks {
   std::function<void(int number, const std::string& text)> setString;
 
   bool complete() const {
-    return openWindow && load && autoLaunch && run && stop && pause && runState && programFile && lastPassFail &&
-           getNumber && setNumber && getString && setString;
+    return openWindow && load && autoLaunch && run && stop && pause && runState && runEnding && programFile &&
+           lastPassFail && getNumber && setNumber && getString && setString;
   }
 };
 
@@ -94,9 +97,15 @@ struct RemoteCommandSink {
   std::function<void(bool pending)> remoteRequest;
 };
 
+// What a command leaves waiting for a stopped run to end wholly: nothing;
+// the command itself, which needs a stopped program and was not started
+// (run it again once the run has ended); or the replies of a STOP, since
+// the end lines of the run it stopped go first.
+enum class RemoteWait { kNothing, kCommand, kReplies };
+
 // Runs one command line. With hooks that are not complete every command
 // but STATUS answers "Not available." and STATUS answers STOPPED.
-void RemoteProtocol_Execute(std::string_view line, const RemoteProgramHooks& hooks, const RemoteKeywords& keywords,
-                            const RemoteCommandSink& sink);
+RemoteWait RemoteProtocol_Execute(std::string_view line, const RemoteProgramHooks& hooks,
+                                  const RemoteKeywords& keywords, const RemoteCommandSink& sink);
 
 }  // namespace app

@@ -25,6 +25,7 @@
 #include "platform/files.h"
 #include "platform/fileset.h"
 #include "statusbox/statusbox.h"
+#include "toolbox/program_file_extras.h"
 #include "toolbox/program_wide.h"
 #include "toolbox/step_block.h"
 #include "toolbox/step_reset.h"
@@ -86,44 +87,6 @@ std::string SideFileName(const std::string& path, int index, const PatternFile& 
 
 void ShowError(plat::Window* owner, const std::string& text, const char* caption = "ERROR!") {
   App_MessageBox(owner, text.c_str(), caption, 0);
-}
-
-// ---- checks of the raw file
-
-bool ValidUtf8(std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size()) {
-    // Eight bytes at a time while they are ASCII without a NUL, as nearly
-    // all of a program file is.
-    constexpr std::uint64_t kOnes = 0x0101010101010101u;
-    constexpr std::uint64_t kHighs = 0x8080808080808080u;
-    std::uint64_t word = 0;
-    while (i + 8 <= text.size()) {
-      std::memcpy(&word, text.data() + i, 8);
-      if (((word | ((word - kOnes) & ~word)) & kHighs) != 0) break;
-      i += 8;
-    }
-    if (i == text.size()) break;
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c == 0) return false;
-    std::size_t extra = 0;
-    unsigned minimum = 0;
-    unsigned code = 0;
-    if (c < 0x80) { ++i; continue; }
-    if ((c & 0xE0) == 0xC0) { extra = 1; code = c & 0x1F; minimum = 0x80; }
-    else if ((c & 0xF0) == 0xE0) { extra = 2; code = c & 0x0F; minimum = 0x800; }
-    else if ((c & 0xF8) == 0xF0) { extra = 3; code = c & 0x07; minimum = 0x10000; }
-    else return false;
-    if (i + extra >= text.size()) return false;
-    for (std::size_t k = 1; k <= extra; ++k) {
-      const unsigned char cc = static_cast<unsigned char>(text[i + k]);
-      if ((cc & 0xC0) != 0x80) return false;
-      code = (code << 6) | (cc & 0x3F);
-    }
-    if (code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
-    i += extra + 1;
-  }
-  return true;
 }
 
 // ---- the trailer
@@ -252,7 +215,7 @@ struct TrailerReader {
     std::string_view line;
     if (!Line(&line)) return false;
     while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) line.remove_suffix(1);
-    g.name = CutText(line, 1023);
+    ProgFile_StoreText(line, RefText(g.name, 1024));
     if (!Int(&g.maximumValues) || !Int(&g.kind) || !Int(&g.excelSetting[0])) return false;
     if (!Wide(&g.workbook, 1024)) return false;
     if (version > 10.425) {
@@ -353,7 +316,8 @@ struct TrailerReader {
     if (ProgTbx_CustomerModeEnabled()) {
       CustomerSettings& c = t.customer;
       std::string_view line;
-      if (!Line(&line)) return false;
+      // A file saved without the block has the step settings there.
+      if (!Line(&line) || ProgFile_IsExtrasHeader(line)) return false;
       if (!line.empty()) c.driveLetter = line[0];
       if (!Narrow(&c.mainFolder, 1024) || !Int(&c.firstGroupChars) || !Int(&c.secondGroupChars) ||
           !Int(&c.firstGroupClass) || !Int(&c.secondGroupClass))
@@ -361,7 +325,8 @@ struct TrailerReader {
     }
     // The reader stops at the end of the trailer, as the format's own reader
     // does: whatever follows it (a line an editor added, a second copy) is
-    // not part of the program and is ignored, not refused.
+    // not part of the program and is ignored, not refused; only the block
+    // of step settings is looked for there, once the program is read.
     return true;
   }
 };
@@ -379,14 +344,12 @@ std::string Fixed(const char* format, double v) {
   return text;
 }
 
-bool AddText(std::string& out, std::string_view text, std::size_t width, std::string* error) {
-  const std::string cut = CutText(text, width - 1);
-  if (ProgFile_CharCount(cut) + 2 > 1024) {
-    if (error) *error = "a text does not fit its reader's buffer";
-    return false;
-  }
-  Add(out, cut);
-  return true;
+// A text line of the trailer as its reader keeps it in a field of `width`
+// bytes (UTF-16 units when `wide`), read with a buffer of `buffer`.
+void AddText(std::string& out, std::string_view text, int width, int buffer = 1024, bool wide = false,
+             bool keepLeadingBlanks = false) {
+  const FieldRef field{wide ? FieldType::kWide : FieldType::kNarrow, nullptr, width};
+  Add(out, ProgFile_TextLine(text, field, buffer, keepLeadingBlanks));
 }
 
 void AddWindow(std::string& out, const DataGroupDefinition::Window& w, bool withSize) {
@@ -405,15 +368,15 @@ bool AddDataGroups(std::string& out, const std::vector<DataGroupDefinition>& gro
   Add(out, std::to_string(groups.size()));
   for (const DataGroupDefinition& g : groups) {
     const auto& o = g.options;
-    if (!AddText(out, g.name, 1024, error)) return false;
+    AddText(out, g.name, 1024, 1024, false, true);  // its reader keeps leading blanks
     Add(out, std::to_string(g.maximumValues));
     Add(out, std::to_string(g.kind));
     Add(out, std::to_string(g.excelSetting[0]));
-    if (!AddText(out, Utf16ToUtf8(g.workbook), 1024, error) || !AddText(out, Utf16ToUtf8(g.sheet), 1024, error))
-      return false;
+    AddText(out, Utf16ToUtf8(g.workbook), 1024, 4096, true);
+    AddText(out, Utf16ToUtf8(g.sheet), 1024, 4096, true);
     Add(out, std::to_string(g.excelSetting[1]));
     Add(out, std::to_string(g.excelSetting[2]));
-    if (!AddText(out, Utf16ToUtf8(g.fileToOpen), 1024, error)) return false;
+    AddText(out, Utf16ToUtf8(g.fileToOpen), 1024, 4096, true);
     for (int i = 0; i <= 10; ++i) Add(out, std::to_string(o[static_cast<std::size_t>(i)]));
     Add(out, "");
     if (g.overrideReasons.size() > static_cast<std::size_t>(kMaxOverrideReasons)) {
@@ -421,11 +384,10 @@ bool AddDataGroups(std::string& out, const std::vector<DataGroupDefinition>& gro
       return false;
     }
     Add(out, std::to_string(g.overrideReasons.size()));
-    for (const std::string& reason : g.overrideReasons)
-      if (!AddText(out, reason, 80, error)) return false;
+    for (const std::string& reason : g.overrideReasons) AddText(out, reason, 80);
     Add(out, std::to_string(o[11]));
     Add(out, std::to_string(o[12]));
-    if (!AddText(out, g.comPrefix, 1024, error)) return false;
+    AddText(out, g.comPrefix, 1024);
     for (int i = 13; i <= 20; ++i) Add(out, std::to_string(o[static_cast<std::size_t>(i)]));
     AddWindow(out, g.windows[0], false);
     if (g.windows[0].open) {
@@ -450,8 +412,8 @@ bool AddTrailer(std::string& out, std::string* error) {
     Add(out, Fixed("%.6f", ProgTbx_ApfSearchSettings().edgeThreshold));
     Add(out, Fixed("%.6f", ProgTbx_ApfSearchSettings().searchRangeFactor));
   }
-  const std::string undefinedText(o.undefinedValueText.data());
-  Add(out, CutText(undefinedText, kUndefinedValueTextBytes - 1));
+  const auto& undefinedText = o.undefinedValueText;
+  AddText(out, {undefinedText.data(), strnlen(undefinedText.data(), undefinedText.size())}, kUndefinedValueTextBytes);
   Add(out, std::to_string(o.autoLaunch));
   const FiveAxisSettings& f = ProgTbx_FiveAxisSettings();
   Add(out, Fixed("%.10f", f.fixtureHeight));
@@ -468,8 +430,11 @@ bool AddTrailer(std::string& out, std::string* error) {
   for (const double m : f.reorientationMultipliers) Add(out, Fixed("%.10f", m));
   if (ProgTbx_CustomerModeEnabled()) {
     const CustomerSettings& c = ProgTbx_CustomerSettings();
-    Add(out, std::string(1, c.driveLetter));
-    if (!AddText(out, c.mainFolder, 1024, error)) return false;
+    // The reader takes the line's first byte: a letter that is no character
+    // of its own is left out, and the line read keeps the letter there was.
+    const auto letter = static_cast<unsigned char>(c.driveLetter);
+    Add(out, letter >= 0x20 && letter < 0x7F ? std::string(1, c.driveLetter) : std::string());
+    AddText(out, c.mainFolder, 1024);
     Add(out, std::to_string(c.firstGroupChars));
     Add(out, std::to_string(c.secondGroupChars));
     Add(out, std::to_string(c.firstGroupClass));
@@ -574,11 +539,12 @@ struct ProgramReader {
 
   // The check: every step block read into a scratch record, reset before
   // each as the program's records are before they are read, then the
-  // trailer into `trailer`. `starts` gets where each step block begins. A
+  // trailer into `trailer`. `starts` gets where each step block begins,
+  // `trailerEnd` where the text after the trailer does. A
   // step kind outside 1-48 is stored as read, without a range check, as the
   // format has always been read: such a step loads, is listed, and is passed
   // over by a run (the dispatch executes kinds 1-48 only).
-  bool Check(Trailer& trailer, StepWideValues& wide, std::vector<std::size_t>& starts) const {
+  bool Check(Trailer& trailer, StepWideValues& wide, std::vector<std::size_t>& starts, std::size_t& trailerEnd) const {
     auto reset = std::make_unique<ProgTbxStepRecord>();
     ProgTbx_ResetStepRecord(reset.get(), 0);
     LineCursor cursor = steps;
@@ -587,7 +553,9 @@ struct ProgramReader {
     ProgTbx_ResetStepRecord(reset.get(), 1);
     if (!whole) return false;
     TrailerReader reader{cursor, version, trailer};
-    return reader.Read();
+    if (!reader.Read()) return false;
+    trailerEnd = cursor.offset;
+    return true;
   }
 
   bool CheckInOrder(const ProgTbxStepRecord& reset, Trailer& trailer, StepWideValues& wide,
@@ -818,6 +786,7 @@ std::string ProgTbx_ProgramFileText(std::string* error) {
   // failing step reports the error of the first one in the program.
   const StepRanges ranges(program.stepCount);
   std::vector<std::string> texts(static_cast<std::size_t>(ranges.count()));
+  std::vector<std::string> extras(texts.size());  // the range's lines of the block after the trailer
   std::vector<std::string> errors(texts.size());
   std::vector<char> written(texts.size(), 0);
   const StepWideValues wide = CurrentWideValues();
@@ -829,6 +798,7 @@ std::string ProgTbx_ProgramFileText(std::string* error) {
       // with the reader, hence the cast.
       auto& record = const_cast<ProgTbxStepRecord&>(program.steps[static_cast<std::size_t>(i)]);
       StepIo io{record, own};
+      ProgFile_WriteStepExtras(extras[static_cast<std::size_t>(range)], record, i + 1);
       const std::size_t before = text.size();
       if (!ProgFile_WriteStepBlock(text, io, &errors[static_cast<std::size_t>(range)])) return;
       // Room for the range's other steps at the first one's size, so that
@@ -851,6 +821,9 @@ std::string ProgTbx_ProgramFileText(std::string* error) {
     std::string().swap(text);
   }
   if (!AddTrailer(out, error)) return {};
+  std::string lines;
+  for (const std::string& range : extras) lines += range;
+  ProgFile_AppendExtrasBlock(out, lines);
   return out;
 }
 
@@ -876,7 +849,7 @@ int ProgTbx_ReadProgramFile(plat::Window* owner, const std::string& path, int fi
   };
   bool refused = false;
   if (!reader.Header(owner, &refused)) return refused ? 0 : damaged();
-  if (!ValidUtf8(text)) return damaged();
+  if (!ProgFile_ValidText(text)) return damaged();
   if (firstIndex + reader.stepCount > ProgTbx_StepCapacity()) {
     ShowError(owner, "The program cannot hold more than 2000 steps.");
     return 0;
@@ -889,7 +862,8 @@ int ProgTbx_ReadProgramFile(plat::Window* owner, const std::string& path, int fi
   Trailer trailer = CurrentTrailer();
   StepWideValues wide = CurrentWideValues();
   std::vector<std::size_t> starts;
-  if (!reader.Check(trailer, wide, starts)) return damaged();
+  std::size_t trailerEnd = 0;
+  if (!reader.Check(trailer, wide, starts, trailerEnd)) return damaged();
 
   ProgTbxProgram& program = ProgTbx_Program();
   if (firstIndex == 0) ProgTbx_NewProgram();
@@ -898,6 +872,13 @@ int ProgTbx_ReadProgramFile(plat::Window* owner, const std::string& path, int fi
     reader.ReadSteps(starts, first, last,
                      [&](int i) -> ProgTbxStepRecord& { return program.steps[static_cast<std::size_t>(firstIndex + i)]; });
   });
+  // The step settings after the trailer never refuse the program: what
+  // cannot be taken is skipped, and said so.
+  const ExtrasRead extras =
+      ProgFile_ReadStepExtras(text, trailerEnd, program.steps.data() + firstIndex, reader.stepCount);
+  if (extras.skipped > 0)
+    StatusBox_PostMessage(("Program file " + path + ": " + std::to_string(extras.skipped) +
+                           " unreadable step setting line(s) skipped").c_str());
   for (int i = 0; i < reader.stepCount; ++i)
     ReadSideFiles(owner, path, i, program.steps[static_cast<std::size_t>(firstIndex + i)]);
   program.stepCount = firstIndex + reader.stepCount;

@@ -38,7 +38,9 @@ std::string QuietRun() {
   if (ProgTbx_Program().stepCount <= 0) return "There is no program data.";
   MessageBoxCapture quiet;
   ProgTbx_RunProgram(App_MainWindow());
-  if (ProgTbx_GetRunState() != kRunStopped) return {};
+  // A started thread is the run, even when its first step has stopped it
+  // already (a remote RUN never meets a run still ending).
+  if (ProgTbx_IsRunThreadAlive() == 1 || ProgTbx_GetRunState() != kRunStopped) return {};
   return quiet.texts().empty() ? std::string("The program cannot be run.") : quiet.texts().front();
 }
 
@@ -55,6 +57,7 @@ void ProgTbx_RegisterRemoteHooks() {
   hooks.stop = [] { ProgTbx_StopCommand(App_MainWindow()); };
   hooks.pause = [] { ProgTbx_PauseResumeProgram(App_MainWindow(), 4); };
   hooks.runState = &ProgTbx_GetRunState;
+  hooks.runEnding = [] { return ProgTbx_IsRunEnding() == 1; };
   hooks.programFile = [] { return ProgTbx_ProgramFileName(); };
   hooks.lastPassFail = [](int group, int* pass) {
     std::lock_guard guard(DataPack_TableLock());

@@ -55,9 +55,10 @@ void PostStatus(const char* text) {
   StatusBox_Paint();
 }
 
+// A stopped run still holds the library until its end is complete.
 bool LibraryBusy() {
   int status = 0;
-  return NXR_GetTerminateAllCalculationsImmediatelyFlag(&status) == 1;
+  return NXR_GetTerminateAllCalculationsImmediatelyFlag(&status) == 1 || ProgTbx_IsRunEnding() == 1;
 }
 
 void CloseCrossSectionWindows() {
@@ -97,7 +98,9 @@ bool EmergencyStopRefuses(plat::Window* window) {
 }
 
 void EndNotifications() {
-  RemoteComm_ReportProgramEnd();
+  // A run thread's end is reported once the GUI thread has completed it;
+  // here only a run that never got its thread.
+  if (!ProgTbx_IsRunThreadAlive()) RemoteComm_ReportProgramEnd();
   if (ProgTbx_RunStateRecord().completed.load()) OutputConditions_SignalProgramCompleted();
   OutputConditions_UpdateRunStateOutputs();
   OutputConditions_UpdateProgramReady();

@@ -26,7 +26,9 @@ struct ProgTbxRunState {
   // its index, applied by the run thread once it has chosen the next step,
   // so that a resume racing the end of the paused step is not lost. -1: none.
   std::atomic<int> resumeAtIndex{-1};
-  std::atomic<int> runThreadAlive{0};  // 1 from the start of the run thread to its last act
+  // 1 from the start of the run thread until the GUI thread has completed
+  // its end (joined it, cleared the run state, told the other modules).
+  std::atomic<int> runThreadAlive{0};
 };
 
 ProgTbxRunState& ProgTbx_RunStateRecord();
@@ -50,8 +52,11 @@ void ProgTbx_SetRunToStep(int step);
 int ProgTbx_IsRunToActive();
 void ProgTbx_SetRunToActive(int flag);
 void ProgTbx_SetPauseReleaseRequest(int value);
-// 1 while the run thread exists (a stopped run may still be ending).
+// 1 until a run's end is complete (a stopped run may still be ending).
 int ProgTbx_IsRunThreadAlive();
+// 1 while a stopped run has not wholly ended; the Run commands refuse as
+// busy meanwhile.
+int ProgTbx_IsRunEnding();
 
 // The listing follows the current step: it scrolls when the current step
 // number is outside the visible buttons.

@@ -1,7 +1,10 @@
 // The run thread: one per run. It checks the options, prepares what the
 // steps need, walks the steps through the dispatch table, computes the
 // next step (jumps, jump-on-error, iterations), waits while paused or in
-// single-step mode, and tears everything down in a fixed order.
+// single-step mode, and tears everything down in a fixed order. The GUI
+// thread completes each end: it joins the thread, clears the run state,
+// updates the window and only then tells the other modules, so nothing
+// ever waits on a run thread and a new run never meets the old one.
 #include <cstdio>
 #include <string>
 
@@ -30,6 +33,7 @@
 #include "platform/threads.h"
 #include "statusbox/statusbox.h"
 #include "toolbox/dispatch.h"
+#include "toolbox/ids.h"
 #include "toolbox/options.h"
 #include "toolbox/program_file.h"
 #include "toolbox/program_image.h"
@@ -332,7 +336,9 @@ void StepLoop() {
 
 // ---- the end of a run --------------------------------------------------------
 
-void EndRun(bool started) {
+// What the run thread gives back itself, in its fixed order; the rest of
+// the end is the GUI thread's (CompleteRunEnd).
+void TearDownRun(bool started) {
   const ProgTbxOptions& o = ProgTbx_Options();
   const ProgTbxNeededStructures& need = ProgTbx_NeededStructures();
   gRun.completed.store(gRun.finished.load());
@@ -347,65 +353,86 @@ void EndRun(bool started) {
     if (need.needDatumTables) Call(kStepDatums, &StepRunHooks::finish);
   }
   gRun.runToActive.store(0);
+  if (!started) return;
+  for (int kind : {kStepFbPatternMatching, kStepFastFbPatternMatching, kStepNgcPatternMatching,
+                   kStepMeasurementToolbox})
+    Call(kind, &StepRunHooks::finish);
+  if (gRun.abortRequested.load() || o.stopMotionAtEnd) MotionControl_StopAllMotion(App_MainWindow());
+  if (o.resetOutputsAtEnd) DigitalIO_SetInitialOutputs(0);
+  ProgTbx_RefreshListing();
+  Call(kStepTimer, &StepRunHooks::finish);
+  Call(kStepDataFile, &StepRunHooks::finish);
+  ProgTbx_StopWatchdog();
+  ImageBuffer* main = App_CurrentImage();
+  if (o.removeAnnotationsAtEnd && main != nullptr && ProgTbx_ProgramImage() != nullptr)
+    NXR_CopyImage(main, ProgTbx_ProgramImage());
+  if (need.needJumpCounters) Call(kStepJump, &StepRunHooks::finish);
+  if (!ProgTbx_IsPausing()) ProgTbx_ReleaseCamera();
+  MotionControl_EndOfProgram(App_MainWindow());
+  if (need.needOcr) Call(kStepOcr, &StepRunHooks::finish);
+  if (const int st = ProgTbx_DestroyStepStructures(); st != 0) ProgTbx_DiscardProgramImage();
+  gRun.finished.store(0);
+  gRun.iterationsDone.store(0);
+}
+
+// On the GUI thread, once the run thread has torn down: the thread is
+// joined, the run state cleared and the window shows it; only then are the
+// other modules told, so that whoever hears of the end (a remote peer) can
+// start the next run at once.
+void CompleteRunEnd(bool started) {
+  if (!gRunThread.started()) return;
+  gRunThread.Join();
+  const int state = ProgTbx_GetRunState();
+  const bool endedByItself = state == kRunRunning || state == kRunPaused;
+  if (endedByItself) ProgTbx_SetRunState(kRunStopped);
+  gRun.runThreadAlive.store(0);
+  ProgTbx_RefreshListing();
+  ProgTbx_UpdateButtons(ProgTbx_GetRunState());
   if (started) {
-    for (int kind : {kStepFbPatternMatching, kStepFastFbPatternMatching, kStepNgcPatternMatching,
-                     kStepMeasurementToolbox})
-      Call(kind, &StepRunHooks::finish);
-    if (gRun.abortRequested.load() || o.stopMotionAtEnd) MotionControl_StopAllMotion(App_MainWindow());
-    if (o.resetOutputsAtEnd) DigitalIO_SetInitialOutputs(0);
-    ProgTbx_RefreshListing();
-    Call(kStepTimer, &StepRunHooks::finish);
-    Call(kStepDataFile, &StepRunHooks::finish);
-    ProgTbx_StopWatchdog();
-    ImageBuffer* main = App_CurrentImage();
-    if (o.removeAnnotationsAtEnd && main != nullptr && ProgTbx_ProgramImage() != nullptr)
-      NXR_CopyImage(main, ProgTbx_ProgramImage());
-    if (need.needJumpCounters) Call(kStepJump, &StepRunHooks::finish);
-    if (!ProgTbx_IsPausing()) ProgTbx_ReleaseCamera();
-    MotionControl_EndOfProgram(App_MainWindow());
-    if (need.needOcr) Call(kStepOcr, &StepRunHooks::finish);
-    if (const int st = ProgTbx_DestroyStepStructures(); st != 0) ProgTbx_DiscardProgramImage();
-    gRun.finished.store(0);
-    gRun.iterationsDone.store(0);
-    ProgTbx_UpdateButtons(ProgTbx_GetRunState());
     ProgTbx_EnableEditMenus(1);
     if (plat::Window* w = App_MainWindow()) plat::InvalidateRect(w, nullptr, true);
+  } else {
+    RemoteComm_SetProgramEndCode(1);  // the start failed: an error ended it
   }
-  const int state = ProgTbx_GetRunState();
-  if (state == kRunRunning || state == kRunPaused) {
-    ProgTbx_SetRunState(kRunStopped);
-    ProgTbx_RefreshListing();
-    ProgTbx_UpdateButtons(0);
-    RemoteComm_ReportProgramEnd();
+  RemoteComm_ReportProgramEnd();
+  if (endedByItself) {
     if (gRun.completed.load()) OutputConditions_SignalProgramCompleted();
     OutputConditions_UpdateRunStateOutputs();
     OutputConditions_UpdateProgramReady();
   }
   if (started) {
     Display_RefreshImage();
-    if (plat::Window* w = ProgTbx_Window()) plat::PostMessage(w, plat::kWmUser + 1, 0, 0);
+    if (plat::Window* w = ProgTbx_Window()) plat::PostMessage(w, kMsgRunEnded, 0, 0);
   }
+}
+
+// The hidden window through which the run thread hands its end to the GUI
+// thread. Made on the GUI thread, by the first start.
+constexpr char kRunEndsClass[] = "ProgramToolboxRunEnds";
+constexpr unsigned kMsgRunTornDown = plat::kWmUser + 1;  // wParam 1 when the run had started
+plat::Window* gRunEnds = nullptr;
+
+plat::LResult RunEndsProc(plat::Window* w, unsigned message, plat::WParam wParam, plat::LParam lParam) {
+  if (message != kMsgRunTornDown) return plat::DefWindowProc(w, message, wParam, lParam);
+  CompleteRunEnd(wParam == 1);
+  return 0;
+}
+
+plat::Window* RunEndsWindow() {
+  if (gRunEnds && plat::IsWindow(gRunEnds)) return gRunEnds;
+  plat::WindowClass cls;
+  cls.name = kRunEndsClass;
+  cls.proc = &RunEndsProc;
+  plat::RegisterClass(cls);
+  gRunEnds = plat::CreateWindowEx(0, kRunEndsClass, "", 0, 0, 0, 0, 0, nullptr, 0, App_Instance(), nullptr);
+  return gRunEnds;
 }
 
 void RunThreadBody() {
   const bool started = StartRun();
   if (started && ProgTbx_GetRunState() != kRunStopped) StepLoop();
-  EndRun(started);
-  gRun.runThreadAlive.store(0);
-}
-
-// The GUI thread waits for a run thread that is still ending, serving the
-// messages that thread may send it (message boxes) meanwhile.
-void AwaitPreviousRunThread() {
-  while (gRunThread.started() && gRunThread.running()) {
-    plat::Msg msg;
-    while (plat::PeekMessage(&msg, nullptr, 0, 0, plat::kPmRemove)) {
-      plat::TranslateMessage(&msg);
-      plat::DispatchMessage(&msg);
-    }
-    gRunThread.Join(1);
-  }
-  if (gRunThread.started()) gRunThread.Join();
+  TearDownRun(started);
+  plat::PostMessage(gRunEnds, kMsgRunTornDown, started ? 1 : 0, 0);
 }
 
 }  // namespace
@@ -435,6 +462,7 @@ int ProgTbx_IsRunToActive() { return gRun.runToActive.load(); }
 void ProgTbx_SetRunToActive(int flag) { gRun.runToActive.store(flag); }
 void ProgTbx_SetPauseReleaseRequest(int value) { gRun.pauseReleaseRequested.store(value); }
 int ProgTbx_IsRunThreadAlive() { return gRun.runThreadAlive.load(); }
+int ProgTbx_IsRunEnding() { return Session_RunState() == kRunStopped && gRun.runThreadAlive.load() ? 1 : 0; }
 
 void ProgTbx_ScrollListingToCurrentStep() {
   ProgTbxProgram& p = ProgTbx_Program();
@@ -450,11 +478,19 @@ void ProgTbx_StartProgram(plat::Window*) {
     OutputConditions_ClearProgramError(0);
     return;
   }
+  // A run whose end is not complete is still the program's run (the Run
+  // commands refuse while it ends): never a second thread beside it.
+  if (gRun.runThreadAlive.load()) return;
+  if (!RunEndsWindow()) {
+    ProgTbx_ClearRunState();
+    App_MessageBox(App_MainWindow(), "The program cannot be run: no window for its end could be made.", "ERROR!",
+                   plat::kMbOk);
+    return;
+  }
   RemoteComm_SendProgramStatus();
   OutputConditions_SignalProgramRunning();
   OutputConditions_ClearProgramReady();
   Display_RemoveScrollBars();
-  AwaitPreviousRunThread();
   gRun.runThreadAlive.store(1);
   if (!gRunThread.Start(&RunThreadBody)) {
     gRun.runThreadAlive.store(0);

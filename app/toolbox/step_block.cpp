@@ -21,6 +21,56 @@ namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
+std::string_view TrimEnd(std::string_view text) {
+  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+// The length of the valid UTF-8 character that starts at `i`; 0 when the
+// byte there starts none, or is a NUL.
+std::size_t CharacterAt(std::string_view text, std::size_t i) {
+  const unsigned char c = static_cast<unsigned char>(text[i]);
+  if (c == 0) return 0;
+  if (c < 0x80) return 1;
+  std::size_t extra = 0;
+  unsigned minimum = 0;
+  unsigned code = 0;
+  if ((c & 0xE0) == 0xC0) { extra = 1; code = c & 0x1F; minimum = 0x80; }
+  else if ((c & 0xF0) == 0xE0) { extra = 2; code = c & 0x0F; minimum = 0x800; }
+  else if ((c & 0xF8) == 0xF0) { extra = 3; code = c & 0x07; minimum = 0x10000; }
+  else return 0;
+  if (i + extra >= text.size()) return 0;
+  for (std::size_t k = 1; k <= extra; ++k) {
+    const unsigned char cc = static_cast<unsigned char>(text[i + k]);
+    if ((cc & 0xC0) != 0x80) return 0;
+    code = (code << 6) | (cc & 0x3F);
+  }
+  if (code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
+  return extra + 1;
+}
+
+// The text cut to the width of a text field, as the reader cuts it: bytes
+// of a narrow field, UTF-16 units of a wide one (a pair cut in two leaves a
+// unit the next writing turns into U+FFFD, one unit again).
+std::string CutToField(std::string_view text, const FieldRef& field) {
+  const std::size_t limit = static_cast<std::size_t>(field.width < 0 ? -field.width : field.width) - 1;
+  if (field.type == FieldType::kNarrow) return CutText(text, limit);
+  if (text.size() <= limit) return std::string(text);  // never more units than bytes
+  return Utf16ToUtf8(CutText(std::u16string_view(Utf8ToUtf16(text)), limit));
+}
+
+// The text cut at a character boundary to at most `chars` characters.
+std::string_view CutToCharacters(std::string_view text, std::size_t chars) {
+  std::size_t count = 0, end = 0;
+  while (end < text.size()) {
+    std::size_t next = end + 1;
+    while (next < text.size() && (static_cast<unsigned char>(text[next]) & 0xC0) == 0x80) ++next;
+    if (++count > chars) break;
+    end = next;
+  }
+  return text.substr(0, end);
+}
+
 bool Present(double newerThan, double version) { return newerThan < 0 || version > newerThan; }
 
 // A token of at most 18 decimal digits after an optional '-', the form the
@@ -228,12 +278,64 @@ std::string FormatText(const FieldRef& f) {
   return Utf16ToUtf8(*static_cast<const std::u16string*>(f.at));
 }
 
+// The library call's inputs and outputs index lists of 40 entries.
+constexpr int kLibraryListEntries = 40;
+
+// The counts of a step block and the most entries each may have: the least
+// capacity of the lines that walk by it; the library call's input and
+// output counts the length of its lists. The writer bounds a count where it
+// is written and where a walk uses it, so that it writes only what its
+// reader takes.
+struct CountBounds {
+  std::vector<std::vector<int>> ofValue;  // per line, per value: its bound, or -1; empty without counts
+  std::vector<int> ofWalk;                // per line that walks by a count: that count's bound, else -1
+};
+
+const CountBounds& Bounds() {
+  static const CountBounds bounds = [] {
+    auto probe = std::make_unique<ProgTbxStepRecord>();
+    StepWideValues wide;
+    StepIo io{*probe, wide};
+    std::vector<std::pair<const void*, int>> counts;  // field, least capacity
+    auto bound = [&](const void* at, int capacity) {
+      for (auto& c : counts)
+        if (c.first == at) return void(c.second = std::min(c.second, capacity));
+      counts.emplace_back(at, capacity);
+    };
+    auto boundOf = [&](const void* at) {
+      for (const auto& c : counts)
+        if (c.first == at) return c.second;
+      return -1;
+    };
+    for (std::size_t l = 0; l < kStepLineCount; ++l)
+      if (kStepLines[l].count) bound(kStepLines[l].count(io, 0).at, kStepLines[l].capacity);
+    bound(&probe->settings.libraryCall.inputCount, kLibraryListEntries);
+    bound(&probe->settings.libraryCall.outputCount, kLibraryListEntries);
+    CountBounds b;
+    b.ofValue.resize(kStepLineCount);
+    b.ofWalk.assign(kStepLineCount, -1);
+    for (std::size_t l = 0; l < kStepLineCount; ++l) {
+      const LineDesc& d = kStepLines[l];
+      if (d.count) b.ofWalk[l] = boundOf(d.count(io, 0).at);
+      for (std::size_t v = 0; v < d.valueCount; ++v) {
+        if (!d.values[v].at) continue;
+        const int capacity = boundOf(d.values[v].at(io, 0).at);
+        if (capacity < 0) continue;
+        if (b.ofValue[l].empty()) b.ofValue[l].assign(d.valueCount, -1);
+        b.ofValue[l][v] = capacity;
+      }
+    }
+    return b;
+  }();
+  return bounds;
+}
+
 // ---- reading
 
-// The library call's inputs and outputs index lists of 40 entries.
 bool LibraryCountsFit(StepIo& io) {
   const auto& call = io.rec.settings.libraryCall;
-  return call.inputCount >= 0 && call.inputCount <= 40 && call.outputCount >= 0 && call.outputCount <= 40;
+  return call.inputCount >= 0 && call.inputCount <= kLibraryListEntries && call.outputCount >= 0 &&
+         call.outputCount <= kLibraryListEntries;
 }
 
 // Per line of the table, whether one of its values is a count another line
@@ -424,7 +526,8 @@ struct Reader {
     }
     std::string_view text;
     if (!Line(d, &text)) return false;
-    const std::string cut = CutText(ProgFile_Trim(text), kUndefinedValueTextBytes - 1);
+    std::string cut;
+    ProgFile_StoreText(ProgFile_Trim(text), RefText(cut, kUndefinedValueTextBytes));
     options.undefinedValueText.fill(0);
     cut.copy(options.undefinedValueText.data(), cut.size());
     return true;
@@ -526,7 +629,15 @@ struct Writer {
     return End(d, start);
   }
 
-  void Value(const ValueDesc& v, int index) {
+  // The number of lines or entries a line walks by: its count within what
+  // the reader takes, or its fixed repeat.
+  int Walked(const LineDesc& d) {
+    if (!d.count) return d.repeat;
+    return std::clamp(CountOf(io, d), 0, Bounds().ofWalk[static_cast<std::size_t>(&d - kStepLines)]);
+  }
+
+  // `bound` >= 0: the value is a count, written within 0 and `bound`.
+  void Value(const ValueDesc& v, int index, int bound = -1) {
     if (!v.at) {
       out += v.reserved ? v.reserved : "0";
       return;
@@ -536,14 +647,19 @@ struct Writer {
       return;
     }
     const FieldRef f = v.at(io, index);
+    if (bound >= 0 && f.type == FieldType::kInt) {
+      std::int32_t n = std::clamp(*static_cast<const std::int32_t*>(f.at), 0, bound);
+      ProgFile_AppendNumber(out, Ref(n), v.format);
+      return;
+    }
     if (f.type == FieldType::kNarrow || f.type == FieldType::kWide) {
       // A text among numbers is read as one blank-separated value: it is
-      // written without blanks, and an empty one as "0", so that the values
-      // after it keep their places.
-      const std::size_t start = out.size();
-      for (const char c : FormatText(f))
-        if (c != ' ' && c != '\t') out += c;
-      if (out.size() == start) out += '0';
+      // written without blanks or line breaks, cut to its field, and an
+      // empty one as "0", so that the values after it keep their places.
+      std::string token = ProgFile_ReplaceInvalidBytes(FormatText(f));
+      std::erase_if(token, [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; });
+      token = CutToField(token, f);
+      out += token.empty() ? "0" : token;
       return;
     }
     ProgFile_AppendNumber(out, f, v.format);
@@ -551,9 +667,10 @@ struct Writer {
 
   bool Values(const LineDesc& d, int index) {
     const std::size_t start = out.size();
+    const std::vector<int>& bounds = Bounds().ofValue[static_cast<std::size_t>(&d - kStepLines)];
     for (std::size_t i = 0; i < d.valueCount; ++i) {
       if (i > 0 && !d.blankAfterEach) out += ' ';
-      Value(d.values[i], index);
+      Value(d.values[i], index, bounds.empty() ? -1 : bounds[i]);
       if (d.blankAfterEach) out += ' ';
     }
     return End(d, start);
@@ -580,44 +697,30 @@ struct Writer {
       case kText: {
         // A text longer than its reader's buffer is cut to fit, at a
         // character boundary.
-        std::string text = FormatText(d.values[0].at(io, index));
-        const std::size_t limit = static_cast<std::size_t>(d.readBuffer - 2);
-        std::size_t chars = 0, end = 0;
-        while (end < text.size()) {
-          std::size_t next = end + 1;
-          while (next < text.size() && (static_cast<unsigned char>(text[next]) & 0xC0) == 0x80) ++next;
-          if (++chars > limit) break;
-          end = next;
-        }
-        text.resize(end);
-        return Emit(d, text);
+        const FieldRef f = d.values[0].at(io, index);
+        return Emit(d, ProgFile_TextLine(FormatText(f), f, d.readBuffer));
       }
       case kChar: {
+        // The character is its line, read untrimmed: one that is no
+        // character of a line is written as a blank.
         const char16_t c = *static_cast<const char16_t*>(d.values[0].at(io, 0).at);
-        return Emit(d, Utf16ToUtf8(std::u16string(1, c == 0 ? u' ' : c)));
+        return Emit(d, Utf16ToUtf8(std::u16string(1, c == 0 || c == u'\r' || c == u'\n' ? u' ' : c)));
       }
       case kList:
-      case kCountedList: {
-        const int n = CountOf(io, d);
-        if (n < 0 || n > d.capacity) {
-          if (error) *error = "a list holds more entries than it can";
-          return false;
-        }
-        return List(d, n);
-      }
+      case kCountedList: return List(d, Walked(d));
       case kReserved:
         for (int r = 0; r < d.repeat; ++r)
           if (!Emit(d, d.literal)) return false;
         return true;
       case kPointCount: {
-        std::int32_t rows = io.rec.points.rows ? io.rec.points.rowCount : 0;
+        std::int32_t rows = io.rec.points.rows ? std::clamp(io.rec.points.rowCount, 0, d.capacity) : 0;
         const std::size_t start = out.size();
         ProgFile_AppendNumber(out, Ref(rows), "%d");
         return End(d, start);
       }
       case kPointRows: {
         if (!io.rec.points.rows) return true;
-        for (int r = 0; r < io.rec.points.rowCount; ++r) {
+        for (int r = 0; r < std::min(io.rec.points.rowCount, d.capacity); ++r) {
           const std::size_t start = out.size();
           for (int a = 0; a < kPointSeriesAxes; ++a) {
             float value = io.rec.points.rows[r][a];
@@ -641,11 +744,7 @@ struct Writer {
         if (!OneLine(d, 0)) return false;
         continue;
       }
-      const int n = CountOf(io, d);
-      if (n < 0 || n > d.capacity) {
-        if (error) *error = "a step holds more entries than it can";
-        return false;
-      }
+      const int n = Walked(d);
       for (int k = 0; k < n; ++k)
         for (std::size_t g = 0; g < group && l + g < kStepLineCount; ++g)
           if (!OneLine(kStepLines[l + g], k)) return false;
@@ -688,10 +787,11 @@ bool ProgFile_StoreNumber(std::string_view token, const FieldRef& field, bool vi
 void ProgFile_StoreText(std::string_view text, const FieldRef& field) {
   const std::size_t limit = static_cast<std::size_t>(field.width < 0 ? -field.width : field.width) - 1;
   if (field.type == FieldType::kNarrow) {
-    *static_cast<std::string*>(field.at) = CutText(text, limit);
+    *static_cast<std::string*>(field.at) = std::string(TrimEnd(CutText(text, limit)));
     return;
   }
-  const std::u16string wide = CutText(std::u16string_view(Utf8ToUtf16(text)), limit);
+  std::u16string wide = CutText(std::u16string_view(Utf8ToUtf16(text)), limit);
+  while (!wide.empty() && (wide.back() == u' ' || wide.back() == u'\t')) wide.pop_back();
   if (field.width < 0) {
     char16_t* p = static_cast<char16_t*>(field.at);
     wide.copy(p, wide.size());
@@ -699,6 +799,52 @@ void ProgFile_StoreText(std::string_view text, const FieldRef& field) {
   } else {
     *static_cast<std::u16string*>(field.at) = wide;
   }
+}
+
+bool ProgFile_ValidText(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size()) {
+    // Eight bytes at a time while they are ASCII without a NUL, as nearly
+    // all of a program file is.
+    constexpr std::uint64_t kOnes = 0x0101010101010101u;
+    constexpr std::uint64_t kHighs = 0x8080808080808080u;
+    std::uint64_t word = 0;
+    while (i + 8 <= text.size()) {
+      std::memcpy(&word, text.data() + i, 8);
+      if (((word | ((word - kOnes) & ~word)) & kHighs) != 0) break;
+      i += 8;
+    }
+    if (i == text.size()) break;
+    const std::size_t n = CharacterAt(text, i);
+    if (n == 0) return false;
+    i += n;
+  }
+  return true;
+}
+
+std::string ProgFile_ReplaceInvalidBytes(std::string_view text) {
+  if (ProgFile_ValidText(text)) return std::string(text);
+  std::string out;
+  out.reserve(text.size() + 16);
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t n = CharacterAt(text, i);
+    if (n == 0) {
+      out += "\xEF\xBF\xBD";
+      ++i;
+    } else {
+      out.append(text, i, n);
+      i += n;
+    }
+  }
+  return out;
+}
+
+std::string ProgFile_TextLine(std::string_view text, const FieldRef& field, int buffer, bool keepLeadingBlanks) {
+  std::string clean = ProgFile_ReplaceInvalidBytes(text);
+  std::replace_if(clean.begin(), clean.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
+  const std::string_view trimmed = keepLeadingBlanks ? TrimEnd(clean) : ProgFile_Trim(clean);
+  const std::string cut = CutToField(trimmed, field);
+  return std::string(TrimEnd(CutToCharacters(cut, static_cast<std::size_t>(std::max(buffer - 2, 0)))));
 }
 
 namespace {

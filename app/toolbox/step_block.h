@@ -29,8 +29,21 @@ std::string_view ProgFile_Trim(std::string_view text);
 // Stores a number token in the field; false when it is no number or out of
 // the field's range.
 bool ProgFile_StoreNumber(std::string_view token, const FieldRef& field, bool viaDouble);
-// Stores a text, cut at a character boundary to the field's width.
+// Stores a text, cut at a character boundary to the field's width; blanks
+// the cut leaves at its end are dropped, as a reader of the line drops them.
 void ProgFile_StoreText(std::string_view text, const FieldRef& field);
+// Whether a text is what a program file may hold: valid UTF-8 without NUL
+// bytes.
+bool ProgFile_ValidText(std::string_view text);
+// The text with every byte that is not part of a valid UTF-8 character,
+// and every NUL, replaced by U+FFFD.
+std::string ProgFile_ReplaceInvalidBytes(std::string_view text);
+// The text a text line is written with: exactly what its reader will keep
+// in `field` from it, so that it reads back to itself. Invalid bytes are
+// replaced, line breaks become blanks, blanks are trimmed (at the end only
+// with `keepLeadingBlanks`), and the text is cut to the field's width and
+// to what fits a reader buffer of `buffer` characters.
+std::string ProgFile_TextLine(std::string_view text, const FieldRef& field, int buffer, bool keepLeadingBlanks = false);
 // Appends a number as printf's `format` writes it in the C locale (integers
 // as "%d"), the decimal point a '.' whatever the user's locale.
 void ProgFile_AppendNumber(std::string& out, const FieldRef& field, const char* format);
@@ -46,8 +59,10 @@ bool ProgFile_ReadStepBlock(LineCursor& cursor, double version, StepIo& io);
 // pass that finds where blocks begin. Its answer is a guess either way:
 // the blocks must still be read whole.
 bool ProgFile_SkimStepBlock(LineCursor& cursor, double version, StepIo& io);
-// The step block's lines, each followed by CR LF; false with `error` when a
-// line would not fit its reader's buffer or a count is out of range.
+// The step block's lines, each followed by CR LF, holding only what the
+// reader takes: counts within their capacities, texts as ProgFile_TextLine
+// gives them. False with `error` when a line of numbers would not fit its
+// reader's buffer.
 bool ProgFile_WriteStepBlock(std::string& out, StepIo& io, std::string* error);
 
 }  // namespace app

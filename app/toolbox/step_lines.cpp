@@ -3,6 +3,8 @@
 // walk this table; step_settings.h lists the fields in the same order.
 #include "toolbox/step_lines.h"
 
+#include <cfloat>
+#include <cstdint>
 #include <iterator>
 
 namespace app {
@@ -1549,5 +1551,56 @@ const LineDesc kStepLines[] = {
 };
 
 const std::size_t kStepLineCount = std::size(kStepLines);
+
+namespace {
+
+constexpr double kInt32Min = INT32_MIN;
+constexpr double kInt32Max = INT32_MAX;
+constexpr double kFloatMax = FLT_MAX;
+constexpr int kSmartCaptureTests = 100;
+
+}  // namespace
+
+// Named by their place in the record; an array's entries by their 0-based
+// index there.
+const StepExtra kStepExtras[] = {
+  {"shared.label.customize", 1, [](StepIo& io, int) { return Ref(io.rec.settings.shared.label.customize); }, 0, 0, 1},
+  {"shared.label.includeStepNumber", 1, [](StepIo& io, int) { return Ref(io.rec.settings.shared.label.includeStepNumber); }, 0, 0, 1},
+  {"shared.label.customizeText", 1, [](StepIo& io, int) { return Ref(io.rec.settings.shared.label.customizeText); }, 0, 0, 1},
+  {"shared.label.text", 1, [](StepIo& io, int) { return RefText(io.rec.settings.shared.label.text, 80); }, 0, 0, 0},
+  {"shared.label.appendIteration", 1, [](StepIo& io, int) { return Ref(io.rec.settings.shared.label.appendIteration); }, 0, 0, 1},
+  {"shared.label.appendPoint", 1, [](StepIo& io, int) { return Ref(io.rec.settings.shared.label.appendPoint); }, 0, 0, 1},
+  {"shared.label.appendStringVariable", 1, [](StepIo& io, int) { return Ref(io.rec.settings.shared.label.appendStringVariable); }, 0, 0, 1},
+  {"shared.label.stringVariableNumber", 1, [](StepIo& io, int) { return Ref(io.rec.settings.shared.label.stringVariableNumber); }, 1, 1, 20},
+  {"shared.label.appendNumericalVariable", 1, [](StepIo& io, int) { return Ref(io.rec.settings.shared.label.appendNumericalVariable); }, 0, 0, 1},
+  {"shared.label.numericalVariableNumber", 1, [](StepIo& io, int) { return Ref(io.rec.settings.shared.label.numericalVariableNumber); }, 1, 1, 20},
+  {"meas.triggers.whichResults", 1, [](StepIo& io, int) { return Ref(io.rec.settings.meas.triggers.whichResults); }, 0, 0, 2},
+  {"capture.smartCaptureTestType", kSmartCaptureTests, [](StepIo& io, int k) { return Ref(io.rec.settings.capture.smartCaptureTestType[k]); }, 0, 0, 2},
+  {"capture.smartCaptureFocusThreshold", kSmartCaptureTests, [](StepIo& io, int k) { return Ref(io.rec.settings.capture.smartCaptureFocusThreshold[k]); }, 0, -kFloatMax, kFloatMax},
+  {"capture.smartCaptureFocusAcceptance", kSmartCaptureTests, [](StepIo& io, int k) { return Ref(io.rec.settings.capture.smartCaptureFocusAcceptance[k]); }, 0, 0, 1},
+  {"capture.smartCaptureFocusMetric", kSmartCaptureTests, [](StepIo& io, int k) { return Ref(io.rec.settings.capture.smartCaptureFocusMetric[k]); }, 0, 0, 2},
+  {"capture.smartCaptureLineStartX", kSmartCaptureTests, [](StepIo& io, int k) { return Ref(io.rec.settings.capture.smartCaptureLineStartX[k]); }, 0, kInt32Min, kInt32Max},
+  {"capture.smartCaptureLineStartY", kSmartCaptureTests, [](StepIo& io, int k) { return Ref(io.rec.settings.capture.smartCaptureLineStartY[k]); }, 0, kInt32Min, kInt32Max},
+  {"capture.smartCaptureLineEndX", kSmartCaptureTests, [](StepIo& io, int k) { return Ref(io.rec.settings.capture.smartCaptureLineEndX[k]); }, 0, kInt32Min, kInt32Max},
+  {"capture.smartCaptureLineEndY", kSmartCaptureTests, [](StepIo& io, int k) { return Ref(io.rec.settings.capture.smartCaptureLineEndY[k]); }, 0, kInt32Min, kInt32Max},
+  {"capture.smartCaptureMinimumEdgeMagnitude", kSmartCaptureTests, [](StepIo& io, int k) { return Ref(io.rec.settings.capture.smartCaptureMinimumEdgeMagnitude[k]); }, 0, -kFloatMax, kFloatMax},
+  {"capture.smartCaptureEdgePolarity", kSmartCaptureTests, [](StepIo& io, int k) { return Ref(io.rec.settings.capture.smartCaptureEdgePolarity[k]); }, 0, 0, 1},
+  {"capture.smartCaptureMinimumRecess", kSmartCaptureTests, [](StepIo& io, int k) { return Ref(io.rec.settings.capture.smartCaptureMinimumRecess[k]); }, 0, -kFloatMax, kFloatMax},
+  {"align.useExistingPatterns", 1, [](StepIo& io, int) { return Ref(io.rec.settings.align.useExistingPatterns); }, 1, 0, 1},
+  {"align.displayEdgeMap", 1, [](StepIo& io, int) { return Ref(io.rec.settings.align.displayEdgeMap); }, 0, 0, 1},
+  {"fbMatch.useExistingPattern", 1, [](StepIo& io, int) { return Ref(io.rec.settings.fbMatch.useExistingPattern); }, 1, 0, 1},
+  {"fbMatch.displayEdgeMap", 1, [](StepIo& io, int) { return Ref(io.rec.settings.fbMatch.displayEdgeMap); }, 0, 0, 1},
+  {"fbMatch.triggers.dataGroup", 1, [](StepIo& io, int) { return Ref(io.rec.settings.fbMatch.triggers.dataGroup); }, 1, 0, kInt32Max},
+  {"fbMatch.triggers.whichResults", 1, [](StepIo& io, int) { return Ref(io.rec.settings.fbMatch.triggers.whichResults); }, 0, 0, 2},
+  {"ngcMatch.useExistingPattern", 1, [](StepIo& io, int) { return Ref(io.rec.settings.ngcMatch.useExistingPattern); }, 1, 0, 1},
+  {"ngcMatch.triggers.dataGroup", 1, [](StepIo& io, int) { return Ref(io.rec.settings.ngcMatch.triggers.dataGroup); }, 1, 0, kInt32Max},
+  {"ngcMatch.triggers.whichResults", 1, [](StepIo& io, int) { return Ref(io.rec.settings.ngcMatch.triggers.whichResults); }, 0, 0, 2},
+  {"fastFbMatch.useExistingPattern", 1, [](StepIo& io, int) { return Ref(io.rec.settings.fastFbMatch.useExistingPattern); }, 1, 0, 1},
+  {"fastFbMatch.displayEdgeMap", 1, [](StepIo& io, int) { return Ref(io.rec.settings.fastFbMatch.displayEdgeMap); }, 0, 0, 1},
+  {"color.triggers.dataGroup", 1, [](StepIo& io, int) { return Ref(io.rec.settings.color.triggers.dataGroup); }, 1, 0, kInt32Max},
+  {"color.triggers.whichResults", 1, [](StepIo& io, int) { return Ref(io.rec.settings.color.triggers.whichResults); }, 0, 0, 2},
+};
+
+const std::size_t kStepExtraCount = std::size(kStepExtras);
 
 }  // namespace app

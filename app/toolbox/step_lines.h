@@ -117,4 +117,19 @@ struct LineDesc {
 extern const LineDesc kStepLines[];
 extern const std::size_t kStepLineCount;
 
+// A step setting that has no line in the step block: the block of step
+// settings after the trailer (program_file_extras.h) carries it by name.
+// The reset takes its default from here too.
+struct StepExtra {
+  const char* name;  // as the block names it; an array's entries are name[1]..name[entries]
+  int entries;       // 1, or the entries of a per-test array
+  FieldAt at;        // the field of entry k (0-based)
+  double number;     // the default of a number; a text's default is empty
+  double minimum;    // the values the reader takes: a number within these,
+  double maximum;    // a text within its field's width
+};
+
+extern const StepExtra kStepExtras[];
+extern const std::size_t kStepExtraCount;
+
 }  // namespace app

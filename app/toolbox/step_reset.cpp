@@ -103,6 +103,8 @@ void ResetFields(ProgTbxStepRecord& record, const ResetContext& ctx) {
     for (int k = 0; k < indexes; ++k)
       for (std::size_t v = 0; v < line.valueCount; ++v) ResetValue(line.values[v], io, k, ctx);
   }
+  for (std::size_t e = 0; e < kStepExtraCount; ++e)
+    for (int k = 0; k < kStepExtras[e].entries; ++k) SetNumber(kStepExtras[e].at(io, k), kStepExtras[e].number);
 }
 
 void DestroyImage(ImageBuffer*& image) {

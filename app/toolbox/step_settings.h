@@ -25,9 +25,8 @@ struct StepFont {
 
 struct StepSharedSettings {
   OutputTriggerSettings resultTriggers;  // result-variable parts, shared by the kinds
-  // How the step labels the values it sends to data groups. The program file
-  // has no line for it: a loaded step labels its values with its name until
-  // its label is configured again.
+  // How the step labels the values it sends to data groups; the program
+  // file keeps it in the step settings after the trailer.
   StepLabelSettings label;
   std::int32_t dataGroupOutput1Flag{};
   std::int32_t dataGroupOutput1Group{};
@@ -112,8 +111,9 @@ struct StepCaptureSettings {
   std::string imageFile{};
   std::string imageSequencePath{};
   std::string aviFile{};
-  // Smart Capture's focus and receding-edge tests, one entry per test. The
-  // program file has no lines for them: they hold for the session.
+  // Smart Capture's test types, focus and receding-edge settings, one entry
+  // per test; the program file keeps them in the step settings after the
+  // trailer.
   std::array<std::int32_t, 100> smartCaptureTestType{};  // 0 colour, 1 focus, 2 receding edge
   std::array<float, 100> smartCaptureFocusThreshold{};
   std::array<std::int32_t, 100> smartCaptureFocusAcceptance{};  // 0 above, 1 below
@@ -153,7 +153,7 @@ struct StepAlignSettings {
   std::int32_t alignmentAngularInterpolationSelector{};
   std::int32_t displayResult{};
   std::int32_t includeScaling{};
-  // Dialog choices the program file does not keep; a loaded step takes these.
+  // Dialog choices the program file keeps after the trailer.
   std::int32_t useExistingPatterns = 1;
   std::int32_t displayEdgeMap = 0;
 };
@@ -464,7 +464,7 @@ struct StepFbMatchSettings {
   std::int32_t optimizeNegativeImages{};
   std::int32_t proportionalEdgeWeighting{};
   std::int32_t manualAssistFail{};
-  // Dialog choices the program file does not keep; a loaded step takes these.
+  // Dialog choices the program file keeps after the trailer.
   std::int32_t useExistingPattern = 1;
   std::int32_t displayEdgeMap = 0;
 };
@@ -485,7 +485,7 @@ struct StepNgcMatchSettings {
   std::int32_t onlyDisplayResultPass{};
   std::int32_t savePatternLocationDatumNumber{};
   std::int32_t manualAssistFail{};
-  // A dialog choice the program file does not keep; a loaded step takes it.
+  // A dialog choice the program file keeps after the trailer.
   std::int32_t useExistingPattern = 1;
 };
 
@@ -924,7 +924,7 @@ struct StepFastFbMatchSettings {
   std::int32_t fastFbSetting2{};
   std::int32_t fastFbSetting3{};
   std::int32_t savePatternLocationDatumNumber{};
-  // Dialog choices the program file does not keep; a loaded step takes these.
+  // Dialog choices the program file keeps after the trailer.
   std::int32_t useExistingPattern = 1;
   std::int32_t displayEdgeMap = 0;
 };

@@ -125,6 +125,23 @@ Outcome TcpSocket::SendAll(std::string_view bytes, uint32_t timeoutMs) {
   return {};
 }
 
+Result<size_t> TcpSocket::Send(std::string_view bytes, uint32_t timeoutMs) {
+  if (fd_ < 0) return Result<size_t>::Fail("cannot send: the socket is not connected");
+  if (bytes.empty()) return size_t{0};
+  const bool timed = timeoutMs != kInfinite;
+  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timed ? timeoutMs : 0);
+  for (;;) {
+    ssize_t n = ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    if (n > 0) return static_cast<size_t>(n);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK)
+      return Result<size_t>::Fail("cannot send to " + peer_ + ": " + ErrnoText(errno));
+    int ready = WaitFor(fd_, POLLOUT, timed, deadline);
+    if (ready < 0) return Result<size_t>::Fail("cannot send to " + peer_ + ": " + ErrnoText(errno));
+    if (ready == 0) return size_t{0};
+  }
+}
+
 Result<size_t> TcpSocket::Receive(void* buffer, size_t size, uint32_t timeoutMs) {
   if (fd_ < 0) return Result<size_t>::Fail("cannot receive: the socket is not connected");
   if (size == 0) return size_t{0};

@@ -15,6 +15,8 @@
 #include <QTabBar>
 #include <QWheelEvent>
 
+#include <algorithm>
+
 #include "control_data.h"
 #include "host_widget.h"
 #include "platform/controls.h"
@@ -151,7 +153,7 @@ void OnDialog(const std::string& key, std::function<void(Window*)> script) {
 Window* FindWindow(const char* className, const char* title) { return plat::FindWindow(className, title); }
 
 bool WaitFor(const std::function<bool()>& done, int ms, const char* what) {
-  auto deadline = Clock::now() + std::chrono::milliseconds(ms);
+  auto deadline = Clock::now() + std::chrono::milliseconds(std::max(ms, kMinimumWaitMs));
   for (;;) {
     if (done()) return true;
     Msg m;

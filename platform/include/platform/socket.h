@@ -27,6 +27,10 @@ class TcpSocket {
   // Sends every byte (any bytes, not only text), waiting at most the
   // time-out in all.
   Outcome SendAll(std::string_view bytes, uint32_t timeoutMs = kInfinite);
+  // Sends what the connection takes within the time-out: the count of
+  // bytes sent, 0 when none could go in time. For a writer that must stay
+  // free to give up between parts of a text.
+  Result<size_t> Send(std::string_view bytes, uint32_t timeoutMs);
   // Waits up to the time-out for data and returns what is there (at most
   // `size` bytes); 0 bytes when nothing came in time. The other end closing
   // the connection is an error.

@@ -101,7 +101,11 @@ std::vector<TopLevel> TopLevelWindows();
 // idle; then returns.
 void Pump();
 // Dispatches the caller's messages until done() is true (true) or ms pass
-// (false, and a failure is reported).
+// (false, and a failure is reported). A wait ends as soon as done() holds,
+// so its deadline only decides when a wait for something that never comes
+// is reported: it is at least kMinimumWaitMs, so that a test on a loaded
+// machine fails only when the event is missing, not when it is slow.
+inline constexpr int kMinimumWaitMs = 60000;
 bool WaitFor(const std::function<bool()>& done, int ms, const char* what = "condition");
 
 // ---- reading -----------------------------------------------------------------

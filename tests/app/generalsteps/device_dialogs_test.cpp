@@ -7,6 +7,7 @@
 #include "generalsteps/ids_devices.h"
 #include "generalsteps/step_hooks.h"
 #include "io/digital_io.h"
+#include "io/ids.h"
 #include "io/illumination.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
@@ -109,6 +110,8 @@ class IlluminationDialogTest : public DeviceDialogTest {
     ASSERT_EQ(CCI_InitializeFrom(In("qnZoZuza.cci")), 1);
   }
   void TearDown() override {
+    if (CCI_IsWindowOpen()) CCI_ToggleWindow(nullptr, main);
+    CCI_SetChannelWriterForTest({});
     CCI_SetSliderMode(0);
     for (int i = 0; i < kLightSourceCount; ++i) CCI_SetIntensity(i, 0);
     DeviceDialogTest::TearDown();
@@ -163,6 +166,37 @@ TEST_F(IlluminationDialogTest, OkRefusesTheFirstValueOutsideZeroToHundred) {
   EXPECT_FLOAT_EQ(Step().settings.illumination.illuminationIntensity4, 12.5f);
   EXPECT_FLOAT_EQ(Step().settings.illumination.illuminationIntensity7, 100.0f);
   EXPECT_FLOAT_EQ(Step().settings.illumination.illuminationIntensity2, 0.0f);
+}
+
+// The lights set in the Illumination window show in the open settings,
+// all twelve at once, and OK keeps what they show; closed, they hear
+// nothing more.
+TEST_F(IlluminationDialogTest, TheOpenSettingsFollowTheIlluminationWindow) {
+  Configure(kCciIsaDac, 5);
+  CCI_SetChannelWriterForTest([](plat::Window*, int, float) { return 1; });
+  StepIlluminationSettings& s = Step().settings.illumination;
+  s.firstOpeningFlagIlluminationKind = 0;
+  s.illuminationIntensity1 = 10, s.illuminationIntensity3 = 70;
+  CCI_SetIntensity(0, 0.25f);
+  CCI_ToggleWindow(nullptr, main);
+  plat::Window* window = CCI_GetWindow();
+  ASSERT_NE(window, nullptr);
+  plat::Window* bar = Control(window, kCciScrollFirst + 2);
+  Open(kIlluminationStepDialog, ProgTbxStep_ShowIlluminationSettings, [&](plat::Window* d) {
+    EXPECT_EQ(Text(Control(d, kIlValue)), "10.00");
+    EXPECT_EQ(Text(Control(d, kIlValue + 2)), "70.00");
+    plat::test::Scroll(bar, plat::kSbThumbPosition, 505);
+    EXPECT_EQ(Text(Control(d, kIlValue + 2)), "50.50");
+    EXPECT_EQ(Text(Control(d, kIlValue)), "25.00") << "every field shows its light";
+    plat::test::Scroll(bar, plat::kSbLineRight);
+    EXPECT_EQ(Text(Control(d, kIlValue + 2)), "50.60");
+    plat::test::Click(Control(d, plat::kIdOk));
+  });
+  EXPECT_FLOAT_EQ(s.illuminationIntensity3, 50.6f);
+  EXPECT_FLOAT_EQ(s.illuminationIntensity1, 25.0f);
+  plat::test::Scroll(bar, plat::kSbLineRight);
+  EXPECT_EQ(Text(Control(window, kCciPercentFirst + 2)), "50.70");
+  EXPECT_FLOAT_EQ(s.illuminationIntensity3, 50.6f);
 }
 
 TEST_F(DeviceDialogTest, OpticsRefusesAZoomOutsideItsRangeEvenGreyed) {

@@ -170,9 +170,10 @@ TEST_F(FlowStepTest, SetResultVariableSetsOneAndIgnoresNumbersOutsideTheTable) {
   Step(1, kStepSetResultVariable).settings.resultVariable = {501, 1};
   Run();
   EXPECT_EQ(ProgTbx_GetResultVariable(7), 1);
-  for (int n = 1; n <= kResultVariableCount; ++n) {
-    if (n != 7) EXPECT_EQ(ProgTbx_GetResultVariable(n), 0) << n;
-  }
+  for (int n = 1; n <= kResultVariableCount; ++n)
+    if (n != 7) {
+      EXPECT_EQ(ProgTbx_GetResultVariable(n), 0) << n;
+    }
 }
 
 // ---- Execute ------------------------------------------------------------------------

@@ -4,9 +4,14 @@
 // log and enable/disable.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <map>
+#include <thread>
 
+#include "carryover/carryover.h"
+#include "common/placement.h"
 #include "frame/dispatch.h"
 #include "io/remote_comm.h"
 #include "io/remote_log.h"
@@ -26,8 +31,11 @@ namespace fs = std::filesystem;
 // A program toolbox in memory: what the commands did and what they see.
 struct FakeProgram {
   int state = 0;
+  bool ending = false;     // a stopped run still winding down
+  bool stopLeavesEnding = false;
   std::string file;
   std::string runRefusal;
+  bool autoLaunch = false;
   int loads = 0;
   std::vector<std::string> calls;
   std::map<int, float> numbers;
@@ -46,15 +54,19 @@ struct FakeProgram {
       file = "/root/Programs/" + name;
       return 1;
     };
-    h.autoLaunch = [] { return false; };
+    h.autoLaunch = [this] { return autoLaunch; };
     h.run = [this] {
       if (!runRefusal.empty()) return runRefusal;
       state = 1;
       return std::string();
     };
-    h.stop = [this] { state = 0; };
+    h.stop = [this] {
+      state = 0;
+      ending = stopLeavesEnding;
+    };
     h.pause = [this] { state = state == 1 ? 2 : 1; };
     h.runState = [this] { return state; };
+    h.runEnding = [this] { return ending; };
     h.programFile = [this] { return file; };
     h.lastPassFail = [this](int group, int* pass) {
       if (group >= 3) return 6;
@@ -71,10 +83,12 @@ struct FakeProgram {
   }
 };
 
-// Runs `line` and returns the replies, with whether a remote request began.
+// Runs `line` and returns the replies, with whether a remote request began
+// and what waits for a stopped run to end.
 struct Exchange {
   std::vector<std::string> replies;
   std::vector<bool> requests;
+  RemoteWait wait = RemoteWait::kNothing;
 };
 Exchange Execute(std::string_view line, const RemoteProgramHooks& hooks) {
   Exchange out;
@@ -82,7 +96,7 @@ Exchange Execute(std::string_view line, const RemoteProgramHooks& hooks) {
   sink.send = [&](const std::string& l) { out.replies.push_back(l); };
   sink.log = [](const std::string&) {};
   sink.remoteRequest = [&](bool pending) { out.requests.push_back(pending); };
-  RemoteProtocol_Execute(line, hooks, RemoteProtocol_DefaultKeywords(), sink);
+  out.wait = RemoteProtocol_Execute(line, hooks, RemoteProtocol_DefaultKeywords(), sink);
   return out;
 }
 
@@ -155,6 +169,68 @@ TEST(RemoteProtocol, RunStopAndPauseFollowTheRunState) {
   run = Execute("run", h);
   EXPECT_EQ(run.replies, Lines{"QNOL_ERROR | There is no program data.\n"});
   EXPECT_EQ(run.requests, (std::vector<bool>{true, false}));
+}
+
+// A loaded program that starts itself runs as the peer's request, and the
+// LOAD still has one reply: OK, or the run's refusal.
+TEST(RemoteProtocol, AnAutoLaunchedLoadIsThePeersRunAndAnswersOnce) {
+  FakeProgram p;
+  p.autoLaunch = true;
+  const RemoteProgramHooks h = p.Hooks();
+  Exchange load = Execute("LOAD part.prg", h);
+  EXPECT_EQ(load.replies, Lines{"QNOL_OK\n"});
+  EXPECT_EQ(load.requests, std::vector<bool>{true});
+  EXPECT_EQ(p.state, 1);
+
+  p.state = 0;
+  p.runRefusal = "The EMERGENCY STOP button is pressed.\nThe program cannot be run.";
+  load = Execute("LOAD other.prg", h);
+  EXPECT_EQ(load.replies, Lines{"QNOL_ERROR | The EMERGENCY STOP button is pressed. The program cannot be run.\n"});
+  EXPECT_EQ(load.requests, (std::vector<bool>{true, false}));
+  EXPECT_EQ(p.file, "/root/Programs/other.prg");  // loaded all the same
+  EXPECT_EQ(p.state, 0);
+
+  load = Execute("LOAD new.prg", h);
+  EXPECT_EQ(load.replies, Lines{"QNOL_ERROR | Unable to load program new.prg\n"});
+  EXPECT_TRUE(load.requests.empty()) << "a failed load launches nothing";
+}
+
+// While a stopped run winds down, the commands that need a stopped program
+// are not started; the others answer. STOP's reply waits for the end it
+// caused.
+TEST(RemoteProtocol, CommandsThatNeedAStoppedProgramWaitForARunStillEnding) {
+  FakeProgram p;
+  p.ending = true;
+  const RemoteProgramHooks h = p.Hooks();
+  for (const char* line : {"RUN", "load part.prg", "SETNUM 1 2", "SETSTR 1 x"}) {
+    const Exchange e = Execute(line, h);
+    EXPECT_EQ(e.wait, RemoteWait::kCommand) << line;
+    EXPECT_TRUE(e.replies.empty()) << line;
+    EXPECT_TRUE(e.requests.empty()) << line;
+  }
+  EXPECT_EQ(p.loads, 0);
+  EXPECT_EQ(p.strings[1], "");
+  const struct {
+    const char* line;
+    Lines replies;
+  } answered[] = {
+      {"STATUS", {"QNOL_STATUS STOPPED\n"}},
+      {"GETNUM 1", {"QNOL_VALUE 0\n"}},
+      {"STOP", {"QNOL_ERROR | No program is currently running\n"}},
+      {"RESULT 1", {"QNOL_ERROR | No pass/fail result.\n"}},
+  };
+  for (const auto& a : answered) {
+    const Exchange e = Execute(a.line, h);
+    EXPECT_EQ(e.wait, RemoteWait::kNothing) << a.line;
+    EXPECT_EQ(e.replies, a.replies) << a.line;
+  }
+
+  p.ending = false;
+  p.stopLeavesEnding = true;
+  EXPECT_EQ(Execute("RUN", h).wait, RemoteWait::kNothing);
+  const Exchange stop = Execute("STOP", h);
+  EXPECT_EQ(stop.wait, RemoteWait::kReplies);
+  EXPECT_EQ(stop.replies, Lines{"QNOL_OK\n"});
 }
 
 TEST(RemoteProtocol, WithoutHooksOnlyStatusAnswers) {
@@ -337,6 +413,168 @@ TEST_F(RemoteComm, ASessionOnTheLoopbackPortKeepsGoingAfterBadInput) {
   EXPECT_EQ(RemoteLog_Colour(RemoteLogKind::kError), plat::Rgb(255, 0, 0));
 }
 
+// How long the GUI thread went without coming back to its wait, measured
+// by the predicate it checks between the messages it serves.
+class GuiGaps {
+ public:
+  uint64_t Note() {
+    const uint64_t now = plat::GetTickCount64();
+    longest_ = std::max(longest_, now - last_);
+    last_ = now;
+    return longest_;
+  }
+  uint64_t longest() const { return longest_; }
+
+ private:
+  uint64_t last_ = plat::GetTickCount64();
+  uint64_t longest_ = 0;
+};
+
+// A client that sends commands with long replies and never reads: its
+// replies pile up until the program drops it and says why, the GUI thread
+// never waits on it meanwhile, and the next client starts clean.
+TEST_F(RemoteComm, AClientThatNeverReadsIsDroppedWithoutHoldingTheGuiThread) {
+  const uint16_t port = FreePort();
+  WriteTcp(port);
+  ASSERT_EQ(Start(), 1);
+  auto client = plat::TcpSocket::Connect("127.0.0.1", port, 2000);
+  ASSERT_TRUE(client.ok()) << client.error();
+  std::string batch;  // each line answered "Unknown command: " and its thousand letters
+  for (int i = 0; i < 16; ++i) batch += std::string(1000, 'W') + "\r\n";
+  std::atomic<bool> stop{false}, refused{false};
+  std::thread writer([&] {
+    size_t at = 0;
+    while (!stop) {
+      const plat::Result<size_t> n = client->Send(std::string_view(batch).substr(at), 50);
+      if (!n) {
+        refused = true;
+        return;
+      }
+      at = (at + n.value()) % batch.size();
+    }
+  });
+  GuiGaps gaps;
+  const bool dropped = plat::test::WaitFor(
+      [&] {
+        gaps.Note();
+        return refused.load();
+      },
+      120000, "the program to drop the client");
+  stop = true;
+  writer.join();
+  ASSERT_TRUE(dropped);
+  EXPECT_LT(gaps.longest(), 1500u) << "the GUI thread waited on the socket";
+  EXPECT_TRUE(LogHas("closed: it does not read its replies"));
+
+  Peer next;
+  ASSERT_TRUE(next.Connect(port));
+  next.Send("STATUS\r\n");
+  EXPECT_EQ(next.Take(1, 10000), Lines{"QNOL_STATUS STOPPED\n"});
+}
+
+// A client that writes 20,001 commands at once and reads as it can gets
+// every reply, in order.
+TEST_F(RemoteComm, AClientThatReadsGetsEveryReplyInOrder) {
+  const uint16_t port = FreePort();
+  WriteTcp(port);
+  ASSERT_EQ(Start(), 1);
+  auto client = plat::TcpSocket::Connect("127.0.0.1", port, 2000);
+  ASSERT_TRUE(client.ok()) << client.error();
+  constexpr int kCommands = 20001;
+  std::string commands;
+  for (int i = 0; i < kCommands; ++i) commands += "C" + std::to_string(i) + "\r\n";
+  std::thread writer([&] { EXPECT_TRUE(client->SendAll(commands, 240000)); });
+  std::string replies;
+  std::atomic<bool> done{false};
+  std::thread reader([&] {
+    const uint64_t deadline = plat::GetTickCount64() + 240000;
+    size_t lines = 0;
+    char buffer[65536];
+    while (lines < static_cast<size_t>(kCommands) && plat::GetTickCount64() < deadline) {
+      const plat::Result<size_t> n = client->Receive(buffer, sizeof buffer, 100);
+      if (!n) break;
+      lines += static_cast<size_t>(std::count(buffer, buffer + n.value(), '\n'));
+      replies.append(buffer, n.value());
+    }
+    done = true;
+  });
+  plat::test::WaitFor([&] { return done.load(); }, 300000, "every reply");
+  reader.join();
+  writer.join();
+  size_t at = 0;
+  int i = 0;
+  for (; i < kCommands && at < replies.size(); ++i) {
+    const std::string expected = "QNOL_ERROR | Unknown command: C" + std::to_string(i) + "\n";
+    if (replies.compare(at, expected.size(), expected) != 0) break;
+    at += expected.size();
+  }
+  EXPECT_EQ(i, kCommands) << "reply " << i << " reads: " << replies.substr(at, 80);
+  EXPECT_EQ(at, replies.size());
+}
+
+size_t OpenDescriptors() {
+  return static_cast<size_t>(std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator()));
+}
+
+// One client: connects, sends `text` and reads `count` lines while the GUI
+// thread serves its commands. False when the program refused it (closed at
+// once, as while it has not yet seen the previous client go).
+bool Exchange(uint16_t port, const std::string& text, size_t count, Lines* got,
+              plat::TcpSocket* keep = nullptr) {
+  auto client = plat::TcpSocket::Connect("127.0.0.1", port, 2000);
+  if (!client || !client->SendAll(text, 2000)) return false;
+  std::string pending;
+  bool closed = false;
+  const auto lines = [&] { return static_cast<size_t>(std::count(pending.begin(), pending.end(), '\n')); };
+  if (count > 0)
+    plat::test::WaitFor(
+        [&] {
+          char buffer[4096];
+          const plat::Result<size_t> n = client->Receive(buffer, sizeof buffer, 1);
+          if (!n) closed = true;
+          else pending.append(buffer, n.value());
+          return closed || lines() >= count;
+        },
+        10000, "the replies");
+  if (lines() < count) return false;
+  got->clear();
+  for (size_t at = 0; at < pending.size();) {
+    const size_t end = pending.find('\n', at) + 1;
+    got->push_back(pending.substr(at, end - at));
+    at = end;
+  }
+  if (keep) *keep = std::move(*client);
+  return true;
+}
+
+// Two thousand clients come and go, each with bytes no controller sends
+// and a few commands, half of them gone without reading the replies: each
+// is served from a clean start, and no descriptor stays behind.
+TEST_F(RemoteComm, ClientsThatComeAndGoLeaveNothingBehind) {
+  const uint16_t port = FreePort();
+  WriteTcp(port);
+  ASSERT_EQ(Start(), 1);
+  const size_t before = OpenDescriptors();
+  const std::string hostile = std::string("\0\xff\x1b[2J", 7) + std::string(3000, 'Z') + "\r\n";
+  for (int cycle = 0; cycle < 2000; ++cycle) {
+    const bool reads = cycle % 2 == 0;
+    Lines got;
+    const uint64_t deadline = plat::GetTickCount64() + 10000;
+    while (!Exchange(port, hostile + "STATUS\r\nGETSTR 1\r\n", reads ? 3 : 0, &got))
+      ASSERT_LT(plat::GetTickCount64(), deadline) << "cycle " << cycle << " was never served";
+    if (reads) {
+      ASSERT_EQ(got, (Lines{"QNOL_ERROR | Line too long.\n", "QNOL_STATUS STOPPED\n", "QNOL_VALUE\n"}))
+          << "cycle " << cycle;
+    }
+  }
+  plat::TcpSocket last;
+  Lines got;
+  const uint64_t deadline = plat::GetTickCount64() + 10000;
+  while (!Exchange(port, "STATUS\r\n", 1, &got, &last)) ASSERT_LT(plat::GetTickCount64(), deadline);
+  EXPECT_EQ(got, Lines{"QNOL_STATUS STOPPED\n"});
+  EXPECT_EQ(OpenDescriptors(), before + 2);  // the last client's two ends
+}
+
 TEST_F(RemoteComm, TheListenerBindsTheSetAddressOnly) {
   const uint16_t port = FreePort();
   WriteTcp(port, "127.0.0.2");
@@ -407,6 +645,61 @@ TEST_F(RemoteComm, TheLogWindowIsRefusedWhileAProgramRuns) {
   EXPECT_NE(RemoteLog_Window(), nullptr);
 }
 
+// Carry-over record 19: the log window open at shut-down comes back where
+// it was after the next start, with its menu checks, while the channel is
+// enabled; a station started disabled leaves it closed.
+TEST_F(RemoteComm, TheLogWindowReopensAfterARestartWhileEnabled) {
+  LoadDesktopGeometry();  // windows are kept on it
+  Carryover_ClearRegistrations();
+  RemoteComm_RegisterCarryoverWindow();
+  plat::AppendMenu(menu, 0, kCmdRemoteCommLog, "log");
+  const auto restart = [&] {
+    RemoteComm_Shutdown();
+    EXPECT_EQ(RemoteLog_Window(), nullptr);
+    EXPECT_FALSE(MenuChecked(kCmdRemoteCommLog));
+    RemoteComm_RegisterLogWindowClass();
+    ASSERT_EQ(Start(), 1);
+    Carryover_RestoreWindows(main);
+    plat::test::Pump();
+  };
+  WriteTcp(FreePort());
+  RemoteComm_RegisterLogWindowClass();
+  ASSERT_EQ(Start(), 1);
+  RemoteComm_ToggleLogWindow();
+  ASSERT_NE(RemoteLog_Window(), nullptr);
+  plat::SetWindowPos(RemoteLog_Window(), nullptr, 100, 80, 0, 0, plat::kSwpNoSize | plat::kSwpNoZOrder);
+  plat::test::Pump();
+  Carryover_Save(main, 1);
+  // Moved after the save: the window remembers this place, the file the other.
+  plat::SetWindowPos(RemoteLog_Window(), nullptr, 30, 20, 0, 0, plat::kSwpNoSize | plat::kSwpNoZOrder);
+  plat::test::Pump();
+  restart();
+
+  plat::Window* log = RemoteLog_Window();
+  ASSERT_NE(log, nullptr);
+  EXPECT_TRUE(plat::IsWindowVisible(log));
+  plat::Rect where{};
+  plat::GetWindowRect(log, &where);
+  EXPECT_EQ(where.left, 100);
+  EXPECT_EQ(where.top, 80);
+  EXPECT_TRUE(MenuChecked(kCmdRemoteCommLog));
+  EXPECT_TRUE(plat::GetMenuState(plat::GetMenu(log), kCmdRemoteEnable, plat::kMfByCommand) & plat::kMfChecked);
+  // Closed and opened again by hand, it keeps the carried-over place.
+  RemoteComm_ToggleLogWindow();
+  RemoteComm_ToggleLogWindow();
+  ASSERT_NE(RemoteLog_Window(), nullptr);
+  plat::GetWindowRect(RemoteLog_Window(), &where);
+  EXPECT_EQ(where.left, 100);
+  EXPECT_EQ(where.top, 80);
+
+  RemoteComm_SetEnabled(main, 0);
+  Carryover_Save(main, 1);
+  restart();
+  EXPECT_EQ(RemoteCommEnabledFlag(), 0);
+  EXPECT_EQ(RemoteLog_Window(), nullptr);
+  Carryover_ClearRegistrations();
+}
+
 TEST_F(RemoteComm, TheLogKeepsTheLastTenThousandLines) {
   RemoteLog_Clear();
   for (int i = 0; i <= 10000; ++i) RemoteLog_Append(RemoteLogKind::kNotice, "line " + std::to_string(i));
@@ -440,6 +733,41 @@ TEST_F(RemoteComm, StatusOnTheComPortAnswersAsOnTcpAndHeartbeatsKeepTheirPeriod)
   EXPECT_GE(beats, 1) << got;
   EXPECT_LE(beats, 3) << got;
   EXPECT_EQ(got.find_first_not_of("QNOL_HEARTBEAT\n"), std::string::npos) << got;
+}
+
+// The far end of the COM port stops reading: the replies that cannot go
+// are discarded and logged while the GUI thread goes on serving commands;
+// once the far end reads again, STATUS is answered.
+TEST_F(RemoteComm, AComPortThatTakesNothingNeverHoldsTheGuiThread) {
+  if (!HasSocat()) GTEST_SKIP() << "socat is not installed";
+  test::PtyPort com2(root, 2);
+  ASSERT_TRUE(com2.ok());
+  std::ofstream(File(), std::ios::binary) << kHeader << "1\n0\n2\n9600,n,8,1\n";
+  ASSERT_EQ(Start(), 1);
+  ASSERT_EQ(RemoteCommEnabledFlag(), 1);
+  const std::string command = std::string(1000, 'W') + "\r\n";
+  GuiGaps gaps;
+  int passes = 0;
+  const bool discarded = plat::test::WaitFor(
+      [&] {
+        gaps.Note();
+        for (int i = 0; i < 16 && com2.Write(command); ++i) {
+        }
+        return ++passes % 20 == 0 && LogHas("COM2 does not take them");
+      },
+      120000, "replies to be discarded");
+  ASSERT_TRUE(discarded);
+  EXPECT_LT(gaps.longest(), 1500u) << "the GUI thread waited on the port";
+
+  // The program is still reading what was written: a write goes once there is room.
+  ASSERT_TRUE(plat::test::WaitFor([&] { return com2.Write("\r\nSTATUS\r\n"); }, 60000, "room for STATUS"));
+  std::string got;
+  plat::test::WaitFor(
+      [&] {
+        got += com2.ReadUntil([](const std::string& g) { return g.find("QNOL_STATUS") != std::string::npos; });
+        return got.find("QNOL_STATUS STOPPED\n") != std::string::npos;
+      },
+      60000, "the status");
 }
 
 TEST_F(RemoteComm, WithoutAHeartbeatAnIdlePortStaysQuiet) {

@@ -15,8 +15,10 @@ namespace {
 
 using ::testing::ElementsAre;
 
+// The reply time-out is generous: the test's own thread answers, and on a
+// loaded machine it may be scheduled late; only the empty reply waits it out.
 std::string DeviceLines(const std::string& description, int port) {
-  return description + "\nM\n1\n" + std::to_string(port) + "\n9600,n,8,1\n200\n";
+  return description + "\nM\n1\n" + std::to_string(port) + "\n9600,n,8,1\n3000\n";
 }
 
 class RunRs232Test : public MeasRunTest {

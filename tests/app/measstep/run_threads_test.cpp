@@ -20,14 +20,16 @@ using ::testing::IsEmpty;
 // One edge of the part: its radius along the axis.
 struct Edge {
   double pitch = 20, crest = 100, root = 80, flat = 5, phase = 0;
+  double rootFlat = -1;  // the root's flat where it differs from the crest's
   double Radius(double axial) const {
     double u = std::fmod(axial + phase, pitch);
     if (u < 0) u += pitch;
-    const double flank = pitch / 2 - flat;
+    const double bottom = rootFlat < 0 ? flat : rootFlat;
+    const double flank = (pitch - flat - bottom) / 2;
     if (u < flat) return crest;
     if (u < flat + flank) return crest - (crest - root) * (u - flat) / flank;
-    if (u < 2 * flat + flank) return root;
-    return root + (crest - root) * (u - 2 * flat - flank) / flank;
+    if (u < flat + flank + bottom) return root;
+    return root + (crest - root) * (u - flat - flank - bottom) / flank;
   }
 };
 
@@ -191,6 +193,49 @@ TEST_F(RunThreadsTest, OneMatchedPairGivesNoPitchDiameters) {
     EXPECT_EQ(lines[static_cast<size_t>(row)].verdict, "FAIL") << row;  // 0 lies below the row's minimum
   }
   EXPECT_GT(lines[kThreadAveragePitch].value, 20);
+}
+
+TEST_F(RunThreadsTest, NoRecordValidOnBothEdgesGivesZeroMinimumAndMaximumPitchDiameters) {
+  // Edge B's teeth are wider than its grooves at every height, so no pitch
+  // line crosses its flanks: every record is valid on edge A only.
+  Edge b;
+  b.flat = 13, b.rootFlat = 3;
+  MeasThreadSettings t = Threads();
+  t.datums[kThreadPitchCentre] = {1, 7};
+  Set(t);
+  for (int orientation : {0, 1}) {
+    SCOPED_TRACE(orientation);
+    UseThread(Edge{}, b, orientation);
+    RunThreads();
+    EXPECT_THAT(NewBoxTexts(), ElementsAre("An error occurred calculating the pitch diameter.")) << "the average's alone";
+    const std::vector<Line> lines = LinesOfRun();
+    ASSERT_EQ(lines.size(), 6u);
+    for (int row : {kThreadPitchDiameter, kThreadMinimumPitchDiameter, kThreadMaximumPitchDiameter}) {
+      EXPECT_EQ(lines[static_cast<size_t>(row)].value, 0) << row;
+      EXPECT_EQ(lines[static_cast<size_t>(row)].verdict, "FAIL") << row;
+    }
+    EXPECT_NEAR(lines[kThreadMajorDiameter].value, 200, 1);
+    EXPECT_NEAR(lines[kThreadAveragePitch].value, 20, 0.5);
+    EXPECT_EQ(ProgTbx_Datums().defined[6], 0) << "no centre for a pitch diameter of 0";
+  }
+  // The analysis itself: records valid on edge A, none on edge B.
+  ThreadProfile p;
+  const ROI roi{10, 460, 250, 20};
+  ImageBuffer* image = App_CurrentImage();
+  int status = 0;
+  ASSERT_EQ(ThreadProfile_Create(&p, roi, 1), 1);
+  ASSERT_EQ(ThreadProfile_BuildProfiles(image, &p, roi, 80), 1);
+  ASSERT_EQ(ThreadProfile_LocateCrestsAndRoots(&p, roi), 1);
+  ASSERT_EQ(ThreadProfile_ComputeAveragePitch(image, &p, roi, 80, &status), 1);
+  ASSERT_EQ(ThreadProfile_MatchCrestsAndRoots(image, &p), 1);
+  ASSERT_EQ(ThreadProfile_ComputePitchDiameter(image, &p, roi, 80, &status), 1);
+  const ThreadProfileVariant& v = *ThreadProfile_Variant(&p);
+  ASSERT_GT(v.pitchDiameterRecords.size(), 10u);
+  int validA = 0, validB = 0;
+  for (const PitchDiameterRecord& r : v.pitchDiameterRecords) validA += r.edge1Valid, validB += r.edge2Valid;
+  EXPECT_GT(validA, 10);
+  EXPECT_EQ(validB, 0);
+  ThreadProfile_Destroy(&p);
 }
 
 TEST_F(RunThreadsTest, ADisplayedResultDrawsTheProfilesFeaturesAndPitchLines) {

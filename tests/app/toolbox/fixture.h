@@ -151,8 +151,10 @@ class RuntimeTest : public ::testing::Test {
       return 1;
     });
   }
+  // Until the run has wholly ended: its thread joined and its end completed
+  // on this (the GUI) thread.
   static bool AwaitEnd() {
-    return plat::test::WaitFor([] { return ProgTbx_IsRunThreadAlive() == 0; }, 5000, "the run thread to end");
+    return plat::test::WaitFor([] { return ProgTbx_IsRunThreadAlive() == 0; }, 30000, "the run to end");
   }
   static std::vector<plat::ScriptedRequest> Boxes() {
     std::vector<plat::ScriptedRequest> boxes;

@@ -1,15 +1,21 @@
 // Program files: the step table's round trip over every kind and field,
 // older and newer versions, damaged files that must change nothing, the
-// pattern side files and the safe save.
+// pattern side files and the safe save, the writer that writes only what
+// its reader takes, and the step settings after the trailer.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <climits>
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <mutex>
 #include <random>
 #include <sstream>
 
@@ -25,6 +31,7 @@
 #include "platform/window.h"
 #include "datagroups/data_pack.h"
 #include "datagroups/definitions.h"
+#include "statusbox/state.h"
 #include "toolbox/program_file.h"
 #include "toolbox/program_wide.h"
 #include "toolbox/step_block.h"
@@ -1188,6 +1195,354 @@ TEST_F(ProgramFile, ProgramWideValuesOfAStepAreOnSingleLines) {
     EXPECT_EQ(d.shape, kValues);
   }
   EXPECT_EQ(wideLines, 2);
+}
+
+}  // namespace
+}  // namespace app
+
+namespace app {
+namespace {
+
+// Every setting the block after the trailer carries, entry by entry, as
+// text, for comparing records.
+std::vector<std::string> ExtrasOf(ProgTbxStepRecord& record) {
+  std::vector<std::string> out;
+  StepWideValues wide;
+  StepIo io{record, wide};
+  for (std::size_t i = 0; i < kStepExtraCount; ++i)
+    for (int k = 0; k < kStepExtras[i].entries; ++k) {
+      const FieldRef f = kStepExtras[i].at(io, k);
+      std::string text = std::string(kStepExtras[i].name) + "[" + std::to_string(k) + "] = ";
+      switch (f.type) {
+        case FieldType::kInt: text += std::to_string(*static_cast<std::int32_t*>(f.at)); break;
+        case FieldType::kFloat: text += ::testing::PrintToString(*static_cast<float*>(f.at)); break;
+        case FieldType::kNarrow: text += ::testing::PrintToString(*static_cast<std::string*>(f.at)); break;
+        default: text += "?"; break;
+      }
+      out.push_back(text);
+    }
+  return out;
+}
+
+// A value the reader takes, off the setting's default: a negative one where
+// negatives are allowed, else the other end of its range or a large one; a
+// float that has no exact decimal form; a text with blanks at both ends and
+// every character an escape exists for.
+void SetOffDefault(const StepExtra& e, const FieldRef& f, int k) {
+  switch (f.type) {
+    case FieldType::kInt: {
+      double v = e.number + 1234567;
+      if (e.minimum < 0) v = -1234567;
+      else if (e.number == e.maximum) v = e.minimum;
+      else if (e.maximum - e.number <= 20) v = e.maximum;
+      *static_cast<std::int32_t*>(f.at) = static_cast<std::int32_t>(v);
+      break;
+    }
+    case FieldType::kFloat: *static_cast<float*>(f.at) = k == 0 ? 0.1f : -3.0e38f; break;
+    case FieldType::kNarrow: *static_cast<std::string*>(f.at) = " Width \"A\" \\ \t\r\n\x01 \xc3\xa9 "; break;
+    default: FAIL() << e.name;
+  }
+}
+
+// Loads of a few records: each load resets 8 records, not 2000.
+struct FewRecords {
+  FewRecords() { ProgTbx_SetStepCapacityForTest(8); }
+  ~FewRecords() { ProgTbx_SetStepCapacityForTest(kMaxSteps); }
+};
+
+TEST_F(ProgramFile, StepSettingsWithoutALineSurviveSaveAndLoad) {
+  const FewRecords few;
+  ProgTbxProgram& program = ProgTbx_Program();
+  const std::vector<std::string> defaults = ExtrasOf(program.steps[0]);
+
+  // The block's written form, after the trailer.
+  program.stepCount = 2;
+  auto& first = program.steps[0].settings;
+  first.shared.label.customize = 1;
+  first.shared.label.text = " a\"b\\c\r\n";
+  first.meas.triggers.whichResults = 2;
+  first.capture.smartCaptureFocusThreshold[3] = 12.5f;
+  program.steps[1].settings.align.useExistingPatterns = 0;
+  const std::string text = ProgTbx_ProgramFileText(nullptr);
+  const std::string block =
+      "1.0000000000\r\nStepSettings 1\r\n1 shared.label.customize 1\r\n1 shared.label.text \" a\\\"b\\\\c\\r\\n\"\r\n"
+      "1 meas.triggers.whichResults 2\r\n1 capture.smartCaptureFocusThreshold[3] 12.5\r\n"
+      "2 align.useExistingPatterns 0\r\n";
+  ASSERT_GE(text.size(), block.size());
+  EXPECT_EQ(text.substr(text.size() - block.size()), block);
+
+  // Each setting alone, its first and last entry, on the middle one of three steps.
+  for (std::size_t i = 0; i < kStepExtraCount; ++i) {
+    const StepExtra& e = kStepExtras[i];
+    for (const int k : {0, e.entries - 1}) {
+      SCOPED_TRACE(std::string(e.name) + "[" + std::to_string(k) + "]");
+      ProgTbx_NewProgram();
+      program.stepCount = 3;
+      StepWideValues wide;
+      StepIo io{program.steps[1], wide};
+      SetOffDefault(e, e.at(io, k), k);
+      const std::vector<std::string> set = ExtrasOf(program.steps[1]);
+      ASSERT_NE(set, defaults);
+      ASSERT_EQ(ProgTbx_WriteProgramFile(nullptr, Path("x.prg")), 1);
+      const std::string saved = ReadAll(root / "x.prg");
+
+      ProgTbx_NewProgram();
+      ASSERT_EQ(ProgTbx_LoadProgramFile(nullptr, Path("x.prg"), 1), 1);
+      EXPECT_EQ(ExtrasOf(program.steps[1]), set);
+      EXPECT_EQ(ExtrasOf(program.steps[0]), defaults);
+      EXPECT_EQ(ExtrasOf(program.steps[2]), defaults);
+      EXPECT_EQ(ProgTbx_ProgramFileText(nullptr), saved);
+    }
+  }
+}
+
+// Programs of 200 steps and more are checked and read a range of steps per
+// thread; the block after the trailer follows them, written range by range
+// and read once the steps are in.
+TEST_F(ProgramFile, ManyStepsKeepTheirSettingsAfterTheTrailer) {
+  ProgTbxProgram& program = ProgTbx_Program();
+  program.stepCount = 400;
+  for (int i = 0; i < program.stepCount; ++i) {
+    auto& s = program.steps[static_cast<std::size_t>(i)].settings;
+    s.capture.smartCaptureTestType[static_cast<std::size_t>(i % 100)] = 1 + i % 2;
+    if (i % 3 == 0) s.shared.label.text = "step " + std::to_string(i + 1);
+  }
+  std::vector<std::vector<std::string>> before;
+  for (int i = 0; i < program.stepCount; ++i) before.push_back(ExtrasOf(program.steps[static_cast<std::size_t>(i)]));
+  const std::string text = ProgTbx_ProgramFileText(nullptr);
+  ASSERT_NE(text.find("\r\nStepSettings 1\r\n1 shared.label.text \"step 1\"\r\n"), std::string::npos);
+  EXPECT_NE(text.find("\r\n400 capture.smartCaptureTestType[99] 2\r\n"), std::string::npos);
+  // A line of step 201 that cannot be read costs that line only.
+  const std::string damaged = "201 capture.smartCaptureTestType[0] 9\r\n";
+  WriteAll(root / "many.prg", text + damaged);
+  ProgTbx_NewProgram();
+  ASSERT_EQ(ProgTbx_LoadProgramFile(nullptr, Path("many.prg"), 1), 1) << ::testing::PrintToString(Boxes());
+  ASSERT_EQ(program.stepCount, 400);
+  for (int i = 0; i < program.stepCount; ++i)
+    ASSERT_EQ(ExtrasOf(program.steps[static_cast<std::size_t>(i)]), before[static_cast<std::size_t>(i)]) << i;
+  EXPECT_EQ(ProgTbx_ProgramFileText(nullptr), text);
+
+  // An append numbers the steps of its file from 1.
+  ProgTbx_NewProgram();
+  program.stepCount = 2;
+  ASSERT_EQ(ProgTbx_AppendProgramFile(nullptr, Path("many.prg")), 1);
+  ASSERT_EQ(program.stepCount, 402);
+  EXPECT_EQ(program.steps[2].settings.shared.label.text, "step 1");
+  EXPECT_EQ(program.steps[401].settings.capture.smartCaptureTestType[99], 2);
+  EXPECT_EQ(program.steps[0].settings.shared.label.text, "");
+}
+
+// A file without the block (every file of an earlier build) loads as it
+// always did, every setting the block would carry at its default, and
+// saves to the same bytes: a program whose settings are all at their
+// defaults writes no block.
+TEST_F(ProgramFile, AFileWithoutStepSettingsLoadsAsBefore) {
+  FillAllKinds(4);
+  const std::string text = ProgTbx_ProgramFileText(nullptr);
+  ASSERT_EQ(text.find("StepSettings"), std::string::npos);
+  ASSERT_EQ(ProgTbx_WriteProgramFile(nullptr, Path("old.prg")), 1);
+  ProgTbxProgram& program = ProgTbx_Program();
+  const std::vector<std::string> defaults = ExtrasOf(program.steps[kMaxSteps - 1]);
+  program.steps[2].settings.meas.triggers.whichResults = 1;  // a load starts from defaults
+  program.steps[3].settings.shared.label.text = "held";
+  ASSERT_EQ(ProgTbx_LoadProgramFile(nullptr, Path("old.prg"), 1), 1) << ::testing::PrintToString(Boxes());
+  ASSERT_EQ(program.stepCount, kStepKindCount);
+  for (int i = 0; i < kStepKindCount; ++i) EXPECT_EQ(ExtrasOf(program.steps[static_cast<std::size_t>(i)]), defaults);
+  EXPECT_EQ(ProgTbx_ProgramFileText(nullptr), text);
+}
+
+// A text cut to its field can end on a blank that a later reading would
+// drop: the reader drops it at once, so a loaded program saves, loads and
+// saves again to the same bytes.
+TEST_F(ProgramFile, TextsCutToTheirFieldEndWithoutABlank) {
+  const FewRecords few;
+  ProgTbx_Program().stepCount = 1;
+  ProgTbx_Program().steps[0].settings.textString.text = "marked";
+  auto lines = Lines(ProgTbx_ProgramFileText(nullptr));
+  std::string e511;
+  for (int i = 0; i < 511; ++i) e511 += "\xc3\xa9";
+  const auto replace = [&](const std::string& from, const std::string& to) {
+    const auto at = std::find(lines.begin(), lines.end(), from);
+    ASSERT_NE(at, lines.end()) << from;
+    *at = to;
+  };
+  replace("-99.99", "12345678 9x");  // the undefined-value text: 9 bytes
+  replace("marked", e511 + " z");    // 1023 bytes, within the line's 1022 characters
+  WriteAll(root / "cut.prg", Join(lines));
+  ASSERT_EQ(ProgTbx_LoadProgramFile(nullptr, Path("cut.prg"), 1), 1) << ::testing::PrintToString(Boxes());
+  EXPECT_STREQ(ProgTbx_Options().undefinedValueText.data(), "12345678");
+  EXPECT_EQ(ProgTbx_Program().steps[0].settings.textString.text, e511);
+  const std::string saved = ProgTbx_ProgramFileText(nullptr);
+  EXPECT_NE(saved.find("\r\n12345678\r\n"), std::string::npos);
+  WriteAll(root / "again.prg", saved);
+  ASSERT_EQ(ProgTbx_LoadProgramFile(nullptr, Path("again.prg"), 1), 1);
+  EXPECT_EQ(ProgTbx_ProgramFileText(nullptr), saved);
+}
+
+// Records no dialog makes: every count outside its capacity, every text
+// with invalid UTF-8, NUL bytes, line breaks, blanks at both ends and more
+// than its field holds, the settings after the trailer out of their
+// ranges. The writer writes only what its reader takes: what it saves
+// loads, and saves again to the same bytes.
+TEST_F(ProgramFile, TheWriterWritesOnlyWhatItsReaderTakes) {
+  const FewRecords few;
+  ProgTbxProgram& program = ProgTbx_Program();
+  const std::string pieces[] = {"\xC3", "\xFF", "\xED\xA0\x80", "\xC0\x80", std::string("\0", 1), "\r\n", "\n",
+                                " ", "\t", "\xE4\xB8\xAD", "\xF0\x9F\x98\x80", "x", "\""};
+  const int kinds[] = {kStepImageCapture, kStepMeasurement, kStepStatistics, kStepLibraryCall, kStepMotionControl,
+                       kStepVariables, kStepTextString};
+  for (unsigned seed = 1; seed <= 6; ++seed) {
+    SCOPED_TRACE(seed);
+    std::mt19937 rng(seed);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    auto hostile = [&](std::size_t bytes) {
+      std::string text = " ";
+      while (text.size() < bytes) text += pieces[static_cast<std::size_t>(pick(0, std::size(pieces) - 1))];
+      return text + " ";
+    };
+    ProgTbx_NewProgram();
+    program.stepCount = 3;
+    for (int i = 0; i < 3; ++i) {
+      ProgTbxStepRecord& record = program.steps[static_cast<std::size_t>(i)];
+      FieldFiller(seed * 10 + static_cast<unsigned>(i)).Fill(record, kinds[pick(0, std::size(kinds) - 1)]);
+      StepWideValues wide;
+      StepIo io{record, wide};
+      for (std::size_t l = 0; l < kStepLineCount; ++l) {
+        const LineDesc& d = kStepLines[l];
+        const int indexes = d.capacity > 0 ? d.capacity : std::max(d.repeat, 1);
+        for (std::size_t v = 0; v < d.valueCount; ++v)
+          for (int k = 0; k < indexes && d.values[v].at; ++k) {
+            const FieldRef f = d.values[v].at(io, k);
+            const std::size_t width = static_cast<std::size_t>(f.width < 0 ? -f.width : f.width);
+            if (f.type == FieldType::kNarrow) {
+              *static_cast<std::string*>(f.at) = hostile(static_cast<std::size_t>(pick(0, 2)) * width);
+            } else if (f.type == FieldType::kWide) {
+              std::u16string text = Utf8ToUtf16(hostile(static_cast<std::size_t>(pick(0, 2)) * width));
+              text += pick(0, 1) ? u'\xD800' : u'\xDC00';  // an unpaired surrogate
+              if (f.width < 0) {
+                text.resize(width - 1);
+                text.copy(static_cast<char16_t*>(f.at), text.size());
+                static_cast<char16_t*>(f.at)[text.size()] = 0;
+              } else {
+                *static_cast<std::u16string*>(f.at) = text;
+              }
+            } else if (f.type == FieldType::kChar) {
+              const char16_t chars[] = {0, u'\r', u'\n', u'\xD800', u'\t'};
+              *static_cast<char16_t*>(f.at) = chars[pick(0, 4)];
+            }
+          }
+        if (d.count) {
+          const int counts[] = {-5, d.capacity + 1, d.capacity + 50, INT32_MAX, INT32_MIN};
+          *static_cast<std::int32_t*>(d.count(io, 0).at) = counts[pick(0, 4)];
+        }
+      }
+      auto& call = record.settings.libraryCall;
+      call.inputCount = pick(0, 1) ? -1 : 41;
+      call.outputCount = pick(0, 1) ? INT32_MIN : 1000;
+      ProgTbx_AllocatePointSeries(record.points, 1003);
+      for (std::size_t e = 0; e < kStepExtraCount; ++e)
+        for (int k = 0; k < kStepExtras[e].entries; ++k) {
+          const StepExtra& x = kStepExtras[e];
+          const FieldRef f = x.at(io, k);
+          if (f.type == FieldType::kInt) {
+            const double beyond = x.maximum < INT32_MAX ? x.maximum + pick(1, 9) : x.minimum - pick(1, 9);
+            *static_cast<std::int32_t*>(f.at) = x.minimum == INT32_MIN && x.maximum == INT32_MAX
+                                                    ? pick(INT32_MIN, INT32_MAX)
+                                                    : static_cast<std::int32_t>(beyond);
+          } else if (f.type == FieldType::kFloat) {
+            const float floats[] = {NAN, INFINITY, -INFINITY, 2.5f};
+            *static_cast<float*>(f.at) = floats[pick(0, 3)];
+          } else if (f.type == FieldType::kNarrow) {
+            *static_cast<std::string*>(f.at) = hostile(static_cast<std::size_t>(pick(0, 200)));
+          }
+        }
+    }
+    std::array<char, kUndefinedValueTextBytes>& undefined = ProgTbx_Options().undefinedValueText;
+    const std::string text = hostile(undefined.size());
+    std::copy_n(text.begin(), undefined.size(), undefined.begin());  // no terminator
+    ProgTbx_SetCustomerModeForTest(1);
+    ProgTbx_CustomerSettings().driveLetter = static_cast<char>(pick(0, 1) ? 0xC3 : '\n');
+    ProgTbx_CustomerSettings().mainFolder = hostile(1500);
+
+    const std::string first = ProgTbx_ProgramFileText(nullptr);
+    ASSERT_FALSE(first.empty());
+    WriteAll(root / "w.prg", first);
+    ASSERT_EQ(ProgTbx_LoadProgramFile(nullptr, Path("w.prg"), 1), 1) << ::testing::PrintToString(Boxes());
+    const std::string second = ProgTbx_ProgramFileText(nullptr);
+    const auto differ = std::mismatch(first.begin(), first.end(), second.begin(), second.end());
+    EXPECT_EQ(second, first) << "first difference at byte " << differ.first - first.begin();
+    ProgTbx_SetCustomerModeForTest(0);
+  }
+}
+
+// A block that cannot be read whole keeps the program: the lines it can
+// take are applied, the others skipped and counted in a status line.
+TEST_F(ProgramFile, DamagedStepSettingsAreSkippedAndTheProgramKept) {
+  const FewRecords few;
+  ProgTbxProgram& program = ProgTbx_Program();
+  program.stepCount = 2;
+  program.steps[1].kind = kStepWait;
+  program.steps[1].settings.wait.waitSetting2 = 7;
+  const std::string plain = ProgTbx_ProgramFileText(nullptr);
+  ASSERT_EQ(plain.find("StepSettings"), std::string::npos);
+  const std::string good = "1 meas.triggers.whichResults 2\r\n2 shared.label.text \"kept\"\r\n";
+  auto expectSkipped = [&](const std::string& header, const std::string& bad, bool goodApplied) {
+    SCOPED_TRACE(header + " / " + bad.substr(0, 60));
+    WriteAll(root / "b.prg", plain + "appended by an editor\r\n" + header + "\r\n" + good.substr(0, good.find('\n') + 1) +
+                                 bad + "\r\n" + good.substr(good.find('\n') + 1));
+    ProgTbx_NewProgram();
+    ASSERT_EQ(ProgTbx_LoadProgramFile(nullptr, Path("b.prg"), 1), 1) << ::testing::PrintToString(Boxes());
+    EXPECT_EQ(program.stepCount, 2);
+    EXPECT_EQ(program.steps[1].kind, kStepWait);
+    EXPECT_EQ(program.steps[1].settings.wait.waitSetting2, 7);
+    EXPECT_EQ(program.steps[0].settings.meas.triggers.whichResults, goodApplied ? 2 : 0);
+    EXPECT_EQ(program.steps[1].settings.shared.label.text, goodApplied ? "kept" : "");
+    const std::string skipped = "Program file " + Path("b.prg") + ": " + (goodApplied ? "1" : "3") +
+                                " unreadable step setting line(s) skipped";
+    std::lock_guard<std::mutex> hold(StatusBox().lock);
+    EXPECT_EQ(Utf16ToUtf8(StatusBox().previous), skipped);
+  };
+  const std::string bads[] = {
+      "1 meas.triggers.unknownField 1",               // unknown field
+      "0 meas.triggers.whichResults 1",               // step out of range
+      "3 meas.triggers.whichResults 1",
+      "x meas.triggers.whichResults 1",
+      "1 meas.triggers.whichResults[0] 1",            // an entry of a single value
+      "1 capture.smartCaptureTestType 1",             // an array without its entry
+      "1 capture.smartCaptureTestType[100] 1",
+      "1 capture.smartCaptureTestType[-1] 1",
+      "1 meas.triggers.whichResults 3",               // out of range
+      "1 shared.label.stringVariableNumber 0",
+      "1 meas.triggers.whichResults 1.0",             // not of the field's form
+      "1 meas.triggers.whichResults two",
+      "1 meas.triggers.whichResults 1 2",
+      "1 capture.smartCaptureFocusThreshold[0] 1e39",
+      "1 capture.smartCaptureFocusThreshold[0] nan",
+      "1 capture.smartCaptureFocusThreshold[0] 0x10",
+      "1 shared.label.text unquoted",
+      "1 shared.label.text \"" + std::string(80, 'x') + "\"",  // over 79 bytes
+      "1 shared.label.text \"bad \\q escape\"",
+      "1 shared.label.text \"\\xC3 alone\"",          // invalid UTF-8
+      "1 shared.label.text \"nul \\x00\"",
+      "1 shared.label.text \"after\" the quote",
+      "1 shared.label.text \"cut",                    // a cut line
+      "1 shared.label",
+      "1 shared.label.text \"" + std::string(1100, 'y'),  // longer than a block line may be
+  };
+  for (const std::string& bad : bads) expectSkipped("StepSettings 1", bad, true);
+  // A block of another version is skipped whole.
+  expectSkipped("StepSettings 2", "1 meas.triggers.whichResults 1", false);
+
+  // With customer mode on, a file saved without it has the block where its
+  // customer block belongs: damaged, as such a file always was.
+  ProgTbx_NewProgram();
+  program.steps[0].settings.shared.label.customize = 1;
+  program.stepCount = 1;
+  ASSERT_EQ(ProgTbx_WriteProgramFile(nullptr, Path("c.prg")), 1);
+  ProgTbx_SetCustomerModeForTest(1);
+  ExpectBoxes(1);
+  EXPECT_EQ(ProgTbx_LoadProgramFile(nullptr, Path("c.prg"), 1), 0);
+  ProgTbx_SetCustomerModeForTest(0);
 }
 
 }  // namespace

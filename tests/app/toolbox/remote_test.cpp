@@ -9,11 +9,13 @@
 
 #include "common/folders.h"
 #include "fixture.h"
+#include "generalsteps/wait.h"
 #include "io/remote_comm.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "support/remote_peer.h"
 #include "toolbox/program_file.h"
+#include "toolbox/ids.h"
 #include "toolbox/remote_load.h"
 #include "toolbox/toolbox_window.h"
 
@@ -66,6 +68,16 @@ class RemoteProgram : public RuntimeTest {
       return 1;
     });
   }
+  // One Wait step of `ms`, run until stopped.
+  void SaveWaitingProgram(const std::string& name, int ms) {
+    MakeProgram(1, kStepWait);
+    StepWaitSettings& wait = ProgTbx_Program().steps[0].settings.wait;
+    wait.waitModeSelector = kWaitForDelay;
+    wait.waitDelayMs = ms;
+    ProgTbx_Options().runMode = 2;
+    ASSERT_EQ(ProgTbx_WriteProgramFile(main, plat::JoinPath(App_Folders().programs, name)), 1);
+    MakeProgram(0, kStepImageCapture);
+  }
   Lines Say(const std::string& line, size_t replies) {
     peer.Send(line + "\r\n");
     return peer.Take(replies);
@@ -94,6 +106,36 @@ TEST_F(RemoteProgram, ALoadedProgramRunsToItsEndAndTellsThePeer) {
   ProgTbx_RunProgram(main);
   ASSERT_TRUE(AwaitEnd());
   EXPECT_EQ(peer.Take(2), (Lines{"QNOL_STATUS RUNNING part.prg\n", "QNOL_STATUS STOPPED part.prg\n"}));
+}
+
+// A program saved to start itself runs when a peer loads it, as the peer's
+// own run: its status, one reply, its end. A run the station refuses makes
+// the refusal the one reply, and the program stays loaded.
+TEST_F(RemoteProgram, ALoadedProgramThatStartsItselfRunsAsThePeersRequest) {
+  ProgTbxOptions& o = ProgTbx_Options();
+  o.autoLaunch = 1;
+  o.watchdogEnabled = 1, o.watchdogSource = 1;  // the drives' emergency stop
+  SaveProgram("part.prg");
+  ProgTbx_SetDefaultOptions();  // the loaded file sets them again
+  EXPECT_EQ(Say("LOAD part.prg", 4), (Lines{"QNOL_STATUS RUNNING part.prg\n", "QNOL_OK\n", "QNOL_END 0\n",
+                                            "QNOL_STATUS STOPPED part.prg\n"}));
+  ASSERT_TRUE(AwaitEnd());
+  EXPECT_EQ(steps.Count(), 3u);
+  EXPECT_EQ(peer.Rest(300), "");
+  EXPECT_TRUE(Boxes().empty());
+
+  MakeProgram(0, kStepImageCapture);
+  ProgTbx_ClearProgramFileName();
+  MotionControl_SetFakeDrivesForTest(1);
+  MotionControl_SetEmergencyStopForTest(1);
+  EXPECT_EQ(Say("LOAD part.prg", 1),
+            Lines{"QNOL_ERROR | The EMERGENCY STOP button is pressed. The program cannot be run.\n"});
+  EXPECT_EQ(peer.Rest(300), "");
+  EXPECT_EQ(ProgTbx_GetRunState(), kRunStopped);
+  EXPECT_EQ(steps.Count(), 3u);
+  EXPECT_EQ(ProgTbx_Program().stepCount, 3);
+  EXPECT_EQ(Say("STATUS", 1), Lines{"QNOL_STATUS STOPPED part.prg\n"});
+  EXPECT_TRUE(Boxes().empty());
 }
 
 TEST_F(RemoteProgram, LoadsComeOnlyFromProgramsAndShowNoBox) {
@@ -132,6 +174,62 @@ TEST_F(RemoteProgram, PauseResumeAndStopAnswerAfterTheirStatusLines) {
   EXPECT_EQ(peer.Rest(300), "");
   EXPECT_EQ(Say("STOP", 1), Lines{"QNOL_ERROR | No program is currently running\n"});
   EXPECT_EQ(Say("PAUSE", 1), Lines{"QNOL_ERROR | No program is currently running\n"});
+}
+
+// A controller that stops and restarts at once: each RUN waits until the
+// run its STOP ended has wholly ended, so runs never overlap, the peer sees
+// every start and end in turn, STATUS is answered after every burst, and
+// the window's buttons say what the run state says.
+TEST_F(RemoteProgram, RunRightAfterStopWaitsForTheEndAndTheChannelKeepsAnswering) {
+  SaveWaitingProgram("forever.prg", 2);
+  EXPECT_EQ(Say("LOAD forever.prg", 1), Lines{"QNOL_OK\n"});
+  const Lines oneRun{"QNOL_STATUS RUNNING forever.prg\n", "QNOL_OK\n", "QNOL_END 2\n",
+                     "QNOL_STATUS STOPPED forever.prg\n", "QNOL_OK\n"};
+  Lines expected;
+  std::string burst;
+  for (int i = 0; i < 5; ++i) {
+    expected.insert(expected.end(), oneRun.begin(), oneRun.end());
+    burst += "RUN\r\nSTOP\r\n";
+  }
+  expected.push_back("QNOL_STATUS STOPPED forever.prg\n");
+  const auto serve = [&](int bursts, plat::Window* toolbox) {
+    for (int attempt = 1; attempt <= bursts; ++attempt) {
+      peer.Send(burst + "STATUS\r\n");
+      ASSERT_EQ(peer.Take(expected.size(), 30000), expected) << "burst " << attempt;
+      ASSERT_EQ(ProgTbx_GetRunState(), kRunStopped) << "burst " << attempt;
+      ASSERT_EQ(ProgTbx_IsRunThreadAlive(), 0) << "burst " << attempt;
+      if (!toolbox) continue;
+      ASSERT_TRUE(plat::test::IsEnabled(plat::test::Control(toolbox, kTbxRun))) << "burst " << attempt;
+      ASSERT_FALSE(plat::test::IsEnabled(plat::test::Control(toolbox, kTbxStop))) << "burst " << attempt;
+    }
+  };
+  // Without the window and the image view a start costs little, so the
+  // thousand runs take seconds; the window then shows a few bursts.
+  ProgTbx_CloseWindow();
+  App_ReplaceCurrentImage(nullptr);
+  serve(200, nullptr);
+  ProgTbx_CreateWindow(main);
+  ASSERT_NE(ProgTbx_Window(), nullptr);
+  serve(3, ProgTbx_Window());
+  EXPECT_TRUE(Boxes().empty());
+}
+
+// The end line goes out once the run has wholly ended: a RUN sent the
+// moment a run ends by an error starts the next one.
+TEST_F(RemoteProgram, ARunSentOnAnErrorEndIsNeverRefused) {
+  SaveProgram("part.prg");
+  ProgTbx_SetExecutorForTest(kStepTimer, [](int index, int*) {
+    if (index == 0) ProgTbx_ReportStepError("Step 1:\nstub failed");
+    return 1;
+  });
+  EXPECT_EQ(Say("LOAD part.prg", 1), Lines{"QNOL_OK\n"});
+  ProgTbx_Options().stopOnError = 1;
+  ProgTbx_Options().silenceNonCriticalErrors = 1;
+  ProgTbx_CloseWindow();
+  App_ReplaceCurrentImage(nullptr);
+  const Lines oneRun{"QNOL_STATUS RUNNING part.prg\n", "QNOL_OK\n", "QNOL_END 1\n",
+                     "QNOL_STATUS STOPPED part.prg\n"};
+  for (int attempt = 1; attempt <= 100; ++attempt) ASSERT_EQ(Say("RUN", oneRun.size()), oneRun) << "run " << attempt;
 }
 
 TEST_F(RemoteProgram, AStepErrorIsSentUnlessSilencedAndEndsTheRemoteRunWithCodeOne) {

@@ -82,12 +82,16 @@ TEST(StepNumbers, ReadAsTheCConversionsReadThem) {
     double expectedDouble = 0, gotDouble = 0;
     const bool doubleOk = ReferenceDouble(token, &expectedDouble);
     ASSERT_EQ(ProgFile_StoreNumber(token, Ref(gotDouble), false), doubleOk);
-    if (doubleOk) EXPECT_EQ(std::memcmp(&expectedDouble, &gotDouble, sizeof gotDouble), 0) << gotDouble;
+    if (doubleOk) {
+      EXPECT_EQ(std::memcmp(&expectedDouble, &gotDouble, sizeof gotDouble), 0) << gotDouble;
+    }
 
     float gotFloat = 0;
     const bool floatOk = doubleOk && std::fabs(expectedDouble) <= FLT_MAX;
     ASSERT_EQ(ProgFile_StoreNumber(token, Ref(gotFloat), false), floatOk);
-    if (floatOk) EXPECT_EQ(gotFloat, static_cast<float>(expectedDouble));
+    if (floatOk) {
+      EXPECT_EQ(gotFloat, static_cast<float>(expectedDouble));
+    }
 
     for (const bool viaDouble : {false, true}) {
       long long expected = 0;
@@ -97,7 +101,9 @@ TEST(StepNumbers, ReadAsTheCConversionsReadThem) {
       const bool fits = ok && expected >= INT32_MIN && expected <= INT32_MAX;
       std::int32_t got = 0;
       ASSERT_EQ(ProgFile_StoreNumber(token, Ref(got), viaDouble), fits) << "via double " << viaDouble;
-      if (fits) EXPECT_EQ(got, expected);
+      if (fits) {
+        EXPECT_EQ(got, expected);
+      }
     }
   }
 }

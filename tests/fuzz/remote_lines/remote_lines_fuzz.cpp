@@ -26,6 +26,7 @@ app::RemoteProgramHooks MemoryHooks(int* state, float* numbers, std::string* str
   h.stop = [state] { *state = 0; };
   h.pause = [state] { *state = *state == 1 ? 2 : 1; };
   h.runState = [state] { return *state; };
+  h.runEnding = [] { return false; };
   h.programFile = [] { return std::string("C:\\Programs\\part.prg"); };
   h.lastPassFail = [](int group, int* pass) {
     *pass = group % 2;

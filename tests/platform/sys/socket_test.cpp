@@ -68,6 +68,41 @@ TEST(Tcp, TimeoutsReturnInTime) {
   EXPECT_NE(none.error().find("no connection"), std::string::npos) << none.error();
 }
 
+// A peer that does not read: Send takes what fits and then 0 within its
+// time-out, and the bytes it counted are exactly the bytes that arrive.
+TEST(Tcp, SendCountsWhatTheConnectionTook) {
+  Pair p;
+  ASSERT_NO_FATAL_FAILURE(Connect(p));
+  const std::string block(64 * 1024, 's');
+  size_t sent = 0;
+  const uint64_t deadline = plat::GetTickCount64() + 60000;
+  for (;;) {
+    auto n = p.client.Send(block, 20);
+    ASSERT_TRUE(n.ok()) << n.error();
+    if (n.value() == 0) break;
+    sent += n.value();
+    ASSERT_LT(plat::GetTickCount64(), deadline) << "the buffers never filled";
+  }
+  EXPECT_GT(sent, 0u);
+  char buffer[65536];
+  size_t got = 0;
+  while (got < sent) {
+    auto n = p.server.Receive(buffer, sizeof buffer, 5000);
+    ASSERT_TRUE(n.ok() && n.value() > 0) << n.error();
+    got += n.value();
+  }
+  EXPECT_EQ(got, sent);
+  auto none = p.server.Receive(buffer, sizeof buffer, 50);
+  ASSERT_TRUE(none.ok());
+  EXPECT_EQ(none.value(), 0u);
+
+  p.server.Close();
+  plat::Result<size_t> failed = size_t{0};
+  while (failed.ok() && plat::GetTickCount64() < deadline) failed = p.client.Send(block, 1000);
+  EXPECT_FALSE(failed.ok());
+  EXPECT_FALSE(plat::TcpSocket().Send("x", 10).ok());
+}
+
 TEST(Tcp, ClosedAndRefusedConnectionsAreErrors) {
   Pair p;
   ASSERT_NO_FATAL_FAILURE(Connect(p));
