@@ -45,7 +45,7 @@ export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # Each test claims slots by the share of a processor it keeps busy: a test
 # executable or shard all of a processor's, an end-to-end test, which mostly
-# waits for the program it drives, a quarter of one (tests/CMakeLists.txt).
+# waits for the program it drives, half of one (tests/CMakeLists.txt).
 slots=$(($(nproc) * 4))
 resources="$(cd "$build" && pwd)/ctest_resources.json"
 printf '{"version": {"major": 1, "minor": 0}, "local": [{"cpu": [{"id": "0", "slots": %d}]}]}\n' \
