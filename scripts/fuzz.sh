@@ -6,7 +6,7 @@
 #   scripts/fuzz.sh [seconds per target, default 20] [target ...]
 # Environment: QN_FUZZ_BUILD_DIR (default build/fuzz, a clang RelWithDebInfo
 # build of the targets alone; a folder already configured with QN_FUZZ=ON,
-# such as scripts/test.sh's, is built and used as it is), QN_FUZZ_JOBS
+# a Debug build with the tests too, say, is built and used as it is), QN_FUZZ_JOBS
 # (fuzzing processes per target, default 1), QN_FUZZ_PARALLEL (targets run
 # at once, default the processors divided by QN_FUZZ_JOBS).
 set -euo pipefail

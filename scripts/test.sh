@@ -2,11 +2,7 @@
 # Installs what is missing, builds the checked configuration (Debug with
 # AddressSanitizer and UndefinedBehaviorSanitizer), runs every test and then
 # the fuzz targets for a while.
-# With clang (scripts/deps.sh installs it) one build serves both: every
-# library also carries the fuzzer's coverage instrumentation and the fuzz
-# targets are linked beside the tests. Without clang, g++ builds the tests
-# and the fuzz targets are left out, as scripts/fuzz.sh says.
-# Environment: QN_BUILD_DIR (default build/ci), QN_FUZZ_SECONDS (per
+# Environment: QN_BUILD_DIR (default build/check), QN_FUZZ_SECONDS (per
 # target, default 20; 0 skips), QN_FUZZ_STRICT, QN_CI_TIMES (a file to which
 # each phase appends "phase wall-seconds CPU-seconds"; scripts/ci_timing.sh).
 set -euo pipefail
@@ -28,40 +24,23 @@ phase() {
 }
 
 phase dependencies bash scripts/deps.sh
-
-build=${QN_BUILD_DIR:-build/ci}
-config=(-DCMAKE_BUILD_TYPE=Debug -DQN_SANITIZE=ON -DQN_TESTS=ON)
-# A build folder made before keeps its compiler and its fuzz setting.
-if [ ! -f "$build/CMakeCache.txt" ] && command -v clang++ >/dev/null; then
-  export CC=clang CXX=clang++
-  config+=(-DQN_FUZZ=ON)
-fi
-phase configure cmake -S . -B "$build" -G Ninja "${config[@]}"
+build=${QN_BUILD_DIR:-build/check}
+phase configure cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQN_SANITIZE=ON -DQN_TESTS=ON
 phase build cmake --build "$build"
 
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-# Each test claims slots by the share of a processor it keeps busy: a test
-# executable or shard all of a processor's, an end-to-end test, which mostly
-# waits for the program it drives, half of one (tests/CMakeLists.txt).
-slots=$(($(nproc) * 4))
-resources="$(cd "$build" && pwd)/ctest_resources.json"
-printf '{"version": {"major": 1, "minor": 0}, "local": [{"cpu": [{"id": "0", "slots": %d}]}]}\n' \
-  "$slots" >"$resources"
-phase tests ctest --test-dir "$build" --output-on-failure --timeout 300 -j "$slots" \
-  --resource-spec-file "$resources"
+phase tests ctest --test-dir "$build" --output-on-failure --timeout 300 -j "$(nproc)"
 
-# The fuzz targets, briefly (QN_FUZZ_SECONDS=0 skips). The replay of every
-# committed input above is what passes or fails the run; a new crash found
-# in these few seconds is printed with its input (under
-# <fuzz build>/artifacts/), to be kept as a regression input and mended, and
-# fails the run only with QN_FUZZ_STRICT=1.
-fuzz_build=()
-grep -q '^QN_FUZZ:BOOL=ON' "$build/CMakeCache.txt" && fuzz_build=(env QN_FUZZ_BUILD_DIR="$build")
+# The fuzz targets, briefly, when clang is there (QN_FUZZ_SECONDS=0 skips).
+# The replay of every committed input above is what passes or fails the
+# run; a new crash found in these few seconds is printed with its input
+# (under build/fuzz/artifacts/), to be kept as a regression input and
+# mended, and fails the run only with QN_FUZZ_STRICT=1.
 if [ "${QN_FUZZ_SECONDS:-20}" != 0 ]; then
-  if ! phase fuzz "${fuzz_build[@]}" bash scripts/fuzz.sh "${QN_FUZZ_SECONDS:-20}"; then
+  if ! phase fuzz bash scripts/fuzz.sh "${QN_FUZZ_SECONDS:-20}"; then
     echo "fuzz: new crashes found (see above)" >&2
     if [ "${QN_FUZZ_STRICT:-0}" = 1 ]; then exit 1; fi
   fi

@@ -1,5 +1,4 @@
 #include <cstdlib>
-#include <string>
 
 #include "files_fixture.h"
 #include "nxr/files/jpeg_file.h"
@@ -65,7 +64,7 @@ TEST_F(JpegFiles, QualityAboveHundredCreatesNoFile) {
 
 TEST_F(JpegFiles, GreyFileHasNotThreeChannels) {
   int status = -1;
-  EXPECT_EQ(NXR_ReadJPEGImageFile((std::string(QN_TEST_DATA_DIR) + "/grey_8x8.jpg").c_str(), &status), nullptr);
+  EXPECT_EQ(NXR_ReadJPEGImageFile(QN_TEST_DATA_DIR "/grey_8x8.jpg", &status), nullptr);
   EXPECT_EQ(status, 153);
 }
 
