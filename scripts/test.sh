@@ -1,18 +1,39 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the checked configuration (Debug with
-# AddressSanitizer and UndefinedBehaviorSanitizer) and runs every test.
+# AddressSanitizer and UndefinedBehaviorSanitizer), runs every test and then
+# the fuzz targets for a while.
+# Environment: QN_BUILD_DIR (default build/check), QN_FUZZ_SECONDS (per
+# target, default 20; 0 skips), QN_FUZZ_STRICT, QN_CI_TIMES (a file to which
+# each phase appends "phase wall-seconds CPU-seconds"; scripts/ci_timing.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/deps.sh
+
+# CPU-seconds of everything this shell has waited for, from /proc (clock ticks).
+cpu_ticks() { awk '{print $16 + $17}' "/proc/$$/stat"; }
+phase() {
+  local name=$1 start ticks status=0
+  shift
+  start=$(date +%s.%N)
+  ticks=$(cpu_ticks)
+  "$@" || status=$?
+  if [ -n "${QN_CI_TIMES:-}" ]; then
+    awk -v n="$name" -v s="$start" -v e="$(date +%s.%N)" -v t0="$ticks" -v t1="$(cpu_ticks)" \
+        -v hz="$(getconf CLK_TCK)" 'BEGIN { printf "%s %.0f %.0f\n", n, e - s, (t1 - t0) / hz }' >>"$QN_CI_TIMES"
+  fi
+  return "$status"
+}
+
+phase dependencies bash scripts/deps.sh
 build=${QN_BUILD_DIR:-build/check}
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQN_SANITIZE=ON -DQN_TESTS=ON
-cmake --build "$build"
+phase configure cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQN_SANITIZE=ON -DQN_TESTS=ON
+phase build cmake --build "$build"
+
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # The end-to-end tests carry a longer limit of their own (tests/CMakeLists.txt).
-ctest --test-dir "$build" --output-on-failure --timeout 600 -j "$(nproc)"
+phase tests ctest --test-dir "$build" --output-on-failure --timeout 600 -j "$(nproc)"
 
 # The fuzz targets, briefly, when clang is there (QN_FUZZ_SECONDS=0 skips).
 # The replay of every committed input above is what passes or fails the
@@ -20,7 +41,7 @@ ctest --test-dir "$build" --output-on-failure --timeout 600 -j "$(nproc)"
 # (under build/fuzz/artifacts/), to be kept as a regression input and
 # mended, and fails the run only with QN_FUZZ_STRICT=1.
 if [ "${QN_FUZZ_SECONDS:-20}" != 0 ]; then
-  if ! bash scripts/fuzz.sh "${QN_FUZZ_SECONDS:-20}"; then
+  if ! phase fuzz bash scripts/fuzz.sh "${QN_FUZZ_SECONDS:-20}"; then
     echo "fuzz: new crashes found (see above)" >&2
     if [ "${QN_FUZZ_STRICT:-0}" = 1 ]; then exit 1; fi
   fi

@@ -52,10 +52,10 @@ void OutlineTerms(const std::int32_t* __restrict row, int width, int n, int stri
     const float ends1 = (aboveRight ? g : 0.5f) + (belowRight ? g : 0.5f);
     const float top = (aboveLeft ? ga : ha) + (aboveRight ? ga : ha);
     const float bottom = (belowLeft ? ga : ha) + (belowRight ? ga : ha);
-    terms[x] = object & first ? ends0 : 0.0f;
-    terms[stride + x] = object & last ? ends1 : 0.0f;
-    terms[2 * stride + x] = object & open ? top : 0.0f;
-    terms[3 * stride + x] = object & shut ? bottom : 0.0f;
+    terms[x] = (object & first) ? ends0 : 0.0f;
+    terms[stride + x] = (object & last) ? ends1 : 0.0f;
+    terms[2 * stride + x] = (object & open) ? top : 0.0f;
+    terms[3 * stride + x] = (object & shut) ? bottom : 0.0f;
     mark[x] = object & (first | last | open | shut);
   }
 }

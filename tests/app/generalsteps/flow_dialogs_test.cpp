@@ -133,7 +133,7 @@ TEST_F(FlowDialogTest, AToolboxToLoadNeedsAFile) {
 TEST_F(FlowDialogTest, UnitsClampTheDecimalsAndResetGivesTheDefaults) {
   StepUnitsSettings& s = Current().settings.units;
   for (const auto& [typed, stored] : std::vector<std::pair<std::string, int>>{{"12", 10}, {"-1", 0}, {"", 0}}) {
-    Open(kUnitsStepDialog, ProgTbxStep_ShowUnitsSettings, [typed](plat::Window* d) {
+    Open(kUnitsStepDialog, ProgTbxStep_ShowUnitsSettings, [typed = typed](plat::Window* d) {
       plat::test::Click(Control(d, kUnitsDecimalsByUser));
       plat::test::Type(Control(d, kUnitsDecimalsEdit), typed);
       plat::test::Click(Control(d, plat::kIdOk));

@@ -69,7 +69,7 @@ TEST_F(StatisticsDdeTest, NumbersBelowOneBecomeOneAndAMissingFileIsOfferedFromTh
   const std::string yes = In("yes.xlsx"), no = In("no.xlsx");
   for (const auto& [path, answer] : {std::pair{yes, plat::kIdYes}, std::pair{no, plat::kIdNo}}) {
     plat::test::Answer("messagebox", answer);
-    const int result = Edit([&](plat::Window* d) {
+    const int result = Edit([&, &path = path](plat::Window* d) {
       plat::test::Click(Control(d, kDdeFileSwitch));
       plat::test::Click(Control(d, kDdeColumnSwitch));
       plat::test::Type(Control(d, kDdeFile), "  " + path + " ");

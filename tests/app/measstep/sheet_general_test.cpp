@@ -37,7 +37,7 @@ TEST_F(MeasSheetTest, EachToolTakesItsNumberOfRois) {
     M().measurementCode = 4;
     M().numberRegionsInterest = 3;
     int shown = -1;
-    Run([&](plat::Window* sheet) {
+    Run([&, code = code](plat::Window* sheet) {
       Click(sheet, Tool(code));
       shown = NumberOf(sheet, kMeasRoiCount);
       Press(sheet, kMeasSheetOk);
@@ -158,7 +158,7 @@ TEST_F(MeasSheetTest, TheAngleGroupBelongsToTheAngleTools) {
     M().numberRegionsInterest = code == 7 ? 4 : 3;
     M().useAngleDirection = M().angleSetting1 = 0;
     bool quadrants = !angle, fromVertical = !baseline, clockwise = true, clockwiseLater = false;
-    Run([&](plat::Window* sheet) {
+    Run([&, angle = angle](plat::Window* sheet) {
       quadrants = plat::test::IsEnabled(On(sheet, kMeasGenQuadrantFirst + 2));
       fromVertical = plat::test::IsEnabled(On(sheet, kMeasGenFromVertical));
       clockwise = plat::test::IsEnabled(On(sheet, kMeasGenClockwise));

@@ -66,7 +66,7 @@ TEST_F(MeasMiscSheetTest, TheDefinitionChoiceFollowsTheTool) {
     misc.definedUsing = stored;
     SetMisc(misc);
     bool checked = false, output = false;
-    Run([&](plat::Window* sheet) {
+    Run([&, shown = shown](plat::Window* sheet) {
       checked = plat::test::IsChecked(On(sheet, shown));
       output = plat::test::IsEnabled(On(sheet, kMeasOutput));
       Press(sheet, kMeasSheetCancel);
