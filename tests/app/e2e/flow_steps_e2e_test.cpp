@@ -120,20 +120,24 @@ TEST_F(FlowStepsOnVirtualScreen, APauseStepAtTheEndOffersResumeUntilItIsClicked)
   auto results = Run(
       qntest::ToolboxScript() +
       "\"$1\" > \"$out/program.log\" 2>&1 & pid=$!\n"
-      "main=$(find_window '^Quarnel\\(r\\) ZoZuza$') || no_main\n"
-      "sleep 1; open_toolbox\n"
+      "main=$(find_main) || no_main\n"
+      "open_toolbox\n"
       "selector 0 \"" + radio + "\" '^Pause Settings$' && ok_both '^Pause Settings$'\n"
       "iterations 1\n"
       // yes TAG: answers the question with Return (Yes is its default).
-      "yes() { if c=$(find_window '^Confirm$'); then note asked \"$1\"; sleep 0.5; xdotool key Return;"
+      "yes() { if find_dialog '^Confirm$' > /dev/null; then note asked \"$1\"; xdotool key Return;"
       " wait_gone '^Confirm$'; fi; }\n"
-      "sleep 0.5; xdotool mousemove $(at run) click 1; yes first\n"
-      "xdotool mousemove 1200 1000; shot paused\n"
-      "xdotool mousemove $(at pause) click 1\n"
-      "xdotool mousemove 1200 1000; shot resumed\n"
-      "xdotool mousemove $(at run) click 1; yes again\n"
-      "xdotool mousemove 1200 1000; shot again\n"
-      "note pause \"$(sed -n 's/^pause [0-9-]* [0-9-]* //p' \"$out/geometry\")\"\n"
+      // The Pause button's caption, inside its frame, on the screen.
+      "set -- $(at_rect pause); px=$1; py=$2; pw=$3; ph=$4\n"
+      "note pause \"$px $py $((px + pw)) $((py + ph))\"\n"
+      "caption() { echo $((px + 3)) $((py + 3)) $((pw - 6)) $((ph - 6)); }\n"
+      "grey() { ! dark_in $(caption); }\n"
+      "run_start; yes first; xdotool mousemove 1200 1000\n"
+      "wait_dark $(caption); shot paused\n"
+      "xdotool mousemove $(at pause) click 1; run_end\n"
+      "xdotool mousemove 1200 1000; await \"$event_wait\" 'the Pause button to grey' grey; shot resumed\n"
+      "run_start; yes again; xdotool mousemove 1200 1000\n"
+      "wait_dark $(caption); shot again\n"
       "kill -9 \"$pid\"; wait \"$pid\" 2>/dev/null\n",
       {"QN_E2E_TOOLBOX_GEOMETRY=" + (out_ / "geometry").string()});
   ExpectMainWindow(results);

@@ -109,10 +109,11 @@ TEST_F(OcrOnVirtualScreen, ATaughtLibraryReadsTheSecondRunWithoutAsking) {
   EXPECT_EQ(ran.At(150, 170), kBackground) << "inside the ROI";
 }
 
-// The dialog's own boxes on a real desktop: OK with the field empty gives
-// "ERROR!", answered by a click on its button, and the keyboard is back in
-// the dialog; Abort asks "Confirm", whose No (Escape) keeps the dialog and
-// whose Yes (Return) aborts the run. Both boxes used to take neither.
+// The dialog's own boxes on a real desktop: Abort asks "Confirm", whose No
+// (Escape) keeps the dialog; OK with the field empty gives "ERROR!",
+// answered by a click on its button, and the keyboard is back in the
+// dialog; on the next character Abort's Yes (Return) aborts the run. Both
+// boxes used to take neither.
 TEST_F(OcrOnVirtualScreen, TheUnknownCharacterDialogsBoxesTakeAClickAndKeys) {
   ASSERT_EQ(NXR_Initialize(), 0);
   MakeProgramFolder("/proc/self/exe");
@@ -127,45 +128,49 @@ TEST_F(OcrOnVirtualScreen, TheUnknownCharacterDialogsBoxesTakeAClickAndKeys) {
   auto results = Run(
       qntest::ToolboxScript() +
       "\"$1\" > \"$out/program.log\" 2>&1 & pid=$!\n"
-      "main=$(find_window '^Quarnel\\(r\\) ZoZuza$') || no_main\n"
-      "sleep 1.5\n" +
+      "main=$(find_main) || no_main\n" +
       qntest::OpenImageFile(picture) +
       "open_toolbox\n"
       "selector 0 \"" + radio + "\" '^OCR Settings$' && {\n"
-      "  xdotool windowmove \"$d\" 0 0; sleep 0.5\n"
+      "  xdotool windowmove --sync \"$d\" 0 0\n"
       "  set_field \"$d\" \"" + in(app::kOcrDialog, app::kOcrLibrary) + "\" '" + (libraries / "chars").string() + "'\n"
       "  click \"$d\" \"" + in(app::kOcrDialog, app::kOcrSet, 20, 6) + "\"\n"
-      "  xdotool windowmove \"$d\" 700 0; xdotool windowmove \"$s\" 700 600; sleep 0.7\n"
-      "  xdotool mousemove 120 140 click 1; sleep 0.5; xdotool mousemove 300 300; sleep 0.3\n"
-      "  xdotool mousemove 540 380 click 1; sleep 1\n"
-      "  xdotool windowmove \"$d\" 0 0; sleep 0.7\n"
-      "  click \"$d\" \"" + in(app::kOcrDialog, 1, 20, 6) + "\"; wait_gone '^OCR Settings$'; sleep 0.5\n"
-      "  xdotool windowfocus \"$s\"; sleep 0.3; xdotool key Return; wait_gone '^Program Toolbox: Select Tool$'; sleep 0.5\n"
+      // Aside, so that the clicks reach the main image.
+      "  xdotool windowmove --sync \"$d\" 700 0; xdotool windowmove --sync \"$s\" 700 600\n"
+      "  xdotool mousemove 120 140 click 1 mousemove 300 300 mousemove 540 380 click 1\n"
+      "  xdotool windowmove --sync \"$d\" 0 0\n"
+      "  click \"$d\" \"" + in(app::kOcrDialog, 1, 20, 6) + "\"; wait_gone '^OCR Settings$'\n"
+      "  focus \"$s\"; xdotool key Return; wait_gone '^Program Toolbox: Select Tool$'\n"
       "}\n"
       "iterations 1\n"
-      "sleep 0.5; xdotool mousemove $(at run) click 1\n"
+      "run_start\n"
       "u=$(find_window '^OCR - Unknown Character$') || note asked none\n"
-      "sleep 0.7; xdotool windowfocus \"$u\"; sleep 0.3; xdotool key Return\n"
+      // Abort (from the keyboard: the field, OK, Override, Abort) asks
+      // first; No (Escape) keeps the dialog.
+      "focus \"$u\"; xdotool key Tab Tab Tab space\n"
+      "if c=$(find_dialog '^Confirm$'); then note no found; xdotool key Escape; wait_closed \"$c\"; fi\n"
+      "if is_shown '^Confirm$'; then note no stays; xdotool key Escape; fi\n"
+      "if is_shown '^OCR - Unknown Character$'; then note dialog kept; fi\n"
+      // Back from Abort to the field (Tab wraps), and OK with it empty.
+      "focus \"$u\"; xdotool key Tab Return\n"
       // The error box's only button sits at its bottom right.
-      "if e=$(find_window '^ERROR!$'); then note error found; sleep 0.7\n"
+      "if e=$(find_dialog '^ERROR!$'); then note error found\n"
       "  eval \"$(xdotool getwindowgeometry --shell \"$e\")\"; note box \"$X $Y $WIDTH $HEIGHT\"; shot box\n"
       "  g=$(geometry \"$e\"); w=${g%x*}; h=${g#*x}\n"
-      "  xdotool mousemove --window \"$e\" $((w - 50)) $((h - 24)) click 1; wait_gone '^ERROR!$'\n"
-      "  if xdotool search --onlyvisible --name '^ERROR!$' > /dev/null; then note error stays; xdotool key Return; fi\n"
+      "  xdotool mousemove --window \"$e\" $((w - 50)) $((h - 24)) click 1; wait_closed \"$e\"\n"
+      "  if is_shown '^ERROR!$'; then note error stays; xdotool key Return; fi\n"
       "fi\n"
       // No focus given: typed where the keyboard went back to.
-      "sleep 0.7; xdotool type A; sleep 0.2; xdotool key Return; sleep 1\n"
-      "u=$(find_window '^OCR - Unknown Character$') || note asked none\n"
-      "sleep 0.7; click \"$u\" \"" + in(app::kOcrUnknownDialog, app::kOcrAbort, 20, 6) + "\"\n"
-      "if c=$(find_window '^Confirm$'); then note no found; sleep 0.5; xdotool key Escape; wait_gone '^Confirm$'; fi\n"
-      "if xdotool search --onlyvisible --name '^Confirm$' > /dev/null; then note no stays; xdotool key Escape; fi\n"
-      "if xdotool search --onlyvisible --name '^OCR - Unknown Character$' > /dev/null; then note dialog kept; fi\n"
-      "sleep 0.5; click \"$u\" \"" + in(app::kOcrUnknownDialog, app::kOcrAbort, 20, 6) + "\"\n"
-      "if c=$(find_window '^Confirm$'); then note yes found; sleep 0.5; xdotool key Return; wait_gone '^Confirm$'; fi\n"
+      "wait_keys \"$u\"; xdotool type A; xdotool key Return; wait_closed \"$u\"\n"
+      // The next question's Abort; Yes (Return) aborts the run.
+      "u=$(find_dialog '^OCR - Unknown Character$') || note asked none\n"
+      "focus \"$u\"; xdotool key Tab Tab Tab space\n"
+      "if c=$(find_dialog '^Confirm$'); then note yes found; xdotool key Return; wait_closed \"$c\"; fi\n"
       "wait_gone '^OCR - Unknown Character$'\n"
-      "if xdotool search --onlyvisible --name '^OCR - Unknown Character$' > /dev/null; then note dialog stays; fi\n"
+      "if is_shown '^OCR - Unknown Character$'; then note dialog stays; fi\n"
       // The taught A is asked to be saved at the run's end.
-      "if c=$(find_window '^Confirm$'); then note save asked; sleep 0.5; xdotool key Return; wait_gone '^Confirm$'; fi\n"
+      "if c=$(find_dialog '^Confirm$'); then note save asked; xdotool key Return; wait_closed \"$c\"; fi\n"
+      "run_end\n"
       "exit_unsaved\n",
       {"QN_E2E_TOOLBOX_GEOMETRY=" + (out_ / "geometry").string()});
   ExpectMainWindow(results);

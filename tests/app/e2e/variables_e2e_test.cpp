@@ -111,6 +111,8 @@ TEST_F(VariablesOnVirtualScreen, AProgramsDataFileStepsLeaveTheOperatorsFileOpen
       // A saved image, a step's line of the data file.
       "selector 1 \"" + saveRadio + "\" '^Save Image To Disk - Settings$' && {\n"
       "  set_field \"$d\" \"" + in(app::kSaveImageDialog, app::kSaveFolder) + "\" '" + saved.string() + "'\n"
+      // OK refuses a file that its extension alone would name.
+      "  set_field \"$d\" \"" + in(app::kSaveImageDialog, app::kSaveFileName) + "\" part\n"
       "  ok_both '^Save Image To Disk - Settings$'; }\n"
       "selector 2 \"" + radio + "\" " + title + " && {\n"
       "  click \"$d\" \"" + in(app::kDataFileDialog, app::kDfClose) + "\"\n"
