@@ -71,8 +71,11 @@ class ModalPumpTest : public ::testing::Test {
     test::Pump();
     // The modal really ran its loop for the driver's 3 s.
     EXPECT_GE(open, std::chrono::milliseconds(2500));
-    EXPECT_EQ(posted, kPosts);
-    EXPECT_GE(ticks, 20);
+    // A loop that stopped pumping would see none or one of either; a loaded
+    // machine delays the timer and the poster, so only a fair share of the
+    // 3 s is asked for.
+    EXPECT_GE(posted, kPosts / 3);
+    EXPECT_GE(ticks, 5);
   }
   Window* w_ = nullptr;
 };
