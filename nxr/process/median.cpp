@@ -146,6 +146,12 @@ inline __mmask16 FirstLanes(int left) {
 // sixteen columns lie wholly in the chunk, they are read and the places
 // stored without masks, whose bookkeeping cost about as much as the
 // comparisons; only the last vectors take masks.
+// g++ 12 takes the undefined upper half that the narrowing intrinsic starts
+// from for a read of an uninitialised value (fixed in g++ 13).
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 [[gnu::target("avx512f")]]
 void SelectSixthAvx512(const float* rowBelow, const float* row, const float* rowAbove, int x0,
                        int count, std::uint8_t* place) {
@@ -172,6 +178,9 @@ void SelectSixthAvx512(const float* rowBelow, const float* row, const float* row
     lo0 = lo1, mid0 = mid1, hi0 = hi1;
   }
 }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 using Select = void (*)(const float*, const float*, const float*, int, int, std::uint8_t*);
 Select BestSelect() { return nxr::CpuHasAvx512F() ? SelectSixthAvx512 : SelectSixth; }
