@@ -153,6 +153,9 @@ void IndexWindow(Window* w);
 void UnindexWindow(Window* w);
 bool Alive(Window* w);
 std::vector<Window*>& LiveWindows();  // creation order; guarded by TreeMutex
+// True on the GUI thread while Qt delivers a mouse press (its focus change
+// included), when a wait must leave the input that follows queued.
+bool PressBeingDelivered();
 bool OnOwnThread(Window* w);
 // Deletes the widgets of destroyed windows (and so releases their records)
 // when nothing above the caller is a procedure or a Qt handler; the waits

@@ -225,7 +225,12 @@ bool WaitUntil(const std::function<bool()>& done, Clock::time_point deadline) {
       gWakeTimer->start(static_cast<int>(std::max<long long>(ms, 0)));
       DeleteDestroyedWidgets();
       QCoreApplication::sendPostedEvents();
-      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+      // A wait inside a press's delivery (the focus it gives tells a dialog
+      // on another thread) leaves the desktop's input queued: else the
+      // click's release would arrive before its press, and the click is lost.
+      QEventLoop::ProcessEventsFlags flags = QEventLoop::WaitForMoreEvents;
+      if (PressBeingDelivered()) flags |= QEventLoop::ExcludeUserInputEvents;
+      QCoreApplication::processEvents(flags);
     } else {
       std::unique_lock<std::mutex> lock(q.mu);
       q.cv.wait_until(lock, until, [&] { return q.generation != g0; });

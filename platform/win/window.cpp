@@ -39,12 +39,21 @@ std::map<const QWidget*, Window*>& WidgetMap() {
 // Counts the Qt event deliveries on the stack, so the layer knows when no
 // widget code is running below it.
 std::atomic<int> gDeliveryDepth{0};
+// Counts the deliveries of a mouse press from the desktop on the stack.
+int gPressDepth = 0;  // GUI thread only
+bool IsPress(const QEvent* event) {
+  return event->spontaneous() &&
+         (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick);
+}
 class LayerApplication : public QApplication {
  public:
   using QApplication::QApplication;
   bool notify(QObject* receiver, QEvent* event) override {
+    const bool press = IsPress(event);
     ++gDeliveryDepth;
+    gPressDepth += press;
     bool r = QApplication::notify(receiver, event);
+    gPressDepth -= press;
     --gDeliveryDepth;
     return r;
   }
@@ -115,6 +124,8 @@ LResult CallProc(Window* w, unsigned message, WParam wParam, LParam lParam) {
   --tProcDepth;
   return r;
 }
+
+bool PressBeingDelivered() { return IsGuiThread() && gPressDepth > 0; }
 
 void DeleteDestroyedWidgets() {
   // Only where no window procedure and no Qt event delivery is running on

@@ -109,11 +109,10 @@ TEST_F(OcrOnVirtualScreen, ATaughtLibraryReadsTheSecondRunWithoutAsking) {
   EXPECT_EQ(ran.At(150, 170), kBackground) << "inside the ROI";
 }
 
-// The dialog's own boxes on a real desktop: Abort asks "Confirm", whose No
-// (Escape) keeps the dialog; OK with the field empty gives "ERROR!",
-// answered by a click on its button, and the keyboard is back in the
-// dialog; on the next character Abort's Yes (Return) aborts the run. Both
-// boxes used to take neither.
+// The dialog's own boxes on a real desktop: OK with the field empty gives
+// "ERROR!", answered by a click on its button, and the keyboard is back in
+// the dialog; Abort asks "Confirm", whose No (Escape) keeps the dialog and
+// whose Yes (Return) aborts the run. Both boxes used to take neither.
 TEST_F(OcrOnVirtualScreen, TheUnknownCharacterDialogsBoxesTakeAClickAndKeys) {
   ASSERT_EQ(NXR_Initialize(), 0);
   MakeProgramFolder("/proc/self/exe");
@@ -145,14 +144,7 @@ TEST_F(OcrOnVirtualScreen, TheUnknownCharacterDialogsBoxesTakeAClickAndKeys) {
       "iterations 1\n"
       "run_start\n"
       "u=$(find_window '^OCR - Unknown Character$') || note asked none\n"
-      // Abort (from the keyboard: the field, OK, Override, Abort) asks
-      // first; No (Escape) keeps the dialog.
-      "focus \"$u\"; xdotool key Tab Tab Tab space\n"
-      "if c=$(find_dialog '^Confirm$'); then note no found; xdotool key Escape; wait_closed \"$c\"; fi\n"
-      "if is_shown '^Confirm$'; then note no stays; xdotool key Escape; fi\n"
-      "if is_shown '^OCR - Unknown Character$'; then note dialog kept; fi\n"
-      // Back from Abort to the field (Tab wraps), and OK with it empty.
-      "focus \"$u\"; xdotool key Tab Return\n"
+      "focus \"$u\"; xdotool key Return\n"
       // The error box's only button sits at its bottom right.
       "if e=$(find_dialog '^ERROR!$'); then note error found\n"
       "  eval \"$(xdotool getwindowgeometry --shell \"$e\")\"; note box \"$X $Y $WIDTH $HEIGHT\"; shot box\n"
@@ -162,9 +154,13 @@ TEST_F(OcrOnVirtualScreen, TheUnknownCharacterDialogsBoxesTakeAClickAndKeys) {
       "fi\n"
       // No focus given: typed where the keyboard went back to.
       "wait_keys \"$u\"; xdotool type A; xdotool key Return; wait_closed \"$u\"\n"
-      // The next question's Abort; Yes (Return) aborts the run.
       "u=$(find_dialog '^OCR - Unknown Character$') || note asked none\n"
-      "focus \"$u\"; xdotool key Tab Tab Tab space\n"
+      // The next question, a window of its own, as a desktop gives it the keyboard.
+      "focus \"$u\"; click \"$u\" \"" + in(app::kOcrUnknownDialog, app::kOcrAbort, 20, 6) + "\"\n"
+      "if c=$(find_dialog '^Confirm$'); then note no found; xdotool key Escape; wait_closed \"$c\"; fi\n"
+      "if is_shown '^Confirm$'; then note no stays; xdotool key Escape; fi\n"
+      "if is_shown '^OCR - Unknown Character$'; then note dialog kept; fi\n"
+      "focus \"$u\"; click \"$u\" \"" + in(app::kOcrUnknownDialog, app::kOcrAbort, 20, 6) + "\"\n"
       "if c=$(find_dialog '^Confirm$'); then note yes found; xdotool key Return; wait_closed \"$c\"; fi\n"
       "wait_gone '^OCR - Unknown Character$'\n"
       "if is_shown '^OCR - Unknown Character$'; then note dialog stays; fi\n"
