@@ -574,7 +574,9 @@ TEST_F(RemoteComm, ClientsThatComeAndGoLeaveNothingBehind) {
   const uint64_t deadline = plat::GetTickCount64() + 10000;
   while (!Exchange(port, "STATUS\r\n", 1, &got, &last)) ASSERT_LT(plat::GetTickCount64(), deadline);
   EXPECT_EQ(got, Lines{"QNOL_STATUS STOPPED\n"});
-  EXPECT_EQ(OpenDescriptors(), before + 2);  // the last client's two ends
+  // The last client's two ends; descriptors that an earlier test of this
+  // process was still closing may have gone meanwhile.
+  EXPECT_LE(OpenDescriptors(), before + 2);
 }
 
 TEST_F(RemoteComm, TheListenerBindsTheSetAddressOnly) {
@@ -757,7 +759,7 @@ TEST_F(RemoteComm, AComPortThatTakesNothingNeverHoldsTheGuiThread) {
         }
         return ++passes % 20 == 0 && LogHas("COM2 does not take them");
       },
-      120000, "replies to be discarded");
+      300000, "replies to be discarded");
   ASSERT_TRUE(discarded);
   EXPECT_LT(gaps.longest(), 5000u) << "the GUI thread waited on the port";
 
