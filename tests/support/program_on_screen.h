@@ -255,6 +255,18 @@ answer_yes_and_wait() {
 
 // Where screenshots meant for people are kept: $QN_ARTEFACT_DIR, else
 // artefacts/screenshots beside the build's bin folder.
+// A stand-in for the desktop's opener called `name`, in `folder`: put first
+// on the program's search path, it writes the arguments it was given to the
+// file $QN_OPENED, whole (written, then renamed), and returns.
+inline void WriteStandInOpener(const fs::path& folder, const std::string& name) {
+  fs::create_directories(folder);
+  {
+    std::ofstream script(folder / name);
+    script << "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$QN_OPENED.tmp\" && mv \"$QN_OPENED.tmp\" \"$QN_OPENED\"\n";
+  }
+  fs::permissions(folder / name, fs::perms::owner_all);
+}
+
 inline fs::path ArtefactFolder(const fs::path& bin) {
   const char* chosen = std::getenv("QN_ARTEFACT_DIR");
   return chosen && *chosen ? fs::path(chosen) : bin.parent_path() / "artefacts" / "screenshots";

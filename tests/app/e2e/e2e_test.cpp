@@ -223,12 +223,7 @@ TEST_F(ProgramOnVirtualScreen, TheKeyboardReachesTheMenusAndAboutAndComesBackAft
   // path, notes the page it was given: whether the machine has a browser
   // does not matter.
   const fs::path opener = dir_ / "opener";
-  fs::create_directories(opener);
-  {
-    std::ofstream script(opener / app::kHelpViewer);
-    script << "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$QN_OPENED.tmp\" && mv \"$QN_OPENED.tmp\" \"$QN_OPENED\"\n";
-  }
-  fs::permissions(opener / app::kHelpViewer, fs::perms::owner_all);
+  qntest::WriteStandInOpener(opener, app::kHelpViewer);
   // F10 gives the keyboard to the menu bar: Left wraps to Help, Down opens
   // it on "Help", Return chooses it (the opener starts); Up from the first
   // item reaches About. After each the main window has the keyboard again

@@ -25,13 +25,7 @@ class HelpOnScreen : public qntest::ProgramOnScreen {};
 TEST_F(HelpOnScreen, HelpHelpOpensTheStartPageInTheDesktopsBrowser) {
   MakeProgramFolder(bin_ / "qnZozuza");
   const fs::path opener = dir_ / "opener";
-  fs::create_directories(opener);
-  {
-    // Written whole and then renamed, so the script never reads half of it.
-    std::ofstream script(opener / app::kHelpViewer);
-    script << "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$QN_OPENED.tmp\" && mv \"$QN_OPENED.tmp\" \"$QN_OPENED\"\n";
-  }
-  fs::permissions(opener / app::kHelpViewer, fs::perms::owner_all);
+  qntest::WriteStandInOpener(opener, app::kHelpViewer);
 
   // F10 opens the menu bar at File; Left wraps to Help, whose first item is
   // Help itself.

@@ -32,6 +32,24 @@ using qntest::Image;
 
 constexpr std::uint32_t kBackground = 0xEBEBEB;  // grey 235
 
+// Script lines: an OCR step at quick button `position` with `library`, its
+// ROI dragged on the main image from (120, 140) to (540, 380).
+std::string OcrStep(int position, const fs::path& library) {
+  auto in = [](const char* dialog, int id, int dx = 4, int dy = 5) { return qntest::In(dialog, id, dx, dy); };
+  const std::string radio = qntest::In(app::kSelectorDialog, app::ProgTbx_KindRadioId(app::kStepOcr));
+  return "selector " + std::to_string(position) + " \"" + radio + "\" '^OCR Settings$' && {\n"
+      "  xdotool windowmove --sync \"$d\" 0 0\n"
+      "  set_field \"$d\" \"" + in(app::kOcrDialog, app::kOcrLibrary) + "\" '" + library.string() + "'\n"
+      "  click \"$d\" \"" + in(app::kOcrDialog, app::kOcrSet, 20, 6) + "\"\n"
+      // Aside, so that the clicks reach the main image.
+      "  xdotool windowmove --sync \"$d\" 700 0; xdotool windowmove --sync \"$s\" 700 600\n"
+      "  xdotool mousemove 120 140 click 1 mousemove 300 300 mousemove 540 380 click 1\n"
+      "  xdotool windowmove --sync \"$d\" 0 0\n"
+      "  click \"$d\" \"" + in(app::kOcrDialog, 1, 20, 6) + "\"; wait_gone '^OCR Settings$'\n"
+      "  focus \"$s\"; xdotool key Return; wait_gone '^Program Toolbox: Select Tool$'\n"
+      "}\n";
+}
+
 class OcrOnVirtualScreen : public qntest::ProgramOnScreen {};
 
 TEST_F(OcrOnVirtualScreen, ATaughtLibraryReadsTheSecondRunWithoutAsking) {
@@ -46,7 +64,6 @@ TEST_F(OcrOnVirtualScreen, ATaughtLibraryReadsTheSecondRunWithoutAsking) {
   fs::create_directories(artefacts);
 
   auto in = [](const char* dialog, int id, int dx = 4, int dy = 5) { return qntest::In(dialog, id, dx, dy); };
-  const std::string radio = qntest::In(app::kSelectorDialog, app::ProgTbx_KindRadioId(app::kStepOcr));
   auto results = Run(
       qntest::ToolboxScript() +
       "\"$1\" > \"$out/program.log\" 2>&1 & pid=$!\n"
@@ -54,17 +71,7 @@ TEST_F(OcrOnVirtualScreen, ATaughtLibraryReadsTheSecondRunWithoutAsking) {
       qntest::OpenImageFile(picture) +
       "open_toolbox\n" +
       qntest::DataFileStep(0, results_file) +
-      "selector 1 \"" + radio + "\" '^OCR Settings$' && {\n"
-      "  xdotool windowmove --sync \"$d\" 0 0\n"
-      "  set_field \"$d\" \"" + in(app::kOcrDialog, app::kOcrLibrary) + "\" '" + (libraries / "chars").string() + "'\n"
-      "  click \"$d\" \"" + in(app::kOcrDialog, app::kOcrSet, 20, 6) + "\"\n"
-      // Aside, so that the clicks reach the main image.
-      "  xdotool windowmove --sync \"$d\" 700 0; xdotool windowmove --sync \"$s\" 700 600\n"
-      "  xdotool mousemove 120 140 click 1 mousemove 300 300 mousemove 540 380 click 1\n"
-      "  xdotool windowmove --sync \"$d\" 0 0\n"
-      "  click \"$d\" \"" + in(app::kOcrDialog, 1, 20, 6) + "\"; wait_gone '^OCR Settings$'\n"
-      "  focus \"$s\"; xdotool key Return; wait_gone '^Program Toolbox: Select Tool$'\n"
-      "}\n"
+      OcrStep(1, libraries / "chars") +
       "iterations 1\n"
       "run_start\n"
       // One question per character, each a window of its own.
@@ -123,24 +130,13 @@ TEST_F(OcrOnVirtualScreen, TheUnknownCharacterDialogsBoxesTakeAClickAndKeys) {
   NXR_DestroyImageBuffer(image);
 
   auto in = [](const char* dialog, int id, int dx = 4, int dy = 5) { return qntest::In(dialog, id, dx, dy); };
-  const std::string radio = qntest::In(app::kSelectorDialog, app::ProgTbx_KindRadioId(app::kStepOcr));
   auto results = Run(
       qntest::ToolboxScript() +
       "\"$1\" > \"$out/program.log\" 2>&1 & pid=$!\n"
       "main=$(find_main) || no_main\n" +
       qntest::OpenImageFile(picture) +
-      "open_toolbox\n"
-      "selector 0 \"" + radio + "\" '^OCR Settings$' && {\n"
-      "  xdotool windowmove --sync \"$d\" 0 0\n"
-      "  set_field \"$d\" \"" + in(app::kOcrDialog, app::kOcrLibrary) + "\" '" + (libraries / "chars").string() + "'\n"
-      "  click \"$d\" \"" + in(app::kOcrDialog, app::kOcrSet, 20, 6) + "\"\n"
-      // Aside, so that the clicks reach the main image.
-      "  xdotool windowmove --sync \"$d\" 700 0; xdotool windowmove --sync \"$s\" 700 600\n"
-      "  xdotool mousemove 120 140 click 1 mousemove 300 300 mousemove 540 380 click 1\n"
-      "  xdotool windowmove --sync \"$d\" 0 0\n"
-      "  click \"$d\" \"" + in(app::kOcrDialog, 1, 20, 6) + "\"; wait_gone '^OCR Settings$'\n"
-      "  focus \"$s\"; xdotool key Return; wait_gone '^Program Toolbox: Select Tool$'\n"
-      "}\n"
+      "open_toolbox\n" +
+      OcrStep(0, libraries / "chars") +
       "iterations 1\n"
       "run_start\n"
       "u=$(find_window '^OCR - Unknown Character$') || note asked none\n"
