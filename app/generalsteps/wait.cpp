@@ -80,12 +80,13 @@ const ProgTbxStepRecord* RequestedStep() {
 
 // One pass of a polling wait: messages sent to this thread are served and
 // the processor is given away for 1 ms. True while the wait may go on:
-// the program runs and neither the emergency stop nor an abort ends it.
-bool PollPass() {
+// the program runs, was not paused since the wait began (`pauses`) and
+// neither the emergency stop nor an abort ends it.
+bool PollPass(unsigned pauses) {
   plat::Msg msg;
   plat::PeekMessage(&msg, nullptr, 0, 0, plat::kPmNoRemove);
   if (ProgTbx_CheckWatchdogSignal() == 1) return false;
-  if (ProgTbx_GetRunState() != kRunRunning || ProgTbx_IsAbortRequested()) return false;
+  if (!ProgTbx_WaitMayGoOn(pauses)) return false;
   plat::Sleep(1);
   return true;
 }
@@ -100,6 +101,7 @@ void Withdraw() {
 
 // The operator's answer, or false when none was given.
 bool AskOperator(int index, std::string* answer) {
+  const unsigned pauses = ProgTbx_PauseCount();
   gRequestIndex.store(index);
   gAccepted.store(0);
   gRequest.store(kRequested);
@@ -109,7 +111,7 @@ bool AskOperator(int index, std::string* answer) {
     return false;
   }
   while (gRequest.load() == kRequested) {
-    if (!PollPass()) {
+    if (!PollPass(pauses)) {
       Withdraw();
       return false;
     }
@@ -294,15 +296,16 @@ bool Wait_CleanAnswer(const StepWaitSettings& s, std::string_view typed, std::st
 void ProgTbxStep_ExecuteWait(int index) {
   if (index < 0 || index >= kMaxSteps) return;
   const StepWaitSettings& s = ProgTbx_Program().steps[static_cast<size_t>(index)].settings.wait;
+  const unsigned pauses = ProgTbx_PauseCount();
   switch (s.waitModeSelector) {
     case kWaitForDelay: ProgTbxStep_WaitMilliseconds(s.waitDelayMs); return;
     case kWaitForUser: WaitForOperator(index, s); return;
     case kWaitForInput:
-      while (PollPass() && DigitalIO_IsInputAtLevel(s.waitInputChannel, s.waitInputLevel) != 1) {
+      while (PollPass(pauses) && DigitalIO_IsInputAtLevel(s.waitInputChannel, s.waitInputLevel) != 1) {
       }
       return;
     case kWaitForVariable:
-      while (PollPass() && ProgTbx_GetResultVariable(s.waitResultVariableVariableNumber) !=
+      while (PollPass(pauses) && ProgTbx_GetResultVariable(s.waitResultVariableVariableNumber) !=
                                s.waitResultVariableVariableValue) {
       }
       return;

@@ -254,6 +254,7 @@ void ProgTbx_PauseResumeProgram(plat::Window*, int reason) {
     ProgTbx_SetPauseButtonCaption("Resume");
     PostReason("Program paused", reason);
     gPause.pausedStepIndex.store(ProgTbx_GetCurrentStepIndex());
+    ProgTbx_RunStateRecord().pauses.fetch_add(1);
     ProgTbx_SetRunState(kRunPaused);
     ProgTbx_EnterPause();
   } else {

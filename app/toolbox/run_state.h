@@ -29,6 +29,9 @@ struct ProgTbxRunState {
   // 1 from the start of the run thread until the GUI thread has completed
   // its end (joined it, cleared the run state, told the other modules).
   std::atomic<int> runThreadAlive{0};
+  // Pauses so far: a wait begun before a pause ends even when the resume
+  // came before the wait looked at the run state again.
+  std::atomic<unsigned> pauses{0};
 };
 
 ProgTbxRunState& ProgTbx_RunStateRecord();
@@ -45,6 +48,10 @@ int ProgTbx_GetIterationCount();
 int ProgTbx_IsSingleStepMode();
 void ProgTbx_RequestNextStep();
 int ProgTbx_IsAbortRequested();
+unsigned ProgTbx_PauseCount();
+// True while a wait begun when the pause count was `pauses` may go on: the
+// program runs, no abort is requested and no pause came meanwhile.
+bool ProgTbx_WaitMayGoOn(unsigned pauses);
 void ProgTbx_SetAbortRequest();
 int ProgTbx_IsCameraPrepared();
 int ProgTbx_GetRunToStep();

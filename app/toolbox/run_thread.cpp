@@ -464,6 +464,10 @@ int ProgTbx_GetIterationCount() { return gRun.iterationsDone.load(); }
 int ProgTbx_IsSingleStepMode() { return gRun.singleStepMode.load(); }
 void ProgTbx_RequestNextStep() { gRun.stepRequested.store(1); }
 int ProgTbx_IsAbortRequested() { return gRun.abortRequested.load(); }
+unsigned ProgTbx_PauseCount() { return gRun.pauses.load(); }
+bool ProgTbx_WaitMayGoOn(unsigned pauses) {
+  return Session_RunState() == kRunRunning && !gRun.abortRequested.load() && gRun.pauses.load() == pauses;
+}
 void ProgTbx_SetAbortRequest() { gRun.abortRequested.store(1); }
 int ProgTbx_IsCameraPrepared() { return gRun.cameraPrepared.load(); }
 int ProgTbx_GetRunToStep() { return gRun.runToStep.load(); }

@@ -33,10 +33,11 @@ void ProgTbxStep_SetTickSourceForTest(uint64_t (*ticks)()) {
 
 void ProgTbxStep_WaitMilliseconds(int ms) {
   if (ms <= 0) return;
+  const unsigned pauses = ProgTbx_PauseCount();
   const uint64_t start = gTicks.load()();
   while (gTicks.load()() - start < static_cast<uint64_t>(ms)) {
     ProgTbx_CheckWatchdogSignal();
-    if (ProgTbx_GetRunState() != kRunRunning || ProgTbx_IsAbortRequested()) return;
+    if (!ProgTbx_WaitMayGoOn(pauses)) return;
     plat::Msg msg;
     plat::PeekMessage(&msg, nullptr, 0, 0, plat::kPmNoRemove);
     plat::Sleep(1);

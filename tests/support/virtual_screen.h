@@ -168,7 +168,11 @@ class VirtualScreen {
     // other tests may still be releasing (their socket can vanish after
     // their lock does); the server confirms it through -displayfd.
     std::string display = ":" + std::to_string(PickDisplayNumber());
-    std::vector<std::string> args = {xvfb, display, "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp"};
+    // -noreset: by default the server resets when its last client leaves,
+    // and a program connecting during that reset (right after our probe or
+    // a script's xdotool call) is turned away.
+    std::vector<std::string> args = {xvfb, display, "-displayfd", "3", "-screen", "0", screen,
+                                     "-nolisten", "tcp", "-noreset"};
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);

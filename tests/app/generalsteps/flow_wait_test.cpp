@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdint>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "datagroups/data_pack.h"
@@ -213,8 +214,17 @@ TEST_F(WaitTest, TheEmergencyStopEndsEveryWait) {
 
 std::atomic<uint64_t> gTicks{0};
 std::atomic<int> gTickReads{0};
+// The read that holds the run thread inside its look at the clock until
+// released (0: none).
+std::atomic<int> gHoldAtRead{0};
+std::atomic<bool> gHeld{false};
+std::atomic<bool> gReleased{false};
 uint64_t FakeTicks() {
-  gTickReads.fetch_add(1);
+  const int read = gTickReads.fetch_add(1) + 1;
+  if (read == gHoldAtRead.load()) {
+    gHeld.store(true);
+    while (!gReleased.load()) std::this_thread::yield();
+  }
   return gTicks.load();
 }
 
@@ -238,6 +248,37 @@ TEST_F(WaitTest, APausedDelayStartsAgainInFullOnResume) {
   ASSERT_TRUE(AwaitEnd());
   EXPECT_THAT(steps.Indexes(), ElementsAre(1));
   ProgTbxStep_SetTickSourceForTest(nullptr);
+}
+
+// The operator pauses and resumes while the delay is between two looks at
+// the run state: the delay never saw the pause, and still starts again.
+TEST_F(WaitTest, APauseTheDelayDidNotSeeStillStartsItAgainOnResume) {
+  ProgTbxStep_SetTickSourceForTest(&FakeTicks);
+  gTicks.store(0);
+  gTickReads.store(0);
+  gHeld.store(false);
+  gReleased.store(false);
+  gHoldAtRead.store(3);
+  Wait().waitModeSelector = kWaitForDelay;
+  Wait().waitDelayMs = 2000;
+  Start();
+  ASSERT_TRUE(plat::test::WaitFor([] { return gHeld.load(); }, 5000, "the held look"));
+  gTicks.store(1000);
+  ProgTbx_PauseResumeProgram(nullptr, 0);
+  ASSERT_TRUE(AwaitState(kRunPaused));
+  ProgTbx_PauseResumeProgram(nullptr, 0);
+  ASSERT_EQ(ProgTbx_GetRunState(), kRunRunning);
+  gReleased.store(true);
+  ASSERT_TRUE(plat::test::WaitFor([] { return gTickReads.load() > 6; }, 5000, "the delay again"));
+  // The first delay would have ended here.
+  gTicks.store(2999);
+  plat::Sleep(30);
+  EXPECT_EQ(steps.Count(), 0u);
+  gTicks.store(3000);
+  ASSERT_TRUE(AwaitEnd());
+  EXPECT_THAT(steps.Indexes(), ElementsAre(1));
+  ProgTbxStep_SetTickSourceForTest(nullptr);
+  gHoldAtRead.store(0);
 }
 
 TEST_F(WaitTest, APauseClosesTheOperatorsDialogAndResumeAsksAgain) {
