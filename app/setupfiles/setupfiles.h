@@ -1,16 +1,53 @@
-// Setup files (".SET", the start-up and carry-over setups), as the rest of the
-// program calls it. Until it is built no setup file is read or written; each
-// body in setupfiles.cpp says what it does meanwhile.
+// Setup files (".SET"): the user setup of nearly every module in one text
+// file, written and read back line by line in the order of the line table
+// (line_table.h). The menu commands Open and Save as, the start-up setup
+// ("Startup.set") and the carry-over setup ("CarryoverStartup.set").
 #pragma once
 
+#include <string>
+#include <string_view>
+
 #include "platform/window.h"
+#include "setupfiles/line_table.h"
 
 namespace app {
 
+// File > Setup > Open and Save as (the menu guards are the commands').
 void SetupFile_Open();
 void SetupFile_SaveAs();
+// Start-up: "Startup.set" when it exists, else the log entry "No setup file
+// loaded"; with carry-over on, "CarryoverStartup.set" whether it exists or
+// not.
 void SetupFile_LoadStartup();
 void SetupFile_LoadCarryoverStartup();
+// Shut-down with carry-over on: the whole file to "CarryoverStartup.set.tmp",
+// then over "CarryoverStartup.set"; a carry-over setup that start-up could
+// not read is kept first as "CarryoverStartup-unread<N>.set".
 void SetupFile_SaveCarryoverStartup();
+
+// How reading a setup file ended.
+enum class SetupFileOutcome {
+  kLoaded,         // every line read
+  kEndedAtGate,    // an older file, read to its last gate
+  kMissingLine,    // a body line missing: the lines before it are applied
+  kHeaderMissing,  // fewer than three header lines: nothing applied
+  kNewerVersion,   // written by a newer version: nothing applied
+  kCannotOpen,     // nothing applied
+};
+
+// The whole file (byte-order mark, header, body) for a table.
+std::string SetupFile_Compose(const SetupLines& lines);
+// Reads a file's bytes through a table, applying each value as it is read;
+// no window, box or repaint. `context` gives the owner and the path to the
+// table's lines; its version is the file's.
+SetupFileOutcome SetupFile_ReadBytes(std::string_view bytes, const SetupLines& lines, SetupReadContext context);
+
+// The whole file through safe save: 0, or 1 after "Cannot open file <path>"
+// with the old file kept.
+int SetupFile_Write(plat::Window* owner, const std::string& path);
+// Reads the file and reports its own failures; at a gate or the end the
+// status area is repainted and the image refreshed, and a file read to its
+// end is logged as "Successfully loaded: <path>".
+SetupFileOutcome SetupFile_Read(plat::Window* owner, const std::string& path);
 
 }  // namespace app
