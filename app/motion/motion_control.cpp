@@ -59,6 +59,7 @@ void MotionControl_StartupMoveToZero() {}  // placeholder: does nothing
 void MotionControl_InitStageMap2DState() {}  // placeholder: does nothing
 void MotionControl_FreeFiveAxisCorrection() {}  // placeholder: does nothing
 void MotionControl_CloseWindow() {}  // placeholder: does nothing
+void MotionControl_RefreshWindowReadouts() {}  // placeholder: the window is closed, nothing to refresh
 void MotionControl_ShutdownController() {}  // placeholder: does nothing
 void MotionControl_UnregisterAutoFocusNotificationClass() {}  // placeholder: does nothing
 

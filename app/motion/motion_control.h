@@ -46,6 +46,9 @@ void MotionControl_StartupMoveToZero();
 void MotionControl_InitStageMap2DState();
 void MotionControl_FreeFiveAxisCorrection();
 void MotionControl_CloseWindow();
+// Shows the stage read-outs again in the Motion Control window when it is
+// open (after the calibration changed).
+void MotionControl_RefreshWindowReadouts();
 void MotionControl_ShutdownController();
 void MotionControl_UnregisterAutoFocusNotificationClass();
 // The 20 axis positions (current linear unit, axis 1 first) the overlay follows.
