@@ -18,6 +18,7 @@
 #include "common/session.h"
 #include "common/textconv.h"
 #include "display/display.h"
+#include "imagesteps/analysis_options.h"
 #include "imagesteps/counting.h"
 #include "imagesteps/counting_fields.h"
 #include "imagesteps/ids_counting.h"
@@ -61,7 +62,6 @@ struct DialogState {
   double k = 1;
   int applyK[kCnsResultCount] = {};
   OutputTriggerSettings outputs;
-  int preview = 1;  // lives as long as the program
   ImageBuffer* image = nullptr;
   int analysed = 0;  // the latest preview found objects on `image`
   Found found[kCnsDatumOutputs];
@@ -218,7 +218,7 @@ void Show(plat::Window* d) {
   SetText(d, kCnsLowerAreaLabel, "Lower limit (Sq. " + unit + "): ");
   SetText(d, kCnsUpperAreaLabel, "Upper limit (Sq. " + unit + "): ");
   plat::CheckDlgButton(d, kCnsDisplayResult, s.displayResult ? 1 : 0);
-  plat::CheckDlgButton(d, kCnsPreview, S().preview ? 1 : 0);
+  plat::CheckDlgButton(d, kCnsPreview, ProgTbxStep_GetAnalysisOptions().countingPreview ? 1 : 0);
   const int borders[4] = {s.removeObjectsTouchingLeftBorder, s.removeObjectsTouchingRightBorder,
                           s.removeObjectsTouchingBottomBorder, s.removeObjectsTouchingTopBorder};
   for (int i = 0; i < 4; ++i) plat::CheckDlgButton(d, kCnsBorderLeft + i, borders[i] ? 1 : 0);
@@ -484,7 +484,13 @@ std::intptr_t OnCommand(plat::Window* d, int id, int code) {
       return 1;
     case kCnsLowerAdaptiveButton: ProgTbxStep_ShowCnsAdaptiveThresholdingSettings(d, 0); return 1;
     case kCnsUpperAdaptiveButton: ProgTbxStep_ShowCnsAdaptiveThresholdingSettings(d, 1); return 1;
-    case kCnsPreview: Toggle(S().preview); Redraw(); return 1;
+    case kCnsPreview: {
+      ImageAnalysisStepOptions options = ProgTbxStep_GetAnalysisOptions();
+      Toggle(options.countingPreview);
+      ProgTbxStep_SetAnalysisOptions(options);
+      Redraw();
+      return 1;
+    }
     case kCnsSaveAll: ProgTbxStep_EnableItem(d, kCnsSaveAllSettings, plat::IsDlgButtonChecked(d, id) != 0); return 1;
     case kCnsSaveAllSettings:
       ProgTbxStep_ShowCnsSaveAllObjectsSettings(d, S().work.saveAllObjectsFolder, S().work.saveAllObjectsFileName);
@@ -630,7 +636,7 @@ void ProgTbxStep_DrawCountingAndSizingPreview(ImageBuffer* display) {
   if (!ProgTbxStep_RefreshPreviewImage(S().image, owner, false)) return;
   int roi[4];
   OrderedRoi(roi);
-  if (S().edit.armed || !S().preview) {
+  if (S().edit.armed || !ProgTbxStep_GetAnalysisOptions().countingPreview) {
     const ROI r{roi[0], roi[1], roi[2], roi[3]};
     NXR_BlobAnalysisSetROI(S().image, &r);
     DrawRoi(owner, display);

@@ -7,6 +7,7 @@
 
 #include "common/msgbox.h"
 #include "display/display.h"
+#include "imagesteps/analysis_options.h"
 #include "imagesteps/ids_ocr.h"
 #include "imagesteps/ocr.h"
 #include "imagesteps/templates.h"
@@ -23,8 +24,6 @@ namespace {
 struct OverrideState {
   std::string message;
   std::string text;
-  int pass = 1;        // remembered from one use to the next
-  int characters = 0;  // "Display individual characters", remembered
   StepDialogMemory place;
 };
 struct UnknownState {
@@ -63,15 +62,18 @@ void ShowChoice(plat::Window* d, int pass) {
 std::intptr_t OverrideProc(plat::Window* d, unsigned message, plat::WParam wParam, plat::LParam) {
   OverrideState& s = gOverride;
   switch (message) {
-    case plat::kWmInitDialog:
+    case plat::kWmInitDialog: {
       ProgTbxStep_PlaceSettingsDialog(d, s.place);
       plat::SetDlgItemText(d, kOcrOverrideMessage, s.message);
       plat::SetDlgItemText(d, kOcrOverrideString, s.text);
-      ShowChoice(d, s.pass);
-      plat::CheckDlgButton(d, kOcrOverrideCharacters, s.characters ? 1 : 0);
-      DrawOverride(s.characters);
+      // The choice and the characters box are remembered from one use to the next.
+      const ImageAnalysisStepOptions options = ProgTbxStep_GetAnalysisOptions();
+      ShowChoice(d, options.ocrOverridePass);
+      plat::CheckDlgButton(d, kOcrOverrideCharacters, options.ocrOverrideCharacters ? 1 : 0);
+      DrawOverride(options.ocrOverrideCharacters);
       gQuestions.DialogOpened(d, kOverrideAborted);
       return 1;
+    }
     case plat::kWmDestroy:
       gQuestions.DialogClosed(d);
       ProgTbxStep_ForgetSettingsDialog(d, s.place);
@@ -80,15 +82,21 @@ std::intptr_t OverrideProc(plat::Window* d, unsigned message, plat::WParam wPara
     case plat::kWmCommand:
       switch (plat::LoWord(wParam)) {
         case kOcrOverridePass:
-        case kOcrOverrideFail:
-          s.pass = plat::LoWord(wParam) == kOcrOverridePass ? 1 : 0;
-          ShowChoice(d, s.pass);
+        case kOcrOverrideFail: {
+          ImageAnalysisStepOptions options = ProgTbxStep_GetAnalysisOptions();
+          options.ocrOverridePass = plat::LoWord(wParam) == kOcrOverridePass ? 1 : 0;
+          ProgTbxStep_SetAnalysisOptions(options);
+          ShowChoice(d, options.ocrOverridePass);
           return 1;
-        case kOcrOverrideCharacters:
-          s.characters = s.characters ? 0 : 1;
-          plat::CheckDlgButton(d, kOcrOverrideCharacters, s.characters);
-          DrawOverride(s.characters);
+        }
+        case kOcrOverrideCharacters: {
+          ImageAnalysisStepOptions options = ProgTbxStep_GetAnalysisOptions();
+          options.ocrOverrideCharacters = options.ocrOverrideCharacters ? 0 : 1;
+          ProgTbxStep_SetAnalysisOptions(options);
+          plat::CheckDlgButton(d, kOcrOverrideCharacters, options.ocrOverrideCharacters);
+          DrawOverride(options.ocrOverrideCharacters);
           return 1;
+        }
         case plat::kIdOk:
           s.text = plat::GetDlgItemText(d, kOcrOverrideString).substr(0, 1021);
           plat::EndDialog(d, 1);
@@ -183,7 +191,7 @@ int ProgTbxStep_AskOcrOverride(plat::Instance instance, plat::Window* owner, con
   gOverride.text = result->substr(0, 1023);
   if (plat::DialogBox(instance, kOcrOverrideDialog, owner, &OverrideProc) == 1) {
     *result = gOverride.text;
-    *pass = gOverride.pass;
+    *pass = ProgTbxStep_GetAnalysisOptions().ocrOverridePass;
     return 0;
   }
   *pass = 0;

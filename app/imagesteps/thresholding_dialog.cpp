@@ -12,6 +12,7 @@
 #include "common/session.h"
 #include "display/display.h"
 #include "imagecmds/imagecmds.h"
+#include "imagesteps/analysis_options.h"
 #include "imagesteps/counting.h"
 #include "imagesteps/preview_image.h"
 #include "imagesteps/roi_dialog.h"
@@ -43,7 +44,6 @@ struct DialogState {
   StepRoiEdit edit;
   StepThresholdingSettings work;
   float lowerArea = 0, upperArea = 0;  // current unit squared
-  int preview = 1;                     // lives as long as the program
   ImageBuffer* image = nullptr;
 };
 DialogState& S() {
@@ -120,7 +120,7 @@ void Show(plat::Window* d) {
   plat::CheckDlgButton(d, kThSetBackgroundColour, s.setBackgroundColour ? 1 : 0);
   ProgTbxStep_EnableItem(d, kThObjectColour, s.setObjectColour != 0);
   ProgTbxStep_EnableItem(d, kThBackgroundColour, s.setBackgroundColour != 0);
-  plat::CheckDlgButton(d, kThPreview, S().preview ? 1 : 0);
+  plat::CheckDlgButton(d, kThPreview, ProgTbxStep_GetAnalysisOptions().thresholdingPreview ? 1 : 0);
   SetText(d, kThLower, std::to_string(s.lowerThreshold));
   SetText(d, kThUpper, std::to_string(s.upperThreshold));
   plat::CheckDlgButton(d, kThLimitArea, s.objectAreaLimitsEnabled ? 1 : 0);
@@ -264,7 +264,13 @@ std::intptr_t OnCommand(plat::Window* d, int id, int code) {
     }
     case kThIncludeDilation: Toggle(w.thresholdingSetting2), ShowMorphology(d), Redraw(); return 1;
     case kThIncludeErosion: Toggle(w.thresholdingSetting4), ShowMorphology(d), Redraw(); return 1;
-    case kThPreview: Toggle(S().preview), Redraw(); return 1;
+    case kThPreview: {
+      ImageAnalysisStepOptions options = ProgTbxStep_GetAnalysisOptions();
+      Toggle(options.thresholdingPreview);
+      ProgTbxStep_SetAnalysisOptions(options);
+      Redraw();
+      return 1;
+    }
     case kThSetObjectColour:
       Toggle(w.setObjectColour), ProgTbxStep_EnableItem(d, kThObjectColour, w.setObjectColour != 0), Redraw();
       return 1;
@@ -339,7 +345,7 @@ void ProgTbxStep_DrawImageThresholdingPreview(ImageBuffer* display) {
   const int roi[4] = {std::min(e[kRoiLeft], e[kRoiRight]), std::max(e[kRoiTop], e[kRoiBottom]),
                       std::max(e[kRoiLeft], e[kRoiRight]), std::min(e[kRoiTop], e[kRoiBottom])};
   const ThresholdingColours colours = ImageThresholding_Colours(S().work);
-  const bool analysed = !S().edit.armed && S().preview && Analyse(roi);
+  const bool analysed = !S().edit.armed && ProgTbxStep_GetAnalysisOptions().thresholdingPreview && Analyse(roi);
   if (!analysed) {
     const ROI r{roi[0], roi[1], roi[2], roi[3]};
     NXR_BlobAnalysisSetROI(S().image, &r);
