@@ -1,0 +1,746 @@
+// The setup file's lines from the quick-save naming to the axis movement
+// conditions: quick save and Extended Quick Save, overlay toolbox options,
+// capture filters, annotation preferences, live video, tolerances, axis
+// order, live image overlay, pass/fail display, variables, markers, snap,
+// shortcut buttons, remembered folders, frame filters, auto-align and the
+// movement conditions.
+//
+// None of these lines is bound to its module yet: each keeps the value read
+// here, typed and bounded as its field, and writes it back; never read, it
+// is the module's own start-up value. The segments are built afresh on each
+// call, so every table owns its held values.
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "acquisition/acquisition.h"
+#include "common/folders.h"
+#include "common/strings.h"
+#include "common/textconv.h"
+#include "measure/measure.h"
+#include "measure/settings_record.h"
+#include "platform/gdi.h"
+#include "settings/general_preferences.h"
+#include "settings/snap_mode.h"
+#include "setupfiles/line_table.h"
+
+namespace app {
+
+namespace {
+
+// ---- held values ----------------------------------------------------------
+
+// The binding of a held value; the lambdas own the value, so the table keeps
+// it alive as long as it lives.
+SetupBinding Hold(std::shared_ptr<SetupHeld> held) {
+  SetupBinding inner = held->Binding();
+  return {[held, get = inner.get](int index) { return get(index); },
+          [held, set = inner.set](const SetupValue& value, int index) { set(value, index); }};
+}
+
+SetupLine HeldInt(std::string_view label, long long initial) {
+  return SetupInt(label, Hold(SetupHeld::Int(initial)));
+}
+
+// A field one byte wide: the number read keeps its low 8 bits.
+SetupLine HeldByte(std::string_view label, long long initial) {
+  SetupBinding binding = Hold(SetupHeld::Int(initial));
+  binding.set = [set = binding.set](const SetupValue& value, int index) {
+    SetupValue byte = value;
+    byte.n[0] &= 0xFF;
+    set(byte, index);
+  };
+  return SetupInt(label, std::move(binding));
+}
+
+SetupLine HeldReal(std::string_view label, int decimals, double initial) {
+  return SetupReal(label, decimals, Hold(SetupHeld::Real(initial)));
+}
+
+SetupLine HeldColour(std::string_view label, long long r, long long g, long long b) {
+  return SetupColour(label, Hold(SetupHeld::Numbers({r, g, b, 0})));
+}
+
+SetupLine HeldText(std::string_view label, size_t capacity, std::string initial) {
+  return SetupText(label, capacity, Hold(SetupHeld::Text(std::move(initial), capacity)));
+}
+
+// A text whose start-up value depends on where the program runs (its
+// folders), taken when it is first needed rather than when the table is
+// built.
+class LateText {
+ public:
+  explicit LateText(std::function<std::string()> initial) : initial_(std::move(initial)) {}
+  SetupBinding Binding(const std::shared_ptr<LateText>& self) {
+    return {[self](int) {
+              SetupValue value;
+              value.text = self->value_ ? *self->value_ : self->initial_();
+              return value;
+            },
+            [self](const SetupValue& value, int) { self->value_ = value.text; }};
+  }
+
+ private:
+  std::function<std::string()> initial_;
+  std::optional<std::string> value_;
+};
+
+SetupBinding LateTextBinding(std::function<std::string()> initial) {
+  auto held = std::make_shared<LateText>(std::move(initial));
+  return held->Binding(held);
+}
+
+// The same for a UTF-16 text.
+SetupBinding LateWideBinding(std::function<std::u16string()> initial) {
+  auto value = std::make_shared<std::optional<std::u16string>>();
+  return {[value, initial = std::move(initial)](int) {
+            SetupValue v;
+            v.wide = *value ? **value : initial();
+            return v;
+          },
+          [value](const SetupValue& v, int) { *value = v.wide; }};
+}
+
+// A LOGFONT member by member, in the file's order; the face name holds 31
+// characters and its terminator.
+constexpr size_t kFaceNameBytes = 32;
+using FontLabels = std::array<std::string_view, 14>;
+
+void AddFont(SetupLines& lines, const FontLabels& labels, const plat::LogFont& font) {
+  lines.push_back(HeldInt(labels[0], font.height));
+  lines.push_back(HeldInt(labels[1], font.width));
+  lines.push_back(HeldInt(labels[2], font.escapement));
+  lines.push_back(HeldInt(labels[3], font.orientation));
+  lines.push_back(HeldInt(labels[4], font.weight));
+  lines.push_back(HeldByte(labels[5], font.italic));
+  lines.push_back(HeldByte(labels[6], font.underline));
+  lines.push_back(HeldByte(labels[7], font.strikeOut));
+  lines.push_back(HeldByte(labels[8], font.charSet));
+  lines.push_back(HeldByte(labels[9], font.outPrecision));
+  lines.push_back(HeldByte(labels[10], font.clipPrecision));
+  lines.push_back(HeldByte(labels[11], font.quality));
+  lines.push_back(HeldByte(labels[12], font.pitchAndFamily));
+  lines.push_back(HeldText(labels[13], kFaceNameBytes, font.faceName));
+}
+
+constexpr FontLabels kAnnotationFont = {
+    "Annotation Preferences - Text (logFont) lfHeight: ",
+    "Annotation Preferences - Text (logFont) lfWidth: ",
+    "Annotation Preferences - Text (logFont) lfEscapement: ",
+    "Annotation Preferences - Text (logFont) lfOrientation: ",
+    "Annotation Preferences - Text (logFont) lfWeight: ",
+    "Annotation Preferences - Text (logFont) lfItalic: ",
+    "Annotation Preferences - Text (logFont) lfUnderline: ",
+    "Annotation Preferences - Text (logFont) lfStrikeOut: ",
+    "Annotation Preferences - Text (logFont) lfCharSet: ",
+    "Annotation Preferences - Text (logFont) lfOutPrecision: ",
+    "Annotation Preferences - Text (logFont) lfClipPrecision: ",
+    "Annotation Preferences - Text (logFont) lfQuality: ",
+    "Annotation Preferences - Text (logFont) lfPitchAndFamily: ",
+    "Annotation Preferences - Text (logFont) lfFaceName: ",
+};
+
+constexpr FontLabels kPassFailTextFont = {
+    "CAD Auto Pass/Fail - Text (logFont) lfHeight: ",
+    "CAD Auto Pass/Fail - Text (logFont) lfWidth: ",
+    "CAD Auto Pass/Fail - Text (logFont) lfEscapement: ",
+    "CAD Auto Pass/Fail - Text (logFont) lfOrientation: ",
+    "CAD Auto Pass/Fail - Text (logFont) lfWeight: ",
+    "CAD Auto Pass/Fail - Text (logFont) lfItalic: ",
+    "CAD Auto Pass/Fail - Text (logFont) lfUnderline: ",
+    "CAD Auto Pass/Fail - Text (logFont) lfStrikeOut: ",
+    "CAD Auto Pass/Fail - Text (logFont) lfCharSet: ",
+    "CAD Auto Pass/Fail - Text (logFont) lfOutPrecision: ",
+    "CAD Auto Pass/Fail - Text (logFont) lfClipPrecision: ",
+    "CAD Auto Pass/Fail - Text (logFont) lfQuality: ",
+    "CAD Auto Pass/Fail - Text (logFont) lfPitchAndFamily: ",
+    "CAD Auto Pass/Fail - Text (logFont) lfFaceName: ",
+};
+
+constexpr FontLabels kPassFailNumberFont = {
+    "CAD Auto Pass/Fail - Number (logFont) lfHeight: ",
+    "CAD Auto Pass/Fail - Number (logFont) lfWidth: ",
+    "CAD Auto Pass/Fail - Number (logFont) lfEscapement: ",
+    "CAD Auto Pass/Fail - Number (logFont) lfOrientation: ",
+    "CAD Auto Pass/Fail - Number (logFont) lfWeight: ",
+    "CAD Auto Pass/Fail - Number (logFont) lfItalic: ",
+    "CAD Auto Pass/Fail - Number (logFont) lfUnderline: ",
+    "CAD Auto Pass/Fail - Number (logFont) lfStrikeOut: ",
+    "CAD Auto Pass/Fail - Number (logFont) lfCharSet: ",
+    "CAD Auto Pass/Fail - Number (logFont) lfOutPrecision: ",
+    "CAD Auto Pass/Fail - Number (logFont) lfClipPrecision: ",
+    "CAD Auto Pass/Fail - Number (logFont) lfQuality: ",
+    "CAD Auto Pass/Fail - Number (logFont) lfPitchAndFamily: ",
+    "CAD Auto Pass/Fail - Number (logFont) lfFaceName: ",
+};
+
+// ---- lists of numbers on one line ---------------------------------------
+
+constexpr int kListLength = 20;
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// The first `count` blank-separated pieces of `text`, fewer when it holds
+// fewer.
+std::vector<std::string_view> Pieces(std::string_view text, int count) {
+  std::vector<std::string_view> pieces;
+  size_t at = 0;
+  while (static_cast<int>(pieces.size()) < count) {
+    while (at < text.size() && IsBlank(text[at])) ++at;
+    if (at >= text.size()) break;
+    const size_t start = at;
+    while (at < text.size() && !IsBlank(text[at])) ++at;
+    pieces.push_back(text.substr(start, at - start));
+  }
+  return pieces;
+}
+
+// The same after the piece that begins at the first ':' (the label's end);
+// none without a ':'.
+std::vector<std::string_view> PiecesAfterColon(std::string_view line, int count) {
+  size_t at = line.find(':');
+  if (at == std::string_view::npos) return {};
+  while (at < line.size() && !IsBlank(line[at])) ++at;
+  return Pieces(line.substr(at), count);
+}
+
+// "%.<decimals>f" in the C locale.
+std::string RealText(double value, int decimals) {
+  char buffer[512];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+  return result.ec == std::errc() ? std::string(buffer, result.ptr) : "0";
+}
+
+// A label, one more blank and 20 numbers each followed by a blank; read
+// back from the ':' on. A line holding fewer numbers leaves the rest as
+// they were.
+struct NumberList {
+  std::array<long long, kListLength> ints{};
+  std::array<double, kListLength> reals{};
+  bool real = false;
+  int decimals = 0;
+};
+
+SetupLine NumberListLine(std::string_view label, std::shared_ptr<NumberList> list) {
+  return SetupBlock(
+      [label, list](SetupWriter& out) {
+        std::string text(label);
+        text += ' ';
+        for (int i = 0; i < kListLength; ++i) {
+          text += list->real ? RealText(list->reals[i], list->decimals) : std::to_string(list->ints[i]);
+          text += ' ';
+        }
+        out.Line(text);
+      },
+      [list](SetupReader& in) {
+        std::string line;
+        if (!in.Next(&line)) return false;
+        const std::vector<std::string_view> pieces = PiecesAfterColon(line, kListLength);
+        for (size_t i = 0; i < pieces.size(); ++i) {
+          if (list->real)
+            list->reals[i] = static_cast<float>(SetupFile_ParseReal(pieces[i]));
+          else
+            list->ints[i] = SetupFile_ParseInt(pieces[i]);
+        }
+        return true;
+      });
+}
+
+// ---- string variables ---------------------------------------------------
+
+constexpr size_t kStringVariableUnits = 256;  // 255 characters and the terminator
+constexpr double kStringVariablesOnOwnLines = 14.335;
+
+std::u16string WithoutOuterWhiteSpace(std::u16string_view text) {
+  auto white = [](char16_t c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); };
+  while (!text.empty() && white(text.front())) text.remove_prefix(1);
+  while (!text.empty() && white(text.back())) text.remove_suffix(1);
+  return std::u16string(text);
+}
+
+// The label line, then one line per variable. Files up to 14.335 carry the
+// values on the label line itself, separated by commas (runs of commas
+// count as one), and no further lines.
+void AddStringVariables(SetupLines& lines) {
+  auto texts = std::make_shared<std::array<std::u16string, kListLength>>();
+  static constexpr std::string_view kLabel = "String Variable Values: ";
+  lines.push_back(SetupBlock(
+      [](SetupWriter& out) { out.Line(std::string(kLabel) + " "); },
+      [texts](SetupReader& in) {
+        std::string line;
+        if (!in.Next(&line)) return false;
+        if (in.Context().version > kStringVariablesOnOwnLines) return true;
+        const size_t colon = line.find(':');
+        if (colon == std::string::npos) return true;
+        size_t at = line.find_first_of(" \t", colon);
+        for (int i = 0; i < kListLength && at < line.size(); ++i) {
+          while (at < line.size() && line[at] == ',') ++at;
+          if (at >= line.size()) break;
+          const size_t end = std::min(line.find(',', at), line.size());
+          std::string value = line.substr(at, end - at);
+          String_Trim(value);
+          (*texts)[i] = CutText(Utf8ToUtf16(value), kStringVariableUnits - 1);
+          at = end;
+        }
+        return true;
+      }));
+  lines.push_back(SetupSince(kStringVariablesOnOwnLines, 2));
+  lines.push_back(SetupRepeat(1, [](double) { return kListLength; }));
+  lines.push_back(SetupWide({}, kStringVariableUnits,
+                            {[texts](int i) {
+                               SetupValue value;
+                               value.wide = WithoutOuterWhiteSpace((*texts)[i]);
+                               return value;
+                             },
+                             [texts](const SetupValue& value, int i) {
+                               (*texts)[i] = WithoutOuterWhiteSpace(value.wide);
+                             }},
+                            SetupRule::kTextKeepBlanks));
+}
+
+// ---- axis movement conditions -------------------------------------------
+
+struct MovementCondition {
+  long long appliesToAxis = 0, testedAxis = 0;
+  double minimum = 0, maximum = 0;
+};
+
+// 20 unlabelled lines "key axis minimum maximum", whatever the number of
+// conditions in use. A line with fewer numbers keeps the others.
+SetupLine MovementConditionLines() {
+  auto table = std::make_shared<std::array<MovementCondition, kListLength>>();
+  return SetupBlock(
+      [table](SetupWriter& out) {
+        for (const MovementCondition& c : *table)
+          out.Line(std::to_string(c.appliesToAxis) + " " + std::to_string(c.testedAxis) + " " +
+                   RealText(c.minimum, 10) + " " + RealText(c.maximum, 10));
+      },
+      [table](SetupReader& in) {
+        std::string line;
+        for (MovementCondition& c : *table) {
+          if (!in.Next(&line)) return false;
+          const std::vector<std::string_view> pieces = Pieces(line, 4);
+          if (pieces.size() > 0) c.appliesToAxis = SetupFile_ParseInt(pieces[0]);
+          if (pieces.size() > 1) c.testedAxis = SetupFile_ParseInt(pieces[1]);
+          if (pieces.size() > 2) c.minimum = static_cast<float>(SetupFile_ParseReal(pieces[2]));
+          if (pieces.size() > 3) c.maximum = static_cast<float>(SetupFile_ParseReal(pieces[3]));
+        }
+        return true;
+      });
+}
+
+// ---- start-up values of the modules these lines belong to ---------------
+
+MeasurementSettings DefaultMeasurementSettings() {
+  MeasurementSettings settings;
+  Measure_SetDefaultSettings(&settings);
+  return settings;
+}
+
+// The remembered folders start as the program's own folders.
+std::string FolderOrDefault(std::string FolderPaths::*folder) { return App_Folders().*folder; }
+
+}  // namespace
+
+// ---- quick save, overlay toolbox, capture filters, annotation -----------
+
+SetupLines SetupLines_QuickSaveToAnnotation() {
+  const DrawingDefaults drawing;
+  const CaptureSettingsEdit capture;
+  const MeasurementSettings measurement = DefaultMeasurementSettings();
+  constexpr size_t kQuickSaveNameBytes = 2048;
+  constexpr size_t kExtendedQuickSaveBytes = 2048;
+  constexpr size_t kExtendedQuickSaveLabelBytes = 1024;
+  constexpr size_t kCorrespondenceFileBytes = 2048;
+  constexpr int kDeadPixelThreshold = 30;
+
+  SetupLines lines;
+  lines.push_back(HeldInt("Quick Save Image - Number and increment images flag: ", drawing.quickSaveNumbering));
+  lines.push_back(HeldInt("Quick Save Image - File extension flag: ", drawing.quickSaveExtension));
+  lines.push_back(SetupBareText(kQuickSaveNameBytes,
+                                Hold(SetupHeld::Text(drawing.quickSaveName, kQuickSaveNameBytes))));
+  lines.push_back(SetupEmpty());
+  lines.push_back(SetupGate(6.095));
+  lines.push_back(HeldInt("DXF Overlay Toolbox - Enable Correspondence file functionality: ", 1));
+  lines.push_back(HeldInt("DXF Overlay Toolbox - Use Correspondence file name as Quick Save file name: ", 0));
+  lines.push_back(SetupEmpty());
+  lines.push_back(SetupGate(6.115));
+  // The same label again: this line carries the Extended Quick Save
+  // button's show flag.
+  lines.push_back(HeldInt("DXF Overlay Toolbox - Use Correspondence file name as Quick Save file name: ", 0));
+  lines.push_back(SetupEmpty());
+  lines.push_back(SetupGate(6.125));
+  for (int i = 0; i < 3; ++i)  // folder, first and second name part
+    lines.push_back(SetupBareText(kExtendedQuickSaveBytes, Hold(SetupHeld::Text("", kExtendedQuickSaveBytes))));
+  lines.push_back(HeldInt("Extended Quick Save - Add number: ", 0));
+  lines.push_back(HeldInt("Extended Quick Save - Number: ", 1));
+  lines.push_back(HeldInt("Extended Quick Save - Extension flag: ", 0));
+  lines.push_back(SetupEmpty());
+  lines.push_back(SetupGate(6.315));
+  lines.push_back(HeldInt("Image Capture Settings - Transform to grayscale flag: ", capture.grayscaleOn));
+  lines.push_back(SetupEmpty());
+  lines.push_back(SetupGate(6.325));
+  lines.push_back(HeldInt("Image Capture Settings - Apply dead pixel correction: ", capture.deadPixelOn));
+  lines.push_back(SetupEmpty());
+  lines.push_back(SetupGate(6.365));
+  lines.push_back(HeldInt("Dead pixel correction channel threshold value: ", kDeadPixelThreshold));
+  lines.push_back(SetupEmpty());
+  lines.push_back(SetupGate(6.375));
+  lines.push_back(SetupText("DXF Overlay Toolbox - Correspondence file name: ", kCorrespondenceFileBytes,
+                            LateTextBinding([] {
+                              return App_Folders().overlayDrawings + "/DXFOverlayToolboxCorrespondenceFile.txt";
+                            })));
+  lines.push_back(SetupEmpty());
+  lines.push_back(SetupGate(6.415));
+  lines.push_back(HeldText("Extended Quick Save - Filename label 1: ", kExtendedQuickSaveLabelBytes,
+                           "Filename (1st part):"));
+  lines.push_back(HeldText("Extended Quick Save - Filename label 2: ", kExtendedQuickSaveLabelBytes,
+                           "Filename (2nd part):"));
+  lines.push_back(HeldInt("Extended Quick Save - Display confirmation window flag: ", 0));
+  lines.push_back(SetupEmpty());
+  lines.push_back(SetupGate(6.475));
+  lines.push_back(
+      HeldInt("Image Capture Settings - Optimize calculations for grayscale images: ", capture.optimiseGrayscale));
+  lines.push_back(SetupEmpty());
+  lines.push_back(SetupGate(6.495));
+  lines.push_back(HeldInt("Settings | Measurement Mode - Measurement Mode: ", measurement.mode));
+  lines.push_back(HeldInt("Settings | Measurement Mode - Leave Measurements on Image: ", measurement.leaveOnImage));
+  lines.push_back(SetupEmpty());
+  lines.push_back(SetupGate(6.505));
+  lines.push_back(HeldColour("Annotation Preferences - Line Color (r, g, b): ", 255, 0, 0));
+  lines.push_back(HeldInt("Annotation Preferences - Line Style: ", 0));
+  lines.push_back(HeldInt("Annotation Preferences - Line Width: ", 1));
+  lines.push_back(HeldColour("Annotation Preferences - Fill Color (r, g, b): ", 255, 255, 255));
+  lines.push_back(HeldColour("Annotation Preferences - Text Color (r, g, b): ", 255, 0, 0));
+  AddFont(lines, kAnnotationFont, plat::SystemFontLogFont());
+  lines.push_back(HeldInt("Annotation Preferences - Text Alignment: ", 30));  // centred on the baseline
+  lines.push_back(SetupEmpty());
+  return lines;
+}
+
+// ---- live video, tolerances, axis order, live image overlay, pass/fail --
+
+SetupLines SetupLines_LiveVideoToPassFailText() {
+  const CaptureSettingsEdit capture;
+  const MeasurementSettings measurement = DefaultMeasurementSettings();
+  constexpr int kMediumSpeedPeriodMs = 250;
+  constexpr int kMeasurementToolsShown = 10;
+  constexpr size_t kOverlayImagePathBytes = 1024;
+
+  SetupLines lines;
+  lines.push_back(SetupGate(6.545));
+  lines.push_back(HeldInt("Crop incoming live video images flag: ", capture.cropOn));
+  lines.push_back(HeldInt("Live video cropped image width (pixels): ", capture.cropWidth));
+  lines.push_back(HeldInt("Live video cropped image height (pixels): ", capture.cropHeight));
+  lines.push_back(SetupEmpty());
+  lines.push_back(SetupGate(6.555));
+  lines.push_back(HeldInt("Carry out single buffer image capture flag: ", capture.singleBuffer));
+  lines.push_back(SetupEmpty());
+  lines.push_back(SetupGate(6.565));
+  lines.push_back(HeldInt("Overlay translation / rotation speed flag: ", kMediumSpeedPeriodMs));
+  lines.push_back(SetupEmpty());
+  lines.push_back(SetupGate(6.655));
+  lines.push_back(HeldInt("Settings | Measurement Mode - Apply Measurement Tolerances: ", measurement.applyTolerances));
+  lines.push_back(HeldReal("Settings | Measurement Mode - Minimum Measurement Tolerance (m): ", 20,
+                           measurement.toleranceMinimum));
+  lines.push_back(HeldReal("Settings | Measurement Mode - Maximum Measurement Tolerance (m): ", 20,
+                           measurement.toleranceMaximum));
+  lines.push_back(SetupEmpty());
+  lines.push_back(SetupGate(6.675));
+  lines.push_back(HeldInt("Settings | Measurement Mode - Number of Points: ", measurement.numberOfPoints));
+  lines.push_back(SetupEmpty());
+  lines.push_back(SetupGate(6.685));
+  lines.push_back(HeldInt("Settings | Measurement Mode - Allow the user to confirm the measurement: ",
+                          measurement.allowUserToConfirm));
+  lines.push_back(SetupEmpty());
+  lines.push_back(SetupGate(6.695));
+  lines.push_back(HeldInt("Motion control settings - move one axis at a time flag: ", 0));
+  lines.push_back(SetupEmpty());
+  lines.push_back(SetupGate(6.705));
+  auto axisOrder = std::make_shared<NumberList>();
+  for (int i = 0; i < kListLength; ++i) axisOrder->ints[i] = i;
+  lines.push_back(NumberListLine("Motion control axis sequence: ", axisOrder));
+  lines.push_back(SetupEmpty());
+  lines.push_back(SetupGate(6.745));
+  lines.push_back(HeldInt("Measurement Toolbox - No. of buttons flag: ", kMeasurementToolsShown));
+  lines.push_back(SetupEmpty());
+  lines.push_back(SetupGate(6.875));
+  lines.push_back(HeldInt("Live image overlay - overlay follows the stage motion: ", 1));
+  lines.push_back(SetupEmpty());
+  lines.push_back(SetupGate(6.985));
+  lines.push_back(HeldInt("DXF live image overlay - display mirorred data: ", 0));
+  lines.push_back(SetupEmpty());
+  lines.push_back(SetupGate(7.095));
+  lines.push_back(HeldText("Live image overlay - image overlay filepath: ", kOverlayImagePathBytes, ""));
+  lines.push_back(HeldReal("Live image overlay - image overlay transparency: ", 6, 0.5));
+  lines.push_back(HeldInt("Live image overlay - image overlay type: ", 0));
+  lines.push_back(HeldReal("Live image overlay - image overlay X Offset: ", 6, 0));
+  lines.push_back(HeldReal("Live image overlay - image overlay Y Offset: ", 6, 0));
+  lines.push_back(HeldReal("Live image overlay - image overlay scaling coefficient: ", 6, 1));
+  lines.push_back(HeldInt("Live image overlay - image overlay interpolation algorithm: ", 0));
+  lines.push_back(SetupEmpty());
+  lines.push_back(SetupGate(7.105));
+  lines.push_back(HeldInt("Image capture settings - insert pause on capture state change: ", capture.pauseOn));
+  lines.push_back(HeldInt("Image capture settings - capture state change pause duration (ms): ", capture.pauseMs));
+  lines.push_back(SetupEmpty());
+  lines.push_back(SetupGate(7.145));
+  lines.push_back(HeldReal("CAD Auto Pass/Fail - Edge threshold: ", 10, 100.0));
+  lines.push_back(HeldInt("CAD Auto Pass/Fail - Line width: ", 1));
+  lines.push_back(HeldInt("CAD Auto Pass/Fail - Display overall result: ", 1));
+  lines.push_back(HeldInt("CAD Auto Pass/Fail - Display position: ", 1));  // top right
+  lines.push_back(HeldColour("CAD Auto Pass/Fail - PASS color (r, g, b): ", 41, 205, 50));
+  lines.push_back(HeldColour("CAD Auto Pass/Fail - FAIL color (r, g, b): ", 255, 0, 0));
+  AddFont(lines, kPassFailTextFont, plat::SystemFontLogFont());
+  lines.push_back(SetupEmpty());
+  return lines;
+}
+
+// ---- variables, pass/fail display options, markers ----------------------
+
+SetupLines SetupLines_VariablesToMarkers() {
+  const MeasurementSettings measurement = DefaultMeasurementSettings();
+  constexpr int kNumericalDigits = 13;
+
+  SetupLines lines;
+  lines.push_back(SetupGate(7.315));
+  lines.push_back(NumberListLine("Numerical Variable Types: ", std::make_shared<NumberList>()));
+  lines.push_back(NumberListLine("Numerical Variable Significant Digits: ", std::make_shared<NumberList>()));
+  auto values = std::make_shared<NumberList>();
+  values->real = true;
+  values->decimals = kNumericalDigits;
+  lines.push_back(NumberListLine("Numerical Variable Values: ", values));
+  AddStringVariables(lines);
+  lines.push_back(SetupEmpty());
+  lines.push_back(SetupGate(7.385));
+  lines.push_back(HeldInt("Enable CAD Auto Pass/Fail: ", 1));
+  lines.push_back(SetupGate(7.395));
+  lines.push_back(HeldInt("CAD Auto Pass/Fail - Display deviation from nominal: ", 1));
+  lines.push_back(HeldInt("CAD Auto Pass/Fail - Display search range: ", 0));
+  lines.push_back(SetupSince(13.435, 1));
+  lines.push_back(HeldInt("CAD Auto Pass/Fail - Display edges: ", 0));
+  lines.push_back(HeldReal("CAD Auto Pass/Fail - Search range factor: ", 10, 2.0));
+  lines.push_back(HeldColour("CAD Auto Pass/Fail - Search Line color (r, g, b): ", 0, 192, 192));
+  AddFont(lines, kPassFailNumberFont, plat::SystemFontLogFont());
+  lines.push_back(SetupEmpty());
+  lines.push_back(SetupGate(7.405));
+  lines.push_back(HeldInt("Settings | Measurement Mode - Marker 1 Measurement Mode: ", measurement.marker1Kind));
+  lines.push_back(
+      HeldInt("Settings | Measurement Mode - Marker 1 Threshold Min Value: ", measurement.marker1ThresholdMin));
+  lines.push_back(
+      HeldInt("Settings | Measurement Mode - Marker 1 Threshold Max Value: ", measurement.marker1ThresholdMax));
+  lines.push_back(HeldInt("Settings | Measurement Mode - Marker 2 Measurement Mode: ", measurement.marker2Kind));
+  lines.push_back(
+      HeldInt("Settings | Measurement Mode - Marker 2 Threshold Min Value: ", measurement.marker2ThresholdMin));
+  lines.push_back(
+      HeldInt("Settings | Measurement Mode - Marker 2 Threshold Max Value: ", measurement.marker2ThresholdMax));
+  lines.push_back(HeldInt("Settings | Measurement Mode - Primary Measurement: ", measurement.primaryMeasurement));
+  lines.push_back(SetupEmpty());
+  return lines;
+}
+
+// ---- snap, shortcut buttons, capture options, remembered folders --------
+
+SetupLines SetupLines_SnapToFolders() {
+  const CaptureSettingsEdit capture;
+  const DrawingDefaults drawing;
+  const MeasurementSettings measurement = DefaultMeasurementSettings();
+  constexpr int kControlSectionSnapRadius = 5;
+  constexpr int kEntitySnapRadius = 5;
+  constexpr int kFileLoadDelayMs = 1000;
+  constexpr size_t kFolderBytes = 1024;
+
+  SetupLines lines;
+  lines.push_back(SetupGate(7.4315));
+  lines.push_back(SetupObsolete("DXF Overlay Toolbox - Enable Stage Lock functionality: "));
+  lines.push_back(SetupEmpty());
+  lines.push_back(SetupGate(7.495));
+  lines.push_back(HeldInt("Snap mode: ", 0));
+  lines.push_back(HeldInt("Snap radius (pixels): ", kSnapRadiusDefault));
+  lines.push_back(SetupEmpty());
+  lines.push_back(SetupGate(7.535));
+  lines.push_back(HeldInt("Control sections snap mode: ", 1));
+  lines.push_back(HeldInt("Control sections snap radius: ", kControlSectionSnapRadius));
+  lines.push_back(SetupGate(7.565));
+  lines.push_back(HeldInt("Control sections set orientation normal to the CAD data: ", 1));
+  lines.push_back(SetupEmpty());
+  lines.push_back(SetupGate(7.595));
+  lines.push_back(HeldInt("Display measurement toolbox button in main window: ", 0));
+  lines.push_back(HeldInt("Display overlay toolbox button in main window: ", 0));
+  lines.push_back(HeldInt("Display annotation toolbox button in main window: ", 0));
+  lines.push_back(HeldInt("Display settings toolbox button in main window: ", 0));
+  lines.push_back(SetupSince(11.625, 1));
+  lines.push_back(HeldInt("Display data groups button in main window: ", 0));
+  lines.push_back(SetupSince(13.845, 1));
+  lines.push_back(HeldInt("Display I/O Monitoring button in main window: ", 0));
+  lines.push_back(SetupEmpty());
+  lines.push_back(SetupGate(7.625));
+  lines.push_back(HeldInt("DXF Overlay Toolbox File Load Delay: ", kFileLoadDelayMs));
+  lines.push_back(SetupEmpty());
+  lines.push_back(SetupGate(7.665));
+  lines.push_back(
+      HeldInt("Image capture settings - wait for first image in video stream: ", capture.firstImageDelayOn));
+  lines.push_back(HeldInt("Image capture settings - delay for first image in video stream (ms): ",
+                          capture.firstImageDelayMs));
+  lines.push_back(SetupEmpty());
+  lines.push_back(SetupGate(7.685));
+  // Both lines carry the label with "Marker 1": the second is marker #2's.
+  lines.push_back(HeldReal("Settings | Measurement Mode - Marker 1 Minimum Edge Magnitude: ", 30,
+                           measurement.marker1MinimumEdgeMagnitude));
+  lines.push_back(HeldReal("Settings | Measurement Mode - Marker 1 Minimum Edge Magnitude: ", 30,
+                           measurement.marker2MinimumEdgeMagnitude));
+  lines.push_back(SetupEmpty());
+  lines.push_back(SetupGate(7.695));
+  lines.push_back(
+      HeldInt("Settings | Measurement Mode - Marker 1 Number of Points: ", measurement.marker1NumberOfPoints));
+  lines.push_back(
+      HeldInt("Settings | Measurement Mode - Marker 2 Number of Points: ", measurement.marker2NumberOfPoints));
+  lines.push_back(SetupEmpty());
+  lines.push_back(SetupGate(7.725));
+  lines.push_back(HeldInt("Image capture settings - Carry out image averaging: ", capture.averagingOn));
+  lines.push_back(HeldInt("Image capture settings - Number of images in average: ", capture.averagingCount));
+  lines.push_back(HeldReal("Image capture settings - Live video image refresh period (in seconds): ", 10,
+                           capture.refreshPeriod));
+  lines.push_back(SetupEmpty());
+  lines.push_back(SetupGate(7.805));
+  auto keepFolders = SetupHeld::Int(drawing.includeDirectories);
+  lines.push_back(
+      SetupInt("Settings: General Preferences - Carryover directory selections from session to session: ",
+               Hold(keepFolders)));
+  lines.push_back(SetupEmpty());
+  lines.push_back(SetupGate(7.815));
+  // The twelve folders and their empty line exist only while the flag just
+  // read (or, when writing, the flag held) is 1.
+  lines.push_back(SetupRepeat(13, [keepFolders](double) { return keepFolders->At(0).n[0] == 1 ? 1 : 0; }));
+  auto folder = [&lines](std::string FolderPaths::*field) {
+    lines.push_back(SetupBareText(kFolderBytes, LateTextBinding([field] { return FolderOrDefault(field); })));
+  };
+  folder(&FolderPaths::images);
+  folder(&FolderPaths::setupDialogs);
+  folder(&FolderPaths::misc);
+  folder(&FolderPaths::programs);
+  folder(&FolderPaths::ocrLibraries);
+  folder(&FolderPaths::settingsToolboxFiles);
+  folder(&FolderPaths::liveOverlays);
+  lines.push_back(SetupWide({}, kFolderBytes, LateWideBinding([] { return App_Folders().overlayDrawingsW; }),
+                            SetupRule::kText));
+  folder(&FolderPaths::imageSequences);
+  folder(&FolderPaths::avi);
+  folder(&FolderPaths::cameraFormats);
+  folder(&FolderPaths::setups);  // the Motion Toolbox files
+  lines.push_back(SetupEmpty());
+  lines.push_back(SetupGate(7.825));
+  lines.push_back(HeldInt("Live Image Overlay - Automatically change over to CAD file units: ", 1));
+  lines.push_back(SetupEmpty());
+  lines.push_back(SetupGate(7.835));
+  lines.push_back(HeldInt("Entities snap radius: ", kEntitySnapRadius));
+  lines.push_back(SetupEmpty());
+  return lines;
+}
+
+// ---- frame filters, overlay and auto-align options, movement conditions -
+
+SetupLines SetupLines_FiltersToMovementConditions() {
+  const CaptureSettingsEdit capture;
+  const MeasurementSettings measurement = DefaultMeasurementSettings();
+  constexpr int kAutoAlignIterations = 30;
+  constexpr double kAutoAlignRotationCriterion = 0.000174533;  // 0.01 degrees
+
+  SetupLines lines;
+  lines.push_back(SetupGate(7.965));
+  lines.push_back(HeldInt("Settings | Measurement Mode - Send to Data Group: ", measurement.sendToDataGroup));
+  lines.push_back(HeldInt("Settings | Measurement Mode - Data Group #: ", measurement.dataGroupNumber));
+  lines.push_back(SetupEmpty());
+  lines.push_back(SetupGate(7.995));
+  lines.push_back(HeldInt("Motion Control settings - read in coordinate data: Header is present: ", 0));
+  lines.push_back(SetupEmpty());
+  lines.push_back(SetupGate(8.005));
+  lines.push_back(HeldInt("Motion Control settings - read in coordinate data: data is in meters: ", 0));
+  lines.push_back(SetupEmpty());
+  lines.push_back(SetupGate(8.085));
+  lines.push_back(HeldColour("DXF user-specified center of rotation marker color (r, g, b): ", 0, 0, 0));
+  lines.push_back(SetupEmpty());
+  lines.push_back(SetupGate(8.165));
+  lines.push_back(
+      HeldInt("Settings | Measurement Mode - Multiple Measurements: ", measurement.multipleMeasurements));
+  lines.push_back(SetupEmpty());
+  lines.push_back(SetupGate(8.265));
+  lines.push_back(HeldInt("Settings | Image Capture Settings - Apply image sharpening: ", capture.sharpeningOn));
+  lines.push_back(
+      HeldReal("Settings | Image Capture Settings - Image sharpening coefficient: ", 3, capture.sharpening));
+  lines.push_back(SetupEmpty());
+  lines.push_back(SetupGate(8.295));
+  lines.push_back(HeldInt("Settings | Image Capture Settings - Carry-out median filtering: ", 0));
+  lines.push_back(HeldInt("Settings | Image Capture Settings - Carry-out noise reduction filtering: ",
+                          capture.noiseReductionOn));
+  lines.push_back(HeldReal("Settings | Image Capture Settings - Noise reduction range coefficient: ", 3,
+                           capture.noiseRange));
+  lines.push_back(SetupEmpty());
+  lines.push_back(SetupGate(8.365));
+  lines.push_back(HeldInt("Counting and Sizing - How results are expressed flag: ", 0));
+  lines.push_back(SetupEmpty());
+  lines.push_back(SetupGate(8.385));
+  lines.push_back(HeldInt("Overlay Toolbox | Settings - Display button numbers: ", 1));
+  lines.push_back(SetupEmpty());
+  lines.push_back(SetupGate(8.485));
+  lines.push_back(HeldInt("Live image overlay - Draw Line Styles from DXF: ", 0));
+  lines.push_back(HeldInt("Live image overlay - Draw colors from DXF: ", 0));
+  lines.push_back(SetupEmpty());
+  lines.push_back(SetupGate(8.565));
+  lines.push_back(HeldInt("Computer-controlled illumination scrollbar control mode flag: ", 0));
+  lines.push_back(SetupEmpty());
+  lines.push_back(SetupGate(8.695));
+  lines.push_back(HeldInt("Settings toolbox display button numbers flag: ", 0));
+  lines.push_back(SetupEmpty());
+  lines.push_back(SetupGate(8.745));
+  lines.push_back(
+      HeldReal("Measurement Mode - Minimum Edge Magnitude: ", 10, measurement.minimumEdgeMagnitude));
+  lines.push_back(SetupEmpty());
+  lines.push_back(SetupGate(8.765));
+  lines.push_back(HeldInt("Motion control settings - set autofocus at runtime flag: ", 0));
+  lines.push_back(SetupEmpty());
+  lines.push_back(SetupGate(8.815));
+  lines.push_back(HeldInt("Settings | Measurement Mode - Trace width edge flag: ", measurement.traceWidthEdgeFlag));
+  lines.push_back(SetupEmpty());
+  lines.push_back(SetupGate(8.875));
+  lines.push_back(HeldInt("CAD Auto-Align - Maximum number of iterations: ", kAutoAlignIterations));
+  lines.push_back(HeldReal("CAD Auto-Align - Translation convergence criterion (in pixels): ", 10, 0.01));
+  lines.push_back(HeldReal("CAD Auto-Align - Rotation convergence criterion (in radians): ", 10,
+                           kAutoAlignRotationCriterion));
+  lines.push_back(SetupSince(14.795, 2));
+  lines.push_back(HeldReal("CAD Auto-Align - Translation acceleration: ", 10, 1));
+  lines.push_back(HeldReal("CAD Auto-Align - Rotation acceleration: ", 10, 1));
+  lines.push_back(SetupEmpty());
+  lines.push_back(SetupGate(8.955));
+  lines.push_back(HeldInt("Motion Control settings - apply conditions for axis movement: ", 0));
+  lines.push_back(SetupEmpty());
+  lines.push_back(SetupGate(8.965));
+  lines.push_back(HeldInt("Live Image Overlay - Notify in the case of UNITLESS CAD file: ", 0));
+  lines.push_back(SetupEmpty());
+  lines.push_back(SetupGate(8.975));
+  lines.push_back(HeldInt("Motion control | axis motion conditions - Number of conditions: ", 0));
+  lines.push_back(SetupEmpty());
+  lines.push_back(MovementConditionLines());
+  lines.push_back(SetupEmpty());
+  lines.push_back(SetupGate(9.005));
+  lines.push_back(HeldInt("Live image DXF overlay | CAD Navigation Enabled: ", 0));
+  lines.push_back(SetupEmpty());
+  lines.push_back(SetupGate(9.205));
+  lines.push_back(HeldInt("Coordinate Toolbox - File Type: ", 0));
+  lines.push_back(HeldInt("Coordinate Toolbox - Invert Y Data: ", 0));
+  lines.push_back(SetupEmpty());
+  lines.push_back(SetupGate(9.215));
+  lines.push_back(HeldInt("Coordinate Toolbox - Invert X Data: ", 0));
+  lines.push_back(SetupEmpty());
+  lines.push_back(SetupGate(9.255));
+  lines.push_back(HeldInt("Live image DXF overlay | CAD Navigation | Click-to-move flag: ", 0));
+  lines.push_back(SetupEmpty());
+  return lines;
+}
+
+}  // namespace app
