@@ -112,10 +112,11 @@ void ReadValue(const SetupLine& line, std::string_view text, int index) {
   SetupValue value;
   const bool textRule = line.rule == SetupRule::kText || line.rule == SetupRule::kTextKeepBlanks;
   if (IsText(line.form)) {
-    // The value starts where the writer put it; a text that keeps its
-    // blanks must not take the separator's with it.
+    // The value starts where the writer put it: a text that keeps its
+    // blanks must not take the separator's with it, and the separator must
+    // not use up the field's room.
     size_t start = line.label.empty() || line.rule == SetupRule::kWhole ? 0 : line.label.size();
-    if (start > 0 && line.rule == SetupRule::kTextKeepBlanks) start += line.separator.size();
+    if (start > 0 && textRule) start += line.separator.size();
     std::string_view rest = start < text.size() ? text.substr(start) : std::string_view();
     const size_t limit = line.capacity > 0 ? line.capacity - 1 : rest.size() * 2 + 1;
     if (line.form == SetupForm::kText) {
