@@ -1,0 +1,839 @@
+// The setup file's last runs of lines, from the CAD pass/fail output options
+// to the single-capture time-out that ends the file: datum and line lists of
+// measurement mode, retraction and five-axis options, display options, the
+// I/O monitoring block, the ProLink factors, the cross-section report and the
+// thread settings. Apart from the operator-mode flag these lines are not tied
+// to their modules yet: each keeps the value last read here, typed and
+// bounded as its field, starting from its owner's default, and is written
+// back in its own form.
+#include <algorithm>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "common/msgbox.h"
+#include "io/io_monitoring.h"
+#include "io/output_conditions.h"
+#include "measure/measure.h"
+#include "operatormode/operatormode.h"
+#include "settings/ui_customisation.h"
+#include "setupfiles/lines_111_116.h"
+#include "setupfiles/line_table.h"
+
+namespace app {
+
+namespace {
+
+using Held = std::shared_ptr<SetupHeld>;
+
+// The held values of these runs live as long as the program: the table's
+// bindings point into them. Lists whose slots start from different values
+// are seeded again when the values are reset.
+struct HeldStore {
+  std::vector<Held> values;
+  std::vector<std::function<void()>> seeds;
+  std::deque<std::string> labels;  // composed labels; a deque keeps their addresses
+};
+
+HeldStore& Store() {
+  static HeldStore store;
+  return store;
+}
+
+Held Keep(Held held) {
+  Store().values.push_back(held);
+  return held;
+}
+
+std::string_view Label(std::string text) { return Store().labels.emplace_back(std::move(text)); }
+
+SetupValue IntValue(long long value) {
+  SetupValue v;
+  v.n[0] = value;
+  return v;
+}
+
+SetupLine Int(std::string_view label, long long initial) {
+  return SetupInt(label, Keep(SetupHeld::Int(initial))->Binding());
+}
+
+// A field of one byte: the low 8 bits of what is read.
+SetupLine Byte(std::string_view label, long long initial) {
+  SetupBinding binding = Keep(SetupHeld::Int(initial))->Binding();
+  binding.set = [set = binding.set](const SetupValue& value, int index) {
+    set(IntValue(value.n[0] & 0xFF), index);
+  };
+  return SetupInt(label, binding);
+}
+
+SetupLine Real(std::string_view label, int decimals, double initial) {
+  return SetupReal(label, decimals, Keep(SetupHeld::Real(initial))->Binding());
+}
+
+SetupLine Text(std::string_view label, size_t capacity, std::string initial) {
+  return SetupText(label, capacity, Keep(SetupHeld::Text(std::move(initial), capacity))->Binding());
+}
+
+// A line that always writes `value` and whose value is never taken.
+SetupLine Constant(std::string_view label, long long value) {
+  SetupBinding binding;
+  binding.get = [value](int) { return IntValue(value); };
+  return SetupInt(label, binding, SetupRule::kIgnored);
+}
+
+// The numbers of `text` split at blanks from its start, at most `count`.
+std::vector<long long> Tokens(std::string_view text, int count) {
+  std::vector<long long> numbers;
+  size_t at = 0;
+  while (static_cast<int>(numbers.size()) < count) {
+    while (at < text.size() && text[at] == ' ') ++at;
+    if (at >= text.size()) break;
+    size_t end = text.find(' ', at);
+    if (end == std::string_view::npos) end = text.size();
+    numbers.push_back(SetupFile_ParseInt(text.substr(at, end - at)));
+    at = end;
+  }
+  return numbers;
+}
+
+// A list of `room` ints whose slot i starts as i + 1 (datum and line numbers
+// 1, 2, 3, ...).
+Held NumberList(int room) {
+  Held list = Keep(SetupHeld::Int(0, room));
+  auto seed = [list, room] {
+    SetupBinding binding = list->Binding();
+    for (int i = 0; i < room; ++i) binding.set(IntValue(i + 1), i);
+  };
+  seed();
+  Store().seeds.push_back(seed);
+  return list;
+}
+
+// A count line and the list line after it: the label, a blank and "%d " for
+// each of the first n entries. A count beyond the list's room is cut to it;
+// the list line gives at most n numbers after its ':' and the entries it does
+// not reach keep their values.
+Held CountedList(SetupLines& out, std::string_view countLabel, std::string_view listLabel, int room,
+                 int initialCount) {
+  Held count = Keep(SetupHeld::Int(initialCount));
+  Held list = NumberList(room);
+  SetupBinding countBinding = count->Binding();
+  countBinding.set = [set = countBinding.set, room](const SetupValue& value, int index) {
+    set(IntValue(std::clamp<long long>(value.n[0], 0, room)), index);
+  };
+  out.push_back(SetupInt(countLabel, countBinding));
+  out.push_back(SetupBlock(
+      [count, list, listLabel](SetupWriter& writer) {
+        std::string text(listLabel);
+        text += ' ';
+        for (int i = 0; i < count->At(0).n[0]; ++i) text += std::to_string(list->At(i).n[0]) + ' ';
+        writer.Line(text);
+      },
+      [count, list](SetupReader& reader) {
+        std::string text;
+        if (!reader.Next(&text)) return false;
+        const std::vector<long long> numbers =
+            SetupFile_ParseAfterColon(text, static_cast<int>(count->At(0).n[0]));
+        SetupBinding binding = list->Binding();
+        for (size_t i = 0; i < numbers.size(); ++i) binding.set(IntValue(numbers[i]), static_cast<int>(i));
+        return true;
+      }));
+  return list;
+}
+
+// A window's position or size: "label x y", the numbers after the ':'.
+// A position without its first number stays as it was; a size without its
+// width becomes 0 by 0. A missing second number keeps (position) or zeroes
+// (size) the second.
+SetupLine Pair(std::string_view label, bool isSize) {
+  Held pair = Keep(SetupHeld::Numbers({0, 0, 0, 0}));
+  return SetupBlock(
+      [pair, label](SetupWriter& writer) {
+        const SetupValue& v = pair->At(0);
+        writer.Line(std::string(label) + ' ' + std::to_string(v.n[0]) + ' ' + std::to_string(v.n[1]));
+      },
+      [pair, isSize](SetupReader& reader) {
+        std::string text;
+        if (!reader.Next(&text)) return false;
+        const std::vector<long long> numbers = SetupFile_ParseAfterColon(text, 2);
+        if (numbers.empty() && !isSize) return true;
+        SetupValue v = pair->At(0);
+        v.n[0] = numbers.empty() ? 0 : numbers[0];
+        v.n[1] = numbers.size() > 1 ? numbers[1] : (isSize ? 0 : v.n[1]);
+        pair->Binding().set(v, 0);
+        return true;
+      });
+}
+
+// Marks the extent of a run that exists only in newer files: `Since` covers
+// the entries appended after it.
+void CloseSince(SetupLines& out, size_t since) { out[since].count = static_cast<int>(out.size() - since - 1); }
+
+SetupLine Gate(double version) { return SetupGate(version); }
+
+const MeasurementSettings& MeasureDefaults() {
+  static const MeasurementSettings defaults = [] {
+    MeasurementSettings d{};
+    Measure_SetDefaultSettings(&d);
+    return d;
+  }();
+  return defaults;
+}
+
+// Marker #1 and #2 definition types and line lists: set by their own lines
+// and, in older files, by lines further up that stand in for them.
+struct MarkerLinks {
+  Held definitionType[2];
+  Held lines[2];
+};
+
+MarkerLinks& Markers() {
+  static MarkerLinks links = [] {
+    const MeasurementSettings& d = MeasureDefaults();
+    MarkerLinks m;
+    m.definitionType[0] = Keep(SetupHeld::Int(d.marker1DefinitionType));
+    m.definitionType[1] = Keep(SetupHeld::Int(d.marker2DefinitionType));
+    m.lines[0] = NumberList(2);
+    m.lines[1] = NumberList(2);
+    return m;
+  }();
+  return links;
+}
+
+// ---- CAD pass/fail output to retraction -------------------------------------
+
+SetupLines BuildPassFailOutputToRetraction() {
+  const MeasurementSettings& d = MeasureDefaults();
+  SetupLines out;
+  out.push_back(Gate(9.445));
+  out.push_back(Int("CAD Auto Pass/Fail - Output Overall Pass / Fail Result: ", 0));
+  out.push_back(Int("CAD Auto Pass/Fail - Overall Pass / Fail Result Data Group No.: ", 0));
+  out.push_back(SetupEmpty());
+  out.push_back(Gate(9.565));
+  out.push_back(Int("Measurement Mode - LASER Profiling Tool Flag: ", d.laserProfilingTool));
+  out.push_back(Real("Measurement Mode - LASER Profiling Minimum Grayscale Value: ", 20, d.laserMinimumGrayscale));
+  out.push_back(Real("Measurement Mode - LASER Profiling Maximum Grayscale Value: ", 20, d.laserMaximumGrayscale));
+  out.push_back(SetupEmpty());
+  out.push_back(Gate(9.985));
+  out.push_back(Int("Program Toolbox - Number of buttons flag: ", 0));
+  out.push_back(SetupEmpty());
+  out.push_back(Gate(10.095));
+  out.push_back(Int("Settings | General Preferences - warn before homing stage on startup: ", 0));
+  out.push_back(SetupEmpty());
+  out.push_back(Gate(10.215));
+  out.push_back(Real("Settings | Measurement Mode - Nominal Measurement (m): ", 20, d.nominal));
+  out.push_back(SetupEmpty());
+  out.push_back(Gate(10.275));
+  out.push_back(Real("Measurement Mode - Circle Minimum Grayscale Value: ", 20, d.circleMinimumGrayscale));
+  out.push_back(Real("Measurement Mode - Circle Maximum Grayscale Value: ", 20, d.circleMaximumGrayscale));
+  out.push_back(SetupEmpty());
+  out.push_back(Gate(10.285));
+  out.push_back(Constant("Motion Control - Apply 5 axis transforms: ", 1));
+  out.push_back(Real("Motion Control - 5 axis transforms - Chuck offset:   ", 20, 0.0));
+  out.push_back(SetupEmpty());
+  out.push_back(Gate(10.425));
+  // One UTF-16 character each; the Excel transfer keeps only the first.
+  out.push_back(SetupWide("Customize Data Transfer - Excel - Row string: ", 2,
+                          Keep(SetupHeld::Wide(u"R", 2))->Binding(), SetupRule::kText));
+  out.push_back(SetupWide("Customize Data Transfer - Excel - Column string: ", 2,
+                          Keep(SetupHeld::Wide(u"C", 2))->Binding(), SetupRule::kText));
+  out.push_back(SetupEmpty());
+  out.push_back(Gate(10.445));
+  // Both lines carry the "(x)" label: the first is X, the second Y.
+  out.push_back(Real("Field-of-view zero offsets (x): ", 10, 0.0));
+  out.push_back(Real("Field-of-view zero offsets (x): ", 10, 0.0));
+  out.push_back(SetupEmpty());
+  out.push_back(Gate(10.495));
+  out.push_back(Int("Motion Control - Apply 5 axis corrections: ", 0));
+  out.push_back(SetupEmpty());
+  out.push_back(Gate(10.655));
+  out.push_back(Int("CAD Auto-Pass/Fail - Create multiple control sections: ", 0));
+  out.push_back(SetupEmpty());
+  out.push_back(Gate(10.665));
+  out.push_back(Int("CAD Auto-Pass/Fail - Create multiple entities: ", 0));
+  out.push_back(SetupEmpty());
+  out.push_back(Gate(10.765));
+  out.push_back(Int("Measurement Mode - Circle - Enable Save As Datum: ", d.circleSaveAsDatum));
+  out.push_back(Int("Measurement Mode - Circle - Save As Datum Number: ", d.circleDatumNumber));
+  out.push_back(Int("Measurement Mode - Marker 1 - Enable Save As Datum: ", d.marker1SaveAsDatum));
+  out.push_back(Int("Measurement Mode - Marker 1 - Save As Datum Number: ", d.marker1DatumNumber));
+  out.push_back(Int("Measurement Mode - Marker 2 - Enable Save As Datum: ", d.marker2SaveAsDatum));
+  out.push_back(Int("Measurement Mode - Marker 2 - Save As Datum Number: ", d.marker2DatumNumber));
+  CountedList(out, "Measurement Mode - Marker 1 - Number of Datums: ", "Measurement Mode - Marker 1 - Datums: ",
+              kSettingsDatumListSize, d.marker1NumberOfDatums);
+  CountedList(out, "Measurement Mode - Marker 2 - Number of Datums: ", "Measurement Mode - Marker 2 - Datums: ",
+              kSettingsDatumListSize, d.marker2NumberOfDatums);
+  out.push_back(SetupEmpty());
+  out.push_back(Gate(10.925));
+  out.push_back(Int("Motion control settings - always retract on move flag: ", 0));
+  out.push_back(SetupEmpty());
+  out.push_back(Gate(10.945));
+  out.push_back(Int("Motion Control - axis to retract:   ", 0));
+  out.push_back(SetupEmpty());
+  out.push_back(Real("Motion Control - retracted position:   ", 20, 0.0));
+  out.push_back(SetupEmpty());
+  return out;
+}
+
+// ---- navigator outline to display options -------------------------------------
+
+// The ProLink source and extra strings moved to the Program Toolbox's step
+// settings; a file that still switches them on is told so once.
+struct ProLinkRelocation {
+  int includeSource = 0, includeExtra = 0;
+};
+
+ProLinkRelocation& Relocation() {
+  static ProLinkRelocation relocation;
+  return relocation;
+}
+
+SetupLine RelocationFlag(std::string_view label, int ProLinkRelocation::*flag) {
+  SetupBinding binding;
+  binding.get = [](int) { return IntValue(0); };
+  binding.set = [flag](const SetupValue& value, int) { Relocation().*flag = value.n[0] != 0; };
+  return SetupInt(label, binding);
+}
+
+SetupLines BuildNavigatorToDisplayOptions() {
+  const MeasurementSettings& d = MeasureDefaults();
+  const UiCustomisationSettings ui;
+  SetupLines out;
+  out.push_back(Gate(11.025));
+  out.push_back(Int("Main window button location flag: ", ui.buttonColumnPosition));
+  out.push_back(SetupEmpty());
+  out.push_back(Gate(11.235));
+  out.push_back(Int("Customize Data Transfer - Excel - Startup Delay: ", 3000));
+  out.push_back(Gate(11.275));
+  out.push_back(Real("Measurement Mode - Threshold Object Minimum Grayscale Value: ", 20,
+                     d.thresholdedObjectMinimumGrayscale));
+  out.push_back(Real("Measurement Mode - Threshold Object Maximum Grayscale Value: ", 20,
+                     d.thresholdedObjectMaximumGrayscale));
+  out.push_back(Gate(11.295));
+  out.push_back(SetupEmpty());
+  out.push_back(Int("Measurement Mode - Angle Measurement Quadrant: ", d.angleQuadrant));
+  out.push_back(SetupEmpty());
+  // The outline's colour, blue first; black until set.
+  out.push_back(Byte("Live image DXF overlay | CAD Navigation | FOV Line Color: B: ", 0));
+  out.push_back(Byte("Live image DXF overlay | CAD Navigation | FOV Line Color: G: ", 0));
+  out.push_back(Byte("Live image DXF overlay | CAD Navigation | FOV Line Color: R: ", 0));
+  out.push_back(Int("Live image DXF overlay | CAD Navigation | FOV Line Style: ", 0));
+  out.push_back(Int("Live image DXF overlay | CAD Navigation | FOV Line Thickness: ", 1));
+  out.push_back(Int("Live image DXF overlay | CAD Navigation | Draw with DXF Styles: ", 0));
+  out.push_back(Int("Live image DXF overlay | CAD Navigation | Draw with DXF Colors: ", 0));
+  out.push_back(Gate(11.385));
+  out.push_back(SetupEmpty());
+  out.push_back(Int("Control sections Send Undefined Control Sections to data groups: ", 0));
+  out.push_back(Real("Control sections Undefined Control Sections Value: ", 6, 0.0));
+  out.push_back(Gate(11.735));
+  out.push_back(SetupEmpty());
+  out.push_back(Int("Measurement Mode - Marker to Marker - User Specified Coordinates Type: ", d.m2mUserCoordinatesType));
+  out.push_back(Text("Measurement Mode - Marker to Marker - User Specified Coordinates X: ", kSettingsTextBytes,
+                     d.m2mUserCoordinateX));
+  out.push_back(Text("Measurement Mode - Marker to Marker - User Specified Coordinates Y: ", kSettingsTextBytes,
+                     d.m2mUserCoordinateY));
+  out.push_back(Gate(11.765));
+  out.push_back(SetupEmpty());
+  for (const char* axis : {"DX", "DY", "DZ", "RX", "RY", "RZ"}) {
+    out.push_back(Real(Label(std::string("Part Reorientation - ") + axis + " Correction Lower Limit: "), 6, 0.0));
+    out.push_back(Real(Label(std::string("Part Reorientation - ") + axis + " Correction Upper Limit: "), 6, 0.0));
+  }
+  out.push_back(SetupEmpty());
+  out.push_back(Gate(11.845));
+  out.push_back(Int("CAD Auto Pass/Fail - Disregard Image Borders: ", 0));
+  out.push_back(Int("CAD Auto Pass/Fail - Border Width: ", 0));
+  out.push_back(SetupEmpty());
+  out.push_back(Gate(12.035));
+  out.push_back(Int("Customized UI - Silent Mode Flag: ", ui.silentMode));
+  out.push_back(SetupEmpty());
+  out.push_back(Gate(12.105));
+  out.push_back(Int("Settings | General Preferences - enable log file: ", 0));
+  out.push_back(Int("Tools | Enable Remote Program Communication: ", 0));
+  out.push_back(SetupEmpty());
+  out.push_back(Gate(12.315));
+  // ProLink options that live in the Program Toolbox now: constants here.
+  out.push_back(RelocationFlag("Data File - ProLink - Include Source String: ", &ProLinkRelocation::includeSource));
+  out.push_back(SetupObsolete("Data File - ProLink - Source Data String Type: "));
+  out.push_back(SetupObsolete("Data File - ProLink - Source Variable Number: "));
+  out.push_back(SetupObsolete("Data File - ProLink - Source User-Specified Text: ", SetupForm::kText));
+  out.push_back(RelocationFlag("Data File - ProLink - Include Extra String: ", &ProLinkRelocation::includeExtra));
+  out.push_back(SetupObsolete("Data File - ProLink - Extra Data String Type: "));
+  out.push_back(SetupObsolete("Data File - ProLink - Extra Variable Number: "));
+  out.push_back(SetupObsolete("Data File - ProLink - Extra User-Specified Text: ", SetupForm::kText));
+  out.push_back(SetupApply([](const SetupReadContext& context) {
+    if (Relocation().includeSource || Relocation().includeExtra)
+      App_MessageBox(context.owner,
+                     "The Source and Extra data options to send to ProLink have been relocated to the Program Toolbox "
+                     "step settings under ProLink Data Output.",
+                     "Warning!", 0);
+  }));
+  out.push_back(Gate(12.485));
+  out.push_back(SetupEmpty());
+  out.push_back(Int("Display status box as a separate window: ", ui.statusBoxPopOut));
+  out.push_back(Gate(12.815));
+  out.push_back(SetupEmpty());
+  return out;
+}
+
+// ---- I/O monitoring and output conditions ------------------------------------
+
+std::string_view IoLabel(std::string_view name, std::string_view field) {
+  return Label("IO Monitoring/Conditions - " + std::string(name) + " " + std::string(field) + ": ");
+}
+
+void Condition(SetupLines& out, std::string_view name, const OutputCondition& c) {
+  out.push_back(Int(IoLabel(name, "Enabled"), c.enabled));
+  out.push_back(Int(IoLabel(name, "High/Low Flag"), c.level));
+  out.push_back(Int(IoLabel(name, "Channel"), c.channel));
+  out.push_back(Int(IoLabel(name, "Block Signal Reset"), c.reserved));
+}
+
+void Action(SetupLines& out, std::string_view name, const InputAction& a) {
+  out.push_back(Int(IoLabel(name, "Enabled"), a.enabled));
+  out.push_back(Int(IoLabel(name, "High/Low Flag"), a.level));
+  out.push_back(Int(IoLabel(name, "Channel"), a.channel));
+  out.push_back(Int(IoLabel(name, "Timer Interval"), a.intervalMs));
+}
+
+SetupLines BuildIoMonitoring() {
+  const OutputConditionSlots slots;
+  const InputMonitoringSettings input;
+  SetupLines out;
+  // Files before 13.845 lack the first run and go on with the Silent Mode
+  // condition.
+  const size_t first = out.size();
+  out.push_back(SetupSince(13.845, 0));
+  out.push_back(Int("IO Monitoring/Conditions - Output Conditions Enabled: ", slots.master));
+  out.push_back(Int("IO Monitoring/Conditions - Input Monitoring Enabled: ", input.master));
+  out.push_back(Int("IO Monitoring/Conditions - Quick Setting Enabled: ", input.switchOn));
+  Condition(out, "Program Ready To Run", slots.ready);
+  Condition(out, "Program Running", slots.running);
+  Condition(out, "Program Paused", slots.paused);
+  Condition(out, "Program Error", slots.error);
+  Condition(out, "Program Completed", slots.completed);
+  Condition(out, "Program Result", slots.result);
+  out.push_back(Int("IO Monitoring/Conditions - Program Result Data Group Number: ", slots.resultGroup));
+  Action(out, "Load Program", input.loadProgram);
+  out.push_back(Int("IO Monitoring/Conditions - Start of Program Selection Channel: ", input.firstSelectionChannel));
+  out.push_back(SetupRepeat(1, [](double) { return kProgramSlots; }));
+  out.push_back(SetupText("IO Monitoring/Conditions - Program Path: ", kProgramPathLimit + 1,
+                          Keep(SetupHeld::Text("", kProgramPathLimit + 1, kProgramSlots))->Binding()));
+  Action(out, "Start Program", input.startProgram);
+  Action(out, "Stop Program", input.stopProgram);
+  Action(out, "Pause Program", input.pauseProgram);
+  Action(out, "Clear Program Errors", input.clearErrors);
+  Action(out, "Check Software Status", input.checkStatus);
+  out.push_back(Int("IO Monitoring/Conditions - Software Status Reply High/Low Flag: ", input.replyLevel));
+  out.push_back(Int("IO Monitoring/Conditions - Software Status Reply Channel: ", input.replyChannel));
+  out.push_back(Int("IO Monitoring/Conditions - Software Status Reply Block Signal Reset: ", input.replyReserved));
+  out.push_back(Int("IO Monitoring/Conditions - Software Status Reply Output Duration: ", input.replyPulseMs));
+  CloseSince(out, first);
+
+  Condition(out, "Silent Mode", slots.silentMode);
+  Action(out, "Stop Motion", input.stopMotion);
+  out.push_back(Int("IO Monitoring/Conditions - Stop Motion - Pause Program on Input: ", input.stopMotionPausesPrograms));
+
+  const size_t inPosition = out.size();
+  out.push_back(SetupSince(13.925, 0));
+  Condition(out, "In-Position", slots.inPosition);
+  out.push_back(Int("IO Monitoring/Conditions - In-Position Timer Interval: ", slots.inPositionIntervalMs));
+  out.push_back(SetupRepeat(3, [](double) { return kInPositionAxes; }));
+  out.push_back(SetupInt("IO Monitoring/Conditions - In-Position Axis Include Axis?: ",
+                         Keep(SetupHeld::Int(0, kInPositionAxes))->Binding()));
+  out.push_back(SetupReal("IO Monitoring/Conditions - In-Position Axis Machine Coordinates: ", 20,
+                          Keep(SetupHeld::Real(0.0, false, kInPositionAxes))->Binding()));
+  out.push_back(SetupReal("IO Monitoring/Conditions - In-Position Axis Positional Error: ", 20,
+                          Keep(SetupHeld::Real(0.0, false, kInPositionAxes))->Binding()));
+  CloseSince(out, inPosition);
+
+  // The emergency-stop condition names its channel before its level.
+  const size_t emergencyStop = out.size();
+  out.push_back(SetupSince(14.085, 0));
+  out.push_back(Int("IO Monitoring/Conditions - EStop Enabled Condition Enabled: ", slots.emergencyStop.enabled));
+  out.push_back(Int("IO Monitoring/Conditions - EStop Enabled Channel: ", slots.emergencyStop.channel));
+  out.push_back(Int("IO Monitoring/Conditions - EStop Enabled High/Low Flag: ", slots.emergencyStop.level));
+  out.push_back(Int("IO Monitoring/Conditions - EStop Enabled Block Signal Reset: ", slots.emergencyStop.reserved));
+  CloseSince(out, emergencyStop);
+  return out;
+}
+
+// ---- measurement references to ProLink ----------------------------------------
+
+constexpr int kProLinkFactors = 15;
+constexpr size_t kProLinkFactorText = 32;
+
+// The 15 factors, five lines each: text label, numeric label, user text,
+// user number, then "text source, numeric source, text variable, numeric
+// variable". Texts are taken whole and trimmed.
+SetupLine ProLinkFactors() {
+  struct Factors {
+    Held texts[4];
+    Held numbers;
+  };
+  auto f = std::make_shared<Factors>();
+  for (Held& text : f->texts) text = Keep(SetupHeld::Text("", kProLinkFactorText, kProLinkFactors));
+  f->numbers = Keep(SetupHeld::Numbers({0, 1, 1, 1}, kProLinkFactors));
+  return SetupBlock(
+      [f](SetupWriter& writer) {
+        for (int i = 0; i < kProLinkFactors; ++i) {
+          for (const Held& text : f->texts) writer.Line(text->At(i).text);
+          const SetupValue& n = f->numbers->At(i);
+          writer.Line(std::to_string(n.n[0]) + ' ' + std::to_string(n.n[1]) + ' ' + std::to_string(n.n[2]) + ' ' +
+                      std::to_string(n.n[3]));
+        }
+      },
+      [f](SetupReader& reader) {
+        std::string line;
+        for (int i = 0; i < kProLinkFactors; ++i) {
+          for (const Held& text : f->texts) {
+            if (!reader.Next(&line)) return false;
+            SetupValue v;
+            v.text = SetupFile_Trim(SetupFile_CutUtf8(line, kProLinkFactorText - 1));
+            text->Binding().set(v, i);
+          }
+          if (!reader.Next(&line)) return false;
+          const std::vector<long long> numbers = Tokens(line, 4);
+          SetupValue v = f->numbers->At(i);
+          for (size_t k = 0; k < numbers.size(); ++k) v.n[k] = numbers[k];
+          f->numbers->Binding().set(v, i);
+        }
+        return true;
+      });
+}
+
+// A marker's old "defined by datums" line: written as 0 now, read into the
+// marker's definition type, which its own line sets again in newer files.
+SetupLine MarkerDefinedByDatums(std::string_view label, int marker) {
+  SetupBinding binding;
+  binding.get = [](int) { return IntValue(0); };
+  binding.set = [marker](const SetupValue& value, int) {
+    Markers().definitionType[marker]->Binding().set(IntValue(value.n[0] == 1 ? 1 : 0), 0);
+  };
+  return SetupInt(label, binding);
+}
+
+SetupLines BuildReferencesToProLink() {
+  const MeasurementSettings& d = MeasureDefaults();
+  SetupLines out;
+  out.push_back(Gate(12.975));
+  out.push_back(SetupEmpty());
+  out.push_back(Int("Measurement Mode - Marker to Marker - Angle Type: ", d.m2mAngleType));
+  out.push_back(Gate(13.005));
+  out.push_back(SetupEmpty());
+  out.push_back(Int("Measurement Mode - Define Using Datums: ", d.miscDefineUsingDatums));
+  out.push_back(SetupEmpty());
+  CountedList(out, "Measurement Mode - Number of Datums: ", "Measurement Mode - Datums: ", kSettingsDatumListSize,
+              d.miscNumberOfDatums);
+  out.push_back(Gate(13.185));
+  out.push_back(SetupEmpty());
+  out.push_back(Int("Motion Control - 5 axis transforms - Apply 5-axis Corrections to Manual Operations:   ", 0));
+  out.push_back(Int("Motion Control - 5 axis transforms - Apply 5-axis Transforms to Manual Operations:   ", 0));
+  out.push_back(
+      Int("Motion Control - 5 axis transforms - Apply Center of Rotation Offset to Manual Operations:   ", 0));
+  out.push_back(SetupEmpty());
+  out.push_back(Real("Measurement Mode - Roll Pin Distance - Radius: ", 30, d.rollPinRadius));
+  out.push_back(Int("Measurement Mode - Roll Pin Distance - Return Result: ", d.rollPinReturnResult));
+  out.push_back(Int("Measurement Mode - Roll Pin Distance - Save Points As Datums: ", d.rollPinSavePointsAsDatums));
+  out.push_back(Int("Measurement Mode - Roll Pin Distance - Save Result In Datum 1: ", d.rollPinResultDatum1));
+  out.push_back(Int("Measurement Mode - Roll Pin Distance - Save Result In Datum 2: ", d.rollPinResultDatum2));
+  out.push_back(Gate(13.245));
+  out.push_back(SetupEmpty());
+  out.push_back(Int("General Measurement Mode - Define Using Datums: ", d.generalDefineUsingDatums));
+  CountedList(out, "General Measurement Mode - Number of Datums: ", "General Measurement Mode - Datums: ",
+              kSettingsDatumListSize, d.generalNumberOfDatums);
+  out.push_back(MarkerDefinedByDatums("Measurement Mode - Marker 1 - Define Using Datums: ", 0));
+  out.push_back(MarkerDefinedByDatums("Measurement Mode - Marker 2 - Define Using Datums: ", 1));
+  out.push_back(Gate(13.275));
+  out.push_back(SetupEmpty());
+  out.push_back(Int("Customize Data Transfer - ProLink - Data Output Mode: ", 0));
+  out.push_back(Int("Customize Data Transfer - ProLink - Action for Unsent Data: ", 0));
+  out.push_back(Int("Data File - ProLink - Configure Text Factors:", 0));
+  out.push_back(Int("Data File - ProLink - Configure Numeric Factors:", 0));
+  out.push_back(Text("Data File - ProLink - Database Name:", 1024, "qnZoZuza"));
+  out.push_back(SetupLabelOnly("Data File - ProLink - Factors Data:"));
+  out.push_back(ProLinkFactors());
+  out.push_back(Gate(13.375));
+  out.push_back(SetupEmpty());
+  out.push_back(Int("Customize Data Transfer - ProLink - Output from Data Group: ", 0));
+  out.push_back(Int("Customize Data Transfer - ProLink - Clear Data Group After Output: ", 0));
+  return out;
+}
+
+// ---- CAD pass/fail to the cross-section report ----------------------------------
+
+// A marker's old single line number: written as 0, read into the first entry
+// of the marker's line list.
+SetupLine MarkerLineNumber(std::string_view label, int marker) {
+  SetupBinding binding;
+  binding.get = [](int) { return IntValue(0); };
+  binding.set = [marker](const SetupValue& value, int) { Markers().lines[marker]->Binding().set(value, 0); };
+  return SetupInt(label, binding);
+}
+
+// The manual lock of axes 1 to 20 on one line, "%d " each.
+SetupLine AxisLocks() {
+  constexpr int kAxes = 20;
+  Held locks = Keep(SetupHeld::Int(0, kAxes));
+  static constexpr std::string_view kLabel = "Motion control manual axis lock settings: ";
+  return SetupBlock(
+      [locks](SetupWriter& writer) {
+        std::string text(kLabel);
+        text += ' ';
+        for (int i = 0; i < kAxes; ++i) text += std::to_string(locks->At(i).n[0]) + ' ';
+        writer.Line(text);
+      },
+      [locks](SetupReader& reader) {
+        std::string text;
+        if (!reader.Next(&text)) return false;
+        const std::vector<long long> numbers = SetupFile_ParseAfterColon(text, kAxes);
+        for (size_t i = 0; i < numbers.size(); ++i) locks->Binding().set(IntValue(numbers[i]), static_cast<int>(i));
+        return true;
+      });
+}
+
+SetupLine OperatorModeEnabled() {
+  SetupBinding binding;
+  binding.get = [](int) { return IntValue(OperatorMode_IsConfigured()); };
+  binding.set = [](const SetupValue& value, int) {
+    OperatorMode_SetConfiguredFromSetupFile(static_cast<int>(value.n[0]));
+  };
+  return SetupInt("Security - Enable Operator Mode: ", binding);
+}
+
+SetupLines BuildCadPassFailToReport() {
+  const MeasurementSettings& d = MeasureDefaults();
+  MarkerLinks& markers = Markers();
+  SetupLines out;
+  out.push_back(Gate(13.525));
+  out.push_back(SetupObsolete("Tooth Checker Draw Results Flag: "));
+  out.push_back(SetupObsolete("Tooth Checker Root Threshold: ", SetupForm::kReal, 4));
+  out.push_back(SetupObsolete("Tooth Checker Crest Threshold: ", SetupForm::kReal, 4));
+  out.push_back(Gate(13.565));
+  out.push_back(Int("Do not draw entities during the setup of the control sections: ", 0));
+  out.push_back(Gate(13.635));
+  out.push_back(Int("DXF Overlay Toolbox - Settings - Advanced - Read-in tolerances flag: ", 0));
+  out.push_back(Gate(13.675));
+  out.push_back(Int("DXF Overlay Toolbox - Settings - Advanced - Apply Maximum Tolerance Criterion flag: ", 0));
+  out.push_back(Real("DXF Overlay Toolbox - Settings - Advanced - Maximum Tolerance Criterion (in meters): ", 10, 0.0));
+  out.push_back(Gate(13.685));
+  for (const char* label :
+       {"Tooth Checker - Output Profile #1 Crests Flag: ", "Tooth Checker - Output Profile #1 Roots Flag: ",
+        "Tooth Checker - Output Profile #2 Crests Flag: ", "Tooth Checker - Output Profile #2 Roots Flag: ",
+        "Tooth Checker - Profile #1 Crests Data Group #: ", "Tooth Checker - Profile #1 Roots Data Group #: ",
+        "Tooth Checker - Profile #2 Crests Data Group #: ", "Tooth Checker - Profile #2 Roots Data Group #: "})
+    out.push_back(SetupObsolete(label));
+  out.push_back(Gate(14.085));
+  out.push_back(Int("Measurement Mode - Use Angle Direction: ", d.useAngleDirection));
+  out.push_back(Int("Measurement Mode - Angle Direction: ", d.angleDirection));
+  out.push_back(Int("Measurement Mode - Angle Half-Axis: ", d.angleHalfAxis));
+  out.push_back(Int("Measurement Mode - 2-Point Angle Type: ", d.twoPointAngleType));
+  out.push_back(Gate(14.105));
+  out.push_back(Int("Image Capture Settings - Grayscale Variable: ", 0));
+  out.push_back(Gate(14.155));
+  out.push_back(SetupObsolete("Entities - Display maximum absolute deviation from nominal for all entities flag: "));
+  out.push_back(Gate(14.195));
+  out.push_back(Constant("Image Capture Settings - MORVA Behavior Flag: ", 1));
+  out.push_back(Gate(14.275));
+  out.push_back(Int("Settings | General Preferences - enable usage tracking log: ", 0));
+  out.push_back(Gate(14.425));
+  out.push_back(Int("Image Capture Settings - Allow Live Video when working outside of software: ", 0));
+  out.push_back(Gate(14.605));
+  out.push_back(Int("CAD Auto Pass/Fail - Line Style Flag: ", 0));
+  out.push_back(Int("CAD Auto Pass/Fail - Dotted Line Granularity: ", 0));
+  out.push_back(Int("CAD Auto Pass/Fail - Dotted Line Movement Flag: ", 0));
+  out.push_back(Gate(14.685));
+  out.push_back(
+      Int("Live image overlay - DXF Translation Rotation Window - Output Button Audible Confirmation Flag: ", 0));
+  out.push_back(Gate(14.725));
+  // The datum and the line number of the saved result share one label.
+  out.push_back(Int("Measurement Mode - Save Measurement Result As Datum: ", d.saveResultAsDatum));
+  out.push_back(Int("Measurement Mode - Save Measurement Result As Datum Num:", d.resultDatumNumber));
+  out.push_back(Int("Measurement Mode - Save Measurement Result As Line: ", d.saveResultAsLine));
+  out.push_back(Int("Measurement Mode - Save Measurement Result As Datum Num:", d.resultLineNumber));
+  out.push_back(Real("Measurement Mode - Line - Minimum Edge Magnitude:", 6, d.lineMinimumEdgeMagnitude));
+  out.push_back(Real("Measurement Mode - Line - Edge Break Threshold:", 6, d.edgeBreakThreshold));
+  out.push_back(Gate(14.755));
+  out.push_back(SetupInt("Measurement Mode - Marker 1 - Measurement Definition Type:",
+                         markers.definitionType[0]->Binding()));
+  out.push_back(SetupInt("Measurement Mode - Marker 2 - Measurement Definition Type:",
+                         markers.definitionType[1]->Binding()));
+  out.push_back(MarkerLineNumber("Measurement Mode - Marker 1 - Line Number:", 0));
+  out.push_back(MarkerLineNumber("Measurement Mode - Marker 2 - Line Number:", 1));
+  out.push_back(Gate(14.835));
+  out.push_back(Int("CAD Auto Pass/Fail - Default Auto-Align Mode: ", 0));
+  out.push_back(Gate(14.985));
+  out.push_back(OperatorModeEnabled());
+  out.push_back(Gate(15.235));
+  out.push_back(Int("Motion control display Lock Settings flag: ", 0));
+  out.push_back(AxisLocks());
+  out.push_back(Gate(15.295));
+  out.push_back(Int("Motion Control - Reverse XY Cross-Polarity Flag:   ", 0));
+  out.push_back(Int("Motion Control - Reverse YX Cross-Polarity Flag:   ", 0));
+  out.push_back(Gate(15.505));
+  out.push_back(Int("Entities enable cross section analysis report options: ", 0));
+  out.push_back(Int("APF Entities Cross Section Analysis snap radius: ", 20));
+  out.push_back(Pair("APF Entities Cross Section Analysis Window Position: ", false));
+  out.push_back(Pair("DXF Overlay Translation/Rotation Window Position: ", false));
+  // Three report options under one label, told apart by their order: which
+  // results, found edges only, maximum deviation only.
+  out.push_back(Int("APF Entities Cross Section Report Display Pass/Fail Results Option: ", 0));
+  out.push_back(Int("APF Entities Cross Section Report Display Pass/Fail Results Option: ", 0));
+  out.push_back(Int("APF Entities Cross Section Report Display Pass/Fail Results Option: ", 0));
+  out.push_back(Gate(15.575));
+  out.push_back(Int("APF Entities Cross Section Analysis Snap Only To Fail Option: ", 0));
+  out.push_back(Int("APF Entities Cross Section Analysis Include Entity Data Option: ", 1));
+  out.push_back(Int("APF Entities Cross Section Report Display Magnified Cross Section: ", 0));
+  out.push_back(Int("APF Entities Cross Section Report Magnified Region Size: ", 0));
+  out.push_back(Pair("APF Entities Cross Section Report Window Position: ", false));
+  out.push_back(Pair("APF Entities Cross Section Report Window Size: ", true));
+  // The annotation font, member by member: five ints, eight bytes, the face.
+  for (const char* member : {"lfHeight", "lfWidth", "lfEscapement", "lfOrientation", "lfWeight"})
+    out.push_back(Int(Label(std::string("APF Entities Cross Section Analysis Annotation (logFont) ") + member + ": "), 0));
+  for (const char* member : {"lfItalic", "lfUnderline", "lfStrikeOut", "lfCharSet", "lfOutPrecision",
+                             "lfClipPrecision", "lfQuality", "lfPitchAndFamily"})
+    out.push_back(
+        Byte(Label(std::string("APF Entities Cross Section Analysis Annotation (logFont) ") + member + ": "), 0));
+  out.push_back(Text("APF Entities Cross Section Analysis Annotation (logFont) lfFaceName:", 32, ""));
+  out.push_back(Int("APF Entities Cross Section Analysis Analyze Only Found Edges: ", 0));
+  return out;
+}
+
+// ---- line references to the end of the file -----------------------------------
+
+std::string_view ThreadLabel(std::string_view text) {
+  return Label("Measurement Mode - Threads - " + std::string(text) + ":  ");
+}
+
+SetupLines BuildLineReferencesToEnd() {
+  const MeasurementSettings& d = MeasureDefaults();
+  MarkerLinks& markers = Markers();
+  SetupLines out;
+  out.push_back(Gate(15.645));
+  out.push_back(Int("Measurement Mode - Line - Apply Iterative Refinement: ", d.lineApplyIterativeRefinement));
+  out.push_back(Gate(15.675));
+  // The marker lists are shared with the single line-number lines above.
+  for (int m = 0; m < 2; ++m) {
+    const std::string marker = "Measurement Mode - Marker " + std::to_string(m + 1);
+    Held count = Keep(SetupHeld::Int(m == 0 ? d.marker1NumberOfLines : d.marker2NumberOfLines));
+    SetupBinding countBinding = count->Binding();
+    countBinding.set = [set = countBinding.set](const SetupValue& value, int index) {
+      set(IntValue(std::clamp<long long>(value.n[0], 0, 2)), index);
+    };
+    out.push_back(SetupInt(Label(marker + " - Number of Lines: "), countBinding));
+    const Held list = markers.lines[m];
+    const std::string_view listLabel = Label(marker + " - Lines: ");
+    out.push_back(SetupBlock(
+        [count, list, listLabel](SetupWriter& writer) {
+          std::string text(listLabel);
+          text += ' ';
+          for (int i = 0; i < count->At(0).n[0]; ++i) text += std::to_string(list->At(i).n[0]) + ' ';
+          writer.Line(text);
+        },
+        [count, list](SetupReader& reader) {
+          std::string text;
+          if (!reader.Next(&text)) return false;
+          const std::vector<long long> numbers = SetupFile_ParseAfterColon(text, static_cast<int>(count->At(0).n[0]));
+          for (size_t i = 0; i < numbers.size(); ++i) list->Binding().set(IntValue(numbers[i]), static_cast<int>(i));
+          return true;
+        }));
+  }
+  out.push_back(Gate(15.735));
+  out.push_back(Int("General Measurement Mode - Define Using Lines: ", d.generalDefineUsingLines));
+  CountedList(out, "General Measurement Mode - Number of Lines: ", "General Measurement Mode - Lines: ", 2,
+              d.generalNumberOfLines);
+  out.push_back(Int("Misc Measurement Mode - Define Using Lines: ", d.miscDefineUsingLines));
+  CountedList(out, "Misc Measurement Mode - Number of Lines: ", "Misc Measurement Mode - Lines: ", 4,
+              d.miscNumberOfLines);
+  out.push_back(Gate(15.775));
+  out.push_back(Int("Image Capture Settings - Rotate camera flag: ", 0));
+  out.push_back(Gate(15.815));
+  out.push_back(SetupLabelOnly("Motion Control - Coordinate System Names: "));
+  {
+    constexpr int kSystems = 20;
+    Held names = Keep(SetupHeld::Text("", 30, kSystems));
+    auto seed = [names] {
+      SetupBinding binding = names->Binding();
+      for (int i = 0; i < kSystems; ++i) {
+        SetupValue v;
+        v.text = "Coordinate System #" + std::to_string(i + 1);
+        binding.set(v, i);
+      }
+    };
+    seed();
+    Store().seeds.push_back(seed);
+    out.push_back(SetupRepeat(1, [](double) { return kSystems; }));
+    out.push_back(SetupBareText(30, names->Binding()));
+  }
+  out.push_back(Gate(15.875));
+  out.push_back(SetupEmpty());
+  out.push_back(Int("Measurement Mode - RS232 Device No: ", d.rs232DeviceNumber));
+  out.push_back(Gate(15.895));
+  out.push_back(
+      Int("Measurement Mode - Use Projected Point Method for Parallelism/Perpendicularity", d.useProjectedPointMethod));
+  out.push_back(Real("Measurement Mode - Projected Point Distance", 6, d.projectedPointDistance));
+  out.push_back(Gate(16.075));
+  out.push_back(Real(ThreadLabel("Minimum Edge Magnitude"), 20, d.threadsMinimumEdgeMagnitude));
+  static constexpr const char* kResults[6] = {"Average Minor Diameter", "Average Major Diameter",
+                                              "Average Pitch Diameter", "Min Pitch Diameter",
+                                              "Max Pitch Diameter",     "Average Pitch"};
+  for (int r = 0; r < 6; ++r) {
+    const std::string name = kResults[r];
+    const ThreadResultOutput& t = d.threadResults[r];
+    out.push_back(Int(ThreadLabel("Report " + name), t.report));
+    out.push_back(Int(ThreadLabel("Apply Tolerances for " + name), t.applyTolerances));
+    out.push_back(Real(ThreadLabel(name + " Min Tolerance"), 20, t.toleranceMinimum));
+    out.push_back(Real(ThreadLabel(name + " Max Tolerance"), 20, t.toleranceMaximum));
+    out.push_back(Real(ThreadLabel(name + " Nominal"), 20, t.nominal));
+    out.push_back(Int(ThreadLabel("Send " + name + " To Data Group"), t.sendToDataGroup));
+    out.push_back(Int(ThreadLabel(name + " Data Group Num"), t.dataGroupNumber));
+  }
+  static constexpr const char* kPoints[6] = {"Top Max Crest", "Bottom Max Crest", "Top Min Root", "Bottom Min Root",
+                                             "Center Avg Major Diameter Pos", "Center Avg Pitch Diameter Pos"};
+  for (int p = 0; p < 6; ++p) {
+    const std::string name = kPoints[p];
+    out.push_back(Int(ThreadLabel("Save " + name + " as Datum"), d.threadDatums[p].saveAsDatum));
+    out.push_back(Int(ThreadLabel("Save " + name + " as Datum Num"), d.threadDatums[p].datumNumber));
+  }
+  out.push_back(Gate(16.355));
+  out.push_back(Int("Measurement Mode - Threads - Orientation: ", d.threadsOrientation));
+  out.push_back(Gate(16.565));
+  out.push_back(Int("Customize Data Transfer - Excel - Asynchronous Output: ", 1));
+  out.push_back(Int("Customize Data Transfer - Excel - Synchronous Output Timeout: ", 5000));
+  out.push_back(Gate(16.795));
+  out.push_back(Real("DXF Overlay Toolbox - Settings - Advanced - Decimation: ", 5, 0.0));
+  out.push_back(Gate(16.825));
+  out.push_back(Int("DXF Overlay Toolbox - Settings - Advanced - Same Entity Type Flag: ", 0));
+  out.push_back(Gate(16.855));
+  out.push_back(Int("General Preferences - Drawing Accelerations Flag: ", 0));
+  out.push_back(Gate(16.865));
+  out.push_back(Int("Live Image Overlay - Fast Draw CAD Entities Flag: ", 0));
+  out.push_back(Gate(16.875));
+  out.push_back(Int("DXF Overlay Toolbox - Settings - Advanced - 1-2-1 Entity Type Correspondence Flag: ", 0));
+  out.push_back(Gate(16.905));
+  // The file's last line: nothing is written or read after it.
+  out.push_back(Int("Image capture settings - timeout for single image capture: ", 0));
+  return out;
+}
+
+// Each run is built once, so every table made from it shares its held values.
+template <SetupLines (*Build)()>
+const SetupLines& Built() {
+  static const SetupLines lines = Build();
+  return lines;
+}
+
+}  // namespace
+
+SetupLines SetupLines_PassFailOutputToRetraction() { return Built<BuildPassFailOutputToRetraction>(); }
+SetupLines SetupLines_NavigatorToDisplayOptions() { return Built<BuildNavigatorToDisplayOptions>(); }
+SetupLines SetupLines_IoMonitoring() { return Built<BuildIoMonitoring>(); }
+SetupLines SetupLines_ReferencesToProLink() { return Built<BuildReferencesToProLink>(); }
+SetupLines SetupLines_CadPassFailToReport() { return Built<BuildCadPassFailToReport>(); }
+SetupLines SetupLines_LineReferencesToEnd() { return Built<BuildLineReferencesToEnd>(); }
+
+void SetupHeldLines_ResetToDefaults() {
+  for (const Held& held : Store().values) held->Reset();
+  for (const auto& seed : Store().seeds) seed();
+}
+
+}  // namespace app
