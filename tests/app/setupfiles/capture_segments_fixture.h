@@ -60,6 +60,12 @@ inline int IndexOf(const std::vector<std::string>& lines, const std::string& lab
   return -1;
 }
 
+// Line by line, so that a failure names the line.
+inline void ExpectSameLines(const std::vector<std::string>& actual, const std::vector<std::string>& expected) {
+  EXPECT_EQ(actual.size(), expected.size());
+  for (size_t i = 0; i < actual.size() && i < expected.size(); ++i) EXPECT_EQ(actual[i], expected[i]) << "line " << i;
+}
+
 inline std::string Real(double value, int decimals) {
   char text[64];
   std::snprintf(text, sizeof text, "%.*f", decimals, value);

@@ -194,7 +194,7 @@ TEST_F(MotionCaptureLines, ChangedValuesComeBackAndObsoleteLinesStayConstant) {
   bool atEnd = false;
   ASSERT_EQ(Read(table, withJunk, 17.06, &atEnd), kSetupReadEnd);
   EXPECT_TRUE(atEnd);
-  EXPECT_EQ(WrittenLines(table), expected);
+  ExpectSameLines(WrittenLines(table), expected);
 
   EXPECT_EQ(ProgTbx_Options().watchdogEnabled, 0);
   EXPECT_EQ(ProgTbx_Options().watchdogChannel, 12);
