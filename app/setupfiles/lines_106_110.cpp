@@ -29,6 +29,7 @@
 #include "settings/general_preferences.h"
 #include "settings/snap_mode.h"
 #include "setupfiles/line_table.h"
+#include "setupfiles/segment_bindings.h"
 
 namespace app {
 
@@ -36,21 +37,13 @@ namespace {
 
 // ---- held values ----------------------------------------------------------
 
-// The binding of a held value; the lambdas own the value, so the table keeps
-// it alive as long as it lives.
-SetupBinding Hold(std::shared_ptr<SetupHeld> held) {
-  SetupBinding inner = held->Binding();
-  return {[held, get = inner.get](int index) { return get(index); },
-          [held, set = inner.set](const SetupValue& value, int index) { set(value, index); }};
-}
-
 SetupLine HeldInt(std::string_view label, long long initial) {
-  return SetupInt(label, Hold(SetupHeld::Int(initial)));
+  return SetupInt(label, SetupHeldBinding(SetupHeld::Int(initial)));
 }
 
 // A field one byte wide: the number read keeps its low 8 bits.
 SetupLine HeldByte(std::string_view label, long long initial) {
-  SetupBinding binding = Hold(SetupHeld::Int(initial));
+  SetupBinding binding = SetupHeldBinding(SetupHeld::Int(initial));
   binding.set = [set = binding.set](const SetupValue& value, int index) {
     SetupValue byte = value;
     byte.n[0] &= 0xFF;
@@ -60,40 +53,28 @@ SetupLine HeldByte(std::string_view label, long long initial) {
 }
 
 SetupLine HeldReal(std::string_view label, int decimals, double initial) {
-  return SetupReal(label, decimals, Hold(SetupHeld::Real(initial)));
+  return SetupReal(label, decimals, SetupHeldBinding(SetupHeld::Real(initial)));
 }
 
 SetupLine HeldColour(std::string_view label, long long r, long long g, long long b) {
-  return SetupColour(label, Hold(SetupHeld::Numbers({r, g, b, 0})));
+  return SetupColour(label, SetupHeldBinding(SetupHeld::Numbers({r, g, b, 0})));
 }
 
 SetupLine HeldText(std::string_view label, size_t capacity, std::string initial) {
-  return SetupText(label, capacity, Hold(SetupHeld::Text(std::move(initial), capacity)));
+  return SetupText(label, capacity, SetupHeldBinding(SetupHeld::Text(std::move(initial), capacity)));
 }
 
 // A text whose start-up value depends on where the program runs (its
 // folders), taken when it is first needed rather than when the table is
 // built.
-class LateText {
- public:
-  explicit LateText(std::function<std::string()> initial) : initial_(std::move(initial)) {}
-  SetupBinding Binding(const std::shared_ptr<LateText>& self) {
-    return {[self](int) {
-              SetupValue value;
-              value.text = self->value_ ? *self->value_ : self->initial_();
-              return value;
-            },
-            [self](const SetupValue& value, int) { self->value_ = value.text; }};
-  }
-
- private:
-  std::function<std::string()> initial_;
-  std::optional<std::string> value_;
-};
-
 SetupBinding LateTextBinding(std::function<std::string()> initial) {
-  auto held = std::make_shared<LateText>(std::move(initial));
-  return held->Binding(held);
+  auto value = std::make_shared<std::optional<std::string>>();
+  return {[value, initial = std::move(initial)](int) {
+            SetupValue v;
+            v.text = *value ? **value : initial();
+            return v;
+          },
+          [value](const SetupValue& v, int) { *value = v.text; }};
 }
 
 // The same for a UTF-16 text.
@@ -290,9 +271,8 @@ void AddStringVariables(SetupLines& lines) {
         }
         return true;
       }));
-  lines.push_back(SetupSince(kStringVariablesOnOwnLines, 2));
-  lines.push_back(SetupRepeat(1, [](double) { return kListLength; }));
-  lines.push_back(SetupWide({}, kStringVariableUnits,
+  SetupLines perLine;
+  perLine.push_back(SetupWide({}, kStringVariableUnits,
                             {[texts](int i) {
                                SetupValue value;
                                value.wide = WithoutOuterWhiteSpace((*texts)[i]);
@@ -302,6 +282,9 @@ void AddStringVariables(SetupLines& lines) {
                                (*texts)[i] = WithoutOuterWhiteSpace(value.wide);
                              }},
                             SetupRule::kTextKeepBlanks));
+  SetupLines repeated;
+  SetupAppendRepeat(repeated, [](double) { return kListLength; }, std::move(perLine));
+  SetupAppendSince(lines, kStringVariablesOnOwnLines, std::move(repeated));
 }
 
 // ---- axis movement conditions -------------------------------------------
@@ -343,9 +326,6 @@ MeasurementSettings DefaultMeasurementSettings() {
   return settings;
 }
 
-// The remembered folders start as the program's own folders.
-std::string FolderOrDefault(std::string FolderPaths::*folder) { return App_Folders().*folder; }
-
 }  // namespace
 
 // ---- quick save, overlay toolbox, capture filters, annotation -----------
@@ -364,7 +344,7 @@ SetupLines SetupLines_QuickSaveToAnnotation() {
   lines.push_back(HeldInt("Quick Save Image - Number and increment images flag: ", drawing.quickSaveNumbering));
   lines.push_back(HeldInt("Quick Save Image - File extension flag: ", drawing.quickSaveExtension));
   lines.push_back(SetupBareText(kQuickSaveNameBytes,
-                                Hold(SetupHeld::Text(drawing.quickSaveName, kQuickSaveNameBytes))));
+                                SetupHeldBinding(SetupHeld::Text(drawing.quickSaveName, kQuickSaveNameBytes))));
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(6.095));
   lines.push_back(HeldInt("DXF Overlay Toolbox - Enable Correspondence file functionality: ", 1));
@@ -377,7 +357,7 @@ SetupLines SetupLines_QuickSaveToAnnotation() {
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(6.125));
   for (int i = 0; i < 3; ++i)  // folder, first and second name part
-    lines.push_back(SetupBareText(kExtendedQuickSaveBytes, Hold(SetupHeld::Text("", kExtendedQuickSaveBytes))));
+    lines.push_back(SetupBareText(kExtendedQuickSaveBytes, SetupHeldBinding(SetupHeld::Text("", kExtendedQuickSaveBytes))));
   lines.push_back(HeldInt("Extended Quick Save - Add number: ", 0));
   lines.push_back(HeldInt("Extended Quick Save - Number: ", 1));
   lines.push_back(HeldInt("Extended Quick Save - Extension flag: ", 0));
@@ -522,8 +502,7 @@ SetupLines SetupLines_VariablesToMarkers() {
   lines.push_back(SetupGate(7.395));
   lines.push_back(HeldInt("CAD Auto Pass/Fail - Display deviation from nominal: ", 1));
   lines.push_back(HeldInt("CAD Auto Pass/Fail - Display search range: ", 0));
-  lines.push_back(SetupSince(13.435, 1));
-  lines.push_back(HeldInt("CAD Auto Pass/Fail - Display edges: ", 0));
+  SetupAppendSince(lines, 13.435, {HeldInt("CAD Auto Pass/Fail - Display edges: ", 0)});
   lines.push_back(HeldReal("CAD Auto Pass/Fail - Search range factor: ", 10, 2.0));
   lines.push_back(HeldColour("CAD Auto Pass/Fail - Search Line color (r, g, b): ", 0, 192, 192));
   AddFont(lines, kPassFailNumberFont, plat::SystemFontLogFont());
@@ -574,10 +553,8 @@ SetupLines SetupLines_SnapToFolders() {
   lines.push_back(HeldInt("Display overlay toolbox button in main window: ", 0));
   lines.push_back(HeldInt("Display annotation toolbox button in main window: ", 0));
   lines.push_back(HeldInt("Display settings toolbox button in main window: ", 0));
-  lines.push_back(SetupSince(11.625, 1));
-  lines.push_back(HeldInt("Display data groups button in main window: ", 0));
-  lines.push_back(SetupSince(13.845, 1));
-  lines.push_back(HeldInt("Display I/O Monitoring button in main window: ", 0));
+  SetupAppendSince(lines, 11.625, {HeldInt("Display data groups button in main window: ", 0)});
+  SetupAppendSince(lines, 13.845, {HeldInt("Display I/O Monitoring button in main window: ", 0)});
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(7.625));
   lines.push_back(HeldInt("DXF Overlay Toolbox File Load Delay: ", kFileLoadDelayMs));
@@ -611,14 +588,14 @@ SetupLines SetupLines_SnapToFolders() {
   auto keepFolders = SetupHeld::Int(drawing.includeDirectories);
   lines.push_back(
       SetupInt("Settings: General Preferences - Carryover directory selections from session to session: ",
-               Hold(keepFolders)));
+               SetupHeldBinding(keepFolders)));
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(7.815));
   // The twelve folders and their empty line exist only while the flag just
   // read (or, when writing, the flag held) is 1.
-  lines.push_back(SetupRepeat(13, [keepFolders](double) { return keepFolders->At(0).n[0] == 1 ? 1 : 0; }));
-  auto folder = [&lines](std::string FolderPaths::*field) {
-    lines.push_back(SetupBareText(kFolderBytes, LateTextBinding([field] { return FolderOrDefault(field); })));
+  SetupLines folders;
+  auto folder = [&folders](std::string FolderPaths::*field) {
+    folders.push_back(SetupBareText(kFolderBytes, LateTextBinding([field] { return App_Folders().*field; })));
   };
   folder(&FolderPaths::images);
   folder(&FolderPaths::setupDialogs);
@@ -627,13 +604,15 @@ SetupLines SetupLines_SnapToFolders() {
   folder(&FolderPaths::ocrLibraries);
   folder(&FolderPaths::settingsToolboxFiles);
   folder(&FolderPaths::liveOverlays);
-  lines.push_back(SetupWide({}, kFolderBytes, LateWideBinding([] { return App_Folders().overlayDrawingsW; }),
-                            SetupRule::kText));
+  folders.push_back(SetupWide({}, kFolderBytes, LateWideBinding([] { return App_Folders().overlayDrawingsW; }),
+                              SetupRule::kText));
   folder(&FolderPaths::imageSequences);
   folder(&FolderPaths::avi);
   folder(&FolderPaths::cameraFormats);
   folder(&FolderPaths::setups);  // the Motion Toolbox files
-  lines.push_back(SetupEmpty());
+  folders.push_back(SetupEmpty());
+  SetupAppendRepeat(
+      lines, [keepFolders](double) { return keepFolders->At(0).n[0] == 1 ? 1 : 0; }, std::move(folders));
   lines.push_back(SetupGate(7.825));
   lines.push_back(HeldInt("Live Image Overlay - Automatically change over to CAD file units: ", 1));
   lines.push_back(SetupEmpty());
@@ -712,9 +691,9 @@ SetupLines SetupLines_FiltersToMovementConditions() {
   lines.push_back(HeldReal("CAD Auto-Align - Translation convergence criterion (in pixels): ", 10, 0.01));
   lines.push_back(HeldReal("CAD Auto-Align - Rotation convergence criterion (in radians): ", 10,
                            kAutoAlignRotationCriterion));
-  lines.push_back(SetupSince(14.795, 2));
-  lines.push_back(HeldReal("CAD Auto-Align - Translation acceleration: ", 10, 1));
-  lines.push_back(HeldReal("CAD Auto-Align - Rotation acceleration: ", 10, 1));
+  SetupAppendSince(lines, 14.795,
+                   {HeldReal("CAD Auto-Align - Translation acceleration: ", 10, 1),
+                    HeldReal("CAD Auto-Align - Rotation acceleration: ", 10, 1)});
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(8.955));
   lines.push_back(HeldInt("Motion Control settings - apply conditions for axis movement: ", 0));
