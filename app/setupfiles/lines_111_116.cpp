@@ -16,6 +16,7 @@
 #include "io/output_conditions.h"
 #include "measure/measure.h"
 #include "operatormode/operatormode.h"
+#include "settings/general_preferences.h"
 #include "settings/ui_customisation.h"
 #include "setupfiles/lines_111_116.h"
 #include "setupfiles/line_table.h"
@@ -298,6 +299,7 @@ SetupLine RelocationFlag(std::string_view label, int ProLinkRelocation::*flag) {
 SetupLines BuildNavigatorToDisplayOptions() {
   const MeasurementSettings& d = MeasureDefaults();
   const UiCustomisationSettings ui;
+  const DrawingDefaults preferences;
   SetupLines out;
   out.push_back(Gate(11.025));
   out.push_back(Int("Main window button location flag: ", ui.buttonColumnPosition));
@@ -347,7 +349,7 @@ SetupLines BuildNavigatorToDisplayOptions() {
   out.push_back(Int("Customized UI - Silent Mode Flag: ", ui.silentMode));
   out.push_back(SetupEmpty());
   out.push_back(Gate(12.105));
-  out.push_back(Int("Settings | General Preferences - enable log file: ", 0));
+  out.push_back(Int("Settings | General Preferences - enable log file: ", preferences.logFile));
   out.push_back(Int("Tools | Enable Remote Program Communication: ", 0));
   out.push_back(SetupEmpty());
   out.push_back(Gate(12.315));
@@ -602,6 +604,7 @@ SetupLine OperatorModeEnabled() {
 
 SetupLines BuildCadPassFailToReport() {
   const MeasurementSettings& d = MeasureDefaults();
+  const DrawingDefaults preferences;
   MarkerLinks& markers = Markers();
   SetupLines out;
   out.push_back(Gate(13.525));
@@ -634,7 +637,7 @@ SetupLines BuildCadPassFailToReport() {
   out.push_back(Gate(14.195));
   out.push_back(Constant("Image Capture Settings - MORVA Behavior Flag: ", 1));
   out.push_back(Gate(14.275));
-  out.push_back(Int("Settings | General Preferences - enable usage tracking log: ", 0));
+  out.push_back(Int("Settings | General Preferences - enable usage tracking log: ", preferences.usageTracking));
   out.push_back(Gate(14.425));
   out.push_back(Int("Image Capture Settings - Allow Live Video when working outside of software: ", 0));
   out.push_back(Gate(14.605));
@@ -706,6 +709,7 @@ std::string_view ThreadLabel(std::string_view text) {
 
 SetupLines BuildLineReferencesToEnd() {
   const MeasurementSettings& d = MeasureDefaults();
+  const DrawingDefaults preferences;
   MarkerLinks& markers = Markers();
   SetupLines out;
   out.push_back(Gate(15.645));
@@ -804,7 +808,7 @@ SetupLines BuildLineReferencesToEnd() {
   out.push_back(Gate(16.825));
   out.push_back(Int("DXF Overlay Toolbox - Settings - Advanced - Same Entity Type Flag: ", 0));
   out.push_back(Gate(16.855));
-  out.push_back(Int("General Preferences - Drawing Accelerations Flag: ", 0));
+  out.push_back(Int("General Preferences - Drawing Accelerations Flag: ", preferences.drawingAccelerations));
   out.push_back(Gate(16.865));
   out.push_back(Int("Live Image Overlay - Fast Draw CAD Entities Flag: ", 0));
   out.push_back(Gate(16.875));

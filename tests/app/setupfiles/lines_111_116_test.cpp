@@ -182,6 +182,7 @@ TEST_F(HeldLines, AFirstFileHoldsTheOwnersDefaultsInTheLinesForms) {
            "Measurement Mode - Threads - Save Center Avg Pitch Diameter Pos as Datum Num:   1",
            "Customize Data Transfer - Excel - Synchronous Output Timeout:  5000",
            "DXF Overlay Toolbox - Settings - Advanced - Decimation:  0.00000",
+           "General Preferences - Drawing Accelerations Flag:  1",
        })
     EXPECT_NE(std::find(lines.begin(), lines.end(), expected), lines.end()) << expected;
 
