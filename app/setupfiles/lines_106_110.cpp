@@ -485,7 +485,7 @@ SetupLines SetupLines_LiveVideoToPassFailText() {
 
 SetupLines SetupLines_VariablesToMarkers() {
   const MeasurementSettings measurement = DefaultMeasurementSettings();
-  constexpr int kNumericalDigits = 13;
+  constexpr int kValueDecimals = 13;  // "%.13f"
 
   SetupLines lines;
   lines.push_back(SetupGate(7.315));
@@ -493,7 +493,7 @@ SetupLines SetupLines_VariablesToMarkers() {
   lines.push_back(NumberListLine("Numerical Variable Significant Digits: ", std::make_shared<NumberList>()));
   auto values = std::make_shared<NumberList>();
   values->real = true;
-  values->decimals = kNumericalDigits;
+  values->decimals = kValueDecimals;
   lines.push_back(NumberListLine("Numerical Variable Values: ", values));
   AddStringVariables(lines);
   lines.push_back(SetupEmpty());
