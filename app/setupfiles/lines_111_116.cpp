@@ -7,8 +7,10 @@
 // bounded as its field, starting from its owner's default, and is written
 // back in its own form.
 #include <algorithm>
+#include <cstring>
 #include <deque>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/msgbox.h"
@@ -16,6 +18,7 @@
 #include "io/output_conditions.h"
 #include "measure/measure.h"
 #include "operatormode/operatormode.h"
+#include "platform/gdi.h"
 #include "settings/general_preferences.h"
 #include "settings/ui_customisation.h"
 #include "setupfiles/lines_111_116.h"
@@ -689,14 +692,24 @@ SetupLines BuildCadPassFailToReport() {
   out.push_back(Int("APF Entities Cross Section Report Magnified Region Size: ", 0));
   out.push_back(Pair("APF Entities Cross Section Report Window Position: ", false));
   out.push_back(Pair("APF Entities Cross Section Report Window Size: ", true));
-  // The annotation font, member by member: five ints, eight bytes, the face.
-  for (const char* member : {"lfHeight", "lfWidth", "lfEscapement", "lfOrientation", "lfWeight"})
-    out.push_back(Int(Label(std::string("APF Entities Cross Section Analysis Annotation (logFont) ") + member + ": "), 0));
-  for (const char* member : {"lfItalic", "lfUnderline", "lfStrikeOut", "lfCharSet", "lfOutPrecision",
-                             "lfClipPrecision", "lfQuality", "lfPitchAndFamily"})
-    out.push_back(
-        Byte(Label(std::string("APF Entities Cross Section Analysis Annotation (logFont) ") + member + ": "), 0));
-  out.push_back(Text("APF Entities Cross Section Analysis Annotation (logFont) lfFaceName:", 32, ""));
+  // The annotation font, member by member: five ints, eight bytes, the face;
+  // the stock system font until set.
+  const plat::LogFont font = plat::SystemFontLogFont();
+  const std::pair<const char*, long long> ints[] = {{"lfHeight", font.height},
+                                                    {"lfWidth", font.width},
+                                                    {"lfEscapement", font.escapement},
+                                                    {"lfOrientation", font.orientation},
+                                                    {"lfWeight", font.weight}};
+  const std::pair<const char*, long long> bytes[] = {
+      {"lfItalic", font.italic},           {"lfUnderline", font.underline},
+      {"lfStrikeOut", font.strikeOut},     {"lfCharSet", font.charSet},
+      {"lfOutPrecision", font.outPrecision}, {"lfClipPrecision", font.clipPrecision},
+      {"lfQuality", font.quality},         {"lfPitchAndFamily", font.pitchAndFamily}};
+  const std::string fontLabel = "APF Entities Cross Section Analysis Annotation (logFont) ";
+  for (const auto& [member, initial] : ints) out.push_back(Int(Label(fontLabel + member + ": "), initial));
+  for (const auto& [member, initial] : bytes) out.push_back(Byte(Label(fontLabel + member + ": "), initial));
+  out.push_back(Text("APF Entities Cross Section Analysis Annotation (logFont) lfFaceName:", sizeof font.faceName,
+                     std::string(font.faceName, strnlen(font.faceName, sizeof font.faceName))));
   out.push_back(Int("APF Entities Cross Section Analysis Analyze Only Found Edges: ", 0));
   return out;
 }
