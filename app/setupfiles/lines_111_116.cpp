@@ -117,10 +117,9 @@ Held NumberList(int room) {
 // each of the first n entries. A count beyond the list's room is cut to it;
 // the list line gives at most n numbers after its ':' and the entries it does
 // not reach keep their values.
-Held CountedList(SetupLines& out, std::string_view countLabel, std::string_view listLabel, int room,
-                 int initialCount) {
+void CountedList(SetupLines& out, std::string_view countLabel, std::string_view listLabel, const Held& list,
+                 int room, int initialCount) {
   Held count = Keep(SetupHeld::Int(initialCount));
-  Held list = NumberList(room);
   SetupBinding countBinding = count->Binding();
   countBinding.set = [set = countBinding.set, room](const SetupValue& value, int index) {
     set(IntValue(std::clamp<long long>(value.n[0], 0, room)), index);
@@ -142,7 +141,11 @@ Held CountedList(SetupLines& out, std::string_view countLabel, std::string_view 
         for (size_t i = 0; i < numbers.size(); ++i) binding.set(IntValue(numbers[i]), static_cast<int>(i));
         return true;
       }));
-  return list;
+}
+
+void CountedList(SetupLines& out, std::string_view countLabel, std::string_view listLabel, int room,
+                 int initialCount) {
+  CountedList(out, countLabel, listLabel, NumberList(room), room, initialCount);
 }
 
 // A window's position or size: "label x y", the numbers after the ':'.
@@ -172,8 +175,6 @@ SetupLine Pair(std::string_view label, bool isSize) {
 // Marks the extent of a run that exists only in newer files: `Since` covers
 // the entries appended after it.
 void CloseSince(SetupLines& out, size_t since) { out[since].count = static_cast<int>(out.size() - since - 1); }
-
-SetupLine Gate(double version) { return SetupGate(version); }
 
 const MeasurementSettings& MeasureDefaults() {
   static const MeasurementSettings defaults = [] {
@@ -209,54 +210,54 @@ MarkerLinks& Markers() {
 SetupLines BuildPassFailOutputToRetraction() {
   const MeasurementSettings& d = MeasureDefaults();
   SetupLines out;
-  out.push_back(Gate(9.445));
+  out.push_back(SetupGate(9.445));
   out.push_back(Int("CAD Auto Pass/Fail - Output Overall Pass / Fail Result: ", 0));
   out.push_back(Int("CAD Auto Pass/Fail - Overall Pass / Fail Result Data Group No.: ", 0));
   out.push_back(SetupEmpty());
-  out.push_back(Gate(9.565));
+  out.push_back(SetupGate(9.565));
   out.push_back(Int("Measurement Mode - LASER Profiling Tool Flag: ", d.laserProfilingTool));
   out.push_back(Real("Measurement Mode - LASER Profiling Minimum Grayscale Value: ", 20, d.laserMinimumGrayscale));
   out.push_back(Real("Measurement Mode - LASER Profiling Maximum Grayscale Value: ", 20, d.laserMaximumGrayscale));
   out.push_back(SetupEmpty());
-  out.push_back(Gate(9.985));
+  out.push_back(SetupGate(9.985));
   out.push_back(Int("Program Toolbox - Number of buttons flag: ", 0));
   out.push_back(SetupEmpty());
-  out.push_back(Gate(10.095));
+  out.push_back(SetupGate(10.095));
   out.push_back(Int("Settings | General Preferences - warn before homing stage on startup: ", 0));
   out.push_back(SetupEmpty());
-  out.push_back(Gate(10.215));
+  out.push_back(SetupGate(10.215));
   out.push_back(Real("Settings | Measurement Mode - Nominal Measurement (m): ", 20, d.nominal));
   out.push_back(SetupEmpty());
-  out.push_back(Gate(10.275));
+  out.push_back(SetupGate(10.275));
   out.push_back(Real("Measurement Mode - Circle Minimum Grayscale Value: ", 20, d.circleMinimumGrayscale));
   out.push_back(Real("Measurement Mode - Circle Maximum Grayscale Value: ", 20, d.circleMaximumGrayscale));
   out.push_back(SetupEmpty());
-  out.push_back(Gate(10.285));
+  out.push_back(SetupGate(10.285));
   out.push_back(Constant("Motion Control - Apply 5 axis transforms: ", 1));
   out.push_back(Real("Motion Control - 5 axis transforms - Chuck offset:   ", 20, 0.0));
   out.push_back(SetupEmpty());
-  out.push_back(Gate(10.425));
+  out.push_back(SetupGate(10.425));
   // One UTF-16 character each; the Excel transfer keeps only the first.
   out.push_back(SetupWide("Customize Data Transfer - Excel - Row string: ", 2,
                           Keep(SetupHeld::Wide(u"R", 2))->Binding(), SetupRule::kText));
   out.push_back(SetupWide("Customize Data Transfer - Excel - Column string: ", 2,
                           Keep(SetupHeld::Wide(u"C", 2))->Binding(), SetupRule::kText));
   out.push_back(SetupEmpty());
-  out.push_back(Gate(10.445));
+  out.push_back(SetupGate(10.445));
   // Both lines carry the "(x)" label: the first is X, the second Y.
   out.push_back(Real("Field-of-view zero offsets (x): ", 10, 0.0));
   out.push_back(Real("Field-of-view zero offsets (x): ", 10, 0.0));
   out.push_back(SetupEmpty());
-  out.push_back(Gate(10.495));
+  out.push_back(SetupGate(10.495));
   out.push_back(Int("Motion Control - Apply 5 axis corrections: ", 0));
   out.push_back(SetupEmpty());
-  out.push_back(Gate(10.655));
+  out.push_back(SetupGate(10.655));
   out.push_back(Int("CAD Auto-Pass/Fail - Create multiple control sections: ", 0));
   out.push_back(SetupEmpty());
-  out.push_back(Gate(10.665));
+  out.push_back(SetupGate(10.665));
   out.push_back(Int("CAD Auto-Pass/Fail - Create multiple entities: ", 0));
   out.push_back(SetupEmpty());
-  out.push_back(Gate(10.765));
+  out.push_back(SetupGate(10.765));
   out.push_back(Int("Measurement Mode - Circle - Enable Save As Datum: ", d.circleSaveAsDatum));
   out.push_back(Int("Measurement Mode - Circle - Save As Datum Number: ", d.circleDatumNumber));
   out.push_back(Int("Measurement Mode - Marker 1 - Enable Save As Datum: ", d.marker1SaveAsDatum));
@@ -268,10 +269,10 @@ SetupLines BuildPassFailOutputToRetraction() {
   CountedList(out, "Measurement Mode - Marker 2 - Number of Datums: ", "Measurement Mode - Marker 2 - Datums: ",
               kSettingsDatumListSize, d.marker2NumberOfDatums);
   out.push_back(SetupEmpty());
-  out.push_back(Gate(10.925));
+  out.push_back(SetupGate(10.925));
   out.push_back(Int("Motion control settings - always retract on move flag: ", 0));
   out.push_back(SetupEmpty());
-  out.push_back(Gate(10.945));
+  out.push_back(SetupGate(10.945));
   out.push_back(Int("Motion Control - axis to retract:   ", 0));
   out.push_back(SetupEmpty());
   out.push_back(Real("Motion Control - retracted position:   ", 20, 0.0));
@@ -304,17 +305,17 @@ SetupLines BuildNavigatorToDisplayOptions() {
   const UiCustomisationSettings ui;
   const DrawingDefaults preferences;
   SetupLines out;
-  out.push_back(Gate(11.025));
+  out.push_back(SetupGate(11.025));
   out.push_back(Int("Main window button location flag: ", ui.buttonColumnPosition));
   out.push_back(SetupEmpty());
-  out.push_back(Gate(11.235));
+  out.push_back(SetupGate(11.235));
   out.push_back(Int("Customize Data Transfer - Excel - Startup Delay: ", 3000));
-  out.push_back(Gate(11.275));
+  out.push_back(SetupGate(11.275));
   out.push_back(Real("Measurement Mode - Threshold Object Minimum Grayscale Value: ", 20,
                      d.thresholdedObjectMinimumGrayscale));
   out.push_back(Real("Measurement Mode - Threshold Object Maximum Grayscale Value: ", 20,
                      d.thresholdedObjectMaximumGrayscale));
-  out.push_back(Gate(11.295));
+  out.push_back(SetupGate(11.295));
   out.push_back(SetupEmpty());
   out.push_back(Int("Measurement Mode - Angle Measurement Quadrant: ", d.angleQuadrant));
   out.push_back(SetupEmpty());
@@ -326,36 +327,36 @@ SetupLines BuildNavigatorToDisplayOptions() {
   out.push_back(Int("Live image DXF overlay | CAD Navigation | FOV Line Thickness: ", 1));
   out.push_back(Int("Live image DXF overlay | CAD Navigation | Draw with DXF Styles: ", 0));
   out.push_back(Int("Live image DXF overlay | CAD Navigation | Draw with DXF Colors: ", 0));
-  out.push_back(Gate(11.385));
+  out.push_back(SetupGate(11.385));
   out.push_back(SetupEmpty());
   out.push_back(Int("Control sections Send Undefined Control Sections to data groups: ", 0));
   out.push_back(Real("Control sections Undefined Control Sections Value: ", 6, 0.0));
-  out.push_back(Gate(11.735));
+  out.push_back(SetupGate(11.735));
   out.push_back(SetupEmpty());
   out.push_back(Int("Measurement Mode - Marker to Marker - User Specified Coordinates Type: ", d.m2mUserCoordinatesType));
   out.push_back(Text("Measurement Mode - Marker to Marker - User Specified Coordinates X: ", kSettingsTextBytes,
                      d.m2mUserCoordinateX));
   out.push_back(Text("Measurement Mode - Marker to Marker - User Specified Coordinates Y: ", kSettingsTextBytes,
                      d.m2mUserCoordinateY));
-  out.push_back(Gate(11.765));
+  out.push_back(SetupGate(11.765));
   out.push_back(SetupEmpty());
   for (const char* axis : {"DX", "DY", "DZ", "RX", "RY", "RZ"}) {
     out.push_back(Real(Label(std::string("Part Reorientation - ") + axis + " Correction Lower Limit: "), 6, 0.0));
     out.push_back(Real(Label(std::string("Part Reorientation - ") + axis + " Correction Upper Limit: "), 6, 0.0));
   }
   out.push_back(SetupEmpty());
-  out.push_back(Gate(11.845));
+  out.push_back(SetupGate(11.845));
   out.push_back(Int("CAD Auto Pass/Fail - Disregard Image Borders: ", 0));
   out.push_back(Int("CAD Auto Pass/Fail - Border Width: ", 0));
   out.push_back(SetupEmpty());
-  out.push_back(Gate(12.035));
+  out.push_back(SetupGate(12.035));
   out.push_back(Int("Customized UI - Silent Mode Flag: ", ui.silentMode));
   out.push_back(SetupEmpty());
-  out.push_back(Gate(12.105));
+  out.push_back(SetupGate(12.105));
   out.push_back(Int("Settings | General Preferences - enable log file: ", preferences.logFile));
   out.push_back(Int("Tools | Enable Remote Program Communication: ", 0));
   out.push_back(SetupEmpty());
-  out.push_back(Gate(12.315));
+  out.push_back(SetupGate(12.315));
   // ProLink options that live in the Program Toolbox now: constants here.
   out.push_back(RelocationFlag("Data File - ProLink - Include Source String: ", &ProLinkRelocation::includeSource));
   out.push_back(SetupObsolete("Data File - ProLink - Source Data String Type: "));
@@ -372,10 +373,10 @@ SetupLines BuildNavigatorToDisplayOptions() {
                      "step settings under ProLink Data Output.",
                      "Warning!", 0);
   }));
-  out.push_back(Gate(12.485));
+  out.push_back(SetupGate(12.485));
   out.push_back(SetupEmpty());
   out.push_back(Int("Display status box as a separate window: ", ui.statusBoxPopOut));
-  out.push_back(Gate(12.815));
+  out.push_back(SetupGate(12.815));
   out.push_back(SetupEmpty());
   return out;
 }
@@ -520,16 +521,16 @@ SetupLine MarkerDefinedByDatums(std::string_view label, int marker) {
 SetupLines BuildReferencesToProLink() {
   const MeasurementSettings& d = MeasureDefaults();
   SetupLines out;
-  out.push_back(Gate(12.975));
+  out.push_back(SetupGate(12.975));
   out.push_back(SetupEmpty());
   out.push_back(Int("Measurement Mode - Marker to Marker - Angle Type: ", d.m2mAngleType));
-  out.push_back(Gate(13.005));
+  out.push_back(SetupGate(13.005));
   out.push_back(SetupEmpty());
   out.push_back(Int("Measurement Mode - Define Using Datums: ", d.miscDefineUsingDatums));
   out.push_back(SetupEmpty());
   CountedList(out, "Measurement Mode - Number of Datums: ", "Measurement Mode - Datums: ", kSettingsDatumListSize,
               d.miscNumberOfDatums);
-  out.push_back(Gate(13.185));
+  out.push_back(SetupGate(13.185));
   out.push_back(SetupEmpty());
   out.push_back(Int("Motion Control - 5 axis transforms - Apply 5-axis Corrections to Manual Operations:   ", 0));
   out.push_back(Int("Motion Control - 5 axis transforms - Apply 5-axis Transforms to Manual Operations:   ", 0));
@@ -541,14 +542,14 @@ SetupLines BuildReferencesToProLink() {
   out.push_back(Int("Measurement Mode - Roll Pin Distance - Save Points As Datums: ", d.rollPinSavePointsAsDatums));
   out.push_back(Int("Measurement Mode - Roll Pin Distance - Save Result In Datum 1: ", d.rollPinResultDatum1));
   out.push_back(Int("Measurement Mode - Roll Pin Distance - Save Result In Datum 2: ", d.rollPinResultDatum2));
-  out.push_back(Gate(13.245));
+  out.push_back(SetupGate(13.245));
   out.push_back(SetupEmpty());
   out.push_back(Int("General Measurement Mode - Define Using Datums: ", d.generalDefineUsingDatums));
   CountedList(out, "General Measurement Mode - Number of Datums: ", "General Measurement Mode - Datums: ",
               kSettingsDatumListSize, d.generalNumberOfDatums);
   out.push_back(MarkerDefinedByDatums("Measurement Mode - Marker 1 - Define Using Datums: ", 0));
   out.push_back(MarkerDefinedByDatums("Measurement Mode - Marker 2 - Define Using Datums: ", 1));
-  out.push_back(Gate(13.275));
+  out.push_back(SetupGate(13.275));
   out.push_back(SetupEmpty());
   out.push_back(Int("Customize Data Transfer - ProLink - Data Output Mode: ", 0));
   out.push_back(Int("Customize Data Transfer - ProLink - Action for Unsent Data: ", 0));
@@ -557,7 +558,7 @@ SetupLines BuildReferencesToProLink() {
   out.push_back(Text("Data File - ProLink - Database Name:", 1024, "qnZoZuza"));
   out.push_back(SetupLabelOnly("Data File - ProLink - Factors Data:"));
   out.push_back(ProLinkFactors());
-  out.push_back(Gate(13.375));
+  out.push_back(SetupGate(13.375));
   out.push_back(SetupEmpty());
   out.push_back(Int("Customize Data Transfer - ProLink - Output from Data Group: ", 0));
   out.push_back(Int("Customize Data Transfer - ProLink - Clear Data Group After Output: ", 0));
@@ -610,47 +611,47 @@ SetupLines BuildCadPassFailToReport() {
   const DrawingDefaults preferences;
   MarkerLinks& markers = Markers();
   SetupLines out;
-  out.push_back(Gate(13.525));
+  out.push_back(SetupGate(13.525));
   out.push_back(SetupObsolete("Tooth Checker Draw Results Flag: "));
   out.push_back(SetupObsolete("Tooth Checker Root Threshold: ", SetupForm::kReal, 4));
   out.push_back(SetupObsolete("Tooth Checker Crest Threshold: ", SetupForm::kReal, 4));
-  out.push_back(Gate(13.565));
+  out.push_back(SetupGate(13.565));
   out.push_back(Int("Do not draw entities during the setup of the control sections: ", 0));
-  out.push_back(Gate(13.635));
+  out.push_back(SetupGate(13.635));
   out.push_back(Int("DXF Overlay Toolbox - Settings - Advanced - Read-in tolerances flag: ", 0));
-  out.push_back(Gate(13.675));
+  out.push_back(SetupGate(13.675));
   out.push_back(Int("DXF Overlay Toolbox - Settings - Advanced - Apply Maximum Tolerance Criterion flag: ", 0));
   out.push_back(Real("DXF Overlay Toolbox - Settings - Advanced - Maximum Tolerance Criterion (in meters): ", 10, 0.0));
-  out.push_back(Gate(13.685));
+  out.push_back(SetupGate(13.685));
   for (const char* label :
        {"Tooth Checker - Output Profile #1 Crests Flag: ", "Tooth Checker - Output Profile #1 Roots Flag: ",
         "Tooth Checker - Output Profile #2 Crests Flag: ", "Tooth Checker - Output Profile #2 Roots Flag: ",
         "Tooth Checker - Profile #1 Crests Data Group #: ", "Tooth Checker - Profile #1 Roots Data Group #: ",
         "Tooth Checker - Profile #2 Crests Data Group #: ", "Tooth Checker - Profile #2 Roots Data Group #: "})
     out.push_back(SetupObsolete(label));
-  out.push_back(Gate(14.085));
+  out.push_back(SetupGate(14.085));
   out.push_back(Int("Measurement Mode - Use Angle Direction: ", d.useAngleDirection));
   out.push_back(Int("Measurement Mode - Angle Direction: ", d.angleDirection));
   out.push_back(Int("Measurement Mode - Angle Half-Axis: ", d.angleHalfAxis));
   out.push_back(Int("Measurement Mode - 2-Point Angle Type: ", d.twoPointAngleType));
-  out.push_back(Gate(14.105));
+  out.push_back(SetupGate(14.105));
   out.push_back(Int("Image Capture Settings - Grayscale Variable: ", 0));
-  out.push_back(Gate(14.155));
+  out.push_back(SetupGate(14.155));
   out.push_back(SetupObsolete("Entities - Display maximum absolute deviation from nominal for all entities flag: "));
-  out.push_back(Gate(14.195));
+  out.push_back(SetupGate(14.195));
   out.push_back(Constant("Image Capture Settings - MORVA Behavior Flag: ", 1));
-  out.push_back(Gate(14.275));
+  out.push_back(SetupGate(14.275));
   out.push_back(Int("Settings | General Preferences - enable usage tracking log: ", preferences.usageTracking));
-  out.push_back(Gate(14.425));
+  out.push_back(SetupGate(14.425));
   out.push_back(Int("Image Capture Settings - Allow Live Video when working outside of software: ", 0));
-  out.push_back(Gate(14.605));
+  out.push_back(SetupGate(14.605));
   out.push_back(Int("CAD Auto Pass/Fail - Line Style Flag: ", 0));
   out.push_back(Int("CAD Auto Pass/Fail - Dotted Line Granularity: ", 0));
   out.push_back(Int("CAD Auto Pass/Fail - Dotted Line Movement Flag: ", 0));
-  out.push_back(Gate(14.685));
+  out.push_back(SetupGate(14.685));
   out.push_back(
       Int("Live image overlay - DXF Translation Rotation Window - Output Button Audible Confirmation Flag: ", 0));
-  out.push_back(Gate(14.725));
+  out.push_back(SetupGate(14.725));
   // The datum and the line number of the saved result share one label.
   out.push_back(Int("Measurement Mode - Save Measurement Result As Datum: ", d.saveResultAsDatum));
   out.push_back(Int("Measurement Mode - Save Measurement Result As Datum Num:", d.resultDatumNumber));
@@ -658,24 +659,24 @@ SetupLines BuildCadPassFailToReport() {
   out.push_back(Int("Measurement Mode - Save Measurement Result As Datum Num:", d.resultLineNumber));
   out.push_back(Real("Measurement Mode - Line - Minimum Edge Magnitude:", 6, d.lineMinimumEdgeMagnitude));
   out.push_back(Real("Measurement Mode - Line - Edge Break Threshold:", 6, d.edgeBreakThreshold));
-  out.push_back(Gate(14.755));
+  out.push_back(SetupGate(14.755));
   out.push_back(SetupInt("Measurement Mode - Marker 1 - Measurement Definition Type:",
                          markers.definitionType[0]->Binding()));
   out.push_back(SetupInt("Measurement Mode - Marker 2 - Measurement Definition Type:",
                          markers.definitionType[1]->Binding()));
   out.push_back(MarkerLineNumber("Measurement Mode - Marker 1 - Line Number:", 0));
   out.push_back(MarkerLineNumber("Measurement Mode - Marker 2 - Line Number:", 1));
-  out.push_back(Gate(14.835));
+  out.push_back(SetupGate(14.835));
   out.push_back(Int("CAD Auto Pass/Fail - Default Auto-Align Mode: ", 0));
-  out.push_back(Gate(14.985));
+  out.push_back(SetupGate(14.985));
   out.push_back(OperatorModeEnabled());
-  out.push_back(Gate(15.235));
+  out.push_back(SetupGate(15.235));
   out.push_back(Int("Motion control display Lock Settings flag: ", 0));
   out.push_back(AxisLocks());
-  out.push_back(Gate(15.295));
+  out.push_back(SetupGate(15.295));
   out.push_back(Int("Motion Control - Reverse XY Cross-Polarity Flag:   ", 0));
   out.push_back(Int("Motion Control - Reverse YX Cross-Polarity Flag:   ", 0));
-  out.push_back(Gate(15.505));
+  out.push_back(SetupGate(15.505));
   out.push_back(Int("Entities enable cross section analysis report options: ", 0));
   out.push_back(Int("APF Entities Cross Section Analysis snap radius: ", 20));
   out.push_back(Pair("APF Entities Cross Section Analysis Window Position: ", false));
@@ -685,7 +686,7 @@ SetupLines BuildCadPassFailToReport() {
   out.push_back(Int("APF Entities Cross Section Report Display Pass/Fail Results Option: ", 0));
   out.push_back(Int("APF Entities Cross Section Report Display Pass/Fail Results Option: ", 0));
   out.push_back(Int("APF Entities Cross Section Report Display Pass/Fail Results Option: ", 0));
-  out.push_back(Gate(15.575));
+  out.push_back(SetupGate(15.575));
   out.push_back(Int("APF Entities Cross Section Analysis Snap Only To Fail Option: ", 0));
   out.push_back(Int("APF Entities Cross Section Analysis Include Entity Data Option: ", 1));
   out.push_back(Int("APF Entities Cross Section Report Display Magnified Cross Section: ", 0));
@@ -725,45 +726,25 @@ SetupLines BuildLineReferencesToEnd() {
   const DrawingDefaults preferences;
   MarkerLinks& markers = Markers();
   SetupLines out;
-  out.push_back(Gate(15.645));
+  out.push_back(SetupGate(15.645));
   out.push_back(Int("Measurement Mode - Line - Apply Iterative Refinement: ", d.lineApplyIterativeRefinement));
-  out.push_back(Gate(15.675));
+  out.push_back(SetupGate(15.675));
   // The marker lists are shared with the single line-number lines above.
   for (int m = 0; m < 2; ++m) {
     const std::string marker = "Measurement Mode - Marker " + std::to_string(m + 1);
-    Held count = Keep(SetupHeld::Int(m == 0 ? d.marker1NumberOfLines : d.marker2NumberOfLines));
-    SetupBinding countBinding = count->Binding();
-    countBinding.set = [set = countBinding.set](const SetupValue& value, int index) {
-      set(IntValue(std::clamp<long long>(value.n[0], 0, 2)), index);
-    };
-    out.push_back(SetupInt(Label(marker + " - Number of Lines: "), countBinding));
-    const Held list = markers.lines[m];
-    const std::string_view listLabel = Label(marker + " - Lines: ");
-    out.push_back(SetupBlock(
-        [count, list, listLabel](SetupWriter& writer) {
-          std::string text(listLabel);
-          text += ' ';
-          for (int i = 0; i < count->At(0).n[0]; ++i) text += std::to_string(list->At(i).n[0]) + ' ';
-          writer.Line(text);
-        },
-        [count, list](SetupReader& reader) {
-          std::string text;
-          if (!reader.Next(&text)) return false;
-          const std::vector<long long> numbers = SetupFile_ParseAfterColon(text, static_cast<int>(count->At(0).n[0]));
-          for (size_t i = 0; i < numbers.size(); ++i) list->Binding().set(IntValue(numbers[i]), static_cast<int>(i));
-          return true;
-        }));
+    CountedList(out, Label(marker + " - Number of Lines: "), Label(marker + " - Lines: "), markers.lines[m], 2,
+                m == 0 ? d.marker1NumberOfLines : d.marker2NumberOfLines);
   }
-  out.push_back(Gate(15.735));
+  out.push_back(SetupGate(15.735));
   out.push_back(Int("General Measurement Mode - Define Using Lines: ", d.generalDefineUsingLines));
   CountedList(out, "General Measurement Mode - Number of Lines: ", "General Measurement Mode - Lines: ", 2,
               d.generalNumberOfLines);
   out.push_back(Int("Misc Measurement Mode - Define Using Lines: ", d.miscDefineUsingLines));
   CountedList(out, "Misc Measurement Mode - Number of Lines: ", "Misc Measurement Mode - Lines: ", 4,
               d.miscNumberOfLines);
-  out.push_back(Gate(15.775));
+  out.push_back(SetupGate(15.775));
   out.push_back(Int("Image Capture Settings - Rotate camera flag: ", 0));
-  out.push_back(Gate(15.815));
+  out.push_back(SetupGate(15.815));
   out.push_back(SetupLabelOnly("Motion Control - Coordinate System Names: "));
   {
     constexpr int kSystems = 20;
@@ -781,14 +762,14 @@ SetupLines BuildLineReferencesToEnd() {
     out.push_back(SetupRepeat(1, [](double) { return kSystems; }));
     out.push_back(SetupBareText(30, names->Binding()));
   }
-  out.push_back(Gate(15.875));
+  out.push_back(SetupGate(15.875));
   out.push_back(SetupEmpty());
   out.push_back(Int("Measurement Mode - RS232 Device No: ", d.rs232DeviceNumber));
-  out.push_back(Gate(15.895));
+  out.push_back(SetupGate(15.895));
   out.push_back(
       Int("Measurement Mode - Use Projected Point Method for Parallelism/Perpendicularity", d.useProjectedPointMethod));
   out.push_back(Real("Measurement Mode - Projected Point Distance", 6, d.projectedPointDistance));
-  out.push_back(Gate(16.075));
+  out.push_back(SetupGate(16.075));
   out.push_back(Real(ThreadLabel("Minimum Edge Magnitude"), 20, d.threadsMinimumEdgeMagnitude));
   static constexpr const char* kResults[6] = {"Average Minor Diameter", "Average Major Diameter",
                                               "Average Pitch Diameter", "Min Pitch Diameter",
@@ -811,22 +792,22 @@ SetupLines BuildLineReferencesToEnd() {
     out.push_back(Int(ThreadLabel("Save " + name + " as Datum"), d.threadDatums[p].saveAsDatum));
     out.push_back(Int(ThreadLabel("Save " + name + " as Datum Num"), d.threadDatums[p].datumNumber));
   }
-  out.push_back(Gate(16.355));
+  out.push_back(SetupGate(16.355));
   out.push_back(Int("Measurement Mode - Threads - Orientation: ", d.threadsOrientation));
-  out.push_back(Gate(16.565));
+  out.push_back(SetupGate(16.565));
   out.push_back(Int("Customize Data Transfer - Excel - Asynchronous Output: ", 1));
   out.push_back(Int("Customize Data Transfer - Excel - Synchronous Output Timeout: ", 5000));
-  out.push_back(Gate(16.795));
+  out.push_back(SetupGate(16.795));
   out.push_back(Real("DXF Overlay Toolbox - Settings - Advanced - Decimation: ", 5, 0.0));
-  out.push_back(Gate(16.825));
+  out.push_back(SetupGate(16.825));
   out.push_back(Int("DXF Overlay Toolbox - Settings - Advanced - Same Entity Type Flag: ", 0));
-  out.push_back(Gate(16.855));
+  out.push_back(SetupGate(16.855));
   out.push_back(Int("General Preferences - Drawing Accelerations Flag: ", preferences.drawingAccelerations));
-  out.push_back(Gate(16.865));
+  out.push_back(SetupGate(16.865));
   out.push_back(Int("Live Image Overlay - Fast Draw CAD Entities Flag: ", 0));
-  out.push_back(Gate(16.875));
+  out.push_back(SetupGate(16.875));
   out.push_back(Int("DXF Overlay Toolbox - Settings - Advanced - 1-2-1 Entity Type Correspondence Flag: ", 0));
-  out.push_back(Gate(16.905));
+  out.push_back(SetupGate(16.905));
   // The file's last line: nothing is written or read after it.
   out.push_back(Int("Image capture settings - timeout for single image capture: ", 0));
   return out;
