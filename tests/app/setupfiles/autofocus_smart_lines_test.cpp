@@ -4,7 +4,6 @@
 // blending, the DXF overlay steps, the baud rate and the capture mode: their
 // exact text, a round trip, the overlay's two lines, older files, the gates
 // and what reading applies.
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -24,8 +23,6 @@ const char* const kOverlayColour = "Live image overlay color: ";
 const char* const kBuilderKind = "Live image overlay builder - overlay flag: ";
 const char* const kBuilderColour = "Live image overlay builder - line color (R, G, B): ";
 const char* const kLights = "Computer-controlled illumination light source intensities (sources 5 through 8): ";
-const char* const kIlluminationHeader = "Quarnel(r) ZoZuza\n\nVersion 17.06(r) 21/May./2025\nnotice\n\n";
-
 std::string Line(const std::string& label, const std::string& value) { return label + " " + value; }
 
 // A current file's lines as a file of `version` holds them: without the
@@ -47,15 +44,6 @@ class AutoFocusSmartLines : public SegmentTest {
   void SetUp() override {
     SegmentTest::SetUp();
     table = SetupLines_AutoFocusOverlaySmart();
-  }
-  void TearDown() override {
-    Acquisition_State().deviceType = 0;
-    Units_SetStretchingCoefficients(main, 1.0f, 1.0f);
-    CCI_SetChannelWriterForTest({});
-    const fs::path none = root / "none.cfg";
-    std::ofstream(none) << kIlluminationHeader << "0\n";
-    CCI_InitializeFrom(none.string());
-    SegmentTest::TearDown();
   }
   std::vector<std::string> With(std::vector<std::string> lines,
                                 const std::vector<std::pair<std::string, std::string>>& values) {
@@ -259,15 +247,8 @@ TEST_F(AutoFocusSmartLines, TheOverlayKindAndColourTravelOnBothLines) {
 }
 
 TEST_F(AutoFocusSmartLines, OlderFilesLackTheirLinesAndKeepThoseValues) {
-  const fs::path config = root / "illumination.cfg";
-  {
-    std::ofstream file(config);
-    file << kIlluminationHeader << "1\n0\n12\n";
-    for (int s = 0; s < 12; ++s) file << s << "\n0\n";
-  }
-  ASSERT_EQ(CCI_InitializeFrom(config.string()), 1);
   int writes = 0;
-  CCI_SetChannelWriterForTest([&](plat::Window*, int, float) { return ++writes, 1; });
+  ConfigureTwelveLights([&](plat::Window*, int, float) { return ++writes, 1; });
 
   const std::vector<std::string> defaults = WrittenLines(table);
   std::vector<std::string> marked = defaults;

@@ -7,19 +7,29 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "acquisition/state.h"
 #include "common/folders.h"
 #include "common/messages.h"
 #include "common/msgbox.h"
 #include "common/session.h"
+#include "correction/focus_meter.h"
+#include "display/display.h"
+#include "imagesteps/analysis_options.h"
+#include "io/digital_io.h"
+#include "io/illumination.h"
 #include "platform/messages.h"
 #include "platform/testdriver.h"
 #include "platform/window.h"
+#include "settings/units.h"
 #include "setupfiles/line_table.h"
+#include "toolbox/options.h"
 
 namespace app::setuptest {
 
@@ -72,6 +82,72 @@ inline std::string Real(double value, int decimals) {
   return text;
 }
 
+// The settings these segments reach, taken before a test and put back after
+// it, so that no test sees another's values.
+class OwnerSnapshot {
+ public:
+  OwnerSnapshot() {
+    const CaptureSettings& c = Acquisition_CaptureSettings();
+    smart_[0] = c.smart[0], smart_[1] = c.smart[1];
+    ints_ = {c.distortionOn,
+             c.interpolation,
+             c.addCr,
+             c.serialDelayMs,
+             c.startupCommandOn,
+             c.escapesOn,
+             c.baudRate,
+             c.flipRotate,
+             Acquisition_State().deviceType,
+             Acquisition_State().serialPortOn};
+    sendString_ = c.sendString, startupCommand_ = c.startupCommand;
+    options_ = ProgTbx_Options();
+    meter_ = FocusMeter_GetSettings();
+    names_ = DigitalIOChannelNames();
+    analysis_ = ProgTbxStep_GetAnalysisOptions();
+    CCI_GetIntensities(intensities_);
+    locked_ = CCI_IsLocked();
+    displayMode_ = Display_GetImageDisplayMode();
+    Units_GetStretchingCoefficients(&stretch_[0], &stretch_[1]);
+  }
+  void Restore(plat::Window* owner) const {
+    CaptureSettings& c = Acquisition_CaptureSettings();
+    c.smart[0] = smart_[0], c.smart[1] = smart_[1];
+    int* fields[] = {&c.distortionOn,
+                     &c.interpolation,
+                     &c.addCr,
+                     &c.serialDelayMs,
+                     &c.startupCommandOn,
+                     &c.escapesOn,
+                     &c.baudRate,
+                     &c.flipRotate,
+                     &Acquisition_State().deviceType,
+                     &Acquisition_State().serialPortOn};
+    for (size_t i = 0; i < ints_.size(); ++i) *fields[i] = ints_[i];
+    c.sendString = sendString_, c.startupCommand = startupCommand_;
+    ProgTbx_Options() = options_;
+    FocusMeter_SetSettings(meter_);
+    for (int k = 0; k < kDigitalChannels; ++k) DigitalIO_SetChannelName(k, names_[static_cast<size_t>(k)]);
+    ProgTbxStep_SetAnalysisOptions(analysis_);
+    for (int s = 0; s < 12; ++s) CCI_SetIntensity(s, intensities_[s]);
+    CCI_SetLocked(locked_);
+    Display_SetImageDisplayMode(displayMode_);
+    Units_SetStretchingCoefficients(owner, stretch_[0], stretch_[1]);
+  }
+
+ private:
+  SmartCameraSettings smart_[2];
+  std::array<int, 10> ints_{};
+  std::string sendString_, startupCommand_;
+  ProgTbxOptions options_;
+  FocusMeterSettings meter_;
+  std::array<std::string, kDigitalChannels> names_;
+  ImageAnalysisStepOptions analysis_;
+  float intensities_[12] = {};
+  int locked_ = 0;
+  int displayMode_ = 0;
+  float stretch_[2] = {1, 1};
+};
+
 class SegmentTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -93,6 +169,9 @@ class SegmentTest : public ::testing::Test {
     Session_SetMainWindow(main, nullptr);
   }
   void TearDown() override {
+    CCI_SetChannelWriterForTest({});
+    WriteIlluminationSettings("0\n");
+    snapshot.Restore(main);
     plat::DestroyWindow(main);
     Session_SetMainWindow(nullptr, nullptr);
     plat::test::Pump();
@@ -109,6 +188,20 @@ class SegmentTest : public ::testing::Test {
     if (atEnd) *atEnd = in.AtEnd();
     return result;
   }
+  // Twelve light sources on analog channels 0 to 11, none inverted, each
+  // write going to `writer`.
+  void ConfigureTwelveLights(CciChannelWriter writer) {
+    std::string body = "1\n0\n12\n";
+    for (int s = 0; s < 12; ++s) body += std::to_string(s) + "\n0\n";
+    WriteIlluminationSettings(body);
+    ASSERT_EQ(IlluminationConfigured(), 1);
+    CCI_SetChannelWriterForTest(std::move(writer));
+  }
+  void WriteIlluminationSettings(const std::string& body) {
+    const fs::path path = root / "illumination.cfg";
+    std::ofstream(path) << "Quarnel(r) ZoZuza\n\nVersion 17.06(r) 21/May./2025\nnotice\n\n" << body;
+    CCI_InitializeFrom(path.string());
+  }
   static std::vector<std::string> MessageTexts() {
     std::vector<std::string> texts;
     for (const auto& r : plat::test::Requests())
@@ -118,6 +211,7 @@ class SegmentTest : public ::testing::Test {
 
   fs::path root;
   plat::Window* main = nullptr;
+  OwnerSnapshot snapshot;
 };
 
 }  // namespace app::setuptest

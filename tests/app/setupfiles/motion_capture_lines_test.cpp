@@ -4,7 +4,6 @@
 // their exact text, a round trip, the runs older files lack, the gates, what
 // reading applies, and a file cut among the channel names.
 #include <array>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -57,8 +56,6 @@ std::vector<std::string> AsVersion(const std::vector<std::string>& lines, double
   return out;
 }
 
-const char* const kIlluminationHeader = "Quarnel(r) ZoZuza\n\nVersion 17.06(r) 21/May./2025\nnotice\n\n";
-
 std::string Line(const std::string& label, const std::string& value) { return label + " " + value; }
 
 void NameChannels(const std::string& prefix) {
@@ -70,20 +67,6 @@ class MotionCaptureLines : public SegmentTest {
   void SetUp() override {
     SegmentTest::SetUp();
     table = SetupLines_MotionCaptureIllumination();
-  }
-  void TearDown() override {
-    AcquisitionState& s = Acquisition_State();
-    s.deviceType = 0;
-    CaptureSettings& c = Acquisition_CaptureSettings();
-    c.startupCommandOn = 0;
-    c.startupCommand.clear();
-    c.distortionOn = 0;
-    Display_SetImageDisplayMode(0);
-    CCI_SetChannelWriterForTest({});
-    const fs::path none = root / "none.cfg";
-    std::ofstream(none) << kIlluminationHeader << "0\n";
-    CCI_InitializeFrom(none.string());
-    SegmentTest::TearDown();
   }
   SetupLines table;
 };
@@ -336,16 +319,8 @@ TEST_F(MotionCaptureLines, ReadingAppliesTheDisplayTheLightsAndTheStartUpCommand
   }
 
   // Every light source goes to the hardware once the four intensities are read.
-  const fs::path config = root / "illumination.cfg";
-  {
-    std::ofstream file(config);
-    file << kIlluminationHeader << "1\n0\n12\n";
-    for (int s = 0; s < 12; ++s) file << s << "\n0\n";
-  }
-  ASSERT_EQ(CCI_InitializeFrom(config.string()), 1);
-  ASSERT_EQ(IlluminationConfigured(), 1);
   std::vector<std::pair<int, float>> written;
-  CCI_SetChannelWriterForTest([&](plat::Window*, int channel, float value) {
+  ConfigureTwelveLights([&](plat::Window*, int channel, float value) {
     written.emplace_back(channel, value);
     return 1;
   });
