@@ -8,8 +8,8 @@
 // Auto-focus, the live image overlay, the Counting & Sizing window and focus
 // blending are not built: their values are held here with their owners'
 // defaults (0 where the owner gives none) and written back as read.
-#include <array>
 #include <memory>
+#include <utility>
 
 #include "acquisition/acquisition.h"
 #include "acquisition/state.h"

@@ -6,7 +6,6 @@
 //
 // The motion settings belong to the motion module, which is not built: they
 // are held here with that module's defaults and written back as read.
-#include <array>
 #include <memory>
 #include <string>
 
