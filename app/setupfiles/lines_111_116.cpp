@@ -21,8 +21,9 @@
 #include "platform/gdi.h"
 #include "settings/general_preferences.h"
 #include "settings/ui_customisation.h"
-#include "setupfiles/lines_111_116.h"
 #include "setupfiles/line_table.h"
+#include "setupfiles/lines_111_116.h"
+#include "setupfiles/segment_bindings.h"
 
 namespace app {
 
@@ -171,10 +172,6 @@ SetupLine Pair(std::string_view label, bool isSize) {
         return true;
       });
 }
-
-// Marks the extent of a run that exists only in newer files: `Since` covers
-// the entries appended after it.
-void CloseSince(SetupLines& out, size_t since) { out[since].count = static_cast<int>(out.size() - since - 1); }
 
 const MeasurementSettings& MeasureDefaults() {
   static const MeasurementSettings defaults = [] {
@@ -407,59 +404,57 @@ SetupLines BuildIoMonitoring() {
   SetupLines out;
   // Files before 13.845 lack the first run and go on with the Silent Mode
   // condition.
-  const size_t first = out.size();
-  out.push_back(SetupSince(13.845, 0));
-  out.push_back(Int("IO Monitoring/Conditions - Output Conditions Enabled: ", slots.master));
-  out.push_back(Int("IO Monitoring/Conditions - Input Monitoring Enabled: ", input.master));
-  out.push_back(Int("IO Monitoring/Conditions - Quick Setting Enabled: ", input.switchOn));
-  Condition(out, "Program Ready To Run", slots.ready);
-  Condition(out, "Program Running", slots.running);
-  Condition(out, "Program Paused", slots.paused);
-  Condition(out, "Program Error", slots.error);
-  Condition(out, "Program Completed", slots.completed);
-  Condition(out, "Program Result", slots.result);
-  out.push_back(Int("IO Monitoring/Conditions - Program Result Data Group Number: ", slots.resultGroup));
-  Action(out, "Load Program", input.loadProgram);
-  out.push_back(Int("IO Monitoring/Conditions - Start of Program Selection Channel: ", input.firstSelectionChannel));
-  out.push_back(SetupRepeat(1, [](double) { return kProgramSlots; }));
-  out.push_back(SetupText("IO Monitoring/Conditions - Program Path: ", kProgramPathLimit + 1,
-                          Keep(SetupHeld::Text("", kProgramPathLimit + 1, kProgramSlots))->Binding()));
-  Action(out, "Start Program", input.startProgram);
-  Action(out, "Stop Program", input.stopProgram);
-  Action(out, "Pause Program", input.pauseProgram);
-  Action(out, "Clear Program Errors", input.clearErrors);
-  Action(out, "Check Software Status", input.checkStatus);
-  out.push_back(Int("IO Monitoring/Conditions - Software Status Reply High/Low Flag: ", input.replyLevel));
-  out.push_back(Int("IO Monitoring/Conditions - Software Status Reply Channel: ", input.replyChannel));
-  out.push_back(Int("IO Monitoring/Conditions - Software Status Reply Block Signal Reset: ", input.replyReserved));
-  out.push_back(Int("IO Monitoring/Conditions - Software Status Reply Output Duration: ", input.replyPulseMs));
-  CloseSince(out, first);
+  SetupLines first;
+  first.push_back(Int("IO Monitoring/Conditions - Output Conditions Enabled: ", slots.master));
+  first.push_back(Int("IO Monitoring/Conditions - Input Monitoring Enabled: ", input.master));
+  first.push_back(Int("IO Monitoring/Conditions - Quick Setting Enabled: ", input.switchOn));
+  Condition(first, "Program Ready To Run", slots.ready);
+  Condition(first, "Program Running", slots.running);
+  Condition(first, "Program Paused", slots.paused);
+  Condition(first, "Program Error", slots.error);
+  Condition(first, "Program Completed", slots.completed);
+  Condition(first, "Program Result", slots.result);
+  first.push_back(Int("IO Monitoring/Conditions - Program Result Data Group Number: ", slots.resultGroup));
+  Action(first, "Load Program", input.loadProgram);
+  first.push_back(
+      Int("IO Monitoring/Conditions - Start of Program Selection Channel: ", input.firstSelectionChannel));
+  SetupAppendRepeat(first, [](double) { return kProgramSlots; },
+                    {SetupText("IO Monitoring/Conditions - Program Path: ", kProgramPathLimit + 1,
+                               Keep(SetupHeld::Text("", kProgramPathLimit + 1, kProgramSlots))->Binding())});
+  Action(first, "Start Program", input.startProgram);
+  Action(first, "Stop Program", input.stopProgram);
+  Action(first, "Pause Program", input.pauseProgram);
+  Action(first, "Clear Program Errors", input.clearErrors);
+  Action(first, "Check Software Status", input.checkStatus);
+  first.push_back(Int("IO Monitoring/Conditions - Software Status Reply High/Low Flag: ", input.replyLevel));
+  first.push_back(Int("IO Monitoring/Conditions - Software Status Reply Channel: ", input.replyChannel));
+  first.push_back(Int("IO Monitoring/Conditions - Software Status Reply Block Signal Reset: ", input.replyReserved));
+  first.push_back(Int("IO Monitoring/Conditions - Software Status Reply Output Duration: ", input.replyPulseMs));
+  SetupAppendSince(out, 13.845, std::move(first));
 
   Condition(out, "Silent Mode", slots.silentMode);
   Action(out, "Stop Motion", input.stopMotion);
   out.push_back(Int("IO Monitoring/Conditions - Stop Motion - Pause Program on Input: ", input.stopMotionPausesPrograms));
 
-  const size_t inPosition = out.size();
-  out.push_back(SetupSince(13.925, 0));
-  Condition(out, "In-Position", slots.inPosition);
-  out.push_back(Int("IO Monitoring/Conditions - In-Position Timer Interval: ", slots.inPositionIntervalMs));
-  out.push_back(SetupRepeat(3, [](double) { return kInPositionAxes; }));
-  out.push_back(SetupInt("IO Monitoring/Conditions - In-Position Axis Include Axis?: ",
-                         Keep(SetupHeld::Int(0, kInPositionAxes))->Binding()));
-  out.push_back(SetupReal("IO Monitoring/Conditions - In-Position Axis Machine Coordinates: ", 20,
-                          Keep(SetupHeld::Real(0.0, false, kInPositionAxes))->Binding()));
-  out.push_back(SetupReal("IO Monitoring/Conditions - In-Position Axis Positional Error: ", 20,
-                          Keep(SetupHeld::Real(0.0, false, kInPositionAxes))->Binding()));
-  CloseSince(out, inPosition);
+  SetupLines inPosition;
+  Condition(inPosition, "In-Position", slots.inPosition);
+  inPosition.push_back(Int("IO Monitoring/Conditions - In-Position Timer Interval: ", slots.inPositionIntervalMs));
+  SetupAppendRepeat(inPosition, [](double) { return kInPositionAxes; },
+                    {SetupInt("IO Monitoring/Conditions - In-Position Axis Include Axis?: ",
+                              Keep(SetupHeld::Int(0, kInPositionAxes))->Binding()),
+                     SetupReal("IO Monitoring/Conditions - In-Position Axis Machine Coordinates: ", 20,
+                               Keep(SetupHeld::Real(0.0, false, kInPositionAxes))->Binding()),
+                     SetupReal("IO Monitoring/Conditions - In-Position Axis Positional Error: ", 20,
+                               Keep(SetupHeld::Real(0.0, false, kInPositionAxes))->Binding())});
+  SetupAppendSince(out, 13.925, std::move(inPosition));
 
   // The emergency-stop condition names its channel before its level.
-  const size_t emergencyStop = out.size();
-  out.push_back(SetupSince(14.085, 0));
-  out.push_back(Int("IO Monitoring/Conditions - EStop Enabled Condition Enabled: ", slots.emergencyStop.enabled));
-  out.push_back(Int("IO Monitoring/Conditions - EStop Enabled Channel: ", slots.emergencyStop.channel));
-  out.push_back(Int("IO Monitoring/Conditions - EStop Enabled High/Low Flag: ", slots.emergencyStop.level));
-  out.push_back(Int("IO Monitoring/Conditions - EStop Enabled Block Signal Reset: ", slots.emergencyStop.reserved));
-  CloseSince(out, emergencyStop);
+  SetupAppendSince(
+      out, 14.085,
+      {Int("IO Monitoring/Conditions - EStop Enabled Condition Enabled: ", slots.emergencyStop.enabled),
+       Int("IO Monitoring/Conditions - EStop Enabled Channel: ", slots.emergencyStop.channel),
+       Int("IO Monitoring/Conditions - EStop Enabled High/Low Flag: ", slots.emergencyStop.level),
+       Int("IO Monitoring/Conditions - EStop Enabled Block Signal Reset: ", slots.emergencyStop.reserved)});
   return out;
 }
 
@@ -759,8 +754,7 @@ SetupLines BuildLineReferencesToEnd() {
     };
     seed();
     Store().seeds.push_back(seed);
-    out.push_back(SetupRepeat(1, [](double) { return kSystems; }));
-    out.push_back(SetupBareText(30, names->Binding()));
+    SetupAppendRepeat(out, [](double) { return kSystems; }, {SetupBareText(30, names->Binding())});
   }
   out.push_back(SetupGate(15.875));
   out.push_back(SetupEmpty());
