@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -351,7 +352,7 @@ TEST_F(HeldLines, ReadingBoundsEachValueToItsField) {
         {"DXF Overlay Toolbox - Settings - Advanced - Decimation: ",
          "DXF Overlay Toolbox - Settings - Advanced - Decimation:  1e300"}},
        {"Motion Control - axis to retract:    0", "Motion Control - retracted position:    0.00000000000000000000",
-        "DXF Overlay Toolbox - Settings - Advanced - Decimation:  " + Fixed(3.4028234663852886e38f, 5)}},
+        "DXF Overlay Toolbox - Settings - Advanced - Decimation:  " + Fixed(std::numeric_limits<float>::max(), 5)}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
