@@ -277,7 +277,9 @@ bool SetupReader::Next(std::string* line) {
   std::string_view found = rest_.substr(0, end);
   rest_ = end == std::string_view::npos ? std::string_view() : rest_.substr(end + 1);
   if (end != std::string_view::npos && !found.empty() && found.back() == '\r') found.remove_suffix(1);
-  line->assign(found);
+  // A CR inside a line reads as the blank the writer would write for it, so
+  // what is read once reads the same after every later save.
+  *line = WithoutLineBreaks(found);
   return true;
 }
 

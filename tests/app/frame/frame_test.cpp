@@ -180,6 +180,8 @@ TEST_F(Frame, AnsweringNoLeavesTheWindowAndUnsavedDataIsAsked) {
 }
 
 TEST_F(Frame, YesShutsDownWritesTheUsageLinesAndDestroysTheWindow) {
+  // Carry-over is on by default: shut-down writes the carry-over setup there.
+  fs::create_directories(App_Folders().setups);
   Log_SetUsageTracking(1);
   EXPECT_TRUE(Log_WriteUsageStart());
   plat::test::Answer("messagebox", plat::kIdYes);

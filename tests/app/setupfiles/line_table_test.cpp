@@ -160,6 +160,8 @@ TEST(SetupLineTable, ValuesAreTakenByTheLinesRule) {
       {"text cut on a character", text(SetupRule::kText, 5), "Name:  ab\xC3\xA9\xC3\xA9", true, {}, 0,
        "ab\xC3\xA9"},
       {"bare text", SetupBareText(64, r.Binding()), "  whole line ", true, {}, 0, "whole line"},
+      // Written back as a blank anyway, a lone CR is one when read.
+      {"lone CR trimmed as a blank", text(SetupRule::kText), "Name: \ra\rb", true, {}, 0, "a b"},
       {"ignored", SetupObsolete("Old: "), "Old:  5", false, {}, 0, ""},
   };
   for (const Case& c : cases) {
