@@ -11,8 +11,8 @@ namespace {
 const CommandRows kRows({
     {kCmdOpenSetup, kCmdOpenSetup, {LiveVideoOff, ProgramStopped, NotAutoFocusing, OperatorModeOff},
      [](plat::Window* main, unsigned) {
-       SetupFile_Open();
-       if (OperatorMode_IsConfigured() == 1) {
+       // A cancelled dialog reads nothing and leaves operator mode alone.
+       if (SetupFile_Open() == 1 && OperatorMode_IsConfigured() == 1) {
          OperatorMode_ClearConfigured();
          App_MessageBox(main, "A new .set file has been read in. Enter the Operator Mode Setup to restart Operator Mode.",
                         "Warning!", 0);

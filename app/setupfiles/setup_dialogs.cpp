@@ -38,13 +38,14 @@ void PostStatus(const std::string& text) {
 
 }  // namespace
 
-void SetupFile_Open() {
+int SetupFile_Open() {
   plat::FileDialogRecord record = SetupDialog("Open a setup file", plat::kOfnFileMustExist);
-  if (!plat::GetOpenFileName(record)) return;
+  if (!plat::GetOpenFileName(record)) return 0;
   PostStatus("Reading Setup from file " + record.fileName);
   SetupFile_Read(record.owner, record.fileName);
   PostStatus("Finished");
   RememberFolder(record.fileName);
+  return 1;
 }
 
 void SetupFile_SaveAs() {

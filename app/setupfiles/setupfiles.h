@@ -13,7 +13,9 @@
 namespace app {
 
 // File > Setup > Open and Save as (the menu guards are the commands').
-void SetupFile_Open();
+// Open: 1 when a file was chosen and read (whatever the outcome), 0 when the
+// dialog was cancelled.
+int SetupFile_Open();
 void SetupFile_SaveAs();
 // Start-up: "Startup.set" when it exists, else the log entry "No setup file
 // loaded"; with carry-over on, "CarryoverStartup.set" whether it exists or

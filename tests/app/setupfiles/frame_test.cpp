@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "common/commands.h"
 #include "common/folders.h"
 #include "common/log.h"
 #include "common/product.h"
@@ -17,6 +18,8 @@
 #include "platform/files.h"
 #include "platform/testdriver.h"
 #include "platform/window.h"
+#include "operatormode/operatormode.h"
+#include "setupfiles/ids.h"
 #include "setupfiles/setupfiles.h"
 
 namespace app {
@@ -247,6 +250,30 @@ TEST_F(SetupFiles, DialogsUseTheSetupFolderAndTheSetExtension) {
   EXPECT_TRUE(Logged("Successfully loaded: " + (root / "jobs" / "copy.set").string()));
   EXPECT_EQ(App_Folders().setupDialogs, (root / "jobs").string());
   EXPECT_EQ(plat::CurrentDirectory(), workingFolder);
+}
+
+TEST_F(SetupFiles, OpenWarnsOfAConfiguredOperatorModeOnlyAfterAFileWasRead) {
+  // A file saved while operator mode was configured carries it.
+  OperatorMode_SetConfiguredFromSetupFile(1);
+  const fs::path path = Setups() / "job.set";
+  ASSERT_EQ(SetupFile_Write(nullptr, path.string()), 0);
+  const CommandRow* open = App_FindCommandRow(kCmdOpenSetup);
+  ASSERT_NE(open, nullptr);
+  plat::test::Answer("open", 0);
+  open->action(nullptr, kCmdOpenSetup);
+  EXPECT_TRUE(Boxes().empty());
+  EXPECT_EQ(OperatorMode_IsConfigured(), 1);
+
+  plat::ScriptedAnswer chosen;
+  chosen.result = 1;
+  chosen.strings = {path.string()};
+  plat::test::Answer("open", chosen);
+  ExpectBoxes(1);
+  open->action(nullptr, kCmdOpenSetup);
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Boxes()[0].text, "A new .set file has been read in. Enter the Operator Mode Setup to restart Operator Mode.");
+  EXPECT_EQ(Boxes()[0].caption, "Warning!");
+  EXPECT_EQ(OperatorMode_IsConfigured(), 0);
 }
 
 TEST_F(SetupFiles, StartupWithoutASetupFileOnlyLogs) {
