@@ -118,13 +118,14 @@ void ReadValue(const SetupLine& line, std::string_view text, int index) {
     size_t start = line.label.empty() || line.rule == SetupRule::kWhole ? 0 : line.label.size();
     if (start > 0 && textRule) start += line.separator.size();
     std::string_view rest = start < text.size() ? text.substr(start) : std::string_view();
-    const size_t limit = line.capacity > 0 ? line.capacity - 1 : rest.size() * 2 + 1;
+    const size_t limit = line.capacity > 0 ? line.capacity - 1 : std::string_view::npos;
+    const bool trim = line.rule != SetupRule::kTextKeepBlanks;
     if (line.form == SetupForm::kText) {
       value.text = SetupFile_CutUtf8(rest, limit);
-      if (!textRule || line.rule == SetupRule::kText) String_Trim(value.text);
+      if (trim) String_Trim(value.text);
     } else {
       value.wide = CutText(Utf8ToUtf16(rest), limit);
-      if (!textRule || line.rule == SetupRule::kText) String_TrimW(value.wide);
+      if (trim) String_TrimW(value.wide);
     }
     line.binding.set(value, index);
     return;
