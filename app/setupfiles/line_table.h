@@ -79,7 +79,8 @@ class SetupWriter {
 };
 
 // The reader's input: the file's lines one by one (LF ends a line, a CR
-// before it is dropped). Next() is false at the end of the file.
+// before it is dropped, any other CR reads as the blank the writer would
+// write). Next() is false at the end of the file.
 class SetupReader {
  public:
   explicit SetupReader(std::string_view bytes, SetupReadContext context);
