@@ -87,10 +87,15 @@ class SetupReader {
   bool Next(std::string* line);
   bool AtEnd() const;
   const SetupReadContext& Context() const { return context_; }
+  // A block whose line is missing may name it by a number, which the
+  // message of the failed read then carries after the path (0: none).
+  void NoteMissingLine(int number) { missingLine_ = number; }
+  int MissingLineNote() const { return missingLine_; }
 
  private:
   std::string_view rest_;
   SetupReadContext context_;
+  int missingLine_ = 0;
 };
 
 // Parsing as the file's rules say: a decimal integer with optional sign and

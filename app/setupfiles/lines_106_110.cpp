@@ -208,7 +208,8 @@ struct NumberList {
   int decimals = 0;
 };
 
-SetupLine NumberListLine(std::string_view label, std::shared_ptr<NumberList> list) {
+// `missingNote`: the number the read failure names when this line is missing.
+SetupLine NumberListLine(std::string_view label, std::shared_ptr<NumberList> list, int missingNote = 0) {
   return SetupBlock(
       [label, list](SetupWriter& out) {
         std::string text(label);
@@ -219,9 +220,9 @@ SetupLine NumberListLine(std::string_view label, std::shared_ptr<NumberList> lis
         }
         out.Line(text);
       },
-      [list](SetupReader& in) {
+      [list, missingNote](SetupReader& in) {
         std::string line;
-        if (!in.Next(&line)) return false;
+        if (!in.Next(&line)) return in.NoteMissingLine(missingNote), false;
         const std::vector<std::string_view> pieces = PiecesAfterColon(line, kListLength);
         for (size_t i = 0; i < pieces.size(); ++i) {
           if (list->real)
@@ -255,7 +256,7 @@ void AddStringVariables(SetupLines& lines) {
       [](SetupWriter& out) { out.Line(std::string(kLabel) + " "); },
       [texts](SetupReader& in) {
         std::string line;
-        if (!in.Next(&line)) return false;
+        if (!in.Next(&line)) return in.NoteMissingLine(5), false;
         if (in.Context().version > kStringVariablesOnOwnLines) return true;
         const size_t colon = line.find(':');
         if (colon == std::string::npos) return true;
@@ -489,12 +490,12 @@ SetupLines SetupLines_VariablesToMarkers() {
 
   SetupLines lines;
   lines.push_back(SetupGate(7.315));
-  lines.push_back(NumberListLine("Numerical Variable Types: ", std::make_shared<NumberList>()));
-  lines.push_back(NumberListLine("Numerical Variable Significant Digits: ", std::make_shared<NumberList>()));
+  lines.push_back(NumberListLine("Numerical Variable Types: ", std::make_shared<NumberList>(), 2));
+  lines.push_back(NumberListLine("Numerical Variable Significant Digits: ", std::make_shared<NumberList>(), 3));
   auto values = std::make_shared<NumberList>();
   values->real = true;
   values->decimals = kValueDecimals;
-  lines.push_back(NumberListLine("Numerical Variable Values: ", values));
+  lines.push_back(NumberListLine("Numerical Variable Values: ", values, 4));
   AddStringVariables(lines);
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(7.385));

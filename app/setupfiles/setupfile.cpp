@@ -27,7 +27,8 @@ std::string SetupFile_Compose(const SetupLines& lines) {
   return std::string(kByteOrderMark) + App_FileHeader("\r\n") + body.Bytes();
 }
 
-SetupFileOutcome SetupFile_ReadBytes(std::string_view bytes, const SetupLines& lines, SetupReadContext context) {
+SetupFileOutcome SetupFile_ReadBytes(std::string_view bytes, const SetupLines& lines, SetupReadContext context,
+                                     int* missingLineNote) {
   if (bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark) bytes.remove_prefix(kByteOrderMark.size());
   std::string line;
   {
@@ -48,6 +49,7 @@ SetupFileOutcome SetupFile_ReadBytes(std::string_view bytes, const SetupLines& l
     case kSetupReadGate:
       return SetupFileOutcome::kEndedAtGate;
     case kSetupReadMissing:
+      if (missingLineNote) *missingLineNote = in.MissingLineNote();
       break;
   }
   return SetupFileOutcome::kMissingLine;
@@ -69,11 +71,15 @@ SetupFileOutcome SetupFile_Read(plat::Window* owner, const std::string& path) {
     ShowError(owner, "Cannot open file " + path);
     return SetupFileOutcome::kCannotOpen;
   }
-  const SetupFileOutcome outcome = SetupFile_ReadBytes(*bytes, SetupFile_Table(), {0, owner, path});
+  int missingLineNote = 0;
+  const SetupFileOutcome outcome = SetupFile_ReadBytes(*bytes, SetupFile_Table(), {0, owner, path}, &missingLineNote);
   switch (outcome) {
     case SetupFileOutcome::kHeaderMissing:
-    case SetupFileOutcome::kMissingLine:
       ShowError(owner, "Error reading file " + path);
+      break;
+    case SetupFileOutcome::kMissingLine:
+      ShowError(owner, "Error reading file " + path +
+                           (missingLineNote > 0 ? " " + std::to_string(missingLineNote) : std::string()));
       break;
     case SetupFileOutcome::kNewerVersion: {
       const std::string text = std::string("The setup file cannot be read.\nIt was created using a more recent version\nof") +

@@ -42,7 +42,10 @@ std::string SetupFile_Compose(const SetupLines& lines);
 // Reads a file's bytes through a table, applying each value as it is read;
 // no window, box or repaint. `context` gives the owner and the path to the
 // table's lines; its version is the file's.
-SetupFileOutcome SetupFile_ReadBytes(std::string_view bytes, const SetupLines& lines, SetupReadContext context);
+// `missingLineNote`, when given, receives the number a block gave its
+// missing line (0: none).
+SetupFileOutcome SetupFile_ReadBytes(std::string_view bytes, const SetupLines& lines, SetupReadContext context,
+                                     int* missingLineNote = nullptr);
 
 // The whole file through safe save: 0, or 1 after "Cannot open file <path>"
 // with the old file kept.

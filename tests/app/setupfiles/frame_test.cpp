@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "common/commands.h"
@@ -173,6 +174,9 @@ TEST_F(SetupFiles, ReadFailuresShowTheirMessages) {
     const char* caption;
   };
   const fs::path path = Setups() / "case.set";
+  // The file up to the line that carries `label`: the four variable lines
+  // name themselves by a number after the path.
+  auto cutBefore = [&good](const char* label) { return good.substr(0, good.find(std::string("\r\n") + label) + 2); };
   const Case cases[] = {
       {"missing", "", SetupFileOutcome::kCannotOpen, "Cannot open file " + path.string(), "ERROR!"},
       {"newer", WithVersion(good, "Version 17.07(r)"), SetupFileOutcome::kNewerVersion,
@@ -183,6 +187,14 @@ TEST_F(SetupFiles, ReadFailuresShowTheirMessages) {
        "Error reading file " + path.string(), "ERROR!"},
       {"body cut", good.substr(0, good.size() / 2), SetupFileOutcome::kMissingLine,
        "Error reading file " + path.string(), "ERROR!"},
+      {"types cut", cutBefore("Numerical Variable Types: "), SetupFileOutcome::kMissingLine,
+       "Error reading file " + path.string() + " 2", "ERROR!"},
+      {"digits cut", cutBefore("Numerical Variable Significant Digits: "), SetupFileOutcome::kMissingLine,
+       "Error reading file " + path.string() + " 3", "ERROR!"},
+      {"values cut", cutBefore("Numerical Variable Values: "), SetupFileOutcome::kMissingLine,
+       "Error reading file " + path.string() + " 4", "ERROR!"},
+      {"strings cut", cutBefore("String Variable Values: "), SetupFileOutcome::kMissingLine,
+       "Error reading file " + path.string() + " 5", "ERROR!"},
   };
   for (const Case& c : cases) {
     fs::remove(path);
@@ -198,7 +210,7 @@ TEST_F(SetupFiles, ReadFailuresShowTheirMessages) {
   // An old file ends at its gate without a word.
   WriteAll(path, WithVersion(good, "Version 2.04(r)"));
   EXPECT_EQ(SetupFile_Read(nullptr, path.string()), SetupFileOutcome::kEndedAtGate);
-  EXPECT_EQ(Boxes().size(), 4u);
+  EXPECT_EQ(Boxes().size(), std::size(cases));
   EXPECT_FALSE(Logged("Successfully loaded"));
 }
 
