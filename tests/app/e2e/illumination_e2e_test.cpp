@@ -17,6 +17,7 @@
 #include "io/illumination.h"
 #include "platform/numbers.h"
 #include "support/dialog_points.h"
+#include "support/carryover_on.h"
 #include "support/program_on_screen.h"
 
 // Runs before the constructor that becomes the program (e2e_test.cpp).
@@ -39,7 +40,7 @@ class Illumination : public qntest::ProgramOnScreen {};
 
 TEST_F(Illumination, FiftyPercentIsShownAndWrittenAndTheWindowsComeBackAfterARestart) {
   MakeProgramFolder("/proc/self/exe");
-  std::ofstream(program_ / "qnZoZuza.co", std::ios::binary) << "Version 17.06(r) 21/May./2025\r\n\r\n1\r\n";
+  qntest::SwitchCarryoverOn(program_);
   std::ofstream(program_ / "qnZoZuza.cci", std::ios::binary)
       << "Quarnel(r) ZoZuza\r\n\r\nVersion 17.06(r) 21/May./2025\r\n\r\n\r\n1\r\n0\r\n1\r\n0\r\n0\r\n";
   const fs::path log = out_ / "lights.log";

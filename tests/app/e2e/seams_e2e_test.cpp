@@ -15,6 +15,7 @@
 #include "nxr/image.h"
 #include "nxr/lifecycle.h"
 #include "support/image_fixtures.h"
+#include "support/carryover_on.h"
 #include "support/program_on_screen.h"
 
 namespace {
@@ -29,7 +30,7 @@ TEST_F(FirstSteps, MillimetresFromACalibrationAndTheToolboxBackAfterARestart) {
   ASSERT_EQ(NXR_Initialize(), 0);
   MakeProgramFolder(bin_ / "qnZozuza");
   // Carry-over switched on, as General Preferences leaves it.
-  std::ofstream(program_ / "qnZoZuza.co", std::ios::binary) << "Version 17.06(r) 21/May./2025\r\n\r\n1\r\n";
+  qntest::SwitchCarryoverOn(program_);
   const fs::path marks = dir_ / "marks.BMP";
   ImageBuffer* picture = qntest::TwoMarks(kMarkLeft, kMarkRight);
   ASSERT_EQ(NXR_WriteWindowsBitmapFile(picture, marks.c_str()), 0);
