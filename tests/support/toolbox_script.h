@@ -56,6 +56,23 @@ at_rect() {
     { read -r x0 y0 x1 y1; echo $((x0 + $2)) $((y0 + $3)) $((x1 - x0)) $((y1 - y0)); }
 }
 click() { xdotool mousemove --window "$1" $2 click 1; }
+# click_away WINDOW "X Y" TITLE: clicks a button that closes the window
+# named TITLE, again every few seconds while the window stays. A settings
+# dialog enables its OK again only once the program has taken the ROI's
+# last corner, which on a loaded machine can come after the click.
+gone_within() {
+  local end=$(( $(date +%s) + $1 ))
+  while is_shown "$2"; do [ "$(date +%s)" -lt "$end" ] || return 1; sleep 0.1; done
+}
+click_away() {
+  local end=$(( $(date +%s) + event_wait ))
+  while :; do
+    click "$1" "$2"
+    gone_within 5 "$3" && return 0
+    running || { missed "no window named $3 (the program ended)"; return 1; }
+    [ "$(date +%s)" -lt "$end" ] || { missed "no window named $3 ($event_wait s)"; return 1; }
+  done
+}
 set_field() { click "$1" "$2"; wait_keys "$1"; xdotool key ctrl+a; xdotool type --delay 10 "$3"; }
 selector() {
   xdotool mousemove $(at qb$1) click 1

@@ -88,7 +88,7 @@ TEST_F(BarcodesOnVirtualScreen, ACode39AndADataMatrixSymbolWithRoisSetByClicksAr
            "  xdotool windowmove --sync \"$d\" 700 0; xdotool windowmove --sync \"$s\" 700 500\n"
            "  xdotool mousemove " + point(x0, y0) + " click 1\n"
            "  xdotool mousemove " + point(x1, y1) + " click 1\n"
-           "  click \"$d\" \"" + qntest::In(dialog, 1, 20, 6) + "\"; wait_gone '" + title + "'\n"
+           "  click_away \"$d\" \"" + qntest::In(dialog, 1, 20, 6) + "\" '" + title + "'\n"
            "  focus \"$s\"; xdotool key Return; wait_gone '^Program Toolbox: Select Tool$'\n";
   };
   // run_once NAME X Y: Run, then the shown image once the last step's ROI

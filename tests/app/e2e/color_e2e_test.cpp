@@ -79,7 +79,7 @@ TEST_F(ColorOnVirtualScreen, TheRedAverageOfAnRoiSetWithTheMouseIsJudged) {
       "  wait_pixel_not 300 150 " + hex(kColour) + "; shot preview\n"
       "  xdotool windowmove --sync \"$d\" 0 0\n"
       "  wait_dark " + current + " 20 10; shot dialog \"$d\"\n"
-      "  click \"$d\" \"" + in(color, 1, 20, 6) + "\"; wait_gone '^Color Verification Settings$'\n"
+      "  click_away \"$d\" \"" + in(color, 1, 20, 6) + "\" '^Color Verification Settings$'\n"
       "  focus \"$s\"; xdotool key Return; wait_gone '^Program Toolbox: Select Tool$'\n"
       "}\n"
       "iterations 1\n"

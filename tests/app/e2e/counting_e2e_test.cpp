@@ -84,7 +84,7 @@ TEST_F(CountingOnVirtualScreen, FiveDiscsAreCountedInAnRoiSetWithTheMouse) {
       "  xdotool windowmove --sync \"$d\" 0 0\n"
       "  wait_dark " + current + " 30 12; shot dialog \"$d\"\n"
       "  note dialog \"$(geometry \"$d\")\"\n"
-      "  click \"$d\" \"" + in(counting, 1, 20, 6) + "\"; wait_gone '^Counting & Sizing Settings$'\n"
+      "  click_away \"$d\" \"" + in(counting, 1, 20, 6) + "\" '^Counting & Sizing Settings$'\n"
       "  focus \"$s\"; xdotool key Return; wait_gone '^Program Toolbox: Select Tool$'\n"
       "}\n"
       "iterations 1\n"

@@ -98,7 +98,7 @@ TEST_F(CableOnVirtualScreen, ARingsThicknessesArePreviewedAndReported) {
       // The sheet's own OK, 70 x 23 pixels at 405 from its right edge on
       // its row of buttons; then the selector's.
       "  g=$(geometry \"$d\"); w=${g%x*}; h=${g#*x}\n"
-      "  click \"$d\" \"" + qntest::SheetButton(405) + "\"; wait_gone '^Measurement Settings$'\n"
+      "  click_away \"$d\" \"" + qntest::SheetButton(405) + "\" '^Measurement Settings$'\n"
       "  focus \"$s\"; xdotool key Return; wait_gone '^Program Toolbox: Select Tool$'\n"
       "}\n"
       "iterations 1\n"

@@ -71,7 +71,7 @@ class MeasurementSheetOnVirtualScreen : public qntest::ProgramOnScreen {};
 std::string RunScript() {
   return qntest::ToolboxScript() +
          "sheet_ok() { g=$(geometry \"$d\"); w=${g%x*}; h=${g#*x}\n"
-         "  click \"$d\" \"" + qntest::SheetButton(405) + "\"; wait_gone '^Measurement Settings$'\n"
+         "  click_away \"$d\" \"" + qntest::SheetButton(405) + "\" '^Measurement Settings$'\n"
          "  focus \"$s\"; xdotool key Return; wait_gone '^Program Toolbox: Select Tool$'; }\n"
          "run_until() { iterations 1; run_start; wait_text \"$1\" \"$2\"; run_end; }\n";
 }
@@ -90,7 +90,7 @@ TEST_F(MeasurementSheetOnVirtualScreen, AToolChosenOnGeneralIsKeptByOkAll) {
       // ok_all: the sheet's "OK All", 70 x 23 pixels at 325 from its right
       // edge, on its row of buttons; the selector closes with the sheet.
       "ok_all() { g=$(geometry \"$d\"); w=${g%x*}; h=${g#*x}\n"
-      "  click \"$d\" \"" + qntest::SheetButton(325) + "\"; wait_gone '^Measurement Settings$'\n"
+      "  click_away \"$d\" \"" + qntest::SheetButton(325) + "\" '^Measurement Settings$'\n"
       "  if wait_gone '^Program Toolbox: Select Tool$'; then note $1 closed; else note $1 open; xdotool key Escape; fi; }\n"
       "\"$1\" > \"$out/program.log\" 2>&1 & pid=$!\n"
       "main=$(find_main) || no_main\n"
@@ -302,7 +302,7 @@ TEST_F(MeasurementSheetOnVirtualScreen, ACalipersSegmentSetWithTheMouseShowsItsA
       // The sheet's own OK, 70 x 23 pixels at 405 from its right edge on
       // its row of buttons; then the selector's OK.
       "  g=$(geometry \"$d\"); w=${g%x*}; h=${g#*x}\n"
-      "  click \"$d\" \"" + qntest::SheetButton(405) + "\"; wait_gone '^Measurement Settings$'\n"
+      "  click_away \"$d\" \"" + qntest::SheetButton(405) + "\" '^Measurement Settings$'\n"
       "  focus \"$s\"; xdotool key Return; wait_gone '^Program Toolbox: Select Tool$'\n"
       "}\n"
       "iterations 1\n"

@@ -54,7 +54,7 @@ TEST_F(SmartCaptureOnVirtualScreen, TheCaptureRepeatsUntilTheFramesAverageIsInRa
       "    click \"$c\" \"" + in(smart, app::kScMaximum) + "\"\n"
       "    set_field \"$c\" \"" + in(smart, app::kScAverage + app::kScLow) + "\" 200\n"
       "    set_field \"$c\" \"" + in(smart, app::kScAverage + app::kScHigh) + "\" 210\n"
-      "    click \"$c\" \"" + in(smart, 1, 20, 6) + "\"; wait_gone '^\"Smart\" Capture - Settings$'\n"
+      "    click_away \"$c\" \"" + in(smart, 1, 20, 6) + "\" '^\"Smart\" Capture - Settings$'\n"
       "  else note smart none; fi\n"
       "  ok_both '^Image Capture Settings$'; }\n"
       "selector 2 \"" + radio(app::kStepColorVerification) + "\" '^Color Verification Settings$' && {\n"
