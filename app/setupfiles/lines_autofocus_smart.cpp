@@ -44,18 +44,6 @@ SetupBinding AnalysisOption(int ImageAnalysisStepOptions::*field) {
                          });
 }
 
-// Light sources 5 to 12 (index 4 to 11).
-SetupBinding Intensity(int source) {
-  return {[source](int) {
-            float intensities[12] = {};
-            CCI_GetIntensities(intensities);
-            SetupValue value;
-            value.real = intensities[source];
-            return value;
-          },
-          [source](const SetupValue& value, int) { CCI_SetIntensity(source, static_cast<float>(value.real)); }};
-}
-
 // The overlay kinds 21 (overlay image with matte) and 22 (CAD overlay) are
 // never restored from a file: they need a drawing or matte loaded first.
 SetupBinding OverlayKind(const std::shared_ptr<SetupHeld>& kind) {
@@ -212,10 +200,11 @@ SetupLines SetupLines_AutoFocusOverlaySmart() {
 
   lines.push_back(SetupGate(3.755));
   lines.push_back(SetupLabelOnly("Computer-controlled illumination light source intensities (sources 5 through 8): "));
-  for (int source = 4; source < 8; ++source) lines.push_back(SetupBareReal(3, Intensity(source)));
+  for (int source = 4; source < 8; ++source) lines.push_back(SetupBareReal(3, SetupIntensityBinding(source)));
   SetupAppendSince(lines, 15.965,
-                   {SetupBareReal(3, Intensity(8)), SetupBareReal(3, Intensity(9)), SetupBareReal(3, Intensity(10)),
-                    SetupBareReal(3, Intensity(11)), SetupBareInt(SetupIntBinding(CCI_IsLocked, CCI_SetLocked))});
+                   {SetupBareReal(3, SetupIntensityBinding(8)), SetupBareReal(3, SetupIntensityBinding(9)),
+                    SetupBareReal(3, SetupIntensityBinding(10)), SetupBareReal(3, SetupIntensityBinding(11)),
+                    SetupBareInt(SetupIntBinding(CCI_IsLocked, CCI_SetLocked))});
   // Older files hold only sources 5 to 8; the hardware still gets all twelve.
   lines.push_back(SetupApply([](const SetupReadContext& context) {
     CCI_ApplyIntensities(context.owner, 0);

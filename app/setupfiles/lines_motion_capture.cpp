@@ -50,18 +50,6 @@ SetupBinding Option(int ProgTbxOptions::*field) {
                          [field](int value) { ProgTbx_Options().*field = value; });
 }
 
-// Light sources 1 to 4 (index 0 to 3).
-SetupBinding Intensity(int source) {
-  return {[source](int) {
-            float intensities[12] = {};
-            CCI_GetIntensities(intensities);
-            SetupValue value;
-            value.real = intensities[source];
-            return value;
-          },
-          [source](const SetupValue& value, int) { CCI_SetIntensity(source, static_cast<float>(value.real)); }};
-}
-
 // The focus meter's region travels as left, right, bottom, top.
 SetupBinding FocusMeterRoi() {
   return {[](int) {
@@ -281,7 +269,7 @@ SetupLines SetupLines_MotionCaptureIllumination() {
                                            SetupHeldBinding(iterations))});
   lines.push_back(SetupEmpty());
   lines.push_back(SetupLabelOnly("Computer-controlled illumination light source intensities: "));
-  for (int source = 0; source < 4; ++source) lines.push_back(SetupBareReal(3, Intensity(source)));
+  for (int source = 0; source < 4; ++source) lines.push_back(SetupBareReal(3, SetupIntensityBinding(source)));
   lines.push_back(SetupApply([](const SetupReadContext& context) {
     CCI_ApplyIntensities(context.owner, 0);
     CCI_RefreshWindowValues();

@@ -1,5 +1,5 @@
 // Small builders the segments share: a binding from a getter and a setter of
-// an int, a held value's binding that keeps the value alive with the table,
+// an int, a light source's intensity, a held value's binding that keeps the value alive with the table,
 // and the conditional and repeated runs with their entry counts taken from
 // the run itself.
 #pragma once
@@ -8,6 +8,7 @@
 #include <memory>
 #include <utility>
 
+#include "io/illumination.h"
 #include "setupfiles/line_table.h"
 
 namespace app {
@@ -25,6 +26,18 @@ inline SetupBinding SetupHeldBinding(const std::shared_ptr<SetupHeld>& held) {
   SetupBinding inner = held->Binding();
   return {[held, get = std::move(inner.get)](int index) { return get(index); },
           [held, set = std::move(inner.set)](const SetupValue& value, int index) { set(value, index); }};
+}
+
+// A light source's intensity (index 0 to 11), as the illumination holds it.
+inline SetupBinding SetupIntensityBinding(int source) {
+  return {[source](int) {
+            float intensities[12] = {};
+            CCI_GetIntensities(intensities);
+            SetupValue value;
+            value.real = intensities[source];
+            return value;
+          },
+          [source](const SetupValue& value, int) { CCI_SetIntensity(source, static_cast<float>(value.real)); }};
 }
 
 // Lines that exist only in files newer than `version`.
