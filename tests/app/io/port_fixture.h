@@ -47,9 +47,17 @@ inline std::string ReadAll(const fs::path& p) {
 }
 
 // One COM port on a socat pair; Read() returns what the program sent.
+// `direct`: a pseudo-terminal pair of our own instead, the program on its
+// far end. Its two directions fill apart, so a test that never reads still
+// gets every command through, where socat, once its write to an unread end
+// blocks, stops relaying the other way too.
 class PtyPort {
  public:
-  PtyPort(const fs::path& folder, int port) : port_(port) {
+  PtyPort(const fs::path& folder, int port, bool direct = false) : port_(port) {
+    if (direct) {
+      OpenDirect();
+      return;
+    }
     const std::string a = (folder / ("com" + std::to_string(port) + "A")).string();
     const std::string b = (folder / ("com" + std::to_string(port) + "B")).string();
     auto socat = plat::Process::Start({"socat", "pty,raw,echo=0,link=" + a, "pty,raw,echo=0,link=" + b});
@@ -103,6 +111,22 @@ class PtyPort {
   }
 
  private:
+  void OpenDirect() {
+    const int fd = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return;
+    const char* name = ::grantpt(fd) == 0 && ::unlockpt(fd) == 0 ? ::ptsname(fd) : nullptr;
+    if (!name) {
+      ::close(fd);
+      return;
+    }
+    termios t{};
+    ::tcgetattr(fd, &t);
+    ::cfmakeraw(&t);
+    ::tcsetattr(fd, TCSANOW, &t);
+    ::setenv(("QN_COM" + std::to_string(port_)).c_str(), name, 1);
+    fd_ = fd;
+  }
+
   int port_;
   int fd_ = -1;
   plat::Process socat_;

@@ -743,8 +743,7 @@ TEST_F(RemoteComm, StatusOnTheComPortAnswersAsOnTcpAndHeartbeatsKeepTheirPeriod)
 // are discarded and logged while the GUI thread goes on serving commands;
 // once the far end reads again, STATUS is answered.
 TEST_F(RemoteComm, AComPortThatTakesNothingNeverHoldsTheGuiThread) {
-  if (!HasSocat()) GTEST_SKIP() << "socat is not installed";
-  test::PtyPort com2(root, 2);
+  test::PtyPort com2(root, 2, /*direct=*/true);
   ASSERT_TRUE(com2.ok());
   std::ofstream(File(), std::ios::binary) << kHeader << "1\n0\n2\n9600,n,8,1\n";
   ASSERT_EQ(Start(), 1);
