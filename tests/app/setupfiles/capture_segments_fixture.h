@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "app/setupfiles/crlf_lines.h"
 #include "acquisition/state.h"
 #include "common/folders.h"
 #include "common/messages.h"
@@ -44,17 +45,7 @@ inline plat::LResult SegmentMainProc(plat::Window* w, unsigned m, plat::WParam w
 inline std::vector<std::string> WrittenLines(const SetupLines& table) {
   SetupWriter out;
   SetupFile_WriteLines(table, out);
-  std::vector<std::string> lines;
-  const std::string& bytes = out.Bytes();
-  size_t at = 0;
-  while (at < bytes.size()) {
-    const size_t end = bytes.find("\r\n", at);
-    EXPECT_NE(end, std::string::npos) << "every line ends with CR LF";
-    if (end == std::string::npos) break;
-    lines.push_back(bytes.substr(at, end - at));
-    at = end + 2;
-  }
-  return lines;
+  return SplitCrLfLines(out.Bytes());
 }
 
 inline std::string Joined(const std::vector<std::string>& lines) {

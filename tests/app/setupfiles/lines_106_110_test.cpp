@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/setupfiles/crlf_lines.h"
 #include "common/folders.h"
 #include "setupfiles/line_table.h"
 
@@ -29,18 +30,6 @@ SetupReadResult Read(const SetupLines& lines, const std::string& bytes, double v
   return result;
 }
 
-std::vector<std::string> Split(const std::string& bytes) {
-  std::vector<std::string> lines;
-  size_t at = 0;
-  while (at < bytes.size()) {
-    const size_t end = bytes.find("\r\n", at);
-    EXPECT_NE(end, std::string::npos) << "every line ends with CR LF";
-    if (end == std::string::npos) break;
-    lines.push_back(bytes.substr(at, end - at));
-    at = end + 2;
-  }
-  return lines;
-}
 
 std::string Join(const std::vector<std::string>& lines) {
   std::string bytes;
@@ -50,7 +39,7 @@ std::string Join(const std::vector<std::string>& lines) {
 
 // Replaces the `nth` (0-based) line that begins with `start` by `line`.
 std::string Replace(const std::string& bytes, const std::string& start, const std::string& line, int nth = 0) {
-  std::vector<std::string> lines = Split(bytes);
+  std::vector<std::string> lines = SplitCrLfLines(bytes);
   for (std::string& l : lines) {
     if (l.rfind(start, 0) == 0 && nth-- == 0) {
       l = line;
@@ -74,7 +63,7 @@ std::string AsWrittenBy(const std::string& bytes, double version) {
       {14.795, "CAD Auto-Align - Translation acceleration: "},
       {14.795, "CAD Auto-Align - Rotation acceleration: "},
   };
-  std::vector<std::string> lines = Split(bytes);
+  std::vector<std::string> lines = SplitCrLfLines(bytes);
   for (const auto& line : inserted) {
     if (version > line.since) continue;
     const auto at = std::find_if(lines.begin(), lines.end(),
@@ -87,7 +76,7 @@ std::string AsWrittenBy(const std::string& bytes, double version) {
 }
 
 bool HasLine(const std::string& bytes, const std::string& line) {
-  for (const std::string& l : Split(bytes))
+  for (const std::string& l : SplitCrLfLines(bytes))
     if (l == line) return true;
   return false;
 }
@@ -156,7 +145,7 @@ TEST(SetupLinesQuickSaveToAnnotation, WritesEveryLineCharacterForCharacter) {
       "Annotation Preferences - Text Alignment:  30",
       "",
   };
-  EXPECT_EQ(Split(Write(SetupLines_QuickSaveToAnnotation())), expected);
+  EXPECT_EQ(SplitCrLfLines(Write(SetupLines_QuickSaveToAnnotation())), expected);
 }
 
 // Runs of consecutive lines the other segments must write as they stand.
@@ -207,13 +196,13 @@ TEST(SetupLinesHeld, WritesListsConstantsAndOddLabelsAsTheyStand) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::vector<std::string> lines = Split(Write(c.segment()));
+    const std::vector<std::string> lines = SplitCrLfLines(Write(c.segment()));
     bool found = false;
     for (size_t i = 0; !found && i + c.run.size() <= lines.size(); ++i)
       found = std::equal(c.run.begin(), c.run.end(), lines.begin() + static_cast<long>(i));
     EXPECT_TRUE(found);
   }
-  const std::vector<std::string> conditions = Split(Write(SetupLines_FiltersToMovementConditions()));
+  const std::vector<std::string> conditions = SplitCrLfLines(Write(SetupLines_FiltersToMovementConditions()));
   EXPECT_EQ(std::count(conditions.begin(), conditions.end(), "0 0 0.0000000000 0.0000000000"), 20);
   EXPECT_EQ(conditions.back(), "");
 }
@@ -322,7 +311,7 @@ TEST(SetupLinesHeld, ValuesAreBoundedAsTheirFields) {
   const std::string longText(300, 'v');
   edited = Apply(Write(variables), {{"", "\t  both sides  ", 4}, {"", longText, 5}});
   ASSERT_EQ(Read(variables, edited, 17.06), kSetupReadEnd);
-  const std::vector<std::string> out = Split(Write(variables));
+  const std::vector<std::string> out = SplitCrLfLines(Write(variables));
   EXPECT_EQ(out[4], "both sides");
   EXPECT_EQ(out[5], longText.substr(0, 255));
 }
@@ -467,14 +456,14 @@ TEST(SetupLinesHeld, OlderFilesLackInsertedLines) {
 
 TEST(SetupLinesHeld, OldFilesCarryTheStringVariablesOnTheLabelLine) {
   const SetupLines lines = SetupLines_VariablesToMarkers();
-  std::vector<std::string> file = Split(Write(lines));
+  std::vector<std::string> file = SplitCrLfLines(Write(lines));
   // The label line and the 20 lines after it become one line.
   file[3] = "String Variable Values:  first , second,,third ,  ";
   file.erase(file.begin() + 4, file.begin() + 24);
   const std::string old = Replace(Join(file), "CAD Auto Pass/Fail - Display deviation",
                                   "CAD Auto Pass/Fail - Display deviation from nominal:  0");  // read behind them
   ASSERT_EQ(Read(lines, old, 14.30), kSetupReadEnd);
-  const std::vector<std::string> out = Split(Write(lines));
+  const std::vector<std::string> out = SplitCrLfLines(Write(lines));
   EXPECT_EQ(out[3], "String Variable Values:  ");
   // Consecutive commas count as one: the values after them move up.
   EXPECT_EQ(std::vector<std::string>(out.begin() + 4, out.begin() + 9),
@@ -488,7 +477,7 @@ TEST(SetupLinesHeld, FolderLinesFollowTheKeepFoldersFlag) {
   const SetupLines lines = SetupLines_SnapToFolders();
   const std::string flag = "Settings: General Preferences - Carryover directory selections from session to session: ";
   const std::string withFolders = Write(lines);
-  const std::vector<std::string> all = Split(withFolders);
+  const std::vector<std::string> all = SplitCrLfLines(withFolders);
   ASSERT_TRUE(HasLine(withFolders, flag + " 1"));
 
   std::vector<std::string> edited = all;
@@ -501,7 +490,7 @@ TEST(SetupLinesHeld, FolderLinesFollowTheKeepFoldersFlag) {
 
   // Flag 0: the writer goes from the flag's empty line straight on, and the
   // reader, having read 0, expects the next line there.
-  std::vector<std::string> off = Split(Write(lines));
+  std::vector<std::string> off = SplitCrLfLines(Write(lines));
   off[at] = flag + " 0";
   off.erase(off.begin() + static_cast<long>(at) + 2, off.begin() + static_cast<long>(at) + 15);
   EXPECT_EQ(off[at + 2], "Live Image Overlay - Automatically change over to CAD file units:  1");
@@ -532,7 +521,7 @@ TEST(SetupLinesHeld, ShortListsKeepTheirOtherEntriesAndCutFilesFail) {
 
   // Cut inside the conditions: a missing line, the values before applied.
   const SetupLines cut = SetupLines_FiltersToMovementConditions();
-  std::vector<std::string> file = Split(Replace(defaults, "Motion control | axis motion conditions - Number of conditions: ",
+  std::vector<std::string> file = SplitCrLfLines(Replace(defaults, "Motion control | axis motion conditions - Number of conditions: ",
                                                 "Motion control | axis motion conditions - Number of conditions:  3"));
   const size_t count = static_cast<size_t>(
       std::find(file.begin(), file.end(), "Motion control | axis motion conditions - Number of conditions:  3") -
