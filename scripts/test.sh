@@ -2,7 +2,7 @@
 # Installs what is missing, builds the checked configuration (Debug with
 # AddressSanitizer and UndefinedBehaviorSanitizer), runs every test and then
 # the fuzz targets for a while.
-# Environment: QN_BUILD_DIR (default build/check), QN_FUZZ_SECONDS (per
+# Environment: QN_BUILD_DIR (default build/ci), QN_FUZZ_SECONDS (per
 # target, default 20; 0 skips), QN_FUZZ_STRICT, QN_CI_TIMES (a file to which
 # each phase appends "phase wall-seconds CPU-seconds"; scripts/ci_timing.sh).
 set -euo pipefail
@@ -24,8 +24,16 @@ phase() {
 }
 
 phase dependencies bash scripts/deps.sh
-build=${QN_BUILD_DIR:-build/check}
-phase configure cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQN_SANITIZE=ON -DQN_TESTS=ON
+build=${QN_BUILD_DIR:-build/ci}
+# clang (which scripts/deps.sh installs) compiles this build in about half
+# of g++'s time; line tables are all the debug information the sanitizers'
+# reports need. Without clang it is built with the default compiler.
+config=(-DCMAKE_BUILD_TYPE=Debug -DQN_SANITIZE=ON -DQN_TESTS=ON)
+if command -v clang++ >/dev/null; then
+  config+=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+           -DCMAKE_C_FLAGS_DEBUG=-gline-tables-only -DCMAKE_CXX_FLAGS_DEBUG=-gline-tables-only)
+fi
+phase configure cmake -S . -B "$build" -G Ninja "${config[@]}"
 phase build cmake --build "$build"
 
 export QT_QPA_PLATFORM=offscreen

@@ -218,6 +218,27 @@ titled() { xdotool getwindowname "$1" 2>/dev/null | grep -q -- "$2"; }
 wait_title() { await "$event_wait" "the name of window $1 to match $2" titled "$1" "$2"; }
 wait_drawn() { wait_pixel 640 512 C0C0C0; }
 has_file() { [ -f "$1" ]; }
+# gone_within SECONDS TITLE: whether the window named TITLE goes within
+# SECONDS, quietly (a caller that tries again decides what a miss means).
+gone_within() {
+  local end=$(( $(date +%s) + $1 ))
+  while is_shown "$2"; do [ "$(date +%s)" -lt "$end" ] || return 1; sleep 0.1; done
+}
+# enter_file TITLE PATH: types PATH into the file dialog named TITLE and
+# accepts it, typing it again while the dialog stays: on a loaded machine
+# the name field's completion list can take the Return, or keys typed while
+# it opens can go astray.
+enter_file() {
+  local d end=$(( $(date +%s) + event_wait ))
+  d=$(find_dialog "$1") || return 1
+  while :; do
+    xdotool key ctrl+a; xdotool type --delay 20 "$2"; xdotool key Return
+    gone_within 5 "$1" && return 0
+    running || { missed "no window named $1 (the program ended)"; return 1; }
+    [ "$(date +%s)" -lt "$end" ] || { missed "no window named $1 ($event_wait s)"; return 1; }
+    wait_keys "$d" || return 1
+  done
+}
 wait_file() { await "$event_wait" "the file $1" has_file "$1"; }
 has_text() { grep -q -- "$1" "$2" 2>/dev/null; }
 wait_text() { await "$event_wait" "\"$1\" in $2" has_text "$1" "$2"; }
@@ -229,8 +250,7 @@ open_data_file() {
   data_item 75 && xdotool click 1
   if find_dialog '^Select Data File Type$' > /dev/null; then xdotool key Return; fi
   if find_dialog '^Open a data file$' > /dev/null; then
-    xdotool type --delay 20 "$1"; xdotool key Return
-    wait_gone '^Open a data file$'
+    enter_file '^Open a data file$' "$1"
     await "$event_wait" "the data file $1" data_file_made "$1" && note data open
   else note data none; fi
 }

@@ -60,10 +60,6 @@ click() { xdotool mousemove --window "$1" $2 click 1; }
 # named TITLE, again every few seconds while the window stays. A settings
 # dialog enables its OK again only once the program has taken the ROI's
 # last corner, which on a loaded machine can come after the click.
-gone_within() {
-  local end=$(( $(date +%s) + $1 ))
-  while is_shown "$2"; do [ "$(date +%s)" -lt "$end" ] || return 1; sleep 0.1; done
-}
 click_away() {
   local end=$(( $(date +%s) + event_wait ))
   while :; do

@@ -69,7 +69,7 @@ TEST_F(CalibrationOnVirtualScreen, TwoClicksOnMarksOfKnownSpacingSetTheScaleTheN
       "main=$(find_main) || no_main\n"
       "wait_keys \"$main\"; xdotool key ctrl+o\n"
       "if find_dialog '^Open an image file$' > /dev/null; then\n"
-      "  xdotool type --delay 20 '" + file.string() + "'; xdotool key Return; wait_gone '^Open an image file$'\n"
+      "  enter_file '^Open an image file$' '" + file.string() + "'\n"
       "fi\n"
       "open_calibration\n"
       "xdotool mousemove " + left + " " + y + " click 1\n"

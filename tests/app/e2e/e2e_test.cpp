@@ -378,9 +378,8 @@ TEST_F(ProgramOnVirtualScreen, FileDataOpenStartsATextDataFileAndCloseStopsIt) {
       "if t=$(find_dialog '^Select Data File Type$'); then note type open; xdotool key Return;"
       " else note type none; fi\n"
       "if s=$(find_dialog '^Open a data file$'); then\n"
-      "  note save open; xdotool type --delay 20 \"$out/results\"; xdotool key Return\n"
+      "  note save open; enter_file '^Open a data file$' \"$out/results\"\n"
       "else note save none; fi\n"
-      "wait_gone '^Open a data file$'\n"
       // The file is made and the status strip names it.
       "wait_file \"$out/results.TXT\" && note file \"$(wc -c < \"$out/results.TXT\")\"\n"
       "wait_change before 5 850 895 170; shot opened\n"

@@ -64,7 +64,7 @@ TEST_F(GrabOnVirtualScreen, GrabSingleImageReplacesAnOpenedImageWithTheCamerasFr
       "wait_keys \"$main\"; wait_drawn; shot before\n"
       "xdotool key ctrl+o\n"
       "if find_dialog '^Open an image file$' > /dev/null; then note dialog open;"
-      " xdotool type --delay 20 '" + file.string() + "'; xdotool key Return; wait_gone '^Open an image file$';"
+      " enter_file '^Open an image file$' '" + file.string() + "';"
       " else note dialog none; fi\n"
       "wait_change before 0 100 640 300; shot opened\n" + grab +
       "wait_change opened 0 100 640 300; shot grabbed1\n"

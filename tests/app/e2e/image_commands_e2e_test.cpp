@@ -95,7 +95,7 @@ TEST_F(ImageCommandsOnVirtualScreen, OpenRotateUndoAndThePixelViewer) {
       "main=$(find_main) || no_main\n"
       "wait_keys \"$main\"; xdotool key ctrl+o\n"
       "if d=$(find_dialog '^Open an image file$'); then note dialog open;"
-      " xdotool type --delay 20 '" + file.string() + "'; xdotool key Return; wait_gone '^Open an image file$';"
+      " enter_file '^Open an image file$' '" + file.string() + "';"
       " else note dialog none; fi\n"
       "wait_pixel 150 70 '96..69'; shot opened\n"
       "bar_keys \"$main\" Right Down Down Down Down Down Down Return\n"

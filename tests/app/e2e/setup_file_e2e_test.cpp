@@ -25,8 +25,7 @@ constexpr const char* kSaveSetupAs =
     "save_setup() {\n"
     "  open_menu 20 8 && hover 50 29 && xdotool mousemove 170 29 mousemove 170 52 click 1\n"
     "  if find_dialog '^Save the Setup file$' > /dev/null; then\n"
-    "    note \"$1\" open; xdotool type --delay 20 \"$setups/$1\"; xdotool key Return\n"
-    "    wait_gone '^Save the Setup file$'\n"
+    "    note \"$1\" open; enter_file '^Save the Setup file$' \"$setups/$1\"\n"
     "  else note \"$1\" none; fi\n"
     "}\n";
 

@@ -55,7 +55,8 @@ class LibraryCallTest : public GeneralStepTest {
     plat::FreeLibrary(library);
   }
   const LastCall& Last() {
-    return *reinterpret_cast<const LastCall* (*)()>(plat::GetProcAddress(library, "UserLibrary_LastCall"))();
+    const void* last = reinterpret_cast<const void* (*)()>(plat::GetProcAddress(library, "UserLibrary_LastCall"))();
+    return *static_cast<const LastCall*>(last);
   }
   static StepLibraryCallSettings& Call(int index, const std::string& procedure, const std::string& file = kLibrary) {
     ProgTbxStepRecord& step = ProgTbx_Program().steps[static_cast<size_t>(index)];

@@ -327,8 +327,9 @@ TEST_F(PatternDialogTest, TheCorrelationPreviewCrossesThePatternCentre) {
   Record().kind = kStepNgcPatternMatching;
   Show(Grey(640, 480, 0));
   const RgbColor cross = GeneralPreferences_Get().secondary.color;
-  for (auto [side, arm] : {std::pair{100, 10}, std::pair{30, 5}}) {
-    Change(kStepNgcPatternMatching, [side = side](PatternSettings& s) {
+  for (const auto& [sideOfCase, arm] : {std::pair{100, 10}, std::pair{30, 5}}) {
+    const int side = sideOfCase;
+    Change(kStepNgcPatternMatching, [side](PatternSettings& s) {
       s.pattern = {200, 300 + side, 200 + side, 300};
       s.search = {100, 460, 500, 200};
     });

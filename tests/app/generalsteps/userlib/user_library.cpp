@@ -65,5 +65,7 @@ USER_PROCEDURE(Unterminated) {
   return 0;
 }
 
-extern "C" __attribute__((visibility("default"))) const LastCall* UserLibrary_LastCall() { return &gLast; }
+// An untyped pointer, so that the caller's function type matches this one
+// (the record's type is each side's own).
+extern "C" __attribute__((visibility("default"))) const void* UserLibrary_LastCall() { return &gLast; }
 extern "C" __attribute__((visibility("default"))) void UserLibrary_Reset() { gLast = LastCall{}; }
