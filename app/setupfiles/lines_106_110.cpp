@@ -5,29 +5,38 @@
 // shortcut buttons, remembered folders, frame filters, auto-align and the
 // movement conditions.
 //
-// None of these lines is bound to its module yet: each keeps the value read
-// here, typed and bounded as its field, and writes it back; never read, it
-// is the module's own start-up value. The segments are built afresh on each
-// call, so every table owns its held values.
+// A line whose module is built is bound to it: reading applies the value at
+// once, writing takes the module's own. A line whose module is not built yet
+// keeps the value read here, typed and bounded as its field, and writes it
+// back; never read, it is the module's own start-up value. The segments are
+// built afresh on each call, so every table owns its held values.
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <charconv>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "acquisition/acquisition.h"
+#include "acquisition/state.h"
+#include "buttons/ids.h"
+#include "cad/cad_mapping.h"
 #include "common/folders.h"
 #include "common/strings.h"
 #include "common/textconv.h"
+#include "correction/dead_pixel.h"
 #include "measure/measure.h"
 #include "measure/settings_record.h"
 #include "platform/gdi.h"
 #include "settings/general_preferences.h"
 #include "settings/snap_mode.h"
+#include "settings/ui_customisation.h"
 #include "setupfiles/line_table.h"
 #include "setupfiles/segment_bindings.h"
 
@@ -331,21 +340,114 @@ MeasurementSettings DefaultMeasurementSettings() {
 
 // ---- quick save, overlay toolbox, capture filters, annotation -----------
 
+namespace {
+
+// A field of the General Preferences, through their copy under its lock so
+// that workers never see half an update.
+SetupBinding Preference(int DrawingDefaults::*field) {
+  return SetupIntBinding([field] { return GeneralPreferences_Get().*field; },
+                         [field](int value) {
+                           DrawingDefaults d = GeneralPreferences_Get();
+                           d.*field = value;
+                           GeneralPreferences_Set(d);
+                         });
+}
+
+SetupBinding QuickSaveName() {
+  return {[](int) {
+            SetupValue value;
+            value.text = GeneralPreferences_Get().quickSaveName;
+            return value;
+          },
+          [](const SetupValue& value, int) {
+            DrawingDefaults d = GeneralPreferences_Get();
+            d.quickSaveName = value.text;
+            GeneralPreferences_Set(d);
+          }};
+}
+
+// Whether the button column shows the optional button of `command` (1
+// shown); the column shows the change when it is next built.
+SetupBinding OptionalButtonShown(unsigned command) {
+  return SetupIntBinding([command] { return UiCustomisation_Settings().chosenButtons.count(command) ? 1 : 0; },
+                         [command](int shown) {
+                           std::set<unsigned>& chosen = UiCustomisation_Settings().chosenButtons;
+                           if (shown)
+                             chosen.insert(command);
+                           else
+                             chosen.erase(command);
+                         });
+}
+
+SetupBinding CaptureOption(int CaptureSettings::*field) {
+  return SetupIntBinding([field] { return Acquisition_CaptureSettings().*field; },
+                         [field](int value) { Acquisition_CaptureSettings().*field = value; });
+}
+
+// The options the live-video worker reads while it runs.
+SetupBinding CaptureOption(std::atomic<int> CaptureSettings::*field) {
+  return SetupIntBinding([field] { return (Acquisition_CaptureSettings().*field).load(); },
+                         [field](int value) { (Acquisition_CaptureSettings().*field).store(value); });
+}
+
+SetupBinding Measurement(std::int32_t MeasurementSettings::*field) {
+  return SetupIntBinding([field] { return Measure_Settings().*field; },
+                         [field](int value) { Measure_Settings().*field = value; });
+}
+
+SetupBinding Measurement(float MeasurementSettings::*field) {
+  return {[field](int) {
+            SetupValue value;
+            value.real = Measure_Settings().*field;
+            return value;
+          },
+          [field](const SetupValue& value, int) { Measure_Settings().*field = static_cast<float>(value.real); }};
+}
+
+// Files up to 10.215 have no nominal line: the nominal is the middle of the
+// tolerances, and a newer file's own line replaces it further on.
+SetupBinding UpperToleranceAndNominal() {
+  SetupBinding binding = Measurement(&MeasurementSettings::toleranceMaximum);
+  binding.set = [](const SetupValue& value, int) {
+    MeasurementSettings& m = Measure_Settings();
+    m.toleranceMaximum = static_cast<float>(value.real);
+    m.nominal = (m.toleranceMinimum + m.toleranceMaximum) / 2;
+  };
+  return binding;
+}
+
+SetupBinding CadOverlayOption(std::int32_t CadOverlaySettings::*field) {
+  return SetupIntBinding([field] { return DXFOverlay_GetOverlaySettings().*field; },
+                         [field](int value) {
+                           CadOverlaySettings settings = DXFOverlay_GetOverlaySettings();
+                           settings.*field = value;
+                           DXFOverlay_SetOverlaySettings(settings);
+                         });
+}
+
+// Which copy of the drawing the overlay shows (1 the mirrored one).
+SetupBinding CadMirror() {
+  return SetupIntBinding([] { return DXFOverlay_GetPlacement().mirror; },
+                         [](int value) {
+                           CadOverlayPlacement placement = DXFOverlay_GetPlacement();
+                           placement.mirror = value;
+                           DXFOverlay_SetPlacement(placement);
+                         });
+}
+
+}  // namespace
+
 SetupLines SetupLines_QuickSaveToAnnotation() {
-  const DrawingDefaults drawing;
-  const CaptureSettingsEdit capture;
-  const MeasurementSettings measurement = DefaultMeasurementSettings();
   constexpr size_t kQuickSaveNameBytes = 2048;
   constexpr size_t kExtendedQuickSaveBytes = 2048;
   constexpr size_t kExtendedQuickSaveLabelBytes = 1024;
   constexpr size_t kCorrespondenceFileBytes = 2048;
-  constexpr int kDeadPixelThreshold = 30;
 
   SetupLines lines;
-  lines.push_back(HeldInt("Quick Save Image - Number and increment images flag: ", drawing.quickSaveNumbering));
-  lines.push_back(HeldInt("Quick Save Image - File extension flag: ", drawing.quickSaveExtension));
-  lines.push_back(SetupBareText(kQuickSaveNameBytes,
-                                SetupHeldBinding(SetupHeld::Text(drawing.quickSaveName, kQuickSaveNameBytes))));
+  lines.push_back(SetupInt("Quick Save Image - Number and increment images flag: ",
+                           Preference(&DrawingDefaults::quickSaveNumbering)));
+  lines.push_back(SetupInt("Quick Save Image - File extension flag: ", Preference(&DrawingDefaults::quickSaveExtension)));
+  lines.push_back(SetupBareText(kQuickSaveNameBytes, QuickSaveName()));
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(6.095));
   lines.push_back(HeldInt("DXF Overlay Toolbox - Enable Correspondence file functionality: ", 1));
@@ -354,7 +456,8 @@ SetupLines SetupLines_QuickSaveToAnnotation() {
   lines.push_back(SetupGate(6.115));
   // The same label again: this line carries the Extended Quick Save
   // button's show flag.
-  lines.push_back(HeldInt("DXF Overlay Toolbox - Use Correspondence file name as Quick Save file name: ", 0));
+  lines.push_back(SetupInt("DXF Overlay Toolbox - Use Correspondence file name as Quick Save file name: ",
+                           OptionalButtonShown(kButtonQuickSave)));
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(6.125));
   for (int i = 0; i < 3; ++i)  // folder, first and second name part
@@ -364,13 +467,17 @@ SetupLines SetupLines_QuickSaveToAnnotation() {
   lines.push_back(HeldInt("Extended Quick Save - Extension flag: ", 0));
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(6.315));
-  lines.push_back(HeldInt("Image Capture Settings - Transform to grayscale flag: ", capture.grayscaleOn));
+  lines.push_back(
+      SetupInt("Image Capture Settings - Transform to grayscale flag: ", CaptureOption(&CaptureSettings::grayscaleOn)));
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(6.325));
-  lines.push_back(HeldInt("Image Capture Settings - Apply dead pixel correction: ", capture.deadPixelOn));
+  lines.push_back(
+      SetupInt("Image Capture Settings - Apply dead pixel correction: ", CaptureOption(&CaptureSettings::deadPixelOn)));
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(6.365));
-  lines.push_back(HeldInt("Dead pixel correction channel threshold value: ", kDeadPixelThreshold));
+  lines.push_back(SetupInt("Dead pixel correction channel threshold value: ",
+                           SetupIntBinding(DeadPixelCorrection_GetMaxChannelIntensity,
+                                           DeadPixelCorrection_SetMaxChannelIntensity)));
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(6.375));
   lines.push_back(SetupText("DXF Overlay Toolbox - Correspondence file name: ", kCorrespondenceFileBytes,
@@ -386,12 +493,13 @@ SetupLines SetupLines_QuickSaveToAnnotation() {
   lines.push_back(HeldInt("Extended Quick Save - Display confirmation window flag: ", 0));
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(6.475));
-  lines.push_back(
-      HeldInt("Image Capture Settings - Optimize calculations for grayscale images: ", capture.optimiseGrayscale));
+  lines.push_back(SetupInt("Image Capture Settings - Optimize calculations for grayscale images: ",
+                           CaptureOption(&CaptureSettings::optimiseGrayscale)));
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(6.495));
-  lines.push_back(HeldInt("Settings | Measurement Mode - Measurement Mode: ", measurement.mode));
-  lines.push_back(HeldInt("Settings | Measurement Mode - Leave Measurements on Image: ", measurement.leaveOnImage));
+  lines.push_back(SetupInt("Settings | Measurement Mode - Measurement Mode: ", Measurement(&MeasurementSettings::mode)));
+  lines.push_back(SetupInt("Settings | Measurement Mode - Leave Measurements on Image: ",
+                           Measurement(&MeasurementSettings::leaveOnImage)));
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(6.505));
   lines.push_back(HeldColour("Annotation Preferences - Line Color (r, g, b): ", 255, 0, 0));
@@ -408,37 +516,51 @@ SetupLines SetupLines_QuickSaveToAnnotation() {
 // ---- live video, tolerances, axis order, live image overlay, pass/fail --
 
 SetupLines SetupLines_LiveVideoToPassFailText() {
-  const CaptureSettingsEdit capture;
-  const MeasurementSettings measurement = DefaultMeasurementSettings();
   constexpr int kMediumSpeedPeriodMs = 250;
   constexpr int kMeasurementToolsShown = 10;
   constexpr size_t kOverlayImagePathBytes = 1024;
 
   SetupLines lines;
   lines.push_back(SetupGate(6.545));
-  lines.push_back(HeldInt("Crop incoming live video images flag: ", capture.cropOn));
-  lines.push_back(HeldInt("Live video cropped image width (pixels): ", capture.cropWidth));
-  lines.push_back(HeldInt("Live video cropped image height (pixels): ", capture.cropHeight));
+  lines.push_back(SetupInt("Crop incoming live video images flag: ", CaptureOption(&CaptureSettings::cropOn)));
+  lines.push_back(SetupInt("Live video cropped image width (pixels): ", CaptureOption(&CaptureSettings::cropWidth)));
+  lines.push_back(SetupInt("Live video cropped image height (pixels): ", CaptureOption(&CaptureSettings::cropHeight)));
+  // The grabber crops only when it can and the file asks for it; otherwise
+  // the size is only kept. The crop's own result is not reported.
+  lines.push_back(SetupApply([](const SetupReadContext&) {
+    const int type = Acquisition_GetConfiguredDeviceType();
+    const CaptureSettings& c = Acquisition_CaptureSettings();
+    int status = 0;
+    if (Acquisition_SupportsLiveVideoCropping(type, &status) == 1 && c.cropOn == 1)
+      Acquisition_SetLiveVideoCropSize(type, c.cropWidth, c.cropHeight);
+  }));
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(6.555));
-  lines.push_back(HeldInt("Carry out single buffer image capture flag: ", capture.singleBuffer));
+  lines.push_back(
+      SetupInt("Carry out single buffer image capture flag: ", CaptureOption(&CaptureSettings::singleBuffer)));
+  lines.push_back(SetupApply([](const SetupReadContext&) {
+    Acquisition_SetLiveVideoBufferMode(Acquisition_GetConfiguredDeviceType(),
+                                       Acquisition_CaptureSettings().singleBuffer == 1 ? 0 : 1);
+  }));
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(6.565));
   lines.push_back(HeldInt("Overlay translation / rotation speed flag: ", kMediumSpeedPeriodMs));
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(6.655));
-  lines.push_back(HeldInt("Settings | Measurement Mode - Apply Measurement Tolerances: ", measurement.applyTolerances));
-  lines.push_back(HeldReal("Settings | Measurement Mode - Minimum Measurement Tolerance (m): ", 20,
-                           measurement.toleranceMinimum));
-  lines.push_back(HeldReal("Settings | Measurement Mode - Maximum Measurement Tolerance (m): ", 20,
-                           measurement.toleranceMaximum));
+  lines.push_back(SetupInt("Settings | Measurement Mode - Apply Measurement Tolerances: ",
+                           Measurement(&MeasurementSettings::applyTolerances)));
+  lines.push_back(SetupReal("Settings | Measurement Mode - Minimum Measurement Tolerance (m): ", 20,
+                            Measurement(&MeasurementSettings::toleranceMinimum)));
+  lines.push_back(SetupReal("Settings | Measurement Mode - Maximum Measurement Tolerance (m): ", 20,
+                            UpperToleranceAndNominal()));
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(6.675));
-  lines.push_back(HeldInt("Settings | Measurement Mode - Number of Points: ", measurement.numberOfPoints));
+  lines.push_back(SetupInt("Settings | Measurement Mode - Number of Points: ",
+                           Measurement(&MeasurementSettings::numberOfPoints)));
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(6.685));
-  lines.push_back(HeldInt("Settings | Measurement Mode - Allow the user to confirm the measurement: ",
-                          measurement.allowUserToConfirm));
+  lines.push_back(SetupInt("Settings | Measurement Mode - Allow the user to confirm the measurement: ",
+                           Measurement(&MeasurementSettings::allowUserToConfirm)));
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(6.695));
   lines.push_back(HeldInt("Motion control settings - move one axis at a time flag: ", 0));
@@ -452,10 +574,11 @@ SetupLines SetupLines_LiveVideoToPassFailText() {
   lines.push_back(HeldInt("Measurement Toolbox - No. of buttons flag: ", kMeasurementToolsShown));
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(6.875));
-  lines.push_back(HeldInt("Live image overlay - overlay follows the stage motion: ", 1));
+  lines.push_back(SetupInt("Live image overlay - overlay follows the stage motion: ",
+                           CadOverlayOption(&CadOverlaySettings::followStage)));
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(6.985));
-  lines.push_back(HeldInt("DXF live image overlay - display mirorred data: ", 0));
+  lines.push_back(SetupInt("DXF live image overlay - display mirorred data: ", CadMirror()));
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(7.095));
   lines.push_back(HeldText("Live image overlay - image overlay filepath: ", kOverlayImagePathBytes, ""));
@@ -467,8 +590,10 @@ SetupLines SetupLines_LiveVideoToPassFailText() {
   lines.push_back(HeldInt("Live image overlay - image overlay interpolation algorithm: ", 0));
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(7.105));
-  lines.push_back(HeldInt("Image capture settings - insert pause on capture state change: ", capture.pauseOn));
-  lines.push_back(HeldInt("Image capture settings - capture state change pause duration (ms): ", capture.pauseMs));
+  lines.push_back(SetupInt("Image capture settings - insert pause on capture state change: ",
+                           CaptureOption(&CaptureSettings::pauseOn)));
+  lines.push_back(SetupInt("Image capture settings - capture state change pause duration (ms): ",
+                           CaptureOption(&CaptureSettings::pauseMs)));
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(7.145));
   lines.push_back(HeldReal("CAD Auto Pass/Fail - Edge threshold: ", 10, 100.0));

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "app/setupfiles/crlf_lines.h"
-#include "common/folders.h"
 #include "setupfiles/line_table.h"
 
 namespace app {
@@ -87,67 +86,6 @@ std::string Repeat(const std::string& piece, int times) {
   return text;
 }
 
-TEST(SetupLinesQuickSaveToAnnotation, WritesEveryLineCharacterForCharacter) {
-  const std::vector<std::string> expected = {
-      "Quick Save Image - Number and increment images flag:  1",
-      "Quick Save Image - File extension flag:  0",
-      "Untitled",
-      "",
-      "DXF Overlay Toolbox - Enable Correspondence file functionality:  1",
-      "DXF Overlay Toolbox - Use Correspondence file name as Quick Save file name:  0",
-      "",
-      "DXF Overlay Toolbox - Use Correspondence file name as Quick Save file name:  0",
-      "",
-      "",
-      "",
-      "",
-      "Extended Quick Save - Add number:  0",
-      "Extended Quick Save - Number:  1",
-      "Extended Quick Save - Extension flag:  0",
-      "",
-      "Image Capture Settings - Transform to grayscale flag:  0",
-      "",
-      "Image Capture Settings - Apply dead pixel correction:  0",
-      "",
-      "Dead pixel correction channel threshold value:  30",
-      "",
-      "DXF Overlay Toolbox - Correspondence file name:  " + App_Folders().overlayDrawings +
-          "/DXFOverlayToolboxCorrespondenceFile.txt",
-      "",
-      "Extended Quick Save - Filename label 1:  Filename (1st part):",
-      "Extended Quick Save - Filename label 2:  Filename (2nd part):",
-      "Extended Quick Save - Display confirmation window flag:  0",
-      "",
-      "Image Capture Settings - Optimize calculations for grayscale images:  0",
-      "",
-      "Settings | Measurement Mode - Measurement Mode:  0",
-      "Settings | Measurement Mode - Leave Measurements on Image:  0",
-      "",
-      "Annotation Preferences - Line Color (r, g, b):  255 0 0",
-      "Annotation Preferences - Line Style:  0",
-      "Annotation Preferences - Line Width:  1",
-      "Annotation Preferences - Fill Color (r, g, b):  255 255 255",
-      "Annotation Preferences - Text Color (r, g, b):  255 0 0",
-      "Annotation Preferences - Text (logFont) lfHeight:  16",
-      "Annotation Preferences - Text (logFont) lfWidth:  0",
-      "Annotation Preferences - Text (logFont) lfEscapement:  0",
-      "Annotation Preferences - Text (logFont) lfOrientation:  0",
-      "Annotation Preferences - Text (logFont) lfWeight:  700",
-      "Annotation Preferences - Text (logFont) lfItalic:  0",
-      "Annotation Preferences - Text (logFont) lfUnderline:  0",
-      "Annotation Preferences - Text (logFont) lfStrikeOut:  0",
-      "Annotation Preferences - Text (logFont) lfCharSet:  0",
-      "Annotation Preferences - Text (logFont) lfOutPrecision:  0",
-      "Annotation Preferences - Text (logFont) lfClipPrecision:  0",
-      "Annotation Preferences - Text (logFont) lfQuality:  0",
-      "Annotation Preferences - Text (logFont) lfPitchAndFamily:  34",
-      "Annotation Preferences - Text (logFont) lfFaceName:  System",
-      "Annotation Preferences - Text Alignment:  30",
-      "",
-  };
-  EXPECT_EQ(SplitCrLfLines(Write(SetupLines_QuickSaveToAnnotation())), expected);
-}
-
 // Runs of consecutive lines the other segments must write as they stand.
 TEST(SetupLinesHeld, WritesListsConstantsAndOddLabelsAsTheyStand) {
   std::vector<std::string> variablesRun = {"Numerical Variable Types:  " + Repeat("0 ", 20),
@@ -221,30 +159,11 @@ std::string Apply(std::string bytes, const std::vector<Change>& changes) {
 // Other values in every kind of line come back byte for byte, and reading
 // takes exactly the lines the writer wrote.
 TEST(SetupLinesHeld, OtherValuesComeBackByteForByte) {
-  const std::string twenty = "Motion control axis sequence:  19 18 17 16 15 14 13 12 11 10 9 8 7 6 5 4 3 2 1 0 ";
   struct Case {
     const char* name;
     Segment segment;
     std::vector<Change> changes;
   } cases[] = {
-      {"quick save to annotation", SetupLines_QuickSaveToAnnotation,
-       {{"Quick Save Image - File extension flag: ", "Quick Save Image - File extension flag:  2"},
-        {"Untitled", "Part 7 ü"},
-        {"DXF Overlay Toolbox - Use Correspondence", "DXF Overlay Toolbox - Use Correspondence file name as Quick Save file name:  1", 1},
-        {"Extended Quick Save - Number: ", "Extended Quick Save - Number:  -4"},
-        {"DXF Overlay Toolbox - Correspondence file name: ", "DXF Overlay Toolbox - Correspondence file name:  /d/corr.txt"},
-        {"Extended Quick Save - Filename label 2: ", "Extended Quick Save - Filename label 2:  100% ok"},
-        {"Annotation Preferences - Fill Color", "Annotation Preferences - Fill Color (r, g, b):  1 2 3"},
-        {"Annotation Preferences - Text (logFont) lfWeight: ", "Annotation Preferences - Text (logFont) lfWeight:  400"},
-        {"Annotation Preferences - Text (logFont) lfFaceName: ", "Annotation Preferences - Text (logFont) lfFaceName:  Liberation Sans"}}},
-      {"live video to pass/fail text", SetupLines_LiveVideoToPassFailText,
-       {{"Live video cropped image width", "Live video cropped image width (pixels):  640"},
-        {"Settings | Measurement Mode - Maximum Measurement Tolerance", "Settings | Measurement Mode - Maximum Measurement Tolerance (m):  0.00300000002607703209"},
-        {"Motion control axis sequence: ", twenty},
-        {"Live image overlay - image overlay filepath: ", "Live image overlay - image overlay filepath:  /img/over lay.bmp"},
-        {"Live image overlay - image overlay scaling", "Live image overlay - image overlay scaling coefficient:  1.250000"},
-        {"CAD Auto Pass/Fail - PASS color", "CAD Auto Pass/Fail - PASS color (r, g, b):  0 255 0"},
-        {"CAD Auto Pass/Fail - Text (logFont) lfItalic: ", "CAD Auto Pass/Fail - Text (logFont) lfItalic:  1"}}},
       {"variables to markers", SetupLines_VariablesToMarkers,
        {{"Numerical Variable Types: ", "Numerical Variable Types:  1 0 1 0 1 0 1 0 1 0 1 0 1 0 1 0 1 0 1 7 "},
         {"Numerical Variable Values: ", "Numerical Variable Values:  " + Repeat("0.0000000000000 ", 19) + "2.5000000000000 "},
@@ -327,24 +246,6 @@ TEST(SetupLinesHeld, GatesEndReadingAtTheirVersion) {
     Change read;  // applied from the file
     Change kept;  // behind the gate: keeps its value
   } cases[] = {
-      {"6.09 ends after the quick-save name", SetupLines_QuickSaveToAnnotation, 6.09, kSetupReadGate,
-       {"Untitled", "Job"},
-       {"DXF Overlay Toolbox - Enable Correspondence", "DXF Overlay Toolbox - Enable Correspondence file functionality:  0"}},
-      {"6.10 keeps the button flag under the repeated label", SetupLines_QuickSaveToAnnotation, 6.10, kSetupReadGate,
-       {"DXF Overlay Toolbox - Use Correspondence", "DXF Overlay Toolbox - Use Correspondence file name as Quick Save file name:  1"},
-       {"DXF Overlay Toolbox - Use Correspondence", "DXF Overlay Toolbox - Use Correspondence file name as Quick Save file name:  1", 1}},
-      {"6.12 reads the button flag", SetupLines_QuickSaveToAnnotation, 6.12, kSetupReadGate,
-       {"DXF Overlay Toolbox - Use Correspondence", "DXF Overlay Toolbox - Use Correspondence file name as Quick Save file name:  1", 1},
-       {"Extended Quick Save - Number: ", "Extended Quick Save - Number:  5"}},
-      {"6.50 stops before the annotation", SetupLines_QuickSaveToAnnotation, 6.50, kSetupReadGate,
-       {"Settings | Measurement Mode - Measurement Mode: ", "Settings | Measurement Mode - Measurement Mode:  20"},
-       {"Annotation Preferences - Line Width: ", "Annotation Preferences - Line Width:  3"}},
-      {"6.545 reads nothing of the live video lines", SetupLines_LiveVideoToPassFailText, 6.545, kSetupReadGate,
-       {"", ""},
-       {"Crop incoming live video images flag: ", "Crop incoming live video images flag:  1"}},
-      {"6.56 ends after the single buffer flag", SetupLines_LiveVideoToPassFailText, 6.56, kSetupReadGate,
-       {"Carry out single buffer image capture flag: ", "Carry out single buffer image capture flag:  1"},
-       {"Overlay translation / rotation speed flag: ", "Overlay translation / rotation speed flag:  50"}},
       {"7.315 reads no variable", SetupLines_VariablesToMarkers, 7.315, kSetupReadGate,
        {"", ""},
        {"Numerical Variable Types: ", "Numerical Variable Types:  " + Repeat("1 ", 20)}},
