@@ -508,9 +508,10 @@ SetupLine VariableListLine(std::string_view label, int missingNote, std::functio
       });
 }
 
-// The kinds and digits line, then the values. A variable's kind and digits
-// are set together once both lines are read, since the kind decides what
-// the digits may be; entries a short line lacks keep what the variable had.
+// The kinds line, the digits line, then the values. A variable's kind and
+// digits are set together once both lines are read, since the kind decides
+// what the digits may be; entries a short line lacks keep what the variable
+// had.
 void AddNumericalVariables(SetupLines& lines) {
   constexpr int kValueDecimals = 13;  // "%.13f"
   struct Kinds {
