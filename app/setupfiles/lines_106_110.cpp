@@ -25,6 +25,7 @@
 
 #include "acquisition/acquisition.h"
 #include "acquisition/state.h"
+#include "buttons/buttons.h"
 #include "buttons/ids.h"
 #include "cad/cad_mapping.h"
 #include "common/folders.h"
@@ -39,6 +40,7 @@
 #include "settings/ui_customisation.h"
 #include "setupfiles/line_table.h"
 #include "setupfiles/segment_bindings.h"
+#include "toolwindows/variables.h"
 
 namespace app {
 
@@ -84,17 +86,6 @@ SetupBinding LateTextBinding(std::function<std::string()> initial) {
             return v;
           },
           [value](const SetupValue& v, int) { *value = v.text; }};
-}
-
-// The same for a UTF-16 text.
-SetupBinding LateWideBinding(std::function<std::u16string()> initial) {
-  auto value = std::make_shared<std::optional<std::u16string>>();
-  return {[value, initial = std::move(initial)](int) {
-            SetupValue v;
-            v.wide = *value ? **value : initial();
-            return v;
-          },
-          [value](const SetupValue& v, int) { *value = v.wide; }};
 }
 
 // A LOGFONT member by member, in the file's order; the face name holds 31
@@ -212,40 +203,27 @@ std::string RealText(double value, int decimals) {
 // they were.
 struct NumberList {
   std::array<long long, kListLength> ints{};
-  std::array<double, kListLength> reals{};
-  bool real = false;
-  int decimals = 0;
 };
 
-// `missingNote`: the number the read failure names when this line is missing.
-SetupLine NumberListLine(std::string_view label, std::shared_ptr<NumberList> list, int missingNote = 0) {
+SetupLine NumberListLine(std::string_view label, std::shared_ptr<NumberList> list) {
   return SetupBlock(
       [label, list](SetupWriter& out) {
         std::string text(label);
         text += ' ';
-        for (int i = 0; i < kListLength; ++i) {
-          text += list->real ? RealText(list->reals[i], list->decimals) : std::to_string(list->ints[i]);
-          text += ' ';
-        }
+        for (int i = 0; i < kListLength; ++i) text += std::to_string(list->ints[i]) + ' ';
         out.Line(text);
       },
-      [list, missingNote](SetupReader& in) {
+      [list](SetupReader& in) {
         std::string line;
-        if (!in.Next(&line)) return in.NoteMissingLine(missingNote), false;
+        if (!in.Next(&line)) return false;
         const std::vector<std::string_view> pieces = PiecesAfterColon(line, kListLength);
-        for (size_t i = 0; i < pieces.size(); ++i) {
-          if (list->real)
-            list->reals[i] = static_cast<float>(SetupFile_ParseReal(pieces[i]));
-          else
-            list->ints[i] = SetupFile_ParseInt(pieces[i]);
-        }
+        for (size_t i = 0; i < pieces.size(); ++i) list->ints[i] = SetupFile_ParseInt(pieces[i]);
         return true;
       });
 }
 
 // ---- string variables ---------------------------------------------------
 
-constexpr size_t kStringVariableUnits = 256;  // 255 characters and the terminator
 constexpr double kStringVariablesOnOwnLines = 14.335;
 
 std::u16string WithoutOuterWhiteSpace(std::u16string_view text) {
@@ -255,45 +233,48 @@ std::u16string WithoutOuterWhiteSpace(std::u16string_view text) {
   return std::u16string(text);
 }
 
-// The label line, then one line per variable. Files up to 14.335 carry the
+// The label line, then one line per variable: a copy without its outer
+// white space, the variable keeping its own. Files up to 14.335 carry the
 // values on the label line itself, separated by commas (runs of commas
 // count as one), and no further lines.
 void AddStringVariables(SetupLines& lines) {
-  auto texts = std::make_shared<std::array<std::u16string, kListLength>>();
   static constexpr std::string_view kLabel = "String Variable Values: ";
   lines.push_back(SetupBlock(
       [](SetupWriter& out) { out.Line(std::string(kLabel) + " "); },
-      [texts](SetupReader& in) {
+      [](SetupReader& in) {
         std::string line;
         if (!in.Next(&line)) return in.NoteMissingLine(5), false;
         if (in.Context().version > kStringVariablesOnOwnLines) return true;
+        // The values begin behind the blank that ends the piece at the ':'.
         const size_t colon = line.find(':');
         if (colon == std::string::npos) return true;
         size_t at = line.find_first_of(" \t", colon);
-        for (int i = 0; i < kListLength && at < line.size(); ++i) {
+        if (at == std::string::npos) return true;
+        ++at;
+        for (int number = 1; number <= kVariableCount && at < line.size(); ++number) {
           while (at < line.size() && line[at] == ',') ++at;
           if (at >= line.size()) break;
           const size_t end = std::min(line.find(',', at), line.size());
           std::string value = line.substr(at, end - at);
           String_Trim(value);
-          (*texts)[i] = CutText(Utf8ToUtf16(value), kStringVariableUnits - 1);
+          Variables_SetStringVariable(number, value);
           at = end;
         }
         return true;
       }));
   SetupLines perLine;
-  perLine.push_back(SetupWide({}, kStringVariableUnits,
-                            {[texts](int i) {
-                               SetupValue value;
-                               value.wide = WithoutOuterWhiteSpace((*texts)[i]);
-                               return value;
-                             },
-                             [texts](const SetupValue& value, int i) {
-                               (*texts)[i] = WithoutOuterWhiteSpace(value.wide);
-                             }},
-                            SetupRule::kTextKeepBlanks));
+  perLine.push_back(SetupWide({}, kStringVariableUnits + 1,
+                              {[](int i) {
+                                 SetupValue value;
+                                 value.wide = WithoutOuterWhiteSpace(StringVariables_Get(i + 1));
+                                 return value;
+                               },
+                               [](const SetupValue& value, int i) {
+                                 Variables_SetStringVariableW(i + 1, WithoutOuterWhiteSpace(value.wide));
+                               }},
+                              SetupRule::kTextKeepBlanks));
   SetupLines repeated;
-  SetupAppendRepeat(repeated, [](double) { return kListLength; }, std::move(perLine));
+  SetupAppendRepeat(repeated, [](double) { return kVariableCount; }, std::move(perLine));
   SetupAppendSince(lines, kStringVariablesOnOwnLines, std::move(repeated));
 }
 
@@ -609,18 +590,106 @@ SetupLines SetupLines_LiveVideoToPassFailText() {
 
 // ---- variables, pass/fail display options, markers ----------------------
 
-SetupLines SetupLines_VariablesToMarkers() {
-  const MeasurementSettings measurement = DefaultMeasurementSettings();
-  constexpr int kValueDecimals = 13;  // "%.13f"
+namespace {
 
+struct NumericalVariable {
+  float value = 0;
+  int real = 0;
+  int decimals = 0;
+};
+
+NumericalVariable NumericalVariableAt(int number) {
+  NumericalVariable v;
+  NumericalVariables_Get(number, &v.value, &v.real, &v.decimals);
+  return v;
+}
+
+// A label, one more blank and one entry per variable, each followed by a
+// blank; read back from the ':' on, each piece handed to `take` with its
+// variable's number. A line holding fewer entries leaves the others alone.
+// `missingNote`: the number the read failure names when the line is missing.
+SetupLine VariableListLine(std::string_view label, int missingNote, std::function<std::string(int number)> entry,
+                           std::function<void(int number, std::string_view piece)> take) {
+  return SetupBlock(
+      [label, entry = std::move(entry)](SetupWriter& out) {
+        std::string text(label);
+        text += ' ';
+        for (int number = 1; number <= kVariableCount; ++number) text += entry(number) + ' ';
+        out.Line(text);
+      },
+      [missingNote, take = std::move(take)](SetupReader& in) {
+        std::string line;
+        if (!in.Next(&line)) return in.NoteMissingLine(missingNote), false;
+        const std::vector<std::string_view> pieces = PiecesAfterColon(line, kVariableCount);
+        for (size_t i = 0; i < pieces.size(); ++i) take(static_cast<int>(i) + 1, pieces[i]);
+        return true;
+      });
+}
+
+// The kinds line, the digits line, then the values. A variable's kind and
+// digits are set together once both lines are read, since the kind decides
+// what the digits may be; entries a short line lacks keep what the variable
+// had.
+void AddNumericalVariables(SetupLines& lines) {
+  constexpr int kValueDecimals = 13;  // "%.13f"
+  struct Kinds {
+    std::array<int, kVariableCount> real{}, decimals{};
+  };
+  auto kinds = std::make_shared<Kinds>();
+  lines.push_back(SetupApply([kinds](const SetupReadContext&) {
+    for (int number = 1; number <= kVariableCount; ++number) {
+      const NumericalVariable v = NumericalVariableAt(number);
+      kinds->real[number - 1] = v.real;
+      kinds->decimals[number - 1] = v.decimals;
+    }
+  }));
+  lines.push_back(VariableListLine(
+      "Numerical Variable Types: ", 2, [](int number) { return std::to_string(NumericalVariableAt(number).real); },
+      [kinds](int number, std::string_view piece) {
+        kinds->real[number - 1] = static_cast<int>(SetupFile_ParseInt(piece));
+      }));
+  lines.push_back(VariableListLine(
+      "Numerical Variable Significant Digits: ", 3,
+      [](int number) { return std::to_string(NumericalVariableAt(number).decimals); },
+      [kinds](int number, std::string_view piece) {
+        kinds->decimals[number - 1] = static_cast<int>(SetupFile_ParseInt(piece));
+      }));
+  lines.push_back(SetupApply([kinds](const SetupReadContext&) {
+    for (int number = 1; number <= kVariableCount; ++number)
+      Variables_SetNumericalKind(number, kinds->real[number - 1], kinds->decimals[number - 1]);
+  }));
+  lines.push_back(VariableListLine(
+      "Numerical Variable Values: ", 4,
+      [](int number) { return RealText(NumericalVariableAt(number).value, kValueDecimals); },
+      [](int number, std::string_view piece) {
+        Variables_SetNumericalVariable(number, static_cast<float>(SetupFile_ParseReal(piece)));
+      }));
+}
+
+// A field of the current measurement settings.
+SetupLine MarkerIntLine(std::string_view label, std::int32_t MeasurementSettings::*field) {
+  return SetupInt(label, SetupIntBinding([field] { return Measure_Settings().*field; },
+                                         [field](int value) { Measure_Settings().*field = value; }));
+}
+
+SetupLine MarkerRealLine(std::string_view label, int decimals, float MeasurementSettings::*field) {
+  return SetupReal(label, decimals,
+                   {[field](int) {
+                      SetupValue value;
+                      value.real = Measure_Settings().*field;
+                      return value;
+                    },
+                    [field](const SetupValue& value, int) {
+                      Measure_Settings().*field = static_cast<float>(value.real);
+                    }});
+}
+
+}  // namespace
+
+SetupLines SetupLines_VariablesToMarkers() {
   SetupLines lines;
   lines.push_back(SetupGate(7.315));
-  lines.push_back(NumberListLine("Numerical Variable Types: ", std::make_shared<NumberList>(), 2));
-  lines.push_back(NumberListLine("Numerical Variable Significant Digits: ", std::make_shared<NumberList>(), 3));
-  auto values = std::make_shared<NumberList>();
-  values->real = true;
-  values->decimals = kValueDecimals;
-  lines.push_back(NumberListLine("Numerical Variable Values: ", values, 4));
+  AddNumericalVariables(lines);
   AddStringVariables(lines);
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(7.385));
@@ -634,39 +703,70 @@ SetupLines SetupLines_VariablesToMarkers() {
   AddFont(lines, kPassFailNumberFont, plat::SystemFontLogFont());
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(7.405));
-  lines.push_back(HeldInt("Settings | Measurement Mode - Marker 1 Measurement Mode: ", measurement.marker1Kind));
   lines.push_back(
-      HeldInt("Settings | Measurement Mode - Marker 1 Threshold Min Value: ", measurement.marker1ThresholdMin));
+      MarkerIntLine("Settings | Measurement Mode - Marker 1 Measurement Mode: ", &MeasurementSettings::marker1Kind));
+  lines.push_back(MarkerIntLine("Settings | Measurement Mode - Marker 1 Threshold Min Value: ",
+                                &MeasurementSettings::marker1ThresholdMin));
+  lines.push_back(MarkerIntLine("Settings | Measurement Mode - Marker 1 Threshold Max Value: ",
+                                &MeasurementSettings::marker1ThresholdMax));
   lines.push_back(
-      HeldInt("Settings | Measurement Mode - Marker 1 Threshold Max Value: ", measurement.marker1ThresholdMax));
-  lines.push_back(HeldInt("Settings | Measurement Mode - Marker 2 Measurement Mode: ", measurement.marker2Kind));
-  lines.push_back(
-      HeldInt("Settings | Measurement Mode - Marker 2 Threshold Min Value: ", measurement.marker2ThresholdMin));
-  lines.push_back(
-      HeldInt("Settings | Measurement Mode - Marker 2 Threshold Max Value: ", measurement.marker2ThresholdMax));
-  lines.push_back(HeldInt("Settings | Measurement Mode - Primary Measurement: ", measurement.primaryMeasurement));
+      MarkerIntLine("Settings | Measurement Mode - Marker 2 Measurement Mode: ", &MeasurementSettings::marker2Kind));
+  lines.push_back(MarkerIntLine("Settings | Measurement Mode - Marker 2 Threshold Min Value: ",
+                                &MeasurementSettings::marker2ThresholdMin));
+  lines.push_back(MarkerIntLine("Settings | Measurement Mode - Marker 2 Threshold Max Value: ",
+                                &MeasurementSettings::marker2ThresholdMax));
+  lines.push_back(MarkerIntLine("Settings | Measurement Mode - Primary Measurement: ",
+                                &MeasurementSettings::primaryMeasurement));
   lines.push_back(SetupEmpty());
   return lines;
 }
 
 // ---- snap, shortcut buttons, capture options, remembered folders --------
 
+namespace {
+
+// Whether the optional button of `command` is shown (1) or not (0).
+SetupLine ShortcutButtonLine(std::string_view label, unsigned command) {
+  return SetupInt(label,
+                  SetupIntBinding([command] { return UiCustomisation_Settings().chosenButtons.count(command) ? 1 : 0; },
+                                  [command](int shown) {
+                                    std::set<unsigned>& chosen = UiCustomisation_Settings().chosenButtons;
+                                    if (shown != 0) chosen.insert(command);
+                                    else chosen.erase(command);
+                                  }));
+}
+
+// A capture setting that the live-video worker reads while the reader sets it.
+SetupLine CaptureAtomicLine(std::string_view label, std::atomic<int> CaptureSettings::*field) {
+  return SetupInt(label, SetupIntBinding([field] { return (Acquisition_CaptureSettings().*field).load(); },
+                                         [field](int value) { (Acquisition_CaptureSettings().*field) = value; }));
+}
+
+// A folder a file dialog remembers.
+SetupLine FolderLine(size_t capacity, std::string FolderPaths::*field) {
+  return SetupBareText(capacity, {[field](int) {
+                                    SetupValue value;
+                                    value.text = App_Folders().*field;
+                                    return value;
+                                  },
+                                  [field](const SetupValue& value, int) { App_Folders().*field = value.text; }});
+}
+
+}  // namespace
+
 SetupLines SetupLines_SnapToFolders() {
-  const CaptureSettingsEdit capture;
-  const DrawingDefaults drawing;
-  const MeasurementSettings measurement = DefaultMeasurementSettings();
   constexpr int kControlSectionSnapRadius = 5;
   constexpr int kEntitySnapRadius = 5;
   constexpr int kFileLoadDelayMs = 1000;
-  constexpr size_t kFolderBytes = 1024;
+  constexpr size_t kFolderBytes = 1024;  // 1023 characters and the terminator
 
   SetupLines lines;
   lines.push_back(SetupGate(7.4315));
   lines.push_back(SetupObsolete("DXF Overlay Toolbox - Enable Stage Lock functionality: "));
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(7.495));
-  lines.push_back(HeldInt("Snap mode: ", 0));
-  lines.push_back(HeldInt("Snap radius (pixels): ", kSnapRadiusDefault));
+  lines.push_back(SetupInt("Snap mode: ", SetupIntBinding(SnapMode_IsEnabled, SnapMode_SetEnabled)));
+  lines.push_back(SetupInt("Snap radius (pixels): ", SetupIntBinding(SnapMode_GetRadius, SnapMode_SetRadius)));
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(7.535));
   lines.push_back(HeldInt("Control sections snap mode: ", 1));
@@ -675,72 +775,98 @@ SetupLines SetupLines_SnapToFolders() {
   lines.push_back(HeldInt("Control sections set orientation normal to the CAD data: ", 1));
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(7.595));
-  lines.push_back(HeldInt("Display measurement toolbox button in main window: ", 0));
-  lines.push_back(HeldInt("Display overlay toolbox button in main window: ", 0));
-  lines.push_back(HeldInt("Display annotation toolbox button in main window: ", 0));
-  lines.push_back(HeldInt("Display settings toolbox button in main window: ", 0));
-  SetupAppendSince(lines, 11.625, {HeldInt("Display data groups button in main window: ", 0)});
-  SetupAppendSince(lines, 13.845, {HeldInt("Display I/O Monitoring button in main window: ", 0)});
+  lines.push_back(ShortcutButtonLine("Display measurement toolbox button in main window: ", kButtonMeasurementToolbox));
+  lines.push_back(ShortcutButtonLine("Display overlay toolbox button in main window: ", kButtonOverlayToolbox));
+  lines.push_back(ShortcutButtonLine("Display annotation toolbox button in main window: ", kButtonAnnotationToolbox));
+  lines.push_back(ShortcutButtonLine("Display settings toolbox button in main window: ", kButtonSettingsToolbox));
+  SetupAppendSince(lines, 11.625,
+                   {ShortcutButtonLine("Display data groups button in main window: ", kButtonOpenAllDataGroups)});
+  SetupAppendSince(lines, 13.845,
+                   {ShortcutButtonLine("Display I/O Monitoring button in main window: ", kButtonIoMonitoring)});
+  // After the last button line the file holds, whatever its version.
+  lines.push_back(SetupApply([](const SetupReadContext&) { App_CreateOptionalButtons(); }));
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(7.625));
   lines.push_back(HeldInt("DXF Overlay Toolbox File Load Delay: ", kFileLoadDelayMs));
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(7.665));
-  lines.push_back(
-      HeldInt("Image capture settings - wait for first image in video stream: ", capture.firstImageDelayOn));
-  lines.push_back(HeldInt("Image capture settings - delay for first image in video stream (ms): ",
-                          capture.firstImageDelayMs));
+  lines.push_back(CaptureAtomicLine("Image capture settings - wait for first image in video stream: ",
+                                    &CaptureSettings::firstImageDelayOn));
+  lines.push_back(CaptureAtomicLine("Image capture settings - delay for first image in video stream (ms): ",
+                                    &CaptureSettings::firstImageDelayMs));
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(7.685));
   // Both lines carry the label with "Marker 1": the second is marker #2's.
-  lines.push_back(HeldReal("Settings | Measurement Mode - Marker 1 Minimum Edge Magnitude: ", 30,
-                           measurement.marker1MinimumEdgeMagnitude));
-  lines.push_back(HeldReal("Settings | Measurement Mode - Marker 1 Minimum Edge Magnitude: ", 30,
-                           measurement.marker2MinimumEdgeMagnitude));
+  lines.push_back(MarkerRealLine("Settings | Measurement Mode - Marker 1 Minimum Edge Magnitude: ", 30,
+                                 &MeasurementSettings::marker1MinimumEdgeMagnitude));
+  lines.push_back(MarkerRealLine("Settings | Measurement Mode - Marker 1 Minimum Edge Magnitude: ", 30,
+                                 &MeasurementSettings::marker2MinimumEdgeMagnitude));
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(7.695));
-  lines.push_back(
-      HeldInt("Settings | Measurement Mode - Marker 1 Number of Points: ", measurement.marker1NumberOfPoints));
-  lines.push_back(
-      HeldInt("Settings | Measurement Mode - Marker 2 Number of Points: ", measurement.marker2NumberOfPoints));
+  lines.push_back(MarkerIntLine("Settings | Measurement Mode - Marker 1 Number of Points: ",
+                                &MeasurementSettings::marker1NumberOfPoints));
+  lines.push_back(MarkerIntLine("Settings | Measurement Mode - Marker 2 Number of Points: ",
+                                &MeasurementSettings::marker2NumberOfPoints));
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(7.725));
-  lines.push_back(HeldInt("Image capture settings - Carry out image averaging: ", capture.averagingOn));
-  lines.push_back(HeldInt("Image capture settings - Number of images in average: ", capture.averagingCount));
-  lines.push_back(HeldReal("Image capture settings - Live video image refresh period (in seconds): ", 10,
-                           capture.refreshPeriod));
+  lines.push_back(
+      CaptureAtomicLine("Image capture settings - Carry out image averaging: ", &CaptureSettings::averagingOn));
+  lines.push_back(
+      CaptureAtomicLine("Image capture settings - Number of images in average: ", &CaptureSettings::averagingCount));
+  lines.push_back(SetupReal("Image capture settings - Live video image refresh period (in seconds): ", 10,
+                            {[](int) {
+                               SetupValue value;
+                               value.real = Acquisition_CaptureSettings().refreshPeriod;
+                               return value;
+                             },
+                             [](const SetupValue& value, int) {
+                               Acquisition_CaptureSettings().refreshPeriod = static_cast<float>(value.real);
+                             }}));
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(7.805));
-  auto keepFolders = SetupHeld::Int(drawing.includeDirectories);
-  lines.push_back(
-      SetupInt("Settings: General Preferences - Carryover directory selections from session to session: ",
-               SetupHeldBinding(keepFolders)));
+  lines.push_back(SetupInt(
+      "Settings: General Preferences - Carryover directory selections from session to session: ",
+      SetupIntBinding([] { return GeneralPreferences_Get().includeDirectories; },
+                      [](int keep) {
+                        DrawingDefaults preferences = GeneralPreferences_Get();
+                        preferences.includeDirectories = keep;
+                        GeneralPreferences_Set(preferences);
+                      })));
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(7.815));
   // The twelve folders and their empty line exist only while the flag just
-  // read (or, when writing, the flag held) is 1.
+  // read (or, when writing, the flag set) is 1.
   SetupLines folders;
-  auto folder = [&folders](std::string FolderPaths::*field) {
-    folders.push_back(SetupBareText(kFolderBytes, LateTextBinding([field] { return App_Folders().*field; })));
-  };
-  folder(&FolderPaths::images);
-  folder(&FolderPaths::setupDialogs);
-  folder(&FolderPaths::misc);
-  folder(&FolderPaths::programs);
-  folder(&FolderPaths::ocrLibraries);
-  folder(&FolderPaths::settingsToolboxFiles);
-  folder(&FolderPaths::liveOverlays);
-  folders.push_back(SetupWide({}, kFolderBytes, LateWideBinding([] { return App_Folders().overlayDrawingsW; }),
+  folders.push_back(FolderLine(kFolderBytes, &FolderPaths::images));
+  folders.push_back(FolderLine(kFolderBytes, &FolderPaths::setupDialogs));
+  folders.push_back(FolderLine(kFolderBytes, &FolderPaths::misc));
+  folders.push_back(FolderLine(kFolderBytes, &FolderPaths::programs));
+  folders.push_back(FolderLine(kFolderBytes, &FolderPaths::ocrLibraries));
+  folders.push_back(FolderLine(kFolderBytes, &FolderPaths::settingsToolboxFiles));
+  folders.push_back(FolderLine(kFolderBytes, &FolderPaths::liveOverlays));
+  folders.push_back(SetupWide({}, kFolderBytes,
+                              {[](int) {
+                                 SetupValue value;
+                                 value.wide = App_Folders().overlayDrawingsW;
+                                 return value;
+                               },
+                               [](const SetupValue& value, int) { App_Folders().overlayDrawingsW = value.wide; }},
                               SetupRule::kText));
-  folder(&FolderPaths::imageSequences);
-  folder(&FolderPaths::avi);
-  folder(&FolderPaths::cameraFormats);
-  folder(&FolderPaths::setups);  // the Motion Toolbox files
+  folders.push_back(FolderLine(kFolderBytes, &FolderPaths::imageSequences));
+  folders.push_back(FolderLine(kFolderBytes, &FolderPaths::avi));
+  folders.push_back(FolderLine(kFolderBytes, &FolderPaths::cameraFormats));
+  folders.push_back(FolderLine(kFolderBytes, &FolderPaths::motionToolbox));
   folders.push_back(SetupEmpty());
   SetupAppendRepeat(
-      lines, [keepFolders](double) { return keepFolders->At(0).n[0] == 1 ? 1 : 0; }, std::move(folders));
+      lines, [](double) { return GeneralPreferences_Get().includeDirectories == 1 ? 1 : 0; }, std::move(folders));
   lines.push_back(SetupGate(7.825));
-  lines.push_back(HeldInt("Live Image Overlay - Automatically change over to CAD file units: ", 1));
+  lines.push_back(SetupInt("Live Image Overlay - Automatically change over to CAD file units: ",
+                           SetupIntBinding([] { return DXFOverlay_GetOverlaySettings().autoUnitChange; },
+                                           [](int on) {
+                                             CadOverlaySettings settings = DXFOverlay_GetOverlaySettings();
+                                             settings.autoUnitChange = on;
+                                             DXFOverlay_SetOverlaySettings(settings);
+                                           })));
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(7.835));
   lines.push_back(HeldInt("Entities snap radius: ", kEntitySnapRadius));

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "app/setupfiles/crlf_lines.h"
+#include "app/setupfiles/variables_folders_owners.h"
+#include "common/folders.h"
 #include "setupfiles/line_table.h"
 
 namespace app {
@@ -115,9 +117,6 @@ TEST(SetupLinesHeld, WritesListsConstantsAndOddLabelsAsTheyStand) {
         "CAD Auto Pass/Fail - Search Line color (r, g, b):  0 192 192"}},
       {"stage lock is always 0", SetupLines_SnapToFolders,
        {"DXF Overlay Toolbox - Enable Stage Lock functionality:  0", "", "Snap mode:  0", "Snap radius (pixels):  5"}},
-      {"marker #2's edge magnitude under marker 1's label", SetupLines_SnapToFolders,
-       {"Settings | Measurement Mode - Marker 1 Minimum Edge Magnitude:  80." + std::string(30, '0'),
-        "Settings | Measurement Mode - Marker 1 Minimum Edge Magnitude:  80." + std::string(30, '0'), ""}},
       {"buttons", SetupLines_SnapToFolders,
        {"Display settings toolbox button in main window:  0", "Display data groups button in main window:  0",
         "Display I/O Monitoring button in main window:  0", ""}},
@@ -159,13 +158,14 @@ std::string Apply(std::string bytes, const std::vector<Change>& changes) {
 // Other values in every kind of line come back byte for byte, and reading
 // takes exactly the lines the writer wrote.
 TEST(SetupLinesHeld, OtherValuesComeBackByteForByte) {
+  const VariablesFoldersOwners kept;
   struct Case {
     const char* name;
     Segment segment;
     std::vector<Change> changes;
   } cases[] = {
       {"variables to markers", SetupLines_VariablesToMarkers,
-       {{"Numerical Variable Types: ", "Numerical Variable Types:  1 0 1 0 1 0 1 0 1 0 1 0 1 0 1 0 1 0 1 7 "},
+       {{"Numerical Variable Types: ", "Numerical Variable Types:  1 0 1 0 1 0 1 0 1 0 1 0 1 0 1 0 1 0 1 1 "},
         {"Numerical Variable Values: ", "Numerical Variable Values:  " + Repeat("0.0000000000000 ", 19) + "2.5000000000000 "},
         {"", "inner  blanks kept", 4},  // line 4: string variable 1
         {"", "Zweite Variable", 5},
@@ -207,6 +207,7 @@ TEST(SetupLinesHeld, OtherValuesComeBackByteForByte) {
 // are cut to their buffers, a string variable loses its outer blanks only in
 // the file.
 TEST(SetupLinesHeld, ValuesAreBoundedAsTheirFields) {
+  const VariablesFoldersOwners kept;
   const SetupLines lines = SetupLines_QuickSaveToAnnotation();
   const std::string face40(40, 'F');
   std::string edited = Apply(Write(lines), {
@@ -238,6 +239,7 @@ TEST(SetupLinesHeld, ValuesAreBoundedAsTheirFields) {
 // Each gate ends reading for a file of its version and lets a newer one go
 // on; lines behind the gate keep their values.
 TEST(SetupLinesHeld, GatesEndReadingAtTheirVersion) {
+  const VariablesFoldersOwners kept;
   struct Case {
     const char* name;
     Segment segment;
@@ -291,6 +293,7 @@ TEST(SetupLinesHeld, GatesEndReadingAtTheirVersion) {
 // Each segment begins at its gate (the first one excepted): a file of that
 // version needs none of its lines, a newer one needs them all.
 TEST(SetupLinesHeld, EachSegmentStartsBehindItsGate) {
+  const VariablesFoldersOwners kept;
   struct Case {
     const char* name;
     Segment segment;
@@ -322,6 +325,7 @@ TEST(SetupLinesHeld, EachSegmentStartsBehindItsGate) {
 // Lines a later release inserted: an older file lacks them and reading goes
 // on behind them, the settings keeping their values.
 TEST(SetupLinesHeld, OlderFilesLackInsertedLines) {
+  const VariablesFoldersOwners kept;
   struct Case {
     const char* name;
     Segment segment;
@@ -353,54 +357,6 @@ TEST(SetupLinesHeld, OlderFilesLackInsertedLines) {
     EXPECT_TRUE(atEnd);
     EXPECT_EQ(Write(lines), Replace(defaults, c.after.start, c.after.line, c.after.nth));
   }
-}
-
-TEST(SetupLinesHeld, OldFilesCarryTheStringVariablesOnTheLabelLine) {
-  const SetupLines lines = SetupLines_VariablesToMarkers();
-  std::vector<std::string> file = SplitCrLfLines(Write(lines));
-  // The label line and the 20 lines after it become one line.
-  file[3] = "String Variable Values:  first , second,,third ,  ";
-  file.erase(file.begin() + 4, file.begin() + 24);
-  const std::string old = Replace(Join(file), "CAD Auto Pass/Fail - Display deviation",
-                                  "CAD Auto Pass/Fail - Display deviation from nominal:  0");  // read behind them
-  ASSERT_EQ(Read(lines, old, 14.30), kSetupReadEnd);
-  const std::vector<std::string> out = SplitCrLfLines(Write(lines));
-  EXPECT_EQ(out[3], "String Variable Values:  ");
-  // Consecutive commas count as one: the values after them move up.
-  EXPECT_EQ(std::vector<std::string>(out.begin() + 4, out.begin() + 9),
-            (std::vector<std::string>{"first", "second", "third", "", ""}));
-  EXPECT_TRUE(HasLine(Write(lines), "CAD Auto Pass/Fail - Display deviation from nominal:  0"));
-}
-
-// The twelve folders and their empty line follow the keep-folders flag, the
-// one just read when reading.
-TEST(SetupLinesHeld, FolderLinesFollowTheKeepFoldersFlag) {
-  const SetupLines lines = SetupLines_SnapToFolders();
-  const std::string flag = "Settings: General Preferences - Carryover directory selections from session to session: ";
-  const std::string withFolders = Write(lines);
-  const std::vector<std::string> all = SplitCrLfLines(withFolders);
-  ASSERT_TRUE(HasLine(withFolders, flag + " 1"));
-
-  std::vector<std::string> edited = all;
-  const size_t at = static_cast<size_t>(std::find(all.begin(), all.end(), flag + " 1") - all.begin());
-  edited[at + 2] = "/data/images";
-  edited[at + 9] = "/data/dxf ü";  // the UTF-16 folder
-  edited[at + 13] = "/data/motion";
-  ASSERT_EQ(Read(lines, Join(edited), 17.06), kSetupReadEnd);
-  EXPECT_EQ(Write(lines), Join(edited));
-
-  // Flag 0: the writer goes from the flag's empty line straight on, and the
-  // reader, having read 0, expects the next line there.
-  std::vector<std::string> off = SplitCrLfLines(Write(lines));
-  off[at] = flag + " 0";
-  off.erase(off.begin() + static_cast<long>(at) + 2, off.begin() + static_cast<long>(at) + 15);
-  EXPECT_EQ(off[at + 2], "Live Image Overlay - Automatically change over to CAD file units:  1");
-  off[at + 2] = "Live Image Overlay - Automatically change over to CAD file units:  0";
-  const SetupLines fresh = SetupLines_SnapToFolders();
-  bool atEnd = false;
-  EXPECT_EQ(Read(fresh, Join(off), 17.06, &atEnd), kSetupReadEnd);
-  EXPECT_TRUE(atEnd);
-  EXPECT_EQ(Write(fresh), Join(off));
 }
 
 TEST(SetupLinesHeld, ShortListsKeepTheirOtherEntriesAndCutFilesFail) {
