@@ -30,10 +30,10 @@
 #include "platform/gdi.h"
 #include "settings/general_preferences.h"
 #include "settings/ui_customisation.h"
-#include "toolbox/toolbox_window.h"
 #include "setupfiles/line_table.h"
 #include "setupfiles/lines_111_116.h"
 #include "setupfiles/segment_bindings.h"
+#include "toolbox/toolbox_window.h"
 
 namespace app {
 
