@@ -32,8 +32,10 @@
 #include "common/strings.h"
 #include "common/textconv.h"
 #include "correction/dead_pixel.h"
+#include "io/illumination.h"
 #include "measure/measure.h"
 #include "measure/settings_record.h"
+#include "motion/motion_control.h"
 #include "platform/gdi.h"
 #include "settings/general_preferences.h"
 #include "settings/snap_mode.h"
@@ -876,16 +878,52 @@ SetupLines SetupLines_SnapToFolders() {
 
 // ---- frame filters, overlay and auto-align options, movement conditions -
 
+namespace {
+
+// A field of the current measurement settings.
+SetupBinding MeasurementIntField(std::int32_t MeasurementSettings::*field) {
+  return SetupIntBinding([field] { return Measure_Settings().*field; },
+                         [field](int value) { Measure_Settings().*field = value; });
+}
+
+SetupBinding MeasurementRealField(float MeasurementSettings::*field) {
+  return {[field](int) {
+            SetupValue value;
+            value.real = Measure_Settings().*field;
+            return value;
+          },
+          [field](const SetupValue& value, int) { Measure_Settings().*field = static_cast<float>(value.real); }};
+}
+
+// A frame-filter option of the capture settings.
+SetupBinding FrameFilterFlag(int CaptureSettings::*field) {
+  return SetupIntBinding([field] { return Acquisition_CaptureSettings().*field; },
+                         [field](int value) { Acquisition_CaptureSettings().*field = value; });
+}
+
+SetupBinding FrameFilterCoefficient(float CaptureSettings::*field) {
+  return {[field](int) {
+            SetupValue value;
+            value.real = Acquisition_CaptureSettings().*field;
+            return value;
+          },
+          [field](const SetupValue& value, int) {
+            Acquisition_CaptureSettings().*field = static_cast<float>(value.real);
+          }};
+}
+
+}  // namespace
+
 SetupLines SetupLines_FiltersToMovementConditions() {
-  const CaptureSettingsEdit capture;
-  const MeasurementSettings measurement = DefaultMeasurementSettings();
   constexpr int kAutoAlignIterations = 30;
   constexpr double kAutoAlignRotationCriterion = 0.000174533;  // 0.01 degrees
 
   SetupLines lines;
   lines.push_back(SetupGate(7.965));
-  lines.push_back(HeldInt("Settings | Measurement Mode - Send to Data Group: ", measurement.sendToDataGroup));
-  lines.push_back(HeldInt("Settings | Measurement Mode - Data Group #: ", measurement.dataGroupNumber));
+  lines.push_back(SetupInt("Settings | Measurement Mode - Send to Data Group: ",
+                           MeasurementIntField(&MeasurementSettings::sendToDataGroup)));
+  lines.push_back(
+      SetupInt("Settings | Measurement Mode - Data Group #: ", MeasurementIntField(&MeasurementSettings::dataGroupNumber)));
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(7.995));
   lines.push_back(HeldInt("Motion Control settings - read in coordinate data: Header is present: ", 0));
@@ -897,20 +935,22 @@ SetupLines SetupLines_FiltersToMovementConditions() {
   lines.push_back(HeldColour("DXF user-specified center of rotation marker color (r, g, b): ", 0, 0, 0));
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(8.165));
-  lines.push_back(
-      HeldInt("Settings | Measurement Mode - Multiple Measurements: ", measurement.multipleMeasurements));
+  lines.push_back(SetupInt("Settings | Measurement Mode - Multiple Measurements: ",
+                           MeasurementIntField(&MeasurementSettings::multipleMeasurements)));
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(8.265));
-  lines.push_back(HeldInt("Settings | Image Capture Settings - Apply image sharpening: ", capture.sharpeningOn));
-  lines.push_back(
-      HeldReal("Settings | Image Capture Settings - Image sharpening coefficient: ", 3, capture.sharpening));
+  lines.push_back(SetupInt("Settings | Image Capture Settings - Apply image sharpening: ",
+                           FrameFilterFlag(&CaptureSettings::sharpeningOn)));
+  lines.push_back(SetupReal("Settings | Image Capture Settings - Image sharpening coefficient: ", 3,
+                            FrameFilterCoefficient(&CaptureSettings::sharpening)));
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(8.295));
-  lines.push_back(HeldInt("Settings | Image Capture Settings - Carry-out median filtering: ", 0));
-  lines.push_back(HeldInt("Settings | Image Capture Settings - Carry-out noise reduction filtering: ",
-                          capture.noiseReductionOn));
-  lines.push_back(HeldReal("Settings | Image Capture Settings - Noise reduction range coefficient: ", 3,
-                           capture.noiseRange));
+  lines.push_back(SetupInt("Settings | Image Capture Settings - Carry-out median filtering: ",
+                           FrameFilterFlag(&CaptureSettings::medianOn)));
+  lines.push_back(SetupInt("Settings | Image Capture Settings - Carry-out noise reduction filtering: ",
+                           FrameFilterFlag(&CaptureSettings::noiseReductionOn)));
+  lines.push_back(SetupReal("Settings | Image Capture Settings - Noise reduction range coefficient: ", 3,
+                            FrameFilterCoefficient(&CaptureSettings::noiseRange)));
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(8.365));
   lines.push_back(HeldInt("Counting and Sizing - How results are expressed flag: ", 0));
@@ -923,20 +963,22 @@ SetupLines SetupLines_FiltersToMovementConditions() {
   lines.push_back(HeldInt("Live image overlay - Draw colors from DXF: ", 0));
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(8.565));
-  lines.push_back(HeldInt("Computer-controlled illumination scrollbar control mode flag: ", 0));
+  lines.push_back(SetupInt("Computer-controlled illumination scrollbar control mode flag: ",
+                           SetupIntBinding(&CCI_GetSliderMode, &CCI_SetSliderMode)));
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(8.695));
   lines.push_back(HeldInt("Settings toolbox display button numbers flag: ", 0));
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(8.745));
-  lines.push_back(
-      HeldReal("Measurement Mode - Minimum Edge Magnitude: ", 10, measurement.minimumEdgeMagnitude));
+  lines.push_back(SetupReal("Measurement Mode - Minimum Edge Magnitude: ", 10,
+                            MeasurementRealField(&MeasurementSettings::minimumEdgeMagnitude)));
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(8.765));
   lines.push_back(HeldInt("Motion control settings - set autofocus at runtime flag: ", 0));
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(8.815));
-  lines.push_back(HeldInt("Settings | Measurement Mode - Trace width edge flag: ", measurement.traceWidthEdgeFlag));
+  lines.push_back(SetupInt("Settings | Measurement Mode - Trace width edge flag: ",
+                           MeasurementIntField(&MeasurementSettings::traceWidthEdgeFlag)));
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(8.875));
   lines.push_back(HeldInt("CAD Auto-Align - Maximum number of iterations: ", kAutoAlignIterations));
@@ -951,7 +993,13 @@ SetupLines SetupLines_FiltersToMovementConditions() {
   lines.push_back(HeldInt("Motion Control settings - apply conditions for axis movement: ", 0));
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(8.965));
-  lines.push_back(HeldInt("Live Image Overlay - Notify in the case of UNITLESS CAD file: ", 0));
+  lines.push_back(SetupInt("Live Image Overlay - Notify in the case of UNITLESS CAD file: ",
+                           SetupIntBinding([] { return DXFOverlay_GetOverlaySettings().notifyUnitless; },
+                                           [](int notify) {
+                                             CadOverlaySettings settings = DXFOverlay_GetOverlaySettings();
+                                             settings.notifyUnitless = notify;
+                                             DXFOverlay_SetOverlaySettings(settings);
+                                           })));
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(8.975));
   lines.push_back(HeldInt("Motion control | axis motion conditions - Number of conditions: ", 0));
@@ -961,6 +1009,9 @@ SetupLines SetupLines_FiltersToMovementConditions() {
   lines.push_back(SetupGate(9.005));
   lines.push_back(HeldInt("Live image DXF overlay | CAD Navigation Enabled: ", 0));
   lines.push_back(SetupEmpty());
+  // Files that come this far send the axes' accelerations from here; older
+  // ones did so after the per-axis block.
+  lines.push_back(SetupApply([](const SetupReadContext&) { MotionControl_SetAccelerationDeceleration(); }));
   lines.push_back(SetupGate(9.205));
   lines.push_back(HeldInt("Coordinate Toolbox - File Type: ", 0));
   lines.push_back(HeldInt("Coordinate Toolbox - Invert Y Data: ", 0));

@@ -7,15 +7,24 @@
 // bounded as its field, starting from its owner's default, and is written
 // back in its own form.
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "common/log.h"
 #include "common/msgbox.h"
+#include "common/textconv.h"
+#include "datagroups/excel_dde.h"
+#include "imagecmds/imagecmds.h"
 #include "io/io_monitoring.h"
 #include "io/output_conditions.h"
+#include "io/remote_comm.h"
 #include "measure/measure.h"
 #include "operatormode/operatormode.h"
 #include "platform/gdi.h"
@@ -24,6 +33,7 @@
 #include "setupfiles/line_table.h"
 #include "setupfiles/lines_111_116.h"
 #include "setupfiles/segment_bindings.h"
+#include "toolbox/toolbox_window.h"
 
 namespace app {
 
@@ -202,48 +212,145 @@ MarkerLinks& Markers() {
   return links;
 }
 
+// ---- bindings of the pass/fail output to display options runs ---------------
+
+SetupBinding MeasurementInt(std::int32_t MeasurementSettings::*field) {
+  return SetupIntBinding([field] { return Measure_Settings().*field; },
+                         [field](int value) { Measure_Settings().*field = value; });
+}
+
+SetupBinding MeasurementReal(float MeasurementSettings::*field) {
+  return {[field](int) {
+            SetupValue value;
+            value.real = Measure_Settings().*field;
+            return value;
+          },
+          [field](const SetupValue& value, int) { Measure_Settings().*field = static_cast<float>(value.real); }};
+}
+
+// A marker's datum count and its list line: the label, one more blank and
+// "%d " for each of the first n datums. A count beyond the list is cut to
+// it; a list line shorter than its count leaves the datums it does not reach.
+void MarkerDatums(SetupLines& out, std::string_view countLabel, std::string_view listLabel,
+                  std::int32_t MeasurementSettings::*count,
+                  std::int32_t (MeasurementSettings::*datums)[kSettingsDatumListSize]) {
+  out.push_back(SetupInt(countLabel, SetupIntBinding([count] { return Measure_Settings().*count; },
+                                                     [count](int n) {
+                                                       Measure_Settings().*count =
+                                                           std::clamp(n, 0, kSettingsDatumListSize);
+                                                     })));
+  out.push_back(SetupBlock(
+      [listLabel, count, datums](SetupWriter& writer) {
+        const MeasurementSettings& settings = Measure_Settings();
+        std::string text(listLabel);
+        text += ' ';
+        const int n = std::clamp(settings.*count, 0, kSettingsDatumListSize);
+        for (int i = 0; i < n; ++i) text += std::to_string((settings.*datums)[i]) + ' ';
+        writer.Line(text);
+      },
+      [count, datums](SetupReader& reader) {
+        std::string text;
+        if (!reader.Next(&text)) return false;
+        MeasurementSettings& settings = Measure_Settings();
+        const std::vector<long long> numbers =
+            SetupFile_ParseAfterColon(text, std::clamp(settings.*count, 0, kSettingsDatumListSize));
+        for (size_t i = 0; i < numbers.size(); ++i) (settings.*datums)[i] = static_cast<std::int32_t>(numbers[i]);
+        return true;
+      }));
+}
+
+// The field of view's X (0) or Y (1) zero offset.
+SetupBinding FovZeroOffset(int axis) {
+  return {[axis](int) {
+            float offsets[2] = {};
+            App_GetFovZeroOffsets(&offsets[0], &offsets[1]);
+            SetupValue value;
+            value.real = offsets[axis];
+            return value;
+          },
+          [axis](const SetupValue& value, int) {
+            float offsets[2] = {};
+            App_GetFovZeroOffsets(&offsets[0], &offsets[1]);
+            offsets[axis] = static_cast<float>(value.real);
+            App_SetFovZeroOffsets(offsets[0], offsets[1]);
+          }};
+}
+
+SetupBinding ExcelOption(int ExcelTransferOptions::*field) {
+  return SetupIntBinding([field] { return ExcelDDE_GetTransferOptions().*field; },
+                         [field](int value) {
+                           ExcelTransferOptions options = ExcelDDE_GetTransferOptions();
+                           options.*field = value;
+                           ExcelDDE_SetTransferOptions(options);
+                         });
+}
+
+// The row or column letter of Excel cell references: the first character of
+// the trimmed text. An empty text keeps the letter, or every cell reference
+// would lose its row or column marker.
+SetupBinding ExcelLetter(std::u16string ExcelTransferOptions::*letter) {
+  return {[letter](int) {
+            SetupValue value;
+            value.wide = ExcelDDE_GetTransferOptions().*letter;
+            return value;
+          },
+          [letter](const SetupValue& value, int) {
+            if (value.wide.empty()) return;
+            const bool pair = (value.wide[0] & 0xFC00) == 0xD800 && value.wide.size() > 1;
+            ExcelTransferOptions options = ExcelDDE_GetTransferOptions();
+            options.*letter = value.wide.substr(0, pair ? 2 : 1);
+            ExcelDDE_SetTransferOptions(options);
+          }};
+}
+
 // ---- CAD pass/fail output to retraction -------------------------------------
 
 SetupLines BuildPassFailOutputToRetraction() {
-  const MeasurementSettings& d = MeasureDefaults();
   SetupLines out;
   out.push_back(SetupGate(9.445));
   out.push_back(Int("CAD Auto Pass/Fail - Output Overall Pass / Fail Result: ", 0));
   out.push_back(Int("CAD Auto Pass/Fail - Overall Pass / Fail Result Data Group No.: ", 0));
   out.push_back(SetupEmpty());
   out.push_back(SetupGate(9.565));
-  out.push_back(Int("Measurement Mode - LASER Profiling Tool Flag: ", d.laserProfilingTool));
-  out.push_back(Real("Measurement Mode - LASER Profiling Minimum Grayscale Value: ", 20, d.laserMinimumGrayscale));
-  out.push_back(Real("Measurement Mode - LASER Profiling Maximum Grayscale Value: ", 20, d.laserMaximumGrayscale));
+  out.push_back(SetupInt("Measurement Mode - LASER Profiling Tool Flag: ",
+                         MeasurementInt(&MeasurementSettings::laserProfilingTool)));
+  out.push_back(SetupReal("Measurement Mode - LASER Profiling Minimum Grayscale Value: ", 20,
+                          MeasurementReal(&MeasurementSettings::laserMinimumGrayscale)));
+  out.push_back(SetupReal("Measurement Mode - LASER Profiling Maximum Grayscale Value: ", 20,
+                          MeasurementReal(&MeasurementSettings::laserMaximumGrayscale)));
   out.push_back(SetupEmpty());
   out.push_back(SetupGate(9.985));
-  out.push_back(Int("Program Toolbox - Number of buttons flag: ", 0));
+  out.push_back(SetupInt("Program Toolbox - Number of buttons flag: ",
+                         SetupIntBinding(&ProgTbx_QuickButtonIndex, &ProgTbx_SetQuickButtonCount)));
   out.push_back(SetupEmpty());
   out.push_back(SetupGate(10.095));
   out.push_back(Int("Settings | General Preferences - warn before homing stage on startup: ", 0));
   out.push_back(SetupEmpty());
   out.push_back(SetupGate(10.215));
-  out.push_back(Real("Settings | Measurement Mode - Nominal Measurement (m): ", 20, d.nominal));
+  out.push_back(SetupReal("Settings | Measurement Mode - Nominal Measurement (m): ", 20,
+                          MeasurementReal(&MeasurementSettings::nominal)));
   out.push_back(SetupEmpty());
   out.push_back(SetupGate(10.275));
-  out.push_back(Real("Measurement Mode - Circle Minimum Grayscale Value: ", 20, d.circleMinimumGrayscale));
-  out.push_back(Real("Measurement Mode - Circle Maximum Grayscale Value: ", 20, d.circleMaximumGrayscale));
+  out.push_back(SetupReal("Measurement Mode - Circle Minimum Grayscale Value: ", 20,
+                          MeasurementReal(&MeasurementSettings::circleMinimumGrayscale)));
+  out.push_back(SetupReal("Measurement Mode - Circle Maximum Grayscale Value: ", 20,
+                          MeasurementReal(&MeasurementSettings::circleMaximumGrayscale)));
   out.push_back(SetupEmpty());
   out.push_back(SetupGate(10.285));
   out.push_back(Constant("Motion Control - Apply 5 axis transforms: ", 1));
   out.push_back(Real("Motion Control - 5 axis transforms - Chuck offset:   ", 20, 0.0));
   out.push_back(SetupEmpty());
   out.push_back(SetupGate(10.425));
-  // One UTF-16 character each; the Excel transfer keeps only the first.
-  out.push_back(SetupWide("Customize Data Transfer - Excel - Row string: ", 2,
-                          Keep(SetupHeld::Wide(u"R", 2))->Binding(), SetupRule::kText));
-  out.push_back(SetupWide("Customize Data Transfer - Excel - Column string: ", 2,
-                          Keep(SetupHeld::Wide(u"C", 2))->Binding(), SetupRule::kText));
+  // The whole trimmed text is taken: the letter is its first character.
+  out.push_back(SetupWide("Customize Data Transfer - Excel - Row string: ", 0,
+                          ExcelLetter(&ExcelTransferOptions::rowString), SetupRule::kText));
+  out.push_back(SetupWide("Customize Data Transfer - Excel - Column string: ", 0,
+                          ExcelLetter(&ExcelTransferOptions::columnString), SetupRule::kText));
   out.push_back(SetupEmpty());
   out.push_back(SetupGate(10.445));
   // Both lines carry the "(x)" label: the first is X, the second Y.
-  out.push_back(Real("Field-of-view zero offsets (x): ", 10, 0.0));
-  out.push_back(Real("Field-of-view zero offsets (x): ", 10, 0.0));
+  out.push_back(SetupReal("Field-of-view zero offsets (x): ", 10, FovZeroOffset(0)));
+  out.push_back(SetupReal("Field-of-view zero offsets (x): ", 10, FovZeroOffset(1)));
   out.push_back(SetupEmpty());
   out.push_back(SetupGate(10.495));
   out.push_back(Int("Motion Control - Apply 5 axis corrections: ", 0));
@@ -255,16 +362,22 @@ SetupLines BuildPassFailOutputToRetraction() {
   out.push_back(Int("CAD Auto-Pass/Fail - Create multiple entities: ", 0));
   out.push_back(SetupEmpty());
   out.push_back(SetupGate(10.765));
-  out.push_back(Int("Measurement Mode - Circle - Enable Save As Datum: ", d.circleSaveAsDatum));
-  out.push_back(Int("Measurement Mode - Circle - Save As Datum Number: ", d.circleDatumNumber));
-  out.push_back(Int("Measurement Mode - Marker 1 - Enable Save As Datum: ", d.marker1SaveAsDatum));
-  out.push_back(Int("Measurement Mode - Marker 1 - Save As Datum Number: ", d.marker1DatumNumber));
-  out.push_back(Int("Measurement Mode - Marker 2 - Enable Save As Datum: ", d.marker2SaveAsDatum));
-  out.push_back(Int("Measurement Mode - Marker 2 - Save As Datum Number: ", d.marker2DatumNumber));
-  CountedList(out, "Measurement Mode - Marker 1 - Number of Datums: ", "Measurement Mode - Marker 1 - Datums: ",
-              kSettingsDatumListSize, d.marker1NumberOfDatums);
-  CountedList(out, "Measurement Mode - Marker 2 - Number of Datums: ", "Measurement Mode - Marker 2 - Datums: ",
-              kSettingsDatumListSize, d.marker2NumberOfDatums);
+  out.push_back(SetupInt("Measurement Mode - Circle - Enable Save As Datum: ",
+                         MeasurementInt(&MeasurementSettings::circleSaveAsDatum)));
+  out.push_back(SetupInt("Measurement Mode - Circle - Save As Datum Number: ",
+                         MeasurementInt(&MeasurementSettings::circleDatumNumber)));
+  out.push_back(SetupInt("Measurement Mode - Marker 1 - Enable Save As Datum: ",
+                         MeasurementInt(&MeasurementSettings::marker1SaveAsDatum)));
+  out.push_back(SetupInt("Measurement Mode - Marker 1 - Save As Datum Number: ",
+                         MeasurementInt(&MeasurementSettings::marker1DatumNumber)));
+  out.push_back(SetupInt("Measurement Mode - Marker 2 - Enable Save As Datum: ",
+                         MeasurementInt(&MeasurementSettings::marker2SaveAsDatum)));
+  out.push_back(SetupInt("Measurement Mode - Marker 2 - Save As Datum Number: ",
+                         MeasurementInt(&MeasurementSettings::marker2DatumNumber)));
+  MarkerDatums(out, "Measurement Mode - Marker 1 - Number of Datums: ", "Measurement Mode - Marker 1 - Datums: ",
+               &MeasurementSettings::marker1NumberOfDatums, &MeasurementSettings::marker1Datums);
+  MarkerDatums(out, "Measurement Mode - Marker 2 - Number of Datums: ", "Measurement Mode - Marker 2 - Datums: ",
+               &MeasurementSettings::marker2NumberOfDatums, &MeasurementSettings::marker2Datums);
   out.push_back(SetupEmpty());
   out.push_back(SetupGate(10.925));
   out.push_back(Int("Motion control settings - always retract on move flag: ", 0));
@@ -297,24 +410,55 @@ SetupLine RelocationFlag(std::string_view label, int ProLinkRelocation::*flag) {
   return SetupInt(label, binding);
 }
 
+// A marker-to-marker user coordinate as typed, cut to its field on a
+// character boundary.
+SetupBinding UserCoordinate(char (MeasurementSettings::*field)[kSettingsTextBytes]) {
+  return {[field](int) {
+            const char* text = Measure_Settings().*field;
+            SetupValue value;
+            value.text.assign(text, strnlen(text, kSettingsTextBytes));
+            return value;
+          },
+          [field](const SetupValue& value, int) {
+            const std::string text = CutText(value.text, kSettingsTextBytes - 1);
+            char* target = Measure_Settings().*field;
+            std::memset(target, 0, kSettingsTextBytes);
+            std::memcpy(target, text.data(), text.size());
+          }};
+}
+
+// A switch of the running system: the value read acts, right after its
+// line and with the reader's owner window, only when it differs from the
+// present state.
+void SwitchLine(SetupLines& out, std::string_view label, std::function<int()> present,
+                std::function<void(plat::Window* owner, int value)> change) {
+  auto read = std::make_shared<std::optional<int>>();
+  out.push_back(SetupInt(label, SetupIntBinding(present, [read](int value) { *read = value; })));
+  out.push_back(SetupApply([read, present, change](const SetupReadContext& context) {
+    const std::optional<int> value = std::exchange(*read, std::nullopt);
+    if (value && *value != present()) change(context.owner, *value);
+  }));
+}
+
 SetupLines BuildNavigatorToDisplayOptions() {
-  const MeasurementSettings& d = MeasureDefaults();
-  const UiCustomisationSettings ui;
-  const DrawingDefaults preferences;
   SetupLines out;
   out.push_back(SetupGate(11.025));
-  out.push_back(Int("Main window button location flag: ", ui.buttonColumnPosition));
+  out.push_back(SetupInt("Main window button location flag: ",
+                         SetupIntBinding([] { return UiCustomisation_Settings().buttonColumnPosition; },
+                                         [](int place) { UiCustomisation_Settings().buttonColumnPosition = place; })));
   out.push_back(SetupEmpty());
   out.push_back(SetupGate(11.235));
-  out.push_back(Int("Customize Data Transfer - Excel - Startup Delay: ", 3000));
+  out.push_back(SetupInt("Customize Data Transfer - Excel - Startup Delay: ",
+                         ExcelOption(&ExcelTransferOptions::startupDelayMs)));
   out.push_back(SetupGate(11.275));
-  out.push_back(Real("Measurement Mode - Threshold Object Minimum Grayscale Value: ", 20,
-                     d.thresholdedObjectMinimumGrayscale));
-  out.push_back(Real("Measurement Mode - Threshold Object Maximum Grayscale Value: ", 20,
-                     d.thresholdedObjectMaximumGrayscale));
+  out.push_back(SetupReal("Measurement Mode - Threshold Object Minimum Grayscale Value: ", 20,
+                          MeasurementReal(&MeasurementSettings::thresholdedObjectMinimumGrayscale)));
+  out.push_back(SetupReal("Measurement Mode - Threshold Object Maximum Grayscale Value: ", 20,
+                          MeasurementReal(&MeasurementSettings::thresholdedObjectMaximumGrayscale)));
   out.push_back(SetupGate(11.295));
   out.push_back(SetupEmpty());
-  out.push_back(Int("Measurement Mode - Angle Measurement Quadrant: ", d.angleQuadrant));
+  out.push_back(
+      SetupInt("Measurement Mode - Angle Measurement Quadrant: ", MeasurementInt(&MeasurementSettings::angleQuadrant)));
   out.push_back(SetupEmpty());
   // The outline's colour, blue first; black until set.
   out.push_back(Byte("Live image DXF overlay | CAD Navigation | FOV Line Color: B: ", 0));
@@ -330,11 +474,12 @@ SetupLines BuildNavigatorToDisplayOptions() {
   out.push_back(Real("Control sections Undefined Control Sections Value: ", 6, 0.0));
   out.push_back(SetupGate(11.735));
   out.push_back(SetupEmpty());
-  out.push_back(Int("Measurement Mode - Marker to Marker - User Specified Coordinates Type: ", d.m2mUserCoordinatesType));
-  out.push_back(Text("Measurement Mode - Marker to Marker - User Specified Coordinates X: ", kSettingsTextBytes,
-                     d.m2mUserCoordinateX));
-  out.push_back(Text("Measurement Mode - Marker to Marker - User Specified Coordinates Y: ", kSettingsTextBytes,
-                     d.m2mUserCoordinateY));
+  out.push_back(SetupInt("Measurement Mode - Marker to Marker - User Specified Coordinates Type: ",
+                         MeasurementInt(&MeasurementSettings::m2mUserCoordinatesType)));
+  out.push_back(SetupText("Measurement Mode - Marker to Marker - User Specified Coordinates X: ", kSettingsTextBytes,
+                          UserCoordinate(&MeasurementSettings::m2mUserCoordinateX)));
+  out.push_back(SetupText("Measurement Mode - Marker to Marker - User Specified Coordinates Y: ", kSettingsTextBytes,
+                          UserCoordinate(&MeasurementSettings::m2mUserCoordinateY)));
   out.push_back(SetupGate(11.765));
   out.push_back(SetupEmpty());
   for (const char* axis : {"DX", "DY", "DZ", "RX", "RY", "RZ"}) {
@@ -347,11 +492,31 @@ SetupLines BuildNavigatorToDisplayOptions() {
   out.push_back(Int("CAD Auto Pass/Fail - Border Width: ", 0));
   out.push_back(SetupEmpty());
   out.push_back(SetupGate(12.035));
-  out.push_back(Int("Customized UI - Silent Mode Flag: ", ui.silentMode));
+  out.push_back(SetupInt("Customized UI - Silent Mode Flag: ", SetupIntBinding(&App_IsSilentMode, [](int on) {
+                           UiCustomisation_Settings().silentMode = on;
+                           App_SetSilentMode(on);
+                           OutputConditions_UpdateSilentModeOutput();
+                         })));
   out.push_back(SetupEmpty());
   out.push_back(SetupGate(12.105));
-  out.push_back(Int("Settings | General Preferences - enable log file: ", preferences.logFile));
-  out.push_back(Int("Tools | Enable Remote Program Communication: ", 0));
+  // Switched on, the log starts a new file; switched off, it forgets its file.
+  SwitchLine(out, "Settings | General Preferences - enable log file: ", &Log_IsLoggingOn,
+             [](plat::Window* owner, int value) {
+               DrawingDefaults preferences = GeneralPreferences_Get();
+               preferences.logFile = value == 1 ? 1 : 0;
+               GeneralPreferences_Set(preferences);
+               if (value == 1) {
+                 Log_SetLoggingOn(1);
+                 App_ReportFailure(owner, Log_OpenSession());
+               } else {
+                 Log_CloseSession();
+                 Log_SetLoggingOn(0);
+               }
+             });
+  // Started as its own settings say; the menu checks follow the state it
+  // reaches, which a failed start leaves off.
+  SwitchLine(out, "Tools | Enable Remote Program Communication: ", &RemoteCommEnabledFlag,
+             [](plat::Window* owner, int value) { RemoteComm_SetEnabled(owner, value == 1 ? 1 : 0); });
   out.push_back(SetupEmpty());
   out.push_back(SetupGate(12.315));
   // ProLink options that live in the Program Toolbox now: constants here.
@@ -372,7 +537,9 @@ SetupLines BuildNavigatorToDisplayOptions() {
   }));
   out.push_back(SetupGate(12.485));
   out.push_back(SetupEmpty());
-  out.push_back(Int("Display status box as a separate window: ", ui.statusBoxPopOut));
+  out.push_back(SetupInt("Display status box as a separate window: ",
+                         SetupIntBinding([] { return UiCustomisation_Settings().statusBoxPopOut; },
+                                         [](int popOut) { UiCustomisation_Settings().statusBoxPopOut = popOut; })));
   out.push_back(SetupGate(12.815));
   out.push_back(SetupEmpty());
   return out;
@@ -789,8 +956,16 @@ SetupLines BuildLineReferencesToEnd() {
   out.push_back(SetupGate(16.355));
   out.push_back(Int("Measurement Mode - Threads - Orientation: ", d.threadsOrientation));
   out.push_back(SetupGate(16.565));
-  out.push_back(Int("Customize Data Transfer - Excel - Asynchronous Output: ", 1));
-  out.push_back(Int("Customize Data Transfer - Excel - Synchronous Output Timeout: ", 5000));
+  // Written as its opposite: 1 for asynchronous output.
+  out.push_back(SetupInt("Customize Data Transfer - Excel - Asynchronous Output: ",
+                         SetupIntBinding([] { return ExcelDDE_GetTransferOptions().synchronous ? 0 : 1; },
+                                         [](int asynchronous) {
+                                           ExcelTransferOptions options = ExcelDDE_GetTransferOptions();
+                                           options.synchronous = asynchronous == 0 ? 1 : 0;
+                                           ExcelDDE_SetTransferOptions(options);
+                                         })));
+  out.push_back(SetupInt("Customize Data Transfer - Excel - Synchronous Output Timeout: ",
+                         ExcelOption(&ExcelTransferOptions::timeoutMs)));
   out.push_back(SetupGate(16.795));
   out.push_back(Real("DXF Overlay Toolbox - Settings - Advanced - Decimation: ", 5, 0.0));
   out.push_back(SetupGate(16.825));

@@ -10,6 +10,7 @@
 
 #include "app/setupfiles/crlf_lines.h"
 #include "app/setupfiles/variables_folders_owners.h"
+#include "app/setupfiles/filters_display_owners.h"
 #include "common/folders.h"
 #include "setupfiles/line_table.h"
 
@@ -194,6 +195,7 @@ TEST(SetupLinesHeld, OtherValuesComeBackByteForByte) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    const setuptest::FiltersDisplayOwners owners;
     const std::string edited = Apply(Write(c.segment()), c.changes);
     const SetupLines lines = c.segment();
     bool atEnd = false;
@@ -276,6 +278,7 @@ TEST(SetupLinesHeld, GatesEndReadingAtTheirVersion) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    const setuptest::FiltersDisplayOwners owners;
     const std::string defaults = Write(c.segment());
     std::string edited = defaults;
     std::string expected = defaults;
@@ -348,6 +351,7 @@ TEST(SetupLinesHeld, OlderFilesLackInsertedLines) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    const setuptest::FiltersDisplayOwners owners;
     const std::string defaults = Write(c.segment());
     const std::string old = AsWrittenBy(Replace(defaults, c.after.start, c.after.line, c.after.nth), c.version);
     for (const std::string& line : c.absent) EXPECT_EQ(old.find(line), std::string::npos) << line;

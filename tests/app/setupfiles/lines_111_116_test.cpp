@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/setupfiles/filters_display_owners.h"
 #include "operatormode/operatormode.h"
 #include "platform/messages.h"
 #include "platform/testdriver.h"
@@ -127,6 +128,7 @@ class HeldLines : public ::testing::Test {
   }
   static void Restore() {
     SetupHeldLines_ResetToDefaults();
+    setuptest::ResetFiltersDisplayOwners();
     OperatorMode_ClearConfigured();
     OperatorMode_BeginSetupFile();
   }
