@@ -10,9 +10,15 @@
 #include <string>
 #include <vector>
 
+#include "acquisition/state.h"
+#include "common/log.h"
+#include "io/io_monitoring.h"
+#include "io/output_conditions.h"
+#include "measure/measure.h"
 #include "operatormode/operatormode.h"
 #include "platform/messages.h"
 #include "platform/testdriver.h"
+#include "settings/general_preferences.h"
 #include "setupfiles/line_table.h"
 #include "setupfiles/lines_111_116.h"
 
@@ -129,6 +135,19 @@ class HeldLines : public ::testing::Test {
     SetupHeldLines_ResetToDefaults();
     OperatorMode_ClearConfigured();
     OperatorMode_BeginSetupFile();
+    // The owners these lines are bound to, as a program that has read no
+    // setup file has them.
+    Measure_SetDefaultSettings(&Measure_Settings());
+    IOMonitoring_Initialize();
+    GeneralPreferences_Set(DrawingDefaults{});
+    Log_SetUsageTracking(0);
+    const CaptureSettings fresh;
+    CaptureSettings& capture = Acquisition_CaptureSettings();
+    capture.grayscaleVariable = fresh.grayscaleVariable;
+    capture.grayscaleIndex = fresh.grayscaleIndex;
+    capture.rotatedCamera = fresh.rotatedCamera;
+    capture.allowOutside = fresh.allowOutside.load();
+    capture.pixciGrabTimeoutMs = fresh.pixciGrabTimeoutMs.load();
   }
   std::string defaults;
 };
