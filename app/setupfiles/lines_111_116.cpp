@@ -2,10 +2,10 @@
 // to the single-capture time-out that ends the file: datum and line lists of
 // measurement mode, retraction and five-axis options, display options, the
 // I/O monitoring block, the ProLink factors, the cross-section report and the
-// thread settings. Apart from the operator-mode flag these lines are not tied
-// to their modules yet: each keeps the value last read here, typed and
-// bounded as its field, starting from its owner's default, and is written
-// back in its own form.
+// thread settings. A line whose module is built is read into it and written
+// from it; the others keep the value last read here, typed and bounded as
+// their field, starting from their owner's default, and are written back in
+// their own form.
 #include <algorithm>
 #include <cstring>
 #include <deque>
@@ -667,8 +667,10 @@ SetupLines BuildReferencesToProLink() {
   out.push_back(MeasurementInt("General Measurement Mode - Define Using Datums: ", &M::generalDefineUsingDatums));
   MeasurementList(out, "General Measurement Mode - Number of Datums: ", "General Measurement Mode - Datums: ",
                   &M::generalNumberOfDatums, &M::generalDatums);
-  out.push_back(MarkerDefinedByDatums("Measurement Mode - Marker 1 - Define Using Datums: ", &M::marker1DefinitionType));
-  out.push_back(MarkerDefinedByDatums("Measurement Mode - Marker 2 - Define Using Datums: ", &M::marker2DefinitionType));
+  out.push_back(
+      MarkerDefinedByDatums("Measurement Mode - Marker 1 - Define Using Datums: ", &M::marker1DefinitionType));
+  out.push_back(
+      MarkerDefinedByDatums("Measurement Mode - Marker 2 - Define Using Datums: ", &M::marker2DefinitionType));
   out.push_back(SetupGate(13.275));
   out.push_back(SetupEmpty());
   out.push_back(Int("Customize Data Transfer - ProLink - Data Output Mode: ", 0));
@@ -955,8 +957,8 @@ SetupLines BuildLineReferencesToEnd() {
   out.push_back(SetupGate(16.825));
   out.push_back(Int("DXF Overlay Toolbox - Settings - Advanced - Same Entity Type Flag: ", 0));
   out.push_back(SetupGate(16.855));
-  out.push_back(
-      SetupInt("General Preferences - Drawing Accelerations Flag: ", PreferenceFlag(&DrawingDefaults::drawingAccelerations)));
+  out.push_back(SetupInt("General Preferences - Drawing Accelerations Flag: ",
+                         PreferenceFlag(&DrawingDefaults::drawingAccelerations)));
   out.push_back(SetupGate(16.865));
   out.push_back(Int("Live Image Overlay - Fast Draw CAD Entities Flag: ", 0));
   out.push_back(SetupGate(16.875));
