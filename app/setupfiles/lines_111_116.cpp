@@ -2,10 +2,10 @@
 // to the single-capture time-out that ends the file: datum and line lists of
 // measurement mode, retraction and five-axis options, display options, the
 // I/O monitoring block, the ProLink factors, the cross-section report and the
-// thread settings. Apart from the operator-mode flag these lines are not tied
-// to their modules yet: each keeps the value last read here, typed and
-// bounded as its field, starting from its owner's default, and is written
-// back in its own form.
+// thread settings. A line whose module is built is read into it and written
+// from it; the others keep the value last read here, typed and bounded as
+// their field, starting from their owner's default, and are written back in
+// their own form.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -14,9 +14,12 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
+#include "acquisition/acquisition.h"
+#include "acquisition/state.h"
 #include "common/log.h"
 #include "common/msgbox.h"
 #include "common/textconv.h"
@@ -26,6 +29,7 @@
 #include "io/output_conditions.h"
 #include "io/remote_comm.h"
 #include "measure/measure.h"
+#include "nxr/acquisition.h"
 #include "operatormode/operatormode.h"
 #include "platform/gdi.h"
 #include "settings/general_preferences.h"
@@ -190,26 +194,6 @@ const MeasurementSettings& MeasureDefaults() {
     return d;
   }();
   return defaults;
-}
-
-// Marker #1 and #2 definition types and line lists: set by their own lines
-// and, in older files, by lines further up that stand in for them.
-struct MarkerLinks {
-  Held definitionType[2];
-  Held lines[2];
-};
-
-MarkerLinks& Markers() {
-  static MarkerLinks links = [] {
-    const MeasurementSettings& d = MeasureDefaults();
-    MarkerLinks m;
-    m.definitionType[0] = Keep(SetupHeld::Int(d.marker1DefinitionType));
-    m.definitionType[1] = Keep(SetupHeld::Int(d.marker2DefinitionType));
-    m.lines[0] = NumberList(2);
-    m.lines[1] = NumberList(2);
-    return m;
-  }();
-  return links;
 }
 
 // ---- bindings of the pass/fail output to display options runs ---------------
@@ -547,82 +531,165 @@ SetupLines BuildNavigatorToDisplayOptions() {
 
 // ---- I/O monitoring and output conditions ------------------------------------
 
+// A field of a record its module hands out and takes back whole (input
+// monitoring's settings, the output conditions' slots): each line changes
+// its field in a fresh copy and gives the copy back.
+template <class Record, class Value>
+SetupBinding RecordField(Record (*get)(), void (*set)(const Record&), std::function<Value&(Record&, int)> field) {
+  return {[get, field](int index) {
+            Record record = get();
+            SetupValue value;
+            if constexpr (std::is_same_v<Value, float>) value.real = field(record, index);
+            else if constexpr (std::is_same_v<Value, std::string>) value.text = field(record, index);
+            else value.n[0] = field(record, index);
+            return value;
+          },
+          [get, set, field](const SetupValue& value, int index) {
+            Record record = get();
+            if constexpr (std::is_same_v<Value, float>) field(record, index) = static_cast<float>(value.real);
+            else if constexpr (std::is_same_v<Value, std::string>) field(record, index) = value.text;
+            else field(record, index) = static_cast<int>(value.n[0]);
+            set(record);
+          }};
+}
+
+template <class Value>
+SetupBinding SlotsField(std::function<Value&(OutputConditionSlots&, int)> field) {
+  return RecordField<OutputConditionSlots, Value>(&OutputConditions_GetSlots, &OutputConditions_SetSlots,
+                                                  std::move(field));
+}
+
+template <class Value>
+SetupBinding InputField(std::function<Value&(InputMonitoringSettings&, int)> field) {
+  return RecordField<InputMonitoringSettings, Value>(&IOMonitoring_GetSettings, &IOMonitoring_SetSettings,
+                                                     std::move(field));
+}
+
+SetupLine SlotsInt(std::string_view label, int OutputConditionSlots::*field) {
+  return SetupInt(label, SlotsField<int>([field](OutputConditionSlots& s, int) -> int& { return s.*field; }));
+}
+
+SetupLine InputInt(std::string_view label, int InputMonitoringSettings::*field) {
+  return SetupInt(label, InputField<int>([field](InputMonitoringSettings& s, int) -> int& { return s.*field; }));
+}
+
+SetupLine ConditionInt(std::string_view label, OutputCondition OutputConditionSlots::*condition,
+                       int OutputCondition::*field) {
+  return SetupInt(label, SlotsField<int>([condition, field](OutputConditionSlots& s, int) -> int& {
+                    return (s.*condition).*field;
+                  }));
+}
+
+SetupLine ActionInt(std::string_view label, InputAction InputMonitoringSettings::*action, int InputAction::*field) {
+  return SetupInt(label, InputField<int>([action, field](InputMonitoringSettings& s, int) -> int& {
+                    return (s.*action).*field;
+                  }));
+}
+
 std::string_view IoLabel(std::string_view name, std::string_view field) {
   return Label("IO Monitoring/Conditions - " + std::string(name) + " " + std::string(field) + ": ");
 }
 
-void Condition(SetupLines& out, std::string_view name, const OutputCondition& c) {
-  out.push_back(Int(IoLabel(name, "Enabled"), c.enabled));
-  out.push_back(Int(IoLabel(name, "High/Low Flag"), c.level));
-  out.push_back(Int(IoLabel(name, "Channel"), c.channel));
-  out.push_back(Int(IoLabel(name, "Block Signal Reset"), c.reserved));
+void Condition(SetupLines& out, std::string_view name, OutputCondition OutputConditionSlots::*c) {
+  out.push_back(ConditionInt(IoLabel(name, "Enabled"), c, &OutputCondition::enabled));
+  out.push_back(ConditionInt(IoLabel(name, "High/Low Flag"), c, &OutputCondition::level));
+  out.push_back(ConditionInt(IoLabel(name, "Channel"), c, &OutputCondition::channel));
+  out.push_back(ConditionInt(IoLabel(name, "Block Signal Reset"), c, &OutputCondition::reserved));
 }
 
-void Action(SetupLines& out, std::string_view name, const InputAction& a) {
-  out.push_back(Int(IoLabel(name, "Enabled"), a.enabled));
-  out.push_back(Int(IoLabel(name, "High/Low Flag"), a.level));
-  out.push_back(Int(IoLabel(name, "Channel"), a.channel));
-  out.push_back(Int(IoLabel(name, "Timer Interval"), a.intervalMs));
+void Action(SetupLines& out, std::string_view name, InputAction InputMonitoringSettings::*a) {
+  out.push_back(ActionInt(IoLabel(name, "Enabled"), a, &InputAction::enabled));
+  out.push_back(ActionInt(IoLabel(name, "High/Low Flag"), a, &InputAction::level));
+  out.push_back(ActionInt(IoLabel(name, "Channel"), a, &InputAction::channel));
+  out.push_back(ActionInt(IoLabel(name, "Timer Interval"), a, &InputAction::intervalMs));
 }
 
-SetupLines BuildIoMonitoring() {
-  const OutputConditionSlots slots;
-  const InputMonitoringSettings input;
+SetupLines IoMonitoringLines() {
+  using S = OutputConditionSlots;
+  using I = InputMonitoringSettings;
   SetupLines out;
   // Files before 13.845 lack the first run and go on with the Silent Mode
-  // condition.
+  // condition; newer ones stop the monitors before their first line.
   SetupLines first;
-  first.push_back(Int("IO Monitoring/Conditions - Output Conditions Enabled: ", slots.master));
-  first.push_back(Int("IO Monitoring/Conditions - Input Monitoring Enabled: ", input.master));
-  first.push_back(Int("IO Monitoring/Conditions - Quick Setting Enabled: ", input.switchOn));
-  Condition(first, "Program Ready To Run", slots.ready);
-  Condition(first, "Program Running", slots.running);
-  Condition(first, "Program Paused", slots.paused);
-  Condition(first, "Program Error", slots.error);
-  Condition(first, "Program Completed", slots.completed);
-  Condition(first, "Program Result", slots.result);
-  first.push_back(Int("IO Monitoring/Conditions - Program Result Data Group Number: ", slots.resultGroup));
-  Action(first, "Load Program", input.loadProgram);
+  first.push_back(SetupApply([](const SetupReadContext&) { IOMonitoring_Stop(); }));
+  first.push_back(SlotsInt("IO Monitoring/Conditions - Output Conditions Enabled: ", &S::master));
+  first.push_back(InputInt("IO Monitoring/Conditions - Input Monitoring Enabled: ", &I::master));
+  first.push_back(InputInt("IO Monitoring/Conditions - Quick Setting Enabled: ", &I::switchOn));
+  Condition(first, "Program Ready To Run", &S::ready);
+  Condition(first, "Program Running", &S::running);
+  Condition(first, "Program Paused", &S::paused);
+  Condition(first, "Program Error", &S::error);
+  Condition(first, "Program Completed", &S::completed);
+  Condition(first, "Program Result", &S::result);
+  first.push_back(SlotsInt("IO Monitoring/Conditions - Program Result Data Group Number: ", &S::resultGroup));
+  Action(first, "Load Program", &I::loadProgram);
   first.push_back(
-      Int("IO Monitoring/Conditions - Start of Program Selection Channel: ", input.firstSelectionChannel));
+      InputInt("IO Monitoring/Conditions - Start of Program Selection Channel: ", &I::firstSelectionChannel));
+  // A path is cut to its 1023 bytes on a character boundary as it is read.
   SetupAppendRepeat(first, [](double) { return kProgramSlots; },
                     {SetupText("IO Monitoring/Conditions - Program Path: ", kProgramPathLimit + 1,
-                               Keep(SetupHeld::Text("", kProgramPathLimit + 1, kProgramSlots))->Binding())});
-  Action(first, "Start Program", input.startProgram);
-  Action(first, "Stop Program", input.stopProgram);
-  Action(first, "Pause Program", input.pauseProgram);
-  Action(first, "Clear Program Errors", input.clearErrors);
-  Action(first, "Check Software Status", input.checkStatus);
-  first.push_back(Int("IO Monitoring/Conditions - Software Status Reply High/Low Flag: ", input.replyLevel));
-  first.push_back(Int("IO Monitoring/Conditions - Software Status Reply Channel: ", input.replyChannel));
-  first.push_back(Int("IO Monitoring/Conditions - Software Status Reply Block Signal Reset: ", input.replyReserved));
-  first.push_back(Int("IO Monitoring/Conditions - Software Status Reply Output Duration: ", input.replyPulseMs));
+                               InputField<std::string>([](I& s, int slot) -> std::string& {
+                                 return s.programPaths[static_cast<size_t>(slot)];
+                               }))});
+  Action(first, "Start Program", &I::startProgram);
+  Action(first, "Stop Program", &I::stopProgram);
+  Action(first, "Pause Program", &I::pauseProgram);
+  Action(first, "Clear Program Errors", &I::clearErrors);
+  Action(first, "Check Software Status", &I::checkStatus);
+  first.push_back(InputInt("IO Monitoring/Conditions - Software Status Reply High/Low Flag: ", &I::replyLevel));
+  first.push_back(InputInt("IO Monitoring/Conditions - Software Status Reply Channel: ", &I::replyChannel));
+  first.push_back(
+      InputInt("IO Monitoring/Conditions - Software Status Reply Block Signal Reset: ", &I::replyReserved));
+  first.push_back(
+      InputInt("IO Monitoring/Conditions - Software Status Reply Output Duration: ", &I::replyPulseMs));
   SetupAppendSince(out, 13.845, std::move(first));
 
-  Condition(out, "Silent Mode", slots.silentMode);
-  Action(out, "Stop Motion", input.stopMotion);
-  out.push_back(Int("IO Monitoring/Conditions - Stop Motion - Pause Program on Input: ", input.stopMotionPausesPrograms));
+  Condition(out, "Silent Mode", &S::silentMode);
+  Action(out, "Stop Motion", &I::stopMotion);
+  out.push_back(
+      InputInt("IO Monitoring/Conditions - Stop Motion - Pause Program on Input: ", &I::stopMotionPausesPrograms));
 
   SetupLines inPosition;
-  Condition(inPosition, "In-Position", slots.inPosition);
-  inPosition.push_back(Int("IO Monitoring/Conditions - In-Position Timer Interval: ", slots.inPositionIntervalMs));
+  Condition(inPosition, "In-Position", &S::inPosition);
+  inPosition.push_back(SlotsInt("IO Monitoring/Conditions - In-Position Timer Interval: ", &S::inPositionIntervalMs));
+  auto axis = [](auto S::*list) {
+    return [list](S& s, int a) -> auto& { return (s.*list)[static_cast<size_t>(a)]; };
+  };
   SetupAppendRepeat(inPosition, [](double) { return kInPositionAxes; },
                     {SetupInt("IO Monitoring/Conditions - In-Position Axis Include Axis?: ",
-                              Keep(SetupHeld::Int(0, kInPositionAxes))->Binding()),
+                              SlotsField<int>(axis(&S::axisIncluded))),
                      SetupReal("IO Monitoring/Conditions - In-Position Axis Machine Coordinates: ", 20,
-                               Keep(SetupHeld::Real(0.0, false, kInPositionAxes))->Binding()),
+                               SlotsField<float>(axis(&S::axisTarget))),
                      SetupReal("IO Monitoring/Conditions - In-Position Axis Positional Error: ", 20,
-                               Keep(SetupHeld::Real(0.0, false, kInPositionAxes))->Binding())});
+                               SlotsField<float>(axis(&S::axisError)))});
   SetupAppendSince(out, 13.925, std::move(inPosition));
 
   // The emergency-stop condition names its channel before its level.
   SetupAppendSince(
       out, 14.085,
-      {Int("IO Monitoring/Conditions - EStop Enabled Condition Enabled: ", slots.emergencyStop.enabled),
-       Int("IO Monitoring/Conditions - EStop Enabled Channel: ", slots.emergencyStop.channel),
-       Int("IO Monitoring/Conditions - EStop Enabled High/Low Flag: ", slots.emergencyStop.level),
-       Int("IO Monitoring/Conditions - EStop Enabled Block Signal Reset: ", slots.emergencyStop.reserved)});
+      {ConditionInt("IO Monitoring/Conditions - EStop Enabled Condition Enabled: ", &S::emergencyStop,
+                    &OutputCondition::enabled),
+       ConditionInt("IO Monitoring/Conditions - EStop Enabled Channel: ", &S::emergencyStop, &OutputCondition::channel),
+       ConditionInt("IO Monitoring/Conditions - EStop Enabled High/Low Flag: ", &S::emergencyStop,
+                    &OutputCondition::level),
+       ConditionInt("IO Monitoring/Conditions - EStop Enabled Block Signal Reset: ", &S::emergencyStop,
+                    &OutputCondition::reserved)});
   return out;
+}
+
+// The block is read as one: whether it ends or a file is cut inside it, the
+// reserved outputs are rebuilt and the monitors run again before anything
+// else happens, so a Stop Motion input is never left unwatched behind an
+// error message.
+SetupLines BuildIoMonitoring() {
+  auto lines = std::make_shared<const SetupLines>(IoMonitoringLines());
+  return {SetupBlock([lines](SetupWriter& writer) { SetupFile_WriteLines(*lines, writer); },
+                     [lines](SetupReader& reader) {
+                       const SetupReadResult result = SetupFile_ReadLines(*lines, reader);
+                       OutputConditions_BuildReservedChannelTable();
+                       IOMonitoring_Restart();
+                       return result != kSetupReadMissing;
+                     })};
 }
 
 // ---- measurement references to ProLink ----------------------------------------
@@ -669,29 +736,81 @@ SetupLine ProLinkFactors() {
       });
 }
 
+// A field of the measurement settings, read into and written from the
+// current instance; `field` is a member or a function giving the field.
+template <class Field>
+SetupLine MeasurementInt(std::string_view label, Field field) {
+  return SetupInt(label, SetupIntBinding([field] { return std::invoke(field, Measure_Settings()); },
+                                         [field](int value) { std::invoke(field, Measure_Settings()) = value; }));
+}
+
+template <class Field>
+SetupLine MeasurementReal(std::string_view label, int decimals, Field field) {
+  SetupBinding binding;
+  binding.get = [field](int) {
+    SetupValue value;
+    value.real = std::invoke(field, Measure_Settings());
+    return value;
+  };
+  binding.set = [field](const SetupValue& value, int) {
+    std::invoke(field, Measure_Settings()) = static_cast<float>(value.real);
+  };
+  return SetupReal(label, decimals, binding);
+}
+
+// A count line of the measurement settings and the list line after it: the
+// label, a blank and "%d " for each of the first n entries. A count beyond
+// the list's room is cut to it; the list line gives at most n numbers after
+// its ':' and the entries it does not reach keep their values.
+template <size_t Room>
+void MeasurementList(SetupLines& out, std::string_view countLabel, std::string_view listLabel,
+                     std::int32_t MeasurementSettings::*count, std::int32_t (MeasurementSettings::*list)[Room]) {
+  static constexpr int kRoom = static_cast<int>(Room);
+  out.push_back(SetupInt(countLabel, SetupIntBinding([count] { return Measure_Settings().*count; },
+                                                     [count](int value) {
+                                                       Measure_Settings().*count = std::clamp(value, 0, kRoom);
+                                                     })));
+  out.push_back(SetupBlock(
+      [count, list, listLabel](SetupWriter& writer) {
+        const MeasurementSettings& s = Measure_Settings();
+        std::string text(listLabel);
+        text += ' ';
+        for (int i = 0; i < std::clamp(s.*count, 0, kRoom); ++i) text += std::to_string((s.*list)[i]) + ' ';
+        writer.Line(text);
+      },
+      [count, list](SetupReader& reader) {
+        std::string text;
+        if (!reader.Next(&text)) return false;
+        MeasurementSettings& s = Measure_Settings();
+        const std::vector<long long> numbers = SetupFile_ParseAfterColon(text, std::clamp(s.*count, 0, kRoom));
+        for (size_t i = 0; i < numbers.size(); ++i) (s.*list)[i] = static_cast<std::int32_t>(numbers[i]);
+        return true;
+      }));
+}
+
 // A marker's old "defined by datums" line: written as 0 now, read into the
 // marker's definition type, which its own line sets again in newer files.
-SetupLine MarkerDefinedByDatums(std::string_view label, int marker) {
+SetupLine MarkerDefinedByDatums(std::string_view label, std::int32_t MeasurementSettings::*definitionType) {
   SetupBinding binding;
   binding.get = [](int) { return IntValue(0); };
-  binding.set = [marker](const SetupValue& value, int) {
-    Markers().definitionType[marker]->Binding().set(IntValue(value.n[0] == 1 ? 1 : 0), 0);
+  binding.set = [definitionType](const SetupValue& value, int) {
+    Measure_Settings().*definitionType = value.n[0] == 1 ? 1 : 0;
   };
   return SetupInt(label, binding);
 }
 
 SetupLines BuildReferencesToProLink() {
-  const MeasurementSettings& d = MeasureDefaults();
+  using M = MeasurementSettings;
   SetupLines out;
   out.push_back(SetupGate(12.975));
   out.push_back(SetupEmpty());
-  out.push_back(Int("Measurement Mode - Marker to Marker - Angle Type: ", d.m2mAngleType));
+  out.push_back(MeasurementInt("Measurement Mode - Marker to Marker - Angle Type: ", &M::m2mAngleType));
   out.push_back(SetupGate(13.005));
   out.push_back(SetupEmpty());
-  out.push_back(Int("Measurement Mode - Define Using Datums: ", d.miscDefineUsingDatums));
+  out.push_back(MeasurementInt("Measurement Mode - Define Using Datums: ", &M::miscDefineUsingDatums));
   out.push_back(SetupEmpty());
-  CountedList(out, "Measurement Mode - Number of Datums: ", "Measurement Mode - Datums: ", kSettingsDatumListSize,
-              d.miscNumberOfDatums);
+  MeasurementList(out, "Measurement Mode - Number of Datums: ", "Measurement Mode - Datums: ", &M::miscNumberOfDatums,
+                  &M::miscDatums);
   out.push_back(SetupGate(13.185));
   out.push_back(SetupEmpty());
   out.push_back(Int("Motion Control - 5 axis transforms - Apply 5-axis Corrections to Manual Operations:   ", 0));
@@ -699,18 +818,23 @@ SetupLines BuildReferencesToProLink() {
   out.push_back(
       Int("Motion Control - 5 axis transforms - Apply Center of Rotation Offset to Manual Operations:   ", 0));
   out.push_back(SetupEmpty());
-  out.push_back(Real("Measurement Mode - Roll Pin Distance - Radius: ", 30, d.rollPinRadius));
-  out.push_back(Int("Measurement Mode - Roll Pin Distance - Return Result: ", d.rollPinReturnResult));
-  out.push_back(Int("Measurement Mode - Roll Pin Distance - Save Points As Datums: ", d.rollPinSavePointsAsDatums));
-  out.push_back(Int("Measurement Mode - Roll Pin Distance - Save Result In Datum 1: ", d.rollPinResultDatum1));
-  out.push_back(Int("Measurement Mode - Roll Pin Distance - Save Result In Datum 2: ", d.rollPinResultDatum2));
+  out.push_back(MeasurementReal("Measurement Mode - Roll Pin Distance - Radius: ", 30, &M::rollPinRadius));
+  out.push_back(MeasurementInt("Measurement Mode - Roll Pin Distance - Return Result: ", &M::rollPinReturnResult));
+  out.push_back(
+      MeasurementInt("Measurement Mode - Roll Pin Distance - Save Points As Datums: ", &M::rollPinSavePointsAsDatums));
+  out.push_back(
+      MeasurementInt("Measurement Mode - Roll Pin Distance - Save Result In Datum 1: ", &M::rollPinResultDatum1));
+  out.push_back(
+      MeasurementInt("Measurement Mode - Roll Pin Distance - Save Result In Datum 2: ", &M::rollPinResultDatum2));
   out.push_back(SetupGate(13.245));
   out.push_back(SetupEmpty());
-  out.push_back(Int("General Measurement Mode - Define Using Datums: ", d.generalDefineUsingDatums));
-  CountedList(out, "General Measurement Mode - Number of Datums: ", "General Measurement Mode - Datums: ",
-              kSettingsDatumListSize, d.generalNumberOfDatums);
-  out.push_back(MarkerDefinedByDatums("Measurement Mode - Marker 1 - Define Using Datums: ", 0));
-  out.push_back(MarkerDefinedByDatums("Measurement Mode - Marker 2 - Define Using Datums: ", 1));
+  out.push_back(MeasurementInt("General Measurement Mode - Define Using Datums: ", &M::generalDefineUsingDatums));
+  MeasurementList(out, "General Measurement Mode - Number of Datums: ", "General Measurement Mode - Datums: ",
+                  &M::generalNumberOfDatums, &M::generalDatums);
+  out.push_back(
+      MarkerDefinedByDatums("Measurement Mode - Marker 1 - Define Using Datums: ", &M::marker1DefinitionType));
+  out.push_back(
+      MarkerDefinedByDatums("Measurement Mode - Marker 2 - Define Using Datums: ", &M::marker2DefinitionType));
   out.push_back(SetupGate(13.275));
   out.push_back(SetupEmpty());
   out.push_back(Int("Customize Data Transfer - ProLink - Data Output Mode: ", 0));
@@ -731,11 +855,23 @@ SetupLines BuildReferencesToProLink() {
 
 // A marker's old single line number: written as 0, read into the first entry
 // of the marker's line list.
-SetupLine MarkerLineNumber(std::string_view label, int marker) {
+SetupLine MarkerLineNumber(std::string_view label, std::int32_t (MeasurementSettings::*lines)[2]) {
   SetupBinding binding;
   binding.get = [](int) { return IntValue(0); };
-  binding.set = [marker](const SetupValue& value, int) { Markers().lines[marker]->Binding().set(value, 0); };
+  binding.set = [lines](const SetupValue& value, int) {
+    (Measure_Settings().*lines)[0] = static_cast<std::int32_t>(value.n[0]);
+  };
   return SetupInt(label, binding);
+}
+
+// A flag of the general preferences, changed in a copy given back whole.
+SetupBinding PreferenceFlag(int DrawingDefaults::*field) {
+  return SetupIntBinding([field] { return GeneralPreferences_Get().*field; },
+                         [field](int value) {
+                           DrawingDefaults preferences = GeneralPreferences_Get();
+                           preferences.*field = value;
+                           GeneralPreferences_Set(preferences);
+                         });
 }
 
 // The manual lock of axes 1 to 20 on one line, "%d " each.
@@ -769,9 +905,7 @@ SetupLine OperatorModeEnabled() {
 }
 
 SetupLines BuildCadPassFailToReport() {
-  const MeasurementSettings& d = MeasureDefaults();
-  const DrawingDefaults preferences;
-  MarkerLinks& markers = Markers();
+  using M = MeasurementSettings;
   SetupLines out;
   out.push_back(SetupGate(13.525));
   out.push_back(SetupObsolete("Tooth Checker Draw Results Flag: "));
@@ -792,20 +926,33 @@ SetupLines BuildCadPassFailToReport() {
         "Tooth Checker - Profile #2 Crests Data Group #: ", "Tooth Checker - Profile #2 Roots Data Group #: "})
     out.push_back(SetupObsolete(label));
   out.push_back(SetupGate(14.085));
-  out.push_back(Int("Measurement Mode - Use Angle Direction: ", d.useAngleDirection));
-  out.push_back(Int("Measurement Mode - Angle Direction: ", d.angleDirection));
-  out.push_back(Int("Measurement Mode - Angle Half-Axis: ", d.angleHalfAxis));
-  out.push_back(Int("Measurement Mode - 2-Point Angle Type: ", d.twoPointAngleType));
+  out.push_back(MeasurementInt("Measurement Mode - Use Angle Direction: ", &M::useAngleDirection));
+  out.push_back(MeasurementInt("Measurement Mode - Angle Direction: ", &M::angleDirection));
+  out.push_back(MeasurementInt("Measurement Mode - Angle Half-Axis: ", &M::angleHalfAxis));
+  out.push_back(MeasurementInt("Measurement Mode - 2-Point Angle Type: ", &M::twoPointAngleType));
   out.push_back(SetupGate(14.105));
-  out.push_back(Int("Image Capture Settings - Grayscale Variable: ", 0));
+  // The choice 0-7 of the capture settings; the grayscale list entry follows it.
+  out.push_back(SetupInt("Image Capture Settings - Grayscale Variable: ",
+                         SetupIntBinding([] { return Acquisition_CaptureSettings().grayscaleVariable; },
+                                         [](int value) {
+                                           Acquisition_CaptureSettings().grayscaleVariable = value;
+                                           Acquisition_SetGrayscaleListFromVariable();
+                                         })));
   out.push_back(SetupGate(14.155));
   out.push_back(SetupObsolete("Entities - Display maximum absolute deviation from nominal for all entities flag: "));
   out.push_back(SetupGate(14.195));
   out.push_back(Constant("Image Capture Settings - MORVA Behavior Flag: ", 1));
   out.push_back(SetupGate(14.275));
-  out.push_back(Int("Settings | General Preferences - enable usage tracking log: ", preferences.usageTracking));
+  SetupBinding usageTracking = PreferenceFlag(&DrawingDefaults::usageTracking);
+  usageTracking.set = [set = usageTracking.set](const SetupValue& value, int index) {
+    set(value, index);
+    Log_SetUsageTracking(static_cast<int>(value.n[0]));
+  };
+  out.push_back(SetupInt("Settings | General Preferences - enable usage tracking log: ", usageTracking));
   out.push_back(SetupGate(14.425));
-  out.push_back(Int("Image Capture Settings - Allow Live Video when working outside of software: ", 0));
+  out.push_back(SetupInt("Image Capture Settings - Allow Live Video when working outside of software: ",
+                         SetupIntBinding([] { return Acquisition_CaptureSettings().allowOutside.load(); },
+                                         [](int value) { Acquisition_CaptureSettings().allowOutside = value; })));
   out.push_back(SetupGate(14.605));
   out.push_back(Int("CAD Auto Pass/Fail - Line Style Flag: ", 0));
   out.push_back(Int("CAD Auto Pass/Fail - Dotted Line Granularity: ", 0));
@@ -815,19 +962,19 @@ SetupLines BuildCadPassFailToReport() {
       Int("Live image overlay - DXF Translation Rotation Window - Output Button Audible Confirmation Flag: ", 0));
   out.push_back(SetupGate(14.725));
   // The datum and the line number of the saved result share one label.
-  out.push_back(Int("Measurement Mode - Save Measurement Result As Datum: ", d.saveResultAsDatum));
-  out.push_back(Int("Measurement Mode - Save Measurement Result As Datum Num:", d.resultDatumNumber));
-  out.push_back(Int("Measurement Mode - Save Measurement Result As Line: ", d.saveResultAsLine));
-  out.push_back(Int("Measurement Mode - Save Measurement Result As Datum Num:", d.resultLineNumber));
-  out.push_back(Real("Measurement Mode - Line - Minimum Edge Magnitude:", 6, d.lineMinimumEdgeMagnitude));
-  out.push_back(Real("Measurement Mode - Line - Edge Break Threshold:", 6, d.edgeBreakThreshold));
+  out.push_back(MeasurementInt("Measurement Mode - Save Measurement Result As Datum: ", &M::saveResultAsDatum));
+  out.push_back(MeasurementInt("Measurement Mode - Save Measurement Result As Datum Num:", &M::resultDatumNumber));
+  out.push_back(MeasurementInt("Measurement Mode - Save Measurement Result As Line: ", &M::saveResultAsLine));
+  out.push_back(MeasurementInt("Measurement Mode - Save Measurement Result As Datum Num:", &M::resultLineNumber));
+  out.push_back(MeasurementReal("Measurement Mode - Line - Minimum Edge Magnitude:", 6, &M::lineMinimumEdgeMagnitude));
+  out.push_back(MeasurementReal("Measurement Mode - Line - Edge Break Threshold:", 6, &M::edgeBreakThreshold));
   out.push_back(SetupGate(14.755));
-  out.push_back(SetupInt("Measurement Mode - Marker 1 - Measurement Definition Type:",
-                         markers.definitionType[0]->Binding()));
-  out.push_back(SetupInt("Measurement Mode - Marker 2 - Measurement Definition Type:",
-                         markers.definitionType[1]->Binding()));
-  out.push_back(MarkerLineNumber("Measurement Mode - Marker 1 - Line Number:", 0));
-  out.push_back(MarkerLineNumber("Measurement Mode - Marker 2 - Line Number:", 1));
+  out.push_back(
+      MeasurementInt("Measurement Mode - Marker 1 - Measurement Definition Type:", &M::marker1DefinitionType));
+  out.push_back(
+      MeasurementInt("Measurement Mode - Marker 2 - Measurement Definition Type:", &M::marker2DefinitionType));
+  out.push_back(MarkerLineNumber("Measurement Mode - Marker 1 - Line Number:", &M::marker1Lines));
+  out.push_back(MarkerLineNumber("Measurement Mode - Marker 2 - Line Number:", &M::marker2Lines));
   out.push_back(SetupGate(14.835));
   out.push_back(Int("CAD Auto Pass/Fail - Default Auto-Align Mode: ", 0));
   out.push_back(SetupGate(14.985));
@@ -884,28 +1031,34 @@ std::string_view ThreadLabel(std::string_view text) {
 }
 
 SetupLines BuildLineReferencesToEnd() {
-  const MeasurementSettings& d = MeasureDefaults();
-  const DrawingDefaults preferences;
-  MarkerLinks& markers = Markers();
+  using M = MeasurementSettings;
   SetupLines out;
   out.push_back(SetupGate(15.645));
-  out.push_back(Int("Measurement Mode - Line - Apply Iterative Refinement: ", d.lineApplyIterativeRefinement));
+  out.push_back(
+      MeasurementInt("Measurement Mode - Line - Apply Iterative Refinement: ", &M::lineApplyIterativeRefinement));
   out.push_back(SetupGate(15.675));
-  // The marker lists are shared with the single line-number lines above.
-  for (int m = 0; m < 2; ++m) {
-    const std::string marker = "Measurement Mode - Marker " + std::to_string(m + 1);
-    CountedList(out, Label(marker + " - Number of Lines: "), Label(marker + " - Lines: "), markers.lines[m], 2,
-                m == 0 ? d.marker1NumberOfLines : d.marker2NumberOfLines);
-  }
+  MeasurementList(out, "Measurement Mode - Marker 1 - Number of Lines: ", "Measurement Mode - Marker 1 - Lines: ",
+                  &M::marker1NumberOfLines, &M::marker1Lines);
+  MeasurementList(out, "Measurement Mode - Marker 2 - Number of Lines: ", "Measurement Mode - Marker 2 - Lines: ",
+                  &M::marker2NumberOfLines, &M::marker2Lines);
   out.push_back(SetupGate(15.735));
-  out.push_back(Int("General Measurement Mode - Define Using Lines: ", d.generalDefineUsingLines));
-  CountedList(out, "General Measurement Mode - Number of Lines: ", "General Measurement Mode - Lines: ", 2,
-              d.generalNumberOfLines);
-  out.push_back(Int("Misc Measurement Mode - Define Using Lines: ", d.miscDefineUsingLines));
-  CountedList(out, "Misc Measurement Mode - Number of Lines: ", "Misc Measurement Mode - Lines: ", 4,
-              d.miscNumberOfLines);
+  out.push_back(MeasurementInt("General Measurement Mode - Define Using Lines: ", &M::generalDefineUsingLines));
+  MeasurementList(out, "General Measurement Mode - Number of Lines: ", "General Measurement Mode - Lines: ",
+                  &M::generalNumberOfLines, &M::generalLines);
+  out.push_back(MeasurementInt("Misc Measurement Mode - Define Using Lines: ", &M::miscDefineUsingLines));
+  MeasurementList(out, "Misc Measurement Mode - Number of Lines: ", "Misc Measurement Mode - Lines: ",
+                  &M::miscNumberOfLines, &M::miscLines);
   out.push_back(SetupGate(15.775));
-  out.push_back(Int("Image Capture Settings - Rotate camera flag: ", 0));
+  // The image library learns of the rotation for the configured device; what
+  // it answers is of no use here.
+  out.push_back(SetupInt("Image Capture Settings - Rotate camera flag: ",
+                         SetupIntBinding([] { return Acquisition_CaptureSettings().rotatedCamera; },
+                                         [](int value) {
+                                           Acquisition_CaptureSettings().rotatedCamera = value;
+                                           NXR_AcquisitionSetRotatedCameraFlag(
+                                               static_cast<FrameGrabberType>(Acquisition_GetConfiguredDeviceType()),
+                                               value);
+                                         })));
   out.push_back(SetupGate(15.815));
   out.push_back(SetupLabelOnly("Motion Control - Coordinate System Names: "));
   {
@@ -925,36 +1078,41 @@ SetupLines BuildLineReferencesToEnd() {
   }
   out.push_back(SetupGate(15.875));
   out.push_back(SetupEmpty());
-  out.push_back(Int("Measurement Mode - RS232 Device No: ", d.rs232DeviceNumber));
+  out.push_back(MeasurementInt("Measurement Mode - RS232 Device No: ", &M::rs232DeviceNumber));
   out.push_back(SetupGate(15.895));
-  out.push_back(
-      Int("Measurement Mode - Use Projected Point Method for Parallelism/Perpendicularity", d.useProjectedPointMethod));
-  out.push_back(Real("Measurement Mode - Projected Point Distance", 6, d.projectedPointDistance));
+  out.push_back(MeasurementInt("Measurement Mode - Use Projected Point Method for Parallelism/Perpendicularity",
+                               &M::useProjectedPointMethod));
+  out.push_back(MeasurementReal("Measurement Mode - Projected Point Distance", 6, &M::projectedPointDistance));
   out.push_back(SetupGate(16.075));
-  out.push_back(Real(ThreadLabel("Minimum Edge Magnitude"), 20, d.threadsMinimumEdgeMagnitude));
+  out.push_back(MeasurementReal(ThreadLabel("Minimum Edge Magnitude"), 20, &M::threadsMinimumEdgeMagnitude));
   static constexpr const char* kResults[6] = {"Average Minor Diameter", "Average Major Diameter",
                                               "Average Pitch Diameter", "Min Pitch Diameter",
                                               "Max Pitch Diameter",     "Average Pitch"};
   for (int r = 0; r < 6; ++r) {
     const std::string name = kResults[r];
-    const ThreadResultOutput& t = d.threadResults[r];
-    out.push_back(Int(ThreadLabel("Report " + name), t.report));
-    out.push_back(Int(ThreadLabel("Apply Tolerances for " + name), t.applyTolerances));
-    out.push_back(Real(ThreadLabel(name + " Min Tolerance"), 20, t.toleranceMinimum));
-    out.push_back(Real(ThreadLabel(name + " Max Tolerance"), 20, t.toleranceMaximum));
-    out.push_back(Real(ThreadLabel(name + " Nominal"), 20, t.nominal));
-    out.push_back(Int(ThreadLabel("Send " + name + " To Data Group"), t.sendToDataGroup));
-    out.push_back(Int(ThreadLabel(name + " Data Group Num"), t.dataGroupNumber));
+    auto result = [r](auto ThreadResultOutput::*field) {
+      return [r, field](M& s) -> auto& { return s.threadResults[r].*field; };
+    };
+    using T = ThreadResultOutput;
+    out.push_back(MeasurementInt(ThreadLabel("Report " + name), result(&T::report)));
+    out.push_back(MeasurementInt(ThreadLabel("Apply Tolerances for " + name), result(&T::applyTolerances)));
+    out.push_back(MeasurementReal(ThreadLabel(name + " Min Tolerance"), 20, result(&T::toleranceMinimum)));
+    out.push_back(MeasurementReal(ThreadLabel(name + " Max Tolerance"), 20, result(&T::toleranceMaximum)));
+    out.push_back(MeasurementReal(ThreadLabel(name + " Nominal"), 20, result(&T::nominal)));
+    out.push_back(MeasurementInt(ThreadLabel("Send " + name + " To Data Group"), result(&T::sendToDataGroup)));
+    out.push_back(MeasurementInt(ThreadLabel(name + " Data Group Num"), result(&T::dataGroupNumber)));
   }
   static constexpr const char* kPoints[6] = {"Top Max Crest", "Bottom Max Crest", "Top Min Root", "Bottom Min Root",
                                              "Center Avg Major Diameter Pos", "Center Avg Pitch Diameter Pos"};
   for (int p = 0; p < 6; ++p) {
     const std::string name = kPoints[p];
-    out.push_back(Int(ThreadLabel("Save " + name + " as Datum"), d.threadDatums[p].saveAsDatum));
-    out.push_back(Int(ThreadLabel("Save " + name + " as Datum Num"), d.threadDatums[p].datumNumber));
+    out.push_back(MeasurementInt(ThreadLabel("Save " + name + " as Datum"),
+                                 [p](M& s) -> std::int32_t& { return s.threadDatums[p].saveAsDatum; }));
+    out.push_back(MeasurementInt(ThreadLabel("Save " + name + " as Datum Num"),
+                                 [p](M& s) -> std::int32_t& { return s.threadDatums[p].datumNumber; }));
   }
   out.push_back(SetupGate(16.355));
-  out.push_back(Int("Measurement Mode - Threads - Orientation: ", d.threadsOrientation));
+  out.push_back(MeasurementInt("Measurement Mode - Threads - Orientation: ", &M::threadsOrientation));
   out.push_back(SetupGate(16.565));
   // Written as its opposite: 1 for asynchronous output.
   out.push_back(SetupInt("Customize Data Transfer - Excel - Asynchronous Output: ",
@@ -971,14 +1129,17 @@ SetupLines BuildLineReferencesToEnd() {
   out.push_back(SetupGate(16.825));
   out.push_back(Int("DXF Overlay Toolbox - Settings - Advanced - Same Entity Type Flag: ", 0));
   out.push_back(SetupGate(16.855));
-  out.push_back(Int("General Preferences - Drawing Accelerations Flag: ", preferences.drawingAccelerations));
+  out.push_back(SetupInt("General Preferences - Drawing Accelerations Flag: ",
+                         PreferenceFlag(&DrawingDefaults::drawingAccelerations)));
   out.push_back(SetupGate(16.865));
   out.push_back(Int("Live Image Overlay - Fast Draw CAD Entities Flag: ", 0));
   out.push_back(SetupGate(16.875));
   out.push_back(Int("DXF Overlay Toolbox - Settings - Advanced - 1-2-1 Entity Type Correspondence Flag: ", 0));
   out.push_back(SetupGate(16.905));
   // The file's last line: nothing is written or read after it.
-  out.push_back(Int("Image capture settings - timeout for single image capture: ", 0));
+  out.push_back(SetupInt("Image capture settings - timeout for single image capture: ",
+                         SetupIntBinding([] { return Acquisition_CaptureSettings().pixciGrabTimeoutMs.load(); },
+                                         [](int value) { Acquisition_CaptureSettings().pixciGrabTimeoutMs = value; })));
   return out;
 }
 
