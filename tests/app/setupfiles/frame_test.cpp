@@ -323,7 +323,9 @@ TEST_F(SetupFiles, CarryoverSetupsStartupRefusedAreKeptUnderFreeNames) {
   }
   EXPECT_EQ(ReadAll(Setups() / "CarryoverStartup-unread1.set"), newer);
   EXPECT_EQ(ReadAll(Setups() / "CarryoverStartup-unread2.set"), cut);
-  EXPECT_EQ(ReadAll(carry), good);
+  // The lines read before the cut took effect, so the new file is the
+  // settings as they are now.
+  EXPECT_EQ(ReadAll(carry), SetupFile_Compose(SetupFile_Table()));
   EXPECT_TRUE(Logged("File renamed successfully: " + (Setups() / "CarryoverStartup-unread2.set").string()));
 }
 

@@ -35,7 +35,7 @@
 #include "settings/general_preferences.h"
 #include "settings/ui_customisation.h"
 #include "setupfiles/line_table.h"
-#include "setupfiles/lines_111_116.h"
+#include "setupfiles/lines_passfail_to_end.h"
 #include "setupfiles/segment_bindings.h"
 #include "toolbox/toolbox_window.h"
 
@@ -115,54 +115,6 @@ std::vector<long long> Tokens(std::string_view text, int count) {
   return numbers;
 }
 
-// A list of `room` ints whose slot i starts as i + 1 (datum and line numbers
-// 1, 2, 3, ...).
-Held NumberList(int room) {
-  Held list = Keep(SetupHeld::Int(0, room));
-  auto seed = [list, room] {
-    SetupBinding binding = list->Binding();
-    for (int i = 0; i < room; ++i) binding.set(IntValue(i + 1), i);
-  };
-  seed();
-  Store().seeds.push_back(seed);
-  return list;
-}
-
-// A count line and the list line after it: the label, a blank and "%d " for
-// each of the first n entries. A count beyond the list's room is cut to it;
-// the list line gives at most n numbers after its ':' and the entries it does
-// not reach keep their values.
-void CountedList(SetupLines& out, std::string_view countLabel, std::string_view listLabel, const Held& list,
-                 int room, int initialCount) {
-  Held count = Keep(SetupHeld::Int(initialCount));
-  SetupBinding countBinding = count->Binding();
-  countBinding.set = [set = countBinding.set, room](const SetupValue& value, int index) {
-    set(IntValue(std::clamp<long long>(value.n[0], 0, room)), index);
-  };
-  out.push_back(SetupInt(countLabel, countBinding));
-  out.push_back(SetupBlock(
-      [count, list, listLabel](SetupWriter& writer) {
-        std::string text(listLabel);
-        text += ' ';
-        for (int i = 0; i < count->At(0).n[0]; ++i) text += std::to_string(list->At(i).n[0]) + ' ';
-        writer.Line(text);
-      },
-      [count, list](SetupReader& reader) {
-        std::string text;
-        if (!reader.Next(&text)) return false;
-        const std::vector<long long> numbers =
-            SetupFile_ParseAfterColon(text, static_cast<int>(count->At(0).n[0]));
-        SetupBinding binding = list->Binding();
-        for (size_t i = 0; i < numbers.size(); ++i) binding.set(IntValue(numbers[i]), static_cast<int>(i));
-        return true;
-      }));
-}
-
-void CountedList(SetupLines& out, std::string_view countLabel, std::string_view listLabel, int room,
-                 int initialCount) {
-  CountedList(out, countLabel, listLabel, NumberList(room), room, initialCount);
-}
-
 // A window's position or size: "label x y", the numbers after the ':'.
 // A position without its first number stays as it was; a size without its
 // width becomes 0 by 0. A missing second number keeps (position) or zeroes
@@ -185,15 +137,6 @@ SetupLine Pair(std::string_view label, bool isSize) {
         pair->Binding().set(v, 0);
         return true;
       });
-}
-
-const MeasurementSettings& MeasureDefaults() {
-  static const MeasurementSettings defaults = [] {
-    MeasurementSettings d{};
-    Measure_SetDefaultSettings(&d);
-    return d;
-  }();
-  return defaults;
 }
 
 // ---- bindings of the pass/fail output to display options runs ---------------

@@ -21,7 +21,7 @@
 #include "platform/testdriver.h"
 #include "settings/general_preferences.h"
 #include "setupfiles/line_table.h"
-#include "setupfiles/lines_111_116.h"
+#include "setupfiles/lines_passfail_to_end.h"
 
 namespace app {
 namespace {

@@ -311,14 +311,6 @@ SetupLine MovementConditionLines() {
       });
 }
 
-// ---- start-up values of the modules these lines belong to ---------------
-
-MeasurementSettings DefaultMeasurementSettings() {
-  MeasurementSettings settings;
-  Measure_SetDefaultSettings(&settings);
-  return settings;
-}
-
 }  // namespace
 
 // ---- quick save, overlay toolbox, capture filters, annotation -----------
