@@ -141,20 +141,6 @@ SetupLine Pair(std::string_view label, bool isSize) {
 
 // ---- bindings of the pass/fail output to display options runs ---------------
 
-SetupBinding MeasurementInt(std::int32_t MeasurementSettings::*field) {
-  return SetupIntBinding([field] { return Measure_Settings().*field; },
-                         [field](int value) { Measure_Settings().*field = value; });
-}
-
-SetupBinding MeasurementReal(float MeasurementSettings::*field) {
-  return {[field](int) {
-            SetupValue value;
-            value.real = Measure_Settings().*field;
-            return value;
-          },
-          [field](const SetupValue& value, int) { Measure_Settings().*field = static_cast<float>(value.real); }};
-}
-
 // A marker's datum count and its list line: the label, one more blank and
 // "%d " for each of the first n datums. A count beyond the list is cut to
 // it; a list line shorter than its count leaves the datums it does not reach.
@@ -240,11 +226,11 @@ SetupLines BuildPassFailOutputToRetraction() {
   out.push_back(SetupEmpty());
   out.push_back(SetupGate(9.565));
   out.push_back(SetupInt("Measurement Mode - LASER Profiling Tool Flag: ",
-                         MeasurementInt(&MeasurementSettings::laserProfilingTool)));
+                         SetupMeasurementBinding(&MeasurementSettings::laserProfilingTool)));
   out.push_back(SetupReal("Measurement Mode - LASER Profiling Minimum Grayscale Value: ", 20,
-                          MeasurementReal(&MeasurementSettings::laserMinimumGrayscale)));
+                          SetupMeasurementBinding(&MeasurementSettings::laserMinimumGrayscale)));
   out.push_back(SetupReal("Measurement Mode - LASER Profiling Maximum Grayscale Value: ", 20,
-                          MeasurementReal(&MeasurementSettings::laserMaximumGrayscale)));
+                          SetupMeasurementBinding(&MeasurementSettings::laserMaximumGrayscale)));
   out.push_back(SetupEmpty());
   out.push_back(SetupGate(9.985));
   out.push_back(SetupInt("Program Toolbox - Number of buttons flag: ",
@@ -255,13 +241,13 @@ SetupLines BuildPassFailOutputToRetraction() {
   out.push_back(SetupEmpty());
   out.push_back(SetupGate(10.215));
   out.push_back(SetupReal("Settings | Measurement Mode - Nominal Measurement (m): ", 20,
-                          MeasurementReal(&MeasurementSettings::nominal)));
+                          SetupMeasurementBinding(&MeasurementSettings::nominal)));
   out.push_back(SetupEmpty());
   out.push_back(SetupGate(10.275));
   out.push_back(SetupReal("Measurement Mode - Circle Minimum Grayscale Value: ", 20,
-                          MeasurementReal(&MeasurementSettings::circleMinimumGrayscale)));
+                          SetupMeasurementBinding(&MeasurementSettings::circleMinimumGrayscale)));
   out.push_back(SetupReal("Measurement Mode - Circle Maximum Grayscale Value: ", 20,
-                          MeasurementReal(&MeasurementSettings::circleMaximumGrayscale)));
+                          SetupMeasurementBinding(&MeasurementSettings::circleMaximumGrayscale)));
   out.push_back(SetupEmpty());
   out.push_back(SetupGate(10.285));
   out.push_back(Constant("Motion Control - Apply 5 axis transforms: ", 1));
@@ -290,17 +276,17 @@ SetupLines BuildPassFailOutputToRetraction() {
   out.push_back(SetupEmpty());
   out.push_back(SetupGate(10.765));
   out.push_back(SetupInt("Measurement Mode - Circle - Enable Save As Datum: ",
-                         MeasurementInt(&MeasurementSettings::circleSaveAsDatum)));
+                         SetupMeasurementBinding(&MeasurementSettings::circleSaveAsDatum)));
   out.push_back(SetupInt("Measurement Mode - Circle - Save As Datum Number: ",
-                         MeasurementInt(&MeasurementSettings::circleDatumNumber)));
+                         SetupMeasurementBinding(&MeasurementSettings::circleDatumNumber)));
   out.push_back(SetupInt("Measurement Mode - Marker 1 - Enable Save As Datum: ",
-                         MeasurementInt(&MeasurementSettings::marker1SaveAsDatum)));
+                         SetupMeasurementBinding(&MeasurementSettings::marker1SaveAsDatum)));
   out.push_back(SetupInt("Measurement Mode - Marker 1 - Save As Datum Number: ",
-                         MeasurementInt(&MeasurementSettings::marker1DatumNumber)));
+                         SetupMeasurementBinding(&MeasurementSettings::marker1DatumNumber)));
   out.push_back(SetupInt("Measurement Mode - Marker 2 - Enable Save As Datum: ",
-                         MeasurementInt(&MeasurementSettings::marker2SaveAsDatum)));
+                         SetupMeasurementBinding(&MeasurementSettings::marker2SaveAsDatum)));
   out.push_back(SetupInt("Measurement Mode - Marker 2 - Save As Datum Number: ",
-                         MeasurementInt(&MeasurementSettings::marker2DatumNumber)));
+                         SetupMeasurementBinding(&MeasurementSettings::marker2DatumNumber)));
   MarkerDatums(out, "Measurement Mode - Marker 1 - Number of Datums: ", "Measurement Mode - Marker 1 - Datums: ",
                &MeasurementSettings::marker1NumberOfDatums, &MeasurementSettings::marker1Datums);
   MarkerDatums(out, "Measurement Mode - Marker 2 - Number of Datums: ", "Measurement Mode - Marker 2 - Datums: ",
@@ -379,13 +365,13 @@ SetupLines BuildNavigatorToDisplayOptions() {
                          ExcelOption(&ExcelTransferOptions::startupDelayMs)));
   out.push_back(SetupGate(11.275));
   out.push_back(SetupReal("Measurement Mode - Threshold Object Minimum Grayscale Value: ", 20,
-                          MeasurementReal(&MeasurementSettings::thresholdedObjectMinimumGrayscale)));
+                          SetupMeasurementBinding(&MeasurementSettings::thresholdedObjectMinimumGrayscale)));
   out.push_back(SetupReal("Measurement Mode - Threshold Object Maximum Grayscale Value: ", 20,
-                          MeasurementReal(&MeasurementSettings::thresholdedObjectMaximumGrayscale)));
+                          SetupMeasurementBinding(&MeasurementSettings::thresholdedObjectMaximumGrayscale)));
   out.push_back(SetupGate(11.295));
   out.push_back(SetupEmpty());
   out.push_back(
-      SetupInt("Measurement Mode - Angle Measurement Quadrant: ", MeasurementInt(&MeasurementSettings::angleQuadrant)));
+      SetupInt("Measurement Mode - Angle Measurement Quadrant: ", SetupMeasurementBinding(&MeasurementSettings::angleQuadrant)));
   out.push_back(SetupEmpty());
   // The outline's colour, blue first; black until set.
   out.push_back(Byte("Live image DXF overlay | CAD Navigation | FOV Line Color: B: ", 0));
@@ -402,7 +388,7 @@ SetupLines BuildNavigatorToDisplayOptions() {
   out.push_back(SetupGate(11.735));
   out.push_back(SetupEmpty());
   out.push_back(SetupInt("Measurement Mode - Marker to Marker - User Specified Coordinates Type: ",
-                         MeasurementInt(&MeasurementSettings::m2mUserCoordinatesType)));
+                         SetupMeasurementBinding(&MeasurementSettings::m2mUserCoordinatesType)));
   out.push_back(SetupText("Measurement Mode - Marker to Marker - User Specified Coordinates X: ", kSettingsTextBytes,
                           UserCoordinate(&MeasurementSettings::m2mUserCoordinateX)));
   out.push_back(SetupText("Measurement Mode - Marker to Marker - User Specified Coordinates Y: ", kSettingsTextBytes,
@@ -679,26 +665,16 @@ SetupLine ProLinkFactors() {
       });
 }
 
-// A field of the measurement settings, read into and written from the
-// current instance; `field` is a member or a function giving the field.
+// A line of a field of the measurement settings; `field` is a member or a
+// function giving the field.
 template <class Field>
 SetupLine MeasurementInt(std::string_view label, Field field) {
-  return SetupInt(label, SetupIntBinding([field] { return std::invoke(field, Measure_Settings()); },
-                                         [field](int value) { std::invoke(field, Measure_Settings()) = value; }));
+  return SetupInt(label, SetupMeasurementBinding(field));
 }
 
 template <class Field>
 SetupLine MeasurementReal(std::string_view label, int decimals, Field field) {
-  SetupBinding binding;
-  binding.get = [field](int) {
-    SetupValue value;
-    value.real = std::invoke(field, Measure_Settings());
-    return value;
-  };
-  binding.set = [field](const SetupValue& value, int) {
-    std::invoke(field, Measure_Settings()) = static_cast<float>(value.real);
-  };
-  return SetupReal(label, decimals, binding);
+  return SetupReal(label, decimals, SetupMeasurementBinding(field));
 }
 
 // A count line of the measurement settings and the list line after it: the
@@ -807,16 +783,6 @@ SetupLine MarkerLineNumber(std::string_view label, std::int32_t (MeasurementSett
   return SetupInt(label, binding);
 }
 
-// A flag of the general preferences, changed in a copy given back whole.
-SetupBinding PreferenceFlag(int DrawingDefaults::*field) {
-  return SetupIntBinding([field] { return GeneralPreferences_Get().*field; },
-                         [field](int value) {
-                           DrawingDefaults preferences = GeneralPreferences_Get();
-                           preferences.*field = value;
-                           GeneralPreferences_Set(preferences);
-                         });
-}
-
 // The manual lock of axes 1 to 20 on one line, "%d " each.
 SetupLine AxisLocks() {
   constexpr int kAxes = 20;
@@ -886,7 +852,7 @@ SetupLines BuildCadPassFailToReport() {
   out.push_back(SetupGate(14.195));
   out.push_back(Constant("Image Capture Settings - MORVA Behavior Flag: ", 1));
   out.push_back(SetupGate(14.275));
-  SetupBinding usageTracking = PreferenceFlag(&DrawingDefaults::usageTracking);
+  SetupBinding usageTracking = SetupPreferenceBinding(&DrawingDefaults::usageTracking);
   usageTracking.set = [set = usageTracking.set](const SetupValue& value, int index) {
     set(value, index);
     Log_SetUsageTracking(static_cast<int>(value.n[0]));
@@ -1073,7 +1039,7 @@ SetupLines BuildLineReferencesToEnd() {
   out.push_back(Int("DXF Overlay Toolbox - Settings - Advanced - Same Entity Type Flag: ", 0));
   out.push_back(SetupGate(16.855));
   out.push_back(SetupInt("General Preferences - Drawing Accelerations Flag: ",
-                         PreferenceFlag(&DrawingDefaults::drawingAccelerations)));
+                         SetupPreferenceBinding(&DrawingDefaults::drawingAccelerations)));
   out.push_back(SetupGate(16.865));
   out.push_back(Int("Live Image Overlay - Fast Draw CAD Entities Flag: ", 0));
   out.push_back(SetupGate(16.875));

@@ -317,17 +317,6 @@ SetupLine MovementConditionLines() {
 
 namespace {
 
-// A field of the General Preferences, through their copy under its lock so
-// that workers never see half an update.
-SetupBinding Preference(int DrawingDefaults::*field) {
-  return SetupIntBinding([field] { return GeneralPreferences_Get().*field; },
-                         [field](int value) {
-                           DrawingDefaults d = GeneralPreferences_Get();
-                           d.*field = value;
-                           GeneralPreferences_Set(d);
-                         });
-}
-
 SetupBinding QuickSaveName() {
   return {[](int) {
             SetupValue value;
@@ -354,35 +343,10 @@ SetupBinding OptionalButtonShown(unsigned command) {
                          });
 }
 
-SetupBinding CaptureOption(int CaptureSettings::*field) {
-  return SetupIntBinding([field] { return Acquisition_CaptureSettings().*field; },
-                         [field](int value) { Acquisition_CaptureSettings().*field = value; });
-}
-
-// The options the live-video worker reads while it runs.
-SetupBinding CaptureOption(std::atomic<int> CaptureSettings::*field) {
-  return SetupIntBinding([field] { return (Acquisition_CaptureSettings().*field).load(); },
-                         [field](int value) { (Acquisition_CaptureSettings().*field).store(value); });
-}
-
-SetupBinding Measurement(std::int32_t MeasurementSettings::*field) {
-  return SetupIntBinding([field] { return Measure_Settings().*field; },
-                         [field](int value) { Measure_Settings().*field = value; });
-}
-
-SetupBinding Measurement(float MeasurementSettings::*field) {
-  return {[field](int) {
-            SetupValue value;
-            value.real = Measure_Settings().*field;
-            return value;
-          },
-          [field](const SetupValue& value, int) { Measure_Settings().*field = static_cast<float>(value.real); }};
-}
-
 // Files up to 10.215 have no nominal line: the nominal is the middle of the
 // tolerances, and a newer file's own line replaces it further on.
 SetupBinding UpperToleranceAndNominal() {
-  SetupBinding binding = Measurement(&MeasurementSettings::toleranceMaximum);
+  SetupBinding binding = SetupMeasurementBinding(&MeasurementSettings::toleranceMaximum);
   binding.set = [](const SetupValue& value, int) {
     MeasurementSettings& m = Measure_Settings();
     m.toleranceMaximum = static_cast<float>(value.real);
@@ -420,8 +384,8 @@ SetupLines SetupLines_QuickSaveToAnnotation() {
 
   SetupLines lines;
   lines.push_back(SetupInt("Quick Save Image - Number and increment images flag: ",
-                           Preference(&DrawingDefaults::quickSaveNumbering)));
-  lines.push_back(SetupInt("Quick Save Image - File extension flag: ", Preference(&DrawingDefaults::quickSaveExtension)));
+                           SetupPreferenceBinding(&DrawingDefaults::quickSaveNumbering)));
+  lines.push_back(SetupInt("Quick Save Image - File extension flag: ", SetupPreferenceBinding(&DrawingDefaults::quickSaveExtension)));
   lines.push_back(SetupBareText(kQuickSaveNameBytes, QuickSaveName()));
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(6.095));
@@ -443,11 +407,11 @@ SetupLines SetupLines_QuickSaveToAnnotation() {
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(6.315));
   lines.push_back(
-      SetupInt("Image Capture Settings - Transform to grayscale flag: ", CaptureOption(&CaptureSettings::grayscaleOn)));
+      SetupInt("Image Capture Settings - Transform to grayscale flag: ", SetupCaptureBinding(&CaptureSettings::grayscaleOn)));
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(6.325));
   lines.push_back(
-      SetupInt("Image Capture Settings - Apply dead pixel correction: ", CaptureOption(&CaptureSettings::deadPixelOn)));
+      SetupInt("Image Capture Settings - Apply dead pixel correction: ", SetupCaptureBinding(&CaptureSettings::deadPixelOn)));
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(6.365));
   lines.push_back(SetupInt("Dead pixel correction channel threshold value: ",
@@ -469,12 +433,12 @@ SetupLines SetupLines_QuickSaveToAnnotation() {
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(6.475));
   lines.push_back(SetupInt("Image Capture Settings - Optimize calculations for grayscale images: ",
-                           CaptureOption(&CaptureSettings::optimiseGrayscale)));
+                           SetupCaptureBinding(&CaptureSettings::optimiseGrayscale)));
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(6.495));
-  lines.push_back(SetupInt("Settings | Measurement Mode - Measurement Mode: ", Measurement(&MeasurementSettings::mode)));
+  lines.push_back(SetupInt("Settings | Measurement Mode - Measurement Mode: ", SetupMeasurementBinding(&MeasurementSettings::mode)));
   lines.push_back(SetupInt("Settings | Measurement Mode - Leave Measurements on Image: ",
-                           Measurement(&MeasurementSettings::leaveOnImage)));
+                           SetupMeasurementBinding(&MeasurementSettings::leaveOnImage)));
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(6.505));
   lines.push_back(HeldColour("Annotation Preferences - Line Color (r, g, b): ", 255, 0, 0));
@@ -497,9 +461,9 @@ SetupLines SetupLines_LiveVideoToPassFailText() {
 
   SetupLines lines;
   lines.push_back(SetupGate(6.545));
-  lines.push_back(SetupInt("Crop incoming live video images flag: ", CaptureOption(&CaptureSettings::cropOn)));
-  lines.push_back(SetupInt("Live video cropped image width (pixels): ", CaptureOption(&CaptureSettings::cropWidth)));
-  lines.push_back(SetupInt("Live video cropped image height (pixels): ", CaptureOption(&CaptureSettings::cropHeight)));
+  lines.push_back(SetupInt("Crop incoming live video images flag: ", SetupCaptureBinding(&CaptureSettings::cropOn)));
+  lines.push_back(SetupInt("Live video cropped image width (pixels): ", SetupCaptureBinding(&CaptureSettings::cropWidth)));
+  lines.push_back(SetupInt("Live video cropped image height (pixels): ", SetupCaptureBinding(&CaptureSettings::cropHeight)));
   // The grabber crops only when it can and the file asks for it; otherwise
   // the size is only kept. The crop's own result is not reported.
   lines.push_back(SetupApply([](const SetupReadContext&) {
@@ -512,7 +476,7 @@ SetupLines SetupLines_LiveVideoToPassFailText() {
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(6.555));
   lines.push_back(
-      SetupInt("Carry out single buffer image capture flag: ", CaptureOption(&CaptureSettings::singleBuffer)));
+      SetupInt("Carry out single buffer image capture flag: ", SetupCaptureBinding(&CaptureSettings::singleBuffer)));
   lines.push_back(SetupApply([](const SetupReadContext&) {
     Acquisition_SetLiveVideoBufferMode(Acquisition_GetConfiguredDeviceType(),
                                        Acquisition_CaptureSettings().singleBuffer == 1 ? 0 : 1);
@@ -523,19 +487,19 @@ SetupLines SetupLines_LiveVideoToPassFailText() {
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(6.655));
   lines.push_back(SetupInt("Settings | Measurement Mode - Apply Measurement Tolerances: ",
-                           Measurement(&MeasurementSettings::applyTolerances)));
+                           SetupMeasurementBinding(&MeasurementSettings::applyTolerances)));
   lines.push_back(SetupReal("Settings | Measurement Mode - Minimum Measurement Tolerance (m): ", 20,
-                            Measurement(&MeasurementSettings::toleranceMinimum)));
+                            SetupMeasurementBinding(&MeasurementSettings::toleranceMinimum)));
   lines.push_back(SetupReal("Settings | Measurement Mode - Maximum Measurement Tolerance (m): ", 20,
                             UpperToleranceAndNominal()));
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(6.675));
   lines.push_back(SetupInt("Settings | Measurement Mode - Number of Points: ",
-                           Measurement(&MeasurementSettings::numberOfPoints)));
+                           SetupMeasurementBinding(&MeasurementSettings::numberOfPoints)));
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(6.685));
   lines.push_back(SetupInt("Settings | Measurement Mode - Allow the user to confirm the measurement: ",
-                           Measurement(&MeasurementSettings::allowUserToConfirm)));
+                           SetupMeasurementBinding(&MeasurementSettings::allowUserToConfirm)));
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(6.695));
   lines.push_back(HeldInt("Motion control settings - move one axis at a time flag: ", 0));
@@ -566,9 +530,9 @@ SetupLines SetupLines_LiveVideoToPassFailText() {
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(7.105));
   lines.push_back(SetupInt("Image capture settings - insert pause on capture state change: ",
-                           CaptureOption(&CaptureSettings::pauseOn)));
+                           SetupCaptureBinding(&CaptureSettings::pauseOn)));
   lines.push_back(SetupInt("Image capture settings - capture state change pause duration (ms): ",
-                           CaptureOption(&CaptureSettings::pauseMs)));
+                           SetupCaptureBinding(&CaptureSettings::pauseMs)));
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(7.145));
   lines.push_back(HeldReal("CAD Auto Pass/Fail - Edge threshold: ", 10, 100.0));
@@ -660,24 +624,6 @@ void AddNumericalVariables(SetupLines& lines) {
       }));
 }
 
-// A field of the current measurement settings.
-SetupLine MarkerIntLine(std::string_view label, std::int32_t MeasurementSettings::*field) {
-  return SetupInt(label, SetupIntBinding([field] { return Measure_Settings().*field; },
-                                         [field](int value) { Measure_Settings().*field = value; }));
-}
-
-SetupLine MarkerRealLine(std::string_view label, int decimals, float MeasurementSettings::*field) {
-  return SetupReal(label, decimals,
-                   {[field](int) {
-                      SetupValue value;
-                      value.real = Measure_Settings().*field;
-                      return value;
-                    },
-                    [field](const SetupValue& value, int) {
-                      Measure_Settings().*field = static_cast<float>(value.real);
-                    }});
-}
-
 }  // namespace
 
 SetupLines SetupLines_VariablesToMarkers() {
@@ -698,19 +644,14 @@ SetupLines SetupLines_VariablesToMarkers() {
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(7.405));
   lines.push_back(
-      MarkerIntLine("Settings | Measurement Mode - Marker 1 Measurement Mode: ", &MeasurementSettings::marker1Kind));
-  lines.push_back(MarkerIntLine("Settings | Measurement Mode - Marker 1 Threshold Min Value: ",
-                                &MeasurementSettings::marker1ThresholdMin));
-  lines.push_back(MarkerIntLine("Settings | Measurement Mode - Marker 1 Threshold Max Value: ",
-                                &MeasurementSettings::marker1ThresholdMax));
+      SetupInt("Settings | Measurement Mode - Marker 1 Measurement Mode: ", SetupMeasurementBinding(&MeasurementSettings::marker1Kind)));
+  lines.push_back(SetupInt("Settings | Measurement Mode - Marker 1 Threshold Min Value: ", SetupMeasurementBinding(&MeasurementSettings::marker1ThresholdMin)));
+  lines.push_back(SetupInt("Settings | Measurement Mode - Marker 1 Threshold Max Value: ", SetupMeasurementBinding(&MeasurementSettings::marker1ThresholdMax)));
   lines.push_back(
-      MarkerIntLine("Settings | Measurement Mode - Marker 2 Measurement Mode: ", &MeasurementSettings::marker2Kind));
-  lines.push_back(MarkerIntLine("Settings | Measurement Mode - Marker 2 Threshold Min Value: ",
-                                &MeasurementSettings::marker2ThresholdMin));
-  lines.push_back(MarkerIntLine("Settings | Measurement Mode - Marker 2 Threshold Max Value: ",
-                                &MeasurementSettings::marker2ThresholdMax));
-  lines.push_back(MarkerIntLine("Settings | Measurement Mode - Primary Measurement: ",
-                                &MeasurementSettings::primaryMeasurement));
+      SetupInt("Settings | Measurement Mode - Marker 2 Measurement Mode: ", SetupMeasurementBinding(&MeasurementSettings::marker2Kind)));
+  lines.push_back(SetupInt("Settings | Measurement Mode - Marker 2 Threshold Min Value: ", SetupMeasurementBinding(&MeasurementSettings::marker2ThresholdMin)));
+  lines.push_back(SetupInt("Settings | Measurement Mode - Marker 2 Threshold Max Value: ", SetupMeasurementBinding(&MeasurementSettings::marker2ThresholdMax)));
+  lines.push_back(SetupInt("Settings | Measurement Mode - Primary Measurement: ", SetupMeasurementBinding(&MeasurementSettings::primaryMeasurement)));
   lines.push_back(SetupEmpty());
   return lines;
 }
@@ -718,23 +659,6 @@ SetupLines SetupLines_VariablesToMarkers() {
 // ---- snap, shortcut buttons, capture options, remembered folders --------
 
 namespace {
-
-// Whether the optional button of `command` is shown (1) or not (0).
-SetupLine ShortcutButtonLine(std::string_view label, unsigned command) {
-  return SetupInt(label,
-                  SetupIntBinding([command] { return UiCustomisation_Settings().chosenButtons.count(command) ? 1 : 0; },
-                                  [command](int shown) {
-                                    std::set<unsigned>& chosen = UiCustomisation_Settings().chosenButtons;
-                                    if (shown != 0) chosen.insert(command);
-                                    else chosen.erase(command);
-                                  }));
-}
-
-// A capture setting that the live-video worker reads while the reader sets it.
-SetupLine CaptureAtomicLine(std::string_view label, std::atomic<int> CaptureSettings::*field) {
-  return SetupInt(label, SetupIntBinding([field] { return (Acquisition_CaptureSettings().*field).load(); },
-                                         [field](int value) { (Acquisition_CaptureSettings().*field) = value; }));
-}
 
 // A folder a file dialog remembers.
 SetupLine FolderLine(size_t capacity, std::string FolderPaths::*field) {
@@ -769,14 +693,14 @@ SetupLines SetupLines_SnapToFolders() {
   lines.push_back(HeldInt("Control sections set orientation normal to the CAD data: ", 1));
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(7.595));
-  lines.push_back(ShortcutButtonLine("Display measurement toolbox button in main window: ", kButtonMeasurementToolbox));
-  lines.push_back(ShortcutButtonLine("Display overlay toolbox button in main window: ", kButtonOverlayToolbox));
-  lines.push_back(ShortcutButtonLine("Display annotation toolbox button in main window: ", kButtonAnnotationToolbox));
-  lines.push_back(ShortcutButtonLine("Display settings toolbox button in main window: ", kButtonSettingsToolbox));
+  lines.push_back(SetupInt("Display measurement toolbox button in main window: ", OptionalButtonShown(kButtonMeasurementToolbox)));
+  lines.push_back(SetupInt("Display overlay toolbox button in main window: ", OptionalButtonShown(kButtonOverlayToolbox)));
+  lines.push_back(SetupInt("Display annotation toolbox button in main window: ", OptionalButtonShown(kButtonAnnotationToolbox)));
+  lines.push_back(SetupInt("Display settings toolbox button in main window: ", OptionalButtonShown(kButtonSettingsToolbox)));
   SetupAppendSince(lines, 11.625,
-                   {ShortcutButtonLine("Display data groups button in main window: ", kButtonOpenAllDataGroups)});
+                   {SetupInt("Display data groups button in main window: ", OptionalButtonShown(kButtonOpenAllDataGroups))});
   SetupAppendSince(lines, 13.845,
-                   {ShortcutButtonLine("Display I/O Monitoring button in main window: ", kButtonIoMonitoring)});
+                   {SetupInt("Display I/O Monitoring button in main window: ", OptionalButtonShown(kButtonIoMonitoring))});
   // After the last button line the file holds, whatever its version.
   lines.push_back(SetupApply([](const SetupReadContext&) { App_CreateOptionalButtons(); }));
   lines.push_back(SetupEmpty());
@@ -784,29 +708,23 @@ SetupLines SetupLines_SnapToFolders() {
   lines.push_back(HeldInt("DXF Overlay Toolbox File Load Delay: ", kFileLoadDelayMs));
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(7.665));
-  lines.push_back(CaptureAtomicLine("Image capture settings - wait for first image in video stream: ",
-                                    &CaptureSettings::firstImageDelayOn));
-  lines.push_back(CaptureAtomicLine("Image capture settings - delay for first image in video stream (ms): ",
-                                    &CaptureSettings::firstImageDelayMs));
+  lines.push_back(SetupInt("Image capture settings - wait for first image in video stream: ", SetupCaptureBinding(&CaptureSettings::firstImageDelayOn)));
+  lines.push_back(SetupInt("Image capture settings - delay for first image in video stream (ms): ", SetupCaptureBinding(&CaptureSettings::firstImageDelayMs)));
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(7.685));
   // Both lines carry the label with "Marker 1": the second is marker #2's.
-  lines.push_back(MarkerRealLine("Settings | Measurement Mode - Marker 1 Minimum Edge Magnitude: ", 30,
-                                 &MeasurementSettings::marker1MinimumEdgeMagnitude));
-  lines.push_back(MarkerRealLine("Settings | Measurement Mode - Marker 1 Minimum Edge Magnitude: ", 30,
-                                 &MeasurementSettings::marker2MinimumEdgeMagnitude));
+  lines.push_back(SetupReal("Settings | Measurement Mode - Marker 1 Minimum Edge Magnitude: ", 30, SetupMeasurementBinding(&MeasurementSettings::marker1MinimumEdgeMagnitude)));
+  lines.push_back(SetupReal("Settings | Measurement Mode - Marker 1 Minimum Edge Magnitude: ", 30, SetupMeasurementBinding(&MeasurementSettings::marker2MinimumEdgeMagnitude)));
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(7.695));
-  lines.push_back(MarkerIntLine("Settings | Measurement Mode - Marker 1 Number of Points: ",
-                                &MeasurementSettings::marker1NumberOfPoints));
-  lines.push_back(MarkerIntLine("Settings | Measurement Mode - Marker 2 Number of Points: ",
-                                &MeasurementSettings::marker2NumberOfPoints));
+  lines.push_back(SetupInt("Settings | Measurement Mode - Marker 1 Number of Points: ", SetupMeasurementBinding(&MeasurementSettings::marker1NumberOfPoints)));
+  lines.push_back(SetupInt("Settings | Measurement Mode - Marker 2 Number of Points: ", SetupMeasurementBinding(&MeasurementSettings::marker2NumberOfPoints)));
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(7.725));
   lines.push_back(
-      CaptureAtomicLine("Image capture settings - Carry out image averaging: ", &CaptureSettings::averagingOn));
+      SetupInt("Image capture settings - Carry out image averaging: ", SetupCaptureBinding(&CaptureSettings::averagingOn)));
   lines.push_back(
-      CaptureAtomicLine("Image capture settings - Number of images in average: ", &CaptureSettings::averagingCount));
+      SetupInt("Image capture settings - Number of images in average: ", SetupCaptureBinding(&CaptureSettings::averagingCount)));
   lines.push_back(SetupReal("Image capture settings - Live video image refresh period (in seconds): ", 10,
                             {[](int) {
                                SetupValue value;
@@ -872,38 +790,6 @@ SetupLines SetupLines_SnapToFolders() {
 
 namespace {
 
-// A field of the current measurement settings.
-SetupBinding MeasurementIntField(std::int32_t MeasurementSettings::*field) {
-  return SetupIntBinding([field] { return Measure_Settings().*field; },
-                         [field](int value) { Measure_Settings().*field = value; });
-}
-
-SetupBinding MeasurementRealField(float MeasurementSettings::*field) {
-  return {[field](int) {
-            SetupValue value;
-            value.real = Measure_Settings().*field;
-            return value;
-          },
-          [field](const SetupValue& value, int) { Measure_Settings().*field = static_cast<float>(value.real); }};
-}
-
-// A frame-filter option of the capture settings.
-SetupBinding FrameFilterFlag(int CaptureSettings::*field) {
-  return SetupIntBinding([field] { return Acquisition_CaptureSettings().*field; },
-                         [field](int value) { Acquisition_CaptureSettings().*field = value; });
-}
-
-SetupBinding FrameFilterCoefficient(float CaptureSettings::*field) {
-  return {[field](int) {
-            SetupValue value;
-            value.real = Acquisition_CaptureSettings().*field;
-            return value;
-          },
-          [field](const SetupValue& value, int) {
-            Acquisition_CaptureSettings().*field = static_cast<float>(value.real);
-          }};
-}
-
 }  // namespace
 
 SetupLines SetupLines_FiltersToMovementConditions() {
@@ -913,9 +799,9 @@ SetupLines SetupLines_FiltersToMovementConditions() {
   SetupLines lines;
   lines.push_back(SetupGate(7.965));
   lines.push_back(SetupInt("Settings | Measurement Mode - Send to Data Group: ",
-                           MeasurementIntField(&MeasurementSettings::sendToDataGroup)));
+                           SetupMeasurementBinding(&MeasurementSettings::sendToDataGroup)));
   lines.push_back(
-      SetupInt("Settings | Measurement Mode - Data Group #: ", MeasurementIntField(&MeasurementSettings::dataGroupNumber)));
+      SetupInt("Settings | Measurement Mode - Data Group #: ", SetupMeasurementBinding(&MeasurementSettings::dataGroupNumber)));
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(7.995));
   lines.push_back(HeldInt("Motion Control settings - read in coordinate data: Header is present: ", 0));
@@ -928,21 +814,21 @@ SetupLines SetupLines_FiltersToMovementConditions() {
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(8.165));
   lines.push_back(SetupInt("Settings | Measurement Mode - Multiple Measurements: ",
-                           MeasurementIntField(&MeasurementSettings::multipleMeasurements)));
+                           SetupMeasurementBinding(&MeasurementSettings::multipleMeasurements)));
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(8.265));
   lines.push_back(SetupInt("Settings | Image Capture Settings - Apply image sharpening: ",
-                           FrameFilterFlag(&CaptureSettings::sharpeningOn)));
+                           SetupCaptureBinding(&CaptureSettings::sharpeningOn)));
   lines.push_back(SetupReal("Settings | Image Capture Settings - Image sharpening coefficient: ", 3,
-                            FrameFilterCoefficient(&CaptureSettings::sharpening)));
+                            SetupCaptureBinding(&CaptureSettings::sharpening)));
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(8.295));
   lines.push_back(SetupInt("Settings | Image Capture Settings - Carry-out median filtering: ",
-                           FrameFilterFlag(&CaptureSettings::medianOn)));
+                           SetupCaptureBinding(&CaptureSettings::medianOn)));
   lines.push_back(SetupInt("Settings | Image Capture Settings - Carry-out noise reduction filtering: ",
-                           FrameFilterFlag(&CaptureSettings::noiseReductionOn)));
+                           SetupCaptureBinding(&CaptureSettings::noiseReductionOn)));
   lines.push_back(SetupReal("Settings | Image Capture Settings - Noise reduction range coefficient: ", 3,
-                            FrameFilterCoefficient(&CaptureSettings::noiseRange)));
+                            SetupCaptureBinding(&CaptureSettings::noiseRange)));
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(8.365));
   lines.push_back(HeldInt("Counting and Sizing - How results are expressed flag: ", 0));
@@ -963,14 +849,14 @@ SetupLines SetupLines_FiltersToMovementConditions() {
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(8.745));
   lines.push_back(SetupReal("Measurement Mode - Minimum Edge Magnitude: ", 10,
-                            MeasurementRealField(&MeasurementSettings::minimumEdgeMagnitude)));
+                            SetupMeasurementBinding(&MeasurementSettings::minimumEdgeMagnitude)));
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(8.765));
   lines.push_back(HeldInt("Motion control settings - set autofocus at runtime flag: ", 0));
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(8.815));
   lines.push_back(SetupInt("Settings | Measurement Mode - Trace width edge flag: ",
-                           MeasurementIntField(&MeasurementSettings::traceWidthEdgeFlag)));
+                           SetupMeasurementBinding(&MeasurementSettings::traceWidthEdgeFlag)));
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(8.875));
   lines.push_back(HeldInt("CAD Auto-Align - Maximum number of iterations: ", kAutoAlignIterations));
