@@ -726,24 +726,12 @@ SetupLines SetupLines_SnapToFolders() {
   lines.push_back(
       SetupInt("Image capture settings - Number of images in average: ", SetupCaptureBinding(&CaptureSettings::averagingCount)));
   lines.push_back(SetupReal("Image capture settings - Live video image refresh period (in seconds): ", 10,
-                            {[](int) {
-                               SetupValue value;
-                               value.real = Acquisition_CaptureSettings().refreshPeriod;
-                               return value;
-                             },
-                             [](const SetupValue& value, int) {
-                               Acquisition_CaptureSettings().refreshPeriod = static_cast<float>(value.real);
-                             }}));
+                            SetupCaptureBinding(&CaptureSettings::refreshPeriod)));
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(7.805));
   lines.push_back(SetupInt(
       "Settings: General Preferences - Carryover directory selections from session to session: ",
-      SetupIntBinding([] { return GeneralPreferences_Get().includeDirectories; },
-                      [](int keep) {
-                        DrawingDefaults preferences = GeneralPreferences_Get();
-                        preferences.includeDirectories = keep;
-                        GeneralPreferences_Set(preferences);
-                      })));
+      SetupPreferenceBinding(&DrawingDefaults::includeDirectories)));
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(7.815));
   // The twelve folders and their empty line exist only while the flag just
