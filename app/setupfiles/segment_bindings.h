@@ -5,6 +5,7 @@
 // runs with their entry counts taken from the run itself.
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <type_traits>
@@ -28,11 +29,20 @@ inline SetupBinding SetupIntBinding(std::function<int()> get, std::function<void
 }
 
 // A field of the record `record()` gives, read and set in place: `field` is
-// a member pointer or a function giving the field. A real field moves as a
-// real, any other (an int, an atomic int) as an int.
+// a member pointer or a function giving the field. A real field (atomic or
+// not) moves as a real, any other (an int, an atomic int) as an int.
+template <class T>
+struct SetupFieldValue {
+  using type = T;
+};
+template <class T>
+struct SetupFieldValue<std::atomic<T>> {
+  using type = T;
+};
+
 template <class Record, class Field>
 SetupBinding SetupFieldBinding(Record& (*record)(), Field field) {
-  using Value = std::remove_cvref_t<decltype(std::invoke(field, record()))>;
+  using Value = typename SetupFieldValue<std::remove_cvref_t<decltype(std::invoke(field, record()))>>::type;
   if constexpr (std::is_floating_point_v<Value>) {
     return {[record, field](int) {
               SetupValue value;
