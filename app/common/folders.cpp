@@ -65,6 +65,7 @@ int App_InitFoldersFrom(plat::Window* owner, const std::string& rootIn) {
   p.imageSequences = sub("SEQImages");
   p.avi = sub("AVI");
   p.cameraFormats = root;
+  p.motionToolbox = p.setups;
   p.distortionCalibration = sub("DC");
   p.reportTemplates = sub("Reports/Templates");
   App_Folders() = p;

@@ -27,6 +27,7 @@ struct FolderPaths {
   std::string imageSequences;
   std::string avi;
   std::string cameraFormats;
+  std::string motionToolbox;  // the Motion Toolbox's files
   std::string distortionCalibration;
   std::string reportTemplates;
 };

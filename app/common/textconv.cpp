@@ -77,7 +77,11 @@ std::string Utf16ToUtf8(std::u16string_view text) {
 }
 
 std::u16string CutText(std::u16string_view text, size_t limit) {
-  return std::u16string(text.substr(0, limit));
+  if (text.size() <= limit) return std::u16string(text);
+  size_t end = limit;
+  // A surrogate pair is one character: its first half never stays alone.
+  if (end > 0 && text[end - 1] >= 0xD800 && text[end - 1] <= 0xDBFF) --end;
+  return std::u16string(text.substr(0, end));
 }
 
 std::string CutText(std::string_view text, size_t limit) {

@@ -13,7 +13,7 @@ std::u16string Utf8ToUtf16(std::string_view text);
 std::string Utf16ToUtf8(std::u16string_view text);
 
 // The text cut to at most `limit` characters (UTF-16 units / bytes; a cut
-// never splits a UTF-8 sequence).
+// never splits a surrogate pair or a UTF-8 sequence).
 std::u16string CutText(std::u16string_view text, size_t limit);
 std::string CutText(std::string_view text, size_t limit);
 

@@ -25,7 +25,7 @@ namespace app {
 namespace {
 
 std::mutex gOptionsLock;
-ExcelTransferOptions gOptions;  // placeholder: the defaults 3000, 5000, asynchronous, "R", "C" until the Excel options dialog exists
+ExcelTransferOptions gOptions;  // placeholder: the defaults 3000, 5000, asynchronous, "R", "C" until a setup file sets them; no dialog edits them yet
 // The "unable to connect" box is shown once per program run, and outside
 // a run once until a connection succeeds again.
 std::atomic<bool> gConnectReported{false};

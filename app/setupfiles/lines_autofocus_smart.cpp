@@ -7,12 +7,15 @@
 //
 // Auto-focus, the live image overlay, the Counting & Sizing window and focus
 // blending are not built: their values are held here with their owners'
-// defaults (0 where the owner gives none) and written back as read.
+// defaults (0 where the owner gives none) and written back as read. The
+// builder's DXF scaling and alignment lines go to the CAD overlay's mapping.
+#include <cstdint>
 #include <memory>
 #include <utility>
 
 #include "acquisition/acquisition.h"
 #include "acquisition/state.h"
+#include "cad/cad_mapping.h"
 #include "imagesteps/analysis_options.h"
 #include "io/illumination.h"
 #include "settings/units.h"
@@ -112,11 +115,6 @@ struct HeldOverlay {
   std::shared_ptr<SetupHeld> rings = SetupHeld::Int(5);
   std::shared_ptr<SetupHeld> colour = SetupHeld::Numbers({255, 0, 0, 0});  // red, green, blue
   std::shared_ptr<SetupHeld> addWhenFreezing = SetupHeld::Int(0);
-  std::shared_ptr<SetupHeld> scaleMode = SetupHeld::Int(0);
-  std::shared_ptr<SetupHeld> originMode = SetupHeld::Int(3);
-  std::shared_ptr<SetupHeld> scaleFactor = SetupHeld::Real(1.0);
-  std::shared_ptr<SetupHeld> offsetX = SetupHeld::Real(0.0);
-  std::shared_ptr<SetupHeld> offsetY = SetupHeld::Real(0.0);
   std::shared_ptr<SetupHeld> moveEnabled = SetupHeld::Int(1);
   std::shared_ptr<SetupHeld> polarity = SetupHeld::Int(1);
   std::shared_ptr<SetupHeld> translationSlow = SetupHeld::Int(1);
@@ -145,6 +143,30 @@ struct HeldCountingWindow {
   std::shared_ptr<SetupHeld> roiBottom = SetupHeld::Int(0);
   std::shared_ptr<SetupHeld> roiTop = SetupHeld::Int(0);
 };
+
+// The CAD overlay's scaling and alignment, which buttons and program steps
+// also set as one block.
+SetupBinding CadMapping(std::int32_t CadMappingSettings::*field) {
+  return SetupIntBinding([field] { return DXFOverlay_GetMappingSettings().*field; },
+                         [field](int value) {
+                           CadMappingSettings settings = DXFOverlay_GetMappingSettings();
+                           settings.*field = value;
+                           DXFOverlay_SetMappingSettings(settings);
+                         });
+}
+
+SetupBinding CadMapping(float CadMappingSettings::*field) {
+  return {[field](int) {
+            SetupValue value;
+            value.real = DXFOverlay_GetMappingSettings().*field;
+            return value;
+          },
+          [field](const SetupValue& value, int) {
+            CadMappingSettings settings = DXFOverlay_GetMappingSettings();
+            settings.*field = static_cast<float>(value.real);
+            DXFOverlay_SetMappingSettings(settings);
+          }};
+}
 
 }  // namespace
 
@@ -240,11 +262,16 @@ SetupLines SetupLines_AutoFocusOverlaySmart() {
   lines.push_back(SetupInt("Live image overlay builder - number of bull's eye rings: ", held(overlay.rings)));
   lines.push_back(
       SetupInt("Live image overlay builder - add overlay when freezing image: ", held(overlay.addWhenFreezing)));
-  lines.push_back(SetupInt("Live image overlay builder - DXF scaling flag: ", held(overlay.scaleMode)));
-  lines.push_back(SetupInt("Live image overlay builder - DXF alignment flag: ", held(overlay.originMode)));
-  lines.push_back(SetupReal("Live image overlay builder - DXF scaling factor: ", 10, held(overlay.scaleFactor)));
-  lines.push_back(SetupReal("Live image overlay builder - DXF X-axis offset: ", 10, held(overlay.offsetX)));
-  lines.push_back(SetupReal("Live image overlay builder - DXF Y-axis offset: ", 10, held(overlay.offsetY)));
+  lines.push_back(
+      SetupInt("Live image overlay builder - DXF scaling flag: ", CadMapping(&CadMappingSettings::scaleMode)));
+  lines.push_back(
+      SetupInt("Live image overlay builder - DXF alignment flag: ", CadMapping(&CadMappingSettings::originMode)));
+  lines.push_back(
+      SetupReal("Live image overlay builder - DXF scaling factor: ", 10, CadMapping(&CadMappingSettings::userScale)));
+  lines.push_back(
+      SetupReal("Live image overlay builder - DXF X-axis offset: ", 10, CadMapping(&CadMappingSettings::userOffsetX)));
+  lines.push_back(
+      SetupReal("Live image overlay builder - DXF Y-axis offset: ", 10, CadMapping(&CadMappingSettings::userOffsetY)));
   lines.push_back(SetupEmpty());
 
   lines.push_back(SetupGate(5.315));

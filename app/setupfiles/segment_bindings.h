@@ -1,14 +1,20 @@
 // Small builders the segments share: a binding from a getter and a setter of
-// an int, a light source's intensity, a held value's binding that keeps the value alive with the table,
-// and the conditional and repeated runs with their entry counts taken from
-// the run itself.
+// an int, a field of a module's record (measurement, capture, general
+// preferences), a light source's intensity, a held value's binding that
+// keeps the value alive with the table, and the conditional and repeated
+// runs with their entry counts taken from the run itself.
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <utility>
 
+#include "acquisition/state.h"
 #include "io/illumination.h"
+#include "measure/measure.h"
+#include "settings/general_preferences.h"
 #include "setupfiles/line_table.h"
 
 namespace app {
@@ -20,6 +26,63 @@ inline SetupBinding SetupIntBinding(std::function<int()> get, std::function<void
             return value;
           },
           [set = std::move(set)](const SetupValue& value, int) { set(static_cast<int>(value.n[0])); }};
+}
+
+// A field of the record `record()` gives, read and set in place: `field` is
+// a member pointer or a function giving the field. A real field (atomic or
+// not) moves as a real, any other (an int, an atomic int) as an int.
+template <class T>
+struct SetupFieldValue {
+  using type = T;
+};
+template <class T>
+struct SetupFieldValue<std::atomic<T>> {
+  using type = T;
+};
+
+template <class Record, class Field>
+SetupBinding SetupFieldBinding(Record& (*record)(), Field field) {
+  using Value = typename SetupFieldValue<std::remove_cvref_t<decltype(std::invoke(field, record()))>>::type;
+  if constexpr (std::is_floating_point_v<Value>) {
+    return {[record, field](int) {
+              SetupValue value;
+              value.real = std::invoke(field, record());
+              return value;
+            },
+            [record, field](const SetupValue& value, int) {
+              std::invoke(field, record()) = static_cast<Value>(value.real);
+            }};
+  } else {
+    return {[record, field](int) {
+              SetupValue value;
+              value.n[0] = std::invoke(field, record());
+              return value;
+            },
+            [record, field](const SetupValue& value, int) {
+              std::invoke(field, record()) = static_cast<int>(value.n[0]);
+            }};
+  }
+}
+
+template <class Field>
+SetupBinding SetupMeasurementBinding(Field field) {
+  return SetupFieldBinding(Measure_Settings, field);
+}
+
+template <class Field>
+SetupBinding SetupCaptureBinding(Field field) {
+  return SetupFieldBinding(Acquisition_CaptureSettings, field);
+}
+
+// An int of the general preferences, changed in a copy given back whole so
+// that workers never see half an update.
+inline SetupBinding SetupPreferenceBinding(int DrawingDefaults::*field) {
+  return SetupIntBinding([field] { return GeneralPreferences_Get().*field; },
+                         [field](int value) {
+                           DrawingDefaults preferences = GeneralPreferences_Get();
+                           preferences.*field = value;
+                           GeneralPreferences_Set(preferences);
+                         });
 }
 
 inline SetupBinding SetupHeldBinding(const std::shared_ptr<SetupHeld>& held) {

@@ -3,6 +3,9 @@
 // "job" as Setups/job.Set with the byte-order mark and that quality. The
 // file, with the quality edited to 17, becomes Setups/Startup.set; after a
 // restart, which reads it, Save as "again" writes the very same bytes.
+// Settings > Snap mode... set on with a radius of 9 is saved by File > Setup
+// > Save as...; that file asking for 30 quick buttons, read at the next
+// start, gives the Program Toolbox 30 of them.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,6 +13,7 @@
 
 #include "settings/ids.h"
 #include "support/dialog_points.h"
+#include "support/toolbox_script.h"
 #include "support/program_on_screen.h"
 
 namespace {
@@ -81,6 +85,83 @@ TEST_F(SetupFileOnVirtualScreen, SavedSetupIsReadAtStartAndSavedAgainUnchanged) 
       dark += ((c >> 16) & 0xFF) < 64 && ((c >> 8) & 0xFF) < 64 && (c & 0xFF) < 64;
     }
   EXPECT_GT(dark, 200) << "no text in the General Preferences screenshot";
+}
+
+TEST_F(SetupFileOnVirtualScreen, SnapModeIsSavedAndTheQuickButtonCountReadAtStart) {
+  MakeProgramFolder(bin_ / "qnZozuza");
+  fs::create_directories(program_ / "Setups");
+  const std::string toEdge = qntest::In(app::kSnapModeDialog, app::kSnapToEdge);
+  // The upper arrow of the radius's up-down control.
+  const std::string up = qntest::In(app::kSnapModeDialog, app::kSnapRadiusSpin, 5, 3);
+  auto results = Run(
+      std::string("setups=\"$(dirname \"$1\")/Setups\"\n") + kSaveSetupAs +
+      "click() { xdotool mousemove --window \"$1\" $2 click 1; }\n"
+      "height() { geometry \"$1\" | sed 's/.*x//'; }\n"
+      "\"$1\" > \"$out/program.log\" 2>&1 & pid=$!\n"
+      "main=$(find_main) || no_main\n"
+      "wait_keys \"$main\"; xdotool key ctrl+x\n"
+      "if t=$(find_window '^Program Toolbox'); then note first_height \"$(height \"$t\")\"; fi\n"
+      "focus \"$main\"\n"
+      // Settings > Snap mode..., the item above General preferences and its
+      // separator.
+      "open_menu 290 8; xdotool mousemove 357 185 click 1\n"
+      "if d=$(find_dialog '^Settings : Snap mode$'); then\n"
+      "  note snap open; click \"$d\" \"" + toEdge + "\"\n"
+      "  for i in 1 2 3 4; do\n"
+      "    look=$(window_look \"$d\"); click \"$d\" \"" + up + "\"\n"
+      "    await \"$event_wait\" 'the radius to go up' looks_other \"$d\" \"$look\"\n"
+      "  done\n"
+      "  shot snap \"$d\"; xdotool key Return; wait_gone '^Settings : Snap mode$'\n"
+      "else note snap none; fi\n"
+      "save_setup s\n"
+      "wait_file \"$setups/s.Set\"\n"
+      "focus \"$main\"; xdotool key ctrl+q\n"
+      "answer_yes_and_wait\n"
+      "sed 's/^Program Toolbox - Number of buttons flag:  [0-9]*\\r$/Program Toolbox - Number of buttons flag:  3\\r/'"
+      " \"$setups/s.Set\" > \"$setups/Startup.set\"\n"
+      "\"$1\" > \"$out/second.log\" 2>&1 & pid=$!\n"
+      "main=$(find_main) || no_main\n"
+      "wait_keys \"$main\"; xdotool key ctrl+x\n"
+      "if t=$(find_window '^Program Toolbox'); then\n"
+      "  note second_height \"$(height \"$t\")\"; shot toolbox \"$t\"\n"
+      "fi\n"
+      "focus \"$main\"; xdotool key ctrl+q\n"
+      "answer_yes_and_wait\n");
+  ExpectMainWindow(results);
+  ASSERT_EQ(One(results, "snap"), "open") << output;
+  ASSERT_EQ(One(results, "s"), "open") << output;
+
+  const std::string saved = qntest::ReadAll(program_ / "Setups" / "s.Set");
+  EXPECT_NE(saved.find("\r\nSnap mode:  1\r\n"), std::string::npos) << output;
+  EXPECT_NE(saved.find("\r\nSnap radius (pixels):  9\r\n"), std::string::npos) << output;
+  const std::string startup = qntest::ReadAll(program_ / "Setups" / "Startup.set");
+  ASSERT_NE(startup.find("\r\nProgram Toolbox - Number of buttons flag:  3\r\n"), std::string::npos) << output;
+
+  // The toolbox grows by 1.9 character heights a button: from its first 5
+  // to 30, about twice its first height more (to 20 would be about one).
+  const int first = std::atoi(One(results, "first_height").c_str());
+  const int second = std::atoi(One(results, "second_height").c_str());
+  ASSERT_GT(first, 0) << output;
+  EXPECT_GT(second - first, first * 3 / 2) << "heights " << first << " and " << second << "\n" << output;
+
+  // The buttons as the user sees them: down a column through the quick
+  // buttons (and the Insert and Delete buttons below them), each button's
+  // light face is a run of its own between darker edges.
+  Image toolbox;
+  ASSERT_TRUE(qntest::ReadPpm(out_ / "toolbox.ppm", &toolbox)) << output;
+  ASSERT_GT(toolbox.width, 80) << output;
+  int faces = 0, run = 0;
+  for (int y = 0; y <= toolbox.height; ++y) {
+    const unsigned c = y < toolbox.height ? toolbox.At(80, y) : 0;
+    const bool light = ((c >> 16) & 0xFF) >= 0xE6 && ((c >> 8) & 0xFF) >= 0xE6 && (c & 0xFF) >= 0xE6;
+    if (light) {
+      ++run;
+    } else {
+      faces += run >= 10;
+      run = 0;
+    }
+  }
+  EXPECT_GE(faces, 30) << "button faces in the toolbox screenshot";
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "acquisition/state.h"
+#include "cad/cad_mapping.h"
 #include "capture_segments_fixture.h"
 #include "imagesteps/analysis_options.h"
 #include "io/illumination.h"
@@ -163,7 +164,11 @@ TEST_F(AutoFocusSmartLines, ChangedValuesComeBackAndApply) {
                                  {"Live image overlay builder - line width: ", "4"},
                                  {kBuilderColour, " 10  20  30"},
                                  {kBuilderKind, "2"},
+                                 {"Live image overlay builder - DXF scaling flag: ", "2"},
+                                 {"Live image overlay builder - DXF alignment flag: ", "5"},
                                  {"Live image overlay builder - DXF scaling factor: ", "2.5000000000"},
+                                 {"Live image overlay builder - DXF X-axis offset: ", "-0.0012500000"},
+                                 {"Live image overlay builder - DXF Y-axis offset: ", "0.0500000007"},
                                  {"mage capture settings - XCI-SX1 - Shutter Sppeed: ", "17"},
                                  {"Image capture settings - XCI-V3 - Threshold: ", "99"},
                                  {"Program Toolbox Image Thresholding Preview Flag: ", "0"},
@@ -212,6 +217,12 @@ TEST_F(AutoFocusSmartLines, ChangedValuesComeBackAndApply) {
   EXPECT_FLOAT_EQ(intensities[4], 0.75f);
   EXPECT_FLOAT_EQ(intensities[11], 0.25f);
   EXPECT_EQ(CCI_IsLocked(), 0);
+  const CadMappingSettings mapping = DXFOverlay_GetMappingSettings();
+  EXPECT_EQ(mapping.scaleMode, kScaleFactor);
+  EXPECT_EQ(mapping.originMode, kOriginCentre);
+  EXPECT_FLOAT_EQ(mapping.userScale, 2.5f);
+  EXPECT_FLOAT_EQ(mapping.userOffsetX, -0.00125f);
+  EXPECT_FLOAT_EQ(mapping.userOffsetY, 0.05f);
 }
 
 TEST_F(AutoFocusSmartLines, TheOverlayKindAndColourTravelOnBothLines) {

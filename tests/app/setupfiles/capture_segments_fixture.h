@@ -16,6 +16,7 @@
 
 #include "app/setupfiles/crlf_lines.h"
 #include "acquisition/state.h"
+#include "cad/cad_mapping.h"
 #include "common/folders.h"
 #include "common/messages.h"
 #include "common/msgbox.h"
@@ -99,6 +100,7 @@ class OwnerSnapshot {
     locked_ = CCI_IsLocked();
     displayMode_ = Display_GetImageDisplayMode();
     Units_GetStretchingCoefficients(&stretch_[0], &stretch_[1]);
+    mapping_ = DXFOverlay_GetMappingSettings();
   }
   void Restore(plat::Window* owner) const {
     CaptureSettings& c = Acquisition_CaptureSettings();
@@ -123,6 +125,7 @@ class OwnerSnapshot {
     CCI_SetLocked(locked_);
     Display_SetImageDisplayMode(displayMode_);
     Units_SetStretchingCoefficients(owner, stretch_[0], stretch_[1]);
+    DXFOverlay_SetMappingSettings(mapping_);
   }
 
  private:
@@ -137,6 +140,7 @@ class OwnerSnapshot {
   int locked_ = 0;
   int displayMode_ = 0;
   float stretch_[2] = {1, 1};
+  CadMappingSettings mapping_;
 };
 
 class SegmentTest : public ::testing::Test {

@@ -15,6 +15,7 @@
 #include "common/folders.h"
 #include "common/log.h"
 #include "common/product.h"
+#include "measure/measure.h"
 #include "platform/commondlg.h"
 #include "platform/files.h"
 #include "platform/testdriver.h"
@@ -288,6 +289,29 @@ TEST_F(SetupFiles, OpenWarnsOfAConfiguredOperatorModeOnlyAfterAFileWasRead) {
   EXPECT_EQ(OperatorMode_IsConfigured(), 0);
 }
 
+// The middle of the tolerances stands in for the nominal only in files
+// written before the nominal had a line of its own; a newer file's own line,
+// further on, replaces it.
+TEST_F(SetupFiles, AFilesOwnNominalLineReplacesTheMiddleOfTheTolerances) {
+  const MeasurementSettings kept = Measure_Settings();
+  std::string file = SetupFile_Compose(SetupFile_Table());
+  auto set = [&file](const std::string& label, const std::string& value) {
+    const size_t at = file.find("\r\n" + label);
+    ASSERT_NE(at, std::string::npos) << label;
+    const size_t end = file.find("\r\n", at + 2);
+    file.replace(at + 2, end - at - 2, label + " " + value);
+  };
+  set("Settings | Measurement Mode - Minimum Measurement Tolerance (m): ", "0.001");
+  set("Settings | Measurement Mode - Maximum Measurement Tolerance (m): ", "0.003");
+  set("Settings | Measurement Mode - Nominal Measurement (m): ", "0.0025");
+  SetupReadContext context;
+  context.path = "job.set";
+  EXPECT_EQ(SetupFile_ReadBytes(file, SetupFile_Table(), context), SetupFileOutcome::kLoaded);
+  EXPECT_FLOAT_EQ(Measure_Settings().toleranceMaximum, 0.003f);
+  EXPECT_FLOAT_EQ(Measure_Settings().nominal, 0.0025f);
+  Measure_Settings() = kept;
+}
+
 TEST_F(SetupFiles, StartupWithoutASetupFileOnlyLogs) {
   SetupFile_LoadStartup();
   EXPECT_TRUE(Logged("No setup file loaded"));
@@ -323,7 +347,9 @@ TEST_F(SetupFiles, CarryoverSetupsStartupRefusedAreKeptUnderFreeNames) {
   }
   EXPECT_EQ(ReadAll(Setups() / "CarryoverStartup-unread1.set"), newer);
   EXPECT_EQ(ReadAll(Setups() / "CarryoverStartup-unread2.set"), cut);
-  EXPECT_EQ(ReadAll(carry), good);
+  // The lines read before the cut took effect, so the new file is the
+  // settings as they are now.
+  EXPECT_EQ(ReadAll(carry), SetupFile_Compose(SetupFile_Table()));
   EXPECT_TRUE(Logged("File renamed successfully: " + (Setups() / "CarryoverStartup-unread2.set").string()));
 }
 

@@ -5,31 +5,44 @@
 // shortcut buttons, remembered folders, frame filters, auto-align and the
 // movement conditions.
 //
-// None of these lines is bound to its module yet: each keeps the value read
-// here, typed and bounded as its field, and writes it back; never read, it
-// is the module's own start-up value. The segments are built afresh on each
-// call, so every table owns its held values.
+// A line whose module is built is bound to it: reading applies the value at
+// once, writing takes the module's own. A line whose module is not built yet
+// keeps the value read here, typed and bounded as its field, and writes it
+// back; never read, it is the module's own start-up value. The segments are
+// built afresh on each call, so every table owns its held values.
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <charconv>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "acquisition/acquisition.h"
+#include "acquisition/state.h"
+#include "buttons/buttons.h"
+#include "buttons/ids.h"
+#include "cad/cad_mapping.h"
 #include "common/folders.h"
 #include "common/strings.h"
 #include "common/textconv.h"
+#include "correction/dead_pixel.h"
+#include "io/illumination.h"
 #include "measure/measure.h"
 #include "measure/settings_record.h"
+#include "motion/motion_control.h"
 #include "platform/gdi.h"
 #include "settings/general_preferences.h"
 #include "settings/snap_mode.h"
+#include "settings/ui_customisation.h"
 #include "setupfiles/line_table.h"
 #include "setupfiles/segment_bindings.h"
+#include "toolwindows/variables.h"
 
 namespace app {
 
@@ -75,17 +88,6 @@ SetupBinding LateTextBinding(std::function<std::string()> initial) {
             return v;
           },
           [value](const SetupValue& v, int) { *value = v.text; }};
-}
-
-// The same for a UTF-16 text.
-SetupBinding LateWideBinding(std::function<std::u16string()> initial) {
-  auto value = std::make_shared<std::optional<std::u16string>>();
-  return {[value, initial = std::move(initial)](int) {
-            SetupValue v;
-            v.wide = *value ? **value : initial();
-            return v;
-          },
-          [value](const SetupValue& v, int) { *value = v.wide; }};
 }
 
 // A LOGFONT member by member, in the file's order; the face name holds 31
@@ -203,40 +205,27 @@ std::string RealText(double value, int decimals) {
 // they were.
 struct NumberList {
   std::array<long long, kListLength> ints{};
-  std::array<double, kListLength> reals{};
-  bool real = false;
-  int decimals = 0;
 };
 
-// `missingNote`: the number the read failure names when this line is missing.
-SetupLine NumberListLine(std::string_view label, std::shared_ptr<NumberList> list, int missingNote = 0) {
+SetupLine NumberListLine(std::string_view label, std::shared_ptr<NumberList> list) {
   return SetupBlock(
       [label, list](SetupWriter& out) {
         std::string text(label);
         text += ' ';
-        for (int i = 0; i < kListLength; ++i) {
-          text += list->real ? RealText(list->reals[i], list->decimals) : std::to_string(list->ints[i]);
-          text += ' ';
-        }
+        for (int i = 0; i < kListLength; ++i) text += std::to_string(list->ints[i]) + ' ';
         out.Line(text);
       },
-      [list, missingNote](SetupReader& in) {
+      [list](SetupReader& in) {
         std::string line;
-        if (!in.Next(&line)) return in.NoteMissingLine(missingNote), false;
+        if (!in.Next(&line)) return false;
         const std::vector<std::string_view> pieces = PiecesAfterColon(line, kListLength);
-        for (size_t i = 0; i < pieces.size(); ++i) {
-          if (list->real)
-            list->reals[i] = static_cast<float>(SetupFile_ParseReal(pieces[i]));
-          else
-            list->ints[i] = SetupFile_ParseInt(pieces[i]);
-        }
+        for (size_t i = 0; i < pieces.size(); ++i) list->ints[i] = SetupFile_ParseInt(pieces[i]);
         return true;
       });
 }
 
 // ---- string variables ---------------------------------------------------
 
-constexpr size_t kStringVariableUnits = 256;  // 255 characters and the terminator
 constexpr double kStringVariablesOnOwnLines = 14.335;
 
 std::u16string WithoutOuterWhiteSpace(std::u16string_view text) {
@@ -246,45 +235,48 @@ std::u16string WithoutOuterWhiteSpace(std::u16string_view text) {
   return std::u16string(text);
 }
 
-// The label line, then one line per variable. Files up to 14.335 carry the
+// The label line, then one line per variable: a copy without its outer
+// white space, the variable keeping its own. Files up to 14.335 carry the
 // values on the label line itself, separated by commas (runs of commas
 // count as one), and no further lines.
 void AddStringVariables(SetupLines& lines) {
-  auto texts = std::make_shared<std::array<std::u16string, kListLength>>();
   static constexpr std::string_view kLabel = "String Variable Values: ";
   lines.push_back(SetupBlock(
       [](SetupWriter& out) { out.Line(std::string(kLabel) + " "); },
-      [texts](SetupReader& in) {
+      [](SetupReader& in) {
         std::string line;
         if (!in.Next(&line)) return in.NoteMissingLine(5), false;
         if (in.Context().version > kStringVariablesOnOwnLines) return true;
+        // The values begin behind the blank that ends the piece at the ':'.
         const size_t colon = line.find(':');
         if (colon == std::string::npos) return true;
         size_t at = line.find_first_of(" \t", colon);
-        for (int i = 0; i < kListLength && at < line.size(); ++i) {
+        if (at == std::string::npos) return true;
+        ++at;
+        for (int number = 1; number <= kVariableCount && at < line.size(); ++number) {
           while (at < line.size() && line[at] == ',') ++at;
           if (at >= line.size()) break;
           const size_t end = std::min(line.find(',', at), line.size());
           std::string value = line.substr(at, end - at);
           String_Trim(value);
-          (*texts)[i] = CutText(Utf8ToUtf16(value), kStringVariableUnits - 1);
+          Variables_SetStringVariable(number, value);
           at = end;
         }
         return true;
       }));
   SetupLines perLine;
-  perLine.push_back(SetupWide({}, kStringVariableUnits,
-                            {[texts](int i) {
-                               SetupValue value;
-                               value.wide = WithoutOuterWhiteSpace((*texts)[i]);
-                               return value;
-                             },
-                             [texts](const SetupValue& value, int i) {
-                               (*texts)[i] = WithoutOuterWhiteSpace(value.wide);
-                             }},
-                            SetupRule::kTextKeepBlanks));
+  perLine.push_back(SetupWide({}, kStringVariableUnits + 1,
+                              {[](int i) {
+                                 SetupValue value;
+                                 value.wide = WithoutOuterWhiteSpace(StringVariables_Get(i + 1));
+                                 return value;
+                               },
+                               [](const SetupValue& value, int i) {
+                                 Variables_SetStringVariableW(i + 1, WithoutOuterWhiteSpace(value.wide));
+                               }},
+                              SetupRule::kTextKeepBlanks));
   SetupLines repeated;
-  SetupAppendRepeat(repeated, [](double) { return kListLength; }, std::move(perLine));
+  SetupAppendRepeat(repeated, [](double) { return kVariableCount; }, std::move(perLine));
   SetupAppendSince(lines, kStringVariablesOnOwnLines, std::move(repeated));
 }
 
@@ -319,33 +311,82 @@ SetupLine MovementConditionLines() {
       });
 }
 
-// ---- start-up values of the modules these lines belong to ---------------
-
-MeasurementSettings DefaultMeasurementSettings() {
-  MeasurementSettings settings;
-  Measure_SetDefaultSettings(&settings);
-  return settings;
-}
-
 }  // namespace
 
 // ---- quick save, overlay toolbox, capture filters, annotation -----------
 
+namespace {
+
+SetupBinding QuickSaveName() {
+  return {[](int) {
+            SetupValue value;
+            value.text = GeneralPreferences_Get().quickSaveName;
+            return value;
+          },
+          [](const SetupValue& value, int) {
+            DrawingDefaults d = GeneralPreferences_Get();
+            d.quickSaveName = value.text;
+            GeneralPreferences_Set(d);
+          }};
+}
+
+// Whether the button column shows the optional button of `command` (1
+// shown); the column shows the change when it is next built.
+SetupBinding OptionalButtonShown(unsigned command) {
+  return SetupIntBinding([command] { return UiCustomisation_Settings().chosenButtons.count(command) ? 1 : 0; },
+                         [command](int shown) {
+                           std::set<unsigned>& chosen = UiCustomisation_Settings().chosenButtons;
+                           if (shown)
+                             chosen.insert(command);
+                           else
+                             chosen.erase(command);
+                         });
+}
+
+// Files up to 10.215 have no nominal line: the nominal is the middle of the
+// tolerances, and a newer file's own line replaces it further on.
+SetupBinding UpperToleranceAndNominal() {
+  SetupBinding binding = SetupMeasurementBinding(&MeasurementSettings::toleranceMaximum);
+  binding.set = [](const SetupValue& value, int) {
+    MeasurementSettings& m = Measure_Settings();
+    m.toleranceMaximum = static_cast<float>(value.real);
+    m.nominal = (m.toleranceMinimum + m.toleranceMaximum) / 2;
+  };
+  return binding;
+}
+
+SetupBinding CadOverlayOption(std::int32_t CadOverlaySettings::*field) {
+  return SetupIntBinding([field] { return DXFOverlay_GetOverlaySettings().*field; },
+                         [field](int value) {
+                           CadOverlaySettings settings = DXFOverlay_GetOverlaySettings();
+                           settings.*field = value;
+                           DXFOverlay_SetOverlaySettings(settings);
+                         });
+}
+
+// Which copy of the drawing the overlay shows (1 the mirrored one).
+SetupBinding CadMirror() {
+  return SetupIntBinding([] { return DXFOverlay_GetPlacement().mirror; },
+                         [](int value) {
+                           CadOverlayPlacement placement = DXFOverlay_GetPlacement();
+                           placement.mirror = value;
+                           DXFOverlay_SetPlacement(placement);
+                         });
+}
+
+}  // namespace
+
 SetupLines SetupLines_QuickSaveToAnnotation() {
-  const DrawingDefaults drawing;
-  const CaptureSettingsEdit capture;
-  const MeasurementSettings measurement = DefaultMeasurementSettings();
   constexpr size_t kQuickSaveNameBytes = 2048;
   constexpr size_t kExtendedQuickSaveBytes = 2048;
   constexpr size_t kExtendedQuickSaveLabelBytes = 1024;
   constexpr size_t kCorrespondenceFileBytes = 2048;
-  constexpr int kDeadPixelThreshold = 30;
 
   SetupLines lines;
-  lines.push_back(HeldInt("Quick Save Image - Number and increment images flag: ", drawing.quickSaveNumbering));
-  lines.push_back(HeldInt("Quick Save Image - File extension flag: ", drawing.quickSaveExtension));
-  lines.push_back(SetupBareText(kQuickSaveNameBytes,
-                                SetupHeldBinding(SetupHeld::Text(drawing.quickSaveName, kQuickSaveNameBytes))));
+  lines.push_back(SetupInt("Quick Save Image - Number and increment images flag: ",
+                           SetupPreferenceBinding(&DrawingDefaults::quickSaveNumbering)));
+  lines.push_back(SetupInt("Quick Save Image - File extension flag: ", SetupPreferenceBinding(&DrawingDefaults::quickSaveExtension)));
+  lines.push_back(SetupBareText(kQuickSaveNameBytes, QuickSaveName()));
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(6.095));
   lines.push_back(HeldInt("DXF Overlay Toolbox - Enable Correspondence file functionality: ", 1));
@@ -354,7 +395,8 @@ SetupLines SetupLines_QuickSaveToAnnotation() {
   lines.push_back(SetupGate(6.115));
   // The same label again: this line carries the Extended Quick Save
   // button's show flag.
-  lines.push_back(HeldInt("DXF Overlay Toolbox - Use Correspondence file name as Quick Save file name: ", 0));
+  lines.push_back(SetupInt("DXF Overlay Toolbox - Use Correspondence file name as Quick Save file name: ",
+                           OptionalButtonShown(kButtonQuickSave)));
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(6.125));
   for (int i = 0; i < 3; ++i)  // folder, first and second name part
@@ -364,13 +406,17 @@ SetupLines SetupLines_QuickSaveToAnnotation() {
   lines.push_back(HeldInt("Extended Quick Save - Extension flag: ", 0));
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(6.315));
-  lines.push_back(HeldInt("Image Capture Settings - Transform to grayscale flag: ", capture.grayscaleOn));
+  lines.push_back(
+      SetupInt("Image Capture Settings - Transform to grayscale flag: ", SetupCaptureBinding(&CaptureSettings::grayscaleOn)));
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(6.325));
-  lines.push_back(HeldInt("Image Capture Settings - Apply dead pixel correction: ", capture.deadPixelOn));
+  lines.push_back(
+      SetupInt("Image Capture Settings - Apply dead pixel correction: ", SetupCaptureBinding(&CaptureSettings::deadPixelOn)));
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(6.365));
-  lines.push_back(HeldInt("Dead pixel correction channel threshold value: ", kDeadPixelThreshold));
+  lines.push_back(SetupInt("Dead pixel correction channel threshold value: ",
+                           SetupIntBinding(DeadPixelCorrection_GetMaxChannelIntensity,
+                                           DeadPixelCorrection_SetMaxChannelIntensity)));
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(6.375));
   lines.push_back(SetupText("DXF Overlay Toolbox - Correspondence file name: ", kCorrespondenceFileBytes,
@@ -386,12 +432,13 @@ SetupLines SetupLines_QuickSaveToAnnotation() {
   lines.push_back(HeldInt("Extended Quick Save - Display confirmation window flag: ", 0));
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(6.475));
-  lines.push_back(
-      HeldInt("Image Capture Settings - Optimize calculations for grayscale images: ", capture.optimiseGrayscale));
+  lines.push_back(SetupInt("Image Capture Settings - Optimize calculations for grayscale images: ",
+                           SetupCaptureBinding(&CaptureSettings::optimiseGrayscale)));
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(6.495));
-  lines.push_back(HeldInt("Settings | Measurement Mode - Measurement Mode: ", measurement.mode));
-  lines.push_back(HeldInt("Settings | Measurement Mode - Leave Measurements on Image: ", measurement.leaveOnImage));
+  lines.push_back(SetupInt("Settings | Measurement Mode - Measurement Mode: ", SetupMeasurementBinding(&MeasurementSettings::mode)));
+  lines.push_back(SetupInt("Settings | Measurement Mode - Leave Measurements on Image: ",
+                           SetupMeasurementBinding(&MeasurementSettings::leaveOnImage)));
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(6.505));
   lines.push_back(HeldColour("Annotation Preferences - Line Color (r, g, b): ", 255, 0, 0));
@@ -408,37 +455,51 @@ SetupLines SetupLines_QuickSaveToAnnotation() {
 // ---- live video, tolerances, axis order, live image overlay, pass/fail --
 
 SetupLines SetupLines_LiveVideoToPassFailText() {
-  const CaptureSettingsEdit capture;
-  const MeasurementSettings measurement = DefaultMeasurementSettings();
   constexpr int kMediumSpeedPeriodMs = 250;
   constexpr int kMeasurementToolsShown = 10;
   constexpr size_t kOverlayImagePathBytes = 1024;
 
   SetupLines lines;
   lines.push_back(SetupGate(6.545));
-  lines.push_back(HeldInt("Crop incoming live video images flag: ", capture.cropOn));
-  lines.push_back(HeldInt("Live video cropped image width (pixels): ", capture.cropWidth));
-  lines.push_back(HeldInt("Live video cropped image height (pixels): ", capture.cropHeight));
+  lines.push_back(SetupInt("Crop incoming live video images flag: ", SetupCaptureBinding(&CaptureSettings::cropOn)));
+  lines.push_back(SetupInt("Live video cropped image width (pixels): ", SetupCaptureBinding(&CaptureSettings::cropWidth)));
+  lines.push_back(SetupInt("Live video cropped image height (pixels): ", SetupCaptureBinding(&CaptureSettings::cropHeight)));
+  // The grabber crops only when it can and the file asks for it; otherwise
+  // the size is only kept. The crop's own result is not reported.
+  lines.push_back(SetupApply([](const SetupReadContext&) {
+    const int type = Acquisition_GetConfiguredDeviceType();
+    const CaptureSettings& c = Acquisition_CaptureSettings();
+    int status = 0;
+    if (Acquisition_SupportsLiveVideoCropping(type, &status) == 1 && c.cropOn == 1)
+      Acquisition_SetLiveVideoCropSize(type, c.cropWidth, c.cropHeight);
+  }));
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(6.555));
-  lines.push_back(HeldInt("Carry out single buffer image capture flag: ", capture.singleBuffer));
+  lines.push_back(
+      SetupInt("Carry out single buffer image capture flag: ", SetupCaptureBinding(&CaptureSettings::singleBuffer)));
+  lines.push_back(SetupApply([](const SetupReadContext&) {
+    Acquisition_SetLiveVideoBufferMode(Acquisition_GetConfiguredDeviceType(),
+                                       Acquisition_CaptureSettings().singleBuffer == 1 ? 0 : 1);
+  }));
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(6.565));
   lines.push_back(HeldInt("Overlay translation / rotation speed flag: ", kMediumSpeedPeriodMs));
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(6.655));
-  lines.push_back(HeldInt("Settings | Measurement Mode - Apply Measurement Tolerances: ", measurement.applyTolerances));
-  lines.push_back(HeldReal("Settings | Measurement Mode - Minimum Measurement Tolerance (m): ", 20,
-                           measurement.toleranceMinimum));
-  lines.push_back(HeldReal("Settings | Measurement Mode - Maximum Measurement Tolerance (m): ", 20,
-                           measurement.toleranceMaximum));
+  lines.push_back(SetupInt("Settings | Measurement Mode - Apply Measurement Tolerances: ",
+                           SetupMeasurementBinding(&MeasurementSettings::applyTolerances)));
+  lines.push_back(SetupReal("Settings | Measurement Mode - Minimum Measurement Tolerance (m): ", 20,
+                            SetupMeasurementBinding(&MeasurementSettings::toleranceMinimum)));
+  lines.push_back(SetupReal("Settings | Measurement Mode - Maximum Measurement Tolerance (m): ", 20,
+                            UpperToleranceAndNominal()));
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(6.675));
-  lines.push_back(HeldInt("Settings | Measurement Mode - Number of Points: ", measurement.numberOfPoints));
+  lines.push_back(SetupInt("Settings | Measurement Mode - Number of Points: ",
+                           SetupMeasurementBinding(&MeasurementSettings::numberOfPoints)));
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(6.685));
-  lines.push_back(HeldInt("Settings | Measurement Mode - Allow the user to confirm the measurement: ",
-                          measurement.allowUserToConfirm));
+  lines.push_back(SetupInt("Settings | Measurement Mode - Allow the user to confirm the measurement: ",
+                           SetupMeasurementBinding(&MeasurementSettings::allowUserToConfirm)));
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(6.695));
   lines.push_back(HeldInt("Motion control settings - move one axis at a time flag: ", 0));
@@ -452,10 +513,11 @@ SetupLines SetupLines_LiveVideoToPassFailText() {
   lines.push_back(HeldInt("Measurement Toolbox - No. of buttons flag: ", kMeasurementToolsShown));
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(6.875));
-  lines.push_back(HeldInt("Live image overlay - overlay follows the stage motion: ", 1));
+  lines.push_back(SetupInt("Live image overlay - overlay follows the stage motion: ",
+                           CadOverlayOption(&CadOverlaySettings::followStage)));
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(6.985));
-  lines.push_back(HeldInt("DXF live image overlay - display mirorred data: ", 0));
+  lines.push_back(SetupInt("DXF live image overlay - display mirorred data: ", CadMirror()));
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(7.095));
   lines.push_back(HeldText("Live image overlay - image overlay filepath: ", kOverlayImagePathBytes, ""));
@@ -467,8 +529,10 @@ SetupLines SetupLines_LiveVideoToPassFailText() {
   lines.push_back(HeldInt("Live image overlay - image overlay interpolation algorithm: ", 0));
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(7.105));
-  lines.push_back(HeldInt("Image capture settings - insert pause on capture state change: ", capture.pauseOn));
-  lines.push_back(HeldInt("Image capture settings - capture state change pause duration (ms): ", capture.pauseMs));
+  lines.push_back(SetupInt("Image capture settings - insert pause on capture state change: ",
+                           SetupCaptureBinding(&CaptureSettings::pauseOn)));
+  lines.push_back(SetupInt("Image capture settings - capture state change pause duration (ms): ",
+                           SetupCaptureBinding(&CaptureSettings::pauseMs)));
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(7.145));
   lines.push_back(HeldReal("CAD Auto Pass/Fail - Edge threshold: ", 10, 100.0));
@@ -484,18 +548,88 @@ SetupLines SetupLines_LiveVideoToPassFailText() {
 
 // ---- variables, pass/fail display options, markers ----------------------
 
-SetupLines SetupLines_VariablesToMarkers() {
-  const MeasurementSettings measurement = DefaultMeasurementSettings();
-  constexpr int kValueDecimals = 13;  // "%.13f"
+namespace {
 
+struct NumericalVariable {
+  float value = 0;
+  int real = 0;
+  int decimals = 0;
+};
+
+NumericalVariable NumericalVariableAt(int number) {
+  NumericalVariable v;
+  NumericalVariables_Get(number, &v.value, &v.real, &v.decimals);
+  return v;
+}
+
+// A label, one more blank and one entry per variable, each followed by a
+// blank; read back from the ':' on, each piece handed to `take` with its
+// variable's number. A line holding fewer entries leaves the others alone.
+// `missingNote`: the number the read failure names when the line is missing.
+SetupLine VariableListLine(std::string_view label, int missingNote, std::function<std::string(int number)> entry,
+                           std::function<void(int number, std::string_view piece)> take) {
+  return SetupBlock(
+      [label, entry = std::move(entry)](SetupWriter& out) {
+        std::string text(label);
+        text += ' ';
+        for (int number = 1; number <= kVariableCount; ++number) text += entry(number) + ' ';
+        out.Line(text);
+      },
+      [missingNote, take = std::move(take)](SetupReader& in) {
+        std::string line;
+        if (!in.Next(&line)) return in.NoteMissingLine(missingNote), false;
+        const std::vector<std::string_view> pieces = PiecesAfterColon(line, kVariableCount);
+        for (size_t i = 0; i < pieces.size(); ++i) take(static_cast<int>(i) + 1, pieces[i]);
+        return true;
+      });
+}
+
+// The kinds line, the digits line, then the values. A variable's kind and
+// digits are set together once both lines are read, since the kind decides
+// what the digits may be; entries a short line lacks keep what the variable
+// had.
+void AddNumericalVariables(SetupLines& lines) {
+  constexpr int kValueDecimals = 13;  // "%.13f"
+  struct Kinds {
+    std::array<int, kVariableCount> real{}, decimals{};
+  };
+  auto kinds = std::make_shared<Kinds>();
+  lines.push_back(SetupApply([kinds](const SetupReadContext&) {
+    for (int number = 1; number <= kVariableCount; ++number) {
+      const NumericalVariable v = NumericalVariableAt(number);
+      kinds->real[number - 1] = v.real;
+      kinds->decimals[number - 1] = v.decimals;
+    }
+  }));
+  lines.push_back(VariableListLine(
+      "Numerical Variable Types: ", 2, [](int number) { return std::to_string(NumericalVariableAt(number).real); },
+      [kinds](int number, std::string_view piece) {
+        kinds->real[number - 1] = static_cast<int>(SetupFile_ParseInt(piece));
+      }));
+  lines.push_back(VariableListLine(
+      "Numerical Variable Significant Digits: ", 3,
+      [](int number) { return std::to_string(NumericalVariableAt(number).decimals); },
+      [kinds](int number, std::string_view piece) {
+        kinds->decimals[number - 1] = static_cast<int>(SetupFile_ParseInt(piece));
+      }));
+  lines.push_back(SetupApply([kinds](const SetupReadContext&) {
+    for (int number = 1; number <= kVariableCount; ++number)
+      Variables_SetNumericalKind(number, kinds->real[number - 1], kinds->decimals[number - 1]);
+  }));
+  lines.push_back(VariableListLine(
+      "Numerical Variable Values: ", 4,
+      [](int number) { return RealText(NumericalVariableAt(number).value, kValueDecimals); },
+      [](int number, std::string_view piece) {
+        Variables_SetNumericalVariable(number, static_cast<float>(SetupFile_ParseReal(piece)));
+      }));
+}
+
+}  // namespace
+
+SetupLines SetupLines_VariablesToMarkers() {
   SetupLines lines;
   lines.push_back(SetupGate(7.315));
-  lines.push_back(NumberListLine("Numerical Variable Types: ", std::make_shared<NumberList>(), 2));
-  lines.push_back(NumberListLine("Numerical Variable Significant Digits: ", std::make_shared<NumberList>(), 3));
-  auto values = std::make_shared<NumberList>();
-  values->real = true;
-  values->decimals = kValueDecimals;
-  lines.push_back(NumberListLine("Numerical Variable Values: ", values, 4));
+  AddNumericalVariables(lines);
   AddStringVariables(lines);
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(7.385));
@@ -509,39 +643,48 @@ SetupLines SetupLines_VariablesToMarkers() {
   AddFont(lines, kPassFailNumberFont, plat::SystemFontLogFont());
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(7.405));
-  lines.push_back(HeldInt("Settings | Measurement Mode - Marker 1 Measurement Mode: ", measurement.marker1Kind));
   lines.push_back(
-      HeldInt("Settings | Measurement Mode - Marker 1 Threshold Min Value: ", measurement.marker1ThresholdMin));
+      SetupInt("Settings | Measurement Mode - Marker 1 Measurement Mode: ", SetupMeasurementBinding(&MeasurementSettings::marker1Kind)));
+  lines.push_back(SetupInt("Settings | Measurement Mode - Marker 1 Threshold Min Value: ", SetupMeasurementBinding(&MeasurementSettings::marker1ThresholdMin)));
+  lines.push_back(SetupInt("Settings | Measurement Mode - Marker 1 Threshold Max Value: ", SetupMeasurementBinding(&MeasurementSettings::marker1ThresholdMax)));
   lines.push_back(
-      HeldInt("Settings | Measurement Mode - Marker 1 Threshold Max Value: ", measurement.marker1ThresholdMax));
-  lines.push_back(HeldInt("Settings | Measurement Mode - Marker 2 Measurement Mode: ", measurement.marker2Kind));
-  lines.push_back(
-      HeldInt("Settings | Measurement Mode - Marker 2 Threshold Min Value: ", measurement.marker2ThresholdMin));
-  lines.push_back(
-      HeldInt("Settings | Measurement Mode - Marker 2 Threshold Max Value: ", measurement.marker2ThresholdMax));
-  lines.push_back(HeldInt("Settings | Measurement Mode - Primary Measurement: ", measurement.primaryMeasurement));
+      SetupInt("Settings | Measurement Mode - Marker 2 Measurement Mode: ", SetupMeasurementBinding(&MeasurementSettings::marker2Kind)));
+  lines.push_back(SetupInt("Settings | Measurement Mode - Marker 2 Threshold Min Value: ", SetupMeasurementBinding(&MeasurementSettings::marker2ThresholdMin)));
+  lines.push_back(SetupInt("Settings | Measurement Mode - Marker 2 Threshold Max Value: ", SetupMeasurementBinding(&MeasurementSettings::marker2ThresholdMax)));
+  lines.push_back(SetupInt("Settings | Measurement Mode - Primary Measurement: ", SetupMeasurementBinding(&MeasurementSettings::primaryMeasurement)));
   lines.push_back(SetupEmpty());
   return lines;
 }
 
 // ---- snap, shortcut buttons, capture options, remembered folders --------
 
+namespace {
+
+// A folder a file dialog remembers.
+SetupLine FolderLine(size_t capacity, std::string FolderPaths::*field) {
+  return SetupBareText(capacity, {[field](int) {
+                                    SetupValue value;
+                                    value.text = App_Folders().*field;
+                                    return value;
+                                  },
+                                  [field](const SetupValue& value, int) { App_Folders().*field = value.text; }});
+}
+
+}  // namespace
+
 SetupLines SetupLines_SnapToFolders() {
-  const CaptureSettingsEdit capture;
-  const DrawingDefaults drawing;
-  const MeasurementSettings measurement = DefaultMeasurementSettings();
   constexpr int kControlSectionSnapRadius = 5;
   constexpr int kEntitySnapRadius = 5;
   constexpr int kFileLoadDelayMs = 1000;
-  constexpr size_t kFolderBytes = 1024;
+  constexpr size_t kFolderBytes = 1024;  // 1023 characters and the terminator
 
   SetupLines lines;
   lines.push_back(SetupGate(7.4315));
   lines.push_back(SetupObsolete("DXF Overlay Toolbox - Enable Stage Lock functionality: "));
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(7.495));
-  lines.push_back(HeldInt("Snap mode: ", 0));
-  lines.push_back(HeldInt("Snap radius (pixels): ", kSnapRadiusDefault));
+  lines.push_back(SetupInt("Snap mode: ", SetupIntBinding(SnapMode_IsEnabled, SnapMode_SetEnabled)));
+  lines.push_back(SetupInt("Snap radius (pixels): ", SetupIntBinding(SnapMode_GetRadius, SnapMode_SetRadius)));
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(7.535));
   lines.push_back(HeldInt("Control sections snap mode: ", 1));
@@ -550,72 +693,80 @@ SetupLines SetupLines_SnapToFolders() {
   lines.push_back(HeldInt("Control sections set orientation normal to the CAD data: ", 1));
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(7.595));
-  lines.push_back(HeldInt("Display measurement toolbox button in main window: ", 0));
-  lines.push_back(HeldInt("Display overlay toolbox button in main window: ", 0));
-  lines.push_back(HeldInt("Display annotation toolbox button in main window: ", 0));
-  lines.push_back(HeldInt("Display settings toolbox button in main window: ", 0));
-  SetupAppendSince(lines, 11.625, {HeldInt("Display data groups button in main window: ", 0)});
-  SetupAppendSince(lines, 13.845, {HeldInt("Display I/O Monitoring button in main window: ", 0)});
+  lines.push_back(SetupInt("Display measurement toolbox button in main window: ", OptionalButtonShown(kButtonMeasurementToolbox)));
+  lines.push_back(SetupInt("Display overlay toolbox button in main window: ", OptionalButtonShown(kButtonOverlayToolbox)));
+  lines.push_back(SetupInt("Display annotation toolbox button in main window: ", OptionalButtonShown(kButtonAnnotationToolbox)));
+  lines.push_back(SetupInt("Display settings toolbox button in main window: ", OptionalButtonShown(kButtonSettingsToolbox)));
+  SetupAppendSince(lines, 11.625,
+                   {SetupInt("Display data groups button in main window: ", OptionalButtonShown(kButtonOpenAllDataGroups))});
+  SetupAppendSince(lines, 13.845,
+                   {SetupInt("Display I/O Monitoring button in main window: ", OptionalButtonShown(kButtonIoMonitoring))});
+  // After the last button line the file holds, whatever its version.
+  lines.push_back(SetupApply([](const SetupReadContext&) { App_CreateOptionalButtons(); }));
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(7.625));
   lines.push_back(HeldInt("DXF Overlay Toolbox File Load Delay: ", kFileLoadDelayMs));
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(7.665));
-  lines.push_back(
-      HeldInt("Image capture settings - wait for first image in video stream: ", capture.firstImageDelayOn));
-  lines.push_back(HeldInt("Image capture settings - delay for first image in video stream (ms): ",
-                          capture.firstImageDelayMs));
+  lines.push_back(SetupInt("Image capture settings - wait for first image in video stream: ", SetupCaptureBinding(&CaptureSettings::firstImageDelayOn)));
+  lines.push_back(SetupInt("Image capture settings - delay for first image in video stream (ms): ", SetupCaptureBinding(&CaptureSettings::firstImageDelayMs)));
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(7.685));
   // Both lines carry the label with "Marker 1": the second is marker #2's.
-  lines.push_back(HeldReal("Settings | Measurement Mode - Marker 1 Minimum Edge Magnitude: ", 30,
-                           measurement.marker1MinimumEdgeMagnitude));
-  lines.push_back(HeldReal("Settings | Measurement Mode - Marker 1 Minimum Edge Magnitude: ", 30,
-                           measurement.marker2MinimumEdgeMagnitude));
+  lines.push_back(SetupReal("Settings | Measurement Mode - Marker 1 Minimum Edge Magnitude: ", 30, SetupMeasurementBinding(&MeasurementSettings::marker1MinimumEdgeMagnitude)));
+  lines.push_back(SetupReal("Settings | Measurement Mode - Marker 1 Minimum Edge Magnitude: ", 30, SetupMeasurementBinding(&MeasurementSettings::marker2MinimumEdgeMagnitude)));
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(7.695));
-  lines.push_back(
-      HeldInt("Settings | Measurement Mode - Marker 1 Number of Points: ", measurement.marker1NumberOfPoints));
-  lines.push_back(
-      HeldInt("Settings | Measurement Mode - Marker 2 Number of Points: ", measurement.marker2NumberOfPoints));
+  lines.push_back(SetupInt("Settings | Measurement Mode - Marker 1 Number of Points: ", SetupMeasurementBinding(&MeasurementSettings::marker1NumberOfPoints)));
+  lines.push_back(SetupInt("Settings | Measurement Mode - Marker 2 Number of Points: ", SetupMeasurementBinding(&MeasurementSettings::marker2NumberOfPoints)));
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(7.725));
-  lines.push_back(HeldInt("Image capture settings - Carry out image averaging: ", capture.averagingOn));
-  lines.push_back(HeldInt("Image capture settings - Number of images in average: ", capture.averagingCount));
-  lines.push_back(HeldReal("Image capture settings - Live video image refresh period (in seconds): ", 10,
-                           capture.refreshPeriod));
+  lines.push_back(
+      SetupInt("Image capture settings - Carry out image averaging: ", SetupCaptureBinding(&CaptureSettings::averagingOn)));
+  lines.push_back(
+      SetupInt("Image capture settings - Number of images in average: ", SetupCaptureBinding(&CaptureSettings::averagingCount)));
+  lines.push_back(SetupReal("Image capture settings - Live video image refresh period (in seconds): ", 10,
+                            SetupCaptureBinding(&CaptureSettings::refreshPeriod)));
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(7.805));
-  auto keepFolders = SetupHeld::Int(drawing.includeDirectories);
-  lines.push_back(
-      SetupInt("Settings: General Preferences - Carryover directory selections from session to session: ",
-               SetupHeldBinding(keepFolders)));
+  lines.push_back(SetupInt(
+      "Settings: General Preferences - Carryover directory selections from session to session: ",
+      SetupPreferenceBinding(&DrawingDefaults::includeDirectories)));
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(7.815));
   // The twelve folders and their empty line exist only while the flag just
-  // read (or, when writing, the flag held) is 1.
+  // read (or, when writing, the flag set) is 1.
   SetupLines folders;
-  auto folder = [&folders](std::string FolderPaths::*field) {
-    folders.push_back(SetupBareText(kFolderBytes, LateTextBinding([field] { return App_Folders().*field; })));
-  };
-  folder(&FolderPaths::images);
-  folder(&FolderPaths::setupDialogs);
-  folder(&FolderPaths::misc);
-  folder(&FolderPaths::programs);
-  folder(&FolderPaths::ocrLibraries);
-  folder(&FolderPaths::settingsToolboxFiles);
-  folder(&FolderPaths::liveOverlays);
-  folders.push_back(SetupWide({}, kFolderBytes, LateWideBinding([] { return App_Folders().overlayDrawingsW; }),
+  folders.push_back(FolderLine(kFolderBytes, &FolderPaths::images));
+  folders.push_back(FolderLine(kFolderBytes, &FolderPaths::setupDialogs));
+  folders.push_back(FolderLine(kFolderBytes, &FolderPaths::misc));
+  folders.push_back(FolderLine(kFolderBytes, &FolderPaths::programs));
+  folders.push_back(FolderLine(kFolderBytes, &FolderPaths::ocrLibraries));
+  folders.push_back(FolderLine(kFolderBytes, &FolderPaths::settingsToolboxFiles));
+  folders.push_back(FolderLine(kFolderBytes, &FolderPaths::liveOverlays));
+  folders.push_back(SetupWide({}, kFolderBytes,
+                              {[](int) {
+                                 SetupValue value;
+                                 value.wide = App_Folders().overlayDrawingsW;
+                                 return value;
+                               },
+                               [](const SetupValue& value, int) { App_Folders().overlayDrawingsW = value.wide; }},
                               SetupRule::kText));
-  folder(&FolderPaths::imageSequences);
-  folder(&FolderPaths::avi);
-  folder(&FolderPaths::cameraFormats);
-  folder(&FolderPaths::setups);  // the Motion Toolbox files
+  folders.push_back(FolderLine(kFolderBytes, &FolderPaths::imageSequences));
+  folders.push_back(FolderLine(kFolderBytes, &FolderPaths::avi));
+  folders.push_back(FolderLine(kFolderBytes, &FolderPaths::cameraFormats));
+  folders.push_back(FolderLine(kFolderBytes, &FolderPaths::motionToolbox));
   folders.push_back(SetupEmpty());
   SetupAppendRepeat(
-      lines, [keepFolders](double) { return keepFolders->At(0).n[0] == 1 ? 1 : 0; }, std::move(folders));
+      lines, [](double) { return GeneralPreferences_Get().includeDirectories == 1 ? 1 : 0; }, std::move(folders));
   lines.push_back(SetupGate(7.825));
-  lines.push_back(HeldInt("Live Image Overlay - Automatically change over to CAD file units: ", 1));
+  lines.push_back(SetupInt("Live Image Overlay - Automatically change over to CAD file units: ",
+                           SetupIntBinding([] { return DXFOverlay_GetOverlaySettings().autoUnitChange; },
+                                           [](int on) {
+                                             CadOverlaySettings settings = DXFOverlay_GetOverlaySettings();
+                                             settings.autoUnitChange = on;
+                                             DXFOverlay_SetOverlaySettings(settings);
+                                           })));
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(7.835));
   lines.push_back(HeldInt("Entities snap radius: ", kEntitySnapRadius));
@@ -625,16 +776,20 @@ SetupLines SetupLines_SnapToFolders() {
 
 // ---- frame filters, overlay and auto-align options, movement conditions -
 
+namespace {
+
+}  // namespace
+
 SetupLines SetupLines_FiltersToMovementConditions() {
-  const CaptureSettingsEdit capture;
-  const MeasurementSettings measurement = DefaultMeasurementSettings();
   constexpr int kAutoAlignIterations = 30;
   constexpr double kAutoAlignRotationCriterion = 0.000174533;  // 0.01 degrees
 
   SetupLines lines;
   lines.push_back(SetupGate(7.965));
-  lines.push_back(HeldInt("Settings | Measurement Mode - Send to Data Group: ", measurement.sendToDataGroup));
-  lines.push_back(HeldInt("Settings | Measurement Mode - Data Group #: ", measurement.dataGroupNumber));
+  lines.push_back(SetupInt("Settings | Measurement Mode - Send to Data Group: ",
+                           SetupMeasurementBinding(&MeasurementSettings::sendToDataGroup)));
+  lines.push_back(
+      SetupInt("Settings | Measurement Mode - Data Group #: ", SetupMeasurementBinding(&MeasurementSettings::dataGroupNumber)));
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(7.995));
   lines.push_back(HeldInt("Motion Control settings - read in coordinate data: Header is present: ", 0));
@@ -646,20 +801,22 @@ SetupLines SetupLines_FiltersToMovementConditions() {
   lines.push_back(HeldColour("DXF user-specified center of rotation marker color (r, g, b): ", 0, 0, 0));
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(8.165));
-  lines.push_back(
-      HeldInt("Settings | Measurement Mode - Multiple Measurements: ", measurement.multipleMeasurements));
+  lines.push_back(SetupInt("Settings | Measurement Mode - Multiple Measurements: ",
+                           SetupMeasurementBinding(&MeasurementSettings::multipleMeasurements)));
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(8.265));
-  lines.push_back(HeldInt("Settings | Image Capture Settings - Apply image sharpening: ", capture.sharpeningOn));
-  lines.push_back(
-      HeldReal("Settings | Image Capture Settings - Image sharpening coefficient: ", 3, capture.sharpening));
+  lines.push_back(SetupInt("Settings | Image Capture Settings - Apply image sharpening: ",
+                           SetupCaptureBinding(&CaptureSettings::sharpeningOn)));
+  lines.push_back(SetupReal("Settings | Image Capture Settings - Image sharpening coefficient: ", 3,
+                            SetupCaptureBinding(&CaptureSettings::sharpening)));
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(8.295));
-  lines.push_back(HeldInt("Settings | Image Capture Settings - Carry-out median filtering: ", 0));
-  lines.push_back(HeldInt("Settings | Image Capture Settings - Carry-out noise reduction filtering: ",
-                          capture.noiseReductionOn));
-  lines.push_back(HeldReal("Settings | Image Capture Settings - Noise reduction range coefficient: ", 3,
-                           capture.noiseRange));
+  lines.push_back(SetupInt("Settings | Image Capture Settings - Carry-out median filtering: ",
+                           SetupCaptureBinding(&CaptureSettings::medianOn)));
+  lines.push_back(SetupInt("Settings | Image Capture Settings - Carry-out noise reduction filtering: ",
+                           SetupCaptureBinding(&CaptureSettings::noiseReductionOn)));
+  lines.push_back(SetupReal("Settings | Image Capture Settings - Noise reduction range coefficient: ", 3,
+                            SetupCaptureBinding(&CaptureSettings::noiseRange)));
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(8.365));
   lines.push_back(HeldInt("Counting and Sizing - How results are expressed flag: ", 0));
@@ -672,20 +829,22 @@ SetupLines SetupLines_FiltersToMovementConditions() {
   lines.push_back(HeldInt("Live image overlay - Draw colors from DXF: ", 0));
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(8.565));
-  lines.push_back(HeldInt("Computer-controlled illumination scrollbar control mode flag: ", 0));
+  lines.push_back(SetupInt("Computer-controlled illumination scrollbar control mode flag: ",
+                           SetupIntBinding(&CCI_GetSliderMode, &CCI_SetSliderMode)));
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(8.695));
   lines.push_back(HeldInt("Settings toolbox display button numbers flag: ", 0));
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(8.745));
-  lines.push_back(
-      HeldReal("Measurement Mode - Minimum Edge Magnitude: ", 10, measurement.minimumEdgeMagnitude));
+  lines.push_back(SetupReal("Measurement Mode - Minimum Edge Magnitude: ", 10,
+                            SetupMeasurementBinding(&MeasurementSettings::minimumEdgeMagnitude)));
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(8.765));
   lines.push_back(HeldInt("Motion control settings - set autofocus at runtime flag: ", 0));
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(8.815));
-  lines.push_back(HeldInt("Settings | Measurement Mode - Trace width edge flag: ", measurement.traceWidthEdgeFlag));
+  lines.push_back(SetupInt("Settings | Measurement Mode - Trace width edge flag: ",
+                           SetupMeasurementBinding(&MeasurementSettings::traceWidthEdgeFlag)));
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(8.875));
   lines.push_back(HeldInt("CAD Auto-Align - Maximum number of iterations: ", kAutoAlignIterations));
@@ -700,7 +859,13 @@ SetupLines SetupLines_FiltersToMovementConditions() {
   lines.push_back(HeldInt("Motion Control settings - apply conditions for axis movement: ", 0));
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(8.965));
-  lines.push_back(HeldInt("Live Image Overlay - Notify in the case of UNITLESS CAD file: ", 0));
+  lines.push_back(SetupInt("Live Image Overlay - Notify in the case of UNITLESS CAD file: ",
+                           SetupIntBinding([] { return DXFOverlay_GetOverlaySettings().notifyUnitless; },
+                                           [](int notify) {
+                                             CadOverlaySettings settings = DXFOverlay_GetOverlaySettings();
+                                             settings.notifyUnitless = notify;
+                                             DXFOverlay_SetOverlaySettings(settings);
+                                           })));
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(8.975));
   lines.push_back(HeldInt("Motion control | axis motion conditions - Number of conditions: ", 0));
@@ -710,6 +875,9 @@ SetupLines SetupLines_FiltersToMovementConditions() {
   lines.push_back(SetupGate(9.005));
   lines.push_back(HeldInt("Live image DXF overlay | CAD Navigation Enabled: ", 0));
   lines.push_back(SetupEmpty());
+  // Files that come this far send the axes' accelerations from here; older
+  // ones did so after the per-axis block.
+  lines.push_back(SetupApply([](const SetupReadContext&) { MotionControl_SetAccelerationDeceleration(); }));
   lines.push_back(SetupGate(9.205));
   lines.push_back(HeldInt("Coordinate Toolbox - File Type: ", 0));
   lines.push_back(HeldInt("Coordinate Toolbox - Invert Y Data: ", 0));

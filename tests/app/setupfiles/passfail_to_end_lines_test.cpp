@@ -10,11 +10,18 @@
 #include <string>
 #include <vector>
 
+#include "app/setupfiles/filters_display_owners.h"
+#include "acquisition/state.h"
+#include "common/log.h"
+#include "io/io_monitoring.h"
+#include "io/output_conditions.h"
+#include "measure/measure.h"
 #include "operatormode/operatormode.h"
 #include "platform/messages.h"
 #include "platform/testdriver.h"
+#include "settings/general_preferences.h"
 #include "setupfiles/line_table.h"
-#include "setupfiles/lines_111_116.h"
+#include "setupfiles/lines_passfail_to_end.h"
 
 namespace app {
 namespace {
@@ -127,8 +134,22 @@ class HeldLines : public ::testing::Test {
   }
   static void Restore() {
     SetupHeldLines_ResetToDefaults();
+    setuptest::ResetFiltersDisplayOwners();
     OperatorMode_ClearConfigured();
     OperatorMode_BeginSetupFile();
+    // The owners these lines are bound to, as a program that has read no
+    // setup file has them.
+    Measure_SetDefaultSettings(&Measure_Settings());
+    IOMonitoring_Initialize();
+    GeneralPreferences_Set(DrawingDefaults{});
+    Log_SetUsageTracking(0);
+    const CaptureSettings fresh;
+    CaptureSettings& capture = Acquisition_CaptureSettings();
+    capture.grayscaleVariable = fresh.grayscaleVariable;
+    capture.grayscaleIndex = fresh.grayscaleIndex;
+    capture.rotatedCamera = fresh.rotatedCamera;
+    capture.allowOutside = fresh.allowOutside.load();
+    capture.pixciGrabTimeoutMs = fresh.pixciGrabTimeoutMs.load();
   }
   std::string defaults;
 };
@@ -282,10 +303,24 @@ TEST_F(HeldLines, ChangedValuesComeBackByteForByte) {
   ASSERT_NE(file, defaults);
   EXPECT_EQ(Read(file), kSetupReadEnd);
   EXPECT_EQ(Write(), file);
-  // The operator-mode line is the one bound here: operator mode learns that
-  // the file carried it.
+  // Operator mode learns that the file carried its line.
   EXPECT_EQ(OperatorMode_IsConfigured(), 1);
   EXPECT_EQ(OperatorMode_State().configuredBySetupFile, 1);
+  // The bound lines are in their modules' records.
+  const MeasurementSettings& m = Measure_Settings();
+  EXPECT_EQ(m.miscNumberOfDatums, 2);
+  EXPECT_EQ(m.miscDatums[0], 500);
+  EXPECT_EQ(m.miscDatums[1], 1);
+  EXPECT_EQ(m.marker1NumberOfLines, 2);
+  EXPECT_EQ(m.marker1Lines[1], 6);
+  EXPECT_EQ(m.miscLines[3], 6);
+  EXPECT_FLOAT_EQ(m.threadResults[5].nominal, 0.5f);
+  const OutputConditionSlots slots = OutputConditions_GetSlots();
+  EXPECT_EQ(slots.master, 1);
+  EXPECT_FLOAT_EQ(slots.axisTarget[6], 0.25f);
+  EXPECT_EQ(slots.emergencyStop.channel, 3);
+  EXPECT_EQ(IOMonitoring_GetSettings().programPaths[2], "/home/op/Programs/part 7.prg");
+  EXPECT_EQ(Acquisition_CaptureSettings().pixciGrabTimeoutMs.load(), 2500);
   // Reading the same file again changes nothing.
   EXPECT_EQ(Read(Write()), kSetupReadEnd);
   EXPECT_EQ(Write(), file);
@@ -581,6 +616,7 @@ TEST_F(HeldLines, OlderMarkerLinesSetWhatTheNewerOnesCarry) {
     Read(AsVersion(Edited(defaults, c.file), c.version), c.version);
     const std::string written = Write();
     EXPECT_EQ(LineOf(written, c.expected.substr(0, c.expected.find(':') + 1)), c.expected);
+    EXPECT_EQ(Measure_Settings().marker1DefinitionType, c.expected == type1 + " 1" ? 1 : 0);
     // Both older lines are written as 0.
     EXPECT_EQ(LineOf(written, define1), define1 + " 0");
   }

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "app/setupfiles/crlf_lines.h"
+#include "app/setupfiles/variables_folders_owners.h"
+#include "app/setupfiles/filters_display_owners.h"
 #include "common/folders.h"
 #include "setupfiles/line_table.h"
 
@@ -87,67 +89,6 @@ std::string Repeat(const std::string& piece, int times) {
   return text;
 }
 
-TEST(SetupLinesQuickSaveToAnnotation, WritesEveryLineCharacterForCharacter) {
-  const std::vector<std::string> expected = {
-      "Quick Save Image - Number and increment images flag:  1",
-      "Quick Save Image - File extension flag:  0",
-      "Untitled",
-      "",
-      "DXF Overlay Toolbox - Enable Correspondence file functionality:  1",
-      "DXF Overlay Toolbox - Use Correspondence file name as Quick Save file name:  0",
-      "",
-      "DXF Overlay Toolbox - Use Correspondence file name as Quick Save file name:  0",
-      "",
-      "",
-      "",
-      "",
-      "Extended Quick Save - Add number:  0",
-      "Extended Quick Save - Number:  1",
-      "Extended Quick Save - Extension flag:  0",
-      "",
-      "Image Capture Settings - Transform to grayscale flag:  0",
-      "",
-      "Image Capture Settings - Apply dead pixel correction:  0",
-      "",
-      "Dead pixel correction channel threshold value:  30",
-      "",
-      "DXF Overlay Toolbox - Correspondence file name:  " + App_Folders().overlayDrawings +
-          "/DXFOverlayToolboxCorrespondenceFile.txt",
-      "",
-      "Extended Quick Save - Filename label 1:  Filename (1st part):",
-      "Extended Quick Save - Filename label 2:  Filename (2nd part):",
-      "Extended Quick Save - Display confirmation window flag:  0",
-      "",
-      "Image Capture Settings - Optimize calculations for grayscale images:  0",
-      "",
-      "Settings | Measurement Mode - Measurement Mode:  0",
-      "Settings | Measurement Mode - Leave Measurements on Image:  0",
-      "",
-      "Annotation Preferences - Line Color (r, g, b):  255 0 0",
-      "Annotation Preferences - Line Style:  0",
-      "Annotation Preferences - Line Width:  1",
-      "Annotation Preferences - Fill Color (r, g, b):  255 255 255",
-      "Annotation Preferences - Text Color (r, g, b):  255 0 0",
-      "Annotation Preferences - Text (logFont) lfHeight:  16",
-      "Annotation Preferences - Text (logFont) lfWidth:  0",
-      "Annotation Preferences - Text (logFont) lfEscapement:  0",
-      "Annotation Preferences - Text (logFont) lfOrientation:  0",
-      "Annotation Preferences - Text (logFont) lfWeight:  700",
-      "Annotation Preferences - Text (logFont) lfItalic:  0",
-      "Annotation Preferences - Text (logFont) lfUnderline:  0",
-      "Annotation Preferences - Text (logFont) lfStrikeOut:  0",
-      "Annotation Preferences - Text (logFont) lfCharSet:  0",
-      "Annotation Preferences - Text (logFont) lfOutPrecision:  0",
-      "Annotation Preferences - Text (logFont) lfClipPrecision:  0",
-      "Annotation Preferences - Text (logFont) lfQuality:  0",
-      "Annotation Preferences - Text (logFont) lfPitchAndFamily:  34",
-      "Annotation Preferences - Text (logFont) lfFaceName:  System",
-      "Annotation Preferences - Text Alignment:  30",
-      "",
-  };
-  EXPECT_EQ(SplitCrLfLines(Write(SetupLines_QuickSaveToAnnotation())), expected);
-}
-
 // Runs of consecutive lines the other segments must write as they stand.
 TEST(SetupLinesHeld, WritesListsConstantsAndOddLabelsAsTheyStand) {
   std::vector<std::string> variablesRun = {"Numerical Variable Types:  " + Repeat("0 ", 20),
@@ -177,9 +118,6 @@ TEST(SetupLinesHeld, WritesListsConstantsAndOddLabelsAsTheyStand) {
         "CAD Auto Pass/Fail - Search Line color (r, g, b):  0 192 192"}},
       {"stage lock is always 0", SetupLines_SnapToFolders,
        {"DXF Overlay Toolbox - Enable Stage Lock functionality:  0", "", "Snap mode:  0", "Snap radius (pixels):  5"}},
-      {"marker #2's edge magnitude under marker 1's label", SetupLines_SnapToFolders,
-       {"Settings | Measurement Mode - Marker 1 Minimum Edge Magnitude:  80." + std::string(30, '0'),
-        "Settings | Measurement Mode - Marker 1 Minimum Edge Magnitude:  80." + std::string(30, '0'), ""}},
       {"buttons", SetupLines_SnapToFolders,
        {"Display settings toolbox button in main window:  0", "Display data groups button in main window:  0",
         "Display I/O Monitoring button in main window:  0", ""}},
@@ -221,32 +159,14 @@ std::string Apply(std::string bytes, const std::vector<Change>& changes) {
 // Other values in every kind of line come back byte for byte, and reading
 // takes exactly the lines the writer wrote.
 TEST(SetupLinesHeld, OtherValuesComeBackByteForByte) {
-  const std::string twenty = "Motion control axis sequence:  19 18 17 16 15 14 13 12 11 10 9 8 7 6 5 4 3 2 1 0 ";
+  const VariablesFoldersOwners kept;
   struct Case {
     const char* name;
     Segment segment;
     std::vector<Change> changes;
   } cases[] = {
-      {"quick save to annotation", SetupLines_QuickSaveToAnnotation,
-       {{"Quick Save Image - File extension flag: ", "Quick Save Image - File extension flag:  2"},
-        {"Untitled", "Part 7 ü"},
-        {"DXF Overlay Toolbox - Use Correspondence", "DXF Overlay Toolbox - Use Correspondence file name as Quick Save file name:  1", 1},
-        {"Extended Quick Save - Number: ", "Extended Quick Save - Number:  -4"},
-        {"DXF Overlay Toolbox - Correspondence file name: ", "DXF Overlay Toolbox - Correspondence file name:  /d/corr.txt"},
-        {"Extended Quick Save - Filename label 2: ", "Extended Quick Save - Filename label 2:  100% ok"},
-        {"Annotation Preferences - Fill Color", "Annotation Preferences - Fill Color (r, g, b):  1 2 3"},
-        {"Annotation Preferences - Text (logFont) lfWeight: ", "Annotation Preferences - Text (logFont) lfWeight:  400"},
-        {"Annotation Preferences - Text (logFont) lfFaceName: ", "Annotation Preferences - Text (logFont) lfFaceName:  Liberation Sans"}}},
-      {"live video to pass/fail text", SetupLines_LiveVideoToPassFailText,
-       {{"Live video cropped image width", "Live video cropped image width (pixels):  640"},
-        {"Settings | Measurement Mode - Maximum Measurement Tolerance", "Settings | Measurement Mode - Maximum Measurement Tolerance (m):  0.00300000002607703209"},
-        {"Motion control axis sequence: ", twenty},
-        {"Live image overlay - image overlay filepath: ", "Live image overlay - image overlay filepath:  /img/over lay.bmp"},
-        {"Live image overlay - image overlay scaling", "Live image overlay - image overlay scaling coefficient:  1.250000"},
-        {"CAD Auto Pass/Fail - PASS color", "CAD Auto Pass/Fail - PASS color (r, g, b):  0 255 0"},
-        {"CAD Auto Pass/Fail - Text (logFont) lfItalic: ", "CAD Auto Pass/Fail - Text (logFont) lfItalic:  1"}}},
       {"variables to markers", SetupLines_VariablesToMarkers,
-       {{"Numerical Variable Types: ", "Numerical Variable Types:  1 0 1 0 1 0 1 0 1 0 1 0 1 0 1 0 1 0 1 7 "},
+       {{"Numerical Variable Types: ", "Numerical Variable Types:  1 0 1 0 1 0 1 0 1 0 1 0 1 0 1 0 1 0 1 1 "},
         {"Numerical Variable Values: ", "Numerical Variable Values:  " + Repeat("0.0000000000000 ", 19) + "2.5000000000000 "},
         {"", "inner  blanks kept", 4},  // line 4: string variable 1
         {"", "Zweite Variable", 5},
@@ -275,6 +195,7 @@ TEST(SetupLinesHeld, OtherValuesComeBackByteForByte) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    const setuptest::FiltersDisplayOwners owners;
     const std::string edited = Apply(Write(c.segment()), c.changes);
     const SetupLines lines = c.segment();
     bool atEnd = false;
@@ -288,6 +209,7 @@ TEST(SetupLinesHeld, OtherValuesComeBackByteForByte) {
 // are cut to their buffers, a string variable loses its outer blanks only in
 // the file.
 TEST(SetupLinesHeld, ValuesAreBoundedAsTheirFields) {
+  const VariablesFoldersOwners kept;
   const SetupLines lines = SetupLines_QuickSaveToAnnotation();
   const std::string face40(40, 'F');
   std::string edited = Apply(Write(lines), {
@@ -319,6 +241,7 @@ TEST(SetupLinesHeld, ValuesAreBoundedAsTheirFields) {
 // Each gate ends reading for a file of its version and lets a newer one go
 // on; lines behind the gate keep their values.
 TEST(SetupLinesHeld, GatesEndReadingAtTheirVersion) {
+  const VariablesFoldersOwners kept;
   struct Case {
     const char* name;
     Segment segment;
@@ -327,24 +250,6 @@ TEST(SetupLinesHeld, GatesEndReadingAtTheirVersion) {
     Change read;  // applied from the file
     Change kept;  // behind the gate: keeps its value
   } cases[] = {
-      {"6.09 ends after the quick-save name", SetupLines_QuickSaveToAnnotation, 6.09, kSetupReadGate,
-       {"Untitled", "Job"},
-       {"DXF Overlay Toolbox - Enable Correspondence", "DXF Overlay Toolbox - Enable Correspondence file functionality:  0"}},
-      {"6.10 keeps the button flag under the repeated label", SetupLines_QuickSaveToAnnotation, 6.10, kSetupReadGate,
-       {"DXF Overlay Toolbox - Use Correspondence", "DXF Overlay Toolbox - Use Correspondence file name as Quick Save file name:  1"},
-       {"DXF Overlay Toolbox - Use Correspondence", "DXF Overlay Toolbox - Use Correspondence file name as Quick Save file name:  1", 1}},
-      {"6.12 reads the button flag", SetupLines_QuickSaveToAnnotation, 6.12, kSetupReadGate,
-       {"DXF Overlay Toolbox - Use Correspondence", "DXF Overlay Toolbox - Use Correspondence file name as Quick Save file name:  1", 1},
-       {"Extended Quick Save - Number: ", "Extended Quick Save - Number:  5"}},
-      {"6.50 stops before the annotation", SetupLines_QuickSaveToAnnotation, 6.50, kSetupReadGate,
-       {"Settings | Measurement Mode - Measurement Mode: ", "Settings | Measurement Mode - Measurement Mode:  20"},
-       {"Annotation Preferences - Line Width: ", "Annotation Preferences - Line Width:  3"}},
-      {"6.545 reads nothing of the live video lines", SetupLines_LiveVideoToPassFailText, 6.545, kSetupReadGate,
-       {"", ""},
-       {"Crop incoming live video images flag: ", "Crop incoming live video images flag:  1"}},
-      {"6.56 ends after the single buffer flag", SetupLines_LiveVideoToPassFailText, 6.56, kSetupReadGate,
-       {"Carry out single buffer image capture flag: ", "Carry out single buffer image capture flag:  1"},
-       {"Overlay translation / rotation speed flag: ", "Overlay translation / rotation speed flag:  50"}},
       {"7.315 reads no variable", SetupLines_VariablesToMarkers, 7.315, kSetupReadGate,
        {"", ""},
        {"Numerical Variable Types: ", "Numerical Variable Types:  " + Repeat("1 ", 20)}},
@@ -373,6 +278,7 @@ TEST(SetupLinesHeld, GatesEndReadingAtTheirVersion) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    const setuptest::FiltersDisplayOwners owners;
     const std::string defaults = Write(c.segment());
     std::string edited = defaults;
     std::string expected = defaults;
@@ -390,6 +296,7 @@ TEST(SetupLinesHeld, GatesEndReadingAtTheirVersion) {
 // Each segment begins at its gate (the first one excepted): a file of that
 // version needs none of its lines, a newer one needs them all.
 TEST(SetupLinesHeld, EachSegmentStartsBehindItsGate) {
+  const VariablesFoldersOwners kept;
   struct Case {
     const char* name;
     Segment segment;
@@ -421,6 +328,7 @@ TEST(SetupLinesHeld, EachSegmentStartsBehindItsGate) {
 // Lines a later release inserted: an older file lacks them and reading goes
 // on behind them, the settings keeping their values.
 TEST(SetupLinesHeld, OlderFilesLackInsertedLines) {
+  const VariablesFoldersOwners kept;
   struct Case {
     const char* name;
     Segment segment;
@@ -443,6 +351,7 @@ TEST(SetupLinesHeld, OlderFilesLackInsertedLines) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    const setuptest::FiltersDisplayOwners owners;
     const std::string defaults = Write(c.segment());
     const std::string old = AsWrittenBy(Replace(defaults, c.after.start, c.after.line, c.after.nth), c.version);
     for (const std::string& line : c.absent) EXPECT_EQ(old.find(line), std::string::npos) << line;
@@ -452,54 +361,6 @@ TEST(SetupLinesHeld, OlderFilesLackInsertedLines) {
     EXPECT_TRUE(atEnd);
     EXPECT_EQ(Write(lines), Replace(defaults, c.after.start, c.after.line, c.after.nth));
   }
-}
-
-TEST(SetupLinesHeld, OldFilesCarryTheStringVariablesOnTheLabelLine) {
-  const SetupLines lines = SetupLines_VariablesToMarkers();
-  std::vector<std::string> file = SplitCrLfLines(Write(lines));
-  // The label line and the 20 lines after it become one line.
-  file[3] = "String Variable Values:  first , second,,third ,  ";
-  file.erase(file.begin() + 4, file.begin() + 24);
-  const std::string old = Replace(Join(file), "CAD Auto Pass/Fail - Display deviation",
-                                  "CAD Auto Pass/Fail - Display deviation from nominal:  0");  // read behind them
-  ASSERT_EQ(Read(lines, old, 14.30), kSetupReadEnd);
-  const std::vector<std::string> out = SplitCrLfLines(Write(lines));
-  EXPECT_EQ(out[3], "String Variable Values:  ");
-  // Consecutive commas count as one: the values after them move up.
-  EXPECT_EQ(std::vector<std::string>(out.begin() + 4, out.begin() + 9),
-            (std::vector<std::string>{"first", "second", "third", "", ""}));
-  EXPECT_TRUE(HasLine(Write(lines), "CAD Auto Pass/Fail - Display deviation from nominal:  0"));
-}
-
-// The twelve folders and their empty line follow the keep-folders flag, the
-// one just read when reading.
-TEST(SetupLinesHeld, FolderLinesFollowTheKeepFoldersFlag) {
-  const SetupLines lines = SetupLines_SnapToFolders();
-  const std::string flag = "Settings: General Preferences - Carryover directory selections from session to session: ";
-  const std::string withFolders = Write(lines);
-  const std::vector<std::string> all = SplitCrLfLines(withFolders);
-  ASSERT_TRUE(HasLine(withFolders, flag + " 1"));
-
-  std::vector<std::string> edited = all;
-  const size_t at = static_cast<size_t>(std::find(all.begin(), all.end(), flag + " 1") - all.begin());
-  edited[at + 2] = "/data/images";
-  edited[at + 9] = "/data/dxf ü";  // the UTF-16 folder
-  edited[at + 13] = "/data/motion";
-  ASSERT_EQ(Read(lines, Join(edited), 17.06), kSetupReadEnd);
-  EXPECT_EQ(Write(lines), Join(edited));
-
-  // Flag 0: the writer goes from the flag's empty line straight on, and the
-  // reader, having read 0, expects the next line there.
-  std::vector<std::string> off = SplitCrLfLines(Write(lines));
-  off[at] = flag + " 0";
-  off.erase(off.begin() + static_cast<long>(at) + 2, off.begin() + static_cast<long>(at) + 15);
-  EXPECT_EQ(off[at + 2], "Live Image Overlay - Automatically change over to CAD file units:  1");
-  off[at + 2] = "Live Image Overlay - Automatically change over to CAD file units:  0";
-  const SetupLines fresh = SetupLines_SnapToFolders();
-  bool atEnd = false;
-  EXPECT_EQ(Read(fresh, Join(off), 17.06, &atEnd), kSetupReadEnd);
-  EXPECT_TRUE(atEnd);
-  EXPECT_EQ(Write(fresh), Join(off));
 }
 
 TEST(SetupLinesHeld, ShortListsKeepTheirOtherEntriesAndCutFilesFail) {

@@ -1,0 +1,1076 @@
+// The setup file's last runs of lines, from the CAD pass/fail output options
+// to the single-capture time-out that ends the file: datum and line lists of
+// measurement mode, retraction and five-axis options, display options, the
+// I/O monitoring block, the ProLink factors, the cross-section report and the
+// thread settings. A line whose module is built is read into it and written
+// from it; the others keep the value last read here, typed and bounded as
+// their field, starting from their owner's default, and are written back in
+// their own form.
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "acquisition/acquisition.h"
+#include "acquisition/state.h"
+#include "common/log.h"
+#include "common/msgbox.h"
+#include "common/textconv.h"
+#include "datagroups/excel_dde.h"
+#include "imagecmds/imagecmds.h"
+#include "io/io_monitoring.h"
+#include "io/output_conditions.h"
+#include "io/remote_comm.h"
+#include "measure/measure.h"
+#include "nxr/acquisition.h"
+#include "operatormode/operatormode.h"
+#include "platform/gdi.h"
+#include "settings/general_preferences.h"
+#include "settings/ui_customisation.h"
+#include "setupfiles/line_table.h"
+#include "setupfiles/lines_passfail_to_end.h"
+#include "setupfiles/segment_bindings.h"
+#include "toolbox/toolbox_window.h"
+
+namespace app {
+
+namespace {
+
+using Held = std::shared_ptr<SetupHeld>;
+
+// The held values of these runs live as long as the program: the table's
+// bindings point into them. Lists whose slots start from different values
+// are seeded again when the values are reset.
+struct HeldStore {
+  std::vector<Held> values;
+  std::vector<std::function<void()>> seeds;
+  std::deque<std::string> labels;  // composed labels; a deque keeps their addresses
+};
+
+HeldStore& Store() {
+  static HeldStore store;
+  return store;
+}
+
+Held Keep(Held held) {
+  Store().values.push_back(held);
+  return held;
+}
+
+std::string_view Label(std::string text) { return Store().labels.emplace_back(std::move(text)); }
+
+SetupValue IntValue(long long value) {
+  SetupValue v;
+  v.n[0] = value;
+  return v;
+}
+
+SetupLine Int(std::string_view label, long long initial) {
+  return SetupInt(label, Keep(SetupHeld::Int(initial))->Binding());
+}
+
+// A field of one byte: the low 8 bits of what is read.
+SetupLine Byte(std::string_view label, long long initial) {
+  SetupBinding binding = Keep(SetupHeld::Int(initial))->Binding();
+  binding.set = [set = binding.set](const SetupValue& value, int index) {
+    set(IntValue(value.n[0] & 0xFF), index);
+  };
+  return SetupInt(label, binding);
+}
+
+SetupLine Real(std::string_view label, int decimals, double initial) {
+  return SetupReal(label, decimals, Keep(SetupHeld::Real(initial))->Binding());
+}
+
+SetupLine Text(std::string_view label, size_t capacity, std::string initial) {
+  return SetupText(label, capacity, Keep(SetupHeld::Text(std::move(initial), capacity))->Binding());
+}
+
+// A line that always writes `value` and whose value is never taken.
+SetupLine Constant(std::string_view label, long long value) {
+  SetupBinding binding;
+  binding.get = [value](int) { return IntValue(value); };
+  return SetupInt(label, binding, SetupRule::kIgnored);
+}
+
+// The numbers of `text` split at blanks from its start, at most `count`.
+std::vector<long long> Tokens(std::string_view text, int count) {
+  std::vector<long long> numbers;
+  size_t at = 0;
+  while (static_cast<int>(numbers.size()) < count) {
+    while (at < text.size() && text[at] == ' ') ++at;
+    if (at >= text.size()) break;
+    size_t end = text.find(' ', at);
+    if (end == std::string_view::npos) end = text.size();
+    numbers.push_back(SetupFile_ParseInt(text.substr(at, end - at)));
+    at = end;
+  }
+  return numbers;
+}
+
+// A window's position or size: "label x y", the numbers after the ':'.
+// A position without its first number stays as it was; a size without its
+// width becomes 0 by 0. A missing second number keeps (position) or zeroes
+// (size) the second.
+SetupLine Pair(std::string_view label, bool isSize) {
+  Held pair = Keep(SetupHeld::Numbers({0, 0, 0, 0}));
+  return SetupBlock(
+      [pair, label](SetupWriter& writer) {
+        const SetupValue& v = pair->At(0);
+        writer.Line(std::string(label) + ' ' + std::to_string(v.n[0]) + ' ' + std::to_string(v.n[1]));
+      },
+      [pair, isSize](SetupReader& reader) {
+        std::string text;
+        if (!reader.Next(&text)) return false;
+        const std::vector<long long> numbers = SetupFile_ParseAfterColon(text, 2);
+        if (numbers.empty() && !isSize) return true;
+        SetupValue v = pair->At(0);
+        v.n[0] = numbers.empty() ? 0 : numbers[0];
+        v.n[1] = numbers.size() > 1 ? numbers[1] : (isSize ? 0 : v.n[1]);
+        pair->Binding().set(v, 0);
+        return true;
+      });
+}
+
+// ---- bindings of the pass/fail output to display options runs ---------------
+
+// A marker's datum count and its list line: the label, one more blank and
+// "%d " for each of the first n datums. A count beyond the list is cut to
+// it; a list line shorter than its count leaves the datums it does not reach.
+void MarkerDatums(SetupLines& out, std::string_view countLabel, std::string_view listLabel,
+                  std::int32_t MeasurementSettings::*count,
+                  std::int32_t (MeasurementSettings::*datums)[kSettingsDatumListSize]) {
+  out.push_back(SetupInt(countLabel, SetupIntBinding([count] { return Measure_Settings().*count; },
+                                                     [count](int n) {
+                                                       Measure_Settings().*count =
+                                                           std::clamp(n, 0, kSettingsDatumListSize);
+                                                     })));
+  out.push_back(SetupBlock(
+      [listLabel, count, datums](SetupWriter& writer) {
+        const MeasurementSettings& settings = Measure_Settings();
+        std::string text(listLabel);
+        text += ' ';
+        const int n = std::clamp(settings.*count, 0, kSettingsDatumListSize);
+        for (int i = 0; i < n; ++i) text += std::to_string((settings.*datums)[i]) + ' ';
+        writer.Line(text);
+      },
+      [count, datums](SetupReader& reader) {
+        std::string text;
+        if (!reader.Next(&text)) return false;
+        MeasurementSettings& settings = Measure_Settings();
+        const std::vector<long long> numbers =
+            SetupFile_ParseAfterColon(text, std::clamp(settings.*count, 0, kSettingsDatumListSize));
+        for (size_t i = 0; i < numbers.size(); ++i) (settings.*datums)[i] = static_cast<std::int32_t>(numbers[i]);
+        return true;
+      }));
+}
+
+// The field of view's X (0) or Y (1) zero offset.
+SetupBinding FovZeroOffset(int axis) {
+  return {[axis](int) {
+            float offsets[2] = {};
+            App_GetFovZeroOffsets(&offsets[0], &offsets[1]);
+            SetupValue value;
+            value.real = offsets[axis];
+            return value;
+          },
+          [axis](const SetupValue& value, int) {
+            float offsets[2] = {};
+            App_GetFovZeroOffsets(&offsets[0], &offsets[1]);
+            offsets[axis] = static_cast<float>(value.real);
+            App_SetFovZeroOffsets(offsets[0], offsets[1]);
+          }};
+}
+
+SetupBinding ExcelOption(int ExcelTransferOptions::*field) {
+  return SetupIntBinding([field] { return ExcelDDE_GetTransferOptions().*field; },
+                         [field](int value) {
+                           ExcelTransferOptions options = ExcelDDE_GetTransferOptions();
+                           options.*field = value;
+                           ExcelDDE_SetTransferOptions(options);
+                         });
+}
+
+// The row or column letter of Excel cell references: the first character of
+// the trimmed text. An empty text keeps the letter, or every cell reference
+// would lose its row or column marker.
+SetupBinding ExcelLetter(std::u16string ExcelTransferOptions::*letter) {
+  return {[letter](int) {
+            SetupValue value;
+            value.wide = ExcelDDE_GetTransferOptions().*letter;
+            return value;
+          },
+          [letter](const SetupValue& value, int) {
+            if (value.wide.empty()) return;
+            const bool pair = (value.wide[0] & 0xFC00) == 0xD800 && value.wide.size() > 1;
+            ExcelTransferOptions options = ExcelDDE_GetTransferOptions();
+            options.*letter = value.wide.substr(0, pair ? 2 : 1);
+            ExcelDDE_SetTransferOptions(options);
+          }};
+}
+
+// ---- CAD pass/fail output to retraction -------------------------------------
+
+SetupLines BuildPassFailOutputToRetraction() {
+  SetupLines out;
+  out.push_back(SetupGate(9.445));
+  out.push_back(Int("CAD Auto Pass/Fail - Output Overall Pass / Fail Result: ", 0));
+  out.push_back(Int("CAD Auto Pass/Fail - Overall Pass / Fail Result Data Group No.: ", 0));
+  out.push_back(SetupEmpty());
+  out.push_back(SetupGate(9.565));
+  out.push_back(SetupInt("Measurement Mode - LASER Profiling Tool Flag: ",
+                         SetupMeasurementBinding(&MeasurementSettings::laserProfilingTool)));
+  out.push_back(SetupReal("Measurement Mode - LASER Profiling Minimum Grayscale Value: ", 20,
+                          SetupMeasurementBinding(&MeasurementSettings::laserMinimumGrayscale)));
+  out.push_back(SetupReal("Measurement Mode - LASER Profiling Maximum Grayscale Value: ", 20,
+                          SetupMeasurementBinding(&MeasurementSettings::laserMaximumGrayscale)));
+  out.push_back(SetupEmpty());
+  out.push_back(SetupGate(9.985));
+  out.push_back(SetupInt("Program Toolbox - Number of buttons flag: ",
+                         SetupIntBinding(&ProgTbx_QuickButtonIndex, &ProgTbx_SetQuickButtonCount)));
+  out.push_back(SetupEmpty());
+  out.push_back(SetupGate(10.095));
+  out.push_back(Int("Settings | General Preferences - warn before homing stage on startup: ", 0));
+  out.push_back(SetupEmpty());
+  out.push_back(SetupGate(10.215));
+  out.push_back(SetupReal("Settings | Measurement Mode - Nominal Measurement (m): ", 20,
+                          SetupMeasurementBinding(&MeasurementSettings::nominal)));
+  out.push_back(SetupEmpty());
+  out.push_back(SetupGate(10.275));
+  out.push_back(SetupReal("Measurement Mode - Circle Minimum Grayscale Value: ", 20,
+                          SetupMeasurementBinding(&MeasurementSettings::circleMinimumGrayscale)));
+  out.push_back(SetupReal("Measurement Mode - Circle Maximum Grayscale Value: ", 20,
+                          SetupMeasurementBinding(&MeasurementSettings::circleMaximumGrayscale)));
+  out.push_back(SetupEmpty());
+  out.push_back(SetupGate(10.285));
+  out.push_back(Constant("Motion Control - Apply 5 axis transforms: ", 1));
+  out.push_back(Real("Motion Control - 5 axis transforms - Chuck offset:   ", 20, 0.0));
+  out.push_back(SetupEmpty());
+  out.push_back(SetupGate(10.425));
+  // The whole trimmed text is taken: the letter is its first character.
+  out.push_back(SetupWide("Customize Data Transfer - Excel - Row string: ", 0,
+                          ExcelLetter(&ExcelTransferOptions::rowString), SetupRule::kText));
+  out.push_back(SetupWide("Customize Data Transfer - Excel - Column string: ", 0,
+                          ExcelLetter(&ExcelTransferOptions::columnString), SetupRule::kText));
+  out.push_back(SetupEmpty());
+  out.push_back(SetupGate(10.445));
+  // Both lines carry the "(x)" label: the first is X, the second Y.
+  out.push_back(SetupReal("Field-of-view zero offsets (x): ", 10, FovZeroOffset(0)));
+  out.push_back(SetupReal("Field-of-view zero offsets (x): ", 10, FovZeroOffset(1)));
+  out.push_back(SetupEmpty());
+  out.push_back(SetupGate(10.495));
+  out.push_back(Int("Motion Control - Apply 5 axis corrections: ", 0));
+  out.push_back(SetupEmpty());
+  out.push_back(SetupGate(10.655));
+  out.push_back(Int("CAD Auto-Pass/Fail - Create multiple control sections: ", 0));
+  out.push_back(SetupEmpty());
+  out.push_back(SetupGate(10.665));
+  out.push_back(Int("CAD Auto-Pass/Fail - Create multiple entities: ", 0));
+  out.push_back(SetupEmpty());
+  out.push_back(SetupGate(10.765));
+  out.push_back(SetupInt("Measurement Mode - Circle - Enable Save As Datum: ",
+                         SetupMeasurementBinding(&MeasurementSettings::circleSaveAsDatum)));
+  out.push_back(SetupInt("Measurement Mode - Circle - Save As Datum Number: ",
+                         SetupMeasurementBinding(&MeasurementSettings::circleDatumNumber)));
+  out.push_back(SetupInt("Measurement Mode - Marker 1 - Enable Save As Datum: ",
+                         SetupMeasurementBinding(&MeasurementSettings::marker1SaveAsDatum)));
+  out.push_back(SetupInt("Measurement Mode - Marker 1 - Save As Datum Number: ",
+                         SetupMeasurementBinding(&MeasurementSettings::marker1DatumNumber)));
+  out.push_back(SetupInt("Measurement Mode - Marker 2 - Enable Save As Datum: ",
+                         SetupMeasurementBinding(&MeasurementSettings::marker2SaveAsDatum)));
+  out.push_back(SetupInt("Measurement Mode - Marker 2 - Save As Datum Number: ",
+                         SetupMeasurementBinding(&MeasurementSettings::marker2DatumNumber)));
+  MarkerDatums(out, "Measurement Mode - Marker 1 - Number of Datums: ", "Measurement Mode - Marker 1 - Datums: ",
+               &MeasurementSettings::marker1NumberOfDatums, &MeasurementSettings::marker1Datums);
+  MarkerDatums(out, "Measurement Mode - Marker 2 - Number of Datums: ", "Measurement Mode - Marker 2 - Datums: ",
+               &MeasurementSettings::marker2NumberOfDatums, &MeasurementSettings::marker2Datums);
+  out.push_back(SetupEmpty());
+  out.push_back(SetupGate(10.925));
+  out.push_back(Int("Motion control settings - always retract on move flag: ", 0));
+  out.push_back(SetupEmpty());
+  out.push_back(SetupGate(10.945));
+  out.push_back(Int("Motion Control - axis to retract:   ", 0));
+  out.push_back(SetupEmpty());
+  out.push_back(Real("Motion Control - retracted position:   ", 20, 0.0));
+  out.push_back(SetupEmpty());
+  return out;
+}
+
+// ---- navigator outline to display options -------------------------------------
+
+// The ProLink source and extra strings moved to the Program Toolbox's step
+// settings; a file that still switches them on is told so once.
+struct ProLinkRelocation {
+  int includeSource = 0, includeExtra = 0;
+};
+
+ProLinkRelocation& Relocation() {
+  static ProLinkRelocation relocation;
+  return relocation;
+}
+
+SetupLine RelocationFlag(std::string_view label, int ProLinkRelocation::*flag) {
+  SetupBinding binding;
+  binding.get = [](int) { return IntValue(0); };
+  binding.set = [flag](const SetupValue& value, int) { Relocation().*flag = value.n[0] != 0; };
+  return SetupInt(label, binding);
+}
+
+// A marker-to-marker user coordinate as typed, cut to its field on a
+// character boundary.
+SetupBinding UserCoordinate(char (MeasurementSettings::*field)[kSettingsTextBytes]) {
+  return {[field](int) {
+            const char* text = Measure_Settings().*field;
+            SetupValue value;
+            value.text.assign(text, strnlen(text, kSettingsTextBytes));
+            return value;
+          },
+          [field](const SetupValue& value, int) {
+            const std::string text = CutText(value.text, kSettingsTextBytes - 1);
+            char* target = Measure_Settings().*field;
+            std::memset(target, 0, kSettingsTextBytes);
+            std::memcpy(target, text.data(), text.size());
+          }};
+}
+
+// A switch of the running system: the value read acts, right after its
+// line and with the reader's owner window, only when it differs from the
+// present state.
+void SwitchLine(SetupLines& out, std::string_view label, std::function<int()> present,
+                std::function<void(plat::Window* owner, int value)> change) {
+  auto read = std::make_shared<std::optional<int>>();
+  out.push_back(SetupInt(label, SetupIntBinding(present, [read](int value) { *read = value; })));
+  out.push_back(SetupApply([read, present, change](const SetupReadContext& context) {
+    const std::optional<int> value = std::exchange(*read, std::nullopt);
+    if (value && *value != present()) change(context.owner, *value);
+  }));
+}
+
+SetupLines BuildNavigatorToDisplayOptions() {
+  SetupLines out;
+  out.push_back(SetupGate(11.025));
+  out.push_back(SetupInt("Main window button location flag: ",
+                         SetupIntBinding([] { return UiCustomisation_Settings().buttonColumnPosition; },
+                                         [](int place) { UiCustomisation_Settings().buttonColumnPosition = place; })));
+  out.push_back(SetupEmpty());
+  out.push_back(SetupGate(11.235));
+  out.push_back(SetupInt("Customize Data Transfer - Excel - Startup Delay: ",
+                         ExcelOption(&ExcelTransferOptions::startupDelayMs)));
+  out.push_back(SetupGate(11.275));
+  out.push_back(SetupReal("Measurement Mode - Threshold Object Minimum Grayscale Value: ", 20,
+                          SetupMeasurementBinding(&MeasurementSettings::thresholdedObjectMinimumGrayscale)));
+  out.push_back(SetupReal("Measurement Mode - Threshold Object Maximum Grayscale Value: ", 20,
+                          SetupMeasurementBinding(&MeasurementSettings::thresholdedObjectMaximumGrayscale)));
+  out.push_back(SetupGate(11.295));
+  out.push_back(SetupEmpty());
+  out.push_back(
+      SetupInt("Measurement Mode - Angle Measurement Quadrant: ", SetupMeasurementBinding(&MeasurementSettings::angleQuadrant)));
+  out.push_back(SetupEmpty());
+  // The outline's colour, blue first; black until set.
+  out.push_back(Byte("Live image DXF overlay | CAD Navigation | FOV Line Color: B: ", 0));
+  out.push_back(Byte("Live image DXF overlay | CAD Navigation | FOV Line Color: G: ", 0));
+  out.push_back(Byte("Live image DXF overlay | CAD Navigation | FOV Line Color: R: ", 0));
+  out.push_back(Int("Live image DXF overlay | CAD Navigation | FOV Line Style: ", 0));
+  out.push_back(Int("Live image DXF overlay | CAD Navigation | FOV Line Thickness: ", 1));
+  out.push_back(Int("Live image DXF overlay | CAD Navigation | Draw with DXF Styles: ", 0));
+  out.push_back(Int("Live image DXF overlay | CAD Navigation | Draw with DXF Colors: ", 0));
+  out.push_back(SetupGate(11.385));
+  out.push_back(SetupEmpty());
+  out.push_back(Int("Control sections Send Undefined Control Sections to data groups: ", 0));
+  out.push_back(Real("Control sections Undefined Control Sections Value: ", 6, 0.0));
+  out.push_back(SetupGate(11.735));
+  out.push_back(SetupEmpty());
+  out.push_back(SetupInt("Measurement Mode - Marker to Marker - User Specified Coordinates Type: ",
+                         SetupMeasurementBinding(&MeasurementSettings::m2mUserCoordinatesType)));
+  out.push_back(SetupText("Measurement Mode - Marker to Marker - User Specified Coordinates X: ", kSettingsTextBytes,
+                          UserCoordinate(&MeasurementSettings::m2mUserCoordinateX)));
+  out.push_back(SetupText("Measurement Mode - Marker to Marker - User Specified Coordinates Y: ", kSettingsTextBytes,
+                          UserCoordinate(&MeasurementSettings::m2mUserCoordinateY)));
+  out.push_back(SetupGate(11.765));
+  out.push_back(SetupEmpty());
+  for (const char* axis : {"DX", "DY", "DZ", "RX", "RY", "RZ"}) {
+    out.push_back(Real(Label(std::string("Part Reorientation - ") + axis + " Correction Lower Limit: "), 6, 0.0));
+    out.push_back(Real(Label(std::string("Part Reorientation - ") + axis + " Correction Upper Limit: "), 6, 0.0));
+  }
+  out.push_back(SetupEmpty());
+  out.push_back(SetupGate(11.845));
+  out.push_back(Int("CAD Auto Pass/Fail - Disregard Image Borders: ", 0));
+  out.push_back(Int("CAD Auto Pass/Fail - Border Width: ", 0));
+  out.push_back(SetupEmpty());
+  out.push_back(SetupGate(12.035));
+  out.push_back(SetupInt("Customized UI - Silent Mode Flag: ", SetupIntBinding(&App_IsSilentMode, [](int on) {
+                           UiCustomisation_Settings().silentMode = on;
+                           App_SetSilentMode(on);
+                           OutputConditions_UpdateSilentModeOutput();
+                         })));
+  out.push_back(SetupEmpty());
+  out.push_back(SetupGate(12.105));
+  // Switched on, the log starts a new file; switched off, it forgets its file.
+  SwitchLine(out, "Settings | General Preferences - enable log file: ", &Log_IsLoggingOn,
+             [](plat::Window* owner, int value) {
+               DrawingDefaults preferences = GeneralPreferences_Get();
+               preferences.logFile = value == 1 ? 1 : 0;
+               GeneralPreferences_Set(preferences);
+               if (value == 1) {
+                 Log_SetLoggingOn(1);
+                 App_ReportFailure(owner, Log_OpenSession());
+               } else {
+                 Log_CloseSession();
+                 Log_SetLoggingOn(0);
+               }
+             });
+  // Started as its own settings say; the menu checks follow the state it
+  // reaches, which a failed start leaves off.
+  SwitchLine(out, "Tools | Enable Remote Program Communication: ", &RemoteCommEnabledFlag,
+             [](plat::Window* owner, int value) { RemoteComm_SetEnabled(owner, value == 1 ? 1 : 0); });
+  out.push_back(SetupEmpty());
+  out.push_back(SetupGate(12.315));
+  // ProLink options that live in the Program Toolbox now: constants here.
+  out.push_back(RelocationFlag("Data File - ProLink - Include Source String: ", &ProLinkRelocation::includeSource));
+  out.push_back(SetupObsolete("Data File - ProLink - Source Data String Type: "));
+  out.push_back(SetupObsolete("Data File - ProLink - Source Variable Number: "));
+  out.push_back(SetupObsolete("Data File - ProLink - Source User-Specified Text: ", SetupForm::kText));
+  out.push_back(RelocationFlag("Data File - ProLink - Include Extra String: ", &ProLinkRelocation::includeExtra));
+  out.push_back(SetupObsolete("Data File - ProLink - Extra Data String Type: "));
+  out.push_back(SetupObsolete("Data File - ProLink - Extra Variable Number: "));
+  out.push_back(SetupObsolete("Data File - ProLink - Extra User-Specified Text: ", SetupForm::kText));
+  out.push_back(SetupApply([](const SetupReadContext& context) {
+    if (Relocation().includeSource || Relocation().includeExtra)
+      App_MessageBox(context.owner,
+                     "The Source and Extra data options to send to ProLink have been relocated to the Program Toolbox "
+                     "step settings under ProLink Data Output.",
+                     "Warning!", 0);
+  }));
+  out.push_back(SetupGate(12.485));
+  out.push_back(SetupEmpty());
+  out.push_back(SetupInt("Display status box as a separate window: ",
+                         SetupIntBinding([] { return UiCustomisation_Settings().statusBoxPopOut; },
+                                         [](int popOut) { UiCustomisation_Settings().statusBoxPopOut = popOut; })));
+  out.push_back(SetupGate(12.815));
+  out.push_back(SetupEmpty());
+  return out;
+}
+
+// ---- I/O monitoring and output conditions ------------------------------------
+
+// A field of a record its module hands out and takes back whole (input
+// monitoring's settings, the output conditions' slots): each line changes
+// its field in a fresh copy and gives the copy back.
+template <class Record, class Value>
+SetupBinding RecordField(Record (*get)(), void (*set)(const Record&), std::function<Value&(Record&, int)> field) {
+  return {[get, field](int index) {
+            Record record = get();
+            SetupValue value;
+            if constexpr (std::is_same_v<Value, float>) value.real = field(record, index);
+            else if constexpr (std::is_same_v<Value, std::string>) value.text = field(record, index);
+            else value.n[0] = field(record, index);
+            return value;
+          },
+          [get, set, field](const SetupValue& value, int index) {
+            Record record = get();
+            if constexpr (std::is_same_v<Value, float>) field(record, index) = static_cast<float>(value.real);
+            else if constexpr (std::is_same_v<Value, std::string>) field(record, index) = value.text;
+            else field(record, index) = static_cast<int>(value.n[0]);
+            set(record);
+          }};
+}
+
+template <class Value>
+SetupBinding SlotsField(std::function<Value&(OutputConditionSlots&, int)> field) {
+  return RecordField<OutputConditionSlots, Value>(&OutputConditions_GetSlots, &OutputConditions_SetSlots,
+                                                  std::move(field));
+}
+
+template <class Value>
+SetupBinding InputField(std::function<Value&(InputMonitoringSettings&, int)> field) {
+  return RecordField<InputMonitoringSettings, Value>(&IOMonitoring_GetSettings, &IOMonitoring_SetSettings,
+                                                     std::move(field));
+}
+
+SetupLine SlotsInt(std::string_view label, int OutputConditionSlots::*field) {
+  return SetupInt(label, SlotsField<int>([field](OutputConditionSlots& s, int) -> int& { return s.*field; }));
+}
+
+SetupLine InputInt(std::string_view label, int InputMonitoringSettings::*field) {
+  return SetupInt(label, InputField<int>([field](InputMonitoringSettings& s, int) -> int& { return s.*field; }));
+}
+
+SetupLine ConditionInt(std::string_view label, OutputCondition OutputConditionSlots::*condition,
+                       int OutputCondition::*field) {
+  return SetupInt(label, SlotsField<int>([condition, field](OutputConditionSlots& s, int) -> int& {
+                    return (s.*condition).*field;
+                  }));
+}
+
+SetupLine ActionInt(std::string_view label, InputAction InputMonitoringSettings::*action, int InputAction::*field) {
+  return SetupInt(label, InputField<int>([action, field](InputMonitoringSettings& s, int) -> int& {
+                    return (s.*action).*field;
+                  }));
+}
+
+std::string_view IoLabel(std::string_view name, std::string_view field) {
+  return Label("IO Monitoring/Conditions - " + std::string(name) + " " + std::string(field) + ": ");
+}
+
+void Condition(SetupLines& out, std::string_view name, OutputCondition OutputConditionSlots::*c) {
+  out.push_back(ConditionInt(IoLabel(name, "Enabled"), c, &OutputCondition::enabled));
+  out.push_back(ConditionInt(IoLabel(name, "High/Low Flag"), c, &OutputCondition::level));
+  out.push_back(ConditionInt(IoLabel(name, "Channel"), c, &OutputCondition::channel));
+  out.push_back(ConditionInt(IoLabel(name, "Block Signal Reset"), c, &OutputCondition::reserved));
+}
+
+void Action(SetupLines& out, std::string_view name, InputAction InputMonitoringSettings::*a) {
+  out.push_back(ActionInt(IoLabel(name, "Enabled"), a, &InputAction::enabled));
+  out.push_back(ActionInt(IoLabel(name, "High/Low Flag"), a, &InputAction::level));
+  out.push_back(ActionInt(IoLabel(name, "Channel"), a, &InputAction::channel));
+  out.push_back(ActionInt(IoLabel(name, "Timer Interval"), a, &InputAction::intervalMs));
+}
+
+SetupLines IoMonitoringLines() {
+  using S = OutputConditionSlots;
+  using I = InputMonitoringSettings;
+  SetupLines out;
+  // Files before 13.845 lack the first run and go on with the Silent Mode
+  // condition; newer ones stop the monitors before their first line.
+  SetupLines first;
+  first.push_back(SetupApply([](const SetupReadContext&) { IOMonitoring_Stop(); }));
+  first.push_back(SlotsInt("IO Monitoring/Conditions - Output Conditions Enabled: ", &S::master));
+  first.push_back(InputInt("IO Monitoring/Conditions - Input Monitoring Enabled: ", &I::master));
+  first.push_back(InputInt("IO Monitoring/Conditions - Quick Setting Enabled: ", &I::switchOn));
+  Condition(first, "Program Ready To Run", &S::ready);
+  Condition(first, "Program Running", &S::running);
+  Condition(first, "Program Paused", &S::paused);
+  Condition(first, "Program Error", &S::error);
+  Condition(first, "Program Completed", &S::completed);
+  Condition(first, "Program Result", &S::result);
+  first.push_back(SlotsInt("IO Monitoring/Conditions - Program Result Data Group Number: ", &S::resultGroup));
+  Action(first, "Load Program", &I::loadProgram);
+  first.push_back(
+      InputInt("IO Monitoring/Conditions - Start of Program Selection Channel: ", &I::firstSelectionChannel));
+  // A path is cut to its 1023 bytes on a character boundary as it is read.
+  SetupAppendRepeat(first, [](double) { return kProgramSlots; },
+                    {SetupText("IO Monitoring/Conditions - Program Path: ", kProgramPathLimit + 1,
+                               InputField<std::string>([](I& s, int slot) -> std::string& {
+                                 return s.programPaths[static_cast<size_t>(slot)];
+                               }))});
+  Action(first, "Start Program", &I::startProgram);
+  Action(first, "Stop Program", &I::stopProgram);
+  Action(first, "Pause Program", &I::pauseProgram);
+  Action(first, "Clear Program Errors", &I::clearErrors);
+  Action(first, "Check Software Status", &I::checkStatus);
+  first.push_back(InputInt("IO Monitoring/Conditions - Software Status Reply High/Low Flag: ", &I::replyLevel));
+  first.push_back(InputInt("IO Monitoring/Conditions - Software Status Reply Channel: ", &I::replyChannel));
+  first.push_back(
+      InputInt("IO Monitoring/Conditions - Software Status Reply Block Signal Reset: ", &I::replyReserved));
+  first.push_back(
+      InputInt("IO Monitoring/Conditions - Software Status Reply Output Duration: ", &I::replyPulseMs));
+  SetupAppendSince(out, 13.845, std::move(first));
+
+  Condition(out, "Silent Mode", &S::silentMode);
+  Action(out, "Stop Motion", &I::stopMotion);
+  out.push_back(
+      InputInt("IO Monitoring/Conditions - Stop Motion - Pause Program on Input: ", &I::stopMotionPausesPrograms));
+
+  SetupLines inPosition;
+  Condition(inPosition, "In-Position", &S::inPosition);
+  inPosition.push_back(SlotsInt("IO Monitoring/Conditions - In-Position Timer Interval: ", &S::inPositionIntervalMs));
+  auto axis = [](auto S::*list) {
+    return [list](S& s, int a) -> auto& { return (s.*list)[static_cast<size_t>(a)]; };
+  };
+  SetupAppendRepeat(inPosition, [](double) { return kInPositionAxes; },
+                    {SetupInt("IO Monitoring/Conditions - In-Position Axis Include Axis?: ",
+                              SlotsField<int>(axis(&S::axisIncluded))),
+                     SetupReal("IO Monitoring/Conditions - In-Position Axis Machine Coordinates: ", 20,
+                               SlotsField<float>(axis(&S::axisTarget))),
+                     SetupReal("IO Monitoring/Conditions - In-Position Axis Positional Error: ", 20,
+                               SlotsField<float>(axis(&S::axisError)))});
+  SetupAppendSince(out, 13.925, std::move(inPosition));
+
+  // The emergency-stop condition names its channel before its level.
+  SetupAppendSince(
+      out, 14.085,
+      {ConditionInt("IO Monitoring/Conditions - EStop Enabled Condition Enabled: ", &S::emergencyStop,
+                    &OutputCondition::enabled),
+       ConditionInt("IO Monitoring/Conditions - EStop Enabled Channel: ", &S::emergencyStop, &OutputCondition::channel),
+       ConditionInt("IO Monitoring/Conditions - EStop Enabled High/Low Flag: ", &S::emergencyStop,
+                    &OutputCondition::level),
+       ConditionInt("IO Monitoring/Conditions - EStop Enabled Block Signal Reset: ", &S::emergencyStop,
+                    &OutputCondition::reserved)});
+  return out;
+}
+
+// The block is read as one: whether it ends or a file is cut inside it, the
+// reserved outputs are rebuilt and the monitors run again before anything
+// else happens, so a Stop Motion input is never left unwatched behind an
+// error message.
+SetupLines BuildIoMonitoring() {
+  auto lines = std::make_shared<const SetupLines>(IoMonitoringLines());
+  return {SetupBlock([lines](SetupWriter& writer) { SetupFile_WriteLines(*lines, writer); },
+                     [lines](SetupReader& reader) {
+                       const SetupReadResult result = SetupFile_ReadLines(*lines, reader);
+                       OutputConditions_BuildReservedChannelTable();
+                       IOMonitoring_Restart();
+                       return result != kSetupReadMissing;
+                     })};
+}
+
+// ---- measurement references to ProLink ----------------------------------------
+
+constexpr int kProLinkFactors = 15;
+constexpr size_t kProLinkFactorText = 32;
+
+// The 15 factors, five lines each: text label, numeric label, user text,
+// user number, then "text source, numeric source, text variable, numeric
+// variable". Texts are taken whole and trimmed.
+SetupLine ProLinkFactors() {
+  struct Factors {
+    Held texts[4];
+    Held numbers;
+  };
+  auto f = std::make_shared<Factors>();
+  for (Held& text : f->texts) text = Keep(SetupHeld::Text("", kProLinkFactorText, kProLinkFactors));
+  f->numbers = Keep(SetupHeld::Numbers({0, 1, 1, 1}, kProLinkFactors));
+  return SetupBlock(
+      [f](SetupWriter& writer) {
+        for (int i = 0; i < kProLinkFactors; ++i) {
+          for (const Held& text : f->texts) writer.Line(text->At(i).text);
+          const SetupValue& n = f->numbers->At(i);
+          writer.Line(std::to_string(n.n[0]) + ' ' + std::to_string(n.n[1]) + ' ' + std::to_string(n.n[2]) + ' ' +
+                      std::to_string(n.n[3]));
+        }
+      },
+      [f](SetupReader& reader) {
+        std::string line;
+        for (int i = 0; i < kProLinkFactors; ++i) {
+          for (const Held& text : f->texts) {
+            if (!reader.Next(&line)) return false;
+            SetupValue v;
+            v.text = SetupFile_Trim(SetupFile_CutUtf8(line, kProLinkFactorText - 1));
+            text->Binding().set(v, i);
+          }
+          if (!reader.Next(&line)) return false;
+          const std::vector<long long> numbers = Tokens(line, 4);
+          SetupValue v = f->numbers->At(i);
+          for (size_t k = 0; k < numbers.size(); ++k) v.n[k] = numbers[k];
+          f->numbers->Binding().set(v, i);
+        }
+        return true;
+      });
+}
+
+// A line of a field of the measurement settings; `field` is a member or a
+// function giving the field.
+template <class Field>
+SetupLine MeasurementInt(std::string_view label, Field field) {
+  return SetupInt(label, SetupMeasurementBinding(field));
+}
+
+template <class Field>
+SetupLine MeasurementReal(std::string_view label, int decimals, Field field) {
+  return SetupReal(label, decimals, SetupMeasurementBinding(field));
+}
+
+// A count line of the measurement settings and the list line after it: the
+// label, a blank and "%d " for each of the first n entries. A count beyond
+// the list's room is cut to it; the list line gives at most n numbers after
+// its ':' and the entries it does not reach keep their values.
+template <size_t Room>
+void MeasurementList(SetupLines& out, std::string_view countLabel, std::string_view listLabel,
+                     std::int32_t MeasurementSettings::*count, std::int32_t (MeasurementSettings::*list)[Room]) {
+  static constexpr int kRoom = static_cast<int>(Room);
+  out.push_back(SetupInt(countLabel, SetupIntBinding([count] { return Measure_Settings().*count; },
+                                                     [count](int value) {
+                                                       Measure_Settings().*count = std::clamp(value, 0, kRoom);
+                                                     })));
+  out.push_back(SetupBlock(
+      [count, list, listLabel](SetupWriter& writer) {
+        const MeasurementSettings& s = Measure_Settings();
+        std::string text(listLabel);
+        text += ' ';
+        for (int i = 0; i < std::clamp(s.*count, 0, kRoom); ++i) text += std::to_string((s.*list)[i]) + ' ';
+        writer.Line(text);
+      },
+      [count, list](SetupReader& reader) {
+        std::string text;
+        if (!reader.Next(&text)) return false;
+        MeasurementSettings& s = Measure_Settings();
+        const std::vector<long long> numbers = SetupFile_ParseAfterColon(text, std::clamp(s.*count, 0, kRoom));
+        for (size_t i = 0; i < numbers.size(); ++i) (s.*list)[i] = static_cast<std::int32_t>(numbers[i]);
+        return true;
+      }));
+}
+
+// A marker's old "defined by datums" line: written as 0 now, read into the
+// marker's definition type, which its own line sets again in newer files.
+SetupLine MarkerDefinedByDatums(std::string_view label, std::int32_t MeasurementSettings::*definitionType) {
+  SetupBinding binding;
+  binding.get = [](int) { return IntValue(0); };
+  binding.set = [definitionType](const SetupValue& value, int) {
+    Measure_Settings().*definitionType = value.n[0] == 1 ? 1 : 0;
+  };
+  return SetupInt(label, binding);
+}
+
+SetupLines BuildReferencesToProLink() {
+  using M = MeasurementSettings;
+  SetupLines out;
+  out.push_back(SetupGate(12.975));
+  out.push_back(SetupEmpty());
+  out.push_back(MeasurementInt("Measurement Mode - Marker to Marker - Angle Type: ", &M::m2mAngleType));
+  out.push_back(SetupGate(13.005));
+  out.push_back(SetupEmpty());
+  out.push_back(MeasurementInt("Measurement Mode - Define Using Datums: ", &M::miscDefineUsingDatums));
+  out.push_back(SetupEmpty());
+  MeasurementList(out, "Measurement Mode - Number of Datums: ", "Measurement Mode - Datums: ", &M::miscNumberOfDatums,
+                  &M::miscDatums);
+  out.push_back(SetupGate(13.185));
+  out.push_back(SetupEmpty());
+  out.push_back(Int("Motion Control - 5 axis transforms - Apply 5-axis Corrections to Manual Operations:   ", 0));
+  out.push_back(Int("Motion Control - 5 axis transforms - Apply 5-axis Transforms to Manual Operations:   ", 0));
+  out.push_back(
+      Int("Motion Control - 5 axis transforms - Apply Center of Rotation Offset to Manual Operations:   ", 0));
+  out.push_back(SetupEmpty());
+  out.push_back(MeasurementReal("Measurement Mode - Roll Pin Distance - Radius: ", 30, &M::rollPinRadius));
+  out.push_back(MeasurementInt("Measurement Mode - Roll Pin Distance - Return Result: ", &M::rollPinReturnResult));
+  out.push_back(
+      MeasurementInt("Measurement Mode - Roll Pin Distance - Save Points As Datums: ", &M::rollPinSavePointsAsDatums));
+  out.push_back(
+      MeasurementInt("Measurement Mode - Roll Pin Distance - Save Result In Datum 1: ", &M::rollPinResultDatum1));
+  out.push_back(
+      MeasurementInt("Measurement Mode - Roll Pin Distance - Save Result In Datum 2: ", &M::rollPinResultDatum2));
+  out.push_back(SetupGate(13.245));
+  out.push_back(SetupEmpty());
+  out.push_back(MeasurementInt("General Measurement Mode - Define Using Datums: ", &M::generalDefineUsingDatums));
+  MeasurementList(out, "General Measurement Mode - Number of Datums: ", "General Measurement Mode - Datums: ",
+                  &M::generalNumberOfDatums, &M::generalDatums);
+  out.push_back(
+      MarkerDefinedByDatums("Measurement Mode - Marker 1 - Define Using Datums: ", &M::marker1DefinitionType));
+  out.push_back(
+      MarkerDefinedByDatums("Measurement Mode - Marker 2 - Define Using Datums: ", &M::marker2DefinitionType));
+  out.push_back(SetupGate(13.275));
+  out.push_back(SetupEmpty());
+  out.push_back(Int("Customize Data Transfer - ProLink - Data Output Mode: ", 0));
+  out.push_back(Int("Customize Data Transfer - ProLink - Action for Unsent Data: ", 0));
+  out.push_back(Int("Data File - ProLink - Configure Text Factors:", 0));
+  out.push_back(Int("Data File - ProLink - Configure Numeric Factors:", 0));
+  out.push_back(Text("Data File - ProLink - Database Name:", 1024, "qnZoZuza"));
+  out.push_back(SetupLabelOnly("Data File - ProLink - Factors Data:"));
+  out.push_back(ProLinkFactors());
+  out.push_back(SetupGate(13.375));
+  out.push_back(SetupEmpty());
+  out.push_back(Int("Customize Data Transfer - ProLink - Output from Data Group: ", 0));
+  out.push_back(Int("Customize Data Transfer - ProLink - Clear Data Group After Output: ", 0));
+  return out;
+}
+
+// ---- CAD pass/fail to the cross-section report ----------------------------------
+
+// A marker's old single line number: written as 0, read into the first entry
+// of the marker's line list.
+SetupLine MarkerLineNumber(std::string_view label, std::int32_t (MeasurementSettings::*lines)[2]) {
+  SetupBinding binding;
+  binding.get = [](int) { return IntValue(0); };
+  binding.set = [lines](const SetupValue& value, int) {
+    (Measure_Settings().*lines)[0] = static_cast<std::int32_t>(value.n[0]);
+  };
+  return SetupInt(label, binding);
+}
+
+// The manual lock of axes 1 to 20 on one line, "%d " each.
+SetupLine AxisLocks() {
+  constexpr int kAxes = 20;
+  Held locks = Keep(SetupHeld::Int(0, kAxes));
+  static constexpr std::string_view kLabel = "Motion control manual axis lock settings: ";
+  return SetupBlock(
+      [locks](SetupWriter& writer) {
+        std::string text(kLabel);
+        text += ' ';
+        for (int i = 0; i < kAxes; ++i) text += std::to_string(locks->At(i).n[0]) + ' ';
+        writer.Line(text);
+      },
+      [locks](SetupReader& reader) {
+        std::string text;
+        if (!reader.Next(&text)) return false;
+        const std::vector<long long> numbers = SetupFile_ParseAfterColon(text, kAxes);
+        for (size_t i = 0; i < numbers.size(); ++i) locks->Binding().set(IntValue(numbers[i]), static_cast<int>(i));
+        return true;
+      });
+}
+
+SetupLine OperatorModeEnabled() {
+  SetupBinding binding;
+  binding.get = [](int) { return IntValue(OperatorMode_IsConfigured()); };
+  binding.set = [](const SetupValue& value, int) {
+    OperatorMode_SetConfiguredFromSetupFile(static_cast<int>(value.n[0]));
+  };
+  return SetupInt("Security - Enable Operator Mode: ", binding);
+}
+
+SetupLines BuildCadPassFailToReport() {
+  using M = MeasurementSettings;
+  SetupLines out;
+  out.push_back(SetupGate(13.525));
+  out.push_back(SetupObsolete("Tooth Checker Draw Results Flag: "));
+  out.push_back(SetupObsolete("Tooth Checker Root Threshold: ", SetupForm::kReal, 4));
+  out.push_back(SetupObsolete("Tooth Checker Crest Threshold: ", SetupForm::kReal, 4));
+  out.push_back(SetupGate(13.565));
+  out.push_back(Int("Do not draw entities during the setup of the control sections: ", 0));
+  out.push_back(SetupGate(13.635));
+  out.push_back(Int("DXF Overlay Toolbox - Settings - Advanced - Read-in tolerances flag: ", 0));
+  out.push_back(SetupGate(13.675));
+  out.push_back(Int("DXF Overlay Toolbox - Settings - Advanced - Apply Maximum Tolerance Criterion flag: ", 0));
+  out.push_back(Real("DXF Overlay Toolbox - Settings - Advanced - Maximum Tolerance Criterion (in meters): ", 10, 0.0));
+  out.push_back(SetupGate(13.685));
+  for (const char* label :
+       {"Tooth Checker - Output Profile #1 Crests Flag: ", "Tooth Checker - Output Profile #1 Roots Flag: ",
+        "Tooth Checker - Output Profile #2 Crests Flag: ", "Tooth Checker - Output Profile #2 Roots Flag: ",
+        "Tooth Checker - Profile #1 Crests Data Group #: ", "Tooth Checker - Profile #1 Roots Data Group #: ",
+        "Tooth Checker - Profile #2 Crests Data Group #: ", "Tooth Checker - Profile #2 Roots Data Group #: "})
+    out.push_back(SetupObsolete(label));
+  out.push_back(SetupGate(14.085));
+  out.push_back(MeasurementInt("Measurement Mode - Use Angle Direction: ", &M::useAngleDirection));
+  out.push_back(MeasurementInt("Measurement Mode - Angle Direction: ", &M::angleDirection));
+  out.push_back(MeasurementInt("Measurement Mode - Angle Half-Axis: ", &M::angleHalfAxis));
+  out.push_back(MeasurementInt("Measurement Mode - 2-Point Angle Type: ", &M::twoPointAngleType));
+  out.push_back(SetupGate(14.105));
+  // The choice 0-7 of the capture settings; the grayscale list entry follows it.
+  out.push_back(SetupInt("Image Capture Settings - Grayscale Variable: ",
+                         SetupIntBinding([] { return Acquisition_CaptureSettings().grayscaleVariable; },
+                                         [](int value) {
+                                           Acquisition_CaptureSettings().grayscaleVariable = value;
+                                           Acquisition_SetGrayscaleListFromVariable();
+                                         })));
+  out.push_back(SetupGate(14.155));
+  out.push_back(SetupObsolete("Entities - Display maximum absolute deviation from nominal for all entities flag: "));
+  out.push_back(SetupGate(14.195));
+  out.push_back(Constant("Image Capture Settings - MORVA Behavior Flag: ", 1));
+  out.push_back(SetupGate(14.275));
+  SetupBinding usageTracking = SetupPreferenceBinding(&DrawingDefaults::usageTracking);
+  usageTracking.set = [set = usageTracking.set](const SetupValue& value, int index) {
+    set(value, index);
+    Log_SetUsageTracking(static_cast<int>(value.n[0]));
+  };
+  out.push_back(SetupInt("Settings | General Preferences - enable usage tracking log: ", usageTracking));
+  out.push_back(SetupGate(14.425));
+  out.push_back(SetupInt("Image Capture Settings - Allow Live Video when working outside of software: ",
+                         SetupIntBinding([] { return Acquisition_CaptureSettings().allowOutside.load(); },
+                                         [](int value) { Acquisition_CaptureSettings().allowOutside = value; })));
+  out.push_back(SetupGate(14.605));
+  out.push_back(Int("CAD Auto Pass/Fail - Line Style Flag: ", 0));
+  out.push_back(Int("CAD Auto Pass/Fail - Dotted Line Granularity: ", 0));
+  out.push_back(Int("CAD Auto Pass/Fail - Dotted Line Movement Flag: ", 0));
+  out.push_back(SetupGate(14.685));
+  out.push_back(
+      Int("Live image overlay - DXF Translation Rotation Window - Output Button Audible Confirmation Flag: ", 0));
+  out.push_back(SetupGate(14.725));
+  // The datum and the line number of the saved result share one label.
+  out.push_back(MeasurementInt("Measurement Mode - Save Measurement Result As Datum: ", &M::saveResultAsDatum));
+  out.push_back(MeasurementInt("Measurement Mode - Save Measurement Result As Datum Num:", &M::resultDatumNumber));
+  out.push_back(MeasurementInt("Measurement Mode - Save Measurement Result As Line: ", &M::saveResultAsLine));
+  out.push_back(MeasurementInt("Measurement Mode - Save Measurement Result As Datum Num:", &M::resultLineNumber));
+  out.push_back(MeasurementReal("Measurement Mode - Line - Minimum Edge Magnitude:", 6, &M::lineMinimumEdgeMagnitude));
+  out.push_back(MeasurementReal("Measurement Mode - Line - Edge Break Threshold:", 6, &M::edgeBreakThreshold));
+  out.push_back(SetupGate(14.755));
+  out.push_back(
+      MeasurementInt("Measurement Mode - Marker 1 - Measurement Definition Type:", &M::marker1DefinitionType));
+  out.push_back(
+      MeasurementInt("Measurement Mode - Marker 2 - Measurement Definition Type:", &M::marker2DefinitionType));
+  out.push_back(MarkerLineNumber("Measurement Mode - Marker 1 - Line Number:", &M::marker1Lines));
+  out.push_back(MarkerLineNumber("Measurement Mode - Marker 2 - Line Number:", &M::marker2Lines));
+  out.push_back(SetupGate(14.835));
+  out.push_back(Int("CAD Auto Pass/Fail - Default Auto-Align Mode: ", 0));
+  out.push_back(SetupGate(14.985));
+  out.push_back(OperatorModeEnabled());
+  out.push_back(SetupGate(15.235));
+  out.push_back(Int("Motion control display Lock Settings flag: ", 0));
+  out.push_back(AxisLocks());
+  out.push_back(SetupGate(15.295));
+  out.push_back(Int("Motion Control - Reverse XY Cross-Polarity Flag:   ", 0));
+  out.push_back(Int("Motion Control - Reverse YX Cross-Polarity Flag:   ", 0));
+  out.push_back(SetupGate(15.505));
+  out.push_back(Int("Entities enable cross section analysis report options: ", 0));
+  out.push_back(Int("APF Entities Cross Section Analysis snap radius: ", 20));
+  out.push_back(Pair("APF Entities Cross Section Analysis Window Position: ", false));
+  out.push_back(Pair("DXF Overlay Translation/Rotation Window Position: ", false));
+  // Three report options under one label, told apart by their order: which
+  // results, found edges only, maximum deviation only.
+  out.push_back(Int("APF Entities Cross Section Report Display Pass/Fail Results Option: ", 0));
+  out.push_back(Int("APF Entities Cross Section Report Display Pass/Fail Results Option: ", 0));
+  out.push_back(Int("APF Entities Cross Section Report Display Pass/Fail Results Option: ", 0));
+  out.push_back(SetupGate(15.575));
+  out.push_back(Int("APF Entities Cross Section Analysis Snap Only To Fail Option: ", 0));
+  out.push_back(Int("APF Entities Cross Section Analysis Include Entity Data Option: ", 1));
+  out.push_back(Int("APF Entities Cross Section Report Display Magnified Cross Section: ", 0));
+  out.push_back(Int("APF Entities Cross Section Report Magnified Region Size: ", 0));
+  out.push_back(Pair("APF Entities Cross Section Report Window Position: ", false));
+  out.push_back(Pair("APF Entities Cross Section Report Window Size: ", true));
+  // The annotation font, member by member: five ints, eight bytes, the face;
+  // the stock system font until set.
+  const plat::LogFont font = plat::SystemFontLogFont();
+  const std::pair<const char*, long long> ints[] = {{"lfHeight", font.height},
+                                                    {"lfWidth", font.width},
+                                                    {"lfEscapement", font.escapement},
+                                                    {"lfOrientation", font.orientation},
+                                                    {"lfWeight", font.weight}};
+  const std::pair<const char*, long long> bytes[] = {
+      {"lfItalic", font.italic},           {"lfUnderline", font.underline},
+      {"lfStrikeOut", font.strikeOut},     {"lfCharSet", font.charSet},
+      {"lfOutPrecision", font.outPrecision}, {"lfClipPrecision", font.clipPrecision},
+      {"lfQuality", font.quality},         {"lfPitchAndFamily", font.pitchAndFamily}};
+  const std::string fontLabel = "APF Entities Cross Section Analysis Annotation (logFont) ";
+  for (const auto& [member, initial] : ints) out.push_back(Int(Label(fontLabel + member + ": "), initial));
+  for (const auto& [member, initial] : bytes) out.push_back(Byte(Label(fontLabel + member + ": "), initial));
+  out.push_back(Text("APF Entities Cross Section Analysis Annotation (logFont) lfFaceName:", sizeof font.faceName,
+                     std::string(font.faceName, strnlen(font.faceName, sizeof font.faceName))));
+  out.push_back(Int("APF Entities Cross Section Analysis Analyze Only Found Edges: ", 0));
+  return out;
+}
+
+// ---- line references to the end of the file -----------------------------------
+
+std::string_view ThreadLabel(std::string_view text) {
+  return Label("Measurement Mode - Threads - " + std::string(text) + ":  ");
+}
+
+SetupLines BuildLineReferencesToEnd() {
+  using M = MeasurementSettings;
+  SetupLines out;
+  out.push_back(SetupGate(15.645));
+  out.push_back(
+      MeasurementInt("Measurement Mode - Line - Apply Iterative Refinement: ", &M::lineApplyIterativeRefinement));
+  out.push_back(SetupGate(15.675));
+  MeasurementList(out, "Measurement Mode - Marker 1 - Number of Lines: ", "Measurement Mode - Marker 1 - Lines: ",
+                  &M::marker1NumberOfLines, &M::marker1Lines);
+  MeasurementList(out, "Measurement Mode - Marker 2 - Number of Lines: ", "Measurement Mode - Marker 2 - Lines: ",
+                  &M::marker2NumberOfLines, &M::marker2Lines);
+  out.push_back(SetupGate(15.735));
+  out.push_back(MeasurementInt("General Measurement Mode - Define Using Lines: ", &M::generalDefineUsingLines));
+  MeasurementList(out, "General Measurement Mode - Number of Lines: ", "General Measurement Mode - Lines: ",
+                  &M::generalNumberOfLines, &M::generalLines);
+  out.push_back(MeasurementInt("Misc Measurement Mode - Define Using Lines: ", &M::miscDefineUsingLines));
+  MeasurementList(out, "Misc Measurement Mode - Number of Lines: ", "Misc Measurement Mode - Lines: ",
+                  &M::miscNumberOfLines, &M::miscLines);
+  out.push_back(SetupGate(15.775));
+  // The image library learns of the rotation for the configured device; what
+  // it answers is of no use here.
+  out.push_back(SetupInt("Image Capture Settings - Rotate camera flag: ",
+                         SetupIntBinding([] { return Acquisition_CaptureSettings().rotatedCamera; },
+                                         [](int value) {
+                                           Acquisition_CaptureSettings().rotatedCamera = value;
+                                           NXR_AcquisitionSetRotatedCameraFlag(
+                                               static_cast<FrameGrabberType>(Acquisition_GetConfiguredDeviceType()),
+                                               value);
+                                         })));
+  out.push_back(SetupGate(15.815));
+  out.push_back(SetupLabelOnly("Motion Control - Coordinate System Names: "));
+  {
+    constexpr int kSystems = 20;
+    Held names = Keep(SetupHeld::Text("", 30, kSystems));
+    auto seed = [names] {
+      SetupBinding binding = names->Binding();
+      for (int i = 0; i < kSystems; ++i) {
+        SetupValue v;
+        v.text = "Coordinate System #" + std::to_string(i + 1);
+        binding.set(v, i);
+      }
+    };
+    seed();
+    Store().seeds.push_back(seed);
+    SetupAppendRepeat(out, [](double) { return kSystems; }, {SetupBareText(30, names->Binding())});
+  }
+  out.push_back(SetupGate(15.875));
+  out.push_back(SetupEmpty());
+  out.push_back(MeasurementInt("Measurement Mode - RS232 Device No: ", &M::rs232DeviceNumber));
+  out.push_back(SetupGate(15.895));
+  out.push_back(MeasurementInt("Measurement Mode - Use Projected Point Method for Parallelism/Perpendicularity",
+                               &M::useProjectedPointMethod));
+  out.push_back(MeasurementReal("Measurement Mode - Projected Point Distance", 6, &M::projectedPointDistance));
+  out.push_back(SetupGate(16.075));
+  out.push_back(MeasurementReal(ThreadLabel("Minimum Edge Magnitude"), 20, &M::threadsMinimumEdgeMagnitude));
+  static constexpr const char* kResults[6] = {"Average Minor Diameter", "Average Major Diameter",
+                                              "Average Pitch Diameter", "Min Pitch Diameter",
+                                              "Max Pitch Diameter",     "Average Pitch"};
+  for (int r = 0; r < 6; ++r) {
+    const std::string name = kResults[r];
+    auto result = [r](auto ThreadResultOutput::*field) {
+      return [r, field](M& s) -> auto& { return s.threadResults[r].*field; };
+    };
+    using T = ThreadResultOutput;
+    out.push_back(MeasurementInt(ThreadLabel("Report " + name), result(&T::report)));
+    out.push_back(MeasurementInt(ThreadLabel("Apply Tolerances for " + name), result(&T::applyTolerances)));
+    out.push_back(MeasurementReal(ThreadLabel(name + " Min Tolerance"), 20, result(&T::toleranceMinimum)));
+    out.push_back(MeasurementReal(ThreadLabel(name + " Max Tolerance"), 20, result(&T::toleranceMaximum)));
+    out.push_back(MeasurementReal(ThreadLabel(name + " Nominal"), 20, result(&T::nominal)));
+    out.push_back(MeasurementInt(ThreadLabel("Send " + name + " To Data Group"), result(&T::sendToDataGroup)));
+    out.push_back(MeasurementInt(ThreadLabel(name + " Data Group Num"), result(&T::dataGroupNumber)));
+  }
+  static constexpr const char* kPoints[6] = {"Top Max Crest", "Bottom Max Crest", "Top Min Root", "Bottom Min Root",
+                                             "Center Avg Major Diameter Pos", "Center Avg Pitch Diameter Pos"};
+  for (int p = 0; p < 6; ++p) {
+    const std::string name = kPoints[p];
+    out.push_back(MeasurementInt(ThreadLabel("Save " + name + " as Datum"),
+                                 [p](M& s) -> std::int32_t& { return s.threadDatums[p].saveAsDatum; }));
+    out.push_back(MeasurementInt(ThreadLabel("Save " + name + " as Datum Num"),
+                                 [p](M& s) -> std::int32_t& { return s.threadDatums[p].datumNumber; }));
+  }
+  out.push_back(SetupGate(16.355));
+  out.push_back(MeasurementInt("Measurement Mode - Threads - Orientation: ", &M::threadsOrientation));
+  out.push_back(SetupGate(16.565));
+  // Written as its opposite: 1 for asynchronous output.
+  out.push_back(SetupInt("Customize Data Transfer - Excel - Asynchronous Output: ",
+                         SetupIntBinding([] { return ExcelDDE_GetTransferOptions().synchronous ? 0 : 1; },
+                                         [](int asynchronous) {
+                                           ExcelTransferOptions options = ExcelDDE_GetTransferOptions();
+                                           options.synchronous = asynchronous == 0 ? 1 : 0;
+                                           ExcelDDE_SetTransferOptions(options);
+                                         })));
+  out.push_back(SetupInt("Customize Data Transfer - Excel - Synchronous Output Timeout: ",
+                         ExcelOption(&ExcelTransferOptions::timeoutMs)));
+  out.push_back(SetupGate(16.795));
+  out.push_back(Real("DXF Overlay Toolbox - Settings - Advanced - Decimation: ", 5, 0.0));
+  out.push_back(SetupGate(16.825));
+  out.push_back(Int("DXF Overlay Toolbox - Settings - Advanced - Same Entity Type Flag: ", 0));
+  out.push_back(SetupGate(16.855));
+  out.push_back(SetupInt("General Preferences - Drawing Accelerations Flag: ",
+                         SetupPreferenceBinding(&DrawingDefaults::drawingAccelerations)));
+  out.push_back(SetupGate(16.865));
+  out.push_back(Int("Live Image Overlay - Fast Draw CAD Entities Flag: ", 0));
+  out.push_back(SetupGate(16.875));
+  out.push_back(Int("DXF Overlay Toolbox - Settings - Advanced - 1-2-1 Entity Type Correspondence Flag: ", 0));
+  out.push_back(SetupGate(16.905));
+  // The file's last line: nothing is written or read after it.
+  out.push_back(SetupInt("Image capture settings - timeout for single image capture: ",
+                         SetupIntBinding([] { return Acquisition_CaptureSettings().pixciGrabTimeoutMs.load(); },
+                                         [](int value) { Acquisition_CaptureSettings().pixciGrabTimeoutMs = value; })));
+  return out;
+}
+
+// Each run is built once, so every table made from it shares its held values.
+template <SetupLines (*Build)()>
+const SetupLines& Built() {
+  static const SetupLines lines = Build();
+  return lines;
+}
+
+}  // namespace
+
+SetupLines SetupLines_PassFailOutputToRetraction() { return Built<BuildPassFailOutputToRetraction>(); }
+SetupLines SetupLines_NavigatorToDisplayOptions() { return Built<BuildNavigatorToDisplayOptions>(); }
+SetupLines SetupLines_IoMonitoring() { return Built<BuildIoMonitoring>(); }
+SetupLines SetupLines_ReferencesToProLink() { return Built<BuildReferencesToProLink>(); }
+SetupLines SetupLines_CadPassFailToReport() { return Built<BuildCadPassFailToReport>(); }
+SetupLines SetupLines_LineReferencesToEnd() { return Built<BuildLineReferencesToEnd>(); }
+
+void SetupHeldLines_ResetToDefaults() {
+  for (const Held& held : Store().values) held->Reset();
+  for (const auto& seed : Store().seeds) seed();
+}
+
+}  // namespace app
