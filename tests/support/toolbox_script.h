@@ -59,14 +59,20 @@ click() { xdotool mousemove --window "$1" $2 click 1; }
 # click_away WINDOW "X Y" TITLE: clicks a button that closes the window
 # named TITLE, again every few seconds while the window stays. A settings
 # dialog enables its OK again only once the program has taken the ROI's
-# last corner, which on a loaded machine can come after the click.
+# last corner, which on a loaded machine can come after the click. When
+# the window stays, the screen is kept as stuck.ppm and the windows shown
+# are named.
 click_away() {
   local end=$(( $(date +%s) + event_wait ))
   while :; do
     click "$1" "$2"
     gone_within 5 "$3" && return 0
     running || { missed "no window named $3 (the program ended)"; return 1; }
-    [ "$(date +%s)" -lt "$end" ] || { missed "no window named $3 ($event_wait s)"; return 1; }
+    [ "$(date +%s)" -lt "$end" ] || {
+      shot stuck
+      missed "no window named $3 ($event_wait s; shown: $(xdotool search --onlyvisible --name '.' getwindowname %@ 2>/dev/null | paste -sd '|'))"
+      return 1
+    }
   done
 }
 set_field() { click "$1" "$2"; wait_keys "$1"; xdotool key ctrl+a; xdotool type --delay 10 "$3"; }
