@@ -6,6 +6,7 @@
 
 #include "common/menu_state.h"
 #include "motion/ids.h"
+#include "motion/stage_model.h"
 
 namespace app {
 
@@ -16,8 +17,11 @@ std::atomic<int> gStopAllRequests{0};
 MotionControlStageForTest gStage;
 }  // namespace
 
-void MotionControl_SetStageForTest(const MotionControlStageForTest& stage) { gStage = stage; }
-void MotionControl_ResetStageForTest() { gStage = MotionControlStageForTest{}; }
+void MotionControl_SetStageForTest(const MotionControlStageForTest& stage) {
+  gStage = stage;
+  for (int i = 0; i < kMaxAxes; ++i) MotionControl_StoreAxisPosition(i, stage.positions[i]);
+}
+void MotionControl_ResetStageForTest() { MotionControl_SetStageForTest(MotionControlStageForTest{}); }
 
 
 int MotionControl_SettingsMouseHandler(plat::Window*, unsigned, plat::WParam, plat::LParam) { return 0; }  // placeholder: consumes nothing
@@ -65,7 +69,6 @@ void MotionControl_UnregisterAutoFocusNotificationClass() {}  // placeholder: do
 
 int MotionControl_GetCoordinateSystem() { return 0; }  // placeholder: coordinate system 0
 int MotionControl_IsRotaryAxis(int axis) { return axis >= 0 && axis < 20 ? gStage.rotary[axis] : 0; }  // placeholder: no rotary axis unless a test sets one
-const float* MotionControl_GetAxisPositions() { return gStage.positions; }  // placeholder: every axis at 0 unless a test moves it
 char MotionControl_GetAxisName(int) { return ' '; }  // placeholder: no axis configured, no name
 int MotionControl_AreMachineCoordinatesValid() { return 0; }  // placeholder: not initialised
 float MotionControl_GetAxisDirectionSign(int axis) { return axis == 0 || axis == 1 ? gStage.signs[axis] : 1.0f; }  // placeholder: every axis runs with the image unless a test turns one

@@ -51,7 +51,8 @@ void MotionControl_CloseWindow();
 void MotionControl_RefreshWindowReadouts();
 void MotionControl_ShutdownController();
 void MotionControl_UnregisterAutoFocusNotificationClass();
-// The 20 axis positions (current linear unit, axis 1 first) the overlay follows.
+// The 20 live axis positions (current units, axis 1 first), for readers on
+// the GUI thread (stage_model.cpp).
 const float* MotionControl_GetAxisPositions();
 // 1 once homing or 2D XY mapping has set the machine coordinate system.
 int MotionControl_AreMachineCoordinatesValid();
