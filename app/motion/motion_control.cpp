@@ -6,6 +6,8 @@
 
 #include "common/menu_state.h"
 #include "motion/ids.h"
+#include "motion/dispatch.h"
+#include "motion/stage_driver.h"
 #include "motion/stage_model.h"
 
 namespace app {
@@ -74,5 +76,21 @@ int MotionControl_AreMachineCoordinatesValid() { return 0; }  // placeholder: no
 float MotionControl_GetAxisDirectionSign(int axis) { return axis == 0 || axis == 1 ? gStage.signs[axis] : 1.0f; }  // placeholder: every axis runs with the image unless a test turns one
 int MotionControl_GetAxisCount() { return gStage.axisCount; }  // placeholder: 3 axes, as before the configuration is read
 void MotionControl_ReadAxisPosition(plat::Window*, int, int) {}  // placeholder: reads nothing, the positions stay
+
+
+// Until the dispatch lands in its own file: the do-nothing driver and
+// neighbours, which the test seams can replace.
+namespace {
+StageDriver gNoDriver;
+StageNeighbours gNoNeighbours;
+StageDriver* gTestDriver = nullptr;
+StageNeighbours* gTestNeighbours = nullptr;
+}  // namespace
+StageDriver& MotionControl_Driver() { return gTestDriver ? *gTestDriver : gNoDriver; }  // placeholder: no controller configured
+StageNeighbours& MotionControl_Neighbours() { return gTestNeighbours ? *gTestNeighbours : gNoNeighbours; }  // placeholder: no board, no DC motors
+void MotionControl_SetDriverForTest(StageDriver* driver) { gTestDriver = driver; }
+void MotionControl_SetNeighboursForTest(StageNeighbours* neighbours) { gTestNeighbours = neighbours; }
+void MotionControl_ZeroAxisPosition(plat::Window* owner, int axis) { MotionControl_Driver().ZeroPosition(owner, axis); }  // placeholder: the driver alone
+void MotionControl_SetAxisLimitsEnabled(plat::Window* owner, int axis, int enable) { MotionControl_Driver().SetLimitsEnabled(owner, axis, enable); }  // placeholder: the driver alone
 
 }  // namespace app
