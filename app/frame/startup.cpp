@@ -55,6 +55,7 @@
 #include "io/remote_comm.h"
 #include "io/timer_tool.h"
 #include "measure/measure.h"
+#include "motion/dispatch.h"
 #include "motion/joystick.h"
 #include "motion/motion_control.h"
 #include "motion/motion_toolbox.h"
@@ -294,7 +295,7 @@ int App_Initialize(plat::Window* mainWindow) {
   MotionControl_ResetStartupSettings();
   MotionControl_LoadStartupSettings();
   MotionControl_InitWindowState();
-  MotionControl_InitializeController();
+  MotionControl_InitializeController(mainWindow);
   Joystick_Initialize();
   ToggleSwitch_StartTimer();
   MotionControl_LoadLinearErrorCorrection();
@@ -348,7 +349,7 @@ int App_Initialize(plat::Window* mainWindow) {
   QNPS_RegisterUnfoldedViewClass();
 
   if (MotionControl_IsPresent()) {
-    MotionControl_SetAccelerationDeceleration();
+    MotionControl_SetAccelerationDeceleration(mainWindow);
     MotionControl_StartupMoveToZero();
     if (MotionControl_StartupHoming() == 0) return 0;
     MotionControl_InitStageMap2DState();
@@ -437,7 +438,7 @@ int App_Shutdown(plat::Window* mainWindow) {
   ToggleSwitch_StopTimer();
   Joystick_Release();
   MotionControl_CloseWindow();
-  MotionControl_ShutdownController();
+  MotionControl_ShutdownController(mainWindow);
   MotionControl_UnregisterAutoFocusNotificationClass();
 
   FrameFilters_FreeNoiseReduction();

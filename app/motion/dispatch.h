@@ -43,6 +43,9 @@ int MotionControl_IsAxisMoving(plat::Window* owner, int axis);
 void MotionControl_SetupAxis(plat::Window* owner, int axis);
 void MotionControl_SetAxisLimitsEnabled(plat::Window* owner, int axis, int enable);
 int MotionControl_IsEmergencyStopActive(plat::Window* owner);
+// 1 when the stage hardware, a motor controller and an emergency-stop input
+// are configured: what the watchdog's poll thread needs.
+int MotionControl_HasEmergencyStopInput();
 void MotionControl_SetupEncoderChannel(plat::Window* owner, int axis);
 
 int MotionControl_IsAmpController();

@@ -2,18 +2,14 @@
 // corrections and its windows, until it is built.
 #include "motion/motion_control.h"
 
-#include <atomic>
-
 #include "common/menu_state.h"
 #include "motion/ids.h"
 #include "motion/dispatch.h"
-#include "motion/stage_driver.h"
 #include "motion/stage_model.h"
 
 namespace app {
 
 namespace {
-std::atomic<int> gStopAllRequests{0};
 // What the stage readers report until motion control is built; only tests
 // change it, before a run.
 MotionControlStageForTest gStage;
@@ -34,9 +30,6 @@ void MotionControl_ShowSettingsDialog(plat::Instance, plat::Window*) {}  // plac
 void MotionControl_OpenStageMap2DDialog() {}  // placeholder: does nothing
 void MotionControl_ToggleWindow(plat::Instance, plat::Window*) {}  // placeholder: does nothing
 void MotionControl_AbortAutoFocus() {}  // placeholder: does nothing
-// placeholder: no axis moves; counts the requests so that a run's stops can be seen
-void MotionControl_StopAllMotion(plat::Window*) { gStopAllRequests.fetch_add(1); }
-int MotionControl_StopAllRequestsForTest() { return gStopAllRequests.load(); }
 int MotionControl_ReadConfig() { return 1; }  // placeholder: succeeds, nothing to do
 void MotionControl_LoadAxisDirections() {}  // placeholder: does nothing
 void MotionControl_SetDefaultAxisRecords() {}  // placeholder: does nothing
@@ -51,8 +44,7 @@ void MotionControl_FreeStageMap2D() {}  // placeholder: does nothing
 void MotionControl_CloseReorientationWindow() {}  // placeholder: does nothing
 void MotionControl_ResetStartupSettings() {}  // placeholder: does nothing
 void MotionControl_LoadStartupSettings() {}  // placeholder: does nothing
-void MotionControl_InitWindowState() {}  // placeholder: does nothing
-void MotionControl_InitializeController() {}  // placeholder: does nothing
+void MotionControl_InitWindowState() { MotionControl_InitPositionPolling(); }  // placeholder: keeps no window state; prepares the position poll as the window's start-up does
 void MotionControl_LoadLinearErrorCorrection() {}  // placeholder: does nothing
 void MotionControl_LoadNzoZuzaarCorrection() {}  // placeholder: does nothing
 void MotionControl_LoadDefaultStageMap2D() {}  // placeholder: does nothing
@@ -60,13 +52,11 @@ void MotionControl_LoadSquareness() {}  // placeholder: does nothing
 void MotionControl_LoadZxyPerpendicularity() {}  // placeholder: does nothing
 void MotionControl_LoadFiveAxisCorrection() {}  // placeholder: does nothing
 void MotionControl_InitCoordinateSystems() {}  // placeholder: does nothing
-void MotionControl_SetAccelerationDeceleration() {}  // placeholder: does nothing
 void MotionControl_StartupMoveToZero() {}  // placeholder: does nothing
 void MotionControl_InitStageMap2DState() {}  // placeholder: does nothing
 void MotionControl_FreeFiveAxisCorrection() {}  // placeholder: does nothing
 void MotionControl_CloseWindow() {}  // placeholder: does nothing
 void MotionControl_RefreshWindowReadouts() {}  // placeholder: the window is closed, nothing to refresh
-void MotionControl_ShutdownController() {}  // placeholder: does nothing
 void MotionControl_UnregisterAutoFocusNotificationClass() {}  // placeholder: does nothing
 
 int MotionControl_GetCoordinateSystem() { return 0; }  // placeholder: coordinate system 0
@@ -75,22 +65,15 @@ char MotionControl_GetAxisName(int) { return ' '; }  // placeholder: no axis con
 int MotionControl_AreMachineCoordinatesValid() { return 0; }  // placeholder: not initialised
 float MotionControl_GetAxisDirectionSign(int axis) { return axis == 0 || axis == 1 ? gStage.signs[axis] : 1.0f; }  // placeholder: every axis runs with the image unless a test turns one
 int MotionControl_GetAxisCount() { return gStage.axisCount; }  // placeholder: 3 axes, as before the configuration is read
-void MotionControl_ReadAxisPosition(plat::Window*, int, int) {}  // placeholder: reads nothing, the positions stay
 
-
-// Until the dispatch lands in its own file: the do-nothing driver and
-// neighbours, which the test seams can replace.
-namespace {
-StageDriver gNoDriver;
-StageNeighbours gNoNeighbours;
-StageDriver* gTestDriver = nullptr;
-StageNeighbours* gTestNeighbours = nullptr;
-}  // namespace
-StageDriver& MotionControl_Driver() { return gTestDriver ? *gTestDriver : gNoDriver; }  // placeholder: no controller configured
-StageNeighbours& MotionControl_Neighbours() { return gTestNeighbours ? *gTestNeighbours : gNoNeighbours; }  // placeholder: no board, no DC motors
-void MotionControl_SetDriverForTest(StageDriver* driver) { gTestDriver = driver; }
-void MotionControl_SetNeighboursForTest(StageNeighbours* neighbours) { gTestNeighbours = neighbours; }
-void MotionControl_ZeroAxisPosition(plat::Window* owner, int axis) { MotionControl_Driver().ZeroPosition(owner, axis); }  // placeholder: the driver alone
-void MotionControl_SetAxisLimitsEnabled(plat::Window* owner, int axis, int enable) { MotionControl_Driver().SetLimitsEnabled(owner, axis, enable); }  // placeholder: the driver alone
+void MotionControl_InitEncoderBoardReadout(plat::Window*) {}  // placeholder: no board readout, positions come from the controllers
+void MotionControl_ShutdownEncoderBoardReadout() {}  // placeholder: no board readout to stop
+void MotionControl_ReadCorrectedAxisPosition(int, int) {}  // placeholder: no board readout, the position stays
+void MotionControl_SetEncoderBoardAxisPosition(int, float, float, int) {}  // placeholder: no board readout, the position stays
+void MotionControl_ZeroEncoderBoardAxis(int) {}  // placeholder: no board readout, the position stays
+void MotionControl_ConfigureEncoderBoardChannel(plat::Window*, int) {}  // placeholder: no board to configure
+void MotionControl_AdjustCoordinateOffset(int, float) {}  // placeholder: coordinate system 0 without offsets
+void MotionControl_ShiftMachineCoordinateOffset(int, float) {}  // placeholder: machine coordinates are not kept
+int MotionControl_IsCoordinateSystemSwitching() { return 0; }  // placeholder: never switching
 
 }  // namespace app

@@ -18,9 +18,6 @@ void MotionControl_ShowSettingsDialog(plat::Instance, plat::Window*);
 void MotionControl_OpenStageMap2DDialog();
 void MotionControl_ToggleWindow(plat::Instance, plat::Window*);
 void MotionControl_AbortAutoFocus();
-void MotionControl_StopAllMotion(plat::Window*);
-// Test seam: how many times every axis was asked to stop.
-int MotionControl_StopAllRequestsForTest();
 int MotionControl_ReadConfig();
 void MotionControl_LoadAxisDirections();
 void MotionControl_SetDefaultAxisRecords();
@@ -33,7 +30,6 @@ void MotionControl_CloseReorientationWindow();
 void MotionControl_ResetStartupSettings();
 void MotionControl_LoadStartupSettings();
 void MotionControl_InitWindowState();
-void MotionControl_InitializeController();
 void MotionControl_LoadLinearErrorCorrection();
 void MotionControl_LoadNzoZuzaarCorrection();
 void MotionControl_LoadDefaultStageMap2D();
@@ -41,7 +37,6 @@ void MotionControl_LoadSquareness();
 void MotionControl_LoadZxyPerpendicularity();
 void MotionControl_LoadFiveAxisCorrection();
 void MotionControl_InitCoordinateSystems();
-void MotionControl_SetAccelerationDeceleration();
 void MotionControl_StartupMoveToZero();
 void MotionControl_InitStageMap2DState();
 void MotionControl_FreeFiveAxisCorrection();
@@ -49,7 +44,6 @@ void MotionControl_CloseWindow();
 // Shows the stage read-outs again in the Motion Control window when it is
 // open (after the calibration changed).
 void MotionControl_RefreshWindowReadouts();
-void MotionControl_ShutdownController();
 void MotionControl_UnregisterAutoFocusNotificationClass();
 // The 20 live axis positions (current units, axis 1 first), for readers on
 // the GUI thread (stage_model.cpp).
@@ -66,8 +60,6 @@ int MotionControl_IsRotaryAxis(int axis);
 // How many stage axes are configured (1 to 20); the axes a line or a datum
 // stores.
 int MotionControl_GetAxisCount();
-// Reads one axis (0-based) from its controller into the axis positions.
-void MotionControl_ReadAxisPosition(plat::Window* window, int axis, int flag);
 
 // Test seam: the stage as the readers above report it (positions in the
 // current linear unit, X and Y direction signs, axis count, rotary flags).
@@ -82,6 +74,23 @@ void MotionControl_SetStageForTest(const MotionControlStageForTest& stage);
 void MotionControl_ResetStageForTest();
 // The one-letter name of a configured stage axis (0-based index).
 char MotionControl_GetAxisName(int axis);
+
+// The encoder-board readout: positions from the board's counters with the
+// stage corrections applied, and sets that make the board report a value.
+void MotionControl_InitEncoderBoardReadout(plat::Window* owner);
+void MotionControl_ShutdownEncoderBoardReadout();
+// The second argument is ignored (the plug-ins' position-reader callback
+// passes 0).
+void MotionControl_ReadCorrectedAxisPosition(int axis, int unused);
+void MotionControl_SetEncoderBoardAxisPosition(int axis, float position, float yReference, int adjustX);
+void MotionControl_ZeroEncoderBoardAxis(int axis);
+void MotionControl_ConfigureEncoderBoardChannel(plat::Window* owner, int axis);
+// The offsets that follow a set or zeroed position (d: old position minus
+// new, current units), and whether a coordinate-system switch is rewriting
+// the positions.
+void MotionControl_AdjustCoordinateOffset(int axis, float d);
+void MotionControl_ShiftMachineCoordinateOffset(int axis, float d);
+int MotionControl_IsCoordinateSystemSwitching();
 
 // Decimals of a linear stage coordinate: the user's fixed decimals when on,
 // else by the linear unit (inch 6, mil 4, millimeter 4, micron 1, pixel 1).

@@ -13,6 +13,7 @@
 #include "display/display.h"
 #include "io/output_conditions.h"
 #include "io/remote_comm.h"
+#include "motion/dispatch.h"
 #include "motion/motion_control.h"
 #include "motion/program_motion.h"
 #include "nxr/image.h"

@@ -22,6 +22,7 @@
 #include "io/digital_io.h"
 #include "io/output_conditions.h"
 #include "io/remote_comm.h"
+#include "motion/dispatch.h"
 #include "motion/motion_control.h"
 #include "motion/program_motion.h"
 #include "nxr/acquisition.h"

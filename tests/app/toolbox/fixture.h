@@ -23,6 +23,8 @@
 #include "generalsteps/kinds.h"
 #include "imagesteps/kinds.h"
 #include "io/digital_io.h"
+#include "motion/amp_drives.h"
+#include "motion/dispatch.h"
 #include "motion/motion_control.h"
 #include "measstep/kinds.h"
 #include "motion/program_motion.h"
