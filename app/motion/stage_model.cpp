@@ -139,6 +139,10 @@ void MotionControl_UpdateDerivedAxisFlags() {
 }
 int MotionControl_AnyAxisCanAutoFocus() { return Model().anyCanAutoFocus.load(); }
 int MotionControl_HasDcMotorAxes() { return Model().dcMotorAxes.load(); }
+void MotionControl_ResetDerivedAxisFlagsForTest() {
+  Model().anyCanAutoFocus.store(0);
+  Model().dcMotorAxes.store(0);
+}
 
 int MotionControl_BoardCountsAxis(int axis) {
   if (!InRange(axis)) return 0;

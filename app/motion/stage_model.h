@@ -133,6 +133,9 @@ float MotionControl_UnitFactor(int axis);
 void MotionControl_UpdateDerivedAxisFlags();
 int MotionControl_AnyAxisCanAutoFocus();
 int MotionControl_HasDcMotorAxes();
+// Test seam: both derived flags down again, as before the configuration is
+// read (the DC-motor flag is otherwise only ever raised).
+void MotionControl_ResetDerivedAxisFlagsForTest();
 
 // 1 when the quadrature encoder board counts this axis (board present, kind
 // 0 or 1, the axis has an encoder).
