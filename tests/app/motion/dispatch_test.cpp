@@ -452,11 +452,12 @@ TEST_F(Dispatch, StopAllStopsTheControllerThenAbortsAutoFocusAndTheSliceCapture)
   EXPECT_EQ(MotionControl_StopAllRequestsForTest(), before + 1);
 
   MotionControl_SetNeighboursForTest(nullptr);
+  const int aborts = gSliceCaptureAborts.load();
   MotionControl_SetSliceCaptureAbort(&CountSliceCaptureAborts);
   MotionControl_StopAllMotion(main);
   MotionControl_SetSliceCaptureAbort(nullptr);
   MotionControl_StopAllMotion(main);
-  EXPECT_EQ(gSliceCaptureAborts.load(), 1) << "the registered abort, while it is registered";
+  EXPECT_EQ(gSliceCaptureAborts.load(), aborts + 1) << "the registered abort, while it is registered";
 }
 
 TEST_F(Dispatch, OnlyTheServoDrivesReportTheEmergencyStop) {
