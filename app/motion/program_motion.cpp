@@ -2,8 +2,6 @@
 // it is built.
 #include "motion/program_motion.h"
 
-#include "motion/move_workers.h"
-
 #include <atomic>
 
 namespace app {
@@ -13,14 +11,8 @@ std::atomic<int> gEmergencyStop{0};
 std::atomic<int> gEmergencyStopReads{0};
 }  // namespace
 
-void MotionControl_SuppressArrivalCheck(int) {}  // placeholder: does nothing
 void MotionControl_PrepareForProgram(plat::Window*) {}  // placeholder: does nothing
 void MotionControl_EndOfProgram(plat::Window*) {}  // placeholder: does nothing
-void MotionControl_ClearAbortFlag() {}  // placeholder: does nothing
-void MotionControl_ClearDisplacementAbortFlag() {}  // placeholder: does nothing
-void MotionControl_StartGoToPosition(plat::Window*, const std::vector<float>&) {}  // placeholder: no stage moves
-void MotionControl_WaitForGoToPositionEnd() {}  // placeholder: nothing to wait for
-void MotionControl_AbortRunningMoves() {}  // placeholder: no worker runs, nothing to abort
 char MotionControl_GetAxisLetter(int axis) {  // placeholder: no axis records; X, Y, Z, then A onwards
   static const char kLetters[] = "XYZABCDEFGHIJKLMNOPQ";
   return axis >= 0 && axis < 20 ? kLetters[axis] : '?';
