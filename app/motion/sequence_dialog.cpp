@@ -24,7 +24,9 @@ namespace app {
 namespace {
 
 constexpr const char* kTemplateName = "MotionControl_GetGotoAxisSequenceDialogBox";
-constexpr int kRowPitch = 20;  // dialog units: 32 pixels with the dialog font
+// Dialog units: at least 32 pixels with the dialog fonts we ship, so the
+// shrink never cuts into a row that stays.
+constexpr int kRowPitch = 20;
 constexpr int kShrinkPerRow = 32;
 constexpr int kFewestRowsShown = 4;
 

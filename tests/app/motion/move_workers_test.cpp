@@ -444,6 +444,8 @@ TEST_F(MoveWorkers, TheSequenceDialogOpenedFromAWorkerSetsTheOrderOfTheMoves) {
   std::vector<std::string> items;
   std::array<int, 3> shown{};
   int height = 0;
+  int rowPitch = 0;
+  bool helpInView = false;
   bool fourthRow = true;
   plat::test::OnDialog(kSequenceTemplate, [&](plat::Window* dialog) {
     dialogThread.store(plat::GetCurrentThreadId());
@@ -454,6 +456,13 @@ TEST_F(MoveWorkers, TheSequenceDialogOpenedFromAWorkerSetsTheOrderOfTheMoves) {
     for (int row = 0; row < 3; ++row)
       shown[static_cast<size_t>(row)] = plat::test::Selection(plat::test::Control(dialog, kSequenceAxisListBase + row));
     fourthRow = plat::test::Control(dialog, kSequenceAxisListBase + 3) != nullptr;
+    plat::Rect first, second;
+    plat::GetWindowRect(plat::test::Control(dialog, kSequenceAxisListBase), &first);
+    plat::GetWindowRect(plat::test::Control(dialog, kSequenceAxisListBase + 1), &second);
+    rowPitch = second.top - first.top;
+    plat::Rect help;
+    plat::GetWindowRect(plat::test::Control(dialog, kSequenceHelp), &help);
+    helpInView = help.bottom <= r.bottom;
     plat::test::Click(plat::test::Control(dialog, kSequenceReverse));
     plat::test::Click(plat::test::Control(dialog, plat::kIdOk));
   });
@@ -469,7 +478,10 @@ TEST_F(MoveWorkers, TheSequenceDialogOpenedFromAWorkerSetsTheOrderOfTheMoves) {
   EXPECT_EQ(items, (std::vector<std::string>{"X", "Y", "Z"}));
   EXPECT_EQ(shown, (std::array<int, 3>{2, 0, 1}));
   EXPECT_FALSE(fourthRow);
-  // Three axes shorten the dialog as four do: sixteen rows of 32 pixels.
+  // Three axes shorten the dialog as four do: sixteen rows of 32 pixels,
+  // no more than a row takes, so the rows and buttons left stay in view.
+  EXPECT_GE(rowPitch, 32);
+  EXPECT_TRUE(helpInView);
   EXPECT_EQ(height, fullRect.bottom - fullRect.top - 16 * 32);
   // "Reverse" turned the order round; the axes then moved one at a time in it.
   EXPECT_EQ(MotionControl_AxisSequence()[0], 1);
