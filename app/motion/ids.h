@@ -12,4 +12,11 @@ inline constexpr unsigned kCmdStageMap2D = 11360;
 inline constexpr unsigned kCmdMotionControl = 5038;
 inline constexpr unsigned kCmdMotionToolbox = 10600;
 
+// "Select Axis Sequence:": the label and the list of row r (0-19) are
+// base + r.
+inline constexpr int kSequenceRowLabelBase = 5700;
+inline constexpr int kSequenceAxisListBase = 5720;
+inline constexpr int kSequenceReverse = 5740;
+inline constexpr int kSequenceHelp = 5741;
+
 }  // namespace app

@@ -76,4 +76,24 @@ void MotionControl_AdjustCoordinateOffset(int, float) {}  // placeholder: coordi
 void MotionControl_ShiftMachineCoordinateOffset(int, float) {}  // placeholder: machine coordinates are not kept
 int MotionControl_IsCoordinateSystemSwitching() { return 0; }  // placeholder: never switching
 
+// What the move workers ask of the window, retraction, homing and five-axis
+// parts until they are built.
+int MotionControl_GetRetractAxis() { return 0; }  // placeholder: the first axis is the retraction axis
+float MotionControl_GetRetractPosition() { return 0.0f; }  // placeholder: it retracts to 0
+void MotionControl_SetAxisLimitsFlag(int, int) {}  // placeholder: the limit state is not kept
+void MotionControl_SetAxisHomedOffset(int) {}  // placeholder: no machine coordinates are kept
+int MotionControl_IsStartupHomingRunning() { return 0; }  // placeholder: no start-up homing runs
+int MotionControl_IsEStopDuringHoming() { return 0; }  // placeholder: never pressed during a homing
+void MotionControl_SetEStopDuringHoming() {}  // placeholder: nothing to note, no start-up homing runs
+void MotionControl_ReadGoToTargets(float*) {}  // placeholder: the window is closed, the targets stay as they are
+void MotionControl_ShowGoToTargets(const float*) {}  // placeholder: the window is closed, nothing to show
+int MotionControl_IsButtonJogActive() { return 0; }  // placeholder: the window is closed, no button jogs
+int MotionControl_AreManualTransformsOn() { return 0; }  // placeholder: no five-axis transforms
+int MotionControl_IsManualRotationTransformOn() { return 0; }  // placeholder: off
+int MotionControl_AreManualCorrectionsOn() { return 0; }  // placeholder: off
+float MotionControl_GetChuckOffset() { return 0.0f; }  // placeholder: no chuck offset
+void MotionControl_ApplyRotationTransform(float*) {}  // placeholder: the targets stay as they are
+void MotionControl_ApplyChuckOffsetTransform(float*) {}  // placeholder: the targets stay as they are
+void MotionControl_ApplyFiveAxisCorrection(float, float*) {}  // placeholder: the targets stay as they are
+
 }  // namespace app

@@ -99,4 +99,34 @@ int MotionControl_GetLinearDecimals();
 // linear unit, else an angle in the current angle unit (d/m/s as
 // "%.0f/%.0f/%.0f").
 std::string MotionControl_FormatAxisValue(int rotary, float value);
+// ---- what the move workers ask of parts not built yet --------------------------
+// The retraction axis (0-based) and its retracted position in metres
+// (metre-equivalents for a rotary axis).
+int MotionControl_GetRetractAxis();
+float MotionControl_GetRetractPosition();
+// The limit-switch state an axis was last given.
+void MotionControl_SetAxisLimitsFlag(int axis, int value);
+// A homed axis has its user zero at the machine reference.
+void MotionControl_SetAxisHomedOffset(int axis);
+// The start-up homing, and whether the emergency stop was pressed during it.
+int MotionControl_IsStartupHomingRunning();
+int MotionControl_IsEStopDuringHoming();
+void MotionControl_SetEStopDuringHoming();
+// The Motion Control window's "Go To..." fields, read into the 20 targets
+// (current units) and written back from them.
+void MotionControl_ReadGoToTargets(float targets[20]);
+void MotionControl_ShowGoToTargets(const float targets[20]);
+// 1 while a press-and-hold jog of the Motion Control window runs.
+int MotionControl_IsButtonJogActive();
+// The five-axis transforms of a manual Go All: their switches
+// ("Apply 5-Axis Transforms" with its manual box, the C.O.R. and the
+// corrections' manual boxes), the chuck offset in metres, and the
+// transforms themselves on 20 targets in metres.
+int MotionControl_AreManualTransformsOn();
+int MotionControl_IsManualRotationTransformOn();
+int MotionControl_AreManualCorrectionsOn();
+float MotionControl_GetChuckOffset();
+void MotionControl_ApplyRotationTransform(float targets[20]);
+void MotionControl_ApplyChuckOffsetTransform(float targets[20]);
+void MotionControl_ApplyFiveAxisCorrection(float z, float targets[20]);
 }  // namespace app

@@ -24,6 +24,7 @@
 #include "io/remote_comm.h"
 #include "motion/dispatch.h"
 #include "motion/motion_control.h"
+#include "motion/move_workers.h"
 #include "motion/program_motion.h"
 #include "nxr/acquisition.h"
 #include "nxr/deadpixel.h"
