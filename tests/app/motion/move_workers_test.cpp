@@ -170,7 +170,7 @@ class MoveWorkers : public ::testing::Test {
     plat::test::EnableResponder(kDeadlineMs, [](const std::string& m) { ADD_FAILURE() << m; });
     MotionControl_SetDefaultStageModel();
     MotionControl_Config().hardwarePresent = 1;
-    MotionControl_Config().controllerType = kControllerNone;
+    MotionControl_Config().controllerType = kControllerBuiltInStepper;  // routes zeroing to the recording driver
     MotionControl_Config().axisCount = 3;
     MotionControl_ClearAbortFlag();
     MotionControl_ClearDisplacementAbortFlag();
