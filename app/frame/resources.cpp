@@ -31,6 +31,7 @@
 #include "platform/menus.h"
 #include "acquisition/templates.h"
 #include "calibration/templates.h"
+#include "motion/templates.h"
 #include "correction/templates.h"
 #include "datagroups/templates.h"
 #include "display/templates.h"
@@ -153,6 +154,7 @@ void App_RegisterResources() {
     Io_RegisterTemplates();
     MeasStep_RegisterTemplates();
     Measure_RegisterTemplates();
+    MotionControl_RegisterTemplates();
     OperatorMode_RegisterTemplates();
     Security_RegisterTemplates();
     Settings_RegisterTemplates();

@@ -12,7 +12,6 @@ namespace app {
 
 int MotionControl_SettingsMouseHandler(plat::Window*, unsigned, plat::WParam, plat::LParam);
 int MotionControl_PickModeMouseHandler(plat::Window*, unsigned, plat::WParam, plat::LParam);
-int MotionControl_IsPresent();
 int MotionControl_IsAutoFocusRunning();
 void MotionControl_ShowSettingsDialog(plat::Instance, plat::Window*);
 void MotionControl_OpenStageMap2DDialog();
@@ -21,9 +20,7 @@ void MotionControl_AbortAutoFocus();
 void MotionControl_StopAllMotion(plat::Window*);
 // Test seam: how many times every axis was asked to stop.
 int MotionControl_StopAllRequestsForTest();
-int MotionControl_ReadConfig();
 void MotionControl_LoadAxisDirections();
-void MotionControl_SetDefaultAxisRecords();
 void MotionControl_RegisterAutoFocusNotificationClass();
 void MotionControl_ClearMovementConditions();
 int MotionControl_StartupHoming();
@@ -69,9 +66,10 @@ int MotionControl_GetAxisCount();
 // Reads one axis (0-based) from its controller into the axis positions.
 void MotionControl_ReadAxisPosition(plat::Window* window, int axis, int flag);
 
-// Test seam: the stage as the readers above report it (positions in the
-// current linear unit, X and Y direction signs, axis count, rotary flags).
-// Reset gives positions 0, signs +1, 3 axes, none rotary.
+// Test seam: writes the stage model as the readers above report it
+// (positions in the current linear unit, axis count, rotary flags) and the
+// X and Y direction signs. Reset gives positions 0, signs +1, 3 axes, none
+// rotary.
 struct MotionControlStageForTest {
   float positions[20] = {};
   float signs[2] = {1.0f, 1.0f};
@@ -80,7 +78,8 @@ struct MotionControlStageForTest {
 };
 void MotionControl_SetStageForTest(const MotionControlStageForTest& stage);
 void MotionControl_ResetStageForTest();
-// The one-letter name of a configured stage axis (0-based index).
+// The one-letter name of a configured stage axis (0-based index; '?' out
+// of range).
 char MotionControl_GetAxisName(int axis);
 
 // Decimals of a linear stage coordinate: the user's fixed decimals when on,

@@ -21,10 +21,6 @@ void MotionControl_ClearDisplacementAbortFlag() {}  // placeholder: does nothing
 void MotionControl_StartGoToPosition(plat::Window*, const std::vector<float>&) {}  // placeholder: no stage moves
 void MotionControl_WaitForGoToPositionEnd() {}  // placeholder: nothing to wait for
 void MotionControl_AbortRunningMoves() {}  // placeholder: no worker runs, nothing to abort
-char MotionControl_GetAxisLetter(int axis) {  // placeholder: no axis records; X, Y, Z, then A onwards
-  static const char kLetters[] = "XYZABCDEFGHIJKLMNOPQ";
-  return axis >= 0 && axis < 20 ? kLetters[axis] : '?';
-}
 int MotionControl_IsAmpController() { return gFakeDrives.load(); }  // placeholder: no drives unless a test fakes them
 int MotionControl_IsEmergencyStopActive(plat::Window*) {  // placeholder: the faked drives' input, else released
   if (!gFakeDrives.load()) return 0;

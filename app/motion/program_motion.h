@@ -23,8 +23,6 @@ void MotionControl_ClearDisplacementAbortFlag();
 // and the wait for its end.
 void MotionControl_StartGoToPosition(plat::Window* window, const std::vector<float>& positions);
 void MotionControl_WaitForGoToPositionEnd();
-// The name letter of a stage axis (0-based).
-char MotionControl_GetAxisLetter(int axis);
 // 1 when the configured controller is the networked servo drives.
 int MotionControl_IsAmpController();
 // 1 when the drives report the emergency stop; 0 for other controllers.
