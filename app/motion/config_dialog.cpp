@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "common/msgbox.h"
+#include "common/session.h"
 #include "common/strings.h"
 #include "motion/config_file.h"
 #include "motion/ids.h"
@@ -342,7 +343,7 @@ bool OnCommand(Window* dialog, int id) {
     case kMcHasEncoder: toggled(a.hasEncoder); break;
     case kMcOverlayTracking:
       StoreAxis(dialog);
-      plat::DialogBox(nullptr, kOverlayTrackingDialog, dialog, &TrackingProc);
+      plat::DialogBox(App_Instance(), kOverlayTrackingDialog, dialog, &TrackingProc);
       return true;
     default: {
       const ControllerRadio* radio = std::find_if(std::begin(kControllers), std::end(kControllers),
@@ -384,7 +385,7 @@ std::intptr_t ConfigProc(Window* dialog, unsigned message, plat::WParam wParam, 
 }  // namespace
 
 int MotionControlConfig_ShowDialog(plat::Window* owner) {
-  return plat::DialogBox(nullptr, kMotionConfigDialog, owner, &ConfigProc) == plat::kIdOk ? 1 : 0;
+  return plat::DialogBox(App_Instance(), kMotionConfigDialog, owner, &ConfigProc) == plat::kIdOk ? 1 : 0;
 }
 
 void MotionControl_RegisterTemplates() {
