@@ -56,12 +56,14 @@
 #include "io/timer_tool.h"
 #include "measure/measure.h"
 #include "motion/dispatch.h"
+#include "motion/config_file.h"
 #include "motion/joystick.h"
 #include "motion/motion_control.h"
 #include "motion/motion_toolbox.h"
 #include "motion/motorized_optics.h"
 #include "motion/multi_mag.h"
 #include "motion/parcentrality.h"
+#include "motion/stage_model.h"
 #include "motion/toggle_switch.h"
 #include "nxr/files.h"
 #include "nxr/image.h"
@@ -246,7 +248,7 @@ int App_Initialize(plat::Window* mainWindow) {
   DXFOverlayToolbox_SetDefaultCorrespondenceFile();
   ExcelDDE_Initialize();
   App_InitCustomColors();
-  MotionControl_SetDefaultAxisRecords();
+  MotionControl_SetDefaultStageModel();
   DigitalIO_ResetPulseChannels();
   GeneralPreferences_InitDefaults();
   ResultVariables_ClearAll();
@@ -278,7 +280,7 @@ int App_Initialize(plat::Window* mainWindow) {
   DigitalIO_InitializeDevice();
   if (AnalogInput_ReadConfig() != 1) return 0;
   AnalogInput_Initialize();
-  if (MotionControl_ReadConfig() != 1) return 0;
+  if (MotionControl_LoadConfiguration(mainWindow) != 1) return 0;
   MotionControl_LoadAxisDirections();
   if (CCI_Initialize(mainWindow, instance) == 0) return 0;
   if (MotorizedOptics_ReadConfig() == 0) return 0;

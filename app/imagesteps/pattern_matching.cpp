@@ -20,6 +20,7 @@
 #include "imagesteps/run_hooks.h"
 #include "io/com_port_output.h"
 #include "motion/dispatch.h"
+#include "motion/config_file.h"
 #include "motion/motion_control.h"
 #include "nxr/drawing.h"
 #include "nxr/image.h"

@@ -2,44 +2,39 @@
 // corrections and its windows, until it is built.
 #include "motion/motion_control.h"
 
-#include "common/menu_state.h"
-#include "motion/ids.h"
 #include "motion/dispatch.h"
 #include "motion/stage_model.h"
 
 namespace app {
 
 namespace {
-// What the stage readers report until motion control is built; only tests
-// change it, before a run.
-MotionControlStageForTest gStage;
+// The X and Y direction signs the placeholder reports; only tests change
+// them, before a run.
+float gSigns[2] = {1.0f, 1.0f};
 }  // namespace
 
 void MotionControl_SetStageForTest(const MotionControlStageForTest& stage) {
-  gStage = stage;
-  for (int i = 0; i < kMaxAxes; ++i) MotionControl_StoreAxisPosition(i, stage.positions[i]);
+  gSigns[0] = stage.signs[0];
+  gSigns[1] = stage.signs[1];
+  MotionControl_Config().axisCount = stage.axisCount;
+  for (int i = 0; i < kMaxAxes; ++i) {
+    MotionControl_StoreAxisPosition(i, stage.positions[i]);
+    MotionControl_AxisRecord(i).rotary = stage.rotary[i];
+  }
 }
 void MotionControl_ResetStageForTest() { MotionControl_SetStageForTest(MotionControlStageForTest{}); }
 
-
 int MotionControl_SettingsMouseHandler(plat::Window*, unsigned, plat::WParam, plat::LParam) { return 0; }  // placeholder: consumes nothing
 int MotionControl_PickModeMouseHandler(plat::Window*, unsigned, plat::WParam, plat::LParam) { return 0; }  // placeholder: consumes nothing
-int MotionControl_IsPresent() { return 0; }  // placeholder: not present
 int MotionControl_IsAutoFocusRunning() { return 0; }  // placeholder: not running
 void MotionControl_ShowSettingsDialog(plat::Instance, plat::Window*) {}  // placeholder: does nothing
 void MotionControl_OpenStageMap2DDialog() {}  // placeholder: does nothing
 void MotionControl_ToggleWindow(plat::Instance, plat::Window*) {}  // placeholder: does nothing
 void MotionControl_AbortAutoFocus() {}  // placeholder: does nothing
-int MotionControl_ReadConfig() { return 1; }  // placeholder: succeeds, nothing to do
 void MotionControl_LoadAxisDirections() {}  // placeholder: does nothing
-void MotionControl_SetDefaultAxisRecords() {}  // placeholder: does nothing
 void MotionControl_RegisterAutoFocusNotificationClass() {}  // placeholder: does nothing
 void MotionControl_ClearMovementConditions() {}  // placeholder: does nothing
 int MotionControl_StartupHoming() { return 1; }  // placeholder: succeeds, nothing to do
-void MotionControl_InitializeMenu() {  // placeholder: greys its commands, no motion control is configured
-  App_EnableMenuCommand(kCmdMotionSettings, false);
-  App_EnableMenuCommand(kCmdMotionControl, false);
-}
 void MotionControl_FreeStageMap2D() {}  // placeholder: does nothing
 void MotionControl_CloseReorientationWindow() {}  // placeholder: does nothing
 void MotionControl_ResetStartupSettings() {}  // placeholder: does nothing
@@ -60,11 +55,8 @@ void MotionControl_RefreshWindowReadouts() {}  // placeholder: the window is clo
 void MotionControl_UnregisterAutoFocusNotificationClass() {}  // placeholder: does nothing
 
 int MotionControl_GetCoordinateSystem() { return 0; }  // placeholder: coordinate system 0
-int MotionControl_IsRotaryAxis(int axis) { return axis >= 0 && axis < 20 ? gStage.rotary[axis] : 0; }  // placeholder: no rotary axis unless a test sets one
-char MotionControl_GetAxisName(int) { return ' '; }  // placeholder: no axis configured, no name
 int MotionControl_AreMachineCoordinatesValid() { return 0; }  // placeholder: not initialised
-float MotionControl_GetAxisDirectionSign(int axis) { return axis == 0 || axis == 1 ? gStage.signs[axis] : 1.0f; }  // placeholder: every axis runs with the image unless a test turns one
-int MotionControl_GetAxisCount() { return gStage.axisCount; }  // placeholder: 3 axes, as before the configuration is read
+float MotionControl_GetAxisDirectionSign(int axis) { return axis == 0 || axis == 1 ? gSigns[axis] : 1.0f; }  // placeholder: every axis runs with the image unless a test turns one
 
 void MotionControl_InitEncoderBoardReadout(plat::Window*) {}  // placeholder: no board readout, positions come from the controllers
 void MotionControl_ShutdownEncoderBoardReadout() {}  // placeholder: no board readout to stop

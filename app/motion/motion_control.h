@@ -12,15 +12,12 @@ namespace app {
 
 int MotionControl_SettingsMouseHandler(plat::Window*, unsigned, plat::WParam, plat::LParam);
 int MotionControl_PickModeMouseHandler(plat::Window*, unsigned, plat::WParam, plat::LParam);
-int MotionControl_IsPresent();
 int MotionControl_IsAutoFocusRunning();
 void MotionControl_ShowSettingsDialog(plat::Instance, plat::Window*);
 void MotionControl_OpenStageMap2DDialog();
 void MotionControl_ToggleWindow(plat::Instance, plat::Window*);
 void MotionControl_AbortAutoFocus();
-int MotionControl_ReadConfig();
 void MotionControl_LoadAxisDirections();
-void MotionControl_SetDefaultAxisRecords();
 void MotionControl_RegisterAutoFocusNotificationClass();
 void MotionControl_ClearMovementConditions();
 int MotionControl_StartupHoming();
@@ -61,9 +58,10 @@ int MotionControl_IsRotaryAxis(int axis);
 // stores.
 int MotionControl_GetAxisCount();
 
-// Test seam: the stage as the readers above report it (positions in the
-// current linear unit, X and Y direction signs, axis count, rotary flags).
-// Reset gives positions 0, signs +1, 3 axes, none rotary.
+// Test seam: writes the stage model as the readers above report it
+// (positions in the current linear unit, axis count, rotary flags) and the
+// X and Y direction signs. Reset gives positions 0, signs +1, 3 axes, none
+// rotary.
 struct MotionControlStageForTest {
   float positions[20] = {};
   float signs[2] = {1.0f, 1.0f};
@@ -72,7 +70,8 @@ struct MotionControlStageForTest {
 };
 void MotionControl_SetStageForTest(const MotionControlStageForTest& stage);
 void MotionControl_ResetStageForTest();
-// The one-letter name of a configured stage axis (0-based index).
+// The one-letter name of a configured stage axis (0-based index; '?' out
+// of range).
 char MotionControl_GetAxisName(int axis);
 
 // The encoder-board readout: positions from the board's counters with the

@@ -13,7 +13,5 @@ namespace app {
 
 void MotionControl_PrepareForProgram(plat::Window* window);
 void MotionControl_EndOfProgram(plat::Window* window);
-// The name letter of a stage axis (0-based).
-char MotionControl_GetAxisLetter(int axis);
 
 }  // namespace app

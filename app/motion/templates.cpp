@@ -1,9 +1,10 @@
-// Dialog templates of motion control, file by file.
+// Dialog templates of motion control, registered file by file.
 #include "motion/templates.h"
 
 namespace app {
 
 void MotionControl_RegisterTemplates() {
+  MotionControl_RegisterConfigDialogTemplates();
   MotionControl_RegisterSequenceDialogTemplates();
 }
 

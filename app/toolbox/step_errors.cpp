@@ -81,7 +81,7 @@ void ProgTbx_ReportStepErrorW(const char16_t* text) {
 }
 
 void ProgTbx_ReportAxisConvergenceError(plat::Window* window, int axis) {
-  const char letter = MotionControl_GetAxisLetter(axis);
+  const char letter = MotionControl_GetAxisName(axis);
   char message[128];
   std::snprintf(message, sizeof message, "%s %c %s", "Axis", letter, "is not within convergence criteria.");
   RemoteComm_SendError(message);
