@@ -294,6 +294,43 @@ def device_file_seeds():
     put("ai_file", "not_finite", header + b"2\r\n1\r\n0\r\n16\r\nnan\r\n1e40\r\n")
 
 
+def stage_config_seeds():
+    """The stage configuration qnZoZuza.mc as the program writes it, and cut as older versions left it."""
+    names = "XYZABCDEFGHIJKLMNOPQ"
+
+    def written(hardware=0, controller=5, count=3, ethernet=0, estop=0, resolution=1.0, ips=None, limits=None,
+                rotary=(), autofocus=(), dc=()):
+        out = ["%d" % v for v in (hardware, 1, 1, 1, 0, count)]
+        for i in range(20):
+            res = resolution(i) if callable(resolution) else resolution
+            out += ["1", "%.10f" % 1.0, "%.20f" % res, "1", "%.10f" % 1.0, names[i], "%.20f" % 10.0]
+        out += ["%d" % (i in autofocus) for i in range(20)] + ["%d" % controller] + ["0"] * 20 + ["0"]
+        for i in range(20):
+            out += ["%d" % (i in dc), "0", "1"]
+        out += ["0", "1"] * 20 + ["%d" % i for i in range(20)] + ["%d" % (i in rotary) for i in range(20)]
+        out += ["0", "%d" % estop, "0", "%d" % ethernet]
+        out += [(ips or {}).get(i, "0.0.0.0") for i in range(20)] + ["0"] * 20
+        for i in range(20):
+            on, value = (limits or {}).get(i, (0, 5.0))
+            out += ["%d" % on, "%.10f" % value]
+        return out + ["-1", "0", "1"]
+
+    def text(lines, count=None):
+        return "".join(line + "\n" for line in lines[:count]).encode()
+
+    put("stage_config", "defaults_no_hardware", text(written()))
+    put("stage_config", "none_two_axes",
+        text(written(hardware=1, controller=4, count=2, resolution=lambda i: 1e-6 if i < 2 else 1.0)))
+    amp = written(hardware=1, count=4, ethernet=1, estop=1, resolution=lambda i: 5e-7 if i < 4 else 1.0,
+                  ips={i: "192.168.1.%d" % (10 + i) for i in range(4)}, limits={i: (1, 2.5) for i in range(4)},
+                  rotary=(3,), autofocus=(2,), dc=(3,))
+    put("stage_config", "amp_ethernet_four_axes", text(amp))
+    block3 = 6 + 140
+    put("stage_config", "blocks_1_and_2_only", text(amp, block3))
+    put("stage_config", "ends_after_block_3", text(amp, block3 + 20))
+    put("stage_config", "ends_inside_block_14", text(amp, len(amp) - 3 - 40 + 5))
+
+
 def remote_seeds():
     """Remote program communication: its settings file and a peer's bytes."""
     header = b"Quarnel(r) ZoZuza\r\n\r\nVersion 17.06(r) 21/May./2025\r\n\r\n\r\n"
@@ -327,6 +364,7 @@ def main():
     other_seeds()
     stage_seeds()
     device_file_seeds()
+    stage_config_seeds()
     remote_seeds()
     operator_text_seeds()
 

@@ -7,6 +7,7 @@
 #include "calibration/calibration.h"
 #include "motion/motion_control.h"
 #include "motion/parcentrality.h"
+#include "motion/tracking_axes.h"
 #include "nxr/image.h"
 #include "settings/units.h"
 
@@ -95,6 +96,14 @@ void RescaleStageOffset(float linearRatio, float) {
 const UnitsListener kUnitsListener{&RescaleStageOffset, nullptr};
 [[maybe_unused]] const bool kListening = [] {
   Units_RegisterListener(&kUnitsListener);
+  return true;
+}();
+
+// The stage configuration keeps the tracking axes in its file and edits
+// them in its dialog; they live here.
+[[maybe_unused]] const bool kTrackingAxes = [] {
+  MotionControl_SetOverlayTrackingHooks({&DXFOverlay_GetStageAxisX, &DXFOverlay_GetStageAxisY,
+                                         &DXFOverlay_SetStageAxisX, &DXFOverlay_SetStageAxisY});
   return true;
 }();
 

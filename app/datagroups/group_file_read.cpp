@@ -22,6 +22,7 @@
 #include "datagroups/data_pack.h"
 #include "datagroups/definitions.h"
 #include "datagroups/group_file.h"
+#include "motion/config_file.h"
 #include "motion/motion_control.h"
 #include "platform/commondlg.h"
 #include "platform/files.h"

@@ -9,6 +9,7 @@
 #include "datagroups/data_pack.h"
 #include "datagroups/group_file.h"
 #include "datagroups/program_hooks.h"
+#include "motion/config_file.h"
 #include "motion/motion_control.h"
 #include "platform/files.h"
 #include "platform/numbers.h"

@@ -23,6 +23,7 @@
 #include "io/timer_tool.h"
 #include "measstep/kinds.h"
 #include "measstep/measstep.h"
+#include "motion/motion_control.h"
 #include "operatormode/operatormode.h"
 #include "presetter/presetter.h"
 #include "settings/ui_customisation.h"
@@ -94,6 +95,8 @@ void App_RegisterHooks() {
     if (window == kOmIllumination) return CCI_GetWindow();
     return window == kOmProgramToolbox ? ProgTbx_Window() : nullptr;
   };
+  operatorMode.axisCount = [] { return MotionControl_GetAxisCount(); };
+  operatorMode.axisName = [](int axis) { return MotionControl_GetAxisName(axis - 1); };
   OperatorMode_SetHooks(std::move(operatorMode));
   IOMonitoring_SetProgramHooks(InputMonitoringHooks());
   // Silent mode is the user-interface customisation's; its output condition

@@ -41,6 +41,7 @@
 #include "io/templates.h"
 #include "measstep/templates.h"
 #include "measure/templates.h"
+#include "motion/templates.h"
 #include "operatormode/templates.h"
 #include "security/templates.h"
 #include "settings/templates.h"
@@ -153,6 +154,7 @@ void App_RegisterResources() {
     Io_RegisterTemplates();
     MeasStep_RegisterTemplates();
     Measure_RegisterTemplates();
+    MotionControl_RegisterTemplates();
     OperatorMode_RegisterTemplates();
     Security_RegisterTemplates();
     Settings_RegisterTemplates();

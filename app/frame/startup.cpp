@@ -55,12 +55,15 @@
 #include "io/remote_comm.h"
 #include "io/timer_tool.h"
 #include "measure/measure.h"
+#include "motion/dispatch.h"
+#include "motion/config_file.h"
 #include "motion/joystick.h"
 #include "motion/motion_control.h"
 #include "motion/motion_toolbox.h"
 #include "motion/motorized_optics.h"
 #include "motion/multi_mag.h"
 #include "motion/parcentrality.h"
+#include "motion/stage_model.h"
 #include "motion/toggle_switch.h"
 #include "nxr/files.h"
 #include "nxr/image.h"
@@ -245,7 +248,7 @@ int App_Initialize(plat::Window* mainWindow) {
   DXFOverlayToolbox_SetDefaultCorrespondenceFile();
   ExcelDDE_Initialize();
   App_InitCustomColors();
-  MotionControl_SetDefaultAxisRecords();
+  MotionControl_SetDefaultStageModel();
   DigitalIO_ResetPulseChannels();
   GeneralPreferences_InitDefaults();
   ResultVariables_ClearAll();
@@ -277,7 +280,7 @@ int App_Initialize(plat::Window* mainWindow) {
   DigitalIO_InitializeDevice();
   if (AnalogInput_ReadConfig() != 1) return 0;
   AnalogInput_Initialize();
-  if (MotionControl_ReadConfig() != 1) return 0;
+  if (MotionControl_LoadConfiguration(mainWindow) != 1) return 0;
   MotionControl_LoadAxisDirections();
   if (CCI_Initialize(mainWindow, instance) == 0) return 0;
   if (MotorizedOptics_ReadConfig() == 0) return 0;
@@ -294,7 +297,7 @@ int App_Initialize(plat::Window* mainWindow) {
   MotionControl_ResetStartupSettings();
   MotionControl_LoadStartupSettings();
   MotionControl_InitWindowState();
-  MotionControl_InitializeController();
+  MotionControl_InitializeController(mainWindow);
   Joystick_Initialize();
   ToggleSwitch_StartTimer();
   MotionControl_LoadLinearErrorCorrection();
@@ -348,7 +351,7 @@ int App_Initialize(plat::Window* mainWindow) {
   QNPS_RegisterUnfoldedViewClass();
 
   if (MotionControl_IsPresent()) {
-    MotionControl_SetAccelerationDeceleration();
+    MotionControl_SetAccelerationDeceleration(mainWindow);
     MotionControl_StartupMoveToZero();
     if (MotionControl_StartupHoming() == 0) return 0;
     MotionControl_InitStageMap2DState();
@@ -437,7 +440,7 @@ int App_Shutdown(plat::Window* mainWindow) {
   ToggleSwitch_StopTimer();
   Joystick_Release();
   MotionControl_CloseWindow();
-  MotionControl_ShutdownController();
+  MotionControl_ShutdownController(mainWindow);
   MotionControl_UnregisterAutoFocusNotificationClass();
 
   FrameFilters_FreeNoiseReduction();

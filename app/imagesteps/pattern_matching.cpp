@@ -19,6 +19,8 @@
 #include "imagesteps/pattern_settings.h"
 #include "imagesteps/run_hooks.h"
 #include "io/com_port_output.h"
+#include "motion/dispatch.h"
+#include "motion/config_file.h"
 #include "motion/motion_control.h"
 #include "nxr/drawing.h"
 #include "nxr/image.h"
@@ -368,7 +370,7 @@ void WriteDatum(const ProgTbxStepRecord& step, const PatternSettings& s, NXR_POI
   const std::array<float, 20>& recorded = ProgTbx_ProgramAxisPositions();
   for (int k = 0; k < axes; ++k) {
     const size_t a = static_cast<size_t>(k);
-    if (motion) MotionControl_ReadAxisPosition(App_MainWindow(), k, 0);
+    if (motion) MotionControl_ReadAxisPosition(App_MainWindow(), k);
     d.referenceStage[a] = motion ? taught[a] : 0;
     d.currentStage[a] = motion && factor != 0 ? recorded[a] / factor : 0;
   }

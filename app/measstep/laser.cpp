@@ -13,6 +13,7 @@
 #include "calibration/laser_calibration.h"
 #include "measstep/frame.h"
 #include "measstep/tools.h"
+#include "motion/dispatch.h"
 #include "motion/motion_control.h"
 #include "nxr/drawing.h"
 #include "nxr/laser.h"
@@ -209,7 +210,7 @@ void SaveDatum(MeasFrame& frame, const LaserSettings& laser, const Found& found)
     const int axes = std::min(MotionControl_GetAxisCount(), kStageAxisCount);
     for (int i = 0; i < axes; ++i) {
       const auto k = static_cast<size_t>(i);
-      MotionControl_ReadAxisPosition(nullptr, i, 0);
+      MotionControl_ReadAxisPosition(nullptr, i);
       d.referenceStage[k] = taught[k];
       d.currentStage[k] = factor != 0 ? program[k] / factor : 0;
     }

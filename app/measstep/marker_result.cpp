@@ -11,6 +11,7 @@
 #include "measstep/marker_fields.h"
 #include "measstep/markers.h"
 #include "measstep/tools.h"
+#include "motion/dispatch.h"
 #include "motion/motion_control.h"
 #include "nxr/drawing.h"
 #include "settings/units.h"
@@ -32,7 +33,7 @@ void SaveAsDatum(int number, NXR_POINT_2Df point, float factor) {
   const std::array<float, 20>& program = ProgTbx_ProgramAxisPositions();
   const int axes = std::min(MotionControl_GetAxisCount(), kStageAxisCount);
   for (int i = 0; i < axes; ++i) {
-    MotionControl_ReadAxisPosition(App_MainWindow(), i, 0);  // refreshes the live positions
+    MotionControl_ReadAxisPosition(App_MainWindow(), i);  // refreshes the live positions
     slot.record->currentStage[static_cast<size_t>(i)] = factor != 0 ? program[static_cast<size_t>(i)] / factor : 0;
   }
 }

@@ -4,6 +4,7 @@
 
 #include "common/session.h"
 #include "measstep/frame.h"
+#include "motion/dispatch.h"
 #include "motion/motion_control.h"
 #include "nxr/image.h"
 #include "settings/units.h"
@@ -73,7 +74,7 @@ int ProgTbxMeas_SaveMeasuredDatum(int number, NXR_POINT_2Df point) {
   const std::array<float, 20>& program = ProgTbx_ProgramAxisPositions();
   const int axes = std::clamp(MotionControl_GetAxisCount(), 0, kStageAxisCount);
   for (int a = 0; a < axes; ++a) {
-    MotionControl_ReadAxisPosition(App_MainWindow(), a, 0);
+    MotionControl_ReadAxisPosition(App_MainWindow(), a);
     slot.record->currentStage[static_cast<size_t>(a)] = factor != 0 ? program[static_cast<size_t>(a)] / factor : 0;
   }
   return 1;

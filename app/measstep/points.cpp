@@ -6,6 +6,7 @@
 #include "common/session.h"
 #include "datums/datum_table.h"
 #include "measstep/frame.h"
+#include "motion/dispatch.h"
 #include "motion/motion_control.h"
 #include "settings/units.h"
 #include "toolbox/program_image.h"
@@ -66,7 +67,7 @@ int ProgTbxMeas_AxesForSaving(std::array<float, 20>& metres) {
   const float factor = Units_GetLinearFactor(Units_GetLinearUnit());
   const std::array<float, 20>& axes = ProgTbx_ProgramAxisPositions();
   for (int i = 0; i < count; ++i) {
-    MotionControl_ReadAxisPosition(App_MainWindow(), i, 0);
+    MotionControl_ReadAxisPosition(App_MainWindow(), i);
     const auto a = static_cast<size_t>(i);
     metres[a] = factor != 0 ? axes[a] / factor : 0;
   }

@@ -15,6 +15,7 @@
 #include "nxr/measurement.h"
 #include "common/session.h"
 #include "measure/measure.h"
+#include "motion/config_file.h"
 #include "motion/motion_control.h"
 #include "settings/units.h"
 

@@ -2,6 +2,7 @@
 #include "common/commands.h"
 #include "common/session.h"
 #include "motion/ids.h"
+#include "motion/config_file.h"
 #include "motion/motion_control.h"
 #include "motion/motion_toolbox.h"
 #include "motion/motorized_optics.h"

@@ -12,4 +12,78 @@ inline constexpr unsigned kCmdStageMap2D = 11360;
 inline constexpr unsigned kCmdMotionControl = 5038;
 inline constexpr unsigned kCmdMotionToolbox = 10600;
 
+// "Select Axis Sequence:": the label and the list of row r (0-19) are
+// base + r.
+inline constexpr int kSequenceRowLabelBase = 5700;
+inline constexpr int kSequenceAxisListBase = 5720;
+inline constexpr int kSequenceReverse = 5740;
+inline constexpr int kSequenceHelp = 5741;
+
+// "Motion Control Settings" and its "Overlay Tracking Setup".
+inline constexpr const char* kMotionConfigDialog = "MotionControlConfigDialogBox";
+inline constexpr const char* kOverlayTrackingDialog = "MotionControlConfig_OverlayTrackingDialogBox";
+enum MotionConfigControl : int {
+  kMcHardwarePresent = 6100,
+  kMcMotorController,
+  kMcAmp,  // the controller radios, in this order
+  kMcBrisk,
+  kMcLudl,
+  kMcGalil,
+  kMcGenericRs232,
+  kMcNoController,
+  kMcComPortLabel,
+  kMcComPort,
+  kMcEthernet,
+  kMcEmergencyStop,
+  kMcNormallyOpen,
+  kMcNormallyClosed,
+  kMcEncoderBoard,
+  kMcPciQuad04,
+  kMcUsbQuad08,
+  kMcBuiltInEncoder,
+  kMcBoardNumber,
+  kMcBoardNumberSpin,
+  kMcAxisCount,
+  kMcAxisCountSpin,
+  kMcOverlayTracking,
+  kMcAxisNumber,
+  kMcAxisNumberSpin,
+  kMcAxisName,
+  kMcLinear,
+  kMcRotary,
+  kMcMotorized,
+  kMcDriveIp,
+  kMcDualLimit,
+  kMcSingleLimit,
+  kMcNoLimit,
+  kMcLimitVelocity,
+  kMcMaxVelocity,
+  kMcHomePositive,
+  kMcHomeNegative,
+  kMcHomeNotApplicable,
+  kMcTpi,
+  kMcMotorForward,
+  kMcMotorReverse,
+  kMcCanAutoFocus,
+  kMcDcMotor,
+  kMcDcForward,
+  kMcDcForwardSpin,
+  kMcDcReverse,
+  kMcDcReverseSpin,
+  kMcVelocityControl,
+  kMcVelocityChannel,
+  kMcVelocityChannelSpin,
+  kMcHasEncoder,
+  kMcEncoderResolution,
+  kMcEncoderForward,
+  kMcEncoderReverse,
+  kMcEncoderChannel,
+  kMcEncoderChannelSpin,
+  kMcTrackingXLabel,
+  kMcTrackingX,
+  kMcTrackingYLabel,
+  kMcTrackingY,
+  kMcTrackingReset,
+};
+
 }  // namespace app

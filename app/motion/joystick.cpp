@@ -7,5 +7,6 @@ int Joystick_HandleJoystick1Message(plat::Window*, unsigned, plat::WParam, plat:
 int Joystick_HandleJoystick2Message(plat::Window*, unsigned, plat::WParam, plat::LParam) { return 0; }  // placeholder: consumes nothing
 void Joystick_Initialize() {}  // placeholder: does nothing
 void Joystick_Release() {}  // placeholder: does nothing
+int Joystick_IsJogActive() { return 0; }  // placeholder: no joystick jogs
 
 }  // namespace app

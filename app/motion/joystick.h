@@ -10,5 +10,7 @@ int Joystick_HandleJoystick1Message(plat::Window*, unsigned, plat::WParam, plat:
 int Joystick_HandleJoystick2Message(plat::Window*, unsigned, plat::WParam, plat::LParam);
 void Joystick_Initialize();
 void Joystick_Release();
+// 1 while a joystick jogs an axis; other moves are not started meanwhile.
+int Joystick_IsJogActive();
 
 }  // namespace app

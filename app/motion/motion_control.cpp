@@ -2,51 +2,44 @@
 // corrections and its windows, until it is built.
 #include "motion/motion_control.h"
 
-#include <atomic>
-
-#include "common/menu_state.h"
-#include "motion/ids.h"
+#include "motion/dispatch.h"
+#include "motion/stage_model.h"
 
 namespace app {
 
 namespace {
-std::atomic<int> gStopAllRequests{0};
-// What the stage readers report until motion control is built; only tests
-// change it, before a run.
-MotionControlStageForTest gStage;
+// The X and Y direction signs the placeholder reports; only tests change
+// them, before a run.
+float gSigns[2] = {1.0f, 1.0f};
 }  // namespace
 
-void MotionControl_SetStageForTest(const MotionControlStageForTest& stage) { gStage = stage; }
-void MotionControl_ResetStageForTest() { gStage = MotionControlStageForTest{}; }
-
+void MotionControl_SetStageForTest(const MotionControlStageForTest& stage) {
+  gSigns[0] = stage.signs[0];
+  gSigns[1] = stage.signs[1];
+  MotionControl_Config().axisCount = stage.axisCount;
+  for (int i = 0; i < kMaxAxes; ++i) {
+    MotionControl_StoreAxisPosition(i, stage.positions[i]);
+    MotionControl_AxisRecord(i).rotary = stage.rotary[i];
+  }
+}
+void MotionControl_ResetStageForTest() { MotionControl_SetStageForTest(MotionControlStageForTest{}); }
 
 int MotionControl_SettingsMouseHandler(plat::Window*, unsigned, plat::WParam, plat::LParam) { return 0; }  // placeholder: consumes nothing
 int MotionControl_PickModeMouseHandler(plat::Window*, unsigned, plat::WParam, plat::LParam) { return 0; }  // placeholder: consumes nothing
-int MotionControl_IsPresent() { return 0; }  // placeholder: not present
 int MotionControl_IsAutoFocusRunning() { return 0; }  // placeholder: not running
 void MotionControl_ShowSettingsDialog(plat::Instance, plat::Window*) {}  // placeholder: does nothing
 void MotionControl_OpenStageMap2DDialog() {}  // placeholder: does nothing
 void MotionControl_ToggleWindow(plat::Instance, plat::Window*) {}  // placeholder: does nothing
 void MotionControl_AbortAutoFocus() {}  // placeholder: does nothing
-// placeholder: no axis moves; counts the requests so that a run's stops can be seen
-void MotionControl_StopAllMotion(plat::Window*) { gStopAllRequests.fetch_add(1); }
-int MotionControl_StopAllRequestsForTest() { return gStopAllRequests.load(); }
-int MotionControl_ReadConfig() { return 1; }  // placeholder: succeeds, nothing to do
 void MotionControl_LoadAxisDirections() {}  // placeholder: does nothing
-void MotionControl_SetDefaultAxisRecords() {}  // placeholder: does nothing
 void MotionControl_RegisterAutoFocusNotificationClass() {}  // placeholder: does nothing
 void MotionControl_ClearMovementConditions() {}  // placeholder: does nothing
 int MotionControl_StartupHoming() { return 1; }  // placeholder: succeeds, nothing to do
-void MotionControl_InitializeMenu() {  // placeholder: greys its commands, no motion control is configured
-  App_EnableMenuCommand(kCmdMotionSettings, false);
-  App_EnableMenuCommand(kCmdMotionControl, false);
-}
 void MotionControl_FreeStageMap2D() {}  // placeholder: does nothing
 void MotionControl_CloseReorientationWindow() {}  // placeholder: does nothing
 void MotionControl_ResetStartupSettings() {}  // placeholder: does nothing
 void MotionControl_LoadStartupSettings() {}  // placeholder: does nothing
-void MotionControl_InitWindowState() {}  // placeholder: does nothing
-void MotionControl_InitializeController() {}  // placeholder: does nothing
+void MotionControl_InitWindowState() { MotionControl_InitPositionPolling(); }  // placeholder: keeps no window state; prepares the position poll as the window's start-up does
 void MotionControl_LoadLinearErrorCorrection() {}  // placeholder: does nothing
 void MotionControl_LoadNzoZuzaarCorrection() {}  // placeholder: does nothing
 void MotionControl_LoadDefaultStageMap2D() {}  // placeholder: does nothing
@@ -54,22 +47,45 @@ void MotionControl_LoadSquareness() {}  // placeholder: does nothing
 void MotionControl_LoadZxyPerpendicularity() {}  // placeholder: does nothing
 void MotionControl_LoadFiveAxisCorrection() {}  // placeholder: does nothing
 void MotionControl_InitCoordinateSystems() {}  // placeholder: does nothing
-void MotionControl_SetAccelerationDeceleration() {}  // placeholder: does nothing
 void MotionControl_StartupMoveToZero() {}  // placeholder: does nothing
 void MotionControl_InitStageMap2DState() {}  // placeholder: does nothing
 void MotionControl_FreeFiveAxisCorrection() {}  // placeholder: does nothing
 void MotionControl_CloseWindow() {}  // placeholder: does nothing
 void MotionControl_RefreshWindowReadouts() {}  // placeholder: the window is closed, nothing to refresh
-void MotionControl_ShutdownController() {}  // placeholder: does nothing
 void MotionControl_UnregisterAutoFocusNotificationClass() {}  // placeholder: does nothing
 
 int MotionControl_GetCoordinateSystem() { return 0; }  // placeholder: coordinate system 0
-int MotionControl_IsRotaryAxis(int axis) { return axis >= 0 && axis < 20 ? gStage.rotary[axis] : 0; }  // placeholder: no rotary axis unless a test sets one
-const float* MotionControl_GetAxisPositions() { return gStage.positions; }  // placeholder: every axis at 0 unless a test moves it
-char MotionControl_GetAxisName(int) { return ' '; }  // placeholder: no axis configured, no name
 int MotionControl_AreMachineCoordinatesValid() { return 0; }  // placeholder: not initialised
-float MotionControl_GetAxisDirectionSign(int axis) { return axis == 0 || axis == 1 ? gStage.signs[axis] : 1.0f; }  // placeholder: every axis runs with the image unless a test turns one
-int MotionControl_GetAxisCount() { return gStage.axisCount; }  // placeholder: 3 axes, as before the configuration is read
-void MotionControl_ReadAxisPosition(plat::Window*, int, int) {}  // placeholder: reads nothing, the positions stay
+float MotionControl_GetAxisDirectionSign(int axis) { return axis == 0 || axis == 1 ? gSigns[axis] : 1.0f; }  // placeholder: every axis runs with the image unless a test turns one
+
+void MotionControl_InitEncoderBoardReadout(plat::Window*) {}  // placeholder: no board readout, positions come from the controllers
+void MotionControl_ShutdownEncoderBoardReadout() {}  // placeholder: no board readout to stop
+void MotionControl_ReadCorrectedAxisPosition(int, int) {}  // placeholder: no board readout, the position stays
+void MotionControl_SetEncoderBoardAxisPosition(int, float, float, int) {}  // placeholder: no board readout, the position stays
+void MotionControl_ZeroEncoderBoardAxis(int) {}  // placeholder: no board readout, the position stays
+void MotionControl_ConfigureEncoderBoardChannel(plat::Window*, int) {}  // placeholder: no board to configure
+void MotionControl_AdjustCoordinateOffset(int, float) {}  // placeholder: coordinate system 0 without offsets
+void MotionControl_ShiftMachineCoordinateOffset(int, float) {}  // placeholder: machine coordinates are not kept
+int MotionControl_IsCoordinateSystemSwitching() { return 0; }  // placeholder: never switching
+
+// What the move workers ask of the window, retraction, homing and five-axis
+// parts until they are built.
+int MotionControl_GetRetractAxis() { return 0; }  // placeholder: the first axis is the retraction axis
+float MotionControl_GetRetractPosition() { return 0.0f; }  // placeholder: it retracts to 0
+void MotionControl_SetAxisLimitsFlag(int, int) {}  // placeholder: the limit state is not kept
+void MotionControl_SetAxisHomedOffset(int) {}  // placeholder: no machine coordinates are kept
+int MotionControl_IsStartupHomingRunning() { return 0; }  // placeholder: no start-up homing runs
+int MotionControl_IsEStopDuringHoming() { return 0; }  // placeholder: never pressed during a homing
+void MotionControl_SetEStopDuringHoming() {}  // placeholder: nothing to note, no start-up homing runs
+void MotionControl_ReadGoToTargets(float*) {}  // placeholder: the window is closed, the targets stay as they are
+void MotionControl_ShowGoToTargets(const float*) {}  // placeholder: the window is closed, nothing to show
+int MotionControl_IsButtonJogActive() { return 0; }  // placeholder: the window is closed, no button jogs
+int MotionControl_AreManualTransformsOn() { return 0; }  // placeholder: no five-axis transforms
+int MotionControl_IsManualRotationTransformOn() { return 0; }  // placeholder: off
+int MotionControl_AreManualCorrectionsOn() { return 0; }  // placeholder: off
+float MotionControl_GetChuckOffset() { return 0.0f; }  // placeholder: no chuck offset
+void MotionControl_ApplyRotationTransform(float*) {}  // placeholder: the targets stay as they are
+void MotionControl_ApplyChuckOffsetTransform(float*) {}  // placeholder: the targets stay as they are
+void MotionControl_ApplyFiveAxisCorrection(float, float*) {}  // placeholder: the targets stay as they are
 
 }  // namespace app

@@ -12,18 +12,12 @@ namespace app {
 
 int MotionControl_SettingsMouseHandler(plat::Window*, unsigned, plat::WParam, plat::LParam);
 int MotionControl_PickModeMouseHandler(plat::Window*, unsigned, plat::WParam, plat::LParam);
-int MotionControl_IsPresent();
 int MotionControl_IsAutoFocusRunning();
 void MotionControl_ShowSettingsDialog(plat::Instance, plat::Window*);
 void MotionControl_OpenStageMap2DDialog();
 void MotionControl_ToggleWindow(plat::Instance, plat::Window*);
 void MotionControl_AbortAutoFocus();
-void MotionControl_StopAllMotion(plat::Window*);
-// Test seam: how many times every axis was asked to stop.
-int MotionControl_StopAllRequestsForTest();
-int MotionControl_ReadConfig();
 void MotionControl_LoadAxisDirections();
-void MotionControl_SetDefaultAxisRecords();
 void MotionControl_RegisterAutoFocusNotificationClass();
 void MotionControl_ClearMovementConditions();
 int MotionControl_StartupHoming();
@@ -33,7 +27,6 @@ void MotionControl_CloseReorientationWindow();
 void MotionControl_ResetStartupSettings();
 void MotionControl_LoadStartupSettings();
 void MotionControl_InitWindowState();
-void MotionControl_InitializeController();
 void MotionControl_LoadLinearErrorCorrection();
 void MotionControl_LoadNzoZuzaarCorrection();
 void MotionControl_LoadDefaultStageMap2D();
@@ -41,7 +34,6 @@ void MotionControl_LoadSquareness();
 void MotionControl_LoadZxyPerpendicularity();
 void MotionControl_LoadFiveAxisCorrection();
 void MotionControl_InitCoordinateSystems();
-void MotionControl_SetAccelerationDeceleration();
 void MotionControl_StartupMoveToZero();
 void MotionControl_InitStageMap2DState();
 void MotionControl_FreeFiveAxisCorrection();
@@ -49,9 +41,9 @@ void MotionControl_CloseWindow();
 // Shows the stage read-outs again in the Motion Control window when it is
 // open (after the calibration changed).
 void MotionControl_RefreshWindowReadouts();
-void MotionControl_ShutdownController();
 void MotionControl_UnregisterAutoFocusNotificationClass();
-// The 20 axis positions (current linear unit, axis 1 first) the overlay follows.
+// The 20 live axis positions (current units, axis 1 first), for readers on
+// the GUI thread (stage_model.cpp).
 const float* MotionControl_GetAxisPositions();
 // 1 once homing or 2D XY mapping has set the machine coordinate system.
 int MotionControl_AreMachineCoordinatesValid();
@@ -65,12 +57,11 @@ int MotionControl_IsRotaryAxis(int axis);
 // How many stage axes are configured (1 to 20); the axes a line or a datum
 // stores.
 int MotionControl_GetAxisCount();
-// Reads one axis (0-based) from its controller into the axis positions.
-void MotionControl_ReadAxisPosition(plat::Window* window, int axis, int flag);
 
-// Test seam: the stage as the readers above report it (positions in the
-// current linear unit, X and Y direction signs, axis count, rotary flags).
-// Reset gives positions 0, signs +1, 3 axes, none rotary.
+// Test seam: writes the stage model as the readers above report it
+// (positions in the current linear unit, axis count, rotary flags) and the
+// X and Y direction signs. Reset gives positions 0, signs +1, 3 axes, none
+// rotary.
 struct MotionControlStageForTest {
   float positions[20] = {};
   float signs[2] = {1.0f, 1.0f};
@@ -79,8 +70,26 @@ struct MotionControlStageForTest {
 };
 void MotionControl_SetStageForTest(const MotionControlStageForTest& stage);
 void MotionControl_ResetStageForTest();
-// The one-letter name of a configured stage axis (0-based index).
+// The one-letter name of a configured stage axis (0-based index; '?' out
+// of range).
 char MotionControl_GetAxisName(int axis);
+
+// The encoder-board readout: positions from the board's counters with the
+// stage corrections applied, and sets that make the board report a value.
+void MotionControl_InitEncoderBoardReadout(plat::Window* owner);
+void MotionControl_ShutdownEncoderBoardReadout();
+// The second argument is ignored (the plug-ins' position-reader callback
+// passes 0).
+void MotionControl_ReadCorrectedAxisPosition(int axis, int unused);
+void MotionControl_SetEncoderBoardAxisPosition(int axis, float position, float yReference, int adjustX);
+void MotionControl_ZeroEncoderBoardAxis(int axis);
+void MotionControl_ConfigureEncoderBoardChannel(plat::Window* owner, int axis);
+// The offsets that follow a set or zeroed position (d: old position minus
+// new, current units), and whether a coordinate-system switch is rewriting
+// the positions.
+void MotionControl_AdjustCoordinateOffset(int axis, float d);
+void MotionControl_ShiftMachineCoordinateOffset(int axis, float d);
+int MotionControl_IsCoordinateSystemSwitching();
 
 // Decimals of a linear stage coordinate: the user's fixed decimals when on,
 // else by the linear unit (inch 6, mil 4, millimeter 4, micron 1, pixel 1).
@@ -89,4 +98,34 @@ int MotionControl_GetLinearDecimals();
 // linear unit, else an angle in the current angle unit (d/m/s as
 // "%.0f/%.0f/%.0f").
 std::string MotionControl_FormatAxisValue(int rotary, float value);
+// ---- what the move workers ask of parts not built yet --------------------------
+// The retraction axis (0-based) and its retracted position in metres
+// (metre-equivalents for a rotary axis).
+int MotionControl_GetRetractAxis();
+float MotionControl_GetRetractPosition();
+// The limit-switch state an axis was last given.
+void MotionControl_SetAxisLimitsFlag(int axis, int value);
+// A homed axis has its user zero at the machine reference.
+void MotionControl_SetAxisHomedOffset(int axis);
+// The start-up homing, and whether the emergency stop was pressed during it.
+int MotionControl_IsStartupHomingRunning();
+int MotionControl_IsEStopDuringHoming();
+void MotionControl_SetEStopDuringHoming();
+// The Motion Control window's "Go To..." fields, read into the 20 targets
+// (current units) and written back from them.
+void MotionControl_ReadGoToTargets(float targets[20]);
+void MotionControl_ShowGoToTargets(const float targets[20]);
+// 1 while a press-and-hold jog of the Motion Control window runs.
+int MotionControl_IsButtonJogActive();
+// The five-axis transforms of a manual Go All: their switches
+// ("Apply 5-Axis Transforms" with its manual box, the C.O.R. and the
+// corrections' manual boxes), the chuck offset in metres, and the
+// transforms themselves on 20 targets in metres.
+int MotionControl_AreManualTransformsOn();
+int MotionControl_IsManualRotationTransformOn();
+int MotionControl_AreManualCorrectionsOn();
+float MotionControl_GetChuckOffset();
+void MotionControl_ApplyRotationTransform(float targets[20]);
+void MotionControl_ApplyChuckOffsetTransform(float targets[20]);
+void MotionControl_ApplyFiveAxisCorrection(float z, float targets[20]);
 }  // namespace app

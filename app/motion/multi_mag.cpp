@@ -12,5 +12,6 @@ void MultiMag_InitializeMenu() {  // placeholder: greys its command, no multi-ma
   App_EnableMenuCommand(kCmdMultiMag, false);
 }
 void MultiMag_Shutdown() {}  // placeholder: does nothing
+void MultiMag_RefreshFromEncoder() {}  // placeholder: no lens is configured, nothing to read
 
 }  // namespace app

@@ -11,5 +11,8 @@ void MultiMag_ToggleWindow();
 int MultiMag_Initialize();
 void MultiMag_InitializeMenu();
 void MultiMag_Shutdown();
+// Each tick of the position poll: reads the lens' axis and shows its
+// turret position when a lens is configured.
+void MultiMag_RefreshFromEncoder();
 
 }  // namespace app

@@ -18,6 +18,7 @@
 #include "imagesteps/analysis_options.h"
 #include "io/digital_io.h"
 #include "io/illumination.h"
+#include "motion/dispatch.h"
 #include "motion/motion_control.h"
 #include "nxr/distortion.h"
 #include "setupfiles/line_table.h"
@@ -147,7 +148,7 @@ SetupLines SetupLines_MotionCaptureIllumination() {
   lines.push_back(SetupEmpty());
   // Newer files send the accelerations from a later line.
   lines.push_back(SetupApply([](const SetupReadContext& context) {
-    if (context.version < 9.005) MotionControl_SetAccelerationDeceleration();
+    if (context.version < 9.005) MotionControl_SetAccelerationDeceleration(context.owner);
   }));
 
   lines.push_back(SetupGate(2.495));

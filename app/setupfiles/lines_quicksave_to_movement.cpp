@@ -35,6 +35,7 @@
 #include "io/illumination.h"
 #include "measure/measure.h"
 #include "measure/settings_record.h"
+#include "motion/dispatch.h"
 #include "motion/motion_control.h"
 #include "platform/gdi.h"
 #include "settings/general_preferences.h"
@@ -877,7 +878,8 @@ SetupLines SetupLines_FiltersToMovementConditions() {
   lines.push_back(SetupEmpty());
   // Files that come this far send the axes' accelerations from here; older
   // ones did so after the per-axis block.
-  lines.push_back(SetupApply([](const SetupReadContext&) { MotionControl_SetAccelerationDeceleration(); }));
+  lines.push_back(
+      SetupApply([](const SetupReadContext& context) { MotionControl_SetAccelerationDeceleration(context.owner); }));
   lines.push_back(SetupGate(9.205));
   lines.push_back(HeldInt("Coordinate Toolbox - File Type: ", 0));
   lines.push_back(HeldInt("Coordinate Toolbox - Invert Y Data: ", 0));

@@ -11,6 +11,7 @@
 #include "common/session.h"
 #include "common/textconv.h"
 #include "io/illumination.h"
+#include "motion/config_file.h"
 #include "motion/motion_control.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"

@@ -13,6 +13,7 @@
 #include "common/msgbox.h"
 #include "common/placement.h"
 #include "common/session.h"
+#include "motion/config_file.h"
 #include "motion/motion_control.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/session.h"
+#include "motion/config_file.h"
 #include "motion/motion_control.h"
 #include "nxr/align.h"
 #include "nxr/barcode1d.h"

@@ -13,7 +13,9 @@
 #include "display/display.h"
 #include "io/output_conditions.h"
 #include "io/remote_comm.h"
+#include "motion/dispatch.h"
 #include "motion/motion_control.h"
+#include "motion/move_workers.h"
 #include "motion/program_motion.h"
 #include "nxr/image.h"
 #include "nxr/lifecycle.h"
@@ -326,7 +328,9 @@ void ProgTbx_ResumeFromPause() {
     } else {
       MotionControl_ClearAbortFlag();
       MotionControl_ClearDisplacementAbortFlag();
-      MotionControl_StartGoToPosition(App_MainWindow(), gPause.stagePositions);
+      float targets[20] = {};
+      for (size_t i = 0; i < gPause.stagePositions.size() && i < 20; ++i) targets[i] = gPause.stagePositions[i];
+      MotionControl_StartGoToPosition(App_MainWindow(), 0, targets, 1, 1);
       MotionControl_WaitForGoToPositionEnd();
     }
   }

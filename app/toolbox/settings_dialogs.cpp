@@ -12,7 +12,7 @@
 #include "common/session.h"
 #include "datagroups/labels.h"
 #include "io/digital_io.h"
-#include "motion/program_motion.h"
+#include "motion/dispatch.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/msgbox.h"

@@ -16,6 +16,7 @@
 #include "io/output_conditions.h"
 #include "io/remote_comm.h"
 #include "motion/motion_control.h"
+#include "motion/program_hooks.h"
 #include "motion/program_motion.h"
 #include "platform/msgbox.h"
 #include "statusbox/statusbox.h"
@@ -28,6 +29,7 @@
 #include "toolbox/run_state.h"
 #include "toolbox/step_record.h"
 #include "toolbox/toolbox_window.h"
+#include "toolbox/watchdog.h"
 
 namespace app {
 namespace {
@@ -79,7 +81,7 @@ void ProgTbx_ReportStepErrorW(const char16_t* text) {
 }
 
 void ProgTbx_ReportAxisConvergenceError(plat::Window* window, int axis) {
-  const char letter = MotionControl_GetAxisLetter(axis);
+  const char letter = MotionControl_GetAxisName(axis);
   char message[128];
   std::snprintf(message, sizeof message, "%s %c %s", "Axis", letter, "is not within convergence criteria.");
   RemoteComm_SendError(message);
@@ -145,6 +147,11 @@ void ProgTbx_RegisterRuntimeHooks() {
   focus.reportStepError = &ProgTbx_ReportStepError;
   FocusMeter_SetProgramHooks(focus);
   DistortionCorrection_SetStepErrorReporter(&ProgTbx_ReportStepError);
+  MotionControlProgramHooks motion = MotionControl_GetProgramHooks();
+  motion.checkWatchdog = &ProgTbx_CheckWatchdogSignal;
+  motion.failOnNonConvergence = [] { return ProgTbx_Options().failOnNonConvergence; };
+  motion.reportAxisConvergenceError = &ProgTbx_ReportAxisConvergenceError;
+  MotionControl_SetProgramHooks(motion);
   ProgTbx_RegisterRemoteHooks();
   Carryover_RegisterWindow(kCarryProgramToolbox,
                            {&ProgTbx_Window, [](plat::Window*) { ProgTbx_ToggleWindow(); }, {}});

@@ -6,6 +6,7 @@
 #include "datagroups/data_file.h"
 #include "datagroups/labels.h"
 #include "display/display.h"
+#include "motion/config_file.h"
 #include "motion/motion_control.h"
 #include "settings/units.h"
 #include "statusbox/statusbox.h"

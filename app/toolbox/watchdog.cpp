@@ -6,7 +6,7 @@
 
 #include "common/session.h"
 #include "io/digital_io.h"
-#include "motion/program_motion.h"
+#include "motion/dispatch.h"
 #include "platform/clock.h"
 #include "platform/threads.h"
 #include "statusbox/statusbox.h"

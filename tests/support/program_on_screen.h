@@ -336,6 +336,13 @@ class ProgramOnScreen : public ::testing::Test {
     // asks nothing.
     for (const char* extension : {".mfb", ".dio", ".ai", ".cci", ".cpo", ".rs232", ".rpc"})
       std::ofstream(program_ / (std::string("qnZoZuza") + extension), std::ios::binary) << kNothingConfigured;
+    // No stage hardware: the stage file's mandatory part (the hardware
+    // flags and three axes, then the 20 axis records) with hardware off.
+    {
+      std::ofstream stage(program_ / "qnZoZuza.mc", std::ios::binary);
+      stage << "0\n1\n1\n1\n0\n3\n";
+      for (int axis = 0; axis < 20; ++axis) stage << "1\n1.0\n0.000001\n1\n1.0\n" << "XYZABCDEFGHIJKLMNOPQ"[axis] << "\n10.0\n";
+    }
     for (const char* name : {"qnZozuza.mlc", "English.lng", "QuarnelZoZuza.bmp", "PellixIcon.png"}) {
       ASSERT_TRUE(fs::exists(bin_ / name)) << name << " is not in the program folder of the build";
       fs::copy_file(bin_ / name, program_ / name);

@@ -23,9 +23,12 @@
 #include "generalsteps/kinds.h"
 #include "imagesteps/kinds.h"
 #include "io/digital_io.h"
+#include "motion/amp_drives.h"
+#include "motion/dispatch.h"
 #include "motion/motion_control.h"
 #include "measstep/kinds.h"
 #include "motion/program_motion.h"
+#include "motion/stage_model.h"
 #include "nxr/image.h"
 #include "nxr/lifecycle.h"
 #include "platform/clock.h"
@@ -106,6 +109,9 @@ class RuntimeTest : public ::testing::Test {
     Session_SetRunState(kRunStopped);
     NXR_SetTerminateAllCalculationsImmediatelyFlag(0);
     ProgTbx_SetDefaultOptions();
+    // The stage as start-up sets it before reading its configuration: axes
+    // X, Y, Z and on.
+    MotionControl_SetDefaultStageModel();
     ProgTbx_Options().startupPauseEnabled = 0;
     ProgTbx_Options().watchdogLevel = 0;
     ProgTbx_Options().watchdogChannel = 0;

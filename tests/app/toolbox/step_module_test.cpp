@@ -13,6 +13,7 @@
 #include "datums/datum_table.h"
 #include "display/image_view.h"
 #include "fixture.h"
+#include "motion/config_file.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/screen.h"

@@ -1,0 +1,69 @@
+// The controller dispatch: every stage operation of the program, routed by
+// the configured controller type to its driver, then to the DC-motor axes,
+// with position reads and sets going to the encoder board for the axes it
+// counts. Operations run on the caller's thread and return when the
+// controller has answered; drivers report their own errors. Also the
+// position poll (timer 5512 on the main window).
+#pragma once
+
+#include <cstdint>
+
+#include "platform/window.h"
+
+namespace app {
+
+inline constexpr unsigned kPositionPollTimerId = 5512;
+
+void MotionControl_InitializeController(plat::Window* owner);
+void MotionControl_ShutdownController(plat::Window* owner);
+
+// One read at a time: a second reader waits (serving messages sent to its
+// thread) for the first and for a coordinate-system switch, then reads.
+void MotionControl_ReadAxisPosition(plat::Window* owner, int axis);
+int MotionControl_IsReadingPosition();
+// The axis reports `position` afterwards; the coordinate-system offset
+// follows the change when `keepCoordinateOffset` is 1, the machine
+// coordinates always.
+void MotionControl_SetAxisPosition(plat::Window* owner, int axis, float position, float yReference,
+                                   int keepCoordinateOffset, int adjustX);
+void MotionControl_ZeroAxisPosition(plat::Window* owner, int axis);
+
+void MotionControl_SetAxisVelocity(plat::Window* owner, int axis, float velocity, int fine);
+void MotionControl_SetAccelerationDeceleration(plat::Window* owner);
+void MotionControl_LimitMotorCurrents(plat::Window* owner);
+// direction 1: towards increasing positions.
+void MotionControl_StartContinuousMotion(plat::Window* owner, int axis, float velocity, int direction);
+void MotionControl_ChangeContinuousMotionSpeed(plat::Window* owner, int axis, float velocity, int direction);
+void MotionControl_StopAxis(plat::Window* owner, int axis);
+void MotionControl_StopContinuousMotion(plat::Window* owner, int axis);
+// Every axis stops; the running go-to and displacement workers, the stage
+// auto-focus and the focus-blending slice capture are told to abort.
+void MotionControl_StopAllMotion(plat::Window* owner);
+int MotionControl_IsAxisMoving(plat::Window* owner, int axis);
+void MotionControl_SetupAxis(plat::Window* owner, int axis);
+void MotionControl_SetAxisLimitsEnabled(plat::Window* owner, int axis, int enable);
+int MotionControl_IsEmergencyStopActive(plat::Window* owner);
+// 1 when the stage hardware, a motor controller and an emergency-stop input
+// are configured: what the watchdog's poll thread needs.
+int MotionControl_HasEmergencyStopInput();
+void MotionControl_SetupEncoderChannel(plat::Window* owner, int axis);
+
+int MotionControl_IsAmpController();
+int MotionControl_IsBuiltInStepperController();
+int MotionControl_UsesRampSteps();
+
+// Position polling.
+void MotionControl_InitPositionPolling();
+int MotionControl_IsPositionPollingNeeded();
+void MotionControl_StartPositionPolling();
+void MotionControl_StopPositionPolling();
+void MotionControl_ApplyEncoderRefreshPeriod();
+void MotionControl_PositionPollTimerProc(plat::Window* window, unsigned message, std::uintptr_t id, std::uint32_t time);
+
+// The focus-blending slice capture registers how Stop All aborts it.
+void MotionControl_SetSliceCaptureAbort(void (*abort)());
+
+// Test seam: how many times Stop All was asked for.
+int MotionControl_StopAllRequestsForTest();
+
+}  // namespace app

@@ -1,0 +1,54 @@
+// The moves that take time, each on a worker thread of its own kind: the
+// all-axis go-to (the primitive every other move uses), the go-to-position
+// move with the user's move options, the single-axis go-to, the
+// displacement and homing. A start while the same kind runs is dropped
+// (one atomic test-and-set decides); every worker copies the caller's
+// arrays when it starts. Stop All aborts through flags that stay set until
+// the next move sequence clears them.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/window.h"
+
+namespace app {
+
+// targets in the current units (displacements when targets are
+// incremental); only axes with move flag 1 move. The clamped velocities are
+// written back into the caller's array.
+void MotionControl_StartAllAxisGoTo(plat::Window* owner, const int32_t moveFlags[20], const float targets[20],
+                                    const int32_t correctionFlags[20], float velocities[20]);
+int MotionControl_IsMoving();
+void MotionControl_ClearAbortFlag();
+int MotionControl_IsMotionAborted();
+void MotionControl_SuppressArrivalCheck(int suppress);
+// Serves the thread's messages until the go-to ends; with
+// `stopWhenProgramStops` 1 also when the program stops running.
+void MotionControl_WaitForMoveEnd(int stopWhenProgramStops);
+
+// fromWindow 1 takes the Motion Control window's Go To fields instead of
+// `targets` (which may then be null).
+void MotionControl_StartGoToPosition(plat::Window* owner, int fromWindow, const float targets[20], int waitAtEnd,
+                                     int sequenceAllowed);
+void MotionControl_StartSingleAxisGoTo(plat::Window* owner, int axis, int fromWindow, float target, int waitAtEnd);
+int MotionControl_IsGoToPositionRunning();
+void MotionControl_WaitForGoToPositionEnd();
+
+// Moves `axis` by target - positions[axis], without tolerance or correction.
+void MotionControl_StartDisplacement(plat::Window* owner, int axis, float target, float velocity,
+                                     const float positions[20]);
+int MotionControl_IsDisplacementRunning();
+void MotionControl_ClearDisplacementAbortFlag();
+int MotionControl_IsDisplacementAborted();
+
+void MotionControl_StartHoming(plat::Window* owner, int sequenceAllowed, int startLiveVideo, int zeroAfterHoming);
+int MotionControl_IsHoming();
+
+// Stop All's half: raises the abort flag of each kind whose worker runs.
+void MotionControl_AbortRunningMoves();
+
+// "Select Axis Sequence:", modal on the calling thread (a worker's too);
+// 1 on OK (the sequence is stored), 0 on Cancel.
+int MotionControl_ShowAxisSequenceDialog(plat::Window* owner);
+
+}  // namespace app

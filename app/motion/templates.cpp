@@ -1,0 +1,11 @@
+// Dialog templates of motion control, registered file by file.
+#include "motion/templates.h"
+
+namespace app {
+
+void MotionControl_RegisterTemplates() {
+  MotionControl_RegisterConfigDialogTemplates();
+  MotionControl_RegisterSequenceDialogTemplates();
+}
+
+}  // namespace app

@@ -1,0 +1,14 @@
+// Dialog templates of motion control. The program registers them at
+// start-up, before any window opens, rather than when its library loads: a
+// library that a test links but calls nothing in may never be loaded.
+#pragma once
+
+namespace app {
+
+// Registers them (App_RegisterResources calls it at start-up).
+void MotionControl_RegisterTemplates();
+
+void MotionControl_RegisterConfigDialogTemplates();    // config_dialog.cpp
+void MotionControl_RegisterSequenceDialogTemplates();  // sequence_dialog.cpp
+
+}  // namespace app
