@@ -9,7 +9,7 @@
 namespace app::test {
 namespace {
 
-constexpr std::uint32_t kRed = 0xFF0000, kCyan = 0x00FFFF, kGreen = 0x00FF00, kBlack = 0;
+constexpr std::uint32_t kRed = 0xFF0000, kCyan = 0x00FFFF, kBlack = 0;
 
 class Overlay : public MeasureTest {
  protected:
