@@ -99,6 +99,8 @@ class ScriptedStepper {
     neverStops_[axis] = true;
   }
   void SetBusyPolls(int polls) { busyPolls_.store(polls); }
+  // Answers with two characters only ("1" and a newline).
+  void SetShortReplies(bool on) { shortReplies_.store(on); }
 
  private:
   void Run() {
@@ -145,7 +147,8 @@ class ScriptedStepper {
     } else if (command == 'Z') {
       number = counters_[axis];
     }
-    const std::string reply = std::string{axis, command} + std::to_string(number) + "\n";
+    const std::string reply =
+        shortReplies_.load() ? std::string("1\n") : std::string{axis, command} + std::to_string(number) + "\n";
     if (::write(fd_, reply.data(), reply.size()) < 0) return;  // the program has let go of the line
   }
 
@@ -154,6 +157,7 @@ class ScriptedStepper {
   std::thread thread_;
   std::atomic<bool> stop_{false};
   std::atomic<int> busyPolls_{0};
+  std::atomic<bool> shortReplies_{false};
   std::mutex mutex_;
   std::string transcript_;
   std::map<char, int> counters_, busy_;
@@ -480,6 +484,18 @@ TEST_F(StepperCtl, JogDirectionFollowsSignAndPolarityAndAStopReadsTheCounter) {
   // A stop of the board's axis reads no counter.
   StepperCtl_StopAxis(nullptr, 0);
   EXPECT_EQ(Await(mark, "X@\n"), "X@\n");
+}
+
+TEST_F(StepperCtl, AReplyTooShortForANumberReadsZero) {
+  MotionControl_StoreAxisPosition(0, 2.0f);
+  Open();
+  peer.SetCounter('X', 5000);
+  peer.SetShortReplies(true);
+  EXPECT_EQ(StepperCtl_IsAxisMoving(nullptr, 0), 0) << "no number: stopped";
+  StepperCtl_StartJog(nullptr, 0, 1);
+  MotionControl_StoreAxisPosition(0, 9.0f);
+  StepperCtl_StopAxis(nullptr, 0);
+  EXPECT_EQ(MotionControl_GetAxisPosition(0), 2.0f) << "a counter of 0: the jog base";
 }
 
 TEST_F(StepperCtl, WithoutStageHardwareNothingIsSentAndAGoToTakesItsTargetsAtOnce) {
