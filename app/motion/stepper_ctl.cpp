@@ -464,6 +464,7 @@ void StepperCtl_Displace(plat::Window* owner, int axis, float target, float velo
     StepperCtl_MoveRelative(owner, axis, target - positions[axis], static_cast<float>(kFullStepsPerRev));
   }
   StepperCtl_WaitAxisIdle(owner, axis);
+  // Asked for its effect: a tripped watchdog is handled by the check itself.
   MotionControl_WatchdogTripped();
 }
 
