@@ -1,22 +1,471 @@
-// Placeholder bodies: the built-in stepper controller, until it is built.
+// The built-in stepper controller: its port, command set, microstep
+// conversions, the go-to with correction passes, jogs, stops and reads.
+//
+// Threads: the GUI thread (status, jogs, stops, the position poll), the run
+// thread and the move workers all talk to the controller. Every exchange
+// holds the port lock for exactly its own command and reply; the per-axis
+// state is a set of atomics written by whichever thread runs the operation
+// (the go-to worker is the only writer during a move).
 #include "motion/stepper_ctl.h"
 
-namespace app {
+#include <array>
+#include <atomic>
+#include <cmath>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <mutex>
+#include <string>
+#include <vector>
 
-void StepperCtl_Initialize(plat::Window*) {}  // placeholder: no port is opened
-void StepperCtl_Shutdown() {}  // placeholder: no port is open
-void StepperCtl_SetupAxis(plat::Window*, int) {}  // placeholder: sends nothing
-void StepperCtl_SendRampsAll(plat::Window*) {}  // placeholder: sends nothing
-void StepperCtl_SendCurrentsAll(plat::Window*) {}  // placeholder: sends nothing
-void StepperCtl_SendVelocitiesAll(plat::Window*) {}  // placeholder: sends nothing
-void StepperCtl_LimitCurrents(plat::Window*, int) {}  // placeholder: the currents stay as set
-void StepperCtl_SetVelocity(plat::Window*, int, float, int) {}  // placeholder: sends nothing
-void StepperCtl_StartJog(plat::Window*, int, int) {}  // placeholder: no axis moves
-void StepperCtl_StopAxis(plat::Window*, int) {}  // placeholder: no axis moves, the position stays
-void StepperCtl_StopAll(plat::Window*) {}  // placeholder: no axis moves
-void StepperCtl_ReadPosition(plat::Window*, int) {}  // placeholder: reads nothing, the position stays
-int StepperCtl_IsAxisMoving(plat::Window*, int) { return 0; }  // placeholder: not moving
-void StepperCtl_AllAxisGoTo(plat::Window*, const int32_t*, const float*, const int32_t*, const float*) {}  // placeholder: no axis moves
-void StepperCtl_Displace(plat::Window*, int, float, float, const float*) {}  // placeholder: no axis moves
+#include "common/msgbox.h"
+#include "io/serial.h"
+#include "motion/dispatch.h"
+#include "motion/motion_control.h"
+#include "motion/move_workers.h"
+#include "motion/program_hooks.h"
+#include "motion/stage_model.h"
+#include "platform/serial.h"
+#include "settings/units.h"
+
+namespace app {
+namespace {
+
+constexpr const char* kCaption = "Serial Communication Error";
+constexpr const char* kLineSettings = "9600,n,8,1";
+constexpr size_t kReplyRoom = 255;
+constexpr int kReplyDelayMs = 50;
+constexpr double kFullStepsPerRev = 200.0;
+constexpr double kInchesPerMetre = 39.37008;
+// The controller's microstep clock stays below this rate.
+constexpr int64_t kMaxMicrostepRate = 20000;
+// Below this many microsteps (at divisor 256) left after the first pass,
+// the corrections run at the fine velocity.
+constexpr double kFineCorrectionMicrosteps = 284.0;
+constexpr int kMaxPasses = 8;
+
+// Waiters take the port in arrival order: a go-to polls the controller
+// back to back, and a plain mutex may hand the port straight back to the
+// poller while a status query or a stop of another thread waits for the
+// whole move.
+class PortLock {
+ public:
+  void lock() {
+    std::unique_lock<std::mutex> hold(mutex_);
+    const uint64_t ticket = next_++;
+    turn_.wait(hold, [&] { return serving_ == ticket; });
+  }
+  void unlock() {
+    std::lock_guard<std::mutex> hold(mutex_);
+    ++serving_;
+    turn_.notify_all();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable turn_;
+  uint64_t next_ = 0;
+  uint64_t serving_ = 0;
+};
+
+struct AxisState {
+  std::atomic<int32_t> divisor{256};   // microsteps per full step
+  std::atomic<float> velocity{1.0f};   // rev/s, after the velocity limit
+  std::atomic<float> jogBase{1.0f};    // position when the jog started
+  std::atomic<int32_t> jogging{0};
+  std::atomic<float> stepsPerMetre{0.0f};
+};
+
+struct StepperPort {
+  std::atomic<int> open{0};
+  PortLock lock;
+  // The handle and its name change only under the lock.
+  plat::SerialPort port;
+  std::string name = "COM1";
+  std::array<AxisState, kMaxAxes> axes;
+};
+
+StepperPort& S() {
+  static StepperPort state;
+  return state;
+}
+
+bool InRange(int axis) { return axis >= 0 && axis < kMaxAxes; }
+AxisState& Axis(int axis) { return S().axes[static_cast<size_t>(axis)]; }
+
+int ConfiguredAxes() {
+  const int count = MotionControl_Config().axisCount;
+  return count < 0 ? 0 : (count > kMaxAxes ? kMaxAxes : count);
+}
+
+// Axes whose position the encoder board gives; the controller is not asked
+// for them.
+bool HasBoardFeedback(int axis) {
+  return MotionControl_AxisRecord(axis).hasEncoder == 1 && MotionControl_Config().encoderBoardPresent == 1;
+}
+
+// Truncation towards zero in 64 bits; NaN gives 0, values beyond the range
+// its ends.
+int64_t Truncate64(double x) {
+  if (std::isnan(x)) return 0;
+  if (x >= 9.2e18) return std::numeric_limits<int64_t>::max();
+  if (x <= -9.2e18) return std::numeric_limits<int64_t>::min();
+  return static_cast<int64_t>(x);
+}
+
+int ClampToInt(int64_t v) {
+  if (v > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
+  if (v < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
+  return static_cast<int>(v);
+}
+
+// The number of a reply starts at its third character; a shorter reply
+// (none at all included) reads 0.
+int ReplyNumber(const char* reply) {
+  if (std::strlen(reply) < 3) return 0;
+  return ClampToInt(std::strtoll(reply + 2, nullptr, 10));
+}
+
+std::string Format(const char* format, char letter, int64_t a = 0, int64_t b = 0) {
+  char text[64];
+  std::snprintf(text, sizeof text, format, letter, static_cast<int>(a), static_cast<int>(b));
+  return text;
+}
+
+char Letter(int axis) { return MotionControl_AxisRecord(axis).name; }
+
+// One command and its reply, alone on the line. With the port closed
+// nothing is sent and the exchange counts as done with an empty reply. A
+// failed exchange's message is shown once the lock is released, so a thread
+// waiting for the port never waits for the user.
+bool Exchange(plat::Window* owner, const std::string& command, int* number = nullptr) {
+  StepperPort& s = S();
+  char reply[kReplyRoom + 1] = {};
+  if (s.open.load() != 1) {
+    if (number) *number = 0;
+    return true;
+  }
+  int ok = 0;
+  std::vector<std::string> failures;
+  {
+    MessageBoxCapture capture;
+    std::lock_guard<PortLock> hold(s.lock);
+    ok = Serial_Transaction(owner, &s.port, command.c_str(), reply, kReplyRoom, kReplyDelayMs, s.name.c_str(), 1);
+    failures = capture.texts();
+  }
+  for (const std::string& text : failures) App_MessageBox(owner, text.c_str(), kCaption, 0);
+  if (ok != 1) return false;
+  if (number) *number = ReplyNumber(reply);
+  return true;
+}
+
+bool Aborted() { return MotionControl_IsMotionAborted() == 1; }
+bool Watchdog() { return MotionControl_WatchdogTripped() == 1; }
+
+// The host position from a step-counter reading, relative to the jog base.
+void PositionFromCounter(int axis, int counter) {
+  AxisState& a = Axis(axis);
+  const double mk = static_cast<double>(a.divisor.load()) * static_cast<double>(a.stepsPerMetre.load());
+  if (!(std::fabs(mk) > 1e-10)) return;
+  const StageAxisRecord& r = MotionControl_AxisRecord(axis);
+  const double signedCount = static_cast<double>(MotionControl_GetAxisDirectionSign(axis)) *
+                             static_cast<double>(r.encoderPolarity) * static_cast<double>(counter);
+  const double position =
+      static_cast<double>(MotionControl_UnitFactor(axis)) * signedCount / mk + static_cast<double>(a.jogBase.load());
+  MotionControl_StoreAxisPosition(axis, static_cast<float>(position));
+}
+
+void ShowInitError(plat::Window* owner, const char* what, const std::string& name) {
+  const std::string text = std::string(what) + " " + name;
+  App_MessageBox(owner, text.c_str(), kCaption, 0);
+}
+
+// Opens the port with the controller's line settings and reads that return
+// at once with what has arrived. Buffer sizes have no termios counterpart.
+bool OpenConfigured(plat::Window* owner, plat::SerialPort& port, const std::string& name) {
+  if (!port.Open(name, kLineSettings)) {
+    ShowInitError(owner, "Error initializing", name);
+    return false;
+  }
+  if (!port.Configure(kLineSettings)) {
+    ShowInitError(owner, "Error while configuring", name);
+    port.Close();
+    return false;
+  }
+  port.SetTimeouts(0, 0);
+  return true;
+}
+
+}  // namespace
+
+void StepperCtl_Initialize(plat::Window* owner) {
+  const MotionControlConfig& c = MotionControl_Config();
+  if (c.hardwarePresent != 1 || c.motorControllerPresent != 1) return;
+  StepperCtl_Shutdown();
+  StepperPort& s = S();
+  const std::string name = Serial_GetPortName(c.comPort);
+  {
+    // The first opening leaves the settings on the line and pulses DTR;
+    // a pseudo-terminal has no modem lines, so the pulse is best effort.
+    plat::SerialPort first;
+    if (!OpenConfigured(owner, first, name)) return;
+    first.SetDtr(true);
+    first.SetDtr(false);
+  }
+  plat::SerialPort kept;
+  if (!OpenConfigured(owner, kept, name)) return;
+  kept.SetDtr(true);
+  {
+    std::lock_guard<PortLock> hold(s.lock);
+    s.port = std::move(kept);
+    s.name = name;
+    s.open.store(1);
+  }
+  // Without an answer to the wake-up the port stays open but the axes are
+  // not set up.
+  if (!Exchange(owner, "\n")) return;
+  for (int i = 0; i < ConfiguredAxes(); ++i) StepperCtl_SetupAxis(owner, i);
+  MotionControl_SetAccelerationDeceleration(owner);
+}
+
+void StepperCtl_Shutdown() {
+  StepperPort& s = S();
+  if (s.open.load() != 1) return;
+  std::lock_guard<PortLock> hold(s.lock);
+  s.open.store(0);
+  s.port.SetDtr(false);
+  s.port.Close();
+}
+
+void StepperCtl_SendH0(plat::Window* owner, int axis) {
+  if (InRange(axis)) Exchange(owner, Format("%cH0\n", Letter(axis)));
+}
+
+void StepperCtl_SendRamps(plat::Window* owner, int axis) {
+  if (!InRange(axis)) return;
+  const AxisMotionSettings& m = MotionControl_ActiveAxisSettings(axis);
+  Exchange(owner, Format("%cK%d,%d\n", Letter(axis), m.rampUpSteps, m.rampDownSteps));
+}
+
+void StepperCtl_SendCurrents(plat::Window* owner, int axis) {
+  if (!InRange(axis)) return;
+  const AxisMotionSettings& m = MotionControl_ActiveAxisSettings(axis);
+  Exchange(owner, Format("%cY%d,%d\n", Letter(axis), ClampToInt(Truncate64(m.holdCurrentPercent)),
+                         ClampToInt(Truncate64(m.runCurrentPercent))));
+}
+
+void StepperCtl_SetupAxis(plat::Window* owner, int axis) {
+  if (!InRange(axis)) return;
+  StepperCtl_SendH0(owner, axis);
+  StepperCtl_SendRamps(owner, axis);
+  StepperCtl_SendCurrents(owner, axis);
+  StepperCtl_SetVelocity(owner, axis, MotionControl_ActiveAxisSettings(axis).velocity, 0);
+  const double k = static_cast<double>(MotionControl_AxisRecord(axis).threadsPerInch) * kFullStepsPerRev * kInchesPerMetre;
+  Axis(axis).stepsPerMetre.store(static_cast<float>(k));
+}
+
+void StepperCtl_SendRampsAll(plat::Window* owner) {
+  for (int i = 0; i < ConfiguredAxes(); ++i) StepperCtl_SendRamps(owner, i);
+}
+
+void StepperCtl_SendCurrentsAll(plat::Window* owner) {
+  for (int i = 0; i < ConfiguredAxes(); ++i) StepperCtl_SendCurrents(owner, i);
+}
+
+void StepperCtl_SendVelocitiesAll(plat::Window* owner) {
+  for (int i = 0; i < ConfiguredAxes(); ++i)
+    StepperCtl_SetVelocity(owner, i, MotionControl_ActiveAxisSettings(i).velocity, 0);
+}
+
+void StepperCtl_LimitCurrents(plat::Window*, int axis) {
+  if (!InRange(axis)) return;
+  AxisMotionSettings& m = MotionControl_ActiveAxisSettings(axis);
+  // Written so that a NaN ends at 0.
+  auto clamp = [](float v, float most) { return v > most ? most : (v >= 0.0f ? v : 0.0f); };
+  m.holdCurrentPercent = clamp(m.holdCurrentPercent, 50.0f);
+  m.runCurrentPercent = clamp(m.runCurrentPercent, 70.0f);
+}
+
+void StepperCtl_SetVelocity(plat::Window* owner, int axis, float velocity, int fine) {
+  if (!InRange(axis) || S().open.load() != 1) return;
+  AxisState& a = Axis(axis);
+  const float v = MotionControl_ClampVelocity(axis, velocity);
+  a.velocity.store(v);
+  int exponent = 8;
+  if (fine != 1) {
+    const int64_t f = Truncate64(static_cast<double>(v) * kFullStepsPerRev);
+    // f beyond this bound overflows no product below and fails every test.
+    const bool small = f > -(int64_t{1} << 40) && f < (int64_t{1} << 40);
+    exponent = 1;
+    for (int e = 8; e >= 2 && small; --e)
+      if (f * (int64_t{1} << e) < kMaxMicrostepRate) {
+        exponent = e;
+        break;
+      }
+  }
+  const int32_t m = int32_t{1} << exponent;
+  a.divisor.store(m);
+  const char c = Letter(axis);
+  if (!Exchange(owner, Format("%cD%d\n", c, exponent))) return;
+  const int64_t word = Truncate64(static_cast<double>(v) * kFullStepsPerRev * m);
+  const int velocityWord = ClampToInt(word);
+  if (!Exchange(owner, Format("%cV%d\n", c, velocityWord))) return;
+  const double coefficient = MotionControl_ActiveAxisSettings(axis).initialVelocityPercent;
+  Exchange(owner, Format("%cI%d\n", c, ClampToInt(Truncate64(static_cast<double>(velocityWord) * coefficient))));
+}
+
+void StepperCtl_MoveRelative(plat::Window* owner, int axis, float delta, float stepsPerUnit) {
+  if (!InRange(axis) || MotionControl_IsDisplacementAborted() == 1) return;
+  const StageAxisRecord& r = MotionControl_AxisRecord(axis);
+  const double n = static_cast<double>(MotionControl_GetAxisDirectionSign(axis)) * -1.0 *
+                   static_cast<double>(r.motorPolarity) * static_cast<double>(delta) *
+                   static_cast<double>(stepsPerUnit) * static_cast<double>(Axis(axis).divisor.load());
+  // A move the controller's 32-bit count cannot hold is not sent at all.
+  if (!(n > -2147483649.0 && n < 2147483648.0)) return;
+  const int steps = static_cast<int>(n);
+  Exchange(owner, Format(steps >= 0 ? "%c+%d\n" : "%c%d\n", Letter(axis), steps));
+}
+
+int StepperCtl_IsAxisMoving(plat::Window* owner, int axis) {
+  if (!InRange(axis) || S().open.load() != 1) return 0;
+  int status = 0;
+  if (!Exchange(owner, Format("%c^\n", Letter(axis)), &status)) return 0;
+  return status != 0 ? 1 : 0;
+}
+
+void StepperCtl_WaitAllIdle(plat::Window* owner) {
+  // A sweep starts again from the first axis whenever one still moves.
+  for (int i = 0; i < ConfiguredAxes();) {
+    if (Watchdog() || Aborted()) return;
+    i = StepperCtl_IsAxisMoving(owner, i) == 1 ? 0 : i + 1;
+  }
+}
+
+void StepperCtl_WaitAxisIdle(plat::Window* owner, int axis) {
+  while (StepperCtl_IsAxisMoving(owner, axis) == 1)
+    if (Watchdog() || MotionControl_IsDisplacementAborted() == 1) return;
+}
+
+void StepperCtl_StartJog(plat::Window* owner, int axis, int direction) {
+  if (!InRange(axis)) return;
+  AxisState& a = Axis(axis);
+  const char c = Letter(axis);
+  const int speed = ClampToInt(
+      Truncate64(static_cast<double>(a.velocity.load()) * kFullStepsPerRev * static_cast<double>(a.divisor.load())));
+  if (!HasBoardFeedback(axis)) Exchange(owner, Format("%cO\n", c));
+  a.jogBase.store(MotionControl_GetAxisPosition(axis));
+  // The motor turns against the position for a positive sign and polarity.
+  const float g = MotionControl_GetAxisDirectionSign(axis) * MotionControl_AxisRecord(axis).motorPolarity;
+  const bool minus = direction == 1 ? g > 0.0f : !(g > 0.0f);
+  Exchange(owner, Format(minus ? "%cM-%d\n" : "%cM+%d\n", c, speed));
+  a.jogging.store(1);
+}
+
+void StepperCtl_StopAxis(plat::Window* owner, int axis) {
+  if (!InRange(axis)) return;
+  const char c = Letter(axis);
+  if (!Exchange(owner, Format("%c@\n", c))) return;
+  if (HasBoardFeedback(axis)) return;
+  int counter = 0;
+  if (!Exchange(owner, Format("%cZ\n", c), &counter)) return;
+  PositionFromCounter(axis, counter);
+  Axis(axis).jogging.store(0);
+}
+
+void StepperCtl_StopAll(plat::Window* owner) {
+  if (S().open.load() != 1) return;
+  Exchange(owner, "\x1b\n");
+  for (AxisState& a : S().axes) a.jogging.store(0);
+}
+
+void StepperCtl_ReadPosition(plat::Window* owner, int axis) {
+  if (!InRange(axis) || HasBoardFeedback(axis)) return;
+  int counter = 0;
+  if (!Exchange(owner, Format("%cZ\n", Letter(axis)), &counter)) return;
+  AxisState& a = Axis(axis);
+  if (!(std::fabs(static_cast<double>(a.divisor.load()) * static_cast<double>(a.stepsPerMetre.load())) > 1e-10)) return;
+  if (a.jogging.load() == 1) PositionFromCounter(axis, counter);
+  MotionControl_RefreshWindowReadouts();
+}
+
+void StepperCtl_AllAxisGoTo(plat::Window* owner, const int32_t* moveFlags, const float* targets,
+                            const int32_t* correctionFlags, const float* velocities) {
+  const int count = ConfiguredAxes();
+  std::array<double, kMaxAxes> absolute{}, delta{};
+  const bool incremental = MotionControl_Settings().incrementalTargets == 1;
+  for (int i = 0; i < count; ++i) {
+    if (incremental) {
+      delta[i] = targets[i];
+      absolute[i] = static_cast<double>(targets[i]) + static_cast<double>(MotionControl_GetAxisPosition(i));
+    } else {
+      if (HasBoardFeedback(i)) MotionControl_ReadCorrectedAxisPosition(i, 0);
+      absolute[i] = targets[i];
+      delta[i] = static_cast<double>(targets[i]) - static_cast<double>(MotionControl_GetAxisPosition(i));
+    }
+  }
+  auto moved = [&](int i) { return moveFlags[i] == 1 && MotionControl_AxisRecord(i).motorized == 1; };
+  const double linearFactor = Units_GetLinearFactor(Units_GetLinearUnit());
+
+  for (int pass = 0;;) {
+    if (Aborted()) return;
+    for (int i = 0; i < count; ++i) {
+      if (!moved(i)) continue;
+      const double k = Axis(i).stepsPerMetre.load();
+      if (pass == 0) {
+        StepperCtl_SetVelocity(owner, i, MotionControl_ActiveAxisSettings(i).velocity, 0);
+      } else if (pass == 1) {
+        // The correction left, in microsteps at the finest divisor; the
+        // linear factor serves rotary axes too.
+        const double left = delta[i] * k * 256.0 / linearFactor;
+        if (std::fabs(std::trunc(left)) < kFineCorrectionMicrosteps)
+          StepperCtl_SetVelocity(owner, i, velocities[i], 1);
+      }
+      StepperCtl_MoveRelative(owner, i, static_cast<float>(delta[i]),
+                              static_cast<float>(k / static_cast<double>(MotionControl_UnitFactor(i))));
+    }
+    StepperCtl_WaitAllIdle(owner);
+
+    // The controller cannot say where an axis without board feedback is:
+    // after the first pass it is taken to be at its target.
+    if (pass == 0) {
+      bool changed = false;
+      for (int i = 0; i < count; ++i) {
+        if (!moved(i) || HasBoardFeedback(i)) continue;
+        const float target = static_cast<float>(absolute[i]);
+        if (MotionControl_GetAxisPosition(i) != target) changed = true;
+        MotionControl_StoreAxisPosition(i, target);
+      }
+      if (changed) MotionControl_RefreshWindowReadouts();
+    }
+
+    bool converged = true;
+    for (int i = 0; i < count; ++i) {
+      if (moved(i) && correctionFlags[i] == 1) {
+        if (MotionControl_AxisRecord(i).hasEncoder == 1) MotionControl_ReadCorrectedAxisPosition(i, 0);
+        delta[i] = absolute[i] - static_cast<double>(MotionControl_GetAxisPosition(i));
+        const double tolerance = static_cast<double>(MotionControl_UnitFactor(i)) *
+                                 static_cast<double>(MotionControl_ActiveAxisSettings(i).convergenceTolerance);
+        if (std::fabs(delta[i]) > tolerance) converged = false;
+      } else {
+        delta[i] = 0.0;
+      }
+    }
+    ++pass;
+    if (converged || pass >= kMaxPasses || Watchdog() || Aborted()) return;
+  }
+}
+
+void StepperCtl_Displace(plat::Window* owner, int axis, float target, float velocity, const float* positions) {
+  if (!InRange(axis)) return;
+  if (MotionControl_AxisRecord(axis).motorized == 1) {
+    StepperCtl_SetVelocity(owner, axis, velocity, 0);
+    StepperCtl_MoveRelative(owner, axis, target - positions[axis], static_cast<float>(kFullStepsPerRev));
+  }
+  StepperCtl_WaitAxisIdle(owner, axis);
+  // Asked for its effect: a tripped watchdog is handled by the check itself.
+  MotionControl_WatchdogTripped();
+}
 
 }  // namespace app

@@ -1,6 +1,14 @@
 // The built-in stepper controller on its COM port, as the dispatch and the
-// move workers call it. Until it is built no controller answers; each body
-// in stepper_ctl.cpp says what it does meanwhile.
+// move workers call it: a line of ASCII per command (axis letter, command
+// character, decimal arguments, newline), one exchange at a time under the
+// port lock, whichever thread asks.
+//
+// Positions are in the current units of the axis' kind; velocities in
+// motor revolutions per second. While the port is closed (no stage
+// hardware, no motor controller, or the initialisation failed before the
+// port was kept) nothing is sent and nothing is reported: moves and
+// settings do nothing, the status reads stopped, and stops and reads go on
+// as after an empty step-counter reply.
 #pragma once
 
 #include <cstdint>
@@ -9,20 +17,36 @@
 
 namespace app {
 
+// Opens and configures the port, sets up every configured axis and sends
+// the motion settings; an initialisation error is shown with the port name
+// and leaves the port closed.
 void StepperCtl_Initialize(plat::Window* owner);
+// Waits for a running exchange, clears DTR and closes the port.
 void StepperCtl_Shutdown();
 void StepperCtl_SetupAxis(plat::Window* owner, int axis);
 void StepperCtl_SendRampsAll(plat::Window* owner);
 void StepperCtl_SendCurrentsAll(plat::Window* owner);
 void StepperCtl_SendVelocitiesAll(plat::Window* owner);
+void StepperCtl_SendRamps(plat::Window* owner, int axis);
+void StepperCtl_SendCurrents(plat::Window* owner, int axis);
+void StepperCtl_SendH0(plat::Window* owner, int axis);
 // Clamps the axis' hold and run currents in the active motion settings.
 void StepperCtl_LimitCurrents(plat::Window* owner, int axis);
+// fine 1: the finest microstep resolution, for the last corrections.
 void StepperCtl_SetVelocity(plat::Window* owner, int axis, float velocity, int fine);
+// One relative move of `delta` current units at `stepsPerUnit` motor steps
+// per unit.
+void StepperCtl_MoveRelative(plat::Window* owner, int axis, float delta, float stepsPerUnit);
+// direction 1: towards increasing positions.
 void StepperCtl_StartJog(plat::Window* owner, int axis, int direction);
 void StepperCtl_StopAxis(plat::Window* owner, int axis);
 void StepperCtl_StopAll(plat::Window* owner);
 void StepperCtl_ReadPosition(plat::Window* owner, int axis);
 int StepperCtl_IsAxisMoving(plat::Window* owner, int axis);
+// Poll until idle, with no time limit: the watchdog and the abort flags
+// (motion for all axes, displacement for one) end them early.
+void StepperCtl_WaitAxisIdle(plat::Window* owner, int axis);
+void StepperCtl_WaitAllIdle(plat::Window* owner);
 // The move workers' primitives (arrays of 20 entries).
 void StepperCtl_AllAxisGoTo(plat::Window* owner, const int32_t* moveFlags, const float* targets,
                             const int32_t* correctionFlags, const float* velocities);

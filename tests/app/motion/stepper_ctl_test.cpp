@@ -1,0 +1,587 @@
+// The built-in stepper controller against a scripted controller on a
+// pseudo-terminal of our own: the bytes of each command, the microstep
+// choice, the go-to passes and their exits, jogs and stops, the closed and
+// the unopenable port, and two threads sharing the port. The scripted end
+// records every byte and answers each command line at once with the axis
+// letter, the command character and a number, as the controller does.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <array>
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "motion/dispatch.h"
+#include "motion/motion_control.h"
+#include "motion/move_workers.h"
+#include "motion/program_hooks.h"
+#include "motion/stage_model.h"
+#include "motion/stepper_ctl.h"
+#include "platform/clock.h"
+#include "platform/testdriver.h"
+#include "platform/window.h"
+#include "settings/units.h"
+
+namespace app {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+constexpr int kDeadlineMs = 60000;
+constexpr int kComPort = 6;
+
+template <class Done>
+bool WaitUntil(Done done) {
+  const uint64_t deadline = plat::GetTickCount64() + kDeadlineMs;
+  while (!done()) {
+    if (plat::GetTickCount64() >= deadline) return false;
+    plat::Sleep(5);
+  }
+  return true;
+}
+
+// The controller's end of COM<n>: a pseudo-terminal whose other end
+// QN_COM<n> names. A move keeps its axis busy for `busyPolls` status
+// queries; an axis marked never-stopping moves until "@" or escape.
+class ScriptedStepper {
+ public:
+  explicit ScriptedStepper(int port) : port_(port) {
+    fd_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+    const char* name = fd_ >= 0 && ::grantpt(fd_) == 0 && ::unlockpt(fd_) == 0 ? ::ptsname(fd_) : nullptr;
+    if (!name) return;
+    termios t{};
+    ::tcgetattr(fd_, &t);
+    ::cfmakeraw(&t);
+    ::tcsetattr(fd_, TCSANOW, &t);
+    ::setenv(("QN_COM" + std::to_string(port)).c_str(), name, 1);
+    thread_ = std::thread([this] { Run(); });
+  }
+  ~ScriptedStepper() {
+    stop_.store(true);
+    if (thread_.joinable()) thread_.join();
+    if (fd_ >= 0) ::close(fd_);
+    ::unsetenv(("QN_COM" + std::to_string(port_)).c_str());
+  }
+  bool ok() const { return thread_.joinable(); }
+
+  std::string Transcript() {
+    std::lock_guard<std::mutex> hold(mutex_);
+    return transcript_;
+  }
+  std::string Since(size_t mark) {
+    const std::string all = Transcript();
+    return mark < all.size() ? all.substr(mark) : std::string();
+  }
+  bool WaitFor(const std::string& text, size_t mark = 0) {
+    return WaitUntil([&] { return Since(mark).find(text) != std::string::npos; });
+  }
+  void SetCounter(char axis, int count) {
+    std::lock_guard<std::mutex> hold(mutex_);
+    counters_[axis] = count;
+  }
+  void SetNeverStops(char axis) {
+    std::lock_guard<std::mutex> hold(mutex_);
+    neverStops_[axis] = true;
+  }
+  void SetBusyPolls(int polls) { busyPolls_.store(polls); }
+  // Answers with two characters only ("1" and a newline).
+  void SetShortReplies(bool on) { shortReplies_.store(on); }
+
+ private:
+  void Run() {
+    std::string line;
+    while (!stop_.load()) {
+      pollfd p{fd_, POLLIN, 0};
+      if (::poll(&p, 1, 10) <= 0) continue;
+      char buffer[512];
+      const ssize_t n = ::read(fd_, buffer, sizeof buffer);
+      if (n <= 0) {
+        plat::Sleep(2);  // no program on the line yet, or between its two openings
+        continue;
+      }
+      std::lock_guard<std::mutex> hold(mutex_);
+      transcript_.append(buffer, static_cast<size_t>(n));
+      for (ssize_t i = 0; i < n; ++i) {
+        if (buffer[i] != '\n') {
+          line += buffer[i];
+          continue;
+        }
+        Answer(line);
+        line.clear();
+      }
+    }
+  }
+  // Under the lock.
+  void Answer(const std::string& line) {
+    if (line == "\x1b") {
+      neverStops_.clear();
+      busy_.clear();
+      return;
+    }
+    if (line.size() < 2) return;
+    const char axis = line[0], command = line[1];
+    int number = 0;
+    if (command == '+' || command == '-') {
+      busy_[axis] = busyPolls_.load();
+    } else if (command == '^') {
+      number = neverStops_[axis] || busy_[axis] > 0 ? 1 : 0;
+      if (busy_[axis] > 0) --busy_[axis];
+    } else if (command == '@') {
+      neverStops_[axis] = false;
+      busy_[axis] = 0;
+    } else if (command == 'Z') {
+      number = counters_[axis];
+    }
+    const std::string reply =
+        shortReplies_.load() ? std::string("1\n") : std::string{axis, command} + std::to_string(number) + "\n";
+    if (::write(fd_, reply.data(), reply.size()) < 0) return;  // the program has let go of the line
+  }
+
+  int port_;
+  int fd_ = -1;
+  std::thread thread_;
+  std::atomic<bool> stop_{false};
+  std::atomic<int> busyPolls_{0};
+  std::atomic<bool> shortReplies_{false};
+  std::mutex mutex_;
+  std::string transcript_;
+  std::map<char, int> counters_, busy_;
+  std::map<char, bool> neverStops_;
+};
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+std::vector<std::string> Moves(const std::string& text, char axis) {
+  const std::regex move(std::string(1, axis) + "[+-][0-9]+");
+  std::vector<std::string> out;
+  for (const std::string& l : Lines(text))
+    if (std::regex_match(l, move)) out.push_back(l);
+  return out;
+}
+
+std::atomic<int> gWatchdog{0};
+int TestWatchdog() { return gWatchdog.load(); }
+
+class StepperCtl : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { plat::InitWindowing(); }
+  void SetUp() override {
+    plat::test::EnableResponder(kDeadlineMs, [](const std::string& m) { ADD_FAILURE() << m; });
+    ASSERT_TRUE(peer.ok()) << "no pseudo-terminal";
+    MotionControl_SetDefaultStageModel();
+    MotionControl_ResetStageForTest();
+    MotionControl_ClearAbortFlag();
+    MotionControl_ClearDisplacementAbortFlag();
+    Units_SetUnits(kUnitMillimeter, kAngleDegrees);
+    MotionControlConfig& c = MotionControl_Config();
+    c.hardwarePresent = 1;
+    c.motorControllerPresent = 1;
+    c.controllerType = kControllerBuiltInStepper;
+    c.comPort = kComPort;
+    c.encoderBoardPresent = 0;
+    c.axisCount = 2;
+    for (int i = 0; i < 2; ++i) {
+      StageAxisRecord& r = MotionControl_AxisRecord(i);
+      r.name = i == 0 ? 'X' : 'Y';
+      r.motorized = 1;
+      r.threadsPerInch = 10.0f;
+      r.motorPolarity = 1.0f;
+      r.encoderPolarity = 1.0f;
+      r.hasEncoder = 0;
+    }
+  }
+  void TearDown() override {
+    // A go-to a failed test left running ends before the port closes.
+    MotionControl_AbortRunningMoves();
+    WaitUntil([] { return MotionControl_IsMoving() == 0; });
+    StepperCtl_Shutdown();
+    MotionControl_SetProgramHooks(MotionControlProgramHooks{});
+    gWatchdog.store(0);
+    MotionControl_ClearAbortFlag();
+    MotionControl_SetDefaultStageModel();
+    MotionControl_ResetStageForTest();
+    plat::test::DisableResponder();
+  }
+  // What the program sent since `mark`, once `expected` many bytes have
+  // arrived (or the deadline passed).
+  std::string Await(size_t mark, const std::string& expected) {
+    WaitUntil([&] { return peer.Since(mark).size() >= expected.size(); });
+    return peer.Since(mark);
+  }
+  // A status query of axis Y as the last command: once it has arrived,
+  // everything before it has; the mark after it.
+  size_t Settle() {
+    StepperCtl_IsAxisMoving(nullptr, 1);
+    EXPECT_TRUE(WaitUntil([&] {
+      const std::string all = peer.Transcript();
+      return all.size() >= 3 && all.compare(all.size() - 3, 3, "Y^\n") == 0;
+    }));
+    return peer.Transcript().size();
+  }
+  // Opens the port; the mark after its set-up.
+  size_t Open() {
+    StepperCtl_Initialize(nullptr);
+    return Settle();
+  }
+  static std::vector<plat::ScriptedRequest> Boxes() {
+    std::vector<plat::ScriptedRequest> out;
+    for (auto& r : plat::test::Requests())
+      if (r.kind == "messagebox") out.push_back(r);
+    return out;
+  }
+  static void GoTo(const std::array<int32_t, 20>& moveFlags, const std::array<float, 20>& targets) {
+    std::array<int32_t, 20> correction;
+    correction.fill(1);
+    std::array<float, 20> velocities;
+    velocities.fill(0.3f);
+    StepperCtl_AllAxisGoTo(nullptr, moveFlags.data(), targets.data(), correction.data(), velocities.data());
+  }
+
+  ScriptedStepper peer{kComPort};
+};
+
+TEST_F(StepperCtl, StartUpWakesTheControllerAndSetsUpEveryAxisThenSendsTheMotionSettings) {
+  Open();
+  // Default settings: ramps 1,1, currents 30,70, 3 rev/s (f = 600: 600 x 32
+  // is the last product below 20000).
+  const std::string axisX = "XH0\nXK1,1\nXY30,70\nXD5\nXV19200\nXI1920000\n";
+  const std::string axisY = "YH0\nYK1,1\nYY30,70\nYD5\nYV19200\nYI1920000\n";
+  EXPECT_EQ(peer.Transcript(), "\n" + axisX + axisY + "XK1,1\nYK1,1\nXY30,70\nYY30,70\n" +
+                                   "XD5\nXV19200\nXI1920000\nYD5\nYV19200\nYI1920000\n" + "Y^\n");
+  EXPECT_THAT(Boxes(), IsEmpty());
+
+  // Shut-down sends nothing more; a second one is harmless.
+  const size_t mark = peer.Transcript().size();
+  StepperCtl_Shutdown();
+  StepperCtl_Shutdown();
+  EXPECT_EQ(peer.Since(mark), "");
+}
+
+TEST_F(StepperCtl, VelocityPicksTheFinestMicrostepBelowTheClockLimit) {
+  struct Case {
+    float velocity;
+    int fine;
+    const char* bytes;
+  };
+  const Case cases[] = {
+      {0.3f, 0, "XD8\nXV15360\nXI1536000\n"},  // f = 60: 60 x 256 = 15360
+      {5.0f, 0, "XD4\nXV16000\nXI1600000\n"},  // f = 1000: x 32 would be 32000
+      {60.0f, 0, "XD1\nXV24000\nXI2400000\n"}, // f = 12000: even x 4 is too many
+      {5.0f, 1, "XD8\nXV256000\nXI25600000\n"}, // fine: always 256
+  };
+  size_t mark = Open();
+  for (const Case& c : cases) {
+    StepperCtl_SetVelocity(nullptr, 0, c.velocity, c.fine);
+    EXPECT_EQ(Await(mark, c.bytes), c.bytes) << c.velocity << " rev/s, fine " << c.fine;
+    mark = peer.Transcript().size();
+  }
+
+  // The coefficient is taken as stored; a product beyond 32 bits is sent
+  // at the int limit rather than wrapped.
+  MotionControl_ActiveAxisSettings(0).initialVelocityPercent = 1.0e6f;
+  StepperCtl_SetVelocity(nullptr, 0, 0.3f, 0);
+  EXPECT_EQ(Await(mark, "XD8\nXV15360\nXI2147483647\n"), "XD8\nXV15360\nXI2147483647\n");
+  mark = peer.Transcript().size();
+
+  // The axis' velocity limit applies first.
+  MotionControl_Config().axisVelocityLimitOn[1] = 1;
+  MotionControl_Config().axisVelocityLimit[1] = 0.3f;
+  StepperCtl_SetVelocity(nullptr, 1, 5.0f, 0);
+  EXPECT_EQ(Await(mark, "YD8\nYV15360\nYI1536000\n"), "YD8\nYV15360\nYI1536000\n");
+}
+
+TEST_F(StepperCtl, CurrentsAreClampedInTheActiveSettings) {
+  AxisMotionSettings& s = MotionControl_ActiveAxisSettings(0);
+  s.holdCurrentPercent = 80.0f;
+  s.runCurrentPercent = -5.0f;
+  StepperCtl_LimitCurrents(nullptr, 0);
+  EXPECT_EQ(s.holdCurrentPercent, 50.0f);
+  EXPECT_EQ(s.runCurrentPercent, 0.0f);
+  s.runCurrentPercent = 99.5f;
+  StepperCtl_LimitCurrents(nullptr, 0);
+  EXPECT_EQ(s.runCurrentPercent, 70.0f);
+}
+
+TEST_F(StepperCtl, RelativeMoveCountsMicrostepsWithTheSignAndPolarityAndSkipsWhatDoesNotFit) {
+  size_t mark = Open();
+  StepperCtl_SetVelocity(nullptr, 1, 0.3f, 0);  // divisor 256
+  mark = peer.Transcript().size();
+  // 10 threads per inch, millimetres: k / F = 78.74016 steps per unit.
+  const float stepsPerUnit = static_cast<float>(10.0 * 200.0 * 39.37008 / 1000.0);
+  StepperCtl_MoveRelative(nullptr, 1, 1.0f, stepsPerUnit);
+  EXPECT_EQ(Await(mark, "Y-20157\n"), "Y-20157\n");
+  mark = peer.Transcript().size();
+
+  MotionControl_AxisRecord(1).motorPolarity = -1.0f;
+  StepperCtl_MoveRelative(nullptr, 1, 1.0f, stepsPerUnit);
+  EXPECT_EQ(Await(mark, "Y+20157\n"), "Y+20157\n");
+  mark = peer.Transcript().size();
+
+  StepperCtl_MoveRelative(nullptr, 1, 1.0e6f, stepsPerUnit);  // 2e10 microsteps
+  StepperCtl_MoveRelative(nullptr, 1, NAN, stepsPerUnit);
+  Settle();
+  EXPECT_EQ(peer.Since(mark), "Y^\n") << "a move beyond 32 bits is not sent";
+}
+
+TEST_F(StepperCtl, GoToPutsAnUnencodedAxisAtItsTargetAfterTheFirstPass) {
+  MotionControl_StoreAxisPosition(0, 0.5f);
+  const size_t mark = Open();
+  std::array<int32_t, 20> moveFlags{};
+  moveFlags[0] = 1;
+  std::array<float, 20> targets{};
+  targets[0] = 3.0f;  // 2.5 mm to go at divisor 32: 6299.2 microsteps
+  targets[1] = 7.0f;  // not moved
+  peer.SetBusyPolls(3);
+  GoTo(moveFlags, targets);
+  EXPECT_EQ(MotionControl_GetAxisPosition(0), 3.0f);
+  EXPECT_EQ(MotionControl_GetAxisPosition(1), 0.0f);
+  Settle();
+  const std::string sent = peer.Since(mark);
+  EXPECT_THAT(Moves(sent, 'X'), ElementsAre("X-6299")) << "converged after one pass";
+  EXPECT_THAT(Moves(sent, 'Y'), IsEmpty());
+  EXPECT_EQ(sent.rfind("XD5\nXV19200\nXI1920000\nX-6299\n", 0), 0u) << sent;
+  // The idle wait polls until one whole sweep finds both axes stopped
+  // (the last "Y^" is the test's).
+  EXPECT_NE(sent.find("X-6299\nX^\nX^\nX^\nX^\nY^\nY^\n"), std::string::npos) << sent;
+}
+
+TEST_F(StepperCtl, GoToOfAnAxisThatNeverArrivesEndsAfterEightPasses) {
+  MotionControl_Config().encoderBoardPresent = 1;
+  StageAxisRecord& x = MotionControl_AxisRecord(0);
+  x.hasEncoder = 1;
+  x.threadsPerInch = 3.0f;
+  MotionControl_ActiveAxisSettings(0).convergenceTolerance = 1.0e-6f;
+  const size_t mark = Open();
+  std::array<int32_t, 20> moveFlags{};
+  moveFlags[0] = 1;
+  std::array<float, 20> targets{};
+  targets[0] = 1.0f;  // the board's position never follows
+  GoTo(moveFlags, targets);
+  Settle();
+  const std::vector<std::string> moves = Moves(peer.Since(mark), 'X');
+  ASSERT_EQ(moves.size(), 8u);
+  EXPECT_EQ(moves[0], "X-755");  // 1 mm at 3 TPI and divisor 32
+  EXPECT_EQ(MotionControl_GetAxisPosition(0), 0.0f) << "the board's axis keeps the board's position";
+}
+
+TEST_F(StepperCtl, TheFinePassSlowsOnlyASmallCorrection) {
+  MotionControl_Config().encoderBoardPresent = 1;
+  MotionControl_AxisRecord(0).hasEncoder = 1;
+  MotionControl_ActiveAxisSettings(0).convergenceTolerance = 1.0e-6f;
+  const size_t mark = Open();
+  std::array<int32_t, 20> moveFlags{};
+  moveFlags[0] = 1;
+  std::array<float, 20> targets{};
+  targets[0] = 0.01f;  // 0.01 mm: 201 microsteps at divisor 256
+  GoTo(moveFlags, targets);
+  Settle();
+  const std::string sent = peer.Since(mark);
+  // Pass 1 sets the fine velocity (0.3 rev/s); later passes keep it.
+  const std::vector<std::string> lines = Lines(sent);
+  int fineSets = 0;
+  for (const std::string& l : lines) fineSets += l == "XV15360" ? 1 : 0;
+  EXPECT_EQ(fineSets, 1) << sent;
+  EXPECT_NE(sent.find("XD8\nXV15360\nXI1536000\nX-201\n"), std::string::npos) << sent;
+}
+
+TEST_F(StepperCtl, StopAllAndTheWatchdogEndTheWaitForAnAxisThatNeverStops) {
+  for (const bool byWatchdog : {false, true}) {
+    SCOPED_TRACE(byWatchdog ? "watchdog" : "Stop All");
+    MotionControl_ClearAbortFlag();
+    MotionControl_SetProgramHooks(MotionControlProgramHooks{&TestWatchdog, nullptr, nullptr});
+    gWatchdog.store(0);
+    peer.SetNeverStops('X');
+    MotionControl_StoreAxisPosition(0, 0.0f);  // the first round left it at its target
+    const size_t mark = Open();
+    int32_t moveFlags[20] = {1};
+    float targets[20] = {2.0f};
+    int32_t correction[20] = {1, 1};
+    float velocities[20] = {0.3f, 0.3f};
+    MotionControl_StartAllAxisGoTo(nullptr, moveFlags, targets, correction, velocities);
+    ASSERT_TRUE(peer.WaitFor("X-", mark));
+    ASSERT_TRUE(peer.WaitFor("X^\nX^\nX^\n", mark)) << "the wait polls the moving axis";
+    if (byWatchdog) gWatchdog.store(1);
+    else MotionControl_StopAllMotion(nullptr);
+    ASSERT_TRUE(WaitUntil([] { return MotionControl_IsMoving() == 0; }));
+    Settle();
+    const std::string sent = peer.Since(mark);
+    EXPECT_EQ(Moves(sent, 'X').size(), 1u) << "no pass after the stop";
+    const size_t escape = sent.find("\x1b\n");
+    if (byWatchdog) {
+      EXPECT_EQ(escape, std::string::npos);
+    } else {
+      ASSERT_NE(escape, std::string::npos);
+      EXPECT_THAT(Moves(sent.substr(escape), 'X'), IsEmpty());
+    }
+    StepperCtl_StopAll(nullptr);  // the peer's axis stops for the next round
+    StepperCtl_Shutdown();
+  }
+}
+
+TEST_F(StepperCtl, JogDirectionFollowsSignAndPolarityAndAStopReadsTheCounter) {
+  MotionControl_StoreAxisPosition(0, 5.0f);
+  size_t mark = Open();
+  StepperCtl_SetVelocity(nullptr, 0, 0.3f, 0);
+  mark = peer.Transcript().size();
+  StepperCtl_StartJog(nullptr, 0, 1);
+  EXPECT_EQ(Await(mark, "XO\nXM-15360\n"), "XO\nXM-15360\n");
+  mark = peer.Transcript().size();
+
+  peer.SetCounter('X', -1536);
+  StepperCtl_StopAxis(nullptr, 0);
+  EXPECT_EQ(Await(mark, "X@\nXZ\n"), "X@\nXZ\n");
+  const double k = 10.0 * 200.0 * 39.37008;
+  EXPECT_NEAR(MotionControl_GetAxisPosition(0), 5.0 + 1000.0 * -1536.0 / (256.0 * k), 1e-5);
+  mark = peer.Transcript().size();
+
+  // Outside a jog a read leaves the position alone.
+  const float stopped = MotionControl_GetAxisPosition(0);
+  StepperCtl_ReadPosition(nullptr, 0);
+  EXPECT_EQ(Await(mark, "XZ\n"), "XZ\n");
+  EXPECT_EQ(MotionControl_GetAxisPosition(0), stopped);
+  mark = peer.Transcript().size();
+
+  struct Case {
+    float polarity;
+    int direction;
+    bool board;
+    const char* bytes;
+  };
+  const Case cases[] = {
+      {1.0f, 0, false, "XO\nXM+15360\n"},
+      {-1.0f, 1, false, "XO\nXM+15360\n"},
+      {-1.0f, 0, false, "XO\nXM-15360\n"},
+      {1.0f, 1, true, "XM-15360\n"},  // the board counts it: no counter reset
+  };
+  for (const Case& c : cases) {
+    MotionControl_AxisRecord(0).motorPolarity = c.polarity;
+    MotionControl_AxisRecord(0).hasEncoder = c.board ? 1 : 0;
+    MotionControl_Config().encoderBoardPresent = c.board ? 1 : 0;
+    StepperCtl_StartJog(nullptr, 0, c.direction);
+    EXPECT_EQ(Await(mark, c.bytes), c.bytes) << c.polarity << " " << c.direction << " " << c.board;
+    mark = peer.Transcript().size();
+  }
+  // A stop of the board's axis reads no counter.
+  StepperCtl_StopAxis(nullptr, 0);
+  EXPECT_EQ(Await(mark, "X@\n"), "X@\n");
+}
+
+TEST_F(StepperCtl, AReplyTooShortForANumberReadsZero) {
+  MotionControl_StoreAxisPosition(0, 2.0f);
+  Open();
+  peer.SetCounter('X', 5000);
+  peer.SetShortReplies(true);
+  EXPECT_EQ(StepperCtl_IsAxisMoving(nullptr, 0), 0) << "no number: stopped";
+  StepperCtl_StartJog(nullptr, 0, 1);
+  MotionControl_StoreAxisPosition(0, 9.0f);
+  StepperCtl_StopAxis(nullptr, 0);
+  EXPECT_EQ(MotionControl_GetAxisPosition(0), 2.0f) << "a counter of 0: the jog base";
+}
+
+TEST_F(StepperCtl, WithoutStageHardwareNothingIsSentAndAGoToTakesItsTargetsAtOnce) {
+  MotionControl_Config().hardwarePresent = 0;
+  StepperCtl_Initialize(nullptr);
+  StepperCtl_SetupAxis(nullptr, 0);  // still gives the steps per metre
+  std::array<int32_t, 20> moveFlags{};
+  moveFlags[0] = moveFlags[1] = 1;
+  MotionControl_AxisRecord(1).motorized = 0;
+  std::array<float, 20> targets{};
+  targets[0] = 4.0f;
+  targets[1] = 6.0f;
+  GoTo(moveFlags, targets);
+  EXPECT_EQ(MotionControl_GetAxisPosition(0), 4.0f);
+  EXPECT_EQ(MotionControl_GetAxisPosition(1), 0.0f) << "an axis without a motor does not move";
+  EXPECT_EQ(StepperCtl_IsAxisMoving(nullptr, 0), 0);
+  StepperCtl_WaitAllIdle(nullptr);
+
+  // A jog and its stop: the position becomes the jog base.
+  StepperCtl_StartJog(nullptr, 0, 1);
+  MotionControl_StoreAxisPosition(0, 9.0f);
+  StepperCtl_ReadPosition(nullptr, 0);
+  EXPECT_EQ(MotionControl_GetAxisPosition(0), 4.0f);
+  MotionControl_StoreAxisPosition(0, 9.0f);
+  StepperCtl_StopAll(nullptr);  // leaves the jogging flag as it is
+  StepperCtl_ReadPosition(nullptr, 0);
+  EXPECT_EQ(MotionControl_GetAxisPosition(0), 4.0f);
+  MotionControl_StoreAxisPosition(0, 9.0f);
+  StepperCtl_StopAxis(nullptr, 0);
+  EXPECT_EQ(MotionControl_GetAxisPosition(0), 4.0f);
+  MotionControl_StoreAxisPosition(0, 9.0f);
+  StepperCtl_ReadPosition(nullptr, 0);
+  EXPECT_EQ(MotionControl_GetAxisPosition(0), 9.0f) << "no longer jogging";
+
+  StepperCtl_SetVelocity(nullptr, 0, 1.0f, 0);
+  StepperCtl_Displace(nullptr, 0, 1.0f, 1.0f, targets.data());
+  EXPECT_EQ(peer.Transcript(), "");
+  EXPECT_THAT(Boxes(), IsEmpty());
+}
+
+TEST_F(StepperCtl, AnUnopenablePortIsReportedAndEveryOperationStaysSilent) {
+  MotionControl_Config().comPort = 7;
+  ::setenv("QN_COM7", "/nonexistent/qn-stepper-tty", 1);
+  plat::test::Answer("messagebox", plat::kIdOk);
+  StepperCtl_Initialize(nullptr);
+  ::unsetenv("QN_COM7");
+  const auto boxes = Boxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "Error initializing COM7");
+  EXPECT_EQ(boxes[0].caption, "Serial Communication Error");
+  StepperCtl_SetVelocity(nullptr, 0, 1.0f, 0);
+  StepperCtl_StartJog(nullptr, 0, 1);
+  StepperCtl_StopAll(nullptr);
+  EXPECT_EQ(StepperCtl_IsAxisMoving(nullptr, 0), 0);
+  EXPECT_EQ(Boxes().size(), 1u);
+}
+
+TEST_F(StepperCtl, TwoThreadsNeverInterleaveTheirCommands) {
+  MotionControl_Config().encoderBoardPresent = 1;
+  MotionControl_AxisRecord(0).hasEncoder = 1;
+  MotionControl_ActiveAxisSettings(0).convergenceTolerance = 1.0e-6f;
+  const size_t mark = Open();
+  peer.SetBusyPolls(2);
+  std::atomic<bool> done{false};
+  std::thread worker([&] {
+    std::array<int32_t, 20> moveFlags{};
+    moveFlags[0] = 1;
+    std::array<float, 20> targets{};
+    targets[0] = 1.0f;
+    GoTo(moveFlags, targets);
+    done.store(true);
+  });
+  int queries = 0;
+  while (!done.load()) {
+    StepperCtl_IsAxisMoving(nullptr, 1);
+    StepperCtl_ReadPosition(nullptr, 1);
+    ++queries;
+  }
+  worker.join();
+  EXPECT_GT(queries, 0);
+  Settle();
+  const std::regex command("[XY](H0|K-?[0-9]+,-?[0-9]+|Y[0-9]+,[0-9]+|[DVI]-?[0-9]+|[+-][0-9]+|\\^|O|M[+-][0-9]+|@|Z)");
+  const std::string sent = peer.Since(mark);
+  for (const std::string& l : Lines(sent)) EXPECT_TRUE(std::regex_match(l, command)) << "torn line: " << l;
+  EXPECT_EQ(Moves(sent, 'X').size(), 8u);
+}
+
+}  // namespace
+}  // namespace app
