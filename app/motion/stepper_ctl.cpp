@@ -11,7 +11,6 @@
 #include <array>
 #include <atomic>
 #include <cmath>
-#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -29,6 +28,7 @@
 #include "motion/stage_model.h"
 #include "platform/serial.h"
 #include "settings/units.h"
+#include "stage/fair_lock.h"
 
 namespace app {
 namespace {
@@ -46,30 +46,6 @@ constexpr int64_t kMaxMicrostepRate = 20000;
 constexpr double kFineCorrectionMicrosteps = 284.0;
 constexpr int kMaxPasses = 8;
 
-// Waiters take the port in arrival order: a go-to polls the controller
-// back to back, and a plain mutex may hand the port straight back to the
-// poller while a status query or a stop of another thread waits for the
-// whole move.
-class PortLock {
- public:
-  void lock() {
-    std::unique_lock<std::mutex> hold(mutex_);
-    const uint64_t ticket = next_++;
-    turn_.wait(hold, [&] { return serving_ == ticket; });
-  }
-  void unlock() {
-    std::lock_guard<std::mutex> hold(mutex_);
-    ++serving_;
-    turn_.notify_all();
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable turn_;
-  uint64_t next_ = 0;
-  uint64_t serving_ = 0;
-};
-
 struct AxisState {
   std::atomic<int32_t> divisor{256};   // microsteps per full step
   std::atomic<float> velocity{1.0f};   // rev/s, after the velocity limit
@@ -80,7 +56,10 @@ struct AxisState {
 
 struct StepperPort {
   std::atomic<int> open{0};
-  PortLock lock;
+  // Waiters take the port in arrival order: a go-to polls the controller
+  // back to back, and a plain mutex could hand the port straight back to it
+  // while a status query or a stop of another thread waits for the move.
+  qnstage::FairLock lock;
   // The handle and its name change only under the lock.
   plat::SerialPort port;
   std::string name = "COM1";
@@ -151,7 +130,7 @@ bool Exchange(plat::Window* owner, const std::string& command, int* number = nul
   std::vector<std::string> failures;
   {
     MessageBoxCapture capture;
-    std::lock_guard<PortLock> hold(s.lock);
+    std::lock_guard<qnstage::FairLock> hold(s.lock);
     ok = Serial_Transaction(owner, &s.port, command.c_str(), reply, kReplyRoom, kReplyDelayMs, s.name.c_str(), 1);
     failures = capture.texts();
   }
@@ -218,7 +197,7 @@ void StepperCtl_Initialize(plat::Window* owner) {
   if (!OpenConfigured(owner, kept, name)) return;
   kept.SetDtr(true);
   {
-    std::lock_guard<PortLock> hold(s.lock);
+    std::lock_guard<qnstage::FairLock> hold(s.lock);
     s.port = std::move(kept);
     s.name = name;
     s.open.store(1);
@@ -233,7 +212,7 @@ void StepperCtl_Initialize(plat::Window* owner) {
 void StepperCtl_Shutdown() {
   StepperPort& s = S();
   if (s.open.load() != 1) return;
-  std::lock_guard<PortLock> hold(s.lock);
+  std::lock_guard<qnstage::FairLock> hold(s.lock);
   s.open.store(0);
   s.port.SetDtr(false);
   s.port.Close();

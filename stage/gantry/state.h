@@ -14,7 +14,7 @@
 #include "replies.h"
 #include "settings.h"
 #include "stage/dmc32.h"
-#include "stage/common/fair_lock.h"
+#include "stage/fair_lock.h"
 #include "stage/stage_interface.h"
 
 namespace plat {

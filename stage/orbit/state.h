@@ -15,7 +15,7 @@
 #include <string>
 
 #include "platform/serial.h"
-#include "stage/common/fair_lock.h"
+#include "stage/fair_lock.h"
 #include "stage/stage_interface.h"
 
 namespace orbitstage {

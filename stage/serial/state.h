@@ -15,7 +15,7 @@
 
 #include "config.h"
 #include "nxr/serial.h"
-#include "stage/common/fair_lock.h"
+#include "stage/fair_lock.h"
 #include "stage/stage_interface.h"
 #include "templates.h"
 
