@@ -32,6 +32,8 @@ class SerialPeer {
     text << in.rdbuf();
     return text.str();
   }
+  // The file the simulator records into (for scripts that watch it).
+  const std::string& TranscriptPath() const { return transcript_; }
   // What arrived after a mark taken with Transcript().size().
   std::string TranscriptSince(size_t mark) const {
     const std::string all = Transcript();
