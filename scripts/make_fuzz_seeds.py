@@ -331,6 +331,16 @@ def stage_config_seeds():
     put("stage_config", "ends_inside_block_14", text(amp, len(amp) - 3 - 40 + 5))
 
 
+def stepper_reply_seeds():
+    """Replies of the stepper controller: status, counter, short, empty, refused and beyond int."""
+    put("stepper_reply", "status_stopped", b"X^0")
+    put("stepper_reply", "counter", b"XZ-1536")
+    put("stepper_reply", "short", b"Y^")
+    put("stepper_reply", "empty", b"")
+    put("stepper_reply", "refused", b"X?\n")
+    put("stepper_reply", "counter_beyond_int", b"XZ99999999999999")
+
+
 def remote_seeds():
     """Remote program communication: its settings file and a peer's bytes."""
     header = b"Quarnel(r) ZoZuza\r\n\r\nVersion 17.06(r) 21/May./2025\r\n\r\n\r\n"
@@ -365,6 +375,7 @@ def main():
     stage_seeds()
     device_file_seeds()
     stage_config_seeds()
+    stepper_reply_seeds()
     remote_seeds()
     operator_text_seeds()
 

@@ -100,13 +100,6 @@ int ClampToInt(int64_t v) {
   return static_cast<int>(v);
 }
 
-// The number of a reply starts at its third character; a shorter reply
-// (none at all included) reads 0.
-int ReplyNumber(const char* reply) {
-  if (std::strlen(reply) < 3) return 0;
-  return ClampToInt(std::strtoll(reply + 2, nullptr, 10));
-}
-
 std::string Format(const char* format, char letter, int64_t a = 0, int64_t b = 0) {
   char text[64];
   std::snprintf(text, sizeof text, format, letter, static_cast<int>(a), static_cast<int>(b));
@@ -136,7 +129,7 @@ bool Exchange(plat::Window* owner, const std::string& command, int* number = nul
   }
   for (const std::string& text : failures) App_MessageBox(owner, text.c_str(), kCaption, 0);
   if (ok != 1) return false;
-  if (number) *number = ReplyNumber(reply);
+  if (number) *number = StepperCtl_ReplyNumber(reply);
   return true;
 }
 
@@ -445,6 +438,11 @@ void StepperCtl_Displace(plat::Window* owner, int axis, float target, float velo
   StepperCtl_WaitAxisIdle(owner, axis);
   // Asked for its effect: a tripped watchdog is handled by the check itself.
   MotionControl_WatchdogTripped();
+}
+
+int StepperCtl_ReplyNumber(const char* reply) {
+  if (std::strlen(reply) < 3) return 0;
+  return ClampToInt(std::strtoll(reply + 2, nullptr, 10));
 }
 
 }  // namespace app

@@ -47,6 +47,10 @@ int StepperCtl_IsAxisMoving(plat::Window* owner, int axis);
 // (motion for all axes, displacement for one) end them early.
 void StepperCtl_WaitAxisIdle(plat::Window* owner, int axis);
 void StepperCtl_WaitAllIdle(plat::Window* owner);
+// The number of a controller's reply (terminated text): from its third
+// character, held at the ends of int; a reply shorter than three
+// characters reads 0.
+int StepperCtl_ReplyNumber(const char* reply);
 // The move workers' primitives (arrays of 20 entries).
 void StepperCtl_AllAxisGoTo(plat::Window* owner, const int32_t* moveFlags, const float* targets,
                             const int32_t* correctionFlags, const float* velocities);
