@@ -1,7 +1,9 @@
 // Motion control: stage, moves, homing, auto-focus, corrections and its
-// windows, as the rest of the program calls it. Until it is built no motion
-// control is configured; each body in motion_control.cpp says what it does
-// meanwhile. The text of a stage coordinate (axis_format.cpp) is built.
+// windows, as the rest of the program calls it. The axis readers
+// (stage_readers.cpp), the live positions (stage_model.cpp) and the text of
+// a stage coordinate (axis_format.cpp) are built; the other bodies, in
+// motion_control.cpp, say what they do until their parts land (the stage
+// model, configuration, dispatch and moves have headers of their own).
 #pragma once
 
 #include <string>
