@@ -35,6 +35,7 @@
 #include "measure/measure.h"
 #include "motion/joystick.h"
 #include "motion/motion_control.h"
+#include "motion/movement_conditions.h"
 #include "motion/parcentrality.h"
 #include "operatormode/operatormode.h"
 #include "platform/menus.h"

@@ -25,7 +25,6 @@ void MotionControl_SetStageForTest(const MotionControlStageForTest& stage) {
 void MotionControl_ResetStageForTest() { MotionControl_SetStageForTest(MotionControlStageForTest{}); }
 
 int MotionControl_SettingsMouseHandler(plat::Window*, unsigned, plat::WParam, plat::LParam) { return 0; }  // placeholder: consumes nothing
-int MotionControl_PickModeMouseHandler(plat::Window*, unsigned, plat::WParam, plat::LParam) { return 0; }  // placeholder: consumes nothing
 int MotionControl_IsAutoFocusRunning() { return 0; }  // placeholder: not running
 void MotionControl_ShowSettingsDialog(plat::Instance, plat::Window*) {}  // placeholder: does nothing
 void MotionControl_OpenStageMap2DDialog() {}  // placeholder: does nothing
@@ -33,7 +32,6 @@ void MotionControl_ToggleWindow(plat::Instance, plat::Window*) {}  // placeholde
 void MotionControl_AbortAutoFocus() {}  // placeholder: does nothing
 void MotionControl_LoadAxisDirections() {}  // placeholder: does nothing
 void MotionControl_RegisterAutoFocusNotificationClass() {}  // placeholder: does nothing
-void MotionControl_ClearMovementConditions() {}  // placeholder: does nothing
 int MotionControl_StartupHoming() { return 1; }  // placeholder: succeeds, nothing to do
 void MotionControl_FreeStageMap2D() {}  // placeholder: does nothing
 void MotionControl_CloseReorientationWindow() {}  // placeholder: does nothing
@@ -43,7 +41,6 @@ void MotionControl_InitWindowState() { MotionControl_InitPositionPolling(); }  /
 void MotionControl_LoadLinearErrorCorrection() {}  // placeholder: does nothing
 void MotionControl_LoadNzoZuzaarCorrection() {}  // placeholder: does nothing
 void MotionControl_LoadDefaultStageMap2D() {}  // placeholder: does nothing
-void MotionControl_LoadSquareness() {}  // placeholder: does nothing
 void MotionControl_LoadZxyPerpendicularity() {}  // placeholder: does nothing
 void MotionControl_LoadFiveAxisCorrection() {}  // placeholder: does nothing
 void MotionControl_InitCoordinateSystems() {}  // placeholder: does nothing
@@ -70,11 +67,14 @@ int MotionControl_IsCoordinateSystemSwitching() { return 0; }  // placeholder: n
 
 // What the move workers ask of the window, retraction, homing and five-axis
 // parts until they are built.
-int MotionControl_GetRetractAxis() { return 0; }  // placeholder: the first axis is the retraction axis
-float MotionControl_GetRetractPosition() { return 0.0f; }  // placeholder: it retracts to 0
-void MotionControl_SetAxisLimitsFlag(int, int) {}  // placeholder: the limit state is not kept
 void MotionControl_SetAxisHomedOffset(int) {}  // placeholder: no machine coordinates are kept
 int MotionControl_IsStartupHomingRunning() { return 0; }  // placeholder: no start-up homing runs
+int MotionControl_IsStageMap2DActive() { return 0; }  // placeholder: no 2D XY stage map is active
+void MotionControl_GetStageMap2DCorrection(float, float, float* dx, float* dy) {  // placeholder: no map, no correction
+  *dx = 0.0f;
+  *dy = 0.0f;
+}
+StageMap2DReport MotionControl_GetStageMap2DReport() { return {}; }  // placeholder: no map, nothing measured
 int MotionControl_IsEStopDuringHoming() { return 0; }  // placeholder: never pressed during a homing
 void MotionControl_SetEStopDuringHoming() {}  // placeholder: nothing to note, no start-up homing runs
 void MotionControl_ReadGoToTargets(float*) {}  // placeholder: the window is closed, the targets stay as they are

@@ -13,7 +13,6 @@
 namespace app {
 
 int MotionControl_SettingsMouseHandler(plat::Window*, unsigned, plat::WParam, plat::LParam);
-int MotionControl_PickModeMouseHandler(plat::Window*, unsigned, plat::WParam, plat::LParam);
 int MotionControl_IsAutoFocusRunning();
 void MotionControl_ShowSettingsDialog(plat::Instance, plat::Window*);
 void MotionControl_OpenStageMap2DDialog();
@@ -21,7 +20,6 @@ void MotionControl_ToggleWindow(plat::Instance, plat::Window*);
 void MotionControl_AbortAutoFocus();
 void MotionControl_LoadAxisDirections();
 void MotionControl_RegisterAutoFocusNotificationClass();
-void MotionControl_ClearMovementConditions();
 int MotionControl_StartupHoming();
 void MotionControl_InitializeMenu();
 void MotionControl_FreeStageMap2D();
@@ -32,7 +30,6 @@ void MotionControl_InitWindowState();
 void MotionControl_LoadLinearErrorCorrection();
 void MotionControl_LoadNzoZuzaarCorrection();
 void MotionControl_LoadDefaultStageMap2D();
-void MotionControl_LoadSquareness();
 void MotionControl_LoadZxyPerpendicularity();
 void MotionControl_LoadFiveAxisCorrection();
 void MotionControl_InitCoordinateSystems();
@@ -101,14 +98,17 @@ int MotionControl_GetLinearDecimals();
 // "%.0f/%.0f/%.0f").
 std::string MotionControl_FormatAxisValue(int rotary, float value);
 // ---- what the move workers ask of parts not built yet --------------------------
-// The retraction axis (0-based) and its retracted position in metres
-// (metre-equivalents for a rotary axis).
-int MotionControl_GetRetractAxis();
-float MotionControl_GetRetractPosition();
-// The limit-switch state an axis was last given.
-void MotionControl_SetAxisLimitsFlag(int axis, int value);
 // A homed axis has its user zero at the machine reference.
 void MotionControl_SetAxisHomedOffset(int axis);
+// The 2D XY stage map: whether one is active, its correction at a stage
+// position (current units), and what it last computed, in metres (stage
+// position), grid coordinates and current units (correction).
+int MotionControl_IsStageMap2DActive();
+void MotionControl_GetStageMap2DCorrection(float x, float y, float* dx, float* dy);
+struct StageMap2DReport {
+  float stage[2] = {}, grid[2] = {}, correction[2] = {};
+};
+StageMap2DReport MotionControl_GetStageMap2DReport();
 // The start-up homing, and whether the emergency stop was pressed during it.
 int MotionControl_IsStartupHomingRunning();
 int MotionControl_IsEStopDuringHoming();

@@ -22,6 +22,7 @@
 #include "motion/dispatch.h"
 #include "motion/joystick.h"
 #include "motion/motion_control.h"
+#include "motion/movement_conditions.h"
 #include "motion/program_hooks.h"
 #include "motion/stage_driver.h"
 #include "motion/stage_model.h"
