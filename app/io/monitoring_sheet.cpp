@@ -15,6 +15,7 @@
 #include "io/output_conditions.h"
 #include "io/settings_file.h"
 #include "io/templates.h"
+#include "motion/machine_coordinates.h"
 #include "motion/motion_control.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"

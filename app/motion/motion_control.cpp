@@ -52,7 +52,6 @@ void MotionControl_RefreshWindowReadouts() {}  // placeholder: the window is clo
 void MotionControl_UnregisterAutoFocusNotificationClass() {}  // placeholder: does nothing
 
 int MotionControl_GetCoordinateSystem() { return 0; }  // placeholder: coordinate system 0
-int MotionControl_AreMachineCoordinatesValid() { return 0; }  // placeholder: not initialised
 float MotionControl_GetAxisDirectionSign(int axis) { return axis == 0 || axis == 1 ? gSigns[axis] : 1.0f; }  // placeholder: every axis runs with the image unless a test turns one
 
 void MotionControl_InitEncoderBoardReadout(plat::Window*) {}  // placeholder: no board readout, positions come from the controllers
@@ -62,12 +61,10 @@ void MotionControl_SetEncoderBoardAxisPosition(int, float, float, int) {}  // pl
 void MotionControl_ZeroEncoderBoardAxis(int) {}  // placeholder: no board readout, the position stays
 void MotionControl_ConfigureEncoderBoardChannel(plat::Window*, int) {}  // placeholder: no board to configure
 void MotionControl_AdjustCoordinateOffset(int, float) {}  // placeholder: coordinate system 0 without offsets
-void MotionControl_ShiftMachineCoordinateOffset(int, float) {}  // placeholder: machine coordinates are not kept
 int MotionControl_IsCoordinateSystemSwitching() { return 0; }  // placeholder: never switching
 
 // What the move workers ask of the window, retraction, homing and five-axis
 // parts until they are built.
-void MotionControl_SetAxisHomedOffset(int) {}  // placeholder: no machine coordinates are kept
 int MotionControl_IsStartupHomingRunning() { return 0; }  // placeholder: no start-up homing runs
 int MotionControl_IsStageMap2DActive() { return 0; }  // placeholder: no 2D XY stage map is active
 void MotionControl_GetStageMap2DCorrection(float, float, float* dx, float* dy) {  // placeholder: no map, no correction

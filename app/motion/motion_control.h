@@ -44,8 +44,6 @@ void MotionControl_UnregisterAutoFocusNotificationClass();
 // The 20 live axis positions (current units, axis 1 first), for readers on
 // the GUI thread (stage_model.cpp).
 const float* MotionControl_GetAxisPositions();
-// 1 once homing or 2D XY mapping has set the machine coordinate system.
-int MotionControl_AreMachineCoordinatesValid();
 // +1 or -1: the direction of a stage axis relative to the image (0-based index).
 float MotionControl_GetAxisDirectionSign(int axis);
 
@@ -83,11 +81,10 @@ void MotionControl_ReadCorrectedAxisPosition(int axis, int unused);
 void MotionControl_SetEncoderBoardAxisPosition(int axis, float position, float yReference, int adjustX);
 void MotionControl_ZeroEncoderBoardAxis(int axis);
 void MotionControl_ConfigureEncoderBoardChannel(plat::Window* owner, int axis);
-// The offsets that follow a set or zeroed position (d: old position minus
-// new, current units), and whether a coordinate-system switch is rewriting
-// the positions.
+// The coordinate-system offset that follows a set or zeroed position (d:
+// old position minus new, current units), and whether a coordinate-system
+// switch is rewriting the positions.
 void MotionControl_AdjustCoordinateOffset(int axis, float d);
-void MotionControl_ShiftMachineCoordinateOffset(int axis, float d);
 int MotionControl_IsCoordinateSystemSwitching();
 
 // Decimals of a linear stage coordinate: the user's fixed decimals when on,
@@ -98,8 +95,6 @@ int MotionControl_GetLinearDecimals();
 // "%.0f/%.0f/%.0f").
 std::string MotionControl_FormatAxisValue(int rotary, float value);
 // ---- what the move workers ask of parts not built yet --------------------------
-// A homed axis has its user zero at the machine reference.
-void MotionControl_SetAxisHomedOffset(int axis);
 // The 2D XY stage map: whether one is active, its correction at a stage
 // position (current units), and what it last computed, in metres (stage
 // position), grid coordinates and current units (correction).

@@ -21,6 +21,7 @@
 #include "common/session.h"
 #include "motion/dispatch.h"
 #include "motion/joystick.h"
+#include "motion/machine_coordinates.h"
 #include "motion/motion_control.h"
 #include "motion/movement_conditions.h"
 #include "motion/program_hooks.h"
