@@ -28,10 +28,16 @@ build=${QN_BUILD_DIR:-build/ci}
 # clang (which scripts/deps.sh installs) compiles this build in about half
 # of g++'s time; line tables are all the debug information the sanitizers'
 # reports need. Without clang it is built with the default compiler.
+# The same build serves the fuzz targets: its code also counts the edges
+# it runs (a few per cent on the tests), so that the fuzz phase compiles
+# nothing again.
 config=(-DCMAKE_BUILD_TYPE=Debug -DQN_SANITIZE=ON -DQN_TESTS=ON)
+fuzz_build=
 if command -v clang++ >/dev/null; then
   config+=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
-           -DCMAKE_C_FLAGS_DEBUG=-gline-tables-only -DCMAKE_CXX_FLAGS_DEBUG=-gline-tables-only)
+           -DCMAKE_C_FLAGS_DEBUG=-gline-tables-only -DCMAKE_CXX_FLAGS_DEBUG=-gline-tables-only
+           -DQN_FUZZ=ON -DQN_FUZZ_COVERAGE=edges)
+  fuzz_build=$build
 fi
 phase configure cmake -S . -B "$build" -G Ninja "${config[@]}"
 phase build cmake --build "$build"
@@ -46,9 +52,10 @@ phase tests ctest --test-dir "$build" --output-on-failure --timeout 600 -j "$(np
 # The fuzz targets, briefly, when clang is there (QN_FUZZ_SECONDS=0 skips).
 # The replay of every committed input above is what passes or fails the
 # run; a new crash found in these few seconds is printed with its input
-# (under build/fuzz/artifacts/), to be kept as a regression input and
+# (under <build folder>/artifacts/), to be kept as a regression input and
 # mended, and fails the run only with QN_FUZZ_STRICT=1.
 if [ "${QN_FUZZ_SECONDS:-20}" != 0 ]; then
+  export QN_FUZZ_BUILD_DIR=${fuzz_build:-build/fuzz}
   if ! phase fuzz bash scripts/fuzz.sh "${QN_FUZZ_SECONDS:-20}"; then
     echo "fuzz: new crashes found (see above)" >&2
     if [ "${QN_FUZZ_STRICT:-0}" = 1 ]; then exit 1; fi

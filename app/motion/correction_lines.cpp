@@ -1,5 +1,6 @@
 #include "motion/correction_lines.h"
 
+#include <cfloat>
 #include <cmath>
 #include <string>
 
@@ -25,9 +26,9 @@ bool CorrectionLines_FirstReal(std::string_view text, double* value, std::string
   if (end == std::string_view::npos) end = text.size();
   const std::string token(text.substr(begin, end - begin));
   double read = 0.0;
-  // A number prefix, as atof takes it; infinities and NaNs are no numbers
-  // for a stage correction.
-  if (plat::ScanC(token.c_str(), "%lf", &read) != 1 || !std::isfinite(read)) return false;
+  // A number prefix, as atof takes it. The files keep float32 values:
+  // infinities, NaNs and numbers beyond a float's range are no numbers here.
+  if (plat::ScanC(token.c_str(), "%lf", &read) != 1 || !(std::fabs(read) <= FLT_MAX)) return false;
   *value = read;
   if (rest != nullptr) *rest = text.substr(end);
   return true;

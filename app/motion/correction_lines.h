@@ -26,7 +26,8 @@ class CorrectionLines {
 
 // The first blank-separated token of `text` read as a decimal real in the C
 // locale (a number prefix, as the files' own readers take it); false when
-// there is no token or it does not start with a number.
+// there is no token, it does not start with a number, or the number lies
+// beyond a float's range (the files keep float32 values).
 bool CorrectionLines_FirstReal(std::string_view text, double* value, std::string_view* rest = nullptr);
 
 }  // namespace app
