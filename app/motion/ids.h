@@ -86,4 +86,10 @@ enum MotionConfigControl : int {
   kMcTrackingReset,
 };
 
+// The Motion Control window's menus: "Coordinate System" item n (0-19) is
+// the base + n; "Command" > "&Skew..." and "&Un-Skew".
+inline constexpr unsigned kCmdCoordinateSystemBase = 5160;
+inline constexpr unsigned kCmdSkew = 5570;
+inline constexpr unsigned kCmdUnskew = 5571;
+
 }  // namespace app
