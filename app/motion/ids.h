@@ -92,4 +92,9 @@ inline constexpr unsigned kCmdCoordinateSystemBase = 5160;
 inline constexpr unsigned kCmdSkew = 5570;
 inline constexpr unsigned kCmdUnskew = 5571;
 
+// "Edit Coordinate System Names".
+inline constexpr const char* kCoordinateNamesDialog = "MotionControl_EditSystemCoordinatesNamesDialogBox";
+inline constexpr int kCsNamesNumber = 5183, kCsNamesNumberSpin = 5184, kCsNamesName = 5186, kCsNamesReset = 3310,
+                     kCsNamesHelp = 3290;
+
 }  // namespace app

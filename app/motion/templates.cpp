@@ -6,6 +6,7 @@ namespace app {
 void MotionControl_RegisterTemplates() {
   MotionControl_RegisterConfigDialogTemplates();
   MotionControl_RegisterSequenceDialogTemplates();
+  MotionControl_RegisterCoordinateNamesDialogTemplates();
 }
 
 }  // namespace app

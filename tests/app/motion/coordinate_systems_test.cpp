@@ -148,5 +148,71 @@ TEST_F(CoordinateSystems, OffsetsForAllSystemsNamesAndReset) {
   EXPECT_EQ(MotionControl_GetCoordinateSystemName(19), "Coordinate System #20");
 }
 
+// ---- the names dialog ----------------------------------------------------------
+
+Window* Item(Window* dialog, int id) { return t::Control(dialog, id); }
+std::string Text(Window* dialog, int id) { return t::Text(Item(dialog, id)); }
+void Arrow(Window* dialog, bool up) { t::UpDown(Item(dialog, kCsNamesNumberSpin), up); }
+
+void RunNamesDialog(std::function<void(Window*)> script) {
+  t::OnDialog(kNamesCaption, std::move(script));
+  MotionControl_ShowCoordinateSystemNamesDialog(nullptr);
+}
+
+TEST_F(CoordinateSystems, NamesDialogAppliesItsScratchCopyOnlyOnOk) {
+  MotionControl_SetCoordinateSystemName(0, "  Fixture  ");
+  RunNamesDialog([](Window* d) {
+    EXPECT_EQ(Text(d, kCsNamesNumber), "1");
+    EXPECT_EQ(Text(d, kCsNamesName), "Fixture") << "names are shown trimmed";
+    t::Type(Item(d, kCsNamesName), "Left vise");
+    Arrow(d, true);
+    EXPECT_EQ(Text(d, kCsNamesNumber), "2");
+    t::Type(Item(d, kCsNamesName), "Right vise");
+    t::Click(Item(d, plat::kIdCancel));
+  });
+  EXPECT_EQ(MotionControl_GetCoordinateSystemName(0), "  Fixture  ") << "Cancel keeps the names";
+  EXPECT_EQ(MotionControl_GetCoordinateSystemName(1), "Coordinate System #2");
+
+  RunNamesDialog([](Window* d) {
+    t::Type(Item(d, kCsNamesName), "  Left vise ");
+    Arrow(d, true);
+    t::Type(Item(d, kCsNamesName), "Right vise");
+    Arrow(d, false);
+    EXPECT_EQ(Text(d, kCsNamesName), "Left vise") << "the arrow stored the field before moving";
+    Arrow(d, true);
+    EXPECT_EQ(Text(d, kCsNamesName), "Right vise");
+    t::Click(Item(d, plat::kIdOk));
+  });
+  EXPECT_EQ(MotionControl_GetCoordinateSystemName(0), "Left vise");
+  EXPECT_EQ(MotionControl_GetCoordinateSystemName(1), "Right vise");
+
+  RunNamesDialog([](Window* d) {
+    Arrow(d, true);
+    t::Click(Item(d, kCsNamesReset));
+    EXPECT_EQ(Text(d, kCsNamesNumber), "1");
+    EXPECT_EQ(Text(d, kCsNamesName), "Coordinate System #1");
+    t::Click(Item(d, plat::kIdOk));
+  });
+  for (int n = 0; n < kCoordinateSystemCount; ++n)
+    EXPECT_EQ(MotionControl_GetCoordinateSystemName(n), "Coordinate System #" + std::to_string(n + 1));
+}
+
+TEST_F(CoordinateSystems, NamesDialogNumberStaysWithin1To20AndNamesWithin29Characters) {
+  RunNamesDialog([](Window* d) {
+    Arrow(d, false);
+    EXPECT_EQ(Text(d, kCsNamesNumber), "1") << "down on 1";
+    for (int i = 0; i < 19; ++i) Arrow(d, true);
+    EXPECT_EQ(Text(d, kCsNamesNumber), "20");
+    Arrow(d, true);
+    EXPECT_EQ(Text(d, kCsNamesNumber), "20") << "up on 20";
+    EXPECT_EQ(Text(d, kCsNamesName), "Coordinate System #20");
+    t::Type(Item(d, kCsNamesName), std::string(40, 'x'));
+    EXPECT_EQ(Text(d, kCsNamesName).size(), 29u);
+    t::Click(Item(d, plat::kIdOk));
+  });
+  EXPECT_EQ(MotionControl_GetCoordinateSystemName(19), std::string(29, 'x'));
+  EXPECT_EQ(MotionControl_GetCoordinateSystemName(18), "Coordinate System #19");
+}
+
 }  // namespace
 }  // namespace app
