@@ -92,6 +92,10 @@ inline constexpr unsigned kCmdCoordinateSystemBase = 5160;
 inline constexpr unsigned kCmdSkew = 5570;
 inline constexpr unsigned kCmdUnskew = 5571;
 
+// "Establish the part's skew...".
+inline constexpr const char* kSkewDialog = "MotionControl_SkewCorrectionDialogBox";
+inline constexpr int kSkewMark = 5580, kSkewPrompt = 5581, kSkewHelp = 3290;
+
 // "Edit Coordinate System Names".
 inline constexpr const char* kCoordinateNamesDialog = "MotionControl_EditSystemCoordinatesNamesDialogBox";
 inline constexpr int kCsNamesNumber = 5183, kCsNamesNumberSpin = 5184, kCsNamesName = 5186, kCsNamesReset = 3310,

@@ -7,6 +7,7 @@ void MotionControl_RegisterTemplates() {
   MotionControl_RegisterConfigDialogTemplates();
   MotionControl_RegisterSequenceDialogTemplates();
   MotionControl_RegisterCoordinateNamesDialogTemplates();
+  MotionControl_RegisterSkewDialogTemplates();
 }
 
 }  // namespace app
