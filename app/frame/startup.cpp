@@ -57,6 +57,7 @@
 #include "measure/measure.h"
 #include "motion/dispatch.h"
 #include "motion/config_file.h"
+#include "motion/coordinate_systems.h"
 #include "motion/joystick.h"
 #include "motion/motion_control.h"
 #include "motion/movement_conditions.h"
@@ -308,7 +309,7 @@ int App_Initialize(plat::Window* mainWindow) {
   MotionControl_LoadSquareness();
   MotionControl_LoadZxyPerpendicularity();
   MotionControl_LoadFiveAxisCorrection();
-  MotionControl_InitCoordinateSystems();
+  MotionControl_ResetCoordinateSystems();
 
   ImageBuffer_ClearTable();
   Undo_SaveImage();

@@ -24,10 +24,13 @@ namespace app {
 namespace {
 
 struct DispatchState {
+  // The read gate: reads and coordinate-system switches take it in turn.
   std::atomic<int> reading{0};
-  // The thread whose read runs, so that a read it starts inside its own
-  // (a driver's message box serving the poll timer) does not wait for itself.
+  // The thread holding it, so that a read it starts inside its own read or
+  // switch (a driver's message box serving the poll timer) does not wait
+  // for itself.
   std::atomic<std::uint64_t> readerThread{0};
+  std::atomic<int> gateWaits{0};
   std::atomic<int> pollNeeded{0};
   std::atomic<int> timerOn{0};
   std::atomic<float> periodApplied{1.0f};  // seconds
@@ -54,6 +57,26 @@ void PeekWaitPass() {
   plat::Msg msg;
   plat::PeekMessage(&msg, nullptr, 0, 0, plat::kPmNoRemove);
   plat::Sleep(1);
+}
+
+// Takes the read gate for this thread, waiting while another holds it;
+// false when this thread holds it already.
+bool TakeReadGate() {
+  DispatchState& s = State();
+  const std::uint64_t self = plat::GetCurrentThreadId();
+  if (s.readerThread.load() == self) return false;
+  for (int idle = 0; !s.reading.compare_exchange_strong(idle, 1); idle = 0) {
+    s.gateWaits.fetch_add(1);
+    PeekWaitPass();
+  }
+  s.readerThread.store(self);
+  return true;
+}
+
+void ReleaseReadGate() {
+  DispatchState& s = State();
+  s.readerThread.store(0);
+  s.reading.store(0);
 }
 
 // The period in whole milliseconds; a setup file's period below the
@@ -90,25 +113,21 @@ void MotionControl_ShutdownController(plat::Window* owner) {
   if (DcMotors()) MotionControl_Neighbours().ShutdownBoardReadout(owner);
 }
 
+// A switch holds the same gate, so a read never sees positions half
+// re-expressed in a new coordinate system.
 void MotionControl_ReadAxisPosition(plat::Window* owner, int axis) {
   if (!InRange(axis)) return;
-  DispatchState& s = State();
-  const std::uint64_t self = plat::GetCurrentThreadId();
-  if (s.readerThread.load() == self) return;
-  StageNeighbours& n = MotionControl_Neighbours();
-  for (;;) {
-    int idle = 0;
-    if (n.IsCoordinateSystemSwitching() == 0 && s.reading.compare_exchange_strong(idle, 1)) break;
-    PeekWaitPass();
-  }
-  s.readerThread.store(self);
+  if (!TakeReadGate()) return;
   MotionControl_Driver().ReadPosition(owner, axis);
-  if (DcMotors()) n.ReadBoardPosition(owner, axis);
-  s.readerThread.store(0);
-  s.reading.store(0);
+  if (DcMotors()) MotionControl_Neighbours().ReadBoardPosition(owner, axis);
+  ReleaseReadGate();
 }
 
 int MotionControl_IsReadingPosition() { return State().reading.load(); }
+
+int MotionControl_HoldPositionReads() { return TakeReadGate() ? 1 : 0; }
+void MotionControl_ReleasePositionReads() { ReleaseReadGate(); }
+int MotionControl_ReadGateWaitsForTest() { return State().gateWaits.load(); }
 
 void MotionControl_SetAxisPosition(plat::Window* owner, int axis, float position, float yReference,
                                    int keepCoordinateOffset, int adjustX) {

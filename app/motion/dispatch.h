@@ -18,9 +18,19 @@ void MotionControl_InitializeController(plat::Window* owner);
 void MotionControl_ShutdownController(plat::Window* owner);
 
 // One read at a time: a second reader waits (serving messages sent to its
-// thread) for the first and for a coordinate-system switch, then reads.
+// thread) for the first, or for a coordinate-system switch holding the
+// reads off, then reads. A read its own thread starts inside a read or a
+// switch (a driver's message box serving the poll timer) returns at once.
 void MotionControl_ReadAxisPosition(plat::Window* owner, int axis);
+// 1 while a read runs or a switch holds the reads off.
 int MotionControl_IsReadingPosition();
+// The reads' own gate, for a coordinate-system switch rewriting every
+// position: waits (serving messages) for a running read of another thread,
+// then keeps every other thread's read waiting until released. 1 when
+// taken; 0 when the calling thread holds it already, and then there is
+// nothing to release.
+int MotionControl_HoldPositionReads();
+void MotionControl_ReleasePositionReads();
 // The axis reports `position` afterwards; the coordinate-system offset
 // follows the change when `keepCoordinateOffset` is 1, the machine
 // coordinates always.
@@ -63,7 +73,9 @@ void MotionControl_PositionPollTimerProc(plat::Window* window, unsigned message,
 // The focus-blending slice capture registers how Stop All aborts it.
 void MotionControl_SetSliceCaptureAbort(void (*abort)());
 
-// Test seam: how many times Stop All was asked for.
+// Test seams: how many times Stop All was asked for, and how many passes
+// waiters for the read gate have made.
 int MotionControl_StopAllRequestsForTest();
+int MotionControl_ReadGateWaitsForTest();
 
 }  // namespace app

@@ -86,4 +86,19 @@ enum MotionConfigControl : int {
   kMcTrackingReset,
 };
 
+// The Motion Control window's menus: "Coordinate System" item n (0-19) is
+// the base + n; "Command" > "&Skew..." and "&Un-Skew".
+inline constexpr unsigned kCmdCoordinateSystemBase = 5160;
+inline constexpr unsigned kCmdSkew = 5570;
+inline constexpr unsigned kCmdUnskew = 5571;
+
+// "Establish the part's skew...".
+inline constexpr const char* kSkewDialog = "MotionControl_SkewCorrectionDialogBox";
+inline constexpr int kSkewMark = 5580, kSkewPrompt = 5581, kSkewHelp = 3290;
+
+// "Edit Coordinate System Names".
+inline constexpr const char* kCoordinateNamesDialog = "MotionControl_EditSystemCoordinatesNamesDialogBox";
+inline constexpr int kCsNamesNumber = 5183, kCsNamesNumberSpin = 5184, kCsNamesName = 5186, kCsNamesReset = 3310,
+                     kCsNamesHelp = 3290;
+
 }  // namespace app

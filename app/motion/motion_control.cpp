@@ -43,7 +43,6 @@ void MotionControl_LoadNzoZuzaarCorrection() {}  // placeholder: does nothing
 void MotionControl_LoadDefaultStageMap2D() {}  // placeholder: does nothing
 void MotionControl_LoadZxyPerpendicularity() {}  // placeholder: does nothing
 void MotionControl_LoadFiveAxisCorrection() {}  // placeholder: does nothing
-void MotionControl_InitCoordinateSystems() {}  // placeholder: does nothing
 void MotionControl_StartupMoveToZero() {}  // placeholder: does nothing
 void MotionControl_InitStageMap2DState() {}  // placeholder: does nothing
 void MotionControl_FreeFiveAxisCorrection() {}  // placeholder: does nothing
@@ -51,7 +50,6 @@ void MotionControl_CloseWindow() {}  // placeholder: does nothing
 void MotionControl_RefreshWindowReadouts() {}  // placeholder: the window is closed, nothing to refresh
 void MotionControl_UnregisterAutoFocusNotificationClass() {}  // placeholder: does nothing
 
-int MotionControl_GetCoordinateSystem() { return 0; }  // placeholder: coordinate system 0
 float MotionControl_GetAxisDirectionSign(int axis) { return axis == 0 || axis == 1 ? gSigns[axis] : 1.0f; }  // placeholder: every axis runs with the image unless a test turns one
 
 void MotionControl_InitEncoderBoardReadout(plat::Window*) {}  // placeholder: no board readout, positions come from the controllers
@@ -60,8 +58,6 @@ void MotionControl_ReadCorrectedAxisPosition(int, int) {}  // placeholder: no bo
 void MotionControl_SetEncoderBoardAxisPosition(int, float, float, int) {}  // placeholder: no board readout, the position stays
 void MotionControl_ZeroEncoderBoardAxis(int) {}  // placeholder: no board readout, the position stays
 void MotionControl_ConfigureEncoderBoardChannel(plat::Window*, int) {}  // placeholder: no board to configure
-void MotionControl_AdjustCoordinateOffset(int, float) {}  // placeholder: coordinate system 0 without offsets
-int MotionControl_IsCoordinateSystemSwitching() { return 0; }  // placeholder: never switching
 
 // What the move workers ask of the window, retraction, homing and five-axis
 // parts until they are built.
@@ -77,6 +73,7 @@ void MotionControl_SetEStopDuringHoming() {}  // placeholder: nothing to note, n
 void MotionControl_ReadGoToTargets(float*) {}  // placeholder: the window is closed, the targets stay as they are
 void MotionControl_ShowGoToTargets(const float*) {}  // placeholder: the window is closed, nothing to show
 int MotionControl_IsButtonJogActive() { return 0; }  // placeholder: the window is closed, no button jogs
+MotionControlMenus MotionControl_GetWindowMenus() { return {}; }  // placeholder: the window is closed, no menus
 int MotionControl_AreManualTransformsOn() { return 0; }  // placeholder: no five-axis transforms
 int MotionControl_IsManualRotationTransformOn() { return 0; }  // placeholder: off
 int MotionControl_AreManualCorrectionsOn() { return 0; }  // placeholder: off

@@ -32,7 +32,6 @@ void MotionControl_LoadNzoZuzaarCorrection();
 void MotionControl_LoadDefaultStageMap2D();
 void MotionControl_LoadZxyPerpendicularity();
 void MotionControl_LoadFiveAxisCorrection();
-void MotionControl_InitCoordinateSystems();
 void MotionControl_StartupMoveToZero();
 void MotionControl_InitStageMap2DState();
 void MotionControl_FreeFiveAxisCorrection();
@@ -114,6 +113,13 @@ void MotionControl_ReadGoToTargets(float targets[20]);
 void MotionControl_ShowGoToTargets(const float targets[20]);
 // 1 while a press-and-hold jog of the Motion Control window runs.
 int MotionControl_IsButtonJogActive();
+// The Motion Control window's menu bar and its floating (right-click)
+// menu; null while the window is closed.
+struct MotionControlMenus {
+  plat::Menu* bar = nullptr;
+  plat::Menu* floating = nullptr;
+};
+MotionControlMenus MotionControl_GetWindowMenus();
 // The five-axis transforms of a manual Go All: their switches
 // ("Apply 5-Axis Transforms" with its manual box, the C.O.R. and the
 // corrections' manual boxes), the chuck offset in metres, and the

@@ -291,7 +291,6 @@ class ProgramNeighbours final : public StageNeighbours {
   }
   void AdjustCoordinateOffset(int axis, float d) override { MotionControl_AdjustCoordinateOffset(axis, d); }
   void ShiftMachineCoordinateOffset(int axis, float d) override { MotionControl_ShiftMachineCoordinateOffset(axis, d); }
-  int IsCoordinateSystemSwitching() override { return MotionControl_IsCoordinateSystemSwitching(); }
   void AbortAutoFocus() override { MotionControl_AbortAutoFocus(); }
   void AbortSliceCapture() override {
     if (void (*abort)() = gSliceCaptureAbort.load()) abort();

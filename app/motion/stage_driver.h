@@ -65,7 +65,6 @@ class StageNeighbours {
   // Offsets that follow a set or zeroed position (d: old minus new).
   virtual void AdjustCoordinateOffset(int /*axis*/, float /*d*/) {}
   virtual void ShiftMachineCoordinateOffset(int /*axis*/, float /*d*/) {}
-  virtual int IsCoordinateSystemSwitching() { return 0; }
   virtual void AbortAutoFocus() {}
   virtual void AbortSliceCapture() {}
 };

@@ -6,6 +6,8 @@ namespace app {
 void MotionControl_RegisterTemplates() {
   MotionControl_RegisterConfigDialogTemplates();
   MotionControl_RegisterSequenceDialogTemplates();
+  MotionControl_RegisterCoordinateNamesDialogTemplates();
+  MotionControl_RegisterSkewDialogTemplates();
 }
 
 }  // namespace app

@@ -10,5 +10,7 @@ void MotionControl_RegisterTemplates();
 
 void MotionControl_RegisterConfigDialogTemplates();    // config_dialog.cpp
 void MotionControl_RegisterSequenceDialogTemplates();  // sequence_dialog.cpp
+void MotionControl_RegisterCoordinateNamesDialogTemplates();  // coordinate_names_dialog.cpp
+void MotionControl_RegisterSkewDialogTemplates();             // skew_dialog.cpp
 
 }  // namespace app

@@ -16,6 +16,7 @@
 
 #include "common/session.h"
 #include "motion/amp_drives.h"
+#include "motion/coordinate_systems.h"
 #include "motion/dispatch.h"
 #include "motion/stage_driver.h"
 #include "motion/stage_model.h"
@@ -77,6 +78,7 @@ class RecordingDriver final : public StageDriver {
   void SetPosition(plat::Window*, int axis, float position, float yReference, int adjustX) override {
     log_.Add("driver SetPosition " + std::to_string(axis) + " " + Num(position) + " " + Num(yReference) + " " +
              std::to_string(adjustX));
+    if (onSet) onSet(axis);
   }
   void ZeroPosition(plat::Window*, int axis) override { log_.Add("driver Zero " + std::to_string(axis)); }
   void SetVelocity(plat::Window*, int axis, float velocity, int fine) override {
@@ -95,6 +97,7 @@ class RecordingDriver final : public StageDriver {
   void StopAll(plat::Window*) override { log_.Add("driver StopAll"); }
 
   std::function<void(int axis)> onRead;
+  std::function<void(int axis)> onSet;
 
  private:
   Log& log_;
@@ -125,16 +128,8 @@ class RecordingNeighbours final : public StageNeighbours {
   void ShiftMachineCoordinateOffset(int axis, float d) override {
     log_.Add("offset Shift " + std::to_string(axis) + " " + Num(d));
   }
-  // Every look a waiting reader takes is counted, so a test sees it wait.
-  int IsCoordinateSystemSwitching() override {
-    switchLooks.fetch_add(1);
-    return switching.load();
-  }
   void AbortAutoFocus() override { log_.Add("abort AutoFocus"); }
   void AbortSliceCapture() override { log_.Add("abort SliceCapture"); }
-
-  std::atomic<int> switching{0};
-  std::atomic<int> switchLooks{0};
 
  private:
   Log& log_;
@@ -321,6 +316,13 @@ TEST_F(Dispatch, ReadsGoToTheBoardForTheAxesItCounts) {
   }
 }
 
+// Waiting for the read gate is seen from its passes: two more than before
+// mean the thread is inside the wait.
+bool WaitsForTheGate(int before) {
+  return plat::test::WaitFor([&] { return MotionControl_ReadGateWaitsForTest() >= before + 2; }, kDeadlineMs,
+                             "a thread waiting for the read gate");
+}
+
 TEST_F(Dispatch, ASecondReadWaitsForTheFirstThenReads) {
   plat::Event inside(true, false), release(true, false);
   driver.onRead = [&](int axis) {
@@ -331,11 +333,9 @@ TEST_F(Dispatch, ASecondReadWaitsForTheFirstThenReads) {
   std::thread first([] { MotionControl_ReadAxisPosition(nullptr, 0); });
   ASSERT_TRUE(inside.Wait(kDeadlineMs));
   EXPECT_EQ(MotionControl_IsReadingPosition(), 1);
-  const int looks = neighbours.switchLooks.load();
+  const int waits = MotionControl_ReadGateWaitsForTest();
   std::thread second([] { MotionControl_ReadAxisPosition(nullptr, 1); });
-  // The second reader has looked for its turn twice and is still outside.
-  const bool waited = plat::test::WaitFor([&] { return neighbours.switchLooks.load() >= looks + 2; }, kDeadlineMs,
-                                          "the second reader waiting");
+  const bool waited = WaitsForTheGate(waits);
   EXPECT_THAT(Reads(), ElementsAre("driver Read 0"));
   release.Set();
   first.join();
@@ -345,17 +345,83 @@ TEST_F(Dispatch, ASecondReadWaitsForTheFirstThenReads) {
   EXPECT_EQ(MotionControl_IsReadingPosition(), 0);
 }
 
-TEST_F(Dispatch, AReadWaitsWhileACoordinateSystemSwitchRuns) {
-  neighbours.switching.store(1);
-  const int looks = neighbours.switchLooks.load();
+// A coordinate-system switch holds the reads' own gate: a read of another
+// thread waits for it, it waits for a running read, and a read its own
+// thread starts meanwhile returns at once.
+TEST_F(Dispatch, ReadsAndASwitchHoldingTheGateTakeTurns) {
+  ASSERT_EQ(MotionControl_HoldPositionReads(), 1);
+  EXPECT_EQ(MotionControl_HoldPositionReads(), 0) << "held by this thread already";
+  MotionControl_ReadAxisPosition(main, 0);
+  EXPECT_THAT(Reads(), IsEmpty()) << "a read inside the switch on its own thread";
+  int waits = MotionControl_ReadGateWaitsForTest();
   std::thread reader([] { MotionControl_ReadAxisPosition(nullptr, 2); });
-  const bool waited = plat::test::WaitFor([&] { return neighbours.switchLooks.load() >= looks + 2; }, kDeadlineMs,
-                                          "the reader waiting");
+  const bool readerWaited = WaitsForTheGate(waits);
   EXPECT_THAT(Reads(), IsEmpty());
-  neighbours.switching.store(0);
+  MotionControl_ReleasePositionReads();
   reader.join();
-  EXPECT_TRUE(waited);
+  EXPECT_TRUE(readerWaited);
   EXPECT_THAT(Reads(), ElementsAre("driver Read 2"));
+
+  plat::Event inside(true, false), release(true, false);
+  driver.onRead = [&](int) {
+    inside.Set();
+    release.Wait(kDeadlineMs);
+  };
+  std::thread slowRead([] { MotionControl_ReadAxisPosition(nullptr, 1); });
+  ASSERT_TRUE(inside.Wait(kDeadlineMs));
+  std::atomic<int> held{0};
+  waits = MotionControl_ReadGateWaitsForTest();
+  std::thread switcher([&] {
+    held.store(MotionControl_HoldPositionReads());
+    MotionControl_ReleasePositionReads();
+  });
+  const bool switchWaited = WaitsForTheGate(waits);
+  EXPECT_EQ(held.load(), 0) << "the switch started under a read";
+  release.Set();
+  slowRead.join();
+  switcher.join();
+  EXPECT_TRUE(switchWaited);
+  EXPECT_EQ(held.load(), 1);
+  EXPECT_EQ(MotionControl_IsReadingPosition(), 0);
+}
+
+// Reads of one thread against switches of another: no read ever runs
+// between the first and the last position a switch sets.
+TEST_F(Dispatch, AReadNeverRunsInsideACoordinateSystemSwitch) {
+  Config().axisCount = 3;
+  std::atomic<int> inRead{0}, inSwitch{0}, overlaps{0}, reads{0};
+  driver.onSet = [&](int axis) {
+    if (axis == 0) inSwitch.store(1);
+    if (inRead.load() != 0) overlaps.fetch_add(1);
+    for (int i = 0; i < 20; ++i) std::this_thread::yield();
+    if (axis == 2) inSwitch.store(0);
+  };
+  driver.onRead = [&](int) {
+    inRead.store(1);
+    for (int i = 0; i < 20; ++i) {
+      if (inSwitch.load() != 0) overlaps.fetch_add(1);
+      std::this_thread::yield();
+    }
+    inRead.store(0);
+    reads.fetch_add(1);
+  };
+  std::atomic<int> switching{1};
+  std::thread reader([&] {
+    while (switching.load() != 0) MotionControl_ReadAxisPosition(nullptr, 1);
+  });
+  const bool readerStarted =
+      plat::test::WaitFor([&] { return reads.load() > 0; }, kDeadlineMs, "the reader's first read");
+  // At least 300 switches, and on until the reader has had 100 turns among
+  // them (bounded, for a machine that starves the reader).
+  const int readsBefore = reads.load();
+  for (int i = 0; i < 300 || (reads.load() < readsBefore + 100 && i < 100000); ++i)
+    MotionControl_SelectCoordinateSystem(main, i % 2);
+  switching.store(0);
+  reader.join();
+  MotionControl_SelectCoordinateSystem(main, 0);
+  EXPECT_TRUE(readerStarted);
+  EXPECT_GE(reads.load(), readsBefore + 100);
+  EXPECT_EQ(overlaps.load(), 0);
 }
 
 // A driver's message box serves the thread's timers in the middle of its
