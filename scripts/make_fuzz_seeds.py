@@ -367,6 +367,16 @@ def operator_text_seeds():
     put("step_texts", "long_answer", b"\x0f" + b"z" * 70)
 
 
+def squareness_seeds():
+    """The squareness file: a factor after the first blank, none, cut lines and a number beyond float."""
+    put("squareness_file", "factor", b"factor 0.0002\r\n")
+    put("squareness_file", "no_blank", b"0.0002\r\n")
+    put("squareness_file", "negative_lf", b"XY squareness  -1.5e-4 measured\nsecond line\n")
+    put("squareness_file", "empty", b"")
+    put("squareness_file", "blank_after_cut", b"f" * 260 + b" 0.1\r\n")
+    put("squareness_file", "beyond_float", b"factor 1e300\r\n")
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--bin", help="folder holding libNXRx64.so (for the image seeds)")
@@ -378,6 +388,7 @@ def main():
     stepper_reply_seeds()
     remote_seeds()
     operator_text_seeds()
+    squareness_seeds()
 
     dxf_seeds()
     if args.bin:

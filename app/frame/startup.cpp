@@ -67,6 +67,7 @@
 #include "motion/parcentrality.h"
 #include "motion/skew.h"
 #include "motion/stage_model.h"
+#include "motion/startup_move.h"
 #include "motion/toggle_switch.h"
 #include "nxr/files.h"
 #include "nxr/image.h"
@@ -355,7 +356,7 @@ int App_Initialize(plat::Window* mainWindow) {
 
   if (MotionControl_IsPresent()) {
     MotionControl_SetAccelerationDeceleration(mainWindow);
-    MotionControl_StartupMoveToZero();
+    MotionControl_StartupMoveToZero(mainWindow);
     if (MotionControl_StartupHoming() == 0) return 0;
     MotionControl_InitStageMap2DState();
   }

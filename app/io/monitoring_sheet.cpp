@@ -200,9 +200,9 @@ void ReadOutputs(Window* d) {
   ReadAxis(d);
 }
 
-// The stage's present position becomes the axis's target; without the
-// machine coordinate system it may not be the one meant, and the user is
-// told so.
+// The stage's present machine coordinate becomes the axis's target;
+// without the machine coordinate system it may not be the one meant, and
+// the user is told so.
 void LoadCurrentPosition(Window* d) {
   if (!MotionControl_AreMachineCoordinatesValid()) {
     const std::string text = std::string("The Machine Coordinate System has not been initialized (either by homing the "
@@ -210,7 +210,7 @@ void LoadCurrentPosition(Window* d) {
                              " " + "The In-Position stage values will not be correct.";
     App_MessageBox(d, text.c_str(), "Warning", 0);
   }
-  plat::SetDlgItemText(d, kOcTarget, plat::FormatC("%.4f", MotionControl_GetAxisPositions()[gAxis]));
+  plat::SetDlgItemText(d, kOcTarget, plat::FormatC("%.4f", MotionControl_GetMachineCoordinate(gAxis)));
 }
 
 std::intptr_t OutputPageProc(Window* d, unsigned message, WParam wParam, LParam lParam) {

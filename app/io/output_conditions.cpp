@@ -13,7 +13,7 @@
 #include "common/session.h"
 #include "io/digital_io.h"
 #include "io/io_monitoring.h"
-#include "motion/motion_control.h"
+#include "motion/machine_coordinates.h"
 
 namespace app {
 namespace {
@@ -42,13 +42,15 @@ void Drive(OutputCondition OutputConditionSlots::*which, bool active) {
   DigitalIO_SetOutput(c.channel, active ? c.level : !c.level);
 }
 
+// The targets are machine coordinates, so a user zero set after they were
+// taught does not move them.
 bool InPosition(const OutputConditionSlots& s) {
-  const float* positions = MotionControl_GetAxisPositions();
   bool any = false;
   for (int a = 0; a < kInPositionAxes; ++a) {
     if (!s.axisIncluded[static_cast<size_t>(a)]) continue;
     any = true;
-    const double off = static_cast<double>(positions[a]) - s.axisTarget[static_cast<size_t>(a)];
+    const double machine = MotionControl_GetMachineCoordinate(a);
+    const double off = machine - s.axisTarget[static_cast<size_t>(a)];
     if (!(std::fabs(off) <= s.axisError[static_cast<size_t>(a)])) return false;
   }
   return any;

@@ -4,6 +4,7 @@
 
 #include "motion/dispatch.h"
 #include "motion/stage_model.h"
+#include "motion/startup_move.h"
 
 namespace app {
 
@@ -43,7 +44,7 @@ void MotionControl_LoadNzoZuzaarCorrection() {}  // placeholder: does nothing
 void MotionControl_LoadDefaultStageMap2D() {}  // placeholder: does nothing
 void MotionControl_LoadZxyPerpendicularity() {}  // placeholder: does nothing
 void MotionControl_LoadFiveAxisCorrection() {}  // placeholder: does nothing
-void MotionControl_StartupMoveToZero() {}  // placeholder: does nothing
+int MotionControl_IsNzoZuzaarCorrectionInUse() { return 0; }  // placeholder: no non-linear correction is in use, so no start-up move runs
 void MotionControl_InitStageMap2DState() {}  // placeholder: does nothing
 void MotionControl_FreeFiveAxisCorrection() {}  // placeholder: does nothing
 void MotionControl_CloseWindow() {}  // placeholder: does nothing

@@ -32,7 +32,6 @@ void MotionControl_LoadNzoZuzaarCorrection();
 void MotionControl_LoadDefaultStageMap2D();
 void MotionControl_LoadZxyPerpendicularity();
 void MotionControl_LoadFiveAxisCorrection();
-void MotionControl_StartupMoveToZero();
 void MotionControl_InitStageMap2DState();
 void MotionControl_FreeFiveAxisCorrection();
 void MotionControl_CloseWindow();

@@ -1,6 +1,9 @@
 // The skew and squareness state and the squareness file.
 #include "motion/skew.h"
 
+#include <cmath>
+#include <limits>
+
 #include "common/folders.h"
 #include "common/msgbox.h"
 #include "common/session.h"
@@ -47,6 +50,8 @@ int MotionControl_ReadSquarenessText(const std::string& text) {
   if (blank == std::string::npos) return 0;
   double factor = 0.0;
   if (!CorrectionLines_FirstReal(std::string_view(first).substr(blank), &factor)) return 0;
+  // A number beyond a float's range is no factor (nor one a float can hold).
+  if (std::fabs(factor) > std::numeric_limits<float>::max()) return 0;
   MotionControl_Skew().squareness.store(static_cast<float>(factor));
   return 1;
 }

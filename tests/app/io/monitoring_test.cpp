@@ -1,11 +1,15 @@
 // Input monitoring and output conditions: actions from input levels, the
-// hooks, outputs that follow the run, the reserved table and the switch.
+// hooks, outputs that follow the run, the reserved table and the switch,
+// and the in-position output on machine coordinates.
 #include <gmock/gmock.h>
 
 #include <vector>
 
 #include "common/msgbox.h"
 #include "fixture.h"
+#include "motion/dispatch.h"
+#include "motion/machine_coordinates.h"
+#include "motion/stage_model.h"
 
 namespace app::test {
 namespace {
@@ -272,6 +276,44 @@ TEST_F(MonitoringTest, InPositionFollowsTheIncludedAxes) {
   OutputConditions_SetSlots(o);
   IOMonitoring_Restart();
   ASSERT_TRUE(Eventually([&] { return sim.output(0, 18) == 0; }));
+}
+
+// The targets are machine coordinates: a new user zero leaves a taught
+// target where it was, and homing puts the user zero at the reference.
+TEST_F(MonitoringTest, InPositionComparesMachineCoordinates) {
+  MotionControl_SetDefaultStageModel();
+  MotionControl_ResetMachineCoordinates();
+  MotionControl_Config().controllerType = kControllerNone;  // a set stores the position itself
+  MotionControl_StoreAxisPosition(0, 10.0f);
+  OutputConditionSlots o;
+  o.master = 1;
+  o.inPosition = At(18);
+  o.inPositionIntervalMs = 5;
+  o.axisIncluded[0] = 1;
+  o.axisTarget[0] = 10.0f;
+  o.axisError[0] = 0.001f;
+  OutputConditions_SetSlots(o);
+  // Each phase starts from the output the wrong answer would leave.
+  auto expectOutput = [&](int level, const char* why) {
+    IOMonitoring_Stop();
+    DigitalIO_SetOutput(18, level == 1 ? 0 : 1);
+    Monitor(InputMonitoringSettings{});
+    EXPECT_TRUE(Eventually([&] { return sim.output(0, 18) == level; })) << why;
+  };
+
+  expectOutput(1, "X at 10, the user zero at the reference");
+  MotionControl_SetAxisPosition(nullptr, 0, 0.0f, 0.0f, 0, 0);
+  EXPECT_EQ(MotionControl_GetAxisPosition(0), 0.0f);
+  EXPECT_EQ(MotionControl_AreMachineCoordinatesValid(), 0);
+  expectOutput(1, "X set from 10 to 0 stands where the target was taught");
+  MotionControl_SetAxisHomedOffset(0);
+  EXPECT_EQ(MotionControl_GetMachineCoordinateOffset(0), 0.0f);
+  EXPECT_EQ(MotionControl_AreMachineCoordinatesValid(), 1);
+  expectOutput(0, "homed: X = 0 is machine coordinate 0, away from 10");
+
+  IOMonitoring_Stop();
+  MotionControl_ResetMachineCoordinates();
+  MotionControl_SetDefaultStageModel();
 }
 
 }  // namespace

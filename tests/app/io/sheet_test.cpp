@@ -1,10 +1,14 @@
 // The "Setup IO Monitoring/Conditions" sheet: monitoring stops while it is
 // open and restarts after it; only OK stores the pages and rebuilds the
-// reserved table; Load Current Position warns without machine coordinates.
+// reserved table; Load Current Position loads the machine coordinate and
+// warns without the machine coordinate system.
 #include <gmock/gmock.h>
 
 #include "fixture.h"
 #include "io/ids.h"
+#include "motion/dispatch.h"
+#include "motion/machine_coordinates.h"
+#include "motion/stage_model.h"
 #include "platform/dialogs.h"
 
 namespace app::test {
@@ -96,6 +100,27 @@ TEST_F(SheetTest, LoadCurrentPositionWarnsWithoutMachineCoordinates) {
             "The Machine Coordinate System has not been initialized (either by homing the system or during 2D XY "
             "Mapping). The In-Position stage values will not be correct.");
   EXPECT_EQ(target, "0.0000") << "the stage's position is loaded all the same";
+}
+
+TEST_F(SheetTest, LoadCurrentPositionLoadsTheMachineCoordinate) {
+  MotionControl_SetDefaultStageModel();
+  MotionControl_Config().controllerType = kControllerNone;
+  MotionControl_SetAxisHomedOffset(0);
+  MotionControl_StoreAxisPosition(0, 10.0f);
+  MotionControl_SetAxisPosition(nullptr, 0, 0.0f, 0.0f, 0, 0);  // the user zero moves to the homed 10
+  std::string target;
+  plat::test::OnDialog("Setup IO Monitoring/Conditions", [&](plat::Window* sheet) {
+    ShowPage(sheet, 1);
+    plat::Window* page = Page(sheet);
+    Click(Control(page, kOcLoadPosition));
+    target = plat::test::Text(Control(page, kOcTarget));
+    Click(Control(sheet, plat::kIdCancel));
+  });
+  IOMonitoring_ShowSetupSheet();
+  EXPECT_TRUE(plat::test::Requests().empty()) << "no warning once homed";
+  EXPECT_EQ(target, "10.0000");
+  MotionControl_ResetMachineCoordinates();
+  MotionControl_SetDefaultStageModel();
 }
 
 }  // namespace

@@ -1,0 +1,74 @@
+// The start-up move to the machine reference.
+#include "motion/startup_move.h"
+
+#include <array>
+#include <cstdint>
+
+#include "common/msgbox.h"
+#include "io/output_conditions.h"
+#include "motion/machine_coordinates.h"
+#include "motion/move_workers.h"
+#include "motion/stage_model.h"
+#include "settings/units.h"
+
+namespace app {
+namespace {
+
+constexpr float kStepOffTravel = 2.0f;  // metres
+
+int AxisCount() {
+  const int n = MotionControl_Config().axisCount;
+  return n < 0 ? 0 : (n > kMaxAxes ? kMaxAxes : n);
+}
+
+// Metres to the current linear unit. The step-off and the offsets use it
+// for a rotary axis too: the correction table the offsets index holds
+// linear machine coordinates.
+float LinearFactor() { return Units_GetLinearFactor(Units_GetLinearUnit()); }
+
+}  // namespace
+
+void MotionControl_StepOffHomeSide(plat::Window* owner) {
+  const float travel = kStepOffTravel * LinearFactor();
+  // An axis the stage does not have stays where it is said to be, so a
+  // move flag the step-off raises for it asks for no travel.
+  std::array<float, kMaxAxes> targets{};
+  std::array<float, kMaxAxes> velocities;
+  velocities.fill(1.0f);
+  for (int i = 0; i < kMaxAxes; ++i) targets[static_cast<size_t>(i)] = MotionControl_GetAxisPosition(i);
+  for (int i = 0; i < AxisCount(); ++i) {
+    const auto k = static_cast<size_t>(i);
+    const int polarity = MotionControl_AxisRecord(i).homePolarity;
+    if (polarity == 0) targets[k] += travel;
+    else if (polarity == 1) targets[k] -= travel;
+    velocities[k] = MotionControl_ActiveAxisSettings(i).velocity;
+  }
+  std::array<int32_t, kMaxAxes> moveFlags{};
+  moveFlags[0] = 1;
+  moveFlags[1] = 1;
+  const std::array<int32_t, kMaxAxes> correctionFlags{};
+  MotionControl_StartAllAxisGoTo(owner, moveFlags.data(), targets.data(), correctionFlags.data(), velocities.data());
+  MotionControl_WaitForMoveEnd(0);
+}
+
+void MotionControl_RunStartupMove(plat::Window* owner) {
+  if (InputMonitoring_IsStopMotionActive() == 1) {
+    App_MessageBox(owner, "I/O Conditions are currently preventing stage motion.", "ERROR!", 0);
+    return;
+  }
+  MotionControl_ClearAbortFlag();
+  MotionControl_StepOffHomeSide(owner);
+  const float factor = LinearFactor();
+  for (int i = 0; i < AxisCount(); ++i)
+    MotionControl_SetMachineCoordinateOffset(i, -MotionControl_GetAxisPosition(i) / factor);
+  MotionControl_SetMachineCoordinatesValid();
+  // The worker takes its own copy of the targets before the start returns.
+  const std::array<float, kMaxAxes> zero{};
+  MotionControl_StartGoToPosition(owner, 0, zero.data(), 0, 0);
+}
+
+void MotionControl_StartupMoveToZero(plat::Window* owner) {
+  if (MotionControl_IsNzoZuzaarCorrectionInUse() == 1) MotionControl_RunStartupMove(owner);
+}
+
+}  // namespace app

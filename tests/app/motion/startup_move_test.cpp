@@ -1,0 +1,228 @@
+// The start-up move against a recording controller: where the step-off
+// sends X and Y for each home side, that the call returns only when it has
+// ended, the machine-coordinate offsets it leaves, and the go-to back to
+// the user zero that runs on after the call. The stop-motion input refuses
+// the move with a message; without the non-linear correction nothing runs.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "frame/resources.h"
+#include "io/output_conditions.h"
+#include "motion/machine_coordinates.h"
+#include "motion/move_workers.h"
+#include "motion/stage_driver.h"
+#include "motion/stage_model.h"
+#include "motion/startup_move.h"
+#include "platform/testdriver.h"
+#include "platform/window.h"
+#include "settings/units.h"
+
+namespace app {
+namespace {
+
+constexpr int kDeadlineMs = 60000;
+
+using Flags = std::array<int32_t, 20>;
+using Values = std::array<float, 20>;
+
+struct GoToCall {
+  Flags moveFlags{};
+  Values targets{};
+  Flags correctionFlags{};
+  Values velocities{};
+};
+
+// Records every go-to. The moved axes end where `LandAt` says (a switch
+// that stopped them), else at their targets; a held go-to runs until the
+// test releases it.
+class RecordingDriver : public StageDriver {
+ public:
+  void AllAxisGoTo(plat::Window*, const int32_t* moveFlags, const float* targets, const int32_t* correctionFlags,
+                   const float* velocities) override {
+    GoToCall call;
+    for (size_t i = 0; i < 20; ++i) {
+      call.moveFlags[i] = moveFlags[i];
+      call.targets[i] = targets[i];
+      call.correctionFlags[i] = correctionFlags[i];
+      call.velocities[i] = velocities[i];
+    }
+    std::unique_lock<std::mutex> lock(mutex_);
+    goTos_.push_back(call);
+    changed_.wait(lock, [this] { return !hold_; });
+    for (size_t i = 0; i < 20; ++i)
+      if (call.moveFlags[i] == 1)
+        MotionControl_StoreAxisPosition(static_cast<int>(i), landAt_ ? (*landAt_)[i] : call.targets[i]);
+    landAt_.reset();
+  }
+  void Hold() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    hold_ = true;
+  }
+  void Release() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    hold_ = false;
+    changed_.notify_all();
+  }
+  // Where the next go-to leaves its axes.
+  void LandAt(const Values& positions) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    landAt_ = positions;
+  }
+  std::vector<GoToCall> GoTos() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return goTos_;
+  }
+  void Forget() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    goTos_.clear();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool hold_ = false;
+  std::optional<Values> landAt_;
+  std::vector<GoToCall> goTos_;
+};
+
+bool AllIdle() { return !MotionControl_IsMoving() && !MotionControl_IsGoToPositionRunning(); }
+
+class StartupMove : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    plat::InitWindowing();
+    App_RegisterResources();
+    plat::test::EnableResponder(kDeadlineMs, [](const std::string& m) { ADD_FAILURE() << m; });
+    linearUnit = Units_GetLinearUnit();
+    angleUnit = Units_GetAngleUnit();
+    Units_SetUnits(kUnitMillimeter, kAngleDegrees);  // 2 m is 2000
+    MotionControl_SetDefaultStageModel();
+    MotionControl_ResetMachineCoordinates();
+    MotionControl_Config().hardwarePresent = 1;
+    MotionControl_Config().controllerType = kControllerBuiltInStepper;
+    MotionControl_Config().axisCount = 3;
+    for (int i = 0; i < 3; ++i) MotionControl_ActiveAxisSettings(i).velocity = 2.0f + static_cast<float>(i);
+    MotionControl_StoreAxisPosition(0, 1.0f);
+    MotionControl_StoreAxisPosition(1, 2.0f);
+    MotionControl_StoreAxisPosition(2, 3.0f);
+    MotionControl_ClearAbortFlag();
+    MotionControl_SetDriverForTest(&driver);
+  }
+  void TearDown() override {
+    driver.Release();
+    plat::test::WaitFor(AllIdle, kDeadlineMs, "every worker ended");
+    MotionControl_SetDriverForTest(nullptr);
+    InputMonitoring_SetStopMotionActive(0);
+    MotionControl_SetDefaultStageModel();
+    MotionControl_ResetMachineCoordinates();
+    MotionControl_ClearAbortFlag();
+    Units_SetUnits(linearUnit, angleUnit);
+    plat::test::DisableResponder();
+  }
+
+  RecordingDriver driver;
+  int linearUnit = 0, angleUnit = 0;
+};
+
+TEST_F(StartupMove, StepOffSendsXAndYTwoMetresAwayFromTheirHomeSideAndWaits) {
+  struct Case {
+    int polarityX, polarityY;
+    float x, y;  // expected targets from X at 1, Y at 2 (mm)
+  };
+  const Case cases[] = {{0, 1, 2001.0f, -1998.0f}, {1, 2, -1999.0f, 2.0f}, {2, 0, 1.0f, 2002.0f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "home polarity X " << c.polarityX << ", Y " << c.polarityY);
+    MotionControl_AxisRecord(0).homePolarity = c.polarityX;
+    MotionControl_AxisRecord(1).homePolarity = c.polarityY;
+    MotionControl_AxisRecord(2).homePolarity = 0;
+    MotionControl_StoreAxisPosition(0, 1.0f);
+    MotionControl_StoreAxisPosition(1, 2.0f);
+    driver.Forget();
+    MotionControl_StepOffHomeSide(nullptr);
+    EXPECT_EQ(MotionControl_IsMoving(), 0) << "returned before the step-off ended";
+    const std::vector<GoToCall> calls = driver.GoTos();
+    ASSERT_EQ(calls.size(), 1u);
+    Flags xy{};
+    xy[0] = xy[1] = 1;
+    EXPECT_EQ(calls[0].moveFlags, xy) << "only X and Y step off";
+    EXPECT_EQ(calls[0].correctionFlags, Flags{});
+    EXPECT_FLOAT_EQ(calls[0].targets[0], c.x);
+    EXPECT_FLOAT_EQ(calls[0].targets[1], c.y);
+    EXPECT_FLOAT_EQ(calls[0].velocities[0], 2.0f);
+    EXPECT_FLOAT_EQ(calls[0].velocities[1], 3.0f);
+    EXPECT_FLOAT_EQ(calls[0].velocities[2], 4.0f);
+    EXPECT_FLOAT_EQ(calls[0].velocities[3], 1.0f) << "an axis the stage does not have";
+  }
+}
+
+TEST_F(StartupMove, TheStoppingPointBecomesMachineZeroAndEveryAxisGoesBackToTheUserZero) {
+  // A move Stop All cut short leaves the abort flag up; the start-up move
+  // clears it, or its step-off would never reach the controller.
+  driver.Hold();
+  Values any{};
+  Flags onlyX{};
+  onlyX[0] = 1;
+  Flags none{};
+  Values velocities{};
+  MotionControl_StartAllAxisGoTo(nullptr, onlyX.data(), any.data(), none.data(), velocities.data());
+  ASSERT_TRUE(plat::test::WaitFor([&] { return driver.GoTos().size() == 1; }, kDeadlineMs, "the held go-to"));
+  MotionControl_AbortRunningMoves();
+  driver.Release();
+  ASSERT_TRUE(plat::test::WaitFor(AllIdle, kDeadlineMs, "the aborted go-to ended"));
+  ASSERT_EQ(MotionControl_IsMotionAborted(), 1);
+  driver.Forget();
+  MotionControl_StoreAxisPosition(0, 1.0f);
+
+  // The home switches stop X and Y short of the 2 m.
+  Values stops{};
+  stops[0] = 350.0f;
+  stops[1] = -120.0f;
+  driver.LandAt(stops);
+  MotionControl_AxisRecord(0).homePolarity = 0;
+  MotionControl_AxisRecord(1).homePolarity = 1;
+  MotionControl_RunStartupMove(nullptr);
+
+  EXPECT_EQ(MotionControl_AreMachineCoordinatesValid(), 1);
+  EXPECT_FLOAT_EQ(MotionControl_GetMachineCoordinateOffset(0), -0.35f);
+  EXPECT_FLOAT_EQ(MotionControl_GetMachineCoordinateOffset(1), 0.12f);
+  EXPECT_FLOAT_EQ(MotionControl_GetMachineCoordinateOffset(2), -0.003f) << "Z did not move";
+  EXPECT_NEAR(MotionControl_GetMachineCoordinate(0), 0.0f, 1e-3) << "where X stopped is machine zero";
+
+  // The go-to back to 0 runs on after the call, on targets of its own.
+  ASSERT_TRUE(plat::test::WaitFor([&] { return driver.GoTos().size() == 2; }, kDeadlineMs, "the go-to to 0"));
+  ASSERT_TRUE(plat::test::WaitFor(AllIdle, kDeadlineMs, "the go-to to 0 ended"));
+  const GoToCall back = driver.GoTos()[1];
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(back.moveFlags[static_cast<size_t>(i)], 1) << "axis " << i;
+    EXPECT_EQ(back.targets[static_cast<size_t>(i)], 0.0f) << "axis " << i;
+  }
+  EXPECT_NEAR(MotionControl_GetMachineCoordinate(0), -350.0f, 1e-3);
+  EXPECT_NEAR(MotionControl_GetMachineCoordinate(1), 120.0f, 1e-3);
+}
+
+TEST_F(StartupMove, TheStopMotionInputRefusesItAndWithoutTheCorrectionNothingRuns) {
+  MotionControl_StartupMoveToZero(nullptr);
+  EXPECT_TRUE(driver.GoTos().empty()) << "the non-linear correction is not in use";
+  EXPECT_EQ(MotionControl_AreMachineCoordinatesValid(), 0);
+
+  InputMonitoring_SetStopMotionActive(1);
+  plat::test::Answer("messagebox", 1);
+  MotionControl_RunStartupMove(nullptr);
+  const std::vector<plat::ScriptedRequest> asked = plat::test::Requests();
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].text, "I/O Conditions are currently preventing stage motion.");
+  EXPECT_EQ(asked[0].caption, "ERROR!");
+  EXPECT_EQ(MotionControl_IsGoToPositionRunning(), 0);
+  EXPECT_TRUE(driver.GoTos().empty());
+  EXPECT_EQ(MotionControl_AreMachineCoordinatesValid(), 0);
+  EXPECT_EQ(MotionControl_GetMachineCoordinateOffset(0), 0.0f);
+}
+
+}  // namespace
+}  // namespace app
