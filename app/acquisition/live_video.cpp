@@ -27,6 +27,7 @@
 #include "correction/distortion.h"
 #include "display/display.h"
 #include "imagecmds/undo.h"
+#include "motion/movement_conditions.h"
 #include "nxr/acquisition.h"
 #include "nxr/enhance.h"
 #include "nxr/image.h"
@@ -290,8 +291,11 @@ void Acquisition_StopLiveVideo() {
 }
 
 int Acquisition_StopLiveVideoOnMessage(unsigned message, unsigned commandId) {
-  // The radial distortion calibration measures on the running video.
-  if (!Session_IsLiveVideoOn() || Live().hold || DistortionCorrection_IsRadialCalibrationOpen()) return 0;
+  // The radial distortion calibration measures on the running video, and
+  // the stage's pick mode draws its rectangle on it.
+  if (!Session_IsLiveVideoOn() || Live().hold || DistortionCorrection_IsRadialCalibrationOpen() ||
+      MotionControl_IsPickModeActive())
+    return 0;
   const bool pageOpen = Acquisition_IsPropertyPageOpen() != 0;
   bool stop = false;
   switch (message) {

@@ -19,6 +19,10 @@ inline constexpr int kSequenceAxisListBase = 5720;
 inline constexpr int kSequenceReverse = 5740;
 inline constexpr int kSequenceHelp = 5741;
 
+// "Enable / Disable Limits": the check box of axis a (0-19) is base + a.
+inline constexpr int kLimitsAxisBoxBase = 5750;
+inline constexpr int kLimitsHelp = 5770;
+
 // "Motion Control Settings" and its "Overlay Tracking Setup".
 inline constexpr const char* kMotionConfigDialog = "MotionControlConfigDialogBox";
 inline constexpr const char* kOverlayTrackingDialog = "MotionControlConfig_OverlayTrackingDialogBox";

@@ -62,12 +62,6 @@ float MotionControl_GetRetractPosition() { return MotionControl_Retraction().ret
 
 // ---- until the dialogs and the pick mode land ---------------------------------
 void MotionControl_ShowMovementConditionsDialog(plat::Instance, plat::Window*) {}  // placeholder: does nothing
-void MotionControl_ShowLimitsDialog(plat::Instance, plat::Window*) {}  // placeholder: does nothing
 void MotionControl_ShowRetractionDialog(plat::Instance, plat::Window*) {}  // placeholder: does nothing
-void MotionControl_PickRectangle() {}  // placeholder: nothing is picked
-int MotionControl_IsPickModeActive() { return 0; }  // placeholder: never active
-int MotionControl_WasRectanglePicked() { return 0; }  // placeholder: nothing picked
-void MotionControl_GetPickedRectangle(PickRectangle*) {}  // placeholder: nothing picked, the rectangle stays
-int MotionControl_PickModeMouseHandler(plat::Window*, unsigned, plat::WParam, plat::LParam) { return 0; }  // placeholder: consumes nothing
 
 }  // namespace app

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "motion/stage_model.h"
+#include "nxr/types.h"
 #include "platform/window.h"
 
 namespace app {
@@ -56,7 +57,11 @@ void MotionControl_ShowMovementConditionsDialog(plat::Instance instance, plat::W
 void MotionControl_ShowLimitsDialog(plat::Instance instance, plat::Window* owner);
 void MotionControl_ShowRetractionDialog(plat::Instance instance, plat::Window* owner);
 
-// The pick mode: runs until a rectangle was picked or the mode ended.
+// The pick mode (pick_mode.cpp): runs until a rectangle was picked or the
+// mode ended. Called on a worker thread (the stage auto-focus): the GUI
+// thread's mouse hook moves it on while the caller waits. A rectangle is
+// picked when both sides are at least 5 pixels; a click beside the image
+// ends the mode with none.
 struct PickRectangle {
   int32_t left = 0, top = 0, right = 0, bottom = 0;  // image pixels, top the larger y
 };
@@ -66,5 +71,9 @@ int MotionControl_WasRectanglePicked();
 void MotionControl_GetPickedRectangle(PickRectangle* rectangle);
 int MotionControl_PickModeMouseHandler(plat::Window* window, unsigned message, plat::WParam wParam,
                                        plat::LParam lParam);
+// The first corner as a plus marker, then the rectangle, with the image's
+// pen; nothing once both corners are fixed. The display draws it at every
+// blit while the mode is active and no program runs.
+void MotionControl_DrawPickMarker(ImageBuffer* image);
 
 }  // namespace app

@@ -5,6 +5,7 @@ namespace app {
 
 void MotionControl_RegisterTemplates() {
   MotionControl_RegisterConfigDialogTemplates();
+  MotionControl_RegisterLimitsDialogTemplates();
   MotionControl_RegisterSequenceDialogTemplates();
   MotionControl_RegisterCoordinateNamesDialogTemplates();
   MotionControl_RegisterSkewDialogTemplates();

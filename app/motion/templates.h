@@ -9,6 +9,7 @@ namespace app {
 void MotionControl_RegisterTemplates();
 
 void MotionControl_RegisterConfigDialogTemplates();    // config_dialog.cpp
+void MotionControl_RegisterLimitsDialogTemplates();    // limits_dialog.cpp
 void MotionControl_RegisterSequenceDialogTemplates();  // sequence_dialog.cpp
 void MotionControl_RegisterCoordinateNamesDialogTemplates();  // coordinate_names_dialog.cpp
 void MotionControl_RegisterSkewDialogTemplates();             // skew_dialog.cpp
