@@ -61,9 +61,7 @@ int MotionControl_GetRetractAxis() { return MotionControl_Retraction().retractAx
 float MotionControl_GetRetractPosition() { return MotionControl_Retraction().retractPosition; }
 
 // ---- until the dialogs and the pick mode land ---------------------------------
-void MotionControl_ShowMovementConditionsDialog(plat::Instance, plat::Window*) {}  // placeholder: does nothing
 void MotionControl_ShowLimitsDialog(plat::Instance, plat::Window*) {}  // placeholder: does nothing
-void MotionControl_ShowRetractionDialog(plat::Instance, plat::Window*) {}  // placeholder: does nothing
 void MotionControl_PickRectangle() {}  // placeholder: nothing is picked
 int MotionControl_IsPickModeActive() { return 0; }  // placeholder: never active
 int MotionControl_WasRectanglePicked() { return 0; }  // placeholder: nothing picked

@@ -6,6 +6,9 @@ namespace app {
 void MotionControl_RegisterTemplates() {
   MotionControl_RegisterConfigDialogTemplates();
   MotionControl_RegisterSequenceDialogTemplates();
+  MotionControl_RegisterSettingsDialogTemplates();
+  MotionControl_RegisterConditionsDialogTemplates();
+  MotionControl_RegisterRetractionDialogTemplates();
 }
 
 }  // namespace app

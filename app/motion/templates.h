@@ -10,5 +10,8 @@ void MotionControl_RegisterTemplates();
 
 void MotionControl_RegisterConfigDialogTemplates();    // config_dialog.cpp
 void MotionControl_RegisterSequenceDialogTemplates();  // sequence_dialog.cpp
+void MotionControl_RegisterSettingsDialogTemplates();    // settings_dialog.cpp
+void MotionControl_RegisterConditionsDialogTemplates();  // conditions_dialog.cpp
+void MotionControl_RegisterRetractionDialogTemplates();  // retraction_dialog.cpp
 
 }  // namespace app
