@@ -181,8 +181,8 @@ void MotionControl_RegisterConditionsDialogTemplates() {
       LeftText(-1, "Number of Conditions:", 7, 9, 80, 9),
       EditBox(kMcoCount, "", 92, 7, 30, 12, kDigits),
       UpDown(kMcoCountSpin, 122, 7, 10, 12),
-      PushButton(kMcoRemoveAll, "Remove All Conditions", 145, 6, 95, 14),
-      GroupBox(-1, "", 7, 26, 233, 100),
+      PushButton(kMcoRemoveAll, "Remove All Conditions", 159, 6, 95, 14),
+      GroupBox(-1, "", 7, 26, 247, 100),
       LeftText(-1, "Condition No.:", 14, 40, 80, 9),
       EditBox(kMcoCondition, "", 100, 38, 30, 12, kEsReadOnly),
       UpDown(kMcoConditionSpin, 130, 38, 10, 12),
@@ -192,16 +192,16 @@ void MotionControl_RegisterConditionsDialogTemplates() {
       LeftText(-1, "Axis No.:", 14, 72, 80, 9),
       EditBox(kMcoTestedAxis, "", 100, 70, 30, 12, kEsReadOnly),
       UpDown(kMcoTestedAxisSpin, 130, 70, 10, 12),
-      LeftText(kMcoMaximumLabel, "Maximum Position:", 14, 90, 120, 9),
-      EditBox(kMcoMaximum, "", 140, 88, 90, 12),
-      LeftText(kMcoMinimumLabel, "Minimum Position:", 14, 106, 120, 9),
-      EditBox(kMcoMinimum, "", 140, 104, 90, 12),
-      DefaultButton(kIdOk, "OK", 22, 134, 60, 14),
-      PushButton(kIdCancel, "Cancel", 94, 134, 60, 14),
-      PushButton(kMcoHelp, "Help", 166, 134, 60, 14),
+      LeftText(kMcoMaximumLabel, "Maximum Position:", 14, 90, 150, 9),
+      EditBox(kMcoMaximum, "", 168, 88, 78, 12),
+      LeftText(kMcoMinimumLabel, "Minimum Position:", 14, 106, 150, 9),
+      EditBox(kMcoMinimum, "", 168, 104, 78, 12),
+      DefaultButton(kIdOk, "OK", 30, 134, 60, 14),
+      PushButton(kIdCancel, "Cancel", 101, 134, 60, 14),
+      PushButton(kMcoHelp, "Help", 172, 134, 60, 14),
   };
   RegisterDialogTemplate(kMovementConditionsDialog,
-                         ModalDialogTemplate("Setup Axis Movement Conditions", 247, 155, std::move(items)));
+                         ModalDialogTemplate("Setup Axis Movement Conditions", 261, 155, std::move(items)));
 }
 
 }  // namespace app

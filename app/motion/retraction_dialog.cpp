@@ -116,14 +116,14 @@ void MotionControl_RegisterRetractionDialogTemplates() {
       UpDown(kRetAxisNumberSpin, 90, 7, 10, 12),
       LeftText(-1, "Axis name:", 110, 9, 45, 9),
       EditBox(kRetAxisName, "", 158, 7, 20, 12, kEsReadOnly),
-      LeftText(kRetPositionLabel, "Retracted position:", 7, 29, 110, 9),
-      EditBox(kRetPosition, "", 120, 27, 80, 12),
-      DefaultButton(kIdOk, "OK", 7, 50, 60, 14),
-      PushButton(kIdCancel, "Cancel", 74, 50, 60, 14),
-      PushButton(kRetHelp, "Help", 141, 50, 60, 14),
+      LeftText(kRetPositionLabel, "Retracted position:", 7, 29, 150, 9),
+      EditBox(kRetPosition, "", 160, 27, 80, 12),
+      DefaultButton(kIdOk, "OK", 30, 50, 60, 14),
+      PushButton(kIdCancel, "Cancel", 97, 50, 60, 14),
+      PushButton(kRetHelp, "Help", 164, 50, 60, 14),
   };
   RegisterDialogTemplate(kRetractionDialog,
-                         ModalDialogTemplate("Setup Axis Retraction Parameters", 208, 71, std::move(items)));
+                         ModalDialogTemplate("Setup Axis Retraction Parameters", 247, 71, std::move(items)));
 }
 
 }  // namespace app
