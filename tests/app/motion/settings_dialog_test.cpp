@@ -239,6 +239,9 @@ TEST_F(MotionSettingsDialog, OkStoresTheGeneralSettingsAndWarnsOfALockedRetracti
   Window* d = Open();
   EXPECT_EQ(Text(d, kMsConvergenceUnit), "(micron)");
   EXPECT_EQ(Text(d, kMsRangeUnit), "(micron)");
+  Units_Switch(main, kUnitMillimeter, kAngleDegrees, 0);
+  EXPECT_EQ(Text(d, kMsConvergenceUnit), "(millimeter)") << "a units switch relabels the open dialog";
+  Units_Switch(main, kUnitMicron, kAngleDegrees, 0);
   EXPECT_FALSE(Enabled(d, kMsRetractionSettings));
   EXPECT_FALSE(Enabled(d, kMsSetupConditions));
   Click(d, kMsMoveInSequence);
