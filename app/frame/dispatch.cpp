@@ -37,6 +37,7 @@
 #include "motion/motion_control.h"
 #include "motion/movement_conditions.h"
 #include "motion/parcentrality.h"
+#include "motion/settings_dialog.h"
 #include "operatormode/operatormode.h"
 #include "platform/menus.h"
 #include "platform/msgbox.h"
@@ -64,7 +65,7 @@ int StepKindHook(plat::Window* w, unsigned m, plat::WParam wp, plat::LParam lp) 
 constexpr Hook kHooks[] = {
     APF_CrossSectionAnalysisMouseHandler, CoordinateToolbox_MouseHandler,
     DistortionCorrection_RadialCalibrationMouseHandler, FocusMeter_RoiMouseHandler,
-    StepKindHook<kStepMotionControl>, MotionControl_SettingsMouseHandler, StepKindHook<kStepOcr>,
+    StepKindHook<kStepMotionControl>, MotionControl_AutoFocusRoiMouseHandler, StepKindHook<kStepOcr>,
     StepKindHook<kStepColorVerification>, StepKindHook<kStepImageManipulation>, StepKindHook<kStepImageCapture>,
     StepKindHook<kStepCountingAndSizing>, StepKindHook<kStepAlign>, StepKindHook<kStepFbPatternMatching>,
     StepKindHook<kStepFastFbPatternMatching>, StepKindHook<kStepNgcPatternMatching>,

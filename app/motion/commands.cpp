@@ -8,6 +8,7 @@
 #include "motion/motorized_optics.h"
 #include "motion/multi_mag.h"
 #include "motion/parcentrality.h"
+#include "motion/settings_dialog.h"
 
 namespace app {
 namespace {
@@ -15,7 +16,7 @@ namespace {
 const CommandRows kRows({
     {kCmdMotionSettings, kCmdMotionSettings,
      {ProgramStoppedOrPaused.Saying("You must first stop the program\nto modify the Motion Control settings."), Password(0)},
-     [](plat::Window* main, unsigned) { MotionControl_ShowSettingsDialog(App_Instance(), main); }},
+     [](plat::Window* main, unsigned) { MotionControl_OpenSettingsDialog(main); }},
     {kCmdParcentrality, kCmdParcentrality, {ProgramStoppedOrPaused, NotAutoFocusing, Password(0), StopsLiveVideo},
      [](plat::Window*, unsigned) { MultiMagParcentrality_OpenSetup(); }},
     {kCmdZoomFocus, kCmdZoomFocus,

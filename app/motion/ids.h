@@ -23,6 +23,104 @@ inline constexpr int kSequenceHelp = 5741;
 inline constexpr int kLimitsAxisBoxBase = 5750;
 inline constexpr int kLimitsHelp = 5770;
 
+// "Motion Control Settings" (Settings > Motion control settings...), the
+// modeless editor of the motion settings.
+inline constexpr const char* kMotionSettingsDialog = "MotionControlSettingsDialogBox";
+enum MotionSettingsControl : int {
+  kMsReset = 3310,
+  kMsAlwaysRetract = 49004,
+  kMsRetractionSettings = 49005,
+  kMsMoveInSequence = 4993,
+  kMsApplyConditions = 4994,
+  kMsSetupConditions = 4995,
+  kMsRefreshPeriod = 4996,
+  kMsIterations = 4978,
+  kMsAxisNumber = 4997,
+  kMsAxisNumberSpin = 4998,
+  kMsAxisName = 4999,
+  kMsJogGroup = 4986,
+  kMsJogSlow = 4987,
+  kMsJogMedium = 4988,
+  kMsJogFast = 4989,
+  kMsPolarityGroup = 14957,
+  kMsPolarityForward = 14958,
+  kMsPolarityReverse = 14959,
+  kMsVelocityLabel = 5000,
+  kMsVelocity = 5001,
+  kMsAcceleration = 5002,
+  kMsDeceleration = 5003,
+  kMsConvergence = 5004,
+  kMsConvergenceUnit = 5005,
+  kMsInitialVelocityLabel = 5006,
+  kMsInitialVelocity = 5007,
+  kMsRampUpLabel = 5008,
+  kMsRampUp = 5009,
+  kMsRampUpSpin = 5010,
+  kMsRampDownLabel = 5011,
+  kMsRampDown = 5012,
+  kMsRampDownSpin = 5013,
+  kMsHoldCurrent = 5014,
+  kMsRunCurrent = 5015,
+  kMsAutoFocusGroup = 5016,
+  kMsRoiLeftLabel = 5017,  // the region: label, field, up-down per side
+  kMsRoiLeft = 5018,
+  kMsRoiLeftSpin = 5019,
+  kMsRoiRightLabel = 5020,
+  kMsRoiRight = 5021,
+  kMsRoiRightSpin = 5022,
+  kMsRoiBottomLabel = 5023,
+  kMsRoiBottom = 5024,
+  kMsRoiBottomSpin = 5025,
+  kMsRoiTopLabel = 5026,
+  kMsRoiTop = 5027,
+  kMsRoiTopSpin = 5028,
+  kMsRoiSet = 5029,
+  kMsRangeLabel = 5030,
+  kMsRange = 5031,
+  kMsRangeUnit = 5032,
+  kMsRoiLabel = 5033,
+  kMsAutoFocusVelocityLabel = 5034,
+  kMsAutoFocusVelocity = 5035,
+  kMsAutoFocusVelocityUnit = 5036,
+  kMsRoiAtRuntime = 5037,
+  kMsAbsoluteTargets = 5096,
+  kMsIncrementalTargets = 5097,
+  kMsJoystickGroup = 4981,
+  kMsStartThresholdLabel = 4982,
+  kMsStartThreshold = 4983,
+  kMsStopThresholdLabel = 4984,
+  kMsStopThreshold = 4985,
+};
+
+// "Setup Axis Movement Conditions" and "Setup Axis Retraction Parameters",
+// opened from the motion settings.
+inline constexpr const char* kMovementConditionsDialog = "MotionControlSettingsSetupMotionConditionsDialogBox";
+enum MovementConditionsControl : int {
+  kMcoCount = 5400,
+  kMcoCountSpin,
+  kMcoCondition,
+  kMcoConditionSpin,
+  kMcoAppliesTo,
+  kMcoAppliesToSpin,
+  kMcoTestedAxis,
+  kMcoTestedAxisSpin,
+  kMcoMaximumLabel,
+  kMcoMaximum,
+  kMcoMinimumLabel,
+  kMcoMinimum,
+  kMcoRemoveAll,
+  kMcoHelp,
+};
+inline constexpr const char* kRetractionDialog = "MotionControlSetupSingleAxisRetractionParamsDialogBox";
+enum RetractionControl : int {
+  kRetAxisNumber = 5430,
+  kRetAxisNumberSpin,
+  kRetAxisName,
+  kRetPositionLabel,
+  kRetPosition,
+  kRetHelp,
+};
+
 // "Motion Control Settings" and its "Overlay Tracking Setup".
 inline constexpr const char* kMotionConfigDialog = "MotionControlConfigDialogBox";
 inline constexpr const char* kOverlayTrackingDialog = "MotionControlConfig_OverlayTrackingDialogBox";

@@ -8,5 +8,7 @@ int Joystick_HandleJoystick2Message(plat::Window*, unsigned, plat::WParam, plat:
 void Joystick_Initialize() {}  // placeholder: does nothing
 void Joystick_Release() {}  // placeholder: does nothing
 int Joystick_IsJogActive() { return 0; }  // placeholder: no joystick jogs
+int Joystick_IsPresent(int) { return 0; }  // placeholder: no joystick is attached
+void Joystick_ComputeThresholds(int) {}  // placeholder: no joystick, no thresholds to compute
 
 }  // namespace app

@@ -12,5 +12,9 @@ void Joystick_Initialize();
 void Joystick_Release();
 // 1 while a joystick jogs an axis; other moves are not started meanwhile.
 int Joystick_IsJogActive();
+// Joystick 1 or 2: whether it is attached, and its start and stop
+// thresholds computed again from the two fractions of the motion settings.
+int Joystick_IsPresent(int joystick);
+void Joystick_ComputeThresholds(int joystick);
 
 }  // namespace app

@@ -25,9 +25,7 @@ void MotionControl_SetStageForTest(const MotionControlStageForTest& stage) {
 }
 void MotionControl_ResetStageForTest() { MotionControl_SetStageForTest(MotionControlStageForTest{}); }
 
-int MotionControl_SettingsMouseHandler(plat::Window*, unsigned, plat::WParam, plat::LParam) { return 0; }  // placeholder: consumes nothing
 int MotionControl_IsAutoFocusRunning() { return 0; }  // placeholder: not running
-void MotionControl_ShowSettingsDialog(plat::Instance, plat::Window*) {}  // placeholder: does nothing
 void MotionControl_OpenStageMap2DDialog() {}  // placeholder: does nothing
 void MotionControl_ToggleWindow(plat::Instance, plat::Window*) {}  // placeholder: does nothing
 void MotionControl_AbortAutoFocus() {}  // placeholder: does nothing

@@ -12,9 +12,7 @@
 
 namespace app {
 
-int MotionControl_SettingsMouseHandler(plat::Window*, unsigned, plat::WParam, plat::LParam);
 int MotionControl_IsAutoFocusRunning();
-void MotionControl_ShowSettingsDialog(plat::Instance, plat::Window*);
 void MotionControl_OpenStageMap2DDialog();
 void MotionControl_ToggleWindow(plat::Instance, plat::Window*);
 void MotionControl_AbortAutoFocus();

@@ -60,8 +60,4 @@ RetractionSetting& MotionControl_Retraction() {
 int MotionControl_GetRetractAxis() { return MotionControl_Retraction().retractAxis; }
 float MotionControl_GetRetractPosition() { return MotionControl_Retraction().retractPosition; }
 
-// ---- until the dialogs and the pick mode land ---------------------------------
-void MotionControl_ShowMovementConditionsDialog(plat::Instance, plat::Window*) {}  // placeholder: does nothing
-void MotionControl_ShowRetractionDialog(plat::Instance, plat::Window*) {}  // placeholder: does nothing
-
 }  // namespace app

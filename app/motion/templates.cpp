@@ -9,6 +9,9 @@ void MotionControl_RegisterTemplates() {
   MotionControl_RegisterSequenceDialogTemplates();
   MotionControl_RegisterCoordinateNamesDialogTemplates();
   MotionControl_RegisterSkewDialogTemplates();
+  MotionControl_RegisterSettingsDialogTemplates();
+  MotionControl_RegisterConditionsDialogTemplates();
+  MotionControl_RegisterRetractionDialogTemplates();
 }
 
 }  // namespace app

@@ -13,5 +13,8 @@ void MotionControl_RegisterLimitsDialogTemplates();    // limits_dialog.cpp
 void MotionControl_RegisterSequenceDialogTemplates();  // sequence_dialog.cpp
 void MotionControl_RegisterCoordinateNamesDialogTemplates();  // coordinate_names_dialog.cpp
 void MotionControl_RegisterSkewDialogTemplates();             // skew_dialog.cpp
+void MotionControl_RegisterSettingsDialogTemplates();    // settings_dialog.cpp
+void MotionControl_RegisterConditionsDialogTemplates();  // conditions_dialog.cpp
+void MotionControl_RegisterRetractionDialogTemplates();  // retraction_dialog.cpp
 
 }  // namespace app

@@ -28,6 +28,8 @@
 #include "io/multi_function_board.h"
 #include "io/remote_settings.h"
 #include "measure/measure.h"
+#include "motion/movement_conditions.h"
+#include "motion/stage_model.h"
 #include "operatormode/operatormode.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
@@ -137,6 +139,28 @@ TEST_F(OpenedDialogs, ShowTheirValuesAndTabsWholeAndKeepTheirControlsInPlace) {
       {"Focus Meter Settings", [&] { FocusMeter_ShowSettingsDialog(main); }},
       {"FOV Zero Offsets", [] { App_ShowFovZeroOffsetsDialog(); }},
       {"Program Toolbox Options", [&] { ProgTbx_ShowOptionsDialog(main); }},
+      // The motion policy dialogs with their longest unit, a rotary axis in
+      // degrees, minutes and seconds.
+      {"Setup Axis Movement Conditions",
+       [&] {
+         const int linear = Units_GetLinearUnit(), angle = Units_GetAngleUnit();
+         Units_SetUnits(linear, kAngleDms);
+         MotionControl_AxisRecord(0).rotary = 1;
+         MotionControl_MovementConditions().count = 1;
+         MotionControl_ShowMovementConditionsDialog(App_Instance(), main);
+         MotionControl_MovementConditions() = {};
+         MotionControl_AxisRecord(0).rotary = 0;
+         Units_SetUnits(linear, angle);
+       }},
+      {"Setup Axis Retraction Parameters",
+       [&] {
+         const int linear = Units_GetLinearUnit(), angle = Units_GetAngleUnit();
+         Units_SetUnits(linear, kAngleDms);
+         MotionControl_AxisRecord(0).rotary = 1;
+         MotionControl_ShowRetractionDialog(App_Instance(), main);
+         MotionControl_AxisRecord(0).rotary = 0;
+         Units_SetUnits(linear, angle);
+       }},
   };
   for (const Opener& o : openers) {
     const int before = opened;
