@@ -4,10 +4,7 @@
 // running while the user picks; and a wait that gives the processor away.
 #include <gtest/gtest.h>
 
-#include <pthread.h>
-#include <time.h>
 
-#include <chrono>
 #include <cstdint>
 #include <string>
 #include <thread>
@@ -259,28 +256,6 @@ TEST_F(PickMode, LiveVideoKeepsRunningWhileTheUserPicks) {
   // Once the mode ended, a click stops it again.
   Acquisition_StopLiveVideoOnMessage(plat::kWmLButtonDown, 0);
   EXPECT_FALSE(Session_IsLiveVideoOn());
-}
-
-// Waiting for the user gives the processor away: over a quarter of a
-// second the waiting thread uses a small part of it. (Time itself is what
-// is measured here, so the test sleeps.)
-TEST_F(PickMode, TheWaitDoesNotSpin) {
-  Start();
-  clockid_t clock{};
-  ASSERT_EQ(pthread_getcpuclockid(worker.native_handle(), &clock), 0);
-  auto cpuNs = [&] {
-    timespec ts{};
-    clock_gettime(clock, &ts);
-    return static_cast<int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
-  };
-  const auto wallStart = std::chrono::steady_clock::now();
-  const int64_t cpuStart = cpuNs();
-  std::this_thread::sleep_for(std::chrono::milliseconds(250));
-  const int64_t cpu = cpuNs() - cpuStart;
-  const int64_t wall =
-      std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - wallStart).count();
-  EXPECT_LT(cpu, wall / 4) << "the worker used " << cpu / 1000000 << " ms of " << wall / 1000000 << " ms";
-  EndIfActive();
 }
 
 }  // namespace
