@@ -1,9 +1,8 @@
 // The pick mode as the stage auto-focus runs it: a worker waits in
 // MotionControl_PickRectangle while the test, as the GUI thread, feeds the
-// main window's mouse hook; the marker the display draws; live video left
-// running while the user picks; and a wait that gives the processor away.
+// main window's mouse hook; the marker the display draws; and live video left
+// running while the user picks.
 #include <gtest/gtest.h>
-
 
 #include <cstdint>
 #include <string>
