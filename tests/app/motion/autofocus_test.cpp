@@ -423,6 +423,47 @@ TEST_F(AutoFocus, WithoutACameraTheRunSaysItHasNoFrameEvent) {
   EXPECT_THAT(stage.Log(), IsEmpty());
 }
 
+// Shown images: every sample is copied into the display image, the sweep's
+// with the region drawn; a display image the samples cannot be copied into
+// ends the run at the reference sample.
+TEST_F(AutoFocus, ShowsEverySampleInTheDisplayImage) {
+  stage.Script({0.5f, 1.0f});
+  contrasts = {10, 20, 100};
+  MotionControl_StartAutoFocus(main, kAxis, work, display, kWholeImage, 0, 0.0f, 1.0f, 1, 0);
+  ASSERT_TRUE(plat::test::WaitFor([] { return MotionControl_IsAutoFocusRunning() == 0; }, kDeadlineMs, "the end"));
+  EXPECT_THAT(Boxes(), IsEmpty());
+  int status = 0;
+  // Inside the region: the last sweep sample's bars.
+  EXPECT_EQ(NXR_GetPixelColor(display, NXR_POINT_2Di{10, 20}, &status).R, 128 - 50);
+  EXPECT_EQ(NXR_GetPixelColor(display, NXR_POINT_2Di{12, 20}, &status).R, 128 + 50);
+
+  ImageBuffer* small = NXR_CreateImageBuffer(kWidth / 2, kHeight / 2, &status);
+  obtained.store(0);
+  released.store(0);
+  boxMark = plat::test::Requests().size();
+  plat::test::Answer("messagebox", 1);
+  const size_t mark = stage.Log().size();
+  MotionControl_StartAutoFocus(main, kAxis, work, small, kWholeImage, 0, 0.0f, 1.0f, 1, 0);
+  ASSERT_TRUE(plat::test::WaitFor([] { return MotionControl_IsAutoFocusRunning() == 0; }, kDeadlineMs, "the end"));
+  EXPECT_THAT(Boxes(), ElementsAre("ERROR!: Error copying image data."));
+  EXPECT_THAT(stage.LogSince(mark), IsEmpty());
+  EXPECT_EQ(obtained.load(), 1);
+  EXPECT_EQ(released.load(), 1);
+  NXR_DestroyImageBuffer(small);
+}
+
+// With the region picked at run time the region given to the start is not
+// kept; the one before stays unless the user picks one.
+TEST_F(AutoFocus, RegionAtRunTimeLeavesTheKeptRegionUnlessOneIsPicked) {
+  stage.Script({1.0f});
+  const int32_t kept[4] = {1, 40, 50, 2};
+  Run(0.0f, 1.0f, kept);
+  const int32_t given[4] = {5, 30, 30, 5};
+  MotionControl_StartAutoFocus(main, kAxis, work, display, given, 1, 0.0f, 1.0f, 0, 0);
+  ASSERT_TRUE(plat::test::WaitFor([] { return MotionControl_IsAutoFocusRunning() == 0; }, kDeadlineMs, "the end"));
+  EXPECT_THAT(MotionControl_GetAutoFocusRoi(), ElementsAre(1, 40, 50, 2));
+}
+
 // A start while a run is in progress changes nothing: not the region, not
 // the axis, no second event or sweep.
 TEST_F(AutoFocus, SecondStartChangesNothing) {
