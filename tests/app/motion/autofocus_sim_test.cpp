@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -21,12 +22,14 @@
 #include "motion/autofocus.h"
 #include "motion/dispatch.h"
 #include "motion/move_workers.h"
+#include "motion/program_hooks.h"
 #include "motion/stage_model.h"
 #include "motion/stepper_ctl.h"
 #include "nxr/acquisition.h"
 #include "nxr/focus.h"
 #include "nxr/image.h"
 #include "nxr/lifecycle.h"
+#include "nxr/pixels.h"
 #include "platform/testdriver.h"
 #include "platform/window.h"
 #include "settings/units.h"
@@ -53,6 +56,9 @@ plat::LResult MainProc(plat::Window* w, unsigned m, plat::WParam wp, plat::LPara
   }
   return plat::DefWindowProc(w, m, wp, lp);
 }
+
+std::atomic<int> gMode{0}, gTriggered{0};
+ImageBuffer* program = nullptr;
 
 size_t Count(const std::string& text, const std::string& what) {
   size_t n = 0;
@@ -182,6 +188,57 @@ TEST_F(AutoFocusOnSimulators, EndsWithinOneSampleSpacingOfBestFocus) {
   const std::optional<double> z = videosim::ReadAxisPosition(positions, 'Z');
   ASSERT_TRUE(z.has_value());
   EXPECT_NEAR(*z / kFullStepsPerMillimetre, kBestFocus, spacing);
+}
+
+// Outside a program run the image is the latest live frame; during a run
+// it goes into the program's working image as the capture mode says, and the
+// live-stream and on-command modes take one only while the run thread holds
+// the camera in triggered mode.
+TEST_F(AutoFocusOnSimulators, CaptureFollowsTheProgramsCaptureMode) {
+  ASSERT_NO_FATAL_FAILURE(StartCamera(0.0));  // no positions file: the bars are sharp
+  int status = 0;
+  program = Acquisition_CreateCompatibleImage(&status);
+  ASSERT_NE(program, nullptr);
+  MotionControlProgramHooks hooks;
+  hooks.captureMode = [] { return gMode.load(); };
+  hooks.isCameraTriggeredMode = [] { return gTriggered.load(); };
+  hooks.workingImage = [] { return program; };
+  MotionControl_SetProgramHooks(hooks);
+  struct Case {
+    const char* name;
+    int run, mode, triggered;
+    bool intoArgument, intoProgram;
+  };
+  const Case cases[] = {
+      {"no run", kRunStopped, 0, 0, true, false},
+      {"live stream, triggered", kRunRunning, 0, 1, false, true},
+      {"live stream, not triggered", kRunRunning, 0, 0, false, false},
+      {"on command, triggered", kRunRunning, 1, 1, false, true},
+      {"on command, not triggered", kRunRunning, 1, 0, false, false},
+      {"grab", kRunRunning, 2, 0, false, true},
+  };
+  // A frame of bars has a dark pixel at x = 0 and a light one at x = 8.
+  auto framed = [](ImageBuffer* image) {
+    int s = 0;
+    return NXR_GetPixelColor(image, NXR_POINT_2Di{8, 100}, &s).R > NXR_GetPixelColor(image, NXR_POINT_2Di{0, 100}, &s).R;
+  };
+  ASSERT_TRUE(plat::test::WaitFor([] { return videosim::FramesDelivered(0) > 2; }, kDeadlineMs, "frames"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (ImageBuffer* image : {work, program})
+      for (int x : {0, 8}) NXR_SetPixelColor(image, NXR_POINT_2Di{x, 100}, RgbColor{0, 0, 0});
+    gMode.store(c.mode);
+    gTriggered.store(c.triggered);
+    Session_SetRunState(c.run);
+    EXPECT_EQ(MotionControl_CaptureAutoFocusImage(work), 0);
+    Session_SetRunState(kRunStopped);
+    EXPECT_EQ(framed(work), c.intoArgument);
+    EXPECT_EQ(framed(program), c.intoProgram);
+  }
+  EXPECT_THAT(Boxes(), IsEmpty());
+  MotionControl_SetProgramHooks(MotionControlProgramHooks{});
+  NXR_DestroyImageBuffer(program);
+  program = nullptr;
 }
 
 }  // namespace

@@ -511,7 +511,9 @@ TEST_F(AutoFocus, NotificationWindowBelongsToTheGuiThread) {
   EXPECT_NE(plat::FindChildWindow(w, "STATIC", "An Auto-Focus operation is taking place."), nullptr);
   EXPECT_NE(plat::FindChildWindow(w, "STATIC", "Please Wait..."), nullptr);
   hold.store(false);
-  ASSERT_TRUE(plat::test::WaitFor([] { return MotionControl_IsAutoFocusRunning() == 0; }, kDeadlineMs, "the end"));
+  // The wait serves the close request the worker sends to the window.
+  MotionControl_WaitForAutoFocusEnd();
+  EXPECT_EQ(MotionControl_IsAutoFocusRunning(), 0);
   EXPECT_EQ(MotionControl_AutoFocusNotificationWindow(), nullptr);
   EXPECT_FALSE(plat::IsWindow(w));
 }
