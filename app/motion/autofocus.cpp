@@ -11,7 +11,6 @@
 
 #include <atomic>
 #include <mutex>
-#include <string>
 
 #include "acquisition/acquisition.h"
 #include "acquisition/state.h"
@@ -32,8 +31,8 @@
 #include "nxr/numerics.h"
 #include "platform/clock.h"
 #include "platform/controls.h"
-#include "platform/uidraw.h"
 #include "platform/threads.h"
+#include "platform/uidraw.h"
 #include "platform/window.h"
 
 namespace app {
@@ -69,10 +68,12 @@ struct Request {
   int resumeLiveVideo = 0;
 };
 
-struct NotificationWindow {  // GUI thread only, but for `window`
+// Made and destroyed by the GUI thread; the worker changes the texts, so
+// the handles are atomics.
+struct NotificationWindow {
   std::atomic<plat::Window*> window{nullptr};
-  plat::Window* line1 = nullptr;
-  plat::Window* line2 = nullptr;
+  std::atomic<plat::Window*> line1{nullptr};
+  std::atomic<plat::Window*> line2{nullptr};
   WindowPlacement placement;
   int charWidth = 0, textHeight = 0;
 };
@@ -96,9 +97,10 @@ AutoFocusState& S() {
 
 void SetTexts(const char* line1, const char* line2) {
   NotificationWindow& n = S().notification;
-  if (n.window.load() == nullptr) return;
-  plat::SetWindowText(n.line1, line1);
-  plat::SetWindowText(n.line2, line2);
+  plat::Window* first = n.line1.load();
+  plat::Window* second = n.line2.load();
+  if (first != nullptr) plat::SetWindowText(first, line1);
+  if (second != nullptr) plat::SetWindowText(second, line2);
 }
 
 plat::LResult NotificationProc(plat::Window* window, unsigned message, plat::WParam wParam, plat::LParam lParam) {
@@ -110,13 +112,17 @@ plat::LResult NotificationProc(plat::Window* window, unsigned message, plat::WPa
       plat::GetClientRect(window, &client);
       const int w = 50 * n.charWidth, h = n.textHeight * 13 / 10;
       const int x = (client.right - client.left - w) / 2, height = client.bottom - client.top;
-      n.line1 = plat::CreateWindowEx(0, plat::kStaticClass, kBusyLine1, plat::kWsChild | plat::kWsVisible | plat::kSsCenter,
-                                     x, (height - h) / 3, w, h, window, kLine1Id, nullptr, nullptr);
-      n.line2 = plat::CreateWindowEx(0, plat::kStaticClass, kBusyLine2, plat::kWsChild | plat::kWsVisible | plat::kSsCenter,
-                                     x, 2 * (height - h) / 3, w, h, window, kLine2Id, nullptr, nullptr);
+      plat::Window* first = plat::CreateWindowEx(0, plat::kStaticClass, kBusyLine1,
+                                                 plat::kWsChild | plat::kWsVisible | plat::kSsCenter, x, (height - h) / 3,
+                                                 w, h, window, kLine1Id, nullptr, nullptr);
+      plat::Window* second = plat::CreateWindowEx(0, plat::kStaticClass, kBusyLine2,
+                                                  plat::kWsChild | plat::kWsVisible | plat::kSsCenter, x,
+                                                  2 * (height - h) / 3, w, h, window, kLine2Id, nullptr, nullptr);
       // The texts draw in the font the window was measured with.
-      for (plat::Window* line : {n.line1, n.line2})
+      for (plat::Window* line : {first, second})
         plat::SendMessage(line, plat::kWmSetFont, reinterpret_cast<plat::WParam>(App_DesktopFont()), 0);
+      n.line1.store(first);
+      n.line2.store(second);
       return 0;
     }
     case plat::kWmClose:
@@ -130,8 +136,9 @@ plat::LResult NotificationProc(plat::Window* window, unsigned message, plat::WPa
       return 0;
     case plat::kWmDestroy:
       App_RememberPlacement(window, n.placement);
+      n.line1.store(nullptr);
+      n.line2.store(nullptr);
       n.window.store(nullptr);
-      n.line1 = n.line2 = nullptr;
       return 0;
     default:
       break;
