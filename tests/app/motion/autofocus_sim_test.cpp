@@ -16,6 +16,7 @@
 
 #include "acquisition/acquisition.h"
 #include "acquisition/state.h"
+#include "common/folders.h"
 #include "common/messages.h"
 #include "common/msgbox.h"
 #include "common/session.h"
@@ -82,7 +83,11 @@ class AutoFocusOnSimulators : public ::testing::Test {
     main = plat::CreateWindowEx(0, "AutoFocusSimMain", "Main", plat::kWsOverlappedWindow, 0, 0, 640, 480, nullptr, 0,
                                 nullptr, nullptr);
     Session_SetMainWindow(main, nullptr);
-    positions = (fs::temp_directory_path() / ("qn_af_positions_" + std::to_string(::getpid()))).string();
+    // The capture device writes its settings into the program folder.
+    root = fs::temp_directory_path() / ("qn_af_sim_" + std::to_string(::getpid()));
+    fs::create_directories(root);
+    ASSERT_EQ(App_InitFoldersFrom(nullptr, root.string()), 1);
+    positions = (root / "positions").string();
   }
   void TearDown() override {
     MotionControl_AbortAutoFocus();
@@ -102,7 +107,7 @@ class AutoFocusOnSimulators : public ::testing::Test {
     plat::DestroyWindow(main);
     plat::test::Pump();
     plat::test::DisableResponder();
-    fs::remove(positions);
+    fs::remove_all(root);
   }
 
   // The stepper controller with axes X, Y, Z on COM7, publishing positions.
@@ -156,6 +161,7 @@ class AutoFocusOnSimulators : public ::testing::Test {
   }
 
   plat::Window* main = nullptr;
+  fs::path root;
   std::string positions;
   qntest::BriskctlPeer peer;
   ImageBuffer* work = nullptr;
