@@ -14,6 +14,9 @@ inline constexpr unsigned kMsgApplyOperatorModeExtras = plat::kWmUser + 3;  // 1
 inline constexpr unsigned kMsgStopLiveVideo = plat::kWmUser + 4;  // 1028
 inline constexpr unsigned kMsgMessageBox = plat::kWmUser + 5;     // 1029: lParam a MessageBoxRequest*
 inline constexpr unsigned kMsgWaitForUser = plat::kWmUser + 6;    // 1030
+// A stage auto-focus started on another thread has its notification window
+// made here.
+inline constexpr unsigned kMsgOpenAutoFocusNotification = plat::kWmUser + 7;  // 1031
 inline constexpr unsigned kMsgManualAssist = 8600;
 inline constexpr unsigned kMsgRemoveScrollBars = 9000;
 inline constexpr unsigned kMsgCreateHorizontalScrollBar = 9001;
@@ -25,7 +28,7 @@ inline constexpr unsigned kPrivateMessages[] = {
     kMsgRememberPosition,   kMsgApplyOperatorModeExtras,
     kMsgStopLiveVideo,      kMsgMessageBox,        kMsgWaitForUser,
     kMsgManualAssist,       kMsgRemoveScrollBars,  kMsgCreateHorizontalScrollBar,
-    kMsgCreateVerticalScrollBar, kMsgActivateInstance,
+    kMsgCreateVerticalScrollBar, kMsgActivateInstance, kMsgOpenAutoFocusNotification,
 };
 
 }  // namespace app

@@ -33,6 +33,7 @@
 #include "imagetools/pixel_viewer.h"
 #include "imagetools/vertical_profile.h"
 #include "measure/measure.h"
+#include "motion/autofocus.h"
 #include "motion/joystick.h"
 #include "motion/motion_control.h"
 #include "motion/movement_conditions.h"
@@ -226,6 +227,9 @@ plat::LResult App_MainWindowProc(plat::Window* window, unsigned message, plat::W
       return App_ShowRequestedMessageBox(lParam);
     case kMsgWaitForUser:
       ProgTbxStep_ShowWaitForUserDialog(App_Instance(), window);
+      return 0;
+    case kMsgOpenAutoFocusNotification:
+      MotionControl_OpenAutoFocusNotificationWindow();
       return 0;
     case kMsgManualAssist:
       ProgTbxStep_CreateManualAssistWindow();

@@ -102,6 +102,8 @@ void App_RegisterHooks() {
   // Silent mode is the user-interface customisation's; its output condition
   // follows each change.
   UiCustomisation_SetSilentModeOutput([] { OutputConditions_UpdateSilentModeOutput(); });
+  // The status-box switch waits while the stage auto-focuses.
+  UiCustomisation_SetAutoFocusQuery([] { return MotionControl_IsAutoFocusRunning() == 1; });
 }
 
 }  // namespace app

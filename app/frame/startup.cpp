@@ -55,6 +55,7 @@
 #include "io/remote_comm.h"
 #include "io/timer_tool.h"
 #include "measure/measure.h"
+#include "motion/autofocus.h"
 #include "motion/dispatch.h"
 #include "motion/config_file.h"
 #include "motion/coordinate_systems.h"
@@ -318,6 +319,7 @@ int App_Initialize(plat::Window* mainWindow) {
   ProgTbx_InitDefaults();
   DistortionCorrection_ReadAtStartup(instance, mainWindow);
   Acquisition_InitializeDevice();
+  MotionControl_ResetAutoFocusRoi();
   DeadPixelCorrection_ReadAtStartup();
   OperatorMode_Initialize();
   RemoteComm_RegisterLogWindowClass();

@@ -25,12 +25,9 @@ void MotionControl_SetStageForTest(const MotionControlStageForTest& stage) {
 }
 void MotionControl_ResetStageForTest() { MotionControl_SetStageForTest(MotionControlStageForTest{}); }
 
-int MotionControl_IsAutoFocusRunning() { return 0; }  // placeholder: not running
 void MotionControl_OpenStageMap2DDialog() {}  // placeholder: does nothing
 void MotionControl_ToggleWindow(plat::Instance, plat::Window*) {}  // placeholder: does nothing
-void MotionControl_AbortAutoFocus() {}  // placeholder: does nothing
 void MotionControl_LoadAxisDirections() {}  // placeholder: does nothing
-void MotionControl_RegisterAutoFocusNotificationClass() {}  // placeholder: does nothing
 int MotionControl_StartupHoming() { return 1; }  // placeholder: succeeds, nothing to do
 void MotionControl_FreeStageMap2D() {}  // placeholder: does nothing
 void MotionControl_CloseReorientationWindow() {}  // placeholder: does nothing
@@ -47,7 +44,6 @@ void MotionControl_InitStageMap2DState() {}  // placeholder: does nothing
 void MotionControl_FreeFiveAxisCorrection() {}  // placeholder: does nothing
 void MotionControl_CloseWindow() {}  // placeholder: does nothing
 void MotionControl_RefreshWindowReadouts() {}  // placeholder: the window is closed, nothing to refresh
-void MotionControl_UnregisterAutoFocusNotificationClass() {}  // placeholder: does nothing
 
 float MotionControl_GetAxisDirectionSign(int axis) { return axis == 0 || axis == 1 ? gSigns[axis] : 1.0f; }  // placeholder: every axis runs with the image unless a test turns one
 

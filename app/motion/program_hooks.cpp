@@ -2,7 +2,9 @@
 
 #include <mutex>
 
+#include "common/msgbox.h"
 #include "common/registration_points.h"
+#include "common/session.h"
 
 namespace app {
 namespace {
@@ -36,6 +38,29 @@ int MotionControl_FailOnNonConvergence() {
 void MotionControl_ReportAxisConvergenceError(plat::Window* owner, int axis) {
   const MotionControlProgramHooks h = Hooks();
   if (h.reportAxisConvergenceError != nullptr) h.reportAxisConvergenceError(owner, axis);
+}
+
+void MotionControl_ReportStepError(const char* text) {
+  const MotionControlProgramHooks h = Hooks();
+  if (h.reportStepError != nullptr)
+    h.reportStepError(text);
+  else
+    App_MessageBox(nullptr, text, "ERROR!", 0);
+}
+
+int MotionControl_ProgramCaptureMode() {
+  const MotionControlProgramHooks h = Hooks();
+  return h.captureMode != nullptr ? h.captureMode() : 2;
+}
+
+int MotionControl_IsCameraTriggeredMode() {
+  const MotionControlProgramHooks h = Hooks();
+  return h.isCameraTriggeredMode != nullptr ? h.isCameraTriggeredMode() : 0;
+}
+
+ImageBuffer* MotionControl_ProgramWorkingImage() {
+  const MotionControlProgramHooks h = Hooks();
+  return h.workingImage != nullptr ? h.workingImage() : App_CurrentImage();
 }
 
 }  // namespace app

@@ -151,6 +151,15 @@ void ProgTbx_RegisterRuntimeHooks() {
   motion.checkWatchdog = &ProgTbx_CheckWatchdogSignal;
   motion.failOnNonConvergence = [] { return ProgTbx_Options().failOnNonConvergence; };
   motion.reportAxisConvergenceError = &ProgTbx_ReportAxisConvergenceError;
+  motion.reportStepError = &ProgTbx_ReportStepError;
+  motion.captureMode = [] { return ProgTbx_Options().captureMode; };
+  // The run thread holds the camera in triggered mode when it prepared it
+  // for the live-stream or on-command capture.
+  motion.isCameraTriggeredMode = [] {
+    const int mode = ProgTbx_Options().captureMode;
+    return ProgTbx_IsCameraPrepared() == 1 && (mode == 0 || mode == 1) ? 1 : 0;
+  };
+  motion.workingImage = &ProgTbx_ProgramImage;
   MotionControl_SetProgramHooks(motion);
   ProgTbx_RegisterRemoteHooks();
   Carryover_RegisterWindow(kCarryProgramToolbox,

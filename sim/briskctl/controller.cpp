@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <limits>
 
@@ -130,6 +131,16 @@ std::string Controller::Command(char name, Axis& a, char command, std::string_vi
       break;
   }
   return kNotUnderstood;
+}
+
+std::string Controller::Positions(uint64_t now) const {
+  std::string text;
+  char line[64];
+  for (const auto& [name, a] : axes_) {
+    std::snprintf(line, sizeof line, "%c %.4f\n", name, static_cast<double>(Position(a, now)) / 256.0);
+    text += line;
+  }
+  return text;
 }
 
 int64_t Controller::Position(const Axis& a, uint64_t now) const {

@@ -28,6 +28,10 @@ class Controller {
  public:
   explicit Controller(Options options);
   std::string Receive(std::string_view bytes, uint64_t nowMs);
+  // Where every axis stands, in full steps from where it was at power-on
+  // (moves and jogs included, zeroings not): one line per axis, its letter,
+  // a blank and the number ("Z -12.5").
+  std::string Positions(uint64_t nowMs) const;
 
  private:
   struct Axis {

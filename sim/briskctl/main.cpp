@@ -7,11 +7,18 @@
 // --silent: a command character (for example ^ or Z) that gets no reply;
 // --never-stops: an axis whose status reports motion for ever once it has
 // been moved or jogged.
+//
+// QN_BRISKCTL_POSITIONS=FILE (environment): the simulator publishes where
+// its axes stand into FILE every few milliseconds (Controller::Positions;
+// written aside and renamed over, so a reader never sees half a file), for
+// a camera simulator whose focus follows an axis.
 #include <unistd.h>
 
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "controller.h"
@@ -34,6 +41,18 @@ bool ParseFraction(const std::string& text, double& value) {
   char* end = nullptr;
   value = std::strtod(text.c_str(), &end);
   return !text.empty() && end == text.c_str() + text.size() && value >= 0.0 && value <= 1.0;
+}
+
+// The positions file, replaced whole.
+void Publish(const std::string& path, const std::string& text) {
+  const std::string aside = path + ".tmp";
+  {
+    std::ofstream out(aside, std::ios::binary | std::ios::trunc);
+    out << text;
+    if (!out) return;
+  }
+  std::error_code ignored;
+  std::filesystem::rename(aside, path, ignored);
 }
 
 int Usage(const char* why) {
@@ -85,11 +104,16 @@ int main(int argc, char** argv) {
   // A test that dies leaves us orphaned: end with it.
   const pid_t parent = getppid();
   brisksim::Controller controller(options);
+  const char* positions = std::getenv("QN_BRISKCTL_POSITIONS");
+  const std::string positionsPath = positions != nullptr ? positions : "";
+  // Published positions lag by at most one wait for a byte.
+  const uint32_t waitMs = positionsPath.empty() ? 20 : 5;
   char buffer[256];
   for (;;) {
+    if (!positionsPath.empty()) Publish(positionsPath, controller.Positions(plat::GetTickCount64()));
     // Wait for the first byte, then take what else has arrived, so a reply
     // leaves as soon as its command is in.
-    port.SetTimeouts(20, 0);
+    port.SetTimeouts(waitMs, 0);
     auto got = port.Read(buffer, 1);
     if (!got) return 0;
     if (getppid() != parent) return 0;

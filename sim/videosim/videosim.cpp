@@ -3,10 +3,13 @@
 // library did to each device.
 #include "videosim.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <mutex>
 #include <thread>
 
@@ -268,21 +271,30 @@ class SimDevice : public nxrcap::VideoDevice {
   }
 
   // Frame n has every byte equal to n modulo 256, so a frame mixed from two
-  // deliveries shows.
+  // deliveries shows; a device with a focus scene shows the scene instead,
+  // with the axis where the positions file last put it.
   static void Stream(DeviceState& s, double fps) {
     auto period = std::chrono::duration<double>(1.0 / fps);
     std::vector<std::uint8_t> frame;
+    double z = 0.0;
     for (std::uint64_t n = 0;; ++n) {
       {
         std::unique_lock lock(s.threadMutex);
         if (s.wake.wait_for(lock, period, [&] { return s.stopThread; })) return;
       }
       nxrcap::Negotiated format;
+      std::optional<FocusScene> focus;
       {
         std::lock_guard lock(s.mutex);
         format = s.negotiatedCopy;
+        focus = s.spec.focus;
       }
-      frame.assign(FrameBytes(format.width, format.height), static_cast<std::uint8_t>(n));
+      if (focus) {
+        z = ReadAxisPosition(focus->positionsFile, focus->axis).value_or(z);
+        frame = FocusFrame(*focus, z, format.width, format.height);
+      } else {
+        frame.assign(FrameBytes(format.width, format.height), static_cast<std::uint8_t>(n));
+      }
       std::lock_guard lock(s.sinkMutex);
       if (s.sink) {
         s.sink(frame.data(), frame.size());
@@ -385,6 +397,44 @@ std::shared_ptr<nxrcap::VideoBackend> MakeStationBackend() {
     Sim().devices.push_back(MakeState(std::move(device)));
   }
   return std::make_shared<SimBackend>();
+}
+
+std::optional<double> ReadAxisPosition(const std::string& file, char axis) {
+  std::ifstream in(file);
+  for (std::string line; std::getline(in, line);) {
+    if (line.size() < 3 || line[0] != axis || line[1] != ' ') continue;
+    char* end = nullptr;
+    const double value = std::strtod(line.c_str() + 2, &end);
+    if (end != line.c_str() + 2 && std::isfinite(value)) return value;
+  }
+  return std::nullopt;
+}
+
+std::vector<std::uint8_t> FocusFrame(const FocusScene& scene, double z, int width, int height) {
+  constexpr double kSharpest = 0.5, kBlurmost = 20.0;
+  constexpr int kBar = 8;
+  constexpr double kDark = 40.0, kLight = 215.0;
+  width = std::max(width, 0);
+  const double sigma = std::min(kBlurmost, kSharpest + std::fabs(scene.blurPerStep * (z - scene.bestFocus)));
+  // One row blurred once (the bars are vertical), the kernel cut at three
+  // sigmas and the pattern continued past the edges.
+  const int radius = static_cast<int>(std::ceil(3.0 * sigma));
+  std::vector<double> kernel(static_cast<std::size_t>(2 * radius + 1));
+  double sum = 0.0;
+  for (int k = -radius; k <= radius; ++k)
+    sum += kernel[static_cast<std::size_t>(k + radius)] = std::exp(-0.5 * k * k / (sigma * sigma));
+  auto bar = [](int x) { return ((x < 0 ? -x : x) / kBar) % 2 == 0 ? kDark : kLight; };
+  std::vector<std::uint8_t> row((static_cast<std::size_t>(width) * 3 + 3) & ~std::size_t{3}, 0);
+  for (int x = 0; x < width; ++x) {
+    double level = 0.0;
+    for (int k = -radius; k <= radius; ++k) level += kernel[static_cast<std::size_t>(k + radius)] * bar(x + k);
+    const auto byte = static_cast<std::uint8_t>(std::lround(level / sum));
+    std::fill_n(row.begin() + 3 * x, 3, byte);
+  }
+  std::vector<std::uint8_t> frame;
+  frame.reserve(row.size() * static_cast<std::size_t>(height < 0 ? -height : height));
+  for (int y = 0; y < (height < 0 ? -height : height); ++y) frame.insert(frame.end(), row.begin(), row.end());
+  return frame;
 }
 
 bool PushFrame(int device, const std::vector<std::uint8_t>& frame) {

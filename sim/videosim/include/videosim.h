@@ -38,6 +38,19 @@ struct Crossbar {
   bool routeFails = false;
 };
 
+// A scene for auto-focus: vertical bars, 8 pixels dark and 8 light, blurred
+// the further a stage axis stands from its position of best focus. The
+// axis position z is read, frame by frame, from the positions file the
+// stepper controller simulator publishes (QN_BRISKCTL_POSITIONS: one line
+// per axis, its letter and full steps); the blur is a Gaussian of
+// 0.5 + blurPerStep * |z - bestFocus| pixels (at most 20).
+struct FocusScene {
+  std::string positionsFile;
+  char axis = 'Z';
+  double bestFocus = 0.0;    // full steps
+  double blurPerStep = 0.5;  // pixels of blur per full step away from it
+};
+
 struct Device {
   std::optional<std::string> name;  // nullopt: the name cannot be read
   bool bindable = true;
@@ -55,6 +68,7 @@ struct Device {
   int analogInputCrossbar = -1;  // crossbar feeding the analog video input
   int analogInputOutput = 0;
   double framesPerSecond = 0;  // 0: frames only through PushFrame
+  std::optional<FocusScene> focus;  // the device's frames show this scene
   bool runFails = false;
   bool stopFails = false;
 };
@@ -72,6 +86,13 @@ void FailEnumerator();
 // The simulator the library uses without a camera: one device, or one per
 // name in QN_VIDEOSIM_DEVICES (names separated by ';'), 30 frames a second.
 std::shared_ptr<nxrcap::VideoBackend> MakeStationBackend();
+
+// The position of `axis` in a positions file of the stepper controller
+// simulator; nullopt while the file or the axis' line cannot be read.
+std::optional<double> ReadAxisPosition(const std::string& file, char axis);
+// One frame of the focus scene with the axis at z: rows of 24-bit pixels,
+// each padded to 4 bytes.
+std::vector<std::uint8_t> FocusFrame(const FocusScene& scene, double z, int width, int height);
 
 // Delivers a frame now, on the caller's thread, to the device when it is
 // running; false when it is not.

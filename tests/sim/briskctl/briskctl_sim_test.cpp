@@ -3,6 +3,11 @@
 // stops, and its misbehaviours on request.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -183,6 +188,38 @@ TEST_F(BriskctlSim, SilentCommandActsWithoutReply) {
   Send("XZ\nX@\n");
   // The first reply is the status query's: stopped, and nothing else came.
   EXPECT_EQ(Ask("X^\n"), "X^0\n");
+}
+
+TEST_F(BriskctlSim, PublishesWhereItsAxesStandWhenAFileIsNamed) {
+  const std::string file = plat::JoinPath(std::filesystem::temp_directory_path().string(), "qn_brisk_positions_" + std::to_string(getpid()));
+  ::setenv("QN_BRISKCTL_POSITIONS", file.c_str(), 1);
+  Start({"--axes", "XY"});
+  ::unsetenv("QN_BRISKCTL_POSITIONS");
+  auto published = [&](const std::string& text) {
+    const uint64_t deadline = plat::GetTickCount64() + kDeadlineMs;
+    while (plat::GetTickCount64() < deadline) {
+      auto read = plat::ReadFile(file);
+      if (read && *read == text) return true;
+    }
+    return false;
+  };
+  EXPECT_TRUE(published("X 0.0000\nY 0.0000\n"));
+  // Full steps whatever the resolution, and a zeroing leaves them alone:
+  // 2560 microsteps at 2^8 are 10 full steps, 8 at 2^4 are half a step.
+  Send("XV51200\nX+2560\nYD4\nYV51200\nY-8\nXO\n");
+  ASSERT_TRUE(WaitStopped('X'));
+  EXPECT_TRUE(published("X 10.0000\nY -0.5000\n"));
+  // A jog shows as it runs.
+  Send("XM+51200\n");
+  const uint64_t deadline = plat::GetTickCount64() + kDeadlineMs;
+  double x = 0.0;
+  while (x < 20.0 && plat::GetTickCount64() < deadline) {
+    auto read = plat::ReadFile(file);
+    if (read && read->rfind("X ", 0) == 0) x = std::stod(read->substr(2));
+  }
+  EXPECT_GE(x, 20.0);
+  Send("X@\n");
+  std::remove(file.c_str());
 }
 
 TEST_F(BriskctlSim, TranscriptHoldsEveryByteReceived) {
