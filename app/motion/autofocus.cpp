@@ -441,7 +441,12 @@ void MotionControl_StartAutoFocus(plat::Window* owner, int axis, ImageBuffer* wo
 }
 
 int MotionControl_IsAutoFocusRunning() { return S().running.load(); }
-void MotionControl_AbortAutoFocus() { S().aborted.store(1); }
+// An abort also ends a pick mode the run is waiting in, which only a click
+// would end otherwise.
+void MotionControl_AbortAutoFocus() {
+  S().aborted.store(1);
+  MotionControl_EndPickMode();
+}
 void MotionControl_ClearAutoFocusAbort() { S().aborted.store(0); }
 
 void MotionControl_WaitForAutoFocusEnd() {

@@ -66,6 +66,9 @@ struct PickRectangle {
   int32_t left = 0, top = 0, right = 0, bottom = 0;  // image pixels, top the larger y
 };
 void MotionControl_PickRectangle();
+// Ends a running pick mode with nothing picked (the auto-focus is aborted:
+// program stop, shut-down).
+void MotionControl_EndPickMode();
 int MotionControl_IsPickModeActive();
 int MotionControl_WasRectanglePicked();
 void MotionControl_GetPickedRectangle(PickRectangle* rectangle);

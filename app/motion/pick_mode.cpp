@@ -14,6 +14,7 @@
 
 #include "common/session.h"
 #include "display/display.h"
+#include "motion/autofocus.h"
 #include "motion/movement_conditions.h"
 #include "nxr/drawing.h"
 #include "platform/clock.h"
@@ -121,6 +122,11 @@ void MotionControl_PickRectangle() {
     plat::PeekMessage(&msg, nullptr, 0, 0, plat::kPmNoRemove);
     plat::Sleep(1);
   }
+  MotionControl_ShowAutoFocusBusyText();
+}
+
+void MotionControl_EndPickMode() {
+  if (S().active.exchange(0) == 1) Display_RefreshImage();
 }
 
 int MotionControl_IsPickModeActive() { return S().active.load(); }
