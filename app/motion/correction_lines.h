@@ -28,5 +28,8 @@ class CorrectionLines {
 // locale (a number prefix, as the files' own readers take it); false when
 // there is no token or it does not start with a number.
 bool CorrectionLines_FirstReal(std::string_view text, double* value, std::string_view* rest = nullptr);
+// An integer line as atoi reads it after blanks: the sign and digits at its
+// start, 0 when there are none, held at the ends of int.
+int CorrectionLines_Integer(std::string_view text);
 
 }  // namespace app
