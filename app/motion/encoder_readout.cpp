@@ -304,7 +304,8 @@ int MotionControl_ReadZxyPerpendicularityText(const std::string& text) {
   std::string line;
   double angles[2] = {};
   for (double& angle : angles)
-    if (!lines.Next(&line) || !CorrectionLines_FirstReal(line, &angle)) return 0;
+    if (!lines.Next(&line) || !CorrectionLines_FirstReal(line, &angle) || !std::isfinite(static_cast<float>(angle)))
+      return 0;
   ReadoutState& s = State();
   s.angle1.store(static_cast<float>(angles[0]));
   s.angle2.store(static_cast<float>(angles[1]));

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <atomic>
+#include <cmath>
 
 #include "common/folders.h"
 #include "common/msgbox.h"
@@ -48,6 +49,9 @@ int ConfiguredAxes() {
   return count < 1 ? 1 : count > kMaxAxes ? kMaxAxes : count;
 }
 
+// A scale is kept as a float; one beyond its range is no scale.
+bool FitsFloat(double value) { return std::isfinite(static_cast<float>(value)); }
+
 // The next line, trimmed of blanks at both ends as the file's lines are.
 bool NextTrimmed(CorrectionLines& lines, std::string* line) {
   if (!lines.Next(line)) return false;
@@ -63,7 +67,7 @@ LinearCorrectionOutcome ReadSimple(CorrectionLines& lines, const std::string& fi
   for (int axis = 0; axis < ConfiguredAxes(); ++axis) {
     if (axis > 0 && !NextTrimmed(lines, &line)) return {kErrorReading, 0};
     double scale = 0.0;
-    if (!CorrectionLines_FirstReal(line, &scale)) return {kErrorReading, 0};
+    if (!CorrectionLines_FirstReal(line, &scale) || !FitsFloat(scale)) return {kErrorReading, 0};
     scales[static_cast<size_t>(axis)] = static_cast<float>(scale);
   }
   for (int axis = 0; axis < ConfiguredAxes(); ++axis)
@@ -75,7 +79,7 @@ LinearCorrectionOutcome ReadSimple(CorrectionLines& lines, const std::string& fi
 bool ReadScales(std::string_view rest, int count, float* out) {
   for (int i = 0; i < count; ++i) {
     double value = 0.0;
-    if (!CorrectionLines_FirstReal(rest, &value, &rest)) return false;
+    if (!CorrectionLines_FirstReal(rest, &value, &rest) || !FitsFloat(value)) return false;
     out[i] = static_cast<float>(value);
   }
   return true;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cmath>
 #include <cstdio>
 
 #include "common/folders.h"
@@ -72,13 +73,17 @@ NonlinearCorrectionOutcome ReadAxis(CorrectionLines& lines, int axis) {
     Point& p = points[static_cast<size_t>(j)];
     p.nominal = static_cast<float>(nominal);
     p.measured = static_cast<float>(measured);
+    if (!std::isfinite(p.nominal) || !std::isfinite(p.measured)) return {kErrorReading, lines.LinesRead()};
     if (j == 0) {
       p.scale = 1.0f;
       continue;
     }
     const Point& before = points[static_cast<size_t>(j - 1)];
     const float dn = p.nominal - before.nominal, dm = p.measured - before.measured;
-    if (dn < kLeastStep || dm < kLeastStep)
+    // A step too small, or so lopsided that its scale has no float, is no
+    // measurement.
+    const bool steps = dn >= kLeastStep && dm >= kLeastStep && std::isfinite(dn) && std::isfinite(dm);
+    if (!steps || !std::isfinite(dn / dm))
       return {"Invalid data points measured values in 1DNLEC file; line #", lines.LinesRead()};
     p.scale = dn / dm;
   }
