@@ -3,7 +3,8 @@
 // (stage_readers.cpp), the live positions (stage_model.cpp) and the text of
 // a stage coordinate (axis_format.cpp) are built; the other bodies, in
 // motion_control.cpp, say what they do until their parts land (the stage
-// model, configuration, dispatch and moves have headers of their own).
+// model, configuration, dispatch, moves, the encoder read-out and the
+// correction files have headers of their own).
 #pragma once
 
 #include <string>

@@ -96,9 +96,14 @@ TEST_F(StageCorrectionsOnScreen, CorrectionFilesAreReadAtStartUpAndAShortOneSays
   std::error_code ignored;  // the pictures are for people to look at
   fs::copy_file(out_ / "box.ppm", artefacts / "stage_corrections_short_lec.ppm", fs::copy_options::overwrite_existing,
                 ignored);
+  // The box shows its text: dark glyphs on the light face, a few lines'
+  // worth (the quoted path wraps).
   qntest::Image box;
   ASSERT_TRUE(qntest::ReadPpm(out_ / "box.ppm", &box)) << output;
-  EXPECT_GT(box.width, 0);
+  int dark = 0;
+  for (int y = 0; y < box.height; ++y)
+    for (int x = 0; x < box.width; ++x) dark += qntest::Luma(box.At(x, y)) < 96;
+  EXPECT_GT(dark, 500) << "no text in the box";
 }
 
 }  // namespace
