@@ -377,6 +377,34 @@ def squareness_seeds():
     put("squareness_file", "beyond_float", b"factor 1e300\r\n")
 
 
+def stage_correction_seeds():
+    """The stage-correction files: axis directions, ZXY angles, linear and non-linear corrections.
+
+    The correction files take the axis count from the first byte (1 + byte % 20)."""
+    put("axis_directions", "x_reversed", b"0\r\n1\r\n")
+    put("axis_directions", "one_line", b" 1 \n")
+    put("axis_directions", "words", b"minus\n+1\n99999999999999999999\n")
+    put("zxy_angles", "both", b"0.0002\n-0.0001\n")
+    put("zxy_angles", "one_line", b"0.5\n")
+    put("zxy_angles", "not_numbers", b"1e39\nnan\n")
+    put("zxy_angles", "long_line", b"0." + b"1" * 3000 + b"\n0.2\n")
+    product = b"Quarnel(r) ZoZuza\r\n"
+    put("linear_correction", "simple_two_axes", b"\x01" + b"1.0002 first\r\n0.9998\r\n")
+    put("linear_correction", "simple_short", b"\x02" + b"1.0002\n")
+    put("linear_correction", "versioned_three_axes",
+        b"\x02" + product + b"LEC File\r\n11.62\r\n2 0.999 1.001\r\n1 1.0005\r\n0\r\n")
+    put("linear_correction", "versioned_too_old", b"\x01" + product + b"LEC File\n11.615\n0\n0\n")
+    put("linear_correction", "versioned_bad_type", b"\x01" + product + b"LEC File\n12\n0\n7 1 1\n")
+    put("linear_correction", "huge_scale", b"\x00" + b"1e300\n")
+    put("nonlinear_correction", "off", b"\x02" + b"0\n")
+    put("nonlinear_correction", "x_one_segment", b"\x02" + b"1\n1\n2\n0 0\n0.1 0.1001\n0\n0\n")
+    put("nonlinear_correction", "two_axes_tables",
+        b"\x01" + b"1\r\n1\r\n3\r\n-0.1 -0.1\r\n0 0.0001\r\n0.2 0.2\r\n1\r\n2\r\n0 0\r\n1 1.01\r\n")
+    put("nonlinear_correction", "count_101", b"\x00" + b"1\n1\n101\n")
+    put("nonlinear_correction", "equal_nominals", b"\x00" + b"1\n1\n2\n0 0\n0 0.1\n")
+    put("nonlinear_correction", "lopsided_step", b"\x00" + b"1\n1\n2\n0 0\n3e38 1e-9\n")
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--bin", help="folder holding libNXRx64.so (for the image seeds)")
@@ -386,6 +414,7 @@ def main():
     device_file_seeds()
     stage_config_seeds()
     stepper_reply_seeds()
+    stage_correction_seeds()
     remote_seeds()
     operator_text_seeds()
     squareness_seeds()

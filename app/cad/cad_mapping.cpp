@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "calibration/calibration.h"
+#include "motion/encoder_readout.h"
 #include "motion/motion_control.h"
 #include "motion/parcentrality.h"
 #include "motion/tracking_axes.h"

@@ -7,6 +7,7 @@
 #include "datums/datum_table.h"
 #include "measstep/frame.h"
 #include "motion/dispatch.h"
+#include "motion/encoder_readout.h"
 #include "motion/motion_control.h"
 #include "settings/units.h"
 #include "toolbox/program_image.h"

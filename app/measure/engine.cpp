@@ -30,6 +30,7 @@
 #include "measure/roll_pin.h"
 #include "measure/run_state.h"
 #include "measure/threads.h"
+#include "motion/encoder_readout.h"
 #include "motion/motion_control.h"
 #include "nxr/image.h"
 #include "platform/messages.h"

@@ -16,6 +16,7 @@
 #include "common/session.h"
 #include "measure/measure.h"
 #include "motion/config_file.h"
+#include "motion/encoder_readout.h"
 #include "motion/motion_control.h"
 #include "settings/units.h"
 

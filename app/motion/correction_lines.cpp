@@ -1,6 +1,8 @@
 #include "motion/correction_lines.h"
 
 #include <cfloat>
+#include <charconv>
+#include <climits>
 #include <cmath>
 #include <string>
 
@@ -32,6 +34,20 @@ bool CorrectionLines_FirstReal(std::string_view text, double* value, std::string
   *value = read;
   if (rest != nullptr) *rest = text.substr(end);
   return true;
+}
+
+int CorrectionLines_Integer(std::string_view text) {
+  const size_t begin = text.find_first_not_of(" \t");
+  if (begin == std::string_view::npos) return 0;
+  text.remove_prefix(begin);
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  long long value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error == std::errc::result_out_of_range) return !text.empty() && text.front() == '-' ? INT_MIN : INT_MAX;
+  if (error != std::errc()) return 0;
+  if (value > INT_MAX) return INT_MAX;
+  if (value < INT_MIN) return INT_MIN;
+  return static_cast<int>(value);
 }
 
 }  // namespace app

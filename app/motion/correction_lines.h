@@ -29,5 +29,8 @@ class CorrectionLines {
 // there is no token, it does not start with a number, or the number lies
 // beyond a float's range (the files keep float32 values).
 bool CorrectionLines_FirstReal(std::string_view text, double* value, std::string_view* rest = nullptr);
+// An integer line as atoi reads it after blanks: the sign and digits at its
+// start, 0 when there are none, held at the ends of int.
+int CorrectionLines_Integer(std::string_view text);
 
 }  // namespace app

@@ -3,20 +3,14 @@
 #include "motion/motion_control.h"
 
 #include "motion/dispatch.h"
+#include "motion/encoder_readout.h"
 #include "motion/stage_model.h"
-#include "motion/startup_move.h"
 
 namespace app {
 
-namespace {
-// The X and Y direction signs the placeholder reports; only tests change
-// them, before a run.
-float gSigns[2] = {1.0f, 1.0f};
-}  // namespace
-
 void MotionControl_SetStageForTest(const MotionControlStageForTest& stage) {
-  gSigns[0] = stage.signs[0];
-  gSigns[1] = stage.signs[1];
+  MotionControl_SetAxisDirectionFlag(0, stage.signs[0] < 0.0f ? 0 : 1);
+  MotionControl_SetAxisDirectionFlag(1, stage.signs[1] < 0.0f ? 0 : 1);
   MotionControl_Config().axisCount = stage.axisCount;
   for (int i = 0; i < kMaxAxes; ++i) {
     MotionControl_StoreAxisPosition(i, stage.positions[i]);
@@ -27,32 +21,19 @@ void MotionControl_ResetStageForTest() { MotionControl_SetStageForTest(MotionCon
 
 void MotionControl_OpenStageMap2DDialog() {}  // placeholder: does nothing
 void MotionControl_ToggleWindow(plat::Instance, plat::Window*) {}  // placeholder: does nothing
-void MotionControl_LoadAxisDirections() {}  // placeholder: does nothing
 int MotionControl_StartupHoming() { return 1; }  // placeholder: succeeds, nothing to do
 void MotionControl_FreeStageMap2D() {}  // placeholder: does nothing
 void MotionControl_CloseReorientationWindow() {}  // placeholder: does nothing
 void MotionControl_ResetStartupSettings() {}  // placeholder: does nothing
 void MotionControl_LoadStartupSettings() {}  // placeholder: does nothing
 void MotionControl_InitWindowState() { MotionControl_InitPositionPolling(); }  // placeholder: keeps no window state; prepares the position poll as the window's start-up does
-void MotionControl_LoadLinearErrorCorrection() {}  // placeholder: does nothing
-void MotionControl_LoadNzoZuzaarCorrection() {}  // placeholder: does nothing
 void MotionControl_LoadDefaultStageMap2D() {}  // placeholder: does nothing
-void MotionControl_LoadZxyPerpendicularity() {}  // placeholder: does nothing
 void MotionControl_LoadFiveAxisCorrection() {}  // placeholder: does nothing
-int MotionControl_IsNzoZuzaarCorrectionInUse() { return 0; }  // placeholder: no non-linear correction is in use, so no start-up move runs
 void MotionControl_InitStageMap2DState() {}  // placeholder: does nothing
 void MotionControl_FreeFiveAxisCorrection() {}  // placeholder: does nothing
 void MotionControl_CloseWindow() {}  // placeholder: does nothing
 void MotionControl_RefreshWindowReadouts() {}  // placeholder: the window is closed, nothing to refresh
 
-float MotionControl_GetAxisDirectionSign(int axis) { return axis == 0 || axis == 1 ? gSigns[axis] : 1.0f; }  // placeholder: every axis runs with the image unless a test turns one
-
-void MotionControl_InitEncoderBoardReadout(plat::Window*) {}  // placeholder: no board readout, positions come from the controllers
-void MotionControl_ShutdownEncoderBoardReadout() {}  // placeholder: no board readout to stop
-void MotionControl_ReadCorrectedAxisPosition(int, int) {}  // placeholder: no board readout, the position stays
-void MotionControl_SetEncoderBoardAxisPosition(int, float, float, int) {}  // placeholder: no board readout, the position stays
-void MotionControl_ZeroEncoderBoardAxis(int) {}  // placeholder: no board readout, the position stays
-void MotionControl_ConfigureEncoderBoardChannel(plat::Window*, int) {}  // placeholder: no board to configure
 
 // What the move workers ask of the window, retraction, homing and five-axis
 // parts until they are built.

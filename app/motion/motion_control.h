@@ -3,7 +3,8 @@
 // (stage_readers.cpp), the live positions (stage_model.cpp) and the text of
 // a stage coordinate (axis_format.cpp) are built; the other bodies, in
 // motion_control.cpp, say what they do until their parts land (the stage
-// model, configuration, dispatch and moves have headers of their own).
+// model, configuration, dispatch, moves, the encoder read-out and the
+// correction files have headers of their own).
 #pragma once
 
 #include <string>
@@ -16,7 +17,6 @@ int MotionControl_IsAutoFocusRunning();
 void MotionControl_OpenStageMap2DDialog();
 void MotionControl_ToggleWindow(plat::Instance, plat::Window*);
 void MotionControl_AbortAutoFocus();
-void MotionControl_LoadAxisDirections();
 void MotionControl_RegisterAutoFocusNotificationClass();
 int MotionControl_StartupHoming();
 void MotionControl_InitializeMenu();
@@ -25,10 +25,7 @@ void MotionControl_CloseReorientationWindow();
 void MotionControl_ResetStartupSettings();
 void MotionControl_LoadStartupSettings();
 void MotionControl_InitWindowState();
-void MotionControl_LoadLinearErrorCorrection();
-void MotionControl_LoadNzoZuzaarCorrection();
 void MotionControl_LoadDefaultStageMap2D();
-void MotionControl_LoadZxyPerpendicularity();
 void MotionControl_LoadFiveAxisCorrection();
 void MotionControl_InitStageMap2DState();
 void MotionControl_FreeFiveAxisCorrection();
@@ -40,8 +37,6 @@ void MotionControl_UnregisterAutoFocusNotificationClass();
 // The 20 live axis positions (current units, axis 1 first), for readers on
 // the GUI thread (stage_model.cpp).
 const float* MotionControl_GetAxisPositions();
-// +1 or -1: the direction of a stage axis relative to the image (0-based index).
-float MotionControl_GetAxisDirectionSign(int axis);
 
 // The current stage coordinate system (0 to 19) and whether an axis (0 to
 // 19) is rotary.
@@ -53,7 +48,8 @@ int MotionControl_GetAxisCount();
 
 // Test seam: writes the stage model as the readers above report it
 // (positions in the current linear unit, axis count, rotary flags) and the
-// X and Y direction signs. Reset gives positions 0, signs +1, 3 axes, none
+// X and Y direction flags (a negative sign runs the axis against the
+// image). Reset gives positions 0, signs +1, 3 axes, none
 // rotary.
 struct MotionControlStageForTest {
   float positions[20] = {};
@@ -67,16 +63,6 @@ void MotionControl_ResetStageForTest();
 // of range).
 char MotionControl_GetAxisName(int axis);
 
-// The encoder-board readout: positions from the board's counters with the
-// stage corrections applied, and sets that make the board report a value.
-void MotionControl_InitEncoderBoardReadout(plat::Window* owner);
-void MotionControl_ShutdownEncoderBoardReadout();
-// The second argument is ignored (the plug-ins' position-reader callback
-// passes 0).
-void MotionControl_ReadCorrectedAxisPosition(int axis, int unused);
-void MotionControl_SetEncoderBoardAxisPosition(int axis, float position, float yReference, int adjustX);
-void MotionControl_ZeroEncoderBoardAxis(int axis);
-void MotionControl_ConfigureEncoderBoardChannel(plat::Window* owner, int axis);
 // The coordinate-system offset that follows a set or zeroed position (d:
 // old position minus new, current units), and whether a coordinate-system
 // switch is rewriting the positions.

@@ -11,6 +11,7 @@
 #include "motion/amp_drives.h"
 #include "motion/dc_motor.h"
 #include "motion/dispatch.h"
+#include "motion/encoder_readout.h"
 #include "motion/machine_coordinates.h"
 #include "motion/motion_control.h"
 #include "motion/orbit_stage_ctl.h"

@@ -8,6 +8,7 @@
 #include "io/output_conditions.h"
 #include "motion/machine_coordinates.h"
 #include "motion/move_workers.h"
+#include "motion/nonlinear_correction.h"
 #include "motion/stage_model.h"
 #include "settings/units.h"
 

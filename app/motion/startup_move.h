@@ -9,10 +9,6 @@
 
 namespace app {
 
-// Whether the non-linear correction table is in use (its file on and read
-// whole).
-int MotionControl_IsNzoZuzaarCorrectionInUse();
-
 // Runs the start-up move only while the correction is in use.
 void MotionControl_StartupMoveToZero(plat::Window* owner);
 // The move itself, whatever the correction: refused with a message while

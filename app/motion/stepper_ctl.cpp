@@ -22,6 +22,7 @@
 #include "common/msgbox.h"
 #include "io/serial.h"
 #include "motion/dispatch.h"
+#include "motion/encoder_readout.h"
 #include "motion/motion_control.h"
 #include "motion/move_workers.h"
 #include "motion/program_hooks.h"

@@ -164,8 +164,9 @@ DIO_EXPORT int32_t cbCLoad32(int32_t board, int32_t reg, int32_t count) {
   std::lock_guard hold(s.lock);
   if (int32_t status = s.Enter("cbCLoad32")) return status;
   if (board < 0 || board >= kBoards) return kBadBoard;
-  // Registers 601-604 load counters 1-4; the prescaler registers hold nothing here.
-  if (reg >= 601 && reg <= 604) s.counters[{board, reg - 600}] = static_cast<uint32_t>(count);
+  // Registers 601-604 load counters 1-4, which hold 24 bits; the prescaler
+  // registers hold nothing here.
+  if (reg >= 601 && reg <= 604) s.counters[{board, reg - 600}] = static_cast<uint32_t>(count) & 0xFFFFFFu;
   return 0;
 }
 
