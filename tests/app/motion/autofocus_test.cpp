@@ -29,6 +29,7 @@
 #include "motion/autofocus.h"
 #include "motion/dispatch.h"
 #include "motion/move_workers.h"
+#include "motion/movement_conditions.h"
 #include "motion/program_hooks.h"
 #include "motion/stage_driver.h"
 #include "motion/stage_model.h"
@@ -453,15 +454,31 @@ TEST_F(AutoFocus, ShowsEverySampleInTheDisplayImage) {
 }
 
 // With the region picked at run time the region given to the start is not
-// kept; the one before stays unless the user picks one.
+// kept; the one before stays unless the user picks one. The run waits in
+// the pick mode until it ends (here with nothing picked).
 TEST_F(AutoFocus, RegionAtRunTimeLeavesTheKeptRegionUnlessOneIsPicked) {
   stage.Script({1.0f});
   const int32_t kept[4] = {1, 40, 50, 2};
   Run(0.0f, 1.0f, kept);
   const int32_t given[4] = {5, 30, 30, 5};
   MotionControl_StartAutoFocus(main, kAxis, work, display, given, 1, 0.0f, 1.0f, 0, 0);
+  ASSERT_TRUE(plat::test::WaitFor([] { return MotionControl_IsPickModeActive() == 1; }, kDeadlineMs, "the pick mode"));
+  MotionControl_EndPickMode();
   ASSERT_TRUE(plat::test::WaitFor([] { return MotionControl_IsAutoFocusRunning() == 0; }, kDeadlineMs, "the end"));
   EXPECT_THAT(MotionControl_GetAutoFocusRoi(), ElementsAre(1, 40, 50, 2));
+}
+
+// Program stop and shut-down abort the run while it waits for the user's
+// rectangle: the pick mode ends with it instead of waiting for a click.
+TEST_F(AutoFocus, AnAbortEndsThePickModeTheRunWaitsIn) {
+  stage.Script({1.0f});
+  const int32_t given[4] = {5, 30, 30, 5};
+  MotionControl_StartAutoFocus(main, kAxis, work, display, given, 1, 0.0f, 1.0f, 0, 0);
+  ASSERT_TRUE(plat::test::WaitFor([] { return MotionControl_IsPickModeActive() == 1; }, kDeadlineMs, "the pick mode"));
+  MotionControl_AbortAutoFocus();
+  ASSERT_TRUE(plat::test::WaitFor([] { return MotionControl_IsAutoFocusRunning() == 0; }, kDeadlineMs, "the end"));
+  EXPECT_EQ(MotionControl_IsPickModeActive(), 0);
+  EXPECT_EQ(MotionControl_WasRectanglePicked(), 0);
 }
 
 // A start while a run is in progress changes nothing: not the region, not
