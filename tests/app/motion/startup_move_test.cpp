@@ -19,6 +19,7 @@
 #include "motion/stage_driver.h"
 #include "motion/stage_model.h"
 #include "motion/startup_move.h"
+#include "recording_driver.h"
 #include "platform/testdriver.h"
 #include "platform/window.h"
 #include "settings/units.h"
@@ -27,69 +28,6 @@ namespace app {
 namespace {
 
 constexpr int kDeadlineMs = 60000;
-
-using Flags = std::array<int32_t, 20>;
-using Values = std::array<float, 20>;
-
-struct GoToCall {
-  Flags moveFlags{};
-  Values targets{};
-  Flags correctionFlags{};
-  Values velocities{};
-};
-
-// Records every go-to. The moved axes end where `LandAt` says (a switch
-// that stopped them), else at their targets; a held go-to runs until the
-// test releases it.
-class RecordingDriver : public StageDriver {
- public:
-  void AllAxisGoTo(plat::Window*, const int32_t* moveFlags, const float* targets, const int32_t* correctionFlags,
-                   const float* velocities) override {
-    GoToCall call;
-    for (size_t i = 0; i < 20; ++i) {
-      call.moveFlags[i] = moveFlags[i];
-      call.targets[i] = targets[i];
-      call.correctionFlags[i] = correctionFlags[i];
-      call.velocities[i] = velocities[i];
-    }
-    std::unique_lock<std::mutex> lock(mutex_);
-    goTos_.push_back(call);
-    changed_.wait(lock, [this] { return !hold_; });
-    for (size_t i = 0; i < 20; ++i)
-      if (call.moveFlags[i] == 1)
-        MotionControl_StoreAxisPosition(static_cast<int>(i), landAt_ ? (*landAt_)[i] : call.targets[i]);
-    landAt_.reset();
-  }
-  void Hold() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    hold_ = true;
-  }
-  void Release() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    hold_ = false;
-    changed_.notify_all();
-  }
-  // Where the next go-to leaves its axes.
-  void LandAt(const Values& positions) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    landAt_ = positions;
-  }
-  std::vector<GoToCall> GoTos() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return goTos_;
-  }
-  void Forget() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    goTos_.clear();
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  bool hold_ = false;
-  std::optional<Values> landAt_;
-  std::vector<GoToCall> goTos_;
-};
 
 bool AllIdle() { return !MotionControl_IsMoving() && !MotionControl_IsGoToPositionRunning(); }
 
@@ -183,7 +121,7 @@ TEST_F(StartupMove, TheStoppingPointBecomesMachineZeroAndEveryAxisGoesBackToTheU
   Values stops{};
   stops[0] = 350.0f;
   stops[1] = -120.0f;
-  driver.LandAt(stops);
+  driver.LandNextAt(stops);
   MotionControl_AxisRecord(0).homePolarity = 0;
   MotionControl_AxisRecord(1).homePolarity = 1;
   MotionControl_RunStartupMove(nullptr);
