@@ -190,8 +190,16 @@ TEST_F(AutoFocusOnSimulators, EndsWithinOneSampleSpacingOfBestFocus) {
 
   const double host = MotionControl_GetAxisPosition(kAxis);
   EXPECT_NEAR(host, kBestFocus, spacing) << samples << " samples";
-  // And the axis itself stands there, as the simulator reports it.
-  const std::optional<double> z = videosim::ReadAxisPosition(positions, 'Z');
+  // And the axis itself stands there, as the simulator reports it once it
+  // has published where the last move left it (it publishes a few
+  // milliseconds apart, later on a loaded machine).
+  std::optional<double> z;
+  plat::test::WaitFor(
+      [&] {
+        z = videosim::ReadAxisPosition(positions, 'Z');
+        return z.has_value() && std::fabs(*z / kFullStepsPerMillimetre - host) < 0.01;
+      },
+      kDeadlineMs, "the simulator's published position");
   ASSERT_TRUE(z.has_value());
   EXPECT_NEAR(*z / kFullStepsPerMillimetre, kBestFocus, spacing);
 }
