@@ -1,17 +1,54 @@
 // Up-down controls: the position moves by the delta the parent accepted,
 // within a range whose default is reversed (up lowers the number).
+#include <QCoreApplication>
 #include <QHBoxLayout>
+#include <QPointer>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <functional>
 #include <string>
+#include <utility>
 
 #include "control_data.h"
 
 namespace plat::detail {
 
 namespace {
+
+// An arrow that steps once per click and repeats while it is held. The
+// repeat is its own rather than the button's: before each repeat the
+// input already queued is served, so a release that came before the repeat
+// was due, and was only waiting to be read on a busy machine, ends the
+// press instead of adding a step.
+class ArrowButton : public QToolButton {
+ public:
+  ArrowButton(QWidget* parent, std::function<void()> step) : QToolButton(parent), step_(std::move(step)) {
+    repeat_.setSingleShot(true);
+    connect(this, &QToolButton::pressed, this, [this] { repeat_.start(kRepeatDelayMs); });
+    connect(this, &QToolButton::released, this, [this] { repeat_.stop(); });
+    connect(this, &QToolButton::clicked, this, [this] {
+      if (repeated_) repeated_ = false;  // a held press has stepped already
+      else step_();
+    });
+    connect(&repeat_, &QTimer::timeout, this, [this] {
+      QPointer<ArrowButton> alive(this);
+      QCoreApplication::processEvents();
+      if (!alive || !isDown()) return;
+      repeated_ = true;
+      step_();
+      if (alive && isDown()) repeat_.start(kRepeatIntervalMs);
+    });
+  }
+
+ private:
+  static constexpr int kRepeatDelayMs = 300, kRepeatIntervalMs = 100;
+  std::function<void()> step_;
+  QTimer repeat_;
+  bool repeated_ = false;
+};
 
 // Two arrow buttons.
 class UpDownWidget : public QWidget {
@@ -21,17 +58,12 @@ class UpDownWidget : public QWidget {
     QBoxLayout* l = horz ? static_cast<QBoxLayout*>(new QHBoxLayout(this)) : new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(0);
-    up = new QToolButton(this);
-    down = new QToolButton(this);
+    up = new ArrowButton(this, [w] { Step(w, true); });
+    down = new ArrowButton(this, [w] { Step(w, false); });
     up->setArrowType(horz ? Qt::RightArrow : Qt::UpArrow);
     down->setArrowType(horz ? Qt::LeftArrow : Qt::DownArrow);
-    for (auto* b : {up, down}) {
-      b->setAutoRepeat(true);
-      b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    }
+    for (auto* b : {up, down}) b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     if (horz) { l->addWidget(down); l->addWidget(up); } else { l->addWidget(up); l->addWidget(down); }
-    connect(up, &QToolButton::clicked, this, [w] { Step(w, true); });
-    connect(down, &QToolButton::clicked, this, [w] { Step(w, false); });
   }
   static void Step(Window* w, bool upArrow) {
     ControlData* d = w->control;
