@@ -11,33 +11,18 @@
 #include <fstream>
 #include <string>
 
-#include "motion/config_file.h"
 #include "motion/ids.h"
 #include "motion/stage_model.h"
 #include "platform/dialogs.h"
 #include "support/briskctl_peer.h"
 #include "support/dialog_points.h"
 #include "support/program_on_screen.h"
+#include "support/stepper_station.h"
 
 namespace {
 namespace fs = std::filesystem;
 
 class MotionSettingsOnScreen : public qntest::ProgramOnScreen {};
-
-std::string StepperConfiguration() {
-  app::MotionControl_SetDefaultStageModel();
-  app::MotionControlConfig& c = app::MotionControl_Config();
-  c.hardwarePresent = 1;
-  c.motorControllerPresent = 1;
-  c.controllerType = app::kControllerBuiltInStepper;
-  c.comPort = 2;
-  c.encoderBoardPresent = 0;
-  c.axisCount = 3;
-  app::MotionControl_AxisRecord(2).canAutoFocus = 1;
-  const std::string text = app::MotionControlConfig_WriteText();
-  app::MotionControl_SetDefaultStageModel();
-  return text;
-}
 
 // "x y w h" in pixels of a control of a template, for a crop.
 std::string Box(const std::string& templateName, int id) {
@@ -57,7 +42,8 @@ TEST_F(MotionSettingsOnScreen, VelocityRegionAndConditionsAsANewUserSetsThem) {
   qntest::BriskctlPeer peer;
   ASSERT_EQ(peer.Start(2, {"--axes", "XYZ"}), "");
   MakeProgramFolder(bin_ / "qnZozuza");
-  std::ofstream(program_ / "qnZoZuza.mc", std::ios::binary) << StepperConfiguration();
+  std::ofstream(program_ / "qnZoZuza.mc", std::ios::binary)
+      << qntest::StepperStationFile(3, [] { app::MotionControl_AxisRecord(2).canAutoFocus = 1; });
 
   const std::string settings = app::kMotionSettingsDialog;
   const std::string conditions = app::kMovementConditionsDialog;

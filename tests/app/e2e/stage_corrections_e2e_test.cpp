@@ -10,10 +10,10 @@
 #include <fstream>
 #include <string>
 
-#include "motion/config_file.h"
 #include "motion/stage_model.h"
 #include "support/briskctl_peer.h"
 #include "support/program_on_screen.h"
+#include "support/stepper_station.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -34,24 +34,17 @@ class StageCorrectionsOnScreen : public qntest::ProgramOnScreen {
 
 // The stepper on COM2, both axes counted by channels 0 and 1 of the board.
 std::string EncoderStation() {
-  app::MotionControl_SetDefaultStageModel();
-  app::MotionControlConfig& c = app::MotionControl_Config();
-  c.hardwarePresent = 1;
-  c.motorControllerPresent = 1;
-  c.controllerType = app::kControllerBuiltInStepper;
-  c.comPort = 2;
-  c.encoderBoardPresent = 1;
-  c.encoderBoardKind = 0;
-  c.axisCount = 2;
-  for (int axis = 0; axis < 2; ++axis) {
-    StageAxisRecord& r = app::MotionControl_AxisRecord(axis);
-    r.hasEncoder = 1;
-    r.encoderChannel = axis;
-    r.encoderResolution = 1e-6;
-  }
-  const std::string text = app::MotionControlConfig_WriteText();
-  app::MotionControl_SetDefaultStageModel();
-  return text;
+  return qntest::StepperStationFile(2, [] {
+    app::MotionControlConfig& c = app::MotionControl_Config();
+    c.encoderBoardPresent = 1;
+    c.encoderBoardKind = 0;
+    for (int axis = 0; axis < 2; ++axis) {
+      StageAxisRecord& r = app::MotionControl_AxisRecord(axis);
+      r.hasEncoder = 1;
+      r.encoderChannel = axis;
+      r.encoderResolution = 1e-6;
+    }
+  });
 }
 
 TEST_F(StageCorrectionsOnScreen, CorrectionFilesAreReadAtStartUpAndAShortOneSaysSo) {

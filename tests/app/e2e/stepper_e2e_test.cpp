@@ -9,36 +9,21 @@
 #include <fstream>
 #include <string>
 
-#include "motion/config_file.h"
 #include "motion/stage_model.h"
 #include "support/briskctl_peer.h"
 #include "support/program_on_screen.h"
+#include "support/stepper_station.h"
 
 namespace {
 namespace fs = std::filesystem;
 
 class StepperOnScreen : public qntest::ProgramOnScreen {};
 
-// The configuration file as the program writes it, for the stepper on COM2.
-std::string StepperConfiguration() {
-  app::MotionControl_SetDefaultStageModel();
-  app::MotionControlConfig& c = app::MotionControl_Config();
-  c.hardwarePresent = 1;
-  c.motorControllerPresent = 1;
-  c.controllerType = app::kControllerBuiltInStepper;
-  c.comPort = 2;
-  c.encoderBoardPresent = 0;
-  c.axisCount = 2;
-  const std::string text = app::MotionControlConfig_WriteText();
-  app::MotionControl_SetDefaultStageModel();
-  return text;
-}
-
 TEST_F(StepperOnScreen, TheStartUpSetsUpBothAxesAndClosingSendsNothingMore) {
   qntest::BriskctlPeer peer;
   ASSERT_EQ(peer.Start(2, {"--axes", "XY"}), "");
   MakeProgramFolder(bin_ / "qnZozuza");
-  std::ofstream(program_ / "qnZoZuza.mc", std::ios::binary) << StepperConfiguration();
+  std::ofstream(program_ / "qnZoZuza.mc", std::ios::binary) << qntest::StepperStationFile(2);
 
   auto results = Run(
       "\"$1\" > \"$out/program.log\" 2>&1 & pid=$!\n"
