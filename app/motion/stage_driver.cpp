@@ -14,10 +14,10 @@
 #include "motion/encoder_readout.h"
 #include "motion/machine_coordinates.h"
 #include "motion/motion_control.h"
-#include "motion/orbit_stage_ctl.h"
-#include "motion/serial_stage_ctl.h"
 #include "motion/stage_model.h"
+#include "motion/stage_plugins.h"
 #include "motion/stepper_ctl.h"
+#include "statusbox/statusbox.h"
 
 namespace app {
 namespace {
@@ -119,11 +119,21 @@ class OrbitDriver final : public StageDriver {
   }
 };
 
-// No driver of its own: only the position poll starts and stops with it.
+// No driver of its own: every operation does nothing and answers 0, and
+// only the position poll starts and stops with it. A status line (logged
+// with the session) says so once, so that a stage that never moves is
+// explained.
 class GalilDriver final : public StageDriver {
  public:
-  void Initialize(plat::Window*) override { MotionControl_StartPositionPolling(); }
+  void Initialize(plat::Window*) override {
+    if (noted_.exchange(1) == 0)
+      StatusBox_PostMessage("GALIL DMC Controller: this controller has no driver; no axis will move.");
+    MotionControl_StartPositionPolling();
+  }
   void Shutdown(plat::Window*) override { MotionControl_StopPositionPolling(); }
+
+ private:
+  std::atomic<int> noted_{0};
 };
 
 class SerialPluginDriver final : public StageDriver {

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -17,6 +18,7 @@
 #include "common/session.h"
 #include "motion/amp_drives.h"
 #include "motion/coordinate_systems.h"
+#include "motion/dc_motor.h"
 #include "motion/dispatch.h"
 #include "motion/stage_driver.h"
 #include "motion/stage_model.h"
@@ -463,19 +465,30 @@ TEST_F(Dispatch, APollTickReadsEveryConfiguredAxisAndSkipsWhileAnotherRuns) {
   EXPECT_THAT(Reads(), IsEmpty()) << "another timer's tick";
 }
 
+// The plug-in's port leads nowhere, so it opens nothing, says so and stays
+// uninitialised.
 TEST_F(Dispatch, TheOrbitPlugInWithoutABoardSetsNoPollTimer) {
   MotionControl_SetDriverForTest(nullptr);
+  ::setenv("QN_COM7", "/nonexistent/qn-dispatch-test-port", 1);
   for (int board : {0, 1}) {
     ResetModel();
     Config().hardwarePresent = 1;
     Config().controllerType = kControllerOrbitPlugin;
+    Config().comPort = 7;
     Config().encoderBoardPresent = board;
     MotionControl_InitPositionPolling();
+    for (int box = 0; box < 2; ++box) plat::test::Answer("messagebox", plat::kIdOk);
     MotionControl_InitializeController(main);
     EXPECT_EQ(MotionControl_IsPositionPollingNeeded(), board);
     EXPECT_EQ(plat::KillTimer(main, kPositionPollTimerId), board == 1) << "board " << board;
     MotionControl_StopPositionPolling();
+    MotionControl_ShutdownController(main);
   }
+  ::unsetenv("QN_COM7");
+  const auto requests = plat::test::Requests();
+  ASSERT_EQ(requests.size(), 4u);
+  EXPECT_EQ(requests[2].text, "Error initializing COM7");
+  EXPECT_EQ(requests[3].text, "Error initializing COM port.");
 }
 
 TEST_F(Dispatch, ANewRefreshPeriodRestartsAStoppedPollWhilePollingIsNeeded) {
