@@ -1,7 +1,9 @@
 // The DC-motor axes, switched by digital outputs (and an analog velocity
 // output) of the I/O boards and positioned from the encoder board, whatever
-// the controller type. Until they are built no DC-motor output is switched;
-// each body in dc_motor.cpp says what it does meanwhile.
+// the controller type. The dispatch calls these after the controller's own
+// action while DC-motor axes are present; jogs and stops come from the
+// caller's thread, the go-to from the go-to worker, and the I/O services
+// serialise their own device access.
 #pragma once
 
 #include <cstdint>
@@ -10,13 +12,28 @@
 
 namespace app {
 
-// velocity: percent of full output.
+// Raised (never cleared) when the stage hardware is present and a
+// configured axis is a DC motor; computed with the configuration's other
+// derived flags.
+void DcMotor_UpdatePresentFlag();
+int MotionControl_HasDcMotorAxes();
+// Test seam: the flag down again, as before the configuration is read.
+void DcMotor_ResetPresentFlagForTest();
+
+// velocity: percent of full output, on the axis' analog output when it
+// has velocity control.
 void DcMotor_SetVelocity(plat::Window* owner, int axis, float velocity);
-// direction 1: forward.
+// direction 1: forward (towards increasing positions), else reverse; the
+// other direction's output goes off first.
 void DcMotor_StartJog(plat::Window* owner, int axis, int direction);
 void DcMotor_StopAxis(plat::Window* owner, int axis);
 void DcMotor_StopAll();
-// The go-to worker's move of the DC-motor axes (arrays of 20 entries).
+// The go-to worker's move of the DC-motor axes with an encoder (arrays of
+// 20 entries, absolute targets), one axis after the other: each runs until
+// its position reaches or passes the target, moves away from it, Stop All
+// aborts the move, or the stage wait limit passes (QN_STAGE_WAIT_LIMIT_MS,
+// else 120 s; a posted box names the axis). Its outputs are off afterwards.
+// The correction flags are not read.
 void DcMotor_AllAxisGoTo(plat::Window* owner, const int32_t* moveFlags, const float* targets,
                          const int32_t* correctionFlags, const float* velocities);
 

@@ -7,12 +7,14 @@
 // Threads: the GUI thread, the run thread, the move workers and the
 // auto-focus worker all call in; the module's flags are atomics, and the
 // drivers serialise their own transports.
+#include "motion/dc_motor.h"
 #include "motion/dispatch.h"
 
 #include <atomic>
 #include <climits>
 
 #include "common/session.h"
+#include "motion/dc_motor.h"
 #include "motion/motion_control.h"
 #include "motion/move_workers.h"
 #include "motion/multi_mag.h"

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstring>
 
+#include "motion/dc_motor.h"
 #include "settings/units.h"
 
 namespace app {
@@ -22,7 +23,6 @@ struct StageModel {
   alignas(std::atomic_ref<float>::required_alignment) float positions[kMaxAxes] = {};
   std::atomic<const float*> overlayPositions{nullptr};
   std::atomic<int> anyCanAutoFocus{0};
-  std::atomic<int> dcMotorAxes{0};
 };
 
 StageModel& Model() {
@@ -133,15 +133,12 @@ void MotionControl_UpdateDerivedAxisFlags() {
   int autoFocus = 0;
   for (const StageAxisRecord& a : m.axes) autoFocus |= a.canAutoFocus == 1 ? 1 : 0;
   m.anyCanAutoFocus.store(autoFocus);
-  if (m.config.hardwarePresent == 1)
-    for (int i = 0; i < m.config.axisCount && i < kMaxAxes; ++i)
-      if (m.axes[static_cast<size_t>(i)].dcMotor == 1) m.dcMotorAxes.store(1);
+  DcMotor_UpdatePresentFlag();
 }
 int MotionControl_AnyAxisCanAutoFocus() { return Model().anyCanAutoFocus.load(); }
-int MotionControl_HasDcMotorAxes() { return Model().dcMotorAxes.load(); }
 void MotionControl_ResetDerivedAxisFlagsForTest() {
   Model().anyCanAutoFocus.store(0);
-  Model().dcMotorAxes.store(0);
+  DcMotor_ResetPresentFlagForTest();
 }
 
 int MotionControl_BoardCountsAxis(int axis) {

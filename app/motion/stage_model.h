@@ -129,10 +129,9 @@ float MotionControl_UnitFactor(int axis);
 
 // The configuration's consequences, computed once it is read: any of the 20
 // records may auto-focus; DC-motor axes among the configured ones (only
-// ever raised).
+// ever raised; `MotionControl_HasDcMotorAxes` in dc_motor.h).
 void MotionControl_UpdateDerivedAxisFlags();
 int MotionControl_AnyAxisCanAutoFocus();
-int MotionControl_HasDcMotorAxes();
 // Test seam: both derived flags down again, as before the configuration is
 // read (the DC-motor flag is otherwise only ever raised).
 void MotionControl_ResetDerivedAxisFlagsForTest();
