@@ -121,19 +121,15 @@ class OrbitDriver final : public StageDriver {
 
 // No driver of its own: every operation does nothing and answers 0, and
 // only the position poll starts and stops with it. A status line (logged
-// with the session) says so once, so that a stage that never moves is
-// explained.
+// with the session) says so at start-up, so that a stage that never moves
+// is explained.
 class GalilDriver final : public StageDriver {
  public:
   void Initialize(plat::Window*) override {
-    if (noted_.exchange(1) == 0)
-      StatusBox_PostMessage("GALIL DMC Controller: this controller has no driver; no axis will move.");
+    StatusBox_PostMessage("GALIL DMC Controller: this controller has no driver; no axis will move.");
     MotionControl_StartPositionPolling();
   }
   void Shutdown(plat::Window*) override { MotionControl_StopPositionPolling(); }
-
- private:
-  std::atomic<int> noted_{0};
 };
 
 class SerialPluginDriver final : public StageDriver {

@@ -225,18 +225,14 @@ TEST_F(StagePlugIns, TheSerialGoToReadsTheBoardThroughTheHost) {
   EXPECT_THAT(BoxTexts(), IsEmpty());
 }
 
-// The Galil type: a status line says once that nothing moves; every
-// operation does nothing and no axis is ever moving.
+// The Galil type: a status line says at start-up that nothing moves;
+// every operation does nothing and no axis is ever moving.
 TEST_F(StagePlugIns, TheGalilTypeMovesNothing) {
   MotionControlConfig& config = MotionControl_Config();
   config.controllerType = kControllerGalil;
   config.hardwarePresent = 1;
   Initialise();
   EXPECT_EQ(StatusBox_CurrentLine(), u"GALIL DMC Controller: this controller has no driver; no axis will move.");
-  StatusBox_PostMessage("later");
-  MotionControl_ShutdownController(nullptr);
-  Initialise();
-  EXPECT_EQ(StatusBox_CurrentLine(), u"later") << "said once";
 
   MotionControl_StoreAxisPosition(0, 1.5f);
   GoTo({1, 1, 1}, {4.0f, 4.0f, 4.0f}, {1.0f, 1.0f, 1.0f});
