@@ -428,8 +428,10 @@ void MotionControl_OnJogButtonDraw(Window* window, const plat::DrawItemStruct& i
     if (item.itemState != plat::kOdsFocus) {
       if (!busy && !ConditionsForbid(axis) && !StopMotionInputActive() && !AxisLocked(axis)) {
         StartLiveVideo();
-        MotionControl_StartContinuousMotion(window, axis, MotionControl_GetJogVelocity(axis), plus ? 1 : 0);
+        // Noted in the same hold as the start: a program starting meanwhile
+        // waits for it and then stops this jog too.
         std::lock_guard<std::mutex> hold(jogs.lock);
+        MotionControl_StartContinuousMotion(window, axis, MotionControl_GetJogVelocity(axis), plus ? 1 : 0);
         jogs.moving[axis] = true;
         jogs.owner = window;
         jogs.active.store(1);

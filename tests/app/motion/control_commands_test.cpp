@@ -31,6 +31,7 @@
 #include "motion/stepper_ctl.h"
 #include "operatormode/operatormode.h"
 #include "platform/controls.h"
+#include "platform/menus.h"
 #include "platform/testdriver.h"
 #include "platform/window.h"
 #include "recording_driver.h"
@@ -475,6 +476,28 @@ TEST_F(ControlCommands, JoggingOnTheStepperSimulator) {
   StepperCtl_Shutdown();
   peer.Stop();
   EXPECT_TRUE(Boxes().empty());
+}
+
+TEST_F(ControlCommands, BothMenusCarryTheCommandsAndTheFloatingOneHoldsTheFivePopups) {
+  plat::Menu* bar = plat::LoadMenu(nullptr, kMotionControlMenu);
+  plat::Menu* floating = plat::LoadMenu(nullptr, kMotionControlFloatingMenu);
+  ASSERT_NE(bar, nullptr);
+  ASSERT_NE(floating, nullptr);
+  ASSERT_EQ(plat::GetMenuItemCount(floating), 1);
+  plat::Menu* popups = plat::GetSubMenu(floating, 0);
+  for (plat::Menu* menu : {bar, popups}) {
+    ASSERT_EQ(plat::GetMenuItemCount(menu), 5);
+    EXPECT_EQ(plat::GetMenuString(menu, 0, plat::kMfByPosition), "Settings");
+    EXPECT_EQ(plat::GetMenuString(menu, kCmdWinCorrectionCoefficients, plat::kMfByCommand),
+              "&Corrrection Coefficients...");
+    EXPECT_EQ(plat::GetMenuString(menu, kCmdCoordinateSystemBase + 19, plat::kMfByCommand), "Coordinate System #20");
+    EXPECT_EQ(plat::GetMenuItemCount(plat::GetSubMenu(menu, 2)), 21);
+    for (unsigned id : {kCmdWinLec, kCmdWinSquareness})
+      EXPECT_EQ(plat::GetMenuState(menu, id, plat::kMfByCommand) & plat::kMfGrayed, plat::kMfGrayed) << id;
+    EXPECT_EQ(plat::GetMenuState(menu, kCmdWinDiagnostics, plat::kMfByCommand) & plat::kMfGrayed, 0u);
+  }
+  plat::DestroyMenu(bar);
+  plat::DestroyMenu(floating);
 }
 
 }  // namespace
