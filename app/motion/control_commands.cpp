@@ -98,6 +98,10 @@ int ConfiguredAxes() {
 }
 
 void Error(Window* window, const char* text) { App_MessageBox(window, text, "ERROR!", 0); }
+bool Refuse(Window* window, const char* text) {
+  Error(window, text);
+  return false;
+}
 
 void Status(const char* text) {
   StatusBox_PostMessage(text);
@@ -114,12 +118,11 @@ bool AnyJogRuns() { return MotionControl_IsButtonJogActive() != 0 || Joystick_Is
 bool GuardsPass(Window* window, int first = 1, int last = 5, const char* runText = kRun,
                 const char* alignText = kAlign) {
   const auto applies = [&](int step) { return first <= step && step <= last; };
-  if (applies(1) && ProgramRuns()) return Error(window, runText), false;
-  if (applies(2) && AutoAlignRuns()) return Error(window, alignText), false;
-  if (applies(3) && MotionControl_IsAutoFocusRunning() != 0) return Error(window, kFocus), false;
-  if (applies(4) && MotionControl_IsHoming() != 0) return Error(window, kHome), false;
-  if (applies(5) && MotionControl_IsMoving() != 0) return false;
-  return true;
+  if (applies(1) && ProgramRuns()) return Refuse(window, runText);
+  if (applies(2) && AutoAlignRuns()) return Refuse(window, alignText);
+  if (applies(3) && MotionControl_IsAutoFocusRunning() != 0) return Refuse(window, kFocus);
+  if (applies(4) && MotionControl_IsHoming() != 0) return Refuse(window, kHome);
+  return !(applies(5) && MotionControl_IsMoving() != 0);
 }
 
 // The cross-section windows of CAD auto pass/fail close before most
@@ -458,6 +461,7 @@ void MotionControl_EndButtonJogs() {
     std::lock_guard<std::mutex> hold(jogs.lock);
     for (int a = 0; a < kMaxAxes; ++a) moving[a] = jogs.moving[a], jogs.moving[a] = false;
     owner = jogs.owner;
+    jogs.owner = nullptr;
     jogs.active.store(0);
   }
   for (int a = 0; a < kMaxAxes; ++a)
