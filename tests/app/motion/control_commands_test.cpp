@@ -29,6 +29,7 @@
 #include "motion/stage_driver.h"
 #include "motion/stage_model.h"
 #include "motion/stepper_ctl.h"
+#include "nxr/lifecycle.h"
 #include "operatormode/operatormode.h"
 #include "platform/controls.h"
 #include "platform/menus.h"
@@ -347,6 +348,27 @@ TEST_F(ControlCommands, SetCurrentPositionShowsTheValuesTypedFirstAndATypoSetsNo
   EXPECT_EQ(shown, (std::vector<std::string>{"1.5000", "0.0000", "-2.0000", "  Y:", "no row 4"}));
   EXPECT_EQ(Positions(), (std::vector<float>{9.0f, 9.0f, 9.0f}));
   EXPECT_TRUE(Boxes().empty());
+}
+
+// A rotary axis in degrees/minutes/seconds reads each part as a number.
+TEST_F(ControlCommands, SetCurrentPositionReadsDegreesMinutesSecondsOfARotaryAxis) {
+  if (!NXR_IsLibraryInitialized()) NXR_Initialize();  // it converts the angles
+  Units_SetUnits(kUnitMillimeter, kAngleDms);
+  MotionControl_AxisRecord(2).rotary = 1;
+  struct Case {
+    const char* typed;
+    float expected;
+  };
+  const Case cases[] = {{"12/30/0", 12.5f}, {"1/15/36", 1.26f}, {"7", 7.0f}, {"12/x/0", 7.0f}, {"1/2/3/4", 7.0f}};
+  for (const Case& c : cases) {
+    t::OnDialog(kSetPositionDialog, [&c](plat::Window* d) {
+      t::Type(t::Control(d, kSetFieldBase + 2), c.typed);
+      t::Click(t::Control(d, plat::kIdOk));
+    });
+    Command(kCmdWinSet);
+    EXPECT_NEAR(MotionControl_GetAxisPosition(2), c.expected, 1e-4f) << c.typed;
+  }
+  Units_SetUnits(kUnitMillimeter, kAngleDegrees);
 }
 
 TEST_F(ControlCommands, ZeroOnCenterPointSetsTheMidpointAndASecondStartIsIgnored) {
