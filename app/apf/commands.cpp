@@ -1,6 +1,7 @@
 // What CAD auto pass/fail adds to other subsystems' commands.
 #include "apf/apf.h"
 #include "common/commands.h"
+#include "motion/control_window.h"
 #include "settings/ids.h"
 
 namespace app {
@@ -10,6 +11,16 @@ namespace {
 const CommandPrelude kCloseBeforeUnits(kCmdUnits, [] {
   if (APF_IsCrossSectionWindowOpen()) APF_CloseCrossSectionWindows();
 });
+
+// And to the Motion Control window's: its stage commands close them first.
+[[maybe_unused]] const bool kWindowHooks = [] {
+  MotionControlWindowHooks h = MotionControl_GetWindowHooks();
+  h.closeCrossSectionWindows = [] {
+    if (APF_IsCrossSectionWindowOpen()) APF_CloseCrossSectionWindows();
+  };
+  MotionControl_SetWindowHooks(h);
+  return true;
+}();
 
 }  // namespace
 }  // namespace app

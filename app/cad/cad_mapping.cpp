@@ -4,7 +4,9 @@
 #include <cmath>
 #include <mutex>
 
+#include "cad/dxf_overlay.h"
 #include "calibration/calibration.h"
+#include "motion/control_window.h"
 #include "motion/encoder_readout.h"
 #include "motion/motion_control.h"
 #include "motion/parcentrality.h"
@@ -105,6 +107,20 @@ const UnitsListener kUnitsListener{&RescaleStageOffset, nullptr};
 [[maybe_unused]] const bool kTrackingAxes = [] {
   MotionControl_SetOverlayTrackingHooks({&DXFOverlay_GetStageAxisX, &DXFOverlay_GetStageAxisY,
                                          &DXFOverlay_SetStageAxisX, &DXFOverlay_SetStageAxisY});
+  return true;
+}();
+
+// The Motion Control window waits for an auto-align, and keeps the overlay
+// on the part when it zeroes or sets a tracking axis.
+[[maybe_unused]] const bool kWindowHooks = [] {
+  MotionControlWindowHooks h = MotionControl_GetWindowHooks();
+  h.isAutoAlignRunning = &DXFOverlay_IsAutoAlignRunning;
+  h.overlayStageAxisX = &DXFOverlay_GetStageAxisX;
+  h.overlayStageAxisY = &DXFOverlay_GetStageAxisY;
+  h.addOverlayStageOffsetX = &DXFOverlay_AddStageOffsetX;
+  h.addOverlayStageOffsetY = &DXFOverlay_AddStageOffsetY;
+  h.addOverlayStageOffset = &DXFOverlay_AddStageOffset;
+  MotionControl_SetWindowHooks(h);
   return true;
 }();
 

@@ -14,6 +14,7 @@ void DXFOverlay_UnregisterCadNavigatorClass() {}  // placeholder: does nothing
 void DXFOverlay_PrepareDrawing() {}  // placeholder: does nothing
 void DXFOverlay_AnchorAtStagePosition() {}  // placeholder: does nothing
 void DXFOverlay_SetAutoAlignRunning(int) {}  // placeholder: does nothing
+int DXFOverlay_IsAutoAlignRunning() { return 0; }  // placeholder: no auto-align runs
 void DXFOverlay_RequestResultOutput() {}  // placeholder: no drawing is loaded, nothing to output
 
 }  // namespace app

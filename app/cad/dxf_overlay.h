@@ -18,6 +18,8 @@ void DXFOverlay_PrepareDrawing();
 // Re-centres the overlay at the current stage position.
 void DXFOverlay_AnchorAtStagePosition();
 void DXFOverlay_SetAutoAlignRunning(int running);
+// 1 while an auto-align of the overlay runs; stage commands wait for it.
+int DXFOverlay_IsAutoAlignRunning();
 // The next drawing of the overlay outputs its auto pass/fail result.
 void DXFOverlay_RequestResultOutput();
 

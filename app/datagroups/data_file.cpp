@@ -16,6 +16,7 @@
 #include "datagroups/ids.h"
 #include "datagroups/program_hooks.h"
 #include "datagroups/prolink.h"
+#include "motion/control_window.h"
 #include "platform/commondlg.h"
 #include "platform/files.h"
 #include "platform/numbers.h"
@@ -71,6 +72,15 @@ bool CompleteLastLine(const std::string& path) {
 bool OpenForMode(const std::string& path, int mode) {
   return mode == kDataFileOverwrite ? Truncate(path) : CompleteLastLine(path);
 }
+
+// The Motion Control window's "Output" writes the stage position here.
+[[maybe_unused]] const bool kWindowHooks = [] {
+  MotionControlWindowHooks h = MotionControl_GetWindowHooks();
+  h.isDataFileOpen = &DataFile_IsOpen;
+  h.appendDataFileLine = &DataFile_AppendLine;
+  MotionControl_SetWindowHooks(h);
+  return true;
+}();
 
 }  // namespace
 

@@ -203,4 +203,35 @@ inline constexpr const char* kCoordinateNamesDialog = "MotionControl_EditSystemC
 inline constexpr int kCsNamesNumber = 5183, kCsNamesNumberSpin = 5184, kCsNamesName = 5186, kCsNamesReset = 3310,
                      kCsNamesHelp = 3290;
 
+// What the Motion Control window's buttons and its two menus
+// ("MotionControlMenu" and "MotionControlFloatingPopupMenu") command. Ids
+// of a row of axis a (0-19) are the base + a.
+inline constexpr const char* kMotionControlMenu = "MotionControlMenu";
+inline constexpr const char* kMotionControlFloatingMenu = "MotionControlFloatingPopupMenu";
+inline constexpr unsigned kCmdWinClose = 5290, kCmdWinHelp = 5291, kCmdWinStopAll = 5292, kCmdWinGoAll = 5293,
+                          kCmdWinSetZero = 5295, kCmdWinSet = 5296, kCmdWinOutput = 5297;
+inline constexpr unsigned kCmdWinZeroAxisBase = 5300;  // the row's letter button
+inline constexpr unsigned kCmdWinHomeAll = 5380, kCmdWinContinuous = 5383, kCmdWinPointToPoint = 5384;
+inline constexpr unsigned kCmdWinSlow = 5388, kCmdWinMedium = 5389, kCmdWinFast = 5390;
+inline constexpr unsigned kCmdWinPlusBase = 5391, kCmdWinMinusBase = 5411, kCmdWinGoBase = 5431;
+inline constexpr unsigned kCmdWinForwardBase = 5200, kCmdWinReverseBase = 5220, kCmdWinStopBase = 5240;
+inline constexpr unsigned kCmdWinFocusBase = 5520;
+inline constexpr unsigned kCmdWinLockBase = 5780, kCmdWinLockColumnBase = 5800;  // the two lock boxes of a row
+inline constexpr unsigned kCmdWinStandard = 4979, kCmdWinExpanded = 4980, kCmdWinLockSettings = 5778;
+inline constexpr unsigned kCmdWinFiveAxisTransforms = 15960, kCmdWinCorrectionCoefficients = 15990;
+inline constexpr unsigned kCmdWinUnits = 14707, kCmdWinFovZeroOffsets = 14706, kCmdWinStartup = 5730;
+inline constexpr unsigned kCmdWinEditSystemNames = 5180;
+inline constexpr unsigned kCmdWinZeroOnCenter = 5572, kCmdWinLec = 5577, kCmdWinSquareness = 5578;
+inline constexpr unsigned kCmdWinLimits = 14935, kCmdWinDiagnostics = 14971;
+inline constexpr unsigned kCmdWinHelpItem = 3290, kCmdWinHowToUseHelp = 3291, kCmdWinAbout = 3292;
+
+// "Set current position": the label and field of axis a are base + a.
+inline constexpr const char* kSetPositionDialog = "MotionControl_SetDialogBox";
+inline constexpr int kSetLabelBase = 5472, kSetFieldBase = 5492, kSetHelp = 3290;
+
+// Zero on centre point: the crosshair question and the marking dialog.
+inline constexpr const char* kCrosshairQuestionDialog = "MotionControl_ZeroOnCenterPointSetOverlayDialogBox";
+inline constexpr const char* kZeroOnCenterDialog = "MotionControl_ZeroOnCenterPointDialogBox";
+inline constexpr int kZeroOnCenterPrompt = 5575, kZeroOnCenterMark = 5576, kZeroOnCenterHelp = 3290;
+
 }  // namespace app

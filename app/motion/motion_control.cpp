@@ -48,7 +48,6 @@ int MotionControl_IsEStopDuringHoming() { return 0; }  // placeholder: never pre
 void MotionControl_SetEStopDuringHoming() {}  // placeholder: nothing to note, no start-up homing runs
 void MotionControl_ReadGoToTargets(float*) {}  // placeholder: the window is closed, the targets stay as they are
 void MotionControl_ShowGoToTargets(const float*) {}  // placeholder: the window is closed, nothing to show
-int MotionControl_IsButtonJogActive() { return 0; }  // placeholder: the window is closed, no button jogs
 MotionControlMenus MotionControl_GetWindowMenus() { return {}; }  // placeholder: the window is closed, no menus
 int MotionControl_AreManualTransformsOn() { return 0; }  // placeholder: no five-axis transforms
 int MotionControl_IsManualRotationTransformOn() { return 0; }  // placeholder: off

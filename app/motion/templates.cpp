@@ -1,6 +1,8 @@
 // Dialog templates of motion control, registered file by file.
 #include "motion/templates.h"
 
+#include "motion/control_window.h"
+
 namespace app {
 
 void MotionControl_RegisterTemplates() {
@@ -12,6 +14,9 @@ void MotionControl_RegisterTemplates() {
   MotionControl_RegisterSettingsDialogTemplates();
   MotionControl_RegisterConditionsDialogTemplates();
   MotionControl_RegisterRetractionDialogTemplates();
+  MotionControl_RegisterWindowMenus();
+  MotionControl_RegisterSetDialogTemplates();
+  MotionControl_RegisterZeroOnCenterTemplates();
 }
 
 }  // namespace app

@@ -16,5 +16,7 @@ void MotionControl_RegisterSkewDialogTemplates();             // skew_dialog.cpp
 void MotionControl_RegisterSettingsDialogTemplates();    // settings_dialog.cpp
 void MotionControl_RegisterConditionsDialogTemplates();  // conditions_dialog.cpp
 void MotionControl_RegisterRetractionDialogTemplates();  // retraction_dialog.cpp
+void MotionControl_RegisterSetDialogTemplates();         // control_set_dialog.cpp
+void MotionControl_RegisterZeroOnCenterTemplates();      // zero_on_center.cpp
 
 }  // namespace app

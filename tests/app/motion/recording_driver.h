@@ -65,6 +65,14 @@ class RecordingDriver : public StageDriver {
     zeroed_.push_back(axis);
     zeroTick_ = plat::GetTickCount64();
   }
+  void StartJog(plat::Window*, int axis, float velocity, int direction) override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    jogs_.push_back({axis, velocity, direction});
+  }
+  void StopJog(plat::Window*, int axis) override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    jogStops_.push_back(axis);
+  }
   void SetLimitsEnabled(plat::Window*, int axis, int enable) override {
     std::lock_guard<std::mutex> lock(mutex_);
     if (enable == 1) limitsOn_.push_back(axis);
@@ -97,6 +105,20 @@ class RecordingDriver : public StageDriver {
     std::lock_guard<std::mutex> lock(mutex_);
     return displacements_;
   }
+  struct Jog {
+    int axis;
+    float velocity;
+    int direction;
+    bool operator==(const Jog&) const = default;
+  };
+  std::vector<Jog> Jogs() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return jogs_;
+  }
+  std::vector<int> JogStops() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return jogStops_;
+  }
   std::vector<GoToCall> GoTos() {
     std::lock_guard<std::mutex> lock(mutex_);
     return goTos_;
@@ -125,6 +147,8 @@ class RecordingDriver : public StageDriver {
   std::optional<Values> landAt_, landNextAt_;
   std::vector<GoToCall> goTos_;
   std::vector<Displacement> displacements_;
+  std::vector<Jog> jogs_;
+  std::vector<int> jogStops_;
   std::vector<int> zeroed_;
   uint64_t zeroTick_ = 0;
   std::vector<int> limitsOn_;
