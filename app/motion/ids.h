@@ -203,4 +203,52 @@ inline constexpr const char* kCoordinateNamesDialog = "MotionControl_EditSystemC
 inline constexpr int kCsNamesNumber = 5183, kCsNamesNumberSpin = 5184, kCsNamesName = 5186, kCsNamesReset = 3310,
                      kCsNamesHelp = 3290;
 
+// The Motion Control window ("MotionControlWindowClass", "Motion control").
+// Row controls of row k (1-20, axis k-1) are base + k.
+inline constexpr const char* kMotionControlWindowClass = "MotionControlWindowClass";
+inline constexpr const char* kMotionControlMenu = "MotionControlMenu";
+inline constexpr const char* kMotionControlPopupMenu = "MotionControlFloatingPopupMenu";
+enum MotionControlWindowControl : int {
+  kMcwForwardBase = 5199,
+  kMcwReverseBase = 5219,
+  kMcwStopBase = 5239,
+  kMcwLetterBase = 5269,
+  kMcwClose = 5290,
+  kMcwHelp = 5291,
+  kMcwStopAll = 5292,
+  kMcwGoAll = 5293,
+  kMcwPositionGroup = 5294,
+  kMcwSetZero = 5295,
+  kMcwSet = 5296,
+  kMcwOutput = 5297,
+  kMcwRowButtonBase = 5299,
+  kMcwPositionBase = 5319,
+  kMcwHomeAll = 5380,
+  kMcwContinuousMode = 5383,
+  kMcwPointMode = 5384,
+  kMcwContinuousGroup = 5385,
+  kMcwPointGroup = 5386,
+  kMcwMoveGroup = 5387,
+  kMcwSlow = 5388,
+  kMcwMedium = 5389,
+  kMcwFast = 5390,
+  kMcwPlusBase = 5390,
+  kMcwMinusBase = 5410,
+  kMcwGoBase = 5430,
+  kMcwGoToGroup = 5451,
+  kMcwTargetBase = 5451,
+  kMcwFocusBase = 5519,
+  kMcwContinuousLockBase = 5779,
+  kMcwPointLockBase = 5799,
+  kMcwLockLabel = 5820,
+};
+// Its menu items that the window itself checks or greys.
+inline constexpr unsigned kCmdDisplayStandard = 4979;
+inline constexpr unsigned kCmdDisplayExpanded = 4980;
+inline constexpr unsigned kCmdDisplayLockSettings = 5778;
+inline constexpr unsigned kCmdFiveAxisTransforms = 15960;
+inline constexpr unsigned kCmdCorrectionCoefficients = 15990;
+inline constexpr unsigned kCmdLec = 5577;
+inline constexpr unsigned kCmdXySquareness = 5578;
+
 }  // namespace app

@@ -19,6 +19,7 @@
 
 #include "acquisition/acquisition.h"
 #include "common/session.h"
+#include "motion/control_window.h"
 #include "motion/dispatch.h"
 #include "motion/joystick.h"
 #include "motion/machine_coordinates.h"
