@@ -20,6 +20,7 @@
 #include "motion/ids.h"
 #include "motion/joystick.h"
 #include "motion/motion_control.h"
+#include "motion/skew.h"
 #include "motion/stage_model.h"
 #include "nxr/lifecycle.h"
 #include "operatormode/operatormode.h"
@@ -425,6 +426,21 @@ TEST_F(MotionControlWindow, ClosingAndOpeningAgainKeepsThePlace) {
   ASSERT_NE(Open(2), nullptr);
   EXPECT_EQ(Frame().left, placed.left);
   EXPECT_EQ(Frame().top, placed.top);
+}
+
+TEST_F(MotionControlWindow, ClosingEndsASkewMeasurementWithoutABox) {
+  Window* w = Open(2);
+  ASSERT_NE(w, nullptr);
+  MotionControl_Skew().active.store(0);
+  MotionControl_StartSkewCorrection(nullptr);  // owned by no window that closes with it
+  ASSERT_NE(t::FindWindow(nullptr, "Establish the part's skew..."), nullptr);
+  MotionControl_ToggleWindow(nullptr, nullptr);
+  EXPECT_EQ(t::FindWindow(nullptr, "Establish the part's skew..."), nullptr);
+  EXPECT_EQ(MotionControl_Skew().measuring, 0);
+  EXPECT_EQ(MotionControl_Skew().active.load(), 1);
+  EXPECT_TRUE(t::Requests().empty()) << "no box";
+  Session_SetLiveVideoOn(false);
+  MotionControl_Skew().active.store(0);
 }
 
 TEST_F(MotionControlWindow, JogVelocityBySelectionAndUnencodedAxesRescale) {
