@@ -1,5 +1,7 @@
-// Dialog templates of motion control, registered file by file.
+// Dialog and menu templates of motion control, registered file by file.
 #include "motion/templates.h"
+
+#include "motion/control_window.h"
 
 namespace app {
 
@@ -12,6 +14,7 @@ void MotionControl_RegisterTemplates() {
   MotionControl_RegisterSettingsDialogTemplates();
   MotionControl_RegisterConditionsDialogTemplates();
   MotionControl_RegisterRetractionDialogTemplates();
+  MotionControl_RegisterWindowMenus();
 }
 
 }  // namespace app

@@ -46,7 +46,6 @@ class MotionControlWindow : public motiontest::StageConfiguration {
   }
   void SetUp() override {
     StageConfiguration::SetUp();
-    MotionControl_RegisterWindowMenus();
     linearUnit = Units_GetLinearUnit();
     angleUnit = Units_GetAngleUnit();
     Units_SetUnits(kUnitMillimeter, kAngleDegrees);
