@@ -65,8 +65,7 @@ struct WindowState {
   std::atomic<plat::Window*> window{nullptr};
   std::atomic<int> open{0};
   std::atomic<plat::Window*> created{nullptr};  // between the create and destroy messages
-  plat::Window* owner = nullptr;
-  MotionControlDisplaySettings display;  // jogSpeed unused: see jogSpeed
+  MotionControlDisplaySettings display;  // its jogSpeed unused: see jogSpeed
   std::atomic<int> jogSpeed{0};          // the joysticks read it on their threads
   int cw = 8, ch = 16;
   WindowPlacement placement;
@@ -390,7 +389,6 @@ void OpenWindow(plat::Window* owner) {
   cls.menuName = kMotionControlMenu;
   plat::RegisterClass(cls);
   ReadCharacterMetrics();
-  S().owner = owner;
   const plat::Size size = MotionControl_LayoutWindowSize(CurrentLayout());
   plat::Window* w = plat::CreateWindowEx(plat::kWsExControlParent, kMotionControlWindowClass, "Motion control",
                                          plat::kWsPopup | plat::kWsCaption | plat::kWsSysMenu, 0, 0, size.cx, size.cy,
@@ -585,7 +583,6 @@ void MotionControl_CloseWindowNow() {
   S().lockFont = nullptr;
   plat::UnregisterClass(kMotionControlWindowClass);
   App_CheckMenuCommand(kCmdMotionControl, false);
-  S().owner = nullptr;
 }
 
 void MotionControl_RelayoutWindow() {
