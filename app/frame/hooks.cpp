@@ -23,7 +23,10 @@
 #include "io/timer_tool.h"
 #include "measstep/kinds.h"
 #include "measstep/measstep.h"
+#include "motion/config_file.h"
+#include "motion/control_window.h"
 #include "motion/motion_control.h"
+#include "motion/stage_model.h"
 #include "operatormode/operatormode.h"
 #include "presetter/presetter.h"
 #include "settings/ui_customisation.h"
@@ -79,6 +82,15 @@ void App_RegisterHooks() {
   CCI_RegisterCarryoverWindow();
   TimerTool_RegisterCarryoverWindow();
   RemoteComm_RegisterCarryoverWindow();
+  Carryover_RegisterWindow(kCarryMotionControl,
+                           {[] { return MotionControl_GetWindow(); },
+                            [](plat::Window* main) {
+                              if (MotionControl_IsWindowOpen() != 1) MotionControl_ToggleWindow(App_Instance(), main);
+                            },
+                            [] {
+                              return MotionControl_IsPresent() == 1 && MotionControl_Config().hardwarePresent == 1 &&
+                                     MotionControl_Config().axisCount > 0;
+                            }});
   Carryover_RegisterWindow(kCarryFocusMeter,
                            {[] { return FocusMeter_GetWindow(); }, [](plat::Window*) { FocusMeter_Open(); }, {}});
   // An opened image measures in the current calibration at once, not only
@@ -93,6 +105,7 @@ void App_RegisterHooks() {
   OperatorModeHooks operatorMode;
   operatorMode.window = [](int window) -> plat::Window* {
     if (window == kOmIllumination) return CCI_GetWindow();
+    if (window == kOmMotionControl) return MotionControl_GetWindow();
     return window == kOmProgramToolbox ? ProgTbx_Window() : nullptr;
   };
   operatorMode.axisCount = [] { return MotionControl_GetAxisCount(); };

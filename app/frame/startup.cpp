@@ -58,6 +58,7 @@
 #include "motion/autofocus.h"
 #include "motion/dispatch.h"
 #include "motion/config_file.h"
+#include "motion/control_window.h"
 #include "motion/coordinate_systems.h"
 #include "motion/encoder_readout.h"
 #include "motion/joystick.h"
@@ -162,12 +163,12 @@ void App_SetCarryover(int on) {
   GeneralPreferences_Set(preferences);
 }
 
-void App_InitializeMenuStates(plat::Window*) {
+void App_InitializeMenuStates(plat::Window* mainWindow) {
   CCI_InitializeMenu();
   Acquisition_UpdateCaptureDeviceMenus(Acquisition_GetConfiguredDeviceType());
   Acquisition_BuildCameraMenu();
   MotorizedOptics_InitializeMenu();
-  MotionControl_InitializeMenu();
+  MotionControl_UpdateMainMenu(mainWindow);
   DigitalIO_InitializeInputsMenu();
   DigitalIO_InitializeOutputsMenu();
   IOMonitoring_InitializeMenu();
@@ -304,7 +305,7 @@ int App_Initialize(plat::Window* mainWindow) {
 
   MotionControl_ResetStartupSettings();
   MotionControl_LoadStartupSettings();
-  MotionControl_InitWindowState();
+  MotionControl_InitWindowModule();
   MotionControl_InitializeController(mainWindow);
   Joystick_Initialize();
   ToggleSwitch_StartTimer();
@@ -448,7 +449,7 @@ int App_Shutdown(plat::Window* mainWindow) {
   MotionControl_FreeFiveAxisCorrection();
   ToggleSwitch_StopTimer();
   Joystick_Release();
-  MotionControl_CloseWindow();
+  MotionControl_ShutdownWindow();
   MotionControl_ShutdownController(mainWindow);
   MotionControl_UnregisterAutoFocusNotificationClass();
 

@@ -14,6 +14,7 @@
 #include <climits>
 
 #include "common/session.h"
+#include "motion/control_window.h"
 #include "motion/dc_motor.h"
 #include "motion/motion_control.h"
 #include "motion/move_workers.h"
@@ -286,7 +287,7 @@ void MotionControl_PositionPollTimerProc(plat::Window*, unsigned, std::uintptr_t
   if (s.pollGuard.exchange(0) == 0) return;
   plat::Window* main = App_MainWindow();
   for (int i = 0; i < ConfiguredAxes(); ++i) MotionControl_ReadAxisPosition(main, i);
-  MotionControl_RefreshWindowReadouts();
+  MotionControl_ShowPositions();
   MultiMag_RefreshFromEncoder();
   s.pollGuard.store(1);
 }

@@ -10,5 +10,6 @@ void Joystick_Release() {}  // placeholder: does nothing
 int Joystick_IsJogActive() { return 0; }  // placeholder: no joystick jogs
 int Joystick_IsPresent(int) { return 0; }  // placeholder: no joystick is attached
 void Joystick_ComputeThresholds(int) {}  // placeholder: no joystick, no thresholds to compute
+int Joystick_GetZAxis() { return 2; }  // placeholder: the third axis, as a joystick starts
 
 }  // namespace app

@@ -16,5 +16,7 @@ int Joystick_IsJogActive();
 // thresholds computed again from the two fractions of the motion settings.
 int Joystick_IsPresent(int joystick);
 void Joystick_ComputeThresholds(int joystick);
+// The joysticks' selected third axis (`JoystickZAxis`, 2-9, 0-based).
+int Joystick_GetZAxis();
 
 }  // namespace app

@@ -20,23 +20,19 @@ void MotionControl_SetStageForTest(const MotionControlStageForTest& stage) {
 void MotionControl_ResetStageForTest() { MotionControl_SetStageForTest(MotionControlStageForTest{}); }
 
 void MotionControl_OpenStageMap2DDialog() {}  // placeholder: does nothing
-void MotionControl_ToggleWindow(plat::Instance, plat::Window*) {}  // placeholder: does nothing
 int MotionControl_StartupHoming() { return 1; }  // placeholder: succeeds, nothing to do
 void MotionControl_FreeStageMap2D() {}  // placeholder: does nothing
 void MotionControl_CloseReorientationWindow() {}  // placeholder: does nothing
 void MotionControl_ResetStartupSettings() {}  // placeholder: does nothing
 void MotionControl_LoadStartupSettings() {}  // placeholder: does nothing
-void MotionControl_InitWindowState() { MotionControl_InitPositionPolling(); }  // placeholder: keeps no window state; prepares the position poll as the window's start-up does
 void MotionControl_LoadDefaultStageMap2D() {}  // placeholder: does nothing
 void MotionControl_LoadFiveAxisCorrection() {}  // placeholder: does nothing
 void MotionControl_InitStageMap2DState() {}  // placeholder: does nothing
 void MotionControl_FreeFiveAxisCorrection() {}  // placeholder: does nothing
-void MotionControl_CloseWindow() {}  // placeholder: does nothing
-void MotionControl_RefreshWindowReadouts() {}  // placeholder: the window is closed, nothing to refresh
 
 
-// What the move workers ask of the window, retraction, homing and five-axis
-// parts until they are built.
+// What the move workers ask of the retraction, homing and five-axis parts
+// until they are built.
 int MotionControl_IsStartupHomingRunning() { return 0; }  // placeholder: no start-up homing runs
 int MotionControl_IsStageMap2DActive() { return 0; }  // placeholder: no 2D XY stage map is active
 void MotionControl_GetStageMap2DCorrection(float, float, float* dx, float* dy) {  // placeholder: no map, no correction
@@ -46,9 +42,6 @@ void MotionControl_GetStageMap2DCorrection(float, float, float* dx, float* dy) {
 StageMap2DReport MotionControl_GetStageMap2DReport() { return {}; }  // placeholder: no map, nothing measured
 int MotionControl_IsEStopDuringHoming() { return 0; }  // placeholder: never pressed during a homing
 void MotionControl_SetEStopDuringHoming() {}  // placeholder: nothing to note, no start-up homing runs
-void MotionControl_ReadGoToTargets(float*) {}  // placeholder: the window is closed, the targets stay as they are
-void MotionControl_ShowGoToTargets(const float*) {}  // placeholder: the window is closed, nothing to show
-MotionControlMenus MotionControl_GetWindowMenus() { return {}; }  // placeholder: the window is closed, no menus
 int MotionControl_AreManualTransformsOn() { return 0; }  // placeholder: no five-axis transforms
 int MotionControl_IsManualRotationTransformOn() { return 0; }  // placeholder: off
 int MotionControl_AreManualCorrectionsOn() { return 0; }  // placeholder: off

@@ -15,21 +15,20 @@ namespace app {
 
 int MotionControl_IsAutoFocusRunning();
 void MotionControl_OpenStageMap2DDialog();
-void MotionControl_ToggleWindow(plat::Instance, plat::Window*);
+// Opens the Motion Control window, or closes it when open
+// (control_window.cpp).
+void MotionControl_ToggleWindow(plat::Instance, plat::Window* owner);
 void MotionControl_AbortAutoFocus();
 void MotionControl_RegisterAutoFocusNotificationClass();
 int MotionControl_StartupHoming();
-void MotionControl_InitializeMenu();
 void MotionControl_FreeStageMap2D();
 void MotionControl_CloseReorientationWindow();
 void MotionControl_ResetStartupSettings();
 void MotionControl_LoadStartupSettings();
-void MotionControl_InitWindowState();
 void MotionControl_LoadDefaultStageMap2D();
 void MotionControl_LoadFiveAxisCorrection();
 void MotionControl_InitStageMap2DState();
 void MotionControl_FreeFiveAxisCorrection();
-void MotionControl_CloseWindow();
 // Shows the stage read-outs again in the Motion Control window when it is
 // open (after the calibration changed).
 void MotionControl_RefreshWindowReadouts();
@@ -90,14 +89,10 @@ StageMap2DReport MotionControl_GetStageMap2DReport();
 int MotionControl_IsStartupHomingRunning();
 int MotionControl_IsEStopDuringHoming();
 void MotionControl_SetEStopDuringHoming();
-// The Motion Control window's "Go To..." fields, read into the 20 targets
-// (current units) and written back from them.
-void MotionControl_ReadGoToTargets(float targets[20]);
-void MotionControl_ShowGoToTargets(const float targets[20]);
 // 1 while a press-and-hold jog of the Motion Control window runs.
 int MotionControl_IsButtonJogActive();
 // The Motion Control window's menu bar and its floating (right-click)
-// menu; null while the window is closed.
+// menu; null while the window is closed (control_window.cpp).
 struct MotionControlMenus {
   plat::Menu* bar = nullptr;
   plat::Menu* floating = nullptr;

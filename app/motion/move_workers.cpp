@@ -19,6 +19,7 @@
 
 #include "acquisition/acquisition.h"
 #include "common/session.h"
+#include "motion/control_window.h"
 #include "motion/dc_motor.h"
 #include "motion/dispatch.h"
 #include "motion/joystick.h"

@@ -46,5 +46,8 @@ int MotionControl_ReadSquarenessText(const std::string& text);
 void MotionControl_StartSkewCorrection(plat::Window* owner);
 void MotionControl_Unskew();
 void MotionControl_UpdateSkewMenus();
+// Ends a skew measurement in progress without a box, as the Motion Control
+// window does when it closes (the skew is on again, as after any end).
+void MotionControl_EndSkewCorrection();
 
 }  // namespace app

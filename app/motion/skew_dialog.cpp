@@ -33,6 +33,7 @@ constexpr const char* kAborted = "Skew correction aborted.";
 
 struct SkewDialog {
   WindowPlacement placement;
+  Window* dialog = nullptr;  // while open
   // Set once the dialog is on its way out: a box it shows then keeps the
   // dialog alive, and its buttons do nothing more.
   bool ending = false;
@@ -97,10 +98,12 @@ void OnCancel(Window* dialog) {
 std::intptr_t SkewProc(Window* dialog, unsigned message, plat::WParam wParam, plat::LParam) {
   switch (message) {
     case plat::kWmInitDialog:
+      D().dialog = dialog;
       App_PlaceWindow(dialog, D().placement);
       return 1;
     case plat::kWmDestroy:
       App_RememberPlacement(dialog, D().placement);
+      D().dialog = nullptr;
       Finish();
       return 1;
     case plat::kWmClose:
@@ -134,6 +137,13 @@ void MotionControl_StartSkewCorrection(plat::Window* owner) {
   D().ending = false;
   if (plat::CreateDialogParam(App_Instance(), kSkewDialog, owner, &SkewProc, 0) == nullptr)
     Finish();  // never opened: ends as an abort does
+}
+
+void MotionControl_EndSkewCorrection() {
+  Window* dialog = D().dialog;
+  if (!dialog) return;
+  D().ending = true;
+  plat::DestroyWindow(dialog);
 }
 
 void MotionControl_Unskew() {

@@ -21,6 +21,7 @@
 
 #include "common/msgbox.h"
 #include "io/serial.h"
+#include "motion/control_window.h"
 #include "motion/dispatch.h"
 #include "motion/encoder_readout.h"
 #include "motion/motion_control.h"
@@ -360,7 +361,7 @@ void StepperCtl_ReadPosition(plat::Window* owner, int axis) {
   AxisState& a = Axis(axis);
   if (!(std::fabs(static_cast<double>(a.divisor.load()) * static_cast<double>(a.stepsPerMetre.load())) > 1e-10)) return;
   if (a.jogging.load() == 1) PositionFromCounter(axis, counter);
-  MotionControl_RefreshWindowReadouts();
+  MotionControl_ShowPositions();
 }
 
 void StepperCtl_AllAxisGoTo(plat::Window* owner, const int32_t* moveFlags, const float* targets,
@@ -410,7 +411,7 @@ void StepperCtl_AllAxisGoTo(plat::Window* owner, const int32_t* moveFlags, const
         if (MotionControl_GetAxisPosition(i) != target) changed = true;
         MotionControl_StoreAxisPosition(i, target);
       }
-      if (changed) MotionControl_RefreshWindowReadouts();
+      if (changed) MotionControl_ShowPositions();
     }
 
     bool converged = true;

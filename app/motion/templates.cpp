@@ -1,4 +1,4 @@
-// Dialog templates of motion control, registered file by file.
+// Dialog and menu templates of motion control, registered file by file.
 #include "motion/templates.h"
 
 #include "motion/control_window.h"

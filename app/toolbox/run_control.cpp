@@ -16,7 +16,6 @@
 #include "motion/dispatch.h"
 #include "motion/motion_control.h"
 #include "motion/move_workers.h"
-#include "motion/program_motion.h"
 #include "nxr/image.h"
 #include "nxr/lifecycle.h"
 #include "platform/clock.h"

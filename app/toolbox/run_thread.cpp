@@ -25,7 +25,7 @@
 #include "motion/dispatch.h"
 #include "motion/motion_control.h"
 #include "motion/move_workers.h"
-#include "motion/program_motion.h"
+#include "motion/control_window.h"
 #include "nxr/acquisition.h"
 #include "nxr/deadpixel.h"
 #include "nxr/image.h"
@@ -219,7 +219,7 @@ bool StartRun() {
   gRun.iterationsDone.store(0);
   if (need.hasCaptureSteps) Undo_SaveImage();
   Call(kStepImageCapture, &StepRunHooks::reset);
-  MotionControl_PrepareForProgram(App_MainWindow());
+  MotionControl_OnProgramStart();
   Display_LayoutImageView(1, 0);
   if (o.startupPauseEnabled) ProgTbxStep_WaitMilliseconds(ProgTbx_PauseLength(o.startupPauseMs));
   ProgTbx_ClearDatums();
@@ -378,7 +378,7 @@ void TearDownRun(bool started) {
     NXR_CopyImage(main, ProgTbx_ProgramImage());
   if (need.needJumpCounters) Call(kStepJump, &StepRunHooks::finish);
   if (!ProgTbx_IsPausing()) ProgTbx_ReleaseCamera();
-  MotionControl_EndOfProgram(App_MainWindow());
+  MotionControl_OnProgramEnd();
   if (need.needOcr) Call(kStepOcr, &StepRunHooks::finish);
   if (const int st = ProgTbx_DestroyStepStructures(); st != 0) ProgTbx_DiscardProgramImage();
   gRun.finished.store(0);

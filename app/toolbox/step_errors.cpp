@@ -17,7 +17,6 @@
 #include "io/remote_comm.h"
 #include "motion/motion_control.h"
 #include "motion/program_hooks.h"
-#include "motion/program_motion.h"
 #include "platform/msgbox.h"
 #include "statusbox/statusbox.h"
 #include "toolbox/options.h"

@@ -1,9 +1,10 @@
 // A new user's first start on a station without "qnZoZuza.mc": the
 // start-up asks "Motion Control Settings"; stage hardware present, no
 // controller ("None"), two axes, OK writes the file and the main window
-// comes with Command > Motion Control... enabled; the next start asks
-// nothing. A last start from the same file with the hardware turned off
-// shows the item greyed, as the station of every other end-to-end test.
+// comes with Command > Motion Control... enabled (it opens "Motion
+// control"); the next start asks nothing. A last start from the same file
+// with the hardware turned off shows the item greyed, as the station of
+// every other end-to-end test.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -75,9 +76,15 @@ TEST_F(StageConfigOnScreen, FirstStartAsksForTheStageAndWritesItsFile) {
       "  wait_keys \"$main\"; wait_drawn; shot \"$1_before\"\n"
       "  bar_keys \"$main\" Right Right Right Right Right Right Down; wait_menu; shot \"$1_down\"\n"
       "  xdotool key Up; wait_change \"$1_down\" 0 0 1280 1024; shot \"$1_up\"\n"
-      // Return chooses it (the Motion Control window and the stage map are
-      // not built: neither opens anything), which leaves the menu bar too.
+      // Return chooses it, which leaves the menu bar too: an enabled
+      // Motion Control... opens "Motion control", which Ctrl+I on the main
+      // window closes again; the item above the separator (the stage map,
+      // not built) opens nothing.
       "  xdotool key Return; wait_no_menu\n"
+      "  if [ \"$1\" != off ]; then\n"
+      "    if find_dialog '^Motion control$' > /dev/null; then note window_$1 yes; fi\n"
+      "    focus \"$main\"; xdotool key ctrl+i; wait_gone '^Motion control$'\n"
+      "  fi\n"
       "  wait_keys \"$main\"; xdotool key ctrl+q\n"
       "  answer_yes_and_wait\n"
       "}\n"
@@ -106,6 +113,8 @@ TEST_F(StageConfigOnScreen, FirstStartAsksForTheStageAndWritesItsFile) {
   EXPECT_EQ(One(results, "asked"), "yes") << output;
   EXPECT_EQ(One(results, "written"), "yes") << output;
   EXPECT_EQ(One(results, "asked_again"), "no") << output;
+  EXPECT_EQ(One(results, "window_first"), "yes") << output;
+  EXPECT_EQ(One(results, "window_second"), "yes") << output;
   ASSERT_EQ(results["exit"], (std::vector<std::string>{"0", "0", "0"})) << output;
 
   const fs::path artefacts = qntest::ArtefactFolder(bin_);

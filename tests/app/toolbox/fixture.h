@@ -27,7 +27,6 @@
 #include "motion/dispatch.h"
 #include "motion/motion_control.h"
 #include "measstep/kinds.h"
-#include "motion/program_motion.h"
 #include "motion/stage_model.h"
 #include "nxr/image.h"
 #include "nxr/lifecycle.h"
