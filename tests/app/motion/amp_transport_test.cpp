@@ -200,7 +200,7 @@ TEST_F(AmpTransport, DriveIndexesOutside0To19AreRefused) {
 }
 
 // The drive's late "IS=" reply to an earlier command arrives first: the
-// status query drops it and returns its own reply.
+// status query drops it and returns its own reply, sent 150 ms later.
 TEST_F(AmpTransport, AStatusQueryReadsPastALateInputReply) {
   qntest::AmpPeer peer;
   ASSERT_EQ(peer.StartNetwork(1), "");
@@ -212,6 +212,8 @@ TEST_F(AmpTransport, AStatusQueryReadsPastALateInputReply) {
   EXPECT_STREQ(reply, "SC=0001\r");
   EXPECT_EQ(MotionControl_AmpNetworkDrive(0).missedReplies, 0);
   EXPECT_EQ(Connected(0), 1);
+  // The drive decoded one framed request.
+  EXPECT_THAT(peer.Requests(0), ElementsAre("connected", "SC"));
 }
 
 // Eight requests in a row without a reply fail; one reply starts the count
