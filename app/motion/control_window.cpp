@@ -30,6 +30,7 @@
 #include "motion/config_file.h"
 #include "motion/control_window_layout.h"
 #include "motion/coordinate_systems.h"
+#include "motion/dc_motor.h"
 #include "motion/dispatch.h"
 #include "motion/ids.h"
 #include "motion/joystick.h"
@@ -624,9 +625,9 @@ void MotionControl_ShowLockBoxes() {
 
 void MotionControl_DrawJogButton(const plat::DrawItemStruct& item) {
   if (!item.dc) return;
-  const int id = static_cast<int>(item.ctlId);
+  const unsigned id = item.ctlId;
   const bool plus = id > kMcwPlusBase && id <= kMcwPlusBase + kMaxAxes;
-  const int axis = id - (plus ? kMcwPlusBase : kMcwMinusBase) - 1;
+  const int axis = static_cast<int>(id - (plus ? kMcwPlusBase : kMcwMinusBase)) - 1;
   // Rows 3-10 are the joysticks' third axis choices: all but the chosen
   // one are drawn white when there are more than three axes.
   plat::Color colour = plat::Rgb(0, 0, 0);

@@ -237,26 +237,24 @@ inline constexpr int kZeroOnCenterPrompt = 5575, kZeroOnCenterMark = 5576, kZero
 // The Motion Control window ("MotionControlWindowClass", "Motion control").
 // Row controls of row k (1-20, axis k-1) are base + k.
 inline constexpr const char* kMotionControlWindowClass = "MotionControlWindowClass";
-enum MotionControlWindowControl : int {
-  kMcwForwardBase = 5199,
-  kMcwReverseBase = 5219,
-  kMcwStopBase = 5239,
-  kMcwLetterBase = 5269,
-  kMcwPositionGroup = 5294,
-  kMcwRowButtonBase = 5299,
-  kMcwPositionBase = 5319,
-  kMcwContinuousGroup = 5385,
-  kMcwPointGroup = 5386,
-  kMcwMoveGroup = 5387,
-  kMcwPlusBase = 5390,
-  kMcwMinusBase = 5410,
-  kMcwGoBase = 5430,
-  kMcwGoToGroup = 5451,
-  kMcwTargetBase = 5451,
-  kMcwFocusBase = 5519,
-  kMcwContinuousLockBase = 5779,
-  kMcwPointLockBase = 5799,
-  kMcwLockLabel = 5820,
-};
+inline constexpr unsigned kMcwForwardBase = 5199,
+                          kMcwReverseBase = 5219,
+                          kMcwStopBase = 5239,
+                          kMcwLetterBase = 5269,
+                          kMcwPositionGroup = 5294,
+                          kMcwRowButtonBase = 5299,
+                          kMcwPositionBase = 5319,
+                          kMcwContinuousGroup = 5385,
+                          kMcwPointGroup = 5386,
+                          kMcwMoveGroup = 5387,
+                          kMcwPlusBase = 5390,
+                          kMcwMinusBase = 5410,
+                          kMcwGoBase = 5430,
+                          kMcwGoToGroup = 5451,
+                          kMcwTargetBase = 5451,
+                          kMcwFocusBase = 5519,
+                          kMcwContinuousLockBase = 5779,
+                          kMcwPointLockBase = 5799,
+                          kMcwLockLabel = 5820;
 
 }  // namespace app
