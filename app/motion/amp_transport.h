@@ -11,6 +11,7 @@
 // after the line's lock is released.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 
 #include "platform/window.h"
@@ -23,9 +24,12 @@ inline constexpr size_t kAmpReplySize = 256;
 
 // The state of one axis' drive, per transport (the network's and the serial
 // line's tables). `connected` and `missedReplies` are the network
-// transport's; the rest is the command layer's.
+// transport's; the rest is the command layer's. `connected` is read by
+// every thread without the lock (it is taken away by the keep-alive or a
+// worker's failed transaction, and by the session close), so it is an
+// atomic; `missedReplies` changes only under the network drive lock.
 struct AmpDriveState {
-  int connected = 0;
+  std::atomic<int> connected{0};
   int missedReplies = 0;
   float countsPerMetre = 0.0f;
   int runCurrentMaximumKnown = 0;
@@ -34,7 +38,8 @@ struct AmpDriveState {
   int driveOffsetActive = 0;
   float driveOffset = 0.0f;  // current unit
 };
-// The tables, indexed by the 0-based axis (or lens-drive) index 0-19.
+// The tables, indexed by the 0-based axis (or lens-drive) index 0-19;
+// another index gets a spare entry that no drive uses.
 AmpDriveState& MotionControl_AmpNetworkDrive(int axis);
 AmpDriveState& MotionControl_AmpSerialDrive(int axis);
 

@@ -13,5 +13,7 @@ void MultiMag_InitializeMenu() {  // placeholder: greys its command, no multi-ma
 }
 void MultiMag_Shutdown() {}  // placeholder: does nothing
 void MultiMag_RefreshFromEncoder() {}  // placeholder: no lens is configured, nothing to read
+int MultiMag_IsLensControlEnabled() { return 0; }  // placeholder: no lens is configured
+int MultiMag_LensAxisIndex() { return 3; }  // placeholder: the default lens axis, never used while no lens is configured
 
 }  // namespace app

@@ -14,5 +14,11 @@ void MultiMag_Shutdown();
 // Each tick of the position poll: reads the lens' axis and shows its
 // turret position when a lens is configured.
 void MultiMag_RefreshFromEncoder();
+// The lens' own networked servo drive, which the drives' keep-alive, Stop
+// All and session close also serve: whether the lens control is enabled,
+// and the 0-based stage axis index of its drive (may lie beyond the
+// configured axes).
+int MultiMag_IsLensControlEnabled();
+int MultiMag_LensAxisIndex();
 
 }  // namespace app

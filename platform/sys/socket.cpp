@@ -10,6 +10,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <utility>
 
@@ -61,8 +62,12 @@ TcpSocket& TcpSocket::operator=(TcpSocket&& other) noexcept {
   return *this;
 }
 
-Result<TcpSocket> TcpSocket::Connect(const std::string& host, uint16_t port, uint32_t timeoutMs) {
+Result<TcpSocket> TcpSocket::Connect(const std::string& host, uint16_t port, uint32_t timeoutMs, int* code) {
   const std::string target = host + ":" + std::to_string(port);
+  auto fail = [&](int error, const std::string& why) {
+    if (code) *code = error;
+    return Result<TcpSocket>::Fail("cannot connect to " + target + ": " + why);
+  };
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_port = htons(port);
@@ -71,29 +76,34 @@ Result<TcpSocket> TcpSocket::Connect(const std::string& host, uint16_t port, uin
     hints.ai_family = AF_INET;
     hints.ai_socktype = SOCK_STREAM;
     addrinfo* found = nullptr;
-    int code = ::getaddrinfo(host.c_str(), nullptr, &hints, &found);
-    if (code != 0 || !found)
-      return Result<TcpSocket>::Fail("cannot connect to " + target + ": unknown host (" + ::gai_strerror(code) + ")");
+    int lookup = ::getaddrinfo(host.c_str(), nullptr, &hints, &found);
+    if (lookup != 0 || !found)
+      return fail(EHOSTUNREACH, std::string("unknown host (") + ::gai_strerror(lookup) + ")");
     address.sin_addr = reinterpret_cast<sockaddr_in*>(found->ai_addr)->sin_addr;
     ::freeaddrinfo(found);
   }
   int fd = NewSocket();
-  if (fd < 0) return Result<TcpSocket>::Fail("cannot create a socket: " + ErrnoText(errno));
+  if (fd < 0) {
+    const int error = errno;
+    if (code) *code = error;
+    return Result<TcpSocket>::Fail("cannot create a socket: " + ErrnoText(error));
+  }
   TcpSocket socket(fd, AddressText(address));
   const bool timed = timeoutMs != kInfinite;
   const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timed ? timeoutMs : 0);
   if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-    if (errno != EINPROGRESS)
-      return Result<TcpSocket>::Fail("cannot connect to " + target + ": " + ErrnoText(errno));
+    const int started = errno;
+    if (started != EINPROGRESS) return fail(started, ErrnoText(started));
     int ready = WaitFor(fd, POLLOUT, timed, deadline);
-    if (ready < 0) return Result<TcpSocket>::Fail("cannot connect to " + target + ": " + ErrnoText(errno));
-    if (ready == 0)
-      return Result<TcpSocket>::Fail("cannot connect to " + target + ": no answer within " +
-                                     std::to_string(timeoutMs) + " ms");
+    if (ready < 0) {
+      const int error = errno;
+      return fail(error, ErrnoText(error));
+    }
+    if (ready == 0) return fail(0, "no answer within " + std::to_string(timeoutMs) + " ms");
     int error = 0;
     socklen_t length = sizeof error;
     ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length);
-    if (error != 0) return Result<TcpSocket>::Fail("cannot connect to " + target + ": " + ErrnoText(error));
+    if (error != 0) return fail(error, ErrnoText(error));
   }
   int one = 1;
   ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);  // short command lines go out at once
@@ -125,37 +135,53 @@ Outcome TcpSocket::SendAll(std::string_view bytes, uint32_t timeoutMs) {
   return {};
 }
 
-Result<size_t> TcpSocket::Send(std::string_view bytes, uint32_t timeoutMs) {
-  if (fd_ < 0) return Result<size_t>::Fail("cannot send: the socket is not connected");
+Result<size_t> TcpSocket::Send(std::string_view bytes, uint32_t timeoutMs, int* code) {
+  auto fail = [&](int error, const std::string& why) {
+    if (code) *code = error;
+    return Result<size_t>::Fail(why);
+  };
+  if (fd_ < 0) return fail(0, "cannot send: the socket is not connected");
   if (bytes.empty()) return size_t{0};
   const bool timed = timeoutMs != kInfinite;
   const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timed ? timeoutMs : 0);
   for (;;) {
     ssize_t n = ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
     if (n > 0) return static_cast<size_t>(n);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK)
-      return Result<size_t>::Fail("cannot send to " + peer_ + ": " + ErrnoText(errno));
+    const int sent = errno;
+    if (n < 0 && sent == EINTR) continue;
+    if (n < 0 && sent != EAGAIN && sent != EWOULDBLOCK)
+      return fail(sent, "cannot send to " + peer_ + ": " + ErrnoText(sent));
     int ready = WaitFor(fd_, POLLOUT, timed, deadline);
-    if (ready < 0) return Result<size_t>::Fail("cannot send to " + peer_ + ": " + ErrnoText(errno));
+    if (ready < 0) {
+      const int error = errno;
+      return fail(error, "cannot send to " + peer_ + ": " + ErrnoText(error));
+    }
     if (ready == 0) return size_t{0};
   }
 }
 
-Result<size_t> TcpSocket::Receive(void* buffer, size_t size, uint32_t timeoutMs) {
-  if (fd_ < 0) return Result<size_t>::Fail("cannot receive: the socket is not connected");
+Result<size_t> TcpSocket::Receive(void* buffer, size_t size, uint32_t timeoutMs, int* code) {
+  auto fail = [&](int error, const std::string& why) {
+    if (code) *code = error;
+    return Result<size_t>::Fail(why);
+  };
+  if (fd_ < 0) return fail(0, "cannot receive: the socket is not connected");
   if (size == 0) return size_t{0};
   const bool timed = timeoutMs != kInfinite;
   const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timed ? timeoutMs : 0);
   for (;;) {
     ssize_t n = ::recv(fd_, buffer, size, 0);
     if (n > 0) return static_cast<size_t>(n);
-    if (n == 0) return Result<size_t>::Fail("the connection to " + peer_ + " was closed by the other end");
-    if (errno == EINTR) continue;
-    if (errno != EAGAIN && errno != EWOULDBLOCK)
-      return Result<size_t>::Fail("cannot receive from " + peer_ + ": " + ErrnoText(errno));
+    if (n == 0) return fail(0, "the connection to " + peer_ + " was closed by the other end");
+    const int received = errno;
+    if (received == EINTR) continue;
+    if (received != EAGAIN && received != EWOULDBLOCK)
+      return fail(received, "cannot receive from " + peer_ + ": " + ErrnoText(received));
     int ready = WaitFor(fd_, POLLIN, timed, deadline);
-    if (ready < 0) return Result<size_t>::Fail("cannot receive from " + peer_ + ": " + ErrnoText(errno));
+    if (ready < 0) {
+      const int error = errno;
+      return fail(error, "cannot receive from " + peer_ + ": " + ErrnoText(error));
+    }
     if (ready == 0) return size_t{0};
   }
 }

@@ -60,8 +60,10 @@ class SerialPeer {
 
   // Starts socat and `simulator` (a program next to the tests) on the far
   // end with `options`; points COM<port> at the near end. An empty text on
-  // success, else what failed.
-  std::string StartPair(int port, const std::string& simulator, const std::vector<std::string>& options) {
+  // success, else what failed. The simulator is given the far end after
+  // `deviceOption`.
+  std::string StartPair(int port, const std::string& simulator, const std::vector<std::string>& options,
+                        const std::string& deviceOption = "--device") {
     static int serial = 0;
     folder_ = std::filesystem::temp_directory_path() /
               ("qn_" + simulator + "_" + std::to_string(getpid()) + "_" + std::to_string(++serial));
@@ -72,8 +74,8 @@ class SerialPeer {
     socat_ = std::move(socat.value());
     if (!WaitUntil([&] { return plat::FileExists(a) && plat::FileExists(b); })) return "socat made no pseudo-terminals";
     transcript_ = (folder_ / "transcript.bin").string();
-    std::vector<std::string> argv = {plat::JoinPath(plat::ProgramFolder(), simulator), "--device", b, "--transcript",
-                                     transcript_};
+    std::vector<std::string> argv = {plat::JoinPath(plat::ProgramFolder(), simulator), deviceOption, b,
+                                     "--transcript", transcript_};
     argv.insert(argv.end(), options.begin(), options.end());
     auto sim = plat::Process::Start(argv);
     if (!sim) return simulator + ": " + sim.error();

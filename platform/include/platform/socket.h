@@ -21,8 +21,12 @@ class TcpSocket {
   TcpSocket& operator=(const TcpSocket&) = delete;
 
   // Connects to a dotted-decimal address or a host name, giving up after
-  // the time-out (kInfinite: the system's own limit).
-  static Result<TcpSocket> Connect(const std::string& host, uint16_t port, uint32_t timeoutMs);
+  // the time-out (kInfinite: the system's own limit). After a failure
+  // `code` (when given) holds the system's error number, or 0 when the
+  // other end gave no answer within the time-out, for callers that word
+  // their own message.
+  static Result<TcpSocket> Connect(const std::string& host, uint16_t port, uint32_t timeoutMs,
+                                   int* code = nullptr);
 
   // Sends every byte (any bytes, not only text), waiting at most the
   // time-out in all.
@@ -30,11 +34,14 @@ class TcpSocket {
   // Sends what the connection takes within the time-out: the count of
   // bytes sent, 0 when none could go in time. For a writer that must stay
   // free to give up between parts of a text.
-  Result<size_t> Send(std::string_view bytes, uint32_t timeoutMs);
+  Result<size_t> Send(std::string_view bytes, uint32_t timeoutMs, int* code = nullptr);
   // Waits up to the time-out for data and returns what is there (at most
   // `size` bytes); 0 bytes when nothing came in time. The other end closing
   // the connection is an error.
-  Result<size_t> Receive(void* buffer, size_t size, uint32_t timeoutMs);
+  Result<size_t> Receive(void* buffer, size_t size, uint32_t timeoutMs, int* code = nullptr);
+  // (Send, Receive: after a failure `code`, when given, holds the system's
+  // error number; 0 for a socket that is not connected or a connection the
+  // other end closed.)
 
   void Close();
   bool isOpen() const { return fd_ >= 0; }

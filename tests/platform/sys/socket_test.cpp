@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <string>
 
 #include "platform/clock.h"
@@ -108,15 +109,18 @@ TEST(Tcp, ClosedAndRefusedConnectionsAreErrors) {
   ASSERT_NO_FATAL_FAILURE(Connect(p));
   p.server.Close();
   char buffer[8];
-  auto n = p.client.Receive(buffer, sizeof buffer, 5000);
+  int code = -1;
+  auto n = p.client.Receive(buffer, sizeof buffer, 5000, &code);
   EXPECT_FALSE(n.ok());
   EXPECT_NE(n.error().find("closed"), std::string::npos) << n.error();
+  EXPECT_EQ(code, 0) << "a close is no system error";
 
   uint16_t port = p.listener.port();
   p.listener.Close();
-  auto refused = plat::TcpSocket::Connect("127.0.0.1", port, 5000);
+  auto refused = plat::TcpSocket::Connect("127.0.0.1", port, 5000, &code);
   ASSERT_FALSE(refused.ok());
   EXPECT_NE(refused.error().find("127.0.0.1:" + std::to_string(port)), std::string::npos) << refused.error();
+  EXPECT_EQ(code, ECONNREFUSED);
 
   EXPECT_FALSE(plat::TcpSocket().SendAll("x").ok());
 }
