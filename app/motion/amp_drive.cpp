@@ -21,6 +21,7 @@
 #include "motion/amp_replies.h"
 #include "motion/dispatch.h"
 #include "motion/encoder_readout.h"
+#include "motion/multi_mag.h"
 #include "motion/stage_model.h"
 #include "platform/clock.h"
 #include "platform/msgbox.h"
@@ -213,7 +214,12 @@ void MotionControl_AmpSerialShutdown(plat::Window* owner) { MotionControl_AmpClo
 
 void MotionControl_AmpSetupAxis(plat::Window* owner, int axis) {
   if (!InRange(axis) || !AmpNetworkReady()) return;
-  if (!AmpConnected(axis) && MotionControl_AmpConnectDrive(axis) != 1) return;
+  if (!AmpConnected(axis)) {
+    if (MotionControl_AmpConnectDrive(axis) != 1) return;
+    // The lens' drive may be set up after its alarm check ran at start-up.
+    if (MultiMag_IsLensControlEnabled() == 1 && axis == MultiMag_LensAxisIndex())
+      MotionControl_AmpCheckAlarm(owner, axis);
+  }
   MotionControl_AmpConfigureLimits(owner, axis);
   if (!AmpSend(owner, axis, AmpText("EG%d", kAmpCountsPerRev))) return;
   if (!AmpSend(owner, axis, "IFD")) return;

@@ -20,6 +20,7 @@
 #include "motion/amp_replies.h"
 #include "motion/encoder_readout.h"
 #include "motion/move_workers.h"
+#include "motion/multi_mag.h"
 #include "motion/program_hooks.h"
 #include "motion/stage_model.h"
 #include "platform/clock.h"
@@ -298,6 +299,8 @@ void MotionControl_AmpStopAll(plat::Window* owner) {
   const int count = AmpConfiguredAxes();
   for (int i = 0; i < count; ++i)
     if (AmpConnected(i)) AmpSend(owner, i, "SK");
+  if (MultiMag_IsLensControlEnabled() == 1 && AmpConnected(MultiMag_LensAxisIndex()))
+    AmpSend(owner, MultiMag_LensAxisIndex(), "SK");
   for (int i = 0; i < count; ++i) AmpStore(Net(i).driveOffsetActive, 0);
 }
 
