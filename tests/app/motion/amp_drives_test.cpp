@@ -203,6 +203,36 @@ TEST_F(AmpDrives, NetworkStartUpSetsUpEveryConnectedDrive) {
   EXPECT_FLOAT_EQ(MotionControl_AmpNetworkDrive(0).countsPerMetre, static_cast<float>(kCountsPerMm * 1000.0));
 }
 
+// An odd second alarm digit is an open motor winding: the drive leaves
+// service at start-up and gets no set-up; the other drive goes on.
+TEST_F(AmpDrives, AnOpenWindingAlarmTakesTheDriveOutOfServiceAtStartUp) {
+  ASSERT_EQ(peer.StartNetwork(2), "");
+  NetworkStage(peer, 2);
+  peer.Script(1, "alarm B");
+  peer.Script(0, "alarm 2");
+  MotionControl_AmpInitialize(main);
+  EXPECT_EQ(MotionControl_AmpNetworkDrive(0).connected, 1);
+  EXPECT_EQ(MotionControl_AmpNetworkDrive(1).connected, 0);
+  EXPECT_THAT(Commands(peer, 1), ElementsAre("AL"));
+  EXPECT_THAT(Commands(peer, 0), Contains("EG51200"));
+  EXPECT_THAT(Boxes(), ::testing::IsEmpty());
+}
+
+// The status query: moving while the drive travels, stopped after its
+// stop; a reply of another form counts as moving.
+TEST_F(AmpDrives, TheStatusQueryReadsTheMotionDigit) {
+  ASSERT_EQ(peer.StartNetwork(1), "");
+  NetworkStage(peer, 1);
+  ASSERT_EQ(MotionControl_AmpOpenNetwork(), 1);
+  EXPECT_EQ(MotionControl_AmpIsAxisMoving(main, 0), 0);
+  MotionControl_AmpMoveRelative(main, 0, 1.0f, 51200.0f * 600.0f);
+  EXPECT_EQ(MotionControl_AmpIsAxisMoving(main, 0), 1);
+  MotionControl_AmpStopAxis(main, 0);
+  EXPECT_EQ(MotionControl_AmpIsAxisMoving(main, 0), 0);
+  peer.Script(0, "reply SC SC=001");  // one digit short
+  EXPECT_EQ(MotionControl_AmpIsAxisMoving(main, 0), 1);
+}
+
 // "RE" to every drive and the drives' restart time, the commands to all,
 // then each address; the serial set-up sends "DL1" whatever the limits.
 TEST_F(AmpDrives, SerialStartUpResetsTheLineThenSetsUpEachAddress) {
