@@ -63,4 +63,9 @@ ImageBuffer* MotionControl_ProgramWorkingImage() {
   return h.workingImage != nullptr ? h.workingImage() : App_CurrentImage();
 }
 
+int MotionControl_OptimizeForSpeed() {
+  const MotionControlProgramHooks h = Hooks();
+  return h.optimizeForSpeed != nullptr ? h.optimizeForSpeed() : 0;
+}
+
 }  // namespace app

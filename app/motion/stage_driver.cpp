@@ -5,6 +5,8 @@
 // stored positions and the serialised reads.
 #include "motion/stage_driver.h"
 
+#include <algorithm>
+#include <array>
 #include <atomic>
 
 #include "common/registration_points.h"
@@ -256,10 +258,14 @@ class AmpDriver final : public StageDriver {
     return Tcp() ? MotionControl_AmpIsEmergencyStopActive(owner) : MotionControl_AmpSerialIsEmergencyStopActive(owner);
   }
   void SetupEncoderChannel(plat::Window* owner, int axis) override { Board().ConfigureBoardChannel(owner, axis); }
+  // The drives clear the flag of a network axis they drop; the workers'
+  // arrival check keeps the flags it was given.
   void AllAxisGoTo(plat::Window* owner, const int32_t* moveFlags, const float* targets, const int32_t* correctionFlags,
                    const float*) override {
-    if (Tcp()) MotionControl_AmpAllAxisGoTo(owner, moveFlags, targets, correctionFlags);
-    else MotionControl_AmpSerialAllAxisGoTo(owner, moveFlags, targets, correctionFlags);
+    std::array<int32_t, kMaxAxes> flags{};
+    std::copy(moveFlags, moveFlags + kMaxAxes, flags.begin());
+    if (Tcp()) MotionControl_AmpAllAxisGoTo(owner, flags.data(), targets, correctionFlags);
+    else MotionControl_AmpSerialAllAxisGoTo(owner, flags.data(), targets, correctionFlags);
   }
   void Displace(plat::Window* owner, int axis, float target, float, const float* positions) override {
     if (Tcp()) MotionControl_AmpDisplaceAxis(owner, axis, target, positions[axis]);

@@ -159,6 +159,7 @@ void ProgTbx_RegisterRuntimeHooks() {
     return ProgTbx_IsCameraPrepared() == 1 && (mode == 0 || mode == 1) ? 1 : 0;
   };
   motion.workingImage = &ProgTbx_ProgramImage;
+  motion.optimizeForSpeed = [] { return ProgTbx_Options().optimizeForSpeed; };
   MotionControl_SetProgramHooks(motion);
   ProgTbx_RegisterRemoteHooks();
   Carryover_RegisterWindow(kCarryProgramToolbox,
