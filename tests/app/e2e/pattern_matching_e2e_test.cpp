@@ -66,8 +66,23 @@ TEST_F(PatternMatchingOnVirtualScreen, APatternSetByClicksIsFoundWhenTheProgramR
     return std::to_string(x) + " $((top + 1 + " + std::to_string(kHeight - 1 - y) + "))";
   };
   const std::string geometry = (out_ / "geometry").string();
+  // "Set" greys the dialog's buttons until the program has taken the
+  // rectangle's second corner (the dark text of the search area's "Set"
+  // comes back). On a busy machine the clicks on the image may still wait
+  // to be read when the next click on the dialog arrives, so each
+  // rectangle waits for both: armed, then taken.
+  const std::string setButton = qntest::In(app::kFbPatternDialog, c.searchSet, 10, 3) + " 40 12 \"$d\"";
+  const std::string setRect =
+      "light_in() { ! dark_in \"$@\"; }\n"
+      "set_rect() {\n"
+      "  click \"$d\" \"$1\"\n"
+      "  await \"$event_wait\" 'the rectangle armed' light_in " + setButton + "\n"
+      "  xdotool mousemove $2 $3 click 1\n"
+      "  xdotool mousemove $4 $5 click 1\n"
+      "  wait_dark " + setButton + "\n"
+      "}\n";
   auto results = Run(
-      qntest::ToolboxScript() +
+      qntest::ToolboxScript() + setRect +
       "\"$1\" > \"$out/program.log\" 2>&1 & pid=$!\n"
       "main=$(find_main) || no_main\n"
       "wait_keys \"$main\"; wait_drawn; shot start\n"
@@ -77,12 +92,8 @@ TEST_F(PatternMatchingOnVirtualScreen, APatternSetByClicksIsFoundWhenTheProgramR
       "[ -n \"$top\" ] || top=25; note top \"$top\"\n"
       "open_toolbox\n"
       "selector 0 \"" + radio + "\" '^Feature-Based Pattern Matching Settings$' && {\n"
-      "  click \"$d\" \"" + in(c.patternSet) + "\"\n"
-      "  xdotool mousemove " + point(95, 155) + " click 1\n"
-      "  xdotool mousemove " + point(155, 95) + " click 1\n"
-      "  click \"$d\" \"" + in(c.searchSet) + "\"\n"
-      "  xdotool mousemove " + point(40, 240) + " click 1\n"
-      "  xdotool mousemove " + point(260, 30) + " click 1\n"
+      "  set_rect \"" + in(c.patternSet) + "\" " + point(95, 155) + " " + point(155, 95) + "\n"
+      "  set_rect \"" + in(c.searchSet) + "\" " + point(40, 240) + " " + point(260, 30) + "\n"
       "  ok_both '^Feature-Based Pattern Matching Settings$'; }\n"
       // One iteration, and the step's drawing left on the image at the end.
       "iterations 1 keep_drawings\n"
