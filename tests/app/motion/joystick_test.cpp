@@ -120,6 +120,7 @@ class Joysticks : public ::testing::Test {
     Joystick_Shutdown();
     plat::JoyDetachVirtual(0);
     plat::JoyDetachVirtual(1);
+    Joystick_Initialize(nullptr);  // nothing attached: both absent for the tests that follow
     t::Pump();
     plat::DestroyWindow(main);
     MotionControl_SetDriverForTest(nullptr);
