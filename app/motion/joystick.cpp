@@ -469,6 +469,8 @@ void Joystick_WriteCalibrationFile(plat::Window* owner) {
 // ---- start-up and shut-down -------------------------------------------------------
 
 void Joystick_Initialize(plat::Window* mainWindow) {
+  if (gWatching) plat::KillTimer(gMainWindow, kWatchTimer);
+  gWatching = false;
   gMainWindow = mainWindow;
   gZAxis = 2;
   for (Joystick& j : gJoystick) {

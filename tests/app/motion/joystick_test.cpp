@@ -19,6 +19,7 @@
 #include "common/session.h"
 #include "io/output_conditions.h"
 #include "motion/control_window.h"
+#include "motion/ids.h"
 #include "motion/move_workers.h"
 #include "motion/stage_driver.h"
 #include "motion/joystick.h"
@@ -258,6 +259,29 @@ TEST_F(Joysticks, EachRefusalLeavesTheHandleIdleWithoutAMessage) {
          h.isAutoAlignRunning = [] { return gAligning.load(); };
          MotionControl_SetWindowHooks(h);
        }},
+      {"a button jog runs",
+       [](bool on) {
+         plat::DrawItemStruct item;
+         item.ctlId = kCmdWinPlusBase + 1;  // Y "+"
+         item.itemAction = plat::kOdaSelect;
+         item.itemState = on ? plat::kOdsSelected | plat::kOdsFocus : plat::kOdsFocus;
+         MotionControl_OnJogButtonDraw(nullptr, item);
+       }},
+      {"a move runs",
+       [this](bool on) {
+         if (!on) {
+           driver.Release();
+           ASSERT_TRUE(t::WaitFor([] { return MotionControl_IsMoving() == 0; }, kDeadlineMs, "the move ended"));
+           return;
+         }
+         driver.Hold();
+         const int32_t flags[20] = {0, 0, 1};
+         const float targets[20] = {};
+         const int32_t corrections[20] = {};
+         float velocities[20] = {1.0f, 1.0f, 1.0f};
+         MotionControl_StartAllAxisGoTo(nullptr, flags, targets, corrections, velocities);
+         ASSERT_TRUE(t::WaitFor([this] { return driver.GoTos().size() == 1; }, kDeadlineMs, "the held move"));
+       }},
       {"the stop-motion input", [](bool on) { InputMonitoring_SetStopMotionActive(on ? 1 : 0); }},
       {"the axis is locked", [](bool on) { MotionControl_SetAxisLocked(0, on ? 1 : 0); }},
       {"a movement condition",
@@ -268,16 +292,19 @@ TEST_F(Joysticks, EachRefusalLeavesTheHandleIdleWithoutAMessage) {
          c.records[0] = {0, 1, 1.0f, 2.0f};  // X only while Y lies in 1..2 m
        }},
   };
+  size_t jogs = 0;
   for (const auto& [what, set] : refusals) {
     set(true);
+    jogs = driver.Jogs().size();  // the button jog's own
     Move(100, 500);
     EXPECT_EQ(Joystick_GetHandleState(1, 0), kJoystickIdle) << what;
-    EXPECT_TRUE(driver.Jogs().empty()) << what;
+    EXPECT_EQ(driver.Jogs().size(), jogs) << what;
     set(false);
   }
   EXPECT_TRUE(Boxes().empty());
   Move(100, 500);
-  EXPECT_EQ(driver.Jogs().size(), 1u) << "nothing refuses any more";
+  EXPECT_EQ(driver.Jogs().size(), jogs + 1) << "nothing refuses any more";
+  EXPECT_EQ(driver.Jogs().back(), (Jog{0, 1.0f, 0}));
 }
 
 TEST_F(Joysticks, SpeedButtonsReissueRunningJogsAndButtonFourStepsTheThirdAxis) {
