@@ -307,7 +307,7 @@ int App_Initialize(plat::Window* mainWindow) {
   MotionControl_LoadStartupSettings();
   MotionControl_InitWindowModule();
   MotionControl_InitializeController(mainWindow);
-  Joystick_Initialize();
+  Joystick_Initialize(mainWindow);
   ToggleSwitch_StartTimer();
   MotionControl_LoadLinearErrorCorrection();
   MotionControl_LoadNzoZuzaarCorrection();
@@ -448,7 +448,7 @@ int App_Shutdown(plat::Window* mainWindow) {
   ImageBuffer_FreeAll();
   MotionControl_FreeFiveAxisCorrection();
   ToggleSwitch_StopTimer();
-  Joystick_Release();
+  Joystick_Shutdown();
   MotionControl_ShutdownWindow();
   MotionControl_ShutdownController(mainWindow);
   MotionControl_UnregisterAutoFocusNotificationClass();
