@@ -73,6 +73,8 @@ int MotionToolbox_ReadText(std::string_view text) {
   for (MotionToolboxEntry& entry : E().entries) {
     if (!lines.Next(&line)) return 0;
     if (line.size() > kToolboxLabelLimit) line.resize(kToolboxLabelLimit);
+    // No label ends in a CR: a stray one is part of the line end too.
+    while (!line.empty() && line.back() == '\r') line.pop_back();
     entry.label = line;
     for (float& value : entry.values) {
       if (!lines.Next(&line)) return 0;
