@@ -96,7 +96,7 @@ void CreateButtons() {
         0, plat::kButtonClass, MotionToolbox_Entry(i).label,
         plat::kWsChild | plat::kWsVisible | plat::kWsTabStop | plat::kBsPushButton, static_cast<int>(cw),
         static_cast<int>(0.5 * ch + 1.5 * i * ch), static_cast<int>(20.3 * cw), static_cast<int>(1.35 * ch), w,
-        kTbxButtonFirst + i, nullptr, nullptr);
+        kMtbButtonFirst + i, nullptr, nullptr);
 }
 
 void DestroyButtons() {
@@ -121,9 +121,9 @@ void UpdateMenus() {
   const bool twenty = MotionToolbox_ButtonCount() == 20;
   for (plat::Menu* menu : {S().window ? plat::GetMenu(S().window) : nullptr, S().floating}) {
     if (!menu) continue;
-    plat::CheckMenuItem(menu, kTbxTenButtons, plat::kMfByCommand | (twenty ? plat::kMfUnchecked : plat::kMfChecked));
-    plat::CheckMenuItem(menu, kTbxTwentyButtons, plat::kMfByCommand | (twenty ? plat::kMfChecked : plat::kMfUnchecked));
-    for (unsigned id = kTbxSetFirst + 10; id < kTbxSetFirst + kToolboxEntryCount; ++id)
+    plat::CheckMenuItem(menu, kMtbTenButtons, plat::kMfByCommand | (twenty ? plat::kMfUnchecked : plat::kMfChecked));
+    plat::CheckMenuItem(menu, kMtbTwentyButtons, plat::kMfByCommand | (twenty ? plat::kMfChecked : plat::kMfUnchecked));
+    for (unsigned id = kMtbSetFirst + 10; id < kMtbSetFirst + kToolboxEntryCount; ++id)
       plat::EnableMenuItem(menu, id, plat::kMfByCommand | (twenty ? plat::kMfEnabled : plat::kMfGrayed));
   }
   if (S().window) plat::DrawMenuBar(S().window);
@@ -191,8 +191,8 @@ std::intptr_t LabelDialogProc(plat::Window* dialog, unsigned message, plat::WPar
   if (message == plat::kWmInitDialog) {
     App_PlaceWindow(dialog, S().dialogPlacement);
     const std::string name = plat::FormatC("Button #%d", index + 1);
-    plat::SetDlgItemText(dialog, kTbxLabelText, plat::FormatC("%s %s", name.c_str(), "label:"));
-    plat::Window* field = plat::GetDlgItem(dialog, kTbxLabelField);
+    plat::SetDlgItemText(dialog, kMtbLabelText, plat::FormatC("%s %s", name.c_str(), "label:"));
+    plat::Window* field = plat::GetDlgItem(dialog, kMtbLabelField);
     plat::SendMessage(field, plat::kEmLimitText, kLabelFieldLimit, 0);
     plat::SetWindowText(field, MotionToolbox_Entry(index).label);
     plat::SetFocus(field);
@@ -201,7 +201,7 @@ std::intptr_t LabelDialogProc(plat::Window* dialog, unsigned message, plat::WPar
   if (message != plat::kWmCommand) return 0;
   switch (plat::LoWord(wParam)) {
     case plat::kIdOk: {
-      std::string label = plat::GetDlgItemText(dialog, kTbxLabelField);
+      std::string label = plat::GetDlgItemText(dialog, kMtbLabelField);
       if (label.size() > kLabelFieldLimit) label.resize(kLabelFieldLimit);
       String_Trim(label);
       MotionToolbox_Entry(index).label = label;
@@ -213,8 +213,8 @@ std::intptr_t LabelDialogProc(plat::Window* dialog, unsigned message, plat::WPar
       App_RememberPlacement(dialog, S().dialogPlacement);
       plat::EndDialog(dialog, 0);
       return 1;
-    case kTbxReset: plat::SetDlgItemText(dialog, kTbxLabelField, MotionToolbox_Entry(index).label); return 1;
-    case kTbxHelp: App_ShowHelp(dialog, 11, 0); return 1;
+    case kMtbReset: plat::SetDlgItemText(dialog, kMtbLabelField, MotionToolbox_Entry(index).label); return 1;
+    case kMtbHelp: App_ShowHelp(dialog, 11, 0); return 1;
     default: return 0;
   }
 }
@@ -224,26 +224,26 @@ std::intptr_t LabelDialogProc(plat::Window* dialog, unsigned message, plat::WPar
 bool Password(plat::Window* w) { return SecurityManager_CheckPassword(w, 0) == 1; }
 
 void OnCommand(plat::Window* w, unsigned id) {
-  if (id >= kTbxButtonFirst && id < kTbxButtonFirst + kToolboxEntryCount)
-    return MotionToolbox_GoToButton(w, static_cast<int>(id - kTbxButtonFirst));
-  if (id >= kTbxSetFirst && id < kTbxSetFirst + kToolboxEntryCount) {
+  if (id >= kMtbButtonFirst && id < kMtbButtonFirst + kToolboxEntryCount)
+    return MotionToolbox_GoToButton(w, static_cast<int>(id - kMtbButtonFirst));
+  if (id >= kMtbSetFirst && id < kMtbSetFirst + kToolboxEntryCount) {
     if (!Password(w)) return;
-    S().dialogTarget = static_cast<int>(id - kTbxSetFirst);
+    S().dialogTarget = static_cast<int>(id - kMtbSetFirst);
     if (plat::DialogBoxParam(App_Instance(), kMotionToolboxLabelDialog, w, &LabelDialogProc, 0) != 1) return;
     MotionToolbox_StoreCurrentPosition(S().dialogTarget);
     MotionToolbox_Save(w);
     return;
   }
   switch (id) {
-    case kTbxOpen:
+    case kMtbOpen:
       if (!Password(w)) return;
       MotionToolbox_OpenFile(w);
       MotionToolbox_Save(w);
       return;
-    case kTbxSaveAs:
+    case kMtbSaveAs:
       if (Password(w)) MotionToolbox_SaveFileAs(w);
       return;
-    case kTbxClearAll:
+    case kMtbClearAll:
       if (!Password(w)) return;
       MotionToolbox_ClearEntries();
       ShowCaptions();
@@ -251,17 +251,17 @@ void OnCommand(plat::Window* w, unsigned id) {
       Repaint();
       MotionToolbox_Save(w);
       return;
-    case kTbxExit: CloseWindow(); return;
-    case kTbxTenButtons:
-    case kTbxTwentyButtons:
+    case kMtbExit: CloseWindow(); return;
+    case kMtbTenButtons:
+    case kMtbTwentyButtons:
       if (!Password(w)) return;
-      MotionToolbox_SetButtonCount(id == kTbxTwentyButtons ? 20 : 10);
+      MotionToolbox_SetButtonCount(id == kMtbTwentyButtons ? 20 : 10);
       Relayout();
       MotionToolbox_Save(w);
       return;
-    case kTbxHelp: App_ShowHelp(w, 11, 0); return;
-    case kTbxHowToUseHelp: App_ShowHelp(w, 4, 0); return;
-    case kTbxAbout: App_ShowAboutDialog(App_Instance(), w); return;
+    case kMtbHelp: App_ShowHelp(w, 11, 0); return;
+    case kMtbHowToUseHelp: App_ShowHelp(w, 4, 0); return;
+    case kMtbAbout: App_ShowAboutDialog(App_Instance(), w); return;
     default: return;
   }
 }
@@ -330,13 +330,12 @@ plat::Window* MotionToolbox_GetWindow() { return S().window; }
 
 void MotionToolbox_UpdateMainMenu(plat::Window*) { App_EnableMenuCommand(kCmdMotionToolbox, true); }
 
-void MotionToolbox_Load(plat::Window* owner) {
+void MotionToolbox_RegisterCarryoverWindow() {
   Carryover_RegisterWindow(kCarryMotionToolbox, {&MotionToolbox_GetWindow,
                                                  [](plat::Window* main) {
                                                    if (!S().open) OpenWindow(main);
                                                  },
                                                  {}});
-  MotionToolbox_LoadEntries(owner);
 }
 
 void MotionToolbox_Shutdown() { CloseWindow(); }
@@ -404,27 +403,27 @@ void MotionToolbox_RegisterTemplates() {
   using plat::MenuItemDecl;
   std::vector<MenuItemDecl> set;
   for (int i = 0; i < kToolboxEntryCount; ++i)
-    set.emplace_back(plat::FormatC("Button #&%d", i + 1), kTbxSetFirst + static_cast<unsigned>(i));
+    set.emplace_back(plat::FormatC("Button #&%d", i + 1), kMtbSetFirst + static_cast<unsigned>(i));
   set.emplace_back();
-  set.emplace_back("&Clear all", kTbxClearAll);
+  set.emplace_back("&Clear all", kMtbClearAll);
   set.emplace_back();
-  set.emplace_back("Exit", kTbxExit);
+  set.emplace_back("Exit", kMtbExit);
   const std::vector<MenuItemDecl> popups = {
-      {"File", {{"&Open...", kTbxOpen}, {"&Save as...", kTbxSaveAs}}},
+      {"File", {{"&Open...", kMtbOpen}, {"&Save as...", kMtbSaveAs}}},
       {"&Set", set},
-      {"&Options", {{"&10 Settings", kTbxTenButtons}, {"&20 Settings", kTbxTwentyButtons}}},
-      {"Help", {{"Help", kTbxHelp}, {"How to use help", kTbxHowToUseHelp}, {"About...", kTbxAbout}}},
+      {"&Options", {{"&10 Settings", kMtbTenButtons}, {"&20 Settings", kMtbTwentyButtons}}},
+      {"Help", {{"Help", kMtbHelp}, {"How to use help", kMtbHowToUseHelp}, {"About...", kMtbAbout}}},
   };
   plat::RegisterMenuTemplate(kMotionToolboxMenu, popups);
   plat::RegisterMenuTemplate(kMotionToolboxFloatingMenu, {{"Motion Toolbox", popups}});
 
   const std::vector<plat::DialogItem> items = {
-      plat::LeftText(kTbxLabelText, "", 7, 9, 120, 9),
-      plat::EditBox(kTbxLabelField, "", 7, 21, 120, 12, plat::kEsAutoHScroll),
+      plat::LeftText(kMtbLabelText, "", 7, 9, 120, 9),
+      plat::EditBox(kMtbLabelField, "", 7, 21, 120, 12, plat::kEsAutoHScroll),
       plat::DefaultButton(plat::kIdOk, "OK", 136, 7, 50, 14),
       plat::PushButton(plat::kIdCancel, "Cancel", 136, 24, 50, 14),
-      plat::PushButton(kTbxReset, "Reset", 136, 41, 50, 14),
-      plat::PushButton(kTbxHelp, "Help", 136, 58, 50, 14),
+      plat::PushButton(kMtbReset, "Reset", 136, 41, 50, 14),
+      plat::PushButton(kMtbHelp, "Help", 136, 58, 50, 14),
   };
   plat::RegisterDialogTemplate(
       kMotionToolboxLabelDialog,

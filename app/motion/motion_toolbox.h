@@ -28,20 +28,20 @@ struct MotionToolboxEntry {
 
 // The window's commands and controls.
 enum MotionToolboxId : unsigned {
-  kTbxOpen = 10601,
-  kTbxSaveAs = 10602,
-  kTbxSetFirst = 10603,     // "Button #&1" ... "Button #&20": 10603-10622
-  kTbxButtonFirst = 10623,  // the push buttons: 10623-10642
-  kTbxClearAll = 10643,
-  kTbxTenButtons = 10644,
-  kTbxTwentyButtons = 10645,
-  kTbxLabelText = 10646,
-  kTbxLabelField = 10647,
-  kTbxExit = 200,
-  kTbxHelp = 3290,
-  kTbxHowToUseHelp = 3291,
-  kTbxAbout = 3292,
-  kTbxReset = 3310,
+  kMtbOpen = 10601,
+  kMtbSaveAs = 10602,
+  kMtbSetFirst = 10603,     // "Button #&1" ... "Button #&20": 10603-10622
+  kMtbButtonFirst = 10623,  // the push buttons: 10623-10642
+  kMtbClearAll = 10643,
+  kMtbTenButtons = 10644,
+  kMtbTwentyButtons = 10645,
+  kMtbLabelText = 10646,
+  kMtbLabelField = 10647,
+  kMtbExit = 200,
+  kMtbHelp = 3290,
+  kMtbHowToUseHelp = 3291,
+  kMtbAbout = 3292,
+  kMtbReset = 3310,
 };
 inline constexpr const char* kMotionToolboxClass = "MotionToolboxWindowClass";
 inline constexpr const char* kMotionToolboxMenu = "MotionToolboxMenu";
@@ -61,6 +61,8 @@ void MotionToolbox_UpdateMainMenu(plat::Window* mainWindow = nullptr);
 void MotionToolbox_Shutdown();
 // The menus and the label dialog's template.
 void MotionToolbox_RegisterTemplates();
+// Carry-over record 15 (start-up's hooks).
+void MotionToolbox_RegisterCarryoverWindow();
 
 // Copies the 20 current axis positions unchanged into entry `index`.
 void MotionToolbox_StoreCurrentPosition(int index);
@@ -81,12 +83,10 @@ int MotionToolbox_Highlight();  // -1: none
 void MotionToolbox_SetHighlight(int index);
 void MotionToolbox_ClearEntries();
 
-// Start-up: registers the window with the carry-over and reads the entries
-// (MotionToolbox_LoadEntries).
+// Start-up: empties the entries, then reads "MotionToolbox.sav" from the
+// settings folder or the folder of the last opened setup file, whichever
+// is newer.
 void MotionToolbox_Load(plat::Window* owner = nullptr);
-// Empties the entries, then reads "MotionToolbox.sav" from the settings
-// folder or the folder of the last opened setup file, whichever is newer.
-void MotionToolbox_LoadEntries(plat::Window* owner);
 // Writes "MotionToolbox.sav" of the settings folder (safe save).
 void MotionToolbox_Save(plat::Window* owner = nullptr);
 // The folder of the last opened setup file (the settings folder until one

@@ -135,7 +135,7 @@ float MotionToolbox_ReadFileVersion(plat::Window* owner, const std::string& path
   return App_ParseFileVersion(line);
 }
 
-void MotionToolbox_LoadEntries(plat::Window* owner) {
+void MotionToolbox_Load(plat::Window* owner) {
   MotionToolbox_ClearEntries();
   const std::string a = SettingsFile();
   const std::string setupFolder = E().setupFolder.empty() ? App_Folders().setups : E().setupFolder;

@@ -206,17 +206,17 @@ TEST_F(MotionToolboxTest, StartUpReadsTheNewerFileAndTheSettingsFolderOnATie) {
   Write(root / "Setups" / "MotionToolbox.sav", file("17.06", "settings"));
   Write(root / "other" / "MotionToolbox.sav", file("17.06", "setup"));
   MotionToolbox_SetSetupFolder((root / "other").string());
-  MotionToolbox_LoadEntries(nullptr);
+  MotionToolbox_Load(nullptr);
   EXPECT_EQ(MotionToolbox_Entry(0).label, "settings");
 
   Write(root / "other" / "MotionToolbox.sav", file("17.07", "setup"));
-  MotionToolbox_LoadEntries(nullptr);
+  MotionToolbox_Load(nullptr);
   EXPECT_EQ(MotionToolbox_Entry(0).label, "setup");
 
   fs::remove(root / "other" / "MotionToolbox.sav");
   fs::remove(root / "Setups" / "MotionToolbox.sav");
   MotionToolbox_Entry(0).label = "stale";
-  MotionToolbox_LoadEntries(nullptr);
+  MotionToolbox_Load(nullptr);
   EXPECT_EQ(MotionToolbox_Entry(0).label, "");
   EXPECT_TRUE(Boxes().empty());
 }
@@ -226,28 +226,28 @@ TEST_F(MotionToolboxTest, SetButtonThenClickSendsTheStageBack) {
   MotionToolbox_ToggleWindow(nullptr);
   plat::Window* w = MotionToolbox_GetWindow();
   ASSERT_NE(w, nullptr);
-  EXPECT_NE(t::Control(w, kTbxButtonFirst + 9), nullptr);
-  EXPECT_EQ(t::Control(w, kTbxButtonFirst + 10), nullptr);
+  EXPECT_NE(t::Control(w, kMtbButtonFirst + 9), nullptr);
+  EXPECT_EQ(t::Control(w, kMtbButtonFirst + 10), nullptr);
   plat::Menu* menu = plat::GetMenu(w);
-  EXPECT_EQ(plat::GetMenuState(menu, kTbxSetFirst + 10, plat::kMfByCommand) & plat::kMfGrayed, plat::kMfGrayed);
-  EXPECT_EQ(plat::GetMenuState(menu, kTbxTenButtons, plat::kMfByCommand) & plat::kMfChecked, plat::kMfChecked);
+  EXPECT_EQ(plat::GetMenuState(menu, kMtbSetFirst + 10, plat::kMfByCommand) & plat::kMfGrayed, plat::kMfGrayed);
+  EXPECT_EQ(plat::GetMenuState(menu, kMtbTenButtons, plat::kMfByCommand) & plat::kMfChecked, plat::kMfChecked);
 
   // An empty label does nothing, even with values stored.
   MotionToolbox_Entry(0).values[0] = 5.0f;
-  t::Click(t::Control(w, kTbxButtonFirst));
+  t::Click(t::Control(w, kMtbButtonFirst));
   EXPECT_TRUE(driver.GoTos().empty());
 
   MotionControl_StoreAxisPosition(0, 1.5f);
   MotionControl_StoreAxisPosition(1, -2.0f);
   MotionControl_StoreAxisPosition(2, 0.25f);
   t::OnDialog(kMotionToolboxLabelDialog, [](plat::Window* d) {
-    EXPECT_EQ(t::Text(t::Control(d, kTbxLabelText)), "Button #1 label:");
-    t::Type(t::Control(d, kTbxLabelField), "  Load  ");
+    EXPECT_EQ(t::Text(t::Control(d, kMtbLabelText)), "Button #1 label:");
+    t::Type(t::Control(d, kMtbLabelField), "  Load  ");
     t::Click(t::Control(d, plat::kIdOk));
   });
-  Command(kTbxSetFirst);
+  Command(kMtbSetFirst);
   EXPECT_EQ(MotionToolbox_Entry(0).label, "Load");
-  EXPECT_EQ(t::Text(t::Control(w, kTbxButtonFirst)), "Load");
+  EXPECT_EQ(t::Text(t::Control(w, kMtbButtonFirst)), "Load");
   std::vector<std::string> saved = Lines(SaveFile());
   ASSERT_EQ(saved.size(), 423u);
   EXPECT_EQ(saved[2], "Load");
@@ -256,24 +256,24 @@ TEST_F(MotionToolboxTest, SetButtonThenClickSendsTheStageBack) {
   // Moved away and in another unit: the button sends the same numbers.
   MotionControl_StoreAxisPosition(0, 9.0f);
   Units_SetUnits(kUnitInch, kAngleDegrees);
-  t::Click(t::Control(w, kTbxButtonFirst));
+  t::Click(t::Control(w, kMtbButtonFirst));
   ASSERT_TRUE(t::WaitFor([this] { return driver.GoTos().size() == 1; }, kDeadlineMs, "the go-to"));
   EXPECT_FLOAT_EQ(driver.GoTos()[0].targets[0], 1.5f);
   EXPECT_FLOAT_EQ(driver.GoTos()[0].targets[1], -2.0f);
   EXPECT_EQ(MotionToolbox_Highlight(), 0);
 
-  Command(kTbxTwentyButtons);
-  EXPECT_NE(t::Control(w, kTbxButtonFirst + 19), nullptr);
-  EXPECT_EQ(plat::GetMenuState(menu, kTbxSetFirst + 10, plat::kMfByCommand) & plat::kMfGrayed, 0u);
+  Command(kMtbTwentyButtons);
+  EXPECT_NE(t::Control(w, kMtbButtonFirst + 19), nullptr);
+  EXPECT_EQ(plat::GetMenuState(menu, kMtbSetFirst + 10, plat::kMfByCommand) & plat::kMfGrayed, 0u);
   EXPECT_EQ(Lines(SaveFile())[422], "20");
 
-  Command(kTbxClearAll);
+  Command(kMtbClearAll);
   EXPECT_EQ(MotionToolbox_Entry(0).label, "");
   EXPECT_EQ(MotionToolbox_Highlight(), -1);
-  EXPECT_EQ(t::Text(t::Control(w, kTbxButtonFirst)), "");
+  EXPECT_EQ(t::Text(t::Control(w, kMtbButtonFirst)), "");
   EXPECT_EQ(Lines(SaveFile())[2], "");
 
-  Command(kTbxExit);
+  Command(kMtbExit);
   EXPECT_EQ(MotionToolbox_GetWindow(), nullptr);
   EXPECT_TRUE(Boxes().empty());
 }
