@@ -26,6 +26,7 @@
 #include "motion/config_file.h"
 #include "motion/control_window.h"
 #include "motion/motion_control.h"
+#include "motion/motion_toolbox.h"
 #include "motion/stage_model.h"
 #include "operatormode/operatormode.h"
 #include "presetter/presetter.h"
@@ -81,6 +82,7 @@ void App_RegisterHooks() {
   CCI_SetToolCheckQuery(&QNPS_IsToolCheckInProgress);
   CCI_RegisterCarryoverWindow();
   TimerTool_RegisterCarryoverWindow();
+  MotionToolbox_RegisterCarryoverWindow();
   RemoteComm_RegisterCarryoverWindow();
   Carryover_RegisterWindow(kCarryMotionControl,
                            {[] { return MotionControl_GetWindow(); },

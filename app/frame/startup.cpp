@@ -173,7 +173,7 @@ void App_InitializeMenuStates(plat::Window* mainWindow) {
   DigitalIO_InitializeOutputsMenu();
   IOMonitoring_InitializeMenu();
   AnalogInput_InitializeMenu();
-  MotionToolbox_InitializeMenu();
+  MotionToolbox_UpdateMainMenu(mainWindow);
   MultiMag_InitializeMenu();
   MultiMagParcentrality_UpdateMenu();
   QNPS_EnableMenuItems();
@@ -348,7 +348,7 @@ int App_Initialize(plat::Window* mainWindow) {
   SettingsToolbox_RegisterZoomNoticeClass();
   App_InitializeMenuStates(mainWindow);
   DXFOverlayToolbox_Load();
-  MotionToolbox_Load();
+  MotionToolbox_Load(mainWindow);
   Computation_SetupMultiProcessorSupport();
   NXR_SetTerminateAllCalculationsImmediatelyFlag(0);
 
@@ -415,7 +415,7 @@ int App_Shutdown(plat::Window* mainWindow) {
   MeasurementToolbox_Save();
   FocusBlending_Shutdown();
   ExtendedQuickSave_Shutdown();
-  MotionToolbox_Save();
+  MotionToolbox_Shutdown();
   DXFOverlayToolbox_Save();
   SettingsToolbox_UnregisterZoomNoticeClass();
   MultiMag_Shutdown();

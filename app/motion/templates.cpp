@@ -2,6 +2,7 @@
 #include "motion/templates.h"
 
 #include "motion/control_window.h"
+#include "motion/motion_toolbox.h"
 
 namespace app {
 
@@ -17,6 +18,7 @@ void MotionControl_RegisterTemplates() {
   MotionControl_RegisterWindowMenus();
   MotionControl_RegisterSetDialogTemplates();
   MotionControl_RegisterZeroOnCenterTemplates();
+  MotionToolbox_RegisterTemplates();
 }
 
 }  // namespace app

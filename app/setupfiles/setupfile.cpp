@@ -1,11 +1,13 @@
 // Writing and reading a whole setup file: the header, the version rule and
 // the body through the line table.
+#include <filesystem>
 #include <string>
 
 #include "common/folders.h"
 #include "common/msgbox.h"
 #include "common/product.h"
 #include "display/display.h"
+#include "motion/motion_toolbox.h"
 #include "operatormode/operatormode.h"
 #include "platform/files.h"
 #include "setupfiles/setupfiles.h"
@@ -71,6 +73,8 @@ SetupFileOutcome SetupFile_Read(plat::Window* owner, const std::string& path) {
     ShowError(owner, "Cannot open file " + path);
     return SetupFileOutcome::kCannotOpen;
   }
+  // The Motion Toolbox's next start-up looks for its file beside this one too.
+  MotionToolbox_SetSetupFolder(std::filesystem::path(path).parent_path().string());
   int missingLineNote = 0;
   const SetupFileOutcome outcome = SetupFile_ReadBytes(*bytes, SetupFile_Table(), {0, owner, path}, &missingLineNote);
   switch (outcome) {

@@ -28,8 +28,8 @@ TEST_F(CorrectionOnVirtualScreen, DeadPixelsFromADarkFrameAndTheFocusMeterOnTheI
   MakeProgramFolder("/proc/self/exe");
   // Command is the seventh menu: Grab single image, the distortion pop-up,
   // then Dead Pixel Correction (the greyed parcentrality item is skipped).
-  // Tools is the eighth: Focus meter is the eighth item past the greyed
-  // Motion Toolbox.
+  // Tools is the eighth: Focus meter is its ninth item (the Motion Toolbox
+  // is offered without motion control too).
   auto results = Run(
       "\"$1\" > \"$out/program.log\" 2>&1 & pid=$!\n"
       "main=$(find_main) || no_main\n"
@@ -39,7 +39,7 @@ TEST_F(CorrectionOnVirtualScreen, DeadPixelsFromADarkFrameAndTheFocusMeterOnTheI
       " xdotool key ctrl+a type --delay 50 255; xdotool key Return; else note dialog none; fi\n"
       "if b=$(find_dialog 'Results Summary$'); then note summary open; xdotool key Return; wait_closed \"$b\";"
       " else note summary none; fi\n"
-      "bar_keys \"$main\" Right Right Right Right Right Right Right Down Down Down Down Down Down Down Down Return\n"
+      "bar_keys \"$main\" Right Right Right Right Right Right Right Down Down Down Down Down Down Down Down Down Return\n"
       "if f=$(find_window '^Focus Meter$'); then note meter open; else note meter none; fi\n"
       // The meter's ROI drawn on the image: red down its left column.
       "wait_pixel 0 120 FF0000; shot meter\n"

@@ -84,8 +84,8 @@ TEST_F(ImageCommandsOnVirtualScreen, OpenRotateUndoAndThePixelViewer) {
 
   // Menus from the keyboard: F10 puts it on File; Edit is the next menu,
   // Rotate clockwise its sixth item; Tools is the eighth menu, Pixel viewer
-  // its eighth item, seven steps down past the greyed Motion Toolbox (no
-  // motion control is configured), which the arrows skip.
+  // its ninth item, eight steps down (the Motion Toolbox is offered without
+  // motion control too).
   // Each state is told by a pixel: at (150, 70) the opened picture's red
   // and blue are 150 and 105 whatever the row; the turned picture's green
   // at screen column 50 is 98, and at (50, 170) only it reaches; under the
@@ -102,7 +102,7 @@ TEST_F(ImageCommandsOnVirtualScreen, OpenRotateUndoAndThePixelViewer) {
       "wait_pixel 50 170 '..62..'; shot rotated\n"
       "wait_keys \"$main\"; xdotool key ctrl+z\n"
       "wait_pixel 150 70 '96..69'; shot undone\n"
-      "bar_keys \"$main\" Right Right Right Right Right Right Right Down Down Down Down Down Down Down Return\n"
+      "bar_keys \"$main\" Right Right Right Right Right Right Right Down Down Down Down Down Down Down Down Return\n"
       "if v=$(find_window '^Pixel viewer$'); then note viewer open; else note viewer none; fi\n"
       "xdotool mousemove 40 70 mousemove 50 60\n"
       "[ -n \"$v\" ] && wait_colour \"$v\" '32..CD' 100\n"

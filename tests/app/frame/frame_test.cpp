@@ -486,10 +486,11 @@ TEST_F(Frame, MenuStatesGreyWhatIsNotConfigured) {
   App_InitializeMenuStates(main);
   for (plat::Menu* menu : {bar, floating}) {
     for (unsigned id : {kCmdIllumination, kCmdDeviceProperties, kCmdDeviceFormat, kCmdZoomFocus, kCmdMotionSettings,
-                        kCmdMotionControl, kCmdTestInputs, kCmdSetOutputs, kCmdReadAnalogInputs, kCmdMotionToolbox,
-                        kCmdMultiMag, kCmdParcentrality, kCmdMachineManager})
+                        kCmdMotionControl, kCmdTestInputs, kCmdSetOutputs, kCmdReadAnalogInputs, kCmdMultiMag,
+                        kCmdParcentrality, kCmdMachineManager})
       EXPECT_TRUE(plat::GetMenuState(menu, id, plat::kMfByCommand) & plat::kMfGrayed) << id;
-    for (unsigned id : {kCmdOpenImage, kCmdUnits, kCmdLiveVideo, kCmdAbout})
+    // The Motion Toolbox is offered whatever the stage.
+    for (unsigned id : {kCmdOpenImage, kCmdUnits, kCmdLiveVideo, kCmdAbout, kCmdMotionToolbox})
       EXPECT_FALSE(plat::GetMenuState(menu, id, plat::kMfByCommand) & plat::kMfGrayed) << id;
     // No device with several cameras: the camera pop-up is gone, the next
     // item moved up.
