@@ -107,6 +107,9 @@ class AmpPeer : public SerialPeer {
   void CutLink() { EndLink(); }
 
   const std::string& Address(int drive) const { return addresses_[static_cast<size_t>(drive)]; }
+  // The network simulator's process id, for a script that ends it midway
+  // (Stop still reaps it).
+  int Pid() const { return static_cast<int>(sim_.pid()); }
 
   // Appends a control line for a drive (network: by index; serial: its
   // address), in force for every request sent after it.
@@ -114,9 +117,11 @@ class AmpPeer : public SerialPeer {
     std::ofstream(control_, std::ios::app) << Name(drive) << " " << line << "\n" << std::flush;
   }
 
+  // The transcript's file, for a script that follows it.
+  const std::string& TranscriptFile() const { return serial_ ? TranscriptPath() : transcript_; }
   // The transcript's lines.
   std::vector<std::string> Lines() const {
-    std::ifstream in(serial_ ? TranscriptPath() : transcript_, std::ios::binary);
+    std::ifstream in(TranscriptFile(), std::ios::binary);
     std::vector<std::string> lines;
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     return lines;

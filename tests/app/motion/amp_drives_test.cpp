@@ -9,10 +9,12 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -25,6 +27,7 @@
 #include "motion/amp_commands.h"
 #include "motion/amp_drives.h"
 #include "motion/amp_transport.h"
+#include "motion/dispatch.h"
 #include "motion/move_workers.h"
 #include "motion/program_hooks.h"
 #include "platform/clock.h"
@@ -92,6 +95,7 @@ class AmpDrives : public motiontest::EncoderReadout {
     MotionControl_SetProgramHooks({});
     Session_SetRunState(kRunStopped);
     ::unsetenv("QN_STAGE_WAIT_LIMIT_MS");
+    ::unsetenv("QN_AMP_KEEPALIVE_MS");
     Session_SetMainWindow(nullptr, nullptr);
     plat::DestroyWindow(main);
     t::Pump();
@@ -458,6 +462,41 @@ TEST_F(AmpDrives, AStoppedAxisTakesNoRelativeMoveUntilItsNextGoTo) {
   MotionControl_AmpAllAxisGoTo(main, flags, targets, corrections);
   EXPECT_THAT(Commands(peer, 0), Contains("FL"));
   EXPECT_EQ(MotionControl_AmpNetworkDrive(0).stoppedByCommand, 0);
+}
+
+// The window's Stop All on the GUI thread while a go-to worker waits for
+// its move and the keep-alive talks to the same drive: the stop reaches the
+// drive, the worker's wait ends with it, the keep-alive goes on, and
+// nothing is reported.
+TEST_F(AmpDrives, StopAllFromTheWindowEndsAGoToWhileTheKeepAliveRuns) {
+  ::setenv("QN_AMP_KEEPALIVE_MS", "50", 1);
+  ASSERT_EQ(peer.StartNetwork(1), "");
+  NetworkStage(peer, 1);
+  DriveReadsAxis(0);
+  ASSERT_EQ(MotionControl_AmpOpenNetwork(), 1);
+  MotionControl_AmpNetworkDrive(0).countsPerMetre = static_cast<float>(kCountsPerMm * 1000.0);
+  std::atomic<bool> done{false};
+  std::thread worker([&] {
+    int32_t flags[kAmpDriveCount] = {1};
+    const float targets[kAmpDriveCount] = {1000.0f};  // minutes of travel
+    const int32_t corrections[kAmpDriveCount] = {0};
+    MotionControl_AmpAllAxisGoTo(main, flags, targets, corrections);
+    done.store(true);
+  });
+  EXPECT_TRUE(peer.WaitForLine(0, "FL"));
+  const size_t moving = peer.Lines().size();
+  EXPECT_TRUE(peer.WaitForLine(0, "BS", moving)) << "no keep-alive beside the go-to";
+  MotionControl_StopAllMotion(main);
+  const bool ended = t::WaitFor([&] { return done.load(); }, kDeadlineMs, "the go-to's end after Stop All");
+  EXPECT_TRUE(ended);
+  if (!ended) MotionControl_AmpCloseNetwork();  // so that the worker can be joined
+  worker.join();
+  EXPECT_THAT(Commands(peer, 0, moving), Contains("SK"));
+  EXPECT_LT(MotionControl_GetAxisPosition(0), 1000.0f);
+  const size_t stopped = peer.Lines().size();
+  EXPECT_TRUE(peer.WaitForLine(0, "BS", stopped)) << "the keep-alive ended with the stop";
+  t::Pump();
+  EXPECT_THAT(Boxes(), ::testing::IsEmpty());
 }
 
 // A drive that keeps reporting motion past the wait limit: the axis is

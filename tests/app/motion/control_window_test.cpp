@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/motion/config_fixture.h"
+#include "app/motion/recording_driver.h"
 #include "common/messages.h"
 #include "common/placement.h"
 #include "common/session.h"
@@ -425,6 +426,47 @@ TEST_F(MotionControlWindow, ClosingAndOpeningAgainKeepsThePlace) {
   ASSERT_NE(Open(2), nullptr);
   EXPECT_EQ(Frame().left, placed.left);
   EXPECT_EQ(Frame().top, placed.top);
+}
+
+// A jog started by pressing "+" whose release never comes: the window
+// closed from its title bar, or a program started by the run thread, stops
+// it and clears the button-jog flag.
+TEST_F(MotionControlWindow, ClosingOrAProgramStartStopsAJogHeldOnAButton) {
+  RecordingDriver driver;
+  MotionControl_SetDriverForTest(&driver);
+  struct Restore {
+    ~Restore() { MotionControl_SetDriverForTest(nullptr); }
+  } restore;
+  plat::DrawItemStruct press;
+  press.ctlId = kMcwPlusBase + 1;  // X
+  press.itemAction = plat::kOdaSelect;
+  press.itemState = plat::kOdsSelected | plat::kOdsFocus;
+
+  Window* w = Open(2);
+  ASSERT_NE(w, nullptr);
+  MotionControl_OnJogButtonDraw(w, press);
+  ASSERT_EQ(MotionControl_IsButtonJogActive(), 1);
+  plat::SendMessage(w, plat::kWmClose, 0, 0);
+  t::Pump();
+  EXPECT_EQ(MotionControl_IsWindowOpen(), 0);
+  EXPECT_EQ(MotionControl_IsButtonJogActive(), 0);
+  EXPECT_EQ(driver.JogStops(), std::vector<int>{0});
+
+  w = Open(2);
+  ASSERT_NE(w, nullptr);
+  MotionControl_OnJogButtonDraw(w, press);
+  ASSERT_EQ(MotionControl_IsButtonJogActive(), 1);
+  std::atomic<bool> started{false};
+  std::thread run([&] {
+    MotionControl_OnProgramStart();
+    started.store(true);
+  });
+  EXPECT_TRUE(t::WaitFor([&] { return started.load(); }, 60000, "the program start"));
+  run.join();
+  EXPECT_EQ(MotionControl_IsButtonJogActive(), 0);
+  EXPECT_EQ(driver.JogStops(), (std::vector<int>{0, 0}));
+  MotionControl_OnProgramEnd();
+  t::Pump();
 }
 
 TEST_F(MotionControlWindow, ClosingEndsASkewMeasurementWithoutABox) {

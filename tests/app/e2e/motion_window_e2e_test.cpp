@@ -1,0 +1,286 @@
+// The Motion Control window used as a new user would. On a station with
+// the built-in stepper controller (the controller simulator on COM2):
+// Ctrl+I opens "Motion control"; X's Go To field 1.5 and "Go" move X until
+// its position field reads what its Go To field reads; without an encoder
+// board the stepper takes no position, so "Set Zero" leaves X where it
+// reads; "Stop All" during a long move sends the escape; a right click
+// opens the floating menu; the window opens again where it was closed. On
+// a station with
+// two networked servo drives (one drive simulator each): the start-up's
+// please-wait window, "Go All" to X 1.0 ("Output" writes where X is to a
+// data file), and a drive whose simulator ends midway reported once while
+// the other keeps moving.
+//
+// The script clicks the window's controls at their places in the standard
+// layout, computed from the character metrics as the window computes them;
+// a field's text is compared with another's as the ink left after a
+// threshold and a trim, so no font is assumed.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "motion/control_window_layout.h"
+#include "motion/stage_model.h"
+#include "platform/gdi.h"
+#include "platform/window.h"
+#include "support/amp_peer.h"
+#include "support/briskctl_peer.h"
+#include "support/program_on_screen.h"
+#include "support/stepper_station.h"
+
+namespace {
+namespace fs = std::filesystem;
+
+class MotionWindowOnScreen : public qntest::ProgramOnScreen {};
+
+// Where the standard layout puts its controls (no auto-focus axis, no lock
+// column), in pixels of the window's X window (the client below the menu
+// band).
+class StandardLayout {
+ public:
+  StandardLayout() {
+    // The metrics come from the windowing layer, here as in the program.
+    plat::InitWindowing();
+    plat::TextMetrics tm;
+    if (plat::Dc* dc = plat::GetDc(nullptr)) {
+      if (plat::GetTextMetrics(dc, &tm) && tm.aveCharWidth > 0 && tm.height > 0) cw_ = tm.aveCharWidth, ch_ = tm.height;
+      plat::ReleaseDc(nullptr, dc);
+    }
+    top_ = plat::GetSystemMetrics(plat::kSmCyMenu);
+  }
+  // "x y w h" of a row's field (k from 1), inset by the field's border.
+  std::string PositionField(int k) const { return Box(7.5 * cw_ + 3, RowY(k) + 3, 17 * cw_ - 6, 1.3 * ch_ - 6); }
+  std::string TargetField(int k) const { return Box(43 * cw_ + 3, RowY(k) + 3, 12 * cw_ - 6, 1.3 * ch_ - 6); }
+  // "x y" at the middle of a control.
+  std::string Target(int k) const { return Point(49 * cw_, RowY(k) + 0.65 * ch_); }
+  std::string Go(int k) const { return Point(40.3 * cw_, RowY(k) + 0.65 * ch_); }
+  std::string GoAll(int rows) const { return Point(49.5 * cw_, Below(rows) + 4.3 * ch_); }
+  std::string Output(int rows) const { return Point(21 * cw_, Below(rows) + 4.3 * ch_); }
+  std::string SetZero(int rows) const { return Point(6 * cw_, Below(rows) + 4.3 * ch_); }
+  std::string StopAll() const { return Point(61 * cw_, 5.5 * ch_ + 6); }
+  std::string Close() const { return Point(61 * cw_, 2.3 * ch_ + 6); }
+  // A point of the client below the right-hand buttons, on no control.
+  std::string Empty() const { return Point(61 * cw_, 8.5 * ch_ + 6); }
+  std::string Describe() const {
+    return "cw " + std::to_string(cw_) + ", ch " + std::to_string(ch_) + ", menu band " + std::to_string(top_);
+  }
+  double Cw() const { return cw_; }
+  double Ch() const { return ch_; }
+
+ private:
+  double RowY(int k) const { return 1.1 * ch_ + 1.4 * k * ch_; }
+  double Below(int rows) const { return -0.7 * ch_ + 1.4 * rows * ch_; }
+  std::string Point(double x, double y) const {
+    return std::to_string(static_cast<int>(x)) + " " + std::to_string(static_cast<int>(y) + top_);
+  }
+  std::string Box(double x, double y, double w, double h) const {
+    return std::to_string(static_cast<int>(x)) + " " + std::to_string(static_cast<int>(y) + top_) + " " +
+           std::to_string(static_cast<int>(w)) + " " + std::to_string(static_cast<int>(h));
+  }
+  double cw_ = 8, ch_ = 16;
+  int top_ = 0;
+};
+
+// Shell helpers for the window $m: click X Y; ink X Y W H (the text's
+// dark pixels, trimmed, as a checksum); same_ink BOX BOX.
+const char* const kWindowHelpers =
+    "click() { xdotool mousemove --window \"$m\" \"$1\" \"$2\" click 1; }\n"
+    "ink() {\n"
+    "  import -window \"$m\" -depth 8 ppm:- 2>/dev/null |\n"
+    "    convert - -crop \"${3}x${4}+${1}+${2}\" +repage -colorspace gray -threshold 50% -trim +repage pbm:- \\\n"
+    "    > \"$out/.ink\" 2>/dev/null && [ -s \"$out/.ink\" ] && cksum < \"$out/.ink\"\n"
+    "}\n"
+    "same_ink() { local a b; a=$(ink $1) && b=$(ink $2) && [ \"$a\" = \"$b\" ]; }\n"
+    "other_ink() { local a b; a=$(ink $1) && b=$(ink $2) && [ \"$a\" != \"$b\" ]; }\n"
+    "open_window() {\n"
+    "  focus \"$main\" && xdotool key ctrl+i && m=$(find_window '^Motion control$') && wait_keys \"$m\"\n"
+    "}\n";
+
+TEST_F(MotionWindowOnScreen, GoSetZeroStopAllAndItsPlaceOnTheStepper) {
+  qntest::BriskctlPeer peer;
+  ASSERT_EQ(peer.Start(2, {"--axes", "XY"}), "");
+  MakeProgramFolder(bin_ / "qnZozuza");
+  std::ofstream(program_ / "qnZoZuza.mc", std::ios::binary) << qntest::StepperStationFile(2);
+  const StandardLayout at;
+  const std::string transcript = peer.TranscriptPath();
+  const std::string xPos = "'" + at.PositionField(1) + "'", yPos = "'" + at.PositionField(2) + "'";
+  const std::string xTarget = "'" + at.TargetField(1) + "'";
+
+  auto results = Run(
+      std::string(kWindowHelpers) +
+      "sent() { wc -c < '" + transcript + "'; }\n"
+      "sent_since() { tail -c +$(( $1 + 1 )) '" + transcript + "' | grep -aq -- \"$2\"; }\n"
+      "escape_since() { tail -c +$(( $1 + 1 )) '" + transcript + "' | od -An -c | grep -q '033'; }\n"
+      "\"$1\" > \"$out/program.log\" 2>&1 & pid=$!\n"
+      "main=$(find_main) || no_main\n"
+      "wait_keys \"$main\"; wait_drawn\n"
+      "if open_window; then\n"
+      "  note opened yes\n"
+      "  xdotool windowmove --sync \"$m\" 300 200; wait_keys \"$m\"\n"
+      "  shot window \"$m\"\n"
+      // Go To X = 1.5, "Go": a move of X goes out, and the position field
+      // comes to read as the Go To field does.
+      "  mark=$(sent)\n"
+      "  click " + at.Target(1) + "; xdotool key ctrl+a; xdotool type 1.5\n"
+      "  click " + at.Go(1) + "\n"
+      "  await \"$event_wait\" 'a move of X' sent_since \"$mark\" 'X[-+][0-9]' && note moved yes\n"
+      "  await \"$event_wait\" 'X to read its target' same_ink " + xPos + " " + xTarget + " && note at_target yes\n"
+      "  other_ink " + yPos + " " + xTarget + " && note y_other yes\n"
+      "  shot moved \"$m\"\n"
+      // "Set Zero": a stepper without the encoder board's readout takes no
+      // position, so X still reads its target once the command is done (the
+      // window answers a click again).
+      "  click " + at.SetZero(2) + "\n"
+      "  wait_keys \"$m\" && same_ink " + xPos + " " + xTarget + " && note zero_kept yes\n"
+      // A long move, then "Stop All": the escape goes out.
+      "  mark=$(sent)\n"
+      "  click " + at.Target(1) + "; xdotool key ctrl+a; xdotool type 100\n"
+      "  click " + at.Go(1) + "\n"
+      "  await \"$event_wait\" 'the long move' sent_since \"$mark\" 'X[-+][0-9]'\n"
+      "  mark=$(sent)\n"
+      "  click " + at.StopAll() + "\n"
+      "  await \"$event_wait\" 'the escape' escape_since \"$mark\" && note escape yes\n"
+      // A right click off the controls opens the floating menu.
+      "  xdotool mousemove --window \"$m\" " + at.Empty() + " click 3\n"
+      "  wait_menu && note floating yes; xdotool key Escape; wait_no_menu\n"
+      // Closed by its button and opened again: at the same place.
+      "  before=$(position \"$m\")\n"
+      "  click " + at.Close() + "; wait_closed \"$m\"\n"
+      "  if open_window; then note place_before \"$before\"; note place_after \"$(position \"$m\")\"; fi\n"
+      "fi\n"
+      "focus \"$main\"; xdotool key ctrl+q\n"
+      "answer_yes_and_wait\n");
+  ExpectMainWindow(results);
+  EXPECT_EQ(One(results, "opened"), "yes") << output;
+  EXPECT_EQ(One(results, "moved"), "yes") << at.Describe() << "\n" << peer.Transcript() << output;
+  EXPECT_EQ(One(results, "at_target"), "yes") << output;
+  EXPECT_EQ(One(results, "y_other"), "yes") << "Y reads as X's target: the comparison proves nothing\n" << output;
+  EXPECT_EQ(One(results, "zero_kept"), "yes") << output;
+  EXPECT_EQ(One(results, "escape"), "yes") << output;
+  EXPECT_EQ(One(results, "floating"), "yes") << output;
+  EXPECT_NE(One(results, "place_before"), "(none)") << output;
+  EXPECT_EQ(One(results, "place_after"), One(results, "place_before")) << output;
+  EXPECT_EQ(One(results, "exit"), "0") << output;
+
+  // The standard layout with two rows: the window has that layout's size
+  // (the screenshot is of the whole window).
+  qntest::Image window;
+  ASSERT_TRUE(qntest::ReadPpm(out_ / "moved.ppm", &window)) << output;
+  app::MotionControlLayout standard;
+  standard.axisCount = 2;
+  standard.cw = at.Cw();
+  standard.ch = at.Ch();
+  const plat::Size size = app::MotionControl_LayoutWindowSize(standard);
+  EXPECT_EQ(window.width, size.cx) << "not the standard layout";
+  EXPECT_EQ(window.height, size.cy) << "not two rows";
+  const fs::path artefacts = qntest::ArtefactFolder(bin_);
+  fs::create_directories(artefacts);
+  std::error_code ignored;  // the picture is for people to look at
+  fs::copy_file(out_ / "moved.ppm", artefacts / "motion_control_window.ppm", fs::copy_options::overwrite_existing,
+                ignored);
+}
+
+// The commands a one-drive simulator received, without the status queries
+// and its connection notes.
+std::vector<std::string> Commands(const qntest::AmpPeer& peer) {
+  std::vector<std::string> out;
+  for (const std::string& r : peer.Requests(0))
+    if (r != "SC" && r != "connected" && r != "disconnected") out.push_back(r);
+  return out;
+}
+
+// Not yet reliable, so not run by default: the start-up's please-wait
+// window is not always mapped while the start-up blocks on the drives, and
+// the wait for X's position through "Output" still needs work.
+TEST_F(MotionWindowOnScreen, DISABLED_GoAllOnNetworkedDrivesAndADriveThatGoesAway) {
+  // One simulator per drive, so that Y's can end alone; Y accepts its
+  // connection late (within the connect's limit), which keeps the
+  // start-up's please-wait window up long enough to be seen.
+  qntest::AmpPeer x, y;
+  ASSERT_EQ(x.StartNetwork(1), "");
+  ASSERT_EQ(y.StartNetwork(1, {{0, {"accept-after 1500"}}}), "");
+  MakeProgramFolder(bin_ / "qnZozuza");
+  std::ofstream(program_ / "qnZoZuza.mc", std::ios::binary) << qntest::StepperStationFile(2, [&] {
+    app::MotionControlConfig& c = app::MotionControl_Config();
+    c.controllerType = app::kControllerAmpDrives;
+    c.ethernet = 1;
+    for (int axis = 0; axis < 2; ++axis)
+      std::snprintf(app::MotionControl_AxisRecord(axis).driveIpAddress,
+                    sizeof app::MotionControl_AxisRecord(axis).driveIpAddress, "%s",
+                    (axis == 0 ? x : y).Address(0).c_str());
+  });
+  const StandardLayout at;
+  // X's transcript grows by a start command.
+  const std::string started = "count() { grep -c \" $1\\$\" '" + x.TranscriptFile() + "'; }\n"
+                              "grown() { [ \"$(count \"$1\")\" -gt \"$2\" ]; }\n";
+  const fs::path data = dir_ / "positions.txt";
+  // "Output" appends the positions to the data file; reads_x V outputs
+  // them and succeeds once X's is within 0.0001 of V (the unit shown).
+  const std::string lines =
+      "outputs() { local n; n=$(grep -c . '" + data.string() + "' 2>/dev/null); echo \"${n:-0}\"; }\n"
+      "more_lines() { [ \"$(outputs)\" -gt \"$1\" ]; }\n"
+      "last_x() { tail -n1 '" + data.string() + "' | awk '{print $1}'; }\n"
+      "reads_x() {\n"
+      "  local n; n=$(outputs); click " + at.Output(2) + "\n"
+      "  await \"$event_wait\" 'a line of positions' more_lines \"$n\" || return 1\n"
+      "  awk -v x=\"$(last_x)\" -v v=\"$1\" 'BEGIN { d = x - v; if (d < 0) d = -d; exit !(d < 1e-4) }'\n"
+      "}\n";
+
+  auto results = Run(
+      std::string(kWindowHelpers) + started + lines +
+      "\"$1\" > \"$out/program.log\" 2>&1 & pid=$!\n"
+      "find_window '^Quarnel ZoZuza$' \"$start_wait\" > /dev/null && note initializing yes\n"
+      "main=$(find_main) || no_main\n"
+      "wait_gone '^Quarnel ZoZuza$'\n"
+      "wait_keys \"$main\"; wait_drawn\n"
+      "open_data_file '" + data.string() + "'\n"
+      "if open_window; then\n"
+      "  note opened yes\n"
+      "  moves=$(count FL)\n"
+      "  click " + at.Target(1) + "; xdotool key ctrl+a; xdotool type 1.0\n"
+      "  click " + at.GoAll(2) + "\n"
+      "  await \"$event_wait\" 'a move of X' grown FL \"$moves\" && note moved yes\n"
+      "  await \"$event_wait\" 'X to read 1.0' reads_x 1.0; note x_first \"$(last_x)\"\n"
+      // Y's drive goes away: the keep-alive finds it gone and says so once.
+      "  kill " + std::to_string(y.Pid()) + "\n"
+      "  if b=$(find_dialog '^ERROR!$'); then note box yes; xdotool key Return; wait_closed \"$b\"; fi\n"
+      "  focus \"$m\"; moves=$(count FL)\n"
+      "  click " + at.Target(1) + "; xdotool key ctrl+a; xdotool type 0.5\n"
+      "  click " + at.Go(1) + "\n"
+      "  await \"$event_wait\" 'X to move again' grown FL \"$moves\" && note moved_again yes\n"
+      "  await \"$event_wait\" 'X to read 0.5' reads_x 0.5; note x_second \"$(last_x)\"\n"
+      "  note boxes_after \"$(xdotool search --onlyvisible --name '^ERROR!$' | wc -l)\"\n"
+      "fi\n"
+      "focus \"$main\"; xdotool key ctrl+q\n"
+      "answer_yes_and_wait\n",
+      {"QN_AMP_KEEPALIVE_MS=300"});
+  ExpectMainWindow(results);
+  EXPECT_EQ(One(results, "initializing"), "yes") << output;
+  EXPECT_EQ(One(results, "opened"), "yes") << output;
+  EXPECT_EQ(One(results, "moved"), "yes") << at.Describe() << "\n" << output;
+  EXPECT_EQ(One(results, "data"), "open") << output;
+  EXPECT_EQ(One(results, "box"), "yes") << output;
+  EXPECT_EQ(One(results, "moved_again"), "yes") << output;
+  EXPECT_EQ(One(results, "boxes_after"), "0") << "Y's loss was reported more than once\n" << output;
+  EXPECT_EQ(One(results, "exit"), "0") << output;
+
+  // X where "Output" last put it, after each move.
+  EXPECT_NEAR(std::atof(One(results, "x_first").c_str()), 1.0, 1e-4) << qntest::ReadAll(data);
+  EXPECT_NEAR(std::atof(One(results, "x_second").c_str()), 0.5, 1e-4) << qntest::ReadAll(data);
+
+  // Go All's move of X: its velocity, the drive's position zeroed, the
+  // distance in counts, the start.
+  const std::vector<std::string> sent = Commands(x);
+  bool found = false;
+  for (size_t i = 0; i + 3 < sent.size() && !found; ++i)
+    found = sent[i].rfind("VE", 0) == 0 && sent[i + 1] == "SP0" && sent[i + 2].rfind("DI", 0) == 0 &&
+            sent[i + 2].size() > 2 && sent[i + 3] == "FL";
+  EXPECT_TRUE(found) << ::testing::PrintToString(sent);
+}
+
+}  // namespace
