@@ -20,6 +20,7 @@
 #include <string>
 
 #include "buttons/buttons.h"
+#include "common/desktop_font.h"
 #include "common/menu_state.h"
 #include "common/messages.h"
 #include "common/placement.h"
@@ -118,17 +119,12 @@ MotionControlLayout CurrentLayout() {
   return l;
 }
 
-// The character metrics of the desktop's device context.
+// The character metrics of the desktop font (8 x 16 if it cannot be
+// measured).
 void ReadCharacterMetrics() {
-  S().cw = 8;
-  S().ch = 16;
-  plat::Dc* dc = plat::GetDc(nullptr);
-  plat::TextMetrics tm;
-  if (dc && plat::GetTextMetrics(dc, &tm) && tm.aveCharWidth > 0 && tm.height > 0) {
-    S().cw = tm.aveCharWidth;
-    S().ch = tm.height;
-  }
-  if (dc) plat::ReleaseDc(nullptr, dc);
+  const DesktopFontMetrics m = App_MeasureDesktopFont();
+  S().cw = m.charWidth > 0 && m.height > 0 ? m.charWidth : 8;
+  S().ch = m.charWidth > 0 && m.height > 0 ? m.height : 16;
 }
 
 // Bold 8-point "Arial" for the "Lock" labels.

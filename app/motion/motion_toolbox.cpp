@@ -11,6 +11,7 @@
 
 #include "acquisition/acquisition.h"
 #include "carryover/carryover.h"
+#include "common/desktop_font.h"
 #include "common/dialogs.h"
 #include "common/folders.h"
 #include "common/help.h"
@@ -62,17 +63,12 @@ WindowState& S() {
 
 void Error(plat::Window* owner, const char* text) { App_MessageBox(owner, text, "ERROR!", 0); }
 
-// The character metrics of the desktop's device context.
+// The character metrics of the desktop font (8 x 16 if it cannot be
+// measured).
 void ReadCharacterMetrics() {
-  S().cw = 8;
-  S().ch = 16;
-  plat::Dc* dc = plat::GetDc(nullptr);
-  plat::TextMetrics tm;
-  if (dc && plat::GetTextMetrics(dc, &tm) && tm.aveCharWidth > 0 && tm.height > 0) {
-    S().cw = tm.aveCharWidth;
-    S().ch = tm.height;
-  }
-  if (dc) plat::ReleaseDc(nullptr, dc);
+  const DesktopFontMetrics m = App_MeasureDesktopFont();
+  S().cw = m.charWidth > 0 && m.height > 0 ? m.charWidth : 8;
+  S().ch = m.charWidth > 0 && m.height > 0 ? m.height : 16;
 }
 
 plat::Size WindowSize() {
