@@ -40,6 +40,7 @@ struct Device {
   std::vector<Worker> workers;
   std::array<std::string, kDigitalChannels> names;
   std::map<int, int> testInputs;
+  int testInputReads = 0;
   std::vector<DigitalOutputRecord> testOutputs;
   // Wakes waiting workers early when the device shuts down.
   std::mutex waitLock;
@@ -288,7 +289,10 @@ int DigitalIO_IsInputAtLevel(int channel, int level) {
   {
     std::lock_guard hold(D().lock);
     auto it = D().testInputs.find(channel);
-    if (it != D().testInputs.end()) return it->second == level ? 1 : 0;
+    if (it != D().testInputs.end()) {
+      ++D().testInputReads;
+      return it->second == level ? 1 : 0;
+    }
   }
   const DigitalIOConfig c = Config();
   if (!DigitalIO_HasInputs() || !Within(channel, InputRange(c.type))) return 0;
@@ -385,6 +389,10 @@ void DigitalIO_SetInputForTest(int channel, int level) {
   std::lock_guard hold(D().lock);
   D().testInputs[channel] = level;
 }
+int DigitalIO_InputReadsForTest() {
+  std::lock_guard hold(D().lock);
+  return D().testInputReads;
+}
 std::vector<DigitalOutputRecord> DigitalIO_OutputsForTest() {
   std::lock_guard hold(D().lock);
   return D().testOutputs;
@@ -395,6 +403,7 @@ void DigitalIO_ResetForTest() {
   DigitalIO_ResetPulseChannels();
   std::lock_guard hold(D().lock);
   D().testInputs.clear();
+  D().testInputReads = 0;
   D().testOutputs.clear();
   D().config = DigitalIOConfig{};
   D().names = {};

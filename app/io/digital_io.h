@@ -103,12 +103,14 @@ void DigitalIO_ShowTestInputsDialog();
 void DigitalIO_ShowSetOutputsDialog();
 
 // Test seams: the level an input channel reads (overriding the device),
-// and every pulse and hold asked of the outputs so far.
+// how many reads the override has served, and every pulse and hold asked of
+// the outputs so far.
 struct DigitalOutputRecord {
   int channel = 0, level = 0, ms = 0;
   bool hold = false;
 };
 void DigitalIO_SetInputForTest(int channel, int level);
+int DigitalIO_InputReadsForTest();
 std::vector<DigitalOutputRecord> DigitalIO_OutputsForTest();
 // Joins the workers, forgets the seams, the reserved table and the device.
 void DigitalIO_ResetForTest();

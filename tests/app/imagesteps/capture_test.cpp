@@ -123,13 +123,18 @@ class CaptureTest : public RuntimeTest {
     for (const auto& b : Boxes()) texts.push_back(b.text);
     return texts;
   }
-  // Serves this thread's messages for ms.
-  static void Idle(int ms) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < until) {
+  // Serves this thread's messages until the running step has read its
+  // trigger input twice since the call (so it waits for the level), or 30 s
+  // have passed.
+  static bool AwaitTriggerWait() {
+    const int before = app::DigitalIO_InputReadsForTest();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (app::DigitalIO_InputReadsForTest() < before + 2) {
+      if (std::chrono::steady_clock::now() >= until) return false;
       plat::test::Pump();
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
+    return true;
   }
 
   std::filesystem::path folder_;
@@ -285,8 +290,9 @@ TEST_F(CaptureTest, ADigitalTriggerCapturesWhenItsInputReachesTheLevelAndStopEnd
   StepCaptureSettings& c = OneCapture();
   c.captureMode = 3, c.triggerSignal = 3, c.triggerInputChannel = 2, c.triggerTriggerLevel = 1;
   c.imageBufferOption1 = 1, c.imageBufferOption2 = 4;
+  DigitalIO_SetInputForTest(2, 0);
   ProgTbx_RunProgram(main);
-  Idle(150);
+  ASSERT_TRUE(AwaitTriggerWait());
   EXPECT_TRUE(ProgTbx_IsRunThreadAlive());
   EXPECT_FALSE(ImageBuffer_InUse(4));
   DigitalIO_SetInputForTest(2, 1);
@@ -297,7 +303,7 @@ TEST_F(CaptureTest, ADigitalTriggerCapturesWhenItsInputReachesTheLevelAndStopEnd
   // Low trigger on the same, now high, input: only Stop ends the wait.
   c.triggerTriggerLevel = 0;
   ProgTbx_RunProgram(main);
-  Idle(150);
+  ASSERT_TRUE(AwaitTriggerWait());
   EXPECT_TRUE(ProgTbx_IsRunThreadAlive());
   ProgTbx_StopCommand(main);
   ASSERT_TRUE(AwaitEnd());
