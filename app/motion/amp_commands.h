@@ -44,7 +44,6 @@ int AmpSerialSend(plat::Window* owner, int axis, const std::string& text, char* 
 // The network transport is initialised and its session active.
 bool AmpNetworkReady();
 bool AmpConnected(int axis);
-int AmpConfiguredAxes();
 // Axes whose position the encoder board gives; their drives' counters are
 // never read.
 bool AmpBoardReadsAxis(int axis);
@@ -57,10 +56,9 @@ void AmpSetEmergencyStopState(int active);
 // characters from "IS=" raise the flag when it is down.
 void AmpNoteLateInputReply(const char* reply);
 
-// A wait for a drive gives up after QN_STAGE_WAIT_LIMIT_MS (a positive
-// number of milliseconds; 120 s without it): the axis is stopped and a
-// posted box names it.
-uint64_t AmpWaitLimitMs();
+// A wait for a drive that passes the stage wait limit
+// (`MotionControl_StageWaitLimitMs`): the axis is stopped and a posted box
+// names it.
 void AmpReportWaitExpired(plat::Window* owner, int axis);
 
 }  // namespace app

@@ -11,7 +11,6 @@
 #include <cstdarg>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 
 #include "common/help.h"
 #include "common/msgbox.h"
@@ -136,11 +135,6 @@ bool AmpNetworkReady() {
 
 bool AmpConnected(int axis) { return InRange(axis) && Net(axis).connected == 1; }
 
-int AmpConfiguredAxes() {
-  const int count = MotionControl_Config().axisCount;
-  return count < 0 ? 0 : (count > kAmpDriveCount ? kAmpDriveCount : count);
-}
-
 bool AmpBoardReadsAxis(int axis) {
   return MotionControl_AxisRecord(axis).hasEncoder == 1 && MotionControl_Config().encoderBoardPresent == 1;
 }
@@ -160,15 +154,6 @@ void AmpNoteLateInputReply(const char* reply) {
   if (text.size() == 12 && text.substr(0, 3) == "IS=") AmpSetEmergencyStopState(1);
 }
 
-uint64_t AmpWaitLimitMs() {
-  if (const char* text = std::getenv("QN_STAGE_WAIT_LIMIT_MS")) {
-    char* end = nullptr;
-    const unsigned long long value = std::strtoull(text, &end, 10);
-    if (end != text && *end == '\0' && value > 0) return value;
-  }
-  return 120000;
-}
-
 // ---- start-up and shut-down ----
 
 void MotionControl_AmpInitialize(plat::Window* owner) {
@@ -178,7 +163,7 @@ void MotionControl_AmpInitialize(plat::Window* owner) {
     App_CloseMessageWindow();
     return;
   }
-  const int count = AmpConfiguredAxes();
+  const int count = MotionControl_ConfiguredAxisCount();
   for (int axis = 0; axis < count; ++axis) MotionControl_AmpCheckAlarm(owner, axis);
   for (int axis = 0; axis < count; ++axis)
     if (AmpConnected(axis)) MotionControl_AmpSetupAxis(owner, axis);
@@ -196,7 +181,7 @@ void MotionControl_AmpSerialInitialize(plat::Window* owner) {
   AmpSerialSend(owner, -1, "DL1");
   AmpSerialSend(owner, -1, AmpText("EG%d", kAmpCountsPerRev));
   AmpSerialSend(owner, -1, "IFD");
-  const int count = AmpConfiguredAxes();
+  const int count = MotionControl_ConfiguredAxisCount();
   for (int axis = 0; axis < count; ++axis) {
     AmpSerialSend(owner, axis, "AR");
     AmpSerialSend(owner, axis, "ME");
@@ -353,27 +338,27 @@ int MotionControl_AmpSerialSetVelocity(plat::Window* owner, int axis) {
 
 void MotionControl_AmpSetAllAccelerations(plat::Window* owner) {
   if (!AmpNetworkReady()) return;
-  for (int axis = 0; axis < AmpConfiguredAxes(); ++axis) MotionControl_AmpSetAcceleration(owner, axis);
+  for (int axis = 0; axis < MotionControl_ConfiguredAxisCount(); ++axis) MotionControl_AmpSetAcceleration(owner, axis);
 }
 void MotionControl_AmpSetAllCurrents(plat::Window* owner) {
   if (!AmpNetworkReady()) return;
-  for (int axis = 0; axis < AmpConfiguredAxes(); ++axis) MotionControl_AmpSetCurrents(owner, axis);
+  for (int axis = 0; axis < MotionControl_ConfiguredAxisCount(); ++axis) MotionControl_AmpSetCurrents(owner, axis);
 }
 void MotionControl_AmpSetAllVelocities(plat::Window* owner) {
   if (!AmpNetworkReady()) return;
-  for (int axis = 0; axis < AmpConfiguredAxes(); ++axis) MotionControl_AmpSetVelocity(owner, axis);
+  for (int axis = 0; axis < MotionControl_ConfiguredAxisCount(); ++axis) MotionControl_AmpSetVelocity(owner, axis);
 }
 void MotionControl_AmpSerialSetAllAccelerations(plat::Window* owner) {
   if (MotionControl_AmpIsSerialLineOpen() != 1) return;
-  for (int axis = 0; axis < AmpConfiguredAxes(); ++axis) MotionControl_AmpSerialSetAcceleration(owner, axis);
+  for (int axis = 0; axis < MotionControl_ConfiguredAxisCount(); ++axis) MotionControl_AmpSerialSetAcceleration(owner, axis);
 }
 void MotionControl_AmpSerialSetAllCurrents(plat::Window* owner) {
   if (MotionControl_AmpIsSerialLineOpen() != 1) return;
-  for (int axis = 0; axis < AmpConfiguredAxes(); ++axis) MotionControl_AmpSerialSetCurrents(owner, axis);
+  for (int axis = 0; axis < MotionControl_ConfiguredAxisCount(); ++axis) MotionControl_AmpSerialSetCurrents(owner, axis);
 }
 void MotionControl_AmpSerialSetAllVelocities(plat::Window* owner) {
   if (MotionControl_AmpIsSerialLineOpen() != 1) return;
-  for (int axis = 0; axis < AmpConfiguredAxes(); ++axis) MotionControl_AmpSerialSetVelocity(owner, axis);
+  for (int axis = 0; axis < MotionControl_ConfiguredAxisCount(); ++axis) MotionControl_AmpSerialSetVelocity(owner, axis);
 }
 
 int MotionControl_AmpClampCurrents(float* holdPercent, float* runPercent) {

@@ -18,6 +18,7 @@
 #include "motion/amp_commands.h"
 #include "motion/amp_drives.h"
 #include "motion/amp_replies.h"
+#include "motion/dispatch.h"
 #include "motion/encoder_readout.h"
 #include "motion/move_workers.h"
 #include "motion/multi_mag.h"
@@ -62,7 +63,7 @@ int JogDirection(int axis, int direction) {
 // A deadline from now, of the wait limit.
 class WaitClock {
  public:
-  WaitClock() : start_(plat::GetTickCount64()), limit_(AmpWaitLimitMs()) {}
+  WaitClock() : start_(plat::GetTickCount64()), limit_(MotionControl_StageWaitLimitMs()) {}
   bool Expired() const { return plat::GetTickCount64() - start_ >= limit_; }
 
  private:
@@ -105,7 +106,7 @@ struct GoToForm {
 
 void RunGoTo(plat::Window* owner, const GoToForm& form, const int32_t* moveFlags, const float* targets,
              const int32_t* correctionFlags, GoToAxes& g) {
-  const int count = AmpConfiguredAxes();
+  const int count = MotionControl_ConfiguredAxisCount();
   const MotionControlSettings& settings = MotionControl_Settings();
   for (int i = 0; i < count; ++i) {
     if (AmpBoardReadsAxis(i)) MotionControl_ReadCorrectedAxisPosition(i, 0);
@@ -173,7 +174,7 @@ void AmpReportWaitExpired(plat::Window* owner, int axis) {
   else MotionControl_AmpSerialStopAxis(owner, axis);
   const std::string text = AmpText("Axis %d (%c): the drive did not report stopped within %llu ms; the axis was stopped.",
                                    axis, MotionControl_AxisRecord(axis).name,
-                                   static_cast<unsigned long long>(AmpWaitLimitMs()));
+                                   static_cast<unsigned long long>(MotionControl_StageWaitLimitMs()));
   App_MessageBoxPosted(owner, text.c_str(), "Motion Control Error", 0);
 }
 
@@ -183,7 +184,7 @@ void MotionControl_AmpAllAxisGoTo(plat::Window* owner, int32_t* moveFlags, const
                                   const int32_t* correctionFlags) {
   if (!AmpNetworkReady()) return;
   GoToAxes g;
-  for (int i = 0; i < AmpConfiguredAxes(); ++i) {
+  for (int i = 0; i < MotionControl_ConfiguredAxisCount(); ++i) {
     if (moveFlags[i] != 1) {
       g.arrived[i] = 1;
     } else if (!AmpConnected(i)) {
@@ -206,7 +207,7 @@ void MotionControl_AmpSerialAllAxisGoTo(plat::Window* owner, int32_t* moveFlags,
                                         const int32_t* correctionFlags) {
   if (!LineOpen()) return;
   GoToAxes g;
-  for (int i = 0; i < AmpConfiguredAxes(); ++i) {
+  for (int i = 0; i < MotionControl_ConfiguredAxisCount(); ++i) {
     if (moveFlags[i] == 1) AmpStore(Ser(i).stoppedByCommand, 0);
     else g.arrived[i] = 1;
   }
@@ -296,7 +297,7 @@ void MotionControl_AmpSerialStopAxis(plat::Window* owner, int axis) {
 // Stop All leaves `stoppedByCommand` alone: the next move may go at once.
 void MotionControl_AmpStopAll(plat::Window* owner) {
   if (!AmpNetworkReady()) return;
-  const int count = AmpConfiguredAxes();
+  const int count = MotionControl_ConfiguredAxisCount();
   for (int i = 0; i < count; ++i)
     if (AmpConnected(i)) AmpSend(owner, i, "SK");
   if (MultiMag_IsLensControlEnabled() == 1 && AmpConnected(MultiMag_LensAxisIndex()))
@@ -306,7 +307,7 @@ void MotionControl_AmpStopAll(plat::Window* owner) {
 
 void MotionControl_AmpSerialStopAll(plat::Window* owner) {
   if (!AmpSerialSend(owner, -1, "SK")) return;
-  for (int i = 0; i < AmpConfiguredAxes(); ++i) AmpStore(Ser(i).driveOffsetActive, 0);
+  for (int i = 0; i < MotionControl_ConfiguredAxisCount(); ++i) AmpStore(Ser(i).driveOffsetActive, 0);
 }
 
 // ---- waits ----
@@ -344,7 +345,7 @@ void MotionControl_AmpSerialWaitAxisStopped(plat::Window* owner, int axis) {
 void MotionControl_AmpWaitAllStopped(plat::Window* owner) {
   if (MotionControl_AmpIsNetworkInitialized() != 1) return;
   const WaitClock clock;
-  const int count = AmpConfiguredAxes();
+  const int count = MotionControl_ConfiguredAxisCount();
   for (int axis = 0; axis < count;) {
     if (!AmpConnected(axis)) {
       ++axis;
@@ -367,7 +368,7 @@ void MotionControl_AmpWaitAllStopped(plat::Window* owner) {
 void MotionControl_AmpSerialWaitAllStopped(plat::Window* owner) {
   if (!LineOpen()) return;
   const WaitClock clock;
-  const int count = AmpConfiguredAxes();
+  const int count = MotionControl_ConfiguredAxisCount();
   for (int axis = 0; axis < count;) {
     if (SerialQueryMotion(owner, axis) == AmpMotion::kStopped) {
       ++axis;

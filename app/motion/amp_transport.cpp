@@ -114,11 +114,6 @@ SerialLine& S() {
 
 bool InRange(int axis) { return axis >= 0 && axis < kAmpDriveCount; }
 
-int ConfiguredAxes() {
-  const int count = MotionControl_Config().axisCount;
-  return count < 0 ? 0 : (count > kAmpDriveCount ? kAmpDriveCount : count);
-}
-
 bool StartsWith(const char* text, std::string_view prefix) {
   return std::strncmp(text, prefix.data(), prefix.size()) == 0;
 }
@@ -276,7 +271,7 @@ void KeepAliveLoop(uint32_t period) {
   int64_t countdown = period;
   while (s.keepAliveRun.load() == 1) {
     if (countdown <= 0) {
-      const int count = ConfiguredAxes();
+      const int count = MotionControl_ConfiguredAxisCount();
       for (int axis = 0; axis < count; ++axis)
         if (s.drives[static_cast<size_t>(axis)].connected.load() == 1) MotionControl_AmpKeepAliveAxis(nullptr, axis);
       if (MultiMag_IsLensControlEnabled() == 1) MotionControl_AmpKeepAliveAxis(nullptr, MultiMag_LensAxisIndex());
@@ -391,7 +386,7 @@ int MotionControl_AmpIsSessionActive() { return N().sessionActive.load(); }
 
 int MotionControl_AmpConnectAll() {
   int any = 0;
-  const int count = ConfiguredAxes();
+  const int count = MotionControl_ConfiguredAxisCount();
   for (int axis = 0; axis < count; ++axis)
     if (MotionControl_AmpConnectDrive(axis) == 1) any = 1;
   return any;

@@ -189,11 +189,6 @@ AutoFocusCameraForTest Camera() {
 
 bool Aborted() { return S().aborted.load() == 1; }
 
-int AxisCount() {
-  const int n = MotionControl_Config().axisCount;
-  return n < 0 ? 0 : (n > kMaxAxes ? kMaxAxes : n);
-}
-
 struct Sample {
   float position = 0.0f;
   float metric = 0.0f;
@@ -320,7 +315,7 @@ float Run::PositionOfBestFocus() {
 void Run::Sweep() {
   const int axis = r_.axis;
   moveFlags_[static_cast<size_t>(axis)] = 1;
-  for (int i = 0; i < AxisCount(); ++i)
+  for (int i = 0; i < MotionControl_ConfiguredAxisCount(); ++i)
     velocities_[static_cast<size_t>(i)] = MotionControl_ActiveAxisSettings(i).velocity;
 
   if (r_.roiAtRuntime == 1) {

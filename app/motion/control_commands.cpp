@@ -92,11 +92,6 @@ ButtonJogs& Jogs() {
   return jogs;
 }
 
-int ConfiguredAxes() {
-  const int count = MotionControl_Config().axisCount;
-  return count < 0 ? 0 : count > kMaxAxes ? kMaxAxes : count;
-}
-
 void Error(Window* window, const char* text) { App_MessageBox(window, text, "ERROR!", 0); }
 bool Refuse(Window* window, const char* text) {
   Error(window, text);
@@ -162,7 +157,7 @@ bool OperatorDeniesAxis(int axis) {
 // to the overlay's stage offset, so the overlay stays on the part.
 void KeepOverlayOnPart(const bool (&zeroing)[kMaxAxes]) {
   const MotionControlWindowHooks h = MotionControl_WindowHooksOrDefaults();
-  const auto zeroes = [&](int axis) { return axis >= 0 && axis < ConfiguredAxes() && zeroing[axis]; };
+  const auto zeroes = [&](int axis) { return axis >= 0 && axis < MotionControl_ConfiguredAxisCount() && zeroing[axis]; };
   const int x = h.overlayStageAxisX(), y = h.overlayStageAxisY();
   const bool alongX = zeroes(x), alongY = zeroes(y);
   if (alongX && alongY) h.addOverlayStageOffset(MotionControl_GetAxisPosition(x), MotionControl_GetAxisPosition(y));
@@ -173,12 +168,12 @@ void KeepOverlayOnPart(const bool (&zeroing)[kMaxAxes]) {
 void ZeroAllAxes(Window* window) {
   bool zeroing[kMaxAxes] = {};
   bool skipped = false;
-  for (int a = 0; a < ConfiguredAxes(); ++a) {
+  for (int a = 0; a < MotionControl_ConfiguredAxisCount(); ++a) {
     zeroing[a] = !OperatorDeniesAxis(a);
     skipped = skipped || !zeroing[a];
   }
   KeepOverlayOnPart(zeroing);
-  for (int a = 0; a < ConfiguredAxes(); ++a)
+  for (int a = 0; a < MotionControl_ConfiguredAxisCount(); ++a)
     if (zeroing[a]) MotionControl_ZeroAxisPosition(window, a);
   if (skipped) Status(kOperatorModeSome);
 }
@@ -264,7 +259,7 @@ bool AxisCommand(unsigned id, unsigned base, int* axis) {
 void OnAxisCommand(Window* window, unsigned id) {
   int axis = 0;
   if (AxisCommand(id, kCmdWinZeroAxisBase, &axis)) {
-    if (axis >= ConfiguredAxes() || !GuardsPass(window)) return;
+    if (axis >= MotionControl_ConfiguredAxisCount() || !GuardsPass(window)) return;
     CloseCrossSectionWindows();
     if (OperatorDeniesAxis(axis)) return Status(kOperatorMode);
     if (!PasswordGiven(window, kProtectedClass)) return;
@@ -272,11 +267,11 @@ void OnAxisCommand(Window* window, unsigned id) {
   }
   if (AxisCommand(id, kCmdWinPlusBase, &axis) || AxisCommand(id, kCmdWinMinusBase, &axis)) {
     // Jogging happens on press and release; the click only reports.
-    if (axis < ConfiguredAxes() && GuardsPass(window) && AxisLocked(axis)) Status(kLock);
+    if (axis < MotionControl_ConfiguredAxisCount() && GuardsPass(window) && AxisLocked(axis)) Status(kLock);
     return;
   }
   if (AxisCommand(id, kCmdWinGoBase, &axis)) {
-    if (axis >= ConfiguredAxes() || !GuardsPass(window)) return;
+    if (axis >= MotionControl_ConfiguredAxisCount() || !GuardsPass(window)) return;
     if (AnyJogRuns() || MotionControl_IsDisplacementRunning() != 0) return;
     if (ConditionsForbid(axis) || InputsStopMotion(window)) return;
     if (AxisLocked(axis)) return Status(kLock);
@@ -286,7 +281,7 @@ void OnAxisCommand(Window* window, unsigned id) {
     return MotionControl_StartSingleAxisGoTo(window, axis, 1, 0.0f, 0);
   }
   if (AxisCommand(id, kCmdWinForwardBase, &axis) || AxisCommand(id, kCmdWinReverseBase, &axis)) {
-    if (axis >= ConfiguredAxes() || !GuardsPass(window) || ConditionsForbid(axis)) return;
+    if (axis >= MotionControl_ConfiguredAxisCount() || !GuardsPass(window) || ConditionsForbid(axis)) return;
     CloseCrossSectionWindows();
     if (InputsStopMotion(window)) return;
     if (AxisLocked(axis)) return Status(kLock);
@@ -295,18 +290,18 @@ void OnAxisCommand(Window* window, unsigned id) {
   }
   if (AxisCommand(id, kCmdWinStopBase, &axis)) {
     // A running move does not hold back the stop of one axis.
-    if (axis >= ConfiguredAxes() || !GuardsPass(window, 1, 4)) return;
+    if (axis >= MotionControl_ConfiguredAxisCount() || !GuardsPass(window, 1, 4)) return;
     return MotionControl_StopContinuousMotion(window, axis);
   }
   if (AxisCommand(id, kCmdWinFocusBase, &axis)) {
-    if (axis >= ConfiguredAxes() || AnyJogRuns() || !GuardsPass(window)) return;
+    if (axis >= MotionControl_ConfiguredAxisCount() || AnyJogRuns() || !GuardsPass(window)) return;
     CloseCrossSectionWindows();
     if (ConditionsForbid(axis) || InputsStopMotion(window)) return;
     if (AxisLocked(axis)) return Error(window, kAutoFocusLocked);
     return StartStageAutoFocus(window, axis);
   }
   if (AxisCommand(id, kCmdWinLockBase, &axis) || AxisCommand(id, kCmdWinLockColumnBase, &axis)) {
-    if (axis < ConfiguredAxes()) ToggleLock(window, axis);
+    if (axis < MotionControl_ConfiguredAxisCount()) ToggleLock(window, axis);
     return;
   }
   if (AxisCommand(id, kCmdCoordinateSystemBase, &axis)) {
@@ -423,7 +418,7 @@ void MotionControl_OnJogButtonDraw(Window* window, const plat::DrawItemStruct& i
   int axis = 0;
   const bool plus = AxisCommand(item.ctlId, kCmdWinPlusBase, &axis);
   const bool jogButton = plus || AxisCommand(item.ctlId, kCmdWinMinusBase, &axis);
-  if (jogButton && axis < ConfiguredAxes() && item.itemAction == plat::kOdaSelect) {
+  if (jogButton && axis < MotionControl_ConfiguredAxisCount() && item.itemAction == plat::kOdaSelect) {
     const bool busy = ProgramRuns() || AutoAlignRuns() || Joystick_IsJogActive() != 0 ||
                       MotionControl_IsAutoFocusRunning() != 0 || MotionControl_IsHoming() != 0 ||
                       MotionControl_IsMoving() != 0;
@@ -486,7 +481,7 @@ void MotionControl_SetSelectedAxisPositions(Window* owner, const float* values, 
     else if (exists(tracking[0])) h.addOverlayStageOffsetX(shift(tracking[0]));
     else if (exists(tracking[1])) h.addOverlayStageOffsetY(shift(tracking[1]));
   }
-  for (int a = 0; a < ConfiguredAxes(); ++a)
+  for (int a = 0; a < MotionControl_ConfiguredAxisCount(); ++a)
     if (selected[a] != 0) MotionControl_SetAxisPosition(owner, a, v[a], v[1], 1, 0);
 }
 
@@ -495,7 +490,7 @@ void MotionControl_OutputPositions(Window* owner) {
   if (h.isDataFileOpen() == 0)
     return Error(owner, "To output the current stage position,\nyou must first open a data file.");
   std::string line;
-  for (int a = 0; a < ConfiguredAxes(); ++a) {
+  for (int a = 0; a < MotionControl_ConfiguredAxisCount(); ++a) {
     if (a > 0) line += ' ';
     line += MotionControl_FormatAxisValue(MotionControl_IsRotaryAxis(a), MotionControl_GetAxisPosition(a));
   }

@@ -40,8 +40,6 @@ WindowPlacement& Placement() {
   return placement;
 }
 
-int ConfiguredAxes() { return std::clamp(MotionControl_Config().axisCount, 0, kMaxAxes); }
-
 bool Denied(int axis) {
   const OperatorModePermissions& p = OperatorMode_State().permissions;
   return OperatorMode_IsEnabled() != 0 && p.restrictAxes != 0 && p.axisPermit[static_cast<size_t>(axis)] == 0;
@@ -67,7 +65,7 @@ std::optional<float> ParseCoordinate(int rotary, const std::string& text) {
 }
 
 void InitDialog(plat::Window* dialog) {
-  const int axes = ConfiguredAxes();
+  const int axes = MotionControl_ConfiguredAxisCount();
   for (int axis = axes; axis < kMaxAxes; ++axis) {
     plat::DestroyWindow(plat::GetDlgItem(dialog, kSetLabelBase + axis));
     plat::DestroyWindow(plat::GetDlgItem(dialog, kSetFieldBase + axis));
@@ -94,7 +92,7 @@ void InitDialog(plat::Window* dialog) {
 void Apply(plat::Window* dialog) {
   float* values = MotionControl_WindowValues().setValues;
   int selected[kMaxAxes] = {};
-  for (int axis = 0; axis < ConfiguredAxes(); ++axis) {
+  for (int axis = 0; axis < MotionControl_ConfiguredAxisCount(); ++axis) {
     std::string text = plat::GetDlgItemText(dialog, kSetFieldBase + axis);
     if (text.size() > kFieldLimit) text.resize(kFieldLimit);
     const std::optional<float> v = ParseCoordinate(MotionControl_IsRotaryAxis(axis), text);

@@ -91,11 +91,6 @@ WindowState& S() {
   return state;
 }
 
-int ConfiguredAxes() {
-  const int count = MotionControl_Config().axisCount;
-  return count < 0 ? 0 : count > kMaxAxes ? kMaxAxes : count;
-}
-
 plat::Window* Control(int id) {
   plat::Window* w = S().window.load();
   return w ? plat::GetDlgItem(w, id) : nullptr;
@@ -110,7 +105,7 @@ bool OffWindowThread(plat::Window* w) { return plat::GetCurrentThreadId() != pla
 
 MotionControlLayout CurrentLayout() {
   MotionControlLayout l;
-  l.axisCount = ConfiguredAxes();
+  l.axisCount = MotionControl_ConfiguredAxisCount();
   l.anyAutoFocus = MotionControl_AnyAxisCanAutoFocus() == 1 ? 1 : 0;
   l.expanded = S().display.expanded ? 1 : 0;
   l.lockColumn = S().display.lockColumn ? 1 : 0;
@@ -204,7 +199,7 @@ void ForBothMenus(void (*f)(plat::Menu*)) {
 void ApplyMenuStates() {
   MotionControl_ShowDisplayChecks();
   ForBothMenus([](plat::Menu* menu) {
-    const unsigned fiveAxis = ConfiguredAxes() < 5 ? plat::kMfGrayed : plat::kMfEnabled;
+    const unsigned fiveAxis = MotionControl_ConfiguredAxisCount() < 5 ? plat::kMfGrayed : plat::kMfEnabled;
     plat::EnableMenuItem(menu, kCmdWinFiveAxisTransforms, plat::kMfByCommand | fiveAxis);
     plat::EnableMenuItem(menu, kCmdWinCorrectionCoefficients, plat::kMfByCommand | fiveAxis);
     plat::EnableMenuItem(menu, kCmdWinLec, plat::kMfByCommand | plat::kMfGrayed);
@@ -244,7 +239,7 @@ std::optional<float> ParseTarget(int axis, std::string text) {
 }
 
 void ReadTargetsHere(float* targets) {
-  for (int k = 1; k <= ConfiguredAxes(); ++k) {
+  for (int k = 1; k <= MotionControl_ConfiguredAxisCount(); ++k) {
     plat::Window* field = Control(kMcwTargetBase + k);
     if (!field) continue;
     if (const std::optional<float> value = ParseTarget(k - 1, plat::GetWindowText(field))) targets[k - 1] = *value;
@@ -252,7 +247,7 @@ void ReadTargetsHere(float* targets) {
 }
 
 void ShowTargetsHere(const float* targets) {
-  for (int k = 1; k <= ConfiguredAxes(); ++k)
+  for (int k = 1; k <= MotionControl_ConfiguredAxisCount(); ++k)
     if (plat::Window* field = Control(kMcwTargetBase + k))
       plat::SetWindowText(field, MotionControl_FormatAxisValue(MotionControl_AxisRecord(k - 1).rotary, targets[k - 1]));
 }
@@ -260,7 +255,7 @@ void ShowTargetsHere(const float* targets) {
 void ShowPositionsHere() {
   if (S().showingPositions.exchange(1) == 1) return;
   const bool pixels = Units_GetLinearUnit() == kUnitPixel;
-  for (int k = 1; k <= ConfiguredAxes(); ++k)
+  for (int k = 1; k <= MotionControl_ConfiguredAxisCount(); ++k)
     if (plat::Window* field = Control(kMcwPositionBase + k))
       plat::SetWindowText(field, pixels ? std::string("- - -")
                                         : MotionControl_FormatAxisValue(MotionControl_AxisRecord(k - 1).rotary,
@@ -530,7 +525,7 @@ void MotionControl_UpdateMainMenu(plat::Window*) {
 }
 
 void MotionControl_RescaleUnencodedPositions(float linearRatio, float angleRatio) {
-  for (int axis = 0; axis < ConfiguredAxes(); ++axis) {
+  for (int axis = 0; axis < MotionControl_ConfiguredAxisCount(); ++axis) {
     const StageAxisRecord& r = MotionControl_AxisRecord(axis);
     if (r.hasEncoder == 1) continue;
     MotionControl_StoreAxisPosition(axis, MotionControl_GetAxisPosition(axis) * (r.rotary == 1 ? angleRatio : linearRatio));
@@ -612,7 +607,7 @@ void MotionControl_EnableWindowForRun(int running) {
 void MotionControl_ShowLockBoxes() {
   plat::Window* w = S().window.load();
   if (!w) return;
-  for (int k = 1; k <= ConfiguredAxes(); ++k) {
+  for (int k = 1; k <= MotionControl_ConfiguredAxisCount(); ++k) {
     const unsigned check = MotionControl_IsAxisLocked(k - 1) == 1 ? plat::kBstChecked : plat::kBstUnchecked;
     for (int base : {kMcwContinuousLockBase, kMcwPointLockBase})
       if (plat::GetDlgItem(w, base + k)) plat::CheckDlgButton(w, base + k, check);
@@ -628,7 +623,7 @@ void MotionControl_DrawJogButton(const plat::DrawItemStruct& item) {
   // one are drawn white when there are more than three axes.
   plat::Color colour = plat::Rgb(0, 0, 0);
   if (S().display.continuous != 0) colour = plat::Rgb(0x80, 0x80, 0x80);
-  else if (ConfiguredAxes() > 3 && axis >= 2 && axis <= 9 && axis != Joystick_GetZAxis())
+  else if (MotionControl_ConfiguredAxisCount() > 3 && axis >= 2 && axis <= 9 && axis != Joystick_GetZAxis())
     colour = plat::Rgb(0xff, 0xff, 0xff);
   const plat::Rect& rc = item.rcItem;
   // The face under the sign is the window's own, so a white sign shows.

@@ -36,11 +36,6 @@ std::atomic<float>& Offset(int system, int axis) {
   return Table().offsets[static_cast<size_t>(system)][static_cast<size_t>(axis)];
 }
 
-int ConfiguredAxes() {
-  const int count = MotionControl_Config().axisCount;
-  return count < 0 ? 0 : count > kMaxAxes ? kMaxAxes : count;
-}
-
 void CheckSystemInMenus(int n, bool on) {
   const MotionControlMenus menus = MotionControl_GetWindowMenus();
   for (plat::Menu* menu : {menus.bar, menus.floating})
@@ -79,7 +74,7 @@ void MotionControl_SelectCoordinateSystem(plat::Window* owner, int n) {
   // companion, computed once with the first axis' factor.
   const float companion = MotionControl_GetAxisPosition(1) +
                           MotionControl_UnitFactor(0) * (Offset(from, 1).load() - Offset(n, 1).load());
-  for (int a = 0; a < ConfiguredAxes(); ++a) {
+  for (int a = 0; a < MotionControl_ConfiguredAxisCount(); ++a) {
     const float position =
         MotionControl_GetAxisPosition(a) + MotionControl_UnitFactor(a) * (Offset(from, a).load() - Offset(n, a).load());
     MotionControl_SetAxisPosition(owner, a, position, companion, 0, 0);

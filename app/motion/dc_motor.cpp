@@ -5,7 +5,6 @@
 #include "motion/dc_motor.h"
 
 #include <atomic>
-#include <cstdlib>
 #include <string>
 
 #include "common/msgbox.h"
@@ -21,11 +20,6 @@ namespace app {
 namespace {
 
 std::atomic<int> gPresent{0};
-
-int ConfiguredAxes() {
-  const int n = MotionControl_Config().axisCount;
-  return n < 0 ? 0 : n > kMaxAxes ? kMaxAxes : n;
-}
 
 // The axis is one the DC-motor operations switch.
 bool DcAxis(int axis) {
@@ -44,25 +38,13 @@ void Drive(const StageAxisRecord& axis, bool forward) {
   }
 }
 
-// The longest one axis may run towards its target, the bound the stage
-// plug-ins put on their waits too: QN_STAGE_WAIT_LIMIT_MS when it is a
-// positive number, else 120 s.
-uint64_t WaitLimitMs() {
-  if (const char* text = std::getenv("QN_STAGE_WAIT_LIMIT_MS")) {
-    char* end = nullptr;
-    const unsigned long long value = std::strtoull(text, &end, 10);
-    if (end != text && value > 0) return value;
-  }
-  return 120000;
-}
-
 enum class RunEnd { kArrived, kMovedAway, kAborted, kTimedOut };
 
 // Reads the axis until its position reaches or passes the target or moves
 // away from it; r0 >= 0 is the forward run. Each pass serves the messages
 // sent to this thread.
 RunEnd RunToTarget(plat::Window* owner, int axis, float target, float r0) {
-  const uint64_t deadline = plat::GetTickCount64() + WaitLimitMs();
+  const uint64_t deadline = plat::GetTickCount64() + MotionControl_StageWaitLimitMs();
   for (;;) {
     MotionControl_ReadAxisPosition(owner, axis);
     const float r = target - MotionControl_GetAxisPosition(axis);
@@ -86,7 +68,7 @@ void ReportTimeOut(plat::Window* owner, int axis) {
 
 void DcMotor_UpdatePresentFlag() {
   if (MotionControl_Config().hardwarePresent != 1) return;
-  for (int i = 0; i < ConfiguredAxes(); ++i)
+  for (int i = 0; i < MotionControl_ConfiguredAxisCount(); ++i)
     if (MotionControl_AxisRecord(i).dcMotor == 1) gPresent.store(1);
 }
 
@@ -111,7 +93,7 @@ void DcMotor_StopAxis(plat::Window*, int axis) {
 }
 
 void DcMotor_StopAll() {
-  for (int i = 0; i < ConfiguredAxes(); ++i) DcMotor_StopAxis(nullptr, i);
+  for (int i = 0; i < MotionControl_ConfiguredAxisCount(); ++i) DcMotor_StopAxis(nullptr, i);
 }
 
 // Targets are absolute here whatever the incremental setting. An axis that
@@ -122,7 +104,7 @@ void DcMotor_AllAxisGoTo(plat::Window* owner, const int32_t* moveFlags, const fl
   if (MotionControl_IsMotionAborted() == 1 || gPresent.load() != 1 ||
       MotionControl_Config().encoderBoardPresent != 1)
     return;
-  for (int i = 0; i < ConfiguredAxes(); ++i) {
+  for (int i = 0; i < MotionControl_ConfiguredAxisCount(); ++i) {
     const StageAxisRecord& a = MotionControl_AxisRecord(i);
     if (moveFlags[i] != 1 || a.dcMotor != 1 || a.hasEncoder != 1) continue;
     DcMotor_SetVelocity(owner, i, velocities[i]);

@@ -7,11 +7,11 @@
 // Threads: the GUI thread, the run thread, the move workers and the
 // auto-focus worker all call in; the module's flags are atomics, and the
 // drivers serialise their own transports.
-#include "motion/dc_motor.h"
 #include "motion/dispatch.h"
 
 #include <atomic>
 #include <climits>
+#include <cstdlib>
 
 #include "common/session.h"
 #include "motion/control_window.h"
@@ -49,11 +49,6 @@ DispatchState& State() {
 bool InRange(int axis) { return axis >= 0 && axis < kMaxAxes; }
 int Type() { return MotionControl_Config().controllerType; }
 bool DcMotors() { return MotionControl_HasDcMotorAxes() != 0; }
-
-int ConfiguredAxes() {
-  const int count = MotionControl_Config().axisCount;
-  return count < 0 ? 0 : count > kMaxAxes ? kMaxAxes : count;
-}
 
 // One pass of a wait that keeps the thread's sent messages served.
 void PeekWaitPass() {
@@ -169,7 +164,7 @@ void MotionControl_SetAccelerationDeceleration(plat::Window* owner) {
 
 void MotionControl_LimitMotorCurrents(plat::Window* owner) {
   StageDriver& driver = MotionControl_Driver();
-  for (int i = 0; i < ConfiguredAxes(); ++i) driver.LimitCurrents(owner, i);
+  for (int i = 0; i < MotionControl_ConfiguredAxisCount(); ++i) driver.LimitCurrents(owner, i);
 }
 
 void MotionControl_StartContinuousMotion(plat::Window* owner, int axis, float velocity, int direction) {
@@ -254,7 +249,7 @@ void MotionControl_InitPositionPolling() {
   s.periodApplied.store(MotionControl_Settings().encoderRefreshPeriod);
   int needed = 0;
   if (c.hardwarePresent == 1 && c.encoderBoardPresent == 1)
-    for (int i = 0; i < ConfiguredAxes(); ++i)
+    for (int i = 0; i < MotionControl_ConfiguredAxisCount(); ++i)
       if (MotionControl_AxisRecord(i).hasEncoder == 1) needed = 1;
   s.pollNeeded.store(needed);
 }
@@ -286,10 +281,19 @@ void MotionControl_PositionPollTimerProc(plat::Window*, unsigned, std::uintptr_t
   DispatchState& s = State();
   if (s.pollGuard.exchange(0) == 0) return;
   plat::Window* main = App_MainWindow();
-  for (int i = 0; i < ConfiguredAxes(); ++i) MotionControl_ReadAxisPosition(main, i);
+  for (int i = 0; i < MotionControl_ConfiguredAxisCount(); ++i) MotionControl_ReadAxisPosition(main, i);
   MotionControl_ShowPositions();
   MultiMag_RefreshFromEncoder();
   s.pollGuard.store(1);
+}
+
+uint64_t MotionControl_StageWaitLimitMs() {
+  if (const char* text = std::getenv("QN_STAGE_WAIT_LIMIT_MS")) {
+    char* end = nullptr;
+    const unsigned long long value = std::strtoull(text, &end, 10);
+    if (end != text && *end == '\0' && value > 0) return value;
+  }
+  return 120000;
 }
 
 }  // namespace app

@@ -70,6 +70,11 @@ void MotionControl_StopPositionPolling();
 void MotionControl_ApplyEncoderRefreshPeriod();
 void MotionControl_PositionPollTimerProc(plat::Window* window, unsigned message, std::uintptr_t id, std::uint32_t time);
 
+// The longest the host waits for an axis to arrive or stop (the drives'
+// moves, the DC-motor go-to): QN_STAGE_WAIT_LIMIT_MS when it is a positive
+// number of milliseconds, else 120 s, as the stage plug-ins bound theirs.
+uint64_t MotionControl_StageWaitLimitMs();
+
 // The focus-blending slice capture registers how Stop All aborts it.
 void MotionControl_SetSliceCaptureAbort(void (*abort)());
 

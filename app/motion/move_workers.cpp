@@ -87,12 +87,6 @@ WorkerState& S() {
   return state;
 }
 
-// The configured axes, bounded by the records that exist.
-int AxisCount() {
-  const int n = MotionControl_Config().axisCount;
-  return n < 0 ? 0 : (n > kMaxAxes ? kMaxAxes : n);
-}
-
 bool TakeFlag(std::atomic<int>& flag) {
   int idle = 0;
   return flag.compare_exchange_strong(idle, 1);
@@ -119,7 +113,7 @@ void WaitPass() {
 
 FloatAxes ActiveVelocities() {
   FloatAxes v{};
-  for (int i = 0; i < AxisCount(); ++i) v[static_cast<size_t>(i)] = MotionControl_ActiveAxisSettings(i).velocity;
+  for (int i = 0; i < MotionControl_ConfiguredAxisCount(); ++i) v[static_cast<size_t>(i)] = MotionControl_ActiveAxisSettings(i).velocity;
   return v;
 }
 
@@ -156,7 +150,7 @@ void MoveInSequence(plat::Window* owner, const FloatAxes& targets, const FlagAxe
                     FloatAxes& velocities) {
   FlagAxes moveFlags{};
   const std::array<int32_t, kMaxAxes> sequence = MotionControl_AxisSequence();
-  for (int k = 0; k < AxisCount(); ++k) {
+  for (int k = 0; k < MotionControl_ConfiguredAxisCount(); ++k) {
     const int axis = sequence[static_cast<size_t>(k)];
     if (axis < 0 || axis >= kMaxAxes) continue;
     moveFlags[static_cast<size_t>(axis)] = 1;
@@ -188,7 +182,7 @@ void TakeWindowTargets(FloatAxes& targets) {
   FloatAxes window = targets;
   MotionControl_ReadGoToTargets(window.data());
   MotionControl_ShowGoToTargets(window.data());
-  for (int i = 0; i < AxisCount(); ++i) targets[static_cast<size_t>(i)] = window[static_cast<size_t>(i)];
+  for (int i = 0; i < MotionControl_ConfiguredAxisCount(); ++i) targets[static_cast<size_t>(i)] = window[static_cast<size_t>(i)];
 }
 
 // The five-axis transforms of a manual Go All work in metres.
@@ -209,7 +203,7 @@ void CheckArrival(const GoToRequest& r) {
   if (MotionControl_FailOnNonConvergence() != 1 || Session_RunState() != kRunRunning ||
       S().suppressArrivalCheck.load() == 1)
     return;
-  for (int i = 0; i < AxisCount(); ++i) {
+  for (int i = 0; i < MotionControl_ConfiguredAxisCount(); ++i) {
     const auto k = static_cast<size_t>(i);
     const StageAxisRecord& axis = MotionControl_AxisRecord(i);
     if (r.moveFlags[k] != 1 || axis.motorized != 1 || axis.hasEncoder != 1) continue;
@@ -245,7 +239,7 @@ struct GoToPositionRequest {
 
 void GoToPositionWorker(const GoToPositionRequest& r) {
   FloatAxes& targets = S().goToTargets;
-  const int count = AxisCount();
+  const int count = MotionControl_ConfiguredAxisCount();
   if (r.fromWindow == 1) {
     TakeWindowTargets(targets);
     ApplyManualTransforms(targets);
@@ -337,7 +331,7 @@ void StartLiveVideoIfAsked(int startLiveVideo) {
 // Every axis travels far towards its home side with its limit switches on,
 // which stop it there.
 void HomingWorker(const HomingRequest& r) {
-  const int count = AxisCount();
+  const int count = MotionControl_ConfiguredAxisCount();
   FloatAxes targets{};
   for (int i = 0; i < count; ++i) {
     const StageAxisRecord& axis = MotionControl_AxisRecord(i);
@@ -390,7 +384,7 @@ void MotionControl_StartAllAxisGoTo(plat::Window* owner, const int32_t moveFlags
   if (!TakeFlag(S().moving)) return;
   GoToRequest r;
   r.owner = owner;
-  for (int i = 0; i < AxisCount(); ++i) velocities[i] = MotionControl_ClampVelocity(i, velocities[i]);
+  for (int i = 0; i < MotionControl_ConfiguredAxisCount(); ++i) velocities[i] = MotionControl_ClampVelocity(i, velocities[i]);
   for (size_t i = 0; i < kMaxAxes; ++i) {
     r.moveFlags[i] = moveFlags[i];
     r.targets[i] = targets[i];

@@ -44,14 +44,9 @@ SkewDialog& D() {
   return dialog;
 }
 
-int ConfiguredAxes() {
-  const int count = MotionControl_Config().axisCount;
-  return count < 0 ? 0 : count > kMaxAxes ? kMaxAxes : count;
-}
-
 // Every configured axis is read, then X and Y kept.
 void TakeMark(Window* dialog, int mark) {
-  for (int a = 0; a < ConfiguredAxes(); ++a) MotionControl_ReadAxisPosition(dialog, a);
+  for (int a = 0; a < MotionControl_ConfiguredAxisCount(); ++a) MotionControl_ReadAxisPosition(dialog, a);
   SkewState& s = MotionControl_Skew();
   s.marks[mark][0] = MotionControl_GetAxisPosition(0);
   s.marks[mark][1] = MotionControl_GetAxisPosition(1);

@@ -1,5 +1,6 @@
 #include "motion/stage_model.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 
@@ -35,6 +36,7 @@ bool InRange(int axis) { return axis >= 0 && axis < kMaxAxes; }
 }  // namespace
 
 StageAxisRecord& MotionControl_AxisRecord(int axis) { return Model().axes[static_cast<size_t>(axis)]; }
+int MotionControl_ConfiguredAxisCount() { return std::clamp(MotionControl_Config().axisCount, 0, kMaxAxes); }
 MotionControlConfig& MotionControl_Config() { return Model().config; }
 AxisMotionSettings& MotionControl_ActiveAxisSettings(int axis) { return Model().active[static_cast<size_t>(axis)]; }
 AxisMotionSettings& MotionControl_EditedAxisSettings(int axis) { return Model().edited[static_cast<size_t>(axis)]; }

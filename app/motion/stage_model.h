@@ -88,6 +88,8 @@ struct MotionControlSettings {
 // The records themselves. Axis indexes are 0-19; out-of-range indexes are
 // the caller's fault and are not checked here.
 StageAxisRecord& MotionControl_AxisRecord(int axis);
+// The configured axis count kept within 0-20, for walks over the axes.
+int MotionControl_ConfiguredAxisCount();
 MotionControlConfig& MotionControl_Config();
 AxisMotionSettings& MotionControl_ActiveAxisSettings(int axis);
 // The copy the motion settings dialog edits and applies over the active one.

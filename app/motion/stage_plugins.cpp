@@ -29,11 +29,6 @@ StageUnits LinearUnit() { return Units_GetLinearUnit(); }
 const StageAxisRecord* Records() { return &MotionControl_AxisRecord(0); }
 int Incremental() { return MotionControl_Settings().incrementalTargets; }
 
-int ConfiguredAxes() {
-  const int n = MotionControl_Config().axisCount;
-  return n < 0 ? 0 : n > kMaxAxes ? kMaxAxes : n;
-}
-
 // The active ramps of the configured axes; the other entries are 0.
 struct Ramps {
   FloatAxes accelerations{};
@@ -42,7 +37,7 @@ struct Ramps {
 
 Ramps ActiveRamps() {
   Ramps r;
-  for (int i = 0; i < ConfiguredAxes(); ++i) {
+  for (int i = 0; i < MotionControl_ConfiguredAxisCount(); ++i) {
     const AxisMotionSettings& s = MotionControl_ActiveAxisSettings(i);
     r.accelerations[static_cast<size_t>(i)] = s.acceleration;
     r.decelerations[static_cast<size_t>(i)] = s.deceleration;

@@ -17,11 +17,6 @@ namespace {
 
 constexpr float kStepOffTravel = 2.0f;  // metres
 
-int AxisCount() {
-  const int n = MotionControl_Config().axisCount;
-  return n < 0 ? 0 : (n > kMaxAxes ? kMaxAxes : n);
-}
-
 // Metres to the current linear unit. The step-off and the offsets use it
 // for a rotary axis too: the correction table the offsets index holds
 // linear machine coordinates.
@@ -37,7 +32,7 @@ void MotionControl_StepOffHomeSide(plat::Window* owner) {
   std::array<float, kMaxAxes> velocities;
   velocities.fill(1.0f);
   for (int i = 0; i < kMaxAxes; ++i) targets[static_cast<size_t>(i)] = MotionControl_GetAxisPosition(i);
-  for (int i = 0; i < AxisCount(); ++i) {
+  for (int i = 0; i < MotionControl_ConfiguredAxisCount(); ++i) {
     const auto k = static_cast<size_t>(i);
     const int polarity = MotionControl_AxisRecord(i).homePolarity;
     if (polarity == 0) targets[k] += travel;
@@ -60,7 +55,7 @@ void MotionControl_RunStartupMove(plat::Window* owner) {
   MotionControl_ClearAbortFlag();
   MotionControl_StepOffHomeSide(owner);
   const float factor = LinearFactor();
-  for (int i = 0; i < AxisCount(); ++i)
+  for (int i = 0; i < MotionControl_ConfiguredAxisCount(); ++i)
     MotionControl_SetMachineCoordinateOffset(i, -MotionControl_GetAxisPosition(i) / factor);
   MotionControl_SetMachineCoordinatesValid();
   // The worker takes its own copy of the targets before the start returns.

@@ -76,11 +76,6 @@ StepperPort& S() {
 bool InRange(int axis) { return axis >= 0 && axis < kMaxAxes; }
 AxisState& Axis(int axis) { return S().axes[static_cast<size_t>(axis)]; }
 
-int ConfiguredAxes() {
-  const int count = MotionControl_Config().axisCount;
-  return count < 0 ? 0 : (count > kMaxAxes ? kMaxAxes : count);
-}
-
 // Axes whose position the encoder board gives; the controller is not asked
 // for them.
 bool HasBoardFeedback(int axis) {
@@ -200,7 +195,7 @@ void StepperCtl_Initialize(plat::Window* owner) {
   // Without an answer to the wake-up the port stays open but the axes are
   // not set up.
   if (!Exchange(owner, "\n")) return;
-  for (int i = 0; i < ConfiguredAxes(); ++i) StepperCtl_SetupAxis(owner, i);
+  for (int i = 0; i < MotionControl_ConfiguredAxisCount(); ++i) StepperCtl_SetupAxis(owner, i);
   MotionControl_SetAccelerationDeceleration(owner);
 }
 
@@ -241,15 +236,15 @@ void StepperCtl_SetupAxis(plat::Window* owner, int axis) {
 }
 
 void StepperCtl_SendRampsAll(plat::Window* owner) {
-  for (int i = 0; i < ConfiguredAxes(); ++i) StepperCtl_SendRamps(owner, i);
+  for (int i = 0; i < MotionControl_ConfiguredAxisCount(); ++i) StepperCtl_SendRamps(owner, i);
 }
 
 void StepperCtl_SendCurrentsAll(plat::Window* owner) {
-  for (int i = 0; i < ConfiguredAxes(); ++i) StepperCtl_SendCurrents(owner, i);
+  for (int i = 0; i < MotionControl_ConfiguredAxisCount(); ++i) StepperCtl_SendCurrents(owner, i);
 }
 
 void StepperCtl_SendVelocitiesAll(plat::Window* owner) {
-  for (int i = 0; i < ConfiguredAxes(); ++i)
+  for (int i = 0; i < MotionControl_ConfiguredAxisCount(); ++i)
     StepperCtl_SetVelocity(owner, i, MotionControl_ActiveAxisSettings(i).velocity, 0);
 }
 
@@ -311,7 +306,7 @@ int StepperCtl_IsAxisMoving(plat::Window* owner, int axis) {
 
 void StepperCtl_WaitAllIdle(plat::Window* owner) {
   // A sweep starts again from the first axis whenever one still moves.
-  for (int i = 0; i < ConfiguredAxes();) {
+  for (int i = 0; i < MotionControl_ConfiguredAxisCount();) {
     if (Watchdog() || Aborted()) return;
     i = StepperCtl_IsAxisMoving(owner, i) == 1 ? 0 : i + 1;
   }
@@ -366,7 +361,7 @@ void StepperCtl_ReadPosition(plat::Window* owner, int axis) {
 
 void StepperCtl_AllAxisGoTo(plat::Window* owner, const int32_t* moveFlags, const float* targets,
                             const int32_t* correctionFlags, const float* velocities) {
-  const int count = ConfiguredAxes();
+  const int count = MotionControl_ConfiguredAxisCount();
   std::array<double, kMaxAxes> absolute{}, delta{};
   const bool incremental = MotionControl_Settings().incrementalTargets == 1;
   for (int i = 0; i < count; ++i) {
