@@ -106,7 +106,10 @@ void MotionControl_InitializeController(plat::Window* owner) {
   if (DcMotors()) MotionControl_Neighbours().InitBoardReadout(owner);
 }
 
+// The move workers end first: a worker still polling the stage would talk
+// to a closed controller and report it into a program that is ending.
 void MotionControl_ShutdownController(plat::Window* owner) {
+  MotionControl_EndMovesForShutdown();
   MotionControl_Driver().Shutdown(owner);
   if (DcMotors()) MotionControl_Neighbours().ShutdownBoardReadout(owner);
 }

@@ -47,6 +47,9 @@ constexpr size_t kWorkerStack = 4096;
 constexpr float kHomingTravelLinear = 2.0f;        // metres
 constexpr float kHomingTravelRotary = 9.424778f;   // 3 pi
 constexpr uint32_t kSettleBeforeZeroMs = 1000;
+// A worker sees an abort within one exchange with the stage; homing
+// settles a second before it ends.
+constexpr uint64_t kShutdownWaitMs = 10000;
 constexpr const char* kAxisLockLine =
     "Manual Axis Lock is enabled and preventing motion for at least one axis in this operation.";
 
@@ -474,6 +477,22 @@ int MotionControl_IsHoming() { return S().homing.load(); }
 void MotionControl_AbortRunningMoves() {
   if (S().moving.load() == 1) S().motionAborted.store(1);
   if (S().displacementRunning.load() == 1) S().displacementAborted.store(1);
+}
+
+int MotionControl_EndMovesForShutdown() {
+  WorkerState& s = S();
+  auto running = [&] {
+    return s.moving.load() == 1 || s.goToPositionRunning.load() == 1 || s.displacementRunning.load() == 1 ||
+           s.homing.load() == 1;
+  };
+  const uint64_t deadline = plat::GetTickCount64() + kShutdownWaitMs;
+  // Aborted again on every pass: a go-to or a homing whose move ended may
+  // start its next one meanwhile.
+  while (running() && plat::GetTickCount64() < deadline) {
+    MotionControl_AbortRunningMoves();
+    WaitPass();
+  }
+  return running() ? 0 : 1;
 }
 
 }  // namespace app

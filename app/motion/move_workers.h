@@ -46,6 +46,11 @@ int MotionControl_IsHoming();
 
 // Stop All's half: raises the abort flag of each kind whose worker runs.
 void MotionControl_AbortRunningMoves();
+// Shut-down, before the controller closes: the running moves stop waiting
+// for the stage (which finishes its last command on its own) and their
+// workers end, waited for up to 10 s while messages sent to this thread are
+// served. 1 when none runs any more.
+int MotionControl_EndMovesForShutdown();
 
 // "Select Axis Sequence:", modal on the calling thread (a worker's too);
 // 1 on OK (the sequence is stored), 0 on Cancel.

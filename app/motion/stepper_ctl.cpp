@@ -121,6 +121,13 @@ bool Exchange(plat::Window* owner, const std::string& command, int* number = nul
   {
     MessageBoxCapture capture;
     std::lock_guard<qnstage::FairLock> hold(s.lock);
+    // The port may have closed while this thread waited for it (a worker
+    // still polling when the program shuts down): a closed port sends and
+    // reports nothing.
+    if (s.open.load() != 1) {
+      if (number) *number = 0;
+      return true;
+    }
     ok = Serial_Transaction(owner, &s.port, command.c_str(), reply, kReplyRoom, kReplyDelayMs, s.name.c_str(), 1);
     failures = capture.texts();
   }

@@ -438,6 +438,24 @@ TEST_F(StepperCtl, StopAllAndTheWatchdogEndTheWaitForAnAxisThatNeverStops) {
   }
 }
 
+// The worker polls back to back, so the closing waits for the port behind
+// a poll and the next poll waits behind the closing: that poll must find
+// the port closed, not write to it and report the failure.
+TEST_F(StepperCtl, AGoToStillPollingWhenThePortClosesEndsWithoutAnError) {
+  peer.SetNeverStops('X');
+  const size_t mark = Open();
+  int32_t moveFlags[20] = {1};
+  float targets[20] = {2.0f};
+  int32_t correction[20] = {1, 1};
+  float velocities[20] = {0.3f, 0.3f};
+  MotionControl_StartAllAxisGoTo(nullptr, moveFlags, targets, correction, velocities);
+  ASSERT_TRUE(peer.WaitFor("X^\nX^\nX^\n", mark));
+  StepperCtl_Shutdown();
+  ASSERT_TRUE(WaitUntil([] { return MotionControl_IsMoving() == 0; }));
+  EXPECT_THAT(Boxes(), IsEmpty());
+  EXPECT_FLOAT_EQ(MotionControl_GetAxisPosition(0), 2.0f) << "a closed port reads stopped";
+}
+
 TEST_F(StepperCtl, JogDirectionFollowsSignAndPolarityAndAStopReadsTheCounter) {
   MotionControl_StoreAxisPosition(0, 5.0f);
   size_t mark = Open();
