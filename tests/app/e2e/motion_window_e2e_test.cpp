@@ -26,10 +26,9 @@
 
 #include "motion/control_window_layout.h"
 #include "motion/stage_model.h"
-#include "platform/gdi.h"
-#include "platform/window.h"
 #include "support/amp_peer.h"
 #include "support/briskctl_peer.h"
+#include "support/motion_window_points.h"
 #include "support/program_on_screen.h"
 #include "support/stepper_station.h"
 
@@ -38,81 +37,18 @@ namespace fs = std::filesystem;
 
 class MotionWindowOnScreen : public qntest::ProgramOnScreen {};
 
-// Where the standard layout puts its controls (no auto-focus axis, no lock
-// column), in pixels of the window's X window (the client below the menu
-// band).
-class StandardLayout {
- public:
-  StandardLayout() {
-    // The metrics come from the windowing layer, here as in the program.
-    plat::InitWindowing();
-    plat::TextMetrics tm;
-    if (plat::Dc* dc = plat::GetDc(nullptr)) {
-      if (plat::GetTextMetrics(dc, &tm) && tm.aveCharWidth > 0 && tm.height > 0) cw_ = tm.aveCharWidth, ch_ = tm.height;
-      plat::ReleaseDc(nullptr, dc);
-    }
-    top_ = plat::GetSystemMetrics(plat::kSmCyMenu);
-  }
-  // "x y w h" of a row's field (k from 1), inset by the field's border.
-  std::string PositionField(int k) const { return Box(7.5 * cw_ + 3, RowY(k) + 3, 17 * cw_ - 6, 1.3 * ch_ - 6); }
-  std::string TargetField(int k) const { return Box(43 * cw_ + 3, RowY(k) + 3, 12 * cw_ - 6, 1.3 * ch_ - 6); }
-  // "x y" at the middle of a control.
-  std::string Target(int k) const { return Point(49 * cw_, RowY(k) + 0.65 * ch_); }
-  std::string Go(int k) const { return Point(40.3 * cw_, RowY(k) + 0.65 * ch_); }
-  std::string GoAll(int rows) const { return Point(49.5 * cw_, Below(rows) + 4.3 * ch_); }
-  std::string Output(int rows) const { return Point(21 * cw_, Below(rows) + 4.3 * ch_); }
-  std::string SetZero(int rows) const { return Point(6 * cw_, Below(rows) + 4.3 * ch_); }
-  std::string StopAll() const { return Point(61 * cw_, 5.5 * ch_ + 6); }
-  std::string Close() const { return Point(61 * cw_, 2.3 * ch_ + 6); }
-  // A point of the client below the right-hand buttons, on no control.
-  std::string Empty() const { return Point(61 * cw_, 8.5 * ch_ + 6); }
-  std::string Describe() const {
-    return "cw " + std::to_string(cw_) + ", ch " + std::to_string(ch_) + ", menu band " + std::to_string(top_);
-  }
-  double Cw() const { return cw_; }
-  double Ch() const { return ch_; }
-
- private:
-  double RowY(int k) const { return 1.1 * ch_ + 1.4 * k * ch_; }
-  double Below(int rows) const { return -0.7 * ch_ + 1.4 * rows * ch_; }
-  std::string Point(double x, double y) const {
-    return std::to_string(static_cast<int>(x)) + " " + std::to_string(static_cast<int>(y) + top_);
-  }
-  std::string Box(double x, double y, double w, double h) const {
-    return std::to_string(static_cast<int>(x)) + " " + std::to_string(static_cast<int>(y) + top_) + " " +
-           std::to_string(static_cast<int>(w)) + " " + std::to_string(static_cast<int>(h));
-  }
-  double cw_ = 8, ch_ = 16;
-  int top_ = 0;
-};
-
-// Shell helpers for the window $m: click X Y; ink X Y W H (the text's
-// dark pixels, trimmed, as a checksum); same_ink BOX BOX.
-const char* const kWindowHelpers =
-    "click() { xdotool mousemove --window \"$m\" \"$1\" \"$2\" click 1; }\n"
-    "ink() {\n"
-    "  import -window \"$m\" -depth 8 ppm:- 2>/dev/null |\n"
-    "    convert - -crop \"${3}x${4}+${1}+${2}\" +repage -colorspace gray -threshold 50% -trim +repage pbm:- \\\n"
-    "    > \"$out/.ink\" 2>/dev/null && [ -s \"$out/.ink\" ] && cksum < \"$out/.ink\"\n"
-    "}\n"
-    "same_ink() { local a b; a=$(ink $1) && b=$(ink $2) && [ \"$a\" = \"$b\" ]; }\n"
-    "other_ink() { local a b; a=$(ink $1) && b=$(ink $2) && [ \"$a\" != \"$b\" ]; }\n"
-    "open_window() {\n"
-    "  focus \"$main\" && xdotool key ctrl+i && m=$(find_window '^Motion control$') && wait_keys \"$m\"\n"
-    "}\n";
-
 TEST_F(MotionWindowOnScreen, GoSetZeroStopAllAndItsPlaceOnTheStepper) {
   qntest::BriskctlPeer peer;
   ASSERT_EQ(peer.Start(2, {"--axes", "XY"}), "");
   MakeProgramFolder(bin_ / "qnZozuza");
   std::ofstream(program_ / "qnZoZuza.mc", std::ios::binary) << qntest::StepperStationFile(2);
-  const StandardLayout at;
+  const qntest::MotionWindowPoints at;
   const std::string transcript = peer.TranscriptPath();
   const std::string xPos = "'" + at.PositionField(1) + "'", yPos = "'" + at.PositionField(2) + "'";
   const std::string xTarget = "'" + at.TargetField(1) + "'";
 
   auto results = Run(
-      std::string(kWindowHelpers) +
+      std::string(qntest::kMotionWindowHelpers) +
       "sent() { wc -c < '" + transcript + "'; }\n"
       "sent_since() { tail -c +$(( $1 + 1 )) '" + transcript + "' | grep -aq -- \"$2\"; }\n"
       "escape_since() { tail -c +$(( $1 + 1 )) '" + transcript + "' | od -An -c | grep -q '033'; }\n"
@@ -214,7 +150,7 @@ TEST_F(MotionWindowOnScreen, DISABLED_GoAllOnNetworkedDrivesAndADriveThatGoesAwa
                     sizeof app::MotionControl_AxisRecord(axis).driveIpAddress, "%s",
                     (axis == 0 ? x : y).Address(0).c_str());
   });
-  const StandardLayout at;
+  const qntest::MotionWindowPoints at;
   // X's transcript grows by a start command.
   const std::string started = "count() { grep -c \" $1\\$\" '" + x.TranscriptFile() + "'; }\n"
                               "grown() { [ \"$(count \"$1\")\" -gt \"$2\" ]; }\n";
@@ -232,7 +168,7 @@ TEST_F(MotionWindowOnScreen, DISABLED_GoAllOnNetworkedDrivesAndADriveThatGoesAwa
       "}\n";
 
   auto results = Run(
-      std::string(kWindowHelpers) + started + lines +
+      std::string(qntest::kMotionWindowHelpers) + started + lines +
       "\"$1\" > \"$out/program.log\" 2>&1 & pid=$!\n"
       "find_window '^Quarnel ZoZuza$' \"$start_wait\" > /dev/null && note initializing yes\n"
       "main=$(find_main) || no_main\n"
