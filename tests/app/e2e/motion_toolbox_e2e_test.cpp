@@ -81,6 +81,29 @@ std::vector<std::string> Lines(const fs::path& path) {
   return lines;
 }
 
+// Shell helpers: sent (the bytes the simulator has received), move_since
+// MARK (a move of X sent after MARK), tools_menu (Tools > Motion
+// Toolbox... from the main window's menu bar: the eighth menu, its fourth
+// item), load (a click on button 1 of the toolbox $t until a move of X
+// goes out: a click the program took for one on a busy stage, a move just
+// ending, sends nothing).
+std::string ToolboxHelpers(const std::string& transcript, const ToolboxPoints& box) {
+  return "sent() { wc -c < '" + transcript + "'; }\n"
+         "move_since() { tail -c +$(( $1 + 1 )) '" + transcript + "' | grep -aq -- 'X[-+][0-9]'; }\n"
+         "tools_menu() { focus \"$main\" && bar_keys \"$main\" Right Right Right Right Right Right Right Down Down Down Down Return; }\n"
+         "load() {\n"
+         "  local mark end=$(( $(date +%s) + event_wait ))\n"
+         "  mark=$(sent)\n"
+         "  while :; do\n"
+         "    xdotool mousemove --window \"$t\" " + box.ButtonCentre(0) + " click 1\n"
+         "    local until=$(( $(date +%s) + 3 ))\n"
+         "    while [ \"$(date +%s)\" -lt \"$until\" ]; do move_since \"$mark\" && return 0; sleep 0.1; done\n"
+         "    running || { missed 'a move after the click on button 1 (the program ended)'; return 1; }\n"
+         "    [ \"$(date +%s)\" -lt \"$end\" ] || { missed 'a move after the click on button 1'; return 1; }\n"
+         "  done\n"
+         "}\n";
+}
+
 TEST_F(MotionToolboxOnScreen, AButtonKeepsAPositionAndAClickOnItSendsTheStageBack) {
   // The simulator publishes its axes' places (full steps) in this file.
   const fs::path positions = dir_ / "positions";
@@ -99,9 +122,7 @@ TEST_F(MotionToolboxOnScreen, AButtonKeepsAPositionAndAClickOnItSendsTheStageBac
   const fs::path saved = program_ / "Setups" / "MotionToolbox.sav";
 
   auto results = Run(
-      std::string(qntest::kMotionWindowHelpers) +
-      "sent() { wc -c < '" + transcript + "'; }\n"
-      "move_since() { tail -c +$(( $1 + 1 )) '" + transcript + "' | grep -aq -- 'X[-+][0-9]'; }\n"
+      std::string(qntest::kMotionWindowHelpers) + ToolboxHelpers(transcript, box) +
       "sim_x() { sed -n 's/^X //p' '" + positions.string() + "' 2>/dev/null; }\n"
       "reads_x() { [ -n \"$1\" ] && [ \"$(ink " + xPos + ")\" = \"$1\" ]; }\n"
       "sim_x_near() { awk -v x=\"$(sim_x)\" -v v=\"$1\" 'BEGIN { d = x - v; if (d < 0) d = -d; exit !(x != \"\" && d < 0.1) }'; }\n"
@@ -113,20 +134,6 @@ TEST_F(MotionToolboxOnScreen, AButtonKeepsAPositionAndAClickOnItSendsTheStageBac
       "  await \"$event_wait\" \"a move of X to $1\" move_since \"$mark\" &&\n"
       "    await \"$event_wait\" \"X to read $1\" same_ink " + xPos + " " + xTarget + "\n"
       "}\n"
-      // A click on "Load" the program took for a click on a busy stage (a
-      // move just ending) sends nothing: it is clicked again until a move
-      // goes out.
-      "load() {\n"
-      "  local mark end=$(( $(date +%s) + event_wait ))\n"
-      "  mark=$(sent)\n"
-      "  while :; do\n"
-      "    xdotool mousemove --window \"$t\" " + box.ButtonCentre(0) + " click 1\n"
-      "    local until=$(( $(date +%s) + 3 ))\n"
-      "    while [ \"$(date +%s)\" -lt \"$until\" ]; do move_since \"$mark\" && return 0; sleep 0.1; done\n"
-      "    running || { missed 'a move after the click on Load (the program ended)'; return 1; }\n"
-      "    [ \"$(date +%s)\" -lt \"$end\" ] || { missed 'a move after the click on Load'; return 1; }\n"
-      "  done\n"
-      "}\n"
       "\"$1\" > \"$out/program.log\" 2>&1 & pid=$!\n"
       "main=$(find_main) || no_main\n"
       "wait_keys \"$main\"; wait_drawn\n"
@@ -134,9 +141,7 @@ TEST_F(MotionToolboxOnScreen, AButtonKeepsAPositionAndAClickOnItSendsTheStageBac
       "  xdotool windowmove --sync \"$m\" 50 350; wait_keys \"$m\"\n"
       "  go_x 0.25 && note first_move yes\n"
       "  at_set=$(ink " + xPos + "); sim_set=$(sim_x); note sim_set \"$sim_set\"\n"
-      // Tools is the eighth menu, the Motion Toolbox its fourth item.
-      "  focus \"$main\"\n"
-      "  bar_keys \"$main\" Right Right Right Right Right Right Right Down Down Down Down Return\n"
+      "  tools_menu\n"
       "  if t=$(find_dialog '^Motion Toolbox$'); then\n"
       "    note toolbox open\n"
       "    xdotool windowmove --sync \"$t\" 800 100; wait_keys \"$t\"\n"
@@ -220,6 +225,55 @@ TEST_F(MotionToolboxOnScreen, AButtonKeepsAPositionAndAClickOnItSendsTheStageBac
   fs::create_directories(artefacts);
   std::error_code ignored;  // the picture is for people to look at
   fs::copy_file(out_ / "loaded.ppm", artefacts / "motion_toolbox.ppm", fs::copy_options::overwrite_existing, ignored);
+}
+
+// A station whose toolbox file keeps a far position under button 1: a click
+// on it starts a move of minutes, and the program is closed while the
+// move's worker still polls the stage. The program ends at once and
+// cleanly: no "Serial Communication Error" about the port the shut-down
+// closed under the worker, nothing left behind.
+TEST_F(MotionToolboxOnScreen, ClosingWhileAButtonsMoveStillRunsEndsCleanly) {
+  qntest::BriskctlPeer peer;
+  ASSERT_EQ(peer.Start(2, {"--axes", "XY"}), "");
+  MakeProgramFolder(bin_ / "qnZozuza");
+  std::ofstream(program_ / "qnZoZuza.mc", std::ios::binary) << qntest::StepperStationFile(2);
+  fs::create_directories(program_ / "Setups");
+  {
+    std::ofstream file(program_ / "Setups" / "MotionToolbox.sav", std::ios::binary);
+    file << "Quarnel(r) ZoZuza\nVersion 17.06(r) 21/May./2025\n";
+    for (int entry = 0; entry < 20; ++entry) {
+      file << (entry == 0 ? "Far" : "") << "\n";
+      for (int axis = 0; axis < 20; ++axis) file << (entry == 0 && axis == 0 ? "100.0" : "0.0") << "\n";
+    }
+    file << "10\n";
+  }
+  const ToolboxPoints box;
+  const std::string transcript = peer.TranscriptPath();
+
+  auto results = Run(
+      ToolboxHelpers(transcript, box) +
+      "polls() { grep -ac 'X\\^' '" + transcript + "'; }\n"
+      "more_polls() { [ \"$(polls)\" -gt \"$1\" ]; }\n"
+      "\"$1\" > \"$out/program.log\" 2>&1 & pid=$!\n"
+      "main=$(find_main) || no_main\n"
+      "wait_keys \"$main\"; wait_drawn\n"
+      "tools_menu\n"
+      "if t=$(find_dialog '^Motion Toolbox$'); then\n"
+      "  note toolbox open\n"
+      "  if load; then\n"
+      "    note moving yes\n"
+      "    n=$(polls); await \"$event_wait\" 'the worker to poll the stage' more_polls \"$n\"\n"
+      "  fi\n"
+      "fi\n"
+      "focus \"$main\"; xdotool key ctrl+q\n"
+      "answer_yes_and_wait\n");
+  ExpectMainWindow(results);
+  EXPECT_EQ(One(results, "toolbox"), "open") << output;
+  EXPECT_EQ(One(results, "moving"), "yes") << peer.Transcript() << output;
+  // A box the worker asked for during the shut-down would hold the program
+  // (the wait for its end runs out) or leak (the exit code is the leak
+  // checker's).
+  EXPECT_EQ(One(results, "exit"), "0") << output;
 }
 
 }  // namespace
