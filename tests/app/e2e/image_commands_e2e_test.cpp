@@ -84,7 +84,7 @@ TEST_F(ImageCommandsOnVirtualScreen, OpenRotateUndoAndThePixelViewer) {
 
   // Menus from the keyboard: F10 puts it on File; Edit is the next menu,
   // Rotate clockwise its sixth item; Tools is the eighth menu, Pixel viewer
-  // its ninth item, eight steps down (the Motion Toolbox is offered without
+  // its eighth item, eight steps down (the Motion Toolbox is offered without
   // motion control too).
   // Each state is told by a pixel: at (150, 70) the opened picture's red
   // and blue are 150 and 105 whatever the row; the turned picture's green
