@@ -4,6 +4,7 @@
 #include "videosim.h"
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -388,15 +389,33 @@ std::shared_ptr<nxrcap::VideoBackend> MakeStationBackend() {
     }
   }
   if (names.empty()) names.push_back("Simulated Camera");
+  std::optional<FocusScene> focus;
+  if (const char* scene = std::getenv("QN_VIDEOSIM_FOCUS")) focus = ParseFocusScene(scene);
   std::lock_guard lock(Sim().mutex);
   Sim().devices.clear();
   Sim().noEnumerator = false;
   for (const std::string& name : names) {
     Device device = MakeDevice(name);
     device.framesPerSecond = 30;
+    device.focus = focus;
     Sim().devices.push_back(MakeState(std::move(device)));
   }
   return std::make_shared<SimBackend>();
+}
+
+std::optional<FocusScene> ParseFocusScene(const std::string& text) {
+  if (text.size() < 3 || !std::isalpha(static_cast<unsigned char>(text[0])) || text[1] != ' ') return std::nullopt;
+  const char* number = text.c_str() + 2;
+  char* end = nullptr;
+  const double best = std::strtod(number, &end);
+  if (end == number || *end != ' ' || !std::isfinite(best)) return std::nullopt;
+  const std::string file = end + 1;
+  if (file.empty()) return std::nullopt;
+  FocusScene scene;
+  scene.positionsFile = file;
+  scene.axis = text[0];
+  scene.bestFocus = best;
+  return scene;
 }
 
 std::optional<double> ReadAxisPosition(const std::string& file, char axis) {

@@ -260,5 +260,18 @@ TEST_F(AutoFocusOnSimulators, CaptureFollowsTheProgramsCaptureMode) {
   program = nullptr;
 }
 
+// The station's camera takes its focus scene from one line of text; a line
+// that does not say all three parts gives none, rather than a scene of an
+// axis or a file nobody meant.
+TEST(StationFocusScene, IsReadFromItsTextOrNotAtAll) {
+  const std::optional<videosim::FocusScene> scene = videosim::ParseFocusScene("Z -94.5 /tmp/a folder/positions");
+  ASSERT_TRUE(scene.has_value());
+  EXPECT_EQ(scene->axis, 'Z');
+  EXPECT_EQ(scene->bestFocus, -94.5);
+  EXPECT_EQ(scene->positionsFile, "/tmp/a folder/positions");
+  for (const char* bad : {"", "Z", "Z 94.5", "Z 94.5 ", "ZZ 94.5 /f", "Z x /f", "Z 94.5x /f", "Z nan /f", "1 94.5 /f"})
+    EXPECT_FALSE(videosim::ParseFocusScene(bad).has_value()) << '"' << bad << '"';
+}
+
 }  // namespace
 }  // namespace app
