@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -405,16 +406,22 @@ std::shared_ptr<nxrcap::VideoBackend> MakeStationBackend() {
 
 std::optional<FocusScene> ParseFocusScene(const std::string& text) {
   if (text.size() < 3 || !std::isalpha(static_cast<unsigned char>(text[0])) || text[1] != ' ') return std::nullopt;
-  const char* number = text.c_str() + 2;
-  char* end = nullptr;
-  const double best = std::strtod(number, &end);
-  if (end == number || *end != ' ' || !std::isfinite(best)) return std::nullopt;
-  const std::string file = end + 1;
+  // from_chars reads the numbers the same in every locale.
+  const char* const last = text.data() + text.size();
+  const char* at = text.data() + 2;
+  double numbers[2] = {};
+  for (double& number : numbers) {
+    const auto [end, error] = std::from_chars(at, last, number);
+    if (error != std::errc() || end == last || *end != ' ' || !std::isfinite(number)) return std::nullopt;
+    at = end + 1;
+  }
+  const std::string file(at, last);
   if (file.empty()) return std::nullopt;
   FocusScene scene;
   scene.positionsFile = file;
   scene.axis = text[0];
-  scene.bestFocus = best;
+  scene.bestFocus = numbers[0];
+  scene.blurPerStep = numbers[1];
   return scene;
 }
 
