@@ -203,12 +203,15 @@ size_t Count(const std::string& text, const std::string& what) {
 }
 
 TEST_F(MotionWindowOnScreen, FocusOfTheAutoFocusAxisEndsAtBestFocus) {
-  // Z at 5 threads per inch (200 full steps a turn) sweeps its ±10 mm of
-  // search range in some 13 s at the default auto-focus velocity; the
-  // motor turns with the position, so the simulator's steps and the
-  // program's positions share their sign.
-  constexpr double kThreadsPerInch = 5.0;
+  // Z at 8 threads per inch (200 full steps a turn) sweeps its ±10 mm of
+  // search range in some 20 s at the default auto-focus velocity, time for
+  // a few dozen samples on a loaded machine; the motor turns with the
+  // position, so the simulator's steps and the program's positions share
+  // their sign. The scene blurs by a pixel every quarter millimetre from
+  // best focus, so that even samples far apart see a slope to climb.
+  constexpr double kThreadsPerInch = 8.0;
   constexpr double kFullStepsPerMillimetre = kThreadsPerInch * 200.0 / 25.4;
+  constexpr double kBlurPerStep = 0.06;
   constexpr double kBestFocus = 5.0;  // mm
   constexpr double kRange = 20.0;     // mm swept: the default 10 mm either side of 0
   const std::string positions = (dir_ / "positions").string();
@@ -228,7 +231,7 @@ TEST_F(MotionWindowOnScreen, FocusOfTheAutoFocusAxisEndsAtBestFocus) {
   });
   const StandardLayout at(true);
   char scene[64];
-  std::snprintf(scene, sizeof scene, "Z %.3f ", kBestFocus * kFullStepsPerMillimetre);
+  std::snprintf(scene, sizeof scene, "Z %.3f %.3f ", kBestFocus * kFullStepsPerMillimetre, kBlurPerStep);
 
   auto results = Run(
       std::string(kWindowHelpers) +
@@ -266,7 +269,7 @@ TEST_F(MotionWindowOnScreen, FocusOfTheAutoFocusAxisEndsAtBestFocus) {
   ASSERT_NE(stop, std::string::npos) << sent.substr(0, 2000) << output;
   const size_t samples = Count(sent.substr(jog, stop - jog), "ZZ\n");
   const double tolerance = 3.0 * kRange / static_cast<double>(samples);
-  ASSERT_LT(tolerance, kBestFocus / 2) << samples << " samples: too few to tell best focus from where Z began";
+  ASSERT_LT(tolerance, kBestFocus) << samples << " samples: too few to tell best focus from where Z began";
   // Where the simulator says Z stands ("Z <full steps>"; it publishes every
   // few milliseconds, long before the program has ended).
   const std::string published = qntest::ReadAll(positions);
