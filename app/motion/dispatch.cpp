@@ -140,6 +140,7 @@ void MotionControl_SetAxisPosition(plat::Window* owner, int axis, float position
   if (Type() == kControllerNone) MotionControl_StoreAxisPosition(axis, position);
   else MotionControl_Driver().SetPosition(owner, axis, position, yReference, adjustX);
   if (DcMotors()) n.SetBoardPosition(owner, axis, position, yReference, adjustX);
+  MotionControl_ShowPositions();  // as after a zero
 }
 
 void MotionControl_ZeroAxisPosition(plat::Window* owner, int axis) {
@@ -151,6 +152,9 @@ void MotionControl_ZeroAxisPosition(plat::Window* owner, int axis) {
   if (Type() == kControllerNone) MotionControl_StoreAxisPosition(axis, 0.0f);
   else MotionControl_Driver().ZeroPosition(owner, axis);
   if (DcMotors()) n.ZeroBoardAxis(owner, axis);
+  // A position the program keeps itself (type "None", an axis the board
+  // does not count) has no poll to bring it to the Motion Control window.
+  MotionControl_ShowPositions();
 }
 
 void MotionControl_SetAxisVelocity(plat::Window* owner, int axis, float velocity, int fine) {

@@ -29,6 +29,17 @@ StageNeighbours& Board() { return MotionControl_Neighbours(); }
 // The focus-blending slice capture's abort, once that module registers it.
 std::atomic<void (*)()> gSliceCaptureAbort{nullptr};
 
+// Zeroing an axis the board counts goes to the board. Any other axis of the
+// stepper or the drives has its position kept by the program (go-to
+// targets, jog counters, the drive's offset while it moves), so zeroing
+// stores 0: the user's zero shows, and the coordinate-system and
+// machine-coordinate offsets the dispatch has just moved by the old
+// position stay true to where the stage is.
+void ZeroHeldOrBoardAxis(plat::Window* owner, int axis) {
+  if (MotionControl_BoardCountsAxis(axis)) Board().ZeroBoardAxis(owner, axis);
+  else MotionControl_StoreAxisPosition(axis, 0.0f);
+}
+
 // The type's own encoder inputs (kind 2) leave the board out.
 bool BoardInUse() {
   const MotionControlConfig& c = MotionControl_Config();
@@ -53,7 +64,7 @@ class StepperDriver final : public StageDriver {
   void SetPosition(plat::Window* owner, int axis, float position, float yReference, int adjustX) override {
     Board().SetBoardPosition(owner, axis, position, yReference, adjustX);
   }
-  void ZeroPosition(plat::Window* owner, int axis) override { Board().ZeroBoardAxis(owner, axis); }
+  void ZeroPosition(plat::Window* owner, int axis) override { ZeroHeldOrBoardAxis(owner, axis); }
   void SetVelocity(plat::Window* owner, int axis, float velocity, int fine) override {
     StepperCtl_SetVelocity(owner, axis, velocity, fine);
   }
@@ -202,7 +213,7 @@ class AmpDriver final : public StageDriver {
   void SetPosition(plat::Window* owner, int axis, float position, float yReference, int adjustX) override {
     Board().SetBoardPosition(owner, axis, position, yReference, adjustX);
   }
-  void ZeroPosition(plat::Window* owner, int axis) override { Board().ZeroBoardAxis(owner, axis); }
+  void ZeroPosition(plat::Window* owner, int axis) override { ZeroHeldOrBoardAxis(owner, axis); }
   // The drive runs at the axis' active velocity.
   void SetVelocity(plat::Window* owner, int axis, float, int) override {
     if (Tcp()) MotionControl_AmpSetVelocity(owner, axis);

@@ -9,9 +9,9 @@
 // been moved or jogged.
 //
 // QN_BRISKCTL_POSITIONS=FILE (environment): the simulator publishes where
-// its axes stand into FILE every few milliseconds (Controller::Positions;
-// written aside and renamed over, so a reader never sees half a file), for
-// a camera simulator whose focus follows an axis.
+// its axes stand into FILE within a few milliseconds of every change
+// (Controller::Positions; written aside and renamed over, so a reader never
+// sees half a file), for a camera simulator whose focus follows an axis.
 #include <unistd.h>
 
 #include <cctype>
@@ -109,22 +109,33 @@ int main(int argc, char** argv) {
   // Published positions lag by at most one wait for a byte.
   const uint32_t waitMs = positionsPath.empty() ? 20 : 5;
   char buffer[256];
+  std::string published;
   for (;;) {
-    if (!positionsPath.empty()) Publish(positionsPath, controller.Positions(plat::GetTickCount64()));
     // Wait for the first byte, then take what else has arrived, so a reply
     // leaves as soon as its command is in.
     port.SetTimeouts(waitMs, 0);
     auto got = port.Read(buffer, 1);
     if (!got) return 0;
     if (getppid() != parent) return 0;
-    if (got.value() == 0) continue;
-    port.SetTimeouts(0, 0);
-    auto more = port.Read(buffer + 1, sizeof buffer - 1);
-    if (!more) return 0;
-    const size_t n = 1 + more.value();
-    std::fwrite(buffer, 1, n, transcript);
-    std::fflush(transcript);
-    const std::string replies = controller.Receive(std::string_view(buffer, n), plat::GetTickCount64());
-    if (!replies.empty()) port.Write(replies);
+    if (got.value() > 0) {
+      port.SetTimeouts(0, 0);
+      auto more = port.Read(buffer + 1, sizeof buffer - 1);
+      if (!more) return 0;
+      const size_t n = 1 + more.value();
+      std::fwrite(buffer, 1, n, transcript);
+      std::fflush(transcript);
+      const std::string replies = controller.Receive(std::string_view(buffer, n), plat::GetTickCount64());
+      if (!replies.empty()) port.Write(replies);
+    }
+    // After the reply, and only when something moved: the host reads what
+    // has arrived a fixed 50 ms after its command, and a file written on a
+    // busy disk must not make a reply miss that.
+    if (!positionsPath.empty()) {
+      std::string now = controller.Positions(plat::GetTickCount64());
+      if (now != published) {
+        Publish(positionsPath, now);
+        published = std::move(now);
+      }
+    }
   }
 }

@@ -4,6 +4,8 @@
 #include "videosim.h"
 
 #include <algorithm>
+#include <cctype>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -388,15 +390,39 @@ std::shared_ptr<nxrcap::VideoBackend> MakeStationBackend() {
     }
   }
   if (names.empty()) names.push_back("Simulated Camera");
+  std::optional<FocusScene> focus;
+  if (const char* scene = std::getenv("QN_VIDEOSIM_FOCUS")) focus = ParseFocusScene(scene);
   std::lock_guard lock(Sim().mutex);
   Sim().devices.clear();
   Sim().noEnumerator = false;
   for (const std::string& name : names) {
     Device device = MakeDevice(name);
     device.framesPerSecond = 30;
+    device.focus = focus;
     Sim().devices.push_back(MakeState(std::move(device)));
   }
   return std::make_shared<SimBackend>();
+}
+
+std::optional<FocusScene> ParseFocusScene(const std::string& text) {
+  if (text.size() < 3 || !std::isalpha(static_cast<unsigned char>(text[0])) || text[1] != ' ') return std::nullopt;
+  // from_chars reads the numbers the same in every locale.
+  const char* const last = text.data() + text.size();
+  const char* at = text.data() + 2;
+  double numbers[2] = {};
+  for (double& number : numbers) {
+    const auto [end, error] = std::from_chars(at, last, number);
+    if (error != std::errc() || end == last || *end != ' ' || !std::isfinite(number)) return std::nullopt;
+    at = end + 1;
+  }
+  const std::string file(at, last);
+  if (file.empty()) return std::nullopt;
+  FocusScene scene;
+  scene.positionsFile = file;
+  scene.axis = text[0];
+  scene.bestFocus = numbers[0];
+  scene.blurPerStep = numbers[1];
+  return scene;
 }
 
 std::optional<double> ReadAxisPosition(const std::string& file, char axis) {

@@ -1,5 +1,5 @@
-// Where the Motion Control window's standard layout (no auto-focus axis, no
-// lock column) puts its controls, in pixels of the window's X window (the
+// Where the Motion Control window's standard layout (no lock column) puts
+// its controls, in pixels of the window's X window (the
 // client below the menu band), computed from the character metrics as the
 // window computes them; and shell helpers for a script that drives the
 // window $m. A field's text is compared with another's as the ink left
@@ -13,9 +13,11 @@
 
 namespace qntest {
 
+// An axis that can auto-focus adds the "Focus" column, which moves the
+// right-hand buttons by its width.
 class MotionWindowPoints {
  public:
-  MotionWindowPoints() {
+  explicit MotionWindowPoints(bool anyAutoFocus = false) {
     // The metrics come from the windowing layer, here as in the program.
     plat::InitWindowing();
     plat::TextMetrics tm;
@@ -24,6 +26,7 @@ class MotionWindowPoints {
       plat::ReleaseDc(nullptr, dc);
     }
     top_ = plat::GetSystemMetrics(plat::kSmCyMenu);
+    right_ = 56.5 * cw_ + (anyAutoFocus ? 4.5 * cw_ + 20 : 0);
   }
   // "x y w h" of a row's field (k from 1), inset by the field's border.
   std::string PositionField(int k) const { return Box(7.5 * cw_ + 3, RowY(k) + 3, 17 * cw_ - 6, 1.3 * ch_ - 6); }
@@ -34,10 +37,11 @@ class MotionWindowPoints {
   std::string GoAll(int rows) const { return Point(49.5 * cw_, Below(rows) + 4.3 * ch_); }
   std::string Output(int rows) const { return Point(21 * cw_, Below(rows) + 4.3 * ch_); }
   std::string SetZero(int rows) const { return Point(6 * cw_, Below(rows) + 4.3 * ch_); }
-  std::string StopAll() const { return Point(61 * cw_, 5.5 * ch_ + 6); }
-  std::string Close() const { return Point(61 * cw_, 2.3 * ch_ + 6); }
+  std::string Focus(int k) const { return Point(59 * cw_, RowY(k) + 0.65 * ch_); }
+  std::string StopAll() const { return Point(right_ + 4.5 * cw_, 5.5 * ch_ + 6); }
+  std::string Close() const { return Point(right_ + 4.5 * cw_, 2.3 * ch_ + 6); }
   // A point of the client below the right-hand buttons, on no control.
-  std::string Empty() const { return Point(61 * cw_, 8.5 * ch_ + 6); }
+  std::string Empty() const { return Point(right_ + 4.5 * cw_, 8.5 * ch_ + 6); }
   std::string Describe() const {
     return "cw " + std::to_string(cw_) + ", ch " + std::to_string(ch_) + ", menu band " + std::to_string(top_);
   }
@@ -56,6 +60,7 @@ class MotionWindowPoints {
   }
   double cw_ = 8, ch_ = 16;
   int top_ = 0;
+  double right_ = 56.5 * 8;  // x of the right-hand buttons
 };
 
 // Shell helpers for the window $m: click X Y; ink X Y W H (the text's

@@ -85,7 +85,14 @@ void Install(std::vector<Device> devices);
 void FailEnumerator();
 // The simulator the library uses without a camera: one device, or one per
 // name in QN_VIDEOSIM_DEVICES (names separated by ';'), 30 frames a second.
+// QN_VIDEOSIM_FOCUS (see ParseFocusScene) gives every device that focus
+// scene.
 std::shared_ptr<nxrcap::VideoBackend> MakeStationBackend();
+// The focus scene a QN_VIDEOSIM_FOCUS text describes: an axis letter, the
+// best-focus position in full steps, the blur per full step and the
+// positions file (the rest of the text, blanks included), separated by
+// blanks; nullopt when it is not so.
+std::optional<FocusScene> ParseFocusScene(const std::string& text);
 
 // The position of `axis` in a positions file of the stepper controller
 // simulator; nullopt while the file or the axis' line cannot be read.

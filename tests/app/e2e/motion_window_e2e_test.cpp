@@ -1,12 +1,14 @@
 // The Motion Control window used as a new user would. On a station with
 // the built-in stepper controller (the controller simulator on COM2):
 // Ctrl+I opens "Motion control"; X's Go To field 1.5 and "Go" move X until
-// its position field reads what its Go To field reads; without an encoder
-// board the stepper takes no position, so "Set Zero" leaves X where it
-// reads; "Stop All" during a long move sends the escape; a right click
-// opens the floating menu; the window opens again where it was closed. On
-// a station with
-// two networked servo drives (one drive simulator each): the start-up's
+// its position field reads what its Go To field reads; "Set Zero" makes
+// both position fields read 0; "Stop All" during a long move sends the
+// escape; a right click opens the floating menu; the window opens again
+// where it was closed. With a third axis that can auto-focus and the
+// camera simulator's focus scene following it, "Focus" of that row shows
+// the "Auto-Focus" notice and leaves the axis at the scene's best focus.
+// On a station with two networked servo drives (one drive simulator each):
+// the start-up's
 // please-wait window, "Go All" to X 1.0 ("Output" writes where X is to a
 // data file), and a drive whose simulator ends midway reported once while
 // the other keeps moving.
@@ -21,6 +23,7 @@
 #include <fstream>
 #include <cstdio>
 #include <cstdlib>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -45,7 +48,7 @@ TEST_F(MotionWindowOnScreen, GoSetZeroStopAllAndItsPlaceOnTheStepper) {
   const qntest::MotionWindowPoints at;
   const std::string transcript = peer.TranscriptPath();
   const std::string xPos = "'" + at.PositionField(1) + "'", yPos = "'" + at.PositionField(2) + "'";
-  const std::string xTarget = "'" + at.TargetField(1) + "'";
+  const std::string xTarget = "'" + at.TargetField(1) + "'", yTarget = "'" + at.TargetField(2) + "'";
 
   auto results = Run(
       std::string(qntest::kMotionWindowHelpers) +
@@ -68,11 +71,12 @@ TEST_F(MotionWindowOnScreen, GoSetZeroStopAllAndItsPlaceOnTheStepper) {
       "  await \"$event_wait\" 'X to read its target' same_ink " + xPos + " " + xTarget + " && note at_target yes\n"
       "  other_ink " + yPos + " " + xTarget + " && note y_other yes\n"
       "  shot moved \"$m\"\n"
-      // "Set Zero": a stepper without the encoder board's readout takes no
-      // position, so X still reads its target once the command is done (the
-      // window answers a click again).
+      // "Set Zero": both position fields come to read as Y's Go To field,
+      // which shows 0 (and X's field did not before).
+      "  other_ink " + xPos + " " + yTarget + " && note x_not_zero yes\n"
       "  click " + at.SetZero(2) + "\n"
-      "  wait_keys \"$m\" && same_ink " + xPos + " " + xTarget + " && note zero_kept yes\n"
+      "  await \"$event_wait\" 'X to read 0' same_ink " + xPos + " " + yTarget + " && note x_zero yes\n"
+      "  same_ink " + yPos + " " + yTarget + " && note y_zero yes\n"
       // A long move, then "Stop All": the escape goes out.
       "  mark=$(sent)\n"
       "  click " + at.Target(1) + "; xdotool key ctrl+a; xdotool type 100\n"
@@ -96,7 +100,10 @@ TEST_F(MotionWindowOnScreen, GoSetZeroStopAllAndItsPlaceOnTheStepper) {
   EXPECT_EQ(One(results, "moved"), "yes") << at.Describe() << "\n" << peer.Transcript() << output;
   EXPECT_EQ(One(results, "at_target"), "yes") << output;
   EXPECT_EQ(One(results, "y_other"), "yes") << "Y reads as X's target: the comparison proves nothing\n" << output;
-  EXPECT_EQ(One(results, "zero_kept"), "yes") << output;
+  EXPECT_EQ(One(results, "x_not_zero"), "yes") << "X read 0 before Set Zero: the comparison proves nothing\n"
+                                                << output;
+  EXPECT_EQ(One(results, "x_zero"), "yes") << output;
+  EXPECT_EQ(One(results, "y_zero"), "yes") << output;
   EXPECT_EQ(One(results, "escape"), "yes") << output;
   EXPECT_EQ(One(results, "floating"), "yes") << output;
   EXPECT_NE(One(results, "place_before"), "(none)") << output;
@@ -119,6 +126,103 @@ TEST_F(MotionWindowOnScreen, GoSetZeroStopAllAndItsPlaceOnTheStepper) {
   std::error_code ignored;  // the picture is for people to look at
   fs::copy_file(out_ / "moved.ppm", artefacts / "motion_control_window.ppm", fs::copy_options::overwrite_existing,
                 ignored);
+}
+
+size_t Count(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
+  return n;
+}
+
+// Not yet reliable, so not run by default: the program reads a stepper
+// reply a fixed 50 ms after its command, and on a heavily loaded machine
+// the simulator behind its pseudo-terminal pair answers later, so a status
+// query reads as "stopped" and the sweep ends after a few samples. It
+// passes on a quiet machine.
+TEST_F(MotionWindowOnScreen, DISABLED_FocusOfTheAutoFocusAxisEndsAtBestFocus) {
+  // Z at 8 threads per inch (200 full steps a turn) sweeps its ±10 mm of
+  // search range in some 20 s at the default auto-focus velocity, time for
+  // a few dozen samples on a loaded machine; the motor turns with the
+  // position, so the simulator's steps and the program's positions share
+  // their sign. The scene blurs by a pixel every quarter millimetre from
+  // best focus, so that even samples far apart see a slope to climb.
+  constexpr double kThreadsPerInch = 8.0;
+  constexpr double kFullStepsPerMillimetre = kThreadsPerInch * 200.0 / 25.4;
+  constexpr double kBlurPerStep = 0.06;
+  constexpr double kBestFocus = 5.0;  // mm
+  constexpr double kRange = 20.0;     // mm swept: the default 10 mm either side of 0
+  const std::string positions = (dir_ / "positions").string();
+  qntest::BriskctlPeer peer;
+  ::setenv("QN_BRISKCTL_POSITIONS", positions.c_str(), 1);
+  const std::string started = peer.Start(2, {"--axes", "XYZ"});
+  ::unsetenv("QN_BRISKCTL_POSITIONS");
+  ASSERT_EQ(started, "");
+  MakeProgramFolder(bin_ / "qnZozuza",
+                    "Quarnel(r) ZoZuza\n\nVersion 17.06(r) 21/May./2025\nx\n\n"
+                    "DIRECTX_VIDEO_ACQUISITION_DEVICE\n1\n1\n0\n0\n0\n");
+  std::ofstream(program_ / "qnZoZuza.mc", std::ios::binary) << qntest::StepperStationFile(3, [&] {
+    ::StageAxisRecord& z = app::MotionControl_AxisRecord(2);
+    z.canAutoFocus = 1;
+    z.threadsPerInch = static_cast<float>(kThreadsPerInch);
+    z.motorPolarity = -1.0f;
+  });
+  const qntest::MotionWindowPoints at(true);
+  char scene[64];
+  std::snprintf(scene, sizeof scene, "Z %.3f %.3f ", kBestFocus * kFullStepsPerMillimetre, kBlurPerStep);
+
+  auto results = Run(
+      std::string(qntest::kMotionWindowHelpers) +
+          "\"$1\" > \"$out/program.log\" 2>&1 & pid=$!\n"
+          "main=$(find_main) || no_main\n"
+          "wait_keys \"$main\"; wait_drawn\n"
+          // Live video first, until its frames replace the start-up
+          // picture: the sweep's first sample must be a frame, and on a
+          // loaded machine the first one can take longer than the sweep
+          // waits for it.
+          "shot still; xdotool key ctrl+l; wait_change still 20 80 600 380 && note live yes\n"
+          "if open_window; then\n"
+          "  note opened yes\n"
+          "  xdotool windowmove --sync \"$m\" 700 100; wait_keys \"$m\"\n"
+          "  click " + at.Focus(3) + "\n"
+          "  if find_window '^Auto-Focus$' > /dev/null; then\n"
+          "    note notice yes\n"
+          "    wait_gone '^Auto-Focus$' && note notice_gone yes\n"
+          "  fi\n"
+          "  note errors \"$(xdotool search --onlyvisible --name '^ERROR!$' | wc -l)\"\n"
+          "fi\n"
+          "focus \"$main\"; xdotool key ctrl+q\n"
+          "answer_yes_and_wait\n",
+      {"QN_VIDEO_BACKEND=sim", "QN_VIDEOSIM_DEVICES=Bench camera",
+       std::string("QN_VIDEOSIM_FOCUS=") + scene + positions});
+  ExpectMainWindow(results);
+  EXPECT_EQ(One(results, "live"), "yes") << output;
+  EXPECT_EQ(One(results, "opened"), "yes") << output;
+  EXPECT_EQ(One(results, "notice"), "yes") << at.Describe() << "\n" << output;
+  EXPECT_EQ(One(results, "notice_gone"), "yes") << output;
+  EXPECT_EQ(One(results, "errors"), "0") << output;
+  EXPECT_EQ(One(results, "exit"), "0") << output;
+
+  // The sweep's samples are its reads of Z between the jog and its stop; a
+  // frame shows Z a moment before the read that dates it, later on a
+  // loaded machine, so within three sample spacings the sweep found the
+  // peak and Z went there.
+  const std::string sent = peer.Transcript();
+  const size_t jog = sent.find("ZM+"), stop = sent.find("Z@\n", jog == std::string::npos ? 0 : jog);
+  ASSERT_NE(jog, std::string::npos) << sent.substr(0, 2000) << output;
+  ASSERT_NE(stop, std::string::npos) << sent.substr(0, 2000) << output;
+  const size_t samples = Count(sent.substr(jog, stop - jog), "ZZ\n");
+  const double tolerance = 3.0 * kRange / static_cast<double>(samples);
+  ASSERT_LT(tolerance, kBestFocus) << samples << " samples: too few to tell best focus from where Z began";
+  // Where the simulator says Z stands ("Z <full steps>"; it publishes every
+  // few milliseconds, long before the program has ended).
+  const std::string published = qntest::ReadAll(positions);
+  std::istringstream lines(published);
+  std::string name;
+  double steps = 0;
+  bool found = false;
+  while (!found && lines >> name >> steps) found = name == "Z";
+  ASSERT_TRUE(found) << published;
+  EXPECT_NEAR(steps / kFullStepsPerMillimetre, kBestFocus, tolerance) << samples << " samples";
 }
 
 // The commands a one-drive simulator received, without the status queries

@@ -260,5 +260,21 @@ TEST_F(AutoFocusOnSimulators, CaptureFollowsTheProgramsCaptureMode) {
   program = nullptr;
 }
 
+// The station's camera takes its focus scene from one line of text; a line
+// that does not say all four parts gives none, rather than a scene of an
+// axis or a file nobody meant.
+TEST(StationFocusScene, IsReadFromItsTextOrNotAtAll) {
+  const std::optional<videosim::FocusScene> scene =
+      videosim::ParseFocusScene("Z -94.5 0.125 /tmp/a folder/positions");
+  ASSERT_TRUE(scene.has_value());
+  EXPECT_EQ(scene->axis, 'Z');
+  EXPECT_EQ(scene->bestFocus, -94.5);
+  EXPECT_EQ(scene->blurPerStep, 0.125);
+  EXPECT_EQ(scene->positionsFile, "/tmp/a folder/positions");
+  for (const char* bad : {"", "Z", "Z 94.5 0.1", "Z 94.5 0.1 ", "Z 94.5 /f", "ZZ 94.5 0.1 /f", "Z x 0.1 /f",
+                          "Z 94.5x 0.1 /f", "Z 94.5 0.1x /f", "Z nan 0.1 /f", "Z 94.5 inf /f", "1 94.5 0.1 /f"})
+    EXPECT_FALSE(videosim::ParseFocusScene(bad).has_value()) << '"' << bad << '"';
+}
+
 }  // namespace
 }  // namespace app

@@ -18,6 +18,7 @@
 #include "common/placement.h"
 #include "common/session.h"
 #include "motion/control_window.h"
+#include "motion/dispatch.h"
 #include "motion/ids.h"
 #include "motion/joystick.h"
 #include "motion/motion_control.h"
@@ -230,6 +231,22 @@ TEST_F(MotionControlWindow, ReadOutsInTheUnitsOfEachAxis) {
   MotionControl_RefreshWindowReadouts();
   for (int k = 1; k <= 3; ++k) EXPECT_EQ(t::Text(Item(kMcwPositionBase + k)), "- - -") << k;
   EXPECT_EQ(t::Text(Item(kMcwTargetBase + 1)), "2.5");
+}
+
+// No poll brings a position the program keeps itself to the window (no
+// controller, or the stepper without an encoder board): a set or a zero
+// shows at once. The stepper's port is not open here, so nothing is sent.
+TEST_F(MotionControlWindow, ASetOrAZeroShowsAtOnceWhereNoPollWould) {
+  ASSERT_NE(Open(2), nullptr);
+  MotionControl_SetAxisPosition(nullptr, 0, 2.25f, 0.0f, 0, 0);
+  EXPECT_EQ(t::Text(Item(kMcwPositionBase + 1)), "2.2500");
+  MotionControl_Config().controllerType = kControllerBuiltInStepper;
+  MotionControl_StoreAxisPosition(1, 1.5f);
+  MotionControl_ZeroAxisPosition(nullptr, 0);
+  EXPECT_EQ(t::Text(Item(kMcwPositionBase + 1)), "0.0000");
+  EXPECT_EQ(t::Text(Item(kMcwPositionBase + 2)), "1.5000") << "a zero of X shows where Y is, too";
+  MotionControl_ZeroAxisPosition(nullptr, 1);
+  EXPECT_EQ(t::Text(Item(kMcwPositionBase + 2)), "0.0000");
 }
 
 TEST_F(MotionControlWindow, GoToFieldsReadInTheCLocaleAndATypoKeepsTheTarget) {

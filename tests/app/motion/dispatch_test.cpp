@@ -225,6 +225,45 @@ TEST_F(Dispatch, SetPositionGoesToTheBoardOrThePlugInAsTheTypeSays) {
   }
 }
 
+// Zeroing is another matter: an axis of the stepper or the drives that the
+// board does not count has its position kept by the program, and it reads
+// 0 after a zero whatever the board; an axis the board counts is zeroed
+// there (the recording board here takes nothing, so it still reads 3).
+TEST_F(Dispatch, ZeroReachesTheBoardOrZeroesTheHeldPosition) {
+  MotionControl_SetDriverForTest(nullptr);
+  struct Case {
+    int type, boardPresent, hasEncoder;
+    float after;
+    Lines expected;
+  };
+  const Lines offsets = {"offset Shift 0 3", "offset Adjust 0 3"};
+  auto with = [&](const std::string& line) {
+    Lines l = offsets;
+    l.push_back(line);
+    return l;
+  };
+  const Case cases[] = {
+      {kControllerBuiltInStepper, 0, 1, 0.0f, offsets},  // the station without a board
+      {kControllerBuiltInStepper, 1, 0, 0.0f, offsets},  // a board, but not on this axis
+      {kControllerBuiltInStepper, 1, 1, 3.0f, with("board Zero 0")},
+      {kControllerAmpDrives, 0, 1, 0.0f, offsets},
+      {kControllerAmpDrives, 1, 1, 3.0f, with("board Zero 0")},
+      {kControllerSerialPlugin, 1, 1, 3.0f, with("board Zero 0")},
+      {kControllerGalil, 0, 1, 3.0f, offsets},  // the controller reports its own positions
+  };
+  for (const Case& c : cases) {
+    Config().controllerType = c.type;
+    Config().encoderBoardPresent = c.boardPresent;
+    MotionControl_AxisRecord(0).hasEncoder = c.hasEncoder;
+    MotionControl_StoreAxisPosition(0, 3.0f);
+    MotionControl_ZeroAxisPosition(main, 0);
+    EXPECT_EQ(MotionControl_GetAxisPosition(0), c.after)
+        << "type " << c.type << ", board " << c.boardPresent << ", encoder " << c.hasEncoder;
+    EXPECT_EQ(log.Take(), c.expected)
+        << "type " << c.type << ", board " << c.boardPresent << ", encoder " << c.hasEncoder;
+  }
+}
+
 TEST_F(Dispatch, VelocitiesReachTheDriverWithinTheAxisLimit) {
   Config().axisVelocityLimitOn[1] = 1;
   Config().axisVelocityLimit[1] = 2.0f;
