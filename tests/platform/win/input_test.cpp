@@ -289,6 +289,7 @@ LResult DigitsOnlyEdit(Window* w, unsigned m, WParam wp, LParam lp) {
 }
 
 TEST_F(InputTest, SubclassedEditSeesKeysAndMouseFirstAndChainsToTheBuiltIn) {
+  gSubclassSaw.clear();  // a repeated run starts counting afresh
   Window* edit = CreateWindowEx(0, kEditClass, "", kWsChild | kWsVisible | kWsBorder, 10, 10, 120, 22, a_, 55,
                                 nullptr, nullptr);
   ASSERT_NE(edit, nullptr);
