@@ -9,6 +9,7 @@
 // atomic.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "acquisition/state.h"
@@ -48,6 +49,10 @@ int Acquisition_IsFrameGrabInProgress();
 int Acquisition_IsPropertyPageOpen();
 // The refresh period in whole milliseconds (truncated).
 int Acquisition_RefreshPeriodMs(float seconds);
+// Test seam: called on the live-video worker with the current image each
+// time it has written a frame (or the mean of the newest frames) into it,
+// the display hub's lock held; an empty function stops the calls.
+void Acquisition_SetShownFrameObserverForTest(std::function<void(ImageBuffer*)> observer);
 
 void Acquisition_GrabSingleImage(plat::Window* owner, int redraw);
 int Acquisition_GrabSingleFrame(ImageBuffer* image);

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -56,6 +57,15 @@ struct LiveVideo {
 LiveVideo& Live() {
   static LiveVideo live;
   return live;
+}
+
+std::mutex gObserverLock;
+std::function<void(ImageBuffer*)> gShownFrameObserver;  // tests only
+
+// The display hub's lock is held: the image is the one shown.
+void FrameShown(ImageBuffer* current) {
+  std::lock_guard<std::mutex> hold(gObserverLock);
+  if (gShownFrameObserver) gShownFrameObserver(current);
 }
 
 void WorkerError(const char* text) { App_MessageBoxPosted(App_MainWindow(), text, "ERROR!", 0); }
@@ -139,6 +149,7 @@ void GrabIntoCurrentImage(int type, Ring& ring) {
       auto lock = Display_LockCurrentImage();
       status = NXR_AcquisitionGetImageDuringLiveVideo(current, type);
       acq::ApplyFrameChain(current);
+      FrameShown(current);
     }
     if (status != 0) WorkerError("Error capturing an image from the live video stream");
     return;
@@ -151,6 +162,7 @@ void GrabIntoCurrentImage(int type, Ring& ring) {
     auto lock = Display_LockCurrentImage();
     status = NXR_ImageAveraging(list.data(), ring.gathered, current);
     acq::ApplyFrameChain(current);
+    FrameShown(current);
   }
   if (status != 0) WorkerError("Error carrying out image averaging operation.");
   ring.Advance();
@@ -203,6 +215,11 @@ void AdoptNewCurrentImage(ImageBuffer* image) {
 }  // namespace acq
 
 int Acquisition_RefreshPeriodMs(float seconds) { return static_cast<int>(static_cast<double>(seconds) * 1000.0); }
+
+void Acquisition_SetShownFrameObserverForTest(std::function<void(ImageBuffer*)> observer) {
+  std::lock_guard<std::mutex> hold(gObserverLock);
+  gShownFrameObserver = std::move(observer);
+}
 
 int Acquisition_IsLiveVideoOn() { return Session_IsLiveVideoOn() ? 1 : 0; }
 void Acquisition_HoldLiveVideo() { Live().hold = 1; }

@@ -315,6 +315,7 @@ std::intptr_t RunModalDialog(Window* dlg, const std::string& name, Window* owner
                       : Forever();
   bool quit = false;
   int quitCode = 0;
+  PushLoopAccelerators(nullptr, nullptr);  // a modal loop translates no accelerators
   while (!d->ended && Alive(dlg)) {
     if (script) {
       auto run = std::move(script);
@@ -338,6 +339,7 @@ std::intptr_t RunModalDialog(Window* dlg, const std::string& name, Window* owner
     TranslateMessage(&m);
     DispatchMessage(&m);
   }
+  PopLoopAccelerators();
   std::intptr_t result = d->result;
   if (disabledOwner) EnableWindow(root, true);
   if (Alive(dlg)) DestroyWindow(dlg);

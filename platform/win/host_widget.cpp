@@ -149,7 +149,12 @@ void HostWidget::leaveEvent(QEvent*) {
   if (post) PostInput(w_, kWmMouseLeave, 0, 0);
 }
 void HostWidget::keyPressEvent(QKeyEvent* e) {
-  if (w_->kind == Kind::Dialog && DialogKey(w_, VirtualKeyOf(e->key()))) return;
+  if (w_->kind == Kind::Dialog) {
+    // Return and Escape act at once, like a click on the button they stand for.
+    ServeQueuedInput();
+    if (!Alive(w_)) return;
+    if (DialogKey(w_, VirtualKeyOf(e->key()))) return;
+  }
   PostKey(w_, e, true);
 }
 void HostWidget::keyReleaseEvent(QKeyEvent* e) { PostKey(w_, e, false); }
@@ -297,11 +302,31 @@ bool InNativeDialog(const QWidget* widget, const Window* w) {
   return top->windowType() == Qt::Dialog && w->outer && w->outer->window() != top;
 }
 
+// A press or key that a widget other than a window's client area takes at
+// once, where the client area would have queued it.
+bool TakenAtOnce(const QWidget* widget, const QEvent* e) {
+  switch (e->type()) {
+    case QEvent::MouseButtonPress: case QEvent::MouseButtonDblClick: case QEvent::KeyPress:
+      return dynamic_cast<const HostWidget*>(widget) == nullptr;
+    default: return false;
+  }
+}
+
 class Filter : public QObject {
  public:
   bool eventFilter(QObject* obj, QEvent* e) override {
     auto* widget = qobject_cast<QWidget*>(obj);
     if (!widget) return false;
+    if (TakenAtOnce(widget, e)) {
+      // Clicks and keys the client areas queued before this one are read
+      // first (a rectangle's second corner on the image before the dialog's
+      // button that takes the rectangle), however busy the machine. What
+      // they do may disable or destroy this widget's window, which the
+      // checks below then see.
+      QPointer<QWidget> target(widget);
+      ServeQueuedInput();
+      if (!target) return true;
+    }
     switch (e->type()) {
       case QEvent::FocusIn: {
         Window* w = WindowOfWidget(widget);

@@ -47,11 +47,18 @@ struct TimerRec {
   Clock::time_point due;
 };
 
+// A posted message and its place in the order of posts to its queue.
+struct PostedMsg {
+  Msg msg;
+  std::uint64_t seq = 0;
+};
+
 // One per thread that uses the windowing layer.
 struct ThreadQueue {
   std::mutex mu;
   std::condition_variable cv;
-  std::deque<Msg> posted;
+  std::deque<PostedMsg> posted;
+  std::uint64_t postSeq = 0;  // seq of the newest post
   std::deque<std::shared_ptr<SentItem>> sent;
   std::vector<TimerRec> timers;
   std::uint64_t generation = 0;  // bumped on every arrival
@@ -173,6 +180,16 @@ void ResizeBuffer(Window* w);
 void RequestRepaint(Window* w);  // shows the back buffer again (any thread)
 void MarkDirty(Window* w, const Rect* r, bool erase);
 void PostInput(Window* w, unsigned message, WParam wParam, LParam lParam);
+// Before a widget that handles its input at once (a control, a menu bar)
+// takes a press or a key, dispatches the GUI thread's posted messages up to
+// the newest input message queued for windows of registered classes, so
+// the program reads the user's input in the order it was given (queue.cpp).
+void ServeQueuedInput();
+// The accelerators the innermost message loop running on this thread
+// translates (none for modal loops): queued input served ahead of the loop
+// goes through the same translation. Pushed and popped by the loops.
+void PushLoopAccelerators(AccelTable* accel, Window* window);
+void PopLoopAccelerators();
 void SetKeyDown(int vk, bool down);
 // Widget for a window's client children (GUI thread).
 QWidget* ClientWidget(Window* w);

@@ -41,6 +41,7 @@ void DispatchWhileNativeModal() {
 
 NativeModalScope::NativeModalScope(QWidget* modal) {
   ++gDepth;
+  PushLoopAccelerators(nullptr, nullptr);  // the pump translates none
   pump_ = new QTimer;
   pump_->setInterval(10);
   QObject::connect(pump_, &QTimer::timeout, [] { DispatchWhileNativeModal(); });
@@ -60,6 +61,7 @@ NativeModalScope::NativeModalScope(QWidget* modal) {
 NativeModalScope::~NativeModalScope() {
   delete pump_;
   delete closer_;
+  PopLoopAccelerators();
   if (--gDepth == 0) gQuitSeen = false;
 }
 

@@ -84,8 +84,8 @@ bool TryTake(ThreadQueue& q, Msg* msg, Window* filter, unsigned min, unsigned ma
   {
     std::lock_guard<std::mutex> lock(q.mu);
     for (auto it = q.posted.begin(); it != q.posted.end(); ++it) {
-      if (!Matches(*it, filter, min, max)) continue;
-      *msg = *it;
+      if (!Matches(it->msg, filter, min, max)) continue;
+      *msg = it->msg;
       if (remove) q.posted.erase(it);
       tMessageTime = msg->time;
       return true;
@@ -307,7 +307,7 @@ static bool PostTo(ThreadQueue& q, const Msg& m) {
   {
     std::lock_guard<std::mutex> lock(q.mu);
     if (!q.alive) return false;
-    q.posted.push_back(m);
+    q.posted.push_back(PostedMsg{m, ++q.postSeq});
   }
   Wake(q);
   return true;
@@ -441,12 +441,14 @@ LResult DispatchMessage(const Msg* msg) {
 }
 
 int RunMessageLoop(AccelTable* accel, Window* accelWindow) {
+  PushLoopAccelerators(accel, accelWindow);
   Msg msg;
   while (GetMessage(&msg, nullptr, 0, 0) > 0) {
     if (accel && accelWindow && TranslateAccelerator(accelWindow, accel, &msg)) continue;
     TranslateMessage(&msg);
     DispatchMessage(&msg);
   }
+  PopLoopAccelerators();
   return static_cast<int>(msg.wParam);
 }
 
@@ -508,8 +510,9 @@ void ForgetWindowInQueue(Window* w) {
   q->timers.erase(std::remove_if(q->timers.begin(), q->timers.end(),
                                  [&](const TimerRec& t) { return t.window == w; }),
                   q->timers.end());
-  q->posted.erase(std::remove_if(q->posted.begin(), q->posted.end(), [&](const Msg& m) { return m.window == w; }),
-                  q->posted.end());
+  q->posted.erase(
+      std::remove_if(q->posted.begin(), q->posted.end(), [&](const PostedMsg& p) { return p.msg.window == w; }),
+      q->posted.end());
 }
 }  // namespace detail
 
@@ -525,5 +528,65 @@ bool TakeMessage(Msg* msg, Clock::time_point deadline, const std::function<bool(
     return got;
   }, deadline);
   return got;
+}
+}  // namespace plat::detail
+
+namespace plat::detail {
+namespace {
+struct LoopAccelerators {
+  AccelTable* accel = nullptr;
+  Window* window = nullptr;
+};
+thread_local std::vector<LoopAccelerators> tLoopAccelerators;
+// Serves of queued input nested in each other: a served click may open a
+// modal loop in which the user presses a control again.
+thread_local int tInputServeDepth = 0;
+constexpr int kMaxInputServeDepth = 8;
+
+bool IsInputMessage(unsigned m) {
+  return (m >= kWmKeyDown && m <= kWmSysChar) || (m >= kWmMouseMove && m <= kWmMouseWheel) || m == kWmMouseLeave;
+}
+
+// Seq of the newest input message in the queue, 0 when none waits.
+std::uint64_t NewestQueuedInput(ThreadQueue& q) {
+  std::lock_guard<std::mutex> lock(q.mu);
+  for (auto it = q.posted.rbegin(); it != q.posted.rend(); ++it)
+    if (IsInputMessage(it->msg.message)) return it->seq;
+  return 0;
+}
+}  // namespace
+
+void PushLoopAccelerators(AccelTable* accel, Window* window) { tLoopAccelerators.push_back({accel, window}); }
+void PopLoopAccelerators() {
+  if (!tLoopAccelerators.empty()) tLoopAccelerators.pop_back();
+}
+
+void ServeQueuedInput() {
+  if (!gGui || !IsGuiThread() || tInputServeDepth >= kMaxInputServeDepth) return;
+  ThreadQueue& q = *gGui;
+  std::uint64_t last = NewestQueuedInput(q);
+  if (last == 0) return;
+  ++tInputServeDepth;
+  // Only messages posted before the press are served: later ones (posted
+  // while a served message ran a loop of its own) come after it. Every pass
+  // takes one of them, so the loop ends.
+  for (;;) {
+    Msg m;
+    {
+      std::lock_guard<std::mutex> lock(q.mu);
+      if (q.posted.empty() || q.posted.front().seq > last) break;
+      m = q.posted.front().msg;
+      q.posted.pop_front();
+    }
+    const LoopAccelerators keys = tLoopAccelerators.empty() ? LoopAccelerators{} : tLoopAccelerators.back();
+    if (keys.accel && keys.window && TranslateAccelerator(keys.window, keys.accel, &m)) continue;
+    if (TranslateMessage(&m)) {
+      // The key's character belongs before the press as well.
+      std::lock_guard<std::mutex> lock(q.mu);
+      last = q.postSeq;
+    }
+    DispatchMessage(&m);
+  }
+  --tInputServeDepth;
 }
 }  // namespace plat::detail

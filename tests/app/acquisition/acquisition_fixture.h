@@ -97,6 +97,7 @@ class Acquisition : public ::testing::Test {
   }
   void TearDown() override {
     if (Acquisition_IsLiveVideoOn()) Acquisition_StopLiveVideo();
+    Acquisition_SetShownFrameObserverForTest(nullptr);
     if (Acquisition_IsDeviceInitialized()) ShutDown();
     for (int type : {6, 7, -1}) NXR_AcquisitionShutdownFramegrabber(type);
     ResetState();

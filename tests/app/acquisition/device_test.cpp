@@ -1,6 +1,9 @@
 // Acquisition with a device: start-up and shut-down of simulated capture
 // devices, live video and grabs, the camera and crossbar menus, and the
 // hardware information dialog.
+#include <memory>
+#include <mutex>
+
 #include "acquisition_fixture.h"
 #include "support/image_fixtures.h"
 
@@ -139,24 +142,41 @@ TEST_F(Acquisition, AveragingShowsTheMeanOfTheNewestFrames) {
   c.averagingOn = 1;
   c.averagingCount = 2;
   c.refreshPeriod = 0.1f;
+  // Every image the worker shows, as its grey at (5, 5), repeats collapsed:
+  // the mean of the old frame and the new one lasts a single pass, which a
+  // look at the screen from a busy machine can miss.
+  struct Shown {
+    std::mutex lock;
+    std::vector<int> greys;
+    int Last() {
+      std::lock_guard<std::mutex> hold(lock);
+      return greys.empty() ? -1 : greys.back();
+    }
+  };
+  auto shown = std::make_shared<Shown>();
+  Acquisition_SetShownFrameObserverForTest([shown](ImageBuffer* image) {
+    int status = 0;
+    const RgbColor c = NXR_GetPixelColor(image, NXR_POINT_2Di{5, 5}, &status);
+    std::lock_guard<std::mutex> hold(shown->lock);
+    const int grey = status == 0 ? c.R : -1;
+    if (shown->greys.empty() || shown->greys.back() != grey) shown->greys.push_back(grey);
+  });
   Acquisition_StartLiveVideo();
   // Frames held long enough for several passes: the ring fills with the
   // newest one, so the mean settles on it, and right after a change it is the
-  // mean of the old and the new.
+  // mean of the old and the new, once.
   ASSERT_TRUE(videosim::PushFrame(0, GreyFrame(100)));
-  EXPECT_TRUE(plat::test::WaitFor([&] { return GreyAt(5, 5) == 100; }, 3000, "the first frame"));
-  std::vector<int> seen;
+  ASSERT_TRUE(plat::test::WaitFor([&] { return shown->Last() == 100; }, 60000, "the first frame"));
   ASSERT_TRUE(videosim::PushFrame(0, GreyFrame(200)));
-  EXPECT_TRUE(plat::test::WaitFor(
-      [&] {
-        const int g = GreyAt(5, 5);
-        if (seen.empty() || seen.back() != g) seen.push_back(g);
-        return g == 200;
-      },
-      3000, "the second frame"));
+  EXPECT_TRUE(plat::test::WaitFor([&] { return shown->Last() == 200; }, 60000, "the second frame"));
   Acquisition_StopLiveVideo();
-  for (int g : seen) EXPECT_TRUE(g == 100 || g == 150 || g == 200) << g;
-  EXPECT_NE(std::find(seen.begin(), seen.end(), 150), seen.end()) << "never the mean of the two newest";
+  Acquisition_SetShownFrameObserverForTest(nullptr);
+  const std::vector<int>& greys = shown->greys;
+  const auto first = std::find(greys.begin(), greys.end(), 100);
+  ASSERT_NE(first, greys.end());
+  EXPECT_EQ(std::vector<int>(first, greys.end()), (std::vector<int>{100, 150, 200}))
+      << "the mean of the two newest frames between the first and the second";
+  EXPECT_EQ(GreyAt(5, 5), 200) << "the image shown at the stop";
 }
 
 TEST_F(Acquisition, TheGuardStopsLiveVideoForUserMessagesOnly) {

@@ -1,12 +1,16 @@
-// Mouse capture and leave tracking, subclassed built-in controls, and the
-// test driver's pointer actions (clicks by caption, drags, wheel turns).
+// Mouse capture and leave tracking, subclassed built-in controls, the order
+// of queued input and a control's command, and the test driver's pointer
+// actions (clicks by caption, drags, wheel turns).
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "platform/controls.h"
 #include "platform/dialogs.h"
+#include "platform/menus.h"
 #include "platform/testdriver.h"
 #include "platform/window.h"
 
@@ -20,11 +24,14 @@ struct Seen {
   LParam lParam;
 };
 std::vector<Seen> gSeen;
+// Runs after the recorder has noted a message (a test's reaction to it).
+std::function<void(Window*, unsigned)> gThen;
 
 LResult Recorder(Window* w, unsigned m, WParam wp, LParam lp) {
   if ((m >= kWmMouseMove && m <= kWmMouseWheel) || m == kWmMouseLeave || m == kWmCaptureChanged ||
-      m == kWmQueryEndSession || m == kWmEndSession || m == kWmCommand)
+      m == kWmQueryEndSession || m == kWmEndSession || m == kWmCommand || m == kWmChar)
     gSeen.push_back({w, m, wp, lp});
+  if (gThen) gThen(w, m);
   if (m == kWmQueryEndSession) return 1;
   return DefWindowProc(w, m, wp, lp);
 }
@@ -46,6 +53,7 @@ class InputTest : public ::testing::Test {
     b_ = Make("Right", 400, 10);
   }
   void TearDown() override {
+    gThen = nullptr;
     ReleaseCapture();
     DestroyWindow(a_);
     DestroyWindow(b_);
@@ -165,6 +173,110 @@ TEST_F(InputTest, DriverClicksByCaptionDragsAndTurnsTheWheel) {
   EXPECT_NE(std::find(captions.begin(), captions.end(), "Right"), captions.end());
 }
 
+// ---- input order ------------------------------------------------------------
+// A window's clicks and keys are queued for its procedure while a control's
+// click reaches its parent at once; a control's press must not overtake
+// input given before it (a rectangle's second corner, then "Set").
+class InputOrderTest : public InputTest {
+ protected:
+  static void SetUpTestSuite() {
+    InputTest::SetUpTestSuite();
+    DialogTemplate t;
+    t.caption = "Order";
+    t.cx = 100;
+    t.cy = 40;
+    t.items = {DefaultButton(kIdOk, "OK", 5, 20, 50, 14)};
+    RegisterDialogTemplate("InputOrderDialog", t);
+    RegisterAcceleratorTable("InputOrderKeys", {{kFVirtKey | kFControl, 'N', kNewCommand}});
+  }
+  void SetUp() override {
+    InputTest::SetUp();
+    set_ = CreateWindowEx(0, kButtonClass, "Set", kWsChild | kWsVisible | kBsPushButton, 10, 10, 80, 24, b_, kSetId,
+                          nullptr, nullptr);
+    ASSERT_NE(set_, nullptr);
+    test::Pump();
+    gSeen.clear();
+  }
+  void ClickWindow(Window* w) {
+    test::Mouse(w, kWmLButtonDown, 30, 40);
+    test::Mouse(w, kWmLButtonUp, 30, 40);
+  }
+  void ClickSet() {
+    test::Mouse(set_, kWmLButtonDown, 5, 5);
+    test::Mouse(set_, kWmLButtonUp, 5, 5);
+  }
+  // What the procedures read, in order: clicks, characters and commands.
+  std::vector<std::string> Read() {
+    std::vector<std::string> out;
+    for (const Seen& s : gSeen) {
+      const std::string who = s.window == a_ ? "a " : s.window == b_ ? "b " : "? ";
+      if (s.message == kWmLButtonDown) out.push_back(who + "down");
+      if (s.message == kWmLButtonUp) out.push_back(who + "up");
+      if (s.message == kWmChar) out.push_back(who + "char " + std::string(1, static_cast<char>(s.wParam)));
+      if (s.message == kWmCommand) out.push_back(who + "command " + std::to_string(LoWord(s.wParam)));
+    }
+    return out;
+  }
+  static constexpr int kSetId = 77;
+  static constexpr unsigned kNewCommand = 901;
+  Window* set_ = nullptr;
+};
+
+std::intptr_t OkCloses(Window* dlg, unsigned m, WParam wp, LParam) {
+  if (m == kWmInitDialog) return 1;
+  if (m == kWmCommand && LoWord(wp) == kIdOk) {
+    EndDialog(dlg, kIdOk);
+    return 1;
+  }
+  return 0;
+}
+
+TEST_F(InputOrderTest, ClicksQueuedBeforeAControlsPressAreReadBeforeItsCommand) {
+  ClickWindow(a_);
+  ClickSet();
+  test::Pump();
+  EXPECT_EQ(Read(), (std::vector<std::string>{"a down", "a up", "b command 77"}));
+}
+
+TEST_F(InputOrderTest, QueuedKeysGoThroughTheRunningLoopsAcceleratorsAndCharacters) {
+  AccelTable* keys = LoadAccelerators(nullptr, "InputOrderKeys");
+  ASSERT_NE(keys, nullptr);
+  SetFocus(a_);
+  PostMessage(a_, kWmUser, 0, 0);
+  gThen = [&](Window* w, unsigned m) {
+    if (w != a_ || m != kWmUser) return;
+    test::Key(a_, 'N', 2);  // Ctrl+N, the main loop's accelerator
+    ClickSet();
+    test::Key(a_, 'X');
+    ClickSet();
+    PostQuitMessage(0);
+  };
+  EXPECT_EQ(RunMessageLoop(keys, a_), 0);
+  EXPECT_EQ(Read(), (std::vector<std::string>{"a command 901", "b command 77", "a char x", "b command 77"}));
+  DestroyAcceleratorTable(keys);
+}
+
+TEST_F(InputOrderTest, InputGivenWhileAServedClickRunsADialogWaitsForThePress) {
+  // The first click on a opens a modal dialog, inside which b is clicked
+  // and the dialog closed: that click came after the press on "Set" began
+  // to be served, so it is read after its command.
+  bool opened = false;
+  gThen = [&](Window* w, unsigned m) {
+    if (w != a_ || m != kWmLButtonUp || opened) return;
+    opened = true;
+    test::OnDialog("InputOrderDialog", [this](Window* dlg) {
+      ClickWindow(b_);
+      test::Click(test::Control(dlg, kIdOk));
+    });
+    EXPECT_EQ(DialogBoxParam(nullptr, "InputOrderDialog", a_, OkCloses, 0), kIdOk);
+  };
+  ClickWindow(a_);
+  ClickSet();
+  test::Pump();
+  EXPECT_TRUE(opened);
+  EXPECT_EQ(Read(), (std::vector<std::string>{"a down", "a up", "b command 77", "b down", "b up"}));
+}
+
 // ---- subclassed controls ----------------------------------------------------
 WndProc gOldEditProc = nullptr;
 std::vector<unsigned> gSubclassSaw;
@@ -177,6 +289,7 @@ LResult DigitsOnlyEdit(Window* w, unsigned m, WParam wp, LParam lp) {
 }
 
 TEST_F(InputTest, SubclassedEditSeesKeysAndMouseFirstAndChainsToTheBuiltIn) {
+  gSubclassSaw.clear();  // a repeated run starts counting afresh
   Window* edit = CreateWindowEx(0, kEditClass, "", kWsChild | kWsVisible | kWsBorder, 10, 10, 120, 22, a_, 55,
                                 nullptr, nullptr);
   ASSERT_NE(edit, nullptr);
