@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <cstdio>
+#include <set>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -185,12 +186,14 @@ TEST_F(MotionWindowOnScreen, GoSetZeroStopAllAndItsPlaceOnTheStepper) {
                 ignored);
 }
 
-// The commands a one-drive simulator received, without the status queries
-// and its notes.
+// The commands a one-drive simulator received, without its notes and the
+// queries that other threads slip in between a move's commands (the
+// keep-alive's "BS", the watchdog's "IS", the waits' "SC").
 std::vector<std::string> Commands(const qntest::AmpPeer& peer) {
+  static const std::set<std::string> kLeftOut = {"SC", "BS", "IS", "connected", "disconnected", "frozen", "thawed"};
   std::vector<std::string> out;
   for (const std::string& r : peer.Requests(0))
-    if (r != "SC" && r != "connected" && r != "disconnected" && r != "frozen" && r != "thawed") out.push_back(r);
+    if (!kLeftOut.count(r)) out.push_back(r);
   return out;
 }
 
