@@ -123,7 +123,10 @@ void App_ShowMessageWindow(plat::Window* owner, const std::string& line1, const 
   gMessageWindow.window = w;
   gMessageWindow.open = 1;
   plat::ShowWindow(w, plat::kSwShowNormal);
-  plat::UpdateWindow(w);
+  // Its lines too are drawn now: the caller goes on to keep this thread
+  // busy (connecting to drives, shutting down), so no paint message of
+  // theirs would come until it is done.
+  plat::RedrawWindow(w, nullptr, nullptr, plat::kRdwUpdateNow | plat::kRdwAllChildren);
   plat::SetFocus(w);
 }
 

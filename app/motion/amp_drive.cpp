@@ -18,6 +18,7 @@
 #include "motion/amp_commands.h"
 #include "motion/amp_drives.h"
 #include "motion/amp_replies.h"
+#include "motion/control_window.h"
 #include "motion/dispatch.h"
 #include "motion/encoder_readout.h"
 #include "motion/multi_mag.h"
@@ -87,7 +88,8 @@ std::string EmergencyStopInputCommand() {
 }
 
 // The drive's counter into the axis position, from the offset the zeroing
-// kept.
+// kept. Nothing else reads such an axis (no poll runs without the encoder
+// board), so the Motion Control window is told here.
 void PositionFromCount(AmpDriveState& d, int axis, int32_t count) {
   const float countsPerMetre = AmpLoad(d.countsPerMetre);
   if (!(std::fabs(countsPerMetre) > 1e-10f)) return;
@@ -97,6 +99,7 @@ void PositionFromCount(AmpDriveState& d, int axis, int32_t count) {
   const double position = static_cast<double>(MotionControl_UnitFactor(axis)) * signedCount / countsPerMetre +
                           static_cast<double>(AmpLoad(d.driveOffset));
   MotionControl_StoreAxisPosition(axis, static_cast<float>(position));
+  MotionControl_ShowPositions();
 }
 
 float SignedSpeed(int axis, float speed, int direction) {

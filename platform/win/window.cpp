@@ -1014,24 +1014,52 @@ bool ValidateRect(Window* w, const Rect*) {
   w->needsErase = false;
   return true;
 }
-bool UpdateWindow(Window* w) {
-  if (!Alive(w)) return false;
+namespace {
+// Sends the window its pending paint message; with `children`, each of its
+// descendants too (parents first), as their own paints would come.
+void PaintPending(Window* w, bool children) {
+  if (!Alive(w)) return;
   if (w->needsPaint) SendMessage(w, kWmPaint, 0, 0);
   if (Alive(w)) w->needsPaint = false;
-  // Put the window on the screen now: a caller that goes on to keep the GUI
-  // thread busy (the shut-down behind its please-wait window) would
-  // otherwise show nothing until it is done. A window just shown is first
-  // waited for until the window system exposes it, briefly.
+  if (!children) return;
+  std::vector<Window*> kids;
+  {
+    std::lock_guard<std::recursive_mutex> lock(TreeMutex());
+    if (!Alive(w)) return;
+    kids = w->children;
+  }
+  for (Window* c : kids) PaintPending(c, true);
+}
+
+// How long a window just shown is waited for until the window system
+// exposes it: long enough for a loaded display server, short enough that a
+// display that never shows it costs little.
+constexpr int kExposeWaitMs = 2000;
+
+// Puts what the window's buffers hold on the screen now, children included,
+// and hands it to the display server: a caller that goes on to keep the
+// GUI thread busy (a start-up or shut-down behind its please-wait window)
+// would otherwise show nothing, or a blank window, until it is done.
+void PutOnScreen(Window* w) {
   RunOnGuiThread([w] {
     QWidget* widget = WidgetOf(w);
     if (!widget || !widget->isVisible()) return;
     QWidget* top = widget->window();
     QElapsedTimer waited;
     waited.start();
-    while (top->windowHandle() && !top->windowHandle()->isExposed() && waited.elapsed() < 500)
+    while (top->windowHandle() && !top->windowHandle()->isExposed() && waited.elapsed() < kExposeWaitMs)
       QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
+    // Painted and flushed at once: the backing store hands the pixels to
+    // the display server before repaint returns.
     widget->repaint();
   });
+}
+}  // namespace
+
+bool UpdateWindow(Window* w) {
+  if (!Alive(w)) return false;
+  PaintPending(w, false);
+  PutOnScreen(w);
   return true;
 }
 bool RedrawWindow(Window* w, const Rect* r, void*, unsigned flags) {
@@ -1049,7 +1077,10 @@ bool RedrawWindow(Window* w, const Rect* r, void*, unsigned flags) {
     }
   };
   apply(w);
-  if (flags & kRdwUpdateNow) UpdateWindow(w);
+  if (flags & kRdwUpdateNow) {
+    PaintPending(w, (flags & kRdwAllChildren) != 0);
+    PutOnScreen(w);
+  }
   if (flags & kRdwFrame) RequestRepaint(w);
   return true;
 }

@@ -131,6 +131,16 @@ bool Drive::Apply(const std::string& line, std::string& why) {
     std::getline(r >> std::ws, text);
     if (name.empty()) return refuse("reply takes a command name and its reply text");
     fixed_[name] = text + "\r";
+  } else if (verb == "freeze") {
+    // A stopped client holds the shared line for every drive on it.
+    if (serial_) return refuse("freeze is for a networked drive");
+    // Never 0, 1 or a negative number: kill() would reach a process group,
+    // init or every process.
+    if (!Count(rest, n) || n < 2 || n > 4194304) return refuse("freeze takes a process id");
+    freezePid_ = n;
+    actions_.emplace_back(Action::kFreeze, 1);
+  } else if (verb == "thaw" && rest.empty()) {
+    thaw_ = true;
   } else if (verb == "accept-after") {
     if (rest == "never") acceptAfterMs_ = -2;
     else if (!Count(rest, n) || n < 0) return refuse("accept-after takes milliseconds or never");

@@ -20,8 +20,9 @@ namespace ampsim {
 inline constexpr double kCountsPerRevolution = 51200.0;
 
 // What becomes of the next request, in script order; a request with none
-// queued is answered.
-enum class Action { kAnswer, kDrop, kLateInput, kClose };
+// queued is answered. kFreeze holds the reply and stops the process
+// freezePid() until "thaw".
+enum class Action { kAnswer, kDrop, kLateInput, kClose, kFreeze };
 
 class Drive {
  public:
@@ -40,6 +41,14 @@ class Drive {
   // Accepting the connection: -1 at once, -2 never, else after that many
   // milliseconds from the simulator's start.
   int64_t acceptAfterMs() const { return acceptAfterMs_; }
+  // The process the last "freeze" names.
+  int64_t freezePid() const { return freezePid_; }
+  // Whether "thaw" came since the last call.
+  bool TakeThaw() {
+    const bool thaw = thaw_;
+    thaw_ = false;
+    return thaw;
+  }
 
  private:
   double Position(uint64_t now) const;
@@ -55,6 +64,8 @@ class Drive {
   std::string current_ = "6.00";                // after "MC=" and "PC="
   std::map<std::string, std::string> fixed_;    // command name -> whole reply text
   int64_t acceptAfterMs_ = -1;
+  int64_t freezePid_ = 0;
+  bool thaw_ = false;
 
   // Motion.
   double velocity_ = 1.0;  // rev/s

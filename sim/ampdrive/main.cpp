@@ -35,11 +35,19 @@
 //   accept-after MS|never  (at start only) a connection is accepted only
 //                   after MS milliseconds, or never; until then the drive's
 //                   queue is kept full, so a connect does not complete
+//   freeze PID      the next request stops process PID (SIGSTOP) and its
+//                   reply is held, noted "<drive> frozen"; "thaw" (or 120 s)
+//                   sends the reply, then continues PID ("<drive> thawed").
+//                   A client held so at a known point of its work can be
+//                   looked at from outside for as long as that takes, yet
+//                   finds its reply at once when it goes on (network only)
+//   thaw            ends the drive's freeze
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <termios.h>
@@ -64,6 +72,8 @@ namespace {
 constexpr int kMaxSerialAddress = 20;
 constexpr uint64_t kLateReplyGapMs = 150;
 constexpr size_t kRequestLimit = 1024;
+// A frozen client goes on after this even without "thaw".
+constexpr uint64_t kFreezeLimitMs = 120000;
 
 struct Listener {
   int fd = -1;
@@ -86,12 +96,22 @@ struct Delayed {
   std::string bytes;
 };
 
+// A reply held while its client is stopped.
+struct Frozen {
+  size_t drive = 0;
+  int fd = -1;
+  std::string bytes;
+  pid_t pid = 0;
+  uint64_t until = 0;
+};
+
 struct Sim {
   std::vector<std::string> names;
   std::vector<std::unique_ptr<ampsim::Drive>> drives;
   std::vector<Listener> listeners;
   std::vector<Connection> connections;
   std::vector<Delayed> delayed;
+  std::vector<Frozen> frozen;
   int serialFd = -1;
   std::string serialPending;
   std::FILE* transcript = nullptr;
@@ -287,6 +307,8 @@ void CloseConnection(Sim& sim, size_t index, const char* why) {
   Note(sim, sim.names[c.drive] + " " + why);
   for (Delayed& d : sim.delayed)
     if (d.fd == c.fd) d.fd = -1;
+  for (Frozen& f : sim.frozen)
+    if (f.fd == c.fd) f.fd = -1;
   ::close(c.fd);
   sim.connections.erase(sim.connections.begin() + static_cast<std::ptrdiff_t>(index));
 }
@@ -303,9 +325,38 @@ bool Request(Sim& sim, size_t index, const std::string& command, uint64_t now) {
       SendBytes(c.fd, Frame(drive.InputReply()));
       sim.delayed.push_back(Delayed{now + kLateReplyGapMs, c.fd, Frame(drive.Answer(command, now))});
       return true;
+    case ampsim::Action::kFreeze: {
+      const pid_t pid = static_cast<pid_t>(drive.freezePid());
+      if (::kill(pid, SIGSTOP) != 0) {
+        Note(sim, "script-error cannot stop process " + std::to_string(pid) + ": " + std::strerror(errno));
+        SendBytes(c.fd, Frame(drive.Answer(command, now)));
+        return true;
+      }
+      sim.frozen.push_back(Frozen{c.drive, c.fd, Frame(drive.Answer(command, now)), pid, now + kFreezeLimitMs});
+      Note(sim, sim.names[c.drive] + " frozen");
+      return true;
+    }
     case ampsim::Action::kAnswer: SendBytes(c.fd, Frame(drive.Answer(command, now))); return true;
   }
   return true;
+}
+
+// The held replies go out before their clients go on, so that a client's
+// wait for the reply finds it at once. `all` thaws every one (at the end).
+void Thaw(Sim& sim, uint64_t now, bool all) {
+  std::vector<bool> thawed(sim.drives.size());
+  for (size_t i = 0; i < sim.drives.size(); ++i) thawed[i] = sim.drives[i]->TakeThaw();
+  for (size_t i = 0; i < sim.frozen.size();) {
+    const Frozen& f = sim.frozen[i];
+    if (!all && !thawed[f.drive] && now < f.until) {
+      ++i;
+      continue;
+    }
+    SendBytes(f.fd, f.bytes);
+    ::kill(f.pid, SIGCONT);
+    Note(sim, sim.names[f.drive] + " thawed");
+    sim.frozen.erase(sim.frozen.begin() + static_cast<std::ptrdiff_t>(i));
+  }
 }
 
 // Reads what a connection sent and answers its complete requests; false
@@ -364,6 +415,7 @@ void SerialRequest(Sim& sim, const std::string& line, uint64_t now) {
       WriteSerial(sim, prefix + drive.InputReply());
       sim.delayed.push_back(Delayed{now + kLateReplyGapMs, -2, prefix + drive.Answer(command, now)});
       return;
+    case ampsim::Action::kFreeze:  // refused on the serial line
     case ampsim::Action::kAnswer: WriteSerial(sim, prefix + drive.Answer(command, now)); return;
   }
 }
@@ -457,11 +509,15 @@ int main(int argc, char** argv) {
     for (const Connection& c : sim.connections) polled.push_back(pollfd{c.fd, POLLIN, 0});
     if (sim.serialFd >= 0) polled.push_back(pollfd{sim.serialFd, POLLIN, 0});
     ::poll(polled.data(), polled.size(), 10);
-    if (getppid() != parent) return 0;
-
     const uint64_t now = plat::GetTickCount64();
+    if (getppid() != parent) {
+      Thaw(sim, now, true);
+      return 0;
+    }
+
     // Script lines written before a request was sent apply to it.
     FollowControl(sim);
+    Thaw(sim, now, false);
     for (Listener& l : sim.listeners)
       if (!l.accepting && l.acceptAt != 0 && now >= l.acceptAt) StartAccepting(sim, l);
     for (size_t i = 0; i < sim.delayed.size();) {

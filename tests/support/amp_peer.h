@@ -117,6 +117,8 @@ class AmpPeer : public SerialPeer {
     std::ofstream(control_, std::ios::app) << Name(drive) << " " << line << "\n" << std::flush;
   }
 
+  // The control file, for a script that appends lines of its own.
+  const std::string& ControlFile() const { return control_; }
   // The transcript's file, for a script that follows it.
   const std::string& TranscriptFile() const { return serial_ ? TranscriptPath() : transcript_; }
   // The transcript's lines.

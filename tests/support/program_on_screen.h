@@ -121,7 +121,10 @@ await() {
 named() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1; }
 is_shown() { [ -n "$(named "$1")" ]; }
 is_gone() { ! is_shown "$1"; }
-find_window() { await "${2:-$event_wait}" "a window named $1" is_shown "$1" && named "$1"; }
+# The id is the one the successful look found: a second look could come
+# while the window is briefly unmapped and give nothing.
+named_now() { found=$(named "$1"); [ -n "$found" ]; }
+find_window() { local found; await "${2:-$event_wait}" "a window named $1" named_now "$1" && echo "$found"; }
 find_main() { find_window '^Quarnel\(r\) ZoZuza$' "$start_wait"; }
 wait_gone() { await "$event_wait" "no window named $1" is_gone "$1"; }
 is_closed() { ! xwininfo -id "$1" 2>/dev/null | grep -q 'IsViewable'; }

@@ -8,10 +8,9 @@
 // camera simulator's focus scene following it, "Focus" of that row shows
 // the "Auto-Focus" notice and leaves the axis at the scene's best focus.
 // On a station with two networked servo drives (one drive simulator each):
-// the start-up's
-// please-wait window, "Go All" to X 1.0 ("Output" writes where X is to a
-// data file), and a drive whose simulator ends midway reported once while
-// the other keeps moving.
+// the start-up's please-wait window drawn while the start-up waits on a
+// drive, "Go All" to X 1.0, and a drive whose simulator ends midway
+// reported once while the other keeps moving.
 //
 // The script clicks the window's controls at their places in the standard
 // layout, computed from the character metrics as the window computes them;
@@ -22,6 +21,7 @@
 #include <filesystem>
 #include <fstream>
 #include <cstdio>
+#include <set>
 #include <cstdlib>
 #include <sstream>
 #include <string>
@@ -225,25 +225,24 @@ TEST_F(MotionWindowOnScreen, DISABLED_FocusOfTheAutoFocusAxisEndsAtBestFocus) {
   EXPECT_NEAR(steps / kFullStepsPerMillimetre, kBestFocus, tolerance) << samples << " samples";
 }
 
-// The commands a one-drive simulator received, without the status queries
-// and its connection notes.
+// The commands a one-drive simulator received, without its notes and the
+// queries that other threads slip in between a move's commands (the
+// keep-alive's "BS", the watchdog's "IS", the waits' "SC").
 std::vector<std::string> Commands(const qntest::AmpPeer& peer) {
+  static const std::set<std::string> kLeftOut = {"SC", "BS", "IS", "connected", "disconnected", "frozen", "thawed"};
   std::vector<std::string> out;
   for (const std::string& r : peer.Requests(0))
-    if (r != "SC" && r != "connected" && r != "disconnected") out.push_back(r);
+    if (!kLeftOut.count(r)) out.push_back(r);
   return out;
 }
 
-// Not yet reliable, so not run by default: the start-up's please-wait
-// window is not always mapped while the start-up blocks on the drives, and
-// the wait for X's position through "Output" still needs work.
-TEST_F(MotionWindowOnScreen, DISABLED_GoAllOnNetworkedDrivesAndADriveThatGoesAway) {
-  // One simulator per drive, so that Y's can end alone; Y accepts its
-  // connection late (within the connect's limit), which keeps the
-  // start-up's please-wait window up long enough to be seen.
+TEST_F(MotionWindowOnScreen, GoAllOnNetworkedDrivesAndADriveThatGoesAway) {
+  // One simulator per drive, so that Y's can end alone. The emergency stop
+  // is read from X's drive, its input normally closed: released, it reads
+  // 1 (at 0 the watchdog would end every move at its first status query).
   qntest::AmpPeer x, y;
-  ASSERT_EQ(x.StartNetwork(1), "");
-  ASSERT_EQ(y.StartNetwork(1, {{0, {"accept-after 1500"}}}), "");
+  ASSERT_EQ(x.StartNetwork(1, {{0, {"input 1"}}}), "");
+  ASSERT_EQ(y.StartNetwork(1), "");
   MakeProgramFolder(bin_ / "qnZozuza");
   std::ofstream(program_ / "qnZoZuza.mc", std::ios::binary) << qntest::StepperStationFile(2, [&] {
     app::MotionControlConfig& c = app::MotionControl_Config();
@@ -255,63 +254,79 @@ TEST_F(MotionWindowOnScreen, DISABLED_GoAllOnNetworkedDrivesAndADriveThatGoesAwa
                     (axis == 0 ? x : y).Address(0).c_str());
   });
   const qntest::MotionWindowPoints at;
-  // X's transcript grows by a start command.
-  const std::string started = "count() { grep -c \" $1\\$\" '" + x.TranscriptFile() + "'; }\n"
-                              "grown() { [ \"$(count \"$1\")\" -gt \"$2\" ]; }\n";
-  const fs::path data = dir_ / "positions.txt";
-  // "Output" appends the positions to the data file; reads_x V outputs
-  // them and succeeds once X's is within 0.0001 of V (the unit shown).
-  const std::string lines =
-      "outputs() { local n; n=$(grep -c . '" + data.string() + "' 2>/dev/null); echo \"${n:-0}\"; }\n"
-      "more_lines() { [ \"$(outputs)\" -gt \"$1\" ]; }\n"
-      "last_x() { tail -n1 '" + data.string() + "' | awk '{print $1}'; }\n"
-      "reads_x() {\n"
-      "  local n; n=$(outputs); click " + at.Output(2) + "\n"
-      "  await \"$event_wait\" 'a line of positions' more_lines \"$n\" || return 1\n"
-      "  awk -v x=\"$(last_x)\" -v v=\"$1\" 'BEGIN { d = x - v; if (d < 0) d = -d; exit !(d < 1e-4) }'\n"
-      "}\n";
+  const std::string xPos = "'" + at.PositionField(1) + "'", xTarget = "'" + at.TargetField(1) + "'";
+  const std::string xControl = "'" + x.ControlFile() + "'", xTranscript = "'" + x.TranscriptFile() + "'";
+  const std::string xName = x.Address(0);
+  // X's transcript: how many times a command went out, and whether it went
+  // out more often than before.
+  const std::string counts = "count() { grep -c \" $1\\$\" " + xTranscript + "; }\n"
+                             "grown() { [ \"$(count \"$1\")\" -gt \"$2\" ]; }\n"
+                             "frozen() { grep -qx '" + xName + " frozen' " + xTranscript + "; }\n"
+                             // text_in X Y W H WINDOW: dark ink on a light
+                             // ground there (a window never drawn is all
+                             // one colour)
+                             "text_in() {\n"
+                             "  import -window \"$5\" -crop \"${3}x${4}+${1}+${2}\" +repage -colorspace gray \\\n"
+                             "    -format '%[fx:minima.intensity < 0.3 && maxima.intensity > 0.6]' info: 2>/dev/null | grep -qx 1\n"
+                             "}\n";
 
   auto results = Run(
-      std::string(qntest::kMotionWindowHelpers) + started + lines +
-      "\"$1\" > \"$out/program.log\" 2>&1 & pid=$!\n"
-      "find_window '^Quarnel ZoZuza$' \"$start_wait\" > /dev/null && note initializing yes\n"
+      std::string(qntest::kMotionWindowHelpers) + counts +
+      // The program's first request to X stops it with the reply held, so
+      // the start-up stays behind its please-wait window while the window
+      // is looked at; the freeze names the program's own process id, written
+      // before it starts.
+      "sh -c 'printf \"%s freeze %s\\n\" \"$1\" \"$$\" >> \"$2\"; exec \"$0\"' \"$1\" '" + xName + "' " + xControl +
+      " > \"$out/program.log\" 2>&1 & pid=$!\n"
+      "if await \"$start_wait\" 'the start-up to ask drive X' frozen; then\n"
+      "  if w=$(find_window '^Quarnel ZoZuza$'); then\n"
+      "    note initializing yes\n"
+      "    shot initializing \"$w\"\n"
+      "    g=$(geometry \"$w\"); ww=${g%x*}; wh=${g#*x}\n"
+      // The first line sits a third of the way down, centred.
+      "    text_in $((ww / 4)) $((wh / 5)) $((ww / 2)) $((wh / 4)) \"$w\" && note initializing_drawn yes\n"
+      "  fi\n"
+      "fi\n"
+      "printf '%s thaw\\n' '" + xName + "' >> " + xControl + "\n"
       "main=$(find_main) || no_main\n"
       "wait_gone '^Quarnel ZoZuza$'\n"
       "wait_keys \"$main\"; wait_drawn\n"
-      "open_data_file '" + data.string() + "'\n"
       "if open_window; then\n"
       "  note opened yes\n"
+      "  shot window \"$m\"\n"
       "  moves=$(count FL)\n"
       "  click " + at.Target(1) + "; xdotool key ctrl+a; xdotool type 1.0\n"
       "  click " + at.GoAll(2) + "\n"
       "  await \"$event_wait\" 'a move of X' grown FL \"$moves\" && note moved yes\n"
-      "  await \"$event_wait\" 'X to read 1.0' reads_x 1.0; note x_first \"$(last_x)\"\n"
+      "  await \"$event_wait\" 'X to read its target' same_ink " + xPos + " " + xTarget + " && note at_target yes\n"
+      "  shot moved \"$m\"\n"
       // Y's drive goes away: the keep-alive finds it gone and says so once.
       "  kill " + std::to_string(y.Pid()) + "\n"
-      "  if b=$(find_dialog '^ERROR!$'); then note box yes; xdotool key Return; wait_closed \"$b\"; fi\n"
+      "  if b=$(find_dialog '^ERROR!$'); then\n"
+      "    note box yes; shot box \"$b\"; xdotool key Return; wait_closed \"$b\"\n"
+      "  fi\n"
       "  focus \"$m\"; moves=$(count FL)\n"
       "  click " + at.Target(1) + "; xdotool key ctrl+a; xdotool type 0.5\n"
       "  click " + at.Go(1) + "\n"
       "  await \"$event_wait\" 'X to move again' grown FL \"$moves\" && note moved_again yes\n"
-      "  await \"$event_wait\" 'X to read 0.5' reads_x 0.5; note x_second \"$(last_x)\"\n"
+      "  await \"$event_wait\" 'X to read its new target' same_ink " + xPos + " " + xTarget +
+      " && note at_new_target yes\n"
       "  note boxes_after \"$(xdotool search --onlyvisible --name '^ERROR!$' | wc -l)\"\n"
       "fi\n"
       "focus \"$main\"; xdotool key ctrl+q\n"
       "answer_yes_and_wait\n",
       {"QN_AMP_KEEPALIVE_MS=300"});
   ExpectMainWindow(results);
-  EXPECT_EQ(One(results, "initializing"), "yes") << output;
+  EXPECT_EQ(One(results, "initializing"), "yes") << x.Transcript() << output;
+  EXPECT_EQ(One(results, "initializing_drawn"), "yes") << "the please-wait window is blank\n" << output;
   EXPECT_EQ(One(results, "opened"), "yes") << output;
   EXPECT_EQ(One(results, "moved"), "yes") << at.Describe() << "\n" << output;
-  EXPECT_EQ(One(results, "data"), "open") << output;
+  EXPECT_EQ(One(results, "at_target"), "yes") << qntest::ReadAll(x.TranscriptFile()) << output;
   EXPECT_EQ(One(results, "box"), "yes") << output;
   EXPECT_EQ(One(results, "moved_again"), "yes") << output;
+  EXPECT_EQ(One(results, "at_new_target"), "yes") << output;
   EXPECT_EQ(One(results, "boxes_after"), "0") << "Y's loss was reported more than once\n" << output;
   EXPECT_EQ(One(results, "exit"), "0") << output;
-
-  // X where "Output" last put it, after each move.
-  EXPECT_NEAR(std::atof(One(results, "x_first").c_str()), 1.0, 1e-4) << qntest::ReadAll(data);
-  EXPECT_NEAR(std::atof(One(results, "x_second").c_str()), 0.5, 1e-4) << qntest::ReadAll(data);
 
   // Go All's move of X: its velocity, the drive's position zeroed, the
   // distance in counts, the start.
@@ -321,6 +336,11 @@ TEST_F(MotionWindowOnScreen, DISABLED_GoAllOnNetworkedDrivesAndADriveThatGoesAwa
     found = sent[i].rfind("VE", 0) == 0 && sent[i + 1] == "SP0" && sent[i + 2].rfind("DI", 0) == 0 &&
             sent[i + 2].size() > 2 && sent[i + 3] == "FL";
   EXPECT_TRUE(found) << ::testing::PrintToString(sent);
+  const fs::path artefacts = qntest::ArtefactFolder(bin_);
+  fs::create_directories(artefacts);
+  std::error_code ignored;  // the picture is for people to look at
+  fs::copy_file(out_ / "initializing.ppm", artefacts / "motion_initializing.ppm", fs::copy_options::overwrite_existing,
+                ignored);
 }
 
 }  // namespace

@@ -457,6 +457,15 @@ TEST_F(Frame, ThePleaseWaitWindowFitsBothLinesAndCannotBeClosed) {
     EXPECT_LE(extent.cy, r.bottom - r.top) << text;
   }
   EXPECT_EQ(plat::GetWindowText(plat::test::Control(wait, 15101)), line2);
+  // Both lines are drawn before the call returns, with no message taken
+  // from the queue: the caller goes on to keep this thread busy.
+  for (int id : {15100, 15101}) {
+    int width = 0, height = 0;
+    const std::vector<std::uint32_t> pixels = plat::test::Grab(plat::test::Control(wait, id), &width, &height);
+    int dark = 0;
+    for (std::uint32_t p : pixels) dark += ((p >> 16) & 0xFF) < 0x60 && ((p >> 8) & 0xFF) < 0x60 && (p & 0xFF) < 0x60;
+    EXPECT_GT(dark, 20) << "line " << id << " is not drawn";
+  }
   // A second request keeps the first window and its texts; the close box does nothing.
   App_ShowMessageWindow(main, "other", "other", "other");
   EXPECT_EQ(App_MessageWindow(), wait);

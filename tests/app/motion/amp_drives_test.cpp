@@ -27,7 +27,10 @@
 #include "motion/amp_commands.h"
 #include "motion/amp_drives.h"
 #include "motion/amp_transport.h"
+#include "motion/control_window.h"
 #include "motion/dispatch.h"
+#include "motion/ids.h"
+#include "motion/motion_control.h"
 #include "motion/move_workers.h"
 #include "motion/program_hooks.h"
 #include "platform/clock.h"
@@ -373,13 +376,20 @@ TEST_F(AmpDrives, ARelativeMoveIsOneSerialCommandOrDistanceThenStart) {
 
 // An axis whose drive gives its position, with no correction flag: one
 // iteration (velocity, zeroing, distance, start, the waits) and one
-// readout at the end, which puts the axis where it went.
+// readout at the end, which puts the axis where it went, the Motion Control
+// window's position field included (no position poll runs without the
+// encoder board).
 TEST_F(AmpDrives, AGoToWithoutCorrectionRunsOnceAndReadsTheDriveAtTheEnd) {
   ASSERT_EQ(peer.StartNetwork(1), "");
   NetworkStage(peer, 1);
   DriveReadsAxis(0);
   ASSERT_EQ(MotionControl_AmpOpenNetwork(), 1);
   MotionControl_AmpNetworkDrive(0).countsPerMetre = static_cast<float>(kCountsPerMm * 1000.0);
+  MotionControl_ToggleWindow(nullptr, nullptr);
+  ASSERT_NE(MotionControl_GetWindow(), nullptr);
+  plat::Window* shown = t::Control(MotionControl_GetWindow(), kMcwPositionBase + 1);
+  ASSERT_NE(shown, nullptr);
+  const std::string before = t::Text(shown);
   int32_t flags[kAmpDriveCount] = {1};
   const float targets[kAmpDriveCount] = {1.0f};
   const int32_t corrections[kAmpDriveCount] = {0};
@@ -390,6 +400,9 @@ TEST_F(AmpDrives, AGoToWithoutCorrectionRunsOnceAndReadsTheDriveAtTheEnd) {
   EXPECT_THAT(requests, ElementsAre("VE3.0000", "SP0", "DI20157", "FL", "IP"));
   EXPECT_NEAR(MotionControl_GetAxisPosition(0), 1.0f, 1.0 / kCountsPerMm);
   EXPECT_EQ(MotionControl_AmpNetworkDrive(0).driveOffsetActive, 0);
+  EXPECT_EQ(t::Text(shown), MotionControl_FormatAxisValue(0, MotionControl_GetAxisPosition(0)));
+  EXPECT_NE(t::Text(shown), before);
+  MotionControl_ShutdownWindow();
 }
 
 // Two board-read axes with three iterations allowed: X is where it should

@@ -246,5 +246,26 @@ TEST_F(CoreTest, ChildRectanglesAndCoordinateMapping) {
   EXPECT_FALSE(IsWindow(child));
 }
 
+// A caller that shows a window and then keeps the thread busy gets it drawn
+// first: UpdateWindow paints the window alone, RedrawWindow with
+// kRdwUpdateNow and kRdwAllChildren its children too, each from its own
+// paint message sent at once, with no message taken from the queue.
+TEST_F(CoreTest, UpdateNowPaintsTheWindowAndWithAllChildrenItsChildrenWithoutTheQueue) {
+  Window* top = CreateWindowEx(0, "CoreTestClass", "Top", kWsOverlappedWindow, 100, 50, 400, 300, nullptr, 0,
+                               nullptr, nullptr);
+  Window* child = CreateWindowEx(0, "CoreTestClass", "", kWsChild | kWsVisible, 20, 30, 50, 40, top, 77, nullptr,
+                                 nullptr);
+  ASSERT_NE(child, nullptr);
+  ShowWindow(top, kSwShowNormal);
+  EXPECT_TRUE(UpdateWindow(top));
+  EXPECT_EQ(test::PixelAt(top, 5, 5), 0x000000u);
+  EXPECT_EQ(test::PixelAt(child, 5, 5), 0xFFFFFFu) << "UpdateWindow painted a child";
+
+  EXPECT_TRUE(RedrawWindow(top, nullptr, nullptr, kRdwUpdateNow | kRdwAllChildren));
+  EXPECT_EQ(test::PixelAt(child, 5, 5), 0x000000u);
+  EXPECT_EQ(test::PixelAt(child, 20, 20), 0xFFFFFFu);
+  DestroyWindow(top);
+}
+
 }  // namespace
 }  // namespace plat

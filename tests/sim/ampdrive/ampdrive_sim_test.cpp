@@ -1,12 +1,15 @@
 // The servo drive simulator as the transports reach it: framed requests on
 // a drive's own loopback address and addressed lines on a shared serial
 // line; its motion model (a relative move at its velocity, a jog, the
-// position counter) and the values its control script sets.
+// position counter), the values its control script sets, and a client
+// held stopped at a request.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 
 #include "platform/clock.h"
+#include "platform/process.h"
 #include "platform/serial.h"
 #include "platform/socket.h"
 #include "support/amp_peer.h"
@@ -72,6 +75,48 @@ TEST(AmpdriveSim, ANetworkDriveMovesJogsAndCounts) {
   EXPECT_EQ(Ask(drive, "MC"), "none\r");
   EXPECT_EQ(peer.Requests(0).front(), "connected");
   EXPECT_EQ(peer.Requests(0).back(), "MC");
+}
+
+// The state letter of /proc/<pid>/stat ('T' while stopped).
+char ProcessState(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const size_t close = stat.rfind(')');
+  return close == std::string::npos || close + 2 >= stat.size() ? '?' : stat[close + 2];
+}
+
+// "freeze" stops the named process at the next request and holds its
+// reply; "thaw" sends the reply first, then lets the process go on.
+TEST(AmpdriveSim, AFrozenClientFindsItsHeldReplyWhenItGoesOn) {
+  auto started = plat::Process::Start({"/bin/sleep", "600"});
+  ASSERT_TRUE(started.ok()) << started.error();
+  plat::Process client = std::move(started.value());
+  qntest::AmpPeer peer;
+  ASSERT_EQ(peer.StartNetwork(1), "");
+  auto connected = plat::TcpSocket::Connect(peer.Address(0), 7776, kDeadlineMs);
+  ASSERT_TRUE(connected.ok()) << connected.error();
+  plat::TcpSocket& drive = connected.value();
+
+  peer.Script(0, "freeze " + std::to_string(client.pid()));
+  ASSERT_TRUE(drive.SendAll(std::string("\x00\x07SC\r", 5), kDeadlineMs));
+  ASSERT_TRUE(peer.WaitForLine(0, "frozen"));
+  // The stop takes effect once the process is next scheduled.
+  EXPECT_TRUE(WaitUntil([&] { return ProcessState(client.pid()) == 'T'; }));
+  char reply[256];
+  auto early = drive.Receive(reply, sizeof reply, 0);
+  ASSERT_TRUE(early.ok()) << early.error();
+  EXPECT_EQ(early.value(), 0u) << "the reply went out while the client was stopped";
+
+  peer.Script(0, "thaw");
+  auto got = drive.Receive(reply, sizeof reply, kDeadlineMs);
+  ASSERT_TRUE(got.ok() && got.value() > 2);
+  EXPECT_EQ(std::string(reply + 2, got.value() - 2), "SC=0001\r");
+  ASSERT_TRUE(peer.WaitForLine(0, "thawed"));
+  EXPECT_TRUE(WaitUntil([&] { return ProcessState(client.pid()) != 'T'; }));
+  // Later requests are answered as usual.
+  EXPECT_EQ(Ask(drive, "SC"), "SC=0001\r");
+  client.Kill();
+  client.Wait(kDeadlineMs);
 }
 
 TEST(AmpdriveSim, SerialDrivesAnswerBehindTheirAddress) {
