@@ -1,12 +1,16 @@
 # Precompiled headers (QN_PCH, on by default). Most files of the tree include
 # the same dozen standard headers, and every test file gtest's: parsed once per
-# target into a precompiled header instead of once per file, they cost a
-# third less compile time in the sanitized clang build. Project headers stay
-# out, so that editing one rebuilds only the files that include it. A build
-# with -DQN_PCH=OFF shows a file that forgot an include the header hid.
+# target into a precompiled header instead of once per file, they take a
+# third to a half off the sanitized clang build's compile time (docs/ci.md).
+# Project headers stay out, so that editing one rebuilds only the files that
+# include it. A build with -DQN_PCH=OFF shows a file that forgot an include
+# the header hid. A clone in another folder does not reuse the compiler
+# cache's objects built with a precompiled header (docs/ci.md).
 #
 # Targets of one or two files (the simulators, the program's main, the stage
-# readers) go without: building the header would cost more than it saves.
+# readers) go without: building the header would cost more than it saves;
+# the test executables and the fuzz targets, which are compiled alike,
+# share one header each.
 
 # The standard headers the tree includes most (counted over every .cpp and
 # .h), and those heavy to parse that enough files use.
@@ -17,7 +21,8 @@ set(QN_PCH_STD_HEADERS
 
 # qn_precompile_headers(<target> [GTEST] [HEADERS <header>...] [REUSE_FROM <target>])
 #   GTEST       adds the test framework's headers (a test executable)
-#   HEADERS     further headers in angle brackets' form without them (QtWidgets/QWidget)
+#   HEADERS     further headers included with angle brackets, named without
+#               them (QWidget)
 #   REUSE_FROM  uses the header another target precompiled, built with the
 #               very same flags (clang refuses a header built otherwise)
 function(qn_precompile_headers target)
@@ -25,8 +30,9 @@ function(qn_precompile_headers target)
     return()
   endif()
   cmake_parse_arguments(arg "GTEST" "REUSE_FROM" "HEADERS" ${ARGN})
-  # ccache takes an object built with a header whose timestamps are not
-  # recorded in it (with the sloppiness the top-level launcher sets).
+  # ccache caches an object built with a precompiled header only when the
+  # header records no time stamps (and with the sloppiness the top-level
+  # launcher sets).
   target_compile_options(${target} PRIVATE "$<$<CXX_COMPILER_ID:Clang>:SHELL:-Xclang -fno-pch-timestamp>")
   if(arg_REUSE_FROM)
     target_precompile_headers(${target} REUSE_FROM ${arg_REUSE_FROM})
