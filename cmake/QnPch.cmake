@@ -1,4 +1,5 @@
-# Precompiled headers (QN_PCH, on by default). Most files of the tree include
+# Precompiled headers (QN_PCH, off by default: a developer's clones share
+# the compiler cache only without them). Most files of the tree include
 # the same dozen standard headers, and every test file gtest's: parsed once per
 # target into a precompiled header instead of once per file, they take a
 # third to a half off the sanitized clang build's compile time (docs/ci.md).
