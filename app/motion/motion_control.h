@@ -9,6 +9,8 @@
 
 #include <string>
 
+#include "motion/stage_map_2d.h"
+#include "motion/startup_settings.h"
 #include "platform/window.h"
 
 namespace app {
@@ -21,11 +23,7 @@ void MotionControl_ToggleWindow(plat::Instance, plat::Window* owner);
 void MotionControl_AbortAutoFocus();
 void MotionControl_RegisterAutoFocusNotificationClass();
 int MotionControl_StartupHoming();
-void MotionControl_FreeStageMap2D();
 void MotionControl_CloseReorientationWindow();
-void MotionControl_ResetStartupSettings();
-void MotionControl_LoadStartupSettings();
-void MotionControl_LoadDefaultStageMap2D();
 void MotionControl_LoadFiveAxisCorrection();
 void MotionControl_InitStageMap2DState();
 void MotionControl_FreeFiveAxisCorrection();
@@ -76,15 +74,6 @@ int MotionControl_GetLinearDecimals();
 // "%.0f/%.0f/%.0f").
 std::string MotionControl_FormatAxisValue(int rotary, float value);
 // ---- what the move workers ask of parts not built yet --------------------------
-// The 2D XY stage map: whether one is active, its correction at a stage
-// position (current units), and what it last computed, in metres (stage
-// position), grid coordinates and current units (correction).
-int MotionControl_IsStageMap2DActive();
-void MotionControl_GetStageMap2DCorrection(float x, float y, float* dx, float* dy);
-struct StageMap2DReport {
-  float stage[2] = {}, grid[2] = {}, correction[2] = {};
-};
-StageMap2DReport MotionControl_GetStageMap2DReport();
 // The start-up homing, and whether the emergency stop was pressed during it.
 int MotionControl_IsStartupHomingRunning();
 int MotionControl_IsEStopDuringHoming();
