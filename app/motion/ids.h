@@ -121,6 +121,41 @@ enum RetractionControl : int {
   kRetHelp,
 };
 
+// "Motion Control Startup Settings" (the Motion Control window's
+// "&Startup"): the box of axis a (2-19, counted from 0) is base + a.
+inline constexpr const char* kStartupSettingsDialog = "MotionControlStartupSettingsDialogBox";
+enum StartupSettingsControl : int {
+  kSsWarn = 5860,
+  kSsCustomize,
+  kSsMessage,
+  kSsRetract,
+  kSsCountLabel,
+  kSsCount,
+  kSsCountSpin,
+  kSsEntryLabel,
+  kSsEntry,
+  kSsEntrySpin,
+  kSsAxisLabel,
+  kSsAxis,
+  kSsAxisSpin,
+  kSsPositive,
+  kSsNegative,
+  kSsReturn,
+  kSsTogetherLabel,
+  kSsSimultaneously,
+  kSsOneAtATime,
+  kSsUseToolbox,
+  kSsButtonLabel,
+  kSsButton,
+  kSsButtonSpin,
+  kSsMotorErrors,
+  kSsAxisLock,
+  kSsHomeOther,
+  kSsReset,
+  kSsHelp,
+};
+inline constexpr int kSsHomeAxisBoxBase = 5900;
+
 // "Motion Control Settings" and its "Overlay Tracking Setup".
 inline constexpr const char* kMotionConfigDialog = "MotionControlConfigDialogBox";
 inline constexpr const char* kOverlayTrackingDialog = "MotionControlConfig_OverlayTrackingDialogBox";

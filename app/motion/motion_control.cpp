@@ -23,8 +23,6 @@ void MotionControl_OpenStageMap2DDialog() {}  // placeholder: does nothing
 int MotionControl_StartupHoming() { return 1; }  // placeholder: succeeds, nothing to do
 void MotionControl_FreeStageMap2D() {}  // placeholder: does nothing
 void MotionControl_CloseReorientationWindow() {}  // placeholder: does nothing
-void MotionControl_ResetStartupSettings() {}  // placeholder: does nothing
-int MotionControl_LoadStartupSettings(plat::Window*) { return 0; }  // placeholder: no file is read
 void MotionControl_LoadDefaultStageMap2D(plat::Window*) {}  // placeholder: does nothing
 void MotionControl_LoadFiveAxisCorrection() {}  // placeholder: does nothing
 void MotionControl_InitStageMap2DState() {}  // placeholder: does nothing

@@ -18,6 +18,7 @@ void MotionControl_RegisterTemplates() {
   MotionControl_RegisterWindowMenus();
   MotionControl_RegisterSetDialogTemplates();
   MotionControl_RegisterZeroOnCenterTemplates();
+  MotionControl_RegisterStartupSettingsDialogTemplates();
   MotionToolbox_RegisterTemplates();
 }
 
