@@ -363,7 +363,7 @@ int App_Initialize(plat::Window* mainWindow) {
   if (MotionControl_IsPresent()) {
     MotionControl_SetAccelerationDeceleration(mainWindow);
     MotionControl_StartupMoveToZero(mainWindow);
-    if (MotionControl_StartupHoming() == 0) return 0;
+    if (MotionControl_StartupHoming(mainWindow) == 0) return 0;
     MotionControl_InitStageMap2DState();
   }
   MultiMagParcentrality_StartupProcedure();

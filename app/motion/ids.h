@@ -260,6 +260,22 @@ inline constexpr unsigned kCmdWinZeroOnCenter = 5572, kCmdWinLec = 5577, kCmdWin
 inline constexpr unsigned kCmdWinLimits = 14935, kCmdWinDiagnostics = 14971;
 inline constexpr unsigned kCmdWinHelpItem = 3290, kCmdWinHowToUseHelp = 3291, kCmdWinAbout = 3292;
 
+// The 2D XY stage map's homing: the start-up warning, and "2D XY Stage
+// Mapping Control" (command 11360).
+inline constexpr const char* kStageMapWarningDialog = "MotionControl_2DXYStageMapping_StartupWarning_DialogBox";
+inline constexpr int kStageMapWarningText = 20010;
+inline constexpr const char* kStageMapControlDialog = "MotionControl_2DXYStageMapping_UIControl_DialogBox";
+enum StageMapControl : int {
+  kSmClose = 11361,
+  kSmDisable = 11362,
+  kSmReactivate = 11363,
+  kSmLoad = 11364,
+  kSmMapText = 11365,
+  kSmHomeXY = 11366,
+  kSmHomeXYAndReturn = 11367,
+  kSmHomingText = 11368,
+};
+
 // "Set current position": the label and field of axis a are base + a.
 inline constexpr const char* kSetPositionDialog = "MotionControl_SetDialogBox";
 inline constexpr int kSetLabelBase = 5472, kSetFieldBase = 5492, kSetHelp = 3290;

@@ -19,6 +19,7 @@ void MotionControl_RegisterTemplates() {
   MotionControl_RegisterSetDialogTemplates();
   MotionControl_RegisterZeroOnCenterTemplates();
   MotionControl_RegisterStartupSettingsDialogTemplates();
+  MotionControl_RegisterStageMapDialogTemplates();
   MotionToolbox_RegisterTemplates();
 }
 
