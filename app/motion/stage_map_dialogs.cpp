@@ -34,7 +34,8 @@ namespace {
 
 using plat::Window;
 
-constexpr const char* kDefaultWarning = "The stage is about to go to its home position.\nPlease ensure that it is clear to move.";
+constexpr const char* kDefaultWarning =
+    "The stage is about to go to its home position.\nPlease ensure that it is clear to move.";
 constexpr uint32_t kSettleMs = 1000;
 
 // ---- the warning ----
@@ -215,16 +216,17 @@ void MotionControl_RegisterStageMapDialogTemplates() {
                                               PushButton(kIdCancel, "Cancel", 128, 60, 50, 14)}));
   RegisterDialogTemplate(
       kStageMapControlDialog,
-      ModalDialogTemplate("2D XY Stage Mapping Control", 260, 164,
-                          {CenterText(kSmMapText, "", 7, 8, 246, 18),
-                           CenterText(kSmHomingText, "", 7, 28, 246, 10),
-                           PushButton(kSmDisable, "Disable 2D XY Stage Mapping", 40, 44, 180, 14),
-                           PushButton(kSmReactivate, "Reactivate 2D XY Stage Mapping", 40, 62, 180, 14),
-                           PushButton(kSmLoad, "Load and Apply a New 2D XY Stage Map", 40, 80, 180, 14),
-                           PushButton(kSmHomeXY, "Home X+Y Axes", 40, 104, 180, 14),
-                           PushButton(kSmHomeXYAndReturn, "Home X+Y Axes and Return to Current Position", 40, 122,
+      ModalDialogTemplate("2D XY Stage Mapping Control", 260, 174,
+                          // Three lines for the map's line: a path wraps.
+                          {CenterText(kSmMapText, "", 7, 6, 246, 28),
+                           CenterText(kSmHomingText, "", 7, 38, 246, 10),
+                           PushButton(kSmDisable, "Disable 2D XY Stage Mapping", 40, 54, 180, 14),
+                           PushButton(kSmReactivate, "Reactivate 2D XY Stage Mapping", 40, 72, 180, 14),
+                           PushButton(kSmLoad, "Load and Apply a New 2D XY Stage Map", 40, 90, 180, 14),
+                           PushButton(kSmHomeXY, "Home X+Y Axes", 40, 114, 180, 14),
+                           PushButton(kSmHomeXYAndReturn, "Home X+Y Axes and Return to Current Position", 40, 132,
                                       180, 14),
-                           PushButton(kSmClose, "Close", 105, 144, 50, 14)}));
+                           PushButton(kSmClose, "Close", 105, 154, 50, 14)}));
 }
 
 }  // namespace app

@@ -361,7 +361,8 @@ int MotionControl_StartupHoming(plat::Window* owner) {
   }
   PutBorrowedSettingsBack(owner, borrowed);
   StageHomingState& h = StageHoming();
-  for (int i = 0; i < kMaxAxes; ++i) h.homedAxes[static_cast<size_t>(i)] = i < AxisCount() ? s.homeAxisDuring2DMapping[i] : 0;
+  for (int i = 0; i < kMaxAxes; ++i)
+    h.homedAxes[static_cast<size_t>(i)] = i < AxisCount() ? s.homeAxisDuring2DMapping[i] : 0;
   MotionControl_SetStartupHomingRunning(0);
   return 1;
 }

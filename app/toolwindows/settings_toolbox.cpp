@@ -29,5 +29,6 @@ void SettingsToolbox_Save() {}  // placeholder: does nothing
 int SettingsToolbox_GetLastAppliedButton() { return 0; }  // placeholder: no button was applied
 void SettingsToolbox_SetCurrentButton(int) {}  // placeholder: the toolbox is closed, nothing is marked
 void SettingsToolbox_ApplyButton(plat::Window*, int, int) {}  // placeholder: applies nothing
-int SettingsToolbox_GetButtonMotionSettings(int, SettingsToolboxMotionSettings*) { return 0; }  // placeholder: no button holds motion settings
+// placeholder: no button holds motion settings
+int SettingsToolbox_GetButtonMotionSettings(int, SettingsToolboxMotionSettings*) { return 0; }
 }  // namespace app
