@@ -135,16 +135,36 @@ class StartupHoming : public StageConfiguration {
 };
 
 TEST_F(StartupHoming, WithoutAnActiveMapOrWithAnUnreadSettingsFileNothingMoves) {
+  // A settings file that is there but cannot be read: its box, then no
+  // homing and no warning.
+  std::ofstream(root / "qnZoZuza.mcs", std::ios::binary) << "not a settings file\n";
+  t::Answer("messagebox", 1);
+  EXPECT_EQ(MotionControl_LoadStartupSettings(nullptr), 0);
   settings().warnBeforeHoming = 1;
-  // A settings file that is there and could not be read completely.
-  settings().mapStartupDisabled = 1;
   EXPECT_EQ(MotionControl_StartupHoming(nullptr), 1);
-  settings().mapStartupDisabled = 0;
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Boxes()[0].text,
+            "Error reading from Motion Control Startup Settings file.\n2D XY Stage Mapping will be disabled.");
+
+  // No active map.
+  settings() = MotionStartupSettings{};
   MotionControl_SetStageMap2DActive(0);
   EXPECT_EQ(MotionControl_StartupHoming(nullptr), 1);
-  EXPECT_TRUE(t::Requests().empty()) << "no warning";
+  EXPECT_EQ(t::Requests().size(), 1u) << "no warning";
   EXPECT_TRUE(driver.GoTos().empty());
   EXPECT_EQ(MotionControl_AreMachineCoordinatesValid(), 0);
+}
+
+// A file left unread because the controller is "None" counts as absent.
+TEST_F(StartupHoming, ASettingsFileNotReadForWantOfAControllerCountsAsAbsent) {
+  std::ofstream(root / "qnZoZuza.mcs", std::ios::binary) << "not a settings file\n";
+  MotionControl_Config().controllerType = kControllerNone;
+  EXPECT_EQ(MotionControl_LoadStartupSettings(nullptr), 0);
+  MotionControl_Config().controllerType = kControllerBuiltInStepper;
+  settings().warnBeforeHoming = 0;
+  EXPECT_EQ(MotionControl_StartupHoming(nullptr), 1);
+  EXPECT_TRUE(Boxes().empty());
+  EXPECT_EQ(driver.GoTos().size(), 2u) << "homed as without a file";
 }
 
 TEST_F(StartupHoming, TheWarningShowsItsMessageAndCancelEndsTheStartUp) {
