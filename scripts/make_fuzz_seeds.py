@@ -405,6 +405,20 @@ def stage_correction_seeds():
     put("nonlinear_correction", "lopsided_step", b"\x00" + b"1\n1\n2\n0 0\n3e38 1e-9\n")
 
 
+def stage_map_seeds():
+    grid = b"".join(b"%d %d %.4f %.4f\n" % (x, y, x + 0.001 * (x % 7), y - 0.002 * ((x + 2 * y) % 9))
+                    for y in (0, 10, 20) for x in (0, 10, 20))
+    put("stage_map_2d", "grid_1149_mm", b"1\n11.49\n0.001\n0\n0\n9\n" + grid)
+    put("stage_map_2d", "grid_1706_multipliers", b"1\r\n17.06\r\n0.001\r\n2\r\n-1\r\n1.5\r\n-2\r\n9\r\n" + grid)
+    put("stage_map_2d", "off", b"0\n17.06\n")
+    put("stage_map_2d", "too_few", b"1\n11.49\n0.001\n0\n0\n4\n")
+    put("stage_map_2d", "too_many", b"1\n11.49\n0.001\n0\n0\n10001\n")
+    put("stage_map_2d", "no_count_1706", b"1\n17.06\n0.001\n1\n1\n0\n0\n")
+    put("stage_map_2d", "three_numbers", b"1\n11.49\n1\n0\n0\n5\n0 0 0 0\n1 0 1\n0 1 0 1\n1 1 1 1\n2 2 2 2\n")
+    put("stage_map_2d", "same_node_twice", b"1\n11.49\n1\n0\n0\n5\n0 0 0 0\n1 0 1 0\n0 1 0 1\n1 1 1 1\n1 1 1 1\n")
+    put("stage_map_2d", "huge_values", b"1\n11.49\n1\n0\n0\n5\n0 0 0 0\n3e38 0 0 0\n0 1 0 1\n1 1 1 1\n2 2 -3e38 2\n")
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--bin", help="folder holding libNXRx64.so (for the image seeds)")
@@ -418,6 +432,7 @@ def main():
     remote_seeds()
     operator_text_seeds()
     squareness_seeds()
+    stage_map_seeds()
 
     dxf_seeds()
     if args.bin:

@@ -304,14 +304,14 @@ int App_Initialize(plat::Window* mainWindow) {
   GeneralPreferences_ApplyDrawingDefaults(App_CurrentImage());
 
   MotionControl_ResetStartupSettings();
-  MotionControl_LoadStartupSettings();
+  MotionControl_LoadStartupSettings(mainWindow);
   MotionControl_InitWindowModule();
   MotionControl_InitializeController(mainWindow);
   Joystick_Initialize(mainWindow);
   ToggleSwitch_StartTimer();
   MotionControl_LoadLinearErrorCorrection();
   MotionControl_LoadNzoZuzaarCorrection();
-  MotionControl_LoadDefaultStageMap2D();
+  MotionControl_LoadDefaultStageMap2D(mainWindow);
   MotionControl_LoadSquareness();
   MotionControl_LoadZxyPerpendicularity();
   MotionControl_LoadFiveAxisCorrection();
@@ -363,7 +363,7 @@ int App_Initialize(plat::Window* mainWindow) {
   if (MotionControl_IsPresent()) {
     MotionControl_SetAccelerationDeceleration(mainWindow);
     MotionControl_StartupMoveToZero(mainWindow);
-    if (MotionControl_StartupHoming() == 0) return 0;
+    if (MotionControl_StartupHoming(mainWindow) == 0) return 0;
     MotionControl_InitStageMap2DState();
   }
   MultiMagParcentrality_StartupProcedure();

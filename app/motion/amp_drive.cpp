@@ -23,6 +23,7 @@
 #include "motion/encoder_readout.h"
 #include "motion/multi_mag.h"
 #include "motion/stage_model.h"
+#include "motion/startup_settings.h"
 #include "platform/clock.h"
 #include "platform/msgbox.h"
 #include "statusbox/statusbox.h"
@@ -250,11 +251,15 @@ void MotionControl_AmpCheckAlarm(plat::Window* owner, int axis) {
   if (!digit || !AmpReply_IsOpenWindingAlarm(*digit)) return;
   MotionControl_AmpDisconnectDrive(axis);
   const std::string text = AmpText("Axis %d (%c): %s", axis, MotionControl_AxisRecord(axis).name, kWindingAlarm);
-  // Without the start-up setting that shows motor errors in a box, the
-  // alarm goes to the status lines.
-  StatusBox_PostMessage("ERROR!");
-  StatusBox_PostMessage(text.c_str());
-  StatusBox_Paint();
+  // The start-up setting "Display motor errors on startup" decides between
+  // a box and the status lines.
+  if (MotionControl_StartupSettings().displayMotorErrors == 1) {
+    App_MessageBoxPosted(owner, text.c_str(), "ERROR!", plat::kMbOk);
+  } else {
+    StatusBox_PostMessage("ERROR!");
+    StatusBox_PostMessage(text.c_str());
+    StatusBox_Paint();
+  }
 }
 
 void MotionControl_AmpConfigureLimits(plat::Window* owner, int axis) {

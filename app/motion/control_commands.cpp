@@ -387,7 +387,7 @@ void MotionControl_OnWindowCommand(Window* window, unsigned id) {
       if (!SettingsGuardsPass(window, kRunUnits, kAlign)) return;
       CloseCrossSectionWindows();
       if (id != kCmdWinUnits && !PasswordGiven(window, 0)) return;
-      // The start-up settings dialog comes with the stage map and homing.
+      if (id == kCmdWinStartup) MotionControl_ShowStartupSettingsDialog(App_Instance(), window);
       if (id == kCmdWinFovZeroOffsets) App_ShowFovZeroOffsetsDialog();
       if (id == kCmdWinUnits) Units_ShowSettingsDialog();
       return;

@@ -121,6 +121,41 @@ enum RetractionControl : int {
   kRetHelp,
 };
 
+// "Motion Control Startup Settings" (the Motion Control window's
+// "&Startup"): the box of axis a (2-19, counted from 0) is base + a.
+inline constexpr const char* kStartupSettingsDialog = "MotionControlStartupSettingsDialogBox";
+enum StartupSettingsControl : int {
+  kSsWarn = 5860,
+  kSsCustomize,
+  kSsMessage,
+  kSsRetract,
+  kSsCountLabel,
+  kSsCount,
+  kSsCountSpin,
+  kSsEntryLabel,
+  kSsEntry,
+  kSsEntrySpin,
+  kSsAxisLabel,
+  kSsAxis,
+  kSsAxisSpin,
+  kSsPositive,
+  kSsNegative,
+  kSsReturn,
+  kSsTogetherLabel,
+  kSsSimultaneously,
+  kSsOneAtATime,
+  kSsUseToolbox,
+  kSsButtonLabel,
+  kSsButton,
+  kSsButtonSpin,
+  kSsMotorErrors,
+  kSsAxisLock,
+  kSsHomeOther,
+  kSsReset,
+  kSsHelp,
+};
+inline constexpr int kSsHomeAxisBoxBase = 5900;
+
 // "Motion Control Settings" and its "Overlay Tracking Setup".
 inline constexpr const char* kMotionConfigDialog = "MotionControlConfigDialogBox";
 inline constexpr const char* kOverlayTrackingDialog = "MotionControlConfig_OverlayTrackingDialogBox";
@@ -224,6 +259,22 @@ inline constexpr unsigned kCmdWinEditSystemNames = 5180;
 inline constexpr unsigned kCmdWinZeroOnCenter = 5572, kCmdWinLec = 5577, kCmdWinSquareness = 5578;
 inline constexpr unsigned kCmdWinLimits = 14935, kCmdWinDiagnostics = 14971;
 inline constexpr unsigned kCmdWinHelpItem = 3290, kCmdWinHowToUseHelp = 3291, kCmdWinAbout = 3292;
+
+// The 2D XY stage map's homing: the start-up warning, and "2D XY Stage
+// Mapping Control" (command 11360).
+inline constexpr const char* kStageMapWarningDialog = "MotionControl_2DXYStageMapping_StartupWarning_DialogBox";
+inline constexpr int kStageMapWarningText = 20010;
+inline constexpr const char* kStageMapControlDialog = "MotionControl_2DXYStageMapping_UIControl_DialogBox";
+enum StageMapControl : int {
+  kSmClose = 11361,
+  kSmDisable = 11362,
+  kSmReactivate = 11363,
+  kSmLoad = 11364,
+  kSmMapText = 11365,
+  kSmHomeXY = 11366,
+  kSmHomeXYAndReturn = 11367,
+  kSmHomingText = 11368,
+};
 
 // "Set current position": the label and field of axis a are base + a.
 inline constexpr const char* kSetPositionDialog = "MotionControl_SetDialogBox";

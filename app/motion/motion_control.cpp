@@ -19,29 +19,11 @@ void MotionControl_SetStageForTest(const MotionControlStageForTest& stage) {
 }
 void MotionControl_ResetStageForTest() { MotionControl_SetStageForTest(MotionControlStageForTest{}); }
 
-void MotionControl_OpenStageMap2DDialog() {}  // placeholder: does nothing
-int MotionControl_StartupHoming() { return 1; }  // placeholder: succeeds, nothing to do
-void MotionControl_FreeStageMap2D() {}  // placeholder: does nothing
 void MotionControl_CloseReorientationWindow() {}  // placeholder: does nothing
-void MotionControl_ResetStartupSettings() {}  // placeholder: does nothing
-void MotionControl_LoadStartupSettings() {}  // placeholder: does nothing
-void MotionControl_LoadDefaultStageMap2D() {}  // placeholder: does nothing
 void MotionControl_LoadFiveAxisCorrection() {}  // placeholder: does nothing
-void MotionControl_InitStageMap2DState() {}  // placeholder: does nothing
 void MotionControl_FreeFiveAxisCorrection() {}  // placeholder: does nothing
 
-
-// What the move workers ask of the retraction, homing and five-axis parts
-// until they are built.
-int MotionControl_IsStartupHomingRunning() { return 0; }  // placeholder: no start-up homing runs
-int MotionControl_IsStageMap2DActive() { return 0; }  // placeholder: no 2D XY stage map is active
-void MotionControl_GetStageMap2DCorrection(float, float, float* dx, float* dy) {  // placeholder: no map, no correction
-  *dx = 0.0f;
-  *dy = 0.0f;
-}
-StageMap2DReport MotionControl_GetStageMap2DReport() { return {}; }  // placeholder: no map, nothing measured
-int MotionControl_IsEStopDuringHoming() { return 0; }  // placeholder: never pressed during a homing
-void MotionControl_SetEStopDuringHoming() {}  // placeholder: nothing to note, no start-up homing runs
+// What the move workers ask of the five-axis part until it is built.
 int MotionControl_AreManualTransformsOn() { return 0; }  // placeholder: no five-axis transforms
 int MotionControl_IsManualRotationTransformOn() { return 0; }  // placeholder: off
 int MotionControl_AreManualCorrectionsOn() { return 0; }  // placeholder: off

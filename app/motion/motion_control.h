@@ -9,25 +9,21 @@
 
 #include <string>
 
+#include "motion/stage_map_2d.h"
+#include "motion/startup_homing.h"
+#include "motion/startup_settings.h"
 #include "platform/window.h"
 
 namespace app {
 
 int MotionControl_IsAutoFocusRunning();
-void MotionControl_OpenStageMap2DDialog();
 // Opens the Motion Control window, or closes it when open
 // (control_window.cpp).
 void MotionControl_ToggleWindow(plat::Instance, plat::Window* owner);
 void MotionControl_AbortAutoFocus();
 void MotionControl_RegisterAutoFocusNotificationClass();
-int MotionControl_StartupHoming();
-void MotionControl_FreeStageMap2D();
 void MotionControl_CloseReorientationWindow();
-void MotionControl_ResetStartupSettings();
-void MotionControl_LoadStartupSettings();
-void MotionControl_LoadDefaultStageMap2D();
 void MotionControl_LoadFiveAxisCorrection();
-void MotionControl_InitStageMap2DState();
 void MotionControl_FreeFiveAxisCorrection();
 // Shows the stage read-outs again in the Motion Control window when it is
 // open (after the calibration changed).
@@ -76,19 +72,6 @@ int MotionControl_GetLinearDecimals();
 // "%.0f/%.0f/%.0f").
 std::string MotionControl_FormatAxisValue(int rotary, float value);
 // ---- what the move workers ask of parts not built yet --------------------------
-// The 2D XY stage map: whether one is active, its correction at a stage
-// position (current units), and what it last computed, in metres (stage
-// position), grid coordinates and current units (correction).
-int MotionControl_IsStageMap2DActive();
-void MotionControl_GetStageMap2DCorrection(float x, float y, float* dx, float* dy);
-struct StageMap2DReport {
-  float stage[2] = {}, grid[2] = {}, correction[2] = {};
-};
-StageMap2DReport MotionControl_GetStageMap2DReport();
-// The start-up homing, and whether the emergency stop was pressed during it.
-int MotionControl_IsStartupHomingRunning();
-int MotionControl_IsEStopDuringHoming();
-void MotionControl_SetEStopDuringHoming();
 // 1 while a press-and-hold jog of the Motion Control window runs.
 int MotionControl_IsButtonJogActive();
 // The Motion Control window's menu bar and its floating (right-click)

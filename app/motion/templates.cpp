@@ -18,6 +18,8 @@ void MotionControl_RegisterTemplates() {
   MotionControl_RegisterWindowMenus();
   MotionControl_RegisterSetDialogTemplates();
   MotionControl_RegisterZeroOnCenterTemplates();
+  MotionControl_RegisterStartupSettingsDialogTemplates();
+  MotionControl_RegisterStageMapDialogTemplates();
   MotionToolbox_RegisterTemplates();
 }
 

@@ -18,5 +18,7 @@ void MotionControl_RegisterConditionsDialogTemplates();  // conditions_dialog.cp
 void MotionControl_RegisterRetractionDialogTemplates();  // retraction_dialog.cpp
 void MotionControl_RegisterSetDialogTemplates();         // control_set_dialog.cpp
 void MotionControl_RegisterZeroOnCenterTemplates();      // zero_on_center.cpp
+void MotionControl_RegisterStartupSettingsDialogTemplates();  // startup_settings_dialog.cpp
+void MotionControl_RegisterStageMapDialogTemplates();         // stage_map_dialogs.cpp
 
 }  // namespace app

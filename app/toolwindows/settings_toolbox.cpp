@@ -2,12 +2,19 @@
 #include "toolwindows/settings_toolbox.h"
 
 #include "calibration/calibration.h"
+#include "motion/startup_homing.h"
 
 namespace app {
 namespace {
 // Kept when the toolbox is built: a calibration makes no stored set-up current.
 [[maybe_unused]] const bool kFollowsCalibration = [] {
   Calibration_AddCompletionListener([](plat::Window*) { SettingsToolbox_SetCurrentButton(-1); });
+  return true;
+}();
+// Kept when the toolbox is built: the start-up homing may borrow a button's
+// motion settings.
+[[maybe_unused]] const bool kLendsMotionSettings = [] {
+  MotionControl_SetSettingsToolboxHook(&SettingsToolbox_GetButtonMotionSettings);
   return true;
 }();
 }  // namespace
@@ -22,4 +29,6 @@ void SettingsToolbox_Save() {}  // placeholder: does nothing
 int SettingsToolbox_GetLastAppliedButton() { return 0; }  // placeholder: no button was applied
 void SettingsToolbox_SetCurrentButton(int) {}  // placeholder: the toolbox is closed, nothing is marked
 void SettingsToolbox_ApplyButton(plat::Window*, int, int) {}  // placeholder: applies nothing
+// placeholder: no button holds motion settings
+int SettingsToolbox_GetButtonMotionSettings(int, SettingsToolboxMotionSettings*) { return 0; }
 }  // namespace app

@@ -2,6 +2,7 @@
 // built the toolbox is closed; each body in settings_toolbox.cpp says what it does meanwhile.
 #pragma once
 
+#include "motion/startup_homing.h"
 #include "platform/window.h"
 
 namespace app {
@@ -22,4 +23,7 @@ void SettingsToolbox_SetCurrentButton(int index);
 // a button without one, applies nothing); restartLiveVideo 0 leaves live
 // video off.
 void SettingsToolbox_ApplyButton(plat::Window* owner, int index, int restartLiveVideo);
+// The motion settings stored on button `button` (1-20): 1 with `out`
+// filled when it holds some, else 0. Lent to the start-up homing.
+int SettingsToolbox_GetButtonMotionSettings(int button, SettingsToolboxMotionSettings* out);
 }  // namespace app

@@ -78,12 +78,14 @@ TEST_F(StageConfigOnScreen, FirstStartAsksForTheStageAndWritesItsFile) {
       "  xdotool key Up; wait_change \"$1_down\" 0 0 1280 1024; shot \"$1_up\"\n"
       // Return chooses it, which leaves the menu bar too: an enabled
       // Motion Control... opens "Motion control", which Ctrl+I on the main
-      // window closes again; the item above the separator (the stage map,
-      // not built) opens nothing.
+      // window closes again; with it greyed, Up lands on the item above the
+      // separator, whose "2D XY Stage Mapping Control" Escape closes.
       "  xdotool key Return; wait_no_menu\n"
       "  if [ \"$1\" != off ]; then\n"
       "    if find_dialog '^Motion control$' > /dev/null; then note window_$1 yes; fi\n"
       "    focus \"$main\"; xdotool key ctrl+i; wait_gone '^Motion control$'\n"
+      "  elif find_dialog '^2D XY Stage Mapping Control$' > /dev/null; then\n"
+      "    note map_dialog_$1 yes; xdotool key Escape; wait_gone '^2D XY Stage Mapping Control$'\n"
       "  fi\n"
       "  wait_keys \"$main\"; xdotool key ctrl+q\n"
       "  answer_yes_and_wait\n"
@@ -115,6 +117,8 @@ TEST_F(StageConfigOnScreen, FirstStartAsksForTheStageAndWritesItsFile) {
   EXPECT_EQ(One(results, "asked_again"), "no") << output;
   EXPECT_EQ(One(results, "window_first"), "yes") << output;
   EXPECT_EQ(One(results, "window_second"), "yes") << output;
+  EXPECT_EQ(One(results, "map_dialog_off"), "yes") << "Motion Control... greyed: Up lands on the stage map's item\n"
+                                                << output;
   ASSERT_EQ(results["exit"], (std::vector<std::string>{"0", "0", "0"})) << output;
 
   const fs::path artefacts = qntest::ArtefactFolder(bin_);

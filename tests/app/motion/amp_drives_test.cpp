@@ -33,6 +33,7 @@
 #include "motion/motion_control.h"
 #include "motion/move_workers.h"
 #include "motion/program_hooks.h"
+#include "motion/startup_settings.h"
 #include "platform/clock.h"
 #include "readout_fixture.h"
 #include "support/amp_peer.h"
@@ -91,6 +92,7 @@ class AmpDrives : public motiontest::EncoderReadout {
     hooks.optimizeForSpeed = [] { return gOptimizeForSpeed; };
     MotionControl_SetProgramHooks(hooks);
     gOptimizeForSpeed = 0;
+    MotionControl_StartupSettings() = MotionStartupSettings{};
   }
   void TearDown() override {
     MotionControl_AmpCloseNetwork();
@@ -211,10 +213,13 @@ TEST_F(AmpDrives, NetworkStartUpSetsUpEveryConnectedDrive) {
 }
 
 // An odd second alarm digit is an open motor winding: the drive leaves
-// service at start-up and gets no set-up; the other drive goes on.
+// service at start-up and gets no set-up; the other drive goes on. With
+// "Display motor errors on startup" off the alarm goes to the status lines
+// only.
 TEST_F(AmpDrives, AnOpenWindingAlarmTakesTheDriveOutOfServiceAtStartUp) {
   ASSERT_EQ(peer.StartNetwork(2), "");
   NetworkStage(peer, 2);
+  MotionControl_StartupSettings().displayMotorErrors = 0;
   peer.Script(1, "alarm B");
   peer.Script(0, "alarm 2");
   MotionControl_AmpInitialize(main);
@@ -222,7 +227,21 @@ TEST_F(AmpDrives, AnOpenWindingAlarmTakesTheDriveOutOfServiceAtStartUp) {
   EXPECT_EQ(MotionControl_AmpNetworkDrive(1).connected, 0);
   EXPECT_THAT(Commands(peer, 1), ElementsAre("AL"));
   EXPECT_THAT(Commands(peer, 0), Contains("EG51200"));
+  t::Pump();
   EXPECT_THAT(Boxes(), ::testing::IsEmpty());
+}
+
+// With the setting on (its start-up value) the same alarm is a box.
+TEST_F(AmpDrives, AnOpenWindingAlarmIsABoxWhenMotorErrorsAreShown) {
+  ASSERT_EQ(peer.StartNetwork(2), "");
+  NetworkStage(peer, 2);
+  ASSERT_EQ(MotionControl_StartupSettings().displayMotorErrors, 1);
+  peer.Script(1, "alarm 3");
+  MotionControl_AmpInitialize(main);
+  EXPECT_EQ(MotionControl_AmpNetworkDrive(1).connected, 0);
+  EXPECT_TRUE(WaitForBox("ERROR!",
+                         "Axis 1 (Y): Open motor winding alarm detected. Communications with this drive will be "
+                         "disabled."));
 }
 
 // The status query: moving while the drive travels, stopped after its
