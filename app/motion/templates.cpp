@@ -3,6 +3,7 @@
 
 #include "motion/control_window.h"
 #include "motion/motion_toolbox.h"
+#include "motion/toggle_switch.h"
 
 namespace app {
 
@@ -19,6 +20,7 @@ void MotionControl_RegisterTemplates() {
   MotionControl_RegisterSetDialogTemplates();
   MotionControl_RegisterZeroOnCenterTemplates();
   MotionToolbox_RegisterTemplates();
+  ToggleSwitch_RegisterDialogTemplates();
 }
 
 }  // namespace app
