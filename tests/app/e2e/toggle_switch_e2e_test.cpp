@@ -60,6 +60,11 @@ TEST_F(ToggleSwitchOnScreen, AMissingPanelFileIsAskedForAtStartUpAndWritten) {
   EXPECT_EQ(One(results, "written"), "yes") << output;
   EXPECT_EQ(One(results, "asked_again"), "no") << output;
   EXPECT_EQ(results["exit"], (std::vector<std::string>{"0", "0"})) << output;
+  const fs::path artefacts = qntest::ArtefactFolder(bin_);
+  fs::create_directories(artefacts);
+  std::error_code ignored;  // the picture is for people to look at
+  fs::copy_file(out_ / "panel.ppm", artefacts / "toggle_switch_panel.ppm", fs::copy_options::overwrite_existing,
+                ignored);
   // Present, X on 0/1 and Y on 2/3 from base 0, the pause input next.
   EXPECT_EQ(qntest::ReadAll(program_ / "qnZoZuza.tsc"), app::App_FileHeader() + "1\r\n0\r\n1\r\n2\r\n3\r\n1\r\n4\r\n");
 }
