@@ -295,7 +295,7 @@ int App_Initialize(plat::Window* mainWindow) {
   if (MotorizedOptics_ReadConfig() == 0) return 0;
   if (COMPortMeasurement_Initialize() != 1) return 0;
   if (COMPortOutput_Initialize() != 1) return 0;
-  if (ToggleSwitch_ReadConfig(instance, mainWindow) != 1) return 0;
+  if (ToggleSwitch_Configure(instance, mainWindow) != 1) return 0;
 
   App_ShowIntroBitmap(instance, mainWindow);
 
@@ -308,7 +308,7 @@ int App_Initialize(plat::Window* mainWindow) {
   MotionControl_InitWindowModule();
   MotionControl_InitializeController(mainWindow);
   Joystick_Initialize(mainWindow);
-  ToggleSwitch_StartTimer();
+  ToggleSwitch_StartPolling();
   MotionControl_LoadLinearErrorCorrection();
   MotionControl_LoadNzoZuzaarCorrection();
   MotionControl_LoadDefaultStageMap2D(mainWindow);
@@ -447,7 +447,7 @@ int App_Shutdown(plat::Window* mainWindow) {
   MotorizedOptics_Shutdown(mainWindow, instance);
   ImageBuffer_FreeAll();
   MotionControl_FreeFiveAxisCorrection();
-  ToggleSwitch_StopTimer();
+  ToggleSwitch_StopPolling();
   Joystick_Shutdown();
   MotionControl_ShutdownWindow();
   MotionControl_ShutdownController(mainWindow);

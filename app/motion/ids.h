@@ -308,4 +308,10 @@ inline constexpr unsigned kMcwForwardBase = 5199,
                           kMcwPointLockBase = 5799,
                           kMcwLockLabel = 5820;
 
+// "Motion Control: Toggle Switch Controller" (start-up, when "qnZoZuza.tsc"
+// is missing).
+inline constexpr const char* kToggleSwitchDialog = "GetToggleSwitchConfigInfoDialogBox";
+inline constexpr int kTsPresent = 10100, kTsBaseLabel = 10101, kTsBase = 10102, kTsBaseSpin = 10103,
+                     kTsPauseResume = 10104;
+
 }  // namespace app

@@ -68,4 +68,14 @@ int MotionControl_OptimizeForSpeed() {
   return h.optimizeForSpeed != nullptr ? h.optimizeForSpeed() : 0;
 }
 
+int MotionControl_IsScanStepExecuting() {
+  const MotionControlProgramHooks h = Hooks();
+  return h.isScanStepExecuting != nullptr ? h.isScanStepExecuting() : 0;
+}
+
+void MotionControl_PauseResumeProgram(int reason) {
+  const MotionControlProgramHooks h = Hooks();
+  if (h.pauseResumeProgram != nullptr) h.pauseResumeProgram(reason);
+}
+
 }  // namespace app

@@ -4,10 +4,12 @@
 // and for the stage auto-focus the step-error report, the program's capture
 // mode, whether the run thread holds the camera in triggered mode and the
 // program's working image; for the servo drives' go-to the "Optimize for
-// speed" option. Unregistered: the watchdog never trips, the options are
-// off, nothing is reported, step errors become message boxes,
-// the capture mode is the grab, no run holds the camera and the working
-// image is the current image.
+// speed" option; for the toggle switches whether the step being executed is
+// a Motion Control Scan, and the pause or resume of the program.
+// Unregistered: the watchdog never trips, the options are off, nothing is
+// reported, step errors become message boxes, the capture mode is the grab,
+// no run holds the camera, the working image is the current image, no step
+// is a Scan and a pause or resume does nothing.
 #pragma once
 
 #include "platform/window.h"
@@ -25,6 +27,8 @@ struct MotionControlProgramHooks {
   int (*isCameraTriggeredMode)() = nullptr;
   ImageBuffer* (*workingImage)() = nullptr;
   int (*optimizeForSpeed)() = nullptr;  // the Program Toolbox option, 1 on
+  int (*isScanStepExecuting)() = nullptr;  // 1 while a run or pause stands at a Scan step
+  void (*pauseResumeProgram)(int reason) = nullptr;
 };
 void MotionControl_SetProgramHooks(const MotionControlProgramHooks& hooks);
 // What is registered now: each registrant changes only its own fields.
@@ -39,5 +43,7 @@ int MotionControl_ProgramCaptureMode();
 int MotionControl_IsCameraTriggeredMode();
 ImageBuffer* MotionControl_ProgramWorkingImage();
 int MotionControl_OptimizeForSpeed();
+int MotionControl_IsScanStepExecuting();
+void MotionControl_PauseResumeProgram(int reason);
 
 }  // namespace app

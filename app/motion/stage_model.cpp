@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "motion/dc_motor.h"
+#include "motion/toggle_switch.h"
 #include "settings/units.h"
 
 namespace app {
@@ -85,6 +86,7 @@ void MotionControl_SetDefaultStageModel() {
   m.settings = MotionControlSettings{};
   m.overlayPositions.store(nullptr);
   MotionControl_SetDefaultAxisMotionSettings();
+  ToggleSwitch_SetDefaults();
 }
 
 void MotionControl_SetDefaultAxisMotionSettings() { Model().active.fill(AxisMotionSettings{}); }

@@ -101,9 +101,9 @@ std::array<int32_t, kMaxAxes>& MotionControl_AxisSequence();
 int MotionControl_IsDriveConnected(int axis);
 void MotionControl_SetDriveConnected(int axis, int connected);
 
-// Start-up defaults of every record, positions and locks; points the
-// overlay's positions at the live ones. Called once before the
-// configuration is read.
+// Start-up defaults of every record, positions and locks, and the
+// toggle-switch panel's wiring; points the overlay's positions at the live
+// ones. Called once before the configuration is read.
 void MotionControl_SetDefaultStageModel();
 // The defaults of the 20 active motion settings (also the motion settings
 // dialog's "Reset").

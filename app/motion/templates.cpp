@@ -3,6 +3,7 @@
 
 #include "motion/control_window.h"
 #include "motion/motion_toolbox.h"
+#include "motion/toggle_switch.h"
 
 namespace app {
 
@@ -21,6 +22,7 @@ void MotionControl_RegisterTemplates() {
   MotionControl_RegisterStartupSettingsDialogTemplates();
   MotionControl_RegisterStageMapDialogTemplates();
   MotionToolbox_RegisterTemplates();
+  ToggleSwitch_RegisterDialogTemplates();
 }
 
 }  // namespace app

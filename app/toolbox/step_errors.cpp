@@ -124,6 +124,17 @@ bool CurrentStepFacts(std::string* name, int* number, StepLabelSettings* setting
   return true;
 }
 
+// Whether a run (or a pause) stands at a Motion Control step whose
+// operation is a Scan: the toggle switches then leave X, Y and Z to it.
+int IsScanStepExecuting() {
+  if (Session_RunState() == kRunStopped) return 0;
+  const ProgTbxProgram& p = ProgTbx_Program();
+  const int index = ProgTbx_GetCurrentStepIndex();
+  if (index < 0 || index >= p.stepCount || index >= kMaxSteps) return 0;
+  const ProgTbxStepRecord& step = p.steps[static_cast<std::size_t>(index)];
+  return step.kind == kStepMotionControl && ProgTbx_ReadStepFacts(step).motionOperation == 2 ? 1 : 0;
+}
+
 }  // namespace
 
 void ProgTbx_RegisterRuntimeHooks() {
@@ -160,6 +171,8 @@ void ProgTbx_RegisterRuntimeHooks() {
   };
   motion.workingImage = &ProgTbx_ProgramImage;
   motion.optimizeForSpeed = [] { return ProgTbx_Options().optimizeForSpeed; };
+  motion.isScanStepExecuting = &IsScanStepExecuting;
+  motion.pauseResumeProgram = [](int reason) { ProgTbx_PauseResumeProgram(ProgTbx_Window(), reason); };
   MotionControl_SetProgramHooks(motion);
   ProgTbx_RegisterRemoteHooks();
   Carryover_RegisterWindow(kCarryProgramToolbox,

@@ -334,10 +334,10 @@ class ProgramOnScreen : public ::testing::Test {
     std::ofstream(program_ / "qnZozuza.las", std::ios::binary)
         << "Quarnel(r) ZoZuza\n\nVersion 17.06(r) 21/May./2025\n\n\n0\n0\n0.0\n1.0\n0\n1.0\n0.0\n1.0\n1.0\n";
     // No multi-function board, digital I/O device, analog input board,
-    // illumination, COM-port output, RS-232 instruments or remote program
-    // communication (disabled): the header and "0" say so, and the start-up
-    // asks nothing.
-    for (const char* extension : {".mfb", ".dio", ".ai", ".cci", ".cpo", ".rs232", ".rpc"})
+    // illumination, COM-port output, RS-232 instruments, remote program
+    // communication (disabled) or toggle-switch panel: the header and "0"
+    // say so, and the start-up asks nothing, with stage hardware too.
+    for (const char* extension : {".mfb", ".dio", ".ai", ".cci", ".cpo", ".rs232", ".rpc", ".tsc"})
       std::ofstream(program_ / (std::string("qnZoZuza") + extension), std::ios::binary) << kNothingConfigured;
     // No stage hardware: the stage file's mandatory part (the hardware
     // flags and three axes, then the 20 axis records) with hardware off.
