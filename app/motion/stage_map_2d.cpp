@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <utility>
 
 #include "common/fileutil.h"
@@ -36,6 +37,7 @@ constexpr const char* kDefaultFileName = "qnZoZuza.2dxymap";
 // Kriging with a drift of degree 1 (1, x, y, xy) and the linear
 // covariance, the interpolator passing through every grid point.
 constexpr int kDimensions = 2, kDriftOrder = 1, kModel = NXR_KRIGING_LINEAR;
+constexpr int kDriftTerms = 4;  // (order + 1) ^ dimensions, after the sample weights
 
 // One interpolator: its sample table (nominal x, nominal y, correction,
 // nugget 0) and the weights built from it.
@@ -71,7 +73,7 @@ class Interpolator {
       return false;
     // A nearly singular system solves to weights a float cannot hold; such
     // a map would move the stage to nowhere.
-    for (int i = 0; i < n + 4; ++i)
+    for (int i = 0; i < n + kDriftTerms; ++i)
       if (!std::isfinite(weights_[i])) return false;
     return true;
   }
@@ -115,7 +117,7 @@ std::shared_ptr<const BuiltMap> HeldMap() {
   return s.map;
 }
 
-std::shared_ptr<const BuiltMap> Build(const StageMap2DFile& file) {
+std::shared_ptr<const BuiltMap> Build(const StageMap2DFile& file) try {
   auto map = std::make_shared<BuiltMap>();
   if (!map->x.Build(file, 0) || !map->y.Build(file, 1)) return nullptr;
   const auto [minX, maxX] = std::minmax_element(file.nominal.begin(), file.nominal.end(),
@@ -131,6 +133,8 @@ std::shared_ptr<const BuiltMap> Build(const StageMap2DFile& file) {
   map->displayMultiplier[0] = file.displayMultiplier[0];
   map->displayMultiplier[1] = file.displayMultiplier[1];
   return map;
+} catch (const std::bad_alloc&) {
+  return nullptr;
 }
 
 }  // namespace

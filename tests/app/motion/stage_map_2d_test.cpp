@@ -1,6 +1,6 @@
 // The 2D XY stage map: the file's lines and their messages, the correction
-// it gives on and off the grid (offsets and units), the browse, and a free
-// while another thread corrects.
+// it gives on and off the grid (offsets and units), the read-out that adds
+// it, the browse, and a free while another thread corrects.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "config_fixture.h"
+#include "readout_fixture.h"
 #include "motion/machine_coordinates.h"
 #include "motion/stage_map_2d.h"
 #include "motion/stage_map_2d_file.h"
@@ -289,6 +290,36 @@ TEST_F(StageMap2D, DisabledOrFreedMapsCorrectNothingAndOnlyABuiltMapTurnsOn) {
   MotionControl_SetStageMap2DActive(1);
   EXPECT_EQ(MotionControl_IsStageMap2DActive(), 0);
   EXPECT_EQ(At(20.0f, 20.0f), std::make_pair(0.0f, 0.0f));
+}
+
+// The encoder read-out adds the map's correction at the read position, and
+// the diagnostics show what the last correction computed.
+using StageMap2DReadout = EncoderReadout;
+
+TEST_F(StageMap2DReadout, TheReadoutAddsTheCorrectionAndTheDiagnosticsShowIt) {
+  if (NXR_IsLibraryInitialized() != 1) ASSERT_EQ(NXR_Initialize(), 0);
+  struct NoMapAfterwards {
+    ~NoMapAfterwards() {
+      MotionControl_SetStageMap2DActive(0);
+      MotionControl_FreeStageMap2D();
+    }
+  } noMap;
+  WriteRootFile("qnZoZuza.2dxymap", GridFile());
+  MotionControl_LoadDefaultStageMap2D(nullptr);
+  ASSERT_EQ(MotionControl_IsStageMap2DActive(), 1);
+  Start();
+  SetCount(0, 10000);  // 10 mm
+  SetCount(1, 20000);
+  float dx = 0.0f, dy = 0.0f;
+  MotionControl_GetStageMap2DCorrection(10.0f, 20.0f, &dx, &dy);
+  ASSERT_NE(dx, 0.0f);
+  EXPECT_NEAR(Read(0), 10.0f + dx, 1e-5f);
+  EXPECT_NEAR(Read(1), 20.0f + dy, 1e-5f);
+  const std::string text = MotionControl_DiagnosticsText();
+  EXPECT_EQ(text.rfind("Current stage position (x,y) = 0.010000, 0.020000 (meters)\n", 0), 0u) << text;
+  MotionControl_SetStageMap2DActive(0);
+  MotionControl_FreeStageMap2D();
+  EXPECT_NEAR(Read(0), 10.0f, 1e-5f);
 }
 
 // ---- browsing ------------------------------------------------------------------
