@@ -56,8 +56,13 @@ int Exchange(plat::Window* owner, plat::SerialPort* port, const char* command, c
   if (delayMs > 0) plat::Sleep(static_cast<uint32_t>(delayMs));
   if (!reply || replySize == 0) return 1;
   const size_t room = replySize - 1;
+  // A failed read leaves no part of a reply behind.
+  auto readFailed = [&] {
+    reply[0] = '\0';
+    return Fail(owner, "Error reading from", portName, showErrors);
+  };
   auto read = port->Read(reply, room);
-  if (!read) return Fail(owner, "Error reading from", portName, showErrors);
+  if (!read) return readFailed();
   size_t got = *read;
   // A reply still short of its end is awaited byte by byte up to the limit.
   // Each pass adds a byte or ends the wait, so the loop ends when the reply
@@ -68,11 +73,11 @@ int Exchange(plat::Window* owner, plat::SerialPort* port, const char* command, c
     port->SetTimeouts(static_cast<uint32_t>(static_cast<uint64_t>(end->limitMs) - elapsed), 1000);
     auto first = port->Read(reply + got, 1);
     port->SetTimeouts(0, 1000);
-    if (!first) return Fail(owner, "Error reading from", portName, showErrors);
+    if (!first) return readFailed();
     if (*first == 0) break;
     got += *first;
     auto rest = port->Read(reply + got, room - got);
-    if (!rest) return Fail(owner, "Error reading from", portName, showErrors);
+    if (!rest) return readFailed();
     got += *rest;
   }
   reply[got] = '\0';
