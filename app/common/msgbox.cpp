@@ -1,10 +1,19 @@
 // Message-box service: requests travel to the GUI thread as heap records
 // with message 1029; while live video runs they are posted so that the
 // live thread never waits for the user.
+//
+// Who owns a record: a posted one belongs to the list below until the main
+// window takes it or is destroyed, when the list frees what is still
+// queued; a sent one stays its sender's, who waits for the answer (0 when
+// the window goes first). The main window reads only records on the list,
+// so a message whose record was already freed is passed over.
 #include "common/msgbox.h"
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
+#include <mutex>
+#include <vector>
 
 #include "common/log.h"
 #include "common/messages.h"
@@ -19,23 +28,52 @@ namespace {
 std::atomic<int> gSilentMode{0};
 thread_local MessageBoxCapture* tCapture = nullptr;
 
+struct OnTheWay {
+  std::mutex mutex;
+  std::vector<std::unique_ptr<MessageBoxRequest>> posted;
+  std::vector<const MessageBoxRequest*> sent;
+};
+
+OnTheWay& Boxes() {
+  static OnTheWay boxes;
+  return boxes;
+}
+
 enum class Delivery { kSendUnlessLive, kAlwaysPost };
 
-// Returns the answer, or -1 when the request was posted.
+// Returns the answer, 0 when the box cannot be shown any more (shut-down
+// has begun, or the main window went while the sender waited), or -1 when
+// the request was posted.
 int Deliver(std::unique_ptr<MessageBoxRequest> request, Delivery delivery) {
   plat::Window* main = App_MainWindow();
   bool post = delivery == Delivery::kAlwaysPost || Session_IsLiveVideoOn();
+  OnTheWay& boxes = Boxes();
   if (main == nullptr) {
-    // Before the main window exists (or after it is gone) there is nobody to
-    // hand the record to: show it here; the platform runs it on the GUI thread.
+    if (Session_IsMainWindowGone()) return 0;
+    // Before the main window exists there is nobody to hand the record to:
+    // show it here; the platform runs it on the GUI thread.
     return plat::MessageBoxW(nullptr, request->text, request->caption, request->flags, request->withdrawal);
   }
+  MessageBoxRequest* raw = request.get();
+  {
+    std::lock_guard<std::mutex> hold(boxes.mutex);
+    if (Session_IsMainWindowGone()) return 0;
+    if (post) boxes.posted.push_back(std::move(request));
+    else boxes.sent.push_back(raw);
+  }
   if (post) {
-    MessageBoxRequest* raw = request.release();
-    if (!plat::PostMessage(main, kMsgMessageBox, 0, reinterpret_cast<plat::LParam>(raw))) delete raw;
+    if (!plat::PostMessage(main, kMsgMessageBox, 0, reinterpret_cast<plat::LParam>(raw))) {
+      std::lock_guard<std::mutex> hold(boxes.mutex);
+      std::erase_if(boxes.posted, [&](const auto& p) { return p.get() == raw; });
+    }
     return -1;
   }
-  return static_cast<int>(plat::SendMessage(main, kMsgMessageBox, 0, reinterpret_cast<plat::LParam>(request.release())));
+  // A window that is gone, or goes before it serves the message, answers 0
+  // without reading the record.
+  const auto answer = plat::SendMessage(main, kMsgMessageBox, 0, reinterpret_cast<plat::LParam>(raw));
+  std::lock_guard<std::mutex> hold(boxes.mutex);
+  std::erase(boxes.sent, raw);
+  return static_cast<int>(answer);
 }
 
 std::unique_ptr<MessageBoxRequest> MakeRequest(std::u16string text, std::u16string caption, unsigned flags) {
@@ -119,9 +157,31 @@ int MessageBoxCapture::Take(const std::string& text, unsigned flags) {
 }
 
 plat::LResult App_ShowRequestedMessageBox(plat::LParam record) {
-  std::unique_ptr<MessageBoxRequest> request(reinterpret_cast<MessageBoxRequest*>(record));
-  if (!request) return 0;
-  return plat::MessageBoxW(App_MainWindow(), request->text, request->caption, request->flags, request->withdrawal);
+  auto* asked = reinterpret_cast<MessageBoxRequest*>(record);
+  if (!asked) return 0;
+  std::unique_ptr<MessageBoxRequest> taken;
+  {
+    OnTheWay& boxes = Boxes();
+    std::lock_guard<std::mutex> hold(boxes.mutex);
+    auto posted = std::find_if(boxes.posted.begin(), boxes.posted.end(),
+                               [&](const auto& p) { return p.get() == asked; });
+    if (posted != boxes.posted.end()) {
+      taken = std::move(*posted);
+      boxes.posted.erase(posted);
+    } else if (std::find(boxes.sent.begin(), boxes.sent.end(), asked) == boxes.sent.end()) {
+      return 0;  // freed with its main window
+    }
+    if (Session_IsMainWindowGone()) return 0;
+  }
+  return plat::MessageBoxW(App_MainWindow(), asked->text, asked->caption, asked->flags, asked->withdrawal);
+}
+
+void App_EndMessageBoxes() {
+  std::vector<std::unique_ptr<MessageBoxRequest>> queued;
+  OnTheWay& boxes = Boxes();
+  std::lock_guard<std::mutex> hold(boxes.mutex);
+  Session_SetMainWindowGone();
+  queued.swap(boxes.posted);
 }
 
 int Log_AppendEntry(plat::Window* owner, const char* text, const char* caption) {

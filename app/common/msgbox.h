@@ -24,7 +24,9 @@ struct MessageBoxRequest {
 };
 
 // The answer (IDOK, IDYES, ...); 0 when live video runs and the box was
-// posted; 5 (IDIGNORE) in silent mode.
+// posted, and 0 (no answer, the box not shown, the text still logged) once
+// the main window is gone or when it goes while the box waits; 5
+// (IDIGNORE) in silent mode.
 int App_MessageBox(plat::Window* owner, const char* text, const char* caption, unsigned flags);
 // The same with UTF-16 texts; a posted box gives 5.
 int App_MessageBoxW(plat::Window* owner, const char16_t* text, const char16_t* caption, unsigned flags);
@@ -58,9 +60,14 @@ class MessageBoxCapture {
   std::vector<std::string> texts_;
 };
 
-// Main-window side of message 1029: shows the record's box, frees the
-// record and returns the answer; 0 for a null record.
+// Main-window side of message 1029: shows the record's box and returns the
+// answer, freeing a posted record; 0 without showing for a null record, one
+// already freed by App_EndMessageBoxes, or once the main window is gone.
 plat::LResult App_ShowRequestedMessageBox(plat::LParam record);
+// Called as the main window is destroyed: frees the posted boxes still
+// queued for it and marks it gone (Session_IsMainWindowGone), so that from
+// then on no box is shown until a new main window is set.
+void App_EndMessageBoxes();
 
 // The reporting forms of the log: append, and when the write fails show
 // "Unable to open log file: <path>" (logging is off by then). 1 written, 0

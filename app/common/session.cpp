@@ -10,6 +10,7 @@ namespace {
 
 struct SessionState {
   std::atomic<plat::Window*> mainWindow{nullptr};
+  std::atomic<bool> mainWindowGone{false};
   std::atomic<plat::Instance> instance{nullptr};
   std::atomic<bool> liveVideoOn{false};
   std::atomic<int> runState{kRunStopped};
@@ -29,7 +30,10 @@ plat::Instance App_Instance() { return State().instance.load(); }
 void Session_SetMainWindow(plat::Window* window, plat::Instance instance) {
   State().instance.store(instance);
   State().mainWindow.store(window);
+  if (window) State().mainWindowGone.store(false);
 }
+bool Session_IsMainWindowGone() { return State().mainWindowGone.load(); }
+void Session_SetMainWindowGone() { State().mainWindowGone.store(true); }
 
 bool Session_IsLiveVideoOn() { return State().liveVideoOn.load(); }
 void Session_SetLiveVideoOn(bool on) { State().liveVideoOn.store(on); }

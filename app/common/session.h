@@ -6,7 +6,8 @@
 // Threads: every flag is an atomic written by its owner (acquisition for live
 // video, the Program Toolbox for the run state, operator mode for its flag)
 // and read from any thread. The main window is set once in its create
-// message and cleared when the message loop ends.
+// message, marked gone by the message-box service as it is destroyed, and
+// cleared when the message loop ends.
 #pragma once
 
 #include "platform/window.h"
@@ -17,7 +18,12 @@ namespace app {
 
 plat::Window* App_MainWindow();  // null before the create message and after the loop
 plat::Instance App_Instance();
+// Setting a main window (not null) also clears the gone flag below.
 void Session_SetMainWindow(plat::Window* window, plat::Instance instance);
+// Set as the main window is destroyed: shut-down has begun and nothing more
+// is shown to the user. Cleared only by the next main window.
+bool Session_IsMainWindowGone();
+void Session_SetMainWindowGone();
 
 bool Session_IsLiveVideoOn();
 void Session_SetLiveVideoOn(bool on);

@@ -211,6 +211,9 @@ plat::LResult App_MainWindowProc(plat::Window* window, unsigned message, plat::W
     case plat::kWmMenuSelect:
       return 0;
     case plat::kWmDestroy:
+      // Boxes that workers queued for the window are freed unshown, and
+      // later ones are only logged: shut-down has begun.
+      App_EndMessageBoxes();
       plat::PostQuitMessage(0);
       return 0;
     case plat::kWmRButtonDown: {

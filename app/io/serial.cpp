@@ -1,6 +1,8 @@
 // One-line serial exchanges.
 #include "io/serial.h"
 
+#include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "common/msgbox.h"
@@ -29,6 +31,59 @@ void DiscardInput(plat::SerialPort& port) {
   }
 }
 
+// How a reply that is due ends, for the exchanges that know it.
+struct ReplyEnd {
+  char terminator;
+  int limitMs;
+};
+
+int Exchange(plat::Window* owner, plat::SerialPort* port, const char* command, char* reply, size_t replySize,
+             int delayMs, const ReplyEnd* end, const char* portName, int showErrors) {
+  if (reply && replySize > 0) reply[0] = '\0';
+  if (!port || !port->isOpen() || !command) return Fail(owner, "Error writing to", portName, showErrors);
+  // Bounded both ways: a stalled receiver cannot hold the caller, and the
+  // reply is what has arrived once the delay is over (and, for a reply
+  // whose end is known, at most until the limit).
+  port->SetTimeouts(0, 1000);
+  // A reply left over from an earlier exchange must not pass for this one.
+  // Only input is dropped: a flush of both directions would also drop what
+  // the previous exchange wrote and the line has not yet sent.
+  DiscardInput(*port);
+  const std::string_view text(command);
+  auto written = port->Write(text);
+  if (!written || *written != text.size()) return Fail(owner, "Error writing to", portName, showErrors);
+  const uint64_t sent = plat::GetTickCount64();
+  if (delayMs > 0) plat::Sleep(static_cast<uint32_t>(delayMs));
+  if (!reply || replySize == 0) return 1;
+  const size_t room = replySize - 1;
+  // A failed read leaves no part of a reply behind.
+  auto readFailed = [&] {
+    reply[0] = '\0';
+    return Fail(owner, "Error reading from", portName, showErrors);
+  };
+  auto read = port->Read(reply, room);
+  if (!read) return readFailed();
+  size_t got = *read;
+  // A reply still short of its end is awaited byte by byte up to the limit.
+  // Each pass adds a byte or ends the wait, so the loop ends when the reply
+  // is whole, the buffer full or the time over.
+  while (end && got < room && std::memchr(reply, end->terminator, got) == nullptr) {
+    const uint64_t elapsed = plat::GetTickCount64() - sent;
+    if (elapsed >= static_cast<uint64_t>(end->limitMs)) break;
+    port->SetTimeouts(static_cast<uint32_t>(static_cast<uint64_t>(end->limitMs) - elapsed), 1000);
+    auto first = port->Read(reply + got, 1);
+    port->SetTimeouts(0, 1000);
+    if (!first) return readFailed();
+    if (*first == 0) break;
+    got += *first;
+    auto rest = port->Read(reply + got, room - got);
+    if (!rest) return readFailed();
+    got += *rest;
+  }
+  reply[got] = '\0';
+  return 1;
+}
+
 }  // namespace
 
 std::string Serial_GetPortName(int port) {
@@ -38,24 +93,14 @@ std::string Serial_GetPortName(int port) {
 
 int Serial_Transaction(plat::Window* owner, plat::SerialPort* port, const char* command, char* reply,
                        size_t replySize, int delayMs, const char* portName, int showErrors) {
-  if (reply && replySize > 0) reply[0] = '\0';
-  if (!port || !port->isOpen() || !command) return Fail(owner, "Error writing to", portName, showErrors);
-  // Bounded both ways: a stalled receiver cannot hold the caller, and the
-  // reply is what has arrived once the delay is over.
-  port->SetTimeouts(0, 1000);
-  // A reply left over from an earlier exchange must not pass for this one.
-  // Only input is dropped: a flush of both directions would also drop what
-  // the previous exchange wrote and the line has not yet sent.
-  DiscardInput(*port);
-  const std::string_view text(command);
-  auto written = port->Write(text);
-  if (!written || *written != text.size()) return Fail(owner, "Error writing to", portName, showErrors);
-  if (delayMs > 0) plat::Sleep(static_cast<uint32_t>(delayMs));
-  if (!reply || replySize == 0) return 1;
-  auto read = port->Read(reply, replySize - 1);
-  if (!read) return Fail(owner, "Error reading from", portName, showErrors);
-  reply[*read] = '\0';
-  return 1;
+  return Exchange(owner, port, command, reply, replySize, delayMs, nullptr, portName, showErrors);
+}
+
+int Serial_TransactionUntil(plat::Window* owner, plat::SerialPort* port, const char* command, char* reply,
+                            size_t replySize, int delayMs, char terminator, int limitMs, const char* portName,
+                            int showErrors) {
+  const ReplyEnd end{terminator, limitMs};
+  return Exchange(owner, port, command, reply, replySize, delayMs, &end, portName, showErrors);
 }
 
 }  // namespace app

@@ -21,4 +21,14 @@ std::string Serial_GetPortName(int port);
 int Serial_Transaction(plat::Window* owner, plat::SerialPort* port, const char* command, char* reply,
                        size_t replySize, int delayMs, const char* portName, int showErrors);
 
+// As Serial_Transaction, for a device whose reply is due and ends with
+// `terminator`: when the delay is over and the reply has not ended, the
+// rest is awaited until the terminator arrives, the buffer is full or
+// `limitMs` have passed since the command was written. A device that
+// answers within the delay sees the same timing as Serial_Transaction; one
+// that never answers costs at most `limitMs` (or the delay, if longer).
+int Serial_TransactionUntil(plat::Window* owner, plat::SerialPort* port, const char* command, char* reply,
+                            size_t replySize, int delayMs, char terminator, int limitMs, const char* portName,
+                            int showErrors);
+
 }  // namespace app

@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <cstdint>
@@ -61,6 +62,14 @@ constexpr const char* kErrorCaption = "ERROR!";
 constexpr const char* kSerialCaption = "Serial Communication Error";
 constexpr const char* kLineSettings = "9600,n,8,1";
 constexpr int kSerialReplyDelayMs = 50;
+// A drive answers every command addressed to it with one line ended by a
+// carriage return, and commands to every drive with nothing. The 50 ms is
+// the protocol's wait; an addressed command's reply that has not ended by
+// then (a busy host, a slow drive) is awaited up to this long after the
+// write, so that it is not taken for no reply. A drive that is not there
+// costs this much per command.
+constexpr int kSerialReplyLimitMs = 500;
+constexpr char kSerialReplyEnd = '\r';
 
 enum class Received { kReply, kSocketError, kNoReply };
 
@@ -515,8 +524,13 @@ int MotionControl_AmpSerialTransact(plat::Window* owner, const char* command, ch
     // after it, so no thread waits for the user while holding the line.
     MessageBoxCapture capture;
     std::lock_guard<qnstage::FairLock> hold(s.lock);
-    if (s.open.load() == 1)
-      ok = Serial_Transaction(owner, &s.port, command, out, kAmpReplySize, kSerialReplyDelayMs, s.name.c_str(), 1);
+    if (s.open.load() == 1) {
+      const bool addressed = std::isdigit(static_cast<unsigned char>(command[0])) != 0;
+      ok = addressed ? Serial_TransactionUntil(owner, &s.port, command, out, kAmpReplySize, kSerialReplyDelayMs,
+                                               kSerialReplyEnd, kSerialReplyLimitMs, s.name.c_str(), 1)
+                     : Serial_Transaction(owner, &s.port, command, out, kAmpReplySize, kSerialReplyDelayMs,
+                                          s.name.c_str(), 1);
+    }
     failures = capture.texts();
   }
   for (const std::string& text : failures) App_MessageBox(owner, text.c_str(), kSerialCaption, 0);

@@ -145,12 +145,12 @@ class AmpPeer : public SerialPeer {
   // Waits (deadline kDeadlineMs) until the drive's line `what` appears
   // after the mark.
   bool WaitForLine(int drive, const std::string& what, size_t mark = 0) const {
-    const std::string line = Name(drive) + " " + what;
-    return WaitUntilMs(kDeadlineMs, [&] {
-      for (const std::string& l : LinesSince(mark))
-        if (l == line) return true;
-      return false;
-    });
+    return WaitForExactLine(Name(drive) + " " + what, mark);
+  }
+  // The same for a serial command to every drive ("all <what>"): the drives
+  // do not answer those, so only the transcript tells when one arrived.
+  bool WaitForLineToAll(const std::string& what, size_t mark = 0) const {
+    return WaitForExactLine("all " + what, mark);
   }
 
   void Stop() {
@@ -160,6 +160,14 @@ class AmpPeer : public SerialPeer {
 
  private:
   std::string Name(int drive) const { return serial_ ? std::to_string(drive) : Address(drive); }
+
+  bool WaitForExactLine(const std::string& line, size_t mark) const {
+    return WaitUntilMs(kDeadlineMs, [&] {
+      for (const std::string& l : LinesSince(mark))
+        if (l == line) return true;
+      return false;
+    });
+  }
 
   void EndNetwork() {
     if (!sim_.started()) return;

@@ -269,6 +269,7 @@ TEST_F(AmpDrives, SerialStartUpResetsTheLineThenSetsUpEachAddress) {
   const uint64_t start = plat::GetTickCount64();
   MotionControl_AmpSerialInitialize(main);
   EXPECT_GE(plat::GetTickCount64() - start, 2000u);
+  ASSERT_TRUE(peer.WaitForLineToAll("SK"));
   const std::vector<std::string> lines = peer.Lines();
   ASSERT_GE(lines.size(), 8u);
   EXPECT_THAT(std::vector<std::string>(lines.begin(), lines.begin() + 8),

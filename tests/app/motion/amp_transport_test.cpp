@@ -38,7 +38,6 @@ namespace {
 
 namespace fs = std::filesystem;
 namespace t = plat::test;
-using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
@@ -372,16 +371,6 @@ TEST_F(AmpTransport, TheSessionClosesWhileAWorkerAndTheKeepAliveTransact) {
 
 // ---- serial -------------------------------------------------------------------
 
-// The line waits a fixed 50 ms for a reply; on a loaded machine one may
-// come later, so a transaction is asked again until its reply is in.
-int AskSerial(const char* command, char* reply) {
-  for (int attempt = 0; attempt < 20; ++attempt) {
-    if (MotionControl_AmpSerialTransact(nullptr, command, reply) != 1) return 0;
-    if (reply[0] != '\0') return 1;
-  }
-  return 1;
-}
-
 TEST_F(AmpTransport, SerialRepliesBeginWithTheAddressAsItWasSent) {
   qntest::AmpPeer peer;
   ASSERT_EQ(peer.StartSerial(kComPort), "");
@@ -396,7 +385,7 @@ TEST_F(AmpTransport, SerialRepliesBeginWithTheAddressAsItWasSent) {
   const Case cases[] = {{"12SC\r", "12", "SC=0001\r"}, {"3SC\r", "3", "SC=0001\r"}, {"20IS\r", "20", "IS=00000000\r"}};
   for (const Case& c : cases) {
     char reply[kAmpReplySize];
-    ASSERT_EQ(AskSerial(c.command, reply), 1) << c.command;
+    ASSERT_EQ(MotionControl_AmpSerialTransact(nullptr, c.command, reply), 1) << c.command;
     EXPECT_EQ(std::string(reply), std::string(c.address) + c.text) << c.command;
     EXPECT_STREQ(reply + std::strlen(c.address), c.text) << c.command;
   }
@@ -404,7 +393,7 @@ TEST_F(AmpTransport, SerialRepliesBeginWithTheAddressAsItWasSent) {
   EXPECT_EQ(MotionControl_AmpSerialTransact(nullptr, "RE\r", reply), 1);
   EXPECT_TRUE(peer.WaitForLine(12, "SC"));
   EXPECT_TRUE(peer.WaitForLine(3, "SC"));
-  EXPECT_THAT(peer.Lines(), Contains("all RE"));
+  EXPECT_TRUE(peer.WaitForLineToAll("RE"));
 
   MotionControl_AmpCloseSerialLine(main);
   EXPECT_EQ(MotionControl_AmpIsSerialLineOpen(), 0);
