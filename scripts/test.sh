@@ -30,13 +30,15 @@ build=${QN_BUILD_DIR:-build/ci}
 # reports need. Without clang it is built with the default compiler.
 # The same build serves the fuzz targets: its code also counts the edges
 # it runs (a few per cent on the tests), so that the fuzz phase compiles
-# nothing again.
+# nothing again. A clean clone starts from an empty compiler cache, so it
+# builds with the precompiled headers, which halve clang's compile time
+# (docs/ci.md).
 config=(-DCMAKE_BUILD_TYPE=Debug -DQN_SANITIZE=ON -DQN_TESTS=ON)
 fuzz_build=
 if command -v clang++ >/dev/null; then
   config+=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
            -DCMAKE_C_FLAGS_DEBUG=-gline-tables-only -DCMAKE_CXX_FLAGS_DEBUG=-gline-tables-only
-           -DQN_FUZZ=ON -DQN_FUZZ_COVERAGE=edges)
+           -DQN_FUZZ=ON -DQN_FUZZ_COVERAGE=edges -DQN_PCH=ON)
   fuzz_build=$build
 fi
 phase configure cmake -S . -B "$build" -G Ninja "${config[@]}"

@@ -65,8 +65,8 @@ int Exchange(plat::Window* owner, plat::SerialPort* port, const char* command, c
   if (!read) return readFailed();
   size_t got = *read;
   // A reply still short of its end is awaited byte by byte up to the limit.
-  // Each pass adds a byte or ends the wait, so the loop ends when the reply
-  // is whole, the buffer full or the time over.
+  // Each pass adds a byte or waits out the time left, so the loop ends when
+  // the reply is whole, the buffer full or the time over.
   while (end && got < room && std::memchr(reply, end->terminator, got) == nullptr) {
     const uint64_t elapsed = plat::GetTickCount64() - sent;
     if (elapsed >= static_cast<uint64_t>(end->limitMs)) break;
@@ -74,7 +74,8 @@ int Exchange(plat::Window* owner, plat::SerialPort* port, const char* command, c
     auto first = port->Read(reply + got, 1);
     port->SetTimeouts(0, 1000);
     if (!first) return readFailed();
-    if (*first == 0) break;
+    // A read may time out a little early: the clock above decides.
+    if (*first == 0) continue;
     got += *first;
     auto rest = port->Read(reply + got, room - got);
     if (!rest) return readFailed();
