@@ -22,10 +22,12 @@ TEST_F(RuntimeTest, TheToggleSwitchesSeeAScanStepAndPauseAndResumeTheRun) {
     facts.motionOperation = 2;
     return facts;
   });
-  std::atomic<int> inScan{-1}, inTimer{-1};
+  std::atomic<int> inScan{-1}, inTimer{-1}, scanRuns{0};
   ProgTbx_SetExecutorForTest(kStepMotionControl, [&](int, int*) {
     inScan = MotionControl_IsScanStepExecuting();
-    MotionControl_PauseResumeProgram(5);
+    // A Motion Control step paused in its move runs again on resume; the
+    // switch is pressed only the first time.
+    if (scanRuns.fetch_add(1) == 0) MotionControl_PauseResumeProgram(5);
     return 1;
   });
   ProgTbx_SetExecutorForTest(kStepTimer, [&](int, int*) {
@@ -40,6 +42,8 @@ TEST_F(RuntimeTest, TheToggleSwitchesSeeAScanStepAndPauseAndResumeTheRun) {
   // The switch pressed again, from the GUI thread as the poll does.
   MotionControl_PauseResumeProgram(5);
   ASSERT_TRUE(AwaitEnd());
+  EXPECT_EQ(scanRuns.load(), 2);
+  EXPECT_TRUE(StatusSaid("Program resumed by Toggle Switch"));
   EXPECT_EQ(inTimer.load(), 0);
   EXPECT_EQ(MotionControl_IsScanStepExecuting(), 0) << "no run, no Scan step";
 }
