@@ -16,13 +16,16 @@ phase() {
   start=$(date +%s.%N)
   ticks=$(cpu_ticks)
   "$@" || status=$?
-  if [ -n "${QN_CI_TIMES:-}" ]; then
-    awk -v n="$name" -v s="$start" -v e="$(date +%s.%N)" -v t0="$ticks" -v t1="$(cpu_ticks)" \
-        -v hz="$(getconf CLK_TCK)" 'BEGIN { printf "%s %.0f %.0f\n", n, e - s, (t1 - t0) / hz }' >>"$QN_CI_TIMES"
-  fi
+  local line
+  line=$(awk -v n="$name" -v s="$start" -v e="$(date +%s.%N)" -v t0="$ticks" -v t1="$(cpu_ticks)" \
+             -v hz="$(getconf CLK_TCK)" 'BEGIN { printf "%s %.0f %.0f", n, e - s, (t1 - t0) / hz }')
+  echo "test.sh: phase wall-s CPU-s: $line (exit $status)"
+  if [ -n "${QN_CI_TIMES:-}" ]; then echo "$line" >>"$QN_CI_TIMES"; fi
   return "$status"
 }
 
+# What the timings in the log are measured on (docs/ci.md).
+echo "test.sh: $(nproc) processors, $(awk '/MemTotal/ {printf "%.0f GiB", $2 / 1048576}' /proc/meminfo)"
 phase dependencies bash scripts/deps.sh
 build=${QN_BUILD_DIR:-build/ci}
 # clang (which scripts/deps.sh installs) compiles this build in about half

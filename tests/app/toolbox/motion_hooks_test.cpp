@@ -22,12 +22,15 @@ TEST_F(RuntimeTest, TheToggleSwitchesSeeAScanStepAndPauseAndResumeTheRun) {
     facts.motionOperation = 2;
     return facts;
   });
-  std::atomic<int> inScan{-1}, inTimer{-1}, scanRuns{0};
+  std::atomic<int> inScan{-1}, inTimer{-1}, scanRuns{0}, pauseEntered{0};
   ProgTbx_SetExecutorForTest(kStepMotionControl, [&](int, int*) {
     inScan = MotionControl_IsScanStepExecuting();
     // A Motion Control step paused in its move runs again on resume; the
     // switch is pressed only the first time.
-    if (scanRuns.fetch_add(1) == 0) MotionControl_PauseResumeProgram(5);
+    if (scanRuns.fetch_add(1) == 0) {
+      MotionControl_PauseResumeProgram(5);
+      pauseEntered = 1;
+    }
     return 1;
   });
   ProgTbx_SetExecutorForTest(kStepTimer, [&](int, int*) {
@@ -36,7 +39,10 @@ TEST_F(RuntimeTest, TheToggleSwitchesSeeAScanStepAndPauseAndResumeTheRun) {
   });
   ProgTbx_Options().runMode = 1;
   ProgTbx_RunProgram(main);
-  ASSERT_TRUE(plat::test::WaitFor([] { return ProgTbx_GetRunState() == kRunPaused; }, 30000, "the pause"));
+  // The run state reads paused before the pause has kept the stage
+  // positions: a resume must come after the whole pause.
+  ASSERT_TRUE(plat::test::WaitFor([&] { return pauseEntered.load() == 1; }, 30000, "the pause"));
+  EXPECT_EQ(ProgTbx_GetRunState(), kRunPaused);
   EXPECT_TRUE(StatusSaid("Program paused by Toggle Switch"));
   EXPECT_EQ(inScan.load(), 1);
   // The switch pressed again, from the GUI thread as the poll does.
