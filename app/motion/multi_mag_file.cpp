@@ -8,7 +8,6 @@
 
 #include "common/folders.h"
 #include "common/product.h"
-#include "common/strings.h"
 #include "motion/correction_lines.h"
 #include "platform/files.h"
 #include "platform/numbers.h"
@@ -39,15 +38,25 @@ double RealOf(const std::string& line) {
   return value;
 }
 
-// Trimmed of blanks and line ends, and cut to the `limit` bytes the
-// record's field holds, never inside a UTF-8 character.
+// Without the white space around it (a stray CR included, which would
+// otherwise end the line early when written back).
+void Trim(std::string& text) {
+  constexpr const char* kWhite = " \t\r\n\v\f";
+  const size_t first = text.find_first_not_of(kWhite);
+  if (first == std::string::npos) return text.clear();
+  text.erase(text.find_last_not_of(kWhite) + 1);
+  text.erase(0, first);
+}
+
+// Trimmed, and cut to the `limit` bytes the record's field holds, never
+// inside a UTF-8 character.
 std::string TextOf(std::string line, size_t limit) {
-  String_Trim(line);
+  Trim(line);
   if (line.size() > limit) {
     size_t end = limit;
     while (end > 0 && (static_cast<unsigned char>(line[end]) & 0xC0) == 0x80) --end;
     line.resize(end);
-    String_Trim(line);
+    Trim(line);
   }
   return line;
 }
