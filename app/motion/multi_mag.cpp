@@ -43,6 +43,24 @@ std::atomic<float>& Reading() {
 
 bool AxisInRange(int axis) { return axis >= 0 && axis < kMaxAxes; }
 
+// What the servo drives' keep-alive thread reads of the record, copied
+// whenever the start-up changes it, so that thread never reads the record
+// while the start-up rewrites it.
+struct PublishedLens {
+  std::atomic<int> enabled{0};
+  std::atomic<int> axisIndex{3};
+};
+
+PublishedLens& Published() {
+  static PublishedLens lens;
+  return lens;
+}
+
+void Publish() {
+  Published().enabled.store(MultiMag_Settings().enabled == 1 ? 1 : 0);
+  Published().axisIndex.store(MultiMag_Settings().axisIndex);
+}
+
 // Serves the messages sent to this thread without removing any, then gives
 // the processor away for a millisecond.
 void PeekPass() {
@@ -67,10 +85,13 @@ MultiMagLensSettings& MultiMag_Settings() {
   return settings;
 }
 
-void MultiMag_SetDefaults() { MultiMag_Settings() = MultiMagLensSettings{}; }
+void MultiMag_SetDefaults() {
+  MultiMag_Settings() = MultiMagLensSettings{};
+  Publish();
+}
 
-int MultiMag_IsLensControlEnabled() { return MultiMag_Settings().enabled == 1 ? 1 : 0; }
-int MultiMag_LensAxisIndex() { return MultiMag_Settings().axisIndex; }
+int MultiMag_IsLensControlEnabled() { return Published().enabled.load(); }
+int MultiMag_LensAxisIndex() { return Published().axisIndex.load(); }
 
 int MultiMag_Initialize() {
   MultiMag_SetDefaults();
@@ -86,7 +107,9 @@ int MultiMag_LoadSettings(plat::Window* owner) {
   const std::string path = MultiMag_SettingsPath();
   if (!plat::FileExists(path)) return 0;
   auto text = plat::ReadFile(path, kFileLimit);
-  if (text && MultiMag_ParseSettings(*text, &MultiMag_Settings()) == 1) return 1;
+  const int read = text ? MultiMag_ParseSettings(*text, &MultiMag_Settings()) : 0;
+  Publish();
+  if (read == 1) return 1;
   const std::string message = plat::FormatC("%s %s", "Error reading file", path.c_str());
   App_MessageBox(owner, message.c_str(), kCaption, 0);
   return 0;
@@ -109,6 +132,7 @@ void MultiMag_ApplyAxisSettings() {
       config.motorControllerPresent != 1 || !AxisInRange(s.axisIndex) || !AxisInRange(s.encoderChannel)) {
     s.axisIndex = 0;
     s.encoderChannel = 0;
+    Publish();
     return;
   }
   plat::Window* main = App_MainWindow();
@@ -140,6 +164,7 @@ void MultiMag_ApplyAxisSettings() {
   m.jogMedium = s.jogMedium;
   m.jogFast = s.jogFast;
   m.joystickPolarity = 0;
+  Publish();
   MotionControl_SetupAxis(main, s.axisIndex);
 }
 

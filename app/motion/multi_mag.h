@@ -122,7 +122,8 @@ void MultiMag_ApplyAxisSettings();
 // The lens' own networked servo drive, which the drives' keep-alive, Stop
 // All and session close also serve: whether the lens control is enabled,
 // and the 0-based stage axis index of its drive (may lie beyond the
-// configured axes).
+// configured axes, or outside 0-19 after a failed read), as the start-up
+// left them. Safe from any thread.
 int MultiMag_IsLensControlEnabled();
 int MultiMag_LensAxisIndex();
 

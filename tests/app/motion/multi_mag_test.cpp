@@ -221,6 +221,9 @@ TEST_F(MultiMag, ACompleteFileSetsUpTheLensAxis) {
   EXPECT_FLOAT_EQ(m.jogSlow, 0.01f);
   EXPECT_EQ(driver.channels, std::vector<int>{kLens});
   EXPECT_EQ(driver.setUp, std::vector<int>{kLens});
+  // What the drives' keep-alive serves.
+  EXPECT_EQ(MultiMag_IsLensControlEnabled(), 1);
+  EXPECT_EQ(MultiMag_LensAxisIndex(), kLens);
 }
 
 TEST_F(MultiMag, WithoutTheHardwareOrWithAnIndexBeyondTheStageNoAxisIsSetUp) {
@@ -246,6 +249,7 @@ TEST_F(MultiMag, WithoutTheHardwareOrWithAnIndexBeyondTheStageNoAxisIsSetUp) {
     EXPECT_EQ(MultiMag_Settings().encoderChannel, 0);
     EXPECT_TRUE(driver.setUp.empty());
     EXPECT_TRUE(driver.channels.empty());
+    EXPECT_EQ(MultiMag_LensAxisIndex(), 0);
   }
   // "OK" in the window then writes the zeros.
   Open();
@@ -307,6 +311,7 @@ TEST_F(MultiMag, ATurnGoesFromTheReadingAndHomingZeroesAtItsEnd) {
   ender.join();
   ASSERT_EQ(driver.Displacements().size(), 2u);
   EXPECT_FLOAT_EQ(driver.Displacements()[1].target, -1000.0f);
+  EXPECT_FLOAT_EQ(driver.Displacements()[1].positions[kLens], 1.5f);
   EXPECT_EQ(driver.Zeroed(), std::vector<int>{kLens});
 }
 
