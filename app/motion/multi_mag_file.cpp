@@ -5,6 +5,7 @@
 #include "motion/multi_mag_file.h"
 
 #include <cmath>
+#include <utility>
 
 #include "common/folders.h"
 #include "common/product.h"
@@ -48,16 +49,12 @@ void Trim(std::string& text) {
   text.erase(0, first);
 }
 
-// Trimmed, and cut to the `limit` bytes the record's field holds, never
-// inside a UTF-8 character.
+// Trimmed, and cut to the `limit` bytes the record's field holds.
 std::string TextOf(std::string line, size_t limit) {
   Trim(line);
-  if (line.size() > limit) {
-    size_t end = limit;
-    while (end > 0 && (static_cast<unsigned char>(line[end]) & 0xC0) == 0x80) --end;
-    line.resize(end);
-    Trim(line);
-  }
+  if (line.size() <= limit) return line;
+  line = MultiMag_CutText(std::move(line), limit);
+  Trim(line);
   return line;
 }
 
@@ -88,6 +85,15 @@ class Reader {
 };
 
 }  // namespace
+
+std::string MultiMag_CutText(std::string text, size_t limit) {
+  if (text.size() <= limit) return text;
+  // Back to the first byte of the character the limit falls in.
+  size_t end = limit;
+  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+  text.resize(end);
+  return text;
+}
 
 std::string MultiMag_SettingsPath() { return plat::JoinPath(App_Folders().root, kFileName); }
 

@@ -16,6 +16,9 @@ namespace app {
 // becomes "0.0.0.0").
 int MultiMag_ParseSettings(std::string_view text, MultiMagLensSettings* settings);
 std::string MultiMag_SettingsText(const MultiMagLensSettings& settings);
+// The text cut to `limit` bytes (what a record's field holds), never inside
+// a UTF-8 character.
+std::string MultiMag_CutText(std::string text, size_t limit);
 // "<root>/qnZoZuza.mml".
 std::string MultiMag_SettingsPath();
 

@@ -16,6 +16,7 @@
 #include "motion/dispatch.h"
 #include "motion/ids.h"
 #include "motion/multi_mag.h"
+#include "motion/multi_mag_file.h"
 #include "motion/stage_model.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
@@ -138,9 +139,8 @@ void OnCommand(plat::Window* w, unsigned id) {
   switch (id) {
     case kMmlOk:
       for (int k = 0; k < kMultiMagPositionCount; ++k) {
-        std::string name = plat::GetDlgItemText(w, static_cast<int>(kMmlNameFirst) + k);
-        if (name.size() > static_cast<size_t>(kMultiMagNameLimit)) name.resize(kMultiMagNameLimit);
-        s.positionNames[k] = name;
+        s.positionNames[k] =
+            MultiMag_CutText(plat::GetDlgItemText(w, static_cast<int>(kMmlNameFirst) + k), kMultiMagNameLimit);
       }
       if (MultiMag_SaveSettings(w) != 1) Error(w, kWriteError);
       MultiMag_CloseWindow();

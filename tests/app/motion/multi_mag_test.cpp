@@ -379,11 +379,16 @@ TEST_F(MultiMag, SetThenOkWritesTheReadingAndTheNames) {
   EXPECT_EQ(t::Text(Item(kMmlReading)), "1.2350");
   t::Click(Item(kMmlSetFirst + 2));
   t::Type(Item(kMmlNameFirst), "  5x  ");
+  // 79 characters of two bytes each: the name keeps the 39 whole ones.
+  std::string wide;
+  for (int i = 0; i < 79; ++i) wide += "\xC3\xA9";
+  t::Type(Item(kMmlNameFirst + 1), wide);
   t::Click(Item(kMmlOk));
   EXPECT_EQ(MultiMag_IsWindowOpen(), 0);
   const auto lines = MmlLines();
   ASSERT_EQ(lines.size(), 93u);
   EXPECT_EQ(lines[26], "  5x  ");
+  EXPECT_EQ(lines[27], wide.substr(0, 78));
   EXPECT_EQ(lines[31], "1.2350000143");
   // Cancel drops typed names; positions set stay.
   Open();
@@ -391,7 +396,7 @@ TEST_F(MultiMag, SetThenOkWritesTheReadingAndTheNames) {
   t::Click(Item(kMmlSetFirst));
   t::Type(Item(kMmlNameFirst + 1), "dropped");
   t::Click(Item(kMmlCancel));
-  EXPECT_EQ(MultiMag_Settings().positionNames[1], "Pos 1");
+  EXPECT_EQ(MultiMag_Settings().positionNames[1], wide.substr(0, 78));
   EXPECT_FLOAT_EQ(MultiMag_Settings().positions[0], 0.5f);
 }
 
