@@ -302,8 +302,10 @@ TEST_F(MultiMag, ATurnGoesFromTheReadingAndHomingZeroesAtItsEnd) {
   // Homing waits for the turn's end, then zeroes.
   driver.Hold();
   driver.moving.store(1);
+  std::atomic<uint64_t> released{0};
   std::thread ender([&] {
     t::WaitFor([&] { return driver.Displacements().size() == 2; }, kDeadlineMs, "homing started");
+    released.store(plat::GetTickCount64());
     driver.moving.store(0);
     driver.Release();
   });
@@ -313,6 +315,7 @@ TEST_F(MultiMag, ATurnGoesFromTheReadingAndHomingZeroesAtItsEnd) {
   EXPECT_FLOAT_EQ(driver.Displacements()[1].target, -1000.0f);
   EXPECT_FLOAT_EQ(driver.Displacements()[1].positions[kLens], 1.5f);
   EXPECT_EQ(driver.Zeroed(), std::vector<int>{kLens});
+  EXPECT_GE(driver.ZeroTick(), released.load()) << "zeroed before the turn ended";
 }
 
 TEST_F(MultiMag, NothingTurnsWhileTheStopMotionInputHoldsTheStageOrALensTurns) {
