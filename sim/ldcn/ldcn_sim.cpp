@@ -69,12 +69,10 @@ void ResetLocked(Sim& s) {
 }
 
 Sim& S() {
-  static Sim* sim = [] {
-    auto* s = new Sim;
-    ResetLocked(*s);
-    return s;
-  }();
-  return *sim;
+  static Sim sim;
+  static const bool started = (ResetLocked(sim), true);
+  (void)started;
+  return sim;
 }
 
 Module* Find(Sim& s, Uchar address) {
