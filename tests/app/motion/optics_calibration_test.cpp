@@ -63,9 +63,15 @@ class LensCalibration : public OpticsTest {
       const float s = 1e-6f * static_cast<float>(point + 1);
       Calibration_SetCoefficients({s, 2 * s});
       scales.push_back(Calibration_GetCurrentScaleXY());
-      t::Click(t::Control(box, point == cancelAt ? plat::kIdCancel : plat::kIdOk));
+      // Answered from the message loop the calibration serves while it waits.
+      gButton = point == cancelAt ? plat::kIdCancel : plat::kIdOk;
+      plat::SetTimer(box, 1, 20, [](plat::Window* w, unsigned, std::uintptr_t id, std::uint32_t) {
+        plat::KillTimer(w, id);
+        t::Click(t::Control(w, gButton));
+      });
     });
   }
+  static inline int gButton = 0;
 
   int linearUnit = 0, angleUnit = 0;
   bool liveVideo = false;
