@@ -15,7 +15,6 @@ void MotorizedOptics_InitializeMenu() {  // placeholder: greys its command, no m
   App_EnableMenuCommand(kCmdZoomFocus, false);
 }
 void MotorizedOptics_Shutdown(plat::Window*, plat::Instance) {}  // placeholder: does nothing
-void MotorizedOptics_GoToZoomFocus(float, float, int) {}  // placeholder: moves nothing
-MotorizedOpticsLimits MotorizedOptics_GetLimits() { return {}; }  // placeholder: no lens present, both allowed 0-100
+plat::Window* MotorizedOptics_GetWindow() { return nullptr; }  // placeholder: the window is closed
 
 }  // namespace app

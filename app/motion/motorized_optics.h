@@ -9,6 +9,8 @@ namespace app {
 
 int MotorizedOptics_IsConfigured();
 void MotorizedOptics_ToggleWindow(plat::Instance, plat::Window*);
+// The Zoom & Focus window, null while it is closed.
+plat::Window* MotorizedOptics_GetWindow();
 int MotorizedOptics_ReadConfig();
 void MotorizedOptics_Initialize(plat::Window*, plat::Instance);
 void MotorizedOptics_RestoreStartupPosition();

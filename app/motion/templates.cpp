@@ -3,6 +3,7 @@
 
 #include "motion/control_window.h"
 #include "motion/motion_toolbox.h"
+#include "motion/optics_ldcn.h"
 #include "motion/toggle_switch.h"
 
 namespace app {
@@ -23,6 +24,7 @@ void MotionControl_RegisterTemplates() {
   MotionControl_RegisterStageMapDialogTemplates();
   MotionToolbox_RegisterTemplates();
   ToggleSwitch_RegisterDialogTemplates();
+  MotorizedOptics_RegisterCalibrationTemplates();
 }
 
 }  // namespace app
