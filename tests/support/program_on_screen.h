@@ -141,7 +141,18 @@ takes_keys() {
   # dialog closes): keys go to the window under the pointer.
   case "$f" in "$root"|1|'') [ "$(under_pointer)" = "$1" ] ;; *) return 1 ;; esac
 }
-wait_keys() { await "$event_wait" "the keyboard on window $1" takes_keys "$1"; }
+# A window mapped while the machine is loaded can miss the focus the toolkit
+# gives it (the keyboard stays with the window before it, seen with a file
+# dialog at load 30): every 3 s of waiting the script gives it the focus
+# itself, as the user's click on it would.
+focus_polls=0
+takes_keys_given() {
+  takes_keys "$1" && return 0
+  focus_polls=$((focus_polls + 1))
+  if [ $((focus_polls % 30)) -eq 0 ]; then xdotool windowfocus "$1" 2>/dev/null; fi
+  return 1
+}
+wait_keys() { focus_polls=0; await "$event_wait" "the keyboard on window $1" takes_keys_given "$1"; }
 find_dialog() { local w; w=$(find_window "$1") && wait_keys "$w" && echo "$w"; }
 focus() { xdotool windowfocus "$1" 2>/dev/null; wait_keys "$1"; }
 # A pop-up menu is the only kind of the program's windows that bypasses
