@@ -78,7 +78,10 @@ void ProgTbxStep_CloseDisplayMessageDialog();
 void ProgTbxStep_RequestScanAbort();
 void ProgTbxStep_ResetScanState();
 // The point of the running Motion Control step's series of points; 0 when
-// the step has none.
+// the run has no series.
 int ProgTbxStep_GetCurrentPointNumber();
+// A five-axis stage with the part reorientation applied moves to the
+// reoriented part: the 20 targets in current units, changed in place.
+void ProgTbxStep_ApplyPartReorientation(float targets[20]);
 
 }  // namespace app
