@@ -465,8 +465,8 @@ void ProgTbxStep_ExecuteMotionControl(int index) {
       ProgTbxStep_HomeAxes(index);
       for (int i = 0; i < axes; ++i) run.axisOffsets[static_cast<size_t>(i)] = 0.0f;
       break;
-    case kMotionScan:
-    case kMotionLaserAutoFocus: ProgTbx_ReportStepNotExecutable(index); break;
+    case kMotionScan: ProgTbxStep_StartScan(index); break;
+    case kMotionLaserAutoFocus: ProgTbxStep_LaserAutoFocus(index); break;
     case kMotionSetPosition: SetPosition(s); break;
     case kMotionEnableLimits:
       for (int i = 0; i < axes; ++i) {

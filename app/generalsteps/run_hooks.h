@@ -83,5 +83,8 @@ int ProgTbxStep_GetCurrentPointNumber();
 // A five-axis stage with the part reorientation applied moves to the
 // reoriented part: the 20 targets in current units, changed in place.
 void ProgTbxStep_ApplyPartReorientation(float targets[20]);
+// The Motion Control step's scan and LASER auto-focus operations.
+void ProgTbxStep_StartScan(int index);
+void ProgTbxStep_LaserAutoFocus(int index);
 
 }  // namespace app
