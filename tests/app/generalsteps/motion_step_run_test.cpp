@@ -88,6 +88,7 @@ class MotionStep : public GeneralStepTest {
     MotionControl_SetDriverForTest(nullptr);
     MotionControl_SetDefaultStageModel();
     MotionControl_Settings() = MotionControlSettings{};
+    MotionControl_Retraction() = RetractionSetting{};
     MotionControl_ClearAbortFlag();
     Units_SetUnits(linearUnit, angleUnit);
     ProgTbx_ClearDatums();
@@ -200,6 +201,44 @@ TEST_F(MotionStep, OffsetsAddUpAndClearAndOnlyMotionControlStepsCarryThem) {
   MotionControl_OnProgramStart();
   EXPECT_EQ(ProgTbxStep_MotionRunState().axisOffsets[0], 0.0f);
   EXPECT_EQ(ProgTbxLastMoveTarget()[0], 0.0f);
+}
+
+// Retraction on: the retract axis goes alone to its retract position
+// first, the others move without it, and it goes to its own target last;
+// the retract axis carries its offset whoever calls.
+TEST_F(MotionStep, WithRetractionTheRetractAxisMovesFirstAndLastAlone) {
+  MotionControl_Settings().alwaysRetract = 1;
+  MotionControl_Retraction().retractAxis = 2;
+  MotionControl_Retraction().retractPosition = 0.005f;
+  StepMotionSettings& add = Setup(0, kMotionAddOffset, {0, 2});
+  add.pointOffset3[0] = 0.001f;
+  add.pointOffset3[2] = 0.001f;
+  Execute(0);
+
+  struct Case {
+    int kind;
+    float x;  // where X goes
+  };
+  for (const Case& c : {Case{kStepMotionControl, 3.0f}, Case{kStepMinMaxTool, 2.0f}}) {
+    driver.Forget();
+    ProgTbxStepRecord& step = ProgTbx_Program().steps[1];
+    step.kind = c.kind;
+    step.settings.motion.motionSetting2 = 0;
+    const std::array<int32_t, 20> flags{1, 0, 1};
+    const std::array<float, 20> targets{0.002f, 0.0f, 0.0015f};
+    ProgTbxStep_MoveToTarget(1, flags.data(), targets.data(), 0, 0);
+    const std::vector<GoToCall> calls = driver.GoTos();
+    ASSERT_EQ(calls.size(), 3u) << c.kind;
+    EXPECT_EQ((std::array<int32_t, 3>{calls[0].moveFlags[0], calls[0].moveFlags[1], calls[0].moveFlags[2]}),
+              (std::array<int32_t, 3>{0, 0, 1}));
+    EXPECT_FLOAT_EQ(calls[0].targets[2], 6.0f) << c.kind;  // 5 mm + its offset
+    EXPECT_EQ((std::array<int32_t, 3>{calls[1].moveFlags[0], calls[1].moveFlags[1], calls[1].moveFlags[2]}),
+              (std::array<int32_t, 3>{1, 0, 0}));
+    EXPECT_FLOAT_EQ(calls[1].targets[0], c.x) << c.kind;
+    EXPECT_EQ((std::array<int32_t, 3>{calls[2].moveFlags[0], calls[2].moveFlags[1], calls[2].moveFlags[2]}),
+              (std::array<int32_t, 3>{0, 0, 1}));
+    EXPECT_FLOAT_EQ(calls[2].targets[2], 2.5f) << c.kind;  // 1.5 mm + its offset
+  }
 }
 
 TEST_F(MotionStep, HomeMovesTheSelectedAxisFarHomewardsThenZeroesEveryAxisAndClearsEveryOffset) {
