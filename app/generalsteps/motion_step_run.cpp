@@ -502,7 +502,7 @@ void ProgTbxStep_DestroyPointIndexVector() {
 
 int ProgTbxStep_GetCurrentPointNumber() {
   const MotionStepRunState& run = ProgTbxStep_MotionRunState();
-  return run.pointIndexVectorExists ? run.currentPointNumber : 0;
+  return run.pointIndexVectorExists.load() ? run.currentPointNumber.load() : 0;
 }
 
 void ProgTbxStep_ReadMotionStepFacts(const StepMotionSettings& s, ProgTbxStepFacts* facts) {

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -42,9 +43,11 @@ struct MotionStepRunState {
   // The index of the next point of each step's series; exists only between
   // the start and the end of a run that steps through a series.
   std::vector<int32_t> pointIndexVector;
-  bool pointIndexVectorExists = false;
+  // These two are also read by the result labels, on whichever thread
+  // composes one.
+  std::atomic<bool> pointIndexVectorExists{false};
   // 1-based number of the point the latest series step moved to.
-  int32_t currentPointNumber = 0;
+  std::atomic<int32_t> currentPointNumber{0};
 };
 MotionStepRunState& ProgTbxStep_MotionRunState();
 
