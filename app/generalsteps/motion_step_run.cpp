@@ -25,6 +25,7 @@
 #include "motion/movement_conditions.h"
 #include "motion/stage_model.h"
 #include "nxr/image.h"
+#include "nxr/types.h"
 #include "platform/clock.h"
 #include "platform/threads.h"
 #include "platform/window.h"
@@ -49,10 +50,6 @@ constexpr size_t kCompletionStack = 4096;
 // Home sends each selected axis this far towards its home side: three half
 // turns of a rotary axis, in radians.
 constexpr float kRotaryHomeTravel = 9.424778f;
-// The allocation-failure status of the image library, for a run that cannot
-// get its point indexes.
-constexpr int kNoMemory = 2;
-
 // The generic settings fields carry the Motion Control names (see
 // step_settings.h).
 int PauseUntilComplete(const StepMotionSettings& s) { return s.motionSetting1; }
@@ -73,8 +70,8 @@ const ProgTbxStepRecord* Step(int index) {
 // A step of another kind, or an index outside the program, keeps the
 // default waits of a fresh record: wait for the end, then 250 ms.
 StepMotionSettings WaitSettings(const ProgTbxStepRecord* step) {
-  StepMotionSettings s;
   if (step != nullptr) return step->settings.motion;
+  StepMotionSettings s;
   s.motionSetting1 = 1;
   s.motionSetting2 = 1;
   s.motionDelayMs = 250;
@@ -111,7 +108,7 @@ void RetractAxisTo(int axis, float target) {
   MotionControl_WaitForMoveEnd(1);
 }
 
-// Step 10 of the move, shared with Home.
+// The waits after a go-to request, for the move and Home alike.
 void WaitAsTheStepSays(const StepMotionSettings& s) {
   if (PauseUntilComplete(s) != 1) return;
   MotionControl_WaitForMoveEnd(1);
@@ -154,7 +151,7 @@ void StartCompletionThread(std::list<plat::Thread>& threads, const StepMotionSet
   if (!started) ProgTbx_ReportStepError("Error creating the move completion thread.");
 }
 
-// Step 14 of the move and step 6 of Home.
+// The completion result variable, last thing of the move and of Home.
 void SetCompletionVariable(std::list<plat::Thread>& threads, const StepMotionSettings& s) {
   if (s.moveResultSetResultVariable != 1) return;
   if (MotionControl_IsMoving() == 1) StartCompletionThread(threads, s);
@@ -164,7 +161,7 @@ void SetCompletionVariable(std::list<plat::Thread>& threads, const StepMotionSet
 
 // ---- the move ---------------------------------------------------------------
 
-// Step 5: X and Y through the step's registration. False when the
+// X and Y through the step's registration. False when the
 // registration could not be had (its error is reported); nothing may move
 // then, since no target is defined.
 bool RegisterTargets(const ProgTbxStepRecord& step, std::array<float, 20>& targets) {
@@ -188,7 +185,7 @@ bool RegisterTargets(const ProgTbxStepRecord& step, std::array<float, 20>& targe
   return ok;
 }
 
-// Step 7, on a stage of five axes or more: the transforms work in base units.
+// On a stage of five axes or more: the transforms work in base units.
 void ApplyFiveAxisTransforms(std::array<float, 20>& targets, int applyChuckOffset, float fiveAxisZ) {
   if (MotionControl_Config().axisCount < 5) return;
   for (int i = 0; i < kMaxAxes; ++i) targets[static_cast<size_t>(i)] /= MotionControl_UnitFactor(i);
@@ -199,7 +196,7 @@ void ApplyFiveAxisTransforms(std::array<float, 20>& targets, int applyChuckOffse
 }
 
 // A camera-format main image for the auto-focus, when the camera's size
-// differs (step 13.3). Each failure is reported and the run goes on.
+// differs. Each failure is reported and the run goes on.
 void FitCurrentImageToCamera() {
   int sw = 0, sh = 0;
   const int cw = Acquisition_GetImageWidth(&sw), ch = Acquisition_GetImageHeight(&sh);
@@ -220,7 +217,7 @@ void FitCurrentImageToCamera() {
   if (ProgTbxMeas_ApplyCalibrationToImage(image) != 0) ProgTbx_ReportStepError("Error setting calibration parameters.");
 }
 
-// Step 13: each auto-focus axis with its flag set searches around where it
+// Each auto-focus axis with its flag set searches around where it
 // stands.
 void AutoFocusAfterMove(const StepMotionSettings& s) {
   const float lf = LinearFactor();
@@ -486,7 +483,7 @@ int ProgTbxStep_CreatePointIndexVector() {
   } catch (const std::bad_alloc&) {
     run.pointIndexVector.clear();
     run.pointIndexVectorExists = false;
-    return kNoMemory;
+    return NXR_OUT_OF_MEMORY;
   }
   run.pointIndexVectorExists = true;
   run.currentPointNumber = 0;
