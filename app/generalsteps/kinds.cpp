@@ -1,10 +1,12 @@
 #include "generalsteps/kinds.h"
 
 #include "datagroups/program_hooks.h"
+#include "generalsteps/motion_step_run.h"
 #include "generalsteps/pause.h"
 #include "generalsteps/run_hooks.h"
 #include "generalsteps/step_hooks.h"
 #include "io/illumination.h"
+#include "motion/control_window.h"
 #include "toolbox/run_state.h"
 #include "toolbox/step_module.h"
 #include "toolbox/step_record.h"
@@ -67,6 +69,11 @@ void GeneralSteps_RegisterKinds() {
   motion.run.forgetPause = ProgTbxStep_ResetScanState;
   motion.facts = ProgTbxStep_ReadDeviceStepFacts;
   ProgTbx_RegisterStepKind(kStepMotionControl, std::move(motion));
+  MotionControlWindowHooks window = MotionControl_GetWindowHooks();
+  window.clearStepLastMoveTargets = ProgTbxStep_ClearLastMoveTargets;
+  window.clearStepAxisMoveState = ProgTbxStep_ClearAxisMoveState;
+  window.endStepMoveThreads = ProgTbxStep_EndMotionCompletionThreads;
+  MotionControl_SetWindowHooks(window);
 
   StepKindEntry jump = Kind(
       [](int index, int* relative) {

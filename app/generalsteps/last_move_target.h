@@ -1,8 +1,8 @@
 // Where the last move-to-target of a Motion Control step sent each stage
 // axis, in current units: the Counting & Sizing step corrects its datums by
 // how far the stage stood from it when the image was taken. The run thread
-// writes and reads it; nothing moves to a target until the Motion Control
-// step is built, so it holds zeros (tests set it).
+// writes it (ProgTbxStep_MoveToTarget, motion_step_run.h) and reads it; a
+// run starts with zeros.
 #pragma once
 
 #include <array>

@@ -2,27 +2,30 @@
 #include "generalsteps/run_hooks.h"
 
 #include "generalsteps/jump.h"
+#include "generalsteps/motion_step_run.h"
 #include "toolbox/step_errors.h"
 
 namespace app {
 
-// placeholder: Motion Control and Datums steps ask nothing of a run (no operation, no auto-focus axis, no datums file)
+// placeholder: Datums steps ask nothing of a run (no datums file)
 void ProgTbxStep_ReadDeviceStepFacts(const ProgTbxStepRecord& step, ProgTbxStepFacts* facts) {
   if (step.kind == kStepJump) facts->jumpCountsIterations = JumpCountsIterations(step.settings.jump);
+  if (step.kind == kStepMotionControl) ProgTbxStep_ReadMotionStepFacts(step.settings.motion, facts);
 }
 
-void ProgTbxStep_ExecuteMotionControl(int index) { ProgTbx_ReportStepNotExecutable(index); }  // placeholder: reports that it cannot run
 void ProgTbxStep_ExecuteCoordinateSystem(int index) { ProgTbx_ReportStepNotExecutable(index); }  // placeholder: reports that it cannot run
 void ProgTbxStep_ExecuteDatums(int index) { ProgTbx_ReportStepNotExecutable(index); }  // placeholder: reports that it cannot run
 void ProgTbxStep_ExecutePartReorientation(int index) { ProgTbx_ReportStepNotExecutable(index); }  // placeholder: reports that it cannot run
 void ProgTbxStep_ExecuteMinMaxTool(int index) { ProgTbx_ReportStepNotExecutable(index); }  // placeholder: reports that it cannot run
-int ProgTbxStep_CreatePointIndexVector() { return 0; }  // placeholder: succeeds, nothing to create
 int ProgTbxStep_IsScanRunning() { return 0; }  // placeholder: no scan runs
 void ProgTbxStep_LoadDatumTables() {}  // placeholder: does nothing
 void ProgTbxStep_FreeDatumTables() {}  // placeholder: does nothing
-void ProgTbxStep_DestroyPointIndexVector() {}  // placeholder: does nothing
 void ProgTbxStep_RequestScanAbort() {}  // placeholder: does nothing
 void ProgTbxStep_ResetScanState() {}  // placeholder: does nothing
-int ProgTbxStep_GetCurrentPointNumber() { return 0; }  // placeholder: no step has a series of points
+void ProgTbxStep_ApplyPartReorientation(float*) {}  // placeholder: the targets stay as they are
+// placeholder: a Motion Control step's scan reports that its step cannot run
+void ProgTbxStep_StartScan(int index) { ProgTbx_ReportStepNotExecutable(index); }
+// placeholder: a Motion Control step's LASER auto-focus reports that its step cannot run
+void ProgTbxStep_LaserAutoFocus(int index) { ProgTbx_ReportStepNotExecutable(index); }
 
 }  // namespace app

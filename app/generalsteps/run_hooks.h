@@ -78,7 +78,13 @@ void ProgTbxStep_CloseDisplayMessageDialog();
 void ProgTbxStep_RequestScanAbort();
 void ProgTbxStep_ResetScanState();
 // The point of the running Motion Control step's series of points; 0 when
-// the step has none.
+// the run has no series.
 int ProgTbxStep_GetCurrentPointNumber();
+// A five-axis stage with the part reorientation applied moves to the
+// reoriented part: the 20 targets in current units, changed in place.
+void ProgTbxStep_ApplyPartReorientation(float targets[20]);
+// The Motion Control step's scan and LASER auto-focus operations.
+void ProgTbxStep_StartScan(int index);
+void ProgTbxStep_LaserAutoFocus(int index);
 
 }  // namespace app

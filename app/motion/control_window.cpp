@@ -550,6 +550,7 @@ void MotionControl_OnProgramStart() {
 }
 
 void MotionControl_OnProgramEnd() {
+  if (void (*end)() = MotionControl_GetWindowHooks().endStepMoveThreads) end();
   plat::Window* w = S().window.load();
   if (!w) return;
   if (OffWindowThread(w)) plat::PostMessage(w, kMsgProgramEnded, 0, 0);

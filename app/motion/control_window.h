@@ -117,7 +117,7 @@ void MotionControl_StartZeroOnCenterPoint(plat::Window* owner);
 // auto-align runs, the overlay follows axes 0 and 1 and keeps no offset, no
 // cross-section window is open, no data file is open, the live overlay is
 // no crosshair (switching does nothing, offset 0), and a program step keeps
-// no move state.
+// no move state and has no thread to end.
 struct MotionControlWindowHooks {
   int (*isAutoAlignRunning)() = nullptr;
   int (*overlayStageAxisX)() = nullptr;
@@ -133,6 +133,8 @@ struct MotionControlWindowHooks {
   void (*liveOverlayOffset)(float* x, float* y) = nullptr;  // metres
   void (*clearStepLastMoveTargets)() = nullptr;
   void (*clearStepAxisMoveState)() = nullptr;
+  // A program's end: the Motion Control steps' completion threads end.
+  void (*endStepMoveThreads)() = nullptr;
 };
 void MotionControl_SetWindowHooks(const MotionControlWindowHooks& hooks);
 MotionControlWindowHooks MotionControl_GetWindowHooks();

@@ -37,14 +37,17 @@ void Default(F*& entry, F* fallback) {
 
 void MotionControl_SetWindowHooks(const MotionControlWindowHooks& hooks) {
   // Filled once the subsystems built so far are in: the CAD overlay, CAD
-  // auto pass/fail and the data file. The live overlay's and the program
-  // steps' entries wait for their owners.
+  // auto pass/fail, the data file and the Motion Control step. The live
+  // overlay's entries wait for their owner.
   App_NoteRegistration("MotionControl_SetWindowHooks", hooks.isAutoAlignRunning != nullptr &&
                                                            hooks.overlayStageAxisX != nullptr &&
                                                            hooks.addOverlayStageOffset != nullptr &&
                                                            hooks.closeCrossSectionWindows != nullptr &&
                                                            hooks.isDataFileOpen != nullptr &&
-                                                           hooks.appendDataFileLine != nullptr);
+                                                           hooks.appendDataFileLine != nullptr &&
+                                                           hooks.clearStepLastMoveTargets != nullptr &&
+                                                           hooks.clearStepAxisMoveState != nullptr &&
+                                                           hooks.endStepMoveThreads != nullptr);
   std::lock_guard<std::mutex> hold(gLock);
   gHooks = hooks;
 }
@@ -70,6 +73,7 @@ MotionControlWindowHooks MotionControl_WindowHooksOrDefaults() {
   Default(h.liveOverlayOffset, &ZeroOffset);
   Default(h.clearStepLastMoveTargets, &Nothing);
   Default(h.clearStepAxisMoveState, &Nothing);
+  Default(h.endStepMoveThreads, &Nothing);
   return h;
 }
 

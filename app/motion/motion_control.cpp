@@ -28,6 +28,7 @@ int MotionControl_AreManualTransformsOn() { return 0; }  // placeholder: no five
 int MotionControl_IsManualRotationTransformOn() { return 0; }  // placeholder: off
 int MotionControl_AreManualCorrectionsOn() { return 0; }  // placeholder: off
 float MotionControl_GetChuckOffset() { return 0.0f; }  // placeholder: no chuck offset
+int MotionControl_AreProgramTransformsOn() { return 0; }  // placeholder: a program applies no five-axis transforms
 void MotionControl_ApplyRotationTransform(float*) {}  // placeholder: the targets stay as they are
 void MotionControl_ApplyChuckOffsetTransform(float*) {}  // placeholder: the targets stay as they are
 void MotionControl_ApplyFiveAxisCorrection(float, float*) {}  // placeholder: the targets stay as they are

@@ -89,6 +89,9 @@ int MotionControl_AreManualTransformsOn();
 int MotionControl_IsManualRotationTransformOn();
 int MotionControl_AreManualCorrectionsOn();
 float MotionControl_GetChuckOffset();
+// "Apply 5-Axis Transforms" of the loaded program: its Motion Control
+// steps' moves go through the transforms.
+int MotionControl_AreProgramTransformsOn();
 void MotionControl_ApplyRotationTransform(float targets[20]);
 void MotionControl_ApplyChuckOffsetTransform(float targets[20]);
 void MotionControl_ApplyFiveAxisCorrection(float z, float targets[20]);
