@@ -1,6 +1,7 @@
 #include "generalsteps/kinds.h"
 
 #include "datagroups/program_hooks.h"
+#include "generalsteps/motion_step_dialog.h"
 #include "generalsteps/pause.h"
 #include "generalsteps/run_hooks.h"
 #include "generalsteps/step_hooks.h"
@@ -67,6 +68,7 @@ void GeneralSteps_RegisterKinds() {
   motion.run.forgetPause = ProgTbxStep_ResetScanState;
   motion.facts = ProgTbxStep_ReadDeviceStepFacts;
   ProgTbx_RegisterStepKind(kStepMotionControl, std::move(motion));
+  ProgTbxStep_RegisterAutoFocusPreview();
 
   StepKindEntry jump = Kind(
       [](int index, int* relative) {
