@@ -122,6 +122,8 @@ std::intptr_t AutoFocusProc(plat::Window* d, unsigned message, plat::WParam wPar
       int spin = 0, step = 0;
       if (!FlowDialog_SpinArrow(lParam, &spin, &step)) return 0;
       OnSpin(d, spin, step);
+      // The dialog writes the field itself; the arrow's own count is refused.
+      plat::SetWindowLongPtr(d, plat::kDwlMsgResult, 1);
       return 1;
     }
     case plat::kWmCommand: return OnCommand(d, plat::LoWord(wParam));

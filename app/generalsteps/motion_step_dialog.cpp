@@ -128,7 +128,7 @@ bool Uses(int operation, std::initializer_list<int> operations) {
 void ShowSeriesPosition(plat::Window* d) {
   plat::SetDlgItemInt(d, kMcPointCount, ProgTbxStep_SettingsRecord().points.rowCount, true);
   plat::SetDlgItemInt(d, kMcPointNumber, gState.shownPoint, true);
-  ProgTbxStep_ShowSeriesPoint(d);
+  if (gState.operation == kSeriesOperation) ProgTbxStep_ShowSeriesPoint(d);
 }
 
 void ProgTbxStep_EnableMotionControlControls(plat::Window* d, int operation) {
@@ -205,7 +205,8 @@ void Fill(plat::Window* d) {
   Check(d, kMcDisplayLive, s.displayLive);
   s.shownPoint = 1;
   s.operation = m.motionSetting3;
-  ShowSeriesPosition(d);
+  plat::SetDlgItemInt(d, kMcPointCount, ProgTbxStep_SettingsRecord().points.rowCount, true);
+  plat::SetDlgItemInt(d, kMcPointNumber, s.shownPoint, true);
   ProgTbxStep_EnableMotionControlControls(d, s.operation);
   s.filled = 1;
 }
@@ -368,6 +369,8 @@ std::intptr_t MotionProc(plat::Window* d, unsigned message, plat::WParam wParam,
       int spin = 0, step = 0;
       if (!FlowDialog_SpinArrow(lParam, &spin, &step)) return 0;
       OnSpin(d, spin, step);
+      // The dialog writes the field itself; the arrow's own count is refused.
+      plat::SetWindowLongPtr(d, plat::kDwlMsgResult, 1);
       return 1;
     }
     case plat::kWmCommand: return OnCommand(d, plat::LoWord(wParam), plat::HiWord(wParam));
