@@ -214,9 +214,9 @@ void ProgTbxStep_RegisterAutoFocusPreview() { ProgTbxStep_RegisterPreview(6, Pro
 void GeneralSteps_RegisterMotionAutoFocusTemplates() {
   using namespace plat;
   std::vector<DialogItem> items = {
-      LeftText(kAfRangeLabel, "Search range (+/-):", 10, 12, 72, 10),
-      EditBox(kAfRange, "", 84, 10, 50, 12),
-      LeftText(kAfRangeUnit, "", 138, 12, 60, 10),
+      LeftText(kAfRangeLabel, "Search range (+/-):", 10, 12, 82, 10),
+      EditBox(kAfRange, "", 94, 10, 50, 12),
+      LeftText(kAfRangeUnit, "", 148, 12, 56, 10),
       GroupBox(kAfRoiGroup, "ROI", 7, 30, 196, 74),
       PushButton(kAfSet, "Set", 150, 44, 44, 14),
       CheckBox(kAfRefreshDisplay, "Refresh Display", 10, 112, 100, 10),

@@ -435,9 +435,9 @@ void GeneralSteps_RegisterMotionStepTemplates() {
   const std::vector<DialogItem> right = {
       GroupBox(kMcResultGroup, "Result variable", 164, 4, 160, 58),
       CheckBox(kMcSetResultVariable, "Set result variable on completion", 170, 16, 150, 10),
-      LeftText(kMcVariableLabel, "Variable #:", 170, 31, 42, 10),
-      EditBox(kMcVariable, "", 214, 29, 36, 12),
-      UpDown(kMcVariableSpin, 250, 29, 10, 12),
+      LeftText(kMcVariableLabel, "Variable #:", 170, 31, 48, 10),
+      EditBox(kMcVariable, "", 220, 29, 36, 12),
+      UpDown(kMcVariableSpin, 256, 29, 10, 12),
       LeftText(kMcSetToLabel, "Set to:", 170, 46, 30, 10),
       RadioButton(kMcTrue, "TRUE", 204, 46, 40, 10, kWsGroup),
       RadioButton(kMcFalse, "FALSE", 248, 46, 44, 10),
@@ -450,23 +450,23 @@ void GeneralSteps_RegisterMotionStepTemplates() {
       PushButton(kIdCancel, "Cancel", 164, 122, 50, 14),
       PushButton(kStepCancelAll, "Cancel All", 222, 122, 50, 14),
       PushButton(kDialogHelp, "Help", 164, 140, 50, 14),
-      GroupBox(kMcScanGroup, "Scan", 331, 4, 178, 72),
+      GroupBox(kMcScanGroup, "Scan", 331, 4, 192, 72),
       LeftText(kMcOverlapLabel, "Overlap (%):", 338, 17, 52, 10),
       EditBox(kMcOverlap, "", 392, 15, 44, 12),
       RadioButton(kMcFovWidth, "Use FOV Width", 338, 32, 78, 10, kWsGroup),
       RadioButton(kMcFovHeight, "Use FOV Height", 420, 32, 84, 10),
-      CheckBox(kMcCaptureLive, "Capture live video during scan operation", 338, 46, 166, 10),
-      CheckBox(kMcDisplayLive, "Display captured live video", 338, 60, 166, 10),
-      GroupBox(kMcSeriesGroup, "Series of points", 331, 80, 178, 76),
+      CheckBox(kMcCaptureLive, "Capture live video during scan operation", 338, 46, 180, 10),
+      CheckBox(kMcDisplayLive, "Display captured live video", 338, 60, 180, 10),
+      GroupBox(kMcSeriesGroup, "Series of points", 331, 80, 192, 76),
       PushButton(kMcReadCoordinates, "Read in coordinate data", 338, 92, 106, 14),
       CheckBox(kMcUseAsBase, "Use as base position", 338, 110, 106, 10),
-      LeftText(kMcPointCountLabel, "Number of points:", 338, 125, 66, 10),
-      EditBox(kMcPointCount, "", 406, 123, 36, 12, kEsReadOnly),
-      LeftText(kMcPointNumberLabel, "Point number:", 338, 140, 66, 10),
-      EditBox(kMcPointNumber, "", 406, 138, 36, 12, kEsReadOnly),
-      UpDown(kMcPointSpin, 442, 138, 10, 12),
-      PushButton(kMcAddPoint, "Add point", 450, 92, 54, 14),
-      PushButton(kMcRemovePoint, "Remove point", 450, 110, 54, 14),
+      LeftText(kMcPointCountLabel, "Number of points:", 338, 125, 74, 10),
+      EditBox(kMcPointCount, "", 414, 123, 36, 12, kEsReadOnly),
+      LeftText(kMcPointNumberLabel, "Point number:", 338, 140, 74, 10),
+      EditBox(kMcPointNumber, "", 414, 138, 36, 12, kEsReadOnly),
+      UpDown(kMcPointSpin, 450, 138, 10, 12),
+      PushButton(kMcAddPoint, "Add point", 462, 92, 56, 14),
+      PushButton(kMcRemovePoint, "Remove point", 462, 110, 56, 14),
       CenterText(kMcTargetHeader, "Target", 40, 162, 60, 10),
       CenterText(kMcCorner1Header, "1st corner", 210, 162, 60, 10),
       CenterText(kMcCorner2Header, "2nd corner", 276, 162, 60, 10),
@@ -484,19 +484,19 @@ void GeneralSteps_RegisterMotionStepTemplates() {
   }
   const int below = kFirstRowY + kRowStep * kRows + 3;
   const std::vector<DialogItem> bottom = {
-      PushButton(kMcTargetCurrent, "Current Position", 38, below, 66, 14),
-      PushButton(kMcCorner1Current, "Current Position", 207, below, 66, 14),
-      PushButton(kMcCorner2Current, "Current Position", 273, below, 66, 14),
-      GroupBox(kMcPauseGroup, "Pause", 7, below + 18, 262, 46),
-      CheckBox(kMcPauseUntil, "Pause program execution until", 14, below + 30, 120, 10),
-      LeftText(kMcPauseUntilText, "all motion is complete", 136, below + 31, 100, 10),
-      CheckBox(kMcInsertPause, "Insert pause after move", 14, below + 45, 104, 10),
-      LeftText(kMcPauseDurationLabel, "Pause duration (ms):", 122, below + 46, 80, 10),
-      EditBox(kMcPauseDuration, "", 206, below + 44, 44, 12),
-      PushButton(kMcRegistration, "Registration", 282, below + 30, 60, 14)};
+      PushButton(kMcTargetCurrent, "Current Position", 34, below, 72, 14),
+      PushButton(kMcCorner1Current, "Current Position", 202, below, 72, 14),
+      PushButton(kMcCorner2Current, "Current Position", 278, below, 72, 14),
+      GroupBox(kMcPauseGroup, "Pause", 7, below + 18, 270, 46),
+      CheckBox(kMcPauseUntil, "Pause program execution until", 14, below + 30, 132, 10),
+      LeftText(kMcPauseUntilText, "all motion is complete", 150, below + 31, 100, 10),
+      CheckBox(kMcInsertPause, "Insert pause after move", 14, below + 45, 110, 10),
+      LeftText(kMcPauseDurationLabel, "Pause duration (ms):", 128, below + 46, 86, 10),
+      EditBox(kMcPauseDuration, "", 216, below + 44, 44, 12),
+      PushButton(kMcRegistration, "Registration", 290, below + 30, 60, 14)};
   items.insert(items.end(), bottom.begin(), bottom.end());
   RegisterDialogTemplate(kMotionStepDialog,
-                         ModalDialogTemplate("Select Axes and Target Coordinates", 516, below + 70, std::move(items)));
+                         ModalDialogTemplate("Select Axes and Target Coordinates", 530, below + 70, std::move(items)));
   GeneralSteps_RegisterCoordinateFileTemplates();
   GeneralSteps_RegisterMotionAutoFocusTemplates();
 }

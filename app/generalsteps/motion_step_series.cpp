@@ -258,12 +258,12 @@ void GeneralSteps_RegisterCoordinateFileTemplates() {
   using namespace plat;
   RegisterDialogTemplate(
       kCoordinateFileDialog,
-      ModalDialogTemplate("Specify the Format of the Coordinate Data File", 230, 86,
-                          {CheckBox(kCfHeader, "File includes a header with the number of data points", 10, 10, 212, 10),
-                           RadioButton(kCfMetres, "Coordinates are in meters", 10, 28, 212, 10, kWsGroup),
+      ModalDialogTemplate("Specify the Format of the Coordinate Data File", 260, 86,
+                          {CheckBox(kCfHeader, "File includes a header with the number of data points", 10, 10, 242, 10),
+                           RadioButton(kCfMetres, "Coordinates are in meters", 10, 28, 242, 10, kWsGroup),
                            RadioButton(kCfCurrentUnits, "Coordinates are in the current measurement units", 10, 42,
-                                       212, 10),
-                           DefaultButton(kIdOk, "OK", 58, 64, 50, 14), PushButton(kIdCancel, "Cancel", 122, 64, 50, 14)}));
+                                       242, 10),
+                           DefaultButton(kIdOk, "OK", 70, 64, 50, 14), PushButton(kIdCancel, "Cancel", 140, 64, 50, 14)}));
 }
 
 }  // namespace app
