@@ -6,7 +6,8 @@
 // point number's are compared, as the ink left after thresholding, with the
 // result variable number typed as 3 and as 1; the X target shows what it
 // shows again after going to point 2 and back, and not what it showed
-// before the file was read.
+// before the file was read. The dialog showing the series is kept as a
+// screenshot.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -45,9 +46,11 @@ std::string TextBox(int id) {
 }
 
 TEST_F(MotionStepSeriesOnVirtualScreen, ReadInCoordinateDataShowsTheCountAndPointOne) {
-  MakeProgramFolder(bin_ / "qnZozuza");
+  MakeProgramFolder("/proc/self/exe");
   std::ofstream(program_ / "qnZoZuza.mc", std::ios::binary)
       << qntest::StepperStationFile(2, [] { app::MotionControl_Config().controllerType = app::kControllerNone; });
+  const fs::path artefacts = qntest::ArtefactFolder(bin_);
+  fs::create_directories(artefacts);
   const fs::path points = dir_ / "points.txt";
   std::ofstream(points, std::ios::binary) << "1.5 2.5\n3 4\n5 6\n";
 
@@ -85,6 +88,7 @@ TEST_F(MotionStepSeriesOnVirtualScreen, ReadInCoordinateDataShowsTheCountAndPoin
       "  set_field \"$d\" \"" + in(app::kMcVariable) + "\" 1\n"
       "  await \"$event_wait\" 'the point number to read 1' same_ink \"" + number + "\" \"" + variable + "\" && note point_one yes\n"
       "  shot series \"$d\"\n"
+      "  convert \"$out/series.ppm\" 'png:" + (artefacts / "motion_step_series.png").string() + "'\n"
       "  click \"$d\" \"" + qntest::In(app::kMotionStepDialog, app::kMcPointSpin, 5, 4) + "\"\n"
       "  await \"$event_wait\" 'X to show point 2' ink_is_not \"" + x + "\" \"$first\" && note x_second yes\n"
       "  click \"$d\" \"" + qntest::In(app::kMotionStepDialog, app::kMcPointSpin, 5, 16) + "\"\n"

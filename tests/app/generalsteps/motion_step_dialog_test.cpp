@@ -3,6 +3,7 @@
 // is open, the series of points it edits, coordinate data files and the
 // auto-focus settings of an axis with their region drawn on the image.
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "generalsteps/motion_step_dialog.h"
 #include "generalsteps/step_hooks.h"
 #include "motion/stage_model.h"
+#include "nxr/image.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "settings/units.h"
@@ -414,6 +416,20 @@ class MotionStepAutoFocus : public MotionStepDialog {
   int Hook(unsigned message, int x, int y) {
     return ProgTbxStep_AutoFocusMouseHook(main, message, 0, plat::PackPoint(x, y));
   }
+  // Pixels where the composed display differs from the current image.
+  static int OverlayPixels() {
+    Display_RefreshImage();
+    ImageBuffer* shown = Display_GetDisplayBuffer();
+    ImageBuffer* current = App_CurrentImage();
+    int s = 0;
+    const int w = NXR_GetImageWidth(current, &s), h = NXR_GetImageHeight(current, &s);
+    std::vector<std::uint8_t> a(static_cast<size_t>(w) * h * 3), b(a.size());
+    NXR_GetImageData(shown, a.data(), w, h);
+    NXR_GetImageData(current, b.data(), w, h);
+    int differ = 0;
+    for (size_t i = 0; i < a.size(); i += 3) differ += a[i] != b[i] || a[i + 1] != b[i + 1] || a[i + 2] != b[i + 2];
+    return differ;
+  }
   int OpenAutoFocus(int axis, std::function<void(Window*)> script) {
     t::OnDialog(kAutoFocusStepDialog, std::move(script));
     return ProgTbxStep_ShowAutoFocusSettings(main, axis);
@@ -429,6 +445,7 @@ TEST_F(MotionStepAutoFocus, ARegionDrawnBackwardsIsStoredInOrder) {
   EXPECT_EQ(OpenAutoFocus(2,
                           [&](Window* d) {
                             EXPECT_EQ(ProgTbxStep_IsAutoFocusDialogOpen(), 1);
+                            EXPECT_GT(OverlayPixels(), 0) << "the region is drawn on the image";
                             EXPECT_EQ(Hook(plat::kWmLButtonDown, 300, 400), 0) << "a click before Set";
                             Press(d, kAfSet);
                             EXPECT_FALSE(Enabled(d, kAfSide + 0));
@@ -442,6 +459,7 @@ TEST_F(MotionStepAutoFocus, ARegionDrawnBackwardsIsStoredInOrder) {
                           }),
             1);
   EXPECT_EQ(ProgTbxStep_IsAutoFocusDialogOpen(), 0);
+  EXPECT_EQ(OverlayPixels(), 0);
   const StepMotionSettings& m = Motion();
   EXPECT_EQ(m.pointSpeedPercent[2], static_cast<int>(x2));   // left
   EXPECT_EQ(m.pointParameter1[2], static_cast<int>(x1));     // right
