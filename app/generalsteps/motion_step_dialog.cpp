@@ -6,11 +6,11 @@
 // the rows up with it. Template beside the procedure.
 #include <algorithm>
 #include <cstdint>
+#include <initializer_list>
 
 #include "common/help.h"
 #include "common/msgbox.h"
 #include "common/session.h"
-#include "generalsteps/current_step.h"
 #include "generalsteps/flow_dialogs.h"
 #include "generalsteps/ids_motion.h"
 #include "generalsteps/motion_step_dialog.h"
@@ -21,6 +21,7 @@
 #include "platform/dialogs.h"
 #include "settings/ids.h"
 #include "toolbox/step_module.h"
+#include "toolbox/step_record.h"
 
 namespace app {
 namespace {
