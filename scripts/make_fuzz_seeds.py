@@ -419,6 +419,23 @@ def stage_map_seeds():
     put("stage_map_2d", "huge_values", b"1\n11.49\n1\n0\n0\n5\n0 0 0 0\n3e38 0 0 0\n0 1 0 1\n1 1 1 1\n2 2 -3e38 2\n")
 
 
+def coordinate_data_seeds():
+    # The first byte: bit 0 header, bit 1 metres, the rest the axis count - 1.
+    def seed(name, header, metres, axes, text):
+        put("coordinate_data_file", name, bytes([header | (metres << 1) | ((axes - 1) << 2)]) + text)
+
+    three = b"0.01 0.02 0\n0.03 0.04 0\n0.05 0.06 0\n"
+    seed("three_points_units", 0, 0, 3, three)
+    seed("three_points_metres", 0, 1, 3, three)
+    seed("header_units", 1, 0, 2, b"3\r\n1 2\r\n3   4 99\r\n5 6\r\n")
+    seed("header_metres_short", 1, 1, 2, b"4\n1e-3 2E-3\n3.5 -4\n")
+    seed("header_zero", 1, 0, 3, b"0\n1 2 3\n")
+    seed("header_too_many", 1, 1, 1, b"1000001\n1\n")
+    seed("third_line_short", 0, 0, 3, b"1 2 3\n4 5 6\n7 8\n9 10 11\n")
+    seed("tab_and_nan", 0, 1, 2, b"1\t2 3\n1 nan\ninf 1\n")
+    seed("twenty_axes", 0, 0, 20, b" ".join(b"%d" % i for i in range(22)) + b"\n")
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--bin", help="folder holding libNXRx64.so (for the image seeds)")
@@ -433,6 +450,7 @@ def main():
     operator_text_seeds()
     squareness_seeds()
     stage_map_seeds()
+    coordinate_data_seeds()
 
     dxf_seeds()
     if args.bin:

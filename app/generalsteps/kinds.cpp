@@ -1,6 +1,7 @@
 #include "generalsteps/kinds.h"
 
 #include "datagroups/program_hooks.h"
+#include "generalsteps/motion_step_dialog.h"
 #include "generalsteps/motion_step_run.h"
 #include "generalsteps/pause.h"
 #include "generalsteps/run_hooks.h"
@@ -74,6 +75,7 @@ void GeneralSteps_RegisterKinds() {
   window.clearStepAxisMoveState = ProgTbxStep_ClearAxisMoveState;
   window.endStepMoveThreads = ProgTbxStep_EndMotionCompletionThreads;
   MotionControl_SetWindowHooks(window);
+  ProgTbxStep_RegisterAutoFocusPreview();
 
   StepKindEntry jump = Kind(
       [](int index, int* relative) {

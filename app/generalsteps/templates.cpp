@@ -16,6 +16,7 @@ void GeneralSteps_RegisterTemplates() {
   GeneralSteps_RegisterJumpTemplates();
   GeneralSteps_RegisterLibraryCallTemplates();
   GeneralSteps_RegisterMeasurementToolboxTemplates();
+  GeneralSteps_RegisterMotionStepTemplates();
   GeneralSteps_RegisterOutputSignalTemplates();
   GeneralSteps_RegisterPauseTemplates();
   GeneralSteps_RegisterSaveImageTemplates();

@@ -773,6 +773,31 @@ struct StepStatisticsSettings {
   std::string text{};
 };
 
+// The Motion Control step (kind 17). The program file's generic names carry
+// the step's fields:
+//   motionSetting1        pause until all motion is complete (0/1)
+//   motionSetting2        insert a pause after the move (0/1)
+//   motionDelayMs         the pause's duration (ms)
+//   motionSetting3        the operation, 0 Move ... 10 Enable/Disable limits
+// per axis (20 entries):
+//   pointAxisSelectionFlag  the axis takes part
+//   pointTargetPosition     target (metres; for a series the shown point)
+//   pointMoveFlag           auto-focus after the move
+//   pointPointTolerance     auto-focus search range (+/-, metres)
+//   pointSpeedPercent, pointParameter1, pointParameter2, pointParameter3
+//                           auto-focus region left, right, bottom, top
+//                           (image pixels, y up)
+//   pointPointOption        auto-focus refreshes the display
+//   pointOffset1, pointOffset2, pointOffset3
+//                           scan's first corner, second corner (X and Y
+//                           only), the offset an "Add offset" adds (metres)
+//   convergenceCriterion    the scan's overlap as a fraction (0-1)
+//   moveResultSet*          the result variable set on completion (flag,
+//                           number 1-500, value)
+//   useFieldViewHeight      the scan steps by the field of view's height
+//   useBasePosition         a series point becomes the base position
+//   setResultVariableCompletion  Set Position moves the defined datums too
+// The series of points itself is the record's PointSeries.
 struct StepMotionSettings {
   std::int32_t motionSetting1{};
   std::int32_t motionSetting2{};
