@@ -3,6 +3,8 @@
 
 #include "motion/control_window.h"
 #include "motion/motion_toolbox.h"
+#include "motion/optics_config.h"
+#include "motion/optics_window.h"
 #include "motion/toggle_switch.h"
 
 namespace app {
@@ -23,6 +25,8 @@ void MotionControl_RegisterTemplates() {
   MotionControl_RegisterStageMapDialogTemplates();
   MotionToolbox_RegisterTemplates();
   ToggleSwitch_RegisterDialogTemplates();
+  MotorizedOptics_RegisterConfigDialogTemplates();
+  MotorizedOptics_RegisterWindowTemplates();
 }
 
 }  // namespace app
