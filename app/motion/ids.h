@@ -15,6 +15,9 @@ inline constexpr unsigned kCmdMotionToolbox = 10600;
 // The Zoom & Focus window's position read-outs.
 inline constexpr int kZfZoomReadout = 3848;
 inline constexpr int kZfFocusReadout = 3849;
+// "Lens Calibration": the number of calibration points and its arrows.
+inline constexpr int kZfCalibrationPoints = 3861;
+inline constexpr int kZfCalibrationPointsSpin = 3862;
 
 // "Select Axis Sequence:": the label and the list of row r (0-19) are
 // base + r.

@@ -264,6 +264,11 @@ void MotorizedOptics_SetLibraryNameForTest(const std::string& name) {
   S().libraryName = name.empty() ? std::string(kLibraryFile) : name;
 }
 
+void MotorizedOptics_ResetDriverForTest() {
+  MotorizedOptics_UnloadLdcnLibrary(nullptr);
+  S() = OpticsState{};
+}
+
 // ---- The library ----
 
 int MotorizedOptics_LoadLdcnLibrary(plat::Window* owner) {

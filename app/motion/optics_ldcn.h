@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "motion/motorized_optics.h"
@@ -107,9 +108,11 @@ int MotorizedOptics_IsLensCalibrationInProgress();
 // reported failure (missing library, no module, a module of another type).
 int MotorizedOptics_LoadLdcnLibrary(plat::Window* owner);
 void MotorizedOptics_UnloadLdcnLibrary(plat::Window* owner);
-// Test seam: the name loaded instead of "LDCNLIB-X64.DLL" (messages still
-// name that file); empty restores it.
+// Test seams: the name loaded instead of "LDCNLIB-X64.DLL" (messages still
+// name that file), empty restoring it; the driver back to its start-up
+// state (the library unloaded first).
 void MotorizedOptics_SetLibraryNameForTest(const std::string& name);
+void MotorizedOptics_ResetDriverForTest();
 
 // ---- One module (address 1 or 2) ----
 int MotorizedOptics_IsModuleOk(int address);
@@ -155,5 +158,12 @@ void MotorizedOptics_CalibrateLens(plat::Window* owner);
 // The window's "Optical Calibration..." command: program check, password,
 // point count, live video, travel measurement, then the calibration.
 void MotorizedOptics_OpticalCalibrationCommand(plat::Window* owner);
+// The point-count dialog's and the point box's templates.
+void MotorizedOptics_RegisterCalibrationTemplates();
+// Test seams: a table as if calibrated; back to the start-up state; a
+// call with each point's box (0-based point) as soon as it shows.
+void MotorizedOptics_SetCalibrationTableForTest(const ZoomCalibrationTable& table);
+void MotorizedOptics_ResetCalibrationForTest();
+void MotorizedOptics_SetCalibrationPointObserverForTest(std::function<void(plat::Window*, int)> observer);
 
 }  // namespace app

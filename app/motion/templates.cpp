@@ -4,6 +4,7 @@
 #include "motion/control_window.h"
 #include "motion/motion_toolbox.h"
 #include "motion/optics_config.h"
+#include "motion/optics_ldcn.h"
 #include "motion/optics_window.h"
 #include "motion/toggle_switch.h"
 
@@ -27,6 +28,7 @@ void MotionControl_RegisterTemplates() {
   ToggleSwitch_RegisterDialogTemplates();
   MotorizedOptics_RegisterConfigDialogTemplates();
   MotorizedOptics_RegisterWindowTemplates();
+  MotorizedOptics_RegisterCalibrationTemplates();
 }
 
 }  // namespace app
