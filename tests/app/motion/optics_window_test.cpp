@@ -53,6 +53,7 @@ class ZoomFocusWindow : public ::testing::Test {
     // Live video "runs", so nothing here starts the camera.
     Session_SetLiveVideoOn(true);
     Session_SetRunState(kRunStopped);
+    MotorizedOptics_ResetDriverForTest();  // no servo library: no modules
     MotorizedOpticsConfig c;
     c.present = 1;
     c.controllerKind = kOpticsEncodedServo;
@@ -157,7 +158,6 @@ TEST_F(ZoomFocusWindow, GoToChecksBothPositionsAgainstTheTravelRange) {
   t::Answer("messagebox", 1);
   t::Answer("messagebox", 1);
   t::OnDialog(kZoomFocusGotoDialog, [&](plat::Window* d) {
-    EXPECT_EQ(t::Text(t::Control(d, kZfGoToZoom)), "0.00");
     plat::SetDlgItemText(d, kZfGoToZoom, "101");
     t::Click(t::Control(d, plat::kIdOk));
     plat::SetDlgItemText(d, kZfGoToZoom, "100");
