@@ -152,6 +152,41 @@ TEST_F(ZoomFocusLens, AHeldButtonIsRefusedWhileAProgramRunsAndNothingMoves) {
   EXPECT_THAT(BoxTexts(), ElementsAre("You must first stop the program to be\nable to carry out this operation."));
 }
 
+TEST_F(ZoomFocusLens, StartUpStartsOnlyTheEncodedServoControllerAndGoesToTheInitialPositionWhenAsked) {
+  MotorizedOptics_SetConfig({1, 2, kOpticsBriskStepper, 1, 0});
+  MotorizedOptics_Start(nullptr, nullptr);
+  EXPECT_THAT(sim.Calls(), IsEmpty()) << "other controllers start nothing";
+  MotorizedOptics_GoToInitialPosition();
+  MotorizedOptics_Shutdown(nullptr, nullptr);
+  EXPECT_THAT(sim.Calls(), IsEmpty());
+
+  MotorizedOptics_SetConfig({1, 2, kOpticsEncodedServo, 1, 0});
+  MotorizedOptics_Start(nullptr, nullptr);
+  EXPECT_EQ(MotorizedOptics_GetModuleCount(), 2);
+  EXPECT_EQ(MotorizedOptics_GetZoomDrive().fullTravel, 10000);
+  EXPECT_EQ(MotorizedOptics_GetFocusDrive().fullTravel, 10000);
+  size_t from = sim.Calls().size();
+  MotorizedOptics_GoToInitialPosition();
+  EXPECT_THAT(CallsSince(from), IsEmpty()) << "no initial position is set";
+  MotorizedOpticsOptions o = MotorizedOptics_GetOptions();
+  o.setInitialPosition = 1;
+  o.initialZoomPercent = 30;
+  o.initialFocusPercent = 20;
+  MotorizedOptics_SetOptions(o);
+  MotorizedOptics_GoToInitialPosition();
+  EXPECT_EQ(sim.Calls("ServoLoadTraj 1 151 3000 ").size(), 3u);
+  EXPECT_EQ(sim.Calls("ServoLoadTraj 2 151 2000 ").size(), 3u);
+
+  plat::Window* w = Open();
+  ASSERT_NE(w, nullptr);
+  from = sim.Calls().size();
+  MotorizedOptics_Shutdown(nullptr, nullptr);
+  EXPECT_EQ(MotorizedOptics_GetWindow(), nullptr);
+  EXPECT_THAT(CallsSince(from), ElementsAre("LdcnShutdown"));
+  EXPECT_THAT(BoxTexts(), IsEmpty());
+  MotorizedOptics_RegisterWindowClass(nullptr);  // as the fixture left it
+}
+
 }  // namespace
 }  // namespace motiontest
 }  // namespace app
