@@ -136,12 +136,14 @@ std::intptr_t CountProc(plat::Window* dialog, unsigned message, plat::WParam wPa
 
 // ---- The modeless point box ----
 
-std::intptr_t PointProc(plat::Window*, unsigned message, plat::WParam wParam, plat::LParam) {
+std::intptr_t PointProc(plat::Window* box, unsigned message, plat::WParam wParam, plat::LParam) {
   if (message == plat::kWmInitDialog) return 1;
   if (message != plat::kWmCommand) return 0;
   const int id = plat::LoWord(wParam);
   if (id != plat::kIdOk && id != plat::kIdCancel) return 0;
   C().pointAnswer = id;
+  // A button acts at once, outside the queue: wake the wait's GetMessage.
+  plat::PostMessage(box, plat::kWmNull, 0, 0);
   return 1;
 }
 

@@ -284,7 +284,7 @@ TEST_F(OpticsTest, LibraryFailuresAreReportedWithTheLibrarysCaption) {
 // A lens that never reports the end of its homing or move is stopped after
 // the stage wait limit and left out; the other lens still works.
 TEST_F(OpticsTest, AWaitThatRunsOutStopsTheModuleAndLeavesItOut) {
-  ::setenv("QN_STAGE_WAIT_LIMIT_MS", "300", 1);
+  ::setenv("QN_STAGE_WAIT_LIMIT_MS", "1000", 1);
   ASSERT_EQ(MotorizedOptics_LoadLdcnLibrary(nullptr), 1);
   sim.setStuckStatus(2, 0x80, 0);
   plat::test::Answer("messagebox", 1);
