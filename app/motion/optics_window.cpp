@@ -80,7 +80,7 @@ void Error(plat::Window* owner, const char* text) { App_MessageBox(owner, text, 
 
 // ---- the window's controls ---------------------------------------------------
 
-struct ControlSpec {
+struct ControlPlace {
   const char* className;
   int id;
   const char* text;
@@ -93,7 +93,7 @@ constexpr std::uint32_t kPush = plat::kBsPushButton | plat::kWsTabStop;
 constexpr std::uint32_t kHold = plat::kBsOwnerDraw | plat::kWsTabStop;
 constexpr std::uint32_t kReadout = plat::kEsReadOnly | plat::kWsBorder | plat::kEsAutoHScroll;
 
-const ControlSpec kControls[] = {
+const ControlPlace kControls[] = {
     {plat::kButtonClass, kZfClose, "Close", kPush, 33.5, 0.5, 11, 1.6, kNoLens},
     {plat::kButtonClass, kZfHelpButton, "Help", kPush, 33.5, 2.6, 11, 1.6, kNoLens},
     {plat::kButtonClass, -1, "Controls", plat::kBsGroupBox, 0.5, 0, 25.5, 7.2, kNoLens},
@@ -118,7 +118,7 @@ int Cw(double v) { return static_cast<int>(v * S().cw); }
 int Ch(double v) { return static_cast<int>(v * S().ch); }
 
 void CreateControls(plat::Window* w) {
-  for (const ControlSpec& c : kControls) {
+  for (const ControlPlace& c : kControls) {
     plat::Window* control = plat::CreateWindowEx(0, c.className, c.text, plat::kWsChild | plat::kWsVisible | c.style,
                                                  Cw(c.x), Ch(c.y), Cw(c.w), Ch(c.h), w,
                                                  static_cast<unsigned>(c.id), nullptr, nullptr);
