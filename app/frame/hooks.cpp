@@ -28,6 +28,7 @@
 #include "motion/motion_control.h"
 #include "motion/motion_toolbox.h"
 #include "motion/multi_mag.h"
+#include "motion/optics_window.h"
 #include "motion/stage_model.h"
 #include "operatormode/operatormode.h"
 #include "presetter/presetter.h"
@@ -85,6 +86,7 @@ void App_RegisterHooks() {
   TimerTool_RegisterCarryoverWindow();
   MotionToolbox_RegisterCarryoverWindow();
   MultiMag_RegisterCarryoverWindow();
+  MotorizedOptics_RegisterCarryoverWindow();
   RemoteComm_RegisterCarryoverWindow();
   Carryover_RegisterWindow(kCarryMotionControl,
                            {[] { return MotionControl_GetWindow(); },
@@ -110,6 +112,7 @@ void App_RegisterHooks() {
   operatorMode.window = [](int window) -> plat::Window* {
     if (window == kOmIllumination) return CCI_GetWindow();
     if (window == kOmMotionControl) return MotionControl_GetWindow();
+    if (window == kOmZoomFocus) return MotorizedOptics_GetWindow();
     return window == kOmProgramToolbox ? ProgTbx_Window() : nullptr;
   };
   operatorMode.axisCount = [] { return MotionControl_GetAxisCount(); };

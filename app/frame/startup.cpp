@@ -167,7 +167,7 @@ void App_InitializeMenuStates(plat::Window* mainWindow) {
   CCI_InitializeMenu();
   Acquisition_UpdateCaptureDeviceMenus(Acquisition_GetConfiguredDeviceType());
   Acquisition_BuildCameraMenu();
-  MotorizedOptics_InitializeMenu();
+  MotorizedOptics_EnableMenu(mainWindow);
   MotionControl_UpdateMainMenu(mainWindow);
   DigitalIO_InitializeInputsMenu();
   DigitalIO_InitializeOutputsMenu();
@@ -292,14 +292,14 @@ int App_Initialize(plat::Window* mainWindow) {
   if (MotionControl_LoadConfiguration(mainWindow) != 1) return 0;
   MotionControl_LoadAxisDirections();
   if (CCI_Initialize(mainWindow, instance) == 0) return 0;
-  if (MotorizedOptics_ReadConfig() == 0) return 0;
+  if (MotorizedOptics_Configure(mainWindow, instance) == 0) return 0;
   if (COMPortMeasurement_Initialize() != 1) return 0;
   if (COMPortOutput_Initialize() != 1) return 0;
   if (ToggleSwitch_Configure(instance, mainWindow) != 1) return 0;
 
   App_ShowIntroBitmap(instance, mainWindow);
 
-  MotorizedOptics_Initialize(mainWindow, instance);
+  MotorizedOptics_Start(mainWindow, instance);
   TimerTool_Initialize();
   GeneralPreferences_ApplyDrawingDefaults(App_CurrentImage());
 
@@ -336,7 +336,7 @@ int App_Initialize(plat::Window* mainWindow) {
   else SetupFile_LoadStartup();
   IOMonitoring_Restart();
 
-  MotorizedOptics_RestoreStartupPosition();
+  MotorizedOptics_GoToInitialPosition();
   MeasurementToolbox_Load();
   App_ApplyImageDisplaySettingsToImage(mainWindow);
   CustomerDataFile_DetectMode();

@@ -321,4 +321,72 @@ inline constexpr const char* kToggleSwitchDialog = "GetToggleSwitchConfigInfoDia
 inline constexpr int kTsPresent = 10100, kTsBaseLabel = 10101, kTsBase = 10102, kTsBaseSpin = 10103,
                      kTsPauseResume = 10104;
 
+// "Motorized optics" (start-up, when "qnZoZuza.mo" is missing or refused).
+inline constexpr const char* kOpticsConfigDialog = "MotorizedOptics_ConfigDialogBox";
+enum OpticsConfigControl : int {
+  kOcYes = 3701,
+  kOcNo = 3702,
+  kOcControllerGroup = 3807,
+  kOcEncodedServo = 3808,
+  kOcBriskStepper = 3809,
+  kOcHm100 = 3810,
+  kOcPortList = 3813,
+  kOcPortLabel = 3814,
+  kOcLimitLabel = 3910,
+  kOcSingleLimit = 3911,
+  kOcDoubleLimit = 3912,
+  kOcPolarityLabel = 3913,
+  kOcForward = 3914,
+  kOcReverse = 3915,
+};
+
+// The Zoom & Focus window: its class, menu, controls and dialogs.
+inline constexpr const char* kZoomFocusClass = "ZoomFocusLightingWindowClass";
+inline constexpr const char* kZoomFocusMenu = "MotorizedOptics_EncodedServo_Menu";
+inline constexpr const char* kZoomFocusGotoDialog = "ZoomAndFocusGotoDialogBox";
+inline constexpr const char* kZoomFocusSettingsDialog = "ZoomAndFocusSettingsDialogBox";
+inline constexpr const char* kZoomFocusOptionsDialog = "ZoomAndFocusOptionsDialogBox";
+enum ZoomFocusControl : int {
+  kZfExit = 200,
+  kZfSettings = 3801,
+  kZfZoomVelocityLabel = 3802,
+  kZfFocusVelocityLabel = 3803,
+  kZfZoomVelocity = 3804,
+  kZfFocusVelocity = 3805,
+  kZfZoomIn = 3815,
+  kZfZoomOut = 3816,
+  kZfFocusUp = 3817,
+  kZfFocusDown = 3818,
+  kZfClose = 3831,
+  kZfHelpButton = 3832,
+  kZfOpticalCalibration = 3847,
+  // 3848, 3849: the read-outs, kZfZoomReadout and kZfFocusReadout above.
+  kZfGoTo = 3850,
+  kZfGoToZoomLabel = 3851,
+  kZfGoToZoom = 3852,
+  kZfGoToFocusLabel = 3853,
+  kZfGoToFocus = 3854,
+  kZfHome = 3855,
+  kZfPreset20 = 3856,  // 3856-3860: 20 %, 40 %, ... 100 %
+  kZfPreset100 = 3860,
+  kZfOptions = 3863,
+  kZfStartFromHome = 3864,
+  kZfSetInitial = 3865,
+  kZfInitialZoomLabel = 3866,
+  kZfInitialZoom = 3867,
+  kZfInitialFocusLabel = 3868,
+  kZfInitialFocus = 3869,
+  kZfZoomHomingBack = 3870,  // 3870-3872: homing backward, homing forward, far limit backward
+  kZfFocusHomingBack = 3873,  // 3873-3875
+  kZfLowestZoom = 3876,
+  kZfHighestZoom = 3877,
+  kZfLowestFocus = 3878,
+  kZfHighestFocus = 3879,
+  kZfLowestZoomLabel = 3880,  // 3880-3883: the labels of 3876-3879
+  kZfHelp = 3290,
+  kZfHowToUseHelp = 3291,
+  kZfAbout = 3292,
+  kZfReset = 3310,
+};
+
 }  // namespace app

@@ -3,7 +3,9 @@
 
 #include "motion/control_window.h"
 #include "motion/motion_toolbox.h"
+#include "motion/optics_config.h"
 #include "motion/optics_ldcn.h"
+#include "motion/optics_window.h"
 #include "motion/toggle_switch.h"
 
 namespace app {
@@ -24,6 +26,8 @@ void MotionControl_RegisterTemplates() {
   MotionControl_RegisterStageMapDialogTemplates();
   MotionToolbox_RegisterTemplates();
   ToggleSwitch_RegisterDialogTemplates();
+  MotorizedOptics_RegisterConfigDialogTemplates();
+  MotorizedOptics_RegisterWindowTemplates();
   MotorizedOptics_RegisterCalibrationTemplates();
 }
 

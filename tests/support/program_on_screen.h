@@ -350,6 +350,8 @@ class ProgramOnScreen : public ::testing::Test {
     // say so, and the start-up asks nothing, with stage hardware too.
     for (const char* extension : {".mfb", ".dio", ".ai", ".cci", ".cpo", ".rs232", ".rpc", ".tsc"})
       std::ofstream(program_ / (std::string("qnZoZuza") + extension), std::ios::binary) << kNothingConfigured;
+    // No motorized optics: that file has no settings header, "0" alone says so.
+    std::ofstream(program_ / "qnZoZuza.mo", std::ios::binary) << "0\r\n";
     // No stage hardware: the stage file's mandatory part (the hardware
     // flags and three axes, then the 20 axis records) with hardware off.
     {

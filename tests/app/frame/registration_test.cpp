@@ -22,6 +22,8 @@
 #include "common/session.h"
 #include "frame/hooks.h"
 #include "imagecmds/imagecmds.h"
+#include "motion/optics_ldcn.h"
+#include "motion/optics_window.h"
 #include "nxr/calibration.h"
 #include "nxr/files.h"
 #include "nxr/image.h"
@@ -320,6 +322,31 @@ TEST_F(RegisteredSeams, TheProgramToolboxIsCarriedOverAndReachedByOperatorMode) 
   plat::GetWindowRect(ProgTbx_Window(), &r);
   EXPECT_EQ(r.left, 120);
   EXPECT_EQ(r.top, 90);
+}
+
+TEST_F(RegisteredSeams, TheZoomAndFocusWindowIsCarriedOverAndReachedByOperatorMode) {
+  MotorizedOptics_SetConfig({1, 2, kOpticsEncodedServo, 1, 0});
+  MotorizedOptics_RegisterWindowClass(nullptr);
+  // Live video "runs", so opening the window starts no camera.
+  Session_SetLiveVideoOn(true);
+  MotorizedOptics_ToggleWindow(nullptr, main);
+  plat::Window* window = MotorizedOptics_GetWindow();
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(OperatorMode_ToolWindow(kOmZoomFocus), window);
+  plat::SetWindowPos(window, nullptr, 140, 70, 0, 0, plat::kSwpNoSize | plat::kSwpNoZOrder);
+  Carryover_Save(main, 1);
+  MotorizedOptics_CloseWindow();
+  EXPECT_EQ(OperatorMode_ToolWindow(kOmZoomFocus), nullptr);
+  Carryover_RestoreWindows(main);
+  window = MotorizedOptics_GetWindow();
+  ASSERT_NE(window, nullptr);
+  plat::Rect r{};
+  plat::GetWindowRect(window, &r);
+  EXPECT_EQ(r.left, 140);
+  EXPECT_EQ(r.top, 70);
+  MotorizedOptics_UnregisterWindowClass();
+  Session_SetLiveVideoOn(false);
+  MotorizedOptics_SetConfig({});
 }
 
 }  // namespace
