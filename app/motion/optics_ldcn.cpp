@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <type_traits>
 
 #include "calibration/calibration.h"
@@ -221,12 +222,28 @@ LensVelocityCoefficients MotorizedOptics_GetVelocityCoefficients() {
   return {S().zoom.velocityCoefficient, S().focus.velocityCoefficient};
 }
 
+namespace {
+
+// trunc(coefficient x base) in single precision, as the module takes it; a
+// coefficient from a setup file that is not finite or whose product leaves
+// the 32-bit range gives the nearest velocity the module can take instead
+// of an undefined conversion.
+int32_t TruncatedVelocity(float coefficient, int32_t base) {
+  const float v = coefficient * static_cast<float>(base);
+  if (!std::isfinite(v)) return v > 0 ? std::numeric_limits<int32_t>::max() : 0;
+  if (v >= 2147483520.0f) return std::numeric_limits<int32_t>::max();
+  if (v <= -2147483648.0f) return std::numeric_limits<int32_t>::min();
+  return static_cast<int32_t>(v);
+}
+
+}  // namespace
+
 void MotorizedOptics_SetVelocityCoefficients(float zoomCoefficient, float focusCoefficient) {
   OpticsState& s = S();
   s.zoom.velocityCoefficient = zoomCoefficient;
   s.focus.velocityCoefficient = focusCoefficient;
-  s.zoom.velocity = static_cast<int32_t>(zoomCoefficient * static_cast<float>(kZoomBaseVelocity));
-  s.focus.velocity = static_cast<int32_t>(focusCoefficient * static_cast<float>(kFocusBaseVelocity));
+  s.zoom.velocity = TruncatedVelocity(zoomCoefficient, kZoomBaseVelocity);
+  s.focus.velocity = TruncatedVelocity(focusCoefficient, kFocusBaseVelocity);
 }
 
 LensDriveSettings MotorizedOptics_GetZoomDrive() { return S().zoom; }

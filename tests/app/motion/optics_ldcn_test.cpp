@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -220,6 +221,14 @@ TEST_F(OpticsTest, VelocityCoefficientsSetBothVelocities) {
   EXPECT_EQ(MotorizedOptics_GetVelocityCoefficients().focus, 0.25f);
   MotorizedOptics_StartZoomIn();
   EXPECT_EQ(sim.call(sim.callCount() - 1), std::string("ServoLoadTraj 1 246 0 300000 20000 0"));
+  // Coefficients beyond what a velocity can hold, as a damaged setup file
+  // may give them, end at the nearest velocity (UBSan would stop here).
+  MotorizedOptics_SetVelocityCoefficients(1e30f, std::nanf(""));
+  EXPECT_EQ(MotorizedOptics_GetZoomDrive().velocity, 2147483647);
+  EXPECT_EQ(MotorizedOptics_GetFocusDrive().velocity, 0);
+  MotorizedOptics_SetVelocityCoefficients(-1e30f, -1.0f);
+  EXPECT_EQ(MotorizedOptics_GetZoomDrive().velocity, -2147483647 - 1);
+  EXPECT_EQ(MotorizedOptics_GetFocusDrive().velocity, -500000);
 }
 
 TEST_F(OpticsTest, AModuleThatFailsItsCheckIsResetOnlyWhenItsFaultBitsAreSet) {
