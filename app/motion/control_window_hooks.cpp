@@ -36,15 +36,16 @@ void Default(F*& entry, F* fallback) {
 }  // namespace
 
 void MotionControl_SetWindowHooks(const MotionControlWindowHooks& hooks) {
-  // Filled once the subsystems built so far are in: the CAD overlay, CAD
-  // auto pass/fail and the data file. The live overlay's and the program
-  // steps' entries wait for their owners.
+  // Filled once the subsystems built so far are in: the CAD overlay, the
+  // live image overlay, CAD auto pass/fail and the data file. The program
+  // steps' entries wait for their owner.
   App_NoteRegistration("MotionControl_SetWindowHooks", hooks.isAutoAlignRunning != nullptr &&
                                                            hooks.overlayStageAxisX != nullptr &&
                                                            hooks.addOverlayStageOffset != nullptr &&
                                                            hooks.closeCrossSectionWindows != nullptr &&
                                                            hooks.isDataFileOpen != nullptr &&
-                                                           hooks.appendDataFileLine != nullptr);
+                                                           hooks.appendDataFileLine != nullptr &&
+                                                           hooks.isLiveOverlayCrosshair != nullptr);
   std::lock_guard<std::mutex> hold(gLock);
   gHooks = hooks;
 }
