@@ -54,6 +54,19 @@ int Acquisition_RefreshPeriodMs(float seconds);
 // the display hub's lock held; an empty function stops the calls.
 void Acquisition_SetShownFrameObserverForTest(std::function<void(ImageBuffer*)> observer);
 
+// What live video asks of the live image overlay, which sits above it:
+// whether its sheet is open (no start then), the re-reading of the overlay
+// image and the CAD overlay's preparation before the first frame, and the
+// drawing into the frame that stays when live video stops. Unregistered:
+// never open, nothing to read or prepare, nothing drawn.
+struct LiveOverlayHooks {
+  int (*isSheetOpen)() = nullptr;
+  int (*reloadImageFile)(plat::Window* owner) = nullptr;
+  void (*prepareDrawing)() = nullptr;
+  void (*drawOverlays)(ImageBuffer* image) = nullptr;
+};
+void Acquisition_SetLiveOverlayHooks(const LiveOverlayHooks& hooks);
+
 void Acquisition_GrabSingleImage(plat::Window* owner, int redraw);
 int Acquisition_GrabSingleFrame(ImageBuffer* image);
 int Acquisition_GrabLiveVideoFrame(ImageBuffer* image);

@@ -22,6 +22,7 @@
 #include "acquisition/ids.h"
 #include "acquisition/internal.h"
 #include "common/msgbox.h"
+#include "common/registration_points.h"
 #include "common/session.h"
 #include "correction/dead_pixel.h"
 #include "correction/distortion_calibration.h"
@@ -61,6 +62,15 @@ LiveVideo& Live() {
 
 std::mutex gObserverLock;
 std::function<void(ImageBuffer*)> gShownFrameObserver;  // tests only
+
+// Set at start-up, read on the GUI thread.
+std::mutex gOverlayHooksLock;
+LiveOverlayHooks gOverlayHooks;
+
+LiveOverlayHooks OverlayHooks() {
+  std::lock_guard<std::mutex> hold(gOverlayHooksLock);
+  return gOverlayHooks;
+}
 
 // The display hub's lock is held: the image is the one shown.
 void FrameShown(ImageBuffer* current) {
@@ -241,10 +251,22 @@ int Acquisition_PrepareLiveVideoImage(plat::Window* owner) {
   return FitCurrentImageToCamera(owner) ? 1 : 0;
 }
 
+void Acquisition_SetLiveOverlayHooks(const LiveOverlayHooks& hooks) {
+  App_NoteRegistration("Acquisition_SetLiveOverlayHooks", hooks.isSheetOpen != nullptr);
+  std::lock_guard<std::mutex> hold(gOverlayHooksLock);
+  gOverlayHooks = hooks;
+}
+
 void Acquisition_StartLiveVideo() {
   if (Session_RunState() == kRunRunning) return;
+  const LiveOverlayHooks overlay = OverlayHooks();
+  // The overlay's settings change only while live video is off.
+  if (overlay.isSheetOpen && overlay.isSheetOpen()) return;
   plat::Window* owner = App_MainWindow();
   if (!Acquisition_PrepareLiveVideoImage(owner)) return;
+  // A failed read is shown by the overlay and leaves it undrawn; the video runs.
+  if (overlay.reloadImageFile) overlay.reloadImageFile(owner);
+  if (overlay.prepareDrawing) overlay.prepareDrawing();
   Display_AbortMeasurementBeforeLayout();
   const int status = Acquisition_StartLiveVideoStream(owner);
   if (status != 0)
@@ -298,7 +320,14 @@ int Acquisition_StopLiveVideoStream() {
 }
 
 void Acquisition_StopLiveVideo() {
+  const bool wasOn = Session_IsLiveVideoOn();
   Acquisition_StopLiveVideoStream();
+  // The frame that stays carries the overlay in its pixels when the user
+  // asked for it; a stop with live video already off draws nothing again.
+  if (const LiveOverlayHooks overlay = OverlayHooks(); wasOn && overlay.drawOverlays) {
+    auto lock = Display_LockCurrentImage();
+    if (ImageBuffer* current = App_CurrentImage()) overlay.drawOverlays(current);
+  }
   StatusBox_PostMessage("Live video OFF");
   StatusBox_Paint();
   Session_SetLiveVideoOn(false);

@@ -16,5 +16,7 @@ void DXFOverlay_AnchorAtStagePosition() {}  // placeholder: does nothing
 void DXFOverlay_SetAutoAlignRunning(int) {}  // placeholder: does nothing
 int DXFOverlay_IsAutoAlignRunning() { return 0; }  // placeholder: no auto-align runs
 void DXFOverlay_RequestResultOutput() {}  // placeholder: no drawing is loaded, nothing to output
+int DXFOverlay_DrawOverlay(ImageBuffer*) { return 40; }  // placeholder: no drawing is loaded, draws nothing
+int DXFOverlay_IsDrawingBusy() { return 0; }  // placeholder: no drawing runs
 
 }  // namespace app

@@ -3,6 +3,7 @@
 // dxf_overlay.cpp says what it does meanwhile.
 #pragma once
 
+#include "nxr/types.h"
 #include "platform/window.h"
 
 namespace app {
@@ -22,5 +23,10 @@ void DXFOverlay_SetAutoAlignRunning(int running);
 int DXFOverlay_IsAutoAlignRunning();
 // The next drawing of the overlay outputs its auto pass/fail result.
 void DXFOverlay_RequestResultOutput();
+// Draws the nominal drawing into the image with the image's pen as the
+// default; 0 drawn.
+int DXFOverlay_DrawOverlay(ImageBuffer* image);
+// 1 while a thread draws the CAD overlay.
+int DXFOverlay_IsDrawingBusy();
 
 }  // namespace app

@@ -10,5 +10,9 @@ void DXFOverlayToolbox_Toggle();
 void DXFOverlayToolbox_SetDefaultCorrespondenceFile();
 void DXFOverlayToolbox_Load();
 void DXFOverlayToolbox_Save();
+// The button whose drawing is the overlay; -1 none.
+void DXFOverlayToolbox_SetActiveButton(int button);
+// The window's mirror check box shows the placement's mirror flag.
+void DXFOverlayToolbox_RefreshMirrorCheckbox();
 
 }  // namespace app

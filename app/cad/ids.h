@@ -1,5 +1,5 @@
-// Command ids of the CAD overlay, with the numbers the menus, accelerators and
-// buttons use.
+// Command, control and dialog ids of the CAD overlay, with the numbers the
+// menus, accelerators, buttons and pages use.
 #pragma once
 
 namespace app {
@@ -7,5 +7,37 @@ namespace app {
 inline constexpr unsigned kCmdLiveImageOverlay = 502;  // Settings > Live image overlay...
 inline constexpr unsigned kCmdOverlayToolbox = 3600;  // Tools > Overlay Toolbox...
 inline constexpr unsigned kCmdOverlayOutput = 9109;  // the overlay translation window's Output button
+
+// The "Live Image Overlay" sheet's pages.
+inline constexpr const char* kLiveOverlayOverlayPage = "LiveImageOverlayPage_Overlay";
+inline constexpr const char* kLiveOverlayLinePage = "LiveImageOverlayPage_LineProperties";
+
+// Overlay page.
+inline constexpr int kLoNone = 519;
+inline constexpr int kLoCrosshair = 520;
+inline constexpr int kLoBullseye = 521;
+inline constexpr int kLoBuilder = 522;
+inline constexpr int kLoCad = 613;
+inline constexpr int kLoImage = 618;
+inline constexpr int kLoBuilderButton = 518;
+inline constexpr int kLoCadButton = 527;
+inline constexpr int kLoRingsLabel = 540;
+inline constexpr int kLoRings = 541;
+inline constexpr int kLoSpin = 542;  // the rings' up-down, and the line width's
+inline constexpr int kLoImagePath = 619;
+inline constexpr int kLoBrowse = 620;
+inline constexpr int kLoMoveEnabled = 515;
+inline constexpr int kLoFollowStage = 516;
+inline constexpr int kLoAddWhenFreezing = 539;
+
+// Line Properties page.
+inline constexpr int kLoColour = 523;
+inline constexpr int kLoWidthLabel = 537;
+inline constexpr int kLoWidth = 538;
+inline constexpr int kLoSolid = 524;
+inline constexpr int kLoDotted = 525;
+inline constexpr int kLoDashed = 526;
+inline constexpr int kLoCadLineStyles = 544;
+inline constexpr int kLoCadColors = 543;
 
 }  // namespace app

@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "buttons/buttons.h"
+#include "cad/live_image_overlay.h"
 #include "carryover/carryover.h"
 #include "common/session.h"
 #include "correction/focus_meter.h"
@@ -82,6 +83,7 @@ void App_RegisterHooks() {
   ImageSteps_RegisterKinds();
   GeneralSteps_RegisterKinds();
   CCI_SetToolCheckQuery(&QNPS_IsToolCheckInProgress);
+  LiveImageOverlay_SetMaterialDrawer(&QNPS_DrawMaterial);
   CCI_RegisterCarryoverWindow();
   TimerTool_RegisterCarryoverWindow();
   MotionToolbox_RegisterCarryoverWindow();

@@ -36,9 +36,9 @@ void Default(F*& entry, F* fallback) {
 }  // namespace
 
 void MotionControl_SetWindowHooks(const MotionControlWindowHooks& hooks) {
-  // Filled once the subsystems built so far are in: the CAD overlay, CAD
-  // auto pass/fail, the data file and the Motion Control step. The live
-  // overlay's entries wait for their owner.
+  // Filled once the subsystems built so far are in: the CAD overlay, the
+  // live image overlay, CAD auto pass/fail, the data file and the Motion
+  // Control step.
   App_NoteRegistration("MotionControl_SetWindowHooks", hooks.isAutoAlignRunning != nullptr &&
                                                            hooks.overlayStageAxisX != nullptr &&
                                                            hooks.addOverlayStageOffset != nullptr &&
@@ -47,7 +47,8 @@ void MotionControl_SetWindowHooks(const MotionControlWindowHooks& hooks) {
                                                            hooks.appendDataFileLine != nullptr &&
                                                            hooks.clearStepLastMoveTargets != nullptr &&
                                                            hooks.clearStepAxisMoveState != nullptr &&
-                                                           hooks.endStepMoveThreads != nullptr);
+                                                           hooks.endStepMoveThreads != nullptr &&
+                                                           hooks.isLiveOverlayCrosshair != nullptr);
   std::lock_guard<std::mutex> hold(gLock);
   gHooks = hooks;
 }

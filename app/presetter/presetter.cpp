@@ -21,5 +21,6 @@ void QNPS_RegisterCalculationsNotificationClass() {}  // placeholder: does nothi
 void QNPS_RegisterEccentricityViewClass() {}  // placeholder: does nothing
 void QNPS_RegisterUnfoldedViewClass() {}  // placeholder: does nothing
 void QNPS_UnregisterWindowClasses() {}  // placeholder: does nothing
+void QNPS_DrawMaterial(ImageBuffer*) {}  // placeholder: no tool shape is defined, draws nothing
 
 }  // namespace app

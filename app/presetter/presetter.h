@@ -2,6 +2,7 @@
 // built the presetter is not present; each body in presetter.cpp says what it does meanwhile.
 #pragma once
 
+#include "nxr/types.h"
 #include "platform/window.h"
 
 namespace app {
@@ -20,5 +21,8 @@ void QNPS_RegisterCalculationsNotificationClass();
 void QNPS_RegisterEccentricityViewClass();
 void QNPS_RegisterUnfoldedViewClass();
 void QNPS_UnregisterWindowClasses();
+// The current tool's material band, drawn over the CAD overlay when that
+// display is on and a tool shape is defined.
+void QNPS_DrawMaterial(ImageBuffer* image);
 
 }  // namespace app

@@ -14,6 +14,11 @@ enum NxrOverlayStatus : int {
 // transparent colour's is skipped. 20, 15 bad mode, 14 weight outside 0..1.
 NXR_API int NXR_ImageOverlay(ImageBuffer* image, ImageBuffer* overlay, int mode,
                              RgbColor transparent, NXR_POINT_2Di offset, float weight);
+// The same blend or difference, skipping only the overlay pixels equal to
+// the key colour in all three channels (the fill of a rotated picture's
+// corners), so that white, black and pure colours of the overlay show.
+NXR_API int NXR_ImageOverlayKeyed(ImageBuffer* image, ImageBuffer* overlay, int mode, RgbColor key,
+                                  NXR_POINT_2Di offset, float weight);
 // A new (w + |offset|) x h image, filled with fill, the shifted field moved
 // right by |offset| (even rows for offset >= 0, odd rows otherwise).
 NXR_API ImageBuffer* NXR_InterlaceOffsetCorrection(ImageBuffer* image, int offset, RgbColor fill,

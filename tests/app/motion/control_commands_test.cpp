@@ -17,6 +17,7 @@
 
 #include "acquisition/acquisition.h"
 #include "cad/cad_mapping.h"
+#include "cad/live_image_overlay.h"
 #include "common/folders.h"
 #include "common/session.h"
 #include "datagroups/data_file.h"
@@ -98,6 +99,8 @@ class ControlCommands : public ::testing::Test {
     MotionControl_SetDisplaySettings({});
     MotionControl_WindowValues() = {};
     SecurityManager_Reset();
+    // The zero-on-centre question comes only when the overlay is no crosshair.
+    LiveImageOverlay_SetKind(kOverlayNone);
     DXFOverlay_SetStageAxisX(0);
     DXFOverlay_SetStageAxisY(1);
     DXFOverlay_ResetStageOffset();

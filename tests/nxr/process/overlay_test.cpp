@@ -1,5 +1,6 @@
 // Overlay of one image on another, and the interlace corrections.
 #include <cmath>
+#include <random>
 
 #include "process_fixture.h"
 
@@ -48,6 +49,71 @@ TEST_F(ProcessTest, OverlayOffsetsCutTheOverlay) {
   const std::vector<unsigned char> before = nxrtest::Pixels(image);
   ASSERT_EQ(NXR_ImageOverlay(image, overlay, 1, kNoKey, {6, 0}, 0.0f), 0);
   ASSERT_EQ(NXR_ImageOverlay(image, overlay, 1, kNoKey, {0, -4}, 0.0f), 0);
+  EXPECT_EQ(nxrtest::Pixels(image), before);
+}
+
+// A plain per-pixel statement of the keyed overlay: packed R, G, B rows,
+// bottom first, the overlay's bottom-left pixel at (ox, oy).
+std::vector<unsigned char> KeyedReference(std::vector<unsigned char> image, int w, int h,
+                                          const std::vector<unsigned char>& overlay, int ow, int oh, int mode,
+                                          RgbColor key, int ox, int oy, float t) {
+  for (int y = 0; y < oh; ++y)
+    for (int x = 0; x < ow; ++x) {
+      const int ix = x + ox, iy = y + oy;
+      if (ix < 0 || iy < 0 || ix >= w || iy >= h) continue;
+      const unsigned char* o = &overlay[3 * (static_cast<size_t>(y) * ow + x)];
+      if (o[0] == key.R && o[1] == key.G && o[2] == key.B) continue;
+      unsigned char* p = &image[3 * (static_cast<size_t>(iy) * w + ix)];
+      for (int c = 0; c < 3; ++c)
+        p[c] = mode == 1 ? static_cast<unsigned char>(p[c] * t + o[c] * (1.0f - t))
+                         : static_cast<unsigned char>(std::abs(p[c] - o[c]));
+    }
+  return image;
+}
+
+TEST_F(ProcessTest, KeyedOverlayAgreesWithAPlainReference) {
+  std::mt19937 random(81);
+  const RgbColor magenta{255, 0, 255};
+  auto byte = [&] { return static_cast<unsigned char>(random() & 0xFF); };
+  for (int round = 0; round < 24; ++round) {
+    const int w = 8 + static_cast<int>(random() % 40), h = 8 + static_cast<int>(random() % 30);
+    const int ow = 4 + static_cast<int>(random() % 30), oh = 4 + static_cast<int>(random() % 30);
+    std::vector<unsigned char> picture(3 * static_cast<size_t>(w) * h), over(3 * static_cast<size_t>(ow) * oh);
+    for (auto& b : picture) b = byte();
+    for (size_t i = 0; i < over.size(); i += 3) {
+      // A quarter magenta, some pixels sharing one or two channels with it,
+      // white and black: only the full match is left out.
+      const int pick = static_cast<int>(random() % 8);
+      const unsigned char v[8][3] = {{255, 0, 255}, {255, 0, 255}, {255, 1, 255}, {255, 0, 0},
+                                     {255, 255, 255}, {0, 0, 0}, {byte(), byte(), byte()}, {byte(), 0, byte()}};
+      for (int c = 0; c < 3; ++c) over[i + c] = v[pick][c];
+    }
+    ImageBuffer* image = Make(w, h);
+    ImageBuffer* overlay = Make(ow, oh);
+    ASSERT_EQ(NXR_SetImageData(image, picture.data(), w, h), 0);
+    ASSERT_EQ(NXR_SetImageData(overlay, over.data(), ow, oh), 0);
+    const int mode = static_cast<int>(random() % 2);
+    const int ox = static_cast<int>(random() % (w + ow)) - ow, oy = static_cast<int>(random() % (h + oh)) - oh;
+    const float t = static_cast<float>(random() % 101) / 100.0f;
+    ASSERT_EQ(NXR_ImageOverlayKeyed(image, overlay, mode, magenta, {ox, oy}, t), 0);
+    EXPECT_EQ(nxrtest::Pixels(image), KeyedReference(picture, w, h, over, ow, oh, mode, magenta, ox, oy, t))
+        << "round " << round << " mode " << mode << " at (" << ox << ", " << oy << ") t " << t;
+  }
+}
+
+TEST_F(ProcessTest, KeyedOverlayRefusesAsThePlainOneDoes) {
+  ImageBuffer* image = Make(6, 6, Grey(200));
+  ImageBuffer* overlay = Make(4, 4, Grey(100));
+  const RgbColor magenta{255, 0, 255};
+  EXPECT_EQ(NXR_ImageOverlayKeyed(image, overlay, 1, magenta, {0, 0}, 1.01f), 14);
+  EXPECT_EQ(NXR_ImageOverlayKeyed(image, overlay, 1, magenta, {0, 0}, -0.01f), 14);
+  EXPECT_EQ(NXR_ImageOverlayKeyed(image, overlay, 2, magenta, {0, 0}, 0.5f), 15);
+  EXPECT_EQ(NXR_ImageOverlayKeyed(nullptr, overlay, 1, magenta, {0, 0}, 0.5f), 20);
+  // Far outside on every side, near the int limits: nothing is touched.
+  const std::vector<unsigned char> before = nxrtest::Pixels(image);
+  for (NXR_POINT_2Di at : {NXR_POINT_2Di{2147483647, 0}, NXR_POINT_2Di{-2147483647, 0}, NXR_POINT_2Di{0, 2147483647},
+                           NXR_POINT_2Di{0, -2147483647}})
+    EXPECT_EQ(NXR_ImageOverlayKeyed(image, overlay, 1, magenta, at, 0.0f), 0);
   EXPECT_EQ(nxrtest::Pixels(image), before);
 }
 
