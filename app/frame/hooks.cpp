@@ -13,6 +13,8 @@
 #include "common/session.h"
 #include "correction/focus_meter.h"
 #include "datagroups/data_pack.h"
+#include "frame/mainwindow.h"
+#include "frame/startup.h"
 #include "generalsteps/kinds.h"
 #include "imagecmds/imagecmds.h"
 #include "imagesteps/kinds.h"
@@ -27,6 +29,7 @@
 #include "motion/control_window.h"
 #include "motion/motion_control.h"
 #include "motion/motion_toolbox.h"
+#include "motion/parcentrality.h"
 #include "motion/stage_model.h"
 #include "operatormode/operatormode.h"
 #include "presetter/presetter.h"
@@ -114,6 +117,11 @@ void App_RegisterHooks() {
   operatorMode.axisName = [](int axis) { return MotionControl_GetAxisName(axis - 1); };
   OperatorMode_SetHooks(std::move(operatorMode));
   IOMonitoring_SetProgramHooks(InputMonitoringHooks());
+  // The parcentrality correction leaves the shown image alone until
+  // start-up has completed, and its start-up procedure puts the start-up
+  // image back when it is done.
+  MultiMagParcentrality_SetFrameHooks(
+      {[] { return App_MainWindowState().initialisationComplete.load(); }, &App_LoadStartupImage});
   // Silent mode is the user-interface customisation's; its output condition
   // follows each change.
   UiCustomisation_SetSilentModeOutput([] { OutputConditions_UpdateSilentModeOutput(); });
