@@ -29,6 +29,7 @@
 #include "motion/control_window.h"
 #include "motion/motion_control.h"
 #include "motion/motion_toolbox.h"
+#include "motion/multi_mag.h"
 #include "motion/parcentrality.h"
 #include "motion/stage_model.h"
 #include "operatormode/operatormode.h"
@@ -86,6 +87,7 @@ void App_RegisterHooks() {
   CCI_RegisterCarryoverWindow();
   TimerTool_RegisterCarryoverWindow();
   MotionToolbox_RegisterCarryoverWindow();
+  MultiMag_RegisterCarryoverWindow();
   RemoteComm_RegisterCarryoverWindow();
   Carryover_RegisterWindow(kCarryMotionControl,
                            {[] { return MotionControl_GetWindow(); },

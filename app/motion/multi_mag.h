@@ -24,6 +24,30 @@ inline constexpr int kMultiMagPositionCount = 3;
 inline constexpr int kMultiMagNameLimit = 79;     // characters a position name keeps
 inline constexpr int kMultiMagAddressLimit = 19;  // characters of the drive's IP address
 
+// The window's controls.
+enum MultiMagControlId : unsigned {
+  kMmlOk = 11301,
+  kMmlCancel = 11302,
+  kMmlHelp = 11303,
+  kMmlStop = 11304,
+  kMmlReadingLabel = 11305,
+  kMmlReading = 11306,
+  kMmlMoveLabel = 11307,
+  kMmlPlus = 11308,
+  kMmlMinus = 11309,
+  kMmlSlow = 11310,
+  kMmlMedium = 11311,
+  kMmlFast = 11312,
+  kMmlHome = 11313,
+  kMmlSetFirst = 11314,   // "Set" of magnifications 0-2: 11314-11316
+  kMmlNameFirst = 11317,  // the name edits: 11317-11319
+  kMmlGoFirst = 11320,    // "Go": 11320-11322
+  kMmlGoTo = 11323,
+  kMmlTarget = 11324,
+};
+inline constexpr const char* kMultiMagClass = "MultiMag_WindowClass";
+inline constexpr const char* kMultiMagTitle = "Multi-Mag Lens Control";
+
 // The one process-wide record, fields in the file's order.
 struct MultiMagLensSettings {
   int32_t enabled = 0;
@@ -68,6 +92,8 @@ void MultiMag_ToggleWindow();
 plat::Window* MultiMag_GetWindow();
 int MultiMag_IsWindowOpen();
 void MultiMag_CloseWindow();
+// Carry-over record 16 (start-up's hooks).
+void MultiMag_RegisterCarryoverWindow();
 
 // Turns the lens to `target` revolutions: nothing while a displacement runs,
 // an "ERROR!" box while the stop-motion input holds the stage. With
@@ -79,6 +105,8 @@ void MultiMag_Home(plat::Window* owner);
 // Each tick of the position poll: reads the lens' axis and shows its reading
 // when the lens is enabled.
 void MultiMag_RefreshFromEncoder();
+// Shows the current reading in the open window's read-out.
+void MultiMag_ShowReading();
 // The lens position in revolutions (the raw count when countsPerRevolution
 // is 0), as the last read of its axis left it.
 float MultiMag_CurrentReading();
@@ -94,7 +122,8 @@ void MultiMag_ApplyAxisSettings();
 // The lens' own networked servo drive, which the drives' keep-alive, Stop
 // All and session close also serve: whether the lens control is enabled,
 // and the 0-based stage axis index of its drive (may lie beyond the
-// configured axes).
+// configured axes, or outside 0-19 after a failed read), as the start-up
+// left them. Safe from any thread.
 int MultiMag_IsLensControlEnabled();
 int MultiMag_LensAxisIndex();
 
