@@ -217,8 +217,6 @@ void Ok() {
     Say(kSmallerSearchArea);
     return;
   }
-  ReleaseWorking();
-  ReleaseBackup();
   MultiMagParcentrality_SaveSettings(W().window);
   for (int m = 0; m < kMagnificationCount; ++m)
     if (MultiMagParcentrality_WasRecordedInSetup(m) == 1) MultiMagParcentrality_ClearOverlayTranslation(m);
@@ -237,8 +235,6 @@ void Cancel() {
       if (!s.records[m].patternImage || status != 0) Say("Error duplicating image buffer.");
     }
   }
-  ReleaseWorking();
-  ReleaseBackup();
   MultiMagParcentrality_CloseSetup();
 }
 
@@ -435,10 +431,7 @@ plat::LResult SetupProc(plat::Window* w, unsigned m, plat::WParam wp, plat::LPar
       return 0;
     }
     case plat::kWmClose:
-      // The close box keeps the active records as they are and writes
-      // nothing; the copies go.
-      ReleaseWorking();
-      ReleaseBackup();
+      // The close box keeps the active records as they are and writes nothing.
       MultiMagParcentrality_CloseSetup();
       return 0;
     case plat::kWmDestroy:
@@ -508,6 +501,10 @@ void MultiMagParcentrality_CloseSetup() {
   s.open = 0;
   s.defining = 0;
   s.clicks = 0;
+  // However the window goes (OK, Cancel, its close box, shut-down), the
+  // copies it worked on go with it.
+  ReleaseWorking();
+  ReleaseBackup();
   plat::Window* window = s.window;
   s.window = nullptr;
   if (window) plat::DestroyWindow(window);

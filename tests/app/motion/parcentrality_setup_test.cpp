@@ -135,6 +135,18 @@ TEST_F(ParcentralitySetup, RecordHoldsTheParametersInRangeAndCancelRestoresTheEa
   EXPECT_FALSE(fs::exists(root / "qnZoZuza.mpc"));
 }
 
+TEST_F(ParcentralitySetup, TheCloseBoxKeepsTheRecordsAndWritesNothing) {
+  Window* d = Open();
+  ASSERT_NE(d, nullptr);
+  Click(d, kPcRecord);
+  plat::SendMessage(d, plat::kWmClose, 0, 0);
+  EXPECT_EQ(MultiMagParcentrality_IsSetupOpen(), 0);
+  EXPECT_EQ(t::FindWindow(nullptr, kTitle), nullptr);
+  EXPECT_EQ(MultiMagParcentrality_Record(0).defined, 1);
+  EXPECT_NE(MultiMagParcentrality_Record(0).patternImage, nullptr);
+  EXPECT_FALSE(fs::exists(root / "qnZoZuza.mpc"));
+}
+
 TEST_F(ParcentralitySetup, TheEnableBoxAndTheExistingPatternGovernTheControls) {
   Window* d = Open();
   ASSERT_NE(d, nullptr);
