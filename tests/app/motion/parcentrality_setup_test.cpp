@@ -10,6 +10,8 @@
 #include "motion/ids.h"
 #include "motion/multi_mag.h"
 #include "motion/parcentrality.h"
+#include "motion/stage_homing_state.h"
+#include "motion/stage_map_2d.h"
 #include "settings_fixture.h"
 
 namespace app {
@@ -40,6 +42,9 @@ class ParcentralitySetup : public motiontest::MotionWindowTest {
       MultiMagParcentrality_ResetMagnification(&MultiMagParcentrality_Record(m));
     MultiMagParcentrality_SetCorrectionEnabled(1);
     fs::create_directories(App_Folders().setups);
+    // No start-up map or Z homing, whatever the tests before left.
+    MotionControl_SetStageMap2DActive(0);
+    StageHoming().homedAxes[2] = 0;
   }
   void TearDown() override {
     if (Window* d = t::FindWindow(nullptr, kTitle)) Click(d, plat::kIdCancel);
