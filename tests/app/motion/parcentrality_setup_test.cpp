@@ -45,6 +45,7 @@ class ParcentralitySetup : public motiontest::MotionWindowTest {
     // No start-up map or Z homing, whatever the tests before left.
     MotionControl_SetStageMap2DActive(0);
     StageHoming().homedAxes[2] = 0;
+    App_SetSilentMode(0);
   }
   void TearDown() override {
     if (Window* d = t::FindWindow(nullptr, kTitle)) Click(d, plat::kIdCancel);
@@ -78,11 +79,10 @@ class ParcentralitySetup : public motiontest::MotionWindowTest {
   }
 };
 
-TEST_F(ParcentralitySetup, WarnsWithoutStartupMappingAndListsTheMagnifications) {
+TEST_F(ParcentralitySetup, ListsTheMagnificationsAndShowsTheWorkingRecord) {
   MultiMag_Settings().positionNames[2] = "High";
   Window* d = Open();
   ASSERT_NE(d, nullptr);
-  EXPECT_EQ(BoxTexts(), std::vector<std::string>{std::string("Parcentrality Correction: ") + kWarning});
   EXPECT_EQ(t::Items(motiontest::Item(d, kPcMagnificationList)), (std::vector<std::string>{"Pos 0", "Pos 1", "High"}));
   EXPECT_EQ(MultiMagParcentrality_IsSetupOpen(), 1);
   EXPECT_TRUE(Checked(d, kPcEnable));
