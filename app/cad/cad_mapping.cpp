@@ -110,6 +110,22 @@ const UnitsListener kUnitsListener{&RescaleStageOffset, nullptr};
   return true;
 }();
 
+// The parcentrality correction keeps an overlay translation per
+// magnification and swaps it in when the lens changes.
+[[maybe_unused]] const bool kParcentralityHooks = [] {
+  ParcentralityOverlayHooks h;
+  h.getTranslation = [](float* x, float* y) {
+    const CadOverlayPlacement p = DXFOverlay_GetPlacement();
+    *x = p.translationX;
+    *y = p.translationY;
+  };
+  h.setTranslation = [](float x, float y) {
+    EditPlacement([&](CadOverlayPlacement& p) { p.translationX = x, p.translationY = y; });
+  };
+  MultiMagParcentrality_SetOverlayHooks(h);
+  return true;
+}();
+
 // The Motion Control window waits for an auto-align, and keeps the overlay
 // on the part when it zeroes or sets a tracking axis.
 [[maybe_unused]] const bool kWindowHooks = [] {

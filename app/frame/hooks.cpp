@@ -14,6 +14,8 @@
 #include "common/session.h"
 #include "correction/focus_meter.h"
 #include "datagroups/data_pack.h"
+#include "frame/mainwindow.h"
+#include "frame/startup.h"
 #include "generalsteps/kinds.h"
 #include "imagecmds/imagecmds.h"
 #include "imagesteps/kinds.h"
@@ -30,6 +32,7 @@
 #include "motion/motion_toolbox.h"
 #include "motion/multi_mag.h"
 #include "motion/optics_window.h"
+#include "motion/parcentrality.h"
 #include "motion/stage_model.h"
 #include "operatormode/operatormode.h"
 #include "presetter/presetter.h"
@@ -121,6 +124,11 @@ void App_RegisterHooks() {
   operatorMode.axisName = [](int axis) { return MotionControl_GetAxisName(axis - 1); };
   OperatorMode_SetHooks(std::move(operatorMode));
   IOMonitoring_SetProgramHooks(InputMonitoringHooks());
+  // The parcentrality correction leaves the shown image alone until
+  // start-up has completed, and its start-up procedure puts the start-up
+  // image back when it is done.
+  MultiMagParcentrality_SetFrameHooks(
+      {[] { return App_MainWindowState().initialisationComplete.load(); }, &App_LoadStartupImage});
   // Silent mode is the user-interface customisation's; its output condition
   // follows each change.
   UiCustomisation_SetSilentModeOutput([] { OutputConditions_UpdateSilentModeOutput(); });

@@ -389,4 +389,17 @@ enum ZoomFocusControl : int {
   kZfReset = 3310,
 };
 
+// "Setup the Parcentrality Correction" (command 14770): the controls' ids
+// are their command numbers; the pattern's and the search area's edits and
+// arrows run left, right, bottom, top from their bases.
+inline constexpr int kPcEnable = 14812, kPcMagnificationLabel = 14804, kPcMagnificationList = 14805,
+                     kPcDefineGroup = 14806, kPcPatternGroup = 14807, kPcPatternLabelBase = 14772,
+                     kPcPatternEditBase = 14776, kPcPatternSpinBase = 14780, kPcPatternSet = 14784,
+                     kPcSearchGroup = 14808, kPcSearchLabelBase = 14786, kPcSearchEditBase = 14790,
+                     kPcSearchSpinBase = 14794, kPcSearchSet = 14798, kPcUseExisting = 14785,
+                     kPcParametersGroup = 14809, kPcThresholdLabel = 14810, kPcThreshold = 14799,
+                     kPcDirect = 14800, kPcAverageNormalized = 14801, kPcDecimationLabel = 14811,
+                     kPcDecimation = 14802, kPcDecimationSpin = 14803, kPcHelp = 3290, kPcRecord = 14813,
+                     kPcDefaults = 3302;
+
 }  // namespace app

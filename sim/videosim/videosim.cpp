@@ -286,12 +286,16 @@ class SimDevice : public nxrcap::VideoDevice {
       }
       nxrcap::Negotiated format;
       std::optional<FocusScene> focus;
+      std::optional<int> magnification;
       {
         std::lock_guard lock(s.mutex);
         format = s.negotiatedCopy;
         focus = s.spec.focus;
+        magnification = s.spec.patternMagnification;
       }
-      if (focus) {
+      if (magnification) {
+        frame = PatternFrame(*magnification, format.width, format.height);
+      } else if (focus) {
         z = ReadAxisPosition(focus->positionsFile, focus->axis).value_or(z);
         frame = FocusFrame(*focus, z, format.width, format.height);
       } else {
@@ -392,6 +396,12 @@ std::shared_ptr<nxrcap::VideoBackend> MakeStationBackend() {
   if (names.empty()) names.push_back("Simulated Camera");
   std::optional<FocusScene> focus;
   if (const char* scene = std::getenv("QN_VIDEOSIM_FOCUS")) focus = ParseFocusScene(scene);
+  std::optional<int> magnification;
+  if (const char* m = std::getenv("QN_VIDEOSIM_MAGNIFICATION")) {
+    int value = 0;
+    const char* last = m + std::strlen(m);
+    if (std::from_chars(m, last, value).ec == std::errc() && value >= 0 && value < 100) magnification = value;
+  }
   std::lock_guard lock(Sim().mutex);
   Sim().devices.clear();
   Sim().noEnumerator = false;
@@ -399,6 +409,7 @@ std::shared_ptr<nxrcap::VideoBackend> MakeStationBackend() {
     Device device = MakeDevice(name);
     device.framesPerSecond = 30;
     device.focus = focus;
+    device.patternMagnification = magnification;
     Sim().devices.push_back(MakeState(std::move(device)));
   }
   return std::make_shared<SimBackend>();
@@ -461,6 +472,35 @@ std::vector<std::uint8_t> FocusFrame(const FocusScene& scene, double z, int widt
   frame.reserve(row.size() * static_cast<std::size_t>(height < 0 ? -height : height));
   for (int y = 0; y < (height < 0 ? -height : height); ++y) frame.insert(frame.end(), row.begin(), row.end());
   return frame;
+}
+
+std::vector<std::uint8_t> PatternFrame(int magnification, int width, int height) {
+  width = std::max(width, 0);
+  const int rows = height < 0 ? -height : height;
+  const std::size_t stride = (static_cast<std::size_t>(width) * 3 + 3) & ~std::size_t{3};
+  std::vector<std::uint8_t> frame(stride * static_cast<std::size_t>(rows), 0);
+  const int dx = kPatternShiftX * magnification, dr = kPatternShiftRows * magnification;
+  for (int r = 0; r < rows; ++r) {
+    std::uint8_t* row = frame.data() + stride * static_cast<std::size_t>(r);
+    for (int x = 0; x < width; ++x) {
+      // Blocks of the unshifted scene; the floor keeps blocks whole left of
+      // and above the origin too.
+      const int bx = (x - dx) >> 2, by = (r - dr) >> 2;
+      std::uint32_t h = static_cast<std::uint32_t>(bx) * 0x9E3779B1u ^ static_cast<std::uint32_t>(by) * 0x85EBCA77u;
+      h ^= h >> 15;
+      h *= 0x2C1B3C6Du;
+      h ^= h >> 12;
+      std::fill_n(row + 3 * x, 3, static_cast<std::uint8_t>(32 + (h & 0xBF)));
+    }
+  }
+  return frame;
+}
+
+void SetPatternMagnification(int device, int magnification) {
+  std::shared_ptr<DeviceState> state = DeviceAt(device);
+  if (!state) return;
+  std::lock_guard lock(state->mutex);
+  state->spec.patternMagnification = magnification;
 }
 
 bool PushFrame(int device, const std::vector<std::uint8_t>& frame) {

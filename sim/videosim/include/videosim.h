@@ -69,6 +69,9 @@ struct Device {
   int analogInputOutput = 0;
   double framesPerSecond = 0;  // 0: frames only through PushFrame
   std::optional<FocusScene> focus;  // the device's frames show this scene
+  // The frames show the pattern scene as the lens of this magnification
+  // would (see PatternFrame).
+  std::optional<int> patternMagnification;
   bool runFails = false;
   bool stopFails = false;
 };
@@ -86,13 +89,24 @@ void FailEnumerator();
 // The simulator the library uses without a camera: one device, or one per
 // name in QN_VIDEOSIM_DEVICES (names separated by ';'), 30 frames a second.
 // QN_VIDEOSIM_FOCUS (see ParseFocusScene) gives every device that focus
-// scene.
+// scene; QN_VIDEOSIM_MAGNIFICATION (a number) the pattern scene at that
+// magnification.
 std::shared_ptr<nxrcap::VideoBackend> MakeStationBackend();
 // The focus scene a QN_VIDEOSIM_FOCUS text describes: an axis letter, the
 // best-focus position in full steps, the blur per full step and the
 // positions file (the rest of the text, blanks included), separated by
 // blanks; nullopt when it is not so.
 std::optional<FocusScene> ParseFocusScene(const std::string& text);
+
+// The pattern scene for the multi-magnification lens: grey blocks of 4 x 4
+// pixels whose levels come from a fixed hash of the block, the whole scene
+// shifted 12 pixels right and 8 rows down (later in the frame) for each
+// step of magnification, as a lens whose optical axis moves from one
+// magnification to the next. Rows of 24-bit pixels, padded to 4 bytes.
+std::vector<std::uint8_t> PatternFrame(int magnification, int width, int height);
+inline constexpr int kPatternShiftX = 12, kPatternShiftRows = 8;
+// Changes the magnification a device's pattern scene is drawn at.
+void SetPatternMagnification(int device, int magnification);
 
 // The position of `axis` in a positions file of the stepper controller
 // simulator; nullopt while the file or the axis' line cannot be read.
