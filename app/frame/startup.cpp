@@ -344,8 +344,6 @@ int App_Initialize(plat::Window* mainWindow) {
   Variables_InitString();
   SettingsToolbox_Load(instance, mainWindow);
   if (MultiMag_Initialize() == 0) return 0;
-  // The lens' parcentrality records and their file come with the lens.
-  MultiMagParcentrality_Initialize(mainWindow);
 
   SettingsToolbox_RegisterZoomNoticeClass();
   App_InitializeMenuStates(mainWindow);
@@ -420,7 +418,6 @@ int App_Shutdown(plat::Window* mainWindow) {
   MotionToolbox_Shutdown();
   DXFOverlayToolbox_Save();
   SettingsToolbox_UnregisterZoomNoticeClass();
-  MultiMagParcentrality_Shutdown();
   MultiMag_Shutdown();
   SettingsToolbox_Save();
   LiveImageOverlay_FreeImages();

@@ -18,6 +18,7 @@
 #include "motion/ids.h"
 #include "motion/move_workers.h"
 #include "motion/multi_mag_file.h"
+#include "motion/parcentrality.h"
 #include "motion/stage_model.h"
 #include "platform/clock.h"
 #include "platform/files.h"
@@ -95,11 +96,16 @@ int MultiMag_LensAxisIndex() { return Published().axisIndex.load(); }
 
 int MultiMag_Initialize() {
   MultiMag_SetDefaults();
+  // The lens' parcentrality records and their file come with the lens.
+  MultiMagParcentrality_Initialize(App_MainWindow());
   if (MultiMag_LoadSettings(App_MainWindow()) == 1) MultiMag_ApplyAxisSettings();
   return 1;
 }
 
-void MultiMag_Shutdown() { MultiMag_CloseWindow(); }
+void MultiMag_Shutdown() {
+  MultiMagParcentrality_Shutdown();
+  MultiMag_CloseWindow();
+}
 
 void MultiMag_InitializeMenu() { App_EnableMenuCommand(kCmdMultiMag, MultiMag_Settings().enabled == 1); }
 
