@@ -130,6 +130,9 @@ TEST_F(ParcentralityOnScreen, PatternsRecordedInTheSetupAreFoundAgainAtTheNextSt
       "wait_change start 0 100 640 300\n"
       // The Command menu is the seventh; its third item is the correction.
       "bar_keys \"$main\" Right Right Right Right Right Right Down Down Down Return\n"
+      // The warning is answered with a plain key press: "key --window" on a
+      // box that closes at the press fails on the release and leaves Return
+      // held down, so the next Return (the exit question's) is lost.
       "if b=$(find_dialog '^Parcentrality Correction$'); then\n"
       "  note warning shown; xdotool key Return; wait_closed \"$b\"\n"
       "else note warning none; note_visible; fi\n"
