@@ -35,6 +35,14 @@ inline std::string ReadAll(const fs::path& path) {
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
+// A file's lines, without their line ends (a CR before one stays).
+inline std::vector<std::string> ReadLines(const fs::path& path) {
+  std::istringstream in(ReadAll(path));
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
 // How many times the deadlines of the end-to-end waits are stretched:
 // QN_E2E_DEADLINE_SCALE (a whole number, 1 when unset) for a machine slower
 // than a loaded 2-core one. The scripts read the same variable.

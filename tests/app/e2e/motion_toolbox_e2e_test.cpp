@@ -74,12 +74,6 @@ int Count(const qntest::Image& image, int x, int y, int w, int h, Pick pick) {
   return n;
 }
 
-std::vector<std::string> Lines(const fs::path& path) {
-  std::istringstream in(qntest::ReadAll(path));
-  std::vector<std::string> lines;
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
 
 // Shell helpers: sent (the bytes the simulator has received), move_since
 // MARK (a move of X sent after MARK), tools_menu (Tools > Motion
@@ -191,7 +185,7 @@ TEST_F(MotionToolboxOnScreen, AButtonKeepsAPositionAndAClickOnItSendsTheStageBac
 
   // The file: product and version lines, 20 entries of a label and 20
   // values, the button count. Button 1 keeps X at 0.25 and Y at 0.
-  const std::vector<std::string> lines = Lines(saved);
+  const std::vector<std::string> lines = qntest::ReadLines(saved);
   ASSERT_EQ(lines.size(), 423u) << qntest::ReadAll(saved);
   EXPECT_EQ(lines[2], "Load");
   EXPECT_DOUBLE_EQ(std::atof(lines[3].c_str()), 0.25) << lines[3];

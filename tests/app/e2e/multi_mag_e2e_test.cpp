@@ -22,6 +22,7 @@
 #include "motion/stage_model.h"
 #include "platform/gdi.h"
 #include "support/amp_peer.h"
+#include "support/character_points.h"
 #include "support/program_on_screen.h"
 #include "support/stepper_station.h"
 
@@ -32,22 +33,7 @@ constexpr int kLensDrive = 3;
 
 class MultiMagOnScreen : public qntest::ProgramOnScreen {};
 
-// A point of the window's client in character units, as the window places
-// its controls: the centre of the control at (x, y) of size w x h.
-std::string Centre(double x, double y, double w, double h) {
-  plat::InitWindowing();
-  const app::DesktopFontMetrics m = app::App_MeasureDesktopFont();
-  const double cw = m.charWidth > 0 && m.height > 0 ? m.charWidth : 8;
-  const double ch = m.charWidth > 0 && m.height > 0 ? m.height : 16;
-  return std::to_string(static_cast<int>((x + w / 2) * cw)) + " " + std::to_string(static_cast<int>((y + h / 2) * ch));
-}
 
-std::vector<std::string> Lines(const fs::path& path) {
-  std::istringstream in(qntest::ReadAll(path));
-  std::vector<std::string> lines;
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
 
 TEST_F(MultiMagOnScreen, TheWindowShowsTheNamesAndGoTurnsTheLens) {
   qntest::AmpPeer peer;
@@ -94,9 +80,9 @@ TEST_F(MultiMagOnScreen, TheWindowShowsTheNamesAndGoTurnsTheLens) {
       "if w=$(find_dialog '^Multi-Mag Lens Control$'); then\n"
       "  note window open; shot window \"$w\"\n"
       "  moves=$(lens_sent FL)\n"
-      "  xdotool mousemove --window \"$w\" " + Centre(34, 6.5, 6, 1.4) + " click 1\n"
+      "  xdotool mousemove --window \"$w\" " + qntest::CharacterCentre(34, 6.5, 6, 1.4) + " click 1\n"
       "  await \"$event_wait\" 'the lens drive to turn' turned \"$moves\" && note turned yes\n"
-      "  xdotool mousemove --window \"$w\" " + Centre(2, 16, 9, 1.4) + " click 1\n"
+      "  xdotool mousemove --window \"$w\" " + qntest::CharacterCentre(2, 16, 9, 1.4) + " click 1\n"
       "  wait_closed \"$w\" && note closed yes\n"
       "else note window none; note_visible; fi\n"
       "focus \"$main\"; xdotool key ctrl+q\n"
@@ -111,7 +97,7 @@ TEST_F(MultiMagOnScreen, TheWindowShowsTheNamesAndGoTurnsTheLens) {
   std::vector<std::string> sent = peer.Requests(kLensDrive);
   EXPECT_NE(std::find(sent.begin(), sent.end(), turn), sent.end()) << qntest::ReadAll(peer.TranscriptFile());
   // "OK" wrote back the names the window's fields held.
-  const std::vector<std::string> file = Lines(program_ / "qnZoZuza.mml");
+  const std::vector<std::string> file = qntest::ReadLines(program_ / "qnZoZuza.mml");
   ASSERT_EQ(file.size(), 93u) << qntest::ReadAll(program_ / "qnZoZuza.mml");
   EXPECT_EQ(file[26], "Low");
   EXPECT_EQ(file[27], "Medium");

@@ -26,6 +26,7 @@
 #include "motion/startup_settings_file.h"
 #include "platform/gdi.h"
 #include "support/amp_peer.h"
+#include "support/character_points.h"
 #include "support/program_on_screen.h"
 #include "support/stepper_station.h"
 
@@ -34,22 +35,7 @@ namespace fs = std::filesystem;
 
 class ParcentralityOnScreen : public qntest::ProgramOnScreen {};
 
-// The centre of a control the window places at (x, y), w x h, in character
-// units of the desktop font.
-std::string Centre(double x, double y, double w, double h) {
-  plat::InitWindowing();
-  const app::DesktopFontMetrics m = app::App_MeasureDesktopFont();
-  const double cw = m.charWidth > 0 && m.height > 0 ? m.charWidth : 8;
-  const double ch = m.charWidth > 0 && m.height > 0 ? m.height : 16;
-  return std::to_string(static_cast<int>((x + w / 2) * cw)) + " " + std::to_string(static_cast<int>((y + h / 2) * ch));
-}
 
-std::vector<std::string> Lines(const fs::path& path) {
-  std::istringstream in(qntest::ReadAll(path));
-  std::vector<std::string> lines;
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
 
 // A 2D XY stage map of nine points, active.
 constexpr const char* kMap =
@@ -105,8 +91,8 @@ TEST_F(ParcentralityOnScreen, PatternsRecordedInTheSetupAreFoundAgainAtTheNextSt
   std::ofstream(program_ / "qnZoZuza.mml", std::ios::binary) << app::MultiMag_SettingsText(lens);
 
   // Controls of the window, as it places them.
-  const std::string enable = Centre(2, 0.5, 40, 1.3), record = Centre(38, 28, 11, 1.8), ok = Centre(2, 28, 11, 1.8);
-  const std::string secondName = Centre(2, 4.4, 30, 1.0);  // the list's second line
+  const std::string enable = qntest::CharacterCentre(2, 0.5, 40, 1.3), record = qntest::CharacterCentre(38, 28, 11, 1.8), ok = qntest::CharacterCentre(2, 28, 11, 1.8);
+  const std::string secondName = qntest::CharacterCentre(2, 4.4, 30, 1.0);  // the list's second line
   const std::string mpc = "'" + (program_ / "qnZoZuza.mpc").string() + "'";
   // The map and the start-up homing (Z with X and Y, no warning) come for
   // the second start.
@@ -168,7 +154,7 @@ TEST_F(ParcentralityOnScreen, PatternsRecordedInTheSetupAreFoundAgainAtTheNextSt
   EXPECT_EQ(One(results, "notice"), "shown") << output;
 
   // The header, the enable line, then per magnification: reserved, defined, ...
-  const std::vector<std::string> file = Lines(program_ / "qnZoZuza.mpc");
+  const std::vector<std::string> file = qntest::ReadLines(program_ / "qnZoZuza.mpc");
   constexpr size_t kRecordLines = 2 + 4 + 4 + 20 + 2 + 12 + 3;
   ASSERT_EQ(file.size(), 6 + 3 * kRecordLines) << qntest::ReadAll(program_ / "qnZoZuza.mpc");
   EXPECT_EQ(file[5], "1") << "the correction enabled";
