@@ -228,7 +228,14 @@ is_pixel() { pixel "$1" "$2" | grep -qix -- "$3"; }
 not_pixel() { ! is_pixel "$@"; }
 wait_pixel() { await "$event_wait" "colour $3 at $1,$2" is_pixel "$1" "$2" "$3"; }
 wait_pixel_not() { await "$event_wait" "a colour other than $3 at $1,$2" not_pixel "$1" "$2" "$3"; }
-colour_count() { import -window "$1" -depth 8 txt:- 2>/dev/null | grep -ci -- "#$2 "; }
+# colour_count WINDOW RRGGBB [GEOMETRY]: how many pixels have that colour.
+# Counted by turning them white and the rest black and taking the mean: the
+# text dump of a whole window took 18 CPU-seconds, over a minute at load 30.
+colour_count() {
+  import -window "$1" ${3:+-crop "$3" +repage} -depth 8 ppm:- 2>/dev/null |
+    convert ppm:- -precision 16 -fill black +opaque "#$2" -fill white -opaque "#$2" -colorspace gray \
+      -format '%[fx:round(mean*w*h)]' info: 2>/dev/null
+}
 has_colour() { [ "$(colour_count "$1" "$2")" -ge "$3" ]; }
 wait_colour() { await "$event_wait" "$3 pixels of colour $2 in window $1" has_colour "$@"; }
 dark_in() {

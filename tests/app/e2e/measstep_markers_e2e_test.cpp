@@ -64,7 +64,7 @@ TEST_F(MarkerToMarkerOnVirtualScreen, AFixedPositionAndAPointAreJoinedAndReporte
   auto results = Run(
       qntest::ToolboxScript() +
       // red_shown: the plus's red on the main image, left of the sheet.
-      "red_shown() { [ \"$(import -window root -crop 400x500+0+20 -depth 8 txt:- 2>/dev/null | grep -c '#FF0000 ')\" -ge 5 ]; }\n"
+      "red_shown() { [ \"$(colour_count root FF0000 400x500+0+20)\" -ge 5 ]; }\n"
       "\"$1\" > \"$out/program.log\" 2>&1 & pid=$!\n"
       "main=$(find_main) || no_main\n"
       "open_toolbox\n" +
