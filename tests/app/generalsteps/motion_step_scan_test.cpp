@@ -17,12 +17,14 @@
 
 #include "app/motion/recording_driver.h"
 #include "calibration/calibration.h"
+#include "datums/datum_table.h"
 #include "general_steps_fixture.h"
 #include "generalsteps/motion_step_run.h"
 #include "generalsteps/motion_step_scan.h"
 #include "generalsteps/run_hooks.h"
 #include "io/output_conditions.h"
 #include "motion/control_window.h"
+#include "motion/encoder_readout.h"
 #include "motion/move_workers.h"
 #include "settings/units.h"
 
@@ -270,6 +272,48 @@ TEST_F(ScanTest, SelectedAxesFromTheFourthOnGoToZeroAtEveryXStepAndZStays) {
     EXPECT_FLOAT_EQ(calls[i].targets[3], 0.0f);
     EXPECT_FLOAT_EQ(calls[i].targets[4], 0.0f);
   }
+}
+
+// The corners go through the registration in base units and take the mapped
+// point as it is, whichever way the X axis counts (the move mirrors it for
+// one direction); the step offsets are added first.
+TEST_F(ScanTest, CornersCarryTheOffsetsAndTheRegistrationWhateverTheAxisDirection) {
+  ProgTbx_ClearDatums();
+  DatumRecord& d = ProgTbx_Datums().records[4];
+  ProgTbx_Datums().defined[4] = 1;
+  d.referenceX = 100.0f;
+  d.currentX = 110.0f;  // 10 px = 0.1 mm
+  ProgTbxStep_MotionRunState().axisOffsets[1] = 1.0f;
+  ProgTbxStepRecord& step = ProgTbx_Program().steps[0];
+  step.settings.registration.type = kRegistrationOneDatum;
+  step.settings.registration.datum = 5;
+  for (int sign : {1, 0}) {
+    SCOPED_TRACE(sign);
+    MotionControl_SetAxisDirectionFlag(0, sign);
+    driver.Forget();
+    Scan(0, {2, 0}, {3, 5}, 0.0f);
+    Execute(0);
+    ASSERT_TRUE(AwaitScanEnd());
+    const std::vector<GoToCall> calls = driver.GoTos();
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_NEAR(calls[0].targets[0], 2.1f, 1e-4f);
+    EXPECT_NEAR(calls[0].targets[1], 1.0f, 1e-4f);
+    EXPECT_NEAR(calls[1].targets[0], 2.1f + kFovWidthMm, 1e-4f);
+  }
+  MotionControl_SetAxisDirectionFlag(0, 1);
+
+  // A registration that cannot be had leaves no corner to go to.
+  step.settings.registration.datum = 7;
+  driver.Forget();
+  plat::test::Answer("messagebox", 1);
+  const size_t before = BoxTexts().size();
+  Execute(0);
+  const std::vector<std::string> texts = NewBoxes(before);
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_NE(texts[0].find("Datum is not defined."), std::string::npos) << texts[0];
+  EXPECT_TRUE(driver.GoTos().empty());
+  EXPECT_EQ(ProgTbxStep_ScanStateForTest().running, 0);
+  ProgTbx_ClearDatums();
 }
 
 TEST_F(ScanTest, ASecondScanWhileOneRunsIsRefusedAndLeavesTheFirstAlone) {
