@@ -67,6 +67,8 @@ void GeneralSteps_RegisterKinds() {
   motion.run.prepare = ProgTbxStep_CreatePointIndexVector;
   motion.run.finish = ProgTbxStep_DestroyPointIndexVector;
   motion.run.pause = [](int pausedHere) {
+    // The started flag outlives a finished scan, so the paused step must be
+    // a Scan itself.
     if (pausedHere && ProgTbxStep_IsScanStep(ProgTbx_GetPausedStepIndex()) && ProgTbxStep_IsScanRunning())
       ProgTbxStep_RequestScanResume();
   };
