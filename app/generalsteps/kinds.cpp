@@ -3,11 +3,13 @@
 #include "datagroups/program_hooks.h"
 #include "generalsteps/motion_step_dialog.h"
 #include "generalsteps/motion_step_run.h"
+#include "generalsteps/motion_step_scan.h"
 #include "generalsteps/pause.h"
 #include "generalsteps/run_hooks.h"
 #include "generalsteps/step_hooks.h"
 #include "io/illumination.h"
 #include "motion/control_window.h"
+#include "toolbox/run_control.h"
 #include "toolbox/run_state.h"
 #include "toolbox/step_module.h"
 #include "toolbox/step_record.h"
@@ -65,7 +67,10 @@ void GeneralSteps_RegisterKinds() {
   motion.run.prepare = ProgTbxStep_CreatePointIndexVector;
   motion.run.finish = ProgTbxStep_DestroyPointIndexVector;
   motion.run.pause = [](int pausedHere) {
-    if (pausedHere && ProgTbxStep_IsScanRunning()) ProgTbxStep_RequestScanAbort();
+    // The started flag outlives a finished scan, so the paused step must be
+    // a Scan itself.
+    if (pausedHere && ProgTbxStep_IsScanStep(ProgTbx_GetPausedStepIndex()) && ProgTbxStep_IsScanRunning())
+      ProgTbxStep_RequestScanResume();
   };
   motion.run.forgetPause = ProgTbxStep_ResetScanState;
   motion.facts = ProgTbxStep_ReadDeviceStepFacts;

@@ -14,6 +14,7 @@
 #include "datums/datum_table.h"
 #include "display/display.h"
 #include "generalsteps/last_move_target.h"
+#include "generalsteps/motion_step_scan.h"
 #include "generalsteps/run_hooks.h"
 #include "measstep/measstep.h"
 #include "motion/autofocus.h"
@@ -324,6 +325,7 @@ void ProgTbxStep_ClearAxisMoveState() {
 }
 
 void ProgTbxStep_EndMotionCompletionThreads() {
+  ProgTbxStep_EndScanThread();
   CompletionThreads& c = Completions();
   c.giveUp.store(true);
   for (std::list<plat::Thread>* threads : {&c.move, &c.home}) {

@@ -65,7 +65,8 @@ void ProgTbxStep_GetTotalAxisOffsets(float out[20]);
 void ProgTbxStep_StoreLastMoveTargets(const float targets[20]);
 void ProgTbxStep_ClearLastMoveTargets();
 void ProgTbxStep_ClearAxisMoveState();
-// The run's end: the completion threads stop waiting and are joined.
+// The run's end: the completion threads stop waiting and are joined, and
+// so is the scan thread.
 void ProgTbxStep_EndMotionCompletionThreads();
 
 // The motion part of the settings facts: the operation, the scan's live

@@ -75,7 +75,9 @@ void ProgTbxStep_ResetMeasurementToolboxFlag();
 void ProgTbxStep_EndMeasurementToolbox();
 void ProgTbxStep_CloseWaitForUserDialog();
 void ProgTbxStep_CloseDisplayMessageDialog();
-void ProgTbxStep_RequestScanAbort();
+// A pause at a running Scan step: the step run again after the resume
+// continues the interrupted sweep.
+void ProgTbxStep_RequestScanResume();
 void ProgTbxStep_ResetScanState();
 // The point of the running Motion Control step's series of points; 0 when
 // the run has no series.
