@@ -1,11 +1,13 @@
 #include "generalsteps/datums_file.h"
 
 #include <cfloat>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 #include <optional>
+#include <system_error>
 #include <utility>
 
 #include "platform/files.h"
@@ -85,6 +87,17 @@ bool ParseDatumLine(std::string_view line, DatumRecord* datum) {
   return true;
 }
 
+// The float as the shortest decimal that reads back to it: a stage at
+// 0.0125 m is written 0.0125000000, not with the float's binary tail
+// (0.0125000002), and reads back to the very same float.
+double ShortestDecimal(float v) {
+  char text[64];
+  const std::to_chars_result r = std::to_chars(text, text + sizeof(text), v);
+  double d = static_cast<double>(v);
+  if (r.ec == std::errc()) std::from_chars(text, r.ptr, d);
+  return d;
+}
+
 std::string OpenError(const std::string& path) { return "Error opening datums file " + path; }
 std::string ReadError(const std::string& path) { return "Error reading datums file: " + path; }
 
@@ -126,7 +139,7 @@ std::string DatumsFile_FormatDatum(const DatumRecord& datum) {
   std::memcpy(values, static_cast<const void*>(&datum), sizeof(values));
   std::string line;
   for (float v : values) {
-    line += plat::FormatC("%.10f", static_cast<double>(v));
+    line += plat::FormatC("%.10f", ShortestDecimal(v));
     line += ' ';
   }
   line += "\r\n";
