@@ -63,11 +63,15 @@ std::int64_t LeadingInteger(std::string_view token) {
   return static_cast<std::int64_t>(value);
 }
 
-// A double kept to what a float holds: beyond it, an infinity of its sign.
+// A double as the nearest float: within half a step above the largest
+// float (as the largest float's own ten-decimal text is) it is that float,
+// beyond it an infinity of its sign.
 float ToFloat(double v) {
   if (std::isnan(v)) return static_cast<float>(v);
-  if (v > FLT_MAX) return INFINITY;
-  if (v < -FLT_MAX) return -INFINITY;
+  const double halfStep = std::ldexp(1.0, 103);
+  const double magnitude = std::fabs(v);
+  if (magnitude >= static_cast<double>(FLT_MAX) + halfStep) return v < 0 ? -INFINITY : INFINITY;
+  if (magnitude > static_cast<double>(FLT_MAX)) return v < 0 ? -FLT_MAX : FLT_MAX;
   return static_cast<float>(v);
 }
 

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cfloat>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -68,6 +70,23 @@ TEST(DatumsFileText, TheExampleDatumIsWrittenByteForByte) {
   EXPECT_EQ(read.datums[0].currentStage[0], 0.0125f);
   EXPECT_EQ(read.datums[0].currentStage[1], 0.003f);
   EXPECT_EQ(read.datums[0].currentX, 640.5f);
+}
+
+TEST(DatumsFileText, TenDecimalsKeepTheLargestFloatsAndDropTheTiniest) {
+  DatumRecord d = Found(FLT_MAX, -FLT_MAX);
+  d.referenceX = 1e-11f;
+  const DatumsFileRead read = DatumsFile_ParseDatums(DatumsFile_Compose({d}), 1);
+  ASSERT_TRUE(read.ok);
+  EXPECT_EQ(read.datums[0].currentX, FLT_MAX);
+  EXPECT_EQ(read.datums[0].currentY, -FLT_MAX);
+  EXPECT_EQ(read.datums[0].referenceX, 0.0f);
+  // Beyond the floats: an infinity.
+  std::string line = "1\n1e39 -1e39";
+  for (int i = 2; i < 46; ++i) line += " 0";
+  const DatumsFileRead big = DatumsFile_ParseDatums(line, 1);
+  ASSERT_TRUE(big.ok);
+  EXPECT_EQ(big.datums[0].referenceX, INFINITY);
+  EXPECT_EQ(big.datums[0].referenceY, -INFINITY);
 }
 
 TEST(DatumsFileText, TheCountIsTheFirstTokenOfLineOne) {
