@@ -436,6 +436,29 @@ def coordinate_data_seeds():
     seed("twenty_axes", 0, 0, 20, b" ".join(b"%d" % i for i in range(22)) + b"\n")
 
 
+def datums_file_seeds():
+    def datum(values, end=b"\r\n"):
+        v = [0.0] * 46
+        for i, x in values.items():
+            v[i] = x
+        return b"".join(b"%.10f " % x for x in v) + end
+
+    zero = b"0.0000000000 "
+    put("datums_file", "example_one_datum", b"1\r\n" + datum({2: 640.5, 3: 480.0, 24: 0.0125, 25: 0.003}))
+    put("datums_file", "three_datums_lf",
+        b"3\n" + datum({2: 1.5}, b"\n") + datum({2: 2.5, 44: 0.1, 45: 0.2}, b"\n") + datum({3: -7.25}, b"\n"))
+    put("datums_file", "count_two_five_lines", b"2\r\n" + b"".join(datum({2: float(k)}) for k in range(5)))
+    put("datums_file", "count_zero", b"0\r\n")
+    put("datums_file", "empty", b"")
+    put("datums_file", "count_exceeds_lines", b"4\r\n" + datum({2: 1.0}))
+    put("datums_file", "short_line", b"1\r\n" + zero * 45 + b"\r\n")
+    put("datums_file", "long_tail", b"1 datums follow\n" + datum({}, b"") + b"9 " * 3000 + b"\n")
+    put("datums_file", "special_values", b"1\r\nnan inf -inf 1e300 -1e-50 " + zero * 41 + b"\r\n")
+    put("datums_file", "huge_count", b"9223372036854775807\r\n" + datum({}))
+    put("datums_file", "largest_floats", b"1\r\n" + datum({0: 3.4028234663852886e38, 1: -3.4028234663852886e38, 2: 1e-11}))
+    put("datums_file", "word_in_line", b"1\r\n" + zero * 10 + b"abc " + zero * 40 + b"\r\n")
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--bin", help="folder holding libNXRx64.so (for the image seeds)")
@@ -451,6 +474,7 @@ def main():
     squareness_seeds()
     stage_map_seeds()
     coordinate_data_seeds()
+    datums_file_seeds()
 
     dxf_seeds()
     if args.bin:

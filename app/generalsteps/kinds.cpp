@@ -1,6 +1,7 @@
 #include "generalsteps/kinds.h"
 
 #include "datagroups/program_hooks.h"
+#include "generalsteps/datums_step.h"
 #include "generalsteps/motion_step_dialog.h"
 #include "generalsteps/motion_step_run.h"
 #include "generalsteps/motion_step_scan.h"
@@ -154,7 +155,7 @@ void GeneralSteps_RegisterKinds() {
     return 0;
   };
   datums.run.finish = ProgTbxStep_FreeDatumTables;
-  datums.facts = ProgTbxStep_ReadDeviceStepFacts;
+  datums.facts = ProgTbxStep_ReadDatumsFacts;
   ProgTbx_RegisterStepKind(kStepDatums, std::move(datums));
 
   Plain<ProgTbxStep_ExecutePartReorientation>(kStepPartReorientation, ProgTbxStep_ShowPartReorientationSettings);

@@ -7,18 +7,13 @@
 
 namespace app {
 
-// placeholder: Datums steps ask nothing of a run (no datums file)
 void ProgTbxStep_ReadDeviceStepFacts(const ProgTbxStepRecord& step, ProgTbxStepFacts* facts) {
   if (step.kind == kStepJump) facts->jumpCountsIterations = JumpCountsIterations(step.settings.jump);
   if (step.kind == kStepMotionControl) ProgTbxStep_ReadMotionStepFacts(step.settings.motion, facts);
 }
 
-void ProgTbxStep_ExecuteCoordinateSystem(int index) { ProgTbx_ReportStepNotExecutable(index); }  // placeholder: reports that it cannot run
-void ProgTbxStep_ExecuteDatums(int index) { ProgTbx_ReportStepNotExecutable(index); }  // placeholder: reports that it cannot run
 void ProgTbxStep_ExecutePartReorientation(int index) { ProgTbx_ReportStepNotExecutable(index); }  // placeholder: reports that it cannot run
 void ProgTbxStep_ExecuteMinMaxTool(int index) { ProgTbx_ReportStepNotExecutable(index); }  // placeholder: reports that it cannot run
-void ProgTbxStep_LoadDatumTables() {}  // placeholder: does nothing
-void ProgTbxStep_FreeDatumTables() {}  // placeholder: does nothing
 void ProgTbxStep_ApplyPartReorientation(float*) {}  // placeholder: the targets stay as they are
 // placeholder: a Motion Control step's LASER auto-focus reports that its step cannot run
 void ProgTbxStep_LaserAutoFocus(int index) { ProgTbx_ReportStepNotExecutable(index); }

@@ -10,9 +10,9 @@
 
 namespace app {
 
-// What a Motion Control, Jump or Datums step's settings ask of a run (the
-// operation, the auto-focus axes, the scan capture, an iteration count, a
-// datums file), read into `facts`; the settings' meaning is these steps' own.
+// What a Motion Control or Jump step's settings ask of a run (the
+// operation, the auto-focus axes, the scan capture, an iteration count),
+// read into `facts`; the settings' meaning is these steps' own.
 void ProgTbxStep_ReadDeviceStepFacts(const ProgTbxStepRecord& step, ProgTbxStepFacts* facts);
 
 // Executors: each takes the 0-based step index and reports its failures

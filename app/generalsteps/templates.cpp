@@ -8,6 +8,7 @@ void GeneralSteps_RegisterTemplates() {
   GeneralSteps_RegisterCameraStepsTemplates();
   GeneralSteps_RegisterCommPortStepTemplates();
   GeneralSteps_RegisterDataFileTemplates();
+  GeneralSteps_RegisterDatumsTemplates();
   GeneralSteps_RegisterDigitalInputTemplates();
   GeneralSteps_RegisterDisplayMessageRuntimeTemplates();
   GeneralSteps_RegisterDisplayMessageTemplates();
@@ -22,6 +23,7 @@ void GeneralSteps_RegisterTemplates() {
   GeneralSteps_RegisterSaveImageTemplates();
   GeneralSteps_RegisterSetVariablesTemplates();
   GeneralSteps_RegisterSmallStepsTemplates();
+  GeneralSteps_RegisterStageStepsTemplates();
   GeneralSteps_RegisterStatisticsDdeTemplates();
   GeneralSteps_RegisterStatisticsTemplates();
   GeneralSteps_RegisterTextStringTemplates();

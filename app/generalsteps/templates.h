@@ -13,6 +13,7 @@ void GeneralSteps_RegisterAnalogInputTemplates();  // analog_input_dialog.cpp
 void GeneralSteps_RegisterCameraStepsTemplates();  // camera_steps_dialog.cpp
 void GeneralSteps_RegisterCommPortStepTemplates();  // comm_port_step_dialog.cpp
 void GeneralSteps_RegisterDataFileTemplates();  // data_file_dialog.cpp
+void GeneralSteps_RegisterDatumsTemplates();  // datums_dialog.cpp
 void GeneralSteps_RegisterDigitalInputTemplates();  // digital_input_dialog.cpp
 void GeneralSteps_RegisterDisplayMessageRuntimeTemplates();  // display_message.cpp
 void GeneralSteps_RegisterDisplayMessageTemplates();  // display_message_dialog.cpp
@@ -29,6 +30,7 @@ void GeneralSteps_RegisterPauseTemplates();  // pause_dialog.cpp
 void GeneralSteps_RegisterSaveImageTemplates();  // save_image_dialog.cpp
 void GeneralSteps_RegisterSetVariablesTemplates();  // set_variables_dialog.cpp
 void GeneralSteps_RegisterSmallStepsTemplates();  // small_steps_dialogs.cpp
+void GeneralSteps_RegisterStageStepsTemplates();  // stage_steps_dialog.cpp
 void GeneralSteps_RegisterStatisticsDdeTemplates();  // statistics_dde_dialog.cpp
 void GeneralSteps_RegisterStatisticsTemplates();  // statistics_dialog.cpp
 void GeneralSteps_RegisterTextStringTemplates();  // text_string_dialog.cpp

@@ -1208,15 +1208,16 @@ struct StepPauseSettings {
   std::int32_t allowUserIndicateWhetherPause{};
 };
 
+// The Datums step (generalsteps/datums_step.h reads them by meaning).
 struct StepDatumsSettings {
-  std::int32_t datumsSourceSelector{};
-  std::int32_t datumsDatumNumber{};
-  std::string datumsFile{};
-  std::array<std::int32_t, 20> entryNumber{};
-  std::array<double, 20> entryValue{};
-  std::int32_t datumsSetting1{};
-  std::int32_t datumsSetting2{};
-  std::int32_t datumsSetting3{};
+  std::int32_t datumsSourceSelector{};  // file operation: 0 clear, 1 accumulate, 2 step through
+  std::int32_t datumsDatumNumber{};     // the datum the file operations append or load (1-500)
+  std::string datumsFile{};             // the datums file's path
+  std::array<std::int32_t, 20> entryNumber{};  // datum management: 1 sets this axis (X and Y offered)
+  std::array<double, 20> entryValue{};         // datum management: the axis' stage value in metres
+  std::int32_t datumsSetting1{};  // datum management's datum number (1-500)
+  std::int32_t datumsSetting2{};  // 1 "Datum File Operations", 0 "Datum Management"
+  std::int32_t datumsSetting3{};  // centre the datum at 0 the field of view's centre, 1 its zero offsets
 };
 
 struct StepCircleLocatorSettings {
@@ -1276,11 +1277,11 @@ struct StepMeasurementToolboxSettings {
 };
 
 struct StepClockingSettings {
-  std::int32_t clockingAxis1{};
-  std::int32_t clockingAxis2{};
-  std::int32_t clockingAxis3{};
-  std::int32_t clockingClockingDirection{};
-  std::int32_t clockingAxisNumber{};
+  std::int32_t clockingAxis1{};  // datum of the first arbor extent (1-500)
+  std::int32_t clockingAxis2{};  // datum of the second arbor extent
+  std::int32_t clockingAxis3{};  // datum of the point to centre
+  std::int32_t clockingClockingDirection{};  // polarity: 0 forward, 1 reverse
+  std::int32_t clockingAxisNumber{};  // the axis, 1 to the axis count
 };
 
 struct StepUnitsSettings {
