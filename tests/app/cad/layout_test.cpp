@@ -350,6 +350,13 @@ TEST_F(Layout, FitModeGrowsTheExtentsByTextOncePerPreparation) {
   EXPECT_EQ(Nominal()->maxX, 160.0f);
 }
 
+TEST(LayoutNumbers, ADegenerateScaleFallsBackToOne) {
+  // A thread that never set a mapping up has scales of 0.
+  double c = 0;
+  std::thread([&] { c = DXFOverlay_MeanDrawingScale(); }).join();
+  EXPECT_EQ(c, 1.0);
+}
+
 TEST(LayoutNumbers, FontUnitsClampBeforeTruncating) {
   constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
   const struct {

@@ -1,8 +1,10 @@
 // An MTEXT text broken into lines and pieces with a fixed font, as read and
 // mirrored. The first byte chooses the reference width (0: no wrapping);
 // every further byte is one UTF-16 unit of the text, at most 4095 of them.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include "cad/cad_drawing.h"
 #include "cad/cad_layout.h"
