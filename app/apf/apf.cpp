@@ -25,5 +25,7 @@ void APF_FreeControlSectionSets() {}  // placeholder: does nothing
 void APF_LoadControlSectionsForDrawing(plat::Window*, const char16_t*) {}  // placeholder: does nothing
 void APF_LoadEntityDataForDrawing(plat::Window*, const char16_t*, const CadDrawing*) {}  // placeholder: does nothing
 void APF_ClearTolerancesReadIn() {}  // placeholder: does nothing
+void APF_ComputeControlSectionGeometry() {}  // placeholder: no control sections exist
+void APF_ComputeAllEntityMarkerGeometry() {}  // placeholder: no entity data exists
 
 }  // namespace app

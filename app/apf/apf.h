@@ -33,5 +33,9 @@ void APF_LoadControlSectionsForDrawing(plat::Window* owner, const char16_t* dxfP
 void APF_LoadEntityDataForDrawing(plat::Window* owner, const char16_t* dxfPath, const CadDrawing* drawing);
 // Clears the flag that the entity tolerance bands came from the tolerance drawings.
 void APF_ClearTolerancesReadIn();
+// After the overlay's mapping or drawing changed: the control sections'
+// points, then every entity's marker points.
+void APF_ComputeControlSectionGeometry();
+void APF_ComputeAllEntityMarkerGeometry();
 
 }  // namespace app

@@ -167,6 +167,17 @@ TEST(GdiText, HeightSelectsCharacterOrCellSize) {
   plat::GetTextExtentPoint32(c.dc(), "Measure", 7, &narrow);
   EXPECT_GT(bold.cx, normal.cx);
   EXPECT_LT(narrow.cx, normal.cx * 3 / 4);
+  // A negative width asks for its magnitude; the metrics follow the width.
+  plat::Size narrowNegative;
+  lf.width = -(em.aveCharWidth / 2);
+  c.Font(lf);
+  plat::GetTextExtentPoint32(c.dc(), "Measure", 7, &narrowNegative);
+  EXPECT_EQ(narrowNegative.cx, narrow.cx);
+  plat::TextMetrics wide;
+  lf.width = -2 * em.aveCharWidth;
+  c.Font(lf);
+  plat::GetTextMetrics(c.dc(), &wide);
+  EXPECT_NEAR(wide.aveCharWidth, 2 * em.aveCharWidth, 2);
 }
 
 TEST(GdiText, ArialAndTimesAreMetricCompatibleFaces) {
