@@ -65,6 +65,8 @@ struct FiveAxisMachineSettings {
   int reverseYXCrossPolarity = 0;
 };
 FiveAxisMachineSettings& MotionControl_FiveAxisMachineSettings();
+// Replaces both records at once under the module's lock (the dialog's OK).
+void MotionControl_StoreFiveAxisSettings(const FiveAxisSettings& program, const FiveAxisMachineSettings& machine);
 
 // ---- the correction table ---------------------------------------------------
 

@@ -4,7 +4,6 @@
 
 #include "motion/dispatch.h"
 #include "motion/encoder_readout.h"
-#include "motion/five_axis.h"
 #include "motion/stage_model.h"
 
 namespace app {
@@ -21,12 +20,5 @@ void MotionControl_SetStageForTest(const MotionControlStageForTest& stage) {
 void MotionControl_ResetStageForTest() { MotionControl_SetStageForTest(MotionControlStageForTest{}); }
 
 void MotionControl_CloseReorientationWindow() {}  // placeholder: does nothing
-void MotionControl_LoadFiveAxisCorrection() {}  // placeholder: does nothing
-void MotionControl_FreeFiveAxisCorrection() {}  // placeholder: does nothing
-
-// What the move workers ask of the five-axis part until it is built.
-void MotionControl_ApplyRotationTransform(float*) {}  // placeholder: the targets stay as they are
-void MotionControl_ApplyChuckOffsetTransform(float*) {}  // placeholder: the targets stay as they are
-void MotionControl_ApplyFiveAxisCorrection(float, float*) {}  // placeholder: the targets stay as they are
 
 }  // namespace app
