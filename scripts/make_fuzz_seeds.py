@@ -459,6 +459,21 @@ def datums_file_seeds():
     put("datums_file", "word_in_line", b"1\r\n" + zero * 10 + b"abc " + zero * 40 + b"\r\n")
 
 
+def five_axis_seeds():
+    """The five-axis correction file: off, whole tables, each order fault, too many points, a NaN, a short line."""
+    put("five_axis_correction", "off", b"0\n")
+    put("five_axis_correction", "two_curves",
+        b"1\n0.0\n0.001\n1.0\n1.0\n2\n3\n0\n-90 0.01 0.02\n0 0.03 -0.01\n90 0.05 0\n"
+        b"25.4\n-90 0 0\n0 0.1 0.1\n90 -0.2 0.3\n")
+    put("five_axis_correction", "crlf_one_curve",
+        b"1\r\n7.5\r\n1\r\n2\r\n0.5\r\n1\r\n2\r\n 10 \r\n-180 1e-3 2e-3\r\n180 3 4\r\n")
+    put("five_axis_correction", "z_not_increasing", b"1\n0\n1\n1\n1\n2\n2\n5\n0 0 0\n1 0 0\n5\n0 0 0\n1 0 0\n")
+    put("five_axis_correction", "a_not_increasing", b"1\n0\n1\n1\n1\n2\n2\n0\n0 0 0\n0 1 1\n")
+    put("five_axis_correction", "too_many_points", b"1\n0\n1\n1\n1\n1001\n1000\n")
+    put("five_axis_correction", "not_finite", b"1\n0\n1\n1\n1\n1\n2\nnan\n0 0 0\n1 0 0\n")
+    put("five_axis_correction", "short_point_line", b"1\n0\n1\n1\n1\n1\n2\n0\n0 0\n")
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--bin", help="folder holding libNXRx64.so (for the image seeds)")
@@ -475,6 +490,7 @@ def main():
     stage_map_seeds()
     coordinate_data_seeds()
     datums_file_seeds()
+    five_axis_seeds()
 
     dxf_seeds()
     if args.bin:

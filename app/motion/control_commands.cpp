@@ -27,6 +27,7 @@
 #include "motion/coordinate_systems.h"
 #include "motion/dispatch.h"
 #include "motion/encoder_readout.h"
+#include "motion/five_axis.h"
 #include "motion/ids.h"
 #include "motion/joystick.h"
 #include "motion/motion_control.h"
@@ -400,9 +401,8 @@ void MotionControl_OnWindowCommand(Window* window, unsigned id) {
       CloseCrossSectionWindows();
       return MotionControl_ShowDiagnostics(window);
     case kCmdWinFiveAxisTransforms:
-      // Its dialog comes with the five-axis transforms; until then the
-      // command ends after its checks.
-      if (SettingsGuardsPass(window, kRunTransforms, kAlignTransforms)) PasswordGiven(window, 0);
+      if (SettingsGuardsPass(window, kRunTransforms, kAlignTransforms) && PasswordGiven(window, 0))
+        MotionControl_Show5AxisTransformsSettings(App_Instance(), window);
       return;
     case kCmdWinCorrectionCoefficients:  // the Part Reorientation window comes with its own steps
     case kCmdWinLec:

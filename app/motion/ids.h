@@ -128,6 +128,39 @@ enum RetractionControl : int {
   kRetHelp,
 };
 
+// "5-Axis Transforms Settings" (the Motion Control window's "&5-Axis
+// Transforms Settings..."). Each polarity pair is Forward then Reverse.
+inline constexpr const char* kFiveAxisDialog = "MotionControl_5AxisTransforms_SettingsDialogBox";
+enum FiveAxisControl : int {
+  kFaMachineGroup = 6200,
+  kFaChuckLabel,
+  kFaChuck,
+  kFaCorrectionsOn,
+  kFaCorrectionsManual,
+  kFaTransformsGroup,
+  kFaTransformsOn,
+  kFaFixtureLabel,
+  kFaFixture,
+  kFaYPolarityLabel,
+  kFaYForward,
+  kFaYReverse,
+  kFaZPolarityLabel,
+  kFaZForward,
+  kFaZReverse,
+  kFaApplyToPart,
+  kFaTransformsManual,
+  kFaCorGroup,
+  kFaCorOn,
+  kFaCorLabel,
+  kFaCorXLabel,
+  kFaCorX,
+  kFaCorYLabel,
+  kFaCorY,
+  kFaCorManual,
+  kFaReverseXY,
+  kFaReverseYX,
+};
+
 // "Motion Control Startup Settings" (the Motion Control window's
 // "&Startup"): the box of axis a (2-19, counted from 0) is base + a.
 inline constexpr const char* kStartupSettingsDialog = "MotionControlStartupSettingsDialogBox";

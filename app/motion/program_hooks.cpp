@@ -78,4 +78,9 @@ void MotionControl_PauseResumeProgram(int reason) {
   if (h.pauseResumeProgram != nullptr) h.pauseResumeProgram(reason);
 }
 
+void MotionControl_MarkProgramChanged() {
+  const MotionControlProgramHooks h = Hooks();
+  if (h.markProgramChanged != nullptr) h.markProgramChanged();
+}
+
 }  // namespace app

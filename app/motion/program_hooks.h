@@ -5,11 +5,12 @@
 // mode, whether the run thread holds the camera in triggered mode and the
 // program's working image; for the servo drives' go-to the "Optimize for
 // speed" option; for the toggle switches whether the step being executed is
-// a Motion Control Scan, and the pause or resume of the program.
+// a Motion Control Scan, and the pause or resume of the program; for the
+// five-axis settings dialog the mark of a changed (unsaved) program.
 // Unregistered: the watchdog never trips, the options are off, nothing is
 // reported, step errors become message boxes, the capture mode is the grab,
 // no run holds the camera, the working image is the current image, no step
-// is a Scan and a pause or resume does nothing.
+// is a Scan, a pause or resume does nothing and nothing is marked.
 #pragma once
 
 #include "platform/window.h"
@@ -29,6 +30,7 @@ struct MotionControlProgramHooks {
   int (*optimizeForSpeed)() = nullptr;  // the Program Toolbox option, 1 on
   int (*isScanStepExecuting)() = nullptr;  // 1 while a run or pause stands at a Scan step
   void (*pauseResumeProgram)(int reason) = nullptr;
+  void (*markProgramChanged)() = nullptr;  // the inspection program now has unsaved changes
 };
 void MotionControl_SetProgramHooks(const MotionControlProgramHooks& hooks);
 // What is registered now: each registrant changes only its own fields.
@@ -45,5 +47,6 @@ ImageBuffer* MotionControl_ProgramWorkingImage();
 int MotionControl_OptimizeForSpeed();
 int MotionControl_IsScanStepExecuting();
 void MotionControl_PauseResumeProgram(int reason);
+void MotionControl_MarkProgramChanged();
 
 }  // namespace app

@@ -24,6 +24,7 @@ void MotionControl_RegisterTemplates() {
   MotionControl_RegisterZeroOnCenterTemplates();
   MotionControl_RegisterStartupSettingsDialogTemplates();
   MotionControl_RegisterStageMapDialogTemplates();
+  MotionControl_RegisterFiveAxisDialogTemplates();
   MotionToolbox_RegisterTemplates();
   ToggleSwitch_RegisterDialogTemplates();
   MotorizedOptics_RegisterConfigDialogTemplates();

@@ -29,6 +29,7 @@
 #include "io/output_conditions.h"
 #include "io/remote_comm.h"
 #include "measure/measure.h"
+#include "motion/five_axis.h"
 #include "nxr/acquisition.h"
 #include "operatormode/operatormode.h"
 #include "platform/gdi.h"
@@ -91,6 +92,12 @@ SetupLine Real(std::string_view label, int decimals, double initial) {
 
 SetupLine Text(std::string_view label, size_t capacity, std::string initial) {
   return SetupText(label, capacity, Keep(SetupHeld::Text(std::move(initial), capacity))->Binding());
+}
+
+// A field of the machine's five-axis settings.
+template <class Field>
+SetupBinding FiveAxis(Field field) {
+  return SetupFieldBinding(&MotionControl_FiveAxisMachineSettings, field);
 }
 
 // A line that always writes `value` and whose value is never taken.
@@ -251,7 +258,8 @@ SetupLines BuildPassFailOutputToRetraction() {
   out.push_back(SetupEmpty());
   out.push_back(SetupGate(10.285));
   out.push_back(Constant("Motion Control - Apply 5 axis transforms: ", 1));
-  out.push_back(Real("Motion Control - 5 axis transforms - Chuck offset:   ", 20, 0.0));
+  out.push_back(SetupReal("Motion Control - 5 axis transforms - Chuck offset:   ", 20,
+                          FiveAxis(&FiveAxisMachineSettings::chuckOffset)));
   out.push_back(SetupEmpty());
   out.push_back(SetupGate(10.425));
   // The whole trimmed text is taken: the letter is its first character.
@@ -266,7 +274,8 @@ SetupLines BuildPassFailOutputToRetraction() {
   out.push_back(SetupReal("Field-of-view zero offsets (x): ", 10, FovZeroOffset(1)));
   out.push_back(SetupEmpty());
   out.push_back(SetupGate(10.495));
-  out.push_back(Int("Motion Control - Apply 5 axis corrections: ", 0));
+  out.push_back(
+      SetupInt("Motion Control - Apply 5 axis corrections: ", FiveAxis(&FiveAxisMachineSettings::correctionsOn)));
   out.push_back(SetupEmpty());
   out.push_back(SetupGate(10.655));
   out.push_back(Int("CAD Auto-Pass/Fail - Create multiple control sections: ", 0));
@@ -732,10 +741,12 @@ SetupLines BuildReferencesToProLink() {
                   &M::miscDatums);
   out.push_back(SetupGate(13.185));
   out.push_back(SetupEmpty());
-  out.push_back(Int("Motion Control - 5 axis transforms - Apply 5-axis Corrections to Manual Operations:   ", 0));
-  out.push_back(Int("Motion Control - 5 axis transforms - Apply 5-axis Transforms to Manual Operations:   ", 0));
-  out.push_back(
-      Int("Motion Control - 5 axis transforms - Apply Center of Rotation Offset to Manual Operations:   ", 0));
+  out.push_back(SetupInt("Motion Control - 5 axis transforms - Apply 5-axis Corrections to Manual Operations:   ",
+                         FiveAxis(&FiveAxisMachineSettings::correctionsManual)));
+  out.push_back(SetupInt("Motion Control - 5 axis transforms - Apply 5-axis Transforms to Manual Operations:   ",
+                         FiveAxis(&FiveAxisMachineSettings::transformsManual)));
+  out.push_back(SetupInt("Motion Control - 5 axis transforms - Apply Center of Rotation Offset to Manual Operations:   ",
+                         FiveAxis(&FiveAxisMachineSettings::corManual)));
   out.push_back(SetupEmpty());
   out.push_back(MeasurementReal("Measurement Mode - Roll Pin Distance - Radius: ", 30, &M::rollPinRadius));
   out.push_back(MeasurementInt("Measurement Mode - Roll Pin Distance - Return Result: ", &M::rollPinReturnResult));
@@ -892,8 +903,10 @@ SetupLines BuildCadPassFailToReport() {
   out.push_back(Int("Motion control display Lock Settings flag: ", 0));
   out.push_back(AxisLocks());
   out.push_back(SetupGate(15.295));
-  out.push_back(Int("Motion Control - Reverse XY Cross-Polarity Flag:   ", 0));
-  out.push_back(Int("Motion Control - Reverse YX Cross-Polarity Flag:   ", 0));
+  out.push_back(SetupInt("Motion Control - Reverse XY Cross-Polarity Flag:   ",
+                         FiveAxis(&FiveAxisMachineSettings::reverseXYCrossPolarity)));
+  out.push_back(SetupInt("Motion Control - Reverse YX Cross-Polarity Flag:   ",
+                         FiveAxis(&FiveAxisMachineSettings::reverseYXCrossPolarity)));
   out.push_back(SetupGate(15.505));
   out.push_back(Int("Entities enable cross section analysis report options: ", 0));
   out.push_back(Int("APF Entities Cross Section Analysis snap radius: ", 20));

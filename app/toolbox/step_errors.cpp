@@ -173,6 +173,7 @@ void ProgTbx_RegisterRuntimeHooks() {
   motion.optimizeForSpeed = [] { return ProgTbx_Options().optimizeForSpeed; };
   motion.isScanStepExecuting = &IsScanStepExecuting;
   motion.pauseResumeProgram = [](int reason) { ProgTbx_PauseResumeProgram(ProgTbx_Window(), reason); };
+  motion.markProgramChanged = [] { ProgTbx_Program().unsaved = 1; };
   MotionControl_SetProgramHooks(motion);
   ProgTbx_RegisterRemoteHooks();
   Carryover_RegisterWindow(kCarryProgramToolbox,

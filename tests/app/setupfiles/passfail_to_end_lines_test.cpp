@@ -16,6 +16,7 @@
 #include "io/io_monitoring.h"
 #include "io/output_conditions.h"
 #include "measure/measure.h"
+#include "motion/five_axis.h"
 #include "operatormode/operatormode.h"
 #include "platform/messages.h"
 #include "platform/testdriver.h"
@@ -134,6 +135,7 @@ class HeldLines : public ::testing::Test {
   }
   static void Restore() {
     SetupHeldLines_ResetToDefaults();
+    MotionControl_FiveAxisMachineSettings() = FiveAxisMachineSettings{};
     setuptest::ResetFiltersDisplayOwners();
     OperatorMode_ClearConfigured();
     OperatorMode_BeginSetupFile();
@@ -324,6 +326,32 @@ TEST_F(HeldLines, ChangedValuesComeBackByteForByte) {
   // Reading the same file again changes nothing.
   EXPECT_EQ(Read(Write()), kSetupReadEnd);
   EXPECT_EQ(Write(), file);
+}
+
+TEST_F(HeldLines, TheFiveAxisMachineSettingsTravelInTheirLines) {
+  FiveAxisMachineSettings& m = MotionControl_FiveAxisMachineSettings();
+  m = FiveAxisMachineSettings{0.0125f, 1, 1, 0, 1, 0, 1};
+  const std::string file = Write();
+  const std::vector<std::string> lines = Lines(file);
+  for (const std::string& expected : std::vector<std::string>{
+           "Motion Control - 5 axis transforms - Chuck offset:    " + Fixed(0.0125f, 20),
+           "Motion Control - Apply 5 axis corrections:  1",
+           "Motion Control - 5 axis transforms - Apply 5-axis Corrections to Manual Operations:    1",
+           "Motion Control - 5 axis transforms - Apply 5-axis Transforms to Manual Operations:    0",
+           "Motion Control - 5 axis transforms - Apply Center of Rotation Offset to Manual Operations:    1",
+           "Motion Control - Reverse XY Cross-Polarity Flag:    0",
+           "Motion Control - Reverse YX Cross-Polarity Flag:    1",
+       })
+    EXPECT_NE(std::find(lines.begin(), lines.end(), expected), lines.end()) << expected;
+  m = FiveAxisMachineSettings{};
+  EXPECT_EQ(Read(file), kSetupReadEnd);
+  EXPECT_FLOAT_EQ(m.chuckOffset, 0.0125f);
+  EXPECT_EQ(m.correctionsOn, 1);
+  EXPECT_EQ(m.correctionsManual, 1);
+  EXPECT_EQ(m.transformsManual, 0);
+  EXPECT_EQ(m.corManual, 1);
+  EXPECT_EQ(m.reverseXYCrossPolarity, 0);
+  EXPECT_EQ(m.reverseYXCrossPolarity, 1);
 }
 
 TEST_F(HeldLines, ReadingBoundsEachValueToItsField) {
