@@ -2,6 +2,7 @@
 
 #include "datagroups/program_hooks.h"
 #include "generalsteps/motion_step_dialog.h"
+#include "generalsteps/motion_step_laser.h"
 #include "generalsteps/motion_step_run.h"
 #include "generalsteps/pause.h"
 #include "generalsteps/run_hooks.h"
@@ -75,6 +76,7 @@ void GeneralSteps_RegisterKinds() {
   window.clearStepAxisMoveState = ProgTbxStep_ClearAxisMoveState;
   window.endStepMoveThreads = ProgTbxStep_EndMotionCompletionThreads;
   MotionControl_SetWindowHooks(window);
+  ProgTbxStep_RegisterLaserAutoFocusPreview();
   ProgTbxStep_RegisterAutoFocusPreview();
 
   StepKindEntry jump = Kind(

@@ -25,7 +25,5 @@ void ProgTbxStep_ResetScanState() {}  // placeholder: does nothing
 void ProgTbxStep_ApplyPartReorientation(float*) {}  // placeholder: the targets stay as they are
 // placeholder: a Motion Control step's scan reports that its step cannot run
 void ProgTbxStep_StartScan(int index) { ProgTbx_ReportStepNotExecutable(index); }
-// placeholder: a Motion Control step's LASER auto-focus reports that its step cannot run
-void ProgTbxStep_LaserAutoFocus(int index) { ProgTbx_ReportStepNotExecutable(index); }
 
 }  // namespace app
