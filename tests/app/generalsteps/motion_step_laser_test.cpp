@@ -17,6 +17,7 @@
 #include "acquisition/state.h"
 #include "app/motion/recording_driver.h"
 #include "calibration/calibration.h"
+#include "common/folders.h"
 #include "display/display.h"
 #include "display/image_view.h"
 #include "general_steps_fixture.h"
@@ -88,6 +89,8 @@ class LaserAutoFocus : public GeneralStepTest {
     for (int a = 0; a < 3; ++a) MotionControl_StoreAxisPosition(a, 1.0f + static_cast<float>(a));
     MotionControl_ClearAbortFlag();
     MotionControl_SetDriverForTest(&driver);
+    // Starting the camera writes its settings files into the program folder.
+    ASSERT_EQ(App_InitFoldersFrom(nullptr, folder), 1);
     scene = In("scene.bmp");
     Show(300, 200);
     MakeProgram(1, kStepMotionControl);

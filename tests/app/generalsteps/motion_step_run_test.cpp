@@ -299,16 +299,13 @@ TEST_F(MotionStep, AnOperationOutsideTheElevenDoesNothing) {
   EXPECT_EQ(MotionControl_GetAxisPosition(2), 3.0f);
 }
 
-TEST_F(MotionStep, ScanAndLaserAutoFocusReportThatTheyCannotRun) {
+TEST_F(MotionStep, ScanReportsThatItCannotRun) {
   Setup(0, kMotionScan, {0});
-  Setup(1, kMotionLaserAutoFocus, {});
   const size_t boxes = BoxTexts().size();
   plat::test::Answer("messagebox", 1);
-  plat::test::Answer("messagebox", 1);
   Execute(0);
-  Execute(1);
   const std::vector<std::string> texts = NewBoxes(boxes);
-  ASSERT_EQ(texts.size(), 2u);
+  ASSERT_EQ(texts.size(), 1u);
   EXPECT_NE(texts[0].find("cannot be executed"), std::string::npos) << texts[0];
   EXPECT_TRUE(driver.GoTos().empty());
 }
