@@ -129,7 +129,8 @@ void Open(plat::Window* d) {
   ShowAxis(d);
   ShowRange(d);
   ShowSides(d);
-  plat::CheckRadioButton(d, kLafHorizontal, kLafVertical, gLaf.work.useVerticalPosition == 1 ? kLafVertical : kLafHorizontal);
+  plat::CheckRadioButton(d, kLafHorizontal, kLafVertical,
+                         gLaf.work.useVerticalPosition == 1 ? kLafVertical : kLafHorizontal);
   plat::CheckRadioButton(d, kLafForward, kLafReverse, gLaf.work.reversePolarity == 1 ? kLafReverse : kLafForward);
   FlowDialog_Check(d, kLafDisplayResult, gLaf.work.displayResult == 1);
   plat::SetDlgItemInt(d, kLafDelay, gLaf.work.captureDelayMs, true);
@@ -283,7 +284,8 @@ void ProgTbxStep_DrawLaserAutoFocusPreview(ImageBuffer* display) {
 }
 
 void ProgTbxStep_RegisterLaserAutoFocusPreview() {
-  ProgTbxStep_RegisterPreview(kPreviewRow, ProgTbxStep_IsLaserAutoFocusDialogOpen, ProgTbxStep_DrawLaserAutoFocusPreview);
+  ProgTbxStep_RegisterPreview(kPreviewRow, ProgTbxStep_IsLaserAutoFocusDialogOpen,
+                              ProgTbxStep_DrawLaserAutoFocusPreview);
 }
 
 int ProgTbxStep_ShowLaserAutoFocusSettings(plat::Window* owner) {
@@ -334,7 +336,8 @@ void GeneralSteps_RegisterMotionLaserTemplates() {
     items.push_back(EditBox(kLafSide + side, "", 172, y, 40, 12));
     items.push_back(UpDown(kLafSideSpin + side, 212, y, 10, 12));
   }
-  RegisterDialogTemplate(kLaserAutoFocusDialog, ModalDialogTemplate("LASER Auto-Focus: Settings", 250, 212, std::move(items)));
+  RegisterDialogTemplate(kLaserAutoFocusDialog,
+                         ModalDialogTemplate("LASER Auto-Focus: Settings", 250, 212, std::move(items)));
 }
 
 }  // namespace app
