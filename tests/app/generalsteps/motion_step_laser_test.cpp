@@ -233,7 +233,8 @@ class LaserAutoFocusDialog : public LaserAutoFocus {
     int status = 0;
     App_ReplaceCurrentImage(NXR_ReadWindowsBitmapFile(path.c_str(), &status));
     ASSERT_EQ(status, 0);
-    Display_LayoutImageViewIn(1200, 900, 0, 1);  // the display buffer the previews draw into
+    Display_ForgetLayout();
+    Display_LayoutImageViewIn(1300, 1000, 1, 1);  // the display buffer the previews draw into
   }
   int Open(std::function<void(plat::Window*)> script) {
     t::OnDialog(kLaserAutoFocusDialog, std::move(script));
@@ -311,6 +312,40 @@ TEST_F(LaserAutoFocusDialog, ArrowsStayWithinTheAxesAndTheImage) {
   EXPECT_EQ(Laser().roi[0], 1);
   EXPECT_EQ(Laser().reversePolarity, 1);
   EXPECT_EQ(Laser().displayResult, 0);
+}
+
+TEST_F(LaserAutoFocusDialog, TheRoiDrawnOnTheImageIsStoredInOrderAndBoundsTheSearch) {
+  ASSERT_NO_FATAL_FAILURE(MainImage(320, 100));
+  auto hook = [this](unsigned message, int x, int y) {
+    return ProgTbxStep_LaserAutoFocusMouseHook(main, message, 0, plat::PackPoint(x, y));
+  };
+  float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  Display_MouseToImagePoint(App_CurrentImage(), plat::PackPoint(300, 400), &x1, &y1);
+  Display_MouseToImagePoint(App_CurrentImage(), plat::PackPoint(100, 100), &x2, &y2);
+  ASSERT_GT(x1, x2);
+  ASSERT_GT(y2, y1) << "the second click is above the first";
+  ASSERT_TRUE(x1 < 314 || y2 < 94) << "the region leaves the spot out";
+  EXPECT_EQ(Open([&](plat::Window* d) {
+              EXPECT_EQ(hook(plat::kWmLButtonDown, 300, 400), 0) << "a click before Set";
+              Press(d, kLafSet);
+              EXPECT_FALSE(t::IsEnabled(t::Control(d, plat::kIdOk)));
+              EXPECT_FALSE(t::IsEnabled(t::Control(d, kLafSide + 0)));
+              EXPECT_EQ(hook(plat::kWmLButtonDown, 300, 400), 1);
+              EXPECT_EQ(hook(plat::kWmMouseMove, 200, 200), 1);
+              EXPECT_EQ(hook(plat::kWmLButtonDown, 100, 100), 1);
+              EXPECT_TRUE(t::IsEnabled(t::Control(d, plat::kIdOk)));
+              EXPECT_EQ(hook(plat::kWmLButtonDown, 50, 50), 0) << "the drawing ended";
+              EXPECT_EQ(Text(d, kLafSide + 0), std::to_string(static_cast<int>(x2)));
+              Display_RefreshImage();
+              EXPECT_EQ(ProgTbxStep_LaserPreviewFound(nullptr), 0) << "the spot lies outside the region";
+              Press(d, plat::kIdOk);
+            }),
+            1);
+  const std::array<int32_t, 4> roi = Laser().roi;  // left, top, right, bottom
+  EXPECT_EQ(roi[0], static_cast<int>(x2));
+  EXPECT_EQ(roi[1], static_cast<int>(y2));
+  EXPECT_EQ(roi[2], static_cast<int>(x1));
+  EXPECT_EQ(roi[3], static_cast<int>(y1));
 }
 
 // ---- the simulator's still scene ---------------------------------------------------
