@@ -3,7 +3,7 @@
 // frame holding the bright spot among smaller glints. The peer is OpenCV's
 // threshold and connected components with statistics on the same ROI,
 // followed by the search for the largest component; the figure is our time
-// divided by OpenCV's (single-threaded both, the default-threaded OpenCV
+// divided by OpenCV's (one thread both, the default-threaded OpenCV
 // run shown for reference).
 #include <benchmark/benchmark.h>
 
@@ -12,6 +12,7 @@
 
 #include <random>
 
+#include "bench/bench_support.h"
 #include "generalsteps/motion_step_laser.h"
 #include "nxr/blob.h"
 #include "nxr/core/image_buffer.h"
@@ -42,7 +43,7 @@ struct Frame {
   ImageBuffer* image = nullptr;
   app::LaserAutoFocusSettings laser;
   Frame() {
-    NXR_Initialize();
+    const bench::OneThreadLibrary library(kWidth, kHeight);
     int status = 0;
     image = NXR_CreateImageBuffer(kWidth, kHeight, &status);
     const int stride = plat::BitmapStride(kWidth, 24);
