@@ -78,4 +78,33 @@ inline constexpr int kAfSideSpin = 21272;   // + side
 inline constexpr int kAfSet = 21276;
 inline constexpr int kAfRefreshDisplay = 21277;
 
+// "LASER Auto-Focus: Settings".
+inline constexpr const char* kLaserAutoFocusDialog = "ProgramToolboxMotionControlLASERAutoFocusSettingsDialogBox";
+inline constexpr int kLafAxisLabel = 21760;
+inline constexpr int kLafAxis = 21761;
+inline constexpr int kLafAxisSpin = 21762;
+inline constexpr int kLafAxisLetter = 21763;
+inline constexpr int kLafPositionGroup = 21764;
+inline constexpr int kLafHorizontal = 21765;
+inline constexpr int kLafVertical = 21766;
+inline constexpr int kLafPolarityGroup = 21767;
+inline constexpr int kLafForward = 21768;
+inline constexpr int kLafReverse = 21769;
+inline constexpr int kLafRangeGroup = 21770;
+inline constexpr int kLafMinLabel = 21771;
+inline constexpr int kLafMin = 21772;
+inline constexpr int kLafMinSpin = 21773;
+inline constexpr int kLafMaxLabel = 21774;
+inline constexpr int kLafMax = 21775;
+inline constexpr int kLafMaxSpin = 21776;
+inline constexpr int kLafRoiGroup = 21777;
+inline constexpr int kLafSideLabel = 21780;  // + side: left, right, bottom, top
+inline constexpr int kLafSide = 21784;       // + side
+inline constexpr int kLafSideSpin = 21788;   // + side
+inline constexpr int kLafSet = 21792;
+inline constexpr int kLafRegistration = 21793;
+inline constexpr int kLafDisplayResult = 21794;
+inline constexpr int kLafDelayLabel = 21795;
+inline constexpr int kLafDelay = 21796;
+
 }  // namespace app

@@ -3,6 +3,7 @@
 #include "datagroups/program_hooks.h"
 #include "generalsteps/datums_step.h"
 #include "generalsteps/motion_step_dialog.h"
+#include "generalsteps/motion_step_laser.h"
 #include "generalsteps/motion_step_run.h"
 #include "generalsteps/motion_step_scan.h"
 #include "generalsteps/pause.h"
@@ -81,6 +82,7 @@ void GeneralSteps_RegisterKinds() {
   window.clearStepAxisMoveState = ProgTbxStep_ClearAxisMoveState;
   window.endStepMoveThreads = ProgTbxStep_EndMotionCompletionThreads;
   MotionControl_SetWindowHooks(window);
+  ProgTbxStep_RegisterLaserAutoFocusPreview();
   ProgTbxStep_RegisterAutoFocusPreview();
 
   StepKindEntry jump = Kind(

@@ -500,6 +500,7 @@ void GeneralSteps_RegisterMotionStepTemplates() {
                          ModalDialogTemplate("Select Axes and Target Coordinates", 530, below + 70, std::move(items)));
   GeneralSteps_RegisterCoordinateFileTemplates();
   GeneralSteps_RegisterMotionAutoFocusTemplates();
+  GeneralSteps_RegisterMotionLaserTemplates();
 }
 
 }  // namespace app

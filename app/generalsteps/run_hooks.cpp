@@ -15,7 +15,5 @@ void ProgTbxStep_ReadDeviceStepFacts(const ProgTbxStepRecord& step, ProgTbxStepF
 void ProgTbxStep_ExecutePartReorientation(int index) { ProgTbx_ReportStepNotExecutable(index); }  // placeholder: reports that it cannot run
 void ProgTbxStep_ExecuteMinMaxTool(int index) { ProgTbx_ReportStepNotExecutable(index); }  // placeholder: reports that it cannot run
 void ProgTbxStep_ApplyPartReorientation(float*) {}  // placeholder: the targets stay as they are
-// placeholder: a Motion Control step's LASER auto-focus reports that its step cannot run
-void ProgTbxStep_LaserAutoFocus(int index) { ProgTbx_ReportStepNotExecutable(index); }
 
 }  // namespace app

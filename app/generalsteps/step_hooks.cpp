@@ -5,8 +5,6 @@
 
 namespace app {
 
-int ProgTbxStep_LaserAutoFocusMouseHook(plat::Window*, unsigned, plat::WParam, plat::LParam) { return 0; }  // placeholder: consumes nothing
-void ProgTbxStep_ShowLaserAutoFocusSettings(plat::Window*) {}  // placeholder: does nothing
 int ProgTbxStep_ShowPartReorientationSettings(plat::Instance, plat::Window* owner) { return ProgTbx_ReportSettingsUnavailable(owner, 44); }  // placeholder: says the settings are not available, posts nothing
 int ProgTbxStep_ShowMinMaxToolSettings(plat::Instance, plat::Window* owner) { return ProgTbx_ReportSettingsUnavailable(owner, 45); }  // placeholder: says the settings are not available, posts nothing
 

@@ -797,6 +797,16 @@ struct StepStatisticsSettings {
 //   useFieldViewHeight      the scan steps by the field of view's height
 //   useBasePosition         a series point becomes the base position
 //   setResultVariableCompletion  Set Position moves the defined datums too
+// LASER auto-focus (generalsteps' LaserAutoFocusSettings), each field
+// keeping its line default:
+//   laserAutoFocusSetting1..3   axis to move (1-based), use the spot's
+//                               vertical position, reverse polarity
+//   laserAutoFocusGrayscaleRange*  the grayscale band (0-255)
+//   laserAutoFocusRegionLeft/Right/Bottom/Top  the ROI (pixels, y up)
+//   laserAutoFocusCaptureDelayMs  the reference was found (0/1)
+//   laserAutoFocusParameter1..2   the reference centroid x, y (pixels)
+//   laserAutoFocusDisplayResult   display the result
+//   laserAutoFocusDelayMs         delay before the result image (ms)
 // The series of points itself is the record's PointSeries.
 struct StepMotionSettings {
   std::int32_t motionSetting1{};

@@ -11,7 +11,9 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <mutex>
 #include <thread>
 
@@ -140,6 +142,39 @@ std::size_t FrameBytes(int width, int height) {
   std::size_t stride = (static_cast<std::size_t>(width) * 3 + 3) & ~std::size_t{3};
   return stride * static_cast<std::size_t>(height < 0 ? -height : height);
 }
+
+// The still scene's picture as the file holds it now: read again when the
+// file's time or size changes; null while it cannot be read.
+class StillCache {
+ public:
+  const StillPicture* Current(const std::string& path) {
+    std::error_code error;
+    const auto time = std::filesystem::last_write_time(path, error);
+    const auto size = error ? 0 : std::filesystem::file_size(path, error);
+    if (error) {
+      picture_.reset();
+      path_.clear();
+      return nullptr;
+    }
+    if (path != path_ || time != time_ || size != size_) {
+      path_ = path, time_ = time, size_ = size;
+      picture_ = Read(path);
+    }
+    return picture_ ? &*picture_ : nullptr;
+  }
+
+ private:
+  static std::optional<StillPicture> Read(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return ReadStillBitmap(bytes.data(), bytes.size());
+  }
+
+  std::string path_;
+  std::filesystem::file_time_type time_{};
+  std::uintmax_t size_ = 0;
+  std::optional<StillPicture> picture_;
+};
 
 class SimDevice : public nxrcap::VideoDevice {
  public:
@@ -279,6 +314,7 @@ class SimDevice : public nxrcap::VideoDevice {
     auto period = std::chrono::duration<double>(1.0 / fps);
     std::vector<std::uint8_t> frame;
     double z = 0.0;
+    StillCache still;
     for (std::uint64_t n = 0;; ++n) {
       {
         std::unique_lock lock(s.threadMutex);
@@ -287,13 +323,18 @@ class SimDevice : public nxrcap::VideoDevice {
       nxrcap::Negotiated format;
       std::optional<FocusScene> focus;
       std::optional<int> magnification;
+      std::optional<std::string> stillFile;
       {
         std::lock_guard lock(s.mutex);
         format = s.negotiatedCopy;
         focus = s.spec.focus;
         magnification = s.spec.patternMagnification;
+        stillFile = s.spec.stillFile;
       }
-      if (magnification) {
+      const StillPicture* picture = stillFile ? still.Current(*stillFile) : nullptr;
+      if (picture != nullptr) {
+        frame = StillFrame(*picture, format.width, format.height);
+      } else if (magnification) {
         frame = PatternFrame(*magnification, format.width, format.height);
       } else if (focus) {
         z = ReadAxisPosition(focus->positionsFile, focus->axis).value_or(z);
@@ -402,6 +443,8 @@ std::shared_ptr<nxrcap::VideoBackend> MakeStationBackend() {
     const char* last = m + std::strlen(m);
     if (std::from_chars(m, last, value).ec == std::errc() && value >= 0 && value < 100) magnification = value;
   }
+  std::optional<std::string> still;
+  if (const char* path = std::getenv("QN_VIDEOSIM_FRAME"); path != nullptr && *path != '\0') still = path;
   std::lock_guard lock(Sim().mutex);
   Sim().devices.clear();
   Sim().noEnumerator = false;
@@ -410,6 +453,7 @@ std::shared_ptr<nxrcap::VideoBackend> MakeStationBackend() {
     device.framesPerSecond = 30;
     device.focus = focus;
     device.patternMagnification = magnification;
+    device.stillFile = still;
     Sim().devices.push_back(MakeState(std::move(device)));
   }
   return std::make_shared<SimBackend>();
@@ -501,6 +545,64 @@ void SetPatternMagnification(int device, int magnification) {
   if (!state) return;
   std::lock_guard lock(state->mutex);
   state->spec.patternMagnification = magnification;
+}
+
+namespace {
+
+std::uint32_t Le32(const std::uint8_t* p) {
+  return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+         static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+}
+std::uint16_t Le16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
+
+}  // namespace
+
+std::optional<StillPicture> ReadStillBitmap(const std::uint8_t* data, std::size_t size) {
+  constexpr std::size_t kFileHeader = 14, kInfoHeader = 40;
+  if (data == nullptr || size < kFileHeader + kInfoHeader || data[0] != 'B' || data[1] != 'M') return std::nullopt;
+  const std::uint64_t offset = Le32(data + 10);
+  const std::uint32_t infoSize = Le32(data + 14);
+  const auto width = static_cast<std::int32_t>(Le32(data + 18));
+  const auto height = static_cast<std::int32_t>(Le32(data + 22));
+  if (infoSize < kInfoHeader || Le16(data + 26) != 1 || Le16(data + 28) != 24 || Le32(data + 30) != 0)
+    return std::nullopt;
+  // Compared in 64 bits before anything is allocated.
+  const std::int64_t rows = height < 0 ? -static_cast<std::int64_t>(height) : height;
+  if (width <= 0 || width > kMaxStillSide || rows == 0 || rows > kMaxStillSide) return std::nullopt;
+  const std::uint64_t stride = (static_cast<std::uint64_t>(width) * 3 + 3) & ~std::uint64_t{3};
+  const std::uint64_t bytes = stride * static_cast<std::uint64_t>(rows);
+  if (offset < kFileHeader + kInfoHeader || offset > size || bytes > size - offset) return std::nullopt;
+  StillPicture picture;
+  picture.width = width;
+  picture.height = static_cast<int>(rows);
+  picture.rows.assign(data + offset, data + offset + bytes);
+  if (height < 0) {
+    for (std::uint64_t r = 0; r < static_cast<std::uint64_t>(rows) / 2; ++r)
+      std::swap_ranges(picture.rows.begin() + static_cast<std::ptrdiff_t>(r * stride),
+                       picture.rows.begin() + static_cast<std::ptrdiff_t>((r + 1) * stride),
+                       picture.rows.begin() + static_cast<std::ptrdiff_t>((rows - 1 - r) * stride));
+  }
+  return picture;
+}
+
+std::vector<std::uint8_t> StillFrame(const StillPicture& picture, int width, int height) {
+  width = std::max(width, 0);
+  const int rows = height < 0 ? -height : height;
+  const std::size_t stride = (static_cast<std::size_t>(width) * 3 + 3) & ~std::size_t{3};
+  const std::size_t pictureStride = (static_cast<std::size_t>(picture.width) * 3 + 3) & ~std::size_t{3};
+  std::vector<std::uint8_t> frame(stride * static_cast<std::size_t>(rows), 0);
+  const std::size_t copied = static_cast<std::size_t>(std::min(width, picture.width)) * 3;
+  for (int r = 0; r < std::min(rows, picture.height); ++r)
+    std::copy_n(picture.rows.data() + pictureStride * static_cast<std::size_t>(r), copied,
+                frame.data() + stride * static_cast<std::size_t>(r));
+  return frame;
+}
+
+void SetStillFile(int device, std::optional<std::string> path) {
+  std::shared_ptr<DeviceState> state = DeviceAt(device);
+  if (!state) return;
+  std::lock_guard lock(state->mutex);
+  state->spec.stillFile = std::move(path);
 }
 
 bool PushFrame(int device, const std::vector<std::uint8_t>& frame) {

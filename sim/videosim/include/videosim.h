@@ -72,6 +72,9 @@ struct Device {
   // The frames show the pattern scene as the lens of this magnification
   // would (see PatternFrame).
   std::optional<int> patternMagnification;
+  // The still scene: the BMP file at this path is every frame (see
+  // StillFrame), read again whenever its time or size changes.
+  std::optional<std::string> stillFile;
   bool runFails = false;
   bool stopFails = false;
 };
@@ -90,7 +93,8 @@ void FailEnumerator();
 // name in QN_VIDEOSIM_DEVICES (names separated by ';'), 30 frames a second.
 // QN_VIDEOSIM_FOCUS (see ParseFocusScene) gives every device that focus
 // scene; QN_VIDEOSIM_MAGNIFICATION (a number) the pattern scene at that
-// magnification.
+// magnification; QN_VIDEOSIM_FRAME (a path) the still scene of that BMP
+// file, which takes precedence over the other two.
 std::shared_ptr<nxrcap::VideoBackend> MakeStationBackend();
 // The focus scene a QN_VIDEOSIM_FOCUS text describes: an axis letter, the
 // best-focus position in full steps, the blur per full step and the
@@ -107,6 +111,27 @@ std::vector<std::uint8_t> PatternFrame(int magnification, int width, int height)
 inline constexpr int kPatternShiftX = 12, kPatternShiftRows = 8;
 // Changes the magnification a device's pattern scene is drawn at.
 void SetPatternMagnification(int device, int magnification);
+
+// A still picture: 24-bit pixels, rows from the bottom one up, each padded
+// to 4 bytes, as an uncompressed 24-bit BMP holds them.
+struct StillPicture {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> rows;
+};
+// The picture of a BMP file's bytes: an uncompressed 24-bit picture (rows
+// stored top-down are turned over) of at most kMaxStillSide pixels a side;
+// nullopt for anything else or a file too short for what it declares. A
+// test replaces the file by renaming a new one over it, so that a frame
+// never reads it half written.
+std::optional<StillPicture> ReadStillBitmap(const std::uint8_t* data, std::size_t size);
+inline constexpr int kMaxStillSide = 16384;
+// One frame of the still scene: the picture's bottom-left corner on the
+// frame's, cut to the frame or filled out with black.
+std::vector<std::uint8_t> StillFrame(const StillPicture& picture, int width, int height);
+// Shows the still scene of `path` on a device from its next frame on
+// (nullopt: no still scene).
+void SetStillFile(int device, std::optional<std::string> path);
 
 // The position of `axis` in a positions file of the stepper controller
 // simulator; nullopt while the file or the axis' line cannot be read.

@@ -299,17 +299,6 @@ TEST_F(MotionStep, AnOperationOutsideTheElevenDoesNothing) {
   EXPECT_EQ(MotionControl_GetAxisPosition(2), 3.0f);
 }
 
-TEST_F(MotionStep, LaserAutoFocusReportsThatItCannotRun) {
-  Setup(1, kMotionLaserAutoFocus, {});
-  const size_t boxes = BoxTexts().size();
-  plat::test::Answer("messagebox", 1);
-  Execute(1);
-  const std::vector<std::string> texts = NewBoxes(boxes);
-  ASSERT_EQ(texts.size(), 1u);
-  EXPECT_NE(texts[0].find("cannot be executed"), std::string::npos) << texts[0];
-  EXPECT_TRUE(driver.GoTos().empty());
-}
-
 // Points 1, 2 and 3 at X = 1, 2 and 3 mm.
 void MakeSeries(ProgTbxStepRecord& step, int points) {
   ASSERT_EQ(ProgTbx_AllocatePointSeries(step.points, points), 1);
