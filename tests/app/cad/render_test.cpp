@@ -137,6 +137,93 @@ TEST_F(Render, ASolidWithTheUnitSquaresCornersIsDrawnAsTheUnitSquare) {
   EXPECT_EQ(s.box.visible, 1);
 }
 
+TEST_F(Render, ArcsEllipsesPolylinesAndPointListsLieOnTheirMappedGeometryTurnedWithTheOverlay) {
+  CadDrawing** slot = DXFOverlay_GetDrawingSlot(0);
+  CadDrawing** mirrored = DXFOverlay_GetMirroredDrawingSlot(0);
+  drawing->centreX = 320, drawing->centreY = 240;  // the overlay turns about the arc's and ellipse's centre
+  ASSERT_EQ(DXFOverlay_AllocArcs(slot, mirrored, 1), 0);
+  drawing->arcCount = 1;
+  CadArc& arc = drawing->arcs[0];
+  arc.cx = 320, arc.cy = 240, arc.radius = 50, arc.startAngle = 0, arc.endAngle = 90;
+  ASSERT_EQ(DXFOverlay_AllocEllipses(slot, mirrored, 1), 0);
+  drawing->ellipseCount = 1;
+  CadEllipse& ellipse = drawing->ellipses[0];
+  ellipse.cx = 320, ellipse.cy = 240, ellipse.majorLength = 200, ellipse.minorLength = 100;
+  ellipse.startParam = 0, ellipse.endParam = 6.283185307179586;
+  // A straight segment, then a half circle bulging to the right.
+  ASSERT_EQ(DXFOverlay_AllocLwPolylines(slot, mirrored, 1, 3), 0);
+  drawing->lwPolylineCount = 1;
+  CadPolyline& poly = drawing->lwPolylines[0];
+  poly.vertexCount = 3;
+  poly.vertices[0] = {20, 20}, poly.vertices[1] = {120, 20}, poly.vertices[2] = {120, 120};
+  poly.bulges[0] = 0, poly.bulges[1] = -1;
+  poly.bulgeArcs[1].cx = 120, poly.bulgeArcs[1].cy = 70, poly.bulgeArcs[1].radius = 50;
+  poly.bulgeArcs[1].startAngle = 270, poly.bulgeArcs[1].endAngle = 90;
+  ASSERT_EQ(DXFOverlay_AllocPointLists(slot, mirrored, 1, 3), 0);
+  drawing->pointListCount = 1;
+  CadPointList& points = drawing->pointLists[0];
+  points.pointCount = 3;
+  points.points[0] = {400, 400}, points.points[1] = {500, 400}, points.points[2] = {500, 450};
+
+  EXPECT_EQ(DXFOverlay_DrawOverlay(image), 0);
+  {
+    const Pixels p(image);
+    EXPECT_EQ(p.At(370, 240), kRed) << "arc start";
+    EXPECT_EQ(p.At(320, 290), kRed) << "arc end, and the ellipse's minor vertex";
+    EXPECT_EQ(p.At(285, 275), kBlack) << "no arc in the second quadrant";
+    EXPECT_EQ(p.At(420, 240), kRed) << "ellipse major vertex";
+    EXPECT_EQ(p.At(70, 20), kRed) << "straight segment";
+    EXPECT_EQ(p.At(170, 70), kRed) << "bulged segment's outermost point";
+    EXPECT_EQ(p.At(120, 70), kBlack) << "the bulged segment is no chord";
+    EXPECT_EQ(p.At(450, 400), kRed);
+    EXPECT_EQ(p.At(500, 425), kRed);
+    EXPECT_EQ(poly.box.visible, 1) << "a box never made valid counts as visible";
+  }
+
+  CadOverlayPlacement placement = DXFOverlay_GetPlacement();
+  placement.rotation = 90;
+  DXFOverlay_SetPlacement(placement);
+  drawing->lwPolylineCount = drawing->pointListCount = 0;
+  Clear();
+  EXPECT_EQ(DXFOverlay_DrawOverlay(image), 0);
+  const Pixels p(image);
+  EXPECT_EQ(p.At(320, 290), kRed) << "arc start, turned";
+  EXPECT_EQ(p.At(270, 240), kRed) << "arc end, turned, and the ellipse's minor vertex";
+  EXPECT_EQ(p.At(355, 275), kBlack) << "nothing left in the first quadrant";
+  EXPECT_EQ(p.At(320, 340), kRed) << "ellipse major vertex, turned";
+  EXPECT_EQ(p.At(420, 240), kBlack);
+}
+
+TEST_F(Render, TextIsPlacedByItsJustification) {
+  ASSERT_EQ(DXFOverlay_AllocTexts(DXFOverlay_GetDrawingSlot(0), DXFOverlay_GetMirroredDrawingSlot(0), 1), 0);
+  drawing->textCount = 1;
+  CadText& t = drawing->texts[0];
+  std::memcpy(t.text, u"HHHH", sizeof u"HHHH");
+  t.height = 40;
+  t.x = 100, t.y = 200;       // first alignment point
+  t.alignX = 400, t.alignY = 300;  // second
+  struct Case {
+    int horizontal, vertical;
+    int left, right, bottom, top;  // the box the ink must lie in
+  };
+  for (const Case& c : {Case{0, 0, 100, 300, 190, 250},     // both 0: first point, left, baseline
+                        Case{2, 0, 200, 401, 290, 350},     // right: ends at the second point
+                        Case{1, 1, 300, 500, 300, 350},     // centred, bottom: above the second point
+                        Case{0, 3, 400, 600, 240, 301}}) {  // top: hangs below the second point
+    t.horizontalJustification = c.horizontal, t.verticalJustification = c.vertical;
+    Clear();
+    EXPECT_EQ(DXFOverlay_DrawOverlay(image), 0);
+    const Pixels p(image);
+    int inside = 0, outside = 0;
+    for (int y = 0; y < p.h; ++y)
+      for (int x = 0; x < p.w; ++x)
+        if (!(p.At(x, y) == kBlack))
+          (x >= c.left && x <= c.right && y >= c.bottom && y <= c.top ? inside : outside) += 1;
+    EXPECT_GT(inside, 100) << c.horizontal << c.vertical;
+    EXPECT_EQ(outside, 0) << c.horizontal << c.vertical;
+  }
+}
+
 TEST_F(Render, ALineJustRightOfTheImageIsDrawnOnlyWithinTheToleranceMargin) {
   Lines(1);
   CadLine& line = SetLine(0, 640 + 4, 100, 640 + 4, 300);
