@@ -85,16 +85,18 @@ LineParameters EntityPen(const Look& look, const CadAppearance& a) {
   return LineParameters{look.lineWidth, style, ToRgb(colour)};
 }
 
-double MeanScale(bool fallback) {
-  double g[2];
-  DXFOverlay_GetDrawingScale(g);
-  if (fallback && (!(std::fabs(g[0]) >= kTiny) || !(std::fabs(g[1]) >= kTiny))) return 1.0;
-  return (g[0] + g[1]) / 2;
-}
+// Either scale below 1e-10 pixels per unit (or not a number).
 bool ScaleDegenerate() {
   double g[2];
   DXFOverlay_GetDrawingScale(g);
   return !(std::fabs(g[0]) >= kTiny) || !(std::fabs(g[1]) >= kTiny);
+}
+// (gx + gy) / 2, or 1 for a degenerate scale when the kind falls back.
+double MeanScale(bool fallback) {
+  if (fallback && ScaleDegenerate()) return 1.0;
+  double g[2];
+  DXFOverlay_GetDrawingScale(g);
+  return (g[0] + g[1]) / 2;
 }
 
 int ImageSide(ImageBuffer* image, bool width) {

@@ -323,6 +323,27 @@ TEST_F(Render, TheMirroredDrawingDrawsTheReflectedLine) {
   }
 }
 
+TEST_F(Render, TheCentreOfRotationMarkerShowsTheUserCentreOfTheShownCopy) {
+  CadOverlayPlacement placement = DXFOverlay_GetPlacement();
+  placement.userCentreX = 200, placement.userCentreY = 300;
+  placement.mirroredUserCentreX = 400, placement.mirroredUserCentreY = 300;
+  struct Case {
+    int mode, mirror, markedX;  // -1: no marker
+  };
+  for (const Case& c : {Case{kRotateAboutCentre, 0, -1}, Case{kRotateAboutUserPoint, 0, 200},
+                        Case{kRotateAboutUserPoint, 1, 400}}) {
+    placement.centreMode = c.mode, placement.mirror = c.mirror;
+    DXFOverlay_SetPlacement(placement);
+    NXR_SetImageColor(image, RgbColor{255, 255, 255});
+    EXPECT_EQ(DXFOverlay_DrawOverlay(image), 0);
+    const Pixels p(image);
+    const Rgb white{255, 255, 255};
+    EXPECT_EQ(p.CountNot(white) > 0, c.markedX >= 0) << c.mode << c.mirror;
+    // Black, the colour of a new setup; an arm starts three pixels right of the centre.
+    if (c.markedX >= 0) EXPECT_EQ(p.At(c.markedX + 5, 300), kBlack) << c.mode << c.mirror;
+  }
+}
+
 TEST_F(Render, NothingIsDrawnWithoutImageOrDrawingOrWhileOneIsReadOrDrawn) {
   Lines(1);
   SetLine(0, 100, 100, 300, 100);
