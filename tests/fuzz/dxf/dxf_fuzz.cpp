@@ -1,9 +1,11 @@
-// A DXF drawing loaded into the nominal set, its mirrored copy built, and a
-// few of its points mapped onto an image and back. Every count must stay
-// within what its arrays were allocated with.
+// A DXF drawing loaded into the nominal set, its mirrored copy built, a
+// few of its points mapped onto an image and back, and the drawing and its
+// mirrored copy drawn in every scale mode with fast draw off and on. Every
+// count must stay within what its arrays were allocated with.
 #include "app_support.h"
 #include "cad/cad_drawing.h"
 #include "cad/cad_mapping.h"
+#include "cad/dxf_overlay.h"
 #include "cad/dxf_reader.h"
 #include "image_support.h"
 
@@ -49,6 +51,14 @@ QN_FUZZ_TARGET(dxf) {
       double point[2] = {drawing->minX, drawing->maxY};
       app::DXFOverlay_CadPointToImage(drawing, point, nullptr);
       app::DXFOverlay_ImagePointToCad(drawing, point, nullptr);
+      app::CadOverlaySettings overlay = app::DXFOverlay_GetOverlaySettings();
+      overlay.fastDraw = scale == 1 ? 0 : 1;
+      app::DXFOverlay_SetOverlaySettings(overlay);
+      app::CadOverlayPlacement placement = app::DXFOverlay_GetPlacement();
+      placement.mirror = scale == 2 ? 1 : 0;
+      app::DXFOverlay_SetPlacement(placement);
+      app::DXFOverlay_DrawOverlay(image.get());
+      QN_FUZZ_CHECK(app::DXFOverlay_IsDrawingBusy() == 0);
     }
   }
   app::DXFOverlay_FreeDrawingPair(app::DXFOverlay_GetDrawingSlot(0), app::DXFOverlay_GetMirroredDrawingSlot(0));
