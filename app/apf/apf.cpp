@@ -26,4 +26,9 @@ void APF_LoadControlSectionsForDrawing(plat::Window*, const char16_t*) {}  // pl
 void APF_LoadEntityDataForDrawing(plat::Window*, const char16_t*, const CadDrawing*) {}  // placeholder: does nothing
 void APF_ClearTolerancesReadIn() {}  // placeholder: does nothing
 
+int APF_IsEnabled() { return 0; }  // placeholder: auto pass/fail is off
+void APF_SetEnabled(int) {}  // placeholder: auto pass/fail stays off
+int APF_HasEntityData() { return 0; }  // placeholder: no entity data
+void APF_RebuildEntityCrossSections() {}  // placeholder: no entity data, nothing to rebuild
+
 }  // namespace app

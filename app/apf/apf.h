@@ -34,4 +34,13 @@ void APF_LoadEntityDataForDrawing(plat::Window* owner, const char16_t* dxfPath, 
 // Clears the flag that the entity tolerance bands came from the tolerance drawings.
 void APF_ClearTolerancesReadIn();
 
+// ---- used by the CAD Overlay dialog ----------------------------------------------
+// "Enable CAD Auto Pass/Fail" (its OK takes the staged value over).
+int APF_IsEnabled();
+void APF_SetEnabled(int enabled);
+// Whether entity-based data exists for the loaded drawing; its cross
+// sections are rebuilt after the mapping may have changed.
+int APF_HasEntityData();
+void APF_RebuildEntityCrossSections();
+
 }  // namespace app

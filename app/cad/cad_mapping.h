@@ -70,6 +70,7 @@ struct CadOverlaySettings {
   CadRgb defaultColor{255, 0, 0};
   std::int32_t defaultLineStyle = 0;
   std::int32_t followStage = 1;  // "Overlay follows the Stage Motion"
+  std::int32_t fastDraw = 0;     // "Fast Draw CAD Entities": only pieces wholly inside the image
 };
 
 CadOverlaySettings DXFOverlay_GetOverlaySettings();

@@ -19,4 +19,9 @@ void DXFOverlay_RequestResultOutput() {}  // placeholder: no drawing is loaded, 
 int DXFOverlay_DrawOverlay(ImageBuffer*) { return 40; }  // placeholder: no drawing is loaded, draws nothing
 int DXFOverlay_IsDrawingBusy() { return 0; }  // placeholder: no drawing runs
 
+void DXFOverlay_StorePlacement(int, int) {}  // placeholder: no preset keeps a placement
+void DXFOverlay_StoreStageOffset(int, int) {}  // placeholder: no preset keeps a stage offset
+int DXFOverlay_IsCadNavigatorEnabled() { return 0; }  // placeholder: the navigator is off
+void DXFOverlay_SetCadNavigatorEnabled(int) {}  // placeholder: the navigator stays off and closed
+
 }  // namespace app
