@@ -26,9 +26,44 @@ void APF_LoadControlSectionsForDrawing(plat::Window*, const char16_t*) {}  // pl
 void APF_LoadEntityDataForDrawing(plat::Window*, const char16_t*, const CadDrawing*) {}  // placeholder: does nothing
 void APF_ClearTolerancesReadIn() {}  // placeholder: does nothing
 
-int APF_IsEnabled() { return 0; }  // placeholder: auto pass/fail is off
-void APF_SetEnabled(int) {}  // placeholder: auto pass/fail stays off
-int APF_HasEntityData() { return 0; }  // placeholder: no entity data
-void APF_RebuildEntityCrossSections() {}  // placeholder: no entity data, nothing to rebuild
+// Control sections: issue 86.
+ApfSettings APF_GetSettings() { return ApfSettings{}; }  // placeholder: auto pass/fail is off (issue 86)
+void APF_SetEnabled(int) {}  // placeholder: auto pass/fail stays off (issue 86)
+ControlSectionSet* APF_GetControlSections() { return nullptr; }  // placeholder: no sets (issue 86)
+ControlSectionSet* APF_GetMirroredControlSections() { return nullptr; }  // placeholder: no sets (issue 86)
+ControlSectionSet* APF_GetSetupControlSections() { return nullptr; }  // placeholder: no sets (issue 86)
+ControlSectionSet* APF_GetSetupMirroredControlSections() { return nullptr; }  // placeholder: no sets (issue 86)
+int APF_EvaluateControlSections(ImageBuffer*, const CadDrawing*, ControlSectionSet*) { return 71; }  // placeholder: nothing to evaluate (issue 86)
+int APF_EvaluateControlSectionsInSetup(ImageBuffer*, const CadDrawing*, ControlSectionSet*) { return 71; }  // placeholder: nothing to evaluate (issue 86)
+int APF_DrawControlSections(ImageBuffer*, const CadDrawing*, ControlSectionSet*) { return 0; }  // placeholder: draws nothing (issue 86)
+int APF_ShowOverallResult(ImageBuffer*, const CadDrawing*, ControlSectionSet*) { return 0; }  // placeholder: shows nothing (issue 86)
+int APF_IsMultiBufferRun() { return 0; }  // placeholder: no multi-buffer run (issue 86)
+int APF_IsLastBufferOrSingle() { return 1; }  // placeholder: no multi-buffer run (issue 86)
+void APF_ComputeControlSectionGeometry() {}  // placeholder: no sections to place (issue 86)
+// Control-section setup: issue 87.
+int APF_IsControlSectionSetupActive() { return 0; }  // placeholder: the dialog is not open (issue 87)
+// Entity data file: issue 91.
+int APF_HasEntityData() { return 0; }  // placeholder: no entity data (issue 91)
+int APF_IsNominalHiddenByToleranceSetup() { return 0; }  // placeholder: no entity data (issue 91)
+int APF_IsEntityNominalHidden(int, int) { return 0; }  // placeholder: no entity data (issue 91)
+int APF_FindSegmentRecord(int, int, int) { return -1; }  // placeholder: no entity data (issue 91)
+int APF_GetMaximumTolerance(float*) { return 0; }  // placeholder: no entity data (issue 91)
+// Entity checks: issue 92.
+int APF_EvaluateEntities(ImageBuffer*, const CadDrawing*) { return 71; }  // placeholder: no entity data (issue 92)
+int APF_FindToothCrestsAndRoots() { return 0; }  // placeholder: nothing to analyse (issue 92)
+int APF_DrawEntityResults(ImageBuffer*, const CadDrawing*) { return 0; }  // placeholder: draws nothing (issue 92)
+int APF_DrawToothCheckerPoints(ImageBuffer*) { return 0; }  // placeholder: draws nothing (issue 92)
+void APF_ComputeAllEntityMarkerGeometry() {}  // placeholder: no entity data (issue 92)
+void APF_RebuildEntityCrossSections() {}  // placeholder: no entity data (issue 92)
+// Entity setup: issue 93.
+int APF_IsEntitySetupActive() { return 0; }  // placeholder: the dialog is not open (issue 93)
+void APF_OutputEdgePoints(const CadDrawing*, int) {}  // placeholder: writes nothing (issue 93)
+int APF_GetAddEntityCandidate(int*, int*) { return 0; }  // placeholder: no candidate (issue 93)
+int APF_GetSelectEntityCandidate(int*, int*) { return 0; }  // placeholder: no candidate (issue 93)
+int APF_GetSelectedSetupEntity(int* typeCode, int* number) {  // placeholder: nothing selected (issue 93)
+  if (typeCode) *typeCode = -1;
+  if (number) *number = 0;
+  return 0;
+}
 
 }  // namespace app

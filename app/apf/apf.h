@@ -4,11 +4,32 @@
 // meanwhile.
 #pragma once
 
+#include <cstdint>
+
+#include "nxr/types.h"
 #include "platform/window.h"
+
+struct ImageBuffer;
 
 namespace app {
 
 struct CadDrawing;
+struct ControlSectionSet;  // the control sections of a drawing, as placed or mirrored
+
+// `ApfEntityTypeCode`: the lists of the entity-based data.
+inline constexpr int kApfLine = 0, kApfCircle = 1, kApfLwPolylineSegment = 2, kApfPolylineSegment = 3, kApfArc = 4,
+                     kApfSpline = 5, kApfEllipse = 6, kApfSolid = 7, kApfPointList = 20;
+
+// What the overlay drawing reads of the auto pass/fail settings.
+struct ApfSettings {
+  std::int32_t enabled = 0;                    // "Enable CAD Auto Pass/Fail"
+  std::int32_t noEntitiesInSectionSetup = 0;  // "Do not draw entities during the setup of the control sections"
+  RgbColor passColor{0, 255, 0};
+  RgbColor failColor{255, 0, 0};
+};
+ApfSettings APF_GetSettings();
+// "Enable CAD Auto Pass/Fail", as the CAD Overlay dialog's OK takes it over.
+void APF_SetEnabled(int enabled);
 
 int APF_CrossSectionAnalysisMouseHandler(plat::Window*, unsigned, plat::WParam, plat::LParam);
 int APF_AddControlSectionMouseHandler(plat::Window*, unsigned, plat::WParam, plat::LParam);
@@ -34,13 +55,57 @@ void APF_LoadEntityDataForDrawing(plat::Window* owner, const char16_t* dxfPath, 
 // Clears the flag that the entity tolerance bands came from the tolerance drawings.
 void APF_ClearTolerancesReadIn();
 
-// ---- used by the CAD Overlay dialog ----------------------------------------------
-// "Enable CAD Auto Pass/Fail" (its OK takes the staged value over).
-int APF_IsEnabled();
-void APF_SetEnabled(int enabled);
-// Whether entity-based data exists for the loaded drawing; its cross
-// sections are rebuilt after the mapping may have changed.
-int APF_HasEntityData();
+// ---- called by the overlay drawing ----------------------------------------------
+// The control-section sets: as placed and mirrored, and the setup dialog's
+// working copy of each; null when there is none.
+ControlSectionSet* APF_GetControlSections();
+ControlSectionSet* APF_GetMirroredControlSections();
+ControlSectionSet* APF_GetSetupControlSections();
+ControlSectionSet* APF_GetSetupMirroredControlSections();
+// 0 done, 70 no image, 71 nothing to evaluate, other codes on failure.
+int APF_EvaluateControlSections(ImageBuffer* image, const CadDrawing* drawing, ControlSectionSet* sections);
+int APF_EvaluateControlSectionsInSetup(ImageBuffer* image, const CadDrawing* drawing, ControlSectionSet* sections);
+int APF_DrawControlSections(ImageBuffer* image, const CadDrawing* drawing, ControlSectionSet* sections);
+int APF_ShowOverallResult(ImageBuffer* image, const CadDrawing* drawing, ControlSectionSet* sections);
+// 1 while a program evaluates a series of image buffers; 0 only while such
+// a series is on a buffer other than its last.
+int APF_IsMultiBufferRun();
+int APF_IsLastBufferOrSingle();
+// After the mapping or the drawing changed.
+void APF_ComputeControlSectionGeometry();
+void APF_ComputeAllEntityMarkerGeometry();
 void APF_RebuildEntityCrossSections();
+// 1 while the control-section setup dialog or the entity setup dialog is open.
+int APF_IsControlSectionSetupActive();
+int APF_IsEntitySetupActive();
+
+// The entity-based data of the loaded nominal drawing.
+int APF_HasEntityData();
+// 1 when the tolerances were read from the tolerance drawings and that
+// setup's "Hide nominal" is on: no nominal entity is drawn.
+int APF_IsNominalHiddenByToleranceSetup();
+// 1 when the record of that type and number is selected and its own
+// "Hide nominal" is on.
+int APF_IsEntityNominalHidden(int typeCode, int number);
+// The record number of a polyline segment (type 2 or 3) by its polyline and
+// the vertex index of the segment's end; -1 when it has none.
+int APF_FindSegmentRecord(int typeCode, int polyline, int vertex);
+// 1 with the maximum tolerance (current units) once one has been set.
+int APF_GetMaximumTolerance(float* tolerance);
+// The margin in pixels by which an entity's box may lie outside the image
+// and still be drawn: the maximum tolerance in pixels, else 0.
+double APF_ComputeToleranceMarginPixels();
+int APF_EvaluateEntities(ImageBuffer* image, const CadDrawing* drawing);
+int APF_FindToothCrestsAndRoots();
+int APF_DrawEntityResults(ImageBuffer* image, const CadDrawing* drawing);
+int APF_DrawToothCheckerPoints(ImageBuffer* image);
+// Writes the edge points of the drawing when its result output was asked for.
+void APF_OutputEdgePoints(const CadDrawing* drawing, int outputNow);
+// The entity setup's candidates: under the mouse in add-entity mode, under
+// the mouse in select mode, and the one selected in the dialog's list; 1
+// with its type code and record number, else 0.
+int APF_GetAddEntityCandidate(int* typeCode, int* number);
+int APF_GetSelectEntityCandidate(int* typeCode, int* number);
+int APF_GetSelectedSetupEntity(int* typeCode, int* number);
 
 }  // namespace app

@@ -197,7 +197,7 @@ void Open(Window* dialog) {
   plat::SetDlgItemText(dialog, kCoOffsetYLabel, plat::FormatC("%s (%s)", "Y axis", unit.c_str()));
   EnableForScaleMode(dialog, s.scaleMode);
   const CadOverlaySettings o = DXFOverlay_GetOverlaySettings();
-  gDialog.staged = {APF_IsEnabled(), o.notifyUnitless, DXFOverlay_IsCadNavigatorEnabled(), o.autoUnitChange,
+  gDialog.staged = {APF_GetSettings().enabled, o.notifyUnitless, DXFOverlay_IsCadNavigatorEnabled(), o.autoUnitChange,
                     o.fastDraw};
   const Staged& st = gDialog.staged;
   plat::CheckDlgButton(dialog, kCoAutoUnits, st.autoUnits == 1 ? 1 : 0);
@@ -247,7 +247,7 @@ void Cancel(Window* dialog) {
   CadOverlayPlacement placement = DXFOverlay_GetPlacement();
   placement.mirror = gDialog.mirrorCopy;
   DXFOverlay_SetPlacement(placement);
-  DXFOverlayToolbox_EnableAutoPassFailButton(APF_IsEnabled());
+  DXFOverlayToolbox_EnableAutoPassFailButton(APF_GetSettings().enabled);
   ReleaseCopy();
   plat::EndDialog(dialog, 0);
 }

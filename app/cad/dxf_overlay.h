@@ -3,10 +3,13 @@
 // dxf_overlay.cpp says what it does meanwhile.
 #pragma once
 
+#include "cad/cad_drawing.h"
 #include "nxr/types.h"
 #include "platform/window.h"
 
 namespace app {
+
+struct ControlSectionSet;
 
 int DXFOverlay_RotationCentreMouseHandler(plat::Window*, unsigned, plat::WParam, plat::LParam);
 int DXFOverlay_IsTranslationRotationWindowOpen();
@@ -21,10 +24,31 @@ void DXFOverlay_AnchorAtStagePosition();
 void DXFOverlay_SetAutoAlignRunning(int running);
 // 1 while an auto-align of the overlay runs; stage commands wait for it.
 int DXFOverlay_IsAutoAlignRunning();
-// The next drawing of the overlay outputs its auto pass/fail result.
+// One pass of a running auto-align on the image being drawn on; the step
+// it estimated, applied when a pass ends; 1 when the run must finish now.
+int DXFOverlay_MeasureAutoAlignPass(ImageBuffer* image, const CadDrawing* drawing, ControlSectionSet* sections);
+int DXFOverlay_IsAutoAlignPassEnd();
+void DXFOverlay_ApplyAutoAlignStep();
+int DXFOverlay_IsAutoAlignDone();
+void DXFOverlay_FinishAutoAlign();
+// The centre of rotation of the running auto-align (drawing coordinates).
+void DXFOverlay_GetAutoAlignCentre(double centre[2]);
+// 1 while the user places the centre of rotation with the mouse; the point
+// under the mouse (its mirrored twin when mirrored is 1); the marker colour.
+int DXFOverlay_IsPlacingRotationCentre();
+void DXFOverlay_GetRotationCentreHover(int mirrored, double point[2]);
+CadRgb DXFOverlay_GetRotationMarkerColor();
+// 1 while the CAD Navigator draws its thumbnail.
+int DXFOverlay_IsCadNavigatorDrawing();
+
+// ---- cad_render.cpp ---------------------------------------------------------------
+// The next drawing with auto pass/fail on outputs its result; cancelled
+// when live video stops and when a program run ends.
 void DXFOverlay_RequestResultOutput();
-// Draws the nominal drawing into the image with the image's pen as the
-// default; 0 drawn.
+void DXFOverlay_CancelResultOutput();
+// Draws the shown drawing into the image: 0 (also without drawing while
+// another drawing runs or a file is read), 10 no image, 40 no drawing, the
+// mapping's code, an auto pass/fail code, or the first failing kind's code.
 int DXFOverlay_DrawOverlay(ImageBuffer* image);
 // 1 while a thread draws the CAD overlay.
 int DXFOverlay_IsDrawingBusy();
