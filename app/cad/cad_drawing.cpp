@@ -5,6 +5,7 @@
 #include <mutex>
 #include <new>
 
+#include "cad/cad_layout.h"
 #include "nxr/arrays.h"
 
 namespace app {
@@ -150,11 +151,7 @@ int FreeLists(CadDrawing* d) {
     for (int i = 0; i < d->mtextCapacity; ++i) {
       CadMText& m = d->mtexts[i];
       delete[] m.text;
-      if (m.lineStrings)
-        for (int k = 0; k < m.pieceCount; ++k) delete[] m.lineStrings[k];
-      delete[] m.lineStrings;
-      // Piece records belong to the layout, which frees them with its strings.
-      m.pieces = nullptr;
+      DXFOverlay_ReleaseMTextLines(&m);
     }
     delete[] d->mtexts;
     d->mtexts = nullptr;

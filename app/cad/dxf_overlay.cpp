@@ -11,7 +11,6 @@ void DXFOverlay_RegisterCadNavigatorClass() {}  // placeholder: does nothing
 void DXFOverlay_InitAngleConstants() {}  // placeholder: does nothing
 void DXFOverlay_UnregisterCadNavigatorClass() {}  // placeholder: does nothing
 
-void DXFOverlay_PrepareDrawing() {}  // placeholder: does nothing
 void DXFOverlay_AnchorAtStagePosition() {}  // placeholder: does nothing
 void DXFOverlay_SetAutoAlignRunning(int) {}  // placeholder: does nothing
 int DXFOverlay_IsAutoAlignRunning() { return 0; }  // placeholder: no auto-align runs

@@ -17,8 +17,10 @@ void DXFOverlay_OutputButton();
 void DXFOverlay_RegisterCadNavigatorClass();
 void DXFOverlay_InitAngleConstants();
 void DXFOverlay_UnregisterCadNavigatorClass();
-// Lays the nominal drawing out for drawing (text boxes, extents for the fit mode).
-void DXFOverlay_PrepareDrawing();
+// Lays the shown drawing out for the current image (cad_layout.cpp): 0, also
+// at once while another preparation runs; 40 no drawing, 23 no current
+// image, the mapping's code, or a layout step's 10 or 89.
+int DXFOverlay_PrepareDrawing();
 // Re-centres the overlay at the current stage position.
 void DXFOverlay_AnchorAtStagePosition();
 void DXFOverlay_SetAutoAlignRunning(int running);

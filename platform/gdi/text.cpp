@@ -155,10 +155,13 @@ std::shared_ptr<FontSpec> Resolve(const LogFont& lf) {
     for (int i = 0; i < 8 && cellOf(px + 1) <= cell; ++i) ++px;
     s->pixelSize = px;
   }
-  if (lf.width > 0) {
+  if (lf.width != 0) {
+    // A negative width asks for its magnitude, as a negative height asks
+    // for a character height.
+    const double width = std::fabs(static_cast<double>(lf.width));
     const QFontMetrics natural(MakeQFont(*s));
     const int avg = std::max(1, natural.averageCharWidth());
-    s->stretch = std::clamp(static_cast<int>(std::lround(100.0 * lf.width / avg)), 1, 4000);
+    s->stretch = static_cast<int>(std::clamp(std::round(100.0 * width / avg), 1.0, 4000.0));
   }
   const QFontMetrics m(MakeQFont(*s));
   s->ascent = m.ascent();

@@ -117,8 +117,9 @@ GdiObject* GetStockObject(int which);
 // fixed pitch (low bits 1) or modern family (0x30) mono, roman (0x10) serif,
 // else sans.
 // height: < 0 character (em) height in pixels, > 0 cell height (the largest
-// size whose ascent + descent fits), 0 a cell height of 16. width > 0
-// stretches the glyphs to that average character width. weight 0 is 400.
+// size whose ascent + descent fits), 0 a cell height of 16. A width other
+// than 0 stretches the glyphs to an average character width of its
+// magnitude (at most 40 times the natural width). weight 0 is 400.
 // escapement turns the text about its reference point (tenths of a degree,
 // counter-clockwise); orientation follows the escapement. quality 4, 5 or 6
 // draws antialiased glyphs blended into the surface; every other quality
