@@ -9,6 +9,7 @@ ezdxf.
   /usr/bin/python3 scripts/dxf_fixtures.py            # tests/data/dxf
   /usr/bin/python3 scripts/dxf_fixtures.py --bench F  # one 50,000-entity file
   /usr/bin/python3 scripts/dxf_fixtures.py --time F [--out T]  # best of 3 ezdxf.readfile, seconds
+  /usr/bin/python3 scripts/dxf_fixtures.py --overlay  # tests/data/dxf/overlay/square.dxf alone
 
 Every fixture <name>.dxf has <name>.expected: one record per line, read
 back through ezdxf (never from our reader):
@@ -404,6 +405,23 @@ def write_bench(path, count=50000):
     doc.saveas(path)
 
 
+def write_overlay():
+    """The drawing the end-to-end test lays over live video: a square of
+    LINEs 100 units wide with a CIRCLE, an ARC and a TEXT inside, no units
+    (so reading it switches no unit and asks nothing)."""
+    folder = os.path.join(OUT, "overlay")
+    os.makedirs(folder, exist_ok=True)
+    doc, msp = new_document("R2018")
+    doc.header["$INSUNITS"] = 0
+    corners = [(0, 0), (100, 0), (100, 100), (0, 100)]
+    for i, start in enumerate(corners):
+        msp.add_line(start, corners[(i + 1) % 4])
+    msp.add_circle((50, 50), 20)
+    msp.add_arc((50, 50), 35, 0, 90)
+    msp.add_text("QN", dxfattribs={"insert": (10, 85), "height": 6})
+    doc.saveas(os.path.join(folder, "square.dxf"))
+
+
 def time_readfile(path):
     best = float("inf")
     for _ in range(3):
@@ -418,8 +436,11 @@ def main():
     parser.add_argument("--bench", help="write the 50,000-entity benchmark file here")
     parser.add_argument("--time", help="print the best of 3 ezdxf.readfile times of this file, in seconds")
     parser.add_argument("--out", help="with --time: write the seconds to this file instead")
+    parser.add_argument("--overlay", action="store_true", help="write the end-to-end test's overlay drawing alone")
     args = parser.parse_args()
-    if args.bench:
+    if args.overlay:
+        write_overlay()
+    elif args.bench:
         write_bench(args.bench)
     elif args.time:
         seconds = time_readfile(args.time)

@@ -28,6 +28,7 @@ void APF_ClearTolerancesReadIn() {}  // placeholder: does nothing
 
 // Control sections: issue 86.
 ApfSettings APF_GetSettings() { return ApfSettings{}; }  // placeholder: auto pass/fail is off (issue 86)
+void APF_SetEnabled(int) {}  // placeholder: auto pass/fail stays off (issue 86)
 ControlSectionSet* APF_GetControlSections() { return nullptr; }  // placeholder: no sets (issue 86)
 ControlSectionSet* APF_GetMirroredControlSections() { return nullptr; }  // placeholder: no sets (issue 86)
 ControlSectionSet* APF_GetSetupControlSections() { return nullptr; }  // placeholder: no sets (issue 86)

@@ -28,6 +28,8 @@ struct ApfSettings {
   RgbColor failColor{255, 0, 0};
 };
 ApfSettings APF_GetSettings();
+// "Enable CAD Auto Pass/Fail", as the CAD Overlay dialog's OK takes it over.
+void APF_SetEnabled(int enabled);
 
 int APF_CrossSectionAnalysisMouseHandler(plat::Window*, unsigned, plat::WParam, plat::LParam);
 int APF_AddControlSectionMouseHandler(plat::Window*, unsigned, plat::WParam, plat::LParam);

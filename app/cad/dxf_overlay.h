@@ -55,4 +55,14 @@ int DXFOverlay_DrawOverlay(ImageBuffer* image);
 // 1 while a thread draws the CAD overlay.
 int DXFOverlay_IsDrawingBusy();
 
+// The Overlay Toolbox's presets: the live placement into the crosshair's or
+// the second slot (kinds 1; 2 and 23) or into a button (kind 22), and the
+// stage-follow offset into a button (kind 22).
+void DXFOverlay_StorePlacement(int kind, int button);
+void DXFOverlay_StoreStageOffset(int kind, int button);
+// The CAD Navigator: whether the user enabled it; enabling opens its
+// window while live video runs, disabling closes it.
+int DXFOverlay_IsCadNavigatorEnabled();
+void DXFOverlay_SetCadNavigatorEnabled(int on);
+
 }  // namespace app

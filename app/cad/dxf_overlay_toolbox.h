@@ -14,5 +14,16 @@ void DXFOverlayToolbox_Save();
 void DXFOverlayToolbox_SetActiveButton(int button);
 // The window's mirror check box shows the placement's mirror flag.
 void DXFOverlayToolbox_RefreshMirrorCheckbox();
+// The active button; -1 none.
+int DXFOverlayToolbox_GetActiveButton();
+// The pinned button a drawing being browsed for is to replace (0-based);
+// -1 when the drawing is to be inserted as a new button.
+int DXFOverlayToolbox_GetPinnedLoadIndex();
+// Stores a drawing as a button (index -1 inserts it after the pinned ones),
+// with its ancillary file and that file's window, and makes it active.
+void DXFOverlayToolbox_SetButton(const char16_t* dxfPath, int hasAncillary, const char* ancillaryFile, int x, int y,
+                                 int width, int height, int index);
+// The auto pass/fail controls are enabled only when `enable` is 1.
+void DXFOverlayToolbox_EnableAutoPassFailButton(int enable);
 
 }  // namespace app

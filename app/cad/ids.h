@@ -40,4 +40,38 @@ inline constexpr int kLoDashed = 526;
 inline constexpr int kLoCadLineStyles = 544;
 inline constexpr int kLoCadColors = 543;
 
+// The CAD Overlay dialog, opened by the Overlay page's "CAD Overlay" button.
+inline constexpr const char* kCadOverlayDialog = "LiveImageOverlayDXFOverlayDlgBox";
+inline constexpr const char* kCadOverlayMenu = "OverlayBuilder_DXF_Overlay_Menu";
+inline constexpr int kCoScalingGroup = 600;
+inline constexpr int kCoCalibrated = 528;  // "Based on calibration"
+inline constexpr int kCoFit = 529;         // "Fit to display"
+inline constexpr int kCoFactor = 530;      // "Scale using scaling factor"
+inline constexpr int kCoFactorEdit = 536;
+inline constexpr int kCoPositionGroup = 601;
+inline constexpr int kCoMatchCentres = 531;
+inline constexpr int kCoBottomLeft = 534;
+inline constexpr int kCoBottomLeftLabel = 535;
+inline constexpr int kCoCentre = 532;
+inline constexpr int kCoCentreLabel = 533;
+inline constexpr int kCoOffsetLabel = 617;
+inline constexpr int kCoOffsetXLabel = 603;
+inline constexpr int kCoOffsetYLabel = 604;
+inline constexpr int kCoOffsetX = 605;
+inline constexpr int kCoOffsetY = 606;
+inline constexpr int kCoAutoUnits = 607;
+inline constexpr int kCoNotifyUnitless = 608;
+inline constexpr int kCoMirror = 609;
+inline constexpr int kCoNavigator = 14081;
+inline constexpr int kCoAutoPassFail = 621;
+inline constexpr int kCoFastDraw = 21316;
+inline constexpr int kCoOk = 611;
+inline constexpr int kCoCancel = 612;
+// Its menu.
+inline constexpr unsigned kCmdReadCadFile = 599;
+inline constexpr unsigned kCmdCadOverlayExit = 614;
+inline constexpr unsigned kCmdCadOverlayHelp = 3290;
+inline constexpr unsigned kCmdCadOverlayHowToUseHelp = 3291;
+inline constexpr unsigned kCmdCadOverlayAbout = 3292;
+
 }  // namespace app

@@ -493,6 +493,4 @@ void LiveImageOverlay_SetMaterialDrawer(void (*draw)(ImageBuffer* image)) {
   gMaterialDrawer.store(draw);
 }
 
-int LiveImageOverlay_RunCadOverlayDialog(plat::Instance, plat::Window*) { return 0; }  // placeholder: does not open, ends as Cancel
-
 }  // namespace app

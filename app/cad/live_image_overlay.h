@@ -116,7 +116,11 @@ int LiveImageOverlay_IsSheetOpen();
 void LiveImageOverlay_OpenSheet(plat::Instance instance, plat::Window* owner);
 void LiveImageOverlaySheet_Run(plat::Window* owner);
 void LiveImageOverlay_RegisterSheetTemplates();
-// The CAD Overlay dialog; 1 for OK.
+// ---- the CAD Overlay dialog (cad_overlay_dialog.cpp) ---------------------------
+// Opened by the sheet's "CAD Overlay" button; 1 for OK and File > Exit, 0
+// for Cancel.
 int LiveImageOverlay_RunCadOverlayDialog(plat::Instance instance, plat::Window* owner);
+// Its template and menu; the sheet's registration calls it.
+void LiveImageOverlay_RegisterCadOverlayTemplates();
 
 }  // namespace app
