@@ -4,6 +4,7 @@
 #include "generalsteps/motion_step_dialog.h"
 #include "generalsteps/motion_step_run.h"
 #include "generalsteps/pause.h"
+#include "generalsteps/reorientation_step.h"
 #include "generalsteps/run_hooks.h"
 #include "generalsteps/step_hooks.h"
 #include "io/illumination.h"
@@ -153,6 +154,7 @@ void GeneralSteps_RegisterKinds() {
   ProgTbx_RegisterStepKind(kStepDatums, std::move(datums));
 
   Plain<ProgTbxStep_ExecutePartReorientation>(kStepPartReorientation, ProgTbxStep_ShowPartReorientationSettings);
+  ProgTbxStep_RegisterPartReorientation();
   Plain<ProgTbxStep_ExecuteMinMaxTool>(kStepMinMaxTool, ProgTbxStep_ShowMinMaxToolSettings);
 
   StepKindEntry toolbox = Kind(&ProgTbx_PlainExecutor<ProgTbxStep_ExecuteMeasurementToolbox>,

@@ -15,14 +15,11 @@ void ProgTbxStep_ReadDeviceStepFacts(const ProgTbxStepRecord& step, ProgTbxStepF
 
 void ProgTbxStep_ExecuteCoordinateSystem(int index) { ProgTbx_ReportStepNotExecutable(index); }  // placeholder: reports that it cannot run
 void ProgTbxStep_ExecuteDatums(int index) { ProgTbx_ReportStepNotExecutable(index); }  // placeholder: reports that it cannot run
-void ProgTbxStep_ExecutePartReorientation(int index) { ProgTbx_ReportStepNotExecutable(index); }  // placeholder: reports that it cannot run
-void ProgTbxStep_ExecuteMinMaxTool(int index) { ProgTbx_ReportStepNotExecutable(index); }  // placeholder: reports that it cannot run
 int ProgTbxStep_IsScanRunning() { return 0; }  // placeholder: no scan runs
 void ProgTbxStep_LoadDatumTables() {}  // placeholder: does nothing
 void ProgTbxStep_FreeDatumTables() {}  // placeholder: does nothing
 void ProgTbxStep_RequestScanAbort() {}  // placeholder: does nothing
 void ProgTbxStep_ResetScanState() {}  // placeholder: does nothing
-void ProgTbxStep_ApplyPartReorientation(float*) {}  // placeholder: the targets stay as they are
 // placeholder: a Motion Control step's scan reports that its step cannot run
 void ProgTbxStep_StartScan(int index) { ProgTbx_ReportStepNotExecutable(index); }
 // placeholder: a Motion Control step's LASER auto-focus reports that its step cannot run

@@ -9,8 +9,6 @@ int ProgTbxStep_LaserAutoFocusMouseHook(plat::Window*, unsigned, plat::WParam, p
 void ProgTbxStep_ShowLaserAutoFocusSettings(plat::Window*) {}  // placeholder: does nothing
 int ProgTbxStep_ShowCoordinateSystemSettings(plat::Instance, plat::Window* owner) { return ProgTbx_ReportSettingsUnavailable(owner, 39); }  // placeholder: says the settings are not available, posts nothing
 int ProgTbxStep_ShowDatumsSettings(plat::Instance, plat::Window* owner) { return ProgTbx_ReportSettingsUnavailable(owner, 42); }  // placeholder: says the settings are not available, posts nothing
-int ProgTbxStep_ShowPartReorientationSettings(plat::Instance, plat::Window* owner) { return ProgTbx_ReportSettingsUnavailable(owner, 44); }  // placeholder: says the settings are not available, posts nothing
-int ProgTbxStep_ShowMinMaxToolSettings(plat::Instance, plat::Window* owner) { return ProgTbx_ReportSettingsUnavailable(owner, 45); }  // placeholder: says the settings are not available, posts nothing
 int ProgTbxStep_ShowClockingSettings(plat::Instance, plat::Window* owner) { return ProgTbx_ReportSettingsUnavailable(owner, 47); }  // placeholder: says the settings are not available, posts nothing
 
 }  // namespace app

@@ -19,7 +19,6 @@ void MotionControl_SetStageForTest(const MotionControlStageForTest& stage) {
 }
 void MotionControl_ResetStageForTest() { MotionControl_SetStageForTest(MotionControlStageForTest{}); }
 
-void MotionControl_CloseReorientationWindow() {}  // placeholder: does nothing
 void MotionControl_LoadFiveAxisCorrection() {}  // placeholder: does nothing
 void MotionControl_FreeFiveAxisCorrection() {}  // placeholder: does nothing
 

@@ -22,7 +22,6 @@ int MotionControl_IsAutoFocusRunning();
 void MotionControl_ToggleWindow(plat::Instance, plat::Window* owner);
 void MotionControl_AbortAutoFocus();
 void MotionControl_RegisterAutoFocusNotificationClass();
-void MotionControl_CloseReorientationWindow();
 void MotionControl_LoadFiveAxisCorrection();
 void MotionControl_FreeFiveAxisCorrection();
 // Shows the stage read-outs again in the Motion Control window when it is
