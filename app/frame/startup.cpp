@@ -61,6 +61,7 @@
 #include "motion/control_window.h"
 #include "motion/coordinate_systems.h"
 #include "motion/encoder_readout.h"
+#include "motion/five_axis.h"
 #include "motion/joystick.h"
 #include "motion/linear_correction.h"
 #include "motion/motion_control.h"

@@ -20,6 +20,7 @@
 #include "motion/control_window.h"
 #include "motion/dispatch.h"
 #include "motion/encoder_readout.h"
+#include "motion/five_axis.h"
 #include "motion/motion_control.h"
 #include "motion/move_workers.h"
 #include "motion/movement_conditions.h"

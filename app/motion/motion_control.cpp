@@ -4,6 +4,7 @@
 
 #include "motion/dispatch.h"
 #include "motion/encoder_readout.h"
+#include "motion/five_axis.h"
 #include "motion/stage_model.h"
 
 namespace app {
@@ -23,11 +24,6 @@ void MotionControl_LoadFiveAxisCorrection() {}  // placeholder: does nothing
 void MotionControl_FreeFiveAxisCorrection() {}  // placeholder: does nothing
 
 // What the move workers ask of the five-axis part until it is built.
-int MotionControl_AreManualTransformsOn() { return 0; }  // placeholder: no five-axis transforms
-int MotionControl_IsManualRotationTransformOn() { return 0; }  // placeholder: off
-int MotionControl_AreManualCorrectionsOn() { return 0; }  // placeholder: off
-float MotionControl_GetChuckOffset() { return 0.0f; }  // placeholder: no chuck offset
-int MotionControl_AreProgramTransformsOn() { return 0; }  // placeholder: a program applies no five-axis transforms
 void MotionControl_ApplyRotationTransform(float*) {}  // placeholder: the targets stay as they are
 void MotionControl_ApplyChuckOffsetTransform(float*) {}  // placeholder: the targets stay as they are
 void MotionControl_ApplyFiveAxisCorrection(float, float*) {}  // placeholder: the targets stay as they are

@@ -22,8 +22,6 @@ int MotionControl_IsAutoFocusRunning();
 void MotionControl_ToggleWindow(plat::Instance, plat::Window* owner);
 void MotionControl_AbortAutoFocus();
 void MotionControl_RegisterAutoFocusNotificationClass();
-void MotionControl_LoadFiveAxisCorrection();
-void MotionControl_FreeFiveAxisCorrection();
 // Shows the stage read-outs again in the Motion Control window when it is
 // open (after the calibration changed).
 void MotionControl_RefreshWindowReadouts();
@@ -80,18 +78,4 @@ struct MotionControlMenus {
   plat::Menu* floating = nullptr;
 };
 MotionControlMenus MotionControl_GetWindowMenus();
-// The five-axis transforms of a manual Go All: their switches
-// ("Apply 5-Axis Transforms" with its manual box, the C.O.R. and the
-// corrections' manual boxes), the chuck offset in metres, and the
-// transforms themselves on 20 targets in metres.
-int MotionControl_AreManualTransformsOn();
-int MotionControl_IsManualRotationTransformOn();
-int MotionControl_AreManualCorrectionsOn();
-float MotionControl_GetChuckOffset();
-// "Apply 5-Axis Transforms" of the loaded program: its Motion Control
-// steps' moves go through the transforms.
-int MotionControl_AreProgramTransformsOn();
-void MotionControl_ApplyRotationTransform(float targets[20]);
-void MotionControl_ApplyChuckOffsetTransform(float targets[20]);
-void MotionControl_ApplyFiveAxisCorrection(float z, float targets[20]);
 }  // namespace app

@@ -21,6 +21,7 @@
 #include "common/session.h"
 #include "motion/control_window.h"
 #include "motion/dc_motor.h"
+#include "motion/five_axis.h"
 #include "motion/dispatch.h"
 #include "motion/joystick.h"
 #include "motion/machine_coordinates.h"

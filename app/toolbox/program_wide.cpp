@@ -2,14 +2,16 @@
 
 namespace app {
 namespace {
-FiveAxisSettings gFiveAxis;
 ApfSearchSettings gApf;
 CustomerSettings gCustomer;
 int gCustomerMode = 0;
 }  // namespace
 
-FiveAxisSettings& ProgTbx_FiveAxisSettings() { return gFiveAxis; }
-void ProgTbx_ResetFiveAxisSettings() { gFiveAxis = FiveAxisSettings{}; }
+FiveAxisSettings& ProgTbx_FiveAxisSettings() { return MotionControl_FiveAxisSettings(); }
+void ProgTbx_ResetFiveAxisSettings() {
+  MotionControl_ResetFiveAxisTransforms();
+  MotionControl_FiveAxisSettings().reorientationMultipliers = FiveAxisSettings{}.reorientationMultipliers;
+}
 ApfSearchSettings& ProgTbx_ApfSearchSettings() { return gApf; }
 CustomerSettings& ProgTbx_CustomerSettings() { return gCustomer; }
 

@@ -1,26 +1,17 @@
 // Program-wide values that travel in the program file's trailer but belong to
 // other subsystems: the five-axis transform settings and part-reorientation
-// multipliers of the motion control, the CAD auto pass/fail search settings,
-// and the customer data-file settings. Until those subsystems keep them,
-// they are plain records here.
+// multipliers of the motion control (kept in `motion/five_axis.h`, where
+// the comment maps these field names to the dialog's), the CAD auto
+// pass/fail search settings, and the customer data-file settings. Until
+// those last subsystems keep them, they are plain records here.
 #pragma once
 
 #include <array>
 #include <string>
 
-namespace app {
+#include "motion/five_axis.h"
 
-struct FiveAxisSettings {
-  double fixtureHeight = 0.0;  // metres
-  double rotationOffsetX = 0.0;
-  double rotationOffsetY = 0.0;
-  int apply = 1;
-  int firstAxisReverse = 0;
-  int secondAxisReverse = 0;
-  int applyToPart = 0;
-  int applyFixtureOffset = 0;
-  std::array<double, 6> reorientationMultipliers{1.0, 1.0, 1.0, 1.0, 1.0, 1.0};  // Dx Dy Dz Rx Ry Rz
-};
+namespace app {
 
 struct ApfSearchSettings {
   double edgeThreshold = 100.0;
@@ -38,6 +29,8 @@ struct CustomerSettings {
   int secondGroupClass = 0;
 };
 
+// The motion control's record; the reset gives the transforms and the
+// multipliers their defaults (a new program).
 FiveAxisSettings& ProgTbx_FiveAxisSettings();
 void ProgTbx_ResetFiveAxisSettings();
 ApfSearchSettings& ProgTbx_ApfSearchSettings();
