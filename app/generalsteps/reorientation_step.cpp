@@ -10,7 +10,7 @@
 #include "motion/reorientation_window.h"
 #include "motion/stage_model.h"
 #include "settings/units.h"
-#include "toolbox/program_wide.h"
+#include "motion/five_axis.h"
 #include "toolbox/step_errors.h"
 #include "toolbox/step_record.h"
 #include "toolwindows/variables.h"
@@ -230,7 +230,7 @@ void ProgTbxStep_ApplyPartReorientation(float targets[20]) {
   if (MotionControl_ConfiguredAxisCount() != 5) return;
   const PartReorientation p = ProgTbxStep_PartReorientationSnapshot();
   if (p.correctionOn != 1) return;
-  const FiveAxisSettings& five = ProgTbx_FiveAxisSettings();
+  const FiveAxisSettings& five = MotionControl_FiveAxisSettings();
   const float f = Units_GetLinearFactor(Units_GetLinearUnit());
   const float a = Units_GetAngleFactor(Units_GetAngleUnit());
   const auto add = [&](const std::array<float, 6>& c) {
@@ -269,7 +269,8 @@ void ProgTbxStep_ApplyPartReorientation(float targets[20]) {
 }
 
 void ProgTbxStep_RegisterPartReorientation() {
-  MotionControl_SetReorientationHooks({&ProgTbxStep_GetPartReorientation, &ProgTbxStep_IsPartReorientationOn});
+  MotionControl_SetReorientationHooks({&ProgTbxStep_GetPartReorientation, &ProgTbxStep_IsPartReorientationOn,
+                                       [] { ProgTbx_Program().unsaved = 1; }});
 }
 
 }  // namespace app

@@ -188,7 +188,7 @@ std::intptr_t MultipliersProc(plat::Window* d, unsigned message, plat::WParam wP
         const std::string text = plat::GetDlgItemText(d, kReoMultiplierFirst + i);
         multipliers[static_cast<size_t>(i)] = plat::AtofC(text.c_str());
       }
-      MotionControl_MarkProgramChanged();
+      if (S().hooks.markProgramChanged) S().hooks.markProgramChanged();
       App_RememberPlacement(d, S().placement);
       plat::EndDialog(d, plat::kIdOk);
       return 1;
@@ -207,7 +207,8 @@ std::intptr_t MultipliersProc(plat::Window* d, unsigned message, plat::WParam wP
 }  // namespace
 
 void MotionControl_SetReorientationHooks(ReorientationHooks hooks) {
-  App_NoteRegistration("MotionControl_SetReorientationHooks", hooks.get != nullptr && hooks.isOn != nullptr);
+  App_NoteRegistration("MotionControl_SetReorientationHooks",
+                       hooks.get != nullptr && hooks.isOn != nullptr && hooks.markProgramChanged != nullptr);
   S().hooks = hooks;
 }
 

@@ -4,7 +4,7 @@
 //
 // The step sits above motion control: the window asks it for the values
 // only through the hooks it registers at start-up (unregistered: zeros,
-// scheme 0, off). GUI thread, except the refresh, which the run thread
+// scheme 0, off, and a change of the multipliers marks nothing). GUI thread, except the refresh, which the run thread
 // may call: it then asks the window's own thread to do it.
 #pragma once
 
@@ -15,6 +15,7 @@ namespace app {
 struct ReorientationHooks {
   void (*get)(float coefficients[6], int* scheme) = nullptr;  // Dx Dy Dz (metres), Rx Ry Rz (radians)
   int (*isOn)() = nullptr;
+  void (*markProgramChanged)() = nullptr;  // the multipliers are saved with the program
 };
 void MotionControl_SetReorientationHooks(ReorientationHooks hooks);
 

@@ -7,7 +7,6 @@
 #include "common/msgbox.h"
 #include "common/session.h"
 #include "imagecmds/imagecmds.h"
-#include "motion/reorientation_window.h"
 #include "nxr/arrays.h"
 #include "nxr/image.h"
 #include "platform/gdi.h"
@@ -239,7 +238,6 @@ void ProgTbx_NewProgram() {
   program.unsaved = 0;
   ProgTbx_ResetStepRecordsFrom(0, 0);
   ProgTbx_ResetFiveAxisSettings();
-  MotionControl_ResetReorientationMultipliers();
 }
 
 }  // namespace app
