@@ -83,10 +83,10 @@ std::string Shown(plat::Window* d, float value, bool length) {
   return Units_FormatValue(d, App_CurrentImage(), -1, length ? kKindLength : kKindAngle,
                            value * (length ? LinearFactor() : AngleFactor()));
 }
+// A typed length or angle in metres or radians.
 float Typed(plat::Window* d, int id, bool length) {
   const std::string text = plat::GetDlgItemText(d, id);
-  const float value = Units_ParseValue(text.c_str(), length ? kKindLength : kKindAngle);
-  return value / (length ? LinearFactor() : AngleFactor());
+  return Units_ParseValue(text.c_str(), length ? kKindLength : kKindAngle);
 }
 
 void Open(plat::Window* d) {

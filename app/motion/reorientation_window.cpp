@@ -35,7 +35,7 @@ constexpr unsigned kMsgRefresh = plat::kWmUser + 100;
 constexpr const char* kRowNames[6] = {"Dx", "Dy", "Dz", "Rx", "Ry", "Rz"};
 
 struct WindowState {
-  plat::Window* window = nullptr;
+  std::atomic<plat::Window*> window{nullptr};  // read by the run thread's refresh
   std::atomic<int> open{0};
   double cw = 8, ch = 16;
   WindowPlacement placement;  // shared with the multipliers dialog
