@@ -2,6 +2,8 @@
 // data group refined by a parabola through it and its two neighbours,
 // judged against the tolerances, reported, optionally sent on, and the
 // axis moved to where the extremum lies between the stored stage positions.
+#include "generalsteps/minmax_step.h"
+
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -11,7 +13,6 @@
 
 #include "datagroups/data_group.h"
 #include "datagroups/data_pack.h"
-#include "generalsteps/minmax_step.h"
 #include "generalsteps/motion_step_run.h"
 #include "generalsteps/run_hooks.h"
 #include "generalsteps/whole_image.h"
@@ -116,8 +117,10 @@ void ProgTbxStep_ExecuteMinMaxTool(int index) {
   const int needed = st.disregardEnds() ? 5 : 3;
   if (n < needed) {
     char message[256];
-    if (st.disregardEnds()) std::snprintf(message, sizeof message, "%s %d %s\n%s", kAtLeast, 5, kValuesInGroup, kWhenDisregarding);
-    else std::snprintf(message, sizeof message, "%s %d %s", kAtLeast, 3, kValuesInGroup);
+    if (st.disregardEnds())
+      std::snprintf(message, sizeof message, "%s %d %s\n%s", kAtLeast, 5, kValuesInGroup, kWhenDisregarding);
+    else
+      std::snprintf(message, sizeof message, "%s %d %s", kAtLeast, 3, kValuesInGroup);
     ProgTbx_ReportStepError(message);
     return;
   }
@@ -132,12 +135,13 @@ void ProgTbxStep_ExecuteMinMaxTool(int index) {
       p3{static_cast<float>(k + 1), v(k + 1)};
   int status = 0;
   const NXR_POINT_2Df vertex = st.findMaximum() ? NXR_FindMaxOf2DFunctUsingQuadInterpol(p1, p2, p3, &status)
-                                                 : NXR_FindMinOf2DFunctUsingQuadInterpol(p1, p2, p3, &status);
+                                                : NXR_FindMinOf2DFunctUsingQuadInterpol(p1, p2, p3, &status);
   // Points too flat for a parabola come back as (0, 0), which can be no
   // vertex here (it lies strictly between k - 1 and k + 1, and k >= 1).
   if (status != 0 || (vertex.x == 0.0f && vertex.y == 0.0f)) {
-    ProgTbx_ReportStepError(st.findMaximum() ? "Min / Max tool: error carrying out interpolation to find the maximum value"
-                                             : "Min / Max tool: error carrying out interpolation to find the minimum value");
+    ProgTbx_ReportStepError(st.findMaximum()
+                                ? "Min / Max tool: error carrying out interpolation to find the maximum value"
+                                : "Min / Max tool: error carrying out interpolation to find the minimum value");
     return;
   }
   const float x = vertex.x, y = vertex.y;
@@ -147,8 +151,8 @@ void ProgTbxStep_ExecuteMinMaxTool(int index) {
   const int pass = lower <= y && y <= upper ? 1 : 0;
 
   const OutputTriggerSettings outputs = ProgTbxStep_ReadOutputs(step.settings.shared.resultTriggers, s, kMinMaxOutputs);
-  const bool filtered = (outputs.whichResults == kAddPassesOnly && pass != 1) ||
-                        (outputs.whichResults == kAddFailsOnly && pass == 1);
+  const bool filtered =
+      (outputs.whichResults == kAddPassesOnly && pass != 1) || (outputs.whichResults == kAddFailsOnly && pass == 1);
   if (outputs.sendToDataGroup == 1 && !filtered) {
     const int decimals = Units_GetAutoDecimals(nullptr, ProgTbx_ProgramImage(), kKindLength);
     // A group that refuses the value is no failure of this step.
@@ -172,7 +176,8 @@ void ProgTbxStep_ExecuteMinMaxTool(int index) {
     }
   }
 
-  const std::string value = Units_FormatValue(nullptr, ProgTbx_ProgramImage(), Units_GetNumberOfDecimals(), kKindLength, y);
+  const std::string value =
+      Units_FormatValue(nullptr, ProgTbx_ProgramImage(), Units_GetNumberOfDecimals(), kKindLength, y);
   const std::string text = std::string("Min / Max Tool - Extremum = ") + value + "  " + (pass ? "PASS" : "FAIL");
   ProgTbxStep_PostResultLine(index, text.c_str(), -1);
   ProgTbxStep_FireOutputs(pass, outputs);

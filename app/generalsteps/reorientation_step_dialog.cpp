@@ -26,9 +26,9 @@ namespace {
 StepDialogMemory gMemory;
 
 constexpr const char* kCoefficientNames[6] = {"Dx", "Dy", "Dz", "Rx", "Ry", "Rz"};
-constexpr const char* kVariableLabels[8] = {"Datum A1 / P1 Error:", "Datum A2 / P2 Error:", "Datum A3 / P5 Error:",
-                                            "Datum B1 / P3 Error:", "Datum B2 / P4 Error:", "Datum C1 / P6 Error:",
-                                            "Datum P2X Error:",     "Datum P4Y Error:"};
+constexpr const char* kVariableLabels[8] = {
+    "Datum A1 / P1 Error:", "Datum A2 / P2 Error:", "Datum A3 / P5 Error:", "Datum B1 / P3 Error:",
+    "Datum B2 / P4 Error:", "Datum C1 / P6 Error:", "Datum P2X Error:",     "Datum P4Y Error:"};
 constexpr const char* kDatumLabels[6] = {"Datum A1:", "Datum A2:", "Datum A3:", "Datum B1:", "Datum B2:", "Datum C1:"};
 // The operations in the template's order, top to bottom.
 constexpr int kTemplateOrder[12] = {0, 6, 7, 4, 1, 2, 3, 10, 8, 9, 5, 11};
@@ -101,7 +101,8 @@ void Open(plat::Window* d) {
     plat::CheckDlgButton(d, kPrScheme + k, k == scheme ? plat::kBstChecked : plat::kBstUnchecked);
   const std::array<int, 8> variables = st.variables();
   for (int i = 0; i < 8; ++i) plat::SetDlgItemInt(d, kPrVariable[i], variables[static_cast<size_t>(i)], true);
-  for (int c = 0; c < 5; ++c) plat::SetDlgItemText(d, kPrAxisLetter + c, plat::FormatC("%c", MotionControl_GetAxisName(c)));
+  for (int c = 0; c < 5; ++c)
+    plat::SetDlgItemText(d, kPrAxisLetter + c, plat::FormatC("%c", MotionControl_GetAxisName(c)));
   for (int r = 0; r < 6; ++r)
     for (int c = 0; c < 5; ++c) plat::SetDlgItemText(d, kPrDatumRow[r] + c, Shown(d, st.datum(r, c), c < 3));
   const std::string linear = Units_GetUnitName(kKindLength, 0), angle = Units_GetUnitName(kKindAngle, 0);
@@ -139,8 +140,8 @@ int Commit(plat::Window* d) {
   }
   for (int r = 0; r < 6; ++r)
     for (int c = 0; c < 5; ++c) s.referenceTable[static_cast<size_t>(r * 5 + c)] = Typed(d, kPrDatumRow[r] + c, c < 3);
-  std::int32_t* variables[8] = {&s.datumNumberA1P1Error, &s.datumNumberA1A2P2, &s.datumNumberA1A3P5,
-                                &s.datumNumberA1B1P3,    &s.datumNumberA1B2P4, &s.datumNumberA1C1P6,
+  std::int32_t* variables[8] = {&s.datumNumberA1P1Error, &s.datumNumberA1A2P2,  &s.datumNumberA1A3P5,
+                                &s.datumNumberA1B1P3,    &s.datumNumberA1B2P4,  &s.datumNumberA1C1P6,
                                 &s.datumNumberP2xError,  &s.datumNumberP4yError};
   for (int i = 0; i < 8; ++i) *variables[i] = plat::GetDlgItemInt(d, kPrVariable[i], nullptr, true);
   return 1;
@@ -161,15 +162,21 @@ bool IsVariableSpin(unsigned id) {
 
 std::intptr_t ReorientationProc(plat::Window* d, unsigned message, plat::WParam wParam, plat::LParam lParam) {
   switch (message) {
-    case plat::kWmInitDialog: Open(d); return 1;
-    case plat::kWmDestroy: ProgTbxStep_ForgetSettingsDialog(d, gMemory); return 0;
+    case plat::kWmInitDialog:
+      Open(d);
+      return 1;
+    case plat::kWmDestroy:
+      ProgTbxStep_ForgetSettingsDialog(d, gMemory);
+      return 0;
     case plat::kWmNotify: {
       const auto* header = reinterpret_cast<const plat::NotifyHeader*>(lParam);
       if (!header || header->code != plat::kUdnDeltaPos || !IsVariableSpin(header->idFrom)) return 0;
       return Spin(d, reinterpret_cast<const plat::NmUpDown*>(lParam));
     }
-    case plat::kWmCommand: break;
-    default: return 0;
+    case plat::kWmCommand:
+      break;
+    default:
+      return 0;
   }
   const int id = plat::LoWord(wParam);
   const bool radio = std::find(std::begin(kPrOperation), std::end(kPrOperation), id) != std::end(kPrOperation) ||
@@ -189,7 +196,8 @@ void GeneralSteps_RegisterReorientationTemplates() {
   items.push_back(GroupBox(-1, "Operation:", 6, 4, 200, 196));
   for (int row = 0; row < 12; ++row) {
     const int op = kTemplateOrder[row];
-    items.push_back(RadioButton(kPrOperation[op], kOperationTexts[op], 12, 16 + 15 * row, 188, 10, row == 0 ? kWsGroup : 0));
+    items.push_back(
+        RadioButton(kPrOperation[op], kOperationTexts[op], 12, 16 + 15 * row, 188, 10, row == 0 ? kWsGroup : 0));
   }
   items.push_back(GroupBox(-1, "Numerical Variable #", 212, 4, 180, 134));
   for (int i = 0; i < 8; ++i) {
@@ -224,7 +232,8 @@ void GeneralSteps_RegisterReorientationTemplates() {
   items.push_back(PushButton(kStepOkAll, "OK All", 190, 316, 60, 14));
   items.push_back(PushButton(kIdCancel, "Cancel", 260, 316, 60, 14));
   items.push_back(PushButton(kStepCancelAll, "Cancel All", 330, 316, 60, 14));
-  RegisterDialogTemplate(kReorientationDialog, ModalDialogTemplate("Part Reorientation Settings", 564, 338, std::move(items)));
+  RegisterDialogTemplate(kReorientationDialog,
+                         ModalDialogTemplate("Part Reorientation Settings", 564, 338, std::move(items)));
 }
 
 int ProgTbxStep_ShowPartReorientationSettings(plat::Instance instance, plat::Window* owner) {
