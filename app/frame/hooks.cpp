@@ -33,6 +33,7 @@
 #include "motion/multi_mag.h"
 #include "motion/optics_window.h"
 #include "motion/parcentrality.h"
+#include "motion/reorientation_window.h"
 #include "motion/stage_model.h"
 #include "operatormode/operatormode.h"
 #include "presetter/presetter.h"
@@ -91,6 +92,7 @@ void App_RegisterHooks() {
   TimerTool_RegisterCarryoverWindow();
   MotionToolbox_RegisterCarryoverWindow();
   MultiMag_RegisterCarryoverWindow();
+  MotionControl_RegisterReorientationWindow();
   MotorizedOptics_RegisterCarryoverWindow();
   RemoteComm_RegisterCarryoverWindow();
   Carryover_RegisterWindow(kCarryMotionControl,

@@ -71,6 +71,7 @@
 #include "motion/multi_mag.h"
 #include "motion/nonlinear_correction.h"
 #include "motion/parcentrality.h"
+#include "motion/reorientation_window.h"
 #include "motion/skew.h"
 #include "motion/stage_model.h"
 #include "motion/startup_move.h"

@@ -7,6 +7,7 @@
 #include "generalsteps/motion_step_run.h"
 #include "generalsteps/motion_step_scan.h"
 #include "generalsteps/pause.h"
+#include "generalsteps/reorientation_step.h"
 #include "generalsteps/run_hooks.h"
 #include "generalsteps/step_hooks.h"
 #include "io/illumination.h"
@@ -161,6 +162,7 @@ void GeneralSteps_RegisterKinds() {
   ProgTbx_RegisterStepKind(kStepDatums, std::move(datums));
 
   Plain<ProgTbxStep_ExecutePartReorientation>(kStepPartReorientation, ProgTbxStep_ShowPartReorientationSettings);
+  ProgTbxStep_RegisterPartReorientation();
   Plain<ProgTbxStep_ExecuteMinMaxTool>(kStepMinMaxTool, ProgTbxStep_ShowMinMaxToolSettings);
 
   StepKindEntry toolbox = Kind(&ProgTbx_PlainExecutor<ProgTbxStep_ExecuteMeasurementToolbox>,

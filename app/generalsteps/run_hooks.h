@@ -1,8 +1,7 @@
 // The general and device steps as a running program calls them: one executor
 // per kind, and the hooks a run calls at its start and end. A built kind
-// has a file of its own (save_image.cpp, image_buffer.cpp); until the others
-// are built each executor reports that it cannot run, and each body in
-// run_hooks.cpp says what it does meanwhile.
+// has a file of its own (save_image.cpp, image_buffer.cpp); run_hooks.cpp
+// gathers what the device kinds tell a run before it starts.
 #pragma once
 
 #include "toolbox/program_image.h"

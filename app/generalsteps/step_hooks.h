@@ -2,9 +2,7 @@
 // their settings dialogs, the mouse hooks of those dialogs, which edit
 // regions on the main image, and the requests a running step sends to the
 // GUI thread. A built kind's dialog has a file of its own
-// (save_image_dialog.cpp, image_buffer_dialog.cpp); until the others are
-// built their settings say they are not available, and each body in
-// step_hooks.cpp says what it does meanwhile.
+// (save_image_dialog.cpp, image_buffer_dialog.cpp).
 #pragma once
 
 #include "platform/window.h"

@@ -17,9 +17,11 @@ void GeneralSteps_RegisterTemplates() {
   GeneralSteps_RegisterJumpTemplates();
   GeneralSteps_RegisterLibraryCallTemplates();
   GeneralSteps_RegisterMeasurementToolboxTemplates();
+  GeneralSteps_RegisterMinMaxTemplates();
   GeneralSteps_RegisterMotionStepTemplates();
   GeneralSteps_RegisterOutputSignalTemplates();
   GeneralSteps_RegisterPauseTemplates();
+  GeneralSteps_RegisterReorientationTemplates();
   GeneralSteps_RegisterSaveImageTemplates();
   GeneralSteps_RegisterSetVariablesTemplates();
   GeneralSteps_RegisterSmallStepsTemplates();

@@ -22,12 +22,14 @@ void GeneralSteps_RegisterImageBufferTemplates();  // image_buffer_dialog.cpp
 void GeneralSteps_RegisterJumpTemplates();  // jump_dialog.cpp
 void GeneralSteps_RegisterLibraryCallTemplates();  // library_call_dialog.cpp
 void GeneralSteps_RegisterMeasurementToolboxTemplates();  // measurement_toolbox_dialog.cpp
+void GeneralSteps_RegisterMinMaxTemplates();  // minmax_step_dialog.cpp
 void GeneralSteps_RegisterMotionStepTemplates();  // motion_step_dialog.cpp, with the three below
 void GeneralSteps_RegisterCoordinateFileTemplates();  // motion_step_series.cpp
 void GeneralSteps_RegisterMotionAutoFocusTemplates();  // motion_step_autofocus.cpp
 void GeneralSteps_RegisterMotionLaserTemplates();  // motion_step_laser_dialog.cpp
 void GeneralSteps_RegisterOutputSignalTemplates();  // output_signal_dialog.cpp
 void GeneralSteps_RegisterPauseTemplates();  // pause_dialog.cpp
+void GeneralSteps_RegisterReorientationTemplates();  // reorientation_step_dialog.cpp
 void GeneralSteps_RegisterSaveImageTemplates();  // save_image_dialog.cpp
 void GeneralSteps_RegisterSetVariablesTemplates();  // set_variables_dialog.cpp
 void GeneralSteps_RegisterSmallStepsTemplates();  // small_steps_dialogs.cpp

@@ -32,6 +32,7 @@
 #include "motion/joystick.h"
 #include "motion/motion_control.h"
 #include "motion/move_workers.h"
+#include "motion/reorientation_window.h"
 #include "motion/movement_conditions.h"
 #include "motion/settings_dialog.h"
 #include "motion/skew.h"
@@ -404,7 +405,7 @@ void MotionControl_OnWindowCommand(Window* window, unsigned id) {
       if (SettingsGuardsPass(window, kRunTransforms, kAlignTransforms) && PasswordGiven(window, 0))
         MotionControl_Show5AxisTransformsSettings(App_Instance(), window);
       return;
-    case kCmdWinCorrectionCoefficients:  // the Part Reorientation window comes with its own steps
+    case kCmdWinCorrectionCoefficients: return MotionControl_ToggleReorientationWindow();
     case kCmdWinLec:
     case kCmdWinSquareness: return;
     default: return OnAxisCommand(window, id);

@@ -37,6 +37,7 @@
 #include "motion/joystick.h"
 #include "motion/motion_control.h"
 #include "motion/move_workers.h"
+#include "motion/reorientation_window.h"
 #include "motion/skew.h"
 #include "motion/stage_model.h"
 #include "operatormode/operatormode.h"
@@ -202,6 +203,10 @@ void ApplyMenuStates() {
     const unsigned fiveAxis = MotionControl_ConfiguredAxisCount() < 5 ? plat::kMfGrayed : plat::kMfEnabled;
     plat::EnableMenuItem(menu, kCmdWinFiveAxisTransforms, plat::kMfByCommand | fiveAxis);
     plat::EnableMenuItem(menu, kCmdWinCorrectionCoefficients, plat::kMfByCommand | fiveAxis);
+    // The coefficients window may have opened before these menus existed.
+    const bool coefficients = MotionControl_IsReorientationWindowOpen() == 1;
+    plat::CheckMenuItem(menu, kCmdWinCorrectionCoefficients,
+                        plat::kMfByCommand | (coefficients ? plat::kMfChecked : plat::kMfUnchecked));
     plat::EnableMenuItem(menu, kCmdWinLec, plat::kMfByCommand | plat::kMfGrayed);
     plat::EnableMenuItem(menu, kCmdWinSquareness, plat::kMfByCommand | plat::kMfGrayed);
   });

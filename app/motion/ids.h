@@ -436,3 +436,16 @@ inline constexpr int kPcEnable = 14812, kPcMagnificationLabel = 14804, kPcMagnif
                      kPcDefaults = 3302;
 
 }  // namespace app
+
+// "Part Reorientation: Correction Coefficients" and its multipliers dialog.
+namespace app {
+inline constexpr const char* kReorientationClass = "MotionControlPartReorientationDisplayCoefficientsClass";
+inline constexpr const char* kReorientationTitle = "Part Reorientation: Correction Coefficients";
+inline constexpr const char* kReorientationMenu = "MotionControPartReorientationDisplayCoefficientsMenu";
+inline constexpr const char* kReorientationMultipliersDialog =
+    "MotionControPartReorientationDisplayCoefficients_SettingsDialogBox";
+inline constexpr unsigned kReoSettings = 16286, kReoClose = 16288, kReoHelp = 16289, kReoEnabled = 16290;
+// Label and value of row r (Dx, Dy, Dz, Rx, Ry, Rz) are kReoRowLabel + 2r and kReoRowValue + 2r.
+inline constexpr unsigned kReoRowLabel = 16291, kReoRowValue = 16292, kReoSchemeLabel = 16303, kReoScheme = 16304;
+inline constexpr int kReoMultiplierFirst = 16390, kReoMultiplierReset = 3310, kReoMultiplierHelp = 3290;
+}  // namespace app

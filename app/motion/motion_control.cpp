@@ -1,5 +1,4 @@
-// Placeholder bodies: motion control: stage, moves, homing, auto-focus,
-// corrections and its windows, until it is built.
+// The stage a test sets up: axis count, positions, directions, rotary axes.
 #include "motion/motion_control.h"
 
 #include "motion/dispatch.h"
@@ -18,7 +17,5 @@ void MotionControl_SetStageForTest(const MotionControlStageForTest& stage) {
   }
 }
 void MotionControl_ResetStageForTest() { MotionControl_SetStageForTest(MotionControlStageForTest{}); }
-
-void MotionControl_CloseReorientationWindow() {}  // placeholder: does nothing
 
 }  // namespace app

@@ -1,10 +1,9 @@
 // Motion control: stage, moves, homing, auto-focus, corrections and its
 // windows, as the rest of the program calls it. The axis readers
 // (stage_readers.cpp), the live positions (stage_model.cpp) and the text of
-// a stage coordinate (axis_format.cpp) are built; the other bodies, in
-// motion_control.cpp, say what they do until their parts land (the stage
-// model, configuration, dispatch, moves, the encoder read-out and the
-// correction files have headers of their own).
+// a stage coordinate (axis_format.cpp) are built; motion_control.cpp holds
+// the stage a test sets up (the stage model, configuration, dispatch, moves,
+// the encoder read-out and the correction files have headers of their own).
 #pragma once
 
 #include <string>
@@ -22,7 +21,6 @@ int MotionControl_IsAutoFocusRunning();
 void MotionControl_ToggleWindow(plat::Instance, plat::Window* owner);
 void MotionControl_AbortAutoFocus();
 void MotionControl_RegisterAutoFocusNotificationClass();
-void MotionControl_CloseReorientationWindow();
 // Shows the stage read-outs again in the Motion Control window when it is
 // open (after the calibration changed).
 void MotionControl_RefreshWindowReadouts();

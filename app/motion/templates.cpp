@@ -6,6 +6,7 @@
 #include "motion/optics_config.h"
 #include "motion/optics_ldcn.h"
 #include "motion/optics_window.h"
+#include "motion/reorientation_window.h"
 #include "motion/toggle_switch.h"
 
 namespace app {
@@ -30,6 +31,7 @@ void MotionControl_RegisterTemplates() {
   MotorizedOptics_RegisterConfigDialogTemplates();
   MotorizedOptics_RegisterWindowTemplates();
   MotorizedOptics_RegisterCalibrationTemplates();
+  MotionControl_RegisterReorientationTemplates();
 }
 
 }  // namespace app

@@ -1,5 +1,7 @@
 #include "toolbox/program_wide.h"
 
+#include "motion/reorientation_window.h"
+
 namespace app {
 namespace {
 ApfSearchSettings gApf;
@@ -10,7 +12,7 @@ int gCustomerMode = 0;
 FiveAxisSettings& ProgTbx_FiveAxisSettings() { return MotionControl_FiveAxisSettings(); }
 void ProgTbx_ResetFiveAxisSettings() {
   MotionControl_ResetFiveAxisTransforms();
-  MotionControl_FiveAxisSettings().reorientationMultipliers = FiveAxisSettings{}.reorientationMultipliers;
+  MotionControl_ResetReorientationMultipliers();
 }
 ApfSearchSettings& ProgTbx_ApfSearchSettings() { return gApf; }
 CustomerSettings& ProgTbx_CustomerSettings() { return gCustomer; }

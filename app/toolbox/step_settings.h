@@ -1355,3 +1355,24 @@ struct StepKindSettings {
 };
 
 }  // namespace app
+
+// Which generic fields hold the settings of two kinds whose lines do not
+// name them plainly.
+//
+// Part Reorientation (kind 44): correctionSchemeSelector is the correction
+// scheme (0-3) and partReorientationSetting the operation (0-11), as the
+// names say (both lines default to 0, so the defaults do not decide it);
+// datumNumber* the eight error variables (A1 / P1, A2 / P2, A3 / P5,
+// B1 / P3, B2 / P4, C1 / P6, P2X, P4Y); referenceTable the datum rows A1 ...
+// C1 by stage axes 1-5; reorientationValue1-6 the offsets of Dx ... Rz;
+// correctionFactor1-6 their "C.F." (generalsteps/reorientation_step.h).
+//
+// Min / Max Tool (kind 45): dataGroupNumber the examined group,
+// minMaxOperationSelector what to find (0 minimum, 1 maximum),
+// minMaxValueSelector "Move axis to position of extremum",
+// disregardFirstAndLastAxisNumber the 1-based axis, and
+// minMaxOutputSetting1-3 the data-group output (send, group, which
+// results). Taken so because its line defaults (1, 0, axis 0) then make a
+// new step find the maximum and move nothing: the other reading would move
+// the stage by default. An axis 0 is reported when a move is asked for
+// (generalsteps/minmax_step.h).
