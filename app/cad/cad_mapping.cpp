@@ -214,6 +214,12 @@ int DXFOverlay_SetupImageMapping(ImageBuffer* image, const CadDrawing* drawing) 
       m.scaleY = m.pixelSizeY * k;
       break;
     case kScaleFit: {
+      // The drawing fills 0..width (height) in the tighter direction, about
+      // the centre width x 0.5: its maximum there lands one past the last
+      // column (row) and is clipped: a frame round a square drawing loses
+      // its top side on a 4:3 image. Kept as is: inspection programs, their
+      // control sections and the inverse mapping of clicks and found edges
+      // all measure against exactly this scale and centre.
       const float rx = std::fabs(m.drawingWidth) > kTiny ? std::fabs(float(width) / m.drawingWidth) : 1e10f;
       const float ry = std::fabs(m.drawingHeight) > kTiny ? std::fabs(float(height) / m.drawingHeight) : 1e10f;
       m.scaleX = m.scaleY = ry < rx ? ry : rx;

@@ -230,7 +230,7 @@ void ProgTbxStep_ApplyPartReorientation(float targets[20]) {
   if (MotionControl_ConfiguredAxisCount() != 5) return;
   const PartReorientation p = ProgTbxStep_PartReorientationSnapshot();
   if (p.correctionOn != 1) return;
-  const FiveAxisSettings& five = MotionControl_FiveAxisSettings();
+  const FiveAxisSettings five = MotionControl_CopyFiveAxisSettings();
   const float f = Units_GetLinearFactor(Units_GetLinearUnit());
   const float a = Units_GetAngleFactor(Units_GetAngleUnit());
   const auto add = [&](const std::array<float, 6>& c) {

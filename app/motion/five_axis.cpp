@@ -192,7 +192,18 @@ bool Interpolate(const FiveAxisCorrectionTable& t, std::vector<float> FiveAxisCu
 
 // ---- settings ---------------------------------------------------------------------
 
-FiveAxisSettings& MotionControl_FiveAxisSettings() { return State().program; }
+FiveAxisSettings MotionControl_CopyFiveAxisSettings() { return ProgramSettings(); }
+
+void MotionControl_StoreFiveAxisSettings(const FiveAxisSettings& program) {
+  std::lock_guard<std::mutex> hold(State().lock);
+  State().program = program;
+}
+
+void MotionControl_StoreReorientationMultipliers(const std::array<double, 6>& multipliers) {
+  std::lock_guard<std::mutex> hold(State().lock);
+  State().program.reorientationMultipliers = multipliers;
+}
+
 FiveAxisMachineSettings& MotionControl_FiveAxisMachineSettings() { return State().machine; }
 
 void MotionControl_ResetFiveAxisTransforms() {

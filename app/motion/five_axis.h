@@ -10,9 +10,10 @@
 //
 // Threads: the table is read at start-up and freed at shut-down on the GUI
 // thread and never changes in between, so the move workers and the run
-// thread read it freely. The settings are written on the GUI thread (the
-// dialog, a new or read program, the setup file); the transforms read a
-// copy taken under the module's lock, which the dialog's OK also takes.
+// thread read it freely. The program's settings are written on the GUI
+// thread (the dialogs, a new or read program) and read on the run thread
+// and the move workers: every reader takes a copy under the module's lock
+// and every writer stores under it, so nobody sees half a record.
 #pragma once
 
 #include <array>
@@ -46,9 +47,13 @@ struct FiveAxisSettings {
   int applyFixtureOffset = 0;
   std::array<double, 6> reorientationMultipliers{1.0, 1.0, 1.0, 1.0, 1.0, 1.0};  // Dx Dy Dz Rx Ry Rz
 };
-// The one instance, for the program file and the Program Toolbox (GUI
-// thread).
-FiveAxisSettings& MotionControl_FiveAxisSettings();
+// A copy of the program's record taken under the module's lock (any thread).
+FiveAxisSettings MotionControl_CopyFiveAxisSettings();
+// Replaces the program's record under the lock (a program read).
+void MotionControl_StoreFiveAxisSettings(const FiveAxisSettings& program);
+// Replaces the part reorientation's six multipliers alone under the lock
+// (its multipliers dialog, a new program).
+void MotionControl_StoreReorientationMultipliers(const std::array<double, 6>& multipliers);
 // A new program and a program about to be read: the transform settings take
 // their reset values (the multipliers are the part reorientation's and stay).
 void MotionControl_ResetFiveAxisTransforms();

@@ -129,7 +129,7 @@ std::intptr_t FiveAxisProc(Window* dialog, unsigned message, plat::WParam wParam
   FiveAxisDialogState& s = S();
   if (message == plat::kWmInitDialog) {
     App_PlaceWindow(dialog, s.placement);
-    s.program = MotionControl_FiveAxisSettings();
+    s.program = MotionControl_CopyFiveAxisSettings();
     s.machine = MotionControl_FiveAxisMachineSettings();
     Show(dialog);
     UpdateEnabling(dialog);

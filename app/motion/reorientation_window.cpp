@@ -174,24 +174,27 @@ void OpenWindow(plat::Window* owner) {
 // ---- the multipliers dialog ----------------------------------------------------------
 
 std::intptr_t MultipliersProc(plat::Window* d, unsigned message, plat::WParam wParam, plat::LParam) {
-  std::array<double, 6>& multipliers = MotionControl_FiveAxisSettings().reorientationMultipliers;
   if (message == plat::kWmInitDialog) {
     App_PlaceWindow(d, S().placement);
+    const std::array<double, 6> multipliers = MotionControl_CopyFiveAxisSettings().reorientationMultipliers;
     for (int i = 0; i < 6; ++i)
       plat::SetDlgItemText(d, kReoMultiplierFirst + i, plat::FormatC("%.3f", multipliers[static_cast<size_t>(i)]));
     return 1;
   }
   if (message != plat::kWmCommand) return 0;
   switch (plat::LoWord(wParam)) {
-    case plat::kIdOk:
+    case plat::kIdOk: {
+      std::array<double, 6> multipliers{};
       for (int i = 0; i < 6; ++i) {
         const std::string text = plat::GetDlgItemText(d, kReoMultiplierFirst + i);
         multipliers[static_cast<size_t>(i)] = plat::AtofC(text.c_str());
       }
+      MotionControl_StoreReorientationMultipliers(multipliers);
       if (S().hooks.markProgramChanged) S().hooks.markProgramChanged();
       App_RememberPlacement(d, S().placement);
       plat::EndDialog(d, plat::kIdOk);
       return 1;
+    }
     case plat::kIdCancel:
       App_RememberPlacement(d, S().placement);
       plat::EndDialog(d, plat::kIdCancel);
@@ -249,7 +252,7 @@ int MotionControl_IsReorientationWindowOpen() { return S().open; }
 plat::Window* MotionControl_GetReorientationWindow() { return S().window; }
 
 void MotionControl_ResetReorientationMultipliers() {
-  MotionControl_FiveAxisSettings().reorientationMultipliers.fill(1.0);
+  MotionControl_StoreReorientationMultipliers({1.0, 1.0, 1.0, 1.0, 1.0, 1.0});
 }
 
 int MotionControl_ShowReorientationMultipliers(plat::Window* owner) {

@@ -415,7 +415,7 @@ bool AddTrailer(std::string& out, std::string* error) {
   const auto& undefinedText = o.undefinedValueText;
   AddText(out, {undefinedText.data(), strnlen(undefinedText.data(), undefinedText.size())}, kUndefinedValueTextBytes);
   Add(out, std::to_string(o.autoLaunch));
-  const FiveAxisSettings& f = ProgTbx_FiveAxisSettings();
+  const FiveAxisSettings f = ProgTbx_FiveAxisSettings();
   Add(out, Fixed("%.10f", f.fixtureHeight));
   Add(out, Fixed("%.10f", f.rotationOffsetX));
   Add(out, Fixed("%.10f", f.rotationOffsetY));
@@ -667,7 +667,7 @@ void ApplyTrailer(plat::Window* owner, Trailer& trailer) {
   ProgTbx_Options() = trailer.options;
   ProgTbx_Options().watchdogLevel = watchdogLevel;
   ProgTbx_Options().watchdogChannel = watchdogChannel;
-  ProgTbx_FiveAxisSettings() = trailer.fiveAxis;
+  ProgTbx_StoreFiveAxisSettings(trailer.fiveAxis);
   ProgTbx_ApfSearchSettings() = trailer.apf;
   if (ProgTbx_CustomerModeEnabled()) ProgTbx_CustomerSettings() = trailer.customer;
   if (trailer.dataGroups) {

@@ -9,7 +9,8 @@ CustomerSettings gCustomer;
 int gCustomerMode = 0;
 }  // namespace
 
-FiveAxisSettings& ProgTbx_FiveAxisSettings() { return MotionControl_FiveAxisSettings(); }
+FiveAxisSettings ProgTbx_FiveAxisSettings() { return MotionControl_CopyFiveAxisSettings(); }
+void ProgTbx_StoreFiveAxisSettings(const FiveAxisSettings& settings) { MotionControl_StoreFiveAxisSettings(settings); }
 void ProgTbx_ResetFiveAxisSettings() {
   MotionControl_ResetFiveAxisTransforms();
   MotionControl_ResetReorientationMultipliers();

@@ -29,9 +29,11 @@ struct CustomerSettings {
   int secondGroupClass = 0;
 };
 
-// The motion control's record; the reset gives the transforms and the
-// multipliers their defaults (a new program).
-FiveAxisSettings& ProgTbx_FiveAxisSettings();
+// The motion control's record, copied and stored under its lock (the run
+// thread reads it); the reset gives the transforms and the multipliers
+// their defaults (a new program).
+FiveAxisSettings ProgTbx_FiveAxisSettings();
+void ProgTbx_StoreFiveAxisSettings(const FiveAxisSettings& settings);
 void ProgTbx_ResetFiveAxisSettings();
 ApfSearchSettings& ProgTbx_ApfSearchSettings();
 CustomerSettings& ProgTbx_CustomerSettings();

@@ -119,7 +119,9 @@ TEST_F(Reorientation, LimitsHoldWhatTheWindowAndVaneMovesSeeButNotABladeMoveInCa
 }
 
 TEST_F(Reorientation, AVaneTargetBelowTheFixtureIsCorrectedOnlyWhileCalculating) {
-  ProgTbx_FiveAxisSettings().fixtureHeight = 0.010;  // 10 mm
+  FiveAxisSettings five = ProgTbx_FiveAxisSettings();
+  five.fixtureHeight = 0.010;  // 10 mm
+  ProgTbx_StoreFiveAxisSettings(five);
   Offsets({0.001f, 0, 0.0005f, 0, 0, 0});
   Do(kReoAddOffsets);
   Do(kReoComputeA, 1);  // scheme 2 (vane); errors 0 change nothing
@@ -175,7 +177,7 @@ TEST_F(Reorientation, AddOffsetsAddsUnderEveryScheme) {
 }
 
 TEST_F(Reorientation, ABladeTargetOutsideCalculationTurnsTheScaledOffsetsWithTheRotaryAxes) {
-  ProgTbx_FiveAxisSettings().reorientationMultipliers = {2, 3, 1, 1, 1, 1};
+  MotionControl_StoreReorientationMultipliers({2, 3, 1, 1, 1, 1});
   Offsets({0.001f, 0.002f, 0.5f, 0.5f, 0, 0.5f});
   Do(kReoAddOffsets);
   Do(kReoComputeCorrections, 3);

@@ -5,12 +5,16 @@
 // dialog.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <functional>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/session.h"
@@ -92,7 +96,7 @@ class FiveAxis : public StageConfiguration {
     Units_SetUnits(kUnitMillimeter, kAngleDegrees);
   }
   void WriteRoot(const std::string& text) const { std::ofstream(root / "qnZozuza.5ac", std::ios::binary) << text; }
-  static FiveAxisSettings Program() { return MotionControl_FiveAxisSettings(); }
+  static FiveAxisSettings Program() { return MotionControl_CopyFiveAxisSettings(); }
   static FiveAxisMachineSettings Machine() { return MotionControl_FiveAxisMachineSettings(); }
   static void Store(const FiveAxisSettings& p, const FiveAxisMachineSettings& m) {
     MotionControl_StoreFiveAxisSettings(p, m);
@@ -566,6 +570,61 @@ TEST_F(FiveAxis, ResettingTheTransformsKeepsTheReorientationMultipliers) {
   EXPECT_EQ(Program().fixtureHeight, 0.0);
   EXPECT_EQ(Program().applyFixtureOffset, 0);
   EXPECT_EQ(Program().reorientationMultipliers[0], 2.0);
+}
+
+// The run thread copies the record while the GUI thread stores programs
+// and multipliers. Each store writes one value into every field it owns (a
+// program all its fields, the multipliers dialog the six), so a copy that
+// mixes two stores shows two values side by side.
+TEST_F(FiveAxis, AReaderOnAnotherThreadNeverSeesHalfAStoredRecord) {
+  const auto uniform = [](int v) {
+    FiveAxisSettings p;
+    p.fixtureHeight = p.rotationOffsetX = p.rotationOffsetY = v;
+    p.apply = p.firstAxisReverse = p.secondAxisReverse = p.applyToPart = p.applyFixtureOffset = v;
+    p.reorientationMultipliers.fill(v);
+    return p;
+  };
+  Store(uniform(0), FiveAxisMachineSettings{});
+  std::atomic<bool> done{false};
+  std::atomic<long> copies{0};
+  std::atomic<bool> bad{false};
+  std::string torn;  // the reader's first bad copy, read after the join
+  std::thread reader([&] {
+    for (long n = 0; n < 1000000000L && !done.load(); ++n) {
+      const FiveAxisSettings p = MotionControl_CopyFiveAxisSettings();
+      const double v = p.fixtureHeight, m = p.reorientationMultipliers[0];
+      const bool whole = p.rotationOffsetX == v && p.rotationOffsetY == v && p.apply == v &&
+                         p.firstAxisReverse == v && p.secondAxisReverse == v && p.applyToPart == v &&
+                         p.applyFixtureOffset == v &&
+                         std::all_of(p.reorientationMultipliers.begin(), p.reorientationMultipliers.end(),
+                                     [m](double x) { return x == m; });
+      if (!whole) {
+        torn = plat::FormatC("copy %ld: program %g, multipliers %g %g %g %g %g %g", n, v, m,
+                             p.reorientationMultipliers[1], p.reorientationMultipliers[2],
+                             p.reorientationMultipliers[3], p.reorientationMultipliers[4],
+                             p.reorientationMultipliers[5]);
+        bad.store(true);
+        return;
+      }
+      copies.fetch_add(1);
+    }
+  });
+  EXPECT_TRUE(t::WaitFor([&] { return copies.load() > 0 || bad.load(); }, 30000, "the reader's first copy"));
+  // Store until the reader has made many copies beside the stores, so that
+  // copies and stores overlap on a loaded machine too.
+  for (int i = 1; i <= 5000000 && copies.load() < 200000 && !bad.load(); ++i) {
+    if (i % 3 == 0) {
+      std::array<double, 6> multipliers;
+      multipliers.fill(-i);
+      MotionControl_StoreReorientationMultipliers(multipliers);
+    } else {
+      MotionControl_StoreFiveAxisSettings(uniform(i));
+    }
+  }
+  done.store(true);
+  reader.join();
+  EXPECT_EQ(torn, "");
+  EXPECT_GT(copies.load(), 0);
 }
 
 }  // namespace

@@ -118,7 +118,7 @@ TEST_F(ReorientationWindow, ARefreshFromTheRunThreadIsDoneByTheWindowsOwnThread)
 }
 
 TEST_F(ReorientationWindow, TheMultipliersDialogShowsResetsAndStoresTheSix) {
-  MotionControl_FiveAxisSettings().reorientationMultipliers = {1.5, 2, 1, 1, 1, 0.25};
+  MotionControl_StoreReorientationMultipliers({1.5, 2, 1, 1, 1, 0.25});
   MotionControl_ToggleReorientationWindow();
   ASSERT_NE(W(), nullptr);
   t::OnDialog("Part Reorientation: Set Multipliers", [](plat::Window* d) {
@@ -130,10 +130,10 @@ TEST_F(ReorientationWindow, TheMultipliersDialogShowsResetsAndStoresTheSix) {
     t::Click(t::Control(d, plat::kIdOk));
   });
   plat::SendMessage(W(), plat::kWmCommand, kReoSettings, 0);
-  EXPECT_EQ(MotionControl_FiveAxisSettings().reorientationMultipliers,
+  EXPECT_EQ(MotionControl_CopyFiveAxisSettings().reorientationMultipliers,
             (std::array<double, 6>{1, 3.25, 1, 1, 1, 1}));
   MotionControl_ResetReorientationMultipliers();
-  EXPECT_EQ(MotionControl_FiveAxisSettings().reorientationMultipliers, (std::array<double, 6>{1, 1, 1, 1, 1, 1}));
+  EXPECT_EQ(MotionControl_CopyFiveAxisSettings().reorientationMultipliers, (std::array<double, 6>{1, 1, 1, 1, 1, 1}));
 }
 
 }  // namespace

@@ -341,7 +341,9 @@ TEST_F(ProgramFile, EveryKindAndFieldSurvivesSaveAndLoad) {
     DataPack_ApplyDataGroupDefinitions(nullptr, {a, b});
     ProgTbx_SetCustomerModeForTest(1);
     ProgTbx_CustomerSettings().mainFolder = "DATA";
-    ProgTbx_FiveAxisSettings().fixtureHeight = 0.125;
+    FiveAxisSettings five = ProgTbx_FiveAxisSettings();
+    five.fixtureHeight = 0.125;
+    ProgTbx_StoreFiveAxisSettings(five);
 
     std::vector<std::vector<std::string>> before;
     for (int i = 0; i < kStepKindCount; ++i) before.push_back(Snapshot(ProgTbx_Program().steps[static_cast<std::size_t>(i)]));
@@ -449,7 +451,9 @@ TEST_F(ProgramFile, NewerVersionsAreRefusedAndOldOnesKeepDefaults) {
 
   // Version 0: only the values every version has; no trailer.
   ProgTbx_Options().runMode = 1;
-  ProgTbx_FiveAxisSettings().apply = 0;
+  FiveAxisSettings five = ProgTbx_FiveAxisSettings();
+  five.apply = 0;
+  ProgTbx_StoreFiveAxisSettings(five);
   std::string zeros;
   for (int i = 2; i <= 39; ++i) zeros += " 0";
   const std::string old = "Quarnel(r) ZoZuza\r\n\r\nVersion (r)\r\nc\r\n\r\nProgram file.\r\n\r\n 1 \r\n"
