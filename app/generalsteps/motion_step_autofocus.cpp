@@ -47,20 +47,6 @@ void ShowSides(plat::Window* d) {
   for (int side = kLeft; side <= kTop; ++side) plat::SetDlgItemInt(d, kAfSide + side, gAf.sides[side], true);
 }
 
-// The largest x (left, right) or y (bottom, top) of both the main image and
-// the camera's.
-int Largest(int side) {
-  const bool x = side == kLeft || side == kRight;
-  int status = 0;
-  ImageBuffer* image = App_CurrentImage();
-  int extent = image == nullptr ? 0 : (x ? NXR_GetImageWidth(image, &status) : NXR_GetImageHeight(image, &status));
-  if (status != 0) extent = 0;
-  int camera = 0;
-  const int cameraExtent = x ? Acquisition_GetImageWidth(&camera) : Acquisition_GetImageHeight(&camera);
-  if (camera == 0) extent = std::min(extent, cameraExtent);
-  return std::max(extent - 1, 0);
-}
-
 void EnableSettings(plat::Window* d, bool on) {
   for (int id = kAfSideLabel; id <= kAfSideSpin + kTop; ++id) ProgTbxStep_EnableItem(d, id, on);
   for (int id : {kAfRangeLabel, kAfRange, kAfRangeUnit, kAfSet, kAfRefreshDisplay}) ProgTbxStep_EnableItem(d, id, on);
@@ -82,7 +68,7 @@ void OnSpin(plat::Window* d, int spin, int step) {
   if (side < kLeft || side > kTop) return;
   // A typed value is where the arrow starts from.
   const int typed = FlowDialog_Number(d, kAfSide + side);
-  gAf.sides[side] = std::clamp(typed + step, 0, Largest(side));
+  gAf.sides[side] = std::clamp(typed + step, 0, ProgTbxStep_LargestRoiCoordinate(side));
   ShowSides(d);
   Display_RefreshImage();
 }
@@ -137,6 +123,18 @@ void DrawRoi(ImageBuffer* display) {
 }
 
 }  // namespace
+
+int ProgTbxStep_LargestRoiCoordinate(int side) {
+  const bool x = side == kLeft || side == kRight;
+  int status = 0;
+  ImageBuffer* image = App_CurrentImage();
+  int extent = image == nullptr ? 0 : (x ? NXR_GetImageWidth(image, &status) : NXR_GetImageHeight(image, &status));
+  if (status != 0) extent = 0;
+  int camera = 0;
+  const int cameraExtent = x ? Acquisition_GetImageWidth(&camera) : Acquisition_GetImageHeight(&camera);
+  if (camera == 0) extent = std::min(extent, cameraExtent);
+  return std::max(extent - 1, 0);
+}
 
 void ProgTbxStep_LoadAutoFocusSettings(int axis) {
   const StepMotionSettings& m = ProgTbxStep_SettingsRecord().settings.motion;

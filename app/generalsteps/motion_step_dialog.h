@@ -104,5 +104,8 @@ int ProgTbxStep_IsAutoFocusDialogOpen();
 int ProgTbxStep_ShowAutoFocusSettings(plat::Window* owner, int axis);
 // The display hub's row of the region while the dialog is open.
 void ProgTbxStep_RegisterAutoFocusPreview();
+// The largest x (side 0 left, 1 right) or y (2 bottom, 3 top) that both the
+// main image and the camera's have: the bound of a region's arrows.
+int ProgTbxStep_LargestRoiCoordinate(int side);
 
 }  // namespace app

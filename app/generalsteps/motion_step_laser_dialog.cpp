@@ -14,6 +14,7 @@
 #include "display/display.h"
 #include "generalsteps/flow_dialogs.h"
 #include "generalsteps/ids_motion.h"
+#include "generalsteps/motion_step_dialog.h"
 #include "generalsteps/motion_step_laser.h"
 #include "generalsteps/step_hooks.h"
 #include "generalsteps/templates.h"
@@ -96,20 +97,6 @@ void ShowRange(plat::Window* d) {
   plat::SetDlgItemText(d, kLafMax, ProgTbxStep_FormatNumber("%.0f", gLaf.work.grayMax));
 }
 
-// The largest x (left, right) or y (bottom, top) that both the main image
-// and the camera's have.
-int Largest(int side) {
-  const bool x = side == kLeft || side == kRight;
-  int status = 0;
-  ImageBuffer* image = App_CurrentImage();
-  int extent = image == nullptr ? 0 : (x ? NXR_GetImageWidth(image, &status) : NXR_GetImageHeight(image, &status));
-  if (status != 0) extent = 0;
-  int camera = 0;
-  const int cameraExtent = x ? Acquisition_GetImageWidth(&camera) : Acquisition_GetImageHeight(&camera);
-  if (camera == 0) extent = std::min(extent, cameraExtent);
-  return std::max(extent - 1, 0);
-}
-
 // While the ROI is drawn only the mouse may change it.
 void EnableRoiGroup(plat::Window* d, bool on) {
   for (int side = kLeft; side <= kTop; ++side)
@@ -152,7 +139,7 @@ void OnSpin(plat::Window* d, int spin, int step) {
   } else {
     const int side = spin - kLafSideSpin;
     if (side < kLeft || side > kTop) return;
-    SideRef(side) = std::clamp(FlowDialog_Number(d, kLafSide + side) + step, 0, Largest(side));
+    SideRef(side) = std::clamp(FlowDialog_Number(d, kLafSide + side) + step, 0, ProgTbxStep_LargestRoiCoordinate(side));
     ShowSides(d);
   }
   Display_RefreshImage();
