@@ -5,6 +5,7 @@
 #include "nxr/core/image_buffer.h"
 #include "nxr/measurement.h"
 #include "platform/gdi.h"
+#include "platform/gdi_segments.h"
 
 namespace nxr {
 

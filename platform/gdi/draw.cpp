@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "objects.h"
+#include "platform/gdi_segments.h"
 
 namespace plat {
 namespace {

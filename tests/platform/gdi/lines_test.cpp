@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "canvas.h"
+#include "platform/gdi_segments.h"
 
 using namespace gdi_test;
 
