@@ -14,7 +14,6 @@
 
 namespace {
 
-using nxr::draw::Canvas;
 using nxr::CheckImage;
 
 constexpr double kTwoPi = 6.28318530717958;
@@ -31,8 +30,8 @@ double PositiveStep(double step) { return std::fabs(step); }
 // pen style other than 0.
 class DashedWalk {
  public:
-  DashedWalk(plat::Dc* dc, int penStyle)
-      : dc_(dc), style_(penStyle), limit_(penStyle == 1 ? 10 : 3), counter_(penStyle) {}
+  DashedWalk(nxr::SegmentRun* run, int penStyle)
+      : run_(run), style_(penStyle), limit_(penStyle == 1 ? 10 : 3), counter_(penStyle) {}
 
   void To(int x, int y) {
     if (started_) Segment(x, y);
@@ -58,7 +57,7 @@ class DashedWalk {
 
  private:
   void Segment(int x, int y) {
-    if (style_ == 0 || down_) nxr::DrawLineSegment(dc_, x_, y_, x, y, true);
+    if (style_ == 0 || down_) run_->Add(x_, y_, x, y, true);
     if (style_ != 0) Tick();
   }
 
@@ -79,7 +78,7 @@ class DashedWalk {
     }
   }
 
-  plat::Dc* dc_;
+  nxr::SegmentRun* run_;
   int style_, limit_, counter_;
   bool down_ = true, started_ = false;
   int x_ = 0, y_ = 0;
@@ -114,9 +113,9 @@ template <class PointAt>
 void WalkArc(ImageBuffer* image, double t0, double t1, double step, double move, PointAt at) {
   const bool bounded = (t1 - t0) / step > kLongestPlainWalk;
   if (bounded) t1 = std::min(t1, t0 + kTwoPi);
-  Canvas canvas(image);
+  nxr::SegmentRun run(image);
   const nxr::LineParameters& pen = image->settings.line;
-  DashedWalk walk(canvas.dc(), pen.penStyle);
+  DashedWalk walk(&run, pen.penStyle);
   double t = t0;
   DevicePoint p = at(t);
   walk.To(nxr::draw::Round(p.x), nxr::draw::Round(p.y));

@@ -5,6 +5,7 @@
 #include "nxr/core/image_buffer.h"
 #include "nxr/measurement.h"
 #include "platform/gdi.h"
+#include "platform/gdi_segments.h"
 
 namespace nxr {
 
@@ -15,6 +16,40 @@ int DrawingAccelerations();
 // leaves the end pixel out; with bothEnds and accelerations off the segment
 // is drawn back so that both end pixels are set.
 void DrawLineSegment(plat::Dc* dc, int x1, int y1, int x2, int y2, bool bothEnds);
+
+// The segments of one drawing call, as DrawLineSegment would draw them one
+// by one through a context holding the image's bitmap and pen, gathered and
+// drawn in runs straight onto the bitmap: the same pixels in the same order
+// without a context, pen object and lock per segment. A long arc or a
+// drawing of thousands of lines is mostly this overhead otherwise.
+class SegmentRun {
+ public:
+  explicit SegmentRun(ImageBuffer* image);
+  ~SegmentRun() { Flush(); }
+  SegmentRun(const SegmentRun&) = delete;
+  SegmentRun& operator=(const SegmentRun&) = delete;
+
+  void Add(int x1, int y1, int x2, int y2, bool bothEnds) {
+    Put(x1, y1, x2, y2);
+    if (bothEnds && backToo_) Put(x2, y2, x1, y1);
+  }
+  void Flush();
+
+ private:
+  void Put(int x1, int y1, int x2, int y2) {
+    if (count_ == kPairs) Flush();
+    ends_[2 * count_] = {x1, y1};
+    ends_[2 * count_ + 1] = {x2, y2};
+    ++count_;
+  }
+
+  static constexpr int kPairs = 256;
+  plat::Bitmap* bitmap_;
+  plat::StrokePen pen_;
+  bool backToo_;
+  int count_ = 0;
+  plat::Point ends_[2 * kPairs];
+};
 
 // The closed outline of the rectangle with corners in memory rows, each side
 // drawn once with the image's pen. Status 1, 20 or 0.

@@ -36,6 +36,18 @@ void DrawLineSegment(plat::Dc* dc, int x1, int y1, int x2, int y2, bool bothEnds
   if (bothEnds && DrawingAccelerations() != 1) plat::LineTo(dc, x1, y1);
 }
 
+SegmentRun::SegmentRun(ImageBuffer* image)
+    : bitmap_(image->bitmap),
+      pen_{image->settings.line.penStyle, image->settings.line.width, draw::ToColor(image->settings.line.color)},
+      backToo_(DrawingAccelerations() != 1) {}
+
+void SegmentRun::Flush() {
+  // A bitmap that another context holds takes nothing, as a context that
+  // could not select it would draw nothing on it.
+  if (count_ > 0) plat::DrawSegmentsOnBitmap(bitmap_, pen_, ends_, count_);
+  count_ = 0;
+}
+
 int DrawRoiRectangle(ImageBuffer* image, NXR_POINT_2Di corner, NXR_POINT_2Di opposite) {
   if (const int status = CheckImage(image)) return status;
   const int y1 = DeviceRow(image, corner.y), y2 = DeviceRow(image, opposite.y);
@@ -89,9 +101,8 @@ NXR_API int NXR_DrawLine(ImageBuffer* image, NXR_POINT_2Df from, NXR_POINT_2Df t
   const auto row = [&](float y) {
     return DeviceRow(image, nxr::draw::RoundF(GridRow(image, y)));
   };
-  Canvas canvas(image);
-  nxr::DrawLineSegment(canvas.dc(), nxr::draw::RoundF(from.x), row(from.y), nxr::draw::RoundF(to.x),
-                       row(to.y), true);
+  nxr::SegmentRun run(image);
+  run.Add(nxr::draw::RoundF(from.x), row(from.y), nxr::draw::RoundF(to.x), row(to.y), true);
   return NXR_OK;
 } NXR_CATCH_AS_STATUS
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "objects.h"
+#include "platform/gdi_segments.h"
 
 namespace plat {
 namespace {
@@ -128,6 +129,38 @@ bool LineTo(Dc* dc, int x, int y) {
   if (!StrokeOf(dc, &st)) return true;
   StrokePainter(lock.surface(), st).Chain({from, to}, false, false);
   lock.MarkChanged();
+  return true;
+}
+
+bool DrawSegmentsOnBitmap(Bitmap* bitmap, const StrokePen& pen, const Point* ends, int pairCount) {
+  if (!ends || pairCount < 0 || !gdi::IsLiveObject(bitmap) || bitmap->kind != ObjectKind::kBitmap ||
+      bitmap->stock)
+    return false;
+  // Taken as SelectObject takes it: one drawer at a time.
+  int expected = 0;
+  if (!bitmap->selected.compare_exchange_strong(expected, 1)) return false;
+  struct Release {
+    GdiObject* b;
+    ~Release() { b->selected.fetch_sub(1); }
+  } release{bitmap};
+  const Surface s = gdi::BitmapSurface(*bitmap);
+  // What a context would stroke with: CreatePen refuses a style out of
+  // range and leaves the stock black pen selected.
+  const bool valid = pen.style >= kPenSolid && pen.style <= kPenInsideFrame;
+  const int style = valid ? pen.style : kPenSolid;
+  if (style == kPenNull || s.Empty()) return true;
+  gdi::Stroke st;
+  st.width = valid ? std::max(1, pen.width) : 1;
+  st.color = valid ? pen.color & 0xFFFFFFu : Rgb(0, 0, 0);
+  if (st.width == 1) gdi::DashPatternOf(style, &st.dashes, &st.dashCount);
+  for (int i = 0; i < pairCount; ++i) {
+    const Point a = Clamped(ends[2 * i].x, ends[2 * i].y), b = Clamped(ends[2 * i + 1].x, ends[2 * i + 1].y);
+    StrokePainter painter(s, st);  // the pattern restarts with every segment
+    if (st.width == 1)
+      painter.ThinSegment(a.x, a.y, b.x, b.y);
+    else
+      painter.WideSegment({double(a.x), double(a.y)}, {double(b.x), double(b.y)});
+  }
   return true;
 }
 

@@ -167,6 +167,17 @@ bool IsLiveDc(const Dc* dc) {
   return r.dcs.count(dc) != 0;
 }
 
+Surface BitmapSurface(const GdiObject& b) {
+  Surface s;
+  s.bits = static_cast<std::uint8_t*>(b.bitmap.bits);
+  s.width = b.bitmap.width;
+  s.height = b.bitmap.height < 0 ? -b.bitmap.height : b.bitmap.height;
+  s.stride = b.bitmap.stride;
+  s.bytesPerPixel = b.bitmap.bitCount / 8;
+  s.topDown = b.bitmap.height < 0;
+  return s;
+}
+
 SurfaceLock::SurfaceLock(Dc* dc) : dc_(dc) {
   switch (dc->kind) {
     case DcKind::kMemory: {
@@ -179,12 +190,7 @@ SurfaceLock::SurfaceLock(Dc* dc) : dc_(dc) {
         surface_.bytesPerPixel = 4;
         surface_.topDown = true;
       } else {
-        surface_.bits = static_cast<std::uint8_t*>(b->bitmap.bits);
-        surface_.width = b->bitmap.width;
-        surface_.height = b->bitmap.height < 0 ? -b->bitmap.height : b->bitmap.height;
-        surface_.stride = b->bitmap.stride;
-        surface_.bytesPerPixel = b->bitmap.bitCount / 8;
-        surface_.topDown = b->bitmap.height < 0;
+        surface_ = BitmapSurface(*b);
       }
       ok_ = true;
       return;

@@ -67,6 +67,9 @@ namespace gdi {
 bool IsLiveObject(const GdiObject* object);
 bool IsLiveDc(const Dc* dc);
 
+// The pixels of a bitmap that is not a stock object.
+Surface BitmapSurface(const GdiObject& bitmap);
+
 // The pixels a context draws on, locked for the lifetime of this object
 // (a window's back buffer or the screen surface are shared with others).
 class SurfaceLock {

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <iterator>
 #include <set>
 #include <utility>
 
 #include "canvas.h"
+#include "platform/gdi_segments.h"
 
 using namespace gdi_test;
 
@@ -158,4 +161,69 @@ TEST(GdiLines, PolylineToStartsAtAndMovesTheCurrentPosition) {
   plat::MoveToEx(c.dc(), 0, 0, &p);
   EXPECT_EQ(p.x, 5);
   EXPECT_EQ(p.y, 10);
+}
+
+// Segments straight onto a bitmap are the pixels of MoveToEx and LineTo per
+// segment through a context with the same pen, whatever the pen and pixel
+// layout, the end pixel left out and every pattern restarting.
+TEST(GdiLines, SegmentsOnABitmapAreThoseOfAContext) {
+  const plat::Point ends[] = {{2, 3}, {27, 9},  {27, 9},   {2, 3},    {5, 28},  {12, 1}, {-40, -3},
+                              {70, 33}, {6, 6}, {6, 6},    {29, 0},   {29, 29}, {0, 0},  {1, 0},
+                              {1 << 30, 4}, {-(1 << 30), 20}, {14, 2}, {15, 27}};
+  const int pairs = static_cast<int>(std::size(ends) / 2);
+  struct Pen {
+    int style, width;
+  };
+  const Pen pens[] = {{plat::kPenSolid, 1}, {plat::kPenDash, 1}, {plat::kPenDot, 1}, {plat::kPenDashDot, 1},
+                      {plat::kPenDashDotDot, 1}, {plat::kPenNull, 1}, {plat::kPenInsideFrame, 1},
+                      {9, 1}, {plat::kPenSolid, 0}, {plat::kPenSolid, 3}, {plat::kPenDot, 4}};
+  for (const auto& [bits, topDown] : {std::pair{24, false}, std::pair{32, true}})
+    for (const Pen& pen : pens) {
+      plat::BitmapInfoHeader h;
+      h.width = 30, h.height = topDown ? -30 : 30, h.bitCount = static_cast<std::uint16_t>(bits);
+      void *oursBits = nullptr, *theirsBits = nullptr;
+      plat::Bitmap* ours = plat::CreateDibSection(nullptr, h, &oursBits);
+      plat::Bitmap* theirs = plat::CreateDibSection(nullptr, h, &theirsBits);
+      ASSERT_TRUE(ours && theirs);
+      const plat::Color red = plat::Rgb(250, 20, 5);
+      ASSERT_TRUE(plat::DrawSegmentsOnBitmap(ours, {pen.style, pen.width, red}, ends, pairs));
+
+      plat::Dc* dc = plat::CreateCompatibleDc(nullptr);
+      plat::GdiObject* oldBitmap = plat::SelectObject(dc, theirs);
+      plat::Pen* p = plat::CreatePen(pen.style, pen.width, red);
+      plat::GdiObject* oldPen = p ? plat::SelectObject(dc, p) : nullptr;
+      plat::SetBkMode(dc, plat::kTransparent);
+      for (int i = 0; i < pairs; ++i) {
+        plat::MoveToEx(dc, ends[2 * i].x, ends[2 * i].y, nullptr);
+        plat::LineTo(dc, ends[2 * i + 1].x, ends[2 * i + 1].y);
+      }
+      if (oldPen) plat::SelectObject(dc, oldPen);
+      plat::SelectObject(dc, oldBitmap);
+      plat::DeleteDc(dc);
+      if (p) plat::DeleteObject(p);
+
+      const std::size_t size = static_cast<std::size_t>(plat::BitmapStride(30, bits)) * 30;
+      EXPECT_EQ(std::memcmp(oursBits, theirsBits, size), 0) << bits << " bits, pen " << pen.style << "/" << pen.width;
+      plat::DeleteObject(ours);
+      plat::DeleteObject(theirs);
+    }
+}
+
+TEST(GdiLines, SegmentsOnABitmapThatAContextHoldsOrOnNoBitmapAreRefused) {
+  Canvas c(8, 8);
+  const plat::Point ends[] = {{0, 0}, {7, 7}};
+  EXPECT_FALSE(plat::DrawSegmentsOnBitmap(c.bitmap(), {}, ends, 1));
+  EXPECT_TRUE(c.Marked().empty());
+  plat::Pen* pen = plat::CreatePen(plat::kPenSolid, 1, kBlack);
+  EXPECT_FALSE(plat::DrawSegmentsOnBitmap(pen, {}, ends, 1));
+  EXPECT_FALSE(plat::DrawSegmentsOnBitmap(nullptr, {}, ends, 1));
+  plat::DeleteObject(pen);
+  // Once the context lets it go, the bitmap takes strokes again.
+  plat::BitmapInfoHeader h;
+  h.width = 8, h.height = 8;
+  void* bits = nullptr;
+  plat::Bitmap* free = plat::CreateDibSection(nullptr, h, &bits);
+  EXPECT_TRUE(plat::DrawSegmentsOnBitmap(free, {}, ends, 1));
+  EXPECT_TRUE(plat::DrawSegmentsOnBitmap(free, {}, ends, 1));
+  EXPECT_TRUE(plat::DeleteObject(free));
 }
