@@ -18,6 +18,7 @@
 // mm, which the Motion Control window's X position shows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -25,6 +26,7 @@
 #include <vector>
 
 #include "calibration/calibration.h"
+#include "common/log.h"
 #include "generalsteps/ids_motion.h"
 #include "generalsteps/kinds.h"
 #include "generalsteps/motion_step_laser.h"
@@ -66,14 +68,15 @@ bool WriteSpotFrame(const fs::path& path, int left) {
   return qntest::WriteRgbBitmap(path.string(), rgb, kFrameWidth, kFrameHeight);
 }
 
-// The pixels of one colour in the screen's left part (where the image
-// shows; the dialogs are moved to the right), their count and box.
+// The pixels of one colour where the image shows (below the menu band,
+// left of where the dialogs are moved; the status box under it is white),
+// their count and box.
 struct Found {
   int count = 0, left = 1 << 20, top = 1 << 20, right = -1, bottom = -1;
 };
 Found Pixels(const Image& shot, std::uint32_t colour) {
   Found f;
-  for (int y = 0; y < shot.height; ++y)
+  for (int y = 0; y < std::min(shot.height, kFrameHeight + 30); ++y)
     for (int x = 0; x < kFrameWidth; ++x)
       if (shot.At(x, y) == colour) {
         ++f.count;
@@ -83,9 +86,7 @@ Found Pixels(const Image& shot, std::uint32_t colour) {
   return f;
 }
 
-// Not run by default yet: the script still misses the end of the run (the
-// program itself ends it with X at -0.12 mm, seen on the screen).
-TEST_F(LaserAutoFocusOnScreen, DISABLED_ThePreviewFindsTheSpotAndTheRunMovesXByItsShift) {
+TEST_F(LaserAutoFocusOnScreen, ThePreviewFindsTheSpotAndTheRunMovesXByItsShift) {
   // First: the windowing layer must create the application object before
   // anything here measures text.
   const qntest::MotionWindowPoints at;
@@ -101,7 +102,11 @@ TEST_F(LaserAutoFocusOnScreen, DISABLED_ThePreviewFindsTheSpotAndTheRunMovesXByI
   // Millimetres at 10 micrometres per pixel, which the next start reads.
   app::Units_SetUnits(app::kUnitMillimeter, app::kAngleDegrees);
   app::Calibration_SetCoefficients({kMetresPerPixel, kMetresPerPixel});
+  // The session log stays on after the setup is read: the toolbox script
+  // counts the runs' starts there.
+  app::Log_SetLoggingOn(1);
   qntest::SwitchCarryoverOn(program_);
+  app::Log_SetLoggingOn(0);
   fs::create_directories(program_ / "Programs");
   const fs::path saved = program_ / "Programs" / "laser.prg";
 
