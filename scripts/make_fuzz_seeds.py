@@ -453,7 +453,7 @@ def datums_file_seeds():
     put("datums_file", "count_exceeds_lines", b"4\r\n" + datum({2: 1.0}))
     put("datums_file", "short_line", b"1\r\n" + zero * 45 + b"\r\n")
     put("datums_file", "long_tail", b"1 datums follow\n" + datum({}, b"") + b"9 " * 3000 + b"\n")
-    put("datums_file", "special_values", b"1\r\nnan inf -inf 1e300 -1e-50 " + zero * 41 + b"\r\n")
+    put("datums_file", "nan_and_infinities", b"1\r\nnan inf -inf 1e300 -1e-50 " + zero * 41 + b"\r\n")
     put("datums_file", "huge_count", b"9223372036854775807\r\n" + datum({}))
     put("datums_file", "largest_floats", b"1\r\n" + datum({0: 3.4028234663852886e38, 1: -3.4028234663852886e38, 2: 1e-11}))
     put("datums_file", "word_in_line", b"1\r\n" + zero * 10 + b"abc " + zero * 40 + b"\r\n")

@@ -18,6 +18,7 @@
 #include "cad/ids.h"
 #include "platform/window.h"
 #include "support/dialog_points.h"
+#include "support/live_overlay_sheet.h"
 #include "support/measurement_sheet.h"
 #include "support/program_on_screen.h"
 
@@ -76,11 +77,7 @@ TEST_F(CadOverlayOnVirtualScreen, ADrawingReadInTheDialogShowsOnLiveVideoAndStay
 
   auto results = Run(
       qntest::ToolboxScript() +
-      "sheet() {\n"
-      "  focus \"$main\"; xdotool key ctrl+g\n"
-      "  d=$(find_dialog '^Live Image Overlay$') || { note sheet$1 none; return 1; }\n"
-      "  note sheet$1 open; xdotool windowmove --sync \"$d\" 700 0; wait_keys \"$d\"\n"
-      "}\n"
+      qntest::LiveOverlaySheetScript() +
       "cd / && \"$1\" > \"$out/program.log\" 2>&1 & pid=$!\n"
       "main=$(find_main) || no_main\n"
       "wait_keys \"$main\"; wait_drawn\n"

@@ -18,6 +18,7 @@
 #include "nxr/image.h"
 #include "nxr/lifecycle.h"
 #include "support/dialog_points.h"
+#include "support/live_overlay_sheet.h"
 #include "support/measurement_sheet.h"
 #include "support/program_on_screen.h"
 
@@ -58,12 +59,8 @@ TEST_F(LiveOverlayOnVirtualScreen, BullseyeOnLiveVideoStaysInTheFrozenFrameThenA
       // not_grey_at X Y: the screen's pixel there is no grey (the overlay
       // picture differenced with a frame).
       "not_grey_at() { import -window root -crop \"1x1+$1+$2\" -depth 8 txt:- 2>/dev/null | tail -n +2 |"
-      " grep -vqi '#\\(..\\)\\1\\1 '; }\n"
-      "sheet() {\n"
-      "  focus \"$main\"; xdotool key ctrl+g\n"
-      "  d=$(find_dialog '^Live Image Overlay$') || { note sheet$1 none; return 1; }\n"
-      "  note sheet$1 open; xdotool windowmove --sync \"$d\" 700 0; wait_keys \"$d\"\n"
-      "}\n"
+      " grep -vqi '#\\(..\\)\\1\\1 '; }\n" +
+      qntest::LiveOverlaySheetScript() +
       "cd / && \"$1\" > \"$out/program.log\" 2>&1 & pid=$!\n"
       "main=$(find_main) || no_main\n"
       "wait_keys \"$main\"; wait_drawn\n"
