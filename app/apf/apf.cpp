@@ -40,6 +40,9 @@ int APF_ShowOverallResult(ImageBuffer*, const CadDrawing*, ControlSectionSet*) {
 int APF_IsMultiBufferRun() { return 0; }  // placeholder: no multi-buffer run (issue 86)
 int APF_IsLastBufferOrSingle() { return 1; }  // placeholder: no multi-buffer run (issue 86)
 void APF_ComputeControlSectionGeometry() {}  // placeholder: no sections to place (issue 86)
+int APF_IsDeviationDisplayOn() { return 0; }  // placeholder: no deviation is displayed (issue 86)
+int APF_IsDottedLineMovementOn() { return 0; }  // placeholder: sections are drawn solid (issue 86)
+int APF_IsSettingsDialogOpen() { return 0; }  // placeholder: the dialog is not open (issue 86)
 // Control-section setup: issue 87.
 int APF_IsControlSectionSetupActive() { return 0; }  // placeholder: the dialog is not open (issue 87)
 // Entity data file: issue 91.
@@ -60,10 +63,16 @@ int APF_IsEntitySetupActive() { return 0; }  // placeholder: the dialog is not o
 void APF_OutputEdgePoints(const CadDrawing*, int) {}  // placeholder: writes nothing (issue 93)
 int APF_GetAddEntityCandidate(int*, int*) { return 0; }  // placeholder: no candidate (issue 93)
 int APF_GetSelectEntityCandidate(int*, int*) { return 0; }  // placeholder: no candidate (issue 93)
+int APF_IsCrossSectionAnalysisEnabled() { return 0; }  // placeholder: the analysis is off (issue 93)
 int APF_GetSelectedSetupEntity(int* typeCode, int* number) {  // placeholder: nothing selected (issue 93)
   if (typeCode) *typeCode = -1;
   if (number) *number = 0;
   return 0;
 }
+// Cross-section analysis and report: issue 95.
+void APF_ToggleCrossSectionAnalysis(plat::Window*) {}  // placeholder: the analysis window does not open (issue 95)
+void APF_ToggleCrossSectionReport() {}  // placeholder: the report does not open (issue 95)
+// Bands from the tolerance drawings: issue 94.
+int APF_ComputeToleranceBandsFromCad() { return 0; }  // placeholder: computes no band (issue 94)
 
 }  // namespace app

@@ -108,4 +108,20 @@ int APF_GetAddEntityCandidate(int* typeCode, int* number);
 int APF_GetSelectEntityCandidate(int* typeCode, int* number);
 int APF_GetSelectedSetupEntity(int* typeCode, int* number);
 
+// ---- called by the overlay windows ----------------------------------------------
+// 1 while "Display deviation from nominal" is on.
+int APF_IsDeviationDisplayOn();
+// 1 while the control-section line style is not solid and its dashes move.
+int APF_IsDottedLineMovementOn();
+// 1 while the CAD Auto Pass/Fail Settings dialog is open.
+int APF_IsSettingsDialogOpen();
+// 1 while the cross-section analysis is switched on in the entity setup.
+int APF_IsCrossSectionAnalysisEnabled();
+// Opens or closes the cross-section analysis window and the report.
+void APF_ToggleCrossSectionAnalysis(plat::Window* owner);
+void APF_ToggleCrossSectionReport();
+// The entity tolerance bands from the nominal, positive- and negative-
+// tolerance drawings (sets 0, 1, 2). Returns 0.
+int APF_ComputeToleranceBandsFromCad();
+
 }  // namespace app
