@@ -21,11 +21,12 @@ int Offset(int size, float factor, int viewport, int position) {
   return ((beyond / 10) * position) / 10;
 }
 
-void Replace(plat::Window* dialog, plat::Window*& bar, bool horizontal, int x, int y, int w, int h, int position) {
+void Replace(plat::Window* dialog, plat::Window*& bar, int id, bool horizontal, int x, int y, int w, int h,
+             int position) {
   if (bar && plat::IsWindow(bar)) plat::DestroyWindow(bar);
   bar = plat::CreateWindowEx(0, plat::kScrollBarClass, "",
                              plat::kWsChild | plat::kWsVisible | (horizontal ? plat::kSbsHorz : plat::kSbsVert), x, y,
-                             w, h, dialog, kPreviewScrollBar, App_Instance(), nullptr);
+                             w, h, dialog, id, App_Instance(), nullptr);
   if (!bar) return;
   plat::SetScrollRange(bar, plat::kSbCtl, 0, 100, false);
   plat::SetScrollPos(bar, plat::kSbCtl, position, true);
@@ -47,11 +48,11 @@ void ImagePreview_PrepareScrollBars(plat::Window* dialog, ImagePreview& p, int w
   if (!horizontal && !vertical) return;
   if (horizontal) {
     const int y = kPreviewTop + (vertical ? kPreviewHeight : static_cast<int>(Shown(height, factor)));
-    Replace(dialog, p.horizontalBar, true, kPreviewLeft, y, kPreviewWidth, kPreviewBarThickness, p.h);
+    Replace(dialog, p.horizontalBar, p.horizontalId, true, kPreviewLeft, y, kPreviewWidth, kPreviewBarThickness, p.h);
   }
   if (vertical) {
     const int x = kPreviewLeft + (horizontal ? kPreviewWidth : static_cast<int>(Shown(width, factor)));
-    Replace(dialog, p.verticalBar, false, x, kPreviewTop, kPreviewBarThickness, kPreviewHeight, p.v);
+    Replace(dialog, p.verticalBar, p.verticalId, false, x, kPreviewTop, kPreviewBarThickness, kPreviewHeight, p.v);
   }
   plat::RedrawWindow(dialog, nullptr, nullptr,
                      plat::kRdwInvalidate | plat::kRdwErase | plat::kRdwAllChildren | plat::kRdwUpdateNow);

@@ -1,7 +1,7 @@
 // The image preview of the CAD Overlay dialog (and, the same way, of the
 // overlay builder): an image copy shown in a dialog's client area from
 // (10, 10), at most 640 x 480 screen pixels at the display's reduction
-// factor, with two child scroll bars (id 615, range 0-100) when the image
+// factor, with two child scroll bars (id 615 unless the dialog gives its own, range 0-100) when the image
 // is larger than that. The scroll positions and offsets outlive the dialog:
 // they are kept while the display resolution and the image size stay.
 //
@@ -28,6 +28,8 @@ struct ImagePreview {
   // The dialog's bars (none when not needed).
   plat::Window* horizontalBar = nullptr;
   plat::Window* verticalBar = nullptr;
+  // The bars' control ids: both 615 unless the dialog tells them apart.
+  int horizontalId = kPreviewScrollBar, verticalId = kPreviewScrollBar;
 };
 
 // A new copy was made of an image of W x H at reduction f: the positions

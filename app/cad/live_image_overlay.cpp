@@ -483,6 +483,7 @@ void LiveImageOverlay_FreeImages() {
   Drop(c.loaded);
   Drop(c.rotated);
   Drop(c.resized);
+  OverlayBuilder_Free();
 }
 
 void LiveImageOverlay_SetCadDrawingShown(int shown) { gCadDrawingShown.store(shown); }

@@ -98,7 +98,8 @@ int LiveImageOverlay_ReloadImageFile(plat::Window* owner);
 // half transparent.
 void LiveImageOverlay_ResetImagePlacement();
 void LiveImageOverlay_SetImageRebuildFlag(int value);
-// Shut-down: the loaded picture and its copies, once no drawing uses them.
+// Shut-down: the loaded picture and its copies, once no drawing uses them,
+// and the builder overlay.
 void LiveImageOverlay_FreeImages();
 // Whether a nominal CAD drawing was loaded for the overlay.
 void LiveImageOverlay_SetCadDrawingShown(int shown);

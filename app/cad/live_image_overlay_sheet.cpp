@@ -296,6 +296,7 @@ plat::DialogTemplate Page(const char* caption, int cx, int cy, std::vector<plat:
 void LiveImageOverlay_RegisterSheetTemplates() {
   using namespace plat;
   LiveImageOverlay_RegisterCadOverlayTemplates();
+  OverlayBuilder_RegisterTemplates();
   RegisterDialogTemplate(
       kLiveOverlayOverlayPage,
       Page("Overlay", 250, 186,
