@@ -87,8 +87,10 @@ class OverlayBuilderTest : public CadTest {
     Display_SetImageDisplayMode(0);
     OverlayBuilder_Free();
     App_ReplaceCurrentImage(Filled(W, H, RgbColor{128, 128, 128}));
+    scale_ = Calibration_GetCoefficients();
   }
   void TearDown() override {
+    Calibration_SetCoefficients(scale_);
     OverlayBuilder_Free();
     App_ReplaceCurrentImage(nullptr);
     CadTest::TearDown();
@@ -130,6 +132,7 @@ class OverlayBuilderTest : public CadTest {
     chosen.strings = {path};
     plat::test::Answer(kind, chosen);
   }
+  CalibrationCoefficients scale_{};
 };
 
 TEST_F(OverlayBuilderTest, BullseyeAndCentredCrosshairKeepTheirOwnCentres) {
@@ -165,6 +168,9 @@ TEST_F(OverlayBuilderTest, BullseyeAndCentredCrosshairKeepTheirOwnCentres) {
 TEST_F(OverlayBuilderTest, CalibratedAngleCentredAndAtAClickedVertex) {
   Answer("Calibrated angle", {{570, "45"}});
   Run([](Window* d) {
+    plat::test::Answer("popupmenu", kObAngleCentred);
+    Click(Control(d, kObAngleMore));
+    plat::test::Pump();
     Click(Control(d, kObCalibratedAngle));
     Click(Control(d, kObOk));
   });
@@ -246,6 +252,9 @@ TEST_F(OverlayBuilderTest, LinesFollowTheMouseAndOnlyClicksMakeThemFinal) {
 
 TEST_F(OverlayBuilderTest, CirclesByCentreAndByDiameterAndAClickOutsideEndsTheElement) {
   Run([](Window* d) {
+    plat::test::Answer("popupmenu", kObCircleCentred);
+    Click(Control(d, kObCircleMore));
+    plat::test::Pump();
     Click(Control(d, kObCircle));
     Press(d, 200, 200);
     Press(d, 230, 240);  // radius 50
@@ -351,6 +360,95 @@ TEST_F(OverlayBuilderTest, ParameterDialogsCheckWhatIsTyped) {
   EXPECT_EQ(boxes[0].text, "Please enter a valid value.");
   EXPECT_EQ(boxes[0].caption, "ERROR!");
   EXPECT_EQ(boxes[1].text, "The diameter must not have a negative value. Please enter a valid value.");
+}
+
+TEST_F(OverlayBuilderTest, RingsAngleAndTextDialogsTakeOrRefuseTheirValues) {
+  Answer("Bull's eye", {{574, "3"}});
+  Answer("Bull's eye", {{574, "0"}});
+  Answer("Enter Grid Spacing", {{586, "-1"}});
+  Answer("Calibrated angle", {{570, "400"}});
+  Answer("Add overlay text", {{592, "AB"}});
+  Answer("Add overlay text", {}, plat::kIdCancel);
+  int armedAfterText = -1, armedAfterCancel = -1;
+  Run([&](Window* d) {
+    for (int i = 0; i < 2; ++i) {
+      plat::test::Answer("popupmenu", kObRingsItem);
+      Click(Control(d, kObBullseyeMore));
+      plat::test::Pump();
+    }
+    Click(Control(d, kObGrid));
+    EXPECT_EQ(OverlayBuilder_State().armed, 0);
+    // The modes outlive the openings: centred, whatever an earlier test chose.
+    plat::test::Answer("popupmenu", kObAngleCentred);
+    Click(Control(d, kObAngleMore));
+    plat::test::Pump();
+    Click(Control(d, kObCalibratedAngle));
+    EXPECT_EQ(Drawn(Layer()), 0) << "an angle outside 0-360 draws nothing";
+    EXPECT_EQ(OverlayBuilder_State().angle, 400.0f);
+    Click(Control(d, kObText));
+    armedAfterText = OverlayBuilder_State().armed;
+    Press(d, 100, 300);
+    Click(Control(d, kObText));
+    armedAfterCancel = OverlayBuilder_State().armed;
+    Click(Control(d, kObOk));
+  });
+  EXPECT_EQ(LiveImageOverlay_GetSettings().rings, 3) << "0 is refused";
+  EXPECT_EQ(armedAfterText, 1);
+  EXPECT_EQ(armedAfterCancel, 0);
+  EXPECT_EQ(OverlayBuilder_State().text, "AB");
+  // The text's top-left corner is the click: red pixels just right of it,
+  // none left of it.
+  const Pixels p = Overlay();
+  int right = 0, left = 0;
+  for (size_t y = 270; y <= 300; ++y)
+    for (size_t x = 80; x < 140; ++x) {
+      const size_t i = (y * W + x) * 3;
+      (x < 100 ? left : right) += p[i] == 255 && p[i + 1] == 0 && p[i + 2] == 0;
+    }
+  EXPECT_GT(right, 10);
+  EXPECT_EQ(left, 0);
+  std::vector<std::string> texts;
+  for (const Box& b : Boxes()) texts.push_back(b.text);
+  const std::vector<std::string> expected = {
+      "The number of rings must be greater than 0.",
+      "Grid spacing values must be greater than 0. Please enter valid values.", "Please enter valid angle."};
+  EXPECT_EQ(texts, expected) << BoxTexts();
+
+  // The text size follows the display: third and fifth keep the last one.
+  DrawingFont font{};
+  const int modes[] = {4, 1, 2, 0, 3, 4};
+  const int heights[] = {0, 40, 40, 20, 80, 80};
+  for (int i = 0; i < 6; ++i) {
+    OverlayBuilder_SetTextSize(font, modes[i]);
+    EXPECT_EQ(font.font.height, heights[i]) << modes[i];
+    EXPECT_EQ(font.font.width * 2, heights[i]) << modes[i];
+  }
+}
+
+// A large image: the bars carry their own ids and a click maps through the
+// scroll offsets.
+TEST_F(OverlayBuilderTest, ScrolledPreviewMapsClicksThroughTheOffsets) {
+  App_ReplaceCurrentImage(Filled(2048, 1536, RgbColor{128, 128, 128}));
+  Run([](Window* d) {
+    EXPECT_NE(Control(d, kObHorizontalBar), nullptr);
+    EXPECT_NE(Control(d, kObVerticalBar), nullptr);
+    plat::SendMessage(d, plat::kWmHScroll, plat::kSbBottom, 0);
+    plat::SendMessage(d, plat::kWmVScroll, plat::kSbBottom, 0);
+    Click(Control(d, kObVerticalLine));
+    MouseAt(d, plat::kWmLButtonDown, 20, 30);  // offsets (1400, 1050)
+    Click(Control(d, kObHorizontalLine));
+    MouseAt(d, plat::kWmLButtonDown, 20, 30);
+    Click(Control(d, kObOk));
+  });
+  int status = 0;
+  ImageBuffer* expected = Filled(2048, 1536, kBuilderMatte);
+  const LineParameters pen{1, 0, RgbColor{255, 0, 0}};
+  NXR_DrawingSetLineParameters(expected, &pen);
+  NXR_DrawLine(expected, {1410, 0}, {1410, 1536});
+  NXR_DrawLine(expected, {0, 1535 - 1070}, {2048, 1535 - 1070});
+  EXPECT_EQ(NXR_GetImageWidth(OverlayBuilder_GetOverlay(), &status), 2048);
+  EXPECT_EQ(Differences(Read(OverlayBuilder_GetOverlay()), Read(expected)), 0);
+  NXR_DestroyImageBuffer(expected);
 }
 
 TEST_F(OverlayBuilderTest, LengthsBecomePixelsWithinTheImagesReach) {
