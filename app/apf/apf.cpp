@@ -1,6 +1,7 @@
 // Placeholder bodies: CAD auto pass/fail: control sections, entities, cross-
 // section analysis and reports, until it is built.
 #include "apf/apf.h"
+#include "apf/entity_data.h"
 
 namespace app {
 
@@ -23,8 +24,6 @@ void APF_ShutdownToothChecker() {}  // placeholder: does nothing
 void APF_FreeControlSectionSets() {}  // placeholder: does nothing
 
 void APF_LoadControlSectionsForDrawing(plat::Window*, const char16_t*) {}  // placeholder: does nothing
-void APF_LoadEntityDataForDrawing(plat::Window*, const char16_t*, const CadDrawing*) {}  // placeholder: does nothing
-void APF_ClearTolerancesReadIn() {}  // placeholder: does nothing
 
 // Control sections: issue 86.
 ApfSettings APF_GetSettings() { return ApfSettings{}; }  // placeholder: auto pass/fail is off (issue 86)
@@ -45,13 +44,12 @@ int APF_IsDottedLineMovementOn() { return 0; }  // placeholder: sections are dra
 int APF_IsSettingsDialogOpen() { return 0; }  // placeholder: the dialog is not open (issue 86)
 // Control-section setup: issue 87.
 int APF_IsControlSectionSetupActive() { return 0; }  // placeholder: the dialog is not open (issue 87)
-// Entity data file: issue 91.
-int APF_HasEntityData() { return 0; }  // placeholder: no entity data (issue 91)
-int APF_IsNominalHiddenByToleranceSetup() { return 0; }  // placeholder: no entity data (issue 91)
-int APF_IsEntityNominalHidden(int, int) { return 0; }  // placeholder: no entity data (issue 91)
-int APF_FindSegmentRecord(int, int, int) { return -1; }  // placeholder: no entity data (issue 91)
-int APF_GetMaximumTolerance(float*) { return 0; }  // placeholder: no entity data (issue 91)
 // Entity checks: issue 92.
+int APF_BuildAllCrossSections(ImageBuffer*, EntityPassFailData*) { return 0; }  // placeholder: builds no cross section (issue 92)
+int APF_BuildEntityCrossSections(ImageBuffer*, EntityPassFailData*, int, int) { return 0; }  // placeholder: builds no cross section (issue 92)
+int APF_ComputeAllEntityBands(EntityPassFailData*) { return 0; }  // placeholder: computes no band (issue 92)
+int APF_SetupToothChecker() { return 0; }  // placeholder: no profile to check (issue 92)
+void APF_FreeToothCheckerData() {}  // placeholder: holds nothing (issue 92)
 int APF_EvaluateEntities(ImageBuffer*, const CadDrawing*) { return 71; }  // placeholder: no entity data (issue 92)
 int APF_FindToothCrestsAndRoots() { return 0; }  // placeholder: nothing to analyse (issue 92)
 int APF_DrawEntityResults(ImageBuffer*, const CadDrawing*) { return 0; }  // placeholder: draws nothing (issue 92)
@@ -59,6 +57,7 @@ int APF_DrawToothCheckerPoints(ImageBuffer*) { return 0; }  // placeholder: draw
 void APF_ComputeAllEntityMarkerGeometry() {}  // placeholder: no entity data (issue 92)
 void APF_RebuildEntityCrossSections() {}  // placeholder: no entity data (issue 92)
 // Entity setup: issue 93.
+void APF_ResetSetupCurrentEntity() {}  // placeholder: the dialog keeps no list position (issue 93)
 int APF_IsEntitySetupActive() { return 0; }  // placeholder: the dialog is not open (issue 93)
 void APF_OutputEdgePoints(const CadDrawing*, int) {}  // placeholder: writes nothing (issue 93)
 int APF_GetAddEntityCandidate(int*, int*) { return 0; }  // placeholder: no candidate (issue 93)
@@ -73,6 +72,7 @@ int APF_GetSelectedSetupEntity(int* typeCode, int* number) {  // placeholder: no
 void APF_ToggleCrossSectionAnalysis(plat::Window*) {}  // placeholder: the analysis window does not open (issue 95)
 void APF_ToggleCrossSectionReport() {}  // placeholder: the report does not open (issue 95)
 // Bands from the tolerance drawings: issue 94.
+int APF_ComputeBandsForAllEntities(EntityPassFailData*, const CadDrawing*, const CadDrawing*, const CadDrawing*) { return 0; }  // placeholder: computes no band (issue 94)
 int APF_ComputeToleranceBandsFromCad() { return 0; }  // placeholder: computes no band (issue 94)
 
 }  // namespace app

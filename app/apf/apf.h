@@ -51,7 +51,8 @@ void APF_FreeControlSectionSets();
 // After a nominal drawing is loaded (UTF-16 path of the DXF): its ".APF"
 // control sections, then its ".EBA" entity data (drawing null after a failed load).
 void APF_LoadControlSectionsForDrawing(plat::Window* owner, const char16_t* dxfPath);
-void APF_LoadEntityDataForDrawing(plat::Window* owner, const char16_t* dxfPath, const CadDrawing* drawing);
+// The entity data's result: the ".EBA" reader's, or 0 for fresh data.
+int APF_LoadEntityDataForDrawing(plat::Window* owner, const char16_t* dxfPath, const CadDrawing* drawing);
 // Clears the flag that the entity tolerance bands came from the tolerance drawings.
 void APF_ClearTolerancesReadIn();
 
