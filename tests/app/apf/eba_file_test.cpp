@@ -311,6 +311,35 @@ TEST_F(EbaFileTest, TheTextBlockRefusesCountsItsLinesCannotHold) {
   EXPECT_EQ(APF_GetEntityData()->lineRecords[0].crossSectionsValid, 0);
 }
 
+TEST_F(EbaFileTest, TheBlockHoldsACountPerRecordAndTheSectionsOfSelectedOnes) {
+  const Drawing drawing(3);
+  ASSERT_EQ(APF_CreateEntityData(nullptr, drawing.get()), 1);
+  EntityPassFailData* d = APF_GetEntityData();
+  d->lineRecords[0].selected = d->lineRecords[1].selected = 1;
+  ASSERT_EQ(APF_AllocCrossSections(&d->lineRecords[0], 2), 0);
+  ASSERT_EQ(APF_AllocCrossSections(&d->lineRecords[1], 0), 0);
+  ASSERT_EQ(APF_AllocCrossSections(&d->lineRecords[2], 4), 0);  // not selected: contributes nothing
+  d->lineRecords[0].crossSections[1].negativeTolerance = 0.25f;
+  std::string block;
+  ASSERT_EQ(APF_WriteCrossSectionBlocks(d, &block), 0);
+  ASSERT_EQ(block.size(), 4u * 3 + 60 * 2);
+  std::int32_t counts[3];
+  std::memcpy(counts, block.data(), sizeof counts);
+  EXPECT_EQ(counts[0], 2);
+  EXPECT_EQ(counts[1], 0);
+  EXPECT_EQ(counts[2], 0);
+  float last = 0;
+  std::memcpy(&last, block.data() + block.size() - 4, 4);
+  EXPECT_FLOAT_EQ(last, 0.25f);
+  EXPECT_EQ(APF_WriteCrossSectionBlocks(nullptr, &block), kEbaNoData);
+
+  const Drawing empty;
+  ASSERT_EQ(APF_CreateEntityData(nullptr, empty.get()), 1);
+  block.clear();
+  ASSERT_EQ(APF_WriteCrossSectionBlocks(APF_GetEntityData(), &block), 0);
+  EXPECT_TRUE(block.empty());
+}
+
 TEST(EbaCursors, ReadsStopAtTheEndAndLinesAreCut) {
   const std::string bytes("\x01\x00\x00\x00\x02\x00", 6);
   EbaBytes c(bytes);
