@@ -165,7 +165,6 @@ int APF_CreateEntityData(plat::Window* owner, const CadDrawing* drawing);
 EntityDataPtr APF_DuplicateEntityData(plat::Window* owner, ImageBuffer* image, const EntityPassFailData* source,
                                       const CadDrawing* drawing, int* status);
 void APF_FreeEntityData(EntityDataPtr& data);
-void APF_ShutdownEntityData();
 // The current data (null when there is none).
 EntityPassFailData* APF_GetEntityData();
 void APF_SetEntityDataExists(int exists);
