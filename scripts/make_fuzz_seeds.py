@@ -474,6 +474,47 @@ def five_axis_seeds():
     put("five_axis_correction", "short_point_line", b"1\n0\n1\n1\n1\n1\n2\n0\n0 0\n")
 
 
+def eba_seeds():
+    """The ".EBA" file for a drawing of two LINEs: each binary version, the cross-section block, cut and
+    refused files (eba_file); the text layout of versions 13.70 and 16.90 with its block (eba_text_file)."""
+    import sys
+    sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+    import eba_fixtures as eba
+
+    two = {"line": 2}
+    chosen = [eba.record(selected=1, selectionOrder=0, positiveTolerance=0.05, decimation=2.0), eba.record()]
+    put("eba_file", "v1706_selected", eba.binary(two, {"line": chosen}, selected=1, label=b"Bore", name=b"/tmp/p.txt"))
+    put("eba_file", "v1660_nine_counts",
+        eba.binary(two, {}, version="Version 16.60(r) 02/Feb./2016", with_pointlist=False))
+    put("eba_file", "v0950_eight_counts",
+        eba.binary(two, {}, version="Version 9.50 01/Mar./2004", with_pointlist=False, with_solid=False))
+    put("eba_file", "v1707_newer", eba.binary(two, {}, version="Version 17.07(r) 01/Jun./2025"))
+    sections = {"line": {0: [[1.0, 0.0, 90.0, 1, 1.0, 0.1, 0.0, 0.1, 0.1, 1, 1.0, -0.2, 0.0, -0.2, 0.2]] * 2,
+                         1: [[5.0, 5.0, 270.0, 1, 5.0, 4.7, 0.0, -0.3, 0.3, 0, 5.0, 5.1, 0.0, 0.1, 0.1]]}}
+    block = eba.binary(two, {"line": chosen}, selected=1, sections=sections)
+    put("eba_file", "cross_section_block", block)
+    put("eba_file", "block_cut", block[:480])
+    put("eba_file", "line_count_three", eba.binary({"line": 3}, {}))
+    put("eba_file", "short", b"Binar")
+    put("eba_file", "text_v1370", eba.text_1370(two, {"line": chosen}))
+    put("eba_text_file", "v1370", eba.text_1370(two, {"line": chosen}))
+
+    # Version 16.90: every line the text layout has, the flag 1 and its block.
+    lines = ["Quarnel(r) ZoZuza", "CAD Entity-Based Auto Pass/Fail Data", "", "Version 16.90(r) 01/Jan./2017", "",
+             "", "2", "2", "0", "0", "0", "0", "0", "0", "0", "0"]
+    for r in chosen:
+        lines += [str(r[f]) if code == "i" else "%.6f" % r[f] for f, code, _ in eba.RECORD]
+    lines += ["0.03", "0.03", "3.0", "0", "0", "0.03", "0.03", "0.03", "0.03", "0", "1", "0", "0", "1", "1",
+              "0.25", "0.25", "1", "0", "0", "0", "1", "2", "3", "4", "1", "1", "0"]
+    lines += ["1.0", "0.0", "90.0", "1", "1.0", "0.1", "0.0", "0.1", "0.1", "1", "1.0", "-0.2", "0.0", "-0.2", "0.2"]
+    lines += ["1", "  /tmp/edge points.txt  ", "1", "1", "0.05", "1", "1", "  Thread  ", "0", "1", "1", "3", "1",
+              "1 4 3", "0", "2.0"]
+    put("eba_text_file", "v1690_block", ("\r\n".join(lines) + "\r\n").encode())
+    put("eba_text_file", "v1690_cut_in_block", ("\n".join(lines[:80]) + "\n").encode())
+    put("eba_text_file", "wrong_title", b"Q\nSomething else\n\nVersion 13.70\n\n\n")
+    put("eba_text_file", "huge_block_count", ("\n".join(lines[:70] + ["1", "2147483647"]) + "\n").encode())
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--bin", help="folder holding libNXRx64.so (for the image seeds)")
@@ -491,6 +532,7 @@ def main():
     coordinate_data_seeds()
     datums_file_seeds()
     five_axis_seeds()
+    eba_seeds()
 
     dxf_seeds()
     if args.bin:

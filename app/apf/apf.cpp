@@ -1,6 +1,7 @@
 // Placeholder bodies: CAD auto pass/fail: control sections, entities, cross-
 // section analysis and reports, until it is built.
 #include "apf/apf.h"
+#include "apf/entity_data.h"
 
 namespace app {
 
@@ -11,7 +12,6 @@ int APF_SelectEntityMouseHandler(plat::Window*, unsigned, plat::WParam, plat::LP
 int APF_ControlSectionPickMouseHandler(plat::Window*, unsigned, plat::WParam, plat::LParam) { return 0; }  // placeholder: consumes nothing
 int APF_IsCrossSectionWindowOpen() { return 0; }  // placeholder: not open
 void APF_CloseCrossSectionWindows() {}  // placeholder: does nothing
-void APF_InitAtStartup() {}  // placeholder: does nothing
 void APF_InitCrossSectionAnalysisDefaults() {}  // placeholder: does nothing
 void APF_RegisterCrossSectionReportClass() {}  // placeholder: does nothing
 void APF_InitToothCheckerState() {}  // placeholder: does nothing
@@ -20,38 +20,27 @@ void APF_ShutdownCrossSectionAnalysis() {}  // placeholder: does nothing
 void APF_ShutdownCrossSectionReport() {}  // placeholder: does nothing
 void APF_UnregisterTolerancesProgressClass() {}  // placeholder: does nothing
 void APF_ShutdownToothChecker() {}  // placeholder: does nothing
-void APF_FreeControlSectionSets() {}  // placeholder: does nothing
 
 void APF_LoadControlSectionsForDrawing(plat::Window*, const char16_t*) {}  // placeholder: does nothing
-void APF_LoadEntityDataForDrawing(plat::Window*, const char16_t*, const CadDrawing*) {}  // placeholder: does nothing
-void APF_ClearTolerancesReadIn() {}  // placeholder: does nothing
 
 // Control sections: issue 86.
-ApfSettings APF_GetSettings() { return ApfSettings{}; }  // placeholder: auto pass/fail is off (issue 86)
-void APF_SetEnabled(int) {}  // placeholder: auto pass/fail stays off (issue 86)
-ControlSectionSet* APF_GetControlSections() { return nullptr; }  // placeholder: no sets (issue 86)
-ControlSectionSet* APF_GetMirroredControlSections() { return nullptr; }  // placeholder: no sets (issue 86)
-ControlSectionSet* APF_GetSetupControlSections() { return nullptr; }  // placeholder: no sets (issue 86)
-ControlSectionSet* APF_GetSetupMirroredControlSections() { return nullptr; }  // placeholder: no sets (issue 86)
 int APF_EvaluateControlSections(ImageBuffer*, const CadDrawing*, ControlSectionSet*) { return 71; }  // placeholder: nothing to evaluate (issue 86)
 int APF_EvaluateControlSectionsInSetup(ImageBuffer*, const CadDrawing*, ControlSectionSet*) { return 71; }  // placeholder: nothing to evaluate (issue 86)
 int APF_DrawControlSections(ImageBuffer*, const CadDrawing*, ControlSectionSet*) { return 0; }  // placeholder: draws nothing (issue 86)
 int APF_ShowOverallResult(ImageBuffer*, const CadDrawing*, ControlSectionSet*) { return 0; }  // placeholder: shows nothing (issue 86)
-int APF_IsMultiBufferRun() { return 0; }  // placeholder: no multi-buffer run (issue 86)
-int APF_IsLastBufferOrSingle() { return 1; }  // placeholder: no multi-buffer run (issue 86)
-void APF_ComputeControlSectionGeometry() {}  // placeholder: no sections to place (issue 86)
-int APF_IsDeviationDisplayOn() { return 0; }  // placeholder: no deviation is displayed (issue 86)
-int APF_IsDottedLineMovementOn() { return 0; }  // placeholder: sections are drawn solid (issue 86)
 int APF_IsSettingsDialogOpen() { return 0; }  // placeholder: the dialog is not open (issue 86)
 // Control-section setup: issue 87.
+ControlSectionSet* APF_GetSetupControlSections() { return nullptr; }  // placeholder: no working copies (issue 87)
+ControlSectionSet* APF_GetSetupMirroredControlSections() { return nullptr; }  // placeholder: no working copies (issue 87)
+int APF_ShowControlSectionSetupDialog(plat::Window*) { return 0; }  // placeholder: the dialog does not open (issue 87)
+void APF_ResetSetupCurrentSection() {}  // placeholder: no current section to reset (issue 87)
 int APF_IsControlSectionSetupActive() { return 0; }  // placeholder: the dialog is not open (issue 87)
-// Entity data file: issue 91.
-int APF_HasEntityData() { return 0; }  // placeholder: no entity data (issue 91)
-int APF_IsNominalHiddenByToleranceSetup() { return 0; }  // placeholder: no entity data (issue 91)
-int APF_IsEntityNominalHidden(int, int) { return 0; }  // placeholder: no entity data (issue 91)
-int APF_FindSegmentRecord(int, int, int) { return -1; }  // placeholder: no entity data (issue 91)
-int APF_GetMaximumTolerance(float*) { return 0; }  // placeholder: no entity data (issue 91)
 // Entity checks: issue 92.
+int APF_BuildAllCrossSections(ImageBuffer*, EntityPassFailData*) { return 0; }  // placeholder: builds no cross section (issue 92)
+int APF_BuildEntityCrossSections(ImageBuffer*, EntityPassFailData*, int, int) { return 0; }  // placeholder: builds no cross section (issue 92)
+int APF_ComputeAllEntityBands(EntityPassFailData*) { return 0; }  // placeholder: computes no band (issue 92)
+int APF_SetupToothChecker() { return 0; }  // placeholder: no profile to check (issue 92)
+void APF_FreeToothCheckerData() {}  // placeholder: holds nothing (issue 92)
 int APF_EvaluateEntities(ImageBuffer*, const CadDrawing*) { return 71; }  // placeholder: no entity data (issue 92)
 int APF_FindToothCrestsAndRoots() { return 0; }  // placeholder: nothing to analyse (issue 92)
 int APF_DrawEntityResults(ImageBuffer*, const CadDrawing*) { return 0; }  // placeholder: draws nothing (issue 92)
@@ -59,7 +48,9 @@ int APF_DrawToothCheckerPoints(ImageBuffer*) { return 0; }  // placeholder: draw
 void APF_ComputeAllEntityMarkerGeometry() {}  // placeholder: no entity data (issue 92)
 void APF_RebuildEntityCrossSections() {}  // placeholder: no entity data (issue 92)
 // Entity setup: issue 93.
+void APF_ResetSetupCurrentEntity() {}  // placeholder: the dialog keeps no list position (issue 93)
 int APF_IsEntitySetupActive() { return 0; }  // placeholder: the dialog is not open (issue 93)
+int APF_ShowEntitySetupDialog(plat::Window*) { return 0; }  // placeholder: the dialog does not open (issue 93)
 void APF_OutputEdgePoints(const CadDrawing*, int) {}  // placeholder: writes nothing (issue 93)
 int APF_GetAddEntityCandidate(int*, int*) { return 0; }  // placeholder: no candidate (issue 93)
 int APF_GetSelectEntityCandidate(int*, int*) { return 0; }  // placeholder: no candidate (issue 93)
@@ -73,6 +64,7 @@ int APF_GetSelectedSetupEntity(int* typeCode, int* number) {  // placeholder: no
 void APF_ToggleCrossSectionAnalysis(plat::Window*) {}  // placeholder: the analysis window does not open (issue 95)
 void APF_ToggleCrossSectionReport() {}  // placeholder: the report does not open (issue 95)
 // Bands from the tolerance drawings: issue 94.
+int APF_ComputeBandsForAllEntities(EntityPassFailData*, const CadDrawing*, const CadDrawing*, const CadDrawing*) { return 0; }  // placeholder: computes no band (issue 94)
 int APF_ComputeToleranceBandsFromCad() { return 0; }  // placeholder: computes no band (issue 94)
 
 }  // namespace app
