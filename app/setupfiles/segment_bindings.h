@@ -1,7 +1,7 @@
 // Small builders the segments share: a binding from a getter and a setter of
 // an int, a field of a module's record (measurement, capture, general
-// preferences), a light source's intensity, a held value's binding that
-// keeps the value alive with the table, and the conditional and repeated
+// preferences, an axis' motion settings), a light source's intensity, a
+// held value's binding that keeps the value alive with the table, and the conditional and repeated
 // runs with their entry counts taken from the run itself.
 #pragma once
 
@@ -14,6 +14,7 @@
 #include "acquisition/state.h"
 #include "io/illumination.h"
 #include "measure/measure.h"
+#include "motion/stage_model.h"
 #include "settings/general_preferences.h"
 #include "setupfiles/line_table.h"
 
@@ -62,6 +63,30 @@ SetupBinding SetupFieldBinding(Record& (*record)(), Field field) {
               std::invoke(field, record()) = static_cast<int>(value.n[0]);
             }};
   }
+}
+
+// A field of an axis' active motion settings; the repetition number of the
+// run is the axis (0-19).
+template <class Field>
+SetupBinding SetupAxisBinding(Field AxisMotionSettings::*field) {
+  auto axis = [](int index) -> AxisMotionSettings& {
+    return MotionControl_ActiveAxisSettings(index >= 0 && index < kMaxAxes ? index : 0);
+  };
+  return {[axis, field](int index) {
+            SetupValue value;
+            if constexpr (std::is_floating_point_v<Field>)
+              value.real = axis(index).*field;
+            else
+              value.n[0] = axis(index).*field;
+            return value;
+          },
+          [axis, field](const SetupValue& value, int index) {
+            if (index < 0 || index >= kMaxAxes) return;
+            if constexpr (std::is_floating_point_v<Field>)
+              axis(index).*field = static_cast<Field>(value.real);
+            else
+              axis(index).*field = static_cast<Field>(value.n[0]);
+          }};
 }
 
 template <class Field>
