@@ -144,7 +144,7 @@ SetupLines SetupLines_MotionCaptureIllumination() {
   lines.push_back(SetupEmpty());
   // Newer files send the accelerations from a later line.
   lines.push_back(SetupApply([](const SetupReadContext& context) {
-    if (context.version < 9.005) MotionControl_SetAccelerationDeceleration(context.owner);
+    if (context.version < 9.005) SetupSendAccelerations(context.owner);
   }));
 
   lines.push_back(SetupGate(2.495));

@@ -898,7 +898,7 @@ SetupLines SetupLines_FiltersToMovementConditions() {
   // Files that come this far send the axes' accelerations from here; older
   // ones did so after the per-axis block.
   lines.push_back(
-      SetupApply([](const SetupReadContext& context) { MotionControl_SetAccelerationDeceleration(context.owner); }));
+      SetupApply([](const SetupReadContext& context) { SetupSendAccelerations(context.owner); }));
   lines.push_back(SetupGate(9.205));
   lines.push_back(HeldInt("Coordinate Toolbox - File Type: ", 0));
   lines.push_back(HeldInt("Coordinate Toolbox - Invert Y Data: ", 0));

@@ -14,6 +14,7 @@
 #include "acquisition/state.h"
 #include "io/illumination.h"
 #include "measure/measure.h"
+#include "motion/dispatch.h"
 #include "motion/stage_model.h"
 #include "settings/general_preferences.h"
 #include "setupfiles/line_table.h"
@@ -126,6 +127,13 @@ inline SetupBinding SetupIntensityBinding(int source) {
             return value;
           },
           [source](const SetupValue& value, int) { CCI_SetIntensity(source, static_cast<float>(value.real)); }};
+}
+
+// The axes' accelerations (and the drives' currents) to the stage
+// controller, when one is configured: a station without a stage keeps what
+// the file holds, so the file moves between stations unchanged.
+inline void SetupSendAccelerations(plat::Window* owner) {
+  if (MotionControl_Config().hardwarePresent == 1) MotionControl_SetAccelerationDeceleration(owner);
 }
 
 // Lines that exist only in files newer than `version`.

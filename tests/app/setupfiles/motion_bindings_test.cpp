@@ -52,8 +52,11 @@ class MotionBindings : public SegmentTest {
     SegmentTest::SetUp();
     MotionOwnersToDefaults();
     MotionControl_SetDriverForTest(&recorder);
+    keptConfig = MotionControl_Config();
+    MotionControl_Config().hardwarePresent = 1;
   }
   void TearDown() override {
+    MotionControl_Config() = keptConfig;
     MotionControl_SetDriverForTest(nullptr);
     MotionOwnersToDefaults();
     SegmentTest::TearDown();
@@ -65,6 +68,7 @@ class MotionBindings : public SegmentTest {
     lines[static_cast<size_t>(at)] = label + value;
   }
   AccelerationRecorder recorder;
+  MotionControlConfig keptConfig;
 };
 
 constexpr int kAxisBlock = 4;  // the first line of axis 1 in its segment
@@ -129,11 +133,15 @@ TEST_F(MotionBindings, TheAccelerationsReachTheControllerOnceWhereTheFileVersion
   recorder.sent.clear();
   ASSERT_EQ(Read(SetupLines_FiltersToMovementConditions(), movement, 9.00), kSetupReadGate);
   EXPECT_TRUE(recorder.sent.empty());
+  // Without a stage the values are kept and the controller hears nothing.
+  MotionControl_Config().hardwarePresent = 0;
+  recorder.sent.clear();
+  ASSERT_EQ(Read(SetupLines_FiltersToMovementConditions(), movement, 9.10), kSetupReadGate);
+  EXPECT_TRUE(recorder.sent.empty());
 }
 
 TEST_F(MotionBindings, ANewRefreshPeriodRestartsThePollAndNewCoefficientsRecomputeBothJoysticks) {
   MotionControlConfig& config = MotionControl_Config();
-  const MotionControlConfig kept = config;
   config.hardwarePresent = 1;
   config.controllerType = kControllerNone;
   config.axisCount = 1;
@@ -170,7 +178,7 @@ TEST_F(MotionBindings, ANewRefreshPeriodRestartsThePollAndNewCoefficientsRecompu
   MotionControl_StopPositionPolling();
   MotionControl_SetNeighboursForTest(nullptr);
   MotionControl_AxisRecord(0).hasEncoder = keptEncoder;
-  config = kept;
+  config = keptConfig;
   MotionControl_InitPositionPolling();
   Joystick_CalibrationOf(1) = keptCalibration[0];
   Joystick_CalibrationOf(2) = keptCalibration[1];
@@ -306,7 +314,7 @@ void SetOtherMotionValues() {
   for (int a = 0; a < kMaxAxes; ++a) {
     AxisMotionSettings& s = MotionControl_ActiveAxisSettings(a);
     const float k = static_cast<float>(a + 1);
-    s = {1.25f * k, 100 + k, 90 + k, 0.001f * k, 50 + k, 2 + a, 3 + a, 20 + k, 60 + k,
+    s = {1.25f * k, 100 + k, 90 + k, 0.001f * k, 50 + k, 2 + a, 3 + a, 40 + k, 60 + k,
          {10 + a, 300 + a, 500 + a, 20 + a}, 0.002f * k, 0.5f + k, 0.2f * k, 2 + k, 6 + k, a % 2};
     MotionControl_AxisSequence()[static_cast<size_t>(a)] = kMaxAxes - 1 - a;
     MotionControl_SetAxisLocked(a, (a % 3) == 0 ? 1 : 0);
@@ -341,6 +349,9 @@ TEST_F(MotionBindings, AFileWithOtherValuesInEveryMotionLineReadsAndWritesBackBy
 
   MotionOwnersToDefaults();
   MotionControl_StartupSettings().restoreAxisLock = 1;  // a start-up read
+  // A station without a stage: the drives' current limits do not touch
+  // the values (hold currents up to 60 here).
+  MotionControl_Config().hardwarePresent = 0;
   ASSERT_EQ(SetupFile_Compose(SetupFile_Table()), defaults);
   ASSERT_EQ(SetupFile_ReadBytes(other, SetupFile_Table(), {0, main, "other.set"}), SetupFileOutcome::kLoaded);
   EXPECT_EQ(SetupFile_Compose(SetupFile_Table()), other);

@@ -14,7 +14,6 @@
 #include "imagesteps/analysis_options.h"
 #include "io/digital_io.h"
 #include "io/illumination.h"
-#include "motion/stage_driver.h"
 #include "motion/stage_model.h"
 #include "toolbox/options.h"
 
@@ -225,10 +224,6 @@ TEST_F(MotionCaptureLines, OlderFilesLackTheirRunsAndKeepThoseValues) {
       {3.64, 9, 48, false},   {6.66, 9, 48, false},   {6.67, 12, 48, false},  {6.70, 12, 48, false},
       {10.30, 12, 48, false}, {10.31, 13, 48, false}, {14.00, 13, 48, false}, {14.01, 13, 48, true},
   };
-  // Older files send the accelerations after the block: the controller's
-  // own limits on the currents are not what this test looks at.
-  StageDriver quiet;
-  MotionControl_SetDriverForTest(&quiet);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.version);
     SetupLines fresh = SetupLines_MotionCaptureIllumination();
@@ -255,7 +250,6 @@ TEST_F(MotionCaptureLines, OlderFilesLackTheirRunsAndKeepThoseValues) {
       EXPECT_EQ(held[k], (k < c.names ? "Name " : "Old ") + std::to_string(k + 1));
     EXPECT_EQ(written[iterations], c.iterations ? marked[iterations] : defaults[iterations]);
   }
-  MotionControl_SetDriverForTest(nullptr);
 }
 
 TEST_F(MotionCaptureLines, AGateEndsReadingAndTheLinesBehindItKeepTheirValues) {
