@@ -122,7 +122,8 @@ SetupLines AxisMotionRun() {
   run.push_back(SetupBareReal(10, SetupAxisBinding(&A::holdCurrentPercent)));
   run.push_back(SetupBareReal(10, SetupAxisBinding(&A::runCurrentPercent)));
   SetupAppendSince(run, 6.665,
-                   {SetupBareReal(10, SetupAxisBinding(&A::jogSlow)), SetupBareReal(10, SetupAxisBinding(&A::jogMedium)),
+                   {SetupBareReal(10, SetupAxisBinding(&A::jogSlow)),
+                    SetupBareReal(10, SetupAxisBinding(&A::jogMedium)),
                     SetupBareReal(10, SetupAxisBinding(&A::jogFast))});
   SetupAppendSince(run, 10.305, {SetupBareInt(SetupAxisBinding(&A::joystickPolarity))});
   return run;

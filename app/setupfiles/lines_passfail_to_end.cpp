@@ -340,8 +340,8 @@ SetupLines BuildPassFailOutputToRetraction() {
                &MeasurementSettings::marker2NumberOfDatums, &MeasurementSettings::marker2Datums);
   out.push_back(SetupEmpty());
   out.push_back(SetupGate(10.925));
-  out.push_back(
-      SetupInt("Motion control settings - always retract on move flag: ", Motion(&MotionControlSettings::alwaysRetract)));
+  out.push_back(SetupInt("Motion control settings - always retract on move flag: ",
+                         Motion(&MotionControlSettings::alwaysRetract)));
   out.push_back(SetupEmpty());
   out.push_back(SetupGate(10.945));
   // An axis outside 0-19 would send the move workers past their records: it
@@ -349,7 +349,8 @@ SetupLines BuildPassFailOutputToRetraction() {
   out.push_back(SetupInt("Motion Control - axis to retract:   ",
                          SetupIntBinding([] { return MotionControl_Retraction().retractAxis; },
                                          [](int axis) {
-                                           if (axis >= 0 && axis < kMaxAxes) MotionControl_Retraction().retractAxis = axis;
+                                           if (axis >= 0 && axis < kMaxAxes)
+                                             MotionControl_Retraction().retractAxis = axis;
                                          })));
   out.push_back(SetupEmpty());
   out.push_back(SetupReal("Motion Control - retracted position:   ", 20,
@@ -1066,8 +1067,9 @@ SetupLines BuildLineReferencesToEnd() {
                                       return v;
                                     },
                                     [](const SetupValue& v, int system) {
+                                      const std::string name = WithoutWhiteSpace(v.text);
                                       MotionControl_SetCoordinateSystemName(
-                                          system, SetupFile_CutUtf8(WithoutWhiteSpace(v.text), kCoordinateSystemNameLimit));
+                                          system, SetupFile_CutUtf8(name, kCoordinateSystemNameLimit));
                                     }},
                                    SetupRule::kTextKeepBlanks)});
   out.push_back(SetupGate(15.875));

@@ -8,6 +8,7 @@
 // written again byte for byte.
 #include <array>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/setupfiles/motion_owners.h"
@@ -212,7 +213,8 @@ TEST_F(MotionBindings, IndexesOutsideTheRecordsKeepTheOldOnesAndTheCountIsCut) {
   };
   for (const Case c : {Case{" 3", 3}, Case{" 21", 20}, Case{" -4", 0}, Case{" 20", 20}}) {
     SCOPED_TRACE(c.count);
-    lines[static_cast<size_t>(count)] = std::string("Motion control | axis motion conditions - Number of conditions: ") + c.count;
+    lines[static_cast<size_t>(count)] =
+        std::string("Motion control | axis motion conditions - Number of conditions: ") + c.count;
     ASSERT_EQ(Read(movement, lines, 17.06), kSetupReadEnd);
     EXPECT_EQ(MotionControl_MovementConditions().count, c.expected);
   }
@@ -232,7 +234,8 @@ TEST_F(MotionBindings, IndexesOutsideTheRecordsKeepTheOldOnesAndTheCountIsCut) {
   // The retract axis: in range taken, out of range the old one kept.
   const SetupLines retraction = SetupLines_PassFailOutputToRetraction();
   std::vector<std::string> tail = WrittenLines(retraction);
-  for (const auto& [value, expected] : std::vector<std::pair<std::string, int>>{{"5", 5}, {"20", 5}, {"-1", 5}, {"0", 0}}) {
+  const std::vector<std::pair<std::string, int>> axes = {{"5", 5}, {"20", 5}, {"-1", 5}, {"0", 0}};
+  for (const auto& [value, expected] : axes) {
     Set(tail, "Motion Control - axis to retract:   ", " " + value);
     ASSERT_EQ(Read(retraction, tail, 17.06), kSetupReadEnd);
     EXPECT_EQ(MotionControl_Retraction().retractAxis, expected) << value;
