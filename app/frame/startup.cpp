@@ -374,6 +374,7 @@ int App_Initialize(plat::Window* mainWindow) {
   StatusBox_ApplyPopOutSetting();
 
   App_MainWindowState().initialisationComplete.store(1);
+  SetupFile_SetStartupComplete(true);
   Log_AppendEntry(mainWindow, "Successfully loaded", "Initialization");
   if (QNPS_Startup() == 0) return 0;
   App_ReportFailure(mainWindow, Log_WriteUsageStart());

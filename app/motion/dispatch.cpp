@@ -36,6 +36,7 @@ struct DispatchState {
   std::atomic<int> gateWaits{0};
   std::atomic<int> pollNeeded{0};
   std::atomic<int> timerOn{0};
+  std::atomic<unsigned> timerIntervalMs{0};
   std::atomic<float> periodApplied{1.0f};  // seconds
   std::atomic<int> pollGuard{1};           // 0 while a tick runs
   std::atomic<int> stopAllRequests{0};
@@ -92,11 +93,13 @@ void SetPollTimer(float period) {
   if (plat::SetTimer(main, kPositionPollTimerId, PollIntervalMs(period), &MotionControl_PositionPollTimerProc) == 0)
     return;
   State().timerOn.store(1);
+  State().timerIntervalMs.store(PollIntervalMs(period));
 }
 
 void KillPollTimer() {
   if (plat::Window* main = App_MainWindow()) plat::KillTimer(main, kPositionPollTimerId);
   State().timerOn.store(0);
+  State().timerIntervalMs.store(0);
 }
 
 }  // namespace
@@ -129,6 +132,7 @@ int MotionControl_IsReadingPosition() { return State().reading.load(); }
 int MotionControl_HoldPositionReads() { return TakeReadGate() ? 1 : 0; }
 void MotionControl_ReleasePositionReads() { ReleaseReadGate(); }
 int MotionControl_ReadGateWaitsForTest() { return State().gateWaits.load(); }
+unsigned MotionControl_PollIntervalMsForTest() { return State().timerIntervalMs.load(); }
 
 void MotionControl_SetAxisPosition(plat::Window* owner, int axis, float position, float yReference,
                                    int keepCoordinateOffset, int adjustX) {

@@ -82,5 +82,8 @@ void MotionControl_SetSliceCaptureAbort(void (*abort)());
 // waiters for the read gate have made.
 int MotionControl_StopAllRequestsForTest();
 int MotionControl_ReadGateWaitsForTest();
+// The period the position poll's timer was last started with, in
+// milliseconds (0 while it is stopped).
+unsigned MotionControl_PollIntervalMsForTest();
 
 }  // namespace app

@@ -206,6 +206,13 @@ void MotionControl_StoreReorientationMultipliers(const std::array<double, 6>& mu
 
 FiveAxisMachineSettings& MotionControl_FiveAxisMachineSettings() { return State().machine; }
 
+FiveAxisMachineSettings MotionControl_CopyFiveAxisMachineSettings() { return MachineSettings(); }
+
+void MotionControl_StoreFiveAxisMachineSettings(const FiveAxisMachineSettings& machine) {
+  std::lock_guard<std::mutex> hold(State().lock);
+  State().machine = machine;
+}
+
 void MotionControl_ResetFiveAxisTransforms() {
   std::lock_guard<std::mutex> hold(State().lock);
   FiveAxisSettings& p = State().program;

@@ -70,6 +70,10 @@ struct FiveAxisMachineSettings {
   int reverseYXCrossPolarity = 0;
 };
 FiveAxisMachineSettings& MotionControl_FiveAxisMachineSettings();
+// A copy of the machine's record taken under the module's lock, and the
+// record replaced alone under it (the complete setup's lines).
+FiveAxisMachineSettings MotionControl_CopyFiveAxisMachineSettings();
+void MotionControl_StoreFiveAxisMachineSettings(const FiveAxisMachineSettings& machine);
 // Replaces both records at once under the module's lock (the dialog's OK).
 void MotionControl_StoreFiveAxisSettings(const FiveAxisSettings& program, const FiveAxisMachineSettings& machine);
 

@@ -5,8 +5,9 @@
 // focus-based image blending, the DXF overlay steps, the camera serial baud
 // rate and the capture mode.
 //
-// Auto-focus, the live image overlay, the Counting & Sizing window and focus
-// blending are not built: their values are held here with their owners'
+// The auto-focus regions and the Motion Control window's layout go to the
+// motion module. The live image overlay, the Counting & Sizing window and
+// focus blending are not built: their values are held here with their owners'
 // defaults (0 where the owner gives none) and written back as read. The
 // builder's DXF scaling and alignment lines go to the CAD overlay's mapping.
 #include <cstdint>
@@ -18,6 +19,8 @@
 #include "cad/cad_mapping.h"
 #include "imagesteps/analysis_options.h"
 #include "io/illumination.h"
+#include "motion/control_window.h"
+#include "motion/stage_model.h"
 #include "settings/units.h"
 #include "setupfiles/line_table.h"
 #include "setupfiles/segment_bindings.h"
@@ -86,24 +89,29 @@ SetupBinding Stretching(const std::shared_ptr<PendingStretching>& pending, bool 
       [pending, y](const SetupValue& value, int) { (y ? pending->y : pending->x) = static_cast<float>(value.real); }};
 }
 
-// Auto-focus settings of the 20 axes, with the motion module's defaults.
-struct HeldAutoFocus {
-  std::shared_ptr<SetupHeld> left = SetupHeld::Int(100, kAxes);
-  std::shared_ptr<SetupHeld> right = SetupHeld::Int(540, kAxes);
-  std::shared_ptr<SetupHeld> bottom = SetupHeld::Int(100, kAxes);
-  std::shared_ptr<SetupHeld> top = SetupHeld::Int(380, kAxes);
-  std::shared_ptr<SetupHeld> range = SetupHeld::Real(0.01, false, kAxes);
-  std::shared_ptr<SetupHeld> velocity = SetupHeld::Real(0.3, false, kAxes);
-};
+// One corner number of an axis' auto-focus region: the file takes them as
+// left, right, bottom, top; the record keeps left, top, right, bottom.
+SetupBinding AutoFocusRoiSide(size_t side) {
+  return {[side](int axis) {
+            SetupValue value;
+            value.n[0] = MotionControl_ActiveAxisSettings(axis).autoFocusRoi[side];
+            return value;
+          },
+          [side](const SetupValue& value, int axis) {
+            if (axis < 0 || axis >= kAxes) return;
+            MotionControl_ActiveAxisSettings(axis).autoFocusRoi[side] = static_cast<int32_t>(value.n[0]);
+          }};
+}
 
-SetupLines AutoFocusRun(const HeldAutoFocus& held) {
+SetupLines AutoFocusRun() {
+  constexpr size_t kLeft = 0, kTop = 1, kRight = 2, kBottom = 3;
   SetupLines run;
-  run.push_back(SetupBareInt(SetupHeldBinding(held.left)));
-  run.push_back(SetupBareInt(SetupHeldBinding(held.right)));
-  run.push_back(SetupBareInt(SetupHeldBinding(held.bottom)));
-  run.push_back(SetupBareInt(SetupHeldBinding(held.top)));
-  run.push_back(SetupBareReal(10, SetupHeldBinding(held.range)));
-  SetupAppendSince(run, 3.245, {SetupBareReal(10, SetupHeldBinding(held.velocity))});
+  run.push_back(SetupBareInt(AutoFocusRoiSide(kLeft)));
+  run.push_back(SetupBareInt(AutoFocusRoiSide(kRight)));
+  run.push_back(SetupBareInt(AutoFocusRoiSide(kBottom)));
+  run.push_back(SetupBareInt(AutoFocusRoiSide(kTop)));
+  run.push_back(SetupBareReal(10, SetupAxisBinding(&AxisMotionSettings::autoFocusRange)));
+  SetupAppendSince(run, 3.245, {SetupBareReal(10, SetupAxisBinding(&AxisMotionSettings::autoFocusVelocity))});
   return run;
 }
 
@@ -171,10 +179,8 @@ SetupBinding CadMapping(float CadMappingSettings::*field) {
 }  // namespace
 
 SetupLines SetupLines_AutoFocusOverlaySmart() {
-  HeldAutoFocus autoFocus;
   HeldOverlay overlay;
   HeldCountingWindow counting;
-  auto motionLayout = SetupHeld::Int(0);
   auto blendAxis = SetupHeld::Int(0);
   auto blendInterval = SetupHeld::Real(0.0);
   auto blendAlgorithm = SetupHeld::Int(0);
@@ -183,7 +189,7 @@ SetupLines SetupLines_AutoFocusOverlaySmart() {
 
   SetupLines lines;
   SetupAppendRepeat(
-      lines, [](double) { return kAxes; }, AutoFocusRun(autoFocus));
+      lines, [](double) { return kAxes; }, AutoFocusRun());
   lines.push_back(SetupEmpty());
 
   lines.push_back(SetupGate(3.165));
@@ -199,7 +205,13 @@ SetupLines SetupLines_AutoFocusOverlaySmart() {
   lines.push_back(SetupEmpty());
 
   lines.push_back(SetupGate(3.355));
-  lines.push_back(SetupInt("Motion control display flag: ", held(motionLayout)));
+  lines.push_back(SetupInt("Motion control display flag: ",
+                           SetupIntBinding([] { return MotionControl_GetDisplaySettings().expanded; },
+                                           [](int expanded) {
+                                             MotionControlDisplaySettings display = MotionControl_GetDisplaySettings();
+                                             display.expanded = expanded;
+                                             MotionControl_SetDisplaySettings(display);
+                                           })));
   lines.push_back(SetupEmpty());
 
   lines.push_back(SetupGate(3.365));

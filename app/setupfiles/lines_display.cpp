@@ -2,12 +2,15 @@
 // primary drawing line, JPEG quality, units, the calibration coefficients,
 // the magnifier zoom and the motorized-optics settings, among obsolete
 // Program Toolbox lines kept for their position.
+#include <cstdint>
 #include <memory>
+#include <type_traits>
 #include <utility>
 
 #include "calibration/calibration.h"
 #include "common/session.h"
 #include "motion/motion_control.h"
+#include "motion/optics_ldcn.h"
 #include "nxr/drawing.h"
 #include "settings/general_preferences.h"
 #include "settings/units.h"
@@ -76,40 +79,64 @@ void ApplyPrimaryLineToCurrentImage(const SetupReadContext&) {
   }
 }
 
-// Held lines of the motorized optics, with the lens module's own defaults:
-// both velocity coefficients 1, the travel range 0-100 percent, the zoom's
-// homing steps 10000 and 8000 and the focus's 0 and 180000, far-limit steps
-// 4000.
-// The binding of a held value, which lives as long as its line.
-SetupBinding Held(std::shared_ptr<SetupHeld> held) {
-  SetupBinding inner = held->Binding();
-  return {[held, get = std::move(inner.get)](int index) { return get(index); },
-          [held, set = std::move(inner.set)](const SetupValue& v, int index) { set(v, index); }};
+// The lens options, each changed in a copy given back whole.
+template <class Value>
+SetupBinding LensOption(Value MotorizedOpticsOptions::*field) {
+  return {[field](int) {
+            SetupValue v;
+            if constexpr (std::is_floating_point_v<Value>)
+              v.real = MotorizedOptics_GetOptions().*field;
+            else
+              v.n[0] = MotorizedOptics_GetOptions().*field;
+            return v;
+          },
+          [field](const SetupValue& v, int) {
+            MotorizedOpticsOptions options = MotorizedOptics_GetOptions();
+            if constexpr (std::is_floating_point_v<Value>)
+              options.*field = static_cast<Value>(v.real);
+            else
+              options.*field = static_cast<Value>(v.n[0]);
+            MotorizedOptics_SetOptions(options);
+          }};
+}
+
+// A velocity coefficient; the lens module sets the velocity it gives with it.
+SetupBinding LensVelocityCoefficient(bool focus) {
+  return {[focus](int) {
+            const LensVelocityCoefficients c = MotorizedOptics_GetVelocityCoefficients();
+            return Real(focus ? c.focus : c.zoom);
+          },
+          [focus](const SetupValue& v, int) {
+            LensVelocityCoefficients c = MotorizedOptics_GetVelocityCoefficients();
+            (focus ? c.focus : c.zoom) = static_cast<float>(v.real);
+            MotorizedOptics_SetVelocityCoefficients(c.zoom, c.focus);
+          }};
 }
 
 void AppendMotorizedOptics(SetupLines& lines) {
-  auto real = [&lines](std::string_view label, double initial) {
-    lines.push_back(SetupReal(label, 10, Held(SetupHeld::Real(initial))));
+  using O = MotorizedOpticsOptions;
+  auto real = [&lines](std::string_view label, float O::*field) {
+    lines.push_back(SetupReal(label, 10, LensOption(field)));
   };
-  auto integer = [&lines](std::string_view label, long long initial) {
-    lines.push_back(SetupInt(label, Held(SetupHeld::Int(initial))));
+  auto integer = [&lines](std::string_view label, int32_t O::*field) {
+    lines.push_back(SetupInt(label, LensOption(field)));
   };
-  real("Motorized Optics - Zoom Velocity Coefficient: ", 1.0);
-  real("Motorized Optics - Focus Velocity Coefficient: ", 1.0);
-  integer("Motorized Optics - Start-from-limit flag: ", 0);
-  integer("Motorized Optics - Set-startup-position flag: ", 0);
-  real("Motorized Optics - Startup zoom position: ", 0.0);
-  real("Motorized Optics - Startup focus position: ", 0.0);
-  real("Motorized Optics - Minimum allowed zoom position: ", 0.0);
-  real("Motorized Optics - Maximum allowed zoom position: ", 100.0);
-  real("Motorized Optics - Minimum allowed focus position: ", 0.0);
-  real("Motorized Optics - Maximum allowed focus position: ", 100.0);
-  integer("Encoded-Servo Motorized Optics - Zoom homing backward step size: ", 10000);
-  integer("Encoded-Servo Motorized Optics - Zoom homing forward step size: ", 8000);
-  integer("Encoded-Servo Motorized Optics - Zoom far limit backward step size: ", 4000);
-  integer("Encoded-Servo Motorized Optics - Focus homing backward step size: ", 0);
-  integer("Encoded-Servo Motorized Optics - Focus homing forward step size: ", 180000);
-  integer("Encoded-Servo Motorized Optics - Focus far limit backward step size: ", 4000);
+  lines.push_back(SetupReal("Motorized Optics - Zoom Velocity Coefficient: ", 10, LensVelocityCoefficient(false)));
+  lines.push_back(SetupReal("Motorized Optics - Focus Velocity Coefficient: ", 10, LensVelocityCoefficient(true)));
+  integer("Motorized Optics - Start-from-limit flag: ", &O::startFromHome);
+  integer("Motorized Optics - Set-startup-position flag: ", &O::setInitialPosition);
+  real("Motorized Optics - Startup zoom position: ", &O::initialZoomPercent);
+  real("Motorized Optics - Startup focus position: ", &O::initialFocusPercent);
+  real("Motorized Optics - Minimum allowed zoom position: ", &O::lowestZoomPercent);
+  real("Motorized Optics - Maximum allowed zoom position: ", &O::highestZoomPercent);
+  real("Motorized Optics - Minimum allowed focus position: ", &O::lowestFocusPercent);
+  real("Motorized Optics - Maximum allowed focus position: ", &O::highestFocusPercent);
+  integer("Encoded-Servo Motorized Optics - Zoom homing backward step size: ", &O::zoomHomingBackwardStep);
+  integer("Encoded-Servo Motorized Optics - Zoom homing forward step size: ", &O::zoomHomingForwardStep);
+  integer("Encoded-Servo Motorized Optics - Zoom far limit backward step size: ", &O::zoomFarLimitBackwardStep);
+  integer("Encoded-Servo Motorized Optics - Focus homing backward step size: ", &O::focusHomingBackwardStep);
+  integer("Encoded-Servo Motorized Optics - Focus homing forward step size: ", &O::focusHomingForwardStep);
+  integer("Encoded-Servo Motorized Optics - Focus far limit backward step size: ", &O::focusFarLimitBackwardStep);
 }
 
 }  // namespace

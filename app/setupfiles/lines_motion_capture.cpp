@@ -4,9 +4,9 @@
 // camera serial strings, the Motion Control window, light sources 1 to 4,
 // the joysticks and the image display reduction.
 //
-// The motion settings belong to the motion module, which is not built: they
-// are held here with that module's defaults and written back as read.
-#include <memory>
+// The motion lines read into the motion module's own records; the
+// controller, the position poll and the joysticks hear of them where a
+// line's reading ends.
 #include <string>
 
 #include "acquisition/acquisition.h"
@@ -18,8 +18,11 @@
 #include "imagesteps/analysis_options.h"
 #include "io/digital_io.h"
 #include "io/illumination.h"
+#include "motion/control_window.h"
 #include "motion/dispatch.h"
+#include "motion/joystick.h"
 #include "motion/motion_control.h"
+#include "motion/stage_model.h"
 #include "nxr/distortion.h"
 #include "setupfiles/line_table.h"
 #include "setupfiles/segment_bindings.h"
@@ -87,73 +90,67 @@ SetupBinding ChannelName() {
           [](const SetupValue& value, int index) { DigitalIO_SetChannelName(index, value.text); }};
 }
 
-// The motion settings of the 20 axes with the motion module's defaults.
-struct HeldAxisMotion {
-  std::shared_ptr<SetupHeld> velocity = SetupHeld::Real(3.0, false, kAxes);
-  std::shared_ptr<SetupHeld> acceleration = SetupHeld::Real(250.0, false, kAxes);
-  std::shared_ptr<SetupHeld> deceleration = SetupHeld::Real(250.0, false, kAxes);
-  std::shared_ptr<SetupHeld> convergence = SetupHeld::Real(0.0, false, kAxes);
-  std::shared_ptr<SetupHeld> initialVelocity = SetupHeld::Real(100.0, false, kAxes);
-  std::shared_ptr<SetupHeld> rampUp = SetupHeld::Int(1, kAxes);
-  std::shared_ptr<SetupHeld> rampDown = SetupHeld::Int(1, kAxes);
-  std::shared_ptr<SetupHeld> holdCurrent = SetupHeld::Real(30.0, false, kAxes);
-  std::shared_ptr<SetupHeld> runCurrent = SetupHeld::Real(70.0, false, kAxes);
-  std::shared_ptr<SetupHeld> jogSlow = SetupHeld::Real(0.1, false, kAxes);
-  std::shared_ptr<SetupHeld> jogMedium = SetupHeld::Real(1.0, false, kAxes);
-  std::shared_ptr<SetupHeld> jogFast = SetupHeld::Real(5.0, false, kAxes);
-  std::shared_ptr<SetupHeld> joystickPolarity = SetupHeld::Int(0, kAxes);
-};
+// A field of the motion-control settings.
+template <class Field>
+SetupBinding MotionSetting(Field MotionControlSettings::*field) {
+  return SetupFieldBinding(&MotionControl_Settings, field);
+}
 
-SetupLines AxisMotionRun(const HeldAxisMotion& held) {
+// One of the Motion Control window's display settings, changed in a copy
+// given back whole.
+SetupBinding WindowDisplay(int MotionControlDisplaySettings::*field) {
+  return SetupIntBinding([field] { return MotionControl_GetDisplaySettings().*field; },
+                         [field](int value) {
+                           MotionControlDisplaySettings display = MotionControl_GetDisplaySettings();
+                           display.*field = value;
+                           MotionControl_SetDisplaySettings(display);
+                         });
+}
+
+// An axis' lines; a field whose line an older file lacks keeps its value.
+SetupLines AxisMotionRun() {
+  using A = AxisMotionSettings;
   SetupLines run;
-  run.push_back(SetupBareReal(10, SetupHeldBinding(held.velocity)));
-  SetupAppendSince(
-      run, 3.635,
-      {SetupBareReal(10, SetupHeldBinding(held.acceleration)), SetupBareReal(10, SetupHeldBinding(held.deceleration))});
-  run.push_back(SetupBareReal(10, SetupHeldBinding(held.convergence)));
-  run.push_back(SetupBareReal(10, SetupHeldBinding(held.initialVelocity)));
-  run.push_back(SetupBareInt(SetupHeldBinding(held.rampUp)));
-  run.push_back(SetupBareInt(SetupHeldBinding(held.rampDown)));
-  run.push_back(SetupBareReal(10, SetupHeldBinding(held.holdCurrent)));
-  run.push_back(SetupBareReal(10, SetupHeldBinding(held.runCurrent)));
-  SetupAppendSince(
-      run, 6.665,
-      {SetupBareReal(10, SetupHeldBinding(held.jogSlow)), SetupBareReal(10, SetupHeldBinding(held.jogMedium)),
-       SetupBareReal(10, SetupHeldBinding(held.jogFast))});
-  SetupAppendSince(run, 10.305, {SetupBareInt(SetupHeldBinding(held.joystickPolarity))});
+  run.push_back(SetupBareReal(10, SetupAxisBinding(&A::velocity)));
+  SetupAppendSince(run, 3.635,
+                   {SetupBareReal(10, SetupAxisBinding(&A::acceleration)),
+                    SetupBareReal(10, SetupAxisBinding(&A::deceleration))});
+  run.push_back(SetupBareReal(10, SetupAxisBinding(&A::convergenceTolerance)));
+  run.push_back(SetupBareReal(10, SetupAxisBinding(&A::initialVelocityPercent)));
+  run.push_back(SetupBareInt(SetupAxisBinding(&A::rampUpSteps)));
+  run.push_back(SetupBareInt(SetupAxisBinding(&A::rampDownSteps)));
+  run.push_back(SetupBareReal(10, SetupAxisBinding(&A::holdCurrentPercent)));
+  run.push_back(SetupBareReal(10, SetupAxisBinding(&A::runCurrentPercent)));
+  SetupAppendSince(run, 6.665,
+                   {SetupBareReal(10, SetupAxisBinding(&A::jogSlow)),
+                    SetupBareReal(10, SetupAxisBinding(&A::jogMedium)),
+                    SetupBareReal(10, SetupAxisBinding(&A::jogFast))});
+  SetupAppendSince(run, 10.305, {SetupBareInt(SetupAxisBinding(&A::joystickPolarity))});
   return run;
 }
 
 }  // namespace
 
 SetupLines SetupLines_MotionCaptureIllumination() {
-  HeldAxisMotion axes;
-  // The motion-control settings, with the motion module's defaults.
-  auto incremental = SetupHeld::Int(0);
-  auto windowMode = SetupHeld::Int(0);
-  auto jogChoice = SetupHeld::Int(0);
-  auto encoderPeriod = SetupHeld::Real(0.1);
-  auto iterations = SetupHeld::Int(8);
-  auto joystickStart = SetupHeld::Real(0.5);
-  auto joystickStop = SetupHeld::Real(0.3);
-
   SetupLines lines;
   lines.push_back(SetupGate(2.495));
   lines.push_back(SetupObsolete("Motion control settings slow jog velocity (rev/s): ", SetupForm::kReal, 10));
   lines.push_back(SetupObsolete("Motion control settings medium jog velocity (rev/s): ", SetupForm::kReal, 10));
   lines.push_back(SetupObsolete("Motion control settings fast jog velocity (rev/s): ", SetupForm::kReal, 10));
   lines.push_back(SetupEmpty());
+  // All 20 records, configured or not: a file from a station with more axes
+  // keeps its later lines in place.
   SetupAppendRepeat(
-      lines, [](double) { return kAxes; }, AxisMotionRun(axes));
+      lines, [](double) { return kAxes; }, AxisMotionRun());
   lines.push_back(SetupEmpty());
   // Newer files send the accelerations from a later line.
   lines.push_back(SetupApply([](const SetupReadContext& context) {
-    if (context.version < 9.005) MotionControl_SetAccelerationDeceleration(context.owner);
+    if (context.version < 9.005) SetupSendAccelerations(context.owner);
   }));
 
   lines.push_back(SetupGate(2.495));
   lines.push_back(SetupInt("Motion control settings absolute position / incremental displacement flag: ",
-                           SetupHeldBinding(incremental)));
+                           MotionSetting(&MotionControlSettings::incrementalTargets)));
   lines.push_back(SetupEmpty());
   lines.push_back(SetupObsolete("WatchDog signal: "));
   lines.push_back(SetupEmpty());
@@ -259,15 +256,16 @@ SetupLines SetupLines_MotionCaptureIllumination() {
   lines.push_back(SetupEmpty());
 
   lines.push_back(SetupGate(2.815));
-  lines.push_back(SetupInt("Motion Control mode flag: ", SetupHeldBinding(windowMode)));
-  lines.push_back(SetupInt("Motion Control jog velocity flag: ", SetupHeldBinding(jogChoice)));
+  lines.push_back(SetupInt("Motion Control mode flag: ", WindowDisplay(&MotionControlDisplaySettings::continuous)));
+  lines.push_back(SetupInt("Motion Control jog velocity flag: ",
+                           SetupIntBinding(MotionControl_GetJogSpeedSelection, MotionControl_SetJogSpeedSelection)));
   lines.push_back(SetupEmpty());
-  // The motion module restarts its encoder read-out with a new period when
-  // it lands; meanwhile the period is only held.
-  lines.push_back(SetupReal("Motion Control encoder refresh period (s): ", 4, SetupHeldBinding(encoderPeriod)));
+  lines.push_back(SetupReal("Motion Control encoder refresh period (s): ", 4,
+                            MotionSetting(&MotionControlSettings::encoderRefreshPeriod)));
+  lines.push_back(SetupApply([](const SetupReadContext&) { MotionControl_ApplyEncoderRefreshPeriod(); }));
   SetupAppendSince(lines, 14.005,
                    {SetupEmpty(), SetupInt("Motion Control maximum number of iterations for convergence: ",
-                                           SetupHeldBinding(iterations))});
+                                           MotionSetting(&MotionControlSettings::convergenceIterations))});
   lines.push_back(SetupEmpty());
   lines.push_back(SetupLabelOnly("Computer-controlled illumination light source intensities: "));
   for (int source = 0; source < 4; ++source) lines.push_back(SetupBareReal(3, SetupIntensityBinding(source)));
@@ -278,10 +276,14 @@ SetupLines SetupLines_MotionCaptureIllumination() {
   lines.push_back(SetupEmpty());
 
   lines.push_back(SetupGate(2.835));
-  // The joystick module recomputes both joysticks' thresholds from these
-  // when it lands; meanwhile they are only held.
-  lines.push_back(SetupReal("Joystick start movement coefficient: ", 10, SetupHeldBinding(joystickStart)));
-  lines.push_back(SetupReal("Joystick stop movement coefficient: ", 10, SetupHeldBinding(joystickStop)));
+  lines.push_back(SetupReal("Joystick start movement coefficient: ", 10,
+                            MotionSetting(&MotionControlSettings::joystickStartThreshold)));
+  lines.push_back(SetupReal("Joystick stop movement coefficient: ", 10,
+                            MotionSetting(&MotionControlSettings::joystickStopThreshold)));
+  lines.push_back(SetupApply([](const SetupReadContext&) {
+    Joystick_ComputeThresholds(1);
+    Joystick_ComputeThresholds(2);
+  }));
   lines.push_back(SetupEmpty());
 
   lines.push_back(SetupGate(2.885));

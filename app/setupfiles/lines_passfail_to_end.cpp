@@ -1,8 +1,8 @@
 // The setup file's last runs of lines, from the CAD pass/fail output options
 // to the single-capture time-out that ends the file: datum and line lists of
 // measurement mode, retraction and five-axis options, display options, the
-// I/O monitoring block, the ProLink factors, the cross-section report and the
-// thread settings. A line whose module is built is read into it and written
+// I/O monitoring block, the ProLink factors, the cross-section report, the
+// coordinate-system names and the thread settings. A line whose module is built is read into it and written
 // from it; the others keep the value last read here, typed and bounded as
 // their field, starting from their owner's default, and are written back in
 // their own form.
@@ -28,8 +28,14 @@
 #include "io/io_monitoring.h"
 #include "io/output_conditions.h"
 #include "io/remote_comm.h"
+#include "generalsteps/reorientation_step.h"
 #include "measure/measure.h"
+#include "motion/control_window.h"
+#include "motion/coordinate_systems.h"
 #include "motion/five_axis.h"
+#include "motion/movement_conditions.h"
+#include "motion/stage_model.h"
+#include "motion/startup_settings.h"
 #include "nxr/acquisition.h"
 #include "operatormode/operatormode.h"
 #include "platform/gdi.h"
@@ -38,6 +44,7 @@
 #include "setupfiles/line_table.h"
 #include "setupfiles/lines_passfail_to_end.h"
 #include "setupfiles/segment_bindings.h"
+#include "setupfiles/setupfiles.h"
 #include "toolbox/toolbox_window.h"
 
 namespace app {
@@ -47,11 +54,9 @@ namespace {
 using Held = std::shared_ptr<SetupHeld>;
 
 // The held values of these runs live as long as the program: the table's
-// bindings point into them. Lists whose slots start from different values
-// are seeded again when the values are reset.
+// bindings point into them.
 struct HeldStore {
   std::vector<Held> values;
-  std::vector<std::function<void()>> seeds;
   std::deque<std::string> labels;  // composed labels; a deque keeps their addresses
 };
 
@@ -94,10 +99,43 @@ SetupLine Text(std::string_view label, size_t capacity, std::string initial) {
   return SetupText(label, capacity, Keep(SetupHeld::Text(std::move(initial), capacity))->Binding());
 }
 
-// A field of the machine's five-axis settings.
+// A field of the machine's five-axis settings, read from a copy and
+// changed in one stored whole, both under the module's lock: the move
+// workers read the record meanwhile.
+template <class Value>
+SetupBinding FiveAxis(Value FiveAxisMachineSettings::*field) {
+  return {[field](int) {
+            SetupValue value;
+            if constexpr (std::is_floating_point_v<Value>)
+              value.real = MotionControl_CopyFiveAxisMachineSettings().*field;
+            else
+              value.n[0] = MotionControl_CopyFiveAxisMachineSettings().*field;
+            return value;
+          },
+          [field](const SetupValue& value, int) {
+            FiveAxisMachineSettings machine = MotionControl_CopyFiveAxisMachineSettings();
+            if constexpr (std::is_floating_point_v<Value>)
+              machine.*field = static_cast<Value>(value.real);
+            else
+              machine.*field = static_cast<Value>(value.n[0]);
+            MotionControl_StoreFiveAxisMachineSettings(machine);
+          }};
+}
+
+// A field of the motion-control settings.
 template <class Field>
-SetupBinding FiveAxis(Field field) {
-  return SetupFieldBinding(&MotionControl_FiveAxisMachineSettings, field);
+SetupBinding Motion(Field MotionControlSettings::*field) {
+  return SetupFieldBinding(&MotionControl_Settings, field);
+}
+
+// The homing question's flag, taken only while the motion start-up settings
+// were not read from their own file this session (theirs stands then).
+SetupBinding WarnBeforeHoming() {
+  return SetupIntBinding([] { return MotionControl_StartupSettings().warnBeforeHoming; },
+                         [](int warn) {
+                           MotionStartupSettings& startup = MotionControl_StartupSettings();
+                           if (startup.loaded == 0) startup.warnBeforeHoming = warn;
+                         });
 }
 
 // A line that always writes `value` and whose value is never taken.
@@ -244,7 +282,7 @@ SetupLines BuildPassFailOutputToRetraction() {
                          SetupIntBinding(&ProgTbx_QuickButtonIndex, &ProgTbx_SetQuickButtonCount)));
   out.push_back(SetupEmpty());
   out.push_back(SetupGate(10.095));
-  out.push_back(Int("Settings | General Preferences - warn before homing stage on startup: ", 0));
+  out.push_back(SetupInt("Settings | General Preferences - warn before homing stage on startup: ", WarnBeforeHoming()));
   out.push_back(SetupEmpty());
   out.push_back(SetupGate(10.215));
   out.push_back(SetupReal("Settings | Measurement Mode - Nominal Measurement (m): ", 20,
@@ -302,12 +340,21 @@ SetupLines BuildPassFailOutputToRetraction() {
                &MeasurementSettings::marker2NumberOfDatums, &MeasurementSettings::marker2Datums);
   out.push_back(SetupEmpty());
   out.push_back(SetupGate(10.925));
-  out.push_back(Int("Motion control settings - always retract on move flag: ", 0));
+  out.push_back(SetupInt("Motion control settings - always retract on move flag: ",
+                         Motion(&MotionControlSettings::alwaysRetract)));
   out.push_back(SetupEmpty());
   out.push_back(SetupGate(10.945));
-  out.push_back(Int("Motion Control - axis to retract:   ", 0));
+  // An axis outside 0-19 would send the move workers past their records: it
+  // leaves the old one in place.
+  out.push_back(SetupInt("Motion Control - axis to retract:   ",
+                         SetupIntBinding([] { return MotionControl_Retraction().retractAxis; },
+                                         [](int axis) {
+                                           if (axis >= 0 && axis < kMaxAxes)
+                                             MotionControl_Retraction().retractAxis = axis;
+                                         })));
   out.push_back(SetupEmpty());
-  out.push_back(Real("Motion Control - retracted position:   ", 20, 0.0));
+  out.push_back(SetupReal("Motion Control - retracted position:   ", 20,
+                          SetupFieldBinding(&MotionControl_Retraction, &RetractionSetting::retractPosition)));
   out.push_back(SetupEmpty());
   return out;
 }
@@ -404,10 +451,21 @@ SetupLines BuildNavigatorToDisplayOptions() {
                           UserCoordinate(&MeasurementSettings::m2mUserCoordinateY)));
   out.push_back(SetupGate(11.765));
   out.push_back(SetupEmpty());
-  for (const char* axis : {"DX", "DY", "DZ", "RX", "RY", "RZ"}) {
-    out.push_back(Real(Label(std::string("Part Reorientation - ") + axis + " Correction Lower Limit: "), 6, 0.0));
-    out.push_back(Real(Label(std::string("Part Reorientation - ") + axis + " Correction Upper Limit: "), 6, 0.0));
-  }
+  static constexpr const char* kCorrections[] = {"DX", "DY", "DZ", "RX", "RY", "RZ"};
+  for (int k = 0; k < 6; ++k)
+    for (int upper = 0; upper < 2; ++upper) {
+      const std::string_view label = Label(std::string("Part Reorientation - ") + kCorrections[k] + " Correction " +
+                                           (upper ? "Upper" : "Lower") + " Limit: ");
+      out.push_back(SetupReal(label, 6,
+                              {[k, upper](int) {
+                                 SetupValue v;
+                                 v.real = ProgTbxStep_GetReorientationLimit(k, upper);
+                                 return v;
+                               },
+                               [k, upper](const SetupValue& v, int) {
+                                 ProgTbxStep_SetReorientationLimit(k, upper, static_cast<float>(v.real));
+                               }}));
+    }
   out.push_back(SetupEmpty());
   out.push_back(SetupGate(11.845));
   out.push_back(Int("CAD Auto Pass/Fail - Disregard Image Borders: ", 0));
@@ -794,23 +852,33 @@ SetupLine MarkerLineNumber(std::string_view label, std::int32_t (MeasurementSett
   return SetupInt(label, binding);
 }
 
-// The manual lock of axes 1 to 20 on one line, "%d " each.
+// `text` without the white space at either end (blanks, tabs, line ends).
+std::string WithoutWhiteSpace(std::string_view text) {
+  auto white = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+  while (!text.empty() && white(text.front())) text.remove_prefix(1);
+  while (!text.empty() && white(text.back())) text.remove_suffix(1);
+  return std::string(text);
+}
+
+// The manual lock of axes 1 to 20 on one line, "%d " each. They are
+// restored only by the setups start-up reads, and only when the motion
+// start-up settings ask for it; a longer line sets axes 1 to 20 alone.
 SetupLine AxisLocks() {
-  constexpr int kAxes = 20;
-  Held locks = Keep(SetupHeld::Int(0, kAxes));
   static constexpr std::string_view kLabel = "Motion control manual axis lock settings: ";
   return SetupBlock(
-      [locks](SetupWriter& writer) {
+      [](SetupWriter& writer) {
         std::string text(kLabel);
         text += ' ';
-        for (int i = 0; i < kAxes; ++i) text += std::to_string(locks->At(i).n[0]) + ' ';
+        for (int i = 0; i < kMaxAxes; ++i) text += std::to_string(MotionControl_IsAxisLocked(i)) + ' ';
         writer.Line(text);
       },
-      [locks](SetupReader& reader) {
+      [](SetupReader& reader) {
         std::string text;
         if (!reader.Next(&text)) return false;
-        const std::vector<long long> numbers = SetupFile_ParseAfterColon(text, kAxes);
-        for (size_t i = 0; i < numbers.size(); ++i) locks->Binding().set(IntValue(numbers[i]), static_cast<int>(i));
+        if (MotionControl_StartupSettings().restoreAxisLock != 1 || SetupFile_IsStartupComplete()) return true;
+        const std::vector<long long> numbers = SetupFile_ParseAfterColon(text, kMaxAxes);
+        for (size_t i = 0; i < numbers.size(); ++i)
+          MotionControl_SetAxisLocked(static_cast<int>(i), static_cast<int>(numbers[i]));
         return true;
       });
 }
@@ -900,7 +968,13 @@ SetupLines BuildCadPassFailToReport() {
   out.push_back(SetupGate(14.985));
   out.push_back(OperatorModeEnabled());
   out.push_back(SetupGate(15.235));
-  out.push_back(Int("Motion control display Lock Settings flag: ", 0));
+  out.push_back(SetupInt("Motion control display Lock Settings flag: ",
+                         SetupIntBinding([] { return MotionControl_GetDisplaySettings().lockColumn; },
+                                         [](int lockColumn) {
+                                           MotionControlDisplaySettings display = MotionControl_GetDisplaySettings();
+                                           display.lockColumn = lockColumn;
+                                           MotionControl_SetDisplaySettings(display);
+                                         })));
   out.push_back(AxisLocks());
   out.push_back(SetupGate(15.295));
   out.push_back(SetupInt("Motion Control - Reverse XY Cross-Polarity Flag:   ",
@@ -983,21 +1057,21 @@ SetupLines BuildLineReferencesToEnd() {
                                          })));
   out.push_back(SetupGate(15.815));
   out.push_back(SetupLabelOnly("Motion Control - Coordinate System Names: "));
-  {
-    constexpr int kSystems = 20;
-    Held names = Keep(SetupHeld::Text("", 30, kSystems));
-    auto seed = [names] {
-      SetupBinding binding = names->Binding();
-      for (int i = 0; i < kSystems; ++i) {
-        SetupValue v;
-        v.text = "Coordinate System #" + std::to_string(i + 1);
-        binding.set(v, i);
-      }
-    };
-    seed();
-    Store().seeds.push_back(seed);
-    SetupAppendRepeat(out, [](double) { return kSystems; }, {SetupBareText(30, names->Binding())});
-  }
+  // Each name trimmed, then cut to the 29 bytes a name holds on a
+  // character boundary.
+  SetupAppendRepeat(out, [](double) { return kCoordinateSystemCount; },
+                    {SetupBareText(0,
+                                   {[](int system) {
+                                      SetupValue v;
+                                      v.text = MotionControl_GetCoordinateSystemName(system);
+                                      return v;
+                                    },
+                                    [](const SetupValue& v, int system) {
+                                      const std::string name = WithoutWhiteSpace(v.text);
+                                      MotionControl_SetCoordinateSystemName(
+                                          system, SetupFile_CutUtf8(name, kCoordinateSystemNameLimit));
+                                    }},
+                                   SetupRule::kTextKeepBlanks)});
   out.push_back(SetupGate(15.875));
   out.push_back(SetupEmpty());
   out.push_back(MeasurementInt("Measurement Mode - RS232 Device No: ", &M::rs232DeviceNumber));
@@ -1083,7 +1157,6 @@ SetupLines SetupLines_LineReferencesToEnd() { return Built<BuildLineReferencesTo
 
 void SetupHeldLines_ResetToDefaults() {
   for (const Held& held : Store().values) held->Reset();
-  for (const auto& seed : Store().seeds) seed();
 }
 
 }  // namespace app

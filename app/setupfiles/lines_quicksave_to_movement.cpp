@@ -32,11 +32,14 @@
 #include "common/strings.h"
 #include "common/textconv.h"
 #include "correction/dead_pixel.h"
+#include "generalsteps/motion_step_dialog.h"
 #include "io/illumination.h"
 #include "measure/measure.h"
 #include "measure/settings_record.h"
 #include "motion/dispatch.h"
 #include "motion/motion_control.h"
+#include "motion/movement_conditions.h"
+#include "motion/stage_model.h"
 #include "platform/gdi.h"
 #include "settings/general_preferences.h"
 #include "settings/snap_mode.h"
@@ -201,26 +204,30 @@ std::string RealText(double value, int decimals) {
   return result.ec == std::errc() ? std::string(buffer, result.ptr) : "0";
 }
 
-// A label, one more blank and 20 numbers each followed by a blank; read
-// back from the ':' on. A line holding fewer numbers leaves the rest as
-// they were.
-struct NumberList {
-  std::array<long long, kListLength> ints{};
-};
+// An axis index read from the file: one outside 0-19 would send the move
+// workers past their 20 records, so it leaves the old index in place.
+void SetAxisIndex(int32_t& field, long long value) {
+  if (value >= 0 && value < kMaxAxes) field = static_cast<int32_t>(value);
+}
 
-SetupLine NumberListLine(std::string_view label, std::shared_ptr<NumberList> list) {
+// The order of a move one axis at a time: the label, one more blank and the
+// 20 indexes each followed by a blank; read back from the ':' on. A line
+// holding fewer numbers leaves the rest as they were.
+SetupLine AxisSequenceLine() {
+  static constexpr std::string_view kLabel = "Motion control axis sequence: ";
   return SetupBlock(
-      [label, list](SetupWriter& out) {
-        std::string text(label);
+      [](SetupWriter& out) {
+        std::string text(kLabel);
         text += ' ';
-        for (int i = 0; i < kListLength; ++i) text += std::to_string(list->ints[i]) + ' ';
+        for (int32_t axis : MotionControl_AxisSequence()) text += std::to_string(axis) + ' ';
         out.Line(text);
       },
-      [list](SetupReader& in) {
+      [](SetupReader& in) {
         std::string line;
         if (!in.Next(&line)) return false;
         const std::vector<std::string_view> pieces = PiecesAfterColon(line, kListLength);
-        for (size_t i = 0; i < pieces.size(); ++i) list->ints[i] = SetupFile_ParseInt(pieces[i]);
+        std::array<int32_t, kMaxAxes>& sequence = MotionControl_AxisSequence();
+        for (size_t i = 0; i < pieces.size(); ++i) SetAxisIndex(sequence[i], SetupFile_ParseInt(pieces[i]));
         return true;
       });
 }
@@ -283,33 +290,37 @@ void AddStringVariables(SetupLines& lines) {
 
 // ---- axis movement conditions -------------------------------------------
 
-struct MovementCondition {
-  long long appliesToAxis = 0, testedAxis = 0;
-  double minimum = 0, maximum = 0;
-};
-
 // 20 unlabelled lines "key axis minimum maximum", whatever the number of
 // conditions in use. A line with fewer numbers keeps the others.
 SetupLine MovementConditionLines() {
-  auto table = std::make_shared<std::array<MovementCondition, kListLength>>();
   return SetupBlock(
-      [table](SetupWriter& out) {
-        for (const MovementCondition& c : *table)
+      [](SetupWriter& out) {
+        for (const AxisMovementCondition& c : MotionControl_MovementConditions().records)
           out.Line(std::to_string(c.appliesToAxis) + " " + std::to_string(c.testedAxis) + " " +
                    RealText(c.minimum, 10) + " " + RealText(c.maximum, 10));
       },
-      [table](SetupReader& in) {
+      [](SetupReader& in) {
         std::string line;
-        for (MovementCondition& c : *table) {
+        for (AxisMovementCondition& c : MotionControl_MovementConditions().records) {
           if (!in.Next(&line)) return false;
           const std::vector<std::string_view> pieces = Pieces(line, 4);
-          if (pieces.size() > 0) c.appliesToAxis = SetupFile_ParseInt(pieces[0]);
-          if (pieces.size() > 1) c.testedAxis = SetupFile_ParseInt(pieces[1]);
+          if (pieces.size() > 0) c.appliesToAxis = static_cast<int32_t>(SetupFile_ParseInt(pieces[0]));
+          if (pieces.size() > 1) SetAxisIndex(c.testedAxis, SetupFile_ParseInt(pieces[1]));
           if (pieces.size() > 2) c.minimum = static_cast<float>(SetupFile_ParseReal(pieces[2]));
           if (pieces.size() > 3) c.maximum = static_cast<float>(SetupFile_ParseReal(pieces[3]));
         }
         return true;
       });
+}
+
+// A flag of the motion-control settings.
+SetupLine MotionFlag(std::string_view label, int32_t MotionControlSettings::*field) {
+  return SetupInt(label, SetupFieldBinding(&MotionControl_Settings, field));
+}
+
+// One of the Motion Control step's two coordinate-data options.
+SetupLine CoordinateDataOption(std::string_view label, int CoordinateDataOptions::*field) {
+  return SetupInt(label, SetupFieldBinding(&ProgTbxStep_CoordinateDataOptions, field));
 }
 
 }  // namespace
@@ -503,12 +514,11 @@ SetupLines SetupLines_LiveVideoToPassFailText() {
                            SetupMeasurementBinding(&MeasurementSettings::allowUserToConfirm)));
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(6.695));
-  lines.push_back(HeldInt("Motion control settings - move one axis at a time flag: ", 0));
+  lines.push_back(
+      MotionFlag("Motion control settings - move one axis at a time flag: ", &MotionControlSettings::moveInSequence));
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(6.705));
-  auto axisOrder = std::make_shared<NumberList>();
-  for (int i = 0; i < kListLength; ++i) axisOrder->ints[i] = i;
-  lines.push_back(NumberListLine("Motion control axis sequence: ", axisOrder));
+  lines.push_back(AxisSequenceLine());
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(6.745));
   lines.push_back(HeldInt("Measurement Toolbox - No. of buttons flag: ", kMeasurementToolsShown));
@@ -793,10 +803,12 @@ SetupLines SetupLines_FiltersToMovementConditions() {
       SetupInt("Settings | Measurement Mode - Data Group #: ", SetupMeasurementBinding(&MeasurementSettings::dataGroupNumber)));
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(7.995));
-  lines.push_back(HeldInt("Motion Control settings - read in coordinate data: Header is present: ", 0));
+  lines.push_back(CoordinateDataOption("Motion Control settings - read in coordinate data: Header is present: ",
+                                       &CoordinateDataOptions::headerPresent));
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(8.005));
-  lines.push_back(HeldInt("Motion Control settings - read in coordinate data: data is in meters: ", 0));
+  lines.push_back(CoordinateDataOption("Motion Control settings - read in coordinate data: data is in meters: ",
+                                       &CoordinateDataOptions::inMetres));
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(8.085));
   lines.push_back(HeldColour("DXF user-specified center of rotation marker color (r, g, b): ", 0, 0, 0));
@@ -841,7 +853,8 @@ SetupLines SetupLines_FiltersToMovementConditions() {
                             SetupMeasurementBinding(&MeasurementSettings::minimumEdgeMagnitude)));
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(8.765));
-  lines.push_back(HeldInt("Motion control settings - set autofocus at runtime flag: ", 0));
+  lines.push_back(MotionFlag("Motion control settings - set autofocus at runtime flag: ",
+                             &MotionControlSettings::autoFocusRoiAtRuntime));
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(8.815));
   lines.push_back(SetupInt("Settings | Measurement Mode - Trace width edge flag: ",
@@ -857,7 +870,8 @@ SetupLines SetupLines_FiltersToMovementConditions() {
                     HeldReal("CAD Auto-Align - Rotation acceleration: ", 10, 1)});
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(8.955));
-  lines.push_back(HeldInt("Motion Control settings - apply conditions for axis movement: ", 0));
+  lines.push_back(MotionFlag("Motion Control settings - apply conditions for axis movement: ",
+                             &MotionControlSettings::applyMovementConditions));
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(8.965));
   lines.push_back(SetupInt("Live Image Overlay - Notify in the case of UNITLESS CAD file: ",
@@ -869,7 +883,12 @@ SetupLines SetupLines_FiltersToMovementConditions() {
                                            })));
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(8.975));
-  lines.push_back(HeldInt("Motion control | axis motion conditions - Number of conditions: ", 0));
+  // The count was never checked: one outside 0-20 is cut to that range.
+  lines.push_back(SetupInt("Motion control | axis motion conditions - Number of conditions: ",
+                           SetupIntBinding([] { return MotionControl_MovementConditions().count; },
+                                           [](int count) {
+                                             MotionControl_MovementConditions().count = std::clamp(count, 0, kMaxAxes);
+                                           })));
   lines.push_back(SetupEmpty());
   lines.push_back(MovementConditionLines());
   lines.push_back(SetupEmpty());
@@ -879,7 +898,7 @@ SetupLines SetupLines_FiltersToMovementConditions() {
   // Files that come this far send the axes' accelerations from here; older
   // ones did so after the per-axis block.
   lines.push_back(
-      SetupApply([](const SetupReadContext& context) { MotionControl_SetAccelerationDeceleration(context.owner); }));
+      SetupApply([](const SetupReadContext& context) { SetupSendAccelerations(context.owner); }));
   lines.push_back(SetupGate(9.205));
   lines.push_back(HeldInt("Coordinate Toolbox - File Type: ", 0));
   lines.push_back(HeldInt("Coordinate Toolbox - Invert Y Data: ", 0));

@@ -1,7 +1,7 @@
 // Small builders the segments share: a binding from a getter and a setter of
 // an int, a field of a module's record (measurement, capture, general
-// preferences), a light source's intensity, a held value's binding that
-// keeps the value alive with the table, and the conditional and repeated
+// preferences, an axis' motion settings), a light source's intensity, a
+// held value's binding that keeps the value alive with the table, and the conditional and repeated
 // runs with their entry counts taken from the run itself.
 #pragma once
 
@@ -14,6 +14,8 @@
 #include "acquisition/state.h"
 #include "io/illumination.h"
 #include "measure/measure.h"
+#include "motion/dispatch.h"
+#include "motion/stage_model.h"
 #include "settings/general_preferences.h"
 #include "setupfiles/line_table.h"
 
@@ -64,6 +66,30 @@ SetupBinding SetupFieldBinding(Record& (*record)(), Field field) {
   }
 }
 
+// A field of an axis' active motion settings; the repetition number of the
+// run is the axis (0-19).
+template <class Field>
+SetupBinding SetupAxisBinding(Field AxisMotionSettings::*field) {
+  auto axis = [](int index) -> AxisMotionSettings& {
+    return MotionControl_ActiveAxisSettings(index >= 0 && index < kMaxAxes ? index : 0);
+  };
+  return {[axis, field](int index) {
+            SetupValue value;
+            if constexpr (std::is_floating_point_v<Field>)
+              value.real = axis(index).*field;
+            else
+              value.n[0] = axis(index).*field;
+            return value;
+          },
+          [axis, field](const SetupValue& value, int index) {
+            if (index < 0 || index >= kMaxAxes) return;
+            if constexpr (std::is_floating_point_v<Field>)
+              axis(index).*field = static_cast<Field>(value.real);
+            else
+              axis(index).*field = static_cast<Field>(value.n[0]);
+          }};
+}
+
 template <class Field>
 SetupBinding SetupMeasurementBinding(Field field) {
   return SetupFieldBinding(Measure_Settings, field);
@@ -101,6 +127,13 @@ inline SetupBinding SetupIntensityBinding(int source) {
             return value;
           },
           [source](const SetupValue& value, int) { CCI_SetIntensity(source, static_cast<float>(value.real)); }};
+}
+
+// The axes' accelerations (and the drives' currents) to the stage
+// controller, when one is configured: a station without a stage keeps what
+// the file holds, so the file moves between stations unchanged.
+inline void SetupSendAccelerations(plat::Window* owner) {
+  if (MotionControl_Config().hardwarePresent == 1) MotionControl_SetAccelerationDeceleration(owner);
 }
 
 // Lines that exist only in files newer than `version`.

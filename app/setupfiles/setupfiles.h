@@ -26,6 +26,11 @@ void SetupFile_LoadCarryoverStartup();
 // then over "CarryoverStartup.set"; a carry-over setup that start-up could
 // not read is kept first as "CarryoverStartup-unread<N>.set".
 void SetupFile_SaveCarryoverStartup();
+// Whether start-up has finished (the frame says so once it has): the setups
+// read before it are the start-up's, and what only start-up restores (the
+// manual axis locks) is taken from them alone.
+void SetupFile_SetStartupComplete(bool complete);
+bool SetupFile_IsStartupComplete();
 
 // How reading a setup file ended.
 enum class SetupFileOutcome {

@@ -1,4 +1,5 @@
 // The setups read at start-up and the carry-over setup written at shut-down.
+#include <atomic>
 #include <string>
 
 #include "common/fileutil.h"
@@ -16,6 +17,7 @@ namespace {
 // short): the shut-down of the same run must not overwrite it unseen.
 struct StartupSetupState {
   bool carryoverUnread = false;
+  std::atomic<bool> startupComplete{false};
 };
 StartupSetupState gState;
 
@@ -37,6 +39,9 @@ void LogShutDown(const char* what, const std::string& path) {
 }
 
 }  // namespace
+
+void SetupFile_SetStartupComplete(bool complete) { gState.startupComplete.store(complete); }
+bool SetupFile_IsStartupComplete() { return gState.startupComplete.load(); }
 
 void SetupFile_LoadStartup() {
   const std::string path = SetupsPath("Startup.set");

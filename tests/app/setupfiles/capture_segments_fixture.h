@@ -26,6 +26,8 @@
 #include "imagesteps/analysis_options.h"
 #include "io/digital_io.h"
 #include "io/illumination.h"
+#include "motion/control_window.h"
+#include "motion/stage_model.h"
 #include "platform/messages.h"
 #include "platform/testdriver.h"
 #include "platform/window.h"
@@ -75,7 +77,8 @@ inline std::string Real(double value, int decimals) {
 }
 
 // The settings these segments reach, taken before a test and put back after
-// it, so that no test sees another's values.
+// it, so that no test sees another's values (the motion lines' records
+// among them).
 class OwnerSnapshot {
  public:
   OwnerSnapshot() {
@@ -101,6 +104,9 @@ class OwnerSnapshot {
     displayMode_ = Display_GetImageDisplayMode();
     Units_GetStretchingCoefficients(&stretch_[0], &stretch_[1]);
     mapping_ = DXFOverlay_GetMappingSettings();
+    for (int a = 0; a < kMaxAxes; ++a) axes_[static_cast<size_t>(a)] = MotionControl_ActiveAxisSettings(a);
+    motion_ = MotionControl_Settings();
+    display_ = MotionControl_GetDisplaySettings();
   }
   void Restore(plat::Window* owner) const {
     CaptureSettings& c = Acquisition_CaptureSettings();
@@ -126,6 +132,9 @@ class OwnerSnapshot {
     Display_SetImageDisplayMode(displayMode_);
     Units_SetStretchingCoefficients(owner, stretch_[0], stretch_[1]);
     DXFOverlay_SetMappingSettings(mapping_);
+    for (int a = 0; a < kMaxAxes; ++a) MotionControl_ActiveAxisSettings(a) = axes_[static_cast<size_t>(a)];
+    MotionControl_Settings() = motion_;
+    MotionControl_SetDisplaySettings(display_);
   }
 
  private:
@@ -141,6 +150,9 @@ class OwnerSnapshot {
   int displayMode_ = 0;
   float stretch_[2] = {1, 1};
   CadMappingSettings mapping_;
+  std::array<AxisMotionSettings, kMaxAxes> axes_;
+  MotionControlSettings motion_;
+  MotionControlDisplaySettings display_;
 };
 
 class SegmentTest : public ::testing::Test {

@@ -14,6 +14,7 @@
 #include "imagesteps/analysis_options.h"
 #include "io/digital_io.h"
 #include "io/illumination.h"
+#include "motion/stage_model.h"
 #include "toolbox/options.h"
 
 namespace app::setuptest {
@@ -226,6 +227,8 @@ TEST_F(MotionCaptureLines, OlderFilesLackTheirRunsAndKeepThoseValues) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.version);
     SetupLines fresh = SetupLines_MotionCaptureIllumination();
+    MotionControl_SetDefaultAxisMotionSettings();
+    MotionControl_Settings() = MotionControlSettings{};
     NameChannels("Old ");
     const std::vector<std::string> file = AsVersion(marked, c.version);
     int perAxis = 0;

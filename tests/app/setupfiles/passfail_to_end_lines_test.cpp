@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/setupfiles/filters_display_owners.h"
+#include "app/setupfiles/motion_owners.h"
 #include "acquisition/state.h"
 #include "common/log.h"
 #include "io/io_monitoring.h"
@@ -135,7 +136,9 @@ class HeldLines : public ::testing::Test {
   }
   static void Restore() {
     SetupHeldLines_ResetToDefaults();
-    MotionControl_FiveAxisMachineSettings() = FiveAxisMachineSettings{};
+    setuptest::MotionOwnersToDefaults();
+    // Read as the start-up setup of a station that restores its locks.
+    MotionControl_StartupSettings().restoreAxisLock = 1;
     setuptest::ResetFiltersDisplayOwners();
     OperatorMode_ClearConfigured();
     OperatorMode_BeginSetupFile();

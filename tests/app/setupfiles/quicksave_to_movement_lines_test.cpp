@@ -11,6 +11,7 @@
 #include "app/setupfiles/crlf_lines.h"
 #include "app/setupfiles/variables_folders_owners.h"
 #include "app/setupfiles/filters_display_owners.h"
+#include "app/setupfiles/motion_owners.h"
 #include "common/folders.h"
 #include "setupfiles/line_table.h"
 
@@ -91,6 +92,7 @@ std::string Repeat(const std::string& piece, int times) {
 
 // Runs of consecutive lines the other segments must write as they stand.
 TEST(SetupLinesHeld, WritesListsConstantsAndOddLabelsAsTheyStand) {
+  const setuptest::MotionOwnersAtDefaults motion;
   std::vector<std::string> variablesRun = {"Numerical Variable Types:  " + Repeat("0 ", 20),
                                            "Numerical Variable Significant Digits:  " + Repeat("0 ", 20),
                                            "Numerical Variable Values:  " + Repeat("0.0000000000000 ", 20),
@@ -159,6 +161,7 @@ std::string Apply(std::string bytes, const std::vector<Change>& changes) {
 // Other values in every kind of line come back byte for byte, and reading
 // takes exactly the lines the writer wrote.
 TEST(SetupLinesHeld, OtherValuesComeBackByteForByte) {
+  const setuptest::MotionOwnersAtDefaults motion;
   const VariablesFoldersOwners kept;
   struct Case {
     const char* name;
@@ -209,6 +212,7 @@ TEST(SetupLinesHeld, OtherValuesComeBackByteForByte) {
 // are cut to their buffers, a string variable loses its outer blanks only in
 // the file.
 TEST(SetupLinesHeld, ValuesAreBoundedAsTheirFields) {
+  const setuptest::MotionOwnersAtDefaults motion;
   const VariablesFoldersOwners kept;
   const SetupLines lines = SetupLines_QuickSaveToAnnotation();
   const std::string face40(40, 'F');
@@ -241,6 +245,7 @@ TEST(SetupLinesHeld, ValuesAreBoundedAsTheirFields) {
 // Each gate ends reading for a file of its version and lets a newer one go
 // on; lines behind the gate keep their values.
 TEST(SetupLinesHeld, GatesEndReadingAtTheirVersion) {
+  const setuptest::MotionOwnersAtDefaults motion;
   const VariablesFoldersOwners kept;
   struct Case {
     const char* name;
@@ -296,6 +301,7 @@ TEST(SetupLinesHeld, GatesEndReadingAtTheirVersion) {
 // Each segment begins at its gate (the first one excepted): a file of that
 // version needs none of its lines, a newer one needs them all.
 TEST(SetupLinesHeld, EachSegmentStartsBehindItsGate) {
+  const setuptest::MotionOwnersAtDefaults motion;
   const VariablesFoldersOwners kept;
   struct Case {
     const char* name;
@@ -328,6 +334,7 @@ TEST(SetupLinesHeld, EachSegmentStartsBehindItsGate) {
 // Lines a later release inserted: an older file lacks them and reading goes
 // on behind them, the settings keeping their values.
 TEST(SetupLinesHeld, OlderFilesLackInsertedLines) {
+  const setuptest::MotionOwnersAtDefaults motion;
   const VariablesFoldersOwners kept;
   struct Case {
     const char* name;
@@ -364,6 +371,7 @@ TEST(SetupLinesHeld, OlderFilesLackInsertedLines) {
 }
 
 TEST(SetupLinesHeld, ShortListsKeepTheirOtherEntriesAndCutFilesFail) {
+  const setuptest::MotionOwnersAtDefaults motion;
   const SetupLines lines = SetupLines_FiltersToMovementConditions();
   const std::string defaults = Write(lines);
   std::string edited = Replace(defaults, "0 0 0.0000000000", "4 5 0.1250000000 0.2500000000", 0);
