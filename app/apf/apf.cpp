@@ -25,10 +25,6 @@ void APF_LoadEntityDataForDrawing(plat::Window*, const char16_t*, const CadDrawi
 void APF_ClearTolerancesReadIn() {}  // placeholder: does nothing
 
 // Control sections: issue 86.
-int APF_EvaluateControlSections(ImageBuffer*, const CadDrawing*, ControlSectionSet*) { return 71; }  // placeholder: nothing to evaluate (issue 86)
-int APF_EvaluateControlSectionsInSetup(ImageBuffer*, const CadDrawing*, ControlSectionSet*) { return 71; }  // placeholder: nothing to evaluate (issue 86)
-int APF_DrawControlSections(ImageBuffer*, const CadDrawing*, ControlSectionSet*) { return 0; }  // placeholder: draws nothing (issue 86)
-int APF_ShowOverallResult(ImageBuffer*, const CadDrawing*, ControlSectionSet*) { return 0; }  // placeholder: shows nothing (issue 86)
 int APF_IsSettingsDialogOpen() { return 0; }  // placeholder: the dialog is not open (issue 86)
 // Control-section setup: issue 87.
 ControlSectionSet* APF_GetSetupControlSections() { return nullptr; }  // placeholder: no working copies (issue 87)
@@ -36,6 +32,10 @@ ControlSectionSet* APF_GetSetupMirroredControlSections() { return nullptr; }  //
 int APF_ShowControlSectionSetupDialog(plat::Window*) { return 0; }  // placeholder: the dialog does not open (issue 87)
 void APF_ResetSetupCurrentSection() {}  // placeholder: no current section to reset (issue 87)
 int APF_IsControlSectionSetupActive() { return 0; }  // placeholder: the dialog is not open (issue 87)
+int APF_GetSetupCurrentSection() { return 0; }  // placeholder: the dialog is not open (issue 87)
+int APF_IsSetupClosing() { return 0; }  // placeholder: the dialog is not open (issue 87)
+int APF_IsAddSectionWaitingForFirstPoint() { return 0; }  // placeholder: no add mode (issue 87)
+int APF_GetControlSectionPick(int*, int*) { return 0; }  // placeholder: no pick mode (issue 87)
 // Entity data file: issue 91.
 int APF_HasEntityData() { return 0; }  // placeholder: no entity data (issue 91)
 int APF_IsNominalHiddenByToleranceSetup() { return 0; }  // placeholder: no entity data (issue 91)
@@ -48,6 +48,9 @@ int APF_EvaluateEntities(ImageBuffer*, const CadDrawing*) { return 71; }  // pla
 int APF_FindToothCrestsAndRoots() { return 0; }  // placeholder: nothing to analyse (issue 92)
 int APF_DrawEntityResults(ImageBuffer*, const CadDrawing*) { return 0; }  // placeholder: draws nothing (issue 92)
 int APF_DrawToothCheckerPoints(ImageBuffer*) { return 0; }  // placeholder: draws nothing (issue 92)
+int APF_GetEntityResult(int*) { return 0; }  // placeholder: no entity verdict (issue 92)
+int APF_GetToothCheckerResult(int*) { return 0; }  // placeholder: no tooth check verdict (issue 92)
+void APF_OutputToothCheckerPoints() {}  // placeholder: sends nothing (issue 92)
 void APF_ComputeAllEntityMarkerGeometry() {}  // placeholder: no entity data (issue 92)
 void APF_RebuildEntityCrossSections() {}  // placeholder: no entity data (issue 92)
 // Entity setup: issue 93.
