@@ -20,7 +20,6 @@ void APF_ShutdownCrossSectionReport() {}  // placeholder: does nothing
 void APF_UnregisterTolerancesProgressClass() {}  // placeholder: does nothing
 void APF_ShutdownToothChecker() {}  // placeholder: does nothing
 
-void APF_LoadControlSectionsForDrawing(plat::Window*, const char16_t*) {}  // placeholder: does nothing
 void APF_LoadEntityDataForDrawing(plat::Window*, const char16_t*, const CadDrawing*) {}  // placeholder: does nothing
 void APF_ClearTolerancesReadIn() {}  // placeholder: does nothing
 
@@ -29,7 +28,6 @@ int APF_EvaluateControlSections(ImageBuffer*, const CadDrawing*, ControlSectionS
 int APF_EvaluateControlSectionsInSetup(ImageBuffer*, const CadDrawing*, ControlSectionSet*) { return 71; }  // placeholder: nothing to evaluate (issue 86)
 int APF_DrawControlSections(ImageBuffer*, const CadDrawing*, ControlSectionSet*) { return 0; }  // placeholder: draws nothing (issue 86)
 int APF_ShowOverallResult(ImageBuffer*, const CadDrawing*, ControlSectionSet*) { return 0; }  // placeholder: shows nothing (issue 86)
-int APF_IsSettingsDialogOpen() { return 0; }  // placeholder: the dialog is not open (issue 86)
 // Control-section setup: issue 87.
 ControlSectionSet* APF_GetSetupControlSections() { return nullptr; }  // placeholder: no working copies (issue 87)
 ControlSectionSet* APF_GetSetupMirroredControlSections() { return nullptr; }  // placeholder: no working copies (issue 87)
