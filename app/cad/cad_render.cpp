@@ -288,20 +288,14 @@ bool WaitWhile(int (*busy)()) {
 }
 
 // The control sections a drawing evaluates and draws: the setup dialog's
-// working copy while it is open and has one, else the loaded ones, held
-// for the whole drawing since a load or the setup's OK may replace them on
-// another thread meanwhile.
-struct Sections {
-  std::shared_ptr<ControlSectionSet> held;
-  ControlSectionSet* set = nullptr;
-};
-Sections SectionsInUse(bool mirrored) {
+// working copy while it is open and has one, else the loaded ones. The
+// loaded set may be replaced on another thread meanwhile: `held` keeps the
+// one this pass reads alive until the pass ends.
+ControlSectionSet* SectionsInUse(bool mirrored, std::shared_ptr<ControlSectionSet>* held) {
   if (APF_IsControlSectionSetupActive() == 1 && APF_GetSetupControlSections() != nullptr)
-    return {nullptr, mirrored ? APF_GetSetupMirroredControlSections() : APF_GetSetupControlSections()};
-  Sections s;
-  s.held = mirrored ? APF_ShareMirroredControlSections() : APF_ShareControlSections();
-  s.set = s.held.get();
-  return s;
+    return mirrored ? APF_GetSetupMirroredControlSections() : APF_GetSetupControlSections();
+  *held = mirrored ? APF_ShareMirroredControlSections() : APF_ShareControlSections();
+  return held->get();
 }
 
 // The kinds in drawing order.
@@ -321,8 +315,9 @@ int DrawShown(ImageBuffer* image, CadDrawing* drawing, bool mirrored) {
   int outputNow = 0;
   tOutputNow = 0;
   int result = 0;
-  const Sections inUse = passFail ? SectionsInUse(mirrored) : Sections{};
-  ControlSectionSet* sections = inUse.set;
+  // Evaluated and drawn with the same set.
+  std::shared_ptr<ControlSectionSet> held;
+  ControlSectionSet* sections = passFail ? SectionsInUse(mirrored, &held) : nullptr;
   if (passFail) {
     if (gOutputRequest.load() == 1) outputNow = APF_IsMultiBufferRun() == 1 ? APF_IsLastBufferOrSingle() : 1;
     tOutputNow = outputNow;

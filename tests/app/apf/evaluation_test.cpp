@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string>
 
-#include "apf_fixture.h"
+#include "sections_fixture.h"
 #include "common/session.h"
 #include "datums/datum_table.h"
 #include "platform/numbers.h"
@@ -30,7 +30,7 @@ std::string ReadFile(const std::string& path) {
   return s.str();
 }
 
-class Evaluation : public ApfTest {};
+class Evaluation : public SectionsTest {};
 
 TEST_F(Evaluation, TheSearchSpansTheSearchFactorTimesEachToleranceAndTakesTheEdgeNearestTheNominalPoint) {
   ControlSectionSet* s = Sections(1, {3.2f, 2.4f}, 0.05f, 0.05f);

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "apf/program_hooks.h"
-#include "apf_fixture.h"
+#include "sections_fixture.h"
 #include "common/session.h"
 #include "measure/measure.h"
 #include "nxr/pixels.h"
@@ -43,10 +43,10 @@ StepRecord& Step() {
 }
 int gStepKind = 1;
 
-class OverallResult : public ApfTest {
+class OverallResult : public SectionsTest {
  protected:
   void SetUp() override {
-    ApfTest::SetUp();
+    SectionsTest::SetUp();
     Step() = {};
     gStepKind = 1;
     saved = APF_GetProgramHooks();
@@ -72,7 +72,7 @@ class OverallResult : public ApfTest {
     Session_SetRunState(kRunStopped);
     APF_SetMultiBufferMode(0);
     APF_SetProgramHooks(saved);
-    ApfTest::TearDown();
+    SectionsTest::TearDown();
   }
   // One section at the image's middle; the edge decides its verdict.
   void PassingScene() { VerticalEdge(Px(3.21)); }
