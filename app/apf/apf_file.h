@@ -15,10 +15,6 @@
 
 namespace app {
 
-// The product's own ".APF" version, as the writer stamps it.
-inline constexpr const char* kApfFileVersion = "Version 17.06(r)";
-inline constexpr const char* kApfFileVersionDate = "21/May./2025";
-
 // 1 when the whole file was read into new global sets, else 0 with a box; a
 // failed read leaves empty sets or sets made for this file.
 int APF_ReadApfFile(plat::Window* owner, const char16_t* path);

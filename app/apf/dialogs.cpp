@@ -12,6 +12,7 @@
 #include "apf/apf.h"
 #include "apf/ids.h"
 #include "apf/settings.h"
+#include "apf/templates.h"
 #include "cad/cad_drawing.h"
 #include "cad/dxf_overlay.h"
 #include "common/fileutil.h"
@@ -441,7 +442,7 @@ int APF_ShowSettingsDialog(plat::Window* owner) {
 
 int APF_IsSettingsDialogOpen() { return D().open.load(); }
 
-void APF_RegisterTemplates() {
+void APF_RegisterDialogTemplates() {
   using namespace plat;
   std::vector<DialogItem> items = {
       CheckBox(kApfDisplayOverall, "Display overall Pass/Fail result", 8, 6, 184, 10),

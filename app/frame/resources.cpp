@@ -30,7 +30,7 @@
 #include "frame/dialogs.h"
 #include "platform/menus.h"
 #include "acquisition/templates.h"
-#include "apf/settings.h"
+#include "apf/templates.h"
 #include "cad/live_image_overlay.h"
 #include "calibration/templates.h"
 #include "correction/templates.h"

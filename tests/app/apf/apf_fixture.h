@@ -14,10 +14,12 @@
 #include "apf/apf.h"
 #include "apf/control_sections.h"
 #include "apf/settings.h"
+#include "apf/templates.h"
 #include "common/folders.h"
 #include "common/messages.h"
 #include "common/msgbox.h"
 #include "common/session.h"
+#include "nxr/lifecycle.h"
 #include "platform/testdriver.h"
 
 namespace app {
@@ -41,6 +43,9 @@ class ApfTest : public ::testing::Test {
     APF_RegisterTemplates();
   }
   void SetUp() override {
+    if (!NXR_IsLibraryInitialized()) {
+      ASSERT_EQ(NXR_Initialize(), 0);
+    }
     root = fs::temp_directory_path() / ("qnapf_" + std::to_string(::getpid()) + "_" +
                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(root);

@@ -44,6 +44,8 @@ TEST_F(SettingsDialog, StartsWithTheDefaults) {
   EXPECT_TRUE(SameColour(s.searchLinePen.color, {0, 192, 192}));
   EXPECT_FLOAT_EQ(s.undefinedSectionValue, -99.99f);
   EXPECT_EQ(s.passTextFont.textAlignment, 30);
+  EXPECT_GT(s.passTextWidth, 0) << "measured at start-up, without an image as well";
+  EXPECT_GT(s.passTextHeight, 0);
   EXPECT_EQ(s.borderWidth, 1);
   EXPECT_EQ(s.overallResultDataGroup, 1);
   EXPECT_EQ(APF_IsDeviationDisplayOn(), 1);
