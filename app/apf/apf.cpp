@@ -21,20 +21,16 @@ void APF_ShutdownCrossSectionReport() {}  // placeholder: does nothing
 void APF_UnregisterTolerancesProgressClass() {}  // placeholder: does nothing
 void APF_ShutdownToothChecker() {}  // placeholder: does nothing
 
-void APF_LoadControlSectionsForDrawing(plat::Window*, const char16_t*) {}  // placeholder: does nothing
-
-// Control sections: issue 86.
-int APF_EvaluateControlSections(ImageBuffer*, const CadDrawing*, ControlSectionSet*) { return 71; }  // placeholder: nothing to evaluate (issue 86)
-int APF_EvaluateControlSectionsInSetup(ImageBuffer*, const CadDrawing*, ControlSectionSet*) { return 71; }  // placeholder: nothing to evaluate (issue 86)
-int APF_DrawControlSections(ImageBuffer*, const CadDrawing*, ControlSectionSet*) { return 0; }  // placeholder: draws nothing (issue 86)
-int APF_ShowOverallResult(ImageBuffer*, const CadDrawing*, ControlSectionSet*) { return 0; }  // placeholder: shows nothing (issue 86)
-int APF_IsSettingsDialogOpen() { return 0; }  // placeholder: the dialog is not open (issue 86)
 // Control-section setup: issue 87.
 ControlSectionSet* APF_GetSetupControlSections() { return nullptr; }  // placeholder: no working copies (issue 87)
 ControlSectionSet* APF_GetSetupMirroredControlSections() { return nullptr; }  // placeholder: no working copies (issue 87)
 int APF_ShowControlSectionSetupDialog(plat::Window*) { return 0; }  // placeholder: the dialog does not open (issue 87)
 void APF_ResetSetupCurrentSection() {}  // placeholder: no current section to reset (issue 87)
 int APF_IsControlSectionSetupActive() { return 0; }  // placeholder: the dialog is not open (issue 87)
+int APF_GetSetupCurrentSection() { return 0; }  // placeholder: the dialog is not open (issue 87)
+int APF_IsSetupClosing() { return 0; }  // placeholder: the dialog is not open (issue 87)
+int APF_IsAddSectionWaitingForFirstPoint() { return 0; }  // placeholder: no add mode (issue 87)
+int APF_GetControlSectionPick(int*, int*) { return 0; }  // placeholder: no pick mode (issue 87)
 // Entity checks: issue 92.
 int APF_BuildAllCrossSections(ImageBuffer*, EntityPassFailData*) { return 0; }  // placeholder: builds no cross section (issue 92)
 int APF_BuildEntityCrossSections(ImageBuffer*, EntityPassFailData*, int, int) { return 0; }  // placeholder: builds no cross section (issue 92)
@@ -45,6 +41,9 @@ int APF_EvaluateEntities(ImageBuffer*, const CadDrawing*) { return 71; }  // pla
 int APF_FindToothCrestsAndRoots() { return 0; }  // placeholder: nothing to analyse (issue 92)
 int APF_DrawEntityResults(ImageBuffer*, const CadDrawing*) { return 0; }  // placeholder: draws nothing (issue 92)
 int APF_DrawToothCheckerPoints(ImageBuffer*) { return 0; }  // placeholder: draws nothing (issue 92)
+int APF_GetEntityResult(int*) { return 0; }  // placeholder: no entity verdict (issue 92)
+int APF_GetToothCheckerResult(int*) { return 0; }  // placeholder: no tooth check verdict (issue 92)
+void APF_OutputToothCheckerPoints() {}  // placeholder: sends nothing (issue 92)
 void APF_ComputeAllEntityMarkerGeometry() {}  // placeholder: no entity data (issue 92)
 void APF_RebuildEntityCrossSections() {}  // placeholder: no entity data (issue 92)
 // Entity setup: issue 93.

@@ -7,6 +7,7 @@
 #include "apf/settings.h"
 #include "common/session.h"
 #include "nxr/drawing.h"
+#include "nxr/image.h"
 
 namespace app {
 namespace {
@@ -73,7 +74,12 @@ int APF_IsDottedLineMovementOn() {
 void APF_MeasurePassTextSize() {
   APFSettings s = APF_GetSettings();
   plat::Size extent{0, 0};
+  // Before the first image there is none to carry the font: a small one
+  // stands in for the measurement.
   ImageBuffer* image = App_CurrentImage();
+  ImageBuffer* standIn = nullptr;
+  int status = 0;
+  if (image == nullptr) image = standIn = NXR_CreateImageBuffer(8, 8, &status);
   if (image != nullptr && NXR_DrawingSetFont(image, &s.passTextFont) == 0 &&
       NXR_DrawingGetTextExtents(App_MainWindow(), image, "PASS", &extent) == 0) {
     SettingsStore& store = Store();
@@ -81,6 +87,7 @@ void APF_MeasurePassTextSize() {
     store.settings.passTextWidth = extent.cx;
     store.settings.passTextHeight = extent.cy;
   }
+  if (standIn != nullptr) NXR_DestroyImageBuffer(standIn);
 }
 
 }  // namespace app

@@ -11,10 +11,12 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <vector>
 
 #include "acquisition/acquisition.h"
 #include "apf/apf.h"
+#include "apf/control_sections.h"
 #include "cad/cad_layout.h"
 #include "cad/cad_mapping.h"
 #include "cad/dxf_overlay.h"
@@ -45,6 +47,7 @@ std::atomic<int> gBusy{0};
 std::atomic<int> gOutputRequest{0};
 std::atomic<double (*)()> gMarginSource{&APF_ComputeToleranceMarginPixels};
 thread_local double tMargin = 0;
+thread_local int tOutputNow = 0;
 
 float ToFloat(double v) { return static_cast<float>(std::isnan(v) ? kFarAway : std::clamp(v, -kFarAway, kFarAway)); }
 int ToPixel(double v) { return static_cast<int>(std::isnan(v) ? kFarAway : std::clamp(v, -kFarAway, kFarAway)); }
@@ -285,11 +288,14 @@ bool WaitWhile(int (*busy)()) {
 }
 
 // The control sections a drawing evaluates and draws: the setup dialog's
-// working copy while it is open and has one, else the loaded ones.
-ControlSectionSet* SectionsInUse(bool mirrored) {
+// working copy while it is open and has one, else the loaded ones. The
+// loaded set may be replaced on another thread meanwhile: `held` keeps the
+// one this pass reads alive until the pass ends.
+ControlSectionSet* SectionsInUse(bool mirrored, std::shared_ptr<ControlSectionSet>* held) {
   if (APF_IsControlSectionSetupActive() == 1 && APF_GetSetupControlSections() != nullptr)
     return mirrored ? APF_GetSetupMirroredControlSections() : APF_GetSetupControlSections();
-  return mirrored ? APF_GetMirroredControlSections() : APF_GetControlSections();
+  *held = mirrored ? APF_ShareMirroredControlSections() : APF_ShareControlSections();
+  return held->get();
 }
 
 // The kinds in drawing order.
@@ -307,10 +313,14 @@ int DrawShown(ImageBuffer* image, CadDrawing* drawing, bool mirrored) {
   const bool entitySetup = APF_IsEntitySetupActive() == 1;
   const bool skipEntities = sectionSetup && apf.noEntitiesInSectionSetup == 1;
   int outputNow = 0;
+  tOutputNow = 0;
   int result = 0;
+  // Evaluated and drawn with the same set.
+  std::shared_ptr<ControlSectionSet> held;
+  ControlSectionSet* sections = passFail ? SectionsInUse(mirrored, &held) : nullptr;
   if (passFail) {
     if (gOutputRequest.load() == 1) outputNow = APF_IsMultiBufferRun() == 1 ? APF_IsLastBufferOrSingle() : 1;
-    ControlSectionSet* sections = SectionsInUse(mirrored);
+    tOutputNow = outputNow;
     if (DXFOverlay_IsAutoAlignRunning() == 1) DXFOverlay_MeasureAutoAlignPass(image, drawing, sections);
     result = sectionSetup ? APF_EvaluateControlSectionsInSetup(image, drawing, sections)
                           : APF_EvaluateControlSections(image, drawing, sections);
@@ -325,18 +335,20 @@ int DrawShown(ImageBuffer* image, CadDrawing* drawing, bool mirrored) {
       if ((result = draw(image, drawing)) != 0) break;
   }
   if (result == 0 && passFail) {
-    ControlSectionSet* sections = SectionsInUse(mirrored);
     result = APF_DrawControlSections(image, drawing, sections);
+    if (result == 71) result = 0;  // no sections to draw; the entities still are
     if (result == 0) {
       if (!skipEntities) result = APF_DrawEntityResults(image, drawing);
       if (result == 0 && !sectionSetup && !entitySetup && DXFOverlay_IsPlacingRotationCentre() != 1)
         result = APF_DrawToothCheckerPoints(image);
       if (result == 0) {
         result = APF_ShowOverallResult(image, drawing, sections);
+        if (result == 71) result = 0;
         APF_OutputEdgePoints(drawing, outputNow);
       }
     }
     if (outputNow == 1) gOutputRequest.store(0);
+    tOutputNow = 0;
   }
   if (result == 0 && (DXFOverlay_GetPlacement().centreMode == kRotateAboutUserPoint ||
                       DXFOverlay_IsPlacingRotationCentre() == 1))
@@ -361,6 +373,7 @@ struct BusyFlag {
 void DXFOverlay_RequestResultOutput() { gOutputRequest.store(1); }
 void DXFOverlay_CancelResultOutput() { gOutputRequest.store(0); }
 int DXFOverlay_IsDrawingBusy() { return gBusy.load(); }
+int DXFOverlay_IsResultOutputDue() { return tOutputNow; }
 
 void DXFOverlay_SetToleranceMarginSourceForTest(double (*margin)()) {
   gMarginSource.store(margin ? margin : &APF_ComputeToleranceMarginPixels);

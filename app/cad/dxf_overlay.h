@@ -35,6 +35,11 @@ int DXFOverlay_IsAutoAlignDone();
 void DXFOverlay_FinishAutoAlign();
 // The centre of rotation of the running auto-align (drawing coordinates).
 void DXFOverlay_GetAutoAlignCentre(double centre[2]);
+// The auto-align mode (0 XY and rotation, 1 XY only, 2 rotation only, 3 X
+// only, 4 Y only): the stored default, and setting both the default and the
+// mode runs use, as a drawing's ".APF" file does.
+int DXFOverlay_GetDefaultAutoAlignMode();
+void DXFOverlay_SetAutoAlignModes(int mode);
 // 1 while the user places the centre of rotation with the mouse; the point
 // under the mouse (its mirrored twin when mirrored is 1); the marker colour.
 int DXFOverlay_IsPlacingRotationCentre();
@@ -42,12 +47,19 @@ void DXFOverlay_GetRotationCentreHover(int mirrored, double point[2]);
 CadRgb DXFOverlay_GetRotationMarkerColor();
 // 1 while the CAD Navigator draws its thumbnail.
 int DXFOverlay_IsCadNavigatorDrawing();
+// 1 while the CAD Navigator window is open; closes it.
+int DXFOverlay_IsCadNavigatorOpen();
+void DXFOverlay_CloseCadNavigator();
 
 // ---- cad_render.cpp ---------------------------------------------------------------
 // The next drawing with auto pass/fail on outputs its result; cancelled
 // when live video stops and when a program run ends.
 void DXFOverlay_RequestResultOutput();
 void DXFOverlay_CancelResultOutput();
+// 1 while the drawing running on the calling thread outputs its result: a
+// result output was requested and the image is no buffer but the last of
+// a series.
+int DXFOverlay_IsResultOutputDue();
 // Draws the shown drawing into the image: 0 (also without drawing while
 // another drawing runs or a file is read), 10 no image, 40 no drawing, the
 // mapping's code, an auto pass/fail code, or the first failing kind's code.

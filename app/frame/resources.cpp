@@ -30,6 +30,7 @@
 #include "frame/dialogs.h"
 #include "platform/menus.h"
 #include "acquisition/templates.h"
+#include "apf/templates.h"
 #include "cad/live_image_overlay.h"
 #include "calibration/templates.h"
 #include "correction/templates.h"
@@ -144,6 +145,7 @@ void App_RegisterResources() {
     App_RegisterCommonTemplates();
     App_RegisterFrameTemplates();
     Acquisition_RegisterTemplates();
+    APF_RegisterTemplates();
     Calibration_RegisterTemplates();
     LiveImageOverlay_RegisterSheetTemplates();
     Correction_RegisterTemplates();

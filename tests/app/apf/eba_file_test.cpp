@@ -7,13 +7,13 @@
 
 #include "apf/eba_blocks.h"
 #include "apf/eba_file.h"
-#include "apf_fixture.h"
+#include "entity_fixture.h"
 #include "platform/files.h"
 
-namespace app::apftest {
+namespace app::ebatest {
 namespace {
 
-using EbaFileTest = ApfTest;
+using EbaFileTest = EntityFixture;
 
 constexpr size_t kFirstRecord = 146;  // header and counts of this version
 constexpr size_t kRecordBytes = 80;
@@ -368,4 +368,4 @@ TEST(EbaCursors, ReadsStopAtTheEndAndLinesAreCut) {
 }
 
 }  // namespace
-}  // namespace app::apftest
+}  // namespace app::ebatest

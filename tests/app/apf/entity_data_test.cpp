@@ -5,12 +5,12 @@
 #include <limits>
 
 #include "apf/eba_file.h"
-#include "apf_fixture.h"
+#include "entity_fixture.h"
 
-namespace app::apftest {
+namespace app::ebatest {
 namespace {
 
-using EntityDataTest = ApfTest;
+using EntityDataTest = EntityFixture;
 
 TEST_F(EntityDataTest, PolylineSegmentsAreMappedAndIndexedPolylineByPolyline) {
   const Drawing drawing(0, {4, 3});
@@ -296,4 +296,4 @@ TEST_F(EntityDataTest, LoadingReadsACompanionWhoseNameDiffersInLetterCase) {
 }
 
 }  // namespace
-}  // namespace app::apftest
+}  // namespace app::ebatest

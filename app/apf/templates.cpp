@@ -1,0 +1,10 @@
+// Dialog templates of CAD auto pass/fail, file by file.
+#include "apf/templates.h"
+
+namespace app {
+
+void APF_RegisterTemplates() {
+  APF_RegisterDialogTemplates();
+}
+
+}  // namespace app
