@@ -8,7 +8,6 @@ int DXFOverlay_RotationCentreMouseHandler(plat::Window*, unsigned, plat::WParam,
 int DXFOverlay_IsTranslationRotationWindowOpen() { return 0; }  // placeholder: not open
 void DXFOverlay_OutputButton() {}  // placeholder: does nothing
 void DXFOverlay_RegisterCadNavigatorClass() {}  // placeholder: does nothing
-void DXFOverlay_InitAngleConstants() {}  // placeholder: does nothing
 void DXFOverlay_UnregisterCadNavigatorClass() {}  // placeholder: does nothing
 
 void DXFOverlay_AnchorAtStagePosition() {}  // placeholder: does nothing
@@ -22,6 +21,8 @@ void DXFOverlay_ApplyAutoAlignStep() {}  // placeholder: no step to apply (issue
 int DXFOverlay_IsAutoAlignDone() { return 1; }  // placeholder: a run is always done (issue 88)
 void DXFOverlay_FinishAutoAlign() {}  // placeholder: no run to finish (issue 88)
 void DXFOverlay_GetAutoAlignCentre(double centre[2]) { centre[0] = centre[1] = 0; }  // placeholder: the drawing origin (issue 88)
+void DXFOverlay_StartAutoAlign(int) {}  // placeholder: no run starts (issue 88)
+void DXFOverlay_RequestAutoAlignAbort() {}  // placeholder: no run to abort (issue 88)
 
 // The Translation / Rotation window's centre placing and marker colour.
 int DXFOverlay_IsPlacingRotationCentre() { return 0; }  // placeholder: the centre is not being placed
