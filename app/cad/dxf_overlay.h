@@ -39,6 +39,11 @@ void DXFOverlay_GetAutoAlignCentre(double centre[2]);
 // running one to stop.
 void DXFOverlay_StartAutoAlign(int kind);
 void DXFOverlay_RequestAutoAlignAbort();
+// The kind of the last run (0 Auto-Align, 1 Fit) and the current mode
+// (0 XY and rotation, 1 XY, 2 rotation, 3 X, 4 Y).
+int DXFOverlay_GetAutoAlignKind();
+int DXFOverlay_GetAutoAlignMode();
+void DXFOverlay_SetAutoAlignMode(int mode);
 // 1 while the user places the centre of rotation with the mouse; the point
 // under the mouse (its mirrored twin when mirrored is 1); the marker colour.
 int DXFOverlay_IsPlacingRotationCentre();

@@ -53,6 +53,10 @@ std::int64_t DXFOverlay_GetTranslationRotationWindowPos();
 void DXFOverlay_SetTranslationRotationWindowPos(std::int64_t packed);
 // The auto-align buttons idle (1) or running (0).
 void DXFOverlay_SetAutoAlignButtons(int enable);
+// Live video's start: opens the window when the live overlay can be moved.
+void DXFOverlay_OpenWithLiveVideo(plat::Window* owner);
+// The window's menu and its settings dialog.
+void DXFOverlay_RegisterTranslationRotationTemplates();
 
 // The auto-repeat steps: each ignores ids but its own.
 void DXFOverlay_MoveXTimerProc(plat::Window* window, unsigned message, std::uintptr_t id, std::uint32_t time);
