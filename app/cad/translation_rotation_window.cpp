@@ -581,6 +581,11 @@ std::intptr_t SettingsProc(plat::Window* d, unsigned message, plat::WParam wPara
 
 // ---- the window procedure ---------------------------------------------------------
 
+void RememberPosition(plat::Window* w) {
+  plat::Rect rect;
+  if (plat::GetWindowRect(w, &rect) && rect.right > rect.left) S().x = rect.left, S().y = rect.top;
+}
+
 void PlaceOnCreate(plat::Window* w) {
   plat::Rect rect;
   plat::GetWindowRect(w, &rect);
@@ -601,7 +606,6 @@ plat::LResult WindowProc(plat::Window* w, unsigned m, plat::WParam wp, plat::LPa
   switch (m) {
     case plat::kWmCreate:
       S().window = w;
-      PlaceOnCreate(w);
       return 0;
     case plat::kWmPaint: {
       plat::PaintStruct ps;
@@ -646,10 +650,7 @@ plat::LResult WindowProc(plat::Window* w, unsigned m, plat::WParam wp, plat::LPa
       if (S().frozen) Acquisition_SetLiveVideoFrozen(0), S().frozen = 0;
       EndPlacing();
       ReadTargets();
-      {
-        plat::Rect rect;
-        if (plat::GetWindowRect(w, &rect)) S().x = rect.left, S().y = rect.top;
-      }
+      RememberPosition(w);
       S().window = nullptr;
       return 0;
     default: break;
@@ -805,6 +806,7 @@ void DXFOverlay_ToggleTranslationRotation(plat::Window* owner) {
     plat::UnregisterClass(kClassName);
     return;
   }
+  PlaceOnCreate(w);
   plat::ShowWindow(w, plat::kSwShow);
   plat::UpdateWindow(w);
   plat::SetFocus(w);
@@ -829,6 +831,7 @@ void DXFOverlay_CloseTranslationRotation() {
   plat::Window* w = s.window;
   if (w != nullptr) {
     if (s.refreshRunning) plat::KillTimer(w, kTimerReadouts);
+    RememberPosition(w);
     plat::DestroyWindow(w);
   }
   s.refreshRunning = 0;
