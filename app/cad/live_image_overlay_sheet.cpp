@@ -10,6 +10,7 @@
 #include "cad/ids.h"
 #include "cad/live_image_overlay.h"
 #include "cad/overlay_builder.h"
+#include "cad/translation_rotation.h"
 #include "common/folders.h"
 #include "common/help.h"
 #include "common/session.h"
@@ -297,6 +298,7 @@ void LiveImageOverlay_RegisterSheetTemplates() {
   using namespace plat;
   LiveImageOverlay_RegisterCadOverlayTemplates();
   OverlayBuilder_RegisterTemplates();
+  DXFOverlay_RegisterTranslationRotationTemplates();
   RegisterDialogTemplate(
       kLiveOverlayOverlayPage,
       Page("Overlay", 250, 186,
