@@ -4,6 +4,8 @@
 // relocated ProLink options.
 #include <gtest/gtest.h>
 
+#include "apf/settings.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <limits>
@@ -135,6 +137,7 @@ class HeldLines : public ::testing::Test {
   }
   static void Restore() {
     SetupHeldLines_ResetToDefaults();
+    APF_SetSettings(APFSettings{});
     MotionControl_FiveAxisMachineSettings() = FiveAxisMachineSettings{};
     setuptest::ResetFiltersDisplayOwners();
     OperatorMode_ClearConfigured();
@@ -176,7 +179,7 @@ TEST_F(HeldLines, AFirstFileHoldsTheOwnersDefaultsInTheLinesForms) {
            "Measurement Mode - Marker 1 - Datums:  1 ",
            "Customize Data Transfer - Excel - Startup Delay:  3000",
            "Live image DXF overlay | CAD Navigation | FOV Line Thickness:  1",
-           "Control sections Undefined Control Sections Value:  0.000000",
+           "Control sections Undefined Control Sections Value:  -99.989998",
            "Measurement Mode - Marker to Marker - User Specified Coordinates X:  0.0",
            "Part Reorientation - RZ Correction Upper Limit:  0.000000",
            "Data File - ProLink - Include Source String:  0",
@@ -325,6 +328,22 @@ TEST_F(HeldLines, ChangedValuesComeBackByteForByte) {
   EXPECT_EQ(Acquisition_CaptureSettings().pixciGrabTimeoutMs.load(), 2500);
   // Reading the same file again changes nothing.
   EXPECT_EQ(Read(Write()), kSetupReadEnd);
+  EXPECT_EQ(Write(), file);
+}
+
+// The CAD auto pass/fail lines are the settings' own: what a file holds
+// reaches the record the overlay draws with, and comes back byte for byte.
+TEST_F(HeldLines, TheAutoPassFailLinesFillItsSettings) {
+  const std::string file = Edited(defaults, {{"CAD Auto Pass/Fail - Border Width: ", "CAD Auto Pass/Fail - Border Width:  9"},
+                                             {"Control sections Undefined Control Sections Value: ",
+                                              "Control sections Undefined Control Sections Value:  -1.500000"},
+                                             {"CAD Auto Pass/Fail - Dotted Line Granularity: ",
+                                              "CAD Auto Pass/Fail - Dotted Line Granularity:  3"}});
+  EXPECT_EQ(Read(file), kSetupReadEnd);
+  const APFSettings s = APF_GetSettings();
+  EXPECT_EQ(s.borderWidth, 9);
+  EXPECT_FLOAT_EQ(s.undefinedSectionValue, -1.5f);
+  EXPECT_EQ(s.dottedLineGranularity, 3);
   EXPECT_EQ(Write(), file);
 }
 
