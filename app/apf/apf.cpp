@@ -11,7 +11,6 @@ int APF_SelectEntityMouseHandler(plat::Window*, unsigned, plat::WParam, plat::LP
 int APF_ControlSectionPickMouseHandler(plat::Window*, unsigned, plat::WParam, plat::LParam) { return 0; }  // placeholder: consumes nothing
 int APF_IsCrossSectionWindowOpen() { return 0; }  // placeholder: not open
 void APF_CloseCrossSectionWindows() {}  // placeholder: does nothing
-void APF_InitAtStartup() {}  // placeholder: does nothing
 void APF_InitCrossSectionAnalysisDefaults() {}  // placeholder: does nothing
 void APF_RegisterCrossSectionReportClass() {}  // placeholder: does nothing
 void APF_InitToothCheckerState() {}  // placeholder: does nothing
@@ -20,30 +19,22 @@ void APF_ShutdownCrossSectionAnalysis() {}  // placeholder: does nothing
 void APF_ShutdownCrossSectionReport() {}  // placeholder: does nothing
 void APF_UnregisterTolerancesProgressClass() {}  // placeholder: does nothing
 void APF_ShutdownToothChecker() {}  // placeholder: does nothing
-void APF_FreeControlSectionSets() {}  // placeholder: does nothing
 
 void APF_LoadControlSectionsForDrawing(plat::Window*, const char16_t*) {}  // placeholder: does nothing
 void APF_LoadEntityDataForDrawing(plat::Window*, const char16_t*, const CadDrawing*) {}  // placeholder: does nothing
 void APF_ClearTolerancesReadIn() {}  // placeholder: does nothing
 
 // Control sections: issue 86.
-ApfSettings APF_GetSettings() { return ApfSettings{}; }  // placeholder: auto pass/fail is off (issue 86)
-void APF_SetEnabled(int) {}  // placeholder: auto pass/fail stays off (issue 86)
-ControlSectionSet* APF_GetControlSections() { return nullptr; }  // placeholder: no sets (issue 86)
-ControlSectionSet* APF_GetMirroredControlSections() { return nullptr; }  // placeholder: no sets (issue 86)
-ControlSectionSet* APF_GetSetupControlSections() { return nullptr; }  // placeholder: no sets (issue 86)
-ControlSectionSet* APF_GetSetupMirroredControlSections() { return nullptr; }  // placeholder: no sets (issue 86)
 int APF_EvaluateControlSections(ImageBuffer*, const CadDrawing*, ControlSectionSet*) { return 71; }  // placeholder: nothing to evaluate (issue 86)
 int APF_EvaluateControlSectionsInSetup(ImageBuffer*, const CadDrawing*, ControlSectionSet*) { return 71; }  // placeholder: nothing to evaluate (issue 86)
 int APF_DrawControlSections(ImageBuffer*, const CadDrawing*, ControlSectionSet*) { return 0; }  // placeholder: draws nothing (issue 86)
 int APF_ShowOverallResult(ImageBuffer*, const CadDrawing*, ControlSectionSet*) { return 0; }  // placeholder: shows nothing (issue 86)
-int APF_IsMultiBufferRun() { return 0; }  // placeholder: no multi-buffer run (issue 86)
-int APF_IsLastBufferOrSingle() { return 1; }  // placeholder: no multi-buffer run (issue 86)
-void APF_ComputeControlSectionGeometry() {}  // placeholder: no sections to place (issue 86)
-int APF_IsDeviationDisplayOn() { return 0; }  // placeholder: no deviation is displayed (issue 86)
-int APF_IsDottedLineMovementOn() { return 0; }  // placeholder: sections are drawn solid (issue 86)
 int APF_IsSettingsDialogOpen() { return 0; }  // placeholder: the dialog is not open (issue 86)
 // Control-section setup: issue 87.
+ControlSectionSet* APF_GetSetupControlSections() { return nullptr; }  // placeholder: no working copies (issue 87)
+ControlSectionSet* APF_GetSetupMirroredControlSections() { return nullptr; }  // placeholder: no working copies (issue 87)
+int APF_ShowControlSectionSetupDialog(plat::Window*) { return 0; }  // placeholder: the dialog does not open (issue 87)
+void APF_ResetSetupCurrentSection() {}  // placeholder: no current section to reset (issue 87)
 int APF_IsControlSectionSetupActive() { return 0; }  // placeholder: the dialog is not open (issue 87)
 // Entity data file: issue 91.
 int APF_HasEntityData() { return 0; }  // placeholder: no entity data (issue 91)
@@ -51,6 +42,7 @@ int APF_IsNominalHiddenByToleranceSetup() { return 0; }  // placeholder: no enti
 int APF_IsEntityNominalHidden(int, int) { return 0; }  // placeholder: no entity data (issue 91)
 int APF_FindSegmentRecord(int, int, int) { return -1; }  // placeholder: no entity data (issue 91)
 int APF_GetMaximumTolerance(float*) { return 0; }  // placeholder: no entity data (issue 91)
+void APF_ShutdownEntityData() {}  // placeholder: no entity data to free (issue 91)
 // Entity checks: issue 92.
 int APF_EvaluateEntities(ImageBuffer*, const CadDrawing*) { return 71; }  // placeholder: no entity data (issue 92)
 int APF_FindToothCrestsAndRoots() { return 0; }  // placeholder: nothing to analyse (issue 92)
@@ -60,6 +52,7 @@ void APF_ComputeAllEntityMarkerGeometry() {}  // placeholder: no entity data (is
 void APF_RebuildEntityCrossSections() {}  // placeholder: no entity data (issue 92)
 // Entity setup: issue 93.
 int APF_IsEntitySetupActive() { return 0; }  // placeholder: the dialog is not open (issue 93)
+int APF_ShowEntitySetupDialog(plat::Window*) { return 0; }  // placeholder: the dialog does not open (issue 93)
 void APF_OutputEdgePoints(const CadDrawing*, int) {}  // placeholder: writes nothing (issue 93)
 int APF_GetAddEntityCandidate(int*, int*) { return 0; }  // placeholder: no candidate (issue 93)
 int APF_GetSelectEntityCandidate(int*, int*) { return 0; }  // placeholder: no candidate (issue 93)

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "nxr/types.h"
+#include "apf/settings.h"
 #include "platform/window.h"
 
 struct ImageBuffer;
@@ -20,16 +21,14 @@ struct ControlSectionSet;  // the control sections of a drawing, as placed or mi
 inline constexpr int kApfLine = 0, kApfCircle = 1, kApfLwPolylineSegment = 2, kApfPolylineSegment = 3, kApfArc = 4,
                      kApfSpline = 5, kApfEllipse = 6, kApfSolid = 7, kApfPointList = 20;
 
-// What the overlay drawing reads of the auto pass/fail settings.
-struct ApfSettings {
-  std::int32_t enabled = 0;                    // "Enable CAD Auto Pass/Fail"
-  std::int32_t noEntitiesInSectionSetup = 0;  // "Do not draw entities during the setup of the control sections"
-  RgbColor passColor{0, 255, 0};
-  RgbColor failColor{255, 0, 0};
-};
-ApfSettings APF_GetSettings();
-// "Enable CAD Auto Pass/Fail", as the CAD Overlay dialog's OK takes it over.
-void APF_SetEnabled(int enabled);
+// The control-section setup (issue 87) and the entity setup (issue 93), as
+// the settings dialog's "Control Sections" and "Entities" open them.
+int APF_ShowControlSectionSetupDialog(plat::Window* owner);
+// The entity setup picks its reduced dialog while the tolerances came from
+// the tolerance drawings.
+int APF_ShowEntitySetupDialog(plat::Window* owner);
+// A drawing load starts the control-section setup at its first section.
+void APF_ResetSetupCurrentSection();
 
 int APF_CrossSectionAnalysisMouseHandler(plat::Window*, unsigned, plat::WParam, plat::LParam);
 int APF_AddControlSectionMouseHandler(plat::Window*, unsigned, plat::WParam, plat::LParam);
@@ -47,7 +46,9 @@ void APF_ShutdownCrossSectionAnalysis();
 void APF_ShutdownCrossSectionReport();
 void APF_UnregisterTolerancesProgressClass();
 void APF_ShutdownToothChecker();
+// Shut-down: both control-section sets, then the entity-based data.
 void APF_FreeControlSectionSets();
+void APF_ShutdownEntityData();
 // After a nominal drawing is loaded (UTF-16 path of the DXF): its ".APF"
 // control sections, then its ".EBA" entity data (drawing null after a failed load).
 void APF_LoadControlSectionsForDrawing(plat::Window* owner, const char16_t* dxfPath);

@@ -200,15 +200,15 @@ bool Candidate(int* type, int* number) {
 
 int SetHighlight(ImageBuffer* image, const CadAppearance& a, int type, int number) {
   const Look look = ReadLook();
-  const ApfSettings apf = APF_GetSettings();
+  const APFSettings apf = APF_GetSettings();
   int candidateType = -1, candidateNumber = 0;
   const bool isCandidate = Candidate(&candidateType, &candidateNumber) && candidateType == type &&
                            candidateNumber == number;
   LineParameters pen = EntityPen(look, a);
   if (isCandidate)
-    pen.color = apf.passColor;
+    pen.color = apf.passPen.color;
   else if (!(look.cadColors && a.colorGiven == 1))
-    pen.color = apf.failColor;
+    pen.color = apf.failPen.color;
   return NXR_DrawingSetLineParameters(image, &pen);
 }
 
@@ -301,7 +301,7 @@ constexpr KindDrawer kKinds[] = {&DXFOverlay_DrawLines,      &DXFOverlay_DrawCir
 
 // Everything between the mapping and the end of a drawing; the result.
 int DrawShown(ImageBuffer* image, CadDrawing* drawing, bool mirrored) {
-  const ApfSettings apf = APF_GetSettings();
+  const APFSettings apf = APF_GetSettings();
   const bool passFail = apf.enabled == 1;
   const bool sectionSetup = APF_IsControlSectionSetupActive() == 1;
   const bool entitySetup = APF_IsEntitySetupActive() == 1;

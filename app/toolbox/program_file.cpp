@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "apf/settings.h"
 #include "common/folders.h"
 #include "common/log.h"
 #include "common/msgbox.h"
@@ -91,10 +92,17 @@ void ShowError(plat::Window* owner, const std::string& text, const char* caption
 
 // ---- the trailer
 
+// The CAD auto pass/fail settings the trailer carries (they live in the
+// auto pass/fail settings).
+struct ApfSearch {
+  double edgeThreshold = 100.0;
+  double searchRangeFactor = 2.0;
+};
+
 struct Trailer {
   ProgTbxOptions options;
   FiveAxisSettings fiveAxis;
-  ApfSearchSettings apf;
+  ApfSearch apf;
   CustomerSettings customer;
   std::optional<std::vector<DataGroupDefinition>> dataGroups;
 };
@@ -409,8 +417,9 @@ bool AddTrailer(std::string& out, std::string* error) {
   Add(out, line);
   if (o.saveDataGroups == 1 && !AddDataGroups(out, DataPack_GetDataGroupDefinitions(), error)) return false;
   if (o.saveCadAutoPassFail == 1) {
-    Add(out, Fixed("%.6f", ProgTbx_ApfSearchSettings().edgeThreshold));
-    Add(out, Fixed("%.6f", ProgTbx_ApfSearchSettings().searchRangeFactor));
+    const APFSettings apf = APF_GetSettings();
+    Add(out, Fixed("%.6f", apf.edgeThreshold));
+    Add(out, Fixed("%.6f", apf.searchRangeFactor));
   }
   const auto& undefinedText = o.undefinedValueText;
   AddText(out, {undefinedText.data(), strnlen(undefinedText.data(), undefinedText.size())}, kUndefinedValueTextBytes);
@@ -668,7 +677,10 @@ void ApplyTrailer(plat::Window* owner, Trailer& trailer) {
   ProgTbx_Options().watchdogLevel = watchdogLevel;
   ProgTbx_Options().watchdogChannel = watchdogChannel;
   ProgTbx_StoreFiveAxisSettings(trailer.fiveAxis);
-  ProgTbx_ApfSearchSettings() = trailer.apf;
+  APFSettings apf = APF_GetSettings();
+  apf.edgeThreshold = float(trailer.apf.edgeThreshold);
+  apf.searchRangeFactor = float(trailer.apf.searchRangeFactor);
+  APF_SetSettings(apf);
   if (ProgTbx_CustomerModeEnabled()) ProgTbx_CustomerSettings() = trailer.customer;
   if (trailer.dataGroups) {
     DataPack_ApplyDataGroupDefinitions(owner, *trailer.dataGroups);
@@ -680,7 +692,8 @@ Trailer CurrentTrailer() {
   Trailer t;
   t.options = ProgTbx_Options();
   t.fiveAxis = ProgTbx_FiveAxisSettings();
-  t.apf = ProgTbx_ApfSearchSettings();
+  const APFSettings apf = APF_GetSettings();
+  t.apf = {apf.edgeThreshold, apf.searchRangeFactor};
   t.customer = ProgTbx_CustomerSettings();
   return t;
 }

@@ -4,7 +4,6 @@
 
 namespace app {
 namespace {
-ApfSearchSettings gApf;
 CustomerSettings gCustomer;
 int gCustomerMode = 0;
 }  // namespace
@@ -15,7 +14,6 @@ void ProgTbx_ResetFiveAxisSettings() {
   MotionControl_ResetFiveAxisTransforms();
   MotionControl_ResetReorientationMultipliers();
 }
-ApfSearchSettings& ProgTbx_ApfSearchSettings() { return gApf; }
 CustomerSettings& ProgTbx_CustomerSettings() { return gCustomer; }
 
 // placeholder: the customer data-file mode is off unless a test turns it on

@@ -1,9 +1,9 @@
 // Program-wide values that travel in the program file's trailer but belong to
 // other subsystems: the five-axis transform settings and part-reorientation
 // multipliers of the motion control (kept in `motion/five_axis.h`, where
-// the comment maps these field names to the dialog's), the CAD auto
-// pass/fail search settings, and the customer data-file settings. Until
-// those last subsystems keep them, they are plain records here.
+// the comment maps these field names to the dialog's) and the customer
+// data-file settings. Until the customer subsystem keeps its own, it is a
+// plain record here.
 #pragma once
 
 #include <array>
@@ -12,11 +12,6 @@
 #include "motion/five_axis.h"
 
 namespace app {
-
-struct ApfSearchSettings {
-  double edgeThreshold = 100.0;
-  double searchRangeFactor = 2.0;
-};
 
 enum CustomerCharClass : int { kCustomerAlpha = 0, kCustomerNumeric = 1, kCustomerEither = 2 };
 
@@ -35,7 +30,6 @@ struct CustomerSettings {
 FiveAxisSettings ProgTbx_FiveAxisSettings();
 void ProgTbx_StoreFiveAxisSettings(const FiveAxisSettings& settings);
 void ProgTbx_ResetFiveAxisSettings();
-ApfSearchSettings& ProgTbx_ApfSearchSettings();
 CustomerSettings& ProgTbx_CustomerSettings();
 
 // Whether the customer data-file mode is on; off until that subsystem is
