@@ -5,10 +5,8 @@
 namespace app {
 
 int APF_CrossSectionAnalysisMouseHandler(plat::Window*, unsigned, plat::WParam, plat::LParam) { return 0; }  // placeholder: consumes nothing
-int APF_AddControlSectionMouseHandler(plat::Window*, unsigned, plat::WParam, plat::LParam) { return 0; }  // placeholder: consumes nothing
 int APF_AddEntityMouseHandler(plat::Window*, unsigned, plat::WParam, plat::LParam) { return 0; }  // placeholder: consumes nothing
 int APF_SelectEntityMouseHandler(plat::Window*, unsigned, plat::WParam, plat::LParam) { return 0; }  // placeholder: consumes nothing
-int APF_ControlSectionPickMouseHandler(plat::Window*, unsigned, plat::WParam, plat::LParam) { return 0; }  // placeholder: consumes nothing
 int APF_IsCrossSectionWindowOpen() { return 0; }  // placeholder: not open
 void APF_CloseCrossSectionWindows() {}  // placeholder: does nothing
 void APF_InitCrossSectionAnalysisDefaults() {}  // placeholder: does nothing
@@ -30,12 +28,6 @@ int APF_EvaluateControlSectionsInSetup(ImageBuffer*, const CadDrawing*, ControlS
 int APF_DrawControlSections(ImageBuffer*, const CadDrawing*, ControlSectionSet*) { return 0; }  // placeholder: draws nothing (issue 86)
 int APF_ShowOverallResult(ImageBuffer*, const CadDrawing*, ControlSectionSet*) { return 0; }  // placeholder: shows nothing (issue 86)
 int APF_IsSettingsDialogOpen() { return 0; }  // placeholder: the dialog is not open (issue 86)
-// Control-section setup: issue 87.
-ControlSectionSet* APF_GetSetupControlSections() { return nullptr; }  // placeholder: no working copies (issue 87)
-ControlSectionSet* APF_GetSetupMirroredControlSections() { return nullptr; }  // placeholder: no working copies (issue 87)
-int APF_ShowControlSectionSetupDialog(plat::Window*) { return 0; }  // placeholder: the dialog does not open (issue 87)
-void APF_ResetSetupCurrentSection() {}  // placeholder: no current section to reset (issue 87)
-int APF_IsControlSectionSetupActive() { return 0; }  // placeholder: the dialog is not open (issue 87)
 // Entity data file: issue 91.
 int APF_HasEntityData() { return 0; }  // placeholder: no entity data (issue 91)
 int APF_IsNominalHiddenByToleranceSetup() { return 0; }  // placeholder: no entity data (issue 91)

@@ -30,6 +30,7 @@
 #include "frame/dialogs.h"
 #include "platform/menus.h"
 #include "acquisition/templates.h"
+#include "apf/cs_setup.h"
 #include "cad/live_image_overlay.h"
 #include "calibration/templates.h"
 #include "correction/templates.h"
@@ -146,6 +147,7 @@ void App_RegisterResources() {
     Acquisition_RegisterTemplates();
     Calibration_RegisterTemplates();
     LiveImageOverlay_RegisterSheetTemplates();
+    APF_RegisterControlSectionSetupTemplates();
     Correction_RegisterTemplates();
     DataPack_RegisterTemplates();
     Display_RegisterTemplates();
