@@ -474,6 +474,37 @@ def five_axis_seeds():
     put("five_axis_correction", "short_point_line", b"1\n0\n1\n1\n1\n1\n2\n0\n0 0\n")
 
 
+def apf_file_seeds():
+    """A drawing's ".APF" file in each version's layout, and the refusals."""
+    def apf(version, count, section_lines, tail, end="\n"):
+        head = ["Quarnel(r) ZoZuza", "CAD Auto Pass/Fail Data", "", "Version %s(r) 21/May./2025" % version,
+                "Copyright (c) 2025. All rights reserved.", "", str(count)]
+        return end.join(head + section_lines + tail).encode() + end.encode()
+    defaults14 = ["1", "1", "0", "1", "1", "0", "1", "0", "1", "2"]
+    put("apf_file", "v7_six_fields", apf("7.00", 1, ["1.0 2.0 0.05 0.05 0 0"], []))
+    put("apf_file", "v9_nine_fields", apf("9.00", 2, ["1.5 2.5 0.05 0.04 0 1 1 1 7", "3 4 0.01 0.02 45 0 0 0 1"],
+                                          ["0.06", "0.07"]))
+    put("apf_file", "v13_reversed_band", apf("13.00", 1, ["0 0 -0.05 0.03 90 0 1 0 1 1 0 1 0 1"],
+                                             ["0.03", "0.03"], "\r\n"))
+    put("apf_file", "v15_defaults", apf("15.00", 1, ["0 0 0.1 0.1 0 0 1 0 1 1 0 1 0 1"],
+                                        ["0.03", "0.03"] + defaults14))
+    put("apf_file", "v16_buffers", apf("16.00", 1, ["0 0 0.1 0.1 0 1 1 0 1 1 1 2 1 3 0 1"],
+                                       ["0.03", "0.03"] + defaults14 + ["1", "3"]))
+    put("apf_file", "v16_6_absolute", apf("16.60", 1, ["0 0 0.1 -0.1 0 0 1 0 1 1 0 1 0 0 1 5 1"],
+                                          ["0.03", "0.03"] + defaults14 + ["0", "0", "1"]))
+    put("apf_file", "v17_06_written", apf("17.06", 2, ["1.25000  -3.50000  0.05000  -0.02000  135.50000  0 0 0 0 0 "
+                                                       "0 0 0 0 0 0 0 ",
+                                                       "0.00000  0.00000  0.00000  0.00000  0.00000  1 1 1 3 1 1 4 1 "
+                                                       "5 1 6 1 "],
+                                          ["0.12500", "0.03000"] + defaults14 + ["0", "2", "1", "1"], "\r\n"))
+    put("apf_file", "count_zero", apf("17.06", 0, [], ["0.03", "0.03"] + defaults14 + ["0", "0", "0", "0"]))
+    put("apf_file", "newer_version", apf("17.07", 0, [], []))
+    put("apf_file", "bad_header", b"Quarnel(r) ZoZuza\nCAD Auto Pass/Fail Dat\n")
+    put("apf_file", "negative_count", apf("17.06", -1, [], []))
+    put("apf_file", "count_beyond_lines", apf("17.06", 100000000, [], []))
+    put("apf_file", "bad_side_code", apf("17.06", 1, ["0 0 0.1 0.1 0 2 1 0 1 1 0 1 0 0 0 1 0"], []))
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--bin", help="folder holding libNXRx64.so (for the image seeds)")
@@ -491,6 +522,7 @@ def main():
     coordinate_data_seeds()
     datums_file_seeds()
     five_axis_seeds()
+    apf_file_seeds()
 
     dxf_seeds()
     if args.bin:

@@ -18,7 +18,6 @@ void APF_ShutdownCrossSectionReport() {}  // placeholder: does nothing
 void APF_UnregisterTolerancesProgressClass() {}  // placeholder: does nothing
 void APF_ShutdownToothChecker() {}  // placeholder: does nothing
 
-void APF_LoadControlSectionsForDrawing(plat::Window*, const char16_t*) {}  // placeholder: does nothing
 void APF_LoadEntityDataForDrawing(plat::Window*, const char16_t*, const CadDrawing*) {}  // placeholder: does nothing
 void APF_ClearTolerancesReadIn() {}  // placeholder: does nothing
 
@@ -27,7 +26,6 @@ int APF_EvaluateControlSections(ImageBuffer*, const CadDrawing*, ControlSectionS
 int APF_EvaluateControlSectionsInSetup(ImageBuffer*, const CadDrawing*, ControlSectionSet*) { return 71; }  // placeholder: nothing to evaluate (issue 86)
 int APF_DrawControlSections(ImageBuffer*, const CadDrawing*, ControlSectionSet*) { return 0; }  // placeholder: draws nothing (issue 86)
 int APF_ShowOverallResult(ImageBuffer*, const CadDrawing*, ControlSectionSet*) { return 0; }  // placeholder: shows nothing (issue 86)
-int APF_IsSettingsDialogOpen() { return 0; }  // placeholder: the dialog is not open (issue 86)
 // Entity data file: issue 91.
 int APF_HasEntityData() { return 0; }  // placeholder: no entity data (issue 91)
 int APF_IsNominalHiddenByToleranceSetup() { return 0; }  // placeholder: no entity data (issue 91)

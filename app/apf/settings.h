@@ -67,5 +67,7 @@ void APF_SetEnabled(int enabled);
 // class 0; brings an open dialog to the top. Returns what the box, the
 // security manager or the dialog returned.
 int APF_ShowSettingsDialog(plat::Window* owner);
+// Its template, registered with the program's others at start-up.
+void APF_RegisterTemplates();
 
 }  // namespace app

@@ -11,10 +11,12 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <vector>
 
 #include "acquisition/acquisition.h"
 #include "apf/apf.h"
+#include "apf/control_sections.h"
 #include "cad/cad_layout.h"
 #include "cad/cad_mapping.h"
 #include "cad/dxf_overlay.h"
@@ -285,11 +287,14 @@ bool WaitWhile(int (*busy)()) {
 }
 
 // The control sections a drawing evaluates and draws: the setup dialog's
-// working copy while it is open and has one, else the loaded ones.
-ControlSectionSet* SectionsInUse(bool mirrored) {
+// working copy while it is open and has one, else the loaded ones. The
+// loaded set may be replaced on another thread meanwhile: `held` keeps the
+// one this pass reads alive until the pass ends.
+ControlSectionSet* SectionsInUse(bool mirrored, std::shared_ptr<ControlSectionSet>* held) {
   if (APF_IsControlSectionSetupActive() == 1 && APF_GetSetupControlSections() != nullptr)
     return mirrored ? APF_GetSetupMirroredControlSections() : APF_GetSetupControlSections();
-  return mirrored ? APF_GetMirroredControlSections() : APF_GetControlSections();
+  *held = mirrored ? APF_ShareMirroredControlSections() : APF_ShareControlSections();
+  return held->get();
 }
 
 // The kinds in drawing order.
@@ -308,9 +313,11 @@ int DrawShown(ImageBuffer* image, CadDrawing* drawing, bool mirrored) {
   const bool skipEntities = sectionSetup && apf.noEntitiesInSectionSetup == 1;
   int outputNow = 0;
   int result = 0;
+  // Evaluated and drawn with the same set.
+  std::shared_ptr<ControlSectionSet> held;
+  ControlSectionSet* sections = passFail ? SectionsInUse(mirrored, &held) : nullptr;
   if (passFail) {
     if (gOutputRequest.load() == 1) outputNow = APF_IsMultiBufferRun() == 1 ? APF_IsLastBufferOrSingle() : 1;
-    ControlSectionSet* sections = SectionsInUse(mirrored);
     if (DXFOverlay_IsAutoAlignRunning() == 1) DXFOverlay_MeasureAutoAlignPass(image, drawing, sections);
     result = sectionSetup ? APF_EvaluateControlSectionsInSetup(image, drawing, sections)
                           : APF_EvaluateControlSections(image, drawing, sections);
@@ -325,7 +332,6 @@ int DrawShown(ImageBuffer* image, CadDrawing* drawing, bool mirrored) {
       if ((result = draw(image, drawing)) != 0) break;
   }
   if (result == 0 && passFail) {
-    ControlSectionSet* sections = SectionsInUse(mirrored);
     result = APF_DrawControlSections(image, drawing, sections);
     if (result == 0) {
       if (!skipEntities) result = APF_DrawEntityResults(image, drawing);

@@ -22,6 +22,8 @@ void DXFOverlay_ApplyAutoAlignStep() {}  // placeholder: no step to apply (issue
 int DXFOverlay_IsAutoAlignDone() { return 1; }  // placeholder: a run is always done (issue 88)
 void DXFOverlay_FinishAutoAlign() {}  // placeholder: no run to finish (issue 88)
 void DXFOverlay_GetAutoAlignCentre(double centre[2]) { centre[0] = centre[1] = 0; }  // placeholder: the drawing origin (issue 88)
+int DXFOverlay_GetDefaultAutoAlignMode() { return 0; }  // placeholder: XY and rotation (issue 88)
+void DXFOverlay_SetAutoAlignModes(int) {}  // placeholder: the mode stays XY and rotation (issue 88)
 
 // The Translation / Rotation window's centre placing and marker colour.
 int DXFOverlay_IsPlacingRotationCentre() { return 0; }  // placeholder: the centre is not being placed
@@ -29,6 +31,8 @@ void DXFOverlay_GetRotationCentreHover(int, double point[2]) { point[0] = point[
 CadRgb DXFOverlay_GetRotationMarkerColor() { return CadRgb{0, 0, 0}; }  // placeholder: black, the colour a new setup starts with
 
 int DXFOverlay_IsCadNavigatorDrawing() { return 0; }  // placeholder: the navigator draws no thumbnail (issue 89)
+int DXFOverlay_IsCadNavigatorOpen() { return 0; }  // placeholder: the navigator is closed (issue 89)
+void DXFOverlay_CloseCadNavigator() {}  // placeholder: the navigator is closed (issue 89)
 
 void DXFOverlay_StorePlacement(int, int) {}  // placeholder: no preset keeps a placement (issue 85)
 void DXFOverlay_StoreStageOffset(int, int) {}  // placeholder: no preset keeps a stage offset (issue 85)

@@ -35,6 +35,11 @@ int DXFOverlay_IsAutoAlignDone();
 void DXFOverlay_FinishAutoAlign();
 // The centre of rotation of the running auto-align (drawing coordinates).
 void DXFOverlay_GetAutoAlignCentre(double centre[2]);
+// The auto-align mode (0 XY and rotation, 1 XY only, 2 rotation only, 3 X
+// only, 4 Y only): the stored default, and setting both the default and the
+// mode runs use, as a drawing's ".APF" file does.
+int DXFOverlay_GetDefaultAutoAlignMode();
+void DXFOverlay_SetAutoAlignModes(int mode);
 // 1 while the user places the centre of rotation with the mouse; the point
 // under the mouse (its mirrored twin when mirrored is 1); the marker colour.
 int DXFOverlay_IsPlacingRotationCentre();
@@ -42,6 +47,9 @@ void DXFOverlay_GetRotationCentreHover(int mirrored, double point[2]);
 CadRgb DXFOverlay_GetRotationMarkerColor();
 // 1 while the CAD Navigator draws its thumbnail.
 int DXFOverlay_IsCadNavigatorDrawing();
+// 1 while the CAD Navigator window is open; closes it.
+int DXFOverlay_IsCadNavigatorOpen();
+void DXFOverlay_CloseCadNavigator();
 
 // ---- cad_render.cpp ---------------------------------------------------------------
 // The next drawing with auto pass/fail on outputs its result; cancelled

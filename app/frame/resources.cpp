@@ -31,6 +31,7 @@
 #include "platform/menus.h"
 #include "acquisition/templates.h"
 #include "apf/cs_setup.h"
+#include "apf/settings.h"
 #include "cad/live_image_overlay.h"
 #include "calibration/templates.h"
 #include "correction/templates.h"
@@ -145,6 +146,7 @@ void App_RegisterResources() {
     App_RegisterCommonTemplates();
     App_RegisterFrameTemplates();
     Acquisition_RegisterTemplates();
+    APF_RegisterTemplates();
     Calibration_RegisterTemplates();
     LiveImageOverlay_RegisterSheetTemplates();
     APF_RegisterControlSectionSetupTemplates();
