@@ -105,6 +105,7 @@ class SetupTest : public ::testing::Test {
   void TearDown() override {
     for (int set = 0; set < 3; ++set)
       DXFOverlay_FreeDrawingPair(DXFOverlay_GetDrawingSlot(set), DXFOverlay_GetMirroredDrawingSlot(set));
+    DXFOverlay_SetDrawingLoaded(0);
     APF_FreeControlSectionSets();
     App_ReplaceCurrentImage(nullptr);
     Display_DestroyScrollBars();
