@@ -71,6 +71,12 @@ struct LiveOverlayHooks {
 };
 void Acquisition_SetLiveOverlayHooks(const LiveOverlayHooks& hooks);
 
+// Called at the end of every new frame's chain (a single grab, a live
+// frame, the copy of a live frame), on the thread that grabbed it: the CAD
+// auto pass/fail above asks there for an evaluation at the next overlay
+// drawing. Null: nothing is asked.
+void Acquisition_SetFrameEvaluationHook(void (*hook)());
+
 void Acquisition_GrabSingleImage(plat::Window* owner, int redraw);
 int Acquisition_GrabSingleFrame(ImageBuffer* image);
 int Acquisition_GrabLiveVideoFrame(ImageBuffer* image);

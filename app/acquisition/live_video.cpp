@@ -67,6 +67,8 @@ std::function<void(ImageBuffer*)> gShownFrameObserver;  // tests only
 std::mutex gOverlayHooksLock;
 LiveOverlayHooks gOverlayHooks;
 
+std::atomic<void (*)()> gFrameEvaluationHook{nullptr};
+
 LiveOverlayHooks OverlayHooks() {
   std::lock_guard<std::mutex> hold(gOverlayHooksLock);
   return gOverlayHooks;
@@ -214,6 +216,7 @@ namespace acq {
 void ApplyFrameChain(ImageBuffer* image) {
   FrameFilters_ApplyToFrame(image);
   DistortionCorrection_ApplyToFrame(image);
+  if (void (*hook)() = gFrameEvaluationHook.load()) hook();
 }
 
 void AdoptNewCurrentImage(ImageBuffer* image) {
@@ -264,6 +267,11 @@ void Acquisition_SetLiveOverlayHooks(const LiveOverlayHooks& hooks) {
   App_NoteRegistration("Acquisition_SetLiveOverlayHooks", hooks.isSheetOpen != nullptr);
   std::lock_guard<std::mutex> hold(gOverlayHooksLock);
   gOverlayHooks = hooks;
+}
+
+void Acquisition_SetFrameEvaluationHook(void (*hook)()) {
+  App_NoteRegistration("Acquisition_SetFrameEvaluationHook", hook != nullptr);
+  gFrameEvaluationHook.store(hook);
 }
 
 void Acquisition_StartLiveVideo() {

@@ -21,11 +21,6 @@ void APF_ShutdownToothChecker() {}  // placeholder: does nothing
 void APF_LoadEntityDataForDrawing(plat::Window*, const char16_t*, const CadDrawing*) {}  // placeholder: does nothing
 void APF_ClearTolerancesReadIn() {}  // placeholder: does nothing
 
-// Control sections: issue 86.
-int APF_EvaluateControlSections(ImageBuffer*, const CadDrawing*, ControlSectionSet*) { return 71; }  // placeholder: nothing to evaluate (issue 86)
-int APF_EvaluateControlSectionsInSetup(ImageBuffer*, const CadDrawing*, ControlSectionSet*) { return 71; }  // placeholder: nothing to evaluate (issue 86)
-int APF_DrawControlSections(ImageBuffer*, const CadDrawing*, ControlSectionSet*) { return 0; }  // placeholder: draws nothing (issue 86)
-int APF_ShowOverallResult(ImageBuffer*, const CadDrawing*, ControlSectionSet*) { return 0; }  // placeholder: shows nothing (issue 86)
 // Entity data file: issue 91.
 int APF_HasEntityData() { return 0; }  // placeholder: no entity data (issue 91)
 int APF_IsNominalHiddenByToleranceSetup() { return 0; }  // placeholder: no entity data (issue 91)
@@ -38,6 +33,9 @@ int APF_EvaluateEntities(ImageBuffer*, const CadDrawing*) { return 71; }  // pla
 int APF_FindToothCrestsAndRoots() { return 0; }  // placeholder: nothing to analyse (issue 92)
 int APF_DrawEntityResults(ImageBuffer*, const CadDrawing*) { return 0; }  // placeholder: draws nothing (issue 92)
 int APF_DrawToothCheckerPoints(ImageBuffer*) { return 0; }  // placeholder: draws nothing (issue 92)
+int APF_GetEntityResult(int*) { return 0; }  // placeholder: no entity verdict (issue 92)
+int APF_GetToothCheckerResult(int*) { return 0; }  // placeholder: no tooth check verdict (issue 92)
+void APF_OutputToothCheckerPoints() {}  // placeholder: sends nothing (issue 92)
 void APF_ComputeAllEntityMarkerGeometry() {}  // placeholder: no entity data (issue 92)
 void APF_RebuildEntityCrossSections() {}  // placeholder: no entity data (issue 92)
 // Entity setup: issue 93.

@@ -72,6 +72,27 @@ int APF_ShowOverallResult(ImageBuffer* image, const CadDrawing* drawing, Control
 // a series is on a buffer other than its last.
 int APF_IsMultiBufferRun();
 int APF_IsLastBufferOrSingle();
+// How many of the two image points lie inside the image less the border
+// band the settings disregard; W and H are the last column and row.
+int APF_CountPointsInsideBorder(int W, int H, NXR_POINT_2Df a, NXR_POINT_2Df b);
+// Where the overall PASS/FAIL text is centred in a W x H image for a PASS
+// text of w x h: corner 0 top-left, 1 top-right, 2 bottom-left, 3
+// bottom-right (image y runs upwards); any other corner is 1.
+NXR_POINT_2Di APF_OverallResultPosition(int corner, int W, int H, int w, int h);
+// The control-section setup's state the evaluation and drawing follow: its
+// current section (0-based), whether it is closing, whether its add mode
+// waits for the first point of a new section, and its pick mode (1 while
+// on, with the section it reports and whether one is under the mouse).
+int APF_GetSetupCurrentSection();
+int APF_IsSetupClosing();
+int APF_IsAddSectionWaitingForFirstPoint();
+int APF_GetControlSectionPick(int* index, int* underMouse);
+// The verdicts of the entity checks and of the tooth / thread check in the
+// last evaluation: 1 when there is one, with its pass flag.
+int APF_GetEntityResult(int* passed);
+int APF_GetToothCheckerResult(int* passed);
+// The tooth / thread check's values to their data groups.
+void APF_OutputToothCheckerPoints();
 // After the mapping or the drawing changed.
 void APF_ComputeControlSectionGeometry();
 void APF_ComputeAllEntityMarkerGeometry();

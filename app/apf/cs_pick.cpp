@@ -27,6 +27,7 @@ struct PickMode {
   int startSection = 0;  // the current section when the mode started
   int hover = 0;
   int sameAsCurrent = 1;
+  int underMouse = 0;  // the last move found a section within the limit
 };
 PickMode gPick;
 
@@ -66,7 +67,8 @@ void UpdateHover(plat::LParam mouse) {
   const double dx = nearest[0] - p[0], dy = nearest[1] - p[1];
   const APFSettings s = APF_GetSettings();
   const double limit = s.snapMode == 1 ? double(s.snapRadius) : 1.0;
-  if (!(dx * dx + dy * dy <= limit * limit)) {
+  gPick.underMouse = dx * dx + dy * dy <= limit * limit ? 1 : 0;
+  if (!gPick.underMouse) {
     gPick.sameAsCurrent = 1;
     gPick.hover = gPick.startSection;
   } else {
@@ -106,6 +108,7 @@ int APF_FindNearestControlSection(ImageBuffer* image, const double point[2], int
 
 void APF_BeginControlSectionPick(plat::Window* dialog) {
   gPick.active = 1;
+  gPick.underMouse = 0;
   gPick.dialog = dialog;
   gPick.startSection = gPick.hover = APF_GetSetupCurrentSection();
   gPick.sameAsCurrent = 1;
@@ -115,6 +118,7 @@ void APF_BeginControlSectionPick(plat::Window* dialog) {
 void APF_EndControlSectionPick() {
   plat::Window* dialog = gPick.dialog;
   gPick.active = 0;
+  gPick.underMouse = 0;
   gPick.startSection = gPick.hover = APF_GetSetupCurrentSection();
   gPick.sameAsCurrent = 1;
   if (dialog == nullptr || !plat::IsWindow(dialog)) return;
@@ -124,12 +128,19 @@ void APF_EndControlSectionPick() {
 
 void APF_CancelControlSectionPick() {
   gPick.active = 0;
+  gPick.underMouse = 0;
   gPick.dialog = nullptr;
   gPick.startSection = gPick.hover = APF_GetSetupCurrentSection();
   gPick.sameAsCurrent = 1;
 }
 
 int APF_IsControlSectionPickActive() { return gPick.active; }
+
+int APF_GetControlSectionPick(int* index, int* underMouse) {
+  if (index) *index = gPick.hover;
+  if (underMouse) *underMouse = gPick.underMouse;
+  return gPick.active;
+}
 
 int APF_GetControlSectionPickHover(int* index) {
   if (index) *index = gPick.hover;

@@ -234,6 +234,7 @@ void APF_ClearAddControlSectionMode() {
 
 int APF_IsAddControlSectionModeActive() { return gAdd.active; }
 int APF_GetAddControlSectionClickCount() { return gAdd.clicks; }
+int APF_IsAddSectionWaitingForFirstPoint() { return gAdd.active && gAdd.clicks == 0 ? 1 : 0; }
 int APF_IsReplacingControlSection() { return gAdd.replacing; }
 void APF_SetReplacingControlSection(int replacing) { gAdd.replacing = replacing; }
 int APF_IsAddingSeveralSections() { return gAdd.several; }

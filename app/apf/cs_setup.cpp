@@ -733,7 +733,7 @@ std::intptr_t SetupProc(Window* dialog, unsigned message, WParam wParam, LParam 
 // ---- the state the rest reads -----------------------------------------------------
 
 int APF_IsControlSectionSetupActive() { return gSetup.active.load(); }
-int APF_HasControlSectionSetupEnded() { return gSetup.ended; }
+int APF_IsSetupClosing() { return gSetup.ended; }
 ControlSectionSet* APF_GetSetupControlSections() { return gSetup.work; }
 ControlSectionSet* APF_GetSetupMirroredControlSections() { return gSetup.mirrored; }
 int APF_GetSetupCurrentSection() { return gSetup.current; }

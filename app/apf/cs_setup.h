@@ -16,7 +16,6 @@ namespace app {
 
 struct ControlSectionSet;
 
-int APF_HasControlSectionSetupEnded();
 int APF_GetSetupCurrentSection();
 void APF_SetSetupCurrentSection(int index);
 // Fills the section group from the current section and sets the enabling of

@@ -47,6 +47,7 @@ std::atomic<int> gBusy{0};
 std::atomic<int> gOutputRequest{0};
 std::atomic<double (*)()> gMarginSource{&APF_ComputeToleranceMarginPixels};
 thread_local double tMargin = 0;
+thread_local int tOutputNow = 0;
 
 float ToFloat(double v) { return static_cast<float>(std::isnan(v) ? kFarAway : std::clamp(v, -kFarAway, kFarAway)); }
 int ToPixel(double v) { return static_cast<int>(std::isnan(v) ? kFarAway : std::clamp(v, -kFarAway, kFarAway)); }
@@ -312,12 +313,14 @@ int DrawShown(ImageBuffer* image, CadDrawing* drawing, bool mirrored) {
   const bool entitySetup = APF_IsEntitySetupActive() == 1;
   const bool skipEntities = sectionSetup && apf.noEntitiesInSectionSetup == 1;
   int outputNow = 0;
+  tOutputNow = 0;
   int result = 0;
   // Evaluated and drawn with the same set.
   std::shared_ptr<ControlSectionSet> held;
   ControlSectionSet* sections = passFail ? SectionsInUse(mirrored, &held) : nullptr;
   if (passFail) {
     if (gOutputRequest.load() == 1) outputNow = APF_IsMultiBufferRun() == 1 ? APF_IsLastBufferOrSingle() : 1;
+    tOutputNow = outputNow;
     if (DXFOverlay_IsAutoAlignRunning() == 1) DXFOverlay_MeasureAutoAlignPass(image, drawing, sections);
     result = sectionSetup ? APF_EvaluateControlSectionsInSetup(image, drawing, sections)
                           : APF_EvaluateControlSections(image, drawing, sections);
@@ -333,16 +336,19 @@ int DrawShown(ImageBuffer* image, CadDrawing* drawing, bool mirrored) {
   }
   if (result == 0 && passFail) {
     result = APF_DrawControlSections(image, drawing, sections);
+    if (result == 71) result = 0;  // no sections to draw; the entities still are
     if (result == 0) {
       if (!skipEntities) result = APF_DrawEntityResults(image, drawing);
       if (result == 0 && !sectionSetup && !entitySetup && DXFOverlay_IsPlacingRotationCentre() != 1)
         result = APF_DrawToothCheckerPoints(image);
       if (result == 0) {
         result = APF_ShowOverallResult(image, drawing, sections);
+        if (result == 71) result = 0;
         APF_OutputEdgePoints(drawing, outputNow);
       }
     }
     if (outputNow == 1) gOutputRequest.store(0);
+    tOutputNow = 0;
   }
   if (result == 0 && (DXFOverlay_GetPlacement().centreMode == kRotateAboutUserPoint ||
                       DXFOverlay_IsPlacingRotationCentre() == 1))
@@ -367,6 +373,7 @@ struct BusyFlag {
 void DXFOverlay_RequestResultOutput() { gOutputRequest.store(1); }
 void DXFOverlay_CancelResultOutput() { gOutputRequest.store(0); }
 int DXFOverlay_IsDrawingBusy() { return gBusy.load(); }
+int DXFOverlay_IsResultOutputDue() { return tOutputNow; }
 
 void DXFOverlay_SetToleranceMarginSourceForTest(double (*margin)()) {
   gMarginSource.store(margin ? margin : &APF_ComputeToleranceMarginPixels);

@@ -56,6 +56,10 @@ void DXFOverlay_CloseCadNavigator();
 // when live video stops and when a program run ends.
 void DXFOverlay_RequestResultOutput();
 void DXFOverlay_CancelResultOutput();
+// 1 while the drawing running on the calling thread outputs its result: a
+// result output was requested and the image is no buffer but the last of
+// a series.
+int DXFOverlay_IsResultOutputDue();
 // Draws the shown drawing into the image: 0 (also without drawing while
 // another drawing runs or a file is read), 10 no image, 40 no drawing, the
 // mapping's code, an auto pass/fail code, or the first failing kind's code.

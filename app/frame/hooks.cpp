@@ -8,6 +8,7 @@
 
 #include <mutex>
 
+#include "apf/program_hooks.h"
 #include "buttons/buttons.h"
 #include "cad/live_image_overlay.h"
 #include "carryover/carryover.h"
@@ -82,6 +83,7 @@ IOProgramHooks InputMonitoringHooks() {
 
 void App_RegisterHooks() {
   ProgTbx_RegisterRuntimeHooks();
+  APF_RegisterFrameHooks();
   // The step kinds, with their placeholders until each is built.
   MeasStep_RegisterKinds();
   ImageSteps_RegisterKinds();

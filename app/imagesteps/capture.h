@@ -16,6 +16,8 @@
 namespace app {
 
 struct StepCaptureSettings;
+struct OutputTriggerSettings;
+struct ProgTbxStepRecord;
 
 // One camera grab into the program image and the current image: 1, or 0
 // after a reported step error. `redraw` refreshes the display afterwards;
@@ -29,6 +31,8 @@ int ProgTbxStep_CaptureAndStoreImage(int redraw, int addOverlay, int index);
 void ProgTbxStep_DrawCaptureOverlays(ImageBuffer* image, int index);
 // The 0-based step that last drew the overlays while a program ran.
 int ProgTbxStep_GetCaptureStepNumber();
+// An Image Capture step's outputs as its "Output" button edits them.
+OutputTriggerSettings ProgTbxStep_CaptureOutputs(const ProgTbxStepRecord& step);
 
 // The file a sequence capture reads: path and name, the number (padded
 // with leading zeros to `length` characters when `forceLength` is set, a

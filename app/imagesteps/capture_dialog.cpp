@@ -75,9 +75,7 @@ constexpr KindOutputMembers<C> kOutputMembers{
     &C::passOutputAction,     &C::passOutputChannel,    &C::passOutputDurationMs,
     &C::failOutputAction,     &C::failOutputChannel,    &C::failOutputDurationMs,
     &C::captureOutputSetting1, &C::captureOutputSetting2, &C::captureOutputSetting3};
-OutputTriggerSettings OutputsOf(const ProgTbxStepRecord& step) {
-  return ProgTbxStep_ReadOutputs(step.settings.shared.resultTriggers, step.settings.capture, kOutputMembers);
-}
+OutputTriggerSettings OutputsOf(const ProgTbxStepRecord& step) { return ProgTbxStep_CaptureOutputs(step); }
 void WriteOutputs(const OutputTriggerSettings& o, ProgTbxStepRecord& step) {
   ProgTbxStep_WriteOutputs(o, step.settings.shared.resultTriggers, step.settings.capture, kOutputMembers);
 }
@@ -345,6 +343,10 @@ std::intptr_t WaitForUserProc(plat::Window* d, unsigned message, plat::WParam wP
 }
 
 }  // namespace
+
+OutputTriggerSettings ProgTbxStep_CaptureOutputs(const ProgTbxStepRecord& step) {
+  return ProgTbxStep_ReadOutputs(step.settings.shared.resultTriggers, step.settings.capture, kOutputMembers);
+}
 
 void ImageSteps_RegisterCaptureTemplates() {
   using namespace plat;

@@ -1,5 +1,6 @@
 #include "imagesteps/kinds.h"
 
+#include "apf/program_hooks.h"
 #include "common/msgbox.h"
 #include "common/session.h"
 #include "imagesteps/align.h"
@@ -17,6 +18,7 @@
 #include "imagesteps/thresholding.h"
 #include "platform/msgbox.h"
 #include "toolbox/step_module.h"
+#include "toolbox/output_triggers.h"
 #include "toolbox/step_record.h"
 
 namespace app {
@@ -50,6 +52,25 @@ void CloseManualAssist() {
   if (ProgTbxStep_IsManualAssistWindowOpen()) ProgTbxStep_DestroyManualAssistWindow();
 }
 
+// The step that captured the running program's image, as the CAD auto
+// pass/fail's overall result fires its outputs.
+int CaptureStepForPassFail(ApfCaptureStep* out) {
+  const int index = ProgTbxStep_GetCaptureStepNumber();
+  const ProgTbxProgram& p = ProgTbx_Program();
+  if (index < 0 || index >= p.stepCount || index >= kMaxSteps) return 0;
+  const ProgTbxStepRecord& step = p.steps[static_cast<std::size_t>(index)];
+  out->index = index;
+  out->kind = step.kind;
+  if (step.kind == kStepImageCapture) {
+    const OutputTriggerSettings outputs = ProgTbxStep_CaptureOutputs(step);
+    out->sendToDataGroup = outputs.sendToDataGroup;
+    out->dataGroup = outputs.dataGroup;
+    out->whichResults = outputs.whichResults;
+    out->outputs = outputs;
+  }
+  return 1;
+}
+
 }  // namespace
 
 void ImageSteps_RegisterKinds() {
@@ -70,6 +91,9 @@ void ImageSteps_RegisterKinds() {
   capture.run.finish = ProgTbxStep_CloseAviFiles;
   capture.run.stop = ProgTbxStep_EndCaptureQuestions;
   ProgTbx_RegisterStepKind(kStepImageCapture, std::move(capture));
+  ApfProgramHooks passFail = APF_GetProgramHooks();
+  passFail.captureStep = &CaptureStepForPassFail;
+  APF_SetProgramHooks(passFail);
   ProgTbxStep_RegisterSmartCapture();
 
   ProgTbx_RegisterStepKind(kStepAlign, Kind(&ProgTbx_PlainExecutor<ProgTbxStep_ExecuteAlignment>,

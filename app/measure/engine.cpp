@@ -926,13 +926,9 @@ void Measure_Finish() {
 
   DistortionCorrection_RecordCalibrationMeasurement(gRun.resultValue, CalibrationLocation());
   Measure_CountFinishedMeasurement();
-  if (Session_RunState() == kRunPaused && gPause.pausedStep) {
-    const PauseStepFacts step = gPause.pausedStep();
-    if (step.releaseAfterMeasurements && gMeasurementCount.load() >= step.measurementsBeforeRelease) {
-      Measure_FreeMeasurementBuffers();
-      if (gPause.requestRelease) gPause.requestRelease(1);
-      return;
-    }
+  if (Measure_ReleasePauseWhenCountReached() == 1) {
+    Measure_FreeMeasurementBuffers();
+    return;
   }
 
   if (s.multipleMeasurements) {
@@ -1012,6 +1008,14 @@ void Measure_CountFinishedMeasurement() {
   const PauseStepFacts step = gPause.pausedStep();
   if (step.releaseAfterMeasurements && step.storeNumberInVariable)
     gPause.setNumericalVariable(step.variableNumber, static_cast<float>(count + 1));
+}
+
+int Measure_ReleasePauseWhenCountReached() {
+  if (Session_RunState() != kRunPaused || !gPause.pausedStep) return 0;
+  const PauseStepFacts step = gPause.pausedStep();
+  if (!step.releaseAfterMeasurements || gMeasurementCount.load() < step.measurementsBeforeRelease) return 0;
+  if (gPause.requestRelease) gPause.requestRelease(1);
+  return 1;
 }
 
 // ---- accessors ---------------------------------------------------------------------

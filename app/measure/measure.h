@@ -85,6 +85,11 @@ int Measure_HasEquivalentDiameterError();
 
 // ---- the Pause Program step counter ------------------------------------------
 void Measure_CountFinishedMeasurement();
+// After a counted measurement (here or the CAD auto pass/fail's overall
+// result): when the program is paused at a step that resumes after that
+// many measurements and the count has reached it, asks for the release; 1
+// when it asked.
+int Measure_ReleasePauseWhenCountReached();
 void Measure_ResetMeasurementCount();
 int Measure_GetMeasurementCount();
 // What the program runtime above tells measurement mode about the step it is

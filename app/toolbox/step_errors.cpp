@@ -1,15 +1,20 @@
 #include "toolbox/step_errors.h"
 
+#include <any>
 #include <cstdio>
+#include <mutex>
 #include <string>
 
 #include "common/msgbox.h"
 #include "common/session.h"
 #include "common/textconv.h"
+#include "apf/program_hooks.h"
 #include "carryover/carryover.h"
 #include "correction/distortion.h"
 #include "correction/focus_meter.h"
 #include "datagroups/data_file.h"
+#include "datagroups/data_group.h"
+#include "datagroups/data_pack.h"
 #include "datagroups/program_hooks.h"
 #include "display/display.h"
 #include "imagecmds/image_buffers.h"
@@ -17,6 +22,7 @@
 #include "io/remote_comm.h"
 #include "motion/motion_control.h"
 #include "motion/program_hooks.h"
+#include "nxr/image.h"
 #include "platform/msgbox.h"
 #include "statusbox/statusbox.h"
 #include "toolbox/options.h"
@@ -26,6 +32,7 @@
 #include "toolbox/result_variables.h"
 #include "toolbox/run_control.h"
 #include "toolbox/run_state.h"
+#include "toolbox/step_module.h"
 #include "toolbox/step_record.h"
 #include "toolbox/toolbox_window.h"
 #include "toolbox/watchdog.h"
@@ -135,6 +142,23 @@ int IsScanStepExecuting() {
   return step.kind == kStepMotionControl && ProgTbx_ReadStepFacts(step).motionOperation == 2 ? 1 : 0;
 }
 
+// The CAD auto pass/fail's overall verdict into the capture step's group:
+// only a pass/fail group takes it, and only when the step's output
+// condition lets it through.
+int SendPassFailVerdict(int step, int group, int verdict, int whichResults) {
+  if ((whichResults == 1 && verdict != 1) || (whichResults == 2 && verdict == 1)) return 0;
+  int kind = -1;
+  {
+    std::lock_guard guard(DataPack_TableLock());
+    if (DataPack_GetKind(DataPack_GetTable(), group - 1, &kind) != 0) return kDpBadIndex;
+  }
+  if (kind != kKindPassFail) return kDpKindMismatch;
+  int status = 0;
+  ImageBuffer* image = ProgTbx_ProgramImage();
+  const int w = image ? NXR_GetImageWidth(image, &status) : 0, h = image ? NXR_GetImageHeight(image, &status) : 0;
+  return ProgTbxStep_SendToDataGroup(step, group, 0, 0, 0, 0, 1, verdict, 1, "", PixelRoi{0, h, w, 0});
+}
+
 }  // namespace
 
 void ProgTbx_RegisterRuntimeHooks() {
@@ -156,6 +180,12 @@ void ProgTbx_RegisterRuntimeHooks() {
   focus.workingImage = &ProgTbx_ProgramImage;
   focus.reportStepError = &ProgTbx_ReportStepError;
   FocusMeter_SetProgramHooks(focus);
+  ApfProgramHooks passFail = APF_GetProgramHooks();
+  passFail.sendVerdict = &SendPassFailVerdict;
+  passFail.fireOutputs = [](int passed, const std::any& outputs) {
+    if (const auto* o = std::any_cast<OutputTriggerSettings>(&outputs)) ProgTbxStep_FireOutputs(passed, *o);
+  };
+  APF_SetProgramHooks(passFail);
   DistortionCorrection_SetStepErrorReporter(&ProgTbx_ReportStepError);
   MotionControlProgramHooks motion = MotionControl_GetProgramHooks();
   motion.checkWatchdog = &ProgTbx_CheckWatchdogSignal;

@@ -59,7 +59,7 @@ TEST_F(Placing, TwoClicksSnapToTheLineTurnToTheSecondClicksSideAndOkSavesThem) {
   EXPECT_NEAR(placed->location[1].x, 120, 1e-4);
   EXPECT_EQ(APF_GetSetupControlSections(), nullptr);
   EXPECT_EQ(APF_IsControlSectionSetupActive(), 0);
-  EXPECT_EQ(APF_HasControlSectionSetupEnded(), 1);
+  EXPECT_EQ(APF_IsSetupClosing(), 1);
   // The file beside the drawing holds both; read back, they are the same.
   const fs::path apf = root / "part.APF";
   ASSERT_TRUE(fs::exists(apf));

@@ -26,7 +26,7 @@ TEST_F(SetupDialog, TheCurrentSectionIsBroughtIntoRangeAndNoSectionShowsDashes) 
     EXPECT_EQ(Text(d, kCsX), "120");
     EXPECT_TRUE(Enabled(d, kCsSelect));
     EXPECT_EQ(APF_IsControlSectionSetupActive(), 1);
-    EXPECT_EQ(APF_HasControlSectionSetupEnded(), 0);
+    EXPECT_EQ(APF_IsSetupClosing(), 0);
     Press(d, kCsCancel);
   });
   EXPECT_EQ(APF_GetSetupCurrentSection(), 1) << "kept for the next opening";

@@ -1,0 +1,265 @@
+// Control-section evaluation: on each due overlay drawing every section
+// looks for the part's edge along its search range (or takes its datum),
+// measures the distance from its nominal point, signs it by the side it lies
+// on and judges it against its two tolerances. Comparisons are made on the
+// values as the user sees them (formatted with the automatic decimals and
+// read back), so a deviation that shows as the limit passes. Sections that
+// output send their deviation to a data group and a line to the results
+// data file, but only on drawings whose result output is due.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "apf/apf.h"
+#include "apf/control_sections.h"
+#include "apf/settings.h"
+#include "cad/cad_mapping.h"
+#include "cad/dxf_overlay.h"
+#include "common/session.h"
+#include "datagroups/data_file.h"
+#include "datagroups/data_group.h"
+#include "datagroups/data_pack.h"
+#include "datums/datum_table.h"
+#include "motion/motion_control.h"
+#include "nxr/image.h"
+#include "nxr/measurement.h"
+#include "platform/numbers.h"
+#include "settings/units.h"
+
+namespace app {
+namespace {
+
+constexpr int kNoImage = 70, kNoSections = 71;
+constexpr int kPolarityDarkToBright = 0, kBilinear = 1, kNearestEdgeFromStart = 0;
+
+// What one pass reads once: the settings, the shown decimals, the image's
+// last column and row.
+struct Pass {
+  APFSettings settings;
+  ImageBuffer* image = nullptr;
+  const CadDrawing* drawing = nullptr;
+  const float* axes = nullptr;
+  int decimals = 3;
+  int W = 0, H = 0;
+  bool outputDue = false;
+  bool sectionSetup = false;
+  bool entitySetup = false;
+  bool freshGeometry = false;  // the setup moves sections without recomputing their stored points
+};
+
+// A value as the user sees it, read back in the C locale.
+float Shown(const Pass& pass, float value) {
+  return static_cast<float>(plat::AtofC(Units_FormatNumber(value, pass.decimals).c_str()));
+}
+
+// [lo, hi] of |v| for sections that send the absolute deviation, from the
+// signs of the two tolerances; the cases without a rule of their own take
+// the band from 0 to the larger tolerance.
+std::pair<float, float> AbsoluteBand(float n, float p) {
+  if (n >= 0 && p <= 0) return {std::min(n, -p), std::max(n, -p)};
+  if (n < 0 && p > 0) return {std::min(-n, p), std::max(-n, p)};
+  if (n > 0 && p > 0) return {0.0f, p};
+  if (n < 0 && p < 0) return {0.0f, -p};
+  return {0.0f, std::max(std::fabs(n), std::fabs(p))};
+}
+
+// The platform's text-alignment flags for the section's text: at the end
+// the text stands at, away from the section.
+int LabelAlignment(int onPositiveSide, NXR_POINT_2Df p2, NXR_POINT_2Df p3) {
+  const bool below = static_cast<int>(p2.y) < static_cast<int>(p3.y);
+  const bool right = static_cast<int>(p2.x) >= static_cast<int>(p3.x);
+  if (onPositiveSide == 1) {
+    if (below) return right ? kSectionLabelLeftTop : kSectionLabelRightTop;
+    return right ? kSectionLabelLeftBottom : kSectionLabelRightBottom;
+  }
+  if (below) return right ? kSectionLabelRightBottom : kSectionLabelLeftBottom;
+  return right ? kSectionLabelRightTop : kSectionLabelLeftTop;
+}
+
+std::string SectionLabel(int i) { return plat::FormatC("%s%d", "Control Section #", i + 1); }
+
+void SendToGroup(const Pass& pass, const ControlSectionSet& s, int i, float value, float lower, float upper,
+                 int verdict) {
+  DataPack_AddValue(DataPack_GetTable(), s.dataGroup[i] - 1, value, 0, lower, upper, pass.decimals, verdict, "",
+                    kAddEvery, pass.image, MotionControl_GetAxisPositions(), PixelRoi{0, pass.H, pass.W, 0}, 0, -1,
+                    "", SectionLabel(i).c_str(), kKindLength);
+}
+
+void AppendLine(int i, const std::string& value, int verdict) {
+  const std::string line = plat::FormatC("%s %d = %s (%s) - %s", "Deviation from Nominal at Control Section#", i + 1,
+                                         value.c_str(), Units_GetUnitName(kKindLength, 0).c_str(),
+                                         verdict ? "PASS" : "FAIL");
+  DataFile_AppendLine(App_MainWindow(), line.c_str());
+}
+
+// The edge along the search range from P3 to P2, started at the nominal
+// point's place in it; the side by where the edge lies against it.
+bool FindEdge(const Pass& pass, const ControlSectionSet& s, int i, const std::array<NXR_POINT_2Df, 5>& P,
+              NXR_POINT_2Df* edge, bool* positive) {
+  const float n = s.negativeTolerance[i], p = s.positiveTolerance[i];
+  const float k = pass.settings.searchRangeFactor;
+  const float a = n >= 0 ? -(n * k) : n * k - n;  // where P3 and P2 lie along the section
+  const float b = p >= 0 ? p * k : p - p * k;
+  const float f0 = b - a != 0 ? std::clamp(-a / (b - a), 0.0f, 1.0f) : 0.5f;
+  float f = -1;
+  int status = 1;
+  const NXR_POINT_2Df found = NXR_MeasurementGetEdgePointAlongLineSegment(
+      pass.image, P[kSectionNegativeSearchEnd], P[kSectionPositiveSearchEnd], kPolarityDarkToBright,
+      pass.settings.edgeThreshold, kBilinear, &f, kNearestEdgeFromStart, f0, &status);
+  if (status != 0 || !(f >= 0 && f <= 1)) return false;
+  *edge = found;
+  *positive = (b - a) * f + a >= 0;
+  return true;
+}
+
+bool DatumPoint(const Pass& pass, const ControlSectionSet& s, int i, NXR_POINT_2Df nominal, NXR_POINT_2Df* edge) {
+  if (!(nominal.x >= 0 && nominal.x <= pass.W && nominal.y >= 0 && nominal.y <= pass.H)) return false;
+  const DatumRecord* datum = ProgTbx_DefinedDatum(s.passFailDatum[i]);
+  if (!datum) return false;
+  *edge = NXR_POINT_2Df{datum->currentX, datum->currentY};
+  return true;
+}
+
+int BorderBand(const APFSettings& settings) {
+  return settings.disregardImageBorders == 1 ? settings.borderWidth : 0;
+}
+
+// Points as their integer parts; far away and NaN are outside.
+int CountInside(int W, int H, int c, NXR_POINT_2Df a, NXR_POINT_2Df b) {
+  auto inside = [&](NXR_POINT_2Df p) {
+    if (!(std::fabs(p.x) < 2e9f && std::fabs(p.y) < 2e9f)) return 0;
+    const int x = static_cast<int>(p.x), y = static_cast<int>(p.y);
+    return c <= x && x <= W - c && c <= y && y <= H - c ? 1 : 0;
+  };
+  return inside(a) + inside(b);
+}
+
+struct Counts {
+  int allPassed = 1, anyCounted = 0;
+};
+
+void EvaluateSection(const Pass& pass, ControlSectionSet& s, int i, Counts* counts) {
+  std::array<NXR_POINT_2Df, 5> P{};
+  const std::array<NXR_POINT_2Dd, 5> drawn =
+      pass.freshGeometry ? APF_SectionDrawingPoints(&s, i, pass.settings.searchRangeFactor) : s.drawingPoints[i];
+  for (int j = 0; j < 5; ++j) {
+    double point[2] = {drawn[j].x, drawn[j].y};
+    DXFOverlay_CadPointToImage(pass.drawing, point, pass.axes);
+    P[j] = NXR_POINT_2Df{static_cast<float>(point[0]), static_cast<float>(point[1])};
+  }
+
+  int endsInside = 0, passed = 0, measured = 0;
+  NXR_POINT_2Df edge{0, 0};
+  std::string text;
+  if (pass.sectionSetup || pass.entitySetup) {
+    // The setup shows which section is being edited, nothing is measured.
+    passed = pass.sectionSetup && APF_GetSetupCurrentSection() == i && APF_IsSetupClosing() == 0 ? 1 : 0;
+  } else {
+    endsInside = CountInside(pass.W, pass.H, BorderBand(pass.settings), P[kSectionPositiveEnd], P[kSectionNegativeEnd]);
+    const float n = s.negativeTolerance[i], p = s.positiveTolerance[i];
+    bool found = false, positive = true;
+    if (s.useForPassFail[i] == 1) {
+      if (s.passFailMode[i] == 0) found = FindEdge(pass, s, i, P, &edge, &positive);
+      else if (s.passFailMode[i] == 1) found = DatumPoint(pass, s, i, P[kSectionLocation], &edge);
+    }
+    const bool outputs = pass.outputDue && s.outputDeviation[i] == 1;
+    if (found) {
+      int status = 0;
+      const float d = NXR_MeasurementPointToPointDistance(pass.image, edge, P[kSectionLocation], &status);
+      const std::string D = Units_FormatNumber(d, pass.decimals);
+      const float shown = static_cast<float>(plat::AtofC(D.c_str()));
+      const float v = positive ? shown : -shown;
+      passed = Shown(pass, -n) <= v && v <= Shown(pass, p) ? 1 : 0;
+      text = (positive ? "+" : "-") + D;
+      measured = 1;
+      if (outputs && ((passed && endsInside >= 1) || endsInside == 2)) {
+        if (s.absoluteValue[i] == 1) {
+          const auto [lo, hi] = AbsoluteBand(n, p);
+          const float magnitude = std::fabs(shown);
+          const int absolutePass = Shown(pass, lo) <= magnitude && magnitude <= Shown(pass, hi) ? 1 : 0;
+          SendToGroup(pass, s, i, std::fabs(d), lo, hi, absolutePass);
+        } else {
+          SendToGroup(pass, s, i, positive ? d : -d, -n, p, passed);
+        }
+        AppendLine(i, text, passed);
+      }
+    } else {
+      edge = NXR_POINT_2Df{0, 0};
+      if (endsInside == 2 && pass.settings.sendUndefinedSections == 1 && outputs) {
+        const float undefined = pass.settings.undefinedSectionValue;
+        SendToGroup(pass, s, i, undefined, -n, p, 0);
+        AppendLine(i, Units_FormatNumber(undefined, pass.decimals), 0);
+      }
+    }
+    if (s.useForPassFail[i] == 1) {
+      if ((passed && endsInside >= 1) || endsInside == 2) counts->anyCounted = 1;
+      if (!passed && endsInside == 2) counts->allPassed = 0;
+    }
+  }
+
+  s.labelAlign[i] = kSectionLabelLeftBottom;
+  if ((pass.settings.displayDeviation == 1 && measured) || pass.sectionSetup)
+    s.labelAlign[i] = LabelAlignment(s.deviationOnPositiveSide[i], P[kSectionPositiveSearchEnd],
+                                     P[kSectionNegativeSearchEnd]);
+  s.endsInside[i] = endsInside;
+  s.passed[i] = passed;
+  s.edgeFound[i] = measured;
+  s.measured[i] = measured;
+  s.edgePoint[i] = edge;
+  s.resultText[i].fill('\0');
+  if (measured && pass.settings.displayDeviation == 1)
+    std::snprintf(s.resultText[i].data(), s.resultText[i].size(), "%s", text.c_str());
+  s.imagePoints[i] = P;
+}
+
+int Evaluate(ImageBuffer* image, const CadDrawing* drawing, ControlSectionSet* sections, bool freshGeometry) {
+  if (!image) return kNoImage;
+  Pass pass;
+  pass.settings = APF_GetSettings();
+  pass.sectionSetup = APF_IsControlSectionSetupActive() == 1;
+  pass.entitySetup = APF_IsEntitySetupActive() == 1;
+  const bool due = pass.settings.enabled == 1 &&
+                   (APF_IsControlSectionEvaluationRequested() == 1 || pass.sectionSetup ||
+                    Session_RunState() == kRunRunning || pass.entitySetup);
+  if (!due) return 0;
+  if (!sections) return kNoSections;
+
+  ControlSectionSet& s = *sections;
+  APF_ClearControlSectionResults(&s);
+  Units_ApplyScaleAndUnitsToImage(image);
+  int status = 0;
+  pass.W = NXR_GetImageWidth(image, &status) - 1;
+  pass.H = NXR_GetImageHeight(image, &status) - 1;
+  pass.image = image;
+  pass.drawing = drawing;
+  pass.axes = MotionControl_GetAxisPositions();
+  pass.decimals = Units_GetAutoDecimals(App_MainWindow(), image, kKindLength);
+  pass.outputDue = DXFOverlay_IsResultOutputDue() == 1 && !pass.sectionSetup && !pass.entitySetup;
+  pass.freshGeometry = freshGeometry;
+
+  Counts counts;
+  const int n = std::max(0, std::min<int>(s.count, static_cast<int>(s.location.size())));
+  for (int i = 0; i < n; ++i) EvaluateSection(pass, s, i, &counts);
+  s.allPassed = counts.allPassed;
+  s.anyCounted = counts.anyCounted;
+  if (!pass.sectionSetup) APF_ClearControlSectionEvaluationRequest();
+  return 0;
+}
+
+}  // namespace
+
+int APF_CountPointsInsideBorder(int W, int H, NXR_POINT_2Df a, NXR_POINT_2Df b) {
+  return CountInside(W, H, BorderBand(APF_GetSettings()), a, b);
+}
+
+int APF_EvaluateControlSections(ImageBuffer* image, const CadDrawing* drawing, ControlSectionSet* sections) {
+  return Evaluate(image, drawing, sections, false);
+}
+
+int APF_EvaluateControlSectionsInSetup(ImageBuffer* image, const CadDrawing* drawing, ControlSectionSet* sections) {
+  return Evaluate(image, drawing, sections, true);
+}
+
+}  // namespace app

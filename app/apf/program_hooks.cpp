@@ -1,0 +1,34 @@
+// The program runtime's registrations with the CAD auto pass/fail, and its
+// own with acquisition.
+#include "apf/program_hooks.h"
+
+#include <mutex>
+
+#include "acquisition/acquisition.h"
+#include "apf/control_sections.h"
+#include "common/registration_points.h"
+
+namespace app {
+namespace {
+
+std::mutex gLock;
+ApfProgramHooks gHooks;
+
+}  // namespace
+
+void APF_SetProgramHooks(const ApfProgramHooks& hooks) {
+  App_NoteRegistration("APF_SetProgramHooks outputs", hooks.sendVerdict && hooks.fireOutputs);
+  App_NoteRegistration("APF_SetProgramHooks capture step", hooks.captureStep != nullptr);
+  App_NoteRegistration("APF_SetProgramHooks Image Overlay step", hooks.overlayStepResult != nullptr);
+  std::lock_guard<std::mutex> hold(gLock);
+  gHooks = hooks;
+}
+
+ApfProgramHooks APF_GetProgramHooks() {
+  std::lock_guard<std::mutex> hold(gLock);
+  return gHooks;
+}
+
+void APF_RegisterFrameHooks() { Acquisition_SetFrameEvaluationHook(&APF_RequestControlSectionEvaluation); }
+
+}  // namespace app

@@ -1,0 +1,41 @@
+// What the CAD auto pass/fail asks of the program runtime above it when a
+// running program's drawing shows the overall result: the step that
+// captured the image, with its kind and outputs (registered by the image
+// steps), and the sending and firing of those outputs (registered by the
+// Program Toolbox). Each slot is filled by its owner; an empty one does
+// nothing. Read on whichever thread draws the overlay.
+#pragma once
+
+#include <any>
+
+namespace app {
+
+struct ApfCaptureStep {
+  int index = -1;  // 0-based
+  int kind = 0;    // 1 Image Capture, 36 Image Overlay
+  int sendToDataGroup = 0;
+  int dataGroup = 1;     // 1-based
+  int whichResults = 0;  // 0 every result, 1 passes only, 2 fails only
+  std::any outputs;      // the step's PASS and FAIL triggers, as the Program Toolbox fires them
+};
+
+struct ApfProgramHooks {
+  // The step that captured the current image of the running program: 1
+  // with it, 0 when there is none.
+  int (*captureStep)(ApfCaptureStep* step) = nullptr;
+  // The verdict as a value of a pass/fail group of the step (a group of
+  // another kind takes nothing), by the step's output condition.
+  int (*sendVerdict)(int step, int group, int verdict, int whichResults) = nullptr;
+  void (*fireOutputs)(int passed, const std::any& outputs) = nullptr;
+  // The Image Overlay step's own outputs of the overall result.
+  void (*overlayStepResult)(int step, int passed) = nullptr;
+};
+void APF_SetProgramHooks(const ApfProgramHooks& hooks);
+// What is registered now: each registrant changes only its own part.
+ApfProgramHooks APF_GetProgramHooks();
+
+// New frames ask for an evaluation at the next overlay drawing. Called at
+// start-up.
+void APF_RegisterFrameHooks();
+
+}  // namespace app
