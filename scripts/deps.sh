@@ -8,7 +8,7 @@ packages=(
   libjpeg62-turbo-dev libopencv-dev libtiff-dev libssl-dev
   fonts-liberation xdg-utils
   socat xvfb xauth x11-utils poppler-utils imagemagick xdotool
-  python3-ezdxf
+  python3-ezdxf python3-shapely
 )
 missing=()
 for p in "${packages[@]}"; do

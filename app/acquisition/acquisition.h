@@ -39,6 +39,10 @@ void Acquisition_ReleaseLiveVideoHold();
 // The guard first in the main window's filter chain: 1 when the message
 // ends there.
 int Acquisition_StopLiveVideoOnMessage(unsigned message, unsigned commandId);
+// The mouse modes above acquisition that take the message the guard stopped
+// live video for (CAD auto pass/fail's add modes): with the query answering
+// 1 the guard ends the message there. Unregistered: no such mode.
+void Acquisition_SetMouseModeQuery(int (*query)());
 int Acquisition_PrepareLiveVideoImage(plat::Window* owner);
 int Acquisition_StartLiveVideoStream(plat::Window* owner);
 int Acquisition_StopLiveVideoStream();

@@ -254,6 +254,15 @@ int Acquisition_PrepareLiveVideoImage(plat::Window* owner) {
   return FitCurrentImageToCamera(owner) ? 1 : 0;
 }
 
+namespace {
+std::atomic<int (*)()> gMouseModeQuery{nullptr};
+}  // namespace
+
+void Acquisition_SetMouseModeQuery(int (*query)()) {
+  App_NoteRegistration("Acquisition_SetMouseModeQuery", query != nullptr);
+  gMouseModeQuery.store(query);
+}
+
 void Acquisition_SetLiveOverlayHooks(const LiveOverlayHooks& hooks) {
   App_NoteRegistration("Acquisition_SetLiveOverlayHooks", hooks.isSheetOpen != nullptr);
   std::lock_guard<std::mutex> hold(gOverlayHooksLock);
@@ -375,8 +384,10 @@ int Acquisition_StopLiveVideoOnMessage(unsigned message, unsigned commandId) {
     default:
       break;
   }
-  if (stop) Acquisition_StopLiveVideo();
-  return 0;
+  if (!stop) return 0;
+  Acquisition_StopLiveVideo();
+  int (*mouseMode)() = gMouseModeQuery.load();
+  return mouseMode != nullptr && mouseMode() == 1 ? 1 : 0;
 }
 
 void Acquisition_GrabSingleImage(plat::Window* owner, int redraw) {

@@ -6,10 +6,8 @@
 namespace app {
 
 int APF_CrossSectionAnalysisMouseHandler(plat::Window*, unsigned, plat::WParam, plat::LParam) { return 0; }  // placeholder: consumes nothing
-int APF_AddControlSectionMouseHandler(plat::Window*, unsigned, plat::WParam, plat::LParam) { return 0; }  // placeholder: consumes nothing
 int APF_AddEntityMouseHandler(plat::Window*, unsigned, plat::WParam, plat::LParam) { return 0; }  // placeholder: consumes nothing
 int APF_SelectEntityMouseHandler(plat::Window*, unsigned, plat::WParam, plat::LParam) { return 0; }  // placeholder: consumes nothing
-int APF_ControlSectionPickMouseHandler(plat::Window*, unsigned, plat::WParam, plat::LParam) { return 0; }  // placeholder: consumes nothing
 int APF_IsCrossSectionWindowOpen() { return 0; }  // placeholder: not open
 void APF_CloseCrossSectionWindows() {}  // placeholder: does nothing
 void APF_InitCrossSectionAnalysisDefaults() {}  // placeholder: does nothing
@@ -21,16 +19,6 @@ void APF_ShutdownCrossSectionReport() {}  // placeholder: does nothing
 void APF_UnregisterTolerancesProgressClass() {}  // placeholder: does nothing
 void APF_ShutdownToothChecker() {}  // placeholder: does nothing
 
-// Control-section setup: issue 87.
-ControlSectionSet* APF_GetSetupControlSections() { return nullptr; }  // placeholder: no working copies (issue 87)
-ControlSectionSet* APF_GetSetupMirroredControlSections() { return nullptr; }  // placeholder: no working copies (issue 87)
-int APF_ShowControlSectionSetupDialog(plat::Window*) { return 0; }  // placeholder: the dialog does not open (issue 87)
-void APF_ResetSetupCurrentSection() {}  // placeholder: no current section to reset (issue 87)
-int APF_IsControlSectionSetupActive() { return 0; }  // placeholder: the dialog is not open (issue 87)
-int APF_GetSetupCurrentSection() { return 0; }  // placeholder: the dialog is not open (issue 87)
-int APF_IsSetupClosing() { return 0; }  // placeholder: the dialog is not open (issue 87)
-int APF_IsAddSectionWaitingForFirstPoint() { return 0; }  // placeholder: no add mode (issue 87)
-int APF_GetControlSectionPick(int*, int*) { return 0; }  // placeholder: no pick mode (issue 87)
 // Entity checks: issue 92.
 int APF_BuildAllCrossSections(ImageBuffer*, EntityPassFailData*) { return 0; }  // placeholder: builds no cross section (issue 92)
 int APF_BuildEntityCrossSections(ImageBuffer*, EntityPassFailData*, int, int) { return 0; }  // placeholder: builds no cross section (issue 92)

@@ -1,5 +1,5 @@
-// Dialog and control ids of CAD auto pass/fail, with the numbers the dialog
-// templates use.
+// Dialog, control and command ids of CAD auto pass/fail, with the numbers the
+// dialog templates use.
 #pragma once
 
 namespace app {
@@ -22,5 +22,41 @@ inline constexpr int kApfDisplayEdges = 713;
 inline constexpr int kApfDisregardBorders = 708, kApfBorderLabel = 709, kApfBorderWidth = 710, kApfBorderSpin = 711;
 inline constexpr int kApfOutputOverall = 691, kApfGroupLabel = 692, kApfGroup = 693, kApfGroupSpin = 694;
 inline constexpr int kApfOk = 623, kApfCancel = 625, kApfReset = 624, kApfHelp = 3290;
+
+// ---- "Setup the Control Sections and Tolerances" ---------------------------------
+inline constexpr const char* kCsSetupDialog = "CADAUTOPASSFAIL_SETUPCONTROLSECTIONSDIALOGBOX";
+inline constexpr const char* kCsSetupMenu = "CADAutoPassFail_SetupControlSections_Menu";
+inline constexpr int kCsCountLabel = 651, kCsCount = 652, kCsAdd = 653, kCsMultiSelect = 695, kCsRemove = 654,
+                     kCsRemoveAll = 655, kCsHideAll = 715, kCsOk = 649, kCsCancel = 650, kCsHelp = 3290,
+                     kCsSettingsCommand = 684;
+// "Control Section Information": the current section.
+inline constexpr int kCsInfoGroup = 656, kCsNumberLabel = 657, kCsNumber = 658, kCsNumberSpin = 659, kCsSelect = 712,
+                     kCsSet = 674, kCsLocationLabel = 660, kCsXLabel = 661, kCsX = 662, kCsYLabel = 663, kCsY = 664,
+                     kCsPositiveLabel = 665, kCsPositive = 666, kCsNegativeLabel = 667, kCsNegative = 668,
+                     kCsOrientationLabel = 669, kCsOrientation = 670, kCsSideLabel = 671, kCsSidePositive = 672,
+                     kCsSideNegative = 673, kCsAlign = 679, kCsAlignCad = 698, kCsAlignDatum = 699,
+                     kCsAlignDatumLabel = 700, kCsAlignDatumEdit = 701, kCsAlignDatumSpin = 702, kCsPassFail = 697,
+                     kCsPassFailPart = 703, kCsPassFailDatum = 704, kCsPassFailDatumLabel = 705,
+                     kCsPassFailDatumEdit = 706, kCsPassFailDatumSpin = 707, kCsBuffer = 20094, kCsBufferLabel = 20095,
+                     kCsBufferEdit = 20096, kCsBufferSpin = 20097, kCsOutput = 680, kCsGroupLabel = 681,
+                     kCsGroupEdit = 682, kCsGroupSpin = 683, kCsAbsolute = 20102;
+// "Default Values": the defaults new sections take.
+inline constexpr int kCsDefTolLabel = 675, kCsDefPositive = 676, kCsDefNegative = 677,
+                     kCsDefTolApply = 678, kCsDefSideLabel = 20066, kCsDefSidePositive = 20067,
+                     kCsDefSideNegative = 20068, kCsDefSideApply = 20085, kCsDefAlign = 20069, kCsDefAlignCad = 20070,
+                     kCsDefAlignDatum = 20071, kCsDefAlignDatumLabel = 20072, kCsDefAlignDatumEdit = 20073,
+                     kCsDefAlignDatumSpin = 20074, kCsDefAlignApply = 20086, kCsDefPassFail = 20075,
+                     kCsDefPassFailPart = 20076, kCsDefPassFailDatum = 20077, kCsDefPassFailDatumLabel = 20078,
+                     kCsDefPassFailDatumEdit = 20079, kCsDefPassFailDatumSpin = 20080, kCsDefBuffer = 20098,
+                     kCsDefBufferLabel = 20099, kCsDefBufferEdit = 20100, kCsDefBufferSpin = 20101,
+                     kCsDefOutput = 20081, kCsDefGroupLabel = 20082, kCsDefGroupEdit = 20083, kCsDefGroupSpin = 20084,
+                     kCsDefAbsolute = 20103, kCsDefPassFailApply = 20087;
+
+// ---- "Setup Control Sections - Settings" -----------------------------------------
+inline constexpr const char* kCsSettingsDialog = "CADAUTOPASSFAIL_SETUPCONTROLSECTIONSSETTINGSDIALOGBOX";
+inline constexpr int kCssGroup = 687, kCssNoSnap = 891, kCssSnap = 685, kCssRadiusLabel = 893, kCssRadius = 894,
+                     kCssRadiusSpin = 895, kCssNormal = 686, kCssSendUndefined = 688, kCssValueLabel = 689,
+                     kCssValue = 690, kCssNoEntities = 714, kCssOk = 1, kCssCancel = 2, kCssHelp = 9,
+                     kCssReset = 3310;
 
 }  // namespace app

@@ -31,6 +31,8 @@
 #include "platform/menus.h"
 #include "acquisition/templates.h"
 #include "apf/templates.h"
+#include "apf/cs_setup.h"
+#include "apf/settings.h"
 #include "cad/live_image_overlay.h"
 #include "calibration/templates.h"
 #include "correction/templates.h"
@@ -148,6 +150,7 @@ void App_RegisterResources() {
     APF_RegisterTemplates();
     Calibration_RegisterTemplates();
     LiveImageOverlay_RegisterSheetTemplates();
+    APF_RegisterControlSectionSetupTemplates();
     Correction_RegisterTemplates();
     DataPack_RegisterTemplates();
     Display_RegisterTemplates();
