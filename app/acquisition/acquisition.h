@@ -57,13 +57,17 @@ void Acquisition_SetShownFrameObserverForTest(std::function<void(ImageBuffer*)> 
 // What live video asks of the live image overlay, which sits above it:
 // whether its sheet is open (no start then), the re-reading of the overlay
 // image and the CAD overlay's preparation before the first frame, and the
-// drawing into the frame that stays when live video stops. Unregistered:
-// never open, nothing to read or prepare, nothing drawn.
+// drawing into the frame that stays when live video stops, and the window
+// that moves the overlay, opened once live video runs and closed once it
+// has stopped. Unregistered: never open, nothing to read or prepare,
+// nothing drawn, no window.
 struct LiveOverlayHooks {
   int (*isSheetOpen)() = nullptr;
   int (*reloadImageFile)(plat::Window* owner) = nullptr;
   void (*prepareDrawing)() = nullptr;
   void (*drawOverlays)(ImageBuffer* image) = nullptr;
+  void (*openMoveWindow)(plat::Window* owner) = nullptr;
+  void (*closeMoveWindow)() = nullptr;
 };
 void Acquisition_SetLiveOverlayHooks(const LiveOverlayHooks& hooks);
 

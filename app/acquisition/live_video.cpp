@@ -276,6 +276,7 @@ void Acquisition_StartLiveVideo() {
   StatusBox_Paint();
   Session_SetLiveVideoOn(true);
   Live().hold = 0;
+  if (overlay.openMoveWindow) overlay.openMoveWindow(owner);
   Pause();
 }
 
@@ -331,6 +332,7 @@ void Acquisition_StopLiveVideo() {
   StatusBox_PostMessage("Live video OFF");
   StatusBox_Paint();
   Session_SetLiveVideoOn(false);
+  if (const LiveOverlayHooks overlay = OverlayHooks(); overlay.closeMoveWindow) overlay.closeMoveWindow();
   if (Session_RunState() != kRunRunning) Display_RefreshImage();
   Live().hold = 0;
   Pause();

@@ -61,7 +61,25 @@ struct CadOverlayPlacement {
   std::int32_t stageAxisX = 0, stageAxisY = 1;
   // Zero references of the Translation / Rotation window.
   float translationRefX = 0, translationRefY = 0, rotationRef = 0;
+  // The window's last targets (metres, metres, degrees).
+  float targetX = 0, targetY = 0, targetAngle = 0;
+  // The Translation / Rotation window's and the joysticks' stepping:
+  // +1 "Arrows move overlay", -1 "Arrows move view" (multiplies every step);
+  // the auto-repeat period (500 slow, 250 medium, 50 fast); the increments
+  // of each speed (slow, medium, fast) and those of the current speed,
+  // 0 until a speed is chosen or a setup is restored.
+  std::int32_t convention = 1;
+  std::int32_t repeatPeriodMs = 250;
+  std::int32_t translationIncrements[3] = {1, 5, 20};  // pixels
+  float rotationIncrements[3] = {0.1f, 0.5f, 1.0f};    // degrees
+  std::int32_t currentTranslationIncrement = 0;
+  float currentRotationIncrement = 0;
+  CadRgb markerColor{0, 0, 0};       // the user centre-of-rotation marker
+  std::int32_t interpolation = 0;    // overlay image rotation: 0 nearest, 1 bilinear
+  std::int32_t audibleOutput = 0;    // 1 beeps after "Output"
 };
+inline constexpr int kSpeedSlow = 0, kSpeedMedium = 1, kSpeedFast = 2;
+inline constexpr int kPeriodSlowMs = 500, kPeriodMediumMs = 250, kPeriodFastMs = 50;
 
 // The CAD Overlay page's settings the reader and the mapping use.
 struct CadOverlaySettings {

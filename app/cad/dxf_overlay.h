@@ -4,6 +4,7 @@
 #pragma once
 
 #include "cad/cad_drawing.h"
+#include "cad/translation_rotation.h"
 #include "nxr/types.h"
 #include "platform/window.h"
 
@@ -15,7 +16,6 @@ int DXFOverlay_RotationCentreMouseHandler(plat::Window*, unsigned, plat::WParam,
 int DXFOverlay_IsTranslationRotationWindowOpen();
 void DXFOverlay_OutputButton();
 void DXFOverlay_RegisterCadNavigatorClass();
-void DXFOverlay_InitAngleConstants();
 void DXFOverlay_UnregisterCadNavigatorClass();
 // Lays the shown drawing out for the current image (cad_layout.cpp): 0, also
 // at once while another preparation runs; 40 no drawing, 23 no current
@@ -35,6 +35,15 @@ int DXFOverlay_IsAutoAlignDone();
 void DXFOverlay_FinishAutoAlign();
 // The centre of rotation of the running auto-align (drawing coordinates).
 void DXFOverlay_GetAutoAlignCentre(double centre[2]);
+// Starts an auto-align run of kind 0 (Auto-Align) or 1 (Fit); asks a
+// running one to stop.
+void DXFOverlay_StartAutoAlign(int kind);
+void DXFOverlay_RequestAutoAlignAbort();
+// The kind of the last run (0 Auto-Align, 1 Fit) and the current mode
+// (0 XY and rotation, 1 XY, 2 rotation, 3 X, 4 Y).
+int DXFOverlay_GetAutoAlignKind();
+int DXFOverlay_GetAutoAlignMode();
+void DXFOverlay_SetAutoAlignMode(int mode);
 // 1 while the user places the centre of rotation with the mouse; the point
 // under the mouse (its mirrored twin when mirrored is 1); the marker colour.
 int DXFOverlay_IsPlacingRotationCentre();

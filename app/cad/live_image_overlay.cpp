@@ -290,7 +290,8 @@ void Offset(float* x, float* y) {
   Display_RegisterBlitOverlay(&LiveImageOverlay_DrawOnDisplay);
   DistortionCorrection_SetLiveOverlayHooks(&LiveImageOverlay_GetKind, &LiveImageOverlay_SetKind);
   Acquisition_SetLiveOverlayHooks({&LiveImageOverlay_IsSheetOpen, &LiveImageOverlay_ReloadImageFile,
-                                   [] { DXFOverlay_PrepareDrawing(); }, &LiveImageOverlay_DrawOverlays});
+                                   [] { DXFOverlay_PrepareDrawing(); }, &LiveImageOverlay_DrawOverlays,
+                                   &DXFOverlay_OpenWithLiveVideo, &DXFOverlay_CloseTranslationRotation});
   MotionControlWindowHooks h = MotionControl_GetWindowHooks();
   h.isLiveOverlayCrosshair = &KindIsCrosshair;
   h.switchLiveOverlayToCrosshair = &SwitchToCrosshair;

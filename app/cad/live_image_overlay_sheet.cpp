@@ -10,6 +10,7 @@
 #include "cad/ids.h"
 #include "cad/live_image_overlay.h"
 #include "cad/overlay_builder.h"
+#include "cad/translation_rotation.h"
 #include "common/folders.h"
 #include "common/help.h"
 #include "common/session.h"
@@ -296,6 +297,7 @@ plat::DialogTemplate Page(const char* caption, int cx, int cy, std::vector<plat:
 void LiveImageOverlay_RegisterSheetTemplates() {
   using namespace plat;
   LiveImageOverlay_RegisterCadOverlayTemplates();
+  DXFOverlay_RegisterTranslationRotationTemplates();
   RegisterDialogTemplate(
       kLiveOverlayOverlayPage,
       Page("Overlay", 250, 186,

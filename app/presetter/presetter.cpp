@@ -22,5 +22,6 @@ void QNPS_RegisterEccentricityViewClass() {}  // placeholder: does nothing
 void QNPS_RegisterUnfoldedViewClass() {}  // placeholder: does nothing
 void QNPS_UnregisterWindowClasses() {}  // placeholder: does nothing
 void QNPS_DrawMaterial(ImageBuffer*) {}  // placeholder: no tool shape is defined, draws nothing
+int QNPS_IsToolShapeDefined() { return 0; }  // placeholder: no tool shape is defined
 
 }  // namespace app

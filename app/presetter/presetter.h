@@ -24,5 +24,7 @@ void QNPS_UnregisterWindowClasses();
 // The current tool's material band, drawn over the CAD overlay when that
 // display is on and a tool shape is defined.
 void QNPS_DrawMaterial(ImageBuffer* image);
+// 1 once a tool shape is the presetter's CAD drawing.
+int QNPS_IsToolShapeDefined();
 
 }  // namespace app
