@@ -18,6 +18,7 @@
 #include "cad/dxf_overlay_toolbox.h"
 #include "cad/dxf_reader.h"
 #include "cad/live_image_overlay.h"
+#include "cad/translation_rotation.h"
 #include "common/msgbox.h"
 #include "common/registration_points.h"
 #include "common/session.h"
@@ -313,6 +314,7 @@ void DXFOverlayToolbox_ApplyButton(plat::Window* owner, int index) {
   p.userCentreY = b.userCentreY;
   p.mirror = b.mirrored;
   DXFOverlay_SetPlacement(p);
+  DXFOverlay_RepaintTranslationRotation();
   DXFOverlay_SetMirroredRotationCentre(DXFOverlay_GetDrawing(kSetNominal));
   DXFOverlay_SetStageOffset(b.stageOffsetX, b.stageOffsetY);
   APF_RebuildEntityCrossSections();

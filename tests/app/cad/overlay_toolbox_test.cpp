@@ -366,7 +366,7 @@ TEST_F(OverlayToolbox, TheCorrespondenceLineOfTheKey) {
       "OTHER,other.dxf\r\n"
       "ABC123,C:\\d\\part.dxf,NONE,0,0,800,600,NONE,NONE,NONE\r\n"
       "KEY,,part.dxf\r\n"
-      "   ,,,LEADING,lead.dxf ,  doc.pdf , 10 ,20,30,40,tools.mtb,S#07\"Batch 17\",N#12\"0.25\",extra\n"
+      ",,, LEADING ,lead.dxf ,  doc.pdf , 10 ,20,30,40,tools.mtb,S#07\"Batch 17\",N#12\"0.25\",extra\n"
       "ONLYKEY\n"
       "\n"
       "HIDDEN,hidden.dxf\n";
@@ -400,6 +400,8 @@ TEST_F(OverlayToolbox, TheCorrespondenceLineOfTheKey) {
 
   EXPECT_EQ(DXFOverlayToolbox_LookUpCorrespondenceText(file, "HIDDEN", 1920, 1080, &m), 0)
       << "a blank line ends the search";
+  EXPECT_EQ(DXFOverlayToolbox_LookUpCorrespondenceText("A,a.dxf\n   ,x.dxf\nB,b.dxf\n", "B", 800, 600, &m), 0)
+      << "so does a blank key";
   EXPECT_EQ(DXFOverlayToolbox_LookUpCorrespondenceText(file, "missing", 1920, 1080, &m), 0);
 
   // A line past 4095 characters is skipped whole, its end not a line.
@@ -446,11 +448,12 @@ TEST_F(OverlayToolbox, AnAncillaryFileIsOpenedWithoutAShell) {
   OverlayToolboxSettings settings;
   settings.ancillaryDelayMs = 0;
   DXFOverlayToolbox_SetSettings(settings);
-  const std::string marker = (root / "ran").string();
+  // A shell would run the touch in its current folder.
+  const std::string marker = "qn_overlay_toolbox_ran";
   const std::string hostile = (root / ("sheet.pdf; touch " + marker)).string();
   DXFOverlayToolbox_StartAncillaryFile(nullptr, hostile, 0, 0, 100, 100);
   EXPECT_TRUE(Shown("ERROR!", "Error opening file: " + hostile)) << BoxTexts();
-  EXPECT_FALSE(fs::exists(marker));
+  EXPECT_FALSE(fs::exists(marker) || fs::exists(root / marker));
 
   // A file that is there goes to the desktop's opener as it is named.
   const std::string named = Write("sheet.pdf; touch " + marker, "%PDF");
@@ -462,7 +465,7 @@ TEST_F(OverlayToolbox, AnAncillaryFileIsOpenedWithoutAShell) {
   for (const auto& r : plat::test::Requests())
     if (r.kind == "opendocument") asked = asked || r.text == named;
   EXPECT_TRUE(asked);
-  EXPECT_FALSE(fs::exists(marker));
+  EXPECT_FALSE(fs::exists(marker) || fs::exists(root / marker));
 
   // The desktop has nothing for it: a start code of 32 or less.
   plat::ScriptedAnswer refused;
