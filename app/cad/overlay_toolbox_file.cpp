@@ -155,9 +155,13 @@ std::string Upper(std::string_view s) {
   return out;
 }
 
+// The DXF overlay folder itself: the browse dialogs move
+// `FolderPaths::overlayDrawings` to wherever the user last chose a drawing.
+std::string OverlayFolder() { return plat::JoinPath(App_Folders().liveOverlays, "DXF"); }
+
 }  // namespace
 
-std::string DXFOverlayToolbox_SavePath() { return plat::JoinPath(App_Folders().overlayDrawings, kSaveName); }
+std::string DXFOverlayToolbox_SavePath() { return plat::JoinPath(OverlayFolder(), kSaveName); }
 
 int DXFOverlayToolbox_ReadText(std::string_view text) {
   OverlayToolboxState& s = DXFOverlayToolbox_State();
@@ -244,7 +248,7 @@ int DXFOverlayToolbox_WriteFile(plat::Window* owner, const std::string& path) {
 
 void DXFOverlayToolbox_SetDefaultCorrespondenceFile() {
   OverlayToolboxSettings settings = DXFOverlayToolbox_GetSettings();
-  settings.correspondenceFile = plat::JoinPath(App_Folders().overlayDrawings, kCorrespondenceName);
+  settings.correspondenceFile = plat::JoinPath(OverlayFolder(), kCorrespondenceName);
   DXFOverlayToolbox_SetSettings(settings);
 }
 
@@ -273,6 +277,9 @@ void DXFOverlayToolbox_Save() {
   // written first and renamed over it.
   const std::string path = DXFOverlayToolbox_SavePath();
   const std::string tmp = plat::TemporaryName(path);
+  // A fresh station may not have the folder yet; a failure shows as the
+  // write's own.
+  (void)plat::CreateFolders(OverlayFolder());
   if (DXFOverlayToolbox_WriteFile(App_MainWindow(), tmp) != 1) return;
   if (!plat::MoveFileReplace(tmp, path)) Error(App_MainWindow(), "Cannot open file", path);
 }
