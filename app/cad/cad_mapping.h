@@ -74,9 +74,9 @@ struct CadOverlayPlacement {
   float rotationIncrements[3] = {0.1f, 0.5f, 1.0f};    // degrees
   std::int32_t currentTranslationIncrement = 0;
   float currentRotationIncrement = 0;
-  CadRgb markerColor{0, 0, 0};       // the user centre-of-rotation marker
-  std::int32_t interpolation = 0;    // overlay image rotation: 0 nearest, 1 bilinear
-  std::int32_t audibleOutput = 0;    // 1 beeps after "Output"
+  CadRgb markerColor{0, 0, 0};     // the user centre-of-rotation marker
+  std::int32_t interpolation = 0;  // overlay image rotation: 0 nearest, 1 bilinear
+  std::int32_t audibleOutput = 0;  // 1 beeps after "Output"
 };
 inline constexpr int kSpeedSlow = 0, kSpeedMedium = 1, kSpeedFast = 2;
 inline constexpr int kPeriodSlowMs = 500, kPeriodMediumMs = 250, kPeriodFastMs = 50;

@@ -15,6 +15,7 @@
 #include "cad/translation_rotation_internal.h"
 #include "calibration/calibration.h"
 #include "common/msgbox.h"
+#include "common/registration_points.h"
 #include "common/session.h"
 #include "display/display.h"
 #include "measure/measure.h"
@@ -25,7 +26,6 @@
 #include "platform/dialogs.h"
 #include "platform/msgbox.h"
 #include "platform/numbers.h"
-#include "presetter/presetter.h"
 #include "settings/units.h"
 
 namespace app {
@@ -40,6 +40,7 @@ constexpr double kDegreesPerRadian = 57.29578;
 double gDegreesToRadians = 0;
 double gFullTurn = 0;
 TranslationRotationTimers gTimers;
+int (*gToolShapeDefined)() = nullptr;
 
 const CadDrawing* DrawingInUse() {
   return DXFOverlay_GetPlacement().mirror == 1 ? DXFOverlay_GetMirroredDrawing(kSetNominal)
@@ -141,7 +142,7 @@ bool RefusedDuringAutoAlign(plat::Window* owner) {
 }
 
 bool IsCadOverlay() { return LiveImageOverlay_GetKind() == kOverlayCad; }
-bool ToolShapeDefined() { return QNPS_IsToolShapeDefined() == 1; }
+bool ToolShapeDefined() { return gToolShapeDefined != nullptr && gToolShapeDefined() == 1; }
 
 double PixelsOf(double metres, double s) { return std::fabs(s) < kTiny ? 0.0 : metres / s; }
 
@@ -306,6 +307,11 @@ double DXFOverlay_DegreesToRadians() { return gDegreesToRadians; }
 double DXFOverlay_FullTurn() { return gFullTurn; }
 
 void DXFOverlay_SetTranslationRotationTimersForTest(const TranslationRotationTimers& timers) { gTimers = timers; }
+
+void DXFOverlay_SetToolShapeQuery(int (*defined)()) {
+  App_NoteRegistration("DXFOverlay_SetToolShapeQuery", defined != nullptr);
+  gToolShapeDefined = defined;
+}
 
 void DXFOverlay_MoveXTimerProc(plat::Window*, unsigned, std::uintptr_t id, std::uint32_t) { TimerStep(0, id); }
 void DXFOverlay_MoveYTimerProc(plat::Window*, unsigned, std::uintptr_t id, std::uint32_t) { TimerStep(1, id); }

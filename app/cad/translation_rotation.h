@@ -53,6 +53,9 @@ std::int64_t DXFOverlay_GetTranslationRotationWindowPos();
 void DXFOverlay_SetTranslationRotationWindowPos(std::int64_t packed);
 // The auto-align buttons idle (1) or running (0).
 void DXFOverlay_SetAutoAlignButtons(int enable);
+// Whether the tool presetter has a tool shape as its drawing (it sits above
+// this folder): the rotation controls are disabled then. Unregistered: none.
+void DXFOverlay_SetToolShapeQuery(int (*defined)());
 // Live video's start: opens the window when the live overlay can be moved.
 void DXFOverlay_OpenWithLiveVideo(plat::Window* owner);
 // The window's menu and its settings dialog.

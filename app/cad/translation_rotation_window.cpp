@@ -651,7 +651,10 @@ plat::LResult WindowProc(plat::Window* w, unsigned m, plat::WParam wp, plat::LPa
       EndPlacing();
       ReadTargets();
       RememberPosition(w);
+      // Also when its owner takes it down: the next live video opens it again.
       S().window = nullptr;
+      S().open = 0;
+      S().refreshRunning = 0;
       return 0;
     default: break;
   }
@@ -827,13 +830,13 @@ void DXFOverlay_CloseTranslationRotation() {
   // Stopping live video closes the window through its hook.
   if (Acquisition_IsLiveVideoOn() == 1) Acquisition_StopLiveVideo();
   if (!s.open) return;
-  s.open = 0;
   plat::Window* w = s.window;
   if (w != nullptr) {
     if (s.refreshRunning) plat::KillTimer(w, kTimerReadouts);
     RememberPosition(w);
     plat::DestroyWindow(w);
   }
+  s.open = 0;
   s.refreshRunning = 0;
   s.window = nullptr;
   plat::UnregisterClass(kClassName);

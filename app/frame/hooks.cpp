@@ -10,6 +10,7 @@
 
 #include "buttons/buttons.h"
 #include "cad/live_image_overlay.h"
+#include "cad/translation_rotation.h"
 #include "carryover/carryover.h"
 #include "common/session.h"
 #include "correction/focus_meter.h"
@@ -88,6 +89,7 @@ void App_RegisterHooks() {
   GeneralSteps_RegisterKinds();
   CCI_SetToolCheckQuery(&QNPS_IsToolCheckInProgress);
   LiveImageOverlay_SetMaterialDrawer(&QNPS_DrawMaterial);
+  DXFOverlay_SetToolShapeQuery(&QNPS_IsToolShapeDefined);
   CCI_RegisterCarryoverWindow();
   TimerTool_RegisterCarryoverWindow();
   MotionToolbox_RegisterCarryoverWindow();

@@ -20,6 +20,7 @@
 #include "io/illumination.h"
 #include "settings/units.h"
 #include "setupfiles/line_table.h"
+#include "setupfiles/placement_bindings.h"
 #include "setupfiles/segment_bindings.h"
 
 namespace app {
@@ -116,13 +117,6 @@ struct HeldOverlay {
   std::shared_ptr<SetupHeld> colour = SetupHeld::Numbers({255, 0, 0, 0});  // red, green, blue
   std::shared_ptr<SetupHeld> addWhenFreezing = SetupHeld::Int(0);
   std::shared_ptr<SetupHeld> moveEnabled = SetupHeld::Int(1);
-  std::shared_ptr<SetupHeld> polarity = SetupHeld::Int(1);
-  std::shared_ptr<SetupHeld> translationSlow = SetupHeld::Int(1);
-  std::shared_ptr<SetupHeld> translationMedium = SetupHeld::Int(5);
-  std::shared_ptr<SetupHeld> translationFast = SetupHeld::Int(20);
-  std::shared_ptr<SetupHeld> rotationSlow = SetupHeld::Real(0.1);
-  std::shared_ptr<SetupHeld> rotationMedium = SetupHeld::Real(0.5);
-  std::shared_ptr<SetupHeld> rotationFast = SetupHeld::Real(1.0);
 };
 
 // The Counting & Sizing window, whose owner gives no defaults.
@@ -335,13 +329,18 @@ SetupLines SetupLines_AutoFocusOverlaySmart() {
   lines.push_back(SetupGate(5.745));
   lines.push_back(
       SetupInt("Live image overlay builder - DXF enable translation/rotation: ", held(overlay.moveEnabled)));
-  lines.push_back(SetupInt("Live image overlay - DXF Rotation Translation Polarity: ", held(overlay.polarity)));
-  lines.push_back(SetupInt("Live image overlay - DXF Translation Slow Res: ", held(overlay.translationSlow)));
-  lines.push_back(SetupInt("Live image overlay - DXF Translation Medium Res: ", held(overlay.translationMedium)));
-  lines.push_back(SetupInt("Live image overlay - DXF Translation Fast Res: ", held(overlay.translationFast)));
-  lines.push_back(SetupReal("Live image overlay - DXF Rotation Slow Res: ", 6, held(overlay.rotationSlow)));
-  lines.push_back(SetupReal("Live image overlay - DXF Rotation Medium Res: ", 6, held(overlay.rotationMedium)));
-  lines.push_back(SetupReal("Live image overlay - DXF Rotation Fast Res: ", 6, held(overlay.rotationFast)));
+  lines.push_back(SetupInt("Live image overlay - DXF Rotation Translation Polarity: ",
+                           SetupPlacementBinding(&CadOverlayPlacement::convention)));
+  const char* const translationLabels[3] = {"Live image overlay - DXF Translation Slow Res: ",
+                                            "Live image overlay - DXF Translation Medium Res: ",
+                                            "Live image overlay - DXF Translation Fast Res: "};
+  for (int i = 0; i < 3; ++i)
+    lines.push_back(SetupInt(translationLabels[i], SetupPlacementBinding(&CadOverlayPlacement::translationIncrements, i)));
+  const char* const rotationLabels[3] = {"Live image overlay - DXF Rotation Slow Res: ",
+                                         "Live image overlay - DXF Rotation Medium Res: ",
+                                         "Live image overlay - DXF Rotation Fast Res: "};
+  for (int i = 0; i < 3; ++i)
+    lines.push_back(SetupReal(rotationLabels[i], 6, SetupPlacementBinding(&CadOverlayPlacement::rotationIncrements, i)));
   lines.push_back(SetupEmpty());
 
   lines.push_back(SetupGate(5.765));

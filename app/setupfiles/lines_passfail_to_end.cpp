@@ -20,6 +20,8 @@
 
 #include "acquisition/acquisition.h"
 #include "acquisition/state.h"
+#include "cad/cad_mapping.h"
+#include "cad/translation_rotation.h"
 #include "common/log.h"
 #include "common/msgbox.h"
 #include "common/textconv.h"
@@ -36,6 +38,7 @@
 #include "settings/general_preferences.h"
 #include "settings/ui_customisation.h"
 #include "setupfiles/line_table.h"
+#include "setupfiles/placement_bindings.h"
 #include "setupfiles/lines_passfail_to_end.h"
 #include "setupfiles/segment_bindings.h"
 #include "toolbox/toolbox_window.h"
@@ -142,6 +145,30 @@ SetupLine Pair(std::string_view label, bool isSize) {
         v.n[0] = numbers.empty() ? 0 : numbers[0];
         v.n[1] = numbers.size() > 1 ? numbers[1] : (isSize ? 0 : v.n[1]);
         pair->Binding().set(v, 0);
+        return true;
+      });
+}
+
+// The Translation / Rotation window's position "x y": a line without
+// numbers keeps the position, a single number keeps its y.
+SetupLine TranslationRotationPosition() {
+  constexpr std::string_view kLabel = "DXF Overlay Translation/Rotation Window Position: ";
+  return SetupBlock(
+      [kLabel](SetupWriter& writer) {
+        const std::int64_t packed = DXFOverlay_GetTranslationRotationWindowPos();
+        writer.Line(std::string(kLabel) + ' ' + std::to_string(static_cast<std::int32_t>(packed & 0xFFFFFFFF)) + ' ' +
+                    std::to_string(static_cast<std::int32_t>(packed >> 32)));
+      },
+      [](SetupReader& reader) {
+        std::string text;
+        if (!reader.Next(&text)) return false;
+        const std::vector<long long> numbers = SetupFile_ParseAfterColon(text, 2);
+        if (numbers.empty()) return true;
+        const std::int64_t old = DXFOverlay_GetTranslationRotationWindowPos();
+        const auto x = static_cast<std::uint32_t>(numbers[0]);
+        const auto y = numbers.size() > 1 ? static_cast<std::uint32_t>(numbers[1]) : static_cast<std::uint32_t>(old >> 32);
+        DXFOverlay_SetTranslationRotationWindowPos(static_cast<std::int64_t>(x) |
+                                                   (static_cast<std::int64_t>(y) << 32));
         return true;
       });
 }
@@ -878,8 +905,8 @@ SetupLines BuildCadPassFailToReport() {
   out.push_back(Int("CAD Auto Pass/Fail - Dotted Line Granularity: ", 0));
   out.push_back(Int("CAD Auto Pass/Fail - Dotted Line Movement Flag: ", 0));
   out.push_back(SetupGate(14.685));
-  out.push_back(
-      Int("Live image overlay - DXF Translation Rotation Window - Output Button Audible Confirmation Flag: ", 0));
+  out.push_back(SetupInt("Live image overlay - DXF Translation Rotation Window - Output Button Audible Confirmation Flag: ",
+                         SetupPlacementBinding(&CadOverlayPlacement::audibleOutput)));
   out.push_back(SetupGate(14.725));
   // The datum and the line number of the saved result share one label.
   out.push_back(MeasurementInt("Measurement Mode - Save Measurement Result As Datum: ", &M::saveResultAsDatum));
@@ -911,7 +938,7 @@ SetupLines BuildCadPassFailToReport() {
   out.push_back(Int("Entities enable cross section analysis report options: ", 0));
   out.push_back(Int("APF Entities Cross Section Analysis snap radius: ", 20));
   out.push_back(Pair("APF Entities Cross Section Analysis Window Position: ", false));
-  out.push_back(Pair("DXF Overlay Translation/Rotation Window Position: ", false));
+  out.push_back(TranslationRotationPosition());
   // Three report options under one label, told apart by their order: which
   // results, found edges only, maximum deviation only.
   out.push_back(Int("APF Entities Cross Section Report Display Pass/Fail Results Option: ", 0));

@@ -28,6 +28,8 @@
 #include "buttons/buttons.h"
 #include "buttons/ids.h"
 #include "cad/cad_mapping.h"
+#include "cad/live_image_overlay.h"
+#include "cad/translation_rotation.h"
 #include "common/folders.h"
 #include "common/strings.h"
 #include "common/textconv.h"
@@ -42,6 +44,7 @@
 #include "settings/snap_mode.h"
 #include "settings/ui_customisation.h"
 #include "setupfiles/line_table.h"
+#include "setupfiles/placement_bindings.h"
 #include "setupfiles/segment_bindings.h"
 #include "toolwindows/variables.h"
 
@@ -456,7 +459,6 @@ SetupLines SetupLines_QuickSaveToAnnotation() {
 // ---- live video, tolerances, axis order, live image overlay, pass/fail --
 
 SetupLines SetupLines_LiveVideoToPassFailText() {
-  constexpr int kMediumSpeedPeriodMs = 250;
   constexpr int kMeasurementToolsShown = 10;
   constexpr size_t kOverlayImagePathBytes = 1024;
 
@@ -484,7 +486,10 @@ SetupLines SetupLines_LiveVideoToPassFailText() {
   }));
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(6.565));
-  lines.push_back(HeldInt("Overlay translation / rotation speed flag: ", kMediumSpeedPeriodMs));
+  lines.push_back(SetupInt("Overlay translation / rotation speed flag: ",
+                           SetupPlacementBinding(&CadOverlayPlacement::repeatPeriodMs)));
+  // The current increments follow the restored period and speeds.
+  lines.push_back(SetupApply([](const SetupReadContext&) { DXFOverlay_ApplySpeedIncrements(); }));
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(6.655));
   lines.push_back(SetupInt("Settings | Measurement Mode - Apply Measurement Tolerances: ",
@@ -527,7 +532,16 @@ SetupLines SetupLines_LiveVideoToPassFailText() {
   lines.push_back(HeldReal("Live image overlay - image overlay X Offset: ", 6, 0));
   lines.push_back(HeldReal("Live image overlay - image overlay Y Offset: ", 6, 0));
   lines.push_back(HeldReal("Live image overlay - image overlay scaling coefficient: ", 6, 1));
-  lines.push_back(HeldInt("Live image overlay - image overlay interpolation algorithm: ", 0));
+  lines.push_back(SetupInt("Live image overlay - image overlay interpolation algorithm: ",
+                           SetupIntBinding([] { return DXFOverlay_GetPlacement().interpolation; },
+                                           [](int value) {
+                                             CadOverlayPlacement p = DXFOverlay_GetPlacement();
+                                             p.interpolation = value;
+                                             DXFOverlay_SetPlacement(p);
+                                             OverlayImageSettings image = LiveImageOverlay_GetImageSettings();
+                                             image.interpolation = value;
+                                             LiveImageOverlay_SetImageSettings(image);
+                                           })));
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(7.105));
   lines.push_back(SetupInt("Image capture settings - insert pause on capture state change: ",
@@ -799,7 +813,20 @@ SetupLines SetupLines_FiltersToMovementConditions() {
   lines.push_back(HeldInt("Motion Control settings - read in coordinate data: data is in meters: ", 0));
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(8.085));
-  lines.push_back(HeldColour("DXF user-specified center of rotation marker color (r, g, b): ", 0, 0, 0));
+  lines.push_back(SetupColour("DXF user-specified center of rotation marker color (r, g, b): ",
+                              {[](int) {
+                                 const CadRgb c = DXFOverlay_GetPlacement().markerColor;
+                                 SetupValue value;
+                                 value.n = {c.r, c.g, c.b, 0};
+                                 return value;
+                               },
+                               [](const SetupValue& value, int) {
+                                 CadOverlayPlacement p = DXFOverlay_GetPlacement();
+                                 p.markerColor = {static_cast<std::uint8_t>(value.n[0] & 0xFF),
+                                                  static_cast<std::uint8_t>(value.n[1] & 0xFF),
+                                                  static_cast<std::uint8_t>(value.n[2] & 0xFF)};
+                                 DXFOverlay_SetPlacement(p);
+                               }}));
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(8.165));
   lines.push_back(SetupInt("Settings | Measurement Mode - Multiple Measurements: ",

@@ -12,6 +12,7 @@
 #include "io/illumination.h"
 #include "measure/measure.h"
 #include "settings/ui_customisation.h"
+#include "cad/translation_rotation.h"
 #include "toolbox/toolbox_window.h"
 
 namespace app::setuptest {
@@ -28,6 +29,9 @@ inline void ResetFiltersDisplayOwners() {
   CadOverlaySettings overlay = DXFOverlay_GetOverlaySettings();
   overlay.notifyUnitless = CadOverlaySettings{}.notifyUnitless;
   DXFOverlay_SetOverlaySettings(overlay);
+  // The Translation / Rotation window's settings and position.
+  DXFOverlay_SetPlacement(CadOverlayPlacement{});
+  DXFOverlay_SetTranslationRotationWindowPos(0);
   CCI_SetSliderMode(0);
   ProgTbx_SetQuickButtonCount(0);
   ExcelDDE_SetTransferOptions({});

@@ -12,6 +12,8 @@
 
 #include "app/setupfiles/filters_display_owners.h"
 #include "acquisition/state.h"
+#include "cad/cad_mapping.h"
+#include "cad/translation_rotation.h"
 #include "common/log.h"
 #include "io/io_monitoring.h"
 #include "io/output_conditions.h"
@@ -326,6 +328,22 @@ TEST_F(HeldLines, ChangedValuesComeBackByteForByte) {
   // Reading the same file again changes nothing.
   EXPECT_EQ(Read(Write()), kSetupReadEnd);
   EXPECT_EQ(Write(), file);
+}
+
+// The Translation / Rotation window's position is packed x low, y high; a
+// line without numbers keeps it. Its "Output" beep flag is the placement's.
+TEST_F(HeldLines, TheTranslationRotationWindowLinesReachTheWindow) {
+  const std::string label = "DXF Overlay Translation/Rotation Window Position: ";
+  const std::string audible =
+      "Live image overlay - DXF Translation Rotation Window - Output Button Audible Confirmation Flag: ";
+  EXPECT_EQ(LineOf(defaults, label), label + " 0 0");
+  const std::string file = Edited(defaults, {{label, label + " 812 -40"}, {audible, audible + " 1"}});
+  EXPECT_EQ(Read(file), kSetupReadEnd);
+  EXPECT_EQ(DXFOverlay_GetTranslationRotationWindowPos(), (static_cast<std::int64_t>(0xFFFFFFD8u) << 32) | 812);
+  EXPECT_EQ(DXFOverlay_GetPlacement().audibleOutput, 1);
+  EXPECT_EQ(Write(), file);
+  EXPECT_EQ(Read(Edited(defaults, {{label, label}})), kSetupReadEnd);
+  EXPECT_EQ(LineOf(Write(), label), label + " 812 -40");
 }
 
 TEST_F(HeldLines, TheFiveAxisMachineSettingsTravelInTheirLines) {

@@ -13,6 +13,7 @@
 #include "acquisition/state.h"
 #include "buttons/ids.h"
 #include "cad/cad_mapping.h"
+#include "cad/live_image_overlay.h"
 #include "capture_segments_fixture.h"
 #include "correction/dead_pixel.h"
 #include "measure/measure.h"
@@ -376,6 +377,25 @@ TEST_F(QuickSaveLiveVideoLines, GatesEndReadingAndLeaveTheSettingsBehindThem) {
   EXPECT_EQ(Measure_Settings().numberOfPoints, 3) << "behind the gate";
   EXPECT_GE(IndexOf(WrittenLines(liveVideo), "Overlay translation / rotation speed flag:  250"), 0);
   EXPECT_TRUE(MessageTexts().empty());
+}
+
+// The Translation / Rotation window's speed and the overlay image's
+// rotation interpolation go to the overlay placement; the current increments
+// follow the speed read.
+TEST_F(QuickSaveLiveVideoLines, TheOverlayStepSettingsGoToThePlacement) {
+  const SetupLines liveVideo = SetupLines_LiveVideoToPassFailText();
+  std::vector<std::string> lines = WrittenLines(liveVideo);
+  EXPECT_GE(IndexOf(lines, "Overlay translation / rotation speed flag:  250"), 0);
+  lines = With(lines, "Overlay translation / rotation speed flag: ", " 50");
+  lines = With(lines, "Live image overlay - image overlay interpolation algorithm: ", " 1");
+  bool atEnd = false;
+  ASSERT_EQ(Read(liveVideo, lines, 17.06, &atEnd), kSetupReadEnd);
+  EXPECT_EQ(DXFOverlay_GetPlacement().repeatPeriodMs, 50);
+  EXPECT_EQ(DXFOverlay_GetPlacement().currentTranslationIncrement, 20);
+  EXPECT_EQ(DXFOverlay_GetPlacement().interpolation, 1);
+  EXPECT_EQ(LiveImageOverlay_GetImageSettings().interpolation, 1);
+  ExpectSameLines(WrittenLines(liveVideo), lines);
+  LiveImageOverlay_SetImageSettings(OverlayImageSettings{});
 }
 
 // A file without a nominal line of its own takes the middle of the
