@@ -546,6 +546,60 @@ def apf_file_seeds():
     put("apf_file", "bad_side_code", apf("17.06", 1, ["0 0 0.1 0.1 0 2 1 0 1 1 0 1 0 0 0 1 0"], []))
 
 
+def overlay_toolbox_seeds():
+    """DXFOverlayToolbox.sav as the program writes it, older versions, cuts; correspondence files with a key."""
+    def f(x):
+        return b"%.10f\r\n" % x
+
+    def record(k, gates):
+        out = b"Part %d\r\nC:\\Drawings\\Part %d.dxf\r\n" % (k, k) + f(0.001 * k) + f(-0.5) + f(12.5)
+        if gates > 8.155:
+            out += f(0.25) + f(0.5) + f(1.0)
+        if gates > 10.255:
+            out += (f(0) + f(0) + f(0.01) + f(0.02) + b"0\r\n") * 3
+        if gates > 7.005:
+            out += b"%d\r\n" % (k % 2)
+        if gates > 7.335:
+            out += f(1.5) + f(2.5)
+        if gates > 8.095:
+            out += b"2\r\n" + f(3.0) + f(4.0)
+        if gates > 7.445:
+            out += b"1\r\n" + f(10.0) + f(20.0) + f(30.0)
+        if gates > 7.635:
+            out += b"1\r\nC:\\Docs\\sheet.pdf\r\n5\r\n6\r\n800\r\n600\r\n"
+        return out
+
+    def sav(version, gates, records, header=True):
+        out = b"\xef\xbb\xbf" if header else b""
+        if header:
+            out += b"Quarnel(r) ZoZuza\r\nVersion " + version + b"(r) 21/May./2025\r\n"
+        out += b"".join(record(k, gates) for k in range(1, records + 1)) + b"40\r\n"
+        if gates > 6.595:
+            out += f(0.1) + f(0.2) + f(30) + f(0.3) + f(0.4) + f(60)
+        if gates > 15.465:
+            out += b"3\r\n"
+        if gates > 15.575:
+            out += b"20\r\n"
+        return out
+
+    whole = sav(b"17.06", 17.06, 40)
+    put("overlay_toolbox_sav", "written", whole)
+    put("overlay_toolbox_sav", "version_8", sav(b"8.00", 8.0, 20))
+    put("overlay_toolbox_sav", "version_15_5", sav(b"15.50", 15.5, 20))
+    put("overlay_toolbox_sav", "version_6", sav(b"6.00", 6.0, 20))
+    put("overlay_toolbox_sav", "no_header", sav(b"", 0.0, 20, header=False))
+    put("overlay_toolbox_sav", "cut_after_record_12", whole[:len(sav(b"17.06", 17.06, 12)) - 4])
+    put("overlay_toolbox_sav", "displayed_30", whole.replace(b"\r\n40\r\n", b"\r\n30\r\n"))
+    put("overlay_toolbox_sav", "long_name", whole.replace(b"Part 1\r\n", b"N" * 300 + b"\r\n", 1))
+    put("correspondence_file", "drawing_only",
+        b" abc123 \nABC123,C:\\d\\part.dxf,NONE,0,0,800,600,NONE,NONE,NONE\r\n")
+    put("correspondence_file", "every_field",
+        b"KEY\n,,KEY ,part.dxf, doc.pdf ,10,20,300,400,tools.mtb,S#07\"Batch 17\",N#12\"0.25\",extra\n")
+    put("correspondence_file", "blank_line_hides", b"LATE\nFIRST,a.dxf\n\nLATE,b.dxf\n")
+    put("correspondence_file", "empty_field", b"KEY\nKEY,,part.dxf\n")
+    put("correspondence_file", "long_line", b"K\nX," + b"y" * 5000 + b"\nK,k.dxf,S#7\"x\",1,2\n")
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--bin", help="folder holding libNXRx64.so (for the image seeds)")
@@ -564,10 +618,8 @@ def main():
     datums_file_seeds()
     five_axis_seeds()
     eba_seeds()
-
-
     apf_file_seeds()
-
+    overlay_toolbox_seeds()
     dxf_seeds()
     if args.bin:
         image_seeds(args.bin)

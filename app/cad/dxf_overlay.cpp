@@ -29,8 +29,6 @@ int DXFOverlay_IsCadNavigatorDrawing() { return 0; }  // placeholder: the naviga
 int DXFOverlay_IsCadNavigatorOpen() { return 0; }  // placeholder: the navigator is closed (issue 89)
 void DXFOverlay_CloseCadNavigator() {}  // placeholder: the navigator is closed (issue 89)
 
-void DXFOverlay_StorePlacement(int, int) {}  // placeholder: no preset keeps a placement (issue 85)
-void DXFOverlay_StoreStageOffset(int, int) {}  // placeholder: no preset keeps a stage offset (issue 85)
 int DXFOverlay_IsCadNavigatorEnabled() { return 0; }  // placeholder: the navigator is off (issue 89)
 void DXFOverlay_SetCadNavigatorEnabled(int) {}  // placeholder: the navigator stays off and closed (issue 89)
 

@@ -1,5 +1,7 @@
-// The overlay toolbox window, as the rest of the program calls it. Until it is
-// built the window is closed; each body in dxf_overlay_toolbox.cpp says what it does meanwhile.
+// The overlay toolbox, as the rest of the program calls it. Its presets and
+// files are overlay_toolbox_presets.cpp and overlay_toolbox_file.cpp; until
+// its window is built the window is closed, and each body in
+// dxf_overlay_toolbox.cpp says what it does meanwhile.
 #pragma once
 
 #include "platform/window.h"

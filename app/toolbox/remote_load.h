@@ -31,5 +31,9 @@ std::string ProgTbx_ResolvedInsideFolder(const std::string& path, const std::str
 // Gives remote program communication its program hooks (remote_hooks.cpp):
 // the peer's loads and runs show no box.
 void ProgTbx_RegisterRemoteHooks();
+// Gives the Overlay Toolbox what its ".PRG" ancillary files need
+// (overlay_toolbox_hooks.cpp): the run state, the unsaved program, Save
+// As, the load through the window and the run after it.
+void ProgTbx_RegisterOverlayToolboxHooks();
 
 }  // namespace app

@@ -206,6 +206,7 @@ void ProgTbx_RegisterRuntimeHooks() {
   motion.markProgramChanged = [] { ProgTbx_Program().unsaved = 1; };
   MotionControl_SetProgramHooks(motion);
   ProgTbx_RegisterRemoteHooks();
+  ProgTbx_RegisterOverlayToolboxHooks();
   Carryover_RegisterWindow(kCarryProgramToolbox,
                            {&ProgTbx_Window, [](plat::Window*) { ProgTbx_ToggleWindow(); }, {}});
 }

@@ -21,6 +21,7 @@
 #include "platform/dialogs.h"
 #include "platform/menus.h"
 #include "platform/screen.h"
+#include "platform/shell.h"
 
 namespace plat {
 namespace detail {
@@ -558,6 +559,14 @@ Window* FindWindow(const char* className, const char* title) {
   for (Window* w : LiveWindows()) {
     if (w->parent || w->destroyed) continue;
     if (ClassMatches(w, className) && (!title || w->text == title)) return w;
+  }
+  return nullptr;
+}
+Window* FindWindowTitleContaining(const std::string& part) {
+  std::lock_guard<std::recursive_mutex> lock(TreeMutex());
+  for (Window* w : LiveWindows()) {
+    if (w->parent || w->destroyed) continue;
+    if (w->text.find(part) != std::string::npos) return w;
   }
   return nullptr;
 }

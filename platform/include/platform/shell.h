@@ -32,4 +32,11 @@ int StartProgram(const std::vector<std::string>& argv, const std::string& folder
 // file that does not exist gives kStartFileNotFound.
 int OpenDocument(const std::string& pathOrAddress);
 
+struct Window;
+// The first top-level window whose title contains `part` (case-sensitive),
+// to place a document's window once it is open. Only the program's own
+// windows are reachable: the display server keeps other programs' windows
+// to themselves.
+Window* FindWindowTitleContaining(const std::string& part);
+
 }  // namespace plat
