@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "apf/settings.h"
 #include "cad/live_image_overlay.h"
 #include "cad/translation_rotation.h"
 #include "cad/translation_rotation_internal.h"
@@ -398,7 +399,17 @@ TEST_F(TranslationRotation, AutoAlignButtonsFollowARunAndCadOnlyControlsNeedTheC
   DXFOverlay_CloseTranslationRotation();
 
   CadDrawing();
+  const APFSettings saved = APF_GetSettings();
+  APFSettings settings = saved;
+  settings.displayDeviation = 1;
+  APF_SetSettings(settings);
   Open();
+  EXPECT_TRUE(t::IsEnabled(Item(tr::kOutput)));
+  DXFOverlay_CloseTranslationRotation();
+  settings.displayDeviation = 0;
+  APF_SetSettings(settings);
+  Open();
+  APF_SetSettings(saved);
   EXPECT_TRUE(t::IsEnabled(Item(tr::kAutoAlign)));
   EXPECT_FALSE(t::IsEnabled(Item(tr::kOutput)));  // deviations are not shown
   DXFOverlay_SetAutoAlignButtons(0);
