@@ -293,8 +293,10 @@ SetupBinding ExcelLetter(std::u16string ExcelTransferOptions::*letter) {
 SetupLines BuildPassFailOutputToRetraction() {
   SetupLines out;
   out.push_back(SetupGate(9.445));
-  out.push_back(Int("CAD Auto Pass/Fail - Output Overall Pass / Fail Result: ", 0));
-  out.push_back(Int("CAD Auto Pass/Fail - Overall Pass / Fail Result Data Group No.: ", 0));
+  out.push_back(SetupInt("CAD Auto Pass/Fail - Output Overall Pass / Fail Result: ",
+                         SetupApfField(&APFSettings::outputOverallResult)));
+  out.push_back(SetupInt("CAD Auto Pass/Fail - Overall Pass / Fail Result Data Group No.: ",
+                         SetupApfField(&APFSettings::overallResultDataGroup)));
   out.push_back(SetupEmpty());
   out.push_back(SetupGate(9.565));
   out.push_back(SetupInt("Measurement Mode - LASER Profiling Tool Flag: ",
@@ -343,7 +345,8 @@ SetupLines BuildPassFailOutputToRetraction() {
       SetupInt("Motion Control - Apply 5 axis corrections: ", FiveAxis(&FiveAxisMachineSettings::correctionsOn)));
   out.push_back(SetupEmpty());
   out.push_back(SetupGate(10.655));
-  out.push_back(Int("CAD Auto-Pass/Fail - Create multiple control sections: ", 0));
+  out.push_back(SetupInt("CAD Auto-Pass/Fail - Create multiple control sections: ",
+                         SetupApfField(&APFSettings::createMultipleSections)));
   out.push_back(SetupEmpty());
   out.push_back(SetupGate(10.665));
   out.push_back(Int("CAD Auto-Pass/Fail - Create multiple entities: ", 0));
@@ -466,8 +469,10 @@ SetupLines BuildNavigatorToDisplayOptions() {
   out.push_back(Int("Live image DXF overlay | CAD Navigation | Draw with DXF Colors: ", 0));
   out.push_back(SetupGate(11.385));
   out.push_back(SetupEmpty());
-  out.push_back(Int("Control sections Send Undefined Control Sections to data groups: ", 0));
-  out.push_back(Real("Control sections Undefined Control Sections Value: ", 6, 0.0));
+  out.push_back(SetupInt("Control sections Send Undefined Control Sections to data groups: ",
+                         SetupApfField(&APFSettings::sendUndefinedSections)));
+  out.push_back(SetupReal("Control sections Undefined Control Sections Value: ", 6,
+                          SetupApfField(&APFSettings::undefinedSectionValue)));
   out.push_back(SetupGate(11.735));
   out.push_back(SetupEmpty());
   out.push_back(SetupInt("Measurement Mode - Marker to Marker - User Specified Coordinates Type: ",
@@ -495,8 +500,9 @@ SetupLines BuildNavigatorToDisplayOptions() {
     }
   out.push_back(SetupEmpty());
   out.push_back(SetupGate(11.845));
-  out.push_back(Int("CAD Auto Pass/Fail - Disregard Image Borders: ", 0));
-  out.push_back(Int("CAD Auto Pass/Fail - Border Width: ", 0));
+  out.push_back(SetupInt("CAD Auto Pass/Fail - Disregard Image Borders: ",
+                         SetupApfField(&APFSettings::disregardImageBorders)));
+  out.push_back(SetupInt("CAD Auto Pass/Fail - Border Width: ", SetupApfField(&APFSettings::borderWidth)));
   out.push_back(SetupEmpty());
   out.push_back(SetupGate(12.035));
   out.push_back(SetupInt("Customized UI - Silent Mode Flag: ", SetupIntBinding(&App_IsSilentMode, [](int on) {
@@ -927,7 +933,8 @@ SetupLines BuildCadPassFailToReport() {
   out.push_back(SetupObsolete("Tooth Checker Root Threshold: ", SetupForm::kReal, 4));
   out.push_back(SetupObsolete("Tooth Checker Crest Threshold: ", SetupForm::kReal, 4));
   out.push_back(SetupGate(13.565));
-  out.push_back(Int("Do not draw entities during the setup of the control sections: ", 0));
+  out.push_back(SetupInt("Do not draw entities during the setup of the control sections: ",
+                         SetupApfField(&APFSettings::noEntitiesInSectionSetup)));
   out.push_back(SetupGate(13.635));
   out.push_back(Int("DXF Overlay Toolbox - Settings - Advanced - Read-in tolerances flag: ", 0));
   out.push_back(SetupGate(13.675));
@@ -969,9 +976,11 @@ SetupLines BuildCadPassFailToReport() {
                          SetupIntBinding([] { return Acquisition_CaptureSettings().allowOutside.load(); },
                                          [](int value) { Acquisition_CaptureSettings().allowOutside = value; })));
   out.push_back(SetupGate(14.605));
-  out.push_back(Int("CAD Auto Pass/Fail - Line Style Flag: ", 0));
-  out.push_back(Int("CAD Auto Pass/Fail - Dotted Line Granularity: ", 0));
-  out.push_back(Int("CAD Auto Pass/Fail - Dotted Line Movement Flag: ", 0));
+  out.push_back(SetupInt("CAD Auto Pass/Fail - Line Style Flag: ", SetupApfField(&APFSettings::lineStyle)));
+  out.push_back(
+      SetupInt("CAD Auto Pass/Fail - Dotted Line Granularity: ", SetupApfField(&APFSettings::dottedLineGranularity)));
+  out.push_back(
+      SetupInt("CAD Auto Pass/Fail - Dotted Line Movement Flag: ", SetupApfField(&APFSettings::dottedLineMovement)));
   out.push_back(SetupGate(14.685));
   out.push_back(SetupInt("Live image overlay - DXF Translation Rotation Window - Output Button Audible Confirmation Flag: ",
                          SetupPlacementBinding(&CadOverlayPlacement::audibleOutput)));

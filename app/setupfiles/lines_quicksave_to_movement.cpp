@@ -119,6 +119,76 @@ void AddFont(SetupLines& lines, const FontLabels& labels, const plat::LogFont& f
   lines.push_back(HeldText(labels[13], kFaceNameBytes, font.faceName));
 }
 
+SetupValue Number(long long n) {
+  SetupValue value;
+  value.n[0] = n;
+  return value;
+}
+
+// A colour of the CAD auto pass/fail settings; `follow` brings what shares
+// it along.
+SetupBinding ApfColour(RgbColor& (*colour)(APFSettings&), void (*follow)(APFSettings&) = nullptr) {
+  return SetupApfBinding(
+      [colour](const APFSettings& s) {
+        APFSettings copy = s;
+        const RgbColor c = colour(copy);
+        SetupValue value;
+        value.n = {c.R, c.G, c.B, 0};
+        return value;
+      },
+      [colour, follow](APFSettings& s, const SetupValue& v) {
+        colour(s) = RgbColor{static_cast<unsigned char>(v.n[0]), static_cast<unsigned char>(v.n[1]),
+                             static_cast<unsigned char>(v.n[2])};
+        if (follow) follow(s);
+      });
+}
+
+// A font of the CAD auto pass/fail settings member by member, as AddFont
+// lays it out.
+void AddApfFont(SetupLines& lines, const FontLabels& labels, plat::LogFont& (*font)(APFSettings&),
+                void (*follow)(APFSettings&) = nullptr) {
+  auto member = [font, follow](auto field, bool byte) {
+    return SetupApfBinding(
+        [font, field](const APFSettings& s) {
+          APFSettings copy = s;
+          return Number(font(copy).*field);
+        },
+        [font, field, follow, byte](APFSettings& s, const SetupValue& v) {
+          const long long n = byte ? (v.n[0] & 0xFF) : v.n[0];
+          font(s).*field = static_cast<std::remove_reference_t<decltype(font(s).*field)>>(n);
+          if (follow) follow(s);
+        });
+  };
+  lines.push_back(SetupInt(labels[0], member(&plat::LogFont::height, false)));
+  lines.push_back(SetupInt(labels[1], member(&plat::LogFont::width, false)));
+  lines.push_back(SetupInt(labels[2], member(&plat::LogFont::escapement, false)));
+  lines.push_back(SetupInt(labels[3], member(&plat::LogFont::orientation, false)));
+  lines.push_back(SetupInt(labels[4], member(&plat::LogFont::weight, false)));
+  lines.push_back(SetupInt(labels[5], member(&plat::LogFont::italic, true)));
+  lines.push_back(SetupInt(labels[6], member(&plat::LogFont::underline, true)));
+  lines.push_back(SetupInt(labels[7], member(&plat::LogFont::strikeOut, true)));
+  lines.push_back(SetupInt(labels[8], member(&plat::LogFont::charSet, true)));
+  lines.push_back(SetupInt(labels[9], member(&plat::LogFont::outPrecision, true)));
+  lines.push_back(SetupInt(labels[10], member(&plat::LogFont::clipPrecision, true)));
+  lines.push_back(SetupInt(labels[11], member(&plat::LogFont::quality, true)));
+  lines.push_back(SetupInt(labels[12], member(&plat::LogFont::pitchAndFamily, true)));
+  lines.push_back(SetupText(labels[13], kFaceNameBytes,
+                            SetupApfBinding(
+                                [font](const APFSettings& s) {
+                                  APFSettings copy = s;
+                                  SetupValue value;
+                                  value.text = font(copy).faceName;
+                                  return value;
+                                },
+                                [font, follow](APFSettings& s, const SetupValue& v) {
+                                  char* face = font(s).faceName;
+                                  const std::size_t n = std::min(v.text.size(), kFaceNameBytes - 1);
+                                  std::copy_n(v.text.data(), n, face);
+                                  face[n] = '\0';
+                                  if (follow) follow(s);
+                                })));
+}
+
 constexpr FontLabels kAnnotationFont = {
     "Annotation Preferences - Text (logFont) lfHeight: ",
     "Annotation Preferences - Text (logFont) lfWidth: ",
@@ -560,13 +630,26 @@ SetupLines SetupLines_LiveVideoToPassFailText() {
                            SetupCaptureBinding(&CaptureSettings::pauseMs)));
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(7.145));
-  lines.push_back(HeldReal("CAD Auto Pass/Fail - Edge threshold: ", 10, 100.0));
-  lines.push_back(HeldInt("CAD Auto Pass/Fail - Line width: ", 1));
-  lines.push_back(HeldInt("CAD Auto Pass/Fail - Display overall result: ", 1));
-  lines.push_back(HeldInt("CAD Auto Pass/Fail - Display position: ", 1));  // top right
-  lines.push_back(HeldColour("CAD Auto Pass/Fail - PASS color (r, g, b): ", 41, 205, 50));
-  lines.push_back(HeldColour("CAD Auto Pass/Fail - FAIL color (r, g, b): ", 255, 0, 0));
-  AddFont(lines, kPassFailTextFont, plat::SystemFontLogFont());
+  lines.push_back(SetupReal("CAD Auto Pass/Fail - Edge threshold: ", 10, SetupApfField(&APFSettings::edgeThreshold)));
+  // The FAIL pen keeps the PASS pen's width.
+  lines.push_back(SetupInt("CAD Auto Pass/Fail - Line width: ",
+                           SetupApfBinding([](const APFSettings& s) { return Number(s.passPen.width); },
+                                           [](APFSettings& s, const SetupValue& v) {
+                                             s.passPen.width = s.failPen.width = static_cast<int>(v.n[0]);
+                                           })));
+  lines.push_back(SetupInt("CAD Auto Pass/Fail - Display overall result: ",
+                           SetupApfField(&APFSettings::displayOverallResult)));
+  lines.push_back(SetupInt("CAD Auto Pass/Fail - Display position: ", SetupApfField(&APFSettings::overallResultCorner)));
+  // The overall texts take the colours of their pens.
+  lines.push_back(SetupColour("CAD Auto Pass/Fail - PASS color (r, g, b): ",
+                              ApfColour([](APFSettings& s) -> RgbColor& { return s.passPen.color; },
+                                        [](APFSettings& s) { s.passTextFont.textColor = s.passPen.color; })));
+  lines.push_back(SetupColour("CAD Auto Pass/Fail - FAIL color (r, g, b): ",
+                              ApfColour([](APFSettings& s) -> RgbColor& { return s.failPen.color; },
+                                        [](APFSettings& s) { s.failTextFont.textColor = s.failPen.color; })));
+  // The FAIL text shares the PASS text's font.
+  AddApfFont(lines, kPassFailTextFont, [](APFSettings& s) -> plat::LogFont& { return s.passTextFont.font; },
+             [](APFSettings& s) { s.failTextFont.font = s.passTextFont.font; });
   lines.push_back(SetupEmpty());
   return lines;
 }
@@ -658,14 +741,19 @@ SetupLines SetupLines_VariablesToMarkers() {
   AddStringVariables(lines);
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(7.385));
-  lines.push_back(HeldInt("Enable CAD Auto Pass/Fail: ", 1));
+  lines.push_back(SetupInt("Enable CAD Auto Pass/Fail: ", SetupApfField(&APFSettings::enabled)));
   lines.push_back(SetupGate(7.395));
-  lines.push_back(HeldInt("CAD Auto Pass/Fail - Display deviation from nominal: ", 1));
-  lines.push_back(HeldInt("CAD Auto Pass/Fail - Display search range: ", 0));
-  SetupAppendSince(lines, 13.435, {HeldInt("CAD Auto Pass/Fail - Display edges: ", 0)});
-  lines.push_back(HeldReal("CAD Auto Pass/Fail - Search range factor: ", 10, 2.0));
-  lines.push_back(HeldColour("CAD Auto Pass/Fail - Search Line color (r, g, b): ", 0, 192, 192));
-  AddFont(lines, kPassFailNumberFont, plat::SystemFontLogFont());
+  lines.push_back(SetupInt("CAD Auto Pass/Fail - Display deviation from nominal: ",
+                           SetupApfField(&APFSettings::displayDeviation)));
+  lines.push_back(
+      SetupInt("CAD Auto Pass/Fail - Display search range: ", SetupApfField(&APFSettings::displaySearchRange)));
+  SetupAppendSince(lines, 13.435,
+                   {SetupInt("CAD Auto Pass/Fail - Display edges: ", SetupApfField(&APFSettings::displayEdges))});
+  lines.push_back(
+      SetupReal("CAD Auto Pass/Fail - Search range factor: ", 10, SetupApfField(&APFSettings::searchRangeFactor)));
+  lines.push_back(SetupColour("CAD Auto Pass/Fail - Search Line color (r, g, b): ",
+                              ApfColour([](APFSettings& s) -> RgbColor& { return s.searchLinePen.color; })));
+  AddApfFont(lines, kPassFailNumberFont, [](APFSettings& s) -> plat::LogFont& { return s.numberFont.font; });
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(7.405));
   lines.push_back(
@@ -698,7 +786,6 @@ SetupLine FolderLine(size_t capacity, std::string FolderPaths::*field) {
 }  // namespace
 
 SetupLines SetupLines_SnapToFolders() {
-  constexpr int kControlSectionSnapRadius = 5;
   constexpr int kEntitySnapRadius = 5;
   constexpr int kFileLoadDelayMs = 1000;
   constexpr size_t kFolderBytes = 1024;  // 1023 characters and the terminator
@@ -712,10 +799,11 @@ SetupLines SetupLines_SnapToFolders() {
   lines.push_back(SetupInt("Snap radius (pixels): ", SetupIntBinding(SnapMode_GetRadius, SnapMode_SetRadius)));
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(7.535));
-  lines.push_back(HeldInt("Control sections snap mode: ", 1));
-  lines.push_back(HeldInt("Control sections snap radius: ", kControlSectionSnapRadius));
+  lines.push_back(SetupInt("Control sections snap mode: ", SetupApfField(&APFSettings::snapMode)));
+  lines.push_back(SetupInt("Control sections snap radius: ", SetupApfField(&APFSettings::snapRadius)));
   lines.push_back(SetupGate(7.565));
-  lines.push_back(HeldInt("Control sections set orientation normal to the CAD data: ", 1));
+  lines.push_back(SetupInt("Control sections set orientation normal to the CAD data: ",
+                           SetupApfField(&APFSettings::orientationNormalToCad)));
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(7.595));
   lines.push_back(SetupInt("Display measurement toolbox button in main window: ", OptionalButtonShown(kButtonMeasurementToolbox)));

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "acquisition/state.h"
+#include "apf/settings.h"
 #include "io/illumination.h"
 #include "measure/measure.h"
 #include "motion/dispatch.h"
@@ -134,6 +135,39 @@ inline SetupBinding SetupIntensityBinding(int source) {
 // the file holds, so the file moves between stations unchanged.
 inline void SetupSendAccelerations(plat::Window* owner) {
   if (MotionControl_Config().hardwarePresent == 1) MotionControl_SetAccelerationDeceleration(owner);
+}
+
+// A part of the CAD auto pass/fail settings, changed in a copy given back
+// whole: the drawing threads read them meanwhile.
+inline SetupBinding SetupApfBinding(std::function<SetupValue(const APFSettings&)> get,
+                                    std::function<void(APFSettings&, const SetupValue&)> set) {
+  return {[get = std::move(get)](int) { return get(APF_GetSettings()); },
+          [set = std::move(set)](const SetupValue& value, int) {
+            APFSettings settings = APF_GetSettings();
+            set(settings, value);
+            APF_SetSettings(settings);
+          }};
+}
+
+// A number of the CAD auto pass/fail settings: a real field as a real, an
+// int as an int.
+template <class T>
+SetupBinding SetupApfField(T APFSettings::*field) {
+  return SetupApfBinding(
+      [field](const APFSettings& s) {
+        SetupValue value;
+        if constexpr (std::is_floating_point_v<T>)
+          value.real = s.*field;
+        else
+          value.n[0] = s.*field;
+        return value;
+      },
+      [field](APFSettings& s, const SetupValue& value) {
+        if constexpr (std::is_floating_point_v<T>)
+          s.*field = static_cast<T>(value.real);
+        else
+          s.*field = static_cast<T>(value.n[0]);
+      });
 }
 
 // Lines that exist only in files newer than `version`.

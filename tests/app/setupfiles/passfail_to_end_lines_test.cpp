@@ -4,6 +4,8 @@
 // relocated ProLink options.
 #include <gtest/gtest.h>
 
+#include "apf/settings.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <limits>
@@ -141,6 +143,7 @@ class HeldLines : public ::testing::Test {
     setuptest::MotionOwnersToDefaults();
     // Read as the start-up setup of a station that restores its locks.
     MotionControl_StartupSettings().restoreAxisLock = 1;
+    APF_SetSettings(APFSettings{});
     setuptest::ResetFiltersDisplayOwners();
     OperatorMode_ClearConfigured();
     OperatorMode_BeginSetupFile();
@@ -181,7 +184,7 @@ TEST_F(HeldLines, AFirstFileHoldsTheOwnersDefaultsInTheLinesForms) {
            "Measurement Mode - Marker 1 - Datums:  1 ",
            "Customize Data Transfer - Excel - Startup Delay:  3000",
            "Live image DXF overlay | CAD Navigation | FOV Line Thickness:  1",
-           "Control sections Undefined Control Sections Value:  0.000000",
+           "Control sections Undefined Control Sections Value:  -99.989998",
            "Measurement Mode - Marker to Marker - User Specified Coordinates X:  0.0",
            "Part Reorientation - RZ Correction Upper Limit:  0.000000",
            "Data File - ProLink - Include Source String:  0",
@@ -347,6 +350,22 @@ TEST_F(HeldLines, TheTranslationRotationWindowLinesReachTheWindow) {
   EXPECT_EQ(Write(), file);
   EXPECT_EQ(Read(Edited(defaults, {{label, label}})), kSetupReadEnd);
   EXPECT_EQ(LineOf(Write(), label), label + " 812 -40");
+}
+
+// The CAD auto pass/fail lines are the settings' own: what a file holds
+// reaches the record the overlay draws with, and comes back byte for byte.
+TEST_F(HeldLines, TheAutoPassFailLinesFillItsSettings) {
+  const std::string file = Edited(defaults, {{"CAD Auto Pass/Fail - Border Width: ", "CAD Auto Pass/Fail - Border Width:  9"},
+                                             {"Control sections Undefined Control Sections Value: ",
+                                              "Control sections Undefined Control Sections Value:  -1.500000"},
+                                             {"CAD Auto Pass/Fail - Dotted Line Granularity: ",
+                                              "CAD Auto Pass/Fail - Dotted Line Granularity:  3"}});
+  EXPECT_EQ(Read(file), kSetupReadEnd);
+  const APFSettings s = APF_GetSettings();
+  EXPECT_EQ(s.borderWidth, 9);
+  EXPECT_FLOAT_EQ(s.undefinedSectionValue, -1.5f);
+  EXPECT_EQ(s.dottedLineGranularity, 3);
+  EXPECT_EQ(Write(), file);
 }
 
 TEST_F(HeldLines, TheFiveAxisMachineSettingsTravelInTheirLines) {

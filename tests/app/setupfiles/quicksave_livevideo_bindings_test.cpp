@@ -11,6 +11,7 @@
 
 #include "acquisition/acquisition.h"
 #include "acquisition/state.h"
+#include "apf/settings.h"
 #include "buttons/ids.h"
 #include "cad/cad_mapping.h"
 #include "cad/live_image_overlay.h"
@@ -95,6 +96,7 @@ class QuickSaveLiveVideoLines : public SegmentTest {
   }
   void TearDown() override {
     owners_.Restore();
+    APF_SetSettings(APFSettings{});
     SegmentTest::TearDown();
   }
   // `lines` with the `nth` line that starts with `label` set to the label

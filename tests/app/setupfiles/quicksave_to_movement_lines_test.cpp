@@ -12,6 +12,7 @@
 #include "app/setupfiles/variables_folders_owners.h"
 #include "app/setupfiles/filters_display_owners.h"
 #include "app/setupfiles/motion_owners.h"
+#include "apf/settings.h"
 #include "common/folders.h"
 #include "setupfiles/line_table.h"
 
@@ -93,6 +94,8 @@ std::string Repeat(const std::string& piece, int times) {
 // Runs of consecutive lines the other segments must write as they stand.
 TEST(SetupLinesHeld, WritesListsConstantsAndOddLabelsAsTheyStand) {
   const setuptest::MotionOwnersAtDefaults motion;
+  // The auto pass/fail lines write the settings' own values.
+  APF_SetSettings(APFSettings{});
   std::vector<std::string> variablesRun = {"Numerical Variable Types:  " + Repeat("0 ", 20),
                                            "Numerical Variable Significant Digits:  " + Repeat("0 ", 20),
                                            "Numerical Variable Values:  " + Repeat("0.0000000000000 ", 20),
