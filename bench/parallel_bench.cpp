@@ -237,6 +237,29 @@ void BM_CvMedian3x3(benchmark::State& state) {
 }
 PAIR(Median3x3);
 
+// --- 5x5 median
+void BM_NxrMedian5x5(benchmark::State& state) {
+  Threads threads(ThreadsOf(state));
+  Frame f;
+  for (auto _ : state) {
+    f.Restore(state);
+    NXR_MedianFilter(f.image, 2);
+    benchmark::ClobberMemory();
+  }
+  state.SetLabel("ours orders colour pixels by luminance, peer each channel apart");
+}
+void BM_CvMedian5x5(benchmark::State& state) {
+  Threads threads(ThreadsOf(state));
+  Frame f;
+  cv::Mat out(kH, kW, CV_8UC3, cv::Scalar(0));
+  for (auto _ : state) {
+    cv::medianBlur(f.mat, out, 5);
+    benchmark::DoNotOptimize(out.data);
+    benchmark::ClobberMemory();
+  }
+}
+PAIR(Median5x5);
+
 // --- bilinear distortion correction through a precomputed table
 void SetUpDistortion(ImageBuffer* image) {
   NXR_DistortionCorrectionCreateStructure(image);

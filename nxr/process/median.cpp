@@ -5,10 +5,12 @@
 // Equal luminances are ordered by their place in the window (lower row
 // first, each row left to right), so the result does not depend on the sort.
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
 #include <immintrin.h>
+#include <utility>
 #include <vector>
 
 #include "nxr/core/allocation.h"
@@ -185,6 +187,108 @@ void SelectSixthAvx512(const float* rowBelow, const float* row, const float* row
 using Select = void (*)(const float*, const float*, const float*, int, int, std::uint8_t*);
 Select BestSelect() { return nxr::CpuHasAvx512F() ? SelectSixthAvx512 : SelectSixth; }
 
+// The 5 x 5 window: Batcher's odd-even merge sort of 32 keys, less every
+// compare-exchange that touches a place past 24 (those would hold keys above
+// all others and never move) or that no longer leads to place 13, leaves the
+// fourteenth-smallest of 25 keys there: 114 compare-exchanges instead of a
+// sort per window.
+struct CompareExchange {
+  int low, high;
+};
+
+constexpr int kBatcher32Size = 191;
+constexpr std::array<CompareExchange, kBatcher32Size> Batcher32() {
+  std::array<CompareExchange, kBatcher32Size> out{};
+  int count = 0;
+  constexpr int n = 32;
+  for (int p = 1; p < n; p *= 2)
+    for (int k = p; k >= 1; k /= 2)
+      for (int j = k % p; j < n - k; j += 2 * k)
+        for (int i = 0; i < std::min(k, n - j - k); ++i)
+          if ((i + j) / (2 * p) == (i + j + k) / (2 * p)) out[count++] = {i + j, i + j + k};
+  return out;
+}
+
+constexpr int kWindow25 = 25, kRank25 = 13;
+
+// Whether each exchange of Batcher32() is kept for place kRank25.
+constexpr std::array<bool, kBatcher32Size> NeededForRank() {
+  const std::array<CompareExchange, kBatcher32Size> all = Batcher32();
+  std::array<bool, kBatcher32Size> keep{};
+  std::array<bool, 32> needed{};
+  needed[kRank25] = true;
+  for (int e = kBatcher32Size - 1; e >= 0; --e)
+    if (all[e].high < kWindow25 && (needed[all[e].low] || needed[all[e].high]))
+      keep[e] = needed[all[e].low] = needed[all[e].high] = true;
+  return keep;
+}
+
+constexpr int CountNeeded() {
+  int count = 0;
+  for (bool k : NeededForRank()) count += k;
+  return count;
+}
+
+constexpr auto kSelect14Of25 = [] {
+  std::array<CompareExchange, CountNeeded()> out{};
+  const auto all = Batcher32();
+  const auto keep = NeededForRank();
+  int count = 0;
+  for (int e = 0; e < kBatcher32Size; ++e)
+    if (keep[e]) out[count++] = all[e];
+  return out;
+}();
+static_assert(kSelect14Of25.size() == 114);
+
+// Sixteen windows' keys, one window per lane.
+using Keys16 = std::int32_t __attribute__((vector_size(64)));
+constexpr int kLanes = 16;
+
+template <std::size_t... e>
+[[gnu::always_inline]] inline void Select14Of25(Keys16* v, std::index_sequence<e...>) {
+  (
+      [&] {
+        constexpr CompareExchange x = kSelect14Of25[e];
+        const Keys16 a = v[x.low], b = v[x.high];
+        const Keys16 less = a < b;
+        v[x.low] = less ? a : b;
+        v[x.high] = less ? b : a;
+      }(),
+      ...);
+}
+
+// For the pixels x0 .. x0 + count - 1 of a row, the window place (0..24,
+// rows from the lower one, each left to right) of the fourteenth-smallest
+// luminance of each 5 x 5 window, from the five luminance rows from two
+// below to two above. The keys are those of the 3 x 3 window with five
+// bits of place: distinct luminances of byte colours still differ by more
+// than 32 units in the last place, so the order is that of the luminances,
+// equal ones by place.
+NXR_VECTOR_CLONES
+void SelectFourteenth(const float* const* rows, int x0, int count, std::uint8_t* place) {
+  for (int j = 0; j < count; j += kLanes) {
+    const int lanes = std::min(kLanes, count - j);
+    Keys16 v[kWindow25];
+#pragma GCC unroll 5
+    for (int r = 0; r < 5; ++r)
+#pragma GCC unroll 5
+      for (int c = 0; c < 5; ++c) {
+        const float* from = rows[r] + x0 + j - 2 + c;
+        Keys16 bits;
+        if (lanes == kLanes) {
+          std::memcpy(&bits, from, sizeof bits);
+        } else {  // the row's last pixels: read none past them
+          float part[kLanes] = {};
+          std::memcpy(part, from, sizeof(float) * static_cast<std::size_t>(lanes));
+          std::memcpy(&bits, part, sizeof bits);
+        }
+        v[5 * r + c] = (bits & ~31) | (5 * r + c);
+      }
+    Select14Of25(v, std::make_index_sequence<kSelect14Of25.size()>{});
+    for (int l = 0; l < lanes; ++l) place[j + l] = static_cast<std::uint8_t>(v[kRank25][l] & 31);
+  }
+}
+
 // The luminance of each pixel of a row, apart so that the vector clones read
 // the channels with byte shuffles.
 NXR_VECTOR_CLONES
@@ -251,9 +355,12 @@ int NXR_MedianFilter(ImageBuffer* image, int halfWindow) try {
     for (int y = k + rows.first; y < k + rows.end; ++y) {
       for (int x0 = k; x0 <= w - k - 1; x0 += kChunk) {
         const int count = std::min(kChunk, w - k - x0);
+        const float* row = luminance.get() + static_cast<std::size_t>(y) * w;
         if (k == 1) {
-          const float* row = luminance.get() + static_cast<std::size_t>(y) * w;
           select(row - w, row, row + w, x0, count, place);
+        } else if (k == 2) {
+          const float* rows[5] = {row - 2 * w, row - w, row, row + w, row + 2 * w};
+          SelectFourteenth(rows, x0, count, place);
         } else {
           for (int j = 0; j < count; ++j) {
             std::size_t i = 0;
