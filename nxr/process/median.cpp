@@ -240,17 +240,19 @@ constexpr auto kSelect14Of25 = [] {
 }();
 static_assert(kSelect14Of25.size() == 114);
 
-// Sixteen windows' keys, one window per lane.
-using Keys16 = std::int32_t __attribute__((vector_size(64)));
-constexpr int kLanes = 16;
+// Eight windows' keys, one window per lane: the 25 vectors of a window
+// stay in the 32 registers of the AVX-512 clone (sixteen lanes, two
+// registers each, would not).
+using Keys8 = std::int32_t __attribute__((vector_size(32)));
+constexpr int kLanes = 8;
 
 template <std::size_t... e>
-[[gnu::always_inline]] inline void Select14Of25(Keys16* v, std::index_sequence<e...>) {
+[[gnu::always_inline]] inline void Select14Of25(Keys8* v, std::index_sequence<e...>) {
   (
       [&] {
         constexpr CompareExchange x = kSelect14Of25[e];
-        const Keys16 a = v[x.low], b = v[x.high];
-        const Keys16 less = a < b;
+        const Keys8 a = v[x.low], b = v[x.high];
+        const Keys8 less = a < b;
         v[x.low] = less ? a : b;
         v[x.high] = less ? b : a;
       }(),
@@ -268,13 +270,13 @@ NXR_VECTOR_CLONES
 void SelectFourteenth(const float* const* rows, int x0, int count, std::uint8_t* place) {
   for (int j = 0; j < count; j += kLanes) {
     const int lanes = std::min(kLanes, count - j);
-    Keys16 v[kWindow25];
+    Keys8 v[kWindow25];
 #pragma GCC unroll 5
     for (int r = 0; r < 5; ++r)
 #pragma GCC unroll 5
       for (int c = 0; c < 5; ++c) {
         const float* from = rows[r] + x0 + j - 2 + c;
-        Keys16 bits;
+        Keys8 bits;
         if (lanes == kLanes) {
           std::memcpy(&bits, from, sizeof bits);
         } else {  // the row's last pixels: read none past them
@@ -287,13 +289,6 @@ void SelectFourteenth(const float* const* rows, int x0, int count, std::uint8_t*
     Select14Of25(v, std::make_index_sequence<kSelect14Of25.size()>{});
     for (int l = 0; l < lanes; ++l) place[j + l] = static_cast<std::uint8_t>(v[kRank25][l] & 31);
   }
-}
-
-// The luminance of each pixel of a row, apart so that the vector clones read
-// the channels with byte shuffles.
-NXR_VECTOR_CLONES
-void LuminanceRow(const std::uint8_t* __restrict bgr, int width, float* __restrict luminance) {
-  for (int x = 0; x < width; ++x) luminance[x] = ToYiq(bgr + 3 * x).y;
 }
 
 // Writes each chosen sample with its luminance limited to what its chroma
@@ -309,6 +304,68 @@ void Remap(const std::uint8_t* __restrict chosen, int count, std::uint8_t* __res
   }
 }
 
+// Gathers the chosen samples of sixteen pixels at a time and remaps them
+// (Remap above, with the same operations in the same order): each sample is
+// read as a 32-bit word from its window place (the byte after it unused),
+// its channels taken by shifts, and the sixteen results packed into 48
+// bytes by one byte permute. `window` is the first pixel of the window of
+// out's first pixel, `offset` the byte offset of each window place (at most
+// 25 of them), and the copy must have a byte to spare after its last pixel.
+#define NXR_GATHER_TARGET gnu::target("avx512f,avx512bw,avx512vbmi")
+[[NXR_GATHER_TARGET]] inline __m512 Splat(float v) { return _mm512_set1_ps(v); }
+// Truncated toward zero and limited to 0..255, as ToByte.
+[[NXR_GATHER_TARGET]] inline __m512i ToBytes(__m512 v) {
+  return _mm512_cvttps_epi32(_mm512_min_ps(_mm512_max_ps(v, _mm512_setzero_ps()), Splat(255.0f)));
+}
+
+[[NXR_GATHER_TARGET]]
+void GatherRemapAvx512(const std::uint8_t* window, const std::uint8_t* place, int count,
+                       const std::int32_t* offset, std::uint8_t* out) {
+  const __m512i places0 = _mm512_loadu_si512(offset);
+  const __m512i places1 = _mm512_maskz_loadu_epi32(0x01ff, offset + 16);
+  const __m512i step = _mm512_setr_epi32(0, 3, 6, 9, 12, 15, 18, 21, 24, 27, 30, 33, 36, 39, 42, 45);
+  const __m512i byte = _mm512_set1_epi32(0xff);
+  // Byte 3k + c of the output is byte c of word k.
+  alignas(64) std::uint8_t order[64] = {};
+  for (int b = 0; b < 48; ++b) order[b] = static_cast<std::uint8_t>(b / 3 * 4 + b % 3);
+  const __m512i pack = _mm512_load_si512(order);
+  const auto f = Splat;
+  const __m512 zero = _mm512_setzero_ps(), top = Splat(255.0f);
+  for (int j = 0; j < count; j += 16) {
+    const int lanes = std::min(16, count - j);
+    const __mmask16 live = static_cast<__mmask16>(lanes == 16 ? 0xffff : (1u << lanes) - 1);
+    const __m512i at =
+        _mm512_cvtepu8_epi32(_mm512_castsi512_si128(_mm512_maskz_loadu_epi8(live, place + j)));
+    const __m512i where = _mm512_add_epi32(_mm512_permutex2var_epi32(places0, at, places1),
+                                           _mm512_add_epi32(step, _mm512_set1_epi32(3 * j)));
+    const __m512i word = _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), live, where, window, 1);
+    const __m512 b = _mm512_cvtepi32_ps(_mm512_and_si512(word, byte));
+    const __m512 g = _mm512_cvtepi32_ps(_mm512_and_si512(_mm512_srli_epi32(word, 8), byte));
+    const __m512 r = _mm512_cvtepi32_ps(_mm512_and_si512(_mm512_srli_epi32(word, 16), byte));
+    const __m512 y = _mm512_add_ps(_mm512_add_ps(_mm512_mul_ps(f(0.299f), r), _mm512_mul_ps(f(0.587f), g)),
+                                   _mm512_mul_ps(f(0.114f), b));
+    const __m512 i = _mm512_sub_ps(_mm512_sub_ps(_mm512_mul_ps(f(0.596f), r), _mm512_mul_ps(f(0.275f), g)),
+                                   _mm512_mul_ps(f(0.321f), b));
+    const __m512 q = _mm512_add_ps(_mm512_sub_ps(_mm512_mul_ps(f(0.212f), r), _mm512_mul_ps(f(0.523f), g)),
+                                   _mm512_mul_ps(f(0.311f), b));
+    const __m512 cR = _mm512_add_ps(_mm512_mul_ps(f(0.956f), i), _mm512_mul_ps(f(0.62f), q));
+    const __m512 cG = _mm512_sub_ps(_mm512_mul_ps(f(-0.272f), i), _mm512_mul_ps(f(0.647f), q));
+    const __m512 cB = _mm512_add_ps(_mm512_mul_ps(f(-1.108f), i), _mm512_mul_ps(f(1.705f), q));
+    const __m512 lower = _mm512_max_ps(_mm512_max_ps(_mm512_sub_ps(zero, cR), _mm512_sub_ps(zero, cG)),
+                                       _mm512_sub_ps(zero, cB));
+    const __m512 upper = _mm512_min_ps(_mm512_min_ps(_mm512_sub_ps(top, cR), _mm512_sub_ps(top, cG)),
+                                       _mm512_sub_ps(top, cB));
+    const __m512 l = _mm512_max_ps(_mm512_min_ps(y, upper), lower);
+    const __m512i outR = ToBytes(_mm512_add_ps(_mm512_add_ps(_mm512_mul_ps(f(0.956f), i), l), _mm512_mul_ps(f(0.62f), q)));
+    const __m512i outG = ToBytes(_mm512_sub_ps(_mm512_sub_ps(l, _mm512_mul_ps(f(0.272f), i)), _mm512_mul_ps(f(0.647f), q)));
+    const __m512i outB = ToBytes(_mm512_add_ps(_mm512_sub_ps(l, _mm512_mul_ps(f(1.108f), i)), _mm512_mul_ps(f(1.705f), q)));
+    const __m512i bgr = _mm512_or_si512(outB, _mm512_or_si512(_mm512_slli_epi32(outG, 8), _mm512_slli_epi32(outR, 16)));
+    const __mmask64 bytes = (std::uint64_t{1} << (3 * lanes)) - 1;
+    _mm512_mask_storeu_epi8(out + 3 * j, bytes, _mm512_permutexvar_epi8(pack, bgr));
+  }
+}
+#undef NXR_GATHER_TARGET
+
 }  // namespace
 
 int NXR_MedianFilter(ImageBuffer* image, int halfWindow) try {
@@ -323,13 +380,16 @@ int NXR_MedianFilter(ImageBuffer* image, int halfWindow) try {
   // Windows read the frame as it came, so every row band works from one
   // copy and its luminance, both made in bands first.
   const nxr::RowBands bands(h - 2 * k, 16);
-  auto copy = nxr::NewArrayOrNull<std::uint8_t>(static_cast<std::size_t>(stride) * h);
+  // A byte to spare after the last pixel for the gather's 32-bit reads.
+  auto copy = nxr::NewArrayOrNull<std::uint8_t>(static_cast<std::size_t>(stride) * h + 1);
   auto luminance = nxr::NewArrayOrNull<float>(PlaneSize(image));
   std::vector<std::uint64_t> keys;      // one window per band
-  std::vector<std::ptrdiff_t> offset;  // of each window place from the first
+  // Of each window place from the first: within the image, so within the
+  // image memory limit (below 2^31).
+  std::vector<std::int32_t> offset;
   try {
     keys.resize(n * bands.count());
-    offset.resize(n);
+    offset.resize(std::max<std::size_t>(n, 25));
   } catch (const std::bad_alloc&) {
     return NXR_OUT_OF_MEMORY;
   }
@@ -338,14 +398,15 @@ int NXR_MedianFilter(ImageBuffer* image, int halfWindow) try {
     const std::size_t at = static_cast<std::size_t>(first) * stride;
     std::memcpy(copy.get() + at, image->bits + at, static_cast<std::size_t>(end - first) * stride);
     for (int y = first; y < end; ++y)
-      LuminanceRow(copy.get() + static_cast<std::size_t>(y) * stride, w,
-                   luminance.get() + static_cast<std::size_t>(y) * w);
+      nxr::ConvertRowToGrayscale(*image, NXR_GRAY_LUMINANCE, y, luminance.get() + static_cast<std::size_t>(y) * w);
   });
   const std::size_t rank = (n + 1) / 2;  // just above the middle
   const int side = 2 * k + 1;
   for (std::size_t i = 0; i < n; ++i)
-    offset[i] = static_cast<std::ptrdiff_t>(i / side * stride + 3 * (i % side));
+    offset[i] = static_cast<std::int32_t>(i / side * stride + 3 * (i % side));
   const Select select = BestSelect();
+  // The fused gather holds up to 25 window places in two registers.
+  const bool fused = n <= 25 && nxr::CpuHasAvx512Vbmi();
   nxr::RunRowBands(bands, [&](int band, nxr::RowBand rows) {
     // Window place of the chosen sample for each pixel of a chunk of a row,
     // and the sample's colour.
@@ -376,6 +437,10 @@ int NXR_MedianFilter(ImageBuffer* image, int halfWindow) try {
         }
         const std::uint8_t* window =
             copy.get() + static_cast<std::size_t>(y - k) * stride + 3 * (x0 - k);
+        if (fused) {
+          GatherRemapAvx512(window, place, count, offset.data(), nxr::MemoryRow(image, y) + 3 * x0);
+          continue;
+        }
         for (int j = 0; j < count; ++j)
           std::memcpy(&chosen[3 * j], window + 3 * j + offset[place[j]], 3);
         Remap(chosen, count, nxr::MemoryRow(image, y) + 3 * x0);
