@@ -1,18 +1,36 @@
 // Separated perimeters: the boundary pixels of one object grouped into its
 // closed curves (the outer outline and one per hole), each with its widest
 // spread.
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 #include "nxr/analysis/blob/blob_structure.h"
 #include "nxr/core/boundary.h"
+#include "nxr/core/dispatch.h"
 #include "nxr/core/library.h"
 
 namespace nxr::blob {
 namespace {
 
+// The largest squared distance from pixel i to the pixels after it, as the
+// spread computes each (dy * dy + dx * dx in single precision); 0 for none.
+NXR_VECTOR_CLONES
+float FarthestSquared(const float* __restrict xs, const float* __restrict ys, std::size_t i, std::size_t n) {
+  float far = 0.0f;
+  for (std::size_t j = i + 1; j < n; ++j) {
+    const float dx = xs[j] - xs[i], dy = ys[j] - ys[i];
+    const float d2 = dy * dy + dx * dx;
+    far = d2 > far ? d2 : far;
+  }
+  return far;
+}
+
 // Groups the boundary pixels (indices in scan order) into 8-connected
 // perimeters numbered in the order the scan meets them; each perimeter's
-// pixels stay in scan order.
+// pixels stay in scan order. The pixels come in increasing index order, so
+// a neighbour's place in the list is found by a binary search.
 std::vector<std::vector<std::int32_t>> GroupPerimeters(const std::vector<std::int32_t>& pixels,
                                                        int width,
                                                        const nxr::GridRegion& region) {
@@ -29,14 +47,18 @@ std::vector<std::vector<std::int32_t>> GroupPerimeters(const std::vector<std::in
       const std::size_t top = stack.back();
       stack.pop_back();
       const int x = pixels[top] % width, y = pixels[top] / width;
-      for (std::size_t k = 0; k < n; ++k) {
-        if (group[k] >= 0) continue;
-        const int kx = pixels[k] % width, ky = pixels[k] / width;
-        if (std::abs(kx - x) <= 1 && std::abs(ky - y) <= 1 && region.Contains(kx, ky)) {
+      for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) {
+          const int kx = x + dx, ky = y + dy;
+          if ((dx == 0 && dy == 0) || kx < 0 || kx >= width || !region.Contains(kx, ky)) continue;
+          const std::int64_t index = static_cast<std::int64_t>(ky) * width + kx;
+          const auto at = std::lower_bound(pixels.begin(), pixels.end(), index);
+          if (at == pixels.end() || *at != index) continue;
+          const auto k = static_cast<std::size_t>(at - pixels.begin());
+          if (group[k] >= 0) continue;
           group[k] = j;
           stack.push_back(k);
         }
-      }
     }
   }
   std::vector<std::vector<std::int32_t>> perimeters(static_cast<std::size_t>(groups));
@@ -44,21 +66,28 @@ std::vector<std::vector<std::int32_t>> GroupPerimeters(const std::vector<std::in
   return perimeters;
 }
 
-// Largest distance between two pixels of the perimeter and its two ends.
+// Largest distance between two pixels of the perimeter and its two ends:
+// the first pair, in the order of the list, at the largest distance. The
+// square root does not change the order, so each pixel's farthest squared
+// distance is found first (a maximum the vector units take) and its pairs
+// are walked only when it beats the best so far.
 void MaximumSpread(const std::vector<std::int32_t>& pixels, int width, float* spread,
                    NXR_POINT_2Di* first, NXR_POINT_2Di* second) {
+  const std::size_t n = pixels.size();
+  std::vector<float> xs(n), ys(n);
+  for (std::size_t i = 0; i < n; ++i)
+    xs[i] = static_cast<float>(pixels[i] % width), ys[i] = static_cast<float>(pixels[i] / width);
   float best = 0.0f;
   std::size_t a = 0, b = 0;
-  for (std::size_t i = 0; i < pixels.size(); ++i) {
-    const int xi = pixels[i] % width, yi = pixels[i] / width;
-    for (std::size_t j = i + 1; j < pixels.size(); ++j) {
-      const float dx = static_cast<float>(pixels[j] % width - xi);
-      const float dy = static_cast<float>(pixels[j] / width - yi);
-      const float d = std::sqrt(dy * dy + dx * dx);
-      if (d > best) {
-        best = d;
-        a = i;
-        b = j;
+  for (std::size_t i = 0; i < n; ++i) {
+    const float far = FarthestSquared(xs.data(), ys.data(), i, n);
+    const float d = std::sqrt(far);
+    if (!(d > best)) continue;
+    for (std::size_t j = i + 1; j < n; ++j) {
+      const float dx = xs[j] - xs[i], dy = ys[j] - ys[i];
+      if (std::sqrt(dy * dy + dx * dx) == d) {
+        best = d, a = i, b = j;
+        break;
       }
     }
   }
