@@ -368,6 +368,99 @@ void GatherRemapAvx512(const std::uint8_t* window, const std::uint8_t* place, in
 
 }  // namespace
 
+namespace {
+
+// 3 x 3 and 5 x 5 windows, selected by the networks above. Each row band
+// keeps the rows its windows read, as they came, in a ring of 2k + 1 rows
+// with each row stored twice (at its slot and 2k + 1 slots on), so that a
+// window's rows lie in order at one stride apart wherever the ring stands,
+// and their luminance beside them: the work stays in the cache instead of
+// going through a copy of the whole frame. A band reads its own rows before
+// it writes them; the k rows on either side that its neighbours write are
+// kept aside, with their luminance, before any band starts.
+int FilterSmallWindow(ImageBuffer* image, int k) {
+  const int w = image->width, h = image->height;
+  const std::size_t stride = static_cast<std::size_t>(nxr::RowStride(w));
+  const int side = 2 * k + 1;
+  const nxr::RowBands bands(h - 2 * k, 16);
+  const auto count = static_cast<std::size_t>(bands.count());
+  // A byte to spare after the last pixel for the gather's 32-bit reads.
+  const std::size_t ringBytes = 2 * side * stride + 1, ringFloats = 2 * side * static_cast<std::size_t>(w);
+  const std::size_t haloRows = 2 * static_cast<std::size_t>(k);
+  auto rings = nxr::NewArrayOrNull<std::uint8_t>(count * ringBytes);
+  auto ringLuminance = nxr::NewArrayOrNull<float>(count * ringFloats);
+  auto halo = nxr::NewArrayOrNull<std::uint8_t>(count * haloRows * stride);
+  auto haloLuminance = nxr::NewArrayOrNull<float>(count * haloRows * w);
+  if (!rings || !ringLuminance || !halo || !haloLuminance) return NXR_OUT_OF_MEMORY;
+  // Image row r of the halo of band b: k rows from its first, then k rows
+  // from k past its end (rows of the band's windows that other bands write).
+  const auto haloSlot = [&](int band, int r) {
+    const nxr::RowBand rows = bands[band];
+    return static_cast<std::size_t>(band) * haloRows +
+           static_cast<std::size_t>(r < k + rows.first ? r - rows.first : k + r - (k + rows.end));
+  };
+  for (int band = 0; band < bands.count(); ++band) {
+    const nxr::RowBand rows = bands[band];
+    for (int r = rows.first; r < rows.end + 2 * k; ++r) {
+      if (r >= k + rows.first && r < k + rows.end) continue;
+      const std::size_t slot = haloSlot(band, r);
+      std::memcpy(halo.get() + slot * stride, nxr::MemoryRow(image, r), stride);
+      nxr::ConvertRowToGrayscale(*image, NXR_GRAY_LUMINANCE, r, haloLuminance.get() + slot * w);
+    }
+  }
+  std::int32_t offset[25];  // of each window place from the first
+  for (int i = 0; i < side * side; ++i) offset[i] = static_cast<std::int32_t>(i / side * stride + 3 * (i % side));
+  const Select select = BestSelect();
+  const bool fused = nxr::CpuHasAvx512Vbmi();
+  nxr::RunRowBands(bands, [&](int band, nxr::RowBand rows) {
+    std::uint8_t* ring = rings.get() + static_cast<std::size_t>(band) * ringBytes;
+    float* luminance = ringLuminance.get() + static_cast<std::size_t>(band) * ringFloats;
+    const auto slotOf = [&](int r) { return static_cast<std::size_t>(r % side); };
+    const auto load = [&](int r) {
+      std::uint8_t* bytes = ring + slotOf(r) * stride;
+      float* l = luminance + slotOf(r) * w;
+      if (r >= k + rows.first && r < k + rows.end) {
+        std::memcpy(bytes, nxr::MemoryRow(image, r), stride);
+        nxr::ConvertRowToGrayscale(*image, NXR_GRAY_LUMINANCE, r, l);
+      } else {
+        const std::size_t slot = haloSlot(band, r);
+        std::memcpy(bytes, halo.get() + slot * stride, stride);
+        std::memcpy(l, haloLuminance.get() + slot * w, sizeof(float) * w);
+      }
+      std::memcpy(bytes + side * stride, bytes, stride);
+      std::memcpy(l + static_cast<std::size_t>(side) * w, l, sizeof(float) * w);
+    };
+    std::uint8_t place[kChunk];
+    std::uint8_t chosen[3 * kChunk];
+    for (int r = rows.first; r < rows.first + 2 * k; ++r) load(r);
+    for (int y = k + rows.first; y < k + rows.end; ++y) {
+      load(y + k);
+      const std::size_t bottom = slotOf(y - k);
+      const float* lowest = luminance + bottom * w;
+      for (int x0 = k; x0 <= w - k - 1; x0 += kChunk) {
+        const int n = std::min(kChunk, w - k - x0);
+        if (k == 1) {
+          select(lowest, lowest + w, lowest + 2 * w, x0, n, place);
+        } else {
+          const float* window[5] = {lowest, lowest + w, lowest + 2 * w, lowest + 3 * w, lowest + 4 * w};
+          SelectFourteenth(window, x0, n, place);
+        }
+        const std::uint8_t* first = ring + bottom * stride + 3 * (x0 - k);
+        std::uint8_t* out = nxr::MemoryRow(image, y) + 3 * x0;
+        if (fused) {
+          GatherRemapAvx512(first, place, n, offset, out);
+        } else {
+          for (int j = 0; j < n; ++j) std::memcpy(&chosen[3 * j], first + 3 * j + offset[place[j]], 3);
+          Remap(chosen, n, out);
+        }
+      }
+    }
+  });
+  return 0;
+}
+
+}  // namespace
+
 int NXR_MedianFilter(ImageBuffer* image, int halfWindow) try {
   if (const int s = nxr::CheckImage(image)) return s;
   if (halfWindow < 1) return NXR_INVALID_PARAMETER;
@@ -375,21 +468,19 @@ int NXR_MedianFilter(ImageBuffer* image, int halfWindow) try {
   // In 64 bits: a half window near INT_MAX would wrap the side below w.
   if (2LL * halfWindow + 1 > w || 2LL * halfWindow + 1 > h) return 0;  // no pixel has a whole window
   const int k = halfWindow;
+  if (k <= 2) return FilterSmallWindow(image, k);
   const std::ptrdiff_t stride = nxr::RowStride(w);
   const std::size_t n = static_cast<std::size_t>(2 * k + 1) * (2 * k + 1);
   // Windows read the frame as it came, so every row band works from one
   // copy and its luminance, both made in bands first.
   const nxr::RowBands bands(h - 2 * k, 16);
-  // A byte to spare after the last pixel for the gather's 32-bit reads.
-  auto copy = nxr::NewArrayOrNull<std::uint8_t>(static_cast<std::size_t>(stride) * h + 1);
+  auto copy = nxr::NewArrayOrNull<std::uint8_t>(static_cast<std::size_t>(stride) * h);
   auto luminance = nxr::NewArrayOrNull<float>(PlaneSize(image));
   std::vector<std::uint64_t> keys;      // one window per band
-  // Of each window place from the first: within the image, so within the
-  // image memory limit (below 2^31).
-  std::vector<std::int32_t> offset;
+  std::vector<std::ptrdiff_t> offset;  // of each window place from the first
   try {
     keys.resize(n * bands.count());
-    offset.resize(std::max<std::size_t>(n, 25));
+    offset.resize(n);
   } catch (const std::bad_alloc&) {
     return NXR_OUT_OF_MEMORY;
   }
@@ -403,10 +494,7 @@ int NXR_MedianFilter(ImageBuffer* image, int halfWindow) try {
   const std::size_t rank = (n + 1) / 2;  // just above the middle
   const int side = 2 * k + 1;
   for (std::size_t i = 0; i < n; ++i)
-    offset[i] = static_cast<std::int32_t>(i / side * stride + 3 * (i % side));
-  const Select select = BestSelect();
-  // The fused gather holds up to 25 window places in two registers.
-  const bool fused = n <= 25 && nxr::CpuHasAvx512Vbmi();
+    offset[i] = static_cast<std::ptrdiff_t>(i / side * stride + 3 * (i % side));
   nxr::RunRowBands(bands, [&](int band, nxr::RowBand rows) {
     // Window place of the chosen sample for each pixel of a chunk of a row,
     // and the sample's colour.
@@ -416,31 +504,19 @@ int NXR_MedianFilter(ImageBuffer* image, int halfWindow) try {
     for (int y = k + rows.first; y < k + rows.end; ++y) {
       for (int x0 = k; x0 <= w - k - 1; x0 += kChunk) {
         const int count = std::min(kChunk, w - k - x0);
-        const float* row = luminance.get() + static_cast<std::size_t>(y) * w;
-        if (k == 1) {
-          select(row - w, row, row + w, x0, count, place);
-        } else if (k == 2) {
-          const float* rows[5] = {row - 2 * w, row - w, row, row + w, row + 2 * w};
-          SelectFourteenth(rows, x0, count, place);
-        } else {
-          for (int j = 0; j < count; ++j) {
-            std::size_t i = 0;
-            for (int r = y - k; r <= y + k; ++r) {
-              const float* l = luminance.get() + static_cast<std::size_t>(r) * w + x0 + j - k;
-              for (int c = 0; c < side; ++c, ++i)
-                bandKeys[i] = (static_cast<std::uint64_t>(std::bit_cast<std::uint32_t>(l[c])) << 32) | i;
-            }
-            std::nth_element(bandKeys, bandKeys + static_cast<std::ptrdiff_t>(rank),
-                             bandKeys + static_cast<std::ptrdiff_t>(n));
-            place[j] = static_cast<std::uint8_t>(bandKeys[rank] & 0xffu);
+        for (int j = 0; j < count; ++j) {
+          std::size_t i = 0;
+          for (int r = y - k; r <= y + k; ++r) {
+            const float* l = luminance.get() + static_cast<std::size_t>(r) * w + x0 + j - k;
+            for (int c = 0; c < side; ++c, ++i)
+              bandKeys[i] = (static_cast<std::uint64_t>(std::bit_cast<std::uint32_t>(l[c])) << 32) | i;
           }
+          std::nth_element(bandKeys, bandKeys + static_cast<std::ptrdiff_t>(rank),
+                           bandKeys + static_cast<std::ptrdiff_t>(n));
+          place[j] = static_cast<std::uint8_t>(bandKeys[rank] & 0xffu);
         }
         const std::uint8_t* window =
             copy.get() + static_cast<std::size_t>(y - k) * stride + 3 * (x0 - k);
-        if (fused) {
-          GatherRemapAvx512(window, place, count, offset.data(), nxr::MemoryRow(image, y) + 3 * x0);
-          continue;
-        }
         for (int j = 0; j < count; ++j)
           std::memcpy(&chosen[3 * j], window + 3 * j + offset[place[j]], 3);
         Remap(chosen, count, nxr::MemoryRow(image, y) + 3 * x0);
