@@ -374,7 +374,7 @@ namespace {
 // keeps the rows its windows read, as they came, in a ring of 2k + 1 rows
 // with each row stored twice (at its slot and 2k + 1 slots on), so that a
 // window's rows lie in order at one stride apart wherever the ring stands,
-// and their luminance beside them: the work stays in the cache instead of
+// and their luminance in a ring of its own (read through row pointers): the work stays in the cache instead of
 // going through a copy of the whole frame. A band reads its own rows before
 // it writes them; the k rows on either side that its neighbours write are
 // kept aside, with their luminance, before any band starts.
@@ -385,7 +385,7 @@ int FilterSmallWindow(ImageBuffer* image, int k) {
   const nxr::RowBands bands(h - 2 * k, 16);
   const auto count = static_cast<std::size_t>(bands.count());
   // A byte to spare after the last pixel for the gather's 32-bit reads.
-  const std::size_t ringBytes = 2 * side * stride + 1, ringFloats = 2 * side * static_cast<std::size_t>(w);
+  const std::size_t ringBytes = 2 * side * stride + 1, ringFloats = side * static_cast<std::size_t>(w);
   const std::size_t haloRows = 2 * static_cast<std::size_t>(k);
   auto rings = nxr::NewArrayOrNull<std::uint8_t>(count * ringBytes);
   auto ringLuminance = nxr::NewArrayOrNull<float>(count * ringFloats);
@@ -428,7 +428,6 @@ int FilterSmallWindow(ImageBuffer* image, int k) {
         std::memcpy(l, haloLuminance.get() + slot * w, sizeof(float) * w);
       }
       std::memcpy(bytes + side * stride, bytes, stride);
-      std::memcpy(l + static_cast<std::size_t>(side) * w, l, sizeof(float) * w);
     };
     std::uint8_t place[kChunk];
     std::uint8_t chosen[3 * kChunk];
@@ -436,15 +435,14 @@ int FilterSmallWindow(ImageBuffer* image, int k) {
     for (int y = k + rows.first; y < k + rows.end; ++y) {
       load(y + k);
       const std::size_t bottom = slotOf(y - k);
-      const float* lowest = luminance + bottom * w;
+      const float* window[5];
+      for (int i = 0; i < side; ++i) window[i] = luminance + slotOf(y - k + i) * w;
       for (int x0 = k; x0 <= w - k - 1; x0 += kChunk) {
         const int n = std::min(kChunk, w - k - x0);
-        if (k == 1) {
-          select(lowest, lowest + w, lowest + 2 * w, x0, n, place);
-        } else {
-          const float* window[5] = {lowest, lowest + w, lowest + 2 * w, lowest + 3 * w, lowest + 4 * w};
+        if (k == 1)
+          select(window[0], window[1], window[2], x0, n, place);
+        else
           SelectFourteenth(window, x0, n, place);
-        }
         const std::uint8_t* first = ring + bottom * stride + 3 * (x0 - k);
         std::uint8_t* out = nxr::MemoryRow(image, y) + 3 * x0;
         if (fused) {
