@@ -3,14 +3,12 @@
 // where the strands press.
 //
 // Code 11 (seven thicknesses) as a step runs it, display off: threshold
-// ROI #1, label, separate the ring's perimeters, find every inner-perimeter
-// pixel's nearest outer-perimeter pixel by searching all pairs (about
-// 4100 x 5000 of them here), then one place per strand. The peer runs
+// ROI #1, label, separate the ring's perimeters (about 4100 inner and 5000
+// outer pixels here), find every inner-perimeter pixel's nearest
+// outer-perimeter pixel, then one place per strand. The peer runs
 // cv::threshold, cv::findContours (two levels) and cv::distanceTransform
 // with pixel labels against the outer contour, then reads each inner
-// contour pixel's distance and nearest outer pixel: it is a distance
-// transform, not a search of all pairs, so the ratio says what the
-// all-pairs search costs. One thread each.
+// contour pixel's distance and nearest outer pixel. One thread each.
 //
 // One redraw of the Cable X-Section page's preview with code 11 selected:
 // the main image copied into the preview's copy, the blob analysis of the

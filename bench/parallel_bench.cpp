@@ -55,7 +55,10 @@ struct Context {
     benchmark::AddCustomContext("cpu_model", CpuInfo("model name"));
     benchmark::AddCustomContext("vector_extensions", VectorExtensions());
     __builtin_cpu_init();
-    benchmark::AddCustomContext("nxr_clone", __builtin_cpu_supports("x86-64-v4")   ? "AVX-512 (x86-64-v4)"
+    // The x86-64-v4 level by its features: clang 14 does not know the level's name here.
+    const bool v4 = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                    __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512vl");
+    benchmark::AddCustomContext("nxr_clone", v4                               ? "AVX-512 (x86-64-v4)"
                                              : __builtin_cpu_supports("avx2") ? "AVX2"
                                                                               : "baseline");
     benchmark::AddCustomContext("opencv_simd", cv::getCPUFeaturesLine());
@@ -236,6 +239,29 @@ void BM_CvMedian3x3(benchmark::State& state) {
   }
 }
 PAIR(Median3x3);
+
+// --- 5x5 median
+void BM_NxrMedian5x5(benchmark::State& state) {
+  Threads threads(ThreadsOf(state));
+  Frame f;
+  for (auto _ : state) {
+    f.Restore(state);
+    NXR_MedianFilter(f.image, 2);
+    benchmark::ClobberMemory();
+  }
+  state.SetLabel("ours orders colour pixels by luminance, peer each channel apart");
+}
+void BM_CvMedian5x5(benchmark::State& state) {
+  Threads threads(ThreadsOf(state));
+  Frame f;
+  cv::Mat out(kH, kW, CV_8UC3, cv::Scalar(0));
+  for (auto _ : state) {
+    cv::medianBlur(f.mat, out, 5);
+    benchmark::DoNotOptimize(out.data);
+    benchmark::ClobberMemory();
+  }
+}
+PAIR(Median5x5);
 
 // --- bilinear distortion correction through a precomputed table
 void SetUpDistortion(ImageBuffer* image) {

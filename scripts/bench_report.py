@@ -19,6 +19,8 @@ GOAL_CHAIN_MS = 10.0    # live-video chain per 5 MP frame at four threads
 GOAL_NGC_RATIO = 1.0    # NGC search against cv::matchTemplate, one and four threads
 GOAL_FFT_RATIO = 1.5    # the FFT against cv::dft
 GOAL_BLOB_RATIO = 1.5   # blob labelling with measures against connectedComponentsWithStats, one and four threads
+GOAL_MEDIAN3_RATIO = 2.0  # the general median, 3 x 3, against cv::medianBlur, one and four threads
+GOAL_MEDIAN5_RATIO = 3.0  # the same, 5 x 5
 # Everything of the existing report from this heading on is written by hand
 # and kept as it stands.
 KEPT_HEADING = "## Other benchmarks"
@@ -131,6 +133,9 @@ def main():
     threads_goal("BlobLabelling", GOAL_BLOB_RATIO,
                  "Blob labelling with measures against `cv::connectedComponentsWithStats`",
                  "; ours also measures every object")
+    for name, goal in (("Median3x3", GOAL_MEDIAN3_RATIO), ("Median5x5", GOAL_MEDIAN5_RATIO)):
+        threads_goal(name, goal, f"General median {name[6]} x {name[6]} against `cv::medianBlur`",
+                     "; ours orders colour pixels by luminance and remaps the chosen one")
     lines.append("")
     kept = ""
     try:

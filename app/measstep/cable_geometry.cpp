@@ -30,46 +30,136 @@ bool InSector(float phi, float a, float b) {
 
 int ProgTbxMeas_CableStrandCount(int stored) { return std::clamp(stored, 1, kCableMaxStrands); }
 
+namespace {
+
+// Whole-pixel coordinates: the differences are exact as integers.
+struct WholePixel {
+  std::int64_t x, y;
+};
+WholePixel Whole(NXR_POINT_2Df p) { return {std::llround(p.x), std::llround(p.y)}; }
+
+std::int64_t FloorDivide(std::int64_t a, std::int64_t b) {
+  const std::int64_t q = a / b;
+  return q * b > a ? q - 1 : q;
+}
+
+// The outer pixels sorted into square cells of `cell` pixels from (x0, y0),
+// a row of cells after another, each cell's pixels together with their list
+// positions. There are at most about four cells per pixel, however long or
+// thin the perimeter's box.
+class OuterGrid {
+ public:
+  explicit OuterGrid(const CablePixels& outer) {
+    std::int64_t x1 = 0, y1 = 0;
+    for (size_t o = 0; o < outer.size(); ++o) {
+      const WholePixel p = Whole(outer[o]);
+      if (o == 0) x0_ = x1 = p.x, y0_ = y1 = p.y;
+      x0_ = std::min(x0_, p.x), x1 = std::max(x1, p.x), y0_ = std::min(y0_, p.y), y1 = std::max(y1, p.y);
+    }
+    const double n = static_cast<double>(outer.size());
+    const double area = (static_cast<double>(x1 - x0_) + 1) * (static_cast<double>(y1 - y0_) + 1);
+    cell_ = std::max<std::int64_t>(1, static_cast<std::int64_t>(std::ceil(std::sqrt(area / n))));
+    const auto cells = [&] { return static_cast<double>((x1 - x0_) / cell_ + 1) * static_cast<double>((y1 - y0_) / cell_ + 1); };
+    while (cells() > 4 * n + 16) cell_ *= 2;  // at most 63 doublings: one cell holds everything
+    columns_ = (x1 - x0_) / cell_ + 1, rows_ = (y1 - y0_) / cell_ + 1;
+    start_.assign(static_cast<size_t>(columns_ * rows_) + 1, 0);
+    for (const NXR_POINT_2Df& o : outer) ++start_[CellOf(Whole(o)) + 1];
+    for (size_t c = 1; c < start_.size(); ++c) start_[c] += start_[c - 1];
+    pixels_.resize(outer.size());
+    std::vector<int> next(start_.begin(), start_.end() - 1);
+    for (size_t o = 0; o < outer.size(); ++o) {
+      const WholePixel p = Whole(outer[o]);
+      pixels_[static_cast<size_t>(next[CellOf(p)]++)] = {p.x, p.y, static_cast<int>(o)};
+    }
+  }
+
+  // The outer pixel with the smallest squared distance to q held as a float,
+  // the last in list order of equal ones, as a search of every pixel finds
+  // it: cells are searched in square rings round q's cell until a ring's
+  // nearest possible pixel lies further than the best found. Every pixel of
+  // that ring and beyond is at least ((r - 1) cell + 1) away along one axis,
+  // and a float distance above the best's can neither beat nor equal it.
+  void Nearest(WholePixel q, int* index, float* d2) const {
+    const std::int64_t cx = FloorDivide(q.x - x0_, cell_), cy = FloorDivide(q.y - y0_, cell_);
+    const auto outside = [](std::int64_t c, std::int64_t count) { return c < 0 ? -c : c >= count ? c - count + 1 : 0; };
+    const std::int64_t first = std::max(outside(cx, columns_), outside(cy, rows_));
+    const std::int64_t last = std::max({cx, columns_ - 1 - cx, cy, rows_ - 1 - cy});
+    bool found = false;
+    float best = 0;
+    int bestIndex = 0;
+    const auto search = [&](std::int64_t column, std::int64_t row) {
+      const std::int64_t c = row * columns_ + column;
+      for (int e = start_[static_cast<size_t>(c)]; e < start_[static_cast<size_t>(c) + 1]; ++e) {
+        const Entry& p = pixels_[static_cast<size_t>(e)];
+        const std::int64_t dx = q.x - p.x, dy = q.y - p.y;
+        const float d = static_cast<float>(dx * dx + dy * dy);
+        if (!found || d < best || (d == best && p.index > bestIndex)) found = true, best = d, bestIndex = p.index;
+      }
+    };
+    for (std::int64_t r = first; r <= last; ++r) {
+      if (found && r >= 1) {
+        const std::int64_t gap = (r - 1) * cell_ + 1;
+        if (static_cast<float>(gap * gap) > best) break;
+      }
+      const std::int64_t left = std::max<std::int64_t>(0, cx - r), right = std::min(columns_ - 1, cx + r);
+      for (std::int64_t row = std::max<std::int64_t>(0, cy - r); row <= std::min(rows_ - 1, cy + r); ++row) {
+        if (row == cy - r || row == cy + r) {
+          for (std::int64_t column = left; column <= right; ++column) search(column, row);
+        } else {
+          if (cx - r >= 0 && cx - r < columns_) search(cx - r, row);
+          if (r > 0 && cx + r >= 0 && cx + r < columns_) search(cx + r, row);
+        }
+      }
+    }
+    *index = bestIndex, *d2 = best;
+  }
+
+ private:
+  struct Entry {
+    std::int64_t x, y;
+    int index;
+  };
+  size_t CellOf(WholePixel p) const {
+    return static_cast<size_t>((p.y - y0_) / cell_ * columns_ + (p.x - x0_) / cell_);
+  }
+
+  std::int64_t x0_ = 0, y0_ = 0, cell_ = 1, columns_ = 1, rows_ = 1;
+  std::vector<int> start_;
+  std::vector<Entry> pixels_;
+};
+
+}  // namespace
+
 bool ProgTbxMeas_FindNearestOuterPixels(const CablePixels& inner, const CablePixels& outer, CableNearest* nearest) {
   if (inner.empty() || outer.empty()) return false;
   try {
     nearest->outer.assign(inner.size(), 0);
     nearest->d2.assign(inner.size(), 0.0f);
+    const OuterGrid grid(outer);
+    float globalMinimum = 0;
+    for (size_t i = 0; i < inner.size(); ++i) {
+      const WholePixel q = Whole(inner[i]);
+      float best = 0;
+      int bestIndex = 0;
+      grid.Nearest(q, &bestIndex, &best);
+      nearest->outer[i] = bestIndex;
+      nearest->d2[i] = best;
+      // The pair (0, 0) starts the search; of the pairs at the minimum the
+      // last one wins, which within one inner pixel is its nearest outer
+      // pixel.
+      if (i == 0) {
+        const WholePixel o = Whole(outer[0]);
+        const std::int64_t dx = q.x - o.x, dy = q.y - o.y;
+        globalMinimum = static_cast<float>(dx * dx + dy * dy);
+        nearest->minInner = 0, nearest->minOuter = 0;
+      }
+      if (best <= globalMinimum) {
+        globalMinimum = best;
+        nearest->minInner = static_cast<int>(i), nearest->minOuter = bestIndex;
+      }
+    }
   } catch (const std::bad_alloc&) {
     return false;
-  }
-  // Whole-pixel coordinates: the differences are exact as integers.
-  std::vector<std::int64_t> ox, oy;
-  try {
-    ox.reserve(outer.size()), oy.reserve(outer.size());
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
-  for (const NXR_POINT_2Df& o : outer) ox.push_back(std::llround(o.x)), oy.push_back(std::llround(o.y));
-
-  float globalMinimum = 0;
-  for (size_t i = 0; i < inner.size(); ++i) {
-    const std::int64_t x = std::llround(inner[i].x), y = std::llround(inner[i].y);
-    float best = 0;
-    size_t bestIndex = 0;
-    for (size_t o = 0; o < ox.size(); ++o) {
-      const std::int64_t dx = x - ox[o], dy = y - oy[o];
-      const float d2 = static_cast<float>(dx * dx + dy * dy);
-      if (o == 0 || d2 <= best) best = d2, bestIndex = o;
-    }
-    nearest->outer[i] = static_cast<int>(bestIndex);
-    nearest->d2[i] = best;
-    // The pair (0, 0) starts the search; of the pairs at the minimum the last
-    // one wins, which within one inner pixel is its nearest outer pixel.
-    if (i == 0) {
-      const std::int64_t dx = x - ox[0], dy = y - oy[0];
-      globalMinimum = static_cast<float>(dx * dx + dy * dy);
-      nearest->minInner = 0, nearest->minOuter = 0;
-    }
-    if (best <= globalMinimum) {
-      globalMinimum = best;
-      nearest->minInner = static_cast<int>(i), nearest->minOuter = static_cast<int>(bestIndex);
-    }
   }
   return true;
 }

@@ -5,10 +5,12 @@
 // Equal luminances are ordered by their place in the window (lower row
 // first, each row left to right), so the result does not depend on the sort.
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
 #include <immintrin.h>
+#include <utility>
 #include <vector>
 
 #include "nxr/core/allocation.h"
@@ -185,11 +187,108 @@ void SelectSixthAvx512(const float* rowBelow, const float* row, const float* row
 using Select = void (*)(const float*, const float*, const float*, int, int, std::uint8_t*);
 Select BestSelect() { return nxr::CpuHasAvx512F() ? SelectSixthAvx512 : SelectSixth; }
 
-// The luminance of each pixel of a row, apart so that the vector clones read
-// the channels with byte shuffles.
+// The 5 x 5 window: Batcher's odd-even merge sort of 32 keys, less every
+// compare-exchange that touches a place past 24 (those would hold keys above
+// all others and never move) or that no longer leads to place 13, leaves the
+// fourteenth-smallest of 25 keys there: 114 compare-exchanges instead of a
+// sort per window.
+struct CompareExchange {
+  int low, high;
+};
+
+constexpr int kBatcher32Size = 191;
+constexpr std::array<CompareExchange, kBatcher32Size> Batcher32() {
+  std::array<CompareExchange, kBatcher32Size> out{};
+  int count = 0;
+  constexpr int n = 32;
+  for (int p = 1; p < n; p *= 2)
+    for (int k = p; k >= 1; k /= 2)
+      for (int j = k % p; j < n - k; j += 2 * k)
+        for (int i = 0; i < std::min(k, n - j - k); ++i)
+          if ((i + j) / (2 * p) == (i + j + k) / (2 * p)) out[count++] = {i + j, i + j + k};
+  return out;
+}
+
+constexpr int kWindow25 = 25, kRank25 = 13;
+
+// Whether each exchange of Batcher32() is kept for place kRank25.
+constexpr std::array<bool, kBatcher32Size> NeededForRank() {
+  const std::array<CompareExchange, kBatcher32Size> all = Batcher32();
+  std::array<bool, kBatcher32Size> keep{};
+  std::array<bool, 32> needed{};
+  needed[kRank25] = true;
+  for (int e = kBatcher32Size - 1; e >= 0; --e)
+    if (all[e].high < kWindow25 && (needed[all[e].low] || needed[all[e].high]))
+      keep[e] = needed[all[e].low] = needed[all[e].high] = true;
+  return keep;
+}
+
+constexpr int CountNeeded() {
+  int count = 0;
+  for (bool k : NeededForRank()) count += k;
+  return count;
+}
+
+constexpr auto kSelect14Of25 = [] {
+  std::array<CompareExchange, CountNeeded()> out{};
+  const auto all = Batcher32();
+  const auto keep = NeededForRank();
+  int count = 0;
+  for (int e = 0; e < kBatcher32Size; ++e)
+    if (keep[e]) out[count++] = all[e];
+  return out;
+}();
+static_assert(kSelect14Of25.size() == 114);
+
+// Eight windows' keys, one window per lane: the 25 vectors of a window
+// stay in the 32 registers of the AVX-512 clone (sixteen lanes, two
+// registers each, would not).
+using Keys8 = std::int32_t __attribute__((vector_size(32)));
+constexpr int kLanes = 8;
+
+template <std::size_t... e>
+[[gnu::always_inline]] inline void Select14Of25(Keys8* v, std::index_sequence<e...>) {
+  (
+      [&] {
+        constexpr CompareExchange x = kSelect14Of25[e];
+        const Keys8 a = v[x.low], b = v[x.high];
+        const Keys8 less = a < b;
+        v[x.low] = less ? a : b;
+        v[x.high] = less ? b : a;
+      }(),
+      ...);
+}
+
+// For the pixels x0 .. x0 + count - 1 of a row, the window place (0..24,
+// rows from the lower one, each left to right) of the fourteenth-smallest
+// luminance of each 5 x 5 window, from the five luminance rows from two
+// below to two above. The keys are those of the 3 x 3 window with five
+// bits of place: distinct luminances of byte colours still differ by more
+// than 32 units in the last place, so the order is that of the luminances,
+// equal ones by place.
 NXR_VECTOR_CLONES
-void LuminanceRow(const std::uint8_t* __restrict bgr, int width, float* __restrict luminance) {
-  for (int x = 0; x < width; ++x) luminance[x] = ToYiq(bgr + 3 * x).y;
+void SelectFourteenth(const float* const* rows, int x0, int count, std::uint8_t* place) {
+  for (int j = 0; j < count; j += kLanes) {
+    const int lanes = std::min(kLanes, count - j);
+    Keys8 v[kWindow25];
+#pragma GCC unroll 5
+    for (int r = 0; r < 5; ++r)
+#pragma GCC unroll 5
+      for (int c = 0; c < 5; ++c) {
+        const float* from = rows[r] + x0 + j - 2 + c;
+        Keys8 bits;
+        if (lanes == kLanes) {
+          std::memcpy(&bits, from, sizeof bits);
+        } else {  // the row's last pixels: read none past them
+          float part[kLanes] = {};
+          std::memcpy(part, from, sizeof(float) * static_cast<std::size_t>(lanes));
+          std::memcpy(&bits, part, sizeof bits);
+        }
+        v[5 * r + c] = (bits & ~31) | (5 * r + c);
+      }
+    Select14Of25(v, std::make_index_sequence<kSelect14Of25.size()>{});
+    for (int l = 0; l < lanes; ++l) place[j + l] = static_cast<std::uint8_t>(v[kRank25][l] & 31);
+  }
 }
 
 // Writes each chosen sample with its luminance limited to what its chroma
@@ -205,6 +304,159 @@ void Remap(const std::uint8_t* __restrict chosen, int count, std::uint8_t* __res
   }
 }
 
+// Gathers the chosen samples of sixteen pixels at a time and remaps them
+// (Remap above, with the same operations in the same order): each sample is
+// read as a 32-bit word from its window place (the byte after it unused),
+// its channels taken by shifts, and the sixteen results packed into 48
+// bytes by one byte permute. `window` is the first pixel of the window of
+// out's first pixel, `offset` the byte offset of each window place (at most
+// 25 of them), and the copy must have a byte to spare after its last pixel.
+#define NXR_GATHER_TARGET gnu::target("avx512f,avx512bw,avx512vbmi")
+[[NXR_GATHER_TARGET]] inline __m512 Splat(float v) { return _mm512_set1_ps(v); }
+// Truncated toward zero and limited to 0..255, as ToByte.
+[[NXR_GATHER_TARGET]] inline __m512i ToBytes(__m512 v) {
+  return _mm512_cvttps_epi32(_mm512_min_ps(_mm512_max_ps(v, _mm512_setzero_ps()), Splat(255.0f)));
+}
+
+[[NXR_GATHER_TARGET]]
+void GatherRemapAvx512(const std::uint8_t* window, const std::uint8_t* place, int count,
+                       const std::int32_t* offset, std::uint8_t* out) {
+  const __m512i places0 = _mm512_loadu_si512(offset);
+  const __m512i places1 = _mm512_maskz_loadu_epi32(0x01ff, offset + 16);
+  const __m512i step = _mm512_setr_epi32(0, 3, 6, 9, 12, 15, 18, 21, 24, 27, 30, 33, 36, 39, 42, 45);
+  const __m512i byte = _mm512_set1_epi32(0xff);
+  // Byte 3k + c of the output is byte c of word k.
+  alignas(64) std::uint8_t order[64] = {};
+  for (int b = 0; b < 48; ++b) order[b] = static_cast<std::uint8_t>(b / 3 * 4 + b % 3);
+  const __m512i pack = _mm512_load_si512(order);
+  const auto f = Splat;
+  const __m512 zero = _mm512_setzero_ps(), top = Splat(255.0f);
+  for (int j = 0; j < count; j += 16) {
+    const int lanes = std::min(16, count - j);
+    const __mmask16 live = static_cast<__mmask16>(lanes == 16 ? 0xffff : (1u << lanes) - 1);
+    const __m512i at =
+        _mm512_cvtepu8_epi32(_mm512_castsi512_si128(_mm512_maskz_loadu_epi8(live, place + j)));
+    const __m512i where = _mm512_add_epi32(_mm512_permutex2var_epi32(places0, at, places1),
+                                           _mm512_add_epi32(step, _mm512_set1_epi32(3 * j)));
+    const __m512i word = _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), live, where, window, 1);
+    const __m512 b = _mm512_cvtepi32_ps(_mm512_and_si512(word, byte));
+    const __m512 g = _mm512_cvtepi32_ps(_mm512_and_si512(_mm512_srli_epi32(word, 8), byte));
+    const __m512 r = _mm512_cvtepi32_ps(_mm512_and_si512(_mm512_srli_epi32(word, 16), byte));
+    const __m512 y = _mm512_add_ps(_mm512_add_ps(_mm512_mul_ps(f(0.299f), r), _mm512_mul_ps(f(0.587f), g)),
+                                   _mm512_mul_ps(f(0.114f), b));
+    const __m512 i = _mm512_sub_ps(_mm512_sub_ps(_mm512_mul_ps(f(0.596f), r), _mm512_mul_ps(f(0.275f), g)),
+                                   _mm512_mul_ps(f(0.321f), b));
+    const __m512 q = _mm512_add_ps(_mm512_sub_ps(_mm512_mul_ps(f(0.212f), r), _mm512_mul_ps(f(0.523f), g)),
+                                   _mm512_mul_ps(f(0.311f), b));
+    const __m512 cR = _mm512_add_ps(_mm512_mul_ps(f(0.956f), i), _mm512_mul_ps(f(0.62f), q));
+    const __m512 cG = _mm512_sub_ps(_mm512_mul_ps(f(-0.272f), i), _mm512_mul_ps(f(0.647f), q));
+    const __m512 cB = _mm512_add_ps(_mm512_mul_ps(f(-1.108f), i), _mm512_mul_ps(f(1.705f), q));
+    const __m512 lower = _mm512_max_ps(_mm512_max_ps(_mm512_sub_ps(zero, cR), _mm512_sub_ps(zero, cG)),
+                                       _mm512_sub_ps(zero, cB));
+    const __m512 upper = _mm512_min_ps(_mm512_min_ps(_mm512_sub_ps(top, cR), _mm512_sub_ps(top, cG)),
+                                       _mm512_sub_ps(top, cB));
+    const __m512 l = _mm512_max_ps(_mm512_min_ps(y, upper), lower);
+    const __m512i outR = ToBytes(_mm512_add_ps(_mm512_add_ps(_mm512_mul_ps(f(0.956f), i), l), _mm512_mul_ps(f(0.62f), q)));
+    const __m512i outG = ToBytes(_mm512_sub_ps(_mm512_sub_ps(l, _mm512_mul_ps(f(0.272f), i)), _mm512_mul_ps(f(0.647f), q)));
+    const __m512i outB = ToBytes(_mm512_add_ps(_mm512_sub_ps(l, _mm512_mul_ps(f(1.108f), i)), _mm512_mul_ps(f(1.705f), q)));
+    const __m512i bgr = _mm512_or_si512(outB, _mm512_or_si512(_mm512_slli_epi32(outG, 8), _mm512_slli_epi32(outR, 16)));
+    const __mmask64 bytes = (std::uint64_t{1} << (3 * lanes)) - 1;
+    _mm512_mask_storeu_epi8(out + 3 * j, bytes, _mm512_permutexvar_epi8(pack, bgr));
+  }
+}
+#undef NXR_GATHER_TARGET
+
+}  // namespace
+
+namespace {
+
+// 3 x 3 and 5 x 5 windows, selected by the networks above. Each row band
+// keeps the rows its windows read, as they came, in a ring of 2k + 1 rows
+// with each row stored twice (at its slot and 2k + 1 slots on), so that a
+// window's rows lie in order at one stride apart wherever the ring stands,
+// and their luminance in a ring of its own (read through row pointers): the work stays in the cache instead of
+// going through a copy of the whole frame. A band reads its own rows before
+// it writes them; the k rows on either side that its neighbours write are
+// kept aside, with their luminance, before any band starts.
+int FilterSmallWindow(ImageBuffer* image, int k) {
+  const int w = image->width, h = image->height;
+  const std::size_t stride = static_cast<std::size_t>(nxr::RowStride(w));
+  const int side = 2 * k + 1;
+  const nxr::RowBands bands(h - 2 * k, 16);
+  const auto count = static_cast<std::size_t>(bands.count());
+  // A byte to spare after the last pixel for the gather's 32-bit reads.
+  const std::size_t ringBytes = 2 * side * stride + 1, ringFloats = side * static_cast<std::size_t>(w);
+  const std::size_t haloRows = 2 * static_cast<std::size_t>(k);
+  auto rings = nxr::NewArrayOrNull<std::uint8_t>(count * ringBytes);
+  auto ringLuminance = nxr::NewArrayOrNull<float>(count * ringFloats);
+  auto halo = nxr::NewArrayOrNull<std::uint8_t>(count * haloRows * stride);
+  auto haloLuminance = nxr::NewArrayOrNull<float>(count * haloRows * w);
+  if (!rings || !ringLuminance || !halo || !haloLuminance) return NXR_OUT_OF_MEMORY;
+  // Image row r of the halo of band b: k rows from its first, then k rows
+  // from k past its end (rows of the band's windows that other bands write).
+  const auto haloSlot = [&](int band, int r) {
+    const nxr::RowBand rows = bands[band];
+    return static_cast<std::size_t>(band) * haloRows +
+           static_cast<std::size_t>(r < k + rows.first ? r - rows.first : k + r - (k + rows.end));
+  };
+  for (int band = 0; band < bands.count(); ++band) {
+    const nxr::RowBand rows = bands[band];
+    for (int r = rows.first; r < rows.end + 2 * k; ++r) {
+      if (r >= k + rows.first && r < k + rows.end) continue;
+      const std::size_t slot = haloSlot(band, r);
+      std::memcpy(halo.get() + slot * stride, nxr::MemoryRow(image, r), stride);
+      nxr::ConvertRowToGrayscale(*image, NXR_GRAY_LUMINANCE, r, haloLuminance.get() + slot * w);
+    }
+  }
+  std::int32_t offset[25];  // of each window place from the first
+  for (int i = 0; i < side * side; ++i) offset[i] = static_cast<std::int32_t>(i / side * stride + 3 * (i % side));
+  const Select select = BestSelect();
+  const bool fused = nxr::CpuHasAvx512Vbmi();
+  nxr::RunRowBands(bands, [&](int band, nxr::RowBand rows) {
+    std::uint8_t* ring = rings.get() + static_cast<std::size_t>(band) * ringBytes;
+    float* luminance = ringLuminance.get() + static_cast<std::size_t>(band) * ringFloats;
+    const auto slotOf = [&](int r) { return static_cast<std::size_t>(r % side); };
+    const auto load = [&](int r) {
+      std::uint8_t* bytes = ring + slotOf(r) * stride;
+      float* l = luminance + slotOf(r) * w;
+      if (r >= k + rows.first && r < k + rows.end) {
+        std::memcpy(bytes, nxr::MemoryRow(image, r), stride);
+        nxr::ConvertRowToGrayscale(*image, NXR_GRAY_LUMINANCE, r, l);
+      } else {
+        const std::size_t slot = haloSlot(band, r);
+        std::memcpy(bytes, halo.get() + slot * stride, stride);
+        std::memcpy(l, haloLuminance.get() + slot * w, sizeof(float) * w);
+      }
+      std::memcpy(bytes + side * stride, bytes, stride);
+    };
+    std::uint8_t place[kChunk];
+    std::uint8_t chosen[3 * kChunk];
+    for (int r = rows.first; r < rows.first + 2 * k; ++r) load(r);
+    for (int y = k + rows.first; y < k + rows.end; ++y) {
+      load(y + k);
+      const std::size_t bottom = slotOf(y - k);
+      const float* window[5];
+      for (int i = 0; i < side; ++i) window[i] = luminance + slotOf(y - k + i) * w;
+      for (int x0 = k; x0 <= w - k - 1; x0 += kChunk) {
+        const int n = std::min(kChunk, w - k - x0);
+        if (k == 1)
+          select(window[0], window[1], window[2], x0, n, place);
+        else
+          SelectFourteenth(window, x0, n, place);
+        const std::uint8_t* first = ring + bottom * stride + 3 * (x0 - k);
+        std::uint8_t* out = nxr::MemoryRow(image, y) + 3 * x0;
+        if (fused) {
+          GatherRemapAvx512(first, place, n, offset, out);
+        } else {
+          for (int j = 0; j < n; ++j) std::memcpy(&chosen[3 * j], first + 3 * j + offset[place[j]], 3);
+          Remap(chosen, n, out);
+        }
+      }
+    }
+  });
+  return 0;
+}
+
 }  // namespace
 
 int NXR_MedianFilter(ImageBuffer* image, int halfWindow) try {
@@ -214,6 +466,7 @@ int NXR_MedianFilter(ImageBuffer* image, int halfWindow) try {
   // In 64 bits: a half window near INT_MAX would wrap the side below w.
   if (2LL * halfWindow + 1 > w || 2LL * halfWindow + 1 > h) return 0;  // no pixel has a whole window
   const int k = halfWindow;
+  if (k <= 2) return FilterSmallWindow(image, k);
   const std::ptrdiff_t stride = nxr::RowStride(w);
   const std::size_t n = static_cast<std::size_t>(2 * k + 1) * (2 * k + 1);
   // Windows read the frame as it came, so every row band works from one
@@ -234,14 +487,12 @@ int NXR_MedianFilter(ImageBuffer* image, int halfWindow) try {
     const std::size_t at = static_cast<std::size_t>(first) * stride;
     std::memcpy(copy.get() + at, image->bits + at, static_cast<std::size_t>(end - first) * stride);
     for (int y = first; y < end; ++y)
-      LuminanceRow(copy.get() + static_cast<std::size_t>(y) * stride, w,
-                   luminance.get() + static_cast<std::size_t>(y) * w);
+      nxr::ConvertRowToGrayscale(*image, NXR_GRAY_LUMINANCE, y, luminance.get() + static_cast<std::size_t>(y) * w);
   });
   const std::size_t rank = (n + 1) / 2;  // just above the middle
   const int side = 2 * k + 1;
   for (std::size_t i = 0; i < n; ++i)
     offset[i] = static_cast<std::ptrdiff_t>(i / side * stride + 3 * (i % side));
-  const Select select = BestSelect();
   nxr::RunRowBands(bands, [&](int band, nxr::RowBand rows) {
     // Window place of the chosen sample for each pixel of a chunk of a row,
     // and the sample's colour.
@@ -251,21 +502,16 @@ int NXR_MedianFilter(ImageBuffer* image, int halfWindow) try {
     for (int y = k + rows.first; y < k + rows.end; ++y) {
       for (int x0 = k; x0 <= w - k - 1; x0 += kChunk) {
         const int count = std::min(kChunk, w - k - x0);
-        if (k == 1) {
-          const float* row = luminance.get() + static_cast<std::size_t>(y) * w;
-          select(row - w, row, row + w, x0, count, place);
-        } else {
-          for (int j = 0; j < count; ++j) {
-            std::size_t i = 0;
-            for (int r = y - k; r <= y + k; ++r) {
-              const float* l = luminance.get() + static_cast<std::size_t>(r) * w + x0 + j - k;
-              for (int c = 0; c < side; ++c, ++i)
-                bandKeys[i] = (static_cast<std::uint64_t>(std::bit_cast<std::uint32_t>(l[c])) << 32) | i;
-            }
-            std::nth_element(bandKeys, bandKeys + static_cast<std::ptrdiff_t>(rank),
-                             bandKeys + static_cast<std::ptrdiff_t>(n));
-            place[j] = static_cast<std::uint8_t>(bandKeys[rank] & 0xffu);
+        for (int j = 0; j < count; ++j) {
+          std::size_t i = 0;
+          for (int r = y - k; r <= y + k; ++r) {
+            const float* l = luminance.get() + static_cast<std::size_t>(r) * w + x0 + j - k;
+            for (int c = 0; c < side; ++c, ++i)
+              bandKeys[i] = (static_cast<std::uint64_t>(std::bit_cast<std::uint32_t>(l[c])) << 32) | i;
           }
+          std::nth_element(bandKeys, bandKeys + static_cast<std::ptrdiff_t>(rank),
+                           bandKeys + static_cast<std::ptrdiff_t>(n));
+          place[j] = static_cast<std::uint8_t>(bandKeys[rank] & 0xffu);
         }
         const std::uint8_t* window =
             copy.get() + static_cast<std::size_t>(y - k) * stride + 3 * (x0 - k);

@@ -1,18 +1,38 @@
 // Separated perimeters: the boundary pixels of one object grouped into its
 // closed curves (the outer outline and one per hole), each with its widest
 // spread.
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 #include "nxr/analysis/blob/blob_structure.h"
 #include "nxr/core/boundary.h"
+#include "nxr/core/dispatch.h"
 #include "nxr/core/library.h"
 
 namespace nxr::blob {
 namespace {
 
+// The largest squared distance from (x, y) to the points from .. end - 1,
+// as the spread computes each (dy * dy + dx * dx in single precision); 0
+// for none.
+NXR_VECTOR_CLONES
+float FarthestSquared(const float* __restrict xs, const float* __restrict ys, float x, float y, std::size_t from,
+                      std::size_t end) {
+  float far = 0.0f;
+  for (std::size_t j = from; j < end; ++j) {
+    const float dx = xs[j] - x, dy = ys[j] - y;
+    const float d2 = dy * dy + dx * dx;
+    far = d2 > far ? d2 : far;
+  }
+  return far;
+}
+
 // Groups the boundary pixels (indices in scan order) into 8-connected
 // perimeters numbered in the order the scan meets them; each perimeter's
-// pixels stay in scan order.
+// pixels stay in scan order. The pixels come in increasing index order, so
+// a neighbour's place in the list is found by a binary search.
 std::vector<std::vector<std::int32_t>> GroupPerimeters(const std::vector<std::int32_t>& pixels,
                                                        int width,
                                                        const nxr::GridRegion& region) {
@@ -29,14 +49,18 @@ std::vector<std::vector<std::int32_t>> GroupPerimeters(const std::vector<std::in
       const std::size_t top = stack.back();
       stack.pop_back();
       const int x = pixels[top] % width, y = pixels[top] / width;
-      for (std::size_t k = 0; k < n; ++k) {
-        if (group[k] >= 0) continue;
-        const int kx = pixels[k] % width, ky = pixels[k] / width;
-        if (std::abs(kx - x) <= 1 && std::abs(ky - y) <= 1 && region.Contains(kx, ky)) {
+      for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) {
+          const int kx = x + dx, ky = y + dy;
+          if ((dx == 0 && dy == 0) || kx < 0 || kx >= width || !region.Contains(kx, ky)) continue;
+          const std::int64_t index = static_cast<std::int64_t>(ky) * width + kx;
+          const auto at = std::lower_bound(pixels.begin(), pixels.end(), index);
+          if (at == pixels.end() || *at != index) continue;
+          const auto k = static_cast<std::size_t>(at - pixels.begin());
+          if (group[k] >= 0) continue;
           group[k] = j;
           stack.push_back(k);
         }
-      }
     }
   }
   std::vector<std::vector<std::int32_t>> perimeters(static_cast<std::size_t>(groups));
@@ -44,21 +68,64 @@ std::vector<std::vector<std::int32_t>> GroupPerimeters(const std::vector<std::in
   return perimeters;
 }
 
-// Largest distance between two pixels of the perimeter and its two ends.
+// The corners of the convex hull of the points (xs, ys), whole numbers held
+// as floats: no point of the list lies further from any place than the
+// furthest corner.
+std::vector<std::size_t> HullCorners(const std::vector<float>& xs, const std::vector<float>& ys) {
+  std::vector<std::size_t> order(xs.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    return xs[a] != xs[b] ? xs[a] < xs[b] : ys[a] < ys[b];
+  });
+  // Twice the signed area of (o, a, b), exact in 64 bits.
+  const auto turn = [&](std::size_t o, std::size_t a, std::size_t b) {
+    const auto ox = static_cast<std::int64_t>(xs[o]), oy = static_cast<std::int64_t>(ys[o]);
+    return (static_cast<std::int64_t>(xs[a]) - ox) * (static_cast<std::int64_t>(ys[b]) - oy) -
+           (static_cast<std::int64_t>(ys[a]) - oy) * (static_cast<std::int64_t>(xs[b]) - ox);
+  };
+  std::vector<std::size_t> hull(2 * order.size() + 1);
+  std::size_t m = 0;
+  for (const std::size_t p : order) {  // lower chain
+    while (m >= 2 && turn(hull[m - 2], hull[m - 1], p) <= 0) --m;
+    hull[m++] = p;
+  }
+  const std::size_t lower = m + 1;
+  for (std::size_t k = order.size(); k-- > 1;) {  // upper chain
+    const std::size_t p = order[k - 1];
+    while (m >= lower && turn(hull[m - 2], hull[m - 1], p) <= 0) --m;
+    hull[m++] = p;
+  }
+  hull.resize(m);
+  return hull;
+}
+
+// Largest distance between two pixels of the perimeter and its two ends:
+// the first pair, in the order of the list, at the largest distance. The
+// square root does not change the order, so each pixel's farthest squared
+// distance is found first (a maximum the vector units take) and its pairs
+// are walked only when it beats the best so far; a pixel whose furthest
+// hull corner is no further than the best so far is passed over unread.
 void MaximumSpread(const std::vector<std::int32_t>& pixels, int width, float* spread,
                    NXR_POINT_2Di* first, NXR_POINT_2Di* second) {
+  const std::size_t n = pixels.size();
+  std::vector<float> xs(n), ys(n);
+  for (std::size_t i = 0; i < n; ++i)
+    xs[i] = static_cast<float>(pixels[i] % width), ys[i] = static_cast<float>(pixels[i] / width);
+  const std::vector<std::size_t> corners = HullCorners(xs, ys);
+  std::vector<float> cornerX, cornerY;
+  for (const std::size_t c : corners) cornerX.push_back(xs[c]), cornerY.push_back(ys[c]);
   float best = 0.0f;
   std::size_t a = 0, b = 0;
-  for (std::size_t i = 0; i < pixels.size(); ++i) {
-    const int xi = pixels[i] % width, yi = pixels[i] / width;
-    for (std::size_t j = i + 1; j < pixels.size(); ++j) {
-      const float dx = static_cast<float>(pixels[j] % width - xi);
-      const float dy = static_cast<float>(pixels[j] / width - yi);
-      const float d = std::sqrt(dy * dy + dx * dx);
-      if (d > best) {
-        best = d;
-        a = i;
-        b = j;
+  for (std::size_t i = 0; i < n; ++i) {
+    const float bound = FarthestSquared(cornerX.data(), cornerY.data(), xs[i], ys[i], 0, corners.size());
+    if (!(std::sqrt(bound) > best)) continue;
+    const float d = std::sqrt(FarthestSquared(xs.data(), ys.data(), xs[i], ys[i], i + 1, n));
+    if (!(d > best)) continue;
+    for (std::size_t j = i + 1; j < n; ++j) {
+      const float dx = xs[j] - xs[i], dy = ys[j] - ys[i];
+      if (std::sqrt(dy * dy + dx * dx) == d) {
+        best = d, a = i, b = j;
+        break;
       }
     }
   }

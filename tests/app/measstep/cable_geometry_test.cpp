@@ -7,6 +7,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <random>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -17,27 +20,37 @@ namespace {
 
 using ::testing::ElementsAre;
 
-// The rules written out over every pair: per inner pixel the last outer
-// pixel at the smallest distance; over all pairs, from (0, 0), the last
+// The rules written out over every pair, as the tool searched them before
+// it searched cells: per inner pixel the last outer pixel at the smallest
+// squared distance held as a float; over all pairs, from (0, 0), the last
 // pair at most as far as the best so far.
 CableNearest Reference(const CablePixels& inner, const CablePixels& outer) {
   CableNearest r;
   auto d2 = [&](size_t i, size_t o) {
-    const double dx = inner[i].x - outer[o].x, dy = inner[i].y - outer[o].y;
-    return dx * dx + dy * dy;
+    const std::int64_t dx = std::llround(inner[i].x) - std::llround(outer[o].x);
+    const std::int64_t dy = std::llround(inner[i].y) - std::llround(outer[o].y);
+    return static_cast<float>(dx * dx + dy * dy);
   };
-  double global = d2(0, 0);
+  float global = d2(0, 0);
   for (size_t i = 0; i < inner.size(); ++i) {
-    double best = d2(i, 0);
+    float best = d2(i, 0);
     int bestIndex = 0;
-    for (size_t o = 0; o < outer.size(); ++o) {
+    for (size_t o = 0; o < outer.size(); ++o)
       if (d2(i, o) <= best) best = d2(i, o), bestIndex = static_cast<int>(o);
-      if (d2(i, o) <= global) global = d2(i, o), r.minInner = static_cast<int>(i), r.minOuter = static_cast<int>(o);
-    }
     r.outer.push_back(bestIndex);
-    r.d2.push_back(static_cast<float>(best));
+    r.d2.push_back(best);
+    if (best <= global) global = best, r.minInner = static_cast<int>(i), r.minOuter = bestIndex;
   }
   return r;
+}
+
+void ExpectAsEveryPair(const CablePixels& inner, const CablePixels& outer, const std::string& what) {
+  CableNearest n;
+  ASSERT_TRUE(ProgTbxMeas_FindNearestOuterPixels(inner, outer, &n)) << what;
+  const CableNearest r = Reference(inner, outer);
+  EXPECT_EQ(n.outer, r.outer) << what;
+  EXPECT_EQ(n.d2, r.d2) << what;
+  EXPECT_EQ(std::make_pair(n.minInner, n.minOuter), std::make_pair(r.minInner, r.minOuter)) << what;
 }
 
 TEST(CableGeometryTest, NearestPixelsAndTheGlobalMinimumLetTheLaterOfEqualsWin) {
@@ -65,12 +78,41 @@ TEST(CableGeometryTest, NearestPixelsAgreeWithTheReferenceOnARing) {
     inner.push_back({std::round(static_cast<float>(40 + 40 * std::cos(a))), std::round(static_cast<float>(40 + 30 * std::sin(a)))});
     outer.push_back({std::round(static_cast<float>(40 + 50 * std::cos(a))), std::round(static_cast<float>(40 + 50 * std::sin(a)))});
   }
-  CableNearest n;
-  ASSERT_TRUE(ProgTbxMeas_FindNearestOuterPixels(inner, outer, &n));
-  const CableNearest r = Reference(inner, outer);
-  EXPECT_EQ(n.outer, r.outer);
-  EXPECT_EQ(n.d2, r.d2);
-  EXPECT_EQ(std::make_pair(n.minInner, n.minOuter), std::make_pair(r.minInner, r.minOuter));
+  ExpectAsEveryPair(inner, outer, "ring");
+}
+
+// Rings of random centres, radii, walls and notches, their perimeters
+// walked pixel by pixel so that many outer pixels lie equally far from an
+// inner one; perimeters in a line, one pixel, and inner pixels outside the
+// outer ones' box; and sets thousands of pixels apart, where distinct
+// squared distances round to one float and the later pixel still wins.
+TEST(CableGeometryTest, NearestPixelsAgreeWithTheReferenceOnRandomRings) {
+  std::mt19937 random(11);
+  auto uniform = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(random); };
+  auto circle = [](double cx, double cy, double radius, double notch, int notches) {
+    CablePixels pixels;
+    const int steps = static_cast<int>(8 * radius) + 8;
+    for (int s = 0; s < steps; ++s) {
+      const double a = 2 * M_PI * s / steps;
+      const double r = radius - notch * std::max(0.0, std::cos(notches * a));
+      const NXR_POINT_2Df p{static_cast<float>(std::round(cx + r * std::cos(a))),
+                            static_cast<float>(std::round(cy + r * std::sin(a)))};
+      if (pixels.empty() || p.x != pixels.back().x || p.y != pixels.back().y) pixels.push_back(p);
+    }
+    return pixels;
+  };
+  for (int t = 0; t < 40; ++t) {
+    const double cx = uniform(-50, 3000), cy = uniform(-50, 2000), radius = uniform(2, 300);
+    const CablePixels inner = circle(cx, cy, radius, uniform(0, radius / 3), 1 + t % 9);
+    const CablePixels outer = circle(cx + uniform(-3, 3), cy + uniform(-3, 3), radius + uniform(1, 120), 0, 1);
+    ExpectAsEveryPair(inner, outer, "ring " + std::to_string(t));
+  }
+  CablePixels line;
+  for (int x = 0; x < 500; ++x) line.push_back({static_cast<float>(x), 7});
+  ExpectAsEveryPair(circle(250, 60, 40, 0, 1), line, "a line of outer pixels");
+  ExpectAsEveryPair(line, circle(250, 60, 40, 0, 1), "inner pixels beside the outer ones' box");
+  ExpectAsEveryPair(circle(10, 10, 5, 0, 1), {{3, 4}}, "one outer pixel");
+  ExpectAsEveryPair(circle(9000, 200, 30, 0, 1), circle(0, 0, 200, 0, 1), "thousands of pixels apart");
 }
 
 TEST(CableGeometryTest, SectorsTakeTheNearestInnerPixelAroundTheStrandDirections) {

@@ -189,3 +189,30 @@ TEST_F(FilterReferenceTest, MedianMatchesThePlainFormulaOnLargerWindows) {
 }
 
 }  // namespace
+
+// The 3 x 3 and 5 x 5 windows take selection networks, larger ones a
+// partial sort: each against the plain formula at one and four threads, on
+// the narrowest and lowest images (too small for the larger windows), on
+// images one pixel short of a window and of the smallest size with one, and with rows ending inside a vector of sixteen windows or crossing
+// a working chunk.
+TEST_F(FilterReferenceTest, MedianMatchesThePlainFormulaAtOneAndFourThreads) {
+  struct Restore {
+    ~Restore() { NXR_SetupMultiProcessorSupport(1, 640, 480, nullptr, 0); }
+  } restore;
+  unsigned seed = 400;
+  for (const int threads : {1, 4}) {
+    ASSERT_EQ(NXR_SetupMultiProcessorSupport(threads, 640, 480, nullptr, 0), 0);
+    for (const int k : {1, 2, 3})
+      for (const Size size : {Size{4, 9}, Size{9, 4}, Size{std::max(4, 2 * k), 12},
+                              Size{std::max(4, 2 * k + 1), std::max(4, 2 * k + 1)},
+                              Size{21, 6}, Size{22, 9}, Size{37, 5}, Size{1031, 7}})
+        for (const bool few : {false, true}) {
+          Picture picture = RandomPicture(size.w, size.h, seed++, few);
+          ImageBuffer* image = Load(picture);
+          ASSERT_EQ(NXR_MedianFilter(image, k), 0);
+          MedianReference(picture, k);
+          EXPECT_EQ(nxrtest::Pixels(image), picture.rgb)
+              << threads << " threads, k " << k << ", " << size.w << " x " << size.h << " " << few;
+        }
+  }
+}

@@ -1,5 +1,7 @@
 // Shape measures and separated perimeters.
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <iterator>
 #include <utility>
 
@@ -125,6 +127,102 @@ TEST_F(BlobTest, RingSeparatesIntoOuterAndInnerPerimeters) {
   EXPECT_EQ(e1.y, 5);
   EXPECT_EQ(NXR_BlobAnalysisGetNumberOfPixelsOnObjectIndividualPerimeter(ring, 0, 2, &status), 0);
   EXPECT_EQ(status, NXR_INVALID_PARAMETER);
+}
+
+// The grouping and the widest spread as they were first written, over every
+// pair of boundary pixels, as the reference for the searches that replace
+// them: groups in the order the scan meets them, pixels in scan order, and
+// the first pair in list order at the largest distance.
+namespace spread_reference {
+
+std::vector<std::vector<int>> Group(const std::vector<int>& pixels, int width) {
+  const std::size_t n = pixels.size();
+  std::vector<int> group(n, -1);
+  std::vector<std::size_t> stack;
+  int groups = 0;
+  for (std::size_t seed = 0; seed < n; ++seed) {
+    if (group[seed] >= 0) continue;
+    const int j = groups++;
+    group[seed] = j;
+    stack.push_back(seed);
+    while (!stack.empty()) {
+      const std::size_t top = stack.back();
+      stack.pop_back();
+      const int x = pixels[top] % width, y = pixels[top] / width;
+      for (std::size_t k = 0; k < n; ++k)
+        if (group[k] < 0 && std::abs(pixels[k] % width - x) <= 1 && std::abs(pixels[k] / width - y) <= 1)
+          group[k] = j, stack.push_back(k);
+    }
+  }
+  std::vector<std::vector<int>> out(static_cast<std::size_t>(groups));
+  for (std::size_t k = 0; k < n; ++k) out[static_cast<std::size_t>(group[k])].push_back(pixels[k]);
+  return out;
+}
+
+struct Spread {
+  float d = 0;
+  int a = 0, b = 0;
+};
+Spread Widest(const std::vector<int>& pixels, int width) {
+  Spread s;
+  for (std::size_t i = 0; i < pixels.size(); ++i)
+    for (std::size_t j = i + 1; j < pixels.size(); ++j) {
+      const float dx = static_cast<float>(pixels[j] % width - pixels[i] % width);
+      const float dy = static_cast<float>(pixels[j] / width - pixels[i] / width);
+      const float d = std::sqrt(dy * dy + dx * dx);
+      if (d > s.d) s = {d, pixels[i], pixels[j]};
+    }
+  if (s.d == 0 && !pixels.empty()) s.a = s.b = pixels[0];
+  return s;
+}
+
+}  // namespace spread_reference
+
+// Random speckle (objects with many holes, touching diagonally, one pixel
+// wide) and a large ring whose widest spreads tie between many pairs.
+TEST_F(BlobTest, SeparatedPerimetersAndSpreadsMatchTheSearchOfEveryPair) {
+  ImageBuffer* speckle = MakeImage(83, 57);
+  unsigned state = 4242;
+  for (int y = 0; y < 57; ++y)
+    for (int x = 0; x < 83; ++x) {
+      state = state * 1103515245u + 12345u;
+      if ((state >> 16) % 100 < 58) SetGrey(speckle, x, y);
+    }
+  ImageBuffer* ring = MakeImage(120, 110);
+  for (int y = 0; y < 110; ++y)
+    for (int x = 0; x < 120; ++x) {
+      const double r = std::hypot(x - 60.0, y - 55.0);
+      if (r >= 30 && r <= 52) SetGrey(ring, x, y);
+    }
+  for (ImageBuffer* image : {speckle, ring}) {
+    ASSERT_EQ(NXR_BlobAnalysisFindObjects(image), 0);
+    const int width = image->width;
+    for (int object = 0; object < Count(image); ++object) {
+      ASSERT_EQ(NXR_BlobAnalysisSeparateObjectPerimeters(image, object), 0);
+      int status = -1;
+      const int count = NXR_BlobAnalysisGetObjectNumberOfIndividualPerimeters(image, object, &status);
+      std::vector<std::vector<int>> lists;
+      std::vector<int> all;
+      for (int p = 0; p < count; ++p) {
+        std::vector<NXR_POINT_2Df> points(static_cast<std::size_t>(
+            NXR_BlobAnalysisGetNumberOfPixelsOnObjectIndividualPerimeter(image, object, p, &status)));
+        ASSERT_EQ(NXR_BlobAnalysisGetObjectIndividualPerimeterPixels(image, object, p, points.data()), 0);
+        lists.emplace_back();
+        for (const NXR_POINT_2Df& q : points) lists.back().push_back(static_cast<int>(q.y) * width + static_cast<int>(q.x));
+        all.insert(all.end(), lists.back().begin(), lists.back().end());
+      }
+      std::sort(all.begin(), all.end());
+      ASSERT_EQ(lists, spread_reference::Group(all, width)) << "object " << object;
+      for (int p = 0; p < count; ++p) {
+        NXR_POINT_2Di e1{}, e2{};
+        const float d = NXR_BlobAnalysisGetObjectIndividualPerimeterMaxSpread(image, object, p, &e1, &e2, &status);
+        const spread_reference::Spread r = spread_reference::Widest(lists[static_cast<std::size_t>(p)], width);
+        EXPECT_EQ(d, r.d) << "object " << object << ", perimeter " << p;
+        EXPECT_EQ(std::make_pair(e1.x, e1.y), std::make_pair(r.a % width, r.a / width)) << object << " " << p;
+        EXPECT_EQ(std::make_pair(e2.x, e2.y), std::make_pair(r.b % width, r.b / width)) << object << " " << p;
+      }
+    }
+  }
 }
 
 // Searches over one object's pixels take them from the labelling's runs, or
