@@ -496,7 +496,7 @@ int NXR_MedianFilter(ImageBuffer* image, int halfWindow) try {
   nxr::RunRowBands(bands, [&](int band, nxr::RowBand rows) {
     // Window place of the chosen sample for each pixel of a chunk of a row,
     // and the sample's colour.
-    std::uint8_t place[kChunk];
+    std::uint32_t place[kChunk];
     std::uint8_t chosen[3 * kChunk];
     const auto bandKeys = keys.begin() + static_cast<std::ptrdiff_t>(n * band);
     for (int y = k + rows.first; y < k + rows.end; ++y) {
@@ -511,7 +511,7 @@ int NXR_MedianFilter(ImageBuffer* image, int halfWindow) try {
           }
           std::nth_element(bandKeys, bandKeys + static_cast<std::ptrdiff_t>(rank),
                            bandKeys + static_cast<std::ptrdiff_t>(n));
-          place[j] = static_cast<std::uint8_t>(bandKeys[rank] & 0xffu);
+          place[j] = static_cast<std::uint32_t>(bandKeys[rank]);
         }
         const std::uint8_t* window =
             copy.get() + static_cast<std::size_t>(y - k) * stride + 3 * (x0 - k);

@@ -174,9 +174,11 @@ TEST_F(FilterReferenceTest, FastMedianMatchesThePlainFormulaOnWideImages) {
     }
 }
 
+// From 8 up a window has more than 256 places: the chosen one must not be
+// cut to a byte.
 TEST_F(FilterReferenceTest, MedianMatchesThePlainFormulaOnLargerWindows) {
   unsigned seed = 300;
-  for (const int k : {2, 3})
+  for (const int k : {2, 3, 8})
     for (const Size size : {Size{2 * k + 1, 2 * k + 1}, Size{40, 11}, Size{530, 8}})
       for (const bool few : {false, true}) {
         Picture picture = RandomPicture(size.w, size.h, seed++, few);
