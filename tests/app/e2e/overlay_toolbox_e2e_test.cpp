@@ -1,9 +1,11 @@
 // The Overlay Toolbox's presets as a new user makes them, on a virtual X
 // server: two drawings read one after the other with File > Read-in CAD
 // file... of the CAD Overlay dialog (Settings > Live image overlay...,
-// "CAD Overlay"), then Ctrl+Q and Yes. "DXFOverlayToolbox.sav" in
-// LiveImageOverlays/DXF then holds both, the second first; a second start
-// reads it and its exit writes the same bytes again.
+// "CAD Overlay"), the second shifted right with the arrow of the
+// Translation / Rotation window that live video opens, then Ctrl+Q and Yes.
+// "DXFOverlayToolbox.sav" in LiveImageOverlays/DXF then holds both, the
+// second first with its translation; a second start reads it and its exit
+// writes the same bytes again.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -12,6 +14,7 @@
 #include <string>
 
 #include "cad/ids.h"
+#include "common/desktop_font.h"
 #include "platform/window.h"
 #include "support/dialog_points.h"
 #include "support/live_overlay_sheet.h"
@@ -29,6 +32,17 @@ std::string OnCadDialog(int id, int dx, int dy) {
   return qntest::DialogPoint(app::kCadOverlayDialog, id, 0, plat::GetSystemMetrics(plat::kSmCyMenu), dx, dy);
 }
 
+// "x y" of the centre of a control of the Translation / Rotation window at
+// (x, y), w x h characters, in pixels of its X window (below the menu band).
+std::string WindowPoint(double x, double y, double w, double h) {
+  const app::DesktopFontMetrics m = app::App_MeasureDesktopFont();
+  const double cw = m.charWidth > 0 && m.height > 0 ? m.charWidth : 8;
+  const double ch = m.charWidth > 0 && m.height > 0 ? m.height : 16;
+  const int top = plat::GetSystemMetrics(plat::kSmCyMenu);
+  return std::to_string(static_cast<int>((x + w / 2) * cw)) + " " +
+         std::to_string(static_cast<int>((y + h / 2) * ch) + top);
+}
+
 std::string Bytes(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
@@ -38,7 +52,11 @@ class OverlayToolboxOnVirtualScreen : public qntest::ProgramOnScreen {};
 
 TEST_F(OverlayToolboxOnVirtualScreen, TwoDrawingsReadBecomePresetsThatSurviveARestart) {
   plat::InitWindowing();
-  MakeProgramFolder(bin_ / "qnZozuza");
+  MakeProgramFolder(bin_ / "qnZozuza",
+                    "Quarnel(r) ZoZuza\n\nVersion 17.06(r) 21/May./2025\nx\n\n"
+                    "DIRECTX_VIDEO_ACQUISITION_DEVICE\n1\n1\n0\n0\n0\n");
+  const std::string fast = WindowPoint(29, 3.9, 10, 1.3);
+  const std::string right = WindowPoint(15, 3, 7, 2.2);
   const fs::path square = fs::path(QN_TEST_DATA_DIR) / "dxf" / "overlay" / "square.dxf";
   ASSERT_TRUE(fs::exists(square));
   const fs::path first = program_ / "Bracket.dxf", second = program_ / "Plate.DXF";
@@ -60,11 +78,24 @@ TEST_F(OverlayToolboxOnVirtualScreen, TwoDrawingsReadBecomePresetsThatSurviveARe
                          "  else note cad none; fi\n"
                          "  focus \"$d\"; xdotool key Return; wait_gone '^Live Image Overlay$'\n"
                          "fi\n"
+                         "focus \"$main\"; xdotool key ctrl+l\n"
+                         "if t=$(find_window '^Overlay Translation / Rotation$'); then\n"
+                         "  note window open\n"
+                         // The arrows step by nothing until a speed is chosen.
+                         "  xdotool mousemove --window \"$t\" " + fast + " click 1\n"
+                         "  xdotool mousemove --window \"$t\" " + right + " mousedown 1\n"
+                         "  sleep 0.3\n"
+                         "  xdotool mouseup 1\n"
+                         "  focus \"$t\"; xdotool key alt+F4\n"
+                         "  wait_gone '^Overlay Translation / Rotation$' && note closed yes\n"
+                         "else note window none; fi\n"
                          "exit_unsaved\n",
-                     {});
+                     {"QN_VIDEO_BACKEND=sim", "QN_VIDEOSIM_DEVICES=Bench camera"});
   ExpectMainWindow(results);
   EXPECT_EQ(One(results, "sheet1"), "open") << output;
   EXPECT_EQ(One(results, "cad"), "open") << output;
+  EXPECT_EQ(One(results, "window"), "open") << output;
+  EXPECT_EQ(One(results, "closed"), "yes") << output;
   EXPECT_EQ(One(results, "exit"), "0") << output;
 
   const fs::path sav = program_ / "LiveImageOverlays" / "DXF" / "DXFOverlayToolbox.sav";
@@ -76,6 +107,14 @@ TEST_F(OverlayToolboxOnVirtualScreen, TwoDrawingsReadBecomePresetsThatSurviveARe
   ASSERT_NE(plate, std::string::npos) << saved.substr(0, 400);
   ASSERT_NE(bracket, std::string::npos);
   EXPECT_LT(plate, bracket) << "the drawing read last is the first preset";
+  // The line after the path is the preset's x translation (metres): the
+  // arrow moved it right; the first drawing was never moved.
+  auto translationAfter = [&](std::size_t at, const fs::path& path) {
+    const std::size_t from = saved.find(path.string() + "\r\n", at) + path.string().size() + 2;
+    return std::stod(saved.substr(from, saved.find("\r\n", from) - from));
+  };
+  EXPECT_GT(translationAfter(plate, second), 0.0) << saved.substr(plate, 200);
+  EXPECT_EQ(translationAfter(bracket, first), 0.0);
 
   // A second start reads the presets, and its exit writes them unchanged.
   auto again = Run(qntest::ToolboxScript() +
@@ -83,7 +122,7 @@ TEST_F(OverlayToolboxOnVirtualScreen, TwoDrawingsReadBecomePresetsThatSurviveARe
                        "main=$(find_main) || no_main\n"
                        "wait_keys \"$main\"; wait_drawn\n"
                        "exit_unsaved\n",
-                   {});
+                   {"QN_VIDEO_BACKEND=sim", "QN_VIDEOSIM_DEVICES=Bench camera"});
   ExpectMainWindow(again);
   EXPECT_EQ(One(again, "exit"), "0") << output;
   EXPECT_EQ(Bytes(sav), saved);
