@@ -8,8 +8,9 @@
 // data file, but only on drawings whose result output is due.
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
-#include <cstdio>
+#include <cstdint>
 #include <string>
 
 #include "apf/apf.h"
@@ -34,6 +35,27 @@ namespace {
 constexpr int kNoImage = 70, kNoSections = 71;
 constexpr int kPolarityDarkToBright = 0, kBilinear = 1, kNearestEdgeFromStart = 0;
 
+// The shown value of the last number of one role (a lower or an upper
+// limit): sections mostly share their tolerances, so each is formatted once
+// a pass instead of once a section.
+class ShownMemo {
+ public:
+  float operator()(float value, int decimals) {
+    const auto key = std::bit_cast<std::uint32_t>(value);
+    if (!valid_ || key != key_) {
+      key_ = key;
+      shown_ = static_cast<float>(Units_ShownNumber(value, decimals));
+      valid_ = true;
+    }
+    return shown_;
+  }
+
+ private:
+  bool valid_ = false;
+  std::uint32_t key_ = 0;
+  float shown_ = 0;
+};
+
 // What one pass reads once: the settings, the shown decimals, the image's
 // last column and row.
 struct Pass {
@@ -47,12 +69,9 @@ struct Pass {
   bool sectionSetup = false;
   bool entitySetup = false;
   bool freshGeometry = false;  // the setup moves sections without recomputing their stored points
+  // The limits as the user sees them.
+  mutable ShownMemo lower, upper, absoluteLower, absoluteUpper;
 };
-
-// A value as the user sees it, read back in the C locale.
-float Shown(const Pass& pass, float value) {
-  return static_cast<float>(plat::AtofC(Units_FormatNumber(value, pass.decimals).c_str()));
-}
 
 // [lo, hi] of |v| for sections that send the absolute deviation, from the
 // signs of the two tolerances; the cases without a rule of their own take
@@ -168,17 +187,20 @@ void EvaluateSection(const Pass& pass, ControlSectionSet& s, int i, Counts* coun
     if (found) {
       int status = 0;
       const float d = NXR_MeasurementPointToPointDistance(pass.image, edge, P[kSectionLocation], &status);
-      const std::string D = Units_FormatNumber(d, pass.decimals);
-      const float shown = static_cast<float>(plat::AtofC(D.c_str()));
+      const float shown = static_cast<float>(Units_ShownNumber(d, pass.decimals));
       const float v = positive ? shown : -shown;
-      passed = Shown(pass, -n) <= v && v <= Shown(pass, p) ? 1 : 0;
-      text = (positive ? "+" : "-") + D;
+      passed = pass.lower(-n, pass.decimals) <= v && v <= pass.upper(p, pass.decimals) ? 1 : 0;
+      if (pass.settings.displayDeviation == 1 || outputs)
+        text = (positive ? "+" : "-") + Units_FormatNumber(d, pass.decimals);
       measured = 1;
       if (outputs && ((passed && endsInside >= 1) || endsInside == 2)) {
         if (s.absoluteValue[i] == 1) {
           const auto [lo, hi] = AbsoluteBand(n, p);
           const float magnitude = std::fabs(shown);
-          const int absolutePass = Shown(pass, lo) <= magnitude && magnitude <= Shown(pass, hi) ? 1 : 0;
+          const int absolutePass =
+              pass.absoluteLower(lo, pass.decimals) <= magnitude && magnitude <= pass.absoluteUpper(hi, pass.decimals)
+                  ? 1
+                  : 0;
           SendToGroup(pass, s, i, std::fabs(d), lo, hi, absolutePass);
         } else {
           SendToGroup(pass, s, i, positive ? d : -d, -n, p, passed);
@@ -210,7 +232,7 @@ void EvaluateSection(const Pass& pass, ControlSectionSet& s, int i, Counts* coun
   s.edgePoint[i] = edge;
   s.resultText[i].fill('\0');
   if (measured && pass.settings.displayDeviation == 1)
-    std::snprintf(s.resultText[i].data(), s.resultText[i].size(), "%s", text.c_str());
+    text.copy(s.resultText[i].data(), s.resultText[i].size() - 1);  // cut short and ended by the fill above
   s.imagePoints[i] = P;
 }
 

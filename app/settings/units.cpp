@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <charconv>
 #include <cmath>
 #include <mutex>
 #include <vector>
@@ -215,9 +216,41 @@ int Units_GetAutoDecimals(plat::Window* owner, ImageBuffer* image, int kind) {
   return kLength[band];
 }
 
+namespace {
+
+// Room for the longest fixed text of a finite double: 309 digits, the
+// sign, the point and 18 decimals.
+constexpr std::size_t kFixedTextSize = 352;
+
+int ShownDecimals(int decimals) { return decimals >= 0 && decimals <= 17 ? decimals : 18; }
+
+// "%.*f" of a finite value, exact and locale-free like printf in the C
+// locale, without its cost (the evaluation of control sections formats
+// several numbers a section); 0 for infinities and NaN, which printf spells
+// its own way.
+std::size_t FixedText(double value, int decimals, char* text) {
+  if (!std::isfinite(value)) return 0;
+  const std::to_chars_result r =
+      std::to_chars(text, text + kFixedTextSize, value, std::chars_format::fixed, decimals);
+  return r.ec == std::errc() ? static_cast<std::size_t>(r.ptr - text) : 0;
+}
+
+}  // namespace
+
 std::string Units_FormatNumber(double value, int decimals) {
-  int n = decimals >= 0 && decimals <= 17 ? decimals : 18;
+  const int n = ShownDecimals(decimals);
+  char text[kFixedTextSize];
+  if (const std::size_t length = FixedText(value, n, text)) return std::string(text, length);
   return plat::FormatC("%.*f", n, value);
+}
+
+double Units_ShownNumber(double value, int decimals) {
+  char text[kFixedTextSize];
+  const std::size_t length = FixedText(value, ShownDecimals(decimals), text);
+  double shown = 0;
+  if (length == 0 || std::from_chars(text, text + length, shown).ec != std::errc())
+    return plat::AtofC(Units_FormatNumber(value, decimals).c_str());
+  return shown;
 }
 
 std::u16string Units_FormatNumberW(double value, int decimals) {

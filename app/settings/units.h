@@ -52,6 +52,9 @@ int Units_GetAutoDecimals(plat::Window* owner, ImageBuffer* image, int kind);
 std::string Units_FormatValue(plat::Window* owner, ImageBuffer* image, int decimals, int kind, float value);
 std::string Units_FormatNumber(double value, int decimals);
 std::u16string Units_FormatNumberW(double value, int decimals);  // at most 256 characters
+// The number Units_FormatNumber shows, read back as the C locale reads it:
+// the value the user sees, for comparisons that must agree with the screen.
+double Units_ShownNumber(double value, int decimals);
 
 void Units_Switch(plat::Window* owner, int linearUnit, int angleUnit, int postStatus);
 

@@ -8,26 +8,40 @@
 
 #include "nxr/gauge/common.h"
 #include "nxr/numerics.h"
+#include "nxr/numerics/work_memory.h"
 
 namespace nxr::gauge {
 namespace {
+
+// std::floor, bit for bit, inline: for the baseline x86-64 instruction set
+// the compiler makes a call of it, two a sample.
+inline float Floor(float v) {
+  if (!(std::fabs(v) < 8388608.0f)) return v;  // whole already, infinite or NaN
+  const float truncated = static_cast<float>(static_cast<int>(v));
+  return std::copysign(truncated > v ? truncated - 1.0f : truncated, v);
+}
 
 // Luminance profile of n samples from first to second (internal rows).
 void SampleProfile(const ImageBuffer* image, NXR_POINT_2Df first, float dx, float dy, int n,
                    int interpolationMode, float* profile) {
   const int w = image->width, h = image->height;
   const float last = static_cast<float>(n - 1);
+  if (interpolationMode == 0) {
+    for (int k = 0; k < n; ++k) {
+      const float t = static_cast<float>(k) / last;
+      const float x = first.x + t * dx;
+      const float y = first.y + t * dy;
+      const int column = std::clamp(static_cast<int>(Floor(x + 0.5f)), 0, w - 1);
+      const int row = std::clamp(static_cast<int>(Floor(y + 0.5f)), 0, h - 1);
+      profile[k] = Luminance(PixelAt(image, column, row));
+    }
+    return;
+  }
   for (int k = 0; k < n; ++k) {
     const float t = static_cast<float>(k) / last;
     const float x = first.x + t * dx;
     const float y = first.y + t * dy;
-    if (interpolationMode == 0) {
-      const int column = std::clamp(static_cast<int>(std::floor(x + 0.5f)), 0, w - 1);
-      const int row = std::clamp(static_cast<int>(std::floor(y + 0.5f)), 0, h - 1);
-      profile[k] = Luminance(PixelAt(image, column, row));
-      continue;
-    }
-    const float fxFloor = std::floor(x), fyFloor = std::floor(y);
+    const float fxFloor = Floor(x), fyFloor = Floor(y);
     // Positions beyond the int range clamp like any other outside position.
     const int column = fxFloor < -1.0f ? -1 : fxFloor > static_cast<float>(w) ? w : static_cast<int>(fxFloor);
     const int row = fyFloor < -1.0f ? -1 : fyFloor > static_cast<float>(h) ? h : static_cast<int>(fyFloor);
@@ -158,8 +172,10 @@ int FindEdgeAlongSegment(const ImageBuffer* image, NXR_POINT_2Df first, NXR_POIN
   const int n = static_cast<int>(length);
   if (!(threshold >= 0.0f && threshold <= 255.0f)) return NXR_INVALID_PARAMETER;
   if (interpolationMode != 0 && interpolationMode != 1) return NXR_INVALID_PARAMETER;
-  std::vector<float> work;
-  if (!TryAssign(work, static_cast<std::size_t>(n) * 3)) return NXR_OUT_OF_MEMORY;
+  // Search ranges of up to a few hundred samples, the usual ones, need no
+  // allocation.
+  nxr::numerics::WorkArray<float, 3 * 256> work;
+  if (!work.Allocate(static_cast<std::size_t>(n) * 3)) return NXR_OUT_OF_MEMORY;
   float* profile = work.data();
   float* diff = profile + n;
   float* absDiff = diff + n;

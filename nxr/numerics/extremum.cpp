@@ -1,18 +1,46 @@
 // Sub-sample location of a peak or valley: the parabola through three
 // samples, the middle one being the sampled extremum.
 #include <cmath>
+#include <cstring>
 
 #include "nxr/core/boundary.h"
 #include "nxr/core/library.h"
 #include "nxr/lifecycle.h"
 #include "nxr/numerics.h"
-#include "nxr/numerics/work_memory.h"
 
 namespace {
 
 using nxr::SetStatus;
 
 enum class Extremum { kMaximum, kMinimum };
+
+// The inverted matrix of the quadratic through three abscissae, and how the
+// inversion went; only a successful one is kept.
+struct InverseMemo {
+  bool valid = false;
+  float abscissae[3] = {};
+  float rows[3][3] = {};
+  int status = NXR_OK;
+};
+
+// The fits along a profile all use the abscissae -1, 0 and 1, thousands of
+// times a pass; the inversion of the last ones is kept (per thread) instead
+// of being redone. Same abscissae bit for bit, same inverse.
+const InverseMemo& InverseFor(const float abscissae[3]) {
+  thread_local InverseMemo memo;
+  if (memo.valid && std::memcmp(memo.abscissae, abscissae, sizeof memo.abscissae) == 0) return memo;
+  memo.valid = false;
+  std::memcpy(memo.abscissae, abscissae, sizeof memo.abscissae);
+  for (int k = 0; k < 3; ++k) {
+    memo.rows[k][0] = 1.0f;
+    memo.rows[k][1] = abscissae[k];
+    memo.rows[k][2] = abscissae[k] * abscissae[k];
+  }
+  float* table[3] = {memo.rows[0], memo.rows[1], memo.rows[2]};
+  memo.status = NXR_LU_InvertMatrix(table, 3);
+  memo.valid = memo.status == NXR_OK;
+  return memo;
+}
 
 NXR_POINT_2Df FindExtremum(Extremum kind, NXR_POINT_2Df p1, NXR_POINT_2Df p2, NXR_POINT_2Df p3,
                            int* status) {
@@ -42,25 +70,18 @@ NXR_POINT_2Df FindExtremum(Extremum kind, NXR_POINT_2Df p1, NXR_POINT_2Df p2, NX
     return {(p2.x + p3.x) * 0.5f, p2.y + (p2.y - p1.y) * 0.5f};
   }
 
-  nxr::numerics::WorkMatrix m;
-  if (!m.Allocate(3, 3)) {
-    SetStatus(status, NXR_OUT_OF_MEMORY);
+  const float abscissae[3] = {p1.x, p2.x, p3.x};
+  const InverseMemo& inverse = InverseFor(abscissae);
+  if (inverse.status != NXR_OK) {
+    SetStatus(status, inverse.status);
     return none;
   }
-  const NXR_POINT_2Df p[3] = {p1, p2, p3};
-  for (int k = 0; k < 3; ++k) {
-    m[k][0] = 1.0f;
-    m[k][1] = p[k].x;
-    m[k][2] = p[k].x * p[k].x;
-  }
-  const int inverted = NXR_LU_InvertMatrix(m.rows(), 3);
-  if (inverted != NXR_OK) {
-    SetStatus(status, inverted);
-    return none;
-  }
+  float rows[3][3];
+  std::memcpy(rows, inverse.rows, sizeof rows);
+  float* table[3] = {rows[0], rows[1], rows[2]};
   const float y[3] = {p1.y, p2.y, p3.y};
   float c[3];
-  NXR_MultiplyFloatArrayByVector(m.rows(), y, c, 3, 3);
+  NXR_MultiplyFloatArrayByVector(table, y, c, 3, 3);
   // Collinear samples (possible when the middle abscissa is not between the
   // others) have no vertex.
   if (std::fabs(c[2]) < 1e-10f) {

@@ -12,13 +12,15 @@
 namespace {
 
 using nxr::TryAssign;
+using nxr::numerics::kLocalOrder;
+using nxr::numerics::WorkArray;
 using nxr::numerics::WorkMatrix;
 
 constexpr float kTiny = 1e-10f;
 
 int Decompose(float** a, int n, int* permutation, float* parity) {
-  std::vector<float> scale;
-  if (!TryAssign(scale, static_cast<std::size_t>(n))) return NXR_OUT_OF_MEMORY;
+  WorkArray<float, kLocalOrder> scale;
+  if (!scale.Allocate(static_cast<std::size_t>(n))) return NXR_OUT_OF_MEMORY;
   *parity = 1.0f;
   for (int i = 0; i < n; ++i) {
     float largest = 0.0f;
@@ -129,16 +131,16 @@ NXR_API int NXR_LU_InvertMatrix(float** a, int n) try {
   if (n <= 0) return NXR_OK;
   if (!a) return NXR_NULL_DATA;
   WorkMatrix inverse;
-  std::vector<int> permutation;
-  std::vector<float> column;
-  if (!inverse.Allocate(n, n) || !TryAssign(permutation, static_cast<std::size_t>(n)) ||
-      !TryAssign(column, static_cast<std::size_t>(n)))
+  WorkArray<int, kLocalOrder> permutation;
+  WorkArray<float, kLocalOrder> column;
+  if (!inverse.Allocate(n, n) || !permutation.Allocate(static_cast<std::size_t>(n)) ||
+      !column.Allocate(static_cast<std::size_t>(n)))
     return NXR_OUT_OF_MEMORY;
   float parity = 1.0f;
   int status = Decompose(a, n, permutation.data(), &parity);
   if (status != NXR_OK) return status;
   for (int j = 0; j < n; ++j) {
-    std::fill(column.begin(), column.end(), 0.0f);
+    std::fill_n(column.data(), n, 0.0f);
     column[j] = 1.0f;
     status = BackSubstitute(a, n, permutation.data(), column.data());
     if (status != NXR_OK) return status;

@@ -4,8 +4,12 @@
 
 #include <unistd.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
+#include <limits>
+#include <vector>
 
 #include "common/folders.h"
 #include "common/log.h"
@@ -16,6 +20,7 @@
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
+#include "platform/numbers.h"
 #include "platform/testdriver.h"
 #include "settings/general_preferences.h"
 #include "settings/ids.h"
@@ -106,6 +111,41 @@ TEST_F(Settings, FormattingCarriesSecondsAndUsesTheNumberOfDecimals) {
   EXPECT_EQ(Units_GetUnitName(kKindAngle, 0), "Deg./Min./Sec.");
   EXPECT_EQ(Units_GetUnitName(kKindAngle, 1), "Degrees");
   EXPECT_EQ(Units_GetUnitNameW(kKindAngle, 0), u"Deg.//Min.//Sec.");
+}
+
+// The fixed text and its read-back are done without printf and strtod;
+// printf in the C locale and strtod, the way they were done before, are the
+// oracle: the same bytes and the same value bit for bit, ties of exact
+// binary values (which round to even) and every number of decimals in use.
+TEST_F(Settings, NumbersAreShownAsPrintfShowsThemAndReadBackAlike) {
+  const double inf = std::numeric_limits<double>::infinity();
+  std::vector<double> values = {0.0, -0.0, 0.5, 1.5, 2.5, -0.5, -2.5, 0.125, 0.375, -0.625, 1.0005, 2.675,
+                                0.1, -0.1, 0.05, 0.15, 0.25, 0.35, 9.5, 99.95, 999.9995, -4.99999, 5.0,
+                                0.1f, 2.0005f, -3.0005f, 5.0f / 3, 1e-7, -1e-10, 1e-18, 5e-19, 4.9e-324,
+                                123456789.123, 1e15, 4503599627370495.5, 1e22, 1e300,
+                                std::numeric_limits<double>::max(), -std::numeric_limits<double>::max(),
+                                std::numeric_limits<double>::min(), inf, -inf,
+                                std::numeric_limits<double>::quiet_NaN(), -std::numeric_limits<double>::quiet_NaN()};
+  std::uint64_t state = 0x9e3779b97f4a7c15u;
+  for (int i = 0; i < 3000; ++i) {  // deviations and limits of every size, floats as the evaluation has them
+    state = state * 6364136223846793005u + 1442695040888963407u;
+    const double unit = static_cast<double>(state >> 11) / 9007199254740992.0;
+    const double value = (unit - 0.5) * std::pow(10.0, static_cast<int>(state % 17) - 6);
+    values.push_back(i % 2 ? value : static_cast<float>(value));
+  }
+  for (double value : values) {
+    for (int decimals : {-1, 0, 1, 2, 3, 4, 5, 6, 8, 12, 17, 18, 25}) {
+      const int n = decimals >= 0 && decimals <= 17 ? decimals : 18;
+      const std::string expected = plat::FormatC("%.*f", n, value);
+      ASSERT_EQ(Units_FormatNumber(value, decimals), expected) << value << " with " << decimals;
+      const double readBack = plat::AtofC(expected.c_str());
+      const double shown = Units_ShownNumber(value, decimals);
+      if (std::isnan(readBack))
+        EXPECT_TRUE(std::isnan(shown)) << expected;
+      else
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(shown), std::bit_cast<std::uint64_t>(readBack)) << expected;
+    }
+  }
 }
 
 TEST_F(Settings, AutomaticDecimalsFollowTheImageDiagonal) {

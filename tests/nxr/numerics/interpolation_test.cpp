@@ -31,13 +31,22 @@ TEST_F(Interpolation, ExtremumOfThreeSamples) {
       // Repeated abscissae make the fit singular.
       {{1, 0}, {1, 2}, {2, 0}, true, NXR_SINGULAR_MATRIX, {0, 0}},
   };
-  for (const ExtremumCase& c : cases) {
-    int status = -1;
-    const NXR_POINT_2Df p = c.maximum ? NXR_FindMaxOf2DFunctUsingQuadInterpol(c.p1, c.p2, c.p3, &status)
-                                      : NXR_FindMinOf2DFunctUsingQuadInterpol(c.p1, c.p2, c.p3, &status);
-    EXPECT_EQ(status, c.status) << c.p1.y << " " << c.p2.y << " " << c.p3.y;
-    EXPECT_NEAR(p.x, c.expected.x, 1e-5f);
-    EXPECT_NEAR(p.y, c.expected.y, 1e-5f);
+  // Twice, and the fits on -1, 0, 1 between every case: nothing kept from
+  // an earlier fit (the inverse for the last abscissae, a singular one) may
+  // leak into the next.
+  for (int round = 0; round < 2; ++round) {
+    for (const ExtremumCase& c : cases) {
+      int status = -1;
+      const NXR_POINT_2Df p = c.maximum ? NXR_FindMaxOf2DFunctUsingQuadInterpol(c.p1, c.p2, c.p3, &status)
+                                        : NXR_FindMinOf2DFunctUsingQuadInterpol(c.p1, c.p2, c.p3, &status);
+      EXPECT_EQ(status, c.status) << c.p1.y << " " << c.p2.y << " " << c.p3.y;
+      EXPECT_NEAR(p.x, c.expected.x, 1e-5f);
+      EXPECT_NEAR(p.y, c.expected.y, 1e-5f);
+      const NXR_POINT_2Df q = NXR_FindMaxOf2DFunctUsingQuadInterpol({-1, 1}, {0, 2}, {1, 0}, &status);
+      EXPECT_EQ(status, NXR_OK);
+      EXPECT_NEAR(q.x, -1.0f / 6, 1e-6f);
+      EXPECT_NEAR(q.y, 2.0f + 1.0f / 24, 1e-5f);
+    }
   }
 }
 
