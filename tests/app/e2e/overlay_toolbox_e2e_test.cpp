@@ -14,12 +14,12 @@
 #include <string>
 
 #include "cad/ids.h"
-#include "common/desktop_font.h"
 #include "platform/window.h"
 #include "support/dialog_points.h"
 #include "support/live_overlay_sheet.h"
 #include "support/measurement_sheet.h"
 #include "support/program_on_screen.h"
+#include "support/translation_rotation_points.h"
 
 namespace {
 
@@ -30,17 +30,6 @@ std::string OnOverlayPage(int id, int dx, int dy) {
 }
 std::string OnCadDialog(int id, int dx, int dy) {
   return qntest::DialogPoint(app::kCadOverlayDialog, id, 0, plat::GetSystemMetrics(plat::kSmCyMenu), dx, dy);
-}
-
-// "x y" of the centre of a control of the Translation / Rotation window at
-// (x, y), w x h characters, in pixels of its X window (below the menu band).
-std::string WindowPoint(double x, double y, double w, double h) {
-  const app::DesktopFontMetrics m = app::App_MeasureDesktopFont();
-  const double cw = m.charWidth > 0 && m.height > 0 ? m.charWidth : 8;
-  const double ch = m.charWidth > 0 && m.height > 0 ? m.height : 16;
-  const int top = plat::GetSystemMetrics(plat::kSmCyMenu);
-  return std::to_string(static_cast<int>((x + w / 2) * cw)) + " " +
-         std::to_string(static_cast<int>((y + h / 2) * ch) + top);
 }
 
 std::string Bytes(const fs::path& path) {
@@ -55,8 +44,8 @@ TEST_F(OverlayToolboxOnVirtualScreen, TwoDrawingsReadBecomePresetsThatSurviveARe
   MakeProgramFolder(bin_ / "qnZozuza",
                     "Quarnel(r) ZoZuza\n\nVersion 17.06(r) 21/May./2025\nx\n\n"
                     "DIRECTX_VIDEO_ACQUISITION_DEVICE\n1\n1\n0\n0\n0\n");
-  const std::string fast = WindowPoint(29, 3.9, 10, 1.3);
-  const std::string right = WindowPoint(15, 3, 7, 2.2);
+  const std::string fast = qntest::TranslationRotationFast();
+  const std::string right = qntest::TranslationRotationRight();
   const fs::path square = fs::path(QN_TEST_DATA_DIR) / "dxf" / "overlay" / "square.dxf";
   ASSERT_TRUE(fs::exists(square));
   const fs::path first = program_ / "Bracket.dxf", second = program_ / "Plate.DXF";

@@ -9,12 +9,12 @@
 #include <string>
 
 #include "cad/ids.h"
-#include "common/desktop_font.h"
 #include "platform/window.h"
 #include "support/dialog_points.h"
 #include "support/live_overlay_sheet.h"
 #include "support/measurement_sheet.h"
 #include "support/program_on_screen.h"
+#include "support/translation_rotation_points.h"
 #include "support/toolbox_script.h"
 
 namespace {
@@ -23,18 +23,6 @@ using qntest::Image;
 
 std::string OnOverlayPage(int id, int dx, int dy) {
   return qntest::DialogPoint(app::kLiveOverlayOverlayPage, id, qntest::SheetPageLeft(), qntest::SheetPageTop(), dx, dy);
-}
-
-// "x y" of the centre of a control of the window at (x, y), w x h
-// characters, in pixels of its X window (the client below the menu band).
-std::string WindowPoint(double x, double y, double w, double h) {
-  plat::InitWindowing();
-  const app::DesktopFontMetrics m = app::App_MeasureDesktopFont();
-  const double cw = m.charWidth > 0 && m.height > 0 ? m.charWidth : 8;
-  const double ch = m.charWidth > 0 && m.height > 0 ? m.height : 16;
-  const int top = plat::GetSystemMetrics(plat::kSmCyMenu);
-  return std::to_string(static_cast<int>((x + w / 2) * cw)) + " " +
-         std::to_string(static_cast<int>((y + h / 2) * ch) + top);
 }
 
 bool Red(std::uint32_t c) { return c == 0xFF0000u; }
@@ -57,9 +45,9 @@ TEST_F(TranslationRotationOnScreen, ArrowsMoveTheCrosshairResetBringsItBackAndCl
   MakeProgramFolder(bin_ / "qnZozuza",
                     "Quarnel(r) ZoZuza\n\nVersion 17.06(r) 21/May./2025\nx\n\n"
                     "DIRECTX_VIDEO_ACQUISITION_DEVICE\n1\n1\n0\n0\n0\n");
-  const std::string fast = WindowPoint(29, 3.9, 10, 1.3);
-  const std::string right = WindowPoint(15, 3, 7, 2.2);
-  const std::string resetButton = WindowPoint(26, 6.1, 8, 1.6);
+  const std::string fast = qntest::TranslationRotationFast();
+  const std::string right = qntest::TranslationRotationRight();
+  const std::string resetButton = qntest::TranslationRotationReset();
   auto results = Run(
       qntest::ToolboxScript() +
       // Screen column 319, rows 120-219: inside the frame, above the
