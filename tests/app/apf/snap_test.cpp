@@ -2,6 +2,7 @@
 // radius in pixels, ties across kinds, the arc rule's clamp, the direction
 // angle, and the codes without image or drawing.
 #include <cmath>
+#include <random>
 
 #include "../cad/cad_fixture.h"
 #include "apf/cs_placing.h"
@@ -173,6 +174,58 @@ TEST_F(Snap, WithoutImageOrDrawingNothingSnaps) {
   drawing->lineCount = 0;
   EXPECT_EQ(APF_SnapToCadWithin(image, drawing, p, &angle, &status, 5), 0);
   EXPECT_EQ(status, 0);
+}
+
+// A spline whose control points' box lies farther than the nearest line
+// cannot win and is not searched: the answer stays what searching every
+// spline gives (the splines alone, then the later kind winning a tie).
+TEST_F(Snap, SplinesTooFarToWinAreSkippedWithTheSameAnswer) {
+  constexpr int kSplines = 12, kPoints = 6;
+  CadDrawing** slot = DXFOverlay_GetDrawingSlot(0);
+  CadDrawing** mirrored = DXFOverlay_GetMirroredDrawingSlot(0);
+  ASSERT_EQ(DXFOverlay_AllocLines(slot, mirrored, 3), 0);
+  ASSERT_EQ(DXFOverlay_AllocSplines(slot, mirrored, kSplines, kPoints, kPoints + 4), 0);
+  drawing = *slot;
+  std::mt19937 random(7);
+  auto next = [&random](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(random); };
+  drawing->lineCount = 3;
+  for (int i = 0; i < 3; ++i) {
+    CadLine& l = drawing->lines[i];
+    l.x1 = next(10, 190), l.y1 = next(10, 190), l.x2 = next(10, 190), l.y2 = next(10, 190);
+  }
+  drawing->splineCount = kSplines;
+  for (int i = 0; i < kSplines; ++i) {
+    CadSpline& e = drawing->splines[i];
+    e.degree = 3, e.controlPointCount = kPoints, e.knotCount = kPoints + 4;
+    double x = next(10, 120), y = next(10, 190);
+    for (int k = 0; k < kPoints; ++k) {
+      e.controlPoints[k] = {x, y}, e.weights[k] = 1.0;
+      x += next(2, 12), y += next(-10, 10);
+    }
+    for (int k = 0; k < e.knotCount; ++k) e.knots[k] = std::clamp((k - 3) / double(kPoints - 3), 0.0, 1.0);
+  }
+  ASSERT_EQ(DXFOverlay_SetupImageMapping(image, drawing), 0);
+  int splineWins = 0;
+  for (int n = 0; n < 400; ++n) {
+    // Half the points just outside a spline's first control point, where
+    // the clamped curve starts: its box is as near as the curve itself.
+    const NXR_POINT_2Dd start = drawing->splines[n % kSplines].controlPoints[0];
+    const double p[2] = {n % 2 ? next(0, 200) : start.x - next(0.5, 6), n % 2 ? next(0, 200) : start.y};
+    const ApfNearest all = APF_NearestPointOnDrawing(drawing, p, 1.0, nullptr);
+    drawing->lineCount = 0;
+    const ApfNearest splines = APF_NearestPointOnDrawing(drawing, p, 1.0, nullptr);
+    drawing->lineCount = 3, drawing->splineCount = 0;
+    const ApfNearest lines = APF_NearestPointOnDrawing(drawing, p, 1.0, nullptr);
+    drawing->splineCount = kSplines;
+    const ApfNearest want = splines.found && splines.distance <= lines.distance ? splines : lines;
+    ASSERT_EQ(all.found, 1);
+    EXPECT_EQ(all.x, want.x) << n;
+    EXPECT_EQ(all.y, want.y) << n;
+    EXPECT_EQ(all.distance, want.distance) << n;
+    splineWins += want.x == splines.x && want.y == splines.y;
+  }
+  EXPECT_GT(splineWins, 20);
+  EXPECT_LT(splineWins, 380);
 }
 
 }  // namespace
