@@ -211,6 +211,13 @@ TEST_F(Snap, SplinesTooFarToWinAreSkippedWithTheSameAnswer) {
     // the clamped curve starts: its box is as near as the curve itself.
     const NXR_POINT_2Dd start = drawing->splines[n % kSplines].controlPoints[0];
     const double p[2] = {n % 2 ? next(0, 200) : start.x - next(0.5, 6), n % 2 ? next(0, 200) : start.y};
+    if (n % 2 == 0) {
+      // A line about as far on the other side, nearer or farther.
+      const double off = (start.x - p[0]) * next(0.8, 1.3);
+      drawing->lines[0] = CadLine{};
+      drawing->lines[0].x1 = drawing->lines[0].x2 = p[0] - off;
+      drawing->lines[0].y1 = p[1] - 50, drawing->lines[0].y2 = p[1] + 50;
+    }
     const ApfNearest all = APF_NearestPointOnDrawing(drawing, p, 1.0, nullptr);
     drawing->lineCount = 0;
     const ApfNearest splines = APF_NearestPointOnDrawing(drawing, p, 1.0, nullptr);
