@@ -29,11 +29,14 @@ void KeepNearer(ApfNearest& best, const ApfNearest& candidate) {
   if (candidate.found && (!best.found || candidate.distance < best.distance)) best = candidate;
 }
 
-ApfNearest Segment(const double point[2], double ax, double ay, double bx, double by) {
+// The segment's nearest point kept when strictly nearer; its normal is
+// worked out only then, as most segments of a drawing lose.
+void KeepNearerSegment(ApfNearest& best, const double point[2], double ax, double ay, double bx, double by) {
   const double a[2] = {ax, ay}, b[2] = {bx, by};
   ApfNearest n = APF_NearestPointOnSegment(point, a, b);
+  if (best.found && !(n.distance < best.distance)) return;
   n.angle = IntoTwoPi(std::atan2(ay - by, ax - bx) + kPi / 2);
-  return n;
+  best = n;
 }
 
 ApfNearest Arc(const double point[2], const CadArc& arc) {
@@ -52,7 +55,7 @@ ApfNearest Lines(const CadDrawing& d, const double p[2]) {
   ApfNearest best;
   for (int i = 0; i < d.lineCount; ++i) {
     const CadLine& e = d.lines[i];
-    KeepNearer(best, Segment(p, e.x1, e.y1, e.x2, e.y2));
+    KeepNearerSegment(best, p, e.x1, e.y1, e.x2, e.y2);
   }
   return best;
 }
@@ -84,16 +87,26 @@ ApfNearest Polylines(const CadPolyline* lines, int count, int capacity, const do
         KeepNearer(best, Arc(p, e.bulgeArcs[j]));
       } else {
         const NXR_POINT_2Dd a = e.vertices[j], b = e.vertices[j + 1];
-        KeepNearer(best, Segment(p, a.x, a.y, b.x, b.y));
+        KeepNearerSegment(best, p, a.x, a.y, b.x, b.y);
       }
     }
   }
   return best;
 }
 
-ApfNearest Arcs(const CadDrawing& d, const double p[2]) {
+// `bound` as for splines. No point of an arc is nearer than
+// | |p - centre| - radius |, so an arc beyond the bound or the nearest arc so
+// far is not searched.
+ApfNearest Arcs(const CadDrawing& d, const double p[2], double bound) {
   ApfNearest best;
-  for (int i = 0; i < d.arcCount; ++i) KeepNearer(best, Arc(p, d.arcs[i]));
+  for (int i = 0; i < d.arcCount; ++i) {
+    const CadArc& e = d.arcs[i];
+    const double lower = std::fabs(std::hypot(p[0] - e.cx, p[1] - e.cy) - e.radius);
+    const double margin = 1e-9 * (1 + lower);
+    if (bound >= 0 && lower > bound + margin) continue;
+    if (best.found && lower > best.distance + margin) continue;
+    KeepNearer(best, Arc(p, e));
+  }
   return best;
 }
 
@@ -174,7 +187,7 @@ ApfNearest Solids(const CadDrawing& d, const double p[2]) {
     for (const auto& edge : kEdges) {
       const NXR_POINT_2Dd a = e.corners[edge[0]], b = e.corners[edge[1]];
       if (std::hypot(b.x - a.x, b.y - a.y) <= 1e-10) continue;
-      KeepNearer(best, Segment(p, a.x, a.y, b.x, b.y));
+      KeepNearerSegment(best, p, a.x, a.y, b.x, b.y);
     }
   }
   return best;
@@ -258,7 +271,7 @@ ApfNearest APF_NearestPointOnDrawing(const CadDrawing* drawing, const double poi
   take(Circles(d, point));
   take(Polylines(d.lwPolylines, d.lwPolylineCount, d.lwPolylineCapacity, point));
   take(Polylines(d.polylines, d.polylineCount, d.polylineCapacity, point));
-  take(Arcs(d, point));
+  take(Arcs(d, point, best.found ? best.distance : -1));
   take(Splines(d, point, axisPositions, best.found ? best.distance : -1));
   take(Ellipses(d, point, meanScale));
   take(Solids(d, point));

@@ -176,15 +176,17 @@ TEST_F(Snap, WithoutImageOrDrawingNothingSnaps) {
   EXPECT_EQ(status, 0);
 }
 
-// A spline whose control points' box lies farther than the nearest line
-// cannot win and is not searched: the answer stays what searching every
-// spline gives (the splines alone, then the later kind winning a tie).
-TEST_F(Snap, SplinesTooFarToWinAreSkippedWithTheSameAnswer) {
+// An arc or spline that cannot come as near as the nearest line (an arc by
+// its circle, a spline by its control points' box) is not searched: the
+// answer stays what searching each kind alone gives, the later kind winning
+// a tie.
+TEST_F(Snap, ArcsAndSplinesTooFarToWinAreSkippedWithTheSameAnswer) {
   constexpr int kSplines = 12, kPoints = 6;
   CadDrawing** slot = DXFOverlay_GetDrawingSlot(0);
   CadDrawing** mirrored = DXFOverlay_GetMirroredDrawingSlot(0);
   ASSERT_EQ(DXFOverlay_AllocLines(slot, mirrored, 3), 0);
   ASSERT_EQ(DXFOverlay_AllocSplines(slot, mirrored, kSplines, kPoints, kPoints + 4), 0);
+  ASSERT_EQ(DXFOverlay_AllocArcs(slot, mirrored, 6), 0);
   drawing = *slot;
   std::mt19937 random(7);
   auto next = [&random](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(random); };
@@ -192,6 +194,12 @@ TEST_F(Snap, SplinesTooFarToWinAreSkippedWithTheSameAnswer) {
   for (int i = 0; i < 3; ++i) {
     CadLine& l = drawing->lines[i];
     l.x1 = next(10, 190), l.y1 = next(10, 190), l.x2 = next(10, 190), l.y2 = next(10, 190);
+  }
+  drawing->arcCount = 6;
+  for (int i = 0; i < 6; ++i) {
+    CadArc& a = drawing->arcs[i];
+    a.cx = next(30, 170), a.cy = next(30, 170), a.radius = next(3, 25);
+    a.startAngle = next(0, 360), a.endAngle = a.startAngle + next(30, 300);
   }
   drawing->splineCount = kSplines;
   for (int i = 0; i < kSplines; ++i) {
@@ -219,12 +227,18 @@ TEST_F(Snap, SplinesTooFarToWinAreSkippedWithTheSameAnswer) {
       drawing->lines[0].y1 = p[1] - 50, drawing->lines[0].y2 = p[1] + 50;
     }
     const ApfNearest all = APF_NearestPointOnDrawing(drawing, p, 1.0, nullptr);
-    drawing->lineCount = 0;
-    const ApfNearest splines = APF_NearestPointOnDrawing(drawing, p, 1.0, nullptr);
-    drawing->lineCount = 3, drawing->splineCount = 0;
-    const ApfNearest lines = APF_NearestPointOnDrawing(drawing, p, 1.0, nullptr);
-    drawing->splineCount = kSplines;
-    const ApfNearest want = splines.found && splines.distance <= lines.distance ? splines : lines;
+    // Each kind alone (nothing before it to skip against), then the later
+    // kind winning a tie.
+    auto alone = [&](int lines, int arcs, int splines) {
+      drawing->lineCount = lines, drawing->arcCount = arcs, drawing->splineCount = splines;
+      const ApfNearest n = APF_NearestPointOnDrawing(drawing, p, 1.0, nullptr);
+      drawing->lineCount = 3, drawing->arcCount = 6, drawing->splineCount = kSplines;
+      return n;
+    };
+    ApfNearest want = alone(3, 0, 0);
+    for (const ApfNearest& k : {alone(0, 6, 0), alone(0, 0, kSplines)})
+      if (k.found && k.distance <= want.distance) want = k;
+    const ApfNearest splines = alone(0, 0, kSplines);
     ASSERT_EQ(all.found, 1);
     EXPECT_EQ(all.x, want.x) << n;
     EXPECT_EQ(all.y, want.y) << n;
