@@ -1,6 +1,7 @@
 // Snap to CAD: the nearest point of the nominal drawing to a point, kind by
 // kind, and whether it lies near enough in image pixels to take it.
 #include <algorithm>
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -28,11 +29,14 @@ void KeepNearer(ApfNearest& best, const ApfNearest& candidate) {
   if (candidate.found && (!best.found || candidate.distance < best.distance)) best = candidate;
 }
 
-ApfNearest Segment(const double point[2], double ax, double ay, double bx, double by) {
+// The segment's nearest point kept when strictly nearer; its normal is
+// worked out only then, as most segments of a drawing lose.
+void KeepNearerSegment(ApfNearest& best, const double point[2], double ax, double ay, double bx, double by) {
   const double a[2] = {ax, ay}, b[2] = {bx, by};
   ApfNearest n = APF_NearestPointOnSegment(point, a, b);
+  if (best.found && !(n.distance < best.distance)) return;
   n.angle = IntoTwoPi(std::atan2(ay - by, ax - bx) + kPi / 2);
-  return n;
+  best = n;
 }
 
 ApfNearest Arc(const double point[2], const CadArc& arc) {
@@ -51,7 +55,7 @@ ApfNearest Lines(const CadDrawing& d, const double p[2]) {
   ApfNearest best;
   for (int i = 0; i < d.lineCount; ++i) {
     const CadLine& e = d.lines[i];
-    KeepNearer(best, Segment(p, e.x1, e.y1, e.x2, e.y2));
+    KeepNearerSegment(best, p, e.x1, e.y1, e.x2, e.y2);
   }
   return best;
 }
@@ -83,26 +87,58 @@ ApfNearest Polylines(const CadPolyline* lines, int count, int capacity, const do
         KeepNearer(best, Arc(p, e.bulgeArcs[j]));
       } else {
         const NXR_POINT_2Dd a = e.vertices[j], b = e.vertices[j + 1];
-        KeepNearer(best, Segment(p, a.x, a.y, b.x, b.y));
+        KeepNearerSegment(best, p, a.x, a.y, b.x, b.y);
       }
     }
   }
   return best;
 }
 
-ApfNearest Arcs(const CadDrawing& d, const double p[2]) {
+// `bound` as for splines. No point of an arc is nearer than
+// | |p - centre| - radius |, so an arc beyond the bound or the nearest arc so
+// far is not searched.
+ApfNearest Arcs(const CadDrawing& d, const double p[2], double bound) {
   ApfNearest best;
-  for (int i = 0; i < d.arcCount; ++i) KeepNearer(best, Arc(p, d.arcs[i]));
+  for (int i = 0; i < d.arcCount; ++i) {
+    const CadArc& e = d.arcs[i];
+    const double lower = std::fabs(std::hypot(p[0] - e.cx, p[1] - e.cy) - e.radius);
+    const double margin = 1e-9 * (1 + lower);
+    if (bound >= 0 && lower > bound + margin) continue;
+    if (best.found && lower > best.distance + margin) continue;
+    KeepNearer(best, Arc(p, e));
+  }
   return best;
 }
 
-ApfNearest Splines(const CadDrawing& d, const double p[2], const float* axes) {
+// The distance from p to the box of a spline's control points: with no
+// negative weight the curve lies inside their hull, so no point of it is
+// nearer than this. -1 when the weights give no such bound.
+double DistanceToControlBox(const CadSpline& e, const double p[2]) {
+  double x0 = e.controlPoints[0].x, x1 = x0, y0 = e.controlPoints[0].y, y1 = y0;
+  for (int k = 0; k < e.controlPointCount; ++k) {
+    if (e.weights != nullptr && !(e.weights[k] > 0)) return -1;
+    x0 = std::min(x0, e.controlPoints[k].x), x1 = std::max(x1, e.controlPoints[k].x);
+    y0 = std::min(y0, e.controlPoints[k].y), y1 = std::max(y1, e.controlPoints[k].y);
+  }
+  const double dx = std::max({x0 - p[0], 0.0, p[0] - x1}), dy = std::max({y0 - p[1], 0.0, p[1] - y1});
+  return std::hypot(dx, dy);
+}
+
+// `bound`: the nearest distance of the kinds before splines (negative when
+// none was found). A spline that cannot come within it cannot win, so its
+// search is skipped: the answer is the same, found sooner.
+ApfNearest Splines(const CadDrawing& d, const double p[2], const float* axes, double bound) {
   ApfNearest best;
   std::vector<NXR_POINT_2Dd> mapped;
   const NXR_POINT_2Dd query{p[0], p[1]};
   for (int i = 0; i < d.splineCount; ++i) {
     const CadSpline& e = d.splines[i];
     if (e.controlPoints == nullptr || e.controlPointCount < 1) continue;
+    if (bound >= 0) {
+      const double box = DistanceToControlBox(e, p);
+      // A margin far above rounding in the curve's evaluation.
+      if (box > bound + 1e-9 * (1 + bound)) continue;
+    }
     // The library samples the curve by its length in image pixels.
     mapped.resize(static_cast<std::size_t>(e.controlPointCount));
     for (int k = 0; k < e.controlPointCount; ++k) {
@@ -151,7 +187,7 @@ ApfNearest Solids(const CadDrawing& d, const double p[2]) {
     for (const auto& edge : kEdges) {
       const NXR_POINT_2Dd a = e.corners[edge[0]], b = e.corners[edge[1]];
       if (std::hypot(b.x - a.x, b.y - a.y) <= 1e-10) continue;
-      KeepNearer(best, Segment(p, a.x, a.y, b.x, b.y));
+      KeepNearerSegment(best, p, a.x, a.y, b.x, b.y);
     }
   }
   return best;
@@ -228,16 +264,17 @@ ApfNearest APF_NearestPointOnDrawing(const CadDrawing* drawing, const double poi
   const CadDrawing& d = *drawing;
   // Across kinds a later one wins ties: lines, circles, the two polyline
   // kinds, arcs, splines, ellipses, solids.
-  const ApfNearest kinds[] = {Lines(d, point),
-                              Circles(d, point),
-                              Polylines(d.lwPolylines, d.lwPolylineCount, d.lwPolylineCapacity, point),
-                              Polylines(d.polylines, d.polylineCount, d.polylineCapacity, point),
-                              Arcs(d, point),
-                              Splines(d, point, axisPositions),
-                              Ellipses(d, point, meanScale),
-                              Solids(d, point)};
-  for (const ApfNearest& k : kinds)
+  auto take = [&best](const ApfNearest& k) {
     if (k.found && (!best.found || k.distance <= best.distance)) best = k;
+  };
+  take(Lines(d, point));
+  take(Circles(d, point));
+  take(Polylines(d.lwPolylines, d.lwPolylineCount, d.lwPolylineCapacity, point));
+  take(Polylines(d.polylines, d.polylineCount, d.polylineCapacity, point));
+  take(Arcs(d, point, best.found ? best.distance : -1));
+  take(Splines(d, point, axisPositions, best.found ? best.distance : -1));
+  take(Ellipses(d, point, meanScale));
+  take(Solids(d, point));
   return best;
 }
 

@@ -2,6 +2,7 @@
 // radius in pixels, ties across kinds, the arc rule's clamp, the direction
 // angle, and the codes without image or drawing.
 #include <cmath>
+#include <random>
 
 #include "../cad/cad_fixture.h"
 #include "apf/cs_placing.h"
@@ -173,6 +174,79 @@ TEST_F(Snap, WithoutImageOrDrawingNothingSnaps) {
   drawing->lineCount = 0;
   EXPECT_EQ(APF_SnapToCadWithin(image, drawing, p, &angle, &status, 5), 0);
   EXPECT_EQ(status, 0);
+}
+
+// An arc or spline that cannot come as near as the nearest line (an arc by
+// its circle, a spline by its control points' box) is not searched: the
+// answer stays what searching each kind alone gives, the later kind winning
+// a tie.
+TEST_F(Snap, ArcsAndSplinesTooFarToWinAreSkippedWithTheSameAnswer) {
+  constexpr int kSplines = 12, kPoints = 6;
+  CadDrawing** slot = DXFOverlay_GetDrawingSlot(0);
+  CadDrawing** mirrored = DXFOverlay_GetMirroredDrawingSlot(0);
+  ASSERT_EQ(DXFOverlay_AllocLines(slot, mirrored, 3), 0);
+  ASSERT_EQ(DXFOverlay_AllocSplines(slot, mirrored, kSplines, kPoints, kPoints + 4), 0);
+  ASSERT_EQ(DXFOverlay_AllocArcs(slot, mirrored, 6), 0);
+  drawing = *slot;
+  std::mt19937 random(7);
+  auto next = [&random](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(random); };
+  drawing->lineCount = 3;
+  for (int i = 0; i < 3; ++i) {
+    CadLine& l = drawing->lines[i];
+    l.x1 = next(10, 190), l.y1 = next(10, 190), l.x2 = next(10, 190), l.y2 = next(10, 190);
+  }
+  drawing->arcCount = 6;
+  for (int i = 0; i < 6; ++i) {
+    CadArc& a = drawing->arcs[i];
+    a.cx = next(30, 170), a.cy = next(30, 170), a.radius = next(3, 25);
+    a.startAngle = next(0, 360), a.endAngle = a.startAngle + next(30, 300);
+  }
+  drawing->splineCount = kSplines;
+  for (int i = 0; i < kSplines; ++i) {
+    CadSpline& e = drawing->splines[i];
+    e.degree = 3, e.controlPointCount = kPoints, e.knotCount = kPoints + 4;
+    double x = next(10, 120), y = next(10, 190);
+    for (int k = 0; k < kPoints; ++k) {
+      e.controlPoints[k] = {x, y}, e.weights[k] = 1.0;
+      x += next(2, 12), y += next(-10, 10);
+    }
+    for (int k = 0; k < e.knotCount; ++k) e.knots[k] = std::clamp((k - 3) / double(kPoints - 3), 0.0, 1.0);
+  }
+  ASSERT_EQ(DXFOverlay_SetupImageMapping(image, drawing), 0);
+  int splineWins = 0;
+  for (int n = 0; n < 400; ++n) {
+    // Half the points just outside a spline's first control point, where
+    // the clamped curve starts: its box is as near as the curve itself.
+    const NXR_POINT_2Dd start = drawing->splines[n % kSplines].controlPoints[0];
+    const double p[2] = {n % 2 ? next(0, 200) : start.x - next(0.5, 6), n % 2 ? next(0, 200) : start.y};
+    if (n % 2 == 0) {
+      // A line about as far on the other side, nearer or farther.
+      const double off = (start.x - p[0]) * next(0.8, 1.3);
+      drawing->lines[0] = CadLine{};
+      drawing->lines[0].x1 = drawing->lines[0].x2 = p[0] - off;
+      drawing->lines[0].y1 = p[1] - 50, drawing->lines[0].y2 = p[1] + 50;
+    }
+    const ApfNearest all = APF_NearestPointOnDrawing(drawing, p, 1.0, nullptr);
+    // Each kind alone (nothing before it to skip against), then the later
+    // kind winning a tie.
+    auto alone = [&](int lines, int arcs, int splines) {
+      drawing->lineCount = lines, drawing->arcCount = arcs, drawing->splineCount = splines;
+      const ApfNearest n = APF_NearestPointOnDrawing(drawing, p, 1.0, nullptr);
+      drawing->lineCount = 3, drawing->arcCount = 6, drawing->splineCount = kSplines;
+      return n;
+    };
+    ApfNearest want = alone(3, 0, 0);
+    for (const ApfNearest& k : {alone(0, 6, 0), alone(0, 0, kSplines)})
+      if (k.found && k.distance <= want.distance) want = k;
+    const ApfNearest splines = alone(0, 0, kSplines);
+    ASSERT_EQ(all.found, 1);
+    EXPECT_EQ(all.x, want.x) << n;
+    EXPECT_EQ(all.y, want.y) << n;
+    EXPECT_EQ(all.distance, want.distance) << n;
+    splineWins += want.x == splines.x && want.y == splines.y;
+  }
+  EXPECT_GT(splineWins, 20);
+  EXPECT_LT(splineWins, 380);
 }
 
 }  // namespace
