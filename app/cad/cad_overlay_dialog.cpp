@@ -327,29 +327,15 @@ bool Command(Window* dialog, int id, unsigned code) {
 }
 
 std::intptr_t CadOverlayProc(Window* dialog, unsigned message, WParam wParam, LParam) {
+  if (std::intptr_t result = 0;
+      ImagePreview_HandleMessage(dialog, gDialog.preview, gDialog.copy, Factor(), message, wParam, &result))
+    return result;
   switch (message) {
     case plat::kWmInitDialog:
       Open(dialog);
       return 1;
     case plat::kWmCommand:
       return Command(dialog, plat::LoWord(wParam), plat::HiWord(wParam)) ? 1 : 0;
-    case plat::kWmHScroll:
-    case plat::kWmVScroll:
-      if (!gDialog.copy) return 1;
-      ImagePreview_Scroll(gDialog.preview, message == plat::kWmHScroll, plat::LoWord(wParam),
-                          static_cast<int>(plat::HiWord(wParam)), Width(gDialog.copy), Height(gDialog.copy), Factor());
-      ShowPreview(dialog);
-      return 1;
-    case plat::kWmPaint: {
-      plat::PaintStruct paint;
-      plat::BeginPaint(dialog, &paint);
-      plat::EndPaint(dialog, &paint);
-      ShowPreview(dialog);
-      return 1;
-    }
-    case plat::kWmWindowPosChanged:
-      ShowPreview(dialog);
-      return 0;
     case plat::kWmDestroy:
       if (APF_HasEntityData()) APF_RebuildEntityCrossSections();
       App_RememberPlacement(dialog, gDialog.placement);

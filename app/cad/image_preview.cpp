@@ -97,6 +97,36 @@ void ImagePreview_Scroll(ImagePreview& p, bool horizontal, unsigned code, int po
   p.oy = Offset(height, factor, kPreviewHeight, p.v);
 }
 
+bool ImagePreview_HandleMessage(plat::Window* dialog, ImagePreview& p, ImageBuffer* image, float factor,
+                                unsigned message, plat::WParam wParam, std::intptr_t* result) {
+  switch (message) {
+    case plat::kWmHScroll:
+    case plat::kWmVScroll: {
+      *result = 1;
+      if (!image) return true;
+      int s1 = 0, s2 = 0;
+      const int width = NXR_GetImageWidth(image, &s1), height = NXR_GetImageHeight(image, &s2);
+      ImagePreview_Scroll(p, message == plat::kWmHScroll, plat::LoWord(wParam), static_cast<int>(plat::HiWord(wParam)),
+                          s1 == 0 ? width : 0, s2 == 0 ? height : 0, factor);
+      break;
+    }
+    case plat::kWmPaint: {
+      plat::PaintStruct paint;
+      plat::BeginPaint(dialog, &paint);
+      plat::EndPaint(dialog, &paint);
+      *result = 1;
+      break;
+    }
+    case plat::kWmWindowPosChanged:
+      *result = 0;
+      break;
+    default:
+      return false;
+  }
+  ImagePreview_Show(dialog, p, image, factor);
+  return true;
+}
+
 void ImagePreview_ForgetBars(ImagePreview& p) { p.horizontalBar = p.verticalBar = nullptr; }
 
 }  // namespace app

@@ -8,6 +8,8 @@
 // Threads: GUI thread only.
 #pragma once
 
+#include <cstdint>
+
 #include "nxr/types.h"
 #include "platform/window.h"
 
@@ -43,6 +45,12 @@ void ImagePreview_Show(plat::Window* dialog, const ImagePreview& preview, ImageB
 // the bar moves and both offsets follow; the caller shows the image again.
 void ImagePreview_Scroll(ImagePreview& preview, bool horizontal, unsigned code, int position, int width, int height,
                          float factor);
+// The scroll, paint and move messages of a dialog that shows `image` as
+// its preview: handled (the image shown again) with the dialog procedure's
+// result in *result; false for any other message. Scrolling without an
+// image does nothing.
+bool ImagePreview_HandleMessage(plat::Window* dialog, ImagePreview& preview, ImageBuffer* image, float factor,
+                                unsigned message, plat::WParam wParam, std::intptr_t* result);
 // The dialog is going: its bars go with it.
 void ImagePreview_ForgetBars(ImagePreview& preview);
 

@@ -583,6 +583,8 @@ void Open(Window* dialog) {
 
 std::intptr_t BuilderProc(Window* dialog, unsigned message, WParam wParam, LParam lParam) {
   OverlayBuilderState& s = S();
+  if (std::intptr_t result = 0; ImagePreview_HandleMessage(dialog, s.preview, s.work, Factor(), message, wParam, &result))
+    return result;
   switch (message) {
     case plat::kWmInitDialog:
       Open(dialog);
@@ -598,23 +600,6 @@ std::intptr_t BuilderProc(Window* dialog, unsigned message, WParam wParam, LPara
     case plat::kWmLButtonDown:
       Clicked(dialog, lParam);
       return 1;
-    case plat::kWmHScroll:
-    case plat::kWmVScroll:
-      if (!s.work) return 1;
-      ImagePreview_Scroll(s.preview, message == plat::kWmHScroll, plat::LoWord(wParam),
-                          static_cast<int>(plat::HiWord(wParam)), s.width, s.height, Factor());
-      Show(dialog);
-      return 1;
-    case plat::kWmPaint: {
-      plat::PaintStruct paint;
-      plat::BeginPaint(dialog, &paint);
-      plat::EndPaint(dialog, &paint);
-      Show(dialog);
-      return 1;
-    }
-    case plat::kWmWindowPosChanged:
-      Show(dialog);
-      return 0;
     case plat::kWmDestroy:
       App_RememberPlacement(dialog, s.placement);
       ImagePreview_ForgetBars(s.preview);
