@@ -45,7 +45,6 @@ TEST_F(OverlayToolboxOnVirtualScreen, TwoDrawingsReadBecomePresetsThatSurviveARe
                     "Quarnel(r) ZoZuza\n\nVersion 17.06(r) 21/May./2025\nx\n\n"
                     "DIRECTX_VIDEO_ACQUISITION_DEVICE\n1\n1\n0\n0\n0\n");
   const std::string fast = qntest::TranslationRotationFast();
-  const std::string right = qntest::TranslationRotationRight();
   const fs::path square = fs::path(QN_TEST_DATA_DIR) / "dxf" / "overlay" / "square.dxf";
   ASSERT_TRUE(fs::exists(square));
   const fs::path first = program_ / "Bracket.dxf", second = program_ / "Plate.DXF";
@@ -72,9 +71,7 @@ TEST_F(OverlayToolboxOnVirtualScreen, TwoDrawingsReadBecomePresetsThatSurviveARe
                          "  note window open\n"
                          // The arrows step by nothing until a speed is chosen.
                          "  xdotool mousemove --window \"$t\" " + fast + " click 1\n"
-                         "  xdotool mousemove --window \"$t\" " + right + " mousedown 1\n"
-                         "  sleep 0.3\n"
-                         "  xdotool mouseup 1\n"
+                         + qntest::TranslationRotationHoldRight() +
                          "  focus \"$t\"; xdotool key alt+F4\n"
                          "  wait_gone '^Overlay Translation / Rotation$' && note closed yes\n"
                          "else note window none; fi\n"

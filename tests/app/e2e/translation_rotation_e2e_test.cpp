@@ -46,7 +46,6 @@ TEST_F(TranslationRotationOnScreen, ArrowsMoveTheCrosshairResetBringsItBackAndCl
                     "Quarnel(r) ZoZuza\n\nVersion 17.06(r) 21/May./2025\nx\n\n"
                     "DIRECTX_VIDEO_ACQUISITION_DEVICE\n1\n1\n0\n0\n0\n");
   const std::string fast = qntest::TranslationRotationFast();
-  const std::string right = qntest::TranslationRotationRight();
   const std::string resetButton = qntest::TranslationRotationReset();
   auto results = Run(
       qntest::ToolboxScript() +
@@ -68,11 +67,7 @@ TEST_F(TranslationRotationOnScreen, ArrowsMoveTheCrosshairResetBringsItBackAndCl
       "  note window open\n"
       "  await \"$event_wait\" 'the crosshair at the centre' centre_red && capture \"$out/before.ppm\"\n"
       "  xdotool mousemove --window \"$t\" " + fast + " click 1\n"
-      "  xdotool mousemove --window \"$t\" " + right + " mousedown 1\n"
-      // Held for a while: the time held is what sets the distance (a few
-      // 50 ms steps, short of the frame's right edge).
-      "  sleep 0.3\n"
-      "  xdotool mouseup 1\n"
+      + qntest::TranslationRotationHoldRight() +
       "  await \"$event_wait\" 'the crosshair off the centre' centre_clear && capture \"$out/held.ppm\"\n"
       "  xdotool mousemove --window \"$t\" " + resetButton + " click 1\n"
       "  await \"$event_wait\" 'the crosshair back at the centre' centre_red && capture \"$out/reset.ppm\"\n"
