@@ -43,6 +43,9 @@ int Acquisition_StopLiveVideoOnMessage(unsigned message, unsigned commandId);
 // live video for (CAD auto pass/fail's add modes): with the query answering
 // 1 the guard ends the message there. Unregistered: no such mode.
 void Acquisition_SetMouseModeQuery(int (*query)());
+// Called first whenever live video is started, before its undo copy: an
+// active annotation tool above ends there. Unregistered: nothing is called.
+void Acquisition_SetLiveVideoStartHook(void (*hook)());
 int Acquisition_PrepareLiveVideoImage(plat::Window* owner);
 int Acquisition_StartLiveVideoStream(plat::Window* owner);
 int Acquisition_StopLiveVideoStream();

@@ -68,6 +68,7 @@ std::mutex gOverlayHooksLock;
 LiveOverlayHooks gOverlayHooks;
 
 std::atomic<void (*)()> gFrameEvaluationHook{nullptr};
+std::atomic<void (*)()> gLiveVideoStartHook{nullptr};
 
 LiveOverlayHooks OverlayHooks() {
   std::lock_guard<std::mutex> hold(gOverlayHooksLock);
@@ -258,6 +259,11 @@ namespace {
 std::atomic<int (*)()> gMouseModeQuery{nullptr};
 }  // namespace
 
+void Acquisition_SetLiveVideoStartHook(void (*hook)()) {
+  App_NoteRegistration("Acquisition_SetLiveVideoStartHook", hook != nullptr);
+  gLiveVideoStartHook.store(hook);
+}
+
 void Acquisition_SetMouseModeQuery(int (*query)()) {
   App_NoteRegistration("Acquisition_SetMouseModeQuery", query != nullptr);
   gMouseModeQuery.store(query);
@@ -275,6 +281,7 @@ void Acquisition_SetFrameEvaluationHook(void (*hook)()) {
 }
 
 void Acquisition_StartLiveVideo() {
+  if (void (*hook)() = gLiveVideoStartHook.load()) hook();
   if (Session_RunState() == kRunRunning) return;
   const LiveOverlayHooks overlay = OverlayHooks();
   // The overlay's settings change only while live video is off.

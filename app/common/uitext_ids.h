@@ -157,5 +157,8 @@ inline constexpr int kTextAdvanced = 154;  // "Advanced"
 inline constexpr int kTextStretchingCoefficients = 155;  // "Stretching coefficients"
 inline constexpr int kTextXStretchingCoefficient = 156;  // "X-axis stretching coefficient"
 inline constexpr int kTextYStretchingCoefficient = 157;  // "Y-axis stretching coefficient"
+inline constexpr int kTextAddLabel = 208;  // "Add a label to the image"
+inline constexpr int kTextAnnotationLabelText = 209;  // "Annotation label text"
+inline constexpr int kTextPreferences = 210;  // "Preferences"
 
 }  // namespace app

@@ -74,7 +74,7 @@ constexpr Hook kHooks[] = {
     VerticalProfile_MouseHook, HorizontalProfile_MouseHook,
     ImageGeometry_CutoutMouseHook, PixelViewer_MouseHook, Magnifier_MouseHook, Display_FullScreenMessageHook,
     Joystick_HandleJoystick1Message, Joystick_HandleJoystick2Message, Measure_MouseHandler,
-    AnnotationToolbox_MouseHandler, CountingAndSizing_MouseHandler, ProgTbxStep_ManualAssistClick,
+    AnnotationToolbox_MouseHook, CountingAndSizing_MouseHandler, ProgTbxStep_ManualAssistClick,
     FocusBlending_MessageHandler, StepKindHook<kStepBarcode1D>, StepKindHook<kStepBarcode2D>,
     StepKindHook<kStepImageThresholding>, APF_AddControlSectionMouseHandler, APF_AddEntityMouseHandler,
     APF_SelectEntityMouseHandler, APF_ControlSectionPickMouseHandler, DXFOverlay_RotationCentreMouseHandler,

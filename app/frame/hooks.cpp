@@ -48,6 +48,7 @@
 #include "toolbox/step_errors.h"
 #include "toolbox/step_record.h"
 #include "toolbox/toolbox_window.h"
+#include "toolwindows/annotation_toolbox.h"
 
 namespace app {
 namespace {
@@ -98,6 +99,7 @@ void App_RegisterHooks() {
   MultiMag_RegisterCarryoverWindow();
   MotionControl_RegisterReorientationWindow();
   MotorizedOptics_RegisterCarryoverWindow();
+  AnnotationToolbox_RegisterHooks();
   RemoteComm_RegisterCarryoverWindow();
   Carryover_RegisterWindow(kCarryMotionControl,
                            {[] { return MotionControl_GetWindow(); },
@@ -124,6 +126,7 @@ void App_RegisterHooks() {
     if (window == kOmIllumination) return CCI_GetWindow();
     if (window == kOmMotionControl) return MotionControl_GetWindow();
     if (window == kOmZoomFocus) return MotorizedOptics_GetWindow();
+    if (window == kOmAnnotationToolbox) return AnnotationToolbox_GetWindow();
     return window == kOmProgramToolbox ? ProgTbx_Window() : nullptr;
   };
   operatorMode.axisCount = [] { return MotionControl_GetAxisCount(); };

@@ -41,6 +41,7 @@
 #include "generalsteps/templates.h"
 #include "imagecmds/templates.h"
 #include "imagesteps/templates.h"
+#include "toolwindows/templates.h"
 #include "imagetools/templates.h"
 #include "io/templates.h"
 #include "measstep/templates.h"
@@ -166,6 +167,7 @@ void App_RegisterResources() {
     Security_RegisterTemplates();
     Settings_RegisterTemplates();
     ProgTbx_RegisterTemplates();
+    ToolWindows_RegisterTemplates();
   });
 }
 

@@ -250,7 +250,7 @@ int App_Initialize(plat::Window* mainWindow) {
   App_SetMaxOpenFiles();
 
   Measure_InitDefaultSettings();
-  AnnotationToolbox_InitDefaults();
+  AnnotationToolbox_InitPreferences();
   AnnotationToolbox_RegisterClass();
   LASERCalibration_SetupHardware();
   DXFOverlay_RegisterCadNavigatorClass();

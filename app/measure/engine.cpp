@@ -901,7 +901,7 @@ void Measure_Finish() {
       Display_RefreshImage();
     }
     AnnotationToolbox_SetLabelText(gRun.resultLine.c_str());
-    AnnotationToolbox_StartLabelTool();
+    AnnotationToolbox_StartLabelTool(main);
   } else if (!s.leaveOnImage && s.mode == kModePathline) {
     Undo_SaveImage();
     Pathline_RestoreImage(App_CurrentImage());
@@ -933,7 +933,9 @@ void Measure_Finish() {
 
   if (s.multipleMeasurements) {
     if (s.mode == kModeArea) Measure_FreeMeasurementBuffers();
-    if (s.leaveOnImage) gRun.restartAfterLabel = 1;
+    // Only a label being placed ends in a restart: a cancelled label dialog
+    // has freed the buffers already.
+    if (s.leaveOnImage) gRun.restartAfterLabel = AnnotationToolbox_IsToolActive();
     else Measure_Start();
   }
   if (!gRun.measuring && !gRun.restartAfterLabel) Measure_FreeMeasurementBuffers();

@@ -1,0 +1,8 @@
+// The tool windows' templates, registered at start-up.
+#include "toolwindows/templates.h"
+
+namespace app {
+
+void ToolWindows_RegisterTemplates() { AnnotationToolbox_RegisterTemplates(); }
+
+}  // namespace app

@@ -1,0 +1,13 @@
+// Dialog templates of the tool windows. The program registers them at
+// start-up, before any window opens, rather than when its library loads: a
+// library that a test links but calls nothing in may never be loaded.
+#pragma once
+
+namespace app {
+
+// Registers them (App_RegisterResources calls it at start-up).
+void ToolWindows_RegisterTemplates();
+
+void AnnotationToolbox_RegisterTemplates();  // annotation_tools.cpp
+
+}  // namespace app
