@@ -85,6 +85,9 @@ TEST_F(Overlay, EquivalentDiameterPaintsTheRegionGreen) {
   SetImage(GreyImage(320, 240, [](int x, int y) { return x >= 50 && x < 60 && y >= 70 && y < 80 ? 20 : 240; }));
   Settings().mode = 50;
   Settings().leaveOnImage = 1;
+  // The label it offers is declined.
+  plat::test::OnDialog("AnnotationGetLabelDialogBox",
+                       [](plat::Window* d) { plat::test::Click(plat::test::Control(d, plat::kIdCancel)); });
   Measure({{55, 75}});
   int green = 0;
   for (int y = 0; y < 240; ++y)

@@ -507,6 +507,10 @@ TEST_F(ToolModes, PathlineLengthAndImage) {
   for (int leave : {0, 1}) {
     SetImage(GreyImage(100, 100, [](int, int) { return 0; }));
     Settings().leaveOnImage = leave;
+    // Left on the image, the label it offers is declined.
+    if (leave)
+      plat::test::OnDialog("AnnotationGetLabelDialogBox",
+                           [](plat::Window* d) { plat::test::Click(plat::test::Control(d, plat::kIdCancel)); });
     Measure_Start();
     Click(10, 10);
     for (int x = 11; x <= 40; ++x) {
@@ -518,7 +522,6 @@ TEST_F(ToolModes, PathlineLengthAndImage) {
     Click(40, 50);
     EXPECT_NEAR(Measure_GetResultValue(), 70, 1e-3);
     EXPECT_EQ(pixel(25, 10) > 0, leave == 1) << leave;
-    if (leave) Measure_LabelToolEnded(0);
   }
 }
 
