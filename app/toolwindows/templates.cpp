@@ -3,6 +3,8 @@
 
 namespace app {
 
-void ToolWindows_RegisterTemplates() { AnnotationToolbox_RegisterTemplates(); }
+void ToolWindows_RegisterTemplates() {
+  AnnotationToolbox_RegisterTemplates();
+}
 
 }  // namespace app

@@ -65,6 +65,9 @@ TEST_F(MarkersOnVirtualScreen, FixedPositionPreviewThenASegmentToTheClick) {
       "open_data_file \"$out/results\"\n"
       "wait_keys \"$main\"; xdotool key ctrl+n\n"
       "xdotool mousemove 220 $((19+60)) click 1\n"
+      // Left on the image, the measurement offers its label; declined.
+      "if l=$(find_dialog '^Add a label to the image$'); then note label open; xdotool key Escape;"
+      " wait_gone '^Add a label to the image$'; else note label none; fi\n"
       "xdotool mousemove 600 600\n"
       // The line written, the segment drawn through its middle.
       "wait_text . \"$out/results.TXT\"; wait_change before 150 134 20 20; shot done\n"
@@ -76,6 +79,7 @@ TEST_F(MarkersOnVirtualScreen, FixedPositionPreviewThenASegmentToTheClick) {
   EXPECT_EQ(One(results, "sheet"), "open") << output;
   EXPECT_EQ(One(results, "closed"), "yes") << output;
   EXPECT_EQ(One(results, "data"), "open") << output;
+  EXPECT_EQ(One(results, "label"), "open") << output;
 
   Image before, preview, done;
   ASSERT_TRUE(qntest::ReadPpm(out_ / "before.ppm", &before)) << output;

@@ -37,6 +37,9 @@ TEST_F(MeasureOnVirtualScreen, APointToPointDistanceFromTwoClicks) {
       // The band follows the mouse: cyan up to the second point.
       "wait_pixel 240 140 00FFFF; shot band\n"
       "xdotool click 1\n"
+      // Left on the image, the measurement offers its label; declined.
+      "if l=$(find_dialog '^Add a label to the image$'); then note label open; xdotool key Escape;"
+      " wait_gone '^Add a label to the image$'; else note label none; fi\n"
       "xdotool mousemove 600 600\n"
       // The measurement left on the image: the plus at the second point and
       // the segment.
@@ -50,6 +53,7 @@ TEST_F(MeasureOnVirtualScreen, APointToPointDistanceFromTwoClicks) {
   EXPECT_EQ(One(results, "sheet"), "open") << output;
   EXPECT_EQ(One(results, "closed"), "yes") << output;
   EXPECT_EQ(One(results, "data"), "open") << output;
+  EXPECT_EQ(One(results, "label"), "open") << output;
 
   const std::string line = One(results, "line");
   EXPECT_TRUE(std::regex_match(line, std::regex("Length = [0-9.]+ \\([a-z]+\\)"))) << line << "\n" << output;

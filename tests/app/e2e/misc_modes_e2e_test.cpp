@@ -70,6 +70,9 @@ TEST_F(MiscModesOnVirtualScreen, AnInstrumentValueWithoutAClickThenAnAreaFilledI
       "if c=$(find_dialog '^Close Area$'); then note close open; xdotool key Return; wait_gone '^Close Area$';"
       " else note close none; fi\n"
       "xdotool mousemove 130 150 click 1\n"
+      // Left on the image, the measurement offers its label; declined.
+      "if l=$(find_dialog '^Add a label to the image$'); then note label open; xdotool key Escape;"
+      " wait_gone '^Add a label to the image$'; else note label none; fi\n"
       "xdotool mousemove 900 700\n"
       "wait_text 'Area Measurement' \"$out/results.TXT\"; wait_pixel 130 150 FF0000; shot area\n"
       "[ -f \"$out/results.TXT\" ] && while IFS= read -r l; do note line \"$(printf '%s' \"$l\" | tr -d '\\r')\"; done"
@@ -82,6 +85,7 @@ TEST_F(MiscModesOnVirtualScreen, AnInstrumentValueWithoutAClickThenAnAreaFilledI
   EXPECT_EQ(One(results, "data"), "open") << output;
   EXPECT_EQ(One(results, "area"), "open") << output;
   EXPECT_EQ(One(results, "close"), "open") << output;
+  EXPECT_EQ(One(results, "label"), "open") << output;
   EXPECT_EQ(peer.Transcript(), "M \r");
 
   const auto lines = results["line"];
