@@ -15,6 +15,7 @@
 #include <atomic>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -49,6 +50,7 @@
 #include "setupfiles/line_table.h"
 #include "setupfiles/placement_bindings.h"
 #include "setupfiles/segment_bindings.h"
+#include "toolwindows/annotation_toolbox.h"
 #include "toolwindows/variables.h"
 
 namespace app {
@@ -61,23 +63,8 @@ SetupLine HeldInt(std::string_view label, long long initial) {
   return SetupInt(label, SetupHeldBinding(SetupHeld::Int(initial)));
 }
 
-// A field one byte wide: the number read keeps its low 8 bits.
-SetupLine HeldByte(std::string_view label, long long initial) {
-  SetupBinding binding = SetupHeldBinding(SetupHeld::Int(initial));
-  binding.set = [set = binding.set](const SetupValue& value, int index) {
-    SetupValue byte = value;
-    byte.n[0] &= 0xFF;
-    set(byte, index);
-  };
-  return SetupInt(label, std::move(binding));
-}
-
 SetupLine HeldReal(std::string_view label, int decimals, double initial) {
   return SetupReal(label, decimals, SetupHeldBinding(SetupHeld::Real(initial)));
-}
-
-SetupLine HeldColour(std::string_view label, long long r, long long g, long long b) {
-  return SetupColour(label, SetupHeldBinding(SetupHeld::Numbers({r, g, b, 0})));
 }
 
 SetupLine HeldText(std::string_view label, size_t capacity, std::string initial) {
@@ -101,23 +88,6 @@ SetupBinding LateTextBinding(std::function<std::string()> initial) {
 // characters and its terminator.
 constexpr size_t kFaceNameBytes = 32;
 using FontLabels = std::array<std::string_view, 14>;
-
-void AddFont(SetupLines& lines, const FontLabels& labels, const plat::LogFont& font) {
-  lines.push_back(HeldInt(labels[0], font.height));
-  lines.push_back(HeldInt(labels[1], font.width));
-  lines.push_back(HeldInt(labels[2], font.escapement));
-  lines.push_back(HeldInt(labels[3], font.orientation));
-  lines.push_back(HeldInt(labels[4], font.weight));
-  lines.push_back(HeldByte(labels[5], font.italic));
-  lines.push_back(HeldByte(labels[6], font.underline));
-  lines.push_back(HeldByte(labels[7], font.strikeOut));
-  lines.push_back(HeldByte(labels[8], font.charSet));
-  lines.push_back(HeldByte(labels[9], font.outPrecision));
-  lines.push_back(HeldByte(labels[10], font.clipPrecision));
-  lines.push_back(HeldByte(labels[11], font.quality));
-  lines.push_back(HeldByte(labels[12], font.pitchAndFamily));
-  lines.push_back(HeldText(labels[13], kFaceNameBytes, font.faceName));
-}
 
 SetupValue Number(long long n) {
   SetupValue value;
@@ -205,6 +175,57 @@ constexpr FontLabels kAnnotationFont = {
     "Annotation Preferences - Text (logFont) lfPitchAndFamily: ",
     "Annotation Preferences - Text (logFont) lfFaceName: ",
 };
+
+// The annotation preferences, read and set in place.
+SetupBinding AnnotationColour(RgbColor& (*colour)()) {
+  return {[colour](int) {
+            const RgbColor c = colour();
+            SetupValue value;
+            value.n = {c.R, c.G, c.B, 0};
+            return value;
+          },
+          [colour](const SetupValue& v, int) {
+            colour() = RgbColor{static_cast<unsigned char>(v.n[0]), static_cast<unsigned char>(v.n[1]),
+                                static_cast<unsigned char>(v.n[2])};
+          }};
+}
+
+void AddAnnotationFont(SetupLines& lines) {
+  const FontLabels& labels = kAnnotationFont;
+  auto member = [](auto field, bool byte) -> SetupBinding {
+    return {[field](int) { return Number(AnnotationToolbox_Preferences().font.font.*field); },
+            [field, byte](const SetupValue& v, int) {
+              auto& target = AnnotationToolbox_Preferences().font.font.*field;
+              target = static_cast<std::remove_reference_t<decltype(target)>>(byte ? (v.n[0] & 0xFF) : v.n[0]);
+            }};
+  };
+  lines.push_back(SetupInt(labels[0], member(&plat::LogFont::height, false)));
+  lines.push_back(SetupInt(labels[1], member(&plat::LogFont::width, false)));
+  lines.push_back(SetupInt(labels[2], member(&plat::LogFont::escapement, false)));
+  lines.push_back(SetupInt(labels[3], member(&plat::LogFont::orientation, false)));
+  lines.push_back(SetupInt(labels[4], member(&plat::LogFont::weight, false)));
+  lines.push_back(SetupInt(labels[5], member(&plat::LogFont::italic, true)));
+  lines.push_back(SetupInt(labels[6], member(&plat::LogFont::underline, true)));
+  lines.push_back(SetupInt(labels[7], member(&plat::LogFont::strikeOut, true)));
+  lines.push_back(SetupInt(labels[8], member(&plat::LogFont::charSet, true)));
+  lines.push_back(SetupInt(labels[9], member(&plat::LogFont::outPrecision, true)));
+  lines.push_back(SetupInt(labels[10], member(&plat::LogFont::clipPrecision, true)));
+  lines.push_back(SetupInt(labels[11], member(&plat::LogFont::quality, true)));
+  lines.push_back(SetupInt(labels[12], member(&plat::LogFont::pitchAndFamily, true)));
+  lines.push_back(SetupText(labels[13], kFaceNameBytes,
+                            {[](int) {
+                               SetupValue value;
+                               const char* face = AnnotationToolbox_Preferences().font.font.faceName;
+                               value.text.assign(face, strnlen(face, kFaceNameBytes));
+                               return value;
+                             },
+                             [](const SetupValue& v, int) {
+                               char* face = AnnotationToolbox_Preferences().font.font.faceName;
+                               const std::size_t n = std::min(v.text.size(), kFaceNameBytes - 1);
+                               std::copy_n(v.text.data(), n, face);
+                               face[n] = '\0';
+                             }}));
+}
 
 constexpr FontLabels kPassFailTextFont = {
     "CAD Auto Pass/Fail - Text (logFont) lfHeight: ",
@@ -526,13 +547,24 @@ SetupLines SetupLines_QuickSaveToAnnotation() {
                            SetupMeasurementBinding(&MeasurementSettings::leaveOnImage)));
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(6.505));
-  lines.push_back(HeldColour("Annotation Preferences - Line Color (r, g, b): ", 255, 0, 0));
-  lines.push_back(HeldInt("Annotation Preferences - Line Style: ", 0));
-  lines.push_back(HeldInt("Annotation Preferences - Line Width: ", 1));
-  lines.push_back(HeldColour("Annotation Preferences - Fill Color (r, g, b): ", 255, 255, 255));
-  lines.push_back(HeldColour("Annotation Preferences - Text Color (r, g, b): ", 255, 0, 0));
-  AddFont(lines, kAnnotationFont, plat::SystemFontLogFont());
-  lines.push_back(HeldInt("Annotation Preferences - Text Alignment: ", 30));  // centred on the baseline
+  lines.push_back(SetupColour("Annotation Preferences - Line Color (r, g, b): ",
+                              AnnotationColour([]() -> RgbColor& { return AnnotationToolbox_Preferences().line.color; })));
+  lines.push_back(SetupInt("Annotation Preferences - Line Style: ",
+                           SetupIntBinding([] { return AnnotationToolbox_Preferences().line.penStyle; },
+                                           [](int v) { AnnotationToolbox_Preferences().line.penStyle = v; })));
+  // The pen is never narrower than a pixel.
+  lines.push_back(SetupInt("Annotation Preferences - Line Width: ",
+                           SetupIntBinding([] { return AnnotationToolbox_Preferences().line.width; },
+                                           [](int v) { AnnotationToolbox_Preferences().line.width = std::max(1, v); })));
+  lines.push_back(SetupColour("Annotation Preferences - Fill Color (r, g, b): ",
+                              AnnotationColour([]() -> RgbColor& { return AnnotationToolbox_Preferences().fill; })));
+  lines.push_back(
+      SetupColour("Annotation Preferences - Text Color (r, g, b): ",
+                  AnnotationColour([]() -> RgbColor& { return AnnotationToolbox_Preferences().font.textColor; })));
+  AddAnnotationFont(lines);
+  lines.push_back(SetupInt("Annotation Preferences - Text Alignment: ",
+                           SetupIntBinding([] { return AnnotationToolbox_Preferences().font.textAlignment; },
+                                           [](int v) { AnnotationToolbox_Preferences().font.textAlignment = v; })));
   lines.push_back(SetupEmpty());
   return lines;
 }

@@ -36,8 +36,17 @@
 namespace app {
 namespace {
 
+AnnotationPreferences DefaultPreferences() {
+  AnnotationPreferences p;
+  p.font.font = plat::SystemFontLogFont();
+  p.font.textColor = {255, 0, 0};
+  p.font.textAlignment = plat::kTaCenter | plat::kTaBaseline;
+  return p;
+}
+
 struct Framework {
-  AnnotationPreferences preferences;
+  // A setup file read before start-up's defaults finds them all the same.
+  AnnotationPreferences preferences = DefaultPreferences();
   AnnotationToolState tool;
   WindowPlacement preferencesPlacement;
   AnnotationPreferences working;  // the preferences dialog's copy
@@ -188,13 +197,7 @@ std::intptr_t PreferencesDialogProc(plat::Window* dialog, unsigned message, plat
 
 // ---- preferences and state ----------------------------------------------------
 
-void AnnotationToolbox_InitPreferences() {
-  AnnotationPreferences& p = F().preferences;
-  p = AnnotationPreferences{};
-  p.font.font = plat::SystemFontLogFont();
-  p.font.textColor = {255, 0, 0};
-  p.font.textAlignment = plat::kTaCenter | plat::kTaBaseline;
-}
+void AnnotationToolbox_InitPreferences() { F().preferences = DefaultPreferences(); }
 
 AnnotationPreferences& AnnotationToolbox_Preferences() { return F().preferences; }
 const AnnotationToolState& AnnotationToolbox_State() { return F().tool; }

@@ -24,6 +24,7 @@
 #include "settings/general_preferences.h"
 #include "settings/ui_customisation.h"
 #include "sim/xclib/xclib_sim.h"
+#include "toolwindows/annotation_toolbox.h"
 
 namespace app::setuptest {
 namespace {
@@ -45,7 +46,8 @@ class BoundOwners {
         measurement_(Measure_Settings()),
         threshold_(DeadPixelCorrection_GetMaxChannelIntensity()),
         overlay_(DXFOverlay_GetOverlaySettings()),
-        placement_(DXFOverlay_GetPlacement()) {
+        placement_(DXFOverlay_GetPlacement()),
+        annotation_(AnnotationToolbox_Preferences()) {
     const CaptureSettings& c = Acquisition_CaptureSettings();
     capture_.grayscaleOn = c.grayscaleOn, capture_.deadPixelOn = c.deadPixelOn;
     capture_.optimiseGrayscale = c.optimiseGrayscale;
@@ -60,6 +62,7 @@ class BoundOwners {
     DXFOverlay_SetOverlaySettings(CadOverlaySettings{});
     DXFOverlay_SetPlacement(CadOverlayPlacement{});
     Put(CaptureSettingsEdit{});
+    AnnotationToolbox_InitPreferences();
   }
   void Restore() const {
     GeneralPreferences_Set(preferences_);
@@ -69,6 +72,7 @@ class BoundOwners {
     DXFOverlay_SetOverlaySettings(overlay_);
     DXFOverlay_SetPlacement(placement_);
     Put(capture_);
+    AnnotationToolbox_Preferences() = annotation_;
   }
 
  private:
@@ -86,6 +90,7 @@ class BoundOwners {
   CadOverlaySettings overlay_;
   CadOverlayPlacement placement_;
   CaptureSettingsEdit capture_;
+  AnnotationPreferences annotation_;
 };
 
 class QuickSaveLiveVideoLines : public SegmentTest {
@@ -252,7 +257,7 @@ TEST_F(QuickSaveLiveVideoLines, ReadingFillsTheOwnersAndHeldLinesComeBack) {
   lines = With(lines, "Image Capture Settings - Optimize calculations for grayscale images: ", " 1");
   lines = With(lines, "Settings | Measurement Mode - Measurement Mode: ", " 36");
   lines = With(lines, "Settings | Measurement Mode - Leave Measurements on Image: ", " 1");
-  // Held: the Extended Quick Save, the overlay toolbox and the annotation.
+  // Held: the Extended Quick Save and the overlay toolbox.
   lines = With(lines, "Extended Quick Save - Number: ", " -4");
   lines = With(lines, "DXF Overlay Toolbox - Correspondence file name: ", " /d/corr.txt");
   lines = With(lines, "Extended Quick Save - Filename label 2: ", " 100% ok");
@@ -275,6 +280,9 @@ TEST_F(QuickSaveLiveVideoLines, ReadingFillsTheOwnersAndHeldLinesComeBack) {
   EXPECT_EQ(DeadPixelCorrection_GetMaxChannelIntensity(), 12);
   EXPECT_EQ(Measure_Settings().mode, kModeLineFinder);
   EXPECT_EQ(Measure_Settings().leaveOnImage, 1);
+  const AnnotationPreferences& annotation = AnnotationToolbox_Preferences();
+  EXPECT_EQ(annotation.fill.R + annotation.fill.G * 10 + annotation.fill.B * 100, 321);
+  EXPECT_EQ(std::string(annotation.font.font.faceName), "Liberation Sans");
 
   const SetupLines liveVideo = SetupLines_LiveVideoToPassFailText();
   lines = WrittenLines(liveVideo);
