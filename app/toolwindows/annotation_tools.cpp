@@ -1,6 +1,7 @@
 // The sixteen annotation tools: their start operations, the clicks and
 // previews the framework's mouse hook hands them, their final drawings, and
 // the dialogs that ask the text and label tools' texts.
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -68,6 +69,10 @@ NXR_POINT_2Df P0() { return Tool().points[0]; }
 NXR_POINT_2Df P1() { return Tool().points[1]; }
 
 void Refresh() { Display_RefreshImage(); }
+
+// Where the hook put the mouse: the point of the click count (a press
+// after a release outside the image counts on).
+NXR_POINT_2Df MousePoint() { return Tool().points[std::clamp(Tool().clickCount, 0, 2)]; }
 
 void BeginWithKind(plat::Window* owner, int kind) {
   if (AnnotationToolbox_PassStartChecks(owner)) AnnotationToolbox_BeginTool(owner, kind);
@@ -203,7 +208,7 @@ void AnnotationToolbox_Preview(plat::Window* owner) {
   ImageBuffer* image = App_CurrentImage();
   if (t.kind == kAnnFreeHand && t.clickCount > 0) {
     // The stroke is drawn for good, segment by segment.
-    const NXR_POINT_2Df to = t.points[1];
+    const NXR_POINT_2Df to = MousePoint();
     Check(owner, NXR_DrawLine(image, t.freeHandLast, to), "Error drawing free-hand line segment.");
     t.freeHandLast = to;
     return Refresh();
@@ -217,12 +222,14 @@ void AnnotationToolbox_Preview(plat::Window* owner) {
 
 void AnnotationToolbox_Click(plat::Window* owner) {
   AnnotationToolState& t = Tool();
-  ++t.clickCount;
   if (t.kind == kAnnFreeHand) {
-    t.freeHandLast = P0();
-    AnnotationToolbox_RestorePreview(owner);  // the marker goes
+    // The stroke starts at the press; a press after a release outside the
+    // image goes on from there, keeping what was drawn.
+    t.freeHandLast = MousePoint();
+    if (++t.clickCount == 1) AnnotationToolbox_RestorePreview(owner);  // the marker goes
     return;
   }
+  ++t.clickCount;
   const int clicks = t.kind == kAnnText ? 1 : 2;
   if (t.clickCount < clicks) return;
   // The final shape alone, whatever preview the image still holds.
@@ -234,9 +241,9 @@ void AnnotationToolbox_Click(plat::Window* owner) {
 void AnnotationToolbox_FreeHandRelease(plat::Window* owner) {
   AnnotationToolState& t = Tool();
   if (t.clickCount == 0) return;
-  Check(owner, NXR_DrawLine(App_CurrentImage(), t.freeHandLast, t.points[1]),
+  Check(owner, NXR_DrawLine(App_CurrentImage(), t.freeHandLast, MousePoint()),
         "Error drawing free-hand line segment.");
-  t.freeHandLast = t.points[1];
+  t.freeHandLast = MousePoint();
   AnnotationToolbox_EndTool(owner);
 }
 
