@@ -48,6 +48,7 @@
 #include "toolbox/step_errors.h"
 #include "toolbox/step_record.h"
 #include "toolbox/toolbox_window.h"
+#include "toolwindows/variables.h"
 
 namespace app {
 namespace {
@@ -99,6 +100,7 @@ void App_RegisterHooks() {
   MotionControl_RegisterReorientationWindow();
   MotorizedOptics_RegisterCarryoverWindow();
   RemoteComm_RegisterCarryoverWindow();
+  Variables_RegisterCarryoverWindows();
   Carryover_RegisterWindow(kCarryMotionControl,
                            {[] { return MotionControl_GetWindow(); },
                             [](plat::Window* main) {

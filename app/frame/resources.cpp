@@ -50,6 +50,8 @@
 #include "security/templates.h"
 #include "settings/templates.h"
 #include "toolbox/templates.h"
+#include "toolwindows/customer_data_file.h"
+#include "toolwindows/variables.h"
 
 namespace app {
 namespace {
@@ -166,6 +168,8 @@ void App_RegisterResources() {
     Security_RegisterTemplates();
     Settings_RegisterTemplates();
     ProgTbx_RegisterTemplates();
+    Variables_RegisterTemplates();
+    Halvard_RegisterTemplates();
   });
 }
 
