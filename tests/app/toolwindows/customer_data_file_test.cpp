@@ -161,7 +161,7 @@ TEST_F(CustomerDataFile, ARecordLineThatWouldOverflowEndsWithErrOnce) {
   EXPECT_EQ(Halvard_RecordLine(), line);
 }
 
-TEST_F(CustomerDataFile, TheModeIsOnWithThePresenceFileAndNothingIsWrittenBeforeARecordBegins) {
+TEST_F(CustomerDataFile, TheModeIsOnWithThePresenceFileAtStartUp) {
   Halvard_DetectMode();
   EXPECT_EQ(Halvard_IsModeEnabled(), 0);
   std::ofstream(root / "Halvard.cfg") << "";
