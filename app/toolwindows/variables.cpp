@@ -167,7 +167,7 @@ void CreateControls(plat::Window* w, int type) {
   }
   const unsigned button = plat::kBsPushButton | plat::kWsTabStop;
   Make(w, plat::kButtonClass, "Close", button, 15, 315, 80, 20, s.close);
-  Make(w, plat::kButtonClass, "Help", button, 120, 315, 80, 20, kVarHelp);
+  Make(w, plat::kButtonClass, "Help", button, 120, 315, 80, 20, kVarTableHelp);
   Make(w, plat::kButtonClass, "Clear All", button, 220, 315, 80, 20, s.clearAll);
 }
 
@@ -176,7 +176,7 @@ void SetTexts(plat::Window* w, int type) {
   plat::SetWindowText(w, Ui(s.titleText));
   plat::SetDlgItemText(w, static_cast<int>(s.header), Ui(s.headerText));
   plat::SetDlgItemText(w, static_cast<int>(s.close), Ui(kTextClose));
-  plat::SetDlgItemText(w, kVarHelp, Ui(kTextHelp));
+  plat::SetDlgItemText(w, kVarTableHelp, Ui(kTextHelp));
   plat::SetDlgItemText(w, static_cast<int>(s.clearAll), Ui(kTextClearAll));
   plat::Menu* menu = plat::GetMenu(w);
   if (!menu) return;
@@ -231,7 +231,7 @@ void OnCommand(plat::Window* w, int type, unsigned id, unsigned code) {
   if (id == s.close || id == plat::kIdCancel) {
     ReadCells(type);
     plat::DestroyWindow(w);
-  } else if (id == kVarHelp) {
+  } else if (id == kVarTableHelp) {
     App_ShowHelp(w, 11, 0);
   } else if (id == s.clearAll) {
     Filling(type, [&] {
