@@ -52,6 +52,11 @@ TEST_F(VariableTableOnScreen, ValuesSavedClearedAndLoadedComeBackInTheirCells) {
   const std::string cellRegion = at(cell.x, cell.y) + " " + std::to_string(cell.w) + " " + std::to_string(cell.h);
   auto results = Run(
       qntest::ToolboxScript() +
+      // The caret blinks in the cell that has the keyboard: a click on cell
+      // 13 takes it away from cell 3 before cell 3 is looked at.
+      "aside() { click \"$n\" \"" + at(235, 110) + "\"; }\n"
+      "cell3() { await \"$event_wait\" 'cell 3 to settle' steady_region \"$n\" " + cellRegion + "; }\n"
+      "file_item() { wait_no_menu && click \"$n\" '20 8' && wait_menu && xdotool key \"$@\"; }\n"
       "\"$1\" > \"$out/program.log\" 2>&1 & pid=$!\n"
       "main=$(find_main) || no_main\n"
       "wait_keys \"$main\"; wait_drawn\n"
@@ -61,26 +66,26 @@ TEST_F(VariableTableOnScreen, ValuesSavedClearedAndLoadedComeBackInTheirCells) {
       "note table open\n"
       "set_field \"$n\" \"" + at(cell.x + 60, cell.y + 10) + "\" 2.5\n"
       // Settings: the number spin from 2 up to 3, Real, the digits from 1 up to 2.
-      "bar_keys \"$n\" Right Return\n"
+      "wait_no_menu; click \"$n\" '70 8'\n"
       "if d=$(find_dialog " + setup + "); then\n"
       "  set_field \"$d\" \"" + in(app::kVarSetupNumber) + "\" 2\n"
       "  click \"$d\" \"" + in(app::kVarSetupNumberSpin, 4, 3) + "\"\n"
       "  click \"$d\" \"" + in(app::kVarSetupReal) + "\"\n"
       "  set_field \"$d\" \"" + in(app::kVarSetupDigits) + "\" 1\n"
       "  click \"$d\" \"" + in(app::kVarSetupDigitsSpin, 4, 3) + "\"\n"
-      "  shot setup \"$d\"\n"
+      "  capture \"$out/setup.ppm\" \"$d\"\n"
       "  click \"$d\" \"" + in(plat::kIdOk, 10, 5) + "\"; wait_gone " + setup + "\n"
       "else note setup none; fi\n"
-      "focus \"$n\"; shot before \"$n\"; was=$(region \"$n\" " + cellRegion + ")\n"
-      "bar_keys \"$n\" Down Return\n"
+      "focus \"$n\"; aside; was=$(cell3) && capture \"$out/before.ppm\" \"$n\"\n"
+      "file_item Down Return\n"
       "enter_file '^Save File As$' '" + saved.string() + "' && wait_file '" + saved.string() + "'\n"
-      "focus \"$n\"; click \"$n\" \"" + at(260, 325) + "\"\n"
+      "focus \"$n\"; click \"$n\" \"" + at(260, 325) + "\"; aside\n"
       "await \"$event_wait\" 'cell 3 cleared' region_differs \"$was\" \"$n\" " + cellRegion + "\n"
-      "shot cleared \"$n\"; was=$(region \"$n\" " + cellRegion + ")\n"
-      "bar_keys \"$n\" Down Down Return\n"
+      "was=$(cell3) && capture \"$out/cleared.ppm\" \"$n\"\n"
+      "file_item Down Down Return\n"
       "enter_file '^Open a Numerical Variables File$' '" + saved.string() + "'\n"
-      "focus \"$n\"; await \"$event_wait\" 'cell 3 loaded' region_differs \"$was\" \"$n\" " + cellRegion + "\n"
-      "shot loaded \"$n\"\n"
+      "focus \"$n\"; aside; await \"$event_wait\" 'cell 3 loaded' region_differs \"$was\" \"$n\" " + cellRegion + "\n"
+      "cell3 > /dev/null && capture \"$out/loaded.ppm\" \"$n\"\n"
       "wait_keys \"$main\"; xdotool key ctrl+q\n"
       "answer_yes_and_wait\n");
   ExpectMainWindow(results);
