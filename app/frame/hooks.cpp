@@ -49,6 +49,7 @@
 #include "toolbox/step_record.h"
 #include "toolbox/toolbox_window.h"
 #include "toolwindows/annotation_toolbox.h"
+#include "toolwindows/variables.h"
 
 namespace app {
 namespace {
@@ -101,6 +102,7 @@ void App_RegisterHooks() {
   MotorizedOptics_RegisterCarryoverWindow();
   AnnotationToolbox_RegisterHooks();
   RemoteComm_RegisterCarryoverWindow();
+  Variables_RegisterCarryoverWindows();
   Carryover_RegisterWindow(kCarryMotionControl,
                            {[] { return MotionControl_GetWindow(); },
                             [](plat::Window* main) {

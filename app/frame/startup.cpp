@@ -341,7 +341,7 @@ int App_Initialize(plat::Window* mainWindow) {
   MotorizedOptics_GoToInitialPosition();
   MeasurementToolbox_Load();
   App_ApplyImageDisplaySettingsToImage(mainWindow);
-  CustomerDataFile_DetectMode();
+  Halvard_DetectMode();
   Variables_InitNumerical();
   Variables_InitString();
   SettingsToolbox_Load(instance, mainWindow);
@@ -424,7 +424,7 @@ int App_Shutdown(plat::Window* mainWindow) {
   MultiMag_Shutdown();
   SettingsToolbox_Save();
   LiveImageOverlay_FreeImages();
-  CustomerDataFile_Shutdown();
+  Halvard_DisableMode();
 
   if (ProgTbx_IsWindowOpen()) ProgTbx_CloseWindow();
   DistortionCorrection_Shutdown(mainWindow);

@@ -14,6 +14,7 @@
 #include "generalsteps/step_clock.h"
 #include "toolbox/step_errors.h"
 #include "toolbox/step_record.h"
+#include "toolwindows/ids.h"
 #include "toolwindows/variables.h"
 
 namespace app {
@@ -132,6 +133,13 @@ void ReportCannotOpen(const std::u16string& path) {
   ProgTbx_ReportStepError(("Cannot open file \"" + Utf16ToUtf8(path) + "\"").c_str());
 }
 
+// The table's refresh command, posted: the table rewrites its cells from
+// the variables when the GUI thread gets to it.
+void RefreshTable(bool numerical) {
+  plat::Window* table = numerical ? Variables_GetNumericalWindow() : Variables_GetStringWindow();
+  if (table) plat::PostMessage(table, plat::kWmCommand, numerical ? kVarNumRefresh : kVarStrRefresh, 0);
+}
+
 }  // namespace
 
 const char* SetVariables_ConfigurationError(int type, int operation, int source) {
@@ -161,7 +169,12 @@ void ProgTbxStep_ExecuteSetVariables(int index) {
     case kVarOpSetValue: SetValue(v, n); return;
     case kVarOpCombine: Combine(v, n); return;
     case kVarOpAppend: Append(v, n); return;
-    case kVarOpClear: Variables_ClearAll(numerical ? 0 : 1); return;
+    case kVarOpClear:
+      // Cleared here, before the next step can set a variable; an open
+      // table is told to show it without the run waiting for the GUI.
+      Variables_ClearAll(numerical ? 0 : 1);
+      RefreshTable(numerical);
+      return;
     case kVarOpSave: {
       const int ok = numerical ? Variables_WriteNumericalFile(App_MainWindow(), v.savePath())
                                : Variables_WriteStringFile(App_MainWindow(), v.savePath());
@@ -172,6 +185,7 @@ void ProgTbxStep_ExecuteSetVariables(int index) {
       const int ok = numerical ? Variables_ReadNumericalFile(App_MainWindow(), v.loadPath())
                                : Variables_ReadStringFile(App_MainWindow(), v.loadPath());
       if (!ok) ReportCannotOpen(v.loadPath());
+      else RefreshTable(numerical);
       return;
     }
     default: return;

@@ -217,7 +217,7 @@ std::intptr_t TextProc(plat::Window* d, unsigned message, plat::WParam wParam, p
         return 1;
       }
       RecordAnswer(s, answer, 1, kTextGroupKind);
-      CustomerDataFile_BeginRecord(answer.c_str());
+      if (Halvard_IsModeEnabled()) Halvard_BeginRecordFile(answer.c_str());
       Accept(d, answer, 1);
       return 1;
     }

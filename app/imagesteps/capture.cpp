@@ -31,7 +31,6 @@
 #include "settings/general_preferences.h"
 #include "toolbox/options.h"
 #include "toolbox/program_image.h"
-#include "toolbox/program_wide.h"
 #include "toolbox/run_control.h"
 #include "toolbox/run_state.h"
 #include "toolbox/step_errors.h"
@@ -286,7 +285,7 @@ int WaitForUser(int index, const StepCaptureSettings& c) {
   }
   text = ProgTbxStep_ShapeUserInput(text, c.keepOnlyAlphanumericCharacters, c.waitUserInputConvertUpperCase);
   DataFile_AppendLine(App_MainWindow(), text.c_str());
-  if (ProgTbx_CustomerModeEnabled()) CustomerDataFile_BeginRecord(text.c_str());
+  if (Halvard_IsModeEnabled()) Halvard_BeginRecordFile(text.c_str());
   return 1;
 }
 

@@ -25,7 +25,6 @@
 #include "toolbox/kind_outputs.h"
 #include "toolbox/options.h"
 #include "toolbox/program_image.h"
-#include "toolbox/program_wide.h"
 #include "toolbox/step_errors.h"
 #include "toolbox/step_module.h"
 #include "toolbox/step_record.h"
@@ -338,7 +337,7 @@ int ProgTbxStep_ExecuteOcr(int index) {
   ProgTbxStep_BeginOcrQuestions();
   const ProgTbxStepRecord& step = ProgTbx_Program().steps[static_cast<size_t>(index)];
   const StepOcrSettings& s = step.settings.ocr;
-  const bool customer = ProgTbx_CustomerModeEnabled() != 0;
+  const bool customer = Halvard_IsModeEnabled() != 0;
   Reading r;
   r.index = index, r.s = &s, r.p = ProgTbx_ProgramImage();
   if (index < static_cast<int>(gList.entryOfStep.size())) {
@@ -384,12 +383,12 @@ int ProgTbxStep_ExecuteOcr(int index) {
                       PixelRoi{roi.left, roi.top, roi.right, roi.bottom}, 1, kKindStrings, "", label.c_str(), 3);
   }
   ProgTbxStep_FireOutputs(r.pass, outputs);
-  if (customer) Halvard_CheckSerialString(r.text);
+  if (customer) Halvard_CheckTextFormat(r.text);
   const std::string line = std::string(step.name.data()) + " - OCR Result String = " + r.text;
   StatusBox_PostMessage(line.c_str());
   StatusBox_Paint();
   DataFile_AppendLine(App_MainWindow(), r.text.c_str());
-  if (customer) Halvard_AppendRecordField(r.text.c_str());
+  if (customer) Halvard_AppendField(r.text.c_str());
   return r.aborted ? 0 : 1;
 }
 

@@ -28,6 +28,7 @@
 #include "statusbox/statusbox.h"
 #include "toolbox/program_file_extras.h"
 #include "toolbox/program_wide.h"
+#include "toolwindows/customer_data_file.h"
 #include "toolbox/step_block.h"
 #include "toolbox/step_reset.h"
 
@@ -103,7 +104,7 @@ struct Trailer {
   ProgTbxOptions options;
   FiveAxisSettings fiveAxis;
   ApfSearch apf;
-  CustomerSettings customer;
+  HalvardSettings customer;
   std::optional<std::vector<DataGroupDefinition>> dataGroups;
 };
 
@@ -321,14 +322,14 @@ struct TrailerReader {
       m = 1.0;
       if (version > 16.555 && !Double(&m)) return false;
     }
-    if (ProgTbx_CustomerModeEnabled()) {
-      CustomerSettings& c = t.customer;
+    if (Halvard_IsModeEnabled()) {
+      HalvardSettings& c = t.customer;
       std::string_view line;
       // A file saved without the block has the step settings there.
       if (!Line(&line) || ProgFile_IsExtrasHeader(line)) return false;
       if (!line.empty()) c.driveLetter = line[0];
-      if (!Narrow(&c.mainFolder, 1024) || !Int(&c.firstGroupChars) || !Int(&c.secondGroupChars) ||
-          !Int(&c.firstGroupClass) || !Int(&c.secondGroupClass))
+      if (!Narrow(&c.folder, 1024) || !Int(&c.firstLength) || !Int(&c.secondLength) || !Int(&c.firstKind) ||
+          !Int(&c.secondKind))
         return false;
     }
     // The reader stops at the end of the trailer, as the format's own reader
@@ -437,17 +438,17 @@ bool AddTrailer(std::string& out, std::string* error) {
                std::to_string(o.errorResultValue) + " " + std::to_string(o.jumpOnError) + " " +
                std::to_string(o.errorJumpStep));
   for (const double m : f.reorientationMultipliers) Add(out, Fixed("%.10f", m));
-  if (ProgTbx_CustomerModeEnabled()) {
-    const CustomerSettings& c = ProgTbx_CustomerSettings();
+  if (Halvard_IsModeEnabled()) {
+    const HalvardSettings& c = Halvard_Settings();
     // The reader takes the line's first byte: a letter that is no character
     // of its own is left out, and the line read keeps the letter there was.
     const auto letter = static_cast<unsigned char>(c.driveLetter);
     Add(out, letter >= 0x20 && letter < 0x7F ? std::string(1, c.driveLetter) : std::string());
-    AddText(out, c.mainFolder, 1024);
-    Add(out, std::to_string(c.firstGroupChars));
-    Add(out, std::to_string(c.secondGroupChars));
-    Add(out, std::to_string(c.firstGroupClass));
-    Add(out, std::to_string(c.secondGroupClass));
+    AddText(out, c.folder, 1024);
+    Add(out, std::to_string(c.firstLength));
+    Add(out, std::to_string(c.secondLength));
+    Add(out, std::to_string(c.firstKind));
+    Add(out, std::to_string(c.secondKind));
   }
   return true;
 }
@@ -681,7 +682,7 @@ void ApplyTrailer(plat::Window* owner, Trailer& trailer) {
   apf.edgeThreshold = float(trailer.apf.edgeThreshold);
   apf.searchRangeFactor = float(trailer.apf.searchRangeFactor);
   APF_SetSettings(apf);
-  if (ProgTbx_CustomerModeEnabled()) ProgTbx_CustomerSettings() = trailer.customer;
+  if (Halvard_IsModeEnabled()) Halvard_Settings() = trailer.customer;
   if (trailer.dataGroups) {
     DataPack_ApplyDataGroupDefinitions(owner, *trailer.dataGroups);
     DataPack_RestoreDataGroupWindows(owner, *trailer.dataGroups);
@@ -694,7 +695,7 @@ Trailer CurrentTrailer() {
   t.fiveAxis = ProgTbx_FiveAxisSettings();
   const APFSettings apf = APF_GetSettings();
   t.apf = {apf.edgeThreshold, apf.searchRangeFactor};
-  t.customer = ProgTbx_CustomerSettings();
+  t.customer = Halvard_Settings();
   return t;
 }
 

@@ -45,6 +45,8 @@
 #include "toolbox/step_record.h"
 #include "toolbox/toolbox_window.h"
 #include "toolbox/watchdog.h"
+#include "toolwindows/customer_data_file.h"
+#include "toolwindows/variables.h"
 #include "datums/datum_table.h"
 
 namespace app {
@@ -233,6 +235,8 @@ bool StartRun() {
   for (int kind : {kStepNgcPatternMatching, kStepFbPatternMatching, kStepFastFbPatternMatching, kStepImageProcessing,
                    kStepMeasurementToolbox})
     Call(kind, &StepRunHooks::load);
+  Variables_EnableNumericalWindow(0);
+  Variables_EnableStringWindow(0);
   ProgTbx_StartWatchdog(App_MainWindow());
   if (need.needCamera) GiveProgramImageDeadPixelMap();
   Log_AppendEntry(App_MainWindow(), ProgTbx_ProgramFileName().c_str(), "Starting Program Toolbox program");
@@ -279,6 +283,12 @@ bool WaitBeforeNextStep() {
   return true;
 }
 
+// Each time the program comes past its last step, in customer data-file
+// mode.
+void WriteCustomerRecord() {
+  if (Halvard_IsModeEnabled()) Halvard_WriteRecordFile(App_MainWindow());
+}
+
 void StepLoop() {
   ProgTbxOptions& o = ProgTbx_Options();
   ProgTbxProgram& p = ProgTbx_Program();
@@ -306,11 +316,9 @@ void StepLoop() {
       } else if (static_cast<long long>(i) + jump < n) {
         const long long next = static_cast<long long>(i) + jump;
         gRun.currentStepIndex.store(next < 0 ? 0 : static_cast<int>(next));
-      } else if (o.runMode == 2) {
-        gRun.iterationsDone.fetch_add(1);
-        gRun.currentStepIndex.store(restart);
       } else {
-        if (gRun.iterationsDone.load() == o.iterationCount - 1) {
+        WriteCustomerRecord();
+        if (o.runMode != 2 && gRun.iterationsDone.load() == o.iterationCount - 1) {
           gRun.finished.store(1);
         } else {
           gRun.iterationsDone.fetch_add(1);
@@ -354,6 +362,8 @@ void TearDownRun(bool started) {
   gRun.completed.store(gRun.finished.load());
   if (started) {
     if (need.needPointSeries) Call(kStepMotionControl, &StepRunHooks::finish);
+    Variables_EnableNumericalWindow(1);
+    Variables_EnableStringWindow(1);
     Call(kStepImageCapture, &StepRunHooks::finish);
     Call(kStepImageProcessing, &StepRunHooks::finish);
     if (need.needLibraryCalls) Call(kStepLibraryCall, &StepRunHooks::finish);

@@ -31,7 +31,7 @@
 #include "toolbox/options.h"
 #include "toolbox/options_dialog.h"
 #include "toolbox/program_file.h"
-#include "toolbox/program_wide.h"
+#include "toolwindows/customer_data_file.h"
 #include "toolbox/remote_load.h"
 #include "toolbox/run_control.h"
 #include "toolbox/run_state.h"
@@ -270,7 +270,7 @@ plat::LResult WindowProc(plat::Window* w, unsigned m, plat::WParam wp, plat::LPa
     case plat::kWmCreate: {
       S().window = w;
       ProgTbx_CharacterMetrics();
-      S().popupRoot = plat::LoadMenu(App_Instance(), ProgTbx_CustomerModeEnabled() ? kToolboxPopupCustomer : kToolboxPopup);
+      S().popupRoot = plat::LoadMenu(App_Instance(), Halvard_IsModeEnabled() ? kToolboxPopupCustomer : kToolboxPopup);
       S().popup = S().popupRoot ? plat::GetSubMenu(S().popupRoot, 0) : nullptr;
       App_PlaceWindow(w, S().placement);
       plat::Rect r{};
@@ -409,7 +409,7 @@ void ProgTbx_CreateWindow(plat::Window* owner) {
   cls.iconName = "PellixIcon";
   cls.cursor = plat::kCursorArrow;
   cls.background = plat::GetSysColorBrush(plat::kColorBtnFace);
-  cls.menuName = ProgTbx_CustomerModeEnabled() ? kToolboxMenuCustomer : kToolboxMenu;
+  cls.menuName = Halvard_IsModeEnabled() ? kToolboxMenuCustomer : kToolboxMenu;
   plat::RegisterClass(cls);
   CharacterMetrics();
   S().open = 1;
@@ -570,6 +570,9 @@ void ProgTbx_WindowCommand(plat::Window* w, unsigned id) {
     case kTbxSaveAs: guarded(true, [&] { ProgTbx_SaveAsCommand(w); }); break;
     case kCmdCloseProgramToolbox: plat::SendMessage(w, plat::kWmClose, 0, 0); break;
     case kTbxOptions: guarded(true, [&] { ProgTbx_ShowOptionsDialog(w); }); break;
+    case kTbxCustomerSettings:
+      if (Halvard_IsModeEnabled()) guarded(false, [&] { Halvard_ShowSettingsDialog(w); });
+      break;
     case kTbxInsert: guarded(true, [&] { ProgTbx_InsertStep(w); }); break;
     case kTbxDelete: guarded(true, [&] { ProgTbx_DeleteStep(w); }); break;
     case kTbxHelpButton:

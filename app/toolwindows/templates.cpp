@@ -1,10 +1,15 @@
 // The tool windows' templates, registered at start-up.
 #include "toolwindows/templates.h"
 
+#include "toolwindows/customer_data_file.h"
+#include "toolwindows/variables.h"
+
 namespace app {
 
 void ToolWindows_RegisterTemplates() {
   AnnotationToolbox_RegisterTemplates();
+  Variables_RegisterTemplates();
+  Halvard_RegisterTemplates();
 }
 
 }  // namespace app

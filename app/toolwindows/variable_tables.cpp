@@ -2,9 +2,13 @@
 // and the GUI thread all set and read them, so one lock guards the tables.
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <cfloat>
+#include <cmath>
 #include <mutex>
 
 #include "common/textconv.h"
+#include "platform/numbers.h"
 #include "settings/general_preferences.h"
 #include "settings/units.h"
 #include "toolwindows/variables.h"
@@ -21,6 +25,11 @@ struct NumericalVariable {
 std::mutex gLock;
 std::array<NumericalVariable, kVariableCount> gNumerical;
 std::array<std::u16string, kVariableCount> gStrings;
+std::atomic<VariableCellRefresh> gRefresh{nullptr};
+
+void RefreshCell(int type, int number) {
+  if (VariableCellRefresh refresh = gRefresh.load()) refresh(type, number);
+}
 
 // Carry-over keeps what the carry-over setup file gave the variables.
 bool CarryoverOn() { return GeneralPreferences_Get().carryover != 0; }
@@ -76,7 +85,11 @@ std::string NumericalVariables_Text(int number) {
   float value = 0;
   int real = 0, decimals = 0;
   NumericalVariables_Get(number, &value, &real, &decimals);
-  return real ? Units_FormatNumber(value, decimals) : std::to_string(static_cast<long long>(value));
+  if (real) return Units_FormatNumber(value, decimals);
+  // Truncated toward zero; a value past any integer type (a file may hold
+  // one) is written whole rather than converted.
+  if (std::fabs(value) < 9.0e18f) return std::to_string(static_cast<long long>(value));
+  return plat::FormatC("%.0f", std::trunc(static_cast<double>(value)));
 }
 
 std::u16string StringVariables_Get(int number) {
@@ -85,11 +98,26 @@ std::u16string StringVariables_Get(int number) {
   return gStrings[static_cast<size_t>(number - 1)];
 }
 
-int Variables_SetNumericalVariable(int number, float value) {
-  if (!InRange(number)) return 0;
+void Variables_StoreNumericalValue(int number, float value) {
+  if (!InRange(number)) return;
   std::lock_guard<std::mutex> lock(gLock);
   gNumerical[static_cast<size_t>(number - 1)].value = value;
+}
+
+int Variables_SetNumericalVariable(int number, float value) {
+  if (!InRange(number)) return 0;
+  Variables_StoreNumericalValue(number, value);
+  RefreshCell(0, number);
   return 0;
+}
+
+void Variables_SetCellRefresh(VariableCellRefresh refresh) { gRefresh.store(refresh); }
+
+float Variables_ParseNumber(std::string_view text) {
+  const std::string bounded(text.substr(0, std::min(text.size(), size_t{255})));
+  const double value = plat::AtofC(bounded.c_str());
+  if (!std::isfinite(value) || std::fabs(value) > FLT_MAX) return 0.0f;
+  return static_cast<float>(value);
 }
 
 void Variables_SetNumericalKind(int number, int real, int decimals) {
@@ -104,11 +132,17 @@ int Variables_SetStringVariable(int number, std::string_view text) {
   return Variables_SetStringVariableW(number, Utf8ToUtf16(text));
 }
 
-int Variables_SetStringVariableW(int number, std::u16string_view text) {
-  if (!InRange(number)) return 0;
+void Variables_StoreStringValue(int number, std::u16string_view text) {
+  if (!InRange(number)) return;
   std::u16string bounded = Bounded(text);
   std::lock_guard<std::mutex> lock(gLock);
   gStrings[static_cast<size_t>(number - 1)] = std::move(bounded);
+}
+
+int Variables_SetStringVariableW(int number, std::u16string_view text) {
+  if (!InRange(number)) return 0;
+  Variables_StoreStringValue(number, text);
+  RefreshCell(1, number);
   return 0;
 }
 

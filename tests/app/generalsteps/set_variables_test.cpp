@@ -1,6 +1,7 @@
 // The Set Numerical & String Variables step in a run: each operation on each
 // type, the data-group source and its errors, and what a program file's
 // impossible settings report.
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "generalsteps/step_hooks.h"
 #include "platform/dialogs.h"
 #include "frame/startup.h"
+#include "toolwindows/ids.h"
 #include "toolwindows/variables.h"
 
 namespace app {
@@ -213,10 +215,39 @@ TEST_F(SetVariablesTest, AFailedSaveOrLoadNamesTheFile) {
   S().variableSetting1 = 4;
   S().variableText3 = u"/no/such/vars.txt";
   EXPECT_THAT(RunForBoxes(), ElementsAre("Cannot open file \"/no/such/vars.txt\""));
+  // The reader says what it could not open before the step's error does.
   S().variableSetting1 = 5;
   S().variableKindSelector = kString;
   S().variableText4 = u"/no/such/strings.txt";
-  EXPECT_THAT(RunForBoxes(), ElementsAre("Cannot open file \"/no/such/strings.txt\""));
+  plat::test::Answer("messagebox", 1);
+  EXPECT_THAT(RunForBoxes(),
+              ElementsAre("Cannot open file /no/such/strings.txt", "Cannot open file \"/no/such/strings.txt\""));
+}
+
+// Save writes the variables file, Load reads it back, and an open table
+// shows what Clear and Load left once its refresh arrives.
+TEST_F(SetVariablesTest, SaveAndLoadRoundTripAndAnOpenTableFollowsClearAndLoad) {
+  Variables_SetNumericalKind(2, 1, 3);
+  Variables_SetNumericalVariable(2, 1.25f);
+  S().variableSetting1 = 4;
+  S().variableText3 = Utf8ToUtf16(In("vars.txt"));
+  S().variableText4 = S().variableText3;
+  Run();
+  ASSERT_TRUE(std::filesystem::exists(In("vars.txt")));
+
+  Variables_OpenNumericalWindow(nullptr, main);
+  plat::Window* cell = Control(Variables_GetNumericalWindow(), kVarNumCellFirst + 1);
+  EXPECT_EQ(plat::test::Text(cell), "1.250");
+  S().variableSetting1 = 3;  // Clear
+  Run();
+  EXPECT_EQ(Value(2), 0.0f);
+  EXPECT_TRUE(plat::test::WaitFor([&] { return plat::test::Text(cell) == "0.000"; }, 30000, "the cleared cell"));
+  S().variableSetting1 = 5;  // Load
+  Run();
+  EXPECT_EQ(Value(2), 1.25f);
+  EXPECT_TRUE(plat::test::WaitFor([&] { return plat::test::Text(cell) == "1.250"; }, 30000, "the loaded cell"));
+  EXPECT_THAT(BoxTexts(), IsEmpty());
+  plat::DestroyWindow(Variables_GetNumericalWindow());
 }
 
 TEST_F(SetVariablesTest, ImpossibleSettingsFromAFileAreConfigurationErrorsAndWriteNothing) {

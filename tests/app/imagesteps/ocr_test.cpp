@@ -21,6 +21,7 @@
 #include "nxr/transforms.h"
 #include "toolbox/ids.h"
 #include "toolbox/program_wide.h"
+#include "toolwindows/customer_data_file.h"
 #include "toolbox/result_variables.h"
 #include "toolbox/toolbox_window.h"
 
@@ -208,10 +209,10 @@ TEST_F(OcrTest, CustomerModeReportsWhatTheSerialCheckLeaves) {
   Taught("chars");
   Steps(1, Lib("chars"));
   DataGroupTable* table = CodesGroup(0);
-  ProgTbx_SetCustomerModeForTest(1);
+  Halvard_SetModeForTest(1);
   ShowText("AB12");
   Run();
-  ProgTbx_SetCustomerModeForTest(0);
+  Halvard_SetModeForTest(0);
   EXPECT_EQ(StatusLines()[1], "Read1 - OCR Result String = ERR");
   EXPECT_EQ(LastString(table), "AB12") << "the data group has the string as read";
 }

@@ -34,6 +34,7 @@
 #include "statusbox/state.h"
 #include "toolbox/program_file.h"
 #include "toolbox/program_wide.h"
+#include "toolwindows/customer_data_file.h"
 #include "toolbox/step_block.h"
 #include "toolbox/step_lines.h"
 #include "toolbox/step_reset.h"
@@ -202,7 +203,7 @@ class ProgramFile : public ::testing::Test {
     plat::test::EnableResponder(2000, [](const std::string& m) { ADD_FAILURE() << m; });
     App_SetSilentMode(0);
     ProgTbx_Options() = ProgTbxOptions{};
-    ProgTbx_SetCustomerModeForTest(0);
+    Halvard_SetModeForTest(0);
     DataPack_ApplyDataGroupDefinitions(nullptr, {});
     ProgTbx_ClearProgramFileName();
     ProgTbx_NewProgram();
@@ -339,8 +340,8 @@ TEST_F(ProgramFile, EveryKindAndFieldSurvivesSaveAndLoad) {
     b.maximumValues = 3;
     b.kind = 2;
     DataPack_ApplyDataGroupDefinitions(nullptr, {a, b});
-    ProgTbx_SetCustomerModeForTest(1);
-    ProgTbx_CustomerSettings().mainFolder = "DATA";
+    Halvard_SetModeForTest(1);
+    Halvard_Settings().folder = "DATA";
     FiveAxisSettings five = ProgTbx_FiveAxisSettings();
     five.fixtureHeight = 0.125;
     ProgTbx_StoreFiveAxisSettings(five);
@@ -372,7 +373,7 @@ TEST_F(ProgramFile, EveryKindAndFieldSurvivesSaveAndLoad) {
     EXPECT_EQ(groups[0].workbook, u"Book.xls");
     EXPECT_EQ(groups[1].kind, 2);
     EXPECT_EQ(ProgTbx_Options().watchdogChannel, 5);
-    EXPECT_EQ(ProgTbx_CustomerSettings().mainFolder, "DATA");
+    EXPECT_EQ(Halvard_Settings().folder, "DATA");
 
     const std::vector<std::string> sides = {"1AlignPattern1.BMP", "1AlignPattern2.BMP", "5FBPatternMatchingPattern.BMP",
                                             "6NGCPatternMatchingPattern.BMP", "27FastFBPatternMatchingPattern.BMP",
@@ -387,7 +388,7 @@ TEST_F(ProgramFile, EveryKindAndFieldSurvivesSaveAndLoad) {
       EXPECT_EQ(sideBytes[s].substr(0, 2), "BM");
       EXPECT_EQ(static_cast<unsigned char>(sideBytes[s][10]), 54u);  // 24-bit, data at 54
     }
-    ProgTbx_SetCustomerModeForTest(0);
+    Halvard_SetModeForTest(0);
   }
 }
 
@@ -1464,9 +1465,9 @@ TEST_F(ProgramFile, TheWriterWritesOnlyWhatItsReaderTakes) {
     std::array<char, kUndefinedValueTextBytes>& undefined = ProgTbx_Options().undefinedValueText;
     const std::string text = hostile(undefined.size());
     std::copy_n(text.begin(), undefined.size(), undefined.begin());  // no terminator
-    ProgTbx_SetCustomerModeForTest(1);
-    ProgTbx_CustomerSettings().driveLetter = static_cast<char>(pick(0, 1) ? 0xC3 : '\n');
-    ProgTbx_CustomerSettings().mainFolder = hostile(1500);
+    Halvard_SetModeForTest(1);
+    Halvard_Settings().driveLetter = static_cast<char>(pick(0, 1) ? 0xC3 : '\n');
+    Halvard_Settings().folder = hostile(1500);
 
     const std::string first = ProgTbx_ProgramFileText(nullptr);
     ASSERT_FALSE(first.empty());
@@ -1475,7 +1476,7 @@ TEST_F(ProgramFile, TheWriterWritesOnlyWhatItsReaderTakes) {
     const std::string second = ProgTbx_ProgramFileText(nullptr);
     const auto differ = std::mismatch(first.begin(), first.end(), second.begin(), second.end());
     EXPECT_EQ(second, first) << "first difference at byte " << differ.first - first.begin();
-    ProgTbx_SetCustomerModeForTest(0);
+    Halvard_SetModeForTest(0);
   }
 }
 
@@ -1543,10 +1544,10 @@ TEST_F(ProgramFile, DamagedStepSettingsAreSkippedAndTheProgramKept) {
   program.steps[0].settings.shared.label.customize = 1;
   program.stepCount = 1;
   ASSERT_EQ(ProgTbx_WriteProgramFile(nullptr, Path("c.prg")), 1);
-  ProgTbx_SetCustomerModeForTest(1);
+  Halvard_SetModeForTest(1);
   ExpectBoxes(1);
   EXPECT_EQ(ProgTbx_LoadProgramFile(nullptr, Path("c.prg"), 1), 0);
-  ProgTbx_SetCustomerModeForTest(0);
+  Halvard_SetModeForTest(0);
 }
 
 }  // namespace

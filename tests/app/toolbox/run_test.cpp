@@ -2,10 +2,14 @@
 // jumps, single steps, Run to, refusals, pause and resume, the emergency
 // stop and the watchdog's poll thread.
 #include "acquisition/acquisition.h"
+#include "common/folders.h"
 #include "correction/distortion_calibration.h"
 #include "fixture.h"
 
 #include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
 
 #include "platform/clock.h"
 #include "platform/controls.h"
@@ -14,6 +18,9 @@
 #include "toolbox/run_to.h"
 #include "toolbox/toolbox_window.h"
 #include "toolbox/watchdog.h"
+#include "toolwindows/customer_data_file.h"
+#include "toolwindows/ids.h"
+#include "toolwindows/variables.h"
 
 namespace app {
 namespace {
@@ -175,6 +182,53 @@ TEST_F(RuntimeTest, AnOpenDistortionCalibrationRefusesTheRun) {
   ProgTbx_RunProgram(main);
   AwaitEnd();
   EXPECT_EQ(steps.Count(), 2u);
+}
+
+// In customer data-file mode every pass past the last step writes the
+// record; the variables tables are greyed while the steps run.
+TEST_F(RuntimeTest, EachPassThroughTheEndWritesTheCustomerRecordAndTheTablesAreGreyedMeanwhile) {
+  namespace fs = std::filesystem;
+  const fs::path root = fs::temp_directory_path() / ("qnrecord_" + std::to_string(::getpid()));
+  fs::remove_all(root);
+  fs::create_directories(root / "C" / "KELMORIN");
+  ASSERT_EQ(App_InitFoldersFrom(nullptr, root.string()), 1);
+  Halvard_Settings() = HalvardSettings{};
+  Halvard_SetModeForTest(1);
+  plat::LocalTime time;
+  time.year = 2025, time.month = 3, time.day = 5, time.hour = 9, time.minute = 7, time.second = 3;
+  Halvard_BeginRecordFileAt("SN01", time);
+  const fs::path file = root / "C" / "KELMORIN" / "SN01.03_05_2025_09_07_03.A.dat";
+  Variables_OpenNumericalWindow(nullptr, main);
+  plat::Window* cell = plat::test::Control(Variables_GetNumericalWindow(), kVarNumCellFirst);
+
+  MakeProgram(2, kStepTimer);
+  ProgTbx_Options().runMode = 1;
+  ProgTbx_Options().iterationCount = 2;
+  std::vector<std::string> seen;  // the record file as step 1 finds it
+  std::atomic<int> greyed{1};
+  ProgTbx_SetExecutorForTest(kStepTimer, [&](int index, int*) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (plat::test::IsEnabled(cell) && std::chrono::steady_clock::now() < deadline) plat::Sleep(5);
+    if (plat::test::IsEnabled(cell)) greyed = 0;
+    if (index == 0) {
+      std::ifstream in(file, std::ios::binary);
+      seen.push_back(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+    }
+    Halvard_AppendField(index == 0 ? "1234ABC" : "ERR");
+    return 1;
+  });
+  ProgTbx_RunProgram(main);
+  ASSERT_TRUE(AwaitEnd());
+  Halvard_SetModeForTest(0);
+  EXPECT_EQ(greyed.load(), 1);
+  EXPECT_TRUE(plat::test::WaitFor([&] { return plat::test::IsEnabled(cell); }, 30000, "the table enabled again"));
+  const std::string first = "KELMORIN,Version 17.06(r),21/May./2025,SN01,1234ABC,ERR";
+  EXPECT_EQ(seen, (std::vector<std::string>{"", first + "\n"}));
+  std::ifstream in(file, std::ios::binary);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()),
+            first + ",1234ABC,ERR\n");
+  plat::DestroyWindow(Variables_GetNumericalWindow());
+  fs::remove_all(root);
 }
 
 TEST_F(RuntimeTest, RunWhileRunningDoesNothing) {

@@ -14,6 +14,7 @@
 #include "toolbox/kind_selector.h"
 #include "toolbox/program_file.h"
 #include "toolbox/program_wide.h"
+#include "toolwindows/customer_data_file.h"
 #include "toolbox/toolbox_window.h"
 
 namespace app {
@@ -49,7 +50,7 @@ class ToolboxWindowTest : public RuntimeTest {
   }
   void TearDown() override {
     ProgTbx_CloseWindow();
-    ProgTbx_SetCustomerModeForTest(0);
+    Halvard_SetModeForTest(0);
     ProgTbx_SetSelectorEquipmentForTest(nullptr);
     for (int k = 1; k <= kStepKindCount; ++k) ProgTbx_SetSettingsDialogForTest(k, nullptr);
     Session_SetRunState(kRunStopped);
@@ -221,7 +222,7 @@ TEST_F(ToolboxWindowTest, SaveNeedsAFileNameAndTheTitleNamesIt) {
 }
 
 TEST_F(ToolboxWindowTest, CustomerMenusLackSaveExportAndButtonCounts) {
-  ProgTbx_SetCustomerModeForTest(1);
+  Halvard_SetModeForTest(1);
   plat::Window* w = Open();
   plat::Menu* bar = plat::GetMenu(w);
   for (unsigned id : {kTbxSave, kTbxExportListing, kTbxButtons5, kTbxButtons30})
