@@ -28,7 +28,6 @@ struct EntityState {
   std::atomic<int> tolerancesReadIn{0};
   std::atomic<int> readFromFile{0};
   std::atomic<int> crossSectionsReadFromFile{0};
-  std::atomic<std::uint64_t> crossSectionGeneration{0};
   std::u16string companionPath;
   ToothCheckerSettings tooth;
   ToothCheckerLabelSettings label;
@@ -288,12 +287,8 @@ int APF_GetEntityCrossSection(const EntityPassFailData* data, int typeCode, int 
   return 0;
 }
 
-std::uint64_t APF_CrossSectionGeneration() { return State().crossSectionGeneration.load(); }
-void APF_NoteCrossSectionsChanged() { State().crossSectionGeneration.fetch_add(1); }
-
 int APF_AllocCrossSections(EntityPassFailRecord* record, std::int64_t n) {
   if (record == nullptr) return 5;
-  APF_NoteCrossSectionsChanged();
   record->crossSections.clear();
   record->crossSectionsValid = 0;
   record->crossSectionCount = 0;
@@ -312,7 +307,6 @@ int APF_AllocCrossSections(EntityPassFailRecord* record, std::int64_t n) {
 
 void APF_FreeCrossSections(EntityPassFailRecord* record) {
   if (record == nullptr || record->crossSectionsValid != 1) return;
-  APF_NoteCrossSectionsChanged();
   record->crossSections = {};
   record->crossSectionsValid = 0;
   record->crossSectionCount = 0;

@@ -176,11 +176,6 @@ int APF_GetEntityCrossSection(const EntityPassFailData* data, int typeCode, int 
 // n zero-filled cross sections: 0, or 5 when they cannot be held.
 int APF_AllocCrossSections(EntityPassFailRecord* record, std::int64_t n);
 void APF_FreeCrossSections(EntityPassFailRecord* record);
-// Counts the changes of any record's cross sections (allocated, freed, their
-// places recomputed): whatever refers to cross sections by position keeps
-// the count it saw and drops its references once the count moved on.
-std::uint64_t APF_CrossSectionGeneration();
-void APF_NoteCrossSectionsChanged();
 void APF_FreeEntityCrossSectionsByType(EntityPassFailData* data, int typeCode, int number);
 int APF_FreeAllCrossSections(EntityPassFailData* data);
 void APF_CopyEntitySettings(EntityPassFailRecord* destination, const EntityPassFailRecord& source);
