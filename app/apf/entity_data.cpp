@@ -8,6 +8,7 @@
 #include <limits>
 #include <new>
 
+#include "apf/cross_sections.h"
 #include "apf/eba_file.h"
 #include "cad/cad_drawing.h"
 #include "common/fileutil.h"

@@ -230,11 +230,6 @@ ToothCheckerLabelSettings& APF_ToothCheckerLabelSettings();
 void APF_ResetToothCheckerLabelSettings();
 
 // ---- later issues (app/apf/apf.cpp) -----------------------------------------------
-// Cross sections of every selected record against the image, and of one.
-int APF_BuildAllCrossSections(ImageBuffer* image, EntityPassFailData* data);
-int APF_BuildEntityCrossSections(ImageBuffer* image, EntityPassFailData* data, int typeCode, int number);
-// Uniform or linear bands of every selected record.
-int APF_ComputeAllEntityBands(EntityPassFailData* data);
 // Bands from the tolerance drawings as displayed.
 int APF_ComputeBandsForAllEntities(EntityPassFailData* data, const CadDrawing* nominal, const CadDrawing* negative,
                                    const CadDrawing* positive);
