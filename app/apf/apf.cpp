@@ -23,11 +23,8 @@ void APF_ShutdownToothChecker() {}  // placeholder: does nothing
 // Entity checks: issue 92.
 int APF_SetupToothChecker() { return 0; }  // placeholder: no profile to check (issue 92)
 void APF_FreeToothCheckerData() {}  // placeholder: holds nothing (issue 92)
-int APF_EvaluateEntities(ImageBuffer*, const CadDrawing*) { return 71; }  // placeholder: no entity data (issue 92)
 int APF_FindToothCrestsAndRoots() { return 0; }  // placeholder: nothing to analyse (issue 92)
-int APF_DrawEntityResults(ImageBuffer*, const CadDrawing*) { return 0; }  // placeholder: draws nothing (issue 92)
 int APF_DrawToothCheckerPoints(ImageBuffer*) { return 0; }  // placeholder: draws nothing (issue 92)
-int APF_GetEntityResult(int*) { return 0; }  // placeholder: no entity verdict (issue 92)
 int APF_GetToothCheckerResult(int*) { return 0; }  // placeholder: no tooth check verdict (issue 92)
 void APF_OutputToothCheckerPoints() {}  // placeholder: sends nothing (issue 92)
 // Entity setup: issue 93.

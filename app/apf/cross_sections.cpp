@@ -4,6 +4,7 @@
 #include "apf/cross_sections.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <memory>
@@ -478,30 +479,40 @@ bool APF_NegativeSignTest(const EntityPassFailRecord& r) {
   return r.toleranceMode == 1 ? r.beginNegativeTolerance >= 0 : r.negativeTolerance >= 0;
 }
 
-void APF_ComputeEntityMarkerGeometry(EntityPassFailRecord* r, float k) {
-  if (r == nullptr || r->selected != 1) return;
-  const bool linear = r->toleranceMode == 1;
-  const double tp = linear ? (r->beginPositiveTolerance + r->endPositiveTolerance) / 2 : r->positiveTolerance;
-  const double tn = linear ? (r->beginNegativeTolerance + r->endNegativeTolerance) / 2 : r->negativeTolerance;
-  const double a = r->markerAngle / kDegreesPerRadian;
-  const EntityPointD m{r->markerX, r->markerY};
+std::array<EntityPointD, 5> APF_MarkerPoints(const EntityPassFailRecord& r, float k) {
+  const bool linear = r.toleranceMode == 1;
+  const double tp = linear ? (r.beginPositiveTolerance + r.endPositiveTolerance) / 2 : r.positiveTolerance;
+  const double tn = linear ? (r.beginNegativeTolerance + r.endNegativeTolerance) / 2 : r.negativeTolerance;
+  const double a = r.markerAngle / kDegreesPerRadian;
+  const EntityPointD m{r.markerX, r.markerY};
   const EntityPointD p = Rounded(Along(m, tp, a));
   const EntityPointD n = Rounded(Along(m, tn, a + kPi));
-  const bool positive = APF_PositiveSignTest(*r), negative = APF_NegativeSignTest(*r);
-  r->markerPositiveEnd = p;
-  r->markerNegativeEnd = n;
-  r->markerPositiveSearchEnd = SearchEnd(m, p, k, positive);
-  r->markerNegativeSearchEnd = SearchEnd(m, n, k, negative);
-  r->markerPoint = m;
+  return {p, n, SearchEnd(m, p, k, APF_PositiveSignTest(r)), SearchEnd(m, n, k, APF_NegativeSignTest(r)), m};
+}
+
+std::array<EntityPointD, 5> APF_SectionPoints(const EntityPassFailRecord& r, const EntityCrossSection& c, float k) {
+  const EntityPointD nominal{c.nominalX, c.nominalY};
+  const EntityPointD bp{c.positiveBandEnd.x, c.positiveBandEnd.y}, bn{c.negativeBandEnd.x, c.negativeBandEnd.y};
+  return {bp, bn, SearchEnd(nominal, bp, k, APF_PositiveSignTest(r)), SearchEnd(nominal, bn, k, APF_NegativeSignTest(r)),
+          nominal};
+}
+
+void APF_ComputeEntityMarkerGeometry(EntityPassFailRecord* r, float k) {
+  if (r == nullptr || r->selected != 1) return;
+  const auto m = APF_MarkerPoints(*r, k);
+  r->markerPositiveEnd = m[kPositiveBandEnd];
+  r->markerNegativeEnd = m[kNegativeBandEnd];
+  r->markerPositiveSearchEnd = m[kPositiveSearchEnd];
+  r->markerNegativeSearchEnd = m[kNegativeSearchEnd];
+  r->markerPoint = m[kNominalPoint];
   if (!Placeable(*r)) return;
   for (EntityCrossSection& c : r->crossSections) {
-    const EntityPointD nominal{c.nominalX, c.nominalY};
-    const EntityPointD bp{c.positiveBandEnd.x, c.positiveBandEnd.y}, bn{c.negativeBandEnd.x, c.negativeBandEnd.y};
-    c.positiveBandEndD = bp;
-    c.negativeBandEndD = bn;
-    c.positiveSearchEnd = SearchEnd(nominal, bp, k, positive);
-    c.negativeSearchEnd = SearchEnd(nominal, bn, k, negative);
-    c.nominalD = nominal;
+    const auto p = APF_SectionPoints(*r, c, k);
+    c.positiveBandEndD = p[kPositiveBandEnd];
+    c.negativeBandEndD = p[kNegativeBandEnd];
+    c.positiveSearchEnd = p[kPositiveSearchEnd];
+    c.negativeSearchEnd = p[kNegativeSearchEnd];
+    c.nominalD = p[kNominalPoint];
   }
 }
 

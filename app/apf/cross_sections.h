@@ -13,6 +13,7 @@
 // drops every tooth-checker point of the sections it replaces.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "apf/entity_data.h"
@@ -78,6 +79,17 @@ int APF_ComputeAllEntityBands(EntityPassFailData* data);
 // negative (uniform: the tolerance, linear: the one at the beginning).
 bool APF_PositiveSignTest(const EntityPassFailRecord& record);
 bool APF_NegativeSignTest(const EntityPassFailRecord& record);
+// The five points of a marker or of a cross section, in this order (also
+// the order of `markerPixels` and `pixelPoints`).
+inline constexpr int kPositiveBandEnd = 0, kNegativeBandEnd = 1, kPositiveSearchEnd = 2, kNegativeSearchEnd = 3,
+                     kNominalPoint = 4;
+// The marker's points from its place, angle and tolerances (the linear
+// ones' means), and a cross section's from its band ends; a search end lies
+// k times the band from the nominal point, or, for a band on the other side
+// (a negative tolerance), k - 1 times it on the side it is named after.
+std::array<EntityPointD, 5> APF_MarkerPoints(const EntityPassFailRecord& record, float k);
+std::array<EntityPointD, 5> APF_SectionPoints(const EntityPassFailRecord& record, const EntityCrossSection& section,
+                                              float k);
 // Marker points and search ends of a selected record and of its cross
 // sections, k the search range factor.
 void APF_ComputeEntityMarkerGeometry(EntityPassFailRecord* record, float k);
