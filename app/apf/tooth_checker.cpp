@@ -8,6 +8,7 @@
 #include <new>
 
 #include "apf/apf.h"
+#include "apf/cross_sections.h"
 #include "apf/settings.h"
 #include "common/msgbox.h"
 #include "common/session.h"
@@ -280,7 +281,7 @@ void APF_FreeToothCheckerData() { Publish(nullptr); }
 
 int APF_SetupToothChecker() {
   APF_FreeToothCheckerData();
-  const EntityPassFailData* data = APF_GetEntityData();
+  const std::shared_ptr<const EntityPassFailData> data = APF_ShareEntityData();
   if (APF_HasEntityData() != 1 || data == nullptr) return 0;
   auto checker = std::make_shared<ToothChecker>();
   try {
@@ -308,7 +309,7 @@ int APF_SetupToothChecker() {
 
 int APF_FindToothCrestsAndRoots() {
   const std::shared_ptr<ToothChecker> checker = APF_GetToothChecker();
-  const EntityPassFailData* data = APF_GetEntityData();
+  const std::shared_ptr<const EntityPassFailData> data = APF_ShareEntityData();
   if (!checker || checker->ready != 1 || data == nullptr) return 0;
   const float coefficient = APF_ToothCheckerSettings().thresholdCoefficient;
   for (int k = 0; k < kToothListCount; ++k)
@@ -318,7 +319,7 @@ int APF_FindToothCrestsAndRoots() {
 
 int APF_DrawToothCheckerPoints(ImageBuffer* image) {
   const std::shared_ptr<ToothChecker> checker = APF_GetToothChecker();
-  const EntityPassFailData* data = APF_GetEntityData();
+  const std::shared_ptr<const EntityPassFailData> data = APF_ShareEntityData();
   if (image == nullptr || !checker || checker->ready != 1 || data == nullptr ||
       APF_ToothCheckerSettings().displayPoints == 0)
     return 0;
@@ -342,7 +343,7 @@ int APF_DrawToothCheckerPoints(ImageBuffer* image) {
 int APF_GetToothCheckerResult(int* passed) {
   int allPassed = 1, anyPoints = 0;
   const std::shared_ptr<ToothChecker> checker = APF_GetToothChecker();
-  const EntityPassFailData* data = APF_GetEntityData();
+  const std::shared_ptr<const EntityPassFailData> data = APF_ShareEntityData();
   if (checker && checker->ready == 1 && data != nullptr) {
     for (const ToothCheckerList& list : checker->lists) {
       for (const ToothPoint& point : list.points) {
@@ -363,7 +364,7 @@ int APF_GetToothCheckerResult(int* passed) {
 
 void APF_OutputToothCheckerPoints() {
   const std::shared_ptr<ToothChecker> checker = APF_GetToothChecker();
-  const EntityPassFailData* data = APF_GetEntityData();
+  const std::shared_ptr<const EntityPassFailData> data = APF_ShareEntityData();
   if (!checker || checker->ready != 1 || data == nullptr) return;
   ImageBuffer* image = App_CurrentImage();
   const int decimals = Units_GetAutoDecimals(App_MainWindow(), image, kKindLength);

@@ -11,11 +11,12 @@
 // and never change one already published, so a drawing on the live-video
 // or run thread keeps the checker it took for its whole pass. The finding,
 // drawing, verdict and output run on the thread that draws the overlay, one
-// drawing at a time; only the finding writes the points.
+// drawing at a time; only the finding writes the points. Each of them holds
+// the entity data it reads for its whole call (`APF_ShareEntityData`).
 //
 // Entities are held as (type code, record number) and points as (entity,
-// cross section) positions, never as addresses: a rebuild of the cross
-// sections changes the cross-section generation of the entity data, and
+// cross section) positions, never as addresses: every placement of cross
+// sections moves the cross-section generation on (`cross_sections.h`), and
 // points found under another generation count as none.
 #pragma once
 

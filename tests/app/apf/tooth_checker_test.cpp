@@ -7,6 +7,7 @@
 #include <limits>
 #include <vector>
 
+#include "apf/cross_sections.h"
 #include "apf/eba_file.h"
 #include "apf/tooth_checker.h"
 #include "entity_fixture.h"
@@ -240,7 +241,7 @@ TEST_F(ToothChecker, PointsGoToTheirGroupsWithTheirLabelsAndBothLimits) {
 }
 
 TEST_F(ToothChecker, PointsLeftBehindByARebuildOrAFreeAreNoLongerRead) {
-  EntityPassFailRecord& r = Entity(0, 1, 1, {0, -0.03f, 0});
+  Entity(0, 1, 1, {0, -0.03f, 0});
   SetupAndFind();
   ASSERT_EQ(Points(kRoots1).size(), 1u);
 
@@ -252,9 +253,9 @@ TEST_F(ToothChecker, PointsLeftBehindByARebuildOrAFreeAreNoLongerRead) {
   int passed = -1;
   EXPECT_EQ(APF_GetToothCheckerResult(&passed), 0);
 
-  // Rebuilt cross sections drop the points until the next finding.
+  // Cross sections placed anew drop the points until the next finding.
   SetupAndFind();
-  ASSERT_EQ(APF_AllocCrossSections(&r, 2), 0);
+  APF_RebuildEntityCrossSections();
   EXPECT_EQ(APF_GetToothCheckerResult(&passed), 0);
   APF_ToothCheckerSettings().displayPoints = 1;
   APF_ToothCheckerSettings().outputEnabled = {1, 1, 1, 1};
