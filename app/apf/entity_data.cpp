@@ -35,6 +35,7 @@ struct EntityState {
   std::atomic<int> readFromFile{0};
   std::atomic<int> crossSectionsReadFromFile{0};
   std::u16string companionPath;
+  std::mutex toothLock;  // for the copies only
   ToothCheckerSettings tooth;
   ToothCheckerLabelSettings label;
 };
@@ -489,5 +490,22 @@ int APF_LoadEntityDataForDrawing(plat::Window* owner, const char16_t* dxfPath, c
 ToothCheckerSettings& APF_ToothCheckerSettings() { return State().tooth; }
 ToothCheckerLabelSettings& APF_ToothCheckerLabelSettings() { return State().label; }
 void APF_ResetToothCheckerLabelSettings() { State().label = ToothCheckerLabelSettings{}; }
+
+ToothCheckerSettings APF_GetToothCheckerSettings() {
+  EntityState& s = State();
+  std::lock_guard lock(s.toothLock);
+  return s.tooth;
+}
+ToothCheckerLabelSettings APF_GetToothCheckerLabelSettings() {
+  EntityState& s = State();
+  std::lock_guard lock(s.toothLock);
+  return s.label;
+}
+void APF_CommitToothCheckerSettings(const ToothCheckerSettings& settings, const ToothCheckerLabelSettings& label) {
+  EntityState& s = State();
+  std::lock_guard lock(s.toothLock);
+  s.tooth = settings;
+  s.label = label;
+}
 
 }  // namespace app

@@ -228,9 +228,16 @@ struct ToothCheckerLabelSettings {
   std::int32_t appendPointNumbers = 0;
   std::array<std::int32_t, 5> partOrder{0, 0, 0, 0, 0};
 };
+// The records themselves, for the ".EBA" file's reader and writer (a load
+// runs while the overlay draws nothing) and for tests.
 ToothCheckerSettings& APF_ToothCheckerSettings();
 ToothCheckerLabelSettings& APF_ToothCheckerLabelSettings();
 void APF_ResetToothCheckerLabelSettings();
+// Copies taken and committed under a lock: the settings dialog's OK on the
+// GUI thread may meet a drawing that reads them on another thread.
+ToothCheckerSettings APF_GetToothCheckerSettings();
+ToothCheckerLabelSettings APF_GetToothCheckerLabelSettings();
+void APF_CommitToothCheckerSettings(const ToothCheckerSettings& settings, const ToothCheckerLabelSettings& label);
 
 // ---- later issues (app/apf/apf.cpp) -----------------------------------------------
 // Bands from the tolerance drawings as displayed.

@@ -311,7 +311,7 @@ int APF_FindToothCrestsAndRoots() {
   const std::shared_ptr<ToothChecker> checker = APF_GetToothChecker();
   const std::shared_ptr<const EntityPassFailData> data = APF_ShareEntityData();
   if (!checker || checker->ready != 1 || data == nullptr) return 0;
-  const float coefficient = APF_ToothCheckerSettings().thresholdCoefficient;
+  const float coefficient = APF_GetToothCheckerSettings().thresholdCoefficient;
   for (int k = 0; k < kToothListCount; ++k)
     APF_FindToothListPoints(*data, checker->lists[k], ToothListIsCrest(k), coefficient);
   return 0;
@@ -321,7 +321,7 @@ int APF_DrawToothCheckerPoints(ImageBuffer* image) {
   const std::shared_ptr<ToothChecker> checker = APF_GetToothChecker();
   const std::shared_ptr<const EntityPassFailData> data = APF_ShareEntityData();
   if (image == nullptr || !checker || checker->ready != 1 || data == nullptr ||
-      APF_ToothCheckerSettings().displayPoints == 0)
+      APF_GetToothCheckerSettings().displayPoints == 0)
     return 0;
   const APFSettings settings = APF_GetSettings();
   for (int k = 0; k < kToothListCount; ++k) {
@@ -371,8 +371,8 @@ void APF_OutputToothCheckerPoints() {
   int status = 0;
   const PixelRoi roi{0, image ? NXR_GetImageHeight(image, &status) : 0, image ? NXR_GetImageWidth(image, &status) : 0,
                      0};
-  const ToothCheckerSettings settings = APF_ToothCheckerSettings();
-  const bool customized = APF_ToothCheckerLabelSettings().customizeLabel == 1;
+  const ToothCheckerSettings settings = APF_GetToothCheckerSettings();
+  const ToothCheckerLabelSettings labelSettings = APF_GetToothCheckerLabelSettings();
   for (int k = 0; k < kToothListCount; ++k) {
     const ToothCheckerList& list = checker->lists[k];
     if (settings.outputEnabled[k] != 1) continue;
@@ -382,8 +382,9 @@ void APF_OutputToothCheckerPoints() {
       if (c == nullptr) break;
       ++j;
       const std::string label =
-          customized ? Utf16ToUtf8(APF_ComposeToothCheckerLabel(ToothListProfile(k), ToothListIsCrest(k) ? 1 : 0, j))
-                     : plat::FormatC("%s%d", kListTexts[k], j);
+          labelSettings.customizeLabel == 1
+              ? Utf16ToUtf8(APF_ComposeToothCheckerLabel(labelSettings, ToothListProfile(k), ToothListIsCrest(k), j))
+              : plat::FormatC("%s%d", kListTexts[k], j);
       // The lower limit is the negative side's limit, as control sections send it.
       DataPack_AddValue(DataPack_GetTable(), settings.dataGroupNumber[k] - 1, c->deviation, 0, -c->negativeTolerance,
                         c->positiveTolerance, decimals, c->pass, "", kAddEvery, image,

@@ -94,11 +94,8 @@ inline constexpr std::int32_t kToothLabelText = 1, kToothLabelStringVariable = 2
 inline constexpr std::size_t kToothLabelMostChars = kToothLabelRoom - 1;
 
 // The customized label of point `point` (from 1) of a profile's crests (kind
-// 1) or roots (kind 0) from the committed label settings; empty while the
-// label is not customized.
-std::u16string APF_ComposeToothCheckerLabel(int profile, int kind, int point);
-std::u16string APF_ComposeToothCheckerLabelFrom(const ToothCheckerLabelSettings& label, int profile, int kind,
-                                                int point);
+// 1) or roots (kind 0); empty while the label is not customized.
+std::u16string APF_ComposeToothCheckerLabel(const ToothCheckerLabelSettings& label, int profile, int kind, int point);
 // The label dialog's preview of those settings: placeholders for what is
 // known only when a point is sent.
 std::u16string APF_PreviewToothCheckerLabel(const ToothCheckerLabelSettings& label);

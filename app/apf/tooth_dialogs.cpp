@@ -259,8 +259,7 @@ void CommitSettings(Window* d) {
   }
   ToothCheckerSettings committed = gTooth.settings;
   committed.thresholdCoefficient = committed.thresholdCoefficientCopy = static_cast<float>(*typed);
-  APF_ToothCheckerSettings() = committed;
-  APF_ToothCheckerLabelSettings() = gTooth.label;
+  APF_CommitToothCheckerSettings(committed, gTooth.label);
   plat::EndDialog(d, 1);
 }
 
@@ -269,8 +268,8 @@ std::intptr_t SettingsProc(Window* d, unsigned message, WParam wParam, LParam lP
   switch (message) {
     case plat::kWmInitDialog:
       App_PlaceWindow(d, gTooth.settingsPlacement);
-      s = APF_ToothCheckerSettings();
-      gTooth.label = APF_ToothCheckerLabelSettings();
+      s = APF_GetToothCheckerSettings();
+      gTooth.label = APF_GetToothCheckerLabelSettings();
       ShowSettings(d);
       return 1;
     case plat::kWmNotify: {
@@ -328,7 +327,7 @@ std::intptr_t SettingsProc(Window* d, unsigned message, WParam wParam, LParam lP
 
 }  // namespace
 
-std::u16string APF_ComposeToothCheckerLabelFrom(const ToothCheckerLabelSettings& label, int profile, int kind,
+std::u16string APF_ComposeToothCheckerLabel(const ToothCheckerLabelSettings& label, int profile, int kind,
                                                 int point) {
   if (label.customizeLabel != 1) return {};
   return Join(label, [&](std::int32_t code, std::u16string* piece) {
@@ -352,10 +351,6 @@ std::u16string APF_ComposeToothCheckerLabelFrom(const ToothCheckerLabelSettings&
         return true;
     }
   });
-}
-
-std::u16string APF_ComposeToothCheckerLabel(int profile, int kind, int point) {
-  return APF_ComposeToothCheckerLabelFrom(APF_ToothCheckerLabelSettings(), profile, kind, point);
 }
 
 std::u16string APF_PreviewToothCheckerLabel(const ToothCheckerLabelSettings& label) {

@@ -79,17 +79,17 @@ TEST_F(ToothDialogs, LabelsJoinTheirPartsInTheirOrder) {
     SCOPED_TRACE(c.name);
     ToothCheckerLabelSettings label = gear;
     c.change(label);
-    EXPECT_EQ(Utf16ToUtf8(APF_ComposeToothCheckerLabelFrom(label, 2, 0, 3)), Utf16ToUtf8(c.label));
+    EXPECT_EQ(Utf16ToUtf8(APF_ComposeToothCheckerLabel(label, 2, 0, 3)), Utf16ToUtf8(c.label));
   }
   // At most 79 characters, never half a character.
   ToothCheckerLabelSettings longLabel = gear;
   longLabel.partOrder = {1, 4, 0, 0, 0};
   longLabel.labelText = std::u16string(70, u'x') + u"\U0001F600";
-  const std::u16string cut = APF_ComposeToothCheckerLabelFrom(longLabel, 1, 1, 12);
+  const std::u16string cut = APF_ComposeToothCheckerLabel(longLabel, 1, 1, 12);
   EXPECT_EQ(cut.size(), 79u);
   EXPECT_EQ(cut.substr(70, 5), u"\U0001F600 Pr");
   longLabel.labelText = std::u16string(78, u'x') + u"\U0001F600";
-  EXPECT_EQ(APF_ComposeToothCheckerLabelFrom(longLabel, 1, 1, 12), std::u16string(78, u'x'));
+  EXPECT_EQ(APF_ComposeToothCheckerLabel(longLabel, 1, 1, 12), std::u16string(78, u'x'));
 }
 
 TEST_F(ToothDialogs, TheLabelDialogKeepsThePartOrderAndThePreviewAndItsCommitWaitsForTheSettingsDialog) {
