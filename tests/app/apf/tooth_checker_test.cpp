@@ -2,7 +2,8 @@
 // are filled by hand: the hysteresis walk (a table of deviation runs), the
 // chaining of entities collected out of profile order, the checker that is
 // not ready, the pens and the verdict, what reaches the data groups, and
-// points that a rebuild or a free leaves behind.
+// points that a rebuild or a free leaves behind; then crests and roots
+// measured by the entity checks on a toothed edge.
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -11,7 +12,7 @@
 #include "apf/eba_file.h"
 #include "apf/tooth_checker.h"
 #include "entity_fixture.h"
-#include "sections_fixture.h"
+#include "entity_sections_fixture.h"
 
 namespace app::apftest {
 namespace {
@@ -263,6 +264,55 @@ TEST_F(ToothChecker, PointsLeftBehindByARebuildOrAFreeAreNoLongerRead) {
   EXPECT_EQ(Count(kPassColour), 0);
   APF_OutputToothCheckerPoints();
   EXPECT_EQ(G(1).count, 0);
+}
+
+// Dark left of x = edge(y) pixels along a vertical LINE at x = 2 mm (200
+// pixels), its normals to +x: one tooth out by 0.05 mm (the crest) and one
+// gap in by 0.04 mm (the root) along rows 100 to 380.
+class MeasuredTeeth : public EntityTest {
+ protected:
+  void TearDown() override {
+    APF_FreeToothCheckerData();
+    EntityTest::TearDown();
+  }
+};
+
+TEST_F(MeasuredTeeth, TheEntityChecksMeasureTheCrestAndTheRootThatTheWalkPicks) {
+  Lines({{2, 1, 2, 3.8}, {2.5, 1, 2.5, 3.8}});
+  Data();
+  EntityPassFailRecord& crests = Select(kApfLine, 0, 3, 0, 0.03f, 0.03f);
+  crests.test = 2, crests.profileNumber = 1, crests.crestOrRoot = 0;
+  EntityPassFailRecord& roots = Select(kApfLine, 1, 3, 0, 0.03f, 0.03f);
+  roots.test = 2, roots.profileNumber = 1, roots.crestOrRoot = 1;
+  ASSERT_EQ(APF_SetupToothChecker(), 0);
+  Paint([](int x, int y) {
+    const double toothed = y >= 180 && y < 220 ? 205 : 200, gapped = y >= 280 && y < 300 ? 246 : 250;
+    const double edge = x < 225 ? toothed : gapped;
+    return static_cast<int>(std::lround(std::clamp(x - edge + 0.5, 0.0, 1.0) * 200));
+  });
+  ASSERT_EQ(EvaluateEntities(), 0);
+  ASSERT_EQ(APF_FindToothCrestsAndRoots(), 0);
+
+  const auto checker = APF_GetToothChecker();
+  ASSERT_TRUE(checker);
+  const auto data = APF_ShareEntityData();
+  const ToothCheckerList& crestList = checker->lists[0];
+  ASSERT_EQ(crestList.points.size(), 1u);
+  const EntityCrossSection* crest = APF_ToothPointSection(*data, crestList, crestList.points[0]);
+  ASSERT_NE(crest, nullptr);
+  EXPECT_NEAR(crest->deviation, 0.05, 5e-3);
+  EXPECT_NEAR(crest->edgePoint.x, 205, 0.5);
+  EXPECT_NEAR(crest->edgePoint.y, 219, 3) << "the last section of the tooth's plateau";
+  EXPECT_EQ(crest->pass, 0);
+  const ToothCheckerList& rootList = checker->lists[1];
+  ASSERT_EQ(rootList.points.size(), 1u);
+  const EntityCrossSection* root = APF_ToothPointSection(*data, rootList, rootList.points[0]);
+  ASSERT_NE(root, nullptr);
+  EXPECT_NEAR(root->deviation, -0.04, 5e-3);
+  EXPECT_EQ(root->pass, 0);
+  int passed = -1;
+  EXPECT_EQ(APF_GetToothCheckerResult(&passed), 1);
+  EXPECT_EQ(passed, 0);
 }
 
 }  // namespace
