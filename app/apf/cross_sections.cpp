@@ -14,10 +14,10 @@
 #include "apf/settings.h"
 #include "cad/cad_drawing.h"
 #include "cad/cad_mapping.h"
-#include "measstep/measstep.h"
 #include "motion/motion_control.h"
 #include "nxr/drawing.h"
 #include "nxr/utilities.h"
+#include "settings/units.h"
 
 namespace app {
 namespace {
@@ -414,7 +414,7 @@ int APF_BuildEntityCrossSections(ImageBuffer* image, EntityPassFailData* data, i
     n = l != nullptr ? std::max(0, l->pointCount) : 0;
   } else {
     if (int status = DXFOverlay_SetupImageMapping(image, d)) return status;
-    ProgTbxMeas_ApplyCalibrationToImage(image);
+    Units_ApplyScaleAndUnitsToImage(image);
     const double length = APF_EntityPixelLength(*data, *d, typeCode, number, MotionControl_GetAxisPositions());
     n = length >= 0 ? APF_CountCrossSections(length, r->decimation) : 0;
     if (n < 0) return 5;

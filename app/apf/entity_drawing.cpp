@@ -12,10 +12,10 @@
 #include "apf/cross_sections.h"
 #include "cad/cad_drawing.h"
 #include "cad/cad_render.h"
+#include "cad/translation_rotation.h"
 #include "common/session.h"
 #include "nxr/drawing.h"
 #include "nxr/image.h"
-#include "presetter/presetter.h"
 #include "settings/units.h"
 
 namespace app {
@@ -232,7 +232,7 @@ int APF_DrawEntityResults(ImageBuffer* image, const CadDrawing* drawing) {
   EntityDrawingPass pass;
   pass.settings = APF_GetSettings();
   const bool setup = APF_IsEntitySetupActive() == 1 || APF_IsControlSectionSetupActive() == 1;
-  if (!setup && (pass.settings.enabled != 1 || QNPS_IsToolShapeDefined() == 1)) return 0;
+  if (!setup && (pass.settings.enabled != 1 || DXFOverlay_IsToolShapeDefined() == 1)) return 0;
   int status = 0;
   pass.image = image;
   pass.W = NXR_GetImageWidth(image, &status) - 1;

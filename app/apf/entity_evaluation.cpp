@@ -15,7 +15,6 @@
 #include "cad/cad_mapping.h"
 #include "cad/cad_mirror.h"
 #include "common/session.h"
-#include "measstep/measstep.h"
 #include "motion/motion_control.h"
 #include "nxr/image.h"
 #include "nxr/measurement.h"
@@ -220,7 +219,7 @@ int APF_EvaluateEntities(ImageBuffer* image, const CadDrawing* drawing) {
   data->entityOverallPass = 1;
   if (const float* axes = MotionControl_GetAxisPositions())
     std::copy(axes, axes + pass.axes.size(), pass.axes.begin());
-  ProgTbxMeas_ApplyCalibrationToImage(image);
+  Units_ApplyScaleAndUnitsToImage(image);
   int status = 0;
   pass.image = image;
   pass.drawing = drawing;
