@@ -1,6 +1,7 @@
 // Placeholder bodies: CAD auto pass/fail: control sections, entities, cross-
 // section analysis and reports, until it is built.
 #include "apf/apf.h"
+#include "apf/cross_sections.h"
 #include "apf/entity_data.h"
 
 namespace app {
@@ -12,28 +13,11 @@ int APF_IsCrossSectionWindowOpen() { return 0; }  // placeholder: not open
 void APF_CloseCrossSectionWindows() {}  // placeholder: does nothing
 void APF_InitCrossSectionAnalysisDefaults() {}  // placeholder: does nothing
 void APF_RegisterCrossSectionReportClass() {}  // placeholder: does nothing
-void APF_InitToothCheckerState() {}  // placeholder: does nothing
 void APF_RegisterTolerancesProgressClass() {}  // placeholder: does nothing
 void APF_ShutdownCrossSectionAnalysis() {}  // placeholder: does nothing
 void APF_ShutdownCrossSectionReport() {}  // placeholder: does nothing
 void APF_UnregisterTolerancesProgressClass() {}  // placeholder: does nothing
-void APF_ShutdownToothChecker() {}  // placeholder: does nothing
 
-// Entity checks: issue 92.
-int APF_BuildAllCrossSections(ImageBuffer*, EntityPassFailData*) { return 0; }  // placeholder: builds no cross section (issue 92)
-int APF_BuildEntityCrossSections(ImageBuffer*, EntityPassFailData*, int, int) { return 0; }  // placeholder: builds no cross section (issue 92)
-int APF_ComputeAllEntityBands(EntityPassFailData*) { return 0; }  // placeholder: computes no band (issue 92)
-int APF_SetupToothChecker() { return 0; }  // placeholder: no profile to check (issue 92)
-void APF_FreeToothCheckerData() {}  // placeholder: holds nothing (issue 92)
-int APF_EvaluateEntities(ImageBuffer*, const CadDrawing*) { return 71; }  // placeholder: no entity data (issue 92)
-int APF_FindToothCrestsAndRoots() { return 0; }  // placeholder: nothing to analyse (issue 92)
-int APF_DrawEntityResults(ImageBuffer*, const CadDrawing*) { return 0; }  // placeholder: draws nothing (issue 92)
-int APF_DrawToothCheckerPoints(ImageBuffer*) { return 0; }  // placeholder: draws nothing (issue 92)
-int APF_GetEntityResult(int*) { return 0; }  // placeholder: no entity verdict (issue 92)
-int APF_GetToothCheckerResult(int*) { return 0; }  // placeholder: no tooth check verdict (issue 92)
-void APF_OutputToothCheckerPoints() {}  // placeholder: sends nothing (issue 92)
-void APF_ComputeAllEntityMarkerGeometry() {}  // placeholder: no entity data (issue 92)
-void APF_RebuildEntityCrossSections() {}  // placeholder: no entity data (issue 92)
 // Entity setup: issue 93.
 void APF_ResetSetupCurrentEntity() {}  // placeholder: the dialog keeps no list position (issue 93)
 int APF_IsEntitySetupActive() { return 0; }  // placeholder: the dialog is not open (issue 93)
@@ -53,5 +37,6 @@ void APF_ToggleCrossSectionReport() {}  // placeholder: the report does not open
 // Bands from the tolerance drawings: issue 94.
 int APF_ComputeBandsForAllEntities(EntityPassFailData*, const CadDrawing*, const CadDrawing*, const CadDrawing*) { return 0; }  // placeholder: computes no band (issue 94)
 int APF_ComputeToleranceBandsFromCad() { return 0; }  // placeholder: computes no band (issue 94)
+void APF_RederiveCadBandEndPoints(EntityPassFailData*) {}  // placeholder: the band ends stay where they were (issue 94)
 
 }  // namespace app

@@ -6,8 +6,11 @@
 #include <atomic>
 #include <cmath>
 #include <limits>
+#include <mutex>
+#include <utility>
 #include <new>
 
+#include "apf/cross_sections.h"
 #include "apf/eba_file.h"
 #include "cad/cad_drawing.h"
 #include "common/fileutil.h"
@@ -23,18 +26,33 @@ constexpr const char* kMemoryCaption = "Memory Allocation Error.";
 
 // What this module keeps between calls.
 struct EntityState {
-  EntityDataPtr current;
+  // Shared so that a drawing pass keeps the data it reads alive while the
+  // GUI thread replaces or frees it; the lock guards the pointer only.
+  std::mutex pointerLock;
+  std::shared_ptr<EntityPassFailData> current;
   std::atomic<int> exists{0};
   std::atomic<int> tolerancesReadIn{0};
   std::atomic<int> readFromFile{0};
   std::atomic<int> crossSectionsReadFromFile{0};
   std::u16string companionPath;
+  std::mutex toothLock;  // for the copies only
   ToothCheckerSettings tooth;
   ToothCheckerLabelSettings label;
 };
 EntityState& State() {
   static EntityState state;
   return state;
+}
+
+// Installs new data (or none); the old is freed here unless a drawing pass
+// still holds it, and then when that pass lets go.
+void Replace(std::shared_ptr<EntityPassFailData> data) {
+  EntityState& s = State();
+  std::shared_ptr<EntityPassFailData> old;
+  {
+    std::lock_guard lock(s.pointerLock);
+    old = std::exchange(s.current, std::move(data));
+  }
 }
 
 struct SizeFailure {};
@@ -208,9 +226,8 @@ EntityDataPtr APF_AllocEntityData(plat::Window* owner, const CadDrawing* drawing
 
 int APF_CreateEntityData(plat::Window* owner, const CadDrawing* drawing) {
   EntityState& s = State();
-  if (s.exists.load() == 1) APF_FreeEntityData(s.current);
-  s.current.reset();
   s.exists = 0;
+  Replace(nullptr);
   if (drawing == nullptr) return 0;
   int status = 0;
   EntityDataPtr data = APF_AllocEntityData(owner, drawing, &status);
@@ -218,7 +235,7 @@ int APF_CreateEntityData(plat::Window* owner, const CadDrawing* drawing) {
     App_MessageBox(owner, kCreateFailed, "ERROR!", 0);
     return 0;
   }
-  s.current = std::move(data);
+  Replace(std::move(data));
   s.exists = 1;
   return 1;
 }
@@ -266,13 +283,21 @@ void APF_FreeEntityData(EntityDataPtr& data) { data.reset(); }
 void APF_ShutdownEntityData() {
   EntityState& s = State();
   if (s.exists.load() != 1) return;
-  APF_FreeEntityData(s.current);
   s.exists = 0;
+  Replace(nullptr);
 }
 
 EntityPassFailData* APF_GetEntityData() {
   EntityState& s = State();
-  return s.exists.load() == 1 ? s.current.get() : nullptr;
+  if (s.exists.load() != 1) return nullptr;
+  std::lock_guard lock(s.pointerLock);
+  return s.current.get();
+}
+std::shared_ptr<EntityPassFailData> APF_ShareEntityData() {
+  EntityState& s = State();
+  if (s.exists.load() != 1) return nullptr;
+  std::lock_guard lock(s.pointerLock);
+  return s.current;
 }
 int APF_HasEntityData() { return State().exists.load() == 1 ? 1 : 0; }
 void APF_SetEntityDataExists(int exists) { State().exists = exists; }
@@ -465,5 +490,22 @@ int APF_LoadEntityDataForDrawing(plat::Window* owner, const char16_t* dxfPath, c
 ToothCheckerSettings& APF_ToothCheckerSettings() { return State().tooth; }
 ToothCheckerLabelSettings& APF_ToothCheckerLabelSettings() { return State().label; }
 void APF_ResetToothCheckerLabelSettings() { State().label = ToothCheckerLabelSettings{}; }
+
+ToothCheckerSettings APF_GetToothCheckerSettings() {
+  EntityState& s = State();
+  std::lock_guard lock(s.toothLock);
+  return s.tooth;
+}
+ToothCheckerLabelSettings APF_GetToothCheckerLabelSettings() {
+  EntityState& s = State();
+  std::lock_guard lock(s.toothLock);
+  return s.label;
+}
+void APF_CommitToothCheckerSettings(const ToothCheckerSettings& settings, const ToothCheckerLabelSettings& label) {
+  EntityState& s = State();
+  std::lock_guard lock(s.toothLock);
+  s.tooth = settings;
+  s.label = label;
+}
 
 }  // namespace app

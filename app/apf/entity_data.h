@@ -7,8 +7,8 @@
 //
 // Threads: the data is created and replaced by whoever loads a drawing (the
 // overlay draws nothing meanwhile), edited by the entity setup on the GUI
-// thread and read by the thread that draws the overlay; like the control
-// sections it has no lock. The flags below are atomics.
+// thread and read by the thread that draws the overlay, which holds it with
+// `APF_ShareEntityData` for its pass. The flags below are atomics.
 #pragma once
 
 #include <array>
@@ -167,6 +167,9 @@ EntityDataPtr APF_DuplicateEntityData(plat::Window* owner, ImageBuffer* image, c
 void APF_FreeEntityData(EntityDataPtr& data);
 // The current data (null when there is none).
 EntityPassFailData* APF_GetEntityData();
+// The current data held for a drawing pass: it stays alive until the pass
+// lets go, whatever the GUI thread loads or frees meanwhile.
+std::shared_ptr<EntityPassFailData> APF_ShareEntityData();
 void APF_SetEntityDataExists(int exists);
 
 // Copies one cross section: 0, or 15 when the data, type, entity or cross
@@ -225,16 +228,18 @@ struct ToothCheckerLabelSettings {
   std::int32_t appendPointNumbers = 0;
   std::array<std::int32_t, 5> partOrder{0, 0, 0, 0, 0};
 };
+// The records themselves, for the ".EBA" file's reader and writer (a load
+// runs while the overlay draws nothing) and for tests.
 ToothCheckerSettings& APF_ToothCheckerSettings();
 ToothCheckerLabelSettings& APF_ToothCheckerLabelSettings();
 void APF_ResetToothCheckerLabelSettings();
+// Copies taken and committed under a lock: the settings dialog's OK on the
+// GUI thread may meet a drawing that reads them on another thread.
+ToothCheckerSettings APF_GetToothCheckerSettings();
+ToothCheckerLabelSettings APF_GetToothCheckerLabelSettings();
+void APF_CommitToothCheckerSettings(const ToothCheckerSettings& settings, const ToothCheckerLabelSettings& label);
 
 // ---- later issues (app/apf/apf.cpp) -----------------------------------------------
-// Cross sections of every selected record against the image, and of one.
-int APF_BuildAllCrossSections(ImageBuffer* image, EntityPassFailData* data);
-int APF_BuildEntityCrossSections(ImageBuffer* image, EntityPassFailData* data, int typeCode, int number);
-// Uniform or linear bands of every selected record.
-int APF_ComputeAllEntityBands(EntityPassFailData* data);
 // Bands from the tolerance drawings as displayed.
 int APF_ComputeBandsForAllEntities(EntityPassFailData* data, const CadDrawing* nominal, const CadDrawing* negative,
                                    const CadDrawing* positive);

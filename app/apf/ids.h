@@ -59,4 +59,18 @@ inline constexpr int kCssGroup = 687, kCssNoSnap = 891, kCssSnap = 685, kCssRadi
                      kCssValue = 690, kCssNoEntities = 714, kCssOk = 1, kCssCancel = 2, kCssHelp = 9,
                      kCssReset = 3310;
 
+// ---- "Setup Entities: Tooth-Checker Settings" ----------------------------------------
+inline constexpr const char* kToothSettingsDialog = "CADAUTOPASSFAIL_SETUPENTITIESTOOTHCHECKERSETTINGSDIALOGBOX";
+// The four outputs' check box, number and spin control, in list order.
+inline constexpr int kTcThresholdLabel = 21100, kTcThreshold = 21101, kTcDisplayPoints = 21102,
+                     kTcOutputGroup = 21103, kTcOutput = 21110, kTcGroup = 21120, kTcGroupSpin = 21130,
+                     kTcConfigureLabel = 21140, kTcOk = 1, kTcCancel = 2, kTcHelp = 9, kTcReset = 3310;
+
+// ---- "Configure Label for Data Group" of the tooth checker --------------------------
+inline constexpr const char* kToothLabelDialog = "CONFIGURETOOTHCHECKERLABELFORDATAGROUPDIALOGBOX";
+inline constexpr int kTlCustomize = 21150, kTlUseText = 21151, kTlText = 21152, kTlString = 21153,
+                     kTlStringNumber = 21154, kTlStringSpin = 21155, kTlNumerical = 21156, kTlNumericalNumber = 21157,
+                     kTlNumericalSpin = 21158, kTlPointNumbers = 21159, kTlPreviewLabel = 21160, kTlPreview = 21161,
+                     kTlOk = 1, kTlCancel = 2, kTlHelp = 9, kTlReset = 3310;
+
 }  // namespace app

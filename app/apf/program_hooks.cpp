@@ -6,6 +6,7 @@
 
 #include "acquisition/acquisition.h"
 #include "apf/control_sections.h"
+#include "apf/entity_evaluation.h"
 #include "common/registration_points.h"
 
 namespace app {
@@ -29,6 +30,12 @@ ApfProgramHooks APF_GetProgramHooks() {
   return gHooks;
 }
 
-void APF_RegisterFrameHooks() { Acquisition_SetFrameEvaluationHook(&APF_RequestControlSectionEvaluation); }
+// Every new frame asks for both the control sections and the entities.
+void APF_RegisterFrameHooks() {
+  Acquisition_SetFrameEvaluationHook([] {
+    APF_RequestControlSectionEvaluation();
+    APF_RequestEntityEvaluation(1);
+  });
+}
 
 }  // namespace app

@@ -5,6 +5,7 @@ namespace app {
 
 void APF_RegisterTemplates() {
   APF_RegisterDialogTemplates();
+  APF_RegisterToothCheckerTemplates();
 }
 
 }  // namespace app

@@ -5,5 +5,6 @@ namespace app {
 
 void APF_RegisterTemplates();
 void APF_RegisterDialogTemplates();  // dialogs.cpp
+void APF_RegisterToothCheckerTemplates();  // tooth_dialogs.cpp
 
 }  // namespace app

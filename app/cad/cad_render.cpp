@@ -339,6 +339,7 @@ int DrawShown(ImageBuffer* image, CadDrawing* drawing, bool mirrored) {
     if (result == 71) result = 0;  // no sections to draw; the entities still are
     if (result == 0) {
       if (!skipEntities) result = APF_DrawEntityResults(image, drawing);
+      if (result == 71) result = 0;  // no entity data; the control sections still have a verdict
       if (result == 0 && !sectionSetup && !entitySetup && DXFOverlay_IsPlacingRotationCentre() != 1)
         result = APF_DrawToothCheckerPoints(image);
       if (result == 0) {

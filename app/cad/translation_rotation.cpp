@@ -313,6 +313,8 @@ void DXFOverlay_SetToolShapeQuery(int (*defined)()) {
   gToolShapeDefined = defined;
 }
 
+int DXFOverlay_IsToolShapeDefined() { return ToolShapeDefined() ? 1 : 0; }
+
 void DXFOverlay_MoveXTimerProc(plat::Window*, unsigned, std::uintptr_t id, std::uint32_t) { TimerStep(0, id); }
 void DXFOverlay_MoveYTimerProc(plat::Window*, unsigned, std::uintptr_t id, std::uint32_t) { TimerStep(1, id); }
 void DXFOverlay_RotateTimerProc(plat::Window*, unsigned, std::uintptr_t id, std::uint32_t) { TimerStep(2, id); }

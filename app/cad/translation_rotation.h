@@ -56,6 +56,8 @@ void DXFOverlay_SetAutoAlignButtons(int enable);
 // Whether the tool presetter has a tool shape as its drawing (it sits above
 // this folder): the rotation controls are disabled then. Unregistered: none.
 void DXFOverlay_SetToolShapeQuery(int (*defined)());
+// 1 while the tool presetter has a tool shape as its drawing (through the query).
+int DXFOverlay_IsToolShapeDefined();
 // Live video's start: opens the window when the live overlay can be moved.
 void DXFOverlay_OpenWithLiveVideo(plat::Window* owner);
 // The window's menu and its settings dialog.

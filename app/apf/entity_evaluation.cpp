@@ -1,0 +1,252 @@
+// The entity checks on each due overlay drawing. Deviations and limits are
+// compared as the user sees them (formatted with the automatic decimals and
+// read back), like the control sections', so a deviation that shows as the
+// limit passes.
+#include "apf/entity_evaluation.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <memory>
+
+#include "apf/apf.h"
+#include "apf/cross_sections.h"
+#include "apf/settings.h"
+#include "cad/cad_mapping.h"
+#include "cad/cad_mirror.h"
+#include "common/session.h"
+#include "motion/motion_control.h"
+#include "nxr/image.h"
+#include "nxr/measurement.h"
+#include "nxr/presence.h"
+#include "settings/units.h"
+
+namespace app {
+namespace {
+
+constexpr int kNoImage = 70, kNothingToEvaluate = 71;
+constexpr int kPolarityDarkToBright = 0, kBilinear = 1, kNearestEdgeFromStart = 0;
+
+std::atomic<int> gRequested{0};
+
+NXR_POINT_2Df Map(const EntityEvaluationPass& pass, EntityPointD p, bool mirror) {
+  double point[2] = {p.x, p.y};
+  if (mirror) DXFOverlay_MirrorX(pass.drawing, &point[0]);
+  DXFOverlay_CadPointToImage(pass.drawing, point, pass.axes.data());
+  return {static_cast<float>(point[0]), static_cast<float>(point[1])};
+}
+
+void MapMarker(const EntityEvaluationPass& pass, EntityPassFailRecord& r, const std::array<EntityPointD, 5>& m) {
+  for (int j = 0; j < 5; ++j) {
+    const NXR_POINT_2Df p = Map(pass, m[static_cast<std::size_t>(j)], pass.mirrored);
+    r.markerPixels[static_cast<std::size_t>(j)] = {p.x, p.y};
+  }
+}
+
+void MapSection(const EntityEvaluationPass& pass, EntityCrossSection& c, const std::array<EntityPointD, 5>& points) {
+  for (int j = 0; j < 5; ++j) {
+    const NXR_POINT_2Df p = Map(pass, points[static_cast<std::size_t>(j)], false);
+    c.pixelPoints[static_cast<std::size_t>(j)] = {p.x, p.y};
+  }
+}
+
+NXR_POINT_2Df Pixel(const EntityCrossSection& c, int which) {
+  const EntityPoint p = c.pixelPoints[static_cast<std::size_t>(which)];
+  return {p.x, p.y};
+}
+
+bool Usable(const EntityPassFailRecord& r) {
+  return r.selected == 1 && r.crossSectionsValid == 1 && r.crossSectionCount > 0 &&
+         r.crossSections.size() == static_cast<std::size_t>(r.crossSectionCount);
+}
+
+// Steps shared by profile tolerance and the tooth / thread measurement:
+// the edge along the search range and its signed, shown deviation. Returns
+// how many band ends lie inside the image.
+int Measure(const EntityEvaluationPass& pass, const EntityPassFailRecord& r, EntityCrossSection& c) {
+  const auto [lo, hi] = APF_SearchOffsets(r, c.negativeTolerance, c.positiveTolerance, pass.k);
+  const int e = APF_CountPointsInsideBorder(pass.W, pass.H, Pixel(c, kPositiveBandEnd), Pixel(c, kNegativeBandEnd));
+  c.pass = 0, c.edgeFound = 0, c.edgePoint = {0, 0};
+  if (e < 1) return e;
+  const float span = hi - lo;
+  const float start = span != 0 ? std::clamp(-lo / span, 0.0f, 1.0f) : 0.5f;
+  float f = -1;
+  int status = 1;
+  const NXR_POINT_2Df edge = NXR_MeasurementGetEdgePointAlongLineSegment(
+      pass.image, Pixel(c, kNegativeSearchEnd), Pixel(c, kPositiveSearchEnd), kPolarityDarkToBright, pass.threshold,
+      kBilinear, &f, kNearestEdgeFromStart, start, &status);
+  if (status != 0 || !(f >= 0 && f <= 1)) return e;
+  int distanceStatus = 0;
+  const float d = NXR_MeasurementPointToPointDistance(pass.image, edge, Pixel(c, kNominalPoint), &distanceStatus);
+  const float shown = static_cast<float>(Units_ShownNumber(d, pass.decimals));
+  c.deviation = lo + span * f < 0 ? -shown : shown;
+  const float lower = static_cast<float>(Units_ShownNumber(-c.negativeTolerance, pass.decimals));
+  const float upper = static_cast<float>(Units_ShownNumber(c.positiveTolerance, pass.decimals));
+  c.pass = c.deviation < lower || c.deviation > upper ? 0 : 1;
+  c.edgeFound = 1;
+  c.edgePoint = {edge.x, edge.y};
+  return e;
+}
+
+// q > p with q in single and p in double precision, as the share is shown.
+bool ShareAbove(int failed, int counted, float percent) {
+  const float q = static_cast<float>(failed) / static_cast<float>(counted);
+  const double p = static_cast<double>(percent) / 100.0;
+  return static_cast<double>(q) > p;
+}
+
+void ProfileTolerance(EntityEvaluationPass& pass, EntityPassFailRecord& r) {
+  bool considered = false;
+  int counted = 0, failed = 0;
+  for (std::size_t i = 0; i < r.crossSections.size(); ++i) {
+    EntityCrossSection& c = r.crossSections[i];
+    if (c.bandValid != 1) continue;
+    const int e = Measure(pass, r, c);
+    if (!((c.pass == 1 && e >= 1) || e == 2)) continue;
+    considered = true;
+    if (c.edgeFound == 1 && (r.largestDeviationFound == 0 || std::fabs(c.deviation) > std::fabs(r.largestDeviation))) {
+      r.largestDeviationFound = 1;
+      r.largestDeviation = c.deviation;
+      r.largestDeviationSection = static_cast<std::int32_t>(i);
+    }
+    if (e == 2) {
+      ++counted, ++pass.countedSections;
+      if (c.pass == 0) ++failed, ++pass.failedSections;
+    }
+  }
+  if (!considered) return;
+  pass.evaluated = 1;
+  if (counted >= 1 && ShareAbove(failed, counted, r.outOfSpecPercent)) pass.entityPass = 0;
+}
+
+void PresenceVerification(EntityEvaluationPass& pass, EntityPassFailRecord& r) {
+  bool anyInside = false, willFail = false, anyPresent = false;
+  float firstLow = 0, firstHigh = 0, lastLow = 0, lastHigh = 0;
+  for (EntityCrossSection& c : r.crossSections) {
+    c.insideCount = APF_CountPointsInsideBorder(pass.W, pass.H, Pixel(c, kPositiveBandEnd), Pixel(c, kNegativeBandEnd));
+    float first = 0, last = 0;
+    int present = 0;
+    const int status = NXR_PresenceVerificationAlongLineSegment(pass.image, Pixel(c, kNegativeBandEnd),
+                                                                Pixel(c, kPositiveBandEnd), pass.threshold, kBilinear,
+                                                                &first, &last, &present);
+    if (status != 0) {
+      c.pass = 0;
+      willFail = true;
+      continue;
+    }
+    if (c.insideCount != 2) continue;  // keeps its last verdict
+    c.firstLuminance = first, c.lastLuminance = last;
+    c.pass = present;
+    if (first - last > pass.threshold) willFail = true;
+    if (!anyInside) firstLow = firstHigh = first, lastLow = lastHigh = last;
+    firstLow = std::min(firstLow, first), firstHigh = std::max(firstHigh, first);
+    lastLow = std::min(lastLow, last), lastHigh = std::max(lastHigh, last);
+    anyPresent = anyPresent || present == 1;
+    anyInside = true;
+  }
+  if (!anyInside) return;
+  if (willFail || firstHigh - firstLow > pass.threshold || lastHigh - lastLow > pass.threshold || !anyPresent)
+    pass.entityPass = 0;
+  pass.evaluated = 1;
+}
+
+}  // namespace
+
+void APF_RequestEntityEvaluation(int flag) { gRequested.store(flag != 0 ? 1 : 0); }
+int APF_IsEntityEvaluationRequested() { return gRequested.load(); }
+
+std::array<float, 2> APF_SearchOffsets(const EntityPassFailRecord& r, float tn, float tp, float k) {
+  const float lo = APF_NegativeSignTest(r) ? -k * tn : tn * (k - 1);
+  const float hi = APF_PositiveSignTest(r) ? k * tp : tp * (1 - k);
+  return {lo, hi};
+}
+
+void APF_ResetEntityResult() {
+  if (EntityPassFailData* data = APF_GetEntityData()) {
+    data->entityResultValid = 0;
+    data->entityOverallPass = 1;
+  }
+}
+
+int APF_GetEntityResult(int* passed) {
+  const std::shared_ptr<EntityPassFailData> data = APF_ShareEntityData();
+  if (!data || data->entityResultValid != 1) return 0;
+  if (passed) *passed = data->entityOverallPass;
+  return 1;
+}
+
+void APF_MapEntityGeometry(const EntityEvaluationPass& pass, EntityPassFailRecord& r) {
+  if (r.selected != 1) return;
+  MapMarker(pass, r, APF_MarkerPoints(r, pass.k));
+  if (!Usable(r)) return;
+  for (EntityCrossSection& c : r.crossSections) MapSection(pass, c, APF_SectionPoints(r, c, pass.k));
+}
+
+void APF_EvaluateEntity(EntityEvaluationPass& pass, EntityPassFailRecord& r) {
+  if (r.selected != 1) return;
+  const std::array<EntityPointD, 5> marker = {r.markerPositiveEnd, r.markerNegativeEnd, r.markerPositiveSearchEnd,
+                                              r.markerNegativeSearchEnd, r.markerPoint};
+  MapMarker(pass, r, marker);
+  if (!Usable(r)) return;
+  for (EntityCrossSection& c : r.crossSections)
+    MapSection(pass, c, {c.positiveBandEndD, c.negativeBandEndD, c.positiveSearchEnd, c.negativeSearchEnd, c.nominalD});
+  r.largestDeviationFound = 0, r.largestDeviation = 0, r.largestDeviationSection = 0;
+  switch (r.test) {
+    case 0: ProfileTolerance(pass, r); break;
+    case 1: PresenceVerification(pass, r); break;
+    case 2:
+      // The tooth / thread verification judges the deviations itself.
+      for (EntityCrossSection& c : r.crossSections) Measure(pass, r, c);
+      break;
+    default: break;
+  }
+}
+
+int APF_EvaluateEntities(ImageBuffer* image, const CadDrawing* drawing) {
+  const APFSettings settings = APF_GetSettings();
+  if (settings.enabled != 1) return 0;
+  if (image == nullptr) return kNoImage;
+  const bool entitySetup = APF_IsEntitySetupActive() == 1;
+  const bool sectionSetup = APF_IsControlSectionSetupActive() == 1;
+  if (gRequested.load() != 1 && !entitySetup && Session_RunState() != kRunRunning && !sectionSetup) return 0;
+  // Held for the pass: a load or a Cancel on the GUI thread frees it only
+  // once this pass lets go.
+  const std::shared_ptr<EntityPassFailData> data = APF_ShareEntityData();
+  if (drawing == nullptr || !data) return kNothingToEvaluate;
+
+  EntityEvaluationPass pass;
+  data->entityResultValid = 0;
+  data->entityOverallPass = 1;
+  if (const float* axes = MotionControl_GetAxisPositions())
+    std::copy(axes, axes + pass.axes.size(), pass.axes.begin());
+  Units_ApplyScaleAndUnitsToImage(image);
+  int status = 0;
+  pass.image = image;
+  pass.drawing = drawing;
+  pass.mirrored = DXFOverlay_GetPlacement().mirror == 1;
+  pass.k = settings.searchRangeFactor;
+  pass.threshold = settings.edgeThreshold;
+  pass.decimals = Units_GetAutoDecimals(App_MainWindow(), image, kKindLength);
+  pass.W = NXR_GetImageWidth(image, &status) - 1;
+  pass.H = NXR_GetImageHeight(image, &status) - 1;
+
+  const bool setup = entitySetup || sectionSetup;
+  for (int type : kEntityListOrder)
+    for (EntityPassFailRecord& r : *APF_RecordList(data.get(), type)) {
+      if (setup) APF_MapEntityGeometry(pass, r);
+      else APF_EvaluateEntity(pass, r);
+    }
+
+  if (APF_AreTolerancesReadIn() == 1) {
+    pass.entityPass = 1;
+    if (pass.evaluated == 1 && pass.countedSections > 0 &&
+        ShareAbove(pass.failedSections, pass.countedSections, data->cadOutOfSpecPercent))
+      pass.entityPass = 0;
+  }
+  data->entityResultValid = pass.evaluated;
+  gRequested.store(0);
+  data->entityOverallPass = pass.entityPass;
+  return 0;
+}
+
+}  // namespace app
