@@ -142,8 +142,8 @@ void PresenceVerification(EntityEvaluationPass& pass, EntityPassFailRecord& r) {
       willFail = true;
       continue;
     }
-    if (c.insideCount != 2) continue;  // keeps its last verdict
     c.firstLuminance = first, c.lastLuminance = last;
+    if (c.insideCount != 2) continue;  // keeps its last verdict
     c.pass = present;
     if (first - last > pass.threshold) willFail = true;
     if (!anyInside) firstLow = firstHigh = first, lastLow = lastHigh = last;
