@@ -7,6 +7,12 @@
 // samples taken bilinearly along the segment, central differences, the
 // rising edge nearest the start and its parabola. The figure to report is
 // our time divided by the peer's; the goal is at most 1.5.
+//
+// The entity case: one entity evaluation of 10,000 cross sections (a custom
+// points list round the same disc, 5 pixels each way) through
+// APF_EvaluateEntities, beside OpenCV taking the same profiles with
+// cv::remap (bilinear) along the normals from one grey conversion of the
+// frame, and the same gradient-peak search.
 #include <benchmark/benchmark.h>
 
 #include <opencv2/core.hpp>
@@ -18,6 +24,9 @@
 
 #include "apf/apf.h"
 #include "apf/control_sections.h"
+#include "apf/cross_sections.h"
+#include "apf/entity_data.h"
+#include "apf/entity_evaluation.h"
 #include "apf/settings.h"
 #include "bench/bench_support.h"
 #include "cad/cad_drawing.h"
@@ -29,7 +38,7 @@
 
 namespace {
 
-constexpr int kW = 2592, kH = 1944, kSections = 2000;
+constexpr int kW = 2592, kH = 1944, kSections = 2000, kEntitySections = 10000;
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kRadius = 800;
 constexpr float kTolerance = 5;  // pixels each way; the search spans twice that
@@ -49,6 +58,9 @@ struct Station {
   cv::Mat bgr;
   std::vector<cv::Point2f> from, to;  // the search ranges, Mat coordinates
   std::vector<float> startFraction;
+  // The entity's search ranges and the length of each in samples.
+  std::vector<cv::Point2f> entityFrom, entityTo;
+  std::vector<int> entitySamples;
 
   Station() {
     plat::InitWindowing();
@@ -96,6 +108,49 @@ struct Station {
       to.emplace_back(P[app::kSectionPositiveSearchEnd].x, kH - 1 - P[app::kSectionPositiveSearchEnd].y);
       startFraction.push_back(0.5f);
     }
+    Entity();
+  }
+  // A custom points list of kEntitySections points round the disc's edge,
+  // its normals outwards (dark to bright, as the edge search looks).
+  void Entity() {
+    app::DXFOverlay_AllocPointLists(app::DXFOverlay_GetDrawingSlot(0), app::DXFOverlay_GetMirroredDrawingSlot(0), 1,
+                                    kEntitySections);
+    drawing = *app::DXFOverlay_GetDrawingSlot(0);
+    drawing->pointListCount = 1;
+    app::CadPointList& list = drawing->pointLists[0];
+    list.pointCount = kEntitySections;
+    Lcg random;
+    for (int i = 0; i < kEntitySections; ++i) {
+      const double a = 2 * kPi * i / kEntitySections, r = kRadius + random.Next(-4, 4);
+      list.points[i] = {kW / 2.0 + r * std::cos(a), kH / 2.0 + r * std::sin(a)};
+    }
+    list.box.valid = 1, list.box.minX = 0, list.box.minY = 0, list.box.maxX = kW, list.box.maxY = kH;
+    app::APF_CreateEntityData(nullptr, drawing);
+    app::EntityPassFailData* data = app::APF_GetEntityData();
+    app::EntityPassFailRecord& r = data->pointListRecords[0];
+    r.selected = 1, r.selectionOrder = 0, data->selectedCount = 1;
+    r.positiveTolerance = r.negativeTolerance = kTolerance;
+    app::APF_BuildEntityCrossSections(frame, data, app::kApfPointList, 0);
+    const app::EntityCrossSection& c = r.crossSections[0];
+    if (std::cos(c.angle * kPi / 180) < 0) {  // pointing into the disc
+      r.reversed = 1;
+      app::APF_PlaceCrossSectionsByType(data, app::kApfPointList, 0);
+    }
+    app::APF_ComputeEntityBands(&r);
+    app::APF_ComputeAllEntityMarkerGeometry();
+    app::DXFOverlay_SetupImageMapping(frame, drawing);
+    EvaluateEntity();
+    for (const app::EntityCrossSection& x : r.crossSections) {
+      const auto& n = x.pixelPoints[app::kNegativeSearchEnd];
+      const auto& p = x.pixelPoints[app::kPositiveSearchEnd];
+      entityFrom.emplace_back(n.x, kH - 1 - n.y);
+      entityTo.emplace_back(p.x, kH - 1 - p.y);
+      entitySamples.push_back(std::max(3, static_cast<int>(std::lround(std::hypot(p.x - n.x, p.y - n.y)))));
+    }
+  }
+  int EvaluateEntity() {
+    app::APF_RequestEntityEvaluation(1);
+    return app::APF_EvaluateEntities(frame, drawing);
   }
   int Evaluate() {
     app::APF_RequestControlSectionEvaluation();
@@ -178,5 +233,65 @@ void BM_OpenCvProfiles(benchmark::State& state) {
   state.counters["found"] = found;
 }
 BENCHMARK(BM_OpenCvProfiles)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_OursEntity(benchmark::State& state) {
+  Station& s = S();
+  for (auto _ : state) benchmark::DoNotOptimize(s.EvaluateEntity());
+  int passed = -1;
+  app::APF_GetEntityResult(&passed);
+  state.counters["passed"] = passed;
+}
+BENCHMARK(BM_OursEntity)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// The nearest rising edge to the middle of one profile, refined by its
+// parabola; -1 when none reaches the threshold.
+float ProfileEdge(const float* profile, int n, float threshold) {
+  const int s = std::clamp((n - 1) / 2, 1, n - 2);
+  int best = -1;
+  float bestStep = 0;
+  for (int d = 0; d < n && best < 0; ++d)
+    for (int i : {s + d, s - d}) {
+      if (i < 1 || i > n - 2) continue;
+      const float step = profile[i + 1] - profile[i - 1];
+      if (step >= threshold && step > bestStep) best = i, bestStep = step;
+    }
+  if (best < 0) return -1;
+  const float l = best > 1 ? profile[best] - profile[best - 2] : bestStep;
+  const float r = best < n - 2 ? profile[best + 2] - profile[best] : bestStep;
+  const float denominator = l - 2 * bestStep + r;
+  const float shift = std::fabs(denominator) > 1e-6f ? 0.5f * (l - r) / denominator : 0;
+  return (best + shift) / (n - 1);
+}
+
+void BM_OpenCvRemapProfiles(benchmark::State& state) {
+  Station& s = S();
+  bench::OneCvThread oneThread;
+  // One row of samples a section (remap takes fewer than 32767 columns),
+  // shorter ones padded with their last sample.
+  const int rows = static_cast<int>(s.entitySamples.size());
+  const int cols = *std::max_element(s.entitySamples.begin(), s.entitySamples.end());
+  cv::Mat mapX(rows, cols, CV_32F), mapY(rows, cols, CV_32F), grey, profiles, values;
+  int found = 0;
+  for (auto _ : state) {
+    cv::cvtColor(s.bgr, grey, cv::COLOR_BGR2GRAY);
+    for (int i = 0; i < rows; ++i) {
+      const int n = s.entitySamples[i];
+      const cv::Point2f a = s.entityFrom[i], d = (s.entityTo[i] - a) / static_cast<float>(n - 1);
+      float* mx = mapX.ptr<float>(i);
+      float* my = mapY.ptr<float>(i);
+      for (int j = 0; j < cols; ++j) {
+        const int k = std::min(j, n - 1);
+        mx[j] = a.x + d.x * k, my[j] = a.y + d.y * k;
+      }
+    }
+    cv::remap(grey, profiles, mapX, mapY, cv::INTER_LINEAR, cv::BORDER_REPLICATE);
+    profiles.convertTo(values, CV_32F);
+    found = 0;
+    for (int i = 0; i < rows; ++i)
+      if (ProfileEdge(values.ptr<float>(i), s.entitySamples[i], 100) >= 0) ++found;
+  }
+  state.counters["found"] = found;
+}
+BENCHMARK(BM_OpenCvRemapProfiles)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace

@@ -21,6 +21,8 @@ Fixtures (the drawings: one LINE, or two LINEs, no other entity):
   two_lines_cad.EBA     bands from the tolerance drawings: 2 and 1 cross sections
   two_lines_text1370.EBA  the text layout of version 13.70
   two_lines_cut.EBA     the same cut after its counts
+  rectangle.dxf         a 1.0 x 0.6 mm rectangle about (0, 0), four LINEs
+  rectangle.EBA         its four LINEs selected, 0.05 mm each way, normals outwards, 10 % out of spec
 """
 import argparse
 import os
@@ -179,6 +181,18 @@ def write_all():
     put("two_lines_text1370.EBA", text)
     lines = text.split(b"\r\n")
     put("two_lines_cut.EBA", b"\r\n".join(lines[:16]) + b"\r\n")
+
+    corners = [(-0.5, -0.3), (0.5, -0.3), (0.5, 0.3), (-0.5, 0.3), (-0.5, -0.3)]
+    with open(os.path.join(OUT, "rectangle.dxf"), "w", newline="\n") as f:
+        f.write("0\nSECTION\n2\nHEADER\n9\n$INSUNITS\n70\n4\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n")
+        for (x1, y1), (x2, y2) in zip(corners, corners[1:]):
+            f.write("0\nLINE\n8\n0\n10\n%s\n20\n%s\n30\n0\n11\n%s\n21\n%s\n31\n0\n" % (x1, y1, x2, y2))
+        f.write("0\nENDSEC\n0\nEOF\n")
+    # The corner sections straddle the neighbouring side: 10 percent may fail.
+    sides = [record(selected=1, selectionOrder=i, positiveTolerance=0.05, negativeTolerance=0.05, outOfSpecPercent=10.0,
+                    markerX=(a[0] + b[0]) / 2, markerY=(a[1] + b[1]) / 2, markerAngle=angle)
+             for i, ((a, b), angle) in enumerate(zip(zip(corners, corners[1:]), (270.0, 0.0, 90.0, 180.0)))]
+    put("rectangle.EBA", binary({"line": 4}, {"line": sides}, selected=4, largest=(1, 0.05)))
 
 
 def parse(path, counts):

@@ -76,6 +76,9 @@ int APF_IsLastBufferOrSingle();
 // How many of the two image points lie inside the image less the border
 // band the settings disregard; W and H are the last column and row.
 int APF_CountPointsInsideBorder(int W, int H, NXR_POINT_2Df a, NXR_POINT_2Df b);
+// The same with the border band given, for passes that read the settings
+// once: the band's width in pixels, 0 while borders are not disregarded.
+int APF_CountPointsInsideBand(int W, int H, int band, NXR_POINT_2Df a, NXR_POINT_2Df b);
 // Where the overall PASS/FAIL text is centred in a W x H image for a PASS
 // text of w x h: corner 0 top-left, 1 top-right, 2 bottom-left, 3
 // bottom-right (image y runs upwards); any other corner is 1.

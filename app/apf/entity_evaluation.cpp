@@ -63,9 +63,10 @@ bool Usable(const EntityPassFailRecord& r) {
 // Steps shared by profile tolerance and the tooth / thread measurement:
 // the edge along the search range and its signed, shown deviation. Returns
 // how many band ends lie inside the image.
-int Measure(const EntityEvaluationPass& pass, const EntityPassFailRecord& r, EntityCrossSection& c) {
+int Measure(EntityEvaluationPass& pass, const EntityPassFailRecord& r, EntityCrossSection& c) {
   const auto [lo, hi] = APF_SearchOffsets(r, c.negativeTolerance, c.positiveTolerance, pass.k);
-  const int e = APF_CountPointsInsideBorder(pass.W, pass.H, Pixel(c, kPositiveBandEnd), Pixel(c, kNegativeBandEnd));
+  const int e =
+      APF_CountPointsInsideBand(pass.W, pass.H, pass.border, Pixel(c, kPositiveBandEnd), Pixel(c, kNegativeBandEnd));
   c.pass = 0, c.edgeFound = 0, c.edgePoint = {0, 0};
   if (e < 1) return e;
   const float span = hi - lo;
@@ -80,9 +81,15 @@ int Measure(const EntityEvaluationPass& pass, const EntityPassFailRecord& r, Ent
   const float d = NXR_MeasurementPointToPointDistance(pass.image, edge, Pixel(c, kNominalPoint), &distanceStatus);
   const float shown = static_cast<float>(Units_ShownNumber(d, pass.decimals));
   c.deviation = lo + span * f < 0 ? -shown : shown;
-  const float lower = static_cast<float>(Units_ShownNumber(-c.negativeTolerance, pass.decimals));
-  const float upper = static_cast<float>(Units_ShownNumber(c.positiveTolerance, pass.decimals));
-  c.pass = c.deviation < lower || c.deviation > upper ? 0 : 1;
+  if (!(c.negativeTolerance == pass.lastNegative)) {
+    pass.lastNegative = c.negativeTolerance;
+    pass.shownLower = static_cast<float>(Units_ShownNumber(-c.negativeTolerance, pass.decimals));
+  }
+  if (!(c.positiveTolerance == pass.lastPositive)) {
+    pass.lastPositive = c.positiveTolerance;
+    pass.shownUpper = static_cast<float>(Units_ShownNumber(c.positiveTolerance, pass.decimals));
+  }
+  c.pass = c.deviation < pass.shownLower || c.deviation > pass.shownUpper ? 0 : 1;
   c.edgeFound = 1;
   c.edgePoint = {edge.x, edge.y};
   return e;
@@ -123,7 +130,8 @@ void PresenceVerification(EntityEvaluationPass& pass, EntityPassFailRecord& r) {
   bool anyInside = false, willFail = false, anyPresent = false;
   float firstLow = 0, firstHigh = 0, lastLow = 0, lastHigh = 0;
   for (EntityCrossSection& c : r.crossSections) {
-    c.insideCount = APF_CountPointsInsideBorder(pass.W, pass.H, Pixel(c, kPositiveBandEnd), Pixel(c, kNegativeBandEnd));
+    c.insideCount =
+        APF_CountPointsInsideBand(pass.W, pass.H, pass.border, Pixel(c, kPositiveBandEnd), Pixel(c, kNegativeBandEnd));
     float first = 0, last = 0;
     int present = 0;
     const int status = NXR_PresenceVerificationAlongLineSegment(pass.image, Pixel(c, kNegativeBandEnd),
@@ -134,8 +142,8 @@ void PresenceVerification(EntityEvaluationPass& pass, EntityPassFailRecord& r) {
       willFail = true;
       continue;
     }
-    if (c.insideCount != 2) continue;  // keeps its last verdict
     c.firstLuminance = first, c.lastLuminance = last;
+    if (c.insideCount != 2) continue;  // keeps its last verdict
     c.pass = present;
     if (first - last > pass.threshold) willFail = true;
     if (!anyInside) firstLow = firstHigh = first, lastLow = lastHigh = last;
@@ -229,6 +237,7 @@ int APF_EvaluateEntities(ImageBuffer* image, const CadDrawing* drawing) {
   pass.decimals = Units_GetAutoDecimals(App_MainWindow(), image, kKindLength);
   pass.W = NXR_GetImageWidth(image, &status) - 1;
   pass.H = NXR_GetImageHeight(image, &status) - 1;
+  pass.border = settings.disregardImageBorders == 1 ? settings.borderWidth : 0;
 
   const bool setup = entitySetup || sectionSetup;
   for (int type : kEntityListOrder)

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 
 #include "apf/entity_data.h"
@@ -32,6 +33,10 @@ struct EntityEvaluationPass {
   float threshold = 100.0f;
   int decimals = 3;
   int W = 0, H = 0;  // last column and row
+  int border = 0;    // the band of the image border disregarded
+  // The last limits as shown: sections mostly share their tolerances, so
+  // each is formatted once a pass instead of once a section.
+  float lastNegative = NAN, lastPositive = NAN, shownLower = 0, shownUpper = 0;
   // Results of the pass.
   int evaluated = 0;
   int countedSections = 0, failedSections = 0;

@@ -276,6 +276,10 @@ int APF_CountPointsInsideBorder(int W, int H, NXR_POINT_2Df a, NXR_POINT_2Df b) 
   return CountInside(W, H, BorderBand(APF_GetSettings()), a, b);
 }
 
+int APF_CountPointsInsideBand(int W, int H, int band, NXR_POINT_2Df a, NXR_POINT_2Df b) {
+  return CountInside(W, H, band, a, b);
+}
+
 int APF_EvaluateControlSections(ImageBuffer* image, const CadDrawing* drawing, ControlSectionSet* sections) {
   return Evaluate(image, drawing, sections, false);
 }
