@@ -48,6 +48,7 @@
 #include "toolbox/step_errors.h"
 #include "toolbox/step_record.h"
 #include "toolbox/toolbox_window.h"
+#include "toolwindows/measurement_toolbox.h"
 
 namespace app {
 namespace {
@@ -95,6 +96,7 @@ void App_RegisterHooks() {
   CCI_RegisterCarryoverWindow();
   TimerTool_RegisterCarryoverWindow();
   MotionToolbox_RegisterCarryoverWindow();
+  MeasurementToolbox_RegisterHooks();
   MultiMag_RegisterCarryoverWindow();
   MotionControl_RegisterReorientationWindow();
   MotorizedOptics_RegisterCarryoverWindow();
@@ -124,6 +126,7 @@ void App_RegisterHooks() {
     if (window == kOmIllumination) return CCI_GetWindow();
     if (window == kOmMotionControl) return MotionControl_GetWindow();
     if (window == kOmZoomFocus) return MotorizedOptics_GetWindow();
+    if (window == kOmMeasurementToolbox) return MeasurementToolbox_GetWindow();
     return window == kOmProgramToolbox ? ProgTbx_Window() : nullptr;
   };
   operatorMode.axisCount = [] { return MotionControl_GetAxisCount(); };

@@ -50,6 +50,7 @@
 #include "security/templates.h"
 #include "settings/templates.h"
 #include "toolbox/templates.h"
+#include "toolwindows/measurement_toolbox.h"
 
 namespace app {
 namespace {
@@ -166,6 +167,7 @@ void App_RegisterResources() {
     Security_RegisterTemplates();
     Settings_RegisterTemplates();
     ProgTbx_RegisterTemplates();
+    MeasurementToolbox_RegisterTemplates();
   });
 }
 
