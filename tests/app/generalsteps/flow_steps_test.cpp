@@ -250,6 +250,7 @@ TEST_F(FlowStepTest, MeasurementToolboxFilesThatCannotBeReadAreStepErrors) {
   ASSERT_TRUE(plat::WriteFile(In("tools.mtb"), "x"));
   s.toolboxFile = Utf8ToUtf16(In("tools.mtb"));
   // The reader says what is wrong with the file before the step reports it.
+  plat::test::Answer("messagebox", 1);
   EXPECT_THAT(RunForBoxes(), ElementsAre("Error reading file " + In("tools.mtb"),
                                          "An error occurred reading in the Measurement Toolbox file: " + In("tools.mtb")));
   s.toolboxFile = Utf8ToUtf16(folder);  // a folder is no file
