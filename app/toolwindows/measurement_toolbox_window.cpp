@@ -3,6 +3,7 @@
 // the active one, the menu (File, Set, Options, Settings, Help), the caption
 // dialog of Set, and operator mode's rules for moving and closing it. The
 // buttons themselves are measurement_toolbox_state.cpp's.
+#include <atomic>
 #include <cmath>
 #include <string>
 
@@ -39,11 +40,12 @@ namespace {
 
 constexpr const char* kFilter = "Measurement Toolbox files (*.mtb)|*.mtb|All files (*.*)|*.*|";
 
-// The window's fields belong to the GUI thread.
+// The window's fields belong to the GUI thread; the run thread asks for the
+// window (a program step refreshes it, a recall repaints it).
 struct WindowState {
-  plat::Window* window = nullptr;
+  std::atomic<plat::Window*> window{nullptr};
   plat::Window* owner = nullptr;
-  int open = 0;
+  std::atomic<int> open{0};
   int created = 0;
   WindowPlacement placement;
   WindowPlacement dialogPlacement;

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "common/desktop_font.h"
-#include "datagroups/ids.h"
 #include "platform/gdi.h"
 #include "support/program_on_screen.h"
 #include "support/toolbox_script.h"
@@ -22,6 +21,11 @@ namespace {
 namespace fs = std::filesystem;
 
 class MeasurementToolboxOnScreen : public qntest::ProgramOnScreen {};
+
+// The label dialog's template and controls (the data groups' ids header
+// clashes with the step dialogs' in this executable).
+constexpr const char* kLabelDialog = "ConfigureMeasurementToolboxLabelForDataGroupDialogBox";
+constexpr int kLabelCustomize = 14501, kLabelUser = 14502, kLabelUserText = 14503;
 
 // Where the toolbox draws its tool buttons, in pixels of its X window (the
 // client below the menu band), from the desktop font's metrics.
@@ -63,6 +67,12 @@ TEST_F(MeasurementToolboxOnScreen, AToolSetWithACaptionAndLabelComesBackAfterARe
       // Tools is the eighth menu of the main window; Measurement Toolbox its
       // second item.
       "tools_menu() { focus \"$main\" && bar_keys \"$main\" Right Right Right Right Right Right Right Down Down Return; }\n"
+      // A click on the toolbox's second menu, Set (its File is 4 letters
+      // wide), then its first item.
+      "set_menu() {\n"
+      "  local pos; pos=$(position \"$1\")\n"
+      "  open_menu $(( ${pos% *} + 55 )) $(( ${pos#* } + 9 )) && xdotool key Down Return\n"
+      "}\n"
       "logged() { grep -qs -- \"$1\" '" + (program_ / "LOG").string() + "'/logFile_*; }\n"
       "\"$1\" > \"$out/program.log\" 2>&1 & pid=$!\n"
       "main=$(find_main) || no_main\n"
@@ -72,16 +82,16 @@ TEST_F(MeasurementToolboxOnScreen, AToolSetWithACaptionAndLabelComesBackAfterARe
       "  note toolbox open\n"
       "  xdotool windowmove --sync \"$t\" 800 100; wait_keys \"$t\"\n"
       // Set > Buttton #1.
-      "  bar_keys \"$t\" Right Down Return\n"
+      "  set_menu \"$t\"\n"
       "  if d=$(find_dialog " + getText + "); then\n"
       "    note caption_dialog open\n"
       "    xdotool key ctrl+a; xdotool type --delay 10 Gap\n"
       "    click \"$d\" \"" + in(app::kMeasurementToolboxGetTextDialog, app::kMtbxConfigureLabel, 20, 6) + "\"\n"
       "    if l=$(find_dialog " + labelDialog + "); then\n"
       "      note label_dialog open\n"
-      "      click \"$l\" \"" + in(app::kToolboxLabelDialog, app::kTbxLabelCustomize) + "\"\n"
-      "      click \"$l\" \"" + in(app::kToolboxLabelDialog, app::kTbxLabelUser) + "\"\n"
-      "      set_field \"$l\" \"" + in(app::kToolboxLabelDialog, app::kTbxLabelUserText, 20, 6) + "\" L1\n"
+      "      click \"$l\" \"" + in(kLabelDialog, kLabelCustomize) + "\"\n"
+      "      click \"$l\" \"" + in(kLabelDialog, kLabelUser) + "\"\n"
+      "      set_field \"$l\" \"" + in(kLabelDialog, kLabelUserText, 20, 6) + "\" L1\n"
       "      focus \"$l\"; xdotool key Return; wait_closed \"$l\"\n"
       "    fi\n"
       "    focus \"$d\"; xdotool key Return; wait_closed \"$d\"\n"
