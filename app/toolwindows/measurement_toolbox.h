@@ -12,6 +12,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "datagroups/labels.h"
 #include "measure/settings_record.h"
@@ -88,8 +89,9 @@ std::string MeasurementToolbox_SavFilePath();
 // The whole file as text, from the buttons, the number of tools and snap mode.
 std::string MeasurementToolbox_WriteText();
 // Reads a file's text into the buttons (without clearing them first), the
-// number of tools and snap mode: 1 read, 0 broken (`*error` says which of
-// the two messages belongs to it: "Error reading file").
+// number of tools and snap mode: 1 read (a file that ends inside a block's
+// label parts or in the trailer included), 0 for a file that is not one or
+// lacks a line; what was read before stays.
 int MeasurementToolbox_ReadText(std::string_view text);
 // 1, or 0 after "Cannot open file <path>" / "Error reading file <path>".
 int MeasurementToolbox_ReadFile(plat::Window* owner, const std::u16string& path);

@@ -176,7 +176,9 @@ void CorrectForMenuBar() {
                      plat::kSwpNoMove | plat::kSwpNoZOrder);
 }
 
-void Paint(plat::Window* w) {
+// The light-grey strip beside the tool buttons and the white triangle whose
+// tip points at the active one.
+void DrawActiveMarker(plat::Window* w) {
   plat::PaintStruct ps;
   plat::Dc* dc = plat::BeginPaint(w, &ps);
   if (!dc) return;
@@ -356,7 +358,7 @@ plat::LResult WindowProc(plat::Window* w, unsigned m, plat::WParam wp, plat::LPa
         plat::SetWindowPos(w, nullptr, S().locked.x, S().locked.y, 0, 0, plat::kSwpNoSize | plat::kSwpNoZOrder);
       break;
     case kMsgRememberPosition: TakeLockedPosition(w); return 0;
-    case plat::kWmPaint: Paint(w); return 0;
+    case plat::kWmPaint: DrawActiveMarker(w); return 0;
     case plat::kWmCommand: OnCommand(w, plat::LoWord(wp)); return 0;
     default: break;
   }
