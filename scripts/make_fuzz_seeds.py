@@ -600,6 +600,89 @@ def overlay_toolbox_seeds():
     put("correspondence_file", "long_line", b"K\nX," + b"y" * 5000 + b"\nK,k.dxf,S#7\"x\",1,2\n")
 
 
+# The release from which each line of a Measurement Toolbox block is in
+# the file: (last line of a run, release).
+MTB_FROM = [(3, 0), (4, 8.17), (9, 0), (16, 7.41), (18, 7.68), (20, 7.70), (22, 7.97), (23, 8.75), (24, 8.82),
+            (27, 9.57), (28, 10.22), (30, 10.28), (40, 10.77), (42, 11.28), (43, 11.30), (46, 11.74), (47, 12.98),
+            (50, 13.01), (55, 13.19), (60, 13.25), (64, 14.09), (67, 14.73), (68, 15.65), (71, 14.73), (75, 14.76),
+            (84, 15.43), (88, 15.68), (94, 15.74), (95, 15.84), (97, 15.90), (152, 16.08), (153, 16.36)]
+MTB_LISTS = {38: 37, 40: 39, 50: 49, 58: 57, 86: 85, 88: 87, 91: 90, 94: 93}
+
+
+def mtb_from(line):
+    return next(release for last, release in MTB_FROM if line <= last)
+
+
+def mtb_block(k):
+    """Block k (1-20): three tools with captions, lists and label parts."""
+    used = k <= 3
+    counts = {37: 3, 39: 2, 49: 1, 57: 2, 85: 2, 87: 2, 90: 2, 93: 4}
+    out = []
+    for line in range(1, 154):
+        if line == 1:
+            out.append(b"Tool %d" % k if used else b"")
+        elif line in MTB_LISTS:
+            n = counts[MTB_LISTS[line]] if used else 0
+            out.append(b"".join(b" %d" % (line + i) for i in range(n)))
+        elif line in counts:
+            out.append(b"%d" % (counts[line] if used else 0))
+        elif line in (5, 6, 17, 18, 28, 51, 70, 71):
+            out.append(b"%.30f" % (0.001 * k * (line % 7)))
+        elif line in (23, 26, 27, 29, 30, 41, 42):
+            out.append(b"%10f" % (line * 1.5))
+        elif line == 97:
+            out.append(b"%f" % 2.5)
+        elif line == 98 or (99 <= line <= 140 and (line - 99) % 7 in (2, 3, 4)):
+            out.append(b"%.20f" % (0.0001 * line))
+        elif line in (45, 46):
+            out.append(b"1.5 mm" if used else b"")
+        elif line == 78:
+            out.append(b"L%d" % k if used else b"")
+        elif line == 84:
+            out.append(b"1 4 0 0 " if used else b"0 0 0 0 ")
+        elif line in (59, 60):
+            out.append(b"0")
+        elif line in (74, 75):
+            out.append(b"1")
+        elif 76 <= line <= 83:
+            out.append(b"1" if used and line != 79 else b"0")
+        else:
+            out.append(b"%d" % ((line + k) % 5))
+    return out
+
+
+def measurement_toolbox_seeds():
+    blocks = [mtb_block(k) for k in range(1, 21)]
+    trailer = [b"20", b"1", b"7"]
+
+    def text(version=b"17.06", end=b"\n", product=b"Quarnel(r) ZoZuza"):
+        v = float(version)
+        body = [line for block in blocks for i, line in enumerate(block) if mtb_from(i + 1) < v + 0.001]
+        tail = trailer if v >= 15.43 else trailer[:1]
+        return b"".join(l + end for l in [product, b"Version " + version + b"(r) 21/May./2025"] + body + tail)
+
+    whole = text()
+    split = whole.split(b"\n")
+    put("measurement_toolbox_file", "whole", whole)
+    for version in (b"7.30", b"8.00", b"11.50", b"15.00", b"15.70"):
+        put("measurement_toolbox_file", "version_" + version.decode().replace(".", "_"), text(version))
+    put("measurement_toolbox_file", "crlf", text(end=b"\r\n"))
+    put("measurement_toolbox_file", "cut_in_label_parts", b"\n".join(split[:2 + 153 + 77]) + b"\n")
+    put("measurement_toolbox_file", "cut_in_block_3", b"\n".join(split[:2 + 2 * 153 + 39]) + b"\n")
+    count15 = list(split)
+    count15[2 + 20 * 153] = b"15"
+    put("measurement_toolbox_file", "count_15", b"\n".join(count15))
+    big = list(split)
+    big[2 + 36] = b"600"
+    big[2 + 37] = b"".join(b" %d" % i for i in range(1, 601))
+    put("measurement_toolbox_file", "count_600", b"\n".join(big))
+    long_caption = list(split)
+    long_caption[2] = b"c" * 300
+    put("measurement_toolbox_file", "long_caption", b"\n".join(long_caption))
+    put("measurement_toolbox_file", "other_product", text(product=b"Another(r) Program"))
+    put("measurement_toolbox_file", "empty", b"")
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--bin", help="folder holding libNXRx64.so (for the image seeds)")
@@ -620,6 +703,7 @@ def main():
     eba_seeds()
     apf_file_seeds()
     overlay_toolbox_seeds()
+    measurement_toolbox_seeds()
     dxf_seeds()
     if args.bin:
         image_seeds(args.bin)

@@ -17,6 +17,9 @@ inline constexpr unsigned kMsgWaitForUser = plat::kWmUser + 6;    // 1030
 // A stage auto-focus started on another thread has its notification window
 // made here.
 inline constexpr unsigned kMsgOpenAutoFocusNotification = plat::kWmUser + 7;  // 1031
+// A Measurement Toolbox recall asked on another thread (wParam the button's
+// command): the current measurement settings are written on this thread only.
+inline constexpr unsigned kMsgRecallMeasurementTool = plat::kWmUser + 8;  // 1032
 inline constexpr unsigned kMsgManualAssist = 8600;
 inline constexpr unsigned kMsgRemoveScrollBars = 9000;
 inline constexpr unsigned kMsgCreateHorizontalScrollBar = 9001;
@@ -29,6 +32,7 @@ inline constexpr unsigned kPrivateMessages[] = {
     kMsgStopLiveVideo,      kMsgMessageBox,        kMsgWaitForUser,
     kMsgManualAssist,       kMsgRemoveScrollBars,  kMsgCreateHorizontalScrollBar,
     kMsgCreateVerticalScrollBar, kMsgActivateInstance, kMsgOpenAutoFocusNotification,
+    kMsgRecallMeasurementTool,
 };
 
 }  // namespace app

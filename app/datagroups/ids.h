@@ -79,4 +79,15 @@ inline constexpr int kLabelPoint = 3453;
 inline constexpr int kLabelText = 3454;
 inline constexpr int kLabelPreviewCaption = 3455, kLabelPreview = 3456;
 
+// The Measurement Toolbox's label dialog and its UI text entries.
+inline constexpr const char* kToolboxLabelDialog = "ConfigureMeasurementToolboxLabelForDataGroupDialogBox";
+inline constexpr int kTbxLabelCustomize = 14501;
+inline constexpr int kTbxLabelUser = 14502, kTbxLabelUserText = 14503;
+inline constexpr int kTbxLabelString = 14504, kTbxLabelStringNumber = 14505, kTbxLabelStringSpin = 14506;
+inline constexpr int kTbxLabelNumerical = 14507, kTbxLabelNumericalNumber = 14508, kTbxLabelNumericalSpin = 14509;
+inline constexpr int kTbxLabelButton = 14510;
+inline constexpr int kTbxLabelPreviewCaption = 14511, kTbxLabelPreview = 14512;
+inline constexpr int kTextCustomizeLabel = 176, kTextAppendStringVariable = 177, kTextAppendNumericalVariable = 178;
+inline constexpr int kTextIncludeToolboxLabel = 179, kTextPreview = 180, kTextUserDefinedLabel = 181;
+
 }  // namespace app

@@ -6,6 +6,10 @@
 #include "common/strings.h"
 #include "common/textconv.h"
 #include "datagroups/program_hooks.h"
+#include "common/uitext.h"
+#include "datagroups/ids.h"
+#include "platform/numbers.h"
+#include "toolwindows/measurement_toolbox.h"
 #include "toolwindows/variables.h"
 
 namespace app {
@@ -50,38 +54,66 @@ std::string DataPack_ComposeStepLabel() {
   return DataPack_ComposeStepLabelFrom(settings, name, number, iteration, point);
 }
 
-std::u16string DataPack_ComposeToolboxLabelFrom(const ToolboxLabelSettings& s, const std::u16string& buttonLabel) {
+namespace {
+
+// UI text 181, or its English default before the table is filled.
+std::u16string UserDefinedLabelText() {
+  if (!UiText_Get(kTextUserDefinedLabel).empty()) return UiText_Get(kTextUserDefinedLabel);
+  MenuNode node;
+  node.text = kTextUserDefinedLabel;
+  return Utf8ToUtf16(UiText_DefaultMenuLabel(node));
+}
+
+// The parts in their order, joined by blanks; `part` gives a kind's text.
+template <class Part>
+std::u16string ComposeToolboxLabel(const ToolboxLabelSettings& s, const std::u16string& buttonLabel, Part part) {
   std::u16string label;
   if (s.customize != 1) {
     label = buttonLabel.substr(0, kToolboxLabelChars);
   } else {
     for (int kind : s.order) {
       if (kind < 1 || kind > 4) break;
-      std::u16string part;
-      switch (kind) {
-        case 1:
-          if (!s.userLabelOn) continue;
-          part = s.userLabel;
-          break;
-        case 2:
-          if (!s.stringVariableOn) continue;
-          part = StringVariables_Get(s.stringVariableNumber);
-          break;
-        case 3:
-          if (!s.numericalVariableOn) continue;
-          part = Utf8ToUtf16(NumericalVariables_Text(s.numericalVariableNumber));
-          break;
-        default:
-          if (!s.buttonLabelOn) continue;
-          part = buttonLabel;
-      }
+      const int on[] = {s.userLabelOn, s.stringVariableOn, s.numericalVariableOn, s.buttonLabelOn};
+      if (on[kind - 1] != 1) continue;
       // An empty first part leaves no leading blank before the next one.
-      label = label.empty() ? part : label + u" " + part;
+      const std::u16string text = part(kind);
+      label = label.empty() ? text : label + u" " + text;
       if (label.size() > kToolboxLabelChars) label.resize(kToolboxLabelChars);
     }
   }
   String_TrimW(label);
   return label;
+}
+
+}  // namespace
+
+std::u16string DataPack_ComposeToolboxLabelFrom(const ToolboxLabelSettings& s, const std::u16string& buttonLabel) {
+  return ComposeToolboxLabel(s, buttonLabel, [&](int kind) -> std::u16string {
+    switch (kind) {
+      case 1: return s.userLabel;
+      case 2: return StringVariables_Get(s.stringVariableNumber);
+      case 3: return Utf8ToUtf16(NumericalVariables_Text(s.numericalVariableNumber));
+      default: return buttonLabel;
+    }
+  });
+}
+
+std::u16string DataPack_ComposeMeasurementToolboxLabel() {
+  const int active = MeasurementToolbox_GetActiveButton();
+  if (active < 1) return {};
+  const MeasurementToolboxButton button = MeasurementToolbox_GetButton(active - 1);
+  return DataPack_ComposeToolboxLabelFrom(button.labelParts, button.caption);
+}
+
+std::u16string DataPack_ComposeToolboxLabelPreview(const ToolboxLabelSettings& s, const std::u16string& buttonLabel) {
+  return ComposeToolboxLabel(s, buttonLabel, [&](int kind) -> std::u16string {
+    switch (kind) {
+      case 1: return s.userLabel.empty() ? u"[" + UserDefinedLabelText() + u"]" : s.userLabel;
+      case 2: return Utf8ToUtf16(plat::FormatC("[STRING VAR#%d]", s.stringVariableNumber));
+      case 3: return Utf8ToUtf16(plat::FormatC("[NUM. VAR#%d]", s.numericalVariableNumber));
+      default: return buttonLabel.empty() ? u"[BUTTON LABEL]" : buttonLabel;
+    }
+  });
 }
 
 void DataPack_RemoveToolboxLabelPart(ToolboxLabelSettings& s, int kind) {

@@ -40,6 +40,12 @@ std::string DataPack_ComposeStepLabelFrom(const StepLabelSettings& settings, con
 // The running step's label (empty when no program is loaded).
 std::string DataPack_ComposeStepLabel();
 std::u16string DataPack_ComposeToolboxLabelFrom(const ToolboxLabelSettings& settings, const std::u16string& buttonLabel);
+// The label of a result measured now with the active Measurement Toolbox
+// button; empty when no button is active.
+std::u16string DataPack_ComposeMeasurementToolboxLabel();
+// The toolbox label dialog's preview: the parts that have no value yet shown
+// by name in brackets ("[STRING VAR#3]").
+std::u16string DataPack_ComposeToolboxLabelPreview(const ToolboxLabelSettings& settings, const std::u16string& buttonLabel);
 
 // Switching a toolbox label part off: its kind leaves the order and the
 // later parts move up.
@@ -57,5 +63,10 @@ namespace app {
 // Cancel leaves `settings` and gives 0.
 int DataPack_ShowConfigureLabelDialog(plat::Window* owner, StepLabelSettings& settings, const std::string& stepName,
                                       int stepNumber);
+// The Measurement Toolbox's label dialog on a working copy of `settings`,
+// previewed with the caption `buttonLabel`; OK stores it and gives 1,
+// Cancel leaves `settings` and gives 0.
+int DataPack_ShowToolboxLabelDialog(plat::Window* owner, ToolboxLabelSettings& settings,
+                                    const std::u16string& buttonLabel);
 
 }  // namespace app

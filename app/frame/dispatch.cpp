@@ -50,6 +50,7 @@
 #include "toolwindows/coordinate_toolbox.h"
 #include "toolwindows/counting_and_sizing.h"
 #include "toolwindows/focus_blending.h"
+#include "toolwindows/measurement_toolbox.h"
 
 namespace app {
 namespace {
@@ -233,6 +234,9 @@ plat::LResult App_MainWindowProc(plat::Window* window, unsigned message, plat::W
       return 0;
     case kMsgOpenAutoFocusNotification:
       MotionControl_OpenAutoFocusNotificationWindow();
+      return 0;
+    case kMsgRecallMeasurementTool:
+      MeasurementToolbox_RecallButton(static_cast<unsigned>(wParam));
       return 0;
     case kMsgManualAssist:
       ProgTbxStep_CreateManualAssistWindow();

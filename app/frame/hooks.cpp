@@ -50,6 +50,7 @@
 #include "toolbox/toolbox_window.h"
 #include "toolwindows/annotation_toolbox.h"
 #include "toolwindows/variables.h"
+#include "toolwindows/measurement_toolbox.h"
 
 namespace app {
 namespace {
@@ -97,6 +98,7 @@ void App_RegisterHooks() {
   CCI_RegisterCarryoverWindow();
   TimerTool_RegisterCarryoverWindow();
   MotionToolbox_RegisterCarryoverWindow();
+  MeasurementToolbox_RegisterHooks();
   MultiMag_RegisterCarryoverWindow();
   MotionControl_RegisterReorientationWindow();
   MotorizedOptics_RegisterCarryoverWindow();
@@ -129,6 +131,7 @@ void App_RegisterHooks() {
     if (window == kOmMotionControl) return MotionControl_GetWindow();
     if (window == kOmZoomFocus) return MotorizedOptics_GetWindow();
     if (window == kOmAnnotationToolbox) return AnnotationToolbox_GetWindow();
+    if (window == kOmMeasurementToolbox) return MeasurementToolbox_GetWindow();
     return window == kOmProgramToolbox ? ProgTbx_Window() : nullptr;
   };
   operatorMode.axisCount = [] { return MotionControl_GetAxisCount(); };

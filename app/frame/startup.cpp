@@ -339,7 +339,7 @@ int App_Initialize(plat::Window* mainWindow) {
   IOMonitoring_Restart();
 
   MotorizedOptics_GoToInitialPosition();
-  MeasurementToolbox_Load();
+  MeasurementToolbox_LoadSavFile(mainWindow);
   App_ApplyImageDisplaySettingsToImage(mainWindow);
   Halvard_DetectMode();
   Variables_InitNumerical();
@@ -415,7 +415,8 @@ int App_Shutdown(plat::Window* mainWindow) {
   DistortionCorrection_CloseNonUniformCalibrationIfOpen();
   APF_FreeControlSectionSets();
 
-  MeasurementToolbox_Save();
+  MeasurementToolbox_SaveSavFile(mainWindow);
+  MeasurementToolbox_Shutdown();
   FocusBlending_Shutdown();
   ExtendedQuickSave_Shutdown();
   MotionToolbox_Shutdown();

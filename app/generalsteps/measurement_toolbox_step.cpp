@@ -60,14 +60,14 @@ void ProgTbxStep_ExecuteMeasurementToolbox(int index) {
   // A button outside 1-20 from a file counts as empty: nothing is selected.
   const int button = s.setMeasurementToolboxButtonNumber;
   if (s.measurementToolboxSetting == 1 && button >= 1 && button <= kButtonCount)
-    MeasurementToolbox_SelectButtonTool(kNoButton + static_cast<unsigned>(button));
+    MeasurementToolbox_RecallButton(kNoButton + static_cast<unsigned>(button));
 }
 
 void ProgTbxStep_ResetMeasurementToolboxFlag() { gLoadedWhileOpen.store(0); }
 
 void ProgTbxStep_EndMeasurementToolbox() {
   if (gLoadedWhileOpen.exchange(0) == 1 && MeasurementToolbox_GetWindow() != nullptr)
-    MeasurementToolbox_SaveDefaultFile(App_MainWindow());
+    MeasurementToolbox_SaveSavFile(App_MainWindow());
 }
 
 }  // namespace app

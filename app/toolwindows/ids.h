@@ -85,5 +85,31 @@ inline constexpr int kHalvardSecondLength = 24008;
 inline constexpr int kHalvardSecondSpin = 24009;
 inline constexpr int kHalvardSecondAlpha = 24010;
 inline constexpr int kHalvardSecondEither = 24012;
+// The Measurement Toolbox window, its menu and its caption dialog.
+inline constexpr const char* kMeasurementToolboxClass = "MeasurementToolboxWindowClass";
+inline constexpr const char* kMeasurementToolboxMenu = "MeasurementToolboxMenu";
+inline constexpr const char* kMeasurementToolboxGetTextDialog = "MeasurementToolboxGetTextDialogBox";
+inline constexpr unsigned kMtbxOpen = 10310, kMtbxSaveAs = 10311;
+inline constexpr unsigned kMtbxSetFirst = 10312;  // Set > Buttton #1 ... #20
+inline constexpr unsigned kMtbxClearAll = 10332;
+inline constexpr unsigned kMtbxTenTools = 10333, kMtbxTwentyTools = 10334;
+inline constexpr int kMtbxCaptionLabel = 10335, kMtbxCaptionEdit = 10336;
+inline constexpr unsigned kMtbxRefresh = 10337;  // captions and layout again
+inline constexpr unsigned kMtbxMeasure = 10345, kMtbxMode = 10346, kMtbxSnap = 10347;
+inline constexpr unsigned kMtbxNoButton = 10349;
+inline constexpr unsigned kMtbxButtonFirst = 10350;  // tool buttons 1 ... 20
+inline constexpr unsigned kMtbxExit = 200;
+inline constexpr unsigned kMtbxMeasurementMode = 757, kMtbxSnapMode = 890, kMtbxUnits = 14707;
+inline constexpr unsigned kMtbxStartMeasuring = 14709;  // the main window's Measure
+inline constexpr unsigned kMtbxHelp = 3290, kMtbxHowToUseHelp = 3291, kMtbxAbout = 3292;
+inline constexpr int kMtbxDialogHelp = 9, kMtbxDialogReset = 3310, kMtbxConfigureLabel = 14500;
+
+// UI text entries of the Measurement Toolbox.
+inline constexpr int kTextMtbxClearAll = 172;
+inline constexpr int kTextMtbxGetTextTitle = 173;
+inline constexpr int kTextMtbxConfigureLabel = 174;
+inline constexpr int kTextMtbxButtonNumber = 175;  // "Buttton #"
+inline constexpr int kTextMtbxSnap = 182, kTextMtbxMode = 183, kTextMtbxSet = 184, kTextMtbxOptions = 185;
+inline constexpr int kTextMtbxTenTools = 186, kTextMtbxTwentyTools = 187;
 
 }  // namespace app

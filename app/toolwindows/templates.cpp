@@ -2,6 +2,7 @@
 #include "toolwindows/templates.h"
 
 #include "toolwindows/customer_data_file.h"
+#include "toolwindows/measurement_toolbox.h"
 #include "toolwindows/variables.h"
 
 namespace app {
@@ -10,6 +11,7 @@ void ToolWindows_RegisterTemplates() {
   AnnotationToolbox_RegisterTemplates();
   Variables_RegisterTemplates();
   Halvard_RegisterTemplates();
+  MeasurementToolbox_RegisterTemplates();
 }
 
 }  // namespace app

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include "toolwindows/measurement_toolbox.h"
+#include "toolwindows/variables.h"
+
 namespace app {
 namespace {
 
@@ -42,12 +45,41 @@ TEST(ToolboxLabel, PartsInTheOrderSwitchedOn) {
   EXPECT_EQ(DataPack_ComposeToolboxLabelFrom(s, u"B1").size(), 79u);
 }
 
+TEST(ToolboxLabel, ANumericalVariableShowsAsItsNumberBeforeTheText) {
+  Variables_SetNumericalVariable(2, 7.9f);  // an integer variable: truncated
+  ToolboxLabelSettings s;
+  s.customize = s.numericalVariableOn = s.userLabelOn = 1;
+  s.numericalVariableNumber = 2;
+  s.userLabel = u"Slot %d";  // copied as it stands
+  s.order = {3, 1, 0, 0};
+  EXPECT_EQ(DataPack_ComposeToolboxLabelFrom(s, u""), u"7 Slot %d");
+}
+
+// The label of a measured result comes from the active button.
+TEST(ToolboxLabel, MeasuredResultsTakeTheActiveButtonsLabel) {
+  MeasurementToolbox_ClearAllButtons();
+  EXPECT_EQ(DataPack_ComposeMeasurementToolboxLabel(), u"");
+  ToolboxLabelSettings parts;
+  parts.customize = parts.buttonLabelOn = parts.userLabelOn = 1;
+  parts.userLabel = u"L1";
+  parts.order = {4, 1, 0, 0};
+  MeasurementToolbox_StoreCurrentSettings(3, u"100% Gap", parts);
+  EXPECT_EQ(MeasurementToolbox_GetActiveButton(), 4);
+  EXPECT_EQ(DataPack_ComposeMeasurementToolboxLabel(), u"100% Gap L1");
+  EXPECT_EQ(MeasurementToolbox_ComposeActiveLabel(), u"100% Gap L1");
+  MeasurementToolbox_SetActiveButton(10349);
+  EXPECT_EQ(DataPack_ComposeMeasurementToolboxLabel(), u"");
+  MeasurementToolbox_ClearAllButtons();
+}
+
 }  // namespace
 }  // namespace app
 
 #include "datagroups/ids.h"
 #include "platform/controls.h"
 #include "platform/testdriver.h"
+
+#include <vector>
 
 namespace app {
 namespace {
@@ -83,6 +115,49 @@ TEST(StepLabelDialog, PreviewFollowsTheChoicesAndOkStoresThem) {
   EXPECT_EQ(settings.appendIteration, 1);
   plat::test::Pump();
   plat::test::DisableResponder();
+}
+
+// The toolbox label dialog keeps the parts in the order they were switched
+// on and previews the parts without values by name.
+TEST(ToolboxLabelDialog, OrderFollowsTheSwitchesAndOkStoresIt) {
+  namespace t = plat::test;
+  plat::InitWindowing();
+  t::EnableResponder(3000, [](const std::string& m) { ADD_FAILURE() << m; });
+  ToolboxLabelSettings settings;
+  std::vector<std::string> previews;
+  t::OnDialog("Customize Label Sent to the Data Group", [&](plat::Window* d) {
+    EXPECT_FALSE(t::IsEnabled(t::Control(d, kTbxLabelNumerical)));
+    t::Click(t::Control(d, kTbxLabelCustomize));
+    t::Click(t::Control(d, kTbxLabelNumerical));
+    t::Click(t::Control(d, kTbxLabelUser));
+    previews.push_back(t::Text(t::Control(d, kTbxLabelPreview)));
+    t::Click(t::Control(d, kTbxLabelNumerical));  // off and on again: last
+    t::Click(t::Control(d, kTbxLabelNumerical));
+    t::Type(t::Control(d, kTbxLabelUserText), "  Hole ");
+    t::Click(t::Control(d, kTbxLabelButton));
+    previews.push_back(t::Text(t::Control(d, kTbxLabelPreview)));
+    t::Click(t::Control(d, plat::kIdOk));
+  });
+  EXPECT_EQ(DataPack_ShowToolboxLabelDialog(nullptr, settings, u""), 1);
+  EXPECT_EQ(previews, (std::vector<std::string>{"[NUM. VAR#1] [User-Defined Label]", "Hole [NUM. VAR#1] [BUTTON LABEL]"}));
+  EXPECT_EQ(settings.order, (std::array<int, 4>{1, 3, 4, 0}));
+  EXPECT_EQ(settings.userLabel, u"Hole");
+
+  // Reset goes back to what the dialog opened with; Cancel keeps it all.
+  std::string reset;
+  t::OnDialog("Customize Label Sent to the Data Group", [&](plat::Window* d) {
+    t::Click(t::Control(d, kTbxLabelUser));
+    t::Click(t::Control(d, kDpDialogReset));
+    reset = t::Text(t::Control(d, kTbxLabelPreview));
+    t::Click(t::Control(d, kTbxLabelCustomize));
+    t::Click(t::Control(d, plat::kIdCancel));
+  });
+  EXPECT_EQ(DataPack_ShowToolboxLabelDialog(nullptr, settings, u"Gap"), 0);
+  EXPECT_EQ(reset, "Hole [NUM. VAR#1] Gap");
+  EXPECT_EQ(settings.customize, 1);
+  EXPECT_EQ(settings.order, (std::array<int, 4>{1, 3, 4, 0}));
+  t::Pump();
+  t::DisableResponder();
 }
 
 }  // namespace

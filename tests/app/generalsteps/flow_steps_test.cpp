@@ -249,7 +249,10 @@ TEST_F(FlowStepTest, MeasurementToolboxFilesThatCannotBeReadAreStepErrors) {
               ElementsAre("The Measurement Toolbox specified cannot be loaded or does not exist: " + In("gone.mtb")));
   ASSERT_TRUE(plat::WriteFile(In("tools.mtb"), "x"));
   s.toolboxFile = Utf8ToUtf16(In("tools.mtb"));
-  EXPECT_THAT(RunForBoxes(), ElementsAre("An error occurred reading in the Measurement Toolbox file: " + In("tools.mtb")));
+  // The reader says what is wrong with the file before the step reports it.
+  plat::test::Answer("messagebox", 1);
+  EXPECT_THAT(RunForBoxes(), ElementsAre("Error reading file " + In("tools.mtb"),
+                                         "An error occurred reading in the Measurement Toolbox file: " + In("tools.mtb")));
   s.toolboxFile = Utf8ToUtf16(folder);  // a folder is no file
   EXPECT_THAT(RunForBoxes(), ElementsAre("The Measurement Toolbox specified cannot be loaded or does not exist: " + folder));
 }
