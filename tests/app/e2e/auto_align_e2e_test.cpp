@@ -108,8 +108,10 @@ Box DarkBox(const Image& shot) {
   Box b;
   for (int y = 100; y < 450; ++y)
     for (int x = 100; x < 540; ++x)
-      if (Dark(shot.At(x, y))) b.left = std::min(b.left, x), b.right = std::max(b.right, x), b.top = std::min(b.top, y),
-                                     b.bottom = std::max(b.bottom, y);
+      if (Dark(shot.At(x, y))) {
+        b.left = std::min(b.left, x), b.right = std::max(b.right, x);
+        b.top = std::min(b.top, y), b.bottom = std::max(b.bottom, y);
+      }
   return b;
 }
 // The column (or row) from..to with the most red pixels across the given span.
