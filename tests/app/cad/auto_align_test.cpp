@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/apf/sections_fixture.h"
+#include "acquisition/acquisition.h"
 #include "apf/apf_file.h"
 #include "cad/auto_align.h"
 #include "cad/ids.h"
@@ -290,6 +291,22 @@ TEST_F(AutoAlign, WithoutAutoPassFailARunNeverMeasuresUntilItIsAborted) {
   DXFOverlay_RequestAutoAlignAbort();
   EXPECT_EQ(Frames(5), 1);
   EXPECT_EQ(DXFOverlay_GetPlacement().translationX, 0);
+}
+
+TEST_F(AutoAlign, StoppingLiveVideoEndsARunThatNoFrameWillAdvance) {
+  FourSides();
+  Rectangle(324, 238, 150, 100);
+  CadOverlayPlacement p = DXFOverlay_GetPlacement();
+  p.centreMode = kRotateAboutCentre;
+  DXFOverlay_SetPlacement(p);
+  Settings([](APFSettings& a) { a.enabled = 0; });  // the run never measures
+  DXFOverlay_StartAutoAlign(kAutoAlignKindAlign);
+  ASSERT_EQ(DXFOverlay_IsAutoAlignRunning(), 1);
+  EXPECT_EQ(DXFOverlay_GetPlacement().centreMode, kRotateAboutUserPoint);
+  Acquisition_StopLiveVideo();
+  EXPECT_EQ(Session_IsLiveVideoOn(), false);
+  EXPECT_EQ(DXFOverlay_IsAutoAlignRunning(), 0);
+  EXPECT_EQ(DXFOverlay_GetPlacement().centreMode, kRotateAboutCentre);
 }
 
 TEST_F(AutoAlign, ASeriesOfBuffersCountsEachSectionOnceForTheCentreAndEstimatesAtTheLastBuffer) {
