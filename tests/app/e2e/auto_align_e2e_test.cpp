@@ -3,7 +3,7 @@
 // its drawing is a DXF rectangle of the same size (millimetres, 5
 // micrometres a pixel from the carry-over setup), and beside it the
 // drawing's ".APF" file holds four control sections, one across each side,
-// pointing out of the part, +-0.1 mm, each "Use for Auto-Align operations"
+// pointing out of the part, +-0.15 mm, each "Use for Auto-Align operations"
 // and "Align to CAD".
 //
 // The drawing is read in the Live Image Overlay sheet's CAD Overlay dialog
@@ -77,22 +77,22 @@ void WriteDrawing(const fs::path& path) {
 }
 
 // One section at the middle of each side, oriented outwards (the search
-// runs from the dark part to the white), +0.1 / -0.1 mm: the search reaches
-// 40 pixels each way. Each is used for auto-align, aligned to CAD, and for
+// runs from the dark part to the white), +0.15 / -0.15 mm: the search
+// reaches 60 pixels each way, room for an arrow held a moment too long. Each is used for auto-align, aligned to CAD, and for
 // pass/fail by edge; then the defaults for new sections, auto-align mode 0
 // ("XY and Rotation") and "hide all" off.
 void WriteSections(const fs::path& path) {
   std::ofstream out(path, std::ios::binary);
   out << "Quarnel(r) ZoZuza\r\nCAD Auto Pass/Fail Data\r\n\r\nVersion 17.06(r) 21/May./2025\r\n"
          "written by the end-to-end test\r\n\r\n4\r\n";
-  const char* sections[] = {"-0.50000  0.00000  0.10000  0.10000  180.00000",
-                            "0.50000  0.00000  0.10000  0.10000  0.00000",
-                            "0.00000  0.30000  0.10000  0.10000  90.00000",
-                            "0.00000  -0.30000  0.10000  0.10000  270.00000"};
+  const char* sections[] = {"-0.50000  0.00000  0.15000  0.15000  180.00000",
+                            "0.50000  0.00000  0.15000  0.15000  0.00000",
+                            "0.00000  0.30000  0.15000  0.15000  90.00000",
+                            "0.00000  -0.30000  0.15000  0.15000  270.00000"};
   // side, auto-align, its mode and datum, pass/fail, its mode and datum,
   // buffer flag and number, output, data group, absolute value.
   for (const char* s : sections) out << s << "  0 1 0 1 1 0 1 0 0 0 1 0 \r\n";
-  out << "0.10000\r\n0.10000\r\n";
+  out << "0.15000\r\n0.15000\r\n";
   for (int value : {1, 1, 0, 1, 1, 0, 1, 0, 1, 0, 0, 0, 0, 0}) out << value << "\r\n";
 }
 
@@ -198,12 +198,14 @@ TEST_F(AutoAlignOnVirtualScreen, AutoAlignPullsTheShiftedOverlayBackOntoTheParts
           "  done\n"
           "  await \"$event_wait\" 'the drawing 15 pixels right' shifted_15 && shot shifted\n"
           "  xdotool mousemove --window \"$t\" " + autoAlign + " click 1\n"
-          "  await 5 'the drawing back on the part' on_edges && note aligned yes\n"
+          // The 5 s a user would wait, stretched by the harness's deadline
+          // scale on a slow machine like every other wait.
+          "  await $((5 * scale)) 'the drawing back on the part' on_edges && note aligned yes\n"
           "  shot aligned\n"
           // Away from the button, which kept the focus from the click: its
           // pixels are then those of an idle \"Auto-Align\" again.
           "  xdotool mousemove --window \"$t\" " + medium + " click 1\n"
-          "  await 5 'the button to read Auto-Align' same_region \"$button\" \"$t\" " + autoAlignArea +
+          "  await $((5 * scale)) 'the button to read Auto-Align' same_region \"$button\" \"$t\" " + autoAlignArea +
           " && note button idle\n"
           "  focus \"$t\"; xdotool key alt+F4\n"
           "  wait_gone '^Overlay Translation / Rotation$'\n"
@@ -238,10 +240,10 @@ TEST_F(AutoAlignOnVirtualScreen, AutoAlignPullsTheShiftedOverlayBackOntoTheParts
   ASSERT_EQ(part.bottom - part.top + 1, kPartHeight) << output;
   const int midY0 = part.top + 20, midY1 = part.bottom - 20, midX0 = part.left + 40, midX1 = part.right - 40;
   // Shifted: the left line lies 15 pixels or more inside the part (an arrow
-  // held a moment too long makes a step more).
-  const int shiftedLeft = RedColumn(shifted, part.left - 30, part.left + 30, midY0, midY1);
+  // held a moment too long makes steps more), within the search's reach.
+  const int shiftedLeft = RedColumn(shifted, part.left - 30, part.left + 60, midY0, midY1);
   EXPECT_GE(shiftedLeft, part.left + 15);
-  EXPECT_LE(shiftedLeft, part.left + 30);
+  EXPECT_LT(shiftedLeft, part.left + 60);
   // Aligned: each line of the drawing on its side of the part, within a pixel.
   EXPECT_NEAR(RedColumn(aligned, part.left - 30, part.left + 30, midY0, midY1), part.left, 1);
   EXPECT_NEAR(RedColumn(aligned, part.right - 30, part.right + 30, midY0, midY1), part.right, 1);
