@@ -75,6 +75,7 @@ struct LiveOverlayHooks {
   void (*drawOverlays)(ImageBuffer* image) = nullptr;
   void (*openMoveWindow)(plat::Window* owner) = nullptr;
   void (*closeMoveWindow)() = nullptr;
+  void (*finishAutoAlign)() = nullptr;
 };
 void Acquisition_SetLiveOverlayHooks(const LiveOverlayHooks& hooks);
 

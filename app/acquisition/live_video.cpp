@@ -347,6 +347,9 @@ int Acquisition_StopLiveVideoStream() {
 void Acquisition_StopLiveVideo() {
   const bool wasOn = Session_IsLiveVideoOn();
   Acquisition_StopLiveVideoStream();
+  // No frame will advance a running auto-align any more; it ends before the
+  // frame that stays is drawn, so that drawing measures nothing.
+  if (const LiveOverlayHooks overlay = OverlayHooks(); overlay.finishAutoAlign) overlay.finishAutoAlign();
   // The frame that stays carries the overlay in its pixels when the user
   // asked for it; a stop with live video already off draws nothing again.
   if (const LiveOverlayHooks overlay = OverlayHooks(); wasOn && overlay.drawOverlays) {

@@ -23,11 +23,13 @@ void DXFOverlay_UnregisterCadNavigatorClass();
 int DXFOverlay_PrepareDrawing();
 // Re-centres the overlay at the current stage position.
 void DXFOverlay_AnchorAtStagePosition();
-void DXFOverlay_SetAutoAlignRunning(int running);
+// Running = 0 without restoring anything (after a drawing is loaded).
+void DXFOverlay_ClearAutoAlignRunning();
 // 1 while an auto-align of the overlay runs; stage commands wait for it.
 int DXFOverlay_IsAutoAlignRunning();
 // One pass of a running auto-align on the image being drawn on; the step
-// it estimated, applied when a pass ends; 1 when the run must finish now.
+// it estimated, applied when a pass ends; 1 when the run must finish now;
+// the end of a run, which puts the user's centre of rotation back.
 int DXFOverlay_MeasureAutoAlignPass(ImageBuffer* image, const CadDrawing* drawing, ControlSectionSet* sections);
 int DXFOverlay_IsAutoAlignPassEnd();
 void DXFOverlay_ApplyAutoAlignStep();

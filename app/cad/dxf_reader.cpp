@@ -372,7 +372,7 @@ int DXFOverlay_ReadDxfFile(plat::Window* owner, const char16_t* path, int showMe
     APF_LoadEntityDataForDrawing(owner, path, drawing);
     DXFOverlay_PrepareDrawing();
   }
-  DXFOverlay_SetAutoAlignRunning(0);
+  DXFOverlay_ClearAutoAlignRunning();
   DXFOverlay_SetLoadingDrawing(0);
   return result;
 }

@@ -74,4 +74,29 @@ inline constexpr unsigned kCmdCadOverlayHelp = 3290;
 inline constexpr unsigned kCmdCadOverlayHowToUseHelp = 3291;
 inline constexpr unsigned kCmdCadOverlayAbout = 3292;
 
+// The auto-align settings dialog, opened from the Overlay Toolbox.
+inline constexpr const char* kAutoAlignSettingsDialog = "CADAutoAlignSettingsDialogBox";
+inline constexpr int kAaOk = 20050;
+inline constexpr int kAaCancel = 20051;
+inline constexpr int kAaReset = 20052;
+inline constexpr int kAaAccelerationGroup = 20053;
+inline constexpr int kAaTranslationAccelerationLabel = 20054;
+inline constexpr int kAaTranslationAcceleration = 20055;
+inline constexpr int kAaRotationAccelerationLabel = 20056;
+inline constexpr int kAaRotationAcceleration = 20057;
+inline constexpr int kAaIterationsLabel = 20058;
+inline constexpr int kAaIterations = 20059;
+inline constexpr int kAaIterationsSpin = 20060;
+inline constexpr int kAaTranslationCriterionLabel = 20061;
+inline constexpr int kAaTranslationCriterion = 20062;
+inline constexpr int kAaRotationCriterionLabel = 20063;
+inline constexpr int kAaRotationCriterion = 20064;
+inline constexpr int kAaModeGroup = 20088;
+inline constexpr int kAaModeXYRotation = 20089;
+inline constexpr int kAaModeX = 20090;
+inline constexpr int kAaModeY = 20091;
+inline constexpr int kAaModeXY = 20092;
+inline constexpr int kAaModeRotation = 20093;
+inline constexpr int kAaHelp = 3290;
+
 }  // namespace app

@@ -291,7 +291,10 @@ void Offset(float* x, float* y) {
   DistortionCorrection_SetLiveOverlayHooks(&LiveImageOverlay_GetKind, &LiveImageOverlay_SetKind);
   Acquisition_SetLiveOverlayHooks({&LiveImageOverlay_IsSheetOpen, &LiveImageOverlay_ReloadImageFile,
                                    [] { DXFOverlay_PrepareDrawing(); }, &LiveImageOverlay_DrawOverlays,
-                                   &DXFOverlay_OpenWithLiveVideo, &DXFOverlay_CloseTranslationRotation});
+                                   &DXFOverlay_OpenWithLiveVideo, &DXFOverlay_CloseTranslationRotation,
+                                   [] {
+                                     if (DXFOverlay_IsAutoAlignRunning() == 1) DXFOverlay_FinishAutoAlign();
+                                   }});
   MotionControlWindowHooks h = MotionControl_GetWindowHooks();
   h.isLiveOverlayCrosshair = &KindIsCrosshair;
   h.switchLiveOverlayToCrosshair = &SwitchToCrosshair;

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <string>
 
+#include "cad/auto_align.h"
 #include "cad/cad_mapping.h"
 #include "cad/dxf_overlay_toolbox.h"
 #include "cad/ids.h"
@@ -299,6 +300,7 @@ void LiveImageOverlay_RegisterSheetTemplates() {
   LiveImageOverlay_RegisterCadOverlayTemplates();
   OverlayBuilder_RegisterTemplates();
   DXFOverlay_RegisterTranslationRotationTemplates();
+  DXFOverlay_RegisterAutoAlignTemplates();
   RegisterDialogTemplate(
       kLiveOverlayOverlayPage,
       Page("Overlay", 250, 186,

@@ -40,6 +40,8 @@ inline constexpr const char* kClassName = "DXFTranslationRotationClass";
 inline constexpr const char* kMenuName = "DXF_TranslationRotation_Menu";
 inline constexpr const char* kSettingsDialog = "DXF_TRANSLATIONROTATION_SETTINGS";
 inline constexpr const char* kCaption = "Overlay Translation / Rotation";
+// The auto-align buttons' state, posted by a thread other than the window's.
+inline constexpr unsigned kMsgAutoAlignButtons = plat::kWmApp + 1;
 inline constexpr const char* kWaitForAutoAlign =
     "You must wait for the Auto-Align operation to complete\nbefore carrying out this operation.";
 

@@ -607,6 +607,9 @@ plat::LResult WindowProc(plat::Window* w, unsigned m, plat::WParam wp, plat::LPa
     case plat::kWmCreate:
       S().window = w;
       return 0;
+    case kMsgAutoAlignButtons:
+      DXFOverlay_SetAutoAlignButtons(static_cast<int>(wp));
+      return 0;
     case plat::kWmPaint: {
       plat::PaintStruct ps;
       plat::Dc* dc = plat::BeginPaint(w, &ps);
@@ -775,6 +778,13 @@ void DXFOverlay_UpdateTranslationRotationButtons() { UpdateButtons(); }
 void DXFOverlay_SetAutoAlignButtons(int enable) {
   plat::Window* w = S().window;
   if (w == nullptr) return;
+  // A run ends on the thread that draws (live video, a program), inside
+  // the drawing lock: a send from there would wait for a GUI thread that
+  // may itself be waiting for that lock.
+  if (plat::GetWindowThreadId(w) != plat::GetCurrentThreadId()) {
+    plat::PostMessage(w, kMsgAutoAlignButtons, static_cast<plat::WParam>(enable), 0);
+    return;
+  }
   const bool idle = enable == 1;
   const bool fitRuns = DXFOverlay_GetAutoAlignKind() == 1;
   const int running = fitRuns ? kFit : kAutoAlign, other = fitRuns ? kAutoAlign : kFit;

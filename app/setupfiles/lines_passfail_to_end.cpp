@@ -21,6 +21,7 @@
 #include "acquisition/acquisition.h"
 #include "acquisition/state.h"
 #include "cad/cad_mapping.h"
+#include "cad/dxf_overlay.h"
 #include "cad/translation_rotation.h"
 #include "common/log.h"
 #include "common/msgbox.h"
@@ -1000,7 +1001,9 @@ SetupLines BuildCadPassFailToReport() {
   out.push_back(MarkerLineNumber("Measurement Mode - Marker 1 - Line Number:", &M::marker1Lines));
   out.push_back(MarkerLineNumber("Measurement Mode - Marker 2 - Line Number:", &M::marker2Lines));
   out.push_back(SetupGate(14.835));
-  out.push_back(Int("CAD Auto Pass/Fail - Default Auto-Align Mode: ", 0));
+  // A restored setup sets the mode runs use as well as the default.
+  out.push_back(SetupInt("CAD Auto Pass/Fail - Default Auto-Align Mode: ",
+                         SetupIntBinding(&DXFOverlay_GetDefaultAutoAlignMode, &DXFOverlay_SetAutoAlignModes)));
   out.push_back(SetupGate(14.985));
   out.push_back(OperatorModeEnabled());
   out.push_back(SetupGate(15.235));

@@ -22,12 +22,14 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "acquisition/acquisition.h"
 #include "acquisition/state.h"
 #include "buttons/buttons.h"
 #include "buttons/ids.h"
+#include "cad/auto_align.h"
 #include "cad/cad_mapping.h"
 #include "cad/live_image_overlay.h"
 #include "cad/translation_rotation.h"
@@ -923,12 +925,30 @@ SetupLines SetupLines_SnapToFolders() {
 
 namespace {
 
+// A field of the overlay auto-align settings, changed in a copy given back whole.
+template <class Field>
+SetupBinding AutoAlignBinding(Field AutoAlignSettings::*field) {
+  return {[field](int) {
+            SetupValue value;
+            if constexpr (std::is_floating_point_v<Field>)
+              value.real = DXFOverlay_GetAutoAlignSettings().*field;
+            else
+              value.n[0] = DXFOverlay_GetAutoAlignSettings().*field;
+            return value;
+          },
+          [field](const SetupValue& value, int) {
+            AutoAlignSettings settings = DXFOverlay_GetAutoAlignSettings();
+            if constexpr (std::is_floating_point_v<Field>)
+              settings.*field = static_cast<Field>(value.real);
+            else
+              settings.*field = static_cast<Field>(value.n[0]);
+            DXFOverlay_SetAutoAlignSettings(settings);
+          }};
+}
+
 }  // namespace
 
 SetupLines SetupLines_FiltersToMovementConditions() {
-  constexpr int kAutoAlignIterations = 30;
-  constexpr double kAutoAlignRotationCriterion = 0.000174533;  // 0.01 degrees
-
   SetupLines lines;
   lines.push_back(SetupGate(7.965));
   lines.push_back(SetupInt("Settings | Measurement Mode - Send to Data Group: ",
@@ -1008,13 +1028,17 @@ SetupLines SetupLines_FiltersToMovementConditions() {
                            SetupMeasurementBinding(&MeasurementSettings::traceWidthEdgeFlag)));
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(8.875));
-  lines.push_back(HeldInt("CAD Auto-Align - Maximum number of iterations: ", kAutoAlignIterations));
-  lines.push_back(HeldReal("CAD Auto-Align - Translation convergence criterion (in pixels): ", 10, 0.01));
-  lines.push_back(HeldReal("CAD Auto-Align - Rotation convergence criterion (in radians): ", 10,
-                           kAutoAlignRotationCriterion));
+  lines.push_back(SetupInt("CAD Auto-Align - Maximum number of iterations: ",
+                           AutoAlignBinding(&AutoAlignSettings::maximumIterations)));
+  lines.push_back(SetupReal("CAD Auto-Align - Translation convergence criterion (in pixels): ", 10,
+                            AutoAlignBinding(&AutoAlignSettings::translationCriterion)));
+  lines.push_back(SetupReal("CAD Auto-Align - Rotation convergence criterion (in radians): ", 10,
+                            AutoAlignBinding(&AutoAlignSettings::rotationCriterion)));
   SetupAppendSince(lines, 14.795,
-                   {HeldReal("CAD Auto-Align - Translation acceleration: ", 10, 1),
-                    HeldReal("CAD Auto-Align - Rotation acceleration: ", 10, 1)});
+                   {SetupReal("CAD Auto-Align - Translation acceleration: ", 10,
+                              AutoAlignBinding(&AutoAlignSettings::translationAcceleration)),
+                    SetupReal("CAD Auto-Align - Rotation acceleration: ", 10,
+                              AutoAlignBinding(&AutoAlignSettings::rotationAcceleration))});
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(8.955));
   lines.push_back(MotionFlag("Motion Control settings - apply conditions for axis movement: ",

@@ -15,6 +15,7 @@
 #include "common/textconv.h"
 #include "acquisition/acquisition.h"
 #include "acquisition/state.h"
+#include "cad/dxf_overlay.h"
 #include "correction/dead_pixel.h"
 #include "datagroups/data_file.h"
 #include "display/display.h"
@@ -360,6 +361,7 @@ void TearDownRun(bool started) {
   const ProgTbxOptions& o = ProgTbx_Options();
   const ProgTbxNeededStructures& need = ProgTbx_NeededStructures();
   gRun.completed.store(gRun.finished.load());
+  if (DXFOverlay_IsAutoAlignRunning() == 1) DXFOverlay_FinishAutoAlign();
   if (started) {
     if (need.needPointSeries) Call(kStepMotionControl, &StepRunHooks::finish);
     Variables_EnableNumericalWindow(1);

@@ -34,6 +34,9 @@ inline std::string TranslationRotationArea(double x, double y, double w, double 
 
 // The controls the end-to-end tests press.
 inline std::string TranslationRotationFast() { return TranslationRotationPoint(29, 3.9, 10, 1.3); }
+inline std::string TranslationRotationMedium() { return TranslationRotationPoint(29, 2.5, 10, 1.3); }
+inline std::string TranslationRotationAutoAlign() { return TranslationRotationPoint(22, 10.2, 10, 1.6); }
+inline std::string TranslationRotationAutoAlignArea() { return TranslationRotationArea(22, 10.2, 10, 1.6); }
 inline std::string TranslationRotationRight() { return TranslationRotationPoint(15, 3, 7, 2.2); }
 inline std::string TranslationRotationReset() { return TranslationRotationPoint(26, 6.1, 8, 1.6); }
 // The X readout, which shows each step the arrows make.
