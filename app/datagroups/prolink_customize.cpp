@@ -7,6 +7,7 @@
 #include "common/session.h"
 #include "datagroups/data_file.h"
 #include "datagroups/ids.h"
+#include "datagroups/prolink_ids.h"
 #include "datagroups/program_hooks.h"
 #include "datagroups/prolink_state.h"
 #include "platform/controls.h"

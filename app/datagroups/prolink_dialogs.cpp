@@ -10,6 +10,7 @@
 #include "common/placement.h"
 #include "common/session.h"
 #include "datagroups/ids.h"
+#include "datagroups/prolink_ids.h"
 #include "datagroups/prolink_state.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"

@@ -3,6 +3,7 @@
 #include "common/session.h"
 #include "datagroups/data_file.h"
 #include "datagroups/ids.h"
+#include "datagroups/prolink_ids.h"
 #include "datagroups/prolink.h"
 #include "fixture.h"
 #include "platform/controls.h"
