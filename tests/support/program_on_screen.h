@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "datagroups/ids.h"
+#include "datagroups/data_file_ids.h"
 #include "support/dialog_points.h"
 #include "support/virtual_screen.h"
 
