@@ -125,8 +125,6 @@ std::string ProLink_GetDatabaseName();
 void ProLink_SetDatabaseName(const std::string& name);
 ProLinkFactorSet ProLink_GetFactors();
 void ProLink_SetFactors(const ProLinkFactorSet& factors);
-// The folder exchange files go to, ending in '/'.
-std::string ProLink_GetExchangeFolder();
 
 // ---- dialogs -------------------------------------------------------------------------------
 int ProLink_ShowCustomizeDialog(plat::Window* owner);

@@ -296,9 +296,4 @@ void ProLink_SetFactors(const ProLinkFactorSet& factors) {
   gState.factors = factors;
 }
 
-std::string ProLink_GetExchangeFolder() {
-  std::lock_guard guard(gLock);
-  return gState.folder;
-}
-
 }  // namespace app
