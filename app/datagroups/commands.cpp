@@ -20,7 +20,7 @@ const CommandRows kRows({
     {kCmdProLinkSend, kCmdProLinkSend, {LiveVideoOff, ProgramStopped, NotAutoFocusing},
      [](plat::Window*, unsigned) { ProLink_SendAccumulatedDataCommand(); }},
     {kCmdExcelCustomize, kCmdExcelCustomize, {Password(0)}, [](plat::Window*, unsigned) { ExcelDDE_ShowCustomizeDialog(); }},
-    {kCmdProLinkCustomize, kCmdProLinkCustomize, {Password(0)}, [](plat::Window*, unsigned) { ProLink_ShowCustomizeDialog(); }},
+    {kCmdProLinkCustomize, kCmdProLinkCustomize, {Password(0)}, [](plat::Window* w, unsigned) { ProLink_ShowCustomizeDialog(w); }},
     {kCmdSetupDataGroups, kCmdSetupDataGroups, {Password(2), ProgramStoppedOrPaused.Saying(kStopFirstToCarryOut)},
      [](plat::Window* main, unsigned) { DataPack_ShowSetupDialog(App_Instance(), main); }},
     {kCmdManageDataGroups, kCmdManageDataGroups, {Password(2), ProgramStoppedOrPaused.Saying(kStopFirstToCarryOut)},

@@ -215,8 +215,10 @@ void DataFile_UpdateMenuItems() {
   const bool active = DataFile_IsOutputActive() == 1;
   App_EnableMenuCommand(kCmdStartDataFile, !active);
   App_EnableMenuCommand(kCmdStopDataFile, active);
-  // Output on command needs ProLink, which is never selected until it exists.
-  App_EnableMenuCommand(kCmdProLinkSend, active && ProLink_IsOutputSelected() == 1 && ProLink_IsOutputOnCommand() == 1);
+  // With manual measurements sent from the groups' own windows, the
+  // collected results leave from there.
+  App_EnableMenuCommand(kCmdProLinkSend, active && ProLink_IsOutputSelected() == 1 && ProLink_IsOutputOnCommand() == 1 &&
+                                             ProLink_GetTransferOptions().manualOutput == 0);
 }
 
 int DataFile_StartOutput(plat::Window* owner) {

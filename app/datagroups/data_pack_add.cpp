@@ -12,6 +12,7 @@
 #include "datagroups/data_pack.h"
 #include "datagroups/excel_dde.h"
 #include "datagroups/program_hooks.h"
+#include "datagroups/prolink.h"
 #include "io/com_port_output.h"
 #include "io/illumination.h"
 #include "io/serial.h"
@@ -38,6 +39,7 @@ struct PendingOutputs {
   std::vector<Output> items;
   std::u16string workbook, sheet, excelFile;
   int carryoverIndex = -1;
+  ProLinkResult prolink;
 };
 
 // Builds the cells of one value: the row is chosen once, columns follow.
@@ -241,6 +243,57 @@ int Store(DataGroupTable* table, int index, int kind, float value, float nominal
   return kDpOk;
 }
 
+// What the SPC database hook gets of a value: the numbers by the group's
+// kind, the label (or the group's name) as the characteristic.
+ProLinkResult ProLinkArguments(const DataGroup& g, int index, int kind, float value, float nominal, float lowerLimit,
+                               float upperLimit, int decimals, int verdict, const char* label) {
+  constexpr size_t kCharacteristicBytes = 32;
+  ProLinkResult r;
+  r.groupName = g.name;
+  r.groupKind = kind;
+  r.groupIndex = index;
+  r.label = DataPack_CutText(label && *label ? label : g.name, kCharacteristicBytes);
+  const float passed = verdict == 1 ? 1.0f : 0.0f;
+  if (kind == kKindNumerical) {
+    r.value = value;
+    r.decimals = decimals;
+    r.withLimits = g.hasLimits;
+    r.nominal = nominal;
+    r.lower = lowerLimit;
+    r.upper = upperLimit;
+  } else if (kind == kKindStrings) {
+    r.value = passed;
+    r.decimals = 1;
+    r.nominal = r.lower = r.upper = 1.0f;
+  } else {
+    // Limits that make a pass 1 within them and a fail 0 outside.
+    r.value = passed;
+    r.withLimits = 1;
+    r.nominal = 1.0f;
+    r.lower = -0.995f;
+    r.upper = 0.0f;
+  }
+  return r;
+}
+
+// A running program sends what its current step's switch allows, with the
+// step's settings; outside a program, manual values wait in the groups when
+// they are sent from there on command.
+void SendToProLink(const ProLinkResult& r) {
+  if (ProLink_IsOutputSelected() == 0) return;
+  if (Session_RunState() == kRunRunning) {
+    const DataPackProgramHooks hooks = DataPack_GetProgramHooks();
+    ProLinkOutputSettings step;
+    if (hooks.currentStepProLink && hooks.currentStepProLink(&step)) ProLink_SetOutputSettings(step);
+    else step = ProLink_GetOutputSettings();
+    if (step.send != 1) return;
+  } else {
+    const ProLinkTransferOptions o = ProLink_GetTransferOptions();
+    if (o.mode == kProLinkOnCommand && o.manualOutput == 1) return;
+  }
+  ProLink_OutputResult(App_MainWindow(), r);
+}
+
 // Sends the collected outputs in order. The first failed cell ends the
 // value's cells; everything else goes on.
 void Send(const PendingOutputs& out) {
@@ -267,6 +320,7 @@ void Send(const PendingOutputs& out) {
         break;
     }
   }
+  SendToProLink(out.prolink);
   if (out.carryoverIndex >= 0) {
     int row = 0;
     DataGroupTable* table = DataPack_GetTable();
@@ -291,6 +345,8 @@ int AddOfKind(DataGroupTable* table, int index, int kind, float value, float nom
     int r = Store(table, index, kind, value, nominal, lowerLimit, upperLimit, decimals, verdict, text, image,
                   stagePositions, roi, reason, label, unitType, out);
     if (r != kDpOk) return r;
+    out.prolink = ProLinkArguments(*table->groups[static_cast<size_t>(index)], index, kind, value, nominal, lowerLimit,
+                               upperLimit, decimals, verdict, label);
   }
   Send(out);
   return kDpOk;

@@ -16,6 +16,7 @@
 #include "datagroups/data_pack.h"
 #include "datagroups/excel_dde.h"
 #include "datagroups/ids.h"
+#include "datagroups/prolink.h"
 #include "datagroups/templates.h"
 #include "nxr/image.h"
 #include "platform/commondlg.h"
@@ -48,35 +49,95 @@ const plat::NmUpDown* SpinStep(plat::Window* dialog, unsigned message, plat::LPa
 
 // ---- data file type ----------------------------------------------------------------------
 
-int gTypeDialogResult = 0;
+struct TypeDialog {
+  int result = 0;
+  ProLinkFactorSet factors;  // the dialog's working copy of the global set
+  int filterIndex = 1;       // the database browser's last filter
+};
+TypeDialog gType;
 
 void EnableProLinkControls(plat::Window* dialog, bool on) {
   for (int id : {kTypeProLinkLabel, kTypeProLinkName, kTypeProLinkBrowse, kTypeProLinkFactors}) Enable(dialog, id, on);
 }
 
+void BrowseDatabase(plat::Window* dialog) {
+  plat::FileDialogRecord record;
+  record.owner = dialog;
+  record.filter = "All files (*.*)|*.*|";
+  record.filterIndex = gType.filterIndex;
+  record.initialDir = DataFile_GetDialogFolder();
+  record.title = "Select ProLink database";
+  record.flags = plat::kOfnPathMustExist | plat::kOfnHideReadOnly;
+  if (!plat::GetOpenFileName(record)) return;
+  gType.filterIndex = record.filterIndex;
+  plat::SetDlgItemText(dialog, kTypeProLinkName, record.fileName);
+}
+
+// OK: false keeps the dialog open.
+bool TakeType(plat::Window* dialog) {
+  std::string name = Text(dialog, kTypeProLinkName);
+  if (name.size() > 1023) name.resize(1023);
+  String_Trim(name);
+  const bool prolink = DataFile_GetOutputType() == kOutputProLink;
+  if (prolink && name.empty()) {
+    App_MessageBox(dialog, "You must enter the database name where results will be stored.", "ERROR!", 0);
+    return false;
+  }
+  if (prolink) ProLink_SetDatabaseName(name);
+  gType.result = 1;
+  for (auto* factors : {&gType.factors.text, &gType.factors.numeric})
+    for (ProLinkFactor& f : *factors) {
+      String_Trim(f.label);
+      String_Trim(f.value);
+    }
+  ProLink_SetFactors(gType.factors);
+  if (!prolink) return true;
+  ProLinkDatabase* database = ProLink_FindOrAddDatabase(name.c_str());
+  if (!database) {
+    App_MessageBox(dialog, plat::FormatC("%s %s", "An error occured setting the database active: ", name.c_str()).c_str(),
+                   "ERROR!", 0);
+    return false;
+  }
+  // The setting keeps the name as the record holds it, capitals lowered.
+  for (char& c : name)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  ProLink_SetDatabaseName(name);
+  ProLink_SetDatabaseFactors(database, gType.factors);
+  ProLink_SetActiveDatabase(database);
+  return true;
+}
+
 std::intptr_t SelectTypeProc(plat::Window* dialog, unsigned message, plat::WParam wParam, plat::LParam) {
   if (message == plat::kWmInitDialog) {
-    gTypeDialogResult = 0;
-    // Until the ProLink exchange exists only the text file can be chosen.
-    DataFile_SetOutputType(kOutputGenericText);
-    plat::CheckRadioButton(dialog, kTypeGenericText, kTypeProLink, kTypeGenericText);
-    Enable(dialog, kTypeProLink, false);
-    EnableProLinkControls(dialog, false);
-    plat::SetDlgItemText(dialog, kTypeProLinkName, "qnZoZuza");
+    gType.result = 0;
+    const bool prolink = DataFile_GetOutputType() == kOutputProLink;
+    plat::CheckRadioButton(dialog, kTypeGenericText, kTypeProLink, prolink ? kTypeProLink : kTypeGenericText);
+    EnableProLinkControls(dialog, prolink);
+    plat::SetDlgItemText(dialog, kTypeProLinkName, ProLink_GetDatabaseName());
+    gType.factors = ProLink_GetFactors();
     return 1;
   }
   if (message != plat::kWmCommand) return 0;
   switch (plat::LoWord(wParam)) {
     case kTypeGenericText:
-      DataFile_SetOutputType(kOutputGenericText);
-      EnableProLinkControls(dialog, false);
+    case kTypeProLink: {
+      const bool prolink = plat::LoWord(wParam) == kTypeProLink;
+      DataFile_SetOutputType(prolink ? kOutputProLink : kOutputGenericText);
+      EnableProLinkControls(dialog, prolink);
+      return 1;
+    }
+    case kTypeProLinkBrowse:
+      BrowseDatabase(dialog);
+      return 1;
+    case kTypeProLinkFactors:
+      ProLink_ShowFactorsDialog(dialog, &gType.factors);
       return 1;
     case plat::kIdOk:
-      gTypeDialogResult = 1;
+      if (!TakeType(dialog)) return 1;
       plat::EndDialog(dialog, plat::kIdOk);
       return 1;
     case plat::kIdCancel:
-      gTypeDialogResult = 0;
+      gType.result = 0;
       plat::EndDialog(dialog, plat::kIdCancel);
       return 1;
     case kDpDialogHelp:
@@ -403,7 +464,7 @@ void DataPack_RegisterDialogTemplates() {
 
 int DataFile_RunSelectTypeDialog(plat::Window* owner) {
   plat::DialogBox(App_Instance(), kSelectDataFileTypeDialog, owner, &SelectTypeProc);
-  return gTypeDialogResult;
+  return gType.result;
 }
 
 int DataFile_AskOverwriteOrAppend(plat::Window* owner, const std::string& path) {

@@ -2,6 +2,8 @@
 // buttons use.
 #pragma once
 
+#include "datagroups/data_file_ids.h"
+
 namespace app {
 
 inline constexpr unsigned kCmdStartDataFile = 222;  // File > Data > Start data file...
@@ -22,7 +24,6 @@ inline constexpr unsigned kCmdOpenAllDataGroupsButton = 19000;  // the button co
 namespace app {
 
 // ---- dialog templates -------------------------------------------------------------
-inline constexpr const char* kSelectDataFileTypeDialog = "SelectDataFileTypeDialogBox";
 inline constexpr const char* kOverwriteOrAppendDialog = "DataFile_OverwriteOrAppendDialogBox";
 inline constexpr const char* kAddCharacterStringDialog = "AddCharacterStringDialogBox";
 inline constexpr const char* kRemoveValueDialog = "DataPack_RemoveValue_DialogBox";
@@ -31,17 +32,6 @@ inline constexpr const char* kConfigureLabelDialog = "ConfigureLabelForDataGroup
 
 inline constexpr int kDpDialogHelp = 9;
 inline constexpr int kDpDialogReset = 3310;
-
-// Data file type and overwrite question.
-inline constexpr int kTypeProLinkFactors = 308;
-inline constexpr int kTypeProLinkBrowse = 309;
-inline constexpr int kTypeGenericText = 310;
-inline constexpr int kTypeProLink = 311;
-inline constexpr int kTypeProLinkLabel = 312;
-inline constexpr int kTypeProLinkName = 313;
-inline constexpr int kOverwriteText = 320;
-inline constexpr int kOverwrite = 321;
-inline constexpr int kAppend = 322;
 
 // Add a character string; remove a value.
 inline constexpr int kAddStringEdit = 4706;

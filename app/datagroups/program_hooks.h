@@ -10,6 +10,7 @@
 namespace app {
 
 struct StepLabelSettings;
+struct ProLinkOutputSettings;
 
 struct DataPackProgramHooks {
   // Shows and logs `text` as the current step's error (called only while a
@@ -23,6 +24,11 @@ struct DataPackProgramHooks {
   int (*currentPointNumber)() = nullptr;
   // The loaded program's file, empty when none is loaded.
   std::string (*programFileName)() = nullptr;
+  // The running step's ProLink output settings (its send switch among
+  // them); false when no program is loaded.
+  bool (*currentStepProLink)(ProLinkOutputSettings* settings) = nullptr;
+  // Lets an open Data File step dialog follow a changed ProLink mode.
+  void (*enableDataFileProLinkOptions)() = nullptr;
 };
 void DataPack_SetProgramHooks(const DataPackProgramHooks& hooks);
 DataPackProgramHooks DataPack_GetProgramHooks();

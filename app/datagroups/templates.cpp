@@ -1,11 +1,14 @@
 // Dialog and menu templates of the data groups, file by file.
 #include "datagroups/templates.h"
 
+#include "datagroups/prolink.h"
+
 namespace app {
 
 void DataPack_RegisterTemplates() {
   DataPack_RegisterDialogTemplates();
   DataPack_RegisterLabelTemplates();
+  ProLink_RegisterDialogTemplates();
 }
 
 }  // namespace app

@@ -7,6 +7,7 @@
 #include "common/msgbox.h"
 #include "common/strings.h"
 #include "datagroups/prolink.h"
+#include "generalsteps/data_file_factors.h"
 #include "generalsteps/current_step.h"
 #include "generalsteps/ids.h"
 #include "generalsteps/step_hooks.h"
@@ -126,7 +127,11 @@ std::intptr_t DataFileProc(plat::Window* d, unsigned message, plat::WParam wPara
       gWork.modifyProlinkFactorsDatabase = gWork.modifyProlinkFactorsDatabase == 1 ? 0 : 1;
       ShowEnabling(d);
       return 1;
-    case kDfSetupFactors: ProLink_ShowFactorsDialog(d); return 1;
+    case kDfSetupFactors: {
+      ProLinkFactorSet factors = DataFileStep_Factors(gWork);
+      if (ProLink_ShowFactorsDialog(d, &factors) == 1) DataFileStep_SetFactors(gWork, factors);
+      return 1;
+    }
     case kDfBrowseFile:
       Browse(d, kDfFile, "Text files (*.TXT)|*.txt|Data files (*.DAT)|*.dat|All files (*.*)|*.*|", "Open a data file",
              plat::kOfnPathMustExist | plat::kOfnHideReadOnly | plat::kOfnNoNetworkButton);

@@ -7,6 +7,7 @@
 #include "common/session.h"
 #include "datagroups/data_file.h"
 #include "datagroups/prolink.h"
+#include "generalsteps/data_file_factors.h"
 #include "generalsteps/run_hooks.h"
 #include "toolbox/program_image.h"
 #include "toolbox/step_errors.h"
@@ -52,6 +53,7 @@ void OpenProLinkDatabase(const StepDataFileSettings& s) {
     ProgTbx_ReportStepError(("An error occured setting the database active:  " + s.databasePath).c_str());
     return;
   }
+  if (s.modifyProlinkFactorsDatabase == 1) ProLink_SetDatabaseFactors(database, DataFileStep_Factors(s));
   ProLink_SetActiveDatabase(database);
   ProLink_SelectOutput();
 }

@@ -178,6 +178,7 @@ void GeneralSteps_RegisterKinds() {
 
   DataPackProgramHooks data = DataPack_GetProgramHooks();
   data.currentPointNumber = &ProgTbxStep_GetCurrentPointNumber;
+  data.enableDataFileProLinkOptions = &ProgTbxStep_EnableDataFileProLinkOptions;
   DataPack_SetProgramHooks(data);
 }
 

@@ -27,6 +27,7 @@
 #include "common/msgbox.h"
 #include "common/textconv.h"
 #include "datagroups/excel_dde.h"
+#include "datagroups/prolink.h"
 #include "imagecmds/imagecmds.h"
 #include "io/io_monitoring.h"
 #include "io/output_conditions.h"
@@ -724,46 +725,74 @@ SetupLines BuildIoMonitoring() {
 
 // ---- measurement references to ProLink ----------------------------------------
 
-constexpr int kProLinkFactors = 15;
+constexpr size_t kProLinkFactors = kProLinkFactorCount;
 constexpr size_t kProLinkFactorText = 32;
 
-// The 15 factors, five lines each: text label, numeric label, user text,
-// user number, then "text source, numeric source, text variable, numeric
-// variable". Texts are taken whole and trimmed.
+// The global ProLink factor set, five lines per factor: text label, numeric
+// label, user text, user number, then "text source, numeric source, text
+// variable, numeric variable". Texts are taken whole and trimmed.
 SetupLine ProLinkFactors() {
-  struct Factors {
-    Held texts[4];
-    Held numbers;
-  };
-  auto f = std::make_shared<Factors>();
-  for (Held& text : f->texts) text = Keep(SetupHeld::Text("", kProLinkFactorText, kProLinkFactors));
-  f->numbers = Keep(SetupHeld::Numbers({0, 1, 1, 1}, kProLinkFactors));
   return SetupBlock(
-      [f](SetupWriter& writer) {
-        for (int i = 0; i < kProLinkFactors; ++i) {
-          for (const Held& text : f->texts) writer.Line(text->At(i).text);
-          const SetupValue& n = f->numbers->At(i);
-          writer.Line(std::to_string(n.n[0]) + ' ' + std::to_string(n.n[1]) + ' ' + std::to_string(n.n[2]) + ' ' +
-                      std::to_string(n.n[3]));
+      [](SetupWriter& writer) {
+        const ProLinkFactorSet f = ProLink_GetFactors();
+        for (size_t i = 0; i < kProLinkFactors; ++i) {
+          const ProLinkFactor& t = f.text[i];
+          const ProLinkFactor& n = f.numeric[i];
+          for (const std::string* text : {&t.label, &n.label, &t.value, &n.value}) writer.Line(*text);
+          writer.Line(std::to_string(t.source) + ' ' + std::to_string(n.source) + ' ' + std::to_string(t.variable) +
+                      ' ' + std::to_string(n.variable));
         }
       },
-      [f](SetupReader& reader) {
+      [](SetupReader& reader) {
+        ProLinkFactorSet f = ProLink_GetFactors();
         std::string line;
-        for (int i = 0; i < kProLinkFactors; ++i) {
-          for (const Held& text : f->texts) {
+        for (size_t i = 0; i < kProLinkFactors; ++i) {
+          ProLinkFactor& t = f.text[i];
+          ProLinkFactor& n = f.numeric[i];
+          for (std::string* text : {&t.label, &n.label, &t.value, &n.value}) {
             if (!reader.Next(&line)) return false;
-            SetupValue v;
-            v.text = SetupFile_Trim(SetupFile_CutUtf8(line, kProLinkFactorText - 1));
-            text->Binding().set(v, i);
+            *text = SetupFile_Trim(SetupFile_CutUtf8(line, kProLinkFactorText - 1));
+            // A file cut short keeps what was read before the cut.
+            ProLink_SetFactors(f);
           }
           if (!reader.Next(&line)) return false;
           const std::vector<long long> numbers = Tokens(line, 4);
-          SetupValue v = f->numbers->At(i);
-          for (size_t k = 0; k < numbers.size(); ++k) v.n[k] = numbers[k];
-          f->numbers->Binding().set(v, i);
+          std::int32_t* fields[4] = {&t.source, &n.source, &t.variable, &n.variable};
+          for (size_t k = 0; k < numbers.size() && k < 4; ++k) *fields[k] = static_cast<std::int32_t>(numbers[k]);
+          ProLink_SetFactors(f);
         }
         return true;
       });
+}
+
+// A ProLink transfer option, read and stored through the module.
+SetupLine ProLinkOption(std::string_view label, std::int32_t ProLinkTransferOptions::*field) {
+  return SetupInt(label, SetupIntBinding([field] { return ProLink_GetTransferOptions().*field; },
+                                         [field](int value) {
+                                           ProLinkTransferOptions o = ProLink_GetTransferOptions();
+                                           o.*field = value;
+                                           ProLink_SetTransferOptions(o);
+                                         }));
+}
+
+SetupLine ProLinkFactorSwitch(std::string_view label, std::int32_t ProLinkFactorSet::*field) {
+  return SetupInt(label, SetupIntBinding([field] { return ProLink_GetFactors().*field; },
+                                         [field](int value) {
+                                           ProLinkFactorSet f = ProLink_GetFactors();
+                                           f.*field = value;
+                                           ProLink_SetFactors(f);
+                                         }));
+}
+
+SetupLine ProLinkDatabaseName() {
+  SetupBinding binding;
+  binding.get = [](int) {
+    SetupValue value;
+    value.text = ProLink_GetDatabaseName();
+    return value;
+  };
+  binding.set = [](const SetupValue& value, int) { ProLink_SetDatabaseName(value.text); };
+  return SetupText("Data File - ProLink - Database Name:", 1024, binding);
 }
 
 // A line of a field of the measurement settings; `field` is a member or a
@@ -859,17 +888,20 @@ SetupLines BuildReferencesToProLink() {
       MarkerDefinedByDatums("Measurement Mode - Marker 2 - Define Using Datums: ", &M::marker2DefinitionType));
   out.push_back(SetupGate(13.275));
   out.push_back(SetupEmpty());
-  out.push_back(Int("Customize Data Transfer - ProLink - Data Output Mode: ", 0));
-  out.push_back(Int("Customize Data Transfer - ProLink - Action for Unsent Data: ", 0));
-  out.push_back(Int("Data File - ProLink - Configure Text Factors:", 0));
-  out.push_back(Int("Data File - ProLink - Configure Numeric Factors:", 0));
-  out.push_back(Text("Data File - ProLink - Database Name:", 1024, "qnZoZuza"));
+  out.push_back(ProLinkOption("Customize Data Transfer - ProLink - Data Output Mode: ", &ProLinkTransferOptions::mode));
+  out.push_back(
+      ProLinkOption("Customize Data Transfer - ProLink - Action for Unsent Data: ", &ProLinkTransferOptions::unsentAction));
+  out.push_back(ProLinkFactorSwitch("Data File - ProLink - Configure Text Factors:", &ProLinkFactorSet::textOn));
+  out.push_back(ProLinkFactorSwitch("Data File - ProLink - Configure Numeric Factors:", &ProLinkFactorSet::numericOn));
+  out.push_back(ProLinkDatabaseName());
   out.push_back(SetupLabelOnly("Data File - ProLink - Factors Data:"));
   out.push_back(ProLinkFactors());
   out.push_back(SetupGate(13.375));
   out.push_back(SetupEmpty());
-  out.push_back(Int("Customize Data Transfer - ProLink - Output from Data Group: ", 0));
-  out.push_back(Int("Customize Data Transfer - ProLink - Clear Data Group After Output: ", 0));
+  out.push_back(
+      ProLinkOption("Customize Data Transfer - ProLink - Output from Data Group: ", &ProLinkTransferOptions::manualOutput));
+  out.push_back(ProLinkOption("Customize Data Transfer - ProLink - Clear Data Group After Output: ",
+                              &ProLinkTransferOptions::clearAfterOutput));
   return out;
 }
 

@@ -11,6 +11,7 @@
 #include "common/placement.h"
 #include "common/session.h"
 #include "datagroups/labels.h"
+#include "datagroups/prolink.h"
 #include "io/digital_io.h"
 #include "motion/dispatch.h"
 #include "platform/controls.h"
@@ -231,10 +232,20 @@ void ShowSide(plat::Window* dialog, const Side& s) {
 
 void ShowGroup(plat::Window* dialog) {
   Check(dialog, kOtSendToGroup, gOutput.sendToDataGroup == 1);
-  Enable(dialog, {kOtGroupLabel, kOtGroup, kOtGroupSpin, kOtAllResults, kOtPassOnly, kOtFailOnly, kOtConfigureLabel},
+  Enable(dialog,
+         {kOtGroupLabel, kOtGroup, kOtGroupSpin, kOtAllResults, kOtPassOnly, kOtFailOnly, kOtConfigureLabel,
+          kOtConfigureProLink},
          gOutput.sendToDataGroup == 1);
-  // ProLink output is not part of this version.
-  Enable(dialog, {kOtConfigureProLink}, false);
+}
+
+// "Configure ProLink Output": the current step's ProLink settings, stored
+// when the dialog ends with OK.
+void ConfigureProLink(plat::Window* dialog) {
+  ProgTbxProgram& program = ProgTbx_Program();
+  const int number = program.currentStep;
+  if (number < 1 || number > kMaxSteps) return;
+  ProgTbxStepRecord& step = program.steps[static_cast<std::size_t>(number - 1)];
+  if (ProLink_ShowOutputDialog(dialog, &step.settings.shared.prolink) == 1) program.unsaved = 1;
 }
 
 // "Configure Label": the current step's label settings, stored when the
@@ -329,6 +340,9 @@ std::intptr_t OutputTriggersProc(plat::Window* dialog, unsigned message, plat::W
       return 1;
     case kOtConfigureLabel:
       ConfigureLabel(dialog);
+      return 1;
+    case kOtConfigureProLink:
+      ConfigureProLink(dialog);
       return 1;
     case kOtAllResults:
     case kOtPassOnly:

@@ -131,6 +131,15 @@ bool CurrentStepFacts(std::string* name, int* number, StepLabelSettings* setting
   return true;
 }
 
+// The running step's ProLink output settings.
+bool CurrentStepProLink(ProLinkOutputSettings* settings) {
+  const ProgTbxProgram& p = ProgTbx_Program();
+  const int index = ProgTbx_GetCurrentStepIndex();
+  if (index < 0 || index >= p.stepCount) return false;
+  *settings = p.steps[static_cast<std::size_t>(index)].settings.shared.prolink;
+  return true;
+}
+
 // Whether a run (or a pause) stands at a Motion Control step whose
 // operation is a Scan: the toggle switches then leave X, Y and Z to it.
 int IsScanStepExecuting() {
@@ -174,6 +183,7 @@ void ProgTbx_RegisterRuntimeHooks() {
   data.reportStepError = &ProgTbx_ReportStepError;
   data.completedIterations = &ProgTbx_GetIterationCount;
   data.currentStep = &CurrentStepFacts;
+  data.currentStepProLink = &CurrentStepProLink;
   data.programFileName = [] { return ProgTbx_ProgramFileName(); };
   DataPack_SetProgramHooks(data);
   FocusMeterProgramHooks focus = FocusMeter_GetProgramHooks();

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "datagroups/labels.h"
+#include "datagroups/prolink.h"
 #include "toolbox/output_triggers.h"
 #include "toolbox/registration_settings.h"
 
@@ -28,6 +29,10 @@ struct StepSharedSettings {
   // How the step labels the values it sends to data groups; the program
   // file keeps it in the step settings after the trailer.
   StepLabelSettings label;
+  // What the step's results send to the active ProLink database; the
+  // program file has no line for it, so a read program starts each step
+  // with the initial settings.
+  ProLinkOutputSettings prolink;
   std::int32_t dataGroupOutput1Flag{};
   std::int32_t dataGroupOutput1Group{};
   std::int32_t dataGroupOutput2Flag{};

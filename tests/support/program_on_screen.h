@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "datagroups/data_file_ids.h"
+#include "support/dialog_points.h"
 #include "support/virtual_screen.h"
 
 namespace qntest {
@@ -277,7 +279,10 @@ data_item() { open_menu 20 8 && hover 50 75 && xdotool mousemove 170 75 mousemov
 data_file_made() { [ -f "$1" ] || [ -f "$1.TXT" ]; }
 open_data_file() {
   data_item 75 && xdotool click 1
-  if find_dialog '^Select Data File Type$' > /dev/null; then xdotool key Return; fi
+  # The type dialog starts on the SPC database: the text file is chosen.
+  if w=$(find_dialog '^Select Data File Type$'); then
+    xdotool mousemove --window "$w" $generic_text_file click 1; xdotool key Return
+  fi
   if find_dialog '^Open a data file$' > /dev/null; then
     enter_file '^Open a data file$' "$1"
     await "$event_wait" "the data file $1" data_file_made "$1" && note data open
@@ -393,7 +398,9 @@ class ProgramOnScreen : public ::testing::Test {
   std::map<std::string, std::vector<std::string>> Run(const std::string& script,
                                                       std::vector<std::string> env = {}) {
     env.push_back("XDG_RUNTIME_DIR=" + (dir_ / "run").string());
-    std::string body = std::string(kScriptPrelude) + script;
+    std::string body = std::string(kScriptPrelude) + "generic_text_file=\"" +
+                       DialogPoint(app::kSelectDataFileTypeDialog, app::kTypeGenericText, 0, 0, 4, 5) + "\"\n" +
+                       script;
     qntest::VirtualScreen screen;
     if (!screen.Start(kScreenWidth, kScreenHeight, out_ / "xvfb.log")) {
       ADD_FAILURE() << "no virtual X server: " << ReadAll(out_ / "xvfb.log");

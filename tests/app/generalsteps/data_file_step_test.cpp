@@ -6,7 +6,10 @@
 #include <functional>
 
 #include "common/session.h"
+#include "datagroups/prolink_state.h"
 #include "general_steps_fixture.h"
+#include "generalsteps/data_file_factors.h"
+#include "datagroups/prolink_ids.h"
 #include "generalsteps/ids.h"
 #include "generalsteps/run_hooks.h"
 #include "generalsteps/step_hooks.h"
@@ -30,6 +33,7 @@ class DataFileStepTest : public GeneralStepTest {
   }
   void TearDown() override {
     DataFile_StopOutput();
+    ProLink_FreeDatabases();
     GeneralStepTest::TearDown();
   }
   static StepDataFileSettings& Step(int i) { return ProgTbx_Program().steps[static_cast<size_t>(i)].settings.dataFile; }
@@ -82,17 +86,25 @@ TEST_F(DataFileStepTest, ASecondOpenAndACloseOfNothingAreStepErrors) {
                           "Error closing Data File: no Data File is Open for this program..."));
 }
 
-TEST_F(DataFileStepTest, ProLinkRequestsReportWhatTheyCannotDo) {
+TEST_F(DataFileStepTest, AProLinkDatabaseOpensWithTheStepsFactors) {
   MakeProgram(3, kStepDataFile);
   Step(0).dataFileOperationSelector = 0;
   Step(0).prolinkOutputOption = 1;
-  Step(0).databasePath = "line7";
-  Step(1).dataFileOperationSelector = 2;
+  Step(0).databasePath = "Line7";
+  Step(0).modifyProlinkFactorsDatabase = 1;
+  ProLinkFactorSet factors;
+  factors.textOn = 1;
+  factors.text[0] = {"Lot", kProLinkUserValue, 1, "A7"};
+  DataFileStep_SetFactors(Step(0), factors);
+  Step(1).dataFileOperationSelector = 2;  // real time: nothing to send
   Step(2).dataFileOperationSelector = 3;
   Run();
-  EXPECT_THAT(BoxTexts(), ElementsAre("An error occured setting the database active:  line7",
-                                      "An error occurred during output to ProLink.",
-                                      "An error occurred during output to ProLink."));
+  EXPECT_THAT(BoxTexts(), ElementsAre("An error occurred during output to ProLink."));
+  ProLinkDatabase* db = ProLink_FindOrAddDatabase("line7");
+  std::lock_guard guard(ProLinkLock());
+  EXPECT_EQ(db->factors.textOn, 1);
+  EXPECT_EQ(db->factors.text[0].label, "Lot");
+  EXPECT_EQ(db->factors.text[0].value, "A7");
 }
 
 TEST_F(DataFileStepTest, TheOperatorsFileIsPutAsideForTheRunAndReopenedForAppending) {
@@ -173,6 +185,12 @@ TEST_F(DataFileDialogTest, OkStoresTheChoicesAndTheWholePath) {
     EXPECT_FALSE(plat::test::IsEnabled(Control(d, kDfSetupFactors)));
     plat::test::Click(Control(d, kDfModifyFactors));
     EXPECT_TRUE(plat::test::IsEnabled(Control(d, kDfSetupFactors)));
+    plat::test::OnDialog("Configure ProLink Factors", [](plat::Window* f) {
+      plat::test::Click(Control(f, kPfNumericOn));
+      plat::test::Type(Control(f, kPfNumericName), "50%");
+      plat::test::Click(Control(f, plat::kIdOk));
+    });
+    plat::test::Click(Control(d, kDfSetupFactors));
     EXPECT_FALSE(plat::test::IsEnabled(Control(d, kDfSendActive))) << "ProLink output is not on command";
     plat::test::Type(Control(d, kDfDatabase), "  line7  ");
     plat::test::Click(Control(d, plat::kIdOk));
@@ -186,6 +204,8 @@ TEST_F(DataFileDialogTest, OkStoresTheChoicesAndTheWholePath) {
   EXPECT_EQ(s.prolinkOutputOption, 1);
   EXPECT_EQ(s.dataFileWriteModeSelector, 1);
   EXPECT_EQ(s.modifyProlinkFactorsDatabase, 1);
+  EXPECT_EQ(s.modifyProlinkProlinkSetting, 2) << "numeric factors on";
+  EXPECT_EQ(s.factorText2[0], "50%");
 }
 
 }  // namespace

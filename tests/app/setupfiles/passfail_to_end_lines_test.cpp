@@ -18,6 +18,7 @@
 #include "cad/cad_mapping.h"
 #include "cad/translation_rotation.h"
 #include "common/log.h"
+#include "datagroups/prolink.h"
 #include "io/io_monitoring.h"
 #include "io/output_conditions.h"
 #include "measure/measure.h"
@@ -151,6 +152,9 @@ class HeldLines : public ::testing::Test {
     // setup file has them.
     Measure_SetDefaultSettings(&Measure_Settings());
     IOMonitoring_Initialize();
+    ProLink_SetTransferOptions({});
+    ProLink_SetFactors({});
+    ProLink_SetDatabaseName("qnZoZuza");
     GeneralPreferences_Set(DrawingDefaults{});
     Log_SetUsageTracking(0);
     const CaptureSettings fresh;

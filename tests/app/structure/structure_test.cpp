@@ -311,6 +311,7 @@ const std::map<std::string, std::string> kOwnOpens = {
     {"app/common/fileutil.cpp", "App_FileExists: a non-blocking open that reads nothing"},
     {"app/common/log.cpp", "writes the session and usage logs"},
     {"app/datagroups/data_file.cpp", "writes the results data file (non-blocking, regular files only, to end a torn line)"},
+    {"app/datagroups/prolink_files.cpp", "writes the SPC exchange and accumulation files (writers only)"},
     {"app/motion/amp_transport.cpp", "appends the servo drives' trace lines (non-blocking, regular files only)"},
     {"app/security/private_file.cpp", "writes the private settings files"},
     {"app/statusbox/statusbox.cpp", "writes the status box file"},
