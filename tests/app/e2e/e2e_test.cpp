@@ -375,7 +375,9 @@ TEST_F(ProgramOnVirtualScreen, FileDataOpenStartsATextDataFileAndCloseStopsIt) {
       "main=$(find_main) || no_main\n"
       "wait_keys \"$main\"; wait_drawn; shot before\n"
       "data_item 75; xdotool click 1\n"
-      "if t=$(find_dialog '^Select Data File Type$'); then note type open; xdotool key Return;"
+      // The type dialog starts on the SPC database: the text file is chosen.
+      "if t=$(find_dialog '^Select Data File Type$'); then note type open;"
+      " xdotool mousemove --window \"$t\" $generic_text_file click 1; xdotool key Return;"
       " else note type none; fi\n"
       "if s=$(find_dialog '^Open a data file$'); then\n"
       "  note save open; enter_file '^Open a data file$' \"$out/results\"\n"
