@@ -44,6 +44,12 @@ void Leave() {
 void Highlight() {
   MenuKeys& k = Keys();
   if (!k.bar || k.index < 0 || k.index >= k.bar->actions().size()) return Leave();
+  // The outline belongs to the bar it marks: a bar taken by the keyboard
+  // after another one gets an outline of its own.
+  if (k.mark && k.mark->parentWidget() != k.bar) {
+    k.mark->deleteLater();
+    k.mark = nullptr;
+  }
   if (!k.mark) {
     k.mark = new QFrame(k.bar);
     k.mark->setFrameStyle(QFrame::Box | QFrame::Plain);

@@ -1,6 +1,8 @@
 // The menu bar from the keyboard (F10, a lone Alt) and its geometry as shown.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "platform/menus.h"
@@ -109,6 +111,34 @@ TEST_F(MenuKeysTest, LoneAltOpensTheBarAndAMnemonicOpensItsMenu) {
   // Alt with another key is no lone Alt.
   Press('X', 4);
   EXPECT_FALSE(BarFocused());
+}
+
+TEST_F(MenuKeysTest, ASecondWindowsBarShowsItsOwnHighlight) {
+  Window* other = CreateWindowEx(0, "MenuKeysTestClass", "Other", kWsOverlappedWindow | kWsVisible, 460, 40, 400, 300,
+                                 nullptr, 0, nullptr, nullptr);
+  ASSERT_NE(other, nullptr);
+  const int band = GetSystemMetrics(kSmCyMenu);
+  auto barPixels = [&] {
+    int width = 0, height = 0;
+    std::vector<std::uint32_t> all = test::Grab(other, &width, &height);
+    all.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(std::min(band, height)));
+    return all;
+  };
+  // The keyboard on the first window's bar, then given back.
+  Press(kVkF10);
+  Press(kVkEscape);
+  test::Pump();
+  const std::vector<std::uint32_t> idle = barPixels();
+  ASSERT_FALSE(idle.empty());
+  test::Key(other, kVkF10);
+  test::Pump();
+  MenuBarInfo info;
+  ASSERT_TRUE(GetMenuBarInfo(other, kObjIdMenu, 0, &info));
+  EXPECT_TRUE(info.barFocused);
+  EXPECT_NE(barPixels(), idle) << "the highlight stayed on the first window's bar";
+  test::Key(other, kVkEscape);
+  test::Pump();
+  DestroyWindow(other);
 }
 
 TEST_F(MenuKeysTest, ProgramCanKeepF10) {
