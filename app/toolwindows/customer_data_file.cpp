@@ -12,7 +12,6 @@
 #include "common/msgbox.h"
 #include "common/placement.h"
 #include "common/product.h"
-#include "generalsteps/save_image.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
@@ -48,6 +47,17 @@ Record& R() {
 
 HalvardSettings gSettings;
 std::atomic<int> gMode{0};
+
+// One name of the record path: nothing in it may lead to another folder.
+std::string NameComponent(std::string_view text) {
+  if (text == "." || text == "..") return "_";
+  std::string name(text);
+  for (char& c : name) {
+    const auto u = static_cast<unsigned char>(c);
+    if (c == '/' || c == '\\' || u < 0x20 || u == 0x7F) c = '_';
+  }
+  return name;
+}
 
 // "0%d" below 10, else "%d".
 std::string TwoDigits(int value) { return value < 10 ? plat::FormatC("0%d", value) : plat::FormatC("%d", value); }
@@ -92,10 +102,10 @@ void Halvard_BeginRecordFile(const char* entry) { Halvard_BeginRecordFileAt(entr
 void Halvard_BeginRecordFileAt(const char* entryText, const plat::LocalTime& t) {
   const std::string entry = entryText ? entryText : "";
   const HalvardSettings& s = gSettings;
-  const std::string name = SaveImage_NameComponent(CutUtf8(entry, kEntryNameLimit)) + "." + TwoDigits(t.month) +
-                           "_" + TwoDigits(t.day) + "_" + plat::FormatC("%d", t.year) + "_" + TwoDigits(t.hour) +
-                           "_" + TwoDigits(t.minute) + "_" + TwoDigits(t.second) + ".A.dat";
-  const std::string relative = SaveImage_NameComponent(std::string(1, s.driveLetter)) + "/" + s.folder + "/" + name;
+  const std::string name = NameComponent(CutUtf8(entry, kEntryNameLimit)) + "." + TwoDigits(t.month) + "_" +
+                           TwoDigits(t.day) + "_" + plat::FormatC("%d", t.year) + "_" + TwoDigits(t.hour) + "_" +
+                           TwoDigits(t.minute) + "_" + TwoDigits(t.second) + ".A.dat";
+  const std::string relative = NameComponent(std::string(1, s.driveLetter)) + "/" + s.folder + "/" + name;
   std::string path = App_PathInRoot(relative);
   const bool outside = path.empty();
   if (outside) path = plat::JoinPath(App_Folders().root, relative);
