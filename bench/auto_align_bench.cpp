@@ -22,6 +22,7 @@
 #include "apf/control_sections.h"
 #include "apf/settings.h"
 #include "bench/bench_support.h"
+#include "bench/disc_scene.h"
 #include "cad/auto_align.h"
 #include "cad/cad_drawing.h"
 #include "cad/cad_mapping.h"
@@ -47,32 +48,11 @@ struct Station {
   std::vector<cv::Point2f> from, to, nominal;  // Mat coordinates
 
   Station() {
-    plat::InitWindowing();
-    app::Units_InitAngleConstants();
-    app::Units_SetUnits(app::kUnitPixel, app::kAngleDegrees);
-    app::CadMappingSettings mapping;
-    mapping.scaleMode = app::kScaleFactor, mapping.originMode = app::kOriginBottomLeft;
-    app::DXFOverlay_SetMappingSettings(mapping);
+    bench::UsePixelDrawingMapping();
     // Passes measure while live video runs.
     app::Session_SetLiveVideoOn(true);
-    int st = 0;
-    frame = NXR_CreateImageBuffer(kW, kH, &st);
-    bgr.create(kH, kW, CV_8UC3);
-    std::vector<unsigned char> rgb(3 * static_cast<size_t>(kW) * kH);
-    for (int y = 0; y < kH; ++y)
-      for (int x = 0; x < kW; ++x) {
-        const double r = std::hypot(x - kW / 2.0 - kShift, y - kH / 2.0);
-        const auto v = static_cast<unsigned char>(std::clamp((r - kRadius + 0.5) * 200.0, 0.0, 200.0) + 20);
-        unsigned char* p = &rgb[3 * (static_cast<size_t>(y) * kW + x)];
-        p[0] = p[1] = p[2] = v;
-        bgr.at<cv::Vec3b>(kH - 1 - y, x) = cv::Vec3b(v, v, v);  // the image's y runs upwards
-      }
-    NXR_SetImageData(frame, rgb.data(), kW, kH);
-
-    app::CadDrawing** slot = app::DXFOverlay_GetDrawingSlot(0);
-    app::DXFOverlay_CreateDrawingPair(slot, app::DXFOverlay_GetMirroredDrawingSlot(0));
-    drawing = *slot;
-    drawing->maxX = kW, drawing->maxY = kH, drawing->centreX = kW / 2.0, drawing->centreY = kH / 2.0;
+    frame = bench::DiscFrame(kW, kH, kRadius, kShift, bgr);
+    drawing = bench::FrameDrawing(kW, kH);
 
     app::APF_CreateControlSectionSets(nullptr, kSections);
     sections = app::APF_GetControlSections();
@@ -105,49 +85,6 @@ Station& S() {
   return station;
 }
 
-float Luminance(const cv::Mat& m, float x, float y) {
-  const int x0 = std::clamp(static_cast<int>(std::floor(x)), 0, m.cols - 2);
-  const int y0 = std::clamp(static_cast<int>(std::floor(y)), 0, m.rows - 2);
-  const float fx = x - x0, fy = y - y0;
-  auto lum = [&](int xx, int yy) {
-    const cv::Vec3b& p = m.at<cv::Vec3b>(yy, xx);
-    return 0.114f * p[0] + 0.587f * p[1] + 0.299f * p[2];
-  };
-  const float top = lum(x0, y0) * (1 - fx) + lum(x0 + 1, y0) * fx;
-  const float bottom = lum(x0, y0 + 1) * (1 - fx) + lum(x0 + 1, y0 + 1) * fx;
-  return top * (1 - fy) + bottom * fy;
-}
-
-// The rising edge nearest the start along one search range; -1 when none
-// reaches the threshold.
-float PeerEdge(const cv::Mat& m, cv::Point2f a, cv::Point2f b, float start, float threshold,
-               std::vector<float>& profile) {
-  cv::LineIterator it(m, cv::Point(cvRound(a.x), cvRound(a.y)), cv::Point(cvRound(b.x), cvRound(b.y)), 8);
-  const int n = std::max(3, it.count);
-  profile.resize(n);
-  for (int i = 0; i < n; ++i) {
-    const float t = static_cast<float>(i) / (n - 1);
-    profile[i] = Luminance(m, a.x + t * (b.x - a.x), a.y + t * (b.y - a.y));
-  }
-  const int s = std::clamp(static_cast<int>(start * (n - 1)), 1, n - 2);
-  int best = -1;
-  float bestStep = 0;
-  for (int d = 0; d < n; ++d) {
-    for (int i : {s + d, s - d}) {
-      if (i < 1 || i > n - 2) continue;
-      const float step = profile[i + 1] - profile[i - 1];
-      if (step >= threshold && step > bestStep) best = i, bestStep = step;
-    }
-    if (best >= 0) break;
-  }
-  if (best < 0) return -1;
-  const float l = best > 1 ? profile[best] - profile[best - 2] : bestStep;
-  const float r = best < n - 2 ? profile[best + 2] - profile[best] : bestStep;
-  const float denominator = l - 2 * bestStep + r;
-  const float shift = std::fabs(denominator) > 1e-6f ? 0.5f * (l - r) / denominator : 0;
-  return (best + shift) / (n - 1);
-}
-
 void BM_Ours(benchmark::State& state) {
   Station& s = S();
   for (auto _ : state) benchmark::DoNotOptimize(app::DXFOverlay_MeasureAutoAlignPass(s.frame, s.drawing, s.sections));
@@ -168,7 +105,7 @@ void BM_OpenCvProfiles(benchmark::State& state) {
     float sx = 0, wx = 0, sy = 0, wy = 0, turn = 0;
     used = 0;
     for (int i = 0; i < kSections; ++i) {
-      const float f = PeerEdge(s.bgr, s.from[i], s.to[i], 0.5f, 100, profile);
+      const float f = bench::PeerEdge(s.bgr, s.from[i], s.to[i], 0.5f, 100, profile);
       if (f < 0) continue;
       const cv::Point2f v = s.from[i] + f * (s.to[i] - s.from[i]) - s.nominal[i];
       const float phi = std::atan2(v.y, v.x), c = std::fabs(std::cos(phi)), n = std::fabs(std::sin(phi));

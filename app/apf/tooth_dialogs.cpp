@@ -52,16 +52,25 @@ std::u16string Cut(std::u16string text, std::size_t room) {
   return text;
 }
 
-// The parts in their order, each by `part` (which may skip it); joined by
-// one blank, trimmed, and cut to the label's room.
+bool PartOn(const ToothCheckerLabelSettings& label, std::int32_t code) {
+  switch (code) {
+    case kToothLabelText: return label.useLabelText == 1;
+    case kToothLabelStringVariable: return label.appendStringVariable == 1;
+    case kToothLabelNumericalVariable: return label.appendNumericalVariable == 1;
+    default: return label.appendPointNumbers == 1;
+  }
+}
+
+// The parts switched on, in their order, each's text from `part`; joined
+// by one blank, trimmed, and cut to the label's room.
 template <class Part>
 std::u16string Join(const ToothCheckerLabelSettings& label, Part part) {
   std::u16string text;
   bool first = true;
   for (std::int32_t code : label.partOrder) {
     if (code < kToothLabelText || code > kToothLabelPointNumbers) break;
-    std::u16string piece;
-    if (!part(code, &piece)) continue;
+    if (!PartOn(label, code)) continue;
+    const std::u16string piece = part(code);
     text = first ? piece : text + u" " + piece;
     first = false;
   }
@@ -330,48 +339,26 @@ std::intptr_t SettingsProc(Window* d, unsigned message, WParam wParam, LParam lP
 std::u16string APF_ComposeToothCheckerLabel(const ToothCheckerLabelSettings& label, int profile, int kind,
                                                 int point) {
   if (label.customizeLabel != 1) return {};
-  return Join(label, [&](std::int32_t code, std::u16string* piece) {
+  return Join(label, [&](std::int32_t code) -> std::u16string {
     switch (code) {
-      case kToothLabelText:
-        if (label.useLabelText != 1) return false;
-        *piece = label.labelText;
-        return true;
-      case kToothLabelStringVariable:
-        if (label.appendStringVariable != 1) return false;
-        *piece = StringVariables_Get(label.stringVariableNumber);
-        return true;
-      case kToothLabelNumericalVariable:
-        if (label.appendNumericalVariable != 1) return false;
-        *piece = Utf8ToUtf16(NumericalVariables_Text(label.numericalVariableNumber));
-        return true;
+      case kToothLabelText: return label.labelText;
+      case kToothLabelStringVariable: return StringVariables_Get(label.stringVariableNumber);
+      case kToothLabelNumericalVariable: return Utf8ToUtf16(NumericalVariables_Text(label.numericalVariableNumber));
       default:
-        if (label.appendPointNumbers != 1) return false;
         if ((profile == 1 || profile == 2) && (kind == 0 || kind == 1))
-          *piece = kPointTexts[profile - 1][kind] + Number(point);
-        return true;
+          return kPointTexts[profile - 1][kind] + Number(point);
+        return {};
     }
   });
 }
 
 std::u16string APF_PreviewToothCheckerLabel(const ToothCheckerLabelSettings& label) {
-  return Join(label, [&](std::int32_t code, std::u16string* piece) {
+  return Join(label, [&](std::int32_t code) -> std::u16string {
     switch (code) {
-      case kToothLabelText:
-        if (label.useLabelText != 1) return false;
-        *piece = label.labelText.empty() ? u"[USER-DEFINED LABEL]" : label.labelText;
-        return true;
-      case kToothLabelStringVariable:
-        if (label.appendStringVariable != 1) return false;
-        *piece = u"[STRING VAR#" + Number(label.stringVariableNumber) + u"]";
-        return true;
-      case kToothLabelNumericalVariable:
-        if (label.appendNumericalVariable != 1) return false;
-        *piece = u"[NUM. VAR#" + Number(label.numericalVariableNumber) + u"]";
-        return true;
-      default:
-        if (label.appendPointNumbers != 1) return false;
-        *piece = u"[PROFILE CREST/ROOT #]";
-        return true;
+      case kToothLabelText: return label.labelText.empty() ? u"[USER-DEFINED LABEL]" : label.labelText;
+      case kToothLabelStringVariable: return u"[STRING VAR#" + Number(label.stringVariableNumber) + u"]";
+      case kToothLabelNumericalVariable: return u"[NUM. VAR#" + Number(label.numericalVariableNumber) + u"]";
+      default: return u"[PROFILE CREST/ROOT #]";
     }
   });
 }

@@ -2,6 +2,7 @@
 // the Measurement Toolbox's, each on a working copy of the label settings
 // with a live preview.
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 
 #include "common/session.h"
@@ -70,6 +71,22 @@ void ReadNumber(plat::Window* d, int id, int* number, bool& filling) {
   }
 }
 
+// An arrow of one of the two variable numbers' spins steps its number
+// within 1..20 (the up arrow lowers it) and marks the notification handled;
+// false for any other notification.
+bool StepVariableNumber(plat::Window* d, plat::LParam lParam, int stringSpin, int* stringNumber, int numericalSpin,
+                        int* numericalNumber) {
+  auto* step = reinterpret_cast<const plat::NmUpDown*>(lParam);
+  if (step->hdr.code != plat::kUdnDeltaPos) return false;
+  int* number = step->hdr.idFrom == static_cast<std::uintptr_t>(stringSpin)      ? stringNumber
+                : step->hdr.idFrom == static_cast<std::uintptr_t>(numericalSpin) ? numericalNumber
+                                                                                 : nullptr;
+  if (!number) return false;
+  plat::SetWindowLongPtr(d, plat::kDwlMsgResult, 1);
+  *number = std::clamp(*number + (step->delta > 0 ? -1 : 1), 1, 20);
+  return true;
+}
+
 std::intptr_t LabelProc(plat::Window* d, unsigned message, plat::WParam wParam, plat::LParam lParam) {
   StepLabelSettings& w = gLabel.work;
   if (message == plat::kWmInitDialog) {
@@ -77,14 +94,9 @@ std::intptr_t LabelProc(plat::Window* d, unsigned message, plat::WParam wParam, 
     return 1;
   }
   if (message == plat::kWmNotify && lParam) {
-    auto* step = reinterpret_cast<const plat::NmUpDown*>(lParam);
-    if (step->hdr.code != plat::kUdnDeltaPos) return 0;
-    int* number = step->hdr.idFrom == kLabelStringSpin      ? &w.stringVariableNumber
-                  : step->hdr.idFrom == kLabelNumericalSpin ? &w.numericalVariableNumber
-                                                            : nullptr;
-    if (!number) return 0;
-    plat::SetWindowLongPtr(d, plat::kDwlMsgResult, 1);
-    *number = std::clamp(*number + (step->delta > 0 ? -1 : 1), 1, 20);
+    if (!StepVariableNumber(d, lParam, kLabelStringSpin, &w.stringVariableNumber, kLabelNumericalSpin,
+                            &w.numericalVariableNumber))
+      return 0;
     Fill(d);
     return 1;
   }
@@ -207,14 +219,9 @@ std::intptr_t ToolboxLabelProc(plat::Window* d, unsigned message, plat::WParam w
     return 1;
   }
   if (message == plat::kWmNotify && lParam) {
-    auto* step = reinterpret_cast<const plat::NmUpDown*>(lParam);
-    if (step->hdr.code != plat::kUdnDeltaPos) return 0;
-    int* number = step->hdr.idFrom == kTbxLabelStringSpin      ? &w.stringVariableNumber
-                  : step->hdr.idFrom == kTbxLabelNumericalSpin ? &w.numericalVariableNumber
-                                                               : nullptr;
-    if (!number) return 0;
-    plat::SetWindowLongPtr(d, plat::kDwlMsgResult, 1);
-    *number = std::clamp(*number + (step->delta > 0 ? -1 : 1), 1, 20);
+    if (!StepVariableNumber(d, lParam, kTbxLabelStringSpin, &w.stringVariableNumber, kTbxLabelNumericalSpin,
+                            &w.numericalVariableNumber))
+      return 0;
     FillToolbox(d);
     return 1;
   }

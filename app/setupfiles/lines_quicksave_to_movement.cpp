@@ -115,6 +115,25 @@ SetupBinding ApfColour(RgbColor& (*colour)(APFSettings&), void (*follow)(APFSett
       });
 }
 
+// The thirteen number lines of a font, in record order, each bound by
+// `member`(the field, whether the file keeps it as a byte).
+template <class Member>
+void AddFontNumbers(SetupLines& lines, const FontLabels& labels, Member member) {
+  lines.push_back(SetupInt(labels[0], member(&plat::LogFont::height, false)));
+  lines.push_back(SetupInt(labels[1], member(&plat::LogFont::width, false)));
+  lines.push_back(SetupInt(labels[2], member(&plat::LogFont::escapement, false)));
+  lines.push_back(SetupInt(labels[3], member(&plat::LogFont::orientation, false)));
+  lines.push_back(SetupInt(labels[4], member(&plat::LogFont::weight, false)));
+  lines.push_back(SetupInt(labels[5], member(&plat::LogFont::italic, true)));
+  lines.push_back(SetupInt(labels[6], member(&plat::LogFont::underline, true)));
+  lines.push_back(SetupInt(labels[7], member(&plat::LogFont::strikeOut, true)));
+  lines.push_back(SetupInt(labels[8], member(&plat::LogFont::charSet, true)));
+  lines.push_back(SetupInt(labels[9], member(&plat::LogFont::outPrecision, true)));
+  lines.push_back(SetupInt(labels[10], member(&plat::LogFont::clipPrecision, true)));
+  lines.push_back(SetupInt(labels[11], member(&plat::LogFont::quality, true)));
+  lines.push_back(SetupInt(labels[12], member(&plat::LogFont::pitchAndFamily, true)));
+}
+
 // A font of the CAD auto pass/fail settings member by member, as AddFont
 // lays it out.
 void AddApfFont(SetupLines& lines, const FontLabels& labels, plat::LogFont& (*font)(APFSettings&),
@@ -131,19 +150,7 @@ void AddApfFont(SetupLines& lines, const FontLabels& labels, plat::LogFont& (*fo
           if (follow) follow(s);
         });
   };
-  lines.push_back(SetupInt(labels[0], member(&plat::LogFont::height, false)));
-  lines.push_back(SetupInt(labels[1], member(&plat::LogFont::width, false)));
-  lines.push_back(SetupInt(labels[2], member(&plat::LogFont::escapement, false)));
-  lines.push_back(SetupInt(labels[3], member(&plat::LogFont::orientation, false)));
-  lines.push_back(SetupInt(labels[4], member(&plat::LogFont::weight, false)));
-  lines.push_back(SetupInt(labels[5], member(&plat::LogFont::italic, true)));
-  lines.push_back(SetupInt(labels[6], member(&plat::LogFont::underline, true)));
-  lines.push_back(SetupInt(labels[7], member(&plat::LogFont::strikeOut, true)));
-  lines.push_back(SetupInt(labels[8], member(&plat::LogFont::charSet, true)));
-  lines.push_back(SetupInt(labels[9], member(&plat::LogFont::outPrecision, true)));
-  lines.push_back(SetupInt(labels[10], member(&plat::LogFont::clipPrecision, true)));
-  lines.push_back(SetupInt(labels[11], member(&plat::LogFont::quality, true)));
-  lines.push_back(SetupInt(labels[12], member(&plat::LogFont::pitchAndFamily, true)));
+  AddFontNumbers(lines, labels, member);
   lines.push_back(SetupText(labels[13], kFaceNameBytes,
                             SetupApfBinding(
                                 [font](const APFSettings& s) {
@@ -201,19 +208,7 @@ void AddAnnotationFont(SetupLines& lines) {
               target = static_cast<std::remove_reference_t<decltype(target)>>(byte ? (v.n[0] & 0xFF) : v.n[0]);
             }};
   };
-  lines.push_back(SetupInt(labels[0], member(&plat::LogFont::height, false)));
-  lines.push_back(SetupInt(labels[1], member(&plat::LogFont::width, false)));
-  lines.push_back(SetupInt(labels[2], member(&plat::LogFont::escapement, false)));
-  lines.push_back(SetupInt(labels[3], member(&plat::LogFont::orientation, false)));
-  lines.push_back(SetupInt(labels[4], member(&plat::LogFont::weight, false)));
-  lines.push_back(SetupInt(labels[5], member(&plat::LogFont::italic, true)));
-  lines.push_back(SetupInt(labels[6], member(&plat::LogFont::underline, true)));
-  lines.push_back(SetupInt(labels[7], member(&plat::LogFont::strikeOut, true)));
-  lines.push_back(SetupInt(labels[8], member(&plat::LogFont::charSet, true)));
-  lines.push_back(SetupInt(labels[9], member(&plat::LogFont::outPrecision, true)));
-  lines.push_back(SetupInt(labels[10], member(&plat::LogFont::clipPrecision, true)));
-  lines.push_back(SetupInt(labels[11], member(&plat::LogFont::quality, true)));
-  lines.push_back(SetupInt(labels[12], member(&plat::LogFont::pitchAndFamily, true)));
+  AddFontNumbers(lines, labels, member);
   lines.push_back(SetupText(labels[13], kFaceNameBytes,
                             {[](int) {
                                SetupValue value;

@@ -74,6 +74,21 @@ void RestoreDrawingParameters(plat::Window* owner) {
   if (NXR_DrawingSetFont(image, &t.savedFont) != 0) Error(owner, "Error setting the original drawing font.");
 }
 
+// A tool's end: the image shown again, the backup destroyed and the drawing
+// parameters put back; false (reported) when the backup would not go, the
+// parameters then left as they are.
+bool ReleaseTool(plat::Window* owner) {
+  Display_RefreshImage();
+  if (F().tool.backup && NXR_DestroyImageBuffer(F().tool.backup) != 0) {
+    F().tool.backup = nullptr;
+    Error(owner, "Error destroying image buffer.");
+    return false;
+  }
+  F().tool.backup = nullptr;
+  RestoreDrawingParameters(owner);
+  return true;
+}
+
 // The backup: the current image's copy, or nothing (every failure reported,
 // and what was created destroyed again).
 bool MakeBackup(plat::Window* owner, ImageBuffer* image) {
@@ -235,14 +250,7 @@ void AnnotationToolbox_BeginTool(plat::Window* owner, int kind) {
 
 void AnnotationToolbox_EndTool(plat::Window* owner) {
   F().tool.active = 0;
-  Display_RefreshImage();
-  if (F().tool.backup && NXR_DestroyImageBuffer(F().tool.backup) != 0) {
-    F().tool.backup = nullptr;
-    Error(owner, "Error destroying image buffer.");
-    return;
-  }
-  F().tool.backup = nullptr;
-  RestoreDrawingParameters(owner);
+  if (!ReleaseTool(owner)) return;
   Measure_LabelToolEnded(1);
 }
 
@@ -250,14 +258,7 @@ void AnnotationToolbox_CancelTool(plat::Window* owner) {
   F().tool.active = 0;
   Measure_LabelToolEnded(0);
   if (!AnnotationToolbox_RestorePreview(owner)) return;
-  Display_RefreshImage();
-  if (F().tool.backup && NXR_DestroyImageBuffer(F().tool.backup) != 0) {
-    F().tool.backup = nullptr;
-    Error(owner, "Error destroying image buffer.");
-    return;
-  }
-  F().tool.backup = nullptr;
-  RestoreDrawingParameters(owner);
+  ReleaseTool(owner);
 }
 
 bool AnnotationToolbox_RestorePreview(plat::Window* owner) {

@@ -14,25 +14,6 @@
 namespace app::apftest {
 namespace {
 
-struct Rgb {
-  int r = 0, g = 0, b = 0;
-  bool operator==(const Rgb&) const = default;
-};
-constexpr Rgb kPassColour{41, 205, 50}, kFailColour{255, 0, 0};
-
-// Pixels of a colour inside a box of the image (y up).
-int CountColour(ImageBuffer* image, Rgb c, int x0, int y0, int x1, int y1) {
-  std::vector<unsigned char> rgb(3 * static_cast<size_t>(kWidth) * kHeight);
-  EXPECT_EQ(NXR_GetImageData(image, rgb.data(), kWidth, kHeight), 0);
-  int n = 0;
-  for (int y = y0; y <= y1; ++y)
-    for (int x = x0; x <= x1; ++x) {
-      const unsigned char* p = &rgb[3 * (static_cast<size_t>(y) * kWidth + x)];
-      n += Rgb{p[0], p[1], p[2]} == c;
-    }
-  return n;
-}
-
 // What the running program's step did with the overall result.
 struct StepRecord {
   std::vector<int> sent, fired;

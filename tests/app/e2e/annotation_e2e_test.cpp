@@ -15,6 +15,7 @@
 #include "nxr/lifecycle.h"
 #include "nxr/pixels.h"
 #include "support/program_on_screen.h"
+#include "support/shown_picture.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -26,32 +27,6 @@ constexpr int kW = 300, kH = 200;
 // No pixel of the fixture is red: red stays below 80, green runs with y.
 unsigned char Channel(int x, int y, int k) {
   return static_cast<unsigned char>(k == 0 ? x / 4 : k == 1 ? 40 + y : 50);
-}
-
-// The picture as the screen shows it: rows top-down, 0xRRGGBB.
-std::vector<std::uint32_t> Shown(ImageBuffer* image) {
-  std::vector<unsigned char> rgb(static_cast<size_t>(kW) * kH * 3);
-  NXR_GetImageData(image, rgb.data(), kW, kH);
-  std::vector<std::uint32_t> out(static_cast<size_t>(kW) * kH);
-  for (int y = 0; y < kH; ++y)
-    for (int x = 0; x < kW; ++x) {
-      const unsigned char* p = &rgb[(static_cast<size_t>(kH - 1 - y) * kW + x) * 3];
-      out[static_cast<size_t>(y) * kW + x] = (std::uint32_t{p[0]} << 16) | (std::uint32_t{p[1]} << 8) | p[2];
-    }
-  return out;
-}
-
-// The fewest differing pixels of the picture at the client origin, its top
-// within two rows of `top`.
-int FewestDiffering(const Image& screen, const std::vector<std::uint32_t>& picture, int top) {
-  int fewest = kW * kH;
-  for (int dy = -2; dy <= 2; ++dy) {
-    int differing = 0;
-    for (int y = 0; y < kH; ++y)
-      for (int x = 0; x < kW; ++x) differing += screen.At(x, top + dy + y) != picture[static_cast<size_t>(y) * kW + x];
-    fewest = std::min(fewest, differing);
-  }
-  return fewest;
 }
 
 // Destroys the test's images however it ends.
@@ -131,8 +106,8 @@ TEST_F(AnnotationOnVirtualScreen, ARectangleDrawnSavedAndUndone) {
   while (top < 100 && opened.At(kScreenWidth - 20, top) == menuBand) ++top;
   ASSERT_EQ(top + 1, 19) << "the script's clicks assume the picture starts at row 19";
 
-  const std::vector<std::uint32_t> picture = Shown(fixture);
-  EXPECT_EQ(FewestDiffering(opened, picture, top + 1), 0) << "the opened image is not at the client origin";
+  const qntest::ShownPicture picture = qntest::Shown(fixture);
+  EXPECT_EQ(qntest::FewestDiffering(opened, picture, top + 1), 0) << "the opened image is not at the client origin";
 
   // What the image library draws for the two corners with the annotation
   // pen (red, one pixel wide).
@@ -140,12 +115,14 @@ TEST_F(AnnotationOnVirtualScreen, ARectangleDrawnSavedAndUndone) {
   const LineParameters pen{1, 0, {255, 0, 0}};
   NXR_DrawingSetLineParameters(expected, &pen);
   NXR_DrawRectangle(expected, {40, 30}, {250, 170});
-  EXPECT_EQ(FewestDiffering(drawn, Shown(expected), top + 1), 0) << "the screen does not show the rectangle alone";
+  EXPECT_EQ(qntest::FewestDiffering(drawn, qntest::Shown(expected), top + 1), 0)
+      << "the screen does not show the rectangle alone";
 
   // The saved file: red along the edges, the rest as it was.
   ImageBuffer* file_image = images.Keep(NXR_ReadWindowsBitmapFile(saved.c_str(), &st));
   ASSERT_NE(file_image, nullptr) << output;
-  EXPECT_TRUE(Shown(file_image) == Shown(expected)) << "the saved pixels are not the image with the rectangle";
+  EXPECT_TRUE(qntest::Shown(file_image) == qntest::Shown(expected))
+      << "the saved pixels are not the image with the rectangle";
   // The outline is red and whole around the box; inside and outside the
   // pixels are the fixture's.
   int red = 0, changed = 0;
@@ -160,7 +137,7 @@ TEST_F(AnnotationOnVirtualScreen, ARectangleDrawnSavedAndUndone) {
   EXPECT_EQ(changed, 0) << "pixels off the outline changed";
 
   // Undo brings the picture back as it was shown before the tool.
-  EXPECT_EQ(FewestDiffering(undone, picture, top + 1), 0) << "Ctrl+Z did not bring the image back";
+  EXPECT_EQ(qntest::FewestDiffering(undone, picture, top + 1), 0) << "Ctrl+Z did not bring the image back";
 }
 
 }  // namespace

@@ -17,25 +17,11 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
-#include <system_error>
-#include <vector>
 
-#include "apf/settings.h"
-#include "cad/ids.h"
-#include "calibration/calibration.h"
-#include "nxr/lifecycle.h"
-#include "platform/window.h"
-#include "settings/units.h"
-#include "support/carryover_on.h"
-#include "support/dialog_points.h"
-#include "support/image_fixtures.h"
+#include "support/cad_part_scene.h"
 #include "support/live_overlay_sheet.h"
-#include "support/measurement_sheet.h"
-#include "support/program_on_screen.h"
 #include "support/toolbox_script.h"
 #include "support/translation_rotation_points.h"
 
@@ -43,58 +29,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using qntest::Image;
-
-constexpr int kFrameWidth = 640, kFrameHeight = 480;
-// The part: 200 x 120 pixels about the frame's centre, as the drawing's
-// 1.0 x 0.6 mm rectangle about its own centre maps at 5 micrometres a pixel.
-constexpr int kPartWidth = 200, kPartHeight = 120;
-constexpr float kMetresPerPixel = 5e-6f;
-
-std::string OnOverlayPage(int id, int dx, int dy) {
-  return qntest::DialogPoint(app::kLiveOverlayOverlayPage, id, qntest::SheetPageLeft(), qntest::SheetPageTop(), dx, dy);
-}
-std::string OnCadDialog(int id, int dx, int dy) {
-  return qntest::DialogPoint(app::kCadOverlayDialog, id, 0, plat::GetSystemMetrics(plat::kSmCyMenu), dx, dy);
-}
-
-bool WritePartFrame(const fs::path& path) {
-  std::vector<unsigned char> rgb(static_cast<size_t>(kFrameWidth) * kFrameHeight * 3, 255);
-  const int left = (kFrameWidth - kPartWidth) / 2, bottom = (kFrameHeight - kPartHeight) / 2;
-  for (int y = bottom; y < bottom + kPartHeight; ++y)
-    for (int x = left; x < left + kPartWidth; ++x)
-      for (int k = 0; k < 3; ++k) rgb[(static_cast<size_t>(y) * kFrameWidth + x) * 3 + k] = 40;
-  return qntest::WriteRgbBitmap(path.string(), rgb, kFrameWidth, kFrameHeight);
-}
-
-void WriteDrawing(const fs::path& path) {
-  std::ofstream out(path, std::ios::binary);
-  out << "0\nSECTION\n2\nHEADER\n9\n$INSUNITS\n70\n4\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n";
-  const double corners[5][2] = {{-0.5, -0.3}, {0.5, -0.3}, {0.5, 0.3}, {-0.5, 0.3}, {-0.5, -0.3}};
-  for (int i = 0; i < 4; ++i)
-    out << "0\nLINE\n8\n0\n10\n" << corners[i][0] << "\n20\n" << corners[i][1] << "\n30\n0.0\n11\n"
-        << corners[i + 1][0] << "\n21\n" << corners[i + 1][1] << "\n31\n0.0\n";
-  out << "0\nENDSEC\n0\nEOF\n";
-}
-
-// One section at the middle of each side, oriented outwards (the search
-// runs from the dark part to the white), +0.15 / -0.15 mm: the search
-// reaches 60 pixels each way, room for an arrow held a moment too long. Each is used for auto-align, aligned to CAD, and for
-// pass/fail by edge; then the defaults for new sections, auto-align mode 0
-// ("XY and Rotation") and "hide all" off.
-void WriteSections(const fs::path& path) {
-  std::ofstream out(path, std::ios::binary);
-  out << "Quarnel(r) ZoZuza\r\nCAD Auto Pass/Fail Data\r\n\r\nVersion 17.06(r) 21/May./2025\r\n"
-         "written by the end-to-end test\r\n\r\n4\r\n";
-  const char* sections[] = {"-0.50000  0.00000  0.15000  0.15000  180.00000",
-                            "0.50000  0.00000  0.15000  0.15000  0.00000",
-                            "0.00000  0.30000  0.15000  0.15000  90.00000",
-                            "0.00000  -0.30000  0.15000  0.15000  270.00000"};
-  // side, auto-align, its mode and datum, pass/fail, its mode and datum,
-  // buffer flag and number, output, data group, absolute value.
-  for (const char* s : sections) out << s << "  0 1 0 1 1 0 1 0 0 0 1 0 \r\n";
-  out << "0.15000\r\n0.15000\r\n";
-  for (int value : {1, 1, 0, 1, 1, 0, 1, 0, 1, 0, 0, 0, 0, 0}) out << value << "\r\n";
-}
+using qntest::kPartHeight;
+using qntest::kPartWidth;
 
 bool Red(std::uint32_t c) { return c == 0xFF0000u; }
 bool Dark(std::uint32_t c) { return ((c >> 16) & 0xFF) < 80 && ((c >> 8) & 0xFF) < 80 && (c & 0xFF) < 80; }
@@ -134,25 +70,19 @@ int RedRow(const Image& shot, int from, int to, int x0, int x1) {
   return best;
 }
 
-class AutoAlignOnVirtualScreen : public qntest::ProgramOnScreen {};
+class AutoAlignOnVirtualScreen : public qntest::CadPartOnScreen {};
 
 TEST_F(AutoAlignOnVirtualScreen, AutoAlignPullsTheShiftedOverlayBackOntoThePartsEdges) {
-  plat::InitWindowing();
-  ASSERT_EQ(NXR_Initialize(), 0);
-  MakeProgramFolder(bin_ / "qnZozuza",
-                    "Quarnel(r) ZoZuza\n\nVersion 17.06(r) 21/May./2025\nx\n\n"
-                    "DIRECTX_VIDEO_ACQUISITION_DEVICE\n1\n1\n0\n0\n0\n");
-  app::Units_SetUnits(app::kUnitMillimeter, app::kAngleDegrees);
-  app::Calibration_SetCoefficients({kMetresPerPixel, kMetresPerPixel});
-  app::APF_SetEnabled(0);
-  qntest::SwitchCarryoverOn(program_);
+  ASSERT_NO_FATAL_FAILURE(MakePartStation());
 
   const fs::path frame = dir_ / "part.bmp";
-  ASSERT_TRUE(WritePartFrame(frame));
+  ASSERT_TRUE(qntest::WritePartFrame(frame));
   fs::create_directories(dir_ / "drawings");
   const fs::path drawing = dir_ / "drawings" / "part.dxf";
-  WriteDrawing(drawing);
-  WriteSections(dir_ / "drawings" / "part.APF");
+  qntest::WritePartDrawing(drawing);
+  // +-0.15 mm: the search reaches 60 pixels each way, room for an arrow
+  // held a moment too long.
+  qntest::WritePartSections(dir_ / "drawings" / "part.APF", "0.15000", true);
 
   const std::string medium = qntest::TranslationRotationMedium();
   const std::string autoAlign = qntest::TranslationRotationAutoAlign();
@@ -168,22 +98,8 @@ TEST_F(AutoAlignOnVirtualScreen, AutoAlignPullsTheShiftedOverlayBackOntoTheParts
           "same_region() { local r=\"$1\"; shift; [ \"$(region \"$@\")\" = \"$r\" ]; }\n"
           "cd / && \"$1\" > \"$out/program.log\" 2>&1 & pid=$!\n"
           "main=$(find_main) || no_main\n"
-          "wait_keys \"$main\"; wait_drawn\n"
-          "if sheet 1; then\n"
-          "  click \"$d\" \"" + OnOverlayPage(app::kLoCadButton, 10, 5) + "\"\n"
-          "  if c=$(find_dialog '^CAD Overlay$'); then\n"
-          "    note cad open\n"
-          "    bar_keys \"$c\" Down Return\n"
-          "    if find_dialog '^Open a CAD file$' > /dev/null; then\n"
-          "      enter_file '^Open a CAD file$' '" + drawing.string() + "'\n"
-          "    else note open none; fi\n"
-          "    focus \"$c\"\n"
-          "    wait_colour \"$c\" FF0000 100\n"
-          "    click \"$c\" \"" + OnCadDialog(app::kCoAutoPassFail, 6, 5) + "\"\n"
-          "    click \"$c\" \"" + OnCadDialog(app::kCoOk, 10, 5) + "\"; wait_gone '^CAD Overlay$'\n"
-          "  else note cad none; fi\n"
-          "  focus \"$d\"; xdotool key Return; wait_gone '^Live Image Overlay$'\n"
-          "fi\n"
+          "wait_keys \"$main\"; wait_drawn\n" +
+          qntest::ReadDrawingScript(drawing.string(), false) +
           "focus \"$main\"; xdotool key ctrl+l\n"
           "if t=$(find_window '^Overlay Translation / Rotation$'); then\n"
           "  note window open\n"
@@ -222,13 +138,7 @@ TEST_F(AutoAlignOnVirtualScreen, AutoAlignPullsTheShiftedOverlayBackOntoTheParts
   EXPECT_EQ(One(results, "button"), "idle") << output;
   EXPECT_EQ(One(results, "exit"), "0") << output;
 
-  const fs::path artefacts = qntest::ArtefactFolder(bin_);
-  fs::create_directories(artefacts);
-  for (const char* name : {"shifted", "aligned"}) {
-    std::error_code ignored;  // the pictures are for people to look at
-    fs::copy_file(out_ / (std::string(name) + ".ppm"), artefacts / ("auto_align_" + std::string(name) + ".ppm"),
-                  fs::copy_options::overwrite_existing, ignored);
-  }
+  KeepShots("auto_align", {"shifted", "aligned"});
 
   Image shifted, aligned;
   ASSERT_TRUE(qntest::ReadPpm(out_ / "shifted.ppm", &shifted)) << output;

@@ -19,6 +19,7 @@
 #include "nxr/lifecycle.h"
 #include "platform/files.h"
 #include "support/program_on_screen.h"
+#include "support/shown_picture.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -48,30 +49,6 @@ ImageBuffer* DistortedTarget() {
   ImageBuffer* image = NXR_CreateImageBuffer(kW, kH, &st);
   NXR_SetImageData(image, rgb.data(), kW, kH);
   return image;
-}
-
-// The picture as the screen shows it: rows top-down, 0xRRGGBB.
-std::vector<std::uint32_t> Shown(ImageBuffer* image) {
-  std::vector<unsigned char> rgb(static_cast<size_t>(kW) * kH * 3);
-  NXR_GetImageData(image, rgb.data(), kW, kH);
-  std::vector<std::uint32_t> out(static_cast<size_t>(kW) * kH);
-  for (int y = 0; y < kH; ++y)
-    for (int x = 0; x < kW; ++x) {
-      const unsigned char* p = &rgb[(static_cast<size_t>(kH - 1 - y) * kW + x) * 3];
-      out[static_cast<size_t>(y) * kW + x] = (std::uint32_t{p[0]} << 16) | (std::uint32_t{p[1]} << 8) | p[2];
-    }
-  return out;
-}
-
-int FewestDiffering(const Image& screen, const std::vector<std::uint32_t>& picture, int top) {
-  int fewest = kW * kH;
-  for (int dy = -2; dy <= 2; ++dy) {
-    int differing = 0;
-    for (int y = 0; y < kH; ++y)
-      for (int x = 0; x < kW; ++x) differing += screen.At(x, top + dy + y) != picture[static_cast<size_t>(y) * kW + x];
-    fewest = std::min(fewest, differing);
-  }
-  return fewest;
 }
 
 class DistortionOnVirtualScreen : public qntest::ProgramOnScreen {
@@ -146,10 +123,11 @@ TEST_F(DistortionOnVirtualScreen, CalibrateFromADotTargetAndGrabTheCorrectedImag
   const std::uint32_t band = opened.At(kScreenWidth - 20, 2);
   int top = 0;
   while (top < 100 && opened.At(kScreenWidth - 20, top) == band) ++top;
-  const std::vector<std::uint32_t> before = Shown(target), after = Shown(expected);
+  const qntest::ShownPicture before = qntest::Shown(target), after = qntest::Shown(expected);
   ASSERT_NE(before, after) << "the target is not distorted enough to show a correction";
-  EXPECT_EQ(FewestDiffering(opened, before, top), 0) << "the target did not show at the client origin";
-  EXPECT_EQ(FewestDiffering(corrected, after, top), 0) << "the grabbed image is not the corrected target\n" << output;
+  EXPECT_EQ(qntest::FewestDiffering(opened, before, top), 0) << "the target did not show at the client origin";
+  EXPECT_EQ(qntest::FewestDiffering(corrected, after, top), 0)
+      << "the grabbed image is not the corrected target\n" << output;
   NXR_DestroyImageBuffer(expected);
   NXR_DestroyImageBuffer(target);
 }

@@ -18,6 +18,7 @@
 #include "nxr/lifecycle.h"
 #include "nxr/transforms.h"
 #include "support/program_on_screen.h"
+#include "support/shown_picture.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -30,36 +31,6 @@ using qntest::kScreenWidth;
 // green with y, blue against x.
 unsigned char Channel(int x, int y, int k) {
   return static_cast<unsigned char>(k == 0 ? x : k == 1 ? 2 * y : 255 - x);
-}
-
-// The picture as the screen shows it: rows top-down, 0xRRGGBB.
-std::vector<std::uint32_t> Shown(ImageBuffer* image, int* w, int* h) {
-  int st = 0;
-  *w = NXR_GetImageWidth(image, &st);
-  *h = NXR_GetImageHeight(image, &st);
-  std::vector<unsigned char> rgb(static_cast<size_t>(*w) * *h * 3);
-  NXR_GetImageData(image, rgb.data(), *w, *h);
-  std::vector<std::uint32_t> out(static_cast<size_t>(*w) * *h);
-  for (int y = 0; y < *h; ++y)
-    for (int x = 0; x < *w; ++x) {
-      const unsigned char* p = &rgb[(static_cast<size_t>(*h - 1 - y) * *w + x) * 3];
-      out[static_cast<size_t>(y) * *w + x] = (std::uint32_t{p[0]} << 16) | (std::uint32_t{p[1]} << 8) | p[2];
-    }
-  return out;
-}
-
-// The fewest differing pixels of the picture placed at the client origin
-// (x = 0, its top within two rows of `top`, the menu band's last rows may be
-// its border).
-int FewestDiffering(const Image& screen, const std::vector<std::uint32_t>& picture, int w, int h, int top) {
-  int fewest = w * h;
-  for (int dy = -2; dy <= 2; ++dy) {
-    int differing = 0;
-    for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x) differing += screen.At(x, top + dy + y) != picture[static_cast<size_t>(y) * w + x];
-    fewest = std::min(fewest, differing);
-  }
-  return fewest;
 }
 
 class ImageCommandsOnVirtualScreen : public qntest::ProgramOnScreen {
@@ -123,17 +94,15 @@ TEST_F(ImageCommandsOnVirtualScreen, OpenRotateUndoAndThePixelViewer) {
   int top = 0;
   while (top < 100 && opened.At(kScreenWidth - 20, top) == band) ++top;
 
-  int w = 0, h = 0;
-  const std::vector<std::uint32_t> picture = Shown(fixture, &w, &h);
-  EXPECT_EQ(FewestDiffering(opened, picture, w, h, top), 0) << "the opened image is not at the client origin";
+  const qntest::ShownPicture picture = qntest::Shown(fixture);
+  EXPECT_EQ(qntest::FewestDiffering(opened, picture, top), 0) << "the opened image is not at the client origin";
   ImageBuffer* turned = NXR_RotateImageClockwise(fixture, &st);
   ASSERT_NE(turned, nullptr);
-  int rw = 0, rh = 0;
-  const std::vector<std::uint32_t> turnedPicture = Shown(turned, &rw, &rh);
-  EXPECT_EQ(rw, 100);
-  EXPECT_EQ(rh, 200);
-  EXPECT_EQ(FewestDiffering(rotated, turnedPicture, rw, rh, top), 0) << "Rotate clockwise did not show the turned image";
-  EXPECT_EQ(FewestDiffering(undone, picture, w, h, top), 0) << "Ctrl+Z did not bring the image back";
+  const qntest::ShownPicture turnedPicture = qntest::Shown(turned);
+  EXPECT_EQ(turnedPicture.width, 100);
+  EXPECT_EQ(turnedPicture.height, 200);
+  EXPECT_EQ(qntest::FewestDiffering(rotated, turnedPicture, top), 0) << "Rotate clockwise did not show the turned image";
+  EXPECT_EQ(qntest::FewestDiffering(undone, picture, top), 0) << "Ctrl+Z did not bring the image back";
 
   // The viewer's swatch has the colour of the pixel under the mouse at
   // (50, 60) on the screen: image column 50, row 60 - top from the top.
