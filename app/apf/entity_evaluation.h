@@ -3,7 +3,7 @@
 // within the band), presence verification (contrast across the band) or,
 // for the tooth / thread verification, only measured. The verdicts of the
 // records make the overall entity result, or, while the bands came from the
-// tolerance drawings, one out-of-spec share over all cross sections.
+// tolerance drawings, one out-of-tolerance share over all cross sections.
 //
 // Threads: runs inside the overlay drawing, one drawing at a time, on the
 // thread that draws it; the pass holds the entity data it reads. The

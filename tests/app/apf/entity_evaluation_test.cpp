@@ -1,5 +1,5 @@
 // The entity checks on synthetic step edges: deviations against rounded
-// limits, the out-of-spec share in single precision, sections with one band
+// limits, the out-of-tolerance share in single precision, sections with one band
 // end outside the image, the largest deviation, tooth / thread entities,
 // the share over all sections while the bands came from the tolerance
 // drawings, presence verification, when an evaluation is due, and the data
