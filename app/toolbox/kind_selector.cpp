@@ -281,9 +281,14 @@ int ProgTbx_ChosenKind() { return S().chosenKind; }
 int ProgTbx_OpenStepSettingsDialog(plat::Window* owner) {
   const int kind = S().chosenKind;
   if (kind < 1 || kind > kStepKindCount || kind == kStepCircleLocator) return kind - 1;
-  if (const ProgTbxSettingsDialog& stub = S().stubs[static_cast<std::size_t>(kind)]) return stub(owner);
   const ProgTbxSettingsLauncher open = S().kinds[static_cast<std::size_t>(kind)].settings;
-  return open ? open(App_Instance(), owner) : kind - 1;
+  const ProgTbxSettingsDialog& stub = S().stubs[static_cast<std::size_t>(kind)];
+  if (!stub && !open) return kind - 1;
+  const int result = stub ? stub(owner) : open(App_Instance(), owner);
+  // OK wrote the step's settings: the program now differs from its file,
+  // so closing or opening another asks first.
+  if (result == 1) ProgTbx_Program().unsaved = 1;
+  return result;
 }
 
 void ProgTbx_SetKindDialogSide(int kind, ProgTbxSettingsLauncher settings, ProgTbxStepMouseHook mouseHook) {

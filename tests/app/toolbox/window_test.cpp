@@ -291,6 +291,18 @@ TEST_F(KindSelectorTest, OkMarksTheProgramUnsavedOnlyForARealChange) {
   EXPECT_EQ(std::strlen(ProgTbx_Program().steps[0].name.data()), 255u) << "labels are cut to the record";
 }
 
+TEST_F(KindSelectorTest, OkInAKindsSettingsDialogMarksTheProgramUnsaved) {
+  for (int answer : {2, 1}) {
+    SCOPED_TRACE(answer);
+    ProgTbx_SetSettingsDialogForTest(kStepImageCapture, [answer](plat::Window*) { return answer; });
+    Select([](plat::Window* d) {
+      plat::test::Click(Control(d, kSelSettings));
+      plat::test::Click(Control(d, plat::kIdCancel));
+    });
+    EXPECT_EQ(ProgTbx_Program().unsaved, answer == 1 ? 1 : 0) << "even when the selector itself is cancelled";
+  }
+}
+
 TEST_F(KindSelectorTest, AKindChangeAndBackRestoresTheRecord) {
   ProgTbx_Program().steps[0].settings.capture.captureMode = 9;
   ProgTbx_Program().steps[0].settings.align.searchRegion1Left = 17;
