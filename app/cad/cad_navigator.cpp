@@ -43,7 +43,7 @@ namespace {
 constexpr unsigned kRefreshPeriodMs = 1000;  // one thumbnail a second
 // Closing waits this long for a thumbnail being drawn.
 constexpr std::uint64_t kCloseWaitMs = 5000;
-// Pixel columns of the widest window the thumbnail is measured in.
+// The thumbnail's side in average character widths of the desktop font.
 constexpr int kThumbnailChars = 80;
 
 // The navigator's state. Enabled, open, closing and drawing are atomics
@@ -320,6 +320,8 @@ void DXFOverlay_OpenCadNavigator(int liveOnly) {
     s.thumbnail = nullptr;
     return;
   }
+  // White until the first refresh, so the window never shows it black.
+  NXR_WhiteOutImage(s.thumbnail);
   plat::Window* w = plat::CreateWindowEx(0, kCadNavigatorClass, "CAD Navigator",
                                          plat::kWsPopup | plat::kWsCaption | plat::kWsSysMenu, s.x, s.y, s.width,
                                          s.height, App_MainWindow(), 0, App_Instance(), nullptr);

@@ -479,13 +479,20 @@ SetupLines BuildNavigatorToDisplayOptions() {
       SetupInt("Measurement Mode - Angle Measurement Quadrant: ", SetupMeasurementBinding(&MeasurementSettings::angleQuadrant)));
   out.push_back(SetupEmpty());
   // The outline's colour, blue first; black until set.
-  out.push_back(NavigatorLine("Live image DXF overlay | CAD Navigation | FOV Line Color: B: ", [](CadNavigatorLineSettings& s) -> auto& { return s.color.b; }));
-  out.push_back(NavigatorLine("Live image DXF overlay | CAD Navigation | FOV Line Color: G: ", [](CadNavigatorLineSettings& s) -> auto& { return s.color.g; }));
-  out.push_back(NavigatorLine("Live image DXF overlay | CAD Navigation | FOV Line Color: R: ", [](CadNavigatorLineSettings& s) -> auto& { return s.color.r; }));
-  out.push_back(NavigatorLine("Live image DXF overlay | CAD Navigation | FOV Line Style: ", [](CadNavigatorLineSettings& s) -> auto& { return s.style; }));
-  out.push_back(NavigatorLine("Live image DXF overlay | CAD Navigation | FOV Line Thickness: ", [](CadNavigatorLineSettings& s) -> auto& { return s.width; }));
-  out.push_back(NavigatorLine("Live image DXF overlay | CAD Navigation | Draw with DXF Styles: ", [](CadNavigatorLineSettings& s) -> auto& { return s.cadLineStyles; }));
-  out.push_back(NavigatorLine("Live image DXF overlay | CAD Navigation | Draw with DXF Colors: ", [](CadNavigatorLineSettings& s) -> auto& { return s.cadColors; }));
+  out.push_back(NavigatorLine("Live image DXF overlay | CAD Navigation | FOV Line Color: B: ",
+                              [](CadNavigatorLineSettings& s) -> auto& { return s.color.b; }));
+  out.push_back(NavigatorLine("Live image DXF overlay | CAD Navigation | FOV Line Color: G: ",
+                              [](CadNavigatorLineSettings& s) -> auto& { return s.color.g; }));
+  out.push_back(NavigatorLine("Live image DXF overlay | CAD Navigation | FOV Line Color: R: ",
+                              [](CadNavigatorLineSettings& s) -> auto& { return s.color.r; }));
+  out.push_back(NavigatorLine("Live image DXF overlay | CAD Navigation | FOV Line Style: ",
+                              [](CadNavigatorLineSettings& s) -> auto& { return s.style; }));
+  out.push_back(NavigatorLine("Live image DXF overlay | CAD Navigation | FOV Line Thickness: ",
+                              [](CadNavigatorLineSettings& s) -> auto& { return s.width; }));
+  out.push_back(NavigatorLine("Live image DXF overlay | CAD Navigation | Draw with DXF Styles: ",
+                              [](CadNavigatorLineSettings& s) -> auto& { return s.cadLineStyles; }));
+  out.push_back(NavigatorLine("Live image DXF overlay | CAD Navigation | Draw with DXF Colors: ",
+                              [](CadNavigatorLineSettings& s) -> auto& { return s.cadColors; }));
   out.push_back(SetupGate(11.385));
   out.push_back(SetupEmpty());
   out.push_back(SetupInt("Control sections Send Undefined Control Sections to data groups: ",
