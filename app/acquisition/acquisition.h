@@ -66,8 +66,9 @@ void Acquisition_SetShownFrameObserverForTest(std::function<void(ImageBuffer*)> 
 // image and the CAD overlay's preparation before the first frame, and the
 // drawing into the frame that stays when live video stops, and the window
 // that moves the overlay, opened once live video runs and closed once it
-// has stopped. Unregistered: never open, nothing to read or prepare,
-// nothing drawn, no window.
+// has stopped, and the CAD Navigator, opened and closed with them.
+// Unregistered: never open, nothing to read or prepare, nothing drawn, no
+// window.
 struct LiveOverlayHooks {
   int (*isSheetOpen)() = nullptr;
   int (*reloadImageFile)(plat::Window* owner) = nullptr;
@@ -76,6 +77,8 @@ struct LiveOverlayHooks {
   void (*openMoveWindow)(plat::Window* owner) = nullptr;
   void (*closeMoveWindow)() = nullptr;
   void (*finishAutoAlign)() = nullptr;
+  void (*openNavigator)() = nullptr;
+  void (*closeNavigator)() = nullptr;
 };
 void Acquisition_SetLiveOverlayHooks(const LiveOverlayHooks& hooks);
 

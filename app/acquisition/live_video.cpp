@@ -301,6 +301,7 @@ void Acquisition_StartLiveVideo() {
   Session_SetLiveVideoOn(true);
   Live().hold = 0;
   if (overlay.openMoveWindow) overlay.openMoveWindow(owner);
+  if (overlay.openNavigator) overlay.openNavigator();
   Pause();
 }
 
@@ -359,6 +360,7 @@ void Acquisition_StopLiveVideo() {
   StatusBox_PostMessage("Live video OFF");
   StatusBox_Paint();
   Session_SetLiveVideoOn(false);
+  if (const LiveOverlayHooks overlay = OverlayHooks(); overlay.closeNavigator) overlay.closeNavigator();
   if (const LiveOverlayHooks overlay = OverlayHooks(); overlay.closeMoveWindow) overlay.closeMoveWindow();
   if (Session_RunState() != kRunRunning) Display_RefreshImage();
   Live().hold = 0;

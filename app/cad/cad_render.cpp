@@ -385,7 +385,7 @@ int DXFOverlay_DrawOverlay(ImageBuffer* image) {
   if (gBusy.exchange(1) == 1) return 0;
   const BusyFlag busy;
   if (DXFOverlay_IsLoadingDrawing() == 1) return 0;
-  if (!WaitWhile(&DXFOverlay_IsCadNavigatorDrawing) || !WaitWhile(&Acquisition_IsFrameGrabInProgress)) return 0;
+  if (!WaitWhile(&DXFOverlay_IsNavigatorDrawing) || !WaitWhile(&Acquisition_IsFrameGrabInProgress)) return 0;
   if (image == nullptr) return 10;
   // Preparation rewrites text widths and MTEXT tables under this lock.
   const DXFOverlay_DrawingLock lock{std::chrono::milliseconds(kWaitDeadlineMs)};

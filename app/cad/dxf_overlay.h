@@ -1,6 +1,6 @@
 // The CAD overlay on the image and its translation and rotation, as the rest of
-// the program calls it. Until it is built no drawing is loaded; each body in
-// dxf_overlay.cpp says what it does meanwhile.
+// the program calls it. The CAD Navigator's own operations are in
+// cad_navigator.h.
 #pragma once
 
 #include "cad/cad_drawing.h"
@@ -57,7 +57,7 @@ int DXFOverlay_IsPlacingRotationCentre();
 void DXFOverlay_GetRotationCentreHover(int mirrored, double point[2]);
 CadRgb DXFOverlay_GetRotationMarkerColor();
 // 1 while the CAD Navigator draws its thumbnail.
-int DXFOverlay_IsCadNavigatorDrawing();
+int DXFOverlay_IsNavigatorDrawing();
 // 1 while the CAD Navigator window is open; closes it.
 int DXFOverlay_IsCadNavigatorOpen();
 void DXFOverlay_CloseCadNavigator();

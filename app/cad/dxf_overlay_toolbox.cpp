@@ -6,5 +6,6 @@ namespace app {
 
 void DXFOverlayToolbox_Toggle() {}  // placeholder: does nothing
 void DXFOverlayToolbox_EnableAutoPassFailButton(int) {}  // placeholder: the window is closed (issue 90)
+void DXFOverlayToolbox_RefreshCadNavigatorCheck() {}  // placeholder: the window is closed (issue 90)
 
 }  // namespace app

@@ -27,5 +27,7 @@ void DXFOverlayToolbox_SetButton(const char16_t* dxfPath, int hasAncillary, cons
                                  int width, int height, int index);
 // The auto pass/fail controls are enabled only when `enable` is 1.
 void DXFOverlayToolbox_EnableAutoPassFailButton(int enable);
+// The window's CAD Navigator items are ticked while the navigator is enabled.
+void DXFOverlayToolbox_RefreshCadNavigatorCheck();
 
 }  // namespace app

@@ -99,4 +99,49 @@ inline constexpr int kAaModeXY = 20092;
 inline constexpr int kAaModeRotation = 20093;
 inline constexpr int kAaHelp = 3290;
 
+// The CAD Navigator: its window, the refresh timer on the main window, the
+// controls beside the thumbnail and its menu.
+inline constexpr const char* kCadNavigatorClass = "LIOB_DXF_CADNavigatorWindowClass";
+inline constexpr const char* kCadNavigatorMenu = "CAD_Navigator_Menu";
+inline constexpr unsigned kCadNavigatorTimer = 14082;
+inline constexpr int kNavClose = 14084;
+inline constexpr int kNavClickLabel = 14085;
+inline constexpr int kNavOverlay = 14086;
+inline constexpr int kNavPart = 14087;
+inline constexpr unsigned kCmdNavFileInfo = 14090;
+inline constexpr unsigned kCmdNavSettings = 14094;
+inline constexpr unsigned kCmdNavExit = 200;
+// "CAD File Info...": the counts of each kind, the vertex sums, the total
+// and the drawing's units.
+inline constexpr const char* kNavEntityInfoDialog = "LIOB_DXF_CADNavigator_EntityInfoDialogBox";
+inline constexpr int kNiClose = 14091;
+inline constexpr int kNiUnits = 14093;
+inline constexpr int kNiLwVertices = 14107;
+inline constexpr int kNiPolyVertices = 14109;
+inline constexpr int kNiLines = 14112;
+inline constexpr int kNiCircles = 14114;
+inline constexpr int kNiLwPolylines = 14116;
+inline constexpr int kNiPolylines = 14118;
+inline constexpr int kNiArcs = 14120;
+inline constexpr int kNiSplines = 14122;
+inline constexpr int kNiEllipses = 14124;
+inline constexpr int kNiTolerances = 14126;
+inline constexpr int kNiSolids = 14128;
+inline constexpr int kNiTexts = 14130;
+inline constexpr int kNiMTexts = 14132;
+inline constexpr int kNiPointLists = 14134;
+inline constexpr int kNiTotal = 14136;
+// "Settings": the navigator's own line settings, applied at once.
+inline constexpr const char* kNavSettingsDialog = "LIOB_DXF_CADNavigator_SettingsDialogBox";
+inline constexpr int kNsClose = 14095;
+inline constexpr int kNsColor = 14096;
+inline constexpr int kNsWidth = 14098;
+inline constexpr int kNsWidthSpin = 14099;
+inline constexpr int kNsCadColors = 14100;
+inline constexpr int kNsCadStyles = 14101;
+inline constexpr int kNsSolid = 14103;
+inline constexpr int kNsDotted = 14104;
+inline constexpr int kNsDashed = 14105;
+inline constexpr int kNavHelp = 9;
+
 }  // namespace app

@@ -9,6 +9,7 @@
 
 #include "acquisition/acquisition.h"
 #include "cad/cad_mapping.h"
+#include "cad/cad_navigator.h"
 #include "cad/dxf_overlay.h"
 #include "cad/overlay_builder.h"
 #include "calibration/calibration.h"
@@ -294,7 +295,8 @@ void Offset(float* x, float* y) {
                                    &DXFOverlay_OpenWithLiveVideo, &DXFOverlay_CloseTranslationRotation,
                                    [] {
                                      if (DXFOverlay_IsAutoAlignRunning() == 1) DXFOverlay_FinishAutoAlign();
-                                   }});
+                                   },
+                                   [] { DXFOverlay_OpenCadNavigator(1); }, &DXFOverlay_CloseCadNavigatorWithLiveVideo});
   MotionControlWindowHooks h = MotionControl_GetWindowHooks();
   h.isLiveOverlayCrosshair = &KindIsCrosshair;
   h.switchLiveOverlayToCrosshair = &SwitchToCrosshair;

@@ -7,6 +7,7 @@
 
 #include "cad/auto_align.h"
 #include "cad/cad_mapping.h"
+#include "cad/cad_navigator.h"
 #include "cad/dxf_overlay_toolbox.h"
 #include "cad/ids.h"
 #include "cad/live_image_overlay.h"
@@ -301,6 +302,7 @@ void LiveImageOverlay_RegisterSheetTemplates() {
   OverlayBuilder_RegisterTemplates();
   DXFOverlay_RegisterTranslationRotationTemplates();
   DXFOverlay_RegisterAutoAlignTemplates();
+  DXFOverlay_RegisterCadNavigatorTemplates();
   RegisterDialogTemplate(
       kLiveOverlayOverlayPage,
       Page("Overlay", 250, 186,

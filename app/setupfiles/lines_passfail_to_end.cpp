@@ -21,6 +21,7 @@
 #include "acquisition/acquisition.h"
 #include "acquisition/state.h"
 #include "cad/cad_mapping.h"
+#include "cad/cad_navigator.h"
 #include "cad/dxf_overlay.h"
 #include "cad/translation_rotation.h"
 #include "common/log.h"
@@ -441,6 +442,22 @@ void SwitchLine(SetupLines& out, std::string_view label, std::function<int()> pr
   }));
 }
 
+// One field of the CAD Navigator's own pen (a colour byte keeps the low 8
+// bits of what is read).
+template <typename Field>
+SetupLine NavigatorLine(std::string_view label, Field field) {
+  return SetupInt(label, SetupIntBinding(
+                             [field] {
+                               CadNavigatorLineSettings s = DXFOverlay_GetNavigatorLineSettings();
+                               return static_cast<int>(field(s));
+                             },
+                             [field](int value) {
+                               CadNavigatorLineSettings s = DXFOverlay_GetNavigatorLineSettings();
+                               field(s) = static_cast<std::remove_reference_t<decltype(field(s))>>(value);
+                               DXFOverlay_SetNavigatorLineSettings(s);
+                             }));
+}
+
 SetupLines BuildNavigatorToDisplayOptions() {
   SetupLines out;
   out.push_back(SetupGate(11.025));
@@ -462,13 +479,20 @@ SetupLines BuildNavigatorToDisplayOptions() {
       SetupInt("Measurement Mode - Angle Measurement Quadrant: ", SetupMeasurementBinding(&MeasurementSettings::angleQuadrant)));
   out.push_back(SetupEmpty());
   // The outline's colour, blue first; black until set.
-  out.push_back(Byte("Live image DXF overlay | CAD Navigation | FOV Line Color: B: ", 0));
-  out.push_back(Byte("Live image DXF overlay | CAD Navigation | FOV Line Color: G: ", 0));
-  out.push_back(Byte("Live image DXF overlay | CAD Navigation | FOV Line Color: R: ", 0));
-  out.push_back(Int("Live image DXF overlay | CAD Navigation | FOV Line Style: ", 0));
-  out.push_back(Int("Live image DXF overlay | CAD Navigation | FOV Line Thickness: ", 1));
-  out.push_back(Int("Live image DXF overlay | CAD Navigation | Draw with DXF Styles: ", 0));
-  out.push_back(Int("Live image DXF overlay | CAD Navigation | Draw with DXF Colors: ", 0));
+  out.push_back(NavigatorLine("Live image DXF overlay | CAD Navigation | FOV Line Color: B: ",
+                              [](CadNavigatorLineSettings& s) -> auto& { return s.color.b; }));
+  out.push_back(NavigatorLine("Live image DXF overlay | CAD Navigation | FOV Line Color: G: ",
+                              [](CadNavigatorLineSettings& s) -> auto& { return s.color.g; }));
+  out.push_back(NavigatorLine("Live image DXF overlay | CAD Navigation | FOV Line Color: R: ",
+                              [](CadNavigatorLineSettings& s) -> auto& { return s.color.r; }));
+  out.push_back(NavigatorLine("Live image DXF overlay | CAD Navigation | FOV Line Style: ",
+                              [](CadNavigatorLineSettings& s) -> auto& { return s.style; }));
+  out.push_back(NavigatorLine("Live image DXF overlay | CAD Navigation | FOV Line Thickness: ",
+                              [](CadNavigatorLineSettings& s) -> auto& { return s.width; }));
+  out.push_back(NavigatorLine("Live image DXF overlay | CAD Navigation | Draw with DXF Styles: ",
+                              [](CadNavigatorLineSettings& s) -> auto& { return s.cadLineStyles; }));
+  out.push_back(NavigatorLine("Live image DXF overlay | CAD Navigation | Draw with DXF Colors: ",
+                              [](CadNavigatorLineSettings& s) -> auto& { return s.cadColors; }));
   out.push_back(SetupGate(11.385));
   out.push_back(SetupEmpty());
   out.push_back(SetupInt("Control sections Send Undefined Control Sections to data groups: ",

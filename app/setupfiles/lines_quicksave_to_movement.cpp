@@ -31,6 +31,8 @@
 #include "buttons/ids.h"
 #include "cad/auto_align.h"
 #include "cad/cad_mapping.h"
+#include "cad/cad_navigator.h"
+#include "cad/dxf_overlay.h"
 #include "cad/live_image_overlay.h"
 #include "cad/translation_rotation.h"
 #include "common/folders.h"
@@ -1059,7 +1061,8 @@ SetupLines SetupLines_FiltersToMovementConditions() {
   lines.push_back(MovementConditionLines());
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(9.005));
-  lines.push_back(HeldInt("Live image DXF overlay | CAD Navigation Enabled: ", 0));
+  lines.push_back(SetupInt("Live image DXF overlay | CAD Navigation Enabled: ",
+                           SetupIntBinding(&DXFOverlay_IsCadNavigatorEnabled, &DXFOverlay_SetCadNavigatorEnabled)));
   lines.push_back(SetupEmpty());
   // Files that come this far send the axes' accelerations from here; older
   // ones did so after the per-axis block.
@@ -1073,7 +1076,8 @@ SetupLines SetupLines_FiltersToMovementConditions() {
   lines.push_back(HeldInt("Coordinate Toolbox - Invert X Data: ", 0));
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(9.255));
-  lines.push_back(HeldInt("Live image DXF overlay | CAD Navigation | Click-to-move flag: ", 0));
+  lines.push_back(SetupInt("Live image DXF overlay | CAD Navigation | Click-to-move flag: ",
+                           SetupIntBinding(&DXFOverlay_GetNavigatorClickTarget, &DXFOverlay_SetNavigatorClickTarget)));
   lines.push_back(SetupEmpty());
   return lines;
 }

@@ -15,6 +15,8 @@
 #include "acquisition/acquisition.h"
 #include "apf/apf_file.h"
 #include "cad/auto_align.h"
+#include "cad/cad_navigator.h"
+#include "cad/live_image_overlay.h"
 #include "cad/ids.h"
 #include "common/session.h"
 #include "common/textconv.h"
@@ -307,6 +309,37 @@ TEST_F(AutoAlign, StoppingLiveVideoEndsARunThatNoFrameWillAdvance) {
   EXPECT_EQ(Session_IsLiveVideoOn(), false);
   EXPECT_EQ(DXFOverlay_IsAutoAlignRunning(), 0);
   EXPECT_EQ(DXFOverlay_GetPlacement().centreMode, kRotateAboutCentre);
+}
+
+int gNavigatorMoves = 0;
+
+TEST_F(AutoAlign, TheCadNavigatorMovesNoStageWhileARunGoes) {
+  FourSides();
+  Rectangle(324, 238, 150, 100);
+  DXFOverlay_RegisterCadNavigatorTemplates();
+  DXFOverlay_RegisterCadNavigatorClass();
+  CadNavigatorMotion fake;
+  fake.hardwarePresent = [] { return 1; };
+  fake.stageBusy = [] { return 0; };
+  fake.stopMotionActive = [] { return 0; };
+  fake.goTo = [](plat::Window*, const float*) { ++gNavigatorMoves; };
+  DXFOverlay_SetCadNavigatorMotionForTest(&fake);
+  LiveImageOverlay_SetKind(kOverlayCad);
+  DXFOverlay_SetCadNavigatorEnabled(1);  // live video is on: it opens
+  ASSERT_EQ(DXFOverlay_IsCadNavigatorOpen(), 1);
+  DXFOverlay_SetNavigatorClickTarget(kNavTargetPart);
+  plat::Window* w = DXFOverlay_GetCadNavigatorWindow();
+  gNavigatorMoves = 0;
+  DXFOverlay_StartAutoAlign(kAutoAlignKindAlign);
+  ASSERT_EQ(DXFOverlay_IsAutoAlignRunning(), 1);
+  DXFOverlay_NavigatorClick(w, 40, 40);
+  EXPECT_EQ(gNavigatorMoves, 0);
+  DXFOverlay_FinishAutoAlign();
+  DXFOverlay_NavigatorClick(w, 40, 40);
+  EXPECT_EQ(gNavigatorMoves, 1) << "once the run has ended";
+  DXFOverlay_SetCadNavigatorEnabled(0);
+  DXFOverlay_SetCadNavigatorMotionForTest(nullptr);
+  LiveImageOverlay_SetKind(kOverlayNone);
 }
 
 TEST_F(AutoAlign, ASeriesOfBuffersCountsEachSectionOnceForTheCentreAndEstimatesAtTheLastBuffer) {

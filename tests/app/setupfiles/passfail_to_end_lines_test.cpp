@@ -16,6 +16,7 @@
 #include "app/setupfiles/motion_owners.h"
 #include "acquisition/state.h"
 #include "cad/cad_mapping.h"
+#include "cad/cad_navigator.h"
 #include "cad/translation_rotation.h"
 #include "common/log.h"
 #include "datagroups/prolink.h"
@@ -370,6 +371,27 @@ TEST_F(HeldLines, TheAutoPassFailLinesFillItsSettings) {
   EXPECT_FLOAT_EQ(s.undefinedSectionValue, -1.5f);
   EXPECT_EQ(s.dottedLineGranularity, 3);
   EXPECT_EQ(Write(), file);
+}
+
+// The CAD Navigator's pen lines are its settings: read into the pen the
+// thumbnail draws with, written back from it.
+TEST_F(HeldLines, TheCadNavigatorLinesSetItsPen) {
+  DXFOverlay_InitNavigatorDefaults();
+  const std::string nav = "Live image DXF overlay | CAD Navigation | ";
+  const std::string file = Edited(defaults, {{nav + "FOV Line Color: R: ", nav + "FOV Line Color: R:  200"},
+                                             {nav + "FOV Line Style: ", nav + "FOV Line Style:  2"},
+                                             {nav + "FOV Line Thickness: ", nav + "FOV Line Thickness:  3"},
+                                             {nav + "Draw with DXF Colors: ", nav + "Draw with DXF Colors:  1"}});
+  EXPECT_EQ(Read(file), kSetupReadEnd);
+  const CadNavigatorLineSettings pen = DXFOverlay_GetNavigatorLineSettings();
+  EXPECT_EQ(pen.color.r, 200);
+  EXPECT_EQ(pen.color.g, 0);
+  EXPECT_EQ(pen.style, kNavLineDotted);
+  EXPECT_EQ(pen.width, 3);
+  EXPECT_EQ(pen.cadColors, 1);
+  EXPECT_EQ(pen.cadLineStyles, 0);
+  EXPECT_EQ(Write(), file);
+  DXFOverlay_InitNavigatorDefaults();
 }
 
 TEST_F(HeldLines, TheFiveAxisMachineSettingsTravelInTheirLines) {
