@@ -25,7 +25,6 @@ int APF_ShowEntitySetupDialog(plat::Window*) { return 0; }  // placeholder: the 
 void APF_OutputEdgePoints(const CadDrawing*, int) {}  // placeholder: writes nothing (issue 93)
 int APF_GetAddEntityCandidate(int*, int*) { return 0; }  // placeholder: no candidate (issue 93)
 int APF_GetSelectEntityCandidate(int*, int*) { return 0; }  // placeholder: no candidate (issue 93)
-int APF_IsCrossSectionAnalysisEnabled() { return 0; }  // placeholder: the analysis is off (issue 93)
 int APF_GetSelectedSetupEntity(int* typeCode, int* number) {  // placeholder: nothing selected (issue 93)
   if (typeCode) *typeCode = -1;
   if (number) *number = 0;
