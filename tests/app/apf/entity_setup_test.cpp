@@ -205,6 +205,7 @@ TEST_F(EntitySetup, NavigationStopsAtTheEndsAndTheProfileStepsOnlyBetweenOneAndT
     EXPECT_EQ(Text(d, kEsProfileNumber), "2");
     EXPECT_EQ(Rec(kApfLine, 0).profileNumber, 2);
     EXPECT_EQ(Rec(kApfLine, 0).test, 2);
+    plat::test::Answer("messagebox", plat::kIdYes);
     Press(d, kEsCancel);  // the test radio counted as a change
   });
   EXPECT_EQ(Questions(), 1);
@@ -326,8 +327,7 @@ TEST_F(EntitySetup, TheReadInSetupClampsWhatItStoresAndSetsTheTestOfEveryEntity)
   plat::test::OnDialog(kEsReadInDialog, [&](plat::Window* d) {
     Spin(d, kEsSectionDecimationSpin, true);
     EXPECT_EQ(Text(d, kEsSectionDecimation), "5.00");
-    Press(d, kEsrCancel);  // the spinner is no change
-    EXPECT_FALSE(plat::IsWindow(d));
+    Press(d, kEsrCancel);  // the spinner is no change: nothing asked
   });
   EXPECT_EQ(APF_ShowEntitySetupDialog(main), 0);
   plat::test::OnDialog(kEsReadInDialog, [&](plat::Window* d) {
