@@ -22,7 +22,6 @@ void APF_UnregisterTolerancesProgressClass() {}  // placeholder: does nothing
 void APF_ResetSetupCurrentEntity() {}  // placeholder: the dialog keeps no list position (issue 93)
 int APF_IsEntitySetupActive() { return 0; }  // placeholder: the dialog is not open (issue 93)
 int APF_ShowEntitySetupDialog(plat::Window*) { return 0; }  // placeholder: the dialog does not open (issue 93)
-void APF_OutputEdgePoints(const CadDrawing*, int) {}  // placeholder: writes nothing (issue 93)
 int APF_GetAddEntityCandidate(int*, int*) { return 0; }  // placeholder: no candidate (issue 93)
 int APF_GetSelectEntityCandidate(int*, int*) { return 0; }  // placeholder: no candidate (issue 93)
 int APF_GetSelectedSetupEntity(int* typeCode, int* number) {  // placeholder: nothing selected (issue 93)
