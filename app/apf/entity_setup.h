@@ -16,6 +16,8 @@
 
 namespace app {
 
+struct EntityPassFailData;
+
 // Runs "Setup the Entities and Tolerances", or "Setup the Entity
 // Parameters" while the tolerances came from the tolerance drawings: 1
 // after OK, 0 after Cancel (declared in apf.h for the settings dialog).
@@ -101,7 +103,25 @@ void APF_ReadDefaultTest(plat::Window* dialog);
 // redraws unless live video runs.
 void APF_StartAddingEntity(plat::Window* dialog);
 
-// Dialog templates of the entity setup and its settings dialogs.
+// ---- the settings dialogs (entity_settings_dialogs.cpp) ------------------------
+// "Setup the Entity Parameters", the reduced setup while the tolerances came
+// from the tolerance drawings: 1 after OK (the ".EBA" file written), 0 after Cancel.
+int APF_ShowReadInEntitySetupDialog(plat::Window* owner);
+// "Setup Entities: General Settings" (snap radius, cross-section analysis)
+// and "Setup Entities: Output Settings" (the edge-point file of the entity
+// data): 1 after OK, 0 after Cancel.
+int CADAutoPassFail_SetupEntitiesGeneralSettingsDialogBox(plat::Window* owner);
+int CADAutoPassFail_SetupEntitiesOutputSettingsDialogBox(plat::Window* owner);
+// Writes the test into every record of the nine lists: 0.
+int APF_SetTestKindForAllEntities(int test);
+
+// Dialog templates of the entity setup and of its settings dialogs.
 void APF_RegisterEntitySetupTemplates();
+void APF_RegisterEntitySettingsTemplates();
+
+// ---- later issues (app/apf/apf.cpp) -----------------------------------------------
+// Control sections along the selected entities, one at every n-th cross
+// section (n the data's control-section decimation).
+int APF_CreateControlSectionsOverAllEntities(plat::Window* owner, EntityPassFailData* data);
 
 }  // namespace app
