@@ -20,7 +20,6 @@ void APF_ShutdownCrossSectionReport() {}  // placeholder: does nothing
 void APF_UnregisterTolerancesProgressClass() {}  // placeholder: does nothing
 
 // Entity setup: issue 93.
-void APF_OutputEdgePoints(const CadDrawing*, int) {}  // placeholder: writes nothing (issue 93)
 int APF_GetAddEntityCandidate(int*, int*) { return 0; }  // placeholder: no candidate (issue 93)
 int APF_GetSelectEntityCandidate(int*, int*) { return 0; }  // placeholder: no candidate (issue 93)
 // Cross-section analysis and report: issue 95.
