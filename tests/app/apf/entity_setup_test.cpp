@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "entity_setup_fixture.h"
+#include "support/image_fixtures.h"
 
 namespace app::apftest {
 namespace {
@@ -272,6 +273,31 @@ TEST_F(EntitySetup, OkWritesTheEntityFileEvenUnchanged) {
   EXPECT_TRUE(Boxes().empty());
   EXPECT_EQ(APF_IsEntitySetupActive(), 0);
   EXPECT_EQ(Data()->selectedCount, 1);
+}
+
+// Pixels of an image in the PASS green and the FAIL red.
+std::pair<int, int> GreenAndRed(ImageBuffer* image) {
+  const std::vector<unsigned char> rgb = qntest::Pixels(image);
+  int green = 0, red = 0;
+  for (std::size_t i = 0; i + 2 < rgb.size(); i += 3) {
+    green += rgb[i] == 41 && rgb[i + 1] == 205 && rgb[i + 2] == 50;
+    red += rgb[i] == 255 && rgb[i + 1] == 0 && rgb[i + 2] == 0;
+  }
+  return {green, red};
+}
+
+TEST_F(EntitySetup, WhileOpenTheDisplayShowsTheCurrentEntityInPassAndOkDrawsIntoTheImage) {
+  Pick({{kApfLine, 0}, {kApfLine, 1}});
+  RunEntitySetup([&](plat::Window* d) {
+    Display_RefreshImage();
+    const auto [green, red] = GreenAndRed(Display_GetDisplayBuffer());
+    EXPECT_GE(green, 150) << "LINE 0, the current entity";
+    EXPECT_GE(red, 150) << "LINE 1";
+    EXPECT_EQ(GreenAndRed(App_CurrentImage()), std::make_pair(0, 0)) << "the image itself is left alone";
+    Press(d, kEsOk);
+  });
+  const auto [green, red] = GreenAndRed(App_CurrentImage());
+  EXPECT_GE(green + red, 300) << "the setup frame keeps the entities";
 }
 
 TEST_F(EntitySetup, GeneralSettingsStepTheSnapRadiusBetweenOneAnd25) {
