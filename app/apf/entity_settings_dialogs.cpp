@@ -269,7 +269,8 @@ struct Output {
 Output gOutput;
 
 void EnableEdgeOutputControls(Window* dialog) {
-  for (int id : {kEsoNameLabel, kEsoName, kEsoBrowse, kEsoOverwrite, kEsoAppend}) Enable(dialog, id, gOutput.output == 1);
+  for (int id : {kEsoNameLabel, kEsoName, kEsoBrowse, kEsoOverwrite, kEsoAppend})
+    Enable(dialog, id, gOutput.output == 1);
 }
 
 bool EndsWithTxt(const std::string& name) {

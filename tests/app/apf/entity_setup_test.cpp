@@ -111,7 +111,8 @@ TEST_F(EntitySetup, TheListQueriesFollowTheSelectionOrder) {
   EXPECT_EQ(position, 9) << "no such list";
 
   EntityRecordFields cleared;  // as the add mode clears an abandoned entity
-  APF_SetEntityRecordFields(kApfLine, 2, {1, 3, 1, 0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f, 5, 6, 90, 1, 4, 12, 2, 2, 1, 1, 1});
+  APF_SetEntityRecordFields(kApfLine, 2,
+                            {1, 3, 1, 0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f, 5, 6, 90, 1, 4, 12, 2, 2, 1, 1, 1});
   const EntityPassFailRecord& r = Rec(kApfLine, 2);
   EXPECT_EQ(r.selectionOrder, 3);
   EXPECT_EQ(r.toleranceMode, 1);
