@@ -252,6 +252,17 @@ TEST_F(EntitySetup, OutputSettingsAreUndoneByCancelWithoutAQuestion) {
       EXPECT_FALSE(Enabled(o, kEsoName));
       Press(o, kEsoOutput);
       EXPECT_TRUE(Enabled(o, kEsoName));
+      // Browse adds ".TXT" unless the chosen name has it in any case.
+      plat::ScriptedAnswer chosen;
+      chosen.result = 1;
+      chosen.strings = {(root / "points").string()};
+      plat::test::Answer("open", chosen);
+      Press(o, kEsoBrowse);
+      EXPECT_EQ(Text(o, kEsoName), (root / "points.TXT").string());
+      chosen.strings = {(root / "points.txt").string()};
+      plat::test::Answer("open", chosen);
+      Press(o, kEsoBrowse);
+      EXPECT_EQ(Text(o, kEsoName), (root / "points.txt").string());
       Type(o, kEsoName, "edges.txt");
       Press(o, kEsoAppend);
       Press(o, kEsoOk);
@@ -262,7 +273,11 @@ TEST_F(EntitySetup, OutputSettingsAreUndoneByCancelWithoutAQuestion) {
     EXPECT_EQ(Data()->edgePointFileMode, 1);
     Press(d, kEsCancel);
   });
-  EXPECT_TRUE(Boxes().empty());
+  EXPECT_EQ(Questions(), 0);
+  const auto requests = plat::test::Requests();
+  ASSERT_FALSE(requests.empty());
+  EXPECT_EQ(requests[0].kind, "open");
+  EXPECT_EQ(requests[0].caption, "Open a datums file");
   EXPECT_EQ(Data()->outputEdgePoints, 0);
   EXPECT_EQ(Data()->edgePointFileName, "");
 }
