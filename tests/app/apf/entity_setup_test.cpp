@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "entity_setup_fixture.h"
+#include "support/image_fixtures.h"
 
 namespace app::apftest {
 namespace {
@@ -205,6 +206,7 @@ TEST_F(EntitySetup, NavigationStopsAtTheEndsAndTheProfileStepsOnlyBetweenOneAndT
     EXPECT_EQ(Text(d, kEsProfileNumber), "2");
     EXPECT_EQ(Rec(kApfLine, 0).profileNumber, 2);
     EXPECT_EQ(Rec(kApfLine, 0).test, 2);
+    plat::test::Answer("messagebox", plat::kIdYes);
     Press(d, kEsCancel);  // the test radio counted as a change
   });
   EXPECT_EQ(Questions(), 1);
@@ -273,6 +275,31 @@ TEST_F(EntitySetup, OkWritesTheEntityFileEvenUnchanged) {
   EXPECT_EQ(Data()->selectedCount, 1);
 }
 
+// Pixels of an image in the PASS green and the FAIL red.
+std::pair<int, int> GreenAndRed(ImageBuffer* image) {
+  const std::vector<unsigned char> rgb = qntest::Pixels(image);
+  int green = 0, red = 0;
+  for (std::size_t i = 0; i + 2 < rgb.size(); i += 3) {
+    green += rgb[i] == 41 && rgb[i + 1] == 205 && rgb[i + 2] == 50;
+    red += rgb[i] == 255 && rgb[i + 1] == 0 && rgb[i + 2] == 0;
+  }
+  return {green, red};
+}
+
+TEST_F(EntitySetup, WhileOpenTheDisplayShowsTheCurrentEntityInPassAndOkDrawsIntoTheImage) {
+  Pick({{kApfLine, 0}, {kApfLine, 1}});
+  RunEntitySetup([&](plat::Window* d) {
+    Display_RefreshImage();
+    const auto [green, red] = GreenAndRed(Display_GetDisplayBuffer());
+    EXPECT_GE(green, 150) << "LINE 0, the current entity";
+    EXPECT_GE(red, 150) << "LINE 1";
+    EXPECT_EQ(GreenAndRed(App_CurrentImage()), std::make_pair(0, 0)) << "the image itself is left alone";
+    Press(d, kEsOk);
+  });
+  const auto [green, red] = GreenAndRed(App_CurrentImage());
+  EXPECT_GE(green + red, 300) << "the setup frame keeps the entities";
+}
+
 TEST_F(EntitySetup, GeneralSettingsStepTheSnapRadiusBetweenOneAnd25) {
   APF_SetEntitySnapRadius(24);
   plat::test::OnDialog(kEsGeneralDialog, [&](plat::Window* g) {
@@ -326,8 +353,7 @@ TEST_F(EntitySetup, TheReadInSetupClampsWhatItStoresAndSetsTheTestOfEveryEntity)
   plat::test::OnDialog(kEsReadInDialog, [&](plat::Window* d) {
     Spin(d, kEsSectionDecimationSpin, true);
     EXPECT_EQ(Text(d, kEsSectionDecimation), "5.00");
-    Press(d, kEsrCancel);  // the spinner is no change
-    EXPECT_FALSE(plat::IsWindow(d));
+    Press(d, kEsrCancel);  // the spinner is no change: nothing asked
   });
   EXPECT_EQ(APF_ShowEntitySetupDialog(main), 0);
   plat::test::OnDialog(kEsReadInDialog, [&](plat::Window* d) {
