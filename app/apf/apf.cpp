@@ -8,8 +8,6 @@
 namespace app {
 
 int APF_CrossSectionAnalysisMouseHandler(plat::Window*, unsigned, plat::WParam, plat::LParam) { return 0; }  // placeholder: consumes nothing
-int APF_AddEntityMouseHandler(plat::Window*, unsigned, plat::WParam, plat::LParam) { return 0; }  // placeholder: consumes nothing
-int APF_SelectEntityMouseHandler(plat::Window*, unsigned, plat::WParam, plat::LParam) { return 0; }  // placeholder: consumes nothing
 int APF_IsCrossSectionWindowOpen() { return 0; }  // placeholder: not open
 void APF_CloseCrossSectionWindows() {}  // placeholder: does nothing
 void APF_InitCrossSectionAnalysisDefaults() {}  // placeholder: does nothing
@@ -19,9 +17,6 @@ void APF_ShutdownCrossSectionAnalysis() {}  // placeholder: does nothing
 void APF_ShutdownCrossSectionReport() {}  // placeholder: does nothing
 void APF_UnregisterTolerancesProgressClass() {}  // placeholder: does nothing
 
-// Entity setup: issue 93.
-int APF_GetAddEntityCandidate(int*, int*) { return 0; }  // placeholder: no candidate (issue 93)
-int APF_GetSelectEntityCandidate(int*, int*) { return 0; }  // placeholder: no candidate (issue 93)
 // Cross-section analysis and report: issue 95.
 void APF_ToggleCrossSectionAnalysis(plat::Window*) {}  // placeholder: the analysis window does not open (issue 95)
 void APF_ToggleCrossSectionReport() {}  // placeholder: the report does not open (issue 95)
