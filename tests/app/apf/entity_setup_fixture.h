@@ -37,8 +37,13 @@ class EntitySetupTest : public SetupTest {
     ASSERT_NE(APF_GetEntityData(), nullptr);
     ASSERT_EQ(DXFOverlay_SetupImageMapping(App_CurrentImage(), DXFOverlay_GetDrawing(kSetNominal)), 0);
     ebaPath = (root / "entities.EBA").string();
+    // Tolerances of hundredths of a pixel shown as they are typed: boxes
+    // are read back as shown.
+    fixedDecimals = Units_GetFixedDecimals(), decimals = Units_GetNumberOfDecimals();
+    Units_SetDecimals(1, 3);
   }
   void TearDown() override {
+    Units_SetDecimals(fixedDecimals, decimals);
     APF_ShutdownEntityData();
     APF_ClearTolerancesReadIn();
     SetupTest::TearDown();
@@ -73,6 +78,7 @@ class EntitySetupTest : public SetupTest {
   }
 
   std::string ebaPath;
+  int fixedDecimals = 0, decimals = 0;
 };
 
 }  // namespace app::apftest

@@ -177,8 +177,8 @@ TEST_F(EntitySetup, ReverseSwapsTheBeginningAndEndingTolerances) {
     Type(d, kEsEndPositive, "0.3");
     Type(d, kEsEndNegative, "0.4");
     Press(d, kEsReverse);
-    EXPECT_EQ(Text(d, kEsBeginPositive), "0.3");
-    EXPECT_EQ(Text(d, kEsEndNegative), "0.2");
+    EXPECT_EQ(Text(d, kEsBeginPositive), "0.300");
+    EXPECT_EQ(Text(d, kEsEndNegative), "0.200");
     Press(d, kEsOk);
   });
   const EntityPassFailRecord& r = Rec(kApfLine, 0);
