@@ -32,10 +32,65 @@ void KeepNearer(EntityHit& best, const EntityHit& candidate) {
   if (candidate.found && (!best.found || candidate.distance < best.distance)) best = candidate;
 }
 
+// A straight piece's nearest point and squared distance, the piece and the
+// query in single precision as the drawing's pieces are compared
+// everywhere else; the geometry then in double, so the foot lies on the
+// line and equal pieces give equal distances. The foot lies on the piece
+// exactly when its parameter along S-E is within 0 to 1 (the piece at
+// least as long as the foot's distance to either end).
+struct PieceNearest {
+  double x = 0, y = 0, d2 = 0;
+};
+inline PieceNearest OnPiece(double qx, double qy, double sx, double sy, double ex, double ey) {
+  const double Qx = float(qx), Qy = float(qy), Sx = float(sx), Sy = float(sy), Ex = float(ex), Ey = float(ey);
+  const double dx = Ex - Sx, dy = Ey - Sy;
+  const double length2 = dx * dx + dy * dy;
+  if (length2 > 0 && length2 <= std::numeric_limits<double>::max()) {
+    const double t = ((Qx - Sx) * dx + (Qy - Sy) * dy) / length2;
+    if (t >= 0 && t <= 1) {
+      const double fx = Sx + t * dx, fy = Sy + t * dy;
+      return {fx, fy, (Qx - fx) * (Qx - fx) + (Qy - fy) * (Qy - fy)};
+    }
+  }
+  const double qs = (Qx - Sx) * (Qx - Sx) + (Qy - Sy) * (Qy - Sy), qe = (Qx - Ex) * (Qx - Ex) + (Qy - Ey) * (Qy - Ey);
+  return qs <= qe ? PieceNearest{Sx, Sy, qs} : PieceNearest{Ex, Ey, qe};
+}
+
+// The normal of the piece S-E: its direction from E to S turned by a
+// quarter, in single precision.
+double PieceNormal(double sx, double sy, double ex, double ey) {
+  const float angle = float(std::atan2(float(float(sy) - float(ey)), float(float(sx) - float(ex)))) + float(kPi / 2);
+  return IntoTwoPi(angle);
+}
+
+// The nearest of a kind's straight pieces, kept while the walk goes on:
+// only a strictly nearer one replaces it, and its distance and normal are
+// worked out once at the end, as most pieces of a drawing lose.
+struct NearestPiece {
+  int found = 0, index = 0;
+  PieceNearest at;
+  double sx = 0, sy = 0, ex = 0, ey = 0;
+  void Offer(const double q[2], double x1, double y1, double x2, double y2, int number) {
+    const PieceNearest n = OnPiece(q[0], q[1], x1, y1, x2, y2);
+    if (found && !(n.d2 < at.d2)) return;
+    found = 1, index = number, at = n;
+    sx = x1, sy = y1, ex = x2, ey = y2;
+  }
+  EntityHit Hit() const {
+    EntityHit h;
+    if (!found) return h;
+    h.found = 1, h.index = index, h.x = at.x, h.y = at.y;
+    h.distance = std::sqrt(at.d2);
+    h.angle = PieceNormal(sx, sy, ex, ey);
+    return h;
+  }
+};
+
 // The polylines of one kind: their segments numbered on over the polylines,
 // each as many as the polyline has vertices less one.
 EntityHit NearestSegment(const CadPolyline* lines, int count, int capacity, const double q[2]) {
-  EntityHit best;
+  EntityHit arcs;
+  NearestPiece pieces;
   int number = 0;
   for (int i = 0; i < count; ++i) {
     const CadPolyline& e = lines[i];
@@ -44,19 +99,25 @@ EntityHit NearestSegment(const CadPolyline* lines, int count, int capacity, cons
     // passes them, but the walk stays inside whatever it says.
     const int held = e.vertices == nullptr ? 0 : std::min(e.vertexCount, capacity);
     for (int j = 0; j + 1 < held; ++j) {
-      EntityHit h;
       if (e.bulges != nullptr && e.bulges[j] != 0 && e.bulgeArcs != nullptr) {
         const CadArc& a = e.bulgeArcs[j];
-        h = APF_NearestOnArc(q, a.cx, a.cy, a.radius, a.startAngle, a.endAngle);
+        EntityHit h = APF_NearestOnArc(q, a.cx, a.cy, a.radius, a.startAngle, a.endAngle);
+        h.index = number + j;
+        KeepNearer(arcs, h);
       } else {
-        h = APF_NearestOnStraightPiece(q, e.vertices[j].x, e.vertices[j].y, e.vertices[j + 1].x, e.vertices[j + 1].y);
+        pieces.Offer(q, e.vertices[j].x, e.vertices[j].y, e.vertices[j + 1].x, e.vertices[j + 1].y, number + j);
       }
-      h.index = number + j;
-      KeepNearer(best, h);
     }
     number += segments;
   }
-  return best;
+  // Straight and bulged segments share one numbering: the nearer wins, the
+  // lower number on equal distances.
+  const EntityHit straight = pieces.Hit();
+  if (!straight.found) return arcs;
+  if (!arcs.found) return straight;
+  if (arcs.distance < straight.distance || (arcs.distance == straight.distance && arcs.index < straight.index))
+    return arcs;
+  return straight;
 }
 
 // No point of a spline with positive weights lies outside the box of its
@@ -113,33 +174,9 @@ EntityHit NearestSplineWithin(const CadDrawing& d, const double q[2], const floa
 }  // namespace
 
 EntityHit APF_NearestOnStraightPiece(const double query[2], double sx, double sy, double ex, double ey) {
-  // The piece and the point in single precision, as the drawing's pieces
-  // are compared everywhere else; the geometry then in double, so that the
-  // foot lies on the line and equal pieces give equal distances.
-  const double Sx = float(sx), Sy = float(sy), Ex = float(ex), Ey = float(ey);
-  const double Qx = float(query[0]), Qy = float(query[1]);
-  EntityHit h;
-  h.found = 1;
-  float angle = float(std::atan2(float(Sy - Ey), float(Sx - Ex))) + float(kPi / 2);
-  h.angle = IntoTwoPi(angle);
-  const double dx = Ex - Sx, dy = Ey - Sy;
-  const double length2 = dx * dx + dy * dy;
-  if (length2 > 0 && std::isfinite(length2)) {
-    const double t = ((Qx - Sx) * dx + (Qy - Sy) * dy) / length2;
-    const double fx = Sx + t * dx, fy = Sy + t * dy;
-    const double se = std::sqrt(length2);
-    if (se >= std::hypot(fx - Sx, fy - Sy) && se >= std::hypot(fx - Ex, fy - Ey)) {
-      h.x = fx, h.y = fy;
-      h.distance = std::hypot(Qx - fx, Qy - fy);
-      return h;
-    }
-  }
-  const double qs = std::hypot(Qx - Sx, Qy - Sy), qe = std::hypot(Qx - Ex, Qy - Ey);
-  const bool start = qs <= qe;
-  h.x = start ? Sx : Ex;
-  h.y = start ? Sy : Ey;
-  h.distance = start ? qs : qe;
-  return h;
+  NearestPiece piece;
+  piece.Offer(query, sx, sy, ex, ey, 0);
+  return piece.Hit();
 }
 
 EntityHit APF_NearestOnArc(const double query[2], double cx, double cy, double radius, double startDegrees,
@@ -153,14 +190,12 @@ EntityHit APF_NearestOnArc(const double query[2], double cx, double cy, double r
 }
 
 EntityHit APF_NearestLine(const CadDrawing& d, const double q[2]) {
-  EntityHit best;
+  NearestPiece best;
   for (int i = 0; i < d.lineCount; ++i) {
     const CadLine& e = d.lines[i];
-    EntityHit h = APF_NearestOnStraightPiece(q, e.x1, e.y1, e.x2, e.y2);
-    h.index = i;
-    KeepNearer(best, h);
+    best.Offer(q, e.x1, e.y1, e.x2, e.y2, i);
   }
-  return best;
+  return best.Hit();
 }
 
 EntityHit APF_NearestCircle(const CadDrawing& d, const double q[2]) {
@@ -239,7 +274,7 @@ EntityHit APF_NearestEllipse(const CadDrawing& d, const double q[2], double mean
 }
 
 EntityHit APF_NearestSolidEdge(const CadDrawing& d, const double q[2]) {
-  EntityHit best;
+  NearestPiece best;
   // Edge e of a SOLID joins corners 1-2, 1-3, 3-4, 4-2 (the file's zigzag
   // order), numbered 4 x SOLID + e.
   constexpr int kEdges[4][2] = {{0, 1}, {0, 2}, {2, 3}, {3, 1}};
@@ -249,12 +284,10 @@ EntityHit APF_NearestSolidEdge(const CadDrawing& d, const double q[2]) {
       const NXR_POINT_2Dd a = e.corners[kEdges[k][0]], b = e.corners[kEdges[k][1]];
       // A triangle's SOLID repeats a corner: that edge has no direction.
       if (std::hypot(b.x - a.x, b.y - a.y) <= 1e-10) continue;
-      EntityHit h = APF_NearestOnStraightPiece(q, a.x, a.y, b.x, b.y);
-      h.index = 4 * i + k;
-      KeepNearer(best, h);
+      best.Offer(q, a.x, a.y, b.x, b.y, 4 * i + k);
     }
   }
-  return best;
+  return best.Hit();
 }
 
 EntityHit APF_NearestEntityInDrawing(const CadDrawing& d, const double q[2], const float* axes, double meanScale,

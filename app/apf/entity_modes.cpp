@@ -172,14 +172,13 @@ void AddMouseClick(plat::LParam mouse) {
   double p[2] = {0, 0}, angle = 0;
   int type = 0, number = 0;
   if (gAdd.clicks == 0) {
-    if (HitAt(mouse, p, &angle, &type, &number) != 1 || APF_IsEntitySelected(type, number) == 1) {
+    EntityPassFailData* data = APF_GetEntityData();
+    if (data == nullptr || HitAt(mouse, p, &angle, &type, &number) != 1 || APF_IsEntitySelected(type, number) == 1) {
       gAdd.candidate = 0;
       Display_RefreshImage();
       APF_CancelAddEntityMode();
       return;
     }
-    EntityPassFailData* data = APF_GetEntityData();
-    if (data == nullptr) return;
     gAdd.candidate = 1, gAdd.type = type, gAdd.number = number;
     gAdd.picked = {float(p[0]), float(p[1])};
     NXR_ConvertRadiansToDecimalDegrees(float(angle), &gAdd.normal);
