@@ -4,6 +4,7 @@
 // select modes use.
 #include <filesystem>
 
+#include "apf/entity_modes.h"
 #include "entity_setup_fixture.h"
 #include "support/image_fixtures.h"
 
@@ -310,6 +311,15 @@ TEST_F(EntitySetup, WhileOpenTheDisplayShowsTheCurrentEntityInPassAndOkDrawsInto
     EXPECT_GE(green, 150) << "LINE 0, the current entity";
     EXPECT_GE(red, 150) << "LINE 1";
     EXPECT_EQ(GreenAndRed(App_CurrentImage()), std::make_pair(0, 0)) << "the image itself is left alone";
+    // While adding, only an entity under the mouse is highlighted.
+    Press(d, kEsAdd);
+    ASSERT_EQ(APF_IsAddEntityModeActive(), 1);
+    Display_RefreshImage();
+    const auto [greenAdding, redAdding] = GreenAndRed(Display_GetDisplayBuffer());
+    EXPECT_EQ(greenAdding, 0);
+    EXPECT_GE(redAdding, 300);
+    Key();  // a key ends the mode
+    EXPECT_EQ(APF_IsAddEntityModeActive(), 0);
     Press(d, kEsOk);
   });
   const auto [green, red] = GreenAndRed(App_CurrentImage());
