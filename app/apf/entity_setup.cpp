@@ -554,7 +554,6 @@ bool OnCommand(Window* dialog, int id, unsigned code) {
       return true;
     case kEsCreateSections:
       ReadSectionDecimation(dialog);
-      ShowSectionDecimation(dialog);
       if (EntityPassFailData* data = Data()) APF_CreateControlSectionsOverAllEntities(dialog, data);
       return true;
     case kEsSelect:

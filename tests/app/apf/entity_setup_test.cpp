@@ -162,8 +162,22 @@ TEST_F(EntitySetup, PercentagesAndDecimationsAreClampedAsStored) {
     EXPECT_TRUE(plat::test::IsChecked(Item(d, kEsHideNominal)));
     Press(d, kEsMaxDisplayAll);
     EXPECT_EQ(Rec(kApfLine, 0).showMaxDeviation, 1);
+
+    // The control sections' decimation: at least 1, into the data only by
+    // its button or OK; the spinner steps the whole part.
+    Type(d, kEsSectionDecimation, "0.4");
+    Press(d, kEsCreateSections);
+    EXPECT_FLOAT_EQ(Data()->controlSectionDecimation, 1);
+    Type(d, kEsSectionDecimation, "2.7");
+    Spin(d, kEsSectionDecimationSpin, true);
+    EXPECT_EQ(Text(d, kEsSectionDecimation), "3.00");
+    for (int i = 0; i < 4; ++i) Spin(d, kEsSectionDecimationSpin, false);
+    EXPECT_EQ(Text(d, kEsSectionDecimation), "1.00");
+    Type(d, kEsSectionDecimation, "6");
+    EXPECT_FLOAT_EQ(Data()->controlSectionDecimation, 1);
     Press(d, kEsOk);
   });
+  EXPECT_FLOAT_EQ(Data()->controlSectionDecimation, 6);
 }
 
 TEST_F(EntitySetup, ReverseSwapsTheBeginningAndEndingTolerances) {
