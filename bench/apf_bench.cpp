@@ -323,8 +323,9 @@ struct HitStation {
     pointsFile.close();
     const fs::path out = folder / "apf_hit_bench_shapely_seconds.txt";
     fs::remove(out);
-    auto process = plat::Process::Start({"/usr/bin/python3", "-c", kHitPeer, (folder / "apf_hit_bench_drawing.txt").string(),
-                                         (folder / "apf_hit_bench_points.txt").string(), out.string()});
+    auto process =
+        plat::Process::Start({"/usr/bin/python3", "-c", kHitPeer, (folder / "apf_hit_bench_drawing.txt").string(),
+                              (folder / "apf_hit_bench_points.txt").string(), out.string()});
     if (!process) return;
     auto status = process.value().Wait();
     if (!status || !status.value().exited || status.value().code != 0) return;
