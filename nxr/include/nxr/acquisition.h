@@ -2,9 +2,11 @@
 // Almost every export takes the frame-grabber type and routes the call to
 // that type's driver:
 //   -1, 10  pseudo devices without hardware (640 x 480, no image)
-//   0-5     older frame grabbers, 8-9 smart cameras: bound only in the
-//           32-bit build; here their initialisation fails (95 or 97) and
-//           every later call answers not initialised
+//   0-5     older frame grabbers, 8-9 smart cameras: FlashBus MV (0), MX
+//           (1), DX (2) and Xpress (5) bind their vendor libraries in
+//           libNXR.so only; in libNXRx64.so, and for the types not built
+//           yet (3, 4, 8, 9), initialisation fails (95 or 97) and every
+//           later call answers not initialised
 //   6       video capture devices through the capture library (up to four)
 //   7       PIXCI frame grabber through its vendor library "XCLIBW64.dll"
 // An operation a known type does not support answers 105; a type outside
