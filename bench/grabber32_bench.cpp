@@ -7,6 +7,8 @@
 
 #include <opencv2/core.hpp>
 
+#include <string>
+
 #include "NXRx64.h"
 #include "sim/flashbus/flashbus_sim.h"
 #include "platform/library.h"
@@ -22,11 +24,30 @@ struct LiveMv {
     if (!library) return;
     reinterpret_cast<FbSimSetManualProc>(plat::GetProcAddress(library, "FbSimSetManual"))(1);
     int status = 0;
-    ok = NXR_Initialize() == 0 && NXR_AcquisitionInitializeFramegrabber(kMv, 0, nullptr) == 0 &&
-         NXR_AcquisitionSetVideoInputFormatAndChannel(kMv, 1, 0, 0) == 0 &&
-         (image = NXR_AcquisitionCreateCompatibleImageBuffer(kMv, &status)) != nullptr &&
-         NXR_AcquisitionStartLiveVideo(kMv) == 0;
+    if (!NXR_IsLibraryInitialized() && NXR_Initialize() != 0) {
+      Fail("library", 1);
+      return;
+    }
+    if ((status = NXR_AcquisitionInitializeFramegrabber(kMv, 0, nullptr))) {
+      Fail("initialisation", status);
+      return;
+    }
+    if ((status = NXR_AcquisitionSetVideoInputFormatAndChannel(kMv, 1, 0, 0))) {
+      Fail("format", status);
+      return;
+    }
+    image = NXR_AcquisitionCreateCompatibleImageBuffer(kMv, &status);
+    if (!image) {
+      Fail("image", status);
+      return;
+    }
+    if ((status = NXR_AcquisitionStartLiveVideo(kMv))) {
+      Fail("live video", status);
+      return;
+    }
+    ok = true;
   }
+  void Fail(const char* step, int status) { failure = std::string(step) + " answered " + std::to_string(status); }
   ~LiveMv() {
     NXR_AcquisitionStopLiveVideo(kMv);
     if (image) NXR_DestroyImageBuffer(image);
@@ -36,12 +57,13 @@ struct LiveMv {
   plat::Library* library = nullptr;
   ImageBuffer* image = nullptr;
   bool ok = false;
+  std::string failure = "no FBUS32.DLL";
 };
 
 void BM_FramePull(benchmark::State& state) {
   LiveMv live;
   if (!live.ok) {
-    state.SkipWithError("FlashBus MV did not start on its simulator");
+    state.SkipWithError(("FlashBus MV did not start on its simulator: " + live.failure).c_str());
     return;
   }
   for (auto _ : state) {

@@ -57,9 +57,17 @@ struct Board {
   std::atomic<bool> tickerStop{false};
 };
 
+void StopTicker(Board& b);
+
+// At unload the ticker stops before its board goes.
+struct BoardHolder {
+  Board* board = new Board;
+  ~BoardHolder();
+};
+
 Board& B() {
-  static Board board;
-  return board;
+  static BoardHolder holder;
+  return *holder.board;
 }
 
 void StoreWord(uint8_t* record, size_t offset, int value) {
@@ -168,10 +176,10 @@ void StartTickerLocked(Board& b) {
   });
 }
 
-// The ticker must not outlive the library.
-struct TickerGuard {
-  ~TickerGuard() { StopTicker(B()); }
-} gTickerGuard;
+BoardHolder::~BoardHolder() {
+  StopTicker(*board);
+  delete board;
+}
 
 #define SIM_REFUSAL(name)                         \
   do {                                            \
