@@ -21,10 +21,15 @@ if [[ $nxr == 1 ]]; then
   folder="$build/nxr-program"
   rm -rf "$folder"
   mkdir -p "$folder"
-  # Hard links: the program finds its folder through its own path, so the
-  # files must be in the folder, not point into another one.
-  find "$build/bin" -mindepth 1 -maxdepth 1 ! -name 'test_*' ! -name 'fuzz_*' \
-    -exec cp -al {} "$folder/" \;
+  # The program finds its folder through its own path, so its files must be
+  # in the folder, not point into another one: the program and libraries
+  # as hard links, the data files (which the program may write) as copies.
+  find "$build/bin" -mindepth 1 -maxdepth 1 ! -name 'test_*' ! -name 'fuzz_*' | while read -r file; do
+    case "$(basename "$file")" in
+      qnZozuza | lib*.so) cp -l "$file" "$folder/" ;;
+      *) cp -a "$file" "$folder/" ;;
+    esac
+  done
   rm -f "$folder/libNXRx64.so"
   cp "$build/bin/libNXR.so" "$folder/libNXRx64.so"
 fi
