@@ -3,12 +3,13 @@
 // driver's answer is passed through unchanged.
 #include "nxr/acquisition.h"
 #include "nxr/acquisition/directshow.h"
-#include "nxr/acquisition/grabber32.h"
 #include "nxr/acquisition/pixci.h"
 #include "nxr/acquisition/pseudo_devices.h"
 #include "nxr/acquisition/rotated_camera.h"
 #include "nxr/core/boundary.h"
 #include "nxr/core/library.h"
+#include "nxr/grabber32/families.h"
+#include "nxr/grabber32/other_families.h"
 
 namespace nxr::acq {
 namespace {
@@ -47,6 +48,8 @@ int Unsupported(int* status) {
 
 using namespace nxr::acq;
 using nxr::SetStatus;
+namespace fb = nxr::grabber32;
+namespace other = nxr::grabber32::other;
 
 // ---- every type ----------------------------------------------------------------
 
@@ -56,7 +59,8 @@ int NXR_AcquisitionInitializeFramegrabber(FrameGrabberType type, int libraryFlag
   if (pseudo::IsPseudo(type)) return pseudo::Initialize(type);
   if (type == kDirectShow) return dshow::Initialize();
   if (type == kPixci) return pixci::Initialize(libraryFlag, libraryFile);
-  return grabber32::Initialize(type);
+  if (fb::IsFlashBus(type)) return fb::Initialize(type);
+  return other::Initialize();
 } NXR_CATCH_AS_STATUS
 
 int NXR_AcquisitionShutdownFramegrabber(FrameGrabberType type) try {
@@ -64,7 +68,8 @@ int NXR_AcquisitionShutdownFramegrabber(FrameGrabberType type) try {
   if (pseudo::IsPseudo(type)) return pseudo::Shutdown(type);
   if (type == kDirectShow) return dshow::Shutdown();
   if (type == kPixci) return pixci::Shutdown();
-  return grabber32::NotInitialized();
+  if (fb::IsFlashBus(type)) return fb::Shutdown(type);
+  return other::NotInitialized();
 } NXR_CATCH_AS_STATUS
 
 int NXR_AcquisitionIsFramegrabberInitialized(FrameGrabberType type, int* status) try {
@@ -74,6 +79,7 @@ int NXR_AcquisitionIsFramegrabberInitialized(FrameGrabberType type, int* status)
   if (pseudo::IsPseudo(type)) return pseudo::IsInitialized(type);
   if (type == kDirectShow) return dshow::IsInitialized(status);
   if (type == kPixci) return pixci::IsInitialized(status);
+  if (fb::IsFlashBus(type)) return fb::IsInitialized(type);
   return 0;
 } NXR_CATCH_INTO(status)
 
@@ -83,7 +89,8 @@ ImageBuffer* NXR_AcquisitionCreateCompatibleImageBuffer(FrameGrabberType type, i
   if (pseudo::IsPseudo(type)) return nullptr;
   if (type == kDirectShow) return dshow::CreateCompatibleImage(status);
   if (type == kPixci) return pixci::CreateCompatibleImage(status);
-  SetStatus(status, grabber32::NotInitialized());
+  if (fb::IsFlashBus(type)) return fb::CreateCompatibleImage(type, status);
+  SetStatus(status, other::NotInitialized());
   return nullptr;
 } NXR_CATCH_INTO(status)
 
@@ -93,7 +100,8 @@ int NXR_AcquisitionGetFramegrabberNativeImageWidth(FrameGrabberType type, int* s
   if (pseudo::IsPseudo(type)) return pseudo::kWidth;
   if (type == kDirectShow) return dshow::NativeWidth(status);
   if (type == kPixci) return pixci::NativeWidth(status);
-  SetStatus(status, grabber32::NotInitialized());
+  if (fb::IsFlashBus(type)) return fb::NativeWidth(type, status);
+  SetStatus(status, other::NotInitialized());
   return 0;
 } NXR_CATCH_INTO(status)
 
@@ -103,7 +111,8 @@ int NXR_AcquisitionGetFramegrabberNativeImageHeight(FrameGrabberType type, int* 
   if (pseudo::IsPseudo(type)) return pseudo::kHeight;
   if (type == kDirectShow) return dshow::NativeHeight(status);
   if (type == kPixci) return pixci::NativeHeight(status);
-  SetStatus(status, grabber32::NotInitialized());
+  if (fb::IsFlashBus(type)) return fb::NativeHeight(type, status);
+  SetStatus(status, other::NotInitialized());
   return 0;
 } NXR_CATCH_INTO(status)
 
@@ -112,7 +121,8 @@ int NXR_AcquisitionGrabSingleImage(ImageBuffer* image, FrameGrabberType type, in
   if (pseudo::IsPseudo(type)) return NXR_OK;
   if (type == kDirectShow) return dshow::GrabSingleImage(image, waitMs);
   if (type == kPixci) return pixci::GrabSingleImage(image, waitMs);
-  return grabber32::NotInitialized();
+  if (fb::IsFlashBus(type)) return fb::GrabSingleImage(type, image, waitMs);
+  return other::NotInitialized();
 } NXR_CATCH_AS_STATUS
 
 int NXR_AcquisitionGetImageDuringLiveVideo(ImageBuffer* image, FrameGrabberType type) try {
@@ -120,36 +130,40 @@ int NXR_AcquisitionGetImageDuringLiveVideo(ImageBuffer* image, FrameGrabberType 
   if (pseudo::IsPseudo(type)) return NXR_OK;
   if (type == kDirectShow) return dshow::ImageDuringLiveVideo(image);
   if (type == kPixci) return pixci::ImageDuringLiveVideo(image);
-  return grabber32::NotLive(type);
+  if (fb::IsFlashBus(type)) return fb::ImageDuringLiveVideo(type, image);
+  return other::NotLive(type);
 } NXR_CATCH_AS_STATUS
 
 // The live-video starts and stops: type 3 has none of them.
-#define NXR_LIVE_START_STOP(Export, Params, DShowCall, PixciCall, Grabber32Answer) \
-  int Export Params try {                                                        \
-    if (int refusal = Refusal(type)) return refusal;                             \
-    if (pseudo::IsPseudo(type)) return NXR_OK;                                   \
-    if (type == 3) return NXR_ACQ_NOT_SUPPORTED;                                 \
-    if (type == kDirectShow) return DShowCall;                                   \
-    if (type == kPixci) return PixciCall;                                        \
-    return Grabber32Answer;                                                      \
+#define NXR_LIVE_START_STOP(Export, Params, DShowCall, PixciCall, FlashBusCall, OtherAnswer) \
+  int Export Params try {                                                                   \
+    if (int refusal = Refusal(type)) return refusal;                                        \
+    if (pseudo::IsPseudo(type)) return NXR_OK;                                              \
+    if (type == 3) return NXR_ACQ_NOT_SUPPORTED;                                            \
+    if (type == kDirectShow) return DShowCall;                                              \
+    if (type == kPixci) return PixciCall;                                                   \
+    if (fb::IsFlashBus(type)) return FlashBusCall;                                          \
+    return OtherAnswer;                                                                     \
   } NXR_CATCH_AS_STATUS
 
 NXR_LIVE_START_STOP(NXR_AcquisitionStartLiveVideo, (FrameGrabberType type), dshow::StartLiveVideo(),
-                    pixci::StartLiveVideo(), grabber32::NotInitialized())
+                    pixci::StartLiveVideo(), fb::StartLiveVideo(type), other::NotInitialized())
 NXR_LIVE_START_STOP(NXR_AcquisitionStopLiveVideo, (FrameGrabberType type), dshow::StopLiveVideo(),
-                    pixci::StopLiveVideo(), grabber32::NotLive(type))
+                    pixci::StopLiveVideo(), fb::StopLiveVideo(type), other::NotLive(type))
 NXR_LIVE_START_STOP(NXR_AcquisitionStartCaptureLiveVideo, (ImageBuffer * image, FrameGrabberType type),
                     dshow::StartCaptureLiveVideo(image), pixci::StartCaptureLiveVideo(image),
-                    grabber32::NotInitialized())
+                    fb::StartCaptureLiveVideo(type, image), other::NotInitialized())
 NXR_LIVE_START_STOP(NXR_AcquisitionStopCaptureLiveVideo, (FrameGrabberType type),
-                    dshow::StopCaptureLiveVideo(), pixci::StopCaptureLiveVideo(), grabber32::NotLive(type))
+                    dshow::StopCaptureLiveVideo(), pixci::StopCaptureLiveVideo(), fb::StopCaptureLiveVideo(type),
+                    other::NotLive(type))
 NXR_LIVE_START_STOP(NXR_AcquisitionStartCaptureAndDisplayLiveVideo,
                     (plat::Window * window, ImageBuffer* image, NXR_POINT_2Di origin, FrameGrabberType type),
                     dshow::StartCaptureAndDisplayLiveVideo(window, image, origin),
-                    pixci::StartCaptureAndDisplayLiveVideo(window, image, origin), grabber32::NotInitialized())
+                    pixci::StartCaptureAndDisplayLiveVideo(window, image, origin),
+                    fb::StartCaptureAndDisplayLiveVideo(type, window, image, origin), other::NotInitialized())
 NXR_LIVE_START_STOP(NXR_AcquisitionStopCaptureAndDisplayLiveVideo, (FrameGrabberType type),
                     dshow::StopCaptureAndDisplayLiveVideo(), pixci::StopCaptureLiveVideo(),
-                    grabber32::NotLive(type))
+                    fb::StopCaptureLiveVideo(type), other::NotLive(type))
 #undef NXR_LIVE_START_STOP
 
 // ---- types 6 and 7 -------------------------------------------------------------
@@ -327,13 +341,13 @@ int NXR_AcquisitionIsNewImageAvailableFromLiveImageStreamCapture(FrameGrabberTyp
 int NXR_AcquisitionStartDisplayLiveVideo(plat::Window*, NXR_POINT_2Di, FrameGrabberType type) try {
   if (int refusal = Refusal(type)) return refusal;
   if (pseudo::IsPseudo(type)) return NXR_OK;
-  return type == 3 ? grabber32::NotInitialized() : NXR_ACQ_NOT_SUPPORTED;
+  return type == 3 ? other::NotInitialized() : NXR_ACQ_NOT_SUPPORTED;
 } NXR_CATCH_AS_STATUS
 
 int NXR_AcquisitionStopDisplayLiveVideo(ImageBuffer*, FrameGrabberType type) try {
   if (int refusal = Refusal(type)) return refusal;
   if (pseudo::IsPseudo(type)) return NXR_OK;
-  return type == 3 ? grabber32::NotLive(type) : NXR_ACQ_NOT_SUPPORTED;
+  return type == 3 ? other::NotLive(type) : NXR_ACQ_NOT_SUPPORTED;
 } NXR_CATCH_AS_STATUS
 
 namespace {
@@ -343,32 +357,38 @@ namespace {
 int Grabber32Only(int type, std::initializer_list<int> families) {
   if (int refusal = Refusal(type)) return refusal;
   for (int family : families) {
-    if (family == type) return grabber32::NotInitialized();
+    if (family == type) return other::NotInitialized();
   }
   return NXR_ACQ_NOT_SUPPORTED;
 }
 
 int SmartCameraValue(int type, int* status) {
   if (Refused(type, status)) return 0;
-  SetStatus(status, type == 8 || type == 9 ? grabber32::NotInitialized() : NXR_ACQ_NOT_SUPPORTED);
+  SetStatus(status, type == 8 || type == 9 ? other::NotInitialized() : NXR_ACQ_NOT_SUPPORTED);
   return 0;
 }
 
 }  // namespace
 
-int NXR_AcquisitionIsThereAGoodVideoSignal(FrameGrabberType type, int*) try {
-  return Grabber32Only(type, {0, 3, 4});
+// The status is returned; the signal (1 good) comes through the out-parameter.
+int NXR_AcquisitionIsThereAGoodVideoSignal(FrameGrabberType type, int* signal) try {
+  if (type == 0 && !Refusal(type)) return fb::VideoSignal(type, signal);
+  return Grabber32Only(type, {3, 4});
 } NXR_CATCH_AS_STATUS
-int NXR_AcquisitionGetVideoInputFormatAndChannel(FrameGrabberType type, int*, int*, int*) try {
-  return Grabber32Only(type, {0, 3, 4, 5});
+int NXR_AcquisitionGetVideoInputFormatAndChannel(FrameGrabberType type, int* standard, int* input,
+                                                 int* channel) try {
+  if ((type == 0 || type == 5) && !Refusal(type)) return fb::GetVideoInputFormat(type, standard, input, channel);
+  return Grabber32Only(type, {3, 4});
 } NXR_CATCH_AS_STATUS
-int NXR_AcquisitionSetVideoInputFormatAndChannel(FrameGrabberType type, int, int, int) try {
-  return Grabber32Only(type, {0, 3, 4, 5});
+int NXR_AcquisitionSetVideoInputFormatAndChannel(FrameGrabberType type, int standard, int input,
+                                                 int channel) try {
+  if ((type == 0 || type == 5) && !Refusal(type)) return fb::SetVideoInputFormat(type, standard, input, channel);
+  return Grabber32Only(type, {3, 4});
 } NXR_CATCH_AS_STATUS
-// The camera-file procedure is never bound in this build; calling through
-// it would jump to nothing, so the families answer as not initialised.
-int NXR_AcquisitionLoadCamFile(FrameGrabberType type, int) try {
-  return Grabber32Only(type, {1, 2});
+// Before binding there is no camera-file procedure to call: not initialised.
+int NXR_AcquisitionLoadCamFile(FrameGrabberType type, int cameraFile) try {
+  if ((type == 1 || type == 2) && !Refusal(type)) return fb::LoadCameraFile(type, cameraFile);
+  return Grabber32Only(type, {});
 } NXR_CATCH_AS_STATUS
 
 int NXR_AcquisitionGetShutterSpeed(FrameGrabberType type, int* status) try {

@@ -4,6 +4,7 @@
 #include "nxr/image.h"
 
 #include <atomic>
+#include <cstdlib>
 #include <climits>
 #include <cstring>
 #include <new>
@@ -95,10 +96,19 @@ bool ImageWithinLimit(std::int64_t width, std::int64_t height, bool extended) {
 int CheckImage(const ImageBuffer* image, ImageNeeds needs) { return CheckImages({image}, needs); }
 
 namespace {
-std::atomic<void (*)(const ImageBuffer*)> gFrameHandOver{nullptr};
+// One delivery per driver with capture threads; drivers register from
+// static initialisers, before any image is checked.
+constexpr int kFrameHandOvers = 8;
+std::atomic<void (*)(const ImageBuffer*)> gFrameHandOvers[kFrameHandOvers] = {};
+std::atomic<int> gFrameHandOverCount{0};
 }  // namespace
 
-void RegisterFrameHandOver(void (*deliver)(const ImageBuffer* image)) { gFrameHandOver = deliver; }
+void RegisterFrameHandOver(void (*deliver)(const ImageBuffer* image)) {
+  const int slot = gFrameHandOverCount.load(std::memory_order_acquire);
+  if (slot >= kFrameHandOvers) std::abort();  // a new driver: raise kFrameHandOvers
+  gFrameHandOvers[slot].store(deliver, std::memory_order_release);
+  gFrameHandOverCount.store(slot + 1, std::memory_order_release);
+}
 
 int CheckImages(std::initializer_list<const ImageBuffer*> images, ImageNeeds needs) {
   if (!IsInitialized()) return NXR_NOT_INITIALIZED;
@@ -106,8 +116,11 @@ int CheckImages(std::initializer_list<const ImageBuffer*> images, ImageNeeds nee
     if (!image) return NXR_NULL_IMAGE;
     if (needs == ImageNeeds::kPixels && !image->bits) return NXR_NULL_IMAGE;
   }
-  if (auto deliver = gFrameHandOver.load(std::memory_order_acquire))
-    for (const ImageBuffer* image : images) deliver(image);
+  const int handOvers = gFrameHandOverCount.load(std::memory_order_acquire);
+  for (int i = 0; i < handOvers; ++i) {
+    if (auto deliver = gFrameHandOvers[i].load(std::memory_order_acquire))
+      for (const ImageBuffer* image : images) deliver(image);
+  }
   return NXR_OK;
 }
 

@@ -39,7 +39,8 @@ int CheckImages(std::initializer_list<const ImageBuffer*> images,
 // Frames a capture thread has ready for a caller's image reach that image
 // here, inside the image check, on the thread that hands the image to the
 // library: no other thread ever writes an image its caller may be reading.
-// The acquisition family registers the delivery; without one nothing runs.
+// Each acquisition driver with capture threads registers its own delivery
+// (at most eight); without one nothing runs.
 void RegisterFrameHandOver(void (*deliver)(const ImageBuffer* image));
 
 // The start of every export that reads an image and reports through an

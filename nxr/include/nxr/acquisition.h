@@ -2,9 +2,11 @@
 // Almost every export takes the frame-grabber type and routes the call to
 // that type's driver:
 //   -1, 10  pseudo devices without hardware (640 x 480, no image)
-//   0-5     older frame grabbers, 8-9 smart cameras: bound only in the
-//           32-bit build; here their initialisation fails (95 or 97) and
-//           every later call answers not initialised
+//   0-5     older frame grabbers, 8-9 smart cameras: FlashBus MV (0), MX
+//           (1), DX (2) and Xpress (5) bind their vendor libraries in
+//           libNXR.so only; in libNXRx64.so, and for the types not built
+//           yet (3, 4, 8, 9), initialisation fails (95 or 97) and every
+//           later call answers not initialised
 //   6       video capture devices through the capture library (up to four)
 //   7       PIXCI frame grabber through its vendor library "XCLIBW64.dll"
 // An operation a known type does not support answers 105; a type outside
@@ -27,8 +29,10 @@ enum NxrAcquisitionStatus : int {
   NXR_ACQ_UNKNOWN_TYPE = 100,
   NXR_ACQ_NOT_INITIALIZED = 101,       // the type's driver is not initialised
   NXR_ACQ_ALREADY_INITIALIZED = 102,
+  NXR_ACQ_FORMAT_NOT_SET = 103,        // no video input format set yet
   NXR_ACQ_NOT_LIVE = 104,              // live video not running on the current camera
   NXR_ACQ_NOT_SUPPORTED = 105,
+  NXR_ACQ_CAMERA_FILE_NOT_LOADED = 106,
   NXR_ACQ_LIVE_RUNNING = 107,
   NXR_ACQ_CROP_OUTSIDE_FRAME = 110,
   NXR_ACQ_NO_ROTATION_BUFFER = 80,
@@ -38,6 +42,21 @@ enum NxrAcquisitionStatus : int {
   NXR_ACQ_PSEUDO_NOT_INITIALIZED = 851,
   NXR_ACQ_PSEUDO10_ALREADY_INITIALIZED = 860, // type 10
   NXR_ACQ_PSEUDO10_NOT_INITIALIZED = 861,
+  // FlashBus MV, MX, DX and Xpress (types 0, 1, 2, 5): the family's status
+  // base (200, 400, 500, 700) plus one of these
+  NXR_G32_LIBRARY_MISSING = 1,
+  NXR_G32_RELEASE_REFUSED = 2,
+  NXR_G32_PROCEDURE_MISSING = 3,
+  NXR_G32_CLEANUP_REFUSED = 4,
+  NXR_G32_INIT_REFUSED = 5,
+  NXR_G32_CONFIG_REFUSED = 6,          // video input format, camera file, 16-bit set-up
+  NXR_G32_BAD_STANDARD = 7,            // not 0 (NTSC) or 1 (PAL)
+  NXR_G32_BAD_INPUT = 8,               // not 0 (composite), 1 (Y/C) or 2 (RGB)
+  NXR_G32_CAPTURE_MEMORY_REFUSED = 9,
+  NXR_G32_OFFSCREEN_REFUSED = 10,
+  NXR_G32_VIDEO_REFUSED = 11,          // video start or stop
+  NXR_G32_QUERY_FAILED = 12,           // MV: video signal; MX: configuration record
+  NXR_G32_VSYNC_FAILED = 14,
   // type 6 (capture devices); other codes of the capture library pass through
   NXR_DX_DEVICE_NUMBER_IN_USE = 801,
   NXR_DX_CAPTURE_FAILED = 802,

@@ -1,0 +1,20 @@
+// The one step that differs between the two builds of the image library:
+// libNXR.so loads the vendor library by name; libNXRx64.so loads nothing,
+// as no such library exists for its stations, and answers so.
+#include "nxr/acquisition.h"
+#include "nxr/grabber32/families.h"
+
+namespace nxr::grabber32 {
+
+int LoadVendorLibrary(const Family& family, FamilyState& s) {
+#if QN_NXR_BINDS_VENDOR_LIBRARIES
+  // "FBUS32.DLL" is libFBUS32.so, looked for in the program folder first.
+  s.library = plat::LoadLibrary(family.library);
+  return s.library ? int{NXR_OK} : family.base + NXR_G32_LIBRARY_MISSING;
+#else
+  (void)s;
+  return family.type == 0 || family.type == 2 ? int{NXR_ACQ_FAMILY_NOT_BOUND} : int{NXR_ACQ_FAMILY_LIBRARY_MISSING};
+#endif
+}
+
+}  // namespace nxr::grabber32
