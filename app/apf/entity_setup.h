@@ -92,7 +92,7 @@ void APF_StoreSetupEntity(plat::Window* dialog, int position);
 void APF_ShowSetupEntity(plat::Window* dialog, int position, int updateEnables);
 void APF_ShowSelectedEntityCount(plat::Window* dialog);
 // The "Default values:" groups into the entity data's defaults: the six
-// tolerances; the decimation (at least 1, written back); the out-of-spec
+// tolerances; the decimation (at least 1, written back); the out-of-tolerance
 // percentage (0 to 100, written back); the test, profile number and crest
 // or root.
 void APF_ReadDefaultTolerances(plat::Window* dialog);
