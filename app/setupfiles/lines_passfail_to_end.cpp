@@ -1153,7 +1153,8 @@ SetupLines BuildLineReferencesToEnd() {
   out.push_back(SetupGate(15.815));
   out.push_back(SetupLabelOnly("Motion Control - Coordinate System Names: "));
   // Each name trimmed, then cut to the 29 bytes a name holds on a
-  // character boundary.
+  // character boundary; a blank the cut leaves at the end goes too, so the
+  // name reads back from the written file as it was stored.
   SetupAppendRepeat(out, [](double) { return kCoordinateSystemCount; },
                     {SetupBareText(0,
                                    {[](int system) {
@@ -1164,7 +1165,8 @@ SetupLines BuildLineReferencesToEnd() {
                                     [](const SetupValue& v, int system) {
                                       const std::string name = WithoutWhiteSpace(v.text);
                                       MotionControl_SetCoordinateSystemName(
-                                          system, SetupFile_CutUtf8(name, kCoordinateSystemNameLimit));
+                                          system,
+                                          WithoutWhiteSpace(SetupFile_CutUtf8(name, kCoordinateSystemNameLimit)));
                                     }},
                                    SetupRule::kTextKeepBlanks)});
   out.push_back(SetupGate(15.875));

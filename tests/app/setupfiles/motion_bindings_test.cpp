@@ -303,6 +303,7 @@ TEST_F(MotionBindings, FiveAxisLinesKeepTheirFormsAndNamesAreTrimmedAndCut) {
   lines[static_cast<size_t>(first)] = "   Fixture A  \t ";
   lines[static_cast<size_t>(first + 1)] = "";
   lines[static_cast<size_t>(first + 2)] = "  " + std::string(28, 'x') + "\xC3\xA9" + "yz";  // 28 + 2 bytes + 2
+  lines[static_cast<size_t>(first + 3)] = "Motion control | axis motion conditions";  // the cut ends at a blank
   ASSERT_EQ(Read(end, lines, 17.06), kSetupReadEnd);
   EXPECT_EQ(MotionControl_GetCoordinateSystemName(0), "Fixture A");
   EXPECT_EQ(MotionControl_GetCoordinateSystemName(1), "");
@@ -310,6 +311,8 @@ TEST_F(MotionBindings, FiveAxisLinesKeepTheirFormsAndNamesAreTrimmedAndCut) {
   const std::vector<std::string> names = WrittenLines(end);
   EXPECT_EQ(names[static_cast<size_t>(first)], "Fixture A");
   EXPECT_EQ(names[static_cast<size_t>(first + 1)], "");
+  EXPECT_EQ(names[static_cast<size_t>(first + 3)], "Motion control | axis motion")
+      << "no blank left at the end, so the name reads back as stored";
 }
 
 // Every motion value other than its default, through the owners.
