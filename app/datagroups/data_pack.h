@@ -7,6 +7,7 @@
 #include <string>
 
 #include "datagroups/data_group.h"
+#include "datagroups/table_window.h"
 #include "platform/window.h"
 
 namespace app {
@@ -120,12 +121,8 @@ int DataPack_ShowAutomaticDdeSettingsDialog(plat::Window* owner, int index);
 // or 0 after reporting the failure (a step error while a program runs).
 int DataPack_SaveDataGroupFile(plat::Window* owner, const std::string& path, DataGroupTable* table, int index);
 
-// ---- windows (later) ----------------------------------------------------------------------
+// ---- dialogs of setting up and managing groups ----------------------------------------
 void DataPack_ShowSetupDialog(plat::Instance, plat::Window*);
 void DataPack_ShowManageDialog(plat::Instance, plat::Window*);
-void DataPack_OpenAllDataGroupWindows();
-void DataPack_CloseAllDataGroupWindows();
-void DataPack_ToggleDataGroupWindow(plat::Window*, int);
-int DataPack_RefreshTableWindow(DataGroupTable* table, int index);
 
 }  // namespace app

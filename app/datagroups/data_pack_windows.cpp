@@ -9,7 +9,7 @@ void DataPack_ShowSetupDialog(plat::Instance, plat::Window*) {}  // placeholder:
 void DataPack_ShowManageDialog(plat::Instance, plat::Window*) {}  // placeholder: does nothing
 void DataPack_OpenAllDataGroupWindows() {}  // placeholder: does nothing
 void DataPack_CloseAllDataGroupWindows() {}  // placeholder: does nothing
-void DataPack_ToggleDataGroupWindow(plat::Window*, int) {}  // placeholder: does nothing
+int DataPack_ToggleDataGroupWindow(plat::Window*, int) { return kDpOk; }  // placeholder: does nothing
 int DataPack_RefreshTableWindow(DataGroupTable*, int) { return kDpWindowNotOpen; }  // placeholder: no table window is open
 void DataPack_RestoreDataGroupWindows(plat::Window*, const std::vector<DataGroupDefinition>&) {}  // placeholder: opens nothing
 
