@@ -1,5 +1,5 @@
-// Placeholder bodies: the data-group windows and dialogs of managing and
-// setting up groups, until they are built. No window is open.
+// Placeholder bodies: the dialogs of managing and setting up groups and the
+// restore of a program's group windows, until they are built.
 #include "datagroups/data_pack.h"
 #include "datagroups/definitions.h"
 
@@ -7,10 +7,6 @@ namespace app {
 
 void DataPack_ShowSetupDialog(plat::Instance, plat::Window*) {}  // placeholder: does nothing
 void DataPack_ShowManageDialog(plat::Instance, plat::Window*) {}  // placeholder: does nothing
-void DataPack_OpenAllDataGroupWindows() {}  // placeholder: does nothing
-void DataPack_CloseAllDataGroupWindows() {}  // placeholder: does nothing
-int DataPack_ToggleDataGroupWindow(plat::Window*, int) { return kDpOk; }  // placeholder: does nothing
-int DataPack_RefreshTableWindow(DataGroupTable*, int) { return kDpWindowNotOpen; }  // placeholder: no table window is open
 void DataPack_RestoreDataGroupWindows(plat::Window*, const std::vector<DataGroupDefinition>&) {}  // placeholder: opens nothing
 
 }  // namespace app

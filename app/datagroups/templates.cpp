@@ -8,6 +8,8 @@ namespace app {
 void DataPack_RegisterTemplates() {
   DataPack_RegisterDialogTemplates();
   DataPack_RegisterLabelTemplates();
+  DataPack_RegisterTableWindowTemplates();
+  DataPack_RegisterReasonTemplates();
   ProLink_RegisterDialogTemplates();
 }
 
