@@ -323,10 +323,11 @@ std::intptr_t ManageProc(plat::Window* dialog, unsigned message, plat::WParam wP
   if (message == plat::kWmNotify && lParam) {
     const auto* header = reinterpret_cast<const plat::NotifyHeader*>(lParam);
     if (header->code != plat::kUdnDeltaPos) return 0;
-    // The dialog writes the field itself, so the arrow's own move is refused.
-    plat::SetWindowLongPtr(dialog, plat::kDwlMsgResult, 1);
     const auto* step = reinterpret_cast<const plat::NmUpDown*>(lParam);
     OnSpin(dialog, static_cast<int>(step->hdr.idFrom), step->delta <= 0);
+    // The dialog writes the field itself, so the arrow's own move is
+    // refused; set last, as the field's own notifications reset it.
+    plat::SetWindowLongPtr(dialog, plat::kDwlMsgResult, 1);
     return 1;
   }
   if (message != plat::kWmCommand) return 0;

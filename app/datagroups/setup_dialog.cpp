@@ -137,7 +137,6 @@ std::intptr_t SetupProc(plat::Window* dialog, unsigned message, plat::WParam wPa
   if (message == plat::kWmNotify && lParam) {
     const auto* header = reinterpret_cast<const plat::NotifyHeader*>(lParam);
     if (header->code != plat::kUdnDeltaPos) return 0;
-    plat::SetWindowLongPtr(dialog, plat::kDwlMsgResult, 1);
     const auto* step = reinterpret_cast<const plat::NmUpDown*>(lParam);
     const int by = step->delta <= 0 ? 1 : -1;
     switch (header->idFrom) {
@@ -157,6 +156,9 @@ std::intptr_t SetupProc(plat::Window* dialog, unsigned message, plat::WParam wPa
       default:
         return 0;
     }
+    // The dialog wrote the field itself, so the arrow's own move is refused;
+    // set last, as the field's own notifications reset it.
+    plat::SetWindowLongPtr(dialog, plat::kDwlMsgResult, 1);
     return 1;
   }
   if (message != plat::kWmCommand) return 0;
