@@ -1,6 +1,7 @@
 // Dialog and menu templates of the data groups, file by file.
 #include "datagroups/templates.h"
 
+#include "datagroups/manage.h"
 #include "datagroups/prolink.h"
 
 namespace app {
@@ -10,6 +11,8 @@ void DataPack_RegisterTemplates() {
   DataPack_RegisterLabelTemplates();
   DataPack_RegisterTableWindowTemplates();
   DataPack_RegisterReasonTemplates();
+  DataPack_RegisterManageTemplates();
+  DataPack_RegisterSetupTemplates();
   ProLink_RegisterDialogTemplates();
 }
 
