@@ -221,6 +221,41 @@ TEST_F(TableWindowTest, AClickOnTheVerdictCellReversesThatRow) {
   EXPECT_EQ(Cell(g, 0, TableColumn::kVerdict), "Pass");
 }
 
+TEST_F(TableWindowTest, ALabelIsEditedByAClickUnlessOperatorModeGreysIt) {
+  const int g = Make(kKindNumerical, 10);
+  G(g).includeLabels = 1;
+  AddNumber(g, 1.0f, 1, "old");
+  ASSERT_EQ(DataPack_OpenTableWindow(nullptr, table, g), kDpOk);
+  plat::Window* w = DataPack_GetTableWindow(g);
+  TableLayout l;
+  {
+    std::lock_guard guard(DataPack_TableLock());
+    const DesktopFontMetrics m = App_MeasureDesktopFont();
+    l = DataPack_LayoutTable(G(g), m.charWidth > 0 ? m.charWidth : 8, m.height > 0 ? m.height : 16);
+  }
+  const auto at = static_cast<std::size_t>(std::find(l.columns.begin(), l.columns.end(), TableColumn::kLabel) -
+                                           l.columns.begin());
+  const plat::LParam firstRow =
+      plat::PackPoint((l.left[at] + l.left[at + 1]) / 2, l.gridTop + l.rowHeight + l.rowHeight / 2);
+
+  plat::test::OnDialog("Edit Label", [](plat::Window* d) {
+    EXPECT_EQ(Text(Control(d, kEditLabelText)), "old");
+    plat::test::Type(Control(d, kEditLabelText), " new label ");
+    Click(Control(d, plat::kIdOk));
+  });
+  plat::SendMessage(w, plat::kWmLButtonDown, 0, firstRow);
+  EXPECT_EQ(G(g).labels[0], "new label");
+
+  // Greyed by operator mode: the click opens nothing (a dialog would fail
+  // the responder's deadline).
+  OperatorMode_MutableState().permissions.disableLabelEditing = 1;
+  Session_SetOperatorModeOn(true);
+  DataPack_PostToTableWindows(kMsgApplyOperatorModeExtras);
+  plat::test::Pump();
+  plat::SendMessage(w, plat::kWmLButtonDown, 0, firstRow);
+  EXPECT_EQ(G(g).labels[0], "new label");
+}
+
 TEST_F(TableWindowTest, ReasonSetupFollowsItsSpinRules) {
   const int g = Make(kKindPassFail, 10);
   G(g).reasonStringList = {"one", "two", "three"};
@@ -285,6 +320,7 @@ TEST_F(TableWindowTest, RefreshesFromAnotherThreadArePaintedWithoutStallingIt) {
 }
 
 TEST_F(TableWindowTest, AUnitSwitchRestatesValuesByTheirDimension) {
+  Units_InitAngleConstants();  // as start-up does
   Units_SetUnits(kUnitInch, kAngleDegrees);
   const int g = Make(kKindNumerical, 10);
   float axes[20] = {};
