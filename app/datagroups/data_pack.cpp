@@ -177,6 +177,9 @@ void DataPack_InitializeDataGroups() {
 }
 
 void DataPack_FreeDataGroups() {
+  // The windows read the table: they go first.
+  DataPack_CloseAllDataGroupWindows();
+  DataPack_UnregisterWindowClasses();
   DataGroupTable* table = nullptr;
   {
     std::lock_guard guard(DataPack_TableLock());

@@ -75,6 +75,13 @@ int DataPack_AddStringValue(DataGroupTable* table, int index, const char* text, 
 int DataPack_AddPassFailValue(DataGroupTable* table, int index, int verdict, ImageBuffer* image,
                               const float* stagePositions, PixelRoi roi, const char* reason, const char* label);
 
+// What the SPC database hook gets of a value: the numbers by the group's
+// kind, the label (or the group's name) as the characteristic.
+struct ProLinkResult;
+ProLinkResult DataPack_ProLinkResultOf(const DataGroup& g, int index, int kind, float value, float nominal,
+                                       float lowerLimit, float upperLimit, int decimals, int verdict,
+                                       const char* label);
+
 // The "Add Value..." dialog of a strings group and the add it makes.
 int DataPack_ShowAddCharacterStringDialog(plat::Window* owner, DataGroupTable* table, int index, const char* reason);
 int DataPack_AddCharacterStringValue(plat::Window* owner, DataGroupTable* table, int index, const char* reason);

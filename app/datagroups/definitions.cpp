@@ -2,6 +2,7 @@
 // definitions back, the way program and setup files carry groups.
 #include "datagroups/definitions.h"
 
+#include "buttons/buttons.h"
 #include "common/menu_state.h"
 #include "common/msgbox.h"
 #include "common/strings.h"
@@ -161,6 +162,7 @@ void DataPack_RebuildDataGroupMenuItems() {
         open.push_back(table->groups[static_cast<std::size_t>(i)]->tableOpen == 1);
       }
   }
+  App_EnableOpenAllDataGroupsButton(items.empty() ? 0 : 1);
   App_ChangeBothMenus([&](plat::Menu* menu) {
     plat::Menu* groups = nullptr;
     for (int p = 0; p < plat::GetMenuItemCount(menu) && !groups; ++p) {

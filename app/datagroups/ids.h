@@ -84,6 +84,39 @@ inline constexpr int kTextIncludeToolboxLabel = 179, kTextPreview = 180, kTextUs
 
 namespace app {
 
+// ---- the table window, its label edit and the reason-string dialogs -------------------------
+inline constexpr const char* kTableWindowClass = "DataPackWindowStructsClass";
+inline constexpr const char* kTableWindowMenu = "DataGroupWindowMenu";
+inline constexpr unsigned kCmdTableOpen = 4472;
+inline constexpr unsigned kCmdTableOptions = 4473;
+inline constexpr unsigned kCmdTableSaveAs = 4474;
+inline constexpr unsigned kCmdTableClose = 4475;
+inline constexpr unsigned kCmdTablePrint = 4494;
+inline constexpr int kTableScroll = 4480;
+inline constexpr int kTableAddValue = 4481;
+inline constexpr int kTableRemove = 4482;
+inline constexpr int kTableClear = 4483;
+inline constexpr int kTableAutoDde = 4484;
+inline constexpr int kTableDdeSettings = 4485;
+inline constexpr int kTableProLink = 4486;
+inline constexpr int kTableMap = 4487;
+inline constexpr int kTableNumericalGraph = 4507;
+inline constexpr int kTablePassFailGraph = 4701;
+
+inline constexpr const char* kEditLabelDialog = "DataPackEditLabelDialogBox";
+inline constexpr int kEditLabelText = 4488;
+
+inline constexpr const char* kSetupReasonStringsDialog = "DataPackSetupReasonStringsDialogBox";
+inline constexpr const char* kSelectReasonDialog = "DataPackSelectReasonStringOnOverrideDialogBox";
+inline constexpr int kReasonCountLabel = 14143, kReasonCount = 14144, kReasonCountSpin = 14145;
+inline constexpr int kReasonNumberLabel = 14146, kReasonNumber = 14147, kReasonNumberSpin = 14148;
+inline constexpr int kReasonTextLabel = 14149, kReasonText = 14150;
+inline constexpr int kReasonList = 14151;
+
+}  // namespace app
+
+namespace app {
+
 // ---- managing data groups and setting them up ----------------------------------------------
 inline constexpr const char* kManageDataGroupsDialog = "dpInterface_ManageDataGroupsDialogBox";
 inline constexpr int kMngAppendCount = 4600, kMngAppendCountSpin = 4601;

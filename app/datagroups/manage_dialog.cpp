@@ -16,7 +16,6 @@
 #include <string>
 #include <vector>
 
-#include "buttons/buttons.h"
 #include "common/help.h"
 #include "common/menu_state.h"
 #include "common/msgbox.h"
@@ -25,6 +24,7 @@
 #include "common/strings.h"
 #include "datagroups/data_pack.h"
 #include "datagroups/definitions.h"
+#include "datagroups/graph_windows.h"
 #include "datagroups/ids.h"
 #include "datagroups/manage.h"
 #include "datagroups/map_view_states.h"
@@ -237,16 +237,34 @@ bool ProgramRunning(plat::Window* dialog) {
   return true;
 }
 
-// Closes the group's open table window (the graph and map-view windows,
-// once they exist, go with it): true when it was open.
-bool CloseWindows(DataGroupTable* table, int index) {
-  bool open = false;
+// The windows of a group that a change closes and opens again.
+struct OpenWindows {
+  bool table = false, numerical = false, passFail = false, map = false;
+};
+
+// Closes the group's windows, noting which were open.
+OpenWindows CloseWindows(DataGroupTable* table, int index) {
+  OpenWindows open;
   {
     std::lock_guard guard(DataPack_TableLock());
-    open = index < table->count() && table->groups[static_cast<std::size_t>(index)]->tableOpen == 1;
+    if (index < 0 || index >= table->count()) return open;
+    const DataGroup& g = *table->groups[static_cast<std::size_t>(index)];
+    open = {g.tableOpen == 1, g.numGraphOpen == 1, g.pfGraphOpen == 1, g.mapOpen == 1};
   }
-  if (open) DataPack_CloseTableWindow(table, index);
+  if (open.map) DataPack_CloseMapViewWindow(table, index);
+  if (open.numerical) DataPack_CloseNumericalGraphWindow(table, index);
+  if (open.passFail) DataPack_ClosePassFailGraphWindow(table, index);
+  if (open.table) DataPack_CloseTableWindow(table, index);
   return open;
+}
+
+// Opens them again (under the group's present number) when its table
+// window was open.
+void Reopen(DataGroupTable* table, int index, const OpenWindows& open) {
+  if (!open.table || DataPack_OpenTableWindow(gManage.owner, table, index) != kDpOk) return;
+  if (open.numerical) DataPack_OpenNumericalGraphWindow(table, index);
+  if (open.passFail) DataPack_OpenPassFailGraphWindow(table, index);
+  if (open.map) DataPack_OpenMapViewWindow(table, index);
 }
 
 // ---- the procedure -------------------------------------------------------------------------------
@@ -481,8 +499,7 @@ int DataPack_AppendDataGroups(plat::Window* dialog) {
       DataPack_UpdateDecimalPlacesForAll(dialog, 0);
     }
   }
-  DataPack_RebuildDataGroupMenuItems();
-  App_EnableOpenAllDataGroupsButton(after > 0 ? 1 : 0);
+  DataPack_RebuildDataGroupMenuItems();  // also offers "Open all Data Groups" while a group exists
   DataPack_ResetManageDialog(dialog);
   return after > before ? 1 : 0;
 }
@@ -490,23 +507,16 @@ int DataPack_AppendDataGroups(plat::Window* dialog) {
 int DataPack_RemoveSelectedDataGroup(plat::Window* dialog) {
   DataGroupTable* table = DataPack_GetTable();
   const int index = gManage.removeIndex - 1;
-  if (!table || index < 0 || index >= GroupCount()) return 0;
+  const int groups = GroupCount();
+  if (!table || index < 0 || index >= groups) return 0;
   if (ProgramRunning(dialog)) return 0;
-  CloseWindows(table, index);
+  // A window is kept by its group's number: the windows of the groups that
+  // move down close under their old numbers and come back under the new.
+  std::vector<OpenWindows> moved;
+  for (int i = index; i < groups; ++i) moved.push_back(CloseWindows(table, i));
   if (DataPack_RemoveDataGroup(table, index) != kDpOk) return 0;
   DataPack_RemoveMapViewState(table, index);
-  // The windows of the groups that moved down come back titled with their
-  // new numbers.
-  std::vector<int> reopen;
-  {
-    std::lock_guard guard(DataPack_TableLock());
-    for (int i = index; i < table->count(); ++i)
-      if (table->groups[static_cast<std::size_t>(i)]->tableOpen == 1) reopen.push_back(i);
-  }
-  for (int i : reopen) {
-    if (!CloseWindows(table, i)) continue;  // closed meanwhile
-    DataPack_OpenTableWindow(gManage.owner, table, i);
-  }
+  for (std::size_t k = 1; k < moved.size(); ++k) Reopen(table, index + static_cast<int>(k) - 1, moved[k]);
   DataPack_RebuildDataGroupMenuItems();
   DataPack_DeleteCarryoverFiles(dialog, 0);
   DataPack_WriteCarryoverFile();
@@ -542,7 +552,7 @@ int DataPack_ModifyDataGroups(plat::Window* dialog) {
     const Marks m = gManage.marks[i];
     if (!m.Any()) continue;
     const int index = static_cast<int>(i);
-    const bool wasOpen = CloseWindows(table, index);
+    const OpenWindows open = CloseWindows(table, index);
     const DataGroupDefinition& edited = gManage.modify[i];
     if (m.size || m.kind) {
       DataGroupDefinition options;
@@ -576,7 +586,7 @@ int DataPack_ModifyDataGroups(plat::Window* dialog) {
       if (index >= table->count()) break;
       table->groups[i]->name = DataPack_CutText(edited.name, kNameBytes);
     }
-    if (wasOpen) DataPack_OpenTableWindow(gManage.owner, table, index);
+    Reopen(table, index, open);
   }
   gManage.marks.assign(gManage.marks.size(), Marks{});
   DataPack_RebuildDataGroupMenuItems();

@@ -35,6 +35,8 @@ void DataPack_OpenAllDataGroupWindows();
 void DataPack_CloseAllDataGroupWindows();
 // The group's table window, or null when it is not open.
 plat::Window* DataPack_GetTableWindow(int index);
+// Posts `message` to every open table window (operator mode's 1026, 1027).
+void DataPack_PostToTableWindows(unsigned message);
 
 // Refreshes of the open window: 8 when it is not open, 6 when the group
 // lacks the part refreshed.
@@ -72,5 +74,7 @@ int DataPack_ToggleValuePassFail(int askReason, plat::Window* owner, DataGroupTa
 // when nothing is asked.
 int DataPack_ShowSetupReasonStringsDialog(plat::Window* owner, DataGroupTable* table, int index);
 int DataPack_SelectReasonOnOverride(plat::Window* owner, DataGroupTable* table, int index, int slot);
+// A click on a value's label cell: a dialog edits it.
+int DataPack_EditValueLabel(plat::Window* owner, DataGroupTable* table, int index, int slot);
 
 }  // namespace app

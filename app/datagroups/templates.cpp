@@ -9,6 +9,8 @@ namespace app {
 void DataPack_RegisterTemplates() {
   DataPack_RegisterDialogTemplates();
   DataPack_RegisterLabelTemplates();
+  DataPack_RegisterTableWindowTemplates();
+  DataPack_RegisterReasonTemplates();
   DataPack_RegisterManageTemplates();
   DataPack_RegisterSetupTemplates();
   ProLink_RegisterDialogTemplates();
