@@ -8,7 +8,6 @@
 // every group index under the lock when it comes back to the table.
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <mutex>
@@ -98,7 +97,6 @@ void WriteNumber(plat::Window* dialog, int field, int n) { WriteField(dialog, fi
 int ReadNumber(plat::Window* dialog, int field) {
   std::string text = plat::GetDlgItemText(dialog, field);
   String_Trim(text);
-  errno = 0;
   const long long n = std::strtoll(text.c_str(), nullptr, 10);
   return static_cast<int>(std::clamp<long long>(n, INT_MIN, INT_MAX));
 }
@@ -116,7 +114,8 @@ int KindOfButtons(plat::Window* dialog, const Panel& panel) {
 void CheckKind(plat::Window* dialog, const Panel& panel, int kind) {
   const int shown = kind == kKindNumerical ? 0 : kind == kKindStrings ? 1 : 2;
   for (int i = 0; i < 3; ++i)
-    plat::CheckDlgButton(dialog, panel.kinds[static_cast<std::size_t>(i)], i == shown ? plat::kBstChecked : plat::kBstUnchecked);
+    plat::CheckDlgButton(dialog, panel.kinds[static_cast<std::size_t>(i)],
+                         i == shown ? plat::kBstChecked : plat::kBstUnchecked);
 }
 
 int GroupCount() {
@@ -166,7 +165,9 @@ void ShowPanel(plat::Window* dialog, const Panel& panel, int count, int index) {
   CheckKind(dialog, panel, kind);
 }
 
-void ShowAppendPanel(plat::Window* dialog) { ShowPanel(dialog, kAppendPanel, gManage.appendCount, gManage.appendIndex); }
+void ShowAppendPanel(plat::Window* dialog) {
+  ShowPanel(dialog, kAppendPanel, gManage.appendCount, gManage.appendIndex);
+}
 void ShowModifyPanel(plat::Window* dialog) { ShowPanel(dialog, kModifyPanel, GroupCount(), gManage.modifyIndex); }
 void ShowRemovePanel(plat::Window* dialog) { ShowPanel(dialog, kRemovePanel, GroupCount(), gManage.removeIndex); }
 
@@ -425,8 +426,10 @@ std::vector<plat::DialogItem> PanelItems(int boxId, const char* caption, int x, 
   items.push_back(plat::EditBox(panel.maximum, "", x + 100, y, 30, 12, readOnly ? ro : plat::kEsNumber));
   if (panel.maximumSpin) items.push_back(plat::UpDown(panel.maximumSpin, x + 130, y, 10, 12));
   y += 20;
-  items.push_back(plat::RadioButton(panel.kinds[0], "Numerical and Pass / Fail values", x + 8, y, 140, 10, plat::kWsGroup));
-  items.push_back(plat::RadioButton(panel.kinds[1], "Character Strings and Pass / Fail values", x + 8, y + 14, 140, 10));
+  items.push_back(
+      plat::RadioButton(panel.kinds[0], "Numerical and Pass / Fail values", x + 8, y, 140, 10, plat::kWsGroup));
+  items.push_back(
+      plat::RadioButton(panel.kinds[1], "Character Strings and Pass / Fail values", x + 8, y + 14, 140, 10));
   items.push_back(plat::RadioButton(panel.kinds[2], "Pass / Fail values only", x + 8, y + 28, 140, 10));
   items.push_back(plat::PushButton(button, buttonText, x + 50, 162, 50, 14));
   return items;
@@ -613,8 +616,9 @@ void DataPack_RegisterManageTemplates() {
   std::vector<plat::DialogItem> items =
       PanelItems(kMngAppendBox, "Append Data Groups", 6, kAppendPanel, kMngAppendCount, kMngAppendCountSpin,
                  kMngAppend, "Append", false);
-  for (auto&& more : {PanelItems(kMngRemoveBox, "Remove Data Groups", 162, kRemovePanel, 0, 0, kMngRemove, "Remove", true),
-                      PanelItems(kMngModifyBox, "Modify Data Groups", 318, kModifyPanel, 0, 0, kMngModify, "Modify", false)})
+  for (auto&& more :
+       {PanelItems(kMngRemoveBox, "Remove Data Groups", 162, kRemovePanel, 0, 0, kMngRemove, "Remove", true),
+        PanelItems(kMngModifyBox, "Modify Data Groups", 318, kModifyPanel, 0, 0, kMngModify, "Modify", false)})
     items.insert(items.end(), more.begin(), more.end());
   items.push_back(plat::PushButton(plat::kIdOk, "Close", 120, 192, 60, 14));
   items.push_back(plat::PushButton(kMngReset, "Reset", 205, 192, 60, 14));

@@ -83,8 +83,10 @@ void Show(plat::Window* dialog) {
   const DataGroupDefinition& d = gSetup.definitions[static_cast<std::size_t>(gSetup.index - 1)];
   Write(dialog, kSetupName, d.name);
   WriteNumber(dialog, kSetupMaximum, d.maximumValues);
-  plat::CheckRadioButton(dialog, kSetupNumerical, kSetupPassFail,
-                         d.kind == kKindNumerical ? kSetupNumerical : d.kind == kKindStrings ? kSetupStrings : kSetupPassFail);
+  const int button = d.kind == kKindNumerical ? kSetupNumerical
+                     : d.kind == kKindStrings ? kSetupStrings
+                                              : kSetupPassFail;
+  plat::CheckRadioButton(dialog, kSetupNumerical, kSetupPassFail, button);
 }
 
 // New groups are proposed numerical, of 1000 values, with a fresh group's
@@ -172,7 +174,8 @@ std::intptr_t SetupProc(plat::Window* dialog, unsigned message, plat::WParam wPa
       else MoveIndex(dialog, typed);
       const int taken = id == kSetupCount ? Count() : gSetup.index;
       Show(dialog);
-      if (taken != typed && !(taken == 0 && plat::GetDlgItemText(dialog, id) == kEmptyField)) WriteNumber(dialog, id, taken);
+      if (taken != typed && !(taken == 0 && plat::GetDlgItemText(dialog, id) == kEmptyField))
+        WriteNumber(dialog, id, taken);
       return 1;
     }
     case plat::kIdOk:
@@ -211,7 +214,8 @@ void DataPack_RegisterSetupTemplates() {
       plat::ModalDialogTemplate(
           "Setup Data Groups", 200, 176,
           {plat::LeftText(-1, "Number of Data Groups:", 10, 12, 90, 10),
-           plat::EditBox(kSetupCount, "0", 110, 10, 50, 12, plat::kEsNumber), plat::UpDown(kSetupCountSpin, 160, 10, 10, 12),
+           plat::EditBox(kSetupCount, "0", 110, 10, 50, 12, plat::kEsNumber),
+           plat::UpDown(kSetupCountSpin, 160, 10, 10, 12),
            plat::GroupBox(-1, "Data Group", 6, 30, 188, 118),
            plat::LeftText(-1, "Data group #", 14, 46, 90, 10), plat::EditBox(kSetupIndex, "", 110, 44, 50, 12),
            plat::UpDown(kSetupIndexSpin, 160, 44, 10, 12),

@@ -349,7 +349,8 @@ TEST_F(ManageTest, ButtonsRefuseWhileAProgramRuns) {
     Click(Control(d, plat::kIdOk));
   });
   EXPECT_EQ(table->count(), 1);
-  EXPECT_EQ(Captions("ERROR!"), std::vector<std::string>{"You must first stop the program\nto carry out this operation."});
+  EXPECT_EQ(Captions("ERROR!"),
+            std::vector<std::string>{"You must first stop the program\nto carry out this operation."});
 }
 
 TEST_F(ManageTest, SetupMakesTheGroupsAndOffersManaging) {
