@@ -403,35 +403,39 @@ std::intptr_t ManageProc(plat::Window* dialog, unsigned message, plat::WParam wP
   }
 }
 
-// Three columns of panels on the dialog-unit grid.
+// Three columns of panels on the dialog-unit grid, each wide enough for the
+// longest kind text (some four units a character).
+constexpr int kPanelWidth = 190;
+
 std::vector<plat::DialogItem> PanelItems(int boxId, const char* caption, int x, const Panel& panel, int countField,
                                          int countSpin, int button, const char* buttonText, bool readOnly) {
   const std::uint32_t ro = readOnly ? plat::kEsReadOnly : 0u;
-  std::vector<plat::DialogItem> items{plat::GroupBox(boxId, caption, x, 6, 150, 178)};
+  const int inner = kPanelWidth - 16, field = x + 114, spin = x + 158;
+  std::vector<plat::DialogItem> items{plat::GroupBox(boxId, caption, x, 6, kPanelWidth, 178)};
   int y = 22;
   if (countField) {
-    items.push_back(plat::LeftText(-1, "Number of Data Groups:", x + 8, y + 2, 80, 10));
-    items.push_back(plat::EditBox(countField, "0", x + 90, y, 40, 12, plat::kEsNumber));
-    items.push_back(plat::UpDown(countSpin, x + 130, y, 10, 12));
+    items.push_back(plat::LeftText(-1, "Number of Data Groups:", x + 8, y + 2, 104, 10));
+    items.push_back(plat::EditBox(countField, "0", field, y, 44, 12, plat::kEsNumber));
+    items.push_back(plat::UpDown(countSpin, spin, y, 10, 12));
     y += 20;
   }
-  items.push_back(plat::LeftText(-1, "Data group #", x + 8, y + 2, 80, 10));
-  items.push_back(plat::EditBox(panel.index, "", x + 90, y, 40, 12));
-  items.push_back(plat::UpDown(panel.indexSpin, x + 130, y, 10, 12));
+  items.push_back(plat::LeftText(-1, "Data group #", x + 8, y + 2, 104, 10));
+  items.push_back(plat::EditBox(panel.index, "", field, y, 44, 12));
+  items.push_back(plat::UpDown(panel.indexSpin, spin, y, 10, 12));
   y += 20;
-  items.push_back(plat::LeftText(-1, "Name:", x + 8, y, 130, 10));
-  items.push_back(plat::EditBox(panel.name, "", x + 8, y + 11, 134, 12, plat::kEsAutoHScroll | ro));
+  items.push_back(plat::LeftText(-1, "Name:", x + 8, y, inner, 10));
+  items.push_back(plat::EditBox(panel.name, "", x + 8, y + 11, inner, 12, plat::kEsAutoHScroll | ro));
   y += 30;
-  items.push_back(plat::LeftText(-1, "Maximum number of values:", x + 8, y + 2, 90, 10));
-  items.push_back(plat::EditBox(panel.maximum, "", x + 100, y, 30, 12, readOnly ? ro : plat::kEsNumber));
-  if (panel.maximumSpin) items.push_back(plat::UpDown(panel.maximumSpin, x + 130, y, 10, 12));
+  items.push_back(plat::LeftText(-1, "Maximum number of values:", x + 8, y + 2, 104, 10));
+  items.push_back(plat::EditBox(panel.maximum, "", field, y, 44, 12, readOnly ? ro : plat::kEsNumber));
+  if (panel.maximumSpin) items.push_back(plat::UpDown(panel.maximumSpin, spin, y, 10, 12));
   y += 20;
   items.push_back(
-      plat::RadioButton(panel.kinds[0], "Numerical and Pass / Fail values", x + 8, y, 140, 10, plat::kWsGroup));
+      plat::RadioButton(panel.kinds[0], "Numerical and Pass / Fail values", x + 8, y, inner, 10, plat::kWsGroup));
   items.push_back(
-      plat::RadioButton(panel.kinds[1], "Character Strings and Pass / Fail values", x + 8, y + 14, 140, 10));
-  items.push_back(plat::RadioButton(panel.kinds[2], "Pass / Fail values only", x + 8, y + 28, 140, 10));
-  items.push_back(plat::PushButton(button, buttonText, x + 50, 162, 50, 14));
+      plat::RadioButton(panel.kinds[1], "Character Strings and Pass / Fail values", x + 8, y + 14, inner, 10));
+  items.push_back(plat::RadioButton(panel.kinds[2], "Pass / Fail values only", x + 8, y + 28, inner, 10));
+  items.push_back(plat::PushButton(button, buttonText, x + (kPanelWidth - 50) / 2, 162, 50, 14));
   return items;
 }
 
@@ -617,14 +621,15 @@ void DataPack_RegisterManageTemplates() {
       PanelItems(kMngAppendBox, "Append Data Groups", 6, kAppendPanel, kMngAppendCount, kMngAppendCountSpin,
                  kMngAppend, "Append", false);
   for (auto&& more :
-       {PanelItems(kMngRemoveBox, "Remove Data Groups", 162, kRemovePanel, 0, 0, kMngRemove, "Remove", true),
-        PanelItems(kMngModifyBox, "Modify Data Groups", 318, kModifyPanel, 0, 0, kMngModify, "Modify", false)})
+       {PanelItems(kMngRemoveBox, "Remove Data Groups", 12 + kPanelWidth, kRemovePanel, 0, 0, kMngRemove, "Remove", true),
+        PanelItems(kMngModifyBox, "Modify Data Groups", 18 + 2 * kPanelWidth, kModifyPanel, 0, 0, kMngModify, "Modify", false)})
     items.insert(items.end(), more.begin(), more.end());
-  items.push_back(plat::PushButton(plat::kIdOk, "Close", 120, 192, 60, 14));
-  items.push_back(plat::PushButton(kMngReset, "Reset", 205, 192, 60, 14));
-  items.push_back(plat::PushButton(kDpDialogHelp, "Help", 290, 192, 60, 14));
+  constexpr int width = 24 + 3 * kPanelWidth;
+  items.push_back(plat::PushButton(plat::kIdOk, "Close", width / 2 - 105, 192, 60, 14));
+  items.push_back(plat::PushButton(kMngReset, "Reset", width / 2 - 30, 192, 60, 14));
+  items.push_back(plat::PushButton(kDpDialogHelp, "Help", width / 2 + 45, 192, 60, 14));
   plat::RegisterDialogTemplate(kManageDataGroupsDialog,
-                               plat::ModalDialogTemplate("Manage Existing Data Groups", 474, 214, std::move(items)));
+                               plat::ModalDialogTemplate("Manage Existing Data Groups", width, 214, std::move(items)));
 }
 
 }  // namespace app
