@@ -8,7 +8,6 @@
 // every group index under the lock when it comes back to the table.
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <mutex>
@@ -16,7 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "buttons/buttons.h"
 #include "common/help.h"
 #include "common/menu_state.h"
 #include "common/msgbox.h"
@@ -25,6 +23,7 @@
 #include "common/strings.h"
 #include "datagroups/data_pack.h"
 #include "datagroups/definitions.h"
+#include "datagroups/graph_windows.h"
 #include "datagroups/ids.h"
 #include "datagroups/manage.h"
 #include "datagroups/map_view_states.h"
@@ -98,7 +97,6 @@ void WriteNumber(plat::Window* dialog, int field, int n) { WriteField(dialog, fi
 int ReadNumber(plat::Window* dialog, int field) {
   std::string text = plat::GetDlgItemText(dialog, field);
   String_Trim(text);
-  errno = 0;
   const long long n = std::strtoll(text.c_str(), nullptr, 10);
   return static_cast<int>(std::clamp<long long>(n, INT_MIN, INT_MAX));
 }
@@ -116,7 +114,8 @@ int KindOfButtons(plat::Window* dialog, const Panel& panel) {
 void CheckKind(plat::Window* dialog, const Panel& panel, int kind) {
   const int shown = kind == kKindNumerical ? 0 : kind == kKindStrings ? 1 : 2;
   for (int i = 0; i < 3; ++i)
-    plat::CheckDlgButton(dialog, panel.kinds[static_cast<std::size_t>(i)], i == shown ? plat::kBstChecked : plat::kBstUnchecked);
+    plat::CheckDlgButton(dialog, panel.kinds[static_cast<std::size_t>(i)],
+                         i == shown ? plat::kBstChecked : plat::kBstUnchecked);
 }
 
 int GroupCount() {
@@ -166,7 +165,9 @@ void ShowPanel(plat::Window* dialog, const Panel& panel, int count, int index) {
   CheckKind(dialog, panel, kind);
 }
 
-void ShowAppendPanel(plat::Window* dialog) { ShowPanel(dialog, kAppendPanel, gManage.appendCount, gManage.appendIndex); }
+void ShowAppendPanel(plat::Window* dialog) {
+  ShowPanel(dialog, kAppendPanel, gManage.appendCount, gManage.appendIndex);
+}
 void ShowModifyPanel(plat::Window* dialog) { ShowPanel(dialog, kModifyPanel, GroupCount(), gManage.modifyIndex); }
 void ShowRemovePanel(plat::Window* dialog) { ShowPanel(dialog, kRemovePanel, GroupCount(), gManage.removeIndex); }
 
@@ -237,16 +238,34 @@ bool ProgramRunning(plat::Window* dialog) {
   return true;
 }
 
-// Closes the group's open table window (the graph and map-view windows,
-// once they exist, go with it): true when it was open.
-bool CloseWindows(DataGroupTable* table, int index) {
-  bool open = false;
+// The windows of a group that a change closes and opens again.
+struct OpenWindows {
+  bool table = false, numerical = false, passFail = false, map = false;
+};
+
+// Closes the group's windows, noting which were open.
+OpenWindows CloseWindows(DataGroupTable* table, int index) {
+  OpenWindows open;
   {
     std::lock_guard guard(DataPack_TableLock());
-    open = index < table->count() && table->groups[static_cast<std::size_t>(index)]->tableOpen == 1;
+    if (index < 0 || index >= table->count()) return open;
+    const DataGroup& g = *table->groups[static_cast<std::size_t>(index)];
+    open = {g.tableOpen == 1, g.numGraphOpen == 1, g.pfGraphOpen == 1, g.mapOpen == 1};
   }
-  if (open) DataPack_CloseTableWindow(table, index);
+  if (open.map) DataPack_CloseMapViewWindow(table, index);
+  if (open.numerical) DataPack_CloseNumericalGraphWindow(table, index);
+  if (open.passFail) DataPack_ClosePassFailGraphWindow(table, index);
+  if (open.table) DataPack_CloseTableWindow(table, index);
   return open;
+}
+
+// Opens them again (under the group's present number) when its table
+// window was open.
+void Reopen(DataGroupTable* table, int index, const OpenWindows& open) {
+  if (!open.table || DataPack_OpenTableWindow(gManage.owner, table, index) != kDpOk) return;
+  if (open.numerical) DataPack_OpenNumericalGraphWindow(table, index);
+  if (open.passFail) DataPack_OpenPassFailGraphWindow(table, index);
+  if (open.map) DataPack_OpenMapViewWindow(table, index);
 }
 
 // ---- the procedure -------------------------------------------------------------------------------
@@ -384,33 +403,39 @@ std::intptr_t ManageProc(plat::Window* dialog, unsigned message, plat::WParam wP
   }
 }
 
-// Three columns of panels on the dialog-unit grid.
+// Three columns of panels on the dialog-unit grid, each wide enough for the
+// longest kind text (some four units a character).
+constexpr int kPanelWidth = 190;
+
 std::vector<plat::DialogItem> PanelItems(int boxId, const char* caption, int x, const Panel& panel, int countField,
                                          int countSpin, int button, const char* buttonText, bool readOnly) {
   const std::uint32_t ro = readOnly ? plat::kEsReadOnly : 0u;
-  std::vector<plat::DialogItem> items{plat::GroupBox(boxId, caption, x, 6, 150, 178)};
+  const int inner = kPanelWidth - 16, field = x + 114, spin = x + 158;
+  std::vector<plat::DialogItem> items{plat::GroupBox(boxId, caption, x, 6, kPanelWidth, 178)};
   int y = 22;
   if (countField) {
-    items.push_back(plat::LeftText(-1, "Number of Data Groups:", x + 8, y + 2, 80, 10));
-    items.push_back(plat::EditBox(countField, "0", x + 90, y, 40, 12, plat::kEsNumber));
-    items.push_back(plat::UpDown(countSpin, x + 130, y, 10, 12));
+    items.push_back(plat::LeftText(-1, "Number of Data Groups:", x + 8, y + 2, 104, 10));
+    items.push_back(plat::EditBox(countField, "0", field, y, 44, 12, plat::kEsNumber));
+    items.push_back(plat::UpDown(countSpin, spin, y, 10, 12));
     y += 20;
   }
-  items.push_back(plat::LeftText(-1, "Data group #", x + 8, y + 2, 80, 10));
-  items.push_back(plat::EditBox(panel.index, "", x + 90, y, 40, 12));
-  items.push_back(plat::UpDown(panel.indexSpin, x + 130, y, 10, 12));
+  items.push_back(plat::LeftText(-1, "Data group #", x + 8, y + 2, 104, 10));
+  items.push_back(plat::EditBox(panel.index, "", field, y, 44, 12));
+  items.push_back(plat::UpDown(panel.indexSpin, spin, y, 10, 12));
   y += 20;
-  items.push_back(plat::LeftText(-1, "Name:", x + 8, y, 130, 10));
-  items.push_back(plat::EditBox(panel.name, "", x + 8, y + 11, 134, 12, plat::kEsAutoHScroll | ro));
+  items.push_back(plat::LeftText(-1, "Name:", x + 8, y, inner, 10));
+  items.push_back(plat::EditBox(panel.name, "", x + 8, y + 11, inner, 12, plat::kEsAutoHScroll | ro));
   y += 30;
-  items.push_back(plat::LeftText(-1, "Maximum number of values:", x + 8, y + 2, 90, 10));
-  items.push_back(plat::EditBox(panel.maximum, "", x + 100, y, 30, 12, readOnly ? ro : plat::kEsNumber));
-  if (panel.maximumSpin) items.push_back(plat::UpDown(panel.maximumSpin, x + 130, y, 10, 12));
+  items.push_back(plat::LeftText(-1, "Maximum number of values:", x + 8, y + 2, 104, 10));
+  items.push_back(plat::EditBox(panel.maximum, "", field, y, 44, 12, readOnly ? ro : plat::kEsNumber));
+  if (panel.maximumSpin) items.push_back(plat::UpDown(panel.maximumSpin, spin, y, 10, 12));
   y += 20;
-  items.push_back(plat::RadioButton(panel.kinds[0], "Numerical and Pass / Fail values", x + 8, y, 140, 10, plat::kWsGroup));
-  items.push_back(plat::RadioButton(panel.kinds[1], "Character Strings and Pass / Fail values", x + 8, y + 14, 140, 10));
-  items.push_back(plat::RadioButton(panel.kinds[2], "Pass / Fail values only", x + 8, y + 28, 140, 10));
-  items.push_back(plat::PushButton(button, buttonText, x + 50, 162, 50, 14));
+  items.push_back(
+      plat::RadioButton(panel.kinds[0], "Numerical and Pass / Fail values", x + 8, y, inner, 10, plat::kWsGroup));
+  items.push_back(
+      plat::RadioButton(panel.kinds[1], "Character Strings and Pass / Fail values", x + 8, y + 14, inner, 10));
+  items.push_back(plat::RadioButton(panel.kinds[2], "Pass / Fail values only", x + 8, y + 28, inner, 10));
+  items.push_back(plat::PushButton(button, buttonText, x + (kPanelWidth - 50) / 2, 162, 50, 14));
   return items;
 }
 
@@ -481,8 +506,7 @@ int DataPack_AppendDataGroups(plat::Window* dialog) {
       DataPack_UpdateDecimalPlacesForAll(dialog, 0);
     }
   }
-  DataPack_RebuildDataGroupMenuItems();
-  App_EnableOpenAllDataGroupsButton(after > 0 ? 1 : 0);
+  DataPack_RebuildDataGroupMenuItems();  // also offers "Open all Data Groups" while a group exists
   DataPack_ResetManageDialog(dialog);
   return after > before ? 1 : 0;
 }
@@ -490,23 +514,16 @@ int DataPack_AppendDataGroups(plat::Window* dialog) {
 int DataPack_RemoveSelectedDataGroup(plat::Window* dialog) {
   DataGroupTable* table = DataPack_GetTable();
   const int index = gManage.removeIndex - 1;
-  if (!table || index < 0 || index >= GroupCount()) return 0;
+  const int groups = GroupCount();
+  if (!table || index < 0 || index >= groups) return 0;
   if (ProgramRunning(dialog)) return 0;
-  CloseWindows(table, index);
+  // A window is kept by its group's number: the windows of the groups that
+  // move down close under their old numbers and come back under the new.
+  std::vector<OpenWindows> moved;
+  for (int i = index; i < groups; ++i) moved.push_back(CloseWindows(table, i));
   if (DataPack_RemoveDataGroup(table, index) != kDpOk) return 0;
   DataPack_RemoveMapViewState(table, index);
-  // The windows of the groups that moved down come back titled with their
-  // new numbers.
-  std::vector<int> reopen;
-  {
-    std::lock_guard guard(DataPack_TableLock());
-    for (int i = index; i < table->count(); ++i)
-      if (table->groups[static_cast<std::size_t>(i)]->tableOpen == 1) reopen.push_back(i);
-  }
-  for (int i : reopen) {
-    if (!CloseWindows(table, i)) continue;  // closed meanwhile
-    DataPack_OpenTableWindow(gManage.owner, table, i);
-  }
+  for (std::size_t k = 1; k < moved.size(); ++k) Reopen(table, index + static_cast<int>(k) - 1, moved[k]);
   DataPack_RebuildDataGroupMenuItems();
   DataPack_DeleteCarryoverFiles(dialog, 0);
   DataPack_WriteCarryoverFile();
@@ -542,7 +559,7 @@ int DataPack_ModifyDataGroups(plat::Window* dialog) {
     const Marks m = gManage.marks[i];
     if (!m.Any()) continue;
     const int index = static_cast<int>(i);
-    const bool wasOpen = CloseWindows(table, index);
+    const OpenWindows open = CloseWindows(table, index);
     const DataGroupDefinition& edited = gManage.modify[i];
     if (m.size || m.kind) {
       DataGroupDefinition options;
@@ -576,7 +593,7 @@ int DataPack_ModifyDataGroups(plat::Window* dialog) {
       if (index >= table->count()) break;
       table->groups[i]->name = DataPack_CutText(edited.name, kNameBytes);
     }
-    if (wasOpen) DataPack_OpenTableWindow(gManage.owner, table, index);
+    Reopen(table, index, open);
   }
   gManage.marks.assign(gManage.marks.size(), Marks{});
   DataPack_RebuildDataGroupMenuItems();
@@ -603,14 +620,16 @@ void DataPack_RegisterManageTemplates() {
   std::vector<plat::DialogItem> items =
       PanelItems(kMngAppendBox, "Append Data Groups", 6, kAppendPanel, kMngAppendCount, kMngAppendCountSpin,
                  kMngAppend, "Append", false);
-  for (auto&& more : {PanelItems(kMngRemoveBox, "Remove Data Groups", 162, kRemovePanel, 0, 0, kMngRemove, "Remove", true),
-                      PanelItems(kMngModifyBox, "Modify Data Groups", 318, kModifyPanel, 0, 0, kMngModify, "Modify", false)})
+  for (auto&& more :
+       {PanelItems(kMngRemoveBox, "Remove Data Groups", 12 + kPanelWidth, kRemovePanel, 0, 0, kMngRemove, "Remove", true),
+        PanelItems(kMngModifyBox, "Modify Data Groups", 18 + 2 * kPanelWidth, kModifyPanel, 0, 0, kMngModify, "Modify", false)})
     items.insert(items.end(), more.begin(), more.end());
-  items.push_back(plat::PushButton(plat::kIdOk, "Close", 120, 192, 60, 14));
-  items.push_back(plat::PushButton(kMngReset, "Reset", 205, 192, 60, 14));
-  items.push_back(plat::PushButton(kDpDialogHelp, "Help", 290, 192, 60, 14));
+  constexpr int width = 24 + 3 * kPanelWidth;
+  items.push_back(plat::PushButton(plat::kIdOk, "Close", width / 2 - 105, 192, 60, 14));
+  items.push_back(plat::PushButton(kMngReset, "Reset", width / 2 - 30, 192, 60, 14));
+  items.push_back(plat::PushButton(kDpDialogHelp, "Help", width / 2 + 45, 192, 60, 14));
   plat::RegisterDialogTemplate(kManageDataGroupsDialog,
-                               plat::ModalDialogTemplate("Manage Existing Data Groups", 474, 214, std::move(items)));
+                               plat::ModalDialogTemplate("Manage Existing Data Groups", width, 214, std::move(items)));
 }
 
 }  // namespace app

@@ -83,8 +83,10 @@ void Show(plat::Window* dialog) {
   const DataGroupDefinition& d = gSetup.definitions[static_cast<std::size_t>(gSetup.index - 1)];
   Write(dialog, kSetupName, d.name);
   WriteNumber(dialog, kSetupMaximum, d.maximumValues);
-  plat::CheckRadioButton(dialog, kSetupNumerical, kSetupPassFail,
-                         d.kind == kKindNumerical ? kSetupNumerical : d.kind == kKindStrings ? kSetupStrings : kSetupPassFail);
+  const int button = d.kind == kKindNumerical ? kSetupNumerical
+                     : d.kind == kKindStrings ? kSetupStrings
+                                              : kSetupPassFail;
+  plat::CheckRadioButton(dialog, kSetupNumerical, kSetupPassFail, button);
 }
 
 // New groups are proposed numerical, of 1000 values, with a fresh group's
@@ -172,7 +174,8 @@ std::intptr_t SetupProc(plat::Window* dialog, unsigned message, plat::WParam wPa
       else MoveIndex(dialog, typed);
       const int taken = id == kSetupCount ? Count() : gSetup.index;
       Show(dialog);
-      if (taken != typed && !(taken == 0 && plat::GetDlgItemText(dialog, id) == kEmptyField)) WriteNumber(dialog, id, taken);
+      if (taken != typed && !(taken == 0 && plat::GetDlgItemText(dialog, id) == kEmptyField))
+        WriteNumber(dialog, id, taken);
       return 1;
     }
     case plat::kIdOk:
@@ -209,23 +212,24 @@ void DataPack_RegisterSetupTemplates() {
   plat::RegisterDialogTemplate(
       kSetupDataGroupsDialog,
       plat::ModalDialogTemplate(
-          "Setup Data Groups", 200, 176,
-          {plat::LeftText(-1, "Number of Data Groups:", 10, 12, 90, 10),
-           plat::EditBox(kSetupCount, "0", 110, 10, 50, 12, plat::kEsNumber), plat::UpDown(kSetupCountSpin, 160, 10, 10, 12),
-           plat::GroupBox(-1, "Data Group", 6, 30, 188, 118),
-           plat::LeftText(-1, "Data group #", 14, 46, 90, 10), plat::EditBox(kSetupIndex, "", 110, 44, 50, 12),
-           plat::UpDown(kSetupIndexSpin, 160, 44, 10, 12),
-           plat::LeftText(-1, "Name:", 14, 62, 170, 10),
-           plat::EditBox(kSetupName, "", 14, 73, 172, 12, plat::kEsAutoHScroll),
-           plat::LeftText(-1, "Maximum number of values:", 14, 93, 94, 10),
-           plat::EditBox(kSetupMaximum, "", 110, 91, 50, 12, plat::kEsNumber),
-           plat::UpDown(kSetupMaximumSpin, 160, 91, 10, 12),
-           plat::RadioButton(kSetupNumerical, "Numerical and Pass / Fail values", 14, 108, 170, 10, plat::kWsGroup),
-           plat::RadioButton(kSetupStrings, "Character Strings and Pass / Fail values", 14, 120, 170, 10),
-           plat::RadioButton(kSetupPassFail, "Pass / Fail values only", 14, 132, 170, 10),
-           plat::DefaultButton(plat::kIdOk, "OK", 10, 156, 55, 14),
-           plat::PushButton(plat::kIdCancel, "Cancel", 72, 156, 55, 14),
-           plat::PushButton(kDpDialogHelp, "Help", 135, 156, 55, 14)}));
+          "Setup Data Groups", 220, 176,
+          {plat::LeftText(-1, "Number of Data Groups:", 10, 12, 104, 10),
+           plat::EditBox(kSetupCount, "0", 120, 10, 50, 12, plat::kEsNumber),
+           plat::UpDown(kSetupCountSpin, 170, 10, 10, 12),
+           plat::GroupBox(-1, "Data Group", 6, 30, 208, 118),
+           plat::LeftText(-1, "Data group #", 14, 46, 104, 10), plat::EditBox(kSetupIndex, "", 120, 44, 50, 12),
+           plat::UpDown(kSetupIndexSpin, 170, 44, 10, 12),
+           plat::LeftText(-1, "Name:", 14, 62, 192, 10),
+           plat::EditBox(kSetupName, "", 14, 73, 192, 12, plat::kEsAutoHScroll),
+           plat::LeftText(-1, "Maximum number of values:", 14, 93, 104, 10),
+           plat::EditBox(kSetupMaximum, "", 120, 91, 50, 12, plat::kEsNumber),
+           plat::UpDown(kSetupMaximumSpin, 170, 91, 10, 12),
+           plat::RadioButton(kSetupNumerical, "Numerical and Pass / Fail values", 14, 108, 192, 10, plat::kWsGroup),
+           plat::RadioButton(kSetupStrings, "Character Strings and Pass / Fail values", 14, 120, 192, 10),
+           plat::RadioButton(kSetupPassFail, "Pass / Fail values only", 14, 132, 192, 10),
+           plat::DefaultButton(plat::kIdOk, "OK", 10, 156, 60, 14),
+           plat::PushButton(plat::kIdCancel, "Cancel", 80, 156, 60, 14),
+           plat::PushButton(kDpDialogHelp, "Help", 150, 156, 60, 14)}));
 }
 
 }  // namespace app

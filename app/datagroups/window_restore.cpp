@@ -1,11 +1,12 @@
 // Data-group table windows reopened where they were: from a program file's
 // definitions, and from the session carry-over (record 4), which this file
-// registers. The graph and map-view windows' flags are read and skipped
-// until those windows exist.
+// registers. The graph and map-view windows open beside their table
+// window; they keep no saved place until they exist.
 #include "carryover/carryover.h"
 #include "common/menu_state.h"
 #include "datagroups/data_pack.h"
 #include "datagroups/definitions.h"
+#include "datagroups/graph_windows.h"
 #include "datagroups/ids.h"
 #include "datagroups/manage.h"
 
@@ -42,6 +43,11 @@ void DataPack_RestoreDataGroupWindows(plat::Window* owner, const std::vector<Dat
     if (OpenChecked(owner, index) != kDpOk) continue;  // no such group
     if (plat::Window* window = DataPack_GetTableWindow(index))
       Carryover_PlaceWindow(window, place.left, place.top, 0, 0, 0);
+    DataGroupTable* table = DataPack_GetTable();
+    const auto& windows = definitions[i].windows;
+    if (windows[1].open == 1) DataPack_OpenNumericalGraphWindow(table, index);
+    if (windows[2].open == 1) DataPack_OpenPassFailGraphWindow(table, index);
+    if (windows[3].open == 1) DataPack_OpenMapViewWindow(table, index);
   }
 }
 

@@ -1,9 +1,12 @@
 // The manage and setup dialogs of data groups, the Data Groups menu items
 // they keep, and the map view's per-value state beside the groups.
+#include "carryover/carryover.h"
+#include "common/placement.h"
 #include "datagroups/definitions.h"
 #include "datagroups/ids.h"
 #include "datagroups/manage.h"
 #include "datagroups/map_view_states.h"
+#include "datagroups/table_window.h"
 #include "fixture.h"
 #include "platform/controls.h"
 
@@ -260,6 +263,64 @@ TEST_F(ManageTest, RemovingRenumbersTheItemsAndRewritesTheCarryover) {
   EXPECT_NE(carryover.find("\r\n004\r\n"), std::string::npos) << carryover;
 }
 
+// The title of each group's open table window, "" when closed.
+std::vector<std::string> Titles(int groups) {
+  std::vector<std::string> titles;
+  for (int i = 0; i < groups + 1; ++i) {
+    plat::Window* w = DataPack_GetTableWindow(i);
+    titles.push_back(w ? plat::GetWindowText(w) : "");
+  }
+  return titles;
+}
+
+TEST_F(ManageTest, MovedAndChangedGroupsComeBackInTheirWindows) {
+  for (const char* name : {"a", "b", "c", "d", "e"}) Make(kKindNumerical, 4, name);
+  for (int i : {1, 2, 4}) ASSERT_EQ(DataPack_OpenTableWindow(nullptr, table, i), kDpOk);
+  RunManage([](plat::Window* d) {
+    Type(Control(d, kMngRemoveIndex), "2");
+    Click(Control(d, kMngRemove));
+    Click(Control(d, plat::kIdOk));
+  });
+  EXPECT_EQ(Titles(4), (std::vector<std::string>{"", "Data Group #2 - c", "", "Data Group #4 - e", ""}));
+  EXPECT_EQ(GroupItems()[1], "17001 Data Group # 2: c");
+  EXPECT_TRUE(plat::GetMenuState(groups, kCmdFirstDataGroup + 1, plat::kMfByCommand) & plat::kMfChecked);
+
+  // Renamed and resized groups reopen under their new names.
+  plat::test::Answer("messagebox", plat::kIdYes);
+  RunManage([](plat::Window* d) {
+    Type(Control(d, kMngModifyIndex), "2");
+    Type(Control(d, kMngModifyName), "C");
+    Type(Control(d, kMngModifyIndex), "4");
+    Type(Control(d, kMngModifyMaximum), "9");
+    Click(Control(d, kMngModify));
+    Click(Control(d, plat::kIdOk));
+  });
+  EXPECT_EQ(Titles(4), (std::vector<std::string>{"", "Data Group #2 - C", "", "Data Group #4 - e", ""}));
+  EXPECT_EQ(G(3).tableOpen, 1);
+  EXPECT_EQ(G(3).maximumValues, 9);
+}
+
+TEST_F(ManageTest, ProgramDefinitionsReopenTheirTableWindows) {
+  Make(kKindNumerical, 4, "a");
+  Make(kKindNumerical, 4, "b");
+  const DesktopGeometry before = App_GetDesktopGeometry();
+  DesktopGeometry desktop;
+  desktop.desktop = desktop.virtualScreen = plat::Rect{0, 0, 1280, 1024};
+  desktop.maximisedWidth = 1280;
+  desktop.maximisedHeight = 1024;
+  App_SetDesktopGeometry(desktop);
+  std::vector<DataGroupDefinition> definitions = DataPack_GetDataGroupDefinitions();
+  definitions[1].windows[0] = {1, 40, 60, 0, 0};
+  definitions.push_back(definitions[1]);  // no such group: nothing opens
+  DataPack_RestoreDataGroupWindows(nullptr, definitions);
+  EXPECT_EQ(Titles(2), (std::vector<std::string>{"", "Data Group #2 - b", ""}));
+  int left = 0, top = 0;
+  Carryover_GetWindowPosition(DataPack_GetTableWindow(1), &left, &top);
+  EXPECT_EQ(left, 40);
+  EXPECT_EQ(top, 60);
+  App_SetDesktopGeometry(before);
+}
+
 TEST_F(ManageTest, CloseOffersTheManageCommandOnlyWhileAGroupIsLeft) {
   Make(kKindNumerical, 4, "a");
   RunManage([](plat::Window* d) { Click(Control(d, plat::kIdOk)); });
@@ -288,7 +349,8 @@ TEST_F(ManageTest, ButtonsRefuseWhileAProgramRuns) {
     Click(Control(d, plat::kIdOk));
   });
   EXPECT_EQ(table->count(), 1);
-  EXPECT_EQ(Captions("ERROR!"), std::vector<std::string>{"You must first stop the program\nto carry out this operation."});
+  EXPECT_EQ(Captions("ERROR!"),
+            std::vector<std::string>{"You must first stop the program\nto carry out this operation."});
 }
 
 TEST_F(ManageTest, SetupMakesTheGroupsAndOffersManaging) {
