@@ -142,8 +142,19 @@ struct DataGroup {
   int NewestSlot() const { return ringStart != 0 ? ringStart - 1 : count - 1; }
 };
 
+// What the map view keeps of one value: its mark and the four coordinates
+// of its place in the map.
+struct MapViewValue {
+  int marked = 0;
+  std::array<float, 4> place{};
+};
+using MapViewState = std::vector<MapViewValue>;  // one per slot of the group
+
 struct DataGroupTable {
   std::vector<std::unique_ptr<DataGroup>> groups;
+  // Beside the groups, position for position, as the map-view operations
+  // keep them (map_view_states.cpp).
+  std::vector<MapViewState> mapViewStates;
   int count() const { return static_cast<int>(groups.size()); }
 };
 

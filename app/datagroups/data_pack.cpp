@@ -9,6 +9,7 @@
 #include "common/msgbox.h"
 #include "common/session.h"
 #include "datagroups/ids.h"
+#include "datagroups/map_view_states.h"
 #include "nxr/image.h"
 #include "platform/msgbox.h"
 
@@ -176,6 +177,9 @@ void DataPack_InitializeDataGroups() {
 }
 
 void DataPack_FreeDataGroups() {
+  // The windows read the table: they go first.
+  DataPack_CloseAllDataGroupWindows();
+  DataPack_UnregisterWindowClasses();
   DataGroupTable* table = nullptr;
   {
     std::lock_guard guard(DataPack_TableLock());
@@ -243,6 +247,7 @@ int DataPack_RemoveDataGroup(DataGroupTable* table, int index) {
 int DataPack_RemoveAllDataGroups(DataGroupTable* table) {
   std::lock_guard guard(DataPack_TableLock());
   if (int r = CheckTable(table)) return r;
+  DataPack_FreeAllMapViewStates(table);
   while (table->count() > 0) DataPack_RemoveDataGroup(table, 0);
   table->groups.shrink_to_fit();
   return kDpOk;
@@ -275,7 +280,9 @@ int DataPack_RecreateDataGroup(DataGroupTable* table, int maximumValues, const c
   fresh->ddeSyncGroup = index == 0 ? 2 : 1;
   ResetStatistics(*fresh);
   table->groups[static_cast<size_t>(index)] = std::move(fresh);
-  return kDpOk;
+  // The map view's marks were for the old slots.
+  if (int r = DataPack_FreeMapViewState(table, index)) return r;
+  return DataPack_AllocMapViewState(table, index);
 }
 
 int DataPack_SetDecimalPlaces(DataGroupTable* table, int index, int decimals) {

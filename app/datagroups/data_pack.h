@@ -7,6 +7,7 @@
 #include <string>
 
 #include "datagroups/data_group.h"
+#include "datagroups/table_window.h"
 #include "platform/window.h"
 
 namespace app {
@@ -74,6 +75,13 @@ int DataPack_AddStringValue(DataGroupTable* table, int index, const char* text, 
 int DataPack_AddPassFailValue(DataGroupTable* table, int index, int verdict, ImageBuffer* image,
                               const float* stagePositions, PixelRoi roi, const char* reason, const char* label);
 
+// What the SPC database hook gets of a value: the numbers by the group's
+// kind, the label (or the group's name) as the characteristic.
+struct ProLinkResult;
+ProLinkResult DataPack_ProLinkResultOf(const DataGroup& g, int index, int kind, float value, float nominal,
+                                       float lowerLimit, float upperLimit, int decimals, int verdict,
+                                       const char* label);
+
 // The "Add Value..." dialog of a strings group and the add it makes.
 int DataPack_ShowAddCharacterStringDialog(plat::Window* owner, DataGroupTable* table, int index, const char* reason);
 int DataPack_AddCharacterStringValue(plat::Window* owner, DataGroupTable* table, int index, const char* reason);
@@ -120,12 +128,8 @@ int DataPack_ShowAutomaticDdeSettingsDialog(plat::Window* owner, int index);
 // or 0 after reporting the failure (a step error while a program runs).
 int DataPack_SaveDataGroupFile(plat::Window* owner, const std::string& path, DataGroupTable* table, int index);
 
-// ---- windows (later) ----------------------------------------------------------------------
+// ---- dialogs of setting up and managing groups ----------------------------------------
 void DataPack_ShowSetupDialog(plat::Instance, plat::Window*);
 void DataPack_ShowManageDialog(plat::Instance, plat::Window*);
-void DataPack_OpenAllDataGroupWindows();
-void DataPack_CloseAllDataGroupWindows();
-void DataPack_ToggleDataGroupWindow(plat::Window*, int);
-int DataPack_RefreshTableWindow(DataGroupTable* table, int index);
 
 }  // namespace app

@@ -243,9 +243,9 @@ int Store(DataGroupTable* table, int index, int kind, float value, float nominal
   return kDpOk;
 }
 
-// What the SPC database hook gets of a value: the numbers by the group's
-// kind, the label (or the group's name) as the characteristic.
-ProLinkResult ProLinkArguments(const DataGroup& g, int index, int kind, float value, float nominal, float lowerLimit,
+}  // namespace
+
+ProLinkResult DataPack_ProLinkResultOf(const DataGroup& g, int index, int kind, float value, float nominal, float lowerLimit,
                                float upperLimit, int decimals, int verdict, const char* label) {
   constexpr size_t kCharacteristicBytes = 32;
   ProLinkResult r;
@@ -275,6 +275,8 @@ ProLinkResult ProLinkArguments(const DataGroup& g, int index, int kind, float va
   }
   return r;
 }
+
+namespace {
 
 // A running program sends what its current step's switch allows, with the
 // step's settings; outside a program, manual values wait in the groups when
@@ -345,7 +347,7 @@ int AddOfKind(DataGroupTable* table, int index, int kind, float value, float nom
     int r = Store(table, index, kind, value, nominal, lowerLimit, upperLimit, decimals, verdict, text, image,
                   stagePositions, roi, reason, label, unitType, out);
     if (r != kDpOk) return r;
-    out.prolink = ProLinkArguments(*table->groups[static_cast<size_t>(index)], index, kind, value, nominal, lowerLimit,
+    out.prolink = DataPack_ProLinkResultOf(*table->groups[static_cast<size_t>(index)], index, kind, value, nominal, lowerLimit,
                                upperLimit, decimals, verdict, label);
   }
   Send(out);

@@ -2,12 +2,14 @@
 // definitions back, the way program and setup files carry groups.
 #include "datagroups/definitions.h"
 
+#include "buttons/buttons.h"
 #include "common/menu_state.h"
 #include "common/msgbox.h"
 #include "common/strings.h"
 #include "common/textconv.h"
 #include "datagroups/data_pack.h"
 #include "datagroups/ids.h"
+#include "datagroups/map_view_states.h"
 #include "platform/menus.h"
 #include "platform/numbers.h"
 
@@ -94,6 +96,7 @@ std::vector<DataGroupDefinition> DataPack_GetDataGroupDefinitions() {
 
 void DataPack_ApplyDataGroupDefinitions(plat::Window* owner, const std::vector<DataGroupDefinition>& definitions) {
   std::string failure;
+  int groups = 0;
   {
     std::lock_guard guard(DataPack_TableLock());
     DataGroupTable* table = DataPack_GetTable();
@@ -109,12 +112,43 @@ void DataPack_ApplyDataGroupDefinitions(plat::Window* owner, const std::vector<D
           break;
         }
       }
+      if (DataPack_CreateMapViewStates(table) == kDpOutOfMemory) failure = "Memory Allocation Error.";
     }
     for (int i = 0; i < table->count(); ++i) TakeOptions(*table->groups[static_cast<std::size_t>(i)], definitions[static_cast<std::size_t>(i)]);
+    groups = table->count();
   }
   if (!failure.empty()) App_MessageBox(owner, failure.c_str(), "ERROR!", 0);
   DataPack_UpdateDecimalPlacesForAll(owner, 1);
   DataPack_RebuildDataGroupMenuItems();
+  // Managing needs a group to manage; the manage dialog's Close does the same.
+  App_EnableMenuCommand(kCmdManageDataGroups, groups > 0);
+}
+
+void DataPack_TakeDefinitionOptions(DataGroup& group, const DataGroupDefinition& definition) {
+  TakeOptions(group, definition);
+}
+
+bool DataPack_DefinitionsKeepGroups(const std::vector<DataGroupDefinition>& definitions) {
+  std::lock_guard guard(DataPack_TableLock());
+  const DataGroupTable* table = DataPack_GetTable();
+  return table && SameShape(*table, definitions);
+}
+
+int DataPack_CountGroupsLosingValues(const std::vector<DataGroupDefinition>& definitions) {
+  std::lock_guard guard(DataPack_TableLock());
+  const DataGroupTable* table = DataPack_GetTable();
+  if (!table || SameShape(*table, definitions)) return 0;
+  int losing = 0;
+  for (const auto& g : table->groups) losing += g->count > 0 ? 1 : 0;
+  return losing;
+}
+
+DataGroupDefinition DataPack_NewGroupDefinition(const std::string& name, int maximumValues, int kind) {
+  DataGroupDefinition d = DefinitionOf(DataGroup{});
+  d.name = name;
+  d.maximumValues = maximumValues;
+  d.kind = kind;
+  return d;
 }
 
 void DataPack_RebuildDataGroupMenuItems() {
@@ -128,6 +162,7 @@ void DataPack_RebuildDataGroupMenuItems() {
         open.push_back(table->groups[static_cast<std::size_t>(i)]->tableOpen == 1);
       }
   }
+  App_EnableOpenAllDataGroupsButton(items.empty() ? 0 : 1);
   App_ChangeBothMenus([&](plat::Menu* menu) {
     plat::Menu* groups = nullptr;
     for (int p = 0; p < plat::GetMenuItemCount(menu) && !groups; ++p) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "datagroups/data_group.h"
 #include "platform/window.h"
 
 namespace app {
@@ -37,9 +38,26 @@ std::vector<DataGroupDefinition> DataPack_GetDataGroupDefinitions();
 // sizes and reason counts match, every group keeps its values and takes the
 // definition's options; otherwise all groups are removed and created anew,
 // empty. Each group's DDE row goes back to its base row, decimals follow the
-// current scale and the Data Groups menu lists the groups. An empty list
-// removes every group. A group that cannot be made is reported on `owner`.
+// current scale, the Data Groups menu lists the groups and offers Manage
+// Data Groups... while one exists. An empty list removes every group. A
+// group that cannot be made is reported on `owner`.
 void DataPack_ApplyDataGroupDefinitions(plat::Window* owner, const std::vector<DataGroupDefinition>& definitions);
+
+// Gives the group the definition's options (everything but name, size and
+// kind), its current DDE row at the base row. Table lock held by the caller.
+void DataPack_TakeDefinitionOptions(DataGroup& group, const DataGroupDefinition& definition);
+
+// True when DataPack_ApplyDataGroupDefinitions would keep the groups (same
+// count, names, kinds, sizes and reason counts) and only change options.
+bool DataPack_DefinitionsKeepGroups(const std::vector<DataGroupDefinition>& definitions);
+
+// How many groups holding values DataPack_ApplyDataGroupDefinitions would
+// empty: 0 when it keeps them all (same count, names, kinds, sizes and
+// reason counts), else every group that holds a value.
+int DataPack_CountGroupsLosingValues(const std::vector<DataGroupDefinition>& definitions);
+
+// A definition of a new group: the options a freshly created group has.
+DataGroupDefinition DataPack_NewGroupDefinition(const std::string& name, int maximumValues, int kind);
 
 // Opens each window whose flag is set at its saved place.
 void DataPack_RestoreDataGroupWindows(plat::Window* owner, const std::vector<DataGroupDefinition>& definitions);

@@ -21,6 +21,7 @@
 #include "datagroups/data_file.h"
 #include "datagroups/data_pack.h"
 #include "datagroups/definitions.h"
+#include "datagroups/graph_windows.h"
 #include "datagroups/group_file.h"
 #include "motion/config_file.h"
 #include "motion/motion_control.h"
@@ -446,13 +447,18 @@ bool ForEachValue(const FileLayout& f, std::string_view text, const Factors& k,
 bool Replace(plat::Window* owner, const FileLayout& f, std::string_view text, const Factors& k, DataGroupTable* table,
              int index) {
   int maximum = 0;
+  bool mapWasOpen = false;
   {
     std::lock_guard guard(DataPack_TableLock());
     if (index >= table->count()) return false;
+    const DataGroup& g = *table->groups[static_cast<std::size_t>(index)];
     // A file without values says nothing of the size: the group keeps its own.
-    maximum = f.valueLines > 0 ? static_cast<int>(f.valueLines)
-                               : table->groups[static_cast<std::size_t>(index)]->maximumValues;
+    maximum = f.valueLines > 0 ? static_cast<int>(f.valueLines) : g.maximumValues;
+    mapWasOpen = g.mapViewEnabled == 1 && g.mapOpen == 1;
   }
+  // The windows show the group: they close before it is re-created.
+  if (mapWasOpen) DataPack_CloseMapViewWindow(table, index);
+  DataPack_CloseTableWindow(table, index);
   const bool numerical = f.kind == kKindNumerical;
   if (DataPack_RecreateDataGroup(table, maximum, f.name.c_str(), f.kind, numerical, numerical, 1,
                                  f.kind == kKindStrings, 3, 1, index) != kDpOk)
@@ -465,7 +471,8 @@ bool Replace(plat::Window* owner, const FileLayout& f, std::string_view text, co
     // Statistics are computed once after the last value, not after each.
     g.statisticsOn = 0;
   }
-  DataPack_ToggleDataGroupWindow(owner, index);  // re-created closed: this opens it
+  DataPack_OpenTableWindow(owner, table, index);
+  if (mapWasOpen) DataPack_OpenMapViewWindow(table, index);
   DataPack_UpdateDecimalPlacesForAll(owner, 0);
   int decimals = 3;
   {
@@ -480,11 +487,14 @@ bool Replace(plat::Window* owner, const FileLayout& f, std::string_view text, co
     if (r != kDpOk) return false;
     if (v.reverse) {
       // The user's reversal, made again without asking for a reason.
-      std::lock_guard guard(DataPack_TableLock());
-      DataGroup& g = *table->groups[static_cast<std::size_t>(index)];
-      const std::size_t slot = static_cast<std::size_t>(g.NewestSlot());
-      g.passFail[slot] = g.passFail[slot] == 1 ? 0 : 1;
-      g.reversed[slot] = 1;
+      int slot = 0;
+      {
+        std::lock_guard guard(DataPack_TableLock());
+        DataGroup& g = *table->groups[static_cast<std::size_t>(index)];
+        slot = g.NewestSlot();
+        g.reversalEnabled = 1;
+      }
+      if (DataPack_ToggleValuePassFail(0, owner, table, index, slot) != kDpOk) return false;
       anyReversed = true;
     }
     return true;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "datagroups/data_file_ids.h"
+#include "datagroups/window_ids.h"
 
 namespace app {
 
@@ -25,7 +26,6 @@ namespace app {
 
 // ---- dialog templates -------------------------------------------------------------
 inline constexpr const char* kOverwriteOrAppendDialog = "DataFile_OverwriteOrAppendDialogBox";
-inline constexpr const char* kAddCharacterStringDialog = "AddCharacterStringDialogBox";
 inline constexpr const char* kRemoveValueDialog = "DataPack_RemoveValue_DialogBox";
 inline constexpr const char* kAutomaticDdeDialog = "DataPack_AutomaticDDEToExcelSettingsDialogBox";
 inline constexpr const char* kConfigureLabelDialog = "ConfigureLabelForDataGroupDialogBox";
@@ -33,10 +33,7 @@ inline constexpr const char* kConfigureLabelDialog = "ConfigureLabelForDataGroup
 inline constexpr int kDpDialogHelp = 9;
 inline constexpr int kDpDialogReset = 3310;
 
-// Add a character string; remove a value.
-inline constexpr int kAddStringEdit = 4706;
-inline constexpr int kAddStringPass = 4707;
-inline constexpr int kAddStringFail = 4708;
+// Remove a value.
 inline constexpr int kRemoveValueLabel = 4531;
 inline constexpr int kRemoveValueEdit = 4532;
 inline constexpr int kRemoveValueSpin = 4533;

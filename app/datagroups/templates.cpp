@@ -1,6 +1,7 @@
 // Dialog and menu templates of the data groups, file by file.
 #include "datagroups/templates.h"
 
+#include "datagroups/manage.h"
 #include "datagroups/prolink.h"
 
 namespace app {
@@ -8,6 +9,10 @@ namespace app {
 void DataPack_RegisterTemplates() {
   DataPack_RegisterDialogTemplates();
   DataPack_RegisterLabelTemplates();
+  DataPack_RegisterTableWindowTemplates();
+  DataPack_RegisterReasonTemplates();
+  DataPack_RegisterManageTemplates();
+  DataPack_RegisterSetupTemplates();
   ProLink_RegisterDialogTemplates();
 }
 

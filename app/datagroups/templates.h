@@ -11,5 +11,7 @@ void DataPack_RegisterTemplates();
 // Each file's own.
 void DataPack_RegisterDialogTemplates();  // dialogs.cpp
 void DataPack_RegisterLabelTemplates();  // label_dialog.cpp
+void DataPack_RegisterTableWindowTemplates();  // table_window.cpp
+void DataPack_RegisterReasonTemplates();  // reason_dialogs.cpp
 
 }  // namespace app

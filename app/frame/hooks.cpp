@@ -134,6 +134,7 @@ void App_RegisterHooks() {
     if (window == kOmMeasurementToolbox) return MeasurementToolbox_GetWindow();
     return window == kOmProgramToolbox ? ProgTbx_Window() : nullptr;
   };
+  operatorMode.postToDataGroupWindows = [](unsigned message) { DataPack_PostToTableWindows(message); };
   operatorMode.axisCount = [] { return MotionControl_GetAxisCount(); };
   operatorMode.axisName = [](int axis) { return MotionControl_GetAxisName(axis - 1); };
   OperatorMode_SetHooks(std::move(operatorMode));

@@ -10,6 +10,7 @@
 #include "common/session.h"
 #include "correction/distortion_calibration.h"
 #include "datagroups/data_file.h"
+#include "datagroups/table_window.h"
 #include "display/display.h"
 #include "io/output_conditions.h"
 #include "io/remote_comm.h"
@@ -101,6 +102,7 @@ bool EmergencyStopRefuses(plat::Window* window) {
 void EndNotifications() {
   // A run thread's end is reported once the GUI thread has completed it;
   // here only a run that never got its thread.
+  DataPack_RefreshAllTableWindows(DataPack_GetTable());
   if (!ProgTbx_IsRunThreadAlive()) RemoteComm_ReportProgramEnd();
   if (ProgTbx_RunStateRecord().completed.load()) OutputConditions_SignalProgramCompleted();
   OutputConditions_UpdateRunStateOutputs();

@@ -18,6 +18,7 @@
 #include "cad/dxf_overlay.h"
 #include "correction/dead_pixel.h"
 #include "datagroups/data_file.h"
+#include "datagroups/table_window.h"
 #include "display/display.h"
 #include "imagecmds/undo.h"
 #include "io/digital_io.h"
@@ -238,6 +239,7 @@ bool StartRun() {
     Call(kind, &StepRunHooks::load);
   Variables_EnableNumericalWindow(0);
   Variables_EnableStringWindow(0);
+  DataPack_DisableGroupWindowButtons();
   ProgTbx_StartWatchdog(App_MainWindow());
   if (need.needCamera) GiveProgramImageDeadPixelMap();
   Log_AppendEntry(App_MainWindow(), ProgTbx_ProgramFileName().c_str(), "Starting Program Toolbox program");
@@ -366,6 +368,7 @@ void TearDownRun(bool started) {
     if (need.needPointSeries) Call(kStepMotionControl, &StepRunHooks::finish);
     Variables_EnableNumericalWindow(1);
     Variables_EnableStringWindow(1);
+    DataPack_EnableGroupWindowButtons();
     Call(kStepImageCapture, &StepRunHooks::finish);
     Call(kStepImageProcessing, &StepRunHooks::finish);
     if (need.needLibraryCalls) Call(kStepLibraryCall, &StepRunHooks::finish);
@@ -418,6 +421,7 @@ void CompleteRunEnd(bool started) {
   } else {
     RemoteComm_SetProgramEndCode(1);  // the start failed: an error ended it
   }
+  DataPack_RefreshAllTableWindows(DataPack_GetTable());
   RemoteComm_ReportProgramEnd();
   if (endedByItself) {
     if (gRun.completed.load()) OutputConditions_SignalProgramCompleted();

@@ -2,12 +2,14 @@
 // leaves the group as it was; one that reads gives a group within its
 // limits, whose own file reads back to the same values, verdicts, labels
 // and strings.
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "app_support.h"
 #include "datagroups/data_pack.h"
 #include "datagroups/group_file.h"
+#include "platform/window.h"
 #include "settings/units.h"
 
 namespace {
@@ -39,6 +41,13 @@ bool Same(const Snapshot& a, const Snapshot& b) {
 }  // namespace
 
 QN_FUZZ_TARGET(data_group_file) {
+  // The reader re-opens the group's table window, as in the program.
+  static const bool windowing = [] {
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    plat::InitWindowing();
+    return true;
+  }();
+  (void)windowing;
   qnfuzz::FreshProgramFolder();
   app::Units_InitAngleConstants();  // as start-up does
   app::DataPack_InitializeDataGroups();
