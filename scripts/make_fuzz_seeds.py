@@ -683,6 +683,45 @@ def measurement_toolbox_seeds():
     put("measurement_toolbox_file", "empty", b"")
 
 
+def presetter_seeds():
+    bom = b"\xef\xbb\xbf"
+
+    def blines(items, end=b"\r\n"):
+        return b"".join(item + end for item in items)
+
+    def header(version):
+        return bom + blines([b"Quarnel(r) ZoZuza", b"", b"Version " + version + b"(r) 21/May./2025",
+                            b"Copyright (c) 2025. All rights reserved.", b""])
+
+    options = [b"Auto-generate new toolset name:  1", b"TS", b"New toolset date can be edited:  0",
+               b"New toolset time can be edited:  0", b"New toolset operator can be edited:  0"]
+    snap = [b"Check toolset - Get Tool Shape Snap Radius (in pixels):  25", b"Check toolset - Draw Search Range:  0"]
+    material = [b"Check toolset - Show Material:  1", b"Check toolset - Show Material Drawing Mode:  0",
+                b"Check toolset - Show Material Drawing Color (r,g,b):  211 117 6"]
+    put("presetter_settings", "v17_06", header(b"17.06") + blines(options + snap + material))
+    put("presetter_settings", "v16_70", header(b"16.70") + blines(options + snap))
+    put("presetter_settings", "v16_66", header(b"16.66") + blines(options))
+    put("presetter_settings", "lf_only", header(b"17.06").replace(b"\r\n", b"\n") + blines(options + snap + material, b"\n"))
+    put("presetter_settings", "newer", header(b"17.07") + blines(options))
+    put("presetter_settings", "cut", header(b"17.06") + blines(options + snap)[:-3])
+
+    def machine(k, z=b"0.0000000000", info=b""):
+        return [b"Machine # %d" % k, b"Breton", b"Siemens", b"Machine Manager - Z-Offset:  " + z, info]
+
+    def machines(count, records):
+        return blines([b"Machine Manager - Number of Machines:  %d" % count] + records)
+
+    put("presetter_machines", "default", header(b"17.06") + machines(1, machine(1)))
+    put("presetter_machines", "two", header(b"17.06") + machines(2, machine(1, b"0.0125000002", b"left bay") +
+                                                                 machine(2, b"-0.2500000000")))
+    put("presetter_machines", "count_0", header(b"17.06") + machines(0, []))
+    put("presetter_machines", "cut_after_z", header(b"17.06") + machines(3, machine(1) + machine(2)[:4]))
+    put("presetter_machines", "count_60", header(b"17.06") + machines(60, sum((machine(k) for k in range(1, 61)), [])))
+    put("presetter_machines", "newer", header(b"17.07") + machines(1, machine(1)))
+    put("presetter_machines", "long_name", header(b"17.06") +
+        machines(1, [b"n" * 78 + "\u00e9".encode() + b"tail"] + machine(1)[1:]))
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--bin", help="folder holding libNXRx64.so (for the image seeds)")
@@ -705,6 +744,7 @@ def main():
     overlay_toolbox_seeds()
     measurement_toolbox_seeds()
     dxf_seeds()
+    presetter_seeds()
     if args.bin:
         image_seeds(args.bin)
 

@@ -124,7 +124,7 @@ inline constexpr int kTextUniversalNonUniformDistortionCorrection = 124;  // "Un
 inline constexpr int kTextOutput = 125;  // "Output"
 inline constexpr int kTextAngleCorrection = 126;  // "Angle Correction"
 inline constexpr int kTextSetupOperatorMode = 127;  // "Setup Operator Mode"
-inline constexpr int kTextMeasurementTool = 216;  // "Measurement tool"
+inline constexpr int kTextManageMachines = 216;  // "Manage Machines"
 
 // The units dialogs and the unit names.
 inline constexpr int kTextOk = 128;  // "OK"

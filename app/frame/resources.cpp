@@ -18,6 +18,7 @@
 #include "motion/ids.h"
 #include "operatormode/ids.h"
 #include "presetter/ids.h"
+#include "presetter/templates.h"
 #include "security/ids.h"
 #include "settings/ids.h"
 #include "setupfiles/ids.h"
@@ -79,7 +80,7 @@ std::vector<MenuNode> BuildLayout() {
       Pop(kTextSettings, {Pop(kTextSelectCamera, {camera}), Cmd(kCmdDeviceProperties, kTextImageCaptureDeviceProperties, true), Cmd(kCmdDeviceFormat, kTextImageCaptureDeviceFormat, true), Cmd(kCmdCaptureSettings, kTextImageCaptureSettings, true),
               Cmd(kCmdImageDisplaySettings, kTextImageDisplaySettings, true), Sep(), Cmd(kCmdUnits, kTextUnits, true), Cmd(kCmdFovZeroOffsets, kTextFOVZeroOffsets, true), Sep(),
               Cmd(kCmdMeasurementSettings, kTextMeasurementMode, true), Cmd(kCmdSnapMode, kTextSnapMode, true), Sep(), Cmd(kCmdGeneralPreferences, kTextGeneralPreferences, true), Cmd(kCmdAnnotationPreferences, kTextAnnotationPreferences, true), Sep(),
-              Cmd(kCmdLiveImageOverlay, kTextLiveImageOverlay, true), Sep(), Cmd(kCmdMotionSettings, kTextMotionControlSettings, true), Sep(), Cmd(kCmdMachineManager, kTextMeasurementTool, true)}),
+              Cmd(kCmdLiveImageOverlay, kTextLiveImageOverlay, true), Sep(), Cmd(kCmdMotionSettings, kTextMotionControlSettings, true), Sep(), Cmd(kCmdMachineManager, kTextManageMachines, true)}),
       Pop(kTextCommand, {Cmd(kCmdGrabSingleImage, kTextGrabSingleImage), Sep(),
               Pop(kTextDistortionCorrection, {Cmd(kCmdRadialDistortion, kTextRadialDistortionCorrection, true), Cmd(kCmdNonUniformDistortion, kTextNonUniformDistortionCorrection, true), Cmd(kCmdUniversalNonUniform, kTextUniversalNonUniformDistortionCorrection, true), Sep(),
                        Cmd(kCmdDistortionRefresh, kTextRefreshFromFile, true)}),
@@ -167,6 +168,7 @@ void App_RegisterResources() {
     Security_RegisterTemplates();
     Settings_RegisterTemplates();
     ProgTbx_RegisterTemplates();
+    Presetter_RegisterTemplates();
     ToolWindows_RegisterTemplates();
   });
 }

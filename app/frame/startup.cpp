@@ -376,7 +376,7 @@ int App_Initialize(plat::Window* mainWindow) {
   App_MainWindowState().initialisationComplete.store(1);
   SetupFile_SetStartupComplete(true);
   Log_AppendEntry(mainWindow, "Successfully loaded", "Initialization");
-  if (QNPS_Startup() == 0) return 0;
+  if (QNPS_Startup(mainWindow) == 0) return 0;
   App_ReportFailure(mainWindow, Log_WriteUsageStart());
   return 1;
 }
@@ -404,7 +404,7 @@ int App_Shutdown(plat::Window* mainWindow) {
   }
 
   ProgTbx_WriteCarryoverFile();
-  QNPS_Shutdown();
+  QNPS_Shutdown(mainWindow);
   MotionControl_FreeStageMap2D();
   QNPS_UnregisterWindowClasses();
   APF_UnregisterTolerancesProgressClass();

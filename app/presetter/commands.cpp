@@ -8,7 +8,7 @@ namespace app {
 namespace {
 
 const CommandRows kRows({
-    {kCmdMachineManager, kCmdMachineManager, {}, [](plat::Window*, unsigned) { QNPS_ShowMachineManagerDialog(); }},
+    {kCmdMachineManager, kCmdMachineManager, {}, [](plat::Window* main, unsigned) { QNPS_ShowMachineManagerDialog(main); }},
     {kCmdNewToolset, kCmdNewToolset, {Only([] { return QNPS_IsCheckToolsetWindowOpen() == 0; })},
      [](plat::Window*, unsigned) { QNPS_ShowNewToolsetDialog(); }},
     {kCmdRecallToolset, kCmdRecallToolset, {Only([] { return QNPS_IsCheckToolsetWindowOpen() == 0; })},

@@ -1,6 +1,12 @@
-// The tool presetter, as the rest of the program calls it. Until it is
-// built the presetter is not present; each body in presetter.cpp says what it does meanwhile.
+// The tool presetter, as the rest of the program calls it. Built: the
+// start-up with its homing warning and reference image, the shut-down, the
+// toolset buttons and the Machine Manager (startup.cpp, toolset_buttons.cpp,
+// machine_manager.cpp); the settings files have a header of their own
+// (settings_files.h). The rest are placeholders in presetter.cpp, each
+// saying what it does meanwhile.
 #pragma once
+
+#include <functional>
 
 #include "nxr/types.h"
 #include "platform/window.h"
@@ -8,14 +14,44 @@
 namespace app {
 
 int QNPS_GetToolShapeMouseHandler(plat::Window*, unsigned, plat::WParam, plat::LParam);
-void QNPS_ShowMachineManagerDialog();
+// Command 21320: the modal Machine Manager.
+void QNPS_ShowMachineManagerDialog(plat::Window* owner);
+// Its "Output Settings" (also reachable on its own).
+void QNPS_ShowMachineOutputSettingsDialog(plat::Window* owner);
+// Move the shown machine between the Machine Manager's controls and its
+// edit copy.
+void QNPS_LoadMachineFields(plat::Window* dialog);
+void QNPS_StoreMachineFields(plat::Window* dialog);
 void QNPS_ShowNewToolsetDialog();
 int QNPS_IsCheckToolsetWindowOpen();
 // 1 from the start to the end of a tool check.
 int QNPS_IsToolCheckInProgress();
-int QNPS_Startup();
+
+// The last step of the program's start-up: the options and machine files,
+// the homing warning, the homing and the reference image under light
+// source 1. 0 when the operator cancelled the warning (the program ends).
+int QNPS_Startup(plat::Window* owner);
+// The homing warning, "Quarnel(r) Stage Homing Procedure": 1 OK, 0 Cancel.
+int QNPS_ShowStartupWarning(plat::Window* owner);
+// One all-axis go-to that sends the presetter's Z axis (index 1) to its
+// home side, waited for.
+void QNPS_HomeStage(plat::Window* owner);
+// Writes the options file and frees the tool shape; always 1.
+int QNPS_Shutdown(plat::Window* owner);
+// Enables command 21320 in both menus.
 void QNPS_EnableMenuItems();
-void QNPS_Shutdown();
+// The Check Toolset window's two buttons that only name themselves.
+void QNPS_ShowProfileViewPlaceholder(plat::Window* owner);
+void QNPS_ShowToolsetViewPlaceholder(plat::Window* owner);
+// After a change of units, while the Check Toolset window is open: its
+// values, the tool shape and both views in the new units.
+void QNPS_RefreshViews();
+
+// "New Toolset" (50000) and "Recall Toolset" (52000) at the button column's
+// left, one and a half rows apart from `row`; registered with the column.
+void QNPS_CreateToolsetButtons(plat::Window* mainWindow, int left, float row, int width, int height, float offset);
+void QNPS_DestroyToolsetButtons();
+
 void QNPS_RegisterMemoryAllocationNotificationClass();
 void QNPS_RegisterCalculationsNotificationClass();
 void QNPS_RegisterEccentricityViewClass();
@@ -26,5 +62,19 @@ void QNPS_UnregisterWindowClasses();
 void QNPS_DrawMaterial(ImageBuffer* image);
 // 1 once a tool shape is the presetter's CAD drawing.
 int QNPS_IsToolShapeDefined();
+
+// What the start-up and the views call of the parts built later.
+void QNPS_ClearToolsetRecord();
+void QNPS_FillCheckToolsetWindow();
+void QNPS_RescaleToolShapeDrawing();
+void QNPS_FreeShapePointList();
+void QNPS_DestroyShapePointVector();
+void QNPS_EnableDebugImages();
+void QNPS_RepaintEccentricityView();
+void QNPS_RepaintUnfoldedView();
+
+// Test seam: the reference image's grab instead of the acquisition's (an
+// empty function puts it back).
+void QNPS_SetReferenceGrabForTest(std::function<void(plat::Window* owner)> grab);
 
 }  // namespace app

@@ -65,7 +65,10 @@ inline int DeadlineScale() {
 //                         when the program ($pid) has ended
 //   find_window PATTERN [SECONDS]   the first visible window whose name
 //                         matches (a dialog's deadline by default)
-//   find_main             the main window, within the start-up's deadline
+//   find_main             the main window, within the start-up's deadline;
+//                         on the way it answers the homing warning every
+//                         start shows with OK (homing=own before it: the
+//                         script answers the warning itself)
 //   wait_gone PATTERN     until no visible window's name matches
 //   wait_closed WINDOW    until that window is not shown (another of the
 //                         same name may be)
@@ -135,7 +138,32 @@ is_gone() { ! is_shown "$1"; }
 # while the window is briefly unmapped and give nothing.
 named_now() { found=$(named "$1"); [ -n "$found" ]; }
 find_window() { local found; await "${2:-$event_wait}" "a window named $1" named_now "$1" && echo "$found"; }
-find_main() { find_window '^Quarnel\(r\) ZoZuza$' "$start_wait"; }
+# Every start asks "Quarnel(r) Stage Homing Procedure" before the main
+# window shows. While waiting for the main window, Return goes to the
+# warning's default button OK once the warning has the keyboard, and again
+# every 3 s while it stays (a key pressed as it maps can go astray).
+homing=ok
+homing_title='^Quarnel\(r\) Stage Homing Procedure$'
+answer_homing() {
+  local w
+  w=$(named "$homing_title")
+  [ -n "$w" ] || return 0
+  homing_polls=$((homing_polls + 1))
+  takes_keys_given "$w" || return 0
+  if [ "$homing_pressed" -lt 0 ] || [ $((homing_polls - homing_pressed)) -ge 30 ]; then
+    xdotool key Return
+    homing_pressed=$homing_polls
+  fi
+}
+main_shown() {
+  named_now '^Quarnel\(r\) ZoZuza$' && return 0
+  [ "$homing" = ok ] && answer_homing
+  return 1
+}
+find_main() {
+  homing_polls=0; homing_pressed=-1; focus_polls=0
+  await "$start_wait" "the main window" main_shown && echo "$found"
+}
 wait_gone() { await "$event_wait" "no window named $1" is_gone "$1"; }
 is_closed() { ! xwininfo -id "$1" 2>/dev/null | grep -q 'IsViewable'; }
 wait_closed() { await "$event_wait" "window $1 closed" is_closed "$1"; }

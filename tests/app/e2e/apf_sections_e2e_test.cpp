@@ -55,8 +55,11 @@ TEST_F(ApfSectionsOnVirtualScreen, SectionsPassOnThePartAndFailOnAShiftedOne) {
           "main=$(find_main) || no_main\n"
           "wait_keys \"$main\"; wait_drawn\n" +
           qntest::ReadDrawingScript(drawing.string(), true) +
-          "focus \"$main\"; shot start\n" + grab +
-          "wait_change start 0 100 640 300; shot grabbed\n"
+          // The presetter's reference image at start-up is already this
+          // camera's frame, so the grab changes no pixel: the screen
+          // settling after it is what the shot waits for.
+          "focus \"$main\"\n" + grab +
+          "shot grabbed\n"
           "note green_grab \"$(colour_count root " + kPassGreen + " " + image + ")\"\n"
           "note red_grab \"$(colour_count root " + kFailRed + " " + image + ")\"\n"
           "live_until " + kPassGreen + " 2\n"

@@ -523,8 +523,9 @@ TEST_F(ProgramOnVirtualScreen, APasswordGuardsTheSettingsAndIsStoredOnlyAsAHash)
 
 // A station with one simulated capture device (uniform frames whose grey
 // level steps with every frame): Ctrl+L shows live frames at the client
-// origin in place of the start-up image, a click on the image stops live
-// video and keeps the last frame, and Exit writes the stream formats.
+// origin in place of the reference image the start-up grabbed, a click on
+// the image stops live video and keeps the last frame, and Exit writes the
+// stream formats.
 TEST_F(ProgramOnVirtualScreen, LiveVideoFromTheSimulatedCameraStopsAtAClickAndIsRecordedAtExit) {
   MakeProgramFolder(bin_ / "qnZozuza",
                     "Quarnel(r) ZoZuza\n\nVersion 17.06(r) 21/May./2025\nx\n\n"
@@ -582,7 +583,7 @@ TEST_F(ProgramOnVirtualScreen, LiveVideoFromTheSimulatedCameraStopsAtAClickAndIs
   while (top < 100 && still.At(kScreenWidth - 20, top) == band) ++top;
   while (top < 100 && live1.At(5, top) != live1.At(5, top + 240)) ++top;
   // A live frame fills exactly 640 x 480 client pixels from the origin with
-  // one grey; the start-up image there is not one grey.
+  // one grey.
   auto uniform = [&](const Image& img) {
     const std::uint32_t grey = img.At(0, top);
     for (int y = top; y < top + 480; y += 7)
@@ -590,7 +591,9 @@ TEST_F(ProgramOnVirtualScreen, LiveVideoFromTheSimulatedCameraStopsAtAClickAndIs
         if (img.At(x, y) != grey) return false;
     return img.At(639, top + 479) == grey && ((grey >> 16) & 0xFF) == (grey & 0xFF);
   };
-  EXPECT_FALSE(uniform(still)) << "the start-up image is not shown before live video";
+  // The presetter's reference image, grabbed at start-up, replaced the
+  // start-up image with a frame of the camera.
+  EXPECT_TRUE(uniform(still)) << "the reference image is not shown before live video";
   ASSERT_TRUE(uniform(live1)) << "no simulator frame at the client origin";
   ASSERT_TRUE(uniform(live2));
   EXPECT_NE(live1.At(0, top), live2.At(0, top)) << "the frames did not change";

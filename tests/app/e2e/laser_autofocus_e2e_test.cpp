@@ -136,8 +136,11 @@ TEST_F(LaserAutoFocusOnScreen, ThePreviewFindsTheSpotAndTheRunMovesXByItsShift) 
           "activate_toolbox() { local w; w=$(geometry \"$t\"); click \"$t\" \"$((${w%%x*} - 12)) 8\"; }\n"
           "\"$1\" > \"$out/program.log\" 2>&1 & pid=$!\n"
           "main=$(find_main) || no_main\n"
-          "wait_keys \"$main\"; wait_drawn; shot start\n" + grab +
-          "wait_change start 0 100 640 300; shot grabbed\n"
+          // The presetter's reference image at start-up is already this
+          // camera's frame, so the grab changes no pixel: the screen
+          // settling after it is what the shot waits for.
+          "wait_keys \"$main\"; wait_drawn\n" + grab +
+          "shot grabbed\n"
           "open_toolbox\n"
           "selector 0 \"" + radio + "\" " + settings + " && {\n"
           // The dialogs go right of the image, so that none covers the spot.

@@ -58,11 +58,12 @@ TEST_F(MotionSettingsOnScreen, VelocityRegionAndConditionsAsANewUserSetsThem) {
       "  await \"$event_wait\" \"window $1 to change after a click at $2,$3\" looks_other \"$1\" \"$look\"\n"
       "}\n"
       // Settings (the sixth menu); Up from its first item wraps round to
-      // its last enabled one, Motion control settings...
+      // its last one, Manage Machines..., and Up again gives Motion control
+      // settings...
       "open_settings() {\n"
       "  wait_keys \"$main\"\n"
       "  bar_keys \"$main\" Right Right Right Right Right Down; wait_menu\n"
-      "  xdotool key Up Return; wait_no_menu\n"
+      "  xdotool key Up Up Return; wait_no_menu\n"
       "  d=$(find_dialog '^Motion Control Settings$')\n"
       "}\n"
       "\"$1\" > \"$out/program.log\" 2>&1 & pid=$!\n"

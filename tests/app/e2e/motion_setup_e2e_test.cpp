@@ -50,11 +50,12 @@ TEST_F(MotionSetupOnScreen, Axis2VelocityIsSavedAndReadAtTheNextStart) {
       "  await \"$event_wait\" \"window $1 to change after a click at $2,$3\" looks_other \"$1\" \"$look\"\n"
       "}\n"
       // Settings (the sixth menu): Up from its first item wraps round to
-      // Motion control settings...; then the axis number's upper arrow once.
+      // Manage Machines..., Up again to Motion control settings...; then the
+      // axis number's upper arrow once.
       "open_axis2() {\n"
       "  wait_keys \"$main\"\n"
       "  bar_keys \"$main\" Right Right Right Right Right Down; wait_menu\n"
-      "  xdotool key Up Return; wait_no_menu\n"
+      "  xdotool key Up Up Return; wait_no_menu\n"
       "  d=$(find_dialog '^Motion Control Settings$') || return 1\n"
       "  click_changes \"$d\" " + at(app::kMsAxisNumberSpin, 4, 3) + "\n"
       "}\n"

@@ -109,11 +109,12 @@ TEST_F(ParcentralityOnScreen, PatternsRecordedInTheSetupAreFoundAgainAtTheNextSt
       "click() { xdotool mousemove --window \"$1\" $2 $3 click 1; }\n"
       "QN_VIDEOSIM_MAGNIFICATION=0 \"$1\" > \"$out/program.log\" 2>&1 & pid=$!\n"
       "main=$(find_main) || no_main\n"
-      "wait_keys \"$main\"; wait_drawn; shot start\n"
+      "wait_keys \"$main\"; wait_drawn\n"
       // The camera's frame becomes the image the patterns are cut from:
-      // Grab Single Image is the Command menu's first item.
+      // Grab Single Image is the Command menu's first item. The presetter's
+      // reference image at start-up is already that frame, so the grab
+      // changes no pixel and nothing is waited for.
       "bar_keys \"$main\" Right Right Right Right Right Right Down Return; wait_no_menu\n"
-      "wait_change start 0 100 640 300\n"
       // The Command menu is the seventh; its third item is the correction.
       "bar_keys \"$main\" Right Right Right Right Right Right Down Down Down Return\n"
       // The warning is answered with a plain key press: "key --window" on a

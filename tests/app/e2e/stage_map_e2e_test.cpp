@@ -152,7 +152,8 @@ TEST_F(StageMapOnScreen, StartUpHomesAfterTheWarningAndTheControlDialogDisablesT
   EXPECT_EQ(One(results, "exit"), "0") << output;
 
   // Nothing moved before OK; the homing then drove X up and Y down, and the
-  // last move of the start-up took both to 0.
+  // move that took both to 0 came last but for the presetter's homing of Y,
+  // the start-up's final move.
   const std::string sent = peer.Transcript();
   const size_t beforeOk = std::strtoul(One(results, "before_ok").c_str(), nullptr, 10);
   const size_t atMain = std::strtoul(One(results, "at_main").c_str(), nullptr, 10);
@@ -160,11 +161,13 @@ TEST_F(StageMapOnScreen, StartUpHomesAfterTheWarningAndTheControlDialogDisablesT
   ASSERT_LE(atMain, sent.size()) << output;
   EXPECT_TRUE(Moves(sent.substr(0, beforeOk)).empty()) << sent;
   const std::vector<std::string> moves = Moves(sent.substr(beforeOk, atMain - beforeOk));
-  ASSERT_GE(moves.size(), 2u) << sent;
+  ASSERT_GE(moves.size(), 3u) << sent;
   EXPECT_GT(std::stoll(Count(moves.front(), 'X')), 0) << moves.front();
   EXPECT_LT(std::stoll(Count(moves.front(), 'Y')), 0) << moves.front();
-  EXPECT_EQ(Count(moves.back(), 'X'), "0") << moves.back();
-  EXPECT_EQ(Count(moves.back(), 'Y'), "0") << moves.back();
+  const std::string& toZero = moves[moves.size() - 2];
+  EXPECT_EQ(Count(toZero, 'X'), "0") << toZero;
+  EXPECT_EQ(Count(toZero, 'Y'), "0") << toZero;
+  EXPECT_EQ(Count(moves.back(), 'X'), "none") << moves.back();
 
   // The screenshots: the warning's text, the control dialog's two lines,
   // and the map's line shorter once disabled (no path in it).

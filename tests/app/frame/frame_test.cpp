@@ -496,10 +496,10 @@ TEST_F(Frame, MenuStatesGreyWhatIsNotConfigured) {
   for (plat::Menu* menu : {bar, floating}) {
     for (unsigned id : {kCmdIllumination, kCmdDeviceProperties, kCmdDeviceFormat, kCmdZoomFocus, kCmdMotionSettings,
                         kCmdMotionControl, kCmdTestInputs, kCmdSetOutputs, kCmdReadAnalogInputs, kCmdMultiMag,
-                        kCmdParcentrality, kCmdMachineManager})
+                        kCmdParcentrality})
       EXPECT_TRUE(plat::GetMenuState(menu, id, plat::kMfByCommand) & plat::kMfGrayed) << id;
-    // The Motion Toolbox is offered whatever the stage.
-    for (unsigned id : {kCmdOpenImage, kCmdUnits, kCmdLiveVideo, kCmdAbout, kCmdMotionToolbox})
+    // The Motion Toolbox and the Machine Manager are offered whatever the stage.
+    for (unsigned id : {kCmdOpenImage, kCmdUnits, kCmdLiveVideo, kCmdAbout, kCmdMotionToolbox, kCmdMachineManager})
       EXPECT_FALSE(plat::GetMenuState(menu, id, plat::kMfByCommand) & plat::kMfGrayed) << id;
     // No device with several cameras: the camera pop-up is gone, the next
     // item moved up.
