@@ -372,18 +372,22 @@ int SmartCameraValue(int type, int* status) {
 
 // The status is returned; the signal (1 good) comes through the out-parameter.
 int NXR_AcquisitionIsThereAGoodVideoSignal(FrameGrabberType type, int* signal) try {
-  if (type == 0 && !Refusal(type)) return fb::VideoSignal(type, signal);
-  return Grabber32Only(type, {3, 4});
+  if ((type == 0 || type == 4) && !Refusal(type)) return fb::VideoSignal(type, signal);
+  return Grabber32Only(type, {3});
 } NXR_CATCH_AS_STATUS
 int NXR_AcquisitionGetVideoInputFormatAndChannel(FrameGrabberType type, int* standard, int* input,
                                                  int* channel) try {
-  if ((type == 0 || type == 5) && !Refusal(type)) return fb::GetVideoInputFormat(type, standard, input, channel);
-  return Grabber32Only(type, {3, 4});
+  if ((type == 0 || type == 4 || type == 5) && !Refusal(type)) {
+    return fb::GetVideoInputFormat(type, standard, input, channel);
+  }
+  return Grabber32Only(type, {3});
 } NXR_CATCH_AS_STATUS
 int NXR_AcquisitionSetVideoInputFormatAndChannel(FrameGrabberType type, int standard, int input,
                                                  int channel) try {
-  if ((type == 0 || type == 5) && !Refusal(type)) return fb::SetVideoInputFormat(type, standard, input, channel);
-  return Grabber32Only(type, {3, 4});
+  if ((type == 0 || type == 4 || type == 5) && !Refusal(type)) {
+    return fb::SetVideoInputFormat(type, standard, input, channel);
+  }
+  return Grabber32Only(type, {3});
 } NXR_CATCH_AS_STATUS
 // Before binding there is no camera-file procedure to call: not initialised.
 int NXR_AcquisitionLoadCamFile(FrameGrabberType type, int cameraFile) try {

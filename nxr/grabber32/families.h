@@ -1,7 +1,7 @@
-// The FlashBus MV, MX, DX and Xpress frame grabbers (types 0, 1, 2 and 5):
-// the registry of the families, one state block each, and the operations
-// the acquisition exports route to them. Types 1 and 2 bind one library
-// into two independent blocks.
+// The FlashBus MV, MX, DX, Spectrim and Xpress frame grabbers (types 0, 1,
+// 2, 4 and 5): the registry of the families, one state block each, and the
+// operations the acquisition exports route to them. Types 1 and 2 bind one
+// library into two independent blocks.
 #pragma once
 
 #include <array>
@@ -16,7 +16,7 @@
 
 namespace nxr::grabber32 {
 
-enum class Kind { kMv, kMx, kDx, kXpress };
+enum class Kind { kMv, kMx, kDx, kSpectrim, kXpress };
 
 // The vendor procedures by role; each family resolves its own list of them
 // in its own order.
@@ -35,10 +35,10 @@ enum Slot : int {
   kCheckSwitch,
   kVideoCaptureMem,
   kWaitVSync,
+  kWaitHSync,
+  kAsyncGrab,
   kSlotCount
 };
-
-constexpr int kProceduresBound = 13;
 
 struct Family {
   int type;
@@ -46,12 +46,13 @@ struct Family {
   const char* library;  // the name the vendor gives it
   int base;             // status base
   const char* prefix;   // "FB_" or "XP_"
-  std::array<Slot, kProceduresBound> order;
+  const Slot* order;    // the procedures in resolving order
+  int procedures;
 };
 
-// The registry; null for a type that is none of these four.
+// The registry; null for a type that is none of these five.
 const Family* FindFamily(int type);
-inline bool IsFlashBus(int type) { return type == 0 || type == 1 || type == 2 || type == 5; }
+inline bool IsFlashBus(int type) { return type == 0 || type == 1 || type == 2 || type == 4 || type == 5; }
 // The name a slot is resolved by, e.g. "XP_VideoLive".
 const char* ProcedureName(Slot slot);
 
@@ -73,10 +74,18 @@ struct FamilyState {
   plat::Thread thread;
   std::atomic<uint64_t> threadId{0};
 
-  // MV and Xpress: the family's own buffer (a byte vector); MX and DX: the
-  // vendor's capture memory as last reported.
+  // MV, Spectrim and Xpress: the family's own buffer (a byte vector); MX
+  // and DX: the vendor's capture memory as last reported.
   uint8_t* frameMemory = nullptr;
   vendor::CaptureMemory xpressMemory{nullptr, 0};
+  // Spectrim: the ring the board fills, its descriptor, and whether the
+  // board holds it (from its hand-over to its withdrawal). A fetch goes
+  // through the frame buffer, which the caller's pull and the family thread
+  // would otherwise share.
+  uint8_t* ring = nullptr;
+  vendor::CaptureMemory ringMemory{nullptr, 0};
+  bool ringHandedOver = false;
+  std::mutex fetchLock;
 
   int inputFormat = 0, standard = 0, channel = 0;
   int32_t cameraFile = 0;
@@ -139,6 +148,13 @@ int StartCaptureAndDisplayLiveVideo(int type, plat::Window* window, ImageBuffer*
 int StopCaptureLiveVideo(int type);
 // Ends a family thread still running (shutdown comes before its stop).
 void EndThreadBeforeRelease(int type);
+
+// Spectrim: bounds of the wait for the board's next ring slot.
+constexpr uint32_t kSlotWaitMs = 2000;
+// The ring clear: the first two slots, not the third.
+constexpr size_t kRingClearBytes = 2599200;
+// After a failed binding: withdraws and frees what it left of the ring.
+void ReleaseLeftRing(FamilyState& s);
 
 // One frame of capture memory into an image of its size: frame row i (top
 // first, rows frameStride bytes apart) becomes memory row height - 1 - i of

@@ -1,8 +1,9 @@
-// The operations of FlashBus MV, MX, DX and Xpress: capture sizes, video
-// formats and camera files, single grabs, plain live video with frames
-// pulled by the caller, and the capture and capture-and-display modes whose
-// family thread copies the newest frame at most every 33 ms and hands it
-// over whole.
+// The operations of FlashBus MV, MX, DX, Spectrim and Xpress: capture
+// sizes, video formats and camera files, single grabs, plain live video
+// with frames pulled by the caller, and the capture and capture-and-display
+// modes whose family thread copies the newest frame at most every 33 ms and
+// hands it over whole. The Spectrim board fills a ring of three frames on
+// its own; every frame it gives is taken from the slot it has just left.
 #include <cstdlib>
 #include <cstring>
 
@@ -25,7 +26,8 @@ struct Size {
   int width = 0, height = 0;
 };
 
-bool ByFormat(const Family& f) { return f.kind == Kind::kMv || f.kind == Kind::kXpress; }
+bool ByFormat(const Family& f) { return f.kind == Kind::kMv || f.kind == Kind::kSpectrim || f.kind == Kind::kXpress; }
+bool Ring(const Family& f) { return f.kind == Kind::kSpectrim; }
 bool ByCameraFile(const Family& f) { return f.kind == Kind::kMx || f.kind == Kind::kDx; }
 
 int NotConfigured(const Family& f) {
@@ -93,8 +95,13 @@ int CaptureMemoryStep(const Family& f, FamilyState& s, Size size) {
   return NXR_OK;
 }
 
+// Spectrim clears two of its ring's three slots, as its board expects.
 void ClearFrameBuffer(const Family& f, FamilyState& s, Size size) {
-  if (ByFormat(f) && s.frameMemory) std::memset(s.frameMemory, 0, FrameBytes(size));
+  if (Ring(f)) {
+    if (s.ring) std::memset(s.ring, 0, kRingClearBytes);
+  } else if (ByFormat(f) && s.frameMemory) {
+    std::memset(s.frameMemory, 0, FrameBytes(size));
+  }
 }
 
 // MX's 16-bit samples: the vendor is told through a copy of its record
@@ -125,7 +132,8 @@ int Choose16Bit(const Family& f, FamilyState& s, const ImageBuffer* image) {
 // "FB_VideoOffscreen", "FB_VideoLive"(1, 2) and, for MX and DX, the wait
 // for vertical sync: what every start of video does.
 int StartVideo(const Family& f, FamilyState& s, Size size) {
-  if (Call<FbVideoOffscreenProc>(s, kVideoOffscreen)(size.width, size.height, 24, f.kind == Kind::kMx ? 1 : 0) != 0) {
+  const int32_t last = f.kind == Kind::kMx || Ring(f) ? 1 : 0;
+  if (Call<FbVideoOffscreenProc>(s, kVideoOffscreen)(size.width, size.height, 24, last) != 0) {
     return Refused(f, NXR_G32_OFFSCREEN_REFUSED);
   }
   if (Call<FbVideoLiveProc>(s, kVideoLive)(1, 2) != 0) return Refused(f, NXR_G32_VIDEO_REFUSED);
@@ -156,12 +164,39 @@ void CopyFrame16(const uint8_t* frame, ImageBuffer* image) {
   FillBitmapFromExtendedPlane(image);
 }
 
-void CopyInto(const FamilyState& s, bool sixteen, ImageBuffer* image) {
+// Spectrim: the frame of the slot the board fills now, once it has moved
+// on to the next, through the frame buffer into an image of the capture
+// size. A slot index outside the ring, or a board that does not move on
+// within kSlotWaitMs (or before the family thread is told to stop), ends
+// the fetch with 613 and nothing read.
+int FetchFromRing(const Family& f, FamilyState& s, ImageBuffer* image, const std::atomic<int>* stop) {
+  std::lock_guard<std::mutex> lock(s.fetchLock);
+  if (!s.ring || !s.frameMemory) return Refused(f, NXR_G32_ASYNC_GRAB_FAILED);
+  auto asyncGrab = Call<FbAsyncGrabProc>(s, kAsyncGrab);
+  const int16_t slot = asyncGrab(vendor::kAsyncSlotIndex, 0, 0);
+  if (slot < 0 || slot > 2) return Refused(f, NXR_G32_ASYNC_GRAB_FAILED);
+  asyncGrab(vendor::kAsyncBeforeWait, 0, vendor::kAsyncBeforeWaitSecond);
+  const uint32_t start = plat::GetTickCount();
+  while (asyncGrab(vendor::kAsyncSlotIndex, 0, 0) == slot) {
+    if (plat::GetTickCount() - start > kSlotWaitMs || (stop && stop->load() == 1)) {
+      return Refused(f, NXR_G32_ASYNC_GRAB_FAILED);
+    }
+  }
+  const size_t bytes = FrameBytes({image->width, image->height});
+  std::memcpy(s.frameMemory, s.ring + static_cast<size_t>(slot) * bytes, bytes);
+  CopyFrame(s.frameMemory, static_cast<size_t>(image->width) * 3, image);
+  return NXR_OK;
+}
+
+int CopyInto(const Family& f, FamilyState& s, bool sixteen, ImageBuffer* image,
+             const std::atomic<int>* stop = nullptr) {
+  if (Ring(f)) return FetchFromRing(f, s, image, stop);
   if (sixteen && Extended(image)) {
     CopyFrame16(s.frameMemory, image);
   } else {
     CopyFrame(s.frameMemory, s.frameStride, image);
   }
+  return NXR_OK;
 }
 
 // ---- the family thread and its hand-over --------------------------------
@@ -172,7 +207,7 @@ void OfferFrame(FamilyState& s) {
   s.frameWaiting = true;
 }
 
-void ThreadLoop(FamilyState* state, bool display) {
+void ThreadLoop(const Family* family, FamilyState* state, bool display) {
   FamilyState& s = *state;
   s.threadId = plat::CurrentThreadId();
   const bool sixteen = s.mode16 == 1;
@@ -188,7 +223,8 @@ void ThreadLoop(FamilyState* state, bool display) {
     }
     last = now;
     ImageBuffer* frame = s.back;  // only this thread touches it
-    CopyInto(s, sixteen, frame);
+    // A fetch that found no new slot shows the frame before again.
+    CopyInto(*family, s, sixteen, frame, &s.stopRequest);
     if (memoryDc) {
       plat::GdiObject* selected = plat::SelectObject(memoryDc, frame->bitmap);
       if (!previous) previous = selected;
@@ -214,7 +250,7 @@ void DeliverWaitingFrame(FamilyState& s, const ImageBuffer* image) {
 }
 
 void DeliverWaitingFrames(const ImageBuffer* image) {
-  for (int type : {0, 1, 2, 5}) DeliverWaitingFrame(State(type), image);
+  for (int type : {0, 1, 2, 4, 5}) DeliverWaitingFrame(State(type), image);
 }
 
 const bool kRegistered = (RegisterFrameHandOver(DeliverWaitingFrames), true);
@@ -293,7 +329,8 @@ int StartCapture(int type, plat::Window* window, ImageBuffer* image, NXR_POINT_2
   RememberGeometry(f, s, size);
   s.threadEnded = 0;
   FamilyState* state = &s;
-  if (!s.thread.Start([state, display] { ThreadLoop(state, display); }, kThreadStack)) {
+  const Family* family = &f;
+  if (!s.thread.Start([family, state, display] { ThreadLoop(family, state, display); }, kThreadStack)) {
     s.threadEnded = 1;
     Call<FbVideoLiveProc>(s, kVideoLive)(0, 2);
     EndHandOver(s);
@@ -352,7 +389,9 @@ int SetVideoInputFormat(int type, int standard, int input, int channel) {
   s.channel = channel;
   s.configured = 1;
   const size_t bytes = FrameBytes(CaptureSize(f, s));
-  if (f.kind == Kind::kMv) {
+  if (Ring(f)) {
+    ClearFrameBuffer(f, s, CaptureSize(f, s));
+  } else if (f.kind == Kind::kMv) {
     std::free(s.frameMemory);
     s.frameMemory = nullptr;
     int status = NXR_OK;
@@ -395,6 +434,8 @@ int VideoSignal(int type, int* signal) {
   if (signal) *signal = 0;
   if (s.initialized.load() != 1) return NXR_ACQ_NOT_INITIALIZED;
   if (!s.configured) return NotConfigured(f);
+  // The Spectrim board needs a moment before it knows.
+  if (Ring(f)) Call<FbWaitMsProc>(s, kWaitMs)(55);
   intptr_t value = 0;
   if (Call<FbGetMiscParmProc>(s, kGetMiscParm)(vendor::kQueryVideoSignal, &value) == vendor::kFailed) {
     return Refused(f, NXR_G32_QUERY_FAILED);
@@ -417,13 +458,17 @@ int GrabSingleImage(int type, ImageBuffer* image, int waitMs) {
   if (int started = StartVideo(f, s, size)) return started;
   auto videoLive = Call<FbVideoLiveProc>(s, kVideoLive);
   Call<FbWaitMsProc>(s, kWaitMs)(waitMs);
+  if (Ring(f)) {
+    if (int fetched = FetchFromRing(f, s, image, nullptr)) return fetched;
+    return videoLive(0, 2) != 0 ? Refused(f, NXR_G32_VIDEO_REFUSED) : int{NXR_OK};
+  }
   if (ByCameraFile(f)) {
     if (int synced = WaitVSync(f, s)) return synced;
   } else if (videoLive(0, 2) != 0) {
     return Refused(f, NXR_G32_VIDEO_REFUSED);
   }
   RememberGeometry(f, s, size);
-  CopyInto(s, s.mode16 == 1, image);
+  CopyInto(f, s, s.mode16 == 1, image);
   if (ByCameraFile(f) && videoLive(0, 2) != 0) return Refused(f, NXR_G32_VIDEO_REFUSED);
   return NXR_OK;
 }
@@ -456,10 +501,12 @@ int StopLiveVideo(int type) {
 }
 
 int ImageDuringLiveVideo(int type, ImageBuffer* image) {
+  const Family& f = *FindFamily(type);
   FamilyState& s = State(type);
   if (s.live.load() != 1) return NXR_ACQ_NOT_LIVE;
   if (!image) return NXR_NULL_IMAGE;
   if (image->width != s.frameWidth || image->height != s.frameHeight) return NXR_SIZE_MISMATCH;
+  if (Ring(f)) return FetchFromRing(f, s, image, nullptr);
   if (!s.frameMemory) return NXR_ACQ_NOT_LIVE;
   CopyFrame(s.frameMemory, s.frameStride, image);
   return NXR_OK;
@@ -478,6 +525,17 @@ int StopCaptureLiveVideo(int type) {
   FamilyState& s = State(type);
   if (s.live.load() != 1) return NXR_ACQ_NOT_LIVE;
   s.stopRequest = 1;
+  // The Spectrim's thread may be waiting for the board's next slot: the
+  // video stops only after the thread has ended.
+  if (Ring(f)) {
+    WaitForThread(s);
+    EndHandOver(s);
+    if (s.slots[kVideoLive] && Call<FbVideoLiveProc>(s, kVideoLive)(0, 2) != 0) {
+      return Refused(f, NXR_G32_VIDEO_REFUSED);
+    }
+    s.live = 0;
+    return NXR_OK;
+  }
   if (s.slots[kVideoLive] && Call<FbVideoLiveProc>(s, kVideoLive)(0, 2) != 0) {
     return Refused(f, NXR_G32_VIDEO_REFUSED);
   }

@@ -1,7 +1,8 @@
 // The vendor interface of the FlashBus and Xpress frame grabbers, as the
 // image library binds it: the procedures resolved by name after loading
-// "FBUS32.DLL", "FBUSMX.DLL" or "XPRESS.DLL" (the Xpress procedures are the
-// same with "XP_" for "FB_"), and the records they exchange. Integer
+// "FBUS32.DLL", "FBUSMX.DLL", "FBSPECTRIM.DLL" or "XPRESS.DLL" (the Xpress
+// procedures are the same with "XP_" for "FB_"), and the records they
+// exchange. Integer
 // arguments are 32-bit; every result is 16-bit of which only the low 16
 // bits are examined; what is passed as an address is pointer-sized.
 #pragma once
@@ -27,6 +28,9 @@ using FbSetI2cRegProc = int16_t (*)(int32_t device, int32_t reg, int32_t value);
 using FbCheckSwitchProc = int16_t (*)();
 using FbVideoCaptureMemProc = int16_t (*)(void* record, int32_t use);
 using FbWaitVSyncProc = int16_t (*)(int32_t count);
+using FbWaitHSyncProc = int16_t (*)(int32_t count);
+// Spectrim: (command, two parameters); -1 is failure.
+using FbAsyncGrabProc = int16_t (*)(int32_t command, int32_t first, int32_t second);
 }
 
 namespace nxr::grabber32::vendor {
@@ -60,6 +64,17 @@ struct CaptureMemory {
   void* address;
   uint32_t size;
 };
+
+// The Spectrim's ring: three slots of 760 x 570 x 3 bytes handed over once
+// at binding, slot k of the current capture size starting at k x width x
+// height x 3. "FB_AsyncGrab" commands: start filling the slots in turn,
+// the index of the slot being filled now (0-2), and the call made before
+// each wait for the index to move on.
+constexpr uint32_t kRingSlotBytes = 1299600;
+constexpr uint32_t kRingBytes = 3 * kRingSlotBytes;
+constexpr int32_t kAsyncStart = 1, kAsyncStartFirst = 2, kAsyncStartSecond = 0x18000000;
+constexpr int32_t kAsyncSlotIndex = 3;
+constexpr int32_t kAsyncBeforeWait = 7, kAsyncBeforeWaitSecond = 0x20000000;
 
 // The failure result of the capture-memory and video-signal calls.
 constexpr int16_t kFailed = -1;
