@@ -49,6 +49,7 @@ int Unsupported(int* status) {
 using namespace nxr::acq;
 using nxr::SetStatus;
 namespace fb = nxr::grabber32;
+namespace fp = nxr::grabber32::flashpoint;
 namespace other = nxr::grabber32::other;
 
 // ---- every type ----------------------------------------------------------------
@@ -59,7 +60,7 @@ int NXR_AcquisitionInitializeFramegrabber(FrameGrabberType type, int libraryFlag
   if (pseudo::IsPseudo(type)) return pseudo::Initialize(type);
   if (type == kDirectShow) return dshow::Initialize();
   if (type == kPixci) return pixci::Initialize(libraryFlag, libraryFile);
-  if (fb::IsFlashBus(type)) return fb::Initialize(type);
+  if (fb::IsFlashBus(type) || fb::IsFlashPoint(type)) return fb::Initialize(type);
   return other::Initialize();
 } NXR_CATCH_AS_STATUS
 
@@ -68,7 +69,7 @@ int NXR_AcquisitionShutdownFramegrabber(FrameGrabberType type) try {
   if (pseudo::IsPseudo(type)) return pseudo::Shutdown(type);
   if (type == kDirectShow) return dshow::Shutdown();
   if (type == kPixci) return pixci::Shutdown();
-  if (fb::IsFlashBus(type)) return fb::Shutdown(type);
+  if (fb::IsFlashBus(type) || fb::IsFlashPoint(type)) return fb::Shutdown(type);
   return other::NotInitialized();
 } NXR_CATCH_AS_STATUS
 
@@ -79,7 +80,7 @@ int NXR_AcquisitionIsFramegrabberInitialized(FrameGrabberType type, int* status)
   if (pseudo::IsPseudo(type)) return pseudo::IsInitialized(type);
   if (type == kDirectShow) return dshow::IsInitialized(status);
   if (type == kPixci) return pixci::IsInitialized(status);
-  if (fb::IsFlashBus(type)) return fb::IsInitialized(type);
+  if (fb::IsFlashBus(type) || fb::IsFlashPoint(type)) return fb::IsInitialized(type);
   return 0;
 } NXR_CATCH_INTO(status)
 
@@ -90,6 +91,7 @@ ImageBuffer* NXR_AcquisitionCreateCompatibleImageBuffer(FrameGrabberType type, i
   if (type == kDirectShow) return dshow::CreateCompatibleImage(status);
   if (type == kPixci) return pixci::CreateCompatibleImage(status);
   if (fb::IsFlashBus(type)) return fb::CreateCompatibleImage(type, status);
+  if (fb::IsFlashPoint(type)) return fp::CreateCompatibleImage(status);
   SetStatus(status, other::NotInitialized());
   return nullptr;
 } NXR_CATCH_INTO(status)
@@ -101,6 +103,7 @@ int NXR_AcquisitionGetFramegrabberNativeImageWidth(FrameGrabberType type, int* s
   if (type == kDirectShow) return dshow::NativeWidth(status);
   if (type == kPixci) return pixci::NativeWidth(status);
   if (fb::IsFlashBus(type)) return fb::NativeWidth(type, status);
+  if (fb::IsFlashPoint(type)) return fp::NativeWidth(status);
   SetStatus(status, other::NotInitialized());
   return 0;
 } NXR_CATCH_INTO(status)
@@ -112,6 +115,7 @@ int NXR_AcquisitionGetFramegrabberNativeImageHeight(FrameGrabberType type, int* 
   if (type == kDirectShow) return dshow::NativeHeight(status);
   if (type == kPixci) return pixci::NativeHeight(status);
   if (fb::IsFlashBus(type)) return fb::NativeHeight(type, status);
+  if (fb::IsFlashPoint(type)) return fp::NativeHeight(status);
   SetStatus(status, other::NotInitialized());
   return 0;
 } NXR_CATCH_INTO(status)
@@ -122,6 +126,7 @@ int NXR_AcquisitionGrabSingleImage(ImageBuffer* image, FrameGrabberType type, in
   if (type == kDirectShow) return dshow::GrabSingleImage(image, waitMs);
   if (type == kPixci) return pixci::GrabSingleImage(image, waitMs);
   if (fb::IsFlashBus(type)) return fb::GrabSingleImage(type, image, waitMs);
+  if (fb::IsFlashPoint(type)) return fp::GrabSingleImage(image, waitMs);
   return other::NotInitialized();
 } NXR_CATCH_AS_STATUS
 
@@ -131,6 +136,7 @@ int NXR_AcquisitionGetImageDuringLiveVideo(ImageBuffer* image, FrameGrabberType 
   if (type == kDirectShow) return dshow::ImageDuringLiveVideo(image);
   if (type == kPixci) return pixci::ImageDuringLiveVideo(image);
   if (fb::IsFlashBus(type)) return fb::ImageDuringLiveVideo(type, image);
+  if (fb::IsFlashPoint(type)) return fp::ImageDuringDisplay(image);
   return other::NotLive(type);
 } NXR_CATCH_AS_STATUS
 
@@ -338,16 +344,16 @@ int NXR_AcquisitionIsNewImageAvailableFromLiveImageStreamCapture(FrameGrabberTyp
 
 // ---- the 32-bit families' own operations ------------------------------------------
 
-int NXR_AcquisitionStartDisplayLiveVideo(plat::Window*, NXR_POINT_2Di, FrameGrabberType type) try {
+int NXR_AcquisitionStartDisplayLiveVideo(plat::Window* window, NXR_POINT_2Di origin, FrameGrabberType type) try {
   if (int refusal = Refusal(type)) return refusal;
   if (pseudo::IsPseudo(type)) return NXR_OK;
-  return type == 3 ? other::NotInitialized() : NXR_ACQ_NOT_SUPPORTED;
+  return fb::IsFlashPoint(type) ? fp::StartDisplay(window, origin) : NXR_ACQ_NOT_SUPPORTED;
 } NXR_CATCH_AS_STATUS
 
-int NXR_AcquisitionStopDisplayLiveVideo(ImageBuffer*, FrameGrabberType type) try {
+int NXR_AcquisitionStopDisplayLiveVideo(ImageBuffer* image, FrameGrabberType type) try {
   if (int refusal = Refusal(type)) return refusal;
   if (pseudo::IsPseudo(type)) return NXR_OK;
-  return type == 3 ? other::NotLive(type) : NXR_ACQ_NOT_SUPPORTED;
+  return fb::IsFlashPoint(type) ? fp::StopDisplay(image) : NXR_ACQ_NOT_SUPPORTED;
 } NXR_CATCH_AS_STATUS
 
 namespace {
@@ -373,21 +379,24 @@ int SmartCameraValue(int type, int* status) {
 // The status is returned; the signal (1 good) comes through the out-parameter.
 int NXR_AcquisitionIsThereAGoodVideoSignal(FrameGrabberType type, int* signal) try {
   if ((type == 0 || type == 4) && !Refusal(type)) return fb::VideoSignal(type, signal);
-  return Grabber32Only(type, {3});
+  if (fb::IsFlashPoint(type) && !Refusal(type)) return fp::VideoSignal(signal);
+  return Grabber32Only(type, {});
 } NXR_CATCH_AS_STATUS
 int NXR_AcquisitionGetVideoInputFormatAndChannel(FrameGrabberType type, int* standard, int* input,
                                                  int* channel) try {
   if ((type == 0 || type == 4 || type == 5) && !Refusal(type)) {
     return fb::GetVideoInputFormat(type, standard, input, channel);
   }
-  return Grabber32Only(type, {3});
+  if (fb::IsFlashPoint(type) && !Refusal(type)) return fp::GetVideoInputFormat(standard, input, channel);
+  return Grabber32Only(type, {});
 } NXR_CATCH_AS_STATUS
 int NXR_AcquisitionSetVideoInputFormatAndChannel(FrameGrabberType type, int standard, int input,
                                                  int channel) try {
   if ((type == 0 || type == 4 || type == 5) && !Refusal(type)) {
     return fb::SetVideoInputFormat(type, standard, input, channel);
   }
-  return Grabber32Only(type, {3});
+  if (fb::IsFlashPoint(type) && !Refusal(type)) return fp::SetVideoInputFormat(standard, input, channel);
+  return Grabber32Only(type, {});
 } NXR_CATCH_AS_STATUS
 // Before binding there is no camera-file procedure to call: not initialised.
 int NXR_AcquisitionLoadCamFile(FrameGrabberType type, int cameraFile) try {

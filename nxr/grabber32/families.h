@@ -16,7 +16,7 @@
 
 namespace nxr::grabber32 {
 
-enum class Kind { kMv, kMx, kDx, kSpectrim, kXpress };
+enum class Kind { kMv, kMx, kDx, kFlashPoint, kSpectrim, kXpress };
 
 // The vendor procedures by role; each family resolves its own list of them
 // in its own order.
@@ -37,6 +37,8 @@ enum Slot : int {
   kWaitVSync,
   kWaitHSync,
   kAsyncGrab,
+  kSetKeyMode,
+  kSetMiscParm,
   kSlotCount
 };
 
@@ -45,13 +47,14 @@ struct Family {
   Kind kind;
   const char* library;  // the name the vendor gives it
   int base;             // status base
-  const char* prefix;   // "FB_" or "XP_"
+  const char* prefix;   // "FB_", "XP_" or "FPV_"
   const Slot* order;    // the procedures in resolving order
   int procedures;
 };
 
-// The registry; null for a type that is none of these five.
+// The registry; null for a type that is none of these six.
 const Family* FindFamily(int type);
+inline bool IsFlashPoint(int type) { return type == 3; }
 inline bool IsFlashBus(int type) { return type == 0 || type == 1 || type == 2 || type == 4 || type == 5; }
 // The name a slot is resolved by, e.g. "XP_VideoLive".
 const char* ProcedureName(Slot slot);
@@ -75,7 +78,8 @@ struct FamilyState {
   std::atomic<uint64_t> threadId{0};
 
   // MV, Spectrim and Xpress: the family's own buffer (a byte vector); MX
-  // and DX: the vendor's capture memory as last reported.
+  // and DX: the vendor's capture memory as last reported; FlashPoint: its
+  // readback buffer of 32-bit pixels.
   uint8_t* frameMemory = nullptr;
   vendor::CaptureMemory xpressMemory{nullptr, 0};
   // Spectrim: the ring the board fills, its descriptor, and whether the
@@ -94,7 +98,8 @@ struct FamilyState {
   // set-up: vendor memory is never written.
   alignas(8) uint8_t record16[vendor::kConfigRecordSize] = {};
 
-  // Thread targets, fixed while a thread runs.
+  // Thread targets, fixed while a thread runs; FlashPoint: the screen
+  // position of its video window.
   plat::Window* window = nullptr;
   NXR_POINT_2Di origin{0, 0};
   int frameWidth = 0, frameHeight = 0;
@@ -129,6 +134,7 @@ int LoadVendorLibrary(const Family& family, FamilyState& s);
 int ResolveProcedures(const Family& family, FamilyState& s);
 
 // ---- the operations the exports route to --------------------------------
+// Binding and shutdown of every family here, FlashPoint included.
 int Initialize(int type);
 int Shutdown(int type);
 int IsInitialized(int type);
@@ -155,6 +161,28 @@ constexpr uint32_t kSlotWaitMs = 2000;
 constexpr size_t kRingClearBytes = 2599200;
 // After a failed binding: withdraws and frees what it left of the ring.
 void ReleaseLeftRing(FamilyState& s);
+
+// The window's client origin on the screen and its client size; false when
+// the window is not known (or in a build without windows).
+bool WindowClientArea(plat::Window* window, NXR_POINT_2Di* origin, NXR_SIZE_2Di* size);
+
+// FlashPoint (type 3): live video is an overlay that the board draws on the
+// screen; frames reach images only by reading its pixels back.
+namespace flashpoint {
+int NativeWidth(int* status);
+int NativeHeight(int* status);
+ImageBuffer* CreateCompatibleImage(int* status);
+int SetVideoInputFormat(int standard, int input, int channel);
+int GetVideoInputFormat(int* standard, int* input, int* channel);
+int VideoSignal(int* signal);
+int GrabSingleImage(ImageBuffer* image, int waitMs);
+int StartDisplay(plat::Window* window, NXR_POINT_2Di position);
+int ImageDuringDisplay(ImageBuffer* image);
+int StopDisplay(ImageBuffer* image);
+// Readback buffer (rows of width 4-byte pixels, top row first) into an
+// image of the same size, bottom-up.
+void ConvertReadback(const uint8_t* buffer, ImageBuffer* image);
+}  // namespace flashpoint
 
 // One frame of capture memory into an image of its size: frame row i (top
 // first, rows frameStride bytes apart) becomes memory row height - 1 - i of

@@ -19,6 +19,9 @@ constexpr Slot kMxOrder[] = {kInit,           kSetVideoConfig, kCleanup,     kGe
 constexpr Slot kMvOrder[] = {kInit,           kSetVideoConfig, kCleanup,     kGetMiscParm, kSetInputOffset,
                              kSetVideoWindow, kVideoLive,      kCopyVgaRect, kWaitMs,      kVideoOffscreen,
                              kSetI2cReg,      kCheckSwitch,    kVideoCaptureMem};
+constexpr Slot kFlashPointOrder[] = {kInit,         kSetVideoConfig, kCleanup,     kGetMiscParm,
+                                     kSetInputOffset, kSetVideoWindow, kVideoLive,  kCopyVgaRect,
+                                     kWaitMs,       kVideoOffscreen, kSetKeyMode,  kSetMiscParm};
 constexpr Slot kSpectrimOrder[] = {kInit,         kSetVideoConfig, kCleanup,         kGetMiscParm, kSetInputOffset,
                                    kSetVideoWindow, kVideoLive,    kCopyVgaRect,     kWaitMs,      kVideoOffscreen,
                                    kSetI2cReg,    kCheckSwitch,    kVideoCaptureMem, kWaitHSync,   kWaitVSync,
@@ -33,6 +36,7 @@ constexpr Family kFamilies[] = {
     {0, Kind::kMv, "FBUS32.DLL", 200, "FB_", kMvOrder, Count(kMvOrder)},
     {1, Kind::kMx, "FBUSMX.DLL", 400, "FB_", kMxOrder, Count(kMxOrder)},
     {2, Kind::kDx, "FBUSMX.DLL", 500, "FB_", kMxOrder, Count(kMxOrder)},
+    {3, Kind::kFlashPoint, "FP3D32.DLL", 300, "FPV_", kFlashPointOrder, Count(kFlashPointOrder)},
     {4, Kind::kSpectrim, "FBSPECTRIM.DLL", 600, "FB_", kSpectrimOrder, Count(kSpectrimOrder)},
     {5, Kind::kXpress, "XPRESS.DLL", 700, "XP_", kMvOrder, Count(kMvOrder)},
 };
@@ -40,11 +44,15 @@ constexpr Family kFamilies[] = {
 constexpr const char* kSlotNames[kSlotCount] = {
     "Init",       "SetVideoConfig",  "Cleanup",       "GetMiscParm", "SetInputOffset",
     "SetVideoWindow", "VideoLive",   "CopyVGARect",   "WaitMS",      "VideoOffscreen",
-    "SetI2CReg",  "CheckSwitch",     "VideoCaptureMem", "WaitVSync", "WaitHSync", "AsyncGrab"};
+    "SetI2CReg",  "CheckSwitch",     "VideoCaptureMem", "WaitVSync", "WaitHSync", "AsyncGrab",
+    "SetKeyMode", "SetMiscParm"};
 
-FamilyState gStates[5];
+FamilyState gStates[6];
 
-int Index(int type) { return type == 5 ? 3 : type == 4 ? 4 : type; }
+int Index(int type) { return type == 5 ? 3 : type == 3 ? 5 : type; }
+
+// FlashPoint numbers its refused initialisation apart from its block.
+constexpr int kFlashPointInitRefused = 312;
 
 // Rings whose withdrawal the board refused: it may still write them, so
 // they are never freed.
@@ -128,7 +136,9 @@ int Initialize(int type) {
   for (void*& slot : s.slots) slot = nullptr;
   if (int loaded = LoadVendorLibrary(family, s)) return loaded;
   if (int resolved = ResolveProcedures(family, s)) return resolved;
-  if (Call<FbInitProc>(s, kInit)() != 0) return family.base + NXR_G32_INIT_REFUSED;
+  if (Call<FbInitProc>(s, kInit)() != 0) {
+    return family.kind == Kind::kFlashPoint ? kFlashPointInitRefused : family.base + NXR_G32_INIT_REFUSED;
+  }
   if (family.kind == Kind::kMv || family.kind == Kind::kXpress) {
     Call<FbSetI2cRegProc>(s, kSetI2cReg)(156, 16, 1);
   }
@@ -184,7 +194,7 @@ int Shutdown(int type) {
   plat::FreeLibrary(s.library);
   s.library = nullptr;
   for (void*& slot : s.slots) slot = nullptr;
-  if (family.kind == Kind::kMv) {
+  if (family.kind == Kind::kMv || family.kind == Kind::kFlashPoint) {
     std::free(s.frameMemory);
     s.frameMemory = nullptr;
   }

@@ -31,6 +31,24 @@ using FbWaitVSyncProc = int16_t (*)(int32_t count);
 using FbWaitHSyncProc = int16_t (*)(int32_t count);
 // Spectrim: (command, two parameters); -1 is failure.
 using FbAsyncGrabProc = int16_t (*)(int32_t command, int32_t first, int32_t second);
+
+// FlashPoint ("FP3D32.DLL", "FPV_" procedures): 0 is success, except
+// "FPV_GetMiscParm", which fails with -1. Screen positions and sizes are
+// 16-bit; "FPV_CopyVGARect" reads a rectangle of 32-bit pixels (blue,
+// green, red, unused) from the screen or from off-screen memory.
+using FpvInitProc = int16_t (*)();
+using FpvSetVideoConfigProc = int16_t (*)(int32_t input, int32_t standard, int32_t channel, int32_t reserved);
+using FpvCleanupProc = int16_t (*)();
+using FpvGetMiscParmProc = int16_t (*)(int32_t query, intptr_t* value);
+using FpvSetInputOffsetProc = int16_t (*)(int32_t x, int32_t y);
+using FpvSetVideoWindowProc = int16_t (*)(int16_t x, int16_t y, int16_t width, int16_t height, int32_t mode);
+using FpvVideoLiveProc = int16_t (*)(int32_t on, int32_t mode);
+using FpvCopyVgaRectProc = int16_t (*)(int16_t x, int16_t y, int16_t width, int16_t height, void* buffer,
+                                       int32_t key, int32_t source);
+using FpvWaitMsProc = int16_t (*)(int32_t milliseconds);
+using FpvVideoOffscreenProc = int16_t (*)(int32_t width, int32_t height, int32_t bits, int32_t mode);
+using FpvSetKeyModeProc = int16_t (*)(int32_t mode);
+using FpvSetMiscParmProc = int16_t (*)(int32_t query, intptr_t value);
 }
 
 namespace nxr::grabber32::vendor {
@@ -75,6 +93,13 @@ constexpr uint32_t kRingBytes = 3 * kRingSlotBytes;
 constexpr int32_t kAsyncStart = 1, kAsyncStartFirst = 2, kAsyncStartSecond = 0x18000000;
 constexpr int32_t kAsyncSlotIndex = 3;
 constexpr int32_t kAsyncBeforeWait = 7, kAsyncBeforeWaitSecond = 0x20000000;
+
+// "FPV_CopyVGARect" sources: the screen, the off-screen memory that a grab
+// fills; "FPV_SetKeyMode": the overlay keyed into the window, or not.
+constexpr int32_t kReadScreen = 1;
+constexpr int32_t kReadOffscreen = 2;
+constexpr int32_t kKeyOverlay = 0;
+constexpr int32_t kKeyOff = 1;
 
 // The failure result of the capture-memory and video-signal calls.
 constexpr int16_t kFailed = -1;
