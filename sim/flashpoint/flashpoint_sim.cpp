@@ -40,9 +40,10 @@ struct Board {
   std::string log, logCopy;
 };
 
+// Freed when the library is unloaded; no thread of the board's outlives it.
 Board& B() {
-  static Board* board = new Board;  // outlives every caller at unload
-  return *board;
+  static Board board;
+  return board;
 }
 
 uint32_t FramePixel(long n, int x, int y) {
