@@ -9,7 +9,7 @@
 #include "nxr/core/boundary.h"
 #include "nxr/core/library.h"
 #include "nxr/grabber32/families.h"
-#include "nxr/grabber32/other_families.h"
+#include "nxr/grabber32/smart_cameras.h"
 
 namespace nxr::acq {
 namespace {
@@ -50,7 +50,7 @@ using namespace nxr::acq;
 using nxr::SetStatus;
 namespace fb = nxr::grabber32;
 namespace fp = nxr::grabber32::flashpoint;
-namespace other = nxr::grabber32::other;
+namespace sony = nxr::grabber32::sony;
 
 // ---- every type ----------------------------------------------------------------
 
@@ -61,7 +61,7 @@ int NXR_AcquisitionInitializeFramegrabber(FrameGrabberType type, int libraryFlag
   if (type == kDirectShow) return dshow::Initialize();
   if (type == kPixci) return pixci::Initialize(libraryFlag, libraryFile);
   if (fb::IsFlashBus(type) || fb::IsFlashPoint(type)) return fb::Initialize(type);
-  return other::Initialize();
+  return sony::Initialize(type);
 } NXR_CATCH_AS_STATUS
 
 int NXR_AcquisitionShutdownFramegrabber(FrameGrabberType type) try {
@@ -70,7 +70,7 @@ int NXR_AcquisitionShutdownFramegrabber(FrameGrabberType type) try {
   if (type == kDirectShow) return dshow::Shutdown();
   if (type == kPixci) return pixci::Shutdown();
   if (fb::IsFlashBus(type) || fb::IsFlashPoint(type)) return fb::Shutdown(type);
-  return other::NotInitialized();
+  return sony::Shutdown(type);
 } NXR_CATCH_AS_STATUS
 
 int NXR_AcquisitionIsFramegrabberInitialized(FrameGrabberType type, int* status) try {
@@ -81,7 +81,7 @@ int NXR_AcquisitionIsFramegrabberInitialized(FrameGrabberType type, int* status)
   if (type == kDirectShow) return dshow::IsInitialized(status);
   if (type == kPixci) return pixci::IsInitialized(status);
   if (fb::IsFlashBus(type) || fb::IsFlashPoint(type)) return fb::IsInitialized(type);
-  return 0;
+  return sony::IsInitialized(type);
 } NXR_CATCH_INTO(status)
 
 ImageBuffer* NXR_AcquisitionCreateCompatibleImageBuffer(FrameGrabberType type, int* status) try {
@@ -92,8 +92,7 @@ ImageBuffer* NXR_AcquisitionCreateCompatibleImageBuffer(FrameGrabberType type, i
   if (type == kPixci) return pixci::CreateCompatibleImage(status);
   if (fb::IsFlashBus(type)) return fb::CreateCompatibleImage(type, status);
   if (fb::IsFlashPoint(type)) return fp::CreateCompatibleImage(status);
-  SetStatus(status, other::NotInitialized());
-  return nullptr;
+  return sony::CreateCompatibleImage(type, status);
 } NXR_CATCH_INTO(status)
 
 int NXR_AcquisitionGetFramegrabberNativeImageWidth(FrameGrabberType type, int* status) try {
@@ -104,8 +103,7 @@ int NXR_AcquisitionGetFramegrabberNativeImageWidth(FrameGrabberType type, int* s
   if (type == kPixci) return pixci::NativeWidth(status);
   if (fb::IsFlashBus(type)) return fb::NativeWidth(type, status);
   if (fb::IsFlashPoint(type)) return fp::NativeWidth(status);
-  SetStatus(status, other::NotInitialized());
-  return 0;
+  return sony::NativeWidth(type, status);
 } NXR_CATCH_INTO(status)
 
 int NXR_AcquisitionGetFramegrabberNativeImageHeight(FrameGrabberType type, int* status) try {
@@ -116,8 +114,7 @@ int NXR_AcquisitionGetFramegrabberNativeImageHeight(FrameGrabberType type, int* 
   if (type == kPixci) return pixci::NativeHeight(status);
   if (fb::IsFlashBus(type)) return fb::NativeHeight(type, status);
   if (fb::IsFlashPoint(type)) return fp::NativeHeight(status);
-  SetStatus(status, other::NotInitialized());
-  return 0;
+  return sony::NativeHeight(type, status);
 } NXR_CATCH_INTO(status)
 
 int NXR_AcquisitionGrabSingleImage(ImageBuffer* image, FrameGrabberType type, int waitMs) try {
@@ -127,7 +124,7 @@ int NXR_AcquisitionGrabSingleImage(ImageBuffer* image, FrameGrabberType type, in
   if (type == kPixci) return pixci::GrabSingleImage(image, waitMs);
   if (fb::IsFlashBus(type)) return fb::GrabSingleImage(type, image, waitMs);
   if (fb::IsFlashPoint(type)) return fp::GrabSingleImage(image, waitMs);
-  return other::NotInitialized();
+  return sony::GrabSingleImage(type, image, waitMs);
 } NXR_CATCH_AS_STATUS
 
 int NXR_AcquisitionGetImageDuringLiveVideo(ImageBuffer* image, FrameGrabberType type) try {
@@ -137,11 +134,11 @@ int NXR_AcquisitionGetImageDuringLiveVideo(ImageBuffer* image, FrameGrabberType 
   if (type == kPixci) return pixci::ImageDuringLiveVideo(image);
   if (fb::IsFlashBus(type)) return fb::ImageDuringLiveVideo(type, image);
   if (fb::IsFlashPoint(type)) return fp::ImageDuringDisplay(image);
-  return other::NotLive(type);
+  return sony::ImageDuringLiveVideo(type, image);
 } NXR_CATCH_AS_STATUS
 
 // The live-video starts and stops: type 3 has none of them.
-#define NXR_LIVE_START_STOP(Export, Params, DShowCall, PixciCall, FlashBusCall, OtherAnswer) \
+#define NXR_LIVE_START_STOP(Export, Params, DShowCall, PixciCall, FlashBusCall, SonyCall) \
   int Export Params try {                                                                   \
     if (int refusal = Refusal(type)) return refusal;                                        \
     if (pseudo::IsPseudo(type)) return NXR_OK;                                              \
@@ -149,27 +146,28 @@ int NXR_AcquisitionGetImageDuringLiveVideo(ImageBuffer* image, FrameGrabberType 
     if (type == kDirectShow) return DShowCall;                                              \
     if (type == kPixci) return PixciCall;                                                   \
     if (fb::IsFlashBus(type)) return FlashBusCall;                                          \
-    return OtherAnswer;                                                                     \
+    return SonyCall;                                                                        \
   } NXR_CATCH_AS_STATUS
 
 NXR_LIVE_START_STOP(NXR_AcquisitionStartLiveVideo, (FrameGrabberType type), dshow::StartLiveVideo(),
-                    pixci::StartLiveVideo(), fb::StartLiveVideo(type), other::NotInitialized())
+                    pixci::StartLiveVideo(), fb::StartLiveVideo(type), sony::StartLiveVideo(type))
 NXR_LIVE_START_STOP(NXR_AcquisitionStopLiveVideo, (FrameGrabberType type), dshow::StopLiveVideo(),
-                    pixci::StopLiveVideo(), fb::StopLiveVideo(type), other::NotLive(type))
+                    pixci::StopLiveVideo(), fb::StopLiveVideo(type), sony::StopLiveVideo(type))
 NXR_LIVE_START_STOP(NXR_AcquisitionStartCaptureLiveVideo, (ImageBuffer * image, FrameGrabberType type),
                     dshow::StartCaptureLiveVideo(image), pixci::StartCaptureLiveVideo(image),
-                    fb::StartCaptureLiveVideo(type, image), other::NotInitialized())
+                    fb::StartCaptureLiveVideo(type, image), sony::StartCaptureLiveVideo(type, image))
 NXR_LIVE_START_STOP(NXR_AcquisitionStopCaptureLiveVideo, (FrameGrabberType type),
                     dshow::StopCaptureLiveVideo(), pixci::StopCaptureLiveVideo(), fb::StopCaptureLiveVideo(type),
-                    other::NotLive(type))
+                    sony::StopCaptureLiveVideo(type))
 NXR_LIVE_START_STOP(NXR_AcquisitionStartCaptureAndDisplayLiveVideo,
                     (plat::Window * window, ImageBuffer* image, NXR_POINT_2Di origin, FrameGrabberType type),
                     dshow::StartCaptureAndDisplayLiveVideo(window, image, origin),
                     pixci::StartCaptureAndDisplayLiveVideo(window, image, origin),
-                    fb::StartCaptureAndDisplayLiveVideo(type, window, image, origin), other::NotInitialized())
+                    fb::StartCaptureAndDisplayLiveVideo(type, window, image, origin),
+                    sony::StartCaptureAndDisplayLiveVideo(type, window, image, origin))
 NXR_LIVE_START_STOP(NXR_AcquisitionStopCaptureAndDisplayLiveVideo, (FrameGrabberType type),
                     dshow::StopCaptureAndDisplayLiveVideo(), pixci::StopCaptureLiveVideo(),
-                    fb::StopCaptureLiveVideo(type), other::NotLive(type))
+                    fb::StopCaptureLiveVideo(type), sony::StopCaptureLiveVideo(type))
 #undef NXR_LIVE_START_STOP
 
 // ---- types 6 and 7 -------------------------------------------------------------
@@ -358,20 +356,24 @@ int NXR_AcquisitionStopDisplayLiveVideo(ImageBuffer* image, FrameGrabberType typ
 
 namespace {
 
-// An operation that only the listed 32-bit families have; theirs answers
-// "not initialised".
-int Grabber32Only(int type, std::initializer_list<int> families) {
-  if (int refusal = Refusal(type)) return refusal;
-  for (int family : families) {
-    if (family == type) return other::NotInitialized();
-  }
-  return NXR_ACQ_NOT_SUPPORTED;
+// The smart cameras' settings: 105 for every other type.
+bool SmartCamera(int type, int* refusal) {
+  *refusal = Refusal(type);
+  if (!*refusal && !sony::IsSmartCamera(type)) *refusal = NXR_ACQ_NOT_SUPPORTED;
+  return *refusal == 0;
 }
 
-int SmartCameraValue(int type, int* status) {
-  if (Refused(type, status)) return 0;
-  SetStatus(status, type == 8 || type == 9 ? other::NotInitialized() : NXR_ACQ_NOT_SUPPORTED);
-  return 0;
+template <class Get>
+int SmartCameraValue(int type, int* status, Get get) {
+  int refusal;
+  if (!SmartCamera(type, &refusal)) return SetStatus(status, refusal), 0;
+  return get(type, status);
+}
+
+template <class Set>
+int SmartCameraSetting(int type, int value, Set set) {
+  int refusal;
+  return SmartCamera(type, &refusal) ? set(type, value) : refusal;
 }
 
 }  // namespace
@@ -380,7 +382,7 @@ int SmartCameraValue(int type, int* status) {
 int NXR_AcquisitionIsThereAGoodVideoSignal(FrameGrabberType type, int* signal) try {
   if ((type == 0 || type == 4) && !Refusal(type)) return fb::VideoSignal(type, signal);
   if (fb::IsFlashPoint(type) && !Refusal(type)) return fp::VideoSignal(signal);
-  return Grabber32Only(type, {});
+  return Refusal(type) ? Refusal(type) : NXR_ACQ_NOT_SUPPORTED;
 } NXR_CATCH_AS_STATUS
 int NXR_AcquisitionGetVideoInputFormatAndChannel(FrameGrabberType type, int* standard, int* input,
                                                  int* channel) try {
@@ -388,7 +390,7 @@ int NXR_AcquisitionGetVideoInputFormatAndChannel(FrameGrabberType type, int* sta
     return fb::GetVideoInputFormat(type, standard, input, channel);
   }
   if (fb::IsFlashPoint(type) && !Refusal(type)) return fp::GetVideoInputFormat(standard, input, channel);
-  return Grabber32Only(type, {});
+  return Refusal(type) ? Refusal(type) : NXR_ACQ_NOT_SUPPORTED;
 } NXR_CATCH_AS_STATUS
 int NXR_AcquisitionSetVideoInputFormatAndChannel(FrameGrabberType type, int standard, int input,
                                                  int channel) try {
@@ -396,45 +398,47 @@ int NXR_AcquisitionSetVideoInputFormatAndChannel(FrameGrabberType type, int stan
     return fb::SetVideoInputFormat(type, standard, input, channel);
   }
   if (fb::IsFlashPoint(type) && !Refusal(type)) return fp::SetVideoInputFormat(standard, input, channel);
-  return Grabber32Only(type, {});
+  return Refusal(type) ? Refusal(type) : NXR_ACQ_NOT_SUPPORTED;
 } NXR_CATCH_AS_STATUS
 // Before binding there is no camera-file procedure to call: not initialised.
 int NXR_AcquisitionLoadCamFile(FrameGrabberType type, int cameraFile) try {
   if ((type == 1 || type == 2) && !Refusal(type)) return fb::LoadCameraFile(type, cameraFile);
-  return Grabber32Only(type, {});
+  return Refusal(type) ? Refusal(type) : NXR_ACQ_NOT_SUPPORTED;
 } NXR_CATCH_AS_STATUS
 
 int NXR_AcquisitionGetShutterSpeed(FrameGrabberType type, int* status) try {
-  return SmartCameraValue(type, status);
+  return SmartCameraValue(type, status, sony::GetShutterSpeed);
 } NXR_CATCH_INTO(status)
 int NXR_AcquisitionGetGain(FrameGrabberType type, int* status) try {
-  return SmartCameraValue(type, status);
+  return SmartCameraValue(type, status, sony::GetGain);
 } NXR_CATCH_INTO(status)
 int NXR_AcquisitionGetCDS(FrameGrabberType type, int* status) try {
-  return SmartCameraValue(type, status);
+  return SmartCameraValue(type, status, sony::GetCds);
 } NXR_CATCH_INTO(status)
 int NXR_AcquisitionGetClamp(FrameGrabberType type, int* status) try {
-  return SmartCameraValue(type, status);
+  return SmartCameraValue(type, status, sony::GetClamp);
 } NXR_CATCH_INTO(status)
-int NXR_AcquisitionSetShutterSpeed(FrameGrabberType type, int) try {
-  return Grabber32Only(type, {8, 9});
+int NXR_AcquisitionSetShutterSpeed(FrameGrabberType type, int value) try {
+  return SmartCameraSetting(type, value, sony::SetShutterSpeed);
 } NXR_CATCH_AS_STATUS
-int NXR_AcquisitionSetGain(FrameGrabberType type, int) try {
-  return Grabber32Only(type, {8, 9});
+int NXR_AcquisitionSetGain(FrameGrabberType type, int value) try {
+  return SmartCameraSetting(type, value, sony::SetGain);
 } NXR_CATCH_AS_STATUS
-int NXR_AcquisitionSetCDS(FrameGrabberType type, int) try {
-  return Grabber32Only(type, {8, 9});
+int NXR_AcquisitionSetCDS(FrameGrabberType type, int value) try {
+  return SmartCameraSetting(type, value, sony::SetCds);
 } NXR_CATCH_AS_STATUS
-int NXR_AcquisitionSetClamp(FrameGrabberType type, int) try {
-  return Grabber32Only(type, {8, 9});
+int NXR_AcquisitionSetClamp(FrameGrabberType type, int value) try {
+  return SmartCameraSetting(type, value, sony::SetClamp);
 } NXR_CATCH_AS_STATUS
 
 int NXR_AcquisitionGetGammaAndThreshold(FrameGrabberType type, int* gamma, int* threshold) try {
   if (gamma) *gamma = 0;
   if (threshold) *threshold = 0;
-  return Grabber32Only(type, {8, 9});
+  int refusal;
+  return SmartCamera(type, &refusal) ? sony::GetGammaAndThreshold(type, gamma, threshold) : refusal;
 } NXR_CATCH_AS_STATUS
 
-int NXR_AcquisitionSetGammaAndThreshold(FrameGrabberType type, int, int) try {
-  return Grabber32Only(type, {8, 9});
+int NXR_AcquisitionSetGammaAndThreshold(FrameGrabberType type, int gamma, int threshold) try {
+  int refusal;
+  return SmartCamera(type, &refusal) ? sony::SetGammaAndThreshold(type, gamma, threshold) : refusal;
 } NXR_CATCH_AS_STATUS

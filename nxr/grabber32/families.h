@@ -16,7 +16,7 @@
 
 namespace nxr::grabber32 {
 
-enum class Kind { kMv, kMx, kDx, kFlashPoint, kSpectrim, kXpress };
+enum class Kind { kMv, kMx, kDx, kFlashPoint, kSpectrim, kXpress, kSmartCamera };
 
 // The vendor procedures by role; each family resolves its own list of them
 // in its own order.
@@ -62,6 +62,29 @@ const char* ProcedureName(Slot slot);
 // Xpress's own capture memory: 760 x 570 x 3 bytes, whatever the standard.
 constexpr int32_t kXpressBufferBytes = 1299600;
 
+// Frames of a family thread are handed over, never written into the
+// caller's image from the thread: the thread copies each frame into
+// `back`, its own image, swaps it with `ready` under the lock and raises
+// frameWaiting; the caller's image takes the ready frame when it is next
+// handed to the library. liveImage and ready are used under the lock only.
+struct HandOver {
+  std::mutex lock;
+  ImageBuffer* liveImage = nullptr;
+  ImageBuffer* ready = nullptr;
+  ImageBuffer* back = nullptr;
+  std::atomic<bool> frameWaiting{false};
+};
+// Two images of the caller's image's size for the thread; false when
+// memory runs out.
+bool StartHandOver(HandOver& h, ImageBuffer* image);
+// The thread's frame in `back` becomes the ready one.
+void OfferFrame(HandOver& h);
+// The caller's image takes a waiting frame, if it is the live image.
+void DeliverWaitingFrame(HandOver& h, const ImageBuffer* image);
+// After the thread has ended: the caller's image takes the last frame,
+// then the thread's images are freed.
+void EndHandOver(HandOver& h);
+
 struct FamilyState {
   plat::Library* library = nullptr;
   void* slots[kSlotCount] = {};
@@ -105,17 +128,7 @@ struct FamilyState {
   int frameWidth = 0, frameHeight = 0;
   size_t frameStride = 0;
 
-  // Frames of the family thread are handed over, never written into the
-  // caller's image from the thread: the thread copies each frame into
-  // `back`, its own image, swaps it with `ready` under handOverLock and
-  // raises frameWaiting; the caller's image takes the ready frame when it
-  // is next handed to the library. liveImage and ready are used under the
-  // lock only.
-  std::mutex handOverLock;
-  ImageBuffer* liveImage = nullptr;
-  ImageBuffer* ready = nullptr;
-  ImageBuffer* back = nullptr;
-  std::atomic<bool> frameWaiting{false};
+  HandOver handOver;
 };
 
 FamilyState& State(int type);
@@ -127,8 +140,11 @@ Proc Call(const FamilyState& s, Slot slot) {
 
 // Binding: the vendor library by name (libNXR.so) or the answer of a build
 // that binds none (libNXRx64.so: 95 for types 0 and 2, 97 otherwise).
-// Returns 0 with s.library set, or the status to answer.
-int LoadVendorLibrary(const Family& family, FamilyState& s);
+// Returns 0 with *library set, or the status to answer.
+int LoadVendorLibrary(const Family& family, plat::Library** library);
+// Looks into the caller's message queue without removing anything, which
+// serves the messages other threads send it while a family waits.
+void ServeSentMessages();
 // Resolves the family's procedures in order into their slots; 0, or
 // base + 3 at the first one missing (the slots so far keep their addresses).
 int ResolveProcedures(const Family& family, FamilyState& s);

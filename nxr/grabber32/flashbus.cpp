@@ -201,12 +201,6 @@ int CopyInto(const Family& f, FamilyState& s, bool sixteen, ImageBuffer* image,
 
 // ---- the family thread and its hand-over --------------------------------
 
-void OfferFrame(FamilyState& s) {
-  std::lock_guard<std::mutex> lock(s.handOverLock);
-  std::swap(s.back, s.ready);
-  s.frameWaiting = true;
-}
-
 void ThreadLoop(const Family* family, FamilyState* state, bool display) {
   FamilyState& s = *state;
   s.threadId = plat::CurrentThreadId();
@@ -222,7 +216,7 @@ void ThreadLoop(const Family* family, FamilyState* state, bool display) {
       continue;
     }
     last = now;
-    ImageBuffer* frame = s.back;  // only this thread touches it
+    ImageBuffer* frame = s.handOver.back;  // only this thread touches it
     // A fetch that found no new slot shows the frame before again.
     CopyInto(*family, s, sixteen, frame, &s.stopRequest);
     if (memoryDc) {
@@ -230,7 +224,7 @@ void ThreadLoop(const Family* family, FamilyState* state, bool display) {
       if (!previous) previous = selected;
       plat::BitBlt(windowDc, s.origin.x, s.origin.y, frame->width, frame->height, memoryDc, 0, 0, plat::kSrcCopy);
     }
-    OfferFrame(s);
+    OfferFrame(s.handOver);
   }
   if (memoryDc) {
     if (previous) plat::SelectObject(memoryDc, previous);
@@ -241,51 +235,11 @@ void ThreadLoop(const Family* family, FamilyState* state, bool display) {
   s.threadEnded = 1;
 }
 
-void DeliverWaitingFrame(FamilyState& s, const ImageBuffer* image) {
-  if (!s.frameWaiting.load()) return;
-  std::lock_guard<std::mutex> lock(s.handOverLock);
-  if (!s.frameWaiting || !s.liveImage || image != s.liveImage) return;
-  CopyImagePixels(s.liveImage, s.ready);
-  s.frameWaiting = false;
-}
-
 void DeliverWaitingFrames(const ImageBuffer* image) {
-  for (int type : {0, 1, 2, 4, 5}) DeliverWaitingFrame(State(type), image);
+  for (int type : {0, 1, 2, 4, 5}) DeliverWaitingFrame(State(type).handOver, image);
 }
 
 const bool kRegistered = (RegisterFrameHandOver(DeliverWaitingFrames), true);
-
-// After the thread has ended: the caller's image takes the last frame,
-// then the thread's images are freed.
-void EndHandOver(FamilyState& s) {
-  ImageBuffer* image;
-  {
-    std::lock_guard<std::mutex> lock(s.handOverLock);
-    image = s.liveImage;
-  }
-  if (image) DeliverWaitingFrame(s, image);
-  std::lock_guard<std::mutex> lock(s.handOverLock);
-  if (s.back) NXR_DestroyImageBuffer(s.back);
-  if (s.ready) NXR_DestroyImageBuffer(s.ready);
-  s.back = s.ready = s.liveImage = nullptr;
-  s.frameWaiting = false;
-}
-
-bool CreateHandOverImages(FamilyState& s, ImageBuffer* image) {
-  int status = NXR_OK;
-  ImageBuffer* back = NXR_CreateCompatibleImageBuffer(image, &status);
-  ImageBuffer* ready = back ? NXR_CreateCompatibleImageBuffer(image, &status) : nullptr;
-  if (!ready) {
-    if (back) NXR_DestroyImageBuffer(back);
-    return false;
-  }
-  std::lock_guard<std::mutex> lock(s.handOverLock);
-  s.liveImage = image;
-  s.back = back;
-  s.ready = ready;
-  s.frameWaiting = false;
-  return true;
-}
 
 // Waits for the family thread to end (it looks at its stop request at
 // least every few milliseconds) and releases it.
@@ -311,11 +265,11 @@ int StartCapture(int type, plat::Window* window, ImageBuffer* image, NXR_POINT_2
   // A thread left by a stop whose vendor call failed has ended by now.
   if (s.thread.started()) {
     WaitForThread(s);
-    EndHandOver(s);
+    EndHandOver(s.handOver);
   }
   ClearFrameBuffer(f, s, size);
   if (int step = CaptureMemoryStep(f, s, size)) return step;
-  if (!CreateHandOverImages(s, image)) return NXR_OUT_OF_MEMORY;
+  if (!StartHandOver(s.handOver, image)) return NXR_OUT_OF_MEMORY;
   s.window = window;
   s.origin = origin;
   s.stopRequest = 0;
@@ -323,7 +277,7 @@ int StartCapture(int type, plat::Window* window, ImageBuffer* image, NXR_POINT_2
   if (!started) started = StartVideo(f, s, size);
   if (!started) started = WaitVSync(f, s);
   if (started) {
-    EndHandOver(s);
+    EndHandOver(s.handOver);
     return started;
   }
   RememberGeometry(f, s, size);
@@ -333,7 +287,7 @@ int StartCapture(int type, plat::Window* window, ImageBuffer* image, NXR_POINT_2
   if (!s.thread.Start([family, state, display] { ThreadLoop(family, state, display); }, kThreadStack)) {
     s.threadEnded = 1;
     Call<FbVideoLiveProc>(s, kVideoLive)(0, 2);
-    EndHandOver(s);
+    EndHandOver(s.handOver);
     return NXR_OUT_OF_MEMORY;
   }
   s.live = 1;
@@ -341,6 +295,50 @@ int StartCapture(int type, plat::Window* window, ImageBuffer* image, NXR_POINT_2
 }
 
 }  // namespace
+
+void OfferFrame(HandOver& h) {
+  std::lock_guard<std::mutex> lock(h.lock);
+  std::swap(h.back, h.ready);
+  h.frameWaiting = true;
+}
+
+void DeliverWaitingFrame(HandOver& h, const ImageBuffer* image) {
+  if (!h.frameWaiting.load()) return;
+  std::lock_guard<std::mutex> lock(h.lock);
+  if (!h.frameWaiting || !h.liveImage || image != h.liveImage) return;
+  CopyImagePixels(h.liveImage, h.ready);
+  h.frameWaiting = false;
+}
+
+void EndHandOver(HandOver& h) {
+  ImageBuffer* image;
+  {
+    std::lock_guard<std::mutex> lock(h.lock);
+    image = h.liveImage;
+  }
+  if (image) DeliverWaitingFrame(h, image);
+  std::lock_guard<std::mutex> lock(h.lock);
+  if (h.back) NXR_DestroyImageBuffer(h.back);
+  if (h.ready) NXR_DestroyImageBuffer(h.ready);
+  h.back = h.ready = h.liveImage = nullptr;
+  h.frameWaiting = false;
+}
+
+bool StartHandOver(HandOver& h, ImageBuffer* image) {
+  int status = NXR_OK;
+  ImageBuffer* back = NXR_CreateCompatibleImageBuffer(image, &status);
+  ImageBuffer* ready = back ? NXR_CreateCompatibleImageBuffer(image, &status) : nullptr;
+  if (!ready) {
+    if (back) NXR_DestroyImageBuffer(back);
+    return false;
+  }
+  std::lock_guard<std::mutex> lock(h.lock);
+  h.liveImage = image;
+  h.back = back;
+  h.ready = ready;
+  h.frameWaiting = false;
+  return true;
+}
 
 void CopyFrame(const uint8_t* frame, size_t frameStride, ImageBuffer* image) {
   const int h = image->height;
@@ -529,7 +527,7 @@ int StopCaptureLiveVideo(int type) {
   // video stops only after the thread has ended.
   if (Ring(f)) {
     WaitForThread(s);
-    EndHandOver(s);
+    EndHandOver(s.handOver);
     if (s.slots[kVideoLive] && Call<FbVideoLiveProc>(s, kVideoLive)(0, 2) != 0) {
       return Refused(f, NXR_G32_VIDEO_REFUSED);
     }
@@ -541,7 +539,7 @@ int StopCaptureLiveVideo(int type) {
   }
   // After a plain live start no thread runs and the flag is already 1.
   WaitForThread(s);
-  EndHandOver(s);
+  EndHandOver(s.handOver);
   s.live = 0;
   return NXR_OK;
 }
@@ -553,7 +551,7 @@ void EndThreadBeforeRelease(int type) {
   if (!s.thread.started()) return;
   s.stopRequest = 1;
   WaitForThread(s);
-  EndHandOver(s);
+  EndHandOver(s.handOver);
 }
 
 }  // namespace nxr::grabber32

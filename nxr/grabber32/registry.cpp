@@ -134,7 +134,7 @@ int Initialize(int type) {
     s.library = nullptr;
   }
   for (void*& slot : s.slots) slot = nullptr;
-  if (int loaded = LoadVendorLibrary(family, s)) return loaded;
+  if (int loaded = LoadVendorLibrary(family, &s.library)) return loaded;
   if (int resolved = ResolveProcedures(family, s)) return resolved;
   if (Call<FbInitProc>(s, kInit)() != 0) {
     return family.kind == Kind::kFlashPoint ? kFlashPointInitRefused : family.base + NXR_G32_INIT_REFUSED;

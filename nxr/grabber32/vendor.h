@@ -49,6 +49,22 @@ using FpvWaitMsProc = int16_t (*)(int32_t milliseconds);
 using FpvVideoOffscreenProc = int16_t (*)(int32_t width, int32_t height, int32_t bits, int32_t mode);
 using FpvSetKeyModeProc = int16_t (*)(int32_t mode);
 using FpvSetMiscParmProc = int16_t (*)(int32_t query, intptr_t value);
+
+// The Sony smart cameras ("SonyICamDrv.dll", "SICD_" procedures): 32-bit
+// arguments and results, out-parameters 32-bit. The setters and the
+// procedures that act return 1 for success; the readers without
+// out-parameters return their value, negative for failure.
+using SicdProc0 = int32_t (*)();
+using SicdProc1 = int32_t (*)(int32_t);
+using SicdProc2 = int32_t (*)(int32_t, int32_t);
+using SicdProc3 = int32_t (*)(int32_t, int32_t, int32_t);
+using SicdOut2Proc = int32_t (*)(int32_t*, int32_t*);
+using SicdOut3Proc = int32_t (*)(int32_t*, int32_t*, int32_t*);
+// "SICD_Get_Coord": (x, y, width, height) of the camera's frame.
+using SicdGetCoordProc = int32_t (*)(int32_t*, int32_t*, int32_t*, int32_t*);
+// "SICD_ImgCopy"(-1, buffer): the frame, one grey byte per pixel, rows of
+// width bytes, top row first.
+using SicdImgCopyProc = int32_t (*)(int32_t, void* buffer);
 }
 
 namespace nxr::grabber32::vendor {

@@ -11,13 +11,13 @@
 
 namespace nxr::grabber32 {
 
-int LoadVendorLibrary(const Family& family, FamilyState& s) {
+int LoadVendorLibrary(const Family& family, plat::Library** library) {
 #if QN_NXR_BINDS_VENDOR_LIBRARIES
   // "FBUS32.DLL" is libFBUS32.so, looked for in the program folder first.
-  s.library = plat::LoadLibrary(family.library);
-  return s.library ? int{NXR_OK} : family.base + NXR_G32_LIBRARY_MISSING;
+  *library = plat::LoadLibrary(family.library);
+  return *library ? int{NXR_OK} : family.base + NXR_G32_LIBRARY_MISSING;
 #else
-  (void)s;
+  (void)library;
   return family.type == 0 || family.type == 2 ? int{NXR_ACQ_FAMILY_NOT_BOUND} : int{NXR_ACQ_FAMILY_LIBRARY_MISSING};
 #endif
 }
@@ -34,6 +34,13 @@ bool WindowClientArea(plat::Window* window, NXR_POINT_2Di* origin, NXR_SIZE_2Di*
   // FlashPoint never binds here.
   (void)window, (void)origin, (void)size;
   return false;
+#endif
+}
+
+void ServeSentMessages() {
+#if QN_NXR_BINDS_VENDOR_LIBRARIES
+  plat::Msg msg;
+  plat::PeekMessage(&msg, nullptr, 0, 0, plat::kPmNoRemove);
 #endif
 }
 
