@@ -21,6 +21,8 @@ namespace {
 
 constexpr uint32_t kCopyPeriodMs = 32;  // a copy when more than this has passed
 constexpr size_t kThreadStack = 4096;   // raised by the platform to a safe size
+// The largest camera side the frame buffer is made for.
+constexpr int kLargestSide = 4096;
 
 constexpr const char* kNames[kProcCount] = {
     "SICD_Open",           "SICD_Close",          "SICD_Get_Coord",          "SICD_DMAStart",
@@ -157,7 +159,10 @@ int StartState(CameraState& c, const Member& m) {
 
 int MakeFrameBuffer(CameraState& c) {
   const Size size = CameraSize(c);
-  if (size.width <= 0 || size.height <= 0) return NXR_OUT_OF_MEMORY;
+  // What the camera reports is checked before anything is made of it.
+  if (size.width <= 0 || size.height <= 0 || size.width > kLargestSide || size.height > kLargestSide) {
+    return NXR_OUT_OF_MEMORY;
+  }
   const size_t bytes = BufferBytes(size);
   auto* buffer = static_cast<uint8_t*>(std::malloc(bytes));
   if (!buffer) return NXR_OUT_OF_MEMORY;
@@ -292,6 +297,12 @@ int InitializeFrom(int type, const char* library) {
       return m.base + NXR_G32_PROCEDURE_MISSING;
     }
   }
+  return OpenCamera(type);
+}
+
+int OpenCamera(int type) {
+  const Member& m = MemberOf(type);
+  CameraState& c = Camera(type);
   if (Fn<SicdProc2>(c, kOpen)(kSony, m.product) != 1) return m.base + kOpenRefused;
   if (Call0(c, kDmaStart) != 1) return m.base + kDmaRefused;
   if (Call1(c, kIntEnable, 0) != 1) return m.base + kIntEnableRefused;

@@ -61,6 +61,9 @@ CameraState& Camera(int type);
 int Initialize(int type);
 // The same from a library of another name (tests bind incomplete ones).
 int InitializeFrom(int type, const char* library);
+// The opening with the procedures bound: the camera opened and set to its
+// start state, the frame buffer made for the size it reports.
+int OpenCamera(int type);
 int Shutdown(int type);
 int IsInitialized(int type);
 int NativeWidth(int type, int* status);

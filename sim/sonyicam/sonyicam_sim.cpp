@@ -7,6 +7,8 @@
 #include "sim/sonyicam/sonyicam_sim.h"
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -48,8 +50,23 @@ std::string Numbers(std::initializer_list<long> values) {
 }
 
 // Logs the call; true with *result set when a test refused the procedure.
+// A program run under the simulator leaves its calls in the file that
+// QN_SICD_SIM_LOG names, for tests that watch from outside the process.
+void Record(const std::string& line) {
+  static const char* path = std::getenv("QN_SICD_SIM_LOG");
+  if (!path || !*path) return;
+  if (std::FILE* file = std::fopen(path, "a")) {
+    std::fputs(line.c_str(), file);
+    std::fclose(file);
+  }
+}
+
 bool Enter(Camera& c, const char* name, const std::string& arguments, int32_t* result) {
-  if (std::strcmp(name, "SICD_IsGrabFinished") != 0) c.log += name + arguments + "\n";
+  if (std::strcmp(name, "SICD_IsGrabFinished") != 0) {
+    const std::string line = name + arguments + "\n";
+    c.log += line;
+    Record(line);
+  }
   auto it = c.refused.find(name);
   if (it == c.refused.end()) return false;
   *result = it->second;

@@ -25,7 +25,8 @@ using SicdSimSetGrabTimeProc = void (*)(int milliseconds);
 // now on and does nothing else; an empty name ends every refusal.
 using SicdSimRefuseProc = void (*)(const char* procedure, int result);
 // Every call so far but the grab-finished asks, one line each:
-// "SICD_Set_VPScan 0 0 31".
+// "SICD_Set_VPScan 0 0 31". With QN_SICD_SIM_LOG set, each line is also
+// appended to the file it names.
 using SicdSimCallLogProc = const char* (*)();
 // A setting as last set: "CDSGain", "ClampLevel", "CameraGain",
 // "ShutterSpeed", "ShutterMode", "Gamma", "Threshold"; 0 for another name.
