@@ -217,8 +217,9 @@ void ThreadLoop(const Family* family, FamilyState* state, bool display) {
     }
     last = now;
     ImageBuffer* frame = s.handOver.back;  // only this thread touches it
-    // A fetch that found no new slot shows the frame before again.
-    CopyInto(*family, s, sixteen, frame, &s.stopRequest);
+    // A Spectrim fetch that found no new slot offers nothing: the caller
+    // keeps the newest frame it has.
+    if (CopyInto(*family, s, sixteen, frame, &s.stopRequest) != NXR_OK) continue;
     if (memoryDc) {
       plat::GdiObject* selected = plat::SelectObject(memoryDc, frame->bitmap);
       if (!previous) previous = selected;
