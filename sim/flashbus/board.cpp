@@ -1,8 +1,7 @@
 // A simulated FlashBus or Xpress board behind the procedures the image
 // library binds: frames of the synthetic pattern (flashbus_sim.h) written
 // into capture memory when video starts, at every wait and, unless the
-// board is manual, every 20 ms (a period tests may change) while video
-// runs. Built four times: the prefix (FB_ or XP_), which optional
+// board is manual, every 20 ms while video runs. Built four times: the prefix (FB_ or XP_), which optional
 // procedures exist, whether the board has capture memory of its own
 // (FBUSMX) or uses the buffer handed to it, and whether that buffer is a
 // ring of three frames filled in turn (FBSPECTRIM) come from the build.
@@ -33,6 +32,8 @@ namespace {
 
 namespace v = nxr::grabber32::vendor;
 
+constexpr uint32_t kFramePeriodMs = 20;
+
 #ifndef QN_SIM_RING
 #define QN_SIM_RING 0
 #endif
@@ -51,7 +52,6 @@ struct Board {
   std::vector<uint8_t> own;
   bool live = false;
   bool manual = false;
-  uint32_t periodMs = 20;
   long frame = 0;
   // The ring: started by "AsyncGrab"(1, ...); the slot being filled, which
   // moves on after each frame unless a test froze it.
@@ -101,7 +101,6 @@ void ResetLocked(Board& b) {
   b.log.clear();
   b.handedDepth = 0;
   b.sixteen = false;
-  b.periodMs = 20;
   b.ringIndex = 0;
   b.ringFrozen = false;
 }
@@ -189,13 +188,8 @@ void StartTickerLocked(Board& b) {
   if (b.manual || b.ticker.joinable()) return;
   b.tickerStop = false;
   b.ticker = std::thread([&b] {
-    uint32_t period;
-    {
-      std::lock_guard<std::mutex> lock(b.lock);
-      period = b.periodMs;
-    }
     while (!b.tickerStop.load()) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(period));
+      std::this_thread::sleep_for(std::chrono::milliseconds(kFramePeriodMs));
       std::lock_guard<std::mutex> lock(b.lock);
       if (b.live) WriteFrameLocked(b);
     }
@@ -509,14 +503,6 @@ SIM_API void FbSimDepthWords(int* handed, int* own) {
 static_assert(std::is_same_v<decltype(&FbSimRefuse), FbSimRefuseProc>);
 static_assert(std::is_same_v<decltype(&FbSimDepthWords), FbSimDepthWordsProc>);
 
-SIM_API void FbSimSetFramePeriod(int milliseconds) {
-  Board& b = B();
-  StopTicker(b);
-  std::lock_guard<std::mutex> lock(b.lock);
-  b.periodMs = static_cast<uint32_t>(std::clamp(milliseconds, 1, 1000));
-  if (!b.manual && b.live) StartTickerLocked(b);
-}
-
 SIM_API void FbSimHandedMemory(void** address, uint32_t* size) {
   Board& b = B();
   std::lock_guard<std::mutex> lock(b.lock);
@@ -533,5 +519,4 @@ SIM_API void FbSimSetRingIndex(int index, int frozen) {
 }
 static_assert(std::is_same_v<decltype(&FbSimSetRingIndex), FbSimSetRingIndexProc>);
 #endif
-static_assert(std::is_same_v<decltype(&FbSimSetFramePeriod), FbSimSetFramePeriodProc>);
 static_assert(std::is_same_v<decltype(&FbSimHandedMemory), FbSimHandedMemoryProc>);

@@ -45,12 +45,11 @@ using FbSimOpenCountProc = int (*)();
 // Word 580 of the record last handed to the set-up from a record, and of
 // the board's own record.
 using FbSimDepthWordsProc = void (*)(int* handed, int* own);
-// Milliseconds between the frames written while video runs (1-1000).
-using FbSimSetFramePeriodProc = void (*)(int milliseconds);
 // The buffer last handed over as capture memory (null when withdrawn).
 using FbSimHandedMemoryProc = void (*)(void** address, uint32_t* size);
 // FBSPECTRIM: the ring slot being filled, which "AsyncGrab"(3, ...)
-// reports; frozen: it stays there. A manual board fills that slot and moves
+// reports and which moves on with every frame written (every 20 ms while
+// video runs); frozen: it stays there. A manual board fills that slot and moves
 // on at each "AsyncGrab"(7, ...) while video runs.
 using FbSimSetRingIndexProc = void (*)(int index, int frozen);
 }

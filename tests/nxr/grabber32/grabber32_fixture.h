@@ -31,7 +31,6 @@ struct Sim {
   FbSimCallLogProc callLog;
   FbSimOpenCountProc openCount;
   FbSimDepthWordsProc depthWords;
-  FbSimSetFramePeriodProc setFramePeriod;
   FbSimHandedMemoryProc handedMemory;
   FbSimSetRingIndexProc setRingIndex = nullptr;  // FBSPECTRIM only
 };
@@ -59,7 +58,6 @@ class Grabber32 : public nxrtest::Library {
       Bind(sim, "FbSimCallLog", &sim.callLog);
       Bind(sim, "FbSimOpenCount", &sim.openCount);
       Bind(sim, "FbSimDepthWords", &sim.depthWords);
-      Bind(sim, "FbSimSetFramePeriod", &sim.setFramePeriod);
       Bind(sim, "FbSimHandedMemory", &sim.handedMemory);
       if (std::string(name) == "FBSPECTRIM.DLL") Bind(sim, "FbSimSetRingIndex", &sim.setRingIndex);
       sim.reset();

@@ -168,14 +168,11 @@ TEST_F(Spectrim, VideoSignalWaits55MsBeforeAsking) {
   EXPECT_EQ(NXR_AcquisitionSetVideoInputFormatAndChannel(kSpectrim, 0, 3, 0), 608);
 }
 
-// The board runs on its own here: the thread's frames come from the slots
-// it fills every 25 ms, so a slot is not written again before the thread's
-// next fetch.
+// The manual board fills a slot each time the thread waits for one: the
+// slots are never written while the thread reads them.
 TEST_F(Spectrim, CaptureStopEndsTheThreadBeforeTheVideo) {
   Ready(kSpectrim);
   Sim& sim = SimOf(kSpectrim);
-  sim.setManual(0);
-  sim.setFramePeriod(25);
   EXPECT_EQ(NXR_AcquisitionStopCaptureLiveVideo(kSpectrim), 104);
   nxrtest::Image image = Compatible(kSpectrim);
   ASSERT_TRUE(image);
