@@ -9,7 +9,7 @@
 #include "nxr/core/boundary.h"
 #include "nxr/core/library.h"
 #include "nxr/grabber32/families.h"
-#include "nxr/grabber32/other_families.h"
+#include "nxr/grabber32/smart_cameras.h"
 
 namespace nxr::acq {
 namespace {
@@ -49,7 +49,8 @@ int Unsupported(int* status) {
 using namespace nxr::acq;
 using nxr::SetStatus;
 namespace fb = nxr::grabber32;
-namespace other = nxr::grabber32::other;
+namespace fp = nxr::grabber32::flashpoint;
+namespace sony = nxr::grabber32::sony;
 
 // ---- every type ----------------------------------------------------------------
 
@@ -59,8 +60,8 @@ int NXR_AcquisitionInitializeFramegrabber(FrameGrabberType type, int libraryFlag
   if (pseudo::IsPseudo(type)) return pseudo::Initialize(type);
   if (type == kDirectShow) return dshow::Initialize();
   if (type == kPixci) return pixci::Initialize(libraryFlag, libraryFile);
-  if (fb::IsFlashBus(type)) return fb::Initialize(type);
-  return other::Initialize();
+  if (fb::IsFlashBus(type) || fb::IsFlashPoint(type)) return fb::Initialize(type);
+  return sony::Initialize(type);
 } NXR_CATCH_AS_STATUS
 
 int NXR_AcquisitionShutdownFramegrabber(FrameGrabberType type) try {
@@ -68,8 +69,8 @@ int NXR_AcquisitionShutdownFramegrabber(FrameGrabberType type) try {
   if (pseudo::IsPseudo(type)) return pseudo::Shutdown(type);
   if (type == kDirectShow) return dshow::Shutdown();
   if (type == kPixci) return pixci::Shutdown();
-  if (fb::IsFlashBus(type)) return fb::Shutdown(type);
-  return other::NotInitialized();
+  if (fb::IsFlashBus(type) || fb::IsFlashPoint(type)) return fb::Shutdown(type);
+  return sony::Shutdown(type);
 } NXR_CATCH_AS_STATUS
 
 int NXR_AcquisitionIsFramegrabberInitialized(FrameGrabberType type, int* status) try {
@@ -79,8 +80,8 @@ int NXR_AcquisitionIsFramegrabberInitialized(FrameGrabberType type, int* status)
   if (pseudo::IsPseudo(type)) return pseudo::IsInitialized(type);
   if (type == kDirectShow) return dshow::IsInitialized(status);
   if (type == kPixci) return pixci::IsInitialized(status);
-  if (fb::IsFlashBus(type)) return fb::IsInitialized(type);
-  return 0;
+  if (fb::IsFlashBus(type) || fb::IsFlashPoint(type)) return fb::IsInitialized(type);
+  return sony::IsInitialized(type);
 } NXR_CATCH_INTO(status)
 
 ImageBuffer* NXR_AcquisitionCreateCompatibleImageBuffer(FrameGrabberType type, int* status) try {
@@ -90,8 +91,8 @@ ImageBuffer* NXR_AcquisitionCreateCompatibleImageBuffer(FrameGrabberType type, i
   if (type == kDirectShow) return dshow::CreateCompatibleImage(status);
   if (type == kPixci) return pixci::CreateCompatibleImage(status);
   if (fb::IsFlashBus(type)) return fb::CreateCompatibleImage(type, status);
-  SetStatus(status, other::NotInitialized());
-  return nullptr;
+  if (fb::IsFlashPoint(type)) return fp::CreateCompatibleImage(status);
+  return sony::CreateCompatibleImage(type, status);
 } NXR_CATCH_INTO(status)
 
 int NXR_AcquisitionGetFramegrabberNativeImageWidth(FrameGrabberType type, int* status) try {
@@ -101,8 +102,8 @@ int NXR_AcquisitionGetFramegrabberNativeImageWidth(FrameGrabberType type, int* s
   if (type == kDirectShow) return dshow::NativeWidth(status);
   if (type == kPixci) return pixci::NativeWidth(status);
   if (fb::IsFlashBus(type)) return fb::NativeWidth(type, status);
-  SetStatus(status, other::NotInitialized());
-  return 0;
+  if (fb::IsFlashPoint(type)) return fp::NativeWidth(status);
+  return sony::NativeWidth(type, status);
 } NXR_CATCH_INTO(status)
 
 int NXR_AcquisitionGetFramegrabberNativeImageHeight(FrameGrabberType type, int* status) try {
@@ -112,8 +113,8 @@ int NXR_AcquisitionGetFramegrabberNativeImageHeight(FrameGrabberType type, int* 
   if (type == kDirectShow) return dshow::NativeHeight(status);
   if (type == kPixci) return pixci::NativeHeight(status);
   if (fb::IsFlashBus(type)) return fb::NativeHeight(type, status);
-  SetStatus(status, other::NotInitialized());
-  return 0;
+  if (fb::IsFlashPoint(type)) return fp::NativeHeight(status);
+  return sony::NativeHeight(type, status);
 } NXR_CATCH_INTO(status)
 
 int NXR_AcquisitionGrabSingleImage(ImageBuffer* image, FrameGrabberType type, int waitMs) try {
@@ -122,7 +123,8 @@ int NXR_AcquisitionGrabSingleImage(ImageBuffer* image, FrameGrabberType type, in
   if (type == kDirectShow) return dshow::GrabSingleImage(image, waitMs);
   if (type == kPixci) return pixci::GrabSingleImage(image, waitMs);
   if (fb::IsFlashBus(type)) return fb::GrabSingleImage(type, image, waitMs);
-  return other::NotInitialized();
+  if (fb::IsFlashPoint(type)) return fp::GrabSingleImage(image, waitMs);
+  return sony::GrabSingleImage(type, image, waitMs);
 } NXR_CATCH_AS_STATUS
 
 int NXR_AcquisitionGetImageDuringLiveVideo(ImageBuffer* image, FrameGrabberType type) try {
@@ -131,11 +133,12 @@ int NXR_AcquisitionGetImageDuringLiveVideo(ImageBuffer* image, FrameGrabberType 
   if (type == kDirectShow) return dshow::ImageDuringLiveVideo(image);
   if (type == kPixci) return pixci::ImageDuringLiveVideo(image);
   if (fb::IsFlashBus(type)) return fb::ImageDuringLiveVideo(type, image);
-  return other::NotLive(type);
+  if (fb::IsFlashPoint(type)) return fp::ImageDuringDisplay(image);
+  return sony::ImageDuringLiveVideo(type, image);
 } NXR_CATCH_AS_STATUS
 
 // The live-video starts and stops: type 3 has none of them.
-#define NXR_LIVE_START_STOP(Export, Params, DShowCall, PixciCall, FlashBusCall, OtherAnswer) \
+#define NXR_LIVE_START_STOP(Export, Params, DShowCall, PixciCall, FlashBusCall, SonyCall) \
   int Export Params try {                                                                   \
     if (int refusal = Refusal(type)) return refusal;                                        \
     if (pseudo::IsPseudo(type)) return NXR_OK;                                              \
@@ -143,27 +146,28 @@ int NXR_AcquisitionGetImageDuringLiveVideo(ImageBuffer* image, FrameGrabberType 
     if (type == kDirectShow) return DShowCall;                                              \
     if (type == kPixci) return PixciCall;                                                   \
     if (fb::IsFlashBus(type)) return FlashBusCall;                                          \
-    return OtherAnswer;                                                                     \
+    return SonyCall;                                                                        \
   } NXR_CATCH_AS_STATUS
 
 NXR_LIVE_START_STOP(NXR_AcquisitionStartLiveVideo, (FrameGrabberType type), dshow::StartLiveVideo(),
-                    pixci::StartLiveVideo(), fb::StartLiveVideo(type), other::NotInitialized())
+                    pixci::StartLiveVideo(), fb::StartLiveVideo(type), sony::StartLiveVideo(type))
 NXR_LIVE_START_STOP(NXR_AcquisitionStopLiveVideo, (FrameGrabberType type), dshow::StopLiveVideo(),
-                    pixci::StopLiveVideo(), fb::StopLiveVideo(type), other::NotLive(type))
+                    pixci::StopLiveVideo(), fb::StopLiveVideo(type), sony::StopLiveVideo(type))
 NXR_LIVE_START_STOP(NXR_AcquisitionStartCaptureLiveVideo, (ImageBuffer * image, FrameGrabberType type),
                     dshow::StartCaptureLiveVideo(image), pixci::StartCaptureLiveVideo(image),
-                    fb::StartCaptureLiveVideo(type, image), other::NotInitialized())
+                    fb::StartCaptureLiveVideo(type, image), sony::StartCaptureLiveVideo(type, image))
 NXR_LIVE_START_STOP(NXR_AcquisitionStopCaptureLiveVideo, (FrameGrabberType type),
                     dshow::StopCaptureLiveVideo(), pixci::StopCaptureLiveVideo(), fb::StopCaptureLiveVideo(type),
-                    other::NotLive(type))
+                    sony::StopCaptureLiveVideo(type))
 NXR_LIVE_START_STOP(NXR_AcquisitionStartCaptureAndDisplayLiveVideo,
                     (plat::Window * window, ImageBuffer* image, NXR_POINT_2Di origin, FrameGrabberType type),
                     dshow::StartCaptureAndDisplayLiveVideo(window, image, origin),
                     pixci::StartCaptureAndDisplayLiveVideo(window, image, origin),
-                    fb::StartCaptureAndDisplayLiveVideo(type, window, image, origin), other::NotInitialized())
+                    fb::StartCaptureAndDisplayLiveVideo(type, window, image, origin),
+                    sony::StartCaptureAndDisplayLiveVideo(type, window, image, origin))
 NXR_LIVE_START_STOP(NXR_AcquisitionStopCaptureAndDisplayLiveVideo, (FrameGrabberType type),
                     dshow::StopCaptureAndDisplayLiveVideo(), pixci::StopCaptureLiveVideo(),
-                    fb::StopCaptureLiveVideo(type), other::NotLive(type))
+                    fb::StopCaptureLiveVideo(type), sony::StopCaptureLiveVideo(type))
 #undef NXR_LIVE_START_STOP
 
 // ---- types 6 and 7 -------------------------------------------------------------
@@ -338,90 +342,103 @@ int NXR_AcquisitionIsNewImageAvailableFromLiveImageStreamCapture(FrameGrabberTyp
 
 // ---- the 32-bit families' own operations ------------------------------------------
 
-int NXR_AcquisitionStartDisplayLiveVideo(plat::Window*, NXR_POINT_2Di, FrameGrabberType type) try {
+int NXR_AcquisitionStartDisplayLiveVideo(plat::Window* window, NXR_POINT_2Di origin, FrameGrabberType type) try {
   if (int refusal = Refusal(type)) return refusal;
   if (pseudo::IsPseudo(type)) return NXR_OK;
-  return type == 3 ? other::NotInitialized() : NXR_ACQ_NOT_SUPPORTED;
+  return fb::IsFlashPoint(type) ? fp::StartDisplay(window, origin) : NXR_ACQ_NOT_SUPPORTED;
 } NXR_CATCH_AS_STATUS
 
-int NXR_AcquisitionStopDisplayLiveVideo(ImageBuffer*, FrameGrabberType type) try {
+int NXR_AcquisitionStopDisplayLiveVideo(ImageBuffer* image, FrameGrabberType type) try {
   if (int refusal = Refusal(type)) return refusal;
   if (pseudo::IsPseudo(type)) return NXR_OK;
-  return type == 3 ? other::NotLive(type) : NXR_ACQ_NOT_SUPPORTED;
+  return fb::IsFlashPoint(type) ? fp::StopDisplay(image) : NXR_ACQ_NOT_SUPPORTED;
 } NXR_CATCH_AS_STATUS
 
 namespace {
 
-// An operation that only the listed 32-bit families have; theirs answers
-// "not initialised".
-int Grabber32Only(int type, std::initializer_list<int> families) {
-  if (int refusal = Refusal(type)) return refusal;
-  for (int family : families) {
-    if (family == type) return other::NotInitialized();
-  }
-  return NXR_ACQ_NOT_SUPPORTED;
+// The smart cameras' settings: 105 for every other type.
+bool SmartCamera(int type, int* refusal) {
+  *refusal = Refusal(type);
+  if (!*refusal && !sony::IsSmartCamera(type)) *refusal = NXR_ACQ_NOT_SUPPORTED;
+  return *refusal == 0;
 }
 
-int SmartCameraValue(int type, int* status) {
-  if (Refused(type, status)) return 0;
-  SetStatus(status, type == 8 || type == 9 ? other::NotInitialized() : NXR_ACQ_NOT_SUPPORTED);
-  return 0;
+template <class Get>
+int SmartCameraValue(int type, int* status, Get get) {
+  int refusal;
+  if (!SmartCamera(type, &refusal)) return SetStatus(status, refusal), 0;
+  return get(type, status);
+}
+
+template <class Set>
+int SmartCameraSetting(int type, int value, Set set) {
+  int refusal;
+  return SmartCamera(type, &refusal) ? set(type, value) : refusal;
 }
 
 }  // namespace
 
 // The status is returned; the signal (1 good) comes through the out-parameter.
 int NXR_AcquisitionIsThereAGoodVideoSignal(FrameGrabberType type, int* signal) try {
-  if (type == 0 && !Refusal(type)) return fb::VideoSignal(type, signal);
-  return Grabber32Only(type, {3, 4});
+  if ((type == 0 || type == 4) && !Refusal(type)) return fb::VideoSignal(type, signal);
+  if (fb::IsFlashPoint(type) && !Refusal(type)) return fp::VideoSignal(signal);
+  return Refusal(type) ? Refusal(type) : NXR_ACQ_NOT_SUPPORTED;
 } NXR_CATCH_AS_STATUS
 int NXR_AcquisitionGetVideoInputFormatAndChannel(FrameGrabberType type, int* standard, int* input,
                                                  int* channel) try {
-  if ((type == 0 || type == 5) && !Refusal(type)) return fb::GetVideoInputFormat(type, standard, input, channel);
-  return Grabber32Only(type, {3, 4});
+  if ((type == 0 || type == 4 || type == 5) && !Refusal(type)) {
+    return fb::GetVideoInputFormat(type, standard, input, channel);
+  }
+  if (fb::IsFlashPoint(type) && !Refusal(type)) return fp::GetVideoInputFormat(standard, input, channel);
+  return Refusal(type) ? Refusal(type) : NXR_ACQ_NOT_SUPPORTED;
 } NXR_CATCH_AS_STATUS
 int NXR_AcquisitionSetVideoInputFormatAndChannel(FrameGrabberType type, int standard, int input,
                                                  int channel) try {
-  if ((type == 0 || type == 5) && !Refusal(type)) return fb::SetVideoInputFormat(type, standard, input, channel);
-  return Grabber32Only(type, {3, 4});
+  if ((type == 0 || type == 4 || type == 5) && !Refusal(type)) {
+    return fb::SetVideoInputFormat(type, standard, input, channel);
+  }
+  if (fb::IsFlashPoint(type) && !Refusal(type)) return fp::SetVideoInputFormat(standard, input, channel);
+  return Refusal(type) ? Refusal(type) : NXR_ACQ_NOT_SUPPORTED;
 } NXR_CATCH_AS_STATUS
 // Before binding there is no camera-file procedure to call: not initialised.
 int NXR_AcquisitionLoadCamFile(FrameGrabberType type, int cameraFile) try {
   if ((type == 1 || type == 2) && !Refusal(type)) return fb::LoadCameraFile(type, cameraFile);
-  return Grabber32Only(type, {});
+  return Refusal(type) ? Refusal(type) : NXR_ACQ_NOT_SUPPORTED;
 } NXR_CATCH_AS_STATUS
 
 int NXR_AcquisitionGetShutterSpeed(FrameGrabberType type, int* status) try {
-  return SmartCameraValue(type, status);
+  return SmartCameraValue(type, status, sony::GetShutterSpeed);
 } NXR_CATCH_INTO(status)
 int NXR_AcquisitionGetGain(FrameGrabberType type, int* status) try {
-  return SmartCameraValue(type, status);
+  return SmartCameraValue(type, status, sony::GetGain);
 } NXR_CATCH_INTO(status)
 int NXR_AcquisitionGetCDS(FrameGrabberType type, int* status) try {
-  return SmartCameraValue(type, status);
+  return SmartCameraValue(type, status, sony::GetCds);
 } NXR_CATCH_INTO(status)
 int NXR_AcquisitionGetClamp(FrameGrabberType type, int* status) try {
-  return SmartCameraValue(type, status);
+  return SmartCameraValue(type, status, sony::GetClamp);
 } NXR_CATCH_INTO(status)
-int NXR_AcquisitionSetShutterSpeed(FrameGrabberType type, int) try {
-  return Grabber32Only(type, {8, 9});
+int NXR_AcquisitionSetShutterSpeed(FrameGrabberType type, int value) try {
+  return SmartCameraSetting(type, value, sony::SetShutterSpeed);
 } NXR_CATCH_AS_STATUS
-int NXR_AcquisitionSetGain(FrameGrabberType type, int) try {
-  return Grabber32Only(type, {8, 9});
+int NXR_AcquisitionSetGain(FrameGrabberType type, int value) try {
+  return SmartCameraSetting(type, value, sony::SetGain);
 } NXR_CATCH_AS_STATUS
-int NXR_AcquisitionSetCDS(FrameGrabberType type, int) try {
-  return Grabber32Only(type, {8, 9});
+int NXR_AcquisitionSetCDS(FrameGrabberType type, int value) try {
+  return SmartCameraSetting(type, value, sony::SetCds);
 } NXR_CATCH_AS_STATUS
-int NXR_AcquisitionSetClamp(FrameGrabberType type, int) try {
-  return Grabber32Only(type, {8, 9});
+int NXR_AcquisitionSetClamp(FrameGrabberType type, int value) try {
+  return SmartCameraSetting(type, value, sony::SetClamp);
 } NXR_CATCH_AS_STATUS
 
 int NXR_AcquisitionGetGammaAndThreshold(FrameGrabberType type, int* gamma, int* threshold) try {
   if (gamma) *gamma = 0;
   if (threshold) *threshold = 0;
-  return Grabber32Only(type, {8, 9});
+  int refusal;
+  return SmartCamera(type, &refusal) ? sony::GetGammaAndThreshold(type, gamma, threshold) : refusal;
 } NXR_CATCH_AS_STATUS
 
-int NXR_AcquisitionSetGammaAndThreshold(FrameGrabberType type, int, int) try {
-  return Grabber32Only(type, {8, 9});
+int NXR_AcquisitionSetGammaAndThreshold(FrameGrabberType type, int gamma, int threshold) try {
+  int refusal;
+  return SmartCamera(type, &refusal) ? sony::SetGammaAndThreshold(type, gamma, threshold) : refusal;
 } NXR_CATCH_AS_STATUS

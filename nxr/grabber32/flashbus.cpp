@@ -1,8 +1,9 @@
-// The operations of FlashBus MV, MX, DX and Xpress: capture sizes, video
-// formats and camera files, single grabs, plain live video with frames
-// pulled by the caller, and the capture and capture-and-display modes whose
-// family thread copies the newest frame at most every 33 ms and hands it
-// over whole.
+// The operations of FlashBus MV, MX, DX, Spectrim and Xpress: capture
+// sizes, video formats and camera files, single grabs, plain live video
+// with frames pulled by the caller, and the capture and capture-and-display
+// modes whose family thread copies the newest frame at most every 33 ms and
+// hands it over whole. The Spectrim board fills a ring of three frames on
+// its own; every frame it gives is taken from the slot it has just left.
 #include <cstdlib>
 #include <cstring>
 
@@ -25,7 +26,8 @@ struct Size {
   int width = 0, height = 0;
 };
 
-bool ByFormat(const Family& f) { return f.kind == Kind::kMv || f.kind == Kind::kXpress; }
+bool ByFormat(const Family& f) { return f.kind == Kind::kMv || f.kind == Kind::kSpectrim || f.kind == Kind::kXpress; }
+bool Ring(const Family& f) { return f.kind == Kind::kSpectrim; }
 bool ByCameraFile(const Family& f) { return f.kind == Kind::kMx || f.kind == Kind::kDx; }
 
 int NotConfigured(const Family& f) {
@@ -93,8 +95,13 @@ int CaptureMemoryStep(const Family& f, FamilyState& s, Size size) {
   return NXR_OK;
 }
 
+// Spectrim clears two of its ring's three slots, as its board expects.
 void ClearFrameBuffer(const Family& f, FamilyState& s, Size size) {
-  if (ByFormat(f) && s.frameMemory) std::memset(s.frameMemory, 0, FrameBytes(size));
+  if (Ring(f)) {
+    if (s.ring) std::memset(s.ring, 0, kRingClearBytes);
+  } else if (ByFormat(f) && s.frameMemory) {
+    std::memset(s.frameMemory, 0, FrameBytes(size));
+  }
 }
 
 // MX's 16-bit samples: the vendor is told through a copy of its record
@@ -125,7 +132,8 @@ int Choose16Bit(const Family& f, FamilyState& s, const ImageBuffer* image) {
 // "FB_VideoOffscreen", "FB_VideoLive"(1, 2) and, for MX and DX, the wait
 // for vertical sync: what every start of video does.
 int StartVideo(const Family& f, FamilyState& s, Size size) {
-  if (Call<FbVideoOffscreenProc>(s, kVideoOffscreen)(size.width, size.height, 24, f.kind == Kind::kMx ? 1 : 0) != 0) {
+  const int32_t last = f.kind == Kind::kMx || Ring(f) ? 1 : 0;
+  if (Call<FbVideoOffscreenProc>(s, kVideoOffscreen)(size.width, size.height, 24, last) != 0) {
     return Refused(f, NXR_G32_OFFSCREEN_REFUSED);
   }
   if (Call<FbVideoLiveProc>(s, kVideoLive)(1, 2) != 0) return Refused(f, NXR_G32_VIDEO_REFUSED);
@@ -156,23 +164,44 @@ void CopyFrame16(const uint8_t* frame, ImageBuffer* image) {
   FillBitmapFromExtendedPlane(image);
 }
 
-void CopyInto(const FamilyState& s, bool sixteen, ImageBuffer* image) {
+// Spectrim: the frame of the slot the board fills now, once it has moved
+// on to the next, through the frame buffer into an image of the capture
+// size. A slot index outside the ring, or a board that does not move on
+// within kSlotWaitMs (or before the family thread is told to stop), ends
+// the fetch with 613 and nothing read.
+int FetchFromRing(const Family& f, FamilyState& s, ImageBuffer* image, const std::atomic<int>* stop) {
+  std::lock_guard<std::mutex> lock(s.fetchLock);
+  if (!s.ring || !s.frameMemory) return Refused(f, NXR_G32_ASYNC_GRAB_FAILED);
+  auto asyncGrab = Call<FbAsyncGrabProc>(s, kAsyncGrab);
+  const int16_t slot = asyncGrab(vendor::kAsyncSlotIndex, 0, 0);
+  if (slot < 0 || slot > 2) return Refused(f, NXR_G32_ASYNC_GRAB_FAILED);
+  asyncGrab(vendor::kAsyncBeforeWait, 0, vendor::kAsyncBeforeWaitSecond);
+  const uint32_t start = plat::GetTickCount();
+  while (asyncGrab(vendor::kAsyncSlotIndex, 0, 0) == slot) {
+    if (plat::GetTickCount() - start > kSlotWaitMs || (stop && stop->load() == 1)) {
+      return Refused(f, NXR_G32_ASYNC_GRAB_FAILED);
+    }
+  }
+  const size_t bytes = FrameBytes({image->width, image->height});
+  std::memcpy(s.frameMemory, s.ring + static_cast<size_t>(slot) * bytes, bytes);
+  CopyFrame(s.frameMemory, static_cast<size_t>(image->width) * 3, image);
+  return NXR_OK;
+}
+
+int CopyInto(const Family& f, FamilyState& s, bool sixteen, ImageBuffer* image,
+             const std::atomic<int>* stop = nullptr) {
+  if (Ring(f)) return FetchFromRing(f, s, image, stop);
   if (sixteen && Extended(image)) {
     CopyFrame16(s.frameMemory, image);
   } else {
     CopyFrame(s.frameMemory, s.frameStride, image);
   }
+  return NXR_OK;
 }
 
 // ---- the family thread and its hand-over --------------------------------
 
-void OfferFrame(FamilyState& s) {
-  std::lock_guard<std::mutex> lock(s.handOverLock);
-  std::swap(s.back, s.ready);
-  s.frameWaiting = true;
-}
-
-void ThreadLoop(FamilyState* state, bool display) {
+void ThreadLoop(const Family* family, FamilyState* state, bool display) {
   FamilyState& s = *state;
   s.threadId = plat::CurrentThreadId();
   const bool sixteen = s.mode16 == 1;
@@ -187,14 +216,16 @@ void ThreadLoop(FamilyState* state, bool display) {
       continue;
     }
     last = now;
-    ImageBuffer* frame = s.back;  // only this thread touches it
-    CopyInto(s, sixteen, frame);
+    ImageBuffer* frame = s.handOver.back;  // only this thread touches it
+    // A Spectrim fetch that found no new slot offers nothing: the caller
+    // keeps the newest frame it has.
+    if (CopyInto(*family, s, sixteen, frame, &s.stopRequest) != NXR_OK) continue;
     if (memoryDc) {
       plat::GdiObject* selected = plat::SelectObject(memoryDc, frame->bitmap);
       if (!previous) previous = selected;
       plat::BitBlt(windowDc, s.origin.x, s.origin.y, frame->width, frame->height, memoryDc, 0, 0, plat::kSrcCopy);
     }
-    OfferFrame(s);
+    OfferFrame(s.handOver);
   }
   if (memoryDc) {
     if (previous) plat::SelectObject(memoryDc, previous);
@@ -205,51 +236,11 @@ void ThreadLoop(FamilyState* state, bool display) {
   s.threadEnded = 1;
 }
 
-void DeliverWaitingFrame(FamilyState& s, const ImageBuffer* image) {
-  if (!s.frameWaiting.load()) return;
-  std::lock_guard<std::mutex> lock(s.handOverLock);
-  if (!s.frameWaiting || !s.liveImage || image != s.liveImage) return;
-  CopyImagePixels(s.liveImage, s.ready);
-  s.frameWaiting = false;
-}
-
 void DeliverWaitingFrames(const ImageBuffer* image) {
-  for (int type : {0, 1, 2, 5}) DeliverWaitingFrame(State(type), image);
+  for (int type : {0, 1, 2, 4, 5}) DeliverWaitingFrame(State(type).handOver, image);
 }
 
 const bool kRegistered = (RegisterFrameHandOver(DeliverWaitingFrames), true);
-
-// After the thread has ended: the caller's image takes the last frame,
-// then the thread's images are freed.
-void EndHandOver(FamilyState& s) {
-  ImageBuffer* image;
-  {
-    std::lock_guard<std::mutex> lock(s.handOverLock);
-    image = s.liveImage;
-  }
-  if (image) DeliverWaitingFrame(s, image);
-  std::lock_guard<std::mutex> lock(s.handOverLock);
-  if (s.back) NXR_DestroyImageBuffer(s.back);
-  if (s.ready) NXR_DestroyImageBuffer(s.ready);
-  s.back = s.ready = s.liveImage = nullptr;
-  s.frameWaiting = false;
-}
-
-bool CreateHandOverImages(FamilyState& s, ImageBuffer* image) {
-  int status = NXR_OK;
-  ImageBuffer* back = NXR_CreateCompatibleImageBuffer(image, &status);
-  ImageBuffer* ready = back ? NXR_CreateCompatibleImageBuffer(image, &status) : nullptr;
-  if (!ready) {
-    if (back) NXR_DestroyImageBuffer(back);
-    return false;
-  }
-  std::lock_guard<std::mutex> lock(s.handOverLock);
-  s.liveImage = image;
-  s.back = back;
-  s.ready = ready;
-  s.frameWaiting = false;
-  return true;
-}
 
 // Waits for the family thread to end (it looks at its stop request at
 // least every few milliseconds) and releases it.
@@ -275,11 +266,11 @@ int StartCapture(int type, plat::Window* window, ImageBuffer* image, NXR_POINT_2
   // A thread left by a stop whose vendor call failed has ended by now.
   if (s.thread.started()) {
     WaitForThread(s);
-    EndHandOver(s);
+    EndHandOver(s.handOver);
   }
   ClearFrameBuffer(f, s, size);
   if (int step = CaptureMemoryStep(f, s, size)) return step;
-  if (!CreateHandOverImages(s, image)) return NXR_OUT_OF_MEMORY;
+  if (!StartHandOver(s.handOver, image)) return NXR_OUT_OF_MEMORY;
   s.window = window;
   s.origin = origin;
   s.stopRequest = 0;
@@ -287,16 +278,17 @@ int StartCapture(int type, plat::Window* window, ImageBuffer* image, NXR_POINT_2
   if (!started) started = StartVideo(f, s, size);
   if (!started) started = WaitVSync(f, s);
   if (started) {
-    EndHandOver(s);
+    EndHandOver(s.handOver);
     return started;
   }
   RememberGeometry(f, s, size);
   s.threadEnded = 0;
   FamilyState* state = &s;
-  if (!s.thread.Start([state, display] { ThreadLoop(state, display); }, kThreadStack)) {
+  const Family* family = &f;
+  if (!s.thread.Start([family, state, display] { ThreadLoop(family, state, display); }, kThreadStack)) {
     s.threadEnded = 1;
     Call<FbVideoLiveProc>(s, kVideoLive)(0, 2);
-    EndHandOver(s);
+    EndHandOver(s.handOver);
     return NXR_OUT_OF_MEMORY;
   }
   s.live = 1;
@@ -304,6 +296,50 @@ int StartCapture(int type, plat::Window* window, ImageBuffer* image, NXR_POINT_2
 }
 
 }  // namespace
+
+void OfferFrame(HandOver& h) {
+  std::lock_guard<std::mutex> lock(h.lock);
+  std::swap(h.back, h.ready);
+  h.frameWaiting = true;
+}
+
+void DeliverWaitingFrame(HandOver& h, const ImageBuffer* image) {
+  if (!h.frameWaiting.load()) return;
+  std::lock_guard<std::mutex> lock(h.lock);
+  if (!h.frameWaiting || !h.liveImage || image != h.liveImage) return;
+  CopyImagePixels(h.liveImage, h.ready);
+  h.frameWaiting = false;
+}
+
+void EndHandOver(HandOver& h) {
+  ImageBuffer* image;
+  {
+    std::lock_guard<std::mutex> lock(h.lock);
+    image = h.liveImage;
+  }
+  if (image) DeliverWaitingFrame(h, image);
+  std::lock_guard<std::mutex> lock(h.lock);
+  if (h.back) NXR_DestroyImageBuffer(h.back);
+  if (h.ready) NXR_DestroyImageBuffer(h.ready);
+  h.back = h.ready = h.liveImage = nullptr;
+  h.frameWaiting = false;
+}
+
+bool StartHandOver(HandOver& h, ImageBuffer* image) {
+  int status = NXR_OK;
+  ImageBuffer* back = NXR_CreateCompatibleImageBuffer(image, &status);
+  ImageBuffer* ready = back ? NXR_CreateCompatibleImageBuffer(image, &status) : nullptr;
+  if (!ready) {
+    if (back) NXR_DestroyImageBuffer(back);
+    return false;
+  }
+  std::lock_guard<std::mutex> lock(h.lock);
+  h.liveImage = image;
+  h.back = back;
+  h.ready = ready;
+  h.frameWaiting = false;
+  return true;
+}
 
 void CopyFrame(const uint8_t* frame, size_t frameStride, ImageBuffer* image) {
   const int h = image->height;
@@ -352,7 +388,9 @@ int SetVideoInputFormat(int type, int standard, int input, int channel) {
   s.channel = channel;
   s.configured = 1;
   const size_t bytes = FrameBytes(CaptureSize(f, s));
-  if (f.kind == Kind::kMv) {
+  if (Ring(f)) {
+    ClearFrameBuffer(f, s, CaptureSize(f, s));
+  } else if (f.kind == Kind::kMv) {
     std::free(s.frameMemory);
     s.frameMemory = nullptr;
     int status = NXR_OK;
@@ -395,6 +433,8 @@ int VideoSignal(int type, int* signal) {
   if (signal) *signal = 0;
   if (s.initialized.load() != 1) return NXR_ACQ_NOT_INITIALIZED;
   if (!s.configured) return NotConfigured(f);
+  // The Spectrim board needs a moment before it knows.
+  if (Ring(f)) Call<FbWaitMsProc>(s, kWaitMs)(55);
   intptr_t value = 0;
   if (Call<FbGetMiscParmProc>(s, kGetMiscParm)(vendor::kQueryVideoSignal, &value) == vendor::kFailed) {
     return Refused(f, NXR_G32_QUERY_FAILED);
@@ -417,13 +457,17 @@ int GrabSingleImage(int type, ImageBuffer* image, int waitMs) {
   if (int started = StartVideo(f, s, size)) return started;
   auto videoLive = Call<FbVideoLiveProc>(s, kVideoLive);
   Call<FbWaitMsProc>(s, kWaitMs)(waitMs);
+  if (Ring(f)) {
+    if (int fetched = FetchFromRing(f, s, image, nullptr)) return fetched;
+    return videoLive(0, 2) != 0 ? Refused(f, NXR_G32_VIDEO_REFUSED) : int{NXR_OK};
+  }
   if (ByCameraFile(f)) {
     if (int synced = WaitVSync(f, s)) return synced;
   } else if (videoLive(0, 2) != 0) {
     return Refused(f, NXR_G32_VIDEO_REFUSED);
   }
   RememberGeometry(f, s, size);
-  CopyInto(s, s.mode16 == 1, image);
+  CopyInto(f, s, s.mode16 == 1, image);
   if (ByCameraFile(f) && videoLive(0, 2) != 0) return Refused(f, NXR_G32_VIDEO_REFUSED);
   return NXR_OK;
 }
@@ -456,10 +500,12 @@ int StopLiveVideo(int type) {
 }
 
 int ImageDuringLiveVideo(int type, ImageBuffer* image) {
+  const Family& f = *FindFamily(type);
   FamilyState& s = State(type);
   if (s.live.load() != 1) return NXR_ACQ_NOT_LIVE;
   if (!image) return NXR_NULL_IMAGE;
   if (image->width != s.frameWidth || image->height != s.frameHeight) return NXR_SIZE_MISMATCH;
+  if (Ring(f)) return FetchFromRing(f, s, image, nullptr);
   if (!s.frameMemory) return NXR_ACQ_NOT_LIVE;
   CopyFrame(s.frameMemory, s.frameStride, image);
   return NXR_OK;
@@ -478,12 +524,23 @@ int StopCaptureLiveVideo(int type) {
   FamilyState& s = State(type);
   if (s.live.load() != 1) return NXR_ACQ_NOT_LIVE;
   s.stopRequest = 1;
+  // The Spectrim's thread may be waiting for the board's next slot: the
+  // video stops only after the thread has ended.
+  if (Ring(f)) {
+    WaitForThread(s);
+    EndHandOver(s.handOver);
+    if (s.slots[kVideoLive] && Call<FbVideoLiveProc>(s, kVideoLive)(0, 2) != 0) {
+      return Refused(f, NXR_G32_VIDEO_REFUSED);
+    }
+    s.live = 0;
+    return NXR_OK;
+  }
   if (s.slots[kVideoLive] && Call<FbVideoLiveProc>(s, kVideoLive)(0, 2) != 0) {
     return Refused(f, NXR_G32_VIDEO_REFUSED);
   }
   // After a plain live start no thread runs and the flag is already 1.
   WaitForThread(s);
-  EndHandOver(s);
+  EndHandOver(s.handOver);
   s.live = 0;
   return NXR_OK;
 }
@@ -495,7 +552,7 @@ void EndThreadBeforeRelease(int type) {
   if (!s.thread.started()) return;
   s.stopRequest = 1;
   WaitForThread(s);
-  EndHandOver(s);
+  EndHandOver(s.handOver);
 }
 
 }  // namespace nxr::grabber32

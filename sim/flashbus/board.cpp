@@ -1,10 +1,10 @@
 // A simulated FlashBus or Xpress board behind the procedures the image
 // library binds: frames of the synthetic pattern (flashbus_sim.h) written
 // into capture memory when video starts, at every wait and, unless the
-// board is manual, every 20 ms while video runs. Built three times: the
-// prefix (FB_ or XP_), which optional procedures exist and whether the
-// board has capture memory of its own (FBUSMX) or uses the buffer handed
-// to it come from the build.
+// board is manual, every 20 ms while video runs. Built four times: the prefix (FB_ or XP_), which optional
+// procedures exist, whether the board has capture memory of its own
+// (FBUSMX) or uses the buffer handed to it, and whether that buffer is a
+// ring of three frames filled in turn (FBSPECTRIM) come from the build.
 #include "sim/flashbus/flashbus_sim.h"
 
 #include <algorithm>
@@ -34,6 +34,10 @@ namespace v = nxr::grabber32::vendor;
 
 constexpr uint32_t kFramePeriodMs = 20;
 
+#ifndef QN_SIM_RING
+#define QN_SIM_RING 0
+#endif
+
 struct Board {
   std::mutex lock;
   int opened = 0;
@@ -49,6 +53,11 @@ struct Board {
   bool live = false;
   bool manual = false;
   long frame = 0;
+  // The ring: started by "AsyncGrab"(1, ...); the slot being filled, which
+  // moves on after each frame unless a test froze it.
+  bool ringStarted = false;
+  int ringIndex = 0;
+  bool ringFrozen = false;
   intptr_t signal = 1;
   std::map<std::string, int> refused;
   std::string log, logCopy;
@@ -92,6 +101,8 @@ void ResetLocked(Board& b) {
   b.log.clear();
   b.handedDepth = 0;
   b.sixteen = false;
+  b.ringIndex = 0;
+  b.ringFrozen = false;
 }
 
 // Answers the procedure's refusal, if a test set one.
@@ -132,10 +143,19 @@ size_t OwnMemoryBytes(const Board& b) {
 }
 
 void WriteFrameLocked(Board& b) {
-  ++b.frame;
   const Geometry g = FrameGeometry(b);
   uint8_t* memory = QN_SIM_OWN_MEMORY ? b.own.data() : b.handed;
-  const size_t size = QN_SIM_OWN_MEMORY ? b.own.size() : b.handedSize;
+  size_t size = QN_SIM_OWN_MEMORY ? b.own.size() : b.handedSize;
+#if QN_SIM_RING
+  // Into the slot being filled, which then moves on.
+  if (!b.ringStarted || !memory || b.ringIndex < 0 || b.ringIndex > 2) return;
+  const size_t slotBytes = g.rowBytes * static_cast<size_t>(g.height);
+  if ((static_cast<size_t>(b.ringIndex) + 1) * slotBytes > size) return;
+  memory += static_cast<size_t>(b.ringIndex) * slotBytes;
+  size = slotBytes;
+  if (!b.ringFrozen) b.ringIndex = (b.ringIndex + 1) % 3;
+#endif
+  ++b.frame;
   if (!memory) return;
   for (int y = 0; y < g.height && (y + 1) * g.rowBytes <= size; ++y) {
     uint8_t* row = memory + y * g.rowBytes;
@@ -338,10 +358,42 @@ SIM_API int16_t PROC(VideoCaptureMem)(void* record, int32_t use) {
     if (memory.address != b.handed) return v::kFailed;
     b.handed = nullptr;
     b.handedSize = 0;
+    b.ringStarted = false;
     return 0;
   }
   return v::kFailed;
 }
+
+#if QN_SIM_RING
+SIM_API int16_t PROC(WaitHSync)(int32_t) { return 0; }
+static_assert(std::is_same_v<decltype(&PROC(WaitHSync)), FbWaitHSyncProc>);
+
+SIM_API int16_t PROC(AsyncGrab)(int32_t command, int32_t first, int32_t second) {
+  Board& b = B();
+  std::lock_guard<std::mutex> lock(b.lock);
+  // The slot-index asks come in a busy loop: only the others are logged.
+  if (command != v::kAsyncSlotIndex) {
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "0x%X", static_cast<unsigned>(second));
+    Note(b, "AsyncGrab " + std::to_string(command) + " " + std::to_string(first) + " " + hex);
+  }
+  SIM_REFUSAL("AsyncGrab");
+  if (b.opened <= 0) return v::kFailed;
+  if (command == v::kAsyncStart) {
+    if (!b.handed) return v::kFailed;
+    b.ringStarted = true;
+    return 0;
+  }
+  if (command == v::kAsyncSlotIndex) return static_cast<int16_t>(b.ringIndex);
+  // A manual board fills the next slot when asked to wait for it.
+  if (command == v::kAsyncBeforeWait) {
+    if (b.manual && b.live) WriteFrameLocked(b);
+    return 0;
+  }
+  return v::kFailed;
+}
+static_assert(std::is_same_v<decltype(&PROC(AsyncGrab)), FbAsyncGrabProc>);
+#endif
 
 #if QN_SIM_HAS_VSYNC
 SIM_API int16_t PROC(WaitVSync)(int32_t count) {
@@ -450,3 +502,21 @@ SIM_API void FbSimDepthWords(int* handed, int* own) {
 
 static_assert(std::is_same_v<decltype(&FbSimRefuse), FbSimRefuseProc>);
 static_assert(std::is_same_v<decltype(&FbSimDepthWords), FbSimDepthWordsProc>);
+
+SIM_API void FbSimHandedMemory(void** address, uint32_t* size) {
+  Board& b = B();
+  std::lock_guard<std::mutex> lock(b.lock);
+  *address = b.handed;
+  *size = b.handedSize;
+}
+
+#if QN_SIM_RING
+SIM_API void FbSimSetRingIndex(int index, int frozen) {
+  Board& b = B();
+  std::lock_guard<std::mutex> lock(b.lock);
+  b.ringIndex = index;
+  b.ringFrozen = frozen != 0;
+}
+static_assert(std::is_same_v<decltype(&FbSimSetRingIndex), FbSimSetRingIndexProc>);
+#endif
+static_assert(std::is_same_v<decltype(&FbSimHandedMemory), FbSimHandedMemoryProc>);

@@ -1,6 +1,6 @@
 // Test controls of the FlashBus and Xpress library simulators, and the
 // synthetic frames they write. Each simulated library (libFBUS32.so,
-// libFBUSMX.so, libXPRESS.so) has its own board and its own controls, all
+// libFBUSMX.so, libFBSPECTRIM.so, libXPRESS.so) has its own board and its own controls, all
 // named FbSim*; tests resolve them from the loaded library, the same one
 // the image library binds.
 #pragma once
@@ -45,4 +45,11 @@ using FbSimOpenCountProc = int (*)();
 // Word 580 of the record last handed to the set-up from a record, and of
 // the board's own record.
 using FbSimDepthWordsProc = void (*)(int* handed, int* own);
+// The buffer last handed over as capture memory (null when withdrawn).
+using FbSimHandedMemoryProc = void (*)(void** address, uint32_t* size);
+// FBSPECTRIM: the ring slot being filled, which "AsyncGrab"(3, ...)
+// reports and which moves on with every frame written (every 20 ms while
+// video runs); frozen: it stays there. A manual board fills that slot and moves
+// on at each "AsyncGrab"(7, ...) while video runs.
+using FbSimSetRingIndexProc = void (*)(int index, int frozen);
 }

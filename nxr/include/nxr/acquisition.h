@@ -42,8 +42,8 @@ enum NxrAcquisitionStatus : int {
   NXR_ACQ_PSEUDO_NOT_INITIALIZED = 851,
   NXR_ACQ_PSEUDO10_ALREADY_INITIALIZED = 860, // type 10
   NXR_ACQ_PSEUDO10_NOT_INITIALIZED = 861,
-  // FlashBus MV, MX, DX and Xpress (types 0, 1, 2, 5): the family's status
-  // base (200, 400, 500, 700) plus one of these
+  // FlashBus MV, MX, DX, Spectrim and Xpress (types 0, 1, 2, 4, 5): the
+  // family's status base (200, 400, 500, 600, 700) plus one of these
   NXR_G32_LIBRARY_MISSING = 1,
   NXR_G32_RELEASE_REFUSED = 2,
   NXR_G32_PROCEDURE_MISSING = 3,
@@ -55,7 +55,8 @@ enum NxrAcquisitionStatus : int {
   NXR_G32_CAPTURE_MEMORY_REFUSED = 9,
   NXR_G32_OFFSCREEN_REFUSED = 10,
   NXR_G32_VIDEO_REFUSED = 11,          // video start or stop
-  NXR_G32_QUERY_FAILED = 12,           // MV: video signal; MX: configuration record
+  NXR_G32_QUERY_FAILED = 12,           // MV, Spectrim: video signal; MX: configuration record
+  NXR_G32_ASYNC_GRAB_FAILED = 13,      // Spectrim: ring start refused, or no new ring slot
   NXR_G32_VSYNC_FAILED = 14,
   // type 6 (capture devices); other codes of the capture library pass through
   NXR_DX_DEVICE_NUMBER_IN_USE = 801,

@@ -19,7 +19,7 @@ TEST_F(Binding, LibraryNotFoundAnswersBasePlusOneAndLoadsNothing) {
     g32::Family family = *g32::FindFamily(c.type);
     family.library = "QnNoSuchFrameGrabber.dll";
     g32::FamilyState state;
-    EXPECT_EQ(g32::LoadVendorLibrary(family, state), c.expected) << c.type;
+    EXPECT_EQ(g32::LoadVendorLibrary(family, &state.library), c.expected) << c.type;
     EXPECT_EQ(state.library, nullptr);
     int status = -1;
     EXPECT_EQ(NXR_AcquisitionIsFramegrabberInitialized(c.type, &status), 0);

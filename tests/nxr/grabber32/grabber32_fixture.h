@@ -1,4 +1,4 @@
-// The FlashBus and Xpress families of libNXR.so on the vendor-library
+// The FlashBus, Spectrim and Xpress families of libNXR.so on the vendor-library
 // simulators: the simulators' test controls, and every family shut down
 // after each test.
 #pragma once
@@ -16,7 +16,7 @@
 
 namespace g32test {
 
-constexpr int kMv = 0, kMx = 1, kDx = 2, kXpress = 5;
+constexpr int kMv = 0, kMx = 1, kDx = 2, kSpectrim = 4, kXpress = 5;
 
 struct Sim {
   plat::Library* library = nullptr;
@@ -31,17 +31,19 @@ struct Sim {
   FbSimCallLogProc callLog;
   FbSimOpenCountProc openCount;
   FbSimDepthWordsProc depthWords;
+  FbSimHandedMemoryProc handedMemory;
+  FbSimSetRingIndexProc setRingIndex = nullptr;  // FBSPECTRIM only
 };
 
 inline const char* LibraryOf(int type) {
-  return type == kMv ? "FBUS32.DLL" : type == kXpress ? "XPRESS.DLL" : "FBUSMX.DLL";
+  return type == kMv ? "FBUS32.DLL" : type == kXpress ? "XPRESS.DLL" : type == kSpectrim ? "FBSPECTRIM.DLL" : "FBUSMX.DLL";
 }
 
 class Grabber32 : public nxrtest::Library {
  protected:
   void SetUp() override {
     nxrtest::Library::SetUp();
-    for (const char* name : {"FBUS32.DLL", "FBUSMX.DLL", "XPRESS.DLL"}) {
+    for (const char* name : {"FBUS32.DLL", "FBUSMX.DLL", "FBSPECTRIM.DLL", "XPRESS.DLL"}) {
       Sim& sim = sims_[name];
       sim.library = plat::LoadLibrary(name);
       ASSERT_NE(sim.library, nullptr) << plat::LastLibraryError();
@@ -56,6 +58,8 @@ class Grabber32 : public nxrtest::Library {
       Bind(sim, "FbSimCallLog", &sim.callLog);
       Bind(sim, "FbSimOpenCount", &sim.openCount);
       Bind(sim, "FbSimDepthWords", &sim.depthWords);
+      Bind(sim, "FbSimHandedMemory", &sim.handedMemory);
+      if (std::string(name) == "FBSPECTRIM.DLL") Bind(sim, "FbSimSetRingIndex", &sim.setRingIndex);
       sim.reset();
       // Frames change only at the board's calls: what a test expects is
       // known, and no board thread writes beside the family's.
@@ -64,7 +68,7 @@ class Grabber32 : public nxrtest::Library {
   }
 
   void TearDown() override {
-    for (int type : {kMv, kMx, kDx, kXpress}) {
+    for (int type : {kMv, kMx, kDx, kSpectrim, kXpress}) {
       NXR_AcquisitionStopCaptureLiveVideo(type);
       NXR_AcquisitionStopLiveVideo(type);
       for (auto& [name, sim] : sims_) sim.refuse("", 0);
@@ -87,7 +91,7 @@ class Grabber32 : public nxrtest::Library {
   // Bound and configured: standard 0 (640 x 480) or the camera file.
   void Ready(int type) {
     ASSERT_EQ(NXR_AcquisitionInitializeFramegrabber(type, 0, nullptr), 0) << type;
-    if (type == kMv || type == kXpress) {
+    if (type == kMv || type == kSpectrim || type == kXpress) {
       ASSERT_EQ(NXR_AcquisitionSetVideoInputFormatAndChannel(type, 0, 0, 0), 0);
     } else {
       ASSERT_EQ(NXR_AcquisitionLoadCamFile(type, 0), 0);
