@@ -434,7 +434,13 @@ void ButtonPopup(plat::Window* button) {
 }
 
 plat::LResult ButtonProc(plat::Window* w, unsigned m, plat::WParam wp, plat::LParam lp) {
-  if (m == plat::kWmRButtonDown) ButtonPopup(w);
+  // A push button does nothing with the right button; handed on, the press
+  // would reach the window behind it and open its pop-up as well.
+  if (m == plat::kWmRButtonDown) {
+    ButtonPopup(w);
+    return 0;
+  }
+  if (m == plat::kWmRButtonUp) return 0;
   return plat::CallWindowProc(S().buttonClassProc ? S().buttonClassProc : &plat::DefWindowProc, w, m, wp, lp);
 }
 

@@ -1,5 +1,6 @@
 // The Overlay Toolbox window as a new user meets it, on a virtual X server
-// with the simulated camera: three presets in "DXFOverlayToolbox.sav" and
+// with the simulated camera and a carry-over setup that fits drawings to
+// the display: three presets in "DXFOverlayToolbox.sav" and
 // a correspondence file beside it. Tools > Overlay Toolbox... shows them as
 // "1: name" buttons; the third preset's key typed into Quick Load loads its
 // drawing, which shows red on live video and becomes the top button; a
@@ -13,11 +14,14 @@
 #include <fstream>
 #include <string>
 
+#include "cad/cad_mapping.h"
 #include "cad/overlay_toolbox_file.h"
 #include "cad/overlay_toolbox_presets.h"
 #include "common/desktop_font.h"
+#include "common/folders.h"
 #include "common/textconv.h"
 #include "platform/gdi.h"
+#include "support/carryover_on.h"
 #include "support/program_on_screen.h"
 #include "support/toolbox_script.h"
 
@@ -38,6 +42,7 @@ class ToolboxPlaces {
     if (m.charWidth > 0 && m.height > 0) cw_ = m.charWidth, ch_ = m.height;
     top_ = plat::GetSystemMetrics(plat::kSmCyMenu);
   }
+  std::string Bare() const { return Point(35 * cw_, 7.2 * ch_); }
   std::string QuickLoad() const { return Point(cw_ + 10, 1.9 * ch_ + 0.6 * ch_); }
   // Preset row k (from 0): its centre; its band, inset, as x y w h.
   std::string Row(int k) const { return Point(cw_ + 20.2 * cw_, RowTop(k) + 0.67 * ch_); }
@@ -60,6 +65,12 @@ TEST_F(OverlayToolboxWindowOnScreen, QuickLoadByKeyLoadsTheThirdPresetOnLiveVide
                     "Quarnel(r) ZoZuza\n\nVersion 17.06(r) 21/May./2025\nx\n\n"
                     "DIRECTX_VIDEO_ACQUISITION_DEVICE\n1\n1\n0\n0\n0\n");
   const ToolboxPlaces places;
+  app::CadMappingSettings mapping;
+  mapping.scaleMode = app::kScaleFit;
+  app::DXFOverlay_SetMappingSettings(mapping);
+  // The setup names the program's own folders.
+  ASSERT_EQ(app::App_InitFoldersFrom(nullptr, program_.string()), 1);
+  qntest::SwitchCarryoverOn(program_);
   const fs::path square = fs::path(QN_TEST_DATA_DIR) / "dxf" / "overlay" / "square.dxf";
   ASSERT_TRUE(fs::exists(square));
   const fs::path folder = program_ / "LiveImageOverlays" / "DXF";
@@ -102,12 +113,15 @@ TEST_F(OverlayToolboxWindowOnScreen, QuickLoadByKeyLoadsTheThirdPresetOnLiveVide
       "  xdotool mousemove --window \"$t\" " + places.QuickLoad() + " click 1\n"
       "  xdotool type --delay 30 FL-300\n"
       "  wait_colour \"$main\" FF0000 200 && note overlay red\n"
+      // Live video brought the main window to the front.
+      "  focus \"$t\"; xdotool windowraise \"$t\"\n"
       "  shot loaded \"$t\"\n"
       "  xdotool mousemove --window \"$t\" " + places.Row(0) + " click 3\n"
       "  if wait_menu && m=$(popup); then\n"
       "    note popup open\n"
       "    capture \"$out/popup.ppm\" \"$m\"\n"
-      "    xdotool key Escape; wait_no_menu\n"
+      // A click beside the menu, on the toolbox's bare background, closes it.
+      "    xdotool mousemove --window \"$t\" " + places.Bare() + " click 1; wait_no_menu\n"
       "  fi\n"
       "fi\n"
       "exit_unsaved\n",
