@@ -424,10 +424,8 @@ void ButtonPopup(plat::Window* button) {
       if (Password(w)) DXFOverlayToolbox_RemoveButton(index);
       return;
     case kCmdOtLoadPinned:
-      if (index >= Box().pinned || !Password(w)) return;
-      Box().loadIntoPinned = 1;
-      DXFOverlayToolbox_Browse(w, index + 1);
-      Box().loadIntoPinned = 0;
+      // Browse sets the load-into-pinned request for the position and clears it afterwards.
+      if (index < Box().pinned && Password(w)) DXFOverlayToolbox_Browse(w, index + 1);
       return;
     default: return;
   }
