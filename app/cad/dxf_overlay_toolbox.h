@@ -1,14 +1,22 @@
 // The overlay toolbox, as the rest of the program calls it. Its presets and
-// files are overlay_toolbox_presets.cpp and overlay_toolbox_file.cpp; until
-// its window is built the window is closed, and each body in
-// dxf_overlay_toolbox.cpp says what it does meanwhile.
+// files are overlay_toolbox_presets.cpp and overlay_toolbox_file.cpp, its
+// window overlay_toolbox_window*.cpp.
 #pragma once
 
 #include "platform/window.h"
 
 namespace app {
 
+// Opens the window, or closes it when open; ticks the menus' item 3600.
 void DXFOverlayToolbox_Toggle();
+// The window, null while closed.
+plat::Window* DXFOverlayToolbox_GetWindow();
+// Start-up: the window's menus and dialogs, and its carry-over record and
+// refresh hooks.
+void DXFOverlayToolbox_RegisterTemplates();
+void DXFOverlayToolbox_RegisterHooks();
+// Shut-down: closes the window.
+void DXFOverlayToolbox_Close();
 void DXFOverlayToolbox_SetDefaultCorrespondenceFile();
 void DXFOverlayToolbox_Load();
 void DXFOverlayToolbox_Save();

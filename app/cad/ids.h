@@ -144,4 +144,83 @@ inline constexpr int kNsDotted = 14104;
 inline constexpr int kNsDashed = 14105;
 inline constexpr int kNavHelp = 9;
 
+// The Overlay Toolbox window: its controls, menu commands and pop-ups.
+inline constexpr const char* kOverlayToolboxClass = "DXFOverlayToolboxWindowClass";
+inline constexpr const char* kOverlayToolboxMenu = "DXFOverlayToolboxMenu";
+inline constexpr const char* kOverlayToolboxPopup = "DXFOverlayToolboxFloatingPopupMenu";
+inline constexpr const char* kOverlayToolboxButtonPopup = "DXFOverlayToolboxButtonFloatingPopupMenu";
+inline constexpr int kOtButtonFirst = 3601;  // 20 preset buttons, one a row
+inline constexpr int kOtLockFirst = 3661;    // their "Lock" boxes
+inline constexpr int kOtRows = 20;
+inline constexpr int kOtCrosshair = 3641;
+inline constexpr int kOtBullseye = 3642;
+inline constexpr int kOtNone = 3643;
+inline constexpr int kOtQuickLoadLabel = 3644;
+inline constexpr int kOtQuickLoad = 3645;
+inline constexpr int kOtBrowse = 3646;
+inline constexpr int kOtLockLabel = 3658;
+inline constexpr int kOtMirror = 3660;
+inline constexpr int kOtCadNavigator = 14080;  // the button and the menu item
+inline constexpr int kOtAutoPassFail = 3628;   // the button and the menu item
+inline constexpr int kOtAutoAlign = 3629;
+inline constexpr unsigned kCmdOtRemoveButton = 3621;
+inline constexpr unsigned kCmdOtClearAll = 3622;
+inline constexpr unsigned kCmdOtTen = 3623;
+inline constexpr unsigned kCmdOtTwenty = 3624;
+inline constexpr unsigned kCmdOtForty = 3625;
+inline constexpr unsigned kCmdOtSettings = 3626;
+inline constexpr unsigned kCmdOtUnits = 3627;
+inline constexpr unsigned kCmdOtAdvanced = 3630;
+inline constexpr unsigned kCmdOtConfigurePinned = 3919;
+inline constexpr unsigned kCmdOtFovZeroOffsets = 14706;
+inline constexpr unsigned kCmdOtHelp = 3290;
+inline constexpr unsigned kCmdOtHowToUseHelp = 3291;
+inline constexpr unsigned kCmdOtAbout = 3292;
+inline constexpr unsigned kCmdOtExit = 200;
+// The pop-up of a preset button.
+inline constexpr unsigned kCmdOtPinButton = 3940;
+inline constexpr unsigned kCmdOtLoadPinned = 3941;
+inline constexpr unsigned kCmdOtRemoveContents = 3942;
+inline constexpr int kOtHelpTopic = 11;
+
+// Its dialogs.
+inline constexpr const char* kOtSettingsDialog = "DXFOverlayToolboxSettingsDialogBox";
+inline constexpr int kOsDisplayNumbers = 3649;
+inline constexpr int kOsCorrespondence = 3650;
+inline constexpr int kOsQuickSaveName = 3651;
+inline constexpr int kOsFileLabel = 3652;
+inline constexpr int kOsFile = 3653;
+inline constexpr int kOsBrowse = 3654;
+inline constexpr int kOsDelayLabel = 3655;
+inline constexpr int kOsDelay = 3656;
+inline constexpr const char* kOtAdvancedDialog = "DXFOverlayToolboxSettingsAdvancedDialogBox";
+inline constexpr int kOaReadBands = 3631;
+inline constexpr int kOaReadBandsText = 3632;
+inline constexpr int kOaApplyMaximum = 3633;
+inline constexpr int kOaMaximumLabel = 3634;
+inline constexpr int kOaMaximum = 3635;
+inline constexpr int kOaDecimationLabel = 3636;
+inline constexpr int kOaDecimation = 3637;
+inline constexpr int kOaDecimationSpin = 3638;
+inline constexpr int kOaSameType = 3639;
+inline constexpr int kOaOneToOne = 3640;
+inline constexpr const char* kOtPinnedDialog = "DXFOverlayToolboxConfigurePinnedButtonsDialogBox";
+inline constexpr int kOpLabel = 3920;
+inline constexpr int kOpCount = 3921;
+inline constexpr int kOpSpin = 3922;
+inline constexpr const char* kOtPinDialog = "DXFOverlayToolboxPinSelectedButtonDialogBox";
+inline constexpr int kOnLabel = 3933;
+inline constexpr int kOnPosition = 3934;
+inline constexpr int kOnSpin = 3935;
+inline constexpr const char* kOtRemoveDialog = "DXFOverlayToolboxRemoveButtonContentsDialogBox";
+inline constexpr int kOrLabel = 3681;
+inline constexpr int kOrNumber = 3682;
+inline constexpr int kOrSpin = 3683;
+inline constexpr int kOtDialogHelp = 3290;
+
+// The script file's overwrite-or-append question.
+inline constexpr const char* kScriptFileDialog = "ScriptFile_OverwriteOrAppendDialogBox";
+inline constexpr int kSfOverwrite = 11129;
+inline constexpr int kSfAppend = 11130;
+
 }  // namespace app

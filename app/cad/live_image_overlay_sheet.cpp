@@ -12,6 +12,7 @@
 #include "cad/ids.h"
 #include "cad/live_image_overlay.h"
 #include "cad/overlay_builder.h"
+#include "cad/script_file.h"
 #include "cad/translation_rotation.h"
 #include "common/folders.h"
 #include "common/help.h"
@@ -303,6 +304,8 @@ void LiveImageOverlay_RegisterSheetTemplates() {
   DXFOverlay_RegisterTranslationRotationTemplates();
   DXFOverlay_RegisterAutoAlignTemplates();
   DXFOverlay_RegisterCadNavigatorTemplates();
+  DXFOverlayToolbox_RegisterTemplates();
+  ScriptFile_RegisterTemplates();
   RegisterDialogTemplate(
       kLiveOverlayOverlayPage,
       Page("Overlay", 250, 186,

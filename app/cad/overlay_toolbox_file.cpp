@@ -270,6 +270,7 @@ void DXFOverlayToolbox_Load() {
 }
 
 void DXFOverlayToolbox_Save() {
+  DXFOverlayToolbox_Close();
   const int kind = LiveImageOverlay_GetKind(), active = DXFOverlayToolbox_State().active;
   DXFOverlay_StorePlacement(kind, active);
   DXFOverlay_StoreStageOffset(kind, active);

@@ -10,6 +10,7 @@
 
 #include "apf/program_hooks.h"
 #include "buttons/buttons.h"
+#include "cad/dxf_overlay_toolbox.h"
 #include "cad/live_image_overlay.h"
 #include "cad/translation_rotation.h"
 #include "carryover/carryover.h"
@@ -99,6 +100,7 @@ void App_RegisterHooks() {
   TimerTool_RegisterCarryoverWindow();
   MotionToolbox_RegisterCarryoverWindow();
   MeasurementToolbox_RegisterHooks();
+  DXFOverlayToolbox_RegisterHooks();
   MultiMag_RegisterCarryoverWindow();
   MotionControl_RegisterReorientationWindow();
   MotorizedOptics_RegisterCarryoverWindow();
@@ -132,6 +134,7 @@ void App_RegisterHooks() {
     if (window == kOmZoomFocus) return MotorizedOptics_GetWindow();
     if (window == kOmAnnotationToolbox) return AnnotationToolbox_GetWindow();
     if (window == kOmMeasurementToolbox) return MeasurementToolbox_GetWindow();
+    if (window == kOmOverlayToolbox) return DXFOverlayToolbox_GetWindow();
     return window == kOmProgramToolbox ? ProgTbx_Window() : nullptr;
   };
   operatorMode.postToDataGroupWindows = [](unsigned message) { DataPack_PostToTableWindows(message); };

@@ -8,5 +8,6 @@ void ExtendedQuickSave_ToggleWindow() {}  // placeholder: does nothing
 void ExtendedQuickSave_InitDefaults() {}  // placeholder: does nothing
 void ExtendedQuickSave_SaveSettingsIfOpen() {}  // placeholder: does nothing
 void ExtendedQuickSave_Shutdown() {}  // placeholder: does nothing
+void ExtendedQuickSave_SetFirstNamePart(const std::string&) {}  // placeholder: the name is not kept (issue 101)
 
 }  // namespace app

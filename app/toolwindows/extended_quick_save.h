@@ -3,6 +3,8 @@
 // extended_quick_save.cpp says what it does meanwhile.
 #pragma once
 
+#include <string>
+
 #include "platform/window.h"
 
 namespace app {
@@ -12,5 +14,7 @@ void ExtendedQuickSave_ToggleWindow();
 void ExtendedQuickSave_InitDefaults();
 void ExtendedQuickSave_SaveSettingsIfOpen();
 void ExtendedQuickSave_Shutdown();
+// The first part of the name the next Extended Quick Save file takes.
+void ExtendedQuickSave_SetFirstNamePart(const std::string& name);
 
 }  // namespace app

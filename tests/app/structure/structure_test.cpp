@@ -310,6 +310,7 @@ namespace {
 const std::map<std::string, std::string> kOwnOpens = {
     {"app/apf/edge_points.cpp", "appends the edge-point text file (non-blocking, regular files only)"},
     {"app/common/fileutil.cpp", "App_FileExists: a non-blocking open that reads nothing"},
+    {"app/cad/script_file.cpp", "writes CAD script files (non-blocking, regular files only)"},
     {"app/common/log.cpp", "writes the session and usage logs"},
     {"app/datagroups/data_file.cpp", "writes the results data file (non-blocking, regular files only, to end a torn line)"},
     {"app/datagroups/prolink_files.cpp", "writes the SPC exchange and accumulation files (writers only)"},
