@@ -2,10 +2,13 @@
 // current image receives. The dialog is in dialogs.cpp.
 #include "settings/general_preferences.h"
 
+#include <functional>
 #include <mutex>
 
+#include "common/registration_points.h"
 #include "common/session.h"
 #include "platform/gdi.h"
+#include "settings/dialog_hooks.h"
 
 namespace app {
 namespace {
@@ -19,6 +22,8 @@ Preferences& Prefs() {
   static Preferences prefs;
   return prefs;
 }
+
+std::function<void()> gZoomListener;  // GUI thread
 
 }  // namespace
 
@@ -62,6 +67,14 @@ void GeneralPreferences_ApplyDrawingDefaults(ImageBuffer* image) {
 void GeneralPreferences_ReplaceCurrentImage(ImageBuffer* image) {
   App_ReplaceCurrentImage(image);
   GeneralPreferences_ApplyDrawingDefaults(image);
+}
+
+void GeneralPreferences_SetZoomListener(std::function<void()> listener) {
+  App_NoteRegistration("GeneralPreferences_SetZoomListener", static_cast<bool>(listener));
+  gZoomListener = std::move(listener);
+}
+void GeneralPreferences_NotifyZoomChanged() {
+  if (gZoomListener) gZoomListener();
 }
 
 }  // namespace app
