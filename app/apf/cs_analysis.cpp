@@ -325,7 +325,8 @@ void DrawLabel(ImageBuffer* image) {
   const CrossSectionLines l = APF_DescribeCrossSection(gA.type, gA.entity, gA.section, gA.picked, true);
   DrawingFont black = AnnotationFont({0, 0, 0});
   NXR_DrawingSetFont(image, &black);
-  const int W = std::max({TextWidth(image, l.section), TextWidth(image, l.negative), TextWidth(image, l.deviation)}) + 6;
+  const int W =
+      std::max({TextWidth(image, l.section), TextWidth(image, l.negative), TextWidth(image, l.deviation)}) + 6;
   const double h = std::abs(gA.settings.font.height);
   double f = gA.settings.includeData == 1 ? 9.9 : 5.6;
   if (l.hasError) f += 1.3;
@@ -604,7 +605,8 @@ void APF_BeginCrossSectionAnnotation() {
   if (status != 0) Error("Error getting the current drawing fill color.");
   gA.savedFont = NXR_DrawingGetFont(current, &status);
   if (status != 0) Error("Error getting the current drawing font.");
-  if (NXR_DrawingSetLineParameters(current, &gA.pen) != 0) Error("Error setting the annotation line drawing parameters.");
+  if (NXR_DrawingSetLineParameters(current, &gA.pen) != 0)
+    Error("Error setting the annotation line drawing parameters.");
   if (NXR_DrawingSetFillColor(current, &gA.fill) != 0) Error("Error setting the annotation drawing fill color.");
   const DrawingFont font = AnnotationFont({0, 0, 0});
   if (NXR_DrawingSetFont(current, &font) != 0) Error("Error setting the annotation drawing font.");

@@ -20,6 +20,9 @@ class CrossSectionWindowsTest : public EntitySetupTest {
   void SetUp() override {
     EntitySetupTest::SetUp();
     if (HasFatalFailure()) return;
+    // A black picture, so that a label's white box shows.
+    const std::vector<unsigned char> black(3 * kSize * kSize, 0);
+    NXR_SetImageData(App_CurrentImage(), black.data(), kSize, kSize);
     APF_InitCrossSectionAnalysisDefaults();
     APF_RegisterCrossSectionReportClass();
     analysisSettings = APF_GetCrossSectionAnalysisSettings();

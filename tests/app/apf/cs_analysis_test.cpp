@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <fstream>
+#include <iterator>
 
 #include "apf/ids.h"
 #include "imagecmds/ids.h"
@@ -173,6 +176,38 @@ TEST_F(CrossSectionAnalysis, UndoTakesBackTheLabelBeingPlaced) {
   EXPECT_EQ(APF_IsCrossSectionAnnotationPlacing(), 0);
   EXPECT_EQ(Pixels(), before);
   EXPECT_EQ(APF_IsCrossSectionAnalysisOpen(), 1);
+}
+
+// File > "Save image..." writes the image with the label that was dropped.
+TEST_F(CrossSectionAnalysis, SaveImageWritesTheDroppedLabel) {
+  Choose({{kApfLine, 0}});
+  Place(kApfLine, 0, 3, 100, 20, 0);
+  APF_ToggleCrossSectionAnalysis(main);
+  Move(101, 22);
+  Click(101, 22);
+  Move(100, 120);
+  Click(100, 120);
+  ASSERT_EQ(APF_IsCrossSectionAnnotationPlacing(), 0);
+  const std::string bmp = (root / "labelled.BMP").string();
+  plat::ScriptedAnswer a;
+  a.result = 1;
+  a.strings = {bmp};
+  plat::test::Answer("save", a);
+  plat::SendMessage(APF_CrossSectionAnalysisWindow(), plat::kWmCommand, kCsaSaveImage, 0);
+  std::ifstream in(bmp, std::ios::binary);
+  const std::vector<unsigned char> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GT(file.size(), 54u);
+  auto u32 = [&](std::size_t at) {
+    return static_cast<std::uint32_t>(file[at] | file[at + 1] << 8 | file[at + 2] << 16 | file[at + 3] << 24);
+  };
+  ASSERT_EQ(u32(18), static_cast<std::uint32_t>(kSize));
+  const std::size_t stride = (3 * kSize + 3) / 4 * 4;
+  // Bottom-up rows: the label's white fill around (130, 100), the part's
+  // black below it.
+  const std::size_t fill = u32(10) + 100 * stride + 3 * 130, away = u32(10) + 5 * stride + 3 * 190;
+  ASSERT_LT(fill + 2, file.size());
+  EXPECT_EQ(file[fill] + file[fill + 1] + file[fill + 2], 3 * 255);
+  EXPECT_EQ(file[away] + file[away + 1] + file[away + 2], 0);
 }
 
 TEST_F(CrossSectionAnalysis, TheSettingsRadiusEditClampsAsItIsTyped) {

@@ -51,7 +51,8 @@ TEST(ReportPointFiles, EzdxfReadsThePointsBack) {
   const std::string command = "/usr/bin/python3 -c \"import sys\nfrom ezdxf import recover\n"
                               "doc, auditor = recover.readfile(sys.argv[1])\n"
                               "for e in doc.modelspace():\n"
-                              "    print(e.dxftype(), e.dxf.layer, repr(e.dxf.location.x), repr(e.dxf.location.y))\n\" '" +
+                              "    p = e.dxf.location\n"
+                              "    print(e.dxftype(), e.dxf.layer, repr(p.x), repr(p.y))\n\" '" +
                               path + "'";
   FILE* pipe = ::popen(command.c_str(), "r");
   ASSERT_NE(pipe, nullptr);

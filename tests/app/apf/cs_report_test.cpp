@@ -94,7 +94,8 @@ class CrossSectionReport : public CrossSectionWindowsTest {
   static int Ch() { return App_MeasureDesktopFont().height; }
   static void Hover(plat::Window* w, int y) { plat::SendMessage(w, plat::kWmMouseMove, 0, plat::PackPoint(50, y)); }
   static void Wheel(plat::Window* w, int delta) {
-    plat::SendMessage(w, plat::kWmMouseWheel, plat::MakeWParam(0, static_cast<unsigned>(delta)), plat::PackPoint(50, 50));
+    const plat::WParam wp = plat::MakeWParam(0, static_cast<unsigned>(delta));
+    plat::SendMessage(w, plat::kWmMouseWheel, wp, plat::PackPoint(50, 50));
   }
 };
 
