@@ -23,7 +23,12 @@ Preferences& Prefs() {
   return prefs;
 }
 
-std::function<void()> gZoomListener;  // GUI thread
+// GUI thread. Registered from static initialisers of other files, so it is
+// built on first use rather than in this file's turn.
+std::function<void()>& ZoomListener() {
+  static std::function<void()> listener;
+  return listener;
+}
 
 }  // namespace
 
@@ -71,10 +76,10 @@ void GeneralPreferences_ReplaceCurrentImage(ImageBuffer* image) {
 
 void GeneralPreferences_SetZoomListener(std::function<void()> listener) {
   App_NoteRegistration("GeneralPreferences_SetZoomListener", static_cast<bool>(listener));
-  gZoomListener = std::move(listener);
+  ZoomListener() = std::move(listener);
 }
 void GeneralPreferences_NotifyZoomChanged() {
-  if (gZoomListener) gZoomListener();
+  if (ZoomListener()) ZoomListener()();
 }
 
 }  // namespace app

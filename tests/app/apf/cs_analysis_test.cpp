@@ -210,6 +210,25 @@ TEST_F(CrossSectionAnalysis, SaveImageWritesTheDroppedLabel) {
   EXPECT_EQ(file[away] + file[away + 1] + file[away + 2], 0);
 }
 
+// The data panel as painted: red "FAIL" over a failing section, nothing
+// red away from every section.
+TEST_F(CrossSectionAnalysis, ThePanelShowsTheResultInItsColour) {
+  Choose({{kApfLine, 0}});
+  Place(kApfLine, 0, 3, 100, 20, 0);
+  APF_ToggleCrossSectionAnalysis(main);
+  plat::Window* w = APF_CrossSectionAnalysisWindow();
+  auto red = [w] {
+    int width = 0, height = 0, n = 0;
+    for (std::uint32_t p : plat::test::Grab(w, &width, &height))
+      n += ((p >> 16) & 0xFFu) > 200 && ((p >> 8) & 0xFFu) < 60 && (p & 0xFFu) < 60;
+    return n;
+  };
+  Move(101, 22);
+  EXPECT_GT(red(), 10);
+  Move(150, 150);
+  EXPECT_EQ(red(), 0);
+}
+
 TEST_F(CrossSectionAnalysis, TheSettingsRadiusEditClampsAsItIsTyped) {
   plat::test::OnDialog(kCsaSettingsDialog, [](plat::Window* dialog) {
     EXPECT_EQ(Text(dialog, kCsasRadius), "20");

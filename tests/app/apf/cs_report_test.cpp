@@ -7,7 +7,10 @@
 #include "apf/ids.h"
 #include "common/desktop_font.h"
 #include "cross_section_windows_fixture.h"
+#include "platform/numbers.h"
 #include "platform/testdriver.h"
+#include "settings/general_preferences.h"
+#include "settings/ids.h"
 
 namespace app::apftest {
 namespace {
@@ -257,6 +260,26 @@ TEST_F(CrossSectionReport, OptionsRebuildTheRowsOnlyForTheirFilters) {
   plat::SendMessage(w, plat::kWmCommand, kCsrOptions, 0);
   // No record has a largest deviation: nothing is left.
   EXPECT_TRUE(APF_GetReportRows().empty());
+}
+
+// A new zoom factor in General Preferences reaches the report's magnifier
+// through the listener the report registered.
+TEST_F(CrossSectionReport, TheMagnifierFollowsTheZoomOfGeneralPreferences) {
+  const DrawingDefaults saved = GeneralPreferences_Get();
+  Part();
+  APF_ToggleCrossSectionReport();
+  const ReportMagnifier before = APF_GetReportMagnifier();
+  ASSERT_GT(before.cw, 0);
+  plat::test::OnDialog(kGeneralPreferencesDialog, [](plat::Window* d) {
+    plat::test::Type(Item(d, kPrefsZoom), plat::FormatC("%4.2f", 2 * GeneralPreferences_Get().zoom));
+    Press(d, plat::kIdOk);
+  });
+  GeneralPreferences_ShowDialog(nullptr, main);
+  EXPECT_FLOAT_EQ(GeneralPreferences_Get().zoom, 2 * saved.zoom);
+  const ReportMagnifier after = APF_GetReportMagnifier();
+  EXPECT_EQ(after.rw, before.rw);
+  EXPECT_EQ(after.cw, before.rw / (2 * static_cast<int>(saved.zoom)));
+  GeneralPreferences_Set(saved);
 }
 
 }  // namespace
