@@ -95,31 +95,6 @@ const double* BoxOf(const CadBox& b, double out[4]) {
   return out;
 }
 
-// The box of a record's entity (its polyline's, its SOLID's), or null.
-const CadBox* EntityBox(const CadDrawing& d, const EntityPassFailData& data, int typeCode, int number) {
-  auto item = [number](const auto* list, int count) -> const CadBox* {
-    return list != nullptr && number >= 0 && number < count ? &list[number].box : nullptr;
-  };
-  auto segment = [number](const std::vector<SegmentPlace>& map, const CadPolyline* lists, int count) -> const CadBox* {
-    if (number < 0 || static_cast<std::size_t>(number) >= map.size() || lists == nullptr) return nullptr;
-    const int p = map[static_cast<std::size_t>(number)].polyline;
-    return p >= 0 && p < count ? &lists[p].box : nullptr;
-  };
-  switch (typeCode) {
-    case kApfLine: return item(d.lines, d.lineCount);
-    case kApfCircle: return item(d.circles, d.circleCount);
-    case kApfLwPolylineSegment: return segment(data.lwPolylineSegmentMap, d.lwPolylines, d.lwPolylineCount);
-    case kApfPolylineSegment: return segment(data.polylineSegmentMap, d.polylines, d.polylineCount);
-    case kApfArc: return item(d.arcs, d.arcCount);
-    case kApfSpline: return item(d.splines, d.splineCount);
-    case kApfEllipse: return item(d.ellipses, d.ellipseCount);
-    case kApfSolid:
-      return d.solids != nullptr && number >= 0 && number / 4 < d.solidCount ? &d.solids[number / 4].box : nullptr;
-    case kApfPointList: return item(d.pointLists, d.pointListCount);
-    default: return nullptr;
-  }
-}
-
 // The entity the setup highlights: while a mouse mode runs only its
 // candidate under the mouse (none once the setup has ended), else the one
 // current in the dialog's list.
@@ -158,9 +133,33 @@ int APF_LargestDeviationAlignment(float deviation, NXR_POINT_2Df positiveSearchE
   return right ? kDeviationRightBottom : kDeviationLeftBottom;
 }
 
+const CadBox* APF_EntityDrawingBox(const CadDrawing& d, const EntityPassFailData& data, int typeCode, int number) {
+  auto item = [number](const auto* list, int count) -> const CadBox* {
+    return list != nullptr && number >= 0 && number < count ? &list[number].box : nullptr;
+  };
+  auto segment = [number](const std::vector<SegmentPlace>& map, const CadPolyline* lists, int count) -> const CadBox* {
+    if (number < 0 || static_cast<std::size_t>(number) >= map.size() || lists == nullptr) return nullptr;
+    const int p = map[static_cast<std::size_t>(number)].polyline;
+    return p >= 0 && p < count ? &lists[p].box : nullptr;
+  };
+  switch (typeCode) {
+    case kApfLine: return item(d.lines, d.lineCount);
+    case kApfCircle: return item(d.circles, d.circleCount);
+    case kApfLwPolylineSegment: return segment(data.lwPolylineSegmentMap, d.lwPolylines, d.lwPolylineCount);
+    case kApfPolylineSegment: return segment(data.polylineSegmentMap, d.polylines, d.polylineCount);
+    case kApfArc: return item(d.arcs, d.arcCount);
+    case kApfSpline: return item(d.splines, d.splineCount);
+    case kApfEllipse: return item(d.ellipses, d.ellipseCount);
+    case kApfSolid:
+      return d.solids != nullptr && number >= 0 && number / 4 < d.solidCount ? &d.solids[number / 4].box : nullptr;
+    case kApfPointList: return item(d.pointLists, d.pointListCount);
+    default: return nullptr;
+  }
+}
+
 int APF_IsEntityVisible(ImageBuffer* image, const CadDrawing& drawing, const EntityPassFailData& data, int typeCode,
                         int number) {
-  const CadBox* box = EntityBox(drawing, data, typeCode, number);
+  const CadBox* box = APF_EntityDrawingBox(drawing, data, typeCode, number);
   if (box == nullptr) return 0;
   double b[4];
   return DXFOverlay_IsBoxVisible(image, &drawing, box->valid, BoxOf(*box, b));

@@ -16,6 +16,7 @@ struct ImageBuffer;
 namespace app {
 
 struct CadDrawing;
+struct CadBox;
 
 // Text alignments of the largest deviation (the platform's flags).
 inline constexpr int kDeviationLeftTop = 0, kDeviationRightTop = 2, kDeviationLeftBottom = 8,
@@ -36,6 +37,10 @@ int APF_DrawEntityResults(ImageBuffer* image, const CadDrawing* drawing);
 // the PASS pen).
 void APF_DrawEntityResult(const EntityDrawingPass& pass, const EntityPassFailRecord& record);
 void APF_DrawEntityInSetup(const EntityDrawingPass& pass, const EntityPassFailRecord& record, bool highlighted);
+// The box of a record's entity in the drawing (its polyline's, its
+// SOLID's), or null when the drawing has no such entity.
+const CadBox* APF_EntityDrawingBox(const CadDrawing& drawing, const EntityPassFailData& data, int typeCode,
+                                   int number);
 // 1 when the entity of that record can touch the image (its box widened by
 // the tolerance margin of this drawing).
 int APF_IsEntityVisible(ImageBuffer* image, const CadDrawing& drawing, const EntityPassFailData& data, int typeCode,

@@ -124,4 +124,26 @@ inline constexpr const char* kEsOutputDialog = "CADAUTOPASSFAIL_SETUPENTITIESOUT
 inline constexpr int kEsoOutput = 11651, kEsoNameLabel = 11652, kEsoName = 11653, kEsoBrowse = 11654,
                      kEsoAppend = 11655, kEsoOverwrite = 11656, kEsoOk = 1, kEsoCancel = 2, kEsoHelp = 9;
 
+// ---- "Auto-Pass/Fail Entity Cross Section Analysis" ---------------------------------
+inline constexpr const char* kCsaClass = "APFEntityCrossSectionAnalysisWindowClass";
+inline constexpr const char* kCsaMenu = "APFEntity_CrossSection_Analysis_Menu";
+inline constexpr int kCsaSaveImage = 215, kCsaPrintImage = 230, kCsaSettingsCommand = 20412, kCsaStop = 20411,
+                     kCsaClear = 20416;
+inline constexpr const char* kCsaSettingsDialog = "APFEntity_CrossSection_Analysis_Settings_DialogBox";
+inline constexpr int kCsasOk = 1, kCsasCancel = 2, kCsasHelp = 3290, kCsasRadiusLabel = 20413, kCsasRadius = 20414,
+                     kCsasRadiusSpin = 20415, kCsasFailedOnly = 20418, kCsasFoundEdgesOnly = 20420,
+                     kCsasIncludeData = 20417, kCsasTextStyle = 20419;
+
+// ---- "Auto-Pass/Fail Cross Section Report" -------------------------------------------
+inline constexpr const char* kCsrClass = "APFEntityCrossSectionReportWindowStructsClass";
+inline constexpr const char* kCsrMenu = "APFEntity_CrossSection_Report_Menu";
+inline constexpr const char* kCsrFloatingMenu = "APFEntity_CrossSection_Report_FloatingMenu";
+inline constexpr int kCsrSavePoints = 20425, kCsrOptions = 20426, kCsrHelp = 3290, kCsrHowToUseHelp = 3291,
+                     kCsrAbout = 3292;
+inline constexpr const char* kCsrOptionsDialog = "APFEntity_CrossSection_Report_Options_DialogBox";
+inline constexpr int kCsroFilterGroup = 20435, kCsroPassAndFail = 20430, kCsroFailOnly = 20432,
+                     kCsroPassOnly = 20431, kCsroFoundEdges = 20433, kCsroMaxDeviation = 20434,
+                     kCsroMagnify = 20436, kCsroBoxSizeLabel = 20437, kCsroSmall = 20439, kCsroLarge = 20438,
+                     kCsroOk = 1, kCsroCancel = 2, kCsroHelp = 3290;
+
 }  // namespace app

@@ -1,6 +1,7 @@
 // Dialog templates of CAD auto pass/fail, file by file.
 #include "apf/templates.h"
 
+#include "apf/cs_analysis.h"
 #include "apf/entity_setup.h"
 
 namespace app {
@@ -9,6 +10,7 @@ void APF_RegisterTemplates() {
   APF_RegisterDialogTemplates();
   APF_RegisterToothCheckerTemplates();
   APF_RegisterEntitySetupTemplates();
+  APF_RegisterCrossSectionTemplates();
 }
 
 }  // namespace app

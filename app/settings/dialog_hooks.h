@@ -7,5 +7,6 @@ namespace app {
 bool UiCustomisation_IsAutoFocusing();
 void UiCustomisation_UpdateSilentModeOutput();
 void SnapMode_NotifyConfirmed();
+void GeneralPreferences_NotifyZoomChanged();
 
 }  // namespace app

@@ -309,6 +309,7 @@ bool ConfirmPrefs(plat::Window* dialog) {
   DrawingDefaults d = GeneralPreferences_Get();
   const int logWas = Log_IsLoggingOn();
   const int usageWas = d.usageTracking;
+  const bool zoomChanged = d.zoom != static_cast<float>(zoom);
   d.zoom = static_cast<float>(zoom);
   d.jpegQuality = jpeg;
   // Taken as an unsigned number without clamping: a typed 0 is kept.
@@ -331,6 +332,7 @@ bool ConfirmPrefs(plat::Window* dialog) {
   d.logFile = plat::IsDlgButtonChecked(dialog, kPrefsLogFile) ? 1 : 0;
   d.usageTracking = plat::IsDlgButtonChecked(dialog, kPrefsUsageTracking) ? 1 : 0;
   GeneralPreferences_Set(d);
+  if (zoomChanged) GeneralPreferences_NotifyZoomChanged();
   if (d.logFile != logWas) {
     Log_SetLoggingOn(d.logFile);
     if (d.logFile) App_ReportFailure(dialog, Log_OpenSession());

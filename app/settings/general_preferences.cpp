@@ -2,10 +2,13 @@
 // current image receives. The dialog is in dialogs.cpp.
 #include "settings/general_preferences.h"
 
+#include <functional>
 #include <mutex>
 
+#include "common/registration_points.h"
 #include "common/session.h"
 #include "platform/gdi.h"
+#include "settings/dialog_hooks.h"
 
 namespace app {
 namespace {
@@ -18,6 +21,13 @@ struct Preferences {
 Preferences& Prefs() {
   static Preferences prefs;
   return prefs;
+}
+
+// GUI thread. Registered from static initialisers of other files, so it is
+// built on first use rather than in this file's turn.
+std::function<void()>& ZoomListener() {
+  static std::function<void()> listener;
+  return listener;
 }
 
 }  // namespace
@@ -62,6 +72,14 @@ void GeneralPreferences_ApplyDrawingDefaults(ImageBuffer* image) {
 void GeneralPreferences_ReplaceCurrentImage(ImageBuffer* image) {
   App_ReplaceCurrentImage(image);
   GeneralPreferences_ApplyDrawingDefaults(image);
+}
+
+void GeneralPreferences_SetZoomListener(std::function<void()> listener) {
+  App_NoteRegistration("GeneralPreferences_SetZoomListener", static_cast<bool>(listener));
+  ZoomListener() = std::move(listener);
+}
+void GeneralPreferences_NotifyZoomChanged() {
+  if (ZoomListener()) ZoomListener()();
 }
 
 }  // namespace app

@@ -7,6 +7,7 @@
 // under a lock.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "nxr/drawing.h"
@@ -43,6 +44,9 @@ void GeneralPreferences_ApplyDrawingAccelerations();
 void GeneralPreferences_ApplyDrawingDefaults(ImageBuffer* image);
 // App_ReplaceCurrentImage followed by the drawing defaults for the new image.
 void GeneralPreferences_ReplaceCurrentImage(ImageBuffer* image);
+// Called after the dialog's OK changed the magnify zoom factor (the
+// cross-section report's magnifier follows it).
+void GeneralPreferences_SetZoomListener(std::function<void()> listener);
 void GeneralPreferences_ShowDialog(plat::Instance, plat::Window* owner);
 
 }  // namespace app
