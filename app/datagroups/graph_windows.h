@@ -93,7 +93,7 @@ void DataPack_RefreshMapViews();
 plat::Window* DataPack_GetMapViewWindow(int index);
 
 // ---- options dialog (options_dialog.cpp) -----------------------------------------------------
-inline constexpr const char* kOptionsDialog = "DataPackOptionsDialogBox";
+inline constexpr const char* kDataGroupOptionsDialog = "DataPackOptionsDialogBox";
 void DataPack_RegisterOptionsTemplates();
 // "&Options" of the table window: 1 on OK, 0 on Cancel.
 int DataPack_ShowOptionsDialog(plat::Window* owner, DataGroupTable* table, int index);

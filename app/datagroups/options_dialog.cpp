@@ -271,12 +271,12 @@ int DataPack_ShowOptionsDialog(plat::Window* owner, DataGroupTable* table, int i
   }
   gOptions.table = table;
   gOptions.index = index;
-  return plat::DialogBox(App_Instance(), kOptionsDialog, owner, &OptionsProc) == 1 ? 1 : 0;
+  return plat::DialogBox(App_Instance(), kDataGroupOptionsDialog, owner, &OptionsProc) == 1 ? 1 : 0;
 }
 
 void DataPack_RegisterOptionsTemplates() {
   plat::RegisterDialogTemplate(
-      kOptionsDialog,
+      kDataGroupOptionsDialog,
       plat::ModalDialogTemplate(
           "Data Group Options", 330, 244,
           {plat::CheckBox(kOptIncludeLabels, "Include Labels", 10, 10, 150, 10),
