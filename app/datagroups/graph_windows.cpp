@@ -136,10 +136,11 @@ void OnDestroy(plat::Window* w) {
   if (index < 0 || index >= kMaxWindows) return;
   Kind& k = KindOf(w);
   Slot& slot = k.slots[static_cast<std::size_t>(index)];
+  // Under the lock: a redraw holding it never sees a window that is going.
+  std::lock_guard guard(DataPack_TableLock());
   if (slot.window.load() != w) return;
   Remember(w, k, index);
   slot.window = nullptr;
-  std::lock_guard guard(DataPack_TableLock());
   if (DataGroup* g = GroupAt(DataPack_GetTable(), index)) g->*k.open = 0;
 }
 
@@ -254,6 +255,7 @@ int Open(Kind& k, DataGroupTable* table, int index) {
 // Paints now on the window's own thread; from any other thread posts once.
 int Redraw(Kind& k, DataGroupTable* table, int index) {
   if (!table || index < 0 || index >= kMaxWindows) return kDpOk;
+  std::lock_guard guard(DataPack_TableLock());
   plat::Window* w = WindowOf(k, index);
   if (!w) return kDpOk;
   Slot& slot = k.slots[static_cast<std::size_t>(index)];

@@ -203,11 +203,12 @@ void OnDestroy(plat::Window* w) {
   plat::RemoveProp(w, kIndexProp);
   if (index < 0 || index >= kMaxWindows) return;
   Slot& slot = M().slots[static_cast<std::size_t>(index)];
-  if (slot.window.load() != w) return;
-  slot.window = nullptr;
   plat::Rect r{};
   plat::GetWindowRect(w, &r);
+  // Under the lock: a redraw holding it never sees a window that is going.
   std::lock_guard guard(DataPack_TableLock());
+  if (slot.window.load() != w) return;
+  slot.window = nullptr;
   if (DataGroup* g = GroupAt(DataPack_GetTable(), index)) {
     g->mapX = r.left;
     g->mapY = r.top;
@@ -316,6 +317,7 @@ int DataPack_CloseMapViewWindow(DataGroupTable* table, int index) {
 
 int DataPack_RedrawMapView(DataGroupTable* table, int index) {
   if (!table || index < 0 || index >= kMaxWindows) return kDpOk;
+  std::lock_guard guard(DataPack_TableLock());
   plat::Window* w = WindowOf(index);
   if (!w) return kDpOk;
   Slot& slot = M().slots[static_cast<std::size_t>(index)];
