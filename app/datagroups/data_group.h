@@ -81,6 +81,10 @@ struct DataGroup {
   int tablePlacePending = 1;
   int tableTopRow = 0;
   int numGraphOpen = 0, pfGraphOpen = 0, mapOpen = 0;
+  // Where the graph and map windows were last closed; until they have been
+  // placed once they open beside the table window.
+  int numGraphPlacePending = 1, pfGraphPlacePending = 1, mapPlacePending = 1;
+  int numGraphX = 0, numGraphY = 0, pfGraphX = 0, pfGraphY = 0, mapX = 0, mapY = 0;
 
   int decimals = 3;
   int hasStatistics = 1;

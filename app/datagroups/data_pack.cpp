@@ -8,6 +8,7 @@
 #include "common/menu_state.h"
 #include "common/msgbox.h"
 #include "common/session.h"
+#include "datagroups/graph_windows.h"
 #include "datagroups/ids.h"
 #include "datagroups/map_view_states.h"
 #include "nxr/image.h"
@@ -291,6 +292,9 @@ int DataPack_SetDecimalPlaces(DataGroupTable* table, int index, int decimals) {
   table->groups[static_cast<size_t>(index)]->decimals = decimals;
   DataPack_UpdateStatistics(table, index);
   DataPack_RefreshTableWindow(table, index);
+  DataPack_RedrawNumericalGraph(table, index);
+  DataPack_RedrawPassFailGraph(table, index);
+  DataPack_RedrawMapView(table, index);
   return kDpOk;
 }
 

@@ -10,6 +10,7 @@
 #include "common/session.h"
 #include "common/textconv.h"
 #include "datagroups/data_pack.h"
+#include "datagroups/graph_windows.h"
 #include "datagroups/excel_dde.h"
 #include "datagroups/program_hooks.h"
 #include "datagroups/prolink.h"
@@ -239,6 +240,9 @@ int Store(DataGroupTable* table, int index, int kind, float value, float nominal
     DataPack_ComputePassFailStatistics(table, index);
   }
   DataPack_RefreshTableWindow(table, index);
+  DataPack_RedrawNumericalGraph(table, index);
+  DataPack_RedrawPassFailGraph(table, index);
+  DataPack_RedrawMapView(table, index);
   if (g.ddeRowCarryover == 1) out.carryoverIndex = index;
   return kDpOk;
 }

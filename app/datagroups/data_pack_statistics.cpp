@@ -7,6 +7,7 @@
 #include "common/session.h"
 #include "common/textconv.h"
 #include "datagroups/data_pack.h"
+#include "datagroups/graph_windows.h"
 #include "nxr/image.h"
 #include "platform/numbers.h"
 
@@ -98,6 +99,9 @@ int RemoveValue(DataGroupTable* table, int index, int position, int DataGroup::*
   if (g->tableTopRow > std::max(0, g->count - 1)) g->tableTopRow = std::max(0, g->count - 1);
   DataPack_UpdateStatistics(table, index);
   DataPack_RefreshTableWindow(table, index);
+  DataPack_RedrawNumericalGraph(table, index);
+  DataPack_RedrawPassFailGraph(table, index);
+  DataPack_RedrawMapView(table, index);
   return kDpOk;
 }
 
@@ -211,6 +215,9 @@ int DataPack_SetUserLimits(DataGroupTable* table, int index, float upper, float 
   g->userLowerLimit = lower;
   DataPack_UpdateStatistics(table, index);
   DataPack_RefreshTableWindow(table, index);
+  DataPack_RedrawNumericalGraph(table, index);
+  DataPack_RedrawPassFailGraph(table, index);
+  DataPack_RedrawMapView(table, index);
   return kDpOk;
 }
 
@@ -224,7 +231,10 @@ int DataPack_ClearDataGroup(DataGroupTable* table, int index) {
     g->unsavedData = g->ringStart = g->count = g->tableTopRow = 0;
     DataPack_UpdateStatistics(table, index);
     DataPack_RefreshTableWindow(table, index);
-    if (g->ddeResetRowOnClear == 1 && g->ddeSyncRows == 0) {
+    DataPack_RedrawNumericalGraph(table, index);
+    DataPack_RedrawPassFailGraph(table, index);
+    DataPack_RedrawMapView(table, index);
+if (g->ddeResetRowOnClear == 1 && g->ddeSyncRows == 0) {
       g->ddeCurrentRow = g->ddeBaseRow;
       logReset = true;
     }

@@ -43,7 +43,6 @@ DataGroupDefinition DefinitionOf(const DataGroup& g) {
   for (std::size_t i = 0; i < d.options.size(); ++i) d.options[i] = g.*kDefinitionOptionFields[i];
   d.overrideReasons = g.reasonStringList;
   d.comPrefix = g.comPrefix;
-  // Until the group windows exist, none is open.
   d.windows[0].open = g.tableOpen;
   d.windows[1].open = g.numGraphOpen;
   d.windows[2].open = g.pfGraphOpen;

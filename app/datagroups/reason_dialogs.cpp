@@ -12,6 +12,7 @@
 #include "common/session.h"
 #include "common/strings.h"
 #include "datagroups/data_pack.h"
+#include "datagroups/graph_windows.h"
 #include "datagroups/ids.h"
 #include "datagroups/templates.h"
 #include "platform/controls.h"
@@ -239,6 +240,8 @@ int DataPack_ToggleValuePassFail(int askReason, plat::Window* owner, DataGroupTa
     DataPack_ComputePassFailStatistics(table, index);
   }
   DataPack_RefreshTableWindow(table, index);
+  DataPack_RedrawPassFailGraph(table, index);
+  DataPack_RedrawMapView(table, index);
   if (ask) DataPack_SelectReasonOnOverride(owner, table, index, slot);
   return kDpOk;
 }

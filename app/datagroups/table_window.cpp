@@ -652,6 +652,9 @@ int DataPack_RegisterWindowClasses() {
   M().cw = metrics.charWidth > 0 ? metrics.charWidth : 8;
   M().ch = metrics.height > 0 ? metrics.height : 16;
   M().registered = true;
+  DataPack_RegisterNumericalGraphClass();
+  DataPack_RegisterPassFailGraphClass();
+  DataPack_RegisterMapViewClass();
   return kDpOk;
 }
 
@@ -659,6 +662,9 @@ int DataPack_UnregisterWindowClasses() {
   if (DataPack_CheckInitialized() != kDpOk) return kDpNotInitialized;
   if (!M().registered.load()) return 3;
   plat::UnregisterClass(kTableWindowClass);
+  DataPack_UnregisterNumericalGraphClass();
+  DataPack_UnregisterPassFailGraphClass();
+  DataPack_UnregisterMapViewClass();
   M().registered = false;
   return kDpOk;
 }

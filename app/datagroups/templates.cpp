@@ -1,6 +1,7 @@
 // Dialog and menu templates of the data groups, file by file.
 #include "datagroups/templates.h"
 
+#include "datagroups/graph_windows.h"
 #include "datagroups/manage.h"
 #include "datagroups/prolink.h"
 
@@ -13,6 +14,8 @@ void DataPack_RegisterTemplates() {
   DataPack_RegisterReasonTemplates();
   DataPack_RegisterManageTemplates();
   DataPack_RegisterSetupTemplates();
+  DataPack_RegisterGraphTemplates();
+  DataPack_RegisterOptionsTemplates();
   ProLink_RegisterDialogTemplates();
 }
 

@@ -3,6 +3,7 @@
 // their decimals follow the new scale, so that a group never shows a value
 // under the name of a unit it is not in.
 #include "datagroups/data_pack.h"
+#include "datagroups/graph_windows.h"
 #include "settings/units.h"
 
 namespace app {
@@ -22,7 +23,11 @@ float FactorOf(int unitType, float linearRatio, float angleRatio) {
 
 void Rescale(float linearRatio, float angleRatio) { DataPack_RescaleValues(linearRatio, angleRatio, 0); }
 
-void Refresh(plat::Window* owner, float, float) { DataPack_UpdateDecimalPlacesForAll(owner, 1); }
+// The map views follow too: their axes are in the linear unit.
+void Refresh(plat::Window* owner, float, float) {
+  DataPack_UpdateDecimalPlacesForAll(owner, 1);
+  DataPack_RefreshMapViews();
+}
 
 const UnitsListener kUnitsListener{Rescale, Refresh};
 

@@ -24,6 +24,23 @@ inline constexpr int kTableMap = 4487;
 inline constexpr int kTableNumericalGraph = 4507;
 inline constexpr int kTablePassFailGraph = 4701;
 
+// The graph windows' "&Print" items, and the command that closes a graph.
+inline constexpr unsigned kCmdNumericalGraphPrint = 4541;
+inline constexpr unsigned kCmdPassFailGraphPrint = 4542;
+inline constexpr unsigned kCmdGraphClose = 4471;
+
+// "Data Group Options" (the table window's &Options).
+inline constexpr int kOptIncludeLabels = 4487, kOptIncludeNominals = 4488;
+inline constexpr int kOptCollectImages = 4474, kOptDisplayedImage = 4493, kOptRawImage = 4492;
+inline constexpr int kOptStatistics = 4475, kOptMapView = 4476;
+inline constexpr int kOptReversal = 4477, kOptReasonStrings = 4490, kOptReasonSetup = 4491;
+inline constexpr int kOptGraphLimits = 4486;
+inline constexpr int kOptComOutput = 4478, kOptComPortLabel = 4479, kOptComPort = 4480, kOptComPortSpin = 4481;
+inline constexpr int kOptComPrefixLabel = 4482, kOptComPrefix = 4483;
+inline constexpr int kOptComTrailingComma = 4484, kOptComCrLf = 4485;
+inline constexpr int kOptKeepCaption = 4650, kOptKeepToolboxButton = 4651, kOptKeepIllumination = 4652;
+inline constexpr int kOptKeepCoordinateSystem = 4653, kOptKeepOverlay = 4654;
+
 // Adding a character string from a strings group's window.
 inline constexpr const char* kAddCharacterStringDialog = "AddCharacterStringDialogBox";
 inline constexpr int kAddStringEdit = 4706, kAddStringPass = 4707, kAddStringFail = 4708;

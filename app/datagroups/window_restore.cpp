@@ -1,7 +1,6 @@
 // Data-group table windows reopened where they were: from a program file's
 // definitions, and from the session carry-over (record 4), which this file
-// registers. The graph and map-view windows open beside their table
-// window; they keep no saved place until they exist.
+// registers, with the graph and map-view windows beside each table window.
 #include "carryover/carryover.h"
 #include "common/menu_state.h"
 #include "datagroups/data_pack.h"
@@ -29,6 +28,12 @@ int OpenChecked(plat::Window* main, int index) {
   };
   groups.table = [](int index) { return DataPack_GetTableWindow(index); };
   groups.openTable = OpenChecked;
+  groups.numericalGraph = DataPack_GetNumericalGraphWindow;
+  groups.passFailGraph = DataPack_GetPassFailGraphWindow;
+  groups.mapView = DataPack_GetMapViewWindow;
+  groups.openNumericalGraph = [](int index) { DataPack_OpenNumericalGraphWindow(DataPack_GetTable(), index); };
+  groups.openPassFailGraph = [](int index) { DataPack_OpenPassFailGraphWindow(DataPack_GetTable(), index); };
+  groups.openMapView = [](int index) { DataPack_OpenMapViewWindow(DataPack_GetTable(), index); };
   Carryover_RegisterDataGroups(std::move(groups));
   return true;
 }();

@@ -15,6 +15,7 @@
 #include "acquisition/state.h"
 #include "app/toolbox/fixture.h"
 #include "correction/focus_meter.h"
+#include "datagroups/graph_windows.h"
 #include "display/display.h"
 #include "frame/resources.h"
 #include "imagecmds/imagecmds.h"
@@ -139,6 +140,7 @@ TEST_F(OpenedDialogs, ShowTheirValuesAndTabsWholeAndKeepTheirControlsInPlace) {
       {"Focus Meter Settings", [&] { FocusMeter_ShowSettingsDialog(main); }},
       {"FOV Zero Offsets", [] { App_ShowFovZeroOffsetsDialog(); }},
       {"Program Toolbox Options", [&] { ProgTbx_ShowOptionsDialog(main); }},
+      {"Data Group Options", [&] { DataPack_ShowOptionsDialog(main, OnlyAWidthsGroup(), 0); }},
       // The motion policy dialogs with their longest unit, a rotary axis in
       // degrees, minutes and seconds.
       {"Setup Axis Movement Conditions",
