@@ -346,7 +346,8 @@ void PlaceSettings(plat::Window* dialog) {
   plat::SetWindowPos(dialog, nullptr, x, y, 0, 0, plat::kSwpNoSize | plat::kSwpNoZOrder);
 }
 
-void ShowSettings(plat::Window* dialog) {
+// The check boxes, and the base name unless the operator is typing it.
+void ShowSettings(plat::Window* dialog, bool withName) {
   const PresetterSettings& s = State().settingsEdit;
   const auto check = [&](int id, std::int32_t on) {
     plat::CheckDlgButton(dialog, id, on == 1 ? plat::kBstChecked : plat::kBstUnchecked);
@@ -355,7 +356,7 @@ void ShowSettings(plat::Window* dialog) {
   check(kNsDateEditable, s.dateEditable);
   check(kNsTimeEditable, s.timeEditable);
   check(kNsOperatorEditable, s.operatorEditable);
-  plat::SetDlgItemText(dialog, kNsBaseName, s.baseToolsetName);
+  if (withName) plat::SetDlgItemText(dialog, kNsBaseName, s.baseToolsetName);
   Enable(dialog, kNsBaseName, s.autoGenerateName == 1);
 }
 
@@ -373,7 +374,7 @@ std::intptr_t SettingsProc(plat::Window* dialog, unsigned message, plat::WParam 
   if (message == plat::kWmInitDialog) {
     PlaceSettings(dialog);
     State().settingsEdit = QNPS_Settings();
-    ShowSettings(dialog);
+    ShowSettings(dialog, true);
     return 1;
   }
   if (message == plat::kWmDestroy) {
@@ -385,12 +386,12 @@ std::intptr_t SettingsProc(plat::Window* dialog, unsigned message, plat::WParam 
   const int id = plat::LoWord(wParam);
   if (std::int32_t* flag = SettingOf(s, id)) {
     *flag = *flag == 1 ? 0 : 1;
-    ShowSettings(dialog);
+    ShowSettings(dialog, false);
   } else if (id == kNsResetDefaults) {
     s.autoGenerateName = 1;
     s.baseToolsetName = "TS";
     s.dateEditable = s.timeEditable = s.operatorEditable = 0;
-    ShowSettings(dialog);
+    ShowSettings(dialog, true);
   } else if (id == plat::kIdOk) {
     std::string name = QNPS_FieldText(plat::GetDlgItemText(dialog, kNsBaseName));
     NXR_RemoveLeadingAndTrailingWhiteSpacesFromString(name.data());
@@ -421,8 +422,8 @@ void QNPS_ApplyThicknessChoice(plat::Window* dialog, int index) {
   Enable(dialog, kNtThickness, false);
 }
 
-void QNPS_ShowNewToolsetDialog(plat::Window* owner) {
-  plat::DialogBoxParam(App_Instance(), kNewToolsetDialog, owner, &NewToolsetProc, 0);
+int QNPS_ShowNewToolsetDialog(plat::Window* owner) {
+  return static_cast<int>(plat::DialogBoxParam(App_Instance(), kNewToolsetDialog, owner, &NewToolsetProc, 0));
 }
 
 int QNPS_ShowNewToolsetSettingsDialog(plat::Window* owner) {

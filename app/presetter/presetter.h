@@ -24,8 +24,8 @@ void QNPS_ShowMachineOutputSettingsDialog(plat::Window* owner);
 void QNPS_LoadMachineFields(plat::Window* dialog);
 void QNPS_StoreMachineFields(plat::Window* dialog);
 // Command 50000: the modal New Toolset dialog; its OK opens the Check
-// Toolset window.
-void QNPS_ShowNewToolsetDialog(plat::Window* owner);
+// Toolset window. 1 confirmed, 0 cancelled.
+int QNPS_ShowNewToolsetDialog(plat::Window* owner);
 int QNPS_IsCheckToolsetWindowOpen();
 // 1 from the start to the end of a tool check.
 int QNPS_IsToolCheckInProgress();
