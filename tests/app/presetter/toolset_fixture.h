@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "acquisition/acquisition.h"
+#include "common/placement.h"
 #include "common/session.h"
 #include "fixture.h"
 #include "nxr/image.h"
@@ -48,6 +49,12 @@ class ToolsetTest : public PresetterTest {
     Units_SetUnits(kUnitMillimeter, kAngleDegrees);
     QNPS_SetClockForTest(&FixedClock);
     QNPS_ClearToolsetRecord();
+    DesktopGeometry desktop;
+    desktop.desktop = plat::Rect{0, 0, 1280, 1024};
+    desktop.virtualScreen = plat::Rect{0, 0, 1280, 1024};
+    desktop.maximisedWidth = 1280;
+    desktop.maximisedHeight = 1024;
+    App_SetDesktopGeometry(desktop);
   }
   void TearDown() override {
     if (QNPS_IsCheckToolsetWindowOpen()) QNPS_CloseCheckToolsetWindow();
