@@ -33,10 +33,4 @@ int QNPS_IsToolSelectionAllowed();
 int QNPS_CurrentToolIndex();
 int QNPS_CurrentToolNumber();
 
-// The New Toolset dialog's thickness list: entries 0-6 show their
-// thickness in the box and lock it, 7 ("Other") frees the box.
-void QNPS_ApplyThicknessChoice(plat::Window* dialog, int index);
-// 1 when confirmed.
-int QNPS_ShowNewToolsetSettingsDialog(plat::Window* owner);
-
 }  // namespace app

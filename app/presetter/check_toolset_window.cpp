@@ -3,7 +3,7 @@
 // from the toolset record, its commands and spinners, and its closing,
 // which frees everything the toolset's checks used. GUI thread only.
 #include <algorithm>
-#include <cmath>
+#include <array>
 #include <string>
 
 #include "acquisition/acquisition.h"
@@ -445,7 +445,13 @@ void QNPS_OpenCheckToolsetWindow() {
     return;
   }
   CreateCheckToolsetWindow();
-  Win().open = 1;
+  if (Win().window) {
+    Win().open = 1;
+    return;
+  }
+  // Without a window nothing would ever free the records.
+  QNPS_DestroyCalculationResults();
+  QNPS_DestroyCaptureRecords();
 }
 
 void QNPS_CloseCheckToolsetWindow() {

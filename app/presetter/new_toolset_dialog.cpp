@@ -4,7 +4,6 @@
 // name, date, time and operator are proposed. The opening resets the
 // current toolset, whatever the answer. GUI thread only; both modal.
 #include <algorithm>
-#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <string>
@@ -62,7 +61,6 @@ std::string NumberText(plat::Window* dialog, int id) {
 // As the C library's integer conversion: leading blanks, a sign, digits;
 // anything else ends it, and what does not fit an int is held at its end.
 int IntOf(const std::string& text) {
-  errno = 0;
   const long value = std::strtol(text.c_str(), nullptr, 10);
   return static_cast<int>(std::clamp<long>(value, INT_MIN, INT_MAX));
 }

@@ -26,6 +26,11 @@ void QNPS_StoreMachineFields(plat::Window* dialog);
 // Command 50000: the modal New Toolset dialog; its OK opens the Check
 // Toolset window. 1 confirmed, 0 cancelled.
 int QNPS_ShowNewToolsetDialog(plat::Window* owner);
+// Its thickness list: entries 0-6 show their thickness in the box and lock
+// it, 7 ("Other") frees the box, anything else does nothing.
+void QNPS_ApplyThicknessChoice(plat::Window* dialog, int index);
+// Its menu's Settings: the name proposal's settings; 1 when confirmed.
+int QNPS_ShowNewToolsetSettingsDialog(plat::Window* owner);
 int QNPS_IsCheckToolsetWindowOpen();
 // 1 from the start to the end of a tool check.
 int QNPS_IsToolCheckInProgress();
