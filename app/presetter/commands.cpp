@@ -10,7 +10,7 @@ namespace {
 const CommandRows kRows({
     {kCmdMachineManager, kCmdMachineManager, {}, [](plat::Window* main, unsigned) { QNPS_ShowMachineManagerDialog(main); }},
     {kCmdNewToolset, kCmdNewToolset, {Only([] { return QNPS_IsCheckToolsetWindowOpen() == 0; })},
-     [](plat::Window*, unsigned) { QNPS_ShowNewToolsetDialog(); }},
+     [](plat::Window* main, unsigned) { QNPS_ShowNewToolsetDialog(main); }},
     {kCmdRecallToolset, kCmdRecallToolset, {Only([] { return QNPS_IsCheckToolsetWindowOpen() == 0; })},
      [](plat::Window* main, unsigned) { App_MessageBox(main, "case ID_QNPS_RECALL_TOOLSET_BTN:", "Test", 0); }},
 });

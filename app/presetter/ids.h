@@ -31,3 +31,66 @@ inline constexpr const char* kMachineOutputDialog = "QNPS_MachineManagerOutputSe
 inline constexpr int kMoLabel = 51852, kMoProfileVariation = 51853, kMoStockAllowance = 51854, kMoEccentricity = 51855;
 
 }  // namespace app
+
+namespace app {
+
+// The New Toolset dialog and its menu.
+inline constexpr const char* kNewToolsetDialog = "QNPS_NewToolsetDialogBox";
+inline constexpr const char* kNewToolsetMenu = "QNPS_NewToolsetDialogBoxMenu";
+inline constexpr int kNtProfileLabel = 50020, kNtProfile = 50021;
+inline constexpr int kNtBrandLabel = 50022, kNtBrand = 50023;
+inline constexpr int kNtTypeLabel = 50046, kNtType = 50047;
+inline constexpr int kNtDetailLabel = 50048, kNtDetail = 50049;
+inline constexpr int kNtNameLabel = 50010, kNtName = 50011;
+inline constexpr int kNtToolsLabel = 50012, kNtTools = 50013, kNtToolsSpin = 50014;
+inline constexpr int kNtLastMetalLabel = 50015, kNtLastMetal = 50016, kNtLastMetalSpin = 50017;
+inline constexpr int kNtToolZero = 50018;
+inline constexpr int kNtOrientationLabel = 50024, kNtFaceUp = 50025, kNtFaceDown = 50026;
+inline constexpr int kNtThicknessLabel = 50028, kNtThicknessList = 50030, kNtThickness = 50029;
+inline constexpr int kNtCenterMaterial = 50027;
+inline constexpr int kNtZStepLabel = 50035, kNtZStep = 50036;
+inline constexpr int kNtMetalsLabel = 51850, kNtMetals = 51851;
+inline constexpr int kNtPolishersLabel = 51852, kNtPolishers = 51853;
+inline constexpr int kNtEdmLabel = 51854, kNtEdm = 51855;
+inline constexpr int kNtMachineLabel = 51803, kNtMachine = 51804, kNtMachineSpin = 51805;
+inline constexpr int kNtMachineNameLabel = 51806, kNtMachineName = 51807;
+inline constexpr int kNtBaseCodeLabel = 50057, kNtBaseCode = 50058;
+inline constexpr int kNtDateLabel = 50040, kNtDate = 50041;
+inline constexpr int kNtTimeLabel = 50042, kNtTime = 50043;
+inline constexpr int kNtOperatorLabel = 50044, kNtOperator = 50045;
+inline constexpr int kNtHelp = 9;
+inline constexpr unsigned kNtMenuSettings = 50050;
+
+// The New Toolset settings.
+inline constexpr const char* kNewToolsetSettingsDialog = "QNPS_NewToolsetSettingsDialogBox";
+inline constexpr int kNsAutoName = 50051, kNsBaseNameLabel = 50052, kNsBaseName = 50053;
+inline constexpr int kNsDateEditable = 50054, kNsTimeEditable = 50055, kNsOperatorEditable = 50056;
+inline constexpr int kNsResetDefaults = 50070;
+
+// The Check Toolset window, its menu and controls. Ids from 50400 to 50699
+// are the window's own, for rows the commands never name.
+inline constexpr const char* kCheckToolsetClass = "CheckToolsetWindowClass";
+inline constexpr const char* kCheckToolsetMenu = "QNPS_CheckToolsetMenu";
+inline constexpr unsigned kCtClose = 200;
+inline constexpr unsigned kCtZStep = 50036;
+inline constexpr unsigned kCtSaveAndClose = 50075, kCtCancel = 50076;
+inline constexpr unsigned kCtSaveToolsetData = 50077, kCtSaveTemplate = 50078, kCtSettings = 50080;
+inline constexpr unsigned kCtCheckFirst = 50140;  // + tool index
+inline constexpr unsigned kCtGetToolShape = 50240;
+inline constexpr unsigned kCtProfileVariationFirst = 50262;  // + tool index
+inline constexpr unsigned kCtMachineSpin = 50804, kCtCurrentToolSpin = 50809, kCtMaxEccentricity = 50811;
+inline constexpr unsigned kCtEccentricityView = 50831, kCtUnfoldedView = 50832, kCtProfileView = 50833,
+                          kCtToolsetView = 50834;
+inline constexpr unsigned kCtOutputToMachine = 50840;
+// Toolset-wide fields.
+inline constexpr unsigned kCtName = 50600, kCtMachine = 50601, kCtMachineName = 50602, kCtStatus = 50603,
+                          kCtUnits = 50604, kCtCurrentTool = 50605, kCtZStepLabel = 50606,
+                          kCtProfileVariationLabel1 = 50607, kCtProfileVariationLabel2 = 50608;
+// Per-tool rows: the row's first id + tool index.
+inline constexpr unsigned kCtToolNumberFirst = 50400, kCtToolCodeFirst = 50410, kCtBrandFirst = 50420,
+                          kCtTypeFirst = 50430, kCtDetailFirst = 50440, kCtStockRemovalFirst = 50450,
+                          kCtResultProfileFirst = 50460, kCtResultEccentricityFirst = 50470,
+                          kCtResultRadiusFirst = 50480, kCtResultLengthFirst = 50490, kCtResultPassFirst = 50500,
+                          kCtResultRadiusChangeFirst = 50510, kCtMaintenanceFirst = 50520, kCtEdmFirst = 50530;
+
+}  // namespace app

@@ -1,9 +1,10 @@
 // The tool presetter, as the rest of the program calls it. Built: the
 // start-up with its homing warning and reference image, the shut-down, the
-// toolset buttons and the Machine Manager (startup.cpp, toolset_buttons.cpp,
-// machine_manager.cpp); the settings files have a header of their own
-// (settings_files.h). The rest are placeholders in presetter.cpp, each
-// saying what it does meanwhile.
+// toolset buttons, the Machine Manager, the New Toolset dialog, the
+// please-wait notices and the Check Toolset window; the settings files,
+// the toolset record, the calculation records, the notices and the window
+// have headers of their own. The rest are placeholders in presetter.cpp,
+// each saying what it does meanwhile.
 #pragma once
 
 #include <functional>
@@ -22,7 +23,14 @@ void QNPS_ShowMachineOutputSettingsDialog(plat::Window* owner);
 // edit copy.
 void QNPS_LoadMachineFields(plat::Window* dialog);
 void QNPS_StoreMachineFields(plat::Window* dialog);
-void QNPS_ShowNewToolsetDialog();
+// Command 50000: the modal New Toolset dialog; its OK opens the Check
+// Toolset window. 1 confirmed, 0 cancelled.
+int QNPS_ShowNewToolsetDialog(plat::Window* owner);
+// Its thickness list: entries 0-6 show their thickness in the box and lock
+// it, 7 ("Other") frees the box, anything else does nothing.
+void QNPS_ApplyThicknessChoice(plat::Window* dialog, int index);
+// Its menu's Settings: the name proposal's settings; 1 when confirmed.
+int QNPS_ShowNewToolsetSettingsDialog(plat::Window* owner);
 int QNPS_IsCheckToolsetWindowOpen();
 // 1 from the start to the end of a tool check.
 int QNPS_IsToolCheckInProgress();
@@ -56,16 +64,37 @@ void QNPS_RegisterMemoryAllocationNotificationClass();
 void QNPS_RegisterCalculationsNotificationClass();
 void QNPS_RegisterEccentricityViewClass();
 void QNPS_RegisterUnfoldedViewClass();
+// The notices' classes and the views'.
 void QNPS_UnregisterWindowClasses();
+void QNPS_UnregisterEccentricityViewClass();
+void QNPS_UnregisterUnfoldedViewClass();
 // The current tool's material band, drawn over the CAD overlay when that
 // display is on and a tool shape is defined.
 void QNPS_DrawMaterial(ImageBuffer* image);
 // 1 once a tool shape is the presetter's CAD drawing.
 int QNPS_IsToolShapeDefined();
+// 1 until the first tool check of the toolset.
+int QNPS_IsToolShapeChangeable();
+void QNPS_SetToolShapeDefined(int defined);
+void QNPS_OpenGetToolShapeWindow(plat::Window* owner);
+int QNPS_IsGetToolShapeWindowOpen();
+// Command 50080 of the Check Toolset window.
+void QNPS_ShowCheckToolsetSettingsDialog(plat::Window* owner);
+// One revolution of the tool in column `index`, scanned and analysed.
+void QNPS_CheckTool(plat::Window* owner, int index);
+void QNPS_ShowEccentricityView(plat::Window* owner);
+void QNPS_ShowUnfoldedView(plat::Window* owner);
+void QNPS_RefreshEccentricityView();
+void QNPS_RefreshUnfoldedView();
+void QNPS_CloseEccentricityView();
+void QNPS_CloseUnfoldedView();
 
-// What the start-up and the views call of the parts built later.
+// The start-up clears the toolset record; a change of units refills the
+// Check Toolset window.
 void QNPS_ClearToolsetRecord();
 void QNPS_FillCheckToolsetWindow();
+
+// What the start-up and the views call of the parts built later.
 void QNPS_RescaleToolShapeDrawing();
 void QNPS_FreeShapePointList();
 void QNPS_DestroyShapePointVector();
