@@ -13,13 +13,25 @@
 // APF_EvaluateEntities, beside OpenCV taking the same profiles with
 // cv::remap (bilinear) along the normals from one grey conversion of the
 // frame, and the same gradient-peak search.
+//
+// The hit test: APF_FindNearestEntity per mouse move (snap radius 5) on a
+// 1000 x 1000 drawing (one unit a pixel) of 1,000 LINEs and 100 cubic
+// SPLINEs for 1,000 mouse points, beside shapely's STRtree nearest over the
+// same drawing flattened to line strings (the splines at the library's own
+// sampling), timed in Debian's python3 in the same run (best of 3,
+// interpreter start and the tree's building excluded). Counter
+// "ours_per_shapely": our time per point divided by shapely's; the goal is
+// 1 or less. Without python3-shapely the peer is skipped.
 #include <benchmark/benchmark.h>
 
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <vector>
 
 #include "apf/apf.h"
@@ -27,13 +39,16 @@
 #include "apf/cross_sections.h"
 #include "apf/entity_data.h"
 #include "apf/entity_evaluation.h"
+#include "apf/entity_hit_test.h"
 #include "apf/settings.h"
 #include "bench/bench_support.h"
 #include "bench/disc_scene.h"
 #include "cad/cad_drawing.h"
 #include "cad/cad_mapping.h"
 #include "cad/dxf_overlay.h"
+#include "nxr/drawing.h"
 #include "nxr/image.h"
+#include "platform/process.h"
 #include "platform/window.h"
 #include "settings/units.h"
 
@@ -210,5 +225,149 @@ void BM_OpenCvRemapProfiles(benchmark::State& state) {
   state.counters["found"] = found;
 }
 BENCHMARK(BM_OpenCvRemapProfiles)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// ---- the entity hit test ------------------------------------------------------------
+
+namespace fs = std::filesystem;
+
+constexpr int kHitSize = 1000, kHitLines = 1000, kHitSplines = 100, kHitControlPoints = 8, kHitPoints = 1000;
+
+// Reads the flattened drawing (one line string a line: x y x y ...) and the
+// query points, builds the tree, times nearest for each point (best of 3)
+// and writes the seconds per point. Exit 3 without shapely.
+constexpr const char* kHitPeer = R"(
+import sys, time, warnings
+warnings.simplefilter("ignore")  # shapely 1.8 announces the 2.0 tree
+try:
+    from shapely.geometry import LineString, Point
+    from shapely.strtree import STRtree
+except ImportError:
+    sys.exit(3)
+lines = []
+for row in open(sys.argv[1]):
+    v = [float(t) for t in row.split()]
+    lines.append(LineString(list(zip(v[0::2], v[1::2]))))
+tree = STRtree(lines)
+points = [Point(*map(float, row.split())) for row in open(sys.argv[2])]
+best = float("inf")
+for _ in range(3):
+    start = time.perf_counter()
+    for p in points:
+        tree.nearest(p)
+    best = min(best, time.perf_counter() - start)
+open(sys.argv[3], "w").write(repr(best / len(points)))
+)";
+
+struct HitStation {
+  ImageBuffer* image = nullptr;
+  app::CadDrawing* drawing = nullptr;
+  std::vector<NXR_POINT_2Dd> points;
+  double shapelySeconds = 0;
+
+  HitStation() {
+    bench::UsePixelDrawingMapping();
+    NXR_Initialize();
+    app::APF_SetEntitySnapRadius(5);
+    int st = 0;
+    image = NXR_CreateImageBuffer(kHitSize, kHitSize, &st);
+    // A slot of its own: the other stations' drawing stays as they made it.
+    app::CadDrawing** slot = app::DXFOverlay_GetDrawingSlot(app::kSetNegative);
+    app::CadDrawing** mirrored = app::DXFOverlay_GetMirroredDrawingSlot(app::kSetNegative);
+    app::DXFOverlay_CreateDrawingPair(slot, mirrored);
+    app::DXFOverlay_AllocLines(slot, mirrored, kHitLines);
+    app::DXFOverlay_AllocSplines(slot, mirrored, kHitSplines, kHitControlPoints, kHitControlPoints + 4);
+    drawing = *slot;
+    drawing->maxX = drawing->maxY = kHitSize, drawing->centreX = drawing->centreY = kHitSize / 2.0;
+    const fs::path folder = fs::current_path();
+    std::ofstream flat(folder / "apf_hit_bench_drawing.txt");
+    Lcg random;
+    drawing->lineCount = kHitLines;
+    for (int i = 0; i < kHitLines; ++i) {
+      app::CadLine& l = drawing->lines[i];
+      const double x = random.Next(20, kHitSize - 20), y = random.Next(20, kHitSize - 20);
+      const double a = random.Next(0, 2 * kPi), len = random.Next(10, 60);
+      l.x1 = x, l.y1 = y, l.x2 = x + len * std::cos(a), l.y2 = y + len * std::sin(a);
+      flat << l.x1 << ' ' << l.y1 << ' ' << l.x2 << ' ' << l.y2 << '\n';
+    }
+    drawing->splineCount = kHitSplines;
+    for (int i = 0; i < kHitSplines; ++i) {
+      app::CadSpline& s = drawing->splines[i];
+      s.degree = 3, s.controlPointCount = kHitControlPoints, s.knotCount = kHitControlPoints + 4;
+      double x = random.Next(50, kHitSize - 150), y = random.Next(50, kHitSize - 50);
+      for (int k = 0; k < kHitControlPoints; ++k) {
+        s.controlPoints[k] = {x, y}, s.weights[k] = 1.0;
+        x += random.Next(5, 15), y += random.Next(-15, 15);
+      }
+      // Clamped uniform knots of a cubic curve.
+      for (int k = 0; k < s.knotCount; ++k)
+        s.knots[k] = std::clamp(double(k - 3) / double(kHitControlPoints - 3), 0.0, 1.0);
+      // As finely as the library samples it: one sample every two pixels
+      // of the control polygon.
+      double length = 0;
+      for (int k = 1; k < kHitControlPoints; ++k)
+        length += std::hypot(s.controlPoints[k].x - s.controlPoints[k - 1].x,
+                             s.controlPoints[k].y - s.controlPoints[k - 1].y);
+      const int count = std::max(4, int(1.0 + 0.5 * length));
+      std::vector<NXR_POINT_2Dd> samples(count);
+      std::vector<float> orientations(count);
+      NXR_GetPointsAndOrientationsAlongNURBSCurve(3, kHitControlPoints, s.controlPoints, s.weights, s.knotCount,
+                                                  s.knots, count, samples.data(), orientations.data());
+      for (int k = 0; k < count; ++k) flat << samples[k].x << ' ' << samples[k].y << (k + 1 == count ? '\n' : ' ');
+    }
+    flat.close();
+    std::ofstream pointsFile(folder / "apf_hit_bench_points.txt");
+    for (int i = 0; i < kHitPoints; ++i) {
+      points.push_back({random.Next(0, kHitSize), random.Next(0, kHitSize)});
+      pointsFile << points.back().x << ' ' << points.back().y << '\n';
+    }
+    pointsFile.close();
+    const fs::path out = folder / "apf_hit_bench_shapely_seconds.txt";
+    fs::remove(out);
+    auto process =
+        plat::Process::Start({"/usr/bin/python3", "-c", kHitPeer, (folder / "apf_hit_bench_drawing.txt").string(),
+                              (folder / "apf_hit_bench_points.txt").string(), out.string()});
+    if (!process) return;
+    auto status = process.value().Wait();
+    if (!status || !status.value().exited || status.value().code != 0) return;
+    std::ifstream(out) >> shapelySeconds;
+  }
+};
+
+HitStation& Hit() {
+  static HitStation station;
+  return station;
+}
+
+// One iteration is one mouse move.
+void BM_OursFindNearestEntity(benchmark::State& state) {
+  HitStation& s = Hit();
+  std::size_t i = 0;
+  int accepted = 0;
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    const NXR_POINT_2Dd p = s.points[i++ % s.points.size()];
+    double point[2] = {p.x, p.y}, angle = 0;
+    int type = 0, index = 0, status = 0;
+    accepted += app::APF_FindNearestEntity(s.image, s.drawing, point, &angle, &type, &index, &status);
+  }
+  const double perPoint = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
+                          double(std::max<benchmark::IterationCount>(1, state.iterations()));
+  state.counters["accepted"] = accepted;
+  if (s.shapelySeconds > 0) {
+    state.counters["shapely_s"] = s.shapelySeconds;
+    state.counters["ours_per_shapely"] = perPoint / s.shapelySeconds;
+  }
+}
+BENCHMARK(BM_OursFindNearestEntity)->Unit(benchmark::kMicrosecond);
+
+void BM_ShapelyStrTreeNearest(benchmark::State& state) {
+  HitStation& s = Hit();
+  if (s.shapelySeconds <= 0) {
+    state.SkipWithError("no shapely timing (install python3-shapely)");
+    return;
+  }
+  for (auto _ : state) state.SetIterationTime(s.shapelySeconds);
+}
+BENCHMARK(BM_ShapelyStrTreeNearest)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -3,12 +3,11 @@
 #include "apf/apf.h"
 #include "apf/cross_sections.h"
 #include "apf/entity_data.h"
+#include "apf/entity_setup.h"
 
 namespace app {
 
 int APF_CrossSectionAnalysisMouseHandler(plat::Window*, unsigned, plat::WParam, plat::LParam) { return 0; }  // placeholder: consumes nothing
-int APF_AddEntityMouseHandler(plat::Window*, unsigned, plat::WParam, plat::LParam) { return 0; }  // placeholder: consumes nothing
-int APF_SelectEntityMouseHandler(plat::Window*, unsigned, plat::WParam, plat::LParam) { return 0; }  // placeholder: consumes nothing
 int APF_IsCrossSectionWindowOpen() { return 0; }  // placeholder: not open
 void APF_CloseCrossSectionWindows() {}  // placeholder: does nothing
 void APF_InitCrossSectionAnalysisDefaults() {}  // placeholder: does nothing
@@ -18,23 +17,11 @@ void APF_ShutdownCrossSectionAnalysis() {}  // placeholder: does nothing
 void APF_ShutdownCrossSectionReport() {}  // placeholder: does nothing
 void APF_UnregisterTolerancesProgressClass() {}  // placeholder: does nothing
 
-// Entity setup: issue 93.
-void APF_ResetSetupCurrentEntity() {}  // placeholder: the dialog keeps no list position (issue 93)
-int APF_IsEntitySetupActive() { return 0; }  // placeholder: the dialog is not open (issue 93)
-int APF_ShowEntitySetupDialog(plat::Window*) { return 0; }  // placeholder: the dialog does not open (issue 93)
-void APF_OutputEdgePoints(const CadDrawing*, int) {}  // placeholder: writes nothing (issue 93)
-int APF_GetAddEntityCandidate(int*, int*) { return 0; }  // placeholder: no candidate (issue 93)
-int APF_GetSelectEntityCandidate(int*, int*) { return 0; }  // placeholder: no candidate (issue 93)
-int APF_IsCrossSectionAnalysisEnabled() { return 0; }  // placeholder: the analysis is off (issue 93)
-int APF_GetSelectedSetupEntity(int* typeCode, int* number) {  // placeholder: nothing selected (issue 93)
-  if (typeCode) *typeCode = -1;
-  if (number) *number = 0;
-  return 0;
-}
 // Cross-section analysis and report: issue 95.
 void APF_ToggleCrossSectionAnalysis(plat::Window*) {}  // placeholder: the analysis window does not open (issue 95)
 void APF_ToggleCrossSectionReport() {}  // placeholder: the report does not open (issue 95)
 // Bands from the tolerance drawings: issue 94.
+int APF_CreateControlSectionsOverAllEntities(plat::Window*, EntityPassFailData*) { return 0; }  // placeholder: adds no control section (issue 94)
 int APF_ComputeBandsForAllEntities(EntityPassFailData*, const CadDrawing*, const CadDrawing*, const CadDrawing*) { return 0; }  // placeholder: computes no band (issue 94)
 int APF_ComputeToleranceBandsFromCad() { return 0; }  // placeholder: computes no band (issue 94)
 void APF_RederiveCadBandEndPoints(EntityPassFailData*) {}  // placeholder: the band ends stay where they were (issue 94)

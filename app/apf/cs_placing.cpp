@@ -39,13 +39,6 @@ struct AddMode {
 };
 AddMode gAdd;
 
-// The live-video guard below ends a click that stopped live video while a
-// section is being placed.
-[[maybe_unused]] const bool kMouseModeQuery = [] {
-  Acquisition_SetMouseModeQuery(&APF_IsAddControlSectionModeActive);
-  return true;
-}();
-
 constexpr char kAddText[] = "Add a Control Section";
 constexpr char kStopText[] = "Stop Adding Control Sections";
 

@@ -280,6 +280,14 @@ EntityDataPtr APF_DuplicateEntityData(plat::Window* owner, ImageBuffer* image, c
 
 void APF_FreeEntityData(EntityDataPtr& data) { data.reset(); }
 
+void APF_InstallEntityData(EntityDataPtr data) {
+  EntityState& s = State();
+  const bool exists = data != nullptr;
+  s.exists = 0;
+  Replace(std::move(data));
+  s.exists = exists ? 1 : 0;
+}
+
 void APF_ShutdownEntityData() {
   EntityState& s = State();
   if (s.exists.load() != 1) return;

@@ -165,6 +165,9 @@ int APF_CreateEntityData(plat::Window* owner, const CadDrawing* drawing);
 EntityDataPtr APF_DuplicateEntityData(plat::Window* owner, ImageBuffer* image, const EntityPassFailData* source,
                                       const CadDrawing* drawing, int* status);
 void APF_FreeEntityData(EntityDataPtr& data);
+// Makes data the current data (the entity setup's Cancel puts its undo copy
+// back so); the old data is freed once no drawing pass holds it.
+void APF_InstallEntityData(EntityDataPtr data);
 // The current data (null when there is none).
 EntityPassFailData* APF_GetEntityData();
 // The current data held for a drawing pass: it stays alive until the pass

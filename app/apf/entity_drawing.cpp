@@ -10,6 +10,8 @@
 
 #include "apf/apf.h"
 #include "apf/cross_sections.h"
+#include "apf/entity_modes.h"
+#include "apf/entity_setup.h"
 #include "cad/cad_drawing.h"
 #include "cad/cad_render.h"
 #include "cad/translation_rotation.h"
@@ -118,14 +120,19 @@ const CadBox* EntityBox(const CadDrawing& d, const EntityPassFailData& data, int
   }
 }
 
-// The entity the setup highlights: the add mode's candidate, the select
-// mode's, else the one current in the dialog's list.
+// The entity the setup highlights: while a mouse mode runs only its
+// candidate under the mouse (none once the setup has ended), else the one
+// current in the dialog's list.
 bool Highlighted(int typeCode, int number) {
   int type = -1, n = 0;
-  if (APF_GetAddEntityCandidate(&type, &n) == 1 || APF_GetSelectEntityCandidate(&type, &n) == 1 ||
-      APF_GetSelectedSetupEntity(&type, &n) == 1)
-    return type == typeCode && n == number;
-  return false;
+  bool found = false;
+  if (APF_IsAddEntityModeActive() == 1)
+    found = APF_HasEntitySetupEnded() == 0 && APF_GetAddEntityCandidate(&type, &n) == 1;
+  else if (APF_IsSelectEntityModeActive() == 1)
+    found = APF_HasEntitySetupEnded() == 0 && APF_GetSelectEntityCandidate(&type, &n) == 1;
+  else
+    found = APF_GetSelectedSetupEntity(&type, &n) == 1;
+  return found && type == typeCode && n == number;
 }
 
 }  // namespace

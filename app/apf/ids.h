@@ -73,4 +73,55 @@ inline constexpr int kTlCustomize = 21150, kTlUseText = 21151, kTlText = 21152, 
                      kTlNumericalSpin = 21158, kTlPointNumbers = 21159, kTlPreviewLabel = 21160, kTlPreview = 21161,
                      kTlOk = 1, kTlCancel = 2, kTlHelp = 9, kTlReset = 3310;
 
+// ---- "Setup the Entities and Tolerances" -----------------------------------------
+inline constexpr const char* kEsSetupDialog = "CADAUTOPASSFAIL_SETUPENTITIESDIALOGBOX";
+inline constexpr const char* kEsSetupMenu = "CADAutoPassFail_SetupEntities_Menu";
+inline constexpr int kEsGeneralCommand = 11371, kEsToothCommand = 11387, kEsOutputCommand = 11650;
+inline constexpr int kEsCountLabel = 11374, kEsCount = 11375, kEsMultiSelect = 11491, kEsAdd = 11376,
+                     kEsRemove = 11377, kEsRemoveAll = 11378, kEsCreateSections = 11384,
+                     kEsSectionDecimationLabel = 11404, kEsSectionDecimation = 11405,
+                     kEsSectionDecimationSpin = 11406, kEsOk = 11372, kEsCancel = 11373, kEsHelp = 3290;
+// "Entity Information", left: the current entity.
+inline constexpr int kEsInfoGroup = 11379, kEsNumberLabel = 11380, kEsNumber = 11381, kEsNumberSpin = 11382,
+                     kEsSelect = 11383, kEsTypeLabel = 11385, kEsType = 11386, kEsUniform = 11453,
+                     kEsPositiveLabel = 11426, kEsPositive = 11427, kEsNegativeLabel = 11428, kEsNegative = 11429,
+                     kEsLinear = 11454, kEsBeginLabel = 11464, kEsBeginPositiveLabel = 11455,
+                     kEsBeginPositive = 11456, kEsBeginNegativeLabel = 11457, kEsBeginNegative = 11458,
+                     kEsEndLabel = 11465, kEsEndPositiveLabel = 11459, kEsEndPositive = 11460,
+                     kEsEndNegativeLabel = 11461, kEsEndNegative = 11462, kEsReverse = 11463,
+                     kEsOutOfSpecLabel = 11470, kEsOutOfSpec = 11471, kEsDecimationLabel = 11430,
+                     kEsDecimation = 11431;
+// "Default values:", left.
+inline constexpr int kEsDefaultGroup = 11488, kEsDefTolLabel = 11432, kEsDefPositive = 11433,
+                     kEsDefNegative = 11434, kEsDefBeginPositive = 11466, kEsDefBeginNegative = 11467,
+                     kEsDefEndPositive = 11468, kEsDefEndNegative = 11469, kEsDefTolApply = 11435,
+                     kEsDefOutOfSpecLabel = 11472, kEsDefOutOfSpec = 11473, kEsDefOutOfSpecApply = 11474,
+                     kEsDefDecimationLabel = 11436, kEsDefDecimation = 11437, kEsDefDecimationApply = 11438;
+// "Entity Information", right: the current entity's test.
+inline constexpr int kEsTestGroup = 11489, kEsTestLabel = 11439, kEsProfile = 11440, kEsPresence = 11442,
+                     kEsTooth = 11443, kEsProfileNumberLabel = 11444, kEsProfileNumber = 11445,
+                     kEsProfileNumberSpin = 11446, kEsCrest = 11447, kEsRoot = 11448, kEsHideNominal = 11449,
+                     kEsMaxDeviation = 11484, kEsMaxDeviationLabel = 11485;
+// "Default values:", right: the default test.
+inline constexpr int kEsDefTestGroup = 11490, kEsDefTestLabel = 11475, kEsDefProfile = 11476,
+                     kEsDefPresence = 11477, kEsDefTooth = 11478, kEsDefProfileNumberLabel = 11479,
+                     kEsDefProfileNumber = 11480, kEsDefProfileNumberSpin = 11481, kEsDefCrest = 11482,
+                     kEsDefRoot = 11483, kEsHideAll = 11450, kEsDisplayAll = 11451, kEsMaxHideAll = 11486,
+                     kEsMaxDisplayAll = 11487;
+
+// ---- "Setup the Entity Parameters" (tolerances from the tolerance drawings) ----------
+inline constexpr const char* kEsReadInDialog = "CADAUTOPASSFAIL_SETUPENTITIESWHENTOLERANCESWEREREADINFROMCADDIALOGBOX";
+inline constexpr const char* kEsReadInMenu = "CADAutoPassFail_SetupEntitiesWhenTolerancesWereReadInFromCAD_Menu";
+inline constexpr int kEsAnalysis = 20424, kEsrOk = 1, kEsrCancel = 2, kEsrHelp = 9, kEsrReset = 3310;
+
+// ---- "Setup Entities: General Settings" ------------------------------------------
+inline constexpr const char* kEsGeneralDialog = "CADAUTOPASSFAIL_SETUPENTITIESGENERALSETTINGSDIALOGBOX";
+inline constexpr int kEsgRadiusLabel = 893, kEsgRadius = 894, kEsgRadiusSpin = 895, kEsgOk = 1, kEsgCancel = 2,
+                     kEsgHelp = 9, kEsgReset = 3310;
+
+// ---- "Setup Entities: Output Settings" -------------------------------------------
+inline constexpr const char* kEsOutputDialog = "CADAUTOPASSFAIL_SETUPENTITIESOUTPUTSETTINGSDIALOGBOX";
+inline constexpr int kEsoOutput = 11651, kEsoNameLabel = 11652, kEsoName = 11653, kEsoBrowse = 11654,
+                     kEsoAppend = 11655, kEsoOverwrite = 11656, kEsoOk = 1, kEsoCancel = 2, kEsoHelp = 9;
+
 }  // namespace app

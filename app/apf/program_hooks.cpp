@@ -21,6 +21,8 @@ void APF_SetProgramHooks(const ApfProgramHooks& hooks) {
   App_NoteRegistration("APF_SetProgramHooks outputs", hooks.sendVerdict && hooks.fireOutputs);
   App_NoteRegistration("APF_SetProgramHooks capture step", hooks.captureStep != nullptr);
   App_NoteRegistration("APF_SetProgramHooks Image Overlay step", hooks.overlayStepResult != nullptr);
+  App_NoteRegistration("APF_SetProgramHooks edge-point CSV step", hooks.edgePointCsvStep != nullptr);
+  App_NoteRegistration("APF_SetProgramHooks step errors", hooks.reportStepError != nullptr);
   std::lock_guard<std::mutex> hold(gLock);
   gHooks = hooks;
 }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <any>
+#include <string>
 
 namespace app {
 
@@ -19,6 +20,18 @@ struct ApfCaptureStep {
   std::any outputs;      // the step's PASS and FAIL triggers, as the Program Toolbox fires them
 };
 
+// The current step of the running program as the edge-point CSV output
+// reads it: an Image Overlay step's overlay type (8 the CAD drawing) and
+// its CSV settings.
+struct ApfEdgePointCsvStep {
+  int overlayType = 0;
+  int output = 0;  // "Output Auto-Pass/Fail Field-of-View Entity Edge Positions to .CSV file"
+  std::string fileName;  // "Output File Name:"
+  int useStringVariable = 0;
+  int stringVariable = 1;  // 1-based
+  int appendDateTime = 0;
+};
+
 struct ApfProgramHooks {
   // The step that captured the current image of the running program: 1
   // with it, 0 when there is none.
@@ -29,6 +42,12 @@ struct ApfProgramHooks {
   void (*fireOutputs)(int passed, const std::any& outputs) = nullptr;
   // The Image Overlay step's own outputs of the overall result.
   void (*overlayStepResult)(int step, int passed) = nullptr;
+  // 1 with the current step's settings while a program runs and that step
+  // is an Image Overlay step, else 0.
+  int (*edgePointCsvStep)(ApfEdgePointCsvStep* step) = nullptr;
+  // A step error of the running program, which stops it or jumps as its
+  // error settings say.
+  void (*reportStepError)(const char* text) = nullptr;
 };
 void APF_SetProgramHooks(const ApfProgramHooks& hooks);
 // What is registered now: each registrant changes only its own part.

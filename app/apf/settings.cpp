@@ -1,6 +1,7 @@
 // The one store of the CAD auto pass/fail settings. The overlay is drawn on
 // the GUI, live-video and run threads while the dialog edits the record, so
 // every read and write goes through one lock and readers get a copy.
+#include <algorithm>
 #include <mutex>
 
 #include "apf/apf.h"
@@ -42,6 +43,22 @@ void APF_SetEnabled(int enabled) {
   s.settings.enabled = enabled;
 }
 
+int APF_GetEntitySnapRadius() { return APF_GetSettings().entitySnapRadius; }
+
+void APF_SetEntitySnapRadius(int radius) {
+  SettingsStore& s = Store();
+  std::lock_guard guard(s.lock);
+  s.settings.entitySnapRadius = std::clamp(radius, 1, 25);
+}
+
+int APF_IsCrossSectionAnalysisEnabled() { return APF_GetSettings().crossSectionAnalysis == 1 ? 1 : 0; }
+
+void APF_SetCrossSectionAnalysisEnabled(int enabled) {
+  SettingsStore& s = Store();
+  std::lock_guard guard(s.lock);
+  s.settings.crossSectionAnalysis = enabled ? 1 : 0;
+}
+
 void APF_InitSettingsDefaults() {
   // These keep the values the program starts with.
   const APFSettings kept = APF_GetSettings();
@@ -58,6 +75,8 @@ void APF_InitSettingsDefaults() {
   s.noEntitiesInSectionSetup = kept.noEntitiesInSectionSetup;
   s.createMultipleSections = kept.createMultipleSections;
   s.hideAllSections = kept.hideAllSections;
+  s.entitySnapRadius = kept.entitySnapRadius;
+  s.crossSectionAnalysis = kept.crossSectionAnalysis;
   APF_SetSettings(s);
   APF_MeasurePassTextSize();
 }

@@ -47,12 +47,15 @@ struct APFSettings {
   std::int32_t noEntitiesInSectionSetup = 1;  // "Do not draw entities during the setup of the control sections"
   std::int32_t createMultipleSections = 0;    // "Multi-Select"
   std::int32_t hideAllSections = 0;           // kept in the drawing's ".APF" file, not in "*.SET"
+  // The entity setup's general settings.
+  std::int32_t entitySnapRadius = 5;      // pixels, 1 to 25, for picking entities on the image
+  std::int32_t crossSectionAnalysis = 0;  // "Enable Auto-Pass/Fail Entitiy Cross Section Analysis/Report"
 };
 
 // Every field that has a default back to it, except the master switch, the
-// line style and its granularity and movement, and the control-section
-// setup's eight, which keep what the program started with; then "PASS" is
-// measured for the overall text. Called once at start-up.
+// line style and its granularity and movement, the control-section setup's
+// eight and the entity setup's two, which keep what the program started
+// with; then "PASS" is measured for the overall text. Called once at start-up.
 void APF_InitSettingsDefaults();
 // Measures "PASS" in the PASS text font on the main window into the PASS
 // text size of the settings.
@@ -62,6 +65,13 @@ APFSettings APF_GetSettings();
 void APF_SetSettings(const APFSettings& settings);
 // "Enable CAD Auto Pass/Fail", as the CAD Overlay dialog's OK takes it over.
 void APF_SetEnabled(int enabled);
+// The entity setup's general settings, one at a time (the setup file reads
+// and writes them so): the snap radius within 1 to 25 pixels, and the
+// cross-section analysis and report switch (APF_IsCrossSectionAnalysisEnabled
+// in apf.h reads it).
+int APF_GetEntitySnapRadius();
+void APF_SetEntitySnapRadius(int radius);
+void APF_SetCrossSectionAnalysisEnabled(int enabled);
 
 // The settings dialog. Refused while a program runs, then the password of
 // class 0; brings an open dialog to the top. Returns what the box, the

@@ -192,6 +192,7 @@ void ProgTbx_RegisterRuntimeHooks() {
   FocusMeter_SetProgramHooks(focus);
   ApfProgramHooks passFail = APF_GetProgramHooks();
   passFail.sendVerdict = &SendPassFailVerdict;
+  passFail.reportStepError = &ProgTbx_ReportStepError;
   passFail.fireOutputs = [](int passed, const std::any& outputs) {
     if (const auto* o = std::any_cast<OutputTriggerSettings>(&outputs)) ProgTbxStep_FireOutputs(passed, *o);
   };
