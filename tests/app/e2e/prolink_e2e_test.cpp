@@ -172,9 +172,13 @@ TEST_F(ProLinkOnVirtualScreen, AVerdictOfAProgramGoesToTheExchangeFileWithTheSte
       "if w=$(find_dialog '^Select Data File Type$'); then\n"
       "  note type open; shot type \"$w\"; xdotool key Escape; wait_gone '^Select Data File Type$'\n"
       "else note type none; note_visible; fi\n"
-      // Exit: the group's unsaved verdict is asked about, then given up.
+      // Exit: the program's changed step settings and the group's unsaved
+      // verdict are asked about, then given up.
       "focus \"$main\"; xdotool key ctrl+q\n"
       "if find_dialog '^Confirm$' > /dev/null; then xdotool key Return; fi\n"
+      "await \"$event_wait\" \"the question about the unsaved program\" asks_or_ends\n"
+      "if running && q=$(xdotool search --onlyvisible --name '^Quarnel\\(r\\) ZoZuza$' | grep -vx \"$main\" | head -n1)"
+      " && [ -n \"$q\" ]; then note program asked; wait_keys \"$q\"; xdotool key Return; fi\n"
       "if g=$(find_dialog '^Quarnel\\(r\\) ZoZuza - Data groups$'); then note unsaved asked; xdotool key Return;"
       " else note unsaved none; fi\n"
       "wait_end\n",
@@ -189,6 +193,7 @@ TEST_F(ProLinkOnVirtualScreen, AVerdictOfAProgramGoesToTheExchangeFileWithTheSte
   EXPECT_EQ(One(results, "ran"), "yes") << output;
   EXPECT_EQ(One(results, "visible"), "(none)") << "a window the run should not have shown; output:\n" << output;
   EXPECT_EQ(One(results, "type"), "open") << output;
+  EXPECT_EQ(One(results, "program"), "asked") << "its steps' settings were changed; output:\n" << output;
   EXPECT_EQ(One(results, "unsaved"), "asked") << output;
   EXPECT_EQ(One(results, "exit"), "0") << output;
 
