@@ -183,10 +183,10 @@ TEST_F(EntitySetupOnVirtualScreen, AnEntityPickedOnTheImageIsSavedAndItsRemovalG
           "cd / && \"$1\" > \"$out/program.log\" 2>&1 & pid=$!\n"
           "main=$(find_main) || no_main\n"
           "wait_keys \"$main\"; wait_drawn\n"
-          // A still image: Command > Grab Single Image.
-          "shot start\n"
-          "open_menu 360 8 && xdotool key Down Return; wait_no_menu\n"
-          "wait_change start 0 100 640 300\n" +
+          // A still image: Command > Grab Single Image. The presetter's
+          // reference image at start-up is already this camera's frame, so
+          // the grab changes no pixel: nothing to wait for but the menu.
+          "open_menu 360 8 && xdotool key Down Return; wait_no_menu\n" +
           qntest::ReadDrawingScript(drawing.string(), false) +
           // Tools is the eighth menu of the main window; the Overlay Toolbox its third item.
           "focus \"$main\" && bar_keys \"$main\" Right Right Right Right Right Right Right Down Down Down Return\n"
