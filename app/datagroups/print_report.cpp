@@ -92,7 +92,7 @@ struct Layout {
         Put(ReportFont::kBold, x[static_cast<std::size_t>(c)], kCaptions[static_cast<std::size_t>(c)]);
   }
 
-  void Row(const ReportRow& r) {
+  void Row(const DataGroupReportRow& r) {
     auto cell = [&](Column c, const std::string& text) {
       if (present[c]) Put(ReportFont::kRegular, x[c], text);
     };
@@ -202,7 +202,7 @@ bool DataPack_CopyReportData(DataGroupTable* table, int index, ReportData* out) 
   // Slot order, as the table window shows them.
   for (int slot = 0; slot < g.count; ++slot) {
     const std::size_t s = static_cast<std::size_t>(slot);
-    ReportRow& r = d.rows[s];
+    DataGroupReportRow& r = d.rows[s];
     r.number = slot + 1;
     if (s < g.labels.size()) r.label = g.labels[s];
     if (s < g.strings.size()) r.text = g.strings[s];
@@ -240,7 +240,7 @@ std::vector<ReportItem> DataPack_LayoutReport(const ReportData& d, const ReportP
   l.y += 1.68 * l.Height(ReportFont::kBold);
   const double line = l.Height(ReportFont::kRegular);
   const double lastY = p.height - 0.45 * p.dpiY;
-  for (const ReportRow& r : d.rows) {
+  for (const DataGroupReportRow& r : d.rows) {
     if (l.y > lastY) {
       ++l.page;
       l.y = 0.45 * p.dpiY;

@@ -14,7 +14,7 @@
 
 namespace app {
 
-struct ReportRow {
+struct DataGroupReportRow {
   int number = 0;  // slot + 1
   std::string label, text;
   float value = 0, nominal = 0, lower = 0, upper = 0;
@@ -31,7 +31,7 @@ struct ReportData {
   int numPass = 0, numFail = 0;
   float passRate = 0, failRate = 0;
   float firstNominal = 0, firstLower = 0, firstUpper = 0;
-  std::vector<ReportRow> rows;
+  std::vector<DataGroupReportRow> rows;
   plat::LocalTime now;
   std::string linearUnit, angleUnit;
 };
