@@ -378,11 +378,11 @@ void DXFOverlayToolbox_RegisterDialogTemplates() {
                                                       UpDown(kOpSpin, 130, 7, 10, 12)},
                                                      143)));
   RegisterDialogTemplate(kOtPinDialog,
-                         ModalDialogTemplate("Pin Selected Button", 200, 62,
-                                             buttons({LeftText(kOnLabel, "Pin Selected Overlay in Button #", 7, 9, 100, 9),
-                                                      EditBox(kOnPosition, "", 108, 7, 24, 12, kEsNumber),
-                                                      UpDown(kOnSpin, 132, 7, 10, 12)},
-                                                     143)));
+                         ModalDialogTemplate("Pin Selected Button", 215, 62,
+                                             buttons({LeftText(kOnLabel, "Pin Selected Overlay in Button #", 7, 9, 112, 9),
+                                                      EditBox(kOnPosition, "", 121, 7, 24, 12, kEsNumber),
+                                                      UpDown(kOnSpin, 145, 7, 10, 12)},
+                                                     158)));
   RegisterDialogTemplate(kOtRemoveDialog,
                          ModalDialogTemplate("Overlay Toolbox: Remove a button's contents", 210, 62,
                                              buttons({LeftText(kOrLabel, "Remove the contents of button #:", 7, 9, 110, 9),
