@@ -33,7 +33,7 @@ class EntitySetupFlow : public EntitySetupTest {
   }
   // What the independent reader prints for the file.
   static std::string Parsed(const std::string& path) {
-    const std::string command = std::string("python3 '") + QN_SOURCE_DIR + "/scripts/eba_fixtures.py' --parse '" +
+    const std::string command = std::string("/usr/bin/python3 '") + QN_SOURCE_DIR + "/scripts/eba_fixtures.py' --parse '" +
                                 path + "' 3 1 0 0 0 1 1 0 0 2>&1";
     std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
     std::string out;

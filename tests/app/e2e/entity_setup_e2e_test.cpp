@@ -118,7 +118,7 @@ Ink InkOf(const qntest::Image& shot, const Box& b) {
 // What the independent reader prints for the file of a drawing of two
 // LINEs and an ARC.
 std::string Parsed(const fs::path& path) {
-  const std::string command = std::string("python3 '") + QN_SOURCE_DIR + "/scripts/eba_fixtures.py' --parse '" +
+  const std::string command = std::string("/usr/bin/python3 '") + QN_SOURCE_DIR + "/scripts/eba_fixtures.py' --parse '" +
                               path.string() + "' 2 0 0 0 0 1 0 0 0 2>&1";
   std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
   std::string out;
