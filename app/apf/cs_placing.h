@@ -14,6 +14,7 @@ struct ImageBuffer;
 namespace app {
 
 struct CadDrawing;
+struct CadSpline;
 
 // The nearest point of a piece of the drawing (drawing units), its normal
 // angle (radians, 0 to 2 pi) and its distance to the query point.
@@ -33,6 +34,10 @@ ApfNearest APF_NearestPointOnSegment(const double point[2], const double a[2], c
 // start to end); an angle outside the arc is clamped to an end. Returns 1.
 int APF_NearestPointOnArcSegment(const double point[2], double cx, double cy, double startAngle, double endAngle,
                                  double radius, double nearest[2], double* angle, double* distance);
+// The distance from `point` to the box of a spline's control points: with
+// no negative weight the curve lies inside their hull, so no point of it is
+// nearer than this. -1 when the weights give no such bound.
+double APF_DistanceToSplineControlBox(const CadSpline& spline, const double point[2]);
 // The nearest point over every snappable kind of the drawing; a later kind
 // takes over on equal distances. The image mapping for the drawing must be
 // set up (the spline sampling counts image pixels); `meanScale` is the mean

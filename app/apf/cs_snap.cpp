@@ -110,20 +110,6 @@ ApfNearest Arcs(const CadDrawing& d, const double p[2], double bound) {
   return best;
 }
 
-// The distance from p to the box of a spline's control points: with no
-// negative weight the curve lies inside their hull, so no point of it is
-// nearer than this. -1 when the weights give no such bound.
-double DistanceToControlBox(const CadSpline& e, const double p[2]) {
-  double x0 = e.controlPoints[0].x, x1 = x0, y0 = e.controlPoints[0].y, y1 = y0;
-  for (int k = 0; k < e.controlPointCount; ++k) {
-    if (e.weights != nullptr && !(e.weights[k] > 0)) return -1;
-    x0 = std::min(x0, e.controlPoints[k].x), x1 = std::max(x1, e.controlPoints[k].x);
-    y0 = std::min(y0, e.controlPoints[k].y), y1 = std::max(y1, e.controlPoints[k].y);
-  }
-  const double dx = std::max({x0 - p[0], 0.0, p[0] - x1}), dy = std::max({y0 - p[1], 0.0, p[1] - y1});
-  return std::hypot(dx, dy);
-}
-
 // `bound`: the nearest distance of the kinds before splines (negative when
 // none was found). A spline that cannot come within it cannot win, so its
 // search is skipped: the answer is the same, found sooner.
@@ -135,7 +121,7 @@ ApfNearest Splines(const CadDrawing& d, const double p[2], const float* axes, do
     const CadSpline& e = d.splines[i];
     if (e.controlPoints == nullptr || e.controlPointCount < 1) continue;
     if (bound >= 0) {
-      const double box = DistanceToControlBox(e, p);
+      const double box = APF_DistanceToSplineControlBox(e, p);
       // A margin far above rounding in the curve's evaluation.
       if (box > bound + 1e-9 * (1 + bound)) continue;
     }
@@ -194,6 +180,17 @@ ApfNearest Solids(const CadDrawing& d, const double p[2]) {
 }
 
 }  // namespace
+
+double APF_DistanceToSplineControlBox(const CadSpline& e, const double p[2]) {
+  double x0 = e.controlPoints[0].x, x1 = x0, y0 = e.controlPoints[0].y, y1 = y0;
+  for (int k = 0; k < e.controlPointCount; ++k) {
+    if (e.weights != nullptr && !(e.weights[k] > 0)) return -1;
+    x0 = std::min(x0, e.controlPoints[k].x), x1 = std::max(x1, e.controlPoints[k].x);
+    y0 = std::min(y0, e.controlPoints[k].y), y1 = std::max(y1, e.controlPoints[k].y);
+  }
+  const double dx = std::max({x0 - p[0], 0.0, p[0] - x1}), dy = std::max({y0 - p[1], 0.0, p[1] - y1});
+  return std::hypot(dx, dy);
+}
 
 float APF_DirectionAngleDegrees(NXR_POINT_2Df first, NXR_POINT_2Df second) {
   const double a = IntoTwoPi(std::atan2(double(second.y) - first.y, double(second.x) - first.x));

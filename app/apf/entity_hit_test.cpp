@@ -120,20 +120,6 @@ EntityHit NearestSegment(const CadPolyline* lines, int count, int capacity, cons
   return straight;
 }
 
-// No point of a spline with positive weights lies outside the box of its
-// control points, so none is nearer than the box; -1 when the weights give
-// no such bound.
-double DistanceToControlBox(const CadSpline& e, const double q[2]) {
-  double x0 = e.controlPoints[0].x, x1 = x0, y0 = e.controlPoints[0].y, y1 = y0;
-  for (int k = 0; k < e.controlPointCount; ++k) {
-    if (e.weights != nullptr && !(e.weights[k] > 0)) return -1;
-    x0 = std::min(x0, e.controlPoints[k].x), x1 = std::max(x1, e.controlPoints[k].x);
-    y0 = std::min(y0, e.controlPoints[k].y), y1 = std::max(y1, e.controlPoints[k].y);
-  }
-  const double dx = std::max({x0 - q[0], 0.0, q[0] - x1}), dy = std::max({y0 - q[1], 0.0, q[1] - y1});
-  return std::hypot(dx, dy);
-}
-
 // Splines with a bound: the nearest distance of the kinds before them. A
 // spline that cannot come within it cannot win (a later kind takes equal
 // distances, so the bound itself still counts), and the one that is nearest
@@ -149,7 +135,7 @@ EntityHit NearestSplineWithin(const CadDrawing& d, const double q[2], const floa
     double limit = bound;
     if (best.found && (limit < 0 || best.distance < limit)) limit = best.distance;
     if (limit >= 0) {
-      const double box = DistanceToControlBox(e, q);
+      const double box = APF_DistanceToSplineControlBox(e, q);
       // A margin far above rounding in the curve's evaluation.
       if (box > limit + 1e-9 * (1 + limit)) continue;
     }
