@@ -5,6 +5,7 @@
 
 #include <QColorDialog>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QFileInfo>
 #include <QFont>
 #include <QFontDialog>
@@ -58,6 +59,25 @@ QStringList QtFilters(const std::vector<FileFilter>& filters) {
   return list;
 }
 
+// Names a file's type from its extension alone, as the desktop's own
+// chooser does. Qt's provider reads every file's first bytes to find its
+// type, on the GUI thread each time the folder changes: a busy folder such
+// as /tmp froze the chooser for minutes.
+class ExtensionIconProvider : public QFileIconProvider {
+ public:
+  ExtensionIconProvider() { setOptions(DontUseCustomDirectoryIcons); }
+  QIcon icon(IconType type) const override { return QFileIconProvider::icon(type); }
+  QIcon icon(const QFileInfo& info) const override {
+    if (info.isRoot()) return icon(Drive);
+    return icon(info.isDir() ? Folder : File);
+  }
+  QString type(const QFileInfo& info) const override {
+    if (info.isDir()) return QStringLiteral("File Folder");
+    const QString suffix = info.suffix();
+    return suffix.isEmpty() ? QStringLiteral("File") : suffix.toUpper() + QStringLiteral(" File");
+  }
+};
+
 // What the user picked, before it is checked and written to the record.
 struct FileChoice {
   std::vector<std::string> paths;
@@ -69,8 +89,10 @@ bool ShowFileDialog(FileDialogRecord& r, bool save, FileChoice* choice) {
   bool accepted = false;
   detail::RunOnGuiThread([&] {
     QString title = QString::fromStdString(r.title.empty() ? (save ? "Save As" : "Open") : r.title);
+    ExtensionIconProvider icons;  // outlives the dialog that uses it
     QFileDialog dialog(detail::DialogParent(r.owner), title,
                        QString::fromStdString(r.initialDir.empty() ? CurrentDirectory() : r.initialDir));
+    dialog.setIconProvider(&icons);
     QStringList names = QtFilters(filters);
     dialog.setNameFilters(names);
     if (r.filterIndex >= 1 && r.filterIndex <= names.size()) dialog.selectNameFilter(names[r.filterIndex - 1]);
@@ -301,8 +323,15 @@ bool BrowseForFolder(BrowseFolderRecord& r) {
   }
   QString chosen;
   detail::RunOnGuiThread([&] {
-    chosen = QFileDialog::getExistingDirectory(detail::DialogParent(r.owner), QString::fromStdString(r.title),
-                                               QString::fromStdString(r.initialDir));
+    ExtensionIconProvider icons;
+    QFileDialog dialog(detail::DialogParent(r.owner), QString::fromStdString(r.title),
+                       QString::fromStdString(r.initialDir));
+    dialog.setIconProvider(&icons);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    detail::NativeModalScope modal(&dialog);
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+      chosen = dialog.selectedFiles().front();
   });
   if (chosen.isEmpty()) return false;
   r.path = chosen.toStdString();
