@@ -344,8 +344,8 @@ void DrawLabel(ImageBuffer* image) {
   }
   DrawText(image, x, y, l.positive), step(1.3);
   DrawText(image, x, y, l.negative), step(1.3);
-  DrawText(image, x, y, l.deviation);
-  if (l.hasError) step(1.3), DrawText(image, x, y, l.error);
+  DrawText(image, x, y, l.deviation), step(1.3);
+  if (l.hasError) DrawText(image, x, y, l.error), step(1.3);
   step(0.4);
   DrawText(image, x, y, l.result);
   DrawingFont word = AnnotationFont(l.passed ? RgbColor{0, 255, 0} : RgbColor{255, 0, 0});

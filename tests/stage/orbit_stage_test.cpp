@@ -91,14 +91,16 @@ TEST_F(OrbitStageDevice, SpeedsJogsAndStops) {
 TEST_F(OrbitStageDevice, GoToPollsStatusThenReadsEveryAxis) {
   const int32_t move[20] = {1, 1, 0}, correct[20] = {};
   const float targets[20] = {0.001f, 0.002f, 0}, velocities[20] = {5, 5, 5};  // inches: 100 and 200 counts
-  const std::string sent = Sent([&] {
-    EXPECT_EQ(OrbitStageCtlAllAxisGoTo(nullptr, move, targets, correct, velocities, 0, 0), 0);
-  });
+  const std::string tail = "WHERE X \rWHERE Y \rWHERE Z \r";
+  const size_t mark = peer_->Transcript().size();
+  EXPECT_EQ(OrbitStageCtlAllAxisGoTo(nullptr, move, targets, correct, velocities, 0, 0), 0);
+  // The device reads each reply after a fixed wait and goes on without one
+  // that comes late.
+  const std::string sent = peer_->WaitForTranscriptEnding(mark, tail);
   const std::string move_ = "MOVE  X=100 Y=200 \r";
   ASSERT_EQ(sent.substr(0, 45), "SPEED X=50000\rSPEED Y=50000\rSPEED Z=50000\r" + move_.substr(0, 3));
   const size_t at = sent.find(move_);
   ASSERT_NE(at, std::string::npos) << sent;
-  const std::string tail = "WHERE X \rWHERE Y \rWHERE Z \r";
   ASSERT_GE(sent.size(), tail.size());
   EXPECT_EQ(sent.substr(sent.size() - tail.size()), tail);
   const std::string polls = sent.substr(at + move_.size(), sent.size() - tail.size() - at - move_.size());

@@ -45,6 +45,14 @@ class SerialPeer {
     return Transcript();
   }
 
+  // What arrived after the mark once it ends in `tail` (or the deadline
+  // passes): a device that goes on without a late reply returns before the
+  // simulator has read its last command.
+  std::string WaitForTranscriptEnding(size_t mark, const std::string& tail) const {
+    WaitUntil([&] { return TranscriptSince(mark).ends_with(tail); });
+    return TranscriptSince(mark);
+  }
+
   void Stop() {
     End(sim_);
     End(socat_);
