@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QFileIconProvider>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QFont>
 #include <QFontDialog>
 #include <algorithm>
@@ -78,6 +79,14 @@ class ExtensionIconProvider : public QFileIconProvider {
   }
 };
 
+// The chooser lists a folder as it opens it. Watching it as well
+// re-listed a busy folder such as /tmp on the GUI thread at each of its
+// changes, and the chooser stopped answering.
+void ListWithoutWatching(QFileDialog& dialog, ExtensionIconProvider& icons) {
+  dialog.setIconProvider(&icons);
+  if (auto* model = dialog.findChild<QFileSystemModel*>()) model->setOption(QFileSystemModel::DontWatchForChanges);
+}
+
 // What the user picked, before it is checked and written to the record.
 struct FileChoice {
   std::vector<std::string> paths;
@@ -92,7 +101,7 @@ bool ShowFileDialog(FileDialogRecord& r, bool save, FileChoice* choice) {
     ExtensionIconProvider icons;  // outlives the dialog that uses it
     QFileDialog dialog(detail::DialogParent(r.owner), title,
                        QString::fromStdString(r.initialDir.empty() ? CurrentDirectory() : r.initialDir));
-    dialog.setIconProvider(&icons);
+    ListWithoutWatching(dialog, icons);
     QStringList names = QtFilters(filters);
     dialog.setNameFilters(names);
     if (r.filterIndex >= 1 && r.filterIndex <= names.size()) dialog.selectNameFilter(names[r.filterIndex - 1]);
@@ -326,7 +335,7 @@ bool BrowseForFolder(BrowseFolderRecord& r) {
     ExtensionIconProvider icons;
     QFileDialog dialog(detail::DialogParent(r.owner), QString::fromStdString(r.title),
                        QString::fromStdString(r.initialDir));
-    dialog.setIconProvider(&icons);
+    ListWithoutWatching(dialog, icons);
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);
     detail::NativeModalScope modal(&dialog);
