@@ -170,6 +170,12 @@ TEST_F(AutoFocusSmartLines, ChangedValuesComeBackAndApply) {
                                  {"Counting & Sizing selected object color (R, G, B): ", " 12  34  56"},
                                  {"Counting & Sizing - object erosion/dilation neighborhood: ", "3"},
                                  {"Live image overlay builder - line width: ", "4"},
+                                 {"Live image overlay line type flag: ", "2"},
+                                 {"Live image overlay builder - line style: ", "2"},
+                                 {"Live image overlay bullsey number of rings: ", "7"},
+                                 {"Live image overlay builder - number of bull's eye rings: ", "7"},
+                                 {"Live image overlay builder - add overlay when freezing image: ", "1"},
+                                 {"Live image overlay builder - DXF enable translation/rotation: ", "0"},
                                  {kBuilderColour, " 10  20  30"},
                                  {kBuilderKind, "2"},
                                  {"Live image overlay builder - DXF scaling flag: ", "2"},
@@ -225,6 +231,13 @@ TEST_F(AutoFocusSmartLines, ChangedValuesComeBackAndApply) {
   EXPECT_FLOAT_EQ(intensities[4], 0.75f);
   EXPECT_FLOAT_EQ(intensities[11], 0.25f);
   EXPECT_EQ(CCI_IsLocked(), 0);
+  const LiveImageOverlaySettings overlay = LiveImageOverlay_GetSettings();
+  EXPECT_EQ(overlay.kind, 2);
+  EXPECT_EQ(overlay.lineWidth, 4);
+  EXPECT_EQ(overlay.lineStyle, 2);
+  EXPECT_EQ(overlay.rings, 7);
+  EXPECT_EQ(overlay.addWhenFreezing, 1);
+  EXPECT_EQ(overlay.moveEnabled, 0);
   const CadMappingSettings mapping = DXFOverlay_GetMappingSettings();
   EXPECT_EQ(mapping.scaleMode, kScaleFactor);
   EXPECT_EQ(mapping.originMode, kOriginCentre);
