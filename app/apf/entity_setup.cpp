@@ -686,6 +686,7 @@ void APF_ResetSetupCurrentEntity() { gSetup.current = 0; }
 void APF_SetEntitySetupUnsaved(int flag) { gSetup.unsaved = flag ? 1 : 0; }
 int APF_IsEntitySetupUnsaved() { return gSetup.unsaved; }
 int APF_IsEntityMultiSelectOn() { return gSetup.multiSelect; }
+void APF_SetEntityMultiSelectOn(int on) { gSetup.multiSelect = on; }
 int APF_IsEntityMultiSelectArmed() { return gSetup.multiSelectArmed; }
 void APF_SetEntityMultiSelectArmed(int flag) { gSetup.multiSelectArmed = flag ? 1 : 0; }
 

@@ -43,6 +43,7 @@ int APF_IsEntitySetupUnsaved();
 // The "Multi-Select" check box (kept between openings) and whether adding
 // in that mode runs ("Add an Entity" then reads "Stop Adding Entities").
 int APF_IsEntityMultiSelectOn();
+void APF_SetEntityMultiSelectOn(int on);
 int APF_IsEntityMultiSelectArmed();
 void APF_SetEntityMultiSelectArmed(int flag);
 

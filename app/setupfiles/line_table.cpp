@@ -151,9 +151,12 @@ void ReadValue(const SetupLine& line, std::string_view text, int index) {
     line.binding.set(value, index);
     return;
   }
-  // Fewer numbers than the form holds: the old values stay.
-  if (static_cast<int>(numbers.size()) < count) return;
-  for (int i = 0; i < count; ++i) value.n[i] = IsColour(line.form) ? (numbers[i] & 0xFF) : numbers[i];
+  // Fewer numbers than the form holds: a colour takes the components it
+  // has and keeps the others; a rectangle stays whole.
+  const int given = static_cast<int>(numbers.size());
+  if (given == 0 || (given < count && (!IsColour(line.form) || !line.binding.get))) return;
+  if (given < count) value = line.binding.get(index);
+  for (int i = 0; i < given; ++i) value.n[i] = IsColour(line.form) ? (numbers[i] & 0xFF) : numbers[i];
   line.binding.set(value, index);
 }
 

@@ -6,10 +6,13 @@
 // rate and the capture mode.
 //
 // The auto-focus regions and the Motion Control window's layout go to the
-// motion module. The live image overlay, the Counting & Sizing window and
-// focus blending are not built: their values are held here with their owners'
-// defaults (0 where the owner gives none) and written back as read. The
-// builder's DXF scaling and alignment lines go to the CAD overlay's mapping.
+// motion module, the live image overlay's lines (both the first ones and the
+// builder's, which carry the same settings again) to its settings. The
+// Counting & Sizing window and focus blending are not built: their values
+// are held here with their owners' defaults (0 where the owner gives none)
+// and written back as read. The builder's DXF scaling and alignment lines go
+// to the CAD overlay's mapping.
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <utility>
@@ -17,6 +20,7 @@
 #include "acquisition/acquisition.h"
 #include "acquisition/state.h"
 #include "cad/cad_mapping.h"
+#include "cad/live_image_overlay.h"
 #include "imagesteps/analysis_options.h"
 #include "io/illumination.h"
 #include "motion/control_window.h"
@@ -51,26 +55,41 @@ SetupBinding AnalysisOption(int ImageAnalysisStepOptions::*field) {
                          });
 }
 
-// The overlay kinds 21 (overlay image with matte) and 22 (CAD overlay) are
-// never restored from a file: they need a drawing or matte loaded first.
-SetupBinding OverlayKind(const std::shared_ptr<SetupHeld>& kind) {
-  SetupBinding held = SetupHeldBinding(kind);
-  return {held.get, [set = held.set](const SetupValue& value, int index) {
-            SetupValue stored = value;
-            if (stored.n[0] == 21 || stored.n[0] == 22) stored.n[0] = 0;
-            set(stored, index);
-          }};
+// A field of the live image overlay's settings, changed in a copy given
+// back whole: the drawing threads read a snapshot meanwhile.
+SetupBinding LiveOverlay(std::int32_t LiveImageOverlaySettings::*field) {
+  return SetupIntBinding([field] { return LiveImageOverlay_GetSettings().*field; },
+                         [field](int value) {
+                           LiveImageOverlaySettings settings = LiveImageOverlay_GetSettings();
+                           settings.*field = value;
+                           LiveImageOverlay_SetSettings(settings);
+                         });
 }
 
-// The first overlay line carries the overlay colour as blue, green, red.
-SetupBinding BlueGreenRed(const std::shared_ptr<SetupHeld>& colour) {
-  SetupBinding held = SetupHeldBinding(colour);
-  auto swapped = [](SetupValue value) {
-    std::swap(value.n[0], value.n[2]);
-    return value;
-  };
-  return {[get = held.get, swapped](int index) { return swapped(get(index)); },
-          [set = held.set, swapped](const SetupValue& value, int index) { set(swapped(value), index); }};
+// The overlay kinds 21 (builder overlay) and 22 (CAD overlay) are never
+// restored from a file: they need a drawing or a built overlay first.
+SetupBinding OverlayKind() {
+  return SetupIntBinding(LiveImageOverlay_GetKind, [](int kind) {
+    LiveImageOverlay_SetKind(kind == kOverlayBuilder || kind == kOverlayCad ? 0 : kind);
+  });
+}
+
+// The overlay colour: the first overlay line carries it as blue, green, red,
+// the builder's line as red, green, blue.
+SetupBinding OverlayColour(bool blueFirst) {
+  return {[blueFirst](int) {
+            const CadRgb c = LiveImageOverlay_GetSettings().lineColor;
+            SetupValue value;
+            using Numbers = std::array<long long, 4>;
+            value.n = blueFirst ? Numbers{c.b, c.g, c.r, 0} : Numbers{c.r, c.g, c.b, 0};
+            return value;
+          },
+          [blueFirst](const SetupValue& value, int) {
+            LiveImageOverlaySettings settings = LiveImageOverlay_GetSettings();
+            const auto byte = [&value](int i) { return static_cast<std::uint8_t>(value.n[i] & 0xFF); };
+            settings.lineColor = blueFirst ? CadRgb{byte(2), byte(1), byte(0)} : CadRgb{byte(0), byte(1), byte(2)};
+            LiveImageOverlay_SetSettings(settings);
+          }};
 }
 
 // The stretching coefficients are set together once the second is read.
@@ -115,17 +134,6 @@ SetupLines AutoFocusRun() {
   SetupAppendSince(run, 3.245, {SetupBareReal(10, SetupAxisBinding(&AxisMotionSettings::autoFocusVelocity))});
   return run;
 }
-
-// The live image overlay and its builder, with the overlay's defaults.
-struct HeldOverlay {
-  std::shared_ptr<SetupHeld> kind = SetupHeld::Int(0);
-  std::shared_ptr<SetupHeld> style = SetupHeld::Int(0);
-  std::shared_ptr<SetupHeld> width = SetupHeld::Int(1);
-  std::shared_ptr<SetupHeld> rings = SetupHeld::Int(5);
-  std::shared_ptr<SetupHeld> colour = SetupHeld::Numbers({255, 0, 0, 0});  // red, green, blue
-  std::shared_ptr<SetupHeld> addWhenFreezing = SetupHeld::Int(0);
-  std::shared_ptr<SetupHeld> moveEnabled = SetupHeld::Int(1);
-};
 
 // The Counting & Sizing window, whose owner gives no defaults.
 struct HeldCountingWindow {
@@ -173,7 +181,7 @@ SetupBinding CadMapping(float CadMappingSettings::*field) {
 }  // namespace
 
 SetupLines SetupLines_AutoFocusOverlaySmart() {
-  HeldOverlay overlay;
+  using Overlay = LiveImageOverlaySettings;
   HeldCountingWindow counting;
   auto blendAxis = SetupHeld::Int(0);
   auto blendInterval = SetupHeld::Real(0.0);
@@ -191,11 +199,11 @@ SetupLines SetupLines_AutoFocusOverlaySmart() {
   lines.push_back(SetupEmpty());
 
   lines.push_back(SetupGate(3.285));
-  lines.push_back(SetupInt("Live image overlay flag: ", OverlayKind(overlay.kind)));
-  lines.push_back(SetupInt("Live image overlay line type flag: ", held(overlay.style)));
-  lines.push_back(SetupInt("Live image overlay line width: ", held(overlay.width)));
-  lines.push_back(SetupInt("Live image overlay bullsey number of rings: ", held(overlay.rings)));
-  lines.push_back(SetupColour("Live image overlay color: ", BlueGreenRed(overlay.colour)));
+  lines.push_back(SetupInt("Live image overlay flag: ", OverlayKind()));
+  lines.push_back(SetupInt("Live image overlay line type flag: ", LiveOverlay(&Overlay::lineStyle)));
+  lines.push_back(SetupInt("Live image overlay line width: ", LiveOverlay(&Overlay::lineWidth)));
+  lines.push_back(SetupInt("Live image overlay bullsey number of rings: ", LiveOverlay(&Overlay::rings)));
+  lines.push_back(SetupColour("Live image overlay color: ", OverlayColour(true)));
   lines.push_back(SetupEmpty());
 
   lines.push_back(SetupGate(3.355));
@@ -261,13 +269,13 @@ SetupLines SetupLines_AutoFocusOverlaySmart() {
   lines.push_back(SetupEmpty());
 
   lines.push_back(SetupGate(5.095));
-  lines.push_back(SetupInt("Live image overlay builder - line width: ", held(overlay.width)));
-  lines.push_back(SetupInt("Live image overlay builder - line style: ", held(overlay.style)));
-  lines.push_back(SetupColour3("Live image overlay builder - line color (R, G, B): ", held(overlay.colour)));
-  lines.push_back(SetupInt("Live image overlay builder - overlay flag: ", OverlayKind(overlay.kind)));
-  lines.push_back(SetupInt("Live image overlay builder - number of bull's eye rings: ", held(overlay.rings)));
+  lines.push_back(SetupInt("Live image overlay builder - line width: ", LiveOverlay(&Overlay::lineWidth)));
+  lines.push_back(SetupInt("Live image overlay builder - line style: ", LiveOverlay(&Overlay::lineStyle)));
+  lines.push_back(SetupColour3("Live image overlay builder - line color (R, G, B): ", OverlayColour(false)));
+  lines.push_back(SetupInt("Live image overlay builder - overlay flag: ", OverlayKind()));
+  lines.push_back(SetupInt("Live image overlay builder - number of bull's eye rings: ", LiveOverlay(&Overlay::rings)));
   lines.push_back(
-      SetupInt("Live image overlay builder - add overlay when freezing image: ", held(overlay.addWhenFreezing)));
+      SetupInt("Live image overlay builder - add overlay when freezing image: ", LiveOverlay(&Overlay::addWhenFreezing)));
   lines.push_back(
       SetupInt("Live image overlay builder - DXF scaling flag: ", CadMapping(&CadMappingSettings::scaleMode)));
   lines.push_back(
@@ -340,7 +348,7 @@ SetupLines SetupLines_AutoFocusOverlaySmart() {
 
   lines.push_back(SetupGate(5.745));
   lines.push_back(
-      SetupInt("Live image overlay builder - DXF enable translation/rotation: ", held(overlay.moveEnabled)));
+      SetupInt("Live image overlay builder - DXF enable translation/rotation: ", LiveOverlay(&Overlay::moveEnabled)));
   lines.push_back(SetupInt("Live image overlay - DXF Rotation Translation Polarity: ",
                            SetupPlacementBinding(&CadOverlayPlacement::convention)));
   const char* const translationLabels[3] = {"Live image overlay - DXF Translation Slow Res: ",

@@ -2,10 +2,8 @@
 // to the single-capture time-out that ends the file: datum and line lists of
 // measurement mode, retraction and five-axis options, display options, the
 // I/O monitoring block, the ProLink factors, the cross-section report, the
-// coordinate-system names and the thread settings. A line whose module is built is read into it and written
-// from it; the others keep the value last read here, typed and bounded as
-// their field, starting from their owner's default, and are written back in
-// their own form.
+// coordinate-system names and the thread settings. Each line is read into
+// its owner and written from it; obsolete lines are written as constants.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -20,10 +18,16 @@
 
 #include "acquisition/acquisition.h"
 #include "acquisition/state.h"
+#include "apf/apf.h"
+#include "apf/cs_analysis.h"
+#include "apf/cs_report.h"
+#include "apf/entity_setup.h"
+#include "apf/settings.h"
 #include "cad/cad_mapping.h"
 #include "cad/cad_navigator.h"
 #include "cad/dxf_overlay.h"
 #include "cad/translation_rotation.h"
+#include "cad/overlay_toolbox_presets.h"
 #include "common/log.h"
 #include "common/msgbox.h"
 #include "common/textconv.h"
@@ -48,7 +52,6 @@
 #include "settings/ui_customisation.h"
 #include "setupfiles/line_table.h"
 #include "setupfiles/placement_bindings.h"
-#include "setupfiles/lines_passfail_to_end.h"
 #include "setupfiles/segment_bindings.h"
 #include "setupfiles/setupfiles.h"
 #include "toolbox/toolbox_window.h"
@@ -57,52 +60,17 @@ namespace app {
 
 namespace {
 
-using Held = std::shared_ptr<SetupHeld>;
-
-// The held values of these runs live as long as the program: the table's
-// bindings point into them.
-struct HeldStore {
-  std::vector<Held> values;
-  std::deque<std::string> labels;  // composed labels; a deque keeps their addresses
-};
-
-HeldStore& Store() {
-  static HeldStore store;
-  return store;
+// Labels composed from parts live as long as the program: the table's
+// entries point into them. A deque keeps their addresses.
+std::string_view Label(std::string text) {
+  static std::deque<std::string> labels;
+  return labels.emplace_back(std::move(text));
 }
-
-Held Keep(Held held) {
-  Store().values.push_back(held);
-  return held;
-}
-
-std::string_view Label(std::string text) { return Store().labels.emplace_back(std::move(text)); }
 
 SetupValue IntValue(long long value) {
   SetupValue v;
   v.n[0] = value;
   return v;
-}
-
-SetupLine Int(std::string_view label, long long initial) {
-  return SetupInt(label, Keep(SetupHeld::Int(initial))->Binding());
-}
-
-// A field of one byte: the low 8 bits of what is read.
-SetupLine Byte(std::string_view label, long long initial) {
-  SetupBinding binding = Keep(SetupHeld::Int(initial))->Binding();
-  binding.set = [set = binding.set](const SetupValue& value, int index) {
-    set(IntValue(value.n[0] & 0xFF), index);
-  };
-  return SetupInt(label, binding);
-}
-
-SetupLine Real(std::string_view label, int decimals, double initial) {
-  return SetupReal(label, decimals, Keep(SetupHeld::Real(initial))->Binding());
-}
-
-SetupLine Text(std::string_view label, size_t capacity, std::string initial) {
-  return SetupText(label, capacity, Keep(SetupHeld::Text(std::move(initial), capacity))->Binding());
 }
 
 // A field of the machine's five-axis settings, read from a copy and
@@ -166,28 +134,85 @@ std::vector<long long> Tokens(std::string_view text, int count) {
   return numbers;
 }
 
-// A window's position or size: "label x y", the numbers after the ':'.
-// A position without its first number stays as it was; a size without its
-// width becomes 0 by 0. A missing second number keeps (position) or zeroes
-// (size) the second.
-SetupLine Pair(std::string_view label, bool isSize) {
-  Held pair = Keep(SetupHeld::Numbers({0, 0, 0, 0}));
+// A window's position or size: "label x y", the numbers after the ':',
+// through the window owner's getter and setter. A position without its
+// first number stays as it was; a size without its width becomes 0 by 0. A
+// missing second number keeps (position) or zeroes (size) the second.
+SetupLine Pair(std::string_view label, bool isSize, void (*get)(int*, int*), void (*set)(int, int)) {
   return SetupBlock(
-      [pair, label](SetupWriter& writer) {
-        const SetupValue& v = pair->At(0);
-        writer.Line(std::string(label) + ' ' + std::to_string(v.n[0]) + ' ' + std::to_string(v.n[1]));
+      [label, get](SetupWriter& writer) {
+        int x = 0, y = 0;
+        get(&x, &y);
+        writer.Line(std::string(label) + ' ' + std::to_string(x) + ' ' + std::to_string(y));
       },
-      [pair, isSize](SetupReader& reader) {
+      [isSize, get, set](SetupReader& reader) {
         std::string text;
         if (!reader.Next(&text)) return false;
         const std::vector<long long> numbers = SetupFile_ParseAfterColon(text, 2);
         if (numbers.empty() && !isSize) return true;
-        SetupValue v = pair->At(0);
-        v.n[0] = numbers.empty() ? 0 : numbers[0];
-        v.n[1] = numbers.size() > 1 ? numbers[1] : (isSize ? 0 : v.n[1]);
-        pair->Binding().set(v, 0);
+        int x = 0, y = 0;
+        get(&x, &y);
+        x = numbers.empty() ? 0 : static_cast<int>(numbers[0]);
+        if (numbers.size() > 1)
+          y = static_cast<int>(numbers[1]);
+        else if (isSize)
+          y = 0;
+        set(x, y);
         return true;
       });
+}
+
+// A field of the cross-section analysis settings or of the report's,
+// changed in a copy given back whole.
+template <class Settings>
+SetupBinding CrossSectionOption(Settings (*get)(), void (*set)(const Settings&), int Settings::*field) {
+  return SetupIntBinding([get, field] { return get().*field; },
+                         [get, set, field](int value) {
+                           Settings settings = get();
+                           settings.*field = value;
+                           set(settings);
+                         });
+}
+
+SetupBinding AnalysisOption(int CrossSectionAnalysisSettings::*field) {
+  return CrossSectionOption(APF_GetCrossSectionAnalysisSettings, APF_SetCrossSectionAnalysisSettings, field);
+}
+
+SetupBinding ReportOption(int CrossSectionReportSettings::*field) {
+  return CrossSectionOption(APF_GetCrossSectionReportSettings, APF_SetCrossSectionReportSettings, field);
+}
+
+// A member of the cross-section annotation font; a byte member keeps the
+// low 8 bits of what is read.
+template <class Member>
+SetupBinding AnnotationFontMember(Member plat::LogFont::*member) {
+  return SetupIntBinding([member] { return static_cast<int>(APF_GetCrossSectionAnalysisSettings().font.*member); },
+                         [member](int value) {
+                           CrossSectionAnalysisSettings settings = APF_GetCrossSectionAnalysisSettings();
+                           settings.font.*member = static_cast<Member>(sizeof(Member) == 1 ? (value & 0xFF) : value);
+                           APF_SetCrossSectionAnalysisSettings(settings);
+                         });
+}
+
+// An option of the overlay toolbox's tolerance bands.
+template <class Field>
+SetupBinding BandOption(Field CadBandSettings::*field) {
+  return {[field](int) {
+            SetupValue value;
+            if constexpr (std::is_floating_point_v<Field>)
+              value.real = DXFOverlayToolbox_GetSettings().bands.*field;
+            else
+              value.n[0] = DXFOverlayToolbox_GetSettings().bands.*field;
+            return value;
+          },
+          [field](const SetupValue& value, int) {
+            OverlayToolboxSettings settings = DXFOverlayToolbox_GetSettings();
+            if constexpr (std::is_floating_point_v<Field>)
+              settings.bands.*field = static_cast<Field>(value.real);
+            else
+              settings.bands.*field = static_cast<Field>(value.n[0]);
+            DXFOverlayToolbox_SetSettings(settings);
+          }};
 }
 
 // The Translation / Rotation window's position "x y": a line without
@@ -352,7 +377,8 @@ SetupLines BuildPassFailOutputToRetraction() {
                          SetupApfField(&APFSettings::createMultipleSections)));
   out.push_back(SetupEmpty());
   out.push_back(SetupGate(10.665));
-  out.push_back(Int("CAD Auto-Pass/Fail - Create multiple entities: ", 0));
+  out.push_back(SetupInt("CAD Auto-Pass/Fail - Create multiple entities: ",
+                         SetupIntBinding(APF_IsEntityMultiSelectOn, APF_SetEntityMultiSelectOn)));
   out.push_back(SetupEmpty());
   out.push_back(SetupGate(10.765));
   out.push_back(SetupInt("Measurement Mode - Circle - Enable Save As Datum: ",
@@ -993,10 +1019,13 @@ SetupLines BuildCadPassFailToReport() {
   out.push_back(SetupInt("Do not draw entities during the setup of the control sections: ",
                          SetupApfField(&APFSettings::noEntitiesInSectionSetup)));
   out.push_back(SetupGate(13.635));
-  out.push_back(Int("DXF Overlay Toolbox - Settings - Advanced - Read-in tolerances flag: ", 0));
+  out.push_back(SetupInt("DXF Overlay Toolbox - Settings - Advanced - Read-in tolerances flag: ",
+                         BandOption(&CadBandSettings::readToleranceBands)));
   out.push_back(SetupGate(13.675));
-  out.push_back(Int("DXF Overlay Toolbox - Settings - Advanced - Apply Maximum Tolerance Criterion flag: ", 0));
-  out.push_back(Real("DXF Overlay Toolbox - Settings - Advanced - Maximum Tolerance Criterion (in meters): ", 10, 0.0));
+  out.push_back(SetupInt("DXF Overlay Toolbox - Settings - Advanced - Apply Maximum Tolerance Criterion flag: ",
+                         BandOption(&CadBandSettings::applyMaximumTolerance)));
+  out.push_back(SetupReal("DXF Overlay Toolbox - Settings - Advanced - Maximum Tolerance Criterion (in meters): ", 10,
+                          BandOption(&CadBandSettings::maximumTolerance)));
   out.push_back(SetupGate(13.685));
   for (const char* label :
        {"Tooth Checker - Output Profile #1 Crests Flag: ", "Tooth Checker - Output Profile #1 Roots Flag: ",
@@ -1077,41 +1106,76 @@ SetupLines BuildCadPassFailToReport() {
   out.push_back(SetupInt("Motion Control - Reverse YX Cross-Polarity Flag:   ",
                          FiveAxis(&FiveAxisMachineSettings::reverseYXCrossPolarity)));
   out.push_back(SetupGate(15.505));
-  out.push_back(Int("Entities enable cross section analysis report options: ", 0));
-  out.push_back(Int("APF Entities Cross Section Analysis snap radius: ", 20));
-  out.push_back(Pair("APF Entities Cross Section Analysis Window Position: ", false));
+  out.push_back(SetupInt("Entities enable cross section analysis report options: ",
+                         SetupIntBinding(APF_IsCrossSectionAnalysisEnabled, APF_SetCrossSectionAnalysisEnabled)));
+  out.push_back(SetupInt("APF Entities Cross Section Analysis snap radius: ",
+                         AnalysisOption(&CrossSectionAnalysisSettings::snapRadius)));
+  out.push_back(Pair("APF Entities Cross Section Analysis Window Position: ", false,
+                     APF_GetCrossSectionAnalysisWindowPos, APF_SetCrossSectionAnalysisWindowPos));
   out.push_back(TranslationRotationPosition());
   // Three report options under one label, told apart by their order: which
   // results, found edges only, maximum deviation only.
-  out.push_back(Int("APF Entities Cross Section Report Display Pass/Fail Results Option: ", 0));
-  out.push_back(Int("APF Entities Cross Section Report Display Pass/Fail Results Option: ", 0));
-  out.push_back(Int("APF Entities Cross Section Report Display Pass/Fail Results Option: ", 0));
+  out.push_back(SetupInt("APF Entities Cross Section Report Display Pass/Fail Results Option: ",
+                         ReportOption(&CrossSectionReportSettings::filter)));
+  out.push_back(SetupInt("APF Entities Cross Section Report Display Pass/Fail Results Option: ",
+                         ReportOption(&CrossSectionReportSettings::foundEdgesOnly)));
+  out.push_back(SetupInt("APF Entities Cross Section Report Display Pass/Fail Results Option: ",
+                         ReportOption(&CrossSectionReportSettings::maxDeviationOnly)));
   out.push_back(SetupGate(15.575));
-  out.push_back(Int("APF Entities Cross Section Analysis Snap Only To Fail Option: ", 0));
-  out.push_back(Int("APF Entities Cross Section Analysis Include Entity Data Option: ", 1));
-  out.push_back(Int("APF Entities Cross Section Report Display Magnified Cross Section: ", 0));
-  out.push_back(Int("APF Entities Cross Section Report Magnified Region Size: ", 0));
-  out.push_back(Pair("APF Entities Cross Section Report Window Position: ", false));
-  out.push_back(Pair("APF Entities Cross Section Report Window Size: ", true));
-  // The annotation font, member by member: five ints, eight bytes, the face;
-  // the stock system font until set.
-  const plat::LogFont font = plat::SystemFontLogFont();
-  const std::pair<const char*, long long> ints[] = {{"lfHeight", font.height},
-                                                    {"lfWidth", font.width},
-                                                    {"lfEscapement", font.escapement},
-                                                    {"lfOrientation", font.orientation},
-                                                    {"lfWeight", font.weight}};
-  const std::pair<const char*, long long> bytes[] = {
-      {"lfItalic", font.italic},           {"lfUnderline", font.underline},
-      {"lfStrikeOut", font.strikeOut},     {"lfCharSet", font.charSet},
-      {"lfOutPrecision", font.outPrecision}, {"lfClipPrecision", font.clipPrecision},
-      {"lfQuality", font.quality},         {"lfPitchAndFamily", font.pitchAndFamily}};
+  out.push_back(SetupInt("APF Entities Cross Section Analysis Snap Only To Fail Option: ",
+                         AnalysisOption(&CrossSectionAnalysisSettings::failedOnly)));
+  out.push_back(SetupInt("APF Entities Cross Section Analysis Include Entity Data Option: ",
+                         AnalysisOption(&CrossSectionAnalysisSettings::includeData)));
+  out.push_back(SetupInt("APF Entities Cross Section Report Display Magnified Cross Section: ",
+                         ReportOption(&CrossSectionReportSettings::magnify)));
+  // 1 is the small box; any other value the large one.
+  out.push_back(SetupInt("APF Entities Cross Section Report Magnified Region Size: ",
+                         SetupIntBinding([] { return APF_GetCrossSectionReportSettings().large == 1 ? 0 : 1; },
+                                         [](int size) {
+                                           CrossSectionReportSettings settings = APF_GetCrossSectionReportSettings();
+                                           settings.large = size == 1 ? 0 : 1;
+                                           APF_SetCrossSectionReportSettings(settings);
+                                         })));
+  out.push_back(Pair("APF Entities Cross Section Report Window Position: ", false, APF_GetCrossSectionReportWindowPos,
+                     APF_SetCrossSectionReportWindowPos));
+  out.push_back(Pair("APF Entities Cross Section Report Window Size: ", true, APF_GetCrossSectionReportWindowSize,
+                     APF_SetCrossSectionReportWindowSize));
+  // The annotation font, member by member: five ints, eight bytes, the face.
   const std::string fontLabel = "APF Entities Cross Section Analysis Annotation (logFont) ";
-  for (const auto& [member, initial] : ints) out.push_back(Int(Label(fontLabel + member + ": "), initial));
-  for (const auto& [member, initial] : bytes) out.push_back(Byte(Label(fontLabel + member + ": "), initial));
-  out.push_back(Text("APF Entities Cross Section Analysis Annotation (logFont) lfFaceName:", sizeof font.faceName,
-                     std::string(font.faceName, strnlen(font.faceName, sizeof font.faceName))));
-  out.push_back(Int("APF Entities Cross Section Analysis Analyze Only Found Edges: ", 0));
+  auto fontLine = [&](const char* member, SetupBinding binding) {
+    out.push_back(SetupInt(Label(fontLabel + member + ": "), std::move(binding)));
+  };
+  fontLine("lfHeight", AnnotationFontMember(&plat::LogFont::height));
+  fontLine("lfWidth", AnnotationFontMember(&plat::LogFont::width));
+  fontLine("lfEscapement", AnnotationFontMember(&plat::LogFont::escapement));
+  fontLine("lfOrientation", AnnotationFontMember(&plat::LogFont::orientation));
+  fontLine("lfWeight", AnnotationFontMember(&plat::LogFont::weight));
+  fontLine("lfItalic", AnnotationFontMember(&plat::LogFont::italic));
+  fontLine("lfUnderline", AnnotationFontMember(&plat::LogFont::underline));
+  fontLine("lfStrikeOut", AnnotationFontMember(&plat::LogFont::strikeOut));
+  fontLine("lfCharSet", AnnotationFontMember(&plat::LogFont::charSet));
+  fontLine("lfOutPrecision", AnnotationFontMember(&plat::LogFont::outPrecision));
+  fontLine("lfClipPrecision", AnnotationFontMember(&plat::LogFont::clipPrecision));
+  fontLine("lfQuality", AnnotationFontMember(&plat::LogFont::quality));
+  fontLine("lfPitchAndFamily", AnnotationFontMember(&plat::LogFont::pitchAndFamily));
+  // The face name is cut to its 31 bytes on a character boundary by the line.
+  out.push_back(SetupText("APF Entities Cross Section Analysis Annotation (logFont) lfFaceName:",
+                          sizeof(plat::LogFont::faceName),
+                          {[](int) {
+                             const plat::LogFont font = APF_GetCrossSectionAnalysisSettings().font;
+                             SetupValue value;
+                             value.text.assign(font.faceName, strnlen(font.faceName, sizeof font.faceName));
+                             return value;
+                           },
+                           [](const SetupValue& value, int) {
+                             CrossSectionAnalysisSettings settings = APF_GetCrossSectionAnalysisSettings();
+                             const size_t n = std::min(value.text.size(), sizeof settings.font.faceName - 1);
+                             std::copy_n(value.text.data(), n, settings.font.faceName);
+                             settings.font.faceName[n] = '\0';
+                             APF_SetCrossSectionAnalysisSettings(settings);
+                           }}));
+  out.push_back(SetupInt("APF Entities Cross Section Analysis Analyze Only Found Edges: ",
+                         AnalysisOption(&CrossSectionAnalysisSettings::foundEdgesOnly)));
   return out;
 }
 
@@ -1218,16 +1282,25 @@ SetupLines BuildLineReferencesToEnd() {
   out.push_back(SetupInt("Customize Data Transfer - Excel - Synchronous Output Timeout: ",
                          ExcelOption(&ExcelTransferOptions::timeoutMs)));
   out.push_back(SetupGate(16.795));
-  out.push_back(Real("DXF Overlay Toolbox - Settings - Advanced - Decimation: ", 5, 0.0));
+  out.push_back(
+      SetupReal("DXF Overlay Toolbox - Settings - Advanced - Decimation: ", 5, BandOption(&CadBandSettings::decimation)));
   out.push_back(SetupGate(16.825));
-  out.push_back(Int("DXF Overlay Toolbox - Settings - Advanced - Same Entity Type Flag: ", 0));
+  out.push_back(SetupInt("DXF Overlay Toolbox - Settings - Advanced - Same Entity Type Flag: ",
+                         BandOption(&CadBandSettings::sameEntityType)));
   out.push_back(SetupGate(16.855));
   out.push_back(SetupInt("General Preferences - Drawing Accelerations Flag: ",
                          SetupPreferenceBinding(&DrawingDefaults::drawingAccelerations)));
   out.push_back(SetupGate(16.865));
-  out.push_back(Int("Live Image Overlay - Fast Draw CAD Entities Flag: ", 0));
+  out.push_back(SetupInt("Live Image Overlay - Fast Draw CAD Entities Flag: ",
+                         SetupIntBinding([] { return DXFOverlay_GetOverlaySettings().fastDraw; },
+                                         [](int on) {
+                                           CadOverlaySettings settings = DXFOverlay_GetOverlaySettings();
+                                           settings.fastDraw = on;
+                                           DXFOverlay_SetOverlaySettings(settings);
+                                         })));
   out.push_back(SetupGate(16.875));
-  out.push_back(Int("DXF Overlay Toolbox - Settings - Advanced - 1-2-1 Entity Type Correspondence Flag: ", 0));
+  out.push_back(SetupInt("DXF Overlay Toolbox - Settings - Advanced - 1-2-1 Entity Type Correspondence Flag: ",
+                         BandOption(&CadBandSettings::oneToOneCorrespondence)));
   out.push_back(SetupGate(16.905));
   // The file's last line: nothing is written or read after it.
   out.push_back(SetupInt("Image capture settings - timeout for single image capture: ",
@@ -1236,7 +1309,7 @@ SetupLines BuildLineReferencesToEnd() {
   return out;
 }
 
-// Each run is built once, so every table made from it shares its held values.
+// Each run is built once; every table made from it shares its entries.
 template <SetupLines (*Build)()>
 const SetupLines& Built() {
   static const SetupLines lines = Build();
@@ -1251,9 +1324,5 @@ SetupLines SetupLines_IoMonitoring() { return Built<BuildIoMonitoring>(); }
 SetupLines SetupLines_ReferencesToProLink() { return Built<BuildReferencesToProLink>(); }
 SetupLines SetupLines_CadPassFailToReport() { return Built<BuildCadPassFailToReport>(); }
 SetupLines SetupLines_LineReferencesToEnd() { return Built<BuildLineReferencesToEnd>(); }
-
-void SetupHeldLines_ResetToDefaults() {
-  for (const Held& held : Store().values) held->Reset();
-}
 
 }  // namespace app

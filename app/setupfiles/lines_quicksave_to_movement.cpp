@@ -27,6 +27,7 @@
 
 #include "acquisition/acquisition.h"
 #include "acquisition/state.h"
+#include "apf/settings.h"
 #include "buttons/buttons.h"
 #include "buttons/ids.h"
 #include "cad/auto_align.h"
@@ -34,6 +35,7 @@
 #include "cad/cad_navigator.h"
 #include "cad/dxf_overlay.h"
 #include "cad/live_image_overlay.h"
+#include "cad/overlay_toolbox_presets.h"
 #include "cad/translation_rotation.h"
 #include "common/folders.h"
 #include "common/strings.h"
@@ -67,31 +69,22 @@ SetupLine HeldInt(std::string_view label, long long initial) {
   return SetupInt(label, SetupHeldBinding(SetupHeld::Int(initial)));
 }
 
-SetupLine HeldReal(std::string_view label, int decimals, double initial) {
-  return SetupReal(label, decimals, SetupHeldBinding(SetupHeld::Real(initial)));
-}
-
 SetupLine HeldText(std::string_view label, size_t capacity, std::string initial) {
   return SetupText(label, capacity, SetupHeldBinding(SetupHeld::Text(std::move(initial), capacity)));
-}
-
-// A text whose start-up value depends on where the program runs (its
-// folders), taken when it is first needed rather than when the table is
-// built.
-SetupBinding LateTextBinding(std::function<std::string()> initial) {
-  auto value = std::make_shared<std::optional<std::string>>();
-  return {[value, initial = std::move(initial)](int) {
-            SetupValue v;
-            v.text = *value ? **value : initial();
-            return v;
-          },
-          [value](const SetupValue& v, int) { *value = v.text; }};
 }
 
 // A LOGFONT member by member, in the file's order; the face name holds 31
 // characters and its terminator.
 constexpr size_t kFaceNameBytes = 32;
 using FontLabels = std::array<std::string_view, 14>;
+
+// A face name into its member: at most 31 bytes, cut on a character
+// boundary so that no half character reaches the font chooser.
+void CopyFaceName(char (&face)[kFaceNameBytes], std::string_view text) {
+  const std::string cut = SetupFile_CutUtf8(text, kFaceNameBytes - 1);
+  std::copy(cut.begin(), cut.end(), face);
+  face[cut.size()] = '\0';
+}
 
 SetupValue Number(long long n) {
   SetupValue value;
@@ -137,19 +130,19 @@ void AddFontNumbers(SetupLines& lines, const FontLabels& labels, Member member) 
 }
 
 // A font of the CAD auto pass/fail settings member by member, as AddFont
-// lays it out.
+// lays it out; `follow` brings what shares the font along once its face name
+// is read, the last of its lines.
 void AddApfFont(SetupLines& lines, const FontLabels& labels, plat::LogFont& (*font)(APFSettings&),
-                void (*follow)(APFSettings&) = nullptr) {
-  auto member = [font, follow](auto field, bool byte) {
+                void (*follow)(APFSettings&)) {
+  auto member = [font](auto field, bool byte) {
     return SetupApfBinding(
         [font, field](const APFSettings& s) {
           APFSettings copy = s;
           return Number(font(copy).*field);
         },
-        [font, field, follow, byte](APFSettings& s, const SetupValue& v) {
+        [font, field, byte](APFSettings& s, const SetupValue& v) {
           const long long n = byte ? (v.n[0] & 0xFF) : v.n[0];
           font(s).*field = static_cast<std::remove_reference_t<decltype(font(s).*field)>>(n);
-          if (follow) follow(s);
         });
   };
   AddFontNumbers(lines, labels, member);
@@ -162,11 +155,8 @@ void AddApfFont(SetupLines& lines, const FontLabels& labels, plat::LogFont& (*fo
                                   return value;
                                 },
                                 [font, follow](APFSettings& s, const SetupValue& v) {
-                                  char* face = font(s).faceName;
-                                  const std::size_t n = std::min(v.text.size(), kFaceNameBytes - 1);
-                                  std::copy_n(v.text.data(), n, face);
-                                  face[n] = '\0';
-                                  if (follow) follow(s);
+                                  CopyFaceName(font(s).faceName, v.text);
+                                  follow(s);
                                 })));
 }
 
@@ -219,10 +209,7 @@ void AddAnnotationFont(SetupLines& lines) {
                                return value;
                              },
                              [](const SetupValue& v, int) {
-                               char* face = AnnotationToolbox_Preferences().font.font.faceName;
-                               const std::size_t n = std::min(v.text.size(), kFaceNameBytes - 1);
-                               std::copy_n(v.text.data(), n, face);
-                               face[n] = '\0';
+                               CopyFaceName(AnnotationToolbox_Preferences().font.font.faceName, v.text);
                              }}));
 }
 
@@ -469,6 +456,74 @@ SetupBinding CadOverlayOption(std::int32_t CadOverlaySettings::*field) {
                          });
 }
 
+// An option of the overlay toolbox, changed in a copy given back whole.
+SetupBinding ToolboxOption(std::int32_t OverlayToolboxSettings::*field) {
+  return SetupIntBinding([field] { return DXFOverlayToolbox_GetSettings().*field; },
+                         [field](int value) {
+                           OverlayToolboxSettings settings = DXFOverlayToolbox_GetSettings();
+                           settings.*field = value;
+                           DXFOverlayToolbox_SetSettings(settings);
+                         });
+}
+
+SetupBinding CorrespondenceFile() {
+  return {[](int) {
+            SetupValue value;
+            value.text = DXFOverlayToolbox_GetSettings().correspondenceFile;
+            return value;
+          },
+          [](const SetupValue& value, int) {
+            OverlayToolboxSettings settings = DXFOverlayToolbox_GetSettings();
+            settings.correspondenceFile = value.text;
+            DXFOverlayToolbox_SetSettings(settings);
+          }};
+}
+
+// A flag of the live image overlay's settings.
+SetupBinding LiveOverlayOption(std::int32_t LiveImageOverlaySettings::*field) {
+  return SetupIntBinding([field] { return LiveImageOverlay_GetSettings().*field; },
+                         [field](int value) {
+                           LiveImageOverlaySettings settings = LiveImageOverlay_GetSettings();
+                           settings.*field = value;
+                           LiveImageOverlay_SetSettings(settings);
+                         });
+}
+
+// The overlay image's path, trimmed.
+SetupBinding OverlayImagePath() {
+  return {[](int) {
+            SetupValue value;
+            value.text = LiveImageOverlay_GetSettings().imagePath;
+            return value;
+          },
+          [](const SetupValue& value, int) {
+            LiveImageOverlaySettings settings = LiveImageOverlay_GetSettings();
+            settings.imagePath = value.text;
+            LiveImageOverlay_SetSettings(settings);
+          }};
+}
+
+// A number of the overlay image's placement.
+template <class Field>
+SetupBinding OverlayImage(Field OverlayImageSettings::*field) {
+  return {[field](int) {
+            SetupValue value;
+            if constexpr (std::is_floating_point_v<Field>)
+              value.real = LiveImageOverlay_GetImageSettings().*field;
+            else
+              value.n[0] = LiveImageOverlay_GetImageSettings().*field;
+            return value;
+          },
+          [field](const SetupValue& value, int) {
+            OverlayImageSettings settings = LiveImageOverlay_GetImageSettings();
+            if constexpr (std::is_floating_point_v<Field>)
+              settings.*field = static_cast<Field>(value.real);
+            else
+              settings.*field = static_cast<Field>(value.n[0]);
+            LiveImageOverlay_SetImageSettings(settings);
+          }};
+}
+
 // Which copy of the drawing the overlay shows (1 the mirrored one).
 SetupBinding CadMirror() {
   return SetupIntBinding([] { return DXFOverlay_GetPlacement().mirror; },
@@ -485,7 +540,7 @@ SetupLines SetupLines_QuickSaveToAnnotation() {
   constexpr size_t kQuickSaveNameBytes = 2048;
   constexpr size_t kExtendedQuickSaveBytes = 2048;
   constexpr size_t kExtendedQuickSaveLabelBytes = 1024;
-  constexpr size_t kCorrespondenceFileBytes = 2048;
+  constexpr size_t kCorrespondenceFileBytes = kCorrespondencePathLimit + 1;
 
   SetupLines lines;
   lines.push_back(SetupInt("Quick Save Image - Number and increment images flag: ",
@@ -494,8 +549,10 @@ SetupLines SetupLines_QuickSaveToAnnotation() {
   lines.push_back(SetupBareText(kQuickSaveNameBytes, QuickSaveName()));
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(6.095));
-  lines.push_back(HeldInt("DXF Overlay Toolbox - Enable Correspondence file functionality: ", 1));
-  lines.push_back(HeldInt("DXF Overlay Toolbox - Use Correspondence file name as Quick Save file name: ", 0));
+  lines.push_back(SetupInt("DXF Overlay Toolbox - Enable Correspondence file functionality: ",
+                           ToolboxOption(&OverlayToolboxSettings::correspondenceEnabled)));
+  lines.push_back(SetupInt("DXF Overlay Toolbox - Use Correspondence file name as Quick Save file name: ",
+                           ToolboxOption(&OverlayToolboxSettings::keyAsQuickSaveName)));
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(6.115));
   // The same label again: this line carries the Extended Quick Save
@@ -524,10 +581,8 @@ SetupLines SetupLines_QuickSaveToAnnotation() {
                                            DeadPixelCorrection_SetMaxChannelIntensity)));
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(6.375));
-  lines.push_back(SetupText("DXF Overlay Toolbox - Correspondence file name: ", kCorrespondenceFileBytes,
-                            LateTextBinding([] {
-                              return App_Folders().overlayDrawings + "/DXFOverlayToolboxCorrespondenceFile.txt";
-                            })));
+  lines.push_back(
+      SetupText("DXF Overlay Toolbox - Correspondence file name: ", kCorrespondenceFileBytes, CorrespondenceFile()));
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(6.415));
   lines.push_back(HeldText("Extended Quick Save - Filename label 1: ", kExtendedQuickSaveLabelBytes,
@@ -637,12 +692,21 @@ SetupLines SetupLines_LiveVideoToPassFailText() {
   lines.push_back(SetupInt("DXF live image overlay - display mirorred data: ", CadMirror()));
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(7.095));
-  lines.push_back(HeldText("Live image overlay - image overlay filepath: ", kOverlayImagePathBytes, ""));
-  lines.push_back(HeldReal("Live image overlay - image overlay transparency: ", 6, 0.5));
-  lines.push_back(HeldInt("Live image overlay - image overlay type: ", 0));
-  lines.push_back(HeldReal("Live image overlay - image overlay X Offset: ", 6, 0));
-  lines.push_back(HeldReal("Live image overlay - image overlay Y Offset: ", 6, 0));
-  lines.push_back(HeldReal("Live image overlay - image overlay scaling coefficient: ", 6, 1));
+  lines.push_back(SetupText("Live image overlay - image overlay filepath: ", kOverlayImagePathBytes, OverlayImagePath()));
+  // Handed over whatever the overlay's kind: the overlay reads the picture
+  // only in image mode and reports its own failures to the reader's window.
+  lines.push_back(SetupApply([](const SetupReadContext& context) {
+    LiveImageOverlay_ReadImageFile(context.owner, LiveImageOverlay_GetSettings().imagePath);
+  }));
+  lines.push_back(SetupReal("Live image overlay - image overlay transparency: ", 6,
+                            OverlayImage(&OverlayImageSettings::transparency)));
+  lines.push_back(SetupInt("Live image overlay - image overlay type: ", OverlayImage(&OverlayImageSettings::type)));
+  lines.push_back(
+      SetupReal("Live image overlay - image overlay X Offset: ", 6, OverlayImage(&OverlayImageSettings::offsetX)));
+  lines.push_back(
+      SetupReal("Live image overlay - image overlay Y Offset: ", 6, OverlayImage(&OverlayImageSettings::offsetY)));
+  lines.push_back(SetupReal("Live image overlay - image overlay scaling coefficient: ", 6,
+                            OverlayImage(&OverlayImageSettings::scaling)));
   lines.push_back(SetupInt("Live image overlay - image overlay interpolation algorithm: ",
                            SetupIntBinding([] { return DXFOverlay_GetPlacement().interpolation; },
                                            [](int value) {
@@ -671,16 +735,21 @@ SetupLines SetupLines_LiveVideoToPassFailText() {
   lines.push_back(SetupInt("CAD Auto Pass/Fail - Display overall result: ",
                            SetupApfField(&APFSettings::displayOverallResult)));
   lines.push_back(SetupInt("CAD Auto Pass/Fail - Display position: ", SetupApfField(&APFSettings::overallResultCorner)));
-  // The overall texts take the colours of their pens.
   lines.push_back(SetupColour("CAD Auto Pass/Fail - PASS color (r, g, b): ",
-                              ApfColour([](APFSettings& s) -> RgbColor& { return s.passPen.color; },
-                                        [](APFSettings& s) { s.passTextFont.textColor = s.passPen.color; })));
+                              ApfColour([](APFSettings& s) -> RgbColor& { return s.passPen.color; })));
   lines.push_back(SetupColour("CAD Auto Pass/Fail - FAIL color (r, g, b): ",
-                              ApfColour([](APFSettings& s) -> RgbColor& { return s.failPen.color; },
-                                        [](APFSettings& s) { s.failTextFont.textColor = s.failPen.color; })));
-  // The FAIL text shares the PASS text's font.
+                              ApfColour([](APFSettings& s) -> RgbColor& { return s.failPen.color; })));
+  // The FAIL text is the PASS text's font in the FAIL colour; each overall
+  // text takes the colour of its pen.
   AddApfFont(lines, kPassFailTextFont, [](APFSettings& s) -> plat::LogFont& { return s.passTextFont.font; },
-             [](APFSettings& s) { s.failTextFont.font = s.passTextFont.font; });
+             [](APFSettings& s) {
+               s.failTextFont = s.passTextFont;
+               s.passTextFont.textColor = s.passPen.color;
+               s.failTextFont.textColor = s.failPen.color;
+             });
+  // The current image draws with the new font, and the overall result is
+  // placed by the size of "PASS" in it.
+  lines.push_back(SetupApply([](const SetupReadContext&) { APF_MeasurePassTextSize(); }));
   lines.push_back(SetupEmpty());
   return lines;
 }
@@ -782,9 +851,13 @@ SetupLines SetupLines_VariablesToMarkers() {
                    {SetupInt("CAD Auto Pass/Fail - Display edges: ", SetupApfField(&APFSettings::displayEdges))});
   lines.push_back(
       SetupReal("CAD Auto Pass/Fail - Search range factor: ", 10, SetupApfField(&APFSettings::searchRangeFactor)));
+  // The search lines are drawn as wide as the PASS lines.
   lines.push_back(SetupColour("CAD Auto Pass/Fail - Search Line color (r, g, b): ",
-                              ApfColour([](APFSettings& s) -> RgbColor& { return s.searchLinePen.color; })));
-  AddApfFont(lines, kPassFailNumberFont, [](APFSettings& s) -> plat::LogFont& { return s.numberFont.font; });
+                              ApfColour([](APFSettings& s) -> RgbColor& { return s.searchLinePen.color; },
+                                        [](APFSettings& s) { s.searchLinePen.width = s.passPen.width; })));
+  // The numbers are written in the PASS colour.
+  AddApfFont(lines, kPassFailNumberFont, [](APFSettings& s) -> plat::LogFont& { return s.numberFont.font; },
+             [](APFSettings& s) { s.numberFont.textColor = s.passPen.color; });
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(7.405));
   lines.push_back(
@@ -817,8 +890,6 @@ SetupLine FolderLine(size_t capacity, std::string FolderPaths::*field) {
 }  // namespace
 
 SetupLines SetupLines_SnapToFolders() {
-  constexpr int kEntitySnapRadius = 5;
-  constexpr int kFileLoadDelayMs = 1000;
   constexpr size_t kFolderBytes = 1024;  // 1023 characters and the terminator
 
   SetupLines lines;
@@ -849,7 +920,8 @@ SetupLines SetupLines_SnapToFolders() {
   lines.push_back(SetupApply([](const SetupReadContext&) { App_CreateOptionalButtons(); }));
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(7.625));
-  lines.push_back(HeldInt("DXF Overlay Toolbox File Load Delay: ", kFileLoadDelayMs));
+  lines.push_back(
+      SetupInt("DXF Overlay Toolbox File Load Delay: ", ToolboxOption(&OverlayToolboxSettings::ancillaryDelayMs)));
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(7.665));
   lines.push_back(SetupInt("Image capture settings - wait for first image in video stream: ", SetupCaptureBinding(&CaptureSettings::firstImageDelayOn)));
@@ -913,7 +985,7 @@ SetupLines SetupLines_SnapToFolders() {
                                            })));
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(7.835));
-  lines.push_back(HeldInt("Entities snap radius: ", kEntitySnapRadius));
+  lines.push_back(SetupInt("Entities snap radius: ", SetupIntBinding(APF_GetEntitySnapRadius, APF_SetEntitySnapRadius)));
   lines.push_back(SetupEmpty());
   return lines;
 }
@@ -999,11 +1071,14 @@ SetupLines SetupLines_FiltersToMovementConditions() {
   lines.push_back(HeldInt("Counting and Sizing - How results are expressed flag: ", 0));
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(8.385));
-  lines.push_back(HeldInt("Overlay Toolbox | Settings - Display button numbers: ", 1));
+  lines.push_back(SetupInt("Overlay Toolbox | Settings - Display button numbers: ",
+                           ToolboxOption(&OverlayToolboxSettings::displayButtonNumbers)));
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(8.485));
-  lines.push_back(HeldInt("Live image overlay - Draw Line Styles from DXF: ", 0));
-  lines.push_back(HeldInt("Live image overlay - Draw colors from DXF: ", 0));
+  lines.push_back(SetupInt("Live image overlay - Draw Line Styles from DXF: ",
+                           LiveOverlayOption(&LiveImageOverlaySettings::cadLineStyles)));
+  lines.push_back(
+      SetupInt("Live image overlay - Draw colors from DXF: ", LiveOverlayOption(&LiveImageOverlaySettings::cadColors)));
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(8.565));
   lines.push_back(SetupInt("Computer-controlled illumination scrollbar control mode flag: ",

@@ -4,11 +4,14 @@
 // blending, the DXF overlay steps, the baud rate and the capture mode: their
 // exact text, a round trip, the overlay's two lines, older files, the gates
 // and what reading applies.
+#include <array>
 #include <string>
 #include <vector>
 
 #include "acquisition/state.h"
+#include "app/setupfiles/cad_owners.h"
 #include "cad/cad_mapping.h"
+#include "cad/live_image_overlay.h"
 #include "capture_segments_fixture.h"
 #include "imagesteps/analysis_options.h"
 #include "io/illumination.h"
@@ -44,7 +47,12 @@ class AutoFocusSmartLines : public SegmentTest {
  protected:
   void SetUp() override {
     SegmentTest::SetUp();
+    ResetCadOwners();
     table = SetupLines_AutoFocusOverlaySmart();
+  }
+  void TearDown() override {
+    ResetCadOwners();
+    SegmentTest::TearDown();
   }
   std::vector<std::string> With(std::vector<std::string> lines,
                                 const std::vector<std::pair<std::string, std::string>>& values) {
@@ -162,6 +170,12 @@ TEST_F(AutoFocusSmartLines, ChangedValuesComeBackAndApply) {
                                  {"Counting & Sizing selected object color (R, G, B): ", " 12  34  56"},
                                  {"Counting & Sizing - object erosion/dilation neighborhood: ", "3"},
                                  {"Live image overlay builder - line width: ", "4"},
+                                 {"Live image overlay line type flag: ", "2"},
+                                 {"Live image overlay builder - line style: ", "2"},
+                                 {"Live image overlay bullsey number of rings: ", "7"},
+                                 {"Live image overlay builder - number of bull's eye rings: ", "7"},
+                                 {"Live image overlay builder - add overlay when freezing image: ", "1"},
+                                 {"Live image overlay builder - DXF enable translation/rotation: ", "0"},
                                  {kBuilderColour, " 10  20  30"},
                                  {kBuilderKind, "2"},
                                  {"Live image overlay builder - DXF scaling flag: ", "2"},
@@ -217,6 +231,13 @@ TEST_F(AutoFocusSmartLines, ChangedValuesComeBackAndApply) {
   EXPECT_FLOAT_EQ(intensities[4], 0.75f);
   EXPECT_FLOAT_EQ(intensities[11], 0.25f);
   EXPECT_EQ(CCI_IsLocked(), 0);
+  const LiveImageOverlaySettings overlay = LiveImageOverlay_GetSettings();
+  EXPECT_EQ(overlay.kind, 2);
+  EXPECT_EQ(overlay.lineWidth, 4);
+  EXPECT_EQ(overlay.lineStyle, 2);
+  EXPECT_EQ(overlay.rings, 7);
+  EXPECT_EQ(overlay.addWhenFreezing, 1);
+  EXPECT_EQ(overlay.moveEnabled, 0);
   const CadMappingSettings mapping = DXFOverlay_GetMappingSettings();
   EXPECT_EQ(mapping.scaleMode, kScaleFactor);
   EXPECT_EQ(mapping.originMode, kOriginCentre);
@@ -235,6 +256,7 @@ TEST_F(AutoFocusSmartLines, TheOverlayKindAndColourTravelOnBothLines) {
     std::vector<std::string> written = WrittenLines(table);
     EXPECT_EQ(written[IndexOf(written, kOverlayKind)], Line(kOverlayKind, std::to_string(kept))) << inFile;
     EXPECT_EQ(written[IndexOf(written, kBuilderKind)], Line(kBuilderKind, std::to_string(kept))) << inFile;
+    EXPECT_EQ(LiveImageOverlay_GetKind(), kept) << inFile;
 
     ASSERT_EQ(Read(table, With(base, {{kOverlayKind, std::to_string(inFile)}}), 5.00), kSetupReadGate);
     written = WrittenLines(table);
@@ -245,6 +267,8 @@ TEST_F(AutoFocusSmartLines, TheOverlayKindAndColourTravelOnBothLines) {
   // Red 10, green 20, blue 30: plain and blue first on the first line,
   // three-character fields and red first on the builder's.
   ASSERT_EQ(Read(table, With(base, {{kOverlayColour, "30 20 10"}}), 5.00), kSetupReadGate);
+  const CadRgb colour = LiveImageOverlay_GetSettings().lineColor;
+  EXPECT_EQ((std::array<int, 3>{colour.r, colour.g, colour.b}), (std::array<int, 3>{10, 20, 30}));
   std::vector<std::string> written = WrittenLines(table);
   EXPECT_EQ(written[IndexOf(written, kOverlayColour)], "Live image overlay color:  30 20 10");
   EXPECT_EQ(written[IndexOf(written, kBuilderColour)],

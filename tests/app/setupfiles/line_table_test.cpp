@@ -146,7 +146,9 @@ TEST(SetupLineTable, ValuesAreTakenByTheLinesRule) {
        {44, 255, 20}, 0, ""},
       {"colour found by its colon", SetupColour("Longer label (R, G, B): ", r.Binding()), "C: 1 2 3", true,
        {1, 2, 3}, 0, ""},
-      {"colour short of numbers", SetupColour3("C: ", r.Binding()), "C:  1 2", false, {}, 0, ""},
+      // The recorder's colour is black: the missing blue stays 0.
+      {"colour short of numbers takes those it has", SetupColour3("C: ", r.Binding()), "C:  1 2", true, {1, 2, 0}, 0,
+       ""},
       {"colour without colon", SetupColour3("C: ", r.Binding()), "C  1 2 3", false, {}, 0, ""},
       {"int by colon", SetupInt("Width: ", r.Binding(), SetupRule::kByColon), "Width:  4", true, {4}, 0, ""},
       {"rect", SetupRect("R: ", r.Binding()), "R:  -1 2 3 4 5", true, {-1, 2, 3, 4}, 0, ""},

@@ -4,19 +4,26 @@
 // relocated ProLink options.
 #include <gtest/gtest.h>
 
+#include "apf/apf.h"
+#include "apf/cs_analysis.h"
+#include "apf/cs_report.h"
+#include "apf/entity_setup.h"
 #include "apf/settings.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "app/setupfiles/cad_owners.h"
 #include "app/setupfiles/filters_display_owners.h"
 #include "app/setupfiles/motion_owners.h"
 #include "acquisition/state.h"
 #include "cad/cad_mapping.h"
 #include "cad/cad_navigator.h"
+#include "cad/dxf_overlay.h"
 #include "cad/translation_rotation.h"
 #include "common/log.h"
 #include "datagroups/prolink.h"
@@ -29,7 +36,6 @@
 #include "platform/testdriver.h"
 #include "settings/general_preferences.h"
 #include "setupfiles/line_table.h"
-#include "setupfiles/lines_passfail_to_end.h"
 
 namespace app {
 namespace {
@@ -141,7 +147,7 @@ class HeldLines : public ::testing::Test {
     plat::test::DisableResponder();
   }
   static void Restore() {
-    SetupHeldLines_ResetToDefaults();
+    setuptest::ResetCadOwners();
     setuptest::MotionOwnersToDefaults();
     // Read as the start-up setup of a station that restores its locks.
     MotionControl_StartupSettings().restoreAxisLock = 1;
@@ -221,7 +227,7 @@ TEST_F(HeldLines, AFirstFileHoldsTheOwnersDefaultsInTheLinesForms) {
            "Measurement Mode - Threads - Average Minor Diameter Min Tolerance:   " + Fixed(0.001f, 20),
            "Measurement Mode - Threads - Save Center Avg Pitch Diameter Pos as Datum Num:   1",
            "Customize Data Transfer - Excel - Synchronous Output Timeout:  5000",
-           "DXF Overlay Toolbox - Settings - Advanced - Decimation:  0.00000",
+           "DXF Overlay Toolbox - Settings - Advanced - Decimation:  3.00000",
            "General Preferences - Drawing Accelerations Flag:  1",
        })
     EXPECT_NE(std::find(lines.begin(), lines.end(), expected), lines.end()) << expected;
@@ -371,6 +377,125 @@ TEST_F(HeldLines, TheAutoPassFailLinesFillItsSettings) {
   EXPECT_FLOAT_EQ(s.undefinedSectionValue, -1.5f);
   EXPECT_EQ(s.dottedLineGranularity, 3);
   EXPECT_EQ(Write(), file);
+}
+
+// The CAD overlay's and the cross-section windows' lines reach their
+// owners' settings and come back byte for byte; a face name loses its
+// trailing blanks and is cut to 31 bytes on a character boundary.
+TEST_F(HeldLines, TheCadAndCrossSectionLinesFillTheirOwners) {
+  const std::string report = "APF Entities Cross Section Report Display Pass/Fail Results Option: ";
+  const std::string font = "APF Entities Cross Section Analysis Annotation (logFont) ";
+  const std::string band = "DXF Overlay Toolbox - Settings - Advanced - ";
+  const std::string file = Edited(
+      defaults,
+      {{"CAD Auto-Pass/Fail - Create multiple entities: ", "CAD Auto-Pass/Fail - Create multiple entities:  1"},
+       {"Entities enable cross section analysis report options: ",
+        "Entities enable cross section analysis report options:  1"},
+       {"APF Entities Cross Section Analysis snap radius: ", "APF Entities Cross Section Analysis snap radius:  33"},
+       {"APF Entities Cross Section Analysis Window Position: ",
+        "APF Entities Cross Section Analysis Window Position:  120 -45"},
+       {report, report + " 0", 1},
+       {report, report + " 0", 2},
+       {report, report + " 1", 3},
+       {"APF Entities Cross Section Analysis Snap Only To Fail Option: ",
+        "APF Entities Cross Section Analysis Snap Only To Fail Option:  1"},
+       {"APF Entities Cross Section Analysis Include Entity Data Option: ",
+        "APF Entities Cross Section Analysis Include Entity Data Option:  0"},
+       {"APF Entities Cross Section Report Display Magnified Cross Section: ",
+        "APF Entities Cross Section Report Display Magnified Cross Section:  0"},
+       {"APF Entities Cross Section Report Magnified Region Size: ",
+        "APF Entities Cross Section Report Magnified Region Size:  1"},
+       {"APF Entities Cross Section Report Window Position: ", "APF Entities Cross Section Report Window Position:  7 8"},
+       {"APF Entities Cross Section Report Window Size: ", "APF Entities Cross Section Report Window Size:  900 600"},
+       {font + "lfHeight: ", font + "lfHeight:  -24"},
+       {font + "lfItalic: ", font + "lfItalic:  1"},
+       {font + "lfFaceName:", font + "lfFaceName: Courier New"},
+       {"APF Entities Cross Section Analysis Analyze Only Found Edges: ",
+        "APF Entities Cross Section Analysis Analyze Only Found Edges:  1"},
+       {band + "Read-in tolerances flag: ", band + "Read-in tolerances flag:  1"},
+       {band + "Apply Maximum Tolerance Criterion flag: ", band + "Apply Maximum Tolerance Criterion flag:  0"},
+       {band + "Maximum Tolerance Criterion (in meters): ", band + "Maximum Tolerance Criterion (in meters):  0.0039062500"},
+       {band + "Decimation: ", band + "Decimation:  2.50000"},
+       {band + "Same Entity Type Flag: ", band + "Same Entity Type Flag:  0"},
+       {band + "1-2-1 Entity Type Correspondence Flag: ", band + "1-2-1 Entity Type Correspondence Flag:  0"},
+       {"Live Image Overlay - Fast Draw CAD Entities Flag: ", "Live Image Overlay - Fast Draw CAD Entities Flag:  1"},
+       {"CAD Auto Pass/Fail - Default Auto-Align Mode: ", "CAD Auto Pass/Fail - Default Auto-Align Mode:  3"}});
+  ASSERT_EQ(Read(file), kSetupReadEnd);
+  EXPECT_EQ(Write(), file);
+
+  EXPECT_EQ(APF_IsEntityMultiSelectOn(), 1);
+  EXPECT_EQ(APF_IsCrossSectionAnalysisEnabled(), 1);
+  const CrossSectionAnalysisSettings analysis = APF_GetCrossSectionAnalysisSettings();
+  EXPECT_EQ(analysis.snapRadius, 33);
+  EXPECT_EQ(analysis.failedOnly, 1);
+  EXPECT_EQ(analysis.includeData, 0);
+  EXPECT_EQ(analysis.foundEdgesOnly, 1);
+  EXPECT_EQ(analysis.font.height, -24);
+  EXPECT_EQ(analysis.font.italic, 1);
+  EXPECT_STREQ(analysis.font.faceName, "Courier New");
+  int x = 0, y = 0;
+  APF_GetCrossSectionAnalysisWindowPos(&x, &y);
+  EXPECT_EQ(std::make_pair(x, y), std::make_pair(120, -45));
+  // The three report options of one label, by their place.
+  const CrossSectionReportSettings r = APF_GetCrossSectionReportSettings();
+  EXPECT_EQ(r.filter, kFilterPassAndFail);
+  EXPECT_EQ(r.foundEdgesOnly, 0);
+  EXPECT_EQ(r.maxDeviationOnly, 1);
+  EXPECT_EQ(r.magnify, 0);
+  EXPECT_EQ(r.large, 0) << "1 is the small box";
+  APF_GetCrossSectionReportWindowPos(&x, &y);
+  EXPECT_EQ(std::make_pair(x, y), std::make_pair(7, 8));
+  APF_GetCrossSectionReportWindowSize(&x, &y);
+  EXPECT_EQ(std::make_pair(x, y), std::make_pair(900, 600));
+  const CadBandSettings bands = DXFOverlayToolbox_GetSettings().bands;
+  EXPECT_EQ(bands.readToleranceBands, 1);
+  EXPECT_EQ(bands.applyMaximumTolerance, 0);
+  EXPECT_FLOAT_EQ(bands.maximumTolerance, 0.00390625f);
+  EXPECT_FLOAT_EQ(bands.decimation, 2.5f);
+  EXPECT_EQ(bands.sameEntityType, 0);
+  EXPECT_EQ(bands.oneToOneCorrespondence, 0);
+  EXPECT_EQ(DXFOverlay_GetOverlaySettings().fastDraw, 1);
+  EXPECT_EQ(DXFOverlay_GetDefaultAutoAlignMode(), 3);
+  EXPECT_EQ(DXFOverlay_GetAutoAlignMode(), 3) << "the current mode follows the default";
+  DXFOverlay_SetAutoAlignModes(0);
+
+  // A face name with a trailing blank reads back without it; one longer
+  // than its 31 bytes is cut before the character that would not fit.
+  const std::string face30(30, 'F');
+  ASSERT_EQ(Read(Edited(defaults, {{font + "lfFaceName:", font + "lfFaceName: Arial "}})), kSetupReadEnd);
+  EXPECT_EQ(LineOf(Write(), font + "lfFaceName:"), font + "lfFaceName: Arial");
+  ASSERT_EQ(Read(Edited(defaults, {{font + "lfFaceName:", font + "lfFaceName: " + face30 + "\xC3\xA9"}})),
+            kSetupReadEnd);
+  EXPECT_EQ(APF_GetCrossSectionAnalysisSettings().font.faceName, face30);
+}
+
+// Window lines short of numbers: a position without ':' or without its x
+// stays, one without its y keeps the y; a size without ':' or without its
+// width becomes 0 by 0, one without its height has height 0.
+TEST_F(HeldLines, WindowLinesShortOfNumbersKeepOrClearAsTheirKind) {
+  const std::string position = "APF Entities Cross Section Analysis Window Position: ";
+  const std::string size = "APF Entities Cross Section Report Window Size: ";
+  ASSERT_EQ(Read(Edited(defaults, {{position, position + " 300 200"}, {size, size + " 640 480"}})), kSetupReadEnd);
+  struct Case {
+    const char* name;
+    std::string positionLine, sizeLine;
+    std::pair<int, int> position, size;
+  } cases[] = {
+      {"no colon", "APF Entities Cross Section Analysis Window Position  5 6",
+       "APF Entities Cross Section Report Window Size  5 6", {300, 200}, {0, 0}},
+      {"no numbers", position, size, {300, 200}, {0, 0}},
+      {"one number", position + " 40", size + " 800", {40, 200}, {800, 0}},
+  };
+  for (const Case& c : cases) {
+    APF_SetCrossSectionAnalysisWindowPos(300, 200);
+    APF_SetCrossSectionReportWindowSize(640, 480);
+    ASSERT_EQ(Read(Edited(defaults, {{position, c.positionLine}, {size, c.sizeLine}})), kSetupReadEnd) << c.name;
+    int x = 0, y = 0;
+    APF_GetCrossSectionAnalysisWindowPos(&x, &y);
+    EXPECT_EQ(std::make_pair(x, y), c.position) << c.name;
+    APF_GetCrossSectionReportWindowSize(&x, &y);
+    EXPECT_EQ(std::make_pair(x, y), c.size) << c.name;
+  }
 }
 
 // The CAD Navigator's pen lines are its settings: read into the pen the

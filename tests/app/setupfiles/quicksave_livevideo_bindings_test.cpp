@@ -5,8 +5,10 @@
 // fills the owners as it goes, with the frame grabber's crop and buffer mode
 // after their lines; writing takes the owners' values of the moment. The
 // lines whose owners are not built keep their values in the table.
+#include <array>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "acquisition/acquisition.h"
@@ -15,6 +17,8 @@
 #include "buttons/ids.h"
 #include "cad/cad_mapping.h"
 #include "cad/live_image_overlay.h"
+#include "cad/overlay_toolbox_presets.h"
+#include "app/setupfiles/cad_owners.h"
 #include "capture_segments_fixture.h"
 #include "correction/dead_pixel.h"
 #include "measure/measure.h"
@@ -63,6 +67,7 @@ class BoundOwners {
     DXFOverlay_SetPlacement(CadOverlayPlacement{});
     Put(CaptureSettingsEdit{});
     AnnotationToolbox_InitPreferences();
+    setuptest::ResetCadOwners();
   }
   void Restore() const {
     GeneralPreferences_Set(preferences_);
@@ -101,6 +106,7 @@ class QuickSaveLiveVideoLines : public SegmentTest {
   }
   void TearDown() override {
     owners_.Restore();
+    setuptest::ResetCadOwners();
     APF_SetSettings(APFSettings{});
     SegmentTest::TearDown();
   }
@@ -495,6 +501,119 @@ TEST_F(QuickSaveLiveVideoOnPixci, TheCropAndTheBufferModeReachTheFrameGrabber) {
   ASSERT_EQ(Read(lines, LiveVideoFile(1, 1100, 800, 0), 17.06), kSetupReadEnd);
   EXPECT_NE(SecondLiveBuffer(), 0) << "double-buffered again";
   EXPECT_TRUE(MessageTexts().empty());
+}
+
+// The overlay toolbox's lines go to its settings, the overlay image's to
+// the live image overlay: the path trimmed, then handed to the overlay
+// whatever it holds, which in image mode reports a file it cannot find.
+TEST_F(QuickSaveLiveVideoLines, TheOverlayImageAndToolboxLinesFillTheirOwners) {
+  const SetupLines quickSave = SetupLines_QuickSaveToAnnotation();
+  std::vector<std::string> lines = WrittenLines(quickSave);
+  lines = With(lines, "DXF Overlay Toolbox - Enable Correspondence file functionality: ", " 0");
+  lines = With(lines, kUseCorrespondence, " 1", 0);
+  lines = With(lines, "DXF Overlay Toolbox - Correspondence file name: ", " /d/corr.txt");
+  ASSERT_EQ(Read(quickSave, lines, 17.06), kSetupReadEnd);
+  ExpectSameLines(WrittenLines(quickSave), lines);
+  const OverlayToolboxSettings toolbox = DXFOverlayToolbox_GetSettings();
+  EXPECT_EQ(toolbox.correspondenceEnabled, 0);
+  EXPECT_EQ(toolbox.keyAsQuickSaveName, 1);
+  EXPECT_EQ(toolbox.correspondenceFile, "/d/corr.txt");
+  EXPECT_FALSE(QuickSaveButtonShown()) << "the second line of the label is the button's";
+
+  const std::string path = "Live image overlay - image overlay filepath: ";
+  const SetupLines liveVideo = SetupLines_LiveVideoToPassFailText();
+  const std::vector<std::string> base = WrittenLines(liveVideo);
+  EXPECT_EQ(base[IndexOf(base, path)], path + " ") << "an empty path: the label and one more blank";
+  lines = With(base, path, " /img/over lay.bmp  ");
+  lines = With(lines, "Live image overlay - image overlay transparency: ", " 0.250000");
+  lines = With(lines, "Live image overlay - image overlay type: ", " 1");
+  lines = With(lines, "Live image overlay - image overlay X Offset: ", " -3.500000");
+  lines = With(lines, "Live image overlay - image overlay Y Offset: ", " 4.000000");
+  lines = With(lines, "Live image overlay - image overlay scaling coefficient: ", " 1.250000");
+  ASSERT_EQ(Read(liveVideo, lines, 17.06), kSetupReadEnd);
+  EXPECT_EQ(LiveImageOverlay_GetSettings().imagePath, "/img/over lay.bmp");
+  const OverlayImageSettings image = LiveImageOverlay_GetImageSettings();
+  EXPECT_FLOAT_EQ(image.transparency, 0.25f);
+  EXPECT_EQ(image.type, 1);
+  EXPECT_FLOAT_EQ(image.offsetX, -3.5f);
+  EXPECT_FLOAT_EQ(image.offsetY, 4.0f);
+  EXPECT_FLOAT_EQ(image.scaling, 1.25f);
+  EXPECT_TRUE(MessageTexts().empty()) << "no overlay image shown: nothing is read";
+  std::vector<std::string> written = WrittenLines(liveVideo);
+  EXPECT_EQ(written[IndexOf(written, path)], path + " /img/over lay.bmp");
+
+  LiveImageOverlay_SetKind(kOverlayImage);
+  plat::test::Answer("messagebox", plat::kIdOk);
+  ASSERT_EQ(Read(liveVideo, base, 17.06), kSetupReadEnd);
+  EXPECT_EQ(LiveImageOverlay_GetSettings().imagePath, "");
+  const std::vector<std::string> texts = MessageTexts();
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_EQ(texts[0].rfind("Error opening the Overlay Image file specified in the Live Image Overlay menu: \"\".", 0),
+            0u)
+      << texts[0];
+}
+
+// After the result text's face name the FAIL text has the same font, each
+// text the colour of its pen, and "PASS" is measured in the new font; the
+// search lines take the PASS width and the numbers the PASS colour.
+TEST_F(QuickSaveLiveVideoLines, TheResultFontBringsWhatSharesItAlong) {
+  const std::string font = "CAD Auto Pass/Fail - Text (logFont) ";
+  const SetupLines liveVideo = SetupLines_LiveVideoToPassFailText();
+  const std::vector<std::string> base = WrittenLines(liveVideo);
+  ASSERT_EQ(Read(liveVideo, base, 17.06), kSetupReadEnd);
+  const int smallHeight = APF_GetSettings().passTextHeight;
+  ASSERT_GT(smallHeight, 0);
+
+  std::vector<std::string> lines = With(base, "CAD Auto Pass/Fail - Line width: ", " 3");
+  lines = With(lines, "CAD Auto Pass/Fail - PASS color (r, g, b): ", " 0 255 0");
+  lines = With(lines, "CAD Auto Pass/Fail - FAIL color (r, g, b): ", " 1 2 3");
+  lines = With(lines, font + "lfHeight: ", " -48");
+  lines = With(lines, font + "lfWeight: ", " 700");
+  lines = With(lines, font + "lfItalic: ", " 1");
+  lines = With(lines, font + "lfFaceName: ", " Liberation Serif ");
+  ASSERT_EQ(Read(liveVideo, lines, 17.06), kSetupReadEnd);
+  APFSettings s = APF_GetSettings();
+  EXPECT_EQ(s.passPen.width, 3);
+  EXPECT_EQ(s.failPen.width, 3);
+  EXPECT_EQ((std::array<int, 3>{s.passPen.color.R, s.passPen.color.G, s.passPen.color.B}),
+            (std::array<int, 3>{0, 255, 0}));
+  const plat::LogFont& pass = s.passTextFont.font;
+  const plat::LogFont& fail = s.failTextFont.font;
+  EXPECT_EQ(pass.height, -48);
+  EXPECT_STREQ(pass.faceName, "Liberation Serif");
+  EXPECT_EQ(std::make_tuple(fail.height, fail.width, fail.weight, fail.italic, fail.charSet, std::string(fail.faceName)),
+            std::make_tuple(pass.height, pass.width, pass.weight, pass.italic, pass.charSet, std::string(pass.faceName)));
+  EXPECT_EQ(s.failTextFont.textAlignment, s.passTextFont.textAlignment);
+  EXPECT_EQ((std::array<int, 3>{s.passTextFont.textColor.R, s.passTextFont.textColor.G, s.passTextFont.textColor.B}),
+            (std::array<int, 3>{0, 255, 0}));
+  EXPECT_EQ((std::array<int, 3>{s.failTextFont.textColor.R, s.failTextFont.textColor.G, s.failTextFont.textColor.B}),
+            (std::array<int, 3>{1, 2, 3}));
+  EXPECT_GT(s.passTextHeight, smallHeight) << "\"PASS\" measured in the font just read";
+
+  // A colour line short of numbers keeps the components it lacks.
+  ASSERT_EQ(Read(liveVideo, With(lines, "CAD Auto Pass/Fail - PASS color (r, g, b): ", " 9 8"), 17.06),
+            kSetupReadEnd);
+  s = APF_GetSettings();
+  EXPECT_EQ((std::array<int, 3>{s.passPen.color.R, s.passPen.color.G, s.passPen.color.B}),
+            (std::array<int, 3>{9, 8, 0}));
+
+  const SetupLines variables = SetupLines_VariablesToMarkers();
+  ASSERT_EQ(Read(variables, WrittenLines(variables), 17.06), kSetupReadEnd);
+  s = APF_GetSettings();
+  EXPECT_EQ(s.searchLinePen.width, 3);
+  EXPECT_EQ((std::array<int, 3>{s.numberFont.textColor.R, s.numberFont.textColor.G, s.numberFont.textColor.B}),
+            (std::array<int, 3>{9, 8, 0}));
+
+  // Face names longer than their 31 bytes are cut before the character that
+  // would not fit, in both pass/fail fonts.
+  const std::string face30(30, 'F');
+  lines = With(base, font + "lfFaceName: ", " " + face30 + "\xC3\xA9");
+  ASSERT_EQ(Read(liveVideo, lines, 17.06), kSetupReadEnd);
+  EXPECT_EQ(APF_GetSettings().passTextFont.font.faceName, face30);
+  std::vector<std::string> numbers = WrittenLines(variables);
+  numbers = With(numbers, "CAD Auto Pass/Fail - Number (logFont) lfFaceName: ", " " + face30 + "\xC3\xA9");
+  ASSERT_EQ(Read(variables, numbers, 17.06), kSetupReadEnd);
+  EXPECT_EQ(APF_GetSettings().numberFont.font.faceName, face30);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/setupfiles/cad_owners.h"
 #include "app/setupfiles/crlf_lines.h"
 #include "app/setupfiles/variables_folders_owners.h"
 #include "app/setupfiles/filters_display_owners.h"
@@ -94,6 +95,7 @@ std::string Repeat(const std::string& piece, int times) {
 // Runs of consecutive lines the other segments must write as they stand.
 TEST(SetupLinesHeld, WritesListsConstantsAndOddLabelsAsTheyStand) {
   const setuptest::MotionOwnersAtDefaults motion;
+  const setuptest::CadOwners cad;
   // The auto pass/fail lines write the settings' own values.
   APF_SetSettings(APFSettings{});
   std::vector<std::string> variablesRun = {"Numerical Variable Types:  " + Repeat("0 ", 20),
@@ -165,6 +167,7 @@ std::string Apply(std::string bytes, const std::vector<Change>& changes) {
 // takes exactly the lines the writer wrote.
 TEST(SetupLinesHeld, OtherValuesComeBackByteForByte) {
   const setuptest::MotionOwnersAtDefaults motion;
+  const setuptest::CadOwners cad;
   const VariablesFoldersOwners kept;
   struct Case {
     const char* name;
@@ -216,6 +219,7 @@ TEST(SetupLinesHeld, OtherValuesComeBackByteForByte) {
 // the file.
 TEST(SetupLinesHeld, ValuesAreBoundedAsTheirFields) {
   const setuptest::MotionOwnersAtDefaults motion;
+  const setuptest::CadOwners cad;
   const VariablesFoldersOwners kept;
   const SetupLines lines = SetupLines_QuickSaveToAnnotation();
   const std::string face40(40, 'F');
@@ -249,6 +253,7 @@ TEST(SetupLinesHeld, ValuesAreBoundedAsTheirFields) {
 // on; lines behind the gate keep their values.
 TEST(SetupLinesHeld, GatesEndReadingAtTheirVersion) {
   const setuptest::MotionOwnersAtDefaults motion;
+  const setuptest::CadOwners cad;
   const VariablesFoldersOwners kept;
   struct Case {
     const char* name;
@@ -305,6 +310,7 @@ TEST(SetupLinesHeld, GatesEndReadingAtTheirVersion) {
 // version needs none of its lines, a newer one needs them all.
 TEST(SetupLinesHeld, EachSegmentStartsBehindItsGate) {
   const setuptest::MotionOwnersAtDefaults motion;
+  const setuptest::CadOwners cad;
   const VariablesFoldersOwners kept;
   struct Case {
     const char* name;
@@ -338,6 +344,7 @@ TEST(SetupLinesHeld, EachSegmentStartsBehindItsGate) {
 // on behind them, the settings keeping their values.
 TEST(SetupLinesHeld, OlderFilesLackInsertedLines) {
   const setuptest::MotionOwnersAtDefaults motion;
+  const setuptest::CadOwners cad;
   const VariablesFoldersOwners kept;
   struct Case {
     const char* name;
@@ -375,6 +382,7 @@ TEST(SetupLinesHeld, OlderFilesLackInsertedLines) {
 
 TEST(SetupLinesHeld, ShortListsKeepTheirOtherEntriesAndCutFilesFail) {
   const setuptest::MotionOwnersAtDefaults motion;
+  const setuptest::CadOwners cad;
   const SetupLines lines = SetupLines_FiltersToMovementConditions();
   const std::string defaults = Write(lines);
   std::string edited = Replace(defaults, "0 0 0.0000000000", "4 5 0.1250000000 0.2500000000", 0);
