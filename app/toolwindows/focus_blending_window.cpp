@@ -388,31 +388,31 @@ FocusBlendingSettings FocusBlending_GetSettings() { return S().settings; }
 void FocusBlending_SetSettings(const FocusBlendingSettings& settings) { S().settings = settings; }
 
 void FocusBlending_CreateBuildTab(plat::Window* w) {
-  Group(w, kFbModeGroup, "Build mode", 1, 2.3, 29, 3.6);
-  Radio(w, kFbManual, "Manually build image sequence", 2, 3.3, 27);
-  Radio(w, kFbAutomatic, "Automatically build image sequence", 2, 4.5, 27);
-  Button(w, kFbAdd, "Add", 1, 6.4, 13);
-  Button(w, kFbRemove, "Remove", 16, 6.4, 13);
+  Group(w, kFbModeGroup, "Build mode", 1, 2.3, 33, 3.6);
+  Radio(w, kFbManual, "Manually build image sequence", 2, 3.3, 31);
+  Radio(w, kFbAutomatic, "Automatically build image sequence", 2, 4.5, 31);
+  Button(w, kFbAdd, "Add", 1, 6.4, 15);
+  Button(w, kFbRemove, "Remove", 19, 6.4, 15);
   Add(w, plat::kListBoxClass, kFbList, "", plat::kLbsNotify | plat::kWsVScroll | plat::kWsBorder | plat::kWsTabStop, 1,
-      8.2, 29, 8.5);
-  Label(w, kFbAxisLabel, "", 1, 17.2, 13);
-  Edit(w, kFbPosition, 15, 17.2, 15);
-  Edit(w, kFbShownImage, 15, 18.9, 15, plat::kEsReadOnly);
-  Group(w, kFbAutoGroup, "Automatic build", 32, 2.3, 30, 9.6);
-  Label(w, kFbTopLabel, "Top position:", 33, 3.5, 13);
-  Edit(w, kFbTop, 46, 3.5, 8);
-  Button(w, kFbCurrentTop, "Current", 55, 3.5, 6);
-  Label(w, kFbBottomLabel, "Bottom position:", 33, 5.3, 13);
-  Edit(w, kFbBottom, 46, 5.3, 8);
-  Button(w, kFbCurrentBottom, "Current", 55, 5.3, 6);
-  Label(w, kFbSlicesLabel, "Number of slices:", 33, 7.1, 13);
-  Edit(w, kFbSlices, 46, 7.1, 8, plat::kEsNumber);
-  Button(w, kFbBuildSequence, "Build Sequence", 33, 9.4, 14);
-  Button(w, kFbStop, "Stop", 48, 9.4, 13);
-  Group(w, kFbSequenceGroup, "Sequence", 32, 12.6, 30, 6.4);
-  Button(w, kFbPlay, "Play Sequence", 33, 14, 28);
-  Button(w, kFbPrevious, "<< Previous", 33, 16.3, 13.5);
-  Button(w, kFbNext, "Next >>", 47.5, 16.3, 13.5);
+      8.2, 33, 8.5);
+  Label(w, kFbAxisLabel, "", 1, 17.2, 14);
+  Edit(w, kFbPosition, 16, 17.2, 18);
+  Edit(w, kFbShownImage, 16, 18.9, 18, plat::kEsReadOnly);
+  Group(w, kFbAutoGroup, "Automatic build", 36, 2.3, 31, 9.6);
+  Label(w, kFbTopLabel, "Top position:", 37, 3.5, 14);
+  Edit(w, kFbTop, 51, 3.5, 8);
+  Button(w, kFbCurrentTop, "Current", 59.5, 3.5, 7);
+  Label(w, kFbBottomLabel, "Bottom position:", 37, 5.3, 14);
+  Edit(w, kFbBottom, 51, 5.3, 8);
+  Button(w, kFbCurrentBottom, "Current", 59.5, 5.3, 7);
+  Label(w, kFbSlicesLabel, "Number of slices:", 37, 7.1, 14);
+  Edit(w, kFbSlices, 51, 7.1, 8, plat::kEsNumber);
+  Button(w, kFbBuildSequence, "Build Sequence", 37, 9.4, 15);
+  Button(w, kFbStop, "Stop", 53, 9.4, 13.5);
+  Group(w, kFbSequenceGroup, "Sequence", 36, 12.6, 31, 6.4);
+  Button(w, kFbPlay, "Play Sequence", 37, 14, 29);
+  Button(w, kFbPrevious, "<< Previous", 37, 16.3, 14);
+  Button(w, kFbNext, "Next >>", 52, 16.3, 14);
   CommonButtons(w);
   FocusBlending_EnableBuildControls(w, S().buildMode);
   FocusBlending_EnableSequenceControls(w, S().sequenceAvailable);
@@ -662,14 +662,14 @@ void FocusBlending_OpenWindow(plat::Window* owner) {
   plat::RegisterClass(cls);
   ReadMetrics();
   plat::Window* w = plat::CreateWindowEx(plat::kWsExControlParent, kFocusBlendingClass, kTitle,
-                                         plat::kWsPopup | plat::kWsCaption | plat::kWsSysMenu, 0, 0, X(64), Y(25.5),
+                                         plat::kWsPopup | plat::kWsCaption | plat::kWsSysMenu, 0, 0, X(68.5), Y(25.5),
                                          owner ? owner : App_MainWindow(), 0, nullptr, nullptr);
   if (!w) {
     FocusBlending_CloseWindow();
     return;
   }
   s.tabs = plat::CreateWindowEx(0, plat::kTabControlClass, "", plat::kWsChild | plat::kWsVisible | plat::kWsTabStop,
-                                X(0.5), Y(0.3), X(63), Y(1.6), w, kFbTabs, nullptr, nullptr);
+                                X(0.5), Y(0.3), X(67), Y(1.6), w, kFbTabs, nullptr, nullptr);
   plat::SendMessage(s.tabs, plat::kWmSetFont, reinterpret_cast<plat::WParam>(App_DesktopFont()), 0);
   plat::SendMessage(s.tabs, plat::kTcmInsertItem, 0, reinterpret_cast<plat::LParam>("Build"));
   plat::SendMessage(s.tabs, plat::kTcmInsertItem, 1, reinterpret_cast<plat::LParam>("Process"));
