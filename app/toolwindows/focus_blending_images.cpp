@@ -126,10 +126,10 @@ int FocusBlending_AddImageFile(plat::Window* owner) {
     Error(owner, "Cannot open file " + record.fileName);
     return 0;
   }
-  // A new image stands where the stage is: the next position above the last.
+  // A file says nothing of its height: a new image takes the last one's
+  // position until the user types its own.
   const int n = FocusBlending_Stack().Count();
-  const float z = n == 0 ? 0.0f : FocusBlending_Stack().Position(n - 1);
-  return FocusBlending_AddImage(owner, record.fileName, n == 0 ? 0.0f : z);
+  return FocusBlending_AddImage(owner, record.fileName, n == 0 ? 0.0f : FocusBlending_Stack().Position(n - 1));
 }
 
 void FocusBlending_RemoveSelectedImage(plat::Window* owner) {

@@ -200,7 +200,13 @@ TEST_F(FocusBlendingWindowTest, HandBuiltStackComputesTheLibrarysFocusedImage) {
   Command(kFbCompute);
   EXPECT_TRUE(Enabled(kFbMeasure));
   Command(kFbSurfacePlot);
-  EXPECT_EQ(FocusBlending_IsSurfacePlotOpen(), 1);
+  ASSERT_EQ(FocusBlending_IsSurfacePlotOpen(), 1);
+  // A flat stack (every image at height 0) draws its grid in the low colour.
+  plat::Window* plot = FocusBlending_GetSurfacePlotWindow();
+  plat::UpdateWindow(plot);
+  int pw = 0, ph = 0;
+  const std::vector<std::uint32_t> drawn = t::Grab(plot, &pw, &ph);
+  EXPECT_GT(std::count(drawn.begin(), drawn.end(), 0x0000FFu), 100) << pw << " x " << ph;
   Command(kFbSurfacePlot);
   EXPECT_EQ(FocusBlending_IsSurfacePlotOpen(), 0);
 }
