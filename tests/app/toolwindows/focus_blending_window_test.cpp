@@ -458,3 +458,30 @@ TEST_F(FocusBlendingAutoBuild, StopDuringTheFirstSliceKeepsOneImage) {
 
 }  // namespace
 }  // namespace app
+
+namespace app {
+namespace {
+
+// The main-window hook while the window is open: input ends a measurement
+// being picked and is taken; the program's close and the Motion Control
+// command go on; with the window closed nothing is taken.
+TEST_F(FocusBlendingWindowTest, TheMainWindowHookEndsAMeasurementAndTakesInput) {
+  AddFile(root / "left.bmp");
+  AddFile(root / "right.bmp");
+  Tab(1);
+  Command(kFbCompute);
+  Command(kFbMeasure);
+  ASSERT_EQ(FocusBlending_IsPointMeasuring(), 1);
+  EXPECT_EQ(FocusBlending_MessageHandler(nullptr, plat::kWmKeyDown, 'A', 0), 1);
+  EXPECT_EQ(FocusBlending_IsPointMeasuring(), 0);
+  EXPECT_EQ(Utf16ToUtf8(StatusBox_CurrentLine()), "Measurement aborted.");
+  EXPECT_EQ(FocusBlending_MessageHandler(nullptr, plat::kWmCommand, 5038, 0), 0);
+  EXPECT_EQ(FocusBlending_MessageHandler(nullptr, plat::kWmClose, 0, 0), 0);
+  EXPECT_EQ(FocusBlending_MessageHandler(nullptr, plat::kWmCommand, 216, 0), 1);
+  FocusBlending_ToggleWindow();
+  EXPECT_EQ(FocusBlending_GetWindow(), nullptr);
+  EXPECT_EQ(FocusBlending_MessageHandler(nullptr, plat::kWmCommand, 216, 0), 0);
+}
+
+}  // namespace
+}  // namespace app
