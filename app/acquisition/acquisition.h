@@ -43,6 +43,10 @@ int Acquisition_StopLiveVideoOnMessage(unsigned message, unsigned commandId);
 // live video for (CAD auto pass/fail's add modes): with the query answering
 // 1 the guard ends the message there. Unregistered: no such mode.
 void Acquisition_SetMouseModeQuery(int (*query)());
+// A mode above acquisition that grabs frames itself while live video runs
+// (focus-based image blending's automatic build): while the query answers
+// 1 the guard leaves live video on. Unregistered: no such mode.
+void Acquisition_SetKeepLiveVideoQuery(int (*query)());
 // Called first whenever live video is started, before its undo copy: an
 // active annotation tool above ends there. Unregistered: nothing is called.
 void Acquisition_SetLiveVideoStartHook(void (*hook)());

@@ -257,6 +257,7 @@ int Acquisition_PrepareLiveVideoImage(plat::Window* owner) {
 
 namespace {
 std::atomic<int (*)()> gMouseModeQuery{nullptr};
+std::atomic<int (*)()> gKeepLiveVideoQuery{nullptr};
 }  // namespace
 
 void Acquisition_SetLiveVideoStartHook(void (*hook)()) {
@@ -267,6 +268,11 @@ void Acquisition_SetLiveVideoStartHook(void (*hook)()) {
 void Acquisition_SetMouseModeQuery(int (*query)()) {
   App_NoteRegistration("Acquisition_SetMouseModeQuery", query != nullptr);
   gMouseModeQuery.store(query);
+}
+
+void Acquisition_SetKeepLiveVideoQuery(int (*query)()) {
+  App_NoteRegistration("Acquisition_SetKeepLiveVideoQuery", query != nullptr);
+  gKeepLiveVideoQuery.store(query);
 }
 
 void Acquisition_SetLiveOverlayHooks(const LiveOverlayHooks& hooks) {
@@ -373,6 +379,7 @@ int Acquisition_StopLiveVideoOnMessage(unsigned message, unsigned commandId) {
   if (!Session_IsLiveVideoOn() || Live().hold || DistortionCorrection_IsRadialCalibrationOpen() ||
       MotionControl_IsPickModeActive())
     return 0;
+  if (int (*keep)() = gKeepLiveVideoQuery.load(); keep != nullptr && keep() == 1) return 0;
   const bool pageOpen = Acquisition_IsPropertyPageOpen() != 0;
   bool stop = false;
   switch (message) {

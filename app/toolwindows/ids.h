@@ -32,6 +32,35 @@ inline constexpr int kAnnLabelPreferences = 10043;
 inline constexpr int kAnnLabelCaption = 10044;
 inline constexpr unsigned kCmdCoordinateToolbox = 14711;
 inline constexpr unsigned kCmdFocusBlending = 8700;
+// The focus-based image blending window: its menu, the Build tab (8710-8738),
+// the Process tab (8770-8775), the settings dialog and the 3D surface plot.
+inline constexpr const char* kFocusBlendingClass = "FocusBasedImageBlendingWindowClass";
+inline constexpr const char* kFocusBlendingMenu = "FocusBasedImageBlendingMenu";
+inline constexpr const char* kFocusBlendingSettingsDialog = "FocusBasedImageBlendingSettings";
+inline constexpr const char* kFocusPlotClass = "FocusBlending3DSurfacePlotWindowClass";
+inline constexpr const char* kFocusPlotMenu = "FocusBlending3DSurfacePlotMenu";
+inline constexpr const char* kFocusPlotSettingsDialog = "FocusBlending3DSurfacePlotSettings";
+inline constexpr unsigned kFbSaveAs = 8701, kFbOpen = 8702, kFbNew = 8703, kFbSettings = 8704;
+inline constexpr unsigned kFbHelp = 3290, kFbHowToUseHelp = 3291, kFbAbout = 3292;
+inline constexpr int kFbAdd = 8710, kFbRemove = 8711, kFbList = 8712;
+inline constexpr int kFbBuildSequence = 8714, kFbStop = 8715, kFbCurrentTop = 8716, kFbCurrentBottom = 8717;
+inline constexpr int kFbTopLabel = 8718, kFbBottomLabel = 8719, kFbSlicesLabel = 8720;
+inline constexpr int kFbTop = 8721, kFbBottom = 8722, kFbSlices = 8723;
+inline constexpr int kFbPlay = 8724, kFbNext = 8725, kFbPrevious = 8726, kFbSequenceGroup = 8727;
+inline constexpr int kFbClose = 8728, kFbHelpButton = 8729, kFbReset = 8730;
+inline constexpr int kFbModeGroup = 8731, kFbAutoGroup = 8732;
+inline constexpr int kFbPosition = 8733, kFbAxisLabel = 8734, kFbShownImage = 8735;
+inline constexpr int kFbManual = 8737, kFbAutomatic = 8738;
+inline constexpr int kFbTabs = 8739;
+inline constexpr int kFbCompute = 8770, kFbDisplayGroup = 8771, kFbMeasure = 8772;
+inline constexpr int kFbFocusedImage = 8773, kFbSurfaceMap = 8774, kFbSurfacePlot = 8775;
+// The settings dialog.
+inline constexpr int kFbsAxis = 8740, kFbsInterval = 8741, kFbsAlgorithm = 8742;
+inline constexpr int kFbsAxisLabel = 8743, kFbsIntervalLabel = 8744, kFbsAlgorithmLabel = 8745;
+// The plot window's menu and its settings dialog.
+inline constexpr unsigned kFpSettings = 8750, kFpClose = 8751;
+inline constexpr int kFpsMinimum = 8752, kFpsMaximum = 8753, kFpsGridStep = 8754;
+inline constexpr int kFpsMinimumLabel = 8755, kFpsMaximumLabel = 8756, kFpsGridStepLabel = 8757;
 inline constexpr unsigned kCmdNumericalVariables = 3305;
 inline constexpr unsigned kCmdStringVariables = 3306;
 

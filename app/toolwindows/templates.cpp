@@ -2,6 +2,7 @@
 #include "toolwindows/templates.h"
 
 #include "toolwindows/customer_data_file.h"
+#include "toolwindows/focus_blending_state.h"
 #include "toolwindows/measurement_toolbox.h"
 #include "toolwindows/variables.h"
 
@@ -12,6 +13,7 @@ void ToolWindows_RegisterTemplates() {
   Variables_RegisterTemplates();
   Halvard_RegisterTemplates();
   MeasurementToolbox_RegisterTemplates();
+  FocusBlending_RegisterTemplates();
 }
 
 }  // namespace app
