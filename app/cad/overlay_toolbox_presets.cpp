@@ -10,6 +10,8 @@
 
 #include "acquisition/acquisition.h"
 #include "apf/apf.h"
+#include "apf/eba_file.h"
+#include "apf/entity_data.h"
 #include "cad/cad_drawing.h"
 #include "cad/cad_files.h"
 #include "cad/cad_mapping.h"
@@ -472,7 +474,13 @@ int DXFOverlayToolbox_BrowseToleranceDrawings(plat::Window* owner) {
     if (a == b || a == c || b == c) {
       Error(owner, "The nominal, positive tolerance & negative tolerance CAD files must all be different");
     } else {
+      // Only the nominal drawing and its bands stay: the bands are saved
+      // with the entity data before the tolerance drawings go.
       APF_ComputeToleranceBandsFromCad();
+      APF_SetTolerancesReadIn(1);
+      APF_ComputeMaximumTolerance();
+      const std::u16string eba = APF_GetEntityFilePath();
+      APF_WriteEbaFile(owner, eba.c_str());
       release(kSetNegative);
     }
   }
