@@ -463,7 +463,8 @@ int DXFOverlayToolbox_BrowseToleranceDrawings(plat::Window* owner) {
     DXFOverlay_SetPlacement(p);
     DXFOverlayToolbox_RefreshMirrorCheckbox();
   }
-  if (APF_HasEntityData() == 1) return 1;
+  // Bands saved with the drawing came back with its entity-data file.
+  if (APF_EntityDataReadFromFile() == 1) return 1;
   if (DXFOverlay_OpenPositiveToleranceCadFile(owner, positive) == 0) return 1;
   const auto release = [&](int set) {
     if (DXFOverlay_FreeDrawingPair(DXFOverlay_GetDrawingSlot(set), DXFOverlay_GetMirroredDrawingSlot(set)) != 0)
