@@ -197,8 +197,8 @@ KindBest SearchKind(int kind, const Probe& p, const CadDrawing& d) {
   }
 }
 
-// Fills a found or a missing band of a cross section; returns the vector
-// as computed, before the mirror's turn.
+// Fills a found (or, for null, a missing) band of a cross section; the
+// positive one also turns the normal towards its end.
 void SetBand(EntityCrossSection& c, double x, double y, const ToleranceIntersection* found, bool mirrored,
              bool positive) {
   EntityPoint& end = positive ? c.positiveBandEnd : c.negativeBandEnd;
@@ -316,7 +316,7 @@ int APF_FindToleranceIntersection(ImageBuffer* image, int typeCode, const CadDra
 
 int APF_ComputeEntityBandsFromCad(EntityPassFailRecord* r, int typeCode, const CadDrawing* nominal,
                                   const CadDrawing* negative, const CadDrawing* positive) {
-  (void)nominal;
+  (void)nominal;  // the cross sections already lie on it
   if (r == nullptr || r->selected != 1 || r->crossSectionsValid != 1 || r->crossSections.empty()) return 0;
   const CadBandSettings settings = DXFOverlayToolbox_GetBandSettings();
   const float factor = MetresToUnits();
