@@ -22,6 +22,15 @@
 // interpreter start and the tree's building excluded). Counter
 // "ours_per_shapely": our time per point divided by shapely's; the goal is
 // 1 or less. Without python3-shapely the peer is skipped.
+//
+// The tolerance bands: APF_ComputeEntityBandsFromCad over a drawing of 2000
+// LINEs with 20 cross sections each (the toolbox's default band settings:
+// same entity type, 1-1-1 correspondence, 1.27 mm), the tolerance drawings
+// the same LINEs 0.05 mm either way, beside shapely's `intersection` of each
+// normal line with the tolerance drawing's geometry (a MultiLineString) and
+// the nearest crossing taken, in python3 in the same run (every 20th
+// section, both drawings, best of 2). Counter "ours_per_shapely": our time
+// per section divided by shapely's; the goal is 1 or less.
 #include <benchmark/benchmark.h>
 
 #include <opencv2/core.hpp>
@@ -35,6 +44,7 @@
 #include <vector>
 
 #include "apf/apf.h"
+#include "apf/cad_bands.h"
 #include "apf/control_sections.h"
 #include "apf/cross_sections.h"
 #include "apf/entity_data.h"
@@ -46,6 +56,7 @@
 #include "cad/cad_drawing.h"
 #include "cad/cad_mapping.h"
 #include "cad/dxf_overlay.h"
+#include "common/session.h"
 #include "nxr/drawing.h"
 #include "nxr/image.h"
 #include "platform/process.h"
@@ -369,5 +380,127 @@ void BM_ShapelyStrTreeNearest(benchmark::State& state) {
   for (auto _ : state) state.SetIterationTime(s.shapelySeconds);
 }
 BENCHMARK(BM_ShapelyStrTreeNearest)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// ---- the tolerance bands ---------------------------------------------------------------
+
+constexpr int kBandLines = 2000, kBandSections = 20, kBandColumns = 50;
+constexpr double kBandOffset = 0.05;  // mm
+
+// Reads the two tolerance drawings (x1 y1 x2 y2 a line) and the sections (x
+// y angle-in-degrees), times the crossings of every section's normal line
+// with both drawings (best of 2) and writes the seconds per section.
+constexpr const char* kBandPeer = R"(
+import math, sys, time
+try:
+    from shapely.geometry import LineString, MultiLineString, Point
+except ImportError:
+    sys.exit(3)
+def drawing(path):
+    return MultiLineString([[(v[0], v[1]), (v[2], v[3])] for v in
+                            ([float(t) for t in row.split()] for row in open(path))])
+drawings = [drawing(sys.argv[1]), drawing(sys.argv[2])]
+sections = [[float(t) for t in row.split()] for row in open(sys.argv[3])]
+def nearest(cut, p):
+    pts = [cut] if cut.geom_type == "Point" else list(getattr(cut, "geoms", []))
+    pts = [q for q in pts if q.geom_type == "Point"]
+    return min(pts, key=lambda q: q.distance(p)) if pts else None
+best = float("inf")
+for _ in range(2):
+    start = time.perf_counter()
+    for x, y, a in sections:
+        c, s = math.cos(math.radians(a)), math.sin(math.radians(a))
+        normal = LineString([(x - 1e3 * c, y - 1e3 * s), (x + 1e3 * c, y + 1e3 * s)])
+        p = Point(x, y)
+        for d in drawings:
+            nearest(normal.intersection(d), p)
+    best = min(best, time.perf_counter() - start)
+open(sys.argv[4], "w").write(repr(best / len(sections)))
+)";
+
+struct BandStation {
+  ImageBuffer* image = nullptr;
+  app::CadDrawing nominal, positive, negative;
+  std::vector<app::CadLine> nominalLines, positiveLines, negativeLines;
+  std::vector<app::EntityPassFailRecord> records;
+  double shapelySeconds = 0;
+
+  static app::CadLine Line(double x1, double y1, double x2, double y2) {
+    app::CadLine l;
+    l.x1 = x1, l.y1 = y1, l.x2 = x2, l.y2 = y2;
+    return l;
+  }
+  BandStation() {
+    NXR_Initialize();
+    app::Units_SetUnits(app::kUnitMillimeter, app::kAngleDegrees);
+    int st = 0;
+    image = NXR_CreateImageBuffer(64, 64, &st);
+    app::App_ReplaceCurrentImage(image);
+    const fs::path folder = fs::current_path();
+    std::ofstream pos(folder / "apf_band_bench_positive.txt"), neg(folder / "apf_band_bench_negative.txt"),
+        sections(folder / "apf_band_bench_sections.txt");
+    records.resize(kBandLines);
+    for (int i = 0; i < kBandLines; ++i) {
+      const double x = (i % kBandColumns) * 2.0, y = (i / kBandColumns) * 2.5;
+      nominalLines.push_back(Line(x, y, x + 1.5, y));
+      positiveLines.push_back(Line(x - 0.1, y + kBandOffset, x + 1.6, y + kBandOffset));
+      negativeLines.push_back(Line(x - 0.1, y - kBandOffset, x + 1.6, y - kBandOffset));
+      pos << x - 0.1 << ' ' << y + kBandOffset << ' ' << x + 1.6 << ' ' << y + kBandOffset << '\n';
+      neg << x - 0.1 << ' ' << y - kBandOffset << ' ' << x + 1.6 << ' ' << y - kBandOffset << '\n';
+      app::EntityPassFailRecord& r = records[static_cast<std::size_t>(i)];
+      r.selected = 1, r.crossSectionsValid = 1, r.crossSectionCount = kBandSections;
+      r.crossSections.resize(kBandSections);
+      for (int j = 0; j < kBandSections; ++j) {
+        app::EntityCrossSection& c = r.crossSections[static_cast<std::size_t>(j)];
+        c.nominalX = static_cast<float>(x + 1.5 * j / (kBandSections - 1)), c.nominalY = static_cast<float>(y);
+        c.angle = 90;
+        if ((i * kBandSections + j) % 20 == 0) sections << c.nominalX << ' ' << c.nominalY << ' ' << c.angle << '\n';
+      }
+    }
+    pos.close(), neg.close(), sections.close();
+    const auto fill = [](app::CadDrawing& d, std::vector<app::CadLine>& lines) {
+      d.lineCount = static_cast<int>(lines.size()), d.lines = lines.data();
+    };
+    fill(nominal, nominalLines), fill(positive, positiveLines), fill(negative, negativeLines);
+    const fs::path out = folder / "apf_band_bench_shapely_seconds.txt";
+    fs::remove(out);
+    auto process = plat::Process::Start({"/usr/bin/python3", "-c", kBandPeer,
+                                         (folder / "apf_band_bench_positive.txt").string(),
+                                         (folder / "apf_band_bench_negative.txt").string(),
+                                         (folder / "apf_band_bench_sections.txt").string(), out.string()});
+    if (!process) return;
+    auto status = process.value().Wait();
+    if (!status || !status.value().exited || status.value().code != 0) return;
+    std::ifstream(out) >> shapelySeconds;
+  }
+};
+
+BandStation& Bands() {
+  static BandStation station;
+  return station;
+}
+
+// One iteration is the whole drawing.
+void BM_OursCadBands(benchmark::State& state) {
+  BandStation& s = Bands();
+  int complete = 0;
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    complete = 0;
+    for (app::EntityPassFailRecord& r : s.records) {
+      app::APF_ComputeEntityBandsFromCad(&r, app::kApfLine, &s.nominal, &s.negative, &s.positive);
+      for (const app::EntityCrossSection& c : r.crossSections) complete += c.bandValid;
+    }
+  }
+  const double perSection = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
+                            double(std::max<benchmark::IterationCount>(1, state.iterations())) /
+                            (double(kBandLines) * kBandSections);
+  state.counters["complete"] = complete;
+  if (s.shapelySeconds > 0) {
+    state.counters["shapely_s"] = s.shapelySeconds;
+    state.counters["ours_per_shapely"] = perSection / s.shapelySeconds;
+  }
+}
+BENCHMARK(BM_OursCadBands)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 
 }  // namespace

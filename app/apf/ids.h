@@ -146,4 +146,10 @@ inline constexpr int kCsroFilterGroup = 20435, kCsroPassAndFail = 20430, kCsroFa
                      kCsroMagnify = 20436, kCsroBoxSizeLabel = 20437, kCsroSmall = 20439, kCsroLarge = 20438,
                      kCsroOk = 1, kCsroCancel = 2, kCsroHelp = 3290;
 
+// ---- "Pre-Computing Coefficients" (bands from the tolerance drawings) --------------
+inline constexpr const char* kTolerancesProgressClass =
+    "CADEntitiesAutoPassFail_TolerancesFromCAD_NotificationWindow_WindowClass";
+inline constexpr int kTpReading = 11336, kTpCoefficients = 11337, kTpPleaseWait = 11338, kTpPercent = 11339;
+inline constexpr unsigned kTpShowPercent = 9010;  // private: show the stored percentage
+
 }  // namespace app

@@ -10,6 +10,8 @@
 
 #include "acquisition/acquisition.h"
 #include "apf/apf.h"
+#include "apf/eba_file.h"
+#include "apf/entity_data.h"
 #include "cad/cad_drawing.h"
 #include "cad/cad_files.h"
 #include "cad/cad_mapping.h"
@@ -461,7 +463,8 @@ int DXFOverlayToolbox_BrowseToleranceDrawings(plat::Window* owner) {
     DXFOverlay_SetPlacement(p);
     DXFOverlayToolbox_RefreshMirrorCheckbox();
   }
-  if (APF_HasEntityData() == 1) return 1;
+  // Bands saved with the drawing came back with its entity-data file.
+  if (APF_EntityDataReadFromFile() == 1) return 1;
   if (DXFOverlay_OpenPositiveToleranceCadFile(owner, positive) == 0) return 1;
   const auto release = [&](int set) {
     if (DXFOverlay_FreeDrawingPair(DXFOverlay_GetDrawingSlot(set), DXFOverlay_GetMirroredDrawingSlot(set)) != 0)
@@ -472,7 +475,13 @@ int DXFOverlayToolbox_BrowseToleranceDrawings(plat::Window* owner) {
     if (a == b || a == c || b == c) {
       Error(owner, "The nominal, positive tolerance & negative tolerance CAD files must all be different");
     } else {
+      // Only the nominal drawing and its bands stay: the bands are saved
+      // with the entity data before the tolerance drawings go.
       APF_ComputeToleranceBandsFromCad();
+      APF_SetTolerancesReadIn(1);
+      APF_ComputeMaximumTolerance();
+      const std::u16string eba = APF_GetEntityFilePath();
+      APF_WriteEbaFile(owner, eba.c_str());
       release(kSetNegative);
     }
   }
