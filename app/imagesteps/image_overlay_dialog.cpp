@@ -639,7 +639,7 @@ int ShowPassFailSettings(plat::Window* owner) {
 
 std::vector<plat::DialogItem> ListItems(int base, int x, int y, const char* label) {
   using namespace plat;
-  return {CheckBox(base + kIoListUse, label, x, y, 110, 10),
+  return {CheckBox(base + kIoListUse, label, x, y, 100, 10),
           LeftText(base + kIoListCountLabel, "Number of images:", x + 8, y + 14, 70, 10),
           EditBox(base + kIoListCount, "", x + 80, y + 12, 24, 12, kEsReadOnly),
           UpDown(base + kIoListCountSpin, x + 104, y + 12, 10, 12),
@@ -683,46 +683,46 @@ void ImageSteps_RegisterImageOverlayTemplates() {
                                 10, op == 0 ? kWsGroup : 0u));
   const std::vector<DialogItem> fixed = {
       PushButton(kIoRegistrationButton, "Registration", 22, 104, 70, 12),
-      PushButton(kIoModifyPassFailButton, "Modify Auto Pass/Fail Settings", 22, 160, 120, 12),
+      PushButton(kIoModifyPassFailButton, "Modify Auto Pass/Fail Settings", 22, 160, 116, 12),
       CheckBox(kIoDisplayResult, "Display result", 8, 222, 100, 10),
-      LeftText(kIoCadLabel, "CAD File name:", 150, 8, 60, 10), EditBox(kIoCadFile, "", 150, 20, 220, 12),
-      PushButton(kIoBrowse, "Browse", 374, 19, 40, 14),
+      LeftText(kIoCadLabel, "CAD File name:", 150, 8, 60, 10), EditBox(kIoCadFile, "", 150, 20, 262, 12),
+      PushButton(kIoBrowse, "Browse", 416, 19, 46, 14),
       CheckBox(kIoKeep, "Keep all offsets and settings", 150, 36, 140, 10),
-      GroupBox(-1, "Auto-Align", 150, 50, 264, 76),
+      GroupBox(-1, "Auto-Align", 150, 50, 280, 80),
       RadioButton(kIoAlignMode + 0, "XY only", 156, 62, 70, 10, kWsGroup),
       RadioButton(kIoAlignMode + 1, "XY and rotation", 156, 74, 70, 10),
       RadioButton(kIoAlignMode + 2, "Rotation only", 156, 86, 70, 10),
       RadioButton(kIoAlignMode + 3, "X only", 156, 98, 70, 10),
       RadioButton(kIoAlignMode + 4, "Y only", 156, 110, 70, 10),
-      PushButton(kIoAdditional, "Additional Settings", 232, 108, 70, 14),
-      GroupBox(-1, "Move Overlay Position", 150, 130, 150, 80),
-      GroupBox(-1, "Set Overlay Current Position", 304, 130, 150, 80),
-      GroupBox(-1, "Center of rotation", 420, 8, 150, 100),
-      RadioButton(kIoCentreMode + 0, "Drawing (0,0)", 426, 20, 100, 10, kWsGroup),
-      RadioButton(kIoCentreMode + 1, "Center of Drawing", 426, 32, 100, 10),
-      RadioButton(kIoCentreMode + 2, "User-specified", 426, 44, 100, 10),
-      LeftText(kIoUserXLabel, "X:", 432, 58, 12, 10), EditBox(kIoUserX, "", 446, 56, 60, 12),
-      LeftText(kIoUserYLabel, "Y:", 432, 72, 12, 10), EditBox(kIoUserY, "", 446, 70, 60, 12),
-      PushButton(kIoCurrentLocation, "Current Location", 446, 86, 70, 14),
-      GroupBox(-1, "Auto-Pass/Fail", 420, 112, 150, 100), PushButton(kIoOutputButton, "Output", 426, 124, 50, 14),
-      PushButton(kIoOutputEdges, "Output Edges", 480, 124, 60, 14),
-      GroupBox(-1, "Output Overlay Current Position", 150, 214, 300, 76),
-      RadioButton(kIoPositionOutput + 0, "X", 156, 226, 30, 10, kWsGroup),
-      RadioButton(kIoPositionOutput + 1, "Y", 190, 226, 30, 10),
-      RadioButton(kIoPositionOutput + 2, "Angle", 224, 226, 40, 10),
-      GroupBox(kIoToleranceGroup, "Position Tolerance", 156, 238, 288, 50),
-      LeftText(kIoMaxLabel, "", 162, 250, 120, 10), EditBox(kIoMaxValue, "", 290, 248, 80, 12),
-      LeftText(kIoNomLabel, "", 162, 262, 120, 10), EditBox(kIoNomValue, "", 290, 260, 80, 12),
-      LeftText(kIoMinLabel, "", 162, 274, 120, 10), EditBox(kIoMinValue, "", 290, 272, 80, 12),
-      DefaultButton(kIdOk, "OK", 8, 296, 52, 14, kWsGroup), PushButton(kStepOkAll, "OK All", 68, 296, 52, 14),
-      PushButton(kIdCancel, "Cancel", 128, 296, 52, 14), PushButton(kStepCancelAll, "Cancel All", 188, 296, 52, 14)};
+      PushButton(kIoAdditional, "Additional Settings", 230, 108, 66, 14),
+      GroupBox(-1, "Move Overlay Position", 150, 134, 156, 80),
+      GroupBox(-1, "Set Overlay Current Position", 310, 134, 156, 80),
+      GroupBox(-1, "Center of rotation", 472, 8, 124, 100),
+      RadioButton(kIoCentreMode + 0, "Drawing (0,0)", 478, 20, 100, 10, kWsGroup),
+      RadioButton(kIoCentreMode + 1, "Center of Drawing", 478, 32, 100, 10),
+      RadioButton(kIoCentreMode + 2, "User-specified", 478, 44, 100, 10),
+      LeftText(kIoUserXLabel, "X:", 484, 58, 12, 10), EditBox(kIoUserX, "", 498, 56, 60, 12),
+      LeftText(kIoUserYLabel, "Y:", 484, 72, 12, 10), EditBox(kIoUserY, "", 498, 70, 60, 12),
+      PushButton(kIoCurrentLocation, "Current Location", 498, 86, 70, 14),
+      GroupBox(-1, "Auto-Pass/Fail", 472, 112, 124, 100), PushButton(kIoOutputButton, "Output", 478, 124, 50, 14),
+      PushButton(kIoOutputEdges, "Output Edges", 532, 124, 58, 14),
+      GroupBox(-1, "Output Overlay Current Position", 150, 218, 300, 78),
+      RadioButton(kIoPositionOutput + 0, "X", 156, 230, 30, 10, kWsGroup),
+      RadioButton(kIoPositionOutput + 1, "Y", 190, 230, 30, 10),
+      RadioButton(kIoPositionOutput + 2, "Angle", 224, 230, 40, 10),
+      GroupBox(kIoToleranceGroup, "Position Tolerance", 156, 242, 288, 50),
+      LeftText(kIoMaxLabel, "", 162, 254, 120, 10), EditBox(kIoMaxValue, "", 290, 252, 80, 12),
+      LeftText(kIoNomLabel, "", 162, 266, 120, 10), EditBox(kIoNomValue, "", 290, 264, 80, 12),
+      LeftText(kIoMinLabel, "", 162, 278, 120, 10), EditBox(kIoMinValue, "", 290, 276, 80, 12),
+      DefaultButton(kIdOk, "OK", 8, 302, 52, 14, kWsGroup), PushButton(kStepOkAll, "OK All", 68, 302, 52, 14),
+      PushButton(kIdCancel, "Cancel", 128, 302, 52, 14), PushButton(kStepCancelAll, "Cancel All", 188, 302, 52, 14)};
   items.insert(items.end(), fixed.begin(), fixed.end());
-  for (const auto& part : {ValueItems(kIoMoveGroup, 156, 142), ValueItems(kIoSetGroup, 310, 142),
-                           ListItems(kIoAlignList, 306, 56, "Use multiple images"),
-                           ListItems(kIoPassFailList, 426, 142, "Use multiple images")})
+  for (const auto& part : {ValueItems(kIoMoveGroup, 156, 146), ValueItems(kIoSetGroup, 316, 146),
+                           ListItems(kIoAlignList, 302, 60, "Use multiple images"),
+                           ListItems(kIoPassFailList, 478, 142, "Use multiple images")})
     items.insert(items.end(), part.begin(), part.end());
   RegisterDialogTemplate(kImageOverlayDialog,
-                         ModalDialogTemplate("Image Overlay Settings", 580, 316, std::move(items)));
+                         ModalDialogTemplate("Image Overlay Settings", 604, 322, std::move(items)));
 
   RegisterDialogTemplate(
       kImageOverlayAutoAlignDialog,
@@ -756,8 +756,8 @@ void ImageSteps_RegisterImageOverlayTemplates() {
            LeftText(kIoThresholdLabel, "Edge Threshold (0-255):", 20, 24, 90, 10),
            EditBox(kIoThreshold, "", 112, 22, 60, 12), UpDown(kIoThresholdSpin, 172, 22, 10, 12),
            CheckBox(kIoSetRange, "Set Edge Search Range", 8, 42, 150, 10),
-           LeftText(kIoRangeLabel, "Edge search range:\n(multiple of the tolerance range)", 20, 56, 90, 20),
-           EditBox(kIoRange, "", 112, 58, 60, 12), DefaultButton(kIdOk, "OK", 8, 88, 52, 14, kWsGroup),
+           LeftText(kIoRangeLabel, "Edge search range:\n(multiple of the tolerance range)", 20, 54, 150, 26),
+           EditBox(kIoRange, "", 174, 58, 56, 12), DefaultButton(kIdOk, "OK", 8, 88, 52, 14, kWsGroup),
            PushButton(kIoPassFailReset, "Reset", 68, 88, 52, 14), PushButton(kIdCancel, "Cancel", 128, 88, 52, 14)}));
 }
 
