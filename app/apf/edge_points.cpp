@@ -136,16 +136,23 @@ int APF_WriteEdgePointTextFileAt(plat::Window* owner, const CadDrawing* drawing,
   return 1;
 }
 
+std::string APF_EdgePointCsvNamePart(const std::u16string& variable) {
+  std::string text = Utf16ToUtf8(variable);
+  // A variable may come from a remote command or a reader: it names no
+  // folder and no drive, only one component inside the step's folder.
+  for (char& c : text) {
+    if (c == ':') c = '-';
+    else if (c == '/' || c == '\\' || static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '_';
+  }
+  if (text == "." || text == "..") text = "_";
+  return text;
+}
+
 int APF_ComposeEdgePointCsvName(const ApfEdgePointCsvStep& step, const std::u16string& variable,
                                 const plat::LocalTime& t, std::string* name, std::string* error) {
   std::string n = step.fileName;
   if (step.useStringVariable == 1) {
-    std::string text = Utf16ToUtf8(variable.substr(0, kVariableRoom));
-    // A variable may come from a remote command or a reader: it names no
-    // folder and no drive, only a part of the file's name.
-    for (char& c : text)
-      if (c == ':' || c == '/' || c == '\\') c = '-';
-    n += text;
+    n += APF_EdgePointCsvNamePart(variable.substr(0, kVariableRoom));
   }
   n = Trimmed(n);
   if (step.appendDateTime == 1) {

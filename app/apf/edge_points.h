@@ -34,8 +34,11 @@ int APF_WriteEdgePointCsvFileAt(plat::Window* owner, const CadDrawing* drawing, 
 
 // The CSV file's name from the step's settings and the string variable's
 // text: 1 with the name, 0 with the step error's text. The variable's
-// text comes from outside, so its ':', '/' and '\' become '-' and it stays
-// a part of the file name.
+// text comes from outside and becomes one component of the name
+// (`APF_EdgePointCsvNamePart`).
+// The variable's text as one file-name component: ':' becomes '-', a
+// separator or control character '_', and a whole "." or ".." "_".
+std::string APF_EdgePointCsvNamePart(const std::u16string& variable);
 int APF_ComposeEdgePointCsvName(const ApfEdgePointCsvStep& step, const std::u16string& variable,
                                 const plat::LocalTime& now, std::string* name, std::string* error);
 

@@ -8,6 +8,7 @@
 #include "imagesteps/capture.h"
 #include "imagesteps/color.h"
 #include "imagesteps/counting_dialog.h"
+#include "imagesteps/image_overlay_step.h"
 #include "imagesteps/invariant.h"
 #include "imagesteps/manipulation.h"
 #include "imagesteps/ocr.h"
@@ -166,8 +167,15 @@ void ImageSteps_RegisterKinds() {
                            Kind(&ProgTbx_PlainExecutor<ProgTbxStep_ExecuteImageThresholding>,
                                 ProgTbxStep_ShowImageThresholdingSettings, ProgTbxStep_ImageThresholdingMouseHook));
   ProgTbxStep_RegisterImageThresholdingPreview();
-  ProgTbx_RegisterStepKind(kStepImageOverlay, Kind(&ProgTbx_PlainExecutor<ProgTbxStep_ExecuteImageOverlay>,
-                                                   ProgTbxStep_ShowImageOverlaySettings));
+  // The step's 0 after an error changes nothing: the report has stopped
+  // the program or armed its jump.
+  ProgTbx_RegisterStepKind(kStepImageOverlay, Kind(
+                                                  [](int index, int*) {
+                                                    ProgTbxStep_ExecuteImageOverlay(index);
+                                                    return 1;
+                                                  },
+                                                  ProgTbxStep_ShowImageOverlaySettings));
+  ProgTbxStep_RegisterImageOverlay();
   ProgTbx_RegisterStepKind(kStepInvariantPatternMatching,
                            Kind(&ProgTbx_PlainExecutor<ProgTbxStep_ExecuteInvariantPatternMatching>,
                                 ProgTbxStep_ShowInvariantPatternMatchingSettings,

@@ -1,7 +1,6 @@
 // The image-analysis steps as a running program calls them: one executor per
-// kind, and the hooks a run calls at its start and end. Until they are built
-// each executor reports that it cannot run; each body in run_hooks.cpp says
-// what it does meanwhile.
+// kind, and the hooks a run calls at its start and end. The Image Overlay
+// step's executor is in image_overlay_step.h.
 #pragma once
 
 namespace app {
@@ -19,7 +18,6 @@ void ProgTbxStep_ExecuteFastFbPatternMatching(int index);  // kind 28
 void ProgTbxStep_Execute1DBarcode(int index);  // kind 29
 void ProgTbxStep_Execute2DBarcode(int index);  // kind 30
 void ProgTbxStep_ExecuteImageThresholding(int index);  // kind 31
-void ProgTbxStep_ExecuteImageOverlay(int index);  // kind 36
 void ProgTbxStep_ExecuteInvariantPatternMatching(int index);  // kind 37
 // 1 to continue, 0 when the operator stopped the program in its runtime dialog.
 int ProgTbxStep_ExecuteOcr(int index);  // kind 5

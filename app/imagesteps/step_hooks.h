@@ -1,9 +1,7 @@
 // The image-analysis steps of the Program Toolbox as the main window meets them:
 // their settings dialogs, the mouse hooks of those dialogs, which edit
 // regions on the main image, and the requests a running step sends to the
-// GUI thread. Until they are built no settings dialog opens (each says it
-// is not available); each body in step_hooks.cpp says what it does
-// meanwhile.
+// GUI thread. The Image Overlay step's dialog is in image_overlay_step.h.
 #pragma once
 
 #include "platform/window.h"
@@ -40,7 +38,6 @@ int ProgTbxStep_ShowFastFbPatternMatchingSettings(plat::Instance instance, plat:
 int ProgTbxStep_Show1DBarcodeSettings(plat::Instance instance, plat::Window* owner);
 int ProgTbxStep_Show2DBarcodeSettings(plat::Instance instance, plat::Window* owner);
 int ProgTbxStep_ShowImageThresholdingSettings(plat::Instance instance, plat::Window* owner);
-int ProgTbxStep_ShowImageOverlaySettings(plat::Instance instance, plat::Window* owner);
 int ProgTbxStep_ShowInvariantPatternMatchingSettings(plat::Instance instance, plat::Window* owner);
 
 }  // namespace app

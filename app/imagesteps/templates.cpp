@@ -9,6 +9,7 @@ void ImageSteps_RegisterTemplates() {
   ImageSteps_RegisterCaptureTemplates();
   ImageSteps_RegisterColorTemplates();
   ImageSteps_RegisterCountingTemplates();
+  ImageSteps_RegisterImageOverlayTemplates();
   ImageSteps_RegisterInvariantTemplates();
   ImageSteps_RegisterManipulationTemplates();
   ImageSteps_RegisterOcrTemplates();

@@ -14,6 +14,7 @@ void ImageSteps_RegisterBarcodeTemplates();  // barcode_dialogs.cpp
 void ImageSteps_RegisterCaptureTemplates();  // capture_dialog.cpp
 void ImageSteps_RegisterColorTemplates();  // color_dialog.cpp
 void ImageSteps_RegisterCountingTemplates();  // counting_templates.cpp
+void ImageSteps_RegisterImageOverlayTemplates();  // image_overlay_dialog.cpp
 void ImageSteps_RegisterInvariantTemplates();  // invariant_dialog.cpp
 void ImageSteps_RegisterManipulationTemplates();  // manipulation_dialog.cpp
 void ImageSteps_RegisterOcrTemplates();  // ocr_dialog.cpp

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "common/help.h"
-#include "common/msgbox.h"
 #include "common/placement.h"
 #include "common/session.h"
 #include "common/textconv.h"
@@ -15,7 +14,6 @@
 #include "motion/motion_control.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
-#include "platform/msgbox.h"
 #include "toolbox/ids.h"
 #include "toolbox/step_record.h"
 #include "toolbox/templates.h"
@@ -236,14 +234,6 @@ const char* ProgTbx_KindRadioText(int kind) {
 
 int ProgTbx_KindRadioId(int kind) {
   return kind < 1 || kind > kStepKindCount ? 0 : kRadios[static_cast<std::size_t>(kind - 1)].id;
-}
-
-int ProgTbx_ReportSettingsUnavailable(plat::Window* owner, int kind) {
-  const char* text = ProgTbx_KindRadioText(kind);
-  const std::string message = std::string("Settings of \"") + (text ? text : "") +
-                              "\" steps are not available in this version of the program.";
-  App_MessageBox(owner, message.c_str(), "Program Toolbox", plat::kMbOk);
-  return 0;
 }
 
 SelectorEquipment ProgTbx_SelectorEquipment() {

@@ -35,9 +35,6 @@ void ProgTbx_RequestSettingsAtOnce();
 int ProgTbx_OpenStepSettingsDialog(plat::Window* owner);
 int ProgTbx_ChosenKind();
 
-// The kinds' placeholder settings: "Settings of "<radio text>" steps are not
-// available in this version of the program." (caption "Program Toolbox").
-int ProgTbx_ReportSettingsUnavailable(plat::Window* owner, int kind);
 // The radio button text of a kind as shown ("&&" read as "&"); null outside 1-48.
 const char* ProgTbx_KindRadioText(int kind);
 int ProgTbx_KindRadioId(int kind);

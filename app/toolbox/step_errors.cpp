@@ -106,16 +106,6 @@ void ProgTbx_ReportAxisConvergenceError(plat::Window* window, int axis) {
   StatusBox_Paint();
 }
 
-void ProgTbx_ReportStepNotExecutable(int index) {
-  const ProgTbxProgram& p = ProgTbx_Program();
-  const int kind = index >= 0 && index < kMaxSteps ? p.steps[static_cast<size_t>(index)].kind : 0;
-  const char* name = ProgTbx_KindListingName(kind);
-  char message[256];
-  std::snprintf(message, sizeof message, "Step %d: \"%s\" steps cannot be executed by this version of the program.",
-                index + 1, name ? name : "Unknown");
-  ProgTbx_ReportStepError(message);
-}
-
 namespace {
 
 // The step whose values are being labelled: the running step during a run,

@@ -15,10 +15,6 @@ void ProgTbx_ReportStepErrorW(const char16_t* text);
 // (axis 0-based).
 void ProgTbx_ReportAxisConvergenceError(plat::Window* window, int axis);
 
-// What an executor of a kind this version cannot run reports: "Step <n>:
-// "<listing name>" steps cannot be executed by this version of the program."
-void ProgTbx_ReportStepNotExecutable(int index);
-
 // Registers the report and the program image with the modules below that
 // call back into the toolbox (display hub, numbered image buffers, data
 // groups).

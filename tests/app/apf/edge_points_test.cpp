@@ -153,8 +153,11 @@ TEST(EdgePointCsvName, TheNameTakesTheVariableTheDateAndTheExtension) {
       {"parts/run1.csv", 0, u"", 0, "parts/run1.csv", ""},
       {"parts\\run1.Csv", 0, u"", 1, "parts\\run1_05_21_2025-14_03_07_045.CSV", ""},
       {"run_", 1, u"12:30", 0, "run_12-30.CSV", ""},
-      {"out/", 1, u"../../etc", 0, "out/..-..-etc.CSV", ""},
-      {"out/", 1, u"a\\b/c", 0, "out/a-b-c.CSV", ""},
+      {"out/", 1, u"../../etc", 0, "out/.._.._etc.CSV", ""},
+      {"out/", 1, u"../x", 0, "out/.._x.CSV", ""},
+      {"out/", 1, u"..", 0, "out/_.CSV", ""},
+      {"out/", 1, u"a\\b/c\tz", 0, "out/a_b_c_z.CSV", ""},
+      {"edges", 0, u"", 1, "edges_05_21_2025-14_03_07_045.CSV", ""},
       {"C:\\data\\out", 0, u"", 0, "C:\\data\\out.CSV", ""},
       {"  spaced ", 1, u" ", 0, "spaced.CSV", ""},
       {"data/C:out", 0, u"", 0, "", "Cannot open file 'data/C:out.CSV'. Filenames may not contain ':'."},
@@ -187,7 +190,7 @@ TEST_F(EdgePoints, TheCsvFileIsWrittenForARunningCadOverlayStep) {
   gStep.overlayType = 8, gStep.output = 1, gStep.fileName = (root / "run").string();
   gStep.useStringVariable = 1, gStep.stringVariable = 3;
   Variables_SetStringVariable(3, "/7");
-  const fs::path csv = root / "run-7.CSV";
+  const fs::path csv = root / "run_7.CSV";
   // Not while no program runs.
   EXPECT_EQ(APF_WriteEdgePointCsvFileAt(nullptr, drawing, kAt), 0);
   Session_SetRunState(kRunRunning);
@@ -208,7 +211,7 @@ TEST_F(EdgePoints, TheCsvFileIsWrittenForARunningCadOverlayStep) {
   gStep.output = 1, gStep.fileName = (root / "missing" / "run").string();
   EXPECT_EQ(APF_WriteEdgePointCsvFileAt(nullptr, drawing, kAt), 0);
   ASSERT_EQ(gStepErrors.size(), 1u);
-  EXPECT_EQ(gStepErrors[0].rfind("Cannot open file '" + (root / "missing" / "run-7.CSV").string() + "'. ", 0), 0u)
+  EXPECT_EQ(gStepErrors[0].rfind("Cannot open file '" + (root / "missing" / "run_7.CSV").string() + "'. ", 0), 0u)
       << gStepErrors[0];
   Variables_SetStringVariable(3, "");
 }

@@ -123,8 +123,8 @@ TEST_F(ToolboxOnVirtualScreen, BuildSaveRunAndGetTheProgramBackAfterARestart) {
   MakeProgramFolder("/proc/self/exe");
   fs::create_directories(program_ / "Programs");
   const std::string geometry = (out_ / "geometry").string();
-  // Step 2 becomes an Image Overlay step, a kind this version cannot run
-  // yet, so the run stops at its error box.
+  // Step 2 becomes an Image Overlay step that reads a drawing it was never
+  // given, so the run stops at its error box.
   const std::string overlayRadio =
       qntest::DialogPoint(app::kSelectorDialog, app::ProgTbx_KindRadioId(app::kStepImageOverlay), 0, 0, 4, 5);
   const std::string labelField = qntest::DialogPoint(app::kSelectorDialog, app::kSelLabel, 0, 0, 20, 6);
@@ -167,7 +167,7 @@ TEST_F(ToolboxOnVirtualScreen, BuildSaveRunAndGetTheProgramBackAfterARestart) {
       "focus \"$main\"; xdotool key ctrl+q\n"
       "answer_yes_and_wait\n"
       "[ -f \"$(dirname \"$1\")/qnZoZuzaProgTbx.co\" ] && note carryover \"$(sed -n 2p \"$(dirname \"$1\")/qnZoZuzaProgTbx.co\")\"\n"
-      "grep -l 'cannot be executed' \"$(dirname \"$1\")\"/LOG/logFile_* >/dev/null 2>&1 && note logged yes\n"
+      "grep -l 'Error reading file' \"$(dirname \"$1\")\"/LOG/logFile_* >/dev/null 2>&1 && note logged yes\n"
       "rm -f \"$out/geometry\"\n"
       "\"$1\" > \"$out/second.log\" 2>&1 & pid=$!\n"
       "main=$(find_main) || no_main\n"

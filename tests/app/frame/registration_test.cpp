@@ -192,31 +192,6 @@ TEST_F(Registration, EachFolderRegistersTheKindsTheTableGivesIt) {
     EXPECT_EQ(App_IsRegistered(KindPoint(r.kind)), r.folder != "none") << "kind " << r.kind << " at start-up";
 }
 
-// The placeholders' own code says which kinds they stand for: each settings
-// placeholder names its kind, and there is one run placeholder per kind the
-// table calls one (a run shows which, below).
-TEST_F(Registration, ThePlaceholdersInTheCodeAreTheKindsTheTableNames) {
-  std::set<int> settings, documentedSettings;
-  int runs = 0, documentedRuns = 0;
-  const std::regex unavailable(R"(ProgTbx_ReportSettingsUnavailable\(owner, (\d+)\))");
-  for (const auto& entry : fs::recursive_directory_iterator(kSource / "app")) {
-    if (entry.path().extension() != ".cpp") continue;
-    std::istringstream text(ReadAll(entry.path()));
-    for (std::string line; std::getline(text, line);) {
-      if (line.find("// placeholder:") == std::string::npos) continue;
-      std::smatch m;
-      if (std::regex_search(line, m, unavailable)) settings.insert(std::stoi(m[1]));
-      if (line.find("ProgTbx_ReportStepNotExecutable(") != std::string::npos) ++runs;
-    }
-  }
-  for (const KindRow& r : DocumentedKinds()) {
-    if (r.settings == "placeholder") documentedSettings.insert(r.kind);
-    if (r.run == "placeholder") ++documentedRuns;
-  }
-  EXPECT_EQ(settings, documentedSettings);
-  EXPECT_EQ(runs, documentedRuns);
-}
-
 class StepKindRuns : public RuntimeTest {};
 
 // One step of every kind the table says does not run: those with a
@@ -232,7 +207,7 @@ TEST_F(StepKindRuns, KindsThatDoNotRunAreTheOnesTheTableSays) {
       expected.push_back("Step " + std::to_string(kinds.size()) + ": \"" + r.step +
                          "\" steps cannot be executed by this version of the program.");
   }
-  ASSERT_FALSE(expected.empty());
+  ASSERT_FALSE(kinds.empty());
   MakeProgram(static_cast<int>(kinds.size()), kStepWait);
   for (size_t i = 0; i < kinds.size(); ++i) ProgTbx_Program().steps[i].kind = kinds[i];
   ProgTbx_Options().runMode = 1;

@@ -91,21 +91,17 @@ TEST_F(StepErrors, AnErrorWhileStoppedShowsNoBoxAndStopsNothing) {
   EXPECT_EQ(ProgTbx_GetRunState(), kRunStopped);
 }
 
-TEST_F(StepErrors, KindsWithoutAnExecutorReportOrDoNothing) {
-  // A step whose kind is not in this version (Image Overlay), a Circle
-  // Locator and a Clocking step (nothing to run), and an unknown kind.
-  MakeProgram(4, kStepImageOverlay);
-  ProgTbx_Program().steps[1].kind = kStepCircleLocator;
-  ProgTbx_Program().steps[2].kind = kStepClocking;
-  ProgTbx_Program().steps[3].kind = 99;
+TEST_F(StepErrors, KindsWithoutAnExecutorDoNothing) {
+  // A Circle Locator and a Clocking step (nothing to run), and an unknown kind.
+  MakeProgram(3, kStepCircleLocator);
+  ProgTbx_Program().steps[1].kind = kStepClocking;
+  ProgTbx_Program().steps[2].kind = 99;
   ProgTbx_Options().runMode = 1;
   ProgTbx_Options().stopOnError = 0;
-  plat::test::Answer("messagebox", 1);
   ProgTbx_RunProgram(main);
   ASSERT_TRUE(AwaitEnd());
-  ASSERT_EQ(Boxes().size(), 1u);
-  EXPECT_EQ(Boxes()[0].text, "Step 1: \"Image Overlay\" steps cannot be executed by this version of the program.");
-  EXPECT_EQ(ProgTbx_Program().steps[3].kind, 99);
+  EXPECT_TRUE(Boxes().empty());
+  EXPECT_EQ(ProgTbx_Program().steps[2].kind, 99);
 }
 
 TEST_F(StepErrors, AnAxisOutsideToleranceStopsWithABoxOrOnlyTellsTheStatusBox) {

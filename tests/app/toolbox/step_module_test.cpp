@@ -100,15 +100,6 @@ TEST_F(StepModuleTest, ARegisteredKindRunsWithItsHooksInTheirPlaces) {
                                    "finish 6", "finish 28", "finish 7", "finish 46", "finish 23", "finish 24"));
 }
 
-TEST_F(StepModuleTest, APlaceholderKindReportsThatItCannotRun) {
-  MakeProgram(1, kStepImageOverlay);
-  plat::test::Answer("messagebox", 1);
-  ProgTbx_RunProgram(main);
-  ASSERT_TRUE(AwaitEnd());
-  ASSERT_EQ(Boxes().size(), 1u);
-  EXPECT_NE(Boxes()[0].text.find("cannot be executed by this version of the program."), std::string::npos);
-}
-
 TEST_F(StepModuleTest, WithoutMotionControlARecordKeepsTheAxisPositionsAsTheyWere) {
   std::array<float, 20>& positions = ProgTbx_ProgramAxisPositions();
   positions.fill(0);

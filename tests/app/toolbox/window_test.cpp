@@ -342,21 +342,6 @@ TEST_F(KindSelectorTest, AKindsSettingsDialogEndsTheSelector) {
   }
 }
 
-TEST_F(KindSelectorTest, ThePlaceholderSettingsSayTheyAreMissingAndLeaveTheSelectorOpen) {
-  Select([](plat::Window* d) {
-    plat::test::Answer("messagebox", 1);
-    plat::test::Click(Control(d, ProgTbx_KindRadioId(kStepImageOverlay)));
-    plat::test::Click(Control(d, kSelSettings));
-    plat::test::Pump();
-    EXPECT_NE(ProgTbx_SelectorWindow(), nullptr);
-    plat::test::Click(Control(d, plat::kIdOk));
-  });
-  ASSERT_EQ(Boxes().size(), 1u);
-  EXPECT_EQ(Boxes()[0].text, "Settings of \"Image Overlay\" steps are not available in this version of the program.");
-  EXPECT_EQ(Boxes()[0].caption, "Program Toolbox");
-  EXPECT_EQ(ProgTbx_Program().steps[0].kind, kStepImageOverlay);
-}
-
 TEST_F(KindSelectorTest, RadiosTheEquipmentCannotServeAreGreyed) {
   SelectorEquipment e;
   e.stage = true;
