@@ -1,7 +1,9 @@
 // The tool windows' templates, registered at start-up.
 #include "toolwindows/templates.h"
 
+#include "toolwindows/coordinate_toolbox.h"
 #include "toolwindows/customer_data_file.h"
+#include "toolwindows/extended_quick_save.h"
 #include "toolwindows/measurement_toolbox.h"
 #include "toolwindows/variables.h"
 
@@ -12,6 +14,8 @@ void ToolWindows_RegisterTemplates() {
   Variables_RegisterTemplates();
   Halvard_RegisterTemplates();
   MeasurementToolbox_RegisterTemplates();
+  ExtendedQuickSave_RegisterTemplates();
+  CoordinateToolbox_RegisterTemplates();
 }
 
 }  // namespace app
