@@ -79,6 +79,11 @@ void SetMarker(NXR_POINT_2Df p) {
   S().marker = p;
 }
 
+bool StageConfigured() { return MotionControl_Config().hardwarePresent == 1; }
+
+// The axis records hold polarities only once a stage is configured.
+float EncoderPolarity(int axis) { return StageConfigured() ? MotionControl_AxisRecord(axis).encoderPolarity : 1.0f; }
+
 bool OnGuiThread() { return std::this_thread::get_id() == S().guiThread; }
 
 void RefreshUnlessLive() {
@@ -360,8 +365,8 @@ ToolboxCoordinates CoordinateToolbox_ComputeCoordinates(NXR_POINT_2Df p) {
   float dy = NXR_MeasurementPointToPointDistance(image, {cx, p.y}, {cx, cy}, &st);
   if (cy > p.y) dy = -dy;
   const float* positions = MotionControl_GetAxisPositions();
-  c.x = MotionControl_GetAxisDirectionSign(0) * MotionControl_AxisRecord(0).encoderPolarity * dx - positions[0];
-  c.y = MotionControl_GetAxisDirectionSign(1) * MotionControl_AxisRecord(1).encoderPolarity * dy - positions[1];
+  c.x = MotionControl_GetAxisDirectionSign(0) * EncoderPolarity(0) * dx - positions[0];
+  c.y = MotionControl_GetAxisDirectionSign(1) * EncoderPolarity(1) * dy - positions[1];
   if (S().settings.invertY == 1) c.y = -c.y;
   if (S().settings.invertX == 1) c.x = -c.x;
   c.xText = Units_FormatValue(S().owner, image, -1, kKindLength, c.x);
@@ -373,8 +378,8 @@ std::string CoordinateToolbox_DataFileLine(const ToolboxCoordinates& c) {
   std::string line;
   AppendColumn(line, c.x, c.xText);
   AppendColumn(line, c.y, c.yText);
-  // Further axes only with a stage attached; without one there is nothing to report.
-  if (MotionControl_Config().hardwarePresent == 1) {
+  // Further axes only with a stage configured; without one there is nothing to report.
+  if (StageConfigured()) {
     const float* positions = MotionControl_GetAxisPositions();
     const int count = std::min(MotionControl_GetAxisCount(), 20);
     for (int axis = 2; axis < count; ++axis)
