@@ -65,7 +65,7 @@ int StepKindHook(plat::Window* w, unsigned m, plat::WParam wp, plat::LParam lp) 
 
 // The order matters: the first hook whose mode is active takes the message.
 constexpr Hook kHooks[] = {
-    APF_CrossSectionAnalysisMouseHandler, CoordinateToolbox_MouseHandler,
+    APF_CrossSectionAnalysisMouseHandler, CoordinateToolbox_MouseHook,
     DistortionCorrection_RadialCalibrationMouseHandler, FocusMeter_RoiMouseHandler,
     StepKindHook<kStepMotionControl>, MotionControl_AutoFocusRoiMouseHandler, StepKindHook<kStepOcr>,
     StepKindHook<kStepColorVerification>, StepKindHook<kStepImageManipulation>, StepKindHook<kStepImageCapture>,

@@ -255,7 +255,7 @@ int App_Initialize(plat::Window* mainWindow) {
   LASERCalibration_SetupHardware();
   DXFOverlay_RegisterCadNavigatorClass();
   DdeServer_Start();
-  ExtendedQuickSave_InitDefaults();
+  ExtendedQuickSave_InitLabels();
   DXFOverlayToolbox_SetDefaultCorrespondenceFile();
   ExcelDDE_Initialize();
   App_InitCustomColors();
@@ -393,7 +393,7 @@ int App_Shutdown(plat::Window* mainWindow) {
                         "Please do not power off the PC until this window has closed.", "Quarnel ZoZuza");
   plat::Instance instance = App_Instance();
 
-  ExtendedQuickSave_SaveSettingsIfOpen();
+  ExtendedQuickSave_CaptureSettings();
   APF_ShutdownCrossSectionAnalysis();
   APF_ShutdownCrossSectionReport();
   if (App_IsCarryoverOn()) {
@@ -435,7 +435,7 @@ int App_Shutdown(plat::Window* mainWindow) {
 
   CCI_Shutdown(mainWindow, instance);
   DigitalIO_ShutdownDevice();
-  CoordinateToolbox_Close();
+  CoordinateToolbox_Shutdown();
   PixelViewer_Close();
   MotionControl_CloseReorientationWindow();
   TimerTool_Shutdown();

@@ -17,9 +17,9 @@ namespace {
 
 const CommandRows kRows({
     {kCmdQuickSaveImage, kCmdQuickSaveImage, {ProgramStoppedOrPaused, StopsLiveVideo},
-     [](plat::Window*, unsigned) { ExtendedQuickSave_QuickSaveImage(); }},
+     [](plat::Window* main, unsigned) { ExtendedQuickSave_QuickSaveImage(main); }},
     {kCmdQuickSaveWindow, kCmdQuickSaveWindow, {ProgramStoppedOrPaused, StopsLiveVideo},
-     [](plat::Window*, unsigned) { ExtendedQuickSave_ToggleWindow(); }},
+     [](plat::Window* main, unsigned) { ExtendedQuickSave_ToggleWindow(main); }},
     {kCmdCountingAndSizing, kCmdCountingAndSizing, {LiveVideoOff, ProgramStoppedOrPaused, NotAutoFocusing},
      [](plat::Window*, unsigned) { CountingAndSizing_Toggle(); }},
     {kCmdSettingsToolbox, kCmdSettingsToolbox, {OperatorPermits}, [](plat::Window*, unsigned) { SettingsToolbox_ToggleWindow(); }},
@@ -33,7 +33,7 @@ const CommandRows kRows({
     {kCmdAnnotationLabel, kCmdAnnotationLabel, {}, [](plat::Window* main, unsigned) { AnnotationToolbox_StartLabelTool(main); }},
     {kCmdFirstAnnotationTool, kCmdLastAnnotationTool, {},
      [](plat::Window* main, unsigned id) { AnnotationToolbox_StartTool(main, id); }},
-    {kCmdCoordinateToolbox, kCmdCoordinateToolbox, {}, [](plat::Window*, unsigned) { CoordinateToolbox_Toggle(); }},
+    {kCmdCoordinateToolbox, kCmdCoordinateToolbox, {}, [](plat::Window* main, unsigned) { CoordinateToolbox_ToggleWindow(main); }},
     {kCmdFocusBlending, kCmdFocusBlending,
      {ProgramStoppedOrPaused.Saying(kStopTheProgramFirst), NotAutoFocusing,
       RefuseWhen([] { return FocusMeter_IsOpen() != 0; }, "You cannot carry out this operation while the Focus Meter is open."),

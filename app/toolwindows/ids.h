@@ -31,6 +31,53 @@ inline constexpr int kAnnLabelField = 10042;
 inline constexpr int kAnnLabelPreferences = 10043;
 inline constexpr int kAnnLabelCaption = 10044;
 inline constexpr unsigned kCmdCoordinateToolbox = 14711;
+
+// The Extended Quick Save Tool window and its settings dialog.
+inline constexpr const char* kExtendedQuickSaveClass = "ExtendedQuickSaveWindowClass";
+inline constexpr const char* kExtendedQuickSaveMenu = "ExtendedQuickSaveMenu";
+inline constexpr const char* kExtendedQuickSaveSettingsDialog = "ExtendedQuickSaveSettingsDialogBox";
+inline constexpr int kEqsSave = 9201;
+inline constexpr int kEqsFirstLabel = 9202;
+inline constexpr int kEqsFirstPart = 9203;
+inline constexpr int kEqsSecondLabel = 9204;
+inline constexpr int kEqsSecondPart = 9205;
+inline constexpr int kEqsAddNumber = 9206;
+inline constexpr int kEqsNumberLabel = 9207;
+inline constexpr int kEqsNumber = 9208;
+inline constexpr int kEqsNumberArrows = 9209;
+inline constexpr int kEqsTypeLabel = 9210;
+inline constexpr int kEqsBmp = 9211;
+inline constexpr int kEqsJpeg = 9212;
+inline constexpr int kEqsTiff = 9213;
+inline constexpr int kEqsPathLabel = 9214;
+inline constexpr int kEqsFolder = 9215;
+inline constexpr int kEqsSettings = 9220;
+inline constexpr int kEqsBrowse = 9221;
+inline constexpr int kEqsDialogFirstCaption = 9222;
+inline constexpr int kEqsDialogFirstLabel = 9223;
+inline constexpr int kEqsDialogSecondCaption = 9224;
+inline constexpr int kEqsDialogSecondLabel = 9225;
+inline constexpr int kEqsDialogConfirmation = 9226;
+inline constexpr int kEqsClose = 190;
+inline constexpr int kEqsCloseAlso = 200;
+inline constexpr int kEqsHelp = 3290;
+inline constexpr int kEqsHowToUseHelp = 3291;
+inline constexpr int kEqsAbout = 3292;
+inline constexpr int kEqsHelpContext = 11;
+inline constexpr int kEqsHowToUseHelpContext = 4;
+
+// The Coordinate Toolbox window and its file-type dialog.
+inline constexpr const char* kCoordinateToolboxClass = "OutputCoordinatesWindowClass";
+inline constexpr const char* kCoordinateFileTypeDialog = "CoordinateToolboxSelectFileTypeDialogBox";
+inline constexpr int kCtXLabel = 11120;
+inline constexpr int kCtXValue = 11121;
+inline constexpr int kCtYLabel = 11122;
+inline constexpr int kCtYValue = 11123;
+inline constexpr int kCtScriptFile = 11125;
+inline constexpr int kCtTextFile = 11126;
+inline constexpr int kCtOk = 11127;
+inline constexpr int kCtInvertX = 11131;
+inline constexpr int kCtInvertY = 11132;
 inline constexpr unsigned kCmdFocusBlending = 8700;
 // The focus-based image blending window: its menu, the Build tab (8710-8738),
 // the Process tab (8770-8775), the settings dialog and the 3D surface plot.

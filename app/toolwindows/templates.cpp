@@ -1,7 +1,9 @@
 // The tool windows' templates, registered at start-up.
 #include "toolwindows/templates.h"
 
+#include "toolwindows/coordinate_toolbox.h"
 #include "toolwindows/customer_data_file.h"
+#include "toolwindows/extended_quick_save.h"
 #include "toolwindows/focus_blending_state.h"
 #include "toolwindows/measurement_toolbox.h"
 #include "toolwindows/variables.h"
@@ -14,6 +16,8 @@ void ToolWindows_RegisterTemplates() {
   Halvard_RegisterTemplates();
   MeasurementToolbox_RegisterTemplates();
   FocusBlending_RegisterTemplates();
+  ExtendedQuickSave_RegisterTemplates();
+  CoordinateToolbox_RegisterTemplates();
 }
 
 }  // namespace app
