@@ -73,23 +73,6 @@ void Allocate(ControlSectionSet& s, int n) {
   s.imagePoints.assign(size, {});
 }
 
-void CopyDefaults(ControlSectionSet* d, const ControlSectionSet* s) {
-  d->defaultPositiveTolerance = s->defaultPositiveTolerance;
-  d->defaultNegativeTolerance = s->defaultNegativeTolerance;
-  d->defaultDeviationOnPositiveSide = s->defaultDeviationOnPositiveSide;
-  d->defaultUseForAutoAlign = s->defaultUseForAutoAlign;
-  d->defaultAlignMode = s->defaultAlignMode;
-  d->defaultAlignDatum = s->defaultAlignDatum;
-  d->defaultUseForPassFail = s->defaultUseForPassFail;
-  d->defaultPassFailMode = s->defaultPassFailMode;
-  d->defaultPassFailDatum = s->defaultPassFailDatum;
-  d->defaultImageBufferAssociated = s->defaultImageBufferAssociated;
-  d->defaultImageBufferNumber = s->defaultImageBufferNumber;
-  d->defaultOutputDeviation = s->defaultOutputDeviation;
-  d->defaultDataGroup = s->defaultDataGroup;
-  d->defaultAbsoluteValue = s->defaultAbsoluteValue;
-}
-
 bool Holds(const ControlSectionSet* set, int index) {
   return set != nullptr && index >= 0 && index < set->count;
 }
@@ -157,7 +140,7 @@ ControlSectionSet* APF_DuplicateSectionSet(plat::Window* owner, const ControlSec
   }
   for (int i = 0; i < set->count; ++i) APF_CopySection(copy, set, i, i);
   APF_ClearControlSectionResults(copy);
-  CopyDefaults(copy, set);
+  APF_CopySectionDefaults(copy, set);
   if (ok) *ok = 1;
   return copy;
 }
@@ -184,6 +167,23 @@ void APF_CopySection(ControlSectionSet* d, const ControlSectionSet* s, int di, i
   d->absoluteValue[di] = s->absoluteValue[si];
 }
 
+void APF_CopySectionDefaults(ControlSectionSet* d, const ControlSectionSet* s) {
+  d->defaultPositiveTolerance = s->defaultPositiveTolerance;
+  d->defaultNegativeTolerance = s->defaultNegativeTolerance;
+  d->defaultDeviationOnPositiveSide = s->defaultDeviationOnPositiveSide;
+  d->defaultUseForAutoAlign = s->defaultUseForAutoAlign;
+  d->defaultAlignMode = s->defaultAlignMode;
+  d->defaultAlignDatum = s->defaultAlignDatum;
+  d->defaultUseForPassFail = s->defaultUseForPassFail;
+  d->defaultPassFailMode = s->defaultPassFailMode;
+  d->defaultPassFailDatum = s->defaultPassFailDatum;
+  d->defaultImageBufferAssociated = s->defaultImageBufferAssociated;
+  d->defaultImageBufferNumber = s->defaultImageBufferNumber;
+  d->defaultOutputDeviation = s->defaultOutputDeviation;
+  d->defaultDataGroup = s->defaultDataGroup;
+  d->defaultAbsoluteValue = s->defaultAbsoluteValue;
+}
+
 double APF_MirrorSectionX(double x) {
   const CadDrawing* drawing = DXFOverlay_GetDrawing(kSetNominal);
   if (drawing == nullptr) return x;
@@ -202,7 +202,7 @@ void APF_MirrorControlSections(ControlSectionSet* d, const ControlSectionSet* s)
   if (d == nullptr || s == nullptr) return;
   APF_ClearControlSectionResults(d);
   for (int i = 0; i < s->count && i < d->count; ++i) APF_MirrorSection(d, s, i);
-  CopyDefaults(d, s);
+  APF_CopySectionDefaults(d, s);
 }
 
 void APF_ClearControlSectionResults(ControlSectionSet* set) {

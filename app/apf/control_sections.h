@@ -97,6 +97,8 @@ ControlSectionSet* APF_DuplicateSectionSet(plat::Window* owner, const ControlSec
 // Location, tolerances, orientation, side, both ends and the eleven
 // definition flags from source[srcIndex] to destination[dstIndex].
 void APF_CopySection(ControlSectionSet* destination, const ControlSectionSet* source, int dstIndex, int srcIndex);
+// The fourteen defaults for new sections from source to destination.
+void APF_CopySectionDefaults(ControlSectionSet* destination, const ControlSectionSet* source);
 // The same index, x of the location and both ends mirrored about the nominal
 // drawing's vertical centre line; everything else copied.
 void APF_MirrorSection(ControlSectionSet* destination, const ControlSectionSet* source, int index);

@@ -10,6 +10,7 @@
 
 #include "acquisition/acquisition.h"
 #include "apf/apf_file.h"
+#include "apf/control_sections.h"
 #include "apf/cross_sections.h"
 #include "cad/cad_mapping.h"
 #include "cad/dxf_overlay_toolbox.h"
@@ -43,23 +44,6 @@ bool Take(float d, std::int32_t* counter) {
   }
   *counter = 0;
   return true;
-}
-
-void CopyDefaults(ControlSectionSet* to, const ControlSectionSet& from) {
-  to->defaultPositiveTolerance = from.defaultPositiveTolerance;
-  to->defaultNegativeTolerance = from.defaultNegativeTolerance;
-  to->defaultDeviationOnPositiveSide = from.defaultDeviationOnPositiveSide;
-  to->defaultUseForAutoAlign = from.defaultUseForAutoAlign;
-  to->defaultAlignMode = from.defaultAlignMode;
-  to->defaultAlignDatum = from.defaultAlignDatum;
-  to->defaultUseForPassFail = from.defaultUseForPassFail;
-  to->defaultPassFailMode = from.defaultPassFailMode;
-  to->defaultPassFailDatum = from.defaultPassFailDatum;
-  to->defaultImageBufferAssociated = from.defaultImageBufferAssociated;
-  to->defaultImageBufferNumber = from.defaultImageBufferNumber;
-  to->defaultOutputDeviation = from.defaultOutputDeviation;
-  to->defaultDataGroup = from.defaultDataGroup;
-  to->defaultAbsoluteValue = from.defaultAbsoluteValue;
 }
 
 void FillSection(ControlSectionSet* s, int i, const EntityCrossSection& c) {
@@ -164,7 +148,7 @@ int APF_CreateControlSectionsOverAllEntities(plat::Window* owner, EntityPassFail
     for (const EntityPassFailRecord& r : *APF_RecordList(data, type))
       APF_AddControlSectionsFromEntity(owner, &r, set, &next, oldCount + n, d, &counter, &added, n);
 
-  if (old != nullptr) CopyDefaults(set, *old);
+  if (old != nullptr) APF_CopySectionDefaults(set, old);
   APF_SetControlSections(set);  // the old set goes once no drawing pass holds it
 
   ControlSectionSet* mirrored = APF_DuplicateSectionSet(owner, set, &ok);

@@ -252,23 +252,6 @@ bool Replace(Window* dialog, ControlSectionSet* work) {
   return true;
 }
 
-void CopyDefaults(ControlSectionSet* to, const ControlSectionSet& from) {
-  to->defaultPositiveTolerance = from.defaultPositiveTolerance;
-  to->defaultNegativeTolerance = from.defaultNegativeTolerance;
-  to->defaultDeviationOnPositiveSide = from.defaultDeviationOnPositiveSide;
-  to->defaultUseForAutoAlign = from.defaultUseForAutoAlign;
-  to->defaultAlignMode = from.defaultAlignMode;
-  to->defaultAlignDatum = from.defaultAlignDatum;
-  to->defaultUseForPassFail = from.defaultUseForPassFail;
-  to->defaultPassFailMode = from.defaultPassFailMode;
-  to->defaultPassFailDatum = from.defaultPassFailDatum;
-  to->defaultImageBufferAssociated = from.defaultImageBufferAssociated;
-  to->defaultImageBufferNumber = from.defaultImageBufferNumber;
-  to->defaultOutputDeviation = from.defaultOutputDeviation;
-  to->defaultDataGroup = from.defaultDataGroup;
-  to->defaultAbsoluteValue = from.defaultAbsoluteValue;
-}
-
 // A set of n sections holding `keep` of the working copy's, in order.
 template <typename Keep>
 ControlSectionSet* Rebuilt(Window* dialog, int n, Keep&& keep) {
@@ -278,7 +261,7 @@ ControlSectionSet* Rebuilt(Window* dialog, int n, Keep&& keep) {
   int to = 0;
   for (int from = 0; gSetup.work && from < gSetup.work->count && to < n; ++from)
     if (keep(from)) APF_CopySection(set, gSetup.work, to++, from);
-  if (gSetup.work) CopyDefaults(set, *gSetup.work);
+  if (gSetup.work) APF_CopySectionDefaults(set, gSetup.work);
   return set;
 }
 

@@ -14,4 +14,11 @@ DesktopFontMetrics App_MeasureDesktopFont() {
   return {tm.aveCharWidth, tm.height};
 }
 
+CharacterCell App_DesktopCharacterCell() {
+  const DesktopFontMetrics m = App_MeasureDesktopFont();
+  CharacterCell c;
+  if (m.charWidth > 0 && m.height > 0) c.cw = m.charWidth, c.ch = m.height;
+  return c;
+}
+
 }  // namespace app

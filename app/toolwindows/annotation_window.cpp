@@ -59,19 +59,8 @@ WindowState& S() {
   return state;
 }
 
-struct CharacterSize {
-  double cw = 8, ch = 16;
-};
-
-CharacterSize Characters() {
-  const DesktopFontMetrics m = App_MeasureDesktopFont();
-  CharacterSize c;
-  if (m.charWidth > 0 && m.height > 0) c.cw = m.charWidth, c.ch = m.height;
-  return c;
-}
-
 void CreateButtons(plat::Window* w) {
-  const CharacterSize c = Characters();
+  const CharacterCell c = App_DesktopCharacterCell();
   for (int i = 0; i < kButtonCount; ++i)
     S().buttons[i] = plat::CreateWindowEx(
         0, plat::kButtonClass, kButtons[i].text, plat::kWsChild | plat::kWsVisible | plat::kWsTabStop | plat::kBsPushButton,
@@ -156,7 +145,7 @@ void AnnotationToolbox_ToggleWindow(plat::Window* owner) {
   if (S().open) return AnnotationToolbox_CloseWindow();
   if (!owner) owner = App_MainWindow();
   App_CheckMenuCommand(kCmdAnnotationToolbox, true);
-  const CharacterSize c = Characters();
+  const CharacterCell c = App_DesktopCharacterCell();
   const int width = static_cast<int>(23 * c.cw) + 2 * plat::GetSystemMetrics(plat::kSmCxFrame);
   const int height = static_cast<int>(27.3 * c.ch) + plat::GetSystemMetrics(plat::kSmCyFrame) +
                      2 * plat::GetSystemMetrics(plat::kSmCyMenu);

@@ -50,16 +50,6 @@ WindowState& S() {
   return state;
 }
 
-struct CharacterSize {
-  double cw = 8, ch = 16;
-};
-CharacterSize Characters() {
-  const DesktopFontMetrics m = App_MeasureDesktopFont();
-  CharacterSize c;
-  if (m.charWidth > 0 && m.height > 0) c.cw = m.charWidth, c.ch = m.height;
-  return c;
-}
-
 // One control of the window, placed on the character grid.
 struct ControlDecl {
   int id;
@@ -95,7 +85,7 @@ const ControlDecl kControls[kControlCount] = {
 plat::Window* Item(int id) { return S().window ? plat::GetDlgItem(S().window, id) : nullptr; }
 
 void CreateControls(plat::Window* w) {
-  const CharacterSize c = Characters();
+  const CharacterCell c = App_DesktopCharacterCell();
   for (int i = 0; i < kControlCount; ++i) {
     const ControlDecl& d = kControls[i];
     S().controls[i] = plat::CreateWindowEx(0, d.className, d.text, d.style, static_cast<int>(d.x * c.cw),
@@ -316,7 +306,7 @@ void ExtendedQuickSave_ToggleWindow(plat::Window* owner) {
   cls.cursor = plat::kCursorArrow;
   cls.background = plat::GetSysColorBrush(plat::kColorBtnFace);
   plat::RegisterClass(cls);
-  const CharacterSize c = Characters();
+  const CharacterCell c = App_DesktopCharacterCell();
   const int width = static_cast<int>(48 * c.cw) + 2 * plat::GetSystemMetrics(plat::kSmCxFrame);
   const int height = static_cast<int>(24 * c.ch) + plat::GetSystemMetrics(plat::kSmCyFrame) +
                      plat::GetSystemMetrics(plat::kSmCyMenu);

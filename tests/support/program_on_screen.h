@@ -37,6 +37,16 @@ inline std::string ReadAll(const fs::path& path) {
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
+// The text of the session logs in a program folder: every message box and
+// status line of a session with logging on is written there.
+inline std::string SessionLog(const fs::path& program) {
+  std::string log;
+  if (fs::exists(program / "LOG"))
+    for (const auto& entry : fs::directory_iterator(program / "LOG"))
+      if (entry.path().filename().string().rfind("logFile_", 0) == 0) log += ReadAll(entry.path());
+  return log;
+}
+
 // A file's lines, without their line ends (a CR before one stays).
 inline std::vector<std::string> ReadLines(const fs::path& path) {
   std::istringstream in(ReadAll(path));

@@ -11,6 +11,7 @@
 
 #include "apf/entity_modes.h"
 #include "entity_setup_fixture.h"
+#include "support/eba_reader.h"
 
 namespace app::apftest {
 namespace {
@@ -31,16 +32,6 @@ class EntitySetupFlow : public EntitySetupTest {
     plat::test::OnDialog(kEsSetupDialog, std::move(setup));
     APF_ShowSettingsDialog(main);
   }
-  // What the independent reader prints for the file.
-  static std::string Parsed(const std::string& path) {
-    const std::string command = std::string("/usr/bin/python3 '") + QN_SOURCE_DIR + "/scripts/eba_fixtures.py' --parse '" +
-                                path + "' 3 1 0 0 0 1 1 0 0 2>&1";
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-    std::string out;
-    char buffer[4096];
-    while (pipe && std::fgets(buffer, sizeof buffer, pipe.get())) out += buffer;
-    return out;
-  }
 };
 
 TEST_F(EntitySetupFlow, AnEntityAddedWithTheMouseIsSavedAndCancelGuardsItsRemoval) {
@@ -56,7 +47,7 @@ TEST_F(EntitySetupFlow, AnEntityAddedWithTheMouseIsSavedAndCancelGuardsItsRemova
     Press(d, kEsOk);
   });
   ASSERT_TRUE(fs::exists(ebaPath));
-  const std::string parsed = Parsed(ebaPath);
+  const std::string parsed = qntest::ParsedEba(ebaPath, "3 1 0 0 0 1 1 0 0");
   EXPECT_NE(parsed.find("selectedCount 1\n"), std::string::npos) << parsed;
   EXPECT_NE(parsed.find("line 0 {'selected': 1, 'selectionOrder': 0, 'positiveTolerance': 0.03, "
                         "'negativeTolerance': 0.03,"),

@@ -16,6 +16,7 @@
 #include "calibration/calibration.h"
 #include "cad/overlay_toolbox_presets.h"
 #include "common/session.h"
+#include "support/eba_reader.h"
 
 namespace app::apftest {
 namespace {
@@ -27,16 +28,6 @@ std::string LineDxf(double y) {
       << "0\nLINE\n8\n0\n10\n1.0\n20\n" << y << "\n30\n0.0\n11\n4.0\n21\n" << y << "\n31\n0.0\n"
       << "0\nENDSEC\n0\nEOF\n";
   return out.str();
-}
-
-std::string Parsed(const std::string& path) {
-  const std::string command = std::string("/usr/bin/python3 '") + QN_SOURCE_DIR + "/scripts/eba_fixtures.py' --parse '" +
-                              path + "' 1 0 0 0 0 0 0 0 0 2>&1";
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-  std::string out;
-  char buffer[4096];
-  while (pipe && std::fgets(buffer, sizeof buffer, pipe.get())) out += buffer;
-  return out;
 }
 
 class ToleranceBrowse : public EntityTest {
@@ -80,7 +71,7 @@ TEST_F(ToleranceBrowse, TheBandsAreSavedWithTheEntityDataAndTheToleranceDrawings
 
   const std::string eba = (root / "part.EBA").string();
   ASSERT_TRUE(std::filesystem::exists(eba)) << BoxTexts();
-  const std::string parsed = Parsed(eba);
+  const std::string parsed = qntest::ParsedEba(eba, "1 0 0 0 0 0 0 0 0");
   EXPECT_NE(parsed.find("tolerancesReadIn 1"), std::string::npos) << parsed;
   // Every section: nominal y 1, both bands found 0.05 mm away.
   int sections = 0;

@@ -25,6 +25,7 @@
 #include "common/desktop_font.h"
 #include "common/folders.h"
 #include "common/log.h"
+#include "support/eba_reader.h"
 #include "support/cad_part_scene.h"
 #include "support/dialog_points.h"
 #include "support/live_overlay_sheet.h"
@@ -41,24 +42,6 @@ void WriteDrawing(const fs::path& path, double dy) {
   for (double y : {-0.3, 0.3})
     out << "0\nLINE\n8\n0\n10\n-0.5\n20\n" << y + dy << "\n30\n0.0\n11\n0.5\n21\n" << y + dy << "\n31\n0.0\n";
   out << "0\nENDSEC\n0\nEOF\n";
-}
-
-std::string Parsed(const fs::path& path) {
-  const std::string command = std::string("/usr/bin/python3 '") + QN_SOURCE_DIR + "/scripts/eba_fixtures.py' --parse '" +
-                              path.string() + "' 2 0 0 0 0 0 0 0 0 2>&1";
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-  std::string out;
-  char buffer[4096];
-  while (pipe && std::fgets(buffer, sizeof buffer, pipe.get())) out += buffer;
-  return out;
-}
-
-std::string SessionLog(const fs::path& program) {
-  std::string log;
-  if (fs::exists(program / "LOG"))
-    for (const auto& entry : fs::directory_iterator(program / "LOG"))
-      if (entry.path().filename().string().rfind("logFile_", 0) == 0) log += qntest::ReadAll(entry.path());
-  return log;
 }
 
 class CadBandsOnVirtualScreen : public qntest::CadPartOnScreen {};
@@ -148,7 +131,7 @@ TEST_F(CadBandsOnVirtualScreen, BandsReadFromToleranceDrawingsAreSavedAndBecomeC
   EXPECT_EQ(One(results, "exit"), "0") << output;
 
   ASSERT_TRUE(fs::exists(eba)) << output;
-  const std::string parsed = Parsed(eba);
+  const std::string parsed = qntest::ParsedEba(eba.string(), "2 0 0 0 0 0 0 0 0");
   EXPECT_NE(parsed.find("tolerancesReadIn 1"), std::string::npos) << parsed;
   int sections = 0;
   std::istringstream lines(parsed);
@@ -166,7 +149,7 @@ TEST_F(CadBandsOnVirtualScreen, BandsReadFromToleranceDrawingsAreSavedAndBecomeC
   }
   EXPECT_GT(sections, 4) << parsed;
 
-  const std::string log = SessionLog(program_);
+  const std::string log = qntest::SessionLog(program_);
   EXPECT_NE(log.find("Computing the positive && negative direction tolerance bands completed successfully."),
             std::string::npos)
       << log;

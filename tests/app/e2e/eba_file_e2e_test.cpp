@@ -31,15 +31,6 @@ std::string OnCadDialog(int id, int dx, int dy) {
   return qntest::DialogPoint(app::kCadOverlayDialog, id, 0, plat::GetSystemMetrics(plat::kSmCyMenu), dx, dy);
 }
 
-// The session log's text (every message box is written there).
-std::string SessionLog(const fs::path& program) {
-  std::string log;
-  if (fs::exists(program / "LOG"))
-    for (const auto& entry : fs::directory_iterator(program / "LOG"))
-      if (entry.path().filename().string().rfind("logFile_", 0) == 0) log += qntest::ReadAll(entry.path());
-  return log;
-}
-
 size_t Count(const std::string& text, const std::string& part) {
   size_t n = 0;
   for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
@@ -112,7 +103,7 @@ TEST_F(EbaFileOnVirtualScreen, CompanionsOfADrawingAreReadAsItLoads) {
   EXPECT_EQ(One(results, "box2"), "shown") << output;
   EXPECT_EQ(One(results, "exit"), "0") << output;
 
-  const std::string log = SessionLog(program_);
+  const std::string log = qntest::SessionLog(program_);
   EXPECT_EQ(Count(log, "The number of line entities in the Entity-Based Auto Pass/Fail"), 1u) << log;
   EXPECT_EQ(Count(log, "Error reading file " + (drawings[2].parent_path() / "part.EBA").string()), 1u) << log;
   EXPECT_EQ(Count(log, "ERROR!"), 2u) << log;

@@ -36,6 +36,7 @@
 #include "common/log.h"
 #include "platform/dialogs.h"
 #include "platform/gdi.h"
+#include "support/eba_reader.h"
 #include "support/cad_part_scene.h"
 #include "support/live_overlay_sheet.h"
 #include "support/toolbox_script.h"
@@ -117,24 +118,6 @@ Ink InkOf(const qntest::Image& shot, const Box& b) {
 
 // What the independent reader prints for the file of a drawing of two
 // LINEs and an ARC.
-std::string Parsed(const fs::path& path) {
-  const std::string command = std::string("/usr/bin/python3 '") + QN_SOURCE_DIR + "/scripts/eba_fixtures.py' --parse '" +
-                              path.string() + "' 2 0 0 0 0 1 0 0 0 2>&1";
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-  std::string out;
-  char buffer[4096];
-  while (pipe && std::fgets(buffer, sizeof buffer, pipe.get())) out += buffer;
-  return out;
-}
-
-// The session log's text (every message box is written there).
-std::string SessionLog(const fs::path& program) {
-  std::string log;
-  if (fs::exists(program / "LOG"))
-    for (const auto& entry : fs::directory_iterator(program / "LOG"))
-      if (entry.path().filename().string().rfind("logFile_", 0) == 0) log += qntest::ReadAll(entry.path());
-  return log;
-}
 
 class EntitySetupOnVirtualScreen : public qntest::CadPartOnScreen {};
 
@@ -284,7 +267,7 @@ TEST_F(EntitySetupOnVirtualScreen, AnEntityPickedOnTheImageIsSavedAndItsRemovalG
   // The independent reader: LINE 0 selected, first, +-0.03 mm, the side
   // above chosen; LINE 1 and the ARC not.
   ASSERT_TRUE(fs::exists(eba)) << output;
-  const std::string parsed = Parsed(eba);
+  const std::string parsed = qntest::ParsedEba(eba.string(), "2 0 0 0 0 1 0 0 0");
   EXPECT_NE(parsed.find("selectedCount 1\n"), std::string::npos) << parsed;
   EXPECT_NE(parsed.find("line 0 {'selected': 1, 'selectionOrder': 0, 'positiveTolerance': 0.03, "
                         "'negativeTolerance': 0.03,"),
@@ -294,7 +277,7 @@ TEST_F(EntitySetupOnVirtualScreen, AnEntityPickedOnTheImageIsSavedAndItsRemovalG
   EXPECT_NE(parsed.find("line 1 {'selected': 0,"), std::string::npos) << parsed;
   EXPECT_NE(parsed.find("arc 0 {'selected': 0,"), std::string::npos) << parsed;
 
-  const std::string log = SessionLog(program_);
+  const std::string log = qntest::SessionLog(program_);
   EXPECT_NE(log.find("There are unsaved changes.\nThese changes will be lost if you cancel.\nAre you sure you want "
                      "to cancel?"),
             std::string::npos)

@@ -36,22 +36,12 @@ namespace fs = std::filesystem;
 class ParcentralityOnScreen : public qntest::ProgramOnScreen {};
 
 
-
 // A 2D XY stage map of nine points, active.
 constexpr const char* kMap =
     "1\n11.49\n0.001\n0\n0\n9\n"
     "0 0 0.0000 0.0000\n10 0 10.0030 -0.0020\n20 0 20.0060 -0.0040\n"
     "0 10 0.0000 9.9960\n10 10 10.0030 9.9940\n20 10 20.0060 9.9920\n"
     "0 20 0.0000 19.9920\n10 20 10.0030 19.9900\n20 20 20.0060 19.9880\n";
-
-// The session log's text (the status lines land there).
-std::string SessionLog(const fs::path& program) {
-  std::string log;
-  if (fs::exists(program / "LOG"))
-    for (const auto& entry : fs::directory_iterator(program / "LOG"))
-      if (entry.path().filename().string().rfind("logFile_", 0) == 0) log += qntest::ReadAll(entry.path());
-  return log;
-}
 
 TEST_F(ParcentralityOnScreen, PatternsRecordedInTheSetupAreFoundAgainAtTheNextStart) {
   qntest::AmpPeer peer;
@@ -168,7 +158,7 @@ TEST_F(ParcentralityOnScreen, PatternsRecordedInTheSetupAreFoundAgainAtTheNextSt
 
   // The second start found each recorded pattern, once, and looked for no
   // other.
-  const std::string log = SessionLog(program_);
+  const std::string log = qntest::SessionLog(program_);
   for (const char* name : {"Low", "Medium"}) {
     const std::string pass = std::string("Parcentrality Correction Operation ") + name + " - PASS (Score = ";
     EXPECT_NE(log.find(pass), std::string::npos) << pass << "\n" << log << output;
