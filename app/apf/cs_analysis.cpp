@@ -319,6 +319,15 @@ DrawingFont AnnotationFont(RgbColor color) {
   return f;
 }
 
+// The label's line pitch unit: the font's height, or, for a font of height
+// 0 (its default size, as a setup file may give it), the height of its text.
+double LineHeight(ImageBuffer* image) {
+  if (gA.settings.font.height != 0) return std::abs(gA.settings.font.height);
+  plat::Size size;
+  NXR_DrawingGetTextExtents(nullptr, image, "Ag", &size);
+  return size.cy;
+}
+
 void DrawLabel(ImageBuffer* image) {
   if (NXR_DrawPlusMarker(image, gA.marker) != 0) Error("Error drawing marker.");
   if (NXR_DrawLine(image, gA.mouse, gA.marker) != 0) Error("Error drawing line.");
@@ -327,7 +336,7 @@ void DrawLabel(ImageBuffer* image) {
   NXR_DrawingSetFont(image, &black);
   const int W =
       std::max({TextWidth(image, l.section), TextWidth(image, l.negative), TextWidth(image, l.deviation)}) + 6;
-  const double h = std::abs(gA.settings.font.height);
+  const double h = LineHeight(image);
   double f = gA.settings.includeData == 1 ? 9.9 : 5.6;
   if (l.hasError) f += 1.3;
   const int H = static_cast<int>(h * f);

@@ -163,6 +163,34 @@ TEST_F(CrossSectionAnalysis, TwoClicksDropALabelThatStopAndClearTakeBack) {
   EXPECT_EQ(APF_IsCrossSectionAnalysisOpen(), 0);
 }
 
+// A setup file may give the annotation font height 0, its default size:
+// the label's lines still stand apart, each as tall as its text.
+TEST_F(CrossSectionAnalysis, ALabelInAFontOfHeightZeroIsAsTallAsItsLines) {
+  CrossSectionAnalysisSettings s = APF_GetCrossSectionAnalysisSettings();
+  s.font.height = 0;
+  APF_SetCrossSectionAnalysisSettings(s);
+  Choose({{kApfLine, 0}});
+  Place(kApfLine, 0, 3, 100, 20, 0);
+  APF_ToggleCrossSectionAnalysis(main);
+  Move(101, 22);
+  Click(101, 22);
+  Move(100, 100);
+  Click(100, 100);
+  ASSERT_EQ(APF_IsCrossSectionAnnotationPlacing(), 0);
+  // The rows the box's white fill reaches.
+  const std::vector<unsigned char> rgb = Pixels();
+  int white = 0;
+  for (int y = 0; y < kSize; ++y)
+    for (int x = 0; x < kSize; ++x) {
+      const unsigned char* p = rgb.data() + 3 * (static_cast<std::size_t>(y) * kSize + x);
+      if (p[0] == 255 && p[1] == 255 && p[2] == 255) {
+        ++white;
+        break;
+      }
+    }
+  EXPECT_GE(white, 8 * 8) << "rows the label's fill reaches";
+}
+
 TEST_F(CrossSectionAnalysis, UndoTakesBackTheLabelBeingPlaced) {
   Choose({{kApfLine, 0}});
   Place(kApfLine, 0, 3, 100, 20, 0);
