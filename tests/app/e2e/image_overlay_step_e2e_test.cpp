@@ -8,7 +8,9 @@
 // along X with its result shown, and one outputting its X position,
 // 0.4-0.6 mm with 0.5 mm nominal, to the data group. Run: the status line
 // reads 0.5 mm and "  PASS", the shown image has the drawing 100 pixels
-// right of the part, and Tools > Overlay Toolbox... lists the drawing.
+// right of the part, Tools > Overlay Toolbox... lists the drawing once
+// (as does its file at the exit), and the exit asks about the value the
+// data group holds.
 //
 // This executable, started with QN_E2E_TOOLBOX_GEOMETRY, becomes the
 // program (toolbox_e2e_test.cpp) with the session log on; dialog controls
@@ -26,6 +28,7 @@
 #include "apf/settings.h"
 #include "calibration/calibration.h"
 #include "common/desktop_font.h"
+#include "common/folders.h"
 #include "common/log.h"
 #include "datagroups/window_ids.h"
 #include "imagesteps/capture_ids.h"
@@ -145,6 +148,9 @@ TEST_F(ImageOverlayStepOnScreen, AProgramReadsMovesAndOutputsTheDrawingsPosition
   app::Units_SetUnits(app::kUnitMillimeter, app::kAngleDegrees);
   app::Calibration_SetCoefficients({kMetresPerPixel, kMetresPerPixel});
   app::APF_SetEnabled(0);
+  // The setup names the program's own folders (the Overlay Toolbox's file
+  // among them).
+  ASSERT_EQ(app::App_InitFoldersFrom(nullptr, program_.string()), 1);
   app::Log_SetLoggingOn(1);
   qntest::SwitchCarryoverOn(program_);
   app::Log_SetLoggingOn(0);
@@ -290,6 +296,24 @@ TEST_F(ImageOverlayStepOnScreen, AProgramReadsMovesAndOutputsTheDrawingsPosition
   EXPECT_NEAR(RedColumn(ran, part.right + kShift - 10, part.right + kShift + 10, y0, y1), part.right + kShift, 1);
   for (int x = part.left - 3; x <= part.left + 3; ++x)
     EXPECT_EQ(RedIn(ran, x, y0, y1), 0) << "the drawing stayed on the part's left side at " << x;
+
+  // The Overlay Toolbox shows the drawing on its first button only.
+  Image toolbox;
+  ASSERT_TRUE(qntest::ReadPpm(out_ / "toolbox.ppm", &toolbox)) << output;
+  auto ink = [&](int k) {
+    int n = 0;
+    for (int y = rows.top[k]; y < rows.top[k] + rows.height; ++y)
+      for (int x = rows.left; x < rows.left + rows.width; ++x) n += qntest::Luma(toolbox.At(x, y)) < 80;
+    return n;
+  };
+  EXPECT_GT(ink(0), 10) << "the first button names no drawing";
+  EXPECT_EQ(ink(1), 0) << "the drawing is listed twice";
+
+  // The Overlay Toolbox's file, written at the exit, names the drawing once.
+  const std::string saved = qntest::ReadAll(program_ / "LiveImageOverlays" / "DXF" / "DXFOverlayToolbox.sav");
+  const std::size_t first = saved.find(drawing.string());
+  ASSERT_NE(first, std::string::npos) << saved.substr(0, 400);
+  EXPECT_EQ(saved.find(drawing.string(), first + 1), std::string::npos) << saved.substr(0, 400);
 }
 
 }  // namespace
