@@ -15,6 +15,7 @@
 #include <string>
 
 #include "cad/cad_mapping.h"
+#include "cad/dxf_overlay_toolbox.h"
 #include "cad/overlay_toolbox_file.h"
 #include "cad/overlay_toolbox_presets.h"
 #include "common/desktop_font.h"
@@ -68,8 +69,10 @@ TEST_F(OverlayToolboxWindowOnScreen, QuickLoadByKeyLoadsTheThirdPresetOnLiveVide
   app::CadMappingSettings mapping;
   mapping.scaleMode = app::kScaleFit;
   app::DXFOverlay_SetMappingSettings(mapping);
-  // The setup names the program's own folders.
+  // The setup names the program's own folders and, as the program's start
+  // does, the correspondence file in its overlay folder.
   ASSERT_EQ(app::App_InitFoldersFrom(nullptr, program_.string()), 1);
+  app::DXFOverlayToolbox_SetDefaultCorrespondenceFile();
   qntest::SwitchCarryoverOn(program_);
   const fs::path square = fs::path(QN_TEST_DATA_DIR) / "dxf" / "overlay" / "square.dxf";
   ASSERT_TRUE(fs::exists(square));
