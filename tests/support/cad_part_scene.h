@@ -20,6 +20,8 @@
 #include "apf/settings.h"
 #include "cad/ids.h"
 #include "calibration/calibration.h"
+#include "common/folders.h"
+#include "common/log.h"
 #include "nxr/lifecycle.h"
 #include "platform/window.h"
 #include "settings/units.h"
@@ -169,6 +171,16 @@ class CadPartOnScreen : public ProgramOnScreen {
     app::Calibration_SetCoefficients({kMetresPerPixel, kMetresPerPixel});
     app::APF_SetEnabled(0);
     SwitchCarryoverOn(program_);
+  }
+
+  // The same, with the carry-over setup naming the program's own folders
+  // and keeping the session log on, so that the texts of message boxes and
+  // status lines can be read from the log afterwards.
+  void MakeLoggedPartStation() {
+    ASSERT_EQ(app::App_InitFoldersFrom(nullptr, program_.string()), 1);
+    app::Log_SetLoggingOn(1);
+    MakePartStation();
+    app::Log_SetLoggingOn(0);
   }
 
   // What ReadDrawingScript with `addWhenFreezing` notes when all went well.

@@ -6,8 +6,6 @@
 // independent reader of scripts/eba_fixtures.py, holds that LINE selected
 // with its tolerances; reopened, "Remove this Entity" then Cancel asks the
 // unsaved-changes question and Yes brings the LINE back.
-#include <cstdio>
-#include <memory>
 
 #include "apf/entity_modes.h"
 #include "entity_setup_fixture.h"

@@ -13,18 +13,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <sstream>
 #include <string>
 
 #include "apf/ids.h"
 #include "cad/ids.h"
 #include "common/desktop_font.h"
-#include "common/folders.h"
-#include "common/log.h"
 #include "support/eba_reader.h"
 #include "support/cad_part_scene.h"
 #include "support/dialog_points.h"
@@ -47,10 +43,7 @@ void WriteDrawing(const fs::path& path, double dy) {
 class CadBandsOnVirtualScreen : public qntest::CadPartOnScreen {};
 
 TEST_F(CadBandsOnVirtualScreen, BandsReadFromToleranceDrawingsAreSavedAndBecomeControlSections) {
-  ASSERT_EQ(app::App_InitFoldersFrom(nullptr, program_.string()), 1);
-  app::Log_SetLoggingOn(1);
-  ASSERT_NO_FATAL_FAILURE(MakePartStation());
-  app::Log_SetLoggingOn(0);
+  ASSERT_NO_FATAL_FAILURE(MakeLoggedPartStation());
 
   const fs::path frame = dir_ / "part.bmp";
   ASSERT_TRUE(qntest::WritePartFrame(frame));

@@ -20,11 +20,9 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -32,8 +30,6 @@
 #include "apf/ids.h"
 #include "cad/ids.h"
 #include "common/desktop_font.h"
-#include "common/folders.h"
-#include "common/log.h"
 #include "platform/dialogs.h"
 #include "platform/gdi.h"
 #include "support/eba_reader.h"
@@ -116,18 +112,10 @@ Ink InkOf(const qntest::Image& shot, const Box& b) {
   return ink;
 }
 
-// What the independent reader prints for the file of a drawing of two
-// LINEs and an ARC.
-
 class EntitySetupOnVirtualScreen : public qntest::CadPartOnScreen {};
 
 TEST_F(EntitySetupOnVirtualScreen, AnEntityPickedOnTheImageIsSavedAndItsRemovalGuarded) {
-  // The carry-over setup names the program's own folders, and keeps the
-  // session log on so that the message boxes' texts can be read.
-  ASSERT_EQ(app::App_InitFoldersFrom(nullptr, program_.string()), 1);
-  app::Log_SetLoggingOn(1);
-  ASSERT_NO_FATAL_FAILURE(MakePartStation());
-  app::Log_SetLoggingOn(0);
+  ASSERT_NO_FATAL_FAILURE(MakeLoggedPartStation());
 
   const fs::path frame = dir_ / "part.bmp";
   ASSERT_TRUE(qntest::WritePartFrame(frame));
