@@ -154,12 +154,22 @@ struct Ring {
   }
 };
 
+// Marks the current image being written. Only the worker holding the display
+// lock sets it, so whoever holds that lock never waits for it.
+struct InProgress {
+  InProgress() { Live().grabInProgress = 1; }
+  ~InProgress() { Live().grabInProgress = 0; }
+  InProgress(const InProgress&) = delete;
+  InProgress& operator=(const InProgress&) = delete;
+};
+
 void GrabIntoCurrentImage(int type, Ring& ring) {
   ImageBuffer* current = App_CurrentImage();
   if (ring.images.empty()) {
     int status = 0;
     {
       auto lock = Display_LockCurrentImage();
+      const InProgress writing;
       status = NXR_AcquisitionGetImageDuringLiveVideo(current, type);
       acq::ApplyFrameChain(current);
       FrameShown(current);
@@ -173,6 +183,7 @@ void GrabIntoCurrentImage(int type, Ring& ring) {
   int status = 0;
   {
     auto lock = Display_LockCurrentImage();
+    const InProgress writing;
     status = NXR_ImageAveraging(list.data(), ring.gathered, current);
     acq::ApplyFrameChain(current);
     FrameShown(current);
@@ -199,11 +210,7 @@ void LiveVideoThread(int type) {
       continue;
     }
     last = now;
-    if (!live.frozen) {
-      live.grabInProgress = 1;
-      GrabIntoCurrentImage(type, ring);
-      live.grabInProgress = 0;
-    }
+    if (!live.frozen) GrabIntoCurrentImage(type, ring);
     Display_RefreshImage();
   }
   ring.Destroy();

@@ -398,7 +398,11 @@ bool PeekMessage(Msg* msg, Window* window, unsigned min, unsigned max, unsigned 
   ThreadQueue& q = CurrentQueue();
   ServeSent(q);
   if (q.gui) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    // A peek that leaves messages in place leaves the user's clicks and keys
+    // queued too: the loops that peek so (waiting for a worker, often with a
+    // lock held) must not run a command the click would start meanwhile.
+    QCoreApplication::processEvents((flags & kPmRemove) != 0 ? QEventLoop::AllEvents
+                                                              : QEventLoop::ExcludeUserInputEvents);
     DeleteDestroyedWidgets();
   }
   ServeSent(q);

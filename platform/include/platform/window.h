@@ -221,6 +221,9 @@ bool SendNotifyMessage(Window* window, unsigned message, WParam wParam, LParam l
 // Returns 0 for the quit message, else 1. window filters by window (and its
 // children); min..max by message number (0, 0: all).
 int GetMessage(Msg* msg, Window* window, unsigned min, unsigned max);
+// Serves sent messages, then looks for a message as GetMessage does. On the
+// GUI thread kPmRemove also lets the desktop's input through (a modal loop's
+// pass); kPmNoRemove leaves clicks and keys queued for a later pass.
 bool PeekMessage(Msg* msg, Window* window, unsigned min, unsigned max, unsigned flags);
 // Blocks until a message is available for the caller's thread (or ms pass;
 // -1 for ever). Serves sent messages meanwhile.
