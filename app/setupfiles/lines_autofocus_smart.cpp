@@ -7,11 +7,11 @@
 //
 // The auto-focus regions and the Motion Control window's layout go to the
 // motion module, the live image overlay's lines (both the first ones and the
-// builder's, which carry the same settings again) to its settings. The
-// Counting & Sizing window and focus blending are not built: their values
-// are held here with their owners' defaults (0 where the owner gives none)
-// and written back as read. The builder's DXF scaling and alignment lines go
-// to the CAD overlay's mapping.
+// builder's, which carry the same settings again) to its settings, the
+// focus-blending lines to the focus-blending window's settings. The
+// Counting & Sizing window is not built: its values are held here (0, as
+// its owner gives no defaults) and written back as read. The builder's DXF
+// scaling and alignment lines go to the CAD overlay's mapping.
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -29,6 +29,7 @@
 #include "setupfiles/line_table.h"
 #include "setupfiles/placement_bindings.h"
 #include "setupfiles/segment_bindings.h"
+#include "toolwindows/focus_blending.h"
 
 namespace app {
 namespace {
@@ -178,14 +179,16 @@ SetupBinding CadMapping(float CadMappingSettings::*field) {
           }};
 }
 
+template <class T>
+SetupBinding FocusBlend(T FocusBlendingSettings::*field) {
+  return SetupCopyField(FocusBlending_GetSettings, FocusBlending_SetSettings, field);
+}
+
 }  // namespace
 
 SetupLines SetupLines_AutoFocusOverlaySmart() {
   using Overlay = LiveImageOverlaySettings;
   HeldCountingWindow counting;
-  auto blendAxis = SetupHeld::Int(0);
-  auto blendInterval = SetupHeld::Real(0.0);
-  auto blendAlgorithm = SetupHeld::Int(0);
   auto stretching = std::make_shared<PendingStretching>();
   auto held = [](const std::shared_ptr<SetupHeld>& value) { return SetupHeldBinding(value); };
 
@@ -341,9 +344,11 @@ SetupLines SetupLines_AutoFocusOverlaySmart() {
   lines.push_back(SetupEmpty());
 
   lines.push_back(SetupGate(5.625));
-  lines.push_back(SetupInt("Focus-Based Image Blending -  Axis: ", held(blendAxis)));
-  lines.push_back(SetupReal("Focus-Based Image Blending -  Seq. Interval: ", 6, held(blendInterval)));
-  lines.push_back(SetupInt("Focus-Based Image Blending -  Algorithm: ", held(blendAlgorithm)));
+  lines.push_back(SetupInt("Focus-Based Image Blending -  Axis: ", FocusBlend(&FocusBlendingSettings::axis)));
+  lines.push_back(SetupReal("Focus-Based Image Blending -  Seq. Interval: ", 6,
+                            FocusBlend(&FocusBlendingSettings::sequenceInterval)));
+  lines.push_back(
+      SetupInt("Focus-Based Image Blending -  Algorithm: ", FocusBlend(&FocusBlendingSettings::algorithm)));
   lines.push_back(SetupEmpty());
 
   lines.push_back(SetupGate(5.745));

@@ -780,7 +780,10 @@ constexpr size_t kProLinkFactorText = 32;
 
 // The global ProLink factor set, five lines per factor: text label, numeric
 // label, user text, user number, then "text source, numeric source, text
-// variable, numeric variable". Texts are taken whole and trimmed.
+// variable, numeric variable". Texts are taken whole and trimmed; each field
+// holds 31 bytes, so a longer text is written cut to them on a character
+// boundary, as it would read back. A numbers line short of four numbers
+// keeps the values it does not reach.
 SetupLine ProLinkFactors() {
   return SetupBlock(
       [](SetupWriter& writer) {
@@ -788,7 +791,8 @@ SetupLine ProLinkFactors() {
         for (size_t i = 0; i < kProLinkFactors; ++i) {
           const ProLinkFactor& t = f.text[i];
           const ProLinkFactor& n = f.numeric[i];
-          for (const std::string* text : {&t.label, &n.label, &t.value, &n.value}) writer.Line(*text);
+          for (const std::string* text : {&t.label, &n.label, &t.value, &n.value})
+            writer.Line(SetupFile_CutUtf8(*text, kProLinkFactorText - 1));
           writer.Line(std::to_string(t.source) + ' ' + std::to_string(n.source) + ' ' + std::to_string(t.variable) +
                       ' ' + std::to_string(n.variable));
         }

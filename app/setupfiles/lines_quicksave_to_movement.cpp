@@ -57,6 +57,9 @@
 #include "setupfiles/placement_bindings.h"
 #include "setupfiles/segment_bindings.h"
 #include "toolwindows/annotation_toolbox.h"
+#include "toolwindows/coordinate_toolbox.h"
+#include "toolwindows/extended_quick_save.h"
+#include "toolwindows/measurement_toolbox.h"
 #include "toolwindows/variables.h"
 
 namespace app {
@@ -69,8 +72,28 @@ SetupLine HeldInt(std::string_view label, long long initial) {
   return SetupInt(label, SetupHeldBinding(SetupHeld::Int(initial)));
 }
 
-SetupLine HeldText(std::string_view label, size_t capacity, std::string initial) {
-  return SetupText(label, capacity, SetupHeldBinding(SetupHeld::Text(std::move(initial), capacity)));
+// ---- the tool windows' settings -------------------------------------------
+
+// The owners cut texts to their fields on a character boundary, as the
+// table does when it writes them.
+template <class T>
+SetupBinding ExtendedQuickSave(T ExtendedQuickSaveSettings::*field) {
+  return SetupCopyField(ExtendedQuickSave_GetSettings, ExtendedQuickSave_SetSettings, field);
+}
+
+template <class T>
+SetupBinding CoordinateToolbox(T CoordinateToolboxSettings::*field) {
+  return SetupCopyField(CoordinateToolbox_GetSettings, CoordinateToolbox_SetSettings, field);
+}
+
+// The toolbox shows 10 or 20 tools; any other number leaves the count as it
+// is. An open toolbox is laid out again for the new count.
+SetupBinding MeasurementToolCount() {
+  return SetupIntBinding(MeasurementToolbox_GetToolCount, [](int count) {
+    if ((count != 10 && count != 20) || count == MeasurementToolbox_GetToolCount()) return;
+    MeasurementToolbox_SetToolCount(count);
+    MeasurementToolbox_Relayout();
+  });
 }
 
 // A LOGFONT member by member, in the file's order; the face name holds 31
@@ -355,6 +378,7 @@ void AddStringVariables(SetupLines& lines) {
   SetupLines perLine;
   perLine.push_back(SetupWide({}, kStringVariableUnits + 1,
                               {[](int i) {
+                                 if (Variables_IsStringWindowOpen()) Variables_CaptureStringCells();
                                  SetupValue value;
                                  value.wide = WithoutOuterWhiteSpace(StringVariables_Get(i + 1));
                                  return value;
@@ -561,11 +585,15 @@ SetupLines SetupLines_QuickSaveToAnnotation() {
                            OptionalButtonShown(kButtonQuickSave)));
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(6.125));
-  for (int i = 0; i < 3; ++i)  // folder, first and second name part
-    lines.push_back(SetupBareText(kExtendedQuickSaveBytes, SetupHeldBinding(SetupHeld::Text("", kExtendedQuickSaveBytes))));
-  lines.push_back(HeldInt("Extended Quick Save - Add number: ", 0));
-  lines.push_back(HeldInt("Extended Quick Save - Number: ", 1));
-  lines.push_back(HeldInt("Extended Quick Save - Extension flag: ", 0));
+  lines.push_back(SetupBareText(kExtendedQuickSaveBytes, ExtendedQuickSave(&ExtendedQuickSaveSettings::folder)));
+  lines.push_back(SetupBareText(kExtendedQuickSaveBytes, ExtendedQuickSave(&ExtendedQuickSaveSettings::firstPart)));
+  lines.push_back(SetupBareText(kExtendedQuickSaveBytes, ExtendedQuickSave(&ExtendedQuickSaveSettings::secondPart)));
+  lines.push_back(
+      SetupInt("Extended Quick Save - Add number: ", ExtendedQuickSave(&ExtendedQuickSaveSettings::addNumber)));
+  lines.push_back(SetupInt("Extended Quick Save - Number: ", ExtendedQuickSave(&ExtendedQuickSaveSettings::number)));
+  // A type outside 0-2 is kept as read; the save takes it as BMP.
+  lines.push_back(
+      SetupInt("Extended Quick Save - Extension flag: ", ExtendedQuickSave(&ExtendedQuickSaveSettings::fileType)));
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(6.315));
   lines.push_back(
@@ -585,11 +613,12 @@ SetupLines SetupLines_QuickSaveToAnnotation() {
       SetupText("DXF Overlay Toolbox - Correspondence file name: ", kCorrespondenceFileBytes, CorrespondenceFile()));
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(6.415));
-  lines.push_back(HeldText("Extended Quick Save - Filename label 1: ", kExtendedQuickSaveLabelBytes,
-                           "Filename (1st part):"));
-  lines.push_back(HeldText("Extended Quick Save - Filename label 2: ", kExtendedQuickSaveLabelBytes,
-                           "Filename (2nd part):"));
-  lines.push_back(HeldInt("Extended Quick Save - Display confirmation window flag: ", 0));
+  lines.push_back(SetupText("Extended Quick Save - Filename label 1: ", kExtendedQuickSaveLabelBytes,
+                            ExtendedQuickSave(&ExtendedQuickSaveSettings::firstLabel)));
+  lines.push_back(SetupText("Extended Quick Save - Filename label 2: ", kExtendedQuickSaveLabelBytes,
+                            ExtendedQuickSave(&ExtendedQuickSaveSettings::secondLabel)));
+  lines.push_back(SetupInt("Extended Quick Save - Display confirmation window flag: ",
+                           ExtendedQuickSave(&ExtendedQuickSaveSettings::showConfirmation)));
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(6.475));
   lines.push_back(SetupInt("Image Capture Settings - Optimize calculations for grayscale images: ",
@@ -626,7 +655,6 @@ SetupLines SetupLines_QuickSaveToAnnotation() {
 // ---- live video, tolerances, axis order, live image overlay, pass/fail --
 
 SetupLines SetupLines_LiveVideoToPassFailText() {
-  constexpr int kMeasurementToolsShown = 10;
   constexpr size_t kOverlayImagePathBytes = 1024;
 
   SetupLines lines;
@@ -682,7 +710,7 @@ SetupLines SetupLines_LiveVideoToPassFailText() {
   lines.push_back(AxisSequenceLine());
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(6.745));
-  lines.push_back(HeldInt("Measurement Toolbox - No. of buttons flag: ", kMeasurementToolsShown));
+  lines.push_back(SetupInt("Measurement Toolbox - No. of buttons flag: ", MeasurementToolCount()));
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(6.875));
   lines.push_back(SetupInt("Live image overlay - overlay follows the stage motion: ",
@@ -826,7 +854,12 @@ void AddNumericalVariables(SetupLines& lines) {
   }));
   lines.push_back(VariableListLine(
       "Numerical Variable Values: ", 4,
-      [](int number) { return RealText(NumericalVariableAt(number).value, kValueDecimals); },
+      [](int number) {
+        // What the user typed into an open table but has not taken over yet
+        // is saved too.
+        if (Variables_IsNumericalWindowOpen()) Variables_CaptureNumericalCells();
+        return RealText(NumericalVariableAt(number).value, kValueDecimals);
+      },
       [](int number, std::string_view piece) {
         Variables_SetNumericalVariable(number, static_cast<float>(SetupFile_ParseReal(piece)));
       }));
@@ -1144,11 +1177,11 @@ SetupLines SetupLines_FiltersToMovementConditions() {
   lines.push_back(
       SetupApply([](const SetupReadContext& context) { SetupSendAccelerations(context.owner); }));
   lines.push_back(SetupGate(9.205));
-  lines.push_back(HeldInt("Coordinate Toolbox - File Type: ", 0));
-  lines.push_back(HeldInt("Coordinate Toolbox - Invert Y Data: ", 0));
+  lines.push_back(SetupInt("Coordinate Toolbox - File Type: ", CoordinateToolbox(&CoordinateToolboxSettings::outputType)));
+  lines.push_back(SetupInt("Coordinate Toolbox - Invert Y Data: ", CoordinateToolbox(&CoordinateToolboxSettings::invertY)));
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(9.215));
-  lines.push_back(HeldInt("Coordinate Toolbox - Invert X Data: ", 0));
+  lines.push_back(SetupInt("Coordinate Toolbox - Invert X Data: ", CoordinateToolbox(&CoordinateToolboxSettings::invertX)));
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(9.255));
   lines.push_back(SetupInt("Live image DXF overlay | CAD Navigation | Click-to-move flag: ",

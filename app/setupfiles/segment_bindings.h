@@ -1,13 +1,15 @@
 // Small builders the segments share: a binding from a getter and a setter of
 // an int, a field of a module's record (measurement, capture, general
-// preferences, an axis' motion settings), a light source's intensity, a
-// held value's binding that keeps the value alive with the table, and the conditional and repeated
-// runs with their entry counts taken from the run itself.
+// preferences, an axis' motion settings, a record handed out as a copy), a
+// light source's intensity, a held value's binding that keeps the value
+// alive with the table, and the conditional and repeated runs with their
+// entry counts taken from the run itself.
 #pragma once
 
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <string>
 #include <type_traits>
 #include <utility>
 
@@ -110,6 +112,33 @@ inline SetupBinding SetupPreferenceBinding(int DrawingDefaults::*field) {
                            preferences.*field = value;
                            GeneralPreferences_Set(preferences);
                          });
+}
+
+// A field of a record its owner hands out as a copy and takes back whole
+// (the tool windows' settings): a real as a real, a text as a text, any
+// other field as an int.
+template <class Record, class T>
+SetupBinding SetupCopyField(Record (*get)(), void (*set)(const Record&), T Record::*field) {
+  return {[get, field](int) {
+            SetupValue value;
+            if constexpr (std::is_floating_point_v<T>)
+              value.real = get().*field;
+            else if constexpr (std::is_same_v<T, std::string>)
+              value.text = get().*field;
+            else
+              value.n[0] = get().*field;
+            return value;
+          },
+          [get, set, field](const SetupValue& value, int) {
+            Record record = get();
+            if constexpr (std::is_floating_point_v<T>)
+              record.*field = static_cast<T>(value.real);
+            else if constexpr (std::is_same_v<T, std::string>)
+              record.*field = value.text;
+            else
+              record.*field = static_cast<T>(value.n[0]);
+            set(record);
+          }};
 }
 
 inline SetupBinding SetupHeldBinding(const std::shared_ptr<SetupHeld>& held) {

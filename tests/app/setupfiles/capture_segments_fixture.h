@@ -32,6 +32,7 @@
 #include "platform/testdriver.h"
 #include "platform/window.h"
 #include "settings/units.h"
+#include "toolwindows/focus_blending.h"
 #include "setupfiles/line_table.h"
 #include "toolbox/options.h"
 
@@ -107,6 +108,7 @@ class OwnerSnapshot {
     for (int a = 0; a < kMaxAxes; ++a) axes_[static_cast<size_t>(a)] = MotionControl_ActiveAxisSettings(a);
     motion_ = MotionControl_Settings();
     display_ = MotionControl_GetDisplaySettings();
+    blending_ = FocusBlending_GetSettings();
   }
   void Restore(plat::Window* owner) const {
     CaptureSettings& c = Acquisition_CaptureSettings();
@@ -135,6 +137,7 @@ class OwnerSnapshot {
     for (int a = 0; a < kMaxAxes; ++a) MotionControl_ActiveAxisSettings(a) = axes_[static_cast<size_t>(a)];
     MotionControl_Settings() = motion_;
     MotionControl_SetDisplaySettings(display_);
+    FocusBlending_SetSettings(blending_);
   }
 
  private:
@@ -153,6 +156,7 @@ class OwnerSnapshot {
   std::array<AxisMotionSettings, kMaxAxes> axes_;
   MotionControlSettings motion_;
   MotionControlDisplaySettings display_;
+  FocusBlendingSettings blending_;
 };
 
 class SegmentTest : public ::testing::Test {

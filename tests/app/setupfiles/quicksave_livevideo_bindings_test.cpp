@@ -29,6 +29,8 @@
 #include "settings/ui_customisation.h"
 #include "sim/xclib/xclib_sim.h"
 #include "toolwindows/annotation_toolbox.h"
+#include "toolwindows/extended_quick_save.h"
+#include "toolwindows/measurement_toolbox.h"
 
 namespace app::setuptest {
 namespace {
@@ -51,7 +53,9 @@ class BoundOwners {
         threshold_(DeadPixelCorrection_GetMaxChannelIntensity()),
         overlay_(DXFOverlay_GetOverlaySettings()),
         placement_(DXFOverlay_GetPlacement()),
-        annotation_(AnnotationToolbox_Preferences()) {
+        annotation_(AnnotationToolbox_Preferences()),
+        quickSave_(ExtendedQuickSave_GetSettings()),
+        toolCount_(MeasurementToolbox_GetToolCount()) {
     const CaptureSettings& c = Acquisition_CaptureSettings();
     capture_.grayscaleOn = c.grayscaleOn, capture_.deadPixelOn = c.deadPixelOn;
     capture_.optimiseGrayscale = c.optimiseGrayscale;
@@ -67,6 +71,8 @@ class BoundOwners {
     DXFOverlay_SetPlacement(CadOverlayPlacement{});
     Put(CaptureSettingsEdit{});
     AnnotationToolbox_InitPreferences();
+    ExtendedQuickSave_SetSettings(ExtendedQuickSaveSettings{});
+    MeasurementToolbox_SetToolCount(10);
     setuptest::ResetCadOwners();
   }
   void Restore() const {
@@ -78,6 +84,8 @@ class BoundOwners {
     DXFOverlay_SetPlacement(placement_);
     Put(capture_);
     AnnotationToolbox_Preferences() = annotation_;
+    ExtendedQuickSave_SetSettings(quickSave_);
+    MeasurementToolbox_SetToolCount(toolCount_);
   }
 
  private:
@@ -96,6 +104,8 @@ class BoundOwners {
   CadOverlayPlacement placement_;
   CaptureSettingsEdit capture_;
   AnnotationPreferences annotation_;
+  ExtendedQuickSaveSettings quickSave_;
+  int toolCount_;
 };
 
 class QuickSaveLiveVideoLines : public SegmentTest {
@@ -263,7 +273,7 @@ TEST_F(QuickSaveLiveVideoLines, ReadingFillsTheOwnersAndHeldLinesComeBack) {
   lines = With(lines, "Image Capture Settings - Optimize calculations for grayscale images: ", " 1");
   lines = With(lines, "Settings | Measurement Mode - Measurement Mode: ", " 36");
   lines = With(lines, "Settings | Measurement Mode - Leave Measurements on Image: ", " 1");
-  // Held: the Extended Quick Save and the overlay toolbox.
+  // The Extended Quick Save and the overlay toolbox.
   lines = With(lines, "Extended Quick Save - Number: ", " -4");
   lines = With(lines, "DXF Overlay Toolbox - Correspondence file name: ", " /d/corr.txt");
   lines = With(lines, "Extended Quick Save - Filename label 2: ", " 100% ok");
@@ -289,6 +299,8 @@ TEST_F(QuickSaveLiveVideoLines, ReadingFillsTheOwnersAndHeldLinesComeBack) {
   const AnnotationPreferences& annotation = AnnotationToolbox_Preferences();
   EXPECT_EQ(annotation.fill.R + annotation.fill.G * 10 + annotation.fill.B * 100, 321);
   EXPECT_EQ(std::string(annotation.font.font.faceName), "Liberation Sans");
+  EXPECT_EQ(ExtendedQuickSave_GetSettings().number, -4);
+  EXPECT_EQ(ExtendedQuickSave_GetSettings().secondLabel, "100% ok");
 
   const SetupLines liveVideo = SetupLines_LiveVideoToPassFailText();
   lines = WrittenLines(liveVideo);
