@@ -10,6 +10,7 @@
 #include "datagroups/data_pack.h"
 #include "datagroups/ids.h"
 #include "datagroups/map_view_states.h"
+#include "datagroups/table_window.h"
 #include "platform/menus.h"
 #include "platform/numbers.h"
 
@@ -96,6 +97,8 @@ std::vector<DataGroupDefinition> DataPack_GetDataGroupDefinitions() {
 void DataPack_ApplyDataGroupDefinitions(plat::Window* owner, const std::vector<DataGroupDefinition>& definitions) {
   std::string failure;
   int groups = 0;
+  // Windows of groups that go would show the new groups at their numbers.
+  if (!DataPack_DefinitionsKeepGroups(definitions)) DataPack_CloseAllDataGroupWindows();
   {
     std::lock_guard guard(DataPack_TableLock());
     DataGroupTable* table = DataPack_GetTable();

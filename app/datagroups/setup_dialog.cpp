@@ -121,7 +121,6 @@ bool Apply(plat::Window* dialog) {
     if (App_MessageBox(dialog, question.c_str(), "Confirm", plat::kMbYesNo) != plat::kIdYes) return false;
   }
   const bool rebuilt = !DataPack_DefinitionsKeepGroups(gSetup.definitions);
-  if (rebuilt) DataPack_CloseAllDataGroupWindows();  // their groups go
   DataPack_ApplyDataGroupDefinitions(dialog, gSetup.definitions);
   // The carry-over rows were the old groups'.
   if (rebuilt) DataPack_DeleteCarryoverFiles(dialog, 1);

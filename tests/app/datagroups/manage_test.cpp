@@ -321,6 +321,23 @@ TEST_F(ManageTest, ProgramDefinitionsReopenTheirTableWindows) {
   App_SetDesktopGeometry(before);
 }
 
+// A program or setup file whose groups differ rebuilds them: the windows of
+// the old groups close, rather than showing the new group of that number.
+// Definitions that keep the groups leave the windows open.
+TEST_F(ManageTest, DefinitionsThatRebuildTheGroupsCloseTheirWindows) {
+  Make(kKindNumerical, 4, "a");
+  Make(kKindNumerical, 4, "b");
+  ASSERT_EQ(DataPack_OpenTableWindow(nullptr, table, 1), kDpOk);
+  std::vector<DataGroupDefinition> definitions = DataPack_GetDataGroupDefinitions();
+  DataPack_ApplyDataGroupDefinitions(nullptr, definitions);
+  EXPECT_EQ(Titles(1), (std::vector<std::string>{"", "Data Group #2 - b"}));
+
+  definitions[1].kind = kKindStrings;
+  DataPack_ApplyDataGroupDefinitions(nullptr, definitions);
+  EXPECT_EQ(Titles(1), (std::vector<std::string>{"", ""}));
+  EXPECT_EQ(G(1).tableOpen, 0);
+}
+
 TEST_F(ManageTest, CloseOffersTheManageCommandOnlyWhileAGroupIsLeft) {
   Make(kKindNumerical, 4, "a");
   RunManage([](plat::Window* d) { Click(Control(d, plat::kIdOk)); });
