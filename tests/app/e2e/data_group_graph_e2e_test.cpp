@@ -28,6 +28,7 @@
 #include "datagroups/table_layout.h"
 #include "generalsteps/kinds.h"
 #include "generalsteps/statistics.h"
+#include "nxr/lifecycle.h"
 #include "platform/window.h"
 #include "support/program_on_screen.h"
 #include "support/toolbox_script.h"
@@ -45,6 +46,7 @@ constexpr std::uint32_t kDarkBlue = 0x000064, kWhite = 0xFFFFFF;  // as screensh
 // One Statistics & Data Groups step: the number of values of group 1,
 // tested against 0 to 10 and added to group 1, five times over.
 void WriteBoreProgram(const fs::path& path) {
+  ASSERT_EQ(NXR_Initialize(), 0);  // a new program's steps get their point arrays from it
   app::GeneralSteps_RegisterKinds();
   app::ProgTbx_NewProgram();
   app::ProgTbx_SetDefaultOptions();
