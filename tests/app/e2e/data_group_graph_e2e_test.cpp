@@ -116,6 +116,19 @@ TEST_F(DataGroupGraphOnScreen, ValuesOfARunGraphedAndPrintedToAPdfFile) {
       "other_named() { local found; await \"$event_wait\" \"a second window named $1\" other_now \"$1\" \"$2\""
       " && echo \"$found\"; }\n"
       "whole_pdf() { pdfinfo \"$1\" > /dev/null 2>&1; }\n"
+      // print_to PATH: Alt+F takes the dialog's output file field, the path
+      // replaces its text and Return prints; again while the dialog stays
+      // (its completion list can take the Return).
+      "print_to() {\n"
+      "  local end=$(( $(date +%s) + event_wait ))\n"
+      "  while :; do\n"
+      "    xdotool key alt+f ctrl+a; xdotool type --delay 20 \"$1\"; xdotool key Return\n"
+      "    gone_within 5 '^Print$' && return 0\n"
+      "    running || { missed 'the print dialog closed (the program ended)'; return 1; }\n"
+      "    [ \"$(date +%s)\" -lt \"$end\" ] || { missed \"the print dialog closed ($event_wait s)\"; return 1; }\n"
+      "    wait_keys \"$d\" || return 1\n"
+      "  done\n"
+      "}\n"
       "exit_asked() { two_boxes || is_shown '^Quarnel\\(r\\) ZoZuza - Data groups$' || ! running; }\n"
       "\"$1\" > \"$out/program.log\" 2>&1 & pid=$!\n"
       "main=$(find_main) || no_main\n"
@@ -139,8 +152,7 @@ TEST_F(DataGroupGraphOnScreen, ValuesOfARunGraphedAndPrintedToAPdfFile) {
       "wait_no_menu; click \"$g\" '20 8'\n"
       "if d=$(find_dialog '^Print$'); then\n"
       "  note dialog open; shot dialog \"$d\"\n"
-      "  xdotool key alt+f\n"
-      "  enter_file '^Print$' '" + pdf.string() + "'\n"
+      "  print_to '" + pdf.string() + "'\n"
       "  await \"$event_wait\" 'a whole PDF file' whole_pdf '" + pdf.string() + "' && note printed yes\n"
       "else note dialog none; note_visible; fi\n"
       // Exit: the values are not saved; whatever is asked is answered with Return.
@@ -202,7 +214,8 @@ TEST_F(DataGroupGraphOnScreen, ValuesOfARunGraphedAndPrintedToAPdfFile) {
   ASSERT_EQ(qntest::RunWithDeadline({qntest::FindOnPath("pdfinfo"), pdf.string()}, out_ / "pdfinfo.txt", 60000), 0);
   const std::string info = qntest::ReadAll(out_ / "pdfinfo.txt");
   EXPECT_NE(info.find("Pages:           1\n"), std::string::npos) << info;
-  ASSERT_EQ(qntest::RunWithDeadline({qntest::FindOnPath("pdftotext"), pdf.string(), "-"}, out_ / "pdftext.txt", 60000), 0);
+  ASSERT_EQ(qntest::RunWithDeadline({qntest::FindOnPath("pdftotext"), pdf.string(), "-"}, out_ / "pdftext.txt", 60000),
+            0);
   const std::string text = qntest::ReadAll(out_ / "pdftext.txt");
   EXPECT_NE(text.find(kGroupName), std::string::npos) << "the PDF's text: " << text;
 
