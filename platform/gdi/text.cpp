@@ -264,7 +264,7 @@ bool DrawText(Dc* dc, int x, int y, const QString& text, const Rect* clip = null
   }
   lock.MarkChanged();
   if (dc->textRecorder) {
-    TextRun run{text, font, toDevice, color, std::nullopt};
+    TextRun run{text, font, toDevice, std::nullopt};
     if (clipped) run.clip = QRectF(clip->left, clip->top, clip->right - clip->left, clip->bottom - clip->top);
     dc->textRecorder->Record(std::move(run));
   }

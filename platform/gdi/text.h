@@ -25,7 +25,6 @@ struct TextRun {
   QString text;
   QFont font;
   QTransform toDevice;
-  Color color = 0;
   std::optional<QRectF> clip;
 };
 

@@ -94,8 +94,8 @@ void WriteText(PrintJob& job) {
   QPainter& p = job.painter;
   p.save();
   p.setPen(QColor(0, 0, 0, 0));
+  const QTransform page = QTransform::fromTranslate(job.offsetX, job.offsetY);
   for (const gdi::TextRun& run : job.text.runs) {
-    const QTransform page = QTransform::fromTranslate(job.offsetX, job.offsetY);
     p.setClipping(false);
     if (run.clip) {
       p.setTransform(page);
