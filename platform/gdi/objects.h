@@ -13,6 +13,10 @@
 
 namespace plat {
 
+namespace gdi {
+class TextRecorder;  // text.h
+}  // namespace gdi
+
 enum class ObjectKind { kPen = 1, kBrush = 2, kFont = 6, kBitmap = 7 };
 
 struct GdiObject {
@@ -58,6 +62,8 @@ struct Dc {
   unsigned textAlign = 0;
   int stretchMode = kBlackOnWhite;
   std::uint32_t defaultPixel = 0xFFFFFFFFu;  // the 1x1 surface of a fresh memory context
+  // Also told of every run of text drawn (a printer page keeps its text).
+  gdi::TextRecorder* textRecorder = nullptr;
 };
 
 namespace gdi {

@@ -263,6 +263,11 @@ bool DrawText(Dc* dc, int x, int y, const QString& text, const Rect* clip = null
       if (row[i]) s.Blend(area.left() + i, area.top() + j, color, row[i]);
   }
   lock.MarkChanged();
+  if (dc->textRecorder) {
+    TextRun run{text, font, toDevice, std::nullopt};
+    if (clipped) run.clip = QRectF(clip->left, clip->top, clip->right - clip->left, clip->bottom - clip->top);
+    dc->textRecorder->Record(std::move(run));
+  }
   return true;
 }
 

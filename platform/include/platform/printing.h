@@ -79,7 +79,7 @@ enum PrintDialogFlags : unsigned {
   kPdReturnDc = 0x100,            // create the printer context (rec.dc)
   kPdReturnDefault = 0x400,       // no dialog: take the default printer
   kPdUseDevModeCopiesAndCollate = 0x40000,
-  kPdDisablePrintToFile = 0x80000,
+  kPdDisablePrintToFile = 0x80000,  // no printer data to a file; a PDF file stays a choice
 };
 
 struct PrintDialogRecord {

@@ -3,7 +3,10 @@
 // A printer context is a memory context holding a white 24-bit page bitmap
 // of the printable area; our own rasteriser draws on it, and EndPage hands
 // the finished page to a QPrinter (a printer of the desktop's printing
-// system, or a PDF file) as one image at the context's resolution.
+// system, or a PDF file) as one image at the context's resolution. The
+// text drawn on the page is kept as well and written over the image as
+// invisible text in the same font, place and size, so that a PDF's text
+// can be searched and copied while the page looks as it was drawn.
 #include "platform/printing.h"
 
 #include <QFile>
@@ -21,6 +24,7 @@
 #include <memory>
 #include <mutex>
 
+#include "../../gdi/text.h"
 #include "../qt_bridge.h"
 #include "dialog_host.h"
 
@@ -28,6 +32,17 @@ namespace plat {
 namespace {
 
 constexpr int kSpError = -1;
+
+// Runs of text kept for one page; beyond this many a page keeps its text
+// only as pixels.
+constexpr std::size_t kMaxRunsPerPage = 100000;
+
+struct PageText final : gdi::TextRecorder {
+  std::vector<gdi::TextRun> runs;
+  void Record(gdi::TextRun run) override {
+    if (runs.size() < kMaxRunsPerPage) runs.push_back(std::move(run));
+  }
+};
 
 struct PrintJob {
   PrinterSettings settings;
@@ -41,6 +56,7 @@ struct PrintJob {
   int width = 0, height = 0, paperWidth = 0, paperHeight = 0, offsetX = 0, offsetY = 0;
   double printableWidthMm = 0, printableHeightMm = 0;
 
+  PageText text;
   AbortProc abortProc = nullptr;
   QPainter painter;
   std::string outputFile;  // of the running document
@@ -71,6 +87,27 @@ PrintJob* JobOf(Dc* dc) {
 int Pixels(double mm, int dpi) { return static_cast<int>(std::lround(mm * dpi / 25.4)); }
 
 bool GoOn(PrintJob& job) { return !job.abortProc || job.abortProc(job.dc, 0) != 0; }
+
+// The page's text over its image: each run where its glyphs are, in a
+// fully transparent pen, so that it is found and selected but not seen.
+void WriteText(PrintJob& job) {
+  QPainter& p = job.painter;
+  p.save();
+  p.setPen(QColor(0, 0, 0, 0));
+  const QTransform page = QTransform::fromTranslate(job.offsetX, job.offsetY);
+  for (const gdi::TextRun& run : job.text.runs) {
+    p.setClipping(false);
+    if (run.clip) {
+      p.setTransform(page);
+      p.setClipRect(*run.clip);
+    }
+    p.setTransform(run.toDevice * page);
+    p.setFont(run.font);
+    p.drawText(QPointF(0, 0), run.text);
+  }
+  p.restore();
+  job.text.runs.clear();
+}
 
 // Ends the document without sending more; a PDF file begun is removed.
 void Abandon(PrintJob& job) {
@@ -151,6 +188,7 @@ Dc* CreatePrinterDc(const PrinterSettings& settings) {
   job->stride = BitmapStride(job->width, 24);
   std::memset(job->bits, 0xFF, static_cast<size_t>(job->stride) * job->height);
   job->previousBitmap = SelectObject(job->dc, job->page);
+  job->dc->textRecorder = &job->text;
 
   Dc* dc = job->dc;
   Jobs& jobs = AllJobs();
@@ -170,6 +208,7 @@ bool DeletePrinterDc(Dc* dc) {
     jobs.byDc.erase(it);
   }
   Abandon(*job);
+  job->dc->textRecorder = nullptr;
   SelectObject(job->dc, job->previousBitmap);
   DeleteObject(job->page);
   DeleteDc(job->dc);
@@ -229,6 +268,7 @@ int StartPage(Dc* dc) {
     return kSpError;
   }
   std::memset(job->bits, 0xFF, static_cast<size_t>(job->stride) * job->height);
+  job->text.runs.clear();
   job->inPage = true;
   return 1;
 }
@@ -244,6 +284,7 @@ int EndPage(Dc* dc) {
   if (job->pagesSent > 0 && !job->printer->newPage()) return kSpError;
   QImage page(job->bits, job->width, job->height, job->stride, QImage::Format_BGR888);
   job->painter.drawImage(QPoint(job->offsetX, job->offsetY), page);
+  WriteText(*job);
   ++job->pagesSent;
   return 1;
 }
@@ -271,10 +312,15 @@ bool ShowPrintDialog(PrintDialogRecord& r) {
   detail::RunOnGuiThread([&] {
     QPrinter printer(QPrinter::HighResolution);
     if (!r.settings.printerName.empty()) printer.setPrinterName(QString::fromStdString(r.settings.printerName));
+    if (!r.settings.outputFile.empty()) printer.setOutputFileName(QString::fromStdString(r.settings.outputFile));
     printer.setCopyCount(r.copies);
     QPrintDialog dialog(&printer, detail::DialogParent(r.owner));
     QAbstractPrintDialog::PrintDialogOptions options = dialog.options();
-    options.setFlag(QAbstractPrintDialog::PrintToFile, !(r.flags & kPdDisablePrintToFile));
+    // The dialog's PDF file is this platform's PDF printer, which stays on
+    // offer whatever the flags say: kPdDisablePrintToFile withholds writing
+    // a printer's own data to a file, which this dialog never offers. On a
+    // desktop without printers it is the only choice there is.
+    options.setFlag(QAbstractPrintDialog::PrintToFile, true);
     options.setFlag(QAbstractPrintDialog::PrintSelection, !(r.flags & kPdNoSelection));
     options.setFlag(QAbstractPrintDialog::PrintPageRange, !(r.flags & kPdNoPageNums));
     dialog.setOptions(options);

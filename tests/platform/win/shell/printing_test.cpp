@@ -1,5 +1,6 @@
 // Printing a bitmap page by page to a PDF file, checked with poppler's
-// pdfinfo and pdftoppm; abandoning a job; the print dialog by script.
+// pdfinfo and pdftoppm; text on a page found by pdftotext where it was
+// drawn; abandoning a job; the print dialog by script.
 #include "platform/printing.h"
 
 #include <fcntl.h>
@@ -9,7 +10,11 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
+#include <cstring>
 #include <fstream>
+#include <map>
+#include <regex>
 #include <sstream>
 #include <filesystem>
 #include <string>
@@ -20,6 +25,7 @@
 
 #include "platform/files.h"
 #include "platform/testdriver.h"
+#include "platform/uidraw.h"
 #include "platform/window.h"
 
 extern char** environ;
@@ -196,6 +202,94 @@ TEST_F(PrintingTest, EachPageIsSentAtItsEnd) {
   std::string info = folder_ + "/info.txt";
   ASSERT_TRUE(RunToFile({"/usr/bin/pdfinfo", settings_.outputFile}, info));
   EXPECT_NE(ReadText(info).find("Pages:           3\n"), std::string::npos);
+}
+
+struct WordBox {
+  double xMin = 0, yMin = 0, xMax = 0, yMax = 0;
+};
+
+// The words pdftotext finds on one page of a PDF file, with their boxes in
+// points from the page's top-left corner (the last box of a repeated word).
+std::map<std::string, WordBox> WordsOnPage(const std::string& pdf, int page, const std::string& scratch) {
+  std::map<std::string, WordBox> words;
+  const std::string n = std::to_string(page);
+  if (!RunToFile({"/usr/bin/pdftotext", "-bbox", "-f", n, "-l", n, pdf, "-"}, scratch)) return words;
+  const std::string html = ReadText(scratch);
+  static const std::regex word(
+      R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">([^<]*)</word>)re");
+  for (auto it = std::sregex_iterator(html.begin(), html.end(), word); it != std::sregex_iterator(); ++it) {
+    const std::smatch& m = *it;
+    words[m[5]] = {std::stod(m[1]), std::stod(m[2]), std::stod(m[3]), std::stod(m[4])};
+  }
+  return words;
+}
+
+TEST_F(PrintingTest, TextDrawnOnAPageIsTextOfThePdfWhereItWasDrawnAndUnseen) {
+  if (!HavePoppler() || ::access("/usr/bin/pdftotext", X_OK) != 0)
+    GTEST_SKIP() << "pdftotext, pdfinfo and pdftoppm (poppler-utils) are not installed";
+  Dc* printer = CreatePrinterDc(settings_);
+  ASSERT_NE(printer, nullptr);
+  LogFont lf;
+  lf.height = -30;  // pixels at 100 dpi: 21.6 points
+  std::strncpy(lf.faceName, "Arial", sizeof lf.faceName - 1);
+  Font* font = CreateFontIndirect(lf);
+  ASSERT_NE(font, nullptr);
+  GdiObject* oldFont = SelectObject(printer, font);
+  SetBkMode(printer, kTransparent);
+  SetTextColor(printer, Rgb(255, 0, 0));
+  Brush* blue = CreateSolidBrush(Rgb(0, 0, 255));
+
+  ASSERT_GT(StartDoc(printer, DocInfo{"text", ""}), 0);
+  ASSERT_GT(StartPage(printer), 0);
+  ASSERT_TRUE(TextOut(printer, 40, 50, "Gauge 12.5", 10));
+  Rect box{40, 120, 380, 160};
+  ASSERT_GT(DrawText(printer, "Bore", -1, &box, kDtLeft | kDtSingleLine), 0);
+  // Text painted over afterwards stays in the document, as unseen as the rest.
+  ASSERT_TRUE(TextOut(printer, 40, 200, "Covered", 7));
+  FillRect(printer, {30, 190, 300, 250}, blue);
+  ASSERT_GT(EndPage(printer), 0);
+  ASSERT_GT(StartPage(printer), 0);
+  ASSERT_TRUE(TextOut(printer, 200, 150, "Second", 6));
+  ASSERT_GT(EndPage(printer), 0);
+  ASSERT_GT(EndDoc(printer), 0);
+  SelectObject(printer, oldFont);
+  DeleteObject(font);
+  DeleteObject(blue);
+  ASSERT_TRUE(DeletePrinterDc(printer));
+
+  // A pixel is 0.72 points; a box within 3 points of where the glyphs are.
+  const std::string scratch = folder_ + "/words.html";
+  std::map<std::string, WordBox> first = WordsOnPage(settings_.outputFile, 1, scratch);
+  for (const char* w : {"Gauge", "12.5", "Bore", "Covered"}) ASSERT_TRUE(first.count(w)) << w << " not found on page 1";
+  EXPECT_EQ(first.count("Second"), 0u) << "page 2's text on page 1";
+  EXPECT_NEAR(first["Gauge"].xMin, 40 * 0.72, 3.0);
+  EXPECT_NEAR(first["Gauge"].yMin, 50 * 0.72, 3.0);
+  EXPECT_NEAR(first["Gauge"].yMax - first["Gauge"].yMin, 30 * 0.72, 4.0) << "not the font's size";
+  EXPECT_GT(first["12.5"].xMin, first["Gauge"].xMax);
+  EXPECT_NEAR(first["Bore"].xMin, 40 * 0.72, 3.0);
+  EXPECT_NEAR(first["Covered"].yMin, 200 * 0.72, 3.0);
+  std::map<std::string, WordBox> second = WordsOnPage(settings_.outputFile, 2, scratch);
+  ASSERT_TRUE(second.count("Second")) << "not found on page 2";
+  EXPECT_EQ(second.count("Gauge"), 0u) << "page 1's text on page 2";
+  EXPECT_NEAR(second["Second"].xMin, 200 * 0.72, 3.0);
+
+  // Seen: the red glyphs of the page's pixels, and nothing over the blue.
+  std::string prefix = folder_ + "/render";
+  ASSERT_TRUE(RunToFile({"/usr/bin/pdftoppm", "-r", "100", "-f", "1", "-l", "1", "-singlefile", settings_.outputFile,
+                         prefix},
+                        folder_ + "/log"));
+  Ppm page = ReadPpm(prefix + ".ppm");
+  ASSERT_EQ(page.width, 400);
+  // Thin glyph strokes come back from the image's compression as reds of
+  // many shades.
+  auto reddish = [](Color c) { return RedOf(c) > GreenOf(c) + 100 && RedOf(c) > BlueOf(c) + 100; };
+  int red = 0, offBlue = 0;
+  for (int y = 50; y < 90; ++y)
+    for (int x = 40; x < 200; ++x) red += reddish(page.At(x, y));
+  for (int y = 192; y < 248; ++y)
+    for (int x = 32; x < 298; ++x) offBlue += !Near(page.At(x, y), Rgb(0, 0, 255));
+  EXPECT_GT(red, 100) << "the drawn text is not on the page";
+  EXPECT_EQ(offBlue, 0) << "the kept text shows over what was painted on it";
 }
 
 int g_abortCalls = 0;
