@@ -250,8 +250,12 @@ int ExcelDDE_PokeCell(plat::Window* owner, const std::u16string& workbook, const
   return 1;
 }
 
-// Nothing to prepare: each poke makes its own connection.
-void ExcelDDE_Initialize() { gConnectReported.store(false); }
+// Each poke makes its own connection; a run begins with no peer tried.
+void ExcelDDE_Initialize() {
+  gConnectReported.store(false);
+  std::lock_guard guard(gPeerLock);
+  if (!gPeer.process.started()) gPeer = StartedPeer{};
+}
 
 // Ends the peer this run started: asked to stop, it writes its workbooks
 // first; one that does not end within 5 s is killed.
