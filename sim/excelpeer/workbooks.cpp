@@ -34,6 +34,12 @@ bool ParseUnsigned(const std::string& s, uint64_t* value) {
   return ec == std::errc() && end == s.data() + s.size();
 }
 
+bool ParseSigned(const std::string& s, int64_t* value) {
+  if (s.empty() || s.size() > 20) return false;
+  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), *value);
+  return ec == std::errc() && end == s.data() + s.size();
+}
+
 std::vector<std::string> SplitTabs(const std::string& line) {
   std::vector<std::string> fields;
   size_t start = 0;
@@ -197,8 +203,8 @@ Companion ReadCompanion(const std::string& content) {
     if (f.size() == 5 && f[0] == "cell" && ParseUnsigned(f[2], &a) && ParseUnsigned(f[3], &b) && a >= 1 &&
         a <= kMaxRow && b >= 1 && b <= kMaxColumn) {
       out.sheets[Unescape(f[1])][{static_cast<uint32_t>(a), static_cast<uint32_t>(b)}] = Unescape(f[4]);
-    } else if (f.size() == 3 && f[0] == "written" && ParseUnsigned(f[1], &a) && ParseUnsigned(f[2], &b)) {
-      out.written = {true, a, static_cast<int64_t>(b)};
+    } else if (int64_t mtime = 0; f.size() == 3 && f[0] == "written" && ParseUnsigned(f[1], &a) && ParseSigned(f[2], &mtime)) {
+      out.written = {true, a, mtime};
     } else {
       ++out.badLines;
     }
