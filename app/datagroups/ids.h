@@ -78,19 +78,3 @@ inline constexpr int kTextCustomizeLabel = 176, kTextAppendStringVariable = 177,
 inline constexpr int kTextIncludeToolboxLabel = 179, kTextPreview = 180, kTextUserDefinedLabel = 181;
 
 }  // namespace app
-
-namespace app {
-
-// Customize Data Transfer to Excel.
-inline constexpr const char* kExcelCustomizeDialog = "CustomizeDataTransfer_Excel_DialogBox";
-inline constexpr int kExcelRowLabel = 11011, kExcelRowString = 11012;
-inline constexpr int kExcelColumnLabel = 11013, kExcelColumnString = 11014;
-inline constexpr int kExcelDelayLabel = 11015, kExcelDelay = 11016;
-inline constexpr int kExcelAsynchronous = 11040, kExcelSynchronous = 11041;
-inline constexpr int kExcelTimeoutLabel = 11042, kExcelTimeout = 11043;
-
-// The DDE server's measurement window.
-inline constexpr const char* kDdeMeasurementDialog = "DDE_GetMeasurementDialogBox";
-inline constexpr int kDdeMeasurementLabel = 21250, kDdeMeasurementText = 21251;
-
-}  // namespace app
