@@ -4,9 +4,10 @@
 // .xlsx written. Beside it openpyxl (Debian's python3-openpyxl) writes the
 // same 8000 cells into a sheet of 10000 rows in memory and saves once,
 // timed inside python (interpreter start and the 10000 rows excluded).
-// Counters: "max_poke_ms", the slowest poke (goal: 5 ms or less), and
+// Counters: "max_poke_ms", the slowest poke (goal: 5 ms or less),
 // "ours_per_openpyxl", our whole run divided by openpyxl's (goal: 1 or
-// less). One peer thread, one writer thread.
+// less), and "last_write_ms", the write at the end. One peer thread, one
+// writer thread.
 #include <benchmark/benchmark.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -91,7 +92,7 @@ void BM_ThousandSynchronousPokes(benchmark::State& state) {
     state.SkipWithError("openpyxl did not run (install python3-openpyxl)");
     return;
   }
-  double best = 1e9, slowestPoke = 0;
+  double best = 1e9, slowestPoke = 0, lastWrite = 0;
   for (auto _ : state) {
     state.PauseTiming();
     fs::remove_all(folder / "Reports");
@@ -123,12 +124,18 @@ void BM_ThousandSynchronousPokes(benchmark::State& state) {
         slowestPoke = std::max(slowestPoke, std::chrono::duration<double, std::milli>(Clock::now() - before).count());
       }
     }
+    const auto poked = Clock::now();
     peer.Stop();
     store.StopWriter();  // the last write, as at exit
-    best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
+    const double whole = std::chrono::duration<double>(Clock::now() - start).count();
+    if (whole < best) {
+      best = whole;
+      lastWrite = std::chrono::duration<double, std::milli>(Clock::now() - poked).count();
+    }
   }
   state.counters["max_poke_ms"] = slowestPoke;
   state.counters["ours_per_openpyxl"] = best / peerSeconds;
+  state.counters["last_write_ms"] = lastWrite;
   fs::remove_all(folder);
 }
 BENCHMARK(BM_ThousandSynchronousPokes)->Unit(benchmark::kMillisecond)->Iterations(3);

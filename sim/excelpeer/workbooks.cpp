@@ -111,11 +111,13 @@ std::string BackupName(const std::string& file) {
   return {};
 }
 
-using Snapshot = std::vector<std::pair<std::string, std::vector<std::tuple<uint32_t, uint32_t, std::string>>>>;
-
 // Writes the cells as an .xlsx at `path`; false with libxlsxwriter's word.
-bool WriteXlsx(const std::string& path, const Snapshot& sheets, std::string* error) {
-  lxw_workbook* book = workbook_new(path.c_str());
+bool WriteXlsx(const std::string& path, const std::map<std::string, SheetCells>& sheets, std::string* error) {
+  // The cells come sorted by row, sheet after sheet, which is what the
+  // constant-memory mode asks: rows go to the file as they are written.
+  lxw_workbook_options options{};
+  options.constant_memory = LXW_TRUE;
+  lxw_workbook* book = workbook_new_opt(path.c_str(), &options);
   if (!book) {
     *error = "cannot create " + path;
     return false;
@@ -128,7 +130,8 @@ bool WriteXlsx(const std::string& path, const Snapshot& sheets, std::string* err
     used.push_back(sheetName);
     lxw_worksheet* sheet = workbook_add_worksheet(book, sheetName.c_str());
     if (!sheet) continue;
-    for (const auto& [row, column, text] : cells) {
+    for (const auto& [at, text] : cells) {
+      const auto [row, column] = at;
       double number = 0;
       if (ParseNumber(text, &number)) worksheet_write_number(sheet, row - 1, static_cast<lxw_col_t>(column - 1), number, nullptr);
       else worksheet_write_string(sheet, row - 1, static_cast<lxw_col_t>(column - 1), text.c_str(), nullptr);
@@ -279,7 +282,7 @@ bool WorkbookStore::Poke(const std::string& topic, const std::string& item, cons
       *error = "cannot write " + book.file + ".cells";
       return false;
     }
-    book.sheets[sheet][{row, column}] = text;
+    book.pending.push_back({sheet, row, column, text});
     const auto now = std::chrono::steady_clock::now();
     if (!book.dirty) book.firstChange = now;
     book.dirty = true;
@@ -291,23 +294,22 @@ bool WorkbookStore::Poke(const std::string& topic, const std::string& item, cons
 
 bool WorkbookStore::Write(const std::string& name) {
   std::lock_guard writing(writeLock_);
-  Snapshot snapshot;
+  Workbook* book = nullptr;
+  std::vector<PendingCell> pending;
   std::string file;
   WrittenStamp written;
   {
     std::lock_guard guard(lock_);
     auto it = books_.find(name);
     if (it == books_.end() || !it->second->dirty) return true;
-    Workbook& book = *it->second;
-    book.dirty = false;
-    file = book.file;
-    written = book.written;
-    for (const auto& [sheet, cells] : book.sheets) {
-      auto& out = snapshot.emplace_back(sheet, std::vector<std::tuple<uint32_t, uint32_t, std::string>>{}).second;
-      out.reserve(cells.size());
-      for (const auto& [at, text] : cells) out.emplace_back(at.first, at.second, text);
-    }
+    book = it->second.get();
+    book->dirty = false;
+    pending.swap(book->pending);
+    file = book->file;
+    written = book->written;
   }
+  for (PendingCell& cell : pending) book->sheets[cell.sheet][{cell.row, cell.column}] = std::move(cell.text);
+  const std::map<std::string, SheetCells>& snapshot = book->sheets;
   const std::string temporary = file + ".tmp";
   std::string error;
   bool ok = WriteXlsx(temporary, snapshot, &error);
@@ -325,16 +327,15 @@ bool WorkbookStore::Write(const std::string& name) {
     error = "cannot rename " + temporary;
   }
   std::lock_guard guard(lock_);
-  Workbook& book = *books_.at(name);
   if (!ok) {
     ::unlink(temporary.c_str());
     std::fprintf(stderr, "excelpeer: %s: %s\n", file.c_str(), error.c_str());
-    if (!book.dirty) book.firstChange = book.lastChange = std::chrono::steady_clock::now();
-    book.dirty = true;  // tried again later
+    if (!book->dirty) book->firstChange = book->lastChange = std::chrono::steady_clock::now();
+    book->dirty = true;  // tried again later
     return false;
   }
-  book.written = StampOf(file);
-  if (book.companionFd >= 0) AppendLine(book.companionFd, CompanionStampLine(book.written));
+  book->written = StampOf(file);
+  if (book->companionFd >= 0) AppendLine(book->companionFd, CompanionStampLine(book->written));
   return true;
 }
 
@@ -377,7 +378,7 @@ void WorkbookStore::WriterLoop() {
       wake_.wait_for(guard, milliseconds(50));
       const auto now = steady_clock::now();
       for (const auto& [name, book] : books_)
-        if (book->dirty && (now - book->lastChange >= milliseconds(100) || now - book->firstChange >= milliseconds(300)))
+        if (book->dirty && (now - book->lastChange >= milliseconds(100) || now - book->firstChange >= milliseconds(400)))
           due.push_back(name);
     }
     for (const std::string& name : due) Write(name);

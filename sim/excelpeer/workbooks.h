@@ -16,8 +16,9 @@
 // is taken), never lost.
 //
 // Threads: pokes come from the peer's serving thread, writes from the
-// writer thread; one lock guards the workbooks, and a write copies its
-// cells under it and writes outside it.
+// writer thread (or the thread that stops it); a poke holds the store's
+// lock only to append, a write takes the new cells under it and writes
+// outside it.
 #pragma once
 
 #include <atomic>
@@ -79,7 +80,7 @@ class WorkbookStore {
   bool WriteAll();
 
   // The writer thread: a changed workbook is written once it has been
-  // quiet for 100 ms, or 300 ms after its first unwritten change.
+  // quiet for 100 ms, or 400 ms after its first unwritten change.
   void StartWriter();
   void StopWriter();  // writes what is left
 
@@ -87,9 +88,18 @@ class WorkbookStore {
   std::string PathOf(const std::string& workbook);
 
  private:
+  struct PendingCell {
+    std::string sheet;
+    uint32_t row = 0, column = 0;
+    std::string text;
+  };
+  // A poke only appends to the companion and to `pending` under lock_; the
+  // writer moves pending cells into `sheets`, which only it touches (under
+  // writeLock_) once the workbook is listed, so no poke waits for a write.
   struct Workbook {
     std::string file;  // the .xlsx
     std::map<std::string, SheetCells> sheets;
+    std::vector<PendingCell> pending;
     WrittenStamp written;
     int companionFd = -1;
     bool dirty = false;
