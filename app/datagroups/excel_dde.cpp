@@ -117,7 +117,9 @@ int StartPeer(const std::string& path, int delayMs) {
   const std::string program = plat::JoinPath(root, "excelpeer");
   if (root.empty() || !plat::FileExists(program)) return -1;
   plat::Result<plat::Process> started =
-      plat::Process::Start({program, path, "--workbooks", plat::JoinPath(root, "Reports")}, root);
+      plat::Process::Start({program, path, "--workbooks", plat::JoinPath(root, "Reports"), "--parent",
+                            std::to_string(::getpid())},
+                           root);
   if (!started) {
     Log_AppendEntry(nullptr, ("Unable to start the Excel peer: " + started.error()).c_str(), "DDE Error");
     return -1;

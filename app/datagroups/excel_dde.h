@@ -11,7 +11,8 @@
 // workbook peer "excelpeer" from the program folder (it writes .xlsx
 // workbooks into <root>/Reports) and waits for it up to the start-up delay,
 // as for Excel starting; a peer already listening is used as it is.
-// `ExcelDDE_Shutdown` ends the peer the program started.
+// `ExcelDDE_Shutdown` ends the peer the program started; a peer whose
+// program died ends by itself.
 //
 // Threads: pokes run on the caller's thread (GUI or run thread); the
 // options, the "unable to connect" latch and the started peer are guarded.

@@ -1,8 +1,13 @@
-// excelpeer [socket path] [--silent] [--workbooks <folder>]: the program's
-// Excel. Without --workbooks it records the cells the program pokes and
-// prints one line per cell: topic, item, text. With it, the cells go into
-// .xlsx workbooks in the folder (workbooks.h), written shortly after each
-// change and when the peer is asked to end (SIGTERM, SIGINT).
+// excelpeer [socket path] [--silent] [--workbooks <folder>] [--parent <pid>]:
+// the program's Excel. Without --workbooks it records the cells the program
+// pokes and prints one line per cell: topic, item, text. With it, the cells
+// go into .xlsx workbooks in the folder (workbooks.h), written shortly
+// after each change and when the peer ends: asked to (SIGTERM, SIGINT), or
+// when the process given by --parent (the program that started it) is gone.
+#include <poll.h>
+#include <signal.h>
+
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -25,9 +30,11 @@ void Print(const excelpeer::Cell& cell) {
 int main(int argc, char** argv) {
   std::string path, folder;
   bool silent = false;
+  long parent = 0;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--silent") == 0) silent = true;
     else if (std::strcmp(argv[i], "--workbooks") == 0 && i + 1 < argc) folder = argv[++i];
+    else if (std::strcmp(argv[i], "--parent") == 0 && i + 1 < argc) parent = std::strtol(argv[++i], nullptr, 10);
     else path = argv[i];
   }
   if (path.empty()) {
@@ -65,9 +72,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "excelpeer: cannot listen on %s\n", path.c_str());
     return 1;
   }
-  sigset_t none;
-  sigemptyset(&none);
-  while (!gStop) ::sigsuspend(&none);
+  // A signal ends the wait at once; the parent is looked for five times a second.
+  while (!gStop) {
+    if (parent > 0 && ::kill(static_cast<pid_t>(parent), 0) != 0 && errno == ESRCH) break;
+    ::poll(nullptr, 0, 200);
+  }
   peer.Stop();
   if (store) store->StopWriter();
   return 0;

@@ -4,9 +4,12 @@
 #include <cstdio>
 
 #include "fixture.h"
+#include "platform/process.h"
 
 namespace app::test {
 namespace {
+
+namespace t = plat::test;
 
 // Cells of a workbook as openpyxl reads them: "C5=10.25 (float)" per line,
 // sheet by sheet; empty when the file cannot be read.
@@ -108,6 +111,32 @@ TEST_F(WorkbookTest, AGroupsXlsFileGetsAnXlsxBesideItAndForeignWorkbooksAreKept)
   const std::string cells = ReadWorkbook(root / "Lot.xlsx");
   EXPECT_NE(cells.find("Sheet1!C5=1.5 (float)"), std::string::npos) << cells;
   EXPECT_NE(cells.find("Sheet1!C6=2.5 (float)"), std::string::npos) << cells;
+}
+
+}  // namespace
+}  // namespace app::test
+
+namespace app::test {
+namespace {
+
+namespace t = plat::test;
+
+// A peer whose program died (it is never asked to end) writes its
+// workbooks and ends by itself.
+TEST_F(WorkbookTest, APeerWhoseProgramDiedWritesAndEnds) {
+  auto parent = plat::Process::Start({"/bin/sleep", "600"});
+  ASSERT_TRUE(parent);
+  const std::string socket = (root / "own.sock").string();
+  auto peer = plat::Process::Start({(root / "excelpeer").string(), socket, "--workbooks", (root / "Reports").string(),
+                                    "--parent", std::to_string(parent.value().pid())});
+  ASSERT_TRUE(peer);
+  ::setenv("QN_DDE_EXCEL", socket.c_str(), 1);
+  t::WaitFor([&] { return fs::exists(socket); }, t::kMinimumWaitMs, "the peer's socket");
+  ASSERT_EQ(ExcelDDE_PokeCell(nullptr, u"Book1", u"Sheet1", 2, 2, u"7.5", u""), 1);
+  parent.value().Kill();
+  parent.value().Wait();
+  EXPECT_TRUE(peer.value().Wait(60000)) << "the peer did not end";
+  EXPECT_EQ(ReadWorkbook(root / "Reports" / "Book1.xlsx"), "Sheet1!B2=7.5 (float)\n");
 }
 
 }  // namespace
