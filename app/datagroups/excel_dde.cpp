@@ -245,6 +245,10 @@ int ExcelDDE_PokeCell(plat::Window* owner, const std::u16string& workbook, const
   if (ok && options.synchronous) ok = AwaitAnswer(fd, options.timeoutMs, announcement.empty() ? 1 : 2);
   ::close(fd);
   if (!ok) {
+    if (!announcement.empty()) {  // announced again with the next cell
+      std::lock_guard guard(gPeerLock);
+      gPeer.announced.erase(plat::NativePath(Utf16ToUtf8(excelFile)));
+    }
     DdeError(owner, options.synchronous ? "DDE Client Error: Synchronous transfer to Excel timed-out."
                                         : "DDE Client Error: Unable to send data to Excel.");
     return 0;
