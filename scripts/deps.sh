@@ -9,6 +9,7 @@ packages=(
   fonts-liberation xdg-utils
   socat xvfb xauth x11-utils poppler-utils imagemagick xdotool
   python3-ezdxf python3-shapely
+  libxlsxwriter-dev python3-openpyxl
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -19,7 +19,7 @@ const CommandRows kRows({
      [](plat::Window*, unsigned) { DataFile_StopOutput(); }},
     {kCmdProLinkSend, kCmdProLinkSend, {LiveVideoOff, ProgramStopped, NotAutoFocusing},
      [](plat::Window*, unsigned) { ProLink_SendAccumulatedDataCommand(); }},
-    {kCmdExcelCustomize, kCmdExcelCustomize, {Password(0)}, [](plat::Window*, unsigned) { ExcelDDE_ShowCustomizeDialog(); }},
+    {kCmdExcelCustomize, kCmdExcelCustomize, {Password(0)}, [](plat::Window* main, unsigned) { ExcelDDE_ShowCustomizeDialog(main); }},
     {kCmdProLinkCustomize, kCmdProLinkCustomize, {Password(0)}, [](plat::Window* w, unsigned) { ProLink_ShowCustomizeDialog(w); }},
     {kCmdSetupDataGroups, kCmdSetupDataGroups, {Password(2), ProgramStoppedOrPaused.Saying(kStopFirstToCarryOut)},
      [](plat::Window* main, unsigned) { DataPack_ShowSetupDialog(App_Instance(), main); }},

@@ -1,8 +1,9 @@
-// Cell pokes to the local Excel stand-in, and Excel files made from the
-// report templates.
+// Cell pokes to the local Excel stand-in (started here when none listens),
+// and Excel files made from the report templates.
 #include "datagroups/excel_dde.h"
 
 #include <poll.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -13,6 +14,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <mutex>
+#include <set>
+#include <thread>
 
 #include "common/fileutil.h"
 #include "common/folders.h"
@@ -20,16 +23,27 @@
 #include "common/session.h"
 #include "common/textconv.h"
 #include "platform/files.h"
+#include "platform/process.h"
 
 namespace app {
 namespace {
 
 std::mutex gOptionsLock;
-ExcelTransferOptions gOptions;  // placeholder: the defaults 3000, 5000, asynchronous, "R", "C" until a setup file sets them; no dialog edits them yet
+ExcelTransferOptions gOptions;
 // The "unable to connect" box is shown once per program run, and outside
 // a run once until a connection succeeds again.
 std::atomic<bool> gConnectReported{false};
 std::atomic<int> gReportedInRun{0};
+
+// The workbook peer this program run started, and the Excel files already
+// announced to the peer.
+struct StartedPeer {
+  bool startTried = false;
+  plat::Process process;
+  std::set<std::string> announced;
+};
+std::mutex gPeerLock;
+StartedPeer gPeer;
 
 void DdeError(plat::Window* owner, const char* text) { App_MessageBox(owner, text, "DDE Error", 0); }
 
@@ -72,11 +86,11 @@ bool SendAll(int fd, const std::string& data) {
   return true;
 }
 
-// Waits for the peer's "OK\n" until the deadline.
-bool AwaitAnswer(int fd, int timeoutMs) {
+// Waits for `lines` answers "OK\n" of the peer until the deadline.
+bool AwaitAnswer(int fd, int timeoutMs, int lines) {
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(0, timeoutMs));
   std::string got;
-  while (got.find('\n') == std::string::npos && got.size() < 64) {
+  while (std::count(got.begin(), got.end(), '\n') < lines && got.size() < 64) {
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) return false;
     pollfd p{fd, POLLIN, 0};
@@ -86,7 +100,47 @@ bool AwaitAnswer(int fd, int timeoutMs) {
     if (n <= 0) return false;
     got.append(buffer, static_cast<size_t>(n));
   }
-  return got.rfind("OK", 0) == 0;
+  for (size_t at = 0; lines-- > 0; at = got.find('\n', at) + 1)
+    if (got.compare(at, 3, "OK\n") != 0) return false;
+  return true;
+}
+
+// Starts the workbook peer from the program folder, once per program run,
+// and waits for it to listen at most the start-up delay; -1 when it does
+// not answer by then.
+int StartPeer(const std::string& path, int delayMs) {
+  std::lock_guard guard(gPeerLock);
+  int fd = Connect(path);  // another thread may have started it meanwhile
+  if (fd >= 0 || gPeer.startTried) return fd;
+  gPeer.startTried = true;
+  const std::string& root = App_Folders().root;
+  const std::string program = plat::JoinPath(root, "excelpeer");
+  if (root.empty() || !plat::FileExists(program)) return -1;
+  plat::Result<plat::Process> started =
+      plat::Process::Start({program, path, "--workbooks", plat::JoinPath(root, "Reports"), "--parent",
+                            std::to_string(::getpid())},
+                           root);
+  if (!started) {
+    Log_AppendEntry(nullptr, ("Unable to start the Excel peer: " + started.error()).c_str(), "DDE Error");
+    return -1;
+  }
+  gPeer.process = std::move(started.value());
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(0, delayMs));
+  while (std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if ((fd = Connect(path)) >= 0) return fd;
+    if (gPeer.process.Wait(0)) return -1;  // it ended: it could not listen
+  }
+  return -1;
+}
+
+// The "System\tOpen" line of a group's Excel file the first time it is
+// poked in this program run; empty afterwards.
+std::string Announcement(const std::string& excelFile) {
+  if (excelFile.empty()) return {};
+  std::lock_guard guard(gPeerLock);
+  if (!gPeer.announced.insert(excelFile).second) return {};
+  return "System\tOpen\t" + Escape(excelFile) + "\n";
 }
 
 void ReportNoConnection(plat::Window* owner) {
@@ -113,6 +167,28 @@ ExcelTransferOptions ExcelDDE_GetTransferOptions() {
 void ExcelDDE_SetTransferOptions(const ExcelTransferOptions& options) {
   std::lock_guard guard(gOptionsLock);
   gOptions = options;
+}
+
+std::u16string ExcelDDE_GetRowString() {
+  std::lock_guard guard(gOptionsLock);
+  return gOptions.rowString;
+}
+
+std::u16string ExcelDDE_GetColumnString() {
+  std::lock_guard guard(gOptionsLock);
+  return gOptions.columnString;
+}
+
+void ExcelDDE_SetRowString(const char16_t* text) {
+  if (!text) return;
+  std::lock_guard guard(gOptionsLock);
+  gOptions.rowString = std::u16string(text, *text ? 1 : 0);
+}
+
+void ExcelDDE_SetColumnString(const char16_t* text) {
+  if (!text) return;
+  std::lock_guard guard(gOptionsLock);
+  gOptions.columnString = std::u16string(text, *text ? 1 : 0);
 }
 
 std::string ExcelDDE_PeerPath() {
@@ -153,19 +229,26 @@ int ExcelDDE_PokeCell(plat::Window* owner, const std::u16string& workbook, const
                       int column, const std::u16string& text, const std::u16string& excelFile) {
   if (!excelFile.empty() && !App_FileExistsW(excelFile) && ExcelDDE_CreateExcelFile(owner, excelFile) != 1) return 0;
   const ExcelTransferOptions options = ExcelDDE_GetTransferOptions();
-  int fd = Connect(ExcelDDE_PeerPath());
+  const std::string peerPath = ExcelDDE_PeerPath();
+  int fd = Connect(peerPath);
+  if (fd < 0) fd = StartPeer(peerPath, options.startupDelayMs);
   if (fd < 0) {
     ReportNoConnection(owner);
     return 0;
   }
   gConnectReported.store(false);
-  std::string line = "[" + Escape(Utf16ToUtf8(workbook)) + "]" + Escape(Utf16ToUtf8(sheet)) + "\t" +
+  const std::string announcement = Announcement(plat::NativePath(Utf16ToUtf8(excelFile)));
+  std::string line = announcement + "[" + Escape(Utf16ToUtf8(workbook)) + "]" + Escape(Utf16ToUtf8(sheet)) + "\t" +
                      Utf16ToUtf8(options.rowString) + std::to_string(row) + Utf16ToUtf8(options.columnString) +
                      std::to_string(column) + "\t" + Escape(Utf16ToUtf8(text)) + "\n";
   bool ok = SendAll(fd, line);
-  if (ok && options.synchronous) ok = AwaitAnswer(fd, options.timeoutMs);
+  if (ok && options.synchronous) ok = AwaitAnswer(fd, options.timeoutMs, announcement.empty() ? 1 : 2);
   ::close(fd);
   if (!ok) {
+    if (!announcement.empty()) {  // announced again with the next cell
+      std::lock_guard guard(gPeerLock);
+      gPeer.announced.erase(plat::NativePath(Utf16ToUtf8(excelFile)));
+    }
     DdeError(owner, options.synchronous ? "DDE Client Error: Synchronous transfer to Excel timed-out."
                                         : "DDE Client Error: Unable to send data to Excel.");
     return 0;
@@ -173,10 +256,26 @@ int ExcelDDE_PokeCell(plat::Window* owner, const std::u16string& workbook, const
   return 1;
 }
 
-void ExcelDDE_ShowCustomizeDialog() {}  // placeholder: does nothing
+// Each poke makes its own connection; a run begins with no peer tried.
+void ExcelDDE_Initialize() {
+  gConnectReported.store(false);
+  std::lock_guard guard(gPeerLock);
+  if (!gPeer.process.started()) gPeer = StartedPeer{};
+}
 
-// Nothing to prepare: each poke makes its own connection.
-void ExcelDDE_Initialize() { gConnectReported.store(false); }
-void ExcelDDE_Shutdown() { gConnectReported.store(false); }
+// Ends the peer this run started: asked to stop, it writes its workbooks
+// first; one that does not end within 5 s is killed.
+void ExcelDDE_Shutdown() {
+  gConnectReported.store(false);
+  std::lock_guard guard(gPeerLock);
+  if (gPeer.process.started()) {
+    ::kill(gPeer.process.pid(), SIGTERM);
+    if (!gPeer.process.Wait(5000)) {
+      gPeer.process.Kill();
+      gPeer.process.Wait(1000);
+    }
+  }
+  gPeer = StartedPeer{};
+}
 
 }  // namespace app

@@ -1,6 +1,7 @@
 // Dialog and menu templates of the data groups, file by file.
 #include "datagroups/templates.h"
 
+#include "datagroups/excel_dde.h"
 #include "datagroups/graph_windows.h"
 #include "datagroups/manage.h"
 #include "datagroups/prolink.h"
@@ -17,6 +18,8 @@ void DataPack_RegisterTemplates() {
   DataPack_RegisterGraphTemplates();
   DataPack_RegisterOptionsTemplates();
   ProLink_RegisterDialogTemplates();
+  ExcelDDE_RegisterCustomizeTemplate();
+  DDEServer_RegisterTemplates();
 }
 
 }  // namespace app

@@ -13,5 +13,6 @@ void DataPack_RegisterDialogTemplates();  // dialogs.cpp
 void DataPack_RegisterLabelTemplates();  // label_dialog.cpp
 void DataPack_RegisterTableWindowTemplates();  // table_window.cpp
 void DataPack_RegisterReasonTemplates();  // reason_dialogs.cpp
+void DDEServer_RegisterTemplates();  // dde_measurement_window.cpp
 
 }  // namespace app

@@ -85,4 +85,16 @@ inline constexpr int kSetupNumerical = 4667, kSetupStrings = 4668, kSetupPassFai
 // The most groups a table holds: one menu id each from 17000.
 inline constexpr int kMaxDataGroups = 1000;
 
+// Customize Data Transfer to Excel.
+inline constexpr const char* kExcelCustomizeDialog = "CustomizeDataTransfer_Excel_DialogBox";
+inline constexpr int kExcelRowLabel = 11011, kExcelRowString = 11012;
+inline constexpr int kExcelColumnLabel = 11013, kExcelColumnString = 11014;
+inline constexpr int kExcelDelayLabel = 11015, kExcelDelay = 11016;
+inline constexpr int kExcelAsynchronous = 11040, kExcelSynchronous = 11041;
+inline constexpr int kExcelTimeoutLabel = 11042, kExcelTimeout = 11043;
+
+// The DDE server's measurement window.
+inline constexpr const char* kDdeMeasurementDialog = "DDE_GetMeasurementDialogBox";
+inline constexpr int kDdeMeasurementLabel = 21250, kDdeMeasurementText = 21251;
+
 }  // namespace app

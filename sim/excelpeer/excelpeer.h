@@ -1,7 +1,8 @@
 // The Excel stand-in peer: listens on a Unix socket (mode 0600), records
 // every poked cell and answers "OK\n" unless told to stay silent. Used by
 // tests in-process and by the `excelpeer` program on stations without a
-// spreadsheet.
+// spreadsheet. A handler (the workbook mode) takes each line first; a line
+// it refuses is answered "ERR\n".
 #pragma once
 
 #include <poll.h>
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -24,6 +26,21 @@ struct Cell {
   std::string item;   // "R5C3"
   std::string text;   // unescaped
 };
+
+inline std::string Escape(const std::string& s) {
+  std::string out;
+  out.reserve(s.size());
+  for (char c : s) {
+    switch (c) {
+      case '\t': out += "\\t"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\\': out += "\\\\"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
 
 inline std::string Unescape(const std::string& s) {
   std::string out;
@@ -96,26 +113,40 @@ class Peer {
   }
   // Called for each cell as it arrives (the program prints them).
   void SetListener(void (*listener)(const Cell&)) { listener_ = listener; }
+  // Takes each line before it is answered; false answers "ERR\n". Set
+  // before Start.
+  void SetHandler(std::function<bool(const Cell&)> handler) { handler_ = std::move(handler); }
+  // Off: Cells() stays empty (a long-running peer keeps nothing in memory).
+  void SetRecording(bool on) { record_ = on; }
 
  private:
+  // Connections already waiting when the peer is stopped are still
+  // served (at most 1000), so asynchronous pokes sent before are kept.
   void Serve() {
-    while (!stop_) {
+    int drained = 0;
+    for (;;) {
+      const bool stopping = stop_;
       pollfd p{fd_, POLLIN, 0};
-      if (::poll(&p, 1, 50) <= 0) continue;
+      if (::poll(&p, 1, stopping ? 0 : 50) <= 0) {
+        if (stopping) return;
+        continue;
+      }
+      if (stopping && ++drained > 1000) return;
       int client = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
       if (client < 0) continue;
-      ServeClient(client);
+      ServeClient(client, stopping);
       ::close(client);
     }
   }
 
   // One connection carries lines until the client closes; each line is
   // answered at once. Reads are bounded by a 2 s idle limit.
-  void ServeClient(int client) {
+  void ServeClient(int client, bool draining) {
     std::string pending;
-    while (!stop_) {
+    for (;;) {
+      if (stop_ && !draining) return;
       pollfd p{client, POLLIN, 0};
-      if (::poll(&p, 1, 2000) <= 0) return;
+      if (::poll(&p, 1, draining ? 200 : 2000) <= 0) return;
       char buffer[4096];
       ssize_t n = ::recv(client, buffer, sizeof(buffer), 0);
       if (n <= 0) return;
@@ -124,15 +155,17 @@ class Peer {
       size_t end;
       while ((end = pending.find('\n')) != std::string::npos) {
         Cell cell;
+        bool taken = true;
         if (ParseLine(pending.substr(0, end), &cell)) {
-          {
+          if (handler_) taken = handler_(cell);
+          if (record_) {
             std::lock_guard guard(lock_);
             cells_.push_back(cell);
           }
           if (listener_) listener_(cell);
         }
         pending.erase(0, end + 1);
-        if (!silent_) ::send(client, "OK\n", 3, MSG_NOSIGNAL);
+        if (!silent_) ::send(client, taken ? "OK\n" : "ERR\n", taken ? 3 : 4, MSG_NOSIGNAL);
       }
     }
   }
@@ -145,6 +178,8 @@ class Peer {
   mutable std::mutex lock_;
   std::vector<Cell> cells_;
   void (*listener_)(const Cell&) = nullptr;
+  std::function<bool(const Cell&)> handler_;
+  bool record_ = true;
 };
 
 }  // namespace excelpeer

@@ -1,0 +1,388 @@
+// The workbook store: companion files, names and the .xlsx writer.
+#include "workbooks.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <xlsxwriter.h>
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "excelpeer.h"
+
+namespace excelpeer {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool EndsWithNoCase(const std::string& s, const std::string& tail) {
+  if (s.size() < tail.size()) return false;
+  return std::equal(tail.begin(), tail.end(), s.end() - static_cast<std::ptrdiff_t>(tail.size()),
+                    [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b)); });
+}
+
+bool ParseUnsigned(const std::string& s, uint64_t* value) {
+  if (s.empty() || s.size() > 19) return false;
+  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), *value);
+  return ec == std::errc() && end == s.data() + s.size();
+}
+
+bool ParseSigned(const std::string& s, int64_t* value) {
+  if (s.empty() || s.size() > 20) return false;
+  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), *value);
+  return ec == std::errc() && end == s.data() + s.size();
+}
+
+std::vector<std::string> SplitTabs(const std::string& line) {
+  std::vector<std::string> fields;
+  size_t start = 0;
+  for (size_t tab; (tab = line.find('\t', start)) != std::string::npos; start = tab + 1)
+    fields.push_back(line.substr(start, tab - start));
+  fields.push_back(line.substr(start));
+  return fields;
+}
+
+// "[workbook]sheet"; a topic without brackets is a workbook's first sheet.
+void SplitTopic(const std::string& topic, std::string* workbook, std::string* sheet) {
+  size_t close = topic.find(']');
+  if (!topic.empty() && topic[0] == '[' && close != std::string::npos) {
+    *workbook = topic.substr(1, close - 1);
+    *sheet = topic.substr(close + 1);
+  } else {
+    *workbook = topic;
+    sheet->clear();
+  }
+  if (workbook->empty()) *workbook = "Book1";
+  if (sheet->empty()) *sheet = "Sheet1";
+}
+
+// Sheet names may not hold []:*?/\ and have at most 31 characters.
+std::string SheetName(const std::string& name) {
+  std::string out;
+  size_t characters = 0;
+  for (size_t i = 0; i < name.size() && characters < 31; ++i) {
+    unsigned char c = static_cast<unsigned char>(name[i]);
+    if ((c & 0xC0) != 0x80) ++characters;
+    if (characters > 31) break;
+    out += std::string("[]:*?/\\").find(static_cast<char>(c)) == std::string::npos ? static_cast<char>(c) : '_';
+  }
+  while (!out.empty() && (static_cast<unsigned char>(out.back()) & 0xC0) == 0x80) {
+    // a cut sequence: drop it whole
+    while (!out.empty() && (static_cast<unsigned char>(out.back()) & 0xC0) == 0x80) out.pop_back();
+    if (!out.empty()) out.pop_back();
+  }
+  return out.empty() ? "Sheet1" : out;
+}
+
+WrittenStamp StampOf(const std::string& path) {
+  struct stat st {};
+  WrittenStamp stamp;
+  if (::stat(path.c_str(), &st) != 0) return stamp;
+  stamp.known = true;
+  stamp.size = static_cast<uint64_t>(st.st_size);
+  stamp.mtimeNs = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  return stamp;
+}
+
+bool AppendLine(int fd, const std::string& line) {
+  size_t done = 0;
+  while (done < line.size()) {
+    ssize_t n = ::write(fd, line.data() + done, line.size() - done);
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// A free name for keeping a file this store did not write.
+std::string BackupName(const std::string& file) {
+  if (!fs::exists(file + ".bak")) return file + ".bak";
+  for (int n = 2; n < 1000; ++n) {
+    std::string name = file + "." + std::to_string(n) + ".bak";
+    if (!fs::exists(name)) return name;
+  }
+  return {};
+}
+
+// Writes the cells as an .xlsx at `path`; false with libxlsxwriter's word.
+bool WriteXlsx(const std::string& path, const std::map<std::string, SheetCells>& sheets, std::string* error) {
+  // The cells come sorted by row, sheet after sheet, which is what the
+  // constant-memory mode asks: rows go to the file as they are written.
+  lxw_workbook_options options{};
+  options.constant_memory = LXW_TRUE;
+  lxw_workbook* book = workbook_new_opt(path.c_str(), &options);
+  if (!book) {
+    *error = "cannot create " + path;
+    return false;
+  }
+  std::vector<std::string> used;
+  for (const auto& [name, cells] : sheets) {
+    std::string sheetName = SheetName(name);
+    for (int n = 2; std::find(used.begin(), used.end(), sheetName) != used.end() && n < 1000; ++n)
+      sheetName = SheetName(name).substr(0, 27) + "~" + std::to_string(n);
+    used.push_back(sheetName);
+    lxw_worksheet* sheet = workbook_add_worksheet(book, sheetName.c_str());
+    if (!sheet) continue;
+    for (const auto& [at, text] : cells) {
+      const auto [row, column] = at;
+      double number = 0;
+      if (ParseNumber(text, &number)) worksheet_write_number(sheet, row - 1, static_cast<lxw_col_t>(column - 1), number, nullptr);
+      else worksheet_write_string(sheet, row - 1, static_cast<lxw_col_t>(column - 1), text.c_str(), nullptr);
+    }
+  }
+  if (sheets.empty()) workbook_add_worksheet(book, nullptr);
+  lxw_error result = workbook_close(book);
+  if (result != LXW_NO_ERROR) {
+    *error = lxw_strerror(result);
+    return false;
+  }
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd >= 0) {
+    ::fsync(fd);
+    ::close(fd);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool ParseItem(const std::string& item, uint32_t* row, uint32_t* column) {
+  size_t i = 0;
+  auto letters = [&] {
+    size_t start = i;
+    while (i < item.size() && !std::isdigit(static_cast<unsigned char>(item[i]))) ++i;
+    return i > start;
+  };
+  auto number = [&](uint32_t limit, uint32_t* out) {
+    size_t start = i;
+    while (i < item.size() && std::isdigit(static_cast<unsigned char>(item[i]))) ++i;
+    uint64_t value = 0;
+    if (!ParseUnsigned(item.substr(start, i - start), &value) || value < 1 || value > limit) return false;
+    *out = static_cast<uint32_t>(value);
+    return true;
+  };
+  return letters() && number(kMaxRow, row) && letters() && number(kMaxColumn, column) && i == item.size();
+}
+
+bool ParseNumber(const std::string& text, double* value) {
+  if (text.empty()) return false;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), *value);
+  return ec == std::errc() && end == text.data() + text.size() && std::isfinite(*value);
+}
+
+std::string WorkbookFileName(const std::string& name) {
+  std::string safe = name;
+  std::replace(safe.begin(), safe.end(), '/', '_');
+  std::replace(safe.begin(), safe.end(), '\\', '_');
+  if (safe.empty() || safe == "." || safe == "..") safe = "Book1";
+  if (EndsWithNoCase(safe, ".xlsx")) return safe;
+  if (EndsWithNoCase(safe, ".xlsm")) return safe.substr(0, safe.size() - 5) + ".xlsx";
+  if (EndsWithNoCase(safe, ".xls")) return safe.substr(0, safe.size() - 4) + ".xlsx";
+  return safe + ".xlsx";
+}
+
+std::string CompanionCellLine(const std::string& sheet, uint32_t row, uint32_t column, const std::string& text) {
+  return "cell\t" + Escape(sheet) + "\t" + std::to_string(row) + "\t" + std::to_string(column) + "\t" + Escape(text) + "\n";
+}
+
+std::string CompanionStampLine(const WrittenStamp& stamp) {
+  return "written\t" + std::to_string(stamp.size) + "\t" + std::to_string(stamp.mtimeNs) + "\n";
+}
+
+Companion ReadCompanion(const std::string& content) {
+  Companion out;
+  std::istringstream in(content);
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty()) continue;
+    std::vector<std::string> f = SplitTabs(line);
+    uint64_t a = 0, b = 0;
+    if (f.size() == 5 && f[0] == "cell" && ParseUnsigned(f[2], &a) && ParseUnsigned(f[3], &b) && a >= 1 &&
+        a <= kMaxRow && b >= 1 && b <= kMaxColumn) {
+      out.sheets[Unescape(f[1])][{static_cast<uint32_t>(a), static_cast<uint32_t>(b)}] = Unescape(f[4]);
+    } else if (int64_t mtime = 0; f.size() == 3 && f[0] == "written" && ParseUnsigned(f[1], &a) && ParseSigned(f[2], &mtime)) {
+      out.written = {true, a, mtime};
+    } else {
+      ++out.badLines;
+    }
+  }
+  return out;
+}
+
+WorkbookStore::WorkbookStore(std::string folder) : folder_(std::move(folder)) {}
+
+WorkbookStore::~WorkbookStore() {
+  StopWriter();
+  for (auto& [name, book] : books_)
+    if (book->companionFd >= 0) ::close(book->companionFd);
+}
+
+std::string WorkbookStore::PathOf(const std::string& workbook) {
+  std::lock_guard guard(lock_);
+  return Touch(workbook).file;
+}
+
+void WorkbookStore::Open(const std::string& path) {
+  std::lock_guard guard(lock_);
+  opened_[fs::path(path).filename().string()] = path;
+}
+
+WorkbookStore::Workbook& WorkbookStore::Touch(const std::string& name) {
+  auto it = books_.find(name);
+  if (it != books_.end()) return *it->second;
+  auto book = std::make_unique<Workbook>();
+  auto announced = opened_.find(name);
+  if (announced != opened_.end()) {
+    fs::path p(announced->second);
+    book->file = (p.parent_path() / WorkbookFileName(p.filename().string())).string();
+  } else {
+    book->file = (fs::path(folder_) / WorkbookFileName(name)).string();
+  }
+  std::error_code ec;
+  fs::create_directories(fs::path(book->file).parent_path(), ec);
+  const std::string companion = book->file + ".cells";
+  // The cells of earlier runs, when the companion is one we can hold.
+  struct stat st {};
+  if (::stat(companion.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+    if (static_cast<uint64_t>(st.st_size) > kMaxCompanionBytes) {
+      std::fprintf(stderr, "excelpeer: %s is larger than 256 MiB; its cells are not read\n", companion.c_str());
+    } else {
+      std::ifstream in(companion, std::ios::binary);
+      std::stringstream s;
+      s << in.rdbuf();
+      Companion c = ReadCompanion(s.str());
+      if (c.badLines) std::fprintf(stderr, "excelpeer: %s: %zu unreadable lines skipped\n", companion.c_str(), c.badLines);
+      book->sheets = std::move(c.sheets);
+      book->written = c.written;
+    }
+  }
+  book->companionFd = ::open(companion.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  return *books_.emplace(name, std::move(book)).first->second;
+}
+
+bool WorkbookStore::Poke(const std::string& topic, const std::string& item, const std::string& text,
+                         std::string* error) {
+  uint32_t row = 0, column = 0;
+  if (!ParseItem(item, &row, &column)) {
+    *error = "not a cell: " + item;
+    return false;
+  }
+  std::string workbook, sheet;
+  SplitTopic(topic, &workbook, &sheet);
+  {
+    std::lock_guard guard(lock_);
+    Workbook& book = Touch(workbook);
+    if (book.companionFd < 0 || !AppendLine(book.companionFd, CompanionCellLine(sheet, row, column, text))) {
+      *error = "cannot write " + book.file + ".cells";
+      return false;
+    }
+    book.pending.push_back({sheet, row, column, text});
+    const auto now = std::chrono::steady_clock::now();
+    if (!book.dirty) book.firstChange = now;
+    book.dirty = true;
+    book.lastChange = now;
+  }
+  wake_.notify_all();
+  return true;
+}
+
+bool WorkbookStore::Write(const std::string& name) {
+  std::lock_guard writing(writeLock_);
+  Workbook* book = nullptr;
+  std::vector<PendingCell> pending;
+  std::string file;
+  WrittenStamp written;
+  {
+    std::lock_guard guard(lock_);
+    auto it = books_.find(name);
+    if (it == books_.end() || !it->second->dirty) return true;
+    book = it->second.get();
+    book->dirty = false;
+    pending.swap(book->pending);
+    file = book->file;
+    written = book->written;
+  }
+  for (PendingCell& cell : pending) book->sheets[cell.sheet][{cell.row, cell.column}] = std::move(cell.text);
+  const std::map<std::string, SheetCells>& snapshot = book->sheets;
+  const std::string temporary = file + ".tmp";
+  std::string error;
+  bool ok = WriteXlsx(temporary, snapshot, &error);
+  if (ok) {
+    const WrittenStamp there = StampOf(file);
+    if (there.known && !(written.known && there.size == written.size && there.mtimeNs == written.mtimeNs)) {
+      // Not what this store wrote last: keep it.
+      const std::string backup = BackupName(file);
+      ok = !backup.empty() && ::rename(file.c_str(), backup.c_str()) == 0;
+      if (!ok) error = "cannot keep " + file + " as a .bak file";
+    }
+  }
+  if (ok && ::rename(temporary.c_str(), file.c_str()) != 0) {
+    ok = false;
+    error = "cannot rename " + temporary;
+  }
+  std::lock_guard guard(lock_);
+  if (!ok) {
+    ::unlink(temporary.c_str());
+    std::fprintf(stderr, "excelpeer: %s: %s\n", file.c_str(), error.c_str());
+    if (!book->dirty) book->firstChange = book->lastChange = std::chrono::steady_clock::now();
+    book->dirty = true;  // tried again later
+    return false;
+  }
+  book->written = StampOf(file);
+  if (book->companionFd >= 0) AppendLine(book->companionFd, CompanionStampLine(book->written));
+  return true;
+}
+
+bool WorkbookStore::WriteAll() {
+  std::vector<std::string> names;
+  {
+    std::lock_guard guard(lock_);
+    for (const auto& [name, book] : books_)
+      if (book->dirty) names.push_back(name);
+  }
+  bool ok = true;
+  for (const std::string& name : names) ok = Write(name) && ok;
+  return ok;
+}
+
+void WorkbookStore::StartWriter() {
+  if (writer_.joinable()) return;
+  stopWriter_ = false;
+  writer_ = std::thread([this] { WriterLoop(); });
+}
+
+void WorkbookStore::StopWriter() {
+  if (writer_.joinable()) {
+    {
+      std::lock_guard guard(lock_);
+      stopWriter_ = true;
+    }
+    wake_.notify_all();
+    writer_.join();
+  }
+  WriteAll();
+}
+
+void WorkbookStore::WriterLoop() {
+  using namespace std::chrono;
+  while (!stopWriter_) {
+    std::vector<std::string> due;
+    {
+      std::unique_lock guard(lock_);
+      wake_.wait_for(guard, milliseconds(50));
+      const auto now = steady_clock::now();
+      for (const auto& [name, book] : books_)
+        if (book->dirty && (now - book->lastChange >= milliseconds(100) || now - book->firstChange >= milliseconds(400)))
+          due.push_back(name);
+    }
+    for (const std::string& name : due) Write(name);
+  }
+}
+
+}  // namespace excelpeer
