@@ -31,6 +31,7 @@
 #include "generalsteps/ids_flow.h"
 #include "generalsteps/kinds.h"
 #include "generalsteps/wait.h"
+#include "nxr/lifecycle.h"
 #include "platform/dialogs.h"
 #include "support/program_on_screen.h"
 #include "support/toolbox_script.h"
@@ -110,6 +111,9 @@ int DarkIn(const qntest::Image& shot, const ControlRect& r, int fromX = 0, int w
 class ProLinkOnVirtualScreen : public qntest::ProgramOnScreen {};
 
 TEST_F(ProLinkOnVirtualScreen, AVerdictOfAProgramGoesToTheExchangeFileWithTheStepsFactor) {
+  // The new program below makes images: without the library a message box
+  // would wait for an answer in this process.
+  ASSERT_EQ(NXR_Initialize(), 0);
   MakeProgramFolder("/proc/self/exe");
   fs::create_directories(program_ / "Programs");
   const fs::path programFile = program_ / "Programs" / "spc.prg";
