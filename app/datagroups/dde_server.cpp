@@ -26,13 +26,23 @@ namespace {
 constexpr int kRequestTimeoutMs = 2000;
 constexpr const char* kLogCaption = "DDE Server";
 
+std::atomic<bool> gStop{false};
+
 struct ServerState {
   plat::Thread thread;
   int listener = -1;
   std::string path;
+  // A process that ends without its shut-down (the desktop session ending)
+  // must not wait at exit for a loop nobody told to stop.
+  ~ServerState() {
+    if (listener < 0) return;
+    gStop.store(true);
+    if (!thread.Join(1000)) thread.Detach();
+    ::close(listener);
+    ::unlink(path.c_str());
+  }
 };
 ServerState gServer;  // the GUI thread's (start and stop)
-std::atomic<bool> gStop{false};
 
 void LogLine(const std::string& text) { Log_AppendEntry(nullptr, text.c_str(), kLogCaption); }
 

@@ -173,6 +173,13 @@ TEST_F(DdeServerTest, ShutDownAnswersAWaitingWindowAsCancel) {
   EXPECT_EQ(Await(again), "");
 }
 
+// A process that ends without the shut-down (the desktop session ending)
+// still ends: at exit the server's loop is told to stop before it is joined.
+TEST_F(DdeServerTest, AProcessEndingWithoutTheShutDownEnds) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(std::exit(0), ::testing::ExitedWithCode(0), "");
+}
+
 TEST_F(DdeServerTest, UnknownTopicsAndBadRequestLinesGetNothing) {
   struct Case {
     const char* name;
