@@ -121,7 +121,6 @@ plat::LResult ShapeWindowProc(plat::Window* window, unsigned message, plat::WPar
     case plat::kWmCreate: PlaceOnCreate(window); return 0;
     case plat::kWmDestroy: App_RememberPlacement(window, Win().placement); return 0;
     case plat::kWmClose: QNPS_CloseGetToolShapeWindow(); return 0;
-    case plat::kWmPaint: plat::ValidateRect(window, nullptr); return 0;
     case plat::kWmCommand:
       if (OnCommand(plat::LoWord(wParam))) return 0;
       break;
