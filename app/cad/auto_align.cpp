@@ -23,7 +23,6 @@
 #include "calibration/calibration.h"
 #include "common/session.h"
 #include "datums/datum_table.h"
-#include "io/illumination.h"
 #include "motion/motion_control.h"
 #include "motion/stage_model.h"
 #include "nxr/image.h"
@@ -416,7 +415,7 @@ int DXFOverlay_MeasureAutoAlignPass(ImageBuffer* image, const CadDrawing* drawin
   if (pass.apf.enabled != 1) return 0;
   if (image == nullptr) return kNoImage;
   const bool liveVideoMeasures = LiveVideoOn() && !AnySetupOpen();
-  if (!ProgramRuns() && CCI_IsToolCheckInProgress() != 1 && !liveVideoMeasures) return 0;
+  if (!ProgramRuns() && DXFOverlay_IsToolCheckInProgress() != 1 && !liveVideoMeasures) return 0;
   if (sections == nullptr) return kNoSections;
   if (drawing == nullptr) return 0;  // a drawing passes its own; nothing to map without one
   ControlSectionSet& s = *sections;

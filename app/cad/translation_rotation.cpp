@@ -40,7 +40,7 @@ constexpr double kDegreesPerRadian = 57.29578;
 double gDegreesToRadians = 0;
 double gFullTurn = 0;
 TranslationRotationTimers gTimers;
-int (*gToolShapeDefined)() = nullptr;
+PresetterQueries gPresetterQueries;
 
 const CadDrawing* DrawingInUse() {
   return DXFOverlay_GetPlacement().mirror == 1 ? DXFOverlay_GetMirroredDrawing(kSetNominal)
@@ -142,7 +142,9 @@ bool RefusedDuringAutoAlign(plat::Window* owner) {
 }
 
 bool IsCadOverlay() { return LiveImageOverlay_GetKind() == kOverlayCad; }
-bool ToolShapeDefined() { return gToolShapeDefined != nullptr && gToolShapeDefined() == 1; }
+bool ToolShapeDefined() {
+  return gPresetterQueries.toolShapeDefined != nullptr && gPresetterQueries.toolShapeDefined() == 1;
+}
 
 double PixelsOf(double metres, double s) { return std::fabs(s) < kTiny ? 0.0 : metres / s; }
 
@@ -308,12 +310,19 @@ double DXFOverlay_FullTurn() { return gFullTurn; }
 
 void DXFOverlay_SetTranslationRotationTimersForTest(const TranslationRotationTimers& timers) { gTimers = timers; }
 
-void DXFOverlay_SetToolShapeQuery(int (*defined)()) {
-  App_NoteRegistration("DXFOverlay_SetToolShapeQuery", defined != nullptr);
-  gToolShapeDefined = defined;
+PresetterQueries DXFOverlay_GetPresetterQueries() { return gPresetterQueries; }
+
+void DXFOverlay_SetPresetterQueries(const PresetterQueries& queries) {
+  App_NoteRegistration("DXFOverlay_SetPresetterQueries",
+                       queries.toolShapeDefined != nullptr && queries.toolCheckInProgress != nullptr);
+  gPresetterQueries = queries;
 }
 
 int DXFOverlay_IsToolShapeDefined() { return ToolShapeDefined() ? 1 : 0; }
+
+int DXFOverlay_IsToolCheckInProgress() {
+  return gPresetterQueries.toolCheckInProgress != nullptr && gPresetterQueries.toolCheckInProgress() == 1 ? 1 : 0;
+}
 
 void DXFOverlay_MoveXTimerProc(plat::Window*, unsigned, std::uintptr_t id, std::uint32_t) { TimerStep(0, id); }
 void DXFOverlay_MoveYTimerProc(plat::Window*, unsigned, std::uintptr_t id, std::uint32_t) { TimerStep(1, id); }

@@ -53,11 +53,21 @@ std::int64_t DXFOverlay_GetTranslationRotationWindowPos();
 void DXFOverlay_SetTranslationRotationWindowPos(std::int64_t packed);
 // The auto-align buttons idle (1) or running (0).
 void DXFOverlay_SetAutoAlignButtons(int enable);
-// Whether the tool presetter has a tool shape as its drawing (it sits above
-// this folder): the rotation controls are disabled then. Unregistered: none.
-void DXFOverlay_SetToolShapeQuery(int (*defined)());
+// What the CAD overlay asks the tool presetter (it sits above this folder):
+// whether a tool shape is its drawing (the rotation controls and modes are
+// disabled then, the entity results not drawn) and whether a tool is being
+// checked (auto-align then runs on the live image). A registrant gets the
+// record, fills its fields and sets it; an unset field answers 0.
+struct PresetterQueries {
+  int (*toolShapeDefined)() = nullptr;
+  int (*toolCheckInProgress)() = nullptr;
+};
+PresetterQueries DXFOverlay_GetPresetterQueries();
+void DXFOverlay_SetPresetterQueries(const PresetterQueries& queries);
 // 1 while the tool presetter has a tool shape as its drawing (through the query).
 int DXFOverlay_IsToolShapeDefined();
+// 1 while the tool presetter checks a tool (through the query).
+int DXFOverlay_IsToolCheckInProgress();
 // Live video's start: opens the window when the live overlay can be moved.
 void DXFOverlay_OpenWithLiveVideo(plat::Window* owner);
 // The window's menu and its settings dialog.

@@ -40,6 +40,7 @@
 #include "motion/stage_model.h"
 #include "operatormode/operatormode.h"
 #include "presetter/presetter.h"
+#include "presetter/tool_shape.h"
 #include "settings/ui_customisation.h"
 #include "toolbox/ids.h"
 #include "toolbox/options.h"
@@ -94,8 +95,12 @@ void App_RegisterHooks() {
   ImageSteps_RegisterKinds();
   GeneralSteps_RegisterKinds();
   CCI_SetToolCheckQuery(&QNPS_IsToolCheckInProgress);
-  LiveImageOverlay_SetMaterialDrawer(&QNPS_DrawMaterial);
-  DXFOverlay_SetToolShapeQuery(&QNPS_IsToolShapeDefined);
+  LiveImageOverlay_SetMaterialDrawer([](ImageBuffer* image) { QNPS_DrawMaterial(image); });
+  PresetterQueries presetter = DXFOverlay_GetPresetterQueries();
+  presetter.toolShapeDefined = &QNPS_IsToolShapeDefined;
+  presetter.toolCheckInProgress = &QNPS_IsToolCheckInProgress;
+  DXFOverlay_SetPresetterQueries(presetter);
+  QNPS_RegisterToolShapeHooks();
   CCI_RegisterCarryoverWindow();
   TimerTool_RegisterCarryoverWindow();
   MotionToolbox_RegisterCarryoverWindow();

@@ -94,3 +94,31 @@ inline constexpr unsigned kCtToolNumberFirst = 50400, kCtToolCodeFirst = 50410, 
                           kCtResultRadiusChangeFirst = 50510, kCtMaintenanceFirst = 50520, kCtEdmFirst = 50530;
 
 }  // namespace app
+
+namespace app {
+
+// The Get Tool Shape window, its menu and its settings.
+inline constexpr const char* kGetToolShapeClass = "GetToolShapeWindowClass";
+inline constexpr const char* kGetToolShapeMenu = "QNPS_GetToolShapeMenu";
+inline constexpr unsigned kGtsClose = 200;
+inline constexpr unsigned kGtsSettings = 50780, kGtsUndo = 50781, kGtsStartOver = 50782, kGtsCancel = 50783,
+                          kGtsAccept = 50784;
+inline constexpr const char* kGetToolShapeSettingsDialog = "QNPS_GetToolShapeSettingsDialogBox";
+inline constexpr int kGsResetDefaults = 50785, kGsRadiusLabel = 50786, kGsRadius = 50787, kGsRadiusSpin = 50788;
+inline constexpr int kGsHelp = 9;
+
+// The Check Toolset settings.
+inline constexpr const char* kCheckToolsetSettingsDialog = "QNPS_CheckToolsetSettingsDialogBox";
+inline constexpr int kCsResetDefaults = 50763;
+inline constexpr int kCsIncrementLabel = 50764, kCsIncrement = 50765, kCsIncrementSpin = 50766;
+inline constexpr int kCsProfileVariation = 50778;
+inline constexpr int kCsSearchLabel1 = 50768, kCsSearchLabel2 = 50769, kCsSearch = 50770;
+inline constexpr int kCsThresholdLabel = 628, kCsThreshold = 629, kCsThresholdSpin = 630;
+inline constexpr int kCsAutoAlignGroup = 50771;
+inline constexpr int kCsIterationsLabel = 20058, kCsIterations = 20059, kCsIterationsSpin = 20060;
+inline constexpr int kCsCriterionLabel = 20061, kCsCriterion = 20062;
+inline constexpr int kCsAccelerationLabel = 50772, kCsAcceleration = 50773;
+inline constexpr int kCsShowMaterial = 50774, kCsAsLines = 50775, kCsAsSolid = 50776, kCsMaterialColor = 50777;
+inline constexpr int kCtsHelp = 9;
+
+}  // namespace app

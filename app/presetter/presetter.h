@@ -70,7 +70,9 @@ void QNPS_UnregisterEccentricityViewClass();
 void QNPS_UnregisterUnfoldedViewClass();
 // The current tool's material band, drawn over the CAD overlay when that
 // display is on and a tool shape is defined.
-void QNPS_DrawMaterial(ImageBuffer* image);
+// 0 drawn or not shown; 29 while another drawing runs; 20 without an
+// image; -1 without a tool shape; 4 without its drawing.
+int QNPS_DrawMaterial(ImageBuffer* image);
 // 1 once a tool shape is the presetter's CAD drawing.
 int QNPS_IsToolShapeDefined();
 // 1 until the first tool check of the toolset.

@@ -1,6 +1,7 @@
 // The templates of the homing warning, the Machine Manager with its menu,
 // the Machine Manager's output settings, the New Toolset dialog with its
-// menu and its settings, and the Check Toolset window's menu.
+// menu and its settings, the Check Toolset window's menu and settings, and
+// the Get Tool Shape window's menu and settings.
 #include "presetter/templates.h"
 
 #include <tuple>
@@ -170,6 +171,47 @@ void Presetter_RegisterTemplates() {
                         MenuItemDecl("Help", {MenuItemDecl("Help", kMmMenuHelp),
                                               MenuItemDecl("How to use help", kMmMenuHowToUseHelp), MenuItemDecl(),
                                               MenuItemDecl("About...", kMmMenuAbout)})});
+
+  RegisterMenuTemplate(kGetToolShapeMenu,
+                       {MenuItemDecl("Settings", kGtsSettings),
+                        MenuItemDecl("Help", {MenuItemDecl("Help", kMmMenuHelp),
+                                              MenuItemDecl("How to use help", kMmMenuHowToUseHelp),
+                                              MenuItemDecl("About...", kMmMenuAbout)})});
+  DialogTemplate snap = ModalDialogTemplate(
+      "Get Tool Shape - Settings", 200, 155,
+      {LeftText(kGsRadiusLabel, "Snap radius (pixels):", 10, 22, 90, 10),
+       EditBox(kGsRadius, "", 104, 20, 40, 12, kEsReadOnly | kEsNumber), UpDown(kGsRadiusSpin, 144, 20, 10, 12),
+       PushButton(kGsResetDefaults, "Reset Defaults", 10, 100, 80, 14), DefaultButton(kIdOk, "OK", 10, 132, 50, 14),
+       PushButton(kIdCancel, "Cancel", 75, 132, 50, 14), PushButton(kGsHelp, "Help", 140, 132, 50, 14)});
+  snap.fontFace = "MS Sans Serif";
+  RegisterDialogTemplate(kGetToolShapeSettingsDialog, snap);
+
+  DialogTemplate settings = ModalDialogTemplate(
+      "Check Toolset - Settings", 210, 285,
+      {LeftText(kCsIncrementLabel, "Tool Code Increment:", 10, 12, 100, 10),
+       EditBox(kCsIncrement, "", 120, 10, 40, 12), UpDown(kCsIncrementSpin, 160, 10, 10, 12),
+       PlainCheckBox(kCsProfileVariation, "Apply \"Profile Variation\" test", 10, 30, 190, 12),
+       LeftText(kCsSearchLabel1, "Edge search range", 10, 50, 110, 10),
+       LeftText(kCsSearchLabel2, "(multiple of the tolerance range):", 10, 60, 110, 10),
+       EditBox(kCsSearch, "", 120, 56, 40, 12),
+       LeftText(kCsThresholdLabel, "Edge Threshold (0-255):", 10, 80, 110, 10),
+       EditBox(kCsThreshold, "", 120, 78, 40, 12), UpDown(kCsThresholdSpin, 160, 78, 10, 12),
+       GroupBox(kCsAutoAlignGroup, "CAD Auto-Align Settings", 5, 98, 200, 70),
+       LeftText(kCsIterationsLabel, "Maximum number of iterations:", 10, 112, 110, 10),
+       EditBox(kCsIterations, "", 150, 110, 40, 12), UpDown(kCsIterationsSpin, 190, 110, 10, 12),
+       LeftText(kCsCriterionLabel, "Translation convergence criterion (pixels):", 10, 132, 140, 10),
+       EditBox(kCsCriterion, "", 150, 130, 40, 12),
+       LeftText(kCsAccelerationLabel, "Translation convergence acceleration:", 10, 150, 140, 10),
+       EditBox(kCsAcceleration, "", 150, 148, 40, 12),
+       PlainCheckBox(kCsShowMaterial, "Display Material", 10, 178, 100, 12),
+       RadioButton(kCsAsLines, "As lines", 20, 194, 80, 12), RadioButton(kCsAsSolid, "As a solid", 20, 208, 80, 12),
+       PushButton(kCsMaterialColor, "Material Color", 110, 200, 80, 14),
+       PushButton(kCsResetDefaults, "Reset Defaults", 10, 232, 80, 14),
+       DefaultButton(kIdOk, "OK", 10, 262, 55, 14), PushButton(kIdCancel, "Cancel", 77, 262, 55, 14),
+       PushButton(kCtsHelp, "Help", 145, 262, 55, 14)});
+  settings.fontFace = "MS Sans Serif";
+  settings.fontPoints = 8;
+  RegisterDialogTemplate(kCheckToolsetSettingsDialog, settings);
 }
 
 }  // namespace app

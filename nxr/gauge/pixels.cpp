@@ -50,9 +50,11 @@ int PortionRows(const ImageBuffer* image, NXR_POINT_2Di origin, NXR_SIZE_2Di siz
   return NXR_OK;
 }
 
-// The grayscale plane of a region for the two grayscale region operations.
-int GrayscaleRegion(ImageBuffer* image, ROI region, int grayscaleVariable,
-                    std::vector<float>* plane) {
+// The checks of the two grayscale region operations; left and right
+// receive the region's columns in order. The operations convert one row at
+// a time: a band across a large frame costs its own rows, not a plane of
+// the whole image.
+int CheckGrayscaleRegion(ImageBuffer* image, ROI region, int grayscaleVariable, int* left, int* right) {
   if (int st = nxr::CheckImage(image, nxr::ImageNeeds::kPixels)) return st;
   const int w = image->width, h = image->height;
   // Every corner must lie inside: the scan starts at (left, bottom) even
@@ -62,10 +64,9 @@ int GrayscaleRegion(ImageBuffer* image, ROI region, int grayscaleVariable,
                       region.bottom < h && region.top >= 0 && region.top < h;
   if (!inside) return NXR_REGION_OUTSIDE_IMAGE;
   if (grayscaleVariable < 0 || grayscaleVariable > 7) return NXR_INVALID_GRAYSCALE_VARIABLE;
-  if (!nxr::TryAssign(*plane, static_cast<std::size_t>(w) * h)) return NXR_OUT_OF_MEMORY;
-  ROI ordered{std::min(region.left, region.right), std::max(region.top, region.bottom),
-              std::max(region.left, region.right), std::min(region.top, region.bottom)};
-  return nxr::ConvertRoiToGrayscalePlane(image, grayscaleVariable, plane->data(), &ordered);
+  *left = std::min(region.left, region.right);
+  *right = std::max(region.left, region.right);
+  return NXR_OK;
 }
 
 void FillRows(ImageBuffer* image, std::uint8_t value) {
@@ -189,35 +190,42 @@ int NXR_LimitChannelValuesInImagePortion(ImageBuffer* image, NXR_POINT_2Di origi
 
 NXR_RANGE_2Df NXR_GetMinMaxGrayscaleValuesInImagePortion(ImageBuffer* image, ROI region,
                                                          int grayscaleVariable, int* status) try {
-  std::vector<float> plane;
-  const int st = GrayscaleRegion(image, region, grayscaleVariable, &plane);
+  int left = 0, right = 0;
+  std::vector<float> row;
+  int st = CheckGrayscaleRegion(image, region, grayscaleVariable, &left, &right);
+  if (st == NXR_OK && !nxr::TryAssign(row, static_cast<std::size_t>(right - left + 1))) st = NXR_OUT_OF_MEMORY;
   SetStatus(status, st);
   if (st != NXR_OK) return NXR_RANGE_2Df{0.0f, 255.0f};
-  const int w = image->width;
-  float lo = plane[region.left + static_cast<std::size_t>(region.bottom) * w], hi = lo;
-  for (int y = region.bottom; y <= region.top; ++y)
+  nxr::ConvertRowSpanToGrayscale(*image, grayscaleVariable, region.bottom, left, right, row.data());
+  float lo = row[region.left - left], hi = lo;
+  for (int y = region.bottom; y <= region.top; ++y) {
+    nxr::ConvertRowSpanToGrayscale(*image, grayscaleVariable, y, left, right, row.data());
     for (int x = region.left; x <= region.right; ++x) {
-      const float v = plane[x + static_cast<std::size_t>(y) * w];
+      const float v = row[x - left];
       lo = std::min(lo, v);
       hi = std::max(hi, v);
     }
+  }
   return NXR_RANGE_2Df{lo, hi};
 } NXR_CATCH_INTO(status)
 
 int NXR_SetImageColorBasedOnThresholdsInImagePortion(ImageBuffer* image, ROI region,
                                                      int grayscaleVariable,
                                                      NXR_RANGE_2Df thresholds, RgbColor c) try {
-  std::vector<float> plane;
-  if (int st = GrayscaleRegion(image, region, grayscaleVariable, &plane)) return st;
-  const int w = image->width;
-  for (int y = region.bottom; y <= region.top; ++y)
+  int left = 0, right = 0;
+  if (int st = CheckGrayscaleRegion(image, region, grayscaleVariable, &left, &right)) return st;
+  std::vector<float> row;
+  if (!nxr::TryAssign(row, static_cast<std::size_t>(right - left + 1))) return NXR_OUT_OF_MEMORY;
+  for (int y = region.bottom; y <= region.top; ++y) {
+    nxr::ConvertRowSpanToGrayscale(*image, grayscaleVariable, y, left, right, row.data());
     for (int x = region.left; x <= region.right; ++x) {
-      const float v = plane[x + static_cast<std::size_t>(y) * w];
+      const float v = row[x - left];
       if (v < thresholds.minimum || v > thresholds.maximum) continue;
       std::uint8_t* p = nxr::gauge::PixelAt(image, x, y);
       p[0] = c.B;
       p[1] = c.G;
       p[2] = c.R;
     }
+  }
   return NXR_OK;
 } NXR_CATCH_AS_STATUS
