@@ -139,6 +139,19 @@ void App_PlaceWindow(plat::Window* window, WindowPlacement& placement) {
   plat::SetWindowPos(window, nullptr, x, y, 0, 0, plat::kSwpNoSize | plat::kSwpNoZOrder);
 }
 
+void App_PlaceWindowAtThird(plat::Window* window, WindowPlacement& placement) {
+  plat::Rect r;
+  plat::GetWindowRect(window, &r);
+  if (placement.firstPlacement) {
+    placement.left = (plat::ScreenMetric(plat::kSmCxScreen) - (r.right - r.left)) / 3;
+    placement.top = (plat::ScreenMetric(plat::kSmCyScreen) - (r.bottom - r.top)) / 3;
+    placement.firstPlacement = 0;
+  }
+  int x = placement.left, y = placement.top;
+  App_KeepWindowOnDesktop(&x, &y, r);
+  plat::SetWindowPos(window, nullptr, x, y, 0, 0, plat::kSwpNoSize | plat::kSwpNoZOrder);
+}
+
 void App_RememberPlacement(plat::Window* window, WindowPlacement& placement) {
   plat::Rect r;
   if (plat::GetWindowRect(window, &r)) {

@@ -49,6 +49,9 @@ struct WindowPlacement {
   int firstPlacement = 1;
 };
 void App_PlaceWindow(plat::Window* window, WindowPlacement& placement);
+// The same, but placed the first time a third of the free screen space from
+// the left and from the top, which the placement then remembers.
+void App_PlaceWindowAtThird(plat::Window* window, WindowPlacement& placement);
 void App_RememberPlacement(plat::Window* window, WindowPlacement& placement);
 
 }  // namespace app

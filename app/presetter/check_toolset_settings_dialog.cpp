@@ -104,19 +104,7 @@ Working FromStores() {
   return w;
 }
 
-void Place(plat::Window* dialog) {
-  WindowPlacement& p = State().placement;
-  plat::Rect r;
-  plat::GetWindowRect(dialog, &r);
-  if (p.firstPlacement) {
-    p.left = (plat::ScreenMetric(plat::kSmCxScreen) - (r.right - r.left)) / 3;
-    p.top = (plat::ScreenMetric(plat::kSmCyScreen) - (r.bottom - r.top)) / 3;
-    p.firstPlacement = 0;
-  }
-  int x = p.left, y = p.top;
-  App_KeepWindowOnDesktop(&x, &y, r);
-  plat::SetWindowPos(dialog, nullptr, x, y, 0, 0, plat::kSwpNoSize | plat::kSwpNoZOrder);
-}
+void Place(plat::Window* dialog) { App_PlaceWindowAtThird(dialog, State().placement); }
 
 // The arrows step what the box shows (a change below 1 is the up arrow).
 bool OnArrow(plat::Window* dialog, plat::LParam lParam) {

@@ -182,19 +182,7 @@ void ShowRadius(plat::Window* dialog) {
   plat::SetDlgItemText(dialog, kGsRadius, plat::FormatC("%d", Win().settingsRadius));
 }
 
-void PlaceSettings(plat::Window* dialog) {
-  WindowPlacement& p = Win().settingsPlacement;
-  plat::Rect r;
-  plat::GetWindowRect(dialog, &r);
-  if (p.firstPlacement) {
-    p.left = (plat::ScreenMetric(plat::kSmCxScreen) - (r.right - r.left)) / 3;
-    p.top = (plat::ScreenMetric(plat::kSmCyScreen) - (r.bottom - r.top)) / 3;
-    p.firstPlacement = 0;
-  }
-  int x = p.left, y = p.top;
-  App_KeepWindowOnDesktop(&x, &y, r);
-  plat::SetWindowPos(dialog, nullptr, x, y, 0, 0, plat::kSwpNoSize | plat::kSwpNoZOrder);
-}
+void PlaceSettings(plat::Window* dialog) { App_PlaceWindowAtThird(dialog, Win().settingsPlacement); }
 
 std::intptr_t SettingsProc(plat::Window* dialog, unsigned message, plat::WParam wParam, plat::LParam lParam) {
   ShapeWindow& w = Win();

@@ -330,19 +330,7 @@ std::intptr_t NewToolsetProc(plat::Window* dialog, unsigned message, plat::WPara
 
 // The settings dialog's first place: a third of the free screen space from
 // the left and from the top.
-void PlaceSettings(plat::Window* dialog) {
-  WindowPlacement& p = State().settingsPlacement;
-  plat::Rect r;
-  plat::GetWindowRect(dialog, &r);
-  if (p.firstPlacement) {
-    p.left = (plat::ScreenMetric(plat::kSmCxScreen) - (r.right - r.left)) / 3;
-    p.top = (plat::ScreenMetric(plat::kSmCyScreen) - (r.bottom - r.top)) / 3;
-    p.firstPlacement = 0;
-  }
-  int x = p.left, y = p.top;
-  App_KeepWindowOnDesktop(&x, &y, r);
-  plat::SetWindowPos(dialog, nullptr, x, y, 0, 0, plat::kSwpNoSize | plat::kSwpNoZOrder);
-}
+void PlaceSettings(plat::Window* dialog) { App_PlaceWindowAtThird(dialog, State().settingsPlacement); }
 
 // The check boxes, and the base name unless the operator is typing it.
 void ShowSettings(plat::Window* dialog, bool withName) {
