@@ -11,13 +11,13 @@
 
 #include <vector>
 
-#include "common/session.h"
 #include "display/display.h"
 #include "display/image_view.h"
 #include "nxr/image.h"
 #include "nxr/lifecycle.h"
 #include "platform/window.h"
 #include "toolwindows/annotation_toolbox.h"
+#include "main_window_station.h"
 
 namespace {
 
@@ -28,26 +28,8 @@ plat::LResult Proc(plat::Window* w, unsigned m, plat::WParam wp, plat::LParam lp
 }
 
 struct Station {
-  plat::Window* main = nullptr;
+  plat::Window* main = bench::MakeMainWindowStation("AnnotationBenchMain", &Proc, bench::PatternFrame(kW, kH), kW, kH);
   Station() {
-    plat::InitWindowing();
-    NXR_Initialize();
-    plat::WindowClass cls;
-    cls.name = "AnnotationBenchMain";
-    cls.proc = &Proc;
-    plat::RegisterClass(cls);
-    main = plat::CreateWindowEx(0, "AnnotationBenchMain", "bench", plat::kWsOverlapped | plat::kWsVisible, 0, 0, 1400,
-                                1100, nullptr, 0, nullptr, nullptr);
-    app::Session_SetMainWindow(main, nullptr);
-    app::Display_ReadScrollBarMetrics();
-    int st = 0;
-    ImageBuffer* current = NXR_CreateImageBuffer(kW, kH, &st);
-    std::vector<unsigned char> rgb(static_cast<size_t>(kW) * kH * 3);
-    for (size_t i = 0; i < rgb.size(); ++i) rgb[i] = static_cast<unsigned char>(i * 7 + (i >> 11));
-    NXR_SetImageData(current, rgb.data(), kW, kH);
-    app::App_ReplaceCurrentImage(current);
-    app::Display_ForgetLayout();
-    app::Display_LayoutImageViewIn(1200 + app::Display_GetVerticalScrollBarWidth() + 3, 900 + 20 + 3, 1, 1);
     app::AnnotationToolbox_InitPreferences();
     app::AnnotationToolbox_SetLabelText("Length = 12.3456 (mm) - PASS");
   }

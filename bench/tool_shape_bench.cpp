@@ -16,7 +16,6 @@
 
 #include "cad/point_list_drawing.h"
 #include "calibration/calibration.h"
-#include "common/session.h"
 #include "display/display.h"
 #include "display/image_view.h"
 #include "frame/resources.h"
@@ -29,6 +28,7 @@
 #include "presetter/tool_shape.h"
 #include "presetter/toolset_record.h"
 #include "settings/units.h"
+#include "main_window_station.h"
 
 namespace {
 
@@ -53,27 +53,10 @@ plat::LResult Proc(plat::Window* w, unsigned m, plat::WParam wp, plat::LParam lp
 }
 
 struct Station {
-  plat::Window* main = nullptr;
+  plat::Window* main = bench::MakeMainWindowStation("ToolShapeBenchMain", &Proc, ToolFrame(), kW, kH);
   Station() {
-    plat::InitWindowing();
-    NXR_Initialize();
     app::Units_InitAngleConstants();
     app::App_RegisterResources();
-    plat::WindowClass cls;
-    cls.name = "ToolShapeBenchMain";
-    cls.proc = &Proc;
-    plat::RegisterClass(cls);
-    main = plat::CreateWindowEx(0, "ToolShapeBenchMain", "bench", plat::kWsOverlapped | plat::kWsVisible, 0, 0, 1400,
-                                1100, nullptr, 0, nullptr, nullptr);
-    app::Session_SetMainWindow(main, nullptr);
-    app::Display_ReadScrollBarMetrics();
-    int st = 0;
-    ImageBuffer* current = NXR_CreateImageBuffer(kW, kH, &st);
-    const std::vector<unsigned char> rgb = ToolFrame();
-    NXR_SetImageData(current, rgb.data(), kW, kH);
-    app::App_ReplaceCurrentImage(current);
-    app::Display_ForgetLayout();
-    app::Display_LayoutImageViewIn(1200 + app::Display_GetVerticalScrollBarWidth() + 3, 900 + 20 + 3, 1, 1);
     app::Units_SetUnits(app::kUnitMillimeter, app::kAngleDegrees);
     app::Calibration_SetCoefficients({kMetresPerPixel, kMetresPerPixel});
   }

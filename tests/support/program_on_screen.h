@@ -95,6 +95,8 @@ inline int DeadlineScale() {
 //   keys_change WINDOW KEY...   the keys, then until the window looks
 //                         different (a mnemonic ticks its check box a
 //                         moment after the key, not at once)
+//   click_changes WINDOW X Y   a click there, then until the window looks
+//                         different
 //   wait_file PATH, wait_text TEXT PATH   a file there / holding the text
 //   shot NAME [WINDOW]    the screen (or the window) into $out/NAME.ppm
 //                         once two captures in a row are alike
@@ -244,6 +246,12 @@ keys_change() {
   look=$(window_look "$w")
   xdotool key "$@"
   await "$event_wait" "window $w to change after the keys $*" looks_other "$w" "$look"
+}
+click_changes() {
+  local look
+  look=$(window_look "$1")
+  xdotool mousemove --window "$1" "$2" "$3" click 1
+  await "$event_wait" "window $1 to change after a click at $2,$3" looks_other "$1" "$look"
 }
 settled() {
   capture "$out/.next.ppm" "$2" || return 1

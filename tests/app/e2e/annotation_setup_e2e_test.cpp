@@ -12,6 +12,7 @@
 #include "platform/dialogs.h"
 #include "support/dialog_points.h"
 #include "support/program_on_screen.h"
+#include "support/setup_file_script.h"
 #include "toolwindows/annotation_toolbox.h"
 #include "toolwindows/ids.h"
 
@@ -36,12 +37,7 @@ TEST_F(AnnotationSetupOnScreen, TheLineWidthIsSavedAndReadAtTheNextStart) {
   auto at = [&](int id, int dx, int dy) { return qntest::DialogPoint(dialog, id, 0, 0, dx, dy); };
 
   auto results = Run(
-      "setups=\"$(dirname \"$1\")/Setups\"\n"
-      "click_changes() {\n"
-      "  local look; look=$(window_look \"$1\")\n"
-      "  xdotool mousemove --window \"$1\" \"$2\" \"$3\" click 1\n"
-      "  await \"$event_wait\" \"window $1 to change after a click at $2,$3\" looks_other \"$1\" \"$look\"\n"
-      "}\n"
+      qntest::SetupFileScript() +
       // Settings (the sixth menu): Up from its first item wraps round to
       // Manage Machines..., then, past the greyed Motion control
       // settings... of a station without a stage, Live image overlay... and
@@ -56,14 +52,6 @@ TEST_F(AnnotationSetupOnScreen, TheLineWidthIsSavedAndReadAtTheNextStart) {
       "  xdotool mousemove --window \"$d\" " + at(plat::kIdOk, 8, 8) + " click 1\n"
       "  wait_gone '^Annotation Preferences$'\n"
       "}\n"
-      // File > Setup > Save as... with the name $1.
-      "save_setup() {\n"
-      "  open_menu 20 8 && hover 50 29 && xdotool mousemove 170 29 mousemove 170 52 click 1\n"
-      "  if find_dialog '^Save the Setup file$' > /dev/null; then\n"
-      "    note \"$1\" open; enter_file '^Save the Setup file$' \"$setups/$1\"\n"
-      "  else note \"$1\" none; fi\n"
-      "  wait_file \"$setups/$1.Set\"\n"
-      "}\n"
       "\"$1\" > \"$out/program.log\" 2>&1 & pid=$!\n"
       "main=$(find_main) || no_main\n"
       "wait_keys \"$main\"; wait_drawn\n"
@@ -74,7 +62,7 @@ TEST_F(AnnotationSetupOnScreen, TheLineWidthIsSavedAndReadAtTheNextStart) {
       "  shot first \"$d\"\n"
       "  ok_preferences\n"
       "fi\n"
-      "save_setup t\n"
+      "saved_setup t\n"
       "focus \"$main\"; xdotool key ctrl+q\n"
       "answer_yes_and_wait\n"
       "sed 's/^Annotation Preferences - Line Width:  4\\r$/Annotation Preferences - Line Width:  6\\r/' "
@@ -87,7 +75,7 @@ TEST_F(AnnotationSetupOnScreen, TheLineWidthIsSavedAndReadAtTheNextStart) {
       "  shot dialog \"$d\"\n"
       "  ok_preferences\n"
       "fi\n"
-      "save_setup again\n"
+      "saved_setup again\n"
       "focus \"$main\"; xdotool key ctrl+q\n"
       "answer_yes_and_wait\n");
   ExpectMainWindow(results);

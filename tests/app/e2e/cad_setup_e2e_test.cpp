@@ -18,6 +18,7 @@
 #include "platform/window.h"
 #include "support/dialog_points.h"
 #include "support/program_on_screen.h"
+#include "support/setup_file_script.h"
 #include "support/toolbox_script.h"
 
 namespace {
@@ -25,18 +26,6 @@ namespace {
 namespace fs = std::filesystem;
 
 class CadSetupOnVirtualScreen : public qntest::ProgramOnScreen {};
-
-// File > Setup's pop-up open and its item at height Y chosen (Open 29,
-// Save as 52); then the file dialog gets the path typed.
-constexpr const char* kSetupFiles =
-    "setup_file() {\n"
-    "  open_menu 20 8 && hover 50 29 && xdotool mousemove 170 29 mousemove 170 $1 click 1\n"
-    "  if find_dialog \"$2\" > /dev/null; then\n"
-    "    note \"$3\" open; enter_file \"$2\" \"$setups/$3\"\n"
-    "  else note \"$3\" none; fi\n"
-    "}\n"
-    "save_setup() { setup_file 52 '^Save the Setup file$' \"$1\"; }\n"
-    "open_setup() { setup_file 29 '^Open a setup file$' \"$1\"; }\n";
 
 TEST_F(CadSetupOnVirtualScreen, TheSearchRangeFactorIsSavedAndReadBack) {
   MakeProgramFolder(bin_ / "qnZozuza");
@@ -54,7 +43,7 @@ TEST_F(CadSetupOnVirtualScreen, TheSearchRangeFactorIsSavedAndReadBack) {
   const std::string factor = qntest::In(app::kApfSettingsDialog, app::kApfSearchRangeFactor, 10, 5);
   const std::string ok = qntest::In(app::kApfSettingsDialog, app::kApfOk, 20, 6);
   auto results = Run(
-      std::string("setups=\"$(dirname \"$1\")/Setups\"\n") + kSetupFiles + qntest::ToolboxScript() +
+      qntest::SetupFileScript() + qntest::ToolboxScript() +
       // Tools is the eighth menu of the main window; the Overlay Toolbox its
       // third item, which opens the window or closes it.
       "toggle_toolbox() {\n"

@@ -52,11 +52,6 @@ TEST_F(MotionSettingsOnScreen, VelocityRegionAndConditionsAsANewUserSetsThem) {
 
   auto results = Run(
       // A click in window $1 at ($2, $3), then until the window looks other.
-      "click_changes() {\n"
-      "  local look; look=$(window_look \"$1\")\n"
-      "  xdotool mousemove --window \"$1\" \"$2\" \"$3\" click 1\n"
-      "  await \"$event_wait\" \"window $1 to change after a click at $2,$3\" looks_other \"$1\" \"$look\"\n"
-      "}\n"
       // Settings (the sixth menu); Up from its first item wraps round to
       // its last one, Manage Machines..., and Up again gives Motion control
       // settings...

@@ -16,6 +16,7 @@
 #include "support/briskctl_peer.h"
 #include "support/dialog_points.h"
 #include "support/program_on_screen.h"
+#include "support/setup_file_script.h"
 #include "support/stepper_station.h"
 
 namespace {
@@ -43,12 +44,7 @@ TEST_F(MotionSetupOnScreen, Axis2VelocityIsSavedAndReadAtTheNextStart) {
   auto at = [&](int id, int dx, int dy) { return qntest::DialogPoint(settings, id, 0, 0, dx, dy); };
 
   auto results = Run(
-      "setups=\"$(dirname \"$1\")/Setups\"\n"
-      "click_changes() {\n"
-      "  local look; look=$(window_look \"$1\")\n"
-      "  xdotool mousemove --window \"$1\" \"$2\" \"$3\" click 1\n"
-      "  await \"$event_wait\" \"window $1 to change after a click at $2,$3\" looks_other \"$1\" \"$look\"\n"
-      "}\n"
+      qntest::SetupFileScript() +
       // Settings (the sixth menu): Up from its first item wraps round to
       // Manage Machines..., Up again to Motion control settings...; then the
       // axis number's upper arrow once.
@@ -63,14 +59,6 @@ TEST_F(MotionSetupOnScreen, Axis2VelocityIsSavedAndReadAtTheNextStart) {
       "  xdotool mousemove --window \"$d\" " + at(plat::kIdOk, 8, 8) + " click 1\n"
       "  wait_gone '^Motion Control Settings$'\n"
       "}\n"
-      // File > Setup > Save as... with the name $1.
-      "save_setup() {\n"
-      "  open_menu 20 8 && hover 50 29 && xdotool mousemove 170 29 mousemove 170 52 click 1\n"
-      "  if find_dialog '^Save the Setup file$' > /dev/null; then\n"
-      "    note \"$1\" open; enter_file '^Save the Setup file$' \"$setups/$1\"\n"
-      "  else note \"$1\" none; fi\n"
-      "  wait_file \"$setups/$1.Set\"\n"
-      "}\n"
       "\"$1\" > \"$out/program.log\" 2>&1 & pid=$!\n"
       "main=$(find_main) || no_main\n"
       "wait_keys \"$main\"; wait_drawn\n"
@@ -80,7 +68,7 @@ TEST_F(MotionSetupOnScreen, Axis2VelocityIsSavedAndReadAtTheNextStart) {
       "  xdotool key ctrl+a; xdotool type 1.5\n"
       "  ok_settings\n"
       "fi\n"
-      "save_setup m\n"
+      "saved_setup m\n"
       "focus \"$main\"; xdotool key ctrl+q\n"
       "answer_yes_and_wait\n"
       // Axis 2's first line is 15 below the fast jog line: its empty line,
@@ -95,7 +83,7 @@ TEST_F(MotionSetupOnScreen, Axis2VelocityIsSavedAndReadAtTheNextStart) {
       "  shot dialog \"$d\"\n"
       "  ok_settings\n"
       "fi\n"
-      "save_setup again\n"
+      "saved_setup again\n"
       "focus \"$main\"; xdotool key ctrl+q\n"
       "answer_yes_and_wait\n");
   ExpectMainWindow(results);

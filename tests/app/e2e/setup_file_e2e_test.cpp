@@ -15,6 +15,7 @@
 #include "support/dialog_points.h"
 #include "support/toolbox_script.h"
 #include "support/program_on_screen.h"
+#include "support/setup_file_script.h"
 
 namespace {
 
@@ -23,22 +24,12 @@ using qntest::Image;
 
 class SetupFileOnVirtualScreen : public qntest::ProgramOnScreen {};
 
-// File > Setup's pop-up open and its item at height Y chosen (Open 29,
-// Save as 52); then the save dialog gets the path typed.
-constexpr const char* kSaveSetupAs =
-    "save_setup() {\n"
-    "  open_menu 20 8 && hover 50 29 && xdotool mousemove 170 29 mousemove 170 52 click 1\n"
-    "  if find_dialog '^Save the Setup file$' > /dev/null; then\n"
-    "    note \"$1\" open; enter_file '^Save the Setup file$' \"$setups/$1\"\n"
-    "  else note \"$1\" none; fi\n"
-    "}\n";
-
 TEST_F(SetupFileOnVirtualScreen, SavedSetupIsReadAtStartAndSavedAgainUnchanged) {
   MakeProgramFolder(bin_ / "qnZozuza");
   fs::create_directories(program_ / "Setups");
   const std::string jpegField = qntest::DialogPoint(app::kGeneralPreferencesDialog, app::kPrefsJpeg, 0, 0, 10, 6);
   auto results = Run(
-      std::string("setups=\"$(dirname \"$1\")/Setups\"\n") + kSaveSetupAs +
+      qntest::SetupFileScript() +
       "\"$1\" > \"$out/program.log\" 2>&1 & pid=$!\n"
       "main=$(find_main) || no_main\n"
       // Settings > General preferences..., after three separators.
@@ -94,7 +85,7 @@ TEST_F(SetupFileOnVirtualScreen, SnapModeIsSavedAndTheQuickButtonCountReadAtStar
   // The upper arrow of the radius's up-down control.
   const std::string up = qntest::In(app::kSnapModeDialog, app::kSnapRadiusSpin, 5, 3);
   auto results = Run(
-      std::string("setups=\"$(dirname \"$1\")/Setups\"\n") + kSaveSetupAs +
+      qntest::SetupFileScript() +
       "click() { xdotool mousemove --window \"$1\" $2 click 1; }\n"
       "height() { geometry \"$1\" | sed 's/.*x//'; }\n"
       "\"$1\" > \"$out/program.log\" 2>&1 & pid=$!\n"

@@ -66,11 +66,6 @@ TEST_F(StageConfigOnScreen, FirstStartAsksForTheStageAndWritesItsFile) {
   const std::string file = (program_ / "qnZoZuza.mc").string();
 
   auto results = Run(
-      "click_changes() {\n"
-      "  local look; look=$(window_look \"$d\")\n"
-      "  xdotool mousemove --window \"$d\" \"$1\" \"$2\" click 1\n"
-      "  await \"$event_wait\" \"the settings to change after a click at $1,$2\" looks_other \"$d\" \"$look\"\n"
-      "}\n"
       // One start: the Command menu opened with its first item, then Up.
       "command_menu() {\n"
       "  wait_keys \"$main\"; wait_drawn; shot \"$1_before\"\n"
@@ -93,9 +88,9 @@ TEST_F(StageConfigOnScreen, FirstStartAsksForTheStageAndWritesItsFile) {
       "\"$1\" > \"$out/program.log\" 2>&1 & pid=$!\n"
       "if d=$(find_dialog '^Motion Control Settings$'); then\n"
       "  note asked yes\n"
-      "  click_changes " + at(app::kMcHardwarePresent, 4, 4) + "\n"
-      "  click_changes " + at(app::kMcNoController, 4, 4) + "\n"
-      "  click_changes " + at(app::kMcAxisCountSpin, 4, spinBottom) + "\n"
+      "  click_changes \"$d\" " + at(app::kMcHardwarePresent, 4, 4) + "\n"
+      "  click_changes \"$d\" " + at(app::kMcNoController, 4, 4) + "\n"
+      "  click_changes \"$d\" " + at(app::kMcAxisCountSpin, 4, spinBottom) + "\n"
       "  shot settings \"$d\"\n"
       "  xdotool mousemove --window \"$d\" " + at(plat::kIdOk, 8, 8) + " click 1\n"
       "  wait_gone '^Motion Control Settings$'\n"

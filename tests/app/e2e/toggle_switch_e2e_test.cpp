@@ -31,16 +31,11 @@ TEST_F(ToggleSwitchOnScreen, AMissingPanelFileIsAskedForAtStartUpAndWritten) {
 
   auto results = Run(
       // A click that the dialog answers: its look changes.
-      "click_changes() {\n"
-      "  local look; look=$(window_look \"$d\")\n"
-      "  xdotool mousemove --window \"$d\" $1 click 1\n"
-      "  await \"$event_wait\" \"the panel to change after a click at $1\" looks_other \"$d\" \"$look\"\n"
-      "}\n"
       "\"$1\" > \"$out/program.log\" 2>&1 & pid=$!\n"
       "if d=$(find_dialog '^Motion Control: Toggle Switch Controller$'); then\n"
       "  note asked yes\n"
-      "  click_changes '" + at(app::kTsPresent) + "'\n"
-      "  click_changes '" + at(app::kTsPauseResume) + "'\n"
+      "  click_changes \"$d\" " + at(app::kTsPresent) + "\n"
+      "  click_changes \"$d\" " + at(app::kTsPauseResume) + "\n"
       "  shot panel \"$d\"\n"
       "  xdotool mousemove --window \"$d\" " + at(plat::kIdOk) + " click 1\n"
       "  wait_gone '^Motion Control: Toggle Switch Controller$'\n"
