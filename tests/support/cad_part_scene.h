@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
@@ -30,10 +32,29 @@
 #include "support/image_fixtures.h"
 #include "support/measurement_sheet.h"
 #include "support/program_on_screen.h"
+#include "support/virtual_screen.h"
 
 namespace qntest {
 
 constexpr int kFrameWidth = 640, kFrameHeight = 480;
+
+// The part's box on the screen: the dark pixels about the frame's middle
+// as the main window shows it (clear of the menu band's text above and the
+// status line below).
+struct ScreenBox {
+  int left = 1 << 30, right = -1, top = 1 << 30, bottom = -1;
+};
+inline ScreenBox DarkBox(const Image& shot) {
+  auto dark = [](std::uint32_t c) { return ((c >> 16) & 0xFF) < 80 && ((c >> 8) & 0xFF) < 80 && (c & 0xFF) < 80; };
+  ScreenBox b;
+  for (int y = 100; y < 450; ++y)
+    for (int x = 100; x < 540; ++x)
+      if (dark(shot.At(x, y))) {
+        b.left = std::min(b.left, x), b.right = std::max(b.right, x);
+        b.top = std::min(b.top, y), b.bottom = std::max(b.bottom, y);
+      }
+  return b;
+}
 // The part: 200 x 120 pixels about the frame's centre, as the drawing's
 // 1.0 x 0.6 mm rectangle about its own centre maps at 5 micrometres a pixel.
 constexpr int kPartWidth = 200, kPartHeight = 120;

@@ -33,23 +33,6 @@ using qntest::kPartHeight;
 using qntest::kPartWidth;
 
 bool Red(std::uint32_t c) { return c == 0xFF0000u; }
-bool Dark(std::uint32_t c) { return ((c >> 16) & 0xFF) < 80 && ((c >> 8) & 0xFF) < 80 && (c & 0xFF) < 80; }
-
-// The part's box on the screen: the dark pixels about the frame's middle
-// (clear of the menu band's text above and the status line below).
-struct Box {
-  int left = 1 << 30, right = -1, top = 1 << 30, bottom = -1;
-};
-Box DarkBox(const Image& shot) {
-  Box b;
-  for (int y = 100; y < 450; ++y)
-    for (int x = 100; x < 540; ++x)
-      if (Dark(shot.At(x, y))) {
-        b.left = std::min(b.left, x), b.right = std::max(b.right, x);
-        b.top = std::min(b.top, y), b.bottom = std::max(b.bottom, y);
-      }
-  return b;
-}
 // The column (or row) from..to with the most red pixels across the given span.
 int RedColumn(const Image& shot, int from, int to, int y0, int y1) {
   int best = -1, most = 0;
@@ -145,7 +128,7 @@ TEST_F(AutoAlignOnVirtualScreen, AutoAlignPullsTheShiftedOverlayBackOntoTheParts
   ASSERT_TRUE(qntest::ReadPpm(out_ / "aligned.ppm", &aligned)) << output;
   // The part's box from the shifted shot, where no red line lies on its
   // border all round.
-  const Box part = DarkBox(shifted);
+  const qntest::ScreenBox part = qntest::DarkBox(shifted);
   ASSERT_EQ(part.right - part.left + 1, kPartWidth) << output;
   ASSERT_EQ(part.bottom - part.top + 1, kPartHeight) << output;
   const int midY0 = part.top + 20, midY1 = part.bottom - 20, midX0 = part.left + 40, midX1 = part.right - 40;

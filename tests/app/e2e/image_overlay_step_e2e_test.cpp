@@ -82,23 +82,6 @@ void WriteSquareDrawing(const fs::path& path) {
 }
 
 bool Red(std::uint32_t c) { return c == 0xFF0000u; }
-bool Dark(std::uint32_t c) { return ((c >> 16) & 0xFF) < 80 && ((c >> 8) & 0xFF) < 80 && (c & 0xFF) < 80; }
-
-// The part's box on the screen: the dark pixels of the image's middle
-// (clear of the menu band above and the status line below).
-struct Box {
-  int left = 1 << 30, right = -1, top = 1 << 30, bottom = -1;
-};
-Box DarkBox(const Image& shot) {
-  Box b;
-  for (int y = 100; y < 450; ++y)
-    for (int x = 100; x < 540; ++x)
-      if (Dark(shot.At(x, y))) {
-        b.left = std::min(b.left, x), b.right = std::max(b.right, x);
-        b.top = std::min(b.top, y), b.bottom = std::max(b.bottom, y);
-      }
-  return b;
-}
 
 // How many red pixels column x has between rows y0 and y1.
 int RedIn(const Image& shot, int x, int y0, int y1) {
@@ -288,7 +271,7 @@ TEST_F(ImageOverlayStepOnScreen, AProgramReadsMovesAndOutputsTheDrawingsPosition
   // 100 pixels right of the part's and none on the part's own left side.
   Image ran;
   ASSERT_TRUE(qntest::ReadPpm(out_ / "ran.ppm", &ran)) << output;
-  const Box part = DarkBox(ran);
+  const qntest::ScreenBox part = qntest::DarkBox(ran);
   ASSERT_EQ(part.right - part.left + 1, kSide) << output;
   ASSERT_EQ(part.bottom - part.top + 1, kSide) << output;
   const int y0 = part.top + 20, y1 = part.bottom - 20;
