@@ -13,12 +13,15 @@
 #include <string>
 #include <vector>
 
+#include "apf/settings.h"
+#include "cad/live_image_overlay.h"
 #include "calibration/calibration.h"
 #include "common/folders.h"
 #include "common/session.h"
 #include "frame/resources.h"
 #include "nxr/files.h"
 #include "nxr/image.h"
+#include "nxr/multiproc.h"
 #include "platform/window.h"
 #include "presetter/calculation_records.h"
 #include "presetter/presetter.h"
@@ -63,6 +66,12 @@ struct Station {
     app::App_RegisterResources();
     app::Units_SetUnits(app::kUnitMillimeter, app::kAngleDegrees);
     app::Calibration_SetCoefficients({kMetresPerPixel, kMetresPerPixel});
+    NXR_SetupMultiProcessorSupport(1, kW, kH, nullptr, 0);
+    // Each frame is measured through the CAD overlay drawn onto it.
+    app::APF_SetEnabled(1);
+    app::LiveImageOverlaySettings overlay = app::LiveImageOverlay_GetSettings();
+    overlay.addWhenFreezing = 1;
+    app::LiveImageOverlay_SetSettings(overlay);
     fs::remove_all(root);
     fs::create_directories(root / "PresetterDebug");
     app::App_InitFoldersFrom(nullptr, root.string());
