@@ -2,7 +2,8 @@
 // the PIXCI live image stream (the vendor library's simulator, a new frame
 // every 10 ms) while a recording stage reports the rotary axis, the stop at
 // the image budget or after a full turn in either angle unit, the lights,
-// the fold of the rotary axis, the stream's failures, the pause after the
+// the fold of the rotary axis, the stream's failures (a refused frame
+// counted, the capture ended), the pause after the
 // stream start, the bound on a silent stream and the debug input that
 // drives nothing.
 #include <filesystem>
@@ -194,6 +195,22 @@ TEST_F(ToolCheck, ARevolutionEndsAtTheBudgetOrTheFirstFramePastAFullTurn) {
   }
   // Without a shape the analysis refuses each time, with its own message.
   EXPECT_EQ(BoxTexts().back(), "ERROR!: Error Analyzing Tool: error collecting cross-section results.");
+}
+
+TEST_F(ToolCheck, AFailedFetchEndsTheCaptureAndItsFrameIsCounted) {
+  UsePixci();
+  for (int i = 0; i < 60; ++i) stage.script.push_back(5.0f * static_cast<float>(i));
+  // Frame 3's buffer is not of the camera's size: the stream refuses it.
+  int status = 0;
+  ImageBuffer* other = NXR_CreateImageBuffer(kCameraW + 1, kCameraH, &status);
+  std::swap(Capture().images[3], other);
+  ExpectBox();  // no shape to measure against
+  ASSERT_EQ(Check(), 0);
+  std::swap(Capture().images[3], other);
+  NXR_DestroyImageBuffer(other);
+  EXPECT_EQ(Capture().framesCaptured, 4);
+  EXPECT_EQ(stage.next, 3u + 1u) << "three frames read the axis, then the fold";
+  EXPECT_FLOAT_EQ(Capture().angles[2], 10.0f);
 }
 
 TEST_F(ToolCheck, TheLightsComeBackAndAStreamFailureLeavesTheShapeChangeable) {
