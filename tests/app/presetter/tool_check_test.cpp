@@ -3,9 +3,8 @@
 // every 10 ms) while a recording stage reports the rotary axis, the stop at
 // the image budget or after a full turn in either angle unit, the lights,
 // the fold of the rotary axis, the stream's failures (a refused frame
-// counted, the capture ended), the pause after the
-// stream start, the bound on a silent stream and the debug input that
-// drives nothing.
+// counted, the capture ended), the pause after the stream start, the bound
+// on a silent stream and the debug input that drives nothing.
 #include <filesystem>
 #include <string>
 #include <vector>
