@@ -82,8 +82,11 @@ void QNPS_OpenGetToolShapeWindow(plat::Window* owner);
 int QNPS_IsGetToolShapeWindowOpen();
 // Command 50080 of the Check Toolset window.
 void QNPS_ShowCheckToolsetSettingsDialog(plat::Window* owner);
-// One revolution of the tool in column `index`, scanned and analysed.
-void QNPS_CheckTool(plat::Window* owner, int index);
+// One revolution of the tool in column `index`, scanned and analysed: 0
+// when the check ran (its analysis may have failed), 29 while another check
+// runs, 15 for a tool beyond the toolset, 4 without the records, or the
+// code of the failing live-stream call.
+int QNPS_CheckTool(plat::Window* owner, int index);
 void QNPS_ShowEccentricityView(plat::Window* owner);
 void QNPS_ShowUnfoldedView(plat::Window* owner);
 void QNPS_RefreshEccentricityView();
