@@ -124,7 +124,10 @@ TEST_F(LaserAutoFocusOnScreen, ThePreviewFindsTheSpotAndTheRunMovesXByItsShift) 
   // Command > Grab Single Image (its first item), the menu opened with the
   // mouse: opened from the keyboard, the main window's menu bar keeps the
   // keyboard afterwards and the toolbox's never gets it.
-  const std::string grab = "open_menu 360 8 && xdotool key Down Return; wait_no_menu\n";
+  // The frame is black where the menu was: the window repainted there once
+  // the grab let the program draw again (a settled screen alone can still
+  // be the menu's last picture).
+  const std::string grab = "open_menu 360 8 && xdotool key Down Return; wait_no_menu; wait_pixel 400 300 000000\n";
   auto results = Run(
       qntest::ToolboxScript() + std::string(qntest::kMotionWindowHelpers) +
           // The toolbox's click (WINDOW "X Y") again, for the Motion Control
