@@ -27,15 +27,21 @@ using namespace nxr::process;
 
 namespace {
 
-// A luminance (never negative) as its bit pattern, with its window place in
-// the four low mantissa bits. Luminances of byte colours differ by at least
-// 0.001, far more than 16 units in the last place below 256, so distinct
-// luminances keep their order and equal ones are ordered by place (lower row
-// first, each row left to right). Non-negative floats order like their bit
-// patterns, so the keys compare as integers.
-inline std::int32_t Key(float luminance, std::int32_t place) {
-  return (std::bit_cast<std::int32_t>(luminance) & ~15) | place;
+// A luminance as an integer in the same order, below 2^27, with its window
+// place in the four bits below it. Luminances of byte colours are 0 or at
+// least 0.114 (one unit of blue), above 2^-4, and below 256: twelve binades
+// of 2^23 floats, numbered from 1 up. Non-negative floats order like their
+// bit patterns, so the keys compare as integers: distinct luminances keep
+// their order however close (two colours of the same luminance may round to
+// floats one unit in the last place apart), and equal ones are ordered by
+// place (lower row first, each row left to right).
+constexpr std::int32_t kBelowSmallest = 0x3D800000 - 1;  // the bits of 2^-4, less 1
+
+inline std::int32_t Rank(float luminance) {
+  return std::max(std::bit_cast<std::int32_t>(luminance) - kBelowSmallest, 0);
 }
+
+inline std::int32_t Key(float luminance, std::int32_t place) { return Rank(luminance) << 4 | place; }
 
 inline std::int32_t Min(std::int32_t a, std::int32_t b) { return b < a ? b : a; }
 inline std::int32_t Max(std::int32_t a, std::int32_t b) { return b < a ? a : b; }
@@ -94,17 +100,22 @@ template <int n>
   return _mm512_maskz_alignr_epi32(0xffff, high, low, n);
 }
 
+// The keys of sixteen luminances (Key above) with place 0.
+[[gnu::target("avx512f")]] inline __m512i RankedKeys(const float* row, __mmask16 lanes) {
+  const __m512i bits = _mm512_maskz_loadu_epi32(lanes, row);
+  const __m512i rank = _mm512_max_epi32(_mm512_sub_epi32(bits, _mm512_set1_epi32(kBelowSmallest)),
+                                        _mm512_setzero_si512());
+  return _mm512_slli_epi32(rank, 4);
+}
+
 // The three rows' keys of sixteen columns, sorted in each column. Columns
 // past `lanes` read nothing and are never chosen.
 [[gnu::target("avx512f")]] inline void SortColumns(const float* below, const float* centre,
                                                    const float* above, __mmask16 lanes,
                                                    __m512i& lo, __m512i& mid, __m512i& hi) {
-  const __m512i bits = _mm512_set1_epi32(~15);
-  const __m512i a = _mm512_and_si512(_mm512_maskz_loadu_epi32(lanes, below), bits);
-  const __m512i b = _mm512_or_si512(_mm512_and_si512(_mm512_maskz_loadu_epi32(lanes, centre), bits),
-                                    _mm512_set1_epi32(3));
-  const __m512i c = _mm512_or_si512(_mm512_and_si512(_mm512_maskz_loadu_epi32(lanes, above), bits),
-                                    _mm512_set1_epi32(6));
+  const __m512i a = RankedKeys(below, lanes);
+  const __m512i b = _mm512_or_si512(RankedKeys(centre, lanes), _mm512_set1_epi32(3));
+  const __m512i c = _mm512_or_si512(RankedKeys(above, lanes), _mm512_set1_epi32(6));
   const __m512i ab = Min16(a, b), ba = Max16(a, b);
   const __m512i bc = Min16(ba, c);
   lo = Min16(ab, bc), mid = Max16(ab, bc), hi = Max16(ba, c);
@@ -242,8 +253,9 @@ static_assert(kSelect14Of25.size() == 114);
 
 // Eight windows' keys, one window per lane: the 25 vectors of a window
 // stay in the 32 registers of the AVX-512 clone (sixteen lanes, two
-// registers each, would not).
-using Keys8 = std::int32_t __attribute__((vector_size(32)));
+// registers each, would not). Unsigned: the rank below 2^27 with five bits
+// of place takes all 32.
+using Keys8 = std::uint32_t __attribute__((vector_size(32)));
 constexpr int kLanes = 8;
 
 template <std::size_t... e>
@@ -263,9 +275,7 @@ template <std::size_t... e>
 // rows from the lower one, each left to right) of the fourteenth-smallest
 // luminance of each 5 x 5 window, from the five luminance rows from two
 // below to two above. The keys are those of the 3 x 3 window with five
-// bits of place: distinct luminances of byte colours still differ by more
-// than 32 units in the last place, so the order is that of the luminances,
-// equal ones by place.
+// bits of place.
 NXR_VECTOR_CLONES
 void SelectFourteenth(const float* const* rows, int x0, int count, std::uint8_t* place) {
   for (int j = 0; j < count; j += kLanes) {
@@ -284,7 +294,9 @@ void SelectFourteenth(const float* const* rows, int x0, int count, std::uint8_t*
           std::memcpy(part, from, sizeof(float) * static_cast<std::size_t>(lanes));
           std::memcpy(&bits, part, sizeof bits);
         }
-        v[5 * r + c] = (bits & ~31) | (5 * r + c);
+        constexpr auto offset = static_cast<std::uint32_t>(kBelowSmallest);
+        const Keys8 rank = bits > offset ? bits - offset : Keys8{};
+        v[5 * r + c] = rank << 5 | static_cast<std::uint32_t>(5 * r + c);
       }
     Select14Of25(v, std::make_index_sequence<kSelect14Of25.size()>{});
     for (int l = 0; l < lanes; ++l) place[j + l] = static_cast<std::uint8_t>(v[kRank25][l] & 31);
