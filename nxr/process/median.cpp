@@ -384,9 +384,9 @@ namespace {
 
 // 3 x 3 and 5 x 5 windows, selected by the networks above. Each row band
 // keeps the rows its windows read, as they came, in a ring of 2k + 1 rows
-// with each row stored twice (at its slot and 2k + 1 slots on), so that a
-// window's rows lie in order at one stride apart wherever the ring stands,
-// and their luminance in a ring of its own (read through row pointers): the work stays in the cache instead of
+// (each output row reaches its window's rows through offsets worked out for
+// it, wherever the ring stands), and their luminance in a ring of its own
+// (read through row pointers): the work stays in the cache instead of
 // going through a copy of the whole frame. A band reads its own rows before
 // it writes them; the k rows on either side that its neighbours write are
 // kept aside, with their luminance, before any band starts.
@@ -397,7 +397,7 @@ int FilterSmallWindow(ImageBuffer* image, int k) {
   const nxr::RowBands bands(h - 2 * k, 16);
   const auto count = static_cast<std::size_t>(bands.count());
   // A byte to spare after the last pixel for the gather's 32-bit reads.
-  const std::size_t ringBytes = 2 * side * stride + 1, ringFloats = side * static_cast<std::size_t>(w);
+  const std::size_t ringBytes = side * stride + 1, ringFloats = side * static_cast<std::size_t>(w);
   const std::size_t haloRows = 2 * static_cast<std::size_t>(k);
   auto rings = nxr::NewArrayOrNull<std::uint8_t>(count * ringBytes);
   auto ringLuminance = nxr::NewArrayOrNull<float>(count * ringFloats);
@@ -420,8 +420,6 @@ int FilterSmallWindow(ImageBuffer* image, int k) {
       nxr::ConvertRowToGrayscale(*image, NXR_GRAY_LUMINANCE, r, haloLuminance.get() + slot * w);
     }
   }
-  std::int32_t offset[25];  // of each window place from the first
-  for (int i = 0; i < side * side; ++i) offset[i] = static_cast<std::int32_t>(i / side * stride + 3 * (i % side));
   const Select select = BestSelect();
   const bool fused = nxr::CpuHasAvx512Vbmi();
   nxr::RunRowBands(bands, [&](int band, nxr::RowBand rows) {
@@ -439,7 +437,6 @@ int FilterSmallWindow(ImageBuffer* image, int k) {
         std::memcpy(bytes, halo.get() + slot * stride, stride);
         std::memcpy(l, haloLuminance.get() + slot * w, sizeof(float) * w);
       }
-      std::memcpy(bytes + side * stride, bytes, stride);
     };
     std::uint8_t place[kChunk];
     std::uint8_t chosen[3 * kChunk];
@@ -447,6 +444,13 @@ int FilterSmallWindow(ImageBuffer* image, int k) {
     for (int y = k + rows.first; y < k + rows.end; ++y) {
       load(y + k);
       const std::size_t bottom = slotOf(y - k);
+      // Of each window place from the first pixel of the window's lowest
+      // row, wherever the ring holds the rows above it (before or after).
+      std::int32_t offset[25] = {};
+      for (int i = 0; i < side * side; ++i) {
+        const auto rows = static_cast<std::ptrdiff_t>(slotOf(y - k + i / side)) - static_cast<std::ptrdiff_t>(bottom);
+        offset[i] = static_cast<std::int32_t>(rows * static_cast<std::ptrdiff_t>(stride) + 3 * (i % side));
+      }
       const float* window[5];
       for (int i = 0; i < side; ++i) window[i] = luminance + slotOf(y - k + i) * w;
       for (int x0 = k; x0 <= w - k - 1; x0 += kChunk) {
