@@ -69,20 +69,27 @@ void QuarterTurnPart(const ImageBuffer* source, ImageBuffer* destination, bool c
   }
 }
 
-#define NXR_TURN_TARGET gnu::target("avx512f,avx512bw,avx512vl,avx512vbmi")
-
 // Eight rows of eight pixels turned a quarter: in[b] are the first of eight
 // pixels of eight source rows, out[m] where the m-th pixel of each row goes,
 // the rows' pixels in order. Each row's 24 bytes are spread to a 32-bit lane
-// per pixel, the 8 x 8 lanes transposed, and each column packed back.
-[[NXR_TURN_TARGET]] inline void Turn8x8(const std::uint8_t* const* in, std::uint8_t* const* out) {
-  constexpr __mmask32 kBytes = 0x00ffffff;
-  const __m256i spread = _mm256_setr_epi8(0, 1, 2, 2, 3, 4, 5, 5, 6, 7, 8, 8, 9, 10, 11, 11, 12, 13, 14, 14, 15,
-                                          16, 17, 17, 18, 19, 20, 20, 21, 22, 23, 23);
-  const __m256i pack = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, 16, 17, 18, 20, 21, 22, 24, 25,
-                                        26, 28, 29, 30, 0, 0, 0, 0, 0, 0, 0, 0);
+// per pixel, the 8 x 8 lanes transposed, and each column packed back; every
+// load and store is of the 24 bytes exactly.
+[[gnu::target("avx2")]] inline void Turn8x8(const std::uint8_t* const* in, std::uint8_t* const* out) {
+  // Pixels 0-3 to the low half, 4-7 to the high half, then each pixel's
+  // three bytes to a lane of its own (and back).
+  const __m256i halves = _mm256_setr_epi32(0, 1, 2, 0, 3, 4, 5, 0);
+  const __m256i spread = _mm256_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1, 0, 1, 2, -1, 3,
+                                          4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+  const __m256i pack = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1, 0, 1, 2, 4, 5,
+                                        6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+  const __m256i joined = _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 0, 0);
   __m256i r[8];
-  for (int b = 0; b < 8; ++b) r[b] = _mm256_permutexvar_epi8(spread, _mm256_maskz_loadu_epi8(kBytes, in[b]));
+  for (int b = 0; b < 8; ++b) {
+    const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in[b]));
+    const __m128i last = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(in[b] + 16));
+    const __m256i bytes = _mm256_inserti128_si256(_mm256_castsi128_si256(first), last, 1);
+    r[b] = _mm256_shuffle_epi8(_mm256_permutevar8x32_epi32(bytes, halves), spread);
+  }
   const __m256i t0 = _mm256_unpacklo_epi32(r[0], r[1]), t1 = _mm256_unpackhi_epi32(r[0], r[1]);
   const __m256i t2 = _mm256_unpacklo_epi32(r[2], r[3]), t3 = _mm256_unpackhi_epi32(r[2], r[3]);
   const __m256i t4 = _mm256_unpacklo_epi32(r[4], r[5]), t5 = _mm256_unpackhi_epi32(r[4], r[5]);
@@ -96,14 +103,18 @@ void QuarterTurnPart(const ImageBuffer* source, ImageBuffer* destination, bool c
       _mm256_permute2x128_si256(u2, u6, 0x20), _mm256_permute2x128_si256(u3, u7, 0x20),
       _mm256_permute2x128_si256(u0, u4, 0x31), _mm256_permute2x128_si256(u1, u5, 0x31),
       _mm256_permute2x128_si256(u2, u6, 0x31), _mm256_permute2x128_si256(u3, u7, 0x31)};
-  for (int m = 0; m < 8; ++m) _mm256_mask_storeu_epi8(out[m], kBytes, _mm256_permutexvar_epi8(pack, columns[m]));
+  for (int m = 0; m < 8; ++m) {
+    const __m256i packed = _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(columns[m], pack), joined);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out[m]), _mm256_castsi256_si128(packed));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out[m] + 16), _mm256_extracti128_si256(packed, 1));
+  }
 }
 
 // The destination's whole 8 x 8 blocks, rows below i1 and columns below j1
 // (multiples of 8), in tiles of 64 x 64 pixels that stay in the first-level
 // cache on both sides.
-[[NXR_TURN_TARGET]] void QuarterTurnBlocks(const ImageBuffer* source, ImageBuffer* destination, bool clockwise,
-                                           int i1, int j1) {
+[[gnu::target("avx2")]] void QuarterTurnBlocks(const ImageBuffer* source, ImageBuffer* destination,
+                                               bool clockwise, int i1, int j1) {
   constexpr int kTile = 64;
   const int w = source->width, h = source->height;
   for (int ti = 0; ti < i1; ti += kTile)
@@ -123,17 +134,11 @@ void QuarterTurnPart(const ImageBuffer* source, ImageBuffer* destination, bool c
           Turn8x8(in, out);
         }
 }
-#undef NXR_TURN_TARGET
-
-bool TurnsInBlocks() {
-  static const bool has = nxr::CpuHasAvx512Vbmi() && __builtin_cpu_supports("avx512vl");
-  return has;
-}
 
 // A quarter turn of source into destination (h wide, w high).
 void QuarterTurnInto(const ImageBuffer* source, ImageBuffer* destination, bool clockwise) {
   const int rows = destination->height, columns = destination->width;
-  if (!TurnsInBlocks()) {
+  if (!nxr::CpuHasAvx2()) {
     QuarterTurnPart(source, destination, clockwise, 0, rows, 0, columns);
     return;
   }
