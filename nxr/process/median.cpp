@@ -320,10 +320,10 @@ void Remap(const std::uint8_t* __restrict chosen, int count, std::uint8_t* __res
 // (Remap above, with the same operations in the same order): each sample is
 // read as a 32-bit word from its window place (the byte after it unused),
 // its channels taken by shifts, and the sixteen results packed into 48
-// bytes by one byte permute. `window` is the first pixel of the window of
+// bytes by a byte shuffle within each quarter and a word permute. `window` is the first pixel of the window of
 // out's first pixel, `offset` the byte offset of each window place (at most
 // 25 of them), and the copy must have a byte to spare after its last pixel.
-#define NXR_GATHER_TARGET gnu::target("avx512f,avx512bw,avx512vbmi")
+#define NXR_GATHER_TARGET gnu::target("avx512f,avx512bw")
 [[NXR_GATHER_TARGET]] inline __m512 Splat(float v) { return _mm512_set1_ps(v); }
 // Truncated toward zero and limited to 0..255, as ToByte.
 [[NXR_GATHER_TARGET]] inline __m512i ToBytes(__m512 v) {
@@ -338,9 +338,10 @@ void GatherRemapAvx512(const std::uint8_t* window, const std::uint8_t* place, in
   const __m512i step = _mm512_setr_epi32(0, 3, 6, 9, 12, 15, 18, 21, 24, 27, 30, 33, 36, 39, 42, 45);
   const __m512i byte = _mm512_set1_epi32(0xff);
   // Byte 3k + c of the output is byte c of word k.
-  alignas(64) std::uint8_t order[64] = {};
-  for (int b = 0; b < 48; ++b) order[b] = static_cast<std::uint8_t>(b / 3 * 4 + b % 3);
-  const __m512i pack = _mm512_load_si512(order);
+  // Each 128-bit lane's four words to its first twelve bytes, then the
+  // lanes' twelve bytes together.
+  const __m512i packLanes = _mm512_broadcast_i32x4(_mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1));
+  const __m512i packWords = _mm512_setr_epi32(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, 0, 0, 0, 0);
   const auto f = Splat;
   const __m512 zero = _mm512_setzero_ps(), top = Splat(255.0f);
   for (int j = 0; j < count; j += 16) {
@@ -373,7 +374,8 @@ void GatherRemapAvx512(const std::uint8_t* window, const std::uint8_t* place, in
     const __m512i outB = ToBytes(_mm512_add_ps(_mm512_sub_ps(l, _mm512_mul_ps(f(1.108f), i)), _mm512_mul_ps(f(1.705f), q)));
     const __m512i bgr = _mm512_or_si512(outB, _mm512_or_si512(_mm512_slli_epi32(outG, 8), _mm512_slli_epi32(outR, 16)));
     const __mmask64 bytes = (std::uint64_t{1} << (3 * lanes)) - 1;
-    _mm512_mask_storeu_epi8(out + 3 * j, bytes, _mm512_permutexvar_epi8(pack, bgr));
+    _mm512_mask_storeu_epi8(out + 3 * j, bytes,
+                            _mm512_permutexvar_epi32(packWords, _mm512_shuffle_epi8(bgr, packLanes)));
   }
 }
 #undef NXR_GATHER_TARGET
@@ -421,7 +423,7 @@ int FilterSmallWindow(ImageBuffer* image, int k) {
     }
   }
   const Select select = BestSelect();
-  const bool fused = nxr::CpuHasAvx512Vbmi();
+  const bool fused = nxr::CpuHasAvx512Bw();
   nxr::RunRowBands(bands, [&](int band, nxr::RowBand rows) {
     std::uint8_t* ring = rings.get() + static_cast<std::size_t>(band) * ringBytes;
     float* luminance = ringLuminance.get() + static_cast<std::size_t>(band) * ringFloats;
