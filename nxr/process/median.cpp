@@ -271,11 +271,26 @@ template <std::size_t... e>
       ...);
 }
 
+// A row of luminances turned, in place, into the ranks of Key above shifted
+// over five bits of place (the ranks of byte colours' luminances are below
+// 2^27): each of the 25 windows that read a luminance then only adds its
+// place.
+NXR_VECTOR_CLONES
+void RanksOverFiveBits(float* row, int count) {
+  for (int x = 0; x < count; ++x) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &row[x], sizeof bits);
+    constexpr auto offset = static_cast<std::uint32_t>(kBelowSmallest);
+    bits = (bits > offset ? bits - offset : 0) << 5;
+    std::memcpy(&row[x], &bits, sizeof bits);
+  }
+}
+
 // For the pixels x0 .. x0 + count - 1 of a row, the window place (0..24,
 // rows from the lower one, each left to right) of the fourteenth-smallest
-// luminance of each 5 x 5 window, from the five luminance rows from two
-// below to two above. The keys are those of the 3 x 3 window with five
-// bits of place.
+// luminance of each 5 x 5 window, from the five rows of ranks
+// (RanksOverFiveBits) from two below to two above: the keys are those of
+// the 3 x 3 window with five bits of place.
 NXR_VECTOR_CLONES
 void SelectFourteenth(const float* const* rows, int x0, int count, std::uint8_t* place) {
   for (int j = 0; j < count; j += kLanes) {
@@ -286,17 +301,15 @@ void SelectFourteenth(const float* const* rows, int x0, int count, std::uint8_t*
 #pragma GCC unroll 5
       for (int c = 0; c < 5; ++c) {
         const float* from = rows[r] + x0 + j - 2 + c;
-        Keys8 bits;
+        Keys8 ranks;
         if (lanes == kLanes) {
-          std::memcpy(&bits, from, sizeof bits);
+          std::memcpy(&ranks, from, sizeof ranks);
         } else {  // the row's last pixels: read none past them
           float part[kLanes] = {};
           std::memcpy(part, from, sizeof(float) * static_cast<std::size_t>(lanes));
-          std::memcpy(&bits, part, sizeof bits);
+          std::memcpy(&ranks, part, sizeof ranks);
         }
-        constexpr auto offset = static_cast<std::uint32_t>(kBelowSmallest);
-        const Keys8 rank = bits > offset ? bits - offset : Keys8{};
-        v[5 * r + c] = rank << 5 | static_cast<std::uint32_t>(5 * r + c);
+        v[5 * r + c] = ranks | static_cast<std::uint32_t>(5 * r + c);
       }
     Select14Of25(v, std::make_index_sequence<kSelect14Of25.size()>{});
     for (int l = 0; l < lanes; ++l) place[j + l] = static_cast<std::uint8_t>(v[kRank25][l] & 31);
@@ -439,6 +452,7 @@ int FilterSmallWindow(ImageBuffer* image, int k) {
         std::memcpy(bytes, halo.get() + slot * stride, stride);
         std::memcpy(l, haloLuminance.get() + slot * w, sizeof(float) * w);
       }
+      if (k == 2) RanksOverFiveBits(l, w);
     };
     std::uint8_t place[kChunk];
     std::uint8_t chosen[3 * kChunk];
