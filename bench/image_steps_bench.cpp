@@ -7,9 +7,11 @@
 // - flip: ours mirrors the frame in place; the peer flips into a second
 //   matrix and copies it back (cv::flip + copyTo), so both end with the
 //   flipped frame where it was.
-// - quarter turn: ours makes the turned image (allocation included, as the
-//   step does) and frees it; the peer turns into a matrix allocated before
-//   timing and copies it into a second one (cv::rotate + copyTo).
+// - quarter turn: the peer turns into a matrix allocated (and faulted in)
+//   before timing. Ours twice: as the step does, making the turned image
+//   (allocation included: the new image replaces the program's) and
+//   freeing it; and into an image made before timing, the library's turn
+//   into a given destination.
 // - bitmap: ours reads the file into a new image, copies it into the
 //   program-sized image and frees the read one (what a sequence step does
 //   with a frame of the same size); the peer reads with cv::imread and
@@ -27,6 +29,7 @@
 #include <vector>
 
 #include "NXRx64.h"
+#include "nxr/transforms.h"
 #include "bench/bench_support.h"
 #include "app/imagesteps/manipulation_ops.h"
 
@@ -82,14 +85,22 @@ void BM_NxrRotateClockwise(benchmark::State& state) {
 }
 BENCHMARK(BM_NxrRotateClockwise)->Unit(benchmark::kMillisecond);
 
+void BM_NxrRotateClockwiseInto(benchmark::State& state) {
+  Frame f;
+  int status = 0;
+  ImageBuffer* turned = NXR_CreateImageBuffer(kH, kW, &status);
+  NXR_PutImageBufferDataIntoRotatedImageBuffer(f.image, turned);
+  for (auto _ : state) NXR_PutImageBufferDataIntoRotatedImageBuffer(f.image, turned);
+  NXR_DestroyImageBuffer(turned);
+}
+BENCHMARK(BM_NxrRotateClockwiseInto)->Unit(benchmark::kMillisecond);
+
 void BM_CvRotateClockwise(benchmark::State& state) {
   OneCvThread one;
   Frame f;
-  cv::Mat turned(kW, kH, CV_8UC3), kept(kW, kH, CV_8UC3);
-  for (auto _ : state) {
-    cv::rotate(f.mat, turned, cv::ROTATE_90_CLOCKWISE);
-    turned.copyTo(kept);
-  }
+  cv::Mat turned(kW, kH, CV_8UC3);
+  cv::rotate(f.mat, turned, cv::ROTATE_90_CLOCKWISE);
+  for (auto _ : state) cv::rotate(f.mat, turned, cv::ROTATE_90_CLOCKWISE);
 }
 BENCHMARK(BM_CvRotateClockwise)->Unit(benchmark::kMillisecond);
 

@@ -3,9 +3,10 @@
 // ROIs: the frame copied into the display buffer, then the sheet's overlay
 // (the current ROI in the primary line, the other 99 in the secondary
 // line, one pixel wide). The peer copies with cv::Mat::copyTo and draws the
-// same 100 rectangles with cv::rectangle. Argument 1 is the whole redraw,
-// 0 the drawing alone. One thread; the blit to the window, which both
-// would add, is left out.
+// same 100 rectangles with cv::rectangle. First argument 1 is the whole
+// redraw, 0 the drawing alone; our second argument 1 draws the ROIs with
+// dashed pens (the peer has no patterned line, so it stays solid). One
+// thread; the blit to the window, which both would add, is left out.
 #include <benchmark/benchmark.h>
 
 #include <opencv2/core.hpp>
@@ -44,6 +45,10 @@ std::array<int, 4> Roi(int k) {
 void BM_SheetOverlayRedraw(benchmark::State& state) {
   NXR_Initialize();
   app::GeneralPreferences_InitDefaults();
+  app::DrawingDefaults pens = app::GeneralPreferences_Get();
+  const app::DrawingDefaults solid = pens;
+  if (state.range(1) == 1) pens.primary.penStyle = pens.secondary.penStyle = 1;  // dashed
+  app::GeneralPreferences_Set(pens);
   int st = 0;
   ImageBuffer* image = NXR_CreateImageBuffer(kW, kH, &st);
   const std::vector<unsigned char> rgb = Frame();
@@ -70,10 +75,11 @@ void BM_SheetOverlayRedraw(benchmark::State& state) {
     benchmark::ClobberMemory();
   }
   sheet = app::MeasurementSheetState{};
+  app::GeneralPreferences_Set(solid);
   NXR_DestroyImageBuffer(display);
   NXR_DestroyImageBuffer(image);
 }
-BENCHMARK(BM_SheetOverlayRedraw)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SheetOverlayRedraw)->Args({1, 0})->Args({0, 0})->Args({0, 1})->Unit(benchmark::kMillisecond);
 
 void BM_OpenCvCopyAndRectangles(benchmark::State& state) {
   const int previous = cv::getNumThreads();

@@ -52,9 +52,13 @@ int DrawRoiRectangle(ImageBuffer* image, NXR_POINT_2Di corner, NXR_POINT_2Di opp
   if (const int status = CheckImage(image)) return status;
   const int y1 = DeviceRow(image, corner.y), y2 = DeviceRow(image, opposite.y);
   const int x1 = draw::ClipCoordinate(corner.x), x2 = draw::ClipCoordinate(opposite.x);
-  const plat::Point outline[4] = {{x1, y1}, {x2, y1}, {x2, y2}, {x1, y2}};
-  Canvas canvas(image);
-  ClosedOutline(canvas.dc(), outline, 4);
+  // Straight onto the bitmap: a context per rectangle cost more than the
+  // drawing of a few hundred pixels (the sheet draws a hundred ROIs).
+  SegmentRun run(image);
+  run.Add(x1, y1, x2, y1, false);
+  run.Add(x2, y1, x2, y2, false);
+  run.Add(x2, y2, x1, y2, false);
+  run.Add(x1, y2, x1, y1, false);
   return NXR_OK;
 }
 

@@ -4,9 +4,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <immintrin.h>
 #include <vector>
 
 #include "nxr/core/boundary.h"
+#include "nxr/core/dispatch.h"
 #include "nxr/gauge/common.h"
 #include "nxr/gauge/edge_search.h"
 #include "nxr/image.h"
@@ -37,24 +39,26 @@ int SizeOf(float v) {
 
 std::uint8_t Channel(double v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0, 255.0)); }
 
-// A quarter turn of source into destination (h wide, w high): clockwise,
-// destination row i is source column w - 1 - i from the bottom row up;
-// counter-clockwise, it is source column i from the top row down. The
-// result is written in square tiles, so that the source rows a tile reads
-// stay in cache while its rows are written.
-void QuarterTurnInto(const ImageBuffer* source, ImageBuffer* destination, bool clockwise) {
+// Destination pixels rows i0 .. i1 - 1, columns j0 .. j1 - 1 of a quarter
+// turn of source into destination (h wide, w high): clockwise, destination
+// row i is source column w - 1 - i from the bottom row up; counter-
+// clockwise, it is source column i from the top row down. Written in
+// square tiles, so that the source rows a tile reads stay in cache while
+// its rows are written.
+void QuarterTurnPart(const ImageBuffer* source, ImageBuffer* destination, bool clockwise, int i0, int i1,
+                     int j0, int j1) {
   constexpr int kTile = 32;
   const int w = source->width, h = source->height;
   const std::ptrdiff_t stride = nxr::RowStride(w);
   const std::ptrdiff_t step = clockwise ? stride : -stride;
-  for (int i0 = 0; i0 < destination->height; i0 += kTile) {
-    const int i1 = std::min(i0 + kTile, destination->height);
-    for (int j0 = 0; j0 < destination->width; j0 += kTile) {
-      const int count = std::min(kTile, destination->width - j0);
-      for (int i = i0; i < i1; ++i) {
-        std::uint8_t* out = nxr::MemoryRow(destination, i) + 3 * static_cast<std::ptrdiff_t>(j0);
-        const std::uint8_t* in = clockwise ? nxr::gauge::PixelAt(source, w - 1 - i, j0)
-                                           : nxr::gauge::PixelAt(source, i, h - 1 - j0);
+  for (int ti = i0; ti < i1; ti += kTile) {
+    const int tiEnd = std::min(ti + kTile, i1);
+    for (int tj = j0; tj < j1; tj += kTile) {
+      const int count = std::min(kTile, j1 - tj);
+      for (int i = ti; i < tiEnd; ++i) {
+        std::uint8_t* out = nxr::MemoryRow(destination, i) + 3 * static_cast<std::ptrdiff_t>(tj);
+        const std::uint8_t* in = clockwise ? nxr::gauge::PixelAt(source, w - 1 - i, tj)
+                                           : nxr::gauge::PixelAt(source, i, h - 1 - tj);
         for (int k = 0; k < count; ++k, out += 3, in += step) {
           out[0] = in[0];
           out[1] = in[1];
@@ -63,6 +67,85 @@ void QuarterTurnInto(const ImageBuffer* source, ImageBuffer* destination, bool c
       }
     }
   }
+}
+
+// Eight rows of eight pixels turned a quarter: in[b] are the first of eight
+// pixels of eight source rows, out[m] where the m-th pixel of each row goes,
+// the rows' pixels in order. Each row's 24 bytes are spread to a 32-bit lane
+// per pixel, the 8 x 8 lanes transposed, and each column packed back; every
+// load and store is of the 24 bytes exactly.
+[[gnu::target("avx2")]] inline void Turn8x8(const std::uint8_t* const* in, std::uint8_t* const* out) {
+  // Pixels 0-3 to the low half, 4-7 to the high half, then each pixel's
+  // three bytes to a lane of its own (and back).
+  const __m256i halves = _mm256_setr_epi32(0, 1, 2, 0, 3, 4, 5, 0);
+  const __m256i spread = _mm256_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1, 0, 1, 2, -1, 3,
+                                          4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+  const __m256i pack = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1, 0, 1, 2, 4, 5,
+                                        6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+  const __m256i joined = _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 0, 0);
+  __m256i r[8];
+  for (int b = 0; b < 8; ++b) {
+    const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in[b]));
+    const __m128i last = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(in[b] + 16));
+    const __m256i bytes = _mm256_inserti128_si256(_mm256_castsi128_si256(first), last, 1);
+    r[b] = _mm256_shuffle_epi8(_mm256_permutevar8x32_epi32(bytes, halves), spread);
+  }
+  const __m256i t0 = _mm256_unpacklo_epi32(r[0], r[1]), t1 = _mm256_unpackhi_epi32(r[0], r[1]);
+  const __m256i t2 = _mm256_unpacklo_epi32(r[2], r[3]), t3 = _mm256_unpackhi_epi32(r[2], r[3]);
+  const __m256i t4 = _mm256_unpacklo_epi32(r[4], r[5]), t5 = _mm256_unpackhi_epi32(r[4], r[5]);
+  const __m256i t6 = _mm256_unpacklo_epi32(r[6], r[7]), t7 = _mm256_unpackhi_epi32(r[6], r[7]);
+  const __m256i u0 = _mm256_unpacklo_epi64(t0, t2), u1 = _mm256_unpackhi_epi64(t0, t2);
+  const __m256i u2 = _mm256_unpacklo_epi64(t1, t3), u3 = _mm256_unpackhi_epi64(t1, t3);
+  const __m256i u4 = _mm256_unpacklo_epi64(t4, t6), u5 = _mm256_unpackhi_epi64(t4, t6);
+  const __m256i u6 = _mm256_unpacklo_epi64(t5, t7), u7 = _mm256_unpackhi_epi64(t5, t7);
+  const __m256i columns[8] = {
+      _mm256_permute2x128_si256(u0, u4, 0x20), _mm256_permute2x128_si256(u1, u5, 0x20),
+      _mm256_permute2x128_si256(u2, u6, 0x20), _mm256_permute2x128_si256(u3, u7, 0x20),
+      _mm256_permute2x128_si256(u0, u4, 0x31), _mm256_permute2x128_si256(u1, u5, 0x31),
+      _mm256_permute2x128_si256(u2, u6, 0x31), _mm256_permute2x128_si256(u3, u7, 0x31)};
+  for (int m = 0; m < 8; ++m) {
+    const __m256i packed = _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(columns[m], pack), joined);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out[m]), _mm256_castsi256_si128(packed));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out[m] + 16), _mm256_extracti128_si256(packed, 1));
+  }
+}
+
+// The destination's whole 8 x 8 blocks, rows below i1 and columns below j1
+// (multiples of 8), in tiles of 64 x 64 pixels that stay in the first-level
+// cache on both sides.
+[[gnu::target("avx2")]] void QuarterTurnBlocks(const ImageBuffer* source, ImageBuffer* destination,
+                                               bool clockwise, int i1, int j1) {
+  constexpr int kTile = 64;
+  const int w = source->width, h = source->height;
+  for (int ti = 0; ti < i1; ti += kTile)
+    for (int tj = 0; tj < j1; tj += kTile)
+      for (int i = ti; i < std::min(ti + kTile, i1); i += 8)
+        for (int j = tj; j < std::min(tj + kTile, j1); j += 8) {
+          const std::uint8_t* in[8];
+          std::uint8_t* out[8];
+          // Clockwise, source column w - 8 - i + m goes to row i + 7 - m
+          // from source rows j + b; counter-clockwise, column i + m to row
+          // i + m from source rows h - 1 - j - b.
+          for (int b = 0; b < 8; ++b)
+            in[b] = clockwise ? nxr::gauge::PixelAt(source, w - 8 - i, j + b)
+                              : nxr::gauge::PixelAt(source, i, h - 1 - j - b);
+          for (int m = 0; m < 8; ++m)
+            out[m] = nxr::MemoryRow(destination, clockwise ? i + 7 - m : i + m) + 3 * static_cast<std::ptrdiff_t>(j);
+          Turn8x8(in, out);
+        }
+}
+
+// A quarter turn of source into destination (h wide, w high).
+void QuarterTurnInto(const ImageBuffer* source, ImageBuffer* destination, bool clockwise) {
+  const int rows = destination->height, columns = destination->width;
+  if (!nxr::CpuHasAvx2()) {
+    QuarterTurnPart(source, destination, clockwise, 0, rows, 0, columns);
+    return;
+  }
+  const int blockRows = rows / 8 * 8, blockColumns = columns / 8 * 8;
+  QuarterTurnBlocks(source, destination, clockwise, blockRows, blockColumns);
+  QuarterTurnPart(source, destination, clockwise, 0, blockRows, blockColumns, columns);
+  QuarterTurnPart(source, destination, clockwise, blockRows, rows, 0, columns);
 }
 
 }  // namespace

@@ -27,15 +27,21 @@ using namespace nxr::process;
 
 namespace {
 
-// A luminance (never negative) as its bit pattern, with its window place in
-// the four low mantissa bits. Luminances of byte colours differ by at least
-// 0.001, far more than 16 units in the last place below 256, so distinct
-// luminances keep their order and equal ones are ordered by place (lower row
-// first, each row left to right). Non-negative floats order like their bit
-// patterns, so the keys compare as integers.
-inline std::int32_t Key(float luminance, std::int32_t place) {
-  return (std::bit_cast<std::int32_t>(luminance) & ~15) | place;
+// A luminance as an integer in the same order, below 2^27, with its window
+// place in the four bits below it. Luminances of byte colours are 0 or at
+// least 0.114 (one unit of blue), above 2^-4, and below 256: twelve binades
+// of 2^23 floats, numbered from 1 up. Non-negative floats order like their
+// bit patterns, so the keys compare as integers: distinct luminances keep
+// their order however close (two colours of the same luminance may round to
+// floats one unit in the last place apart), and equal ones are ordered by
+// place (lower row first, each row left to right).
+constexpr std::int32_t kBelowSmallest = 0x3D800000 - 1;  // the bits of 2^-4, less 1
+
+inline std::int32_t Rank(float luminance) {
+  return std::max(std::bit_cast<std::int32_t>(luminance) - kBelowSmallest, 0);
 }
+
+inline std::int32_t Key(float luminance, std::int32_t place) { return Rank(luminance) << 4 | place; }
 
 inline std::int32_t Min(std::int32_t a, std::int32_t b) { return b < a ? b : a; }
 inline std::int32_t Max(std::int32_t a, std::int32_t b) { return b < a ? a : b; }
@@ -94,17 +100,22 @@ template <int n>
   return _mm512_maskz_alignr_epi32(0xffff, high, low, n);
 }
 
+// The keys of sixteen luminances (Key above) with place 0.
+[[gnu::target("avx512f")]] inline __m512i RankedKeys(const float* row, __mmask16 lanes) {
+  const __m512i bits = _mm512_maskz_loadu_epi32(lanes, row);
+  const __m512i rank = _mm512_max_epi32(_mm512_sub_epi32(bits, _mm512_set1_epi32(kBelowSmallest)),
+                                        _mm512_setzero_si512());
+  return _mm512_slli_epi32(rank, 4);
+}
+
 // The three rows' keys of sixteen columns, sorted in each column. Columns
 // past `lanes` read nothing and are never chosen.
 [[gnu::target("avx512f")]] inline void SortColumns(const float* below, const float* centre,
                                                    const float* above, __mmask16 lanes,
                                                    __m512i& lo, __m512i& mid, __m512i& hi) {
-  const __m512i bits = _mm512_set1_epi32(~15);
-  const __m512i a = _mm512_and_si512(_mm512_maskz_loadu_epi32(lanes, below), bits);
-  const __m512i b = _mm512_or_si512(_mm512_and_si512(_mm512_maskz_loadu_epi32(lanes, centre), bits),
-                                    _mm512_set1_epi32(3));
-  const __m512i c = _mm512_or_si512(_mm512_and_si512(_mm512_maskz_loadu_epi32(lanes, above), bits),
-                                    _mm512_set1_epi32(6));
+  const __m512i a = RankedKeys(below, lanes);
+  const __m512i b = _mm512_or_si512(RankedKeys(centre, lanes), _mm512_set1_epi32(3));
+  const __m512i c = _mm512_or_si512(RankedKeys(above, lanes), _mm512_set1_epi32(6));
   const __m512i ab = Min16(a, b), ba = Max16(a, b);
   const __m512i bc = Min16(ba, c);
   lo = Min16(ab, bc), mid = Max16(ab, bc), hi = Max16(ba, c);
@@ -242,8 +253,9 @@ static_assert(kSelect14Of25.size() == 114);
 
 // Eight windows' keys, one window per lane: the 25 vectors of a window
 // stay in the 32 registers of the AVX-512 clone (sixteen lanes, two
-// registers each, would not).
-using Keys8 = std::int32_t __attribute__((vector_size(32)));
+// registers each, would not). Unsigned: the rank below 2^27 with five bits
+// of place takes all 32.
+using Keys8 = std::uint32_t __attribute__((vector_size(32)));
 constexpr int kLanes = 8;
 
 template <std::size_t... e>
@@ -259,13 +271,26 @@ template <std::size_t... e>
       ...);
 }
 
+// A row of luminances turned, in place, into the ranks of Key above shifted
+// over five bits of place (the ranks of byte colours' luminances are below
+// 2^27): each of the 25 windows that read a luminance then only adds its
+// place.
+NXR_VECTOR_CLONES
+void RanksOverFiveBits(float* row, int count) {
+  for (int x = 0; x < count; ++x) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &row[x], sizeof bits);
+    constexpr auto offset = static_cast<std::uint32_t>(kBelowSmallest);
+    bits = (bits > offset ? bits - offset : 0) << 5;
+    std::memcpy(&row[x], &bits, sizeof bits);
+  }
+}
+
 // For the pixels x0 .. x0 + count - 1 of a row, the window place (0..24,
 // rows from the lower one, each left to right) of the fourteenth-smallest
-// luminance of each 5 x 5 window, from the five luminance rows from two
-// below to two above. The keys are those of the 3 x 3 window with five
-// bits of place: distinct luminances of byte colours still differ by more
-// than 32 units in the last place, so the order is that of the luminances,
-// equal ones by place.
+// luminance of each 5 x 5 window, from the five rows of ranks
+// (RanksOverFiveBits) from two below to two above: the keys are those of
+// the 3 x 3 window with five bits of place.
 NXR_VECTOR_CLONES
 void SelectFourteenth(const float* const* rows, int x0, int count, std::uint8_t* place) {
   for (int j = 0; j < count; j += kLanes) {
@@ -276,15 +301,15 @@ void SelectFourteenth(const float* const* rows, int x0, int count, std::uint8_t*
 #pragma GCC unroll 5
       for (int c = 0; c < 5; ++c) {
         const float* from = rows[r] + x0 + j - 2 + c;
-        Keys8 bits;
+        Keys8 ranks;
         if (lanes == kLanes) {
-          std::memcpy(&bits, from, sizeof bits);
+          std::memcpy(&ranks, from, sizeof ranks);
         } else {  // the row's last pixels: read none past them
           float part[kLanes] = {};
           std::memcpy(part, from, sizeof(float) * static_cast<std::size_t>(lanes));
-          std::memcpy(&bits, part, sizeof bits);
+          std::memcpy(&ranks, part, sizeof ranks);
         }
-        v[5 * r + c] = (bits & ~31) | (5 * r + c);
+        v[5 * r + c] = ranks | static_cast<std::uint32_t>(5 * r + c);
       }
     Select14Of25(v, std::make_index_sequence<kSelect14Of25.size()>{});
     for (int l = 0; l < lanes; ++l) place[j + l] = static_cast<std::uint8_t>(v[kRank25][l] & 31);
@@ -308,10 +333,10 @@ void Remap(const std::uint8_t* __restrict chosen, int count, std::uint8_t* __res
 // (Remap above, with the same operations in the same order): each sample is
 // read as a 32-bit word from its window place (the byte after it unused),
 // its channels taken by shifts, and the sixteen results packed into 48
-// bytes by one byte permute. `window` is the first pixel of the window of
+// bytes by a byte shuffle within each quarter and a word permute. `window` is the first pixel of the window of
 // out's first pixel, `offset` the byte offset of each window place (at most
 // 25 of them), and the copy must have a byte to spare after its last pixel.
-#define NXR_GATHER_TARGET gnu::target("avx512f,avx512bw,avx512vbmi")
+#define NXR_GATHER_TARGET gnu::target("avx512f,avx512bw")
 [[NXR_GATHER_TARGET]] inline __m512 Splat(float v) { return _mm512_set1_ps(v); }
 // Truncated toward zero and limited to 0..255, as ToByte.
 [[NXR_GATHER_TARGET]] inline __m512i ToBytes(__m512 v) {
@@ -326,9 +351,10 @@ void GatherRemapAvx512(const std::uint8_t* window, const std::uint8_t* place, in
   const __m512i step = _mm512_setr_epi32(0, 3, 6, 9, 12, 15, 18, 21, 24, 27, 30, 33, 36, 39, 42, 45);
   const __m512i byte = _mm512_set1_epi32(0xff);
   // Byte 3k + c of the output is byte c of word k.
-  alignas(64) std::uint8_t order[64] = {};
-  for (int b = 0; b < 48; ++b) order[b] = static_cast<std::uint8_t>(b / 3 * 4 + b % 3);
-  const __m512i pack = _mm512_load_si512(order);
+  // Each 128-bit lane's four words to its first twelve bytes, then the
+  // lanes' twelve bytes together.
+  const __m512i packLanes = _mm512_broadcast_i32x4(_mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1));
+  const __m512i packWords = _mm512_setr_epi32(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, 0, 0, 0, 0);
   const auto f = Splat;
   const __m512 zero = _mm512_setzero_ps(), top = Splat(255.0f);
   for (int j = 0; j < count; j += 16) {
@@ -361,7 +387,8 @@ void GatherRemapAvx512(const std::uint8_t* window, const std::uint8_t* place, in
     const __m512i outB = ToBytes(_mm512_add_ps(_mm512_sub_ps(l, _mm512_mul_ps(f(1.108f), i)), _mm512_mul_ps(f(1.705f), q)));
     const __m512i bgr = _mm512_or_si512(outB, _mm512_or_si512(_mm512_slli_epi32(outG, 8), _mm512_slli_epi32(outR, 16)));
     const __mmask64 bytes = (std::uint64_t{1} << (3 * lanes)) - 1;
-    _mm512_mask_storeu_epi8(out + 3 * j, bytes, _mm512_permutexvar_epi8(pack, bgr));
+    _mm512_mask_storeu_epi8(out + 3 * j, bytes,
+                            _mm512_permutexvar_epi32(packWords, _mm512_shuffle_epi8(bgr, packLanes)));
   }
 }
 #undef NXR_GATHER_TARGET
@@ -372,9 +399,9 @@ namespace {
 
 // 3 x 3 and 5 x 5 windows, selected by the networks above. Each row band
 // keeps the rows its windows read, as they came, in a ring of 2k + 1 rows
-// with each row stored twice (at its slot and 2k + 1 slots on), so that a
-// window's rows lie in order at one stride apart wherever the ring stands,
-// and their luminance in a ring of its own (read through row pointers): the work stays in the cache instead of
+// (each output row reaches its window's rows through offsets worked out for
+// it, wherever the ring stands), and their luminance in a ring of its own
+// (read through row pointers): the work stays in the cache instead of
 // going through a copy of the whole frame. A band reads its own rows before
 // it writes them; the k rows on either side that its neighbours write are
 // kept aside, with their luminance, before any band starts.
@@ -385,7 +412,7 @@ int FilterSmallWindow(ImageBuffer* image, int k) {
   const nxr::RowBands bands(h - 2 * k, 16);
   const auto count = static_cast<std::size_t>(bands.count());
   // A byte to spare after the last pixel for the gather's 32-bit reads.
-  const std::size_t ringBytes = 2 * side * stride + 1, ringFloats = side * static_cast<std::size_t>(w);
+  const std::size_t ringBytes = side * stride + 1, ringFloats = side * static_cast<std::size_t>(w);
   const std::size_t haloRows = 2 * static_cast<std::size_t>(k);
   auto rings = nxr::NewArrayOrNull<std::uint8_t>(count * ringBytes);
   auto ringLuminance = nxr::NewArrayOrNull<float>(count * ringFloats);
@@ -408,10 +435,8 @@ int FilterSmallWindow(ImageBuffer* image, int k) {
       nxr::ConvertRowToGrayscale(*image, NXR_GRAY_LUMINANCE, r, haloLuminance.get() + slot * w);
     }
   }
-  std::int32_t offset[25];  // of each window place from the first
-  for (int i = 0; i < side * side; ++i) offset[i] = static_cast<std::int32_t>(i / side * stride + 3 * (i % side));
   const Select select = BestSelect();
-  const bool fused = nxr::CpuHasAvx512Vbmi();
+  const bool fused = nxr::CpuHasAvx512Bw();
   nxr::RunRowBands(bands, [&](int band, nxr::RowBand rows) {
     std::uint8_t* ring = rings.get() + static_cast<std::size_t>(band) * ringBytes;
     float* luminance = ringLuminance.get() + static_cast<std::size_t>(band) * ringFloats;
@@ -427,7 +452,7 @@ int FilterSmallWindow(ImageBuffer* image, int k) {
         std::memcpy(bytes, halo.get() + slot * stride, stride);
         std::memcpy(l, haloLuminance.get() + slot * w, sizeof(float) * w);
       }
-      std::memcpy(bytes + side * stride, bytes, stride);
+      if (k == 2) RanksOverFiveBits(l, w);
     };
     std::uint8_t place[kChunk];
     std::uint8_t chosen[3 * kChunk];
@@ -435,6 +460,13 @@ int FilterSmallWindow(ImageBuffer* image, int k) {
     for (int y = k + rows.first; y < k + rows.end; ++y) {
       load(y + k);
       const std::size_t bottom = slotOf(y - k);
+      // Of each window place from the first pixel of the window's lowest
+      // row, wherever the ring holds the rows above it (before or after).
+      std::int32_t offset[25] = {};
+      for (int i = 0; i < side * side; ++i) {
+        const auto rows = static_cast<std::ptrdiff_t>(slotOf(y - k + i / side)) - static_cast<std::ptrdiff_t>(bottom);
+        offset[i] = static_cast<std::int32_t>(rows * static_cast<std::ptrdiff_t>(stride) + 3 * (i % side));
+      }
       const float* window[5];
       for (int i = 0; i < side; ++i) window[i] = luminance + slotOf(y - k + i) * w;
       for (int x0 = k; x0 <= w - k - 1; x0 += kChunk) {

@@ -87,24 +87,65 @@ void StrokePainter::PatternPixel(int x, int y) {
     s_.Put(x, y, st_.color);
     return;
   }
+  Dashes dashes(st_, phase_);
+  if (dashes.On())
+    s_.Put(x, y, st_.color);
+  else if (st_.opaqueGaps)
+    s_.Put(x, y, st_.gapColor);
+}
+
+StrokePainter::Dashes::Dashes(const Stroke& stroke, long long phase)
+    : dashes_(stroke.dashes), count_(stroke.dashCount) {
   long long total = 0;
-  for (int i = 0; i < st_.dashCount; ++i) total += st_.dashes[i];
-  long long p = phase_ % total;
-  for (int i = 0; i < st_.dashCount; ++i) {
-    if (p < st_.dashes[i]) {
-      if (i % 2 == 0)
-        s_.Put(x, y, st_.color);
-      else if (st_.opaqueGaps)
-        s_.Put(x, y, st_.gapColor);
-      return;
-    }
-    p -= st_.dashes[i];
+  for (int i = 0; i < count_; ++i) total += dashes_[i];
+  long long p = phase % total;
+  while (p >= dashes_[run_]) p -= dashes_[run_++];
+  left_ = dashes_[run_] - p;
+}
+
+void StrokePainter::Dashes::Skip(long long count) {
+  while (count >= left_) {
+    count -= left_;
+    Next();
   }
+  left_ -= count;
 }
 
 void StrokePainter::ThinPixel(int x, int y) {
   PatternPixel(x, y);
   ++phase_;
+}
+
+// Pixels `count` of a straight horizontal or vertical run from `p`, `step`
+// bytes apart, in the pen's pattern from `phase`: the pattern is walked a
+// run of dashes at a time instead of being looked up at every pixel.
+void StrokePainter::StraightRun(std::uint8_t* p, std::ptrdiff_t step, std::int64_t count,
+                                long long phase) {
+  if (st_.dashes == nullptr) {
+    StoreRun(p, step, count, st_.color);
+    return;
+  }
+  Dashes dashes(st_, phase);
+  while (count > 0) {
+    const std::int64_t n = std::min<std::int64_t>(count, dashes.Left());
+    if (dashes.On())
+      StoreRun(p, step, n, st_.color);
+    else if (st_.opaqueGaps)
+      StoreRun(p, step, n, st_.gapColor);
+    p += step * n;
+    count -= n;
+    dashes.Skip(n);
+  }
+}
+
+void StrokePainter::StoreRun(std::uint8_t* p, std::ptrdiff_t step, std::int64_t count, Color c) const {
+  const auto b = static_cast<std::uint8_t>(BlueOf(c)), g = static_cast<std::uint8_t>(GreenOf(c)),
+             r = static_cast<std::uint8_t>(RedOf(c));
+  if (s_.bytesPerPixel == 4) {
+    for (std::int64_t i = 0; i < count; ++i, p += step) p[0] = b, p[1] = g, p[2] = r, p[3] = s_.fourthByte;
+  } else {
+    for (std::int64_t i = 0; i < count; ++i, p += step) p[0] = b, p[1] = g, p[2] = r;
+  }
 }
 
 void StrokePainter::ThinSegment(int x0, int y0, int x1, int y1) {
@@ -126,36 +167,53 @@ void StrokePainter::ThinSegment(int x0, int y0, int x1, int y1) {
     last = std::min<std::int64_t>(last, major0);
   }
   const long long phase = phase_;
-  if (first <= last) {
-    // Minor coordinate = floor(a / (2 d)) with a = 2 (base d + k num) + d,
-    // d > 0; a grows by 2 step num per step, which is at most 2 d.
-    const std::int64_t base = xMajor ? y0 : x0;
-    std::int64_t num = xMajor ? dy : dx, d = xMajor ? dx : dy;
-    if (d < 0) {
-      num = -num;
-      d = -d;
+  phase_ = phase + n;
+  if (first > last || s_.Empty()) return;
+  const int start = static_cast<int>(major0 + first * step);
+  // A horizontal or vertical segment (the sides of every rectangle and
+  // ROI) keeps one minor coordinate: its pixels are one run in memory.
+  if ((xMajor ? dy : dx) == 0) {
+    const int minor = xMajor ? y0 : x0;
+    if (minor < 0 || minor >= (xMajor ? s_.height : s_.width)) return;
+    const std::ptrdiff_t across = xMajor ? s_.bytesPerPixel : (s_.topDown ? s_.stride : -s_.stride);
+    StraightRun(xMajor ? s_.At(start, minor) : s_.At(minor, start), across * step, last - first + 1,
+                phase + first);
+    return;
+  }
+  // Minor coordinate = floor(a / (2 d)) with a = 2 (base d + k num) + d,
+  // d > 0; a grows by 2 step num per step, which is at most 2 d.
+  const std::int64_t base = xMajor ? y0 : x0;
+  std::int64_t num = xMajor ? dy : dx, d = xMajor ? dx : dy;
+  if (d < 0) {
+    num = -num;
+    d = -d;
+  }
+  const std::int64_t a = 2 * (base * d + first * step * num) + d;
+  std::int64_t q = FloorDiv(a, 2 * d), r = a - q * 2 * d;
+  const std::int64_t delta = 2 * step * num;
+  const int minorLimit = xMajor ? s_.height : s_.width;
+  const bool solid = st_.dashes == nullptr;
+  Dashes dashes = solid ? Dashes() : Dashes(st_, phase + first);
+  int major = start;
+  for (std::int64_t i = first; i <= last; ++i, major += step) {
+    if (q >= 0 && q < minorLimit) {
+      const int minor = static_cast<int>(q);
+      std::uint8_t* p = xMajor ? s_.At(major, minor) : s_.At(minor, major);
+      if (solid || dashes.On())
+        s_.Store(p, st_.color);
+      else if (st_.opaqueGaps)
+        s_.Store(p, st_.gapColor);
     }
-    const std::int64_t a = 2 * (base * d + first * step * num) + d;
-    std::int64_t q = FloorDiv(a, 2 * d), r = a - q * 2 * d;
-    const std::int64_t delta = 2 * step * num;
-    for (std::int64_t i = first; i <= last; ++i) {
-      phase_ = phase + i;
-      const int major = static_cast<int>(major0 + i * step), minor = static_cast<int>(q);
-      if (xMajor)
-        PatternPixel(major, minor);
-      else
-        PatternPixel(minor, major);
-      r += delta;
-      if (r >= 2 * d) {
-        r -= 2 * d;
-        ++q;
-      } else if (r < 0) {
-        r += 2 * d;
-        --q;
-      }
+    if (!solid) dashes.Skip(1);
+    r += delta;
+    if (r >= 2 * d) {
+      r -= 2 * d;
+      ++q;
+    } else if (r < 0) {
+      r += 2 * d;
+      --q;
     }
   }
-  phase_ = phase + n;
 }
 
 void StrokePainter::WideSegment(PointF a, PointF b) {

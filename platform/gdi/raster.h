@@ -83,7 +83,30 @@ class StrokePainter {
   void ChainF(const std::vector<PointF>& points, bool closed, bool includeLast);
 
  private:
+  // Where a 1-pixel pen's pattern stands: in which on or off run, and how
+  // many pixels of it are left.
+  class Dashes {
+   public:
+    Dashes() = default;
+    Dashes(const Stroke& stroke, long long phase);
+    bool On() const { return run_ % 2 == 0; }
+    long long Left() const { return left_; }
+    void Skip(long long count);  // moves on by count pixels
+
+   private:
+    void Next() {
+      run_ = run_ + 1 == count_ ? 0 : run_ + 1;
+      left_ = dashes_[run_];
+    }
+    const int* dashes_ = nullptr;
+    int count_ = 0;
+    int run_ = 0;
+    long long left_ = 1;
+  };
+
   void PatternPixel(int x, int y);
+  void StraightRun(std::uint8_t* p, std::ptrdiff_t step, std::int64_t count, long long phase);
+  void StoreRun(std::uint8_t* p, std::ptrdiff_t step, std::int64_t count, Color c) const;
   const Surface& s_;
   const Stroke& st_;
   long long phase_ = 0;

@@ -49,7 +49,7 @@ Picture Reference(int operation, const Picture& p) {
 
 TEST(ImageManipulationOps, FlipsAndTurnsMatchThePlainReference) {
   NXR_Initialize();
-  for (auto [w, h] : {std::pair{640, 480}, std::pair{7, 5}, std::pair{67, 131}}) {
+  for (auto [w, h] : {std::pair{640, 480}, std::pair{7, 5}, std::pair{67, 131}, std::pair{8, 8}, std::pair{136, 65}}) {
     const Picture picture = Coded(w, h);
     for (int op = kImFlipTopToBottom; op <= kImRotateCounterClockwise; ++op) {
       SCOPED_TRACE(::testing::Message() << w << "x" << h << " operation " << op);

@@ -4,6 +4,7 @@
 // acceleration setting of a table of lines and arcs must match it byte for
 // byte. Walks too long for the reference are held to checksums of their
 // pixels as they were drawn that way.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -46,6 +47,11 @@ class ContextReference {
     plat::MoveToEx(dc_, x1, y1, nullptr);
     plat::LineTo(dc_, x2, y2);
     if (accelerations_ != 1) plat::LineTo(dc_, x1, y1);
+  }
+  // The end pixel left out, whatever the accelerations.
+  void Side(int x1, int y1, int x2, int y2) {
+    plat::MoveToEx(dc_, x1, y1, nullptr);
+    plat::LineTo(dc_, x2, y2);
   }
 
   int accelerations_ = 0;
@@ -171,6 +177,33 @@ const EllipseCase kEllipses[] = {
     {{70, 24}, 30, 2, 12, 2, 6},
 };
 
+// The closed outline of a rectangle, one side per context call from each
+// corner to the next.
+void ReferenceRectangle(ImageBuffer* image, NXR_POINT_2Di corner, NXR_POINT_2Di opposite) {
+  ContextReference ref(image);
+  const auto row = [&](int y) {
+    const long long grid = image->coordinateSystemFlag == 1 ? image->height - 1LL - y : y;
+    return static_cast<int>(std::clamp(image->height - 1 - grid, -(1LL << 28), 1LL << 28));
+  };
+  const auto column = [](int x) { return std::clamp(x, -(1 << 28), 1 << 28); };
+  const int x1 = column(corner.x), x2 = column(opposite.x), y1 = row(corner.y), y2 = row(opposite.y);
+  ref.Side(x1, y1, x2, y1);
+  ref.Side(x2, y1, x2, y2);
+  ref.Side(x2, y2, x1, y2);
+  ref.Side(x1, y2, x1, y1);
+}
+
+struct RectangleCase {
+  NXR_POINT_2Di corner, opposite;
+};
+// Inside, reversed corners, across every edge, thin and single-pixel ones,
+// wholly outside and far outside.
+const RectangleCase kRectangles[] = {
+    {{5, 4}, {40, 30}},    {{40, 30}, {5, 4}},      {{-10, 10}, {20, 60}},  {{50, -5}, {80, 40}},
+    {{0, 0}, {63, 47}},    {{10, 20}, {50, 20}},    {{30, 3}, {30, 44}},    {{12, 12}, {12, 12}},
+    {{70, 50}, {90, 60}},  {{-2000000000, 5}, {2000000000, 40}},            {{13, 9}, {14, 10}},
+};
+
 struct LineCase {
   NXR_POINT_2Df from, to;
 };
@@ -237,6 +270,13 @@ TEST_F(StrokePixels, EllipticalArcsAreThoseOfAContextPerStep) {
         [&](ImageBuffer* image, int accelerations) {
           ReferenceEllipticalArc(image, accelerations, c.centre, c.width, c.rotation, c.height, c.start, c.end);
         });
+}
+
+TEST_F(StrokePixels, RectanglesAreThoseOfAContextPerSide) {
+  for (const RectangleCase& c : kRectangles)
+    ExpectSamePixels(
+        "rectangle", [&](ImageBuffer* image) { return NXR_DrawRectangle(image, c.corner, c.opposite); },
+        [&](ImageBuffer* image, int) { ReferenceRectangle(image, c.corner, c.opposite); });
 }
 
 // Walks bounded to one turn and jumped where they run far from the image:

@@ -20,8 +20,9 @@ struct Picture {
   unsigned char* At(int x, int y) { return &rgb[3 * (static_cast<std::size_t>(y) * w + x)]; }
 };
 
-// Every byte random, or each pixel one of a few colours.
-Picture RandomPicture(int w, int h, unsigned seed, bool fewColours) {
+// Every byte random, or each pixel one of a few colours, or (grey) each
+// pixel a random grey.
+Picture RandomPicture(int w, int h, unsigned seed, bool fewColours, bool grey = false) {
   std::mt19937 random(seed);
   Picture p{w, h, std::vector<unsigned char>(3 * static_cast<std::size_t>(w) * h)};
   const unsigned char palette[4][3] = {{10, 20, 30}, {30, 20, 10}, {200, 0, 90}, {20, 20, 20}};
@@ -29,6 +30,8 @@ Picture RandomPicture(int w, int h, unsigned seed, bool fewColours) {
     if (fewColours) {
       const unsigned char* c = palette[random() % 4];
       std::copy(c, c + 3, &p.rgb[i]);
+    } else if (grey) {
+      std::fill_n(&p.rgb[i], 3, static_cast<unsigned char>(random()));
     } else {
       for (int c = 0; c < 3; ++c) p.rgb[i + c] = static_cast<unsigned char>(random());
     }
@@ -208,13 +211,51 @@ TEST_F(FilterReferenceTest, MedianMatchesThePlainFormulaAtOneAndFourThreads) {
       for (const Size size : {Size{4, 9}, Size{9, 4}, Size{std::max(4, 2 * k), 12},
                               Size{std::max(4, 2 * k + 1), std::max(4, 2 * k + 1)},
                               Size{21, 6}, Size{22, 9}, Size{37, 5}, Size{1031, 7}})
-        for (const bool few : {false, true}) {
-          Picture picture = RandomPicture(size.w, size.h, seed++, few);
+        for (const int kind : {0, 1, 2}) {  // colour, few colours, grey
+          Picture picture = RandomPicture(size.w, size.h, seed++, kind == 1, kind == 2);
           ImageBuffer* image = Load(picture);
           ASSERT_EQ(NXR_MedianFilter(image, k), 0);
           MedianReference(picture, k);
           EXPECT_EQ(nxrtest::Pixels(image), picture.rgb)
-              << threads << " threads, k " << k << ", " << size.w << " x " << size.h << " " << few;
+              << threads << " threads, k " << k << ", " << size.w << " x " << size.h << " kind " << kind;
         }
+  }
+}
+
+// Two colours of the same luminance can round to floats one unit in the
+// last place apart: (60, 0, 39) to 22.3860016 and (0, 36, 11) to
+// 22.3859997. Their order is that of the floats, not of their places: with
+// the brighter one first in the window, the darker one is still the
+// window's middle sample (after the dark ones), at every window size.
+TEST_F(FilterReferenceTest, MediansOrderLuminancesOneUnitApartByValue) {
+  const unsigned char brighter[3] = {60, 0, 39}, darker[3] = {0, 36, 11};
+  for (const int k : {1, 2, 3}) {
+    const int side = 2 * k + 1, n = side * side;
+    Picture picture{std::max(side, 4), std::max(side, 4), {}};
+    picture.rgb.assign(3 * static_cast<std::size_t>(picture.w) * picture.h, 250);
+    // Place 0 the brighter, then as many dark pixels as sit below the
+    // middle, the darker of the two at the last place.
+    for (int p = 0; p < n; ++p) {
+      unsigned char* at = picture.At(p % side, p / side);
+      if (p == 0) std::copy(brighter, brighter + 3, at);
+      else if (p == n - 1) std::copy(darker, darker + 3, at);
+      else if (p <= (n + 1) / 2) std::fill_n(at, 3, static_cast<unsigned char>(p % 20 + 1));
+    }
+    ImageBuffer* image = Load(picture);
+    ASSERT_EQ(NXR_MedianFilter(image, k), 0);
+    Picture expected = picture;
+    MedianReference(expected, k);
+    EXPECT_EQ(nxrtest::Pixels(image), expected.rgb) << "k " << k;
+    // The darker colour, remapped, is what the middle pixel became.
+    Picture alone{4, 4, std::vector<unsigned char>(48, 0)};
+    for (int p = 0; p < 16; ++p) std::copy(darker, darker + 3, &alone.rgb[3 * static_cast<std::size_t>(p)]);
+    MedianReference(alone, 1);
+    EXPECT_TRUE(std::equal(alone.At(1, 1), alone.At(1, 1) + 3, expected.At(k, k))) << "k " << k;
+    if (k == 1) {
+      ImageBuffer* fast = Load(picture);
+      std::vector<float> plane(static_cast<std::size_t>(picture.w) * picture.h);
+      ASSERT_EQ(NXR_FastMedianFilter(fast, 0, plane.data()), 0);
+      EXPECT_TRUE(std::equal(darker, darker + 3, nxrtest::Pixels(fast).begin() + 3 * (picture.w + 1)));
+    }
   }
 }

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <random>
 #include <set>
 #include <utility>
+#include <vector>
 
 #include "canvas.h"
 #include "platform/gdi_segments.h"
@@ -226,4 +230,103 @@ TEST(GdiLines, SegmentsOnABitmapThatAContextHoldsOrOnNoBitmapAreRefused) {
   EXPECT_TRUE(plat::DrawSegmentsOnBitmap(free, {}, ends, 1));
   EXPECT_TRUE(plat::DrawSegmentsOnBitmap(free, {}, ends, 1));
   EXPECT_TRUE(plat::DeleteObject(free));
+}
+
+namespace {
+
+// The pixels of a 1-pixel stroke from a to b, end pixel left out, by the
+// plain rule one step of the major axis at a time: the minor coordinate
+// nearest the exact line (ties to the larger), the pen's pattern counted
+// from `phase`, gaps painted only on an opaque background.
+void PlainThinSegment(std::vector<plat::Color>& picture, int width, int height, plat::Point a, plat::Point b,
+                      const std::vector<int>& pattern, bool opaque, plat::Color pen, plat::Color gap,
+                      long long& phase) {
+  const long long dx = b.x - a.x, dy = b.y - a.y;
+  const bool xMajor = std::llabs(dx) >= std::llabs(dy);
+  const long long n = std::max(std::llabs(dx), std::llabs(dy));
+  long long total = 0;
+  for (int run : pattern) total += run;
+  for (long long k = 0; k < n; ++k, ++phase) {
+    const long long major = (xMajor ? a.x : a.y) + k * ((xMajor ? dx : dy) > 0 ? 1 : -1);
+    const long long num = 2 * (xMajor ? a.y : a.x) * n + 2 * k * (xMajor ? dy : dx) + n, den = 2 * n;
+    const long long minor = num >= 0 ? num / den : -((-num + den - 1) / den);
+    const long long x = xMajor ? major : minor, y = xMajor ? minor : major;
+    if (x < 0 || y < 0 || x >= width || y >= height) continue;
+    bool on = true;
+    if (total > 0) {
+      long long p = phase % total;
+      std::size_t run = 0;
+      while (p >= pattern[run]) p -= pattern[run++];
+      on = run % 2 == 0;
+    }
+    if (on || opaque) picture[static_cast<std::size_t>(y * width + x)] = on ? pen : gap;
+  }
+}
+
+}  // namespace
+
+// Lines, polylines and rectangles of every 1-pixel style, on both
+// backgrounds and both row orders, against the plain rule above: the
+// painter's shortcuts (straight runs, the pattern walked a dash at a time)
+// leave every pixel where the step-by-step walk puts it.
+TEST(GdiLines, ThinStrokesAreThePixelsOfTheStepByStepRule) {
+  struct Style {
+    int style;
+    std::vector<int> pattern;
+  };
+  const Style styles[] = {{plat::kPenSolid, {}},         {plat::kPenDash, {18, 6}},
+                          {plat::kPenDot, {3, 3}},       {plat::kPenDashDot, {9, 6, 3, 6}},
+                          {plat::kPenDashDotDot, {9, 3, 3, 3, 3, 3}}};
+  constexpr int kW = 41, kH = 33;
+  std::mt19937 random(5);
+  std::uniform_int_distribution<int> coordinate(-30, 70);
+  // Random segments, then straight ones of both directions across and
+  // beyond every edge, and one longer than every pattern.
+  std::vector<std::pair<plat::Point, plat::Point>> segments;
+  for (int i = 0; i < 60; ++i)
+    segments.push_back({{coordinate(random), coordinate(random)}, {coordinate(random), coordinate(random)}});
+  for (int i = 0; i < 40; ++i) {
+    const int at = coordinate(random) / 2, from = coordinate(random), to = coordinate(random);
+    segments.push_back(i % 2 ? std::pair{plat::Point{at, from}, plat::Point{at, to}}
+                             : std::pair{plat::Point{from, at}, plat::Point{to, at}});
+  }
+  segments.push_back({{-500, 7}, {900, 7}});
+  segments.push_back({{3, 900}, {3, -500}});
+  const plat::Color pen = plat::Rgb(250, 20, 5), gap = plat::Rgb(10, 200, 30);
+  for (const auto& [bits, topDown] : {std::pair{24, false}, std::pair{32, true}, std::pair{24, true}})
+    for (const Style& s : styles)
+      for (bool opaque : {false, true}) {
+        SCOPED_TRACE(::testing::Message() << bits << " bits, top-down " << topDown << ", style " << s.style
+                                          << ", opaque " << opaque);
+        Canvas c(kW, kH, bits, topDown);
+        c.Pen(s.style, 1, pen);
+        c.NullBrush();
+        plat::SetBkMode(c.dc(), opaque ? plat::kOpaque : plat::kTransparent);
+        plat::SetBkColor(c.dc(), gap);
+        std::vector<plat::Color> expected(kW * kH, kWhite);
+        for (const auto& [a, b] : segments) {
+          plat::MoveToEx(c.dc(), a.x, a.y, nullptr);
+          plat::LineTo(c.dc(), b.x, b.y);
+          long long phase = 0;  // every LineTo starts the pattern again
+          PlainThinSegment(expected, kW, kH, a, b, s.pattern, opaque, pen, gap, phase);
+        }
+        // A polyline carries the pattern on from one side to the next.
+        std::vector<plat::Point> chain;
+        for (int i = 0; i < 9; ++i) chain.push_back(segments[static_cast<std::size_t>(i * 11)].first);
+        ASSERT_TRUE(plat::Polyline(c.dc(), chain.data(), static_cast<int>(chain.size())));
+        long long phase = 0;
+        for (std::size_t i = 0; i + 1 < chain.size(); ++i)
+          PlainThinSegment(expected, kW, kH, chain[i], chain[i + 1], s.pattern, opaque, pen, gap, phase);
+        ASSERT_TRUE(plat::Rectangle(c.dc(), 6, 5, 37, 29));
+        std::vector<plat::Point> box = {{6, 5}, {36, 5}, {36, 28}, {6, 28}, {6, 5}};
+        phase = 0;
+        for (std::size_t i = 0; i + 1 < box.size(); ++i)
+          PlainThinSegment(expected, kW, kH, box[i], box[i + 1], s.pattern, opaque, pen, gap, phase);
+        int wrong = 0;
+        for (int y = 0; y < kH; ++y)
+          for (int x = 0; x < kW; ++x)
+            if (c.At(x, y) != expected[static_cast<std::size_t>(y * kW + x)] && ++wrong <= 5)
+              ADD_FAILURE() << "pixel " << x << "," << y;
+        EXPECT_EQ(wrong, 0) << c.Picture();
+      }
 }
