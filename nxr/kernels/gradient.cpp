@@ -184,6 +184,38 @@ inline float CorrelateWindow(const std::array<const float*, kGradientKernelSize>
   return sum;
 }
 
+// The kernel gradient's four tables, copied out of their row pointers for
+// a row kernel: [table][r][c], tables y, x, y stretched, x stretched.
+struct KernelCoefficients {
+  float c[4][kGradientKernelSize][kGradientKernelSize];
+};
+
+// Magnitude only, the common case, over one row: a plain loop that each
+// clone vectorises across outputs. Every output takes its four sums term
+// by term in CorrelateWindow's order and then the same formula, so it has
+// the bits of the scalar path.
+NXR_VECTOR_CLONES
+void KernelMagnitudeRow(const std::array<const float*, kGradientKernelSize>& window,
+                        const KernelCoefficients& k, float* __restrict magnitude, int first, int last) {
+  static_assert(kGradientKernelSize == 3);
+  const float* __restrict down = window[0];
+  const float* __restrict mid = window[1];
+  const float* __restrict up = window[2];
+  float t[4][3][3];
+  std::memcpy(t, k.c, sizeof t);
+  for (int j = first; j <= last; ++j) {
+    const float v[3][3] = {{down[j - 1], down[j], down[j + 1]},
+                           {mid[j - 1], mid[j], mid[j + 1]},
+                           {up[j - 1], up[j], up[j + 1]}};
+    float sum[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    for (int r = 0; r < 3; ++r)
+      for (int c = 0; c < 3; ++c)
+        for (int table = 0; table < 4; ++table) sum[table] += v[r][c] * t[table][r][c];
+    const float rY = sum[0], rX = sum[1], rYS = sum[2], rXS = sum[3];
+    magnitude[j] = (std::sqrt((rYS * rYS + rXS * rXS) * 0.5f) + std::sqrt((rX * rX + rY * rY) * 0.5f)) * 0.5f;
+  }
+}
+
 }  // namespace
 
 int ComputeSobelGradient(const ImageBuffer* image, ROI roi, const GradientPlanes& out,
@@ -212,11 +244,21 @@ int ComputeKernelGradient(const ImageBuffer* image, ROI roi, const GradientPlane
   }
   const int w = image->width;
   const int hw = kGradientHalfWidth;
+  const bool extras = out.wantDirection == 1 || out.wantComponents == 1;
+  KernelCoefficients coefficients;
+  const float* const* tables[4] = {k->y, k->x, k->yStretched, k->xStretched};
+  for (int t = 0; t < 4; ++t)
+    for (int r = 0; r < kGradientKernelSize; ++r)
+      for (int c = 0; c < kGradientKernelSize; ++c) coefficients.c[t][r][c] = tables[t][r][c];
   ClearAndFill(image, roi, out, [&](int i) {
     std::array<const float*, kGradientKernelSize> window;
     for (int r = 0; r < kGradientKernelSize; ++r)
       window[r] = input + static_cast<std::ptrdiff_t>(i - hw + r) * w;
     const std::ptrdiff_t row = static_cast<std::ptrdiff_t>(i) * w;
+    if (!extras) {
+      KernelMagnitudeRow(window, coefficients, out.magnitude + row, roi.left + hw, roi.right - hw);
+      return;
+    }
     for (int j = roi.left + hw; j <= roi.right - hw; ++j) {
       const float rY = CorrelateWindow(window, j, k->y);
       const float rX = CorrelateWindow(window, j, k->x);

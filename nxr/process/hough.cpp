@@ -7,6 +7,7 @@
 #include <cmath>
 #include <vector>
 
+#include "nxr/core/allocation.h"
 #include "nxr/core/boundary.h"
 #include "nxr/core/grayscale.h"
 #include "nxr/kernels/gradient.h"
@@ -39,6 +40,100 @@ int ClipRoi(const ImageBuffer* image, const ROI& roi, ROI* clipped) {
   return 0;
 }
 
+// The ROI's gradient magnitudes with the largest of each block of a row,
+// which lets a search for strong samples pass over flat blocks; a block's
+// largest covers its columns outside the ROI too, so it bounds the ROI's
+// part from above. Magnitudes are never negative or NaN.
+class Strengths {
+ public:
+  Strengths(const float* magnitude, const float* blockMaxima, int width, const ROI& roi)
+      : magnitude_(magnitude), maxima_(blockMaxima), width_(width), blocks_(nxr::GradientBlocksPerRow(width)),
+        roi_(roi) {}
+
+  float Strongest() const {
+    float strongest = 0.0f;
+    ForEachBlock([&](const float* m, int, int from, int to, float largest, bool whole) {
+      if (whole) {
+        strongest = std::max(strongest, largest);
+        return;
+      }
+      for (int x = from; x <= to; ++x) strongest = std::max(strongest, std::fabs(m[x]));
+    });
+    return strongest;
+  }
+
+  // Into *threshold the larger of `floor` and the at-th smallest magnitude
+  // (from 0): the floor alone when more than `at` samples lie at or below
+  // it, else the percentile taken among the samples above it. Status 0 or 5.
+  int AtLeast(float floor, std::size_t at, float* threshold) const {
+    std::size_t above = 0;
+    ForEachBlock([&](const float* m, int, int from, int to, float largest, bool) {
+      if (largest > floor)
+        for (int x = from; x <= to; ++x) above += std::fabs(m[x]) > floor;
+    });
+    const std::size_t atOrBelow = Count() - above;
+    if (atOrBelow > at) {
+      *threshold = floor;
+      return 0;
+    }
+    auto strong = nxr::NewArrayOrNull<float>(above);
+    if (!strong) return NXR_OUT_OF_MEMORY;
+    std::size_t n = 0;
+    ForEachBlock([&](const float* m, int, int from, int to, float largest, bool) {
+      if (largest > floor)
+        for (int x = from; x <= to; ++x)
+          if (std::fabs(m[x]) > floor) strong[n++] = std::fabs(m[x]);
+    });
+    const std::size_t k = at - atOrBelow;
+    std::nth_element(strong.get(), strong.get() + k, strong.get() + above);
+    *threshold = strong[k];
+    return 0;
+  }
+
+  std::size_t CountAtLeast(float threshold) const {
+    std::size_t n = 0;
+    ForEachAtLeast(threshold, [&](int, int) { ++n; });
+    return n;
+  }
+
+  // f(x, y) for each sample at least as strong as the threshold, in rows.
+  template <class F>
+  void ForEachAtLeast(float threshold, F f) const {
+    ForEachBlock([&](const float* m, int y, int from, int to, float largest, bool) {
+      if (largest >= threshold)
+        for (int x = from; x <= to; ++x)
+          if (std::fabs(m[x]) >= threshold) f(x, y);
+    });
+  }
+
+ private:
+  std::size_t Count() const {
+    return static_cast<std::size_t>(roi_.right - roi_.left + 1) * static_cast<std::size_t>(roi_.top - roi_.bottom + 1);
+  }
+
+  // visit(row, y, from, to, largest, whole) for each block of each ROI row:
+  // its columns from .. to inside the ROI, the block's largest magnitude and
+  // whether the ROI holds the whole block.
+  template <class Visit>
+  void ForEachBlock(Visit visit) const {
+    constexpr int kColumns = nxr::kGradientBlockColumns;
+    for (int y = roi_.bottom; y <= roi_.top; ++y) {
+      const float* row = magnitude_ + static_cast<std::size_t>(y) * width_;
+      const float* largest = maxima_ + static_cast<std::size_t>(y) * blocks_;
+      for (int b = roi_.left / kColumns; b <= roi_.right / kColumns; ++b) {
+        const int begin = b * kColumns, end = std::min(begin + kColumns, width_) - 1;
+        const int from = std::max(begin, roi_.left), to = std::min(end, roi_.right);
+        visit(row, y, from, to, largest[b], from == begin && to == end);
+      }
+    }
+  }
+
+  const float* magnitude_;
+  const float* maxima_;
+  int width_, blocks_;
+  ROI roi_;
+};
+
 }  // namespace
 
 int NXR_HoughTransform_FindLine(ImageBuffer* image, ROI* roi, int grayscaleVariable,
@@ -55,48 +150,38 @@ int NXR_HoughTransform_FindLine(ImageBuffer* image, ROI* roi, int grayscaleVaria
 
   const int w = image->width;
   const std::size_t size = PlaneSize(image);
+  std::size_t blockCount = 0;
+  std::vector<float> blockMaxima;
   auto scalar = nxr::NewArrayOrNull<float>(size), magnitude = nxr::NewArrayOrNull<float>(size);
-  if (!scalar || !magnitude) return NXR_OUT_OF_MEMORY;
+  if (!scalar || !magnitude ||
+      !nxr::ElementCount(image->height, nxr::GradientBlocksPerRow(w), sizeof(float), &blockCount) ||
+      !nxr::TryAssign(blockMaxima, blockCount))
+    return NXR_OUT_OF_MEMORY;
   const ROI whole{0, image->height - 1, w - 1, 0};
   if (const int s = nxr::ConvertRoiToGrayscalePlane(image, grayscaleVariable, scalar.get(), &whole))
     return s;
-  const nxr::GradientPlanes out{magnitude.get(), nullptr, nullptr, nullptr, 0, 0};
+  const nxr::GradientPlanes out{magnitude.get(), nullptr, nullptr, nullptr, 0, 0, blockMaxima.data()};
   if (const int s = nxr::ComputeGradient(edgeOperator, image, whole, out, scalar.get(), 0))
     return s;
   scalar.reset();
 
-  nxr::LineHough lines;
-  const std::size_t voters = static_cast<std::size_t>(r.right - r.left + 1) *
-                             static_cast<std::size_t>(r.top - r.bottom + 1);
-  // Every element is written below before the percentile reads it.
-  auto magnitudes = nxr::NewArrayOrNull<float>(voters);
-  if (lines.Build(r, kAngles, 3) != 0 || !magnitudes) return NXR_OUT_OF_MEMORY;
-
+  const Strengths strengths{magnitude.get(), blockMaxima.data(), w, r};
+  const float strongest = strengths.Strongest();
+  if (!(strongest > 0.0f)) return NXR_NO_EDGE_FOUND;
   // Voting threshold: a fraction of the strongest magnitude, but never below
   // the 60th percentile, so at most the upper 40 percent (and ties) vote.
-  float strongest = 0.0f;
-  std::size_t n = 0;
-  for (int y = r.bottom; y <= r.top; ++y) {
-    const float* m = magnitude.get() + static_cast<std::size_t>(y) * w;
-    for (int x = r.left; x <= r.right; ++x) {
-      const float v = std::fabs(m[x]);
-      magnitudes[n++] = v;
-      if (v > strongest) strongest = v;
-    }
-  }
-  if (!(strongest > 0.0f)) return NXR_NO_EDGE_FOUND;
+  const std::size_t voters = static_cast<std::size_t>(r.right - r.left + 1) *
+                             static_cast<std::size_t>(r.top - r.bottom + 1);
   const auto at = static_cast<std::size_t>(static_cast<float>(voters) * 0.6f);
-  std::nth_element(magnitudes.get(), magnitudes.get() + at, magnitudes.get() + voters);
-  const float threshold = std::max(fraction * strongest, magnitudes[at]);
+  float threshold = 0.0f;
+  if (const int s = strengths.AtLeast(fraction * strongest, at, &threshold)) return s;
 
-  for (int y = r.bottom; y <= r.top; ++y) {
-    const float* m = magnitude.get() + static_cast<std::size_t>(y) * w;
-    for (int x = r.left; x <= r.right; ++x)
-      if (std::fabs(m[x]) >= threshold) lines.Vote(x, y);
-  }
-
-  int row = 0, angle = 0;
-  lines.Peak(&row, &angle);
+  nxr::LineHough lines;
+  if (lines.Build(r, kAngles, 3, strengths.CountAtLeast(threshold)) != 0) return NXR_OUT_OF_MEMORY;
+  strengths.ForEachAtLeast(threshold, [&](int x, int y) { lines.Vote(x, y); });
+  lines.Count();
+  int row = 0, angle = 0, votes = 0;
+  lines.Peak(&row, &angle, &votes);
   *line = lines.Line(row, angle);
   return 0;
 } NXR_CATCH_AS_STATUS
