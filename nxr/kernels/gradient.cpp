@@ -191,9 +191,13 @@ struct KernelCoefficients {
 };
 
 // Magnitude only, the common case, over one row: a plain loop that each
-// clone vectorises across outputs. Every output takes its four sums term
-// by term in CorrelateWindow's order and then the same formula, so it has
-// the bits of the scalar path.
+// clone vectorises across outputs. The tables' middle row (y) and middle
+// column (x) are zeros by their construction (a derivative at offset 0);
+// the scalar path adds their products, which on finite samples (planes
+// made from pixels) can change only the sign of a zero sum, and the
+// magnitude squares every sum. So every output takes the other six terms
+// of each sum in CorrelateWindow's order and then the same formula, and
+// has the bits of the scalar path.
 NXR_VECTOR_CLONES
 void KernelMagnitudeRow(const std::array<const float*, kGradientKernelSize>& window,
                         const KernelCoefficients& k, float* __restrict magnitude, int first, int last) {
@@ -210,10 +214,21 @@ void KernelMagnitudeRow(const std::array<const float*, kGradientKernelSize>& win
     float sum[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     for (int r = 0; r < 3; ++r)
       for (int c = 0; c < 3; ++c)
-        for (int table = 0; table < 4; ++table) sum[table] += v[r][c] * t[table][r][c];
+        for (int table = 0; table < 4; ++table) {
+          const bool y = table % 2 == 0;
+          if ((y ? r : c) != 1) sum[table] += v[r][c] * t[table][r][c];
+        }
     const float rY = sum[0], rX = sum[1], rYS = sum[2], rXS = sum[3];
     magnitude[j] = (std::sqrt((rYS * rYS + rXS * rXS) * 0.5f) + std::sqrt((rX * rX + rY * rY) * 0.5f)) * 0.5f;
   }
+}
+
+// True when the tables have the zeros KernelMagnitudeRow passes over.
+bool HasZeroMiddles(const KernelCoefficients& k) {
+  for (int table = 0; table < 4; ++table)
+    for (int i = 0; i < 3; ++i)
+      if ((table % 2 == 0 ? k.c[table][1][i] : k.c[table][i][1]) != 0.0f) return false;
+  return true;
 }
 
 }  // namespace
@@ -250,12 +265,13 @@ int ComputeKernelGradient(const ImageBuffer* image, ROI roi, const GradientPlane
   for (int t = 0; t < 4; ++t)
     for (int r = 0; r < kGradientKernelSize; ++r)
       for (int c = 0; c < kGradientKernelSize; ++c) coefficients.c[t][r][c] = tables[t][r][c];
+  const bool zeroMiddles = HasZeroMiddles(coefficients);
   ClearAndFill(image, roi, out, [&](int i) {
     std::array<const float*, kGradientKernelSize> window;
     for (int r = 0; r < kGradientKernelSize; ++r)
       window[r] = input + static_cast<std::ptrdiff_t>(i - hw + r) * w;
     const std::ptrdiff_t row = static_cast<std::ptrdiff_t>(i) * w;
-    if (!extras) {
+    if (!extras && zeroMiddles) {
       KernelMagnitudeRow(window, coefficients, out.magnitude + row, roi.left + hw, roi.right - hw);
       return;
     }

@@ -14,18 +14,51 @@ namespace {
 // in the first-level cache until they are counted.
 constexpr std::size_t kChunk = 2048;
 
-// The distance row of each sample at one angle. Each clone works across
-// samples and keeps every sample's operations in source order, so all give
-// the rows a sample-by-sample loop gives.
+// The distance row of each sample at one angle, and the lowest and highest
+// of them into *low and *high. Each clone works across samples and keeps
+// every sample's operations in source order, so all give the rows a
+// sample-by-sample loop gives.
 NXR_VECTOR_CLONES
 void RowsAtAngle(const float* __restrict xs, const float* __restrict ys, std::size_t n, float sine,
-                 float cosine, float rowMin, float rowStep, int lastRow, int* __restrict rows) {
+                 float cosine, float rowMin, float rowStep, int lastRow, int* __restrict rows, int* low,
+                 int* high) {
+  int lo = lastRow, hi = 0;
   for (std::size_t i = 0; i < n; ++i) {
     const float rho = ys[i] * sine + xs[i] * cosine;
     // The + 1 reports every line above, never below, its exact distance.
-    const int row = static_cast<int>((rho - rowMin) / rowStep) + 1;
-    rows[i] = std::clamp(row, 0, lastRow);
+    const int row = std::clamp(static_cast<int>((rho - rowMin) / rowStep) + 1, 0, lastRow);
+    rows[i] = row;
+    lo = std::min(lo, row);
+    hi = std::max(hi, row);
   }
+  *low = std::min(*low, lo);
+  *high = std::max(*high, hi);
+}
+
+// The largest count of rows low .. high.
+NXR_VECTOR_CLONES
+int LargestCount(const int* column, int low, int high) {
+  int largest = 0;
+  for (int i = low; i <= high; ++i) largest = std::max(largest, column[i]);
+  return largest;
+}
+
+// One vote for each row. Samples next to each other in the list mostly
+// fall in one row, so four runs of the list are counted side by side:
+// each count then waits less for the one before it.
+void CountRows(const int* rows, std::size_t n, int* column) {
+  const std::size_t quarter = n / 4;
+  const int* a = rows;
+  const int* b = a + quarter;
+  const int* c = b + quarter;
+  const int* d = c + quarter;
+  for (std::size_t i = 0; i < quarter; ++i) {
+    ++column[a[i]];
+    ++column[b[i]];
+    ++column[c[i]];
+    ++column[d[i]];
+  }
+  for (std::size_t i = 4 * quarter; i < n; ++i) ++column[rows[i]];
 }
 
 }  // namespace
@@ -40,6 +73,8 @@ int LineHough::Build(const ROI& region, int angleCount, int distancesPerPixel, s
   rowMin_ = -diagonal;
   rowStep_ = 2.0f * diagonal / static_cast<float>(rows_ - 1);
   samples_ = 0;
+  low_ = rows_ - 1;
+  high_ = 0;
   peakRow_ = peakAngle_ = peakVotes_ = 0;
   if (!TryAssign(xs_, samples) || !TryAssign(ys_, samples) ||
       !TryAssign(column_, static_cast<std::size_t>(rows_)) ||
@@ -67,30 +102,31 @@ void LineHough::Vote(int x, int y) {
 }
 
 int LineHough::CountAngle(int k, int* best) {
-  // The column still holds the angle counted before: with one chunk of
-  // samples its rows are still at hand, so only they are cleared.
-  if (samples_ <= kChunk)
-    for (std::size_t i = 0; i < samples_; ++i) column_[rowOfSample_[i]] = 0;
-  else
-    std::fill(column_.begin(), column_.end(), 0);
-  // Counts only grow, so a cell that ends strongest (the first row among
-  // equals) was taken when it reached its final count and never lost.
-  int bestVotes = 0, bestRow = 0;
+  // The column still holds the rows low_ .. high_ of the angle counted
+  // before; every other row is 0.
+  if (low_ <= high_) std::fill(column_.begin() + low_, column_.begin() + high_ + 1, 0);
+  low_ = rows_ - 1;
+  high_ = 0;
   for (std::size_t first = 0; first < samples_; first += kChunk) {
     const std::size_t n = std::min(kChunk, samples_ - first);
     RowsAtAngle(xs_.data() + first, ys_.data() + first, n, sines_[k], cosines_[k], rowMin_, rowStep_,
-                rows_ - 1, rowOfSample_.data());
-    for (std::size_t i = 0; i < n; ++i) {
-      const int row = rowOfSample_[i];
-      const int votes = ++column_[row];
-      if (votes > bestVotes || (votes == bestVotes && row < bestRow)) {
-        bestVotes = votes;
-        bestRow = row;
-      }
-    }
+                rows_ - 1, rowOfSample_.data(), &low_, &high_);
+    CountRows(rowOfSample_.data(), n, column_.data());
   }
-  *best = bestRow;
-  return bestVotes;
+  *best = 0;
+  if (samples_ == 0) return 0;
+  // The first of the strongest rows, found a block at a time.
+  const int largest = LargestCount(column_.data(), low_, high_);
+  int row = low_;
+  constexpr int kBlock = 16;
+  for (; row + kBlock <= high_ + 1; row += kBlock) {
+    bool holds = false;
+    for (int i = 0; i < kBlock; ++i) holds |= column_[row + i] == largest;
+    if (holds) break;
+  }
+  while (column_[row] != largest) ++row;
+  *best = row;
+  return largest;
 }
 
 void LineHough::Count() {

@@ -52,6 +52,7 @@ class LineHough {
   std::vector<float> xs_, ys_;       // the samples from the region's corner
   std::size_t samples_ = 0;
   std::vector<int> column_;          // one angle's rows
+  int low_ = 0, high_ = 0;           // the rows of column_ that may hold votes
   std::vector<int> rowOfSample_;     // a chunk of samples' rows at one angle
   std::vector<float> sines_, cosines_;
   int peakRow_ = 0, peakAngle_ = 0, peakVotes_ = 0;

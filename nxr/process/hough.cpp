@@ -63,17 +63,22 @@ class Strengths {
   }
 
   // Into *threshold the larger of `floor` and the at-th smallest magnitude
-  // (from 0): the floor alone when more than `at` samples lie at or below
-  // it, else the percentile taken among the samples above it. Status 0 or 5.
-  int AtLeast(float floor, std::size_t at, float* threshold) const {
-    std::size_t above = 0;
+  // (from 0), into *voters how many samples are at least as strong: the
+  // floor alone when more than `at` samples lie at or below it, else the
+  // percentile taken among the samples above it. Status 0 or 5.
+  int AtLeast(float floor, std::size_t at, float* threshold, std::size_t* voters) const {
+    std::size_t above = 0, equal = 0;
     ForEachBlock([&](const float* m, int, int from, int to, float largest, bool) {
-      if (largest > floor)
-        for (int x = from; x <= to; ++x) above += std::fabs(m[x]) > floor;
+      if (largest >= floor)
+        for (int x = from; x <= to; ++x) {
+          above += std::fabs(m[x]) > floor;
+          equal += std::fabs(m[x]) == floor;
+        }
     });
     const std::size_t atOrBelow = Count() - above;
     if (atOrBelow > at) {
       *threshold = floor;
+      *voters = above + equal;
       return 0;
     }
     auto strong = nxr::NewArrayOrNull<float>(above);
@@ -87,13 +92,8 @@ class Strengths {
     const std::size_t k = at - atOrBelow;
     std::nth_element(strong.get(), strong.get() + k, strong.get() + above);
     *threshold = strong[k];
+    *voters = above - k + static_cast<std::size_t>(std::count(strong.get(), strong.get() + k, strong[k]));
     return 0;
-  }
-
-  std::size_t CountAtLeast(float threshold) const {
-    std::size_t n = 0;
-    ForEachAtLeast(threshold, [&](int, int) { ++n; });
-    return n;
   }
 
   // f(x, y) for each sample at least as strong as the threshold, in rows.
@@ -174,10 +174,11 @@ int NXR_HoughTransform_FindLine(ImageBuffer* image, ROI* roi, int grayscaleVaria
                              static_cast<std::size_t>(r.top - r.bottom + 1);
   const auto at = static_cast<std::size_t>(static_cast<float>(voters) * 0.6f);
   float threshold = 0.0f;
-  if (const int s = strengths.AtLeast(fraction * strongest, at, &threshold)) return s;
+  std::size_t count = 0;
+  if (const int s = strengths.AtLeast(fraction * strongest, at, &threshold, &count)) return s;
 
   nxr::LineHough lines;
-  if (lines.Build(r, kAngles, 3, strengths.CountAtLeast(threshold)) != 0) return NXR_OUT_OF_MEMORY;
+  if (lines.Build(r, kAngles, 3, count) != 0) return NXR_OUT_OF_MEMORY;
   strengths.ForEachAtLeast(threshold, [&](int x, int y) { lines.Vote(x, y); });
   lines.Count();
   int row = 0, angle = 0, votes = 0;
