@@ -5,7 +5,8 @@
 //
 // The samples are kept and counted one angle at a time into a single
 // column of distance rows, so no table of every cell is ever held: the
-// strongest cell is taken from each column as it is counted.
+// strongest cell is taken from each column once it is counted, over the
+// rows its votes reached.
 #pragma once
 
 #include <cstddef>
