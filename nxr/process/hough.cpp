@@ -76,10 +76,13 @@ int RoiMagnitudes(ImageBuffer* image, const ROI& r, int variable, int edgeOperat
     for (int i = rows.first; i < rows.end; ++i) {
       const int y = r.bottom + i;
       float* out = magnitude + static_cast<std::size_t>(i) * width;
-      std::fill(out, out + width, 0.0f);
       if (y > 0 && y < h - 1) {
         gradient.Row(grey(y - 1), grey(y), grey(y + 1), full, first, last);
+        std::fill(out, out + (first - r.left), 0.0f);
         std::copy(full + first, full + last + 1, out + (first - r.left));
+        std::fill(out + (last - r.left + 1), out + width, 0.0f);
+      } else {
+        std::fill(out, out + width, 0.0f);
       }
       nxr::GradientRowBlockMaxima(out, width, maxima + static_cast<std::size_t>(i) * blocks);
     }
