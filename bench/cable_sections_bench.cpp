@@ -102,7 +102,10 @@ void BM_OpenCvContoursDistanceTransform(benchmark::State& state) {
   const std::vector<unsigned char> gray = Ring();
   const cv::Mat image(kH, kW, CV_8UC1, const_cast<unsigned char*>(gray.data()));
   const cv::Rect roi(400, 100, kW - 800, kH - 200);
-  cv::Mat binary, outerMask, distance, labels;
+  // Every plane made before timing, so that the figure is the work and not
+  // the allocator.
+  cv::Mat binary(roi.size(), CV_8UC1), outerMask(roi.size(), CV_8UC1), distance(roi.size(), CV_32F),
+      labels(roi.size(), CV_32S);
   for (auto _ : state) {
     cv::threshold(image(roi), binary, 100, 255, cv::THRESH_BINARY_INV);
     std::vector<std::vector<cv::Point>> contours;
@@ -113,7 +116,7 @@ void BM_OpenCvContoursDistanceTransform(benchmark::State& state) {
       if (contours[i].size() > contours[outer].size()) outer = i;
     const int hole = hierarchy[outer][2];
     if (hole < 0) continue;
-    outerMask = cv::Mat(binary.size(), CV_8UC1, cv::Scalar(255));
+    outerMask.setTo(cv::Scalar(255));
     for (const cv::Point& p : contours[outer]) outerMask.at<unsigned char>(p) = 0;
     cv::distanceTransform(outerMask, distance, labels, cv::DIST_L2, cv::DIST_MASK_PRECISE, cv::DIST_LABEL_PIXEL);
     float thinnest = 1e30f;

@@ -11,7 +11,9 @@
 //
 // Code 43: a straight edge across the whole frame, ROI = the whole image;
 // the peer runs cv::Sobel on both axes, thresholds the magnitude and runs
-// cv::HoughLines. Display result is off: the steps only measure.
+// cv::HoughLines, once at the line finder's resolution (720 angles, three
+// distance rows a pixel) and once at its usual one (180 angles, one row a
+// pixel). Display result is off: the steps only measure.
 #include <benchmark/benchmark.h>
 
 #include <opencv2/core.hpp>
@@ -120,11 +122,16 @@ void BM_LineFinderStep(benchmark::State& state) {
 }
 BENCHMARK(BM_LineFinderStep)->Unit(benchmark::kMillisecond);
 
-void BM_OpenCvSobelHoughLines(benchmark::State& state) {
+// Sobel, magnitude, threshold and HoughLines with every plane made before
+// timing (an in-place convertTo would change the matrix's type and make a
+// fresh plane in every call).
+void OpenCvSobelHoughLines(benchmark::State& state, double rho, double theta) {
   cv::setNumThreads(1);
   const std::vector<unsigned char> gray = Picture(false);
   const cv::Mat image(kH, kW, CV_8UC1, const_cast<unsigned char*>(gray.data()));
-  cv::Mat gx, gy, magnitude, edges;
+  cv::Mat gx(kH, kW, CV_32F), gy(kH, kW, CV_32F), magnitude(kH, kW, CV_32F), edges(kH, kW, CV_32F),
+      edges8(kH, kW, CV_8U);
+  std::vector<cv::Vec2f> lines;
   for (auto _ : state) {
     cv::Sobel(image, gx, CV_32F, 1, 0);
     cv::Sobel(image, gy, CV_32F, 0, 1);
@@ -132,12 +139,21 @@ void BM_OpenCvSobelHoughLines(benchmark::State& state) {
     double strongest = 0;
     cv::minMaxLoc(magnitude, nullptr, &strongest);
     cv::threshold(magnitude, edges, 0.6 * strongest, 255, cv::THRESH_BINARY);
-    edges.convertTo(edges, CV_8U);
-    std::vector<cv::Vec2f> lines;
-    cv::HoughLines(edges, lines, 1, CV_PI / 180, 100);
+    edges.convertTo(edges8, CV_8U);
+    cv::HoughLines(edges8, lines, rho, theta, 100);
     benchmark::DoNotOptimize(lines.data());
   }
+  state.counters["lines"] = static_cast<double>(lines.size());
 }
+
+// The peer at the line finder's resolution: 720 angles, a third of a pixel.
+void BM_OpenCvSobelHoughLinesSameResolution(benchmark::State& state) {
+  OpenCvSobelHoughLines(state, 1.0 / 3.0, CV_PI / 720);
+}
+BENCHMARK(BM_OpenCvSobelHoughLinesSameResolution)->Unit(benchmark::kMillisecond);
+
+// The peer at its usual resolution: a degree, a pixel.
+void BM_OpenCvSobelHoughLines(benchmark::State& state) { OpenCvSobelHoughLines(state, 1, CV_PI / 180); }
 BENCHMARK(BM_OpenCvSobelHoughLines)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -21,16 +21,11 @@ constexpr int kAngles = 360;
 // diagonal, voters picked from the work plane.
 class HoughAccumulator {
  public:
-  // Status 0, or 5 when memory runs out.
-  int Build(const ROI& roi) {
+  // Every work-plane sample of the ROI at least as strong as the threshold
+  // (the 90th percentile, raised to a tenth of the maximum) votes for all
+  // angles, and the votes are counted. Status 0, or 5 when memory runs out.
+  int Vote(const ROI& roi, const std::vector<float>& plane, int width) {
     roi_ = roi;
-    return lines_.Build(roi, kAngles, 1);
-  }
-
-  // Every work-plane sample at least as strong as the threshold (the 90th
-  // percentile, raised to a tenth of the maximum) votes for all angles.
-  // Status 0 or 5.
-  int Vote(const std::vector<float>& plane, int width) {
     std::vector<float> strengths;
     const std::size_t count = static_cast<std::size_t>(roi_.right - roi_.left + 1) *
                               static_cast<std::size_t>(roi_.top - roi_.bottom + 1);
@@ -48,17 +43,22 @@ class HoughAccumulator {
     float threshold = strengths[index];
     if (threshold <= 0.1f * maximum) threshold = 0.1f * maximum;
 
+    strengths = std::vector<float>();  // before the accumulator takes its memory
+    auto votes = [&](int x, int y) {
+      return std::fabs(plane[x + static_cast<std::size_t>(y) * width]) >= threshold;
+    };
     votingPixels_ = 0;
     for (int y = roi_.bottom; y <= roi_.top; ++y)
-      for (int x = roi_.left; x <= roi_.right; ++x) {
-        if (!(std::fabs(plane[x + static_cast<std::size_t>(y) * width]) >= threshold)) continue;
-        ++votingPixels_;
-        lines_.Vote(x, y);
-      }
+      for (int x = roi_.left; x <= roi_.right; ++x) votingPixels_ += votes(x, y);
+    if (int st = lines_.Build(roi_, kAngles, 1, static_cast<std::size_t>(votingPixels_))) return st;
+    for (int y = roi_.bottom; y <= roi_.top; ++y)
+      for (int x = roi_.left; x <= roi_.right; ++x)
+        if (votes(x, y)) lines_.Vote(x, y);
+    lines_.Count();
     return NXR_OK;
   }
 
-  const nxr::LineHough& Lines() const { return lines_; }
+  nxr::LineHough& Lines() { return lines_; }
   float Support(int votes) const {
     return votingPixels_ < 1e-10 ? 0.0f : static_cast<float>(votes) / static_cast<float>(votingPixels_);
   }
@@ -75,8 +75,7 @@ int Prepare(ImageBuffer* image, HoughAccumulator* hough, nxr::gauge::Measurement
   const ROI roi = nxr::gauge::EffectiveRoi(image, **s);
   if (roi.right - roi.left + 1 < 5) return NXR_ROI_TOO_NARROW;
   if (roi.top - roi.bottom + 1 < 5) return NXR_ROI_TOO_LOW;
-  if (int st = hough->Build(roi)) return st;
-  return hough->Vote((*s)->workPlane, image->width);
+  return hough->Vote(roi, (*s)->workPlane, image->width);
 }
 
 }  // namespace
@@ -91,9 +90,9 @@ NormalFormLine NXR_MeasurementFindLine(ImageBuffer* image, float* supportFractio
     return NormalFormLine{0.0f, 0.0f};
   }
   const nxr::LineHough& lines = hough.Lines();
-  int row = 0, column = 0;
-  lines.Peak(&row, &column);
-  if (supportFraction) *supportFraction = hough.Support(lines.Votes(row, column));
+  int row = 0, column = 0, votes = 0;
+  lines.Peak(&row, &column, &votes);
+  if (supportFraction) *supportFraction = hough.Support(votes);
   SetStatus(status, NXR_OK);
   return lines.Line(row, column);
 } NXR_CATCH_INTO(status)
@@ -107,9 +106,9 @@ float NXR_MeasurementTraceWidth(ImageBuffer* image, NormalFormLine* edges, float
     SetStatus(status, st);
     return 0.0f;
   }
-  const nxr::LineHough& lines = hough.Lines();
-  int first = 0, column = 0;
-  lines.Peak(&first, &column);
+  nxr::LineHough& lines = hough.Lines();
+  int first = 0, column = 0, firstVotes = 0;
+  lines.Peak(&first, &column, &firstVotes);
   nxr::gauge::Scale scale;
   nxr::gauge::ReadScale(image, &scale);
   const float k = scale.Mean();
@@ -119,14 +118,15 @@ float NXR_MeasurementTraceWidth(ImageBuffer* image, NormalFormLine* edges, float
     const float rows = std::ceil(s->minimumTraceWidth / k);
     halfWidth = rows < 1e9f ? static_cast<int>(rows) : 1000000000;
   }
-  const int second = lines.SecondPeak(first, column, halfWidth);
+  int secondVotes = 0;
+  const int second = lines.SecondPeak(first, column, halfWidth, &secondVotes);
   const NormalFormLine a = lines.Line(first, column), b = lines.Line(second, column);
   if (edges) {
     edges[0] = a;
     edges[1] = b;
   }
   if (supportFraction)
-    *supportFraction = hough.Support(lines.Votes(first, column) + lines.Votes(second, column));
+    *supportFraction = hough.Support(firstVotes + secondVotes);
   SetStatus(status, NXR_OK);
   return std::fabs(b.distance - a.distance) * k;
 } NXR_CATCH_INTO(status)

@@ -184,6 +184,47 @@ inline float CorrelateWindow(const std::array<const float*, kGradientKernelSize>
   return sum;
 }
 
+// Magnitude only, the common case, over one row: a plain loop that each
+// clone vectorises across outputs. The tables' middle row (y) and middle
+// column (x) are zeros by their construction (a derivative at offset 0);
+// the scalar path adds their products, which on finite samples (planes
+// made from pixels) can change only the sign of a zero sum, and the
+// magnitude squares every sum. So every output takes the other six terms
+// of each sum in CorrelateWindow's order and then the same formula, and
+// has the bits of the scalar path.
+NXR_VECTOR_CLONES
+void KernelMagnitudeRow(const std::array<const float*, kGradientKernelSize>& window,
+                        const KernelCoefficients& k, float* __restrict magnitude, int first, int last) {
+  static_assert(kGradientKernelSize == 3);
+  const float* __restrict down = window[0];
+  const float* __restrict mid = window[1];
+  const float* __restrict up = window[2];
+  float t[4][3][3];
+  std::memcpy(t, k.c, sizeof t);
+  for (int j = first; j <= last; ++j) {
+    const float v[3][3] = {{down[j - 1], down[j], down[j + 1]},
+                           {mid[j - 1], mid[j], mid[j + 1]},
+                           {up[j - 1], up[j], up[j + 1]}};
+    float sum[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    for (int r = 0; r < 3; ++r)
+      for (int c = 0; c < 3; ++c)
+        for (int table = 0; table < 4; ++table) {
+          const bool y = table % 2 == 0;
+          if ((y ? r : c) != 1) sum[table] += v[r][c] * t[table][r][c];
+        }
+    const float rY = sum[0], rX = sum[1], rYS = sum[2], rXS = sum[3];
+    magnitude[j] = (std::sqrt((rYS * rYS + rXS * rXS) * 0.5f) + std::sqrt((rX * rX + rY * rY) * 0.5f)) * 0.5f;
+  }
+}
+
+// True when the tables have the zeros KernelMagnitudeRow passes over.
+bool HasZeroMiddles(const KernelCoefficients& k) {
+  for (int table = 0; table < 4; ++table)
+    for (int i = 0; i < 3; ++i)
+      if ((table % 2 == 0 ? k.c[table][1][i] : k.c[table][i][1]) != 0.0f) return false;
+  return true;
+}
+
 }  // namespace
 
 int ComputeSobelGradient(const ImageBuffer* image, ROI roi, const GradientPlanes& out,
@@ -201,22 +242,62 @@ int ComputeVerticalSobelGradient(const ImageBuffer* image, ROI roi, const Gradie
   return Sobel<SobelKind::kVertical>(image, roi, out, input, angleRange);
 }
 
+int GradientMagnitudeRows::Prepare(int edgeOperator) {
+  operator_ = edgeOperator;
+  if (edgeOperator == 0 || edgeOperator == 2 || edgeOperator == 3) return NXR_OK;
+  tables_ = DerivativeKernels();
+  if (!tables_) return NXR_OUT_OF_MEMORY;
+  const float* const* tables[4] = {tables_->y, tables_->x, tables_->yStretched, tables_->xStretched};
+  for (int t = 0; t < 4; ++t)
+    for (int r = 0; r < kGradientKernelSize; ++r)
+      for (int c = 0; c < kGradientKernelSize; ++c) coefficients_.c[t][r][c] = tables[t][r][c];
+  zeroMiddles_ = HasZeroMiddles(coefficients_);
+  return NXR_OK;
+}
+
+void GradientMagnitudeRows::Row(const float* down, const float* mid, const float* up, float* out, int first,
+                                int last) const {
+  switch (operator_) {
+    case 0: return SobelMagnitudeRow(SobelKind::kBoth, down, mid, up, out, first, last);
+    case 2: return SobelMagnitudeRow(SobelKind::kHorizontal, down, mid, up, out, first, last);
+    case 3: return SobelMagnitudeRow(SobelKind::kVertical, down, mid, up, out, first, last);
+    default: break;
+  }
+  const std::array<const float*, kGradientKernelSize> window{down, mid, up};
+  if (zeroMiddles_) return KernelMagnitudeRow(window, coefficients_, out, first, last);
+  for (int j = first; j <= last; ++j) {
+    const float rY = CorrelateWindow(window, j, tables_->y);
+    const float rX = CorrelateWindow(window, j, tables_->x);
+    const float rYS = CorrelateWindow(window, j, tables_->yStretched);
+    const float rXS = CorrelateWindow(window, j, tables_->xStretched);
+    out[j] = (std::sqrt((rYS * rYS + rXS * rXS) * 0.5f) + std::sqrt((rX * rX + rY * rY) * 0.5f)) * 0.5f;
+  }
+}
+
+void GradientRowBlockMaxima(const float* row, int width, float* out) { RowBlockMaxima(row, width, out); }
+
 int ComputeKernelGradient(const ImageBuffer* image, ROI roi, const GradientPlanes& out,
                           const float* input, int angleRange) {
   if (const int check = nxr::CheckImage(image)) return check;
   // Tables missing after a failed initialisation: refuse rather than read them.
   const DerivativeKernelTables* k = DerivativeKernels();
-  if (!k) {
+  GradientMagnitudeRows magnitudeRows;
+  if (!k || magnitudeRows.Prepare(1) != NXR_OK) {
     ClearAndFill(image, ROI{0, 0, -1, -1}, out, [](int) {});
     return NXR_OUT_OF_MEMORY;
   }
   const int w = image->width;
   const int hw = kGradientHalfWidth;
+  const bool extras = out.wantDirection == 1 || out.wantComponents == 1;
   ClearAndFill(image, roi, out, [&](int i) {
     std::array<const float*, kGradientKernelSize> window;
     for (int r = 0; r < kGradientKernelSize; ++r)
       window[r] = input + static_cast<std::ptrdiff_t>(i - hw + r) * w;
     const std::ptrdiff_t row = static_cast<std::ptrdiff_t>(i) * w;
+    if (!extras) {
+      magnitudeRows.Row(window[0], window[1], window[2], out.magnitude + row, roi.left + hw, roi.right - hw);
+      return;
+    }
     for (int j = roi.left + hw; j <= roi.right - hw; ++j) {
       const float rY = CorrelateWindow(window, j, k->y);
       const float rX = CorrelateWindow(window, j, k->x);

@@ -4,6 +4,7 @@
 // sample (x, y) at x + y * w, y an internal row.
 #pragma once
 
+#include "nxr/kernels/kernels.h"
 #include "nxr/types.h"
 
 namespace nxr {
@@ -47,5 +48,33 @@ int ComputeVerticalSobelGradient(const ImageBuffer* image, ROI roi, const Gradie
 // kernel gradient.
 int ComputeGradient(int edgeOperator, const ImageBuffer* image, ROI roi,
                     const GradientPlanes& out, const float* input, int angleRange);
+
+// The kernel gradient's four tables copied out of their row pointers:
+// [table][r][c], tables y, x, y stretched, x stretched.
+struct KernelCoefficients {
+  float c[4][kGradientKernelSize][kGradientKernelSize];
+};
+
+// The magnitude alone of one interior row, the values ComputeGradient
+// writes there, for a caller that keeps only the input rows it needs: the
+// input rows down (i - 1), mid (i) and up (i + 1), columns first .. last
+// (each at least one from either end of the rows), into out[first .. last].
+class GradientMagnitudeRows {
+ public:
+  // Operator by code as for ComputeGradient. Status 0, or 5 when the
+  // kernel tables are missing.
+  int Prepare(int edgeOperator);
+  void Row(const float* down, const float* mid, const float* up, float* out, int first, int last) const;
+
+ private:
+  int operator_ = 0;
+  const DerivativeKernelTables* tables_ = nullptr;
+  KernelCoefficients coefficients_{};
+  bool zeroMiddles_ = false;
+};
+
+// The largest of each block of kGradientBlockColumns samples of a row of
+// `width` samples, none of them NaN, into out[0 .. GradientBlocksPerRow(width) - 1].
+void GradientRowBlockMaxima(const float* row, int width, float* out);
 
 }  // namespace nxr

@@ -61,6 +61,14 @@ std::vector<unsigned char> Gradient(int op, ROI roi) {
   return Bytes(planes.data(), planes.size() * sizeof(float));
 }
 
+// The line found on the random frame: its magnitudes are made in row bands.
+std::vector<unsigned char> LineFinder(int op, ROI roi) {
+  nxrtest::Image image = Frame(4);
+  NormalFormLine line{-1, -1};
+  EXPECT_EQ(NXR_HoughTransform_FindLine(image.get(), &roi, 3, op, 0.0f, &line), 0);
+  return Bytes(&line, sizeof line);
+}
+
 std::vector<unsigned char> Convolution(int n, bool luminance) {
   nxrtest::Image image = Frame(3);
   int status = 0;
@@ -171,6 +179,8 @@ TEST_F(BandIdentity, SameBytesForOneTwoThreeAndEightThreads) {
       {"Sobel with direction and components", [&] { return Gradient(0, inner); }},
       {"horizontal Sobel", [&] { return Gradient(2, ROI{1, kH - 2, kW - 2, 1}); }},
       {"kernel gradient", [&] { return Gradient(1, inner); }},
+      {"line finder, kernel gradient, whole frame", [] { return LineFinder(1, ROI{0, kH - 1, kW - 1, 0}); }},
+      {"line finder, Sobel, in an ROI", [&] { return LineFinder(0, inner); }},
       {"3x3 convolution", [] { return Convolution(3, false); }},
       {"9x9 convolution", [] { return Convolution(9, false); }},
       {"5x5 convolution on luminance", [] { return Convolution(5, true); }},
