@@ -1,23 +1,11 @@
 // Placeholder bodies: the parts of the tool presetter not built yet (the
-// tool check and its debug images, the views).
+// tool check and its debug images).
 #include "presetter/presetter.h"
 
 namespace app {
 
 int QNPS_IsToolCheckInProgress() { return 0; }  // placeholder: no tool is being checked
-void QNPS_RegisterEccentricityViewClass() {}  // placeholder: does nothing
-void QNPS_RegisterUnfoldedViewClass() {}  // placeholder: does nothing
-void QNPS_UnregisterEccentricityViewClass() {}  // placeholder: nothing was registered
-void QNPS_UnregisterUnfoldedViewClass() {}  // placeholder: nothing was registered
 void QNPS_CheckTool(plat::Window*, int) {}  // placeholder: nothing is scanned (unreachable without a tool shape)
-void QNPS_ShowEccentricityView(plat::Window*) {}  // placeholder: the view does not open
-void QNPS_ShowUnfoldedView(plat::Window*) {}  // placeholder: the view does not open
-void QNPS_RefreshEccentricityView() {}  // placeholder: the view never opens
-void QNPS_RefreshUnfoldedView() {}  // placeholder: the view never opens
-void QNPS_CloseEccentricityView() {}  // placeholder: the view never opens
-void QNPS_CloseUnfoldedView() {}  // placeholder: the view never opens
 void QNPS_EnableDebugImages() {}  // placeholder: there is no tool check to take debug images
-void QNPS_RepaintEccentricityView() {}  // placeholder: the view never opens
-void QNPS_RepaintUnfoldedView() {}  // placeholder: the view never opens
 
 }  // namespace app
