@@ -40,6 +40,7 @@ constexpr int kSlices = 255;
 struct UnfoldedView {
   ToolView view{kUnfoldedViewClass, "Unfolded View", kUvClose};
   std::vector<unsigned char> pixels;  // packed R, G, B, bottom row first
+  std::vector<unsigned char> bandRow;
 };
 
 UnfoldedView& S() {
@@ -104,16 +105,31 @@ void FillBar(const Canvas& canvas, const Layout& l, float half) {
   canvas.Fill(l.xL, l.yBottom, l.xR, l.y0, kBelow);
 }
 
-void FillCells(const Canvas& canvas, const Layout& l, float halfMetres) {
+// Every cell of a band covers the same pixel rows, so one row of the band
+// is painted and copied to the others.
+void FillCells(const Canvas& canvas, const Layout& l, float halfMetres, std::vector<unsigned char>& scratch) {
   const UnfoldedDeviationMap& map = QNPS_UnfoldedMap();
   const float rh = l.span / kUnfoldedBands, cw = (l.x1 - l.x0) / kUnfoldedColumns;
+  const auto stride = static_cast<std::size_t>(canvas.width) * 3;
+  scratch.resize(stride);
+  const Canvas band{scratch.data(), canvas.width, 1};
   for (int r = 0; r < kUnfoldedBands; ++r) {
     const float y = l.y0 + 1 + r * rh;
+    const int bottom = std::max(static_cast<int>(y), 0), top = std::min(static_cast<int>(y + rh), canvas.height - 1);
+    if (bottom > top) continue;
+    std::copy_n(canvas.bits + static_cast<std::size_t>(bottom) * stride, stride, scratch.data());
+    int left = canvas.width, right = -1;
     for (int c = 0; c < kUnfoldedColumns; ++c) {
       const float x = l.x0 + 1 + c * cw;
       const float value = map.cells[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
-      canvas.Fill(x, y, x + cw, y + rh, QNPS_DeviationColour(value, halfMetres, -halfMetres));
+      band.Fill(x, 0, x + cw, 0, QNPS_DeviationColour(value, halfMetres, -halfMetres));
+      left = std::min(left, std::max(static_cast<int>(x), 0));
+      right = std::max(right, std::min(static_cast<int>(x + cw), canvas.width - 1));
     }
+    if (left > right) continue;
+    const std::size_t from = static_cast<std::size_t>(left) * 3, bytes = static_cast<std::size_t>(right - left + 1) * 3;
+    for (int row = bottom; row <= top; ++row)
+      std::copy_n(scratch.data() + from, bytes, canvas.bits + static_cast<std::size_t>(row) * stride + from);
   }
 }
 
@@ -155,7 +171,7 @@ void DrawMap(ToolView& v, float half, float halfMetres) {
   }
   const Canvas canvas{pixels.data(), v.viewWidth, v.viewHeight};
   FillBar(canvas, l, half);
-  FillCells(canvas, l, halfMetres);
+  FillCells(canvas, l, halfMetres, S().bandRow);
   NXR_SetImageData(v.image, pixels.data(), v.viewWidth, v.viewHeight);
   DrawAxesAndLabels(v, l, half);
 }
