@@ -1,10 +1,10 @@
-// The tool presetter, as the rest of the program calls it. Built: the
-// start-up with its homing warning and reference image, the shut-down, the
-// toolset buttons, the Machine Manager, the New Toolset dialog, the
-// please-wait notices and the Check Toolset window; the settings files,
-// the toolset record, the calculation records, the notices and the window
-// have headers of their own. The rest are placeholders in presetter.cpp,
-// each saying what it does meanwhile.
+// The tool presetter, as the rest of the program calls it: the start-up
+// with its homing warning and reference image, the shut-down, the toolset
+// buttons, the Machine Manager, the New Toolset dialog, the please-wait
+// notices, the Check Toolset window, the tool shape, the tool check and the
+// current tool's two views. The settings files, the toolset record, the
+// calculation records, the notices, the window, the tool check and the
+// views have headers of their own.
 #pragma once
 
 #include <functional>
@@ -82,8 +82,11 @@ void QNPS_OpenGetToolShapeWindow(plat::Window* owner);
 int QNPS_IsGetToolShapeWindowOpen();
 // Command 50080 of the Check Toolset window.
 void QNPS_ShowCheckToolsetSettingsDialog(plat::Window* owner);
-// One revolution of the tool in column `index`, scanned and analysed.
-void QNPS_CheckTool(plat::Window* owner, int index);
+// One revolution of the tool in column `index`, scanned and analysed: 0
+// when the check ran (its analysis may have failed), 29 while another check
+// runs, 15 for a tool beyond the toolset, 4 without the records, or the
+// code of the failing live-stream call.
+int QNPS_CheckTool(plat::Window* owner, int index);
 void QNPS_ShowEccentricityView(plat::Window* owner);
 void QNPS_ShowUnfoldedView(plat::Window* owner);
 void QNPS_RefreshEccentricityView();

@@ -438,6 +438,13 @@ class ProgramOnScreen : public ::testing::Test {
     }
   }
 
+  // The workbook peer the program starts from its folder when no peer of
+  // Excel output listens, as a station that ships it has it.
+  void AddWorkbookPeer() {
+    ASSERT_TRUE(fs::exists(bin_ / "excelpeer")) << "excelpeer is not in the program folder of the build";
+    fs::create_symlink(bin_ / "excelpeer", program_ / "excelpeer");
+  }
+
   // Runs the script (after the prelude) on a fresh virtual screen with
   // $1 = the program, $2 = the output folder, $pid to be set by the script.
   // Returns the noted results; output holds the log for failure messages.

@@ -1,42 +1,20 @@
 // Automatic output to Excel when no peer listens: the program starts the
 // workbook peer from its folder, and the values land in .xlsx workbooks
 // that openpyxl (another program's reader) opens.
-#include <cstdio>
-
 #include "fixture.h"
 #include "platform/process.h"
+#include "support/workbook_reader.h"
 
 namespace app::test {
 namespace {
 
 namespace t = plat::test;
 
-// Cells of a workbook as openpyxl reads them: "C5=10.25 (float)" per line,
-// sheet by sheet; empty when the file cannot be read.
-std::string ReadWorkbook(const fs::path& file) {
-  const std::string command =
-      "/usr/bin/python3 -c \"import sys, openpyxl\n"
-      "wb = openpyxl.load_workbook(sys.argv[1])\n"
-      "for ws in wb.worksheets:\n"
-      "  for row in ws.iter_rows():\n"
-      "    for c in row:\n"
-      "      if c.value is not None: print(ws.title + '!' + c.coordinate + '=' + str(c.value) + ' (' + "
-      "type(c.value).__name__ + ')')\n\" '" +
-      file.string() + "' 2>&1";
-  std::string out;
-  if (FILE* pipe = ::popen(command.c_str(), "r")) {
-    char buffer[4096];
-    for (size_t n; (n = std::fread(buffer, 1, sizeof(buffer), pipe)) > 0;) out.append(buffer, n);
-    ::pclose(pipe);
-  }
-  return out;
-}
-
 class WorkbookTest : public DataGroupsTest {
  protected:
   void SetUp() override {
     DataGroupsTest::SetUp();
-    if (std::system("/usr/bin/python3 -c 'import openpyxl' 2>/dev/null") != 0) GTEST_SKIP() << "no python3-openpyxl";
+    if (!qntest::HasOpenpyxl()) GTEST_SKIP() << "no python3-openpyxl";
     // The program folder of these tests is the temporary root.
     fs::create_symlink(fs::read_symlink("/proc/self/exe").parent_path() / "excelpeer", root / "excelpeer");
     ExcelTransferOptions sync;
@@ -65,7 +43,7 @@ TEST_F(WorkbookTest, ValuesLandInBook1AndRowsOfEarlierRunsStay) {
   ASSERT_EQ(AddNumber(i, 10.25f, 1, "Width", 10.0f, 9.5f, 10.5f, 2), kDpOk);
   ExcelDDE_Shutdown();  // the program ends: the peer writes and ends
   const fs::path book = root / "Reports" / "Book1.xlsx";
-  EXPECT_EQ(ReadWorkbook(book),
+  EXPECT_EQ(qntest::ReadWorkbook(book),
             "Sheet1!C5=10.25 (float)\nSheet1!D5=9.5 (float)\nSheet1!E5=10.5 (float)\nSheet1!F5=Pass (str)\n"
             "Sheet1!G5=10 (int)\nSheet1!H5=Width (str)\n");
 
@@ -73,7 +51,7 @@ TEST_F(WorkbookTest, ValuesLandInBook1AndRowsOfEarlierRunsStay) {
   ASSERT_EQ(G(i).ddeCurrentRow, 6);
   ASSERT_EQ(AddNumber(i, 10.5f, 0, "Width", 10.0f, 9.5f, 10.25f, 2), kDpOk);
   ExcelDDE_Shutdown();
-  const std::string cells = ReadWorkbook(book);
+  const std::string cells = qntest::ReadWorkbook(book);
   EXPECT_NE(cells.find("Sheet1!C5=10.25 (float)"), std::string::npos) << cells;
   EXPECT_NE(cells.find("Sheet1!C6=10.5 (float)\nSheet1!D6=9.5 (float)\nSheet1!E6=10.25 (float)\nSheet1!F6=Fail (str)"),
             std::string::npos)
@@ -87,7 +65,7 @@ TEST_F(WorkbookTest, OtherRowAndColumnLettersGiveTheSameCells) {
   int i = NumericalGroup();
   ASSERT_EQ(AddNumber(i, 3.5f, 1, "Gap", 3.0f, 2.0f, 4.0f, 1), kDpOk);
   ExcelDDE_Shutdown();
-  EXPECT_EQ(ReadWorkbook(root / "Reports" / "Book1.xlsx"),
+  EXPECT_EQ(qntest::ReadWorkbook(root / "Reports" / "Book1.xlsx"),
             "Sheet1!C5=3.5 (float)\nSheet1!D5=2 (int)\nSheet1!E5=4 (int)\nSheet1!F5=Pass (str)\n"
             "Sheet1!G5=3 (int)\nSheet1!H5=Gap (str)\n");
 }
@@ -101,14 +79,14 @@ TEST_F(WorkbookTest, AGroupsXlsFileGetsAnXlsxBesideItAndForeignWorkbooksAreKept)
   ASSERT_EQ(AddNumber(i, 1.5f, 1, "", 0, 0, 0, 1), kDpOk);
   ExcelDDE_Shutdown();
   EXPECT_EQ(ReadAll(root / "Lot.xls"), "old binary workbook");  // the copied template stays as it was
-  EXPECT_NE(ReadWorkbook(root / "Lot.xlsx").find("Sheet1!C5=1.5 (float)"), std::string::npos);
+  EXPECT_NE(qntest::ReadWorkbook(root / "Lot.xlsx").find("Sheet1!C5=1.5 (float)"), std::string::npos);
 
   // A workbook a user saved over ours is kept before the next rewrite.
   std::ofstream(root / "Lot.xlsx", std::ios::trunc) << "the user's own";
   ASSERT_EQ(AddNumber(i, 2.5f, 1, "", 0, 0, 0, 1), kDpOk);
   ExcelDDE_Shutdown();
   EXPECT_EQ(ReadAll(root / "Lot.xlsx.bak"), "the user's own");
-  const std::string cells = ReadWorkbook(root / "Lot.xlsx");
+  const std::string cells = qntest::ReadWorkbook(root / "Lot.xlsx");
   EXPECT_NE(cells.find("Sheet1!C5=1.5 (float)"), std::string::npos) << cells;
   EXPECT_NE(cells.find("Sheet1!C6=2.5 (float)"), std::string::npos) << cells;
 }
@@ -136,7 +114,7 @@ TEST_F(WorkbookTest, APeerWhoseProgramDiedWritesAndEnds) {
   parent.value().Kill();
   parent.value().Wait();
   EXPECT_TRUE(peer.value().Wait(60000)) << "the peer did not end";
-  EXPECT_EQ(ReadWorkbook(root / "Reports" / "Book1.xlsx"), "Sheet1!B2=7.5 (float)\n");
+  EXPECT_EQ(qntest::ReadWorkbook(root / "Reports" / "Book1.xlsx"), "Sheet1!B2=7.5 (float)\n");
 }
 
 }  // namespace

@@ -10,6 +10,12 @@
 // dialog, which prints to the PDF file typed as its output file: one page
 // whose text holds the group's name.
 //
+// With automatic DDE on (row 1, column 1) and three iterations, the values
+// 0 to 2 land in the workbook Book1 that the program's workbook peer,
+// started from the program folder as Excel would be, writes as
+// Reports/Book1.xlsx: rows 1 to 3, each the value, the limits and the
+// verdict, as openpyxl reads them.
+//
 // This executable, started with QN_E2E_TOOLBOX_GEOMETRY, becomes the
 // program (toolbox_e2e_test.cpp); the table window's button is clicked
 // where its layout puts it on the desktop-font grid, below the menu band.
@@ -22,16 +28,20 @@
 #include <vector>
 
 #include "common/desktop_font.h"
+#include "common/log.h"
 #include "datagroups/data_group.h"
 #include "datagroups/data_pack.h"
 #include "datagroups/definitions.h"
+#include "datagroups/excel_dde.h"
 #include "datagroups/table_layout.h"
 #include "generalsteps/kinds.h"
 #include "generalsteps/statistics.h"
 #include "nxr/lifecycle.h"
 #include "platform/window.h"
+#include "support/carryover_on.h"
 #include "support/program_on_screen.h"
 #include "support/toolbox_script.h"
+#include "support/workbook_reader.h"
 #include "toolbox/options.h"
 #include "toolbox/program_file.h"
 #include "toolbox/step_record.h"
@@ -44,20 +54,23 @@ constexpr const char* kGroupName = "Bore Diameter";
 constexpr std::uint32_t kDarkBlue = 0x000064, kWhite = 0xFFFFFF;  // as screenshots give them
 
 // One Statistics & Data Groups step: the number of values of group 1,
-// tested against 0 to 10 and added to group 1, five times over.
-void WriteBoreProgram(const fs::path& path) {
+// tested against 0 to 10 and added to group 1, once per iteration; with
+// toExcel the group sends each value to Excel, one row after the other
+// from cell A1.
+void WriteBoreProgram(const fs::path& path, int iterations, bool toExcel) {
   ASSERT_EQ(NXR_Initialize(), 0);  // a new program's steps get their point arrays from it
   app::GeneralSteps_RegisterKinds();
   app::ProgTbx_NewProgram();
   app::ProgTbx_SetDefaultOptions();
   app::ProgTbx_Options().runMode = 1;
-  app::ProgTbx_Options().iterationCount = 5;
+  app::ProgTbx_Options().iterationCount = iterations;
   app::ProgTbx_Options().saveDataGroups = 1;
   if (!app::DataPack_GetTable()) app::DataPack_InitializeDataGroups();
   app::DataGroupDefinition group;
   group.name = kGroupName;
   group.maximumValues = 100;
   group.kind = app::kKindNumerical;
+  if (toExcel) group.excelSetting = {1, 1, 1};
   app::DataPack_ApplyDataGroupDefinitions(nullptr, {group});
   ASSERT_EQ(app::DataPack_GetDataGroupDefinitions().size(), 1u);
 
@@ -94,6 +107,36 @@ std::string NumericalGraphButton() {
   return std::to_string(x) + " " + std::to_string(y);
 }
 
+// Starts the program, opens the program file from the Program Toolbox and
+// runs it, noting "loaded" and "ran".
+std::string StartAndRun(const fs::path& programFile) {
+  return "\"$1\" > \"$out/program.log\" 2>&1 & pid=$!\n"
+         "main=$(find_main) || no_main\n"
+         "open_toolbox\n"
+         "toolbox_file_menu() { set -- $(position \"$t\"); open_menu $(($1 + 20)) $(($2 + 8)); }\n"
+         "xdotool windowraise \"$t\"; focus \"$t\"; toolbox_file_menu && xdotool key o\n"
+         "enter_file '^Open a Program file$' '" + programFile.string() + "'\n"
+         "wait_title \"$t\" ' - " + programFile.filename().string() + "$' && note loaded yes\n"
+         "run_program && note ran yes\n"
+         "is_shown '^ERROR!$' && { shot error; note_visible; }\n";
+}
+
+// Exit: the values are not saved; whatever is asked is answered with Return.
+std::string ExitAnsweringReturn() {
+  return "exit_asked() { two_boxes || is_shown '^Quarnel\\(r\\) ZoZuza - Data groups$' || ! running; }\n"
+         "focus \"$main\"; xdotool key ctrl+q\n"
+         "if find_dialog '^Confirm$' > /dev/null; then xdotool key Return; fi\n"
+         "for round in 1 2; do\n"
+         "  await \"$event_wait\" 'a question at the exit' exit_asked || break\n"
+         "  running || break\n"
+         "  if two_boxes; then q=$(xdotool search --onlyvisible --name '^Quarnel\\(r\\) ZoZuza$' | grep -vx \"$main\" | "
+         "head -n1)\n"
+         "  else q=$(named '^Quarnel\\(r\\) ZoZuza - Data groups$'); fi\n"
+         "  [ -n \"$q\" ] && wait_keys \"$q\" && xdotool key Return && wait_closed \"$q\"\n"
+         "done\n"
+         "wait_end\n";
+}
+
 class DataGroupGraphOnScreen : public qntest::ProgramOnScreen {};
 
 TEST_F(DataGroupGraphOnScreen, ValuesOfARunGraphedAndPrintedToAPdfFile) {
@@ -103,7 +146,7 @@ TEST_F(DataGroupGraphOnScreen, ValuesOfARunGraphedAndPrintedToAPdfFile) {
   MakeProgramFolder("/proc/self/exe");
   fs::create_directories(program_ / "Programs");
   const fs::path programFile = program_ / "Programs" / "bore.prg";
-  WriteBoreProgram(programFile);
+  WriteBoreProgram(programFile, 5, false);
   const fs::path pdf = out_ / "graph.pdf";
   const std::string title = std::string("^Data Group #1 - ") + kGroupName + "$";
 
@@ -128,17 +171,8 @@ TEST_F(DataGroupGraphOnScreen, ValuesOfARunGraphedAndPrintedToAPdfFile) {
       "    [ \"$(date +%s)\" -lt \"$end\" ] || { missed \"the print dialog closed ($event_wait s)\"; return 1; }\n"
       "    wait_keys \"$d\" || return 1\n"
       "  done\n"
-      "}\n"
-      "exit_asked() { two_boxes || is_shown '^Quarnel\\(r\\) ZoZuza - Data groups$' || ! running; }\n"
-      "\"$1\" > \"$out/program.log\" 2>&1 & pid=$!\n"
-      "main=$(find_main) || no_main\n"
-      "open_toolbox\n"
-      "toolbox_file_menu() { set -- $(position \"$t\"); open_menu $(($1 + 20)) $(($2 + 8)); }\n"
-      "xdotool windowraise \"$t\"; focus \"$t\"; toolbox_file_menu && xdotool key o\n"
-      "enter_file '^Open a Program file$' '" + programFile.string() + "'\n"
-      "wait_title \"$t\" ' - bore.prg$' && note loaded yes\n"
-      "run_program && note ran yes\n"
-      "is_shown '^ERROR!$' && { shot error; note_visible; }\n"
+      "}\n" +
+      StartAndRun(programFile) +
       // The group's table window, then its graph (the same name).
       "focus \"$main\"; groups_menu; xdotool key Up Return\n"
       "w=$(find_dialog '" + title + "') || { note table none; note_visible; kill $pid; exit 90; }\n"
@@ -154,19 +188,8 @@ TEST_F(DataGroupGraphOnScreen, ValuesOfARunGraphedAndPrintedToAPdfFile) {
       "  note dialog open; shot dialog \"$d\"\n"
       "  print_to '" + pdf.string() + "'\n"
       "  await \"$event_wait\" 'a whole PDF file' whole_pdf '" + pdf.string() + "' && note printed yes\n"
-      "else note dialog none; note_visible; fi\n"
-      // Exit: the values are not saved; whatever is asked is answered with Return.
-      "focus \"$main\"; xdotool key ctrl+q\n"
-      "if find_dialog '^Confirm$' > /dev/null; then xdotool key Return; fi\n"
-      "for round in 1 2; do\n"
-      "  await \"$event_wait\" 'a question at the exit' exit_asked || break\n"
-      "  running || break\n"
-      "  if two_boxes; then q=$(xdotool search --onlyvisible --name '^Quarnel\\(r\\) ZoZuza$' | grep -vx \"$main\" | "
-      "head -n1)\n"
-      "  else q=$(named '^Quarnel\\(r\\) ZoZuza - Data groups$'); fi\n"
-      "  [ -n \"$q\" ] && wait_keys \"$q\" && xdotool key Return && wait_closed \"$q\"\n"
-      "done\n"
-      "wait_end\n",
+      "else note dialog none; note_visible; fi\n" +
+      ExitAnsweringReturn(),
       {"QN_E2E_TOOLBOX_GEOMETRY=" + (out_ / "geometry").string()});
   ExpectMainWindow(results);
   EXPECT_EQ(One(results, "loaded"), "yes") << output;
@@ -224,6 +247,42 @@ TEST_F(DataGroupGraphOnScreen, ValuesOfARunGraphedAndPrintedToAPdfFile) {
   std::error_code ignored;  // the picture is for people to look at
   fs::copy_file(out_ / "graph.ppm", artefacts / "data_group_numerical_graph.ppm", fs::copy_options::overwrite_existing,
                 ignored);
+}
+
+TEST_F(DataGroupGraphOnScreen, ValuesOfARunLandInTheWorkbookThePeerWrites) {
+  if (!qntest::HasOpenpyxl()) GTEST_SKIP() << "no python3-openpyxl";
+  plat::InitWindowing();
+  MakeProgramFolder("/proc/self/exe");
+  AddWorkbookPeer();
+  // The station waits for its peer as long as a loaded machine may need to
+  // start it (the carry-over setup keeps that): the default 3 s is the
+  // user's setting, not a bound on this test.
+  app::ExcelTransferOptions options = app::ExcelDDE_GetTransferOptions();
+  options.startupDelayMs = 600000;
+  app::ExcelDDE_SetTransferOptions(options);
+  // Logging stays on: the script counts the runs in the session log.
+  app::Log_SetLoggingOn(1);
+  qntest::SwitchCarryoverOn(program_);
+  fs::create_directories(program_ / "Programs");
+  const fs::path programFile = program_ / "Programs" / "bore.prg";
+  WriteBoreProgram(programFile, 3, true);
+
+  auto results = Run(qntest::ToolboxScript() + StartAndRun(programFile) + ExitAnsweringReturn(),
+                     {"QN_E2E_TOOLBOX_GEOMETRY=" + (out_ / "geometry").string()});
+  ExpectMainWindow(results);
+  EXPECT_EQ(One(results, "loaded"), "yes") << output;
+  EXPECT_EQ(One(results, "ran"), "yes") << output;
+  EXPECT_EQ(One(results, "exit"), "0") << output;
+  // The peer writes the workbook at the latest when the program ends it.
+  const std::string cells = qntest::ReadWorkbook(program_ / "Reports" / "Book1.xlsx");
+  // Each row: the value, the step's limits 0 and 10, its verdict.
+  std::string expected;
+  for (int row = 1; row <= 3; ++row) {
+    const std::string r = std::to_string(row);
+    expected += "Sheet1!A" + r + "=" + std::to_string(row - 1) + " (int)\nSheet1!B" + r + "=0 (int)\nSheet1!C" + r +
+                "=10 (int)\nSheet1!D" + r + "=Pass (str)\n";
+  }
+  EXPECT_EQ(cells, expected) << output;
 }
 
 }  // namespace

@@ -1,0 +1,103 @@
+// A tool checked as a new user checks it, on a virtual X server: the camera
+// simulator shows a dark tool on a light ground (640 x 480, the reference
+// image of the start-up), "New Toolset" with four tools, OK, "Get Tool
+// Shape" traced down the tool's edge and accepted, the current tool's
+// Maximum Profile Variation typed as 0.3 mm (a band of 3 pixels each side),
+// and 44 copies of the frame in the program's debug folder. "Check": the
+// scanning notice comes and goes, the tool's column shows Eccentricity
+// "0.0000" and "PASS", and "Get Tool Shape" is greyed.
+//
+// The texts are read off the screen: each result field is compared pixel
+// by pixel with an editable field into which the script typed the expected
+// text (the Max. Eccentricity field, and the first tool's Maximum Stock
+// Removal, which nothing reads back).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "apf/settings.h"
+#include "cad/live_image_overlay.h"
+#include "platform/window.h"
+#include "support/cad_part_scene.h"
+#include "support/presetter_scene.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using qntest::kScreenWidth;
+
+constexpr float kMetresPerPixel = 5e-5f;
+constexpr int kTools = 4;
+constexpr int kCurrentTool = 3;  // the last metal tool's column, 0-based
+constexpr int kColumnX = kScreenWidth - 30, kFrom = 400, kTo = 800;
+
+class ToolCheckOnVirtualScreen : public qntest::CadPartOnScreen {};
+
+TEST_F(ToolCheckOnVirtualScreen, CheckingATracedToolShowsItsResultsAndLocksTheShape) {
+  ASSERT_NO_FATAL_FAILURE(MakePartStation());
+  app::Calibration_SetCoefficients({kMetresPerPixel, kMetresPerPixel});
+  // Each frame is measured through the CAD overlay drawn onto it.
+  app::APF_SetEnabled(1);
+  app::LiveImageOverlaySettings overlay = app::LiveImageOverlay_GetSettings();
+  overlay.addWhenFreezing = 1;
+  app::LiveImageOverlay_SetSettings(overlay);
+  qntest::SwitchCarryoverOn(program_);
+  const fs::path frame = dir_ / "tool.bmp";
+  ASSERT_TRUE(qntest::WriteToolFrame(frame));
+  fs::create_directories(program_ / "PresetterDebug");
+  for (int i = 0; i < 44; ++i) fs::copy_file(frame, program_ / "PresetterDebug" / (std::to_string(i) + ".bmp"));
+
+  const qntest::CheckToolsetLayout l;
+  const auto n = [](int v) { return std::to_string(v); };
+  const auto at = [&](int x, int y) { return "$((cx + " + n(x) + ")) $((cy + " + n(y) + "))"; };
+  const auto middle = [&](int x, float row) { return at(x + l.F / 2, l.ToolRowY(row) + l.H / 2); };
+  // A field's text area as a crop of the screenshot "checked".
+  const auto area = [&](int x, int y) {
+    return n(l.W / 2) + "x" + n(l.H - 6) + "+$((cx + " + n(x + 2) + "))+$((cy + " + n(y + 3) + "))";
+  };
+  const int maxEccentricityY = l.ToolsetRowY(5);
+  const int shapeButtonX = l.ToolX(kCurrentTool), shapeButtonY = l.ToolRowY(0);
+
+  auto results = Run(
+      "\"$1\" > \"$out/program.log\" 2>&1 & pid=$!\n"
+      "main=$(find_main) || no_main\n"
+      "wait_keys \"$main\"; wait_drawn\n" +
+      qntest::NewToolsetScript(kColumnX, kFrom, kTo, kTools) + qntest::TraceShapeScript(l, kTools) +
+      "  type_into() { focus \"$w\"; xdotool mousemove $1 $2 click 1; xdotool key ctrl+a; xdotool type \"$3\"; }\n"
+      "  type_into " + middle(l.ToolX(kCurrentTool), 7.5f) + " 0.3\n"
+      "  type_into " + at(l.ToolX(0) + l.F / 4, maxEccentricityY + l.H / 2) + " 0.0000\n"
+      "  type_into " + middle(l.ToolX(0), 6.1f) + " PASS\n"
+      "  dark() { convert \"$out/$1.ppm\" -crop $2 +repage -threshold 40% -negate -format '%[fx:int(mean*w*h+0.5)]' info:; }\n"
+      "  button=" + n(l.F - 8) + "x" + n(l.H - 8) + "+$((cx + " + n(shapeButtonX + 4) + "))+$((cy + " +
+      n(shapeButtonY + 4) + "))\n"
+      "  shot unchecked\n"
+      "  note shape_button_ink_before \"$(dark unchecked $button)\"\n"
+      "  focus \"$w\"; xdotool mousemove " + middle(l.ToolX(kCurrentTool), 8.6f) + " click 1\n"
+      "  find_window '^The Tool is Being Scanned$' > /dev/null && note scanning shown\n"
+      "  wait_gone '^The Tool is Being Scanned$' && note scanning gone\n"
+      "  shot checked\n"
+      "  note shape_button_ink_after \"$(dark checked $button)\"\n"
+      "  same() { compare -metric AE \\( \"$out/checked.ppm\" -crop $1 +repage \\) \\( \"$out/checked.ppm\" -crop $2"
+      " +repage \\) null: 2>&1 | cut -d' ' -f1; }\n"
+      "  note eccentricity_ink \"$(dark checked " + area(l.ToolX(kCurrentTool), l.ToolRowY(10.7f)) + ")\"\n"
+      "  note eccentricity_differs \"$(same " + area(l.ToolX(kCurrentTool), l.ToolRowY(10.7f)) + " " +
+      area(l.ToolX(0), maxEccentricityY) + ")\"\n"
+      "  note pass_ink \"$(dark checked " + area(l.ToolX(kCurrentTool), l.ToolRowY(13.7f)) + ")\"\n"
+      "  note pass_differs \"$(same " + area(l.ToolX(kCurrentTool), l.ToolRowY(13.7f)) + " " +
+      area(l.ToolX(0), l.ToolRowY(6.1f)) + ")\"\n"
+      "fi\n"
+      "kill \"$pid\"\n",
+      {"QN_VIDEO_BACKEND=sim", "QN_VIDEOSIM_DEVICES=Bench camera", "QN_VIDEOSIM_FRAME=" + frame.string()});
+  KeepShots("tool_check", {"unchecked", "checked"});
+  EXPECT_EQ(results["window"], (std::vector<std::string>{"open", "closed"})) << output;
+  EXPECT_EQ(results["scanning"], (std::vector<std::string>{"shown", "gone"})) << output;
+  EXPECT_GE(std::atoi(One(results, "eccentricity_ink").c_str()), 20) << "the field shows a text\n" << output;
+  EXPECT_LE(std::atoi(One(results, "eccentricity_differs").c_str()), 12) << "it reads \"0.0000\"\n" << output;
+  EXPECT_GE(std::atoi(One(results, "pass_ink").c_str()), 20) << output;
+  EXPECT_LE(std::atoi(One(results, "pass_differs").c_str()), 12) << "it reads \"PASS\"\n" << output;
+  EXPECT_GE(std::atoi(One(results, "shape_button_ink_before").c_str()), 20) << output;
+  EXPECT_EQ(One(results, "shape_button_ink_after"), "0") << "\"Get Tool Shape\" greyed\n" << output;
+}
+
+}  // namespace

@@ -1,0 +1,98 @@
+// What the presetter's end-to-end tests share: the camera's frame of a dark
+// tool on a light ground, the script that opens a new toolset from the
+// button column, the client origin of a window from a screenshot, and the
+// Check Toolset window's layout in units of the desktop font, as the
+// program computes it.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "common/desktop_font.h"
+#include "support/image_fixtures.h"
+
+namespace qntest {
+
+inline constexpr int kToolFrameW = 640, kToolFrameH = 480;
+inline constexpr int kToolEdgeX = 200;  // the tool fills the image left of it
+
+inline bool WriteToolFrame(const std::filesystem::path& path) {
+  std::vector<unsigned char> rgb(static_cast<size_t>(kToolFrameW) * kToolFrameH * 3, 225);
+  for (int y = 0; y < kToolFrameH; ++y)
+    for (int x = 0; x < kToolEdgeX; ++x)
+      for (int k = 0; k < 3; ++k) rgb[(static_cast<size_t>(y) * kToolFrameW + x) * 3 + k] = 35;
+  return WriteRgbBitmap(path.string(), rgb, kToolFrameW, kToolFrameH);
+}
+
+// The Check Toolset window's measures (pixels): column width W, margin M,
+// field width F, field height H, row pitch R, top of the tool rows P.
+struct CheckToolsetLayout {
+  int cw = 0, ch = 0, W = 0, M = 0, F = 0, H = 0, R = 0, P = 0;
+  CheckToolsetLayout() {
+    const app::DesktopFontMetrics font = app::App_MeasureDesktopFont();
+    cw = font.charWidth;
+    ch = font.height;
+    W = 20 * cw;
+    M = 3 * cw;
+    F = static_cast<int>(0.9 * W);
+    H = static_cast<int>(1.4 * ch);
+    R = static_cast<int>(1.7 * ch);
+    P = static_cast<int>(11.0 * ch);
+  }
+  // Left of column `tool` (0-based), top of tool row `a` and of toolset row `a`.
+  int ToolX(int tool) const { return (tool + 1) * W + M; }
+  int ToolRowY(float a) const { return P + static_cast<int>(a * static_cast<float>(R)); }
+  int ToolsetRowY(float a) const { return ch + static_cast<int>(a * static_cast<float>(R)); }
+};
+
+// Shell: "New Toolset" found in the button column between rows `from` and
+// `to` at x `column` and clicked, the dialog given `tools` tools and OK;
+// then `w` is the Check Toolset window, waited for with the keyboard on it,
+// and `client_top WINDOW SHOT` prints the client's origin on the screen.
+inline std::string NewToolsetScript(int column, int from, int to, int tools) {
+  const auto n = [](int v) { return std::to_string(v); };
+  return "shot screen\n"
+         "newtoolset=$(convert \"$out/screen.ppm\" -crop 1x" + n(to - from) + "+" + n(column) + "+" + n(from) +
+         " +repage -depth 8 txt:- | awk -F'[,: ]+' 'NR > 1 { on = ($0 !~ /#C0C0C0/);"
+         " if (on && !was) { start = $2 } if (!on && was) { print int(($2 + start) / 2); exit } was = on }')\n"
+         "newtoolset=$(( " + n(from) + " + ${newtoolset:-0} ))\n"
+         "xdotool mousemove " + n(column) + " $newtoolset click 1\n"
+         "if d=$(find_dialog '^New Toolset$'); then\n"
+         "  xdotool key Tab Tab Tab Tab\n"
+         "  xdotool type " + n(tools) + "\n"
+         "  xdotool key Return\n"
+         "fi\n"
+         // The client's top: the first row of button-face grey below the menu.
+         "client_top() { shot \"$2\"; set -- $(position \"$1\") \"$2\"; bar=$(convert \"$out/$3.ppm\" -crop 1x80+$(($1 + 3))+$2"
+         " +repage -depth 8 txt:- | awk -F'[,: ]+' 'NR > 1 && /#D4D0C8/ { print $2; exit }'); echo $1 $(($2 + ${bar:-0})); }\n"
+         "w=$(find_window '^Check Toolset$') || exit 0\n"
+         "wait_gone '^New Toolset$'; wait_gone '^Pre-Computing Coefficients$'; wait_keys \"$w\"\n";
+}
+
+// Shell, after NewToolsetScript: `cx cy` the window's client origin,
+// `get_shape` presses "Get Tool Shape" (above column `shapeColumn`,
+// 1-based); pressed, its window `g` gets three clicks down the tool's edge
+// (shot "traced") and "Accept", answered Yes. Notes "window open", "accept
+// asked" and "window closed". The script goes on inside the `if` that the
+// window opened; the caller closes it with "fi".
+inline std::string TraceShapeScript(const CheckToolsetLayout& l, int shapeColumn) {
+  const auto n = [](int v) { return std::to_string(v); };
+  // "Accept" of the Get Tool Shape window at 24 by 5.8 characters.
+  const std::string shapeX = n(shapeColumn * l.W + l.M + l.F / 2), shapeY = n(l.P + l.H / 2);
+  const std::string acceptX = n(24 * l.cw + 7 * l.cw), acceptY = n(static_cast<int>(5.8 * l.ch) + l.H / 2);
+  return "set -- $(client_top \"$w\" check); cx=$1; cy=$2\n"
+         "get_shape() { focus \"$w\"; xdotool mousemove $((cx + " + shapeX + ")) $((cy + " + shapeY + ")) click 1; }\n"
+         "get_shape\n"
+         "if g=$(find_window '^Get Tool Shape$'); then\n"
+         "  note window open\n"
+         "  for y in 90 230 370; do xdotool mousemove " + n(kToolEdgeX + 4) + " $y; xdotool mousemove " +
+         n(kToolEdgeX + 3) + " $y click 1; done\n"
+         "  shot traced\n"
+         "  set -- $(client_top \"$g\" shape); gx=$1; gy=$2\n"
+         "  xdotool mousemove $((gx + " + acceptX + ")) $((gy + " + acceptY + ")) click 1\n"
+         "  if c=$(find_dialog '^Confirm$'); then note accept asked; xdotool key Return; fi\n"
+         "  wait_gone '^Get Tool Shape$' && note window closed\n";
+}
+
+}  // namespace qntest
