@@ -1,10 +1,6 @@
 // The edge-point text and CSV files of the entity checks.
 #include "apf/edge_points.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 #include <string_view>
@@ -14,6 +10,7 @@
 #include "apf/program_hooks.h"
 #include "apf/settings.h"
 #include "cad/cad_mapping.h"
+#include "common/fileutil.h"
 #include "common/msgbox.h"
 #include "common/product.h"
 #include "common/session.h"
@@ -77,24 +74,6 @@ std::string TextFile(const EntityPassFailData& data, const CadDrawing* drawing, 
   return out;
 }
 
-// Appends to a regular file, made when missing; the open never waits on a
-// pipe or device. 0 on success, else the system's error number.
-int AppendToFile(const std::string& path, std::string_view text) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0644);
-  if (fd < 0) return errno;
-  struct stat st {};
-  int error = ::fstat(fd, &st) != 0 ? errno : S_ISREG(st.st_mode) ? 0 : EINVAL;
-  // Each write takes at least one byte or fails, so the loop ends.
-  while (error == 0 && !text.empty()) {
-    const ssize_t n = ::write(fd, text.data(), text.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) error = n < 0 ? errno : EIO;
-    else text.remove_prefix(static_cast<std::size_t>(n));
-  }
-  if (::close(fd) != 0 && error == 0) error = errno;
-  return error;
-}
-
 bool EndsWithCsv(const std::string& name) {
   if (name.size() < 4) return false;
   const std::string_view end(name.data() + name.size() - 4, 4);
@@ -128,7 +107,7 @@ int APF_WriteEdgePointTextFileAt(plat::Window* owner, const CadDrawing* drawing,
   }
   const std::string text = TextFile(*data, drawing, now);
   // Any mode but append overwrites.
-  const bool written = data->edgePointFileMode == 1 ? AppendToFile(path, text) == 0 : plat::SafeSave(path, text).ok();
+  const bool written = data->edgePointFileMode == 1 ? App_AppendToFile(path, text) == 0 : plat::SafeSave(path, text).ok();
   if (!written) {
     App_MessageBox(owner, plat::FormatC("%s %s", "Cannot open file", name.c_str()).c_str(), "ERROR!", 0);
     return 0;

@@ -1,11 +1,12 @@
 // Small file and path services: existence tests, splitting paths, a file's
 // kind by its extension, the result buffer of a multi-selection open
 // dialog, bounded readers of mapped binary files, the font chooser and the
-// limit of open files.
+// limit of open files, appending to a file.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/commondlg.h"
 #include "platform/filemap.h"
@@ -48,6 +49,10 @@ bool App_ReadMappedFloat32(float* value, plat::MappedCursor& cursor);
 // must leave room for the terminator. n <= 0 gives an empty string.
 bool App_ReadMappedString(char* buffer, size_t bufferSize, plat::MappedCursor& cursor, int n);
 void App_CloseMappedFile(plat::MappedFile& file);
+
+// Appends the text to a regular file, made when missing: 0, or the
+// system's error number.
+int App_AppendToFile(const std::string& path, std::string_view text);
 
 // The font dialog for screen fonts with effects.
 int App_ChooseFont(plat::Window* owner, plat::LogFont* font, uint32_t* colour);

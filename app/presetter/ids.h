@@ -107,6 +107,12 @@ inline constexpr const char* kGetToolShapeSettingsDialog = "QNPS_GetToolShapeSet
 inline constexpr int kGsResetDefaults = 50785, kGsRadiusLabel = 50786, kGsRadius = 50787, kGsRadiusSpin = 50788;
 inline constexpr int kGsHelp = 9;
 
+// The current tool's two views: their classes and Close buttons.
+inline constexpr const char* kEccentricityViewClass = "QNPS-EccentricityViewClass";
+inline constexpr const char* kUnfoldedViewClass = "QNPS-UnfoldedViewClass";
+inline constexpr unsigned kEvClose = 52100;
+inline constexpr unsigned kUvClose = 52150;
+
 // The Check Toolset settings.
 inline constexpr const char* kCheckToolsetSettingsDialog = "QNPS_CheckToolsetSettingsDialogBox";
 inline constexpr int kCsResetDefaults = 50763;

@@ -1,10 +1,10 @@
-// The tool presetter, as the rest of the program calls it. Built: the
-// start-up with its homing warning and reference image, the shut-down, the
-// toolset buttons, the Machine Manager, the New Toolset dialog, the
-// please-wait notices and the Check Toolset window; the settings files,
-// the toolset record, the calculation records, the notices and the window
-// have headers of their own. The rest are placeholders in presetter.cpp,
-// each saying what it does meanwhile.
+// The tool presetter, as the rest of the program calls it: the start-up
+// with its homing warning and reference image, the shut-down, the toolset
+// buttons, the Machine Manager, the New Toolset dialog, the please-wait
+// notices, the Check Toolset window, the tool shape, the tool check and the
+// current tool's two views. The settings files, the toolset record, the
+// calculation records, the notices, the window, the tool check and the
+// views have headers of their own.
 #pragma once
 
 #include <functional>

@@ -17,10 +17,11 @@ namespace qntest {
 inline constexpr int kToolFrameW = 640, kToolFrameH = 480;
 inline constexpr int kToolEdgeX = 200;  // the tool fills the image left of it
 
-inline bool WriteToolFrame(const std::filesystem::path& path) {
+// `edgeX`: the tool's edge, for frames of a tool off the axis.
+inline bool WriteToolFrame(const std::filesystem::path& path, int edgeX = kToolEdgeX) {
   std::vector<unsigned char> rgb(static_cast<size_t>(kToolFrameW) * kToolFrameH * 3, 225);
   for (int y = 0; y < kToolFrameH; ++y)
-    for (int x = 0; x < kToolEdgeX; ++x)
+    for (int x = 0; x < edgeX; ++x)
       for (int k = 0; k < 3; ++k) rgb[(static_cast<size_t>(y) * kToolFrameW + x) * 3 + k] = 35;
   return WriteRgbBitmap(path.string(), rgb, kToolFrameW, kToolFrameH);
 }

@@ -308,8 +308,9 @@ namespace {
 // ReadTextLines, MappedFile, OpenRegularFile and OpenRegularFileStream).
 // Each is a writer, or a probe that reads nothing.
 const std::map<std::string, std::string> kOwnOpens = {
-    {"app/apf/edge_points.cpp", "appends the edge-point text file (non-blocking, regular files only)"},
-    {"app/common/fileutil.cpp", "App_FileExists: a non-blocking open that reads nothing"},
+    {"app/common/fileutil.cpp",
+     "App_FileExists: a non-blocking open that reads nothing; App_AppendToFile appends (non-blocking, regular files "
+     "only) for the edge-point file and the eccentricity view's debug file"},
     {"app/cad/script_file.cpp", "writes CAD script files (non-blocking, regular files only)"},
     {"app/common/log.cpp", "writes the session and usage logs"},
     {"app/datagroups/data_file.cpp", "writes the results data file (non-blocking, regular files only, to end a torn line)"},
