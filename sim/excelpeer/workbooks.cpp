@@ -312,7 +312,9 @@ bool WorkbookStore::Write(const std::string& name) {
   const std::map<std::string, SheetCells>& snapshot = book->sheets;
   const std::string temporary = file + ".tmp";
   std::string error;
+  const auto began = std::chrono::steady_clock::now();
   bool ok = WriteXlsx(temporary, snapshot, &error);
+  book->lastWriteTook = std::chrono::steady_clock::now() - began;
   if (ok) {
     const WrittenStamp there = StampOf(file);
     if (there.known && !(written.known && there.size == written.size && there.mtimeNs == written.mtimeNs)) {
@@ -377,9 +379,15 @@ void WorkbookStore::WriterLoop() {
       std::unique_lock guard(lock_);
       wake_.wait_for(guard, milliseconds(50));
       const auto now = steady_clock::now();
-      for (const auto& [name, book] : books_)
-        if (book->dirty && (now - book->lastChange >= milliseconds(100) || now - book->firstChange >= milliseconds(400)))
+      // A pause of 100 ms in the cells writes the book at once; cells that
+      // keep coming rewrite it every 400 ms, or every two rewrites' time for
+      // a book that takes longer, so rewriting a large book takes at most a
+      // third of the time cells stream in.
+      for (const auto& [name, book] : books_) {
+        const auto spacing = std::max<steady_clock::duration>(milliseconds(400), 2 * book->lastWriteTook);
+        if (book->dirty && (now - book->lastChange >= milliseconds(100) || now - book->firstChange >= spacing))
           due.push_back(name);
+      }
     }
     for (const std::string& name : due) Write(name);
   }

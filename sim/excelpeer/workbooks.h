@@ -104,6 +104,7 @@ class WorkbookStore {
     int companionFd = -1;
     bool dirty = false;
     std::chrono::steady_clock::time_point firstChange, lastChange;
+    std::chrono::steady_clock::duration lastWriteTook{};  // the writer thread's own
   };
   Workbook& Touch(const std::string& name);  // under lock_
   bool Write(const std::string& name);
