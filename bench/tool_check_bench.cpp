@@ -30,6 +30,7 @@
 #include "presetter/toolset_record.h"
 #include "settings/units.h"
 #include "main_window_station.h"
+#include "tool_frame.h"
 
 namespace {
 
@@ -39,16 +40,6 @@ constexpr int kW = 2592, kH = 1944;
 constexpr int kEdgeX = 600;
 constexpr float kMetresPerPixel = 1e-5f;
 constexpr int kShapePoints = 200;
-
-std::vector<unsigned char> ToolFrame() {
-  std::vector<unsigned char> rgb(static_cast<size_t>(kW) * kH * 3);
-  for (int y = 0; y < kH; ++y)
-    for (int x = 0; x < kW; ++x) {
-      const unsigned char v = static_cast<unsigned char>((x < kEdgeX ? 40 : 200) + ((x * 7 + y * 13) & 15));
-      for (int k = 0; k < 3; ++k) rgb[(static_cast<size_t>(y) * kW + x) * 3 + k] = v;
-    }
-  return rgb;
-}
 
 plat::LResult Proc(plat::Window* w, unsigned m, plat::WParam wp, plat::LParam lp) {
   return plat::DefWindowProc(w, m, wp, lp);
@@ -60,7 +51,7 @@ struct Station {
   plat::Window* main = nullptr;
   int shapeStatus = -1;
   Station() {
-    const std::vector<unsigned char> rgb = ToolFrame();
+    const std::vector<unsigned char> rgb = bench::ToolFrame(kW, kH, kEdgeX);
     main = bench::MakeMainWindowStation("ToolCheckBenchMain", &Proc, rgb, kW, kH);
     app::Units_InitAngleConstants();
     app::App_RegisterResources();
@@ -127,7 +118,7 @@ BENCHMARK(BM_FrameIntoCurrentImage)->Unit(benchmark::kMillisecond);
 
 void BM_OpenCvCopyTo(benchmark::State& state) {
   cv::setNumThreads(1);
-  const std::vector<unsigned char> rgb = ToolFrame();
+  const std::vector<unsigned char> rgb = bench::ToolFrame(kW, kH, kEdgeX);
   const cv::Mat source(kH, kW, CV_8UC3, const_cast<unsigned char*>(rgb.data()));
   cv::Mat destination = source.clone();
   for (auto _ : state) {

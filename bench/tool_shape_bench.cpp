@@ -29,6 +29,7 @@
 #include "presetter/toolset_record.h"
 #include "settings/units.h"
 #include "main_window_station.h"
+#include "tool_frame.h"
 
 namespace {
 
@@ -36,24 +37,14 @@ constexpr int kW = 2592, kH = 1944;
 constexpr int kEdgeX = 600;
 constexpr float kMetresPerPixel = 1e-5f;
 
-std::vector<unsigned char> ToolFrame() {
-  std::vector<unsigned char> rgb(static_cast<size_t>(kW) * kH * 3);
-  for (int y = 0; y < kH; ++y)
-    for (int x = 0; x < kW; ++x) {
-      // A little texture on both sides, so neither is one flat value.
-      const unsigned char v = static_cast<unsigned char>((x < kEdgeX ? 40 : 200) + ((x * 7 + y * 13) & 15));
-      for (int k = 0; k < 3; ++k) rgb[(static_cast<size_t>(y) * kW + x) * 3 + k] = v;
-    }
-  return rgb;
-}
-
 plat::LResult Proc(plat::Window* w, unsigned m, plat::WParam wp, plat::LParam lp) {
   if (app::QNPS_GetToolShapeMouseHandler(w, m, wp, lp)) return 0;
   return plat::DefWindowProc(w, m, wp, lp);
 }
 
 struct Station {
-  plat::Window* main = bench::MakeMainWindowStation("ToolShapeBenchMain", &Proc, ToolFrame(), kW, kH);
+  plat::Window* main =
+      bench::MakeMainWindowStation("ToolShapeBenchMain", &Proc, bench::ToolFrame(kW, kH, kEdgeX), kW, kH);
   Station() {
     app::Units_InitAngleConstants();
     app::App_RegisterResources();
@@ -103,7 +94,7 @@ void BM_MaterialSolid(benchmark::State& state) {
   DefineShape();
   int st = 0;
   ImageBuffer* frame = NXR_CreateImageBuffer(kW, kH, &st);
-  const std::vector<unsigned char> rgb = ToolFrame();
+  const std::vector<unsigned char> rgb = bench::ToolFrame(kW, kH, kEdgeX);
   for (auto _ : state) {
     state.PauseTiming();
     NXR_SetImageData(frame, rgb.data(), kW, kH);
@@ -116,7 +107,7 @@ BENCHMARK(BM_MaterialSolid)->Unit(benchmark::kMillisecond);
 
 void BM_OpenCvBand(benchmark::State& state) {
   cv::setNumThreads(1);
-  const std::vector<unsigned char> rgb = ToolFrame();
+  const std::vector<unsigned char> rgb = bench::ToolFrame(kW, kH, kEdgeX);
   const cv::Mat source(kH, kW, CV_8UC3, const_cast<unsigned char*>(rgb.data()));
   cv::Mat frame = source.clone(), gray, mask;
   // The same 401 rows the band covers (rows counted from the top here).

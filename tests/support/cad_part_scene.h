@@ -152,8 +152,9 @@ inline std::string ReadDrawingScript(const std::string& drawing, bool addWhenFre
 constexpr const char* kFrameOnScreen = "640x500+0+0";
 constexpr const char* kVerdictCorner = "120x60+520+0";
 
-// Script functions: `live_until COLOUR N` runs live video until COLOUR
-// shows in the verdict's corner (noting "live_N" yes), then the click that
+// Script functions: `live_until COLOUR N [GONE]` runs live video until
+// COLOUR shows in the verdict's corner and no GONE is left in the frame
+// (noting "live_N" yes), then the click that
 // freezes the frame; the sheet, opened after it, shows the click handled,
 // and the frame is taken ("N") with the sheet aside, noting the PASS green
 // and FAIL red pixels over the frame ("green_N", "red_N") and in the corner
@@ -161,9 +162,13 @@ constexpr const char* kVerdictCorner = "120x60+520+0";
 inline std::string LiveUntilVerdictScript() {
   const std::string image = kFrameOnScreen, corner = kVerdictCorner;
   return "in_corner() { [ \"$(colour_count root \"$1\" " + corner + ")\" -ge \"$2\" ]; }\n"
+         // No GONE left: the verdict of a new frame, not one drawn over
+         // the last frozen frame's burnt-in results.
+         "verdict_of_new_frame() { in_corner \"$1\" 40 && { [ -z \"$2\" ] ||"
+         " [ \"$(colour_count root \"$2\" " + image + ")\" -eq 0 ]; }; }\n"
          "live_until() {\n"
          "  focus \"$main\"; xdotool key ctrl+l\n"
-         "  await \"$event_wait\" \"colour $1 in the corner\" in_corner \"$1\" 40 && note live_$2 yes\n"
+         "  await \"$event_wait\" \"colour $1 in the corner\" verdict_of_new_frame \"$1\" \"$3\" && note live_$2 yes\n"
          "  xdotool mousemove 500 400 click 1\n"
          "  if sheet \"$2\"; then\n"
          "    shot \"$2\"\n"

@@ -1,6 +1,6 @@
 // What the presetter's end-to-end tests share: the camera's frame of a dark
 // tool on a light ground, the script that opens a new toolset from the
-// button column, the client origin of a window from a screenshot, and the
+// button column, the station of a tool check, the client origin of a window from a screenshot, and the
 // Check Toolset window's layout in units of the desktop font, as the
 // program computes it.
 #pragma once
@@ -9,13 +9,30 @@
 #include <string>
 #include <vector>
 
+#include "apf/settings.h"
+#include "cad/live_image_overlay.h"
+#include "calibration/calibration.h"
 #include "common/desktop_font.h"
+#include "support/carryover_on.h"
 #include "support/image_fixtures.h"
 
 namespace qntest {
 
 inline constexpr int kToolFrameW = 640, kToolFrameH = 480;
 inline constexpr int kToolEdgeX = 200;  // the tool fills the image left of it
+
+// The station of a tool check: 50 micrometres per pixel, each frame
+// measured through the CAD overlay drawn onto it, and carry-over on, so
+// that the program's start reads both.
+inline constexpr float kToolMetresPerPixel = 5e-5f;
+inline void SetUpToolCheckStation(const std::filesystem::path& program) {
+  app::Calibration_SetCoefficients({kToolMetresPerPixel, kToolMetresPerPixel});
+  app::APF_SetEnabled(1);
+  app::LiveImageOverlaySettings overlay = app::LiveImageOverlay_GetSettings();
+  overlay.addWhenFreezing = 1;
+  app::LiveImageOverlay_SetSettings(overlay);
+  SwitchCarryoverOn(program);
+}
 
 // `edgeX`: the tool's edge, for frames of a tool off the axis.
 inline bool WriteToolFrame(const std::filesystem::path& path, int edgeX = kToolEdgeX) {

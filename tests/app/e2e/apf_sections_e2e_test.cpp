@@ -66,7 +66,7 @@ TEST_F(ApfSectionsOnVirtualScreen, SectionsPassOnThePartAndFailOnAShiftedOne) {
           // The part moves: the simulator reads the new file whole.
           "cp '" + shifted.string() + "' '" + frame.string() + ".new' && mv '" + frame.string() + ".new' '" +
           frame.string() + "'\n"
-          "live_until " + kFailRed + " 3\n"
+          "live_until " + kFailRed + " 3 " + kPassGreen + "\n"
           "note_visible\n"
           "exit_unsaved\n",
       {"QN_VIDEO_BACKEND=sim", "QN_VIDEOSIM_DEVICES=Bench camera", "QN_VIDEOSIM_FRAME=" + frame.string()});

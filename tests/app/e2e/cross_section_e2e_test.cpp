@@ -160,6 +160,13 @@ TEST_F(CrossSectionOnVirtualScreen, AnalysisLabelsTheFailingSideAndTheReportSave
           "fi\n"
           // Stopping live video closed the window with the buttons.
           "wait_gone '^Overlay Translation / Rotation$'\n"
+          // A fresh frame first (Command > Grab Single Image, its first
+          // item): until live video's first frame comes, the overlay is
+          // judged on the image shown, and the frozen one holds the burnt-in
+          // results of the analysis.
+          "no_fail_corner() { ! in_corner FF0000 1; }\n"
+          "focus \"$main\"; open_menu 360 8 && xdotool key Down Return; wait_no_menu\n"
+          "await \"$event_wait\" 'the grabbed frame without the verdict' no_fail_corner\n"
           "focus \"$main\"; xdotool key ctrl+l\n"
           "if r=$(find_window '^Overlay Translation / Rotation$'); then\n"
           "  xdotool windowmove --sync \"$r\" 660 0; wait_keys \"$r\"\n"

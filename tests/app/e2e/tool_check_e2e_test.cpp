@@ -16,8 +16,6 @@
 #include <string>
 #include <vector>
 
-#include "apf/settings.h"
-#include "cad/live_image_overlay.h"
 #include "platform/window.h"
 #include "support/cad_part_scene.h"
 #include "support/presetter_scene.h"
@@ -27,7 +25,6 @@ namespace {
 namespace fs = std::filesystem;
 using qntest::kScreenWidth;
 
-constexpr float kMetresPerPixel = 5e-5f;
 constexpr int kTools = 4;
 constexpr int kCurrentTool = 3;  // the last metal tool's column, 0-based
 constexpr int kColumnX = kScreenWidth - 30, kFrom = 400, kTo = 800;
@@ -36,13 +33,7 @@ class ToolCheckOnVirtualScreen : public qntest::CadPartOnScreen {};
 
 TEST_F(ToolCheckOnVirtualScreen, CheckingATracedToolShowsItsResultsAndLocksTheShape) {
   ASSERT_NO_FATAL_FAILURE(MakePartStation());
-  app::Calibration_SetCoefficients({kMetresPerPixel, kMetresPerPixel});
-  // Each frame is measured through the CAD overlay drawn onto it.
-  app::APF_SetEnabled(1);
-  app::LiveImageOverlaySettings overlay = app::LiveImageOverlay_GetSettings();
-  overlay.addWhenFreezing = 1;
-  app::LiveImageOverlay_SetSettings(overlay);
-  qntest::SwitchCarryoverOn(program_);
+  qntest::SetUpToolCheckStation(program_);
   const fs::path frame = dir_ / "tool.bmp";
   ASSERT_TRUE(qntest::WriteToolFrame(frame));
   fs::create_directories(program_ / "PresetterDebug");
