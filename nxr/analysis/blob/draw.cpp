@@ -8,6 +8,7 @@
 
 #include "nxr/analysis/blob/blob_structure.h"
 #include "nxr/core/boundary.h"
+#include "nxr/core/dispatch.h"
 #include "nxr/core/image_ops.h"
 #include "nxr/core/library.h"
 #include "nxr/draw/canvas.h"
@@ -69,8 +70,9 @@ class Painter {
 
 // The first column after `first` (at most end) whose value differs from
 // values[first]: sixteen values a test while they agree, so that long runs
-// of background or of one object cost little more than their reading.
-int SameRunEnd(const std::int32_t* values, int first, int end) {
+// of background or of one object cost little more than their reading (one
+// register of labels a test in the wider clones).
+NXR_VECTOR_CLONES int SameRunEnd(const std::int32_t* values, int first, int end) {
   const std::int32_t v = values[first];
   int x = first + 1;
   for (; x + 16 <= end; x += 16) {
