@@ -13,7 +13,8 @@
 //   circle).
 // - thresholding: Image Thresholding's analysis and its painting of the
 //   objects white and the background black into the frame. Peer: grey
-//   conversion, inRange, labels, and setTo of both colours.
+//   conversion, inRange, labels, the background's mask (bitwise_not) and
+//   setTo of both colours, its planes made before timing.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -154,7 +155,10 @@ BENCHMARK(BM_NxrThresholding)->Unit(benchmark::kMillisecond);
 void BM_CvThresholding(benchmark::State& state) {
   OneCvThread one;
   Frame original;
-  cv::Mat program, grey, mask, labels;
+  // Every plane made before timing, the background's mask too: the
+  // expression ~mask would allocate a fresh one in every call.
+  cv::Mat program(kH, kW, CV_8UC3), grey(kH, kW, CV_8UC1), mask(kH, kW, CV_8UC1), background(kH, kW, CV_8UC1),
+      labels(kH, kW, CV_32S);
   for (auto _ : state) {
     state.PauseTiming();
     original.mat.copyTo(program);
@@ -163,7 +167,8 @@ void BM_CvThresholding(benchmark::State& state) {
     cv::inRange(grey, 0, 100, mask);
     cv::connectedComponents(mask, labels, 8, CV_32S);
     program.setTo(cv::Scalar(255, 255, 255), mask);
-    program.setTo(cv::Scalar(0, 0, 0), ~mask);
+    cv::bitwise_not(mask, background);
+    program.setTo(cv::Scalar(0, 0, 0), background);
   }
 }
 BENCHMARK(BM_CvThresholding)->Unit(benchmark::kMillisecond);

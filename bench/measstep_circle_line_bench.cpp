@@ -92,14 +92,16 @@ void BM_OpenCvThresholdedCircle(benchmark::State& state) {
   cv::setNumThreads(1);
   const std::vector<unsigned char> gray = Picture(true);
   const cv::Mat image(kH, kW, CV_8UC1, const_cast<unsigned char*>(gray.data()));
-  cv::Mat binary, labels, stats, centroids;
+  // Its planes made before timing (labels == largest would allocate one in
+  // every call).
+  cv::Mat binary(kH, kW, CV_8UC1), labels(kH, kW, CV_32S), stats, centroids, object(kH, kW, CV_8UC1);
   for (auto _ : state) {
     cv::threshold(image, binary, 100, 255, cv::THRESH_BINARY_INV);
     const int n = cv::connectedComponentsWithStats(binary, labels, stats, centroids, 8);
     int largest = 1;
     for (int i = 2; i < n; ++i)
       if (stats.at<int>(i, cv::CC_STAT_AREA) > stats.at<int>(largest, cv::CC_STAT_AREA)) largest = i;
-    const cv::Mat object = labels == largest;
+    cv::compare(labels, largest, object, cv::CMP_EQ);
     std::vector<std::vector<cv::Point>> contours;
     cv::findContours(object, contours, cv::RETR_EXTERNAL, cv::CHAIN_APPROX_NONE);
     // Algebraic (Kasa) least squares: x^2 + y^2 = a x + b y + c.

@@ -317,18 +317,26 @@ void Transform2D(const Plan& rowPlan, const Plan& colPlan, float* re, float* im,
     Transpose(bRe, rowRe, cols, b);
     Transpose(bIm, rowIm, cols, b);
   }
-  // Columns: a block of columns is already a batch once copied out.
+  // Columns: a block of columns is already a batch once copied out. A whole
+  // block's row is one cache line copied inline; a call to the library's
+  // copy for each would cost more than the line.
   for (int c0 = 0; c0 < cols; c0 += kBlock) {
     const int b = cols - c0 < kBlock ? cols - c0 : kBlock;
     const std::size_t bytes = static_cast<std::size_t>(b) * sizeof(float);
+    auto copy = [b, bytes](float* to, const float* from) {
+      if (b == kBlock)
+        std::memcpy(to, from, kBlock * sizeof(float));
+      else
+        std::memcpy(to, from, bytes);
+    };
     for (int r = 0; r < rows; ++r) {
-      std::memcpy(bRe + static_cast<std::size_t>(r) * b, re + static_cast<std::size_t>(r) * cols + c0, bytes);
-      std::memcpy(bIm + static_cast<std::size_t>(r) * b, im + static_cast<std::size_t>(r) * cols + c0, bytes);
+      copy(bRe + static_cast<std::size_t>(r) * b, re + static_cast<std::size_t>(r) * cols + c0);
+      copy(bIm + static_cast<std::size_t>(r) * b, im + static_cast<std::size_t>(r) * cols + c0);
     }
     Transform(colPlan, bRe, bIm, wRe, wIm, static_cast<std::size_t>(b), sign);
     for (int r = 0; r < rows; ++r) {
-      std::memcpy(re + static_cast<std::size_t>(r) * cols + c0, bRe + static_cast<std::size_t>(r) * b, bytes);
-      std::memcpy(im + static_cast<std::size_t>(r) * cols + c0, bIm + static_cast<std::size_t>(r) * b, bytes);
+      copy(re + static_cast<std::size_t>(r) * cols + c0, bRe + static_cast<std::size_t>(r) * b);
+      copy(im + static_cast<std::size_t>(r) * cols + c0, bIm + static_cast<std::size_t>(r) * b);
     }
   }
 }

@@ -4,9 +4,11 @@
 // image; the Indirect forms into a destination of the same size, with the
 // destination's colours.
 #include <cmath>
+#include <cstring>
 
 #include "nxr/analysis/blob/blob_structure.h"
 #include "nxr/core/boundary.h"
+#include "nxr/core/dispatch.h"
 #include "nxr/core/image_ops.h"
 #include "nxr/core/library.h"
 #include "nxr/draw/canvas.h"
@@ -32,37 +34,99 @@ class Painter {
       : target_(target),
         stride_(RowStride(target->width)),
         line_(target->settings.line.color),
-        fill_(target->settings.fillColor) {}
+        fill_(target->settings.fillColor) {
+    for (int k = 0; k < kPatternPixels; ++k) {
+      fillPattern_[3 * k] = fill_.B;
+      fillPattern_[3 * k + 1] = fill_.G;
+      fillPattern_[3 * k + 2] = fill_.R;
+    }
+  }
 
   void Line(int x, int y) { Put(x, y, line_); }
   void Fill(int x, int y) { Put(x, y, fill_); }
+  // Columns [first, end) of row y in the fill colour.
+  void FillSpan(int first, int end, int y) {
+    std::uint8_t* p = Row(y) + 3 * static_cast<std::ptrdiff_t>(first);
+    int n = end - first;
+    for (; n >= kPatternPixels; n -= kPatternPixels, p += sizeof fillPattern_)
+      std::memcpy(p, fillPattern_, sizeof fillPattern_);
+    std::memcpy(p, fillPattern_, 3 * static_cast<std::size_t>(n));
+  }
 
  private:
+  static constexpr int kPatternPixels = 16;
+  std::uint8_t* Row(int y) { return target_->bits + static_cast<std::ptrdiff_t>(y) * stride_; }
   void Put(int x, int y, RgbColor c) {
-    std::uint8_t* p = target_->bits + static_cast<std::ptrdiff_t>(y) * stride_ + 3 * x;
+    std::uint8_t* p = Row(y) + 3 * x;
     p[0] = c.B;
     p[1] = c.G;
     p[2] = c.R;
   }
   ImageBuffer* target_;
-  int stride_;
+  std::ptrdiff_t stride_;
   RgbColor line_, fill_;
+  std::uint8_t fillPattern_[3 * kPatternPixels];
 };
 
-// Paints each pixel of the rows and columns given for which select(label,
-// boundary) answers: 1 line colour, 2 fill colour, 0 nothing.
-template <typename Select>
+// The first column after `first` (at most end) whose value differs from
+// values[first]: sixteen values a test while they agree, so that long runs
+// of background or of one object cost little more than their reading (one
+// register of labels a test in the wider clones).
+NXR_VECTOR_CLONES int SameRunEnd(const std::int32_t* values, int first, int end) {
+  const std::int32_t v = values[first];
+  int x = first + 1;
+  for (; x + 16 <= end; x += 16) {
+    std::int32_t differs = 0;
+    for (int k = 0; k < 16; ++k) differs |= values[x + k] ^ v;
+    if (differs) break;
+  }
+  while (x < end && values[x] == v) ++x;
+  return x;
+}
+
+// What a label asks of its pixels: nothing, the fill colour, the line colour
+// on its boundary marks and the fill elsewhere, or the line colour on its
+// boundary marks only.
+enum class Paint { kNone, kFill, kOutlinedFill, kOutline };
+
+// Paints the rows and columns given as choose(label) asks, a run of one
+// label at a time; the boundary plane is read only inside runs that
+// outline.
+template <typename Choose>
 void PaintLabels(const BlobAnalysisStructure& blob, const ImageBuffer& image,
-                 const nxr::GridRegion& region, ImageBuffer* target, Select select) {
+                 const nxr::GridRegion& region, ImageBuffer* target, Choose choose) {
   Painter painter(target);
+  const int end = region.right + 1;
   for (int y = region.bottom; y <= region.top; ++y) {
     const std::size_t offset = static_cast<std::size_t>(y) * image.width;
     const std::int32_t* labels = blob.labels.data() + offset;
     const std::int32_t* boundary = blob.boundary.data() + offset;
-    for (int x = region.left; x <= region.right; ++x) {
-      const int choice = select(labels[x], boundary[x]);
-      if (choice == 1) painter.Line(x, y);
-      if (choice == 2) painter.Fill(x, y);
+    for (int x = region.left; x < end;) {
+      const int runEnd = SameRunEnd(labels, x, end);
+      switch (choose(labels[x])) {
+        case Paint::kNone:
+          break;
+        case Paint::kFill:
+          painter.FillSpan(x, runEnd, y);
+          break;
+        case Paint::kOutlinedFill:
+          for (int k = x; k < runEnd;) {
+            if (boundary[k] == 1) {
+              painter.Line(k++, y);
+              continue;
+            }
+            int unmarked = k + 1;
+            while (unmarked < runEnd && boundary[unmarked] != 1) ++unmarked;
+            painter.FillSpan(k, unmarked, y);
+            k = unmarked;
+          }
+          break;
+        case Paint::kOutline:
+          for (int k = x; k < runEnd; ++k)
+            if (boundary[k] == 1) painter.Line(k, y);
+          break;
+      }
+      x = runEnd;
     }
   }
 }
@@ -88,23 +152,23 @@ int DrawLabels(ImageBuffer* image, ImageBuffer* destination, int object, int cop
   switch (kind) {
     case Kind::kAllObjects:
       PaintLabels(*blob, *image, WholeImage(*image), destination,
-                  [&](std::int32_t l, std::int32_t b) { return qualifying(l) ? (b == 1 ? 1 : 2) : 0; });
+                  [&](std::int32_t l) { return qualifying(l) ? Paint::kOutlinedFill : Paint::kNone; });
       break;
     case Kind::kAllPerimeters:
       PaintLabels(*blob, *image, WholeImage(*image), destination,
-                  [&](std::int32_t l, std::int32_t b) { return qualifying(l) && b == 1 ? 1 : 0; });
+                  [&](std::int32_t l) { return qualifying(l) ? Paint::kOutline : Paint::kNone; });
       break;
     case Kind::kBackground:
       PaintLabels(*blob, *image, EffectiveRoi(*blob, *image), destination,
-                  [&](std::int32_t l, std::int32_t) { return qualifying(l) ? 0 : 2; });
+                  [&](std::int32_t l) { return qualifying(l) ? Paint::kNone : Paint::kFill; });
       break;
     case Kind::kObject:
       PaintLabels(*blob, *image, WholeImage(*image), destination,
-                  [&](std::int32_t l, std::int32_t b) { return l == object ? (b == 1 ? 1 : 2) : 0; });
+                  [&](std::int32_t l) { return l == object ? Paint::kOutlinedFill : Paint::kNone; });
       break;
     case Kind::kObjectPerimeter:
       PaintLabels(*blob, *image, WholeImage(*image), destination,
-                  [&](std::int32_t l, std::int32_t b) { return l == object && b == 1 ? 1 : 0; });
+                  [&](std::int32_t l) { return l == object ? Paint::kOutline : Paint::kNone; });
       break;
   }
   return NXR_OK;

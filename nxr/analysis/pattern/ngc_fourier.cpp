@@ -23,12 +23,56 @@
 #include <new>
 #include <vector>
 
+#include "nxr/core/dispatch.h"
 #include "nxr/core/library.h"
 #include "nxr/core/row_bands.h"
 #include "nxr/pattern.h"
 #include "nxr/numerics/fft_plan.h"
 
 namespace nxr::pattern {
+
+// Doubles between rows of an integral image of a T-tile: T + d and eight
+// more, so that the rows the integrals are built in side by side (a power
+// of two bytes apart otherwise, give or take a few) do not meet in the same
+// cache sets and store buffers.
+namespace {
+std::size_t IntegralStride(int T, int d) { return static_cast<std::size_t>(T + d) + 8; }
+}  // namespace
+
+// One band's work memory for tiles of size t at decimation d.
+struct FourierWork {
+  int t = 0, d = 0;
+  std::vector<float> re, im, scratch;
+  std::vector<unsigned char> loose;  // a row of placement flags
+  // (T + d) rows of integral images of the two tiles, IntegralStride apart:
+  // sums, then squares.
+  std::vector<double> integrals[2][2];
+  bool Allocate(int size, int decimation) {
+    const std::size_t points = static_cast<std::size_t>(size) * size;
+    const std::size_t integral = static_cast<std::size_t>(size + decimation) * IntegralStride(size, decimation);
+    try {
+      re.assign(points, 0.0f);
+      im.assign(points, 0.0f);
+      scratch.assign(fft::Transform2DScratch(size, size), 0.0f);
+      loose.assign(static_cast<std::size_t>(size), 0);
+      for (auto& tile : integrals)
+        for (auto& plane : tile) plane.assign(integral, 0.0);
+    } catch (const std::bad_alloc&) {
+      t = 0;
+      return false;
+    }
+    t = size;
+    d = decimation;
+    return true;
+  }
+};
+
+
+FourierWorkShelf::FourierWorkShelf() = default;
+FourierWorkShelf::FourierWorkShelf(const FourierWorkShelf&) {}
+FourierWorkShelf& FourierWorkShelf::operator=(const FourierWorkShelf&) { return *this; }
+FourierWorkShelf::~FourierWorkShelf() = default;
+
 namespace {
 
 // Bound on the transform's rounding of a correlation value, as a multiple
@@ -108,29 +152,6 @@ struct Shared {
   double roundingScale = 0.0;  // bound per unit of the operands' norms
 };
 
-// One band's work memory, allocated once for all its pairs.
-struct Work {
-  std::vector<float> re, im, scratch;
-  std::vector<unsigned char> loose;  // a row of placement flags
-  // (T + d)^2 integral images of the two tiles: sums, then squares.
-  std::vector<double> integrals[2][2];
-  bool Allocate(int t, int d) {
-    const std::size_t points = static_cast<std::size_t>(t) * t;
-    const std::size_t integral = static_cast<std::size_t>(t + d) * (t + d);
-    try {
-      re.assign(points, 0.0f);
-      im.assign(points, 0.0f);
-      scratch.assign(fft::Transform2DScratch(t, t), 0.0f);
-      loose.assign(static_cast<std::size_t>(t), 0);
-      for (auto& tile : integrals)
-        for (auto& plane : tile) plane.assign(integral, 0.0);
-    } catch (const std::bad_alloc&) {
-      return false;
-    }
-    return true;
-  }
-};
-
 struct TileSpan {
   int i0, j0;        // first placement
   int across, up;    // placements it scores
@@ -192,7 +213,7 @@ void BuildIntegrals(const Shared& sh, const TileSpan& span, const float* plane,
                     std::vector<double> (&integrals)[2]) {
   const int d = sh.s->decimation;
   const int T = sh.tiling.size;
-  const std::size_t stride = static_cast<std::size_t>(T + d);
+  const std::size_t stride = IntegralStride(T, d);
   const int rows = span.rows + d, cols = span.cols + d;
   double* g = integrals[0].data();
   double* q = integrals[1].data();
@@ -223,48 +244,78 @@ void BuildIntegrals(const Shared& sh, const TileSpan& span, const float* plane,
   }
 }
 
-// Scores of one tile from its correlation (part, T x T, over T^2 already).
-// The formula runs over a row of placements without branches; placements
-// whose rounding bound is too loose are flagged and summed directly after.
-template <bool kDirect>
+// The formula over one row of placements, without branches, vectorised
+// across the placements (each keeps its operations in source order, so
+// every clone gives the same bits); loose flags the placements whose
+// rounding bound is not tight enough.
+struct RowTerms {
+  const double *g0, *g1, *q0, *q1;  // integral rows at the window's bottom and top
+  int kw;                           // the window's width in integral columns
+  const float* corr;
+  double shift, samples, weightSum, weightSquares, spread, limit;
+};
+NXR_VECTOR_CLONES void ScoreRow(bool direct, const RowTerms& t, int across, float* __restrict out,
+                                unsigned char* __restrict loose) {
+  const double* __restrict g0 = t.g0;
+  const double* __restrict g1 = t.g1;
+  const double* __restrict q0 = t.q0;
+  const double* __restrict q1 = t.q1;
+  const float* __restrict corr = t.corr;
+  const int kw = t.kw;
+  const double c = t.shift, n = t.samples, weightSum = t.weightSum, weightSquares = t.weightSquares;
+  const double spread = t.spread, limit = t.limit;
+  if (direct) {
+    for (int ii = 0; ii < across; ++ii) {
+      const double sum = g1[ii + kw] - g0[ii + kw] - g1[ii] + g0[ii];
+      const double squares = q1[ii + kw] - q0[ii + kw] - q1[ii] + q0[ii];
+      const double numerator = corr[ii] + c * weightSum;
+      const double imageSquares = squares + 2.0 * c * sum + n * c * c;
+      const double norm = std::sqrt(weightSquares * std::max(imageSquares, 0.0));
+      const bool tight = norm >= 1e-10 && norm >= limit;
+      out[ii] = static_cast<float>(std::fabs(numerator) / (tight ? norm : 1.0));
+      loose[ii] = tight ? 0 : 1;
+    }
+  } else {
+    for (int ii = 0; ii < across; ++ii) {
+      const double sum = g1[ii + kw] - g0[ii + kw] - g1[ii] + g0[ii];
+      const double squares = q1[ii + kw] - q0[ii + kw] - q1[ii] + q0[ii];
+      const double offset = sum / n;  // the window's mean less the shift
+      const double numerator = corr[ii] - offset * weightSum;
+      const double norm = std::sqrt(std::max(squares - sum * offset, 0.0)) * spread;
+      const bool tight = norm >= 1e-10 && norm >= limit;
+      out[ii] = static_cast<float>(std::fabs(numerator) / (tight ? norm : 1.0));
+      loose[ii] = tight ? 0 : 1;
+    }
+  }
+}
+
+// Scores of one tile from its correlation (part, T x T, over T^2 already);
+// placements whose rounding bound is too loose are summed directly after.
 void ScoreTileRows(const Shared& sh, const TileSpan& span, const float* part, double bound,
                    const std::vector<double> (&integrals)[2], unsigned char* loose) {
   const FourierSearch& s = *sh.s;
   const int d = s.decimation;
   const int T = sh.tiling.size;
-  const std::size_t stride = static_cast<std::size_t>(T + d);
-  const int kw = sh.samplesAcross * d, kh = sh.samplesUp * d;
-  const double n = sh.samples;
-  const double c = span.shift;
-  const double spread = std::sqrt(sh.spectrum->weightSquares);
-  const double weightSum = sh.spectrum->weightSum, weightSquares = sh.spectrum->weightSquares;
+  const std::size_t stride = IntegralStride(T, d);
+  const int kh = sh.samplesUp * d;
   const double* g = integrals[0].data();
   const double* q = integrals[1].data();
-  const double limit = bound / kLargestScoreError;
+  RowTerms terms{};
+  terms.kw = sh.samplesAcross * d;
+  terms.shift = span.shift;
+  terms.samples = sh.samples;
+  terms.weightSum = sh.spectrum->weightSum;
+  terms.weightSquares = sh.spectrum->weightSquares;
+  terms.spread = std::sqrt(sh.spectrum->weightSquares);
+  terms.limit = bound / kLargestScoreError;
   for (int jj = 0; jj < span.up; ++jj) {
     float* out = s.scores + static_cast<std::ptrdiff_t>(span.j0 + jj) * s.nx + span.i0;
-    const double* g0 = g + jj * stride;
-    const double* g1 = g + (jj + kh) * stride;
-    const double* q0 = q + jj * stride;
-    const double* q1 = q + (jj + kh) * stride;
-    const float* corr = part + static_cast<std::size_t>(jj) * T;
-    for (int ii = 0; ii < span.across; ++ii) {
-      const double sum = g1[ii + kw] - g0[ii + kw] - g1[ii] + g0[ii];
-      const double squares = q1[ii + kw] - q0[ii + kw] - q1[ii] + q0[ii];
-      double numerator, norm;
-      if constexpr (kDirect) {
-        numerator = corr[ii] + c * weightSum;
-        const double imageSquares = squares + 2.0 * c * sum + n * c * c;
-        norm = std::sqrt(weightSquares * std::max(imageSquares, 0.0));
-      } else {
-        const double offset = sum / n;  // the window's mean less the shift
-        numerator = corr[ii] - offset * weightSum;
-        norm = std::sqrt(std::max(squares - sum * offset, 0.0)) * spread;
-      }
-      const bool tight = norm >= 1e-10 && norm >= limit;
-      out[ii] = static_cast<float>(std::fabs(numerator) / (tight ? norm : 1.0));
-      loose[ii] = tight ? 0 : 1;
-    }
+    terms.g0 = g + jj * stride;
+    terms.g1 = g + (jj + kh) * stride;
+    terms.q0 = q + jj * stride;
+    terms.q1 = q + (jj + kh) * stride;
+    terms.corr = part + static_cast<std::size_t>(jj) * T;
+    ScoreRow(s.direct, terms, span.across, out, loose);
     for (int ii = 0; ii < span.across; ++ii)
       if (loose[ii]) out[ii] = DirectScore(s, span.i0 + ii, span.j0 + jj);
   }
@@ -278,15 +329,13 @@ void ScoreTile(const Shared& sh, const TileSpan& span, const float* part, double
       float* out = sh.s->scores + static_cast<std::ptrdiff_t>(span.j0 + jj) * sh.s->nx + span.i0;
       std::fill(out, out + span.across, 0.0f);
     }
-  } else if (sh.s->direct) {
-    ScoreTileRows<true>(sh, span, part, bound, integrals, loose);
   } else {
-    ScoreTileRows<false>(sh, span, part, bound, integrals, loose);
+    ScoreTileRows(sh, span, part, bound, integrals, loose);
   }
 }
 
 // Scores the tiles 2k and 2k + 1 (the latter when there is one).
-void ScorePair(const Shared& sh, int pair, Work& w) {
+void ScorePair(const Shared& sh, int pair, FourierWork& w) {
   const int T = sh.tiling.size;
   const std::size_t points = static_cast<std::size_t>(T) * T;
   const int tiles = sh.tiling.tilesX * sh.tiling.tilesY;
@@ -405,30 +454,28 @@ int ScoreThroughFourier(const FourierSearch& s) {
 
   std::atomic<int> status{NXR_OK};
   // The bands outnumber the threads; their work areas (megabytes each) are
-  // handed on from band to band rather than made anew, so no more are made
-  // than run at once.
-  std::mutex shelfLock;
-  std::vector<std::unique_ptr<Work>> shelf;
+  // handed on from band to band, and kept for the next search, rather than
+  // made anew, so no more are made than ever ran at once.
+  FourierWorkShelf& shelf = *s.work;
   try {
-    shelf.reserve(nxr::kMostRowBands);
+    std::lock_guard<std::mutex> lock(shelf.lock);
+    shelf.works.reserve(nxr::kMostRowBands);
   } catch (const std::bad_alloc&) {
     return NXR_OUT_OF_MEMORY;
   }
   nxr::ForEachRowBand(sh.tiling.pairs, 1, [&](int first, int end) {
-    std::unique_ptr<Work> w;
+    std::unique_ptr<FourierWork> w;
     {
-      std::lock_guard<std::mutex> lock(shelfLock);
-      if (!shelf.empty()) {
-        w = std::move(shelf.back());
-        shelf.pop_back();
+      std::lock_guard<std::mutex> lock(shelf.lock);
+      if (!shelf.works.empty()) {
+        w = std::move(shelf.works.back());
+        shelf.works.pop_back();
       }
     }
-    if (!w) {
-      w.reset(new (std::nothrow) Work);
-      if (!w || !w->Allocate(T, d)) {
-        status.store(NXR_OUT_OF_MEMORY);
-        return;
-      }
+    if (!w) w.reset(new (std::nothrow) FourierWork);
+    if (!w || ((w->t != T || w->d != d) && !w->Allocate(T, d))) {
+      status.store(NXR_OUT_OF_MEMORY);
+      return;
     }
     for (int pair = first; pair < end; ++pair) {
       if (status.load() != NXR_OK) break;
@@ -438,8 +485,8 @@ int ScoreThroughFourier(const FourierSearch& s) {
       }
       ScorePair(sh, pair, *w);
     }
-    std::lock_guard<std::mutex> lock(shelfLock);
-    shelf.push_back(std::move(w));
+    std::lock_guard<std::mutex> lock(shelf.lock);
+    shelf.works.push_back(std::move(w));
   });
   return status.load();
 }

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 namespace nxr::pattern {
@@ -23,6 +25,21 @@ struct PatternSpectrum {
   double weightSquares = 0.0;  // and of their squares
 };
 
+// One row band's work memory: two tile planes, the transform's scratch and
+// four integral images (megabytes for the larger tiles).
+struct FourierWork;
+// The bands' work memory, kept between searches as the spectrum is: made
+// afresh in every search it was zeroed and faulted in page by page, a
+// tenth of a 640 x 480 search. A copy starts empty.
+struct FourierWorkShelf {
+  FourierWorkShelf();
+  FourierWorkShelf(const FourierWorkShelf&);
+  FourierWorkShelf& operator=(const FourierWorkShelf&);
+  ~FourierWorkShelf();
+  std::mutex lock;
+  std::vector<std::unique_ptr<FourierWork>> works;
+};
+
 struct FourierSearch {
   const float* plane;      // the region's bottom-left pixel
   std::ptrdiff_t stride;   // floats between plane rows
@@ -34,6 +51,7 @@ struct FourierSearch {
   int nx, ny;              // placements
   float* scores;           // nx x ny, row j of placements at j * nx
   PatternSpectrum* spectrum;  // kept by the caller between searches
+  FourierWorkShelf* work;     // likewise
 };
 
 // Whether correlating through transforms beats summing each placement, by

@@ -10,6 +10,7 @@
 // from the left), so its score has the bits of a placement-by-placement loop.
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -255,20 +256,18 @@ bool ScorePlacements(const Search& s) {
   return nxr::CpuHasAvx2() ? ScorePlacementsAvx2(s) : ScorePlacementsBaseline(s);
 }
 
-// The placements of columns [i0, i0 + width) scoring at or above the
-// threshold, column offset slowest, with their sub-pixel positions. Scores
-// are stored row by row: one pass down the rows marks which of the columns
-// pass (a cache line of scores per row), then each column lists its marked
-// rows. marks holds ny entries.
-void CollectBlock(const NGCStructure& ngc, const nxr::GridRegion& region, int nx, int ny, int i0,
-                  int width, std::uint16_t* marks, std::vector<NgcMatch>& out) {
+// Marks, row by row, which of the columns [i0, i0 + width) score at or
+// above the threshold (bit k for column i0 + k) and answers how many do.
+// Scores are stored row by row: one pass down the rows reads a cache line
+// of scores per row. marks holds ny entries.
+std::int64_t MarkBlock(const NGCStructure& ngc, int nx, int ny, int i0, int width, std::uint16_t* marks) {
   const float* score = ngc.scores.data();
   const float threshold = ngc.matchThreshold;
-  auto at = [score, nx](int i, int j) { return score[static_cast<std::size_t>(j) * nx + i]; };
-  bool any = false;
+  std::int64_t count = 0;
   for (int j = 0; j < ny; ++j) {
     const float* row = score + static_cast<std::size_t>(j) * nx + i0;
-    // Most rows of a block hold no match: a test that vectorises first.
+    // Most rows of a block hold no match where the threshold is high: a
+    // test that vectorises first.
     int passing = 0;
     for (int k = 0; k < width; ++k) passing |= row[k] >= threshold;
     std::uint16_t bits = 0;
@@ -276,9 +275,17 @@ void CollectBlock(const NGCStructure& ngc, const nxr::GridRegion& region, int nx
       for (int k = 0; k < width; ++k)
         bits |= static_cast<std::uint16_t>((row[k] >= threshold) << k);
     marks[j] = bits;
-    any |= bits != 0;
+    count += std::popcount(bits);
   }
-  if (!any) return;
+  return count;
+}
+
+// Writes the marked placements of a block, column offset slowest, with
+// their sub-pixel positions, from out on.
+void ListBlock(const NGCStructure& ngc, const nxr::GridRegion& region, int nx, int ny, int i0,
+               int width, const std::uint16_t* marks, NgcMatch* out) {
+  const float* score = ngc.scores.data();
+  auto at = [score, nx](int i, int j) { return score[static_cast<std::size_t>(j) * nx + i]; };
   for (int k = 0; k < width; ++k) {
     const int i = i0 + k;
     for (int j = 0; j < ny; ++j) {
@@ -286,48 +293,56 @@ void CollectBlock(const NGCStructure& ngc, const nxr::GridRegion& region, int nx
       const float s = at(i, j);
       const float dx = (i > 0 && i < nx - 1) ? PeakOffset(at(i - 1, j), s, at(i + 1, j)) : 0.0f;
       const float dy = (j > 0 && j < ny - 1) ? PeakOffset(at(i, j - 1), s, at(i, j + 1)) : 0.0f;
-      out.push_back(NgcMatch{static_cast<float>(region.left + i) + dx,
-                             static_cast<float>(region.bottom + j) + dy, s});
+      *out++ = NgcMatch{static_cast<float>(region.left + i) + dx,
+                        static_cast<float>(region.bottom + j) + dy, s};
     }
   }
 }
 
-// Every placement scoring at or above the threshold, column offset slowest.
-// Blocks of sixteen columns go in bands at once, each band listing its own
-// matches; the lists are then put together in column order.
+// Every placement scoring at or above the threshold, column offset slowest,
+// in blocks of sixteen columns. The bands first mark and count each block's
+// matches, then, each block's place in the list known, write them straight
+// into the structure's list: a low threshold lists most placements, which
+// gathered in lists of their own and copied cost as much as the scores.
 int CollectMatches(NGCStructure& ngc, const nxr::GridRegion& region, int nx, int ny) {
   if (nxr::TerminateRequested()) return NXR_PATTERN_ABORTED;
   constexpr int kBlock = 16;
   const int blocks = (nx + kBlock - 1) / kBlock;
   const nxr::RowBands bands(blocks, 4);
   std::vector<std::uint16_t> marks;
-  std::vector<std::vector<NgcMatch>> found;
+  std::vector<std::int64_t> first;  // each block's first place in the list, then the total
   try {
-    marks.resize(static_cast<std::size_t>(ny) * bands.count());
-    found.resize(static_cast<std::size_t>(bands.count()));
+    marks.resize(static_cast<std::size_t>(ny) * blocks);
+    first.resize(static_cast<std::size_t>(blocks) + 1);
   } catch (const std::bad_alloc&) {
     return NXR_OUT_OF_MEMORY;
   }
+  auto blockMarks = [&](int block) { return marks.data() + static_cast<std::size_t>(ny) * block; };
   std::atomic<int> status{NXR_OK};
-  nxr::RunRowBands(bands, [&](int band, nxr::RowBand rows) {
-    std::uint16_t* mine = marks.data() + static_cast<std::size_t>(ny) * band;
-    try {
-      for (int block = rows.first; block < rows.end; ++block) {
-        if (nxr::TerminateRequested()) {
-          status.store(NXR_PATTERN_ABORTED);
-          return;
-        }
-        const int i0 = block * kBlock;
-        CollectBlock(ngc, region, nx, ny, i0, std::min(kBlock, nx - i0), mine,
-                     found[static_cast<std::size_t>(band)]);
+  nxr::RunRowBands(bands, [&](int, nxr::RowBand rows) {
+    for (int block = rows.first; block < rows.end; ++block) {
+      if (nxr::TerminateRequested()) {
+        status.store(NXR_PATTERN_ABORTED);
+        return;
       }
-    } catch (const std::bad_alloc&) {
-      status.store(NXR_OUT_OF_MEMORY);
+      const int i0 = block * kBlock;
+      first[static_cast<std::size_t>(block) + 1] = MarkBlock(ngc, nx, ny, i0, std::min(kBlock, nx - i0), blockMarks(block));
     }
   });
   if (status.load() != NXR_OK) return status.load();
-  for (const std::vector<NgcMatch>& list : found)
-    for (const NgcMatch& m : list) ngc.matches[static_cast<std::size_t>(ngc.matchCount++)] = m;
+  for (int block = 0; block < blocks; ++block) first[static_cast<std::size_t>(block) + 1] += first[static_cast<std::size_t>(block)];
+  const std::int64_t total = first[static_cast<std::size_t>(blocks)];
+  if (total > static_cast<std::int64_t>(ngc.matches.size())) return NXR_OUT_OF_MEMORY;
+  nxr::RunRowBands(bands, [&](int, nxr::RowBand rows) {
+    for (int block = rows.first; block < rows.end; ++block) {
+      const std::int64_t at = first[static_cast<std::size_t>(block)];
+      if (first[static_cast<std::size_t>(block) + 1] == at) continue;
+      const int i0 = block * kBlock;
+      ListBlock(ngc, region, nx, ny, i0, std::min(kBlock, nx - i0), blockMarks(block),
+                ngc.matches.data() + at);
+    }
+  });
+  ngc.matchCount = static_cast<int>(total);
   return NXR_OK;
 }
 
@@ -408,7 +423,7 @@ int NXR_PatternMatchingNGCCarryOutAnalysis(ImageBuffer* image) try {
     }
     const nxr::pattern::FourierSearch fourier{plane, image->width, p->width, p->height, d, p->data,
                                               p->mean, ngc->correlationKind == 1, nx, ny,
-                                              ngc->scores.data(), &ngc->spectrum};
+                                              ngc->scores.data(), &ngc->spectrum, &ngc->fourierWork};
     if (const int s = nxr::pattern::ScoreThroughFourier(fourier)) return s;
     return nxr::pattern::CollectMatches(*ngc, region, nx, ny);
   }

@@ -45,6 +45,7 @@ struct NGCStructure {
   std::vector<float> scores;
   std::vector<float> sums;
   nxr::pattern::PatternSpectrum spectrum;
+  nxr::pattern::FourierWorkShelf fourierWork;
 };
 
 struct FBStructure {

@@ -1,7 +1,12 @@
 // Painting blob results and the region outline.
 #include <cmath>
+#include <cstring>
+#include <functional>
+#include <random>
+#include <vector>
 
 #include "blob_fixture.h"
+#include "nxr/analysis/blob/blob_structure.h"
 
 class BlobDrawTest : public BlobTest {
  protected:
@@ -126,4 +131,101 @@ TEST_F(BlobDrawTest, RoiOutlineFollowsTheEffectiveRoi) {
   EXPECT_EQ(Red(canvas_, 12, 2), 200);
   EXPECT_EQ(Red(canvas_, 8, 10), 200);
   EXPECT_EQ(Red(canvas_, 8, 6), 0);
+}
+
+namespace {
+
+// The painting as it was done pixel by pixel, kept as the reference for the
+// run-by-run painter: select(label, boundary mark) answers 1 for the line
+// colour, 2 for the fill colour, 0 for nothing.
+template <typename Select>
+void PaintEachPixel(ImageBuffer* image, ImageBuffer* target, bool roiOnly, Select select) {
+  auto& blob = *static_cast<nxr::blob::BlobAnalysisStructure*>(image->slots[nxr::kBlobAnalysis].structure);
+  ASSERT_EQ(nxr::blob::CompleteOutlines(blob, *image), 0);
+  const std::vector<char> qualifies = nxr::blob::QualifyingObjects(blob, image);
+  const nxr::GridRegion region =
+      roiOnly ? nxr::blob::EffectiveRoi(blob, *image) : nxr::GridRegion{0, image->height - 1, image->width - 1, 0};
+  const std::ptrdiff_t stride = plat::BitmapStride(target->width, 24);
+  for (int y = region.bottom; y <= region.top; ++y)
+    for (int x = region.left; x <= region.right; ++x) {
+      const std::size_t at = static_cast<std::size_t>(y) * image->width + x;
+      const std::int32_t l = blob.labels[at];
+      const bool qualifying = l >= 0 && l < blob.objectCount && qualifies[static_cast<std::size_t>(l)];
+      const int choice = select(l, qualifying, blob.boundary[at]);
+      if (choice == 0) continue;
+      const RgbColor c = choice == 1 ? target->settings.line.color : target->settings.fillColor;
+      unsigned char* p = target->bits + y * stride + 3 * x;
+      p[0] = c.B, p[1] = c.G, p[2] = c.R;
+    }
+}
+
+}  // namespace
+
+// Random objects of every size, some out of the bin, one removed, those on
+// two borders removed, an ROI short of the frame: each kind of painting gives
+// the bytes the pixel-by-pixel painting gives, over a canvas of noise.
+TEST_F(BlobDrawTest, RunPaintingGivesThePixelPaintingsBytes) {
+  constexpr int kW = 203, kH = 61;
+  std::mt19937 random(97);
+  ImageBuffer* image = MakeImage(kW, kH);
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) {
+      // Long runs as well as single pixels: bands of noise of varying density.
+      const unsigned density = (x / 40) % 3 == 0 ? 2 : (x / 40) % 3 == 1 ? 5 : 9;
+      if (random() % 10 < density) SetGrey(image, x, y);
+    }
+  const ROI roi{3, kH - 5, kW - 8, 2};
+  ASSERT_EQ(NXR_BlobAnalysisSetROI(image, &roi), 0);
+  const BorderRemovalFlags borders{1, 0, 0, 1};
+  ASSERT_EQ(NXR_BlobAnalysisSetRemoveObjectsOnBordersFlags(image, &borders), 0);
+  ASSERT_EQ(NXR_BlobAnalysisSetLimitBinSizeFlag(image, 1), 0);
+  ASSERT_EQ(NXR_BlobAnalysisSetBinSize(image, {2.0f, 400.0f}), 0);
+  ASSERT_EQ(NXR_BlobAnalysisFindObjects(image), 0);
+  // The first object pixel of the middle row, from column 100, removed.
+  const auto& labels = static_cast<nxr::blob::BlobAnalysisStructure*>(image->slots[nxr::kBlobAnalysis].structure)->labels;
+  int removed = 100;
+  while (removed < kW && labels[static_cast<std::size_t>(30) * kW + removed] < 0) ++removed;
+  ASSERT_LT(removed, kW);
+  ASSERT_EQ(NXR_BlobAnalysisRemoveObjectAtPixel(image, {removed, 30}), 0);
+  ASSERT_EQ(NXR_BlobAnalysisComputeObjectParameters(image), 0);
+  int status = -1;
+  const int objects = NXR_BlobAnalysisGetNumberOfObjects(image, &status);
+  ASSERT_GT(objects, 20);
+  const int object = objects / 2;
+
+  using Draw = std::function<int(ImageBuffer*)>;
+  using Select = std::function<int(std::int32_t, bool, std::int32_t)>;
+  const struct {
+    const char* name;
+    Draw draw;
+    bool roiOnly;
+    Select select;
+  } kinds[] = {
+      {"all objects", [&](ImageBuffer* t) { return NXR_BlobAnalysisDrawAllObjectsIndirect(image, t, 0); }, false,
+       [](std::int32_t, bool q, std::int32_t b) { return q ? (b == 1 ? 1 : 2) : 0; }},
+      {"all perimeters",
+       [&](ImageBuffer* t) { return NXR_BlobAnalysisDrawAllObjectsPerimeterIndirect(image, t, 0); }, false,
+       [](std::int32_t, bool q, std::int32_t b) { return q && b == 1 ? 1 : 0; }},
+      {"background", [&](ImageBuffer* t) { return NXR_BlobAnalysisDrawBackgroundIndirect(image, t, 0); }, true,
+       [](std::int32_t, bool q, std::int32_t) { return q ? 0 : 2; }},
+      {"one object", [&](ImageBuffer* t) { return NXR_BlobAnalysisDrawObjectIndirect(image, t, object, 0); }, false,
+       [&](std::int32_t l, bool, std::int32_t b) { return l == object ? (b == 1 ? 1 : 2) : 0; }},
+      {"one perimeter",
+       [&](ImageBuffer* t) { return NXR_BlobAnalysisDrawObjectPerimeterIndirect(image, t, object, 0); }, false,
+       [&](std::int32_t l, bool, std::int32_t b) { return l == object && b == 1 ? 1 : 0; }},
+  };
+  const std::size_t bytes = static_cast<std::size_t>(plat::BitmapStride(kW, 24)) * kH;
+  for (const auto& kind : kinds) {
+    SCOPED_TRACE(kind.name);
+    ImageBuffer* painted = MakeImage(kW, kH);
+    ImageBuffer* expected = MakeImage(kW, kH);
+    for (std::size_t k = 0; k < bytes; ++k) painted->bits[k] = expected->bits[k] = static_cast<unsigned char>(random());
+    for (ImageBuffer* t : {painted, expected}) {
+      t->settings.line.color = RgbColor{250, 20, 30};
+      t->settings.fillColor = RgbColor{7, 140, 90};
+    }
+    ASSERT_EQ(kind.draw(painted), 0);
+    PaintEachPixel(image, expected, kind.roiOnly, kind.select);
+    ASSERT_EQ(std::memcmp(painted->bits, expected->bits, bytes), 0);
+  }
 }

@@ -190,6 +190,7 @@ TEST_F(NgcReference, FourierRouteAgreesWithTheFormulaAtEveryDecimation) {
   for (float& v : pattern) v = value(rng);
   const int nx = width - pw + 1, ny = height - ph + 1;
   nxr::pattern::PatternSpectrum kept;
+  nxr::pattern::FourierWorkShelf work;  // kept too: the tile size and decimation change under it
   for (int round = 0; round < 2; ++round) {
   // The second round begins with the search the first ended with, so only
   // the changed value (a sample at every step) tells the two apart.
@@ -205,7 +206,7 @@ TEST_F(NgcReference, FourierRouteAgreesWithTheFormulaAtEveryDecimation) {
       std::vector<float> scores(static_cast<std::size_t>(nx) * ny, -1.0f);
       const nxr::pattern::FourierSearch search{buffer.data(), stride, pw, ph, decimation,
                                                pattern.data(), patternMean, direct, nx, ny,
-                                               scores.data(), &kept};
+                                               scores.data(), &kept, &work};
       ASSERT_EQ(nxr::pattern::ScoreThroughFourier(search), 0);
       int mismatches = 0;
       for (int j = 0; j < ny; ++j)
@@ -280,6 +281,71 @@ TEST_F(NgcReference, ThreadCountDoesNotChangeAnyScore) {
   const NXR_POINT_2Df at = NXR_PatternMatchingNGCGetMatchCoords(image.get(), best, &status);
   EXPECT_NEAR(at.x, 200.0f, 0.5f);
   EXPECT_NEAR(at.y, 100.0f, 0.5f);
+}
+
+// The list of matches as it was gathered: sixteen columns at a time, column
+// offset slowest, each placement at or above the threshold with the
+// three-point peak offsets of its scores, written here plainly from the
+// scores as the reference for the list written in place.
+float ReferencePeakOffset(float a, float b, float c) {
+  if (a > b || c > b) return 0.0f;
+  if (a == b && b == c) return 0.0f;
+  if (a == b) return -0.5f;
+  if (b == c) return 0.5f;
+  const float curvature = (a + c) * 0.5f - b;
+  if (std::fabs(curvature) < 1e-10f) return 0.0f;
+  const float offset = -((c - a) * 0.5f) / (2.0f * curvature);
+  return (offset < -1.0f || offset > 1.0f) ? 0.0f : offset;
+}
+
+std::vector<float> ReferenceMatches(const NGCStructure& ngc, int left, int bottom, int nx, int ny) {
+  auto at = [&](int i, int j) { return ngc.scores[static_cast<std::size_t>(j) * nx + i]; };
+  std::vector<float> out;
+  for (int i0 = 0; i0 < nx; i0 += 16)
+    for (int i = i0; i < std::min(i0 + 16, nx); ++i)
+      for (int j = 0; j < ny; ++j) {
+        const float s = at(i, j);
+        if (!(s >= ngc.matchThreshold)) continue;
+        const float dx = (i > 0 && i < nx - 1) ? ReferencePeakOffset(at(i - 1, j), s, at(i + 1, j)) : 0.0f;
+        const float dy = (j > 0 && j < ny - 1) ? ReferencePeakOffset(at(i, j - 1), s, at(i, j + 1)) : 0.0f;
+        out.insert(out.end(), {static_cast<float>(left + i) + dx, static_cast<float>(bottom + j) + dy, s});
+      }
+  return out;
+}
+
+// Thresholds that list every placement, about half of them, and a few; a
+// region whose placements do not fill the last block of sixteen columns;
+// one thread and three.
+TEST_F(NgcReference, MatchListIsThePlainListOfTheScores) {
+  const int w = 300, h = 160;
+  const std::vector<unsigned char> grey = pattern_test::Texture(w, h, 4);
+  nxrtest::Image image = pattern_test::GreyImage(grey, w, h);
+  nxrtest::Image pattern = pattern_test::GreyImage(pattern_test::Cut(grey, w, 120, 60, 40, 24), 40, 24);
+  const ROI roi{13, 150, 13 + 40 + 16 * 9 + 6, 9};  // 151 columns of placements
+  ASSERT_EQ(NXR_PatternMatchingNGCCreateStructure(image.get()), 0);
+  ASSERT_EQ(NXR_PatternMatchingNGCSetROI(image.get(), &roi), 0);
+  ASSERT_EQ(NXR_PatternMatchingNGCSetCalculationParams(image.get(), {1, 0}), 0);
+  ASSERT_EQ(NXR_PatternMatchingNGCLoadPattern(image.get(), pattern.get()), 0);
+  ASSERT_EQ(NXR_PatternMatchingNGCPrepareAnalysis(image.get()), 0);
+  const int nx = roi.right - roi.left + 1 - 40 + 1, ny = roi.top - roi.bottom + 1 - 24 + 1;
+  for (int threads : {1, 3})
+    for (float threshold : {0.0f, 0.3f, 0.8f}) {
+      SCOPED_TRACE(testing::Message() << threads << " threads, threshold " << threshold);
+      ASSERT_EQ(NXR_SetupMultiProcessorSupport(threads, w, h, nullptr, 0), 0);
+      ASSERT_EQ(NXR_PatternMatchingNGCSetMatchThreshold(image.get(), threshold), 0);
+      ASSERT_EQ(NXR_PatternMatchingNGCCarryOutAnalysis(image.get()), 0);
+      const NGCStructure& ngc = StructureOf(image);
+      const std::vector<float> expected = ReferenceMatches(ngc, roi.left, roi.bottom, nx, ny);
+      ASSERT_GT(expected.size(), 0u);
+      if (threshold == 0.0f) ASSERT_EQ(expected.size(), 3u * nx * ny);
+      std::vector<float> listed;
+      for (int k = 0; k < ngc.matchCount; ++k) {
+        const auto& m = ngc.matches[static_cast<std::size_t>(k)];
+        listed.insert(listed.end(), {m.x, m.y, m.score});
+      }
+      ASSERT_EQ(listed.size(), expected.size());
+      EXPECT_EQ(std::memcmp(listed.data(), expected.data(), listed.size() * sizeof(float)), 0);
+    }
 }
 
 }  // namespace
