@@ -82,7 +82,11 @@ cv::Mat Fixture(const char* name, double module, double height) {
                     (std::string(name) + ".bmp");
   int status = 0;
   ImageBuffer* image = NXR_ReadWindowsBitmapFile(path.c_str(), &status);
-  if (image == nullptr) return {};
+  if (image == nullptr) {
+    // The path is the source file's as the compiler saw it: run from the build folder.
+    std::fprintf(stderr, "no barcode fixture at %s\n", path.c_str());
+    std::exit(1);
+  }
   const int w = NXR_GetImageWidth(image, nullptr), h = NXR_GetImageHeight(image, nullptr);
   std::vector<unsigned char> rgb(3 * static_cast<std::size_t>(w) * h);
   NXR_GetImageData(image, rgb.data(), w, h);
@@ -109,6 +113,7 @@ constexpr int kMatrixLeft = 1550, kMatrixBottom = 120;
 constexpr ROI kColour{2150, 350, 2350, 150};
 
 Frame Scene() {
+  NXR_Initialize();  // the fixtures are read through the library
   Frame f;
   std::mt19937 random(7);
   for (int y = 0; y < kH; ++y)
