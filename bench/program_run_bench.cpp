@@ -1,4 +1,4 @@
-// A whole inspection cycle: a program of step records as a user would build
+// A whole program run: a program of step records as a user would build
 // it, run by the run thread on a 2592 x 1944 frame with every step's display
 // off, 50 passes per run. The Data File step opens the results file once
 // (the first step runs only on the first pass); every pass then runs:
@@ -313,10 +313,10 @@ struct Station {
     app::Units_SetUnits(app::kUnitPixel, app::kAngleDegrees);
     app::GeneralPreferences_InitDefaults();
     plat::WindowClass cls;
-    cls.name = "InspectionCycleMain";
+    cls.name = "ProgramRunMain";
     cls.proc = &MainProc;
     plat::RegisterClass(cls);
-    main = plat::CreateWindowEx(0, "InspectionCycleMain", "main", plat::kWsOverlapped, 0, 0, 400, 300, nullptr, 0,
+    main = plat::CreateWindowEx(0, "ProgramRunMain", "main", plat::kWsOverlapped, 0, 0, 400, 300, nullptr, 0,
                                 nullptr, nullptr);
     app::Session_SetMainWindow(main, nullptr);
     app::Session_SetRunState(app::kRunStopped);
@@ -403,7 +403,7 @@ double Seconds(std::chrono::steady_clock::time_point from) {
 // Ours: one iteration is one run of 50 passes, timed by hand and reported
 // per pass; each repetition times the tools alone right after, so the two
 // meet the same load.
-void BM_InspectionCycle(benchmark::State& state) {
+void BM_ProgramRun(benchmark::State& state) {
   Station& s = TheStation();
   double cycle = 0, tools = 0;
   int runs = 0;
@@ -426,11 +426,11 @@ void BM_InspectionCycle(benchmark::State& state) {
   state.counters["runtime_ms_per_step"] = (perPassCycle - perPassTools) / steps;
   state.counters["boxes"] = Station::Boxes();
 }
-BENCHMARK(BM_InspectionCycle)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ProgramRun)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The resident memory a run adds above the station's (frame, current image,
 // program), beside that of the tools alone, and one frame's buffer.
-void BM_InspectionCyclePeakMemory(benchmark::State& state) {
+void BM_ProgramRunPeakMemory(benchmark::State& state) {
   Station& s = TheStation();
   double cycle = 0, tools = 0;
   for (auto _ : state) {
@@ -441,6 +441,6 @@ void BM_InspectionCyclePeakMemory(benchmark::State& state) {
   state.counters["tools_peak_MiB"] = tools;
   state.counters["frame_MiB"] = 3.0 * kW * kH / (1024.0 * 1024.0);
 }
-BENCHMARK(BM_InspectionCyclePeakMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ProgramRunPeakMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
