@@ -24,6 +24,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <opencv2/imgproc.hpp>
@@ -400,30 +401,48 @@ double Seconds(std::chrono::steady_clock::time_point from) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
 }
 
+// The processor time of every thread of the process: during a run the run
+// thread's and the GUI thread's that serves its posts, during the tools
+// this thread's. Unlike wall time it does not count the time other
+// processes of a shared machine take the processor away.
+double ProcessSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
 // Ours: one iteration is one run of 50 passes, timed by hand and reported
 // per pass; each repetition times the tools alone right after, so the two
-// meet the same load.
+// meet the same load. The "_cpu" counters are the same figures in
+// processor time.
 void BM_ProgramRun(benchmark::State& state) {
   Station& s = TheStation();
-  double cycle = 0, tools = 0;
+  double cycle = 0, tools = 0, cycleCpu = 0, toolsCpu = 0;
   int runs = 0;
   for (auto _ : state) {
     auto start = std::chrono::steady_clock::now();
+    double cpu = ProcessSeconds();
     if (!s.Run()) state.SkipWithError("the run did not end");
-    const double c = Seconds(start);
+    const double c = Seconds(start), cc = ProcessSeconds() - cpu;
     start = std::chrono::steady_clock::now();
+    cpu = ProcessSeconds();
     s.Tools();
-    const double t = Seconds(start);
+    const double t = Seconds(start), tc = ProcessSeconds() - cpu;
     state.SetIterationTime(c / kPasses);
-    cycle += c, tools += t, ++runs;
+    cycle += c, tools += t, cycleCpu += cc, toolsCpu += tc, ++runs;
   }
-  const double perPassCycle = cycle / runs / kPasses * 1e3, perPassTools = tools / runs / kPasses * 1e3;
   const int steps = app::ProgTbx_Program().stepCount;
-  state.counters["cycle_ms"] = perPassCycle;
-  state.counters["tools_ms"] = perPassTools;
-  state.counters["runtime_ms"] = perPassCycle - perPassTools;
-  state.counters["runtime_pct"] = 100.0 * (perPassCycle - perPassTools) / perPassTools;
-  state.counters["runtime_ms_per_step"] = (perPassCycle - perPassTools) / steps;
+  const auto report = [&](const char* suffix, double cycleSeconds, double toolsSeconds) {
+    const double perPassCycle = cycleSeconds / runs / kPasses * 1e3, perPassTools = toolsSeconds / runs / kPasses * 1e3;
+    const std::string name(suffix);
+    state.counters["cycle_ms" + name] = perPassCycle;
+    state.counters["tools_ms" + name] = perPassTools;
+    state.counters["runtime_ms" + name] = perPassCycle - perPassTools;
+    state.counters["runtime_pct" + name] = 100.0 * (perPassCycle - perPassTools) / perPassTools;
+    state.counters["runtime_ms_per_step" + name] = (perPassCycle - perPassTools) / steps;
+  };
+  report("", cycle, tools);
+  report("_cpu", cycleCpu, toolsCpu);
   state.counters["boxes"] = Station::Boxes();
 }
 BENCHMARK(BM_ProgramRun)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -148,6 +148,9 @@ void InitGuiQueue() {
   gGui->gui = true;
   gWakeTimer = new QTimer(qApp);
   gWakeTimer->setSingleShot(true);
+  // A coarse timer may fire early, which would wake the loop short of its
+  // deadline only to wait again.
+  gWakeTimer->setTimerType(Qt::PreciseTimer);
 }
 
 void Wake(ThreadQueue& q) {
@@ -221,7 +224,10 @@ bool WaitUntil(const std::function<bool()>& done, Clock::time_point deadline) {
       // Lost wake-ups cannot hang us: the wake timer caps every sleep.
       auto cap = now + std::chrono::milliseconds(100);
       until = std::min(until, cap);
-      auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(until - now).count();
+      // Rounded up, never down: a wake timer short of the deadline would
+      // wake this loop below a millisecond before it, and then start a
+      // 0 ms one again and again, a busy wait before every deadline.
+      auto ms = std::chrono::ceil<std::chrono::milliseconds>(until - now).count();
       gWakeTimer->start(static_cast<int>(std::max<long long>(ms, 0)));
       DeleteDestroyedWidgets();
       QCoreApplication::sendPostedEvents();

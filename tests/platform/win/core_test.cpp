@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -218,6 +219,19 @@ TEST_F(CoreTest, TimersFireOnTheOwningThreadAndStopWhenKilled) {
   EXPECT_TRUE(KillTimer(w, 4));
   EXPECT_FALSE(KillTimer(w, 4));
   DestroyWindow(w);
+}
+
+// An idle GUI thread sleeps until its next deadline: a wait that woke short
+// of it and looped would call its predicate thousands of times.
+TEST_F(CoreTest, AnIdleWaitSleepsUntilItsDeadlineInsteadOfSpinning) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+  int checks = 0;
+  ASSERT_TRUE(test::WaitFor([&] {
+    ++checks;
+    return std::chrono::steady_clock::now() >= end;
+  }, 5000, "the end of the idle wait"));
+  // The driver wakes every 10 ms to look again, a few checks each time.
+  EXPECT_LT(checks, 300);
 }
 
 TEST_F(CoreTest, ChildRectanglesAndCoordinateMapping) {
