@@ -15,7 +15,11 @@
 // to the tools per pass (start and end spread over the 50 passes), and
 // "*_peak_MiB" the resident memory each adds above the set-up's. Any
 // message box a step raises is answered and counted ("boxes"): a figure
-// with boxes is not the cycle meant here.
+// with boxes is not the cycle meant here. BM_ProgramRunDisplayed runs the
+// same program with every step's display on, the main window shown and
+// laid out as the program's (the frame blitted at each refresh), beside the
+// run with the display off: what the drawing adds. Run it under xvfb
+// (QT_QPA_PLATFORM=xcb) for an X server's figure.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -293,6 +297,17 @@ plat::LResult MainProc(plat::Window* w, unsigned m, plat::WParam wp, plat::LPara
     case app::kMsgRemoveScrollBars: app::Display_DestroyScrollBars(); return 0;
     case app::kMsgCreateHorizontalScrollBar: app::Display_CreateHorizontalScrollBar(); return 0;
     case app::kMsgCreateVerticalScrollBar: app::Display_CreateVerticalScrollBar(); return 0;
+    case plat::kWmPaint: {  // as the program's main window paints
+      plat::PaintStruct ps;
+      plat::Dc* dc = plat::BeginPaint(w, &ps);
+      plat::Rect client;
+      plat::GetClientRect(w, &client);
+      plat::SelectObject(dc, plat::GetStockObject(plat::kLightGrayBrush));
+      plat::Rectangle(dc, client.left, client.top, client.right, client.bottom);
+      app::Display_RefreshImage();
+      plat::EndPaint(w, &ps);
+      return 0;
+    }
     default: return plat::DefWindowProc(w, m, wp, lp);
   }
 }
@@ -352,6 +367,39 @@ struct Station {
     std::filesystem::remove(bitmap);
     std::filesystem::remove(results);
   }
+
+  // Every step's display on or off; on, the main window is shown and laid
+  // out, so that each refresh copies the frame and blits it.
+  void Display(bool on) {
+    if (on == displayed) return;
+    displayed = on;
+    app::ProgTbxProgram& p = app::ProgTbx_Program();
+    for (int i = 0; i < p.stepCount; ++i) {
+      app::ProgTbxStepRecord& step = p.steps[static_cast<std::size_t>(i)];
+      app::StepKindSettings& st = step.settings;
+      const int flag = on ? 1 : 0;
+      switch (step.kind) {
+        case app::kStepMeasurement: st.meas.numberDisplayResult = flag; break;
+        case app::kStepImageProcessing: st.imageProcessing.displayResult = flag; break;
+        case app::kStepNgcPatternMatching: st.ngcMatch.displayResult = flag; break;
+        case app::kStepBarcode1D: st.barcode1d.displayResult = flag; break;
+        case app::kStepBarcode2D: st.barcode2d.displayResult = flag; break;
+        case app::kStepColorVerification: st.color.displayResult = flag; break;
+        case app::kStepCountingAndSizing: st.counting.displayResult = flag; break;
+        default: break;
+      }
+    }
+    if (on) {
+      plat::MoveWindow(main, 0, 0, 1400, 1100, true);
+      plat::ShowWindow(main, plat::kSwShow);
+      app::Display_ReadScrollBarMetrics();
+      app::Display_LayoutImageView(1, 1);
+    } else {
+      plat::ShowWindow(main, plat::kSwHide);
+      app::Display_DestroyDisplayBuffer();
+    }
+  }
+  bool displayed = false;
 
   static int Boxes() {
     int n = 0;
@@ -417,6 +465,7 @@ double ProcessSeconds() {
 // processor time.
 void BM_ProgramRun(benchmark::State& state) {
   Station& s = TheStation();
+  s.Display(false);
   double cycle = 0, tools = 0, cycleCpu = 0, toolsCpu = 0;
   int runs = 0;
   for (auto _ : state) {
@@ -451,6 +500,7 @@ BENCHMARK(BM_ProgramRun)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterat
 // program), beside that of the tools alone, and one frame's buffer.
 void BM_ProgramRunPeakMemory(benchmark::State& state) {
   Station& s = TheStation();
+  s.Display(false);
   double cycle = 0, tools = 0;
   for (auto _ : state) {
     cycle = bench::PeakExtraMiB([&s] { s.Run(); });
@@ -461,5 +511,34 @@ void BM_ProgramRunPeakMemory(benchmark::State& state) {
   state.counters["frame_MiB"] = 3.0 * kW * kH / (1024.0 * 1024.0);
 }
 BENCHMARK(BM_ProgramRunPeakMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The same run with every step's display on, beside it with the display
+// off, in turns: "drawing_ms" is what the drawing adds per pass.
+void BM_ProgramRunDisplayed(benchmark::State& state) {
+  Station& s = TheStation();
+  double shown = 0, plain = 0, shownCpu = 0, plainCpu = 0;
+  int runs = 0;
+  for (auto _ : state) {
+    for (bool on : {true, false}) {
+      s.Display(on);
+      const auto start = std::chrono::steady_clock::now();
+      const double cpu = ProcessSeconds();
+      if (!s.Run()) state.SkipWithError("the run did not end");
+      (on ? shown : plain) += Seconds(start);
+      (on ? shownCpu : plainCpu) += ProcessSeconds() - cpu;
+    }
+    state.SetIterationTime(shown / (runs + 1) / kPasses);
+    ++runs;
+  }
+  const double perPass = 1e3 / runs / kPasses;
+  state.counters["cycle_ms"] = shown * perPass;
+  state.counters["cycle_ms_display_off"] = plain * perPass;
+  state.counters["drawing_ms"] = (shown - plain) * perPass;
+  state.counters["drawing_ms_cpu"] = (shownCpu - plainCpu) * perPass;
+  state.counters["drawing_ms_per_step"] = (shown - plain) * perPass / app::ProgTbx_Program().stepCount;
+  state.counters["boxes"] = Station::Boxes();
+  s.Display(false);
+}
+BENCHMARK(BM_ProgramRunDisplayed)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
