@@ -395,10 +395,10 @@ PAIR(BlobLabelling);
 // the time the machine takes to read every byte it reads and write every
 // byte it writes, at the same thread count and through the same library
 // row bands (so the threads are the library's pool, started the same way).
-// Each buffer is split into the frame's rows; a band reads its rows of
-// every read buffer (folded into one word, so the reads are not dropped)
-// and then stores that word over its rows of every write buffer, with
-// ordinary stores as our kernels make them. Buffers are written once
+// Each buffer is split into the frame's rows; row by row, a band reads
+// that row of every read buffer (folded into one word, so the reads are
+// not dropped) and stores that word over the row of every write buffer,
+// with ordinary stores as our kernels make them. Buffers are written once
 // before timing. A kernel within 1.2x of its stream at four threads is
 // limited by memory, not by its threads.
 struct StreamedBytes {
@@ -412,18 +412,28 @@ std::vector<std::vector<std::uint64_t>> StreamBuffers(const std::vector<int>& pe
   return out;
 }
 
+// Rows are streamed in pieces of 72 pixels, every buffer's piece in turn,
+// so that all buffers are read and written side by side as a kernel does
+// its rows (one buffer's whole row after another's ran slower than the
+// kernels themselves).
+constexpr int kPiecesPerRow = kW / 72;
+static_assert(kW % 72 == 0 && 3 * 72 % sizeof(std::uint64_t) == 0);
+
 void StreamRows(const std::vector<std::vector<std::uint64_t>>& reads,
                 std::vector<std::vector<std::uint64_t>>& writes, int first, int end) {
   std::uint64_t fold = 0;
-  for (const auto& buffer : reads) {
-    const std::size_t perRow = buffer.size() / kH;
-    const std::uint64_t* p = buffer.data() + perRow * first;
-    for (std::size_t i = 0; i < perRow * (end - first); ++i) fold |= p[i];
-  }
-  for (auto& buffer : writes) {
-    const std::size_t perRow = buffer.size() / kH;
-    std::fill_n(buffer.data() + perRow * first, perRow * (end - first), fold);
-  }
+  for (int y = first; y < end; ++y)
+    for (int piece = 0; piece < kPiecesPerRow; ++piece) {
+      for (const auto& buffer : reads) {
+        const std::size_t n = buffer.size() / kH / kPiecesPerRow;
+        const std::uint64_t* p = buffer.data() + n * (static_cast<std::size_t>(y) * kPiecesPerRow + piece);
+        for (std::size_t i = 0; i < n; ++i) fold |= p[i];
+      }
+      for (auto& buffer : writes) {
+        const std::size_t n = buffer.size() / kH / kPiecesPerRow;
+        std::fill_n(buffer.data() + n * (static_cast<std::size_t>(y) * kPiecesPerRow + piece), n, fold);
+      }
+    }
 }
 
 void StreamSame(benchmark::State& state, const StreamedBytes& bytes) {
