@@ -107,8 +107,9 @@ def main():
         f"- CPU: {ctx.get('cpu_model', '?')}, {ctx.get('num_cpus', '?')} logical processors at "
         f"{ctx.get('mhz_per_cpu', '?')} MHz",
         f"- Vector extensions: {ctx.get('vector_extensions', '?')}",
-        f"- Our kernels ran their {ctx.get('nxr_clone', '?')} clone; OpenCV's SIMD: "
-        f"{ctx.get('opencv_simd', '?')}",
+        f"- Widest level of our kernels' clones the processor offers: {ctx.get('nxr_clone', '?')} "
+        "(which clone runs is the loader's choice, see \"Four threads, third speed round\"); "
+        f"OpenCV's SIMD: {ctx.get('opencv_simd', '?')}",
         *loads,
         f"- Times are {'medians of repetitions' if repeated else 'single runs'}"
         " of wall-clock milliseconds per call; both sides get the same frame (2592 x 1944, 24-bit,"
