@@ -8,11 +8,14 @@
 // input back before each iteration, outside the timing. A label names what
 // differs in the work. scripts/bench_report.py turns the JSON into
 // docs/benchmarks.md; the pairs are BM_Nxr<Name>/<threads> and
-// BM_Cv<Name>/<threads>.
+// BM_Cv<Name>/<threads>, and BM_Stream<Name>/<threads> streams the bytes
+// of some of our kernels with nothing computed (see "streaming the same
+// bytes" below).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <memory>
@@ -24,6 +27,7 @@
 #include <vector>
 
 #include "NXRx64.h"
+#include "nxr/core/row_bands.h"
 #include "nxr/kernels/gradient.h"
 #include "nxr/numerics/fft_plan.h"
 
@@ -386,6 +390,86 @@ void BM_CvBlobLabelling(benchmark::State& state) {
   }
 }
 PAIR(BlobLabelling);
+
+// --- streaming the same bytes: for a kernel that may be bound by memory,
+// the time the machine takes to read every byte it reads and write every
+// byte it writes, at the same thread count and through the same library
+// row bands (so the threads are the library's pool, started the same way).
+// Each buffer is split into the frame's rows; row by row, a band reads
+// that row of every read buffer (folded into one word, so the reads are
+// not dropped) and stores that word over the row of every write buffer,
+// with ordinary stores as our kernels make them. Buffers are written once
+// before timing. A kernel within 1.2x of its stream at four threads is
+// limited by memory, not by its threads.
+struct StreamedBytes {
+  std::vector<int> readPerPixel, writtenPerPixel;  // bytes per pixel of each buffer
+};
+
+std::vector<std::vector<std::uint64_t>> StreamBuffers(const std::vector<int>& perPixel) {
+  std::vector<std::vector<std::uint64_t>> out;
+  for (int bytes : perPixel)
+    out.emplace_back(static_cast<std::size_t>(bytes) * kW * kH / sizeof(std::uint64_t), 0x0101);
+  return out;
+}
+
+// Rows are streamed in pieces of 72 pixels, every buffer's piece in turn,
+// so that all buffers are read and written side by side as a kernel does
+// its rows (one buffer's whole row after another's ran slower than the
+// kernels themselves).
+constexpr int kPiecesPerRow = kW / 72;
+static_assert(kW % 72 == 0 && 3 * 72 % sizeof(std::uint64_t) == 0);
+
+void StreamRows(const std::vector<std::vector<std::uint64_t>>& reads,
+                std::vector<std::vector<std::uint64_t>>& writes, int first, int end) {
+  std::uint64_t fold = 0;
+  for (int y = first; y < end; ++y)
+    for (int piece = 0; piece < kPiecesPerRow; ++piece) {
+      for (const auto& buffer : reads) {
+        const std::size_t n = buffer.size() / kH / kPiecesPerRow;
+        const std::uint64_t* p = buffer.data() + n * (static_cast<std::size_t>(y) * kPiecesPerRow + piece);
+        for (std::size_t i = 0; i < n; ++i) fold |= p[i];
+      }
+      for (auto& buffer : writes) {
+        const std::size_t n = buffer.size() / kH / kPiecesPerRow;
+        std::fill_n(buffer.data() + n * (static_cast<std::size_t>(y) * kPiecesPerRow + piece), n, fold);
+      }
+    }
+}
+
+void StreamSame(benchmark::State& state, const StreamedBytes& bytes) {
+  Threads threads(ThreadsOf(state));
+  const auto reads = StreamBuffers(bytes.readPerPixel);
+  auto writes = StreamBuffers(bytes.writtenPerPixel);
+  std::size_t total = 0;
+  for (int b : bytes.readPerPixel) total += static_cast<std::size_t>(b) * kW * kH;
+  for (int b : bytes.writtenPerPixel) total += static_cast<std::size_t>(b) * kW * kH;
+  for (auto _ : state) {
+    // The rows a band streams are those of a kernel's bands of 16 rows at least.
+    nxr::ForEachRowBand(kH, 16, [&](int first, int end) { StreamRows(reads, writes, first, end); });
+    for (const auto& buffer : writes) benchmark::DoNotOptimize(buffer.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * total));
+}
+
+// The frame (3 bytes a pixel) read, the float plane (4) written.
+void BM_StreamLuminance(benchmark::State& state) { StreamSame(state, {{3}, {4}}); }
+// The frame read and copied aside, then the source positions (8) and the
+// copy read and the frame written.
+void BM_StreamBilinearCorrection(benchmark::State& state) { StreamSame(state, {{3, 8, 3}, {3, 3}}); }
+// Ten frames read, one written.
+void BM_StreamAveraging10(benchmark::State& state) {
+  StreamSame(state, {std::vector<int>(10, 3), {3}});
+}
+// The frame read, the label and boundary planes (4 bytes a pixel each)
+// written; the runs and the objects' results come on top.
+void BM_StreamBlobLabelling(benchmark::State& state) { StreamSame(state, {{3}, {4, 4}}); }
+#define STREAM(name) \
+  BENCHMARK(BM_Stream##name)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime()
+STREAM(Luminance);
+STREAM(BilinearCorrection);
+STREAM(Averaging10);
+STREAM(BlobLabelling);
 
 // --- the live-video chain on a 5 MP frame: copy the grabbed frame, its
 // luminance plane, a 3x3 convolution, bilinear distortion correction.

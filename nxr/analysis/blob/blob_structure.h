@@ -150,6 +150,11 @@ struct BlobAnalysisStructure {
     // Per row band, the sums of the objects that began in earlier bands,
     // added to the objects' own once the bands have ended.
     std::vector<BandSums> bandSums;
+    // Per object, its sums while it is measured.
+    std::vector<ObjectSums> objectSums;
+    // The object results last released, their memory used again by the
+    // next measuring.
+    ObjectResults releasedResults;
   };
   Work work;
 };

@@ -9,6 +9,7 @@
 // numbers a seed fill started at each first pixel would give, without a
 // per-pixel stack.
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -39,8 +40,10 @@ std::int32_t FindRoot(Run* runs, std::int32_t i) {
 // Joins the runs of row `row` with those of the row before that they touch.
 // A run's root is found once and kept at hand while the run meets the runs
 // below: each join links the larger of two roots to the smaller, so the
-// one kept is still a root after it.
-void JoinRow(Run* runs, const std::int32_t* rowRuns, int row, int reach) {
+// one kept is still a root after it. linked(r) is told of each root r that
+// a join makes a child.
+template <class Linked>
+void JoinRow(Run* runs, const std::int32_t* rowRuns, int row, int reach, Linked linked) {
   const std::size_t first = static_cast<std::size_t>(rowRuns[row]);
   const std::size_t rowEnd = static_cast<std::size_t>(rowRuns[row + 1]);
   std::size_t below = static_cast<std::size_t>(rowRuns[row - 1]);
@@ -54,9 +57,11 @@ void JoinRow(Run* runs, const std::int32_t* rowRuns, int row, int reach) {
       const std::int32_t other = FindRoot(runs, static_cast<std::int32_t>(b));
       if (other < root) {
         runs[root].parent = other;
+        linked(root);
         root = other;
       } else if (root < other) {
         runs[other].parent = root;
+        linked(other);
       }
       ++b;
     }
@@ -311,30 +316,63 @@ int ThresholdObjects(BlobAnalysisStructure& blob, ImageBuffer* image, Outlines o
   // Runs of adjacent rows touch when their columns overlap, widened by one
   // column for diagonal (8-connected) contact.
   const int reach = blob.connectivity == 1 ? 1 : 0;
+  // Each band's roots are counted as its joins link them: every run starts
+  // as a root, and a join makes one of two roots a child.
+  std::size_t bandRoots[nxr::kMostRowBands];
   nxr::RunRowBands(rowBands, [&](int k, nxr::RowBand rows) {
     const std::vector<Run>& mine = work.bandRuns[static_cast<std::size_t>(k)];
     const std::size_t at = bandStart[k];
     for (std::size_t r = 0; r < bandRunCount[k]; ++r)
       runs[at + r] = Run{mine[r].start, mine[r].end, static_cast<std::int32_t>(at + r)};
-    for (int row = rows.first + 1; row < rows.end; ++row) JoinRow(runs, rowRuns, row, reach);
+    std::size_t linked = 0;
+    for (int row = rows.first + 1; row < rows.end; ++row)
+      JoinRow(runs, rowRuns, row, reach, [&linked](std::int32_t) { ++linked; });
+    bandRoots[k] = bandRunCount[k] - linked;
   });
-  for (int k = 1; k < rowBands.count(); ++k) JoinRow(runs, rowRuns, rowBands[k].first, reach);
+  const auto bandOf = [&](std::int32_t r) {
+    return static_cast<int>(std::upper_bound(bandStart, bandStart + rowBands.count(),
+                                             static_cast<std::size_t>(r)) - bandStart) - 1;
+  };
+  for (int k = 1; k < rowBands.count(); ++k)
+    JoinRow(runs, rowRuns, rowBands[k].first, reach, [&](std::int32_t r) { --bandRoots[bandOf(r)]; });
 
-  // A run's parent never lies after it, so in one forward pass each parent
-  // already holds its root's number, stored as -(number + 1).
-  // Objects are numbered in the order of their first runs, so the objects
-  // that begin in band k are those from bandObjects[k] up to
-  // bandObjects[k + 1].
+  // Objects are numbered in the order of their first runs, the roots, so
+  // the objects that begin in band k are those from bandObjects[k] up to
+  // bandObjects[k + 1]. Each run's parent becomes its object's number,
+  // stored as -(number + 1).
   std::int32_t bandObjects[nxr::kMostRowBands + 1];
-  std::int32_t objects = 0;
-  int next = 0;  // the next band whose first run is to come
-  for (std::size_t r = 0; r < count; ++r) {
-    while (next < rowBands.count() && bandStart[next] == r) bandObjects[next++] = objects;
-    const std::int32_t parent = runs[r].parent;
-    runs[r].parent =
-        parent == static_cast<std::int32_t>(r) ? -(++objects) : runs[parent].parent;
-  }
-  while (next <= rowBands.count()) bandObjects[next++] = objects;
+  bandObjects[0] = 0;
+  for (int k = 0; k < rowBands.count(); ++k)
+    bandObjects[k + 1] = bandObjects[k] + static_cast<std::int32_t>(bandRoots[k]);
+  const std::int32_t objects = bandObjects[rowBands.count()];
+  // A run's parent never lies after it, so in one forward pass over a band
+  // each parent inside the band already holds its number, or the run it
+  // leads to in an earlier band. That run may still lead further back
+  // while its own band is at work, hence the second pass, whose reads of
+  // other bands' parents are atomic: a parent found either is a number or
+  // leads back towards one.
+  nxr::RunRowBands(rowBands, [&](int k, nxr::RowBand) {
+    const std::size_t from = bandStart[k], to = from + bandRunCount[k];
+    std::int32_t number = bandObjects[k];
+    for (std::size_t r = from; r < to; ++r) {
+      const std::int32_t parent = runs[r].parent;
+      if (parent == static_cast<std::int32_t>(r))
+        runs[r].parent = -(++number);
+      else if (static_cast<std::size_t>(parent) >= from)
+        runs[r].parent = runs[parent].parent;
+    }
+  });
+  if (rowBands.count() > 1)
+    nxr::RunRowBands(rowBands, [&](int k, nxr::RowBand) {
+      const std::size_t from = bandStart[k], to = from + bandRunCount[k];
+      const auto parentOf = [runs](std::size_t r) { return std::atomic_ref<std::int32_t>(runs[r].parent); };
+      for (std::size_t r = from; r < to; ++r) {
+        std::int32_t parent = parentOf(r).load(std::memory_order_relaxed);
+        if (parent < 0) continue;
+        while (parent >= 0) parent = parentOf(static_cast<std::size_t>(parent)).load(std::memory_order_relaxed);
+        parentOf(r).store(parent, std::memory_order_relaxed);
+      }
+    });
   blob.objectCount = objects;
   return LabelAndMeasureRuns(blob, *image, region, aspect, !pixelList,
                              RunBands{rowBands, bandObjects}, outlines);

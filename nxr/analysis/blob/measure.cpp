@@ -10,6 +10,8 @@
 #include <limits>
 #include <memory>
 #include <new>
+#include <utility>
+#include <vector>
 
 #include "nxr/analysis/blob/blob_structure.h"
 #include "nxr/core/allocation.h"
@@ -77,16 +79,42 @@ class Measurer {
       : blob_(blob), o_(blob.objects), labels_(labels != nullptr ? labels : blob.labels.data()),
         region_(region), width_(image.width), height_(image.height), ga_(kDiagonal * aspect),
         ha_(0.5f * aspect), innerLeft_(std::max(region.left + 1, 1)),
-        innerRight_(std::min(region.right - 1, image.width - 2)) {}
+        innerRight_(std::min(region.right - 1, image.width - 2)),
+        sums_(std::move(blob.work.objectSums)) {}
+  // The sums' memory stays with the structure for the next measuring.
+  ~Measurer() { blob_.work.objectSums = std::move(sums_); }
+  Measurer(const Measurer&) = delete;
+  Measurer& operator=(const Measurer&) = delete;
 
+  // Every object's results and sums at their starting values. The memory
+  // of the results released last, and of the sums, is used again, so that
+  // tens of megabytes of a frame with many objects are not faulted in
+  // afresh by every labelling; the values are set in bands of objects.
   bool Allocate() {
     const std::size_t n = static_cast<std::size_t>(blob_.objectCount);
-    return TryAssign(o_.pixelCount, n, 0.0f) && TryAssign(o_.qualifyingMap, n, 0) &&
-           TryAssign(o_.centroid, n, NXR_POINT_2Df{0.0f, 0.0f}) &&
-           TryAssign(o_.onRemovedBorder, n, 0) && TryAssign(o_.xExtent, n, 0.0f) &&
-           TryAssign(o_.yExtent, n, 0.0f) && TryAssign(o_.inscribedDiameter, n, 0.0f) &&
-           TryAssign(o_.circumscribedDiameter, n, 0.0f) && TryAssign(o_.perimeter, n, 0.0f) &&
-           TryAssign(sums_, n, ObjectSums{}) && TryAssign(o_.bounds, n, nxr::GridRegion{});
+    if (o_.pixelCount.capacity() == 0) o_ = std::exchange(blob_.work.releasedResults, ObjectResults{});
+    if (!(TrySize(o_.pixelCount, n) && TrySize(o_.qualifyingMap, n) && TrySize(o_.centroid, n) &&
+          TrySize(o_.onRemovedBorder, n) && TrySize(o_.xExtent, n) && TrySize(o_.yExtent, n) &&
+          TrySize(o_.inscribedDiameter, n) && TrySize(o_.circumscribedDiameter, n) &&
+          TrySize(o_.perimeter, n) && TrySize(sums_, n) && TrySize(o_.bounds, n)))
+      return false;
+    ForEachObjectBand([this](std::size_t first, std::size_t end) {
+      const auto fill = [first, end](auto& v, auto value) {
+        std::fill(v.begin() + static_cast<std::ptrdiff_t>(first), v.begin() + static_cast<std::ptrdiff_t>(end), value);
+      };
+      fill(o_.pixelCount, 0.0f);
+      fill(o_.qualifyingMap, 0);
+      fill(o_.centroid, NXR_POINT_2Df{0.0f, 0.0f});
+      fill(o_.onRemovedBorder, 0);
+      fill(o_.xExtent, 0.0f);
+      fill(o_.yExtent, 0.0f);
+      fill(o_.inscribedDiameter, 0.0f);
+      fill(o_.circumscribedDiameter, 0.0f);
+      fill(o_.perimeter, 0.0f);
+      fill(sums_, ObjectSums{});
+      fill(o_.bounds, nxr::GridRegion{});
+    });
+    return true;
   }
 
   // Pixels x .. end of row y, all of object i, and neither x - 1 nor
@@ -243,24 +271,45 @@ class Measurer {
   }
 
   int Finish() {
-    const std::size_t n = static_cast<std::size_t>(blob_.objectCount);
-    for (std::size_t i = 0; i < n; ++i) {
-      const ObjectSums& s = sums_[i];
-      o_.pixelCount[i] = static_cast<float>(s.pixels);
-      o_.perimeter[i] = static_cast<float>(s.perimeter);
-      if (s.pixels > 0.0) {
-        o_.centroid[i] = NXR_POINT_2Df{static_cast<float>(s.sumX / s.pixels), static_cast<float>(s.sumY / s.pixels)};
-        o_.xExtent[i] = static_cast<float>(s.maxX - s.minX + 1);
-        o_.yExtent[i] = static_cast<float>(s.maxY - s.minY + 1);
-        o_.bounds[i] = nxr::GridRegion{s.minX, s.maxY, s.maxX, s.minY};
+    ForEachObjectBand([this](std::size_t first, std::size_t end) {
+      for (std::size_t i = first; i < end; ++i) {
+        const ObjectSums& s = sums_[i];
+        o_.pixelCount[i] = static_cast<float>(s.pixels);
+        o_.perimeter[i] = static_cast<float>(s.perimeter);
+        if (s.pixels > 0.0) {
+          o_.centroid[i] = NXR_POINT_2Df{static_cast<float>(s.sumX / s.pixels), static_cast<float>(s.sumY / s.pixels)};
+          o_.xExtent[i] = static_cast<float>(s.maxX - s.minX + 1);
+          o_.yExtent[i] = static_cast<float>(s.maxY - s.minY + 1);
+          o_.bounds[i] = nxr::GridRegion{s.minX, s.maxY, s.maxX, s.minY};
+        }
       }
-    }
+    });
     blob_.measuredRegion = region_;
     blob_.measuredLabels = true;
     return NXR_OK;
   }
 
  private:
+  // v holding n values (those it gains value-initialised); false when the
+  // memory cannot be had.
+  template <class T>
+  static bool TrySize(std::vector<T>& v, std::size_t n) {
+    if (!TryGrow(v, n)) return false;
+    v.resize(n);
+    return true;
+  }
+
+  // body(first, end) over the objects in bands at once; objects are
+  // independent of one another here.
+  template <class Body>
+  void ForEachObjectBand(Body body) const {
+    // Objects a band should at least hold for its start to pay off.
+    constexpr int kMinObjectsPerBand = 4096;
+    nxr::ForEachRowBand(blob_.objectCount, kMinObjectsPerBand, [&body](int first, int end) {
+      body(static_cast<std::size_t>(first), static_cast<std::size_t>(end));
+    });
+  }
+
   BlobAnalysisStructure& blob_;
   ObjectResults& o_;
   const std::int32_t* labels_;

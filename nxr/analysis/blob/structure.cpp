@@ -2,6 +2,7 @@
 // common tool-structure operations and the stored parameters.
 #include <cmath>
 #include <new>
+#include <utility>
 
 #include "nxr/analysis/blob/blob_structure.h"
 #include "nxr/calibration.h"
@@ -71,6 +72,8 @@ int FindBlobObject(const ImageBuffer* image, int object, BlobAnalysisStructure**
 }
 
 void ReleaseObjectResults(BlobAnalysisStructure& blob) {
+  // Kept aside for the next measuring, whose results are about as many.
+  if (blob.objects.pixelCount.capacity() > 0) blob.work.releasedResults = std::move(blob.objects);
   blob.objects = ObjectResults{};
   blob.separatedPerimeters.clear();
   blob.separatedPerimetersFlag = 0;

@@ -129,8 +129,27 @@ std::vector<unsigned char> Averaging() {
   return Bytes(result);
 }
 
-std::vector<unsigned char> Blobs(int selector, int connectivity, const ROI* roi) {
-  nxrtest::Image image = Frame(10);
+// One object winding up and down through every row band, its first pixel
+// in the lowest, and dots down the right edge that begin objects in every
+// band: each band's runs lead back to the object's first run through the
+// bands below.
+nxrtest::Image WindingFrame() {
+  nxrtest::Image image = nxrtest::MakeImage(kW, kH);
+  std::vector<unsigned char> data(3 * kW * kH, 0);
+  const auto set = [&](int x, int y) {
+    for (int c = 0; c < 3; ++c) data[3 * (y * kW + x) + c] = 150;
+  };
+  for (int bar = 0; 4 * bar + 5 < kW - 4; ++bar) {
+    for (int y = 1; y < kH - 1; ++y) set(4 * bar + 1, y);
+    for (int x = 4 * bar + 1; x <= 4 * bar + 5; ++x) set(x, bar % 2 == 0 ? 1 : kH - 2);
+  }
+  for (int y = 0; y < kH; y += 7) set(kW - 2, y);
+  EXPECT_EQ(NXR_SetImageData(image.get(), data.data(), kW, kH), 0);
+  return image;
+}
+
+std::vector<unsigned char> Blobs(int selector, int connectivity, const ROI* roi,
+                                 nxrtest::Image image = Frame(10)) {
   EXPECT_EQ(NXR_BlobAnalysisCreateStructure(image.get()), 0);
   EXPECT_EQ(NXR_BlobAnalysisSetGrayscaleVar(image.get(), selector), 0);
   EXPECT_EQ(NXR_BlobAnalysisSetThresholds(image.get(), {120.0f, 210.0f}), 0);
@@ -194,6 +213,7 @@ TEST_F(BandIdentity, SameBytesForOneTwoThreeAndEightThreads) {
       {"averaging", [] { return Averaging(); }},
       {"blobs on red, 8-connected", [] { return Blobs(0, 1, nullptr); }},
       {"blobs on luminance in an ROI, 4-connected", [&] { return Blobs(3, 0, &inner); }},
+      {"blob winding through every band", [] { return Blobs(3, 0, nullptr, WindingFrame()); }},
   };
   for (const Case& c : cases) {
     ASSERT_EQ(NXR_SetupMultiProcessorSupport(1, 640, 480, nullptr, 0), 0);

@@ -8,6 +8,7 @@
 #include "blob_fixture.h"
 #include "nxr/analysis/blob/blob_structure.h"
 #include "nxr/calibration.h"
+#include "nxr/multiproc.h"
 
 TEST_F(BlobTest, CornerContactJoinsOnlyWithConnectivityOne) {
   SetGrey(image_, 10, 10);
@@ -284,5 +285,59 @@ TEST_F(BlobTest, MeasuresFromRunsMatchAFreshScanOfTheLabels) {
         EXPECT_EQ(blob.objects.centroid[i].y, byRuns.centroid[i].y) << where << " " << i;
       }
     }
+  }
+}
+
+// The object results' memory is used again by the next labelling: noise
+// analysed first for its many objects (qualified, their diameters found),
+// then labelled for the fewer objects of its complement (which neither
+// qualifies nor measures diameters), must report exactly what a structure
+// that only ever saw the second labelling reports. Enough
+// objects that their results are set in several bands of three threads.
+TEST_F(BlobTest, ResultsOfAnEarlierAnalysisDoNotShowInALaterOne) {
+  constexpr int kWidth = 1024, kHeight = 640;
+  ImageBuffer* reused = MakeImage(kWidth, kHeight);
+  ImageBuffer* fresh = MakeImage(kWidth, kHeight);
+  unsigned state = 777;
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) {
+      state = state * 1103515245u + 12345u;
+      if ((state >> 16) % 5 < 2) {
+        SetGrey(reused, x, y);
+        SetGrey(fresh, x, y);
+      }
+    }
+  struct ThreeThreads {
+    ThreeThreads() { EXPECT_EQ(NXR_SetupMultiProcessorSupport(3, kWidth, kHeight, nullptr, 0), 0); }
+    ~ThreeThreads() { NXR_SetupMultiProcessorSupport(1, kWidth, kHeight, nullptr, 0); }
+  } threads;
+  for (ImageBuffer* image : {reused, fresh}) ASSERT_EQ(NXR_BlobAnalysisSetCalculationParams(image, 0), 0);
+  ASSERT_EQ(NXR_BlobAnalysisFindObjects(reused), 0);
+  const int before = Count(reused);
+  for (ImageBuffer* image : {reused, fresh}) {
+    ASSERT_EQ(NXR_BlobAnalysisSetThresholds(image, {0.0f, 199.0f}), 0);
+    ASSERT_EQ(NXR_BlobAnalysisThresholdObjects(image), 0);
+  }
+  const auto& a = static_cast<nxr::blob::BlobAnalysisStructure*>(reused->slots[nxr::kBlobAnalysis].structure)->objects;
+  const auto& b = static_cast<nxr::blob::BlobAnalysisStructure*>(fresh->slots[nxr::kBlobAnalysis].structure)->objects;
+  ASSERT_GT(Count(fresh), 8192);
+  ASSERT_LT(Count(fresh), before);
+  EXPECT_EQ(Count(reused), Count(fresh));
+  EXPECT_EQ(a.pixelCount, b.pixelCount);
+  EXPECT_EQ(a.qualifyingMap, b.qualifyingMap);
+  EXPECT_EQ(a.xExtent, b.xExtent);
+  EXPECT_EQ(a.yExtent, b.yExtent);
+  EXPECT_EQ(a.perimeter, b.perimeter);
+  EXPECT_EQ(a.onRemovedBorder, b.onRemovedBorder);
+  EXPECT_EQ(a.inscribedDiameter, b.inscribedDiameter);
+  EXPECT_EQ(a.circumscribedDiameter, b.circumscribedDiameter);
+  ASSERT_EQ(a.centroid.size(), b.centroid.size());
+  ASSERT_EQ(a.bounds.size(), b.bounds.size());
+  for (std::size_t i = 0; i < a.centroid.size(); ++i) {
+    EXPECT_EQ(a.centroid[i].x, b.centroid[i].x) << i;
+    EXPECT_EQ(a.centroid[i].y, b.centroid[i].y) << i;
+    EXPECT_TRUE(a.bounds[i].left == b.bounds[i].left && a.bounds[i].top == b.bounds[i].top &&
+                a.bounds[i].right == b.bounds[i].right && a.bounds[i].bottom == b.bounds[i].bottom)
+        << i;
   }
 }
