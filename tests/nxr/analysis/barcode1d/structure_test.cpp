@@ -167,8 +167,12 @@ TEST_F(LinearTool, GuessedDirectionBinsAreTheArctangentsBins) {
         }
         // The polynomial decides nearly every direction off the grid's axes
         // that is not within a hair of an edge.
-        if (op == 0 && !edges && bins <= 180) EXPECT_GT(guessed, kWindows * 9 / 10);
-        if (op != 0) EXPECT_EQ(guessed, 0);
+        if (op == 0 && !edges && bins <= 180) {
+          EXPECT_GT(guessed, kWindows * 9 / 10);
+        }
+        if (op != 0) {
+          EXPECT_EQ(guessed, 0);
+        }
       }
       for (std::size_t j = 0; j < static_cast<std::size_t>(2 * width); ++j) tool.grey[j] = 0.0f;
     }
