@@ -126,6 +126,39 @@ float FindBlockMaxima(const Planes& planes, const nxr::GridRegion& roi,
   return largest;
 }
 
+constexpr float kPi = std::numbers::pi_v<float>, kHalfPi = kPi / 2.0f;
+
+struct SobelComponents {
+  float gx, gy;
+};
+
+SobelComponents SobelAt(const BarCode1DStructure& tool, int width, int x, int y) {
+  const float* mid = tool.grey.data() + static_cast<std::ptrdiff_t>(y) * width;
+  const float* down = mid - width;
+  const float* up = mid + width;
+  const int j = x;
+  const float gy = tool.preparedOperator == 2
+                       ? 0.0f
+                       : (up[j - 1] + 2.0f * up[j] + up[j + 1]) -
+                             (down[j - 1] + 2.0f * down[j] + down[j + 1]);
+  const float gx = tool.preparedOperator == 3
+                       ? 0.0f
+                       : (down[j + 1] + 2.0f * mid[j + 1] + up[j + 1]) -
+                             (down[j - 1] + 2.0f * mid[j - 1] + up[j - 1]);
+  return {gx, gy};
+}
+
+float DirectionOf(SobelComponents g) {
+  // An axis-aligned edge, the common case of a symbol square to the camera,
+  // needs no arctangent: these are the values atan2 gives there exactly.
+  if (g.gy == 0.0f && g.gx != 0.0f) return WrapZeroToPi(std::copysign(kHalfPi, g.gx));
+  if (g.gx == 0.0f && g.gy != 0.0f) return WrapZeroToPi(g.gy > 0.0f ? g.gx : std::copysign(kPi, g.gx));
+  return WrapZeroToPi(std::atan2(g.gx, g.gy));
+}
+
+// Columns of a row whose direction bins are guessed together.
+constexpr int kGuessColumns = 16;
+
 // The flags of columns first .. last (at most a block) of a magnitude row,
 // zeros after them up to the block's end.
 NXR_VECTOR_CLONES
@@ -163,11 +196,9 @@ int FindOrientationAndCentre(const Planes& planes, const nxr::GridRegion& roi, f
         const bool guessed = sobel && y >= 1 && y <= planes.height - 2 && guessFirst <= guessLast;
         const float* row = tool.magnitude.data() + static_cast<std::ptrdiff_t>(y) * planes.width;
         MarkStrong(row, first, last, tau, strongFlags);
-        if (guessed) {
-          const float* mid = tool.grey.data() + static_cast<std::ptrdiff_t>(y) * planes.width;
-          GuessSobelDirectionBins(mid - planes.width, mid, mid + planes.width, guessFirst, guessLast,
-                                  op, binWidth, guesses);
-        }
+        // Guesses are made sixteen columns at a time from an edge pixel off
+        // the grid's axes: a symbol square to the camera has few of them.
+        int guessedUpTo = -1;
         // The flags eight columns at a time, each set column in order.
         for (int word = 0; word * 8 <= last - first; ++word) {
           std::uint64_t flags;
@@ -175,12 +206,23 @@ int FindOrientationAndCentre(const Planes& planes, const nxr::GridRegion& roi, f
           for (; flags != 0; flags &= flags - 1) {
             const int x = first + word * 8 + std::countr_zero(flags) / 8;
             const float m = row[x];
-            const int guess = guessed && x >= guessFirst && x <= guessLast ? guesses[x - guessFirst] : -1;
-            const int raw =
-                guess >= 0 ? guess
-                : sobel    ? static_cast<int>(SobelDirection(tool, planes.width, x, y) / binWidth)
-                           : static_cast<int>(tool.direction[static_cast<std::size_t>(y) * planes.width + x] /
-                                              binWidth);
+            int raw;
+            if (sobel) {
+              const SobelComponents g = SobelAt(tool, planes.width, x, y);
+              int guess = -1;
+              if (g.gx != 0.0f && g.gy != 0.0f && guessed && x >= guessFirst && x <= guessLast) {
+                if (x > guessedUpTo) {
+                  const float* mid = tool.grey.data() + static_cast<std::ptrdiff_t>(y) * planes.width;
+                  guessedUpTo = std::min(x + kGuessColumns - 1, guessLast);
+                  GuessSobelDirectionBins(mid - planes.width, mid, mid + planes.width, x, guessedUpTo,
+                                          op, binWidth, guesses + (x - guessFirst));
+                }
+                guess = guesses[x - guessFirst];
+              }
+              raw = guess >= 0 ? guess : static_cast<int>(DirectionOf(g) / binWidth);
+            } else {
+              raw = static_cast<int>(tool.direction[static_cast<std::size_t>(y) * planes.width + x] / binWidth);
+            }
             const int bin = raw == bins ? 0 : raw;
             if (bin < 0 || bin > bins - 1) return NXR_1DBARCODE_BAD_DIRECTION;
             histogram[bin] += m;
@@ -315,37 +357,7 @@ int MakePendingGradient(BarCode1DStructure& tool, ImageBuffer* image) {
   return op <= 1 ? status : NXR_OK;
 }
 
-constexpr float kPi = std::numbers::pi_v<float>, kHalfPi = kPi / 2.0f;
-
 namespace {
-
-struct SobelComponents {
-  float gx, gy;
-};
-
-SobelComponents SobelAt(const BarCode1DStructure& tool, int width, int x, int y) {
-  const float* mid = tool.grey.data() + static_cast<std::ptrdiff_t>(y) * width;
-  const float* down = mid - width;
-  const float* up = mid + width;
-  const int j = x;
-  const float gy = tool.preparedOperator == 2
-                       ? 0.0f
-                       : (up[j - 1] + 2.0f * up[j] + up[j + 1]) -
-                             (down[j - 1] + 2.0f * down[j] + down[j + 1]);
-  const float gx = tool.preparedOperator == 3
-                       ? 0.0f
-                       : (down[j + 1] + 2.0f * mid[j + 1] + up[j + 1]) -
-                             (down[j - 1] + 2.0f * mid[j - 1] + up[j - 1]);
-  return {gx, gy};
-}
-
-float DirectionOf(SobelComponents g) {
-  // An axis-aligned edge, the common case of a symbol square to the camera,
-  // needs no arctangent: these are the values atan2 gives there exactly.
-  if (g.gy == 0.0f && g.gx != 0.0f) return WrapZeroToPi(std::copysign(kHalfPi, g.gx));
-  if (g.gx == 0.0f && g.gy != 0.0f) return WrapZeroToPi(g.gy > 0.0f ? g.gx : std::copysign(kPi, g.gx));
-  return WrapZeroToPi(std::atan2(g.gx, g.gy));
-}
 
 // atan(r) for r in [0, 1] within 1e-5 radians: Hastings' odd polynomial of
 // the ninth degree.
