@@ -156,6 +156,23 @@ float DirectionOf(SobelComponents g) {
   return WrapZeroToPi(std::atan2(g.gx, g.gy));
 }
 
+// The grey plane's row y + 2 where the next row has a block with an edge
+// pixel (its Sobel window reaches that row): the edge pixels of a textured
+// surface are scattered too thinly for the processor to see a stream in
+// their loads, and the row has long left the cache since the gradient.
+void PrefetchRowAbove(const float* grey, const Planes& planes, const nxr::GridRegion& roi,
+                      const RoiBlocks& blocks, const float* rowBlockMaxima, int y, float tau) {
+  if (y + 1 > roi.top || y + 2 > planes.height - 1) return;
+  const float* next = rowBlockMaxima + blocks.Count();
+  const float* row = grey + static_cast<std::ptrdiff_t>(y + 2) * planes.width;
+  for (int b = blocks.first; b <= blocks.last; ++b) {
+    if (!(next[b - blocks.first] > tau)) continue;
+    const int last = std::min(blocks.LastColumn(roi, b) + 1, planes.width - 1);
+    for (int x = std::max(blocks.FirstColumn(roi, b) - 1, 0); x <= last; x += 16) __builtin_prefetch(row + x);
+    __builtin_prefetch(row + last);
+  }
+}
+
 // Columns of a row whose direction bins are guessed together.
 constexpr int kGuessColumns = 16;
 
@@ -186,7 +203,8 @@ int FindOrientationAndCentre(const Planes& planes, const nxr::GridRegion& roi, f
     histogram.assign(static_cast<std::size_t>(bins), 0.0f);
     const RoiBlocks blocks = BlocksOf(roi);
     const float* blockMaximum = blockMaxima.data();
-    for (int y = roi.bottom; y <= roi.top; ++y)
+    for (int y = roi.bottom; y <= roi.top; ++y) {
+      if (sobel) PrefetchRowAbove(tool.grey.data(), planes, roi, blocks, blockMaximum, y, tau);
       for (int b = blocks.first; b <= blocks.last; ++b) {
         if (!(*blockMaximum++ > tau)) continue;  // no edge pixel in the block
         const int first = blocks.FirstColumn(roi, b), last = blocks.LastColumn(roi, b);
@@ -230,6 +248,7 @@ int FindOrientationAndCentre(const Planes& planes, const nxr::GridRegion& roi, f
           }
         }
       }
+    }
   } catch (const std::bad_alloc&) {
     return NXR_OUT_OF_MEMORY;
   }
