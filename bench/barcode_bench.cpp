@@ -293,8 +293,9 @@ void PlacedArgs(benchmark::internal::Benchmark* b) {
 // about three quarters of its contrast, enough for the 2:1 wide elements to
 // stand apart for both readers (at module 5 the peer reads none even on a
 // plain surface). Texture of moderate contrast (weave +/-14, grain +/-6 grey
-// levels against bars at 50 and spaces at 210): every block of the frame
-// has edges, many of them above a fixed share of the symbol's strongest.
+// levels against bars at 50 and spaces at 210): its edges stay under a
+// quarter of the symbol's strongest, but it tilts nearly every edge pixel of
+// the symbol off the grid's axes.
 const Placed& TexturedFrame(const benchmark::State& state) {
   static std::vector<Placed> frames;
   if (frames.empty()) {

@@ -157,9 +157,10 @@ float DirectionOf(SobelComponents g) {
 }
 
 // The grey plane's row y + 2 where the next row has a block with an edge
-// pixel (its Sobel window reaches that row): the edge pixels of a textured
-// surface are scattered too thinly for the processor to see a stream in
-// their loads, and the row has long left the cache since the gradient.
+// pixel (its Sobel windows reach that row), fetched while row y is
+// scanned: the windows read three grey rows a block at a time between the
+// magnitude's loads, and the rows have long left the cache since the
+// gradient was made.
 void PrefetchRowAbove(const float* grey, const Planes& planes, const nxr::GridRegion& roi,
                       const RoiBlocks& blocks, const float* rowBlockMaxima, int y, float tau) {
   if (y + 1 > roi.top || y + 2 > planes.height - 1) return;
@@ -256,9 +257,9 @@ int FindOrientationAndCentre(const Planes& planes, const nxr::GridRegion& roi, f
       static_cast<int>(std::max_element(histogram.begin(), histogram.end()) - histogram.begin());
   location.theta = static_cast<float>(dominant) * binWidth;
   double sx = 0.0, sy = 0.0, sm = 0.0;
-  // Without a branch: on a textured surface the dominant bin's edges and
-  // the others alternate at random. Every term is positive or +0, and a sum
-  // of them is unchanged by adding +0.
+  // Without a branch: where a surface's texture tilts the edges, the
+  // dominant bin's edge pixels and their neighbours' alternate at random.
+  // Every term is positive or +0, and a sum is unchanged by adding +0.
   for (const StrongEdge& e : strong) {
     const double w = e.bin == dominant ? static_cast<double>(e.magnitude) : 0.0;
     sx += static_cast<double>(e.x) * w;

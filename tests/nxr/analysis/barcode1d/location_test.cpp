@@ -116,9 +116,10 @@ TEST_F(LinearLocation, OrientationAndCentreMatchAPlainScanOfTheRoi) {
 }
 
 // A Code 39 symbol on a woven, grainy surface, softened by the lens, near
-// the top, in the middle and near the bottom of a 1280 x 1024 frame: edges
-// of every direction lie all over the frame, many of them above the edge
-// threshold. Location's orientation and centre are the plain scan's, and
+// the top, in the middle and near the bottom of a 1280 x 1024 frame: the
+// surface stays under the edge threshold but tilts nearly every edge pixel
+// of the symbol off the grid's axes, so nearly every direction bin is a
+// guessed one. Location's orientation and centre are the plain scan's, and
 // the symbol reads across the located band.
 TEST_F(LinearLocation, TexturedFramesLocateAsAPlainScanAndRead) {
   const cv::Mat fixture = barcodetest::LoadFixture("c39_long");
