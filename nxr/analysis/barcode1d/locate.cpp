@@ -227,18 +227,23 @@ int FindOrientationAndCentre(const Planes& planes, const nxr::GridRegion& roi, f
             const float m = row[x];
             int raw;
             if (sobel) {
-              const SobelComponents g = SobelAt(tool, planes.width, x, y);
-              int guess = -1;
-              if (g.gx != 0.0f && g.gy != 0.0f && guessed && x >= guessFirst && x <= guessLast) {
-                if (x > guessedUpTo) {
+              // A guess made with an earlier pixel's spares the components.
+              const bool inChunk = x <= guessedUpTo;
+              int guess = inChunk ? guesses[x - guessFirst] : -1;
+              if (guess < 0) {
+                const SobelComponents g = SobelAt(tool, planes.width, x, y);
+                if (!inChunk && g.gx != 0.0f && g.gy != 0.0f && guessed && x >= guessFirst &&
+                    x <= guessLast) {
                   const float* mid = tool.grey.data() + static_cast<std::ptrdiff_t>(y) * planes.width;
                   guessedUpTo = std::min(x + kGuessColumns - 1, guessLast);
                   GuessSobelDirectionBins(mid - planes.width, mid, mid + planes.width, x, guessedUpTo,
                                           op, binWidth, guesses + (x - guessFirst));
+                  guess = guesses[x - guessFirst];
                 }
-                guess = guesses[x - guessFirst];
+                raw = guess >= 0 ? guess : static_cast<int>(DirectionOf(g) / binWidth);
+              } else {
+                raw = guess;
               }
-              raw = guess >= 0 ? guess : static_cast<int>(DirectionOf(g) / binWidth);
             } else {
               raw = static_cast<int>(tool.direction[static_cast<std::size_t>(y) * planes.width + x] / binWidth);
             }
