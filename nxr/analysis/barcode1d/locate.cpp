@@ -218,7 +218,9 @@ int FindOrientationAndCentre(const Planes& planes, const nxr::GridRegion& roi, f
         // Guesses are made sixteen columns at a time from an edge pixel off
         // the grid's axes: a symbol square to the camera has few of them.
         int guessedUpTo = -1;
-        // The flags eight columns at a time, each set column in order.
+        // The flags eight columns at a time, each set column in order (the
+        // lowest byte of a word is its first column).
+        static_assert(std::endian::native == std::endian::little);
         for (int word = 0; word * 8 <= last - first; ++word) {
           std::uint64_t flags;
           std::memcpy(&flags, strongFlags + word * 8, sizeof flags);
