@@ -23,6 +23,7 @@
 #include "app/toolbox/program_image.h"
 #include "app/toolbox/step_record.h"
 #include "app/toolbox/step_reset.h"
+#include "tests/support/textured_barcode_frame.h"
 
 namespace {
 
@@ -248,8 +249,8 @@ const Placed& PlacedFrame(const benchmark::State& state) {
   return frames[static_cast<std::size_t>(state.range(0) * 9 + state.range(1) * 3 + state.range(2))];
 }
 
-void Linear1DPlacedOurs(benchmark::State& state) {
-  const Placed& p = PlacedFrame(state);
+// Prepare, locate and read over the whole frame, as a program's step does.
+void MeasureOursPlaced(benchmark::State& state, const Placed& p) {
   const std::string expected = p.symbology == 1 ? "*" + p.sample.text + "*" : p.sample.text;
   MeasureReads(state, {p.sample}, [&expected](const Sample& s) {
     char text[64] = "";
@@ -260,8 +261,7 @@ void Linear1DPlacedOurs(benchmark::State& state) {
   });
 }
 
-void Linear1DPlacedZxing(benchmark::State& state) {
-  const Placed& p = PlacedFrame(state);
+void MeasureZxingPlaced(benchmark::State& state, const Placed& p) {
   const auto hints = ZXing::DecodeHints().setFormats(p.symbology == 1 ? ZXing::BarcodeFormat::Code39
                                                                       : ZXing::BarcodeFormat::ITF);
   MeasureReads(state, {p.sample}, [&hints](const Sample& s) {
@@ -272,6 +272,9 @@ void Linear1DPlacedZxing(benchmark::State& state) {
   });
 }
 
+void Linear1DPlacedOurs(benchmark::State& state) { MeasureOursPlaced(state, PlacedFrame(state)); }
+void Linear1DPlacedZxing(benchmark::State& state) { MeasureZxingPlaced(state, PlacedFrame(state)); }
+
 // Arguments: symbol (0 Code 39, 1 Interleaved 2 of 5), place (0 top,
 // 1 middle, 2 bottom), turn (0, 90, 180 degrees).
 void PlacedArgs(benchmark::internal::Benchmark* b) {
@@ -280,6 +283,41 @@ void PlacedArgs(benchmark::internal::Benchmark* b) {
     for (int place = 0; place < 3; ++place)
       for (int turn = 0; turn < 3; ++turn) b->Args({symbol, place, turn});
 }
+
+// ---- Code 39 on a textured part, softened by the lens
+
+// The unturned Code 39 "PN-7734.A" printed on a woven, grainy surface in a
+// 1280 x 1024 frame, near the top, in the middle or near the bottom, the
+// whole frame blurred as a lens blurs it (sigma 2.5 pixels) with a little
+// sensor noise after it. Module 6 pixels: the blur leaves a narrow element
+// about three quarters of its contrast, enough for the 2:1 wide elements to
+// stand apart for both readers (at module 5 the peer reads none even on a
+// plain surface). Texture of moderate contrast (weave +/-14, grain +/-6 grey
+// levels against bars at 50 and spaces at 210): its edges stay under a
+// quarter of the symbol's strongest, but it tilts nearly every edge pixel of
+// the symbol off the grid's axes.
+const Placed& TexturedFrame(const benchmark::State& state) {
+  static std::vector<Placed> frames;
+  if (frames.empty()) {
+    NXR_Initialize();
+    const cv::Mat fixture = LoadFixture("c39_long");
+    for (int place = 0; place < 3; ++place) {
+      qntest::TexturedFrameLook look;
+      look.place = place;
+      const cv::Mat frame = qntest::TexturedBarcodeFrame(fixture, look);
+      Placed p{Sample{frame, "PN-7734.A", ToImage(frame), {}}, 1};
+      cv::cvtColor(frame, p.sample.colour, cv::COLOR_GRAY2BGR);
+      NXR_1DBarCodeCreateStructure(p.sample.image);
+      BarCode1DSymbologyParams params{1, 0, 8, 0, 0, 5};
+      NXR_1DBarCodeSetSymbologyParams(p.sample.image, &params);
+      frames.push_back(p);
+    }
+  }
+  return frames[static_cast<std::size_t>(state.range(0))];
+}
+
+void Code39TexturedOurs(benchmark::State& state) { MeasureOursPlaced(state, TexturedFrame(state)); }
+void Code39TexturedZxing(benchmark::State& state) { MeasureZxingPlaced(state, TexturedFrame(state)); }
 
 // ---- the barcode steps on a 640 x 480 frame
 
@@ -401,6 +439,8 @@ void Barcode2DStepZxing(benchmark::State& state) { BarcodeStepZxing(state, app::
 
 BENCHMARK(Linear1DPlacedOurs)->Apply(PlacedArgs)->Unit(benchmark::kMillisecond);
 BENCHMARK(Linear1DPlacedZxing)->Apply(PlacedArgs)->Unit(benchmark::kMillisecond);
+BENCHMARK(Code39TexturedOurs)->ArgName("place")->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(Code39TexturedZxing)->ArgName("place")->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(DataMatrixOurs)->Unit(benchmark::kMillisecond);
 BENCHMARK(DataMatrixZxing)->Unit(benchmark::kMillisecond);
 BENCHMARK(DataMatrixDmtx)->Unit(benchmark::kMillisecond);

@@ -82,6 +82,13 @@ int MakePendingGradient(BarCode1DStructure& tool, ImageBuffer* image);
 // interior pixel of the grey plane: the value the operator writes into a
 // direction plane.
 float SobelDirection(const BarCode1DStructure& tool, int width, int x, int y);
+// For the interior columns first .. last of the grey plane's row whose
+// neighbours are down and up, the integer part of SobelDirection over
+// binWidth (out[j - first]) where a polynomial's direction decides it, and
+// -1 where it lies within a hair of a bin's edge or a component is zero:
+// location takes SobelDirection itself there.
+void GuessSobelDirectionBins(const float* down, const float* mid, const float* up, int first,
+                             int last, int op, float binWidth, int* out);
 
 // The profiles of one read: profile j samples line j forwards, profile N + j
 // (with reverse reading) the same samples backwards.

@@ -4,6 +4,9 @@
 // by walking out until a quiet zone, and the extent along the bars by
 // shifting the width segment until its edge sum falls off.
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <cmath>
 #include <new>
 #include <numbers>
@@ -123,6 +126,66 @@ float FindBlockMaxima(const Planes& planes, const nxr::GridRegion& roi,
   return largest;
 }
 
+constexpr float kPi = std::numbers::pi_v<float>, kHalfPi = kPi / 2.0f;
+
+struct SobelComponents {
+  float gx, gy;
+};
+
+SobelComponents SobelAt(const BarCode1DStructure& tool, int width, int x, int y) {
+  const float* mid = tool.grey.data() + static_cast<std::ptrdiff_t>(y) * width;
+  const float* down = mid - width;
+  const float* up = mid + width;
+  const int j = x;
+  const float gy = tool.preparedOperator == 2
+                       ? 0.0f
+                       : (up[j - 1] + 2.0f * up[j] + up[j + 1]) -
+                             (down[j - 1] + 2.0f * down[j] + down[j + 1]);
+  const float gx = tool.preparedOperator == 3
+                       ? 0.0f
+                       : (down[j + 1] + 2.0f * mid[j + 1] + up[j + 1]) -
+                             (down[j - 1] + 2.0f * mid[j - 1] + up[j - 1]);
+  return {gx, gy};
+}
+
+float DirectionOf(SobelComponents g) {
+  // An axis-aligned edge, the common case of a symbol square to the camera,
+  // needs no arctangent: these are the values atan2 gives there exactly.
+  if (g.gy == 0.0f && g.gx != 0.0f) return WrapZeroToPi(std::copysign(kHalfPi, g.gx));
+  if (g.gx == 0.0f && g.gy != 0.0f) return WrapZeroToPi(g.gy > 0.0f ? g.gx : std::copysign(kPi, g.gx));
+  return WrapZeroToPi(std::atan2(g.gx, g.gy));
+}
+
+// The grey plane's row y + 2 where the next row has a block with an edge
+// pixel (its Sobel windows reach that row), fetched while row y is
+// scanned: the windows read three grey rows a block at a time between the
+// magnitude's loads, and the rows have long left the cache since the
+// gradient was made.
+void PrefetchRowAbove(const float* grey, const Planes& planes, const nxr::GridRegion& roi,
+                      const RoiBlocks& blocks, const float* rowBlockMaxima, int y, float tau) {
+  if (y + 1 > roi.top || y + 2 > planes.height - 1) return;
+  const float* next = rowBlockMaxima + blocks.Count();
+  const float* row = grey + static_cast<std::ptrdiff_t>(y + 2) * planes.width;
+  for (int b = blocks.first; b <= blocks.last; ++b) {
+    if (!(next[b - blocks.first] > tau)) continue;
+    const int last = std::min(blocks.LastColumn(roi, b) + 1, planes.width - 1);
+    for (int x = std::max(blocks.FirstColumn(roi, b) - 1, 0); x <= last; x += 16) __builtin_prefetch(row + x);
+    __builtin_prefetch(row + last);
+  }
+}
+
+// Columns of a row whose direction bins are guessed together.
+constexpr int kGuessColumns = 16;
+
+// The flags of columns first .. last (at most a block) of a magnitude row,
+// zeros after them up to the block's end.
+NXR_VECTOR_CLONES
+void MarkStrong(const float* row, int first, int last, float tau, std::uint8_t* flags) {
+  const int count = last - first + 1;
+  for (int i = 0; i < nxr::kGradientBlockColumns; ++i)
+    flags[i] = i < count && row[first + std::min(i, count - 1)] > tau ? 1 : 0;
+}
+
 int FindOrientationAndCentre(const Planes& planes, const nxr::GridRegion& roi, float tau,
                              const std::vector<float>& blockMaxima,
                              std::vector<StrongEdge>& strong, Location& location) {
@@ -132,28 +195,68 @@ int FindOrientationAndCentre(const Planes& planes, const nxr::GridRegion& roi, f
   const int op = tool.preparedOperator;
   const bool sobel = op == 0 || op == 2 || op == 3;
   std::vector<float> histogram;
+  int guesses[nxr::kGradientBlockColumns];
+  // One byte per column of a block, 1 where the magnitude is above tau, 0
+  // elsewhere and past the block's last column.
+  alignas(8) std::uint8_t strongFlags[nxr::kGradientBlockColumns];
   strong.clear();
   try {
     histogram.assign(static_cast<std::size_t>(bins), 0.0f);
     const RoiBlocks blocks = BlocksOf(roi);
     const float* blockMaximum = blockMaxima.data();
-    for (int y = roi.bottom; y <= roi.top; ++y)
+    for (int y = roi.bottom; y <= roi.top; ++y) {
+      if (sobel) PrefetchRowAbove(tool.grey.data(), planes, roi, blocks, blockMaximum, y, tau);
       for (int b = blocks.first; b <= blocks.last; ++b) {
         if (!(*blockMaximum++ > tau)) continue;  // no edge pixel in the block
-        const int last = blocks.LastColumn(roi, b);
-        for (int x = blocks.FirstColumn(roi, b); x <= last; ++x) {
-          const float m = planes.Magnitude(x, y);
-          if (!(m > tau)) continue;
-          const float direction =
-              sobel ? SobelDirection(tool, planes.width, x, y)
-                    : tool.direction[static_cast<std::size_t>(y) * planes.width + x];
-          const int raw = static_cast<int>(direction / binWidth);
-          const int bin = raw == bins ? 0 : raw;
-          if (bin < 0 || bin > bins - 1) return NXR_1DBARCODE_BAD_DIRECTION;
-          histogram[bin] += m;
-          strong.push_back({x, y, m, raw});
+        const int first = blocks.FirstColumn(roi, b), last = blocks.LastColumn(roi, b);
+        // Edge pixels lie inside the image's one-pixel border, where the
+        // gradient wrote them; the guesses cover those columns of the block.
+        const int guessFirst = std::max(first, 1), guessLast = std::min(last, planes.width - 2);
+        const bool guessed = sobel && y >= 1 && y <= planes.height - 2 && guessFirst <= guessLast;
+        const float* row = tool.magnitude.data() + static_cast<std::ptrdiff_t>(y) * planes.width;
+        MarkStrong(row, first, last, tau, strongFlags);
+        // Guesses are made sixteen columns at a time from an edge pixel off
+        // the grid's axes: a symbol square to the camera has few of them.
+        int guessedUpTo = -1;
+        // The flags eight columns at a time, each set column in order (the
+        // lowest byte of a word is its first column).
+        static_assert(std::endian::native == std::endian::little);
+        for (int word = 0; word * 8 <= last - first; ++word) {
+          std::uint64_t flags;
+          std::memcpy(&flags, strongFlags + word * 8, sizeof flags);
+          for (; flags != 0; flags &= flags - 1) {
+            const int x = first + word * 8 + std::countr_zero(flags) / 8;
+            const float m = row[x];
+            int raw;
+            if (sobel) {
+              // A guess made with an earlier pixel's spares the components.
+              const bool inChunk = x <= guessedUpTo;
+              int guess = inChunk ? guesses[x - guessFirst] : -1;
+              if (guess < 0) {
+                const SobelComponents g = SobelAt(tool, planes.width, x, y);
+                if (!inChunk && g.gx != 0.0f && g.gy != 0.0f && guessed && x >= guessFirst &&
+                    x <= guessLast) {
+                  const float* mid = tool.grey.data() + static_cast<std::ptrdiff_t>(y) * planes.width;
+                  guessedUpTo = std::min(x + kGuessColumns - 1, guessLast);
+                  GuessSobelDirectionBins(mid - planes.width, mid, mid + planes.width, x, guessedUpTo,
+                                          op, binWidth, guesses + (x - guessFirst));
+                  guess = guesses[x - guessFirst];
+                }
+                raw = guess >= 0 ? guess : static_cast<int>(DirectionOf(g) / binWidth);
+              } else {
+                raw = guess;
+              }
+            } else {
+              raw = static_cast<int>(tool.direction[static_cast<std::size_t>(y) * planes.width + x] / binWidth);
+            }
+            const int bin = raw == bins ? 0 : raw;
+            if (bin < 0 || bin > bins - 1) return NXR_1DBARCODE_BAD_DIRECTION;
+            histogram[bin] += m;
+            strong.push_back({x, y, m, raw});
+          }
         }
       }
+    }
   } catch (const std::bad_alloc&) {
     return NXR_OUT_OF_MEMORY;
   }
@@ -161,11 +264,14 @@ int FindOrientationAndCentre(const Planes& planes, const nxr::GridRegion& roi, f
       static_cast<int>(std::max_element(histogram.begin(), histogram.end()) - histogram.begin());
   location.theta = static_cast<float>(dominant) * binWidth;
   double sx = 0.0, sy = 0.0, sm = 0.0;
+  // Without a branch: where a surface's texture tilts the edges, the
+  // dominant bin's edge pixels and their neighbours' alternate at random.
+  // Every term is positive or +0, and a sum is unchanged by adding +0.
   for (const StrongEdge& e : strong) {
-    if (e.bin != dominant) continue;
-    sx += static_cast<double>(e.x) * e.magnitude;
-    sy += static_cast<double>(e.y) * e.magnitude;
-    sm += e.magnitude;
+    const double w = e.bin == dominant ? static_cast<double>(e.magnitude) : 0.0;
+    sx += static_cast<double>(e.x) * w;
+    sy += static_cast<double>(e.y) * w;
+    sm += w;
   }
   if (!(sm > 1e-10)) return NXR_1DBARCODE_NO_DOMINANT_EDGE;
   location.cx = static_cast<float>(sx / sm);
@@ -278,26 +384,53 @@ int MakePendingGradient(BarCode1DStructure& tool, ImageBuffer* image) {
   return op <= 1 ? status : NXR_OK;
 }
 
-constexpr float kPi = std::numbers::pi_v<float>, kHalfPi = kPi / 2.0f;
+namespace {
+
+// atan(r) for r in [0, 1] within 1e-5 radians: Hastings' odd polynomial of
+// the ninth degree.
+inline float ArctanOfUnit(float r) {
+  const float r2 = r * r;
+  return r * (0.9998660f + r2 * (-0.3302995f + r2 * (0.1801410f + r2 * (-0.0851330f + r2 * 0.0208351f))));
+}
+
+// How far (radians) the polynomial's direction must lie from a bin's edge
+// for the bin to be the arctangent's: twenty times the polynomial's error;
+// the float arithmetic on either side adds less than 3e-6.
+constexpr float kBinEdgeMargin = 2e-4f;
+
+NXR_VECTOR_CLONES
+void GuessBinsRow(const float* down, const float* mid, const float* up, int first, int last, int op,
+                  float binWidth, int* out) {
+  for (int j = first; j <= last; ++j) {
+    float gy = (up[j - 1] + 2.0f * up[j] + up[j + 1]) - (down[j - 1] + 2.0f * down[j] + down[j + 1]);
+    float gx = (down[j + 1] + 2.0f * mid[j + 1] + up[j + 1]) -
+               (down[j - 1] + 2.0f * mid[j - 1] + up[j - 1]);
+    if (op == 2) gy = 0.0f;
+    if (op == 3) gx = 0.0f;
+    // The direction wrapped into [0, pi) is the first quadrant's angle of
+    // (|gy|, |gx|) when the components share their sign, else its
+    // supplement; a component of zero takes the exact path.
+    const float ax = std::fabs(gy), ay = std::fabs(gx);
+    const float lo = std::min(ax, ay), hi = std::max(ax, ay);
+    float a = ArctanOfUnit(lo / std::max(hi, 1e-30f));
+    a = ay > ax ? kHalfPi - a : a;
+    a = (gx < 0.0f) != (gy < 0.0f) ? kPi - a : a;
+    const int k = static_cast<int>(a / binWidth);
+    const float below = a - static_cast<float>(k) * binWidth;
+    const float above = static_cast<float>(k + 1) * binWidth - a;
+    out[j - first] = gx != 0.0f && gy != 0.0f && below > kBinEdgeMargin && above > kBinEdgeMargin ? k : -1;
+  }
+}
+
+}  // namespace
 
 float SobelDirection(const BarCode1DStructure& tool, int width, int x, int y) {
-  const float* mid = tool.grey.data() + static_cast<std::ptrdiff_t>(y) * width;
-  const float* down = mid - width;
-  const float* up = mid + width;
-  const int j = x;
-  const float gy = tool.preparedOperator == 2
-                       ? 0.0f
-                       : (up[j - 1] + 2.0f * up[j] + up[j + 1]) -
-                             (down[j - 1] + 2.0f * down[j] + down[j + 1]);
-  const float gx = tool.preparedOperator == 3
-                       ? 0.0f
-                       : (down[j + 1] + 2.0f * mid[j + 1] + up[j + 1]) -
-                             (down[j - 1] + 2.0f * mid[j - 1] + up[j - 1]);
-  // An axis-aligned edge, the common case of a symbol square to the camera,
-  // needs no arctangent: these are the values atan2 gives there exactly.
-  if (gy == 0.0f && gx != 0.0f) return WrapZeroToPi(std::copysign(kHalfPi, gx));
-  if (gx == 0.0f && gy != 0.0f) return WrapZeroToPi(gy > 0.0f ? gx : std::copysign(kPi, gx));
-  return WrapZeroToPi(std::atan2(gx, gy));
+  return DirectionOf(SobelAt(tool, width, x, y));
+}
+
+void GuessSobelDirectionBins(const float* down, const float* mid, const float* up, int first,
+                             int last, int op, float binWidth, int* out) {
+  GuessBinsRow(down, mid, up, first, last, op, binWidth, out);
 }
 
 }  // namespace nxr::barcode1d

@@ -12,6 +12,7 @@
 
 #include "nxr/analysis/barcode1d/barcode1d_internal.h"
 #include "nxr/analysis/barcode2d/barcode_images.h"
+#include "support/textured_barcode_frame.h"
 
 namespace {
 
@@ -111,6 +112,41 @@ TEST_F(LinearLocation, OrientationAndCentreMatchAPlainScanOfTheRoi) {
         EXPECT_EQ(std::bit_cast<std::uint32_t>(tool.location.cy),
                   std::bit_cast<std::uint32_t>(expected.cy));
       }
+  }
+}
+
+// A Code 39 symbol on a woven, grainy surface, softened by the lens, near
+// the top, in the middle and near the bottom of a 1280 x 1024 frame: the
+// surface stays under the edge threshold but tilts nearly every edge pixel
+// of the symbol off the grid's axes, so nearly every direction bin is a
+// guessed one. Location's orientation and centre are the plain scan's, and
+// the symbol reads across the located band.
+TEST_F(LinearLocation, TexturedFramesLocateAsAPlainScanAndRead) {
+  const cv::Mat fixture = barcodetest::LoadFixture("c39_long");
+  for (int place = 0; place < 3; ++place) {
+    SCOPED_TRACE("place " + std::to_string(place));
+    qntest::TexturedFrameLook look;
+    look.place = place;
+    nxrtest::Image image = barcodetest::ToImage(qntest::TexturedBarcodeFrame(fixture, look));
+    ASSERT_EQ(NXR_1DBarCodeCreateStructure(image.get()), 0);
+    BarCode1DSymbologyParams symbology{};
+    ASSERT_EQ(NXR_1DBarCodeGetSymbologyParams(image.get(), &symbology), 0);
+    symbology.symbology = 1;
+    ASSERT_EQ(NXR_1DBarCodeSetSymbologyParams(image.get(), &symbology), 0);
+    ASSERT_EQ(NXR_1DBarCodePrepareCalculations(image.get()), 0);
+    ASSERT_EQ(NXR_1DBarCodeLocateBarcode(image.get()), 0);
+    const BarCode1DStructure& tool =
+        *static_cast<BarCode1DStructure*>(image->slots[nxr::kBarcode1D].structure);
+    const Expected expected = ScanEveryPixel(tool, look.width, ROI{0, look.height - 1, look.width - 1, 0});
+    ASSERT_EQ(expected.status, 0);
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(tool.location.theta),
+              std::bit_cast<std::uint32_t>(expected.theta));
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(tool.location.cx), std::bit_cast<std::uint32_t>(expected.cx));
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(tool.location.cy), std::bit_cast<std::uint32_t>(expected.cy));
+    char text[64] = "";
+    float score = 0.0f;
+    EXPECT_EQ(NXR_1DBarCodeReadBarcode(image.get(), text, sizeof text, &score), 0);
+    EXPECT_STREQ(text, "*PN-7734.A*");
   }
 }
 

@@ -1,7 +1,9 @@
 // The 1D barcode structure: parameter checks, the scan-line geometry, the
 // edge detection steps, the vote across lines and the drawing checks.
 #include <bit>
+#include <cmath>
 #include <cstdint>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -107,6 +109,73 @@ TEST_F(LinearTool, SobelDirectionMatchesTheDirectionPlane) {
         ASSERT_EQ(std::bit_cast<std::uint32_t>(nxr::barcode1d::SobelDirection(Tool(), 120, x, y)),
                   std::bit_cast<std::uint32_t>(direction[static_cast<std::size_t>(y) * 120 + x]))
             << "operator " << op << " at " << x << ", " << y;
+  }
+}
+
+// Location bins most strong edges' directions from a polynomial and leaves
+// the arctangent to those near a bin's edge; every bin it guesses must be
+// the one the arctangent's direction gives. Each pixel sits in its own 3 x 3
+// window: directions on and a hair either side of the bins' edges (both
+// signs of the gradient), and random grey levels.
+TEST_F(LinearTool, GuessedDirectionBinsAreTheArctangentsBins) {
+  constexpr int kWindows = 6000, width = 3 * kWindows;
+  BarCode1DStructure tool;
+  tool.grey.assign(static_cast<std::size_t>(3) * width, 0.0f);
+  float* up = tool.grey.data() + 2 * width;
+  std::vector<int> guesses(width);
+  std::uint32_t seed = 977;
+  const auto next = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<float>(seed >> 8) / 16777216.0f;  // [0, 1)
+  };
+  for (const int bins : {10, 180, 1000, 100000}) {
+    const float binWidth = static_cast<float>(std::numbers::pi) / static_cast<float>(bins);
+    const double offsets[] = {0.0, 1e-7, -1e-7, 2e-6, -2e-6, 5e-5, -5e-5, 3e-4, -3e-4};
+    for (const bool edges : {true, false}) {
+      SCOPED_TRACE(std::to_string(bins) + (edges ? " bins, edges" : " bins, random"));
+      // The only non-zero row of a window is the upper one, (0, q, r):
+      // gx = r and gy = 2q + r.
+      for (int i = 0; i < kWindows; ++i) {
+        float* w = up + 3 * i;
+        if (edges) {
+          const int k = i % (bins + 1);
+          const double theta = k * static_cast<double>(binWidth) + offsets[(i / (bins + 1)) % 9];
+          const double sign = (i / 9) % 2 == 0 ? 1.0 : -1.0, radius = 50.0 + 400.0 * next();
+          w[0] = 0.0f;
+          w[2] = static_cast<float>(sign * radius * std::sin(theta));
+          w[1] = static_cast<float>((sign * radius * std::cos(theta) - w[2]) / 2.0);
+        } else {
+          for (int c = 0; c < 3; ++c) {
+            w[c] = 255.0f * next();
+            tool.grey[static_cast<std::size_t>(3 * i + c)] = 255.0f * next();
+            tool.grey[static_cast<std::size_t>(width + 3 * i + c)] = 255.0f * next();
+          }
+        }
+      }
+      for (int op : {0, 2, 3}) {
+        tool.preparedOperator = op;
+        nxr::barcode1d::GuessSobelDirectionBins(tool.grey.data(), tool.grey.data() + width, up, 1,
+                                                width - 2, op, binWidth, guesses.data());
+        int guessed = 0;
+        for (int i = 0; i < kWindows; ++i) {
+          const int x = 3 * i + 1;
+          const int guess = guesses[x - 1];
+          if (guess < 0) continue;
+          ++guessed;
+          ASSERT_EQ(guess, static_cast<int>(nxr::barcode1d::SobelDirection(tool, width, x, 1) / binWidth))
+              << "operator " << op << ", window " << i;
+        }
+        // The polynomial decides nearly every direction off the grid's axes
+        // that is not within a hair of an edge.
+        if (op == 0 && !edges && bins <= 180) {
+          EXPECT_GT(guessed, kWindows * 9 / 10);
+        }
+        if (op != 0) {
+          EXPECT_EQ(guessed, 0);
+        }
+      }
+      for (std::size_t j = 0; j < static_cast<std::size_t>(2 * width); ++j) tool.grey[j] = 0.0f;
+    }
   }
 }
 
