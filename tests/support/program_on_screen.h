@@ -182,14 +182,18 @@ wait_closed() { await "$event_wait" "window $1 closed" is_closed "$1"; }
 geometry() { xdotool getwindowgeometry "$1" | sed -n 's/.*Geometry: //p'; }
 position() { xdotool getwindowgeometry "$1" | sed -n 's/.*Position: \([0-9-]*\),\([0-9-]*\).*/\1 \2/p'; }
 root=$(xdotool search --maxdepth 0 --name '' 2>/dev/null | head -n1)
-under_pointer() { xdotool getmouselocation --shell 2>/dev/null | sed -n 's/^WINDOW=//p'; }
 takes_keys() {
   local f
   f=$(xdotool getwindowfocus 2>/dev/null)
   [ "$f" = "$1" ] && return 0
   # No window has the focus (it falls back to the root when a toolkit
-  # dialog closes): keys go to the window under the pointer.
-  case "$f" in "$root"|1|'') [ "$(under_pointer)" = "$1" ] ;; *) return 1 ;; esac
+  # dialog closes). X would send keys to the window under the pointer, but
+  # the toolkit has then not been told that one of its windows has the
+  # keyboard, and a key pressed at that moment (ctrl+x right after a file
+  # dialog, at load 10) was lost. The window is given the focus, as the
+  # user's click would, and looked at again.
+  case "$f" in "$root"|1|'') xdotool windowfocus "$1" 2>/dev/null ;; esac
+  return 1
 }
 # A window mapped while the machine is loaded can miss the focus the toolkit
 # gives it (the keyboard stays with the window before it, seen with a file
