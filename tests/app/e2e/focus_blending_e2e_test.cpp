@@ -73,6 +73,7 @@ TEST_F(FocusBlendingOnScreen, TwoHalfSharpImagesBlendIntoOneSharpImageAndSaveAsA
   ASSERT_NO_FATAL_FAILURE(WriteHalfSharp(right, false));
   const Layout at;
 
+  const size_t half = static_cast<size_t>(kW / 2) * kH / 2;  // dark pixels of one sharp half
   auto results = Run(
       // Tools is the eighth menu; Focus based image blending its
       // second-to-last item (Up from the first wraps to the last).
@@ -91,6 +92,9 @@ TEST_F(FocusBlendingOnScreen, TwoHalfSharpImagesBlendIntoOneSharpImageAndSaveAsA
       "  wait_keys \"$t\"; in_window " + at.ProcessTab() + "\n"
       "  sleep 0.2; wait_keys \"$t\"; shot process \"$t\"\n"
       "  in_window " + at.Centre(2, 3, 24, 1.5) + "\n"
+      // The blend is shown once both halves hold their dark squares: a
+      // still window alone may still show an image of before (at load 17).
+      "  wait_colour \"$main\" 191919 " + std::to_string(2 * half * 9 / 10) + "\n"
       "  await \"$event_wait\" 'the main window still' settled result \"$main\"\n"
       // File > Save as... of the blending window (its File is its first menu).
       "  focus \"$t\"; bar_keys \"$t\" Down Down Return\n"
@@ -127,7 +131,6 @@ TEST_F(FocusBlendingOnScreen, TwoHalfSharpImagesBlendIntoOneSharpImageAndSaveAsA
   for (int y = top0; y < top0 + kH; ++y)
     for (int x = left0; x < left0 + kW; ++x)
       if (shot.At(x, y) == 0x191919u) ++(x < left0 + kW / 2 ? darkLeft : darkRight);
-  const size_t half = static_cast<size_t>(kW / 2) * kH / 2;  // dark pixels of one sharp half
   EXPECT_GT(darkLeft, half * 9 / 10) << output;
   EXPECT_GT(darkRight, half * 9 / 10) << output;
 }
