@@ -15,6 +15,7 @@
 #include "common/desktop_font.h"
 #include "support/carryover_on.h"
 #include "support/image_fixtures.h"
+#include "support/program_on_screen.h"
 
 namespace qntest {
 
@@ -64,11 +65,16 @@ struct CheckToolsetLayout {
   int ToolsetRowY(float a) const { return ch + static_cast<int>(a * static_cast<float>(R)); }
 };
 
-// Shell: "New Toolset" found in the button column between rows `from` and
-// `to` at x `column` and clicked, the dialog given `tools` tools and OK;
-// then `w` is the Check Toolset window, waited for with the keyboard on it,
-// and `client_top WINDOW SHOT` prints the client's origin on the screen.
-inline std::string NewToolsetScript(int column, int from, int to, int tools) {
+// The stations' toolsets hold four tools; the last metal tool, whose shape
+// is traced, stands in column 3 (0-based).
+inline constexpr int kStationTools = 4, kTracedTool = 3;
+
+// Shell: "New Toolset" found in the main window's button column and
+// clicked, the dialog given `tools` tools and OK; then `w` is the Check
+// Toolset window, waited for with the keyboard on it, and
+// `client_top WINDOW SHOT` prints the client's origin on the screen.
+inline std::string NewToolsetScript(int tools) {
+  constexpr int column = kScreenWidth - 30, from = 400, to = 800;
   const auto n = [](int v) { return std::to_string(v); };
   return "shot screen\n"
          "newtoolset=$(convert \"$out/screen.ppm\" -crop 1x" + n(to - from) + "+" + n(column) + "+" + n(from) +
@@ -111,6 +117,12 @@ inline std::string TraceShapeScript(const CheckToolsetLayout& l, int shapeColumn
          "  xdotool mousemove $((gx + " + acceptX + ")) $((gy + " + acceptY + ")) click 1\n"
          "  if c=$(find_dialog '^Confirm$'); then note accept asked; xdotool key Return; fi\n"
          "  wait_gone '^Get Tool Shape$' && note window closed\n";
+}
+
+// Shell: a new toolset of kStationTools tools, then the last metal tool's
+// shape traced (TraceShapeScript: the caller closes its `if` with "fi").
+inline std::string TracedToolsetScript(const CheckToolsetLayout& l) {
+  return NewToolsetScript(kStationTools) + TraceShapeScript(l, kStationTools);
 }
 
 }  // namespace qntest

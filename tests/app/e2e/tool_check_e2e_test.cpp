@@ -23,11 +23,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using qntest::kScreenWidth;
 
-constexpr int kTools = 4;
-constexpr int kCurrentTool = 3;  // the last metal tool's column, 0-based
-constexpr int kColumnX = kScreenWidth - 30, kFrom = 400, kTo = 800;
 
 class ToolCheckOnVirtualScreen : public qntest::CadPartOnScreen {};
 
@@ -48,15 +44,15 @@ TEST_F(ToolCheckOnVirtualScreen, CheckingATracedToolShowsItsResultsAndLocksTheSh
     return n(l.W / 2) + "x" + n(l.H - 6) + "+$((cx + " + n(x + 2) + "))+$((cy + " + n(y + 3) + "))";
   };
   const int maxEccentricityY = l.ToolsetRowY(5);
-  const int shapeButtonX = l.ToolX(kCurrentTool), shapeButtonY = l.ToolRowY(0);
+  const int shapeButtonX = l.ToolX(qntest::kTracedTool), shapeButtonY = l.ToolRowY(0);
 
   auto results = Run(
       "\"$1\" > \"$out/program.log\" 2>&1 & pid=$!\n"
       "main=$(find_main) || no_main\n"
       "wait_keys \"$main\"; wait_drawn\n" +
-      qntest::NewToolsetScript(kColumnX, kFrom, kTo, kTools) + qntest::TraceShapeScript(l, kTools) +
+      qntest::TracedToolsetScript(l) +
       "  type_into() { focus \"$w\"; xdotool mousemove $1 $2 click 1; xdotool key ctrl+a; xdotool type \"$3\"; }\n"
-      "  type_into " + middle(l.ToolX(kCurrentTool), 7.5f) + " 0.3\n"
+      "  type_into " + middle(l.ToolX(qntest::kTracedTool), 7.5f) + " 0.3\n"
       "  type_into " + at(l.ToolX(0) + l.F / 4, maxEccentricityY + l.H / 2) + " 0.0000\n"
       "  type_into " + middle(l.ToolX(0), 6.1f) + " PASS\n"
       "  dark() { convert \"$out/$1.ppm\" -crop $2 +repage -threshold 40% -negate -format '%[fx:int(mean*w*h+0.5)]' info:; }\n"
@@ -64,18 +60,18 @@ TEST_F(ToolCheckOnVirtualScreen, CheckingATracedToolShowsItsResultsAndLocksTheSh
       n(shapeButtonY + 4) + "))\n"
       "  shot unchecked\n"
       "  note shape_button_ink_before \"$(dark unchecked $button)\"\n"
-      "  focus \"$w\"; xdotool mousemove " + middle(l.ToolX(kCurrentTool), 8.6f) + " click 1\n"
+      "  focus \"$w\"; xdotool mousemove " + middle(l.ToolX(qntest::kTracedTool), 8.6f) + " click 1\n"
       "  find_window '^The Tool is Being Scanned$' > /dev/null && note scanning shown\n"
       "  wait_gone '^The Tool is Being Scanned$' && note scanning gone\n"
       "  shot checked\n"
       "  note shape_button_ink_after \"$(dark checked $button)\"\n"
       "  same() { compare -metric AE \\( \"$out/checked.ppm\" -crop $1 +repage \\) \\( \"$out/checked.ppm\" -crop $2"
       " +repage \\) null: 2>&1 | cut -d' ' -f1; }\n"
-      "  note eccentricity_ink \"$(dark checked " + area(l.ToolX(kCurrentTool), l.ToolRowY(10.7f)) + ")\"\n"
-      "  note eccentricity_differs \"$(same " + area(l.ToolX(kCurrentTool), l.ToolRowY(10.7f)) + " " +
+      "  note eccentricity_ink \"$(dark checked " + area(l.ToolX(qntest::kTracedTool), l.ToolRowY(10.7f)) + ")\"\n"
+      "  note eccentricity_differs \"$(same " + area(l.ToolX(qntest::kTracedTool), l.ToolRowY(10.7f)) + " " +
       area(l.ToolX(0), maxEccentricityY) + ")\"\n"
-      "  note pass_ink \"$(dark checked " + area(l.ToolX(kCurrentTool), l.ToolRowY(13.7f)) + ")\"\n"
-      "  note pass_differs \"$(same " + area(l.ToolX(kCurrentTool), l.ToolRowY(13.7f)) + " " +
+      "  note pass_ink \"$(dark checked " + area(l.ToolX(qntest::kTracedTool), l.ToolRowY(13.7f)) + ")\"\n"
+      "  note pass_differs \"$(same " + area(l.ToolX(qntest::kTracedTool), l.ToolRowY(13.7f)) + " " +
       area(l.ToolX(0), l.ToolRowY(6.1f)) + ")\"\n"
       "fi\n"
       "kill \"$pid\"\n",

@@ -18,12 +18,9 @@
 namespace {
 
 namespace fs = std::filesystem;
-using qntest::kScreenWidth;
 
 using qntest::kToolEdgeX;
 constexpr float kMetresPerPixel = 5e-5f;  // the 2 mm Z-step is 40 pixels
-constexpr int kTools = 4;
-constexpr int kColumnX = kScreenWidth - 30, kFrom = 400, kTo = 800;
 
 class ToolShapeOnVirtualScreen : public qntest::CadPartOnScreen {};
 
@@ -44,8 +41,7 @@ TEST_F(ToolShapeOnVirtualScreen, TracedShapeBecomesTheOverlayWithTheMaterialLine
       "\"$1\" > \"$out/program.log\" 2>&1 & pid=$!\n"
       "main=$(find_main) || no_main\n"
       "wait_keys \"$main\"; wait_drawn\n" +
-      qntest::NewToolsetScript(kColumnX, kFrom, kTo, kTools) +
-      qntest::TraceShapeScript(l, kTools) +
+      qntest::TracedToolsetScript(l) +
       "  await \"$event_wait\" 'the material line' has_colour root " + material + " 300 && note material shown\n"
       "  shot accepted\n"
       // Overlay pixels along the tool's edge: neither the tool, the ground

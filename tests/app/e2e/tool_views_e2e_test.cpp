@@ -20,11 +20,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using qntest::kScreenWidth;
 
-constexpr int kTools = 4;
-constexpr int kCurrentTool = 3;  // the last metal tool's column, 0-based
-constexpr int kColumnX = kScreenWidth - 30, kFrom = 400, kTo = 800;
 
 class ToolViewsOnVirtualScreen : public qntest::CadPartOnScreen {};
 
@@ -45,7 +41,7 @@ TEST_F(ToolViewsOnVirtualScreen, EccentricityAndUnfoldedViewsOfACheckedTool) {
   const auto at = [&](int x, int y) { return "$((cx + " + n(x) + ")) $((cy + " + n(y) + "))"; };
   const auto middle = [&](int x, float row) { return at(x + l.F / 2, l.ToolRowY(row) + l.H / 2); };
   // The view buttons at the window's right, and Cancel at its foot.
-  const int width = (kTools + 1) * l.W + 2 * l.M + 2 * plat::GetSystemMetrics(plat::kSmCxFrame);
+  const int width = (qntest::kStationTools + 1) * l.W + 2 * l.M + 2 * plat::GetSystemMetrics(plat::kSmCxFrame);
   const int height = static_cast<int>(47.7 * l.ch);
   const int viewsX = width - static_cast<int>(1.2 * l.F) + l.F / 2;
   const auto viewButton = [&](float row) { return at(viewsX, l.ToolsetRowY(row) + l.H / 2); };
@@ -63,10 +59,10 @@ TEST_F(ToolViewsOnVirtualScreen, EccentricityAndUnfoldedViewsOfACheckedTool) {
       "\"$1\" > \"$out/program.log\" 2>&1 & pid=$!\n"
       "main=$(find_main) || no_main\n"
       "wait_keys \"$main\"; wait_drawn\n" +
-      qntest::NewToolsetScript(kColumnX, kFrom, kTo, kTools) + qntest::TraceShapeScript(l, kTools) + closeView +
-      "  focus \"$w\"; xdotool mousemove " + middle(l.ToolX(kCurrentTool), 7.5f) + " click 1\n"
+      qntest::TracedToolsetScript(l) + closeView +
+      "  focus \"$w\"; xdotool mousemove " + middle(l.ToolX(qntest::kTracedTool), 7.5f) + " click 1\n"
       "  xdotool key ctrl+a; xdotool type 0.3\n"
-      "  focus \"$w\"; xdotool mousemove " + middle(l.ToolX(kCurrentTool), 8.6f) + " click 1\n"
+      "  focus \"$w\"; xdotool mousemove " + middle(l.ToolX(qntest::kTracedTool), 8.6f) + " click 1\n"
       "  find_window '^The Tool is Being Scanned$' > /dev/null && note scanning shown\n"
       "  wait_gone '^The Tool is Being Scanned$' && note scanning gone\n"
       "  to_check() { focus \"$w\"; }\n"
