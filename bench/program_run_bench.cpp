@@ -519,15 +519,18 @@ void BM_ProgramRunDisplayed(benchmark::State& state) {
   double shown = 0, plain = 0, shownCpu = 0, plainCpu = 0;
   int runs = 0;
   for (auto _ : state) {
+    double thisShown = 0;
     for (bool on : {true, false}) {
       s.Display(on);
       const auto start = std::chrono::steady_clock::now();
       const double cpu = ProcessSeconds();
       if (!s.Run()) state.SkipWithError("the run did not end");
-      (on ? shown : plain) += Seconds(start);
+      const double took = Seconds(start);
+      if (on) thisShown = took;
+      (on ? shown : plain) += took;
       (on ? shownCpu : plainCpu) += ProcessSeconds() - cpu;
     }
-    state.SetIterationTime(shown / (runs + 1) / kPasses);
+    state.SetIterationTime(thisShown / kPasses);
     ++runs;
   }
   const double perPass = 1e3 / runs / kPasses;
