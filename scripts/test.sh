@@ -43,6 +43,12 @@ if command -v clang++ >/dev/null; then
            -DCMAKE_C_FLAGS_DEBUG=-gline-tables-only -DCMAKE_CXX_FLAGS_DEBUG=-gline-tables-only
            -DQN_FUZZ=ON -DQN_FUZZ_COVERAGE=edges -DQN_PCH=ON)
   fuzz_build=$build
+  # lld links the sanitized executables about five times faster than the
+  # default linker; there are some 250 links (docs/ci.md).
+  if command -v ld.lld >/dev/null; then
+    config+=(-DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld -DCMAKE_SHARED_LINKER_FLAGS=-fuse-ld=lld
+             -DCMAKE_MODULE_LINKER_FLAGS=-fuse-ld=lld)
+  fi
 fi
 phase configure cmake -S . -B "$build" -G Ninja "${config[@]}"
 phase build cmake --build "$build"

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 namespace plat::gdi {
@@ -24,20 +25,34 @@ void Surface::Span(int y, int x0, int x1, Color c) const {
   const std::uint8_t b = static_cast<std::uint8_t>(BlueOf(c));
   const std::uint8_t g = static_cast<std::uint8_t>(GreenOf(c));
   const std::uint8_t r = static_cast<std::uint8_t>(RedOf(c));
-  if (bytesPerPixel == 4) {
+  const std::size_t bpp = bytesPerPixel == 4 ? 4 : 3;
+  const int pixels = x1 - x0;
+  // A short span (a line's) is stored pixel by pixel; a long one (a fill's)
+  // gets its first pixels so, then copies of them in doubling blocks, a few
+  // block copies instead of a store per byte in any build.
+  const int direct = std::min(pixels, 16);
+  std::uint8_t* const start = p;
+  if (bpp == 4) {
     const std::uint32_t v = b | (g << 8) | (r << 16) | (std::uint32_t{fourthByte} << 24);
-    for (int x = x0; x < x1; ++x, p += 4) {
+    for (int x = 0; x < direct; ++x, p += 4) {
       p[0] = static_cast<std::uint8_t>(v);
       p[1] = static_cast<std::uint8_t>(v >> 8);
       p[2] = static_cast<std::uint8_t>(v >> 16);
       p[3] = static_cast<std::uint8_t>(v >> 24);
     }
   } else {
-    for (int x = x0; x < x1; ++x, p += 3) {
+    for (int x = 0; x < direct; ++x, p += 3) {
       p[0] = b;
       p[1] = g;
       p[2] = r;
     }
+  }
+  if (pixels == direct) return;
+  const std::size_t bytes = static_cast<std::size_t>(pixels) * bpp;
+  for (std::size_t done = static_cast<std::size_t>(direct) * bpp; done < bytes;) {
+    const std::size_t n = std::min(done, bytes - done);
+    std::memcpy(start + done, start, n);
+    done += n;
   }
 }
 

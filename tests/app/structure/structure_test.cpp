@@ -80,6 +80,8 @@ std::vector<SourceFile> ProgramSources() {
     f.folder = fs::relative(entry.path(), kSource / "app").begin()->string();
     std::istringstream in(ReadAll(entry.path()));
     for (std::string line; std::getline(in, line);) {
+      // The sanitized regex is slow; most lines cannot match.
+      if (line.find("include") == std::string::npos) continue;
       std::smatch m;
       if (std::regex_search(line, m, include)) f.includes.push_back(m[1]);
     }
@@ -228,7 +230,9 @@ std::vector<std::string> TemplatesRegisteredOnLoad(const std::vector<std::pair<s
     std::string name, body;
     for (std::string line; std::getline(in, line);) {
       std::smatch m;
-      if (name.empty() && std::regex_search(line, m, start)) name = m[4], body.clear();
+      const bool maybeStart = line.find('=') != std::string::npos &&
+                              (line.find(" k") != std::string::npos || line.find("\tk") != std::string::npos);
+      if (name.empty() && maybeStart && std::regex_search(line, m, start)) name = m[4], body.clear();
       if (name.empty()) continue;
       body += line + "\n";
       // An initialiser ends with its line's semicolon, a lambda's with "}();".
@@ -251,7 +255,7 @@ std::vector<std::string> TemplateRegistrationsNotCalled(const std::vector<std::p
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);) {
       std::smatch m;
-      if (std::regex_search(line, m, definition)) defined.push_back(m[1]);
+      if (line.rfind("void ", 0) == 0 && std::regex_search(line, m, definition)) defined.push_back(m[1]);
     }
   }
   auto word = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
@@ -334,7 +338,8 @@ std::vector<std::string> OwnOpens(const std::vector<std::string>& folders) {
       for (std::string line; std::getline(in, line);) {
         const auto code = line.find_first_not_of(" \t");
         if (code != std::string::npos && line.compare(code, 2, "//") == 0) continue;
-        if (std::regex_search(line, open)) out.push_back(fs::relative(entry.path(), kSource).string() + ": " + line);
+        const bool maybe = line.find("open") != std::string::npos || line.find("fstream") != std::string::npos;
+        if (maybe && std::regex_search(line, open)) out.push_back(fs::relative(entry.path(), kSource).string() + ": " + line);
       }
     }
   return out;

@@ -12,7 +12,10 @@
 namespace plat {
 namespace {
 
-constexpr int kCycles = 10000;
+// Each cycle gives out seven handles: 2000 cycles fill and give back about
+// a hundred blocks of the window store, which is what reuse would need to
+// show, while a sanitized cycle costs several milliseconds.
+constexpr int kCycles = 2000;
 constexpr int kItemIds[] = {101, 102, 103, 104, kIdOk, kIdCancel};
 
 std::set<Window*> gSeen;  // every dialog and control handle given out
