@@ -80,7 +80,7 @@ TEST_F(LiveOverlayOnVirtualScreen, BullseyeOnLiveVideoStaysInTheFrozenFrameThenA
       "  click \"$d\" \"" + OnOverlayPage(app::kLoImage, 6, 5) + "\"\n"
       "  click \"$d\" \"" + OnOverlayPage(app::kLoBrowse, 10, 5) + "\"\n"
       "  if find_dialog '^Open an image file$' > /dev/null; then\n"
-      "    xdotool type --delay 20 '" + file.string() + "'; xdotool key Return; wait_gone '^Open an image file$'\n"
+      "    enter_file '^Open an image file$' '" + file.string() + "'\n"
       "  else note browse none; fi\n"
       "  focus \"$d\"; click \"$d\" \"" + OnOverlayPage(app::kLoImage, 6, 5) + "\"\n"
       "  xdotool key Return; wait_gone '^Live Image Overlay$'\n"
