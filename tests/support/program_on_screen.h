@@ -111,6 +111,9 @@ inline int DeadlineScale() {
 //                         of the screen (or of the window)
 //   wait_title WINDOW PATTERN   the window's name matching
 //   wait_end              until the program has ended; notes its exit code
+//                         (killed when it has not ended by the deadline)
+//   end_program           SIGTERM, then until the program has ended (killed
+//                         when it has not by the deadline)
 //   wait_drawn            the main window drawn: the client's grey at the
 //                         screen's centre (when nothing covers it)
 //   data_item Y           File > Data's pop-up open, the pointer on its item
@@ -324,7 +327,19 @@ wait_file() { await "$event_wait" "the file $1" has_file "$1"; }
 has_text() { grep -q -- "$1" "$2" 2>/dev/null; }
 wait_text() { await "$event_wait" "\"$1\" in $2" has_text "$1" "$2"; }
 ended() { ! running; }
-wait_end() { await "$event_wait" "the program to end" ended; wait "$pid"; note exit $?; }
+# end_program: the program is told to end (SIGTERM, as the session ending
+# does) and waited for; killed when it has not ended by the deadline.
+end_program() {
+  kill "$pid" 2>/dev/null
+  await "$event_wait" "the program to end" ended || kill -9 "$pid" 2>/dev/null
+  wait "$pid" 2>/dev/null
+}
+# A program that has not ended by the deadline is killed: waiting for it
+# would hold the script past its whole deadline, and the miss is noted.
+wait_end() {
+  if await "$event_wait" "the program to end" ended; then wait "$pid"; note exit $?
+  else kill -9 "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; note exit killed; fi
+}
 data_item() { open_menu 20 8 && hover 50 75 && xdotool mousemove 170 75 mousemove 170 "$1"; }
 data_file_made() { [ -f "$1" ] || [ -f "$1.TXT" ]; }
 open_data_file() {
