@@ -187,7 +187,8 @@ TEST_F(ProgramOnVirtualScreen, ASecondStartMaximisesAndActivatesTheFirstAndEndsW
   // whole screen and the keyboard.
   auto results = Run(
       "sized() { [ \"$(geometry \"$main\")\" = \"$1\" ]; }\n"
-      "elsewhere() { ! takes_keys \"$main\"; }\n"
+      // Only looked at: takes_keys would give the window the focus back.
+      "elsewhere() { [ \"$(xdotool getwindowfocus 2>/dev/null)\" != \"$main\" ]; }\n"
       "\"$1\" > \"$out/program.log\" 2>&1 & pid=$!\n"
       "main=$(find_main) || no_main\n"
       "wait_keys \"$main\"\n"
