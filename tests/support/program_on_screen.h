@@ -98,6 +98,10 @@ inline int DeadlineScale() {
 //   click_changes WINDOW X Y   a click there, then until the window looks
 //                         different
 //   wait_file PATH, wait_text TEXT PATH   a file there / holding the text
+//   opens TITLE COMMAND...   COMMAND, again every 10 s until a window named
+//                         TITLE shows
+//   closes TITLE COMMAND...  COMMAND, again every 5 s while the window named
+//                         TITLE stays
 //   shot NAME [WINDOW]    the screen (or the window) into $out/NAME.ppm
 //                         once two captures in a row are alike
 //   wait_change NAME X Y W H   until that part of the screen differs from
@@ -308,22 +312,46 @@ gone_within() {
   local end=$(( $(date +%s) + $1 ))
   while is_shown "$2"; do [ "$(date +%s)" -lt "$end" ] || return 1; sleep 0.1; done
 }
+# closes TITLE COMMAND...: COMMAND (keys or a click that close the window
+# named TITLE), again every 5 s while the window stays, with the keyboard on
+# it: a Return pressed just after a file dialog closed was lost at load 20.
+closes() {
+  local title="$1" w secs=$event_wait end
+  shift
+  if [ -f "$out/.missed" ]; then secs=5; fi
+  end=$(( $(date +%s) + secs ))
+  w=$(named "$title")
+  while :; do
+    "$@"
+    gone_within 5 "$title" && return 0
+    running || { missed "no window named $title (the program ended)"; return 1; }
+    [ "$(date +%s)" -lt "$end" ] || { missed "no window named $title ($secs s)"; return 1; }
+    if [ -n "$w" ]; then wait_keys "$w" || return 1; fi
+  done
+}
 # enter_file TITLE PATH: types PATH into the file dialog named TITLE and
 # accepts it, typing it again while the dialog stays: on a loaded machine
 # the name field's completion list can take the Return, or keys typed while
 # it opens can go astray.
-enter_file() {
-  local d end=$(( $(date +%s) + event_wait ))
-  d=$(find_dialog "$1") || return 1
-  while :; do
-    xdotool key ctrl+a; xdotool type --delay 20 "$2"; xdotool key Return
-    gone_within 5 "$1" && return 0
-    running || { missed "no window named $1 (the program ended)"; return 1; }
-    [ "$(date +%s)" -lt "$end" ] || { missed "no window named $1 ($event_wait s)"; return 1; }
-    wait_keys "$d" || return 1
-  done
-}
+type_path() { xdotool key ctrl+a; xdotool type --delay 20 "$1"; xdotool key Return; }
+enter_file() { find_dialog "$1" > /dev/null && closes "$1" type_path "$2"; }
 wait_file() { await "$event_wait" "the file $1" has_file "$1"; }
+# opens TITLE COMMAND...: COMMAND (a click or keys that open the window
+# named TITLE), given again every 10 s while no such window shows: a click
+# given just after a file dialog closed was lost at load 25. The window
+# before it is modal, so a repeat that comes late is refused, not doubled.
+shown_or_again() {
+  named_now "$1" && return 0
+  tries=$((tries + 1))
+  if [ $((tries % 100)) -eq 0 ]; then shift; "$@"; fi
+  return 1
+}
+opens() {
+  local title="$1" tries=0
+  shift
+  "$@"
+  await "$event_wait" "a window named $title" shown_or_again "$title" "$@"
+}
 has_text() { grep -q -- "$1" "$2" 2>/dev/null; }
 wait_text() { await "$event_wait" "\"$1\" in $2" has_text "$1" "$2"; }
 ended() { ! running; }
