@@ -102,6 +102,8 @@ inline int DeadlineScale() {
 //                         TITLE shows
 //   closes TITLE COMMAND...  COMMAND, again every 5 s while the window named
 //                         TITLE stays
+//   settled_region WINDOW X Y W H   that part of the window's checksum once
+//                         two captures in a row agree
 //   shot NAME [WINDOW]    the screen (or the window) into $out/NAME.ppm
 //                         once two captures in a row are alike
 //   wait_change NAME X Y W H   until that part of the screen differs from
@@ -240,11 +242,15 @@ capture() { import -window "${2:-root}" -depth 8 "ppm:$1" 2>/dev/null; }
 region() { import -window "$1" -crop "${4}x${5}+${2}+${3}" +repage -depth 8 ppm:- 2>/dev/null | cksum; }
 steady_region() { local r; r=$(region "$@"); [ "$r" = "$(region "$@")" ] && echo "$r"; }
 region_differs() { local r="$1"; shift; [ "$(region "$@")" != "$r" ]; }
+# settled_region WINDOW X Y W H: that part's checksum once two captures in
+# a row agree (a window just shown or clicked may still be drawing).
+region_now() { found=$(steady_region "$@"); }
+settled_region() { local found; await "$event_wait" "a still part of window $1" region_now "$@" && echo "$found"; }
 bar_keys() {
   local w="$1" band
   shift
   wait_no_menu && wait_keys "$w" || return 1
-  band=$(steady_region "$w" 0 0 300 24) || band=$(region "$w" 0 0 300 24)
+  band=$(settled_region "$w" 0 0 300 24) || return 1
   xdotool key F10
   await "$event_wait" "the menu bar of window $w to take the keyboard" region_differs "$band" "$w" 0 0 300 24 &&
     xdotool key "$@"
