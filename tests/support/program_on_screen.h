@@ -113,6 +113,8 @@ inline int DeadlineScale() {
 //                         other colour
 //   wait_colour WINDOW RRGGBB N   N pixels of the window in that colour (a
 //                         pattern too)
+//   shot_colour NAME RRGGBB GEOMETRY   how many pixels of that part of
+//                         $out/NAME.ppm have that colour
 //   wait_dark X Y W H [WINDOW]   a dark pixel (text, a line) in that part
 //                         of the screen (or of the window)
 //   wait_title WINDOW PATTERN   the window's name matching
@@ -302,6 +304,11 @@ colour_count() {
       -format '%[fx:round(mean*w*h)]' info: 2>/dev/null
 }
 has_colour() { [ "$(colour_count "$1" "$2")" -ge "$3" ]; }
+# shot_colour NAME RRGGBB GEOMETRY: the same count in $out/NAME.ppm.
+shot_colour() {
+  convert "$out/$1.ppm" -crop "$3" +repage -precision 16 -fill black +opaque "#$2" -fill white -opaque "#$2" \
+    -colorspace gray -format '%[fx:round(mean*w*h)]' info: 2>/dev/null
+}
 wait_colour() { await "$event_wait" "$3 pixels of colour $2 in window $1" has_colour "$@"; }
 dark_in() {
   import -window "${5:-root}" -crop "${3}x${4}+${1}+${2}" +repage -colorspace gray \
