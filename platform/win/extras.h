@@ -25,6 +25,10 @@ void InstallWindowingExtras();
 
 // menukeys.cpp: keyboard access to the menu bar of w's top-level window.
 void EnterMenuKeyboardMode(Window* w);
+// After the bar took the keyboard through w's queue (F10 or a lone Alt
+// released): the keys typed meanwhile, still queued for w's top-level
+// window, go to the bar in their order while it keeps the keyboard.
+void GiveQueuedKeysToMenuBar(Window* w);
 bool LoneAltReleased();  // true once after Alt went down and up alone
 QMenuBar* MenuBarOf(Window* w);  // menus.cpp
 int MenuBarHeightMetric();

@@ -77,6 +77,10 @@ std::shared_ptr<ThreadQueue> GuiQueueShared();
 void Wake(ThreadQueue& q);
 // Serves messages sent to the caller's thread; returns whether any ran.
 bool ServeSent(ThreadQueue& q);
+// Takes the first key press or release (plain or system) posted to the
+// caller's thread for `top` or a window inside it, leaving every other
+// message in place; false when there is none.
+bool TakeQueuedKey(Window* top, Msg* msg);
 // Waits on the caller's thread until done() or the deadline, serving sent
 // messages and (on the GUI thread) Qt events meanwhile.
 bool WaitUntil(const std::function<bool()>& done, Clock::time_point deadline);
@@ -185,6 +189,16 @@ void PostInput(Window* w, unsigned message, WParam wParam, LParam lParam);
 // the newest input message queued for windows of registered classes, so
 // the program reads the user's input in the order it was given (queue.cpp).
 void ServeQueuedInput();
+// While one lives on the GUI thread, a press or key that a widget takes at
+// once does not first serve the input queued before it: the key is itself
+// queued input taken in its turn (keys typed ahead of the menu bar).
+class QueuedInputTurn {
+ public:
+  QueuedInputTurn();
+  ~QueuedInputTurn();
+  QueuedInputTurn(const QueuedInputTurn&) = delete;
+  QueuedInputTurn& operator=(const QueuedInputTurn&) = delete;
+};
 // The accelerators the innermost message loop running on this thread
 // translates (none for modal loops): queued input served ahead of the loop
 // goes through the same translation. Pushed and popped by the loops.

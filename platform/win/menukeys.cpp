@@ -8,6 +8,7 @@
 #include <QPointer>
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 
 #include "extras.h"
@@ -211,6 +212,42 @@ void EnterMenuKeyboardMode(Window* w) {
     k.active = true;
     Move(1);
   });
+}
+
+void GiveQueuedKeysToMenuBar(Window* w) {
+  Window* top = Alive(w) ? GetAncestorRoot(w) : nullptr;
+  if (!top) return;
+  // The keys reached the window's queue in the order typed, behind the key
+  // that opened the bar; the bar handles them before any key Qt has not
+  // delivered yet. The first key that gives the keyboard back ends the
+  // hand-over: the keys after it stay queued for the window.
+  const auto barHasKeys = [top] {
+    bool active = false;
+    RunOnGuiThread([&] { active = Keys().active && Keys().window == top && Keys().bar; });
+    return active;
+  };
+  Msg m;
+  while (barHasKeys() && TakeQueuedKey(top, &m)) {
+    const bool press = m.message == kWmKeyDown || m.message == kWmSysKeyDown;
+    const int vk = static_cast<int>(m.wParam);
+    const unsigned ch = (static_cast<std::uint32_t>(m.lParam) >> 16) & 0xFFu;
+    // Bit 29 is Alt held, which F10 and Alt themselves also carry.
+    const bool alt = (m.lParam & (1 << 29)) != 0 && vk != kVkF10 && vk != kVkMenu;
+    bool taken = false;
+    RunOnGuiThread([&] {
+      // A bar left meanwhile (a click, on the GUI thread while this thread
+      // took the key) hands the key back to the window.
+      if (!Keys().active || !Keys().bar) return;
+      QKeyEvent key(press ? QEvent::KeyPress : QEvent::KeyRelease, QtKeyOf(vk),
+                    alt ? Qt::AltModifier : Qt::NoModifier, ch >= 0x20 && ch < 0x7F ? QString(QChar(ch)) : QString());
+      // The key is itself the oldest input queued: the open pop-up takes
+      // it without first serving the keys queued behind it.
+      QueuedInputTurn turn;
+      BarKey(Keys().bar, &key);
+      taken = true;
+    });
+    if (!taken) PostMessage(m.window, m.message, m.wParam, m.lParam);
+  }
 }
 
 int MenuBarHeightMetric() {

@@ -6,6 +6,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <vector>
+
 #include "internal.h"
 
 namespace plat::detail {
@@ -14,6 +16,11 @@ bool TakeQueued(ThreadQueue& q, Msg* msg);  // queue.cpp
 
 namespace {
 int gDepth = 0;          // Qt-native modal loops open (GUI thread)
+// The widget of each open loop, innermost last (GUI thread).
+std::vector<QPointer<QWidget>>& Modals() {
+  static std::vector<QPointer<QWidget>> modals;
+  return modals;
+}
 bool gPumping = false;   // a pump is running: no re-entry from a nested one
 bool gQuitSeen = false;  // a quit waits for the outer loop
 std::atomic<int> gRealCloseMs{0};
@@ -23,6 +30,11 @@ int NativeModalDepth() { return gDepth; }
 
 void DispatchWhileNativeModal() {
   if (gDepth == 0 || gPumping || gQuitSeen) return;
+  // A modal already hidden is ending: its loop runs on only until exec()
+  // returns, and input the user gives the window below meanwhile (a key
+  // pressed the moment a file dialog went) belongs to the loop outside,
+  // which translates its accelerators; this pump translates none.
+  if (!Modals().empty() && (!Modals().back() || !Modals().back()->isVisible())) return;
   gPumping = true;
   // Bounded per call, so a flood of posts cannot starve Qt's own events.
   for (int i = 0; i < 64; ++i) {
@@ -41,6 +53,7 @@ void DispatchWhileNativeModal() {
 
 NativeModalScope::NativeModalScope(QWidget* modal) {
   ++gDepth;
+  Modals().push_back(modal);
   PushLoopAccelerators(nullptr, nullptr);  // the pump translates none
   pump_ = new QTimer;
   pump_->setInterval(10);
@@ -62,6 +75,7 @@ NativeModalScope::~NativeModalScope() {
   delete pump_;
   delete closer_;
   PopLoopAccelerators();
+  Modals().pop_back();
   if (--gDepth == 0) gQuitSeen = false;
 }
 

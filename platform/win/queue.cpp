@@ -135,6 +135,20 @@ bool TakeQueued(ThreadQueue& q, Msg* msg) {
   return TryTake(q, msg, nullptr, 0, 0, true);
 }
 
+bool TakeQueuedKey(Window* top, Msg* msg) {
+  ThreadQueue& q = CurrentQueue();
+  std::lock_guard<std::mutex> lock(q.mu);
+  for (auto it = q.posted.begin(); it != q.posted.end(); ++it) {
+    const unsigned m = it->msg.message;
+    if (m != kWmKeyDown && m != kWmKeyUp && m != kWmSysKeyDown && m != kWmSysKeyUp) continue;
+    if (!Matches(it->msg, top, 0, 0)) continue;
+    *msg = it->msg;
+    q.posted.erase(it);
+    return true;
+  }
+  return false;
+}
+
 ThreadQueue& CurrentQueue() { return *tQueue.q; }
 std::shared_ptr<ThreadQueue> CurrentQueueShared() { return tQueue.q; }
 ThreadQueue& GuiQueue() { return *gGui; }
@@ -551,6 +565,7 @@ thread_local std::vector<LoopAccelerators> tLoopAccelerators;
 // Serves of queued input nested in each other: a served click may open a
 // modal loop in which the user presses a control again.
 thread_local int tInputServeDepth = 0;
+thread_local int tQueuedInputTurns = 0;
 constexpr int kMaxInputServeDepth = 8;
 
 bool IsInputMessage(unsigned m) {
@@ -571,8 +586,11 @@ void PopLoopAccelerators() {
   if (!tLoopAccelerators.empty()) tLoopAccelerators.pop_back();
 }
 
+QueuedInputTurn::QueuedInputTurn() { ++tQueuedInputTurns; }
+QueuedInputTurn::~QueuedInputTurn() { --tQueuedInputTurns; }
+
 void ServeQueuedInput() {
-  if (!gGui || !IsGuiThread() || tInputServeDepth >= kMaxInputServeDepth) return;
+  if (!gGui || !IsGuiThread() || tInputServeDepth >= kMaxInputServeDepth || tQueuedInputTurns > 0) return;
   ThreadQueue& q = *gGui;
   std::uint64_t last = NewestQueuedInput(q);
   if (last == 0) return;

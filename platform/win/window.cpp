@@ -1176,7 +1176,10 @@ LResult DefWindowProc(Window* w, unsigned message, WParam wParam, LParam lParam)
         case kScMaximize: ShowWindow(w, kSwShowMaximized); return 0;
         case kScMinimize: ShowWindow(w, kSwMinimize); return 0;
         case kScRestore: ShowWindow(w, kSwRestore); return 0;
-        case kScKeyMenu: EnterMenuKeyboardMode(w); return 0;
+        case kScKeyMenu:
+          EnterMenuKeyboardMode(w);
+          GiveQueuedKeysToMenuBar(w);
+          return 0;
       }
       return 0;
     case kWmSysKeyDown:

@@ -137,12 +137,12 @@ inline std::string ReadDrawingScript(const std::string& drawing, bool addWhenFre
                           : "    wait_colour \"$c\" FF0000 100\n") +
          "    click \"$c\" \"" + OnCadDialog(app::kCoAutoPassFail, 6, 5) + "\"\n" +
          (addWhenFreezing ? "    shot dialog \"$c\"\n" : "") +
-         "    click \"$c\" \"" + OnCadDialog(app::kCoOk, 10, 5) + "\"; wait_gone '^CAD Overlay$'\n"
+         "    closes '^CAD Overlay$' click \"$c\" \"" + OnCadDialog(app::kCoOk, 10, 5) + "\"\n"
          "  else note cad none; fi\n" +
          (addWhenFreezing ? "  focus \"$d\"\n"
                             "  click \"$d\" \"" + OnOverlayPage(app::kLoAddWhenFreezing, 6, 5) + "\"\n"
-                            "  xdotool key Return; wait_gone '^Live Image Overlay$'\n"
-                          : "  focus \"$d\"; xdotool key Return; wait_gone '^Live Image Overlay$'\n") +
+                            "  closes '^Live Image Overlay$' xdotool key Return\n"
+                          : "  focus \"$d\"; closes '^Live Image Overlay$' xdotool key Return\n") +
          "fi\n";
 }
 
@@ -176,7 +176,7 @@ inline std::string LiveUntilVerdictScript() {
          "    note red_$2 \"$(colour_count root " + kFailRed + " " + image + ")\"\n"
          "    note corner_green_$2 \"$(colour_count root " + kPassGreen + " " + corner + ")\"\n"
          "    note corner_red_$2 \"$(colour_count root " + kFailRed + " " + corner + ")\"\n"
-         "    xdotool key Escape; wait_gone '^Live Image Overlay$'\n"
+         "    closes '^Live Image Overlay$' xdotool key Escape\n"
          "  fi\n"
          "}\n";
 }

@@ -98,6 +98,12 @@ inline int DeadlineScale() {
 //   click_changes WINDOW X Y   a click there, then until the window looks
 //                         different
 //   wait_file PATH, wait_text TEXT PATH   a file there / holding the text
+//   opens TITLE COMMAND...   COMMAND, again every 10 s until a window named
+//                         TITLE shows
+//   closes TITLE COMMAND...  COMMAND, again every 5 s while the window named
+//                         TITLE stays
+//   settled_region WINDOW X Y W H   that part of the window's checksum once
+//                         two captures in a row agree
 //   shot NAME [WINDOW]    the screen (or the window) into $out/NAME.ppm
 //                         once two captures in a row are alike
 //   wait_change NAME X Y W H   until that part of the screen differs from
@@ -107,10 +113,15 @@ inline int DeadlineScale() {
 //                         other colour
 //   wait_colour WINDOW RRGGBB N   N pixels of the window in that colour (a
 //                         pattern too)
+//   shot_colour NAME RRGGBB GEOMETRY   how many pixels of that part of
+//                         $out/NAME.ppm have that colour
 //   wait_dark X Y W H [WINDOW]   a dark pixel (text, a line) in that part
 //                         of the screen (or of the window)
 //   wait_title WINDOW PATTERN   the window's name matching
 //   wait_end              until the program has ended; notes its exit code
+//                         (killed when it has not ended by the deadline)
+//   end_program           SIGTERM, then until the program has ended (killed
+//                         when it has not by the deadline)
 //   wait_drawn            the main window drawn: the client's grey at the
 //                         screen's centre (when nothing covers it)
 //   data_item Y           File > Data's pop-up open, the pointer on its item
@@ -233,11 +244,15 @@ capture() { import -window "${2:-root}" -depth 8 "ppm:$1" 2>/dev/null; }
 region() { import -window "$1" -crop "${4}x${5}+${2}+${3}" +repage -depth 8 ppm:- 2>/dev/null | cksum; }
 steady_region() { local r; r=$(region "$@"); [ "$r" = "$(region "$@")" ] && echo "$r"; }
 region_differs() { local r="$1"; shift; [ "$(region "$@")" != "$r" ]; }
+# settled_region WINDOW X Y W H: that part's checksum once two captures in
+# a row agree (a window just shown or clicked may still be drawing).
+region_now() { found=$(steady_region "$@"); }
+settled_region() { local found; await "$event_wait" "a still part of window $1" region_now "$@" && echo "$found"; }
 bar_keys() {
   local w="$1" band
   shift
   wait_no_menu && wait_keys "$w" || return 1
-  band=$(steady_region "$w" 0 0 300 24) || band=$(region "$w" 0 0 300 24)
+  band=$(settled_region "$w" 0 0 300 24) || return 1
   xdotool key F10
   await "$event_wait" "the menu bar of window $w to take the keyboard" region_differs "$band" "$w" 0 0 300 24 &&
     xdotool key "$@"
@@ -289,6 +304,11 @@ colour_count() {
       -format '%[fx:round(mean*w*h)]' info: 2>/dev/null
 }
 has_colour() { [ "$(colour_count "$1" "$2")" -ge "$3" ]; }
+# shot_colour NAME RRGGBB GEOMETRY: the same count in $out/NAME.ppm.
+shot_colour() {
+  convert "$out/$1.ppm" -crop "$3" +repage -precision 16 -fill black +opaque "#$2" -fill white -opaque "#$2" \
+    -colorspace gray -format '%[fx:round(mean*w*h)]' info: 2>/dev/null
+}
 wait_colour() { await "$event_wait" "$3 pixels of colour $2 in window $1" has_colour "$@"; }
 dark_in() {
   import -window "${5:-root}" -crop "${3}x${4}+${1}+${2}" +repage -colorspace gray \
@@ -305,26 +325,62 @@ gone_within() {
   local end=$(( $(date +%s) + $1 ))
   while is_shown "$2"; do [ "$(date +%s)" -lt "$end" ] || return 1; sleep 0.1; done
 }
+# closes TITLE COMMAND...: COMMAND (keys or a click that close the window
+# named TITLE), again every 5 s while the window stays, with the keyboard on
+# it: a Return pressed just after a file dialog closed was lost at load 20.
+closes() {
+  local title="$1" w secs=$event_wait end
+  shift
+  if [ -f "$out/.missed" ]; then secs=5; fi
+  end=$(( $(date +%s) + secs ))
+  w=$(named "$title")
+  while :; do
+    "$@"
+    gone_within 5 "$title" && return 0
+    running || { missed "no window named $title (the program ended)"; return 1; }
+    [ "$(date +%s)" -lt "$end" ] || { missed "no window named $title ($secs s)"; return 1; }
+    if [ -n "$w" ]; then wait_keys "$w" || return 1; fi
+  done
+}
 # enter_file TITLE PATH: types PATH into the file dialog named TITLE and
 # accepts it, typing it again while the dialog stays: on a loaded machine
 # the name field's completion list can take the Return, or keys typed while
 # it opens can go astray.
-enter_file() {
-  local d end=$(( $(date +%s) + event_wait ))
-  d=$(find_dialog "$1") || return 1
-  while :; do
-    xdotool key ctrl+a; xdotool type --delay 20 "$2"; xdotool key Return
-    gone_within 5 "$1" && return 0
-    running || { missed "no window named $1 (the program ended)"; return 1; }
-    [ "$(date +%s)" -lt "$end" ] || { missed "no window named $1 ($event_wait s)"; return 1; }
-    wait_keys "$d" || return 1
-  done
-}
+type_path() { xdotool key ctrl+a; xdotool type --delay 20 "$1"; xdotool key Return; }
+enter_file() { find_dialog "$1" > /dev/null && closes "$1" type_path "$2"; }
 wait_file() { await "$event_wait" "the file $1" has_file "$1"; }
+# opens TITLE COMMAND...: COMMAND (a click or keys that open the window
+# named TITLE), given again every 10 s while no such window shows: a click
+# given just after a file dialog closed was lost at load 25. The window
+# before it is modal, so a repeat that comes late is refused, not doubled.
+shown_or_again() {
+  named_now "$1" && return 0
+  tries=$((tries + 1))
+  if [ $((tries % 100)) -eq 0 ]; then shift; "$@"; fi
+  return 1
+}
+opens() {
+  local title="$1" tries=0
+  shift
+  "$@"
+  await "$event_wait" "a window named $title" shown_or_again "$title" "$@"
+}
 has_text() { grep -q -- "$1" "$2" 2>/dev/null; }
 wait_text() { await "$event_wait" "\"$1\" in $2" has_text "$1" "$2"; }
 ended() { ! running; }
-wait_end() { await "$event_wait" "the program to end" ended; wait "$pid"; note exit $?; }
+# end_program: the program is told to end (SIGTERM, as the session ending
+# does) and waited for; killed when it has not ended by the deadline.
+end_program() {
+  kill "$pid" 2>/dev/null
+  await "$event_wait" "the program to end" ended || kill -9 "$pid" 2>/dev/null
+  wait "$pid" 2>/dev/null
+}
+# A program that has not ended by the deadline is killed: waiting for it
+# would hold the script past its whole deadline, and the miss is noted.
+wait_end() {
+  if await "$event_wait" "the program to end" ended; then wait "$pid"; note exit $?
+  else kill -9 "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; note exit killed; fi
+}
 data_item() { open_menu 20 8 && hover 50 75 && xdotool mousemove 170 75 mousemove 170 "$1"; }
 data_file_made() { [ -f "$1" ] || [ -f "$1.TXT" ]; }
 open_data_file() {

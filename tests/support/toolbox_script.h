@@ -130,7 +130,7 @@ exit_unsaved() {
 inline std::string OpenImageFile(const std::filesystem::path& path) {
   return "focus \"$main\"; xdotool key ctrl+o\n"
          "if find_dialog '^Open an image file$' > /dev/null; then\n"
-         "  xdotool type --delay 20 '" + path.string() + "'; xdotool key Return; wait_gone '^Open an image file$'\n"
+         "  enter_file '^Open an image file$' '" + path.string() + "'\n"
          "else note open none; fi\n";
 }
 

@@ -48,7 +48,7 @@ inline std::string TranslationRotationReadX() { return TranslationRotationArea(9
 inline std::string TranslationRotationHoldRight() {
   const std::string readX = TranslationRotationReadX();
   return "  await \"$event_wait\" 'the X readout drawn' dark_in " + readX + " \"$t\"\n"
-         "  rx=$(steady_region \"$t\" " + readX + ") || rx=$(region \"$t\" " + readX + ")\n"
+         "  rx=$(settled_region \"$t\" " + readX + ")\n"
          "  xdotool mousemove --window \"$t\" " + TranslationRotationRight() + " mousedown 1\n"
          "  await \"$event_wait\" 'the X readout to show a step' region_differs \"$rx\" \"$t\" " + readX + "\n"
          "  xdotool mouseup 1\n";

@@ -91,7 +91,7 @@ TEST_F(AnnotationOnVirtualScreen, ARectangleDrawnSavedAndUndone) {
       " else note save none; fi\n"
       "wait_keys \"$main\"; xdotool key ctrl+z\n"
       "wait_pixel_not 40 118 FF0000; shot undone\n"
-      "kill \"$pid\"; wait \"$pid\"\n");
+      "end_program\n");
   ExpectMainWindow(results);
   EXPECT_EQ(One(results, "dialog"), "open") << output;
   EXPECT_EQ(One(results, "save"), "open") << output;

@@ -89,7 +89,7 @@ TEST_F(AutoAlignOnVirtualScreen, AutoAlignPullsTheShiftedOverlayBackOntoTheParts
           "  await \"$event_wait\" 'the drawing on the part' on_edges && note drawn yes\n"
           "  xdotool mousemove --window \"$t\" " + medium + " click 1\n"
           "  await \"$event_wait\" 'the Auto-Align button drawn' dark_in " + autoAlignArea + " \"$t\"\n"
-          "  button=$(steady_region \"$t\" " + autoAlignArea + ") || button=$(region \"$t\" " + autoAlignArea + ")\n"
+          "  button=$(settled_region \"$t\" " + autoAlignArea + ")\n"
           // Held until the left line has moved at least 15 pixels: the
           // repeat can make more than one 5-pixel step in a hold.
           "  for i in 1 2 3 4 5 6; do\n"

@@ -96,9 +96,9 @@ TEST_F(CadNavigatorOnVirtualScreen, AClickOnTheThumbnailBringsThatCornerToTheIma
           "    else note open none; fi\n"
           "    focus \"$c\"\n"
           "    wait_colour \"$c\" FF0000 100\n"
-          "    click \"$c\" \"" + qntest::OnCadDialog(app::kCoOk, 10, 5) + "\"; wait_gone '^CAD Overlay$'\n"
+          "    closes '^CAD Overlay$' click \"$c\" \"" + qntest::OnCadDialog(app::kCoOk, 10, 5) + "\"\n"
           "  else note cad none; fi\n"
-          "  focus \"$d\"; xdotool key Return; wait_gone '^Live Image Overlay$'\n"
+          "  focus \"$d\"; closes '^Live Image Overlay$' xdotool key Return\n"
           "fi\n"
           "focus \"$main\"; xdotool key ctrl+l\n"
           "if n=$(find_window '^CAD Navigator$'); then\n"
@@ -108,8 +108,12 @@ TEST_F(CadNavigatorOnVirtualScreen, AClickOnTheThumbnailBringsThatCornerToTheIma
           "  if t=$(find_window '^Overlay Translation / Rotation$'); then xdotool windowmove --sync \"$t\" 0 560; fi\n"
           "  xdotool windowmove --sync \"$n\" " + std::to_string(kNavLeft) + " " + std::to_string(kNavTop) + "\n"
           "  wait_colour \"$n\" 000000 1500\n"
-          "  await \"$event_wait\" 'the overlay about the image centre' red_in 640x500+0+0 500\n"
-          "  capture \"$out/before.ppm\"\n"
+          // The navigator draws its white before the thumbnail: the shot is
+          // one that holds both the thumbnail and the overlay.
+          "  both_drawn() { capture \"$out/before.ppm\" &&"
+          " [ \"$(shot_colour before 000000 \"$(geometry \"$n\")+" + std::to_string(kNavLeft) + "+" + std::to_string(kNavTop) + "\")\" -ge 1500 ] &&"
+          " [ \"$(shot_colour before FF0000 640x500+0+0)\" -ge 500 ]; }\n"
+          "  await \"$event_wait\" 'the overlay about the image centre and the thumbnail' both_drawn\n"
           "  xdotool mousemove " + std::to_string(cornerOnScreenX) + " " + std::to_string(cornerOnScreenY) +
           " click 1\n"
           // The rectangle then lies right of and below the centre.

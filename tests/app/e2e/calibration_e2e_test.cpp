@@ -86,7 +86,7 @@ TEST_F(CalibrationOnVirtualScreen, TwoClicksOnMarksOfKnownSpacingSetTheScaleTheN
       "if l=$(find_dialog '^Optical Calibration$'); then note again open; else note again none; fi\n"
       "shot second_length \"$l\"\n"
       "xdotool key Escape; wait_gone '^Optical Calibration$'\n"
-      "kill \"$pid\"; wait \"$pid\"\n");
+      "end_program\n");
   ExpectMainWindow(results);
   ASSERT_EQ(results["tool"], (std::vector<std::string>{"open", "open"})) << output;
   ASSERT_EQ(One(results, "length"), "open") << output;

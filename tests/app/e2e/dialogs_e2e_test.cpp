@@ -105,7 +105,7 @@ TEST_F(DialogsOnVirtualScreen, FiveDialogsShowAtTheirTemplatesSizeAndAreKeptAsSc
   for (const Shown& d : dialogs)
     script += std::string("ask ") + d.target + " " + std::to_string(d.command) + "\nkeep " + d.name + " '" +
               d.caption + "'\n";
-  script += "kill \"$pid\"; wait \"$pid\"\n";
+  script += "end_program\n";
   auto results = Run("set -- \"$1\" \"$2\" '" + artefacts.string() + "'\n" + script,
                      {"QN_E2E_COMMANDS=" + (out_ / "cmd").string()});
   ExpectMainWindow(results);

@@ -89,7 +89,7 @@ TEST_F(DistortionOnVirtualScreen, CalibrateFromADotTargetAndGrabTheCorrectedImag
       "bar_keys \"$main\" Right Right Right Right Right Right Down Return\n"
       "wait_pixel_not 70 49 0A0A0A; shot corrected\n"
       "note_visible\n"
-      "kill \"$pid\"; wait \"$pid\"\n");
+      "end_program\n");
   ExpectMainWindow(results);
   EXPECT_EQ(One(results, "question"), "found") << output;
   EXPECT_EQ(One(results, "save"), "found") << output;

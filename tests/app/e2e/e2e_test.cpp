@@ -187,7 +187,8 @@ TEST_F(ProgramOnVirtualScreen, ASecondStartMaximisesAndActivatesTheFirstAndEndsW
   // whole screen and the keyboard.
   auto results = Run(
       "sized() { [ \"$(geometry \"$main\")\" = \"$1\" ]; }\n"
-      "elsewhere() { ! takes_keys \"$main\"; }\n"
+      // Only looked at: takes_keys would give the window the focus back.
+      "elsewhere() { [ \"$(xdotool getwindowfocus 2>/dev/null)\" != \"$main\" ]; }\n"
       "\"$1\" > \"$out/program.log\" 2>&1 & pid=$!\n"
       "main=$(find_main) || no_main\n"
       "wait_keys \"$main\"\n"
@@ -459,7 +460,19 @@ TEST_F(ProgramOnVirtualScreen, APasswordGuardsTheSettingsAndIsStoredOnlyAsAHash)
       "  xdotool mousemove --window \"$u\" " + statusBoxWindow + " click 1; xdotool key Return\n"
       "  wait_gone '^Customize the User-Interface$'\n"
       "else note customise none; fi\n"
-      "if b=$(find_window '^Status Box$'); then note statusbox \"$(xdotool getwindowgeometry \"$b\" | tr '\\n' ' ')\"; fi\n"
+      "if b=$(find_window '^Status Box$'); then note statusbox \"$(xdotool getwindowgeometry \"$b\" | tr '\\n' ' ')\"\n"
+      // The main window redraws without its strip after the box shows (at
+      // load 20 after two alike captures): no white is left in the strip's
+      // place outside the box.
+      "  box=$(position \"$b\" | tr ' ' ,); size=$(geometry \"$b\")\n"
+      "  strip_gone() {\n"
+      "    import -window root -depth 8 ppm:- 2>/dev/null |\n"
+      "      convert ppm:- -fill black -draw \"rectangle $box $((${box%,*} + ${size%x*} - 1)),$((${box#*,} + ${size#*x} - 1))\" \\\n"
+      "        -crop 590x118+10+" + std::to_string(kScreenHeight - 120) + " +repage -fill black +opaque '#FFFFFF' \\\n"
+      "        -format '%[fx:maxima.intensity]' info: 2>/dev/null | grep -qx 0\n"
+      "  }\n"
+      "  await \"$event_wait\" 'the status strip gone from the main window' strip_gone\n"
+      "fi\n"
       "shot popped\n"
       "focus \"$main\"; xdotool key ctrl+q\n"
       "answer_yes_and_wait\n",

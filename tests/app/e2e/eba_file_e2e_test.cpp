@@ -88,9 +88,9 @@ TEST_F(EbaFileOnVirtualScreen, CompanionsOfADrawingAreReadAsItLoads) {
           "    focus \"$c\"; wait_colour \"$c\" FF0000 200; shot good \"$c\"\n"
           "    if is_shown '^ERROR!$'; then note box0 shown; xdotool key Return; else note box0 none; fi\n" +
           readIn(1) + answerBox(1) + readIn(2) + answerBox(2) +
-          "    click \"$c\" \"" + OnCadDialog(app::kCoCancel, 10, 5) + "\"; wait_gone '^CAD Overlay$'\n"
+          "    closes '^CAD Overlay$' click \"$c\" \"" + OnCadDialog(app::kCoCancel, 10, 5) + "\"\n"
           "  else note cad none; fi\n"
-          "  focus \"$d\"; xdotool key Escape; wait_gone '^Live Image Overlay$'\n"
+          "  focus \"$d\"; closes '^Live Image Overlay$' xdotool key Escape\n"
           "fi\n"
           "note_visible\n"
           "exit_unsaved\n",

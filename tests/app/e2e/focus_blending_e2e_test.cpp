@@ -87,10 +87,12 @@ TEST_F(FocusBlendingOnScreen, TwoHalfSharpImagesBlendIntoOneSharpImageAndSaveAsA
       "  note window open\n"
       "  xdotool windowmove --sync \"$t\" 700 80; wait_keys \"$t\"\n"
       "  shot build \"$t\"\n"
-      "  in_window " + at.Centre(1, 6.4, 15, 1.5) + "; enter_file '^Open an image file$' '" + left.string() + "'\n"
-      "  wait_keys \"$t\"; in_window " + at.Centre(1, 6.4, 15, 1.5) + "; enter_file '^Open an image file$' '" + right.string() + "'\n"
-      "  wait_keys \"$t\"; in_window " + at.ProcessTab() + "\n"
-      "  sleep 0.2; wait_keys \"$t\"; shot process \"$t\"\n"
+      "  opens '^Open an image file$' in_window " + at.Centre(1, 6.4, 15, 1.5) + "\n"
+      "  enter_file '^Open an image file$' '" + left.string() + "'\n"
+      "  wait_keys \"$t\"; opens '^Open an image file$' in_window " + at.Centre(1, 6.4, 15, 1.5) + "\n"
+      "  enter_file '^Open an image file$' '" + right.string() + "'\n"
+      "  wait_keys \"$t\"; click_changes \"$t\" " + at.ProcessTab() + "\n"
+      "  wait_keys \"$t\"; shot process \"$t\"\n"
       "  in_window " + at.Centre(2, 3, 24, 1.5) + "\n"
       // The blend is shown once both halves hold their dark squares: a
       // still window alone may still show an image of before (at load 17).

@@ -79,7 +79,7 @@ TEST_F(ImageCommandsOnVirtualScreen, OpenRotateUndoAndThePixelViewer) {
       "[ -n \"$v\" ] && wait_colour \"$v\" '32..CD' 100\n"
       "shot viewer\n"
       "[ -n \"$v\" ] && shot viewer_window \"$v\"\n"
-      "kill \"$pid\"; wait \"$pid\"\n");
+      "end_program\n");
   ExpectMainWindow(results);
   EXPECT_EQ(One(results, "dialog"), "open") << output;
   EXPECT_EQ(One(results, "viewer"), "open") << output;

@@ -181,7 +181,7 @@ TEST_F(ImageOverlayStepOnScreen, AProgramReadsMovesAndOutputsTheDrawingsPosition
       // "Add overlay when freezing image" on the sheet's Overlay page.
       "if sheet 1; then\n"
       "  click \"$d\" \"" + qntest::OnOverlayPage(app::kLoAddWhenFreezing, 6, 5) + "\"\n"
-      "  xdotool key Return; wait_gone '^Live Image Overlay$'\n"
+      "  closes '^Live Image Overlay$' xdotool key Return\n"
       "fi\n"
       "open_toolbox\n"
       // Step 1: a camera image, shown.

@@ -56,9 +56,9 @@ TEST_F(LiveOverlayOnVirtualScreen, BullseyeOnLiveVideoStaysInTheFrozenFrameThenA
 
   auto results = Run(
       qntest::ToolboxScript() +
-      // not_grey_at X Y: the screen's pixel there is no grey (the overlay
-      // picture differenced with a frame).
-      "not_grey_at() { import -window root -crop \"1x1+$1+$2\" -depth 8 txt:- 2>/dev/null | tail -n +2 |"
+      // shot_not_grey NAME X Y: the shot's pixel there is no grey (the
+      // overlay picture differenced with a frame).
+      "shot_not_grey() { convert \"$out/$1.ppm\" -crop \"1x1+$2+$3\" -depth 8 txt:- 2>/dev/null | tail -n +2 |"
       " grep -vqi '#\\(..\\)\\1\\1 '; }\n" +
       qntest::LiveOverlaySheetScript() +
       "cd / && \"$1\" > \"$out/program.log\" 2>&1 & pid=$!\n"
@@ -68,7 +68,7 @@ TEST_F(LiveOverlayOnVirtualScreen, BullseyeOnLiveVideoStaysInTheFrozenFrameThenA
       "  click \"$d\" \"" + OnOverlayPage(app::kLoBullseye, 6, 5) + "\"\n"
       "  set_field \"$d\" \"" + OnOverlayPage(app::kLoRings, 10, 5) + "\" 5\n"
       "  click \"$d\" \"" + OnOverlayPage(app::kLoAddWhenFreezing, 6, 5) + "\"\n"
-      "  xdotool key Return; wait_gone '^Live Image Overlay$'\n"
+      "  closes '^Live Image Overlay$' xdotool key Return\n"
       "fi\n"
       "focus \"$main\"; xdotool key ctrl+l\n"
       "wait_colour \"$main\" FF0000 2000 && capture \"$out/live.ppm\"\n"
@@ -80,13 +80,17 @@ TEST_F(LiveOverlayOnVirtualScreen, BullseyeOnLiveVideoStaysInTheFrozenFrameThenA
       "  click \"$d\" \"" + OnOverlayPage(app::kLoImage, 6, 5) + "\"\n"
       "  click \"$d\" \"" + OnOverlayPage(app::kLoBrowse, 10, 5) + "\"\n"
       "  if find_dialog '^Open an image file$' > /dev/null; then\n"
-      "    xdotool type --delay 20 '" + file.string() + "'; xdotool key Return; wait_gone '^Open an image file$'\n"
+      "    enter_file '^Open an image file$' '" + file.string() + "'\n"
       "  else note browse none; fi\n"
       "  focus \"$d\"; click \"$d\" \"" + OnOverlayPage(app::kLoImage, 6, 5) + "\"\n"
-      "  xdotool key Return; wait_gone '^Live Image Overlay$'\n"
+      "  closes '^Live Image Overlay$' xdotool key Return\n"
       "fi\n"
       "focus \"$main\"; xdotool key ctrl+l\n"
-      "await \"$event_wait\" 'the overlay picture on live video' not_grey_at 100 450 && capture \"$out/image.ppm\" ||"
+      // The frozen frame's rings go with the first live frame, which may
+      // come after the picture is first drawn.
+      "picture_live() { capture \"$out/image.ppm\" && shot_not_grey image 100 450 &&"
+      " [ \"$(shot_colour image FF0000 640x520+0+0)\" = 0 ]; }\n"
+      "await \"$event_wait\" 'the overlay picture on live video without the rings' picture_live ||"
       " capture \"$out/missed.ppm\"\n"
       "note_visible\n"
       "exit_unsaved\n",

@@ -33,7 +33,7 @@ TEST_F(MeasureOnVirtualScreen, APointToPointDistanceFromTwoClicks) {
       "open_data_file \"$out/results\"\n"
       // Measurement mode starts with an empty line in the status box: the
       // first click waits for it, or it would land before the mode.
-      "wait_keys \"$main\"; box=$(steady_region root 5 940 900 45) || box=$(region root 5 940 900 45)\n"
+      "wait_keys \"$main\"; box=$(settled_region root 5 940 900 45)\n"
       "xdotool key ctrl+n\n"
       "await \"$event_wait\" 'measurement mode' region_differs \"$box\" root 5 940 900 45\n"
       "xdotool mousemove 60 140 click 1\n"

@@ -75,7 +75,7 @@ TEST_F(OverlayBuilderOnVirtualScreen, AFigureDrawnAndSavedShowsOnLiveVideoAndCom
       "    focus \"$b\"; click \"$b\" \"" + OnBuilder(app::kObOk, 10, 5) + "\"\n"
       "    wait_gone '^Live Image Overlay Builder$'\n"
       "  fi\n"
-      "  focus \"$d\"; xdotool key Return; wait_gone '^Live Image Overlay$'\n"
+      "  focus \"$d\"; closes '^Live Image Overlay$' xdotool key Return\n"
       "fi\n"
       "note identify \"$(identify -format '%m %w %h' 'bmp:" + ovl.string() + "' 2>/dev/null)\"\n"
       "note corner \"$(convert 'bmp:" + ovl.string() + "' -format "
@@ -91,7 +91,7 @@ TEST_F(OverlayBuilderOnVirtualScreen, AFigureDrawnAndSavedShowsOnLiveVideoAndCom
       "    click \"$b\" \"" + OnBuilder(app::kObCancel, 10, 5) + "\"\n"
       "    wait_gone '^Live Image Overlay Builder$'\n"
       "  fi\n"
-      "  focus \"$d\"; xdotool key Escape; wait_gone '^Live Image Overlay$'\n"
+      "  focus \"$d\"; closes '^Live Image Overlay$' xdotool key Escape\n"
       "fi\n"
       "note_visible\n"
       "exit_unsaved\n",

@@ -62,9 +62,9 @@ TEST_F(OverlayToolboxOnVirtualScreen, TwoDrawingsReadBecomePresetsThatSurviveARe
                          "    note cad open\n" +
                          readIn + "    enter_file '^Open a CAD file$' '" + first.string() + "'\n    focus \"$c\"\n" +
                          readIn + "    enter_file '^Open a CAD file$' '" + second.string() + "'\n    focus \"$c\"\n" +
-                         "    click \"$c\" \"" + OnCadDialog(app::kCoOk, 10, 5) + "\"; wait_gone '^CAD Overlay$'\n"
+                         "    closes '^CAD Overlay$' click \"$c\" \"" + OnCadDialog(app::kCoOk, 10, 5) + "\"\n"
                          "  else note cad none; fi\n"
-                         "  focus \"$d\"; xdotool key Return; wait_gone '^Live Image Overlay$'\n"
+                         "  focus \"$d\"; closes '^Live Image Overlay$' xdotool key Return\n"
                          "fi\n"
                          "focus \"$main\"; xdotool key ctrl+l\n"
                          "if t=$(find_window '^Overlay Translation / Rotation$'); then\n"

@@ -85,7 +85,7 @@ TEST_F(QuickSaveOnVirtualScreen, QuickSaveNumbersOnAndTheToolboxWritesTheClicked
       " enter_file '^Open a data file$' '" + data.string() + "'; else note chooser none; fi\n"
       "wait_text '[0-9]' '" + data.string() + "'\n"
       "shot clicked\n"
-      "kill \"$pid\"; wait \"$pid\"\n");
+      "end_program\n");
   ExpectMainWindow(results);
   EXPECT_EQ(One(results, "toolbox"), "open") << output;
   EXPECT_EQ(One(results, "type"), "found") << output;

@@ -69,7 +69,11 @@ TEST_F(SmartCaptureOnVirtualScreen, TheCaptureRepeatsUntilTheFramesAverageIsInRa
       "fi\n"
       "run_start; wait_text 'Maximum' '" + results_file.string() + "'; run_end\n"
       // The accepted frame shown: one grey of the accepted range.
-      "xdotool mousemove 1200 1000; wait_pixel 320 250 '\\(C[89A-F]\\|D[0-2]\\)\\{3\\}'; shot ran\n"
+      "xdotool mousemove 1200 1000; wait_pixel 320 250 '\\(C[89A-F]\\|D[0-2]\\)\\{3\\}'\n"
+      // The run's end redraws the image without the step's ROI, after the
+      // run's thread has ended (at load 20 after two alike captures).
+      "no_roi() { [ \"$(colour_count root FF0000 640x520+0+0)\" = 0 ]; }\n"
+      "await \"$event_wait\" 'the frame without the ROI' no_roi; shot ran\n"
       "exit_unsaved\n",
       {"QN_E2E_TOOLBOX_GEOMETRY=" + (out_ / "geometry").string(), "QN_VIDEO_BACKEND=sim",
        "QN_VIDEOSIM_DEVICES=Bench camera"});

@@ -137,7 +137,7 @@ TEST_F(StageMapOnScreen, StartUpHomesAfterTheWarningAndTheControlDialogDisablesT
       "bar_keys \"$main\" Right Right Right Right Right Right Down Up Up Return\n"
       "if d=$(find_dialog '^2D XY Stage Mapping Control$'); then\n"
       "  note control open; shot control \"$d\"\n"
-      "  r=$(steady_region \"$d\" " + mapText.Text() + ")\n"
+      "  r=$(settled_region \"$d\" " + mapText.Text() + ")\n"
       "  xdotool mousemove --window \"$d\" " + disable + " click 1\n"
       "  await \"$event_wait\" 'the map line changed' region_differs \"$r\" \"$d\" " + mapText.Text() + "\n"
       "  shot disabled \"$d\"\n"

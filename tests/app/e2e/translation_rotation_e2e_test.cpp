@@ -60,7 +60,7 @@ TEST_F(TranslationRotationOnScreen, ArrowsMoveTheCrosshairResetBringsItBackAndCl
       "wait_keys \"$main\"; wait_drawn\n"
       "if sheet 1; then\n"
       "  click \"$d\" \"" + OnOverlayPage(app::kLoCrosshair, 6, 5) + "\"\n"
-      "  xdotool key Return; wait_gone '^Live Image Overlay$'\n"
+      "  closes '^Live Image Overlay$' xdotool key Return\n"
       "fi\n"
       "focus \"$main\"; xdotool key ctrl+l\n"
       "if t=$(find_window '^Overlay Translation / Rotation$'); then\n"

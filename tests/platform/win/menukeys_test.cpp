@@ -78,6 +78,41 @@ TEST_F(MenuKeysTest, F10RightDownReturnChoosesTheFirstItemOfTheSecondMenu) {
   EXPECT_TRUE(gKeys.empty());
 }
 
+TEST_F(MenuKeysTest, KeysTypedAheadOfTheBarReachItInOrder) {
+  // F10 reaches the bar through the window's queue; keys typed before the
+  // program took it wait in the queue behind it and belong to the bar too,
+  // not to the window. The same for a lone Alt and a mnemonic.
+  struct Case {
+    const char* name;
+    std::vector<std::pair<int, unsigned>> keys;
+    WParam command;
+  };
+  const Case cases[] = {
+      {"F10 Right Down Return", {{kVkF10, 0}, {kVkRight, 0}, {kVkDown, 0}, {kVkReturn, 0}}, MakeWParam(301, kFromMenu)},
+      {"F10 Left Down Return", {{kVkF10, 0}, {kVkLeft, 0}, {kVkDown, 0}, {kVkReturn, 0}}, MakeWParam(401, kFromMenu)},
+      {"F10 Down Down Return", {{kVkF10, 0}, {kVkDown, 0}, {kVkDown, 0}, {kVkReturn, 0}}, MakeWParam(200, kFromMenu)},
+      {"Alt V Down Return", {{kVkMenu, 4}, {'V', 0}, {kVkDown, 0}, {kVkReturn, 0}}, MakeWParam(302, kFromMenu)},
+  };
+  for (const Case& c : cases) {
+    gCommands.clear();
+    gKeys.clear();
+    for (auto [vk, mods] : c.keys) test::Key(w, vk, mods);
+    test::Pump();
+    ASSERT_TRUE(test::WaitFor([] { return !gCommands.empty(); }, 2000, "menu command")) << c.name;
+    EXPECT_EQ(gCommands, std::vector<WParam>{c.command}) << c.name;
+    EXPECT_TRUE(gKeys.empty()) << c.name << ": a key went to the window";
+    EXPECT_FALSE(BarFocused()) << c.name;
+  }
+
+  // A key the bar has no use for gives the keyboard back: it and the keys
+  // after it reach the window, as typed.
+  gKeys.clear();
+  for (int vk : {kVkF10, kVkEscape, int{'A'}, int{'B'}}) test::Key(w, vk);
+  test::Pump();
+  EXPECT_FALSE(BarFocused());
+  EXPECT_EQ(gKeys, (std::vector<WParam>{'A', 'B'}));
+}
+
 TEST_F(MenuKeysTest, RightOnAnItemWithoutSubMenuMovesOnToTheNextMenu) {
   // The open menu hands the key on to the bar, which must not send it back.
   Press(kVkF10);
