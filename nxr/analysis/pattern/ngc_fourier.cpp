@@ -18,6 +18,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -117,29 +119,67 @@ Tiling ChooseTiling(int width, int height, int nx, int ny) {
   return best;
 }
 
-// The score of one placement in double, the formula as it stands.
-float DirectScore(const FourierSearch& s, int i, int j) {
-  const int d = s.decimation;
-  const float* origin = s.plane + static_cast<std::ptrdiff_t>(j) * s.stride + i;
-  double mean = 0.0;
-  int samples = 0;
-  if (!s.direct) {
-    for (int r = 0; r < s.height; r += d)
-      for (int c = 0; c < s.width; c += d, ++samples) mean += origin[static_cast<std::ptrdiff_t>(r) * s.stride + c];
-    mean /= samples;
+// Placements whose scores are summed directly in double, the formula as it
+// stands, kDirectLanes at a time: each is a lane that runs the formula's
+// operations in order, so its score is the one it would have alone; side
+// by side, the lanes' long chains of additions overlap instead of each
+// waiting on its own. Loose placements are few and scattered (a flat window
+// here and there), so they wait here, from any row of a tile, until a group
+// is full.
+constexpr int kDirectLanes = 8;
+struct DirectGroup {
+  const FourierSearch* s;
+  int count = 0;
+  int i[kDirectLanes] = {}, j[kDirectLanes] = {};
+
+  void Add(int column, int row) {
+    i[count] = column;
+    j[count] = row;
+    if (++count == kDirectLanes) Flush();
   }
-  const double patternMean = s.direct ? 0.0 : s.patternMean;
-  double pi = 0.0, ii = 0.0, pp = 0.0;
-  for (int r = 0; r < s.height; r += d)
-    for (int c = 0; c < s.width; c += d) {
-      const double a = s.pattern[static_cast<std::ptrdiff_t>(r) * s.width + c] - patternMean;
-      const double b = origin[static_cast<std::ptrdiff_t>(r) * s.stride + c] - mean;
-      pi += a * b;
-      ii += b * b;
+  void Flush() {
+    if (count > 0) Score();
+    count = 0;
+  }
+  void Score() const;
+};
+
+void DirectGroup::Score() const {
+  const FourierSearch& search = *s;
+  const int d = search.decimation;
+  const float* origin[kDirectLanes];
+  for (int l = 0; l < kDirectLanes; ++l) {
+    const int k = std::min(l, count - 1);
+    origin[l] = search.plane + static_cast<std::ptrdiff_t>(j[k]) * search.stride + i[k];
+  }
+  double mean[kDirectLanes] = {};
+  if (!search.direct) {
+    int samples = 0;
+    for (int r = 0; r < search.height; r += d)
+      for (int c = 0; c < search.width; c += d, ++samples) {
+        const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(r) * search.stride + c;
+        for (int l = 0; l < kDirectLanes; ++l) mean[l] += origin[l][at];
+      }
+    for (double& m : mean) m /= samples;
+  }
+  const double patternMean = search.direct ? 0.0 : search.patternMean;
+  double pi[kDirectLanes] = {}, ii[kDirectLanes] = {}, pp = 0.0;
+  for (int r = 0; r < search.height; r += d)
+    for (int c = 0; c < search.width; c += d) {
+      const double a = search.pattern[static_cast<std::ptrdiff_t>(r) * search.width + c] - patternMean;
+      const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(r) * search.stride + c;
+      for (int l = 0; l < kDirectLanes; ++l) {
+        const double b = origin[l][at] - mean[l];
+        pi[l] += a * b;
+        ii[l] += b * b;
+      }
       pp += a * a;
     }
-  const double norm = std::sqrt(pp * ii);
-  return norm < 1e-10 ? 0.0f : static_cast<float>(std::fabs(pi) / norm);
+  for (int l = 0; l < count; ++l) {
+    const double norm = std::sqrt(pp * ii[l]);
+    search.scores[static_cast<std::ptrdiff_t>(j[l]) * search.nx + i[l]] =
+        norm < 1e-10 ? 0.0f : static_cast<float>(std::fabs(pi[l]) / norm);
+  }
 }
 
 // What every pair of tiles reads.
@@ -294,6 +334,7 @@ NXR_VECTOR_CLONES void ScoreRow(bool direct, const RowTerms& t, int across, floa
 void ScoreTileRows(const Shared& sh, const TileSpan& span, const float* part, double bound,
                    const std::vector<double> (&integrals)[2], unsigned char* loose) {
   const FourierSearch& s = *sh.s;
+  DirectGroup direct{&s};
   const int d = s.decimation;
   const int T = sh.tiling.size;
   const std::size_t stride = IntegralStride(T, d);
@@ -316,9 +357,16 @@ void ScoreTileRows(const Shared& sh, const TileSpan& span, const float* part, do
     terms.q1 = q + (jj + kh) * stride;
     terms.corr = part + static_cast<std::size_t>(jj) * T;
     ScoreRow(s.direct, terms, span.across, out, loose);
-    for (int ii = 0; ii < span.across; ++ii)
-      if (loose[ii]) out[ii] = DirectScore(s, span.i0 + ii, span.j0 + jj);
+    // Eight flags are tested at once: most rows have no loose placement.
+    for (int ii = 0; ii < span.across; ii += 8) {
+      std::uint64_t eight = 0;
+      std::memcpy(&eight, loose + ii, static_cast<std::size_t>(std::min(8, span.across - ii)));
+      if (!eight) continue;
+      for (int k = ii; k < std::min(ii + 8, span.across); ++k)
+        if (loose[k]) direct.Add(span.i0 + k, span.j0 + jj);
+    }
   }
+  direct.Flush();
 }
 
 void ScoreTile(const Shared& sh, const TileSpan& span, const float* part, double bound,

@@ -29,6 +29,11 @@
 #include "nxr/draw/canvas.h"
 #include "nxr/draw/primitives.h"
 
+// The wide vectors below live in always-inlined helpers and never cross a
+// call, so the note that their passing differs between instruction sets
+// does not apply.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
 namespace nxr::pattern {
 namespace {
 
@@ -256,45 +261,169 @@ bool ScorePlacements(const Search& s) {
   return nxr::CpuHasAvx2() ? ScorePlacementsAvx2(s) : ScorePlacementsBaseline(s);
 }
 
-// Marks, row by row, which of the columns [i0, i0 + width) score at or
-// above the threshold (bit k for column i0 + k) and answers how many do.
-// Scores are stored row by row: one pass down the rows reads a cache line
-// of scores per row. marks holds ny entries.
-std::int64_t MarkBlock(const NGCStructure& ngc, int nx, int ny, int i0, int width, std::uint16_t* marks) {
-  const float* score = ngc.scores.data();
-  const float threshold = ngc.matchThreshold;
-  std::int64_t count = 0;
-  for (int j = 0; j < ny; ++j) {
-    const float* row = score + static_cast<std::size_t>(j) * nx + i0;
-    // Most rows of a block hold no match where the threshold is high: a
-    // test that vectorises first.
-    int passing = 0;
-    for (int k = 0; k < width; ++k) passing |= row[k] >= threshold;
-    std::uint16_t bits = 0;
-    if (passing)
-      for (int k = 0; k < width; ++k)
-        bits |= static_cast<std::uint16_t>((row[k] >= threshold) << k);
-    marks[j] = bits;
-    count += std::popcount(bits);
-  }
-  return count;
+// The list of matches is gathered in blocks of kListBlock columns, column
+// offset slowest: a block's matches are its first column's from the bottom
+// row up, then its second column's, and so on. Scores are stored row by
+// row, so blocks are read a group at a time, row after row: a walk down one
+// block's column of rows would take a fresh cache line (and page) per row.
+constexpr int kListBlock = 16;
+constexpr int kGroupBlocks = 16;
+
+// Which of the columns [i0, i0 + width) of a row score at or above the
+// threshold (bit k for column i0 + k).
+[[gnu::always_inline]] inline std::uint16_t RowMarks(const float* row, int width, float threshold) {
+  // Most rows of a block hold no match where the threshold is high: a test
+  // that vectorises first.
+  int passing = 0;
+  for (int k = 0; k < width; ++k) passing |= row[k] >= threshold;
+  std::uint16_t bits = 0;
+  if (passing)
+    for (int k = 0; k < width; ++k) bits |= static_cast<std::uint16_t>((row[k] >= threshold) << k);
+  return bits;
 }
 
-// Writes the marked placements of a block, column offset slowest, with
-// their sub-pixel positions, from out on.
-void ListBlock(const NGCStructure& ngc, const nxr::GridRegion& region, int nx, int ny, int i0,
-               int width, const std::uint16_t* marks, NgcMatch* out) {
+// Marks the blocks [first, end) row by row (marks holds ny entries per
+// block) and answers each block's count in count[block]; false when the
+// abort flag is raised.
+bool MarkBlocks(const NGCStructure& ngc, int nx, int ny, int first, int end,
+                std::uint16_t* marks, std::int64_t* count) {
   const float* score = ngc.scores.data();
+  const float threshold = ngc.matchThreshold;
+  for (int g0 = first; g0 < end; g0 += kGroupBlocks) {
+    if (nxr::TerminateRequested()) return false;
+    const int g1 = std::min(g0 + kGroupBlocks, end);
+    for (int block = g0; block < g1; ++block) count[block] = 0;
+    for (int j = 0; j < ny; ++j) {
+      const float* row = score + static_cast<std::size_t>(j) * nx;
+      for (int block = g0; block < g1; ++block) {
+        const int i0 = block * kListBlock;
+        const std::uint16_t bits = RowMarks(row + i0, std::min(kListBlock, nx - i0), threshold);
+        marks[static_cast<std::size_t>(block) * ny + j] = bits;
+        count[block] += std::popcount(bits);
+      }
+    }
+  }
+  return true;
+}
+
+// A row of a block's placements, one per lane: one AVX-512 register, two
+// AVX2 or four SSE ones in the clones. Every operation is per lane.
+typedef float BlockLanes __attribute__((vector_size(4 * kListBlock)));
+typedef int BlockMask __attribute__((vector_size(4 * kListBlock)));
+
+template <typename V>
+[[gnu::always_inline]] inline V LoadLanes(const float* p) {
+  V v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+// PeakOffset of every lane without branches: the same operations on the
+// same values, each case chosen after the fact, PeakOffset's first case
+// last. A curvature too small to divide by is replaced by 1, whose quotient
+// is never chosen.
+template <typename V>
+[[gnu::always_inline]] inline V PeakOffsets(V a, V b, V c) {
+  const V zero = {}, half = zero + 0.5f;
+  const V curvature = (a + c) * 0.5f - b;
+  BlockMask magnitude;
+  std::memcpy(&magnitude, &curvature, sizeof magnitude);
+  magnitude &= 0x7fffffff;
+  V size;
+  std::memcpy(&size, &magnitude, sizeof size);
+  const BlockMask flat = size < 1e-10f;
+  const V offset = -((c - a) * 0.5f) / (flat ? zero + 1.0f : 2.0f * curvature);
+  V r = (offset < -1.0f || offset > 1.0f) ? zero : offset;
+  r = flat ? zero : r;
+  r = b == c ? half : r;
+  r = a == b ? -half : r;
+  r = (a == b && b == c) ? zero : r;
+  return (a > b || c > b) ? zero : r;
+}
+
+// The positions and scores of one row of a block, one lane per column.
+struct RowEntries {
+  float x[kListBlock], y[kListBlock], score[kListBlock];
+};
+
+// A block with a neighbour column on either side, its offsets worked out
+// in vector registers (the scalar offsets' branches went either way from
+// one placement to the next): left is the block's first column in the
+// image; below and above are the rows under and over (nullptr at the first
+// and last row, where the offset up is 0).
+template <typename V>
+[[gnu::always_inline]] inline void EntriesOfRow(const float* row, const float* below,
+                                                const float* above, int left, float bottom,
+                                                RowEntries* e) {
+  const V s = LoadLanes<V>(row);
+  BlockMask column;
+  for (int k = 0; k < kListBlock; ++k) column[k] = left + k;
+  const V x = __builtin_convertvector(column, V) + PeakOffsets(LoadLanes<V>(row - 1), s, LoadLanes<V>(row + 1));
+  const V y = below && above ? bottom + PeakOffsets(LoadLanes<V>(below), s, LoadLanes<V>(above))
+                             : (V{} + bottom) + 0.0f;
+  std::memcpy(e->x, &x, sizeof x);
+  std::memcpy(e->y, &y, sizeof y);
+  std::memcpy(e->score, &s, sizeof s);
+}
+NXR_VECTOR_CLONES void InnerBlockRow(const float* row, const float* below, const float* above,
+                                     int left, float bottom, RowEntries* e) {
+  EntriesOfRow<BlockLanes>(row, below, above, left, bottom, e);
+}
+
+// The first or last block of a row (a column without a neighbour, or fewer
+// than kListBlock columns), placement by placement.
+void EdgeBlockRow(const float* score, const nxr::GridRegion& region, int nx, int ny, int i0,
+                  int width, int j, RowEntries* e) {
   auto at = [score, nx](int i, int j) { return score[static_cast<std::size_t>(j) * nx + i]; };
   for (int k = 0; k < width; ++k) {
     const int i = i0 + k;
+    const float s = at(i, j);
+    const float dx = (i > 0 && i < nx - 1) ? PeakOffset(at(i - 1, j), s, at(i + 1, j)) : 0.0f;
+    const float dy = (j > 0 && j < ny - 1) ? PeakOffset(at(i, j - 1), s, at(i, j + 1)) : 0.0f;
+    e->x[k] = static_cast<float>(region.left + i) + dx;
+    e->y[k] = static_cast<float>(region.bottom + j) + dy;
+    e->score[k] = s;
+  }
+}
+
+// Writes the marked placements of the blocks [first, end), whose matches
+// start at list + start[block], with their sub-pixel positions. Each column
+// of a group of blocks writes its own run of the list, whose start the
+// marks of the columns before it give.
+void ListBlocks(const NGCStructure& ngc, const nxr::GridRegion& region, int nx, int ny, int first,
+                int end, const std::uint16_t* marks, const std::int64_t* start, NgcMatch* list) {
+  const float* score = ngc.scores.data();
+  NgcMatch* column[kGroupBlocks * kListBlock];
+  RowEntries e;
+  for (int g0 = first; g0 < end; g0 += kGroupBlocks) {
+    const int g1 = std::min(g0 + kGroupBlocks, end);
+    for (int block = g0; block < g1; ++block) {
+      const std::uint16_t* m = marks + static_cast<std::size_t>(block) * ny;
+      int counts[kListBlock] = {};
+      for (int j = 0; j < ny; ++j)
+        for (int k = 0; k < kListBlock; ++k) counts[k] += m[j] >> k & 1;
+      NgcMatch* out = list + start[block];
+      for (int k = 0; k < kListBlock; ++k) {
+        column[(block - g0) * kListBlock + k] = out;
+        out += counts[k];
+      }
+    }
     for (int j = 0; j < ny; ++j) {
-      if (!(marks[j] >> k & 1)) continue;
-      const float s = at(i, j);
-      const float dx = (i > 0 && i < nx - 1) ? PeakOffset(at(i - 1, j), s, at(i + 1, j)) : 0.0f;
-      const float dy = (j > 0 && j < ny - 1) ? PeakOffset(at(i, j - 1), s, at(i, j + 1)) : 0.0f;
-      *out++ = NgcMatch{static_cast<float>(region.left + i) + dx,
-                        static_cast<float>(region.bottom + j) + dy, s};
+      const float* row = score + static_cast<std::size_t>(j) * nx;
+      const bool inside = j > 0 && j < ny - 1;
+      for (int block = g0; block < g1; ++block) {
+        const std::uint16_t bits = marks[static_cast<std::size_t>(block) * ny + j];
+        if (!bits) continue;
+        const int i0 = block * kListBlock, width = std::min(kListBlock, nx - i0);
+        if (width == kListBlock && i0 > 0 && i0 + kListBlock < nx)
+          InnerBlockRow(row + i0, inside ? row + i0 - nx : nullptr, inside ? row + i0 + nx : nullptr,
+                        region.left + i0, static_cast<float>(region.bottom + j), &e);
+        else
+          EdgeBlockRow(score, region, nx, ny, i0, width, j, &e);
+        NgcMatch** to = column + (block - g0) * kListBlock;
+        for (int k = 0; k < width; ++k)
+          if (bits >> k & 1) *to[k]++ = NgcMatch{e.x[k], e.y[k], e.score[k]};
+      }
     }
   }
 }
@@ -306,8 +435,7 @@ void ListBlock(const NGCStructure& ngc, const nxr::GridRegion& region, int nx, i
 // gathered in lists of their own and copied cost as much as the scores.
 int CollectMatches(NGCStructure& ngc, const nxr::GridRegion& region, int nx, int ny) {
   if (nxr::TerminateRequested()) return NXR_PATTERN_ABORTED;
-  constexpr int kBlock = 16;
-  const int blocks = (nx + kBlock - 1) / kBlock;
+  const int blocks = (nx + kListBlock - 1) / kListBlock;
   const nxr::RowBands bands(blocks, 4);
   std::vector<std::uint16_t> marks;
   std::vector<std::int64_t> first;  // each block's first place in the list, then the total
@@ -317,33 +445,49 @@ int CollectMatches(NGCStructure& ngc, const nxr::GridRegion& region, int nx, int
   } catch (const std::bad_alloc&) {
     return NXR_OUT_OF_MEMORY;
   }
-  auto blockMarks = [&](int block) { return marks.data() + static_cast<std::size_t>(ny) * block; };
   std::atomic<int> status{NXR_OK};
   nxr::RunRowBands(bands, [&](int, nxr::RowBand rows) {
-    for (int block = rows.first; block < rows.end; ++block) {
-      if (nxr::TerminateRequested()) {
-        status.store(NXR_PATTERN_ABORTED);
-        return;
-      }
-      const int i0 = block * kBlock;
-      first[static_cast<std::size_t>(block) + 1] = MarkBlock(ngc, nx, ny, i0, std::min(kBlock, nx - i0), blockMarks(block));
-    }
+    if (!MarkBlocks(ngc, nx, ny, rows.first, rows.end, marks.data(), first.data() + 1))
+      status.store(NXR_PATTERN_ABORTED);
   });
   if (status.load() != NXR_OK) return status.load();
   for (int block = 0; block < blocks; ++block) first[static_cast<std::size_t>(block) + 1] += first[static_cast<std::size_t>(block)];
   const std::int64_t total = first[static_cast<std::size_t>(blocks)];
   if (total > static_cast<std::int64_t>(ngc.matches.size())) return NXR_OUT_OF_MEMORY;
   nxr::RunRowBands(bands, [&](int, nxr::RowBand rows) {
-    for (int block = rows.first; block < rows.end; ++block) {
-      const std::int64_t at = first[static_cast<std::size_t>(block)];
-      if (first[static_cast<std::size_t>(block) + 1] == at) continue;
-      const int i0 = block * kBlock;
-      ListBlock(ngc, region, nx, ny, i0, std::min(kBlock, nx - i0), blockMarks(block),
-                ngc.matches.data() + at);
-    }
+    ListBlocks(ngc, region, nx, ny, rows.first, rows.end, marks.data(), first.data(), ngc.matches.data());
   });
   ngc.matchCount = static_cast<int>(total);
   return NXR_OK;
+}
+
+// The first match of the greatest score: the one a scan that takes a match
+// only when it scores above the best so far ends on (a NaN is never above,
+// so a list opening with one answers 0). Eight such scans, of every eighth
+// match, run side by side instead of one long chain of comparisons; the
+// greatest of their answers, the earliest of equals, is the long scan's.
+int HighestScore(const NgcMatch* matches, int count) {
+  if (count < 1 || std::isnan(matches[0].score)) return 0;
+  constexpr int kLanes = 8;
+  float best[kLanes];
+  int at[kLanes];
+  for (int l = 0; l < kLanes; ++l) best[l] = matches[0].score, at[l] = 0;
+  int k0 = 0;
+  for (; k0 + kLanes <= count; k0 += kLanes)
+    for (int l = 0; l < kLanes; ++l) {
+      const float v = matches[k0 + l].score;
+      at[l] = v > best[l] ? k0 + l : at[l];
+      best[l] = v > best[l] ? v : best[l];
+    }
+  for (int l = 0; k0 + l < count; ++l) {
+    const float v = matches[k0 + l].score;
+    at[l] = v > best[l] ? k0 + l : at[l];
+    best[l] = v > best[l] ? v : best[l];
+  }
+  int r = 0;
+  for (int l = 1; l < kLanes; ++l)
+    if (best[l] > best[r] || (best[l] == best[r] && at[l] < at[r])) r = l;
+  return at[r];
 }
 
 int FindMatch(ImageBuffer* image, int index, NGCStructure** ngc) {
@@ -507,12 +651,7 @@ int NXR_PatternMatchingNGCGetHighestScoreMatchNumber(ImageBuffer* image, int* st
   if (s == NXR_OK && ngc->matchCount < 1) s = NXR_NGC_NO_MATCH;
   SetStatus(status, s);
   if (s != NXR_OK) return 0;
-  int best = 0;
-  for (int k = 1; k < ngc->matchCount; ++k)
-    if (ngc->matches[static_cast<std::size_t>(k)].score >
-        ngc->matches[static_cast<std::size_t>(best)].score)
-      best = k;
-  return best;
+  return nxr::pattern::HighestScore(ngc->matches.data(), ngc->matchCount);
 } NXR_CATCH_INTO(status)
 
 int NXR_PatternMatchingNGCDrawMatchOutline(ImageBuffer* image, int index) try {
