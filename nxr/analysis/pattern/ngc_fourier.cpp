@@ -9,7 +9,8 @@
 // transform, which shrinks the rounding of the transform and is undone
 // in the sums. The window sums (sum and sum of squares of the
 // sampled pixels) come from integral images in double of the same tile,
-// built with the decimation as their step.
+// built with the decimation as their step, a few rows ahead of the rows of
+// placements that read them.
 //
 // Pairs of tiles are independent and always paired the same way, so the
 // scores do not depend on how many threads share them.
@@ -39,6 +40,13 @@ namespace nxr::pattern {
 // cache sets and store buffers.
 namespace {
 std::size_t IntegralStride(int T, int d) { return static_cast<std::size_t>(T + d) + 8; }
+// Rows the integrals are built at a time.
+constexpr int kIntegralGroup = 8;
+// Rows an integral ring holds: those a window spans (kh + 1, kh its height
+// in rows of the integral, a multiple of d) and a group built ahead; for
+// any pattern that fits a T-tile at most this many.
+int RingRows(int kh) { return kh + kIntegralGroup; }
+int MostRingRows(int T, int d) { return RingRows(T - 1 + d); }
 }  // namespace
 
 // One band's work memory for tiles of size t at decimation d.
@@ -46,19 +54,20 @@ struct FourierWork {
   int t = 0, d = 0;
   std::vector<float> re, im, scratch;
   std::vector<unsigned char> loose;  // a row of placement flags
-  // (T + d) rows of integral images of the two tiles, IntegralStride apart:
-  // sums, then squares.
-  std::vector<double> integrals[2][2];
+  // A ring of the rows of a tile's integral images, IntegralStride apart:
+  // sums, then squares. Only the rows one window spans are held, so that
+  // they stay in the cache from being built to being read; whole integral
+  // images of two tiles (megabytes) went out to memory and came back.
+  std::vector<double> ring[2];
   bool Allocate(int size, int decimation) {
     const std::size_t points = static_cast<std::size_t>(size) * size;
-    const std::size_t integral = static_cast<std::size_t>(size + decimation) * IntegralStride(size, decimation);
+    const std::size_t rows = static_cast<std::size_t>(MostRingRows(size, decimation)) * IntegralStride(size, decimation);
     try {
       re.assign(points, 0.0f);
       im.assign(points, 0.0f);
       scratch.assign(fft::Transform2DScratch(size, size), 0.0f);
       loose.assign(static_cast<std::size_t>(size), 0);
-      for (auto& tile : integrals)
-        for (auto& plane : tile) plane.assign(integral, 0.0);
+      for (auto& plane : ring) plane.assign(rows, 0.0);
     } catch (const std::bad_alloc&) {
       t = 0;
       return false;
@@ -247,38 +256,55 @@ TileSpan FillTile(const Shared& sh, int tile, float* plane) {
 
 // Integral images with step d of the tile's shifted pixels: G(Y, X) sums
 // the pixels (y, x) with y <= Y - d, y = Y - d (mod d), and likewise x.
-// The prefix along a row is a chain of dependent additions, so eight rows
-// run their chains side by side; the sums down the columns then vectorise.
-void BuildIntegrals(const Shared& sh, const TileSpan& span, const float* plane,
-                    std::vector<double> (&integrals)[2]) {
-  const int d = sh.s->decimation;
-  const int T = sh.tiling.size;
-  const std::size_t stride = IntegralStride(T, d);
-  const int rows = span.rows + d, cols = span.cols + d;
-  double* g = integrals[0].data();
-  double* q = integrals[1].data();
-  for (int y = 0; y < d; ++y)
-    for (int x = 0; x < cols; ++x) g[y * stride + x] = q[y * stride + x] = 0.0;
-  constexpr int kGroup = 8;
-  for (int y0 = d; y0 < rows; y0 += kGroup) {
-    const int count = std::min(kGroup, rows - y0);
-    for (int k = 0; k < count; ++k)
-      for (int x = 0; x < d; ++x) g[(y0 + k) * stride + x] = q[(y0 + k) * stride + x] = 0.0;
+// Row Y lies in the ring at Y modulo its rows; it needs row Y - d, so rows
+// are built upwards, kIntegralGroup at a time.
+struct IntegralRing {
+  double* g;
+  double* q;
+  std::size_t stride;
+  int rows;
+  double* Sums(int y) const { return g + static_cast<std::size_t>(y % rows) * stride; }
+  double* Squares(int y) const { return q + static_cast<std::size_t>(y % rows) * stride; }
+};
+
+// Builds rows [y0, y1) of the integral images, the rows below them built.
+// The pixels are taken from the search plane and shifted again as the tile
+// was filled (the same float operation, so the same values): the tile's
+// plane holds its transform by now. The prefix along a row is a chain of
+// dependent additions, so the group's rows run their chains side by side;
+// the sums down the columns then vectorise.
+void BuildIntegralRows(const Shared& sh, const TileSpan& span, const IntegralRing& ring, int y0,
+                       int y1) {
+  const FourierSearch& s = *sh.s;
+  const int d = s.decimation;
+  const int cols = span.cols + d;
+  const float shift = static_cast<float>(span.shift);
+  for (int y = y0; y < std::min(y1, d); ++y)
+    for (int x = 0; x < cols; ++x) ring.Sums(y)[x] = ring.Squares(y)[x] = 0.0;
+  for (int top = std::max(y0, d); top < y1; top += kIntegralGroup) {
+    const int count = std::min(kIntegralGroup, y1 - top);
+    double* g[kIntegralGroup];
+    double* q[kIntegralGroup];
+    const float* pixels[kIntegralGroup];
+    for (int k = 0; k < count; ++k) {
+      g[k] = ring.Sums(top + k);
+      q[k] = ring.Squares(top + k);
+      // pixels[k][x] is the pixel of column x - d.
+      pixels[k] = s.plane + static_cast<std::ptrdiff_t>(span.j0 + top + k - d) * s.stride + span.i0 - d;
+      for (int x = 0; x < d; ++x) g[k][x] = q[k][x] = 0.0;
+    }
     for (int x = d; x < cols; ++x)
       for (int k = 0; k < count; ++k) {
-        const std::size_t at = (y0 + k) * stride + x;
-        const double v = plane[static_cast<std::size_t>(y0 + k - d) * T + x - d];
-        g[at] = g[at - d] + v;
-        q[at] = q[at - d] + v * v;
+        const double v = pixels[k][x] - shift;
+        g[k][x] = g[k][x - d] + v;
+        q[k][x] = q[k][x - d] + v * v;
       }
     for (int k = 0; k < count; ++k) {
-      double* gr = g + (y0 + k) * stride;
-      double* qr = q + (y0 + k) * stride;
-      const double* gu = gr - d * stride;
-      const double* qu = qr - d * stride;
+      const double* gu = ring.Sums(top + k - d);
+      const double* qu = ring.Squares(top + k - d);
       for (int x = d; x < cols; ++x) {
-        gr[x] += gu[x];
-        qr[x] += qu[x];
+        g[k][x] += gu[x];
+        q[k][x] += qu[x];
       }
     }
   }
@@ -332,15 +358,13 @@ NXR_VECTOR_CLONES void ScoreRow(bool direct, const RowTerms& t, int across, floa
 // Scores of one tile from its correlation (part, T x T, over T^2 already);
 // placements whose rounding bound is too loose are summed directly after.
 void ScoreTileRows(const Shared& sh, const TileSpan& span, const float* part, double bound,
-                   const std::vector<double> (&integrals)[2], unsigned char* loose) {
+                   const IntegralRing& ring, unsigned char* loose) {
   const FourierSearch& s = *sh.s;
   DirectGroup direct{&s};
   const int d = s.decimation;
   const int T = sh.tiling.size;
-  const std::size_t stride = IntegralStride(T, d);
   const int kh = sh.samplesUp * d;
-  const double* g = integrals[0].data();
-  const double* q = integrals[1].data();
+  const int integralRows = span.rows + d;
   RowTerms terms{};
   terms.kw = sh.samplesAcross * d;
   terms.shift = span.shift;
@@ -349,12 +373,18 @@ void ScoreTileRows(const Shared& sh, const TileSpan& span, const float* part, do
   terms.weightSquares = sh.spectrum->weightSquares;
   terms.spread = std::sqrt(sh.spectrum->weightSquares);
   terms.limit = bound / kLargestScoreError;
+  int built = 0;
   for (int jj = 0; jj < span.up; ++jj) {
+    while (built <= jj + kh) {
+      const int end = std::min(built + kIntegralGroup, integralRows);
+      BuildIntegralRows(sh, span, ring, built, end);
+      built = end;
+    }
     float* out = s.scores + static_cast<std::ptrdiff_t>(span.j0 + jj) * s.nx + span.i0;
-    terms.g0 = g + jj * stride;
-    terms.g1 = g + (jj + kh) * stride;
-    terms.q0 = q + jj * stride;
-    terms.q1 = q + (jj + kh) * stride;
+    terms.g0 = ring.Sums(jj);
+    terms.g1 = ring.Sums(jj + kh);
+    terms.q0 = ring.Squares(jj);
+    terms.q1 = ring.Squares(jj + kh);
     terms.corr = part + static_cast<std::size_t>(jj) * T;
     ScoreRow(s.direct, terms, span.across, out, loose);
     // Eight flags are tested at once: most rows have no loose placement.
@@ -370,7 +400,7 @@ void ScoreTileRows(const Shared& sh, const TileSpan& span, const float* part, do
 }
 
 void ScoreTile(const Shared& sh, const TileSpan& span, const float* part, double bound,
-               const std::vector<double> (&integrals)[2], unsigned char* loose) {
+               const IntegralRing& ring, unsigned char* loose) {
   if (sh.spectrum->weightSquares == 0.0) {
     // A flat pattern: no normaliser, every score 0 as the formula says.
     for (int jj = 0; jj < span.up; ++jj) {
@@ -378,7 +408,7 @@ void ScoreTile(const Shared& sh, const TileSpan& span, const float* part, double
       std::fill(out, out + span.across, 0.0f);
     }
   } else {
-    ScoreTileRows(sh, span, part, bound, integrals, loose);
+    ScoreTileRows(sh, span, part, bound, ring, loose);
   }
 }
 
@@ -394,8 +424,6 @@ void ScorePair(const Shared& sh, int pair, FourierWork& w) {
     b = FillTile(sh, 2 * pair + 1, w.im.data());
   else
     std::fill(w.im.begin(), w.im.end(), 0.0f);
-  BuildIntegrals(sh, a, w.re.data(), w.integrals[0]);
-  if (second) BuildIntegrals(sh, b, w.im.data(), w.integrals[1]);
   fft::Transform2D(*sh.plan, *sh.plan, w.re.data(), w.im.data(), -1, w.scratch.data());
   float* xr = w.re.data();
   float* xi = w.im.data();
@@ -409,8 +437,10 @@ void ScorePair(const Shared& sh, int pair, FourierWork& w) {
   }
   fft::Transform2D(*sh.plan, *sh.plan, w.re.data(), w.im.data(), 1, w.scratch.data());
   const double bound = sh.roundingScale * std::sqrt(a.energy + b.energy);
-  ScoreTile(sh, a, w.re.data(), bound, w.integrals[0], w.loose.data());
-  if (second) ScoreTile(sh, b, w.im.data(), bound, w.integrals[1], w.loose.data());
+  const IntegralRing ring{w.ring[0].data(), w.ring[1].data(), IntegralStride(T, sh.s->decimation),
+                          RingRows(sh.samplesUp * sh.s->decimation)};
+  ScoreTile(sh, a, w.re.data(), bound, ring, w.loose.data());
+  if (second) ScoreTile(sh, b, w.im.data(), bound, ring, w.loose.data());
 }
 
 // Whether the kept spectrum was made from this pattern for this search.
