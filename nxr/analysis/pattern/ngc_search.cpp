@@ -37,20 +37,6 @@
 namespace nxr::pattern {
 namespace {
 
-// Offset of the peak of the parabola through (-1, a), (0, b), (1, c), as the
-// library's three-point interpolation gives it: 0 unless b is the greatest,
-// half-way toward an equal neighbour, 0 for a flat fit or beyond one pixel.
-inline float PeakOffset(float a, float b, float c) {
-  if (a > b || c > b) return 0.0f;
-  if (a == b && b == c) return 0.0f;
-  if (a == b) return -0.5f;
-  if (b == c) return 0.5f;
-  const float curvature = (a + c) * 0.5f - b;
-  if (std::fabs(curvature) < 1e-10f) return 0.0f;
-  const float offset = -((c - a) * 0.5f) / (2.0f * curvature);
-  return (offset < -1.0f || offset > 1.0f) ? 0.0f : offset;
-}
-
 // Placements side by side, one per lane of a vector register: four in the
 // baseline version of the search, eight in the AVX2 one. Every operation on
 // them is the float operation per lane.
@@ -264,8 +250,9 @@ bool ScorePlacements(const Search& s) {
 // The list of matches is gathered in blocks of kListBlock columns, column
 // offset slowest: a block's matches are its first column's from the bottom
 // row up, then its second column's, and so on. Scores are stored row by
-// row, so blocks are read a group at a time, row after row: a walk down one
-// block's column of rows would take a fresh cache line (and page) per row.
+// row, so a block's marks are made a group of blocks at a time, row after
+// row (a walk down one block's column of rows would take a fresh cache line
+// and page per row).
 constexpr int kListBlock = 16;
 constexpr int kGroupBlocks = 16;
 
@@ -306,10 +293,11 @@ bool MarkBlocks(const NGCStructure& ngc, int nx, int ny, int first, int end,
   return true;
 }
 
-// A row of a block's placements, one per lane: one AVX-512 register, two
-// AVX2 or four SSE ones in the clones. Every operation is per lane.
-typedef float BlockLanes __attribute__((vector_size(4 * kListBlock)));
-typedef int BlockMask __attribute__((vector_size(4 * kListBlock)));
+// Sixteen rows of one column, one per lane: one AVX-512 register, two AVX2
+// or four SSE ones in the clones. Every operation is per lane.
+constexpr int kListLanes = 16;
+typedef float ColumnLanes __attribute__((vector_size(4 * kListLanes)));
+typedef int ColumnMask __attribute__((vector_size(4 * kListLanes)));
 
 template <typename V>
 [[gnu::always_inline]] inline V LoadLanes(const float* p) {
@@ -318,20 +306,22 @@ template <typename V>
   return v;
 }
 
-// PeakOffset of every lane without branches: the same operations on the
-// same values, each case chosen after the fact, PeakOffset's first case
-// last. A curvature too small to divide by is replaced by 1, whose quotient
-// is never chosen.
+// Offset of the peak of the parabola through (-1, a), (0, b), (1, c), as the
+// library's three-point interpolation gives it: 0 unless b is the greatest,
+// half-way toward an equal neighbour, 0 for a flat fit or beyond one pixel.
+// Every lane without branches: each case is worked out and chosen after the
+// fact, the first case last. A curvature too small to divide by is replaced
+// by 1, whose quotient is never chosen.
 template <typename V>
 [[gnu::always_inline]] inline V PeakOffsets(V a, V b, V c) {
   const V zero = {}, half = zero + 0.5f;
   const V curvature = (a + c) * 0.5f - b;
-  BlockMask magnitude;
+  ColumnMask magnitude;
   std::memcpy(&magnitude, &curvature, sizeof magnitude);
   magnitude &= 0x7fffffff;
   V size;
   std::memcpy(&size, &magnitude, sizeof size);
-  const BlockMask flat = size < 1e-10f;
+  const ColumnMask flat = size < 1e-10f;
   const V offset = -((c - a) * 0.5f) / (flat ? zero + 1.0f : 2.0f * curvature);
   V r = (offset < -1.0f || offset > 1.0f) ? zero : offset;
   r = flat ? zero : r;
@@ -341,89 +331,82 @@ template <typename V>
   return (a > b || c > b) ? zero : r;
 }
 
-// The positions and scores of one row of a block, one lane per column.
-struct RowEntries {
-  float x[kListBlock], y[kListBlock], score[kListBlock];
+// One column of a block copied out with its neighbours: the scores of
+// columns i - 1, i and i + 1, each from row -1 to row ny + kListLanes (rows
+// outside the region are padding, never listed), so that sixteen rows of
+// offsets up and across come from contiguous loads.
+struct ColumnView {
+  const float *left, *mid, *right;  // row j at [j + 1]
+  bool across;                      // the column has a neighbour on both sides
+  int x;                            // its column in the image
+  int bottom;                       // the region's bottom row
+  int ny;
+  const std::uint16_t* marks;  // the block's, ny entries
+  int bit;                     // the column's bit in them
 };
 
-// A block with a neighbour column on either side, its offsets worked out
-// in vector registers (the scalar offsets' branches went either way from
-// one placement to the next): left is the block's first column in the
-// image; below and above are the rows under and over (nullptr at the first
-// and last row, where the offset up is 0).
 template <typename V>
-[[gnu::always_inline]] inline void EntriesOfRow(const float* row, const float* below,
-                                                const float* above, int left, float bottom,
-                                                RowEntries* e) {
-  const V s = LoadLanes<V>(row);
-  BlockMask column;
-  for (int k = 0; k < kListBlock; ++k) column[k] = left + k;
-  const V x = __builtin_convertvector(column, V) + PeakOffsets(LoadLanes<V>(row - 1), s, LoadLanes<V>(row + 1));
-  const V y = below && above ? bottom + PeakOffsets(LoadLanes<V>(below), s, LoadLanes<V>(above))
-                             : (V{} + bottom) + 0.0f;
-  std::memcpy(e->x, &x, sizeof x);
-  std::memcpy(e->y, &y, sizeof y);
-  std::memcpy(e->score, &s, sizeof s);
-}
-NXR_VECTOR_CLONES void InnerBlockRow(const float* row, const float* below, const float* above,
-                                     int left, float bottom, RowEntries* e) {
-  EntriesOfRow<BlockLanes>(row, below, above, left, bottom, e);
+[[gnu::always_inline]] inline NgcMatch* ListColumnWith(const ColumnView& v, NgcMatch* out) {
+  ColumnMask lane;
+  for (int t = 0; t < kListLanes; ++t) lane[t] = t;
+  const V zero = {};
+  float x[kListLanes], y[kListLanes], score[kListLanes];
+  for (int j0 = 0; j0 < v.ny; j0 += kListLanes) {
+    const int rows = std::min(kListLanes, v.ny - j0);
+    std::uint32_t bits = 0;
+    for (int t = 0; t < rows; ++t) bits |= static_cast<std::uint32_t>(v.marks[j0 + t] >> v.bit & 1) << t;
+    if (!bits) continue;
+    const V s = LoadLanes<V>(v.mid + j0 + 1);
+    const V dx = v.across ? PeakOffsets(LoadLanes<V>(v.left + j0 + 1), s, LoadLanes<V>(v.right + j0 + 1)) : zero;
+    const ColumnMask j = j0 + lane;
+    const V up = PeakOffsets(LoadLanes<V>(v.mid + j0), s, LoadLanes<V>(v.mid + j0 + 2));
+    const V dy = (j > 0 && j < v.ny - 1) ? up : zero;
+    const V px = static_cast<float>(v.x) + dx;
+    const V py = __builtin_convertvector(v.bottom + j, V) + dy;
+    std::memcpy(x, &px, sizeof x);
+    std::memcpy(y, &py, sizeof y);
+    std::memcpy(score, &s, sizeof score);
+    for (int t = 0; t < rows; ++t)
+      if (bits >> t & 1) *out++ = NgcMatch{x[t], y[t], score[t]};
+  }
+  return out;
 }
 
-// The first or last block of a row (a column without a neighbour, or fewer
-// than kListBlock columns), placement by placement.
-void EdgeBlockRow(const float* score, const nxr::GridRegion& region, int nx, int ny, int i0,
-                  int width, int j, RowEntries* e) {
-  auto at = [score, nx](int i, int j) { return score[static_cast<std::size_t>(j) * nx + i]; };
-  for (int k = 0; k < width; ++k) {
-    const int i = i0 + k;
-    const float s = at(i, j);
-    const float dx = (i > 0 && i < nx - 1) ? PeakOffset(at(i - 1, j), s, at(i + 1, j)) : 0.0f;
-    const float dy = (j > 0 && j < ny - 1) ? PeakOffset(at(i, j - 1), s, at(i, j + 1)) : 0.0f;
-    e->x[k] = static_cast<float>(region.left + i) + dx;
-    e->y[k] = static_cast<float>(region.bottom + j) + dy;
-    e->score[k] = s;
-  }
+// Writes the marked placements of one column from out on, with their
+// sub-pixel positions; answers the place after them.
+NXR_VECTOR_CLONES NgcMatch* ListColumn(const ColumnView& v, NgcMatch* out) {
+  return ListColumnWith<ColumnLanes>(v, out);
 }
+
+// Floats per column of a strip: rows -1 .. ny and a vector's padding.
+std::size_t StripPitch(int ny) { return static_cast<std::size_t>(ny) + 2 + kListLanes; }
 
 // Writes the marked placements of the blocks [first, end), whose matches
-// start at list + start[block], with their sub-pixel positions. Each column
-// of a group of blocks writes its own run of the list, whose start the
-// marks of the columns before it give.
+// start at list + start[first], with their sub-pixel positions: in list
+// order, one column after another, so the list is written front to back.
+// Each block's columns and their neighbours are first copied out of the
+// rows into strip (kListBlock + 2 columns of StripPitch(ny) floats, the
+// padding zero).
 void ListBlocks(const NGCStructure& ngc, const nxr::GridRegion& region, int nx, int ny, int first,
-                int end, const std::uint16_t* marks, const std::int64_t* start, NgcMatch* list) {
+                int end, const std::uint16_t* marks, const std::int64_t* start, NgcMatch* list,
+                float* strip) {
   const float* score = ngc.scores.data();
-  NgcMatch* column[kGroupBlocks * kListBlock];
-  RowEntries e;
-  for (int g0 = first; g0 < end; g0 += kGroupBlocks) {
-    const int g1 = std::min(g0 + kGroupBlocks, end);
-    for (int block = g0; block < g1; ++block) {
-      const std::uint16_t* m = marks + static_cast<std::size_t>(block) * ny;
-      int counts[kListBlock] = {};
-      for (int j = 0; j < ny; ++j)
-        for (int k = 0; k < kListBlock; ++k) counts[k] += m[j] >> k & 1;
-      NgcMatch* out = list + start[block];
-      for (int k = 0; k < kListBlock; ++k) {
-        column[(block - g0) * kListBlock + k] = out;
-        out += counts[k];
-      }
-    }
+  const std::size_t pitch = StripPitch(ny);
+  NgcMatch* out = list + start[first];
+  for (int block = first; block < end; ++block) {
+    const int i0 = block * kListBlock, width = std::min(kListBlock, nx - i0);
+    // Strip column c is image column i0 - 1 + c.
+    const int c0 = i0 == 0 ? 1 : 0, c1 = std::min(kListBlock + 2, nx - i0 + 1);
     for (int j = 0; j < ny; ++j) {
-      const float* row = score + static_cast<std::size_t>(j) * nx;
-      const bool inside = j > 0 && j < ny - 1;
-      for (int block = g0; block < g1; ++block) {
-        const std::uint16_t bits = marks[static_cast<std::size_t>(block) * ny + j];
-        if (!bits) continue;
-        const int i0 = block * kListBlock, width = std::min(kListBlock, nx - i0);
-        if (width == kListBlock && i0 > 0 && i0 + kListBlock < nx)
-          InnerBlockRow(row + i0, inside ? row + i0 - nx : nullptr, inside ? row + i0 + nx : nullptr,
-                        region.left + i0, static_cast<float>(region.bottom + j), &e);
-        else
-          EdgeBlockRow(score, region, nx, ny, i0, width, j, &e);
-        NgcMatch** to = column + (block - g0) * kListBlock;
-        for (int k = 0; k < width; ++k)
-          if (bits >> k & 1) *to[k]++ = NgcMatch{e.x[k], e.y[k], e.score[k]};
-      }
+      const float* row = score + static_cast<std::size_t>(j) * nx + i0;
+      for (int c = c0; c < c1; ++c) strip[static_cast<std::size_t>(c) * pitch + j + 1] = row[c - 1];
+    }
+    for (int k = 0; k < width; ++k) {
+      const int i = i0 + k;
+      const float* mid = strip + static_cast<std::size_t>(k + 1) * pitch;
+      const ColumnView view{mid - pitch, mid, mid + pitch, i > 0 && i < nx - 1, region.left + i,
+                            region.bottom, ny, marks + static_cast<std::size_t>(block) * ny, k};
+      out = ListColumn(view, out);
     }
   }
 }
@@ -439,9 +422,12 @@ int CollectMatches(NGCStructure& ngc, const nxr::GridRegion& region, int nx, int
   const nxr::RowBands bands(blocks, 4);
   std::vector<std::uint16_t> marks;
   std::vector<std::int64_t> first;  // each block's first place in the list, then the total
+  std::vector<float> strips;        // each band's, for ListBlocks
+  const std::size_t strip = (kListBlock + 2) * StripPitch(ny);
   try {
     marks.resize(static_cast<std::size_t>(ny) * blocks);
     first.resize(static_cast<std::size_t>(blocks) + 1);
+    strips.assign(strip * static_cast<std::size_t>(bands.count()), 0.0f);
   } catch (const std::bad_alloc&) {
     return NXR_OUT_OF_MEMORY;
   }
@@ -454,8 +440,9 @@ int CollectMatches(NGCStructure& ngc, const nxr::GridRegion& region, int nx, int
   for (int block = 0; block < blocks; ++block) first[static_cast<std::size_t>(block) + 1] += first[static_cast<std::size_t>(block)];
   const std::int64_t total = first[static_cast<std::size_t>(blocks)];
   if (total > static_cast<std::int64_t>(ngc.matches.size())) return NXR_OUT_OF_MEMORY;
-  nxr::RunRowBands(bands, [&](int, nxr::RowBand rows) {
-    ListBlocks(ngc, region, nx, ny, rows.first, rows.end, marks.data(), first.data(), ngc.matches.data());
+  nxr::RunRowBands(bands, [&](int band, nxr::RowBand rows) {
+    ListBlocks(ngc, region, nx, ny, rows.first, rows.end, marks.data(), first.data(), ngc.matches.data(),
+               strips.data() + strip * static_cast<std::size_t>(band));
   });
   ngc.matchCount = static_cast<int>(total);
   return NXR_OK;
