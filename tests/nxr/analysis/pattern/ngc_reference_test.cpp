@@ -341,7 +341,9 @@ TEST_F(NgcReference, MatchListIsThePlainListOfTheScores) {
       const NGCStructure& ngc = StructureOf(image);
       const std::vector<float> expected = ReferenceMatches(ngc, roi.left, roi.bottom, nx, ny);
       ASSERT_GT(expected.size(), 0u);
-      if (threshold == 0.0f) ASSERT_EQ(expected.size(), 3u * nx * ny);
+      if (threshold == 0.0f) {
+        ASSERT_EQ(expected.size(), 3u * nx * ny);
+      }
       std::vector<float> listed;
       for (int k = 0; k < ngc.matchCount; ++k) {
         const auto& m = ngc.matches[static_cast<std::size_t>(k)];
