@@ -32,6 +32,11 @@
 #include "nxr/pattern.h"
 #include "nxr/numerics/fft_plan.h"
 
+// The wide vectors below live in always-inlined helpers and never cross a
+// call, so the note that their passing differs between instruction sets
+// does not apply.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
 namespace nxr::pattern {
 
 // Doubles between rows of an integral image of a T-tile: T + d and eight
@@ -153,41 +158,72 @@ struct DirectGroup {
   void Score() const;
 };
 
+// The group's lanes in one vector: one AVX-512 register, two AVX2 or four
+// SSE ones in the clones. Each lane's operations are those of the formula
+// in order, so every clone gives the same bits.
+typedef double DirectLanes __attribute__((vector_size(8 * kDirectLanes)));
+
+// Sums of the formula for the placements whose bottom-left pixels are
+// origin[0 .. kDirectLanes - 1]: pi and ii per lane, pp once.
+struct DirectSums {
+  double pi[kDirectLanes], ii[kDirectLanes], pp;
+};
+
+// The sample at offset at of each lane's window.
+template <typename V>
+[[gnu::always_inline]] inline V LaneSamples(const float* const* origin, std::ptrdiff_t at) {
+  V v;
+  for (int l = 0; l < kDirectLanes; ++l) v[l] = origin[l][at];
+  return v;
+}
+
+template <typename V>
+[[gnu::always_inline]] inline DirectSums SumDirectly(const FourierSearch& search,
+                                                     const float* const* origin) {
+  const int d = search.decimation;
+  V mean = {};
+  if (!search.direct) {
+    int samples = 0;
+    for (int r = 0; r < search.height; r += d)
+      for (int c = 0; c < search.width; c += d, ++samples)
+        mean += LaneSamples<V>(origin, static_cast<std::ptrdiff_t>(r) * search.stride + c);
+    mean /= static_cast<double>(samples);
+  }
+  const double patternMean = search.direct ? 0.0 : search.patternMean;
+  V pi = {}, ii = {};
+  double pp = 0.0;
+  for (int r = 0; r < search.height; r += d)
+    for (int c = 0; c < search.width; c += d) {
+      const double a = search.pattern[static_cast<std::ptrdiff_t>(r) * search.width + c] - patternMean;
+      const V b = LaneSamples<V>(origin, static_cast<std::ptrdiff_t>(r) * search.stride + c) - mean;
+      pi += a * b;
+      ii += b * b;
+      pp += a * a;
+    }
+  DirectSums sums;
+  std::memcpy(sums.pi, &pi, sizeof sums.pi);
+  std::memcpy(sums.ii, &ii, sizeof sums.ii);
+  sums.pp = pp;
+  return sums;
+}
+
+NXR_VECTOR_CLONES DirectSums SumDirectlyInLanes(const FourierSearch& search,
+                                                const float* const* origin) {
+  return SumDirectly<DirectLanes>(search, origin);
+}
+
 void DirectGroup::Score() const {
   const FourierSearch& search = *s;
-  const int d = search.decimation;
   const float* origin[kDirectLanes];
   for (int l = 0; l < kDirectLanes; ++l) {
     const int k = std::min(l, count - 1);
     origin[l] = search.plane + static_cast<std::ptrdiff_t>(j[k]) * search.stride + i[k];
   }
-  double mean[kDirectLanes] = {};
-  if (!search.direct) {
-    int samples = 0;
-    for (int r = 0; r < search.height; r += d)
-      for (int c = 0; c < search.width; c += d, ++samples) {
-        const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(r) * search.stride + c;
-        for (int l = 0; l < kDirectLanes; ++l) mean[l] += origin[l][at];
-      }
-    for (double& m : mean) m /= samples;
-  }
-  const double patternMean = search.direct ? 0.0 : search.patternMean;
-  double pi[kDirectLanes] = {}, ii[kDirectLanes] = {}, pp = 0.0;
-  for (int r = 0; r < search.height; r += d)
-    for (int c = 0; c < search.width; c += d) {
-      const double a = search.pattern[static_cast<std::ptrdiff_t>(r) * search.width + c] - patternMean;
-      const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(r) * search.stride + c;
-      for (int l = 0; l < kDirectLanes; ++l) {
-        const double b = origin[l][at] - mean[l];
-        pi[l] += a * b;
-        ii[l] += b * b;
-      }
-      pp += a * a;
-    }
+  const DirectSums sums = SumDirectlyInLanes(search, origin);
   for (int l = 0; l < count; ++l) {
-    const double norm = std::sqrt(pp * ii[l]);
+    const double norm = std::sqrt(sums.pp * sums.ii[l]);
     search.scores[static_cast<std::ptrdiff_t>(j[l]) * search.nx + i[l]] =
-        norm < 1e-10 ? 0.0f : static_cast<float>(std::fabs(pi[l]) / norm);
+        norm < 1e-10 ? 0.0f : static_cast<float>(std::fabs(sums.pi[l]) / norm);
   }
 }
 
