@@ -394,6 +394,7 @@ void ListBlocks(const NGCStructure& ngc, const nxr::GridRegion& region, int nx, 
   const std::size_t pitch = StripPitch(ny);
   NgcMatch* out = list + start[first];
   for (int block = first; block < end; ++block) {
+    if (start[block + 1] == start[block]) continue;  // nothing at this threshold
     const int i0 = block * kListBlock, width = std::min(kListBlock, nx - i0);
     // Strip column c is image column i0 - 1 + c.
     const int c0 = i0 == 0 ? 1 : 0, c1 = std::min(kListBlock + 2, nx - i0 + 1);
