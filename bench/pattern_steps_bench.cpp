@@ -160,6 +160,8 @@ void BM_NgcStep_OpenCv(benchmark::State& state) {
   cv::cvtColor(frame.mat, grey, cv::COLOR_RGB2GRAY);
   const cv::Mat area = grey(cv::Rect(900, kH - 1 - 1300, 640, 480));
   const cv::Mat pattern = grey(cv::Rect(1100, kH - 1 - 1063, 64, 64)).clone();
+  // The result plane is made before timing, as ours is kept in its structure.
+  result.create(area.rows - pattern.rows + 1, area.cols - pattern.cols + 1, CV_32F);
   for (auto _ : state) {
     cv::matchTemplate(area, pattern, result, cv::TM_CCOEFF_NORMED);
     double best = 0;

@@ -232,10 +232,18 @@ const Plan* PlanFor(int n) {
 
 int PlanLength(const Plan& plan) { return plan.n; }
 
+namespace {
+// The passes of Transform; true when the result ended in the work buffers.
+bool TransformPasses(const Plan& plan, float* re, float* im, float* workRe, float* workIm,
+                     std::size_t batch, int sign) {
+  return sign > 0 ? ForwardPasses(plan, re, im, workRe, workIm, batch)
+                  : BackwardPasses(plan, re, im, workRe, workIm, batch);
+}
+}  // namespace
+
 void Transform(const Plan& plan, float* re, float* im, float* workRe, float* workIm,
                std::size_t batch, int sign) {
-  const bool inWork = sign > 0 ? ForwardPasses(plan, re, im, workRe, workIm, batch)
-                               : BackwardPasses(plan, re, im, workRe, workIm, batch);
+  const bool inWork = TransformPasses(plan, re, im, workRe, workIm, batch, sign);
   if (inWork) {
     const std::size_t bytes = static_cast<std::size_t>(plan.n) * batch * sizeof(float);
     std::memcpy(re, workRe, bytes);
@@ -306,16 +314,17 @@ void Transform2D(const Plan& rowPlan, const Plan& colPlan, float* re, float* im,
   float* wRe = bIm + kBlock * longest;
   float* wIm = wRe + kBlock * longest;
   // Rows: a block of rows transposed so that each row's points lie a block
-  // apart, transformed as one batch, transposed back.
+  // apart, transformed as one batch, transposed back from whichever buffer
+  // the passes ended in (an odd power of two ends in the work buffers).
   for (int r0 = 0; r0 < rows; r0 += kBlock) {
     const int b = rows - r0 < kBlock ? rows - r0 : kBlock;
     float* rowRe = re + static_cast<std::size_t>(r0) * cols;
     float* rowIm = im + static_cast<std::size_t>(r0) * cols;
     Transpose(rowRe, bRe, b, cols);
     Transpose(rowIm, bIm, b, cols);
-    Transform(rowPlan, bRe, bIm, wRe, wIm, static_cast<std::size_t>(b), sign);
-    Transpose(bRe, rowRe, cols, b);
-    Transpose(bIm, rowIm, cols, b);
+    const bool inWork = TransformPasses(rowPlan, bRe, bIm, wRe, wIm, static_cast<std::size_t>(b), sign);
+    Transpose(inWork ? wRe : bRe, rowRe, cols, b);
+    Transpose(inWork ? wIm : bIm, rowIm, cols, b);
   }
   // Columns: a block of columns is already a batch once copied out. A whole
   // block's row is one cache line copied inline; a call to the library's
@@ -333,10 +342,12 @@ void Transform2D(const Plan& rowPlan, const Plan& colPlan, float* re, float* im,
       copy(bRe + static_cast<std::size_t>(r) * b, re + static_cast<std::size_t>(r) * cols + c0);
       copy(bIm + static_cast<std::size_t>(r) * b, im + static_cast<std::size_t>(r) * cols + c0);
     }
-    Transform(colPlan, bRe, bIm, wRe, wIm, static_cast<std::size_t>(b), sign);
+    const bool inWork = TransformPasses(colPlan, bRe, bIm, wRe, wIm, static_cast<std::size_t>(b), sign);
+    const float* outRe = inWork ? wRe : bRe;
+    const float* outIm = inWork ? wIm : bIm;
     for (int r = 0; r < rows; ++r) {
-      copy(re + static_cast<std::size_t>(r) * cols + c0, bRe + static_cast<std::size_t>(r) * b);
-      copy(im + static_cast<std::size_t>(r) * cols + c0, bIm + static_cast<std::size_t>(r) * b);
+      copy(re + static_cast<std::size_t>(r) * cols + c0, outRe + static_cast<std::size_t>(r) * b);
+      copy(im + static_cast<std::size_t>(r) * cols + c0, outIm + static_cast<std::size_t>(r) * b);
     }
   }
 }

@@ -9,7 +9,8 @@
 // transform, which shrinks the rounding of the transform and is undone
 // in the sums. The window sums (sum and sum of squares of the
 // sampled pixels) come from integral images in double of the same tile,
-// built with the decimation as their step.
+// built with the decimation as their step, a few rows ahead of the rows of
+// placements that read them.
 //
 // Pairs of tiles are independent and always paired the same way, so the
 // scores do not depend on how many threads share them.
@@ -18,6 +19,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -29,6 +32,11 @@
 #include "nxr/pattern.h"
 #include "nxr/numerics/fft_plan.h"
 
+// The wide vectors below live in always-inlined helpers and never cross a
+// call, so the note that their passing differs between instruction sets
+// does not apply.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
 namespace nxr::pattern {
 
 // Doubles between rows of an integral image of a T-tile: T + d and eight
@@ -37,6 +45,13 @@ namespace nxr::pattern {
 // cache sets and store buffers.
 namespace {
 std::size_t IntegralStride(int T, int d) { return static_cast<std::size_t>(T + d) + 8; }
+// Rows the integrals are built at a time.
+constexpr int kIntegralGroup = 8;
+// Rows an integral ring holds: those a window spans (kh + 1, kh its height
+// in rows of the integral, a multiple of d) and a group built ahead; for
+// any pattern that fits a T-tile at most this many.
+int RingRows(int kh) { return kh + kIntegralGroup; }
+int MostRingRows(int T, int d) { return RingRows(T - 1 + d); }
 }  // namespace
 
 // One band's work memory for tiles of size t at decimation d.
@@ -44,19 +59,20 @@ struct FourierWork {
   int t = 0, d = 0;
   std::vector<float> re, im, scratch;
   std::vector<unsigned char> loose;  // a row of placement flags
-  // (T + d) rows of integral images of the two tiles, IntegralStride apart:
-  // sums, then squares.
-  std::vector<double> integrals[2][2];
+  // A ring of the rows of a tile's integral images, IntegralStride apart:
+  // sums, then squares. Only the rows one window spans are held, so that
+  // they stay in the cache from being built to being read; whole integral
+  // images of two tiles (megabytes) went out to memory and came back.
+  std::vector<double> ring[2];
   bool Allocate(int size, int decimation) {
     const std::size_t points = static_cast<std::size_t>(size) * size;
-    const std::size_t integral = static_cast<std::size_t>(size + decimation) * IntegralStride(size, decimation);
+    const std::size_t rows = static_cast<std::size_t>(MostRingRows(size, decimation)) * IntegralStride(size, decimation);
     try {
       re.assign(points, 0.0f);
       im.assign(points, 0.0f);
       scratch.assign(fft::Transform2DScratch(size, size), 0.0f);
       loose.assign(static_cast<std::size_t>(size), 0);
-      for (auto& tile : integrals)
-        for (auto& plane : tile) plane.assign(integral, 0.0);
+      for (auto& plane : ring) plane.assign(rows, 0.0);
     } catch (const std::bad_alloc&) {
       t = 0;
       return false;
@@ -117,29 +133,98 @@ Tiling ChooseTiling(int width, int height, int nx, int ny) {
   return best;
 }
 
-// The score of one placement in double, the formula as it stands.
-float DirectScore(const FourierSearch& s, int i, int j) {
-  const int d = s.decimation;
-  const float* origin = s.plane + static_cast<std::ptrdiff_t>(j) * s.stride + i;
-  double mean = 0.0;
-  int samples = 0;
-  if (!s.direct) {
-    for (int r = 0; r < s.height; r += d)
-      for (int c = 0; c < s.width; c += d, ++samples) mean += origin[static_cast<std::ptrdiff_t>(r) * s.stride + c];
-    mean /= samples;
+// Placements whose scores are summed directly in double, the formula as it
+// stands, kDirectLanes at a time: each is a lane that runs the formula's
+// operations in order, so its score is the one it would have alone; side
+// by side, the lanes' long chains of additions overlap instead of each
+// waiting on its own. Loose placements are few and scattered (a flat window
+// here and there), so they wait here, from any row of a tile, until a group
+// is full.
+constexpr int kDirectLanes = 8;
+struct DirectGroup {
+  const FourierSearch* s;
+  int count = 0;
+  int i[kDirectLanes] = {}, j[kDirectLanes] = {};
+
+  void Add(int column, int row) {
+    i[count] = column;
+    j[count] = row;
+    if (++count == kDirectLanes) Flush();
   }
-  const double patternMean = s.direct ? 0.0 : s.patternMean;
-  double pi = 0.0, ii = 0.0, pp = 0.0;
-  for (int r = 0; r < s.height; r += d)
-    for (int c = 0; c < s.width; c += d) {
-      const double a = s.pattern[static_cast<std::ptrdiff_t>(r) * s.width + c] - patternMean;
-      const double b = origin[static_cast<std::ptrdiff_t>(r) * s.stride + c] - mean;
+  void Flush() {
+    if (count > 0) Score();
+    count = 0;
+  }
+  void Score() const;
+};
+
+// The group's lanes in one vector: one AVX-512 register, two AVX2 or four
+// SSE ones in the clones. Each lane's operations are those of the formula
+// in order, so every clone gives the same bits.
+typedef double DirectLanes __attribute__((vector_size(8 * kDirectLanes)));
+
+// Sums of the formula for the placements whose bottom-left pixels are
+// origin[0 .. kDirectLanes - 1]: pi and ii per lane, pp once.
+struct DirectSums {
+  double pi[kDirectLanes], ii[kDirectLanes], pp;
+};
+
+// The sample at offset at of each lane's window.
+template <typename V>
+[[gnu::always_inline]] inline V LaneSamples(const float* const* origin, std::ptrdiff_t at) {
+  V v;
+  for (int l = 0; l < kDirectLanes; ++l) v[l] = origin[l][at];
+  return v;
+}
+
+template <typename V>
+[[gnu::always_inline]] inline DirectSums SumDirectly(const FourierSearch& search,
+                                                     const float* const* origin) {
+  const int d = search.decimation;
+  V mean = {};
+  if (!search.direct) {
+    int samples = 0;
+    for (int r = 0; r < search.height; r += d)
+      for (int c = 0; c < search.width; c += d, ++samples)
+        mean += LaneSamples<V>(origin, static_cast<std::ptrdiff_t>(r) * search.stride + c);
+    mean /= static_cast<double>(samples);
+  }
+  const double patternMean = search.direct ? 0.0 : search.patternMean;
+  V pi = {}, ii = {};
+  double pp = 0.0;
+  for (int r = 0; r < search.height; r += d)
+    for (int c = 0; c < search.width; c += d) {
+      const double a = search.pattern[static_cast<std::ptrdiff_t>(r) * search.width + c] - patternMean;
+      const V b = LaneSamples<V>(origin, static_cast<std::ptrdiff_t>(r) * search.stride + c) - mean;
       pi += a * b;
       ii += b * b;
       pp += a * a;
     }
-  const double norm = std::sqrt(pp * ii);
-  return norm < 1e-10 ? 0.0f : static_cast<float>(std::fabs(pi) / norm);
+  DirectSums sums;
+  std::memcpy(sums.pi, &pi, sizeof sums.pi);
+  std::memcpy(sums.ii, &ii, sizeof sums.ii);
+  sums.pp = pp;
+  return sums;
+}
+
+NXR_VECTOR_CLONES DirectSums SumDirectlyInLanes(const FourierSearch& search,
+                                                const float* const* origin) {
+  return SumDirectly<DirectLanes>(search, origin);
+}
+
+void DirectGroup::Score() const {
+  const FourierSearch& search = *s;
+  const float* origin[kDirectLanes];
+  for (int l = 0; l < kDirectLanes; ++l) {
+    const int k = std::min(l, count - 1);
+    origin[l] = search.plane + static_cast<std::ptrdiff_t>(j[k]) * search.stride + i[k];
+  }
+  const DirectSums sums = SumDirectlyInLanes(search, origin);
+  for (int l = 0; l < count; ++l) {
+    const double norm = std::sqrt(sums.pp * sums.ii[l]);
+    search.scores[static_cast<std::ptrdiff_t>(j[l]) * search.nx + i[l]] =
+        norm < 1e-10 ? 0.0f : static_cast<float>(std::fabs(sums.pi[l]) / norm);
+  }
 }
 
 // What every pair of tiles reads.
@@ -207,38 +292,55 @@ TileSpan FillTile(const Shared& sh, int tile, float* plane) {
 
 // Integral images with step d of the tile's shifted pixels: G(Y, X) sums
 // the pixels (y, x) with y <= Y - d, y = Y - d (mod d), and likewise x.
-// The prefix along a row is a chain of dependent additions, so eight rows
-// run their chains side by side; the sums down the columns then vectorise.
-void BuildIntegrals(const Shared& sh, const TileSpan& span, const float* plane,
-                    std::vector<double> (&integrals)[2]) {
-  const int d = sh.s->decimation;
-  const int T = sh.tiling.size;
-  const std::size_t stride = IntegralStride(T, d);
-  const int rows = span.rows + d, cols = span.cols + d;
-  double* g = integrals[0].data();
-  double* q = integrals[1].data();
-  for (int y = 0; y < d; ++y)
-    for (int x = 0; x < cols; ++x) g[y * stride + x] = q[y * stride + x] = 0.0;
-  constexpr int kGroup = 8;
-  for (int y0 = d; y0 < rows; y0 += kGroup) {
-    const int count = std::min(kGroup, rows - y0);
-    for (int k = 0; k < count; ++k)
-      for (int x = 0; x < d; ++x) g[(y0 + k) * stride + x] = q[(y0 + k) * stride + x] = 0.0;
+// Row Y lies in the ring at Y modulo its rows; it needs row Y - d, so rows
+// are built upwards, kIntegralGroup at a time.
+struct IntegralRing {
+  double* g;
+  double* q;
+  std::size_t stride;
+  int rows;
+  double* Sums(int y) const { return g + static_cast<std::size_t>(y % rows) * stride; }
+  double* Squares(int y) const { return q + static_cast<std::size_t>(y % rows) * stride; }
+};
+
+// Builds rows [y0, y1) of the integral images, the rows below them built.
+// The pixels are taken from the search plane and shifted again as the tile
+// was filled (the same float operation, so the same values): the tile's
+// plane holds its transform by now. The prefix along a row is a chain of
+// dependent additions, so the group's rows run their chains side by side;
+// the sums down the columns then vectorise.
+void BuildIntegralRows(const Shared& sh, const TileSpan& span, const IntegralRing& ring, int y0,
+                       int y1) {
+  const FourierSearch& s = *sh.s;
+  const int d = s.decimation;
+  const int cols = span.cols + d;
+  const float shift = static_cast<float>(span.shift);
+  for (int y = y0; y < std::min(y1, d); ++y)
+    for (int x = 0; x < cols; ++x) ring.Sums(y)[x] = ring.Squares(y)[x] = 0.0;
+  for (int top = std::max(y0, d); top < y1; top += kIntegralGroup) {
+    const int count = std::min(kIntegralGroup, y1 - top);
+    double* g[kIntegralGroup];
+    double* q[kIntegralGroup];
+    const float* pixels[kIntegralGroup];
+    for (int k = 0; k < count; ++k) {
+      g[k] = ring.Sums(top + k);
+      q[k] = ring.Squares(top + k);
+      // pixels[k][x] is the pixel of column x - d.
+      pixels[k] = s.plane + static_cast<std::ptrdiff_t>(span.j0 + top + k - d) * s.stride + span.i0 - d;
+      for (int x = 0; x < d; ++x) g[k][x] = q[k][x] = 0.0;
+    }
     for (int x = d; x < cols; ++x)
       for (int k = 0; k < count; ++k) {
-        const std::size_t at = (y0 + k) * stride + x;
-        const double v = plane[static_cast<std::size_t>(y0 + k - d) * T + x - d];
-        g[at] = g[at - d] + v;
-        q[at] = q[at - d] + v * v;
+        const double v = pixels[k][x] - shift;
+        g[k][x] = g[k][x - d] + v;
+        q[k][x] = q[k][x - d] + v * v;
       }
     for (int k = 0; k < count; ++k) {
-      double* gr = g + (y0 + k) * stride;
-      double* qr = q + (y0 + k) * stride;
-      const double* gu = gr - d * stride;
-      const double* qu = qr - d * stride;
+      const double* gu = ring.Sums(top + k - d);
+      const double* qu = ring.Squares(top + k - d);
       for (int x = d; x < cols; ++x) {
-        gr[x] += gu[x];
-        qr[x] += qu[x];
+        g[k][x] += gu[x];
+        q[k][x] += qu[x];
       }
     }
   }
@@ -292,14 +394,13 @@ NXR_VECTOR_CLONES void ScoreRow(bool direct, const RowTerms& t, int across, floa
 // Scores of one tile from its correlation (part, T x T, over T^2 already);
 // placements whose rounding bound is too loose are summed directly after.
 void ScoreTileRows(const Shared& sh, const TileSpan& span, const float* part, double bound,
-                   const std::vector<double> (&integrals)[2], unsigned char* loose) {
+                   const IntegralRing& ring, unsigned char* loose) {
   const FourierSearch& s = *sh.s;
+  DirectGroup direct{&s};
   const int d = s.decimation;
   const int T = sh.tiling.size;
-  const std::size_t stride = IntegralStride(T, d);
   const int kh = sh.samplesUp * d;
-  const double* g = integrals[0].data();
-  const double* q = integrals[1].data();
+  const int integralRows = span.rows + d;
   RowTerms terms{};
   terms.kw = sh.samplesAcross * d;
   terms.shift = span.shift;
@@ -308,21 +409,34 @@ void ScoreTileRows(const Shared& sh, const TileSpan& span, const float* part, do
   terms.weightSquares = sh.spectrum->weightSquares;
   terms.spread = std::sqrt(sh.spectrum->weightSquares);
   terms.limit = bound / kLargestScoreError;
+  int built = 0;
   for (int jj = 0; jj < span.up; ++jj) {
+    while (built <= jj + kh) {
+      const int end = std::min(built + kIntegralGroup, integralRows);
+      BuildIntegralRows(sh, span, ring, built, end);
+      built = end;
+    }
     float* out = s.scores + static_cast<std::ptrdiff_t>(span.j0 + jj) * s.nx + span.i0;
-    terms.g0 = g + jj * stride;
-    terms.g1 = g + (jj + kh) * stride;
-    terms.q0 = q + jj * stride;
-    terms.q1 = q + (jj + kh) * stride;
+    terms.g0 = ring.Sums(jj);
+    terms.g1 = ring.Sums(jj + kh);
+    terms.q0 = ring.Squares(jj);
+    terms.q1 = ring.Squares(jj + kh);
     terms.corr = part + static_cast<std::size_t>(jj) * T;
     ScoreRow(s.direct, terms, span.across, out, loose);
-    for (int ii = 0; ii < span.across; ++ii)
-      if (loose[ii]) out[ii] = DirectScore(s, span.i0 + ii, span.j0 + jj);
+    // Eight flags are tested at once: most rows have no loose placement.
+    for (int ii = 0; ii < span.across; ii += 8) {
+      std::uint64_t eight = 0;
+      std::memcpy(&eight, loose + ii, static_cast<std::size_t>(std::min(8, span.across - ii)));
+      if (!eight) continue;
+      for (int k = ii; k < std::min(ii + 8, span.across); ++k)
+        if (loose[k]) direct.Add(span.i0 + k, span.j0 + jj);
+    }
   }
+  direct.Flush();
 }
 
 void ScoreTile(const Shared& sh, const TileSpan& span, const float* part, double bound,
-               const std::vector<double> (&integrals)[2], unsigned char* loose) {
+               const IntegralRing& ring, unsigned char* loose) {
   if (sh.spectrum->weightSquares == 0.0) {
     // A flat pattern: no normaliser, every score 0 as the formula says.
     for (int jj = 0; jj < span.up; ++jj) {
@@ -330,7 +444,7 @@ void ScoreTile(const Shared& sh, const TileSpan& span, const float* part, double
       std::fill(out, out + span.across, 0.0f);
     }
   } else {
-    ScoreTileRows(sh, span, part, bound, integrals, loose);
+    ScoreTileRows(sh, span, part, bound, ring, loose);
   }
 }
 
@@ -346,8 +460,6 @@ void ScorePair(const Shared& sh, int pair, FourierWork& w) {
     b = FillTile(sh, 2 * pair + 1, w.im.data());
   else
     std::fill(w.im.begin(), w.im.end(), 0.0f);
-  BuildIntegrals(sh, a, w.re.data(), w.integrals[0]);
-  if (second) BuildIntegrals(sh, b, w.im.data(), w.integrals[1]);
   fft::Transform2D(*sh.plan, *sh.plan, w.re.data(), w.im.data(), -1, w.scratch.data());
   float* xr = w.re.data();
   float* xi = w.im.data();
@@ -361,8 +473,10 @@ void ScorePair(const Shared& sh, int pair, FourierWork& w) {
   }
   fft::Transform2D(*sh.plan, *sh.plan, w.re.data(), w.im.data(), 1, w.scratch.data());
   const double bound = sh.roundingScale * std::sqrt(a.energy + b.energy);
-  ScoreTile(sh, a, w.re.data(), bound, w.integrals[0], w.loose.data());
-  if (second) ScoreTile(sh, b, w.im.data(), bound, w.integrals[1], w.loose.data());
+  const IntegralRing ring{w.ring[0].data(), w.ring[1].data(), IntegralStride(T, sh.s->decimation),
+                          RingRows(sh.samplesUp * sh.s->decimation)};
+  ScoreTile(sh, a, w.re.data(), bound, ring, w.loose.data());
+  if (second) ScoreTile(sh, b, w.im.data(), bound, ring, w.loose.data());
 }
 
 // Whether the kept spectrum was made from this pattern for this search.

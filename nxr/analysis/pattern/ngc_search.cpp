@@ -29,22 +29,13 @@
 #include "nxr/draw/canvas.h"
 #include "nxr/draw/primitives.h"
 
+// The wide vectors below live in always-inlined helpers and never cross a
+// call, so the note that their passing differs between instruction sets
+// does not apply.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
 namespace nxr::pattern {
 namespace {
-
-// Offset of the peak of the parabola through (-1, a), (0, b), (1, c), as the
-// library's three-point interpolation gives it: 0 unless b is the greatest,
-// half-way toward an equal neighbour, 0 for a flat fit or beyond one pixel.
-inline float PeakOffset(float a, float b, float c) {
-  if (a > b || c > b) return 0.0f;
-  if (a == b && b == c) return 0.0f;
-  if (a == b) return -0.5f;
-  if (b == c) return 0.5f;
-  const float curvature = (a + c) * 0.5f - b;
-  if (std::fabs(curvature) < 1e-10f) return 0.0f;
-  const float offset = -((c - a) * 0.5f) / (2.0f * curvature);
-  return (offset < -1.0f || offset > 1.0f) ? 0.0f : offset;
-}
 
 // Placements side by side, one per lane of a vector register: four in the
 // baseline version of the search, eight in the AVX2 one. Every operation on
@@ -256,45 +247,167 @@ bool ScorePlacements(const Search& s) {
   return nxr::CpuHasAvx2() ? ScorePlacementsAvx2(s) : ScorePlacementsBaseline(s);
 }
 
-// Marks, row by row, which of the columns [i0, i0 + width) score at or
-// above the threshold (bit k for column i0 + k) and answers how many do.
-// Scores are stored row by row: one pass down the rows reads a cache line
-// of scores per row. marks holds ny entries.
-std::int64_t MarkBlock(const NGCStructure& ngc, int nx, int ny, int i0, int width, std::uint16_t* marks) {
-  const float* score = ngc.scores.data();
-  const float threshold = ngc.matchThreshold;
-  std::int64_t count = 0;
-  for (int j = 0; j < ny; ++j) {
-    const float* row = score + static_cast<std::size_t>(j) * nx + i0;
-    // Most rows of a block hold no match where the threshold is high: a
-    // test that vectorises first.
-    int passing = 0;
-    for (int k = 0; k < width; ++k) passing |= row[k] >= threshold;
-    std::uint16_t bits = 0;
-    if (passing)
-      for (int k = 0; k < width; ++k)
-        bits |= static_cast<std::uint16_t>((row[k] >= threshold) << k);
-    marks[j] = bits;
-    count += std::popcount(bits);
-  }
-  return count;
+// The list of matches is gathered in blocks of kListBlock columns, column
+// offset slowest: a block's matches are its first column's from the bottom
+// row up, then its second column's, and so on. Scores are stored row by
+// row, so a block's marks are made a group of blocks at a time, row after
+// row (a walk down one block's column of rows would take a fresh cache line
+// and page per row).
+constexpr int kListBlock = 16;
+constexpr int kGroupBlocks = 16;
+
+// Which of the columns [i0, i0 + width) of a row score at or above the
+// threshold (bit k for column i0 + k).
+[[gnu::always_inline]] inline std::uint16_t RowMarks(const float* row, int width, float threshold) {
+  // Most rows of a block hold no match where the threshold is high: a test
+  // that vectorises first.
+  int passing = 0;
+  for (int k = 0; k < width; ++k) passing |= row[k] >= threshold;
+  std::uint16_t bits = 0;
+  if (passing)
+    for (int k = 0; k < width; ++k) bits |= static_cast<std::uint16_t>((row[k] >= threshold) << k);
+  return bits;
 }
 
-// Writes the marked placements of a block, column offset slowest, with
-// their sub-pixel positions, from out on.
-void ListBlock(const NGCStructure& ngc, const nxr::GridRegion& region, int nx, int ny, int i0,
-               int width, const std::uint16_t* marks, NgcMatch* out) {
+// Marks the blocks [first, end) row by row (marks holds ny entries per
+// block) and answers each block's count in count[block]; false when the
+// abort flag is raised.
+bool MarkBlocks(const NGCStructure& ngc, int nx, int ny, int first, int end,
+                std::uint16_t* marks, std::int64_t* count) {
   const float* score = ngc.scores.data();
-  auto at = [score, nx](int i, int j) { return score[static_cast<std::size_t>(j) * nx + i]; };
-  for (int k = 0; k < width; ++k) {
-    const int i = i0 + k;
+  const float threshold = ngc.matchThreshold;
+  for (int g0 = first; g0 < end; g0 += kGroupBlocks) {
+    if (nxr::TerminateRequested()) return false;
+    const int g1 = std::min(g0 + kGroupBlocks, end);
+    for (int block = g0; block < g1; ++block) count[block] = 0;
     for (int j = 0; j < ny; ++j) {
-      if (!(marks[j] >> k & 1)) continue;
-      const float s = at(i, j);
-      const float dx = (i > 0 && i < nx - 1) ? PeakOffset(at(i - 1, j), s, at(i + 1, j)) : 0.0f;
-      const float dy = (j > 0 && j < ny - 1) ? PeakOffset(at(i, j - 1), s, at(i, j + 1)) : 0.0f;
-      *out++ = NgcMatch{static_cast<float>(region.left + i) + dx,
-                        static_cast<float>(region.bottom + j) + dy, s};
+      const float* row = score + static_cast<std::size_t>(j) * nx;
+      for (int block = g0; block < g1; ++block) {
+        const int i0 = block * kListBlock;
+        const std::uint16_t bits = RowMarks(row + i0, std::min(kListBlock, nx - i0), threshold);
+        marks[static_cast<std::size_t>(block) * ny + j] = bits;
+        count[block] += std::popcount(bits);
+      }
+    }
+  }
+  return true;
+}
+
+// Sixteen rows of one column, one per lane: one AVX-512 register, two AVX2
+// or four SSE ones in the clones. Every operation is per lane.
+constexpr int kListLanes = 16;
+typedef float ColumnLanes __attribute__((vector_size(4 * kListLanes)));
+typedef int ColumnMask __attribute__((vector_size(4 * kListLanes)));
+
+template <typename V>
+[[gnu::always_inline]] inline V LoadLanes(const float* p) {
+  V v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+// Offset of the peak of the parabola through (-1, a), (0, b), (1, c), as the
+// library's three-point interpolation gives it: 0 unless b is the greatest,
+// half-way toward an equal neighbour, 0 for a flat fit or beyond one pixel.
+// Every lane without branches: each case is worked out and chosen after the
+// fact, the first case last. A curvature too small to divide by is replaced
+// by 1, whose quotient is never chosen.
+template <typename V>
+[[gnu::always_inline]] inline V PeakOffsets(V a, V b, V c) {
+  const V zero = {}, half = zero + 0.5f;
+  const V curvature = (a + c) * 0.5f - b;
+  ColumnMask magnitude;
+  std::memcpy(&magnitude, &curvature, sizeof magnitude);
+  magnitude &= 0x7fffffff;
+  V size;
+  std::memcpy(&size, &magnitude, sizeof size);
+  const ColumnMask flat = size < 1e-10f;
+  const V offset = -((c - a) * 0.5f) / (flat ? zero + 1.0f : 2.0f * curvature);
+  V r = (offset < -1.0f || offset > 1.0f) ? zero : offset;
+  r = flat ? zero : r;
+  r = b == c ? half : r;
+  r = a == b ? -half : r;
+  r = (a == b && b == c) ? zero : r;
+  return (a > b || c > b) ? zero : r;
+}
+
+// One column of a block copied out with its neighbours: the scores of
+// columns i - 1, i and i + 1, each from row -1 to row ny + kListLanes (rows
+// outside the region are padding, never listed), so that sixteen rows of
+// offsets up and across come from contiguous loads.
+struct ColumnView {
+  const float *left, *mid, *right;  // row j at [j + 1]
+  bool across;                      // the column has a neighbour on both sides
+  int x;                            // its column in the image
+  int bottom;                       // the region's bottom row
+  int ny;
+  const std::uint16_t* marks;  // the block's, ny entries
+  int bit;                     // the column's bit in them
+};
+
+template <typename V>
+[[gnu::always_inline]] inline NgcMatch* ListColumnWith(const ColumnView& v, NgcMatch* out) {
+  ColumnMask lane;
+  for (int t = 0; t < kListLanes; ++t) lane[t] = t;
+  const V zero = {};
+  float x[kListLanes], y[kListLanes], score[kListLanes];
+  for (int j0 = 0; j0 < v.ny; j0 += kListLanes) {
+    const int rows = std::min(kListLanes, v.ny - j0);
+    std::uint32_t bits = 0;
+    for (int t = 0; t < rows; ++t) bits |= static_cast<std::uint32_t>(v.marks[j0 + t] >> v.bit & 1) << t;
+    if (!bits) continue;
+    const V s = LoadLanes<V>(v.mid + j0 + 1);
+    const V dx = v.across ? PeakOffsets(LoadLanes<V>(v.left + j0 + 1), s, LoadLanes<V>(v.right + j0 + 1)) : zero;
+    const ColumnMask j = j0 + lane;
+    const V up = PeakOffsets(LoadLanes<V>(v.mid + j0), s, LoadLanes<V>(v.mid + j0 + 2));
+    const V dy = (j > 0 && j < v.ny - 1) ? up : zero;
+    const V px = static_cast<float>(v.x) + dx;
+    const V py = __builtin_convertvector(v.bottom + j, V) + dy;
+    std::memcpy(x, &px, sizeof x);
+    std::memcpy(y, &py, sizeof y);
+    std::memcpy(score, &s, sizeof score);
+    for (int t = 0; t < rows; ++t)
+      if (bits >> t & 1) *out++ = NgcMatch{x[t], y[t], score[t]};
+  }
+  return out;
+}
+
+// Writes the marked placements of one column from out on, with their
+// sub-pixel positions; answers the place after them.
+NXR_VECTOR_CLONES NgcMatch* ListColumn(const ColumnView& v, NgcMatch* out) {
+  return ListColumnWith<ColumnLanes>(v, out);
+}
+
+// Floats per column of a strip: rows -1 .. ny and a vector's padding.
+std::size_t StripPitch(int ny) { return static_cast<std::size_t>(ny) + 2 + kListLanes; }
+
+// Writes the marked placements of the blocks [first, end), whose matches
+// start at list + start[first], with their sub-pixel positions: in list
+// order, one column after another, so the list is written front to back.
+// Each block's columns and their neighbours are first copied out of the
+// rows into strip (kListBlock + 2 columns of StripPitch(ny) floats, the
+// padding zero).
+void ListBlocks(const NGCStructure& ngc, const nxr::GridRegion& region, int nx, int ny, int first,
+                int end, const std::uint16_t* marks, const std::int64_t* start, NgcMatch* list,
+                float* strip) {
+  const float* score = ngc.scores.data();
+  const std::size_t pitch = StripPitch(ny);
+  NgcMatch* out = list + start[first];
+  for (int block = first; block < end; ++block) {
+    if (start[block + 1] == start[block]) continue;  // nothing at this threshold
+    const int i0 = block * kListBlock, width = std::min(kListBlock, nx - i0);
+    // Strip column c is image column i0 - 1 + c.
+    const int c0 = i0 == 0 ? 1 : 0, c1 = std::min(kListBlock + 2, nx - i0 + 1);
+    for (int j = 0; j < ny; ++j) {
+      const float* row = score + static_cast<std::size_t>(j) * nx + i0;
+      for (int c = c0; c < c1; ++c) strip[static_cast<std::size_t>(c) * pitch + j + 1] = row[c - 1];
+    }
+    for (int k = 0; k < width; ++k) {
+      const int i = i0 + k;
+      const float* mid = strip + static_cast<std::size_t>(k + 1) * pitch;
+      const ColumnView view{mid - pitch, mid, mid + pitch, i > 0 && i < nx - 1, region.left + i,
+                            region.bottom, ny, marks + static_cast<std::size_t>(block) * ny, k};
+      out = ListColumn(view, out);
     }
   }
 }
@@ -306,44 +419,63 @@ void ListBlock(const NGCStructure& ngc, const nxr::GridRegion& region, int nx, i
 // gathered in lists of their own and copied cost as much as the scores.
 int CollectMatches(NGCStructure& ngc, const nxr::GridRegion& region, int nx, int ny) {
   if (nxr::TerminateRequested()) return NXR_PATTERN_ABORTED;
-  constexpr int kBlock = 16;
-  const int blocks = (nx + kBlock - 1) / kBlock;
+  const int blocks = (nx + kListBlock - 1) / kListBlock;
   const nxr::RowBands bands(blocks, 4);
   std::vector<std::uint16_t> marks;
   std::vector<std::int64_t> first;  // each block's first place in the list, then the total
+  std::vector<float> strips;        // each band's, for ListBlocks
+  const std::size_t strip = (kListBlock + 2) * StripPitch(ny);
   try {
     marks.resize(static_cast<std::size_t>(ny) * blocks);
     first.resize(static_cast<std::size_t>(blocks) + 1);
+    strips.assign(strip * static_cast<std::size_t>(bands.count()), 0.0f);
   } catch (const std::bad_alloc&) {
     return NXR_OUT_OF_MEMORY;
   }
-  auto blockMarks = [&](int block) { return marks.data() + static_cast<std::size_t>(ny) * block; };
   std::atomic<int> status{NXR_OK};
   nxr::RunRowBands(bands, [&](int, nxr::RowBand rows) {
-    for (int block = rows.first; block < rows.end; ++block) {
-      if (nxr::TerminateRequested()) {
-        status.store(NXR_PATTERN_ABORTED);
-        return;
-      }
-      const int i0 = block * kBlock;
-      first[static_cast<std::size_t>(block) + 1] = MarkBlock(ngc, nx, ny, i0, std::min(kBlock, nx - i0), blockMarks(block));
-    }
+    if (!MarkBlocks(ngc, nx, ny, rows.first, rows.end, marks.data(), first.data() + 1))
+      status.store(NXR_PATTERN_ABORTED);
   });
   if (status.load() != NXR_OK) return status.load();
   for (int block = 0; block < blocks; ++block) first[static_cast<std::size_t>(block) + 1] += first[static_cast<std::size_t>(block)];
   const std::int64_t total = first[static_cast<std::size_t>(blocks)];
   if (total > static_cast<std::int64_t>(ngc.matches.size())) return NXR_OUT_OF_MEMORY;
-  nxr::RunRowBands(bands, [&](int, nxr::RowBand rows) {
-    for (int block = rows.first; block < rows.end; ++block) {
-      const std::int64_t at = first[static_cast<std::size_t>(block)];
-      if (first[static_cast<std::size_t>(block) + 1] == at) continue;
-      const int i0 = block * kBlock;
-      ListBlock(ngc, region, nx, ny, i0, std::min(kBlock, nx - i0), blockMarks(block),
-                ngc.matches.data() + at);
-    }
+  nxr::RunRowBands(bands, [&](int band, nxr::RowBand rows) {
+    ListBlocks(ngc, region, nx, ny, rows.first, rows.end, marks.data(), first.data(), ngc.matches.data(),
+               strips.data() + strip * static_cast<std::size_t>(band));
   });
   ngc.matchCount = static_cast<int>(total);
   return NXR_OK;
+}
+
+// The first match of the greatest score: the one a scan that takes a match
+// only when it scores above the best so far ends on (a NaN is never above,
+// so a list opening with one answers 0). Eight such scans, of every eighth
+// match, run side by side instead of one long chain of comparisons; the
+// greatest of their answers, the earliest of equals, is the long scan's.
+int HighestScore(const NgcMatch* matches, int count) {
+  if (count < 1 || std::isnan(matches[0].score)) return 0;
+  constexpr int kLanes = 8;
+  float best[kLanes];
+  int at[kLanes];
+  for (int l = 0; l < kLanes; ++l) best[l] = matches[0].score, at[l] = 0;
+  int k0 = 0;
+  for (; k0 + kLanes <= count; k0 += kLanes)
+    for (int l = 0; l < kLanes; ++l) {
+      const float v = matches[k0 + l].score;
+      at[l] = v > best[l] ? k0 + l : at[l];
+      best[l] = v > best[l] ? v : best[l];
+    }
+  for (int l = 0; k0 + l < count; ++l) {
+    const float v = matches[k0 + l].score;
+    at[l] = v > best[l] ? k0 + l : at[l];
+    best[l] = v > best[l] ? v : best[l];
+  }
+  int r = 0;
+  for (int l = 1; l < kLanes; ++l)
+    if (best[l] > best[r] || (best[l] == best[r] && at[l] < at[r])) r = l;
+  return at[r];
 }
 
 int FindMatch(ImageBuffer* image, int index, NGCStructure** ngc) {
@@ -507,12 +639,7 @@ int NXR_PatternMatchingNGCGetHighestScoreMatchNumber(ImageBuffer* image, int* st
   if (s == NXR_OK && ngc->matchCount < 1) s = NXR_NGC_NO_MATCH;
   SetStatus(status, s);
   if (s != NXR_OK) return 0;
-  int best = 0;
-  for (int k = 1; k < ngc->matchCount; ++k)
-    if (ngc->matches[static_cast<std::size_t>(k)].score >
-        ngc->matches[static_cast<std::size_t>(best)].score)
-      best = k;
-  return best;
+  return nxr::pattern::HighestScore(ngc->matches.data(), ngc->matchCount);
 } NXR_CATCH_INTO(status)
 
 int NXR_PatternMatchingNGCDrawMatchOutline(ImageBuffer* image, int index) try {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -314,30 +315,35 @@ std::vector<float> ReferenceMatches(const NGCStructure& ngc, int left, int botto
 }
 
 // Thresholds that list every placement, about half of them, and a few; a
-// region whose placements do not fill the last block of sixteen columns;
-// one thread and three.
+// region whose placements do not fill the last block of sixteen columns,
+// and one wide enough for several groups of sixteen blocks (read a group at
+// a time, row by row); one thread and three.
 TEST_F(NgcReference, MatchListIsThePlainListOfTheScores) {
-  const int w = 300, h = 160;
+  const int w = 700, h = 160;
   const std::vector<unsigned char> grey = pattern_test::Texture(w, h, 4);
   nxrtest::Image image = pattern_test::GreyImage(grey, w, h);
   nxrtest::Image pattern = pattern_test::GreyImage(pattern_test::Cut(grey, w, 120, 60, 40, 24), 40, 24);
-  const ROI roi{13, 150, 13 + 40 + 16 * 9 + 6, 9};  // 151 columns of placements
+  const ROI narrow{13, 150, 13 + 40 + 16 * 9 + 6, 9};  // 151 columns of placements
+  const ROI wide{0, 90, w - 1, 50};                     // 661 columns, 42 blocks
   ASSERT_EQ(NXR_PatternMatchingNGCCreateStructure(image.get()), 0);
-  ASSERT_EQ(NXR_PatternMatchingNGCSetROI(image.get(), &roi), 0);
   ASSERT_EQ(NXR_PatternMatchingNGCSetCalculationParams(image.get(), {1, 0}), 0);
   ASSERT_EQ(NXR_PatternMatchingNGCLoadPattern(image.get(), pattern.get()), 0);
+  for (const ROI& roi : {narrow, wide}) {
+  ASSERT_EQ(NXR_PatternMatchingNGCSetROI(image.get(), &roi), 0);
   ASSERT_EQ(NXR_PatternMatchingNGCPrepareAnalysis(image.get()), 0);
   const int nx = roi.right - roi.left + 1 - 40 + 1, ny = roi.top - roi.bottom + 1 - 24 + 1;
   for (int threads : {1, 3})
     for (float threshold : {0.0f, 0.3f, 0.8f}) {
-      SCOPED_TRACE(testing::Message() << threads << " threads, threshold " << threshold);
+      SCOPED_TRACE(testing::Message() << nx << " columns, " << threads << " threads, threshold " << threshold);
       ASSERT_EQ(NXR_SetupMultiProcessorSupport(threads, w, h, nullptr, 0), 0);
       ASSERT_EQ(NXR_PatternMatchingNGCSetMatchThreshold(image.get(), threshold), 0);
       ASSERT_EQ(NXR_PatternMatchingNGCCarryOutAnalysis(image.get()), 0);
       const NGCStructure& ngc = StructureOf(image);
       const std::vector<float> expected = ReferenceMatches(ngc, roi.left, roi.bottom, nx, ny);
       ASSERT_GT(expected.size(), 0u);
-      if (threshold == 0.0f) ASSERT_EQ(expected.size(), 3u * nx * ny);
+      if (threshold == 0.0f) {
+        ASSERT_EQ(expected.size(), 3u * nx * ny);
+      }
       std::vector<float> listed;
       for (int k = 0; k < ngc.matchCount; ++k) {
         const auto& m = ngc.matches[static_cast<std::size_t>(k)];
@@ -346,6 +352,94 @@ TEST_F(NgcReference, MatchListIsThePlainListOfTheScores) {
       ASSERT_EQ(listed.size(), expected.size());
       EXPECT_EQ(std::memcmp(listed.data(), expected.data(), listed.size() * sizeof(float)), 0);
     }
+  }
+}
+
+// Placements whose windows are nearly flat beside loud ones elsewhere in
+// their tile cannot be scored through the transform within the bound; they
+// are summed directly, several side by side, and each must come out as the
+// plain sum of the formula in double, placement by placement, to the bit.
+// Half the image is quiet, so such placements fill whole rows of a tile and
+// a group of them runs on from one row to the next.
+TEST_F(NgcReference, PlacementsSummedDirectlyAreThePlainFormulaToTheBit) {
+  const int w = 300, h = 110, pw = 64, ph = 64;
+  std::mt19937 rng(5);
+  nxrtest::Image image = LoudAndQuietImage(w, h, rng);
+  nxrtest::Image pattern = NoiseImage(pw, ph, rng);
+  ASSERT_EQ(NXR_PatternMatchingNGCCreateStructure(image.get()), 0);
+  ASSERT_EQ(NXR_PatternMatchingNGCSetMatchThreshold(image.get(), 0.0f), 0);
+  for (int decimation : {1, 2}) {
+    SCOPED_TRACE(testing::Message() << "decimation " << decimation);
+    ASSERT_EQ(NXR_PatternMatchingNGCSetCalculationParams(image.get(), {decimation, 0}), 0);
+    ASSERT_EQ(NXR_PatternMatchingNGCLoadPattern(image.get(), pattern.get()), 0);
+    ASSERT_EQ(NXR_PatternMatchingNGCPrepareAnalysis(image.get()), 0);
+    ASSERT_EQ(NXR_PatternMatchingNGCCarryOutAnalysis(image.get()), 0);
+    const NGCStructure& ngc = StructureOf(image);
+    const int nx = w - pw + 1, ny = h - ph + 1;
+    ASSERT_TRUE(nxr::pattern::PreferFourier(pw, ph, decimation, nx, ny));
+    int quiet = 0, mismatches = 0;
+    for (int i = w / 2; i < nx; ++i)
+      for (int j = 0; j < ny; ++j, ++quiet) {
+        const float expected = static_cast<float>(ReferenceScore(ngc, w, i, j));
+        const float got = ngc.scores[static_cast<std::size_t>(j) * nx + i];
+        if (got != expected && ++mismatches <= 3)
+          ADD_FAILURE() << "placement (" << i << ", " << j << "): " << got << " instead of " << expected;
+      }
+    EXPECT_GT(quiet, 80 * ny);
+    EXPECT_EQ(mismatches, 0);
+  }
+}
+
+// The highest-scoring match as the plain scan finds it: the first place of
+// a score above every one before it, so the first of equal scores, no NaN
+// ever taken, and 0 for a list that opens with a NaN.
+int PlainHighest(const std::vector<float>& scores) {
+  int best = 0;
+  for (int k = 1; k < static_cast<int>(scores.size()); ++k)
+    if (scores[static_cast<std::size_t>(k)] > scores[static_cast<std::size_t>(best)]) best = k;
+  return best;
+}
+
+TEST_F(NgcReference, HighestScoreIsThePlainScansFirstGreatest) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  std::vector<std::vector<float>> lists = {
+      {0.4f},
+      {0.2f, 0.9f, 0.9f},
+      {0.9f, 0.1f, 0.9f},
+      {nan, 0.5f, 0.9f},
+      {0.3f, nan, 0.8f, nan},
+      {-0.0f, 0.0f, -0.0f},
+      {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f},
+      // The greatest twice, eight apart and one apart, around the eighth.
+      {0.1f, 0.2f, 0.3f, 0.1f, 0.2f, 0.3f, 0.1f, 0.2f, 0.7f, 0.2f, 0.3f, 0.1f, 0.2f, 0.3f, 0.1f, 0.2f, 0.7f},
+      {0.1f, 0.2f, 0.3f, 0.1f, 0.2f, 0.3f, 0.1f, 0.7f, 0.7f, 0.2f},
+  };
+  // Every length up to forty and a long list, of few distinct scores so
+  // that most are tied, now and then a NaN.
+  std::mt19937 rng(3);
+  std::uniform_int_distribution<int> pick(0, 9);
+  for (int n : {2, 5, 7, 8, 9, 15, 16, 17, 23, 31, 40, 100003}) {
+    for (int round = 0; round < 4; ++round) {
+      std::vector<float> list(static_cast<std::size_t>(n));
+      for (float& v : list) {
+        const int p = pick(rng);
+        v = p == 9 && round % 2 ? nan : 0.1f * static_cast<float>(p % 4);
+      }
+      lists.push_back(list);
+    }
+  }
+  nxrtest::Image image = nxrtest::MakeImage(400, 300);
+  ASSERT_EQ(NXR_PatternMatchingNGCCreateStructure(image.get()), 0);
+  auto& ngc = *static_cast<NGCStructure*>(image->slots[nxr::kNgcPattern].structure);
+  for (const std::vector<float>& scores : lists) {
+    ASSERT_LE(scores.size(), ngc.matches.size());
+    for (std::size_t k = 0; k < scores.size(); ++k) ngc.matches[k] = {static_cast<float>(k), 0.0f, scores[k]};
+    ngc.matchCount = static_cast<int>(scores.size());
+    int status = -1;
+    EXPECT_EQ(NXR_PatternMatchingNGCGetHighestScoreMatchNumber(image.get(), &status), PlainHighest(scores))
+        << scores.size() << " scores opening " << scores[0];
+    EXPECT_EQ(status, 0);
+  }
 }
 
 }  // namespace
