@@ -102,7 +102,8 @@ TEST_F(ToolsetOnVirtualScreen, NewToolsetOfFiveToolsThenCancel) {
       "  if b=$(find_dialog '^Confirm$'); then note confirm asked; xdotool key Return; fi\n"
       "  wait_gone '^Check Toolset$' && note check closed\n"
       "fi\n"
-      "wait_keys \"$main\"; shot again\n"
+      // The button is drawn again once the window under it is redrawn.
+      "wait_keys \"$main\"; wait_dark " + n(kColumnX - 60) + " $((newtoolset - 6)) 100 12; shot again\n"
       "note button_text \"$(convert \"$out/again.ppm\" -crop 100x12+" + n(kColumnX - 60) +
       "+$((newtoolset - 6)) +repage -depth 8 txt:- | grep -c '#000000')\"\n"
       "xdotool mousemove " + n(kColumnX) + " $newtoolset click 1\n"

@@ -133,13 +133,16 @@ class AutoFocusOnSimulators : public ::testing::Test {
       r.encoderPolarity = 1.0f;
       r.hasEncoder = 0;
     }
-    MotionControl_ActiveAxisSettings(kAxis).autoFocusVelocity = 0.2f;
+    // The sweep runs in real time while each of its samples waits for a
+    // frame and measures it: slow enough that a loaded machine, whose
+    // samples take far longer, still takes a handful of them.
+    MotionControl_ActiveAxisSettings(kAxis).autoFocusVelocity = 0.05f;
     StepperCtl_Initialize(nullptr);
   }
-  // The focus scene on a camera of 60 frames a second, streaming.
+  // The focus scene on a camera of 30 frames a second, streaming.
   void StartCamera(double bestFocusMm) {
     videosim::Device camera = videosim::MakeDevice("Focus");
-    camera.framesPerSecond = 60;
+    camera.framesPerSecond = 30;
     camera.focus = videosim::FocusScene{positions, 'Z', bestFocusMm * kFullStepsPerMillimetre, 0.3};
     videosim::Install({camera});
     AcquisitionState& s = Acquisition_State();
