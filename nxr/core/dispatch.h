@@ -32,7 +32,22 @@
 #define NXR_VECTOR_CLONES
 #endif
 
+#include <cstring>
+
 namespace nxr {
+
+// A vector of floats (a type declared with vector_size) loaded from or
+// stored to memory of any alignment; inlined into each clone of its caller.
+template <typename V>
+[[gnu::always_inline]] inline V LoadLanes(const float* p) {
+  V v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+template <typename V>
+[[gnu::always_inline]] inline void StoreLanes(float* p, V v) {
+  std::memcpy(p, &v, sizeof v);
+}
 
 inline bool CpuHasAvx2() {
   static const bool has = __builtin_cpu_supports("avx2");

@@ -65,17 +65,6 @@ std::unique_ptr<Plan> BuildPlan(int n) {
 typedef float Lanes __attribute__((vector_size(64)));
 constexpr std::size_t kLanes = sizeof(Lanes) / sizeof(float);
 
-template <typename T>
-[[gnu::always_inline]] inline T Load(const float* p) {
-  T v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
-template <typename T>
-[[gnu::always_inline]] inline void Store(float* p, T v) {
-  std::memcpy(p, &v, sizeof v);
-}
-
 // The radix-4 butterfly on the points a, a + step, a + 2 step, a + 3 step
 // (T a float or a vector of them), written to y, y + out, y + 2 out, y + 3 out
 // with the twiddles w1, w2, w3 (cosine, signed sine).
@@ -84,24 +73,24 @@ template <int Sign, typename T>
                                               float* yr, float* yi, std::size_t out, float w1c,
                                               float w1s, float w2c, float w2s, float w3c,
                                               float w3s) {
-  const T a_r = Load<T>(ar), a_i = Load<T>(ai);
-  const T b_r = Load<T>(ar + step), b_i = Load<T>(ai + step);
-  const T c_r = Load<T>(ar + 2 * step), c_i = Load<T>(ai + 2 * step);
-  const T d_r = Load<T>(ar + 3 * step), d_i = Load<T>(ai + 3 * step);
+  const T a_r = LoadLanes<T>(ar), a_i = LoadLanes<T>(ai);
+  const T b_r = LoadLanes<T>(ar + step), b_i = LoadLanes<T>(ai + step);
+  const T c_r = LoadLanes<T>(ar + 2 * step), c_i = LoadLanes<T>(ai + 2 * step);
+  const T d_r = LoadLanes<T>(ar + 3 * step), d_i = LoadLanes<T>(ai + 3 * step);
   const T t0r = a_r + c_r, t0i = a_i + c_i, t1r = a_r - c_r, t1i = a_i - c_i;
   const T t2r = b_r + d_r, t2i = b_i + d_i, t3r = b_r - d_r, t3i = b_i - d_i;
   // Sign i (b - d).
   const T ur = Sign > 0 ? -t3i : t3i, ui = Sign > 0 ? t3r : -t3r;
   const T z1r = t1r + ur, z1i = t1i + ui, z2r = t0r - t2r, z2i = t0i - t2i;
   const T z3r = t1r - ur, z3i = t1i - ui;
-  Store(yr, t0r + t2r);
-  Store(yi, t0i + t2i);
-  Store(yr + out, z1r * w1c - z1i * w1s);
-  Store(yi + out, z1r * w1s + z1i * w1c);
-  Store(yr + 2 * out, z2r * w2c - z2i * w2s);
-  Store(yi + 2 * out, z2r * w2s + z2i * w2c);
-  Store(yr + 3 * out, z3r * w3c - z3i * w3s);
-  Store(yi + 3 * out, z3r * w3s + z3i * w3c);
+  StoreLanes(yr, t0r + t2r);
+  StoreLanes(yi, t0i + t2i);
+  StoreLanes(yr + out, z1r * w1c - z1i * w1s);
+  StoreLanes(yi + out, z1r * w1s + z1i * w1c);
+  StoreLanes(yr + 2 * out, z2r * w2c - z2i * w2s);
+  StoreLanes(yi + 2 * out, z2r * w2s + z2i * w2c);
+  StoreLanes(yr + 3 * out, z3r * w3c - z3i * w3s);
+  StoreLanes(yi + 3 * out, z3r * w3s + z3i * w3c);
 }
 
 // One radix-4 pass: m = L / 4 groups, q points per sub-sequence block.
@@ -162,12 +151,12 @@ template <int Sign>
                                           std::size_t q) {
   std::size_t k = 0;
   for (; k + kLanes <= q; k += kLanes) {
-    const Lanes ar = Load<Lanes>(xr + k), ai = Load<Lanes>(xi + k);
-    const Lanes br = Load<Lanes>(xr + k + q), bi = Load<Lanes>(xi + k + q);
-    Store(yr + k, ar + br);
-    Store(yi + k, ai + bi);
-    Store(yr + k + q, ar - br);
-    Store(yi + k + q, ai - bi);
+    const Lanes ar = LoadLanes<Lanes>(xr + k), ai = LoadLanes<Lanes>(xi + k);
+    const Lanes br = LoadLanes<Lanes>(xr + k + q), bi = LoadLanes<Lanes>(xi + k + q);
+    StoreLanes(yr + k, ar + br);
+    StoreLanes(yi + k, ai + bi);
+    StoreLanes(yr + k + q, ar - br);
+    StoreLanes(yi + k + q, ai - bi);
   }
   for (; k < q; ++k) {
     const float ar = xr[k], ai = xi[k], br = xr[k + q], bi = xi[k + q];
@@ -259,16 +248,16 @@ typedef float Quad __attribute__((vector_size(16)));
 // transposed, in registers.
 [[gnu::always_inline]] inline void Transpose4(const float* in, std::size_t inStride, float* out,
                                               std::size_t outStride) {
-  const Quad a = Load<Quad>(in), b = Load<Quad>(in + inStride);
-  const Quad c = Load<Quad>(in + 2 * inStride), d = Load<Quad>(in + 3 * inStride);
+  const Quad a = LoadLanes<Quad>(in), b = LoadLanes<Quad>(in + inStride);
+  const Quad c = LoadLanes<Quad>(in + 2 * inStride), d = LoadLanes<Quad>(in + 3 * inStride);
   const Quad ab01 = __builtin_shufflevector(a, b, 0, 4, 1, 5);
   const Quad ab23 = __builtin_shufflevector(a, b, 2, 6, 3, 7);
   const Quad cd01 = __builtin_shufflevector(c, d, 0, 4, 1, 5);
   const Quad cd23 = __builtin_shufflevector(c, d, 2, 6, 3, 7);
-  Store(out, __builtin_shufflevector(ab01, cd01, 0, 1, 4, 5));
-  Store(out + outStride, __builtin_shufflevector(ab01, cd01, 2, 3, 6, 7));
-  Store(out + 2 * outStride, __builtin_shufflevector(ab23, cd23, 0, 1, 4, 5));
-  Store(out + 3 * outStride, __builtin_shufflevector(ab23, cd23, 2, 3, 6, 7));
+  StoreLanes(out, __builtin_shufflevector(ab01, cd01, 0, 1, 4, 5));
+  StoreLanes(out + outStride, __builtin_shufflevector(ab01, cd01, 2, 3, 6, 7));
+  StoreLanes(out + 2 * outStride, __builtin_shufflevector(ab23, cd23, 0, 1, 4, 5));
+  StoreLanes(out + 3 * outStride, __builtin_shufflevector(ab23, cd23, 2, 3, 6, 7));
 }
 
 }  // namespace

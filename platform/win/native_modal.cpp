@@ -15,8 +15,7 @@ namespace plat::detail {
 bool TakeQueued(ThreadQueue& q, Msg* msg);  // queue.cpp
 
 namespace {
-int gDepth = 0;          // Qt-native modal loops open (GUI thread)
-// The widget of each open loop, innermost last (GUI thread).
+// The widget of each Qt-native modal loop open, innermost last (GUI thread).
 std::vector<QPointer<QWidget>>& Modals() {
   static std::vector<QPointer<QWidget>> modals;
   return modals;
@@ -26,15 +25,15 @@ bool gQuitSeen = false;  // a quit waits for the outer loop
 std::atomic<int> gRealCloseMs{0};
 }  // namespace
 
-int NativeModalDepth() { return gDepth; }
+int NativeModalDepth() { return static_cast<int>(Modals().size()); }
 
 void DispatchWhileNativeModal() {
-  if (gDepth == 0 || gPumping || gQuitSeen) return;
+  if (Modals().empty() || gPumping || gQuitSeen) return;
   // A modal already hidden is ending: its loop runs on only until exec()
   // returns, and input the user gives the window below meanwhile (a key
   // pressed the moment a file dialog went) belongs to the loop outside,
   // which translates its accelerators; this pump translates none.
-  if (!Modals().empty() && (!Modals().back() || !Modals().back()->isVisible())) return;
+  if (!Modals().back() || !Modals().back()->isVisible()) return;
   gPumping = true;
   // Bounded per call, so a flood of posts cannot starve Qt's own events.
   for (int i = 0; i < 64; ++i) {
@@ -52,7 +51,6 @@ void DispatchWhileNativeModal() {
 }
 
 NativeModalScope::NativeModalScope(QWidget* modal) {
-  ++gDepth;
   Modals().push_back(modal);
   PushLoopAccelerators(nullptr, nullptr);  // the pump translates none
   pump_ = new QTimer;
@@ -76,7 +74,7 @@ NativeModalScope::~NativeModalScope() {
   delete closer_;
   PopLoopAccelerators();
   Modals().pop_back();
-  if (--gDepth == 0) gQuitSeen = false;
+  if (Modals().empty()) gQuitSeen = false;
 }
 
 void SetRealDialogCloseMs(int ms) { gRealCloseMs = ms; }

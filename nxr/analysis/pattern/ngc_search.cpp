@@ -299,13 +299,6 @@ constexpr int kListLanes = 16;
 typedef float ColumnLanes __attribute__((vector_size(4 * kListLanes)));
 typedef int ColumnMask __attribute__((vector_size(4 * kListLanes)));
 
-template <typename V>
-[[gnu::always_inline]] inline V LoadLanes(const float* p) {
-  V v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
-
 // Offset of the peak of the parabola through (-1, a), (0, b), (1, c), as the
 // library's three-point interpolation gives it: 0 unless b is the greatest,
 // half-way toward an equal neighbour, 0 for a flat fit or beyond one pixel.
@@ -363,9 +356,9 @@ template <typename V>
     const V dy = (j > 0 && j < v.ny - 1) ? up : zero;
     const V px = static_cast<float>(v.x) + dx;
     const V py = __builtin_convertvector(v.bottom + j, V) + dy;
-    std::memcpy(x, &px, sizeof x);
-    std::memcpy(y, &py, sizeof y);
-    std::memcpy(score, &s, sizeof score);
+    StoreLanes(x, px);
+    StoreLanes(y, py);
+    StoreLanes(score, s);
     for (int t = 0; t < rows; ++t)
       if (bits >> t & 1) *out++ = NgcMatch{x[t], y[t], score[t]};
   }
