@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "common/msgbox.h"
 #include "platform/clock.h"
@@ -31,11 +32,26 @@ void DiscardInput(plat::SerialPort& port) {
   }
 }
 
-// How a reply that is due ends, for the exchanges that know it.
+// How a reply that is due ends, for the exchanges that know it: a line
+// that begins with `echo` and ends with any one of `terminators`.
 struct ReplyEnd {
-  char terminator;
+  std::string_view terminators;
+  std::string_view echo;
   int limitMs;
 };
+
+// Where this exchange's answer starts in what has arrived: the first ended
+// line that begins with the echo. Lines before it answer earlier commands
+// whose replies came late. npos while there is none.
+size_t AnswerStart(std::string_view got, const ReplyEnd& end) {
+  for (size_t line = 0; line < got.size();) {
+    const size_t stop = got.find_first_of(end.terminators, line);
+    if (stop == std::string_view::npos) break;
+    if (got.compare(line, end.echo.size(), end.echo) == 0) return line;
+    line = stop + 1;
+  }
+  return std::string_view::npos;
+}
 
 int Exchange(plat::Window* owner, plat::SerialPort* port, const char* command, char* reply, size_t replySize,
              int delayMs, const ReplyEnd* end, const char* portName, int showErrors) {
@@ -67,7 +83,8 @@ int Exchange(plat::Window* owner, plat::SerialPort* port, const char* command, c
   // A reply still short of its end is awaited byte by byte up to the limit.
   // Each pass adds a byte or waits out the time left, so the loop ends when
   // the reply is whole, the buffer full or the time over.
-  while (end && got < room && std::memchr(reply, end->terminator, got) == nullptr) {
+  constexpr size_t kNone = std::string_view::npos;
+  while (end && got < room && AnswerStart(std::string_view(reply, got), *end) == kNone) {
     const uint64_t elapsed = plat::GetTickCount64() - sent;
     if (elapsed >= static_cast<uint64_t>(end->limitMs)) break;
     port->SetTimeouts(static_cast<uint32_t>(static_cast<uint64_t>(end->limitMs) - elapsed), 1000);
@@ -80,6 +97,13 @@ int Exchange(plat::Window* owner, plat::SerialPort* port, const char* command, c
     auto rest = port->Read(reply + got, room - got);
     if (!rest) return readFailed();
     got += *rest;
+  }
+  // Without an answer the reply is what has arrived, as the plain exchange
+  // gives it.
+  if (const size_t answer = end ? AnswerStart(std::string_view(reply, got), *end) : kNone;
+      answer != kNone && answer > 0) {
+    std::memmove(reply, reply + answer, got - answer);
+    got -= answer;
   }
   reply[got] = '\0';
   return 1;
@@ -100,7 +124,14 @@ int Serial_Transaction(plat::Window* owner, plat::SerialPort* port, const char* 
 int Serial_TransactionUntil(plat::Window* owner, plat::SerialPort* port, const char* command, char* reply,
                             size_t replySize, int delayMs, char terminator, int limitMs, const char* portName,
                             int showErrors) {
-  const ReplyEnd end{terminator, limitMs};
+  const ReplyEnd end{std::string_view(&terminator, 1), {}, limitMs};
+  return Exchange(owner, port, command, reply, replySize, delayMs, &end, portName, showErrors);
+}
+
+int Serial_TransactionLine(plat::Window* owner, plat::SerialPort* port, const char* command, const char* echo,
+                           char* reply, size_t replySize, int delayMs, int limitMs, const char* portName,
+                           int showErrors) {
+  const ReplyEnd end{"\r\n", echo ? echo : "", limitMs};
   return Exchange(owner, port, command, reply, replySize, delayMs, &end, portName, showErrors);
 }
 

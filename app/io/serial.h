@@ -31,4 +31,13 @@ int Serial_TransactionUntil(plat::Window* owner, plat::SerialPort* port, const c
                             size_t replySize, int delayMs, char terminator, int limitMs, const char* portName,
                             int showErrors);
 
+// As Serial_TransactionUntil, for a device that answers with a line that
+// begins with `echo` (the start of the command it answers) and ends with a
+// carriage return, a line feed or both. Lines before it, late answers to
+// earlier commands, are dropped: the reply starts at the answer. Without
+// an answer by the limit the reply is what has arrived.
+int Serial_TransactionLine(plat::Window* owner, plat::SerialPort* port, const char* command, const char* echo,
+                           char* reply, size_t replySize, int delayMs, int limitMs, const char* portName,
+                           int showErrors);
+
 }  // namespace app

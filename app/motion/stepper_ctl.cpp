@@ -39,6 +39,12 @@ constexpr const char* kCaption = "Serial Communication Error";
 constexpr const char* kLineSettings = "9600,n,8,1";
 constexpr size_t kReplyRoom = 255;
 constexpr int kReplyDelayMs = 50;
+// A number asked for is awaited past the delay until the line that answers
+// it, which echoes the axis letter and the command: a reply that comes late
+// (a busy host, a slow line) must neither read as 0 nor pass for the next
+// query's, which would take a moving axis for stopped or put a jogging one
+// at its jog base.
+constexpr int kReplyLimitMs = 500;
 constexpr double kFullStepsPerRev = 200.0;
 constexpr double kInchesPerMetre = 39.37008;
 // The controller's microstep clock stays below this rate.
@@ -128,7 +134,10 @@ bool Exchange(plat::Window* owner, const std::string& command, int* number = nul
       if (number) *number = 0;
       return true;
     }
-    ok = Serial_Transaction(owner, &s.port, command.c_str(), reply, kReplyRoom, kReplyDelayMs, s.name.c_str(), 1);
+    ok = number != nullptr ? Serial_TransactionLine(owner, &s.port, command.c_str(), command.substr(0, 2).c_str(),
+                                                    reply, kReplyRoom, kReplyDelayMs, kReplyLimitMs, s.name.c_str(), 1)
+                           : Serial_Transaction(owner, &s.port, command.c_str(), reply, kReplyRoom, kReplyDelayMs,
+                                                s.name.c_str(), 1);
     failures = capture.texts();
   }
   for (const std::string& text : failures) App_MessageBox(owner, text.c_str(), kCaption, 0);

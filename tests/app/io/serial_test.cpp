@@ -58,6 +58,27 @@ TEST_F(SerialReplyWait, AReplyThatEndsAfterTheDelayIsReadWhole) {
   EXPECT_LT(took, static_cast<uint64_t>(kLongLimitMs / 2));
 }
 
+// A device that answers with a line echoing the command: the exchange ends
+// at whichever line end the device uses, not at the limit, and a late
+// answer to an earlier command that comes first is dropped.
+TEST_F(SerialReplyWait, ALineReplyEndsAtEitherLineEndAndSkipsEarlierAnswers) {
+  for (const std::string end : {"\r", "\n", "\r\n"}) {
+    SCOPED_TRACE(testing::PrintToString(end));
+    std::thread drive = Answer({"X@0" + end + "X^", "1" + end}, 120);
+    char reply[256];
+    const uint64_t start = plat::GetTickCount64();
+    const int result =
+        Serial_TransactionLine(nullptr, &port, "12SC\r", "X^", reply, sizeof reply, 50, kLongLimitMs, "COM7", 0);
+    const uint64_t took = plat::GetTickCount64() - start;
+    drive.join();
+    EXPECT_EQ(result, 1);
+    // The reply may end at the carriage return before the line feed arrives.
+    const std::string got(reply), whole = "X^1" + end;
+    EXPECT_TRUE(got.size() >= 4 && whole.compare(0, got.size(), got) == 0) << got;
+    EXPECT_LT(took, static_cast<uint64_t>(kLongLimitMs / 2));
+  }
+}
+
 // No reply, or one whose end never comes: what has arrived once the limit
 // is over, and the exchange still succeeds as the plain one does.
 TEST_F(SerialReplyWait, AReplyThatNeverEndsCostsTheLimit) {

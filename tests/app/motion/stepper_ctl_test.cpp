@@ -101,6 +101,9 @@ class ScriptedStepper {
   void SetBusyPolls(int polls) { busyPolls_.store(polls); }
   // Answers with two characters only ("1" and a newline).
   void SetShortReplies(bool on) { shortReplies_.store(on); }
+  // Answers status and counter queries this long after the command, as a
+  // busy line or host would.
+  void SetReplyDelayMs(int ms) { replyDelayMs_.store(ms); }
 
  private:
   void Run() {
@@ -149,6 +152,8 @@ class ScriptedStepper {
     }
     const std::string reply =
         shortReplies_.load() ? std::string("1\n") : std::string{axis, command} + std::to_string(number) + "\n";
+    if (const int late = replyDelayMs_.load(); late > 0 && (command == '^' || command == 'Z'))
+      plat::Sleep(static_cast<uint32_t>(late));
     if (::write(fd_, reply.data(), reply.size()) < 0) return;  // the program has let go of the line
   }
 
@@ -158,6 +163,7 @@ class ScriptedStepper {
   std::atomic<bool> stop_{false};
   std::atomic<int> busyPolls_{0};
   std::atomic<bool> shortReplies_{false};
+  std::atomic<int> replyDelayMs_{0};
   std::mutex mutex_;
   std::string transcript_;
   std::map<char, int> counters_, busy_;
@@ -514,6 +520,23 @@ TEST_F(StepperCtl, AReplyTooShortForANumberReadsZero) {
   MotionControl_StoreAxisPosition(0, 9.0f);
   StepperCtl_StopAxis(nullptr, 0);
   EXPECT_EQ(MotionControl_GetAxisPosition(0), 2.0f) << "a counter of 0: the jog base";
+}
+
+// Replies later than the exchange's delay are still the controller's answer:
+// a moving axis is not taken for stopped, nor does a stop put the axis back
+// at its jog base.
+TEST_F(StepperCtl, ANumberThatComesAfterTheDelayIsStillRead) {
+  MotionControl_StoreAxisPosition(0, 2.0f);
+  Open();
+  peer.SetNeverStops('X');
+  peer.SetCounter('X', 5120);
+  StepperCtl_SetVelocity(nullptr, 0, 0.3f, 0);  // 256 microsteps a step
+  peer.SetReplyDelayMs(150);  // three times the exchange's delay
+  EXPECT_EQ(StepperCtl_IsAxisMoving(nullptr, 0), 1);
+  StepperCtl_StartJog(nullptr, 0, 0);
+  StepperCtl_StopAxis(nullptr, 0);
+  const double k = 10.0 * 200.0 * 39.37008;
+  EXPECT_NEAR(MotionControl_GetAxisPosition(0), 2.0 + 1000.0 * 5120.0 / (256.0 * k), 1e-5);
 }
 
 TEST_F(StepperCtl, WithoutStageHardwareNothingIsSentAndAGoToTakesItsTargetsAtOnce) {
