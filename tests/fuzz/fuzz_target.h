@@ -1,12 +1,13 @@
 // One fuzz target: a body that takes one input and must return normally for
-// every input. The same source builds two ways:
-//  - as a libFuzzer program (QN_FUZZ_STANDALONE), where the body becomes
-//    LLVMFuzzerTestOneInput;
-//  - inside the replay test of the normal test run, where the body is a
-//    plain function found by the target's name, so every saved input keeps
-//    running without clang.
+// every input. The body registers itself under the target's name and
+// builds once for two programs:
+//  - its libFuzzer program, which links it alone and hands each input to
+//    the one target registered (fuzz_main.cpp);
+//  - the replay test of the normal test run, which links every body and
+//    finds each by its name, so every saved input keeps running without
+//    clang.
 // A body that finds the library misbehaving without crashing (a wrong
-// answer, lost data) calls QN_FUZZ_CHECK, which aborts in both builds.
+// answer, lost data) calls QN_FUZZ_CHECK, which aborts in both programs.
 #pragma once
 
 #include <cstddef>
@@ -48,15 +49,8 @@ std::vector<std::string_view> SplitFiles(const std::uint8_t* data, std::size_t s
 #define QN_FUZZ_CHECK(condition) \
   ((condition) ? (void)0 : ::qnfuzz::Fail(#condition, __FILE__, __LINE__))
 
-#ifdef QN_FUZZ_STANDALONE
-#define QN_FUZZ_ENTRY(name)                                                           \
-  extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) { \
-    return QnFuzzBody_##name(data, size);                                              \
-  }
-#else
 #define QN_FUZZ_ENTRY(name) \
   [[maybe_unused]] static const bool qnFuzzRegistered_##name = ::qnfuzz::Register(#name, QnFuzzBody_##name);
-#endif
 
 // QN_FUZZ_TARGET(bmp) { ...body using data and size...; return 0; }
 #define QN_FUZZ_TARGET(name)                                                   \

@@ -328,15 +328,17 @@ gone_within() {
 # closes TITLE COMMAND...: COMMAND (keys or a click that close the window
 # named TITLE), again every 5 s while the window stays, with the keyboard on
 # it: a Return pressed just after a file dialog closed was lost at load 20.
-closes() {
-  local title="$1" w secs=$event_wait end
-  shift
+# closes_after SECONDS TITLE COMMAND...: the same, again every SECONDS.
+closes() { closes_after 5 "$@"; }
+closes_after() {
+  local again="$1" title="$2" w secs=$event_wait end
+  shift 2
   if [ -f "$out/.missed" ]; then secs=5; fi
   end=$(( $(date +%s) + secs ))
   w=$(named "$title")
   while :; do
     "$@"
-    gone_within 5 "$title" && return 0
+    gone_within "$again" "$title" && return 0
     running || { missed "no window named $title (the program ended)"; return 1; }
     [ "$(date +%s)" -lt "$end" ] || { missed "no window named $title ($secs s)"; return 1; }
     if [ -n "$w" ]; then wait_keys "$w" || return 1; fi
@@ -345,9 +347,11 @@ closes() {
 # enter_file TITLE PATH: types PATH into the file dialog named TITLE and
 # accepts it, typing it again while the dialog stays: on a loaded machine
 # the name field's completion list can take the Return, or keys typed while
-# it opens can go astray.
+# it opens can go astray. Again only after 20 s: a dialog still closing
+# when the path is typed again leaves its Return to the window below, whose
+# focused button may be the one that opened the dialog (seen at load 30).
 type_path() { xdotool key ctrl+a; xdotool type --delay 20 "$1"; xdotool key Return; }
-enter_file() { find_dialog "$1" > /dev/null && closes "$1" type_path "$2"; }
+enter_file() { find_dialog "$1" > /dev/null && closes_after 20 "$1" type_path "$2"; }
 wait_file() { await "$event_wait" "the file $1" has_file "$1"; }
 # opens TITLE COMMAND...: COMMAND (a click or keys that open the window
 # named TITLE), given again every 10 s while no such window shows: a click
