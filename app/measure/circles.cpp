@@ -66,14 +66,25 @@ bool FitPointCircle(CircleRecord* circle) {
   return true;
 }
 
-// The failure path of the thresholded circle: flag set, structures gone.
-void ThresholdedFailure(NXR_POINT_2Df* vector) {
-  ImageBuffer* image = App_CurrentImage();
+// The structures the thresholded circle made on the image, which it alone
+// destroys when it is done. One that was there already stays: during a
+// run the image is the program's, whose steps own its structures until the
+// run ends.
+struct MadeStructures {
+  bool measurement = false;
+  bool blob = false;
+  void Destroy(ImageBuffer* image) const {
+    if (blob) NXR_BlobAnalysisDestroyStructure(image);
+    if (measurement) NXR_MeasurementDestroyStructure(image);
+  }
+};
+
+// The failure path of the thresholded circle: flag set, what it made gone.
+void ThresholdedFailure(const MadeStructures& made, NXR_POINT_2Df* vector) {
   Measure_RunState().thresholdedCircleError = 1;
   int st = 0;
   if (vector) NXR_DestroyNXR_POINT_2DfVector(vector, &st);
-  NXR_BlobAnalysisDestroyStructure(image);
-  NXR_MeasurementDestroyStructure(image);
+  made.Destroy(App_CurrentImage());
 }
 
 void Grow(float* value, float scale) {
@@ -137,13 +148,16 @@ void Measure_ThresholdedCircleDiameter(float* value) {
   const MeasurementSettings& s = S();
   ImageBuffer* image = App_CurrentImage();
   run.thresholdedCircleError = 0;
+  MadeStructures made;
   int st = 0;
   if (NXR_MeasurementIsStructurePresent(image, &st) != 1 || st != 0) {
-    if (NXR_MeasurementCreateStructure(image) != 0) return ThresholdedFailure(nullptr);
+    if (NXR_MeasurementCreateStructure(image) != 0) return ThresholdedFailure(made, nullptr);
+    made.measurement = true;
   }
   st = 0;
   if (NXR_BlobAnalysisIsStructurePresent(image, &st) != 1 || st != 0) {
-    if (NXR_BlobAnalysisCreateStructure(image) != 0) return ThresholdedFailure(nullptr);
+    if (NXR_BlobAnalysisCreateStructure(image) != 0) return ThresholdedFailure(made, nullptr);
+    made.blob = true;
   }
   const NXR_POINT_2Df a = Measure_ImagePoint(0), b = Measure_ImagePoint(1);
   const ROI roi{static_cast<int>(std::min(a.x, b.x)), static_cast<int>(std::max(a.y, b.y)),
@@ -154,36 +168,35 @@ void Measure_ThresholdedCircleDiameter(float* value) {
       NXR_BlobAnalysisSetCalculationParams(image, 1) != 0 ||
       NXR_BlobAnalysisSetRemoveObjectsOnBordersFlags(image, &borders) != 0 ||
       NXR_BlobAnalysisSetGrayscaleVar(image, 3) != 0 || NXR_BlobAnalysisFindObjects(image) != 0)
-    return ThresholdedFailure(nullptr);
+    return ThresholdedFailure(made, nullptr);
   st = 0;
-  if (NXR_BlobAnalysisGetNumberOfObjects(image, &st) < 1 || st) return ThresholdedFailure(nullptr);
+  if (NXR_BlobAnalysisGetNumberOfObjects(image, &st) < 1 || st) return ThresholdedFailure(made, nullptr);
   const int object = NXR_BlobAnalysisGetObjectNumberOfLargestObject(image, &st);
-  if (st || NXR_BlobAnalysisSeparateObjectPerimeters(image, object) != 0) return ThresholdedFailure(nullptr);
+  if (st || NXR_BlobAnalysisSeparateObjectPerimeters(image, object) != 0) return ThresholdedFailure(made, nullptr);
   if (NXR_BlobAnalysisGetObjectNumberOfIndividualPerimeters(image, object, &st) <= 0 || st)
-    return ThresholdedFailure(nullptr);
+    return ThresholdedFailure(made, nullptr);
   const int perimeter = NXR_BlobAnalysisGetPerimeterNumberofLongestPerimeter(image, object, &st);
-  if (st) return ThresholdedFailure(nullptr);
+  if (st) return ThresholdedFailure(made, nullptr);
   const int count = NXR_BlobAnalysisGetNumberOfPixelsOnObjectIndividualPerimeter(image, object, perimeter, &st);
-  if (st || count <= 2) return ThresholdedFailure(nullptr);
+  if (st || count <= 2) return ThresholdedFailure(made, nullptr);
   NXR_POINT_2Df* points = NXR_CreateNXR_POINT_2DfVector(count, &st);
-  if (!points || st) return ThresholdedFailure(points);
+  if (!points || st) return ThresholdedFailure(made, points);
   if (NXR_BlobAnalysisGetObjectIndividualPerimeterPixels(image, object, perimeter, points) != 0)
-    return ThresholdedFailure(points);
+    return ThresholdedFailure(made, points);
   const CircleRecord circle = NXR_MeasurementComputeBestFitCircleThroughPoints(image, count, points, &st);
-  if (st) return ThresholdedFailure(points);
+  if (st) return ThresholdedFailure(made, points);
   NXR_DestroyNXR_POINT_2DfVector(points, &st);
   run.thresholdedCircle = circle;
   st = 0;
   const float diameter = NXR_MeasurementTransformLinearDistanceFromPixelsToCurrentUnits(image, 2 * circle.radius, &st);
-  if (st) return ThresholdedFailure(nullptr);
+  if (st) return ThresholdedFailure(made, nullptr);
   *value = diameter;
   if (s.circleSaveAsDatum) {
     NXR_POINT_2Df centre{circle.centerX, circle.centerY};
     Measure_ImagePointToStage(&centre);
     Measure_SaveDatum(s.circleDatumNumber - 1, centre);
   }
-  NXR_BlobAnalysisDestroyStructure(image);
-  NXR_MeasurementDestroyStructure(image);
+  made.Destroy(image);
 }
 
 void Measure_EquivalentDiameter(float* value) { Grow(value, 1.0f); }

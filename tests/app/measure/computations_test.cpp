@@ -9,6 +9,8 @@
 #include <set>
 
 #include "fixture.h"
+#include "nxr/blob.h"
+#include "nxr/measurement.h"
 
 namespace app::test {
 namespace {
@@ -196,6 +198,39 @@ TEST_F(Computations, ThresholdedCircleFindsTheDiscInsideTheBox) {
   Measure({{90, 60}, {140, 140}});
   EXPECT_EQ(Previous(), "Error carrying out the Thresholded diameter/radius measurement.");
   EXPECT_EQ(Current(), "Measurement aborted.");
+}
+
+// The circle destroys the structures it made and no others: during a run
+// the image is the program's, whose steps keep theirs until the run ends.
+TEST_F(Computations, ThresholdedCircleLeavesTheStructuresItFoundOnTheImage) {
+  SetImage(GreyImage(320, 240, [](int x, int y) { return std::hypot(x - 100, y - 100) <= 20 ? 0 : 255; }));
+  ImageBuffer* image = App_CurrentImage();
+  auto present = [&] {
+    int st = 0, bst = 0;
+    const bool measurement = NXR_MeasurementIsStructurePresent(image, &st) == 1 && st == 0;
+    const bool blob = NXR_BlobAnalysisIsStructurePresent(image, &bst) == 1 && bst == 0;
+    return std::pair{measurement, blob};
+  };
+  struct Case {
+    const char* name;
+    NXR_POINT_2Df corner;  // the box's first corner; (90, 60) touches the disc
+    bool before;
+  };
+  for (const Case& c : {Case{"found, made", {60, 60}, false}, Case{"found, there", {60, 60}, true},
+                        Case{"failed, made", {90, 60}, false}, Case{"failed, there", {90, 60}, true}}) {
+    SCOPED_TRACE(c.name);
+    if (c.before) {
+      ASSERT_EQ(NXR_MeasurementCreateStructure(image), 0);
+      ASSERT_EQ(NXR_BlobAnalysisCreateStructure(image), 0);
+    }
+    Settings().mode = 45;
+    Measure({c.corner, {140, 140}});
+    EXPECT_EQ(present(), std::pair(c.before, c.before));
+    if (c.before) {
+      EXPECT_EQ(NXR_BlobAnalysisDestroyStructure(image), 0);
+      EXPECT_EQ(NXR_MeasurementDestroyStructure(image), 0);
+    }
+  }
 }
 
 TEST_F(Computations, ThresholdedCircleSavesItsCentreAsADatum) {
