@@ -82,6 +82,11 @@ TEST_F(LiveOverlayOnVirtualScreen, BullseyeOnLiveVideoStaysInTheFrozenFrameThenA
       "  if find_dialog '^Open an image file$' > /dev/null; then\n"
       "    enter_file '^Open an image file$' '" + file.string() + "'\n"
       "  else note browse none; fi\n"
+      // The picked file's name shows once the file dialog's loop has
+      // returned and the sheet takes clicks again. A click before that is
+      // refused by the disabled sheet, and the Return below then goes to
+      // Browse, which has the keyboard (seen at load 16).
+      "  wait_dark " + OnOverlayPage(app::kLoImagePath, 4, 4) + " 60 8 \"$d\"\n"
       "  focus \"$d\"; click \"$d\" \"" + OnOverlayPage(app::kLoImage, 6, 5) + "\"\n"
       "  closes '^Live Image Overlay$' xdotool key Return\n"
       "fi\n"
