@@ -47,10 +47,13 @@ struct TimerRec {
   Clock::time_point due;
 };
 
-// A posted message and its place in the order of posts to its queue.
+// A posted message and its place in the order of posts to its queue. An
+// input message also carries the modifier keys and mouse buttons held as it
+// arrived (HeldKeys), which become the key state when it is taken.
 struct PostedMsg {
   Msg msg;
   std::uint64_t seq = 0;
+  int heldKeys = -1;  // -1: not input
 };
 
 // One per thread that uses the windowing layer.
@@ -205,6 +208,15 @@ class QueuedInputTurn {
 void PushLoopAccelerators(AccelTable* accel, Window* window);
 void PopLoopAccelerators();
 void SetKeyDown(int vk, bool down);
+// The modifier keys and mouse buttons down now, as events have arrived.
+int HeldKeys();
+// An input message taken from its queue: GetKeyState answers, from now on,
+// as the keys stood when it arrived, whatever has arrived since (a Ctrl
+// released while the program was busy must not undo the Ctrl of a key the
+// loop translates only now).
+void InputTaken(const Msg& m, int heldKeys);
+// Posts an input message with the keys held as it arrived.
+bool PostInputMessage(Window* w, const Msg& m, int heldKeys);
 // Widget for a window's client children (GUI thread).
 QWidget* ClientWidget(Window* w);
 void RegisterWidget(QWidget* widget, Window* w);

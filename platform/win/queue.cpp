@@ -86,7 +86,10 @@ bool TryTake(ThreadQueue& q, Msg* msg, Window* filter, unsigned min, unsigned ma
     for (auto it = q.posted.begin(); it != q.posted.end(); ++it) {
       if (!Matches(it->msg, filter, min, max)) continue;
       *msg = it->msg;
-      if (remove) q.posted.erase(it);
+      if (remove) {
+        if (it->heldKeys >= 0) InputTaken(it->msg, it->heldKeys);
+        q.posted.erase(it);
+      }
       tMessageTime = msg->time;
       return true;
     }
@@ -143,6 +146,7 @@ bool TakeQueuedKey(Window* top, Msg* msg) {
     if (m != kWmKeyDown && m != kWmKeyUp && m != kWmSysKeyDown && m != kWmSysKeyUp) continue;
     if (!Matches(it->msg, top, 0, 0)) continue;
     *msg = it->msg;
+    if (it->heldKeys >= 0) InputTaken(it->msg, it->heldKeys);
     q.posted.erase(it);
     return true;
   }
@@ -323,14 +327,24 @@ std::uint32_t GetTickCountMs() {
 }
 std::uint32_t GetMessageTime() { return tMessageTime; }
 
-static bool PostTo(ThreadQueue& q, const Msg& m) {
+static bool PostTo(ThreadQueue& q, const Msg& m, int heldKeys = -1) {
   {
     std::lock_guard<std::mutex> lock(q.mu);
     if (!q.alive) return false;
-    q.posted.push_back(PostedMsg{m, ++q.postSeq});
+    q.posted.push_back(PostedMsg{m, ++q.postSeq, heldKeys});
   }
   Wake(q);
   return true;
+}
+
+bool detail::PostInputMessage(Window* window, const Msg& m, int heldKeys) {
+  std::shared_ptr<ThreadQueue> q;
+  {
+    std::lock_guard<std::recursive_mutex> lock(TreeMutex());
+    if (!Alive(window)) return false;
+    q = window->owner;
+  }
+  return PostTo(*q, m, heldKeys);
 }
 
 bool PostMessage(Window* window, unsigned message, WParam wParam, LParam lParam) {
@@ -604,6 +618,7 @@ void ServeQueuedInput() {
       std::lock_guard<std::mutex> lock(q.mu);
       if (q.posted.empty() || q.posted.front().seq > last) break;
       m = q.posted.front().msg;
+      if (q.posted.front().heldKeys >= 0) InputTaken(m, q.posted.front().heldKeys);
       q.posted.pop_front();
     }
     const LoopAccelerators keys = tLoopAccelerators.empty() ? LoopAccelerators{} : tLoopAccelerators.back();

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "extras.h"
 #include "host_widget.h"
@@ -73,7 +74,10 @@ std::vector<QPointer<QWidget>>& DoomedWidgets() {
 std::atomic<Window*> gFocus{nullptr};
 std::atomic<Window*> gCapture{nullptr};
 std::atomic<Window*> gActive{nullptr};
+// The keys as their events arrive (SetKeyDown), and as the input messages
+// taken from the queue so far leave them (GetKeyState).
 std::atomic<int> gKeyState[256];
+std::atomic<int> gTakenKeyState[256];
 
 std::string Upper(std::string s) {
   for (auto& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -147,11 +151,36 @@ LResult Notify(Window* w, unsigned message, WParam wParam, LParam lParam) {
 }
 
 void PostInput(Window* w, unsigned message, WParam wParam, LParam lParam) {
-  PostMessage(w, message, wParam, lParam);
+  Msg m;
+  m.window = w;
+  m.message = message;
+  m.wParam = wParam;
+  m.lParam = lParam;
+  m.time = GetTickCountMs();
+  GetCursorPos(&m.pt);
+  PostInputMessage(w, m, HeldKeys());
 }
 
 void SetKeyDown(int vk, bool down) {
   if (vk > 0 && vk < 256) gKeyState[vk] = down ? 1 : 0;
+}
+
+namespace {
+constexpr int kHeldKeys[] = {kVkShift, kVkControl, kVkMenu, kVkLButton, kVkRButton};
+}  // namespace
+
+int HeldKeys() {
+  int held = 0;
+  for (size_t i = 0; i < std::size(kHeldKeys); ++i)
+    if (gKeyState[kHeldKeys[i]]) held |= 1 << i;
+  return held;
+}
+
+void InputTaken(const Msg& m, int heldKeys) {
+  for (size_t i = 0; i < std::size(kHeldKeys); ++i) gTakenKeyState[kHeldKeys[i]] = (heldKeys >> i) & 1;
+  const bool down = m.message == kWmKeyDown || m.message == kWmSysKeyDown;
+  const bool up = m.message == kWmKeyUp || m.message == kWmSysKeyUp;
+  if ((down || up) && m.wParam > 0 && m.wParam < 256) gTakenKeyState[m.wParam] = down ? 1 : 0;
 }
 
 void RegisterWidget(QWidget* widget, Window* w) {
@@ -1007,7 +1036,7 @@ bool GetCursorPos(Point* p) {
 }
 std::int16_t GetKeyState(int vk) {
   if (vk <= 0 || vk >= 256) return 0;
-  return gKeyState[vk] ? static_cast<std::int16_t>(0x8000) : 0;
+  return gTakenKeyState[vk] ? static_cast<std::int16_t>(0x8000) : 0;
 }
 
 // ---- painting ----------------------------------------------------------------

@@ -38,7 +38,8 @@ class MenuTest : public ::testing::Test {
         {"&View", {{"&Live Video", 14708}, {"&Status", 399}}},
     });
     RegisterAcceleratorTable("TestAccels", {{0, 12, 14708}, {kFVirtKey, kVkF2, 14708},
-                                            {kFVirtKey | kFAlt, kVkBack, 350}});
+                                            {kFVirtKey | kFAlt, kVkBack, 350},
+                                            {kFVirtKey | kFControl, 'X', 351}});
     WindowClass cls;
     cls.name = "MenuTestClass";
     cls.proc = &Proc;
@@ -120,6 +121,25 @@ TEST_F(MenuTest, AcceleratorsTranslateInTheMessageLoop) {
   loop();
   const unsigned fromAccel = 1u << 16;
   EXPECT_EQ(Commands(), (std::vector<unsigned>{14708 | fromAccel, 14708 | fromAccel, 350 | fromAccel}));
+  DestroyAcceleratorTable(accel);
+}
+
+// A key is translated with the modifiers held when it was pressed, not
+// with those held when the loop takes it: a busy program takes a Ctrl+X
+// only after the keys typed next, without Ctrl, have arrived too.
+TEST_F(MenuTest, AKeyTakenLateKeepsTheModifiersItWasPressedWith) {
+  AccelTable* accel = LoadAccelerators(nullptr, "TestAccels");
+  ASSERT_NE(accel, nullptr);
+  test::Key(w, 'X', 2);
+  test::Key(w, 'A');
+  Msg m;
+  while (PeekMessage(&m, nullptr, 0, 0, kPmRemove)) {
+    if (TranslateAccelerator(w, accel, &m)) continue;
+    TranslateMessage(&m);
+    DispatchMessage(&m);
+  }
+  EXPECT_EQ(Commands(), (std::vector<unsigned>{351 | (1u << 16)}));
+  EXPECT_GE(GetKeyState(kVkControl), 0) << "let go with the last key taken";
   DestroyAcceleratorTable(accel);
 }
 
