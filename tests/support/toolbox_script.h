@@ -90,7 +90,9 @@ ok_both() {
 }
 open_toolbox() {
   wait_keys "$main"; xdotool key ctrl+x
-  t=$(find_window '^Program Toolbox') || { note toolbox none; kill $pid; exit 90; }
+  t=$(find_window '^Program Toolbox') || {
+    note toolbox none; capture "$out/no_toolbox.ppm"; note focus "$(xdotool getwindowfocus getwindowname)"; note_visible
+    kill $pid; exit 90; }
   xdotool windowmove --sync "$t" 760 60
 }
 iterations() {
