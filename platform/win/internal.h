@@ -216,7 +216,7 @@ int HeldKeys();
 // loop translates only now).
 void InputTaken(const Msg& m, int heldKeys);
 // Posts an input message with the keys held as it arrived.
-bool PostInputMessage(Window* w, const Msg& m, int heldKeys);
+bool PostInputMessage(Window* w, unsigned message, WParam wParam, LParam lParam, int heldKeys);
 // Widget for a window's client children (GUI thread).
 QWidget* ClientWidget(Window* w);
 void RegisterWidget(QWidget* widget, Window* w);

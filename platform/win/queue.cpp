@@ -337,7 +337,17 @@ static bool PostTo(ThreadQueue& q, const Msg& m, int heldKeys = -1) {
   return true;
 }
 
-bool detail::PostInputMessage(Window* window, const Msg& m, int heldKeys) {
+// Posts to the queue of the window's thread (the caller's for no window),
+// with the keys held for an input message (-1 for any other).
+static bool PostToWindow(Window* window, unsigned message, WParam wParam, LParam lParam, int heldKeys) {
+  Msg m;
+  m.window = window;
+  m.message = message;
+  m.wParam = wParam;
+  m.lParam = lParam;
+  m.time = GetTickCountMs();
+  GetCursorPos(&m.pt);
+  if (!window) return PostTo(CurrentQueue(), m, heldKeys);
   std::shared_ptr<ThreadQueue> q;
   {
     std::lock_guard<std::recursive_mutex> lock(TreeMutex());
@@ -347,22 +357,12 @@ bool detail::PostInputMessage(Window* window, const Msg& m, int heldKeys) {
   return PostTo(*q, m, heldKeys);
 }
 
+bool detail::PostInputMessage(Window* window, unsigned message, WParam wParam, LParam lParam, int heldKeys) {
+  return PostToWindow(window, message, wParam, lParam, heldKeys);
+}
+
 bool PostMessage(Window* window, unsigned message, WParam wParam, LParam lParam) {
-  Msg m;
-  m.window = window;
-  m.message = message;
-  m.wParam = wParam;
-  m.lParam = lParam;
-  m.time = GetTickCountMs();
-  GetCursorPos(&m.pt);
-  if (!window) return PostTo(CurrentQueue(), m);
-  std::shared_ptr<ThreadQueue> q;
-  {
-    std::lock_guard<std::recursive_mutex> lock(TreeMutex());
-    if (!Alive(window)) return false;
-    q = window->owner;
-  }
-  return PostTo(*q, m);
+  return PostToWindow(window, message, wParam, lParam, -1);
 }
 
 bool PostThreadMessage(std::uint64_t threadId, unsigned message, WParam wParam, LParam lParam) {

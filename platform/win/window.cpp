@@ -151,14 +151,7 @@ LResult Notify(Window* w, unsigned message, WParam wParam, LParam lParam) {
 }
 
 void PostInput(Window* w, unsigned message, WParam wParam, LParam lParam) {
-  Msg m;
-  m.window = w;
-  m.message = message;
-  m.wParam = wParam;
-  m.lParam = lParam;
-  m.time = GetTickCountMs();
-  GetCursorPos(&m.pt);
-  PostInputMessage(w, m, HeldKeys());
+  PostInputMessage(w, message, wParam, lParam, HeldKeys());
 }
 
 void SetKeyDown(int vk, bool down) {
