@@ -49,7 +49,7 @@ struct TimerRec {
 
 // A posted message and its place in the order of posts to its queue. An
 // input message also carries the modifier keys and mouse buttons held as it
-// arrived (HeldKeys), which become the key state when it is taken.
+// arrived, which become the key state when it is taken.
 struct PostedMsg {
   Msg msg;
   std::uint64_t seq = 0;
@@ -208,13 +208,11 @@ class QueuedInputTurn {
 void PushLoopAccelerators(AccelTable* accel, Window* window);
 void PopLoopAccelerators();
 void SetKeyDown(int vk, bool down);
-// The modifier keys and mouse buttons down now, as events have arrived.
-int HeldKeys();
-// An input message taken from its queue: GetKeyState answers, from now on,
-// as the keys stood when it arrived, whatever has arrived since (a Ctrl
-// released while the program was busy must not undo the Ctrl of a key the
-// loop translates only now).
-void InputTaken(const Msg& m, int heldKeys);
+// A message taken from its queue: when it is input, GetKeyState answers,
+// from now on, as the keys stood when it arrived, whatever has arrived
+// since (a Ctrl released while the program was busy must not undo the Ctrl
+// of a key the loop translates only now).
+void Taken(const PostedMsg& posted);
 // Posts an input message with the keys held as it arrived.
 bool PostInputMessage(Window* w, unsigned message, WParam wParam, LParam lParam, int heldKeys);
 // Widget for a window's client children (GUI thread).

@@ -87,7 +87,7 @@ bool TryTake(ThreadQueue& q, Msg* msg, Window* filter, unsigned min, unsigned ma
       if (!Matches(it->msg, filter, min, max)) continue;
       *msg = it->msg;
       if (remove) {
-        if (it->heldKeys >= 0) InputTaken(it->msg, it->heldKeys);
+        Taken(*it);
         q.posted.erase(it);
       }
       tMessageTime = msg->time;
@@ -146,7 +146,7 @@ bool TakeQueuedKey(Window* top, Msg* msg) {
     if (m != kWmKeyDown && m != kWmKeyUp && m != kWmSysKeyDown && m != kWmSysKeyUp) continue;
     if (!Matches(it->msg, top, 0, 0)) continue;
     *msg = it->msg;
-    if (it->heldKeys >= 0) InputTaken(it->msg, it->heldKeys);
+    Taken(*it);
     q.posted.erase(it);
     return true;
   }
@@ -618,7 +618,7 @@ void ServeQueuedInput() {
       std::lock_guard<std::mutex> lock(q.mu);
       if (q.posted.empty() || q.posted.front().seq > last) break;
       m = q.posted.front().msg;
-      if (q.posted.front().heldKeys >= 0) InputTaken(m, q.posted.front().heldKeys);
+      Taken(q.posted.front());
       q.posted.pop_front();
     }
     const LoopAccelerators keys = tLoopAccelerators.empty() ? LoopAccelerators{} : tLoopAccelerators.back();

@@ -78,6 +78,8 @@ std::atomic<Window*> gActive{nullptr};
 // taken from the queue so far leave them (GetKeyState).
 std::atomic<int> gKeyState[256];
 std::atomic<int> gTakenKeyState[256];
+// The keys an input message carries the state of, one bit each.
+constexpr int kHeldKeys[] = {kVkShift, kVkControl, kVkMenu, kVkLButton, kVkRButton};
 
 std::string Upper(std::string s) {
   for (auto& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -151,26 +153,21 @@ LResult Notify(Window* w, unsigned message, WParam wParam, LParam lParam) {
 }
 
 void PostInput(Window* w, unsigned message, WParam wParam, LParam lParam) {
-  PostInputMessage(w, message, wParam, lParam, HeldKeys());
+  // The modifier keys and mouse buttons down as the message arrives.
+  int held = 0;
+  for (size_t i = 0; i < std::size(kHeldKeys); ++i)
+    if (gKeyState[kHeldKeys[i]]) held |= 1 << i;
+  PostInputMessage(w, message, wParam, lParam, held);
 }
 
 void SetKeyDown(int vk, bool down) {
   if (vk > 0 && vk < 256) gKeyState[vk] = down ? 1 : 0;
 }
 
-namespace {
-constexpr int kHeldKeys[] = {kVkShift, kVkControl, kVkMenu, kVkLButton, kVkRButton};
-}  // namespace
-
-int HeldKeys() {
-  int held = 0;
-  for (size_t i = 0; i < std::size(kHeldKeys); ++i)
-    if (gKeyState[kHeldKeys[i]]) held |= 1 << i;
-  return held;
-}
-
-void InputTaken(const Msg& m, int heldKeys) {
-  for (size_t i = 0; i < std::size(kHeldKeys); ++i) gTakenKeyState[kHeldKeys[i]] = (heldKeys >> i) & 1;
+void Taken(const PostedMsg& posted) {
+  if (posted.heldKeys < 0) return;
+  for (size_t i = 0; i < std::size(kHeldKeys); ++i) gTakenKeyState[kHeldKeys[i]] = (posted.heldKeys >> i) & 1;
+  const Msg& m = posted.msg;
   const bool down = m.message == kWmKeyDown || m.message == kWmSysKeyDown;
   const bool up = m.message == kWmKeyUp || m.message == kWmSysKeyUp;
   if ((down || up) && m.wParam > 0 && m.wParam < 256) gTakenKeyState[m.wParam] = down ? 1 : 0;
