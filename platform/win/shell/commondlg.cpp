@@ -3,6 +3,7 @@
 // same steps that fill the caller's record.
 #include "platform/commondlg.h"
 
+#include <QApplication>
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QFileIconProvider>
@@ -87,6 +88,24 @@ void ListWithoutWatching(QFileDialog& dialog, ExtensionIconProvider& icons) {
   if (auto* model = dialog.findChild<QFileSystemModel*>()) model->setOption(QFileSystemModel::DontWatchForChanges);
 }
 
+// A chooser that closes its name field's completion list before it closes
+// itself. The list holds the keyboard while it shows; left to close with
+// the chooser's destruction, it held it on after the chooser had gone,
+// while the program read the chosen file, and the keys typed then went to
+// the list and were lost.
+class Chooser : public QFileDialog {
+ public:
+  using QFileDialog::QFileDialog;
+  void done(int result) override {
+    for (int open = 0; open < 8; ++open) {  // pop-ups stack; a few at most
+      QWidget* popup = QApplication::activePopupWidget();
+      if (!popup) break;
+      popup->hide();
+    }
+    QFileDialog::done(result);
+  }
+};
+
 // What the user picked, before it is checked and written to the record.
 struct FileChoice {
   std::vector<std::string> paths;
@@ -99,8 +118,8 @@ bool ShowFileDialog(FileDialogRecord& r, bool save, FileChoice* choice) {
   detail::RunOnGuiThread([&] {
     QString title = QString::fromStdString(r.title.empty() ? (save ? "Save As" : "Open") : r.title);
     ExtensionIconProvider icons;  // outlives the dialog that uses it
-    QFileDialog dialog(detail::DialogParent(r.owner), title,
-                       QString::fromStdString(r.initialDir.empty() ? CurrentDirectory() : r.initialDir));
+    Chooser dialog(detail::DialogParent(r.owner), title,
+                   QString::fromStdString(r.initialDir.empty() ? CurrentDirectory() : r.initialDir));
     ListWithoutWatching(dialog, icons);
     QStringList names = QtFilters(filters);
     dialog.setNameFilters(names);
@@ -333,8 +352,8 @@ bool BrowseForFolder(BrowseFolderRecord& r) {
   QString chosen;
   detail::RunOnGuiThread([&] {
     ExtensionIconProvider icons;
-    QFileDialog dialog(detail::DialogParent(r.owner), QString::fromStdString(r.title),
-                       QString::fromStdString(r.initialDir));
+    Chooser dialog(detail::DialogParent(r.owner), QString::fromStdString(r.title),
+                   QString::fromStdString(r.initialDir));
     ListWithoutWatching(dialog, icons);
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);
