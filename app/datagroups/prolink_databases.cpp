@@ -9,6 +9,7 @@
 #include "common/folders.h"
 #include "common/msgbox.h"
 #include "common/session.h"
+#include "common/textconv.h"
 #include "datagroups/data_group.h"
 #include "datagroups/data_pack.h"
 #include "datagroups/prolink_state.h"
@@ -283,7 +284,7 @@ std::string ProLink_GetDatabaseName() {
 
 void ProLink_SetDatabaseName(const std::string& name) {
   std::lock_guard guard(gLock);
-  gState.databaseName = name.substr(0, 1023);
+  gState.databaseName = CutText(name, 1023);
 }
 
 ProLinkFactorSet ProLink_GetFactors() {

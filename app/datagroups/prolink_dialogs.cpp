@@ -9,6 +9,7 @@
 #include "common/msgbox.h"
 #include "common/placement.h"
 #include "common/session.h"
+#include "common/textconv.h"
 #include "datagroups/ids.h"
 #include "datagroups/prolink_ids.h"
 #include "datagroups/prolink_state.h"
@@ -30,7 +31,6 @@ std::string Text(plat::Window* d, int id) { return plat::GetDlgItemText(d, id); 
 void SetNumber(plat::Window* d, int id, int n) { plat::SetDlgItemText(d, id, plat::FormatC("%d", n)); }
 void Check(plat::Window* d, int id, bool on) { plat::CheckDlgButton(d, id, on ? plat::kBstChecked : plat::kBstUnchecked); }
 void Enable(plat::Window* d, int id, bool on) { plat::EnableWindow(plat::GetDlgItem(d, id), on); }
-std::string Cut(std::string text, size_t bytes) { return text.size() > bytes ? text.substr(0, bytes) : text; }
 
 // A spin press on this dialog: +1 for the up arrow, -1 for the down one
 // (only the delta's sign counts), 0 for anything else. The dialog writes
@@ -104,11 +104,11 @@ void ShowFactors(plat::Window* d) {
 // What was typed for the two shown factors, before another one is shown.
 void StoreShownFactors(plat::Window* d) {
   ProLinkFactor& t = ShownText();
-  t.label = Cut(Text(d, kPfTextName), kFactorTextBytes);
-  t.value = Cut(Text(d, kPfTextValue), kFactorTextBytes);
+  t.label = CutText(Text(d, kPfTextName), kFactorTextBytes);
+  t.value = CutText(Text(d, kPfTextValue), kFactorTextBytes);
   ProLinkFactor& n = ShownNumeric();
-  n.label = Cut(Text(d, kPfNumericName), kFactorTextBytes);
-  n.value = Cut(Text(d, kPfNumericValue), kFactorTextBytes);
+  n.label = CutText(Text(d, kPfNumericName), kFactorTextBytes);
+  n.value = CutText(Text(d, kPfNumericValue), kFactorTextBytes);
 }
 
 std::intptr_t FactorsDialogProc(plat::Window* d, unsigned message, plat::WParam wParam, plat::LParam lParam) {
@@ -239,7 +239,7 @@ void ShowOutput(plat::Window* d) {
 bool StoreOutput(plat::Window* d) {
   int numbers[3] = {};
   for (int i = 0; i < 3; ++i) {
-    const std::string typed = Cut(Text(d, kOutputFields[i].variable), kNumberBytes);
+    const std::string typed = CutText(Text(d, kOutputFields[i].variable), kNumberBytes);
     numbers[i] = std::atoi(typed.c_str());
     if (numbers[i] < 1 || numbers[i] > kVariableLast) {
       App_MessageBox(d, "Invalid Variable Number", "ERROR!", plat::kMbOk);
@@ -249,7 +249,7 @@ bool StoreOutput(plat::Window* d) {
   for (int i = 0; i < 3; ++i) {
     ProLinkOutputField& field = gOutput.work.*kOutputFields[i].field;
     field.variable = numbers[i];
-    field.text = Cut(Text(d, kOutputFields[i].text), kOutputTextBytes);
+    field.text = CutText(Text(d, kOutputFields[i].text), kOutputTextBytes);
   }
   if (gOutput.exchange) *gOutput.exchange = gOutput.work;
   ProLink_SetOutputSettings(gOutput.work);

@@ -82,6 +82,25 @@ TEST_F(ProLinkDialogsTest, FactorsKeepWhatWasTypedAcrossSpinsAndCancelDropsIt) {
   EXPECT_EQ(set.text[3].label, "Shift");
 }
 
+// A field's byte limit falls inside a two-byte character: the cut comes
+// before it, never through it.
+TEST_F(ProLinkDialogsTest, TextsLongerThanTheirLimitAreCutBetweenCharacters) {
+  const std::string accent = "\xC3\xA9";
+  ProLinkFactorSet set;
+  set.textOn = 1;
+  plat::test::OnDialog("Configure ProLink Factors", [&](plat::Window* d) {
+    Type(Control(d, kPfTextName), std::string(30, 'x') + accent);  // 31 bytes kept
+    Click(Control(d, kPfTextUser));
+    Type(Control(d, kPfTextValue), std::string(29, 'v') + accent + "w");
+    Click(Control(d, plat::kIdOk));
+  });
+  EXPECT_EQ(ProLink_ShowFactorsDialog(nullptr, &set), 1);
+  EXPECT_EQ(set.text[0].label, std::string(30, 'x'));
+  EXPECT_EQ(set.text[0].value, std::string(29, 'v') + accent);
+  ProLink_SetDatabaseName(std::string(1022, 'd') + accent);  // 1023 bytes kept
+  EXPECT_EQ(ProLink_GetDatabaseName(), std::string(1022, 'd'));
+}
+
 TEST_F(ProLinkDialogsTest, FactorNumbersStayInRangeAndResetGivesTheDefaults) {
   ProLinkFactorSet set;
   set.textOn = set.numericOn = 1;
