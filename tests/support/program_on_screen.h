@@ -398,6 +398,15 @@ open_data_file() {
     await "$event_wait" "the data file $1" data_file_made "$1" && note data open
   else note data none; fi
 }
+# start_measuring: Ctrl+N on the main window, waited for until measurement
+# mode has started, shown by its empty line in the status box: a click
+# given before would land before the mode and be lost.
+start_measuring() {
+  local box
+  wait_keys "$main"; box=$(settled_region root 5 940 900 45)
+  xdotool key ctrl+n
+  await "$event_wait" 'measurement mode' region_differs "$box" root 5 940 900 45
+}
 note_visible() {
   for w in $(xdotool search --onlyvisible --name '.'); do note visible "$(xdotool getwindowname "$w")"; done
 }

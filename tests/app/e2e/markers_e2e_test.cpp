@@ -63,11 +63,7 @@ TEST_F(MarkersOnVirtualScreen, FixedPositionPreviewThenASegmentToTheClick) {
       "xdotool key Return\n"                                 // OK, the default button
       "wait_gone '^Measurement Mode Settings$' && note closed yes || note closed no\n"
       "open_data_file \"$out/results\"\n"
-      // Measurement mode starts with an empty line in the status box: the
-      // click waits for it, or it would land before the mode.
-      "wait_keys \"$main\"; box=$(settled_region root 5 940 900 45)\n"
-      "xdotool key ctrl+n\n"
-      "await \"$event_wait\" 'measurement mode' region_differs \"$box\" root 5 940 900 45\n"
+      "start_measuring\n"
       "xdotool mousemove 220 $((19+60)) click 1\n"
       // Left on the image, the measurement offers its label; declined.
       "if l=$(find_dialog '^Add a label to the image$'); then note label open; xdotool key Escape;"

@@ -31,11 +31,7 @@ TEST_F(MeasureOnVirtualScreen, APointToPointDistanceFromTwoClicks) {
       " else note sheet none; fi\n"
       "wait_gone '^Measurement Mode Settings$' && note closed yes || note closed no\n"
       "open_data_file \"$out/results\"\n"
-      // Measurement mode starts with an empty line in the status box: the
-      // first click waits for it, or it would land before the mode.
-      "wait_keys \"$main\"; box=$(settled_region root 5 940 900 45)\n"
-      "xdotool key ctrl+n\n"
-      "await \"$event_wait\" 'measurement mode' region_differs \"$box\" root 5 940 900 45\n"
+      "start_measuring\n"
       "xdotool mousemove 60 140 click 1\n"
       "xdotool mousemove 200 140 mousemove 260 140\n"
       // The band follows the mouse: cyan up to the second point.
