@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcutEvent>
 #include <QStyleFactory>
 #include <QStyleOptionButton>
 #include <QStylePainter>
@@ -45,6 +46,21 @@ void PaintChoice(QWidget* self, Window* w, QStyleOptionButton opt, QStyle::Primi
   }
 }
 
+// A mnemonic clicks its button at once, as a classic dialog does. Qt's own
+// answer is an animated click that ticks the box or sends the command a
+// tenth of a second later, so a key typed right after the mnemonic (Alt+L,
+// then Return for OK) would act before it and the tick would be lost.
+bool ClickOnMnemonic(QAbstractButton* b, QEvent* e) {
+  if (e->type() != QEvent::Shortcut) return false;
+  const auto* shortcut = static_cast<QShortcutEvent*>(e);
+  if (shortcut->isAmbiguous() || shortcut->key() != QKeySequence::mnemonic(b->text())) return false;
+  if (b->isEnabled()) {
+    if (b->isCheckable() && (b->focusPolicy() & Qt::ClickFocus)) b->setFocus(Qt::ShortcutFocusReason);
+    b->click();
+  }
+  return true;
+}
+
 // A check box or radio button on Qt's button of that kind, which keeps its
 // states and keys; a click anywhere on the control counts, caption
 // included.
@@ -55,6 +71,7 @@ class ChoiceWidget : public Button {
 
  protected:
   bool hitButton(const QPoint& pos) const override { return this->rect().contains(pos); }
+  bool event(QEvent* e) override { return ClickOnMnemonic(this, e) || Button::event(e); }
   void paintEvent(QPaintEvent*) override {
     QStyleOptionButton opt;
     this->initStyleOption(&opt);
@@ -74,6 +91,7 @@ class PushButtonWidget : public QPushButton {
   PushButtonWidget(Window* w, const QString& text, QWidget* parent) : QPushButton(text, parent), w_(w) {}
 
  protected:
+  bool event(QEvent* e) override { return ClickOnMnemonic(this, e) || QPushButton::event(e); }
   void paintEvent(QPaintEvent*) override {
     QStylePainter p(this);
     QStyleOptionButton opt;

@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QShortcutEvent>
 #include <QTabBar>
 #include <QWheelEvent>
 
@@ -368,6 +369,16 @@ void Key(Window* w, int vk, unsigned modifiers) {
     QApplication::sendEvent(widget, &press);
     QKeyEvent release(QEvent::KeyRelease, QtKeyOf(vk), mods, text);
     QApplication::sendEvent(widget, &release);
+  });
+}
+
+void Mnemonic(Window* w) {
+  RunOnGuiThread([&] {
+    if (!Alive(w)) return;
+    auto* b = qobject_cast<QAbstractButton*>(ClientWidget(w));
+    if (!b) return;
+    QShortcutEvent shortcut(QKeySequence::mnemonic(b->text()), 0);
+    QApplication::sendEvent(b, &shortcut);
   });
 }
 

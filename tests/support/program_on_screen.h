@@ -93,8 +93,8 @@ inline int DeadlineScale() {
 //                         bar the keyboard (its first item gets a frame);
 //                         then the keys
 //   keys_change WINDOW KEY...   the keys, then until the window looks
-//                         different (a mnemonic ticks its check box a
-//                         moment after the key, not at once)
+//                         different (a check box a mnemonic ticked is
+//                         drawn again after the key)
 //   click_changes WINDOW X Y   a click there, then until the window looks
 //                         different
 //   wait_file PATH, wait_text TEXT PATH   a file there / holding the text

@@ -145,6 +145,10 @@ void UpDown(Window* upDown, bool upArrow);
 // A null window sends the key where a keyboard would: to the widget with
 // the keyboard focus (nowhere when nothing has it).
 void Key(Window* window, int vk, unsigned modifiers = 0);
+// Alt and the underlined letter of a button's caption, as the keyboard
+// gives it: the shortcut event that Qt's shortcut map sends the control
+// (test::Key's events go to a widget and never reach that map).
+void Mnemonic(Window* button);
 // Mouse event at client coordinates: message is the button or move message
 // (512 move, 513/514 left down/up, 516/517 right down/up, 515 double click).
 // The event goes where a desktop would send it: to the window holding the

@@ -23,7 +23,7 @@ class EntitySetupFlow : public EntitySetupTest {
   }
   // The settings dialog, then the setup from its "Entities" button.
   void ThroughSettings(std::function<void(plat::Window*)> setup) {
-    plat::test::OnDialog(kApfSettingsDialog, [this](plat::Window* settings) {
+    plat::test::OnDialog(kApfSettingsDialog, [](plat::Window* settings) {
       Press(settings, kApfEntities);
       Press(settings, kApfCancel);
     });

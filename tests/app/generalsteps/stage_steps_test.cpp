@@ -244,7 +244,7 @@ TEST_F(DatumsDialogTest, OkRefusesADatumNumberOutsideTheTableAndStoresTheRestInM
   StepDatumsSettings& s = Current().settings.datums;
   plat::test::Answer("messagebox", 1);
   plat::test::Answer("messagebox", 1);
-  Open(kDatumsDialog, ProgTbxStep_ShowDatumsSettings, [this](plat::Window* d) {
+  Open(kDatumsDialog, ProgTbxStep_ShowDatumsSettings, [](plat::Window* d) {
     Press(d, kDtmAccumulate);
     plat::test::Type(Control(d, kDtmFileDatum), "0");
     Press(d, plat::kIdOk);

@@ -12,7 +12,7 @@ namespace plat {
 namespace {
 
 enum : int { kEdit = 1001, kCheck = 1002, kRadioA = 1003, kRadioB = 1004, kCombo = 1005,
-             kList = 1006, kSpin = 1007, kTabs = 1008 };
+             kList = 1006, kSpin = 1007, kTabs = 1008, kLeave = 1011, kInches = 1012, kApply = 1013 };
 
 struct Note {
   unsigned message;
@@ -80,6 +80,17 @@ class DialogTest : public ::testing::Test {
         {kButtonClass, kIdCancel, "Cancel", 70, 130, 50, 14, kBsPushButton},
     };
     RegisterDialogTemplate("DrivenDialog", t);
+    DialogTemplate m;
+    m.caption = "Mnemonics";
+    m.cx = 200;
+    m.cy = 80;
+    m.items = {
+        {kButtonClass, kLeave, "&Leave measurements on image", 10, 10, 180, 10, kBsAutoCheckBox | kWsTabStop},
+        {kButtonClass, kInches, "&Inches", 10, 24, 60, 10, kBsAutoRadioButton | kWsGroup},
+        {kButtonClass, kApply, "&Apply", 10, 40, 50, 14, kBsPushButton},
+        {kButtonClass, kIdOk, "OK", 70, 40, 50, 14, kBsDefPushButton},
+    };
+    RegisterDialogTemplate("MnemonicDialog", m);
   }
   void SetUp() override {
     gNotes.clear();
@@ -162,6 +173,25 @@ TEST_F(DialogTest, TabChangeCanBeRefused) {
     EndDialog(dlg, 3);
   });
   EXPECT_EQ(DialogBox(nullptr, "DrivenDialog", nullptr, &Proc), 3);
+}
+
+// A mnemonic acts at once, as in a classic dialog: a key typed right after
+// it (Return for OK) finds the box ticked and the command sent, where an
+// animated click would still be on its way.
+TEST_F(DialogTest, AMnemonicClicksItsButtonAtOnce) {
+  test::OnDialog("MnemonicDialog", [](Window* dlg) {
+    for (int id : {kLeave, kInches, kApply}) {
+      SCOPED_TRACE(id);
+      test::Mnemonic(test::Control(dlg, id));
+      EXPECT_TRUE(Has(kWmCommand, id, kBnClicked));
+    }
+    EXPECT_EQ(IsDlgButtonChecked(dlg, kLeave), 1u);
+    EXPECT_EQ(IsDlgButtonChecked(dlg, kInches), 1u);
+    test::Mnemonic(test::Control(dlg, kLeave));
+    EXPECT_EQ(IsDlgButtonChecked(dlg, kLeave), 0u);
+    EndDialog(dlg, 5);
+  });
+  EXPECT_EQ(DialogBox(nullptr, "MnemonicDialog", nullptr, &Proc), 5);
 }
 
 TEST_F(DialogTest, ModalDialogLeftOpenEndsAtTheDeadlineAsAFailure) {
