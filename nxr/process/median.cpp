@@ -21,6 +21,7 @@
 #include "nxr/filters.h"
 #include "nxr/grayscale.h"
 #include "nxr/process/median_copy.h"
+#include "nxr/process/median_select.h"
 #include "nxr/process/remap.h"
 
 using namespace nxr::process;
@@ -61,6 +62,28 @@ constexpr int kChunk = kMedianChunk;
 // those last three only the largest can be among the four largest keys,
 // which also hold the largest middle, the median top and the largest top.
 // The keys are distinct, so this picks the same sample as a full sort.
+// One column's three keys, sorted.
+inline void SortColumn(float below, float centre, float above, std::int32_t* lo, std::int32_t* mid,
+                       std::int32_t* hi) {
+  const std::int32_t a = Key(below, 0), b = Key(centre, 3), c = Key(above, 6);
+  const std::int32_t ab = Min(a, b), ba = Max(a, b);
+  const std::int32_t bc = Min(ba, c);
+  *lo = Min(ab, bc), *mid = Max(ab, bc), *hi = Max(ba, c);
+}
+
+// The place of the window whose first column is j, from the sorted columns.
+inline std::uint8_t SixthPlace(const std::int32_t* lo, const std::int32_t* mid, const std::int32_t* hi,
+                               int j) {
+  const std::int32_t l0 = lo[j], l1 = lo[j + 1] + 1, l2 = lo[j + 2] + 2;
+  const std::int32_t m0 = mid[j], m1 = mid[j + 1] + 1, m2 = mid[j + 2] + 2;
+  const std::int32_t h0 = hi[j], h1 = hi[j + 1] + 1, h2 = hi[j + 2] + 2;
+  const std::int32_t mLow = Min(m0, m1), mHigh = Max(m0, m1);
+  const std::int32_t medianMid = Max(mLow, Min(mHigh, m2)), topMid = Max(mHigh, m2);
+  const std::int32_t medianTop = Max(Min(h0, h1), Min(Max(h0, h1), h2));
+  const std::int32_t cross = Max(Max(Max(l0, l1), l2), Max(medianMid, Min(Min(h0, h1), h2)));
+  return static_cast<std::uint8_t>(Min(Min(topMid, medianTop), cross) & 15);
+}
+
 NXR_VECTOR_CLONES
 void SelectSixth(const float* rowBelow, const float* row, const float* rowAbove, int x0, int count,
                  std::uint8_t* place) {
@@ -68,23 +91,66 @@ void SelectSixth(const float* rowBelow, const float* row, const float* rowAbove,
   const float* __restrict below = rowBelow + x0 - 1;
   const float* __restrict centre = row + x0 - 1;
   const float* __restrict above = rowAbove + x0 - 1;
-  for (int j = 0; j < count + 2; ++j) {
-    const std::int32_t a = Key(below[j], 0), b = Key(centre[j], 3), c = Key(above[j], 6);
-    const std::int32_t ab = Min(a, b), ba = Max(a, b);
-    const std::int32_t bc = Min(ba, c);
-    lo[j] = Min(ab, bc), mid[j] = Max(ab, bc), hi[j] = Max(ba, c);
-  }
-  for (int j = 0; j < count; ++j) {
-    const std::int32_t l0 = lo[j], l1 = lo[j + 1] + 1, l2 = lo[j + 2] + 2;
-    const std::int32_t m0 = mid[j], m1 = mid[j + 1] + 1, m2 = mid[j + 2] + 2;
-    const std::int32_t h0 = hi[j], h1 = hi[j + 1] + 1, h2 = hi[j + 2] + 2;
-    const std::int32_t mLow = Min(m0, m1), mHigh = Max(m0, m1);
-    const std::int32_t medianMid = Max(mLow, Min(mHigh, m2)), topMid = Max(mHigh, m2);
-    const std::int32_t medianTop = Max(Min(h0, h1), Min(Max(h0, h1), h2));
-    const std::int32_t cross = Max(Max(Max(l0, l1), l2), Max(medianMid, Min(Min(h0, h1), h2)));
-    place[j] = static_cast<std::uint8_t>(Min(Min(topMid, medianTop), cross) & 15);
-  }
+  for (int j = 0; j < count + 2; ++j) SortColumn(below[j], centre[j], above[j], &lo[j], &mid[j], &hi[j]);
+  for (int j = 0; j < count; ++j) place[j] = SixthPlace(lo, mid, hi, j);
 }
+
+// The same for processors with AVX2, written out: the compilers turn the
+// second loop above into scalar code, which took half of the filter's time.
+// Eight columns are sorted at a time, and eight windows read their columns
+// back at the three offsets; the keys and the comparisons are those above.
+#define NXR_AVX2_TARGET gnu::target("avx2")
+[[NXR_AVX2_TARGET]] inline __m256i RankedKeys8(const float* row) {
+  const __m256i bits = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row));
+  const __m256i rank = _mm256_max_epi32(_mm256_sub_epi32(bits, _mm256_set1_epi32(kBelowSmallest)),
+                                        _mm256_setzero_si256());
+  return _mm256_slli_epi32(rank, 4);
+}
+[[NXR_AVX2_TARGET]] inline __m256i Load8(const std::int32_t* p, int add) {
+  return _mm256_add_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)), _mm256_set1_epi32(add));
+}
+[[NXR_AVX2_TARGET]] inline __m256i Min8(__m256i a, __m256i b) { return _mm256_min_epi32(a, b); }
+[[NXR_AVX2_TARGET]] inline __m256i Max8(__m256i a, __m256i b) { return _mm256_max_epi32(a, b); }
+
+}  // namespace
+
+[[NXR_AVX2_TARGET]]
+void nxr::process::SelectSixthAvx2(const float* rowBelow, const float* row, const float* rowAbove, int x0,
+                                   int count, std::uint8_t* place) {
+  alignas(32) std::int32_t lo[kChunk + 2], mid[kChunk + 2], hi[kChunk + 2];
+  const float* below = rowBelow + x0 - 1;
+  const float* centre = row + x0 - 1;
+  const float* above = rowAbove + x0 - 1;
+  const int columns = count + 2;
+  int j = 0;
+  for (; j + 8 <= columns; j += 8) {
+    const __m256i a = RankedKeys8(below + j);
+    const __m256i b = _mm256_or_si256(RankedKeys8(centre + j), _mm256_set1_epi32(3));
+    const __m256i c = _mm256_or_si256(RankedKeys8(above + j), _mm256_set1_epi32(6));
+    const __m256i ab = Min8(a, b), ba = Max8(a, b);
+    const __m256i bc = Min8(ba, c);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(lo + j), Min8(ab, bc));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(mid + j), Max8(ab, bc));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(hi + j), Max8(ba, c));
+  }
+  for (; j < columns; ++j) SortColumn(below[j], centre[j], above[j], &lo[j], &mid[j], &hi[j]);
+  for (j = 0; j + 8 <= count; j += 8) {
+    const __m256i l0 = Load8(lo + j, 0), l1 = Load8(lo + j + 1, 1), l2 = Load8(lo + j + 2, 2);
+    const __m256i m0 = Load8(mid + j, 0), m1 = Load8(mid + j + 1, 1), m2 = Load8(mid + j + 2, 2);
+    const __m256i h0 = Load8(hi + j, 0), h1 = Load8(hi + j + 1, 1), h2 = Load8(hi + j + 2, 2);
+    const __m256i mLow = Min8(m0, m1), mHigh = Max8(m0, m1);
+    const __m256i medianMid = Max8(mLow, Min8(mHigh, m2)), topMid = Max8(mHigh, m2);
+    const __m256i hLow = Min8(h0, h1);
+    const __m256i medianTop = Max8(hLow, Min8(Max8(h0, h1), h2));
+    const __m256i cross = Max8(Max8(Max8(l0, l1), l2), Max8(medianMid, Min8(hLow, h2)));
+    const __m256i chosen = _mm256_and_si256(Min8(Min8(topMid, medianTop), cross), _mm256_set1_epi32(15));
+    const __m128i words = _mm_packus_epi32(_mm256_castsi256_si128(chosen), _mm256_extracti128_si256(chosen, 1));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(place + j), _mm_packus_epi16(words, words));
+  }
+  for (; j < count; ++j) place[j] = SixthPlace(lo, mid, hi, j);
+}
+
+namespace {
 
 // Whole-register minimum, maximum and lane shift of 32-bit lanes (the plain
 // forms leave GCC believing their undefined source is read).
@@ -161,13 +227,15 @@ inline __mmask16 FirstLanes(int left) {
 // comparisons; only the last vectors take masks.
 // g++ 12 takes the undefined upper half that the narrowing intrinsic starts
 // from for a read of an uninitialised value (fixed in g++ 13).
+}  // namespace
+
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #endif
 [[gnu::target("avx512f")]]
-void SelectSixthAvx512(const float* rowBelow, const float* row, const float* rowAbove, int x0,
-                       int count, std::uint8_t* place) {
+void nxr::process::SelectSixthAvx512(const float* rowBelow, const float* row, const float* rowAbove, int x0,
+                                     int count, std::uint8_t* place) {
   const int columns = count + 2;  // from x0 - 1
   const float* below = rowBelow + x0 - 1;
   const float* centre = row + x0 - 1;
@@ -195,8 +263,16 @@ void SelectSixthAvx512(const float* rowBelow, const float* row, const float* row
 #pragma GCC diagnostic pop
 #endif
 
-using Select = void (*)(const float*, const float*, const float*, int, int, std::uint8_t*);
-Select BestSelect() { return nxr::CpuHasAvx512F() ? SelectSixthAvx512 : SelectSixth; }
+void nxr::process::SelectSixthPortable(const float* rowBelow, const float* row, const float* rowAbove, int x0,
+                                       int count, std::uint8_t* place) {
+  SelectSixth(rowBelow, row, rowAbove, x0, count, place);
+}
+
+namespace {
+
+SixthSelector BestSelect() {
+  return nxr::CpuHasAvx512F() ? SelectSixthAvx512 : nxr::CpuHasAvx2() ? SelectSixthAvx2 : SelectSixthPortable;
+}
 
 // The 5 x 5 window: Batcher's odd-even merge sort of 32 keys, less every
 // compare-exchange that touches a place past 24 (those would hold keys above
@@ -329,6 +405,17 @@ void Remap(const std::uint8_t* __restrict chosen, int count, std::uint8_t* __res
   }
 }
 
+}  // namespace
+
+void nxr::process::GatherRemapPortable(const std::uint8_t* window, const std::uint8_t* place, int count,
+                                       const std::int32_t* offset, std::uint8_t* out) {
+  std::uint8_t chosen[3 * kChunk];
+  for (int j = 0; j < count; ++j) std::memcpy(&chosen[3 * j], window + 3 * j + offset[place[j]], 3);
+  Remap(chosen, count, out);
+}
+
+namespace {
+
 // Gathers the chosen samples of sixteen pixels at a time and remaps them
 // (Remap above, with the same operations in the same order): each sample is
 // read as a 32-bit word from its window place (the byte after it unused),
@@ -343,9 +430,11 @@ void Remap(const std::uint8_t* __restrict chosen, int count, std::uint8_t* __res
   return _mm512_cvttps_epi32(_mm512_min_ps(_mm512_max_ps(v, _mm512_setzero_ps()), Splat(255.0f)));
 }
 
+}  // namespace
+
 [[NXR_GATHER_TARGET]]
-void GatherRemapAvx512(const std::uint8_t* window, const std::uint8_t* place, int count,
-                       const std::int32_t* offset, std::uint8_t* out) {
+void nxr::process::GatherRemapAvx512(const std::uint8_t* window, const std::uint8_t* place, int count,
+                                     const std::int32_t* offset, std::uint8_t* out) {
   const __m512i places0 = _mm512_loadu_si512(offset);
   const __m512i places1 = _mm512_maskz_loadu_epi32(0x01ff, offset + 16);
   const __m512i step = _mm512_setr_epi32(0, 3, 6, 9, 12, 15, 18, 21, 24, 27, 30, 33, 36, 39, 42, 45);
@@ -393,7 +482,72 @@ void GatherRemapAvx512(const std::uint8_t* window, const std::uint8_t* place, in
 }
 #undef NXR_GATHER_TARGET
 
+// The same for processors with AVX2, eight samples at a time: the window
+// places' offsets come from their table by a gather of their own, and the
+// eight results are packed into 24 bytes by the byte shuffle within each
+// half and a word permute.
+namespace {
+
+[[NXR_AVX2_TARGET]] inline __m256 Splat8(float v) { return _mm256_set1_ps(v); }
+[[NXR_AVX2_TARGET]] inline __m256i ToBytes8(__m256 v) {
+  return _mm256_cvttps_epi32(_mm256_min_ps(_mm256_max_ps(v, _mm256_setzero_ps()), Splat8(255.0f)));
+}
+
 }  // namespace
+
+[[NXR_AVX2_TARGET]]
+void nxr::process::GatherRemapAvx2(const std::uint8_t* window, const std::uint8_t* place, int count,
+                                   const std::int32_t* offset, std::uint8_t* out) {
+  const __m256i byte = _mm256_set1_epi32(0xff);
+  const __m256i packHalves =
+      _mm256_broadcastsi128_si256(_mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1));
+  const __m256i packWords = _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 7, 7);
+  const auto f = Splat8;
+  const __m256 zero = _mm256_setzero_ps(), top = Splat8(255.0f);
+  alignas(32) std::uint32_t words[kChunk + 8];
+  for (int j = 0; j < count; ++j) std::memcpy(&words[j], window + 3 * j + offset[place[j]], 4);
+  for (int j = count; j % 8 != 0; ++j) words[j] = 0;  // the last vector's unused lanes
+  for (int j = 0; j < count; j += 8) {
+    const int lanes = std::min(8, count - j);
+    const __m256i word = _mm256_load_si256(reinterpret_cast<const __m256i*>(words + j));
+    const __m256 b = _mm256_cvtepi32_ps(_mm256_and_si256(word, byte));
+    const __m256 g = _mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srli_epi32(word, 8), byte));
+    const __m256 r = _mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srli_epi32(word, 16), byte));
+    const __m256 y = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(f(0.299f), r), _mm256_mul_ps(f(0.587f), g)),
+                                   _mm256_mul_ps(f(0.114f), b));
+    const __m256 i = _mm256_sub_ps(_mm256_sub_ps(_mm256_mul_ps(f(0.596f), r), _mm256_mul_ps(f(0.275f), g)),
+                                   _mm256_mul_ps(f(0.321f), b));
+    const __m256 q = _mm256_add_ps(_mm256_sub_ps(_mm256_mul_ps(f(0.212f), r), _mm256_mul_ps(f(0.523f), g)),
+                                   _mm256_mul_ps(f(0.311f), b));
+    const __m256 cR = _mm256_add_ps(_mm256_mul_ps(f(0.956f), i), _mm256_mul_ps(f(0.62f), q));
+    const __m256 cG = _mm256_sub_ps(_mm256_mul_ps(f(-0.272f), i), _mm256_mul_ps(f(0.647f), q));
+    const __m256 cB = _mm256_add_ps(_mm256_mul_ps(f(-1.108f), i), _mm256_mul_ps(f(1.705f), q));
+    const __m256 lower = _mm256_max_ps(_mm256_max_ps(_mm256_sub_ps(zero, cR), _mm256_sub_ps(zero, cG)),
+                                       _mm256_sub_ps(zero, cB));
+    const __m256 upper = _mm256_min_ps(_mm256_min_ps(_mm256_sub_ps(top, cR), _mm256_sub_ps(top, cG)),
+                                       _mm256_sub_ps(top, cB));
+    const __m256 l = _mm256_max_ps(_mm256_min_ps(y, upper), lower);
+    const __m256i outR =
+        ToBytes8(_mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(f(0.956f), i), l), _mm256_mul_ps(f(0.62f), q)));
+    const __m256i outG =
+        ToBytes8(_mm256_sub_ps(_mm256_sub_ps(l, _mm256_mul_ps(f(0.272f), i)), _mm256_mul_ps(f(0.647f), q)));
+    const __m256i outB =
+        ToBytes8(_mm256_add_ps(_mm256_sub_ps(l, _mm256_mul_ps(f(1.108f), i)), _mm256_mul_ps(f(1.705f), q)));
+    const __m256i bgr =
+        _mm256_or_si256(outB, _mm256_or_si256(_mm256_slli_epi32(outG, 8), _mm256_slli_epi32(outR, 16)));
+    const __m256i packed = _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(bgr, packHalves), packWords);
+    std::uint8_t* to = out + 3 * j;
+    if (lanes == 8) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm256_castsi256_si128(packed));
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(to + 16), _mm256_extracti128_si256(packed, 1));
+    } else {
+      alignas(32) std::uint8_t last[32];
+      _mm256_store_si256(reinterpret_cast<__m256i*>(last), packed);
+      std::memcpy(to, last, 3 * static_cast<std::size_t>(lanes));
+    }
+  }
+}
+#undef NXR_AVX2_TARGET
 
 namespace {
 
@@ -435,8 +589,10 @@ int FilterSmallWindow(ImageBuffer* image, int k) {
       nxr::ConvertRowToGrayscale(*image, NXR_GRAY_LUMINANCE, r, haloLuminance.get() + slot * w);
     }
   }
-  const Select select = BestSelect();
-  const bool fused = nxr::CpuHasAvx512Bw();
+  const SixthSelector select = BestSelect();
+  const GatherRemap gatherRemap = nxr::CpuHasAvx512Bw() ? GatherRemapAvx512
+                                 : nxr::CpuHasAvx2()    ? GatherRemapAvx2
+                                                        : GatherRemapPortable;
   nxr::RunRowBands(bands, [&](int band, nxr::RowBand rows) {
     std::uint8_t* ring = rings.get() + static_cast<std::size_t>(band) * ringBytes;
     float* luminance = ringLuminance.get() + static_cast<std::size_t>(band) * ringFloats;
@@ -455,7 +611,6 @@ int FilterSmallWindow(ImageBuffer* image, int k) {
       if (k == 2) RanksOverFiveBits(l, w);
     };
     std::uint8_t place[kChunk];
-    std::uint8_t chosen[3 * kChunk];
     for (int r = rows.first; r < rows.first + 2 * k; ++r) load(r);
     for (int y = k + rows.first; y < k + rows.end; ++y) {
       load(y + k);
@@ -476,13 +631,7 @@ int FilterSmallWindow(ImageBuffer* image, int k) {
         else
           SelectFourteenth(window, x0, n, place);
         const std::uint8_t* first = ring + bottom * stride + 3 * (x0 - k);
-        std::uint8_t* out = nxr::MemoryRow(image, y) + 3 * x0;
-        if (fused) {
-          GatherRemapAvx512(first, place, n, offset, out);
-        } else {
-          for (int j = 0; j < n; ++j) std::memcpy(&chosen[3 * j], first + 3 * j + offset[place[j]], 3);
-          Remap(chosen, n, out);
-        }
+        gatherRemap(first, place, n, offset, nxr::MemoryRow(image, y) + 3 * x0);
       }
     }
   });
@@ -576,7 +725,7 @@ int NXR_FastMedianFilter(ImageBuffer* image, int /*reserved*/, float* plane) try
   const int stride = nxr::RowStride(w);
   std::uint8_t place[kChunk];
   const CopyChosen copyChosen = BestCopyChosen();
-  const Select select = BestSelect();
+  const SixthSelector select = BestSelect();
   for (int y = 1; y <= h - 2; ++y) {
     convertRow(y + 1);
     std::uint8_t* row = nxr::MemoryRow(image, y);
