@@ -482,10 +482,11 @@ void nxr::process::GatherRemapAvx512(const std::uint8_t* window, const std::uint
 }
 #undef NXR_GATHER_TARGET
 
-// The same for processors with AVX2, eight samples at a time: the window
-// places' offsets come from their table by a gather of their own, and the
-// eight results are packed into 24 bytes by the byte shuffle within each
-// half and a word permute.
+// The same for processors with AVX2, eight samples at a time. The chosen
+// samples are first copied as 32-bit words into a row of their own: the
+// hardware gather, and eight words read back just after their stores, were
+// both slower on the processors measured. The eight results are packed
+// into 24 bytes by the byte shuffle within each half and a word permute.
 namespace {
 
 [[NXR_AVX2_TARGET]] inline __m256 Splat8(float v) { return _mm256_set1_ps(v); }
