@@ -89,6 +89,11 @@ float SobelDirection(const BarCode1DStructure& tool, int width, int x, int y);
 // location takes SobelDirection itself there.
 void GuessSobelDirectionBins(const float* down, const float* mid, const float* up, int first,
                              int last, int op, float binWidth, int* out);
+// Whether the magnitudes above tau sampled along the segment from (x1, y1)
+// to (x2, y2), summed in float in sample order, fall below reference: the
+// test that ends location's walks along the bars.
+bool EdgeSumBelow(const BarCode1DStructure& tool, int width, int height, int x1, int y1, int x2, int y2,
+                  float tau, float reference);
 
 // The profiles of one read: profile j samples line j forwards, profile N + j
 // (with reverse reading) the same samples backwards.

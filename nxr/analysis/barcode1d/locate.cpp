@@ -48,37 +48,160 @@ bool HasEdgeInNeighbourhood(const Planes& planes, int x, int y, float tau) {
   return false;
 }
 
-// The samples' plane offsets are worked out a chunk at a time, in a loop
-// each clone vectorises (the same operations per sample, so the same
-// points), then summed in order.
-NXR_VECTOR_CLONES
-float SumEdgeMagnitudeAlongSegment(const Planes& planes, int x1, int y1, int x2, int y2,
-                                   float tau) {
+// Sample k of a segment's n lies at (int)(x1 + f dx + 0.5), f = k / (n - 1),
+// and the same in y. Along a row or a column of the grid, between
+// coordinates 0 and 2^16, that is x1 + k (or x1 - k) exactly: n - 1 is |dx|
+// (the square root, correctly rounded, undoes the rounding of the square),
+// f |dx| lies within k 2^-23 of k, and the sums within 2^-6 of their exact
+// values, far from the halves that round the other way. Such a segment's
+// samples inside the image are then plane[base + k step] for k in begin ..
+// end - 1.
+struct GridRun {
+  std::ptrdiff_t base, step;
+  int begin, end;
+};
+
+int SegmentSamples(int x1, int y1, int x2, int y2) {
   const float dx = static_cast<float>(x2 - x1), dy = static_cast<float>(y2 - y1);
-  const int n = static_cast<int>(std::sqrt(dx * dx + dy * dy)) + 1;
-  if (n <= 1) return 0.0f;
-  constexpr int kChunk = 256;
-  std::ptrdiff_t offsets[kChunk];  // -1 for a sample outside the image
-  const float* magnitude = planes.tool.magnitude.data();
+  return static_cast<int>(std::sqrt(dx * dx + dy * dy)) + 1;
+}
+
+bool AlongTheGrid(const Planes& planes, int x1, int y1, int x2, int y2, int n, GridRun* run) {
+  constexpr int kGridLimit = 1 << 16;
+  if ((x1 != x2 && y1 != y2) || std::min({x1, y1, x2, y2}) < 0 || std::max({x1, y1, x2, y2}) >= kGridLimit)
+    return false;
+  const bool alongRow = y1 == y2;
+  const int from = alongRow ? x1 : y1, to = alongRow ? x2 : y2;
+  const int w = planes.width, h = planes.height;
+  const int size = alongRow ? w : h;
+  const int fixed = alongRow ? y1 : x1, fixedSize = alongRow ? h : w;
+  run->base = static_cast<std::ptrdiff_t>(y1) * w + x1;
+  const std::ptrdiff_t unit = alongRow ? 1 : w;
+  run->step = to > from ? unit : -unit;
+  if (fixed >= fixedSize) {
+    run->begin = run->end = 0;
+  } else if (to > from) {  // inside while from + k < size
+    run->begin = 0;
+    run->end = std::clamp(size - from, 0, n);
+  } else {  // inside once from - k < size
+    run->begin = std::clamp(from - size + 1, 0, n);
+    run->end = n;
+  }
+  return true;
+}
+
+// The segment's samples off the grid's rows and columns as magnitude-plane
+// offsets (-1 for a sample outside the image), a chunk at a time, passed to
+// visit(offsets, count) in sample order. The offsets are worked out in a
+// loop each clone vectorises (the same operations per sample, so the same
+// points).
+constexpr int kSegmentChunk = 256;
+template <class Visit>
+[[gnu::always_inline]] inline void VisitSegmentSamples(const Planes& planes, int x1, int y1, int x2, int y2,
+                                                       int n, Visit visit) {
+  const float dx = static_cast<float>(x2 - x1), dy = static_cast<float>(y2 - y1);
+  std::ptrdiff_t offsets[kSegmentChunk];
   const int w = planes.width, h = planes.height;
   const float last = static_cast<float>(n - 1);
-  float sum = 0.0f;
-  for (int i0 = 0; i0 < n; i0 += kChunk) {
-    const int count = std::min(kChunk, n - i0);
+  for (int i0 = 0; i0 < n; i0 += kSegmentChunk) {
+    const int count = std::min(kSegmentChunk, n - i0);
     for (int k = 0; k < count; ++k) {
       const float f = static_cast<float>(i0 + k) / last;
       const int x = static_cast<int>(static_cast<float>(x1) + f * dx + 0.5f);
       const int y = static_cast<int>(static_cast<float>(y1) + f * dy + 0.5f);
       offsets[k] = x < 0 || y < 0 || x >= w || y >= h ? -1 : static_cast<std::ptrdiff_t>(y) * w + x;
     }
+    visit(offsets, count);
+  }
+}
+
+// The magnitudes above tau along the segment, summed in float in sample
+// order: the sum that location's extents compare.
+NXR_VECTOR_CLONES
+float SumEdgeMagnitudeAlongSegment(const Planes& planes, int x1, int y1, int x2, int y2,
+                                   float tau) {
+  const int n = SegmentSamples(x1, y1, x2, y2);
+  if (n <= 1) return 0.0f;
+  const float* magnitude = planes.tool.magnitude.data();
+  float sum = 0.0f;
+  GridRun run;
+  if (AlongTheGrid(planes, x1, y1, x2, y2, n, &run)) {
+    for (int k = run.begin; k < run.end; ++k) {
+      const float m = magnitude[run.base + k * run.step];
+      if (m > tau) sum += m;
+    }
+    return sum;
+  }
+  VisitSegmentSamples(planes, x1, y1, x2, y2, n, [&](const std::ptrdiff_t* offsets, int count) {
     for (int k = 0; k < count; ++k) {
       if (offsets[k] < 0) continue;
       const float m = magnitude[offsets[k]];
       if (m > tau) sum += m;
     }
-  }
+  });
   return sum;
 }
+
+// The same magnitudes summed in double in eight interleaved sums, which do
+// not wait on one another as the float sum's additions do, and the number
+// of samples.
+struct AnyOrderSum {
+  double sum;
+  int samples;
+};
+constexpr int kInterleavedSums = 8;
+inline double EdgeTerm(float m, float tau) { return m > tau ? static_cast<double>(m) : 0.0; }
+
+NXR_VECTOR_CLONES
+AnyOrderSum SumEdgeMagnitudeAnyOrder(const Planes& planes, int x1, int y1, int x2, int y2, float tau) {
+  const int n = SegmentSamples(x1, y1, x2, y2);
+  if (n <= 1) return {0.0, 0};
+  const float* magnitude = planes.tool.magnitude.data();
+  double sums[kInterleavedSums] = {};
+  GridRun run;
+  if (AlongTheGrid(planes, x1, y1, x2, y2, n, &run)) {
+    int k = run.begin;
+    for (; k + kInterleavedSums <= run.end; k += kInterleavedSums)
+      for (int l = 0; l < kInterleavedSums; ++l)
+        sums[l] += EdgeTerm(magnitude[run.base + (k + l) * run.step], tau);
+    for (; k < run.end; ++k) sums[0] += EdgeTerm(magnitude[run.base + k * run.step], tau);
+  } else {
+    VisitSegmentSamples(planes, x1, y1, x2, y2, n, [&](const std::ptrdiff_t* offsets, int count) {
+      int k = 0;
+      for (; k + kInterleavedSums <= count; k += kInterleavedSums)
+        for (int l = 0; l < kInterleavedSums; ++l) {
+          const std::ptrdiff_t o = offsets[k + l];
+          sums[l] += o < 0 ? 0.0 : EdgeTerm(magnitude[o], tau);
+        }
+      for (; k < count; ++k) sums[0] += offsets[k] < 0 ? 0.0 : EdgeTerm(magnitude[offsets[k]], tau);
+    });
+  }
+  double sum = 0.0;
+  for (double part : sums) sum += part;
+  return {sum, n};
+}
+
+}  // namespace
+
+// Decided from the any-order sum where it lies clearly on one side of the
+// reference, else from the float sum itself. The terms are not negative, so
+// the float sum of n of them in sample order lies within
+// (n - 1) u / (1 - (n - 1) u) of their exact sum, relatively (u = 2^-24),
+// and the double sum far closer: below 2^20 samples the two differ by less
+// than n 2^-23 times the double sum.
+bool EdgeSumBelow(const BarCode1DStructure& tool, int width, int height, int x1, int y1, int x2, int y2,
+                  float tau, float reference) {
+  const Planes planes{tool, width, height};
+  const AnyOrderSum any = SumEdgeMagnitudeAnyOrder(planes, x1, y1, x2, y2, tau);
+  if (any.samples < (1 << 20)) {
+    const double margin = any.sum * static_cast<double>(any.samples) * 0x1p-23;
+    if (any.sum - margin >= static_cast<double>(reference)) return false;
+    if (any.sum + margin < static_cast<double>(reference)) return true;
+  }
+  return SumEdgeMagnitudeAlongSegment(planes, x1, y1, x2, y2, tau) < reference;
+}
+
+namespace {
 
 // The ROI's rows cut into the gradient's blocks of columns: the orientation
 // pass skips every block without an edge pixel, which on a frame with one
@@ -174,9 +297,6 @@ void PrefetchRowAbove(const float* grey, const Planes& planes, const nxr::GridRe
   }
 }
 
-// Columns of a row whose direction bins are guessed together.
-constexpr int kGuessColumns = 16;
-
 // The flags of columns first .. last (at most a block) of a magnitude row,
 // zeros after them up to the block's end.
 NXR_VECTOR_CLONES
@@ -215,8 +335,9 @@ int FindOrientationAndCentre(const Planes& planes, const nxr::GridRegion& roi, f
         const bool guessed = sobel && y >= 1 && y <= planes.height - 2 && guessFirst <= guessLast;
         const float* row = tool.magnitude.data() + static_cast<std::ptrdiff_t>(y) * planes.width;
         MarkStrong(row, first, last, tau, strongFlags);
-        // Guesses are made sixteen columns at a time from an edge pixel off
-        // the grid's axes: a symbol square to the camera has few of them.
+        // Guesses are made from the first edge pixel off the grid's axes to
+        // the block's end, in one call: a symbol square to the camera has
+        // few such pixels, a tilted or textured one many in every block.
         int guessedUpTo = -1;
         // The flags eight columns at a time, each set column in order (the
         // lowest byte of a word is its first column).
@@ -237,7 +358,7 @@ int FindOrientationAndCentre(const Planes& planes, const nxr::GridRegion& roi, f
                 if (!inChunk && g.gx != 0.0f && g.gy != 0.0f && guessed && x >= guessFirst &&
                     x <= guessLast) {
                   const float* mid = tool.grey.data() + static_cast<std::ptrdiff_t>(y) * planes.width;
-                  guessedUpTo = std::min(x + kGuessColumns - 1, guessLast);
+                  guessedUpTo = guessLast;
                   GuessSobelDirectionBins(mid - planes.width, mid, mid + planes.width, x, guessedUpTo,
                                           op, binWidth, guesses + (x - guessFirst));
                   guess = guesses[x - guessFirst];
@@ -318,10 +439,10 @@ float WalkAlong(const Planes& planes, const SearchRegion& region, const Location
     const float kx = static_cast<float>(sign * k) * s, ky = static_cast<float>(sign * k) * c;
     const bool stop = !region.Contains(bx + kx, by + ky) && !region.Contains(fx + kx, fy + ky) &&
                       !region.Contains(l.cx + kx, l.cy + ky);
-    const float sum = SumEdgeMagnitudeAlongSegment(
-        planes, static_cast<int>(bx + kx), static_cast<int>(by + ky), static_cast<int>(fx + kx),
-        static_cast<int>(fy + ky), tau);
-    if (sum < reference || stop) return static_cast<float>(k);
+    if (stop || EdgeSumBelow(planes.tool, planes.width, planes.height, static_cast<int>(bx + kx),
+                             static_cast<int>(by + ky), static_cast<int>(fx + kx),
+                             static_cast<int>(fy + ky), tau, reference))
+      return static_cast<float>(k);
   }
 }
 
@@ -401,6 +522,7 @@ constexpr float kBinEdgeMargin = 2e-4f;
 NXR_VECTOR_CLONES
 void GuessBinsRow(const float* down, const float* mid, const float* up, int first, int last, int op,
                   float binWidth, int* out) {
+  const float binsPerRadian = 1.0f / binWidth;
   for (int j = first; j <= last; ++j) {
     float gy = (up[j - 1] + 2.0f * up[j] + up[j + 1]) - (down[j - 1] + 2.0f * down[j] + down[j + 1]);
     float gx = (down[j + 1] + 2.0f * mid[j + 1] + up[j + 1]) -
@@ -415,7 +537,10 @@ void GuessBinsRow(const float* down, const float* mid, const float* up, int firs
     float a = ArctanOfUnit(lo / std::max(hi, 1e-30f));
     a = ay > ax ? kHalfPi - a : a;
     a = (gx < 0.0f) != (gy < 0.0f) ? kPi - a : a;
-    const int k = static_cast<int>(a / binWidth);
+    // A product instead of the quotient may put k one bin off only where
+    // the direction lies within units in the last place of a bin's edge,
+    // and there below or above fails the margin: the guesses are the same.
+    const int k = static_cast<int>(a * binsPerRadian);
     const float below = a - static_cast<float>(k) * binWidth;
     const float above = static_cast<float>(k + 1) * binWidth - a;
     out[j - first] = gx != 0.0f && gy != 0.0f && below > kBinEdgeMargin && above > kBinEdgeMargin ? k : -1;

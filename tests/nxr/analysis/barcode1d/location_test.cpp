@@ -1,13 +1,16 @@
 // Location's orientation and centre against a plain scan of every ROI pixel:
 // the located values must not depend on how location walks the planes,
 // wherever the symbol lies in the frame and however the ROI cuts it. The
-// extents across the bars against the symbol's own dark pixels.
+// extents across the bars against the symbol's own dark pixels, those along
+// them against a plain walk that sums each segment sample by sample.
 #include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <numbers>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "nxr/analysis/barcode1d/barcode1d_internal.h"
@@ -26,15 +29,21 @@ struct Expected {
 // Every pixel of the ROI in row order, as the orientation and centre are
 // defined: the largest magnitude, the edge threshold, the histogram of the
 // edge pixels' directions and the weighted mean of the dominant bin's.
+// The edge threshold over the ROI, 0 when the ROI has no edge.
+float EdgeThreshold(const BarCode1DStructure& tool, int width, const ROI& roi) {
+  float largest = 0.0f;
+  for (int y = roi.bottom; y <= roi.top; ++y)
+    for (int x = roi.left; x <= roi.right; ++x)
+      largest = std::max(largest, tool.magnitude[static_cast<std::size_t>(y) * width + x]);
+  return largest * tool.calculation.minimumEdgeMagnitude;
+}
+
 Expected ScanEveryPixel(const BarCode1DStructure& tool, int width, const ROI& roi) {
   const auto magnitude = [&](int x, int y) {
     return tool.magnitude[static_cast<std::size_t>(y) * width + x];
   };
-  float largest = 0.0f;
-  for (int y = roi.bottom; y <= roi.top; ++y)
-    for (int x = roi.left; x <= roi.right; ++x) largest = std::max(largest, magnitude(x, y));
-  if (largest == 0.0f) return {NXR_1DBARCODE_NO_EDGE, 0.0f, 0.0f, 0.0f};
-  const float tau = largest * tool.calculation.minimumEdgeMagnitude;
+  const float tau = EdgeThreshold(tool, width, roi);
+  if (tau == 0.0f) return {NXR_1DBARCODE_NO_EDGE, 0.0f, 0.0f, 0.0f};
   const int bins = tool.calculation.orientationBins;
   const float binWidth = static_cast<float>(std::numbers::pi) / static_cast<float>(bins);
   const bool sobel = tool.preparedOperator != 1;
@@ -60,6 +69,53 @@ Expected ScanEveryPixel(const BarCode1DStructure& tool, int width, const ROI& ro
   const float theta = static_cast<float>(dominant) * binWidth;
   if (!(sm > 1e-10)) return {NXR_1DBARCODE_NO_DOMINANT_EDGE, theta, 0.0f, 0.0f};
   return {NXR_OK, theta, static_cast<float>(sx / sm), static_cast<float>(sy / sm)};
+}
+
+// The magnitudes above tau sampled along a segment, one sample at a time
+// in float, as the walks along the bars define their sum.
+float PlainSegmentSum(const BarCode1DStructure& tool, int width, int height, int x1, int y1, int x2,
+                      int y2, float tau) {
+  const float dx = static_cast<float>(x2 - x1), dy = static_cast<float>(y2 - y1);
+  const int n = static_cast<int>(std::sqrt(dx * dx + dy * dy)) + 1;
+  if (n <= 1) return 0.0f;
+  float sum = 0.0f;
+  for (int i = 0; i < n; ++i) {
+    const float f = static_cast<float>(i) / static_cast<float>(n - 1);
+    const int x = static_cast<int>(static_cast<float>(x1) + f * dx + 0.5f);
+    const int y = static_cast<int>(static_cast<float>(y1) + f * dy + 0.5f);
+    if (x < 0 || y < 0 || x >= width || y >= height) continue;
+    const float m = tool.magnitude[static_cast<std::size_t>(y) * width + x];
+    if (m > tau) sum += m;
+  }
+  return sum;
+}
+
+// The extents along the bars (backward, forward) of the located band, each
+// segment summed by PlainSegmentSum.
+std::pair<float, float> PlainHeights(const BarCode1DStructure& tool, int width, int height, const ROI& roi) {
+  const nxr::barcode1d::Location& l = tool.location;
+  const float tau = EdgeThreshold(tool, width, roi);
+  const float d = l.theta + static_cast<float>(std::numbers::pi) / 2.0f;
+  const float c = std::cos(d), s = std::sin(d);
+  const float bx = l.cx + l.widthBackward * c, by = l.cy - l.widthBackward * s;
+  const float fx = l.cx - l.widthForward * c, fy = l.cy + l.widthForward * s;
+  const float reference = PlainSegmentSum(tool, width, height, static_cast<int>(bx), static_cast<int>(by),
+                                          static_cast<int>(fx), static_cast<int>(fy), tau) *
+                          tool.calculation.heightFraction;
+  const auto inside = [&](float x, float y) {
+    const int ix = static_cast<int>(x), iy = static_cast<int>(y);
+    return ix >= roi.left + 1 && ix <= roi.right - 1 && iy >= roi.bottom + 1 && iy <= roi.top - 1;
+  };
+  const auto walk = [&](int sign) {
+    for (int k = 1;; ++k) {
+      const float kx = static_cast<float>(sign * k) * s, ky = static_cast<float>(sign * k) * c;
+      const bool stop = !inside(bx + kx, by + ky) && !inside(fx + kx, fy + ky) && !inside(l.cx + kx, l.cy + ky);
+      const float sum = PlainSegmentSum(tool, width, height, static_cast<int>(bx + kx), static_cast<int>(by + ky),
+                                        static_cast<int>(fx + kx), static_cast<int>(fy + ky), tau);
+      if (sum < reference || stop) return static_cast<float>(k);
+    }
+  };
+  return {walk(-1), walk(+1)};
 }
 
 class LinearLocation : public nxrtest::Library {};
@@ -143,6 +199,10 @@ TEST_F(LinearLocation, TexturedFramesLocateAsAPlainScanAndRead) {
               std::bit_cast<std::uint32_t>(expected.theta));
     EXPECT_EQ(std::bit_cast<std::uint32_t>(tool.location.cx), std::bit_cast<std::uint32_t>(expected.cx));
     EXPECT_EQ(std::bit_cast<std::uint32_t>(tool.location.cy), std::bit_cast<std::uint32_t>(expected.cy));
+    const auto [backward, forward] =
+        PlainHeights(tool, look.width, look.height, ROI{0, look.height - 1, look.width - 1, 0});
+    EXPECT_EQ(tool.location.heightBackward, backward);
+    EXPECT_EQ(tool.location.heightForward, forward);
     char text[64] = "";
     float score = 0.0f;
     EXPECT_EQ(NXR_1DBarCodeReadBarcode(image.get(), text, sizeof text, &score), 0);
@@ -155,7 +215,8 @@ TEST_F(LinearLocation, TexturedFramesLocateAsAPlainScanAndRead) {
 // symbols lie in a wide white margin, so a walk that runs on is seen too.
 // Narrow elements a few pixels wide merge into long edge runs, upright or
 // turned; at module 2, or 3 turned, they leave fewer runs than the walk
-// counts before it looks for a gap, and it goes on to the ROI's edge.
+// counts before it looks for a gap, and it goes on to the ROI's edge. The
+// extents along the bars are the plain walk's, upright or turned.
 TEST_F(LinearLocation, WidthExtentsEndInTheQuietZones) {
   struct Case {
     const char* fixture;
@@ -178,8 +239,13 @@ TEST_F(LinearLocation, WidthExtentsEndInTheQuietZones) {
     ASSERT_EQ(NXR_1DBarCodeCreateStructure(image.get()), 0);
     ASSERT_EQ(NXR_1DBarCodePrepareCalculations(image.get()), 0);
     ASSERT_EQ(NXR_1DBarCodeLocateBarcode(image.get()), 0);
-    const nxr::barcode1d::Location& l =
-        static_cast<BarCode1DStructure*>(image->slots[nxr::kBarcode1D].structure)->location;
+    const BarCode1DStructure& tool =
+        *static_cast<BarCode1DStructure*>(image->slots[nxr::kBarcode1D].structure);
+    const nxr::barcode1d::Location& l = tool.location;
+    const auto heights =
+        PlainHeights(tool, picture.cols, picture.rows, ROI{0, picture.rows - 1, picture.cols - 1, 0});
+    EXPECT_EQ(l.heightBackward, heights.first);
+    EXPECT_EQ(l.heightForward, heights.second);
     // The forward walk's direction in grid coordinates (y up); the dark
     // pixels' farthest reach along it on either side of the centre.
     const double d = static_cast<double>(l.theta) + std::numbers::pi / 2.0;
@@ -197,6 +263,54 @@ TEST_F(LinearLocation, WidthExtentsEndInTheQuietZones) {
     EXPECT_LT(l.widthForward, forward + quiet);
     EXPECT_GT(l.widthBackward, backward);
     EXPECT_LT(l.widthBackward, backward + quiet);
+  }
+}
+
+// Whether a segment's edge sum falls below a reference is decided as the
+// float sum taken sample by sample decides it, also where that sum has lost
+// most of its terms to rounding (a huge first term swallows the ones after
+// it), along rows and columns either way, short and thousands of pixels
+// long, off the grid's axes, and where the segment leaves the image on any
+// side.
+TEST(EdgeSumAlongASegment, IsBelowAReferenceExactlyWhenTheFloatSumInSampleOrderIs) {
+  constexpr int w = 4200, h = 60;
+  BarCode1DStructure tool;
+  tool.magnitude.assign(static_cast<std::size_t>(w) * h, 0.0f);
+  std::uint32_t seed = 12345;
+  for (float& m : tool.magnitude) {
+    seed = seed * 1664525u + 1013904223u;
+    m = static_cast<float>(seed >> 8) * 0x1p-16f;  // 0 .. 256, at fine steps
+  }
+  auto at = [&](int x, int y) -> float& { return tool.magnitude[static_cast<std::size_t>(y) * w + x]; };
+  // Row 5 and column 7: one term of 2^24 and ones after it, which the float
+  // sum drops one by one going forward, and keeps going backward.
+  for (int x = 10; x < w; ++x) at(x, 5) = 1.0f;
+  at(10, 5) = 0x1p24f;
+  for (int y = 0; y < h; ++y) at(7, y) = 1.0f;
+  at(7, 3) = 0x1p24f;
+  struct Segment {
+    int x1, y1, x2, y2;
+  };
+  const Segment segments[] = {
+      {10, 5, 299, 5},   {299, 5, 10, 5},   {10, 5, 400, 5},   {400, 5, 10, 5},   {-20, 5, 120, 5},
+      {7, 3, 7, 59},     {7, 59, 7, 3},     {7, 3, 7, 90},     {7, 90, 7, -4},    {0, 60, 299, 60},
+      {350, 0, 350, 59}, {10, 5, 290, 40},  {290, 40, 10, 5},  {-30, -30, 330, 90}, {5, 58, 200, 2},
+      {7, 3, 8, 3},      {7, 3, 7, 3},      {0, -1, 299, -1},  {-1, 0, -1, 59},   {20, 5, 21, 6},
+      {0, 8, 4097, 8},   {4097, 8, 0, 8},   {50, 9, 4147, 9},  {4300, 9, 203, 9}, {4199, 0, 4199, 80},
+  };
+  for (const float tau : {0.5f, 100.0f}) {
+    for (const Segment& g : segments) {
+      const float sum = PlainSegmentSum(tool, w, h, g.x1, g.y1, g.x2, g.y2, tau);
+      const float inf = std::numeric_limits<float>::infinity();
+      for (const float reference : {sum, std::nextafter(sum, inf), std::nextafter(sum, -inf), 0.0f,
+                                    2.0f * sum + 1.0f, sum / 2.0f, sum + 120.0f, sum - 120.0f}) {
+        SCOPED_TRACE("segment (" + std::to_string(g.x1) + ", " + std::to_string(g.y1) + ") to (" +
+                     std::to_string(g.x2) + ", " + std::to_string(g.y2) + "), tau " + std::to_string(tau) +
+                     ", sum " + std::to_string(sum) + ", reference " + std::to_string(reference));
+        EXPECT_EQ(nxr::barcode1d::EdgeSumBelow(tool, w, h, g.x1, g.y1, g.x2, g.y2, tau, reference),
+                  sum < reference);
+      }
+    }
   }
 }
 
