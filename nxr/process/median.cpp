@@ -392,11 +392,11 @@ void SelectFourteenth(const float* const* rows, int x0, int count, std::uint8_t*
   }
 }
 
-// Writes each chosen sample with its luminance limited to what its chroma
-// allows. Apart from the gathering of the samples, this is the whole
-// per-pixel work, so it is written for the vector units: the limits and
-// byte conversions become selects, computed in the same order as one pixel
-// at a time.
+// Writes each chosen sample of a wide window with its luminance limited to
+// what its chroma allows. Apart from the gathering of the samples, this is
+// the whole per-pixel work, so it is written for the vector units: the
+// limits and byte conversions become selects, computed in the same order as
+// one pixel at a time.
 NXR_VECTOR_CLONES
 void Remap(const std::uint8_t* __restrict chosen, int count, std::uint8_t* __restrict out) {
   for (int j = 0; j < count; ++j) {
@@ -405,88 +405,40 @@ void Remap(const std::uint8_t* __restrict chosen, int count, std::uint8_t* __res
   }
 }
 
-}  // namespace
-
-void nxr::process::GatherRemapPortable(const std::uint8_t* window, const std::uint8_t* place, int count,
-                                       const std::int32_t* offset, std::uint8_t* out) {
-  std::uint8_t chosen[3 * kChunk];
-  for (int j = 0; j < count; ++j) std::memcpy(&chosen[3 * j], window + 3 * j + offset[place[j]], 3);
-  Remap(chosen, count, out);
+// Each pixel of a row chunk takes the word (RowRemap's) at its chosen window
+// place: `window` is the first word of the window of out's first pixel,
+// offset the word offset of each window place. Each word goes out as four
+// bytes, the fourth landing on the next pixel before that is written; the
+// chunk's last pixel stores three when it ends its row, so that the border
+// after it is kept.
+void CopyChosenWords(const std::uint32_t* window, const std::uint8_t* place, int count,
+                     const std::int32_t* offset, std::uint8_t* out, bool endsRow) {
+  const int whole = endsRow ? count - 1 : count;
+  for (int j = 0; j < whole; ++j) std::memcpy(out + 3 * j, &window[j + offset[place[j]]], 4);
+  if (endsRow && count > 0) std::memcpy(out + 3 * whole, &window[whole + offset[place[whole]]], 3);
 }
 
-namespace {
-
-// Gathers the chosen samples of sixteen pixels at a time and remaps them
-// (Remap above, with the same operations in the same order): each sample is
-// read as a 32-bit word from its window place (the byte after it unused),
-// its channels taken by shifts, and the sixteen results packed into 48
-// bytes by a byte shuffle within each quarter and a word permute. `window` is the first pixel of the window of
-// out's first pixel, `offset` the byte offset of each window place (at most
-// 25 of them), and the copy must have a byte to spare after its last pixel.
-#define NXR_GATHER_TARGET gnu::target("avx512f,avx512bw")
-[[NXR_GATHER_TARGET]] inline __m512 Splat(float v) { return _mm512_set1_ps(v); }
-// Truncated toward zero and limited to 0..255, as ToByte.
-[[NXR_GATHER_TARGET]] inline __m512i ToBytes(__m512 v) {
-  return _mm512_cvttps_epi32(_mm512_min_ps(_mm512_max_ps(v, _mm512_setzero_ps()), Splat(255.0f)));
+// One pixel as Remap writes it when chosen, in a word, and its luminance.
+inline void RemapPixel(const std::uint8_t* bgr, std::uint32_t* word, float* luminance) {
+  const Yiq c = ToYiq(bgr);
+  *luminance = c.y;
+  const float y = ClampUpperThenLower(c.y, BoundsOf(c.i, c.q));
+  *word = static_cast<std::uint32_t>(BlueOf(y, c.i, c.q)) | static_cast<std::uint32_t>(GreenOf(y, c.i, c.q)) << 8 |
+          static_cast<std::uint32_t>(RedOf(y, c.i, c.q)) << 16;
 }
 
 }  // namespace
 
-[[NXR_GATHER_TARGET]]
-void nxr::process::GatherRemapAvx512(const std::uint8_t* window, const std::uint8_t* place, int count,
-                                     const std::int32_t* offset, std::uint8_t* out) {
-  const __m512i places0 = _mm512_loadu_si512(offset);
-  const __m512i places1 = _mm512_maskz_loadu_epi32(0x01ff, offset + 16);
-  const __m512i step = _mm512_setr_epi32(0, 3, 6, 9, 12, 15, 18, 21, 24, 27, 30, 33, 36, 39, 42, 45);
-  const __m512i byte = _mm512_set1_epi32(0xff);
-  // Byte 3k + c of the output is byte c of word k.
-  // Each 128-bit lane's four words to its first twelve bytes, then the
-  // lanes' twelve bytes together.
-  const __m512i packLanes = _mm512_broadcast_i32x4(_mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1));
-  const __m512i packWords = _mm512_setr_epi32(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, 0, 0, 0, 0);
-  const auto f = Splat;
-  const __m512 zero = _mm512_setzero_ps(), top = Splat(255.0f);
-  for (int j = 0; j < count; j += 16) {
-    const int lanes = std::min(16, count - j);
-    const __mmask16 live = static_cast<__mmask16>(lanes == 16 ? 0xffff : (1u << lanes) - 1);
-    const __m512i at =
-        _mm512_cvtepu8_epi32(_mm512_castsi512_si128(_mm512_maskz_loadu_epi8(live, place + j)));
-    const __m512i where = _mm512_add_epi32(_mm512_permutex2var_epi32(places0, at, places1),
-                                           _mm512_add_epi32(step, _mm512_set1_epi32(3 * j)));
-    const __m512i word = _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), live, where, window, 1);
-    const __m512 b = _mm512_cvtepi32_ps(_mm512_and_si512(word, byte));
-    const __m512 g = _mm512_cvtepi32_ps(_mm512_and_si512(_mm512_srli_epi32(word, 8), byte));
-    const __m512 r = _mm512_cvtepi32_ps(_mm512_and_si512(_mm512_srli_epi32(word, 16), byte));
-    const __m512 y = _mm512_add_ps(_mm512_add_ps(_mm512_mul_ps(f(0.299f), r), _mm512_mul_ps(f(0.587f), g)),
-                                   _mm512_mul_ps(f(0.114f), b));
-    const __m512 i = _mm512_sub_ps(_mm512_sub_ps(_mm512_mul_ps(f(0.596f), r), _mm512_mul_ps(f(0.275f), g)),
-                                   _mm512_mul_ps(f(0.321f), b));
-    const __m512 q = _mm512_add_ps(_mm512_sub_ps(_mm512_mul_ps(f(0.212f), r), _mm512_mul_ps(f(0.523f), g)),
-                                   _mm512_mul_ps(f(0.311f), b));
-    const __m512 cR = _mm512_add_ps(_mm512_mul_ps(f(0.956f), i), _mm512_mul_ps(f(0.62f), q));
-    const __m512 cG = _mm512_sub_ps(_mm512_mul_ps(f(-0.272f), i), _mm512_mul_ps(f(0.647f), q));
-    const __m512 cB = _mm512_add_ps(_mm512_mul_ps(f(-1.108f), i), _mm512_mul_ps(f(1.705f), q));
-    const __m512 lower = _mm512_max_ps(_mm512_max_ps(_mm512_sub_ps(zero, cR), _mm512_sub_ps(zero, cG)),
-                                       _mm512_sub_ps(zero, cB));
-    const __m512 upper = _mm512_min_ps(_mm512_min_ps(_mm512_sub_ps(top, cR), _mm512_sub_ps(top, cG)),
-                                       _mm512_sub_ps(top, cB));
-    const __m512 l = _mm512_max_ps(_mm512_min_ps(y, upper), lower);
-    const __m512i outR = ToBytes(_mm512_add_ps(_mm512_add_ps(_mm512_mul_ps(f(0.956f), i), l), _mm512_mul_ps(f(0.62f), q)));
-    const __m512i outG = ToBytes(_mm512_sub_ps(_mm512_sub_ps(l, _mm512_mul_ps(f(0.272f), i)), _mm512_mul_ps(f(0.647f), q)));
-    const __m512i outB = ToBytes(_mm512_add_ps(_mm512_sub_ps(l, _mm512_mul_ps(f(1.108f), i)), _mm512_mul_ps(f(1.705f), q)));
-    const __m512i bgr = _mm512_or_si512(outB, _mm512_or_si512(_mm512_slli_epi32(outG, 8), _mm512_slli_epi32(outR, 16)));
-    const __mmask64 bytes = (std::uint64_t{1} << (3 * lanes)) - 1;
-    _mm512_mask_storeu_epi8(out + 3 * j, bytes,
-                            _mm512_permutexvar_epi32(packWords, _mm512_shuffle_epi8(bgr, packLanes)));
-  }
+void nxr::process::RemapRowPortable(const std::uint8_t* bgr, int count, std::uint32_t* words, float* luminance) {
+  for (int j = 0; j < count; ++j) RemapPixel(bgr + 3 * j, words + j, luminance + j);
 }
-#undef NXR_GATHER_TARGET
 
-// The same for processors with AVX2, eight samples at a time. The chosen
-// samples are first copied as 32-bit words into a row of their own: the
-// hardware gather, and eight words read back just after their stores, were
-// both slower on the processors measured. The eight results are packed
-// into 24 bytes by the byte shuffle within each half and a word permute.
+// The same for processors with AVX2, eight pixels at a time with the
+// operations of RemapPixel in the same order: the compilers' clone of the
+// plain loop spent most of its time taking the channels apart. Each half of
+// a vector takes four pixels' twelve bytes from a 16-byte read, so the
+// vectors stop where such a read would pass the row's last byte, and the
+// pixels after them are remapped one at a time.
 namespace {
 
 [[NXR_AVX2_TARGET]] inline __m256 Splat8(float v) { return _mm256_set1_ps(v); }
@@ -497,23 +449,23 @@ namespace {
 }  // namespace
 
 [[NXR_AVX2_TARGET]]
-void nxr::process::GatherRemapAvx2(const std::uint8_t* window, const std::uint8_t* place, int count,
-                                   const std::int32_t* offset, std::uint8_t* out) {
+void nxr::process::RemapRowAvx2(const std::uint8_t* bgr, int count, std::uint32_t* words, float* luminance) {
   const __m256i byte = _mm256_set1_epi32(0xff);
-  const __m256i packHalves =
-      _mm256_broadcastsi128_si256(_mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1));
-  const __m256i packWords = _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 7, 7);
+  // Pixel k of a half from bytes 3k .. 3k + 2 of its read.
+  const __m256i spread =
+      _mm256_broadcastsi128_si256(_mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1));
   const auto f = Splat8;
   const __m256 zero = _mm256_setzero_ps(), top = Splat8(255.0f);
-  alignas(32) std::uint32_t words[kChunk + 8];
-  for (int j = 0; j < count; ++j) std::memcpy(&words[j], window + 3 * j + offset[place[j]], 4);
-  for (int j = count; j % 8 != 0; ++j) words[j] = 0;  // the last vector's unused lanes
-  for (int j = 0; j < count; j += 8) {
-    const int lanes = std::min(8, count - j);
-    const __m256i word = _mm256_load_si256(reinterpret_cast<const __m256i*>(words + j));
+  int j = 0;
+  // The second half reads bytes 3 j + 12 .. 3 j + 27 of the row's 3 count.
+  for (; 3 * j + 28 <= 3 * count; j += 8) {
+    const std::uint8_t* p = bgr + 3 * j;
+    const __m256i halves = _mm256_setr_m128i(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)),
+                                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 12)));
+    const __m256i word = _mm256_shuffle_epi8(halves, spread);
     const __m256 b = _mm256_cvtepi32_ps(_mm256_and_si256(word, byte));
     const __m256 g = _mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srli_epi32(word, 8), byte));
-    const __m256 r = _mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srli_epi32(word, 16), byte));
+    const __m256 r = _mm256_cvtepi32_ps(_mm256_srli_epi32(word, 16));
     const __m256 y = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(f(0.299f), r), _mm256_mul_ps(f(0.587f), g)),
                                    _mm256_mul_ps(f(0.114f), b));
     const __m256 i = _mm256_sub_ps(_mm256_sub_ps(_mm256_mul_ps(f(0.596f), r), _mm256_mul_ps(f(0.275f), g)),
@@ -534,46 +486,38 @@ void nxr::process::GatherRemapAvx2(const std::uint8_t* window, const std::uint8_
         ToBytes8(_mm256_sub_ps(_mm256_sub_ps(l, _mm256_mul_ps(f(0.272f), i)), _mm256_mul_ps(f(0.647f), q)));
     const __m256i outB =
         ToBytes8(_mm256_add_ps(_mm256_sub_ps(l, _mm256_mul_ps(f(1.108f), i)), _mm256_mul_ps(f(1.705f), q)));
-    const __m256i bgr =
-        _mm256_or_si256(outB, _mm256_or_si256(_mm256_slli_epi32(outG, 8), _mm256_slli_epi32(outR, 16)));
-    const __m256i packed = _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(bgr, packHalves), packWords);
-    std::uint8_t* to = out + 3 * j;
-    if (lanes == 8) {
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm256_castsi256_si128(packed));
-      _mm_storel_epi64(reinterpret_cast<__m128i*>(to + 16), _mm256_extracti128_si256(packed, 1));
-    } else {
-      alignas(32) std::uint8_t last[32];
-      _mm256_store_si256(reinterpret_cast<__m256i*>(last), packed);
-      std::memcpy(to, last, 3 * static_cast<std::size_t>(lanes));
-    }
+    _mm256_storeu_ps(luminance + j, y);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(words + j),
+                        _mm256_or_si256(outB, _mm256_or_si256(_mm256_slli_epi32(outG, 8), _mm256_slli_epi32(outR, 16))));
   }
+  for (; j < count; ++j) RemapPixel(bgr + 3 * j, words + j, luminance + j);
 }
+
 #undef NXR_AVX2_TARGET
 
 namespace {
 
 // 3 x 3 and 5 x 5 windows, selected by the networks above. Each row band
-// keeps the rows its windows read, as they came, in a ring of 2k + 1 rows
-// (each output row reaches its window's rows through offsets worked out for
-// it, wherever the ring stands), and their luminance in a ring of its own
-// (read through row pointers): the work stays in the cache instead of
-// going through a copy of the whole frame. A band reads its own rows before
-// it writes them; the k rows on either side that its neighbours write are
-// kept aside, with their luminance, before any band starts.
+// keeps the rows its windows read, remapped (RowRemap), in a ring of 2k + 1
+// rows (each output row reaches its window's rows through offsets worked
+// out for it, wherever the ring stands), and their luminance in a ring of
+// its own (read through row pointers): the work stays in the cache instead
+// of going through a copy of the whole frame. A band reads its own rows
+// before it writes them; the k rows on either side that its neighbours
+// write are remapped aside, with their luminance, before any band starts.
 int FilterSmallWindow(ImageBuffer* image, int k) {
   const int w = image->width, h = image->height;
-  const std::size_t stride = static_cast<std::size_t>(nxr::RowStride(w));
   const int side = 2 * k + 1;
   const nxr::RowBands bands(h - 2 * k, 16);
   const auto count = static_cast<std::size_t>(bands.count());
-  // A byte to spare after the last pixel for the gather's 32-bit reads.
-  const std::size_t ringBytes = side * stride + 1, ringFloats = side * static_cast<std::size_t>(w);
+  const std::size_t ringWords = side * static_cast<std::size_t>(w);
   const std::size_t haloRows = 2 * static_cast<std::size_t>(k);
-  auto rings = nxr::NewArrayOrNull<std::uint8_t>(count * ringBytes);
-  auto ringLuminance = nxr::NewArrayOrNull<float>(count * ringFloats);
-  auto halo = nxr::NewArrayOrNull<std::uint8_t>(count * haloRows * stride);
+  auto rings = nxr::NewArrayOrNull<std::uint32_t>(count * ringWords);
+  auto ringLuminance = nxr::NewArrayOrNull<float>(count * ringWords);
+  auto halo = nxr::NewArrayOrNull<std::uint32_t>(count * haloRows * w);
   auto haloLuminance = nxr::NewArrayOrNull<float>(count * haloRows * w);
   if (!rings || !ringLuminance || !halo || !haloLuminance) return NXR_OUT_OF_MEMORY;
+  const RowRemap remapRow = nxr::CpuHasAvx2() ? RemapRowAvx2 : RemapRowPortable;
   // Image row r of the halo of band b: k rows from its first, then k rows
   // from k past its end (rows of the band's windows that other bands write).
   const auto haloSlot = [&](int band, int r) {
@@ -586,27 +530,22 @@ int FilterSmallWindow(ImageBuffer* image, int k) {
     for (int r = rows.first; r < rows.end + 2 * k; ++r) {
       if (r >= k + rows.first && r < k + rows.end) continue;
       const std::size_t slot = haloSlot(band, r);
-      std::memcpy(halo.get() + slot * stride, nxr::MemoryRow(image, r), stride);
-      nxr::ConvertRowToGrayscale(*image, NXR_GRAY_LUMINANCE, r, haloLuminance.get() + slot * w);
+      remapRow(nxr::MemoryRow(image, r), w, halo.get() + slot * w, haloLuminance.get() + slot * w);
     }
   }
   const SixthSelector select = BestSelect();
-  const GatherRemap gatherRemap = nxr::CpuHasAvx512Bw() ? GatherRemapAvx512
-                                 : nxr::CpuHasAvx2()    ? GatherRemapAvx2
-                                                        : GatherRemapPortable;
   nxr::RunRowBands(bands, [&](int band, nxr::RowBand rows) {
-    std::uint8_t* ring = rings.get() + static_cast<std::size_t>(band) * ringBytes;
-    float* luminance = ringLuminance.get() + static_cast<std::size_t>(band) * ringFloats;
+    std::uint32_t* ring = rings.get() + static_cast<std::size_t>(band) * ringWords;
+    float* luminance = ringLuminance.get() + static_cast<std::size_t>(band) * ringWords;
     const auto slotOf = [&](int r) { return static_cast<std::size_t>(r % side); };
     const auto load = [&](int r) {
-      std::uint8_t* bytes = ring + slotOf(r) * stride;
+      std::uint32_t* words = ring + slotOf(r) * w;
       float* l = luminance + slotOf(r) * w;
       if (r >= k + rows.first && r < k + rows.end) {
-        std::memcpy(bytes, nxr::MemoryRow(image, r), stride);
-        nxr::ConvertRowToGrayscale(*image, NXR_GRAY_LUMINANCE, r, l);
+        remapRow(nxr::MemoryRow(image, r), w, words, l);
       } else {
         const std::size_t slot = haloSlot(band, r);
-        std::memcpy(bytes, halo.get() + slot * stride, stride);
+        std::memcpy(words, halo.get() + slot * w, sizeof(std::uint32_t) * w);
         std::memcpy(l, haloLuminance.get() + slot * w, sizeof(float) * w);
       }
       if (k == 2) RanksOverFiveBits(l, w);
@@ -616,12 +555,12 @@ int FilterSmallWindow(ImageBuffer* image, int k) {
     for (int y = k + rows.first; y < k + rows.end; ++y) {
       load(y + k);
       const std::size_t bottom = slotOf(y - k);
-      // Of each window place from the first pixel of the window's lowest
+      // Of each window place from the first word of the window's lowest
       // row, wherever the ring holds the rows above it (before or after).
       std::int32_t offset[25] = {};
       for (int i = 0; i < side * side; ++i) {
         const auto rows = static_cast<std::ptrdiff_t>(slotOf(y - k + i / side)) - static_cast<std::ptrdiff_t>(bottom);
-        offset[i] = static_cast<std::int32_t>(rows * static_cast<std::ptrdiff_t>(stride) + 3 * (i % side));
+        offset[i] = static_cast<std::int32_t>(rows * w + i % side);
       }
       const float* window[5];
       for (int i = 0; i < side; ++i) window[i] = luminance + slotOf(y - k + i) * w;
@@ -631,8 +570,8 @@ int FilterSmallWindow(ImageBuffer* image, int k) {
           select(window[0], window[1], window[2], x0, n, place);
         else
           SelectFourteenth(window, x0, n, place);
-        const std::uint8_t* first = ring + bottom * stride + 3 * (x0 - k);
-        gatherRemap(first, place, n, offset, nxr::MemoryRow(image, y) + 3 * x0);
+        CopyChosenWords(ring + bottom * w + (x0 - k), place, n, offset, nxr::MemoryRow(image, y) + 3 * x0,
+                        x0 + n == w - k);
       }
     }
   });

@@ -1,8 +1,8 @@
 // The general median's per-row kernels for each instruction set, all giving
-// the same results: the window place of each 3 x 3 window's median, and the
-// chosen samples gathered and remapped to their limited luminance. The
-// filter takes the widest the processor runs; the tests compare each with
-// the portable one.
+// the same results: the window place of each 3 x 3 window's median, and
+// each pixel remapped to the luminance its chroma allows, as a chosen
+// sample is written. The filter takes the widest the processor runs; the
+// tests compare each with the portable one.
 #pragma once
 
 #include <cstdint>
@@ -22,17 +22,12 @@ void SelectSixthAvx2(const float* rowBelow, const float* row, const float* rowAb
 void SelectSixthAvx512(const float* rowBelow, const float* row, const float* rowAbove, int x0,
                        int count, std::uint8_t* place);
 
-// For count pixels (at most kMedianChunk), the sample at byte offset
-// offset[place[j]] from window + 3 j, with its luminance limited to what its
-// chroma allows, written to out + 3 j. The last sample must have a byte to
-// spare after it.
-using GatherRemap = void (*)(const std::uint8_t* window, const std::uint8_t* place, int count,
-                             const std::int32_t* offset, std::uint8_t* out);
-void GatherRemapPortable(const std::uint8_t* window, const std::uint8_t* place, int count,
-                         const std::int32_t* offset, std::uint8_t* out);
-void GatherRemapAvx2(const std::uint8_t* window, const std::uint8_t* place, int count,
-                     const std::int32_t* offset, std::uint8_t* out);
-void GatherRemapAvx512(const std::uint8_t* window, const std::uint8_t* place, int count,
-                       const std::int32_t* offset, std::uint8_t* out);
+// Each of count pixels (blue, green, red) with its luminance limited to
+// what its chroma allows, as the median writes a chosen sample, packed
+// blue, green, red in the three low bytes of words[j], and its luminance in
+// luminance[j].
+using RowRemap = void (*)(const std::uint8_t* bgr, int count, std::uint32_t* words, float* luminance);
+void RemapRowPortable(const std::uint8_t* bgr, int count, std::uint32_t* words, float* luminance);
+void RemapRowAvx2(const std::uint8_t* bgr, int count, std::uint32_t* words, float* luminance);
 
 }  // namespace nxr::process

@@ -44,11 +44,16 @@ inline std::uint8_t ToByte(float v) {
   return static_cast<std::uint8_t>(v);
 }
 
+// The channels of the pixel of luminance y and the given chroma.
+inline std::uint8_t RedOf(float y, float i, float q) { return ToByte((0.956f * i + y) + 0.62f * q); }
+inline std::uint8_t GreenOf(float y, float i, float q) { return ToByte((y - 0.272f * i) - 0.647f * q); }
+inline std::uint8_t BlueOf(float y, float i, float q) { return ToByte((y - 1.108f * i) + 1.705f * q); }
+
 // Writes the pixel of luminance y and the given chroma.
 inline void StoreYiq(std::uint8_t* bgr, float y, float i, float q) {
-  bgr[2] = ToByte((0.956f * i + y) + 0.62f * q);
-  bgr[1] = ToByte((y - 0.272f * i) - 0.647f * q);
-  bgr[0] = ToByte((y - 1.108f * i) + 1.705f * q);
+  bgr[2] = RedOf(y, i, q);
+  bgr[1] = GreenOf(y, i, q);
+  bgr[0] = BlueOf(y, i, q);
 }
 
 inline float ClampLowerThenUpper(float y, const LuminanceBounds& b) {

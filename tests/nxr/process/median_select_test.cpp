@@ -2,9 +2,7 @@
 // portable ones, which the filter's reference tests check through the
 // whole filter: the selection over rows of luminances with ties (equal
 // luminances decided by place) for every chunk length's vector tail, and
-// the gather and remap over random colours and window places of both
-// window sizes, the last sample's spare byte ending the buffer so that a
-// read past it would fault under the address sanitizer.
+// the remap of rows of random colours of every length's vector tail.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -17,7 +15,6 @@
 
 namespace {
 
-using nxr::process::GatherRemap;
 using nxr::process::kMedianChunk;
 using nxr::process::SixthSelector;
 
@@ -62,38 +59,22 @@ TEST(MedianSelect, EveryInstructionSetSelectsAsThePortableKernel) {
   if (checked == 0) GTEST_SKIP() << "this processor has neither AVX2 nor AVX-512";
 }
 
-TEST(MedianSelect, EveryInstructionSetGathersAndRemapsAsThePortableKernel) {
-  struct Kernel {
-    const char* name;
-    GatherRemap gather;
-    bool runs;
-  } const kernels[] = {{"AVX2", nxr::process::GatherRemapAvx2, nxr::CpuHasAvx2()},
-                       {"AVX-512", nxr::process::GatherRemapAvx512, nxr::CpuHasAvx512Bw()}};
+TEST(MedianSelect, EveryInstructionSetRemapsRowsAsThePortableKernel) {
+  if (!nxr::CpuHasAvx2()) GTEST_SKIP() << "this processor has no AVX2";
   std::mt19937 random(12);
-  int checked = 0;
-  for (const Kernel& k : kernels) {
-    if (!k.runs) continue;
-    for (const int side : {3, 5}) {
-      for (int count = 1; count <= kMedianChunk; count += count < 40 ? 1 : 61) {
-        // side rows of count + side - 1 pixels, no padding, and the spare
-        // byte; the window of the first pixel starts the buffer.
-        const int width = count + side - 1, stride = 3 * width;
-        std::vector<std::uint8_t> pixels(static_cast<std::size_t>(side) * stride + 1);
-        for (auto& b : pixels) b = static_cast<std::uint8_t>(random());
-        std::int32_t offset[25] = {};
-        for (int i = 0; i < side * side; ++i) offset[i] = (i / side) * stride + 3 * (i % side);
-        std::vector<std::uint8_t> place(static_cast<std::size_t>(count));
-        for (auto& p : place) p = static_cast<std::uint8_t>(random() % (side * side));
-        // Output with a byte either side that no kernel may touch.
-        std::vector<std::uint8_t> expected(3 * static_cast<std::size_t>(count) + 2, 0x5a), got = expected;
-        nxr::process::GatherRemapPortable(pixels.data(), place.data(), count, offset, expected.data() + 1);
-        k.gather(pixels.data(), place.data(), count, offset, got.data() + 1);
-        ASSERT_EQ(got, expected) << k.name << " side " << side << " count " << count;
-        ++checked;
-      }
-    }
+  for (int count = 1; count <= 3000; count += count < 40 ? 1 : 331) {
+    // The row ends with its last pixel, so that a read past it faults under
+    // the address sanitizer; a word and a luminance after the outputs that
+    // no kernel may touch.
+    std::vector<std::uint8_t> row(3 * static_cast<std::size_t>(count));
+    for (auto& b : row) b = static_cast<std::uint8_t>(random());
+    std::vector<std::uint32_t> expectedWords(static_cast<std::size_t>(count) + 1, 0x5a5a5a5a), words = expectedWords;
+    std::vector<float> expectedLuminance(static_cast<std::size_t>(count) + 1, -1.0f), luminance = expectedLuminance;
+    nxr::process::RemapRowPortable(row.data(), count, expectedWords.data(), expectedLuminance.data());
+    nxr::process::RemapRowAvx2(row.data(), count, words.data(), luminance.data());
+    ASSERT_EQ(words, expectedWords) << "count " << count;
+    ASSERT_EQ(luminance, expectedLuminance) << "count " << count;
   }
-  if (checked == 0) GTEST_SKIP() << "this processor has neither AVX2 nor AVX-512 BW";
 }
 
 }  // namespace
