@@ -9,7 +9,8 @@
 //   at_rect NAME            its rectangle on the screen, "X Y W H"
 //   click WINDOW "X Y"      a click at a point of a window
 //   set_field WINDOW "X Y" TEXT   replaces a field's text
-//   selector N "X Y" TITLE  quick button N opens the kind selector ($s), the
+//   selector N "X Y" TITLE  quick button N opens the kind selector ($s)
+//                           (clicked again while it does not show), the
 //                           radio at X Y chooses the kind, Settings opens
 //                           the dialog titled TITLE as $d (noted settingsN)
 //   ok_both TITLE           that dialog's OK, then the selector's
@@ -76,8 +77,11 @@ click_away() {
   done
 }
 set_field() { click "$1" "$2"; wait_keys "$1"; xdotool key ctrl+a; xdotool type --delay 10 "$3"; }
+# The quick button's click is given again while no selector shows: a click
+# just after the previous step's selector closed can reach the toolbox
+# before it takes input again (lost once at -j8 beside the other tests).
 selector() {
-  xdotool mousemove $(at qb$1) click 1
+  opens '^Program Toolbox: Select Tool$' xdotool mousemove $(at qb$1) click 1 || { note selector$1 none; return 1; }
   s=$(find_dialog '^Program Toolbox: Select Tool$') || { note selector$1 none; return 1; }
   click "$s" "$2"; click "$s" ")sh") +
          In(app::kSelectorDialog, app::kSelSettings, 20, 6) + R"sh("
