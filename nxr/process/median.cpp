@@ -433,21 +433,22 @@ void nxr::process::RemapRowPortable(const std::uint8_t* bgr, int count, std::uin
   for (int j = 0; j < count; ++j) RemapPixel(bgr + 3 * j, words + j, luminance + j);
 }
 
-// The same for processors with AVX2, eight pixels at a time with the
-// operations of RemapPixel in the same order: the compilers' clone of the
-// plain loop spent most of its time taking the channels apart. Each half of
-// a vector takes four pixels' twelve bytes from a 16-byte read, so the
-// vectors stop where such a read would pass the row's last byte, and the
-// pixels after them are remapped one at a time.
 namespace {
 
 [[NXR_AVX2_TARGET]] inline __m256 Splat8(float v) { return _mm256_set1_ps(v); }
+// Truncated toward zero and limited to 0..255, as ToByte.
 [[NXR_AVX2_TARGET]] inline __m256i ToBytes8(__m256 v) {
   return _mm256_cvttps_epi32(_mm256_min_ps(_mm256_max_ps(v, _mm256_setzero_ps()), Splat8(255.0f)));
 }
 
 }  // namespace
 
+// The same for processors with AVX2, eight pixels at a time with the
+// operations of RemapPixel in the same order: the compilers' clone of the
+// plain loop spent most of its time taking the channels apart. Each half of
+// a vector takes four pixels' twelve bytes from a 16-byte read, so the
+// vectors stop where such a read would pass the row's last byte, and the
+// pixels after them are remapped one at a time.
 [[NXR_AVX2_TARGET]]
 void nxr::process::RemapRowAvx2(const std::uint8_t* bgr, int count, std::uint32_t* words, float* luminance) {
   const __m256i byte = _mm256_set1_epi32(0xff);
