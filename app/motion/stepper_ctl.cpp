@@ -17,6 +17,7 @@
 #include <limits>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/msgbox.h"
@@ -45,6 +46,7 @@ constexpr int kReplyDelayMs = 50;
 // query's, which would take a moving axis for stopped or put a jogging one
 // at its jog base.
 constexpr int kReplyLimitMs = 500;
+constexpr int kQueryAttempts = 3;
 constexpr double kFullStepsPerRev = 200.0;
 constexpr double kInchesPerMetre = 39.37008;
 // The controller's microstep clock stays below this rate.
@@ -115,35 +117,43 @@ char Letter(int axis) { return MotionControl_AxisRecord(axis).name; }
 // nothing is sent and the exchange counts as done with an empty reply. A
 // failed exchange's message is shown once the lock is released, so a thread
 // waiting for the port never waits for the user.
+//
+// A query whose answer has not come by the limit is asked again; after the
+// last attempt it fails, silently and without a number (see kReplyLimitMs).
+// The controller answers every query, so a missing answer means a busy line
+// or host; a controller that is gone costs each query all its attempts.
 bool Exchange(plat::Window* owner, const std::string& command, int* number = nullptr) {
   StepperPort& s = S();
-  char reply[kReplyRoom + 1] = {};
-  if (s.open.load() != 1) {
-    if (number) *number = 0;
-    return true;
-  }
-  int ok = 0;
-  std::vector<std::string> failures;
-  {
-    MessageBoxCapture capture;
-    std::lock_guard<qnstage::FairLock> hold(s.lock);
-    // The port may have closed while this thread waited for it (a worker
-    // still polling when the program shuts down): a closed port sends and
-    // reports nothing.
-    if (s.open.load() != 1) {
-      if (number) *number = 0;
+  const std::string echo = command.substr(0, 2);
+  for (int attempt = 1;; ++attempt) {
+    char reply[kReplyRoom + 1] = {};
+    int ok = 0;
+    std::vector<std::string> failures;
+    {
+      MessageBoxCapture capture;
+      std::lock_guard<qnstage::FairLock> hold(s.lock);
+      // The port may have closed while this thread waited for it (a worker
+      // still polling when the program shuts down): a closed port sends and
+      // reports nothing.
+      if (s.open.load() != 1) {
+        if (number) *number = 0;
+        return true;
+      }
+      ok = number != nullptr ? Serial_TransactionLine(owner, &s.port, command.c_str(), echo.c_str(), reply,
+                                                      kReplyRoom, kReplyDelayMs, kReplyLimitMs, s.name.c_str(), 1)
+                             : Serial_Transaction(owner, &s.port, command.c_str(), reply, kReplyRoom, kReplyDelayMs,
+                                                  s.name.c_str(), 1);
+      failures = capture.texts();
+    }
+    for (const std::string& text : failures) App_MessageBox(owner, text.c_str(), kCaption, 0);
+    if (ok != 1) return false;
+    if (number == nullptr) return true;
+    if (std::string_view(reply).starts_with(echo)) {
+      *number = StepperCtl_ReplyNumber(reply);
       return true;
     }
-    ok = number != nullptr ? Serial_TransactionLine(owner, &s.port, command.c_str(), command.substr(0, 2).c_str(),
-                                                    reply, kReplyRoom, kReplyDelayMs, kReplyLimitMs, s.name.c_str(), 1)
-                           : Serial_Transaction(owner, &s.port, command.c_str(), reply, kReplyRoom, kReplyDelayMs,
-                                                s.name.c_str(), 1);
-    failures = capture.texts();
+    if (attempt == kQueryAttempts) return false;
   }
-  for (const std::string& text : failures) App_MessageBox(owner, text.c_str(), kCaption, 0);
-  if (ok != 1) return false;
-  if (number) *number = StepperCtl_ReplyNumber(reply);
-  return true;
 }
 
 bool Aborted() { return MotionControl_IsMotionAborted() == 1; }

@@ -39,6 +39,10 @@ void StepperCtl_SetVelocity(plat::Window* owner, int axis, float velocity, int f
 void StepperCtl_MoveRelative(plat::Window* owner, int axis, float delta, float stepsPerUnit);
 // direction 1: towards increasing positions.
 void StepperCtl_StartJog(plat::Window* owner, int axis, int direction);
+// A stop, a position read and a status query ask the controller for a
+// number; one it leaves unanswered (each query is asked up to three times)
+// leaves the position and the jogging flag as they were and reads as
+// stopped.
 void StepperCtl_StopAxis(plat::Window* owner, int axis);
 void StepperCtl_StopAll(plat::Window* owner);
 void StepperCtl_ReadPosition(plat::Window* owner, int axis);

@@ -12,6 +12,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cmath>
@@ -99,10 +100,14 @@ class ScriptedStepper {
     neverStops_[axis] = true;
   }
   void SetBusyPolls(int polls) { busyPolls_.store(polls); }
-  // Answers with two characters only ("1" and a newline).
-  void SetShortReplies(bool on) { shortReplies_.store(on); }
+  // What status and counter queries get: the answer (the axis letter, the
+  // command and the number), the echo alone, a line that is not the answer,
+  // or nothing.
+  enum class Reply { kAnswer, kEchoOnly, kNotTheAnswer, kNone };
+  void SetReplies(Reply form) { replies_.store(form); }
   // Answers status and counter queries this long after the command, as a
-  // busy line or host would.
+  // busy line or host would; the next one only, or every one.
+  void DelayNextAnswerMs(int ms) { nextDelayMs_.store(ms); }
   void SetReplyDelayMs(int ms) { replyDelayMs_.store(ms); }
 
  private:
@@ -150,10 +155,17 @@ class ScriptedStepper {
     } else if (command == 'Z') {
       number = counters_[axis];
     }
-    const std::string reply =
-        shortReplies_.load() ? std::string("1\n") : std::string{axis, command} + std::to_string(number) + "\n";
-    if (const int late = replyDelayMs_.load(); late > 0 && (command == '^' || command == 'Z'))
-      plat::Sleep(static_cast<uint32_t>(late));
+    std::string reply = std::string{axis, command} + std::to_string(number) + "\n";
+    if (command == '^' || command == 'Z') {
+      switch (replies_.load()) {
+        case Reply::kAnswer: break;
+        case Reply::kEchoOnly: reply = std::string{axis, command} + "\n"; break;
+        case Reply::kNotTheAnswer: reply = "1\n"; break;
+        case Reply::kNone: return;
+      }
+      const int late = std::max(replyDelayMs_.load(), nextDelayMs_.exchange(0));
+      if (late > 0) plat::Sleep(static_cast<uint32_t>(late));
+    }
     if (::write(fd_, reply.data(), reply.size()) < 0) return;  // the program has let go of the line
   }
 
@@ -162,13 +174,19 @@ class ScriptedStepper {
   std::thread thread_;
   std::atomic<bool> stop_{false};
   std::atomic<int> busyPolls_{0};
-  std::atomic<bool> shortReplies_{false};
-  std::atomic<int> replyDelayMs_{0};
+  std::atomic<Reply> replies_{Reply::kAnswer};
+  std::atomic<int> replyDelayMs_{0}, nextDelayMs_{0};
   std::mutex mutex_;
   std::string transcript_;
   std::map<char, int> counters_, busy_;
   std::map<char, bool> neverStops_;
 };
+
+size_t Count(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
+  return n;
+}
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
@@ -510,33 +528,68 @@ TEST_F(StepperCtl, JogDirectionFollowsSignAndPolarityAndAStopReadsTheCounter) {
   EXPECT_EQ(Await(mark, "X@\n"), "X@\n");
 }
 
-TEST_F(StepperCtl, AReplyTooShortForANumberReadsZero) {
-  MotionControl_StoreAxisPosition(0, 2.0f);
+// A number is read from the controller's answer only. An answer without
+// digits reads 0, as the controller means it; a query left without its
+// answer is asked three times and then changes nothing: the axis reads as
+// stopped and keeps its position, where a 0 would put it at its jog base.
+TEST_F(StepperCtl, ANumberIsReadFromTheControllersAnswerOnly) {
+  using Reply = ScriptedStepper::Reply;
+  struct Case {
+    Reply form;
+    size_t attempts;
+    float position;
+  };
+  const Case cases[] = {
+      {Reply::kEchoOnly, 1, 2.0f},  // a counter of 0: the jog base
+      {Reply::kNotTheAnswer, 3, 9.0f},
+      {Reply::kNone, 3, 9.0f},
+  };
   Open();
   peer.SetCounter('X', 5000);
-  peer.SetShortReplies(true);
-  EXPECT_EQ(StepperCtl_IsAxisMoving(nullptr, 0), 0) << "no number: stopped";
-  StepperCtl_StartJog(nullptr, 0, 1);
-  MotionControl_StoreAxisPosition(0, 9.0f);
-  StepperCtl_StopAxis(nullptr, 0);
-  EXPECT_EQ(MotionControl_GetAxisPosition(0), 2.0f) << "a counter of 0: the jog base";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.form));
+    peer.SetReplies(c.form);
+    MotionControl_StoreAxisPosition(0, 2.0f);
+    size_t mark = peer.Transcript().size();
+    EXPECT_EQ(StepperCtl_IsAxisMoving(nullptr, 0), 0);
+    EXPECT_EQ(Count(peer.Since(mark), "X^\n"), c.attempts);
+
+    StepperCtl_StartJog(nullptr, 0, 1);
+    MotionControl_StoreAxisPosition(0, 9.0f);
+    mark = peer.Transcript().size();
+    StepperCtl_ReadPosition(nullptr, 0);
+    EXPECT_EQ(MotionControl_GetAxisPosition(0), c.position) << "read during the jog";
+    MotionControl_StoreAxisPosition(0, 9.0f);
+    StepperCtl_StopAxis(nullptr, 0);
+    EXPECT_EQ(MotionControl_GetAxisPosition(0), c.position) << "stop";
+    EXPECT_EQ(Count(peer.Since(mark), "XZ\n"), 2 * c.attempts);
+  }
 }
 
 // Replies later than the exchange's delay are still the controller's answer:
 // a moving axis is not taken for stopped, nor does a stop put the axis back
-// at its jog base.
+// at its jog base. One later than the limit answers the query asked again.
 TEST_F(StepperCtl, ANumberThatComesAfterTheDelayIsStillRead) {
-  MotionControl_StoreAxisPosition(0, 2.0f);
+  const double k = 10.0 * 200.0 * 39.37008;
   Open();
   peer.SetNeverStops('X');
   peer.SetCounter('X', 5120);
   StepperCtl_SetVelocity(nullptr, 0, 0.3f, 0);  // 256 microsteps a step
-  peer.SetReplyDelayMs(150);  // three times the exchange's delay
-  EXPECT_EQ(StepperCtl_IsAxisMoving(nullptr, 0), 1);
-  StepperCtl_StartJog(nullptr, 0, 0);
-  StepperCtl_StopAxis(nullptr, 0);
-  const double k = 10.0 * 200.0 * 39.37008;
-  EXPECT_NEAR(MotionControl_GetAxisPosition(0), 2.0 + 1000.0 * 5120.0 / (256.0 * k), 1e-5);
+  struct Case {
+    int everyMs, nextMs;
+  };
+  for (const Case c : {Case{150, 0}, Case{0, 700}}) {  // three times the delay; beyond the limit
+    SCOPED_TRACE(c.everyMs + c.nextMs);
+    MotionControl_StoreAxisPosition(0, 2.0f);
+    peer.SetReplyDelayMs(c.everyMs);
+    peer.DelayNextAnswerMs(c.nextMs);
+    EXPECT_EQ(StepperCtl_IsAxisMoving(nullptr, 0), 1);
+    StepperCtl_StartJog(nullptr, 0, 0);
+    peer.DelayNextAnswerMs(c.nextMs);
+    StepperCtl_StopAxis(nullptr, 0);
+    EXPECT_NEAR(MotionControl_GetAxisPosition(0), 2.0 + 1000.0 * 5120.0 / (256.0 * k), 1e-5);
+    peer.SetNeverStops('X');
+  }
 }
 
 TEST_F(StepperCtl, WithoutStageHardwareNothingIsSentAndAGoToTakesItsTargetsAtOnce) {
