@@ -66,6 +66,8 @@ struct AxisState {
 
 struct StepperPort {
   std::atomic<int> open{0};
+  // The last query went unanswered.
+  std::atomic<bool> quiet{false};
   // Waiters take the port in arrival order: a go-to polls the controller
   // back to back, and a plain mutex could hand the port straight back to it
   // while a status query or a stop of another thread waits for the move.
@@ -121,10 +123,12 @@ char Letter(int axis) { return MotionControl_AxisRecord(axis).name; }
 // A query whose answer has not come by the limit is asked again; after the
 // last attempt it fails, silently and without a number (see kReplyLimitMs).
 // The controller answers every query, so a missing answer means a busy line
-// or host; a controller that is gone costs each query all its attempts.
+// or host. Once a query has failed, the next ones are asked once until an
+// answer comes, so a controller that is gone costs a query one limit.
 bool Exchange(plat::Window* owner, const std::string& command, int* number = nullptr) {
   StepperPort& s = S();
   const std::string echo = command.substr(0, 2);
+  const int attempts = s.quiet.load() ? 1 : kQueryAttempts;
   for (int attempt = 1;; ++attempt) {
     char reply[kReplyRoom + 1] = {};
     int ok = 0;
@@ -149,10 +153,14 @@ bool Exchange(plat::Window* owner, const std::string& command, int* number = nul
     if (ok != 1) return false;
     if (number == nullptr) return true;
     if (std::string_view(reply).starts_with(echo)) {
+      s.quiet.store(false);
       *number = StepperCtl_ReplyNumber(reply);
       return true;
     }
-    if (attempt == kQueryAttempts) return false;
+    if (attempt >= attempts) {
+      s.quiet.store(true);
+      return false;
+    }
   }
 }
 
@@ -216,6 +224,7 @@ void StepperCtl_Initialize(plat::Window* owner) {
     std::lock_guard<qnstage::FairLock> hold(s.lock);
     s.port = std::move(kept);
     s.name = name;
+    s.quiet.store(false);
     s.open.store(1);
   }
   // Without an answer to the wake-up the port stays open but the axes are

@@ -40,9 +40,9 @@ void StepperCtl_MoveRelative(plat::Window* owner, int axis, float delta, float s
 // direction 1: towards increasing positions.
 void StepperCtl_StartJog(plat::Window* owner, int axis, int direction);
 // A stop, a position read and a status query ask the controller for a
-// number; one it leaves unanswered (each query is asked up to three times)
-// leaves the position and the jogging flag as they were and reads as
-// stopped.
+// number. A query is asked up to three times (once while the controller has
+// left the last one unanswered); left unanswered, it keeps the position and
+// the jogging flag as they were and reads as stopped.
 void StepperCtl_StopAxis(plat::Window* owner, int axis);
 void StepperCtl_StopAll(plat::Window* owner);
 void StepperCtl_ReadPosition(plat::Window* owner, int axis);

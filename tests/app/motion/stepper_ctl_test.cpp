@@ -532,11 +532,13 @@ TEST_F(StepperCtl, JogDirectionFollowsSignAndPolarityAndAStopReadsTheCounter) {
 // digits reads 0, as the controller means it; a query left without its
 // answer is asked three times and then changes nothing: the axis reads as
 // stopped and keeps its position, where a 0 would put it at its jog base.
+// While the controller leaves queries unanswered each is asked once, until
+// an answer comes again.
 TEST_F(StepperCtl, ANumberIsReadFromTheControllersAnswerOnly) {
   using Reply = ScriptedStepper::Reply;
   struct Case {
     Reply form;
-    size_t attempts;
+    size_t statusAttempts;
     float position;
   };
   const Case cases[] = {
@@ -548,11 +550,13 @@ TEST_F(StepperCtl, ANumberIsReadFromTheControllersAnswerOnly) {
   peer.SetCounter('X', 5000);
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.form));
+    peer.SetReplies(Reply::kAnswer);
+    EXPECT_EQ(StepperCtl_IsAxisMoving(nullptr, 0), 0);
     peer.SetReplies(c.form);
     MotionControl_StoreAxisPosition(0, 2.0f);
     size_t mark = peer.Transcript().size();
     EXPECT_EQ(StepperCtl_IsAxisMoving(nullptr, 0), 0);
-    EXPECT_EQ(Count(peer.Since(mark), "X^\n"), c.attempts);
+    EXPECT_EQ(Count(peer.Since(mark), "X^\n"), c.statusAttempts);
 
     StepperCtl_StartJog(nullptr, 0, 1);
     MotionControl_StoreAxisPosition(0, 9.0f);
@@ -562,7 +566,7 @@ TEST_F(StepperCtl, ANumberIsReadFromTheControllersAnswerOnly) {
     MotionControl_StoreAxisPosition(0, 9.0f);
     StepperCtl_StopAxis(nullptr, 0);
     EXPECT_EQ(MotionControl_GetAxisPosition(0), c.position) << "stop";
-    EXPECT_EQ(Count(peer.Since(mark), "XZ\n"), 2 * c.attempts);
+    EXPECT_EQ(Count(peer.Since(mark), "XZ\n"), 2u);
   }
 }
 
