@@ -134,12 +134,7 @@ size_t Count(const std::string& text, const std::string& what) {
   return n;
 }
 
-// Not yet reliable, so not run by default: the program reads a stepper
-// reply a fixed 50 ms after its command, and on a heavily loaded machine
-// the simulator behind its pseudo-terminal pair answers later, so a status
-// query reads as "stopped" and the sweep ends after a few samples. It
-// passes on a quiet machine.
-TEST_F(MotionWindowOnScreen, DISABLED_FocusOfTheAutoFocusAxisEndsAtBestFocus) {
+TEST_F(MotionWindowOnScreen, FocusOfTheAutoFocusAxisEndsAtBestFocus) {
   // Z at 8 threads per inch (200 full steps a turn) sweeps its ±10 mm of
   // search range in some 20 s at the default auto-focus velocity, time for
   // a few dozen samples on a loaded machine; the motor turns with the
@@ -175,11 +170,12 @@ TEST_F(MotionWindowOnScreen, DISABLED_FocusOfTheAutoFocusAxisEndsAtBestFocus) {
           "\"$1\" > \"$out/program.log\" 2>&1 & pid=$!\n"
           "main=$(find_main) || no_main\n"
           "wait_keys \"$main\"; wait_drawn\n"
-          // Live video first, until its frames replace the start-up
-          // picture: the sweep's first sample must be a frame, and on a
-          // loaded machine the first one can take longer than the sweep
-          // waits for it.
-          "shot still; xdotool key ctrl+l; wait_change still 20 80 600 380 && note live yes\n"
+          // Live video first: outside it the sweep's samples are all the
+          // start-up picture, and Z would end where it began. The picture
+          // is a frame of the same scene, so the status box's "Live video
+          // ON" shows that it runs.
+          "shot idle; focus \"$main\"; xdotool key ctrl+l\n"
+          "wait_change idle 0 940 800 50 && note live yes\n"
           "if open_window; then\n"
           "  note opened yes\n"
           "  xdotool windowmove --sync \"$m\" 700 100; wait_keys \"$m\"\n"
