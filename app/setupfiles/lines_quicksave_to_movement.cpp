@@ -910,14 +910,19 @@ SetupLines SetupLines_VariablesToMarkers() {
 
 namespace {
 
-// A folder a file dialog remembers.
+// A folder a file dialog remembers. An empty line (a file cut short or
+// edited by hand; the program never remembers an empty folder) keeps the
+// folder the program has: read as a folder, it would send the files kept
+// there to whatever directory is current.
 SetupLine FolderLine(size_t capacity, std::string FolderPaths::*field) {
   return SetupBareText(capacity, {[field](int) {
                                     SetupValue value;
                                     value.text = App_Folders().*field;
                                     return value;
                                   },
-                                  [field](const SetupValue& value, int) { App_Folders().*field = value.text; }});
+                                  [field](const SetupValue& value, int) {
+                                    if (!value.text.empty()) App_Folders().*field = value.text;
+                                  }});
 }
 
 }  // namespace
@@ -999,7 +1004,9 @@ SetupLines SetupLines_SnapToFolders() {
                                  value.wide = App_Folders().overlayDrawingsW;
                                  return value;
                                },
-                               [](const SetupValue& value, int) { App_Folders().overlayDrawingsW = value.wide; }},
+                               [](const SetupValue& value, int) {
+                                 if (!value.wide.empty()) App_Folders().overlayDrawingsW = value.wide;
+                               }},
                               SetupRule::kText));
   folders.push_back(FolderLine(kFolderBytes, &FolderPaths::imageSequences));
   folders.push_back(FolderLine(kFolderBytes, &FolderPaths::avi));

@@ -248,6 +248,29 @@ TEST_F(VariablesFoldersBindings, ReadingAppliesEachValueToItsOwner) {
   EXPECT_EQ(DXFOverlay_GetOverlaySettings().autoUnitChange, 0);
 }
 
+// An empty folder line, or one of blanks, keeps the folder the program has:
+// as a folder it would send the files kept there to the current directory.
+TEST_F(VariablesFoldersBindings, AnEmptyFolderLineKeepsTheFolder) {
+  DrawingDefaults preferences = GeneralPreferences_Get();
+  preferences.includeDirectories = 1;
+  GeneralPreferences_Set(preferences);
+  const SetupLines snap = SetupLines_SnapToFolders();
+  std::vector<std::string> file = Lines(snap);
+  const size_t flag = static_cast<size_t>(Find(file, kKeepFolders));
+  file[flag + 2] = "";       // images
+  file[flag + 5] = "   ";    // programs
+  file[flag + 9] = "";       // the UTF-16 CAD folder
+  file[flag + 13] = "/data/motion";
+  App_Folders().images = "/kept/images";
+  App_Folders().programs = "/kept/programs";
+  App_Folders().overlayDrawingsW = u"/kept/dxf";
+  ASSERT_EQ(Read(snap, file, 17.06), kSetupReadEnd);
+  EXPECT_EQ(App_Folders().images, "/kept/images");
+  EXPECT_EQ(App_Folders().programs, "/kept/programs");
+  EXPECT_EQ(App_Folders().overlayDrawingsW, u"/kept/dxf");
+  EXPECT_EQ(App_Folders().motionToolbox, "/data/motion");
+}
+
 // Kind and digits are set together after both lines, by the variables' own
 // rule: any kind but 0 is real, digits 0-13 and none for an integer.
 TEST_F(VariablesFoldersBindings, KindAndDigitsFollowTheVariablesRule) {
