@@ -87,13 +87,28 @@ std::string Length(float metres) {
   return Units_FormatValue(Win().window, App_CurrentImage(), -1, 0, metres * LinearFactor());
 }
 
-std::string TrimmedText(unsigned id) {
-  plat::Window* item = Item(id);
-  std::string text = QNPS_FieldText(item ? plat::GetWindowText(item) : std::string());
+std::string Trimmed(std::string text) {
   NXR_RemoveLeadingAndTrailingWhiteSpacesFromString(text.data());
   text.resize(std::char_traits<char>::length(text.c_str()));
   return text;
 }
+
+std::string TrimmedText(unsigned id) {
+  plat::Window* item = Item(id);
+  return Trimmed(QNPS_FieldText(item ? plat::GetWindowText(item) : std::string()));
+}
+
+// A field's number divided by `factor`, or `stored` while the field shows
+// just what the window wrote for it: the window writes a value rounded to
+// the decimals it shows, and every fill and every change of units fires the
+// field's change, so reading that text back would round the setting.
+float FieldValue(unsigned id, float stored, const std::string& shown, float factor) {
+  const std::string text = TrimmedText(id);
+  if (text == Trimmed(shown)) return stored;
+  return static_cast<float>(plat::AtofC(text.c_str())) / factor;
+}
+
+std::string Eccentricity(float value) { return plat::FormatC("%.4f", static_cast<double>(value)); }
 
 // The shape may be measured against only while nothing else works on it.
 bool ShapeEditable() {
@@ -266,7 +281,8 @@ void OnCheck(int index) {
 
 void OnZStepChange() {
   if (!ShapeEditable()) return;
-  Toolset().zStep = static_cast<float>(plat::AtofC(TrimmedText(kCtZStep).c_str())) / LinearFactor();
+  ToolsetRecord& t = Toolset();
+  t.zStep = FieldValue(kCtZStep, t.zStep, Length(t.zStep), LinearFactor());
   StartLiveVideoKeepingFocus(kCtZStep);
 }
 
@@ -492,7 +508,7 @@ void QNPS_FillCheckToolsetWindow() {
   const int tools = ToolCount();
   SetText(kCtName, t.toolsetName);
   QNPS_ShowMachine();
-  SetText(kCtMaxEccentricity, plat::FormatC("%.4f", static_cast<double>(t.maximumEccentricity)));
+  SetText(kCtMaxEccentricity, Eccentricity(t.maximumEccentricity));
   if (plat::Window* status = Item(kCtStatus)) {
     plat::SendMessage(status, plat::kCbResetContent, 0, 0);
     const int machines = std::clamp(QNPS_MachineInfo().machineCount, 0, kMaxMachines);
@@ -595,15 +611,16 @@ void QNPS_EnableZStepField(int enable) {
 }
 
 void QNPS_ReadMaximumEccentricity() {
-  Toolset().maximumEccentricity = static_cast<float>(plat::AtofC(TrimmedText(kCtMaxEccentricity).c_str()));
+  ToolsetRecord& t = Toolset();
+  t.maximumEccentricity = FieldValue(kCtMaxEccentricity, t.maximumEccentricity, Eccentricity(t.maximumEccentricity), 1.0f);
 }
 
 void QNPS_ReadMaximumProfileVariation() {
   const int index = Win().currentToolIndex;
   if (index < 0 || index >= ToolCount()) return;
-  const std::string text = TrimmedText(kCtProfileVariationFirst + static_cast<unsigned>(index));
-  Toolset().tools[static_cast<std::size_t>(index)].maximumProfileVariation =
-      static_cast<float>(plat::AtofC(text.c_str())) / LinearFactor();
+  float& variation = Toolset().tools[static_cast<std::size_t>(index)].maximumProfileVariation;
+  variation = FieldValue(kCtProfileVariationFirst + static_cast<unsigned>(index), variation, Length(variation),
+                         LinearFactor());
 }
 
 void QNPS_ApplyProfileTolerance() {

@@ -88,8 +88,12 @@ TEST_F(CheckToolset, ShowsTheToolsetsFieldsAndFillsAgainWithoutDoubling) {
             (std::vector<std::string>{"In CNC Machine #1", "In CNC Machine #2", "In On-Deck Circle", "In Maintenance",
                                       "Out for EDM"}));
 
+  // Shown with four decimals; filling the window again keeps the setting.
+  QNPS_Toolset().maximumEccentricity = 0.00126f;
   Units_SetUnits(kUnitInch, kAngleDegrees);
   QNPS_FillCheckToolsetWindow();
+  EXPECT_EQ(Field(w, kCtMaxEccentricity), "0.0013");
+  EXPECT_EQ(QNPS_Toolset().maximumEccentricity, 0.00126f);
   EXPECT_EQ(Field(w, kCtUnits), "inch / feet");
   EXPECT_EQ(Field(w, kCtMaintenanceFirst), "722");
   EXPECT_EQ(Field(w, kCtEdmFirst), "7218");

@@ -228,16 +228,21 @@ TEST_F(ToolShape, AChangeOfUnitsRebuildsTheDrawingWithTheSameImagePositions) {
   EXPECT_NEAR(bottom.y, 20, 0.05);
   EXPECT_NEAR(mid, (20 + 20 + 5 * 38) / 2.0, 0.05);
 
+  const float zStep = QNPS_Toolset().zStep = 0.00123f;
   Units_Switch(App_MainWindow(), kUnitInch, kAngleDegrees, 0);
   const CadDrawing* d = DXFOverlay_GetDrawing(kSetNominal);
   ASSERT_NE(d, nullptr);
   const double inch = 39.37008;
   EXPECT_NEAR(d->pointLists[0].points[1].x, (kEdgeX + 0.5) * kPixel * inch, 1e-6);
   EXPECT_NEAR(d->maxY, (20 + 5 * 38) * kPixel * inch, 1e-5);
-  // The band is half the current tool's variation (as the window holds it
-  // after showing it in inches) in inches.
-  const float variation = QNPS_Toolset().tools[static_cast<std::size_t>(QNPS_CurrentToolIndex())].maximumProfileVariation;
-  EXPECT_NEAR(variation, kVariation, 2e-6);
+  // The band is half the current tool's variation in inches. The window
+  // shows the variation and the Z-step rounded to four decimals of an inch;
+  // the settings keep their values.
+  const unsigned current = static_cast<unsigned>(QNPS_CurrentToolIndex());
+  EXPECT_EQ(Field(QNPS_CheckToolsetWindow(), kCtProfileVariationFirst + current), "0.0157");
+  const float variation = QNPS_Toolset().tools[current].maximumProfileVariation;
+  EXPECT_EQ(variation, kVariation);
+  EXPECT_EQ(QNPS_Toolset().zStep, zStep);
   const EntityPassFailData* data = APF_GetEntityData();
   ASSERT_NE(data, nullptr);
   EXPECT_NEAR(data->pointListRecords.front().positiveTolerance, variation / 2 * inch, 1e-6) << "the band in inches";
