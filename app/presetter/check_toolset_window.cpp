@@ -36,6 +36,7 @@
 #include "presetter/notices.h"
 #include "presetter/presetter.h"
 #include "presetter/settings_files.h"
+#include "presetter/tool_shape.h"
 #include "presetter/toolset_record.h"
 #include "settings/units.h"
 
@@ -474,6 +475,9 @@ void QNPS_CloseCheckToolsetWindow() {
   CheckWindow& w = Win();
   plat::Window* main = App_MainWindow();
   StopLiveVideo();
+  // A trace still open works on the records freed below: it ends first,
+  // and puts snap mode back as its own Cancel does.
+  QNPS_CloseGetToolShapeWindow();
   if (main) plat::SetForegroundWindow(main);
   w.open = 0;
   if (w.window) {

@@ -138,6 +138,22 @@ TEST_F(ToolShape, ClosingPutsSnapModeBackAfterTheSettingsChangedTheRadius) {
   EXPECT_EQ(SnapMode_GetRadius(), 7) << "closing restores what was in force before";
 }
 
+// The trace works on the Check Toolset window's records: closing that
+// window ends the trace too, snap mode put back.
+TEST_F(ToolShape, ClosingCheckToolsetWhileTracingClosesTheTrace) {
+  SnapMode_SetEnabled(0);
+  SnapMode_SetRadius(7);
+  ASSERT_NE(OpenShapeWindow(), nullptr);
+  ClickDownTheEdge(2);
+  ASSERT_EQ(SnapMode_IsEnabled(), 1) << "the trace snaps";
+  QNPS_CloseCheckToolsetWindow();
+  EXPECT_EQ(QNPS_IsGetToolShapeWindowOpen(), 0);
+  EXPECT_EQ(QNPS_GetToolShapeWindow(), nullptr);
+  EXPECT_EQ(SnapMode_IsEnabled(), 0);
+  EXPECT_EQ(SnapMode_GetRadius(), 7);
+  EXPECT_EQ(QNPS_IsToolShapeDefined(), 0);
+}
+
 TEST_F(ToolShape, AFailedPreparationIsShownAndTheWindowOpensAnyway) {
   const char* texts[] = {"Error creating duplicate Image Buffer", "Error creating Snakes structure.",
                          "Error setting Snakes calculation parameters.", "Error carrying out edge detection"};
