@@ -201,6 +201,7 @@ Companion ReadCompanion(const std::string& content) {
   std::istringstream in(content);
   for (std::string line; std::getline(in, line);) {
     if (line.empty()) continue;
+    ++out.lines;
     std::vector<std::string> f = SplitTabs(line);
     uint64_t a = 0, b = 0;
     if (f.size() == 5 && f[0] == "cell" && ParseUnsigned(f[2], &a) && ParseUnsigned(f[3], &b) && a >= 1 &&
@@ -260,10 +261,49 @@ WorkbookStore::Workbook& WorkbookStore::Touch(const std::string& name) {
       if (c.badLines) std::fprintf(stderr, "excelpeer: %s: %zu unreadable lines skipped\n", companion.c_str(), c.badLines);
       book->sheets = std::move(c.sheets);
       book->written = c.written;
+      book->companionLines = c.lines;
     }
   }
   book->companionFd = ::open(companion.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  CompactIfLong(*book);
   return *books_.emplace(name, std::move(book)).first->second;
+}
+
+void WorkbookStore::CompactIfLong(Workbook& book) {
+  uint64_t cells = book.pending.size();
+  for (const auto& [sheet, sheetCells] : book.sheets) cells += sheetCells.size();
+  if (book.companionFd < 0 || book.companionLines <= 2 * (cells + 1) + kCompanionSlackLines) return;
+  const std::string companion = book.file + ".cells", aside = companion + ".tmp";
+  // What a reader of the companion would make of it: the cells, the
+  // pending ones after them (later lines win), and the stamp.
+  std::string text;
+  uint64_t lines = 0;
+  for (const auto& [sheet, sheetCells] : book.sheets)
+    for (const auto& [at, value] : sheetCells) {
+      text += CompanionCellLine(sheet, at.first, at.second, value);
+      ++lines;
+    }
+  for (const PendingCell& cell : book.pending) {
+    text += CompanionCellLine(cell.sheet, cell.row, cell.column, cell.text);
+    ++lines;
+  }
+  if (book.written.known) {
+    text += CompanionStampLine(book.written);
+    ++lines;
+  }
+  // Renamed over the companion, the file written aside is the companion,
+  // and its descriptor the one pokes append to from then on.
+  const int fd = ::open(aside.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0644);
+  if (fd < 0 || !AppendLine(fd, text) || ::fsync(fd) != 0 || ::rename(aside.c_str(), companion.c_str()) != 0) {
+    // The long companion stays, and still grows: nothing is lost.
+    if (fd >= 0) ::close(fd);
+    ::unlink(aside.c_str());
+    std::fprintf(stderr, "excelpeer: cannot rewrite %s shorter\n", companion.c_str());
+    return;
+  }
+  ::close(book.companionFd);
+  book.companionFd = fd;
+  book.companionLines = lines;
 }
 
 bool WorkbookStore::Poke(const std::string& topic, const std::string& item, const std::string& text,
@@ -282,6 +322,7 @@ bool WorkbookStore::Poke(const std::string& topic, const std::string& item, cons
       *error = "cannot write " + book.file + ".cells";
       return false;
     }
+    ++book.companionLines;
     book.pending.push_back({sheet, row, column, text});
     const auto now = std::chrono::steady_clock::now();
     if (!book.dirty) book.firstChange = now;
@@ -337,7 +378,9 @@ bool WorkbookStore::Write(const std::string& name) {
     return false;
   }
   book->written = StampOf(file);
-  if (book->companionFd >= 0) AppendLine(book->companionFd, CompanionStampLine(book->written));
+  if (book->companionFd >= 0 && AppendLine(book->companionFd, CompanionStampLine(book->written)))
+    ++book->companionLines;
+  CompactIfLong(*book);
   return true;
 }
 

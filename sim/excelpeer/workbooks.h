@@ -2,7 +2,10 @@
 // sheet in a companion "<file>.cells" (one escaped line per cell, appended
 // as it arrives, read when the workbook is first touched, so the rows of
 // earlier runs stay) and the workbook is written as "<file>", an .xlsx,
-// shortly after its last change and at exit.
+// shortly after its last change and at exit. A companion whose lines have
+// come to outnumber its cells twice over (cells poked again and again) is
+// rewritten with one line per cell, aside and renamed over, when the
+// workbook is first touched and after a write.
 //
 // Names: a workbook "Book1" is <folder>/Book1.xlsx; a name ending in .xlsx
 // is kept, one ending in .xls or .xlsm gets .xlsx in place of its
@@ -38,6 +41,8 @@ namespace excelpeer {
 inline constexpr uint32_t kMaxRow = 1048576;   // an .xlsx sheet's rows
 inline constexpr uint32_t kMaxColumn = 16384;  // and columns
 inline constexpr uint64_t kMaxCompanionBytes = 256ull << 20;
+// Lines a companion may hold beyond twice its cells before it is rewritten.
+inline constexpr uint64_t kCompanionSlackLines = 4096;
 
 // "R5C3", "Z5S3": letters, row, letters, column (any letters but digits).
 bool ParseItem(const std::string& item, uint32_t* row, uint32_t* column);
@@ -58,6 +63,7 @@ struct Companion {
   std::map<std::string, SheetCells> sheets;
   WrittenStamp written;
   size_t badLines = 0;
+  uint64_t lines = 0;  // every line that is not empty, bad ones too
 };
 Companion ReadCompanion(const std::string& content);
 std::string CompanionCellLine(const std::string& sheet, uint32_t row, uint32_t column, const std::string& text);
@@ -102,11 +108,15 @@ class WorkbookStore {
     std::vector<PendingCell> pending;
     WrittenStamp written;
     int companionFd = -1;
+    uint64_t companionLines = 0;
     bool dirty = false;
     std::chrono::steady_clock::time_point firstChange, lastChange;
     std::chrono::steady_clock::duration lastWriteTook{};  // the writer thread's own
   };
   Workbook& Touch(const std::string& name);  // under lock_
+  // Under lock_, by the thread that owns `sheets` (see Workbook): rewrites
+  // the companion when it holds far more lines than cells.
+  static void CompactIfLong(Workbook& book);
   bool Write(const std::string& name);
   void WriterLoop();
 
