@@ -72,8 +72,10 @@ TEST_F(ToolsetOnVirtualScreen, NewToolsetOfFiveToolsThenCancel) {
       "main=$(find_main) || no_main\n"
       "wait_keys \"$main\"; wait_drawn; shot screen\n" +
       FindNewToolset("screen") +
-      "xdotool mousemove " + n(kColumnX) + " $newtoolset click 1\n"
-      "if d=$(find_dialog '^New Toolset$'); then\n"
+      // Each click that opens a window is given again while none shows:
+      // on a loaded machine a click just after a window closed can be lost.
+      "if opens '^New Toolset$' xdotool mousemove " + n(kColumnX) + " $newtoolset click 1 &&"
+      " d=$(find_dialog '^New Toolset$'); then\n"
       "  note dialog open\n"
       // From the profile list four tabs reach the number of tools (the
       // generated name is skipped); the tab selects its text.
@@ -95,19 +97,19 @@ TEST_F(ToolsetOnVirtualScreen, NewToolsetOfFiveToolsThenCancel) {
       "  dark_pixels() { convert \"$out/check.ppm\" -crop \"${3}x${4}+$((wx + $1))+$((cy + $2))\" +repage"
       " -depth 8 txt:- | grep -c '#000000'; }\n" +
       checks +
-      "  xdotool mousemove $((wx + " + n(profileX) + ")) $((cy + " + n(profileY) + ")) click 1\n"
-      "  if b=$(find_dialog '^Caption$'); then note profile caption; xdotool key Return; wait_gone '^Caption$'; fi\n"
+      "  if opens '^Caption$' xdotool mousemove $((wx + " + n(profileX) + ")) $((cy + " + n(profileY) + ")) click 1 &&"
+      " b=$(find_dialog '^Caption$'); then note profile caption; xdotool key Return; wait_gone '^Caption$'; fi\n"
       "  focus \"$w\"\n"
-      "  xdotool mousemove $((wx + " + n(cancelX) + ")) $((cy + " + n(cancelY) + ")) click 1\n"
-      "  if b=$(find_dialog '^Confirm$'); then note confirm asked; xdotool key Return; fi\n"
+      "  if opens '^Confirm$' xdotool mousemove $((wx + " + n(cancelX) + ")) $((cy + " + n(cancelY) + ")) click 1 &&"
+      " b=$(find_dialog '^Confirm$'); then note confirm asked; xdotool key Return; fi\n"
       "  wait_gone '^Check Toolset$' && note check closed\n"
       "fi\n"
       // The button is drawn again once the window under it is redrawn.
       "wait_keys \"$main\"; wait_dark " + n(kColumnX - 60) + " $((newtoolset - 6)) 100 12; shot again\n"
       "note button_text \"$(convert \"$out/again.ppm\" -crop 100x12+" + n(kColumnX - 60) +
       "+$((newtoolset - 6)) +repage -depth 8 txt:- | grep -c '#000000')\"\n"
-      "xdotool mousemove " + n(kColumnX) + " $newtoolset click 1\n"
-      "if d=$(find_dialog '^New Toolset$'); then note dialog again; xdotool key Escape; wait_gone '^New Toolset$'; fi\n"
+      "if opens '^New Toolset$' xdotool mousemove " + n(kColumnX) + " $newtoolset click 1 &&"
+      " d=$(find_dialog '^New Toolset$'); then note dialog again; xdotool key Escape; wait_gone '^New Toolset$'; fi\n"
       "kill \"$pid\"\n");
   EXPECT_EQ(results["dialog"], (std::vector<std::string>{"open", "again"})) << output;
   EXPECT_EQ(results["check"], (std::vector<std::string>{"open", "closed"})) << output;
