@@ -73,6 +73,13 @@ class VariablesFoldersBindings : public ::testing::Test {
     return result;
   }
   static std::vector<std::string> Lines(const SetupLines& table) { return SplitCrLfLines(Write(table)); }
+  // General Preferences' keep-folders flag, which decides whether the
+  // folder lines are written and read.
+  static void KeepFolders(int on) {
+    DrawingDefaults preferences = GeneralPreferences_Get();
+    preferences.includeDirectories = on;
+    GeneralPreferences_Set(preferences);
+  }
 
   VariablesFoldersOwners kept;
 };
@@ -100,9 +107,7 @@ TEST_F(VariablesFoldersBindings, WritesEachOwnersValueAtTheTimeOfWriting) {
   App_Folders().images = "/data/images";
   App_Folders().overlayDrawingsW = u"/data/dxf \u00fc";
   App_Folders().motionToolbox = "/data/motion";
-  DrawingDefaults preferences = GeneralPreferences_Get();
-  preferences.includeDirectories = 1;
-  GeneralPreferences_Set(preferences);
+  KeepFolders(1);
 
   const std::vector<std::string> variables = Lines(SetupLines_VariablesToMarkers());
   EXPECT_EQ(variables[0], "Numerical Variable Types:  1" + Repeat(" 0", 19) + " ");
@@ -251,9 +256,7 @@ TEST_F(VariablesFoldersBindings, ReadingAppliesEachValueToItsOwner) {
 // An empty folder line, or one of blanks, keeps the folder the program has:
 // as a folder it would send the files kept there to the current directory.
 TEST_F(VariablesFoldersBindings, AnEmptyFolderLineKeepsTheFolder) {
-  DrawingDefaults preferences = GeneralPreferences_Get();
-  preferences.includeDirectories = 1;
-  GeneralPreferences_Set(preferences);
+  KeepFolders(1);
   const SetupLines snap = SetupLines_SnapToFolders();
   std::vector<std::string> file = Lines(snap);
   const size_t flag = static_cast<size_t>(Find(file, kKeepFolders));
@@ -398,9 +401,7 @@ TEST_F(VariablesFoldersBindings, LongTextsAreCutOnACharacterBoundary) {
   EXPECT_EQ(StringVariables_Get(1), std::u16string(254, u'c'));
   EXPECT_EQ(StringVariables_Get(2), u"next");
 
-  DrawingDefaults preferences = GeneralPreferences_Get();
-  preferences.includeDirectories = 1;
-  GeneralPreferences_Set(preferences);
+  KeepFolders(1);
   const SetupLines snap = SetupLines_SnapToFolders();
   file = Lines(snap);
   const size_t flag = static_cast<size_t>(Find(file, kKeepFolders));
@@ -414,9 +415,7 @@ TEST_F(VariablesFoldersBindings, LongTextsAreCutOnACharacterBoundary) {
 // The twelve folders and their empty line exist only while the keep-folders
 // flag is 1: the one set when writing, the one just read when reading.
 TEST_F(VariablesFoldersBindings, FolderLinesFollowTheKeepFoldersFlag) {
-  DrawingDefaults preferences = GeneralPreferences_Get();
-  preferences.includeDirectories = 0;
-  GeneralPreferences_Set(preferences);
+  KeepFolders(0);
   const SetupLines lines = SetupLines_SnapToFolders();
   std::vector<std::string> off = Lines(lines);
   const size_t flag = static_cast<size_t>(Find(off, kKeepFolders));
@@ -425,14 +424,12 @@ TEST_F(VariablesFoldersBindings, FolderLinesFollowTheKeepFoldersFlag) {
   EXPECT_EQ(off[flag + 2], kAutoUnits + " 1");
 
   // Reading 1 where the file held folders before.
-  preferences.includeDirectories = 1;
-  GeneralPreferences_Set(preferences);
+  KeepFolders(1);
   std::vector<std::string> on = Lines(lines);
   ASSERT_EQ(on.size(), off.size() + 13);
   const FolderPaths before = App_Folders();
   on[flag + 2] = "/elsewhere/images";
-  preferences.includeDirectories = 0;
-  GeneralPreferences_Set(preferences);
+  KeepFolders(0);
   ASSERT_EQ(Read(lines, on, 17.06), kSetupReadEnd);
   EXPECT_EQ(GeneralPreferences_Get().includeDirectories, 1);
   EXPECT_EQ(App_Folders().images, "/elsewhere/images");
