@@ -109,6 +109,7 @@ float FieldValue(unsigned id, float stored, const std::string& shown, float fact
   return static_cast<float>(plat::AtofC(text.c_str())) / factor;
 }
 
+// An eccentricity as the window shows it, the limit and the results alike.
 std::string Eccentricity(float value) { return plat::FormatC("%.4f", static_cast<double>(value)); }
 
 // The shape may be measured against only while nothing else works on it.
@@ -557,7 +558,7 @@ void QNPS_ShowToolResults(int tool) {
   SetText(kCtResultProfileFirst + u,
           r.profileDeviationValid == 1 ? Length(r.profileDeviationMaximum - r.profileDeviationMinimum) : kNotValid);
   SetText(kCtResultEccentricityFirst + u,
-          r.eccentricityValid == 1 ? plat::FormatC("%.4f", static_cast<double>(r.eccentricity)) : kNotValid);
+          r.eccentricityValid == 1 ? Eccentricity(r.eccentricity) : kNotValid);
   SetText(kCtResultRadiusFirst + u, r.radiusValid == 1 ? Length(r.radius) : kNotValid);
   SetText(kCtResultRadiusChangeFirst + u,
           entry.radiusRecorded == 1 ? Length(entry.latestRadius - entry.firstRadius) : kNotValid);

@@ -182,12 +182,6 @@ class ScriptedStepper {
   std::map<char, bool> neverStops_;
 };
 
-size_t Count(const std::string& text, const std::string& what) {
-  size_t n = 0;
-  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
-  return n;
-}
-
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
   std::istringstream in(text);
@@ -538,7 +532,7 @@ TEST_F(StepperCtl, ANumberIsReadFromTheControllersAnswerOnly) {
   using Reply = ScriptedStepper::Reply;
   struct Case {
     Reply form;
-    size_t statusAttempts;
+    std::ptrdiff_t statusAttempts;
     float position;
   };
   const Case cases[] = {
@@ -556,7 +550,7 @@ TEST_F(StepperCtl, ANumberIsReadFromTheControllersAnswerOnly) {
     MotionControl_StoreAxisPosition(0, 2.0f);
     size_t mark = peer.Transcript().size();
     EXPECT_EQ(StepperCtl_IsAxisMoving(nullptr, 0), 0);
-    EXPECT_EQ(Count(peer.Since(mark), "X^\n"), c.statusAttempts);
+    EXPECT_EQ(std::ranges::count(Lines(peer.Since(mark)), std::string("X^")), c.statusAttempts);
 
     StepperCtl_StartJog(nullptr, 0, 1);
     MotionControl_StoreAxisPosition(0, 9.0f);
@@ -566,7 +560,7 @@ TEST_F(StepperCtl, ANumberIsReadFromTheControllersAnswerOnly) {
     MotionControl_StoreAxisPosition(0, 9.0f);
     StepperCtl_StopAxis(nullptr, 0);
     EXPECT_EQ(MotionControl_GetAxisPosition(0), c.position) << "stop";
-    EXPECT_EQ(Count(peer.Since(mark), "XZ\n"), 2u);
+    EXPECT_EQ(std::ranges::count(Lines(peer.Since(mark)), std::string("XZ")), 2);
   }
 }
 
