@@ -292,6 +292,18 @@ plat::CustomColors& App_CustomColors() {
   return table;
 }
 
+bool App_ChooseColour(plat::Window* owner, RgbColor* colour) {
+  plat::ChooseColorRecord record;
+  record.owner = owner;
+  record.color = plat::Rgb(colour->R, colour->G, colour->B);
+  record.customColors = &App_CustomColors();
+  record.flags = plat::kCcRgbInit | plat::kCcFullOpen;
+  if (!plat::ChooseColor(record)) return false;
+  *colour = {static_cast<unsigned char>(plat::RedOf(record.color)), static_cast<unsigned char>(plat::GreenOf(record.color)),
+             static_cast<unsigned char>(plat::BlueOf(record.color))};
+  return true;
+}
+
 void App_InitCustomColors() {
   auto rgb = [](unsigned r, unsigned g, unsigned b) { return plat::Rgb(r, g, b); };
   App_CustomColors() = {rgb(0, 0, 0),       rgb(128, 128, 128), rgb(160, 160, 160), rgb(192, 192, 192),

@@ -48,5 +48,8 @@ void App_SetFovZeroOffsets(float x, float y);
 // ---- custom colours of the colour choosers (0x00BBGGRR) ----------------------
 void App_InitCustomColors();
 plat::CustomColors& App_CustomColors();
+// The colour chooser started from `colour`, fully open, with the custom
+// colours; true when the user chose one (written into `colour`).
+bool App_ChooseColour(plat::Window* owner, RgbColor* colour);
 
 }  // namespace app

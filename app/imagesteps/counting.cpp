@@ -155,34 +155,6 @@ double CountingAndSizing_RowValue(ImageBuffer* image, int row, const CnsReport& 
   return LargestObjectValue(image, row, report);
 }
 
-int CountingAndSizing_Morph(ImageBuffer* image, const CnsMorphology& m, const char* kind, const CnsReport& report) {
-  if (!m.erodeFirst && !m.dilateFirst) return 1;
-  int ok = 1;
-  const std::string prefix = std::string(kind) + " error: error ";
-  auto erode = [&] {
-    if (NXR_BlobAnalysisErodeAllObjects(image, m.neighbourhood) == 0) return;
-    report((prefix + "carrying out object erosion calculations.").c_str());
-    ok = 0;
-  };
-  auto dilate = [&] {
-    if (NXR_BlobAnalysisDilateAllObjects(image, m.neighbourhood) == 0) return;
-    report((prefix + "carrying out object dilation calculations.").c_str());
-    ok = 0;
-  };
-  if (m.erodeFirst) {
-    erode();
-    if (m.includeDilation) dilate();
-  } else {
-    dilate();
-    if (m.includeErosion) erode();
-  }
-  if (NXR_BlobAnalysisRecomputeObjectProperties(image) != 0) {
-    report((prefix + "recomputing object properties following erosion/dilation calculations.").c_str());
-    ok = 0;
-  }
-  return ok;
-}
-
 float ProgTbxStep_CnsComputeAdaptiveThresholds(plat::Window* owner, ImageBuffer* image, const int roi[4], int channel,
                                                float percentile, int limitFlag, int side, float limit) {
   const CnsReport report = [owner](const char* text) {
@@ -439,35 +411,28 @@ void DatumOutputs(const ProgTbxStepRecord& step, NXR_POINT_2Df offset, ImageBuff
 // call made.
 void Analyse(const ProgTbxStepRecord& step, ImageBuffer* p, const int roi[4]) {
   const StepCountingSettings& s = step.settings.counting;
-  const ROI r{roi[0], roi[1], roi[2], roi[3]};
-  if (NXR_BlobAnalysisSetROI(p, &r) != 0) ProgTbx_ReportStepError("Error setting the Counting & Sizing Region Of Interest.");
+  CnsAnalysisSettings a;
+  a.roi = {roi[0], roi[1], roi[2], roi[3]};
   float thresholds[2] = {static_cast<float>(s.lowerThreshold), static_cast<float>(s.upperThreshold)};
   for (int side = 0; side < 2; ++side) {
-    const CnsAdaptive& a = kCnsAdaptive[side];
-    if (s.*a.on)
-      thresholds[side] = ProgTbxStep_CnsComputeAdaptiveThresholds(App_MainWindow(), p, roi, s.regionChannel,
-                                                                  s.*a.percentile, s.*a.limitFlag, side, s.*a.limit);
+    const CnsAdaptive& adaptive = kCnsAdaptive[side];
+    if (s.*adaptive.on)
+      thresholds[side] = ProgTbxStep_CnsComputeAdaptiveThresholds(App_MainWindow(), p, roi, s.regionChannel, s.*adaptive.percentile,
+                                                                  s.*adaptive.limitFlag, side, s.*adaptive.limit);
   }
-  if (NXR_BlobAnalysisSetThresholds(p, {thresholds[0], thresholds[1]}) != 0)
-    ProgTbx_ReportStepError("Error setting the Counting & Sizing thresholds.");
-  if (s.objectAreaLimitsEnabled) {
-    if (NXR_BlobAnalysisSetLimitBinSizeFlag(p, 1) != 0) ProgTbx_ReportStepError("Error setting the Counting & Sizing bin size flag.");
+  a.thresholds = {thresholds[0], thresholds[1]};
+  a.limitArea = s.objectAreaLimitsEnabled;
+  if (a.limitArea) {
     int st = 0;
     const float u = NXR_GetLinearUnitsCoefficient(p, &st);
     if (st != 0) ProgTbx_ReportStepError("Error getting linear units coefficient.");
-    if (NXR_BlobAnalysisSetBinSize(p, {s.minimumObjectArea * u * u, s.maximumObjectArea * u * u}) != 0)
-      ProgTbx_ReportStepError("Error setting the Counting & Sizing bin sizes.");
-  } else if (NXR_BlobAnalysisSetLimitBinSizeFlag(p, 0) != 0) {
-    ProgTbx_ReportStepError("Error setting the Counting & Sizing bin size flag.");
+    a.area = {s.minimumObjectArea * u * u, s.maximumObjectArea * u * u};
   }
-  const BorderRemovalFlags borders{s.removeObjectsTouchingLeftBorder, s.removeObjectsTouchingRightBorder,
-                                   s.removeObjectsTouchingTopBorder, s.removeObjectsTouchingBottomBorder};
-  if (NXR_BlobAnalysisSetRemoveObjectsOnBordersFlags(p, &borders) != 0)
-    ProgTbx_ReportStepError("Error setting the flag to indicate if the objects\ntouching the various borders should be removed.");
-  if (NXR_BlobAnalysisSetGrayscaleVar(p, s.regionChannel) != 0)
-    ProgTbx_ReportStepError("Error setting the Counting & Sizing grayscale variable.");
-  if (NXR_BlobAnalysisFindObjects(p) != 0) ProgTbx_ReportStepError("Error carrying out the Counting & Sizing calculations.");
-  CountingAndSizing_Morph(p, CountingAndSizing_Morphology(s), "Blob analysis", kStepError);
+  a.borders = {s.removeObjectsTouchingLeftBorder, s.removeObjectsTouchingRightBorder, s.removeObjectsTouchingTopBorder,
+               s.removeObjectsTouchingBottomBorder};
+  a.channel = s.regionChannel;
+  a.morphology = CountingAndSizing_Morphology(s);
+  CountingAndSizing_Analyse(p, a, kStepError);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "toolbox/output_triggers.h"
 #include "toolbox/step_settings.h"
+#include "toolwindows/counting_analysis.h"
 
 namespace app {
 
@@ -61,11 +62,7 @@ struct CnsAdaptive {
 };
 extern const CnsAdaptive kCnsAdaptive[2];
 
-// The morphology flags: erode first, include dilation, dilate first,
-// include erosion.
-struct CnsMorphology {
-  int erodeFirst, includeDilation, dilateFirst, includeErosion, neighbourhood;
-};
+// The step's morphology flags (CnsMorphology of the shared analysis).
 CnsMorphology CountingAndSizing_Morphology(const StepCountingSettings& s);
 void CountingAndSizing_SetMorphology(StepCountingSettings& s, const CnsMorphology& m);
 

@@ -8,9 +8,8 @@
 // The auto-focus regions and the Motion Control window's layout go to the
 // motion module, the live image overlay's lines (both the first ones and the
 // builder's, which carry the same settings again) to its settings, the
-// focus-blending lines to the focus-blending window's settings. The
-// Counting & Sizing window is not built: its values are held here (0, as
-// its owner gives no defaults) and written back as read. The builder's DXF
+// focus-blending lines to the focus-blending window's settings, the
+// Counting & Sizing lines to that window's settings. The builder's DXF
 // scaling and alignment lines go to the CAD overlay's mapping.
 #include <array>
 #include <cstdint>
@@ -29,6 +28,7 @@
 #include "setupfiles/line_table.h"
 #include "setupfiles/placement_bindings.h"
 #include "setupfiles/segment_bindings.h"
+#include "toolwindows/counting_and_sizing.h"
 #include "toolwindows/focus_blending.h"
 
 namespace app {
@@ -136,24 +136,26 @@ SetupLines AutoFocusRun() {
   return run;
 }
 
-// The Counting & Sizing window, whose owner gives no defaults.
-struct HeldCountingWindow {
-  std::shared_ptr<SetupHeld> removeTop = SetupHeld::Int(0);
-  std::shared_ptr<SetupHeld> removeBottom = SetupHeld::Int(0);
-  std::shared_ptr<SetupHeld> removeLeft = SetupHeld::Int(0);
-  std::shared_ptr<SetupHeld> removeRight = SetupHeld::Int(0);
-  std::shared_ptr<SetupHeld> objectColour = SetupHeld::Numbers({0, 0, 0, 0});
-  std::shared_ptr<SetupHeld> selectedColour = SetupHeld::Numbers({0, 0, 0, 0});
-  std::shared_ptr<SetupHeld> erode = SetupHeld::Int(0);
-  std::shared_ptr<SetupHeld> neighbourhood = SetupHeld::Int(0);
-  std::shared_ptr<SetupHeld> includeDilation = SetupHeld::Int(0);
-  std::shared_ptr<SetupHeld> dilate = SetupHeld::Int(0);
-  std::shared_ptr<SetupHeld> includeErosion = SetupHeld::Int(0);
-  std::shared_ptr<SetupHeld> roiLeft = SetupHeld::Int(0);
-  std::shared_ptr<SetupHeld> roiRight = SetupHeld::Int(0);
-  std::shared_ptr<SetupHeld> roiBottom = SetupHeld::Int(0);
-  std::shared_ptr<SetupHeld> roiTop = SetupHeld::Int(0);
-};
+// The Counting & Sizing window's settings, a record it hands out as a copy.
+template <class T>
+SetupBinding Counting(T CountingSizingSettings::*field) {
+  return SetupCopyField(CountingAndSizing_GetSettings, CountingAndSizing_SetSettings, field);
+}
+
+SetupBinding CountingColour(RgbColor CountingSizingSettings::*field) {
+  return {[field](int) {
+            const RgbColor c = CountingAndSizing_GetSettings().*field;
+            SetupValue value;
+            value.n = {c.R, c.G, c.B, 0};
+            return value;
+          },
+          [field](const SetupValue& value, int) {
+            CountingSizingSettings settings = CountingAndSizing_GetSettings();
+            const auto byte = [&value](int i) { return static_cast<unsigned char>(value.n[i] & 0xFF); };
+            settings.*field = {byte(0), byte(1), byte(2)};
+            CountingAndSizing_SetSettings(settings);
+          }};
+}
 
 // The CAD overlay's scaling and alignment, which buttons and program steps
 // also set as one block.
@@ -188,9 +190,8 @@ SetupBinding FocusBlend(T FocusBlendingSettings::*field) {
 
 SetupLines SetupLines_AutoFocusOverlaySmart() {
   using Overlay = LiveImageOverlaySettings;
-  HeldCountingWindow counting;
+  using CS = CountingSizingSettings;
   auto stretching = std::make_shared<PendingStretching>();
-  auto held = [](const std::shared_ptr<SetupHeld>& value) { return SetupHeldBinding(value); };
 
   SetupLines lines;
   SetupAppendRepeat(
@@ -220,21 +221,21 @@ SetupLines SetupLines_AutoFocusOverlaySmart() {
   lines.push_back(SetupEmpty());
 
   lines.push_back(SetupGate(3.365));
-  lines.push_back(SetupInt("Counting & Sizing - remove objects on top border: ", held(counting.removeTop)));
-  lines.push_back(SetupInt("Counting & Sizing - remove objects on bottom border: ", held(counting.removeBottom)));
-  lines.push_back(SetupInt("Counting & Sizing - remove objects on left border: ", held(counting.removeLeft)));
-  lines.push_back(SetupInt("Counting & Sizing - remove objects on right border: ", held(counting.removeRight)));
+  lines.push_back(SetupInt("Counting & Sizing - remove objects on top border: ", Counting(&CS::removeTop)));
+  lines.push_back(SetupInt("Counting & Sizing - remove objects on bottom border: ", Counting(&CS::removeBottom)));
+  lines.push_back(SetupInt("Counting & Sizing - remove objects on left border: ", Counting(&CS::removeLeft)));
+  lines.push_back(SetupInt("Counting & Sizing - remove objects on right border: ", Counting(&CS::removeRight)));
   lines.push_back(SetupEmpty());
-  lines.push_back(SetupColour3("Counting & Sizing object color (R, G, B): ", held(counting.objectColour)));
-  lines.push_back(SetupColour3("Counting & Sizing selected object color (R, G, B): ", held(counting.selectedColour)));
+  lines.push_back(SetupColour3("Counting & Sizing object color (R, G, B): ", CountingColour(&CS::objectColour)));
+  lines.push_back(SetupColour3("Counting & Sizing selected object color (R, G, B): ", CountingColour(&CS::selectedColour)));
   lines.push_back(SetupEmpty());
 
   lines.push_back(SetupGate(3.715));
-  lines.push_back(SetupInt("Counting & Sizing - carry out object erosion calculations: ", held(counting.erode)));
-  lines.push_back(SetupInt("Counting & Sizing - object erosion/dilation neighborhood: ", held(counting.neighbourhood)));
-  lines.push_back(SetupInt("Counting & Sizing - include dilation calculations: ", held(counting.includeDilation)));
-  lines.push_back(SetupInt("Counting & Sizing - carry out object dilation calculations: ", held(counting.dilate)));
-  lines.push_back(SetupInt("Counting & Sizing - include erosion calculations: ", held(counting.includeErosion)));
+  lines.push_back(SetupInt("Counting & Sizing - carry out object erosion calculations: ", Counting(&CS::erode)));
+  lines.push_back(SetupInt("Counting & Sizing - object erosion/dilation neighborhood: ", Counting(&CS::neighbourhood)));
+  lines.push_back(SetupInt("Counting & Sizing - include dilation calculations: ", Counting(&CS::includeDilation)));
+  lines.push_back(SetupInt("Counting & Sizing - carry out object dilation calculations: ", Counting(&CS::dilate)));
+  lines.push_back(SetupInt("Counting & Sizing - include erosion calculations: ", Counting(&CS::includeErosion)));
   lines.push_back(SetupEmpty());
 
   lines.push_back(SetupGate(3.755));
@@ -337,10 +338,10 @@ SetupLines SetupLines_AutoFocusOverlaySmart() {
   lines.push_back(SetupEmpty());
 
   lines.push_back(SetupGate(5.615));
-  lines.push_back(SetupInt("Counting and Sizing ROI - Left value:   ", held(counting.roiLeft)));
-  lines.push_back(SetupInt("Counting and Sizing ROI - Right value:  ", held(counting.roiRight)));
-  lines.push_back(SetupInt("Counting and Sizing ROI - Bottom value: ", held(counting.roiBottom)));
-  lines.push_back(SetupInt("Counting and Sizing ROI - Top value:    ", held(counting.roiTop)));
+  lines.push_back(SetupInt("Counting and Sizing ROI - Left value:   ", Counting(&CS::roiLeft)));
+  lines.push_back(SetupInt("Counting and Sizing ROI - Right value:  ", Counting(&CS::roiRight)));
+  lines.push_back(SetupInt("Counting and Sizing ROI - Bottom value: ", Counting(&CS::roiBottom)));
+  lines.push_back(SetupInt("Counting and Sizing ROI - Top value:    ", Counting(&CS::roiTop)));
   lines.push_back(SetupEmpty());
 
   lines.push_back(SetupGate(5.625));

@@ -58,6 +58,7 @@
 #include "setupfiles/segment_bindings.h"
 #include "toolwindows/annotation_toolbox.h"
 #include "toolwindows/coordinate_toolbox.h"
+#include "toolwindows/counting_and_sizing.h"
 #include "toolwindows/extended_quick_save.h"
 #include "toolwindows/measurement_toolbox.h"
 #include "toolwindows/variables.h"
@@ -1108,7 +1109,9 @@ SetupLines SetupLines_FiltersToMovementConditions() {
                             SetupCaptureBinding(&CaptureSettings::noiseRange)));
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(8.365));
-  lines.push_back(HeldInt("Counting and Sizing - How results are expressed flag: ", 0));
+  lines.push_back(SetupInt("Counting and Sizing - How results are expressed flag: ",
+                           SetupCopyField(CountingAndSizing_GetSettings, CountingAndSizing_SetSettings,
+                                          &CountingSizingSettings::resultExpression)));
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(8.385));
   lines.push_back(SetupInt("Overlay Toolbox | Settings - Display button numbers: ",

@@ -78,6 +78,20 @@ inline constexpr int kCtTextFile = 11126;
 inline constexpr int kCtOk = 11127;
 inline constexpr int kCtInvertX = 11131;
 inline constexpr int kCtInvertY = 11132;
+// The Counting & Sizing window (its class is the one start-up registers),
+// its results view and its settings dialog.
+inline constexpr const char* kCountingClass = "CountingAndSizingWindowClass";
+inline constexpr const char* kCountingSettingsDialog = "CountingAndSizingSettingsDialogBox";
+inline constexpr int kCnwCount = 14720, kCnwSizeCaption = 14721, kCnwList = 14722;
+inline constexpr int kCnwSetRegion = 14723, kCnwRestore = 14724, kCnwSettings = 14725, kCnwClose = 14726;
+inline constexpr int kCnwGroupLabel = 14727, kCnwGroup = 14728, kCnwSendWhat = 14729, kCnwSend = 14730;
+inline constexpr int kCnsdRemoveLeft = 14740, kCnsdRemoveRight = 14741, kCnsdRemoveBottom = 14742, kCnsdRemoveTop = 14743;
+inline constexpr int kCnsdErode = 14744, kCnsdIncludeDilation = 14745, kCnsdDilate = 14746, kCnsdIncludeErosion = 14747;
+inline constexpr int kCnsdNeighbourhood = 14748;
+inline constexpr int kCnsdObjectColour = 14750, kCnsdSelectedColour = 14751;
+inline constexpr int kCnsdDiameter = 14752, kCnsdArea = 14753, kCnsdPerimeter = 14754;
+inline constexpr int kCnsdLower = 14755, kCnsdUpper = 14756;
+inline constexpr int kCnsdLeft = 14757, kCnsdRight = 14758, kCnsdBottom = 14759, kCnsdTop = 14760;
 inline constexpr unsigned kCmdFocusBlending = 8700;
 // The focus-based image blending window: its menu, the Build tab (8710-8738),
 // the Process tab (8770-8775), the settings dialog and the 3D surface plot.

@@ -2,6 +2,7 @@
 #include "toolwindows/templates.h"
 
 #include "toolwindows/coordinate_toolbox.h"
+#include "toolwindows/counting_and_sizing.h"
 #include "toolwindows/customer_data_file.h"
 #include "toolwindows/extended_quick_save.h"
 #include "toolwindows/focus_blending_state.h"
@@ -18,6 +19,7 @@ void ToolWindows_RegisterTemplates() {
   FocusBlending_RegisterTemplates();
   ExtendedQuickSave_RegisterTemplates();
   CoordinateToolbox_RegisterTemplates();
+  CountingAndSizing_RegisterTemplates();
 }
 
 }  // namespace app

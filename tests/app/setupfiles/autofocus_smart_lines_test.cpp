@@ -16,6 +16,7 @@
 #include "imagesteps/analysis_options.h"
 #include "io/illumination.h"
 #include "settings/units.h"
+#include "toolwindows/counting_and_sizing.h"
 
 namespace app::setuptest {
 namespace {
@@ -73,6 +74,7 @@ TEST_F(AutoFocusSmartLines, WritesEachLineCharacterForCharacter) {
   c.baudRate = 19200;
   c.flipRotate = 2;
   ProgTbxStep_SetAnalysisOptions({.thresholdingPreview = 0, .ocrOverridePass = 1, .ocrOverrideCharacters = 1});
+  CountingAndSizing_SetSettings(CountingSizingSettings{});
   Units_SetStretchingCoefficients(main, 1.0f, 1.5f);
   for (int s = 4; s < 12; ++s) CCI_SetIntensity(s, 0.125f * static_cast<float>(s - 3));
   CCI_SetLocked(1);
@@ -90,7 +92,7 @@ TEST_F(AutoFocusSmartLines, WritesEachLineCharacterForCharacter) {
        "Live image overlay line type flag:  0", "Live image overlay line width:  1",
        "Live image overlay bullsey number of rings:  5", "Live image overlay color:  0 0 255", "",
        "Motion control display flag:  0", ""},
-      {"Counting & Sizing object color (R, G, B):    0   0   0"},
+      {"Counting & Sizing object color (R, G, B):   41 205  50"},
       {kLights, "0.125", "0.250", "0.375", "0.500", "0.625", "0.750", "0.875", "1.000", "1", "",
        "Program toolbox settings - automatically load program on startup flag:  0",
        "Program toolbox settings - auto-load program filename:  ", ""},

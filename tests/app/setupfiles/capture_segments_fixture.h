@@ -32,6 +32,7 @@
 #include "platform/testdriver.h"
 #include "platform/window.h"
 #include "settings/units.h"
+#include "toolwindows/counting_and_sizing.h"
 #include "toolwindows/focus_blending.h"
 #include "setupfiles/line_table.h"
 #include "toolbox/options.h"
@@ -109,6 +110,7 @@ class OwnerSnapshot {
     motion_ = MotionControl_Settings();
     display_ = MotionControl_GetDisplaySettings();
     blending_ = FocusBlending_GetSettings();
+    counting_ = CountingAndSizing_GetSettings();
   }
   void Restore(plat::Window* owner) const {
     CaptureSettings& c = Acquisition_CaptureSettings();
@@ -138,6 +140,7 @@ class OwnerSnapshot {
     MotionControl_Settings() = motion_;
     MotionControl_SetDisplaySettings(display_);
     FocusBlending_SetSettings(blending_);
+    CountingAndSizing_SetSettings(counting_);
   }
 
  private:
@@ -157,6 +160,7 @@ class OwnerSnapshot {
   MotionControlSettings motion_;
   MotionControlDisplaySettings display_;
   FocusBlendingSettings blending_;
+  CountingSizingSettings counting_;
 };
 
 class SegmentTest : public ::testing::Test {

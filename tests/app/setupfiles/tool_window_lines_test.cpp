@@ -1,9 +1,11 @@
 // The tool windows' and ProLink's lines, bound to their owners: the Extended
 // Quick Save settings, the annotation preferences, the Measurement Toolbox's
 // number of tools, the open variable tables' cells, the Coordinate Toolbox,
-// focus blending and the ProLink options and factors. Reading fills the
+// focus blending, the Counting & Sizing window and the ProLink options and
+// factors. Reading fills the
 // owners, writing takes their values, older files end before the lines they
 // lack and keep what the owners had.
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
@@ -17,6 +19,7 @@
 #include "platform/testdriver.h"
 #include "toolwindows/annotation_toolbox.h"
 #include "toolwindows/coordinate_toolbox.h"
+#include "toolwindows/counting_and_sizing.h"
 #include "toolwindows/extended_quick_save.h"
 #include "toolwindows/focus_blending.h"
 #include "toolwindows/ids.h"
@@ -64,6 +67,7 @@ class ToolWindowLines : public SegmentTest {
     SegmentTest::SetUp();
     quickSave_ = ExtendedQuickSave_GetSettings();
     coordinates_ = CoordinateToolbox_GetSettings();
+    counting_ = CountingAndSizing_GetSettings();
     toolCount_ = MeasurementToolbox_GetToolCount();
     annotation_ = AnnotationToolbox_Preferences();
     measurement_ = Measure_Settings();
@@ -72,6 +76,7 @@ class ToolWindowLines : public SegmentTest {
     database_ = ProLink_GetDatabaseName();
     ExtendedQuickSave_SetSettings(ExtendedQuickSaveSettings{});
     CoordinateToolbox_SetSettings(CoordinateToolboxSettings{});
+    CountingAndSizing_SetSettings(CountingSizingSettings{});
     MeasurementToolbox_SetToolCount(10);
     AnnotationToolbox_InitPreferences();
     FocusBlending_SetSettings(FocusBlendingSettings{});
@@ -89,6 +94,7 @@ class ToolWindowLines : public SegmentTest {
     Variables_ClearStringVariables();
     ExtendedQuickSave_SetSettings(quickSave_);
     CoordinateToolbox_SetSettings(coordinates_);
+    CountingAndSizing_SetSettings(counting_);
     MeasurementToolbox_SetToolCount(toolCount_);
     AnnotationToolbox_Preferences() = annotation_;
     Measure_Settings() = measurement_;
@@ -111,6 +117,7 @@ class ToolWindowLines : public SegmentTest {
  private:
   ExtendedQuickSaveSettings quickSave_;
   CoordinateToolboxSettings coordinates_;
+  CountingSizingSettings counting_;
   int toolCount_ = 10;
   AnnotationPreferences annotation_;
   MeasurementSettings measurement_;
@@ -308,6 +315,62 @@ TEST_F(ToolWindowLines, TheCoordinateToolboxAndFocusBlendingLinesFillTheirSettin
   EXPECT_EQ(f.axis, 1);
   EXPECT_FLOAT_EQ(f.sequenceInterval, 0.25f);
   EXPECT_EQ(f.algorithm, 3);
+}
+
+// The window's sixteen lines in two segments: a file saved, changed and
+// read back gives the window those settings, and writes them again.
+TEST_F(ToolWindowLines, TheCountingAndSizingLinesFillTheWindowsSettings) {
+  const SetupLines options = SetupLines_AutoFocusOverlaySmart();
+  const SetupLines expressed = SetupLines_FiltersToMovementConditions();
+  const std::string objectColour = "Counting & Sizing object color (R, G, B): ";
+  const std::string expression = "Counting and Sizing - How results are expressed flag: ";
+  // The window's own defaults.
+  EXPECT_EQ(At(WrittenLines(options), objectColour), objectColour + "  41 205  50");
+  EXPECT_EQ(At(WrittenLines(options), "Counting & Sizing - object erosion/dilation neighborhood: "),
+            "Counting & Sizing - object erosion/dilation neighborhood:  1");
+  EXPECT_EQ(At(WrittenLines(expressed), expression), expression + " 0");
+
+  const std::vector<std::pair<std::string, std::string>> changes = {
+      {"Counting & Sizing - remove objects on top border: ", " 1"},
+      {"Counting & Sizing - remove objects on right border: ", " 1"},
+      {objectColour, "   1   2 255"},
+      {"Counting & Sizing selected object color (R, G, B): ", "  12  34  56"},
+      {"Counting & Sizing - carry out object erosion calculations: ", " 1"},
+      {"Counting & Sizing - object erosion/dilation neighborhood: ", " 3"},
+      {"Counting & Sizing - include dilation calculations: ", " 1"},
+      {"Counting and Sizing ROI - Left value:   ", " 20"},
+      {"Counting and Sizing ROI - Right value:  ", " 300"},
+      {"Counting and Sizing ROI - Bottom value: ", " 10"},
+      {"Counting and Sizing ROI - Top value:    ", " 200"},
+  };
+  const std::vector<std::string> changed = ReadChanged(options, [&](std::vector<std::string> lines) {
+    for (const auto& [label, value] : changes) lines = With(lines, label, value);
+    return lines;
+  });
+  ReadChanged(expressed, [&](std::vector<std::string> lines) { return With(lines, expression, " 2"); });
+
+  const CountingSizingSettings c = CountingAndSizing_GetSettings();
+  EXPECT_EQ(c.removeTop, 1);
+  EXPECT_EQ(c.removeBottom, 0);
+  EXPECT_EQ(c.removeLeft, 0);
+  EXPECT_EQ(c.removeRight, 1);
+  EXPECT_EQ((std::array<int, 3>{c.objectColour.R, c.objectColour.G, c.objectColour.B}), (std::array<int, 3>{1, 2, 255}));
+  EXPECT_EQ((std::array<int, 3>{c.selectedColour.R, c.selectedColour.G, c.selectedColour.B}),
+            (std::array<int, 3>{12, 34, 56}));
+  EXPECT_EQ(c.erode, 1);
+  EXPECT_EQ(c.neighbourhood, 3);
+  EXPECT_EQ(c.includeDilation, 1);
+  EXPECT_EQ(c.dilate, 0);
+  EXPECT_EQ(c.includeErosion, 0);
+  EXPECT_EQ(c.roiLeft, 20);
+  EXPECT_EQ(c.roiRight, 300);
+  EXPECT_EQ(c.roiBottom, 10);
+  EXPECT_EQ(c.roiTop, 200);
+  EXPECT_EQ(c.resultExpression, kCnsExpressPerimeter);
+
+  // Written again, the file is the one read.
+  ExpectSameLines(WrittenLines(options), changed);
+  EXPECT_EQ(At(WrittenLines(expressed), expression), expression + " 2");
 }
 
 TEST_F(ToolWindowLines, ProLinkFactorTextsAreWholeLinesCutToTheirFields) {

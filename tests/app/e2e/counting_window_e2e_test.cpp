@@ -1,0 +1,108 @@
+// The Counting & Sizing window as a user drives it on a virtual X server:
+// Ctrl+O opens five dark discs on white, Ctrl+T switches counting and sizing
+// on: the window's caption says five objects and the discs are painted in
+// the object colour; a click on the third disc takes it away (four objects,
+// the disc shows its own grey again); the window's Close button switches
+// counting and sizing off and the program exits.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "common/desktop_font.h"
+#include "nxr/lifecycle.h"
+#include "platform/window.h"
+#include "support/image_fixtures.h"
+#include "support/program_on_screen.h"
+#include "support/toolbox_script.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using qntest::Image;
+
+constexpr int kWidth = 640, kHeight = 480;
+constexpr int kDiscY = 240, kRadius = 25;  // rows counted from the top
+constexpr int kDiscX[5] = {100, 220, 340, 460, 580};
+constexpr unsigned char kDisc = 40;
+constexpr std::uint32_t kGrey = kDisc * 0x010101u;
+constexpr std::uint32_t kObjectColour = 0x29CD32;  // the window's default object colour
+
+void WriteDiscs(const fs::path& path) {
+  std::vector<unsigned char> rgb(3 * static_cast<std::size_t>(kWidth) * kHeight, 255);
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x)
+      for (int cx : kDiscX) {
+        const int top = kHeight - 1 - y;  // rows are stored bottom row first
+        if ((x - cx) * (x - cx) + (top - kDiscY) * (top - kDiscY) <= kRadius * kRadius) {
+          unsigned char* p = &rgb[3 * (static_cast<std::size_t>(y) * kWidth + x)];
+          p[0] = p[1] = p[2] = kDisc;
+        }
+      }
+  ASSERT_TRUE(qntest::WriteRgbBitmap(path.string(), rgb, kWidth, kHeight));
+}
+
+// The window's Close button, from the desktop font's cell as the window
+// measures it: 13 cells wide and 1.5 high at (32, 31.6) of the client.
+std::string CloseButton() {
+  plat::InitWindowing();
+  const app::CharacterCell c = app::App_DesktopCharacterCell();
+  return std::to_string(static_cast<int>((32 + 6.5) * c.cw)) + " " + std::to_string(static_cast<int>((31.6 + 0.75) * c.ch));
+}
+
+// The first row below the menu band in a shot of the main window's screen.
+int ImageTop(const Image& shot) {
+  const std::uint32_t band = shot.At(20, 2);
+  int top = 0;
+  while (top < 100 && shot.At(20, top) == band) ++top;
+  return top;
+}
+
+class CountingWindowOnVirtualScreen : public qntest::ProgramOnScreen {};
+
+TEST_F(CountingWindowOnVirtualScreen, FiveDiscsAreCountedAndAClickTakesOneAway) {
+  ASSERT_EQ(NXR_Initialize(), 0);
+  MakeProgramFolder("/proc/self/exe");
+  const fs::path discs = dir_ / "discs.bmp";
+  WriteDiscs(discs);
+  // Screen points of a disc's centre (the image starts 20 rows down, below the menu band).
+  auto centre = [](int i) { return std::to_string(kDiscX[i]) + " " + std::to_string(20 + kDiscY); };
+  auto results = Run(
+      "\"$1\" > \"$out/program.log\" 2>&1 & pid=$!\n"
+      "main=$(find_main) || no_main\n" +
+      qntest::OpenImageFile(discs) +
+      "wait_pixel " + centre(0) + " 282828\n"
+      "focus \"$main\"; xdotool key ctrl+t\n"
+      "if c=$(find_window '^Counting & Sizing'); then\n"
+      "  wait_title \"$c\" ' - 5 objects$' && note before \"$(xdotool getwindowname \"$c\")\"\n"
+      "  wait_pixel " + centre(0) + " 29CD32; shot counted\n"
+      "  xdotool mousemove " + centre(2) + " click 1\n"
+      "  wait_title \"$c\" ' - 4 objects$' && note after \"$(xdotool getwindowname \"$c\")\"\n"
+      "  wait_pixel " + centre(2) + " 282828; shot removed\n"
+      "  xdotool mousemove --window \"$c\" " + CloseButton() + " click 1\n"
+      "  wait_gone '^Counting & Sizing' && note closed yes\n"
+      "else note window none; fi\n"
+      "focus \"$main\"; xdotool key ctrl+q\n"
+      "answer_yes_and_wait\n");
+  ExpectMainWindow(results);
+  EXPECT_EQ(One(results, "before"), "Counting & Sizing - 5 objects") << output;
+  EXPECT_EQ(One(results, "after"), "Counting & Sizing - 4 objects") << output;
+  EXPECT_EQ(One(results, "closed"), "yes") << output;
+  EXPECT_EQ(One(results, "exit"), "0") << output;
+
+  // Before the click every disc is painted; after it the third shows its
+  // own grey and the others stay painted; the ground between stays white.
+  Image counted, removed;
+  ASSERT_TRUE(qntest::ReadPpm(out_ / "counted.ppm", &counted)) << output;
+  ASSERT_TRUE(qntest::ReadPpm(out_ / "removed.ppm", &removed)) << output;
+  const int top = ImageTop(removed);
+  ASSERT_LT(top, 100);
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(counted.At(kDiscX[i], top + kDiscY), kObjectColour) << "disc " << i << " before";
+    EXPECT_EQ(removed.At(kDiscX[i], top + kDiscY), i == 2 ? kGrey : kObjectColour) << "disc " << i << " after";
+  }
+  EXPECT_EQ(removed.At(160, top + kDiscY), 0xFFFFFFu) << "between the discs";
+}
+
+}  // namespace
