@@ -16,6 +16,7 @@
 #include "common/session.h"
 #include "display/display.h"
 #include "nxr/blob.h"
+#include "nxr/calibration.h"
 #include "nxr/drawing.h"
 #include "nxr/image.h"
 #include "platform/controls.h"
@@ -51,10 +52,19 @@ ROI EffectiveRegion(const CountingSizingSettings& s, int width, int height) {
 
 bool Inside(const ROI& r, NXR_POINT_2Di p) { return p.x >= r.left && p.x <= r.right && p.y >= r.bottom && p.y <= r.top; }
 
+// What the copy is measured in: the current scale and linear unit, read
+// before the module's lock is taken (the scale's source has locks of its
+// own).
+struct Measure {
+  CalibrationCoefficients scale;
+  int units;
+};
+Measure CurrentMeasure() { return {Units_GetCurrentScale(), Units_ToLibraryUnits(Units_GetLinearUnit())}; }
+
 // The copy takes the current image's pixels; it is made anew, with a blob
 // structure of its own, when there is none or the size changed. A copy kept
 // keeps the objects removed by clicks.
-bool RefreshCopy(ImageBuffer* current, const CnsReport& report) {
+bool RefreshCopy(ImageBuffer* current, const Measure& measure, const CnsReport& report) {
   CountingState& s = S();
   int st = 0, st2 = 0;
   if (s.copy && NXR_GetImageWidth(s.copy, &st) == NXR_GetImageWidth(current, &st2) &&
@@ -81,19 +91,22 @@ bool RefreshCopy(ImageBuffer* current, const CnsReport& report) {
     }
   }
   // Sizes in the current unit, with the current scale.
-  Units_ApplyScaleAndUnitsToImage(s.copy);
+  if (NXR_SetCalibrationCoefficients(s.copy, measure.scale) != 0 || NXR_SetLinearUnits(s.copy, measure.units) != 0) {
+    report("An error occured when setting the calibration coefficients.");
+    return false;
+  }
   return true;
 }
 
 // The analysis with the window's settings; the caller holds the lock.
-void AnalyseLocked(const CnsReport& report) {
+void AnalyseLocked(const Measure& measure, const CnsReport& report) {
   CountingState& s = S();
   s.analysed = 0;
   s.selected = -1;
   s.histogram.fill(0);
   s.objects.clear();
   ImageBuffer* current = App_CurrentImage();
-  if (!current || !RefreshCopy(current, report)) return;
+  if (!current || !RefreshCopy(current, measure, report)) return;
   int st = 0;
   const CountingSizingSettings& c = s.settings;
   CnsAnalysisSettings a;
@@ -333,10 +346,16 @@ CountingState& CountingAndSizing_State() {
   return state;
 }
 
-CountingSizingSettings CountingAndSizing_GetSettings() { return S().settings; }
+CountingSizingSettings CountingAndSizing_GetSettings() {
+  std::lock_guard<std::mutex> hold(S().lock);
+  return S().settings;
+}
 
 void CountingAndSizing_SetSettings(const CountingSizingSettings& settings) {
-  S().settings = settings;
+  {
+    std::lock_guard<std::mutex> hold(S().lock);
+    S().settings = settings;
+  }
   if (S().active) CountingAndSizing_Reanalyse(S().owner);
 }
 
@@ -363,9 +382,10 @@ void CountingAndSizing_Reanalyse(plat::Window* owner) {
   const CnsReport report = [&failure](const char* text) {
     if (failure.empty()) failure = text;
   };
+  const Measure measure = CurrentMeasure();
   {
     std::lock_guard<std::mutex> hold(s.lock);
-    AnalyseLocked(report);
+    AnalyseLocked(measure, report);
   }
   // Only the first failure: the calls after it mostly fail because of it.
   if (!failure.empty()) App_MessageBox(owner, failure.c_str(), "ERROR!", 0);
@@ -393,6 +413,7 @@ int CountingAndSizing_MouseHandler(plat::Window* main, unsigned message, plat::W
 
 void CountingAndSizing_DrawOverlay(ImageBuffer* display) {
   CountingState& s = S();
+  LineParameters line = GeneralPreferences_Get().primary;
   std::lock_guard<std::mutex> hold(s.lock);
   ImageBuffer* current = App_CurrentImage();
   int st = 0, st2 = 0;
@@ -401,7 +422,6 @@ void CountingAndSizing_DrawOverlay(ImageBuffer* display) {
     if (current) NXR_CopyImage(display, current);
     return;
   }
-  LineParameters line = GeneralPreferences_Get().primary;
   NXR_DrawingSetLineParameters(display, &line);
   if (s.settingRegion && s.cornerFixed) {
     NXR_CopyImage(display, s.copy);

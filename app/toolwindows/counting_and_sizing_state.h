@@ -4,10 +4,11 @@
 // (counting_and_sizing_settings.cpp).
 //
 // Threads: the GUI thread owns everything here. The display hub draws the
-// overlay on whichever thread refreshes the image and reads the analysed
-// copy, the selection and the region being set under `lock`; the hub holds
-// its own lock when it does, so code holding `lock` never refreshes the image
-// or shows a box.
+// overlay on whichever thread refreshes the image and reads the settings,
+// the analysed copy, the selection and the region being set under `lock`,
+// which their writers hold; the hub holds its own lock when it does, so
+// code holding `lock` never refreshes the image, shows a box or asks
+// another module for anything.
 #pragma once
 
 #include <array>

@@ -47,6 +47,29 @@ inline bool WriteRgbBitmap(const std::string& path, const std::vector<unsigned c
   return written;
 }
 
+// The Counting & Sizing cases' scene: five dark discs in a row on white,
+// their centres on one row counted from the top.
+namespace discs {
+inline constexpr int kWidth = 640, kHeight = 480;
+inline constexpr int kY = 240, kRadius = 25;
+inline constexpr int kX[5] = {100, 220, 340, 460, 580};
+inline constexpr unsigned char kGrey = 40;
+
+inline bool Write(const std::string& path) {
+  std::vector<unsigned char> rgb(3 * static_cast<std::size_t>(kWidth) * kHeight, 255);
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x)
+      for (int cx : kX) {
+        const int top = kHeight - 1 - y;  // rows are stored bottom row first
+        if ((x - cx) * (x - cx) + (top - kY) * (top - kY) <= kRadius * kRadius) {
+          unsigned char* p = &rgb[3 * (static_cast<std::size_t>(y) * kWidth + x)];
+          p[0] = p[1] = p[2] = kGrey;
+        }
+      }
+  return WriteRgbBitmap(path, rgb, kWidth, kHeight);
+}
+}  // namespace discs
+
 // Packed RGB rows, bottom row first, as the library hands them out.
 inline std::vector<unsigned char> Pixels(ImageBuffer* image) {
   int s = 0;

@@ -29,24 +29,9 @@ namespace {
 namespace fs = std::filesystem;
 using qntest::Image;
 
-constexpr int kWidth = 640, kHeight = 480;
-constexpr int kDiscY = 240, kRadius = 25;  // rows counted from the top
-constexpr int kDiscX[5] = {100, 220, 340, 460, 580};
-constexpr unsigned char kDisc = 40;
-
-void WriteDiscs(const fs::path& path) {
-  std::vector<unsigned char> rgb(3 * static_cast<std::size_t>(kWidth) * kHeight, 255);
-  for (int y = 0; y < kHeight; ++y)
-    for (int x = 0; x < kWidth; ++x)
-      for (int cx : kDiscX) {
-        const int top = kHeight - 1 - y;  // rows are stored bottom row first
-        if ((x - cx) * (x - cx) + (top - kDiscY) * (top - kDiscY) <= kRadius * kRadius) {
-          unsigned char* p = &rgb[3 * (static_cast<std::size_t>(y) * kWidth + x)];
-          p[0] = p[1] = p[2] = kDisc;
-        }
-      }
-  ASSERT_TRUE(qntest::WriteRgbBitmap(path.string(), rgb, kWidth, kHeight));
-}
+constexpr int kDiscY = qntest::discs::kY;  // counted from the top
+constexpr const int (&kDiscX)[5] = qntest::discs::kX;
+constexpr unsigned char kDisc = qntest::discs::kGrey;
 
 class CountingOnVirtualScreen : public qntest::ProgramOnScreen {};
 
@@ -54,7 +39,7 @@ TEST_F(CountingOnVirtualScreen, FiveDiscsAreCountedInAnRoiSetWithTheMouse) {
   ASSERT_EQ(NXR_Initialize(), 0);
   MakeProgramFolder("/proc/self/exe");
   const fs::path discs = dir_ / "discs.bmp", results_file = dir_ / "results.txt";
-  WriteDiscs(discs);
+  ASSERT_TRUE(qntest::discs::Write(discs.string()));
   auto in = [](const char* dialog, int id, int dx = 4, int dy = 5) { return qntest::In(dialog, id, dx, dy); };
   auto radio = [](int kind) { return qntest::In(app::kSelectorDialog, app::ProgTbx_KindRadioId(kind)); };
   const char* counting = app::kCountingDialog;

@@ -22,26 +22,10 @@ namespace {
 namespace fs = std::filesystem;
 using qntest::Image;
 
-constexpr int kWidth = 640, kHeight = 480;
-constexpr int kDiscY = 240, kRadius = 25;  // rows counted from the top
-constexpr int kDiscX[5] = {100, 220, 340, 460, 580};
-constexpr unsigned char kDisc = 40;
-constexpr std::uint32_t kGrey = kDisc * 0x010101u;
+constexpr int kDiscY = qntest::discs::kY;  // counted from the top
+constexpr const int (&kDiscX)[5] = qntest::discs::kX;
+constexpr std::uint32_t kGrey = qntest::discs::kGrey * 0x010101u;
 constexpr std::uint32_t kObjectColour = 0x29CD32;  // the window's default object colour
-
-void WriteDiscs(const fs::path& path) {
-  std::vector<unsigned char> rgb(3 * static_cast<std::size_t>(kWidth) * kHeight, 255);
-  for (int y = 0; y < kHeight; ++y)
-    for (int x = 0; x < kWidth; ++x)
-      for (int cx : kDiscX) {
-        const int top = kHeight - 1 - y;  // rows are stored bottom row first
-        if ((x - cx) * (x - cx) + (top - kDiscY) * (top - kDiscY) <= kRadius * kRadius) {
-          unsigned char* p = &rgb[3 * (static_cast<std::size_t>(y) * kWidth + x)];
-          p[0] = p[1] = p[2] = kDisc;
-        }
-      }
-  ASSERT_TRUE(qntest::WriteRgbBitmap(path.string(), rgb, kWidth, kHeight));
-}
 
 // The window's Close button, from the desktop font's cell as the window
 // measures it: 13 cells wide and 1.5 high at (32, 31.6) of the client.
@@ -63,9 +47,9 @@ class CountingWindowOnVirtualScreen : public qntest::ProgramOnScreen {};
 
 TEST_F(CountingWindowOnVirtualScreen, FiveDiscsAreCountedAndAClickTakesOneAway) {
   ASSERT_EQ(NXR_Initialize(), 0);
-  MakeProgramFolder("/proc/self/exe");
+  MakeProgramFolder(bin_ / "qnZozuza");
   const fs::path discs = dir_ / "discs.bmp";
-  WriteDiscs(discs);
+  ASSERT_TRUE(qntest::discs::Write(discs.string()));
   // Screen points of a disc's centre (the image starts 20 rows down, below the menu band).
   auto centre = [](int i) { return std::to_string(kDiscX[i]) + " " + std::to_string(20 + kDiscY); };
   auto results = Run(

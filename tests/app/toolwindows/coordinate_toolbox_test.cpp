@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/toolwindows/hooked_main_window.h"
 #include "cad/script_file.h"
 #include "calibration/calibration.h"
 #include "common/folders.h"
@@ -45,39 +46,10 @@ namespace t = plat::test;
 constexpr int kWidth = 401, kHeight = 301;
 constexpr int kCx = 200, kCy = 150;
 
-plat::LResult MainProc(plat::Window* w, unsigned m, plat::WParam wp, plat::LParam lp) {
-  if (m == kMsgMessageBox) return App_ShowRequestedMessageBox(lp);
-  if (CoordinateToolbox_MouseHook(w, m, wp, lp)) return 0;
-  return plat::DefWindowProc(w, m, wp, lp);
-}
-
-class CoordinateToolbox : public ::testing::Test {
+class CoordinateToolbox : public HookedMainWindow {
  protected:
-  static void SetUpTestSuite() {
-    plat::InitWindowing();
-    NXR_Initialize();
-    App_RegisterResources();
-    UiText_LoadDefaults();
-    plat::WindowClass cls;
-    cls.name = "CoordinateToolboxTestMain";
-    cls.proc = &MainProc;
-    plat::RegisterClass(cls);
-  }
   void SetUp() override {
-    root = fs::temp_directory_path() / ("qncoordinates_" + std::to_string(::getpid()) + "_" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(root);
-    fs::create_directories(root);
-    ASSERT_EQ(App_InitFoldersFrom(nullptr, root.string()), 1);
-    t::EnableResponder(20000, [](const std::string& m) { ADD_FAILURE() << m; });
-    StatusBox_Initialize();
-    main = plat::CreateWindowEx(0, "CoordinateToolboxTestMain", "main", plat::kWsOverlapped | plat::kWsVisible, 0, 0,
-                                1000, 800, nullptr, 0, nullptr, nullptr);
-    Session_SetMainWindow(main, nullptr);
-    menu = plat::CreateMenu();
-    plat::AppendMenu(menu, 0, kCmdCoordinateToolbox, "Coordinate toolbox");
-    App_SetMainMenus(menu, nullptr);
-    Units_SetUnits(kUnitPixel, kAngleDegrees);
+    OpenMain(CoordinateToolbox_MouseHook, kCmdCoordinateToolbox, "Coordinate toolbox");
     savedCoefficients = Calibration_GetCoefficients();
     Calibration_SetCoefficients({0.001f, 0.001f});
     MotionControl_ResetStageForTest();
@@ -89,9 +61,7 @@ class CoordinateToolbox : public ::testing::Test {
     std::vector<unsigned char> rgb(static_cast<size_t>(kWidth) * kHeight * 3);
     for (size_t i = 0; i < rgb.size(); ++i) rgb[i] = static_cast<unsigned char>((i * 7) % 97 + 40);
     NXR_SetImageData(image, rgb.data(), kWidth, kHeight);
-    App_ReplaceCurrentImage(image);
-    Display_ForgetLayout();
-    Display_LayoutImageViewIn(900, 700, 1, 1);
+    ShowImage(image);
   }
   void TearDown() override {
     CoordinateToolbox_Shutdown();
@@ -100,17 +70,7 @@ class CoordinateToolbox : public ::testing::Test {
     MotionControl_Config().hardwarePresent = 0;
     for (int axis : {0, 1}) MotionControl_AxisRecord(axis).encoderPolarity = savedPolarity[axis];
     Calibration_SetCoefficients(savedCoefficients);
-    App_ReplaceCurrentImage(nullptr);
-    Display_DestroyScrollBars();
-    Display_DestroyDisplayBuffer();
-    App_SetMainMenus(nullptr, nullptr);
-    plat::DestroyMenu(menu);
-    plat::DestroyWindow(main);
-    Session_SetMainWindow(nullptr, nullptr);
-    StatusBox_Shutdown();
-    t::Pump();
-    t::DisableResponder();
-    fs::remove_all(root);
+    CloseMain();
   }
 
   // The mouse at image pixel (x, y), y up from the bottom row.
@@ -151,9 +111,6 @@ class CoordinateToolbox : public ::testing::Test {
 
   CalibrationCoefficients savedCoefficients{};
   float savedPolarity[2] = {};
-  fs::path root;
-  plat::Window* main = nullptr;
-  plat::Menu* menu = nullptr;
 };
 
 TEST_F(CoordinateToolbox, ThePointIsMeasuredFromTheCentreAndCorrectedForTheStage) {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/toolwindows/hooked_main_window.h"
 #include "calibration/calibration.h"
 #include "common/folders.h"
 #include "common/menu_state.h"
@@ -24,6 +25,7 @@
 #include "display/display.h"
 #include "display/image_view.h"
 #include "frame/resources.h"
+#include "nxr/blob.h"
 #include "nxr/image.h"
 #include "nxr/lifecycle.h"
 #include "platform/controls.h"
@@ -80,62 +82,21 @@ ImageBuffer* Discs() {
   return image;
 }
 
-plat::LResult MainProc(plat::Window* w, unsigned m, plat::WParam wp, plat::LParam lp) {
-  if (m == kMsgMessageBox) return App_ShowRequestedMessageBox(lp);
-  if (CountingAndSizing_MouseHandler(w, m, wp, lp)) return 0;
-  return plat::DefWindowProc(w, m, wp, lp);
-}
-
-class CountingWindow : public ::testing::Test {
+class CountingWindow : public HookedMainWindow {
  protected:
-  static void SetUpTestSuite() {
-    plat::InitWindowing();
-    NXR_Initialize();
-    App_RegisterResources();
-    UiText_LoadDefaults();
-    plat::WindowClass cls;
-    cls.name = "CountingWindowTestMain";
-    cls.proc = &MainProc;
-    plat::RegisterClass(cls);
-  }
   void SetUp() override {
-    root = fs::temp_directory_path() / ("qncounting_" + std::to_string(::getpid()) + "_" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(root);
-    fs::create_directories(root);
-    ASSERT_EQ(App_InitFoldersFrom(nullptr, root.string()), 1);
-    t::EnableResponder(20000, [](const std::string& m) { ADD_FAILURE() << m; });
-    StatusBox_Initialize();
-    main = plat::CreateWindowEx(0, "CountingWindowTestMain", "main", plat::kWsOverlapped | plat::kWsVisible, 0, 0, 1000,
-                                800, nullptr, 0, nullptr, nullptr);
-    Session_SetMainWindow(main, nullptr);
-    menu = plat::CreateMenu();
-    plat::AppendMenu(menu, 0, kCmdCountingAndSizing, "Counting & Sizing");
-    App_SetMainMenus(menu, nullptr);
-    Units_SetUnits(kUnitPixel, kAngleDegrees);
+    OpenMain(CountingAndSizing_MouseHandler, kCmdCountingAndSizing, "Counting & Sizing");
     savedCoefficients = Calibration_GetCoefficients();
     Calibration_SetCoefficients({1e-5f, 1e-5f});
     CountingAndSizing_SetSettings(CountingSizingSettings{});
     CountingAndSizing_SetThresholds(0, 127);
     CountingAndSizing_Initialize();
-    App_ReplaceCurrentImage(Discs());
-    Display_ForgetLayout();
-    Display_LayoutImageViewIn(900, 700, 1, 1);
+    ShowImage(Discs());
   }
   void TearDown() override {
     CountingAndSizing_Shutdown();
     Calibration_SetCoefficients(savedCoefficients);
-    App_ReplaceCurrentImage(nullptr);
-    Display_DestroyScrollBars();
-    Display_DestroyDisplayBuffer();
-    App_SetMainMenus(nullptr, nullptr);
-    plat::DestroyMenu(menu);
-    plat::DestroyWindow(main);
-    Session_SetMainWindow(nullptr, nullptr);
-    StatusBox_Shutdown();
-    t::Pump();
-    t::DisableResponder();
-    fs::remove_all(root);
+    CloseMain();
   }
 
   // The mouse at image pixel (x, y), y up from the bottom row.
@@ -160,9 +121,6 @@ class CountingWindow : public ::testing::Test {
   }
 
   CalibrationCoefficients savedCoefficients{};
-  fs::path root;
-  plat::Window* main = nullptr;
-  plat::Menu* menu = nullptr;
 };
 
 TEST_F(CountingWindow, CountsTheDiscsAndSizesThemInTheCurrentUnit) {
@@ -232,6 +190,18 @@ TEST_F(CountingWindow, AClickRemovesTheObjectUnderItAndRestoreAllBringsItBack) {
   t::Click(Control(kCnwRestore));
   EXPECT_EQ(CountingAndSizing_GetCount(), 5);
   EXPECT_TRUE(BoxTexts().empty());
+
+  // With the analysis gone from under it, a click says it could not remove.
+  {
+    std::lock_guard<std::mutex> hold(CountingAndSizing_State().lock);
+    NXR_BlobAnalysisDestroyStructure(CountingAndSizing_State().copy);
+  }
+  t::Answer("messagebox", plat::kIdOk);
+  Click(kDiscX[0], kDiscY);
+  const std::vector<plat::ScriptedRequest> asked = t::Requests();
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].caption, "ERROR!");
+  EXPECT_EQ(asked[0].text, "Error removing object at pixel location.");
 }
 
 TEST_F(CountingWindow, WhileOnTheHookTakesCommandsClicksAndMenusButNotItsOwnToggle) {
