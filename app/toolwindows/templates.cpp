@@ -6,6 +6,7 @@
 #include "toolwindows/extended_quick_save.h"
 #include "toolwindows/focus_blending_state.h"
 #include "toolwindows/measurement_toolbox.h"
+#include "toolwindows/settings_toolbox.h"
 #include "toolwindows/variables.h"
 
 namespace app {
@@ -18,6 +19,7 @@ void ToolWindows_RegisterTemplates() {
   FocusBlending_RegisterTemplates();
   ExtendedQuickSave_RegisterTemplates();
   CoordinateToolbox_RegisterTemplates();
+  SettingsToolbox_RegisterTemplates();
 }
 
 }  // namespace app
