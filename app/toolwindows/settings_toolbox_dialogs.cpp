@@ -100,7 +100,8 @@ std::intptr_t StoreProc(plat::Window* dialog, unsigned message, plat::WParam wPa
   if (message == plat::kWmInitDialog) {
     App_PlaceWindow(dialog, gStore.placement);
     ShowFields(dialog);
-    return 1;
+    plat::SetFocus(plat::GetDlgItem(dialog, kStbxDlgName));
+    return 0;  // the focus is set
   }
   if (message != plat::kWmCommand) return 0;
   switch (plat::LoWord(wParam)) {

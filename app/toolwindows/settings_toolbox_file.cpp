@@ -362,7 +362,10 @@ int SettingsToolbox_WriteFile(plat::Window* owner, const std::string& path) {
 std::string SettingsToolbox_SavFilePath() { return plat::JoinPath(App_Folders().setups, kSavFileName); }
 
 void SettingsToolbox_Load(plat::Instance, plat::Window* mainWindow) {
-  SettingsToolbox_SetContents({});
+  // Without a toolbox file the start-up setup's button-number flag stays.
+  SettingsToolboxContents empty;
+  empty.options.displayButtonNumbers = SettingsToolbox_GetDisplayButtonNumbers();
+  SettingsToolbox_SetContents(empty);
   SettingsToolbox_SetCurrentButton(-1);
   const std::string path = SettingsToolbox_SavFilePath();
   if (plat::FileExists(path)) SettingsToolbox_ReadFile(mainWindow, path);

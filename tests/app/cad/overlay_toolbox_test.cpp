@@ -218,7 +218,7 @@ TEST_F(OverlayToolbox, ThePresetTakesTheTranslationOfTheSettingsToolboxMagnifica
   const std::string path = Write("part.dxf", DxfFile(Entity("LINE", {{8, "0"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "0"}})));
   DXFOverlayToolbox_SetButton(Utf8ToUtf16(path).c_str(), 0, "", 0, 0, 0, 0, -1);
   MultiMag_Settings().enabled = 1;
-  MultiMagParcentrality_SetOverlayOffset(1, 0.002f, -0.003f);
+  MultiMagParcentrality_SetCorrectionEnabled(1);  // the preset hands its magnifications' translations back
   SettingsToolboxButton setup;
   setup.holdsSetup = 1;
   setup.selectsMagnification = 1;
@@ -226,17 +226,21 @@ TEST_F(OverlayToolbox, ThePresetTakesTheTranslationOfTheSettingsToolboxMagnifica
   SettingsToolbox_SetButton(6, setup);
   for (const int current : {-1, 6}) {
     SettingsToolbox_SetCurrentButton(current);
-    CadOverlayPlacement p;
-    p.translationX = 0.5f;
-    p.translationY = 0.25f;
-    DXFOverlay_SetPlacement(p);  // the active preset stores it before it is applied
+    OverlayToolboxButton& b = DXFOverlayToolbox_State().buttons[0];
+    b.translationX = 0.5f;
+    b.translationY = 0.25f;
+    b.magnificationTranslations[2] = 0.002f;  // magnification 1
+    b.magnificationTranslations[3] = -0.003f;
+    DXFOverlay_SetPlacement(CadOverlayPlacement{});
     DXFOverlayToolbox_ApplyButton(nullptr, 0);
+    EXPECT_EQ(BoxTexts(), "");
     const CadOverlayPlacement shown = DXFOverlay_GetPlacement();
     EXPECT_EQ(shown.translationX, current < 0 ? 0.5f : 0.002f) << current;
     EXPECT_EQ(shown.translationY, current < 0 ? 0.25f : -0.003f) << current;
   }
   SettingsToolbox_SetCurrentButton(-1);
   SettingsToolbox_SetButton(6, {});
+  MultiMagParcentrality_SetCorrectionEnabled(0);
   MultiMagParcentrality_SetOverlayOffset(1, 0, 0);
   MultiMag_Settings().enabled = 0;
 }

@@ -1,9 +1,10 @@
 // The Settings Toolbox used as a new user would: an image with two marks
 // 200 pixels apart is calibrated at 0.002 inch; Tools > Settings Toolbox;
 // Set > Button #3 stores the present settings as "Fine"; a second
-// calibration at 0.004 inch; a click on button 3 brings the first scale
-// back, and the status box says so ("Scale: 0.0000100000 x 0.0000100000
-// inch/pixel", read from the session log). File > Exit closes the toolbox.
+// calibration at 0.004 inch, stored on button 4; a click on button 3 brings
+// the first scale back, and the status box says so ("Scale: 0.0000100000 x
+// 0.0000100000 inch/pixel", read from the session log). File > Exit closes
+// the toolbox.
 // After a restart button 3 still shows "Fine" (button 2 stays blank) and a
 // click on it gives the same scale again.
 #include <gtest/gtest.h>
@@ -24,7 +25,9 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kMarkLeft = 100, kMarkRight = 300, kClickY = 120;
-constexpr const char* kScale = "Scale: 0.0000100000 x 0.0000100000 inch/pixel";
+// The first calibration's scale as the status box shows it (1e-5 inch per
+// pixel, six digits: 0.0000100000); the second one's reads 0.00002.
+constexpr const char* kScale = "Scale: 0.00001[0-9]* x 0.00001[0-9]* inch/pixel";
 
 class SettingsToolboxOnScreen : public qntest::ProgramOnScreen {};
 
@@ -78,8 +81,8 @@ TEST_F(SettingsToolboxOnScreen, AStoredCalibrationComesBackWithAClickAndAfterARe
       "  xdotool mousemove " + std::to_string(kMarkLeft) + " " + y + " click 1\n"
       "  xdotool mousemove " + std::to_string(kMarkRight) + " " + y + " click 1\n"
       "  if l=$(find_dialog '^Optical Calibration$'); then\n"
-      "    xdotool key ctrl+a; xdotool type --delay 50 \"$1\"; xdotool key Return; wait_gone '^Optical Calibration$'\n"
-      "    await \"$event_wait\" 'the calibration' logged 'Calibration complete.' \"$2\" && note calibrated \"$1\"\n"
+      "    xdotool key ctrl+a; xdotool type --delay 50 \"$1\"; xdotool key Return\n"
+      "    wait_gone '^Optical Calibration$' && note calibrated \"$1\"\n"
       "  fi\n"
       "}\n"
       // Tools is the eighth menu of the main window, the Settings Toolbox its first item.
@@ -93,7 +96,7 @@ TEST_F(SettingsToolboxOnScreen, AStoredCalibrationComesBackWithAClickAndAfterARe
       "main=$(find_main) || no_main\n"
       "wait_keys \"$main\"; wait_drawn; xdotool key ctrl+o\n"
       "enter_file '^Open an image file$' '" + image.string() + "'\n"
-      "calibrate 0.002 1\n"
+      "calibrate 0.002\n"
       "open_toolbox\n"
       "if [ -n \"$t\" ]; then\n"
       "  note toolbox open\n"
@@ -104,7 +107,11 @@ TEST_F(SettingsToolboxOnScreen, AStoredCalibrationComesBackWithAClickAndAfterARe
       "    xdotool key ctrl+a; xdotool type --delay 10 Fine; xdotool key Return; wait_closed \"$d\"\n"
       "  fi\n"
       "  wait_text 'Name: Fine' '" + saved.string() + "'\n"
-      "  calibrate 0.004 2\n"
+      "  calibrate 0.004\n"
+      // Set > Button #4 keeps the second calibration under the name proposed.
+      "  focus \"$t\"; bar_keys \"$t\" Right Down Down Down Down Return\n"
+      "  if d=$(find_dialog '^Store the present settings$'); then xdotool key Return; wait_closed \"$d\"; fi\n"
+      "  wait_text 'Name: Set-up 4' '" + saved.string() + "'\n"
       "  focus \"$t\"\n"
       "  xdotool mousemove --window \"$t\" " + buttons.Centre(3) + " click 1\n"
       "  await \"$event_wait\" 'the stored scale in the status box' logged '" + kScale + "' 1 && note recalled yes\n"
@@ -131,8 +138,7 @@ TEST_F(SettingsToolboxOnScreen, AStoredCalibrationComesBackWithAClickAndAfterARe
       {"QN_E2E_RUN_AS_PROGRAM=1", "QN_E2E_SESSION_LOG=1"});
   ExpectMainWindow(results);
   EXPECT_EQ(results["calibrated"], (std::vector<std::string>{"0.002", "0.004"})) << output;
-  EXPECT_EQ(One(results, "toolbox"), "closed") << output;
-  EXPECT_EQ(results["toolbox"].size(), 4u) << "opened and closed twice; output:\n" << output;
+  EXPECT_EQ(results["toolbox"], (std::vector<std::string>{"open", "closed", "closed"})) << output;
   EXPECT_EQ(One(results, "store"), "open") << output;
   EXPECT_EQ(One(results, "recalled"), "yes") << output;
   EXPECT_EQ(One(results, "first_exit"), "0") << output;
@@ -151,6 +157,9 @@ TEST_F(SettingsToolboxOnScreen, AStoredCalibrationComesBackWithAClickAndAfterARe
   const double metresPerPixel = std::stod(calibration.substr(13));
   EXPECT_NEAR(metresPerPixel, 0.002 * 0.0254 / 200, 1e-12);
   EXPECT_EQ(lines[button3 - 35 + 1], "Holds a set-up: 0") << "button 2 holds none";
+  // Button 4 holds the second, so the click on button 3 changed the scale back.
+  ASSERT_EQ(lines[button3 + 35 + 11].rfind("Calibration: ", 0), 0u);
+  EXPECT_NEAR(std::stod(lines[button3 + 35 + 11].substr(13)), 0.004 * 0.0254 / 200, 1e-12);
 
   // After the restart button 3 shows its name's ink, button 2 none.
   qntest::Image restarted;

@@ -267,7 +267,7 @@ TEST_F(FlowStepTest, RecallAppliesTheSetupAsTheToolboxWindowDoesAndCalibratesThe
     int linear = -1, angle = -1;
     std::vector<std::string> status;
   };
-  auto outcome = [this] {
+  auto outcome = [] {
     float lights[kLightSourceCount] = {};
     CCI_GetIntensities(lights);
     return Outcome{lights[1], Calibration_GetCoefficients(), Units_GetLinearUnit(), Units_GetAngleUnit(),

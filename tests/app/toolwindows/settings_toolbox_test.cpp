@@ -415,6 +415,34 @@ TEST_F(SettingsToolboxTest, TheFileOnDiskIsRefusedWithTheReasonAndChangesNothing
   EXPECT_EQ(SettingsToolbox_GetOptions().startupButton, 3);
 }
 
+// Start-up: without a toolbox file every button is empty and the setup's
+// number flag stays; with one, the file's buttons and options, and its
+// start-up button is applied.
+TEST_F(SettingsToolboxTest, StartUpReadsTheToolboxFileAndAppliesItsStartUpButton) {
+  SettingsToolbox_SetButton(0, Fine());
+  SettingsToolbox_SetDisplayButtonNumbers(1);  // as the start-up setup left it
+  SettingsToolbox_Load(nullptr, nullptr);
+  EXPECT_EQ(SettingsToolbox_GetButton(0).holdsSetup, 0);
+  EXPECT_EQ(SettingsToolbox_GetDisplayButtonNumbers(), 1);
+  SettingsToolbox_ApplyStartupButton();
+  EXPECT_EQ(Calibration_GetCoefficients().X, 1.0f) << "no start-up button";
+
+  SettingsToolboxContents file = TwoButtons();
+  file.options.displayButtonNumbers = 0;
+  const std::string text = SettingsToolbox_WriteText(file);
+  std::ofstream(root / "Setups" / "SettingsToolbox.sav", std::ios::binary) << text;
+  SettingsToolbox_Load(nullptr, nullptr);
+  EXPECT_EQ(SettingsToolbox_GetButton(2).name, "Fine");
+  EXPECT_EQ(SettingsToolbox_GetDisplayButtonNumbers(), 0);
+  SettingsToolbox_ApplyStartupButton();
+  EXPECT_EQ(Calibration_GetCoefficients().X, 2e-6f);
+  EXPECT_EQ(SettingsToolbox_GetLastAppliedButton(), 3);
+  fs::remove(root / "Setups" / "SettingsToolbox.sav");
+  SettingsToolbox_Save();
+  EXPECT_EQ(Sav(), text) << "shut-down writes what start-up read";
+  EXPECT_TRUE(Messages().empty());
+}
+
 TEST_F(SettingsToolboxTest, TheStoreDialogStoresThePresentSettingsUnderTheNameTyped) {
   Calibration_SetCoefficients({2.54e-7f, 2.54e-7f});
   CCI_SetIntensity(1, 0.5f);
