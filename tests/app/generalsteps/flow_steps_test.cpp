@@ -256,6 +256,8 @@ TEST_F(FlowStepTest, RecallAppliesTheSetupAsTheToolboxWindowDoesAndCalibratesThe
   b.linearUnit = kUnitMicron;
   b.angleUnit = kAngleRadians;
   SettingsToolbox_SetButton(2, b);
+  // Whatever lights an earlier case configured take the writes.
+  CCI_SetChannelWriterForTest([](plat::Window*, int, float) { return 1; });
   auto reset = [] {
     Calibration_SetCoefficients({1.0f, 1.0f});
     Units_SetUnits(kUnitInch, kAngleDegrees);
@@ -303,6 +305,7 @@ TEST_F(FlowStepTest, RecallAppliesTheSetupAsTheToolboxWindowDoesAndCalibratesThe
   EXPECT_EQ(programScale.Y, 5e-6f);
   EXPECT_EQ(SettingsToolbox_GetLastAppliedButton(), 3);
   SettingsToolbox_SetButton(2, {});
+  CCI_SetChannelWriterForTest({});
   reset();
 }
 
