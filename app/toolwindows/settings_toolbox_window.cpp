@@ -14,8 +14,6 @@
 #include "common/folders.h"
 #include "common/help.h"
 #include "common/menu_state.h"
-#include "common/messages.h"
-#include "common/placement.h"
 #include "common/session.h"
 #include "common/textconv.h"
 #include "common/uitext.h"
@@ -27,11 +25,11 @@
 #include "platform/menus.h"
 #include "platform/numbers.h"
 #include "platform/tooltips.h"
-#include "platform/uidraw.h"
 #include "security/security.h"
 #include "toolwindows/ids.h"
 #include "toolwindows/settings_toolbox.h"
 #include "toolwindows/settings_toolbox_state.h"
+#include "toolwindows/tool_window_frame.h"
 
 namespace app {
 namespace {
@@ -44,9 +42,7 @@ struct WindowState {
   std::atomic<plat::Window*> window{nullptr};
   plat::Window* owner = nullptr;
   std::atomic<int> open{0};
-  int created = 0;
-  WindowPlacement placement;
-  plat::Point kept{};  // where operator mode keeps it
+  ToolWindowFrame frame{kOmSettingsToolbox};
   int cw = 8, th = 16;
   plat::Window* buttons[kSettingsToolboxButtons] = {};
   plat::Window* tips = nullptr;
@@ -150,8 +146,7 @@ void Paint(plat::Window* w) {
 bool Password(plat::Window* w) { return SecurityManager_CheckPassword(w, 0) == 1; }
 
 void CloseRequest() {
-  if (Session_IsOperatorModeOn() && OperatorMode_MayOpenOrClose(kOmSettingsToolbox) != 1) return;
-  SettingsToolbox_CloseWindow();
+  if (ToolWindowFrame_MayClose(S().frame)) SettingsToolbox_CloseWindow();
 }
 
 void SaveChange(plat::Window* w) {
@@ -221,35 +216,15 @@ void OnCommand(plat::Window* w, unsigned id) {
   }
 }
 
-void KeepPosition(plat::Window* w) {
-  plat::Rect r{};
-  plat::GetWindowRect(w, &r);
-  S().kept = {r.left, r.top};
-}
-
 plat::LResult WindowProc(plat::Window* w, unsigned m, plat::WParam wp, plat::LParam lp) {
+  if (m == plat::kWmCreate) S().window = w;
+  if (ToolWindowFrame_Handle(S().frame, w, m)) return 0;
   switch (m) {
-    case plat::kWmCreate:
-      S().window = w;
-      App_PlaceWindow(w, S().placement);
-      S().created = 1;
-      KeepPosition(w);
-      return 0;
     case plat::kWmClose: CloseRequest(); return 0;
-    case plat::kWmDestroy:
-      App_RememberPlacement(w, S().placement);
-      S().created = 0;
-      return 0;
-    case plat::kWmMove:
-      if (S().created && Session_IsOperatorModeOn() && OperatorMode_MayMove(kOmSettingsToolbox) != 1)
-        plat::SetWindowPos(w, nullptr, S().kept.x, S().kept.y, 0, 0, plat::kSwpNoSize | plat::kSwpNoZOrder);
-      break;
-    case kMsgRememberPosition: KeepPosition(w); return 0;
     case plat::kWmPaint: Paint(w); return 0;
     case plat::kWmCommand: OnCommand(w, plat::LoWord(wp)); return 0;
-    default: break;
+    default: return plat::DefWindowProc(w, m, wp, lp);
   }
-  return plat::DefWindowProc(w, m, wp, lp);
 }
 
 void OpenWindow(plat::Window* owner) {
@@ -257,15 +232,7 @@ void OpenWindow(plat::Window* owner) {
   S().owner = owner ? owner : App_MainWindow();
   App_CheckMenuCommand(kCmdSettingsToolbox, true);
   S().open = 1;
-  plat::WindowClass cls;
-  cls.name = kSettingsToolboxClass;
-  cls.proc = &WindowProc;
-  cls.style = plat::kCsHRedraw | plat::kCsVRedraw;
-  cls.iconName = "PellixIcon";
-  cls.cursor = plat::kCursorArrow;
-  cls.background = plat::GetSysColorBrush(plat::kColorBtnFace);
-  cls.menuName = kSettingsToolboxMenu;
-  plat::RegisterClass(cls);
+  ToolWindowFrame_RegisterClass(kSettingsToolboxClass, &WindowProc, kSettingsToolboxMenu);
   const DesktopFontMetrics m = App_MeasureDesktopFont();
   if (m.charWidth > 0 && m.height > 0) S().cw = m.charWidth, S().th = m.height;
   const int width = ClientWidth() + 2 * plat::GetSystemMetrics(plat::kSmCxFrame);
