@@ -722,6 +722,50 @@ def presetter_seeds():
         machines(1, [b"n" * 78 + "\u00e9".encode() + b"tail"] + machine(1)[1:]))
 
 
+def settings_toolbox_seeds():
+    def button(k, used, name=b"", motion=0, props=0):
+        out = [b"Button: %d" % k, b"Holds a set-up: %d" % used, b"Name: " + name,
+               b"Light intensities: " + b" ".join([b"0.5", b"0", b"0.25"] + [b"0"] * 9),
+               b"Camera send string: \\x02S", b"Camera command on: %d" % used, b"Camera command: GAIN 4",
+               b"Camera hex codes: 1", b"Camera format file: " + (b"/formats/cam.fmt" if used else b""),
+               b"Capture properties: %d" % props + b"".join(b" %d" % (i % 3 - 1) for i in range(32)),
+               b"Zoom and focus: %d 35.5 12.25" % used,
+               b"Calibration: 1.27e-05 1.27e-05" if used else b"Calibration: 1 1",
+               b"Units: %d 0" % (3 if used else 0), b"Magnification: %d 2" % used, b"Motion settings: %d" % motion]
+        out += [b"Axis %d: %s 250 250 0" % (a, b"3" if not motion else b"0.5") for a in range(1, 21)]
+        return out
+
+    def text(buttons, version=b"17.06", end=b"\n", product=b"Quarnel(r) ZoZuza", tail=(b"End",)):
+        head = [product, b"Version " + version + b"(r) 21/May./2025", b"Settings Toolbox",
+                b"Display button numbers: 1", b"Start-up button: 3"]
+        body = [line for k in range(1, 21) for line in buttons.get(k, button(k, 0))]
+        return b"".join(l + end for l in head + body + list(tail))
+
+    two = {3: button(3, 1, b"Fine", motion=1, props=1), 20: button(20, 1, b"Last one")}
+    whole = text(two)
+    put("settings_toolbox_file", "whole", whole)
+    put("settings_toolbox_file", "empty_buttons", text({}))
+    put("settings_toolbox_file", "crlf", text(two, end=b"\r\n"))
+    put("settings_toolbox_file", "newer", text(two, version=b"17.07"))
+    put("settings_toolbox_file", "other_product", text(two, product=b"Another(r) Program"))
+    put("settings_toolbox_file", "cut_in_button_3", b"\n".join(whole.split(b"\n")[:5 + 2 * 35 + 12]) + b"\n")
+    put("settings_toolbox_file", "no_end", text(two, tail=()))
+    put("settings_toolbox_file", "after_end", text(two, tail=(b"End", b"", b"more")))
+    bad = dict(two)
+    bad[3] = [l if not l.startswith(b"Light") else b"Light intensities: 1.5" + b" 0" * 11 for l in two[3]]
+    put("settings_toolbox_file", "intensity_above_1", text(bad))
+    bad = dict(two)
+    bad[3] = [l if not l.startswith(b"Calibration") else b"Calibration: nan 1e999" for l in two[3]]
+    put("settings_toolbox_file", "not_numbers", text(bad))
+    bad = dict(two)
+    bad[3] = [l if not l.startswith(b"Name") else b"Name: " + b"n" * 40 for l in two[3]]
+    put("settings_toolbox_file", "long_name", text(bad))
+    bad = dict(two)
+    bad[3] = [l if not l.startswith(b"Camera format") else b"Camera format file: " + b"p" * 3000 for l in two[3]]
+    put("settings_toolbox_file", "long_line", text(bad))
+    put("settings_toolbox_file", "empty", b"")
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--bin", help="folder holding libNXRx64.so (for the image seeds)")
@@ -745,6 +789,7 @@ def main():
     measurement_toolbox_seeds()
     dxf_seeds()
     presetter_seeds()
+    settings_toolbox_seeds()
     if args.bin:
         image_seeds(args.bin)
 

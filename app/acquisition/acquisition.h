@@ -153,6 +153,17 @@ CaptureSettingsEdit Acquisition_EditCaptureSettings();
 std::string Acquisition_CommitCaptureSettings(plat::Window* owner, int type, const CaptureSettingsEdit& edit,
                                               bool rotatedAtOpening, bool cropOnAtOpening);
 void Acquisition_ApplyDirectXCaptureSettings(plat::Window* owner, int type);
+// The current DirectShow camera's capture properties (kPropertyCount
+// values): 1 read, 0 without an initialised DirectShow device.
+int Acquisition_GetCaptureProperties(int* properties);
+// Gives the current DirectShow camera those properties at once: 1, or 0
+// without such a device or after "Error setting the DirectX device's
+// capture properties.".
+int Acquisition_SetCaptureProperties(plat::Window* owner, const int* properties);
+// The PIXCI grabber reopened with another camera format file (the
+// format-file box shows its path meanwhile): 1, or 0 without an
+// initialised PIXCI grabber or after "Error setting format file.".
+int Acquisition_LoadCameraFormatFile(plat::Window* owner, const std::string& path);
 int Acquisition_SetLiveVideoCropSize(int type, int width, int height);
 int Acquisition_SetLiveVideoBufferMode(int type, int mode);
 int Acquisition_SupportsLiveVideoCropping(int type, int* status);

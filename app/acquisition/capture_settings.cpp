@@ -94,6 +94,33 @@ void Acquisition_ApplyDirectXCaptureSettings(plat::Window* owner, int type) {
                    "ERROR!", 0);
 }
 
+int Acquisition_GetCaptureProperties(int* properties) {
+  if (Acquisition_GetConfiguredDeviceType() != kTypeDirectX || !Acquisition_IsDeviceInitialized()) return 0;
+  return NXR_AcquisitionGetSpecificDirectXCaptureDeviceProperties(properties, Acquisition_GetCurrentCamera()) == 0 ? 1 : 0;
+}
+
+int Acquisition_SetCaptureProperties(plat::Window* owner, const int* properties) {
+  if (Acquisition_GetConfiguredDeviceType() != kTypeDirectX || !Acquisition_IsDeviceInitialized()) return 0;
+  const int camera = Acquisition_GetCurrentCamera();
+  if (NXR_AcquisitionSetSpecificDirectXCaptureDeviceProperties(properties, camera) != 0 ||
+      NXR_AcquisitionApplyCurrentCaptureDeviceProperties(camera) != 0) {
+    App_MessageBox(owner, "Error setting the DirectX device's capture properties.", "ERROR!", 0);
+    return 0;
+  }
+  return 1;
+}
+
+int Acquisition_LoadCameraFormatFile(plat::Window* owner, const std::string& path) {
+  if (Acquisition_GetConfiguredDeviceType() != kTypePixci || !Acquisition_IsDeviceInitialized()) return 0;
+  Acquisition_ShowFormatFileMessage(owner, "PIXCI(r) D / CL format file being loaded:", path.c_str());
+  if (NXR_AcquisitionSetCameraFormatFile(kTypePixci, path.c_str()) != 0 ||
+      NXR_AcquisitionReadInCameraFormatFile(kTypePixci) != 0) {
+    App_MessageBox(owner, "Error setting format file.", "ERROR!", 0);
+    return 0;
+  }
+  return 1;
+}
+
 int Acquisition_SetLiveVideoCropSize(int type, int width, int height) {
   if (!Acquisition_IsDeviceInitialized()) return 0;
   if (type != kTypePixci) return 105;

@@ -29,12 +29,14 @@
 #include "motion/joystick.h"
 #include "motion/motion_control.h"
 #include "motion/move_workers.h"
+#include "motion/multi_mag.h"
 #include "motion/parcentrality.h"
 #include "motion/stage_model.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/shell.h"
 #include "security/security.h"
+#include "toolwindows/settings_toolbox.h"
 
 namespace app {
 namespace {
@@ -310,6 +312,10 @@ void DXFOverlayToolbox_ApplyButton(plat::Window* owner, int index) {
     for (int m = 0; m < 3; ++m)
       MultiMagParcentrality_SetOverlayOffset(m, b.magnificationTranslations[2 * m],
                                              b.magnificationTranslations[2 * m + 1]);
+  // The lens stands at the magnification of the current Settings Toolbox
+  // set-up: the drawing takes that magnification's translation.
+  if (const int m = SettingsToolbox_GetActiveMagnification(); m >= 0 && MultiMag_Settings().enabled == 1)
+    MultiMagParcentrality_GetOverlayOffset(m, &p.translationX, &p.translationY);
   p.centreMode = b.centreMode;
   p.rotationRef = b.rotationRef;
   p.userCentreX = b.userCentreX;

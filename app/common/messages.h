@@ -20,6 +20,10 @@ inline constexpr unsigned kMsgOpenAutoFocusNotification = plat::kWmUser + 7;  //
 // A Measurement Toolbox recall asked on another thread (wParam the button's
 // command): the current measurement settings are written on this thread only.
 inline constexpr unsigned kMsgRecallMeasurementTool = plat::kWmUser + 8;  // 1032
+// A Settings Toolbox apply asked on another thread (wParam the button's
+// index, lParam the restart-live-video flag): the windows it makes or
+// changes are made on this thread.
+inline constexpr unsigned kMsgApplySettingsToolboxButton = plat::kWmUser + 9;  // 1033
 inline constexpr unsigned kMsgManualAssist = 8600;
 inline constexpr unsigned kMsgRemoveScrollBars = 9000;
 inline constexpr unsigned kMsgCreateHorizontalScrollBar = 9001;
@@ -32,7 +36,7 @@ inline constexpr unsigned kPrivateMessages[] = {
     kMsgStopLiveVideo,      kMsgMessageBox,        kMsgWaitForUser,
     kMsgManualAssist,       kMsgRemoveScrollBars,  kMsgCreateHorizontalScrollBar,
     kMsgCreateVerticalScrollBar, kMsgActivateInstance, kMsgOpenAutoFocusNotification,
-    kMsgRecallMeasurementTool,
+    kMsgRecallMeasurementTool, kMsgApplySettingsToolboxButton,
 };
 
 }  // namespace app

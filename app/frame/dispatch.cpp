@@ -51,6 +51,7 @@
 #include "toolwindows/counting_and_sizing.h"
 #include "toolwindows/focus_blending.h"
 #include "toolwindows/measurement_toolbox.h"
+#include "toolwindows/settings_toolbox.h"
 
 namespace app {
 namespace {
@@ -237,6 +238,9 @@ plat::LResult App_MainWindowProc(plat::Window* window, unsigned message, plat::W
       return 0;
     case kMsgRecallMeasurementTool:
       MeasurementToolbox_RecallButton(static_cast<unsigned>(wParam));
+      return 0;
+    case kMsgApplySettingsToolboxButton:
+      SettingsToolbox_ApplyButton(window, static_cast<int>(wParam), static_cast<int>(lParam));
       return 0;
     case kMsgManualAssist:
       ProgTbxStep_CreateManualAssistWindow();

@@ -53,6 +53,7 @@
 #include "toolwindows/annotation_toolbox.h"
 #include "toolwindows/variables.h"
 #include "toolwindows/measurement_toolbox.h"
+#include "toolwindows/settings_toolbox.h"
 
 namespace app {
 namespace {
@@ -139,6 +140,7 @@ void App_RegisterHooks() {
     if (window == kOmZoomFocus) return MotorizedOptics_GetWindow();
     if (window == kOmAnnotationToolbox) return AnnotationToolbox_GetWindow();
     if (window == kOmMeasurementToolbox) return MeasurementToolbox_GetWindow();
+    if (window == kOmSettingsToolbox) return SettingsToolbox_GetWindow();
     if (window == kOmOverlayToolbox) return DXFOverlayToolbox_GetWindow();
     return window == kOmProgramToolbox ? ProgTbx_Window() : nullptr;
   };

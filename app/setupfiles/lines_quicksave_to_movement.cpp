@@ -61,6 +61,7 @@
 #include "toolwindows/counting_and_sizing.h"
 #include "toolwindows/extended_quick_save.h"
 #include "toolwindows/measurement_toolbox.h"
+#include "toolwindows/settings_toolbox.h"
 #include "toolwindows/variables.h"
 
 namespace app {
@@ -1128,7 +1129,9 @@ SetupLines SetupLines_FiltersToMovementConditions() {
                            SetupIntBinding(&CCI_GetSliderMode, &CCI_SetSliderMode)));
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(8.695));
-  lines.push_back(HeldInt("Settings toolbox display button numbers flag: ", 0));
+  lines.push_back(SetupInt("Settings toolbox display button numbers flag: ",
+                           SetupIntBinding(&SettingsToolbox_GetDisplayButtonNumbers,
+                                           &SettingsToolbox_SetDisplayButtonNumbers)));
   lines.push_back(SetupEmpty());
   lines.push_back(SetupGate(8.745));
   lines.push_back(SetupReal("Measurement Mode - Minimum Edge Magnitude: ", 10,

@@ -202,4 +202,20 @@ inline constexpr int kTextMtbxButtonNumber = 175;  // "Buttton #"
 inline constexpr int kTextMtbxSnap = 182, kTextMtbxMode = 183, kTextMtbxSet = 184, kTextMtbxOptions = 185;
 inline constexpr int kTextMtbxTenTools = 186, kTextMtbxTwentyTools = 187;
 
+// The Settings Toolbox window, its menu and its store dialog.
+inline constexpr const char* kSettingsToolboxClass = "SettingsToolboxWindowClass";
+inline constexpr const char* kSettingsToolboxMenu = "SettingsToolboxMenu";
+inline constexpr const char* kSettingsToolboxStoreDialog = "SettingsToolboxStoreDialogBox";
+inline constexpr unsigned kStbxButtonFirst = 17500;   // the 20 set-up buttons
+inline constexpr unsigned kStbxSetFirst = 17520;      // Set > Button #1 ... #20
+inline constexpr unsigned kStbxClearFirst = 17540;    // Clear > Button #1 ... #20
+inline constexpr unsigned kStbxStartupNone = 17560;   // Options > At start-up > None
+inline constexpr unsigned kStbxStartupFirst = 17561;  // ... > Button #1 ... #20
+inline constexpr unsigned kStbxOpen = 17581, kStbxSaveAs = 17582, kStbxExit = 17583, kStbxClearAll = 17584;
+inline constexpr unsigned kStbxNumbers = 17585, kStbxHelp = 17586, kStbxAbout = 17587;
+inline constexpr unsigned kStbxRefresh = 17588;  // texts and marker again (posted by other threads)
+inline constexpr int kStbxDlgButton = 17590, kStbxDlgName = 17591, kStbxDlgMotion = 17592;
+inline constexpr int kStbxDlgMagnify = 17593, kStbxDlgMagnification = 17594;
+inline constexpr int kStbxDlgFormat = 17595, kStbxDlgBrowse = 17596, kStbxDlgHelp = 17597;
+
 }  // namespace app

@@ -34,6 +34,7 @@
 #include "toolwindows/ids.h"
 #include "toolwindows/measurement_toolbox.h"
 #include "toolwindows/measurement_toolbox_state.h"
+#include "toolwindows/tool_window_frame.h"
 
 namespace app {
 namespace {
@@ -46,10 +47,8 @@ struct WindowState {
   std::atomic<plat::Window*> window{nullptr};
   plat::Window* owner = nullptr;
   std::atomic<int> open{0};
-  int created = 0;
-  WindowPlacement placement;
+  ToolWindowFrame frame{kOmMeasurementToolbox};
   WindowPlacement dialogPlacement;
-  plat::Point locked{};
   int cw = 8, th = 16;
   plat::Window* topControls[3] = {};
   plat::Window* toolButtons[kMeasurementToolboxButtons] = {};
@@ -204,8 +203,7 @@ void DrawActiveMarker(plat::Window* w) {
 bool Password(plat::Window* w, int protectionClass) { return SecurityManager_CheckPassword(w, protectionClass) == 1; }
 
 void CloseRequest() {
-  if (Session_IsOperatorModeOn() && OperatorMode_MayOpenOrClose(kOmMeasurementToolbox) != 1) return;
-  MeasurementToolbox_CloseWindow();
+  if (ToolWindowFrame_MayClose(S().frame)) MeasurementToolbox_CloseWindow();
 }
 
 void SendToMain(unsigned command) {
@@ -334,35 +332,15 @@ void OnCommand(plat::Window* w, unsigned id) {
   }
 }
 
-void TakeLockedPosition(plat::Window* w) {
-  plat::Rect r{};
-  plat::GetWindowRect(w, &r);
-  S().locked = {r.left, r.top};
-}
-
 plat::LResult WindowProc(plat::Window* w, unsigned m, plat::WParam wp, plat::LParam lp) {
+  if (m == plat::kWmCreate) S().window = w;
+  if (ToolWindowFrame_Handle(S().frame, w, m)) return 0;
   switch (m) {
-    case plat::kWmCreate:
-      S().window = w;
-      App_PlaceWindow(w, S().placement);
-      S().created = 1;
-      TakeLockedPosition(w);
-      return 0;
     case plat::kWmClose: CloseRequest(); return 0;
-    case plat::kWmDestroy:
-      App_RememberPlacement(w, S().placement);
-      S().created = 0;
-      return 0;
-    case plat::kWmMove:
-      if (S().created && Session_IsOperatorModeOn() && OperatorMode_MayMove(kOmMeasurementToolbox) != 1)
-        plat::SetWindowPos(w, nullptr, S().locked.x, S().locked.y, 0, 0, plat::kSwpNoSize | plat::kSwpNoZOrder);
-      break;
-    case kMsgRememberPosition: TakeLockedPosition(w); return 0;
     case plat::kWmPaint: DrawActiveMarker(w); return 0;
     case plat::kWmCommand: OnCommand(w, plat::LoWord(wp)); return 0;
-    default: break;
+    default: return plat::DefWindowProc(w, m, wp, lp);
   }
-  return plat::DefWindowProc(w, m, wp, lp);
 }
 
 void OpenWindow(plat::Window* owner) {
@@ -370,15 +348,7 @@ void OpenWindow(plat::Window* owner) {
   S().owner = owner ? owner : App_MainWindow();
   App_CheckMenuCommand(kCmdMeasurementToolbox, true);
   S().open = 1;
-  plat::WindowClass cls;
-  cls.name = kMeasurementToolboxClass;
-  cls.proc = &WindowProc;
-  cls.style = plat::kCsHRedraw | plat::kCsVRedraw;
-  cls.iconName = "PellixIcon";
-  cls.cursor = plat::kCursorArrow;
-  cls.background = plat::GetSysColorBrush(plat::kColorBtnFace);
-  cls.menuName = kMeasurementToolboxMenu;
-  plat::RegisterClass(cls);
+  ToolWindowFrame_RegisterClass(kMeasurementToolboxClass, &WindowProc, kMeasurementToolboxMenu);
   ReadCharacterMetrics();
   plat::Window* w = plat::CreateWindowEx(plat::kWsExControlParent, kMeasurementToolboxClass,
                                          Text(kTextMeasurementToolbox), plat::kWsPopup | plat::kWsCaption | plat::kWsSysMenu,

@@ -7,6 +7,7 @@
 #include "toolwindows/extended_quick_save.h"
 #include "toolwindows/focus_blending_state.h"
 #include "toolwindows/measurement_toolbox.h"
+#include "toolwindows/settings_toolbox.h"
 #include "toolwindows/variables.h"
 
 namespace app {
@@ -20,6 +21,7 @@ void ToolWindows_RegisterTemplates() {
   ExtendedQuickSave_RegisterTemplates();
   CoordinateToolbox_RegisterTemplates();
   CountingAndSizing_RegisterTemplates();
+  SettingsToolbox_RegisterTemplates();
 }
 
 }  // namespace app

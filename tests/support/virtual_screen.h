@@ -249,4 +249,13 @@ inline int Luma(std::uint32_t c) {
   return (299 * ((c >> 16) & 0xFF) + 587 * ((c >> 8) & 0xFF) + 114 * (c & 0xFF)) / 1000;
 }
 
+// The dark pixels (text, lines) of a part of the picture; what lies
+// outside the picture counts as none.
+inline int DarkInk(const Image& img, int left, int top, int width, int height) {
+  int n = 0;
+  for (int y = top; y < top + height; ++y)
+    for (int x = left; x < left + width; ++x) n += img.At(x, y) != 0xFFFFFFFFu && Luma(img.At(x, y)) < 80;
+  return n;
+}
+
 }  // namespace qntest

@@ -1,5 +1,6 @@
 // The Overlay Toolbox's presets: the most-recently-used order behind the
-// pinned buttons, removal, the page that follows, the .sav file of every
+// pinned buttons, removal, the page that follows, the translation of the
+// Settings Toolbox's magnification, the .sav file of every
 // version gate, the correspondence look-up and the ancillary file that is
 // opened without a shell.
 #include <filesystem>
@@ -11,8 +12,11 @@
 #include "cad/overlay_toolbox_file.h"
 #include "cad/overlay_toolbox_presets.h"
 #include "cad_fixture.h"
+#include "motion/multi_mag.h"
+#include "motion/parcentrality.h"
 #include "platform/files.h"
 #include "platform/shell.h"
+#include "toolwindows/settings_toolbox.h"
 
 namespace app::cadtest {
 namespace {
@@ -205,6 +209,40 @@ TEST_F(OverlayToolbox, StoredPlacementGoesToTheSlotOfTheKind) {
   EXPECT_EQ(b.stageOffsetX, 1.5f);
   EXPECT_EQ(b.stageOffsetY, 2.5f);
   DXFOverlay_ResetStageOffset();
+}
+
+// With the multi-magnification lens, the drawing of a preset takes the
+// translation kept for the magnification the current Settings Toolbox
+// set-up chose; without such a set-up, the preset's own.
+TEST_F(OverlayToolbox, ThePresetTakesTheTranslationOfTheSettingsToolboxMagnification) {
+  const std::string path = Write("part.dxf", DxfFile(Entity("LINE", {{8, "0"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "0"}})));
+  DXFOverlayToolbox_SetButton(Utf8ToUtf16(path).c_str(), 0, "", 0, 0, 0, 0, -1);
+  MultiMag_Settings().enabled = 1;
+  MultiMagParcentrality_SetCorrectionEnabled(1);  // the preset hands its magnifications' translations back
+  SettingsToolboxButton setup;
+  setup.holdsSetup = 1;
+  setup.selectsMagnification = 1;
+  setup.magnification = 1;
+  SettingsToolbox_SetButton(6, setup);
+  for (const int current : {-1, 6}) {
+    SettingsToolbox_SetCurrentButton(current);
+    OverlayToolboxButton& b = DXFOverlayToolbox_State().buttons[0];
+    b.translationX = 0.5f;
+    b.translationY = 0.25f;
+    b.magnificationTranslations[2] = 0.002f;  // magnification 1
+    b.magnificationTranslations[3] = -0.003f;
+    DXFOverlay_SetPlacement(CadOverlayPlacement{});
+    DXFOverlayToolbox_ApplyButton(nullptr, 0);
+    EXPECT_EQ(BoxTexts(), "");
+    const CadOverlayPlacement shown = DXFOverlay_GetPlacement();
+    EXPECT_EQ(shown.translationX, current < 0 ? 0.5f : 0.002f) << current;
+    EXPECT_EQ(shown.translationY, current < 0 ? 0.25f : -0.003f) << current;
+  }
+  SettingsToolbox_SetCurrentButton(-1);
+  SettingsToolbox_SetButton(6, {});
+  MultiMagParcentrality_SetCorrectionEnabled(0);
+  MultiMagParcentrality_SetOverlayOffset(1, 0, 0);
+  MultiMag_Settings().enabled = 0;
 }
 
 // ---- the .sav file ---------------------------------------------------------------

@@ -1,10 +1,11 @@
 // Adding values: the add filter and kind check, the ring with its images
 // and time stamps, the context stored per value and the decimals a
-// numerical add sets.
+// numerical add sets, and the Settings Toolbox button each value keeps.
 #include "calibration/calibration.h"
 #include "fixture.h"
 #include "nxr/image.h"
 #include "settings/units.h"
+#include "toolwindows/settings_toolbox.h"
 
 namespace app::test {
 namespace {
@@ -74,6 +75,22 @@ TEST_F(DataGroupsTest, RoiIsStoredInCalibratedLength) {
   EXPECT_FLOAT_EQ(r[1], 25.0f);
   EXPECT_FLOAT_EQ(r[2], 55.0f);
   EXPECT_FLOAT_EQ(r[3], 50.0f);
+}
+
+// Each value keeps the number of the Settings Toolbox button last applied.
+TEST_F(DataGroupsTest, AValueKeepsTheSettingsToolboxButtonLastApplied) {
+  SettingsToolboxButton setup;
+  setup.holdsSetup = 1;
+  setup.calibration = Calibration_GetCoefficients();
+  setup.linearUnit = Units_GetLinearUnit();
+  setup.angleUnit = Units_GetAngleUnit();
+  SettingsToolbox_SetButton(4, setup);
+  SettingsToolbox_ApplyButton(nullptr, 4, 0);
+  int i = Make(kKindPassFail, 3);
+  float axes[20] = {};
+  ASSERT_EQ(DataPack_AddValue(table, i, 0, 0, 0, 0, 0, 1, "", kAddEvery, nullptr, axes, {}, 0, -1, "", "", 3), kDpOk);
+  EXPECT_EQ(G(i).toolboxButtons[0], 5);
+  SettingsToolbox_SetButton(4, {});
 }
 
 TEST_F(DataGroupsTest, NumericalAddKeepsLimitsVerdictAndDecimals) {

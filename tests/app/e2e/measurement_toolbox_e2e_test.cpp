@@ -139,11 +139,7 @@ TEST_F(MeasurementToolboxOnScreen, AToolSetWithACaptionAndLabelComesBackAfterARe
   qntest::Image restarted;
   ASSERT_TRUE(qntest::ReadPpm(out_ / "restarted.ppm", &restarted)) << output;
   auto ink = [&](int k) {
-    int n = 0;
-    for (int y = buttons.Top(k, 4); y < buttons.Top(k, 4) + buttons.Height(4); ++y)
-      for (int x = buttons.Left(4); x < buttons.Left(4) + buttons.Width(4); ++x)
-        n += restarted.At(x, y) != 0xFFFFFFFFu && qntest::Luma(restarted.At(x, y)) < 80;
-    return n;
+    return qntest::DarkInk(restarted, buttons.Left(4), buttons.Top(k, 4), buttons.Width(4), buttons.Height(4));
   };
   EXPECT_GT(ink(1), 10) << "button 1 shows no caption";
   EXPECT_EQ(ink(2), 0) << "button 2 shows ink without a tool";

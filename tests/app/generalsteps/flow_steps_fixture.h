@@ -1,6 +1,7 @@
 // The flow steps (Wait, Pause, Display Message, Jump, Timer ...) in a real
 // run: the general steps' fixture with a main window that also shows the
-// Wait step's run-time dialogs when the run thread asks for them.
+// Wait step's run-time dialogs and the Settings Toolbox's applies when the
+// run thread asks for them.
 #pragma once
 
 #include <atomic>
@@ -10,12 +11,17 @@
 #include "general_steps_fixture.h"
 #include "generalsteps/step_hooks.h"
 #include "platform/dialogs.h"
+#include "toolwindows/settings_toolbox.h"
 
 namespace app {
 
 inline plat::LResult FlowStepsMainProc(plat::Window* w, unsigned m, plat::WParam wp, plat::LParam lp) {
   if (m == kMsgWaitForUser) {
     ProgTbxStep_ShowWaitForUserDialog(nullptr, w);
+    return 0;
+  }
+  if (m == kMsgApplySettingsToolboxButton) {
+    SettingsToolbox_ApplyButton(w, static_cast<int>(wp), static_cast<int>(lp));
     return 0;
   }
   return RuntimeTestMainProc(w, m, wp, lp);

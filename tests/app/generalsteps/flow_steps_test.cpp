@@ -7,12 +7,17 @@
 #include <string>
 #include <vector>
 
+#include "calibration/calibration.h"
 #include "flow_steps_fixture.h"
 #include "generalsteps/execute.h"
 #include "generalsteps/jump.h"
 #include "generalsteps/timer.h"
+#include "io/illumination.h"
 #include "io/timer_tool.h"
+#include "nxr/calibration.h"
 #include "settings/units.h"
+#include "toolbox/program_image.h"
+#include "toolwindows/settings_toolbox.h"
 
 namespace app {
 namespace {
@@ -237,6 +242,71 @@ TEST_F(FlowStepTest, RecallOfAnEmptyButtonStillCalibratesTheProgramImage) {
   Step(1, kStepSettingsToolboxRecall).settings.recall.settingsToolboxButtonNumber = 99;
   Run();
   EXPECT_THAT(BoxTexts(), IsEmpty());
+}
+
+// A set-up recalled by a program gives what a click in the toolbox gives:
+// the same lights, calibration and units, and the program image the run
+// measures on takes the new scale.
+TEST_F(FlowStepTest, RecallAppliesTheSetupAsTheToolboxWindowDoesAndCalibratesTheProgramImage) {
+  SettingsToolboxButton b;
+  b.holdsSetup = 1;
+  b.name = "Coarse";
+  b.intensities[1] = 0.6f;
+  b.calibration = {4e-6f, 5e-6f};
+  b.linearUnit = kUnitMicron;
+  b.angleUnit = kAngleRadians;
+  SettingsToolbox_SetButton(2, b);
+  // Whatever lights an earlier case configured take the writes.
+  CCI_SetChannelWriterForTest([](plat::Window*, int, float) { return 1; });
+  auto reset = [] {
+    Calibration_SetCoefficients({1.0f, 1.0f});
+    Units_SetUnits(kUnitInch, kAngleDegrees);
+    CCI_SetIntensity(1, 0.0f);
+  };
+  struct Outcome {
+    float light = 0;
+    CalibrationCoefficients calibration{};
+    int linear = -1, angle = -1;
+    std::vector<std::string> status;
+  };
+  auto outcome = [] {
+    float lights[kLightSourceCount] = {};
+    CCI_GetIntensities(lights);
+    return Outcome{lights[1], Calibration_GetCoefficients(), Units_GetLinearUnit(), Units_GetAngleUnit(),
+                   StatusLines()};
+  };
+  reset();
+  SettingsToolbox_ApplyButton(main, 2, 1);
+  const Outcome window = outcome();
+  reset();
+
+  MakeProgram(2, kStepSettingsToolboxRecall);
+  Step(0, kStepSettingsToolboxRecall).settings.recall.settingsToolboxButtonNumber = 3;
+  Step(1, kPlain);
+  CalibrationCoefficients programScale{};
+  ProgTbx_SetExecutorForTest(kPlain, [&programScale](int, int*) {
+    int st = 0;
+    programScale = NXR_GetCalibrationCoefficients(ProgTbx_ProgramImage(), &st);
+    return 1;
+  });
+  Run();
+  const Outcome recalled = outcome();
+  EXPECT_THAT(BoxTexts(), IsEmpty());
+  EXPECT_FLOAT_EQ(window.light, 0.6f);
+  EXPECT_EQ(recalled.light, window.light);
+  EXPECT_EQ(window.calibration.X, 4e-6f);
+  EXPECT_EQ(recalled.calibration.X, window.calibration.X);
+  EXPECT_EQ(recalled.calibration.Y, window.calibration.Y);
+  EXPECT_EQ(window.linear, kUnitMicron);
+  EXPECT_EQ(recalled.linear, window.linear);
+  EXPECT_EQ(recalled.angle, window.angle);
+  EXPECT_THAT(window.status, ElementsAre("Angular dimensions: Radians", "Scale: 4.00000 x 5.00000 micron/pixel"));
+  EXPECT_EQ(programScale.X, 4e-6f);
+  EXPECT_EQ(programScale.Y, 5e-6f);
+  EXPECT_EQ(SettingsToolbox_GetLastAppliedButton(), 3);
+  SettingsToolbox_SetButton(2, {});
+  CCI_SetChannelWriterForTest({});
+  reset();
 }
 
 TEST_F(FlowStepTest, MeasurementToolboxFilesThatCannotBeReadAreStepErrors) {

@@ -27,6 +27,7 @@
 #include "nxr/lifecycle.h"
 #include "recording_driver.h"
 #include "settings/units.h"
+#include "toolwindows/settings_toolbox.h"
 
 namespace app {
 namespace {
@@ -385,6 +386,32 @@ TEST_F(StartupHoming, BorrowsTheSettingsToolboxButtonsMotionSettings) {
   driver.Forget();
   EXPECT_EQ(MotionControl_StartupHoming(nullptr), 1);
   EXPECT_FLOAT_EQ(driver.GoTos()[0].velocities[0], 3.0f);
+}
+
+// The program's own Settings Toolbox lends what its button 4 holds; the
+// axes' own settings come back after the homing.
+TEST_F(StartupHoming, BorrowsTheMotionSettingsStoredOnASettingsToolboxButton) {
+  ASSERT_EQ(savedHook, &SettingsToolbox_GetButtonMotionSettings) << "registered when the program loads";
+  MotionControl_SetSettingsToolboxHook(savedHook);
+  SettingsToolboxButton b;
+  b.holdsSetup = 1;
+  b.holdsMotion = 1;
+  for (int i = 0; i < 20; ++i) {
+    b.motion.velocity[i] = 6.0f;
+    b.motion.acceleration[i] = 60.0f;
+    b.motion.deceleration[i] = 61.0f;
+    b.motion.convergenceTolerance[i] = 0.25f;
+  }
+  SettingsToolbox_SetButton(3, b);
+  settings().useSettingsToolboxForHoming = 1;
+  settings().settingsToolboxButton = 4;
+  EXPECT_EQ(MotionControl_StartupHoming(nullptr), 1);
+  ASSERT_FALSE(driver.GoTos().empty());
+  EXPECT_FLOAT_EQ(driver.GoTos()[0].velocities[0], 6.0f);
+  EXPECT_FLOAT_EQ(MotionControl_ActiveAxisSettings(0).velocity, 2.0f) << "put back";
+  EXPECT_FLOAT_EQ(MotionControl_ActiveAxisSettings(1).deceleration, 250.0f);
+  EXPECT_FLOAT_EQ(MotionControl_ActiveAxisSettings(2).convergenceTolerance, 0.0f);
+  SettingsToolbox_SetButton(3, {});
 }
 
 TEST_F(StartupHoming, TheControlDialogDisablesAndReactivatesTheMap) {

@@ -27,6 +27,7 @@
 #include "settings/ui_customisation.h"
 #include "support/remote_peer.h"
 #include "toolbox/toolbox_window.h"
+#include "toolwindows/settings_toolbox.h"
 
 namespace app::setuptest {
 namespace {
@@ -114,6 +115,8 @@ TEST_F(FiltersDisplayBindings, FilterAndMeasurementLinesAreTheOwnersValues) {
            [&] { return c.noiseRange == 12.5f; }},
           {"Computer-controlled illumination scrollbar control mode flag: ",
            "Computer-controlled illumination scrollbar control mode flag:  1", [] { return CCI_GetSliderMode() == 1; }},
+          {"Settings toolbox display button numbers flag: ", "Settings toolbox display button numbers flag:  1",
+           [] { return SettingsToolbox_GetDisplayButtonNumbers() == 1; }},
           {"Measurement Mode - Minimum Edge Magnitude: ", "Measurement Mode - Minimum Edge Magnitude:  12.5000000000",
            [&] { return m.minimumEdgeMagnitude == 12.5f; }},
           {"Settings | Measurement Mode - Trace width edge flag: ",

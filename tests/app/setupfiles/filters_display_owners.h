@@ -14,6 +14,7 @@
 #include "settings/ui_customisation.h"
 #include "cad/translation_rotation.h"
 #include "toolbox/toolbox_window.h"
+#include "toolwindows/settings_toolbox.h"
 
 namespace app::setuptest {
 
@@ -33,6 +34,7 @@ inline void ResetFiltersDisplayOwners() {
   DXFOverlay_SetPlacement(CadOverlayPlacement{});
   DXFOverlay_SetTranslationRotationWindowPos(0);
   CCI_SetSliderMode(0);
+  SettingsToolbox_SetDisplayButtonNumbers(0);
   ProgTbx_SetQuickButtonCount(0);
   ExcelDDE_SetTransferOptions({});
   App_SetFovZeroOffsets(0, 0);
