@@ -1,6 +1,7 @@
 #include "toolbox/program_wide.h"
 
 #include "motion/reorientation_window.h"
+#include "settings/general_preferences.h"
 
 namespace app {
 FiveAxisSettings ProgTbx_FiveAxisSettings() { return MotionControl_CopyFiveAxisSettings(); }
@@ -10,7 +11,9 @@ void ProgTbx_ResetFiveAxisSettings() {
   MotionControl_ResetReorientationMultipliers();
 }
 
-// placeholder: the preferences' line colour, red
-std::array<int, 3> ProgTbx_DefaultLineColour() { return {255, 0, 0}; }
+std::array<int, 3> ProgTbx_DefaultLineColour() {
+  const RgbColor c = GeneralPreferences_Get().primary.color;
+  return {c.R, c.G, c.B};
+}
 
 }  // namespace app

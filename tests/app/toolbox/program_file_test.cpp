@@ -35,6 +35,7 @@
 #include "toolbox/program_file.h"
 #include "toolbox/program_wide.h"
 #include "toolwindows/customer_data_file.h"
+#include "settings/general_preferences.h"
 #include "toolbox/step_block.h"
 #include "toolbox/step_lines.h"
 #include "toolbox/step_reset.h"
@@ -285,6 +286,19 @@ TEST_F(ProgramFile, ANewProgramHoldsDefaultsSizedToTheImage) {
   ProgTbx_ResetAllStepRecords();
   EXPECT_EQ(spare.points.rows, nullptr);
   EXPECT_EQ(spare.points.rowCount, 0);
+}
+
+TEST_F(ProgramFile, ANewThresholdingRegionTakesThePreferencesLineColour) {
+  const DrawingDefaults saved = GeneralPreferences_Get();
+  DrawingDefaults changed = saved;
+  changed.primary.color = {12, 34, 56};
+  GeneralPreferences_Set(changed);
+  ProgTbxStepRecord& spare = ProgTbx_Program().steps[1999];
+  ProgTbx_ResetStepRecord(&spare, 0);
+  GeneralPreferences_Set(saved);
+  EXPECT_EQ(spare.settings.thresholding.overlayColourRed, 12);
+  EXPECT_EQ(spare.settings.thresholding.overlayColourGreen, 34);
+  EXPECT_EQ(spare.settings.thresholding.overlayColourBlue, 56);
 }
 
 TEST_F(ProgramFile, HeaderTrailerAndLineEnds) {
