@@ -23,6 +23,7 @@
 #include "datagroups/definitions.h"
 #include "datagroups/graph_windows.h"
 #include "datagroups/group_file.h"
+#include "datagroups/table_layout.h"
 #include "motion/config_file.h"
 #include "motion/motion_control.h"
 #include "platform/commondlg.h"
@@ -471,8 +472,6 @@ bool Replace(plat::Window* owner, const FileLayout& f, std::string_view text, co
     // Statistics are computed once after the last value, not after each.
     g.statisticsOn = 0;
   }
-  DataPack_OpenTableWindow(owner, table, index);
-  if (mapWasOpen) DataPack_OpenMapViewWindow(table, index);
   DataPack_UpdateDecimalPlacesForAll(owner, 0);
   int decimals = 3;
   {
@@ -486,15 +485,13 @@ bool Replace(plat::Window* owner, const FileLayout& f, std::string_view text, co
                                     v.reason.c_str(), v.label.c_str(), v.unitType);
     if (r != kDpOk) return false;
     if (v.reverse) {
-      // The user's reversal, made again without asking for a reason.
-      int slot = 0;
-      {
-        std::lock_guard guard(DataPack_TableLock());
-        DataGroup& g = *table->groups[static_cast<std::size_t>(index)];
-        slot = g.NewestSlot();
-        g.reversalEnabled = 1;
-      }
-      if (DataPack_ToggleValuePassFail(0, owner, table, index, slot) != kDpOk) return false;
+      // The user's reversal, made again without asking for a reason; the
+      // statistics follow once at the end.
+      std::lock_guard guard(DataPack_TableLock());
+      DataGroup& g = *table->groups[static_cast<std::size_t>(index)];
+      const std::size_t slot = static_cast<std::size_t>(g.NewestSlot());
+      g.passFail[slot] = g.passFail[slot] == 1 ? 0 : 1;
+      g.reversed[slot] = 1;
       anyReversed = true;
     }
     return true;
@@ -504,7 +501,12 @@ bool Replace(plat::Window* owner, const FileLayout& f, std::string_view text, co
     DataGroup& g = *table->groups[static_cast<std::size_t>(index)];
     g.statisticsOn = 1;
     g.reversalEnabled = anyReversed ? 1 : 0;
+    g.tableTopRow = DataPack_LastTopRow(g);
   }
+  // The windows open on the whole group: while the values were added they
+  // were closed, so no value repainted them.
+  DataPack_OpenTableWindow(owner, table, index);
+  if (mapWasOpen) DataPack_OpenMapViewWindow(table, index);
   DataPack_UpdateStatistics(table, index);
   if (numerical && f.userLimits) DataPack_SetUserLimits(table, index, f.userLimits->first, f.userLimits->second);
   else DataPack_RefreshTableWindow(table, index);

@@ -7,6 +7,7 @@
 #include "common/product.h"
 #include "common/session.h"
 #include "datagroups/data_pack.h"
+#include "datagroups/table_layout.h"
 #include "datagroups/group_file.h"
 #include "datagroups/program_hooks.h"
 #include "motion/config_file.h"
@@ -34,8 +35,6 @@ using namespace group_file;
 
 constexpr const char* kEnd = "\r\n";
 constexpr const char* kNoValue = "- - -";
-// Capability indices above this mean the spread was too small to divide by.
-constexpr float kInfiniteIndex = 1.0e25f;
 
 std::string RightAligned(std::string text, std::size_t width) {
   if (text.size() < width) text.insert(0, width - text.size(), ' ');
@@ -132,10 +131,7 @@ std::string Number(const DataGroup& g, float value) { return Units_FormatNumber(
 
 std::string Spread(const DataGroup& g, float value) { return g.count < 2 ? kNoValue : Number(g, value); }
 
-std::string Index(const DataGroup& g, float value) {
-  if (g.count < 2) return kNoValue;
-  return value > kInfiniteIndex ? "INF." : Number(g, value);
-}
+std::string Index(const DataGroup& g, float value) { return DataPack_CapabilityText(value, g.count, g.decimals); }
 
 void PassFailLines(std::string& out, const DataGroup& g) {
   Line(out, "Num. Pass =", g.numPass);

@@ -10,6 +10,7 @@
 #include <new>
 
 #include "datagroups/data_pack.h"
+#include "datagroups/table_layout.h"
 #include "datagroups/graph_windows.h"
 #include "datagroups/print_job.h"
 #include "platform/numbers.h"
@@ -19,7 +20,6 @@ namespace app {
 namespace {
 
 constexpr const char* kNoValue = "- - -";
-constexpr float kInfiniteIndex = 1.0e25f;
 constexpr std::size_t kLabelChars = 20, kStringChars = 45;
 
 // The first n characters of a UTF-8 text.
@@ -116,7 +116,7 @@ struct Layout {
   }
 
   std::string Spread(float v) const { return d.count < 2 ? kNoValue : Number(v); }
-  std::string Index(float v) const { return d.count < 2 ? kNoValue : v > kInfiniteIndex ? "INF." : Number(v); }
+  std::string Index(float v) const { return DataPack_CapabilityText(v, d.count, d.decimals); }
 
   void Statistics() {
     ++page;

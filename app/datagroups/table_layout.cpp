@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/numbers.h"
+#include "settings/units.h"
 
 namespace app {
 namespace {
@@ -161,6 +162,13 @@ std::vector<std::string> DataPack_TableRow(const DataGroup& g, const TableLayout
   return cells;
 }
 
+std::string DataPack_CapabilityText(float index, int valueCount, int decimals) {
+  // The computation gives 1.0e26 where the spread was too small to divide by.
+  constexpr float kInfiniteIndex = 1.0e25f;
+  if (valueCount < 2) return "- - -";
+  return index > kInfiniteIndex ? "INF." : Units_FormatNumber(index, decimals);
+}
+
 std::vector<std::string> DataPack_TableStatistics(const DataGroup& g) {
   std::vector<std::string> lines;
   lines.push_back(plat::FormatC("Number of values: %d", g.count));
@@ -173,9 +181,9 @@ std::vector<std::string> DataPack_TableStatistics(const DataGroup& g) {
     lines.push_back("Std. Dev.: " + Number(g.stdDev, d));
     lines.push_back("Upper limit: " + Number(g.userUpperLimit, d));
     lines.push_back("Lower limit: " + Number(g.userLowerLimit, d));
-    lines.push_back("Cp: " + Number(g.cp, 3));
-    lines.push_back("Cpk+: " + Number(g.cpkPlus, 3));
-    lines.push_back("Cpk-: " + Number(g.cpkMinus, 3));
+    lines.push_back("Cp: " + DataPack_CapabilityText(g.cp, g.count, 3));
+    lines.push_back("Cpk+: " + DataPack_CapabilityText(g.cpkPlus, g.count, 3));
+    lines.push_back("Cpk-: " + DataPack_CapabilityText(g.cpkMinus, g.count, 3));
   }
   lines.push_back(plat::FormatC("Pass: %d   Fail: %d", g.numPass, g.numFail));
   lines.push_back(plat::FormatC("Pass rate: %.1f %%", static_cast<double>(g.passRate) * 100.0));

@@ -45,5 +45,10 @@ bool DataPack_SlotHoldsValue(const DataGroup& g, int slot);
 int DataPack_LastTopRow(const DataGroup& g);
 // The statistics area's lines.
 std::vector<std::string> DataPack_TableStatistics(const DataGroup& g);
+// A process-capability index as every view of a group shows it (this
+// window, the group's file, its printed report): "- - -" for a group of
+// fewer than 2 values, "INF." for the index of a spread too small to
+// divide by, else the index with `decimals`.
+std::string DataPack_CapabilityText(float index, int valueCount, int decimals);
 
 }  // namespace app

@@ -88,6 +88,7 @@ struct Module {
   std::atomic<bool> registered{false};
   int cw = 8, ch = 16;
   std::atomic<bool> runDisabled{false};
+  std::atomic<unsigned> repaints{0};  // refreshes painted at once, for tests
   std::array<TableSlot, kMaxWindows> slots;
 };
 Module& M() {
@@ -309,6 +310,7 @@ int Refresh(int index) {
     return kDpOk;
   }
   slot.refreshPending = false;
+  M().repaints.fetch_add(1);
   SyncControls(w, index);
   plat::InvalidateRect(w, nullptr, false);
   plat::UpdateWindow(w);
@@ -759,6 +761,8 @@ void DataPack_PostToTableWindows(unsigned message) {
   for (int i = 0; i < kMaxWindows; ++i)
     if (plat::Window* w = WindowOf(i)) plat::PostMessage(w, message, 0, 0);
 }
+
+unsigned DataPack_TableRepaintsForTest() { return M().repaints.load(); }
 
 int DataPack_RefreshTableWindow(DataGroupTable* table, int index) {
   return RefreshPart(table, index, [](const DataGroup&) { return true; });

@@ -48,6 +48,8 @@ int DataPack_RefreshTableStrings(DataGroupTable* table, int index);
 int DataPack_RefreshTableLabels(DataGroupTable* table, int index);
 int DataPack_RefreshTablePassFail(DataGroupTable* table, int index);
 void DataPack_RefreshAllTableWindows(DataGroupTable* table);
+// How many refreshes the table windows have painted so far.
+unsigned DataPack_TableRepaintsForTest();
 
 // Controls and layout: they follow includeLabels, includeNominals and
 // statisticsOn (the options dialog calls them after a change).

@@ -14,6 +14,7 @@
 #include "common/placement.h"
 #include "frame/resources.h"
 #include "frame/startup.h"
+#include "io/remote_comm.h"
 #include "operatormode/operatormode.h"
 #include "nxr/lifecycle.h"
 #include "platform/menus.h"
@@ -80,6 +81,8 @@ int App_MainWithSocket(int argc, char** argv, const std::string& socketPath) {
     if (App_IsCarryoverOn()) Carryover_RestoreWindows();
     ApplyOperatorMode(main, 1);
     ProgTbx_ReadCarryoverFile();
+    // Only now may a peer drive the program.
+    RemoteComm_SetStartupComplete(true);
   }
 
   int code = plat::RunMessageLoop(state.accelerators, main);

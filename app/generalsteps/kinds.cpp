@@ -8,6 +8,7 @@
 #include "generalsteps/motion_step_scan.h"
 #include "generalsteps/pause.h"
 #include "generalsteps/reorientation_step.h"
+#include "generalsteps/save_image.h"
 #include "generalsteps/run_hooks.h"
 #include "generalsteps/step_hooks.h"
 #include "io/illumination.h"
@@ -47,6 +48,7 @@ void GeneralSteps_RegisterKinds() {
       },
       ProgTbxStep_ShowSaveImageSettings);
   save.run.reset = ProgTbxStep_ResetSaveImageCounter;
+  save.run.check = ProgTbxStep_CheckSaveImageSteps;
   ProgTbx_RegisterStepKind(kStepSaveImage, std::move(save));
 
   StepKindEntry wait = Kind(&ProgTbx_PlainExecutor<ProgTbxStep_ExecuteWait>, ProgTbxStep_ShowWaitSettings);

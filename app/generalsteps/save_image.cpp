@@ -2,6 +2,7 @@
 // the current image to a bitmap or JPEG file named from the step's settings.
 #include "generalsteps/save_image.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "common/session.h"
@@ -64,6 +65,23 @@ void SaveImage_SetClockForTest(plat::LocalTime (*clock)()) { gClock = clock; }
 
 void ProgTbxStep_ResetSaveImageCounter() { gCounter = 0; }
 
+bool SaveImage_NamesNothing(const StepSaveImageSettings& s) {
+  return s.useStringVariableFileName != 1 && s.fileName.empty() && s.addDateFileName != 1 && s.addTimeFileName != 1 &&
+         s.addIterationNumberFileName != 1 && s.addIncrementalCounterValueFileName != 1;
+}
+
+int ProgTbxStep_CheckSaveImageSteps() {
+  const ProgTbxProgram& p = ProgTbx_Program();
+  const int n = std::clamp(p.stepCount, 0, kMaxSteps);
+  for (int i = 0; i < n; ++i) {
+    const ProgTbxStepRecord& step = p.steps[static_cast<size_t>(i)];
+    if (step.kind != kStepSaveImage || !SaveImage_NamesNothing(step.settings.saveImage)) continue;
+    ProgTbx_ReportStepError(("Line #" + std::to_string(i + 1) + " - Invalid file name").c_str());
+    return 1;
+  }
+  return 0;
+}
+
 void ProgTbxStep_ExecuteSaveImage(int index, int iterationsDone) {
   if (index < 0 || index >= kMaxSteps) return;
   const plat::LocalTime now = gClock ? gClock() : plat::GetLocalTime();
@@ -78,7 +96,14 @@ void ProgTbxStep_ExecuteSaveImage(int index, int iterationsDone) {
     base = SaveImage_NameComponent(CutText(text, kVariableNameBytes));
   }
   const int counter = s.addIncrementalCounterValueFileName == 1 ? gCounter++ : 0;
-  const std::string path = plat::JoinPath(s.folder, SaveImage_FileName(s, base, now, iterationsDone, counter));
+  const std::string name = SaveImage_FileName(s, base, now, iterationsDone, counter);
+  const std::string path = plat::JoinPath(s.folder, name);
+  // An empty variable and no suffix: a file named by its extension alone
+  // (".BMP") would be a hidden one nobody asked for.
+  if (name == (s.imageFileFormatSelector == 1 ? ".JPG" : ".BMP")) {
+    ReportWithPath("Invalid file name", path);
+    return;
+  }
 
   // The check creates the file when it is missing; a save that fails leaves
   // no empty file behind.

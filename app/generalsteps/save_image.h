@@ -23,6 +23,15 @@ std::string SaveImage_NameComponent(std::string_view text);
 std::string SaveImage_FileName(const StepSaveImageSettings& settings, const std::string& base,
                                const plat::LocalTime& now, int iteration, int counter);
 
+// True when the settings name no file: no name, no string variable and no
+// suffix, so the file would be named by its extension alone.
+bool SaveImage_NamesNothing(const StepSaveImageSettings& settings);
+
+// Start-of-run check of every Save Image to Disk step: one that names no
+// file is a step error, "Line #<step> - Invalid file name", and the run
+// does not start (1); else 0.
+int ProgTbxStep_CheckSaveImageSteps();
+
 // The clock the executor reads once per save; null gives the local time back.
 void SaveImage_SetClockForTest(plat::LocalTime (*clock)());
 

@@ -35,13 +35,14 @@ bool Check(int status, const char* text) {
 
 // What both kinds do with their outcome: the status line (not the results
 // data file), the decoded string to a character-string data group, the outputs.
-void Conclude(const char* line, const char* text, int passed, const OutputTriggerSettings& outputs, const int roi[4]) {
+void Conclude(int index, const char* line, const char* text, int passed, const OutputTriggerSettings& outputs,
+              const int roi[4]) {
   StatusBox_PostMessage(line);
   StatusBox_Paint();
-  if (outputs.sendToDataGroup == 1) {
+  if (outputs.sendToDataGroup == 1 && ProgTbxStep_DataGroupExists(index, outputs.dataGroup)) {
     const std::string label = DataPack_ComposeStepLabel();
     const PixelRoi r{roi[0], roi[1], roi[2], roi[3]};
-    // A group that is missing or holds no strings takes nothing.
+    // A group that holds no strings takes nothing.
     DataPack_AddValue(DataPack_GetTable(), outputs.dataGroup - 1, 0, 0, 0, 0, 0, passed, text, outputs.whichResults,
                       ProgTbx_ProgramImage(), ProgTbx_ProgramAxisPositions().data(), r, 1, kKindStrings, "",
                       label.c_str(), 3);
@@ -121,7 +122,7 @@ void ProgTbxStep_Execute1DBarcode(int index) {
   char percent[32];
   std::snprintf(percent, sizeof percent, "%.1f", static_cast<double>(score * 100.0f));
   std::string line = std::string("Barcode = ") + text + " - Score = " + percent + (passed ? " (PASS)" : " (FAIL)");
-  Conclude(line.c_str(), text, passed, Barcode1d_Outputs(step.settings), rois[0]);
+  Conclude(index, line.c_str(), text, passed, Barcode1d_Outputs(step.settings), rois[0]);
 }
 
 void ProgTbxStep_Execute2DBarcode(int index) {
@@ -152,7 +153,7 @@ void ProgTbxStep_Execute2DBarcode(int index) {
     ShowResult();
   }
   const std::string line = std::string("Barcode = ") + text + (passed ? " (PASS)" : " (FAIL)");
-  Conclude(line.c_str(), text, passed, Barcode2d_Outputs(step.settings), rois[0]);
+  Conclude(index, line.c_str(), text, passed, Barcode2d_Outputs(step.settings), rois[0]);
 }
 
 }  // namespace app

@@ -20,6 +20,7 @@
 #include "platform/msgbox.h"
 #include "toolbox/step_module.h"
 #include "toolbox/output_triggers.h"
+#include "toolbox/dispatch.h"
 #include "toolbox/step_record.h"
 
 namespace app {
@@ -38,11 +39,12 @@ StepKindEntry Kind(ProgTbxStepExecutor execute, ProgTbxSettingsLauncher settings
 // starting.
 int PrepareOcrLibraries() {
   if (ProgTbxStep_CollectOcrLibraries() != 1) {
-    App_MessageBox(App_MainWindow(), "Memory Allocation Error.", "ERROR!", plat::kMbOk);
+    ProgTbx_RefuseStart("Memory Allocation Error.");
     return 1;
   }
   if (ProgTbxStep_LoadOcrLibraries() != 1) {
-    App_MessageBox(App_MainWindow(), "Error loading OCR character library file", "ERROR!", plat::kMbOk);
+    // The step error has named the library.
+    ProgTbx_RefuseStart("Error loading OCR character library file");
     ProgTbxStep_FreeOcrLibraryList();
     return 1;
   }

@@ -375,9 +375,9 @@ int ProgTbxStep_ExecuteOcr(int index) {
   if (!r.decided && !r.aborted) r.ReadString();
 
   const OutputTriggerSettings outputs = Ocr_Outputs(step.settings);
-  if (outputs.sendToDataGroup == 1) {
+  if (outputs.sendToDataGroup == 1 && ProgTbxStep_DataGroupExists(index, outputs.dataGroup)) {
     const std::string label = DataPack_ComposeStepLabel();
-    // A group that is missing or holds no strings takes nothing.
+    // A group that holds no strings takes nothing.
     DataPack_AddValue(DataPack_GetTable(), outputs.dataGroup - 1, 0, 0, 0, 0, 0, r.pass, r.text.c_str(),
                       outputs.whichResults, r.p, ProgTbx_ProgramAxisPositions().data(),
                       PixelRoi{roi.left, roi.top, roi.right, roi.bottom}, 1, kKindStrings, "", label.c_str(), 3);

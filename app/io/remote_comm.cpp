@@ -21,6 +21,7 @@
 #include "io/remote_log.h"
 #include "io/serial.h"
 #include "io/settings_file.h"
+#include "platform/clock.h"
 #include "platform/serial.h"
 #include "platform/socket.h"
 #include "platform/threads.h"
@@ -88,6 +89,10 @@ struct Module {
   plat::Thread senderThread;
   plat::Window* dispatch = nullptr;  // owned by the GUI thread
   RemoteProgramHooks hooks;          // read and written on the GUI thread
+  // Until the program's start-up has asked all its questions (the homing
+  // warning), commands find no hooks: a peer must not run a program beside
+  // them.
+  bool startupComplete = true;  // GUI thread
   // A remote RUN (or auto-launched LOAD) whose end the peer is told, and
   // why it ended.
   std::atomic<bool> pending{false};
@@ -280,7 +285,8 @@ bool RunCommand(const std::string& line, uint64_t session) {
     s.commandRunning = true;
     s.commandThread = std::this_thread::get_id();
   }
-  const RemoteWait wait = RemoteProtocol_Execute(line, M().hooks, Settings().keywords, sink);
+  const RemoteWait wait =
+      RemoteProtocol_Execute(line, M().startupComplete ? M().hooks : RemoteProgramHooks{}, Settings().keywords, sink);
   if (wait == RemoteWait::kNothing) SendReplies(replies, session);
   std::vector<std::string> deferred;
   {
@@ -334,50 +340,86 @@ plat::LResult DispatchProc(plat::Window* w, unsigned message, plat::WParam wPara
 
 // ---- the transport thread
 
-// Until the command handed over last has finished; false when the
-// transport stops or its client is to be closed first (the command is
-// then dropped).
-bool AwaitWaitingCommand() {
-  Sender& s = M().sender;
-  std::unique_lock hold(s.lock);
-  while (s.waiting.waiting && !M().stop.load() && s.dropReason.empty())
-    s.changed.wait_for(hold, std::chrono::milliseconds(kPollMs));
-  if (!s.waiting.waiting) return true;
-  s.waiting = {};
-  return false;
-}
-
-// Hands each complete line to the GUI thread, one command at a time. The
-// rest are dropped when the transport stops or the client is to be closed.
-void Received(RemoteLineReader& reader, const char* bytes, size_t count) {
-  std::vector<RemoteLineReader::Line> lines;
-  reader.Feed(std::string_view(bytes, count), &lines);
-  for (const RemoteLineReader::Line& line : lines) {
-    const uint64_t session = CurrentSession();
-    if (line.tooLong) {
-      RemoteLog_Append(RemoteLogKind::kReceived, "(a line longer than 1023 characters)");
-      SendReply(RemoteProtocol_ErrorLine(Settings().keywords, "Line too long."), session);
-      continue;
-    }
-    RemoteLog_Append(RemoteLogKind::kReceived, line.text);
-    if (M().stop.load()) return;
-    if (plat::SendMessage(M().dispatch, kMsgRunCommand, static_cast<plat::WParam>(session),
-                          reinterpret_cast<plat::LParam>(&line.text)) == 0 &&
-        !AwaitWaitingCommand())
-      return;
-  }
-}
-
 std::string DropReason() {
   std::lock_guard hold(M().sender.lock);
   return M().sender.dropReason;
 }
 
+// The lines received and not yet handed over, in order. While a command
+// waits for a stopped run to end, the lines after it wait here, except
+// STATUS, which is answered at once: whatever holds the run's end, the
+// peer can always ask where the program stands.
+struct Backlog {
+  std::deque<RemoteLineReader::Line> lines;
+  size_t bytes = 0;
+  void Clear() {
+    lines.clear();
+    bytes = 0;
+  }
+};
+// Beyond this much waiting text the transport stops reading, so a peer
+// that floods a waiting channel is held back by its own connection.
+constexpr size_t kBacklogLimit = size_t{1} << 20;
+
+bool CommandWaiting() {
+  std::lock_guard hold(M().sender.lock);
+  return M().sender.waiting.waiting;
+}
+
+// Hands one line to the GUI thread; false when it waits for a run's end.
+bool HandOver(const RemoteLineReader::Line& line) {
+  const uint64_t session = CurrentSession();
+  if (line.tooLong) {
+    SendReply(RemoteProtocol_ErrorLine(Settings().keywords, "Line too long."), session);
+    return true;
+  }
+  return plat::SendMessage(M().dispatch, kMsgRunCommand, static_cast<plat::WParam>(session),
+                           reinterpret_cast<plat::LParam>(&line.text)) != 0;
+}
+
+// Hands the backlog over one command at a time, as far as no command waits.
+void Serve(Backlog& backlog) {
+  while (!backlog.lines.empty() && !M().stop.load() && DropReason().empty()) {
+    if (CommandWaiting()) {
+      for (auto it = backlog.lines.begin(); it != backlog.lines.end();) {
+        if (it->tooLong || !RemoteProtocol_IsStatus(it->text)) {
+          ++it;
+          continue;
+        }
+        const RemoteLineReader::Line line = std::move(*it);
+        backlog.bytes -= line.text.size();
+        it = backlog.lines.erase(it);
+        HandOver(line);
+      }
+      return;
+    }
+    const RemoteLineReader::Line line = std::move(backlog.lines.front());
+    backlog.lines.pop_front();
+    backlog.bytes -= line.text.size();
+    HandOver(line);
+  }
+}
+
+// Adds the complete lines of what arrived to the backlog (each logged as it
+// arrives) and serves it.
+void Received(RemoteLineReader& reader, Backlog& backlog, const char* bytes, size_t count) {
+  std::vector<RemoteLineReader::Line> lines;
+  reader.Feed(std::string_view(bytes, count), &lines);
+  for (RemoteLineReader::Line& line : lines) {
+    RemoteLog_Append(RemoteLogKind::kReceived, line.tooLong ? "(a line longer than 1023 characters)" : line.text);
+    backlog.bytes += line.text.size();
+    backlog.lines.push_back(std::move(line));
+  }
+  Serve(backlog);
+}
+
 void ServeTcp(plat::TcpListener& listener) {
   std::unique_ptr<plat::TcpSocket> client;
   RemoteLineReader reader;
+  Backlog backlog;
   const auto drop = [&](const std::string& why) {
     DetachChannel();
+    backlog.Clear();
     RemoteLog_Append(RemoteLogKind::kNotice, "Connection from " + client->peer() + " closed" + why);
     client.reset();
   };
@@ -391,6 +433,7 @@ void ServeTcp(plat::TcpListener& listener) {
       } else {
         client = std::make_unique<plat::TcpSocket>(std::move(*accepted));
         reader.Reset();
+        backlog.Clear();
         RemoteLog_Append(RemoteLogKind::kNotice, "Connection from " + client->peer());
         AttachChannel(client.get(), nullptr);
       }
@@ -400,27 +443,38 @@ void ServeTcp(plat::TcpListener& listener) {
       drop(": " + why);
       continue;
     }
+    if (backlog.bytes >= kBacklogLimit) {
+      plat::Sleep(kPollMs);
+      Serve(backlog);
+      continue;
+    }
     char buffer[512];
     const plat::Result<size_t> got = client->Receive(buffer, sizeof buffer, kPollMs);
     if (!got) {
       drop("");
       continue;
     }
-    Received(reader, buffer, got.value());
+    Received(reader, backlog, buffer, got.value());
   }
   if (client) drop("");
 }
 
 void ServeSerial(plat::SerialPort& port) {
   RemoteLineReader reader;
+  Backlog backlog;
   while (!M().stop.load()) {
+    if (backlog.bytes >= kBacklogLimit) {
+      plat::Sleep(kPollMs);
+      Serve(backlog);
+      continue;
+    }
     char buffer[256];
     const plat::Result<size_t> got = port.Read(buffer, sizeof buffer);
     if (!got) {
       RemoteLog_Append(RemoteLogKind::kError, "Reading " + port.name() + " failed: " + got.error());
       break;
     }
-    Received(reader, buffer, got.value());
+    Received(reader, backlog, buffer, got.value());
   }
   DetachChannel();
 }
@@ -525,6 +579,7 @@ int RemoteCommEnabledFlag() { return M().enabled.load(); }
 RemoteSettings RemoteComm_Settings() { return Settings(); }
 
 int RemoteComm_Startup(plat::Instance, plat::Window* mainWindow) {
+  M().startupComplete = false;
   return RemoteComm_StartupFrom(mainWindow, IoSettings_Path(kRemoteSettingsFile));
 }
 
@@ -583,6 +638,8 @@ void RemoteComm_ChangeSettings(plat::Window* owner) {
 
 void RemoteComm_ToggleLogWindow() { RemoteLog_ToggleWindow(); }
 void RemoteComm_RegisterLogWindowClass() { RemoteLog_RegisterWindowClass(); }
+
+void RemoteComm_SetStartupComplete(bool complete) { M().startupComplete = complete; }
 
 void RemoteComm_SetProgramHooks(const RemoteProgramHooks& hooks) {
   App_NoteRegistration("RemoteComm_SetProgramHooks", hooks.complete());

@@ -16,8 +16,12 @@ namespace app {
 // The log window (menu 3320): opens it, or closes it when open.
 void RemoteComm_ToggleLogWindow();
 // Start-up: reads "qnZoZuza.rpc" (or asks, writing it on OK) and starts the
-// configured transport when enabled; 0 when the operator cancels.
+// configured transport when enabled; 0 when the operator cancels. Until
+// RemoteComm_SetStartupComplete(true) every command but STATUS then answers
+// "Not available." and STATUS answers STOPPED.
 int RemoteComm_Startup(plat::Instance, plat::Window*);
+// The program's start-up has ended, its questions answered (GUI thread).
+void RemoteComm_SetStartupComplete(bool complete);
 // The same on a settings file of the caller's (tests).
 int RemoteComm_StartupFrom(plat::Window* owner, const std::string& path);
 void RemoteComm_RegisterLogWindowClass();

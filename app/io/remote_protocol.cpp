@@ -253,6 +253,11 @@ void RemoteLineReader::Reset() {
   afterCr_ = false;
 }
 
+bool RemoteProtocol_IsStatus(std::string_view line) {
+  std::string_view argument;
+  return Upper(SplitWord(line, &argument)) == "STATUS";
+}
+
 RemoteWait RemoteProtocol_Execute(std::string_view line, const RemoteProgramHooks& hooks,
                                   const RemoteKeywords& keywords, const RemoteCommandSink& sink) {
   std::string_view argument;

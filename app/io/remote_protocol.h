@@ -103,6 +103,9 @@ struct RemoteCommandSink {
 // the end lines of the run it stopped go first.
 enum class RemoteWait { kNothing, kCommand, kReplies };
 
+// True for a STATUS command, the one that never waits behind another.
+bool RemoteProtocol_IsStatus(std::string_view line);
+
 // Runs one command line. With hooks that are not complete every command
 // but STATUS answers "Not available." and STATUS answers STOPPED.
 RemoteWait RemoteProtocol_Execute(std::string_view line, const RemoteProgramHooks& hooks,

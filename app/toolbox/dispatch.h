@@ -31,6 +31,10 @@ struct StepRunHooks {
   // Before the first step, only when the steps need it: 0, or the run
   // does not start (the kind has said why).
   int (*prepare)() = nullptr;
+  // First of all, for every run: 0 when the kind's steps can run as they
+  // are set, else the run does not start (the kind has reported why as a
+  // step error) and nothing of it has been done.
+  int (*check)() = nullptr;
   // Counters and states set back at the start of every run.
   void (*reset)() = nullptr;
   // What the steps load at the start of a run, and what the end gives back.
@@ -43,6 +47,12 @@ struct StepRunHooks {
   // A pause was given up with the run.
   void (*forgetPause)() = nullptr;
 };
+
+// On the run thread, while its start prepares the run (a kind's check or
+// prepare): the run does not start, for the reason `text`. The reason's
+// box shows once the run's end has been completed and reported, so that
+// nobody (a peer waiting for the end) waits for the station's OK.
+void ProgTbx_RefuseStart(const char* text);
 
 // The run side of kind `kind` (1-48; others are ignored).
 void ProgTbx_SetKindRunSide(int kind, ProgTbxStepExecutor execute, const StepRunHooks& run,

@@ -10,6 +10,11 @@
 
 namespace app {
 
+// Whether data group `group` (1-based) exists; when it does not, step
+// `index` reports "Line #<step> - Invalid data group number<group>" as a
+// step error, so that a value sent there never vanishes unsaid.
+bool ProgTbxStep_DataGroupExists(int index, int group);
+
 template <class Settings>
 struct KindOutputMembers {
   std::int32_t Settings::*passAction;

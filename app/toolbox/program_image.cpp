@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/session.h"
+#include "display/display.h"
 #include "motion/config_file.h"
 #include "motion/motion_control.h"
 #include "nxr/align.h"
@@ -165,14 +166,22 @@ int ProgTbx_CreateStepStructures(int start) {
   int st = ProgTbx_DestroyStepStructures();
   if (st != 0 && st != kNoProgramImage) return st;
   st = 0;
-  ImageBuffer* image = NXR_CreateCompatibleImageBuffer(main, &st);
-  if (image == nullptr) return st != 0 ? st : 5;
-  if (st != 0) {
-    NXR_DestroyImageBuffer(image);
-    return st;
+  ImageBuffer* image = nullptr;
+  {
+    // The current image is the GUI thread's: a resume of a pause given
+    // while this run starts replaces it, and frees the one read here.
+    auto shown = Display_LockCurrentImage();
+    main = App_CurrentImage();
+    if (main == nullptr) return 0;
+    image = NXR_CreateCompatibleImageBuffer(main, &st);
+    if (image == nullptr) return st != 0 ? st : 5;
+    if (st != 0) {
+      NXR_DestroyImageBuffer(image);
+      return st;
+    }
+    gProgramImage = image;
+    st = NXR_CopyImage(image, main);
   }
-  gProgramImage = image;
-  st = NXR_CopyImage(image, main);
   if (st == 0) {
     GeneralPreferences_ApplyDrawingDefaults(image);
     st = Units_ApplyScaleAndUnitsToImage(image);

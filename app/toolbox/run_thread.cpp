@@ -7,6 +7,7 @@
 // ever waits on a run thread and a new run never meets the old one.
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "common/log.h"
 #include "common/messages.h"
@@ -56,6 +57,9 @@ namespace {
 
 ProgTbxRunState gRun;
 plat::Thread gRunThread;
+// Why the run being started does not start: written by the run thread,
+// read by the GUI thread once it has joined it.
+std::string gStartRefusal;
 
 void Error(const char* text) { App_MessageBox(App_MainWindow(), text, "ERROR!", plat::kMbOk); }
 
@@ -179,18 +183,23 @@ bool StartRun() {
   gRun.jumpOnErrorPending.store(0);
   gRun.resumeAtIndex.store(-1);
   if (o.jumpOnError && (o.errorJumpStep < 1 || o.errorJumpStep > n)) {
-    Error("The Program Toolbox Option to Jump to a Step on Error is active, but the step number is invalid for this "
+    ProgTbx_RefuseStart("The Program Toolbox Option to Jump to a Step on Error is active, but the step number is invalid for this "
           "program. Disable this setting or update the step number.");
     return FailStart();
   }
   if (o.firstStepsOnceEnabled && o.firstStepsOnceCount >= n) {
-    Error("Program Toolbox Options error:\n\nInvalid number of instructions to\nexecute only on the first iteration.");
+    ProgTbx_RefuseStart(
+        "Program Toolbox Options error:\n\nInvalid number of instructions to\nexecute only on the first iteration.");
     return FailStart();
+  }
+  for (int kind = 1; kind <= kStepKindCount; ++kind) {
+    const auto check = ProgTbx_KindRunHooks(kind).check;
+    if (check && check() != 0) return FailStart();
   }
   ProgTbx_FindNeededStructures();
   const ProgTbxNeededStructures& need = ProgTbx_NeededStructures();
   if (ProgTbx_CreateStepStructures(1) != 0) {
-    Error("Error creating compatible structure");
+    ProgTbx_RefuseStart("Error creating compatible structure");
     return FailStart();
   }
   if (need.needOcr && Prepare(kStepOcr) != 0) {
@@ -407,6 +416,7 @@ void TearDownRun(bool started) {
 void CompleteRunEnd(bool started) {
   if (!gRunThread.started()) return;
   gRunThread.Join();
+  const std::string refusal = std::exchange(gStartRefusal, std::string());
   const int state = ProgTbx_GetRunState();
   const bool endedByItself = state == kRunRunning || state == kRunPaused;
   if (endedByItself) ProgTbx_SetRunState(kRunStopped);
@@ -432,6 +442,9 @@ void CompleteRunEnd(bool started) {
     Display_RefreshImage();
     if (plat::Window* w = ProgTbx_Window()) plat::PostMessage(w, kMsgRunEnded, 0, 0);
   }
+  // Why a start failed, once everyone has heard of the end: the box holds
+  // nobody (a new run may start while it shows).
+  if (!refusal.empty()) Error(refusal.c_str());
 }
 
 // The hidden window through which the run thread hands its end to the GUI
@@ -457,6 +470,7 @@ plat::Window* RunEndsWindow() {
 }
 
 void RunThreadBody() {
+  gStartRefusal.clear();
   const bool started = StartRun();
   if (started && ProgTbx_GetRunState() != kRunStopped) StepLoop();
   TearDownRun(started);
@@ -475,6 +489,9 @@ void ProgTbx_BeginRun(int mode) {
   MotionControl_SuppressArrivalCheck(0);
 }
 void ProgTbx_ClearRunState() { Session_SetRunState(kRunStopped); }
+void ProgTbx_RefuseStart(const char* text) {
+  if (gStartRefusal.empty()) gStartRefusal = text ? text : "";
+}
 
 int ProgTbx_GetCurrentStepIndex() { return gRun.currentStepIndex.load(); }
 void ProgTbx_SetCurrentStepIndex(int index) { gRun.currentStepIndex.store(index); }

@@ -130,9 +130,9 @@ int ProgTbxStep_RegisterRois(int index, int (*rois)[4], int count);
 // (none for -1), to the data file and as the newest status line.
 void ProgTbxStep_PostResultLine(int index, const char* text, int verdict);
 // A value to data group `group` (1-based; one that does not exist takes
-// nothing), labelled as step `index` labels its values, with the program
-// image and its recorded axis positions. valueKind: 0 length, 1 angle,
-// 2 area. The data groups' status.
+// nothing and is a step error, ProgTbxStep_DataGroupExists), labelled as
+// step `index` labels its values, with the program image and its recorded
+// axis positions. valueKind: 0 length, 1 angle, 2 area. The status.
 int ProgTbxStep_SendToDataGroup(int index, int group, float value, int valueKind, float nominal, float lower,
                                 float upper, int verdict, int decimals, const char* text, PixelRoi roi);
 // The step's outputs of its outcome: the pass side when it passed, else the fail side.

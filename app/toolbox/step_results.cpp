@@ -4,17 +4,21 @@
 
 #include "common/session.h"
 #include "datagroups/data_file.h"
+#include "datagroups/data_group.h"
 #include "datagroups/labels.h"
 #include "display/display.h"
 #include "motion/config_file.h"
 #include "motion/motion_control.h"
+#include "platform/numbers.h"
 #include "settings/units.h"
 #include "statusbox/statusbox.h"
+#include "toolbox/kind_outputs.h"
 #include "toolbox/program_image.h"
 #include "toolbox/registration.h"
 #include "toolbox/result_variables.h"
 #include "toolbox/run_to.h"
 #include "toolbox/settings_dialogs.h"
+#include "toolbox/step_errors.h"
 #include "toolbox/step_module.h"
 #include "toolbox/step_record.h"
 
@@ -56,11 +60,20 @@ void ProgTbxStep_PostResultLine(int index, const char* text, int verdict) {
   StatusBox_Paint();
 }
 
+bool ProgTbxStep_DataGroupExists(int index, int group) {
+  int groups = 0;
+  {
+    std::lock_guard guard(DataPack_TableLock());
+    if (const DataGroupTable* table = DataPack_GetTable()) groups = table->count();
+  }
+  if (group >= 1 && group <= groups) return true;
+  ProgTbx_ReportStepError(plat::FormatC("%s%d - %s%d", "Line #", index + 1, "Invalid data group number", group).c_str());
+  return false;
+}
+
 int ProgTbxStep_SendToDataGroup(int index, int group, float value, int valueKind, float nominal, float lower,
                                 float upper, int verdict, int decimals, const char* text, PixelRoi roi) {
-  (void)index;  // the label names the step being run
-  // The data groups refuse a group that does not exist, adding nothing.
-  if (group < 1) return kDpBadIndex;
+  if (!ProgTbxStep_DataGroupExists(index, group)) return kDpBadIndex;
   const std::string label = DataPack_ComposeStepLabel();
   return DataPack_AddValue(DataPack_GetTable(), group - 1, value, nominal, lower, upper, decimals, verdict, text ? text : "",
                            kAddEvery, ProgTbx_ProgramImage(), ProgTbx_ProgramAxisPositions().data(), roi, 0, -1, "",

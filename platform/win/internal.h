@@ -176,6 +176,10 @@ bool OnOwnThread(Window* w);
 // of the GUI thread call it. Qt alone never deletes them in loops that only
 // process events.
 void DeleteDestroyedWidgets();
+// Hides a widget the layer no longer needs (a menu replaced by a rebuilt
+// one) and deletes it where DeleteDestroyedWidgets deletes the widgets of
+// destroyed windows; its Qt children go with it.
+void DoomWidget(QWidget* widget);
 // Direct call of the window's procedure (current thread).
 LResult CallProc(Window* w, unsigned message, WParam wParam, LParam lParam);
 // Synchronous notification from the GUI thread to a window that may live

@@ -6,8 +6,10 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPointer>
 
 #include <algorithm>
+#include <vector>
 
 #include "host_widget.h"
 #include "platform/menus.h"
@@ -100,8 +102,12 @@ QString MenuText(const std::string& s) {
 
 void Fill(QMenu* qm, Menu* menu, Window* w);
 
+// Marks the pop-up menus made here among the bar's own (its extension's).
+constexpr char kLayerPopup[] = "qnLayerPopup";
+
 QMenu* PopupFor(QWidget* parent, Menu* popup, Window* w, int index, Menu* parentMenu) {
   auto* qm = new QMenu(parent);
+  qm->setProperty(kLayerPopup, true);
   QObject::connect(qm, &QMenu::aboutToShow, qm, [qm, popup, w, index, parentMenu] {
     (void)parentMenu;
     if (w && detail::Alive(w))
@@ -111,8 +117,24 @@ QMenu* PopupFor(QWidget* parent, Menu* popup, Window* w, int index, Menu* parent
   return qm;
 }
 
+// The pop-up menus a menu or bar made for its entries the last time it was
+// filled: clearing takes only the entries, so each fill would keep them.
+// Empties a menu or bar before it is filled again. Clearing takes the
+// entries off but keeps what the last fill made (the pop-up menus, and the
+// bar's own actions), so each fill would keep them all.
+void Empty(QWidget* owner) {
+  for (QMenu* popup : owner->findChildren<QMenu*>(Qt::FindDirectChildrenOnly))
+    if (popup->property(kLayerPopup).toBool()) detail::DoomWidget(popup);
+  std::vector<QPointer<QAction>> actions;
+  for (QAction* a : owner->actions())
+    if (a->parent() == owner) actions.emplace_back(a);
+  if (auto* menu = qobject_cast<QMenu*>(owner)) menu->clear();
+  else if (auto* bar = qobject_cast<QMenuBar*>(owner)) bar->clear();
+  for (const QPointer<QAction>& a : actions) delete a.data();  // null when clearing took it
+}
+
 void Fill(QMenu* qm, Menu* menu, Window* w) {
-  qm->clear();
+  Empty(qm);
   std::vector<MenuItem> items;
   {
     Lock lock(TreeMutex());
@@ -184,7 +206,7 @@ void RebuildBar(Window* w) {
     bar->installEventFilter(new BarFilter(w, bar));
   }
   bar->setEnabled(w->enabled);
-  bar->clear();
+  Empty(bar);
   std::vector<MenuItem> items;
   {
     Lock lock(TreeMutex());

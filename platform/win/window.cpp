@@ -146,6 +146,13 @@ void DeleteDestroyedWidgets() {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+void DoomWidget(QWidget* widget) {
+  if (!widget) return;
+  widget->hide();
+  if (dynamic_cast<LayerApplication*>(gApp)) DoomedWidgets().push_back(widget);
+  else widget->deleteLater();
+}
+
 LResult Notify(Window* w, unsigned message, WParam wParam, LParam lParam) {
   if (!Alive(w)) return 0;
   if (OnOwnThread(w)) return CallProc(w, message, wParam, lParam);

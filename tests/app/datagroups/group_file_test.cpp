@@ -8,6 +8,7 @@
 #include "calibration/calibration.h"
 #include "datagroups/data_file.h"
 #include "datagroups/group_file.h"
+#include "datagroups/table_window.h"
 #include "fixture.h"
 #include "platform/files.h"
 #include "platform/msgbox.h"
@@ -271,6 +272,28 @@ TEST_F(GroupFileTest, AWrittenGroupReadsBackIntoAnotherGroup) {
       EXPECT_FLOAT_EQ(b.average, a.average);
     }
   }
+}
+
+// A saved group opens into its table window painted once for the whole
+// group, not once per value, scrolled to its newest values.
+TEST_F(GroupFileTest, ASavedGroupOpensIntoItsTableWindowPaintedOnce) {
+  constexpr int kValues = 2000;
+  const int source = Make(kKindNumerical, kValues, "widths");
+  for (int i = 0; i < kValues; ++i) AddNumber(source, 1.0f + 0.001f * static_cast<float>(i));
+  const std::string path = Path("widths.txt");
+  ASSERT_EQ(DataPack_SaveDataGroupFile(nullptr, path, table, source), 1);
+  const int target = Make(kKindNumerical, 5, "replaced");
+  ASSERT_EQ(DataPack_OpenTableWindow(nullptr, table, target), kDpOk);
+  const unsigned before = DataPack_TableRepaintsForTest();
+  ASSERT_EQ(DataPack_ReadDataGroupFile(nullptr, path, table, target), 1);
+  EXPECT_LE(DataPack_TableRepaintsForTest() - before, 3u);
+  EXPECT_NE(DataPack_GetTableWindow(target), nullptr);
+  const DataGroup& g = G(target);
+  EXPECT_EQ(g.count, kValues);
+  EXPECT_EQ(g.tableOpen, 1);
+  EXPECT_EQ(g.tableTopRow, kValues - 10);
+  EXPECT_FLOAT_EQ(g.average, G(source).average);
+  DataPack_CloseTableWindow(table, target);
 }
 
 TEST_F(GroupFileTest, NumericalValuesAreConvertedToTheUnitsTheyAreReadIn) {

@@ -6,6 +6,7 @@
 #include <random>
 
 #include "common/log.h"
+#include "datagroups/table_layout.h"
 #include "fixture.h"
 #include "platform/controls.h"
 
@@ -97,6 +98,20 @@ TEST_F(DataGroupsTest, ProcessCapability) {
   EXPECT_EQ(G(equal).cpkPlus, 1.0e26f);
   EXPECT_EQ(G(equal).cpkMinus, 1.0e26f);
   EXPECT_EQ(DataPack_SetUserLimits(table, Make(kKindPassFail, 2), 1, 0), kDpBadIndex);
+
+  // The table window shows what the file and the report print: no index
+  // before two values, "INF." where the spread was too small to divide by.
+  const auto capability = [](const DataGroup& g) {
+    std::vector<std::string> lines;
+    for (const std::string& line : DataPack_TableStatistics(g))
+      if (line.rfind("Cp", 0) == 0) lines.push_back(line);
+    return lines;
+  };
+  EXPECT_EQ(capability(G(i)), (std::vector<std::string>{"Cp: 0.667", "Cpk+: 0.667", "Cpk-: 0.667"}));
+  EXPECT_EQ(capability(G(equal)), (std::vector<std::string>{"Cp: INF.", "Cpk+: INF.", "Cpk-: INF."}));
+  int single = Make(kKindNumerical, 4);
+  AddNumber(single, 7.0f);
+  EXPECT_EQ(capability(G(single)), (std::vector<std::string>{"Cp: - - -", "Cpk+: - - -", "Cpk-: - - -"}));
 }
 
 TEST_F(DataGroupsTest, PassFailRatesAndStatisticsOff) {

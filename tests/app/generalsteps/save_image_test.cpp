@@ -170,6 +170,29 @@ TEST_F(SaveImageTest, AVariableNumberFromAFileIsCheckedOnlyWhenTheVariableNamesT
   EXPECT_EQ(SavedLines().size(), 1u);
 }
 
+// A step with its defaults (no name, no suffix) would write a hidden
+// ".BMP": the run is refused before any step runs, and writes nothing. A
+// variable that turns out empty at run time is the step's error alone.
+TEST_F(SaveImageTest, AStepThatNamesNoFileIsRefusedAndWritesNothing) {
+  Record(kStepTimer);
+  MakeProgram(2, kStepTimer);
+  StepSaveImageSettings& s = ProgTbx_Program().steps[1].settings.saveImage;
+  ProgTbx_Program().steps[1].kind = kStepSaveImage;
+  s = StepSaveImageSettings{};
+  s.folder = folder;
+  EXPECT_THAT(RunForBoxes(), ElementsAre("Line #2 - Invalid file name"));
+  EXPECT_TRUE(steps.Indexes().empty()) << "no step ran";
+  EXPECT_TRUE(Files().empty());
+
+  s.useStringVariableFileName = 1;
+  s.stringVariableNumber = 3;
+  StringVariables_SetForTest(3, u"");
+  EXPECT_THAT(RunForBoxes(), ElementsAre("Invalid file name " + In(".BMP")));
+  EXPECT_THAT(steps.Indexes(), ElementsAre(0));
+  EXPECT_TRUE(Files().empty());
+  EXPECT_TRUE(SavedLines().empty());
+}
+
 TEST_F(SaveImageTest, AMissingFolderIsReportedAndNothingIsWritten) {
   Settings().folder = In("missing");
   plat::test::Answer("messagebox", 1);

@@ -329,6 +329,7 @@ class RemoteComm : public test::PortsAndWindowsTest {
   void TearDown() override {
     RemoteComm_Shutdown();
     RemoteComm_SetProgramHooks({});
+    RemoteComm_SetStartupComplete(true);
     PortsAndWindowsTest::TearDown();
   }
   fs::path File() const { return root / "qnZoZuza.rpc"; }
@@ -411,6 +412,48 @@ TEST_F(RemoteComm, ASessionOnTheLoopbackPortKeepsGoingAfterBadInput) {
   EXPECT_EQ(RemoteLog_Colour(RemoteLogKind::kReceived), plat::Rgb(41, 205, 50));
   EXPECT_EQ(RemoteLog_Colour(RemoteLogKind::kSent), plat::Rgb(0, 0, 255));
   EXPECT_EQ(RemoteLog_Colour(RemoteLogKind::kError), plat::Rgb(255, 0, 0));
+}
+
+// The program's own start-up holds the commands until it has asked all its
+// questions (the homing warning shows meanwhile): only STATUS answers, and
+// says STOPPED whatever the toolbox would say.
+TEST_F(RemoteComm, UntilStartUpHasEndedOnlyStatusAnswers) {
+  const uint16_t port = FreePort();
+  WriteTcp(port);
+  ASSERT_EQ(RemoteComm_Startup(nullptr, main), 1);
+  program.state = 1;
+  program.file = "/root/Programs/part.prg";
+  Peer peer;
+  ASSERT_TRUE(peer.Connect(port));
+  peer.Send("RUN\r\nSTATUS\r\nLOAD part.prg\r\nGETNUM 1\r\n");
+  EXPECT_EQ(peer.Take(4), (Lines{"QNOL_ERROR | Not available.\n", "QNOL_STATUS STOPPED\n",
+                                 "QNOL_ERROR | Not available.\n", "QNOL_ERROR | Not available.\n"}));
+  EXPECT_EQ(program.loads, 0);
+  EXPECT_TRUE(program.calls.empty());
+
+  RemoteComm_SetStartupComplete(true);
+  peer.Send("STATUS\r\n");
+  EXPECT_EQ(peer.Take(1), Lines{"QNOL_STATUS RUNNING part.prg\n"});
+}
+
+// A command that waits for a stopped run to end holds the commands after
+// it, but never STATUS: that is answered at once, whatever holds the end.
+TEST_F(RemoteComm, StatusAnswersWhileACommandWaitsForARunToEnd) {
+  const uint16_t port = FreePort();
+  WriteTcp(port);
+  ASSERT_EQ(Start(), 1);
+  Peer peer;
+  ASSERT_TRUE(peer.Connect(port));
+  program.ending = true;
+  peer.Send("RUN\r\nGETNUM 1\r\nSTATUS\r\n");
+  EXPECT_EQ(peer.Take(1), Lines{"QNOL_STATUS STOPPED\n"});
+  EXPECT_EQ(peer.Rest(200), "") << "RUN and GETNUM wait";
+  peer.Send("status\r\n");
+  EXPECT_EQ(peer.Take(1), Lines{"QNOL_STATUS STOPPED\n"});
+  program.ending = false;
+  RemoteComm_ReportProgramEnd();
+  EXPECT_EQ(peer.Take(3), (Lines{"QNOL_STATUS STOPPED\n", "QNOL_OK\n", "QNOL_VALUE 0\n"}));
+  EXPECT_EQ(program.state, 1);
 }
 
 // How long the GUI thread went without coming back to its wait, measured

@@ -166,6 +166,8 @@ TEST_F(StepModuleTest, PauseAndStopReachEveryKind) {
 }
 
 // What an executor hands on: the result line, a labelled value, its outputs.
+// A value for a group that does not exist is a step error that names the
+// step and the group, never a value that vanishes unsaid.
 TEST_F(StepModuleTest, AnExecutorsResultsReachTheDataGroupsStatusLineAndOutputs) {
   DataGroupTable* table = OnlyAWidthsGroup();
 
@@ -191,11 +193,15 @@ TEST_F(StepModuleTest, AnExecutorsResultsReachTheDataGroupsStatusLineAndOutputs)
   ProgTbx_RegisterStepKind(kStepImageManipulation, entry);
   ProgTbx_Options().runMode = 1;
   ProgTbx_Options().iterationCount = 1;
+  ProgTbx_Options().stopOnError = 0;
+  plat::test::Answer("messagebox", plat::kIdOk);
   ProgTbx_RunProgram(main);
   ASSERT_TRUE(AwaitEnd());
 
   EXPECT_TRUE(StatusSaid("Bore - Width 2.500 - PASS"));
   EXPECT_EQ(unknownGroup.load(), kDpBadIndex);
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Boxes()[0].text, "Line #1 - Invalid data group number2");
   EXPECT_EQ(ProgTbx_GetResultVariable(7), 1);
   EXPECT_EQ(ProgTbx_GetResultVariable(8), 0);
   std::lock_guard guard(DataPack_TableLock());

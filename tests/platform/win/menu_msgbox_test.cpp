@@ -12,6 +12,7 @@
 #include "platform/menus.h"
 #include "platform/msgbox.h"
 #include "platform/testdriver.h"
+#include "support/live_heap.h"
 
 namespace plat {
 namespace {
@@ -36,6 +37,11 @@ class MenuTest : public ::testing::Test {
     RegisterMenuTemplate("TestMainMenu", {
         {"&File", {{"&Open...", 210}, {}, {"E&xit", 200}}},
         {"&View", {{"&Live Video", 14708}, {"&Status", 399}}},
+    });
+    RegisterMenuTemplate("TestBarWithItems", {
+        {"&File", {{"&Open...", 210}, {"&Recent", {{"a.prg", 211}, {"b.prg", 212}}}}},
+        {"&Settings", 213},
+        {"&Help", 214},
     });
     RegisterAcceleratorTable("TestAccels", {{0, 12, 14708}, {kFVirtKey, kVkF2, 14708},
                                             {kFVirtKey | kFAlt, kVkBack, 350},
@@ -88,6 +94,29 @@ TEST_F(MenuTest, SharedPopupShowsChecksInBothTreesAndTextChangesByPosition) {
   test::ChooseMenu(w, {0, 3});  // Exit, after the inserted item and the separator
   test::Pump();
   EXPECT_EQ(Commands(), (std::vector<unsigned>{200}));
+}
+
+// A program greys and enables its menu items and redraws the bar on every
+// run: the bar built again each time keeps nothing of the last one (its
+// pop-up menus, its own items), however often it is redrawn.
+TEST_F(MenuTest, RedrawingTheBarKeepsNothingOfTheBarBefore) {
+  Menu* menu = LoadMenu(nullptr, "TestBarWithItems");
+  ASSERT_NE(menu, nullptr);
+  ASSERT_TRUE(SetMenu(w, menu));
+  std::size_t widgets = 0, heap = 0;
+  for (int i = 0; i < 600; ++i) {
+    EnableMenuItem(menu, 213, i % 2 ? kMfGrayed : kMfEnabled);
+    DrawMenuBar(w);
+    if (i % 50 == 0) test::Pump();  // lets the replaced menus go
+    if (i == 100) {
+      widgets = test::WidgetCount();
+      heap = qntest::LiveHeapBytes();
+    }
+  }
+  test::Pump();
+  EXPECT_LE(test::WidgetCount(), widgets);
+  const std::size_t now = qntest::LiveHeapBytes();
+  EXPECT_LT(now > heap ? now - heap : 0, 500u * 64u) << "bytes kept by 500 redraws";
 }
 
 TEST_F(MenuTest, PopupMenuChoiceArrivesAsCommand) {
