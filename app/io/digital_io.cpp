@@ -41,6 +41,8 @@ struct Device {
   std::array<std::string, kDigitalChannels> names;
   std::map<int, int> testInputs;
   int testInputReads = 0;
+  // The newest requests, for tests to read; bounded, since a station that
+  // pulses outputs for days makes them without end.
   std::vector<DigitalOutputRecord> testOutputs;
   // Wakes waiting workers early when the device shuts down.
   std::mutex waitLock;
@@ -150,6 +152,8 @@ bool AcceptOutputRequest(int channel, int level, int ms, bool hold) {
     return false;
   }
   std::lock_guard guard(D().lock);
+  constexpr std::size_t kKeptOutputRequests = 1024;
+  if (D().testOutputs.size() >= kKeptOutputRequests) D().testOutputs.erase(D().testOutputs.begin());
   D().testOutputs.push_back({channel, level, ms, hold});
   return true;
 }

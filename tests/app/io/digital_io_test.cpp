@@ -168,6 +168,15 @@ TEST_F(IoTest, BadChannelsWriteNothing) {
   EXPECT_TRUE(Writes().empty());
 }
 
+TEST_F(IoTest, TheOutputRequestsKeptForTestsStayBounded) {
+  UseDevice(kDioUsbErb08);
+  // The first pulse holds channel 0 busy; the others are asked for and dropped.
+  for (int i = 0; i < 1500; ++i) DigitalIO_PulseOutput(0, 1, 60000);
+  const std::vector<DigitalOutputRecord> kept = DigitalIO_OutputsForTest();
+  EXPECT_EQ(kept.size(), 1024u);
+  DigitalIO_ShutdownDevice();
+}
+
 TEST_F(IoTest, TheDeviceFileIsReadOrAskedForAndWritten) {
   const fs::path dio = root / "qnZoZuza.dio";
   WriteFile(dio, "Quarnel(r) ZoZuza\r\n\r\nVersion 17.06(r) 21/May./2025\r\n\r\n\r\n2\r\n3\r\n");
