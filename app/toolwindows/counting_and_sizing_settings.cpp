@@ -135,7 +135,7 @@ void CountingAndSizing_RegisterTemplates() {
       GroupBox(-1, "Region (pixels; all 0: the whole image)", 6, 4, 236, 36),
       LeftText(-1, "Left:", 12, 18, 22, 10), EditBox(kCnsdLeft, "", 34, 16, 30, 12, kEsNumber),
       LeftText(-1, "Right:", 70, 18, 22, 10), EditBox(kCnsdRight, "", 92, 16, 30, 12, kEsNumber),
-      LeftText(-1, "Bottom:", 128, 18, 26, 10), EditBox(kCnsdBottom, "", 154, 16, 30, 12, kEsNumber),
+      LeftText(-1, "Bottom:", 126, 18, 28, 10), EditBox(kCnsdBottom, "", 157, 16, 28, 12, kEsNumber),
       LeftText(-1, "Top:", 190, 18, 18, 10), EditBox(kCnsdTop, "", 208, 16, 30, 12, kEsNumber),
 
       GroupBox(-1, "Grey levels of the objects (luminance)", 6, 44, 236, 30),

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/testdriver.h"
 #include "stage/orbit_stage.h"
 #include "stage_test_support.h"
 #include "support/stage_peer.h"
@@ -136,13 +137,24 @@ TEST_F(OrbitStageDevice, EncoderReadsConvertCounts) {
   EXPECT_TRUE(Shown().empty());
 }
 
-TEST_F(OrbitStageDevice, StopFromAnotherThreadLandsBetweenStatusPolls) {
+// A move of 5 s: a stop asked during its first STATUS poll lands well before
+// its end, however late a loaded machine runs the test.
+class OrbitStageLongMove : public OrbitStage {
+ protected:
+  static void SetUpTestSuite() { StartSuite({"--move-ms", "5000"}); }
+};
+
+TEST_F(OrbitStageLongMove, StopFromAnotherThreadLandsBetweenStatusPolls) {
   const int32_t move[20] = {1, 0, 0}, correct[20] = {};
   const float targets[20] = {0.05f}, velocities[20] = {5, 5, 5};
   const size_t mark = peer_->Transcript().size();
   int status = -1;
   std::thread worker([&] { status = OrbitStageCtlAllAxisGoTo(nullptr, move, targets, correct, velocities, 0, 0); });
-  plat::Sleep(900);  // inside the STATUS polling of a 1.2 s move
+  // Inside the STATUS polling: the stop waits for the poll under way. The
+  // move is long enough that a loaded machine's delays still leave it
+  // short of its end.
+  EXPECT_TRUE(plat::test::WaitFor([&] { return peer_->TranscriptSince(mark).find("STATUS \r") != std::string::npos; },
+                                  10000, "a STATUS poll"));
   EXPECT_EQ(OrbitStageCtlStopAllMotionImmediately(nullptr), 0);
   worker.join();
   EXPECT_EQ(status, 0);
