@@ -482,11 +482,12 @@ void nxr::process::CopyWordsPortable(const std::uint32_t* window, const std::uin
   std::memcpy(out + 3 * (count - 1), &window[count - 1 + offset[place[count - 1]]], 3);
 }
 
-// The same for processors with AVX2, eight pixels at a time, the words
-// narrowed to 24 bytes; the pixels after the last whole eight are copied one
-// at a time. A 3 x 3 window's three columns are read in each of its rows,
-// the pixels' columns blended in each row and then the rows; a larger
-// window's places are each read and blended into the pixels that chose it.
+// The same for processors with AVX2, for a 3 x 3 window, eight pixels at a
+// time: the window's three columns are read in each of its rows, the
+// pixels' columns blended in each row and then the rows, and the words
+// narrowed to 24 bytes; the pixels after the last whole eight are copied
+// one at a time. A larger window's places are too many to blend: its
+// pixels are all copied one at a time.
 namespace {
 [[NXR_AVX2_TARGET]] inline __m256i LoadWords8(const std::uint32_t* p) {
   return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
@@ -504,25 +505,19 @@ void nxr::process::CopyWordsAvx2(const std::uint32_t* window, const std::uint8_t
   const __m256i one = _mm256_set1_epi32(1), two = _mm256_set1_epi32(2), three = _mm256_set1_epi32(3),
                 five = _mm256_set1_epi32(5);
   int j = 0;
-  for (; j + 8 <= count; j += 8) {
+  for (; places == 9 && j + 8 <= count; j += 8) {
     const __m256i chosen = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(place + j)));
-    __m256i words = _mm256_setzero_si256();
-    if (places == 9) {
-      const __m256i up1 = _mm256_cmpgt_epi32(chosen, two), up2 = _mm256_cmpgt_epi32(chosen, five);
-      const __m256i column =
-          _mm256_sub_epi32(_mm256_sub_epi32(chosen, _mm256_and_si256(up1, three)), _mm256_and_si256(up2, three));
-      const __m256i second = _mm256_cmpeq_epi32(column, one), third = _mm256_cmpeq_epi32(column, two);
-      __m256i rows[3];
-      for (int r = 0; r < 3; ++r) {
-        const std::uint32_t* from = window + j + offset[3 * r];
-        rows[r] = _mm256_blendv_epi8(_mm256_blendv_epi8(LoadWords8(from), LoadWords8(from + 1), second), LoadWords8(from + 2), third);
-      }
-      words = _mm256_blendv_epi8(_mm256_blendv_epi8(rows[0], rows[1], up1), rows[2], up2);
-    } else {
-      for (int i = 0; i < places; ++i)
-        words = _mm256_blendv_epi8(words, LoadWords8(window + j + offset[i]),
-                                   _mm256_cmpeq_epi32(chosen, _mm256_set1_epi32(i)));
+    const __m256i up1 = _mm256_cmpgt_epi32(chosen, two), up2 = _mm256_cmpgt_epi32(chosen, five);
+    const __m256i column =
+        _mm256_sub_epi32(_mm256_sub_epi32(chosen, _mm256_and_si256(up1, three)), _mm256_and_si256(up2, three));
+    const __m256i second = _mm256_cmpeq_epi32(column, one), third = _mm256_cmpeq_epi32(column, two);
+    __m256i rows[3];
+    for (int r = 0; r < 3; ++r) {
+      const std::uint32_t* from = window + j + offset[3 * r];
+      rows[r] = _mm256_blendv_epi8(_mm256_blendv_epi8(LoadWords8(from), LoadWords8(from + 1), second),
+                                   LoadWords8(from + 2), third);
     }
+    const __m256i words = _mm256_blendv_epi8(_mm256_blendv_epi8(rows[0], rows[1], up1), rows[2], up2);
     const __m256i bytes = _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(words, narrow), join);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 3 * j), _mm256_castsi256_si128(bytes));
     _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 3 * j + 16), _mm256_extracti128_si256(bytes, 1));
@@ -546,15 +541,15 @@ inline __mmask16 LanesUpTo(int left) {
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #pragma GCC diagnostic ignored "-Wuninitialized"
 #endif
-// The same for processors with AVX-512 (with byte lanes), sixteen pixels at
-// a time, the last ones stored masked. In a 3 x 3 window each row's
+// The same for processors with AVX-512 (with byte lanes), for a 3 x 3
+// window, sixteen pixels at a time, the last ones stored masked: each row's
 // eighteen words that the pixels' windows span are read (masked, so no read
-// passes the row) and each pixel's column picked from them by a permute,
-// then the rows are blended; a larger window's places are each read only
-// into the lanes that chose them.
+// passes the row), each pixel's column picked from them by a permute, and
+// the rows blended. A larger window's pixels are copied one at a time.
 [[gnu::target("avx512f,avx512bw")]]
 void nxr::process::CopyWordsAvx512(const std::uint32_t* window, const std::uint8_t* place, int count,
                                    const std::int32_t* offset, int places, std::uint8_t* out) {
+  if (places != 9) return CopyWordsPortable(window, place, count, offset, places, out);
   const __m512i narrow =
       _mm512_broadcast_i32x4(_mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1));
   const __m512i join = _mm512_setr_epi32(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, 3, 7, 11, 15);
@@ -565,26 +560,18 @@ void nxr::process::CopyWordsAvx512(const std::uint32_t* window, const std::uint8
     const __mmask16 lanes = LanesUpTo(left);
     const __m512i chosen =
         _mm512_cvtepu8_epi32(_mm512_castsi512_si128(_mm512_maskz_loadu_epi8(lanes, place + j)));
-    __m512i words = _mm512_setzero_si512();
-    if (places == 9) {
-      // Of the row's words j .. j + 31, the windows hold the first left + 2.
-      const __mmask16 low = LanesUpTo(left + 2), high = LanesUpTo(left + 2 - 16);
-      const __mmask16 up1 = _mm512_cmpge_epi32_mask(chosen, three), up2 = _mm512_cmpge_epi32_mask(chosen, six);
-      const __m512i less = _mm512_mask_sub_epi32(chosen, up1, chosen, three);
-      const __m512i column = _mm512_add_epi32(lane, _mm512_mask_sub_epi32(less, up2, less, three));
-      __m512i rows[3];
-      for (int r = 0; r < 3; ++r) {
-        const std::uint32_t* from = window + j + offset[3 * r];
-        rows[r] = _mm512_permutex2var_epi32(_mm512_maskz_loadu_epi32(low, from), column,
-                                            _mm512_maskz_loadu_epi32(high, from + 16));
-      }
-      words = _mm512_mask_mov_epi32(_mm512_mask_mov_epi32(rows[0], up1, rows[1]), up2, rows[2]);
-    } else {
-      for (int i = 0; i < places; ++i) {
-        const __mmask16 take = _mm512_mask_cmpeq_epi32_mask(lanes, chosen, _mm512_set1_epi32(i));
-        words = _mm512_mask_loadu_epi32(words, take, window + j + offset[i]);
-      }
+    // Of the row's words j .. j + 31, the windows hold the first left + 2.
+    const __mmask16 low = LanesUpTo(left + 2), high = LanesUpTo(left + 2 - 16);
+    const __mmask16 up1 = _mm512_cmpge_epi32_mask(chosen, three), up2 = _mm512_cmpge_epi32_mask(chosen, six);
+    const __m512i less = _mm512_mask_sub_epi32(chosen, up1, chosen, three);
+    const __m512i column = _mm512_add_epi32(lane, _mm512_mask_sub_epi32(less, up2, less, three));
+    __m512i rows[3];
+    for (int r = 0; r < 3; ++r) {
+      const std::uint32_t* from = window + j + offset[3 * r];
+      rows[r] = _mm512_permutex2var_epi32(_mm512_maskz_loadu_epi32(low, from), column,
+                                          _mm512_maskz_loadu_epi32(high, from + 16));
     }
+    const __m512i words = _mm512_mask_mov_epi32(_mm512_mask_mov_epi32(rows[0], up1, rows[1]), up2, rows[2]);
     const __m512i bytes = _mm512_permutexvar_epi32(join, _mm512_shuffle_epi8(words, narrow));
     const __mmask64 store = left >= 16 ? (__mmask64{1} << 48) - 1 : (__mmask64{1} << (3 * left)) - 1;
     _mm512_mask_storeu_epi8(out + 3 * j, store, bytes);
