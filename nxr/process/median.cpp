@@ -1,6 +1,9 @@
-// Median filters ordered by luminance: the general filter keeps the chroma
-// of the chosen sample through the luminance remap, the fast 3 x 3 filter
-// copies the chosen pixel's colour.
+// Median filters ordered by luminance. Both write the chosen sample's own
+// colour: the general filter's remap of a sample to its own luminance gives
+// back its bytes within one unit per channel (checked over every colour by
+// the tests), so the copy stands for the remap; the fast 3 x 3 filter reads
+// the chosen colour from the image being filtered, the general one from the
+// image as it came.
 //
 // Equal luminances are ordered by their place in the window (lower row
 // first, each row left to right), so the result does not depend on the sort.
@@ -392,71 +395,29 @@ void SelectFourteenth(const float* const* rows, int x0, int count, std::uint8_t*
   }
 }
 
-// Writes each chosen sample of a wide window with its luminance limited to
-// what its chroma allows. Apart from the gathering of the samples, this is
-// the whole per-pixel work, so it is written for the vector units: the
-// limits and byte conversions become selects, computed in the same order as
-// one pixel at a time.
-NXR_VECTOR_CLONES
-void Remap(const std::uint8_t* __restrict chosen, int count, std::uint8_t* __restrict out) {
+}  // namespace
+
+void nxr::process::PackRowPortable(const std::uint8_t* bgr, int count, std::uint32_t* words, float* luminance) {
   for (int j = 0; j < count; ++j) {
-    const Yiq c = ToYiq(chosen + 3 * j);
-    StoreYiq(out + 3 * j, ClampUpperThenLower(c.y, BoundsOf(c.i, c.q)), c.i, c.q);
+    const std::uint8_t* p = bgr + 3 * j;
+    words[j] = static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+               static_cast<std::uint32_t>(p[2]) << 16;
+    luminance[j] = ToYiq(p).y;
   }
 }
 
-// Each pixel of a row chunk takes the word (RowRemap's) at its chosen window
-// place: `window` is the first word of the window of out's first pixel,
-// offset the word offset of each window place. Each word goes out as four
-// bytes, the fourth landing on the next pixel before that is written; the
-// chunk's last pixel stores three when it ends its row, so that the border
-// after it is kept.
-void CopyChosenWords(const std::uint32_t* window, const std::uint8_t* place, int count,
-                     const std::int32_t* offset, std::uint8_t* out, bool endsRow) {
-  const int whole = endsRow ? count - 1 : count;
-  for (int j = 0; j < whole; ++j) std::memcpy(out + 3 * j, &window[j + offset[place[j]]], 4);
-  if (endsRow && count > 0) std::memcpy(out + 3 * whole, &window[whole + offset[place[whole]]], 3);
-}
-
-// One pixel as Remap writes it when chosen, in a word, and its luminance.
-inline void RemapPixel(const std::uint8_t* bgr, std::uint32_t* word, float* luminance) {
-  const Yiq c = ToYiq(bgr);
-  *luminance = c.y;
-  const float y = ClampUpperThenLower(c.y, BoundsOf(c.i, c.q));
-  *word = static_cast<std::uint32_t>(BlueOf(y, c.i, c.q)) | static_cast<std::uint32_t>(GreenOf(y, c.i, c.q)) << 8 |
-          static_cast<std::uint32_t>(RedOf(y, c.i, c.q)) << 16;
-}
-
-}  // namespace
-
-void nxr::process::RemapRowPortable(const std::uint8_t* bgr, int count, std::uint32_t* words, float* luminance) {
-  for (int j = 0; j < count; ++j) RemapPixel(bgr + 3 * j, words + j, luminance + j);
-}
-
-namespace {
-
-[[NXR_AVX2_TARGET]] inline __m256 Splat8(float v) { return _mm256_set1_ps(v); }
-// Truncated toward zero and limited to 0..255, as ToByte.
-[[NXR_AVX2_TARGET]] inline __m256i ToBytes8(__m256 v) {
-  return _mm256_cvttps_epi32(_mm256_min_ps(_mm256_max_ps(v, _mm256_setzero_ps()), Splat8(255.0f)));
-}
-
-}  // namespace
-
 // The same for processors with AVX2, eight pixels at a time with the
-// operations of RemapPixel in the same order: the compilers' clone of the
-// plain loop spent most of its time taking the channels apart. Each half of
-// a vector takes four pixels' twelve bytes from a 16-byte read, so the
-// vectors stop where such a read would pass the row's last byte, and the
-// pixels after them are remapped one at a time.
+// luminance's operations in the same order. Each half of a vector takes four
+// pixels' twelve bytes from a 16-byte read, so the vectors stop where such a
+// read would pass the row's last byte, and the pixels after them are packed
+// one at a time.
 [[NXR_AVX2_TARGET]]
-void nxr::process::RemapRowAvx2(const std::uint8_t* bgr, int count, std::uint32_t* words, float* luminance) {
+void nxr::process::PackRowAvx2(const std::uint8_t* bgr, int count, std::uint32_t* words, float* luminance) {
   const __m256i byte = _mm256_set1_epi32(0xff);
   // Pixel k of a half from bytes 3k .. 3k + 2 of its read.
   const __m256i spread =
       _mm256_broadcastsi128_si256(_mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1));
-  const auto f = Splat8;
-  const __m256 zero = _mm256_setzero_ps(), top = Splat8(255.0f);
+  const __m256 cR = _mm256_set1_ps(0.299f), cG = _mm256_set1_ps(0.587f), cB = _mm256_set1_ps(0.114f);
   int j = 0;
   // The second half reads bytes 3 j + 12 .. 3 j + 27 of the row's 3 count.
   for (; 3 * j + 28 <= 3 * count; j += 8) {
@@ -467,46 +428,170 @@ void nxr::process::RemapRowAvx2(const std::uint8_t* bgr, int count, std::uint32_
     const __m256 b = _mm256_cvtepi32_ps(_mm256_and_si256(word, byte));
     const __m256 g = _mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srli_epi32(word, 8), byte));
     const __m256 r = _mm256_cvtepi32_ps(_mm256_srli_epi32(word, 16));
-    const __m256 y = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(f(0.299f), r), _mm256_mul_ps(f(0.587f), g)),
-                                   _mm256_mul_ps(f(0.114f), b));
-    const __m256 i = _mm256_sub_ps(_mm256_sub_ps(_mm256_mul_ps(f(0.596f), r), _mm256_mul_ps(f(0.275f), g)),
-                                   _mm256_mul_ps(f(0.321f), b));
-    const __m256 q = _mm256_add_ps(_mm256_sub_ps(_mm256_mul_ps(f(0.212f), r), _mm256_mul_ps(f(0.523f), g)),
-                                   _mm256_mul_ps(f(0.311f), b));
-    const __m256 cR = _mm256_add_ps(_mm256_mul_ps(f(0.956f), i), _mm256_mul_ps(f(0.62f), q));
-    const __m256 cG = _mm256_sub_ps(_mm256_mul_ps(f(-0.272f), i), _mm256_mul_ps(f(0.647f), q));
-    const __m256 cB = _mm256_add_ps(_mm256_mul_ps(f(-1.108f), i), _mm256_mul_ps(f(1.705f), q));
-    const __m256 lower = _mm256_max_ps(_mm256_max_ps(_mm256_sub_ps(zero, cR), _mm256_sub_ps(zero, cG)),
-                                       _mm256_sub_ps(zero, cB));
-    const __m256 upper = _mm256_min_ps(_mm256_min_ps(_mm256_sub_ps(top, cR), _mm256_sub_ps(top, cG)),
-                                       _mm256_sub_ps(top, cB));
-    const __m256 l = _mm256_max_ps(_mm256_min_ps(y, upper), lower);
-    const __m256i outR =
-        ToBytes8(_mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(f(0.956f), i), l), _mm256_mul_ps(f(0.62f), q)));
-    const __m256i outG =
-        ToBytes8(_mm256_sub_ps(_mm256_sub_ps(l, _mm256_mul_ps(f(0.272f), i)), _mm256_mul_ps(f(0.647f), q)));
-    const __m256i outB =
-        ToBytes8(_mm256_add_ps(_mm256_sub_ps(l, _mm256_mul_ps(f(1.108f), i)), _mm256_mul_ps(f(1.705f), q)));
-    _mm256_storeu_ps(luminance + j, y);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(words + j),
-                        _mm256_or_si256(outB, _mm256_or_si256(_mm256_slli_epi32(outG, 8), _mm256_slli_epi32(outR, 16))));
+    _mm256_storeu_ps(luminance + j,
+                     _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(cR, r), _mm256_mul_ps(cG, g)), _mm256_mul_ps(cB, b)));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(words + j), word);
   }
-  for (; j < count; ++j) RemapPixel(bgr + 3 * j, words + j, luminance + j);
+  PackRowPortable(bgr + 3 * j, count - j, words + j, luminance + j);
 }
 
-#undef NXR_AVX2_TARGET
+// g++ 12 takes the undefined upper lanes that the widening intrinsics start
+// from for reads of uninitialised values (as above).
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#endif
+// The same for processors with AVX-512 (with byte shuffles), sixteen pixels
+// at a time from four 16-byte reads, one per quarter of the vector.
+[[gnu::target("avx512f,avx512bw")]]
+void nxr::process::PackRowAvx512(const std::uint8_t* bgr, int count, std::uint32_t* words, float* luminance) {
+  const __m512i byte = _mm512_set1_epi32(0xff);
+  const __m512i spread =
+      _mm512_broadcast_i32x4(_mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1));
+  const __m512 cR = _mm512_set1_ps(0.299f), cG = _mm512_set1_ps(0.587f), cB = _mm512_set1_ps(0.114f);
+  int j = 0;
+  // The last quarter reads bytes 3 j + 36 .. 3 j + 51 of the row's 3 count.
+  for (; 3 * j + 52 <= 3 * count; j += 16) {
+    const std::uint8_t* p = bgr + 3 * j;
+    __m512i quarters = _mm512_castsi128_si512(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+    quarters = _mm512_inserti32x4(quarters, _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 12)), 1);
+    quarters = _mm512_inserti32x4(quarters, _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 24)), 2);
+    quarters = _mm512_inserti32x4(quarters, _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 36)), 3);
+    const __m512i word = _mm512_shuffle_epi8(quarters, spread);
+    const __m512 b = _mm512_cvtepi32_ps(_mm512_and_si512(word, byte));
+    const __m512 g = _mm512_cvtepi32_ps(_mm512_and_si512(_mm512_srli_epi32(word, 8), byte));
+    const __m512 r = _mm512_cvtepi32_ps(_mm512_srli_epi32(word, 16));
+    _mm512_storeu_ps(luminance + j,
+                     _mm512_add_ps(_mm512_add_ps(_mm512_mul_ps(cR, r), _mm512_mul_ps(cG, g)), _mm512_mul_ps(cB, b)));
+    _mm512_storeu_si512(words + j, word);
+  }
+  PackRowPortable(bgr + 3 * j, count - j, words + j, luminance + j);
+}
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+
+// Each word goes out as four bytes, the fourth landing on the next pixel
+// before that is written; the last pixel stores three, so that the pixel
+// after the chunk is kept.
+void nxr::process::CopyWordsPortable(const std::uint32_t* window, const std::uint8_t* place, int count,
+                                     const std::int32_t* offset, int /*places*/, std::uint8_t* out) {
+  if (count < 1) return;
+  for (int j = 0; j < count - 1; ++j) std::memcpy(out + 3 * j, &window[j + offset[place[j]]], 4);
+  std::memcpy(out + 3 * (count - 1), &window[count - 1 + offset[place[count - 1]]], 3);
+}
+
+// The same for processors with AVX2, for a 3 x 3 window, eight pixels at a
+// time: the window's three columns are read in each of its rows, the
+// pixels' columns blended in each row and then the rows, and the words
+// narrowed to 24 bytes; the pixels after the last whole eight are copied
+// one at a time. A larger window's places are too many to blend: its
+// pixels are all copied one at a time.
+namespace {
+[[NXR_AVX2_TARGET]] inline __m256i LoadWords8(const std::uint32_t* p) {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+}  // namespace
+
+[[NXR_AVX2_TARGET]]
+void nxr::process::CopyWordsAvx2(const std::uint32_t* window, const std::uint8_t* place, int count,
+                                 const std::int32_t* offset, int places, std::uint8_t* out) {
+  // Four pixels' twelve bytes first in each half, then the halves' twelve
+  // bytes together.
+  const __m256i narrow =
+      _mm256_broadcastsi128_si256(_mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1));
+  const __m256i join = _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 3, 7);
+  const __m256i one = _mm256_set1_epi32(1), two = _mm256_set1_epi32(2), three = _mm256_set1_epi32(3),
+                five = _mm256_set1_epi32(5);
+  int j = 0;
+  for (; places == 9 && j + 8 <= count; j += 8) {
+    const __m256i chosen = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(place + j)));
+    const __m256i up1 = _mm256_cmpgt_epi32(chosen, two), up2 = _mm256_cmpgt_epi32(chosen, five);
+    const __m256i column =
+        _mm256_sub_epi32(_mm256_sub_epi32(chosen, _mm256_and_si256(up1, three)), _mm256_and_si256(up2, three));
+    const __m256i second = _mm256_cmpeq_epi32(column, one), third = _mm256_cmpeq_epi32(column, two);
+    __m256i rows[3];
+    for (int r = 0; r < 3; ++r) {
+      const std::uint32_t* from = window + j + offset[3 * r];
+      rows[r] = _mm256_blendv_epi8(_mm256_blendv_epi8(LoadWords8(from), LoadWords8(from + 1), second),
+                                   LoadWords8(from + 2), third);
+    }
+    const __m256i words = _mm256_blendv_epi8(_mm256_blendv_epi8(rows[0], rows[1], up1), rows[2], up2);
+    const __m256i bytes = _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(words, narrow), join);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 3 * j), _mm256_castsi256_si128(bytes));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 3 * j + 16), _mm256_extracti128_si256(bytes, 1));
+  }
+  if (j < count) CopyWordsPortable(window + j, place + j, count - j, offset, places, out + 3 * j);
+}
 
 namespace {
 
+// The first `left` of sixteen lanes, none when left is not positive.
+inline __mmask16 LanesUpTo(int left) {
+  return left >= 16 ? __mmask16{0xffff} : left <= 0 ? __mmask16{0} : static_cast<__mmask16>((1u << left) - 1);
+}
+
+}  // namespace
+
+// g++ 12 takes the undefined upper lanes that the widening intrinsics start
+// from for reads of uninitialised values (as above).
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#endif
+// The same for processors with AVX-512 (with byte lanes), for a 3 x 3
+// window, sixteen pixels at a time, the last ones stored masked: each row's
+// eighteen words that the pixels' windows span are read (masked, so no read
+// passes the row), each pixel's column picked from them by a permute, and
+// the rows blended. A larger window's pixels are copied one at a time.
+[[gnu::target("avx512f,avx512bw")]]
+void nxr::process::CopyWordsAvx512(const std::uint32_t* window, const std::uint8_t* place, int count,
+                                   const std::int32_t* offset, int places, std::uint8_t* out) {
+  if (places != 9) return CopyWordsPortable(window, place, count, offset, places, out);
+  const __m512i narrow =
+      _mm512_broadcast_i32x4(_mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1));
+  const __m512i join = _mm512_setr_epi32(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, 3, 7, 11, 15);
+  const __m512i lane = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+  const __m512i three = _mm512_set1_epi32(3), six = _mm512_set1_epi32(6);
+  for (int j = 0; j < count; j += 16) {
+    const int left = count - j;
+    const __mmask16 lanes = LanesUpTo(left);
+    const __m512i chosen =
+        _mm512_cvtepu8_epi32(_mm512_castsi512_si128(_mm512_maskz_loadu_epi8(lanes, place + j)));
+    // Of the row's words j .. j + 31, the windows hold the first left + 2.
+    const __mmask16 low = LanesUpTo(left + 2), high = LanesUpTo(left + 2 - 16);
+    const __mmask16 up1 = _mm512_cmpge_epi32_mask(chosen, three), up2 = _mm512_cmpge_epi32_mask(chosen, six);
+    const __m512i less = _mm512_mask_sub_epi32(chosen, up1, chosen, three);
+    const __m512i column = _mm512_add_epi32(lane, _mm512_mask_sub_epi32(less, up2, less, three));
+    __m512i rows[3];
+    for (int r = 0; r < 3; ++r) {
+      const std::uint32_t* from = window + j + offset[3 * r];
+      rows[r] = _mm512_permutex2var_epi32(_mm512_maskz_loadu_epi32(low, from), column,
+                                          _mm512_maskz_loadu_epi32(high, from + 16));
+    }
+    const __m512i words = _mm512_mask_mov_epi32(_mm512_mask_mov_epi32(rows[0], up1, rows[1]), up2, rows[2]);
+    const __m512i bytes = _mm512_permutexvar_epi32(join, _mm512_shuffle_epi8(words, narrow));
+    const __mmask64 store = left >= 16 ? (__mmask64{1} << 48) - 1 : (__mmask64{1} << (3 * left)) - 1;
+    _mm512_mask_storeu_epi8(out + 3 * j, store, bytes);
+  }
+}
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+
+#undef NXR_AVX2_TARGET
+
 // 3 x 3 and 5 x 5 windows, selected by the networks above. Each row band
-// keeps the rows its windows read, remapped (RowRemap), in a ring of 2k + 1
-// rows (each output row reaches its window's rows through offsets worked
-// out for it, wherever the ring stands), and their luminance in a ring of
-// its own (read through row pointers): the work stays in the cache instead
-// of going through a copy of the whole frame. A band reads its own rows
-// before it writes them; the k rows on either side that its neighbours
-// write are remapped aside, with their luminance, before any band starts.
-int FilterSmallWindow(ImageBuffer* image, int k) {
+// keeps the rows its windows read, packed in words (RowPack), in a ring of
+// 2k + 1 rows (each output row reaches its window's rows through offsets
+// worked out for it, wherever the ring stands), and their luminance in a
+// ring of its own (read through row pointers): the work stays in the cache
+// instead of going through a copy of the whole frame. A band reads its own
+// rows before it writes them; the k rows on either side that its neighbours
+// write are packed aside, with their luminance, before any band starts.
+int nxr::process::FilterSmallWindow(ImageBuffer* image, int k, const SmallWindowKernels& kernels) {
   const int w = image->width, h = image->height;
   const int side = 2 * k + 1;
   const nxr::RowBands bands(h - 2 * k, 16);
@@ -518,7 +603,7 @@ int FilterSmallWindow(ImageBuffer* image, int k) {
   auto halo = nxr::NewArrayOrNull<std::uint32_t>(count * haloRows * w);
   auto haloLuminance = nxr::NewArrayOrNull<float>(count * haloRows * w);
   if (!rings || !ringLuminance || !halo || !haloLuminance) return NXR_OUT_OF_MEMORY;
-  const RowRemap remapRow = nxr::CpuHasAvx2() ? RemapRowAvx2 : RemapRowPortable;
+  const RowPack packRow = kernels.pack;
   // Image row r of the halo of band b: k rows from its first, then k rows
   // from k past its end (rows of the band's windows that other bands write).
   const auto haloSlot = [&](int band, int r) {
@@ -531,10 +616,10 @@ int FilterSmallWindow(ImageBuffer* image, int k) {
     for (int r = rows.first; r < rows.end + 2 * k; ++r) {
       if (r >= k + rows.first && r < k + rows.end) continue;
       const std::size_t slot = haloSlot(band, r);
-      remapRow(nxr::MemoryRow(image, r), w, halo.get() + slot * w, haloLuminance.get() + slot * w);
+      packRow(nxr::MemoryRow(image, r), w, halo.get() + slot * w, haloLuminance.get() + slot * w);
     }
   }
-  const SixthSelector select = BestSelect();
+  const SixthSelector select = kernels.select;
   nxr::RunRowBands(bands, [&](int band, nxr::RowBand rows) {
     std::uint32_t* ring = rings.get() + static_cast<std::size_t>(band) * ringWords;
     float* luminance = ringLuminance.get() + static_cast<std::size_t>(band) * ringWords;
@@ -543,7 +628,7 @@ int FilterSmallWindow(ImageBuffer* image, int k) {
       std::uint32_t* words = ring + slotOf(r) * w;
       float* l = luminance + slotOf(r) * w;
       if (r >= k + rows.first && r < k + rows.end) {
-        remapRow(nxr::MemoryRow(image, r), w, words, l);
+        packRow(nxr::MemoryRow(image, r), w, words, l);
       } else {
         const std::size_t slot = haloSlot(band, r);
         std::memcpy(words, halo.get() + slot * w, sizeof(std::uint32_t) * w);
@@ -571,15 +656,18 @@ int FilterSmallWindow(ImageBuffer* image, int k) {
           select(window[0], window[1], window[2], x0, n, place);
         else
           SelectFourteenth(window, x0, n, place);
-        CopyChosenWords(ring + bottom * w + (x0 - k), place, n, offset, nxr::MemoryRow(image, y) + 3 * x0,
-                        x0 + n == w - k);
+        kernels.copy(ring + bottom * w + (x0 - k), place, n, offset, side * side, nxr::MemoryRow(image, y) + 3 * x0);
       }
     }
   });
   return 0;
 }
 
-}  // namespace
+nxr::process::SmallWindowKernels nxr::process::BestSmallWindowKernels() {
+  if (nxr::CpuHasAvx512Bw()) return {BestSelect(), PackRowAvx512, CopyWordsAvx512};
+  if (nxr::CpuHasAvx2()) return {BestSelect(), PackRowAvx2, CopyWordsAvx2};
+  return {BestSelect(), PackRowPortable, CopyWordsPortable};
+}
 
 int NXR_MedianFilter(ImageBuffer* image, int halfWindow) try {
   if (const int s = nxr::CheckImage(image)) return s;
@@ -588,7 +676,7 @@ int NXR_MedianFilter(ImageBuffer* image, int halfWindow) try {
   // In 64 bits: a half window near INT_MAX would wrap the side below w.
   if (2LL * halfWindow + 1 > w || 2LL * halfWindow + 1 > h) return 0;  // no pixel has a whole window
   const int k = halfWindow;
-  if (k <= 2) return FilterSmallWindow(image, k);
+  if (k <= 2) return FilterSmallWindow(image, k, BestSmallWindowKernels());
   const std::ptrdiff_t stride = nxr::RowStride(w);
   const std::size_t n = static_cast<std::size_t>(2 * k + 1) * (2 * k + 1);
   // Windows read the frame as it came, so every row band works from one
@@ -616,10 +704,8 @@ int NXR_MedianFilter(ImageBuffer* image, int halfWindow) try {
   for (std::size_t i = 0; i < n; ++i)
     offset[i] = static_cast<std::ptrdiff_t>(i / side * stride + 3 * (i % side));
   nxr::RunRowBands(bands, [&](int band, nxr::RowBand rows) {
-    // Window place of the chosen sample for each pixel of a chunk of a row,
-    // and the sample's colour.
+    // Window place of the chosen sample for each pixel of a chunk of a row.
     std::uint32_t place[kChunk];
-    std::uint8_t chosen[3 * kChunk];
     const auto bandKeys = keys.begin() + static_cast<std::ptrdiff_t>(n * band);
     for (int y = k + rows.first; y < k + rows.end; ++y) {
       for (int x0 = k; x0 <= w - k - 1; x0 += kChunk) {
@@ -637,9 +723,8 @@ int NXR_MedianFilter(ImageBuffer* image, int halfWindow) try {
         }
         const std::uint8_t* window =
             copy.get() + static_cast<std::size_t>(y - k) * stride + 3 * (x0 - k);
-        for (int j = 0; j < count; ++j)
-          std::memcpy(&chosen[3 * j], window + 3 * j + offset[place[j]], 3);
-        Remap(chosen, count, nxr::MemoryRow(image, y) + 3 * x0);
+        std::uint8_t* out = nxr::MemoryRow(image, y) + 3 * x0;
+        for (int j = 0; j < count; ++j) std::memcpy(out + 3 * j, window + 3 * j + offset[place[j]], 3);
       }
     }
   });

@@ -1,11 +1,13 @@
 // The general median's per-row kernels for each instruction set, all giving
 // the same results: the window place of each 3 x 3 window's median, and
-// each pixel remapped to the luminance its chroma allows, as a chosen
-// sample is written. The filter takes the widest the processor runs; the
-// tests compare each with the portable one.
+// each row's pixels packed in words with their luminance. The filter takes
+// the widest the processor runs; the tests compare each with the portable
+// one and run the filter through each.
 #pragma once
 
 #include <cstdint>
+
+#include "nxr/core/image_buffer.h"
 
 namespace nxr::process {
 
@@ -22,12 +24,38 @@ void SelectSixthAvx2(const float* rowBelow, const float* row, const float* rowAb
 void SelectSixthAvx512(const float* rowBelow, const float* row, const float* rowAbove, int x0,
                        int count, std::uint8_t* place);
 
-// Each of count pixels (blue, green, red) with its luminance limited to
-// what its chroma allows, as the median writes a chosen sample, packed
-// blue, green, red in the three low bytes of words[j], and its luminance in
+// Each of count pixels (blue, green, red) packed blue, green, red in the
+// three low bytes of words[j] (the fourth 0), and its luminance in
 // luminance[j].
-using RowRemap = void (*)(const std::uint8_t* bgr, int count, std::uint32_t* words, float* luminance);
-void RemapRowPortable(const std::uint8_t* bgr, int count, std::uint32_t* words, float* luminance);
-void RemapRowAvx2(const std::uint8_t* bgr, int count, std::uint32_t* words, float* luminance);
+using RowPack = void (*)(const std::uint8_t* bgr, int count, std::uint32_t* words, float* luminance);
+void PackRowPortable(const std::uint8_t* bgr, int count, std::uint32_t* words, float* luminance);
+void PackRowAvx2(const std::uint8_t* bgr, int count, std::uint32_t* words, float* luminance);
+void PackRowAvx512(const std::uint8_t* bgr, int count, std::uint32_t* words, float* luminance);
+
+// Each of count pixels of a row chunk (at most kMedianChunk) takes the word
+// at its chosen window place: `window` is the first word of the window of
+// the chunk's first pixel, offset[i] the word offset of window place i
+// (places of them), and out the chunk's first pixel. Writes the chunk's
+// 3 count bytes only.
+using WordCopy = void (*)(const std::uint32_t* window, const std::uint8_t* place, int count,
+                          const std::int32_t* offset, int places, std::uint8_t* out);
+void CopyWordsPortable(const std::uint32_t* window, const std::uint8_t* place, int count,
+                       const std::int32_t* offset, int places, std::uint8_t* out);
+void CopyWordsAvx2(const std::uint32_t* window, const std::uint8_t* place, int count,
+                   const std::int32_t* offset, int places, std::uint8_t* out);
+void CopyWordsAvx512(const std::uint32_t* window, const std::uint8_t* place, int count,
+                     const std::int32_t* offset, int places, std::uint8_t* out);
+
+// The general median of a 3 x 3 (k 1) or 5 x 5 (k 2) window, through the
+// given kernels (the 5 x 5 window takes all but the selection), on an
+// image that holds at least one whole window; a status. The filter takes
+// the widest kernels the processor runs.
+struct SmallWindowKernels {
+  SixthSelector select;
+  RowPack pack;
+  WordCopy copy;
+};
+SmallWindowKernels BestSmallWindowKernels();
+int FilterSmallWindow(ImageBuffer* image, int k, const SmallWindowKernels& kernels);
 
 }  // namespace nxr::process

@@ -1,7 +1,9 @@
 // The NGC matcher's structure: creation, destruction, duplication, the
 // common tool-structure operations, its settings and the current pattern.
 #include <cstdlib>
+#include <mutex>
 #include <new>
+#include <utility>
 
 #include "nxr/analysis/pattern/pattern_internal.h"
 #include "nxr/core/boundary.h"
@@ -18,7 +20,59 @@ void UnloadPattern(NGCPatternStructure* pattern) {
   *pattern = NGCPatternStructure{0, 0, nullptr, 0.0f};
 }
 
+// The work memory of the structure destroyed last, handed to the next one
+// made: a caller that makes a structure for each search and destroys it
+// after (the parcentrality correction does) would otherwise have the search
+// plane, the match list, the scores and the transforms' work (megabytes)
+// made, zeroed and faulted in page by page in every search, which took
+// fifteen times as long as the search itself. The plane is zeroed again in
+// place; the rest is not read before it is written: the list only up to the
+// match count, and a kept spectrum serves only the pattern it was made
+// from. One structure's work is kept at most; the plane and list only go to
+// a structure of their size.
+struct SpareWork {
+  std::mutex lock;
+  std::vector<float> searchPlane;
+  std::vector<NgcMatch> matches;
+  std::vector<float> scores, sums;
+  PatternSpectrum spectrum;
+  FourierWorkShelf fourierWork;
+};
+
+SpareWork& Spare() {
+  static SpareWork spare;
+  return spare;
+}
+
+// Swapped, so that what was kept before goes with the structure.
+void KeepWork(NGCStructure& ngc) {
+  SpareWork& spare = Spare();
+  std::lock_guard<std::mutex> hold(spare.lock);
+  std::swap(spare.searchPlane, ngc.searchPlane);
+  std::swap(spare.matches, ngc.matches);
+  std::swap(spare.scores, ngc.scores);
+  std::swap(spare.sums, ngc.sums);
+  std::swap(spare.spectrum, ngc.spectrum);
+  std::swap(spare.fourierWork.works, ngc.fourierWork.works);
+}
+
+// A new structure's work: the spare's where it has it, the plane and list
+// only at the image's size.
+void TakeWork(NGCStructure& ngc, std::size_t pixels) {
+  SpareWork& spare = Spare();
+  std::lock_guard<std::mutex> hold(spare.lock);
+  if (spare.searchPlane.size() == pixels && spare.matches.size() == pixels) {
+    std::swap(spare.searchPlane, ngc.searchPlane);
+    std::swap(spare.matches, ngc.matches);
+  }
+  std::swap(spare.scores, ngc.scores);
+  std::swap(spare.sums, ngc.sums);
+  std::swap(spare.spectrum, ngc.spectrum);
+  std::swap(spare.fourierWork.works, ngc.fourierWork.works);
+}
+
 void DeleteStructure(NGCStructure* ngc) {
+  KeepWork(*ngc);
   if (ngc->pattern) {
     UnloadPattern(ngc->pattern);
     std::free(ngc->pattern);
@@ -87,9 +141,11 @@ int NXR_PatternMatchingNGCCreateStructure(ImageBuffer* image) try {
   auto* ngc = new (std::nothrow) NGCStructure();
   if (!ngc) return NXR_OUT_OF_MEMORY;
   const std::size_t pixels = static_cast<std::size_t>(image->width) * image->height;
+  nxr::pattern::TakeWork(*ngc, pixels);
   try {
+    // Zeroed as a new one is, for an analysis over more than was converted.
     ngc->searchPlane.assign(pixels, 0.0f);
-    ngc->matches.assign(pixels, nxr::pattern::NgcMatch{0.0f, 0.0f, 0.0f});
+    if (ngc->matches.size() != pixels) ngc->matches.assign(pixels, nxr::pattern::NgcMatch{0.0f, 0.0f, 0.0f});
   } catch (const std::bad_alloc&) {
     delete ngc;
     return NXR_OUT_OF_MEMORY;

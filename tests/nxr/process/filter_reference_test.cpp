@@ -1,12 +1,20 @@
-// The per-frame filters against plain versions of their formulas, bit for
-// bit, on random images: widths with and without row padding, windows that
-// touch the border, rows longer than the filters' working chunks, and
-// images of few colours, where luminances tie.
+// The median filters against plain versions of their formulas on random
+// images: widths with and without row padding, windows that touch the
+// border, rows longer than the filters' working chunks, and images of few
+// colours, where luminances tie. The fast median bit for bit; the general
+// median against a double-precision oracle (each channel within 1 of the
+// chosen sample's remap, any sample of the median luminance where several
+// share it), through every kernel the processor runs.
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstdlib>
+#include <iostream>
 #include <random>
 #include <utility>
 
+#include "nxr/core/dispatch.h"
+#include "nxr/process/median_select.h"
 #include "process_fixture.h"
 
 namespace {
@@ -73,50 +81,67 @@ void FastMedianReference(Picture& p) {
     }
 }
 
-// The general filter with a 3 x 3 window: the chosen sample's Y, I and Q
-// from the unfiltered image, its Y limited to what its chroma allows.
-unsigned char Byte(float v) {
-  if (!(v > 0.0f)) return 0;
-  if (v >= 255.0f) return 255;
-  return static_cast<unsigned char>(v);
+// The general filter's oracle, in double precision. A sample's luminance in
+// thousandths, 299 R + 587 G + 114 B, is exact: it orders samples as the
+// double-precision luminance does and says which share the median's.
+int Thousandths(const unsigned char* rgb) { return 299 * rgb[0] + 587 * rgb[1] + 114 * rgb[2]; }
+
+// R, G, B of a sample remapped to its own luminance, clamped upper bound
+// first, then lower bound, each channel truncated and limited to a byte.
+std::array<int, 3> RemapToOwnLuminance(const unsigned char* rgb) {
+  const double r = rgb[0], g = rgb[1], b = rgb[2];
+  double y = 0.299 * r + 0.587 * g + 0.114 * b;
+  const double i = 0.596 * r - 0.275 * g - 0.321 * b;
+  const double q = 0.212 * r - 0.523 * g + 0.311 * b;
+  const double cR = 0.956 * i + 0.62 * q, cG = -0.272 * i - 0.647 * q, cB = -1.108 * i + 1.705 * q;
+  const double upper = std::min({255.0 - cR, 255.0 - cG, 255.0 - cB});
+  const double lower = std::max({-cR, -cG, -cB});
+  if (y > upper) y = upper;
+  if (y < lower) y = lower;
+  const auto byte = [](double v) { return v <= 0.0 ? 0 : v >= 255.0 ? 255 : static_cast<int>(v); };
+  return {byte((0.956 * i + y) + 0.62 * q), byte((y - 0.272 * i) - 0.647 * q), byte((y - 1.108 * i) + 1.705 * q)};
 }
 
-// The window place of the sample just above the middle of the (2k + 1)^2
-// window around (x, y), in the same order.
-int JustAboveTheMiddle(const std::vector<float>& luminance, int w, int x, int y, int k) {
-  const int side = 2 * k + 1;
-  std::vector<std::pair<float, int>> window;
-  for (int p = 0; p < side * side; ++p)
-    window.push_back(
-        {luminance[static_cast<std::size_t>(y - k + p / side) * w + x - k + p % side], p});
-  std::sort(window.begin(), window.end());
-  return window[(window.size() + 1) / 2].second;
+bool WithinOne(const std::array<int, 3>& expected, const unsigned char* rgb) {
+  for (int c = 0; c < 3; ++c)
+    if (std::abs(expected[c] - rgb[c]) > 1) return false;
+  return true;
 }
 
-void MedianReference(Picture& p, int k = 1) {
-  const Picture source = p;
-  const std::vector<float> luminance = LuminancePlane(p);
+// Every pixel of `after` (R, G, B, rows in memory order) against the oracle
+// of the (2k + 1)^2 median of `before`: border pixels unchanged, every inner
+// pixel within 1 of the remap of a sample of the window's median luminance
+// (the one just above the middle).
+testing::AssertionResult MatchesTheOracle(const Picture& before, const std::vector<unsigned char>& after, int k) {
+  Picture source = before;
   const int side = 2 * k + 1;
-  for (int y = k; y < p.h - k; ++y)
-    for (int x = k; x < p.w - k; ++x) {
-      const int place = JustAboveTheMiddle(luminance, p.w, x, y, k);
-      const std::size_t row = static_cast<std::size_t>(y - k + place / side);
-      const unsigned char* s = &source.rgb[3 * (row * p.w + x - k + place % side)];
-      const float r = s[0], g = s[1], b = s[2];
-      float lum = 0.299f * r + 0.587f * g + 0.114f * b;
-      const float i = 0.596f * r - 0.275f * g - 0.321f * b;
-      const float q = 0.212f * r - 0.523f * g + 0.311f * b;
-      const float cR = 0.956f * i + 0.62f * q, cG = -0.272f * i - 0.647f * q,
-                  cB = -1.108f * i + 1.705f * q;
-      const float lower = std::max({-cR, -cG, -cB});
-      const float upper = std::min({255.0f - cR, 255.0f - cG, 255.0f - cB});
-      if (lum > upper) lum = upper;
-      if (lum < lower) lum = lower;
-      unsigned char* out = p.At(x, y);
-      out[0] = Byte((0.956f * i + lum) + 0.62f * q);
-      out[1] = Byte((lum - 0.272f * i) - 0.647f * q);
-      out[2] = Byte((lum - 1.108f * i) + 1.705f * q);
+  std::vector<int> keys;
+  for (int y = 0; y < source.h; ++y)
+    for (int x = 0; x < source.w; ++x) {
+      const unsigned char* got = &after[3 * (static_cast<std::size_t>(y) * source.w + x)];
+      const unsigned char* was = source.At(x, y);
+      const bool inner = y >= k && y < source.h - k && x >= k && x < source.w - k;
+      if (!inner) {
+        if (!std::equal(was, was + 3, got))
+          return testing::AssertionFailure() << "border pixel (" << x << ", " << y << ") changed";
+        continue;
+      }
+      keys.clear();
+      for (int p = 0; p < side * side; ++p) keys.push_back(Thousandths(source.At(x - k + p % side, y - k + p / side)));
+      const auto middle = keys.begin() + static_cast<std::ptrdiff_t>(keys.size() + 1) / 2;
+      std::nth_element(keys.begin(), middle, keys.end());
+      const int median = *middle;
+      bool found = false;
+      for (int p = 0; p < side * side && !found; ++p) {
+        const unsigned char* sample = source.At(x - k + p % side, y - k + p / side);
+        found = Thousandths(sample) == median && WithinOne(RemapToOwnLuminance(sample), got);
+      }
+      if (!found)
+        return testing::AssertionFailure() << "pixel (" << x << ", " << y << ") = (" << int(got[0]) << ", "
+                                           << int(got[1]) << ", " << int(got[2])
+                                           << ") is no sample of the median luminance " << median / 1000.0;
     }
+  return testing::AssertionSuccess();
 }
 
 struct Size {
@@ -150,16 +175,58 @@ TEST_F(FilterReferenceTest, FastMedianMatchesThePlainFormula) {
     }
 }
 
-TEST_F(FilterReferenceTest, MedianMatchesThePlainFormula) {
+// The 3 x 3 and 5 x 5 windows through each instruction set's kernels (the
+// selection, the packing of rows and the copy of the chosen words), at one
+// and four threads.
+TEST_F(FilterReferenceTest, MedianMatchesTheOracleThroughEveryKernel) {
+  struct Restore {
+    ~Restore() { NXR_SetupMultiProcessorSupport(1, 640, 480, nullptr, 0); }
+  } restore;
+  using namespace nxr::process;
+  const struct {
+    const char* name;
+    SmallWindowKernels kernels;
+    bool runs;
+  } sets[] = {{"portable", {SelectSixthPortable, PackRowPortable, CopyWordsPortable}, true},
+              {"AVX2", {SelectSixthAvx2, PackRowAvx2, CopyWordsAvx2}, nxr::CpuHasAvx2()},
+              {"AVX-512", {SelectSixthAvx512, PackRowAvx512, CopyWordsAvx512},
+               nxr::CpuHasAvx512F() && nxr::CpuHasAvx512Bw()}};
   unsigned seed = 100;
-  for (const Size size : kSizes)
-    for (const bool few : {false, true}) {
-      Picture picture = RandomPicture(size.w, size.h, seed++, few);
-      ImageBuffer* image = Load(picture);
-      ASSERT_EQ(NXR_MedianFilter(image, 1), 0);
-      MedianReference(picture);
-      EXPECT_EQ(nxrtest::Pixels(image), picture.rgb) << size.w << " x " << size.h << " " << few;
+  for (const auto& set : sets) {
+    if (!set.runs) {
+      std::cout << "[ SKIPPED  ] the " << set.name << " kernels: this processor cannot run them\n";
+      continue;
     }
+    for (const int threads : {1, 4}) {
+      ASSERT_EQ(NXR_SetupMultiProcessorSupport(threads, 640, 480, nullptr, 0), 0);
+      for (const int k : {1, 2})
+        for (const Size size : kSizes)
+          for (const int kind : {0, 1, 2}) {  // colour, few colours, grey
+            if (size.w < 2 * k + 1 || size.h < 2 * k + 1) continue;
+            const Picture picture = RandomPicture(size.w, size.h, seed++, kind == 1, kind == 2);
+            ImageBuffer* image = Load(picture);
+            ASSERT_EQ(FilterSmallWindow(image, k, set.kernels), 0);
+            EXPECT_TRUE(MatchesTheOracle(picture, nxrtest::Pixels(image), k))
+                << set.name << ", " << threads << " threads, k " << k << ", " << size.w << " x " << size.h
+                << " kind " << kind;
+          }
+    }
+  }
+}
+
+// The filter writes the chosen sample's own bytes for its remap: within 1
+// of it in every channel, for every colour.
+TEST(MedianOracle, EveryColourIsWithinOneOfItsRemapToItsOwnLuminance) {
+  long long outside = 0;
+  unsigned char first[3] = {};
+  for (int r = 0; r < 256; ++r)
+    for (int g = 0; g < 256; ++g)
+      for (int b = 0; b < 256; ++b) {
+        const unsigned char rgb[3] = {static_cast<unsigned char>(r), static_cast<unsigned char>(g),
+                                      static_cast<unsigned char>(b)};
+        if (!WithinOne(RemapToOwnLuminance(rgb), rgb) && outside++ == 0) std::copy(rgb, rgb + 3, first);
+      }
+  EXPECT_EQ(outside, 0) << "first (" << int(first[0]) << ", " << int(first[1]) << ", " << int(first[2]) << ")";
 }
 
 // Rows of many groups of eight and two working chunks, tall enough for
@@ -179,16 +246,15 @@ TEST_F(FilterReferenceTest, FastMedianMatchesThePlainFormulaOnWideImages) {
 
 // From 8 up a window has more than 256 places: the chosen one must not be
 // cut to a byte.
-TEST_F(FilterReferenceTest, MedianMatchesThePlainFormulaOnLargerWindows) {
+TEST_F(FilterReferenceTest, MedianMatchesTheOracleOnLargerWindows) {
   unsigned seed = 300;
   for (const int k : {2, 3, 8})
     for (const Size size : {Size{2 * k + 1, 2 * k + 1}, Size{40, 11}, Size{530, 8}})
       for (const bool few : {false, true}) {
-        Picture picture = RandomPicture(size.w, size.h, seed++, few);
+        const Picture picture = RandomPicture(size.w, size.h, seed++, few);
         ImageBuffer* image = Load(picture);
         ASSERT_EQ(NXR_MedianFilter(image, k), 0);
-        MedianReference(picture, k);
-        EXPECT_EQ(nxrtest::Pixels(image), picture.rgb)
+        EXPECT_TRUE(MatchesTheOracle(picture, nxrtest::Pixels(image), k))
             << "k " << k << ", " << size.w << " x " << size.h << " " << few;
       }
 }
@@ -196,11 +262,11 @@ TEST_F(FilterReferenceTest, MedianMatchesThePlainFormulaOnLargerWindows) {
 }  // namespace
 
 // The 3 x 3 and 5 x 5 windows take selection networks, larger ones a
-// partial sort: each against the plain formula at one and four threads, on
+// partial sort: each against the oracle at one and four threads, on
 // the narrowest and lowest images (too small for the larger windows), on
 // images one pixel short of a window and of the smallest size with one, and with rows ending inside a vector of sixteen windows or crossing
 // a working chunk.
-TEST_F(FilterReferenceTest, MedianMatchesThePlainFormulaAtOneAndFourThreads) {
+TEST_F(FilterReferenceTest, MedianMatchesTheOracleAtOneAndFourThreads) {
   struct Restore {
     ~Restore() { NXR_SetupMultiProcessorSupport(1, 640, 480, nullptr, 0); }
   } restore;
@@ -212,11 +278,10 @@ TEST_F(FilterReferenceTest, MedianMatchesThePlainFormulaAtOneAndFourThreads) {
                               Size{std::max(4, 2 * k + 1), std::max(4, 2 * k + 1)},
                               Size{21, 6}, Size{22, 9}, Size{37, 5}, Size{1031, 7}})
         for (const int kind : {0, 1, 2}) {  // colour, few colours, grey
-          Picture picture = RandomPicture(size.w, size.h, seed++, kind == 1, kind == 2);
+          const Picture picture = RandomPicture(size.w, size.h, seed++, kind == 1, kind == 2);
           ImageBuffer* image = Load(picture);
           ASSERT_EQ(NXR_MedianFilter(image, k), 0);
-          MedianReference(picture, k);
-          EXPECT_EQ(nxrtest::Pixels(image), picture.rgb)
+          EXPECT_TRUE(MatchesTheOracle(picture, nxrtest::Pixels(image), k))
               << threads << " threads, k " << k << ", " << size.w << " x " << size.h << " kind " << kind;
         }
   }
@@ -224,17 +289,17 @@ TEST_F(FilterReferenceTest, MedianMatchesThePlainFormulaAtOneAndFourThreads) {
 
 // Two colours of the same luminance can round to floats one unit in the
 // last place apart: (60, 0, 39) to 22.3860016 and (0, 36, 11) to
-// 22.3859997. Their order is that of the floats, not of their places: with
-// the brighter one first in the window, the darker one is still the
-// window's middle sample (after the dark ones), at every window size.
-TEST_F(FilterReferenceTest, MediansOrderLuminancesOneUnitApartByValue) {
+// 22.3859997. With the brighter one first in the window and the darker one
+// last, after as many dark pixels as sit below the middle, one of the two
+// is the window's median sample at every window size: the general median
+// may take either, the fast one takes the darker, as the floats order them.
+TEST_F(FilterReferenceTest, MediansOfTwoColoursOfOneLuminance) {
   const unsigned char brighter[3] = {60, 0, 39}, darker[3] = {0, 36, 11};
+  ASSERT_EQ(Thousandths(brighter), Thousandths(darker));
   for (const int k : {1, 2, 3}) {
     const int side = 2 * k + 1, n = side * side;
     Picture picture{std::max(side, 4), std::max(side, 4), {}};
     picture.rgb.assign(3 * static_cast<std::size_t>(picture.w) * picture.h, 250);
-    // Place 0 the brighter, then as many dark pixels as sit below the
-    // middle, the darker of the two at the last place.
     for (int p = 0; p < n; ++p) {
       unsigned char* at = picture.At(p % side, p / side);
       if (p == 0) std::copy(brighter, brighter + 3, at);
@@ -243,14 +308,11 @@ TEST_F(FilterReferenceTest, MediansOrderLuminancesOneUnitApartByValue) {
     }
     ImageBuffer* image = Load(picture);
     ASSERT_EQ(NXR_MedianFilter(image, k), 0);
-    Picture expected = picture;
-    MedianReference(expected, k);
-    EXPECT_EQ(nxrtest::Pixels(image), expected.rgb) << "k " << k;
-    // The darker colour, remapped, is what the middle pixel became.
-    Picture alone{4, 4, std::vector<unsigned char>(48, 0)};
-    for (int p = 0; p < 16; ++p) std::copy(darker, darker + 3, &alone.rgb[3 * static_cast<std::size_t>(p)]);
-    MedianReference(alone, 1);
-    EXPECT_TRUE(std::equal(alone.At(1, 1), alone.At(1, 1) + 3, expected.At(k, k))) << "k " << k;
+    const std::vector<unsigned char> after = nxrtest::Pixels(image);
+    EXPECT_TRUE(MatchesTheOracle(picture, after, k)) << "k " << k;
+    const unsigned char* middle = &after[3 * (static_cast<std::size_t>(k) * picture.w + k)];
+    EXPECT_TRUE(WithinOne(RemapToOwnLuminance(darker), middle) || WithinOne(RemapToOwnLuminance(brighter), middle))
+        << "k " << k;
     if (k == 1) {
       ImageBuffer* fast = Load(picture);
       std::vector<float> plane(static_cast<std::size_t>(picture.w) * picture.h);

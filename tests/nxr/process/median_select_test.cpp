@@ -2,10 +2,12 @@
 // portable ones, which the filter's reference tests check through the
 // whole filter: the selection over rows of luminances with ties (equal
 // luminances decided by place) for every chunk length's vector tail, and
-// the remap of rows of random colours of every length's vector tail.
+// the packing of rows of random colours of every length's vector tail, and
+// the copy of the chosen words.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <iostream>
 #include <random>
 #include <vector>
 
@@ -59,21 +61,69 @@ TEST(MedianSelect, EveryInstructionSetSelectsAsThePortableKernel) {
   if (checked == 0) GTEST_SKIP() << "this processor has neither AVX2 nor AVX-512";
 }
 
-TEST(MedianSelect, EveryInstructionSetRemapsRowsAsThePortableKernel) {
-  if (!nxr::CpuHasAvx2()) GTEST_SKIP() << "this processor has no AVX2";
-  std::mt19937 random(12);
-  for (int count = 1; count <= 3000; count += count < 40 ? 1 : 331) {
-    // The row ends with its last pixel, so that a read past it faults under
-    // the address sanitizer; a word and a luminance after the outputs that
-    // no kernel may touch.
-    std::vector<std::uint8_t> row(3 * static_cast<std::size_t>(count));
-    for (auto& b : row) b = static_cast<std::uint8_t>(random());
-    std::vector<std::uint32_t> expectedWords(static_cast<std::size_t>(count) + 1, 0x5a5a5a5a), words = expectedWords;
-    std::vector<float> expectedLuminance(static_cast<std::size_t>(count) + 1, -1.0f), luminance = expectedLuminance;
-    nxr::process::RemapRowPortable(row.data(), count, expectedWords.data(), expectedLuminance.data());
-    nxr::process::RemapRowAvx2(row.data(), count, words.data(), luminance.data());
-    ASSERT_EQ(words, expectedWords) << "count " << count;
-    ASSERT_EQ(luminance, expectedLuminance) << "count " << count;
+TEST(MedianSelect, EveryInstructionSetPacksRowsAsThePortableKernel) {
+  using nxr::process::RowPack;
+  const struct {
+    const char* name;
+    RowPack pack;
+    bool runs;
+  } kernels[] = {{"AVX2", nxr::process::PackRowAvx2, nxr::CpuHasAvx2()},
+                 {"AVX-512", nxr::process::PackRowAvx512, nxr::CpuHasAvx512F() && nxr::CpuHasAvx512Bw()}};
+  for (const auto& kernel : kernels) {
+    if (!kernel.runs) {
+      std::cout << "[ SKIPPED  ] " << kernel.name << ": this processor cannot run it\n";
+      continue;
+    }
+    std::mt19937 random(12);
+    for (int count = 1; count <= 3000; count += count < 40 ? 1 : 331) {
+      // The row ends with its last pixel, so that a read past it faults under
+      // the address sanitizer; a word and a luminance after the outputs that
+      // no kernel may touch.
+      std::vector<std::uint8_t> row(3 * static_cast<std::size_t>(count));
+      for (auto& b : row) b = static_cast<std::uint8_t>(random());
+      std::vector<std::uint32_t> expectedWords(static_cast<std::size_t>(count) + 1, 0x5a5a5a5a), words = expectedWords;
+      std::vector<float> expectedLuminance(static_cast<std::size_t>(count) + 1, -1.0f), luminance = expectedLuminance;
+      nxr::process::PackRowPortable(row.data(), count, expectedWords.data(), expectedLuminance.data());
+      kernel.pack(row.data(), count, words.data(), luminance.data());
+      ASSERT_EQ(words, expectedWords) << kernel.name << ", count " << count;
+      ASSERT_EQ(luminance, expectedLuminance) << kernel.name << ", count " << count;
+    }
+  }
+}
+
+// Rows of a 3 x 3 and a 5 x 5 window's words, places chosen at random, for
+// every chunk length's vector tail; the chunk sits at the rows' right end,
+// so that a read past the windows faults under the address sanitizer, and
+// the byte after the chunk is one no kernel may touch.
+TEST(MedianSelect, EveryInstructionSetCopiesChosenWordsAsThePortableKernel) {
+  using nxr::process::WordCopy;
+  const struct {
+    const char* name;
+    WordCopy copy;
+    bool runs;
+  } kernels[] = {{"AVX2", nxr::process::CopyWordsAvx2, nxr::CpuHasAvx2()},
+                 {"AVX-512", nxr::process::CopyWordsAvx512, nxr::CpuHasAvx512F() && nxr::CpuHasAvx512Bw()}};
+  for (const auto& kernel : kernels) {
+    if (!kernel.runs) {
+      std::cout << "[ SKIPPED  ] " << kernel.name << ": this processor cannot run it\n";
+      continue;
+    }
+    std::mt19937 random(13);
+    for (const int side : {3, 5})
+      for (int count = 1; count <= kMedianChunk; count += count < 40 ? 1 : 97) {
+        const int width = count + side - 1;
+        std::vector<std::uint32_t> words(static_cast<std::size_t>(side) * width);
+        for (auto& w : words) w = random() & 0xffffff;
+        std::vector<std::int32_t> offset(static_cast<std::size_t>(side) * side);
+        for (int i = 0; i < side * side; ++i) offset[i] = i / side * width + i % side;
+        std::vector<std::uint8_t> place(static_cast<std::size_t>(count));
+        for (auto& p : place) p = static_cast<std::uint8_t>(random() % (side * side));
+        std::vector<std::uint8_t> expected(3 * static_cast<std::size_t>(count) + 1, 0xa5), out = expected;
+        nxr::process::CopyWordsPortable(words.data(), place.data(), count, offset.data(), side * side,
+                                        expected.data());
+        kernel.copy(words.data(), place.data(), count, offset.data(), side * side, out.data());
+        ASSERT_EQ(out, expected) << kernel.name << ", side " << side << ", count " << count;
+      }
   }
 }
 

@@ -183,4 +183,58 @@ TEST_F(Ngc, StoredPatternAndDuplicateGiveTheSameMatches) {
   EXPECT_EQ(NXR_PatternMatchingNGCFreePatternStructureExport(nullptr), 0);
 }
 
+// A whole search as the parcentrality correction makes it: a new structure
+// for it, destroyed after. The structure's work memory is handed on from
+// one such search to the next, which must not show in the matches: not the
+// previous image's plane where this search converted less than it searches
+// (a new structure's plane is zero there), not the previous pattern's
+// spectrum.
+struct Found {
+  std::vector<float> x, y, score;
+  bool operator==(const Found&) const = default;
+};
+
+Found SearchAlone(ImageBuffer* image, ImageBuffer* pattern, ROI converted, ROI searched) {
+  Found found;
+  EXPECT_EQ(NXR_PatternMatchingNGCCreateStructure(image), 0);
+  EXPECT_EQ(NXR_PatternMatchingNGCSetROI(image, &converted), 0);
+  EXPECT_EQ(NXR_PatternMatchingNGCSetMatchThreshold(image, 0.5f), 0);
+  EXPECT_EQ(NXR_PatternMatchingNGCSetCalculationParams(image, {1, 0}), 0);
+  EXPECT_EQ(NXR_PatternMatchingNGCPrepareAnalysis(image), 0);
+  EXPECT_EQ(NXR_PatternMatchingNGCSetROI(image, &searched), 0);
+  EXPECT_EQ(NXR_PatternMatchingNGCLoadPattern(image, pattern), 0);
+  EXPECT_EQ(NXR_PatternMatchingNGCCarryOutAnalysis(image), 0);
+  int status = -1;
+  const int count = NXR_PatternMatchingNGCGetNumMatches(image, &status);
+  for (int k = 0; k < count; ++k) {
+    const NXR_POINT_2Df at = NXR_PatternMatchingNGCGetMatchCoords(image, k, &status);
+    found.x.push_back(at.x);
+    found.y.push_back(at.y);
+    found.score.push_back(NXR_PatternMatchingNGCGetMatchScore(image, k, &status));
+  }
+  EXPECT_EQ(NXR_PatternMatchingNGCDestroyStructure(image), 0);
+  return found;
+}
+
+class NgcWork : public nxrtest::Library {};
+
+TEST_F(NgcWork, ASearchAfterOthersFindsWhatAFirstSearchFinds) {
+  constexpr int kW = 200, kH = 160;
+  const std::vector<unsigned char> sceneX = Texture(kW, kH, 11), sceneY = Texture(kW, kH, 12),
+                                   sceneZ = Texture(120, 100, 13);
+  nxrtest::Image x = GreyImage(sceneX, kW, kH), y = GreyImage(sceneY, kW, kH), z = GreyImage(sceneZ, 120, 100);
+  // Patterns large enough to be correlated through transforms.
+  nxrtest::Image p = GreyImage(Cut(sceneX, kW, 70, 40, 64, 64), 64, 64);
+  nxrtest::Image q = GreyImage(Cut(sceneY, kW, 20, 60, 64, 64), 64, 64);
+  nxrtest::Image r = GreyImage(Cut(sceneZ, 120, 30, 20, 64, 64), 64, 64);
+  const ROI whole{0, kH - 1, kW - 1, 0}, part{0, kH - 1, 150, 30};
+  // After an image of another size, X's search starts from a new plane.
+  SearchAlone(z.get(), r.get(), ROI{0, 99, 119, 0}, ROI{0, 99, 119, 0});
+  const Found first = SearchAlone(x.get(), p.get(), part, whole);
+  ASSERT_FALSE(first.score.empty());
+  SearchAlone(y.get(), q.get(), whole, whole);
+  EXPECT_TRUE(SearchAlone(x.get(), p.get(), part, whole) == first) << "after another image and pattern";
+  EXPECT_TRUE(SearchAlone(x.get(), p.get(), part, whole) == first) << "after the same search";
+}
+
 }  // namespace
