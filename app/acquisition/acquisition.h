@@ -37,8 +37,9 @@ void Acquisition_StopLiveVideo();
 void Acquisition_HoldLiveVideo();
 void Acquisition_ReleaseLiveVideoHold();
 // The guard first in the main window's filter chain: 1 when the message
-// ends there.
-int Acquisition_StopLiveVideoOnMessage(unsigned message, unsigned commandId);
+// ends there. For a command, `notification` is the high word of its wParam
+// (0 from a menu, 1 from a key).
+int Acquisition_StopLiveVideoOnMessage(unsigned message, unsigned commandId, unsigned notification = 0);
 // The mouse modes above acquisition that take the message the guard stopped
 // live video for (CAD auto pass/fail's add modes): with the query answering
 // 1 the guard ends the message there. Unregistered: no such mode.

@@ -15,6 +15,7 @@
 #include <functional>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "acquisition/acquisition.h"
@@ -69,6 +70,15 @@ LiveOverlayHooks gOverlayHooks;
 
 std::atomic<void (*)()> gFrameEvaluationHook{nullptr};
 std::atomic<void (*)()> gLiveVideoStartHook{nullptr};
+
+// Live video was stopped by the click that opened the menu bar, and no
+// other click, key or command has come since. GUI thread only.
+bool gStoppedByMenuBarClick = false;
+
+bool IsUserInput(unsigned message) {
+  return message == plat::kWmCommand || message == plat::kWmNcLButtonDown || message == plat::kWmLButtonDown ||
+         message == plat::kWmRButtonDown || message == plat::kWmKeyDown || message == plat::kWmSysKeyDown;
+}
 
 LiveOverlayHooks OverlayHooks() {
   std::lock_guard<std::mutex> hold(gOverlayHooksLock);
@@ -380,13 +390,24 @@ void Acquisition_StopLiveVideo() {
   Pause();
 }
 
-int Acquisition_StopLiveVideoOnMessage(unsigned message, unsigned commandId) {
+int Acquisition_StopLiveVideoOnMessage(unsigned message, unsigned commandId, unsigned notification) {
+  // Command > Live Video starts or stops live video. Chosen from the menu
+  // the mouse opened, live video was already stopped by the click on the
+  // menu bar; chosen with a key or from the keyboard's menu, it is stopped
+  // here. Either way the command has done its work.
+  const bool liveVideoCommand = message == plat::kWmCommand && commandId == kCmdLiveVideo;
+  const bool stoppedForMenu = IsUserInput(message) && std::exchange(gStoppedByMenuBarClick, false);
+  if (liveVideoCommand && stoppedForMenu && notification == 0) return 1;
   // The radial distortion calibration measures on the running video, and
   // the stage's pick mode draws its rectangle on it.
   if (!Session_IsLiveVideoOn() || Live().hold || DistortionCorrection_IsRadialCalibrationOpen() ||
       MotionControl_IsPickModeActive())
     return 0;
   if (int (*keep)() = gKeepLiveVideoQuery.load(); keep != nullptr && keep() == 1) return 0;
+  if (liveVideoCommand) {
+    Acquisition_StopLiveVideo();
+    return 1;
+  }
   const bool pageOpen = Acquisition_IsPropertyPageOpen() != 0;
   bool stop = false;
   switch (message) {
@@ -412,6 +433,7 @@ int Acquisition_StopLiveVideoOnMessage(unsigned message, unsigned commandId) {
   }
   if (!stop) return 0;
   Acquisition_StopLiveVideo();
+  gStoppedByMenuBarClick = message == plat::kWmNcLButtonDown && commandId == static_cast<unsigned>(plat::kHtMenu);
   int (*mouseMode)() = gMouseModeQuery.load();
   return mouseMode != nullptr && mouseMode() == 1 ? 1 : 0;
 }

@@ -164,7 +164,7 @@ void App_RunCommand(plat::Window* mainWindow, unsigned id) {
 }
 
 plat::LResult App_MainWindowProc(plat::Window* window, unsigned message, plat::WParam wParam, plat::LParam lParam) {
-  if (Acquisition_StopLiveVideoOnMessage(message, plat::LoWord(wParam))) return 0;
+  if (Acquisition_StopLiveVideoOnMessage(message, plat::LoWord(wParam), plat::HiWord(wParam))) return 0;
   for (Hook hook : kHooks)
     if (hook(window, message, wParam, lParam)) return 0;
 

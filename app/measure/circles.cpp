@@ -30,11 +30,20 @@ namespace {
 
 const MeasurementSettings& S() { return Measure_Settings(); }
 
+bool Repeats(const std::vector<NXR_POINT_2Df>& points, NXR_POINT_2Df p) {
+  return std::any_of(points.begin(), points.end(), [p](NXR_POINT_2Df q) { return q.x == p.x && q.y == p.y; });
+}
+
 // Fits the point-based circle; false when nothing was computed.
 bool FitPointCircle(CircleRecord* circle) {
   const MeasurementSettings& s = S();
   MeasurementRunState& run = Measure_RunState();
   std::vector<NXR_POINT_2Df> points;
+  // Before the last click the circle is a preview through the point under
+  // the mouse, which a click first puts on the point just clicked: a
+  // preview leaves out repeated points and, when no circle goes through
+  // the rest yet, shows nothing and says nothing.
+  bool preview = false;
   if (s.generalDefineUsingDatums) {
     const int count = std::clamp<int>(s.generalNumberOfDatums, 0, kSettingsDatumListSize);
     for (int i = 0; i < count; ++i) {
@@ -47,7 +56,12 @@ bool FitPointCircle(CircleRecord* circle) {
     if (run.clickCount + 1 < 3) return false;
     const int wanted = std::clamp<int>(s.numberOfPoints, 3, 100);
     const int count = std::min(wanted, run.clickCount + 1);
-    for (int i = 0; i < count; ++i) points.push_back(Measure_Point(i));
+    preview = run.clickCount < wanted;
+    for (int i = 0; i < count; ++i) {
+      const NXR_POINT_2Df p = Measure_Point(i);
+      if (!preview || !Repeats(points, p)) points.push_back(p);
+    }
+    if (points.size() < 3) return false;
   }
   ImageBuffer* image = App_CurrentImage();
   if (!Measure_EnsureStructure(image)) return false;
@@ -59,7 +73,8 @@ bool FitPointCircle(CircleRecord* circle) {
   run.pointCircle = NXR_MeasurementComputeBestFitCircleThroughPoints(image, static_cast<int>(points.size()),
                                                                      points.data(), &st);
   if (st != 0) {
-    App_MessageBox(App_MainWindow(), "Error computing best-fit circle for Measurement operation.", "ERROR!", 0);
+    if (!preview)
+      App_MessageBox(App_MainWindow(), "Error computing best-fit circle for Measurement operation.", "ERROR!", 0);
     return false;
   }
   *circle = run.pointCircle;

@@ -9,13 +9,17 @@
 // can be searched and copied while the page looks as it was drawn.
 #include "platform/printing.h"
 
+#include <QEvent>
 #include <QFile>
+#include <QFontMetrics>
 #include <QImage>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPageLayout>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QScreen>
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -306,6 +310,36 @@ int AbortDoc(Dc* dc) {
 
 namespace {
 
+// Qt's print dialog puts the output file's path into its field with the
+// cursor after the last character, which scrolls a long path so that only
+// its end shows. The field is widened to hold the path where the screen has
+// room (three quarters of its width), and shows it from its start, whenever
+// the dialog writes it.
+class OutputPathFromItsStart : public QObject {
+ public:
+  explicit OutputPathFromItsStart(QLineEdit* field) : QObject(field), field_(field) {
+    QObject::connect(field, &QLineEdit::textChanged, this, [this] { Fit(); });
+    field->window()->installEventFilter(this);
+    Fit();
+  }
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Show) Fit();
+    return false;
+  }
+
+ private:
+  void Fit() {
+    if (field_->hasFocus()) return;  // the user is typing
+    const QFontMetrics metrics(field_->font());
+    const int need = metrics.horizontalAdvance(field_->text()) + 4 * metrics.averageCharWidth();
+    const QScreen* screen = field_->screen();
+    const int room = screen ? screen->availableGeometry().width() * 3 / 4 : 960;
+    field_->setMinimumWidth(std::min(need, room));
+    field_->setCursorPosition(0);
+  }
+  QLineEdit* field_;
+};
+
 // The user's choice in Qt's print dialog, on the GUI thread.
 bool ShowPrintDialog(PrintDialogRecord& r) {
   bool accepted = false;
@@ -324,6 +358,7 @@ bool ShowPrintDialog(PrintDialogRecord& r) {
     options.setFlag(QAbstractPrintDialog::PrintSelection, !(r.flags & kPdNoSelection));
     options.setFlag(QAbstractPrintDialog::PrintPageRange, !(r.flags & kPdNoPageNums));
     dialog.setOptions(options);
+    if (auto* field = dialog.findChild<QLineEdit*>("filename")) new OutputPathFromItsStart(field);
     detail::NativeModalScope modal(&dialog);
     if (dialog.exec() != QDialog::Accepted) return;
     accepted = true;

@@ -213,6 +213,45 @@ TEST_F(Acquisition, TheGuardStopsLiveVideoForUserMessagesOnly) {
   Acquisition_StopLiveVideo();
 }
 
+// Command > Live Video stops live video as well as starting it: with a key
+// or from the keyboard's menu the guard stops it and ends the command; from
+// the menu the mouse opened, the click on the menu bar stopped it and the
+// command ends there. Any other input in between, or a click elsewhere on
+// the frame, leaves the command to start it.
+TEST_F(Acquisition, LiveVideoCommandStopsLiveVideo) {
+  struct Input {
+    unsigned message, low, high;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Input> before;  // while live video runs
+    unsigned high;              // the command's high word
+    int consumed;               // the command ends in the guard
+  };
+  const Input menuBar{plat::kWmNcLButtonDown, static_cast<unsigned>(plat::kHtMenu), 0};
+  const Input caption{plat::kWmNcLButtonDown, 2, 0};
+  const Input key{plat::kWmKeyDown, plat::kVkEscape, 0};
+  const Case cases[] = {
+      {"key", {}, 1, 1},
+      {"keyboard's menu", {}, 0, 1},
+      {"mouse's menu", {menuBar}, 0, 1},
+      {"menu closed, then the key", {menuBar}, 1, 0},
+      {"menu closed, a key, then the menu", {menuBar, key}, 0, 0},
+      {"title bar", {caption}, 0, 0},
+  };
+  Acquisition_State().deviceType = -1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Acquisition_StartLiveVideo();
+    ASSERT_EQ(Acquisition_IsLiveVideoOn(), 1);
+    for (const Input& i : c.before) Acquisition_StopLiveVideoOnMessage(i.message, i.low, i.high);
+    EXPECT_EQ(Acquisition_StopLiveVideoOnMessage(plat::kWmCommand, kCmdLiveVideo, c.high), c.consumed);
+    EXPECT_EQ(Acquisition_IsLiveVideoOn(), 0);
+  }
+  // With live video off, the command goes on to start it.
+  EXPECT_EQ(Acquisition_StopLiveVideoOnMessage(plat::kWmCommand, kCmdLiveVideo, 1), 0);
+}
+
 TEST_F(Acquisition, StartingWhileAProgramRunsDoesNothing) {
   Acquisition_State().deviceType = -1;
   StatusBox_PostMessage("before");

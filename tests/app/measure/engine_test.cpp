@@ -166,6 +166,54 @@ TEST_F(Engine, PointsGrowPastAHundredClicks) {
   EXPECT_NEAR(Measure_GetResultValue(), 50.0, 0.05);
 }
 
+// Clicks on a circle 120 pixels across, the mouse moving to each before
+// it is clicked: the circle through them, without an error on the way, for
+// the least number of points and one more, with points on the axes (whose
+// preview at the second click has its last point twice).
+TEST_F(Engine, PointBasedCircleThroughClickedPointsOfACircle) {
+  struct Case {
+    int mode, points;
+    std::vector<double> degrees;
+    float value;
+  };
+  const Case cases[] = {
+      {kModePointDiameter, 3, {0, 90, 180}, 120.0f},
+      {kModePointDiameter, 3, {20, 140, 260}, 120.0f},
+      {kModePointDiameter, 4, {0, 90, 180, 270}, 120.0f},
+      {kModePointRadius, 3, {0, 180, 270}, 60.0f},
+      {kModePointRadius, 4, {30, 100, 200, 300}, 60.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "mode " << c.mode << ", " << c.points << " points");
+    Settings().mode = c.mode;
+    Settings().numberOfPoints = c.points;
+    Settings().generalDefineUsingDatums = 0;
+    Measure_Start();
+    for (double d : c.degrees) {
+      const float x = static_cast<float>(160 + 60 * std::cos(d * M_PI / 180));
+      const float y = static_cast<float>(120 + 60 * std::sin(d * M_PI / 180));
+      Move(x, y);
+      Click(x, y);
+    }
+    EXPECT_EQ(Measure_IsMeasuring(), 0);
+    EXPECT_NEAR(Measure_GetResultValue(), c.value, 0.01);
+    EXPECT_EQ(Measure_IsCircleFitted(), 1);
+    EXPECT_TRUE(plat::test::Requests().empty()) << plat::test::Requests().front().text;
+  }
+}
+
+// Three points on one line make no circle: the last click says so.
+TEST_F(Engine, PointBasedCircleThroughPointsOnALineIsAnError) {
+  Settings().mode = kModePointDiameter;
+  Settings().numberOfPoints = 3;
+  Settings().generalDefineUsingDatums = 0;
+  plat::test::Answer("messagebox", plat::kIdOk);
+  Measure({{100, 120}, {160, 120}, {220, 120}});
+  const auto requests = plat::test::Requests();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].text, "Error computing best-fit circle for Measurement operation.");
+}
+
 TEST_F(Engine, CalipersOnAUniformImageReportTheirError) {
   Settings().mode = 30;
   Measure({{10, 100}, {300, 100}});
