@@ -204,14 +204,16 @@ TEST(ProgramStructure, IdsAcceleratorsAndPrivateMessagesAreUnique) {
 
 TEST(ProgramStructure, ThePlaceholderTableListsEveryPlaceholderFile) {
   std::set<std::string> tagged, listed;
-  for (const SourceFile& f : ProgramSources())
+  const std::vector<SourceFile> sources = ProgramSources();
+  ASSERT_FALSE(sources.empty());
+  for (const SourceFile& f : sources)
     if (ReadAll(kSource / f.path).find("// placeholder:") != std::string::npos) tagged.insert(f.path);
   std::regex row(R"(^\|\s*`(app/[^`]+)`)");
   for (const std::string& line : Section("## Placeholders")) {
     std::smatch m;
     if (std::regex_search(line, m, row)) listed.insert(m[1]);
   }
-  ASSERT_FALSE(tagged.empty());
+  // Both are empty while no placeholder stands in the program.
   for (const std::string& f : tagged) EXPECT_TRUE(listed.count(f)) << f << " holds placeholders but is not listed";
   for (const std::string& f : listed) EXPECT_TRUE(tagged.count(f)) << f << " is listed but holds no placeholder";
 }
