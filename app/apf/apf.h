@@ -1,7 +1,5 @@
 // CAD auto pass/fail: control sections, entities, cross-section analysis and
-// reports, as the rest of the program calls it. Until it is built nothing is
-// loaded and no window is open; each body in apf.cpp says what it does
-// meanwhile.
+// reports, as the rest of the program calls it.
 #pragma once
 
 #include <cstdint>

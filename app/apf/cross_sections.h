@@ -101,7 +101,7 @@ void APF_ComputeAllEntityMarkerGeometry();
 // those gave them) and marks them.
 void APF_RebuildEntityCrossSections();
 // The band ends from the stored vectors of the tolerance drawings after a
-// new placement (app/apf/apf.cpp until that is built).
+// new placement.
 void APF_RederiveCadBandEndPoints(EntityPassFailData* data);
 
 // Set by every build and placement; the tooth checker drops the points it

@@ -16,6 +16,7 @@
 #include "apf/cs_setup.h"
 #include "apf/ids.h"
 #include "apf/settings.h"
+#include "apf/setup_dialog.h"
 #include "cad/cad_mapping.h"
 #include "cad/dxf_overlay.h"
 #include "common/help.h"
@@ -34,6 +35,7 @@
 #include "settings/units.h"
 
 namespace app {
+using namespace apfsetup;
 namespace {
 
 using plat::LParam;
@@ -50,34 +52,16 @@ constexpr char kMemoryCaption[] = "Memory Allocation Error.";
 // The working copies and the dialog belong to the GUI thread; the active
 // flag is read by the overlay drawing of any thread. The current section
 // and the placement outlive the dialog.
-struct Setup {
+struct Setup : apfsetup::SetupDialogState {
   ControlSectionSet* work = nullptr;      // owned until OK installs it
   ControlSectionSet* mirrored = nullptr;  // owned
   int current = 0;
   std::atomic<int> active{0};
   int ended = 1;
-  int unsaved = 0;
-  // Flags of the dialog's own writing into its edits: showing, stepping,
-  // adding, applying, removing.
-  int busy = 0;
   int hideAllCopy = 0;
   Window* dialog = nullptr;
-  WindowPlacement placement;
-  // Sections are placed with the mouse on the main window, which the modal
-  // loops of this dialog and of its owner disabled: it takes input while
-  // the setup is open and goes back to how it was at the end.
-  bool mainWasDisabled = false;
 };
 Setup gSetup;
-
-// RAII for one busy flag: edit notices during the dialog's own writing are
-// not the user's.
-struct Busy {
-  Busy() { ++gSetup.busy; }
-  ~Busy() { --gSetup.busy; }
-  Busy(const Busy&) = delete;
-  Busy& operator=(const Busy&) = delete;
-};
 
 // Every field of the "Control Section Information" group that depends on a section.
 constexpr int kSectionFields[] = {
@@ -94,37 +78,19 @@ constexpr int kDefaultChoices[] = {kCsDefSidePositive, kCsDefSideNegative, kCsDe
                                    kCsDefAlignDatum,   kCsDefPassFail,     kCsDefPassFailPart, kCsDefPassFailDatum,
                                    kCsDefBuffer,       kCsDefOutput,       kCsDefAbsolute};
 
-void Enable(Window* dialog, int id, bool on) { plat::EnableWindow(plat::GetDlgItem(dialog, id), on); }
-bool Checked(Window* dialog, int id) { return plat::IsDlgButtonChecked(dialog, id) == plat::kBstChecked; }
-void Check(Window* dialog, int id, int on) { plat::CheckDlgButton(dialog, id, on ? plat::kBstChecked : 0); }
 void Radio(Window* dialog, int first, int second, int firstChosen) {
   plat::CheckRadioButton(dialog, first, second, firstChosen ? first : second);
 }
-std::string Text(Window* dialog, int id) { return plat::GetDlgItemText(dialog, id); }
-// Edits are read as the runtime's atof and atoi would in the C locale,
-// whatever the user's locale.
+// Edits are read as the runtime's atof would in the C locale, whatever the
+// user's locale.
 float Real(Window* dialog, int id) { return static_cast<float>(plat::AtofC(Text(dialog, id).c_str())); }
-int Whole(Window* dialog, int id) {
-  const double v = plat::AtofC(Text(dialog, id).c_str());
-  return std::isfinite(v) ? static_cast<int>(std::clamp(v, -2147483648.0, 2147483647.0)) : 0;
-}
 void SetInt(Window* dialog, int id, int value) { plat::SetDlgItemText(dialog, id, std::to_string(value)); }
-
-void Redraw() {
-  if (!Acquisition_IsLiveVideoOn()) Display_RefreshImage();
-}
-void StopLive() {
-  if (Acquisition_IsLiveVideoOn()) Acquisition_StopLiveVideo();
-}
 
 bool HasSection(const ControlSectionSet* set, int i) { return set != nullptr && i >= 0 && i < set->count; }
 
 std::string Coordinate(float value) {
   if (Units_GetLinearUnit() == kUnitPixel) return plat::FormatC("%.0f", double(value));
   return MotionControl_FormatAxisValue(0, value);
-}
-std::string Length(Window* dialog, float value) {
-  return Units_FormatValue(dialog, App_CurrentImage(), -1, kKindLength, value);
 }
 
 // The mirrored working copy again from the working copy.
@@ -201,7 +167,7 @@ void EnableByUse(Window* dialog, const GroupIds& g) {
 void ShowDefaults(Window* dialog) {
   const ControlSectionSet* set = gSetup.work;
   if (set == nullptr) return;
-  Busy busy;
+  Busy busy(gSetup);
   plat::SetDlgItemText(dialog, kCsDefPositive, Length(dialog, set->defaultPositiveTolerance));
   plat::SetDlgItemText(dialog, kCsDefNegative, Length(dialog, set->defaultNegativeTolerance));
   Radio(dialog, kCsDefSidePositive, kCsDefSideNegative, set->defaultDeviationOnPositiveSide == 1);
@@ -226,7 +192,7 @@ void EnableDefaults(Window* dialog) {
 }
 
 void ShowCount(Window* dialog) {
-  Busy busy;
+  Busy busy(gSetup);
   SetInt(dialog, kCsCount, gSetup.work ? gSetup.work->count : 0);
 }
 
@@ -298,7 +264,7 @@ void SectionChoice(Window* dialog, bool redraw) {
 
 template <typename Apply>
 void ApplyToAll(Window* dialog, Apply&& apply) {
-  Busy busy;
+  Busy busy(gSetup);
   ControlSectionSet* set = gSetup.work;
   if (set == nullptr) return;
   APF_StoreSetupControlSection(dialog);
@@ -316,7 +282,7 @@ void RemoveAll(Window* dialog) {
   if (App_MessageBox(dialog, "Are you sure that you want to remove all the control sections?", "Confirm",
                      plat::kMbYesNo | plat::kMbIconQuestion) != plat::kIdYes)
     return;
-  Busy busy;
+  Busy busy(gSetup);
   ControlSectionSet* empty = Rebuilt(dialog, 0, [](int) { return false; });
   if (empty) ReadDefaults(dialog, empty, false);
   if (!Replace(dialog, empty)) return;
@@ -333,7 +299,7 @@ int Step(const plat::NmUpDown* n) { return n->delta <= 0 ? 1 : -1; }
 void SpinSectionNumber(Window* dialog, int step) {
   ControlSectionSet* set = gSetup.work;
   if (!HasSection(set, gSetup.current)) return;
-  Busy busy;
+  Busy busy(gSetup);
   APF_StoreSetupControlSection(dialog);
   APF_UpdateSetupSection(gSetup.current);
   const int shown = Whole(dialog, kCsNumber);
@@ -347,7 +313,7 @@ void SpinSectionNumber(Window* dialog, int step) {
 void SpinDatum(Window* dialog, int edit, int step, std::int32_t* store) {
   const int value = std::clamp(Whole(dialog, edit) + step, 1, kMostDatum);
   {
-    Busy busy;
+    Busy busy(gSetup);
     SetInt(dialog, edit, value);
   }
   if (store) *store = value;
@@ -358,7 +324,7 @@ void SpinBuffer(Window* dialog, int edit, int step, std::int32_t* index) {
   const int shown = Whole(dialog, edit);
   const int next = std::clamp(step > 0 ? shown : shown - 2, 0, kMostBuffer - 1);
   {
-    Busy busy;
+    Busy busy(gSetup);
     SetInt(dialog, edit, next + 1);
   }
   if (index) *index = next;
@@ -367,7 +333,7 @@ void SpinBuffer(Window* dialog, int edit, int step, std::int32_t* index) {
 void SpinGroup(Window* dialog, int edit, int step, std::int32_t* store) {
   const int value = std::max(1, Whole(dialog, edit) + step);
   {
-    Busy busy;
+    Busy busy(gSetup);
     SetInt(dialog, edit, value);
   }
   if (store) *store = value;
@@ -497,19 +463,10 @@ void AddPressed(Window* dialog) {
 
 void InitDialog(Window* dialog) {
   gSetup.dialog = dialog;
-  if (Window* main = App_MainWindow()) gSetup.mainWasDisabled = plat::EnableWindow(main, true);
-  App_PlaceWindow(dialog, gSetup.placement);
-  StopLive();
-  if (APF_IsCrossSectionWindowOpen()) APF_CloseCrossSectionWindows();
+  apfsetup::OpenSetupDialog(dialog, gSetup);
   gSetup.ended = 0;
   APF_ClearAddControlSectionMode();
-  int status = 0;
-  ImageBuffer* image = App_CurrentImage();
-  NXR_GetImageWidth(image, &status);
-  if (status != 0) App_MessageBox(dialog, "Error getting image width.", "ERROR!", 0);
-  status = 0;
-  NXR_GetImageHeight(image, &status);
-  if (status != 0) App_MessageBox(dialog, "Error getting image height.", "ERROR!", 0);
+  apfsetup::CheckImageSize(dialog);
   int ok = 0;
   FreeWorkingCopies(dialog);
   if (const ControlSectionSet* placed = APF_GetControlSections()) gSetup.work = APF_DuplicateSectionSet(dialog, placed, &ok);
@@ -671,45 +628,24 @@ bool OnCommand(Window* dialog, int id, unsigned code) {
   }
 }
 
+void OnDestroy(Window* dialog) {
+  gSetup.active.store(0);
+  APF_ClearAddControlSectionMode();
+  APF_CancelControlSectionPick();
+  FreeWorkingCopies(dialog);
+  gSetup.dialog = nullptr;
+  apfsetup::CloseSetupDialog(dialog, gSetup);
+}
+
 std::intptr_t SetupProc(Window* dialog, unsigned message, WParam wParam, LParam lParam) {
-  switch (message) {
-    case plat::kWmInitDialog:
-      InitDialog(dialog);
-      return 1;
-    case plat::kWmCommand:
-      return OnCommand(dialog, plat::LoWord(wParam), plat::HiWord(wParam)) ? 1 : 0;
-    case plat::kWmNotify: {
-      const auto* header = reinterpret_cast<const plat::NotifyHeader*>(lParam);
-      if (header == nullptr || header->code != plat::kUdnDeltaPos) return 0;
-      if (!OnSpin(dialog, reinterpret_cast<const plat::NmUpDown*>(lParam))) return 0;
-      plat::SetWindowLongPtr(dialog, plat::kDwlMsgResult, 1);  // the field was written here
-      return 1;
-    }
-    case plat::kWmDestroy:
-      gSetup.active.store(0);
-      APF_ClearAddControlSectionMode();
-      APF_CancelControlSectionPick();
-      App_RememberPlacement(dialog, gSetup.placement);
-      FreeWorkingCopies(dialog);
-      gSetup.dialog = nullptr;
-      if (Window* main = App_MainWindow(); main && gSetup.mainWasDisabled) plat::EnableWindow(main, false);
-      return 0;
-    default:
-      return 0;
-  }
+  static constexpr apfsetup::SetupDialogHandlers kHandlers{&InitDialog, &OnCommand, &OnSpin, &OnDestroy};
+  return apfsetup::SetupDialogProc(kHandlers, dialog, message, wParam, lParam);
 }
 
 // Hub row 22: while the setup is open the image shows the overlay with the
-// working copy, every change at once.
-[[maybe_unused]] const bool kHubRow = [] {
-  OverlayRow row;
-  row.row = 22;
-  row.holds = &APF_IsControlSectionSetupActive;
-  row.pen = OverlayPen::kPrimaryAndFill;
-  row.draw = &APF_DrawOverlayDuringSetup;
-  Display_RegisterOverlayRow(row);
-  return true;
-}();
+// working copy.
+[[maybe_unused]] const bool kHubRow =
+    apfsetup::RegisterSetupOverlayRow(22, &APF_IsControlSectionSetupActive, &APF_DrawOverlayDuringSetup);
 
 }  // namespace
 
@@ -738,7 +674,7 @@ void APF_DrawOverlayDuringSetup(ImageBuffer* display) {
 
 void APF_ShowSetupControlSection(Window* dialog) {
   if (dialog == nullptr) return;
-  Busy busy;
+  Busy busy(gSetup);
   const ControlSectionSet* set = gSetup.work;
   const int i = gSetup.current;
   const bool adding = APF_IsAddControlSectionModeActive() != 0;
@@ -847,7 +783,7 @@ int APF_AppendSetupControlSection(Window* dialog) {
 void APF_RemoveSetupControlSection(Window* dialog) {
   ControlSectionSet* work = gSetup.work;
   if (work == nullptr || work->count < 1) return;
-  Busy busy;
+  Busy busy(gSetup);
   const int removed = std::clamp(gSetup.current, 0, work->count - 1);
   ControlSectionSet* set = Rebuilt(dialog, work->count - 1, [removed](int i) { return i != removed; });
   if (set && dialog) ReadDefaults(dialog, set, false);

@@ -14,6 +14,7 @@
 #include "apf/entity_modes.h"
 #include "apf/entity_setup.h"
 #include "apf/ids.h"
+#include "apf/setup_dialog.h"
 #include "apf/tooth_checker.h"
 #include "cad/dxf_overlay.h"
 #include "cad/overlay_hook.h"
@@ -31,6 +32,7 @@
 #include "settings/units.h"
 
 namespace app {
+using namespace apfsetup;
 namespace {
 
 using plat::LParam;
@@ -43,32 +45,16 @@ constexpr char kEmpty[] = "- - -";
 // The dialog's state belongs to the GUI thread; the two flags are read by
 // the overlay drawing of any thread. The current entity, "Multi-Select",
 // the control-section decimation and the placement outlive the dialog.
-struct Setup {
+struct Setup : apfsetup::SetupDialogState {
   std::atomic<int> active{0};
   std::atomic<int> ended{0};
   int current = -1;
-  int unsaved = 0;
   int multiSelect = 0;
   int multiSelectArmed = 0;
   float sectionDecimation = 3.0f;
   EntityDataPtr undo;
-  // Set while the dialog writes its own boxes (stepping, applying,
-  // removing, showing): their change notices are not the user's typing.
-  int busy = 0;
-  WindowPlacement placement;
-  // Entities are picked on the main window, which the modal loops of this
-  // dialog and of its owner disabled: it takes input while the setup is
-  // open and goes back to how it was at the end.
-  bool mainWasDisabled = false;
 };
 Setup gSetup;
-
-struct Busy {
-  Busy() { ++gSetup.busy; }
-  ~Busy() { --gSetup.busy; }
-  Busy(const Busy&) = delete;
-  Busy& operator=(const Busy&) = delete;
-};
 
 constexpr int kUniformFields[] = {kEsPositiveLabel, kEsPositive, kEsNegativeLabel, kEsNegative};
 constexpr int kLinearFields[] = {kEsBeginLabel,        kEsBeginPositiveLabel, kEsBeginPositive,
@@ -82,35 +68,18 @@ int Count() {
   return data ? data->selectedCount : 0;
 }
 
-void Enable(Window* dialog, int id, bool on) { plat::EnableWindow(plat::GetDlgItem(dialog, id), on); }
-bool Checked(Window* dialog, int id) { return plat::IsDlgButtonChecked(dialog, id) == plat::kBstChecked; }
-void Check(Window* dialog, int id, bool on) { plat::CheckDlgButton(dialog, id, on ? plat::kBstChecked : 0); }
 void SetText(Window* dialog, int id, const std::string& text) { plat::SetDlgItemText(dialog, id, text); }
-std::string Text(Window* dialog, int id) { return plat::GetDlgItemText(dialog, id); }
 // Boxes are read as the runtime's atof would in the C locale, whatever the
 // user's locale; text that is no number reads as 0.
 float Real(Window* dialog, int id) {
   const double v = plat::AtofC(Text(dialog, id).c_str());
   return std::isfinite(v) ? static_cast<float>(std::clamp(v, -3.4e38, 3.4e38)) : 0.0f;
 }
-int Whole(Window* dialog, int id) {
-  const double v = plat::AtofC(Text(dialog, id).c_str());
-  return std::isfinite(v) ? static_cast<int>(std::clamp(v, -2147483648.0, 2147483647.0)) : 0;
-}
 std::string Fixed2(float value) { return plat::FormatC("%.2f", double(value)); }
-std::string Length(Window* dialog, float value) {
-  return Units_FormatValue(dialog, App_CurrentImage(), -1, kKindLength, value);
-}
 std::string ProfileText(int profile) { return profile == 0 ? std::string(kEmpty) : std::to_string(profile); }
 
 bool ModeActive() { return APF_IsAddEntityModeActive() != 0 || APF_IsSelectEntityModeActive() != 0; }
 
-void Redraw() {
-  if (!Acquisition_IsLiveVideoOn()) Display_RefreshImage();
-}
-void StopLive() {
-  if (Acquisition_IsLiveVideoOn()) Acquisition_StopLiveVideo();
-}
 // R: a change Cancel would lose, shown at once.
 void Changed() {
   gSetup.unsaved = 1;
@@ -176,7 +145,7 @@ int CheckedTest(Window* dialog, int profile, int presence) {
 void ShowDefaults(Window* dialog) {
   const EntityPassFailData* data = Data();
   if (data == nullptr) return;
-  Busy busy;
+  Busy busy(gSetup);
   SetText(dialog, kEsDefPositive, Length(dialog, data->defaultPositiveTolerance));
   SetText(dialog, kEsDefNegative, Length(dialog, data->defaultNegativeTolerance));
   SetText(dialog, kEsDefBeginPositive, Length(dialog, data->defaultBeginPositiveTolerance));
@@ -195,7 +164,7 @@ void ShowDefaults(Window* dialog) {
 }
 
 void ShowSectionDecimation(Window* dialog) {
-  Busy busy;
+  Busy busy(gSetup);
   SetText(dialog, kEsSectionDecimation, Fixed2(gSetup.sectionDecimation));
 }
 
@@ -266,7 +235,7 @@ void Reverse(Window* dialog) {
   int type = -1, number = 0;
   EntityPassFailRecord* r = AtPosition(gSetup.current, &type, &number);
   if (r == nullptr) return;
-  Busy busy;
+  Busy busy(gSetup);
   APF_StoreSetupEntity(dialog, gSetup.current);
   std::swap(r->beginPositiveTolerance, r->endPositiveTolerance);
   std::swap(r->beginNegativeTolerance, r->endNegativeTolerance);
@@ -298,7 +267,7 @@ void SpinProfile(Window* dialog, int step) {
   if (r == nullptr) return;
   const int next = Whole(dialog, kEsProfileNumber) + step;
   if (next != 1 && next != 2) return;
-  Busy busy;
+  Busy busy(gSetup);
   APF_StoreSetupEntity(dialog, gSetup.current);
   r->profileNumber = next;
   SetText(dialog, kEsProfileNumber, std::to_string(next));
@@ -310,7 +279,7 @@ void SpinNumber(Window* dialog, const plat::NmUpDown* n) {
   const int shown = Whole(dialog, kEsNumber);
   const int next = n->delta > 0 ? shown - 2 : shown;
   if (next < 0 || next >= count) return;
-  Busy busy;
+  Busy busy(gSetup);
   APF_StoreSetupEntity(dialog, gSetup.current);
   gSetup.current = next;
   APF_ShowSetupEntity(dialog, next, 1);
@@ -320,14 +289,14 @@ void SpinNumber(Window* dialog, const plat::NmUpDown* n) {
 void SpinDefaultProfile(Window* dialog, int step) {
   const int next = Whole(dialog, kEsDefProfileNumber) + step;
   if (next != 1 && next != 2) return;
-  Busy busy;
+  Busy busy(gSetup);
   SetText(dialog, kEsDefProfileNumber, std::to_string(next));
 }
 
 void SpinSectionDecimation(Window* dialog, int step) {
   const double whole = std::trunc(plat::AtofC(Text(dialog, kEsSectionDecimation).c_str()));
   const double next = std::max(1.0, (std::isfinite(whole) ? std::clamp(whole, -1e9, 1e9) : 0.0) + step);
-  Busy busy;
+  Busy busy(gSetup);
   SetText(dialog, kEsSectionDecimation, Fixed2(static_cast<float>(next)));
 }
 
@@ -355,7 +324,7 @@ bool OnSpin(Window* dialog, const plat::NmUpDown* n) {
 template <typename Apply>
 bool ApplyToAll(Window* dialog, Apply&& apply) {
   if (Count() <= 0) return false;
-  Busy busy;
+  Busy busy(gSetup);
   ForEachSelected(apply);
   APF_ShowSetupEntity(dialog, gSetup.current, 1);
   return true;
@@ -407,7 +376,7 @@ void RemoveCurrent(Window* dialog) {
   EntityPassFailData* data = Data();
   EntityPassFailRecord* removed = AtPosition(gSetup.current);
   if (data == nullptr || Count() <= 0 || removed == nullptr) return;
-  Busy busy;
+  Busy busy(gSetup);
   const int order = removed->selectionOrder;
   removed->selected = 0;
   removed->selectionOrder = -1;
@@ -428,7 +397,7 @@ void RemoveAll(Window* dialog) {
   if (App_MessageBox(dialog, "Are you sure that you want to remove all the entities?", "Confirm",
                      plat::kMbYesNo | plat::kMbIconQuestion) != plat::kIdYes)
     return;
-  Busy busy;
+  Busy busy(gSetup);
   APF_ForEachRecord(data, [](EntityPassFailRecord& r) {
     r.selected = 0;
     r.selectionOrder = -1;
@@ -498,20 +467,12 @@ void Cancel(Window* dialog) {
 }
 
 void InitDialog(Window* dialog) {
-  if (Window* main = App_MainWindow()) gSetup.mainWasDisabled = plat::EnableWindow(main, true);
-  App_PlaceWindow(dialog, gSetup.placement);
-  StopLive();
-  if (APF_IsCrossSectionWindowOpen()) APF_CloseCrossSectionWindows();
+  apfsetup::OpenSetupDialog(dialog, gSetup);
   APF_ResetAddEntityMode();
   APF_ResetSelectEntityMode();
   gSetup.multiSelectArmed = 0;
+  apfsetup::CheckImageSize(dialog);
   ImageBuffer* image = App_CurrentImage();
-  int status = 0;
-  NXR_GetImageWidth(image, &status);
-  if (status != 0) App_MessageBox(dialog, "Error getting image width.", "ERROR!", 0);
-  status = 0;
-  NXR_GetImageHeight(image, &status);
-  if (status != 0) App_MessageBox(dialog, "Error getting image height.", "ERROR!", 0);
   const int count = Count();
   if (gSetup.current >= count) gSetup.current = std::max(0, count - 1);
   if (gSetup.current < 0 && count > 0) gSetup.current = 0;
@@ -633,46 +594,25 @@ bool OnCommand(Window* dialog, int id, unsigned code) {
   }
 }
 
+void OnDestroy(Window* dialog) {
+  if (APF_IsAddEntityModeActive()) APF_ResetAddEntityMode();
+  if (APF_IsSelectEntityModeActive()) APF_ResetSelectEntityMode();
+  gSetup.multiSelectArmed = 0;
+  DrawIntoCurrentImage();
+  gSetup.active.store(0);
+  APF_FreeEntityData(gSetup.undo);
+  apfsetup::CloseSetupDialog(dialog, gSetup);
+}
+
 std::intptr_t SetupProc(Window* dialog, unsigned message, WParam wParam, LParam lParam) {
-  switch (message) {
-    case plat::kWmInitDialog:
-      InitDialog(dialog);
-      return 1;
-    case plat::kWmCommand:
-      return OnCommand(dialog, plat::LoWord(wParam), plat::HiWord(wParam)) ? 1 : 0;
-    case plat::kWmNotify: {
-      const auto* header = reinterpret_cast<const plat::NotifyHeader*>(lParam);
-      if (header == nullptr || header->code != plat::kUdnDeltaPos) return 0;
-      if (!OnSpin(dialog, reinterpret_cast<const plat::NmUpDown*>(lParam))) return 0;
-      plat::SetWindowLongPtr(dialog, plat::kDwlMsgResult, 1);  // the field was written here
-      return 1;
-    }
-    case plat::kWmDestroy:
-      if (APF_IsAddEntityModeActive()) APF_ResetAddEntityMode();
-      if (APF_IsSelectEntityModeActive()) APF_ResetSelectEntityMode();
-      gSetup.multiSelectArmed = 0;
-      DrawIntoCurrentImage();
-      gSetup.active.store(0);
-      App_RememberPlacement(dialog, gSetup.placement);
-      APF_FreeEntityData(gSetup.undo);
-      if (Window* main = App_MainWindow(); main && gSetup.mainWasDisabled) plat::EnableWindow(main, false);
-      return 0;
-    default:
-      return 0;
-  }
+  static constexpr apfsetup::SetupDialogHandlers kHandlers{&InitDialog, &OnCommand, &OnSpin, &OnDestroy};
+  return apfsetup::SetupDialogProc(kHandlers, dialog, message, wParam, lParam);
 }
 
 // Hub row 23: while the setup is open the image shows the entities mapped
-// and banded, the current one in the PASS pen, every change at once.
-[[maybe_unused]] const bool kHubRow = [] {
-  OverlayRow row;
-  row.row = 23;
-  row.holds = &APF_IsEntitySetupActive;
-  row.pen = OverlayPen::kPrimaryAndFill;
-  row.draw = [](ImageBuffer* display) { DXFOverlay_DrawOverlayHook(display); };
-  Display_RegisterOverlayRow(row);
-  return true;
-}();
+// and banded, the current one in the PASS pen.
+[[maybe_unused]] const bool kHubRow = apfsetup::RegisterSetupOverlayRow(
+    23, &APF_IsEntitySetupActive, [](ImageBuffer* display) { DXFOverlay_DrawOverlayHook(display); });
 
 }  // namespace
 
@@ -765,13 +705,13 @@ void APF_SetEntityRecordFields(int typeCode, int number, const EntityRecordField
 
 void APF_ShowSelectedEntityCount(Window* dialog) {
   if (dialog == nullptr) return;
-  Busy busy;
+  Busy busy(gSetup);
   SetText(dialog, kEsCount, std::to_string(Count()));
 }
 
 void APF_ShowSetupEntity(Window* dialog, int position, int updateEnables) {
   if (dialog == nullptr) return;
-  Busy busy;
+  Busy busy(gSetup);
   if (Count() <= 0) {
     for (int id : {kEsNumber, kEsType, kEsPositive, kEsNegative, kEsBeginPositive, kEsBeginNegative, kEsEndPositive,
                    kEsEndNegative, kEsDecimation, kEsOutOfSpec, kEsProfileNumber})
@@ -848,7 +788,7 @@ void APF_ReadDefaultDecimation(Window* dialog) {
   EntityPassFailData* data = Data();
   if (dialog == nullptr || data == nullptr) return;
   data->defaultDecimation = std::max(1.0f, Real(dialog, kEsDefDecimation));
-  Busy busy;
+  Busy busy(gSetup);
   SetText(dialog, kEsDefDecimation, Fixed2(data->defaultDecimation));
 }
 
@@ -856,7 +796,7 @@ void APF_ReadDefaultOutOfSpec(Window* dialog) {
   EntityPassFailData* data = Data();
   if (dialog == nullptr || data == nullptr) return;
   data->defaultOutOfSpecPercent = std::clamp(Real(dialog, kEsDefOutOfSpec), 0.0f, 100.0f);
-  Busy busy;
+  Busy busy(gSetup);
   SetText(dialog, kEsDefOutOfSpec, Fixed2(data->defaultOutOfSpecPercent));
 }
 

@@ -3,18 +3,17 @@
 // drawers follow the overlay's (cad_render.cpp) in geometry, fonts and
 // alignment, but map through the thumbnail, size by the thumbnail's scale,
 // take the navigator's own pen and skip every visibility, hidden-nominal,
-// highlight and fast-draw test: the thumbnail always shows all of it.
+// highlight and fast-draw test: the thumbnail always shows all of it. The
+// text kinds are the overlay's own routines drawing on the thumbnail's canvas.
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
-#include <cstring>
-#include <limits>
 #include <new>
 #include <vector>
 
 #include "cad/cad_layout.h"
 #include "cad/cad_mapping.h"
 #include "cad/cad_navigator.h"
+#include "cad/cad_render.h"
 #include "cad/dxf_overlay.h"
 #include "common/session.h"
 #include "motion/motion_control.h"
@@ -30,18 +29,11 @@ constexpr double kTiny = 1e-10;
 constexpr double kRadiansPerDegree = 0.017453292519943278;
 // Far outside any thumbnail and well inside float and int, as the overlay's.
 constexpr double kFarAway = 268435456.0;
-constexpr int kTallestText = 32767;
 
 // Written by each fit, read by the drawers and the click (GUI thread).
 NavigatorMapping gMapping;
 
 float ToFloat(double v) { return static_cast<float>(std::isnan(v) ? kFarAway : std::clamp(v, -kFarAway, kFarAway)); }
-int ToPixel(double v) { return static_cast<int>(std::isnan(v) ? kFarAway : std::clamp(v, -kFarAway, kFarAway)); }
-std::int32_t ToInt32(double v) {
-  if (std::isnan(v)) return 0;
-  return static_cast<std::int32_t>(std::clamp(v, double(std::numeric_limits<std::int32_t>::min()),
-                                              double(std::numeric_limits<std::int32_t>::max())));
-}
 RgbColor ToRgb(CadRgb c) { return RgbColor{c.r, c.g, c.b}; }
 NXR_POINT_2Df F(const double p[2]) { return NXR_POINT_2Df{ToFloat(p[0]), ToFloat(p[1])}; }
 
@@ -57,9 +49,6 @@ LineParameters EntityPen(const NavLook& look, const CadAppearance& a) {
   const CadRgb colour = look.line.cadColors == 1 && a.colorGiven == 1 ? a.color : look.line.color;
   const int style = look.line.cadLineStyles == 1 && a.linetypeGiven == 1 ? a.lineStyle : look.line.style;
   return LineParameters{look.line.width, style, ToRgb(colour)};
-}
-RgbColor TextColour(const NavLook& look, const CadAppearance& a) {
-  return ToRgb(look.line.cadColors == 1 && a.colorGiven == 1 ? a.color : look.line.color);
 }
 
 double MeanScale() { return (gMapping.scaleX + gMapping.scaleY) / 2; }
@@ -119,24 +108,27 @@ int DrawPolylineList(ImageBuffer* image, const CadDrawing* drawing, const CadPol
   return 0;
 }
 
-// The text kinds' font: the thumbnail's record with the overlay's face and weight.
-DrawingFont TextFont(const DrawingFont& kept, std::int32_t height, std::int32_t width, double escapement) {
-  DrawingFont f = kept;
-  f.font.height = height;
-  f.font.width = width;
-  f.font.escapement = f.font.orientation = ToInt32(escapement);
-  f.font.weight = 400;
-  f.font.pitchAndFamily = 0;
-  std::memset(f.font.faceName, 0, sizeof f.font.faceName);
-  std::strcpy(f.font.faceName, "Times New Roman");
-  return f;
-}
-bool Drawable(std::int32_t height) { return height != 0 && height >= -kTallestText && height <= kTallestText; }
-NXR_POINT_2Di TextPoint(const CadDrawing* drawing, double x, double y) {
-  double p[2] = {x, y};
-  DXFOverlay_NavigatorPointToThumbnail(drawing, p, 1);
-  return NXR_POINT_2Di{ToPixel(p[0]), ToPixel(p[1])};
-}
+// The thumbnail's canvas for the text kinds: its own mapping, scale and
+// pen; a frame's failed pen change goes unreported, as for the other kinds.
+class ThumbnailTextCanvas final : public CadTextCanvas {
+ public:
+  ThumbnailTextCanvas(ImageBuffer* image, const CadDrawing* drawing, int failedCode, int fontCode)
+      : pen_(image, drawing) {
+    meanScale = MeanScale();
+    rotation = pen_.look.rotation;
+    failed = failedCode;
+    fontUnreadable = fontCode;
+  }
+  void Map(double x, double y, double out[2]) const override { pen_.Map(x, y, out); }
+  RgbColor TextColour(const CadAppearance& a) const override {
+    return ToRgb(pen_.look.line.cadColors == 1 && a.colorGiven == 1 ? a.color : pen_.look.line.color);
+  }
+  void SetFramePen(const CadAppearance& a) override { pen_.SetPen(EntityPen(pen_.look, a)); }
+
+ private:
+  NavDrawer pen_;
+};
+
 bool ScaleDegenerate() { return !(std::fabs(gMapping.scaleX) >= kTiny) || !(std::fabs(gMapping.scaleY) >= kTiny); }
 
 using KindDrawer = int (*)(ImageBuffer*, const CadDrawing*);
@@ -381,105 +373,21 @@ int DXFOverlay_DrawNavigatorViewRect(ImageBuffer* image, const CadDrawing* drawi
 int DXFOverlay_NavDrawTexts(ImageBuffer* image, const CadDrawing* drawing) {
   if (image == nullptr || drawing == nullptr) return 10;
   if (ScaleDegenerate()) return kNavTextsFailed;
-  const double mean = MeanScale();
-  int status = 0;
-  const DrawingFont kept = NXR_DrawingGetFont(image, &status);
-  if (status != 0) return kNavTextFontUnreadable;
-  const NavLook look = ReadLook();
-  int result = 0;
-  for (int i = 0; i < drawing->textCount && result == 0; ++i) {
-    const CadText& t = drawing->texts[i];
-    const int h = t.horizontalJustification, v = t.verticalJustification;
-    const std::int32_t height = ToInt32(-(double(t.height) * mean));
-    if (!Drawable(height)) continue;
-    const bool first = h == 3 || h == 4 || h == 5 || h == 8 || (h == 0 && v == 0);
-    DrawingFont f = TextFont(kept, height, t.characterWidth, (double(look.rotation) + t.rotation) * 10);
-    f.textColor = TextColour(look, t.look);
-    const int horizontal = h == 1 || h == 4 ? plat::kTaCenter : h == 2 || h == 8 ? plat::kTaRight : plat::kTaLeft;
-    const int vertical = v == 1 ? plat::kTaBottom : v == 2 || v == 3 ? plat::kTaTop : plat::kTaBaseline;
-    f.textAlignment = horizontal | vertical;
-    const NXR_POINT_2Di at = first ? TextPoint(drawing, t.x, t.y) : TextPoint(drawing, t.alignX, t.alignY);
-    if (NXR_DrawingSetFont(image, &f) != 0 || NXR_DrawTextW(image, at, t.text) != 0) result = kNavTextsFailed;
-  }
-  NXR_DrawingSetFont(image, &kept);
-  return result;
+  ThumbnailTextCanvas canvas(image, drawing, kNavTextsFailed, kNavTextFontUnreadable);
+  return DXFOverlay_DrawTextsOn(image, drawing, canvas);
 }
 
 int DXFOverlay_NavDrawMTexts(ImageBuffer* image, const CadDrawing* drawing) {
   if (image == nullptr || drawing == nullptr) return 10;
-  const double mean = MeanScale();
-  int status = 0;
-  const DrawingFont kept = NXR_DrawingGetFont(image, &status);
-  if (status != 0) return kNavMTextsFailed;
-  const NavLook look = ReadLook();
-  int result = 0;
-  for (int i = 0; i < drawing->mtextCount && result == 0; ++i) {
-    const CadMText& m = drawing->mtexts[i];
-    // Tables released and not rebuilt (live video on) have no pieces.
-    if (m.pieceCount <= 0 || m.pieces == nullptr || m.lineStrings == nullptr) continue;
-    const std::int32_t height = ToInt32(-(double(m.height) * mean));
-    if (!Drawable(height)) continue;
-    DrawingFont f = TextFont(kept, height, 0, (double(look.rotation) + m.rotation) * 10);
-    f.textColor = TextColour(look, m.look);
-    const int a = m.attachment;
-    const int horizontal = a == 2 || a == 5 || a == 8 ? plat::kTaCenter : a == 3 || a == 6 || a == 9 ? plat::kTaRight
-                                                                                                  : plat::kTaLeft;
-    f.textAlignment = horizontal | plat::kTaTop;
-    if (NXR_DrawingSetFont(image, &f) != 0) {
-      result = kNavMTextsFailed;
-      break;
-    }
-    const double r = double(m.rotation) * kRadiansPerDegree;
-    const double stepX = std::sin(r) * m.height, stepY = -std::cos(r) * m.height;
-    const double originX = m.anchorSet == 1 ? m.anchorX : m.x, originY = m.anchorSet == 1 ? m.anchorY : m.y;
-    int lines = 0;
-    for (int j = 0; j < m.pieceCount; ++j) {
-      const CadMTextPiece& piece = m.pieces[j];
-      if (j > 0 && piece.newLine == 1) ++lines;
-      if (m.lineStrings[j] == nullptr) continue;
-      const NXR_POINT_2Di at =
-          TextPoint(drawing, originX + stepX * lines + piece.offsetX, originY + stepY * lines + piece.offsetY);
-      if (NXR_DrawTextW(image, at, m.lineStrings[j]) != 0) {
-        result = kNavMTextsFailed;
-        break;
-      }
-    }
-  }
-  NXR_DrawingSetFont(image, &kept);
-  return result;
+  ThumbnailTextCanvas canvas(image, drawing, kNavMTextsFailed, kNavMTextsFailed);
+  return DXFOverlay_DrawMTextsOn(image, drawing, canvas);
 }
 
 int DXFOverlay_NavDrawTolerances(ImageBuffer* image, const CadDrawing* drawing) {
   if (image == nullptr || drawing == nullptr) return 10;
   if (ScaleDegenerate()) return kNavTolerancesFailed;
-  const double mean = MeanScale();
-  int status = 0;
-  const DrawingFont kept = NXR_DrawingGetFont(image, &status);
-  if (status != 0) return kNavToleranceFontUnreadable;
-  NavDrawer k(image, drawing);
-  int result = 0;
-  for (int i = 0; i < drawing->toleranceCount && result == 0; ++i) {
-    const CadTolerance& t = drawing->tolerances[i];
-    const std::int32_t height = ToInt32(-(t.height * mean));
-    if (!Drawable(height)) continue;
-    DrawingFont f = TextFont(kept, height, 0, double(k.look.rotation) * 10);
-    f.textColor = TextColour(k.look, t.look);
-    const int horizontal = t.textAlignment == 0   ? plat::kTaLeft
-                           : t.textAlignment == 1 ? plat::kTaRight
-                                                  : kept.textAlignment & plat::kTaCenter;
-    f.textAlignment = horizontal | plat::kTaBaseline;
-    if (NXR_DrawingSetFont(image, &f) != 0 || NXR_DrawTextW(image, TextPoint(drawing, t.textX, t.textY), t.text) != 0) {
-      result = kNavTolerancesFailed;
-      break;
-    }
-    k.SetPen(EntityPen(k.look, t.look));
-    double corner[4][2];
-    for (int p = 0; p < 4; ++p) k.Map(t.frame[p].x, t.frame[p].y, corner[p]);
-    for (int p = 0; p < 4 && result == 0; ++p)
-      if (NXR_DrawLine(image, F(corner[p]), F(corner[(p + 1) % 4])) != 0) result = kNavTolerancesFailed;
-  }
-  NXR_DrawingSetFont(image, &kept);
-  return result;
+  ThumbnailTextCanvas canvas(image, drawing, kNavTolerancesFailed, kNavToleranceFontUnreadable);
+  return DXFOverlay_DrawTolerancesOn(image, drawing, canvas);
 }
 
 }  // namespace app

@@ -265,14 +265,6 @@ DrawingFont TextFont(const DrawingFont& kept, std::int32_t height, std::int32_t 
 }
 // A height of 0 pixels draws nothing; nor does one the engine cannot render.
 bool Drawable(std::int32_t height) { return height != 0 && height >= -kTallestText && height <= kTallestText; }
-RgbColor TextColour(const Look& look, const CadAppearance& a) {
-  return ToRgb(look.cadColors && a.colorGiven == 1 ? a.color : look.color);
-}
-NXR_POINT_2Di TextPoint(const CadDrawing* drawing, double x, double y, const float* axes) {
-  double p[2] = {x, y};
-  DXFOverlay_CadPointToImage(drawing, p, axes);
-  return NXR_POINT_2Di{ToPixel(p[0]), ToPixel(p[1])};
-}
 
 // Polls the thread's queue (without taking messages) while the condition
 // holds; false when the deadline passed first.
@@ -570,57 +562,89 @@ int DXFOverlay_DrawSolids(ImageBuffer* image, CadDrawing* drawing) {
 
 // ---- the text kinds --------------------------------------------------------------
 
-int DXFOverlay_DrawTexts(ImageBuffer* image, CadDrawing* drawing) {
-  if (image == nullptr || drawing == nullptr) return 10;
-  if (ScaleDegenerate()) return kDrawTextsFailed;
-  const double mean = MeanScale(false);
+namespace {
+
+// The overlay's canvas: the image's mapping with this thread's axis
+// positions and the live image overlay's pen; the tolerances' frames take
+// the pen through a geometric drawer and report its result.
+class OverlayTextCanvas final : public CadTextCanvas {
+ public:
+  OverlayTextCanvas(const CadDrawing* drawing, double mean, int failedCode, int fontCode, Drawer* frames = nullptr)
+      : look_(ReadLook()), drawing_(drawing), axes_(MotionControl_GetAxisPositions()), frames_(frames) {
+    meanScale = mean;
+    rotation = look_.rotation;
+    failed = failedCode;
+    fontUnreadable = fontCode;
+  }
+  void Map(double x, double y, double out[2]) const override {
+    out[0] = x, out[1] = y;
+    DXFOverlay_CadPointToImage(drawing_, out, axes_);
+  }
+  RgbColor TextColour(const CadAppearance& a) const override {
+    return ToRgb(look_.cadColors && a.colorGiven == 1 ? a.color : look_.color);
+  }
+  void SetFramePen(const CadAppearance& a) override {
+    if (frames_) frames_->SetPen(EntityPen(frames_->look, a));
+  }
+  int PenResult() const override { return frames_ ? frames_->result : 0; }
+
+ private:
+  Look look_;
+  const CadDrawing* drawing_;
+  const float* axes_;
+  Drawer* frames_;
+};
+
+NXR_POINT_2Di TextPoint(const CadTextCanvas& canvas, double x, double y) {
+  double p[2];
+  canvas.Map(x, y, p);
+  return NXR_POINT_2Di{ToPixel(p[0]), ToPixel(p[1])};
+}
+
+}  // namespace
+
+int DXFOverlay_DrawTextsOn(ImageBuffer* image, const CadDrawing* drawing, CadTextCanvas& canvas) {
   int status = 0;
   const DrawingFont kept = NXR_DrawingGetFont(image, &status);
-  if (status != 0) return kTextFontUnreadable;
-  const Look look = ReadLook();
-  const float* axes = MotionControl_GetAxisPositions();
+  if (status != 0) return canvas.fontUnreadable;
   int result = 0;
   for (int i = 0; i < drawing->textCount && result == 0; ++i) {
     const CadText& t = drawing->texts[i];
     const int h = t.horizontalJustification, v = t.verticalJustification;
-    const std::int32_t height = ToInt32(-(double(t.height) * mean));
+    const std::int32_t height = ToInt32(-(double(t.height) * canvas.meanScale));
     if (!Drawable(height)) continue;
     const bool first = h == 3 || h == 4 || h == 5 || h == 8 || (h == 0 && v == 0);
-    DrawingFont f = TextFont(kept, height, t.characterWidth, (double(look.rotation) + t.rotation) * 10);
-    f.textColor = TextColour(look, t.look);
+    DrawingFont f = TextFont(kept, height, t.characterWidth, (double(canvas.rotation) + t.rotation) * 10);
+    f.textColor = canvas.TextColour(t.look);
     const int horizontal = h == 1 || h == 4 ? plat::kTaCenter : h == 2 || h == 8 ? plat::kTaRight : plat::kTaLeft;
     const int vertical = v == 1 ? plat::kTaBottom : v == 2 || v == 3 ? plat::kTaTop : plat::kTaBaseline;
     f.textAlignment = horizontal | vertical;
-    const NXR_POINT_2Di at = first ? TextPoint(drawing, t.x, t.y, axes) : TextPoint(drawing, t.alignX, t.alignY, axes);
-    if (NXR_DrawingSetFont(image, &f) != 0 || NXR_DrawTextW(image, at, t.text) != 0) result = kDrawTextsFailed;
+    const NXR_POINT_2Di at = first ? TextPoint(canvas, t.x, t.y) : TextPoint(canvas, t.alignX, t.alignY);
+    if (NXR_DrawingSetFont(image, &f) != 0 || NXR_DrawTextW(image, at, t.text) != 0) result = canvas.failed;
   }
   NXR_DrawingSetFont(image, &kept);
   return result;
 }
 
-int DXFOverlay_DrawMTexts(ImageBuffer* image, CadDrawing* drawing) {
-  if (image == nullptr || drawing == nullptr) return 10;
-  const double mean = MeanScale(true);
+int DXFOverlay_DrawMTextsOn(ImageBuffer* image, const CadDrawing* drawing, CadTextCanvas& canvas) {
   int status = 0;
   const DrawingFont kept = NXR_DrawingGetFont(image, &status);
-  if (status != 0) return kDrawMTextsFailed;
-  const Look look = ReadLook();
-  const float* axes = MotionControl_GetAxisPositions();
+  if (status != 0) return canvas.fontUnreadable;
   int result = 0;
   for (int i = 0; i < drawing->mtextCount && result == 0; ++i) {
     const CadMText& m = drawing->mtexts[i];
     // Tables released and not rebuilt (live video on) have no pieces.
     if (m.pieceCount <= 0 || m.pieces == nullptr || m.lineStrings == nullptr) continue;
-    const std::int32_t height = ToInt32(-(double(m.height) * mean));
+    const std::int32_t height = ToInt32(-(double(m.height) * canvas.meanScale));
     if (!Drawable(height)) continue;
-    DrawingFont f = TextFont(kept, height, 0, (double(look.rotation) + m.rotation) * 10);
-    f.textColor = TextColour(look, m.look);
+    DrawingFont f = TextFont(kept, height, 0, (double(canvas.rotation) + m.rotation) * 10);
+    f.textColor = canvas.TextColour(m.look);
     const int a = m.attachment;
     const int horizontal = a == 2 || a == 5 || a == 8 ? plat::kTaCenter : a == 3 || a == 6 || a == 9 ? plat::kTaRight
                                                                                                   : plat::kTaLeft;
     f.textAlignment = horizontal | plat::kTaTop;
     if (NXR_DrawingSetFont(image, &f) != 0) {
-      result = kDrawMTextsFailed;
+      result = canvas.failed;
       break;
     }
     // Each line lies one text height below the previous one, along the text's direction.
@@ -632,10 +656,10 @@ int DXFOverlay_DrawMTexts(ImageBuffer* image, CadDrawing* drawing) {
       const CadMTextPiece& piece = m.pieces[j];
       if (j > 0 && piece.newLine == 1) ++lines;
       if (m.lineStrings[j] == nullptr) continue;
-      const NXR_POINT_2Di at = TextPoint(drawing, originX + stepX * lines + piece.offsetX,
-                                         originY + stepY * lines + piece.offsetY, axes);
+      const NXR_POINT_2Di at =
+          TextPoint(canvas, originX + stepX * lines + piece.offsetX, originY + stepY * lines + piece.offsetY);
       if (NXR_DrawTextW(image, at, m.lineStrings[j]) != 0) {
-        result = kDrawMTextsFailed;
+        result = canvas.failed;
         break;
       }
     }
@@ -644,39 +668,54 @@ int DXFOverlay_DrawMTexts(ImageBuffer* image, CadDrawing* drawing) {
   return result;
 }
 
-int DXFOverlay_DrawTolerances(ImageBuffer* image, CadDrawing* drawing) {
-  if (image == nullptr || drawing == nullptr) return 10;
-  if (ScaleDegenerate()) return kDrawTolerancesFailed;
-  const double mean = MeanScale(false);
+int DXFOverlay_DrawTolerancesOn(ImageBuffer* image, const CadDrawing* drawing, CadTextCanvas& canvas) {
   int status = 0;
   const DrawingFont kept = NXR_DrawingGetFont(image, &status);
-  if (status != 0) return kToleranceFontUnreadable;
-  Drawer k(image, drawing);
-  const float* axes = MotionControl_GetAxisPositions();
+  if (status != 0) return canvas.fontUnreadable;
   int result = 0;
   for (int i = 0; i < drawing->toleranceCount && result == 0; ++i) {
     const CadTolerance& t = drawing->tolerances[i];
-    const std::int32_t height = ToInt32(-(t.height * mean));
+    const std::int32_t height = ToInt32(-(t.height * canvas.meanScale));
     if (!Drawable(height)) continue;
-    DrawingFont f = TextFont(kept, height, 0, double(k.look.rotation) * 10);
-    f.textColor = TextColour(k.look, t.look);
+    DrawingFont f = TextFont(kept, height, 0, double(canvas.rotation) * 10);
+    f.textColor = canvas.TextColour(t.look);
     const int horizontal = t.textAlignment == 0   ? plat::kTaLeft
                            : t.textAlignment == 1 ? plat::kTaRight
                                                   : kept.textAlignment & plat::kTaCenter;
     f.textAlignment = horizontal | plat::kTaBaseline;
-    if (NXR_DrawingSetFont(image, &f) != 0 ||
-        NXR_DrawTextW(image, TextPoint(drawing, t.textX, t.textY, axes), t.text) != 0) {
-      result = kDrawTolerancesFailed;
+    if (NXR_DrawingSetFont(image, &f) != 0 || NXR_DrawTextW(image, TextPoint(canvas, t.textX, t.textY), t.text) != 0) {
+      result = canvas.failed;
       break;
     }
-    k.SetPen(EntityPen(k.look, t.look));
+    canvas.SetFramePen(t.look);
     double corner[4][2];
-    for (int p = 0; p < 4; ++p) k.Map(t.frame[p].x, t.frame[p].y, corner[p]);
+    for (int p = 0; p < 4; ++p) canvas.Map(t.frame[p].x, t.frame[p].y, corner[p]);
     for (int p = 0; p < 4 && result == 0; ++p)
-      if (NXR_DrawLine(image, F(corner[p]), F(corner[(p + 1) % 4])) != 0) result = kDrawTolerancesFailed;
+      if (NXR_DrawLine(image, F(corner[p]), F(corner[(p + 1) % 4])) != 0) result = canvas.failed;
   }
   NXR_DrawingSetFont(image, &kept);
-  return result != 0 ? result : k.result;
+  return result != 0 ? result : canvas.PenResult();
+}
+
+int DXFOverlay_DrawTexts(ImageBuffer* image, CadDrawing* drawing) {
+  if (image == nullptr || drawing == nullptr) return 10;
+  if (ScaleDegenerate()) return kDrawTextsFailed;
+  OverlayTextCanvas canvas(drawing, MeanScale(false), kDrawTextsFailed, kTextFontUnreadable);
+  return DXFOverlay_DrawTextsOn(image, drawing, canvas);
+}
+
+int DXFOverlay_DrawMTexts(ImageBuffer* image, CadDrawing* drawing) {
+  if (image == nullptr || drawing == nullptr) return 10;
+  OverlayTextCanvas canvas(drawing, MeanScale(true), kDrawMTextsFailed, kDrawMTextsFailed);
+  return DXFOverlay_DrawMTextsOn(image, drawing, canvas);
+}
+
+int DXFOverlay_DrawTolerances(ImageBuffer* image, CadDrawing* drawing) {
+  if (image == nullptr || drawing == nullptr) return 10;
+  if (ScaleDegenerate()) return kDrawTolerancesFailed;
+  Drawer frames(image, drawing);
+  OverlayTextCanvas canvas(drawing, MeanScale(false), kDrawTolerancesFailed, kToleranceFontUnreadable, &frames);
+  return DXFOverlay_DrawTolerancesOn(image, drawing, canvas);
 }
 
 // ---- the centre-of-rotation marker ---------------------------------------------------

@@ -55,6 +55,37 @@ int DXFOverlay_SetHighlightStyleSpline(const CadDrawing* drawing, ImageBuffer* i
 int DXFOverlay_SetHighlightStyleEllipse(const CadDrawing* drawing, ImageBuffer* image, int index);
 int DXFOverlay_SetHighlightStyleSolid(const CadDrawing* drawing, ImageBuffer* image, int index);
 
+// ---- the text kinds, shared with the CAD Navigator's thumbnail ----------------------
+
+// One image the text kinds draw into: the overlay on the image or the
+// navigator's thumbnail. Geometry, fonts and alignment are the same for
+// both; the mapping, scale, pen and failure codes are the canvas's.
+class CadTextCanvas {
+ public:
+  double meanScale = 1;    // pixels per drawing unit, (gx + gy) / 2
+  float rotation = 0;      // the overlay's, degrees
+  int failed = 0;          // a text or frame that could not be drawn
+  int fontUnreadable = 0;  // the image's font record could not be read
+
+  // A point of the drawing in the image's pixels.
+  virtual void Map(double x, double y, double out[2]) const = 0;
+  virtual RgbColor TextColour(const CadAppearance& look) const = 0;
+  // The pen of a tolerance's frame; the canvas skips a pen it already has.
+  virtual void SetFramePen(const CadAppearance& look) = 0;
+  // What the frames' last pen change returned, where the canvas reports it.
+  virtual int PenResult() const { return 0; }
+
+ protected:
+  ~CadTextCanvas() = default;
+};
+
+// Each: 0, the canvas's fontUnreadable or failed code, or (tolerances) the
+// canvas's pen result. Texts whose height rounds to no pixel or past what
+// the font engine renders are skipped.
+int DXFOverlay_DrawTextsOn(ImageBuffer* image, const CadDrawing* drawing, CadTextCanvas& canvas);
+int DXFOverlay_DrawMTextsOn(ImageBuffer* image, const CadDrawing* drawing, CadTextCanvas& canvas);
+int DXFOverlay_DrawTolerancesOn(ImageBuffer* image, const CadDrawing* drawing, CadTextCanvas& canvas);
+
 // Tests put a margin source of their own in place of the auto pass/fail
 // one (null restores it).
 void DXFOverlay_SetToleranceMarginSourceForTest(double (*margin)());

@@ -2,8 +2,7 @@
 // initialiser in their own file when the program loads; what needs code
 // from several subsystems, or must wait for the program to start, is
 // registered here. docs/architecture.md lists every registration point
-// with its owner; tests/app/frame checks that none whose owner is built is
-// left empty.
+// with its owner; tests/app/frame checks that none is left empty.
 #include "frame/hooks.h"
 
 #include <mutex>
@@ -91,7 +90,7 @@ IOProgramHooks InputMonitoringHooks() {
 void App_RegisterHooks() {
   ProgTbx_RegisterRuntimeHooks();
   APF_RegisterFrameHooks();
-  // The step kinds, with their placeholders until each is built.
+  // The step kinds.
   MeasStep_RegisterKinds();
   ImageSteps_RegisterKinds();
   GeneralSteps_RegisterKinds();

@@ -15,6 +15,7 @@
 #include "display/display.h"
 #include "imagesteps/align.h"
 #include "imagesteps/pattern_matching.h"
+#include "imagesteps/roi_dialog.h"
 #include "imagesteps/step_hooks.h"
 #include "imagesteps/templates.h"
 #include "nxr/drawing.h"
@@ -334,22 +335,11 @@ std::intptr_t OnCommand(plat::Window* d, int id, int code) {
 }
 
 std::intptr_t Proc(plat::Window* d, unsigned message, plat::WParam wParam, plat::LParam lParam) {
-  switch (message) {
-    case plat::kWmInitDialog:
-      ProgTbxStep_PlaceSettingsDialog(d, S().memory);
-      S().dialog = d;
-      Show(d);
-      Display_RefreshImage();
-      return 1;
-    case plat::kWmDestroy:
-      ProgTbxStep_ForgetSettingsDialog(d, S().memory);
-      S().dialog = nullptr;
-      Display_RefreshImage();
-      return 0;
-    case plat::kWmNotify: return OnNotify(d, lParam);
-    case plat::kWmCommand: return OnCommand(d, plat::LoWord(wParam), plat::HiWord(wParam));
-    default: return 0;
-  }
+  StepSettingsDialogParts parts;
+  parts.memory = &S().memory, parts.dialog = &S().dialog;
+  parts.show = &Show;
+  parts.notify = &OnNotify, parts.command = &OnCommand;
+  return ProgTbxStep_SettingsDialogProc(parts, d, message, wParam, lParam);
 }
 
 PatternRect Working(int which) {

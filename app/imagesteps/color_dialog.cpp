@@ -204,25 +204,17 @@ std::intptr_t OnCommand(plat::Window* d, int id, int code) {
 }
 
 std::intptr_t Proc(plat::Window* d, unsigned message, plat::WParam wParam, plat::LParam lParam) {
-  switch (message) {
-    case plat::kWmInitDialog:
-      ProgTbxStep_PlaceSettingsDialog(d, S().memory);
-      S().dialog = d;
-      Open(d);
-      Display_LayoutImageView(0, 0);
-      Display_RefreshImage();
-      return 1;
-    case plat::kWmDestroy:
-      // Every way out (OK, Cancel and their "All" forms) ends here.
-      if (NXR_ColorAnalysisDestroyStructure(S().image) != 0) Box(d, "Error destroying the Color Analysis structure.");
-      ProgTbxStep_ForgetSettingsDialog(d, S().memory);
-      S().dialog = nullptr, S().image = nullptr, S().edit.armed = 0;
-      Display_RefreshImage();
-      return 0;
-    case plat::kWmNotify: return OnNotify(d, lParam);
-    case plat::kWmCommand: return OnCommand(d, plat::LoWord(wParam), plat::HiWord(wParam));
-    default: return 0;
-  }
+  StepSettingsDialogParts parts;
+  parts.memory = &S().memory, parts.dialog = &S().dialog;
+  parts.show = &Open;
+  parts.layoutImageView = true;
+  // Every way out (OK, Cancel and their "All" forms) ends here.
+  parts.closing = [](plat::Window* d) {
+    if (NXR_ColorAnalysisDestroyStructure(S().image) != 0) Box(d, "Error destroying the Color Analysis structure.");
+  };
+  parts.closed = [](plat::Window*) { S().image = nullptr, S().edit.armed = 0; };
+  parts.notify = &OnNotify, parts.command = &OnCommand;
+  return ProgTbxStep_SettingsDialogProc(parts, d, message, wParam, lParam);
 }
 
 void DrawWorkingRoi(ImageBuffer* display) {
@@ -240,14 +232,11 @@ void ProgTbxStep_RegisterColorVerificationPreview() {
 
 int ProgTbxStep_ColorVerificationMouseHook(plat::Window*, unsigned message, plat::WParam wParam, plat::LParam lParam) {
   plat::Window* d = S().dialog;
-  if (!ProgTbxStep_IsColorVerificationDialogOpen() || d == nullptr) return 0;
-  if (!ProgTbxStep_RoiEditMouse(S().edit, message, wParam, lParam)) return 0;
-  if (message == plat::kWmLButtonDown) ShowRoi(d);
-  if (!S().edit.armed) {
-    AnalyseRoi(d);
-    EnableDuringDrawing(d, true);
-  }
-  return 1;
+  return ProgTbxStep_RoiDialogMouse(d, ProgTbxStep_IsColorVerificationDialogOpen(), S().edit, message, wParam, lParam,
+                                    &ShowRoi, [](plat::Window* d) {
+                                      AnalyseRoi(d);
+                                      EnableDuringDrawing(d, true);
+                                    });
 }
 
 int ProgTbxStep_ShowColorVerificationSettings(plat::Instance instance, plat::Window* owner) {

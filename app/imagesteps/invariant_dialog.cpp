@@ -14,6 +14,7 @@
 #include "display/display.h"
 #include "imagesteps/invariant.h"
 #include "imagesteps/preview_image.h"
+#include "imagesteps/roi_dialog.h"
 #include "imagesteps/step_hooks.h"
 #include "imagesteps/templates.h"
 #include "measstep/measstep.h"
@@ -248,25 +249,17 @@ std::intptr_t OnCommand(plat::Window* d, int id, int code) {
 }
 
 std::intptr_t Proc(plat::Window* d, unsigned message, plat::WParam wParam, plat::LParam lParam) {
-  switch (message) {
-    case plat::kWmInitDialog:
-      ProgTbxStep_PlaceSettingsDialog(d, S().memory);
-      S().dialog = d;
-      Show(d);
-      Display_RefreshImage();
-      S().initialised = 1;
-      return 1;
-    case plat::kWmDestroy:
-      ProgTbxStep_ForgetSettingsDialog(d, S().memory);
-      S().initialised = 0, S().dialog = nullptr;
-      for (StepRoiEdit& e : S().rects) e.armed = 0;
-      Display_RefreshImage();
-      ProgTbxStep_DestroyPreviewImage(S().image, App_MainWindow());
-      return 0;
-    case plat::kWmNotify: return OnNotify(d, lParam);
-    case plat::kWmCommand: return OnCommand(d, plat::LoWord(wParam), plat::HiWord(wParam));
-    default: return 0;
-  }
+  StepSettingsDialogParts parts;
+  parts.memory = &S().memory, parts.dialog = &S().dialog;
+  parts.show = &Show;
+  parts.opened = [](plat::Window*) { S().initialised = 1; };
+  parts.closed = [](plat::Window*) {
+    S().initialised = 0;
+    for (StepRoiEdit& e : S().rects) e.armed = 0;
+  };
+  parts.released = [](plat::Window*) { ProgTbxStep_DestroyPreviewImage(S().image, App_MainWindow()); };
+  parts.notify = &OnNotify, parts.command = &OnCommand;
+  return ProgTbxStep_SettingsDialogProc(parts, d, message, wParam, lParam);
 }
 
 ROI AsRoi(const StepRoiEdit& e) {

@@ -12,6 +12,7 @@
 #include "display/display.h"
 #include "imagesteps/manipulation.h"
 #include "imagesteps/manipulation_ops.h"
+#include "imagesteps/roi_dialog.h"
 #include "imagesteps/step_hooks.h"
 #include "imagesteps/templates.h"
 #include "nxr/drawing.h"
@@ -260,23 +261,12 @@ std::intptr_t OnCommand(plat::Window* d, int id, int code) {
 }
 
 std::intptr_t Proc(plat::Window* d, unsigned message, plat::WParam wParam, plat::LParam lParam) {
-  switch (message) {
-    case plat::kWmInitDialog:
-      ProgTbxStep_PlaceSettingsDialog(d, S().memory);
-      S().dialog = d;
-      Show(d);
-      Display_RefreshImage();
-      return 1;
-    case plat::kWmDestroy:
-      ProgTbxStep_ForgetSettingsDialog(d, S().memory);
-      S().dialog = nullptr;
-      S().edit.armed = 0;
-      Display_RefreshImage();
-      return 0;
-    case plat::kWmNotify: return OnNotify(d, lParam);
-    case plat::kWmCommand: return OnCommand(d, plat::LoWord(wParam), plat::HiWord(wParam));
-    default: return 0;
-  }
+  StepSettingsDialogParts parts;
+  parts.memory = &S().memory, parts.dialog = &S().dialog;
+  parts.show = &Show;
+  parts.closed = [](plat::Window*) { S().edit.armed = 0; };
+  parts.notify = &OnNotify, parts.command = &OnCommand;
+  return ProgTbxStep_SettingsDialogProc(parts, d, message, wParam, lParam);
 }
 
 // The hub's rectangle of the working cut-out, in the drawing line of the
@@ -345,11 +335,8 @@ void ProgTbxStep_RegisterImageManipulationPreview() {
 
 int ProgTbxStep_ImageManipulationMouseHook(plat::Window*, unsigned message, plat::WParam wParam, plat::LParam lParam) {
   plat::Window* d = S().dialog;
-  if (!ProgTbxStep_IsImageManipulationDialogOpen() || d == nullptr) return 0;
-  if (!ProgTbxStep_RoiEditMouse(S().edit, message, wParam, lParam)) return 0;
-  if (message == plat::kWmLButtonDown) ShowCutoutRoiFields(d);
-  if (!S().edit.armed) EnableDuringDrawing(d, true);
-  return 1;
+  return ProgTbxStep_RoiDialogMouse(d, ProgTbxStep_IsImageManipulationDialogOpen(), S().edit, message, wParam, lParam,
+                                    &ShowCutoutRoiFields, [](plat::Window* d) { EnableDuringDrawing(d, true); });
 }
 
 int ProgTbxStep_ShowImageManipulationSettings(plat::Instance instance, plat::Window* owner) {

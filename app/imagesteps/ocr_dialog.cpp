@@ -16,6 +16,7 @@
 #include "display/display.h"
 #include "imagesteps/ids_ocr.h"
 #include "imagesteps/ocr.h"
+#include "imagesteps/roi_dialog.h"
 #include "imagesteps/step_hooks.h"
 #include "imagesteps/templates.h"
 #include "nxr/drawing.h"
@@ -251,29 +252,20 @@ std::intptr_t Command(plat::Window* d, int id, int notification) {
 
 std::intptr_t Proc(plat::Window* d, unsigned message, plat::WParam wParam, plat::LParam lParam) {
   State& s = St();
-  switch (message) {
-    case plat::kWmInitDialog:
-      ProgTbxStep_PlaceSettingsDialog(d, s.memory);
-      s.dialog = d;
-      Show(d);
-      Display_LayoutImageView(0, 0);
-      Display_RefreshImage();
-      return 1;
-    case plat::kWmDestroy:
-      ProgTbxStep_ForgetSettingsDialog(d, s.memory);
-      s.dialog = nullptr, s.edit.armed = 0;
-      Display_RefreshImage();
-      return 0;
-    case plat::kWmNotify: {
-      int id = 0;
-      const int step = ProgTbxStep_SpinStep(lParam, &id);
-      if (step == 0 || !Spin(d, id, step)) return 0;
-      plat::SetWindowLongPtr(d, plat::kDwlMsgResult, 1);
-      return 1;
-    }
-    case plat::kWmCommand: return Command(d, plat::LoWord(wParam), plat::HiWord(wParam));
-    default: return 0;
-  }
+  StepSettingsDialogParts parts;
+  parts.memory = &s.memory, parts.dialog = &s.dialog;
+  parts.show = &Show;
+  parts.layoutImageView = true;
+  parts.closed = [](plat::Window*) { St().edit.armed = 0; };
+  parts.notify = [](plat::Window* d, plat::LParam lParam) -> std::intptr_t {
+    int id = 0;
+    const int step = ProgTbxStep_SpinStep(lParam, &id);
+    if (step == 0 || !Spin(d, id, step)) return 0;
+    plat::SetWindowLongPtr(d, plat::kDwlMsgResult, 1);
+    return 1;
+  };
+  parts.command = &Command;
+  return ProgTbxStep_SettingsDialogProc(parts, d, message, wParam, lParam);
 }
 
 void DrawWorkingRoi(ImageBuffer* display) {
@@ -342,11 +334,8 @@ void ProgTbxStep_RegisterOcrPreview() { ProgTbxStep_RegisterPreview(10, ProgTbxS
 
 int ProgTbxStep_OcrMouseHook(plat::Window*, unsigned message, plat::WParam wParam, plat::LParam lParam) {
   State& s = St();
-  if (!s.memory.open || s.dialog == nullptr) return 0;
-  if (!ProgTbxStep_RoiEditMouse(s.edit, message, wParam, lParam)) return 0;
-  if (message == plat::kWmLButtonDown) ShowRoi(s.dialog);
-  if (!s.edit.armed) EnableDuringDrawing(s.dialog, true);
-  return 1;
+  return ProgTbxStep_RoiDialogMouse(s.dialog, s.memory.open != 0, s.edit, message, wParam, lParam, &ShowRoi,
+                                    [](plat::Window* d) { EnableDuringDrawing(d, true); });
 }
 
 int ProgTbxStep_ShowOcrSettings(plat::Instance instance, plat::Window* owner) {

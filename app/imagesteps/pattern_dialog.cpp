@@ -19,6 +19,7 @@
 #include "imagesteps/pattern_ids.h"
 #include "imagesteps/pattern_matching.h"
 #include "imagesteps/pattern_settings.h"
+#include "imagesteps/roi_dialog.h"
 #include "imagesteps/step_hooks.h"
 #include "imagesteps/templates.h"
 #include "nxr/drawing.h"
@@ -533,22 +534,12 @@ std::intptr_t OnCommand(plat::Window* d, int kind, int id, int code) {
 template <int Kind>
 std::intptr_t Proc(plat::Window* d, unsigned message, plat::WParam wParam, plat::LParam lParam) {
   DialogState& st = S(Kind);
-  switch (message) {
-    case plat::kWmInitDialog:
-      ProgTbxStep_PlaceSettingsDialog(d, st.memory);
-      st.dialog = d;
-      Show(d, Kind);
-      Display_RefreshImage();
-      return 1;
-    case plat::kWmDestroy:
-      ProgTbxStep_ForgetSettingsDialog(d, st.memory);
-      st.dialog = nullptr;
-      Display_RefreshImage();
-      return 0;
-    case plat::kWmNotify: return OnNotify(d, Kind, lParam);
-    case plat::kWmCommand: return OnCommand(d, Kind, plat::LoWord(wParam), plat::HiWord(wParam));
-    default: return 0;
-  }
+  StepSettingsDialogParts parts;
+  parts.memory = &st.memory, parts.dialog = &st.dialog;
+  parts.show = [](plat::Window* d) { Show(d, Kind); };
+  parts.notify = [](plat::Window* d, plat::LParam lParam) { return OnNotify(d, Kind, lParam); };
+  parts.command = [](plat::Window* d, int id, int code) { return OnCommand(d, Kind, id, code); };
+  return ProgTbxStep_SettingsDialogProc(parts, d, message, wParam, lParam);
 }
 
 // ---- preview -----------------------------------------------------------------------

@@ -3,10 +3,45 @@
 #include <algorithm>
 #include <utility>
 
+#include "display/display.h"
 #include "nxr/color.h"
-#include "toolbox/step_module.h"
+#include "platform/messages.h"
 
 namespace app {
+
+std::intptr_t ProgTbxStep_SettingsDialogProc(const StepSettingsDialogParts& parts, plat::Window* d, unsigned message,
+                                             plat::WParam wParam, plat::LParam lParam) {
+  switch (message) {
+    case plat::kWmInitDialog:
+      ProgTbxStep_PlaceSettingsDialog(d, *parts.memory);
+      *parts.dialog = d;
+      parts.show(d);
+      if (parts.layoutImageView) Display_LayoutImageView(0, 0);
+      Display_RefreshImage();
+      if (parts.opened) parts.opened(d);
+      return 1;
+    case plat::kWmDestroy:
+      if (parts.closing) parts.closing(d);
+      ProgTbxStep_ForgetSettingsDialog(d, *parts.memory);
+      *parts.dialog = nullptr;
+      if (parts.closed) parts.closed(d);
+      Display_RefreshImage();
+      if (parts.released) parts.released(d);
+      return 0;
+    case plat::kWmNotify: return parts.notify(d, lParam);
+    case plat::kWmCommand: return parts.command(d, plat::LoWord(wParam), plat::HiWord(wParam));
+    default: return 0;
+  }
+}
+
+int ProgTbxStep_RoiDialogMouse(plat::Window* d, bool open, StepRoiEdit& edit, unsigned message, plat::WParam wParam,
+                               plat::LParam lParam, void (*showRoi)(plat::Window* d), void (*drawn)(plat::Window* d)) {
+  if (!open || d == nullptr) return 0;
+  if (!ProgTbxStep_RoiEditMouse(edit, message, wParam, lParam)) return 0;
+  if (message == plat::kWmLButtonDown) showRoi(d);
+  if (!edit.armed) drawn(d);
+  return 1;
+}
 
 ROI ProgTbxStep_OrderedRoi(const int* roi) {
   return {std::min(roi[kRoiLeft], roi[kRoiRight]), std::max(roi[kRoiTop], roi[kRoiBottom]),

@@ -430,30 +430,22 @@ std::intptr_t OnCommand(plat::Window* d, int id) {
 }
 
 std::intptr_t Proc(plat::Window* d, unsigned message, plat::WParam wParam, plat::LParam lParam) {
-  switch (message) {
-    case plat::kWmInitDialog: {
-      ProgTbxStep_PlaceSettingsDialog(d, S().memory);
-      S().dialog = d;
-      S().test = 0;
-      MakeCopy(d);
-      ShowTest(d);
-      AnalyseTest(d);
-      Check(d, kScInterlace, Record().interlaceCorrection == 1);
-      Check(d, kScRefreshDisplay, Record().refreshDisplay == 1);
-      Display_LayoutImageView(0, 0);
-      Display_RefreshImage();
-      return 1;
-    }
-    case plat::kWmDestroy:
-      DestroyCopy(d);
-      ProgTbxStep_ForgetSettingsDialog(d, S().memory);
-      S().dialog = nullptr, S().roi.armed = 0, S().line.armed = 0;
-      Display_RefreshImage();
-      return 0;
-    case plat::kWmNotify: return OnNotify(d, lParam);
-    case plat::kWmCommand: return OnCommand(d, plat::LoWord(wParam));
-    default: return 0;
-  }
+  StepSettingsDialogParts parts;
+  parts.memory = &S().memory, parts.dialog = &S().dialog;
+  parts.show = [](plat::Window* d) {
+    S().test = 0;
+    MakeCopy(d);
+    ShowTest(d);
+    AnalyseTest(d);
+    Check(d, kScInterlace, Record().interlaceCorrection == 1);
+    Check(d, kScRefreshDisplay, Record().refreshDisplay == 1);
+  };
+  parts.layoutImageView = true;
+  parts.closing = &DestroyCopy;
+  parts.closed = [](plat::Window*) { S().roi.armed = 0, S().line.armed = 0; };
+  parts.notify = &OnNotify;
+  parts.command = [](plat::Window* d, int id, int) { return OnCommand(d, id); };
+  return ProgTbxStep_SettingsDialogProc(parts, d, message, wParam, lParam);
 }
 
 // A line click or move on the shown image; true when consumed.

@@ -296,25 +296,17 @@ std::intptr_t OnCommand(plat::Window* d, int id, int code) {
 }
 
 std::intptr_t Proc(plat::Window* d, unsigned message, plat::WParam wParam, plat::LParam lParam) {
-  switch (message) {
-    case plat::kWmInitDialog:
-      ProgTbxStep_PlaceSettingsDialog(d, S().memory);
-      S().dialog = d;
-      Show(d);
-      S().initialised = 1;
-      Display_LayoutImageView(0, 0);
-      Display_RefreshImage();
-      return 1;
-    case plat::kWmDestroy:
-      ProgTbxStep_ForgetSettingsDialog(d, S().memory);
-      S().initialised = 0, S().dialog = nullptr, S().edit.armed = 0;
-      Display_RefreshImage();
-      ProgTbxStep_DestroyPreviewImage(S().image, App_MainWindow());
-      return 0;
-    case plat::kWmNotify: return OnNotify(d, lParam);
-    case plat::kWmCommand: return OnCommand(d, plat::LoWord(wParam), plat::HiWord(wParam));
-    default: return 0;
-  }
+  StepSettingsDialogParts parts;
+  parts.memory = &S().memory, parts.dialog = &S().dialog;
+  parts.show = [](plat::Window* d) {
+    Show(d);
+    S().initialised = 1;
+  };
+  parts.layoutImageView = true;
+  parts.closed = [](plat::Window*) { S().initialised = 0, S().edit.armed = 0; };
+  parts.released = [](plat::Window*) { ProgTbxStep_DestroyPreviewImage(S().image, App_MainWindow()); };
+  parts.notify = &OnNotify, parts.command = &OnCommand;
+  return ProgTbxStep_SettingsDialogProc(parts, d, message, wParam, lParam);
 }
 
 bool Analyse(const int roi[4]) {
@@ -363,11 +355,8 @@ void ProgTbxStep_RegisterImageThresholdingPreview() {
 
 int ProgTbxStep_ImageThresholdingMouseHook(plat::Window*, unsigned message, plat::WParam wParam, plat::LParam lParam) {
   plat::Window* d = S().dialog;
-  if (!ProgTbxStep_IsImageThresholdingDialogOpen() || d == nullptr) return 0;
-  if (!ProgTbxStep_RoiEditMouse(S().edit, message, wParam, lParam)) return 0;
-  if (message == plat::kWmLButtonDown) ShowRoi(d);
-  if (!S().edit.armed) EnableDuringDrawing(d, true);
-  return 1;
+  return ProgTbxStep_RoiDialogMouse(d, ProgTbxStep_IsImageThresholdingDialogOpen(), S().edit, message, wParam, lParam,
+                                    &ShowRoi, [](plat::Window* d) { EnableDuringDrawing(d, true); });
 }
 
 int ProgTbxStep_ShowImageThresholdingSettings(plat::Instance instance, plat::Window* owner) {

@@ -1,6 +1,5 @@
 // The measurement step of the Program Toolbox, as the rest of the program
-// calls it. Until it is built no measurement step is being edited; each
-// body in measstep.cpp says what it does meanwhile.
+// calls it.
 #pragma once
 
 #include "nxr/types.h"

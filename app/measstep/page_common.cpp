@@ -1,5 +1,5 @@
-// The pattern every page of the "Measurement Settings" sheet follows, and
-// the template of a page whose tools are not built yet.
+// The pattern every page of the "Measurement Settings" sheet follows: its
+// message handling, shared controls and template registration.
 #include <algorithm>
 
 #include "common/help.h"

@@ -69,6 +69,33 @@ float ReadFloat(plat::Window* page, int id) { return std::strtof(Text(page, id).
 int ReadInt(plat::Window* page, int id) { return std::atoi(Text(page, id).c_str()); }
 void SetInt(plat::Window* page, int id, int v) { SetText(page, id, plat::FormatC("%d", v)); }
 void SetOneDecimal(plat::Window* page, int id, float v) { SetText(page, id, plat::FormatC("%.1f", v)); }
+
+// A number field's value, held within [lo, hi]; `clamped` when that changed
+// what the field shows, which the page then writes back.
+struct HeldNumber {
+  int value = 0;
+  bool clamped = false;
+};
+HeldNumber Held(plat::Window* page, int id, int lo, int hi) {
+  const int typed = ReadInt(page, id);
+  const int value = std::clamp(typed, lo, hi);
+  return {value, value != typed};
+}
+
+// Leaving a page: the entry of a list (its datums or lines) its index field
+// shows, the first or the last of `count` when the index lies outside; an
+// entry within also takes the number its number field holds, held within
+// 1 and `most`.
+void ReadListEntry(plat::Window* page, int indexEdit, int numberEdit, int count, int most, int* entry,
+                   std::int32_t* numbers) {
+  const int typed = ReadInt(page, indexEdit);
+  if (typed <= 0 || typed > count) {
+    *entry = typed <= 0 ? 1 : std::max(count, 1);
+    return;
+  }
+  *entry = typed;
+  numbers[typed - 1] = Held(page, numberEdit, 1, most).value;
+}
 void Toggle(std::int32_t* field) { *field = *field == 1 ? 0 : 1; }
 
 // An up-down's step: +1 for the up arrow (a delta of 0 or less), -1 for the
@@ -260,57 +287,45 @@ void ShowLineFields(plat::Window* page) {
 }
 
 // One field typed: clamp, store, write back only when the clamp changed it.
+void GeneralWrite(plat::Window* page, int id, int v) {
+  gUpdating = true;
+  SetInt(page, id, v);
+  gUpdating = false;
+}
+
 void TypedField(plat::Window* page, int id) {
   MeasurementSettings& w = W();
-  const int typed = ReadInt(page, id);
-  int lo = 1, hi = 1, value = typed;
-  auto writeBack = [&](int v) {
-    if (v == typed) return;
-    gUpdating = true;
-    SetInt(page, id, v);
-    gUpdating = false;
-  };
+  int lo = 1, hi = 1;
+  switch (id) {
+    case kDatumCountEdit: DatumRange(w.mode, &lo, &hi); break;
+    case kDatumIndexEdit: hi = w.generalNumberOfDatums; break;
+    case kDatumNumberEdit: hi = 500; break;
+    case kLineCountEdit: lo = hi = LineCount(w.mode); break;
+    case kLineIndexEdit: hi = w.generalNumberOfLines; break;
+    case kLineNumberEdit: hi = 100; break;
+    default: return;
+  }
+  const HeldNumber n = Held(page, id, lo, hi);
+  if (n.clamped) GeneralWrite(page, id, n.value);
   switch (id) {
     case kDatumCountEdit:
-      DatumRange(w.mode, &lo, &hi);
-      value = std::clamp(typed, lo, hi);
-      w.generalNumberOfDatums = value;
-      writeBack(value);
-      if (gDatumIndex > value) {
-        gDatumIndex = value;
+      w.generalNumberOfDatums = n.value;
+      if (gDatumIndex > n.value) {
+        gDatumIndex = n.value;
         ShowDatumFields(page);
       }
       return;
     case kDatumIndexEdit:
-      value = std::clamp(typed, 1, static_cast<int>(w.generalNumberOfDatums));
-      writeBack(value);
-      gDatumIndex = value;
-      gUpdating = true;
-      SetInt(page, kDatumNumberEdit, w.generalDatums[gDatumIndex - 1]);
-      gUpdating = false;
+      gDatumIndex = n.value;
+      GeneralWrite(page, kDatumNumberEdit, w.generalDatums[gDatumIndex - 1]);
       return;
-    case kDatumNumberEdit:
-      value = std::clamp(typed, 1, 500);
-      w.generalDatums[gDatumIndex - 1] = value;
-      writeBack(value);
-      return;
-    case kLineCountEdit:
-      w.generalNumberOfLines = LineCount(w.mode);
-      writeBack(w.generalNumberOfLines);
-      return;
+    case kDatumNumberEdit: w.generalDatums[gDatumIndex - 1] = n.value; return;
+    case kLineCountEdit: w.generalNumberOfLines = n.value; return;
     case kLineIndexEdit:
-      value = std::clamp(typed, 1, static_cast<int>(w.generalNumberOfLines));
-      writeBack(value);
-      gLineIndex = value;
-      gUpdating = true;
-      SetInt(page, kLineNumberEdit, w.generalLines[gLineIndex - 1]);
-      gUpdating = false;
+      gLineIndex = n.value;
+      GeneralWrite(page, kLineNumberEdit, w.generalLines[gLineIndex - 1]);
       return;
-    case kLineNumberEdit:
-      value = std::clamp(typed, 1, 100);
-      w.generalLines[gLineIndex - 1] = value;
-      writeBack(value);
-      return;
+    case kLineNumberEdit: w.generalLines[gLineIndex - 1] = n.value; return;
     default: return;
   }
 }
@@ -765,35 +780,15 @@ void MarkerShowLineFields(plat::Window* page) {
 void MarkerReadDatumFields(plat::Window* page) {
   const MarkerFields f = Current();
   const int lo = MarkerMinimumDatums(*f.kind), hi = MarkerMaximumDatums(*f.kind);
-  *f.datumCount = std::clamp(ReadInt(page, kMarkerDatumCountEdit), lo, hi);
-  const int entry = ReadInt(page, kMarkerDatumIndexEdit);
-  if (entry <= 0) {
-    *f.datumEntry = 1;
-    return;
-  }
-  if (entry > hi) {
-    *f.datumEntry = hi;
-    return;
-  }
-  *f.datumEntry = entry;
-  f.datums[entry - 1] = std::clamp(ReadInt(page, kMarkerDatumNumberEdit), 1, 500);
+  *f.datumCount = Held(page, kMarkerDatumCountEdit, lo, hi).value;
+  ReadListEntry(page, kMarkerDatumIndexEdit, kMarkerDatumNumberEdit, hi, 500, f.datumEntry, f.datums);
 }
 
 void MarkerReadLineFields(plat::Window* page) {
   const MarkerFields f = Current();
   const int count = MarkerLineCount(*f.kind);
   *f.lineCount = count;
-  const int entry = ReadInt(page, kLineIndexEdit);
-  if (entry <= 0) {
-    *f.lineEntry = 1;
-    return;
-  }
-  if (entry > count) {
-    *f.lineEntry = count;
-    return;
-  }
-  *f.lineEntry = entry;
-  f.lines[entry - 1] = std::clamp(ReadInt(page, kLineNumberEdit), 1, 100);
+  ReadListEntry(page, kLineIndexEdit, kLineNumberEdit, count, 100, f.lineEntry, f.lines);
 }
 
 void MarkerReadNumbers(plat::Window* page) {
@@ -990,50 +985,47 @@ bool MarkerValidate(plat::Window* page) {
 // changed it.
 void MarkerTypedField(plat::Window* page, int id) {
   const MarkerFields f = Current();
-  const int typed = ReadInt(page, id);
-  auto writeBack = [&](int v) {
-    if (v != typed) WriteNumber(page, id, v);
-  };
   switch (id) {
     case kMarkerDatumCountEdit: {
-      const int v = std::clamp(typed, MarkerMinimumDatums(*f.kind), MarkerMaximumDatums(*f.kind));
-      *f.datumCount = v;
-      writeBack(v);
-      if (*f.datumEntry > v) {
-        *f.datumEntry = v;
-        WriteNumber(page, kMarkerDatumIndexEdit, v);
-        WriteNumber(page, kMarkerDatumNumberEdit, f.datums[v - 1]);
+      const HeldNumber n = Held(page, id, MarkerMinimumDatums(*f.kind), MarkerMaximumDatums(*f.kind));
+      *f.datumCount = n.value;
+      if (n.clamped) WriteNumber(page, id, n.value);
+      if (*f.datumEntry > n.value) {
+        *f.datumEntry = n.value;
+        WriteNumber(page, kMarkerDatumIndexEdit, n.value);
+        WriteNumber(page, kMarkerDatumNumberEdit, f.datums[n.value - 1]);
       }
       return;
     }
     case kMarkerDatumIndexEdit:
-      *f.datumEntry = std::clamp(typed, 1, std::clamp<int>(*f.datumCount, 1, kSettingsDatumListSize));
+      *f.datumEntry = Held(page, id, 1, std::clamp<int>(*f.datumCount, 1, kSettingsDatumListSize)).value;
       MarkerShowDatumFields(page);
       return;
     case kMarkerDatumNumberEdit: {
-      const int v = std::clamp(typed, 1, 500);
-      f.datums[std::clamp(*f.datumEntry, 1, kSettingsDatumListSize) - 1] = v;
-      writeBack(v);
+      const HeldNumber n = Held(page, id, 1, 500);
+      f.datums[std::clamp(*f.datumEntry, 1, kSettingsDatumListSize) - 1] = n.value;
+      if (n.clamped) WriteNumber(page, id, n.value);
       return;
     }
     case kLineCountEdit: {
-      const int v = MarkerLineCount(*f.kind);
-      *f.lineCount = v;
-      writeBack(v);
-      if (*f.lineEntry > v) {
-        *f.lineEntry = v;
+      const int count = MarkerLineCount(*f.kind);
+      const HeldNumber n = Held(page, id, count, count);
+      *f.lineCount = n.value;
+      if (n.clamped) WriteNumber(page, id, n.value);
+      if (*f.lineEntry > n.value) {
+        *f.lineEntry = n.value;
         MarkerShowLineFields(page);
       }
       return;
     }
     case kLineIndexEdit:
-      *f.lineEntry = std::clamp(typed, 1, MarkerLineCount(*f.kind));
+      *f.lineEntry = Held(page, id, 1, MarkerLineCount(*f.kind)).value;
       MarkerShowLineFields(page);
       return;
     case kLineNumberEdit: {
-      const int v = std::clamp(typed, 1, 100);
-      f.lines[std::clamp(*f.lineEntry, 1, 2) - 1] = v;
-      writeBack(v);
+      const HeldNumber n = Held(page, id, 1, 100);
+      f.lines[std::clamp(*f.lineEntry, 1, 2) - 1] = n.value;
+      if (n.clamped) WriteNumber(page, id, n.value);
       return;
     }
     default: return;
@@ -1294,13 +1286,7 @@ void MiscReadDatumFields(plat::Window* page) {
   MeasurementSettings& w = W();
   const int count = MiscDatumCount(w.mode);
   w.miscNumberOfDatums = count;
-  const int entry = ReadInt(page, kMiscDatumIndexEdit);
-  if (entry <= 0 || entry > count) {
-    gMiscDatumIndex = entry <= 0 ? 1 : std::max(count, 1);
-    return;
-  }
-  gMiscDatumIndex = entry;
-  w.miscDatums[entry - 1] = std::clamp(ReadInt(page, kMiscDatumNumberEdit), 1, 500);
+  ReadListEntry(page, kMiscDatumIndexEdit, kMiscDatumNumberEdit, count, 500, &gMiscDatumIndex, w.miscDatums);
 }
 
 void MiscReadLineFields(plat::Window* page) {
@@ -1339,13 +1325,13 @@ bool MiscTyped(plat::Window* page, int id) {
   const int typed = ReadInt(page, id);
   switch (id) {
     case kMiscDatumIndexEdit:
-      gMiscDatumIndex = std::clamp(typed, 1, std::max(MiscDatumCount(w.mode), 1));
+      gMiscDatumIndex = Held(page, id, 1, std::max(MiscDatumCount(w.mode), 1)).value;
       MiscShowDatumFields(page);
       return true;
     case kMiscDatumNumberEdit: {
-      const int v = std::clamp(typed, 1, 500);
-      w.miscDatums[gMiscDatumIndex - 1] = v;
-      if (v != typed) MiscShowDatumFields(page);
+      const HeldNumber n = Held(page, id, 1, 500);
+      w.miscDatums[gMiscDatumIndex - 1] = n.value;
+      if (n.clamped) MiscShowDatumFields(page);
       return true;
     }
     case kRollPinRadiusEdit: {
@@ -1364,20 +1350,21 @@ bool MiscTyped(plat::Window* page, int id) {
       return true;
     }
     case kLineNumberEdit: {
-      const int v = std::clamp(typed, 1, 100);
-      w.miscLines[gMiscLineIndex - 1] = v;
-      if (v != typed) MiscShowLineFields(page);
+      const HeldNumber n = Held(page, id, 1, 100);
+      w.miscLines[gMiscLineIndex - 1] = n.value;
+      if (n.clamped) MiscShowLineFields(page);
       return true;
     }
     case kLineCountEdit: {
       const int count = MiscLineCount(w.mode);
-      w.miscNumberOfLines = count;
-      if (typed != count) MiscWrite(page, kLineCountEdit, count);
+      const HeldNumber n = Held(page, id, count, count);
+      w.miscNumberOfLines = n.value;
+      if (n.clamped) MiscWrite(page, kLineCountEdit, n.value);
       if (gMiscLineIndex > std::max(count, 1)) MiscShowLineFields(page);
       return true;
     }
     case kLineIndexEdit:
-      gMiscLineIndex = std::clamp(typed, 1, std::max(MiscLineCount(w.mode), 1));
+      gMiscLineIndex = Held(page, id, 1, std::max(MiscLineCount(w.mode), 1)).value;
       MiscShowLineFields(page);
       return true;
     default: return false;

@@ -1,9 +1,9 @@
 // Motion control: stage, moves, homing, auto-focus, corrections and its
-// windows, as the rest of the program calls it. The axis readers
+// windows, as the rest of the program calls it: the axis readers
 // (stage_readers.cpp), the live positions (stage_model.cpp) and the text of
-// a stage coordinate (axis_format.cpp) are built; motion_control.cpp holds
-// the stage a test sets up (the stage model, configuration, dispatch, moves,
-// the encoder read-out and the correction files have headers of their own).
+// a stage coordinate (axis_format.cpp); motion_control.cpp holds the stage a
+// test sets up (the stage model, configuration, dispatch, moves, the encoder
+// read-out and the correction files have headers of their own).
 #pragma once
 
 #include <string>
@@ -67,7 +67,7 @@ int MotionControl_GetLinearDecimals();
 // linear unit, else an angle in the current angle unit (d/m/s as
 // "%.0f/%.0f/%.0f").
 std::string MotionControl_FormatAxisValue(int rotary, float value);
-// ---- what the move workers ask of parts not built yet --------------------------
+// ---- what the move workers ask of the Motion Control window --------------------
 // 1 while a press-and-hold jog of the Motion Control window runs.
 int MotionControl_IsButtonJogActive();
 // The Motion Control window's menu bar and its floating (right-click)

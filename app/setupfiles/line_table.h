@@ -175,11 +175,11 @@ SetupLine SetupRepeat(int count, std::function<int(double version)> times);
 SetupLine SetupApply(std::function<void(const SetupReadContext&)> apply);
 SetupLine SetupBlock(std::function<void(SetupWriter&)> write, std::function<bool(SetupReader&)> read);
 
-// ---- values held until their owner is bound ------------------------------
+// ---- values held without an owner ----------------------------------------
 
-// A line whose owner is not built yet keeps the value read here, typed and
-// bounded as its field, and writes it back; never read, it is the owner's
-// default. `size` slots for a repeated run.
+// A line that no module owns keeps the value read here, typed and bounded
+// as its field, and writes it back; nothing else reads it. `size` slots for
+// a repeated run.
 class SetupHeld {
  public:
   static std::shared_ptr<SetupHeld> Int(long long initial, int size = 1);

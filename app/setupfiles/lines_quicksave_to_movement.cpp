@@ -5,11 +5,9 @@
 // shortcut buttons, remembered folders, frame filters, auto-align and the
 // movement conditions.
 //
-// A line whose module is built is bound to it: reading applies the value at
-// once, writing takes the module's own. A line whose module is not built yet
-// keeps the value read here, typed and bounded as its field, and writes it
-// back; never read, it is the module's own start-up value. The segments are
-// built afresh on each call, so every table owns its held values.
+// A line is bound to its module: reading applies the value at once,
+// writing takes the module's own. The segments are built afresh on each
+// call.
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -67,12 +65,6 @@
 namespace app {
 
 namespace {
-
-// ---- held values ----------------------------------------------------------
-
-SetupLine HeldInt(std::string_view label, long long initial) {
-  return SetupInt(label, SetupHeldBinding(SetupHeld::Int(initial)));
-}
 
 // ---- the tool windows' settings -------------------------------------------
 

@@ -53,6 +53,22 @@ inline std::string SheetButton(int offset) {
          " + 11))";
 }
 
+// Shell pieces for scripts that make a Measurement step, after
+// ToolboxScript():
+//   step_sheet N [X]   quick button N makes a Measurement step and opens its
+//                      sheet as $d, moved to X, 0 (400 unless given: beside
+//                      the main image, which clicks on the image need)
+//   sheet_ok           the sheet's own OK (70 x 23 pixels at 405 from its
+//                      right edge on its row of buttons), then the selector's
+inline std::string StepSheetScript() {
+  const std::string radio = In(app::kSelectorDialog, app::ProgTbx_KindRadioId(app::kStepMeasurement));
+  return "step_sheet() { selector \"$1\" \"" + radio +
+         "\" '^Measurement Settings$' && xdotool windowmove --sync \"$d\" \"${2:-400}\" 0; }\n"
+         "sheet_ok() { g=$(geometry \"$d\"); w=${g%x*}; h=${g#*x}\n"
+         "  click_away \"$d\" \"" + SheetButton(405) + "\" '^Measurement Settings$'\n"
+         "  focus \"$s\"; xdotool key Return; wait_gone '^Program Toolbox: Select Tool$'; }\n";
+}
+
 // Script lines: Settings > Units... set to pixels (four below the inches the
 // dialog starts on), noting "units none" when the dialog did not show.
 inline std::string SwitchUnitsToPixels() {

@@ -14,6 +14,12 @@
 //                           radio at X Y chooses the kind, Settings opens
 //                           the dialog titled TITLE as $d (noted settingsN)
 //   ok_both TITLE           that dialog's OK, then the selector's
+//   aside [Y]               the dialog $d and the selector $s moved right of
+//                           the main image (the selector down to Y, 500
+//                           unless given), so that clicks reach the image
+//   draw_roi X1 Y1 X2 Y2    a region drawn by clicks on the main image once
+//                           its "Set" armed it: a click at one corner, a move
+//                           across, a click at the opposite corner
 //   open_toolbox            Ctrl+X, the window as $t, moved aside
 //   iterations N [keep]     Options: a pre-determined N iterations; with a
 //                           second word the steps' drawings stay on the
@@ -57,6 +63,10 @@ at_rect() {
     { read -r x0 y0 x1 y1; echo $((x0 + $2)) $((y0 + $3)) $((x1 - x0)) $((y1 - y0)); }
 }
 click() { xdotool mousemove --window "$1" $2 click 1; }
+aside() { xdotool windowmove --sync "$d" 700 0; xdotool windowmove --sync "$s" 700 "${1:-500}"; }
+draw_roi() {
+  xdotool mousemove "$1" "$2" click 1 mousemove $((($1 + $3) / 2)) $((($2 + $4) / 2)) mousemove "$3" "$4" click 1
+}
 # click_away WINDOW "X Y" TITLE: clicks a button that closes the window
 # named TITLE, again every few seconds while the window stays. A settings
 # dialog enables its OK again only once the program has taken the ROI's

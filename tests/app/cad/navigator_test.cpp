@@ -265,6 +265,67 @@ TEST_F(Navigator, TheThumbnailTakesTheNavigatorsOwnPen) {
   EXPECT_EQ(DXFOverlay_GetNavigatorLineSettings().width, 1);
 }
 
+// The text kinds draw through the overlay's routines on the thumbnail's
+// canvas: at the thumbnail's mapping, in the navigator's pen, the MTEXT's
+// second line one text height below its first.
+TEST_F(Navigator, TextsMTextLinesAndToleranceFramesLieAtTheThumbnailsMappingInItsPen) {
+  CadDrawing** slot = DXFOverlay_GetDrawingSlot(0);
+  CadDrawing** mirroredSlot = DXFOverlay_GetMirroredDrawingSlot(0);
+  ASSERT_EQ(DXFOverlay_AllocTexts(slot, mirroredSlot, 1), 0);
+  drawing->textCount = 1;
+  CadText& t = drawing->texts[0];
+  std::copy_n(u"HIH", 4, t.text);
+  t.x = 5, t.y = 40, t.height = 5;
+
+  ASSERT_EQ(DXFOverlay_AllocMTexts(slot, mirroredSlot, 1), 0);
+  drawing->mtextCount = 1;
+  CadMText& m = drawing->mtexts[0];
+  m.x = 64, m.y = 20, m.height = 5, m.attachment = 1;
+  m.pieces = new CadMTextPiece[2];
+  m.pieces[1].newLine = 1;
+  m.lineStrings = new char16_t*[2];
+  for (int j = 0; j < 2; ++j) {
+    m.lineStrings[j] = new char16_t[4];
+    std::copy_n(u"HHH", 4, m.lineStrings[j]);
+  }
+  m.pieceCount = 2;
+
+  ASSERT_EQ(DXFOverlay_AllocTolerances(slot, mirroredSlot, 1), 0);
+  drawing->toleranceCount = 1;
+  CadTolerance& f = drawing->tolerances[0];
+  std::copy_n(u"0.1", 4, f.text);
+  f.height = 3, f.textX = 82, f.textY = 42;
+  const double corners[4][2] = {{80, 40}, {95, 40}, {95, 46}, {80, 46}};
+  for (int p = 0; p < 4; ++p) f.frame[p] = NXR_POINT_2Dd{corners[p][0], corners[p][1]};
+
+  CadNavigatorLineSettings pen;
+  pen.color = {0, 0, 255};
+  DXFOverlay_SetNavigatorLineSettings(pen);
+  ASSERT_EQ(NXR_WhiteOutImage(Thumbnail(640)), 0);
+  ASSERT_EQ(DXFOverlay_DrawNavigatorThumbnail(thumb), 0);
+
+  // Pixels of the pen's blue within (x0, y0)-(x1, y1) of the drawing.
+  auto blueIn = [&](double x0, double y0, double x1, double y1) {
+    double a[2] = {x0, y0}, b[2] = {x1, y1};
+    DXFOverlay_NavigatorPointToThumbnail(drawing, a, 1);
+    DXFOverlay_NavigatorPointToThumbnail(drawing, b, 1);
+    int n = 0, status = 0;
+    for (int y = static_cast<int>(std::min(a[1], b[1])); y <= static_cast<int>(std::max(a[1], b[1])); ++y)
+      for (int x = static_cast<int>(std::min(a[0], b[0])); x <= static_cast<int>(std::max(a[0], b[0])); ++x) {
+        const RgbColor c = NXR_GetPixelColor(thumb, NXR_POINT_2Di{x, y}, &status);
+        n += status == 0 && c.R == 0 && c.G == 0 && c.B == 255;
+      }
+    return n;
+  };
+  EXPECT_GT(blueIn(4, 39, 25, 47), 20) << "the TEXT on its baseline";
+  EXPECT_GT(blueIn(63, 16, 84, 21), 20) << "the MTEXT's first line, hanging below its point";
+  EXPECT_GT(blueIn(63, 11, 84, 15.5), 20) << "its second line, one height lower";
+  EXPECT_EQ(blueIn(63, 2, 84, 9), 0) << "nothing below the second line";
+  EXPECT_GT(blueIn(79.5, 39.5, 95.5, 40.5), 40) << "the tolerance frame's bottom side";
+  EXPECT_GT(blueIn(81, 41, 94, 45), 5) << "the tolerance's text inside its frame";
+  EXPECT_EQ(blueIn(2, 2, 20, 20), 0) << "nothing where no entity lies";
+}
+
 TEST_F(Navigator, NoDrawingOrAFileBeingReadDrawsNothing) {
   ASSERT_EQ(NXR_WhiteOutImage(Thumbnail(64)), 0);
   DXFOverlay_SetLoadingDrawing(1);

@@ -85,9 +85,7 @@ TEST_F(BarcodesOnVirtualScreen, ACode39AndADataMatrixSymbolWithRoisSetByClicksAr
   // and the selector moved aside; the dialog's OK, then the selector's.
   auto roi = [&](const char* dialog, const char* title, int set, int x0, int y0, int x1, int y1) {
     return "  click \"$d\" \"" + qntest::In(dialog, set, 20, 6) + "\"\n"
-           "  xdotool windowmove --sync \"$d\" 700 0; xdotool windowmove --sync \"$s\" 700 500\n"
-           "  xdotool mousemove " + point(x0, y0) + " click 1\n"
-           "  xdotool mousemove " + point(x1, y1) + " click 1\n"
+           "  aside; draw_roi " + point(x0, y0) + " " + point(x1, y1) + "\n"
            "  click_away \"$d\" \"" + qntest::In(dialog, 1, 20, 6) + "\" '" + title + "'\n"
            "  focus \"$s\"; xdotool key Return; wait_gone '^Program Toolbox: Select Tool$'\n";
   };

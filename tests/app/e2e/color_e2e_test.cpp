@@ -72,9 +72,7 @@ TEST_F(ColorOnVirtualScreen, TheRedAverageOfAnRoiSetWithTheMouseIsJudged) {
       "  set_field \"$d\" \"" + in(color, app::kCvAverage + app::kCvLow) + "\" 120\n"
       "  set_field \"$d\" \"" + in(color, app::kCvAverage + app::kCvHigh) + "\" 130\n"
       "  click \"$d\" \"" + in(color, app::kCvSet, 20, 6) + "\"\n"
-      // Aside, so that the clicks reach the main image.
-      "  xdotool windowmove --sync \"$d\" 700 0; xdotool windowmove --sync \"$s\" 700 500\n"
-      "  xdotool mousemove 30 150 click 1 mousemove 300 300 mousemove 630 420 click 1\n"
+      "  aside; draw_roi 30 150 630 420\n"
       // The ROI's edge along the first click's row.
       "  wait_pixel_not 300 150 " + hex(kColour) + "; shot preview\n"
       "  xdotool windowmove --sync \"$d\" 0 0\n"

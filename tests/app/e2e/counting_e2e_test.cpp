@@ -60,9 +60,7 @@ TEST_F(CountingOnVirtualScreen, FiveDiscsAreCountedInAnRoiSetWithTheMouse) {
       "  set_field \"$d\" \"" + in(counting, 20922) + "\" 4\n"
       "  set_field \"$d\" \"" + in(counting, 20923) + "\" 6\n"
       "  click \"$d\" \"" + in(counting, app::kCnsSet, 20, 6) + "\"\n"
-      // Aside, so that the clicks reach the main image.
-      "  xdotool windowmove --sync \"$d\" 700 0; xdotool windowmove --sync \"$s\" 700 500\n"
-      "  xdotool mousemove 30 150 click 1 mousemove 300 300 mousemove 630 420 click 1\n"
+      "  aside; draw_roi 30 150 630 420\n"
       // The preview fills the discs: the first one's centre is no longer
       // its dark grey.
       "  wait_pixel_not " + std::to_string(kDiscX[0]) + " " + std::to_string(20 + kDiscY) + " 282828; shot preview\n"

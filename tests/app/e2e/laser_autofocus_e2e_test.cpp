@@ -155,7 +155,7 @@ TEST_F(LaserAutoFocusOnScreen, ThePreviewFindsTheSpotAndTheRunMovesXByItsShift) 
           // "Set", then two clicks span the ROI over most of the image
           // (its first row is the screen's 20th).
           "    click \"$l\" \"" + in(app::kLaserAutoFocusDialog, app::kLafSet, 20, 6) + "\"\n"
-          "    xdotool mousemove 10 30 click 1 mousemove 300 300 mousemove 630 490 click 1\n"
+          "    draw_roi 10 30 630 490\n"
           "    wait_colour \"$main\" 00FF00 100 && note painted yes\n"
           "    shot preview\n"
           "    click_away \"$l\" \"" + in(app::kLaserAutoFocusDialog, plat::kIdOk, 20, 6) + "\" " + laser + "\n"

@@ -74,9 +74,8 @@ TEST_F(CableOnVirtualScreen, ARingsThicknessesArePreviewedAndReported) {
   NXR_DestroyImageBuffer(picture);
 
   const fs::path results_file = dir_ / "results.txt";
-  const std::string measurement = qntest::In(app::kSelectorDialog, app::ProgTbx_KindRadioId(app::kStepMeasurement));
   auto results = Run(
-      qntest::ToolboxScript() +
+      qntest::ToolboxScript() + qntest::StepSheetScript() +
       // seven: the step's seven thickness lines are in the data file.
       "seven() { [ \"$(grep -c 'Cable insulator thickness' '" + results_file.string() + "' 2>/dev/null)\" = 7 ]; }\n"
       "\"$1\" > \"$out/program.log\" 2>&1 & pid=$!\n"
@@ -85,21 +84,15 @@ TEST_F(CableOnVirtualScreen, ARingsThicknessesArePreviewedAndReported) {
       qntest::OpenImageFile(ring) +
       "open_toolbox\n" +
       qntest::DataFileStep(0, results_file) +
-      "selector 1 \"" + measurement + "\" '^Measurement Settings$' && {\n"
-      "  xdotool windowmove --sync \"$d\" 400 0\n"
+      "step_sheet 1 && {\n"
       "  click \"$d\" \"" + qntest::SheetTab(app::kMeasPageCable) + "\"\n"
       "  click \"$d\" \"" + CableTool(3) + "\"\n"  // "Insulator thicknesses"
       "  click \"$d\" \"" + qntest::OnSheetPage(app::kMeasPageCable, app::kMeasRoiSet, 10, 5) + "\"\n"
-      "  xdotool mousemove 50 " + std::to_string(ScreenY(225)) + " click 1 mousemove 160 140"
-      " mousemove 270 " + std::to_string(ScreenY(15)) + " click 1\n"
+      "  draw_roi 50 " + std::to_string(ScreenY(225)) + " 270 " + std::to_string(ScreenY(15)) + "\n"
       // The ROI's top side red, the ring (75 from its centre) painted.
       "  xdotool mousemove 380 500; wait_pixel 160 " + std::to_string(ScreenY(225)) + " FF0000\n"
       "  wait_pixel_not 235 " + std::to_string(ScreenY(120)) + " '\\(..\\)\\1\\1'; shot preview\n"
-      // The sheet's own OK, 70 x 23 pixels at 405 from its right edge on
-      // its row of buttons; then the selector's.
-      "  g=$(geometry \"$d\"); w=${g%x*}; h=${g#*x}\n"
-      "  click_away \"$d\" \"" + qntest::SheetButton(405) + "\" '^Measurement Settings$'\n"
-      "  focus \"$s\"; xdotool key Return; wait_gone '^Program Toolbox: Select Tool$'\n"
+      "  sheet_ok\n"
       "}\n"
       "iterations 1\n"
       "run_start; await \"$event_wait\" 'seven thickness lines' seven; run_end\n"

@@ -60,18 +60,16 @@ class MarkerToMarkerOnVirtualScreen : public qntest::ProgramOnScreen {};
 TEST_F(MarkerToMarkerOnVirtualScreen, AFixedPositionAndAPointAreJoinedAndReported) {
   MakeProgramFolder("/proc/self/exe");
   const fs::path results_file = dir_ / "results.txt";
-  const std::string radio = qntest::In(app::kSelectorDialog, app::ProgTbx_KindRadioId(app::kStepMeasurement));
   auto results = Run(
-      qntest::ToolboxScript() +
+      qntest::ToolboxScript() + qntest::StepSheetScript() +
       // red_shown: the plus's red on the main image, left of the sheet.
       "red_shown() { [ \"$(colour_count root FF0000 400x500+0+20)\" -ge 5 ]; }\n"
       "\"$1\" > \"$out/program.log\" 2>&1 & pid=$!\n"
       "main=$(find_main) || no_main\n"
       "open_toolbox\n" +
       qntest::DataFileStep(0, results_file) +
-      "selector 1 \"" + radio + "\" '^Measurement Settings$' && {\n"
       // Beside the main image, which the plus and the clicks need.
-      "  xdotool windowmove --sync \"$d\" 400 0\n"
+      "step_sheet 1 && {\n"
       "  click \"$d\" \"" + ThirdTab() + "\"\n"
       "  click \"$d\" \"" + OnMarkers(app::kMkTool, 5, 5) + "\"\n"
       "  click \"$d\" \"" + OnMarkers(app::kMkKindButtons[3][0], 4, 4) + "\"\n"  // marker #1: Fixed position
@@ -81,12 +79,8 @@ TEST_F(MarkerToMarkerOnVirtualScreen, AFixedPositionAndAPointAreJoinedAndReporte
       "  click \"$d\" \"" + OnMarkers(app::kMkMarkerSpin, 5, 3) + "\"\n"         // up: marker #2
       "  click \"$d\" \"" + OnMarkers(app::kMkKindButtons[0][1], 4, 4) + "\"\n"  // marker #2: Point
       "  click \"$d\" \"" + OnMarkers(app::kMkRoiSet, 10, 5) + "\"\n"
-      "  xdotool mousemove 60 80 click 1 mousemove 120 120 mousemove 180 160 click 1\n"
-      // The sheet's own OK, 70 x 23 pixels at 405 from its right edge on
-      // its row of buttons; then the selector's OK.
-      "  g=$(geometry \"$d\"); w=${g%x*}; h=${g#*x}\n"
-      "  click_away \"$d\" \"" + qntest::SheetButton(405) + "\" '^Measurement Settings$'\n"
-      "  focus \"$s\"; xdotool key Return; wait_gone '^Program Toolbox: Select Tool$'\n"
+      "  draw_roi 60 80 180 160\n"
+      "  sheet_ok\n"
       "}\n"
       "iterations 1\n"
       "run_start\n"

@@ -64,15 +64,11 @@ int DarkIn(const Image& shot, int x, int y) {
 
 class MeasurementSheetOnVirtualScreen : public qntest::ProgramOnScreen {};
 
-// Shell pieces of the runs: sheet_ok presses the sheet's own OK (70 x 23
-// pixels at 405 from its right edge, on its row of buttons), then the
-// selector's; run_until TEXT FILE sets one iteration, runs, and waits until
-// the file holds the text.
+// Shell pieces of the runs: the step's sheet (step_sheet, sheet_ok), and
+// run_until TEXT FILE, which sets one iteration, runs, and waits until the
+// file holds the text.
 std::string RunScript() {
-  return qntest::ToolboxScript() +
-         "sheet_ok() { g=$(geometry \"$d\"); w=${g%x*}; h=${g#*x}\n"
-         "  click_away \"$d\" \"" + qntest::SheetButton(405) + "\" '^Measurement Settings$'\n"
-         "  focus \"$s\"; xdotool key Return; wait_gone '^Program Toolbox: Select Tool$'; }\n"
+  return qntest::ToolboxScript() + qntest::StepSheetScript() +
          "run_until() { iterations 1; run_start; wait_text \"$1\" \"$2\"; run_end; }\n";
 }
 
@@ -80,13 +76,12 @@ TEST_F(MeasurementSheetOnVirtualScreen, AToolChosenOnGeneralIsKeptByOkAll) {
   MakeProgramFolder("/proc/self/exe");
   const fs::path artefacts = qntest::ArtefactFolder(bin_);
   fs::create_directories(artefacts);
-  const std::string radio = qntest::In(app::kSelectorDialog, app::ProgTbx_KindRadioId(app::kStepMeasurement));
   const int lineWidth = app::kMeasGenToolFirst + 3, pointToPoint = app::kMeasGenToolFirst;
   // The dot of the line-width radio, on the screen with the sheet at the
   // top left.
   const std::string dot = OnGeneral(lineWidth, 1, 1);
   auto results = Run(
-      qntest::ToolboxScript() +
+      qntest::ToolboxScript() + qntest::StepSheetScript() +
       // ok_all: the sheet's "OK All", 70 x 23 pixels at 325 from its right
       // edge, on its row of buttons; the selector closes with the sheet.
       "ok_all() { g=$(geometry \"$d\"); w=${g%x*}; h=${g#*x}\n"
@@ -95,15 +90,13 @@ TEST_F(MeasurementSheetOnVirtualScreen, AToolChosenOnGeneralIsKeptByOkAll) {
       "\"$1\" > \"$out/program.log\" 2>&1 & pid=$!\n"
       "main=$(find_main) || no_main\n"
       "open_toolbox\n"
-      "selector 0 \"" + radio + "\" '^Measurement Settings$' && {\n"
-      "  xdotool windowmove --sync \"$d\" 0 0\n"
+      "step_sheet 0 0 && {\n"
       "  click \"$d\" \"" + OnGeneral(lineWidth, 20, 5) + "\"\n"
       "  note sheet \"$(geometry \"$d\")\"\n"
       "  wait_dark " + dot + " 8 8; shot sheet \"$d\"\n"
       "  convert \"$out/sheet.ppm\" 'png:" + (artefacts / "measurement_settings.png").string() + "'\n"
       "  ok_all selector_after_ok_all; }\n"
-      "selector 0 \"" + radio + "\" '^Measurement Settings$' && {\n"
-      "  xdotool windowmove --sync \"$d\" 0 0\n"
+      "step_sheet 0 0 && {\n"
       "  wait_dark " + dot + " 8 8; shot reopened\n"
       "  ok_all selector_after_second; }\n"
       "exit_unsaved\n",
@@ -133,19 +126,16 @@ TEST_F(MeasurementSheetOnVirtualScreen, AToolChosenOnGeneralIsKeptByOkAll) {
 TEST_F(MeasurementSheetOnVirtualScreen, APointToPointDistanceSetWithTheMouseRunsAndReports) {
   MakeProgramFolder("/proc/self/exe");
   const fs::path results_file = dir_ / "results.txt";
-  const std::string radio = qntest::In(app::kSelectorDialog, app::ProgTbx_KindRadioId(app::kStepMeasurement));
   auto results = Run(
       RunScript() +
       "\"$1\" > \"$out/program.log\" 2>&1 & pid=$!\n"
       "main=$(find_main) || no_main\n"
       "open_toolbox\n" +
       qntest::DataFileStep(0, results_file) +
-      "selector 1 \"" + radio + "\" '^Measurement Settings$' && {\n"
-      // Beside the main image, which the clicks need.
-      "  xdotool windowmove --sync \"$d\" 400 0\n"
+      "step_sheet 1 && {\n"
       "  click \"$d\" \"" + OnGeneral(app::kMeasGenToolFirst, 20, 5) + "\"\n"
       "  click \"$d\" \"" + OnGeneral(app::kMeasRoiSet, 10, 5) + "\"\n"
-      "  xdotool mousemove 60 80 click 1 mousemove 120 120 mousemove 180 160 click 1\n"
+      "  draw_roi 60 80 180 160\n"
       // ROI 1's top side along the first click's row.
       "  wait_pixel 120 80 FF0000; shot rois\n"
       "  sheet_ok\n"
@@ -202,7 +192,6 @@ TEST_F(MeasurementSheetOnVirtualScreen, AThresholdedCircleSetWithTheMouseIsFitte
   NXR_DestroyImageBuffer(picture);
 
   const fs::path results_file = dir_ / "results.txt";
-  const std::string radio = qntest::In(app::kSelectorDialog, app::ProgTbx_KindRadioId(app::kStepMeasurement));
   auto on = [](int id, int dx, int dy) { return OnPage(app::kMeasPageCircle, id, dx, dy); };
   auto results = Run(
       RunScript() +
@@ -216,15 +205,14 @@ TEST_F(MeasurementSheetOnVirtualScreen, AThresholdedCircleSetWithTheMouseIsFitte
       qntest::OpenImageFile(disc) +
       "open_toolbox\n" +
       qntest::DataFileStep(0, results_file) +
-      "selector 1 \"" + radio + "\" '^Measurement Settings$' && {\n"
-      "  xdotool windowmove --sync \"$d\" 400 0\n"
+      "step_sheet 1 && {\n"
       "  click \"$d\" \"" + SheetTab(app::kMeasPageCircle) + "\"\n"
       "  click \"$d\" \"" + on(app::kMeasCircleDiameter, 6, 5) + "\"\n"
       "  set_field \"$d\" \"" + on(app::kMeasMaximum, 20, 5) + "\" 90\n"
       "  set_field \"$d\" \"" + on(app::kMeasNominal, 20, 5) + "\" 80\n"
       "  set_field \"$d\" \"" + on(app::kMeasMinimum, 20, 5) + "\" 70\n"
       "  click \"$d\" \"" + on(app::kMeasRoiSet, 10, 5) + "\"\n"
-      "  xdotool mousemove 100 78 click 1 mousemove 160 140 mousemove 220 198 click 1\n"
+      "  draw_roi 100 78 220 198\n"
       "  sheet_ok\n"
       "}\n"
       // What the step draws stays on the image after the run.
@@ -276,9 +264,8 @@ TEST_F(MeasurementSheetOnVirtualScreen, AThresholdedCircleSetWithTheMouseIsFitte
 TEST_F(MeasurementSheetOnVirtualScreen, ACalipersSegmentSetWithTheMouseShowsItsArrowsAndRuns) {
   MakeProgramFolder("/proc/self/exe");
   const fs::path results_file = dir_ / "results.txt";
-  const std::string radio = qntest::In(app::kSelectorDialog, app::ProgTbx_KindRadioId(app::kStepMeasurement));
   auto results = Run(
-      qntest::ToolboxScript() +
+      qntest::ToolboxScript() + qntest::StepSheetScript() +
       // measured: the step's line is in the data file; a box reporting that
       // the search found no edges is answered on the way.
       "measured() {\n"
@@ -291,19 +278,13 @@ TEST_F(MeasurementSheetOnVirtualScreen, ACalipersSegmentSetWithTheMouseShowsItsA
       "open_toolbox\n"
       "shot before\n" +
       qntest::DataFileStep(0, results_file) +
-      "selector 1 \"" + radio + "\" '^Measurement Settings$' && {\n"
-      // Beside the main image, which the clicks need.
-      "  xdotool windowmove --sync \"$d\" 400 0\n"
+      "step_sheet 1 && {\n"
       "  click \"$d\" \"" + SheetTab(app::kMeasPageCalipers) + "\"\n"
       "  click \"$d\" \"" + OnPage(app::kMeasPageCalipers, app::kMeasCalToolFirst, 20, 5) + "\"\n"
       "  click \"$d\" \"" + OnPage(app::kMeasPageCalipers, app::kMeasCalSet, 10, 5) + "\"\n"
-      "  xdotool mousemove 60 120 click 1 mousemove 120 120 mousemove 180 120 click 1\n"
+      "  draw_roi 60 120 180 120\n"
       "  xdotool mousemove 380 300; wait_pixel 120 120 FF0000; shot segment\n"
-      // The sheet's own OK, 70 x 23 pixels at 405 from its right edge on
-      // its row of buttons; then the selector's OK.
-      "  g=$(geometry \"$d\"); w=${g%x*}; h=${g#*x}\n"
-      "  click_away \"$d\" \"" + qntest::SheetButton(405) + "\" '^Measurement Settings$'\n"
-      "  focus \"$s\"; xdotool key Return; wait_gone '^Program Toolbox: Select Tool$'\n"
+      "  sheet_ok\n"
       "}\n"
       "iterations 1\n"
       "run_start; await \"$start_wait\" 'the calipers line' measured; run_end\n"
@@ -345,7 +326,6 @@ TEST_F(MeasurementSheetOnVirtualScreen, AnRs232GaugeValueIsRequestedJudgedAndRep
   std::ofstream(program_ / "qnZoZuza.rs232", std::ios::binary)
       << "Quarnel(r) ZoZuza\n\nVersion 17.06(r) 21/May./2025\nnotice\n\nGauge\nM\n1\n1\n9600,n,8,1\n300\n";
   const fs::path results_file = dir_ / "results.txt";
-  const std::string radio = qntest::In(app::kSelectorDialog, app::ProgTbx_KindRadioId(app::kStepMeasurement));
   auto on = [](int id, int dx, int dy) { return OnPage(app::kMeasPageMiscellaneous, id, dx, dy); };
   auto results = Run(
       RunScript() +
@@ -354,8 +334,7 @@ TEST_F(MeasurementSheetOnVirtualScreen, AnRs232GaugeValueIsRequestedJudgedAndRep
       qntest::SwitchUnitsToPixels() +
       "open_toolbox\n" +
       qntest::DataFileStep(0, results_file) +
-      "selector 1 \"" + radio + "\" '^Measurement Settings$' && {\n"
-      "  xdotool windowmove --sync \"$d\" 400 0\n"
+      "step_sheet 1 && {\n"
       "  click \"$d\" \"" + SheetTab(app::kMeasPageMiscellaneous) + "\"\n"
       "  click \"$d\" \"" + on(app::kMiscToolFirst + 8, 6, 5) + "\"\n"
       "  set_field \"$d\" \"" + on(app::kMiscDevice, 10, 5) + "\" 1\n"

@@ -41,9 +41,7 @@ std::string OcrStep(int position, const fs::path& library) {
       "  xdotool windowmove --sync \"$d\" 0 0\n"
       "  set_field \"$d\" \"" + in(app::kOcrDialog, app::kOcrLibrary) + "\" '" + library.string() + "'\n"
       "  click \"$d\" \"" + in(app::kOcrDialog, app::kOcrSet, 20, 6) + "\"\n"
-      // Aside, so that the clicks reach the main image.
-      "  xdotool windowmove --sync \"$d\" 700 0; xdotool windowmove --sync \"$s\" 700 600\n"
-      "  xdotool mousemove 120 140 click 1 mousemove 300 300 mousemove 540 380 click 1\n"
+      "  aside 600; draw_roi 120 140 540 380\n"
       "  xdotool windowmove --sync \"$d\" 0 0\n"
       "  click_away \"$d\" \"" + in(app::kOcrDialog, 1, 20, 6) + "\" '^OCR Settings$'\n"
       "  focus \"$s\"; xdotool key Return; wait_gone '^Program Toolbox: Select Tool$'\n"

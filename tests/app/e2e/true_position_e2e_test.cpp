@@ -55,7 +55,6 @@ TEST_F(TruePositionOnVirtualScreen, TheNonCircularTabShowsItsNominalLineAndActua
   MakeProgramFolder("/proc/self/exe");
   const fs::path artefacts = qntest::ArtefactFolder(bin_);
   fs::create_directories(artefacts);
-  const std::string radio = qntest::In(app::kSelectorDialog, app::ProgTbx_KindRadioId(app::kStepMeasurement));
   const std::string tolerance = OnPage(app::kTpTolerance, 20, 6);
   const std::string toleranceX = tolerance.substr(0, tolerance.find(' '));
   const std::string toleranceY = tolerance.substr(tolerance.find(' ') + 1);
@@ -67,7 +66,7 @@ TEST_F(TruePositionOnVirtualScreen, TheNonCircularTabShowsItsNominalLineAndActua
                              std::to_string(SheetPageTop() + 28 * m.height - m.height / 2) + " " +
                              std::to_string(5 * m.charWidth) + " " + std::to_string(m.height);
   auto results = Run(
-      qntest::ToolboxScript() +
+      qntest::ToolboxScript() + qntest::StepSheetScript() +
       "pixel_of() { import -window \"$d\" -crop 1x1+$1+$2 -depth 8 txt:- 2>/dev/null |"
       " sed -n 's/.*#\\([0-9A-Fa-f]\\{6\\}\\).*/\\1/p' | head -n1; }\n"
       "white_at() { [ \"$(pixel_of \"$1\" \"$2\")\" = FFFFFF ]; }\n"
@@ -81,8 +80,7 @@ TEST_F(TruePositionOnVirtualScreen, TheNonCircularTabShowsItsNominalLineAndActua
       "\"$1\" > \"$out/program.log\" 2>&1 & pid=$!\n"
       "main=$(find_main) || no_main\n"
       "open_toolbox\n"
-      "selector 0 \"" + radio + "\" '^Measurement Settings$' && {\n"
-      "  xdotool windowmove --sync \"$d\" 0 0\n"
+      "step_sheet 0 0 && {\n"
       "  g=$(geometry \"$d\"); w=${g%x*}\n"
       "  for i in 1 2 3 4 5 6 7 8 9 10 11; do click \"$d\" \"$((w - 12)) 18\"; done\n"
       "  await \"$event_wait\" 'the tab strip at its end' at_end\n"

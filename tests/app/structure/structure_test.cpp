@@ -213,6 +213,7 @@ TEST(ProgramStructure, ThePlaceholderTableListsEveryPlaceholderFile) {
     std::smatch m;
     if (std::regex_search(line, m, row)) listed.insert(m[1]);
   }
+  // Both are empty while no placeholder stands in the program.
   for (const std::string& f : tagged) EXPECT_TRUE(listed.count(f)) << f << " holds placeholders but is not listed";
   for (const std::string& f : listed) EXPECT_TRUE(tagged.count(f)) << f << " is listed but holds no placeholder";
 }
