@@ -102,7 +102,7 @@ void App_RegisterFrameTemplates() {
   plat::RegisterDialogTemplate(
       kShutdownEventDialog,
       plat::ModalDialogTemplate(
-          "Quarnel(r) ZoZuza", 330, 120,
+          "Improper Shutdown Detected", 330, 120,
           {plat::LeftText(-1, "Quarnel(r) ZoZuza detected an improper shutdown during the previous session.", 7, 7, 316, 10),
            plat::LeftText(kShutdownTimeText, "", 7, 22, 316, 18),
            plat::LeftText(-1,

@@ -105,7 +105,7 @@ void KillPollTimer() {
 }  // namespace
 
 void MotionControl_InitializeController(plat::Window* owner) {
-  MotionControl_Driver().Initialize(owner);
+  MotionControl_ControllerTypeDriver().Initialize(owner);
   if (DcMotors()) MotionControl_Neighbours().InitBoardReadout(owner);
 }
 
@@ -113,7 +113,7 @@ void MotionControl_InitializeController(plat::Window* owner) {
 // to a closed controller and report it into a program that is ending.
 void MotionControl_ShutdownController(plat::Window* owner) {
   MotionControl_EndMovesForShutdown();
-  MotionControl_Driver().Shutdown(owner);
+  MotionControl_ControllerTypeDriver().Shutdown(owner);
   if (DcMotors()) MotionControl_Neighbours().ShutdownBoardReadout(owner);
 }
 

@@ -130,7 +130,7 @@ std::intptr_t FiveAxisProc(Window* dialog, unsigned message, plat::WParam wParam
   if (message == plat::kWmInitDialog) {
     App_PlaceWindow(dialog, s.placement);
     s.program = MotionControl_CopyFiveAxisSettings();
-    s.machine = MotionControl_FiveAxisMachineSettings();
+    s.machine = MotionControl_CopyFiveAxisMachineSettings();
     Show(dialog);
     UpdateEnabling(dialog);
     return 1;

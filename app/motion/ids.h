@@ -316,6 +316,10 @@ enum StageMapControl : int {
   kSmHomingText = 11368,
 };
 
+// "Stage Moving", the window of a long start-up move (Cancel is 2).
+inline constexpr const char* kMoveProgressDialog = "MotionControl_MoveProgress_DialogBox";
+inline constexpr int kMoveProgressText = 20011, kMoveProgressElapsed = 20012;
+
 // "Set current position": the label and field of axis a are base + a.
 inline constexpr const char* kSetPositionDialog = "MotionControl_SetDialogBox";
 inline constexpr int kSetLabelBase = 5472, kSetFieldBase = 5492, kSetHelp = 3290;

@@ -342,7 +342,7 @@ Drivers& All() {
 }  // namespace
 
 // A type outside 0-5 has no driver, recording or not.
-StageDriver& MotionControl_Driver() {
+StageDriver& MotionControl_ControllerTypeDriver() {
   Drivers& d = All();
   const int type = MotionControl_Config().controllerType;
   if (type < kControllerBuiltInStepper || type > kControllerAmpDrives) return d.none;
@@ -355,6 +355,13 @@ StageDriver& MotionControl_Driver() {
     case kControllerAmpDrives: return d.amp;
     default: return d.none;
   }
+}
+
+// A station without stage hardware drives nothing, whatever type its file
+// names: no settings reach a controller and none of them is clamped to one.
+StageDriver& MotionControl_Driver() {
+  if (MotionControl_Config().hardwarePresent != 1) return All().none;
+  return MotionControl_ControllerTypeDriver();
 }
 
 StageNeighbours& MotionControl_Neighbours() {

@@ -70,8 +70,13 @@ class StageNeighbours {
 };
 
 // The driver of the configured controller type (types outside 0-5 get the
-// do-nothing driver) and the neighbours.
+// do-nothing driver), or the do-nothing driver on a station without stage
+// hardware, and the neighbours.
 StageDriver& MotionControl_Driver();
+// The configured type's driver whatever the hardware flag, for the start-up
+// and shut-down of the controller, which look at the flag themselves (a
+// plug-in says that no hardware is present).
+StageDriver& MotionControl_ControllerTypeDriver();
 StageNeighbours& MotionControl_Neighbours();
 
 // Test seams: a recording driver in place of the configured type's, and

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "common/msgbox.h"
+#include "common/session.h"
 #include "io/serial.h"
 #include "motion/control_window.h"
 #include "motion/dispatch.h"
@@ -30,6 +31,7 @@
 #include "motion/program_hooks.h"
 #include "motion/stage_model.h"
 #include "platform/serial.h"
+#include "platform/window.h"
 #include "settings/units.h"
 #include "stage/fair_lock.h"
 
@@ -55,6 +57,8 @@ constexpr int64_t kMaxMicrostepRate = 20000;
 // the corrections run at the fine velocity.
 constexpr double kFineCorrectionMicrosteps = 284.0;
 constexpr int kMaxPasses = 8;
+// How often a jogging axis' read-out follows its counter.
+constexpr unsigned kJogReadoutMs = 200;
 
 struct AxisState {
   std::atomic<int32_t> divisor{256};   // microsteps per full step
@@ -165,6 +169,26 @@ bool Exchange(plat::Window* owner, const std::string& command, int* number = nul
 }
 
 bool Aborted() { return MotionControl_IsMotionAborted() == 1; }
+
+// While an axis the controller counts jogs, its read-out follows the step
+// counter: a timer on the main window reads the jogging axes and ends
+// itself once none jogs. Nothing else reads such an axis during a jog (the
+// position poll runs only for the encoder board's axes).
+void JogReadoutTick(plat::Window* window, unsigned, std::uintptr_t id, std::uint32_t) {
+  if (id != kStepperJogReadoutTimerId) return;
+  bool any = false;
+  for (int i = 0; i < MotionControl_ConfiguredAxisCount(); ++i) {
+    if (Axis(i).jogging.load() != 1 || HasBoardFeedback(i)) continue;
+    any = true;
+    MotionControl_ReadAxisPosition(window, i);
+  }
+  if (!any) plat::KillTimer(window, kStepperJogReadoutTimerId);
+}
+
+void FollowJog() {
+  if (plat::Window* main = App_MainWindow())
+    plat::SetTimer(main, kStepperJogReadoutTimerId, kJogReadoutMs, &JogReadoutTick);
+}
 bool Watchdog() { return MotionControl_WatchdogTripped() == 1; }
 
 // The host position from a step-counter reading, relative to the jog base.
@@ -365,6 +389,7 @@ void StepperCtl_StartJog(plat::Window* owner, int axis, int direction) {
   const bool minus = direction == 1 ? g > 0.0f : !(g > 0.0f);
   Exchange(owner, Format(minus ? "%cM-%d\n" : "%cM+%d\n", c, speed));
   a.jogging.store(1);
+  if (!HasBoardFeedback(axis)) FollowJog();
 }
 
 void StepperCtl_StopAxis(plat::Window* owner, int axis) {
@@ -376,6 +401,8 @@ void StepperCtl_StopAxis(plat::Window* owner, int axis) {
   if (!Exchange(owner, Format("%cZ\n", c), &counter)) return;
   PositionFromCounter(axis, counter);
   Axis(axis).jogging.store(0);
+  // Where the axis stopped is a new position: nothing else would show it.
+  MotionControl_ShowPositions();
 }
 
 void StepperCtl_StopAll(plat::Window* owner) {

@@ -17,6 +17,10 @@
 
 namespace app {
 
+// The main window's timer that keeps the read-outs of jogging axes on
+// their step counters.
+inline constexpr std::uintptr_t kStepperJogReadoutTimerId = 5514;
+
 // Opens and configures the port, sets up every configured axis and sends
 // the motion settings; an initialisation error is shown with the port name
 // and leaves the port closed.
@@ -37,7 +41,8 @@ void StepperCtl_SetVelocity(plat::Window* owner, int axis, float velocity, int f
 // One relative move of `delta` current units at `stepsPerUnit` motor steps
 // per unit.
 void StepperCtl_MoveRelative(plat::Window* owner, int axis, float delta, float stepsPerUnit);
-// direction 1: towards increasing positions.
+// direction 1: towards increasing positions. While an axis without the
+// encoder board's feedback jogs, its read-out follows its step counter.
 void StepperCtl_StartJog(plat::Window* owner, int axis, int direction);
 // A stop, a position read and a status query ask the controller for a
 // number. A query is asked up to three times (once while the controller has

@@ -26,6 +26,7 @@ void MotionControl_RegisterTemplates() {
   MotionControl_RegisterStartupSettingsDialogTemplates();
   MotionControl_RegisterStageMapDialogTemplates();
   MotionControl_RegisterFiveAxisDialogTemplates();
+  MotionControl_RegisterMoveProgressTemplates();
   MotionToolbox_RegisterTemplates();
   ToggleSwitch_RegisterDialogTemplates();
   MotorizedOptics_RegisterConfigDialogTemplates();

@@ -21,5 +21,6 @@ void MotionControl_RegisterZeroOnCenterTemplates();      // zero_on_center.cpp
 void MotionControl_RegisterStartupSettingsDialogTemplates();  // startup_settings_dialog.cpp
 void MotionControl_RegisterStageMapDialogTemplates();         // stage_map_dialogs.cpp
 void MotionControl_RegisterFiveAxisDialogTemplates();         // five_axis_dialog.cpp
+void MotionControl_RegisterMoveProgressTemplates();           // move_progress.cpp
 
 }  // namespace app

@@ -15,6 +15,7 @@
 #include "common/session.h"
 #include "io/illumination.h"
 #include "motion/encoder_readout.h"
+#include "motion/move_progress.h"
 #include "motion/move_workers.h"
 #include "motion/stage_model.h"
 #include "platform/clock.h"
@@ -32,6 +33,11 @@ namespace {
 
 constexpr const char* kWarningText =
     "The system is about to go to its home position.\nPlease remove all tools and ensure\nthat the system is clear to move.";
+constexpr const char* kHomingText =
+    "The system is going to its home position.\nCancel stops the stage; the program then starts without homing.";
+constexpr const char* kNotHomedText =
+    "The homing was cancelled and the stage stopped where it stood.\nThe stage has not been homed.";
+constexpr const char* kNotHomedCaption = "Stage Homing";
 // The tool's images need room to search around the traced shape.
 constexpr float kSearchRangeFactor = 5.0f;
 // The presetter's Z axis; the rotary axis that turns the tool is index 0.
@@ -136,7 +142,10 @@ void QNPS_HomeStage(plat::Window* owner) {
     velocities[i] = MotionControl_ActiveAxisSettings(axis).velocity;
   }
   MotionControl_StartAllAxisGoTo(owner, moveFlags.data(), targets.data(), correctionFlags.data(), velocities.data());
-  MotionControl_WaitForMoveEnd(0);
+  // Two metres at a slow velocity take minutes: the wait shows itself and
+  // may be cancelled, and the start-up goes on without the homing.
+  if (MotionControl_WaitForMoveEndShowingProgress(owner, kHomingText) == 0)
+    App_MessageBox(owner, kNotHomedText, kNotHomedCaption, plat::kMbOk | plat::kMbIconWarning);
 }
 
 int QNPS_Startup(plat::Window* owner) {

@@ -33,6 +33,15 @@ std::string Format(const char* format, char name, long long value) {
   return text;
 }
 
+// " X=<count>": counts are signed 32-bit values that cross the wire as the
+// unsigned decimal of their two's complement, so -1 is 4294967295 and the
+// most negative count 2147483648.
+std::string TargetItem(char name, int32_t counts) {
+  char item[32];
+  std::snprintf(item, sizeof item, " %c=%u", name, static_cast<unsigned>(static_cast<uint32_t>(counts)));
+  return item;
+}
+
 int32_t SpeedFor(float velocity) {
   const int32_t speed = qnstage::TruncateToInt32(static_cast<double>(velocity) * 10000.0);
   return speed > kMostSpeed ? kMostSpeed : speed;
@@ -124,12 +133,13 @@ int GoTo(plat::Window* owner, const int32_t* moveFlags, const float* targets, co
   for (int a = 0; a < s.axisCount; ++a) {
     if (moveFlags[a] != 1) continue;
     const StageAxisRecord& r = Axis(a);
-    int64_t counts = qnstage::RoundToInt32(static_cast<double>(targets[a]) / f * r.threadsPerInch *
-                                           kStageInchesPerMetre * 10000.0 * r.motorPolarity);
-    if (relative == 1) counts += s.lastCounts[static_cast<size_t>(a)];
-    char item[48];
-    std::snprintf(item, sizeof item, " %c=%u", r.name, static_cast<unsigned>(static_cast<uint32_t>(counts)));
-    list += item;
+    double counts = static_cast<double>(targets[a]) / f * r.threadsPerInch * kStageInchesPerMetre * 10000.0 *
+                    r.motorPolarity;
+    // The base is added before the count is held to the controller's 32
+    // bits: a far move (a homing's) from a base of its own sign must stay at
+    // the end of the range, not wrap round to the far side.
+    if (relative == 1) counts = std::round(counts) + s.lastCounts[static_cast<size_t>(a)];
+    list += TargetItem(r.name, qnstage::RoundToInt32(counts));
   }
   if (const int status = Command(owner, "MOVE " + list + " \r", kMoveWait, "An error occurred sending the MOVE command")) {
     return status;
@@ -235,9 +245,8 @@ int32_t OrbitStageCtlSetEncoderSingleAxisPosition(plat::Window* owner, int32_t a
     const int32_t counts = qnstage::RoundToInt32(static_cast<double>(position) /
                                                  (StageUnitFactor(units) * r.encoderResolution) * r.encoderPolarity);
     s.lastCounts[static_cast<size_t>(axis)] = counts;
-    char command[48];
-    std::snprintf(command, sizeof command, "HERE %c=%u \r", r.name, static_cast<unsigned>(static_cast<uint32_t>(counts)));
-    return Command(owner, command, kCommandWait, "An error occurred setting the encoder position.");
+    return Command(owner, "HERE" + TargetItem(r.name, counts) + " \r", kCommandWait,
+                   "An error occurred setting the encoder position.");
   });
 }
 

@@ -120,6 +120,41 @@ TEST_F(OrbitStageDevice, GoToPollsStatusThenReadsEveryAxis) {
   OrbitStageCtlZeroOutEncoderSingleAxis(nullptr, 0);
 }
 
+// A homing's move of metres beyond the controller's 32-bit counts goes to
+// the end of the range on its own side: the most negative count is written
+// 2147483648, the most positive 2147483647, and a relative move from a
+// base of the same sign stays there instead of wrapping to the other side.
+TEST_F(OrbitStageDevice, FarMovesStopAtTheEndOfTheCountsOnTheirOwnSide) {
+  const int32_t moveX[20] = {1, 0, 0}, correct[20] = {};
+  const float velocities[20] = {5, 5, 5};
+  axes_[0].threadsPerInch = 100000;
+  struct Case {
+    const char* what;
+    float target;  // inches
+    int relative;
+    float base;    // inches, set on the encoder first
+    const char* sent;
+  };
+  const Case cases[] = {
+      {"far down", -2000.0f, 0, 0.0f, "MOVE  X=2147483648 \r"},
+      {"far up", 2000.0f, 0, 0.0f, "MOVE  X=2147483647 \r"},
+      {"far down from below zero", -2000.0f, 1, -0.1f, "MOVE  X=2147483648 \r"},
+      {"far up from above zero", 2000.0f, 1, 0.1f, "MOVE  X=2147483647 \r"},
+      {"a near move from below zero", 0.00001f, 1, -0.1f, "MOVE  X=4294877296 \r"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // 1e-6 inch per count on the encoder: the base is c.base x 1e6 counts.
+    axes_[0].encoderResolution = 1e-6f * 0.0254f;
+    ASSERT_EQ(OrbitStageCtlSetEncoderSingleAxisPosition(nullptr, 0, 0, c.base), 0);
+    const float targets[20] = {c.target};
+    const std::string sent =
+        Sent([&] { OrbitStageCtlAllAxisGoTo(nullptr, moveX, targets, correct, velocities, c.relative, 0); });
+    EXPECT_NE(sent.find(c.sent), std::string::npos) << sent;
+  }
+  OrbitStageCtlZeroOutEncoderSingleAxis(nullptr, 0);
+}
+
 TEST_F(OrbitStageDevice, EncoderReadsConvertCounts) {
   ASSERT_EQ(OrbitStageCtlSetEncoderSingleAxisPosition(nullptr, 2, 2, 1.2345f), 0);  // 12345 counts on Z
   axes_[2].encoderPolarity = -1;

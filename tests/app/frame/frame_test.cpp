@@ -679,12 +679,13 @@ TEST_F(Frame, TheShutdownMarkerIsReportedOnceAndDeleted) {
   std::string marker = (root / "qnZoZuza.sde").string();
   plat::WriteFile(marker, "05/21/2025 14:03\n");
   auto stamp = fs::last_write_time(marker);
-  std::string line;
+  std::string line, caption;
   int shown = 0;
   auto expectReport = [&] {
     plat::test::OnDialog("Initialization_ShutDownEventDetectedDialogBox", [&](plat::Window* d) {
       ++shown;
       line = plat::test::Text(plat::test::Control(d, 20480));
+      caption = plat::test::Text(d);
       plat::test::Click(plat::test::Control(d, 1));
     });
   };
@@ -692,6 +693,7 @@ TEST_F(Frame, TheShutdownMarkerIsReportedOnceAndDeleted) {
   App_CheckShutdownEvent();
   EXPECT_EQ(shown, 1);
   EXPECT_EQ(line, "Windows restarted/shutdown at 05/21/2025 14:03 while Quarnel(r) ZoZuza was still running.");
+  EXPECT_EQ(caption, "Improper Shutdown Detected") << "the box has a caption of its own, not the main window's";
   EXPECT_FALSE(plat::FileExists(marker));
   plat::WriteFile(marker, "");
   App_CheckShutdownEvent();  // no dialog: the responder would report an unanswered one

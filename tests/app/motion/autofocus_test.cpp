@@ -177,6 +177,7 @@ class AutoFocus : public ::testing::Test {
                                 640, 480, nullptr, 0, nullptr, nullptr);
     Session_SetMainWindow(main, nullptr);
     MotionControl_SetDefaultStageModel();
+    MotionControl_Config().hardwarePresent = 1;
     MotionControl_Config().axisCount = 3;
     MotionControl_ActiveAxisSettings(kAxis).velocity = 2.5f;
     MotionControl_ActiveAxisSettings(kAxis).autoFocusVelocity = 0.25f;

@@ -149,6 +149,7 @@ class Dispatch : public ::testing::Test {
   void SetUp() override {
     plat::test::EnableResponder(kDeadlineMs, [](const std::string& m) { ADD_FAILURE() << m; });
     ResetModel();
+    Config().hardwarePresent = 1;
     main = plat::CreateWindowEx(0, "MotionDispatchTestMain", "main", plat::kWsOverlapped, 0, 0, 400, 300, nullptr, 0,
                                 nullptr, nullptr);
     Session_SetMainWindow(main, nullptr);
@@ -576,6 +577,36 @@ TEST_F(Dispatch, StopAllStopsTheControllerThenAbortsAutoFocusAndTheSliceCapture)
   MotionControl_SetSliceCaptureAbort(nullptr);
   MotionControl_StopAllMotion(main);
   EXPECT_EQ(gSliceCaptureAborts.load(), aborts + 1) << "the registered abort, while it is registered";
+}
+
+// Whatever type the file names, a station without stage hardware has no
+// controller to talk to; only the start-up and shut-down reach the type,
+// which look at the flag themselves.
+TEST_F(Dispatch, AStationWithoutStageHardwareReachesNoController) {
+  Config().hardwarePresent = 0;
+  Config().axisCount = 2;
+  Config().controllerType = kControllerBuiltInStepper;
+  MotionControl_SetAccelerationDeceleration(main);
+  MotionControl_SetAxisVelocity(main, 0, 1.0f, 0);
+  MotionControl_StartContinuousMotion(main, 0, 1.0f, 1);
+  MotionControl_StopAxis(main, 0);
+  MotionControl_StopAllMotion(main);
+  MotionControl_ReadAxisPosition(main, 1);
+  EXPECT_THAT(log.Starting("driver"), IsEmpty());
+  MotionControl_InitializeController(main);
+  MotionControl_ShutdownController(main);
+  EXPECT_THAT(log.Starting("driver"), ElementsAre("driver Initialize", "driver Shutdown"));
+
+  // The servo drives' clamp of the hold current is a controller's: the
+  // settings of a station without one keep what the user gave.
+  MotionControl_SetDriverForTest(nullptr);
+  Config().controllerType = kControllerAmpDrives;
+  MotionControl_ActiveAxisSettings(0).holdCurrentPercent = 60.0f;
+  MotionControl_SetAccelerationDeceleration(main);
+  EXPECT_EQ(MotionControl_ActiveAxisSettings(0).holdCurrentPercent, 60.0f);
+  Config().hardwarePresent = 1;
+  MotionControl_LimitMotorCurrents(main);
+  EXPECT_EQ(MotionControl_ActiveAxisSettings(0).holdCurrentPercent, 50.0f) << "with the hardware";
 }
 
 TEST_F(Dispatch, OnlyTheServoDrivesReportTheEmergencyStop) {

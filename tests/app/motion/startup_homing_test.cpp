@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/log.h"
@@ -315,7 +316,36 @@ TEST_F(StartupHoming, TheStopMotionInputEndsTheStartUpBeforeAnyMove) {
   EXPECT_EQ(MotionControl_IsStartupHomingRunning(), 0);
 }
 
+// Servo drives whose emergency-stop input is wired, or not.
+void WireEmergencyStopInput(int wired) {
+  MotionControlConfig& c = MotionControl_Config();
+  c.motorControllerPresent = 1;
+  c.emergencyStopPresent = wired;
+}
+
+TEST_F(StartupHoming, AnInputThatIsNotWiredIsNeverAskedAndEndsNothing) {
+  WireEmergencyStopInput(0);
+  driver.pressed.store(1);  // what an unwired input may read
+  // The homing move is held while the start-up waits for it, so the wait
+  // has its chance to ask the drives.
+  driver.Hold();
+  std::thread releaser([this] {
+    const uint64_t deadline = plat::GetTickCount64() + kDeadlineMs;
+    while (driver.GoTos().empty() && plat::GetTickCount64() < deadline) plat::Sleep(1);
+    driver.Release();
+  });
+  t::Answer("messagebox", 1);  // should the wait take the input for pressed
+  const int started = MotionControl_StartupHoming(nullptr);
+  releaser.join();
+  EXPECT_EQ(started, 1);
+  EXPECT_EQ(MotionControl_IsEStopDuringHoming(), 0);
+  EXPECT_TRUE(t::Requests().empty());
+  EXPECT_EQ(driver.GoTos().size(), 2u) << "homed, then the start position";
+  EXPECT_EQ(MotionControl_AreMachineCoordinatesValid(), 1);
+}
+
 TEST_F(StartupHoming, AnEmergencyStopEndsTheStartUpAndEveryLaterHoming) {
+  WireEmergencyStopInput(1);
   driver.Hold();
   driver.pressed.store(1);
   const int stopsBefore = MotionControl_StopAllRequestsForTest();

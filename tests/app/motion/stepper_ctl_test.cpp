@@ -26,7 +26,11 @@
 #include <thread>
 #include <vector>
 
+#include "common/placement.h"
+#include "common/session.h"
+#include "motion/control_window.h"
 #include "motion/dispatch.h"
+#include "motion/ids.h"
 #include "motion/motion_control.h"
 #include "motion/move_workers.h"
 #include "motion/program_hooks.h"
@@ -520,6 +524,47 @@ TEST_F(StepperCtl, JogDirectionFollowsSignAndPolarityAndAStopReadsTheCounter) {
   // A stop of the board's axis reads no counter.
   StepperCtl_StopAxis(nullptr, 0);
   EXPECT_EQ(Await(mark, "X@\n"), "X@\n");
+}
+
+// A jog of an axis the controller counts, with the Motion Control window
+// open: its position field follows the step counter while the axis jogs,
+// and shows where it stopped.
+TEST_F(StepperCtl, AJoggingAxisReadOutFollowsItsCounterAndShowsWhereItStopped) {
+  LoadDesktopGeometry();
+  plat::WindowClass cls;
+  cls.name = "StepperCtlTestMain";
+  cls.proc = &plat::DefWindowProc;
+  plat::RegisterClass(cls);
+  plat::Window* main = plat::CreateWindowEx(0, "StepperCtlTestMain", "main", plat::kWsOverlapped, 0, 0, 400, 300,
+                                            nullptr, 0, nullptr, nullptr);
+  ASSERT_NE(main, nullptr);
+  Session_SetMainWindow(main, nullptr);
+  MotionControl_StoreAxisPosition(0, 0.0f);
+  MotionControl_ToggleWindow(nullptr, nullptr);
+  plat::Window* field = plat::test::Control(MotionControl_GetWindow(), kMcwPositionBase + 1);
+  ASSERT_NE(field, nullptr);
+  auto shows = [&](const char* text) {
+    return plat::test::WaitFor([&] { return plat::test::Text(field) == text; }, kDeadlineMs, text);
+  };
+  EXPECT_TRUE(shows("0.0000"));
+
+  Open();
+  StepperCtl_SetVelocity(nullptr, 0, 0.3f, 0);  // divisor 256
+  // 20157 microsteps at divisor 256 and 10 threads per inch: 0.99998 mm.
+  StepperCtl_StartJog(nullptr, 0, 0);
+  peer.SetCounter('X', 20157);
+  EXPECT_TRUE(shows("1.0000")) << "while the axis jogs";
+  peer.SetCounter('X', 40315);
+  StepperCtl_StopAxis(nullptr, 0);
+  EXPECT_TRUE(shows("2.0000")) << "where it stopped";
+  peer.SetCounter('X', 60472);
+  plat::test::Pump();
+  EXPECT_EQ(plat::test::Text(field), "2.0000") << "a stopped axis is not read again";
+
+  MotionControl_ShutdownWindow();
+  plat::DestroyWindow(main);
+  Session_SetMainWindow(nullptr, nullptr);
+  plat::test::Pump();
 }
 
 // A number is read from the controller's answer only. An answer without

@@ -5,6 +5,7 @@
 // targets per axis kind and home side, the toolset buttons' rows, the
 // Recall button's box and the menu item.
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -17,6 +18,8 @@
 #include "frame/dispatch.h"
 #include "frame/mainwindow.h"
 #include "io/illumination.h"
+#include "motion/ids.h"
+#include "motion/move_progress.h"
 #include "motion/move_workers.h"
 #include "motion/stage_model.h"
 #include "platform/menus.h"
@@ -182,6 +185,62 @@ TEST_F(Startup, TheHomingTargetsFollowEachAxisKindAndHomeSide) {
     for (int i = 0; i < c.axes; ++i) EXPECT_NEAR(call.targets[i], c.targets[i], 1e-3) << "axis " << i;
     for (int i = c.axes; i < 20; ++i) EXPECT_FLOAT_EQ(call.velocities[i], 1.0f) << "axis " << i;
   }
+}
+
+// A controller whose Stop All ends the held move, as the real one's does.
+class StoppingDriver : public RecordingDriver {
+ public:
+  void StopAll(plat::Window*) override {
+    stops.fetch_add(1);
+    Release();
+  }
+  std::atomic<int> stops{0};
+};
+
+// A homing move that runs on shows "Stage Moving" while the start-up waits:
+// the window closes by itself when the move ends, and its Cancel stops the
+// stage, says the stage is not homed and lets the start-up go on.
+TEST_F(Startup, ALongHomingShowsItsWindowWhoseCancelStopsTheStageAndGoesOn) {
+  StoppingDriver stage;
+  MotionControl_SetDriverForTest(&stage);
+  MotionControl_SetMoveProgressDelayForTest(0);
+  MotionControl_Config().axisCount = 2;
+  Axis(1, 0, 1, 0.0f, 0.01f);
+  for (const bool cancel : {false, true}) {
+    SCOPED_TRACE(cancel ? "cancelled" : "ended by itself");
+    MotionControl_ClearAbortFlag();
+    stage.Hold();
+    std::string text, elapsed;
+    t::OnDialog(kMoveProgressDialog, [&](plat::Window* d) {
+      text = t::Text(t::Control(d, kMoveProgressText));
+      elapsed = t::Text(t::Control(d, kMoveProgressElapsed));
+      if (cancel) t::Click(t::Control(d, plat::kIdCancel));
+      else stage.Release();
+    });
+    if (cancel) t::Answer("messagebox", plat::kIdOk);
+    const int grabsBefore = grabs;
+    AnswerWarning(plat::kIdOk);
+    EXPECT_EQ(QNPS_Startup(nullptr), 1);
+    EXPECT_EQ(text, "The system is going to its home position.\nCancel stops the stage; the program then starts "
+                    "without homing.");
+    EXPECT_EQ(elapsed, "Time elapsed: 0 min 00 s");
+    EXPECT_EQ(grabs, grabsBefore + 1) << "the start-up went on to its reference image";
+    EXPECT_EQ(stage.stops.load(), cancel ? 1 : 0);
+    EXPECT_EQ(MotionControl_IsMoving(), 0);
+    std::vector<plat::ScriptedRequest> boxes;
+    for (const plat::ScriptedRequest& r : t::Requests())
+      if (r.kind == "messagebox") boxes.push_back(r);
+    if (cancel) {
+      ASSERT_FALSE(boxes.empty());
+      EXPECT_EQ(boxes.back().text,
+                "The homing was cancelled and the stage stopped where it stood.\nThe stage has not been homed.");
+      EXPECT_EQ(boxes.back().caption, "Stage Homing");
+    } else {
+      EXPECT_TRUE(boxes.empty()) << "no box when the move ended by itself";
+    }
+  }
+  MotionControl_SetMoveProgressDelayForTest(1500);
+  MotionControl_SetDriverForTest(&driver);
 }
 
 plat::LResult PlainProc(plat::Window* w, unsigned m, plat::WParam wp, plat::LParam lp) {
