@@ -1,6 +1,6 @@
-// Row kernels of laying one image over another: the copy of every pixel
-// whose key pixel is not the key colour (superimposing, keyed overlays) and
-// the weighted blend of two rows' bytes. One version per instruction set,
+// Row kernels of laying one image over another, each pixel left out where
+// its key pixel is the key colour: the copy (superimposing) and the
+// weighted blend (keyed overlays). One version per instruction set,
 // giving the same bytes; the callers take the widest the processor runs.
 #pragma once
 
@@ -21,15 +21,16 @@ void CopyUnkeyedAvx2(std::uint8_t* target, const std::uint8_t* source, const std
                      RgbColor key);
 CopyUnkeyed BestCopyUnkeyed();
 
-// out[i] = overlay[i] * put + target[i] * keep in float, truncated to a
-// byte, for the `bytes` bytes (the sum stays within 0 .. 255 for weights
-// that add up to 1).
-using BlendBytes = void (*)(const std::uint8_t* overlay, const std::uint8_t* target, int bytes,
-                            float put, float keep, std::uint8_t* out);
-void BlendBytesPortable(const std::uint8_t* overlay, const std::uint8_t* target, int bytes, float put,
-                        float keep, std::uint8_t* out);
-void BlendBytesAvx2(const std::uint8_t* overlay, const std::uint8_t* target, int bytes, float put,
-                    float keep, std::uint8_t* out);
-BlendBytes BestBlendBytes();
+// Pixel i of target, for i in 0 .. n - 1, becomes overlay * put + target *
+// keep, each channel in float truncated to a byte (the sum stays within
+// 0 .. 255 for weights that add up to 1), unless pixel i of overlay has all
+// three channels of key.
+using BlendUnkeyed = void (*)(std::uint8_t* target, const std::uint8_t* overlay, int n, RgbColor key,
+                              float put, float keep);
+void BlendUnkeyedPortable(std::uint8_t* target, const std::uint8_t* overlay, int n, RgbColor key, float put,
+                          float keep);
+void BlendUnkeyedAvx2(std::uint8_t* target, const std::uint8_t* overlay, int n, RgbColor key, float put,
+                      float keep);
+BlendUnkeyed BestBlendUnkeyed();
 
 }  // namespace nxr::process

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <type_traits>
-#include <vector>
 
 #include "nxr/core/boundary.h"
 #include "nxr/process/keyed_rows.h"
@@ -42,23 +41,15 @@ void OverlayRow(std::uint8_t* p, const std::uint8_t* o, int count, int mode, Rgb
   }
 }
 
-// The keyed blend a row at a time: every byte blended into a scratch row,
-// then the pixels whose overlay pixel is not the key copied from it, each
-// step in vectors where the processor has them.
-int BlendKeyed(ImageBuffer* image, ImageBuffer* overlay, RgbColor key, NXR_POINT_2Di offset, long long x0,
-               long long x1, long long y0, long long y1, float keep, float put) {
-  const int count = static_cast<int>(x1 - x0);
-  std::vector<std::uint8_t> blended;
-  if (!nxr::TryAssign(blended, 3 * static_cast<std::size_t>(count))) return NXR_OUT_OF_MEMORY;
-  const BlendBytes blend = BestBlendBytes();
-  const CopyUnkeyed copy = BestCopyUnkeyed();
+// The keyed blend in vectors where the processor has them.
+void BlendKeyed(ImageBuffer* image, ImageBuffer* overlay, RgbColor key, NXR_POINT_2Di offset, long long x0,
+                long long x1, long long y0, long long y1, float keep, float put) {
+  const BlendUnkeyed blend = BestBlendUnkeyed();
   for (long long y = y0; y < y1; ++y) {
     std::uint8_t* p = nxr::MemoryRow(image, static_cast<int>(y)) + 3 * x0;
     const std::uint8_t* o = nxr::MemoryRow(overlay, static_cast<int>(y - offset.y)) + 3 * (x0 - offset.x);
-    blend(o, p, 3 * count, put, keep, blended.data());
-    copy(p, blended.data(), o, count, key);
+    blend(p, o, static_cast<int>(x1 - x0), key, put, keep);
   }
-  return 0;
 }
 
 template <class Skip>
@@ -74,7 +65,10 @@ int Overlay(ImageBuffer* image, ImageBuffer* overlay, int mode, RgbColor key, NX
   if (x0 >= x1 || y0 >= y1) return 0;
   const float keep = weight, put = 1.0f - weight;
   if constexpr (std::is_same_v<Skip, AllChannels>) {
-    if (mode == 1) return BlendKeyed(image, overlay, key, offset, x0, x1, y0, y1, keep, put);
+    if (mode == 1) {
+      BlendKeyed(image, overlay, key, offset, x0, x1, y0, y1, keep, put);
+      return 0;
+    }
   }
   for (long long y = y0; y < y1; ++y) {
     std::uint8_t* p = nxr::MemoryRow(image, static_cast<int>(y)) + 3 * x0;
