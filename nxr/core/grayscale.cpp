@@ -3,6 +3,7 @@
 #include "nxr/grayscale.h"
 
 #include "nxr/core/grayscale.h"
+#include "nxr/core/grayscale_kernels.h"
 
 #include <algorithm>
 #include <cmath>
@@ -280,6 +281,45 @@ void StreamLuminanceRowVbmi(const ImageBuffer& image, int y, float* out, float* 
   FinishStreamedRow(streamed);
 }
 
+// The luminance eight pixels at a time for processors without the byte
+// permutes above: each 128-bit half takes four pixels' twelve bytes and one
+// byte shuffle per channel widens them to 32-bit lanes. The products and
+// sums are those of Luminance::Of in its order, so the floats are the same.
+struct LuminanceAvx2 {
+  __m256i blue, green, red;
+  __m256 kRed, kGreen, kBlue;
+
+  [[gnu::target("avx2")]] LuminanceAvx2()
+      : blue(_mm256_setr_epi8(0, -1, -1, -1, 3, -1, -1, -1, 6, -1, -1, -1, 9, -1, -1, -1, 0, -1, -1, -1, 3, -1,
+                              -1, -1, 6, -1, -1, -1, 9, -1, -1, -1)),
+        green(_mm256_setr_epi8(1, -1, -1, -1, 4, -1, -1, -1, 7, -1, -1, -1, 10, -1, -1, -1, 1, -1, -1, -1, 4,
+                               -1, -1, -1, 7, -1, -1, -1, 10, -1, -1, -1)),
+        red(_mm256_setr_epi8(2, -1, -1, -1, 5, -1, -1, -1, 8, -1, -1, -1, 11, -1, -1, -1, 2, -1, -1, -1, 5, -1,
+                             -1, -1, 8, -1, -1, -1, 11, -1, -1, -1)),
+        kRed(_mm256_set1_ps(0.299f)),
+        kGreen(_mm256_set1_ps(0.587f)),
+        kBlue(_mm256_set1_ps(0.114f)) {}
+
+  // Pixels p[0 .. 7]; reads the 28 bytes from p, four past the last pixel.
+  [[gnu::target("avx2")]] __m256 Eight(const std::uint8_t* p) const {
+    const __m256i bytes = _mm256_inserti128_si256(
+        _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))),
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 12)), 1);
+    const __m256 r = _mm256_cvtepi32_ps(_mm256_shuffle_epi8(bytes, red));
+    const __m256 g = _mm256_cvtepi32_ps(_mm256_shuffle_epi8(bytes, green));
+    const __m256 b = _mm256_cvtepi32_ps(_mm256_shuffle_epi8(bytes, blue));
+    return _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(kRed, r), _mm256_mul_ps(kGreen, g)),
+                         _mm256_mul_ps(kBlue, b));
+  }
+
+  // Whether Eight(p + 3 * i) stays within a row of n pixels from p.
+  static bool Fits(std::ptrdiff_t i, std::ptrdiff_t n) { return 3 * i + 28 <= 3 * n; }
+};
+
+inline float PixelLuminance(const std::uint8_t* p) { return Luminance::Of(p[2], p[1], p[0]); }
+
+}  // namespace
+
 // MarkRowSpanInBand for the luminance: the values are compared in the
 // registers that made them.
 [[gnu::target("avx512f,avx512bw,avx512vbmi")]]
@@ -301,6 +341,59 @@ void MarkLuminanceVbmi(const ImageBuffer& image, int y, int left, int right, flo
     words[i / 64] = bits;
   }
 }
+
+[[gnu::target("avx2")]]
+void MarkLuminanceAvx2(const ImageBuffer& image, int y, int left, int right, float lower, float upper,
+                       std::uint64_t* words) {
+  const LuminanceAvx2 luminance;
+  const __m256 low = _mm256_set1_ps(lower), high = _mm256_set1_ps(upper);
+  const std::ptrdiff_t n = right - left + 1;
+  const std::uint8_t* p = MemoryRow(&image, y) + 3 * static_cast<std::ptrdiff_t>(left);
+  for (std::ptrdiff_t i = 0; i < n; i += 64) {
+    std::uint64_t bits = 0;
+    const std::ptrdiff_t end = std::min(i + 64, n);
+    std::ptrdiff_t j = i;
+    for (; j + 8 <= end && LuminanceAvx2::Fits(j, n); j += 8) {
+      const __m256 v = luminance.Eight(p + 3 * j);
+      const __m256 in = _mm256_and_ps(_mm256_cmp_ps(v, low, _CMP_GE_OQ), _mm256_cmp_ps(v, high, _CMP_LE_OQ));
+      bits |= static_cast<std::uint64_t>(_mm256_movemask_ps(in)) << (j - i);
+    }
+    for (; j < end; ++j) {
+      const float v = PixelLuminance(p + 3 * j);
+      if (v >= lower && v <= upper) bits |= std::uint64_t{1} << (j - i);
+    }
+    words[i / 64] = bits;
+  }
+}
+
+[[gnu::target("avx2")]]
+void WidenByLuminanceAvx2(const ImageBuffer& image, int y, int left, int right, float* lo, float* hi) {
+  const LuminanceAvx2 luminance;
+  const std::ptrdiff_t n = right - left + 1;
+  const std::uint8_t* p = MemoryRow(&image, y) + 3 * static_cast<std::ptrdiff_t>(left);
+  __m256 low = _mm256_set1_ps(*lo), high = _mm256_set1_ps(*hi);
+  std::ptrdiff_t i = 0;
+  for (; LuminanceAvx2::Fits(i + 8, n); i += 16) {
+    // Two independent chains, so that each minimum need not wait for the last.
+    const __m256 a = luminance.Eight(p + 3 * i), b = luminance.Eight(p + 3 * i + 24);
+    low = _mm256_min_ps(low, _mm256_min_ps(a, b));
+    high = _mm256_max_ps(high, _mm256_max_ps(a, b));
+  }
+  alignas(32) float lows[8], highs[8];
+  _mm256_store_ps(lows, low);
+  _mm256_store_ps(highs, high);
+  float l = *lo, h = *hi;
+  for (int k = 0; k < 8; ++k) l = std::min(l, lows[k]), h = std::max(h, highs[k]);
+  for (; i < n; ++i) {
+    const float v = PixelLuminance(p + 3 * i);
+    l = std::min(l, v);
+    h = std::max(h, v);
+  }
+  *lo = l;
+  *hi = h;
+}
+
+namespace {
 
 void Convert(const ImageBuffer& image, int selector, const Region& region, float* out,
              std::ptrdiff_t outStride) {
@@ -383,9 +476,34 @@ void ConvertRowToGrayscale(const ImageBuffer& image, int selector, int y, float*
 
 bool MarkRowSpanInBand(const ImageBuffer& image, int selector, int y, int left, int right,
                        float lower, float upper, std::uint64_t* words) {
-  if (selector != NXR_GRAY_LUMINANCE || !CpuHasAvx512Vbmi()) return false;
-  MarkLuminanceVbmi(image, y, left, right, lower, upper, words);
+  if (selector != NXR_GRAY_LUMINANCE) return false;
+  if (CpuHasAvx512Vbmi())
+    MarkLuminanceVbmi(image, y, left, right, lower, upper, words);
+  else if (CpuHasAvx2())
+    MarkLuminanceAvx2(image, y, left, right, lower, upper, words);
+  else
+    return false;
   return true;
+}
+
+void WidenRangeByRowSpan(const ImageBuffer& image, int selector, int y, int left, int right, float* lo,
+                         float* hi) {
+  if (selector == NXR_GRAY_LUMINANCE && CpuHasAvx2())
+    return WidenByLuminanceAvx2(image, y, left, right, lo, hi);
+  // A chunk of the row at a time, kept in the cache.
+  constexpr int kChunk = 512;
+  float values[kChunk];
+  float l = *lo, h = *hi;
+  for (int x = left; x <= right; x += kChunk) {
+    const int last = std::min(right, x + kChunk - 1);
+    Convert(image, selector, Region{x, last, y, y}, values, 0);
+    for (int i = 0; i <= last - x; ++i) {
+      l = std::min(l, values[i]);
+      h = std::max(h, values[i]);
+    }
+  }
+  *lo = l;
+  *hi = h;
 }
 
 // Only the AVX-512 rows hold a line.

@@ -28,6 +28,13 @@ void ConvertRowSpanToGrayscale(const ImageBuffer& image, int selector, int y, in
 bool MarkRowSpanInBand(const ImageBuffer& image, int selector, int y, int left, int right,
                        float lower, float upper, std::uint64_t* words);
 
+// Lowers *lo and raises *hi to take in the selector's value of each column
+// left..right of memory row y (inside the image; the selector in 0..7): the
+// values ConvertRowSpanToGrayscale gives, without storing them where the
+// processor allows.
+void WidenRangeByRowSpan(const ImageBuffer& image, int selector, int y, int left, int right, float* lo,
+                         float* hi);
+
 // Rows of a plane the caller reads later, written past the cache where the
 // processor allows: whole aligned cache lines go out with non-temporal
 // stores, and the line a row shares with the next is held until that row

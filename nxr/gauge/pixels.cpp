@@ -3,7 +3,10 @@
 #include "nxr/pixels.h"
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "nxr/core/boundary.h"
@@ -191,29 +194,64 @@ int NXR_LimitChannelValuesInImagePortion(ImageBuffer* image, NXR_POINT_2Di origi
 NXR_RANGE_2Df NXR_GetMinMaxGrayscaleValuesInImagePortion(ImageBuffer* image, ROI region,
                                                          int grayscaleVariable, int* status) try {
   int left = 0, right = 0;
-  std::vector<float> row;
-  int st = CheckGrayscaleRegion(image, region, grayscaleVariable, &left, &right);
-  if (st == NXR_OK && !nxr::TryAssign(row, static_cast<std::size_t>(right - left + 1))) st = NXR_OUT_OF_MEMORY;
+  const int st = CheckGrayscaleRegion(image, region, grayscaleVariable, &left, &right);
   SetStatus(status, st);
   if (st != NXR_OK) return NXR_RANGE_2Df{0.0f, 255.0f};
-  nxr::ConvertRowSpanToGrayscale(*image, grayscaleVariable, region.bottom, left, right, row.data());
-  float lo = row[region.left - left], hi = lo;
-  for (int y = region.bottom; y <= region.top; ++y) {
-    nxr::ConvertRowSpanToGrayscale(*image, grayscaleVariable, y, left, right, row.data());
-    for (int x = region.left; x <= region.right; ++x) {
-      const float v = row[x - left];
-      lo = std::min(lo, v);
-      hi = std::max(hi, v);
-    }
-  }
+  // The range starts at the region's first corner; columns and rows given
+  // in reverse order scan nothing more.
+  float lo = std::numeric_limits<float>::infinity(), hi = -lo;
+  nxr::WidenRangeByRowSpan(*image, grayscaleVariable, region.bottom, region.left, region.left, &lo, &hi);
+  if (region.left <= region.right)
+    for (int y = region.bottom; y <= region.top; ++y)
+      nxr::WidenRangeByRowSpan(*image, grayscaleVariable, y, region.left, region.right, &lo, &hi);
   return NXR_RANGE_2Df{lo, hi};
 } NXR_CATCH_INTO(status)
+
+namespace {
+
+// Paints the pixels of a row whose bits are set (first pixel at row, bit 0
+// of words[0]), a run at a time from `colour`, a row of the colour.
+void PaintMarkedRuns(std::uint8_t* row, const std::uint64_t* words, int n, const std::uint8_t* colour) {
+  for (int w = 0; w * 64 < n; ++w) {
+    std::uint64_t bits = words[w];
+    while (bits != 0) {
+      const int start = std::countr_zero(bits);
+      const std::uint64_t rest = ~(bits >> start);
+      const int length = rest == 0 ? 64 - start : std::countr_zero(rest);
+      std::memcpy(row + 3 * (static_cast<std::size_t>(w) * 64 + start), colour, 3 * static_cast<std::size_t>(length));
+      bits = length + start >= 64 ? 0 : bits & (~std::uint64_t{0} << (start + length));
+    }
+  }
+}
+
+}  // namespace
 
 int NXR_SetImageColorBasedOnThresholdsInImagePortion(ImageBuffer* image, ROI region,
                                                      int grayscaleVariable,
                                                      NXR_RANGE_2Df thresholds, RgbColor c) try {
   int left = 0, right = 0;
   if (int st = CheckGrayscaleRegion(image, region, grayscaleVariable, &left, &right)) return st;
+  if (region.left > region.right) return NXR_OK;  // the columns in reverse order paint nothing
+  const int n = region.right - region.left + 1;
+  // Where the values can be compared as they are made: a bit per pixel,
+  // then the marked runs copied from a row of the colour. A threshold that
+  // is not a number lets every pixel through, which the marks do not.
+  const bool ordered = !std::isnan(thresholds.minimum) && !std::isnan(thresholds.maximum);
+  std::vector<std::uint64_t> words;
+  std::vector<std::uint8_t> colour;
+  // The first pixel's marks ask whether the processor offers that path.
+  if (ordered && nxr::TryAssign(words, static_cast<std::size_t>(n + 63) / 64) &&
+      nxr::MarkRowSpanInBand(*image, grayscaleVariable, region.bottom, region.left, region.left,
+                             thresholds.minimum, thresholds.maximum, words.data())) {
+    if (!nxr::TryAssign(colour, 3 * static_cast<std::size_t>(std::min(n, 64)))) return NXR_OUT_OF_MEMORY;
+    for (std::size_t i = 0; i < colour.size(); i += 3) colour[i] = c.B, colour[i + 1] = c.G, colour[i + 2] = c.R;
+    for (int y = region.bottom; y <= region.top; ++y) {
+      nxr::MarkRowSpanInBand(*image, grayscaleVariable, y, region.left, region.right, thresholds.minimum,
+                             thresholds.maximum, words.data());
+      PaintMarkedRuns(nxr::gauge::PixelAt(image, region.left, y), words.data(), n, colour.data());
+    }
+    return NXR_OK;
+  }
   std::vector<float> row;
   if (!nxr::TryAssign(row, static_cast<std::size_t>(right - left + 1))) return NXR_OUT_OF_MEMORY;
   for (int y = region.bottom; y <= region.top; ++y) {

@@ -6,6 +6,7 @@
 
 #include "nxr/core/boundary.h"
 #include "nxr/enhance.h"
+#include "nxr/process/keyed_rows.h"
 #include "nxr/process/remap.h"
 
 using namespace nxr::process;
@@ -116,11 +117,10 @@ int NXR_SuperimposeImageWithMatte(ImageBuffer* overlay, const RgbColor* key,
   if (!nxr::IsInitialized()) return NXR_NOT_INITIALIZED;
   if (!overlay || !key || !target) return NXR_NULL_IMAGE;
   if (!SameSize(target, overlay)) return NXR_DIFFERENT_IMAGES;
+  const CopyUnkeyed copy = BestCopyUnkeyed();
   for (int row = 0; row < target->height; ++row) {
     const std::uint8_t* s = nxr::MemoryRow(overlay, row);
-    std::uint8_t* t = nxr::MemoryRow(target, row);
-    for (int x = 0; x < target->width; ++x, s += 3, t += 3)
-      if (!SameColor(s, *key)) t[0] = s[0], t[1] = s[1], t[2] = s[2];
+    copy(nxr::MemoryRow(target, row), s, s, target->width, *key);
   }
   return 0;
 } NXR_CATCH_AS_STATUS

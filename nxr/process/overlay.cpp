@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <type_traits>
 
 #include "nxr/core/boundary.h"
+#include "nxr/process/keyed_rows.h"
 #include "nxr/process/remap.h"
 
 using namespace nxr::process;
@@ -39,6 +41,17 @@ void OverlayRow(std::uint8_t* p, const std::uint8_t* o, int count, int mode, Rgb
   }
 }
 
+// The keyed blend in vectors where the processor has them.
+void BlendKeyed(ImageBuffer* image, ImageBuffer* overlay, RgbColor key, NXR_POINT_2Di offset, long long x0,
+                long long x1, long long y0, long long y1, float keep, float put) {
+  const BlendUnkeyed blend = BestBlendUnkeyed();
+  for (long long y = y0; y < y1; ++y) {
+    std::uint8_t* p = nxr::MemoryRow(image, static_cast<int>(y)) + 3 * x0;
+    const std::uint8_t* o = nxr::MemoryRow(overlay, static_cast<int>(y - offset.y)) + 3 * (x0 - offset.x);
+    blend(p, o, static_cast<int>(x1 - x0), key, put, keep);
+  }
+}
+
 template <class Skip>
 int Overlay(ImageBuffer* image, ImageBuffer* overlay, int mode, RgbColor key, NXR_POINT_2Di offset, float weight) {
   if (const int check = nxr::CheckImages({image, overlay})) return check;
@@ -51,6 +64,12 @@ int Overlay(ImageBuffer* image, ImageBuffer* overlay, int mode, RgbColor key, NX
   const long long y1 = std::min<long long>(static_cast<long long>(offset.y) + overlay->height, image->height);
   if (x0 >= x1 || y0 >= y1) return 0;
   const float keep = weight, put = 1.0f - weight;
+  if constexpr (std::is_same_v<Skip, AllChannels>) {
+    if (mode == 1) {
+      BlendKeyed(image, overlay, key, offset, x0, x1, y0, y1, keep, put);
+      return 0;
+    }
+  }
   for (long long y = y0; y < y1; ++y) {
     std::uint8_t* p = nxr::MemoryRow(image, static_cast<int>(y)) + 3 * x0;
     const std::uint8_t* o = nxr::MemoryRow(overlay, static_cast<int>(y - offset.y)) + 3 * (x0 - offset.x);

@@ -7,7 +7,9 @@
 #include <utility>
 #include <vector>
 
+#include "nxr/core/dispatch.h"
 #include "nxr/core/grayscale.h"
+#include "nxr/core/grayscale_kernels.h"
 #include "nxr/core/image_ops.h"
 #include "nxr/nxr_test_support.h"
 
@@ -211,6 +213,50 @@ TEST_F(Grayscale, MarksInBandAreThoseOfTheRowValues) {
             if (values[i] >= lower && values[i] <= upper) want[i / 64] |= std::uint64_t{1} << (i % 64);
           EXPECT_EQ(marks, want) << where;
         }
+      }
+    }
+  }
+}
+
+// Each instruction set's luminance kernel against the plain formula: marks
+// and ranges of every span length up to past two words, starting anywhere
+// in a vector, on bands whose ends are values of the row (equal is in).
+TEST_F(Grayscale, EveryLuminanceKernelMarksAndRangesAsTheFormula) {
+  using MarkKernel = void (*)(const ImageBuffer&, int, int, int, float, float, std::uint64_t*);
+  struct Kernel {
+    const char* name;
+    MarkKernel mark;
+    bool offered;
+  } const kernels[] = {{"AVX2", nxr::MarkLuminanceAvx2, nxr::CpuHasAvx2()},
+                       {"AVX-512 VBMI", nxr::MarkLuminanceVbmi, nxr::CpuHasAvx512Vbmi()}};
+  if (!nxr::CpuHasAvx2()) GTEST_SKIP() << "this processor has no AVX2";
+  std::mt19937 random(2024);
+  Image image = nxrtest::MakeImage(160, 4);
+  FillRandom(image.get(), random);
+  for (int left : {0, 1, 5, 13}) {
+    for (int right = left; right < 160; ++right) {
+      const int y = right % 3, n = right - left + 1;
+      const std::uint8_t* row = nxr::MemoryRow(image.get(), y);
+      std::vector<float> want(n);
+      for (int i = 0; i < n; ++i) {
+        const std::uint8_t* p = row + 3 * (left + i);
+        want[i] = ReferenceValue(NXR_GRAY_LUMINANCE, p[2], p[1], p[0]);
+      }
+      const std::string where = "columns " + std::to_string(left) + ".." + std::to_string(right);
+      float lo = 300.0f, hi = -1.0f;
+      nxr::WidenByLuminanceAvx2(*image, y, left, right, &lo, &hi);
+      EXPECT_EQ(lo, *std::min_element(want.begin(), want.end())) << where;
+      EXPECT_EQ(hi, *std::max_element(want.begin(), want.end())) << where;
+      const float lower = want[n / 3], upper = want[(2 * n) / 3];
+      const int words = (n + 63) / 64;
+      std::vector<std::uint64_t> expected(words, 0);
+      for (int i = 0; i < n; ++i)
+        if (want[i] >= lower && want[i] <= upper) expected[i / 64] |= std::uint64_t{1} << (i % 64);
+      for (const Kernel& k : kernels) {
+        if (!k.offered) continue;
+        std::vector<std::uint64_t> marks(words, ~std::uint64_t{0});
+        k.mark(*image, y, left, right, lower, upper, marks.data());
+        EXPECT_EQ(marks, expected) << k.name << " " << where;
       }
     }
   }

@@ -1,6 +1,9 @@
 // Pixel access, fills, and channel and grayscale operations on regions.
 #include "gauge_fixture.h"
 
+#include <random>
+#include <string>
+
 namespace {
 
 class PixelsTest : public GaugeTest {};
@@ -139,6 +142,72 @@ TEST_F(PixelsTest, GrayscaleRegions) {
       EXPECT_EQ(c.R == 255 && c.G == 0, x == 3 && y == 3) << x << "," << y;
     }
   EXPECT_EQ(NXR_SetImageColorBasedOnThresholdsInImagePortion(image, {0, 5, 8, 0}, 3, {0, 1}, {}), 44);
+}
+
+// The plain luminance of a stored pixel, each product and sum rounded to
+// float on its own (separate statements, so nothing is fused).
+float PlainLuminance(const std::uint8_t* p) {
+  const float red = 0.299f * p[2];
+  const float green = 0.587f * p[1];
+  const float blue = 0.114f * p[0];
+  const float sum = red + green;
+  return sum + blue;
+}
+
+// Both luminance region operations against a plain scan of the pixels, on
+// random pixels, for regions of every column count across the vector
+// widths, columns or rows given in reverse, and a threshold that is not a
+// number (every pixel passes).
+TEST_F(PixelsTest, LuminanceRegionsAgreeWithAPlainScan) {
+  constexpr int kW = 150, kH = 12;
+  std::mt19937 random(31);
+  std::uniform_int_distribution<int> byte(0, 255);
+  ImageBuffer* image = MakeImage(kW, kH);
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < 3 * kW; ++x) nxr::MemoryRow(image, y)[x] = static_cast<std::uint8_t>(byte(random));
+  std::vector<std::uint8_t> original(static_cast<std::size_t>(3) * kW * kH);
+  for (int y = 0; y < kH; ++y) std::copy_n(nxr::MemoryRow(image, y), 3 * kW, &original[3 * kW * y]);
+  const auto restore = [&] {
+    for (int y = 0; y < kH; ++y) std::copy_n(&original[3 * kW * y], 3 * kW, nxr::MemoryRow(image, y));
+  };
+  std::vector<ROI> regions = {{0, kH - 1, kW - 1, 0}, {7, 3, 2, 9}, {5, 2, 9, 8}};
+  for (int right = 3; right < kW; right += 7) regions.push_back({right % 5, 10, right, 1});
+  const RgbColor paint{6, 117, 211};
+  for (const ROI& region : regions) {
+    const std::string where = std::to_string(region.left) + "," + std::to_string(region.top) + "," +
+                              std::to_string(region.right) + "," + std::to_string(region.bottom);
+    restore();
+    float lo = PlainLuminance(nxr::MemoryRow(image, region.bottom) + 3 * region.left), hi = lo;
+    for (int y = region.bottom; y <= region.top; ++y)
+      for (int x = region.left; x <= region.right; ++x) {
+        const float v = PlainLuminance(nxr::MemoryRow(image, y) + 3 * x);
+        lo = std::min(lo, v);
+        hi = std::max(hi, v);
+      }
+    int status = -1;
+    const NXR_RANGE_2Df range = NXR_GetMinMaxGrayscaleValuesInImagePortion(image, region, 3, &status);
+    EXPECT_EQ(status, 0) << where;
+    EXPECT_EQ(range.minimum, lo) << where;
+    EXPECT_EQ(range.maximum, hi) << where;
+    const float middle = (lo + hi) / 2;
+    for (const NXR_RANGE_2Df band : {NXR_RANGE_2Df{middle, 255.0f}, NXR_RANGE_2Df{lo, middle},
+                                     NXR_RANGE_2Df{std::nanf(""), middle}}) {
+      restore();
+      ASSERT_EQ(NXR_SetImageColorBasedOnThresholdsInImagePortion(image, region, 3, band, paint), 0) << where;
+      for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+          const std::uint8_t* was = &original[(static_cast<std::size_t>(y) * kW + x) * 3];
+          const float v = PlainLuminance(was);
+          const bool inside = x >= region.left && x <= region.right && y >= region.bottom && y <= region.top;
+          const bool painted = inside && !(v < band.minimum) && !(v > band.maximum);
+          const std::uint8_t* now = nxr::MemoryRow(image, y) + 3 * x;
+          const std::uint8_t want[3] = {painted ? paint.B : was[0], painted ? paint.G : was[1],
+                                        painted ? paint.R : was[2]};
+          ASSERT_TRUE(std::equal(now, now + 3, want)) << where << " band " << band.minimum << ".."
+                                                      << band.maximum << " at " << x << "," << y;
+        }
+    }
+  }
 }
 
 }  // namespace
