@@ -222,7 +222,7 @@ void MotionControl_StopAllMotion(plat::Window* owner) {
   n.AbortSliceCapture();
 }
 
-int MotionControl_StopAllRequestsForTest() { return State().stopAllRequests.load(); }
+int MotionControl_StopAllRequestCount() { return State().stopAllRequests.load(); }
 
 int MotionControl_IsAxisMoving(plat::Window* owner, int axis) {
   return InRange(axis) ? MotionControl_Driver().IsAxisMoving(owner, axis) : 0;

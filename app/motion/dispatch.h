@@ -78,9 +78,10 @@ uint64_t MotionControl_StageWaitLimitMs();
 // The focus-blending slice capture registers how Stop All aborts it.
 void MotionControl_SetSliceCaptureAbort(void (*abort)());
 
-// Test seams: how many times Stop All was asked for, and how many passes
-// waiters for the read gate have made.
-int MotionControl_StopAllRequestsForTest();
+// How many times Stop All was asked for since start-up: a worker that sees
+// it change knows its move was stopped.
+int MotionControl_StopAllRequestCount();
+// Test seam: how many passes waiters for the read gate have made.
 int MotionControl_ReadGateWaitsForTest();
 // The period the position poll's timer was last started with, in
 // milliseconds (0 while it is stopped).

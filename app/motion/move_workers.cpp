@@ -336,6 +336,7 @@ void StartLiveVideoIfAsked(int startLiveVideo) {
 // which stop it there.
 void HomingWorker(const HomingRequest& r) {
   const int count = MotionControl_ConfiguredAxisCount();
+  const int stopsBefore = MotionControl_StopAllRequestCount();
   FloatAxes targets{};
   for (int i = 0; i < count; ++i) {
     const StageAxisRecord& axis = MotionControl_AxisRecord(i);
@@ -369,7 +370,10 @@ void HomingWorker(const HomingRequest& r) {
     while (MotionControl_IsMoving()) WaitPass();
   }
 
-  if (r.zeroAfterHoming == 1) {
+  // A stop (Stop All, the watchdog) leaves the axes short of their
+  // switches: zeroing them there would show a home they never reached.
+  const bool stopped = MotionControl_StopAllRequestCount() != stopsBefore || MotionControl_WatchdogTripped() == 1;
+  if (r.zeroAfterHoming == 1 && !stopped) {
     // The axes settle against their switches before they are zeroed.
     plat::Sleep(kSettleBeforeZeroMs);
     for (int i = 0; i < count; ++i) {

@@ -215,15 +215,15 @@ TEST_F(ControlCommands, StopAllStopsBesideAnyMoveAndIsRefusedOnlyDuringARun) {
   for (bool homing : {false, true}) {
     SCOPED_TRACE(homing ? "homing" : "a move");
     ASSERT_NO_FATAL_FAILURE(homing ? StartHeldHoming() : StartHeldMove());
-    const int before = MotionControl_StopAllRequestsForTest();
+    const int before = MotionControl_StopAllRequestCount();
     Session_SetRunState(kRunRunning);
     t::Answer("messagebox", 1);
     Command(kCmdWinStopAll);
-    EXPECT_EQ(MotionControl_StopAllRequestsForTest(), before);
+    EXPECT_EQ(MotionControl_StopAllRequestCount(), before);
     EXPECT_EQ(Boxes().back(), kRun);
     Session_SetRunState(kRunStopped);
     Command(kCmdWinStopAll);
-    EXPECT_EQ(MotionControl_StopAllRequestsForTest(), before + 1);
+    EXPECT_EQ(MotionControl_StopAllRequestCount(), before + 1);
     ASSERT_NO_FATAL_FAILURE(EndHeldMoves());
   }
   EXPECT_EQ(Boxes().size(), 2u);

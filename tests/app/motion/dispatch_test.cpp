@@ -565,10 +565,10 @@ void CountSliceCaptureAborts() { gSliceCaptureAborts.fetch_add(1); }
 
 TEST_F(Dispatch, StopAllStopsTheControllerThenAbortsAutoFocusAndTheSliceCapture) {
   Config().controllerType = kControllerBuiltInStepper;
-  const int before = MotionControl_StopAllRequestsForTest();
+  const int before = MotionControl_StopAllRequestCount();
   MotionControl_StopAllMotion(main);
   EXPECT_THAT(log.Take(), ElementsAre("driver StopAll", "abort AutoFocus", "abort SliceCapture"));
-  EXPECT_EQ(MotionControl_StopAllRequestsForTest(), before + 1);
+  EXPECT_EQ(MotionControl_StopAllRequestCount(), before + 1);
 
   MotionControl_SetNeighboursForTest(nullptr);
   const int aborts = gSliceCaptureAborts.load();

@@ -20,6 +20,7 @@
 #include "common/session.h"
 #include "frame/resources.h"
 #include "motion/ids.h"
+#include "motion/dispatch.h"
 #include "motion/move_workers.h"
 #include "motion/program_hooks.h"
 #include "motion/stage_driver.h"
@@ -326,6 +327,17 @@ TEST_F(MoveWorkers, HomingInSequenceCancelledMovesNothingAndZeroesEveryAxisASeco
   EXPECT_EQ(driver.Zeroed(), (std::vector<int>{0, 1, 2}));
   ASSERT_NE(cancelled.load(), 0u);
   EXPECT_GE(driver.ZeroTick() - cancelled.load(), 1000u);
+}
+
+TEST_F(MoveWorkers, AHomingStoppedOnItsWayZeroesNoAxis) {
+  MotionControl_StoreAxisPosition(0, 1.5f);
+  driver.Hold();
+  MotionControl_StartHoming(nullptr, 0, 0, 1);
+  ASSERT_TRUE(Wait([&] { return driver.GoTos().size() == 1; }, "the homing move reached the driver"));
+  MotionControl_StopAllMotion(nullptr);
+  driver.Release();
+  ASSERT_TRUE(Wait([] { return !MotionControl_IsHoming(); }, "homing ended"));
+  EXPECT_TRUE(driver.Zeroed().empty()) << "a stopped homing claims no home";
 }
 
 TEST_F(MoveWorkers, TheSequenceDialogOpenedFromAWorkerSetsTheOrderOfTheMoves) {

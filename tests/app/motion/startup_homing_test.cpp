@@ -348,10 +348,10 @@ TEST_F(StartupHoming, AnEmergencyStopEndsTheStartUpAndEveryLaterHoming) {
   WireEmergencyStopInput(1);
   driver.Hold();
   driver.pressed.store(1);
-  const int stopsBefore = MotionControl_StopAllRequestsForTest();
+  const int stopsBefore = MotionControl_StopAllRequestCount();
   t::Answer("messagebox", 1);
   EXPECT_EQ(MotionControl_StartupHoming(nullptr), 0);
-  EXPECT_GT(MotionControl_StopAllRequestsForTest(), stopsBefore) << "all motion stopped";
+  EXPECT_GT(MotionControl_StopAllRequestCount(), stopsBefore) << "all motion stopped";
   EXPECT_EQ(MotionControl_IsEStopDuringHoming(), 1);
   EXPECT_EQ(MotionControl_IsStartupHomingRunning(), 0);
   auto boxes = Boxes();

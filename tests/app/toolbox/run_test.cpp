@@ -459,11 +459,11 @@ TEST_F(RuntimeTest, TheEmergencyStopDuringAStepEndsTheRunAndStopsAllMotion) {
     }
     return 1;
   });
-  const int stopsBefore = MotionControl_StopAllRequestsForTest();
+  const int stopsBefore = MotionControl_StopAllRequestCount();
   ProgTbx_RunProgram(main);  // the Run command stops all motion once itself
   ASSERT_TRUE(AwaitEnd());
   EXPECT_THAT(steps.Indexes(), ElementsAre(0, 1));
-  EXPECT_EQ(MotionControl_StopAllRequestsForTest() - stopsBefore, 2) << "once at the start, once for the abort";
+  EXPECT_EQ(MotionControl_StopAllRequestCount() - stopsBefore, 2) << "once at the start, once for the abort";
   EXPECT_EQ(ProgTbx_IsAbortRequested(), 1);
   EXPECT_EQ(ProgTbx_IsWatchdogPolling(), 0);
 }
