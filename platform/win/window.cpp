@@ -744,6 +744,20 @@ void RaiseWithOwned(Window* w) {
   for (Window* c : owned) RaiseWithOwned(c);
 }
 
+void FitToScreen(Window* w) {
+  QWidget* o = w->outer;
+  if (!o || w->parent || w->maximized || w->minimized) return;
+  const QRect g = o->geometry();
+  QScreen* screen = QGuiApplication::screenAt(g.center());
+  if (!screen) screen = o->screen() ? o->screen() : QGuiApplication::primaryScreen();
+  if (!screen) return;
+  const QRect a = screen->availableGeometry();
+  const int width = std::min(g.width(), a.width()), height = std::min(g.height(), a.height());
+  const int x = std::clamp(g.x(), a.left(), a.left() + a.width() - width);
+  const int y = std::clamp(g.y(), a.top(), a.top() + a.height() - height);
+  if (QRect(x, y, width, height) != g) o->setGeometry(x, y, width, height);
+}
+
 void KeepAboveOwner(Window* w) {
   Window* owner = w->ownerWindow;
   QWidget* frame = w->outer;
@@ -830,6 +844,9 @@ bool ShowWindow(Window* w, int command) {
         break;
       default: o->show(); break;
     }
+    // A window made for a larger screen, or restored at a remembered size
+    // or place, shows whole on this one.
+    if (topLevel && show) FitToScreen(w);
     if (topLevel && show && command != kSwShowNa && command != kSwShowNoActivate) {
       RaiseWithOwned(w);
       o->activateWindow();

@@ -1,0 +1,116 @@
+// Every top-level window shows whole on the screen it opens on: one larger
+// than the screen's work area is shrunk to it (its procedure hears the
+// size), one reaching past an edge is moved back, one that fits stays as
+// made; a dialog whose menu bar wraps grows and is then placed on the
+// screen as well.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/dialogs.h"
+#include "platform/menus.h"
+#include "platform/screen.h"
+#include "platform/testdriver.h"
+#include "platform/window.h"
+
+namespace plat {
+namespace {
+
+Size gLastSize{};
+
+LResult SizeProc(Window* w, unsigned m, WParam wp, LParam lp) {
+  if (m == kWmSize) gLastSize = {static_cast<int>(LoWord(static_cast<WParam>(lp))),
+                                 static_cast<int>(HiWord(static_cast<WParam>(lp)))};
+  return DefWindowProc(w, m, wp, lp);
+}
+
+std::intptr_t PlainDialogProc(Window*, unsigned m, WParam, LParam) { return m == kWmInitDialog ? 1 : 0; }
+
+class ScreenFit : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    InitWindowing();
+    WindowClass cls;
+    cls.name = "ScreenFitClass";
+    cls.proc = &SizeProc;
+    cls.background = GetStockObject(kWhiteBrush);
+    RegisterClass(cls);
+  }
+  void SetUp() override {
+    test::EnableResponder(3000, [](const std::string& m) { ADD_FAILURE() << m; });
+    work = MonitorFromPoint({0, 0}).work;
+  }
+  void TearDown() override { test::DisableResponder(); }
+  static int W(const Rect& r) { return r.right - r.left; }
+  static int H(const Rect& r) { return r.bottom - r.top; }
+  Rect work{};
+};
+
+TEST_F(ScreenFit, ATopLevelWindowShowsWholeInTheWorkArea) {
+  ASSERT_GT(W(work), 200);
+  ASSERT_GT(H(work), 200);
+  struct Case {
+    const char* name;
+    int x, y, width, height;
+    Rect expected;  // in the work area's coordinates
+  } cases[] = {
+      {"fits: stays as made", 20, 30, 150, 100, {20, 30, 170, 130}},
+      {"wider than the screen: as wide as the work area, at its left", 50, 10, W(work) + 340, 100,
+       {0, 10, W(work), 110}},
+      {"taller than the screen: as high as the work area, at its top", 10, 40, 120, H(work) + 50,
+       {10, 0, 130, H(work)}},
+      {"past the right and bottom edges: moved back, size kept", W(work) - 60, H(work) - 20, 150, 100,
+       {W(work) - 150, H(work) - 100, W(work), H(work)}},
+      {"left of and above the screen: moved on", -80, -30, 150, 100, {0, 0, 150, 100}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    gLastSize = {};
+    Window* w = CreateWindowEx(0, "ScreenFitClass", "fit", kWsOverlappedWindow, work.left + c.x, work.top + c.y,
+                               c.width, c.height, nullptr, 0, nullptr, nullptr);
+    ASSERT_NE(w, nullptr);
+    ShowWindow(w, kSwShowNormal);
+    test::Pump();
+    Rect r{};
+    GetWindowRect(w, &r);
+    EXPECT_EQ(r.left - work.left, c.expected.left);
+    EXPECT_EQ(r.top - work.top, c.expected.top);
+    EXPECT_EQ(r.right - work.left, c.expected.right);
+    EXPECT_EQ(r.bottom - work.top, c.expected.bottom);
+    Rect client{};
+    GetClientRect(w, &client);
+    EXPECT_EQ(gLastSize.cx, W(client)) << "the procedure heard the size it has";
+    EXPECT_EQ(gLastSize.cy, H(client));
+    DestroyWindow(w);
+  }
+}
+
+TEST_F(ScreenFit, ADialogWhoseMenuBarWrapsStaysOnTheScreen) {
+  std::vector<MenuItemDecl> titles;
+  for (int i = 0; i < 12; ++i) titles.push_back(MenuItemDecl("&Menu " + std::to_string(i), {MenuItemDecl("Item", 700 + i)}));
+  RegisterMenuTemplate("ScreenFitMenu", titles);
+  DialogTemplate t;
+  t.caption = "Wrapped";
+  t.cx = 80;
+  t.cy = 40;
+  // Its template's foot on the screen's last row: the bar's rows push it past.
+  t.y = (H(work) - 1) * 8 / 14 - t.cy;
+  t.items = {PushButton(kIdCancel, "Cancel", 5, 20, 50, 14)};
+  t.menuName = "ScreenFitMenu";
+  t.style |= kWsVisible;
+  RegisterDialogTemplate("ScreenFitDialog", t);
+  Window* d = CreateDialogParam(nullptr, "ScreenFitDialog", nullptr, PlainDialogProc, 0);
+  ASSERT_NE(d, nullptr);
+  test::Pump();
+  Rect r{}, client{};
+  GetWindowRect(d, &r);
+  GetClientRect(d, &client);
+  EXPECT_GT(H(r) - H(client), 2 * GetSystemMetrics(kSmCyMenu) - 2) << "the bar takes more than one row";
+  EXPECT_GE(r.top, work.top);
+  EXPECT_LE(r.bottom, work.bottom);
+  DestroyWindow(d);
+}
+
+}  // namespace
+}  // namespace plat
