@@ -751,7 +751,12 @@ void FitToScreen(Window* w) {
   QScreen* screen = QGuiApplication::screenAt(g.center());
   if (!screen) screen = o->screen() ? o->screen() : QGuiApplication::primaryScreen();
   if (!screen) return;
-  const QRect a = screen->availableGeometry();
+  // What the window system draws round the window (nothing until shown).
+  const QRect f = o->frameGeometry();
+  const int left = g.left() - f.left(), top = g.top() - f.top();
+  const int right = f.right() - g.right(), bottom = f.bottom() - g.bottom();
+  const QRect a = screen->availableGeometry().adjusted(left, top, -right, -bottom);
+  if (a.width() <= 0 || a.height() <= 0) return;
   const int width = std::min(g.width(), a.width()), height = std::min(g.height(), a.height());
   const int x = std::clamp(g.x(), a.left(), a.left() + a.width() - width);
   const int y = std::clamp(g.y(), a.top(), a.top() + a.height() - height);
