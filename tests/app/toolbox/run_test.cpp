@@ -114,7 +114,9 @@ TEST_F(RuntimeTest, AResultOutputAskedForAndNotDrawnEndsWithTheRun) {
   for (const bool completes : {true, false}) {
     SCOPED_TRACE(completes ? "the run completes" : "the step stops the run");
     MakeProgram(1, kStepTimer);
-    ProgTbx_SetExecutorForTest(kStepTimer, [&](int, int*) {
+    ProgTbx_Options().runMode = 1;
+    ProgTbx_Options().iterationCount = 1;
+    ProgTbx_SetExecutorForTest(kStepTimer, [completes](int, int*) {
       DXFOverlay_RequestResultOutput();
       if (completes) return 1;
       ProgTbx_EndProgramFromDialog();
