@@ -757,9 +757,14 @@ void FitToScreen(Window* w) {
   const int right = f.right() - g.right(), bottom = f.bottom() - g.bottom();
   const QRect a = screen->availableGeometry().adjusted(left, top, -right, -bottom);
   if (a.width() <= 0 || a.height() <= 0) return;
-  const int width = std::min(g.width(), a.width()), height = std::min(g.height(), a.height());
-  const int x = std::clamp(g.x(), a.left(), a.left() + a.width() - width);
-  const int y = std::clamp(g.y(), a.top(), a.top() + a.height() - height);
+  // A dialog's controls stand where its template puts them: one larger than
+  // the screen keeps its size, its top-left corner (caption, first
+  // controls) on the screen. Other windows hear their new size and lay out.
+  const bool shrink = w->kind != Kind::Dialog;
+  const int width = shrink ? std::min(g.width(), a.width()) : g.width();
+  const int height = shrink ? std::min(g.height(), a.height()) : g.height();
+  const int x = std::max(a.left(), std::min(g.x(), a.left() + a.width() - width));
+  const int y = std::max(a.top(), std::min(g.y(), a.top() + a.height() - height));
   if (QRect(x, y, width, height) != g) o->setGeometry(x, y, width, height);
 }
 

@@ -1,7 +1,8 @@
 // Every top-level window shows whole on the screen it opens on: one larger
 // than the screen's work area is shrunk to it (its procedure hears the
 // size), one reaching past an edge is moved back, one that fits stays as
-// made; a dialog grown by its menu bar is placed on the screen as well.
+// made; a dialog grown by its menu bar is placed on the screen as well, and
+// one taller than the screen keeps its size, its top on the screen.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -119,6 +120,21 @@ TEST_F(ScreenFit, ADialogGrownByItsMenuBarStaysOnTheScreen) {
   EXPECT_GT(H(r) - H(client), 0) << "the bar is there";
   EXPECT_GE(r.top, work.top);
   EXPECT_LE(r.bottom, work.bottom);
+  DestroyWindow(d);
+
+  // Taller than the screen: its controls keep their places, its caption and
+  // top on the screen.
+  t.y = 200;
+  t.cy = (H(work) + 100) * 8 / 14;
+  RegisterDialogTemplate("ScreenFitTallDialog", t);
+  d = CreateDialogParam(nullptr, "ScreenFitTallDialog", nullptr, PlainDialogProc, 0);
+  ASSERT_NE(d, nullptr);
+  test::Pump();
+  GetWindowRect(d, &r);
+  GetClientRect(d, &client);
+  EXPECT_GE(H(client), H(work)) << "the template's size";
+  EXPECT_GE(r.top, work.top);
+  EXPECT_LT(r.top, work.top + 20);
   DestroyWindow(d);
 }
 
