@@ -71,7 +71,9 @@ void Acquisition_SetShownFrameObserverForTest(std::function<void(ImageBuffer*)> 
 // image and the CAD overlay's preparation before the first frame, and the
 // drawing into the frame that stays when live video stops, and the window
 // that moves the overlay, opened once live video runs and closed once it
-// has stopped, and the CAD Navigator, opened and closed with them.
+// has stopped, and the CAD Navigator, opened and closed with them; and, at
+// a stop, the withdrawal of a CAD result output asked for and not yet
+// drawn, which no live frame will carry any more.
 // Unregistered: never open, nothing to read or prepare, nothing drawn, no
 // window.
 struct LiveOverlayHooks {
@@ -84,6 +86,7 @@ struct LiveOverlayHooks {
   void (*finishAutoAlign)() = nullptr;
   void (*openNavigator)() = nullptr;
   void (*closeNavigator)() = nullptr;
+  void (*cancelResultOutput)() = nullptr;
 };
 void Acquisition_SetLiveOverlayHooks(const LiveOverlayHooks& hooks);
 

@@ -371,6 +371,7 @@ int Acquisition_StopLiveVideoStream() {
 void Acquisition_StopLiveVideo() {
   const bool wasOn = Session_IsLiveVideoOn();
   Acquisition_StopLiveVideoStream();
+  if (const LiveOverlayHooks overlay = OverlayHooks(); overlay.cancelResultOutput) overlay.cancelResultOutput();
   // No frame will advance a running auto-align any more; it ends before the
   // frame that stays is drawn, so that drawing measures nothing.
   if (const LiveOverlayHooks overlay = OverlayHooks(); overlay.finishAutoAlign) overlay.finishAutoAlign();

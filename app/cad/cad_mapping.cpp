@@ -1,6 +1,7 @@
 // Drawing-to-image mapping, overlay placement and the stage-follow offset.
 #include "cad/cad_mapping.h"
 
+#include <algorithm>
 #include <cmath>
 #include <mutex>
 
@@ -214,14 +215,14 @@ int DXFOverlay_SetupImageMapping(ImageBuffer* image, const CadDrawing* drawing) 
       m.scaleY = m.pixelSizeY * k;
       break;
     case kScaleFit: {
-      // The drawing fills 0..width (height) in the tighter direction, about
-      // the centre width x 0.5: its maximum there lands one past the last
-      // column (row) and is clipped: a frame round a square drawing loses
-      // its top side on a 4:3 image. Kept as is: inspection programs, their
-      // control sections and the inverse mapping of clicks and found edges
-      // all measure against exactly this scale and centre.
-      const float rx = std::fabs(m.drawingWidth) > kTiny ? std::fabs(float(width) / m.drawingWidth) : 1e10f;
-      const float ry = std::fabs(m.drawingHeight) > kTiny ? std::fabs(float(height) / m.drawingHeight) : 1e10f;
+      // The drawing fills the pixel centres 0 .. width - 1 (height - 1) in
+      // the tighter direction, about the middle of that span, so that a
+      // frame round the drawing lies whole on the image's first and last
+      // rows and columns (fast draw drops any piece with an end outside).
+      // In double: a float32 scale rounded up would put an edge a hair out.
+      const double spanX = std::max(width - 1, 1), spanY = std::max(height - 1, 1);
+      const double rx = std::fabs(m.drawingWidth) > kTiny ? std::fabs(spanX / m.drawingWidth) : 1e10;
+      const double ry = std::fabs(m.drawingHeight) > kTiny ? std::fabs(spanY / m.drawingHeight) : 1e10;
       m.scaleX = m.scaleY = ry < rx ? ry : rx;
       break;
     }
@@ -241,8 +242,8 @@ int DXFOverlay_SetupImageMapping(ImageBuffer* image, const CadDrawing* drawing) 
   const double tx = std::fabs(m.pixelSizeX) > kTiny ? shiftX / double(m.pixelSizeX) : 0.0;
   const double ty = std::fabs(m.pixelSizeY) > kTiny ? shiftY / double(m.pixelSizeY) : 0.0;
 
-  m.fitOffsetX = m.imageCentreX + tx;
-  m.fitOffsetY = m.imageCentreY + ty;
+  m.fitOffsetX = (width - 1) * 0.5 + tx;
+  m.fitOffsetY = (height - 1) * 0.5 + ty;
   m.matchOffsetX = m.imageCentreX + m.userOffsetPixelsX + tx;
   m.matchOffsetY = m.imageCentreY + m.userOffsetPixelsY + ty;
   m.cornerOffsetX = m.userOffsetPixelsX + tx;

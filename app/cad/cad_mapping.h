@@ -67,13 +67,14 @@ struct CadOverlayPlacement {
   // +1 "Arrows move overlay", -1 "Arrows move view" (multiplies every step);
   // the auto-repeat period (500 slow, 250 medium, 50 fast); the increments
   // of each speed (slow, medium, fast) and those of the current speed,
-  // 0 until a speed is chosen or a setup is restored.
+  // which start as the medium speed's, the period's, so that the arrows
+  // move the overlay before any speed is chosen or setup restored.
   std::int32_t convention = 1;
   std::int32_t repeatPeriodMs = 250;
   std::int32_t translationIncrements[3] = {1, 5, 20};  // pixels
   float rotationIncrements[3] = {0.1f, 0.5f, 1.0f};    // degrees
-  std::int32_t currentTranslationIncrement = 0;
-  float currentRotationIncrement = 0;
+  std::int32_t currentTranslationIncrement = 5;
+  float currentRotationIncrement = 0.5f;
   CadRgb markerColor{0, 0, 0};     // the user centre-of-rotation marker
   std::int32_t interpolation = 0;  // overlay image rotation: 0 nearest, 1 bilinear
   std::int32_t audibleOutput = 0;  // 1 beeps after "Output"

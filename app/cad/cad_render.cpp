@@ -365,6 +365,7 @@ struct BusyFlag {
 
 void DXFOverlay_RequestResultOutput() { gOutputRequest.store(1); }
 void DXFOverlay_CancelResultOutput() { gOutputRequest.store(0); }
+int DXFOverlay_IsResultOutputRequested() { return gOutputRequest.load(); }
 int DXFOverlay_IsDrawingBusy() { return gBusy.load(); }
 int DXFOverlay_IsResultOutputDue() { return tOutputNow; }
 

@@ -67,6 +67,8 @@ void DXFOverlay_CloseCadNavigator();
 // when live video stops and when a program run ends.
 void DXFOverlay_RequestResultOutput();
 void DXFOverlay_CancelResultOutput();
+// 1 while a result output is asked for and no drawing has given it yet.
+int DXFOverlay_IsResultOutputRequested();
 // 1 while the drawing running on the calling thread outputs its result: a
 // result output was requested and the image is no buffer but the last of
 // a series.

@@ -22,6 +22,7 @@
 #include "nxr/files.h"
 #include "platform/files.h"
 #include "settings/units.h"
+#include "statusbox/statusbox.h"
 
 namespace app {
 namespace {
@@ -229,6 +230,19 @@ int Allocate(CadDrawing** slot, CadDrawing** mirror, const PassOutcome& counted,
   return status;
 }
 
+// A drawing laid out by a calibration the image does not have (a scale
+// of metres per pixel) shrinks to a dot in a corner: the user is told why
+// nothing shows instead of looking for it.
+void TellWhenTooSmallToSee(const CadDrawing* drawing) {
+  ImageBuffer* image = App_CurrentImage();
+  if (image == nullptr || drawing == nullptr || DXFOverlay_GetMappingSettings().scaleMode == kScaleFit) return;
+  if (DXFOverlay_SetupImageMapping(image, drawing) != 0) return;
+  double low[2] = {drawing->minX, drawing->minY}, high[2] = {drawing->maxX, drawing->maxY};
+  DXFOverlay_CadPointToImage(drawing, low, nullptr);
+  DXFOverlay_CadPointToImage(drawing, high, nullptr);
+  if (std::fabs(high[0] - low[0]) < 2 && std::fabs(high[1] - low[1]) < 2) StatusBox_PostMessage(kTooSmallToSee);
+}
+
 }  // namespace
 
 int DXFOverlay_LoadDxfFile(plat::Window* owner, const char16_t* path, int showMessages, int set) {
@@ -374,6 +388,7 @@ int DXFOverlay_ReadDxfFile(plat::Window* owner, const char16_t* path, int showMe
   }
   DXFOverlay_ClearAutoAlignRunning();
   DXFOverlay_SetLoadingDrawing(0);
+  if (nominal && show && result == 0 && !programRuns) TellWhenTooSmallToSee(drawing);
   return result;
 }
 

@@ -11,6 +11,11 @@
 
 namespace app {
 
+// With messages shown, a nominal drawing that the current image's
+// calibration makes smaller than 2 pixels is told in the status line.
+inline constexpr char kTooSmallToSee[] =
+    "The CAD drawing is under 2 pixels on this image: calibrate the image or choose \"Fit to display\".";
+
 int DXFOverlay_LoadDxfFile(plat::Window* owner, const char16_t* path, int showMessages, int set);
 int DXFOverlay_ReadDxfFile(plat::Window* owner, const char16_t* path, int showMessages, int set);
 

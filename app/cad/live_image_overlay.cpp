@@ -296,7 +296,8 @@ void Offset(float* x, float* y) {
                                    [] {
                                      if (DXFOverlay_IsAutoAlignRunning() == 1) DXFOverlay_FinishAutoAlign();
                                    },
-                                   [] { DXFOverlay_OpenCadNavigator(1); }, &DXFOverlay_CloseCadNavigatorWithLiveVideo});
+                                   [] { DXFOverlay_OpenCadNavigator(1); }, &DXFOverlay_CloseCadNavigatorWithLiveVideo,
+                                   &DXFOverlay_CancelResultOutput});
   MotionControlWindowHooks h = MotionControl_GetWindowHooks();
   h.isLiveOverlayCrosshair = &KindIsCrosshair;
   h.switchLiveOverlayToCrosshair = &SwitchToCrosshair;

@@ -223,6 +223,8 @@ int DirectionOf(unsigned id) {
   }
 }
 
+// A press steps at once and the timer repeats the step while the button is
+// held: a click, shorter than any period, still moves the overlay by one.
 void PressArrow(int code) {
   if (AutoAlignRuns()) return;
   RepeatTimer& t = S().timers[TimerSlot(code)];
@@ -233,6 +235,7 @@ void PressArrow(int code) {
   const int slot = TimerSlot(code);
   StartTimer(kIds[slot], static_cast<unsigned>(std::max(1, DXFOverlay_GetPlacement().repeatPeriodMs)),
              TimerProcOf(slot));
+  TimerProcOf(slot)(S().window, plat::kWmTimer, kIds[slot], 0);
 }
 
 void ReleaseArrow(int code) {

@@ -17,7 +17,6 @@
 #include "motion/program_hooks.h"
 #include "motion/stage_model.h"
 #include "nxr/numerics.h"
-#include "nxr/presence.h"
 #include "nxr/utilities.h"
 #include "platform/files.h"
 #include "settings/units.h"
@@ -298,14 +297,14 @@ void MotionControl_ApplyChuckOffsetTransform(float targets[20]) {
   if (!Radians(targets[3], &theta)) return;
   double dY = 0.0, dZ = 0.0;
   if (p.applyToPart == 1) {
-    NXR_POINT_2Df rotated{};
-    if (NXR_2DRotationAboutAnArbitraryPoint({targets[1], targets[2]}, {0.0f, static_cast<float>(-h)}, theta,
-                                            &rotated) == 0) {
-      dY = rotated.x - targets[1];
-      dZ = rotated.y - targets[2];
-    } else {
-      MotionControl_ReportStepError("Error carrying out data rotation");
-    }
+    // The part's point (Y, Z) turned by theta about the chuck's axis
+    // (0, -h). The image library's point rotation mirrors the offset along
+    // its first coordinate (a turn by 0 would move Y), so the turn is
+    // computed here.
+    const double c = std::cos(static_cast<double>(theta)), s = std::sin(static_cast<double>(theta));
+    const double dy = targets[1], dz = targets[2] + h;
+    dY = (dy * c - dz * s) - targets[1];
+    dZ = (-h + dy * s + dz * c) - targets[2];
   } else {
     dY = MotionControl_GetAxisDirectionSign(1) * std::sin(static_cast<double>(theta)) * h;
     dZ = (1.0 - std::cos(static_cast<double>(theta))) * h;

@@ -31,6 +31,8 @@ namespace app {
 namespace {
 
 constexpr int kDefaultSnapRadius = 25;
+constexpr char kTracingHint[] =
+    "Click points along the tool's edge in the image, then Accept the traced outline.";
 
 struct ShapeWindow {
   int open = 0;
@@ -144,7 +146,9 @@ void CreateShapeWindow(plat::Window* main) {
   w.cw = font.charWidth;
   w.ch = font.height;
   const int width = 2 * plat::GetSystemMetrics(plat::kSmCxFrame) + 43 * w.cw;
-  const int height = static_cast<int>(11.2 * w.ch);
+  // Two lines below the buttons say what to do: until the first clicks the
+  // buttons are grey and the work is on the image.
+  const int height = static_cast<int>(13.6 * w.ch);
   w.window = plat::CreateWindowEx(plat::kWsExControlParent, kGetToolShapeClass, "Get Tool Shape",
                                   plat::kWsPopup | plat::kWsCaption, 0, 0, width, height, main, 0, App_Instance(),
                                   nullptr);
@@ -171,6 +175,12 @@ void CreateShapeWindow(plat::Window* main) {
     }
     w.buttons[i] = b;
   }
+  if (plat::Window* hint = plat::CreateWindowEx(0, plat::kStaticClass, kTracingHint,
+                                                plat::kWsChild | plat::kWsVisible | plat::kSsCenter, w.cw,
+                                                static_cast<int>(7.8 * w.ch), 41 * w.cw,
+                                                static_cast<int>(2.6 * w.ch), w.window, kGtsHint, App_Instance(),
+                                                nullptr))
+    plat::SendMessage(hint, plat::kWmSetFont, reinterpret_cast<plat::WParam>(App_DesktopFont()), 0);
   plat::ShowWindow(w.window, plat::kSwShowNormal);
   plat::SetFocus(w.window);
   if (main) plat::SetForegroundWindow(main);

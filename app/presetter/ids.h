@@ -103,6 +103,8 @@ inline constexpr const char* kGetToolShapeMenu = "QNPS_GetToolShapeMenu";
 inline constexpr unsigned kGtsClose = 200;
 inline constexpr unsigned kGtsSettings = 50780, kGtsUndo = 50781, kGtsStartOver = 50782, kGtsCancel = 50783,
                           kGtsAccept = 50784;
+// The Get Tool Shape window's line telling what to do while its buttons wait.
+inline constexpr unsigned kGtsHint = 50789;
 inline constexpr const char* kGetToolShapeSettingsDialog = "QNPS_GetToolShapeSettingsDialogBox";
 inline constexpr int kGsResetDefaults = 50785, kGsRadiusLabel = 50786, kGsRadius = 50787, kGsRadiusSpin = 50788;
 inline constexpr int kGsHelp = 9;

@@ -116,13 +116,15 @@ void Presetter_RegisterTemplates() {
   row(kNtZStepLabel, "Z-Step");
   items.push_back(EditBox(kNtZStep, "", fx, y, fw, 12));
   y += 18;
+  // The interval labels get their unit added when the dialog opens
+  // ("... (meters):"), which wraps: two lines, the box beside their middle.
   for (const auto& [labelId, boxId, text] :
        {std::tuple{kNtMetalsLabel, kNtMetals, "Maintenance Interval - metals"},
         {kNtPolishersLabel, kNtPolishers, "Maintenance Interval - polishers"},
         {kNtEdmLabel, kNtEdm, "EDM Interval - metals"}}) {
-    row(labelId, text);
-    items.push_back(EditBox(boxId, "", fx, y, fw, 12, kEsNumber));
-    y += 18;
+    items.push_back(LeftText(labelId, text, lx, y, lw, 20));
+    items.push_back(EditBox(boxId, "", fx, y + 4, fw, 12, kEsNumber));
+    y += 24;
   }
   row(kNtMachineLabel, "Machine Number:");
   items.push_back(EditBox(kNtMachine, "", fx, y, numberWidth, 12, kEsReadOnly | kEsNumber));

@@ -474,6 +474,9 @@ void RunThreadBody() {
   const bool started = StartRun();
   if (started && ProgTbx_GetRunState() != kRunStopped) StepLoop();
   TearDownRun(started);
+  // A CAD result output a step asked for and no drawing gave would
+  // otherwise fire at whatever draws the overlay next, outside any run.
+  DXFOverlay_CancelResultOutput();
   plat::PostMessage(gRunEnds, kMsgRunTornDown, started ? 1 : 0, 0);
 }
 

@@ -189,6 +189,8 @@ void FrameWidget::layoutChildren() {
     int grow = mh - w_->menuBarHeight;
     w_->menuBarHeight = mh;
     resize(width(), height() + grow);  // lays out again
+    // Grown where it stands, a shown dialog may reach past the screen.
+    if (isVisible()) FitToScreen(w_);
     return;
   }
   client_->setGeometry(0, mh, width(), std::max(0, height() - mh));

@@ -272,6 +272,12 @@ bool InputRefused(Window* w);
 QMenuBar* MenuBarOf(Window* w);  // menus.cpp
 // Gives activation and focus back to a modal's owner once it has closed.
 void ReturnActivation(Window* owner, Window* focus);
+// A shown top-level window (neither maximised nor minimised) fits the
+// available area of the screen it stands on: moved onto it, and shrunk
+// where it is larger, its procedure hearing of the size; a dialog larger
+// than the screen keeps its size with its top-left corner on it (GUI
+// thread).
+void FitToScreen(Window* w);
 QString Qs(const std::string& s);
 
 }  // namespace detail

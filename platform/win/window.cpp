@@ -744,6 +744,30 @@ void RaiseWithOwned(Window* w) {
   for (Window* c : owned) RaiseWithOwned(c);
 }
 
+void FitToScreen(Window* w) {
+  QWidget* o = w->outer;
+  if (!o || w->parent || w->maximized || w->minimized) return;
+  const QRect g = o->geometry();
+  QScreen* screen = QGuiApplication::screenAt(g.center());
+  if (!screen) screen = o->screen() ? o->screen() : QGuiApplication::primaryScreen();
+  if (!screen) return;
+  // What the window system draws round the window (nothing until shown).
+  const QRect f = o->frameGeometry();
+  const int left = g.left() - f.left(), top = g.top() - f.top();
+  const int right = f.right() - g.right(), bottom = f.bottom() - g.bottom();
+  const QRect a = screen->availableGeometry().adjusted(left, top, -right, -bottom);
+  if (a.width() <= 0 || a.height() <= 0) return;
+  // A dialog's controls stand where its template puts them: one larger than
+  // the screen keeps its size, its top-left corner (caption, first
+  // controls) on the screen. Other windows hear their new size and lay out.
+  const bool shrink = w->kind != Kind::Dialog;
+  const int width = shrink ? std::min(g.width(), a.width()) : g.width();
+  const int height = shrink ? std::min(g.height(), a.height()) : g.height();
+  const int x = std::max(a.left(), std::min(g.x(), a.left() + a.width() - width));
+  const int y = std::max(a.top(), std::min(g.y(), a.top() + a.height() - height));
+  if (QRect(x, y, width, height) != g) o->setGeometry(x, y, width, height);
+}
+
 void KeepAboveOwner(Window* w) {
   Window* owner = w->ownerWindow;
   QWidget* frame = w->outer;
@@ -830,6 +854,9 @@ bool ShowWindow(Window* w, int command) {
         break;
       default: o->show(); break;
     }
+    // A window made for a larger screen, or restored at a remembered size
+    // or place, shows whole on this one.
+    if (topLevel && show) FitToScreen(w);
     if (topLevel && show && command != kSwShowNa && command != kSwShowNoActivate) {
       RaiseWithOwned(w);
       o->activateWindow();

@@ -38,6 +38,9 @@ inline std::string TranslationRotationMedium() { return TranslationRotationPoint
 inline std::string TranslationRotationAutoAlign() { return TranslationRotationPoint(22, 10.2, 10, 1.6); }
 inline std::string TranslationRotationAutoAlignArea() { return TranslationRotationArea(22, 10.2, 10, 1.6); }
 inline std::string TranslationRotationRight() { return TranslationRotationPoint(15, 3, 7, 2.2); }
+inline std::string TranslationRotationTurnPlus() { return TranslationRotationPoint(3, 9.5, 7, 2.2); }
+// The angle readout, which shows each turn the rotate buttons make.
+inline std::string TranslationRotationReadAngle() { return TranslationRotationArea(9.5, 17.3, 14, 1.4); }
 inline std::string TranslationRotationReset() { return TranslationRotationPoint(26, 6.1, 8, 1.6); }
 // The X readout, which shows each step the arrows make.
 inline std::string TranslationRotationReadX() { return TranslationRotationArea(9.5, 14.3, 14, 1.4); }

@@ -21,8 +21,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// The extents every test maps: 160 x 120 drawing units fit a 640 x 480
-// image at exactly 4 pixels per unit.
+// The extents every test maps: 160 x 120 drawing units fit the pixel
+// centres of a 641 x 481 image at exactly 4 pixels per unit.
 constexpr double kScale = 4.0;
 
 // What the layout measures, measured here with the same engine.
@@ -55,7 +55,7 @@ class Layout : public CadTest {
   void SetUp() override {
     CadTest::SetUp();
     int status = 0;
-    App_ReplaceCurrentImage(NXR_CreateImageBuffer(640, 480, &status));
+    App_ReplaceCurrentImage(NXR_CreateImageBuffer(641, 481, &status));
     ASSERT_EQ(status, 0);
     CadMappingSettings s;
     s.scaleMode = kScaleFit;
@@ -136,7 +136,7 @@ TEST_F(Layout, OnlyDrawingsWithTextSetTheMappingUp) {
   ASSERT_EQ(LoadText(DxfFile(Line())), 0);
   EXPECT_EQ(preparedWidth(), 0);
   ASSERT_EQ(LoadText(DxfFile(Line() + TextEntity("A", 5, 10, 10, 0))), 0);
-  EXPECT_EQ(preparedWidth(), 640);
+  EXPECT_EQ(preparedWidth(), 641);
 }
 
 TEST_F(Layout, APreparationWaitsForADrawingAndASecondOneAnswersAtOnce) {

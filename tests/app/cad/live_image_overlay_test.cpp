@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "acquisition/acquisition.h"
+#include "cad/dxf_overlay.h"
 #include "cad/live_image_overlay.h"
 #include "cad_fixture.h"
 #include "correction/distortion_calibration.h"
@@ -421,7 +422,11 @@ TEST_F(LiveOverlay, TheHooksBelowReachTheOverlay) {
   Use(kOverlayCrosshair);
   DXFOverlay_SetPlacement(CadOverlayPlacement{});
   Session_SetLiveVideoOn(true);
+  // A result output asked for during live video goes with it: no frame
+  // carries it any more.
+  DXFOverlay_RequestResultOutput();
   Acquisition_StopLiveVideo();
+  EXPECT_EQ(DXFOverlay_IsResultOutputRequested(), 0);
   EXPECT_EQ(Pixels(frame).At(31, 10), kRed);
   EXPECT_EQ(Pixels(frame).At(30, 10), Rgb{});
   LiveImageOverlaySettings s = LiveImageOverlay_GetSettings();

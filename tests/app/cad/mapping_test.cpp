@@ -40,14 +40,19 @@ class Mapping : public CadTest {
 };
 
 TEST_F(Mapping, ScaleAndOriginModesPlaceTheDrawing) {
-  Settings(kScaleFit, kOriginBottomLeft, 3, 1, 1);  // fit ignores origin mode and user offset
+  // Fit ignores origin mode and user offset: the 100-wide drawing spans the
+  // pixel centres 0 .. 639, its centre on the middle of the image.
+  Settings(kScaleFit, kOriginBottomLeft, 3, 1, 1);
   ASSERT_EQ(DXFOverlay_SetupImageMapping(image, drawing), 0);
-  EXPECT_EQ(DXFOverlay_GetImageMapping().scaleX, 6.4f);
-  EXPECT_EQ(DXFOverlay_GetImageMapping().scaleY, 6.4f);
-  double centre[2] = {50, 25};
-  DXFOverlay_CadPointToImage(drawing, centre, nullptr);
-  EXPECT_EQ(centre[0], 320);
-  EXPECT_EQ(centre[1], 240);
+  EXPECT_DOUBLE_EQ(DXFOverlay_GetImageMapping().scaleX, 6.39);
+  EXPECT_DOUBLE_EQ(DXFOverlay_GetImageMapping().scaleY, 6.39);
+  for (auto [x, y, imageX, imageY] : {std::tuple{50.0, 25.0, 319.5, 239.5}, std::tuple{0.0, 0.0, 0.0, 79.75},
+                                      std::tuple{100.0, 50.0, 639.0, 399.25}}) {
+    double point[2] = {x, y};
+    DXFOverlay_CadPointToImage(drawing, point, nullptr);
+    EXPECT_NEAR(point[0], imageX, 1e-9) << x;
+    EXPECT_NEAR(point[1], imageY, 1e-9) << y;
+  }
 
   Units_SetUnits(kUnitMillimeter, kAngleDegrees);
   Units_SetStretchingCoefficients(nullptr, 1e-5f, 1e-5f);

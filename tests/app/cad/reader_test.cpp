@@ -4,6 +4,11 @@
 #include <cmath>
 
 #include "cad/dxf_parse.h"
+#include "cad/dxf_reader.h"
+#include "calibration/calibration.h"
+#include "nxr/image.h"
+#include "statusbox/state.h"
+#include "statusbox/statusbox.h"
 #include "../../support/hostile_files.h"
 #include "cad_fixture.h"
 
@@ -50,6 +55,41 @@ TEST_F(Reader, UnitsHeaderSwitchesOrReportsWhateverTheEntities) {
       EXPECT_TRUE(Boxes().empty()) << c.code << BoxTexts();
   }
   EXPECT_EQ(Units_GetLinearUnit(), kUnitMicron);  // the last case, 13
+}
+
+// A 10 x 5 mm drawing on a 640 x 480 image: with a pixel of 1 m (no
+// calibration) it would be a dot, and the status line says why nothing
+// shows; calibrated at 10 µm a pixel, or fitted to the display, it shows
+// and nothing is said. Loads without messages say nothing either.
+TEST_F(Reader, ADrawingTooSmallToSeeOnTheImageIsToldInTheStatusLine) {
+  int status = 0;
+  App_ReplaceCurrentImage(NXR_CreateImageBuffer(640, 480, &status));
+  ASSERT_EQ(status, 0);
+  Units_SetUnits(kUnitMillimeter, kAngleDegrees);
+  struct Case {
+    const char* name;
+    float metresPerPixel;
+    int scaleMode, show;
+    bool told;
+  } cases[] = {{"no calibration", 1.0f, kScaleCalibrated, 1, true},
+               {"no calibration, scaled by a factor", 1.0f, kScaleFactor, 1, true},
+               {"no calibration, no messages", 1.0f, kScaleCalibrated, 0, false},
+               {"calibrated", 1e-5f, kScaleCalibrated, 1, false},
+               {"fitted to the display", 1.0f, kScaleFit, 1, false}};
+  const std::string path = Write("small.dxf", DxfFile(kLine, Units(4)));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Calibration_SetCoefficients({c.metresPerPixel, c.metresPerPixel});
+    CadMappingSettings mapping;
+    mapping.scaleMode = c.scaleMode;
+    DXFOverlay_SetMappingSettings(mapping);
+    StatusBox_PostMessage("before");
+    ASSERT_EQ(Load(path, 0, c.show), 0);
+    std::lock_guard<std::mutex> hold(StatusBox().lock);
+    EXPECT_EQ(Utf16ToUtf8(StatusBox().current), c.told ? kTooSmallToSee : "before");
+  }
+  Calibration_SetCoefficients({1.0f, 1.0f});
+  App_ReplaceCurrentImage(nullptr);
 }
 
 TEST_F(Reader, AWrongUnitsGroupCodeIsReportedAndTheScanGoesOn) {

@@ -276,11 +276,9 @@ TEST_F(Render, FastDrawDropsEveryPieceNotWhollyInside) {
 }
 
 // "Fit to display" fills the image's height with a square drawing about
-// the centre (320, 240): its sides run from y = 0 to y = 480, one past the
-// last row, so the frame's top edge is clipped. The scale is a float32
-// (4.8f, a little above 4.8), which puts the bottom edge a hair below
-// y = 0: fast draw, which wants both ends of a piece inside, drops all four.
-TEST_F(Render, AFittedSquaresTopEdgeFallsOnePastTheLastRow) {
+// the middle (319.5, 239.5): its sides run from row 0 to row 479, so all
+// four edges of the frame lie on the image, with fast draw too.
+TEST_F(Render, AFittedSquareLiesWholeOnTheImage) {
   CadMappingSettings fit = DXFOverlay_GetMappingSettings();
   fit.scaleMode = kScaleFit;
   DXFOverlay_SetMappingSettings(fit);
@@ -294,14 +292,16 @@ TEST_F(Render, AFittedSquaresTopEdgeFallsOnePastTheLastRow) {
     Clear();
     ASSERT_EQ(DXFOverlay_DrawOverlay(image), 0);
     const Pixels p(image);
-    for (int t : {81, 320, 559})
-      EXPECT_EQ(p.At(t, 0), fast ? kBlack : kRed) << "bottom edge, x " << t << ", fast " << fast;
-    for (int t : {1, 240, 478}) {
-      EXPECT_EQ(p.At(80, t), fast ? kBlack : kRed) << "left side, y " << t << ", fast " << fast;
-      EXPECT_EQ(p.At(560, t), fast ? kBlack : kRed) << "right side, y " << t << ", fast " << fast;
+    for (int t : {81, 320, 558}) {
+      EXPECT_EQ(p.At(t, 0), kRed) << "bottom edge, x " << t << ", fast " << fast;
+      EXPECT_EQ(p.At(t, 479), kRed) << "top edge, x " << t << ", fast " << fast;
     }
-    EXPECT_EQ(p.At(320, 479), kBlack) << "no top edge on the last row, fast " << fast;
-    EXPECT_EQ(p.CountNot(kBlack), fast ? 0 : 481 + 2 * 479) << fast;
+    for (int t : {1, 240, 478}) {
+      EXPECT_EQ(p.At(80, t), kRed) << "left side, y " << t << ", fast " << fast;
+      EXPECT_EQ(p.At(559, t), kRed) << "right side, y " << t << ", fast " << fast;
+    }
+    EXPECT_EQ(p.At(79, 240), kBlack) << fast;
+    EXPECT_EQ(p.At(560, 240), kBlack) << fast;
   }
 }
 

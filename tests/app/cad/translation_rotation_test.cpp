@@ -140,7 +140,8 @@ class TranslationRotation : public CadTest {
 
 // ---- press and hold ------------------------------------------------------------------
 
-TEST_F(TranslationRotation, HoldingAnArrowStepsOncePerPeriodFromThePressOn) {
+// A press steps at once; held, the button steps again once per period.
+TEST_F(TranslationRotation, PressingAnArrowStepsAtOnceThenOncePerPeriodWhileHeld) {
   struct Case {
     const char* name;
     int speed, convention, kind, button;
@@ -149,13 +150,13 @@ TEST_F(TranslationRotation, HoldingAnArrowStepsOncePerPeriodFromThePressOn) {
   };
   const double step5 = 5 * kPixel;
   const Case cases[] = {
-      {"medium right", 1, 1, kOverlayCrosshair, tr::kRight, 1000, 4 * step5, 0, 0, 0},
-      {"medium right, arrows move view", 1, -1, kOverlayCrosshair, tr::kRight, 1000, -4 * step5, 0, 0, 0},
-      {"medium turn +, arrows move view", 1, -1, kOverlayCrosshair, tr::kTurnPlus, 1000, 0, 0, -2.0, 0},
-      {"medium turn -", 1, 1, kOverlayCrosshair, tr::kTurnMinus, 1000, 0, 0, -2.0, 0},
-      {"slow up", 0, 1, kOverlayCrosshair, tr::kUp, 1000, 0, 2 * kPixel, 0, 0},
-      {"medium down, shorter than a period", 1, 1, kOverlayCrosshair, tr::kDown, 249, 0, 0, 0, 0},
-      {"fast right on the overlay image", 2, 1, kOverlayImage, tr::kRight, 1000, 0, 0, 0, 20 * 20},
+      {"medium right", 1, 1, kOverlayCrosshair, tr::kRight, 1000, 5 * step5, 0, 0, 0},
+      {"medium right, arrows move view", 1, -1, kOverlayCrosshair, tr::kRight, 1000, -5 * step5, 0, 0, 0},
+      {"medium turn +, arrows move view", 1, -1, kOverlayCrosshair, tr::kTurnPlus, 1000, 0, 0, -2.5, 0},
+      {"medium turn -", 1, 1, kOverlayCrosshair, tr::kTurnMinus, 1000, 0, 0, -2.5, 0},
+      {"slow up", 0, 1, kOverlayCrosshair, tr::kUp, 1000, 0, 3 * kPixel, 0, 0},
+      {"medium down, a click shorter than a period", 1, 1, kOverlayCrosshair, tr::kDown, 249, 0, -step5, 0, 0},
+      {"fast right on the overlay image", 2, 1, kOverlayImage, tr::kRight, 1000, 0, 0, 0, 21 * 20},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -186,14 +187,30 @@ TEST_F(TranslationRotation, HoldingAnArrowStepsOncePerPeriodFromThePressOn) {
   }
 }
 
+// Before any speed is chosen or a setup restored (a first start), the
+// arrows and the turn buttons step by the medium speed's increments that
+// the checked "Medium" promises.
+TEST_F(TranslationRotation, AFreshPlacementStepsByTheMediumSpeed) {
+  DXFOverlay_SetPlacement(CadOverlayPlacement{});
+  plat::Window* w = Open();
+  EXPECT_TRUE(t::IsChecked(t::Control(w, tr::kMedium)));
+  Hold(tr::kRight, 0);
+  Hold(tr::kUp, 0);
+  Hold(tr::kTurnPlus, 0);
+  EXPECT_NEAR(P().translationX, 5 * kPixel, 1e-9);
+  EXPECT_NEAR(P().translationY, 5 * kPixel, 1e-9);
+  EXPECT_NEAR(P().rotation, 0.5, 1e-6);
+}
+
 TEST_F(TranslationRotation, ATimerProcedureStepsOnlyForItsOwnTimer) {
   Open();
   t::Mouse(Item(tr::kRight), plat::kWmLButtonDown, 5, 5);
+  EXPECT_NEAR(P().translationX, 5 * kPixel, 1e-9) << "the press's own step";
   DXFOverlay_MoveXTimerProc(nullptr, plat::kWmTimer, kTimerMoveY, 0);
   DXFOverlay_MoveYTimerProc(nullptr, plat::kWmTimer, kTimerMoveY, 0);  // y has no direction: nothing
-  EXPECT_EQ(P().translationX, 0.0f);
-  DXFOverlay_MoveXTimerProc(nullptr, plat::kWmTimer, kTimerMoveX, 0);
   EXPECT_NEAR(P().translationX, 5 * kPixel, 1e-9);
+  DXFOverlay_MoveXTimerProc(nullptr, plat::kWmTimer, kTimerMoveX, 0);
+  EXPECT_NEAR(P().translationX, 10 * kPixel, 1e-9);
   t::Mouse(Item(tr::kRight), plat::kWmLButtonUp, 5, 5);
 }
 
@@ -207,8 +224,8 @@ TEST_F(TranslationRotation, ReferencesReadoutsAndTargetsWorkInTheCurrentUnits) {
   Open();
   t::Click(Item(tr::kSetX));
   EXPECT_NEAR(P().translationRefX, 7 * kPixel, 1e-12);
-  Hold(tr::kRight, 250);
-  // 10 pixels of 10 µm: 0.1 mm, shown by the refresh timer.
+  Hold(tr::kRight, 0);
+  // A click's one step of 10 pixels of 10 µm: 0.1 mm, shown by the refresh timer.
   EXPECT_TRUE(t::WaitFor([&] { return std::fabs(plat::AtofC(t::Text(Item(tr::kReadX)).c_str()) - 0.1) < 1e-6; },
                          10000, "the x readout showing 0.1 mm"))
       << t::Text(Item(tr::kReadX));

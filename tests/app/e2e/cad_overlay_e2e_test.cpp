@@ -52,12 +52,12 @@ std::vector<int> RedLines(const Image& shot, int x0, int y0, int w, int h, bool 
 }
 
 // "Fit to display" fits the square to the image's height: its two sides
-// run the image's full height, its bottom edge lies on the bottom row and
-// its top edge one row above the image, where nothing is drawn.
+// run the image's full height, its bottom and top edges lie on the
+// image's first and last rows.
 void ExpectSquare(const Image& shot, int x0, int y0, int w, int h, int side, const char* name) {
   const std::vector<int> rows = RedLines(shot, x0, y0, w, h, true, side);
   const std::vector<int> columns = RedLines(shot, x0, y0, w, h, false, side);
-  EXPECT_GE(rows.size(), 1u) << name << ": the square's bottom";
+  EXPECT_EQ(rows.size(), 2u) << name << ": the square's bottom and top";
   ASSERT_EQ(columns.size(), 2u) << name << ": the square's left and right";
   EXPECT_GE(columns[1] - columns[0], side) << name;
   if (!rows.empty()) EXPECT_GE(rows.back() + 4, columns[1] - columns[0]) << name << ": as high as wide";

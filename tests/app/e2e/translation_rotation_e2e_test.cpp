@@ -106,4 +106,67 @@ TEST_F(TranslationRotationOnScreen, ArrowsMoveTheCrosshairResetBringsItBackAndCl
   EXPECT_EQ(CrossColumn(reset, top), 319);
 }
 
+// A new user's first start: no speed chosen and no setup restored. A plain
+// click on the right arrow moves the crosshair one medium step (5 pixels),
+// and a click on the turning arrow turns the overlay: the angle readout
+// changes.
+TEST_F(TranslationRotationOnScreen, PlainClicksOnTheArrowsAndTheTurningButtonMoveAndTurnTheOverlay) {
+  MakeProgramFolder(bin_ / "qnZozuza",
+                    "Quarnel(r) ZoZuza\n\nVersion 17.06(r) 21/May./2025\nx\n\n"
+                    "DIRECTX_VIDEO_ACQUISITION_DEVICE\n1\n1\n0\n0\n0\n");
+  const std::string readAngle = qntest::TranslationRotationReadAngle();
+  auto results = Run(
+      qntest::ToolboxScript() +
+      "centre_red() { [ \"$(colour_count root FF0000 1x100+319+120)\" -ge 90 ]; }\n"
+      "centre_clear() { [ \"$(colour_count root FF0000 1x100+319+120)\" -lt 10 ]; }\n"
+      "no_red() { [ \"$(colour_count root FF0000 640x100+0+120)\" -lt 10 ]; }\n" +
+      qntest::LiveOverlaySheetScript() +
+      "cd / && \"$1\" > \"$out/program.log\" 2>&1 & pid=$!\n"
+      "main=$(find_main) || no_main\n"
+      "wait_keys \"$main\"; wait_drawn\n"
+      "if sheet 1; then\n"
+      "  click \"$d\" \"" + OnOverlayPage(app::kLoCrosshair, 6, 5) + "\"\n"
+      "  closes '^Live Image Overlay$' xdotool key Return\n"
+      "fi\n"
+      "focus \"$main\"; xdotool key ctrl+l\n"
+      "if t=$(find_window '^Overlay Translation / Rotation$'); then\n"
+      "  note window open\n"
+      "  await \"$event_wait\" 'the crosshair at the centre' centre_red && capture \"$out/before.ppm\"\n"
+      "  xdotool mousemove --window \"$t\" " + qntest::TranslationRotationRight() + " click 1\n"
+      "  await \"$event_wait\" 'the crosshair off the centre' centre_clear && capture \"$out/clicked.ppm\"\n"
+      "  await \"$event_wait\" 'the angle readout drawn' dark_in " + readAngle + " \"$t\"\n"
+      "  ra=$(settled_region \"$t\" " + readAngle + ")\n"
+      "  xdotool mousemove --window \"$t\" " + qntest::TranslationRotationTurnPlus() + " click 1\n"
+      "  await \"$event_wait\" 'the angle readout to show the turn' region_differs \"$ra\" \"$t\" " + readAngle +
+      " && note turned yes\n"
+      "  capture \"$out/turned.ppm\"\n"
+      "  focus \"$t\"; xdotool key alt+F4\n"
+      "  wait_gone '^Overlay Translation / Rotation$' && note closed yes\n"
+      "  await \"$event_wait\" 'live video stopped, no overlay drawn' no_red && note stopped yes\n"
+      "else note window none; fi\n"
+      "note_visible\n"
+      "exit_unsaved\n",
+      {"QN_VIDEO_BACKEND=sim", "QN_VIDEOSIM_DEVICES=Bench camera"});
+  ExpectMainWindow(results);
+  ASSERT_EQ(One(results, "window"), "open") << output;
+  EXPECT_EQ(One(results, "turned"), "yes") << output;
+  EXPECT_EQ(One(results, "closed"), "yes") << output;
+  EXPECT_EQ(One(results, "stopped"), "yes") << output;
+  EXPECT_EQ(One(results, "exit"), "0") << output;
+
+  Image before, clicked;
+  ASSERT_TRUE(qntest::ReadPpm(out_ / "before.ppm", &before)) << output;
+  ASSERT_TRUE(qntest::ReadPpm(out_ / "clicked.ppm", &clicked)) << output;
+  int crossRow = -1, most = 0;
+  for (int y = 0; y < 700; ++y) {
+    int n = 0;
+    for (int x = 0; x < 640; ++x) n += Red(before.At(x, y));
+    if (n > most) most = n, crossRow = y;
+  }
+  ASSERT_GT(most, 500) << "no crosshair on live video\n" << output;
+  const int top = crossRow - 239;
+  EXPECT_EQ(CrossColumn(before, top), 319);
+  EXPECT_EQ(CrossColumn(clicked, top), 324) << "one medium step of 5 pixels";
+}
+
 }  // namespace

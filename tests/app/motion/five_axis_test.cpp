@@ -356,22 +356,29 @@ TEST_F(FiveAxis, TheChuckOffsetTransformFollowsThePartsHeightAtTheFourthAxisAngl
   MotionControl_ResetStageForTest();
 }
 
-// "Also Apply to Part" turns the point (Y, Z) about (0, -h) with the image
-// library's rotation, which mirrors Y about the centre at angle 0.
-TEST_F(FiveAxis, AlsoApplyToPartTurnsThePointWithTheLibrarysRotation) {
-  FiveAxisSettings p;
-  p.fixtureHeight = 0.02;
-  p.applyToPart = 1;
-  Store(p, FiveAxisMachineSettings{});
-  std::vector<float> targets = Targets();
-  targets[1] = 0.01f;
-  targets[2] = 0.0f;
-  targets[3] = 90.0f / kDegreesPerMetre;
-  NXR_POINT_2Df turned{};
-  ASSERT_EQ(NXR_2DRotationAboutAnArbitraryPoint({0.01f, 0.0f}, {0.0f, -0.02f}, 3.14159265f / 2, &turned), 0);
-  MotionControl_ApplyChuckOffsetTransform(targets.data());
-  EXPECT_NEAR(targets[1], 0.01 - (turned.x - 0.01), 1e-6);
-  EXPECT_NEAR(targets[2], 0.0 - turned.y, 1e-6);
+// "Also Apply to Part" turns the point (Y, Z) about the chuck's axis (0, -h)
+// by the rotary axis's angle, and each move is then taken off the target.
+// About (0, -20 mm) the point (10 mm, 0) goes nowhere at 0, to (-20, -10) mm
+// at a quarter turn, (-10, -40) mm at a half turn and (20, -30) mm at a
+// quarter turn back.
+TEST_F(FiveAxis, AlsoApplyToPartTurnsThePointAboutTheChucksAxis) {
+  struct Case {
+    float degrees, y, z;
+  } cases[] = {{0.0f, 0.01f, 0.0f}, {90.0f, 0.04f, 0.01f}, {180.0f, 0.03f, 0.04f}, {-90.0f, 0.0f, 0.03f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.degrees);
+    FiveAxisSettings p;
+    p.fixtureHeight = 0.02;
+    p.applyToPart = 1;
+    Store(p, FiveAxisMachineSettings{});
+    std::vector<float> targets = Targets();
+    targets[1] = 0.01f;
+    targets[2] = 0.0f;
+    targets[3] = c.degrees / kDegreesPerMetre;
+    MotionControl_ApplyChuckOffsetTransform(targets.data());
+    EXPECT_NEAR(targets[1], c.y, 1e-6);
+    EXPECT_NEAR(targets[2], c.z, 1e-6);
+  }
 }
 
 // ---- the Go All --------------------------------------------------------------------------

@@ -2,10 +2,13 @@
 // driven through its controls: what it proposes at 14:05:09 on 3 July 2025,
 // OK's checks in order with their texts, the intervals per tool, the
 // up-downs' limits, inch units, Cancel, and the settings dialog.
+#include <gmock/gmock.h>
+
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "platform/layout_check.h"
 #include "platform/user.h"
 #include "toolset_fixture.h"
 
@@ -247,6 +250,21 @@ TEST_F(NewToolset, InchUnitsShowFeetAndInches) {
   // 722 feet back in metres, and the thickness in metres.
   EXPECT_NEAR(QNPS_Toolset().maintenanceIntervalMetals, 220.07f, 0.01f);
   EXPECT_NEAR(QNPS_Toolset().materialThickness, 0.02f, 1e-6f);
+}
+
+// The labels as the dialog opens them, with their unit joined on: every
+// line of each shows whole, in metres and in feet.
+TEST_F(NewToolset, TheOpenedDialogShowsEveryLabelWhole) {
+  for (const int unit : {kUnitMillimeter, kUnitInch}) {
+    SCOPED_TRACE(unit);
+    Units_SetUnits(unit, kAngleDegrees);
+    std::vector<std::string> faults;
+    Run([&](plat::Window* d) {
+      for (const t::LayoutFault& f : t::LayoutFaults(d)) faults.push_back(f.what);
+      Press(d, plat::kIdCancel);
+    });
+    EXPECT_THAT(faults, ::testing::IsEmpty());
+  }
 }
 
 TEST_F(NewToolset, CenterMaterialZeroesAndLocksTheZStep) {

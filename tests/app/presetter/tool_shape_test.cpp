@@ -4,6 +4,8 @@
 // preparation), Accept and its refusals, the discard on reopening, the
 // rebuild after a change of units, the shape's extents and the material
 // band drawn against them.
+#include <gmock/gmock.h>
+
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -18,6 +20,7 @@
 #include "calibration/calibration.h"
 #include "display/display.h"
 #include "nxr/image.h"
+#include "platform/layout_check.h"
 #include "presetter/tool_shape.h"
 #include "settings/snap_mode.h"
 #include "tool_shape_fixture.h"
@@ -30,6 +33,12 @@ TEST_F(ToolShape, TracingFollowsTheEdgeAndTheButtonsFollowTheChain) {
   EXPECT_EQ(QNPS_IsGetToolShapeWindowOpen(), 1);
   EXPECT_EQ(t::Text(QNPS_GetToolShapeWindow()), "Get Tool Shape");
   EXPECT_EQ(Buttons(), "000");
+  // With every button but Cancel grey, the window says what to do, whole.
+  EXPECT_EQ(t::Text(t::Control(QNPS_GetToolShapeWindow(), kGtsHint)),
+            "Click points along the tool's edge in the image, then Accept the traced outline.");
+  std::vector<std::string> faults;
+  for (const t::LayoutFault& f : t::LayoutFaults(QNPS_GetToolShapeWindow())) faults.push_back(f.what);
+  EXPECT_THAT(faults, ::testing::IsEmpty());
   EXPECT_EQ(SnapMode_IsEnabled(), 1) << "tracing snaps to edges";
   EXPECT_EQ(SnapMode_GetRadius(), 25) << "with the presetter's radius";
 

@@ -199,7 +199,8 @@ TEST_F(UnfoldedView, OpensCentredFirstThenWhereAndAsLargeAsItWasLeft) {
   App_KeepWindowOnDesktop(&x, &y, r);
   EXPECT_EQ(r.left, x);
   EXPECT_EQ(r.top, y);
-  const int width = 700, height = 500;
+  // Well inside the screen with the window system's frame round it.
+  const int width = 600, height = 500;
   plat::SetWindowPos(Window(), nullptr, 100, 120, width, height, plat::kSwpNoZOrder);
   plat::SendMessage(Window(), plat::kWmCommand, kUvClose, 0);
   EXPECT_EQ(QNPS_IsUnfoldedViewOpen(), 0);

@@ -2,6 +2,7 @@
 // jumps, single steps, Run to, refusals, pause and resume, the emergency
 // stop and the watchdog's poll thread.
 #include "acquisition/acquisition.h"
+#include "cad/dxf_overlay.h"
 #include "common/folders.h"
 #include "correction/distortion_calibration.h"
 #include "fixture.h"
@@ -105,6 +106,26 @@ TEST_F(RuntimeTest, AStepThatReturnsZeroEndsTheRunAsAbortedByUser) {
   ASSERT_TRUE(AwaitEnd());
   EXPECT_THAT(steps.Indexes(), ElementsAre(0, 1));
   EXPECT_TRUE(StatusSaid("Program aborted by user."));
+}
+
+// A step that asks for the CAD result output and ends the run before any
+// drawing gives it: the request goes with the run, whichever way it ends.
+TEST_F(RuntimeTest, AResultOutputAskedForAndNotDrawnEndsWithTheRun) {
+  for (const bool completes : {true, false}) {
+    SCOPED_TRACE(completes ? "the run completes" : "the step stops the run");
+    MakeProgram(1, kStepTimer);
+    ProgTbx_Options().runMode = 1;
+    ProgTbx_Options().iterationCount = 1;
+    ProgTbx_SetExecutorForTest(kStepTimer, [completes](int, int*) {
+      DXFOverlay_RequestResultOutput();
+      if (completes) return 1;
+      ProgTbx_EndProgramFromDialog();
+      return 0;
+    });
+    ProgTbx_RunProgram(main);
+    ASSERT_TRUE(AwaitEnd());
+    EXPECT_EQ(DXFOverlay_IsResultOutputRequested(), 0);
+  }
 }
 
 TEST_F(RuntimeTest, RefusedStartsSayWhyAndLeaveTheProgramStopped) {
