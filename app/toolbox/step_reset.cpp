@@ -1,6 +1,7 @@
 #include "toolbox/step_reset.h"
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <string>
 
@@ -21,6 +22,7 @@ struct ResetContext {
   int imageHeight = 480;
   plat::LogFont font;
   std::string imageFolder;  // where a new Save Image to Disk step saves
+  std::array<int, 3> lineColour{};  // the preferences' primary line colour
 };
 
 void SetNumber(const FieldRef& f, double v) {
@@ -64,7 +66,7 @@ void ResetValue(const ValueDesc& v, StepIo& io, int index, const ResetContext& c
     case kNumber: SetNumber(f, v.number); break;
     case kImageWidthMinus1: SetNumber(f, ctx.imageWidth - 1); break;
     case kImageHeightMinus1: SetNumber(f, ctx.imageHeight - 1); break;
-    case kLineColour: SetNumber(f, ProgTbx_DefaultLineColour()[static_cast<int>(v.number)]); break;
+    case kLineColour: SetNumber(f, ctx.lineColour[static_cast<size_t>(v.number)]); break;
     case kIndexPlus1: SetNumber(f, index + 1); break;
     case kSystemFont:
       if (f.type == FieldType::kNarrow) *static_cast<std::string*>(f.at) = ctx.font.faceName;
@@ -124,23 +126,28 @@ ResetContext CurrentContext() {
     }
   }
   ctx.font = plat::SystemFontLogFont();
+  ctx.lineColour = ProgTbx_DefaultLineColour();
   ctx.imageFolder = ImageCmds_RememberedFolder();
   return ctx;
 }
 
-// The defaults for one image size, made once from the table: a reset copies
-// them, so that resetting the 2000 records of a new program stays cheap.
+// The defaults for one image size and line colour, made once from the
+// table: a reset copies them, so that resetting the 2000 records of a new
+// program stays cheap.
 const StepKindSettings& Defaults(const ResetContext& ctx) {
   struct Cached {
     int width = 0, height = 0;
+    std::array<int, 3> lineColour{};
     std::unique_ptr<ProgTbxStepRecord> record;
   };
   static Cached cached;
-  if (!cached.record || cached.width != ctx.imageWidth || cached.height != ctx.imageHeight) {
+  if (!cached.record || cached.width != ctx.imageWidth || cached.height != ctx.imageHeight ||
+      cached.lineColour != ctx.lineColour) {
     cached.record = std::make_unique<ProgTbxStepRecord>();
     ResetFields(*cached.record, ctx);
     cached.width = ctx.imageWidth;
     cached.height = ctx.imageHeight;
+    cached.lineColour = ctx.lineColour;
   }
   return cached.record->settings;
 }
