@@ -82,7 +82,8 @@ struct ProLinkDatabase;
 
 // ---- results --------------------------------------------------------------------------
 // Writes one result by the mode; a result that cannot be written stops the
-// results output.
+// results output. Once a write failure has been reported, a result that
+// cannot be collected for its database is dropped and the output goes on.
 void ProLink_OutputResult(plat::Window* owner, const ProLinkResult& result);
 // The settings of the tool producing the results (a running step's copy is
 // made current before each of its results).

@@ -38,6 +38,20 @@ void ReportOnce(ProLinkState& s, ProLinkMessages& messages, std::string text) {
   s.errorReported = 1;
 }
 
+// An accumulation file that cannot be opened. The first time, the user is
+// told and the results output stops (false). Once that has been said, the
+// output was chosen again knowing it: the database stays in use and the
+// caller goes on without a file, so that one result is dropped rather than
+// the output stopped at every result.
+bool Unopened(ProLinkState& s, ProLinkDatabase* record, ProLinkMessages& messages, std::string text) {
+  if (s.errorReported) {
+    record->inUse = 1;
+    return true;
+  }
+  ReportOnce(s, messages, std::move(text));
+  return false;
+}
+
 void WriteLine(ProLinkState& s, const std::string& line) {
   if (!s.file) return;
   std::fputs(line.c_str(), s.file);
@@ -172,8 +186,7 @@ bool ProLink_OpenAccumulationFile(ProLinkState& s, ProLinkDatabase* record, ProL
   const std::string path = ProLink_AccumulationPath(s, *record);
   if (plat::FileExists(plat::NativePath(path))) {
     if (OpenFile(s, path, "ab")) return true;
-    ReportOnce(s, messages, plat::FormatC("%s %s. %s", kCannotWrite, path.c_str(), kWillStop));
-    return false;
+    return Unopened(s, record, messages, plat::FormatC("%s %s. %s", kCannotWrite, path.c_str(), kWillStop));
   }
   bool opened = OpenFile(s, path, "wbx");
   bool folderMade = true;
@@ -186,12 +199,9 @@ bool ProLink_OpenAccumulationFile(ProLinkState& s, ProLinkDatabase* record, ProL
     WriteLine(s, "START|" + ProLink_LineText(record->name, std::string::npos));
     return true;
   }
-  // A result that cannot be collected is never silently lost: the open
-  // fails every time, the message shows once.
-  ReportOnce(s, messages,
-             folderMade ? plat::FormatC("%s %s. %s", kCannotWrite, path.c_str(), kWillStop)
-                        : plat::FormatC("%s %s. %s %s", kCannotWrite, path.c_str(), kProLinkMayExist, kWillStop));
-  return false;
+  return Unopened(s, record, messages,
+                  folderMade ? plat::FormatC("%s %s. %s", kCannotWrite, path.c_str(), kWillStop)
+                             : plat::FormatC("%s %s. %s %s", kCannotWrite, path.c_str(), kProLinkMayExist, kWillStop));
 }
 
 bool ProLink_NextExchangeFileName(ProLinkState& s, std::string* name, ProLinkMessages& messages) {
@@ -232,7 +242,9 @@ void ProLink_WriteFactorLines(ProLinkState& s, const ProLinkDatabase* record) {
 void ProLink_CloseFileLocked(ProLinkState& s) { CloseChecked(s); }
 
 int ProLink_HandOver(ProLinkState& s, ProLinkDatabase* record, ProLinkMessages& messages) {
-  if (!ProLink_OpenAccumulationFile(s, record, messages)) return -1;
+  // Without its file there is nothing to hand over: the record keeps its
+  // results for a later try.
+  if (!ProLink_OpenAccumulationFile(s, record, messages) || !s.file) return -1;
   std::string name;
   if (!ProLink_NextExchangeFileName(s, &name, messages)) {
     CloseChecked(s);

@@ -64,7 +64,9 @@ inline constexpr const char* kProLinkNoActiveDatabase =
 // The accumulation file's path of a record.
 std::string ProLink_AccumulationPath(const ProLinkState& s, const ProLinkDatabase& record);
 // Opens (creating it with its start line when new) the record's
-// accumulation file as the open file; false after a message, once.
+// accumulation file as the open file; false after a message, once. Once a
+// failure has been reported, a file that cannot be opened gives true with
+// no open file and the record in use: the caller writes nothing.
 bool ProLink_OpenAccumulationFile(ProLinkState& s, ProLinkDatabase* record, ProLinkMessages& messages);
 // The next free exchange file name, n advanced; false after a message, once.
 bool ProLink_NextExchangeFileName(ProLinkState& s, std::string* name, ProLinkMessages& messages);

@@ -21,6 +21,8 @@
 #include "nxr/lifecycle.h"
 #include "platform/clock.h"
 #include "platform/msgbox.h"
+#include "platform/threads.h"
+#include "platform/window.h"
 #include "statusbox/statusbox.h"
 #include "toolbox/options.h"
 #include "toolbox/program_image.h"
@@ -46,6 +48,30 @@ struct PauseState {
   int waitStepPaused = 0;
 };
 PauseState gPause;
+
+// A pause is one step: the run state becomes paused and the pause keeps
+// what the resume gives back (image, stage positions, the Wait step) under
+// this lock, and a resume, or Stop's freeing of what was kept, takes it
+// too. Without it a resume from another thread could come between the two
+// halves and run on from a pause that never held. A critical section, since
+// a box of the holder's may let the same thread toggle again; the holder may
+// send to the GUI thread (a caption, a box), so a waiter keeps serving what
+// is sent to its own thread.
+plat::CriticalSection gToggleLock;
+
+class ToggleLock {
+ public:
+  ToggleLock() {
+    while (!gToggleLock.TryEnter()) {
+      plat::Msg msg;
+      plat::PeekMessage(&msg, nullptr, 0, 0, plat::kPmNoRemove);
+      plat::Sleep(1);
+    }
+  }
+  ~ToggleLock() { gToggleLock.Leave(); }
+  ToggleLock(const ToggleLock&) = delete;
+  ToggleLock& operator=(const ToggleLock&) = delete;
+};
 
 bool Refuse(plat::Window* window, const char* text) {
   App_MessageBox(window, text, "ERROR!", plat::kMbOk);
@@ -205,12 +231,15 @@ void ProgTbx_StopCommand(plat::Window* window) {
     Refuse(window, "No program is currently running");
     return;
   }
-  if (ProgTbx_GetRunState() == kRunPaused) {
-    StopLiveVideoForRun(window);
-    ProgTbx_FreePauseImage();
-    if (!InputMonitoring_IsStopMotionActive()) {
-      MotionControl_ClearAbortFlag();
-      MotionControl_ClearDisplacementAbortFlag();
+  {
+    const ToggleLock whole;
+    if (ProgTbx_GetRunState() == kRunPaused) {
+      StopLiveVideoForRun(window);
+      ProgTbx_FreePauseImage();
+      if (!InputMonitoring_IsStopMotionActive()) {
+        MotionControl_ClearAbortFlag();
+        MotionControl_ClearDisplacementAbortFlag();
+      }
     }
   }
   CloseCrossSectionWindows();
@@ -251,6 +280,7 @@ void ProgTbx_EndProgramFromDialog() {
 
 void ProgTbx_PauseResumeProgram(plat::Window*, int reason) {
   CloseCrossSectionWindows();
+  const ToggleLock whole;
   const int state = ProgTbx_GetRunState();
   if (state == kRunStopped) return;
   if (state == kRunRunning) {

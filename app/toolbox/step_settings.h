@@ -30,8 +30,7 @@ struct StepSharedSettings {
   // file keeps it in the step settings after the trailer.
   StepLabelSettings label;
   // What the step's results send to the active ProLink database; the
-  // program file has no line for it, so a read program starts each step
-  // with the initial settings.
+  // program file keeps it in the step settings after the trailer.
   ProLinkOutputSettings prolink;
   std::int32_t dataGroupOutput1Flag{};
   std::int32_t dataGroupOutput1Group{};

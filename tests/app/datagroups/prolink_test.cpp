@@ -184,9 +184,33 @@ TEST_F(ProLinkTest, AHandOverThatCannotOpenItsFileSendsNothingAndSaysSo) {
   EXPECT_EQ(Messages().size(), 1u);
   EXPECT_EQ(Messages()[0].find("ERROR!: Cannot write to file "), 0u);
   EXPECT_FALSE(Exists("Prolink-0.sta"));
-  // A result that cannot be collected stops output, also after the report.
+  // After that report a result that cannot be collected is dropped: the
+  // database stays in use and the output goes on, without a second box.
   ASSERT_EQ(ProLink_IsOutputSelected(), 1);
   AddNumber(g, 2);
+  EXPECT_EQ(ProLink_IsOutputSelected(), 1);
+  EXPECT_EQ(DataFile_IsOutputActive(), 1);
+  EXPECT_EQ(Messages().size(), 1u);
+  // Once the file can be written again, the next result is collected.
+  fs::remove(folder / "aProlink-0.sta.tmp");
+  AddNumber(g, 3);
+  ASSERT_EQ(ProLink_SendActiveDatabase(nullptr), 1);
+  EXPECT_NE(Exchange(0).find("|3.000000|"), std::string::npos);
+  EXPECT_EQ(Exchange(0).find("|2.000000|"), std::string::npos);
+  EXPECT_EQ(Messages().size(), 1u);
+}
+
+// With no failure reported yet, a result that cannot be collected says so
+// and stops the results output.
+TEST_F(ProLinkTest, AResultThatCannotBeCollectedStopsOutputTheFirstTime) {
+  const int g = Make(kKindNumerical, 10, "g");
+  Select("db", kProLinkOnCommand);
+  fs::create_directories(folder / "aProlink-0.sta.tmp");
+  plat::test::Answer("messagebox", plat::kIdOk);
+  AddNumber(g, 1);
+  EXPECT_EQ(Messages(), std::vector<std::string>{"ERROR!: Cannot write to file " +
+                                                 (folder / "aProlink-0.sta.tmp").string() +
+                                                 ". ProLink data output will be stopped."});
   EXPECT_EQ(ProLink_IsOutputSelected(), 0);
   EXPECT_EQ(DataFile_IsOutputActive(), 0);
 }

@@ -237,6 +237,38 @@ TEST_F(MinMaxStep, BadGroupsAndTooFewValuesAreStepErrorsAndNothingMoves) {
   }
 }
 
+// Three points around the extremum so nearly in line that the parabola has
+// no usable vertex: the interpolation fails, which is a step error, and
+// nothing is judged, sent or moved.
+TEST_F(MinMaxStep, AParabolaTooFlatForAVertexIsAnInterpolationError) {
+  S().minMaxValueSelector = 1;
+  S().disregardFirstAndLastAxisNumber = 1;
+  S().minMaxOutputSetting1 = 1, S().minMaxOutputSetting2 = 1;  // send to the series' own group
+  struct Case {
+    const char* name;
+    int maximum;
+    std::vector<float> values;
+    const char* error;
+  };
+  const std::vector<Case> cases = {
+      {"maximum", 1, {0, 0, 1e-11f, 0, 0},
+       "Min / Max tool: error carrying out interpolation to find the maximum value"},
+      {"minimum", 0, {0, 0, -1e-11f, 0, 0},
+       "Min / Max tool: error carrying out interpolation to find the minimum value"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fill(c.values);
+    S().minMaxOperationSelector = c.maximum;
+    EXPECT_THAT(Execute(), ElementsAre(c.error));
+    EXPECT_TRUE(driver.GoTos().empty());
+    EXPECT_THAT(DataFileLines(), IsEmpty());
+    int count = 0;
+    DataPack_GetValueCount(DataPack_GetTable(), 0, &count);
+    EXPECT_EQ(count, 5) << "nothing was sent";
+  }
+}
+
 TEST_F(MinMaxStep, AnAxisOutsideTheStageReportsButStillJudges) {
   Fill({1, 3, 5, 3, 1});
   S().minMaxValueSelector = 1;

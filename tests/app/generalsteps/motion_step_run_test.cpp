@@ -23,11 +23,16 @@
 #include "generalsteps/last_move_target.h"
 #include "generalsteps/motion_step_run.h"
 #include "generalsteps/run_hooks.h"
+#include "motion/autofocus.h"
 #include "motion/control_window.h"
 #include "motion/encoder_readout.h"
+#include "motion/motion_control.h"
 #include "motion/move_workers.h"
 #include "motion/movement_conditions.h"
+#include "nxr/focus.h"
+#include "platform/threads.h"
 #include "settings/units.h"
+#include "toolbox/program_image.h"
 
 namespace app {
 namespace {
@@ -283,6 +288,64 @@ TEST_F(MotionStep, EnableDisableLimitsSwitchesEveryAxisAsItsBoxSays) {
     MotionControl_SetDriverForTest(&driver);
     ++index;
   }
+}
+
+// After a move, an axis that can auto-focus and whose box is ticked
+// searches around where the move left it: to position - range first (no
+// correction), then to the sharpest sample (here the reference, where it
+// stood). Any other axis, or an unticked box, leaves the move alone.
+TEST_F(MotionStep, AutoFocusAfterAMoveSearchesAroundWhereTheMoveLeftTheAxis) {
+  plat::Event frame{true, true};  // always signalled: no sample waits
+  AutoFocusCameraForTest camera;
+  camera.obtainEvent = [&frame](int* status) {
+    *status = 0;
+    return static_cast<void*>(&frame);
+  };
+  camera.releaseEvent = [](void*) { return 0; };
+  camera.capture = [](ImageBuffer*) { return 0; };
+  MotionControl_SetAutoFocusCameraForTest(camera);
+  MotionControl_ActiveAxisSettings(2).autoFocusVelocity = 0.25f;
+  struct Case {
+    const char* name;
+    int canAutoFocus;
+    int ticked;
+    std::vector<std::pair<float, int>> zGoTos;  // Z target (mm), correction flag
+  };
+  const std::vector<Case> cases = {
+      {"ticked", 1, 1, {{3.0f, 1}, {2.5f, 0}, {3.0f, 1}}},
+      {"not ticked", 1, 0, {{3.0f, 1}}},
+      {"an axis without auto-focus", 0, 1, {{3.0f, 1}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    driver.Forget();
+    MotionControl_AxisRecord(2).canAutoFocus = c.canAutoFocus;
+    StepMotionSettings& s = Setup(0, kMotionMove, {2});
+    s.pointMoveFlag[2] = c.ticked;
+    s.pointPointTolerance[2] = 0.0005f;  // the search range, +/- 0.5 mm
+    s.pointSpeedPercent[2] = 10, s.pointParameter3[2] = 100, s.pointParameter1[2] = 200, s.pointParameter2[2] = 10;
+    // The program image with its auto-focus structure, as a run's start
+    // makes it on a station whose stage configuration was read.
+    ProgTbx_FindNeededStructures();
+    ASSERT_EQ(ProgTbx_CreateStepStructures(1), 0);
+    ASSERT_EQ(NXR_AutoFocusCreateStructure(ProgTbx_ProgramImage()), 0);
+    const size_t boxes = BoxTexts().size();
+    const std::array<int32_t, 20> flags{0, 0, 1};
+    const std::array<float, 20> targets{0.0f, 0.0f, 0.003f};
+    ProgTbxStep_MoveToTarget(0, flags.data(), targets.data(), 0, 0);
+    ASSERT_TRUE(Wait([] { return MotionControl_IsAutoFocusRunning() == 0 && MotionControl_IsMoving() == 0; },
+                     "the auto-focus to end"));
+    const std::vector<GoToCall> calls = driver.GoTos();
+    ASSERT_EQ(calls.size(), c.zGoTos.size());
+    for (size_t i = 0; i < calls.size(); ++i) {
+      EXPECT_EQ(calls[i].moveFlags[2], 1) << i;
+      EXPECT_NEAR(calls[i].targets[2], c.zGoTos[i].first, 1e-4) << i;
+      EXPECT_EQ(calls[i].correctionFlags[2], c.zGoTos[i].second) << i;
+    }
+    EXPECT_THAT(NewBoxes(boxes), ::testing::IsEmpty());
+    ProgTbx_DiscardProgramImage();
+  }
+  MotionControl_SetAutoFocusCameraForTest({});
 }
 
 TEST_F(MotionStep, AnOperationOutsideTheElevenDoesNothing) {

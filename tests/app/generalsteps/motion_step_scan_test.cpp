@@ -26,6 +26,7 @@
 #include "motion/control_window.h"
 #include "motion/encoder_readout.h"
 #include "motion/move_workers.h"
+#include "nxr/pixels.h"
 #include "settings/units.h"
 
 namespace app {
@@ -371,6 +372,60 @@ TEST_F(ScanTest, RefusedStartsReportAndMoveNothing) {
     ASSERT_TRUE(Wait([] { return MotionControl_IsMoving() == 0; }, "the move to end"));
     EXPECT_EQ(driver.GoTos().size(), goTos);
     EXPECT_TRUE(driver.Jogs().empty());
+  }
+}
+
+// A scan step that waits for its scan and captures during it grabs into the
+// program image while it waits and once more at the end, each grab then
+// replacing the current image. With no camera device a grab leaves the
+// program image as it was, so a step before the scan makes the two images
+// differ: the current image shows whether anything was grabbed. Without
+// the capture box, or with a camera the run does not hold in triggered
+// mode, nothing is.
+TEST_F(ScanTest, ACapturingScanGrabsOnlyWithATriggeredCamera) {
+  struct Case {
+    const char* name;
+    int capture;
+    int captureMode;  // the program's: 1 on command (triggered), 2 single grabs
+    bool grabbed;
+  };
+  const Case cases[] = {
+      {"capturing, triggered", 1, 1, true},
+      {"not capturing", 0, 1, false},
+      {"capturing, not triggered", 1, 2, false},
+  };
+  constexpr RgbColor kProgram{100, 100, 100}, kCurrent{255, 255, 255};
+  // The steps around the scan, on the run thread: the first makes the
+  // images differ, the last reads the current image the scan step left.
+  MakeProgram(3, kStepMotionControl);
+  ProgTbx_Program().steps[0].kind = kStepTimer;
+  ProgTbx_Program().steps[2].kind = kStepTimer;
+  std::atomic<int> shownGrey{-1};
+  ProgTbx_SetExecutorForTest(kStepTimer, [&](int index, int*) {
+    if (index == 0) {
+      NXR_SetImageColor(ProgTbx_ProgramImage(), kProgram);
+      NXR_SetImageColor(App_CurrentImage(), kCurrent);
+    } else {
+      int status = 0;
+      const RgbColor shown = NXR_GetPixelColor(App_CurrentImage(), NXR_POINT_2Di{5, 5}, &status);
+      shownGrey = status == 0 && shown.R == shown.G && shown.G == shown.B ? shown.R : -2;
+    }
+    return 1;
+  });
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StepMotionSettings& s = Scan(1, {0, 0}, {10, 5}, 0.0f);
+    s.motionSetting1 = 1;  // wait for the scan's end
+    s.captureLiveVideoDuringScanOperation = c.capture;
+    s.displayCapturedLiveVideo = 0;
+    ProgTbx_Options().captureMode = c.captureMode;
+    ProgTbx_SetResultVariable(1, 9, 0);
+    shownGrey = -1;
+    const size_t boxes = BoxTexts().size();
+    Run();
+    EXPECT_THAT(NewBoxes(boxes), ::testing::IsEmpty());
+    EXPECT_EQ(ProgTbx_GetResultVariable(9), 1) << "the scan ended";
+    EXPECT_EQ(shownGrey.load(), c.grabbed ? kProgram.R : kCurrent.R);
   }
 }
 

@@ -18,6 +18,7 @@
 #include <mutex>
 #include <random>
 #include <sstream>
+#include <tuple>
 
 #include "../../support/hostile_files.h"
 #include "../../support/kill_loop.h"
@@ -1313,6 +1314,50 @@ TEST_F(ProgramFile, StepSettingsWithoutALineSurviveSaveAndLoad) {
       EXPECT_EQ(ProgTbx_ProgramFileText(nullptr), saved);
     }
   }
+}
+
+// What a step sends to the active ProLink database stays with the program:
+// a reopened program sends as it was set, not with the initial settings.
+TEST_F(ProgramFile, AStepsProLinkOutputSettingsSurviveSaveAndLoad) {
+  const FewRecords few;
+  ProgTbxProgram& program = ProgTbx_Program();
+  program.stepCount = 2;
+  ProLinkOutputSettings& set = program.steps[1].settings.shared.prolink;
+  set.send = 0;
+  set.source = {1, kProLinkUserValue, 1, "Lot |7 "};
+  set.extra = {0, kProLinkStringVariable, 20, ""};
+  set.note = {1, kProLinkNumericalVariable, 5, "kept while off"};
+  const std::string text = ProgTbx_ProgramFileText(nullptr);
+  const std::string block =
+      "StepSettings 1\r\n2 shared.prolink.send 0\r\n2 shared.prolink.source.on 1\r\n"
+      "2 shared.prolink.source.kind 2\r\n2 shared.prolink.source.text \"Lot |7 \"\r\n"
+      "2 shared.prolink.extra.kind 0\r\n2 shared.prolink.extra.variable 20\r\n2 shared.prolink.note.on 1\r\n"
+      "2 shared.prolink.note.variable 5\r\n2 shared.prolink.note.text \"kept while off\"\r\n";
+  ASSERT_GE(text.size(), block.size());
+  EXPECT_EQ(text.substr(text.size() - block.size()), block);
+  ASSERT_EQ(ProgTbx_WriteProgramFile(nullptr, Path("prolink.prg")), 1);
+
+  ProgTbx_NewProgram();
+  ASSERT_EQ(ProgTbx_LoadProgramFile(nullptr, Path("prolink.prg"), 1), 1) << ::testing::PrintToString(Boxes());
+  const ProLinkOutputSettings& loaded = program.steps[1].settings.shared.prolink;
+  EXPECT_EQ(loaded.send, 0);
+  EXPECT_EQ(std::tie(loaded.source.on, loaded.source.kind, loaded.source.variable, loaded.source.text),
+            std::make_tuple(1, kProLinkUserValue, 1, std::string("Lot |7 ")));
+  EXPECT_EQ(std::tie(loaded.extra.on, loaded.extra.kind, loaded.extra.variable, loaded.extra.text),
+            std::make_tuple(0, kProLinkStringVariable, 20, std::string()));
+  EXPECT_EQ(std::tie(loaded.note.on, loaded.note.kind, loaded.note.variable, loaded.note.text),
+            std::make_tuple(1, kProLinkNumericalVariable, 5, std::string("kept while off")));
+  const ProLinkOutputSettings& first = program.steps[0].settings.shared.prolink;
+  EXPECT_EQ(std::tie(first.send, first.source.on, first.source.kind, first.source.variable),
+            std::make_tuple(1, 0, kProLinkNumericalVariable, 1))
+      << "a step without lines keeps the initial settings";
+
+  // A variable number outside 1-20 is not taken: that field keeps its default.
+  WriteAll(root / "bad.prg", text + "2 shared.prolink.source.variable 21\r\n");
+  ProgTbx_NewProgram();
+  ASSERT_EQ(ProgTbx_LoadProgramFile(nullptr, Path("bad.prg"), 1), 1);
+  EXPECT_EQ(loaded.source.variable, 1);
+  EXPECT_EQ(loaded.source.text, "Lot |7 ");
 }
 
 // Programs of 200 steps and more are checked and read a range of steps per

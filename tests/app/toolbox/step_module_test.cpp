@@ -5,7 +5,9 @@
 #include <vector>
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
+#include <thread>
 #include <tuple>
 
 #include "common/placement.h"
@@ -163,6 +165,48 @@ TEST_F(StepModuleTest, PauseAndStopReachEveryKind) {
   ProgTbx_StopCommand(main);
   ASSERT_TRUE(AwaitEnd());
   EXPECT_THAT(gHookLog.Said(), ElementsAre("pause 12 here", "pause 20", "forget 20", "stop 12", "stop 20"));
+}
+
+// A pause the run thread enters is whole before a resume can act on it.
+// Inside the pause, once the resume is being asked for, the paused kind's
+// hook sends this (the GUI) thread a message. A resume that waits for the
+// pause serves that message while it waits, so the hook still sees the run
+// paused when its send returns; a resume that does not wait is over before
+// anything serves the message.
+std::atomic<plat::Window*> gProbeTarget{nullptr};
+std::atomic<int> gInsidePause{0}, gResumeAsked{0};
+std::atomic<int> gStateAfterProbe{-1};
+
+TEST_F(StepModuleTest, AResumeWaitsUntilThePauseBeingEnteredHasKeptItsState) {
+  MakeProgram(2, kStepWait);
+  ProgTbx_Options().runMode = 1;
+  gProbeTarget = main;
+  gInsidePause = 0, gResumeAsked = 0, gStateAfterProbe = -1;
+  std::atomic<int> runs{0};
+  StepKindEntry wait;
+  wait.execute = [&](int, int*) {
+    if (runs.fetch_add(1) == 0) ProgTbx_PauseResumeProgram(nullptr, 3);
+    return 1;
+  };
+  wait.run.pause = [](int here) {
+    if (!here) return;
+    gInsidePause = 1;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (gResumeAsked.load() == 0 && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+    plat::SendMessage(gProbeTarget.load(), plat::kWmNull, 0, 0);
+    gStateAfterProbe = ProgTbx_GetRunState();
+  };
+  ProgTbx_RegisterStepKind(kStepWait, wait);
+
+  ProgTbx_RunProgram(main);
+  ASSERT_TRUE(plat::test::WaitFor([] { return gInsidePause.load() == 1; }, 60000, "the pause"));
+  gResumeAsked = 1;
+  ProgTbx_PauseResumeProgram(nullptr, 0);  // the Resume button
+  EXPECT_EQ(gStateAfterProbe.load(), kRunPaused) << "the resume came before the pause was whole";
+  ASSERT_TRUE(AwaitEnd());
+  EXPECT_EQ(runs.load(), 3) << "the paused Wait step runs again, then the second";
+  EXPECT_EQ(ProgTbx_HasPauseImageForTest(), 0);
+  EXPECT_EQ(ProgTbx_IsPausing(), 0);
 }
 
 // What an executor hands on: the result line, a labelled value, its outputs.

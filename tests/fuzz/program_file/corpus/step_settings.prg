@@ -700,6 +700,11 @@ StepSettings 1
 1 shared.label.customize 1
 1 shared.label.text " Width \"A\" \\ \t\r\n\x01 é "
 1 shared.label.stringVariableNumber 20
+1 shared.prolink.send 0
+1 shared.prolink.source.on 1
+1 shared.prolink.source.kind 2
+1 shared.prolink.source.text "Lot |7"
+1 shared.prolink.note.variable 21
 1 meas.triggers.whichResults 2
 2 capture.smartCaptureTestType[0] 2
 2 capture.smartCaptureFocusThreshold[99] 0.1
