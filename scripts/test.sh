@@ -2,9 +2,11 @@
 # Installs what is missing, builds the checked configuration (Debug with
 # AddressSanitizer and UndefinedBehaviorSanitizer), runs every test and then
 # the fuzz targets for a while.
-# Environment: QN_BUILD_DIR (default build/ci), QN_FUZZ_SECONDS (per
-# target, default 20; 0 skips), QN_FUZZ_STRICT, QN_CI_TIMES (a file to which
-# each phase appends "phase wall-seconds CPU-seconds"; scripts/ci_timing.sh).
+# Environment: QN_BUILD_DIR (default build/ci), QN_FUZZ_BUDGET (seconds of
+# wall time the fuzz targets share, default 300; 0 skips), QN_FUZZ_STRICT,
+# QN_E2E_PER_PROCESSOR (end-to-end cases run per processor, default 2),
+# QN_CI_TIMES (a file to which each phase appends "phase wall-seconds
+# CPU-seconds"; scripts/ci_timing.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -36,7 +38,11 @@ build=${QN_BUILD_DIR:-build/ci}
 # nothing again. A clean clone starts from an empty compiler cache, so it
 # builds with the precompiled headers, which halve clang's compile time
 # (docs/ci.md).
-config=(-DCMAKE_BUILD_TYPE=Debug -DQN_SANITIZE=ON -DQN_TESTS=ON)
+# The end-to-end cases mostly wait for the program and the virtual screen:
+# twice as many of them run at once as there are processors, the other
+# tests one per processor (tests/CMakeLists.txt).
+e2e_per_processor=${QN_E2E_PER_PROCESSOR:-2}
+config=(-DCMAKE_BUILD_TYPE=Debug -DQN_SANITIZE=ON -DQN_TESTS=ON -DQN_E2E_PER_PROCESSOR="$e2e_per_processor")
 fuzz_build=
 if command -v clang++ >/dev/null; then
   config+=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
@@ -58,16 +64,17 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # The end-to-end tests carry a longer limit of their own (tests/CMakeLists.txt).
-phase tests ctest --test-dir "$build" --output-on-failure --timeout 600 -j "$(nproc)"
+phase tests ctest --test-dir "$build" --output-on-failure --timeout 600 -j "$(($(nproc) * e2e_per_processor))"
 
-# The fuzz targets, briefly, when clang is there (QN_FUZZ_SECONDS=0 skips).
-# The replay of every committed input above is what passes or fails the
-# run; a new crash found in these few seconds is printed with its input
-# (under <build folder>/artifacts/), to be kept as a regression input and
-# mended, and fails the run only with QN_FUZZ_STRICT=1.
-if [ "${QN_FUZZ_SECONDS:-20}" != 0 ]; then
+# The fuzz targets, briefly, when clang is there: all of them within one
+# budget of wall time (QN_FUZZ_BUDGET=0 skips). The replay of every
+# committed input above is what passes or fails the run; a new crash found
+# in these few seconds is printed with its input (under <build
+# folder>/artifacts/), to be kept as a regression input and mended, and
+# fails the run only with QN_FUZZ_STRICT=1.
+if [ "${QN_FUZZ_BUDGET:-300}" != 0 ]; then
   export QN_FUZZ_BUILD_DIR=${fuzz_build:-build/fuzz}
-  if ! phase fuzz bash scripts/fuzz.sh "${QN_FUZZ_SECONDS:-20}"; then
+  if ! phase fuzz bash scripts/fuzz_budget.sh "${QN_FUZZ_BUDGET:-300}"; then
     echo "fuzz: new crashes found (see above)" >&2
     if [ "${QN_FUZZ_STRICT:-0}" = 1 ]; then exit 1; fi
   fi

@@ -2,7 +2,11 @@
 #include "common/desktop_font.h"
 #include "common/help.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <memory>
+#include <utility>
 
 #include "common/folders.h"
 #include "common/ids.h"
@@ -13,7 +17,9 @@
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
+#include "platform/clock.h"
 #include "platform/numbers.h"
+#include "platform/process.h"
 #include "platform/shell.h"
 
 namespace app {
@@ -25,6 +31,52 @@ HelpStarter gHelpStarter = nullptr;  // GUI thread only; null starts the viewer 
 
 // Start results from here on mean the viewer started; below are the failures.
 constexpr int kFirstStartedResult = 31;
+
+constexpr const char* kViewerError = "Error loading loading HTML help file viewer.";
+constexpr const char* kViewerErrorCaption = "ERROR!";
+
+// The opener starts even where no browser is there to show the page; it
+// then ends with a failure status soon after. It is looked at on the GUI
+// thread's timer until it ends, or for at most a minute: one that runs
+// that long is the browser itself, showing the page.
+struct OpenerWatch {
+  plat::Process opener;
+  plat::Window* owner = nullptr;
+  std::uint64_t startedMs = 0;
+  std::uintptr_t timer = 0;
+};
+std::vector<std::unique_ptr<OpenerWatch>> gOpeners;  // GUI thread only
+constexpr unsigned kOpenerPollMs = 100;
+constexpr std::uint64_t kOpenerWatchMs = 60000;
+
+void CheckOpener(plat::Window*, unsigned, std::uintptr_t timer, std::uint32_t) {
+  auto it = std::find_if(gOpeners.begin(), gOpeners.end(), [timer](const auto& w) { return w->timer == timer; });
+  if (it == gOpeners.end()) return;
+  OpenerWatch& watch = **it;
+  auto ended = watch.opener.Wait(0);
+  const bool running = !ended && watch.opener.started();
+  if (running && plat::GetTickCount64() - watch.startedMs < kOpenerWatchMs) return;
+  plat::KillTimer(nullptr, timer);
+  // Ended without opening the page: said as a viewer that did not start.
+  const bool failed = ended && !(ended.value().exited && ended.value().code == 0);
+  plat::Window* owner = plat::IsWindow(watch.owner) ? watch.owner : nullptr;
+  gOpeners.erase(it);  // a running opener is left to run, and reaped when it ends
+  if (failed) App_MessageBox(owner, kViewerError, kViewerErrorCaption, 0);
+}
+
+// Starts the opener and watches it: a start result.
+int StartAndWatchOpener(plat::Window* owner, const std::vector<std::string>& argv) {
+  int spawnError = 0;
+  auto started = plat::Process::Start(argv, "", &spawnError);
+  if (!started) return spawnError == ENOENT ? plat::kStartFileNotFound : plat::kStartAccessDenied;
+  auto watch = std::make_unique<OpenerWatch>();
+  watch->opener = std::move(started.value());
+  watch->owner = owner;
+  watch->startedMs = plat::GetTickCount64();
+  watch->timer = plat::SetTimer(nullptr, 0, kOpenerPollMs, &CheckOpener);
+  if (watch->timer) gOpeners.push_back(std::move(watch));
+  return plat::kStartDone;
+}
 
 struct MessageWindowState {
   int open = 0;
@@ -85,9 +137,9 @@ int App_ShowHelp(plat::Window* owner, int, int) {
   int result = plat::kStartFileNotFound;
   if (plat::FileExists(page)) {
     const std::vector<std::string> argv = {kHelpViewer, page};
-    result = gHelpStarter ? gHelpStarter(argv) : plat::StartProgram(argv);
+    result = gHelpStarter ? gHelpStarter(argv) : StartAndWatchOpener(owner, argv);
   }
-  if (result < kFirstStartedResult) return App_MessageBox(owner, "Error loading loading HTML help file viewer.", "ERROR!", 0);
+  if (result < kFirstStartedResult) return App_MessageBox(owner, kViewerError, kViewerErrorCaption, 0);
   return result;
 }
 

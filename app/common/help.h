@@ -17,7 +17,9 @@ inline constexpr const char* kHelpViewer = "xdg-open";
 // Starts the help viewer on the start page of the help folder (the topic
 // is not used, so every Help button opens the same page): the start result
 // (above 30), else the answer of the error box. A missing page is not
-// handed to the viewer, which would report it where nobody looks.
+// handed to the viewer, which would report it where nobody looks. An
+// opener that started but ends with a failure (no browser to show the
+// page) gives the same error box as soon as it ends, on this thread.
 int App_ShowHelp(plat::Window* owner, int topic, int unused);
 
 // Lets a test see the viewer's argument vector instead of starting it;

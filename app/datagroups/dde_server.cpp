@@ -1,6 +1,6 @@
-// The DDE server thread: a Unix socket, one request per connection, the
-// request line read within its byte and time limits, the reply written and
-// the connection closed.
+// The DDE server thread: a Unix socket, one request per connection, each
+// request line read within its own byte and time limits, the reply written
+// and the connection closed.
 #include "datagroups/dde_server.h"
 
 #include <poll.h>
@@ -11,8 +11,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "common/msgbox.h"
 #include "common/session.h"
@@ -61,13 +64,14 @@ int Listen(const std::string& path) {
   }
   ::close(fd);
   ::unlink(path.c_str());  // a socket a crashed run left
-  fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  // Non-blocking: the server takes every waiting connection until none is left.
+  fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
   if (fd < 0) return -1;
   // The socket's own mode is what bind gives the file, so nobody else can
   // connect even for a moment.
   ::fchmod(fd, 0600);
   if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 || ::chmod(path.c_str(), 0600) != 0 ||
-      ::listen(fd, 8) != 0) {
+      ::listen(fd, SOMAXCONN) != 0) {
     ::close(fd);
     LogLine("The DDE server cannot listen on " + path + ".");
     return -1;
@@ -75,53 +79,111 @@ int Listen(const std::string& path) {
   return fd;
 }
 
-// Reads one request line: false (logged) when the client sends more than
-// the limit without a line end, takes longer than 2 s, or goes away.
-bool ReadRequest(int client, std::string* topic, std::string* item) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kRequestTimeoutMs);
+// A connection whose request line is still coming in. Each has its own
+// deadline, so a client that connects and sends nothing delays nobody else.
+struct PendingRequest {
+  int fd = -1;
+  std::chrono::steady_clock::time_point deadline;
   std::string received;
-  for (;;) {
-    switch (DdeServer_ParseRequestLine(received, topic, item)) {
-      case DdeRequestRead::kComplete: return true;
-      case DdeRequestRead::kTooLong: LogLine("A DDE request longer than 1024 bytes was refused."); return false;
-      case DdeRequestRead::kIncomplete: break;
-    }
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
-    pollfd p{client, POLLIN, 0};
-    if (left <= 0 || ::poll(&p, 1, static_cast<int>(left)) <= 0) {
-      LogLine("A DDE request that did not arrive within 2 s was refused.");
-      return false;
-    }
-    char buffer[kDdeRequestLimit];
-    const size_t room = kDdeRequestLimit - received.size();
-    const ssize_t n = ::recv(client, buffer, room, 0);
-    if (n <= 0) return false;  // the client went away
-    received.append(buffer, static_cast<size_t>(n));
-  }
-}
+};
+
+// Clients waiting for their request line at most; more stay in the
+// listening queue until one is served or given up.
+constexpr size_t kMaxPendingRequests = 256;
 
 // A client that went away before the reply makes this fail; nothing else
-// depends on it.
+// depends on it. The socket is non-blocking, so a client that does not
+// read its reply is given up after the request's time limit.
 void WriteReply(int client, const std::string& reply) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kRequestTimeoutMs);
   size_t sent = 0;
   while (sent < reply.size()) {
     const ssize_t n = ::send(client, reply.data() + sent, reply.size() - sent, MSG_NOSIGNAL);
-    if (n <= 0) return;
-    sent += static_cast<size_t>(n);
+    if (n > 0) {
+      sent += static_cast<size_t>(n);
+      continue;
+    }
+    if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) return;
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+    pollfd p{client, POLLOUT, 0};
+    if (left <= 0 || ::poll(&p, 1, static_cast<int>(left)) <= 0) return;
   }
 }
 
-void Serve(int listener) {
-  while (!gStop.load()) {
-    pollfd p{listener, POLLIN, 0};
-    if (::poll(&p, 1, 100) <= 0) continue;
-    const int client = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
-    if (client < 0) continue;
-    std::string topic, item;
-    if (ReadRequest(client, &topic, &item)) WriteReply(client, DDEServer_HandleRequest(topic, item));
-    ::close(client);
+// Reads what has arrived: the request line (complete), nothing yet
+// (incomplete), or a refusal, logged (too long, or the client went away).
+DdeRequestRead ReadSome(PendingRequest& request, std::string* topic, std::string* item, bool* gone) {
+  char buffer[kDdeRequestLimit];
+  for (;;) {
+    switch (DdeServer_ParseRequestLine(request.received, topic, item)) {
+      case DdeRequestRead::kComplete: return DdeRequestRead::kComplete;
+      case DdeRequestRead::kTooLong: LogLine("A DDE request longer than 1024 bytes was refused."); return DdeRequestRead::kTooLong;
+      case DdeRequestRead::kIncomplete: break;
+    }
+    const size_t room = kDdeRequestLimit - request.received.size();
+    const ssize_t n = ::recv(request.fd, buffer, room, 0);
+    if (n > 0) {
+      request.received.append(buffer, static_cast<size_t>(n));
+      continue;
+    }
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return DdeRequestRead::kIncomplete;
+    *gone = true;  // closed, or failed, before its line ended
+    return DdeRequestRead::kIncomplete;
   }
+}
+
+// One thread serves every connection: it waits on the listener and on each
+// client still sending its line, each line within 1024 bytes and 2 s of
+// its own connection. A complete request is answered on this thread (the
+// measurement window lives here); clients whose lines arrive meanwhile are
+// read when it is done, and a whole line found waiting then is served even
+// when its 2 s passed while the window waited.
+void Serve(int listener) {
+  std::vector<PendingRequest> pending;
+  std::vector<pollfd> polled;
+  while (!gStop.load()) {
+    polled.clear();
+    polled.push_back({pending.size() < kMaxPendingRequests ? listener : -1, POLLIN, 0});
+    auto soonest = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
+    for (const PendingRequest& request : pending) {
+      polled.push_back({request.fd, POLLIN, 0});
+      soonest = std::min(soonest, request.deadline);
+    }
+    const auto wait =
+        std::chrono::duration_cast<std::chrono::milliseconds>(soonest - std::chrono::steady_clock::now()).count();
+    if (::poll(polled.data(), polled.size(), static_cast<int>(std::max<long long>(wait, 0))) < 0 && errno != EINTR)
+      continue;
+    if (polled[0].revents & POLLIN) {
+      // Every connection already waiting, so that a crowd is taken in at once.
+      while (pending.size() < kMaxPendingRequests) {
+        const int client = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (client < 0) break;
+        pending.push_back({client, std::chrono::steady_clock::now() + std::chrono::milliseconds(kRequestTimeoutMs), {}});
+      }
+    }
+    // What has arrived is read before the clock is looked at.
+    for (size_t i = 0; i < pending.size() && !gStop.load();) {
+      PendingRequest& request = pending[i];
+      std::string topic, item;
+      bool gone = false;
+      const DdeRequestRead read = ReadSome(request, &topic, &item, &gone);
+      bool done = read != DdeRequestRead::kIncomplete || gone;
+      if (read == DdeRequestRead::kComplete) {
+        WriteReply(request.fd, DDEServer_HandleRequest(topic, item));
+      } else if (!done && std::chrono::steady_clock::now() >= request.deadline) {
+        LogLine("A DDE request that did not arrive within 2 s was refused.");
+        done = true;
+      }
+      if (!done) {
+        ++i;
+        continue;
+      }
+      ::close(request.fd);
+      pending.erase(pending.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+  }
+  for (const PendingRequest& request : pending) ::close(request.fd);
 }
 
 }  // namespace

@@ -10,8 +10,10 @@
 //               it wrote, empty when it failed.
 // Any other topic gets an empty reply and a log line.
 //
-// Threads: requests are served one at a time on the server thread, which
-// also owns the measurement window and runs its messages. Measurement mode
+// Threads: the server thread reads every connection's request line at
+// once, each within its own limits, so clients that connect and say
+// nothing delay no other; requests are answered one at a time on that
+// thread, which also owns the measurement window and runs its messages. Measurement mode
 // on the GUI thread writes the item text; the item name and the reply are
 // under a lock, the waiting flag is an atomic written last.
 #pragma once

@@ -207,8 +207,10 @@ Companion ReadCompanion(const std::string& content) {
     if (f.size() == 5 && f[0] == "cell" && ParseUnsigned(f[2], &a) && ParseUnsigned(f[3], &b) && a >= 1 &&
         a <= kMaxRow && b >= 1 && b <= kMaxColumn) {
       out.sheets[Unescape(f[1])][{static_cast<uint32_t>(a), static_cast<uint32_t>(b)}] = Unescape(f[4]);
+      out.unwrittenCells = true;
     } else if (int64_t mtime = 0; f.size() == 3 && f[0] == "written" && ParseUnsigned(f[1], &a) && ParseSigned(f[2], &mtime)) {
       out.written = {true, a, mtime};
+      out.unwrittenCells = false;
     } else {
       ++out.badLines;
     }
@@ -235,16 +237,19 @@ void WorkbookStore::Open(const std::string& path) {
 }
 
 WorkbookStore::Workbook& WorkbookStore::Touch(const std::string& name) {
-  auto it = books_.find(name);
-  if (it != books_.end()) return *it->second;
-  auto book = std::make_unique<Workbook>();
   auto announced = opened_.find(name);
   if (announced != opened_.end()) {
     fs::path p(announced->second);
-    book->file = (p.parent_path() / WorkbookFileName(p.filename().string())).string();
-  } else {
-    book->file = (fs::path(folder_) / WorkbookFileName(name)).string();
+    return TouchFile((p.parent_path() / WorkbookFileName(p.filename().string())).string());
   }
+  return TouchFile((fs::path(folder_) / WorkbookFileName(name)).string());
+}
+
+WorkbookStore::Workbook& WorkbookStore::TouchFile(const std::string& file) {
+  auto it = books_.find(file);
+  if (it != books_.end()) return *it->second;
+  auto book = std::make_unique<Workbook>();
+  book->file = file;
   std::error_code ec;
   fs::create_directories(fs::path(book->file).parent_path(), ec);
   const std::string companion = book->file + ".cells";
@@ -262,11 +267,43 @@ WorkbookStore::Workbook& WorkbookStore::Touch(const std::string& name) {
       book->sheets = std::move(c.sheets);
       book->written = c.written;
       book->companionLines = c.lines;
+      // Acknowledged cells an earlier peer did not live to write: the
+      // workbook is written as soon as the writer looks.
+      if (c.unwrittenCells) {
+        book->dirty = true;
+        book->firstChange = book->lastChange = std::chrono::steady_clock::time_point{};
+      }
     }
   }
   book->companionFd = ::open(companion.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
   CompactIfLong(*book);
-  return *books_.emplace(name, std::move(book)).first->second;
+  return *books_.emplace(file, std::move(book)).first->second;
+}
+
+void WorkbookStore::Recover(const std::string& folder) {
+  std::error_code ec;
+  fs::directory_iterator entries(folder, ec);
+  if (ec) return;
+  static const std::string kCompanion = ".xlsx.cells";
+  std::vector<std::string> files;
+  for (const fs::directory_entry& entry : entries) {
+    const std::string path = entry.path().string();
+    if (!EndsWithNoCase(path, kCompanion) || !entry.is_regular_file(ec)) continue;
+    files.push_back(path.substr(0, path.size() - 6));  // the .xlsx beside it
+  }
+  std::lock_guard writing(writeLock_);  // no write of ours is under way
+  std::lock_guard guard(lock_);
+  for (const std::string& file : files) {
+    // What a write or a compaction cut short left; nothing of ours uses it now.
+    ::unlink((file + ".tmp").c_str());
+    ::unlink((file + ".cells.tmp").c_str());
+    if (books_.count(file)) continue;  // this run's own: written as it changes
+    Workbook& book = TouchFile(file);
+    if (book.dirty) continue;
+    // Nothing to take up: no descriptor is kept for it.
+    if (book.companionFd >= 0) ::close(book.companionFd);
+    books_.erase(file);
+  }
 }
 
 void WorkbookStore::CompactIfLong(Workbook& book) {
@@ -274,8 +311,8 @@ void WorkbookStore::CompactIfLong(Workbook& book) {
   for (const auto& [sheet, sheetCells] : book.sheets) cells += sheetCells.size();
   if (book.companionFd < 0 || book.companionLines <= 2 * (cells + 1) + kCompanionSlackLines) return;
   const std::string companion = book.file + ".cells", aside = companion + ".tmp";
-  // What a reader of the companion would make of it: the cells, the
-  // pending ones after them (later lines win), and the stamp.
+  // What a reader of the companion would make of it: the cells, the stamp
+  // and the pending ones after them (later lines win).
   std::string text;
   uint64_t lines = 0;
   for (const auto& [sheet, sheetCells] : book.sheets)
@@ -283,12 +320,13 @@ void WorkbookStore::CompactIfLong(Workbook& book) {
       text += CompanionCellLine(sheet, at.first, at.second, value);
       ++lines;
     }
-  for (const PendingCell& cell : book.pending) {
-    text += CompanionCellLine(cell.sheet, cell.row, cell.column, cell.text);
-    ++lines;
-  }
+  // The stamp before the pending cells: they are not in the workbook yet.
   if (book.written.known) {
     text += CompanionStampLine(book.written);
+    ++lines;
+  }
+  for (const PendingCell& cell : book.pending) {
+    text += CompanionCellLine(cell.sheet, cell.row, cell.column, cell.text);
     ++lines;
   }
   // Renamed over the companion, the file written aside is the companion,
@@ -333,20 +371,18 @@ bool WorkbookStore::Poke(const std::string& topic, const std::string& item, cons
   return true;
 }
 
-bool WorkbookStore::Write(const std::string& name) {
+bool WorkbookStore::Write(const std::string& file) {
   std::lock_guard writing(writeLock_);
   Workbook* book = nullptr;
   std::vector<PendingCell> pending;
-  std::string file;
   WrittenStamp written;
   {
     std::lock_guard guard(lock_);
-    auto it = books_.find(name);
+    auto it = books_.find(file);
     if (it == books_.end() || !it->second->dirty) return true;
     book = it->second.get();
     book->dirty = false;
     pending.swap(book->pending);
-    file = book->file;
     written = book->written;
   }
   for (PendingCell& cell : pending) book->sheets[cell.sheet][{cell.row, cell.column}] = std::move(cell.text);
@@ -385,19 +421,20 @@ bool WorkbookStore::Write(const std::string& name) {
 }
 
 bool WorkbookStore::WriteAll() {
-  std::vector<std::string> names;
+  std::vector<std::string> files;
   {
     std::lock_guard guard(lock_);
-    for (const auto& [name, book] : books_)
-      if (book->dirty) names.push_back(name);
+    for (const auto& [file, book] : books_)
+      if (book->dirty) files.push_back(file);
   }
   bool ok = true;
-  for (const std::string& name : names) ok = Write(name) && ok;
+  for (const std::string& file : files) ok = Write(file) && ok;
   return ok;
 }
 
 void WorkbookStore::StartWriter() {
   if (writer_.joinable()) return;
+  Recover(folder_);
   stopWriter_ = false;
   writer_ = std::thread([this] { WriterLoop(); });
 }
@@ -411,6 +448,17 @@ void WorkbookStore::StopWriter() {
     wake_.notify_all();
     writer_.join();
   }
+  WriteAll();
+  // The folders of the files announced this run were not looked at when
+  // the writer started.
+  std::vector<std::string> folders{folder_};
+  {
+    std::lock_guard guard(lock_);
+    for (const auto& [name, path] : opened_) folders.push_back(fs::path(path).parent_path().string());
+  }
+  std::sort(folders.begin(), folders.end());
+  folders.erase(std::unique(folders.begin(), folders.end()), folders.end());
+  for (const std::string& folder : folders) Recover(folder);
   WriteAll();
 }
 
@@ -426,13 +474,13 @@ void WorkbookStore::WriterLoop() {
       // keep coming rewrite it every 400 ms, or every two rewrites' time for
       // a book that takes longer, so rewriting a large book takes at most a
       // third of the time cells stream in.
-      for (const auto& [name, book] : books_) {
+      for (const auto& [file, book] : books_) {
         const auto spacing = std::max<steady_clock::duration>(milliseconds(400), 2 * book->lastWriteTook);
         if (book->dirty && (now - book->lastChange >= milliseconds(100) || now - book->firstChange >= spacing))
-          due.push_back(name);
+          due.push_back(file);
       }
     }
-    for (const std::string& name : due) Write(name);
+    for (const std::string& file : due) Write(file);
   }
 }
 

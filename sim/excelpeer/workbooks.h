@@ -13,6 +13,12 @@
 // `Open(path)` (the program's "System\tOpen\t<path>") is written beside
 // that path under the same rule, for the workbook named as its file.
 //
+// A peer killed before it wrote its last cells leaves a companion newer
+// than its workbook, and perhaps a "<file>.tmp" it was writing: when the
+// writer starts and after it stops, every workbook of the folder (and of
+// the folders of files announced) whose companion holds cells after its
+// last stamp is written, and the temporaries beside companions go.
+//
 // A workbook is rewritten through "<file>.tmp" and a rename. A file there
 // that this store did not write last (a template copy, a workbook a user
 // saved) is first renamed to "<file>.bak" (or "<file>.<n>.bak" when that
@@ -64,6 +70,9 @@ struct Companion {
   WrittenStamp written;
   size_t badLines = 0;
   uint64_t lines = 0;  // every line that is not empty, bad ones too
+  // Cells come after the last stamp (or there is none): they were
+  // acknowledged but the peer ended before it wrote them into the workbook.
+  bool unwrittenCells = false;
 };
 Companion ReadCompanion(const std::string& content);
 std::string CompanionCellLine(const std::string& sheet, uint32_t row, uint32_t column, const std::string& text);
@@ -86,9 +95,12 @@ class WorkbookStore {
   bool WriteAll();
 
   // The writer thread: a changed workbook is written once it has been
-  // quiet for 100 ms, or 400 ms after its first unwritten change.
+  // quiet for 100 ms, or 400 ms after its first unwritten change. Starting
+  // first takes up what a killed peer left in the folder (see above).
   void StartWriter();
-  void StopWriter();  // writes what is left
+  // Writes what is left, then what a killed peer left beside the workbooks
+  // announced in this run.
+  void StopWriter();
 
   // The .xlsx path a workbook name is written to.
   std::string PathOf(const std::string& workbook);
@@ -114,16 +126,22 @@ class WorkbookStore {
     std::chrono::steady_clock::duration lastWriteTook{};  // the writer thread's own
   };
   Workbook& Touch(const std::string& name);  // under lock_
+  // Under lock_: the workbook written as `file`, read from its companion
+  // the first time; marked changed when the companion holds unwritten cells.
+  Workbook& TouchFile(const std::string& file);
+  // Takes up what a killed peer left in `folder` (see above): removes the
+  // stale temporaries and marks the workbooks with unwritten cells changed.
+  void Recover(const std::string& folder);
   // Under lock_, by the thread that owns `sheets` (see Workbook): rewrites
   // the companion when it holds far more lines than cells.
   static void CompactIfLong(Workbook& book);
-  bool Write(const std::string& name);
+  bool Write(const std::string& file);
   void WriterLoop();
 
   std::string folder_;
   std::mutex lock_;
   std::map<std::string, std::string> opened_;  // workbook name → announced path
-  std::map<std::string, std::unique_ptr<Workbook>> books_;
+  std::map<std::string, std::unique_ptr<Workbook>> books_;  // by .xlsx path
   std::mutex writeLock_;  // one write at a time
   std::thread writer_;
   std::atomic<bool> stopWriter_{false};

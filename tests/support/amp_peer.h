@@ -79,10 +79,13 @@ class AmpPeer : public SerialPeer {
       auto sim = plat::Process::Start(argv);
       if (!sim) return "ampdrive_sim: " + sim.error();
       sim_ = std::move(sim.value());
+      const pid_t pid = sim_.pid();
+      EndProcessWithTest(pid);
       plat::Result<plat::ExitStatus> ended = plat::Result<plat::ExitStatus>::Fail("running");
       const bool ready = WaitUntilMs(kDeadlineMs, [&] {
         if (plat::FileExists(transcript_)) return true;
         ended = sim_.Wait(0);
+        if (ended) ProcessEnded(pid);
         return ended.ok();
       });
       if (ready && !ended) return {};
@@ -171,8 +174,9 @@ class AmpPeer : public SerialPeer {
 
   void EndNetwork() {
     if (!sim_.started()) return;
+    const pid_t pid = sim_.pid();
     sim_.Kill();
-    sim_.Wait(kDeadlineMs);
+    if (sim_.Wait(kDeadlineMs)) ProcessEnded(pid);
     sim_ = plat::Process();
   }
 

@@ -17,6 +17,7 @@
 #include "platform/files.h"
 #include "platform/library.h"
 #include "platform/process.h"
+#include "support/end_with_test.h"
 
 namespace qntest {
 
@@ -80,6 +81,7 @@ class SerialPeer {
     auto socat = plat::Process::Start({"socat", "-d", "-d", "pty,raw,echo=0,link=" + a, "pty,raw,echo=0,link=" + b});
     if (!socat) return "socat: " + socat.error();
     socat_ = std::move(socat.value());
+    EndProcessWithTest(socat_.pid());
     if (!WaitUntil([&] { return plat::FileExists(a) && plat::FileExists(b); })) return "socat made no pseudo-terminals";
     transcript_ = (folder_ / "transcript.bin").string();
     std::vector<std::string> argv = {plat::JoinPath(plat::ProgramFolder(), simulator), deviceOption, b,
@@ -88,6 +90,7 @@ class SerialPeer {
     auto sim = plat::Process::Start(argv);
     if (!sim) return simulator + ": " + sim.error();
     sim_ = std::move(sim.value());
+    EndProcessWithTest(sim_.pid());
     if (!WaitUntil([&] { return plat::FileExists(transcript_); })) return "the simulator did not start";
     port_ = port;
     ::setenv(("QN_COM" + std::to_string(port)).c_str(), a.c_str(), 1);
@@ -110,8 +113,9 @@ class SerialPeer {
  private:
   static void End(plat::Process& process) {
     if (!process.started()) return;
+    const pid_t pid = process.pid();
     process.Kill();
-    process.Wait(5000);
+    if (process.Wait(5000)) ProcessEnded(pid);
     process = plat::Process();
   }
 

@@ -1,6 +1,8 @@
 // Helpers for tests that run a program on a virtual X server (Xvfb) and
 // look at a screenshot of it: finding the tools, running with a deadline
-// that kills the whole process group, and reading the screenshot.
+// that kills the whole process group, and reading the screenshot. The
+// server's and each run's process groups end with the test process however
+// it ends (end_with_test.h).
 #pragma once
 
 #include <fcntl.h>
@@ -21,6 +23,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "support/end_with_test.h"
 
 extern char** environ;
 
@@ -44,7 +48,9 @@ inline std::string FindOnPath(const std::string& name) {
 }
 
 // Runs argv in a process group of its own, output to log; kills the whole
-// group (virtual server and programs included) when the deadline passes.
+// group (virtual server and programs included) when the deadline passes,
+// and what is left of it (a program the script started and did not wait
+// for) when argv ends.
 // The environment is ours without the variables named in dropPrefixes (by
 // default Qt's platform choice, since the tests run offscreen and the child
 // must show on the virtual server), plus extraEnv. Returns the exit status,
@@ -77,16 +83,25 @@ inline int RunWithDeadline(const std::vector<std::string>& args, const fs::path&
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attr);
   if (rc != 0) return -2;
+  EndGroupWithTest(pid);
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  int status = 0;
-  while (::waitpid(pid, &status, WNOHANG) == 0) {
+  bool late = false;
+  // Its end is seen without reaping it, so that the group's number cannot
+  // be taken by another process before the group is killed below.
+  for (;;) {
+    siginfo_t info{};
+    if (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid) break;
     if (std::chrono::steady_clock::now() >= deadline) {
-      ::kill(-pid, SIGKILL);
-      ::waitpid(pid, &status, 0);
-      return -1;
+      late = true;
+      break;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
+  ::kill(-pid, SIGKILL);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  GroupEnded(pid);
+  if (late) return -1;
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
@@ -116,6 +131,8 @@ class VirtualScreen {
 
   // "DISPLAY=:n" for the programs to run on it.
   std::string DisplayVariable() const { return "DISPLAY=" + display_; }
+  // The server's process (the leader of its group), -1 when stopped.
+  pid_t pid() const { return pid_; }
 
   void Stop() {
     if (pid_ <= 0) return;
@@ -127,6 +144,7 @@ class VirtualScreen {
       ::kill(-pid_, SIGKILL);
       ::waitpid(pid_, &status, 0);
     }
+    GroupEnded(pid_);
     pid_ = -1;
   }
 
@@ -197,6 +215,7 @@ class VirtualScreen {
       ::close(fds[0]);
       return false;
     }
+    EndGroupWithTest(pid_);
     // The display number arrives as a line once the server accepts clients.
     std::string number;
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);

@@ -1,9 +1,10 @@
 // The help pages as the build installs them beside the program: every
 // link and source resolves to a page (and an anchor) of the help folder,
-// nothing is fetched from elsewhere, and every page can be reached from
-// the start page.
+// nothing is fetched from elsewhere, every page can be reached from the
+// start page, and none calls a feature not available.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -125,6 +126,20 @@ TEST_F(HelpPages, EveryPageIsReachableFromTheStartPage) {
   }
   for (const auto& entry : pages) EXPECT_TRUE(reached.count(entry.first)) << entry.first << " is not linked";
   EXPECT_GT(pages.size(), 1u);
+}
+
+// Every command and step kind is built: a page that still calls one "not
+// available", or greys it out, tells the user not to look for it.
+TEST_F(HelpPages, NoPageCallsAFeatureNotAvailable) {
+  const std::regex unavailable(R"re(not\s+available|not\s+yet|class\s*=\s*"na")re", std::regex::icase);
+  for (const auto& [name, text] : pages) {
+    // The remote channel's own reply, quoted as it is sent, is no such word.
+    const std::string said = std::regex_replace(text, std::regex(R"re("Not\s+available\.")re"), "");
+    std::smatch found;
+    EXPECT_FALSE(std::regex_search(said, found, unavailable))
+        << name << ": \"" << said.substr(static_cast<size_t>(std::max<std::ptrdiff_t>(0, found.position(0) - 60)), 120)
+        << "\"";
+  }
 }
 
 }  // namespace

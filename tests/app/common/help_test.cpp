@@ -1,5 +1,6 @@
 // The help viewer: the argument vector it is started with, the error box
-// when nothing starts, and a missing start page that is never handed over.
+// when nothing starts or the opener finds no browser, and a missing start
+// page that is never handed over.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -115,6 +116,26 @@ TEST_F(Help, WithoutTheDesktopOpenerOnThePathTheRealStartFailsWithTheBox) {
   ::setenv("PATH", previous.c_str(), 1);
   EXPECT_EQ(result, plat::kIdOk);
   ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Boxes()[0].caption, "ERROR!");
+}
+
+// The desktop's opener starts, finds no browser and ends with a failure
+// status: the error box comes as soon as it has ended.
+TEST_F(Help, AnOpenerThatFindsNoBrowserGivesTheErrorBox) {
+  App_SetHelpStarterForTest(nullptr);
+  fs::create_directories(root / "bin");
+  std::ofstream(root / "bin" / kHelpViewer) << "#!/bin/sh\necho 'no method available for opening' >&2\nexit 3\n";
+  fs::permissions(root / "bin" / kHelpViewer, fs::perms::owner_all);
+  const char* saved = std::getenv("PATH");
+  const std::string previous = saved ? saved : "";
+  ::setenv("PATH", ((root / "bin").string() + ":" + previous).c_str(), 1);
+  plat::test::Answer("messagebox", plat::kIdOk);
+  const int result = App_ShowHelp(nullptr, 0, 0);
+  ::setenv("PATH", previous.c_str(), 1);
+  EXPECT_EQ(result, plat::kStartDone) << "the opener itself started";
+  plat::test::WaitFor([] { return !Boxes().empty(); }, plat::test::kMinimumWaitMs, "the error box");
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Boxes()[0].text, "Error loading loading HTML help file viewer.");
   EXPECT_EQ(Boxes()[0].caption, "ERROR!");
 }
 

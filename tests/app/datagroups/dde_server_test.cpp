@@ -1,7 +1,8 @@
 // The program's DDE server on its socket: "Measure" answered from the
 // measurement window (Cancel, Send, a measurement filling the edit, a
 // client gone, shut-down while it waits), "QuickSave", an unknown topic,
-// and request lines too long or too slow.
+// request lines too long or too slow, and clients that say nothing.
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -9,6 +10,7 @@
 
 #include <chrono>
 #include <future>
+#include <vector>
 
 #include "common/uitext.h"
 #include "datagroups/dde_server.h"
@@ -206,6 +208,53 @@ TEST_F(DdeServerTest, UnknownTopicsAndBadRequestLinesGetNothing) {
   ASSERT_NE(w, nullptr);
   t::Click(t::Control(w, plat::kIdCancel));
   EXPECT_EQ(Await(reply), "- - -\r\n");
+}
+
+// Clients that connect and send nothing (or never finish their line) each
+// have their own 2 s: a real request among fifty of them is answered at
+// once, and each of them is given up after its own limit, not after the
+// others'.
+TEST_F(DdeServerTest, SilentClientsDelayNoOtherRequest) {
+  constexpr int kSilent = 50;
+  std::vector<int> silent;
+  for (int i = 0; i < kSilent; ++i) {
+    // Non-blocking, so a server that takes no more connections fails the
+    // connect instead of stopping this test.
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::copy(socketPath.begin(), socketPath.end(), address.sun_path);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    ASSERT_GE(fd, 0);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) {
+      ADD_FAILURE() << "silent client " << i << " could not connect";
+      ::close(fd);
+      continue;
+    }
+    if (i % 2) ::send(fd, "Meas", 4, MSG_NOSIGNAL);  // half of them begin a line
+    silent.push_back(fd);
+  }
+  const auto asked = std::chrono::steady_clock::now();
+  auto reply = Ask(socketPath, "Unknown\tItem\n");
+  EXPECT_EQ(Await(reply), "");
+  // Served one after another, the silent clients would hold it 2 s each.
+  EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(5)) << "the request waited for the silent clients";
+
+  // Each silent client is closed after its own 2 s: all of them well within
+  // what one after another would take (100 s).
+  const auto first = std::chrono::steady_clock::now();
+  for (int fd : silent) {
+    const int flags = ::fcntl(fd, F_GETFL);
+    ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    EXPECT_EQ(ReadToEnd(fd), "");
+  }
+  EXPECT_LT(std::chrono::steady_clock::now() - first, std::chrono::seconds(20));
+
+  // The server goes on.
+  auto after = Ask(socketPath, "Measure\tAfter\n");
+  plat::Window* w = WaitForMeasurementWindow();
+  ASSERT_NE(w, nullptr);
+  t::Click(t::Control(w, plat::kIdCancel));
+  EXPECT_EQ(Await(after), "- - -\r\n");
 }
 
 TEST(DdeRequestLine, SplitsTopicAndItem) {
