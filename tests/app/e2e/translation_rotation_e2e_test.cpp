@@ -39,18 +39,13 @@ int CrossColumn(const Image& shot, int top) {
   return most > 150 ? best : -1;
 }
 
-class TranslationRotationOnScreen : public qntest::ProgramOnScreen {};
-
-TEST_F(TranslationRotationOnScreen, ArrowsMoveTheCrosshairResetBringsItBackAndClosingStopsLiveVideo) {
-  MakeProgramFolder(bin_ / "qnZozuza",
-                    "Quarnel(r) ZoZuza\n\nVersion 17.06(r) 21/May./2025\nx\n\n"
-                    "DIRECTX_VIDEO_ACQUISITION_DEVICE\n1\n1\n0\n0\n0\n");
-  const std::string fast = qntest::TranslationRotationFast();
-  const std::string resetButton = qntest::TranslationRotationReset();
-  auto results = Run(
-      qntest::ToolboxScript() +
-      // Screen column 319, rows 120-219: inside the frame, above the
-      // crosshair's horizontal line (the frame starts at the screen's left).
+// The start both cases share: "Crosshair" chosen in the sheet, live video
+// on, the window open and the crosshair drawn at the centre. Screen column
+// 319, rows 120-219: inside the frame, above the crosshair's horizontal line
+// (the frame starts at the screen's left). The caller's script goes on
+// inside the "if" that found the window as "$t".
+std::string CrosshairOnLiveVideoScript() {
+  return qntest::ToolboxScript() +
       "centre_red() { [ \"$(colour_count root FF0000 1x100+319+120)\" -ge 90 ]; }\n"
       "centre_clear() { [ \"$(colour_count root FF0000 1x100+319+120)\" -lt 10 ]; }\n"
       "no_red() { [ \"$(colour_count root FF0000 640x100+0+120)\" -lt 10 ]; }\n" +
@@ -65,7 +60,19 @@ TEST_F(TranslationRotationOnScreen, ArrowsMoveTheCrosshairResetBringsItBackAndCl
       "focus \"$main\"; xdotool key ctrl+l\n"
       "if t=$(find_window '^Overlay Translation / Rotation$'); then\n"
       "  note window open\n"
-      "  await \"$event_wait\" 'the crosshair at the centre' centre_red && capture \"$out/before.ppm\"\n"
+      "  await \"$event_wait\" 'the crosshair at the centre' centre_red && capture \"$out/before.ppm\"\n";
+}
+
+class TranslationRotationOnScreen : public qntest::ProgramOnScreen {};
+
+TEST_F(TranslationRotationOnScreen, ArrowsMoveTheCrosshairResetBringsItBackAndClosingStopsLiveVideo) {
+  MakeProgramFolder(bin_ / "qnZozuza",
+                    "Quarnel(r) ZoZuza\n\nVersion 17.06(r) 21/May./2025\nx\n\n"
+                    "DIRECTX_VIDEO_ACQUISITION_DEVICE\n1\n1\n0\n0\n0\n");
+  const std::string fast = qntest::TranslationRotationFast();
+  const std::string resetButton = qntest::TranslationRotationReset();
+  auto results = Run(
+      CrosshairOnLiveVideoScript() +
       "  xdotool mousemove --window \"$t\" " + fast + " click 1\n"
       + qntest::TranslationRotationHoldRight() +
       "  await \"$event_wait\" 'the crosshair off the centre' centre_clear && capture \"$out/held.ppm\"\n"
@@ -116,22 +123,7 @@ TEST_F(TranslationRotationOnScreen, PlainClicksOnTheArrowsAndTheTurningButtonMov
                     "DIRECTX_VIDEO_ACQUISITION_DEVICE\n1\n1\n0\n0\n0\n");
   const std::string readAngle = qntest::TranslationRotationReadAngle();
   auto results = Run(
-      qntest::ToolboxScript() +
-      "centre_red() { [ \"$(colour_count root FF0000 1x100+319+120)\" -ge 90 ]; }\n"
-      "centre_clear() { [ \"$(colour_count root FF0000 1x100+319+120)\" -lt 10 ]; }\n"
-      "no_red() { [ \"$(colour_count root FF0000 640x100+0+120)\" -lt 10 ]; }\n" +
-      qntest::LiveOverlaySheetScript() +
-      "cd / && \"$1\" > \"$out/program.log\" 2>&1 & pid=$!\n"
-      "main=$(find_main) || no_main\n"
-      "wait_keys \"$main\"; wait_drawn\n"
-      "if sheet 1; then\n"
-      "  click \"$d\" \"" + OnOverlayPage(app::kLoCrosshair, 6, 5) + "\"\n"
-      "  closes '^Live Image Overlay$' xdotool key Return\n"
-      "fi\n"
-      "focus \"$main\"; xdotool key ctrl+l\n"
-      "if t=$(find_window '^Overlay Translation / Rotation$'); then\n"
-      "  note window open\n"
-      "  await \"$event_wait\" 'the crosshair at the centre' centre_red && capture \"$out/before.ppm\"\n"
+      CrosshairOnLiveVideoScript() +
       "  xdotool mousemove --window \"$t\" " + qntest::TranslationRotationRight() + " click 1\n"
       "  await \"$event_wait\" 'the crosshair off the centre' centre_clear && capture \"$out/clicked.ppm\"\n"
       "  await \"$event_wait\" 'the angle readout drawn' dark_in " + readAngle + " \"$t\"\n"
