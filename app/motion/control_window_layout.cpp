@@ -140,11 +140,19 @@ plat::Size MotionControl_LayoutWindowSize(const MotionControlLayout& l) {
   const double hx = l.lockColumn ? 15 : 0;
   const double frameW = plat::GetSystemMetrics(plat::kSmCxFrame), frameH = plat::GetSystemMetrics(plat::kSmCyFrame);
   const double menuH = plat::GetSystemMetrics(plat::kSmCyMenu);
+  // These heights are a classic frame's, whose size holds its title bar and
+  // its top and bottom borders as well as the menu bar; ours holds only the
+  // menu bar and the client area. Taking the title bar and the borders off
+  // leaves the client area the same, so the groups end near the bottom edge
+  // instead of above an empty band.
+  const double notInOurFrame =
+      plat::GetSystemMetrics(plat::kSmCyCaption) + 2 * plat::GetSystemMetrics(plat::kSmCyFixedFrame);
   const double cw = l.cw, ch = l.ch;
   if (l.expanded)
     return {Trunc(2 * frameW + (64 + wx) * cw + px),
-            Trunc(frameH + (n + 3) * 2 * 1.4 * ch + 3 * menuH + 6.5 * ch + 2 * hx)};
-  return {Trunc(2 * frameW + (64 + wx) * cw + 2 * cw + px), Trunc(frameH + (n + 3) * 1.4 * ch + 3 * menuH + 2 * ch + hx)};
+            Trunc(frameH + (n + 3) * 2 * 1.4 * ch + 3 * menuH + 6.5 * ch + 2 * hx - notInOurFrame)};
+  return {Trunc(2 * frameW + (64 + wx) * cw + 2 * cw + px),
+          Trunc(frameH + (n + 3) * 1.4 * ch + 3 * menuH + 2 * ch + hx - notInOurFrame)};
 }
 
 MotionControlLockLabels MotionControl_CreateLayoutControls(plat::Window* window, const MotionControlLayout& layout,

@@ -23,7 +23,8 @@ struct MotionControlLockLabels {
   plat::Window* point = nullptr;
 };
 
-// Outer width and height of the window (frame and menu bar included).
+// Outer width and height of the window as our frames count them: menu bar
+// and client area, no title bar.
 plat::Size MotionControl_LayoutWindowSize(const MotionControlLayout& layout);
 // Creates every control of the layout as children of `window` (the "Lock"
 // labels in `lockFont`), and destroys them all again.

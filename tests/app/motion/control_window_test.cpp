@@ -82,7 +82,8 @@ class MotionControlWindow : public motiontest::StageConfiguration {
   }
 
   // The size the window should have, from the desktop's character metrics
-  // and the system's frame and menu metrics.
+  // and the system's frame and menu metrics: the classic height less the
+  // title bar and borders our frames do not hold.
   static plat::Size Expected(int axes, bool autoFocus, bool expanded) {
     plat::Dc* dc = plat::GetDc(nullptr);
     plat::TextMetrics tm;
@@ -91,12 +92,14 @@ class MotionControlWindow : public motiontest::StageConfiguration {
     const double cw = tm.aveCharWidth, ch = tm.height, n = std::max(axes, 1);
     const double fw = plat::GetSystemMetrics(plat::kSmCxFrame), fh = plat::GetSystemMetrics(plat::kSmCyFrame);
     const double mh = plat::GetSystemMetrics(plat::kSmCyMenu);
+    const double titleAndBorders =
+        plat::GetSystemMetrics(plat::kSmCyCaption) + 2 * plat::GetSystemMetrics(plat::kSmCyFixedFrame);
     const double wx = autoFocus ? 4.5 : 0, px = autoFocus ? 20 : 0;
     if (expanded)
       return {static_cast<int>(2 * fw + (64 + wx) * cw + px),
-              static_cast<int>(fh + (n + 3) * 2 * 1.4 * ch + 3 * mh + 6.5 * ch)};
+              static_cast<int>(fh + (n + 3) * 2 * 1.4 * ch + 3 * mh + 6.5 * ch - titleAndBorders)};
     return {static_cast<int>(2 * fw + (64 + wx) * cw + 2 * cw + px),
-            static_cast<int>(fh + (n + 3) * 1.4 * ch + 3 * mh + 2 * ch)};
+            static_cast<int>(fh + (n + 3) * 1.4 * ch + 3 * mh + 2 * ch - titleAndBorders)};
   }
 
   // The colours a "+"/"-" button's inside holds, drawn or not yet.
@@ -147,6 +150,47 @@ TEST_F(MotionControlWindow, SizeFollowsTheAxesTheAutoFocusColumnAndTheLayout) {
     }
     EXPECT_EQ(Item(kMcwPositionBase + c.axes + 1), nullptr);
     EXPECT_EQ(Item(kMcwForwardBase + 1) != nullptr, c.expanded);
+    MotionControl_ShutdownWindow();
+  }
+}
+
+// Our frame's size holds no title bar: the window must not keep the room a
+// classic title bar took as an empty band under its lowest group box.
+TEST_F(MotionControlWindow, TheGroupsEndNearTheBottomEdge) {
+  struct Case {
+    const char* name;
+    int axes;
+    bool expanded, lockColumn;
+  };
+  const Case cases[] = {{"standard, one axis", 1, false, false},
+                        {"standard, lock column", 3, false, true},
+                        {"expanded", 2, true, false},
+                        {"expanded, lock column", 3, true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MotionControlDisplaySettings display;
+    display.expanded = c.expanded ? 1 : 0;
+    display.lockColumn = c.lockColumn ? 1 : 0;
+    MotionControl_SetDisplaySettings(display);
+    Window* w = Open(c.axes);
+    ASSERT_NE(w, nullptr);
+    plat::Rect client{};
+    plat::GetClientRect(w, &client);
+    int lowest = 0;
+    for (int id : {kMcwPositionGroup, kMcwMoveGroup, kMcwGoToGroup, kMcwPointGroup}) {
+      Window* group = Item(id);
+      if (!group) continue;
+      plat::Rect r{};
+      plat::GetWindowRect(group, &r);
+      plat::Point bottom{r.left, r.bottom};
+      plat::ScreenToClient(w, &bottom);
+      lowest = std::max(lowest, bottom.y);
+    }
+    ASSERT_GT(lowest, 0);
+    // A margin like the one above the groups, not a band of menu heights.
+    const int below = client.bottom - lowest;
+    EXPECT_GE(below, 0) << "the groups are cut";
+    EXPECT_LE(below, plat::GetSystemMetrics(plat::kSmCyMenu)) << "an empty band of " << below << " pixels";
     MotionControl_ShutdownWindow();
   }
 }
