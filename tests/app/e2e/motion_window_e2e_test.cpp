@@ -4,7 +4,7 @@
 // its position field reads what its Go To field reads; "Set Zero" makes
 // both position fields read 0; "Stop All" during a long move sends the
 // escape; a right click opens the floating menu; the window opens again
-// where it was closed. With a third axis that can auto-focus and the
+// where it was closed, its groups reaching down to its bottom edge. With a third axis that can auto-focus and the
 // camera simulator's focus scene following it, "Focus" of that row shows
 // the "Auto-Focus" notice and leaves the axis at the scene's best focus.
 // On a station with two networked servo drives (one drive simulator each):
@@ -29,6 +29,7 @@
 
 #include "motion/control_window_layout.h"
 #include "motion/stage_model.h"
+#include "platform/window.h"
 #include "support/amp_peer.h"
 #include "support/briskctl_peer.h"
 #include "support/motion_window_points.h"
@@ -121,6 +122,15 @@ TEST_F(MotionWindowOnScreen, GoSetZeroStopAllAndItsPlaceOnTheStepper) {
   const plat::Size size = app::MotionControl_LayoutWindowSize(standard);
   EXPECT_EQ(window.width, size.cx) << "not the standard layout";
   EXPECT_EQ(window.height, size.cy) << "not two rows";
+  // The groups reach down to the bottom edge: under them lie only a few
+  // rows of plain background, not a band kept for a title bar.
+  int plainRows = 0;
+  for (int y = window.height - 3; y >= 0; --y, ++plainRows) {
+    bool plain = true;
+    for (int x = 3; x < window.width - 2 && plain; ++x) plain = window.At(x, y) == window.At(2, y);
+    if (!plain) break;
+  }
+  EXPECT_LE(plainRows, plat::GetSystemMetrics(plat::kSmCyMenu)) << "an empty band under the groups";
   const fs::path artefacts = qntest::ArtefactFolder(bin_);
   fs::create_directories(artefacts);
   std::error_code ignored;  // the picture is for people to look at
