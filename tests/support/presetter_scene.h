@@ -70,12 +70,17 @@ struct CheckToolsetLayout {
 };
 
 // Shell: `scroll_end WINDOW` drags the Check Toolset window's bar (along
-// its foot) past its right end; `scrolled WINDOW WIDTH` prints how far that
+// its foot) from its start past its right end and waits for the window to
+// change, `scroll_home WINDOW` drags it back from its end; `scrolled WINDOW WIDTH` prints how far that
 // moved the layout of width WIDTH (Width above): the width it lacks.
 inline std::string ScrollScript() {
-  return "scroll_end() { set -- $(position \"$1\") $(geometry \"$1\" | tr x ' '); local y=$(($2 + $4 - 9));"
-         " xdotool mousemove $(($1 + 30)) $y mousedown 1 mousemove $(($1 + $3 / 2)) $y"
-         " mousemove $(($1 + $3 + 200)) $y mouseup 1; }\n"
+  return "drag_bar() { local w=$1 from=$2 to=$3 look; look=$(window_look \"$w\");"
+         " set -- $(position \"$w\") $(geometry \"$w\" | tr x ' '); local y=$(($2 + $4 - 9));"
+         " xdotool mousemove $(($1 + from)) $y mousedown 1 mousemove $(($1 + $3 / 2)) $y"
+         " mousemove $(($1 + to)) $y mouseup 1;"
+         " await \"$event_wait\" \"window $w scrolled\" looks_other \"$w\" \"$look\"; }\n"
+         "scroll_end() { drag_bar \"$1\" 30 $(( $(geometry \"$1\" | sed 's/x.*//') + 200 )); }\n"
+         "scroll_home() { drag_bar \"$1\" $(( $(geometry \"$1\" | sed 's/x.*//') - 30 )) -200; }\n"
          "scrolled() { local s=$(( $2 - $(geometry \"$1\" | sed 's/x.*//') )); echo $(( s > 0 ? s : 0 )); }\n";
 }
 
