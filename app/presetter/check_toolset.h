@@ -29,6 +29,11 @@ void QNPS_ReadMaximumProfileVariation();
 void QNPS_ApplyProfileTolerance();
 // 1 when a tool shape is defined and may no longer be changed.
 int QNPS_IsToolSelectionAllowed();
+// The window's outer width: its columns' full width when that fits beside
+// the image (right of `imageRight`, two pixels short of the screen's edge,
+// as the window is kept on the desktop), else the room there, but never
+// below `minimumWidth`; what it cannot show scrolls horizontally.
+int QNPS_CheckToolsetWindowWidth(int contentWidth, int minimumWidth, int imageRight, int screenWidth);
 // The current tool's 0-based column and its number as shown.
 int QNPS_CurrentToolIndex();
 int QNPS_CurrentToolNumber();

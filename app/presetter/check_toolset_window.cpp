@@ -29,6 +29,7 @@
 #include "platform/msgbox.h"
 #include "platform/numbers.h"
 #include "platform/screen.h"
+#include "platform/scrolling.h"
 #include "platform/uidraw.h"
 #include "presetter/calculation_records.h"
 #include "presetter/check_toolset.h"
@@ -50,7 +51,9 @@ struct Layout {
   int cw = 0, ch = 0;
   int W = 0, M = 0, F = 0, H = 0, P = 0;
   float R = 0;
-  int width = 0, height = 0;
+  int width = 0, height = 0;  // of the whole layout, as if nothing scrolled
+  int windowWidth = 0, windowHeight = 0;
+  bool scrolls = false;
   int Row(float a) const { return static_cast<int>(a * R); }
 };
 
@@ -143,7 +146,64 @@ Layout ComputeLayout() {
   l.P = static_cast<int>(11.0 * l.ch);
   l.width = (ToolCount() + 1) * l.W + 2 * l.M + 2 * plat::GetSystemMetrics(plat::kSmCxFrame);
   l.height = static_cast<int>(47.7 * l.ch);
+  // The window opens beside the image: where the columns do not fit there,
+  // it is as wide as the room and scrolls them, a bar's height taller so
+  // the bar hides nothing.
+  const int frames = 2 * plat::GetSystemMetrics(plat::kSmCxFrame);
+  const int imageRight = Display_GetImageView().dw + Display_GetVerticalScrollBarWidth() + 1;
+  l.windowWidth = QNPS_CheckToolsetWindowWidth(l.width, 2 * l.W + 2 * l.M + frames, imageRight,
+                                               plat::ScreenMetric(plat::kSmCxScreen));
+  l.scrolls = l.windowWidth < l.width;
+  l.windowHeight = l.height + (l.scrolls ? plat::GetSystemMetrics(plat::kSmCyHScroll) : 0);
   return l;
+}
+
+// The horizontal bar spans the layout's client width, its page the client
+// shown; a change of the page (the window fitted to a smaller screen)
+// scrolls back what it would leave out of reach.
+void SetUpScrollBar(plat::Window* window) {
+  const Layout& l = Win().layout;
+  if (!l.scrolls) return;
+  plat::Rect outer, client;
+  plat::GetWindowRect(window, &outer);
+  plat::GetClientRect(window, &client);
+  plat::ScrollInfo info;
+  info.mask = plat::kSifAll;
+  plat::GetScrollInfo(window, plat::kSbHorz, &info);
+  const int old = info.pos;
+  const int span = l.width - ((outer.right - outer.left) - (client.right - client.left));
+  const int page = std::max(client.right - client.left, 1);
+  info.mask = plat::kSifRange | plat::kSifPage | plat::kSifPos;
+  info.min = 0;
+  info.max = span - 1;
+  info.page = static_cast<unsigned>(page);
+  info.pos = std::clamp(old, 0, std::max(span - page, 0));
+  plat::SetScrollInfo(window, plat::kSbHorz, info, true);
+  if (info.pos != old) plat::ScrollWindow(window, old - info.pos, 0, nullptr, nullptr);
+}
+
+void OnHorizontalScroll(plat::Window* window, unsigned code, int thumb) {
+  plat::ScrollInfo info;
+  info.mask = plat::kSifAll;
+  if (!plat::GetScrollInfo(window, plat::kSbHorz, &info)) return;
+  const int page = static_cast<int>(info.page), last = std::max(info.min, info.max - std::max(page, 1) + 1);
+  const int line = std::max(Win().layout.W / 4, 1);
+  int pos = info.pos;
+  switch (code) {
+    case plat::kSbLineLeft: pos -= line; break;
+    case plat::kSbLineRight: pos += line; break;
+    case plat::kSbPageLeft: pos -= page; break;
+    case plat::kSbPageRight: pos += page; break;
+    case plat::kSbLeft: pos = info.min; break;
+    case plat::kSbRight: pos = last; break;
+    case plat::kSbThumbTrack:
+    case plat::kSbThumbPosition: pos = thumb; break;
+    default: return;
+  }
+  pos = std::clamp(pos, info.min, last);
+  if (pos == info.pos) return;
+  plat::SetScrollPos(window, plat::kSbHorz, pos, true);
+  plat::ScrollWindow(window, info.pos - pos, 0, nullptr, nullptr);
 }
 
 plat::Window* Make(const char* cls, const std::string& text, unsigned style, int x, int y, int w, int h, unsigned id) {
@@ -388,6 +448,13 @@ plat::LResult CheckToolsetProc(plat::Window* window, unsigned message, plat::WPa
     case plat::kWmCreate: PlaceOnCreate(window); return 0;
     case plat::kWmDestroy: App_RememberPlacement(window, Win().placement); return 0;
     case plat::kWmClose: QNPS_CloseCheckToolsetWindow(); return 0;
+    case plat::kWmSize:
+      if (Win().window == window) SetUpScrollBar(window);
+      break;
+    case plat::kWmHScroll:
+      if (lParam != 0) break;  // only the window's own bar scrolls it
+      OnHorizontalScroll(window, plat::LoWord(wParam), static_cast<int>(static_cast<short>(plat::HiWord(wParam))));
+      return 0;
     case plat::kWmNotify:
       if (OnNotify(lParam)) return 1;  // the spinners' own positions are refused
       break;
@@ -412,11 +479,11 @@ void CreateCheckToolsetWindow() {
   CheckWindow& w = Win();
   w.layout = ComputeLayout();
   const Layout& l = w.layout;
-  const int x = (plat::ScreenMetric(plat::kSmCxScreen) - l.width) / 2;
-  const int y = (plat::ScreenMetric(plat::kSmCyScreen) - l.height) / 2;
+  const int x = (plat::ScreenMetric(plat::kSmCxScreen) - l.windowWidth) / 2;
+  const int y = (plat::ScreenMetric(plat::kSmCyScreen) - l.windowHeight) / 2;
   w.window = plat::CreateWindowEx(plat::kWsExControlParent, kCheckToolsetClass, "Check Toolset",
-                                  plat::kWsPopup | plat::kWsCaption, x, y, l.width, l.height, App_MainWindow(), 0,
-                                  App_Instance(), nullptr);
+                                  plat::kWsPopup | plat::kWsCaption | (l.scrolls ? plat::kWsHScroll : 0u), x, y,
+                                  l.windowWidth, l.windowHeight, App_MainWindow(), 0, App_Instance(), nullptr);
   if (!w.window) {
     plat::UnregisterClass(kCheckToolsetClass);
     return;
@@ -425,6 +492,7 @@ void CreateCheckToolsetWindow() {
   plat::SetFocus(w.window);
   CreateToolsetRows(l);
   CreateToolRows(l);
+  SetUpScrollBar(w.window);
   QNPS_FillCheckToolsetWindow();
 }
 
@@ -504,6 +572,12 @@ void QNPS_CloseCheckToolsetWindow() {
 }
 
 plat::Window* QNPS_CheckToolsetWindow() { return Win().window; }
+
+int QNPS_CheckToolsetWindowWidth(int contentWidth, int minimumWidth, int imageRight, int screenWidth) {
+  const long long room = static_cast<long long>(screenWidth) - imageRight - 2;
+  const int least = std::min(minimumWidth, contentWidth);
+  return static_cast<int>(std::clamp<long long>(room, least, std::max(least, contentWidth)));
+}
 
 int QNPS_IsCheckToolsetWindowOpen() { return Win().open; }
 

@@ -13,6 +13,7 @@
 #include "cad/live_image_overlay.h"
 #include "calibration/calibration.h"
 #include "common/desktop_font.h"
+#include "platform/window.h"
 #include "support/carryover_on.h"
 #include "support/image_fixtures.h"
 #include "support/program_on_screen.h"
@@ -63,7 +64,25 @@ struct CheckToolsetLayout {
   int ToolX(int tool) const { return (tool + 1) * W + M; }
   int ToolRowY(float a) const { return P + static_cast<int>(a * static_cast<float>(R)); }
   int ToolsetRowY(float a) const { return ch + static_cast<int>(a * static_cast<float>(R)); }
+  // The whole layout's width with `tools` columns; a window beside the image
+  // narrower than that scrolls.
+  int Width(int tools) const { return (tools + 1) * W + 2 * M + 2 * plat::GetSystemMetrics(plat::kSmCxFrame); }
 };
+
+// Shell: `scroll_end WINDOW` drags the Check Toolset window's bar (along
+// its foot) from its start past its right end and waits for the window to
+// change, `scroll_home WINDOW` drags it back from its end; `scrolled WINDOW WIDTH` prints how far that
+// moved the layout of width WIDTH (Width above): the width it lacks.
+inline std::string ScrollScript() {
+  return "drag_bar() { local w=$1 from=$2 to=$3 look; look=$(window_look \"$w\");"
+         " set -- $(position \"$w\") $(geometry \"$w\" | tr x ' '); local y=$(($2 + $4 - 9));"
+         " xdotool mousemove $(($1 + from)) $y mousedown 1 mousemove $(($1 + $3 / 2)) $y"
+         " mousemove $(($1 + to)) $y mouseup 1;"
+         " await \"$event_wait\" \"window $w scrolled\" looks_other \"$w\" \"$look\"; }\n"
+         "scroll_end() { drag_bar \"$1\" 30 $(( $(geometry \"$1\" | sed 's/x.*//') + 200 )); }\n"
+         "scroll_home() { drag_bar \"$1\" $(( $(geometry \"$1\" | sed 's/x.*//') - 30 )) -200; }\n"
+         "scrolled() { local s=$(( $2 - $(geometry \"$1\" | sed 's/x.*//') )); echo $(( s > 0 ? s : 0 )); }\n";
+}
 
 // The stations' toolsets hold four tools; the last metal tool, whose shape
 // is traced, stands in column 3 (0-based).
@@ -72,7 +91,8 @@ inline constexpr int kStationTools = 4, kTracedTool = 3;
 // Shell: "New Toolset" found in the main window's button column and
 // clicked, the dialog given `tools` tools and OK; then `w` is the Check
 // Toolset window, waited for with the keyboard on it, and
-// `client_top WINDOW SHOT` prints the client's origin on the screen.
+// `client_top WINDOW SHOT` prints the client's origin on the screen;
+// ScrollScript's functions are defined.
 inline std::string NewToolsetScript(int tools) {
   constexpr int column = kScreenWidth - 30, from = 400, to = 800;
   const auto n = [](int v) { return std::to_string(v); };
@@ -90,11 +110,13 @@ inline std::string NewToolsetScript(int tools) {
          // The client's top: the first row of button-face grey below the menu.
          "client_top() { shot \"$2\"; set -- $(position \"$1\") \"$2\"; bar=$(convert \"$out/$3.ppm\" -crop 1x80+$(($1 + 3))+$2"
          " +repage -depth 8 txt:- | awk -F'[,: ]+' 'NR > 1 && /#D4D0C8/ { print $2; exit }'); echo $1 $(($2 + ${bar:-0})); }\n"
+         + ScrollScript() +
          "w=$(find_window '^Check Toolset$') || exit 0\n"
          "wait_gone '^New Toolset$'; wait_gone '^Pre-Computing Coefficients$'; wait_keys \"$w\"\n";
 }
 
-// Shell, after NewToolsetScript: `cx cy` the window's client origin,
+// Shell, after NewToolsetScript: the window scrolled to its right end and
+// `cx cy` the origin of its layout (left of the client by the scroll),
 // `get_shape` presses "Get Tool Shape" (above column `shapeColumn`,
 // 1-based); pressed, its window `g` gets three clicks down the tool's edge
 // (shot "traced") and "Accept", answered Yes. Notes "window open", "accept
@@ -106,6 +128,7 @@ inline std::string TraceShapeScript(const CheckToolsetLayout& l, int shapeColumn
   const std::string shapeX = n(shapeColumn * l.W + l.M + l.F / 2), shapeY = n(l.P + l.H / 2);
   const std::string acceptX = n(24 * l.cw + 7 * l.cw), acceptY = n(static_cast<int>(5.8 * l.ch) + l.H / 2);
   return "set -- $(client_top \"$w\" check); cx=$1; cy=$2\n"
+         "scroll_end \"$w\"; focus \"$w\"; cx=$((cx - $(scrolled \"$w\" " + n(l.Width(kStationTools)) + ")))\n"
          "get_shape() { focus \"$w\"; xdotool mousemove $((cx + " + shapeX + ")) $((cy + " + shapeY + ")) click 1; }\n"
          "get_shape\n"
          "if g=$(find_window '^Get Tool Shape$'); then\n"

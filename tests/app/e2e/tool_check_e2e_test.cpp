@@ -10,7 +10,8 @@
 // The texts are read off the screen: each result field is compared pixel
 // by pixel with an editable field into which the script typed the expected
 // text (the Max. Eccentricity field, and the first tool's Maximum Stock
-// Removal, which nothing reads back).
+// Removal, which nothing reads back), at the window's start, to which its
+// bar scrolls back from the columns' end.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -53,8 +54,19 @@ TEST_F(ToolCheckOnVirtualScreen, CheckingATracedToolShowsItsResultsAndLocksTheSh
       qntest::TracedToolsetScript(l) +
       "  type_into() { focus \"$w\"; xdotool mousemove $1 $2 click 1; xdotool key ctrl+a; xdotool type \"$3\"; }\n"
       "  type_into " + middle(l.ToolX(qntest::kTracedTool), 7.5f) + " 0.3\n"
+      // The toolset's fields and the first column lie at the window's
+      // start: typed there, kept as the shot "typed" to compare with.
+      "  off=$(scrolled \"$w\" " + n(l.Width(qntest::kStationTools)) + "); scroll_home \"$w\"; cx=$((cx + off))\n"
       "  type_into " + at(l.ToolX(0) + l.F / 4, maxEccentricityY + l.H / 2) + " 0.0000\n"
       "  type_into " + middle(l.ToolX(0), 6.1f) + " PASS\n"
+      // Tab takes the caret out of the field compared with.
+      "  xdotool key Tab; shot typed\n"
+      "  typed_at() { echo \"$1+$((cx + $2))+$((cy + $3))\"; }\n"
+      "  eccentricity_field=$(typed_at " + n(l.W / 2) + "x" + n(l.H - 6) + " " + n(l.ToolX(0) + 2) + " " +
+      n(maxEccentricityY + 3) + ")\n"
+      "  pass_field=$(typed_at " + n(l.W / 2) + "x" + n(l.H - 6) + " " + n(l.ToolX(0) + 2) + " " +
+      n(l.ToolRowY(6.1f) + 3) + ")\n"
+      "  scroll_end \"$w\"; cx=$((cx - off))\n"
       "  dark() { convert \"$out/$1.ppm\" -crop $2 +repage -threshold 40% -negate -format '%[fx:int(mean*w*h+0.5)]' info:; }\n"
       "  button=" + n(l.F - 8) + "x" + n(l.H - 8) + "+$((cx + " + n(shapeButtonX + 4) + "))+$((cy + " +
       n(shapeButtonY + 4) + "))\n"
@@ -65,18 +77,18 @@ TEST_F(ToolCheckOnVirtualScreen, CheckingATracedToolShowsItsResultsAndLocksTheSh
       "  wait_gone '^The Tool is Being Scanned$' && note scanning gone\n"
       "  shot checked\n"
       "  note shape_button_ink_after \"$(dark checked $button)\"\n"
-      "  same() { compare -metric AE \\( \"$out/checked.ppm\" -crop $1 +repage \\) \\( \"$out/checked.ppm\" -crop $2"
+      "  same() { compare -metric AE \\( \"$out/checked.ppm\" -crop $1 +repage \\) \\( \"$out/typed.ppm\" -crop $2"
       " +repage \\) null: 2>&1 | cut -d' ' -f1; }\n"
       "  note eccentricity_ink \"$(dark checked " + area(l.ToolX(qntest::kTracedTool), l.ToolRowY(10.7f)) + ")\"\n"
-      "  note eccentricity_differs \"$(same " + area(l.ToolX(qntest::kTracedTool), l.ToolRowY(10.7f)) + " " +
-      area(l.ToolX(0), maxEccentricityY) + ")\"\n"
+      "  note eccentricity_differs \"$(same " + area(l.ToolX(qntest::kTracedTool), l.ToolRowY(10.7f)) +
+      " $eccentricity_field)\"\n"
       "  note pass_ink \"$(dark checked " + area(l.ToolX(qntest::kTracedTool), l.ToolRowY(13.7f)) + ")\"\n"
-      "  note pass_differs \"$(same " + area(l.ToolX(qntest::kTracedTool), l.ToolRowY(13.7f)) + " " +
-      area(l.ToolX(0), l.ToolRowY(6.1f)) + ")\"\n"
+      "  note pass_differs \"$(same " + area(l.ToolX(qntest::kTracedTool), l.ToolRowY(13.7f)) +
+      " $pass_field)\"\n"
       "fi\n"
       "kill \"$pid\"\n",
       {"QN_VIDEO_BACKEND=sim", "QN_VIDEOSIM_DEVICES=Bench camera", "QN_VIDEOSIM_FRAME=" + frame.string()});
-  KeepShots("tool_check", {"unchecked", "checked"});
+  KeepShots("tool_check", {"typed", "unchecked", "checked"});
   EXPECT_EQ(results["window"], (std::vector<std::string>{"open", "closed"})) << output;
   EXPECT_EQ(results["scanning"], (std::vector<std::string>{"shown", "gone"})) << output;
   EXPECT_GE(std::atoi(One(results, "eccentricity_ink").c_str()), 20) << "the field shows a text\n" << output;

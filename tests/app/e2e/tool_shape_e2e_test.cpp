@@ -1,6 +1,8 @@
 // A tool shape traced as a new user traces it, on a virtual X server: the
 // camera simulator shows a dark tool on a light ground (640 x 480, the
-// reference image of the start-up), "New Toolset" with four tools, OK,
+// reference image of the start-up), "New Toolset" with four tools, OK
+// (Check Toolset opens beside the image, leaving it uncovered, its columns
+// scrolled to their end),
 // "Get Tool Shape", three clicks down the tool's edge, "Accept" answered
 // Yes: the window closes, live video shows the CAD overlay along the edge
 // and the material band's line in its colour across the image. "Get Tool
@@ -49,6 +51,8 @@ TEST_F(ToolShapeOnVirtualScreen, TracedShapeBecomesTheOverlayWithTheMaterialLine
       "  note edge_overlay \"$(convert \"$out/accepted.ppm\" -crop 9x200+" + n(kToolEdgeX - 4) + "+150 +repage -depth 8 txt:- |"
       " awk 'NR > 1 && !/#232323|#E1E1E1|#" + material + "/ { c++ } END { print c + 0 }')\"\n"
       "  note material_pixels \"$(colour_count root " + material + " 640x500+0+0)\"\n"
+      // The Check Toolset window stands beside the image, not over its right part.
+      "  note image_covered \"$(colour_count root D4D0C8 40x300+596+100)\"\n"
       "  get_shape\n"
       "  if c=$(find_dialog '^Confirm$'); then note discard asked; xdotool key Tab Return; wait_gone '^Confirm$'; fi\n"
       "  xdotool search --onlyvisible --name '^Get Tool Shape$' > /dev/null && note window reopened\n"
@@ -64,6 +68,7 @@ TEST_F(ToolShapeOnVirtualScreen, TracedShapeBecomesTheOverlayWithTheMaterialLine
   EXPECT_EQ(results["material"], (std::vector<std::string>{"shown", "kept"})) << output;
   EXPECT_EQ(One(results, "discard"), "asked") << output;
   EXPECT_GE(std::atoi(One(results, "material_pixels").c_str()), 300) << "a line across the image";
+  EXPECT_EQ(One(results, "image_covered"), "0") << "no window's button face over the image";
   EXPECT_GE(std::atoi(One(results, "edge_overlay").c_str()), 100) << "the CAD overlay follows the edge";
 }
 

@@ -1,16 +1,18 @@
 // A new toolset as a new user makes one, on a virtual X server: after the
 // homing warning, "New Toolset" opens its dialog, whose Number of Tools is
-// typed as 5; OK brings "Check Toolset", five tool columns wide, with five
-// Check buttons of which only the fourth (the last metal tool's) has dark
-// text; Profile View answers with its name; Cancel answered Yes closes the
+// typed as 5; OK brings "Check Toolset" beside the image, narrower than
+// its five tool columns, which its bar scrolls, with five Check buttons of
+// which only the fourth (the last metal tool's) has dark text; Profile View answers with its name; Cancel answered Yes closes the
 // window and "New Toolset" opens its dialog again.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "common/desktop_font.h"
 #include "platform/window.h"
+#include "support/presetter_scene.h"
 #include "support/program_on_screen.h"
 
 namespace {
@@ -60,14 +62,18 @@ TEST_F(ToolsetOnVirtualScreen, NewToolsetOfFiveToolsThenCancel) {
   const CheckLayout l = Layout();
   const auto n = [](int v) { return std::to_string(v); };
   const int checkY = l.P + static_cast<int>(8.6f * l.R);
+  // A Check button right of the window's first view is looked at scrolled
+  // to the end.
   std::string checks;
   for (int column = 1; column <= kTools; ++column)
-    checks += "  note check" + n(column) + " \"$(dark_pixels " + n(column * l.W + l.M + 2) + " " + n(checkY + 2) +
-              " " + n(l.F - 4) + " " + n(l.H - 4) + ")\"\n";
+    checks += "  if [ " + n(column * l.W + l.M + l.F) + " -le \"$ww\" ]; then s=check o=0; else s=check_end o=$off; fi\n"
+              "  note check" + n(column) + " \"$(dark_pixels " + n(column * l.W + l.M + 2) + " " + n(checkY + 2) +
+              " " + n(l.F - 4) + " " + n(l.H - 4) + " $s $o)\"\n";
   const int profileX = l.width - static_cast<int>(1.2 * l.F) + l.F / 2;
   const int profileY = l.ch + static_cast<int>(2.5f * l.R) + l.H / 2;
   const int cancelX = l.width / 2 + l.F + l.F / 2, cancelY = l.height - 5 * l.ch + l.H / 2;
   auto results = Run(
+      qntest::ScrollScript() +
       "\"$1\" > \"$out/program.log\" 2>&1 & pid=$!\n"
       "main=$(find_main) || no_main\n"
       "wait_keys \"$main\"; wait_drawn; shot screen\n" +
@@ -85,7 +91,9 @@ TEST_F(ToolsetOnVirtualScreen, NewToolsetOfFiveToolsThenCancel) {
       "fi\n"
       "if w=$(find_window '^Check Toolset$'); then\n"
       "  note check open\n"
-      "  note width \"$(geometry \"$w\" | sed 's/x.*//')\"\n"
+      "  ww=$(geometry \"$w\" | sed 's/x.*//')\n"
+      "  note width \"$ww\"\n"
+      "  note left \"$(position \"$w\" | cut -d' ' -f1)\"\n"
       "  wait_gone '^New Toolset$'; wait_gone '^Pre-Computing Coefficients$'; wait_keys \"$w\"\n"
       "  shot check\n"
       "  set -- $(position \"$w\"); wx=$1; wy=$2\n"
@@ -94,9 +102,11 @@ TEST_F(ToolsetOnVirtualScreen, NewToolsetOfFiveToolsThenCancel) {
       "  bar=$(convert \"$out/check.ppm\" -crop 1x80+$((wx + 3))+$wy +repage -depth 8 txt:- |"
       " awk -F'[,: ]+' 'NR > 1 && /#D4D0C8/ { print $2; exit }')\n"
       "  cy=$((wy + ${bar:-0}))\n"
-      "  dark_pixels() { convert \"$out/check.ppm\" -crop \"${3}x${4}+$((wx + $1))+$((cy + $2))\" +repage"
-      " -depth 8 txt:- | grep -c '#000000'; }\n" +
-      checks +
+      "  dark_pixels() { convert \"$out/$5.ppm\" -crop \"${3}x${4}+$((wx + $1 - $6))+$((cy + $2))\" +repage"
+      " -depth 8 txt:- | grep -c '#000000'; }\n"
+      // Scrolled to the end, the layout starts left of the window.
+      "  scroll_end \"$w\"; focus \"$w\"; off=$(scrolled \"$w\" " + n(l.width) + "); shot check_end\n" +
+      checks + "  wx=$((wx - off))\n" +
       "  if opens '^Caption$' xdotool mousemove $((wx + " + n(profileX) + ")) $((cy + " + n(profileY) + ")) click 1 &&"
       " b=$(find_dialog '^Caption$'); then note profile caption; xdotool key Return; wait_gone '^Caption$'; fi\n"
       "  focus \"$w\"\n"
@@ -114,7 +124,12 @@ TEST_F(ToolsetOnVirtualScreen, NewToolsetOfFiveToolsThenCancel) {
   EXPECT_EQ(results["dialog"], (std::vector<std::string>{"open", "again"})) << output;
   EXPECT_EQ(results["check"], (std::vector<std::string>{"open", "closed"})) << output;
   EXPECT_NE(One(results, "button_text"), "0") << "New Toolset is enabled again";
-  EXPECT_EQ(One(results, "width"), n(l.width)) << "five tool columns";
+  // Five columns do not fit beside the start-up image (320 pixels and its
+  // bar): the window takes the room there and scrolls.
+  const int width = std::atoi(One(results, "width").c_str()), left = std::atoi(One(results, "left").c_str());
+  EXPECT_LT(width, l.width) << output;
+  EXPECT_GE(left, 320) << "the window leaves the image uncovered";
+  EXPECT_LE(left + width, kScreenWidth);
   for (int column = 1; column <= kTools; ++column) {
     const std::string dark = One(results, "check" + n(column));
     if (column == 4) EXPECT_NE(dark, "0") << "the current tool's Check is enabled";

@@ -1,12 +1,17 @@
 // The Check Toolset window as the New Toolset dialog leaves it: its columns
 // per toolset, the numbers, codes and fields it shows, its commands and
-// placeholders, the spinners' limits, Cancel answered either way, and a
-// fill after a change of units.
+// placeholders, the spinners' limits, Cancel answered either way, a fill
+// after a change of units, and its place beside the image, its columns
+// scrolled where they do not fit there.
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "cad/live_image_overlay.h"
+#include "display/display.h"
+#include "display/image_view.h"
+#include "platform/screen.h"
+#include "platform/scrolling.h"
 #include "toolset_fixture.h"
 
 namespace app::presettertest {
@@ -190,6 +195,74 @@ TEST_F(CheckToolset, CancelAnsweredNoKeepsAllAndYesFreesEverything) {
 
   // A new toolset opens the window again.
   EXPECT_NE(Open(4, 4, 0), nullptr);
+}
+
+// The window's width beside an image 640 pixels wide (and a 17-pixel bar)
+// on a 1280-pixel screen, with columns 140 pixels wide: seven tools need
+// 1,170 pixels and get the 620 beside the image; what fits keeps its width;
+// an image that leaves almost no room still gets a label and a tool column.
+TEST_F(CheckToolset, WidthIsTheRoomBesideTheImage) {
+  constexpr int kScreen = 1280, kImageRight = 640 + 17 + 1, kLeast = 2 * 140 + 2 * 21 + 8;
+  struct Case {
+    const char* name;
+    int content, imageRight, width;
+  };
+  const std::vector<Case> cases = {
+      {"seven tools", 8 * 140 + 42 + 8, kImageRight, kScreen - kImageRight - 2},
+      {"nine tools", 10 * 140 + 42 + 8, kImageRight, kScreen - kImageRight - 2},
+      {"four tools fit", 5 * 140 + 42 + 8 - 200, kImageRight, 5 * 140 + 42 + 8 - 200},
+      {"no room beside the image", 8 * 140 + 42 + 8, 1250, kLeast},
+      {"a layout narrower than the least", 200, 1250, 200},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int width = QNPS_CheckToolsetWindowWidth(c.content, kLeast, c.imageRight, kScreen);
+    EXPECT_EQ(width, c.width);
+    // Placed as on its first opening, it leaves the image uncovered when there is room.
+    const int left = std::min(c.imageRight, kScreen - width);
+    if (c.imageRight + c.width <= kScreen) {
+      EXPECT_GE(left, c.imageRight);
+      EXPECT_LE(left + width, kScreen - 2);
+    }
+  }
+}
+
+// On the screen the tests have, nine tools do not fit beside an image 320
+// pixels wide: the window is as wide as the room there, and its bar brings
+// the last column into view and back.
+TEST_F(CheckToolset, NineToolsStandBesideTheImageAndScroll) {
+  int status = 0;
+  App_ReplaceCurrentImage(NXR_CreateImageBuffer(320, 240, &status));
+  Display_LayoutImageViewIn(1000, 800, 1, 1);
+  const int imageRight = Display_GetImageView().dw + Display_GetVerticalScrollBarWidth() + 1;
+  ASSERT_GE(imageRight, 321);
+  plat::Window* w = Open(9, 4, 0);
+  ASSERT_NE(w, nullptr);
+  plat::Rect r, client;
+  plat::GetWindowRect(w, &r);
+  // Placed first at the image's right (earlier tests leave their remembered
+  // place), it ends within the screen.
+  EXPECT_LE(r.right - r.left, plat::ScreenMetric(plat::kSmCxScreen) - imageRight - 2)
+      << "the window fits beside the image";
+  plat::GetClientRect(w, &client);
+  const auto left = [&](unsigned id) {
+    plat::Point p{0, 0};
+    plat::MapWindowPoints(t::Control(w, static_cast<int>(id)), w, &p, 1);
+    return p.x;
+  };
+  const unsigned lastCheck = kCtCheckFirst + 8;
+  const int firstAt = left(kCtCheckFirst), lastAt = left(lastCheck);
+  EXPECT_GT(lastAt, client.right) << "the last column lies beyond the window";
+  plat::SendMessage(w, plat::kWmHScroll, plat::kSbRight, 0);
+  EXPECT_LE(left(lastCheck), client.right) << "scrolled to the end, the last column shows";
+  EXPECT_GE(left(lastCheck), client.left);
+  EXPECT_EQ(left(lastCheck) - left(kCtCheckFirst), lastAt - firstAt) << "the columns move together";
+  plat::SendMessage(w, plat::kWmHScroll, plat::kSbLineLeft, 0);
+  plat::SendMessage(w, plat::kWmHScroll, plat::kSbLeft, 0);
+  EXPECT_EQ(left(kCtCheckFirst), firstAt) << "scrolled back, everything stands where it was";
+  EXPECT_EQ(left(lastCheck), lastAt);
+  QNPS_CloseCheckToolsetWindow();
+  Display_ForgetLayout();
 }
 
 }  // namespace
