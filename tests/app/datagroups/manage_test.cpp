@@ -9,6 +9,7 @@
 #include "datagroups/table_window.h"
 #include "fixture.h"
 #include "platform/controls.h"
+#include "platform/window.h"
 
 namespace app::test {
 namespace {
@@ -314,10 +315,17 @@ TEST_F(ManageTest, ProgramDefinitionsReopenTheirTableWindows) {
   definitions.push_back(definitions[1]);  // no such group: nothing opens
   DataPack_RestoreDataGroupWindows(nullptr, definitions);
   EXPECT_EQ(Titles(2), (std::vector<std::string>{"", "Data Group #2 - b", ""}));
+  // At the definition's place; the table is nearly as wide as the screen
+  // the tests run on, so it may be moved left until it is whole there.
+  plat::Window* table = DataPack_GetTableWindow(1);
+  plat::Rect r;
+  plat::GetWindowRect(table, &r);
   int left = 0, top = 0;
-  Carryover_GetWindowPosition(DataPack_GetTableWindow(1), &left, &top);
-  EXPECT_EQ(left, 40);
+  Carryover_GetWindowPosition(table, &left, &top);
   EXPECT_EQ(top, 60);
+  EXPECT_GT(left, 0);
+  EXPECT_LE(left, 40);
+  EXPECT_LE(r.right, plat::GetSystemMetrics(plat::kSmCxScreen));
   App_SetDesktopGeometry(before);
 }
 
