@@ -39,6 +39,19 @@ int CrossColumn(const Image& shot, int top) {
   return most > 150 ? best : -1;
 }
 
+// The frame's top on the screen, from the row of the crosshair's horizontal
+// line (the row with the most red, the frame's row 239); -1 without a
+// crosshair.
+int FrameTop(const Image& shot) {
+  int crossRow = -1, most = 0;
+  for (int y = 0; y < 700; ++y) {
+    int n = 0;
+    for (int x = 0; x < 640; ++x) n += Red(shot.At(x, y));
+    if (n > most) most = n, crossRow = y;
+  }
+  return most > 500 ? crossRow - 239 : -1;
+}
+
 // The start both cases share: "Crosshair" chosen in the sheet, live video
 // on, the window open and the crosshair drawn at the centre. Screen column
 // 319, rows 120-219: inside the frame, above the crosshair's horizontal line
@@ -97,15 +110,8 @@ TEST_F(TranslationRotationOnScreen, ArrowsMoveTheCrosshairResetBringsItBackAndCl
   ASSERT_TRUE(qntest::ReadPpm(out_ / "before.ppm", &before)) << output;
   ASSERT_TRUE(qntest::ReadPpm(out_ / "held.ppm", &held)) << output;
   ASSERT_TRUE(qntest::ReadPpm(out_ / "reset.ppm", &reset)) << output;
-  // The horizontal line's row gives the frame's top on the screen.
-  int crossRow = -1, most = 0;
-  for (int y = 0; y < 700; ++y) {
-    int n = 0;
-    for (int x = 0; x < 640; ++x) n += Red(before.At(x, y));
-    if (n > most) most = n, crossRow = y;
-  }
-  ASSERT_GT(most, 500) << "no crosshair on live video\n" << output;
-  const int top = crossRow - 239;
+  const int top = FrameTop(before);
+  ASSERT_GE(top, 0) << "no crosshair on live video\n" << output;
   EXPECT_EQ(CrossColumn(before, top), 319);
   const int moved = CrossColumn(held, top);
   ASSERT_GT(moved, 319) << output;
@@ -149,14 +155,8 @@ TEST_F(TranslationRotationOnScreen, PlainClicksOnTheArrowsAndTheTurningButtonMov
   Image before, clicked;
   ASSERT_TRUE(qntest::ReadPpm(out_ / "before.ppm", &before)) << output;
   ASSERT_TRUE(qntest::ReadPpm(out_ / "clicked.ppm", &clicked)) << output;
-  int crossRow = -1, most = 0;
-  for (int y = 0; y < 700; ++y) {
-    int n = 0;
-    for (int x = 0; x < 640; ++x) n += Red(before.At(x, y));
-    if (n > most) most = n, crossRow = y;
-  }
-  ASSERT_GT(most, 500) << "no crosshair on live video\n" << output;
-  const int top = crossRow - 239;
+  const int top = FrameTop(before);
+  ASSERT_GE(top, 0) << "no crosshair on live video\n" << output;
   EXPECT_EQ(CrossColumn(before, top), 319);
   EXPECT_EQ(CrossColumn(clicked, top), 324) << "one medium step of 5 pixels";
 }
