@@ -20,9 +20,9 @@
 #include "app/common/textconv.h"
 #include "app/imagesteps/run_hooks.h"
 #include "app/statusbox/state.h"
-#include "app/toolbox/program_image.h"
-#include "app/toolbox/step_record.h"
-#include "app/toolbox/step_reset.h"
+#include "app/runtime/program_image.h"
+#include "app/runtime/step_record.h"
+#include "app/runtime/step_reset.h"
 #include "tests/support/textured_barcode_frame.h"
 
 namespace {

@@ -25,9 +25,9 @@
 #include "platform/window.h"
 #include "settings/general_preferences.h"
 #include "settings/units.h"
-#include "toolbox/program_image.h"
-#include "toolbox/step_record.h"
-#include "toolbox/step_reset.h"
+#include "runtime/program_image.h"
+#include "runtime/step_record.h"
+#include "runtime/step_reset.h"
 
 namespace {
 

@@ -31,8 +31,8 @@
 #include "platform/window.h"
 #include "settings/general_preferences.h"
 #include "settings/units.h"
-#include "toolbox/program_image.h"
-#include "toolbox/step_record.h"
+#include "runtime/program_image.h"
+#include "runtime/step_record.h"
 
 namespace {
 

@@ -23,7 +23,7 @@
 #include "nxr/image.h"
 #include "nxr/lifecycle.h"
 #include "settings/general_preferences.h"
-#include "toolbox/step_record.h"
+#include "runtime/step_record.h"
 
 namespace {
 

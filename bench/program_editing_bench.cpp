@@ -10,9 +10,9 @@
 
 #include "common/msgbox.h"
 #include "nxr/lifecycle.h"
-#include "toolbox/editing.h"
-#include "toolbox/step_record.h"
-#include "toolbox/step_reset.h"
+#include "runtime/editing.h"
+#include "runtime/step_record.h"
+#include "runtime/step_reset.h"
 
 namespace {
 

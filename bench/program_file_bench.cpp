@@ -17,8 +17,8 @@
 #include "common/msgbox.h"
 #include "nxr/lifecycle.h"
 #include "peak_memory.h"
-#include "toolbox/program_file.h"
-#include "toolbox/step_reset.h"
+#include "runtime/program_file.h"
+#include "runtime/step_reset.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "NXRx64.h"
 #include "bench/bench_support.h"
 #include "app/imagesteps/smart_capture.h"
-#include "app/toolbox/step_settings.h"
+#include "app/runtime/step_settings.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "operatormode/operatormode.h"
 #include "nxr/lifecycle.h"
 #include "platform/menus.h"
-#include "toolbox/toolbox.h"
+#include "runtime/toolbox.h"
 
 namespace app {
 

@@ -5,7 +5,7 @@
 #include "io/ids.h"
 #include "motion/ids.h"
 #include "operatormode/operatormode.h"
-#include "toolbox/ids.h"
+#include "runtime/ids.h"
 #include "toolwindows/ids.h"
 
 namespace app {

@@ -23,7 +23,7 @@
 #include "settings/ids.h"
 #include "setupfiles/ids.h"
 #include "statusbox/ids.h"
-#include "toolbox/ids.h"
+#include "runtime/ids.h"
 #include "toolwindows/ids.h"
 #include "common/dialogs.h"
 #include "common/uitext.h"
@@ -51,7 +51,7 @@
 #include "operatormode/templates.h"
 #include "security/templates.h"
 #include "settings/templates.h"
-#include "toolbox/templates.h"
+#include "runtime/templates.h"
 
 namespace app {
 namespace {

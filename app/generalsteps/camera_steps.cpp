@@ -10,9 +10,9 @@
 #include "generalsteps/camera_steps.h"
 #include "generalsteps/run_hooks.h"
 #include "statusbox/statusbox.h"
-#include "toolbox/step_errors.h"
-#include "toolbox/step_module.h"
-#include "toolbox/step_record.h"
+#include "runtime/step_errors.h"
+#include "runtime/step_module.h"
+#include "runtime/step_record.h"
 
 namespace app {
 namespace {

@@ -9,8 +9,8 @@
 #include "generalsteps/run_hooks.h"
 #include "io/com_port_output.h"
 #include "platform/files.h"
-#include "toolbox/step_errors.h"
-#include "toolbox/step_record.h"
+#include "runtime/step_errors.h"
+#include "runtime/step_record.h"
 
 namespace app {
 namespace {

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "datagroups/prolink.h"
-#include "toolbox/step_settings.h"
+#include "runtime/step_settings.h"
 
 namespace app {
 

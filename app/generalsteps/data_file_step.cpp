@@ -9,9 +9,9 @@
 #include "datagroups/prolink.h"
 #include "generalsteps/data_file_factors.h"
 #include "generalsteps/run_hooks.h"
-#include "toolbox/program_image.h"
-#include "toolbox/step_errors.h"
-#include "toolbox/step_record.h"
+#include "runtime/program_image.h"
+#include "runtime/step_errors.h"
+#include "runtime/step_record.h"
 
 namespace app {
 namespace {

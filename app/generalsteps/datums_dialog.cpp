@@ -26,7 +26,7 @@
 #include "platform/files.h"
 #include "platform/numbers.h"
 #include "settings/units.h"
-#include "toolbox/step_module.h"
+#include "runtime/step_module.h"
 
 namespace app {
 namespace {

@@ -32,9 +32,9 @@
 #include "nxr/image.h"
 #include "platform/files.h"
 #include "settings/units.h"
-#include "toolbox/program_image.h"
-#include "toolbox/step_errors.h"
-#include "toolbox/step_record.h"
+#include "runtime/program_image.h"
+#include "runtime/step_errors.h"
+#include "runtime/step_record.h"
 
 namespace app {
 namespace {

@@ -1,11 +1,11 @@
 // The Datums step: its settings as the executor and the dialog read them,
 // what it asks of a run, and its dialog's unit rescale. The settings block
-// keeps the program file's generic field names (toolbox/step_settings.h
+// keeps the program file's generic field names (runtime/step_settings.h
 // says which field holds what); the accessors here give them their meaning.
 #pragma once
 
-#include "toolbox/program_image.h"
-#include "toolbox/step_record.h"
+#include "runtime/program_image.h"
+#include "runtime/step_record.h"
 
 namespace app {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "platform/window.h"
-#include "toolbox/step_module.h"
+#include "runtime/step_module.h"
 
 namespace app {
 

@@ -16,8 +16,8 @@
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/msgbox.h"
-#include "toolbox/result_variables.h"
-#include "toolbox/step_module.h"
+#include "runtime/result_variables.h"
+#include "runtime/step_module.h"
 
 namespace app {
 namespace {

@@ -10,10 +10,10 @@
 #include "generalsteps/templates.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
-#include "toolbox/run_control.h"
-#include "toolbox/run_state.h"
-#include "toolbox/step_module.h"
-#include "toolbox/step_record.h"
+#include "runtime/run_control.h"
+#include "runtime/run_state.h"
+#include "runtime/step_module.h"
+#include "runtime/step_record.h"
 
 namespace app {
 namespace {

@@ -6,7 +6,7 @@
 #include "generalsteps/run_hooks.h"
 #include "io/illumination.h"
 #include "motion/motorized_optics.h"
-#include "toolbox/step_record.h"
+#include "runtime/step_record.h"
 
 namespace app {
 

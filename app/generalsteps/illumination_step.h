@@ -5,7 +5,7 @@
 #include <array>
 
 #include "io/illumination.h"
-#include "toolbox/step_settings.h"
+#include "runtime/step_settings.h"
 
 namespace app {
 

@@ -5,8 +5,8 @@
 #include "generalsteps/run_hooks.h"
 #include "imagecmds/image_buffers.h"
 #include "nxr/image.h"
-#include "toolbox/step_errors.h"
-#include "toolbox/step_record.h"
+#include "runtime/step_errors.h"
+#include "runtime/step_record.h"
 
 namespace app {
 

@@ -11,12 +11,12 @@
 #include "generalsteps/whole_image.h"
 #include "io/analog_input.h"
 #include "io/digital_io.h"
-#include "toolbox/kind_outputs.h"
-#include "toolbox/result_variables.h"
-#include "toolbox/run_state.h"
-#include "toolbox/step_errors.h"
-#include "toolbox/step_module.h"
-#include "toolbox/step_record.h"
+#include "runtime/kind_outputs.h"
+#include "runtime/result_variables.h"
+#include "runtime/run_state.h"
+#include "runtime/step_errors.h"
+#include "runtime/step_module.h"
+#include "runtime/step_record.h"
 
 namespace app {
 namespace {

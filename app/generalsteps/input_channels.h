@@ -2,8 +2,8 @@
 // tests replace.
 #pragma once
 
-#include "toolbox/kind_outputs.h"
-#include "toolbox/step_settings.h"
+#include "runtime/kind_outputs.h"
+#include "runtime/step_settings.h"
 
 namespace app {
 

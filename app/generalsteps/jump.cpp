@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "generalsteps/run_hooks.h"
-#include "toolbox/result_variables.h"
-#include "toolbox/step_errors.h"
-#include "toolbox/step_record.h"
+#include "runtime/result_variables.h"
+#include "runtime/step_errors.h"
+#include "runtime/step_record.h"
 
 namespace app {
 namespace {

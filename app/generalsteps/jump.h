@@ -2,7 +2,7 @@
 // the dialog alike, and the counted loops of a run.
 #pragma once
 
-#include "toolbox/step_settings.h"
+#include "runtime/step_settings.h"
 
 namespace app {
 

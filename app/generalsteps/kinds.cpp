@@ -13,10 +13,10 @@
 #include "generalsteps/step_hooks.h"
 #include "io/illumination.h"
 #include "motion/control_window.h"
-#include "toolbox/run_control.h"
-#include "toolbox/run_state.h"
-#include "toolbox/step_module.h"
-#include "toolbox/step_record.h"
+#include "runtime/run_control.h"
+#include "runtime/run_state.h"
+#include "runtime/step_module.h"
+#include "runtime/step_record.h"
 
 namespace app {
 namespace {

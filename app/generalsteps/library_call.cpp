@@ -20,8 +20,8 @@
 #include "generalsteps/run_hooks.h"
 #include "nxr/image.h"
 #include "platform/library.h"
-#include "toolbox/step_errors.h"
-#include "toolbox/step_record.h"
+#include "runtime/step_errors.h"
+#include "runtime/step_record.h"
 #include "toolwindows/variables.h"
 
 namespace app {

@@ -21,7 +21,7 @@
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/msgbox.h"
-#include "toolbox/step_module.h"
+#include "runtime/step_module.h"
 
 namespace app {
 namespace {

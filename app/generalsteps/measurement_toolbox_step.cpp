@@ -13,8 +13,8 @@
 #include "generalsteps/run_hooks.h"
 #include "platform/files.h"
 #include "platform/window.h"
-#include "toolbox/step_errors.h"
-#include "toolbox/step_record.h"
+#include "runtime/step_errors.h"
+#include "runtime/step_record.h"
 #include "toolwindows/measurement_toolbox.h"
 
 namespace app {

@@ -19,11 +19,11 @@
 #include "motion/stage_model.h"
 #include "nxr/numerics.h"
 #include "settings/units.h"
-#include "toolbox/kind_outputs.h"
-#include "toolbox/program_image.h"
-#include "toolbox/step_errors.h"
-#include "toolbox/step_module.h"
-#include "toolbox/step_record.h"
+#include "runtime/kind_outputs.h"
+#include "runtime/program_image.h"
+#include "runtime/step_errors.h"
+#include "runtime/step_module.h"
+#include "runtime/step_record.h"
 
 namespace app {
 namespace {

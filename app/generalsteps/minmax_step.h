@@ -1,10 +1,10 @@
 // Which fields of the Min / Max Tool's record block hold what, for the
-// executor and the settings dialog alike (toolbox/step_settings.h gives the
+// executor and the settings dialog alike (runtime/step_settings.h gives the
 // reasons for the choice).
 #pragma once
 
-#include "toolbox/kind_outputs.h"
-#include "toolbox/step_settings.h"
+#include "runtime/kind_outputs.h"
+#include "runtime/step_settings.h"
 
 namespace app {
 

@@ -20,8 +20,8 @@
 #include "platform/numbers.h"
 #include "settings/ids.h"
 #include "settings/units.h"
-#include "toolbox/step_module.h"
-#include "toolbox/step_record.h"
+#include "runtime/step_module.h"
+#include "runtime/step_record.h"
 
 namespace app {
 namespace {

@@ -20,8 +20,8 @@
 #include "measstep/measstep.h"
 #include "platform/dialogs.h"
 #include "settings/ids.h"
-#include "toolbox/step_module.h"
-#include "toolbox/step_record.h"
+#include "runtime/step_module.h"
+#include "runtime/step_record.h"
 
 namespace app {
 namespace {

@@ -14,10 +14,10 @@
 #include "nxr/blob.h"
 #include "nxr/image.h"
 #include "nxr/measurement.h"
-#include "toolbox/program_image.h"
-#include "toolbox/step_errors.h"
-#include "toolbox/step_module.h"
-#include "toolbox/step_record.h"
+#include "runtime/program_image.h"
+#include "runtime/step_errors.h"
+#include "runtime/step_module.h"
+#include "runtime/step_record.h"
 
 namespace app {
 namespace {

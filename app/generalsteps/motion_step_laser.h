@@ -14,7 +14,7 @@
 
 #include "nxr/types.h"
 #include "platform/window.h"
-#include "toolbox/step_settings.h"
+#include "runtime/step_settings.h"
 
 namespace app {
 

@@ -28,8 +28,8 @@
 #include "platform/msgbox.h"
 #include "platform/numbers.h"
 #include "settings/ids.h"
-#include "toolbox/step_module.h"
-#include "toolbox/step_record.h"
+#include "runtime/step_module.h"
+#include "runtime/step_record.h"
 
 namespace app {
 namespace {

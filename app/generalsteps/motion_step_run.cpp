@@ -33,13 +33,13 @@
 #include "platform/window.h"
 #include "settings/general_preferences.h"
 #include "settings/units.h"
-#include "toolbox/registration.h"
-#include "toolbox/result_variables.h"
-#include "toolbox/run_state.h"
-#include "toolbox/step_errors.h"
-#include "toolbox/step_module.h"
-#include "toolbox/step_record.h"
-#include "toolbox/step_reset.h"
+#include "runtime/registration.h"
+#include "runtime/result_variables.h"
+#include "runtime/run_state.h"
+#include "runtime/step_errors.h"
+#include "runtime/step_module.h"
+#include "runtime/step_record.h"
+#include "runtime/step_reset.h"
 
 namespace app {
 namespace {

@@ -14,8 +14,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "toolbox/program_image.h"
-#include "toolbox/step_settings.h"
+#include "runtime/program_image.h"
+#include "runtime/step_settings.h"
 
 namespace app {
 

@@ -21,13 +21,13 @@
 #include "platform/clock.h"
 #include "platform/threads.h"
 #include "settings/units.h"
-#include "toolbox/options.h"
-#include "toolbox/registration.h"
-#include "toolbox/result_variables.h"
-#include "toolbox/run_state.h"
-#include "toolbox/step_errors.h"
-#include "toolbox/step_module.h"
-#include "toolbox/step_record.h"
+#include "runtime/options.h"
+#include "runtime/registration.h"
+#include "runtime/result_variables.h"
+#include "runtime/run_state.h"
+#include "runtime/step_errors.h"
+#include "runtime/step_module.h"
+#include "runtime/step_record.h"
 
 namespace app {
 namespace {

@@ -19,8 +19,8 @@
 #include "platform/commondlg.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
-#include "toolbox/step_module.h"
-#include "toolbox/step_record.h"
+#include "runtime/step_module.h"
+#include "runtime/step_record.h"
 
 namespace app {
 namespace {

@@ -4,8 +4,8 @@
 #include <algorithm>
 
 #include "generalsteps/run_hooks.h"
-#include "toolbox/result_variables.h"
-#include "toolbox/step_record.h"
+#include "runtime/result_variables.h"
+#include "runtime/step_record.h"
 
 namespace app {
 namespace {

@@ -16,11 +16,11 @@
 #include "generalsteps/step_hooks.h"
 #include "generalsteps/templates.h"
 #include "io/digital_io.h"
-#include "toolbox/result_variables.h"
+#include "runtime/result_variables.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/msgbox.h"
-#include "toolbox/step_module.h"
+#include "runtime/step_module.h"
 
 namespace app {
 namespace {

@@ -14,11 +14,11 @@
 #include "platform/msgbox.h"
 #include "platform/window.h"
 #include "statusbox/statusbox.h"
-#include "toolbox/run_control.h"
-#include "toolbox/run_questions.h"
-#include "toolbox/run_state.h"
-#include "toolbox/step_record.h"
-#include "toolbox/toolbox_window.h"
+#include "runtime/run_control.h"
+#include "runtime/run_questions.h"
+#include "runtime/run_state.h"
+#include "runtime/step_record.h"
+#include "runtime/toolbox_window.h"
 #include "toolwindows/variables.h"
 
 namespace app {

@@ -2,7 +2,7 @@
 // executor, the measurement count and the dialog alike.
 #pragma once
 
-#include "toolbox/step_settings.h"
+#include "runtime/step_settings.h"
 
 namespace app {
 

@@ -11,8 +11,8 @@
 #include "motion/stage_model.h"
 #include "settings/units.h"
 #include "motion/five_axis.h"
-#include "toolbox/step_errors.h"
-#include "toolbox/step_record.h"
+#include "runtime/step_errors.h"
+#include "runtime/step_record.h"
 #include "toolwindows/variables.h"
 
 namespace app {

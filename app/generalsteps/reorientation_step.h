@@ -10,7 +10,7 @@
 
 #include <array>
 
-#include "toolbox/step_settings.h"
+#include "runtime/step_settings.h"
 
 namespace app {
 
@@ -65,7 +65,7 @@ void ProgTbxStep_SetReorientationLimit(int coefficient, int upper, float value);
 void ProgTbxStep_RegisterPartReorientation();
 
 // Which fields of the kind's record block hold what, for the executor and
-// the dialog alike (toolbox/step_settings.h gives the reasons).
+// the dialog alike (runtime/step_settings.h gives the reasons).
 struct ReorientationStep {
   const StepReorientationSettings& s;
   int operation() const { return s.partReorientationSetting; }

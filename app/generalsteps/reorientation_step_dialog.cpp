@@ -18,7 +18,7 @@
 #include "platform/dialogs.h"
 #include "platform/numbers.h"
 #include "settings/units.h"
-#include "toolbox/step_module.h"
+#include "runtime/step_module.h"
 
 namespace app {
 namespace {

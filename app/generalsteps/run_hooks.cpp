@@ -3,7 +3,7 @@
 
 #include "generalsteps/jump.h"
 #include "generalsteps/motion_step_run.h"
-#include "toolbox/step_errors.h"
+#include "runtime/step_errors.h"
 
 namespace app {
 

@@ -4,8 +4,8 @@
 // gathers what the device kinds tell a run before it starts.
 #pragma once
 
-#include "toolbox/program_image.h"
-#include "toolbox/step_record.h"
+#include "runtime/program_image.h"
+#include "runtime/step_record.h"
 
 namespace app {
 

@@ -12,9 +12,9 @@
 #include "nxr/files.h"
 #include "platform/files.h"
 #include "settings/general_preferences.h"
-#include "toolbox/program_image.h"
-#include "toolbox/step_errors.h"
-#include "toolbox/step_record.h"
+#include "runtime/program_image.h"
+#include "runtime/step_errors.h"
+#include "runtime/step_record.h"
 #include "toolwindows/variables.h"
 
 namespace app {

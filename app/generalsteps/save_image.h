@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "platform/clock.h"
-#include "toolbox/step_settings.h"
+#include "runtime/step_settings.h"
 
 namespace app {
 

@@ -2,8 +2,8 @@
 // variables becomes TRUE or FALSE; a number outside 1-500 from a file
 // changes nothing.
 #include "generalsteps/run_hooks.h"
-#include "toolbox/result_variables.h"
-#include "toolbox/step_record.h"
+#include "runtime/result_variables.h"
+#include "runtime/step_record.h"
 
 namespace app {
 

@@ -12,8 +12,8 @@
 #include "generalsteps/run_hooks.h"
 #include "generalsteps/set_variables.h"
 #include "generalsteps/step_clock.h"
-#include "toolbox/step_errors.h"
-#include "toolbox/step_record.h"
+#include "runtime/step_errors.h"
+#include "runtime/step_record.h"
 #include "toolwindows/ids.h"
 #include "toolwindows/variables.h"
 

@@ -3,7 +3,7 @@
 // and the settings dialog read and write the fields through these names.
 #pragma once
 
-#include "toolbox/step_settings.h"
+#include "runtime/step_settings.h"
 
 namespace app {
 

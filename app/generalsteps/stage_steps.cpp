@@ -6,8 +6,8 @@
 #include "motion/coordinate_systems.h"
 #include "motion/dispatch.h"
 #include "motion/stage_model.h"
-#include "toolbox/step_errors.h"
-#include "toolbox/step_record.h"
+#include "runtime/step_errors.h"
+#include "runtime/step_record.h"
 
 namespace app {
 

@@ -15,7 +15,7 @@
 #include "motion/stage_model.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
-#include "toolbox/step_module.h"
+#include "runtime/step_module.h"
 
 namespace app {
 namespace {

@@ -4,8 +4,8 @@
 #pragma once
 
 #include "generalsteps/statistics_dde.h"
-#include "toolbox/output_triggers.h"
-#include "toolbox/step_record.h"
+#include "runtime/output_triggers.h"
+#include "runtime/step_record.h"
 
 namespace app {
 

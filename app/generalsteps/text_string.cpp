@@ -12,9 +12,9 @@
 #include "generalsteps/whole_image.h"
 #include "generalsteps/step_clock.h"
 #include "nxr/image.h"
-#include "toolbox/step_errors.h"
-#include "toolbox/step_module.h"
-#include "toolbox/step_record.h"
+#include "runtime/step_errors.h"
+#include "runtime/step_module.h"
+#include "runtime/step_record.h"
 #include "toolwindows/variables.h"
 
 namespace app {

@@ -6,8 +6,8 @@
 #include "generalsteps/run_hooks.h"
 #include "io/timer_tool.h"
 #include "platform/clock.h"
-#include "toolbox/step_errors.h"
-#include "toolbox/step_record.h"
+#include "runtime/step_errors.h"
+#include "runtime/step_record.h"
 
 namespace app {
 namespace {

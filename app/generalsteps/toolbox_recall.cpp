@@ -3,9 +3,9 @@
 // calibration that is current afterwards.
 #include "generalsteps/run_hooks.h"
 #include "measstep/measstep.h"
-#include "toolbox/program_image.h"
-#include "toolbox/step_errors.h"
-#include "toolbox/step_record.h"
+#include "runtime/program_image.h"
+#include "runtime/step_errors.h"
+#include "runtime/step_record.h"
 #include "toolwindows/settings_toolbox.h"
 
 namespace app {

@@ -7,9 +7,9 @@
 #include "common/session.h"
 #include "generalsteps/run_hooks.h"
 #include "settings/units.h"
-#include "toolbox/program_image.h"
-#include "toolbox/step_errors.h"
-#include "toolbox/step_record.h"
+#include "runtime/program_image.h"
+#include "runtime/step_errors.h"
+#include "runtime/step_record.h"
 
 namespace app {
 

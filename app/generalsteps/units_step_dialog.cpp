@@ -13,7 +13,7 @@
 #include "platform/dialogs.h"
 #include "settings/ids.h"
 #include "settings/units.h"
-#include "toolbox/step_module.h"
+#include "runtime/step_module.h"
 
 namespace app {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "toolbox/step_settings.h"
+#include "runtime/step_settings.h"
 
 namespace app {
 

@@ -16,9 +16,9 @@
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/msgbox.h"
-#include "toolbox/settings_dialogs.h"
-#include "toolbox/step_module.h"
-#include "toolbox/step_record.h"
+#include "runtime/settings_dialogs.h"
+#include "runtime/step_module.h"
+#include "runtime/step_record.h"
 
 namespace app {
 namespace {

@@ -16,9 +16,9 @@
 #include "nxr/pattern.h"
 #include "nxr/utilities.h"
 #include "settings/general_preferences.h"
-#include "toolbox/program_image.h"
-#include "toolbox/step_errors.h"
-#include "toolbox/step_record.h"
+#include "runtime/program_image.h"
+#include "runtime/step_errors.h"
+#include "runtime/step_record.h"
 
 namespace app {
 namespace {

@@ -10,11 +10,11 @@
 #include "display/display.h"
 #include "imagesteps/run_hooks.h"
 #include "statusbox/statusbox.h"
-#include "toolbox/kind_outputs.h"
-#include "toolbox/program_image.h"
-#include "toolbox/step_errors.h"
-#include "toolbox/step_module.h"
-#include "toolbox/step_record.h"
+#include "runtime/kind_outputs.h"
+#include "runtime/program_image.h"
+#include "runtime/step_errors.h"
+#include "runtime/step_module.h"
+#include "runtime/step_record.h"
 
 namespace app {
 namespace {

@@ -12,8 +12,8 @@
 #include "nxr/barcode1d.h"
 #include "nxr/barcode2d.h"
 #include "nxr/types.h"
-#include "toolbox/output_triggers.h"
-#include "toolbox/step_settings.h"
+#include "runtime/output_triggers.h"
+#include "runtime/step_settings.h"
 
 namespace app {
 

@@ -2,8 +2,8 @@
 // one channel over its ROI, each judged against its own allowed range.
 #pragma once
 
-#include "toolbox/output_triggers.h"
-#include "toolbox/step_settings.h"
+#include "runtime/output_triggers.h"
+#include "runtime/step_settings.h"
 
 namespace app {
 

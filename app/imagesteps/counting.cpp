@@ -24,11 +24,11 @@
 #include "platform/files.h"
 #include "platform/msgbox.h"
 #include "settings/units.h"
-#include "toolbox/program_image.h"
-#include "toolbox/run_state.h"
-#include "toolbox/step_errors.h"
-#include "toolbox/step_module.h"
-#include "toolbox/step_record.h"
+#include "runtime/program_image.h"
+#include "runtime/run_state.h"
+#include "runtime/step_errors.h"
+#include "runtime/step_module.h"
+#include "runtime/step_record.h"
 
 namespace app {
 namespace {

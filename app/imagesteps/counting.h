@@ -9,7 +9,7 @@
 
 #include "nxr/types.h"
 #include "platform/window.h"
-#include "toolbox/step_settings.h"
+#include "runtime/step_settings.h"
 #include "toolwindows/counting_analysis.h"
 
 namespace app {

@@ -35,8 +35,8 @@
 #include "platform/msgbox.h"
 #include "settings/general_preferences.h"
 #include "settings/units.h"
-#include "toolbox/step_module.h"
-#include "toolbox/step_record.h"
+#include "runtime/step_module.h"
+#include "runtime/step_record.h"
 
 namespace app {
 namespace {

@@ -8,8 +8,8 @@
 
 #include <cstdint>
 
-#include "toolbox/output_triggers.h"
-#include "toolbox/step_settings.h"
+#include "runtime/output_triggers.h"
+#include "runtime/step_settings.h"
 #include "toolwindows/counting_analysis.h"
 
 namespace app {

@@ -14,7 +14,7 @@
 #include "platform/commondlg.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
-#include "toolbox/step_module.h"
+#include "runtime/step_module.h"
 
 namespace app {
 namespace {

@@ -27,8 +27,8 @@
 #include "platform/msgbox.h"
 #include "platform/numbers.h"
 #include "settings/units.h"
-#include "toolbox/step_module.h"
-#include "toolbox/step_record.h"
+#include "runtime/step_module.h"
+#include "runtime/step_record.h"
 
 namespace app {
 namespace {

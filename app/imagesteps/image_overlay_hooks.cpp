@@ -10,9 +10,9 @@
 #include "imagesteps/image_overlay_step.h"
 #include "platform/numbers.h"
 #include "settings/units.h"
-#include "toolbox/run_state.h"
-#include "toolbox/step_module.h"
-#include "toolbox/step_record.h"
+#include "runtime/run_state.h"
+#include "runtime/step_module.h"
+#include "runtime/step_record.h"
 
 namespace app {
 namespace {

@@ -44,13 +44,13 @@
 #include "platform/numbers.h"
 #include "platform/window.h"
 #include "settings/units.h"
-#include "toolbox/program_image.h"
-#include "toolbox/registration.h"
-#include "toolbox/run_state.h"
-#include "toolbox/step_errors.h"
-#include "toolbox/step_module.h"
-#include "toolbox/step_record.h"
-#include "toolbox/watchdog.h"
+#include "runtime/program_image.h"
+#include "runtime/registration.h"
+#include "runtime/run_state.h"
+#include "runtime/step_errors.h"
+#include "runtime/step_module.h"
+#include "runtime/step_record.h"
+#include "runtime/watchdog.h"
 
 namespace app {
 namespace {

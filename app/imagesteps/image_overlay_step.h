@@ -39,8 +39,8 @@
 #pragma once
 
 #include "platform/window.h"
-#include "toolbox/kind_outputs.h"
-#include "toolbox/step_settings.h"
+#include "runtime/kind_outputs.h"
+#include "runtime/step_settings.h"
 
 namespace app {
 

@@ -15,11 +15,11 @@
 #include "nxr/blob.h"
 #include "nxr/drawing.h"
 #include "settings/units.h"
-#include "toolbox/kind_outputs.h"
-#include "toolbox/program_image.h"
-#include "toolbox/step_errors.h"
-#include "toolbox/step_module.h"
-#include "toolbox/step_record.h"
+#include "runtime/kind_outputs.h"
+#include "runtime/program_image.h"
+#include "runtime/step_errors.h"
+#include "runtime/step_module.h"
+#include "runtime/step_record.h"
 
 namespace app {
 

@@ -5,8 +5,8 @@
 #pragma once
 
 #include "nxr/types.h"
-#include "toolbox/output_triggers.h"
-#include "toolbox/step_settings.h"
+#include "runtime/output_triggers.h"
+#include "runtime/step_settings.h"
 
 namespace app {
 

@@ -18,10 +18,10 @@
 #include "imagesteps/step_hooks.h"
 #include "imagesteps/thresholding.h"
 #include "platform/msgbox.h"
-#include "toolbox/step_module.h"
-#include "toolbox/output_triggers.h"
-#include "toolbox/dispatch.h"
-#include "toolbox/step_record.h"
+#include "runtime/step_module.h"
+#include "runtime/output_triggers.h"
+#include "runtime/dispatch.h"
+#include "runtime/step_record.h"
 
 namespace app {
 namespace {

@@ -14,9 +14,9 @@
 #include "nxr/overlay.h"
 #include "nxr/transforms.h"
 #include "settings/general_preferences.h"
-#include "toolbox/program_image.h"
-#include "toolbox/step_errors.h"
-#include "toolbox/step_record.h"
+#include "runtime/program_image.h"
+#include "runtime/step_errors.h"
+#include "runtime/step_record.h"
 #include "toolwindows/variables.h"
 
 namespace app {

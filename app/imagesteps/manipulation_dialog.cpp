@@ -20,8 +20,8 @@
 #include "platform/dialogs.h"
 #include "platform/msgbox.h"
 #include "settings/general_preferences.h"
-#include "toolbox/step_module.h"
-#include "toolbox/step_record.h"
+#include "runtime/step_module.h"
+#include "runtime/step_record.h"
 
 namespace app {
 namespace {

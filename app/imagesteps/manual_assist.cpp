@@ -29,10 +29,10 @@
 #include "platform/numbers.h"
 #include "platform/uidraw.h"
 #include "platform/window.h"
-#include "toolbox/program_image.h"
-#include "toolbox/run_control.h"
-#include "toolbox/run_state.h"
-#include "toolbox/watchdog.h"
+#include "runtime/program_image.h"
+#include "runtime/run_control.h"
+#include "runtime/run_state.h"
+#include "runtime/watchdog.h"
 #include "common/help.h"
 
 namespace app {

@@ -22,12 +22,12 @@
 #include "platform/msgbox.h"
 #include "settings/general_preferences.h"
 #include "statusbox/statusbox.h"
-#include "toolbox/kind_outputs.h"
-#include "toolbox/options.h"
-#include "toolbox/program_image.h"
-#include "toolbox/step_errors.h"
-#include "toolbox/step_module.h"
-#include "toolbox/step_record.h"
+#include "runtime/kind_outputs.h"
+#include "runtime/options.h"
+#include "runtime/program_image.h"
+#include "runtime/step_errors.h"
+#include "runtime/step_module.h"
+#include "runtime/step_record.h"
 #include "toolwindows/customer_data_file.h"
 
 namespace app {

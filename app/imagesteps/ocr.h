@@ -11,8 +11,8 @@
 
 #include "nxr/ocr.h"
 #include "platform/window.h"
-#include "toolbox/output_triggers.h"
-#include "toolbox/step_settings.h"
+#include "runtime/output_triggers.h"
+#include "runtime/step_settings.h"
 
 namespace app {
 

@@ -24,8 +24,8 @@
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/msgbox.h"
-#include "toolbox/step_module.h"
-#include "toolbox/step_record.h"
+#include "runtime/step_module.h"
+#include "runtime/step_record.h"
 
 namespace app {
 namespace {

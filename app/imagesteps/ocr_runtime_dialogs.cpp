@@ -15,8 +15,8 @@
 #include "platform/dialogs.h"
 #include "platform/messages.h"
 #include "platform/msgbox.h"
-#include "toolbox/run_questions.h"
-#include "toolbox/step_module.h"
+#include "runtime/run_questions.h"
+#include "runtime/step_module.h"
 
 namespace app {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "toolbox/kind_outputs.h"
-#include "toolbox/step_record.h"
+#include "runtime/kind_outputs.h"
+#include "runtime/step_record.h"
 
 namespace app {
 namespace {

@@ -6,7 +6,7 @@
 // not written.
 #pragma once
 
-#include "toolbox/output_triggers.h"
+#include "runtime/output_triggers.h"
 
 struct ImageBuffer;
 

@@ -15,9 +15,9 @@
 #include "nxr/files.h"
 #include "nxr/filters.h"
 #include "nxr/image.h"
-#include "toolbox/program_image.h"
-#include "toolbox/step_errors.h"
-#include "toolbox/step_record.h"
+#include "runtime/program_image.h"
+#include "runtime/step_errors.h"
+#include "runtime/step_record.h"
 
 namespace app {
 namespace {

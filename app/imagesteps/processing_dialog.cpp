@@ -16,8 +16,8 @@
 #include "platform/dialogs.h"
 #include "platform/msgbox.h"
 #include "platform/numbers.h"
-#include "toolbox/step_module.h"
-#include "toolbox/step_record.h"
+#include "runtime/step_module.h"
+#include "runtime/step_record.h"
 
 namespace app {
 namespace {

@@ -18,11 +18,11 @@
 #include "nxr/measurement.h"
 #include "nxr/overlay.h"
 #include "platform/window.h"
-#include "toolbox/program_image.h"
-#include "toolbox/run_state.h"
-#include "toolbox/step_errors.h"
-#include "toolbox/step_record.h"
-#include "toolbox/watchdog.h"
+#include "runtime/program_image.h"
+#include "runtime/run_state.h"
+#include "runtime/step_errors.h"
+#include "runtime/step_record.h"
+#include "runtime/watchdog.h"
 
 namespace app {
 namespace {

@@ -9,10 +9,10 @@
 #include "nxr/calibration.h"
 #include "nxr/image.h"
 #include "settings/general_preferences.h"
-#include "toolbox/program_image.h"
-#include "toolbox/step_errors.h"
-#include "toolbox/step_module.h"
-#include "toolbox/step_record.h"
+#include "runtime/program_image.h"
+#include "runtime/step_errors.h"
+#include "runtime/step_module.h"
+#include "runtime/step_record.h"
 
 namespace app {
 

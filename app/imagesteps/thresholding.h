@@ -6,7 +6,7 @@
 
 #include "imagesteps/counting_fields.h"
 #include "nxr/drawing.h"
-#include "toolbox/step_settings.h"
+#include "runtime/step_settings.h"
 
 namespace app {
 

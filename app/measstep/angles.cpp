@@ -13,7 +13,7 @@
 #include "nxr/drawing.h"
 #include "nxr/measurement.h"
 #include "settings/units.h"
-#include "toolbox/step_record.h"
+#include "runtime/step_record.h"
 
 namespace app {
 namespace {

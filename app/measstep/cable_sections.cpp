@@ -11,8 +11,8 @@
 #include "nxr/blob.h"
 #include "nxr/drawing.h"
 #include "settings/units.h"
-#include "toolbox/step_errors.h"
-#include "toolbox/step_record.h"
+#include "runtime/step_errors.h"
+#include "runtime/step_record.h"
 
 namespace app {
 namespace {

@@ -18,7 +18,7 @@
 #include "nxr/grayscale.h"
 #include "nxr/image.h"
 #include "nxr/measurement.h"
-#include "toolbox/step_record.h"
+#include "runtime/step_record.h"
 
 namespace app {
 namespace {

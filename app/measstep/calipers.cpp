@@ -11,9 +11,9 @@
 #include "nxr/image.h"
 #include "nxr/measurement.h"
 #include "settings/units.h"
-#include "toolbox/program_image.h"
-#include "toolbox/registration.h"
-#include "toolbox/step_record.h"
+#include "runtime/program_image.h"
+#include "runtime/registration.h"
+#include "runtime/step_record.h"
 
 namespace app {
 namespace {

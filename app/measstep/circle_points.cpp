@@ -7,7 +7,7 @@
 #include "measstep/tools.h"
 #include "nxr/arrays.h"
 #include "nxr/measurement.h"
-#include "toolbox/step_record.h"
+#include "runtime/step_record.h"
 
 namespace app {
 namespace {

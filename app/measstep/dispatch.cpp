@@ -4,7 +4,7 @@
 #include <array>
 
 #include "measstep/tools.h"
-#include "toolbox/step_record.h"
+#include "runtime/step_record.h"
 
 namespace app {
 namespace {

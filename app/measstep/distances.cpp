@@ -6,7 +6,7 @@
 #include "nxr/drawing.h"
 #include "nxr/image.h"
 #include "nxr/measurement.h"
-#include "toolbox/step_record.h"
+#include "runtime/step_record.h"
 
 namespace app {
 namespace {

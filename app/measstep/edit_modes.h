@@ -4,7 +4,7 @@
 // ends it. The measurement ROI mode is the framework's region edit.
 #pragma once
 
-#include "toolbox/step_module.h"
+#include "runtime/step_module.h"
 
 namespace app {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "toolbox/step_record.h"
+#include "runtime/step_record.h"
 
 namespace app {
 

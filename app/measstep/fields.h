@@ -9,7 +9,7 @@
 
 #include "datagroups/data_pack.h"
 #include "measstep/sheet.h"
-#include "toolbox/output_triggers.h"
+#include "runtime/output_triggers.h"
 
 namespace app {
 

@@ -14,12 +14,12 @@
 #include "nxr/image.h"
 #include "nxr/measurement.h"
 #include "settings/units.h"
-#include "toolbox/options.h"
-#include "toolbox/program_image.h"
-#include "toolbox/registration.h"
-#include "toolbox/step_errors.h"
-#include "toolbox/step_module.h"
-#include "toolbox/step_record.h"
+#include "runtime/options.h"
+#include "runtime/program_image.h"
+#include "runtime/registration.h"
+#include "runtime/step_errors.h"
+#include "runtime/step_module.h"
+#include "runtime/step_record.h"
 
 namespace app {
 namespace {

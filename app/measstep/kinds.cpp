@@ -3,8 +3,8 @@
 #include "measstep/measstep.h"
 #include "measstep/sheet.h"
 #include "measstep/sheet_image.h"
-#include "toolbox/step_module.h"
-#include "toolbox/step_record.h"
+#include "runtime/step_module.h"
+#include "runtime/step_record.h"
 
 namespace app {
 

@@ -9,7 +9,7 @@
 #include "datagroups/data_pack.h"
 #include "nxr/types.h"
 #include "platform/window.h"
-#include "toolbox/registration_settings.h"
+#include "runtime/registration_settings.h"
 
 namespace app {
 

@@ -13,8 +13,8 @@
 #include "nxr/hough.h"
 #include "nxr/measurement.h"
 #include "settings/general_preferences.h"
-#include "toolbox/step_errors.h"
-#include "toolbox/step_record.h"
+#include "runtime/step_errors.h"
+#include "runtime/step_record.h"
 
 namespace app {
 namespace {

@@ -7,7 +7,7 @@
 #include <array>
 #include <cstdint>
 
-#include "toolbox/step_settings.h"
+#include "runtime/step_settings.h"
 
 namespace app {
 

@@ -15,8 +15,8 @@
 #include "motion/motion_control.h"
 #include "nxr/drawing.h"
 #include "settings/units.h"
-#include "toolbox/program_image.h"
-#include "toolbox/step_record.h"
+#include "runtime/program_image.h"
+#include "runtime/step_record.h"
 
 namespace app {
 namespace {

@@ -22,7 +22,7 @@
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "settings/general_preferences.h"
-#include "toolbox/step_record.h"
+#include "runtime/step_record.h"
 
 namespace app {
 namespace {

@@ -8,8 +8,8 @@
 #include "motion/motion_control.h"
 #include "nxr/image.h"
 #include "settings/units.h"
-#include "toolbox/program_image.h"
-#include "toolbox/step_settings.h"
+#include "runtime/program_image.h"
+#include "runtime/step_settings.h"
 
 namespace app {
 

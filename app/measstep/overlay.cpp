@@ -17,7 +17,7 @@
 #include "measstep/sheet_image.h"
 #include "nxr/drawing.h"
 #include "settings/general_preferences.h"
-#include "toolbox/step_record.h"
+#include "runtime/step_record.h"
 
 namespace app {
 namespace {

@@ -25,8 +25,8 @@
 #include "platform/dialogs.h"
 #include "platform/gdi.h"
 #include "settings/units.h"
-#include "toolbox/step_record.h"
-#include "toolbox/toolbox_window.h"
+#include "runtime/step_record.h"
+#include "runtime/toolbox_window.h"
 
 namespace app {
 namespace {

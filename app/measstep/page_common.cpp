@@ -12,7 +12,7 @@
 #include "nxr/image.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
-#include "toolbox/step_record.h"
+#include "runtime/step_record.h"
 
 namespace app {
 

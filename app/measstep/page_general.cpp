@@ -21,7 +21,7 @@
 #include "platform/dialogs.h"
 #include "platform/numbers.h"
 #include "settings/units.h"
-#include "toolbox/step_record.h"
+#include "runtime/step_record.h"
 
 namespace app {
 namespace {

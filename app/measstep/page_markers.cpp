@@ -28,7 +28,7 @@
 #include "platform/numbers.h"
 #include "platform/scrolling.h"
 #include "settings/units.h"
-#include "toolbox/step_record.h"
+#include "runtime/step_record.h"
 
 namespace app {
 namespace {

@@ -30,8 +30,8 @@
 #include "platform/numbers.h"
 #include "platform/printing.h"
 #include "settings/units.h"
-#include "toolbox/step_record.h"
-#include "toolbox/toolbox_window.h"
+#include "runtime/step_record.h"
+#include "runtime/toolbox_window.h"
 
 namespace app {
 namespace {

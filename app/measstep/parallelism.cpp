@@ -12,7 +12,7 @@
 #include "nxr/image.h"
 #include "nxr/measurement.h"
 #include "settings/units.h"
-#include "toolbox/step_record.h"
+#include "runtime/step_record.h"
 
 namespace app {
 namespace {

@@ -10,7 +10,7 @@
 #include "motion/encoder_readout.h"
 #include "motion/motion_control.h"
 #include "settings/units.h"
-#include "toolbox/program_image.h"
+#include "runtime/program_image.h"
 
 namespace app {
 namespace {

@@ -17,8 +17,8 @@
 #include "nxr/drawing.h"
 #include "nxr/measurement.h"
 #include "settings/units.h"
-#include "toolbox/step_errors.h"
-#include "toolbox/step_record.h"
+#include "runtime/step_errors.h"
+#include "runtime/step_record.h"
 
 namespace app {
 namespace {

@@ -9,8 +9,8 @@
 #include "measstep/misc_fields.h"
 #include "measstep/tools.h"
 #include "measure/roll_pin.h"
-#include "toolbox/step_errors.h"
-#include "toolbox/step_record.h"
+#include "runtime/step_errors.h"
+#include "runtime/step_record.h"
 
 namespace app {
 namespace {

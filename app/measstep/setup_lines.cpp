@@ -11,7 +11,7 @@
 #include "measstep/templates.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
-#include "toolbox/step_module.h"
+#include "runtime/step_module.h"
 
 namespace app {
 namespace {

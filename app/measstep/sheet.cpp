@@ -17,9 +17,9 @@
 #include "measstep/sheet.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
-#include "toolbox/kind_selector.h"
-#include "toolbox/step_module.h"
-#include "toolbox/step_record.h"
+#include "runtime/kind_selector.h"
+#include "runtime/step_module.h"
+#include "runtime/step_record.h"
 
 namespace app {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/window.h"
-#include "toolbox/output_triggers.h"
+#include "runtime/output_triggers.h"
 
 namespace app {
 

@@ -9,7 +9,7 @@
 #include "measstep/sheet.h"
 #include "nxr/image.h"
 #include "platform/dialogs.h"
-#include "toolbox/step_record.h"
+#include "runtime/step_record.h"
 
 namespace app {
 

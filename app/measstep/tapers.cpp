@@ -8,7 +8,7 @@
 #include "nxr/drawing.h"
 #include "nxr/measurement.h"
 #include "settings/units.h"
-#include "toolbox/step_record.h"
+#include "runtime/step_record.h"
 
 namespace app {
 namespace {

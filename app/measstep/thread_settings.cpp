@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "toolbox/step_record.h"
+#include "runtime/step_record.h"
 
 namespace app {
 namespace {

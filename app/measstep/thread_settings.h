@@ -9,7 +9,7 @@
 #include <array>
 
 #include "datagroups/labels.h"
-#include "toolbox/output_triggers.h"
+#include "runtime/output_triggers.h"
 
 namespace app {
 

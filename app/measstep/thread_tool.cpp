@@ -19,9 +19,9 @@
 #include "nxr/measurement.h"
 #include "settings/general_preferences.h"
 #include "settings/units.h"
-#include "toolbox/step_errors.h"
-#include "toolbox/step_module.h"
-#include "toolbox/step_record.h"
+#include "runtime/step_errors.h"
+#include "runtime/step_module.h"
+#include "runtime/step_record.h"
 
 namespace app {
 namespace {

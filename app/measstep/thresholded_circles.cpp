@@ -9,7 +9,7 @@
 #include "nxr/arrays.h"
 #include "nxr/blob.h"
 #include "nxr/measurement.h"
-#include "toolbox/step_record.h"
+#include "runtime/step_record.h"
 
 namespace app {
 namespace {

@@ -8,7 +8,7 @@
 #include "measstep/trace_width.h"
 #include "nxr/drawing.h"
 #include "nxr/measurement.h"
-#include "toolbox/step_record.h"
+#include "runtime/step_record.h"
 
 namespace app {
 namespace {

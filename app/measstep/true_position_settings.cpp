@@ -1,7 +1,7 @@
 #include <algorithm>
 
 #include "measstep/true_position.h"
-#include "toolbox/step_record.h"
+#include "runtime/step_record.h"
 
 namespace app {
 

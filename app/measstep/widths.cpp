@@ -7,7 +7,7 @@
 #include "measstep/frame.h"
 #include "measstep/tools.h"
 #include "nxr/measurement.h"
-#include "toolbox/step_record.h"
+#include "runtime/step_record.h"
 
 namespace app {
 namespace {

@@ -26,7 +26,7 @@
 #include "nxr/distortion.h"
 #include "setupfiles/line_table.h"
 #include "setupfiles/segment_bindings.h"
-#include "toolbox/options.h"
+#include "runtime/options.h"
 
 namespace app {
 namespace {

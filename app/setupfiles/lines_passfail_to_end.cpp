@@ -54,7 +54,7 @@
 #include "setupfiles/placement_bindings.h"
 #include "setupfiles/segment_bindings.h"
 #include "setupfiles/setupfiles.h"
-#include "toolbox/toolbox_window.h"
+#include "runtime/toolbox_window.h"
 
 namespace app {
 

@@ -38,9 +38,9 @@
 
 #include "generalsteps/ids.h"
 #include "support/dialog_points.h"
-#include "toolbox/ids.h"
-#include "toolbox/kind_selector.h"
-#include "toolbox/step_record.h"
+#include "runtime/ids.h"
+#include "runtime/kind_selector.h"
+#include "runtime/step_record.h"
 
 namespace qntest {
 

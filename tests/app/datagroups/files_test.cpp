@@ -13,7 +13,7 @@
 #include "frame/hooks.h"
 #include "platform/msgbox.h"
 #include "sim/excelpeer/excelpeer.h"
-#include "toolbox/program_file.h"
+#include "runtime/program_file.h"
 
 namespace app::test {
 namespace {

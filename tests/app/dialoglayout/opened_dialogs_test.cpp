@@ -13,7 +13,7 @@
 
 #include "acquisition/acquisition.h"
 #include "acquisition/state.h"
-#include "app/toolbox/fixture.h"
+#include "app/runtime/fixture.h"
 #include "correction/focus_meter.h"
 #include "datagroups/graph_windows.h"
 #include "display/display.h"
@@ -39,9 +39,9 @@
 #include "settings/snap_mode.h"
 #include "settings/ui_customisation.h"
 #include "settings/units.h"
-#include "toolbox/ids.h"
-#include "toolbox/kind_selector.h"
-#include "toolbox/options_dialog.h"
+#include "runtime/ids.h"
+#include "runtime/kind_selector.h"
+#include "runtime/options_dialog.h"
 
 namespace app {
 namespace {

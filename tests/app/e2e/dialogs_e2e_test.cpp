@@ -30,8 +30,8 @@
 #include "security/ids.h"
 #include "settings/ids.h"
 #include "support/program_on_screen.h"
-#include "toolbox/ids.h"
-#include "toolbox/toolbox_window.h"
+#include "runtime/ids.h"
+#include "runtime/toolbox_window.h"
 
 namespace {
 

@@ -44,9 +44,9 @@
 #include "support/live_overlay_sheet.h"
 #include "support/program_on_screen.h"
 #include "support/toolbox_script.h"
-#include "toolbox/ids.h"
-#include "toolbox/kind_selector.h"
-#include "toolbox/step_record.h"
+#include "runtime/ids.h"
+#include "runtime/kind_selector.h"
+#include "runtime/step_record.h"
 
 namespace {
 

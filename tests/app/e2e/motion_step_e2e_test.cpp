@@ -25,10 +25,10 @@
 #include "support/program_on_screen.h"
 #include "support/stepper_station.h"
 #include "support/toolbox_script.h"
-#include "toolbox/options.h"
-#include "toolbox/program_file.h"
-#include "toolbox/step_record.h"
-#include "toolbox/step_reset.h"
+#include "runtime/options.h"
+#include "runtime/program_file.h"
+#include "runtime/step_record.h"
+#include "runtime/step_reset.h"
 
 namespace {
 namespace fs = std::filesystem;

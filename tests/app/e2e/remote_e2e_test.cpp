@@ -15,10 +15,10 @@
 #include "generalsteps/set_variables.h"
 #include "support/program_on_screen.h"
 #include "support/remote_peer.h"
-#include "toolbox/options.h"
-#include "toolbox/program_file.h"
-#include "toolbox/step_record.h"
-#include "toolbox/step_reset.h"
+#include "runtime/options.h"
+#include "runtime/program_file.h"
+#include "runtime/step_record.h"
+#include "runtime/step_reset.h"
 
 namespace {
 namespace fs = std::filesystem;

@@ -32,11 +32,11 @@
 #include "support/dialog_points.h"
 #include "support/program_on_screen.h"
 #include "support/toolbox_script.h"
-#include "toolbox/ids.h"
-#include "toolbox/kind_selector.h"
-#include "toolbox/step_record.h"
-#include "toolbox/run_state.h"
-#include "toolbox/toolbox_window.h"
+#include "runtime/ids.h"
+#include "runtime/kind_selector.h"
+#include "runtime/step_record.h"
+#include "runtime/run_state.h"
+#include "runtime/toolbox_window.h"
 
 namespace {
 

@@ -19,8 +19,8 @@
 #include "support/measurement_sheet.h"
 #include "support/program_on_screen.h"
 #include "support/toolbox_script.h"
-#include "toolbox/kind_selector.h"
-#include "toolbox/step_record.h"
+#include "runtime/kind_selector.h"
+#include "runtime/step_record.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include "common/messages.h"
 #include "common/session.h"
 #include "imagesteps/kinds.h"
-#include "toolbox/step_module.h"
-#include "toolbox/step_record.h"
+#include "runtime/step_module.h"
+#include "runtime/step_record.h"
 #include "frame/ids.h"
 #include "settings/ids.h"
 #include "imagecmds/ids.h"
@@ -49,7 +49,7 @@
 #include "platform/msgbox.h"
 #include "platform/testdriver.h"
 #include "statusbox/statusbox.h"
-#include "toolbox/toolbox.h"
+#include "runtime/toolbox.h"
 #include "common/uitext.h"
 
 namespace app {

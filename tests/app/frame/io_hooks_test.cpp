@@ -6,8 +6,8 @@
 #include "frame/hooks.h"
 #include "io/io_monitoring.h"
 #include "platform/window.h"
-#include "toolbox/options.h"
-#include "toolbox/run_state.h"
+#include "runtime/options.h"
+#include "runtime/run_state.h"
 
 namespace app {
 namespace {

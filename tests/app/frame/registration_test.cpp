@@ -13,7 +13,7 @@
 
 #include <unistd.h>
 
-#include "app/toolbox/fixture.h"
+#include "app/runtime/fixture.h"
 #include "calibration/calibration.h"
 #include "carryover/carryover.h"
 #include "common/folders.h"
@@ -32,9 +32,9 @@
 #include "platform/testdriver.h"
 #include "platform/window.h"
 #include "settings/units.h"
-#include "toolbox/step_module.h"
-#include "toolbox/step_record.h"
-#include "toolbox/toolbox_window.h"
+#include "runtime/step_module.h"
+#include "runtime/step_record.h"
+#include "runtime/toolbox_window.h"
 
 namespace app {
 namespace {

@@ -13,7 +13,7 @@
 #include "io/digital_io.h"
 #include "io/illumination.h"
 #include "platform/clock.h"
-#include "toolbox/result_variables.h"
+#include "runtime/result_variables.h"
 
 namespace app {
 

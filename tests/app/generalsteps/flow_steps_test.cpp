@@ -16,7 +16,7 @@
 #include "io/timer_tool.h"
 #include "nxr/calibration.h"
 #include "settings/units.h"
-#include "toolbox/program_image.h"
+#include "runtime/program_image.h"
 #include "toolwindows/settings_toolbox.h"
 
 namespace app {

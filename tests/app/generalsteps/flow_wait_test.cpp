@@ -14,9 +14,9 @@
 #include "generalsteps/wait.h"
 #include "io/digital_io.h"
 #include "measure/measure.h"
-#include "toolbox/ids.h"
-#include "toolbox/step_module.h"
-#include "toolbox/toolbox_window.h"
+#include "runtime/ids.h"
+#include "runtime/step_module.h"
+#include "runtime/toolbox_window.h"
 #include "toolwindows/variables.h"
 
 namespace app {

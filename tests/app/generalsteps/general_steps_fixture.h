@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/toolbox/fixture.h"
+#include "app/runtime/fixture.h"
 #include "datagroups/data_file.h"
 #include "frame/hooks.h"
 #include "platform/files.h"

@@ -15,7 +15,7 @@
 #include "imagecmds/image_buffers.h"
 #include "platform/dialogs.h"
 #include "support/image_fixtures.h"
-#include "toolbox/step_module.h"
+#include "runtime/step_module.h"
 
 namespace app {
 namespace {

@@ -16,7 +16,7 @@
 #include "generalsteps/motion_step_run.h"
 #include "motion/move_workers.h"
 #include "settings/units.h"
-#include "toolbox/program_image.h"
+#include "runtime/program_image.h"
 
 namespace app {
 namespace {

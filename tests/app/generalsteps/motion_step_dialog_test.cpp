@@ -19,8 +19,8 @@
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "settings/units.h"
-#include "toolbox/step_module.h"
-#include "toolbox/step_reset.h"
+#include "runtime/step_module.h"
+#include "runtime/step_reset.h"
 
 namespace app {
 namespace {

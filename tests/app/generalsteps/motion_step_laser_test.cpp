@@ -31,8 +31,8 @@
 #include "nxr/image.h"
 #include "platform/dialogs.h"
 #include "settings/units.h"
-#include "toolbox/step_module.h"
-#include "toolbox/step_reset.h"
+#include "runtime/step_module.h"
+#include "runtime/step_reset.h"
 #include "videosim.h"
 
 namespace app {

@@ -32,7 +32,7 @@
 #include "nxr/focus.h"
 #include "platform/threads.h"
 #include "settings/units.h"
-#include "toolbox/program_image.h"
+#include "runtime/program_image.h"
 
 namespace app {
 namespace {

@@ -12,7 +12,7 @@
 #include "generalsteps/run_hooks.h"
 #include "motion/stage_model.h"
 #include "settings/units.h"
-#include "toolbox/program_wide.h"
+#include "runtime/program_wide.h"
 #include "toolwindows/variables.h"
 
 namespace app {

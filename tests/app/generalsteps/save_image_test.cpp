@@ -13,7 +13,7 @@
 #include "nxr/files.h"
 #include "platform/dialogs.h"
 #include "support/image_fixtures.h"
-#include "toolbox/step_module.h"
+#include "runtime/step_module.h"
 #include "toolwindows/variables.h"
 
 namespace app {

@@ -16,7 +16,7 @@
 #include "generalsteps/step_hooks.h"
 #include "platform/dialogs.h"
 #include "io/com_port_output.h"
-#include "toolbox/result_variables.h"
+#include "runtime/result_variables.h"
 #include "toolwindows/variables.h"
 
 namespace app {

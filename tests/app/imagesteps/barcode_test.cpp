@@ -8,7 +8,7 @@
 #include "imagesteps/barcodes.h"
 #include "imagesteps/step_hooks.h"
 #include "platform/testdriver.h"
-#include "toolbox/result_variables.h"
+#include "runtime/result_variables.h"
 
 namespace app {
 namespace {

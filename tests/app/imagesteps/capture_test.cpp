@@ -14,7 +14,7 @@
 #include <tuple>
 #include <vector>
 
-#include "app/toolbox/fixture.h"
+#include "app/runtime/fixture.h"
 #include "datagroups/data_file.h"
 #include "imagecmds/image_buffers.h"
 #include "imagesteps/capture.h"

@@ -14,9 +14,9 @@
 #include "imagesteps/step_hooks.h"
 #include "nxr/color.h"
 #include "platform/testdriver.h"
-#include "toolbox/step_module.h"
-#include "toolbox/result_variables.h"
-#include "toolbox/step_reset.h"
+#include "runtime/step_module.h"
+#include "runtime/result_variables.h"
+#include "runtime/step_reset.h"
 
 namespace app {
 namespace {

@@ -19,7 +19,7 @@
 #include "platform/testdriver.h"
 #include "settings/units.h"
 #include "statusbox/statusbox.h"
-#include "toolbox/result_variables.h"
+#include "runtime/result_variables.h"
 
 namespace app {
 namespace {

@@ -35,9 +35,9 @@
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "settings/units.h"
-#include "toolbox/result_variables.h"
-#include "toolbox/run_state.h"
-#include "toolbox/step_module.h"
+#include "runtime/result_variables.h"
+#include "runtime/run_state.h"
+#include "runtime/step_module.h"
 
 namespace app {
 namespace {

@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "app/toolbox/fixture.h"
+#include "app/runtime/fixture.h"
 #include "nxr/files.h"
 #include "nxr/image.h"
-#include "toolbox/options.h"
-#include "toolbox/program_image.h"
+#include "runtime/options.h"
+#include "runtime/program_image.h"
 
 namespace app {
 

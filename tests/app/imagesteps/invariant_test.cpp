@@ -7,7 +7,7 @@
 #include "imagesteps/step_hooks.h"
 #include "platform/testdriver.h"
 #include "settings/units.h"
-#include "toolbox/result_variables.h"
+#include "runtime/result_variables.h"
 
 namespace app {
 namespace {

@@ -19,11 +19,11 @@
 #include "support/block_font.h"
 #include "platform/files.h"
 #include "nxr/transforms.h"
-#include "toolbox/ids.h"
-#include "toolbox/program_wide.h"
+#include "runtime/ids.h"
+#include "runtime/program_wide.h"
 #include "toolwindows/customer_data_file.h"
-#include "toolbox/result_variables.h"
-#include "toolbox/toolbox_window.h"
+#include "runtime/result_variables.h"
+#include "runtime/toolbox_window.h"
 
 namespace app {
 namespace {

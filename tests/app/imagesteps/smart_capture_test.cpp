@@ -19,8 +19,8 @@
 #include "nxr/focus.h"
 #include "platform/controls.h"
 #include "platform/testdriver.h"
-#include "toolbox/run_control.h"
-#include "toolbox/step_module.h"
+#include "runtime/run_control.h"
+#include "runtime/step_module.h"
 
 namespace app {
 namespace {

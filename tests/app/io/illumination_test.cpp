@@ -6,7 +6,7 @@
 #include "io/illumination.h"
 #include "platform/controls.h"
 #include "platform/numbers.h"
-#include "toolbox/kind_selector.h"
+#include "runtime/kind_selector.h"
 
 namespace app::test {
 namespace {

@@ -17,7 +17,7 @@
 #include "measstep/sheet_image.h"
 #include "nxr/drawing.h"
 #include "settings/general_preferences.h"
-#include "toolbox/kind_selector.h"
+#include "runtime/kind_selector.h"
 
 namespace app {
 namespace {

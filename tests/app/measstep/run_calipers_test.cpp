@@ -6,7 +6,7 @@
 
 #include "measstep/calipers.h"
 #include "measstep/frame.h"
-#include "toolbox/registration_settings.h"
+#include "runtime/registration_settings.h"
 #include "run_fixture.h"
 
 namespace app {

@@ -5,7 +5,7 @@
 #include "measstep/points.h"
 #include "measstep/sheet.h"
 #include "run_fixture.h"
-#include "toolbox/program_image.h"
+#include "runtime/program_image.h"
 
 namespace app {
 namespace {

@@ -7,8 +7,8 @@
 #include "measstep/measstep.h"
 #include "measstep/sheet.h"
 #include "run_fixture.h"
-#include "toolbox/program_file.h"
-#include "toolbox/step_reset.h"
+#include "runtime/program_file.h"
+#include "runtime/step_reset.h"
 
 namespace app {
 namespace {

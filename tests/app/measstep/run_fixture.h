@@ -23,8 +23,8 @@
 #include "nxr/measurement.h"
 #include "settings/general_preferences.h"
 #include "settings/units.h"
-#include "toolbox/program_image.h"
-#include "toolbox/result_variables.h"
+#include "runtime/program_image.h"
+#include "runtime/result_variables.h"
 
 namespace app {
 

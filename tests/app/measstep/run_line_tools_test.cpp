@@ -4,8 +4,8 @@
 #include "measure/line_tool.h"
 #include "nxr/hough.h"
 #include "run_fixture.h"
-#include "toolbox/program_image.h"
-#include "toolbox/registration_settings.h"
+#include "runtime/program_image.h"
+#include "runtime/registration_settings.h"
 
 namespace app {
 namespace {

@@ -9,7 +9,7 @@
 #include "measstep/frame.h"
 #include "measstep/markers.h"
 #include "run_fixture.h"
-#include "toolbox/program_image.h"
+#include "runtime/program_image.h"
 
 namespace app {
 namespace {

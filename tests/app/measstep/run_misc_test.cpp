@@ -8,7 +8,7 @@
 #include "measstep/points.h"
 #include "measstep/sheet.h"
 #include "run_fixture.h"
-#include "toolbox/options.h"
+#include "runtime/options.h"
 
 namespace app {
 namespace {

@@ -8,7 +8,7 @@
 #include "measstep/thread_settings.h"
 #include "measure/thread_profile.h"
 #include "run_fixture.h"
-#include "toolbox/options.h"
+#include "runtime/options.h"
 
 namespace app {
 namespace {

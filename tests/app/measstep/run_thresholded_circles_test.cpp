@@ -5,8 +5,8 @@
 
 #include "measstep/frame.h"
 #include "run_fixture.h"
-#include "toolbox/program_image.h"
-#include "toolbox/registration_settings.h"
+#include "runtime/program_image.h"
+#include "runtime/registration_settings.h"
 
 namespace app {
 namespace {

@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "app/toolbox/fixture.h"
+#include "app/runtime/fixture.h"
 #include "measstep/ids.h"
 #include "measstep/measstep.h"
 #include "measstep/sheet.h"

@@ -7,7 +7,7 @@
 #include "measstep/page_markers.h"
 #include "platform/controls.h"
 #include "sheet_fixture.h"
-#include "toolbox/step_reset.h"
+#include "runtime/step_reset.h"
 
 namespace app {
 namespace {

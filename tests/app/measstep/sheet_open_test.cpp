@@ -6,8 +6,8 @@
 
 #include "measstep/edit_modes.h"
 #include "sheet_fixture.h"
-#include "toolbox/ids.h"
-#include "toolbox/kind_selector.h"
+#include "runtime/ids.h"
+#include "runtime/kind_selector.h"
 
 namespace app {
 namespace {

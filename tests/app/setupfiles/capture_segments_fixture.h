@@ -35,7 +35,7 @@
 #include "toolwindows/counting_and_sizing.h"
 #include "toolwindows/focus_blending.h"
 #include "setupfiles/line_table.h"
-#include "toolbox/options.h"
+#include "runtime/options.h"
 
 namespace app::setuptest {
 

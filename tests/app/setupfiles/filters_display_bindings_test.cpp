@@ -26,7 +26,7 @@
 #include "settings/general_preferences.h"
 #include "settings/ui_customisation.h"
 #include "support/remote_peer.h"
-#include "toolbox/toolbox_window.h"
+#include "runtime/toolbox_window.h"
 #include "toolwindows/settings_toolbox.h"
 
 namespace app::setuptest {

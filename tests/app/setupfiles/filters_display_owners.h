@@ -13,7 +13,7 @@
 #include "measure/measure.h"
 #include "settings/ui_customisation.h"
 #include "cad/translation_rotation.h"
-#include "toolbox/toolbox_window.h"
+#include "runtime/toolbox_window.h"
 #include "toolwindows/settings_toolbox.h"
 
 namespace app::setuptest {

@@ -26,7 +26,7 @@
 #include "motion/stage_model.h"
 #include "motion/startup_settings.h"
 #include "setupfiles/setupfiles.h"
-#include "toolbox/options.h"
+#include "runtime/options.h"
 
 namespace app::setuptest {
 namespace {

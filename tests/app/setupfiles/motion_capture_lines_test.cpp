@@ -15,7 +15,7 @@
 #include "io/digital_io.h"
 #include "io/illumination.h"
 #include "motion/stage_model.h"
-#include "toolbox/options.h"
+#include "runtime/options.h"
 
 namespace app::setuptest {
 namespace {

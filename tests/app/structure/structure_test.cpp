@@ -174,11 +174,11 @@ TEST(ProgramStructure, TheToolboxIncludesNoStepKind) {
   const std::map<std::string, int> tiers = Tiers();
   for (const char* steps : {"measstep", "imagesteps", "generalsteps"}) {
     ASSERT_TRUE(tiers.count(steps)) << steps;
-    EXPECT_GT(tiers.at(steps), tiers.at("toolbox")) << steps;
+    EXPECT_GT(tiers.at(steps), tiers.at("runtime")) << steps;
   }
-  std::vector<SourceFile> fed = {{"toolbox", "app/toolbox/x.cpp", {"imagesteps/run_hooks.h", "toolbox/dispatch.h"}},
-                                 {"generalsteps", "app/generalsteps/x.cpp", {"toolbox/step_module.h"}}};
-  EXPECT_EQ(UpwardIncludes(tiers, fed), std::vector<std::string>{"app/toolbox/x.cpp includes imagesteps/run_hooks.h"});
+  std::vector<SourceFile> fed = {{"runtime", "app/runtime/x.cpp", {"imagesteps/run_hooks.h", "runtime/dispatch.h"}},
+                                 {"generalsteps", "app/generalsteps/x.cpp", {"runtime/step_module.h"}}};
+  EXPECT_EQ(UpwardIncludes(tiers, fed), std::vector<std::string>{"app/runtime/x.cpp includes imagesteps/run_hooks.h"});
 }
 
 TEST(ProgramStructure, EveryMenuCommandAndAcceleratorHasOneRow) {

@@ -4,9 +4,9 @@
 #include "app_support.h"
 #include "image_support.h"
 #include "common/session.h"
-#include "toolbox/program_file.h"
-#include "toolbox/step_record.h"
-#include "toolbox/step_reset.h"
+#include "runtime/program_file.h"
+#include "runtime/step_record.h"
+#include "runtime/step_reset.h"
 
 QN_FUZZ_TARGET(program_file) {
   // Programs of a few steps: every load and reset then walks 8 records

@@ -2,8 +2,8 @@
 // bounds, and what a shut-down writes from the parsed values parses back
 // to the same values.
 #include "app_support.h"
-#include "toolbox/carryover.h"
-#include "toolbox/program_file.h"
+#include "runtime/carryover.h"
+#include "runtime/program_file.h"
 
 QN_FUZZ_TARGET(program_toolbox_carryover) {
   const app::CarryoverFileContent c =
