@@ -131,7 +131,8 @@ void App_RegisterHooks() {
     const DataGroupTable* table = DataPack_GetTable();
     return table ? table->count() : 0;
   });
-  // The restricted windows that exist; the others are closed until built.
+  // The restricted windows of folders above operator mode (it finds the
+  // status box's itself; the data groups' windows take a posted message).
   OperatorModeHooks operatorMode;
   operatorMode.window = [](int window) -> plat::Window* {
     if (window == kOmIllumination) return CCI_GetWindow();

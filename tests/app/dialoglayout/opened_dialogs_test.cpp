@@ -186,21 +186,15 @@ TEST_F(OpenedDialogs, ShowTheirValuesAndTabsWholeAndKeepTheirControlsInPlace) {
     if (!ProgTbx_KindAvailable(kind, everything)) continue;
     MakeProgram(1, kind);
     const int before = opened;
-    const size_t boxes = Boxes().size();
     plat::test::OnDialog(kSelectorDialog, [](plat::Window* selector) {
       plat::test::Click(plat::test::Control(selector, kSelSettings));
       plat::test::Click(plat::test::Control(selector, plat::kIdCancel));
     });
     CheckNext("step kind " + std::to_string(kind));
-    // A kind whose dialog is not built says so in a box.
-    plat::test::Answer("messagebox", plat::kIdOk);
     ProgTbx_ShowToolSettingsDialog(main);
     plat::test::Pump();
-    const std::vector<plat::ScriptedRequest> seen = Boxes();
-    const bool placeholder =
-        seen.size() > boxes && seen.back().text.find("not available in this version") != std::string::npos;
-    if (!placeholder) ++kinds;
-    EXPECT_TRUE(placeholder || opened == before + 1) << "kind " << kind << ": no settings dialog opened";
+    ++kinds;
+    EXPECT_EQ(opened, before + 1) << "kind " << kind << ": no settings dialog opened";
     plat::test::DisableResponder();
     plat::test::EnableResponder(5000, [](const std::string& m) { ADD_FAILURE() << m; });
   }

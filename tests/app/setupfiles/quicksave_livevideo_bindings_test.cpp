@@ -4,7 +4,7 @@
 // threshold, the current measurement settings and the CAD overlay. Reading
 // fills the owners as it goes, with the frame grabber's crop and buffer mode
 // after their lines; writing takes the owners' values of the moment. The
-// lines whose owners are not built keep their values in the table.
+// lines no module owns keep their values in the table.
 #include <array>
 #include <memory>
 #include <string>
@@ -258,8 +258,8 @@ TEST_F(QuickSaveLiveVideoLines, WritingTakesEachValueFromItsOwner) {
     EXPECT_GE(IndexOf(second, line), 0) << line;
 }
 
-// Every bound line fills its owner as it is read, and the lines held for
-// modules not built yet come back byte for byte.
+// Every bound line fills its owner as it is read, and the lines no module
+// owns come back byte for byte.
 TEST_F(QuickSaveLiveVideoLines, ReadingFillsTheOwnersAndHeldLinesComeBack) {
   const SetupLines quickSave = SetupLines_QuickSaveToAnnotation();
   std::vector<std::string> lines = WrittenLines(quickSave);
