@@ -306,42 +306,6 @@ void MarkStrong(const float* row, int first, int last, float tau, std::uint8_t* 
     flags[i] = i < count && row[first + std::min(i, count - 1)] > tau ? 1 : 0;
 }
 
-// The histogram bin of a direction's integer part over the bin width: the
-// last part, pi itself, wraps to the first.
-inline int HistogramBin(int raw, int bins) { return raw == bins ? 0 : raw; }
-
-// The bin with the largest sum of its edges' magnitudes, the first of equal
-// sums, where each bin is summed in float in edge order. Those float sums
-// wait on one another (an edge's sum is stored before the next edge of its
-// bin adds to it), so the bins are summed first in double over four
-// interleaved histograms; only where the largest sum lies within its
-// rounding bound of another's are the float sums made in order. The float
-// sum of n terms that are not negative lies within (n - 1) u / (1 - (n - 1)
-// u) of their exact sum (u = 2^-24), the double sums far closer: below 2^20
-// edges the two differ by less than n 2^-23 times the double sum.
-int DominantBin(const std::vector<StrongEdge>& strong, int bins) {
-  constexpr int kInterleaved = 4;
-  std::vector<double> sums(static_cast<std::size_t>(kInterleaved) * bins, 0.0);
-  const std::size_t n = strong.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    const StrongEdge& e = strong[i];
-    sums[(i % kInterleaved) * static_cast<std::size_t>(bins) + HistogramBin(e.bin, bins)] += e.magnitude;
-  }
-  for (int part = 1; part < kInterleaved; ++part)
-    for (int b = 0; b < bins; ++b) sums[b] += sums[static_cast<std::size_t>(part) * bins + b];
-  const int best = static_cast<int>(std::max_element(sums.begin(), sums.begin() + bins) - sums.begin());
-  if (n < (std::size_t{1} << 20)) {
-    const double bound = static_cast<double>(n) * 0x1p-23;
-    const double lowest = sums[best] * (1.0 - bound);
-    bool apart = true;
-    for (int b = 0; b < bins && apart; ++b) apart = b == best || sums[b] * (1.0 + bound) < lowest;
-    if (apart) return best;
-  }
-  std::vector<float> histogram(static_cast<std::size_t>(bins), 0.0f);
-  for (const StrongEdge& e : strong) histogram[HistogramBin(e.bin, bins)] += e.magnitude;
-  return static_cast<int>(std::max_element(histogram.begin(), histogram.end()) - histogram.begin());
-}
-
 int FindOrientationAndCentre(const Planes& planes, const nxr::GridRegion& roi, float tau,
                              const std::vector<float>& blockMaxima,
                              std::vector<StrongEdge>& strong, Location& location) {
@@ -350,13 +314,14 @@ int FindOrientationAndCentre(const Planes& planes, const nxr::GridRegion& roi, f
   const float binWidth = static_cast<float>(std::numbers::pi) / static_cast<float>(bins);
   const int op = tool.preparedOperator;
   const bool sobel = op == 0 || op == 2 || op == 3;
+  std::vector<float> histogram;
   int guesses[nxr::kGradientBlockColumns];
   // One byte per column of a block, 1 where the magnitude is above tau, 0
   // elsewhere and past the block's last column.
   alignas(8) std::uint8_t strongFlags[nxr::kGradientBlockColumns];
   strong.clear();
-  int dominant = 0;
   try {
+    histogram.assign(static_cast<std::size_t>(bins), 0.0f);
     const RoiBlocks blocks = BlocksOf(roi);
     const float* blockMaximum = blockMaxima.data();
     for (int y = roi.bottom; y <= roi.top; ++y) {
@@ -405,17 +370,19 @@ int FindOrientationAndCentre(const Planes& planes, const nxr::GridRegion& roi, f
             } else {
               raw = static_cast<int>(tool.direction[static_cast<std::size_t>(y) * planes.width + x] / binWidth);
             }
-            const int bin = HistogramBin(raw, bins);
+            const int bin = raw == bins ? 0 : raw;
             if (bin < 0 || bin > bins - 1) return NXR_1DBARCODE_BAD_DIRECTION;
+            histogram[bin] += m;
             strong.push_back({x, y, m, raw});
           }
         }
       }
     }
-    dominant = DominantBin(strong, bins);
   } catch (const std::bad_alloc&) {
     return NXR_OUT_OF_MEMORY;
   }
+  const int dominant =
+      static_cast<int>(std::max_element(histogram.begin(), histogram.end()) - histogram.begin());
   location.theta = static_cast<float>(dominant) * binWidth;
   double sx = 0.0, sy = 0.0, sm = 0.0;
   // Without a branch: where a surface's texture tilts the edges, the
