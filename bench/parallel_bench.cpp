@@ -464,12 +464,18 @@ void BM_StreamAveraging10(benchmark::State& state) {
 // The frame read, the label and boundary planes (4 bytes a pixel each)
 // written; the runs and the objects' results come on top.
 void BM_StreamBlobLabelling(benchmark::State& state) { StreamSame(state, {{3}, {4, 4}}); }
+// The frame read and the map written (finding), then the map read
+// (repairing). The repairs' own reads and writes of the pixels around each
+// dead one come on top: on this frame about one pixel in seventeen is
+// dead, so most of the frame's cache lines are read and written again.
+void BM_StreamDeadPixels(benchmark::State& state) { StreamSame(state, {{3, 1}, {1}}); }
 #define STREAM(name) \
   BENCHMARK(BM_Stream##name)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime()
 STREAM(Luminance);
 STREAM(BilinearCorrection);
 STREAM(Averaging10);
 STREAM(BlobLabelling);
+STREAM(DeadPixels);
 
 // --- the live-video chain on a 5 MP frame: copy the grabbed frame, its
 // luminance plane, a 3x3 convolution, bilinear distortion correction.

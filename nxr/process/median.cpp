@@ -46,6 +46,9 @@ inline std::int32_t Rank(float luminance) {
 }
 
 inline std::int32_t Key(float luminance, std::int32_t place) { return Rank(luminance) << 4 | place; }
+// The same from a key with place 0, made once for the three windows' rows
+// that read it.
+inline std::int32_t Key(std::int32_t key, std::int32_t place) { return key | place; }
 
 inline std::int32_t Min(std::int32_t a, std::int32_t b) { return b < a ? b : a; }
 inline std::int32_t Max(std::int32_t a, std::int32_t b) { return b < a ? a : b; }
@@ -65,9 +68,10 @@ constexpr int kChunk = kMedianChunk;
 // those last three only the largest can be among the four largest keys,
 // which also hold the largest middle, the median top and the largest top.
 // The keys are distinct, so this picks the same sample as a full sort.
-// One column's three keys, sorted.
-inline void SortColumn(float below, float centre, float above, std::int32_t* lo, std::int32_t* mid,
-                       std::int32_t* hi) {
+// One column's three keys, sorted. T: float luminances, or their keys with
+// place 0.
+template <class T>
+inline void SortColumn(T below, T centre, T above, std::int32_t* lo, std::int32_t* mid, std::int32_t* hi) {
   const std::int32_t a = Key(below, 0), b = Key(centre, 3), c = Key(above, 6);
   const std::int32_t ab = Min(a, b), ba = Max(a, b);
   const std::int32_t bc = Min(ba, c);
@@ -87,13 +91,13 @@ inline std::uint8_t SixthPlace(const std::int32_t* lo, const std::int32_t* mid, 
   return static_cast<std::uint8_t>(Min(Min(topMid, medianTop), cross) & 15);
 }
 
-NXR_VECTOR_CLONES
-void SelectSixth(const float* rowBelow, const float* row, const float* rowAbove, int x0, int count,
-                 std::uint8_t* place) {
+template <class T>
+[[gnu::always_inline]] inline void SelectSixth(const T* rowBelow, const T* row, const T* rowAbove, int x0,
+                                               int count, std::uint8_t* place) {
   alignas(32) std::int32_t lo[kChunk + 2], mid[kChunk + 2], hi[kChunk + 2];
-  const float* __restrict below = rowBelow + x0 - 1;
-  const float* __restrict centre = row + x0 - 1;
-  const float* __restrict above = rowAbove + x0 - 1;
+  const T* __restrict below = rowBelow + x0 - 1;
+  const T* __restrict centre = row + x0 - 1;
+  const T* __restrict above = rowAbove + x0 - 1;
   for (int j = 0; j < count + 2; ++j) SortColumn(below[j], centre[j], above[j], &lo[j], &mid[j], &hi[j]);
   for (int j = 0; j < count; ++j) place[j] = SixthPlace(lo, mid, hi, j);
 }
@@ -109,21 +113,23 @@ void SelectSixth(const float* rowBelow, const float* row, const float* rowAbove,
                                         _mm256_setzero_si256());
   return _mm256_slli_epi32(rank, 4);
 }
+[[NXR_AVX2_TARGET]] inline __m256i RankedKeys8(const std::int32_t* keys) {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(keys));
+}
 [[NXR_AVX2_TARGET]] inline __m256i Load8(const std::int32_t* p, int add) {
   return _mm256_add_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)), _mm256_set1_epi32(add));
 }
 [[NXR_AVX2_TARGET]] inline __m256i Min8(__m256i a, __m256i b) { return _mm256_min_epi32(a, b); }
 [[NXR_AVX2_TARGET]] inline __m256i Max8(__m256i a, __m256i b) { return _mm256_max_epi32(a, b); }
 
-}  // namespace
-
-[[NXR_AVX2_TARGET]]
-void nxr::process::SelectSixthAvx2(const float* rowBelow, const float* row, const float* rowAbove, int x0,
-                                   int count, std::uint8_t* place) {
+template <class T>
+[[NXR_AVX2_TARGET, gnu::always_inline]] inline void SelectSixthAvx2Of(const T* rowBelow, const T* row,
+                                                                      const T* rowAbove, int x0, int count,
+                                                                      std::uint8_t* place) {
   alignas(32) std::int32_t lo[kChunk + 2], mid[kChunk + 2], hi[kChunk + 2];
-  const float* below = rowBelow + x0 - 1;
-  const float* centre = row + x0 - 1;
-  const float* above = rowAbove + x0 - 1;
+  const T* below = rowBelow + x0 - 1;
+  const T* centre = row + x0 - 1;
+  const T* above = rowAbove + x0 - 1;
   const int columns = count + 2;
   int j = 0;
   for (; j + 8 <= columns; j += 8) {
@@ -153,6 +159,20 @@ void nxr::process::SelectSixthAvx2(const float* rowBelow, const float* row, cons
   for (; j < count; ++j) place[j] = SixthPlace(lo, mid, hi, j);
 }
 
+}  // namespace
+
+[[NXR_AVX2_TARGET]]
+void nxr::process::SelectSixthAvx2(const float* rowBelow, const float* row, const float* rowAbove, int x0,
+                                   int count, std::uint8_t* place) {
+  SelectSixthAvx2Of(rowBelow, row, rowAbove, x0, count, place);
+}
+
+[[NXR_AVX2_TARGET]]
+void nxr::process::SelectSixthOfKeysAvx2(const std::int32_t* rowBelow, const std::int32_t* row,
+                                         const std::int32_t* rowAbove, int x0, int count, std::uint8_t* place) {
+  SelectSixthAvx2Of(rowBelow, row, rowAbove, x0, count, place);
+}
+
 namespace {
 
 // Whole-register minimum, maximum and lane shift of 32-bit lanes (the plain
@@ -176,11 +196,14 @@ template <int n>
                                         _mm512_setzero_si512());
   return _mm512_slli_epi32(rank, 4);
 }
+[[gnu::target("avx512f")]] inline __m512i RankedKeys(const std::int32_t* keys, __mmask16 lanes) {
+  return _mm512_maskz_loadu_epi32(lanes, keys);
+}
 
 // The three rows' keys of sixteen columns, sorted in each column. Columns
 // past `lanes` read nothing and are never chosen.
-[[gnu::target("avx512f")]] inline void SortColumns(const float* below, const float* centre,
-                                                   const float* above, __mmask16 lanes,
+template <class T>
+[[gnu::target("avx512f")]] inline void SortColumns(const T* below, const T* centre, const T* above, __mmask16 lanes,
                                                    __m512i& lo, __m512i& mid, __m512i& hi) {
   const __m512i a = RankedKeys(below, lanes);
   const __m512i b = _mm512_or_si512(RankedKeys(centre, lanes), _mm512_set1_epi32(3));
@@ -230,19 +253,18 @@ inline __mmask16 FirstLanes(int left) {
 // comparisons; only the last vectors take masks.
 // g++ 12 takes the undefined upper half that the narrowing intrinsic starts
 // from for a read of an uninitialised value (fixed in g++ 13).
-}  // namespace
-
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #endif
-[[gnu::target("avx512f")]]
-void nxr::process::SelectSixthAvx512(const float* rowBelow, const float* row, const float* rowAbove, int x0,
-                                     int count, std::uint8_t* place) {
+template <class T>
+[[gnu::target("avx512f"), gnu::always_inline]] inline void SelectSixthAvx512Of(const T* rowBelow, const T* row,
+                                                                              const T* rowAbove, int x0,
+                                                                              int count, std::uint8_t* place) {
   const int columns = count + 2;  // from x0 - 1
-  const float* below = rowBelow + x0 - 1;
-  const float* centre = row + x0 - 1;
-  const float* above = rowAbove + x0 - 1;
+  const T* below = rowBelow + x0 - 1;
+  const T* centre = row + x0 - 1;
+  const T* above = rowAbove + x0 - 1;
   __m512i lo0, mid0, hi0;
   SortColumns(below, centre, above, FirstLanes(columns), lo0, mid0, hi0);
   int j = 0;
@@ -262,19 +284,69 @@ void nxr::process::SelectSixthAvx512(const float* rowBelow, const float* row, co
     lo0 = lo1, mid0 = mid1, hi0 = hi1;
   }
 }
+
+}  // namespace
+
+[[gnu::target("avx512f")]]
+void nxr::process::SelectSixthAvx512(const float* rowBelow, const float* row, const float* rowAbove, int x0,
+                                     int count, std::uint8_t* place) {
+  SelectSixthAvx512Of(rowBelow, row, rowAbove, x0, count, place);
+}
+
+[[gnu::target("avx512f")]]
+void nxr::process::SelectSixthOfKeysAvx512(const std::int32_t* rowBelow, const std::int32_t* row,
+                                           const std::int32_t* rowAbove, int x0, int count, std::uint8_t* place) {
+  SelectSixthAvx512Of(rowBelow, row, rowAbove, x0, count, place);
+}
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
 #endif
 
+namespace {
+
+NXR_VECTOR_CLONES
+void SelectSixthOfFloats(const float* rowBelow, const float* row, const float* rowAbove, int x0, int count,
+                         std::uint8_t* place) {
+  SelectSixth(rowBelow, row, rowAbove, x0, count, place);
+}
+
+NXR_VECTOR_CLONES
+void SelectSixthOfKeys(const std::int32_t* rowBelow, const std::int32_t* row, const std::int32_t* rowAbove,
+                       int x0, int count, std::uint8_t* place) {
+  SelectSixth(rowBelow, row, rowAbove, x0, count, place);
+}
+
+NXR_VECTOR_CLONES
+void KeysOf(const float* luminance, int count, std::int32_t* keys) {
+  for (int x = 0; x < count; ++x) keys[x] = Key(luminance[x], 0);
+}
+
+}  // namespace
+
 void nxr::process::SelectSixthPortable(const float* rowBelow, const float* row, const float* rowAbove, int x0,
                                        int count, std::uint8_t* place) {
-  SelectSixth(rowBelow, row, rowAbove, x0, count, place);
+  SelectSixthOfFloats(rowBelow, row, rowAbove, x0, count, place);
+}
+
+void nxr::process::SelectSixthOfKeysPortable(const std::int32_t* rowBelow, const std::int32_t* row,
+                                             const std::int32_t* rowAbove, int x0, int count,
+                                             std::uint8_t* place) {
+  SelectSixthOfKeys(rowBelow, row, rowAbove, x0, count, place);
+}
+
+void nxr::process::LuminanceKeys(const float* luminance, int count, std::int32_t* keys) {
+  KeysOf(luminance, count, keys);
 }
 
 namespace {
 
 SixthSelector BestSelect() {
   return nxr::CpuHasAvx512F() ? SelectSixthAvx512 : nxr::CpuHasAvx2() ? SelectSixthAvx2 : SelectSixthPortable;
+}
+KeyedSixthSelector BestKeyedSelect() {
+  return nxr::CpuHasAvx512F() ? SelectSixthOfKeysAvx512
+         : nxr::CpuHasAvx2()  ? SelectSixthOfKeysAvx2
+                              : SelectSixthOfKeysPortable;
 }
 
 // The 5 x 5 window: Batcher's odd-even merge sort of 32 keys, less every
@@ -736,22 +808,25 @@ int NXR_FastMedianFilter(ImageBuffer* image, int /*reserved*/, float* plane) try
   if (!plane) return NXR_INVALID_PARAMETER;
   const int w = image->width, h = image->height;
   // Each row's luminance is made a row ahead of the filter, from rows not yet
-  // filtered, in a ring of three rows that the windows read while it is in
-  // the cache, and stored in the caller's plane as it is made.
-  auto ring = nxr::NewArrayOrNull<float>(3 * static_cast<std::size_t>(w));
-  if (!ring) return NXR_OUT_OF_MEMORY;
+  // filtered, stored in the caller's plane as it is made and turned into
+  // keys in a ring of three rows that the windows read while it is in the
+  // cache.
+  auto luminance = nxr::NewArrayOrNull<float>(static_cast<std::size_t>(w));
+  auto ring = nxr::NewArrayOrNull<std::int32_t>(3 * static_cast<std::size_t>(w));
+  if (!luminance || !ring) return NXR_OUT_OF_MEMORY;
   auto ringRow = [&](int y) { return ring.get() + static_cast<std::size_t>(y % 3) * w; };
   nxr::StreamedRows streamed;
   auto convertRow = [&](int y) {
-    nxr::ConvertRowToGrayscale(*image, NXR_GRAY_LUMINANCE, y, ringRow(y),
+    nxr::ConvertRowToGrayscale(*image, NXR_GRAY_LUMINANCE, y, luminance.get(),
                                plane + static_cast<std::size_t>(y) * w, streamed);
+    LuminanceKeys(luminance.get(), w, ringRow(y));
   };
   convertRow(0);
   if (h > 1) convertRow(1);
   const int stride = nxr::RowStride(w);
   std::uint8_t place[kChunk];
   const CopyChosen copyChosen = BestCopyChosen();
-  const SixthSelector select = BestSelect();
+  const KeyedSixthSelector select = BestKeyedSelect();
   for (int y = 1; y <= h - 2; ++y) {
     convertRow(y + 1);
     std::uint8_t* row = nxr::MemoryRow(image, y);

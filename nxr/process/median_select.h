@@ -24,6 +24,21 @@ void SelectSixthAvx2(const float* rowBelow, const float* row, const float* rowAb
 void SelectSixthAvx512(const float* rowBelow, const float* row, const float* rowAbove, int x0,
                        int count, std::uint8_t* place);
 
+// The same from rows of keys (LuminanceKeys) instead of luminances: the fast
+// filter makes each row's keys once, where the selection above makes them
+// again for each of the three windows' rows that read the row.
+using KeyedSixthSelector = void (*)(const std::int32_t* rowBelow, const std::int32_t* row,
+                                    const std::int32_t* rowAbove, int x0, int count, std::uint8_t* place);
+void SelectSixthOfKeysPortable(const std::int32_t* rowBelow, const std::int32_t* row,
+                               const std::int32_t* rowAbove, int x0, int count, std::uint8_t* place);
+void SelectSixthOfKeysAvx2(const std::int32_t* rowBelow, const std::int32_t* row,
+                           const std::int32_t* rowAbove, int x0, int count, std::uint8_t* place);
+void SelectSixthOfKeysAvx512(const std::int32_t* rowBelow, const std::int32_t* row,
+                             const std::int32_t* rowAbove, int x0, int count, std::uint8_t* place);
+// keys[x], x < count: luminance[x] as an integer in the same order, equal
+// luminances equal, with four low bits free for a window place.
+void LuminanceKeys(const float* luminance, int count, std::int32_t* keys);
+
 // Each of count pixels (blue, green, red) packed blue, green, red in the
 // three low bytes of words[j] (the fourth 0), and its luminance in
 // luminance[j].

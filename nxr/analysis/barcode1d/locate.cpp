@@ -519,16 +519,18 @@ inline float ArctanOfUnit(float r) {
 // the float arithmetic on either side adds less than 3e-6.
 constexpr float kBinEdgeMargin = 2e-4f;
 
-NXR_VECTOR_CLONES
-void GuessBinsRow(const float* down, const float* mid, const float* up, int first, int last, int op,
-                  float binWidth, int* out) {
+// One loop per operator: g++ vectorises none with the operator tested
+// inside it.
+template <int op>
+[[gnu::always_inline]] inline void GuessBins(const float* down, const float* mid, const float* up, int first,
+                                             int last, float binWidth, int* out) {
   const float binsPerRadian = 1.0f / binWidth;
   for (int j = first; j <= last; ++j) {
     float gy = (up[j - 1] + 2.0f * up[j] + up[j + 1]) - (down[j - 1] + 2.0f * down[j] + down[j + 1]);
     float gx = (down[j + 1] + 2.0f * mid[j + 1] + up[j + 1]) -
                (down[j - 1] + 2.0f * mid[j - 1] + up[j - 1]);
-    if (op == 2) gy = 0.0f;
-    if (op == 3) gx = 0.0f;
+    if constexpr (op == 2) gy = 0.0f;
+    if constexpr (op == 3) gx = 0.0f;
     // The direction wrapped into [0, pi) is the first quadrant's angle of
     // (|gy|, |gx|) when the components share their sign, else its
     // supplement; a component of zero takes the exact path.
@@ -543,8 +545,19 @@ void GuessBinsRow(const float* down, const float* mid, const float* up, int firs
     const int k = static_cast<int>(a * binsPerRadian);
     const float below = a - static_cast<float>(k) * binWidth;
     const float above = static_cast<float>(k + 1) * binWidth - a;
-    out[j - first] = gx != 0.0f && gy != 0.0f && below > kBinEdgeMargin && above > kBinEdgeMargin ? k : -1;
+    // All four tests made, not short-circuited: a comparison skipped on one
+    // path is control flow that keeps g++ from vectorising the loop.
+    const bool decided = (gx != 0.0f) & (gy != 0.0f) & (below > kBinEdgeMargin) & (above > kBinEdgeMargin);
+    out[j - first] = decided ? k : -1;
   }
+}
+
+NXR_VECTOR_CLONES
+void GuessBinsRow(const float* down, const float* mid, const float* up, int first, int last, int op,
+                  float binWidth, int* out) {
+  if (op == 2) return GuessBins<2>(down, mid, up, first, last, binWidth, out);
+  if (op == 3) return GuessBins<3>(down, mid, up, first, last, binWidth, out);
+  GuessBins<0>(down, mid, up, first, last, binWidth, out);
 }
 
 }  // namespace

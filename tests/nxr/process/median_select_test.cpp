@@ -1,11 +1,13 @@
-// The general median's row kernels for each instruction set against the
-// portable ones, which the filter's reference tests check through the
-// whole filter: the selection over rows of luminances with ties (equal
-// luminances decided by place) for every chunk length's vector tail, and
+// The medians' row kernels for each instruction set against the portable
+// ones, which the filters' reference tests check through the whole filter:
+// the selection over rows of luminances with ties (equal luminances decided
+// by place) for every chunk length's vector tail, the fast filter's
+// selection over rows of keys against it, and
 // the packing of rows of random colours of every length's vector tail, and
 // the copy of the chosen words.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <iostream>
 #include <random>
@@ -59,6 +61,46 @@ TEST(MedianSelect, EveryInstructionSetSelectsAsThePortableKernel) {
     }
   }
   if (checked == 0) GTEST_SKIP() << "this processor has neither AVX2 nor AVX-512";
+}
+
+// The fast filter's selection from rows of keys made once per row, every
+// instruction set against the selection from the luminances themselves;
+// rows of luminances that round one unit in the last place apart, equal
+// ones (decided by place) and zero (black) among them.
+TEST(MedianSelect, EveryInstructionSetSelectsFromKeysAsFromLuminances) {
+  using nxr::process::KeyedSixthSelector;
+  const struct {
+    const char* name;
+    KeyedSixthSelector select;
+    bool runs;
+  } kernels[] = {{"portable", nxr::process::SelectSixthOfKeysPortable, true},
+                 {"AVX2", nxr::process::SelectSixthOfKeysAvx2, nxr::CpuHasAvx2()},
+                 {"AVX-512", nxr::process::SelectSixthOfKeysAvx512, nxr::CpuHasAvx512F()}};
+  for (const auto& kernel : kernels) {
+    if (!kernel.runs) {
+      std::cout << "[ SKIPPED  ] " << kernel.name << ": this processor cannot run it\n";
+      continue;
+    }
+    std::mt19937 random(14);
+    for (int count = 1; count <= kMedianChunk; count += count < 40 ? 1 : 53)
+      for (const int distinct : {3, 0}) {
+        const int x0 = 1, width = count + 2;
+        std::vector<float> values = {0.0f, 100.0f, std::nextafter(100.0f, 200.0f)};
+        std::vector<float> rows[3];
+        std::vector<std::int32_t> keys[3];
+        for (int r = 0; r < 3; ++r) {
+          rows[r].resize(static_cast<std::size_t>(width));
+          for (float& v : rows[r]) v = distinct ? values[random() % distinct] : Luminance(random);
+          keys[r].resize(rows[r].size());
+          nxr::process::LuminanceKeys(rows[r].data(), width, keys[r].data());
+        }
+        std::vector<std::uint8_t> expected(static_cast<std::size_t>(count)), got(expected.size());
+        nxr::process::SelectSixthPortable(rows[0].data(), rows[1].data(), rows[2].data(), x0, count,
+                                          expected.data());
+        kernel.select(keys[0].data(), keys[1].data(), keys[2].data(), x0, count, got.data());
+        ASSERT_EQ(got, expected) << kernel.name << " count " << count << " distinct " << distinct;
+      }
+  }
 }
 
 TEST(MedianSelect, EveryInstructionSetPacksRowsAsThePortableKernel) {

@@ -171,6 +171,32 @@ TEST_F(LinearLocation, OrientationAndCentreMatchAPlainScanOfTheRoi) {
   }
 }
 
+// A dark square's edges across and along the rows give two direction bins
+// the same magnitudes: sharp, their sums tie exactly and the first bin is
+// the dominant one; blurred, the sums differ only by the rounding of their
+// order, which location must follow as the plain scan does.
+TEST_F(LinearLocation, NearlyTiedDirectionBinsAreDecidedAsAPlainScan) {
+  for (const double blur : {0.0, 0.8, 1.7}) {
+    for (const int side : {12, 21}) {
+      SCOPED_TRACE("blur " + std::to_string(blur) + ", side " + std::to_string(side));
+      cv::Mat frame(64, 80, CV_8UC1, cv::Scalar(230));
+      frame(cv::Rect(30, 20, side, side)).setTo(cv::Scalar(40));
+      if (blur > 0.0) cv::GaussianBlur(frame, frame, cv::Size(), blur);
+      nxrtest::Image image = barcodetest::ToImage(frame);
+      ASSERT_EQ(NXR_1DBarCodeCreateStructure(image.get()), 0);
+      ASSERT_EQ(NXR_1DBarCodePrepareCalculations(image.get()), 0);
+      const int status = NXR_1DBarCodeLocateBarcode(image.get());
+      const BarCode1DStructure& tool =
+          *static_cast<BarCode1DStructure*>(image->slots[nxr::kBarcode1D].structure);
+      const Expected expected = ScanEveryPixel(tool, frame.cols, ROI{0, frame.rows - 1, frame.cols - 1, 0});
+      ASSERT_EQ(status, expected.status);
+      EXPECT_EQ(std::bit_cast<std::uint32_t>(tool.location.theta), std::bit_cast<std::uint32_t>(expected.theta));
+      EXPECT_EQ(std::bit_cast<std::uint32_t>(tool.location.cx), std::bit_cast<std::uint32_t>(expected.cx));
+      EXPECT_EQ(std::bit_cast<std::uint32_t>(tool.location.cy), std::bit_cast<std::uint32_t>(expected.cy));
+    }
+  }
+}
+
 // A Code 39 symbol on a woven, grainy surface, softened by the lens, near
 // the top, in the middle and near the bottom of a 1280 x 1024 frame: the
 // surface stays under the edge threshold but tilts nearly every edge pixel
