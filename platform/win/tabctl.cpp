@@ -139,7 +139,12 @@ class TabWidget : public QTabBar {
       opt.selectedPosition = !first && current == i - 1  ? QStyleOptionTab::PreviousIsSelected
                              : !last && current == i + 1 ? QStyleOptionTab::NextIsSelected
                                                          : QStyleOptionTab::NotAdjacent;
+      // A chosen tab stands out of its row towards the page; above the last
+      // row that would cover the row below.
+      p.save();
+      if (r.bottom() + 1 < bottom) p.setClipRect(QRect(0, r.top(), width(), r.height()));
       p.drawControl(QStyle::CE_TabBarTab, opt);
+      p.restore();
     };
     // The selected tab last, over its neighbours.
     for (int i = 0; i < count(); ++i)
