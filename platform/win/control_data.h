@@ -94,7 +94,8 @@ struct TabRoom {
   int shown = 0;
 };
 std::vector<TabRoom> TabRooms(Window* w);
-// The strip width that shows every tab whole in one row.
-int TabStripWholeWidth(Window* w);
+// The height the strip of tabs takes, all its rows: the room for pages
+// begins below it.
+int TabStripHeight(Window* w);
 
 }  // namespace plat::detail

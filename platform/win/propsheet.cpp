@@ -10,6 +10,7 @@
 #include "control_data.h"
 #include "internal.h"
 #include "platform/dialogs.h"
+#include "platform/tab_rows.h"
 
 namespace plat::detail {
 
@@ -130,24 +131,26 @@ Rect PlacedIn(Window* parent, Window* child) {
   return Rect{at.x, at.y, at.x + r.right - r.left, at.y + r.bottom - r.top};
 }
 
-// A strip narrower than its tabs would cut their labels or scroll some out
-// of sight: the sheet grows wider instead, so every page's tab shows whole
-// in one row, and its buttons keep to its right edge.
-void ShowEveryTab(SheetState* s, Window* tab) {
-  int whole = 0;
-  RunOnGuiThread([&] { whole = TabStripWholeWidth(tab); });
+// The sheet keeps its pages' width: tabs that do not fit it wrap into rows
+// (the strip is multi-line), and what the rows take beyond the template's
+// one moves the pages and the buttons down and makes the sheet taller. A
+// sheet whose tabs fit keeps the template's strip.
+void MakeRoomForTabRows(SheetState* s, Window* tab) {
+  if (SendMessage(tab, kTcmGetRowCount, 0, 0) < 2) return;
+  int needed = 0;
+  RunOnGuiThread([&] { needed = TabStripHeight(tab); });
   const Rect strip = PlacedIn(s->sheet, tab);
-  const int grow = whole - (strip.right - strip.left);
+  const int grow = needed - (strip.bottom - strip.top);
   if (grow <= 0) return;
   Rect frame;
   GetWindowRect(s->sheet, &frame);
-  SetWindowPos(s->sheet, nullptr, 0, 0, frame.right - frame.left + grow, frame.bottom - frame.top,
+  SetWindowPos(s->sheet, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top + grow,
                kSwpNoMove | kSwpNoZOrder);
-  MoveWindow(tab, strip.left, strip.top, strip.right - strip.left + grow, strip.bottom - strip.top, false);
+  MoveWindow(tab, strip.left, strip.top, strip.right - strip.left, needed, false);
   for (int id : {kIdOk, kIdCancel, kIdApplyNow, kIdHelp})
     if (Window* button = GetDlgItem(s->sheet, id)) {
       const Rect b = PlacedIn(s->sheet, button);
-      MoveWindow(button, b.left + grow, b.top, b.right - b.left, b.bottom - b.top, false);
+      MoveWindow(button, b.left, b.top + grow, b.right - b.left, b.bottom - b.top, false);
     }
 }
 
@@ -209,8 +212,8 @@ std::intptr_t SheetDialogProc(Window* sheet, unsigned message, WParam wParam, LP
       std::string caption = (p.decl.flags & kPspUseTitle) ? p.decl.title : p.tmpl.caption;
       SendMessage(tab, kTcmInsertItem, i, reinterpret_cast<LParam>(caption.c_str()));
     }
-    ShowEveryTab(s, tab);
-    // The pages sit below the tab strip, across the sheet's width.
+    MakeRoomForTabRows(s, tab);
+    // The pages sit below the tab strip's last row.
     Rect tr;
     GetWindowRect(tab, &tr);
     Point at{tr.left, tr.bottom};
@@ -286,7 +289,8 @@ DialogTemplate SheetTemplate(const SheetState& s) {
   t.cx = std::max(cx, rowWidth) + 2 * kMargin;
   int buttonY = kMargin + kTabHeight + 2 + cy + 2 * kGap;
   t.cy = buttonY + kButtonH + 2 * kGap;
-  t.items.push_back({kTabControlClass, kIdSheetTab, "", kMargin, kMargin, t.cx - 2 * kMargin, kTabHeight, 0, 0});
+  t.items.push_back(
+      {kTabControlClass, kIdSheetTab, "", kMargin, kMargin, t.cx - 2 * kMargin, kTabHeight, kTcsMultiline, 0});
   int x = t.cx - kMargin - rowWidth;
   for (auto& [id, text] : buttons) {
     std::uint32_t style = kWsTabStop | (id == kIdOk ? kBsDefPushButton : kBsPushButton) |

@@ -1,13 +1,19 @@
 // Where the "Measurement Settings" sheet puts things, for end-to-end
-// scripts: its pages' controls and its tabs, in pixels of the sheet.
+// scripts: its pages' controls and its tabs (in rows when they do not fit
+// the pages' width), in pixels of the sheet.
 #pragma once
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "measstep/ids.h"
 #include "platform/dialogs.h"
+#include "platform/gdi.h"
+#include "platform/tab_rows.h"
 #include "support/dialog_points.h"
 #include "support/toolbox_script.h"
 
@@ -20,28 +26,71 @@ inline int SheetBaseUnitY() {
   return static_cast<int>(plat::HiWord(static_cast<plat::WParam>(plat::GetDialogBaseUnits())));
 }
 
-// A page's client origin in the sheet: below the tab strip (4 units in,
-// 14 high) and 2 pixels more.
+// The sheet's strip of page tabs lies 4 units in from its left and top.
 inline int SheetPageLeft() { return 4 * SheetBaseUnitX() / 4; }
-inline int SheetPageTop() { return (4 + 14) * SheetBaseUnitY() / 8 + 2; }
+inline int SheetStripTop() { return 4 * SheetBaseUnitY() / 8; }
+
+// A page's client origin in the sheet: 2 pixels below the strip, which is
+// the template's 14 units high while its tabs fit one row and holds all
+// its rows (a text line and 12 pixels each) when they wrap.
+inline int SheetPageTop(int tabRows = 1) {
+  if (tabRows <= 1) return (4 + 14) * SheetBaseUnitY() / 8 + 2;
+  return SheetStripTop() + tabRows * (SheetBaseUnitY() + 12) + 2;
+}
+
+// The width of a text in the templates' default font (8 points at 3/2
+// pixels a point), as a tab measures its caption.
+inline int DialogFontTextWidth(const char* text) {
+  plat::LogFont lf;
+  lf.height = -12;
+  lf.weight = 400;
+  std::snprintf(lf.faceName, sizeof lf.faceName, "%s", "MS Shell Dlg");
+  plat::Font* font = plat::CreateFontIndirect(lf);
+  plat::Dc* dc = plat::CreateCompatibleDc(nullptr);
+  plat::Size size{0, 0};
+  if (font && dc && plat::SelectObject(dc, font))
+    plat::GetTextExtentPoint32(dc, text, static_cast<int>(std::strlen(text)), &size);
+  if (dc) plat::DeleteDc(dc);
+  if (font) plat::DeleteObject(font);
+  return size.cx;
+}
+
+// The "Measurement Settings" sheet's tabs in its strip, as the sheet lays
+// them out: the strip as wide as the widest page, each tab its caption and
+// 24 pixels of padding, a tab that does not fit the rest of a row
+// beginning the next.
+struct SheetTabs {
+  std::vector<plat::Rect> tabs;  // in the strip's pixels
+  int rows = 1;
+};
+inline SheetTabs MeasurementSheetTabs() {
+  int widest = 0;
+  for (const char* name : app::kMeasPageTemplates) {
+    plat::DialogTemplate t;
+    if (plat::FindDialogTemplate(name, &t)) widest = std::max(widest, t.cx);
+  }
+  const int strip = (4 + widest) * SheetBaseUnitX() / 4 - SheetPageLeft();
+  std::vector<int> widths;
+  for (const char* caption : app::kMeasPageCaptions) widths.push_back(DialogFontTextWidth(caption) + 24);
+  SheetTabs laid;
+  laid.tabs = plat::TabRowLayout(widths, strip, SheetBaseUnitY() + 12);
+  for (size_t i = 1; i < laid.tabs.size(); ++i) laid.rows += laid.tabs[i].top != laid.tabs[i - 1].top;
+  return laid;
+}
+
+// A page's client origin in the "Measurement Settings" sheet.
+inline int MeasurementSheetPageTop() { return SheetPageTop(MeasurementSheetTabs().rows); }
 
 // "x y" of a point (dx, dy) into a control of a page, in the sheet.
 inline std::string OnSheetPage(int page, int id, int dx, int dy) {
-  return DialogPoint(app::kMeasPageTemplates[page], id, SheetPageLeft(), SheetPageTop(), dx, dy);
+  return DialogPoint(app::kMeasPageTemplates[page], id, SheetPageLeft(), MeasurementSheetPageTop(), dx, dy);
 }
 
-// The tab of a page in the sheet's strip, "x y" in the sheet: tabs lie side
-// by side from the strip's left end (4 units in), each its caption's width
-// and 23 pixels of padding; the tabs' captions run at about 0.85 of the
-// dialog font's average character width (as the sheet shows them).
+// The middle of a page's tab, "x y" in the sheet, in whichever row it lies.
 inline std::string SheetTab(int page) {
-  auto width = [](int i) {
-    return static_cast<int>(std::strlen(app::kMeasPageCaptions[i])) * SheetBaseUnitX() * 17 / 20 + 23;
-  };
-  int x = SheetPageLeft();
-  for (int i = 0; i < page; ++i) x += width(i);
-  x += width(page) / 2;
-  return std::to_string(x) + " " + std::to_string(4 * SheetBaseUnitY() / 8 + 7 * SheetBaseUnitY() / 8);
+  const plat::Rect r = MeasurementSheetTabs().tabs[static_cast<size_t>(page)];
+  return std::to_string(SheetPageLeft() + (r.left + r.right) / 2) + " " +
+         std::to_string(SheetStripTop() + (r.top + r.bottom) / 2);
 }
 
 // "x y" in the sheet of the middle of its button `offset` pixels in from

@@ -2,11 +2,13 @@
 // procedures with the settings a fresh start has: edits then hold the
 // values they show (a default keyword, a tolerance, a time-out), property
 // sheets carry their page tabs and every page is visited, and the layout
-// check (platform/layout_check.h) judges them as the user sees them.
+// check (platform/layout_check.h) judges them as the user sees them; a
+// sheet wider than its pages shows an empty band.
 // Every step kind's settings dialog is opened from the kind selector, so a
 // kind that gets its dialog is checked without a row here.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <iostream>
 #include <string>
@@ -62,6 +64,7 @@ class OpenedDialogs : public RuntimeTest {
       Record(name, dialog);
       if (plat::Window* tabs = plat::GetDlgItem(dialog, plat::kIdSheetTab)) {
         const int pages = static_cast<int>(plat::SendMessage(tabs, plat::kTcmGetItemCount, 0, 0));
+        int widest = 0;
         for (int i = 0; i < pages; ++i) {
           if (!plat::SendMessage(dialog, plat::kPsmSetCurSel, static_cast<plat::WParam>(i), 0)) {
             ADD_FAILURE() << name << ": page " << i << " could not be shown";
@@ -69,10 +72,28 @@ class OpenedDialogs : public RuntimeTest {
           }
           auto* page = reinterpret_cast<plat::Window*>(plat::SendMessage(dialog, plat::kPsmGetCurrentPageHwnd, 0, 0));
           Record(name + " page \"" + plat::GetWindowText(page) + "\"", page);
+          plat::Rect r{};
+          plat::GetWindowRect(page, &r);
+          widest = std::max(widest, r.right - r.left);
         }
+        CheckNoEmptyBand(name, dialog, widest);
       }
       plat::PostMessage(dialog, plat::kWmCommand, plat::MakeWParam(plat::kIdCancel, plat::kBnClicked), 0);
     });
+  }
+
+  // A sheet is as wide as its widest page and its margins: wider, it shows
+  // an empty band beside every page.
+  void CheckNoEmptyBand(const std::string& name, plat::Window* sheet, int widestPage) {
+    plat::Rect client{}, margins{0, 0, 8, 0};
+    plat::GetClientRect(sheet, &client);
+    plat::MapDialogRect(sheet, &margins);
+    const int empty = client.right - widestPage - margins.right;
+    if (empty > 1) {
+      ++faults;
+      report += name + ": an empty band of " + std::to_string(empty) + " pixels beside its pages (" +
+                std::to_string(widestPage) + " of " + std::to_string(client.right) + " pixels)\n";
+    }
   }
 
   void Record(const std::string& name, plat::Window* dialog) {

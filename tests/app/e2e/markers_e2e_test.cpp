@@ -14,6 +14,7 @@
 
 #include "platform/window.h"
 #include "support/dialog_points.h"
+#include "support/measurement_sheet.h"
 #include "support/program_on_screen.h"
 
 namespace {
@@ -26,14 +27,14 @@ class MarkersOnVirtualScreen : public qntest::ProgramOnScreen {};
 
 TEST_F(MarkersOnVirtualScreen, FixedPositionPreviewThenASegmentToTheClick) {
   MakeProgramFolder(bin_ / "qnZozuza");
-  // The sheet goes to (480, 40). Its tab strip lies 4 units in and is 14
-  // tall; the page begins 2 pixels below it, and its controls lie where the
+  // The sheet goes to (480, 40). Its tab strip lies 4 units in and holds
+  // the ten page tabs in two rows (they do not fit the pages' width in
+  // one); the page begins 2 pixels below it, and its controls lie where the
   // page's template puts them.
   const long units = plat::GetDialogBaseUnits();
-  const int bx = static_cast<int>(plat::LoWord(static_cast<plat::WParam>(units)));
   const int by = static_cast<int>(plat::HiWord(static_cast<plat::WParam>(units)));
   const int sheetX = 480, sheetY = 40;
-  const int pageX = sheetX + 4 * bx / 4, pageY = sheetY + 4 * by / 8 + 14 * by / 8 + 2;
+  const int pageX = sheetX + qntest::SheetPageLeft(), pageY = sheetY + qntest::SheetPageTop(2);
   auto at = [&](int id, int dx, int dy) {
     return qntest::DialogPoint("MeasurementSettings_MarkerToMarkerMeasurementToolsDialogBox", id, pageX, pageY, dx, dy);
   };

@@ -55,7 +55,7 @@ std::string CableTool(int index) {
     plat::ReleaseDc(nullptr, dc);
   }
   return std::to_string(qntest::SheetPageLeft() + 3 * cw + 6) + " " +
-         std::to_string(qntest::SheetPageTop() + (8 + 2 * index) * ch + ch / 2);
+         std::to_string(qntest::MeasurementSheetPageTop() + (8 + 2 * index) * ch + ch / 2);
 }
 
 class CableOnVirtualScreen : public qntest::ProgramOnScreen {};

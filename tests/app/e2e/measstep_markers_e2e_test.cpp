@@ -33,11 +33,6 @@ using qntest::Image;
 
 std::string OnMarkers(int id, int dx, int dy) { return qntest::OnSheetPage(app::kMeasPageMarkers, id, dx, dy); }
 
-// The third tab, "Marker-to-marker", after "General" and "Calipers".
-std::string ThirdTab() {
-  return std::to_string(qntest::SheetPageLeft() + 188) + " " + std::to_string(11 * qntest::SheetBaseUnitY() / 8);
-}
-
 bool Red(std::uint32_t c) { return c == 0xFF0000u; }
 
 // A plus of red pixels: its centre and two pixels each way along both axes,
@@ -70,7 +65,7 @@ TEST_F(MarkerToMarkerOnVirtualScreen, AFixedPositionAndAPointAreJoinedAndReporte
       qntest::DataFileStep(0, results_file) +
       // Beside the main image, which the plus and the clicks need.
       "step_sheet 1 && {\n"
-      "  click \"$d\" \"" + ThirdTab() + "\"\n"
+      "  click \"$d\" \"" + qntest::SheetTab(app::kMeasPageMarkers) + "\"\n"
       "  click \"$d\" \"" + OnMarkers(app::kMkTool, 5, 5) + "\"\n"
       "  click \"$d\" \"" + OnMarkers(app::kMkKindButtons[3][0], 4, 4) + "\"\n"  // marker #1: Fixed position
       "  set_field \"$d\" \"" + OnMarkers(app::kMkX, 20, 6) + "\" 100\n"

@@ -4,8 +4,9 @@
 // The kind selector's Measurement opens it on "General", where
 // "Line width (arbitrary orientation)" is chosen and the sheet's own
 // "OK All" closes the sheet and the selector together. Opened again for
-// the same step, the sheet shows that tool still chosen. The sheet is kept
-// as a screenshot for people to look at (qntest::ArtefactFolder).
+// the same step, the sheet shows that tool still chosen. The sheet is as
+// wide as its pages, its eleven tabs in two rows; it is kept as a
+// screenshot for people to look at (qntest::ArtefactFolder).
 //
 // The toolbox's buttons are found as in the toolbox test (this executable,
 // started with QN_E2E_TOOLBOX_GEOMETRY, becomes the program); the page's
@@ -115,6 +116,32 @@ TEST_F(MeasurementSheetOnVirtualScreen, AToolChosenOnGeneralIsKeptByOkAll) {
     return DarkIn(reopened, x, y);
   };
   EXPECT_GT(dotAt(lineWidth), dotAt(pointToPoint)) << output;
+
+  // The sheet as the user first saw it: as wide as its pages, no empty band
+  // at their right (the page's last column of controls ends within the
+  // sheet's margins), and the tabs that do not fit the pages' width drawn
+  // in a second row.
+  Image sheet;
+  ASSERT_TRUE(qntest::ReadPpm(out_ / "sheet.ppm", &sheet)) << output;
+  const std::uint32_t face = sheet.At(1, sheet.height / 2);
+  const int top = qntest::MeasurementSheetPageTop();
+  int rightmost = 0;
+  for (int y = top; y < sheet.height - 60; ++y)
+    for (int x = sheet.width - 1; x > rightmost; --x)
+      if (sheet.At(x, y) != face) {
+        rightmost = x;
+        break;
+      }
+  EXPECT_LT(sheet.width - rightmost, 30) << "an empty band " << sheet.width - rightmost
+                                        << " pixels wide beside the pages of a sheet " << sheet.width << " wide";
+  const qntest::SheetTabs tabs = qntest::MeasurementSheetTabs();
+  ASSERT_GE(tabs.rows, 2);
+  const plat::Rect cable = tabs.tabs[app::kMeasPageCable];
+  EXPECT_GT(cable.top, 0);
+  EXPECT_GT(DarkIn(sheet, qntest::SheetPageLeft() + (cable.left + cable.right) / 2 - 4,
+                   qntest::SheetStripTop() + (cable.top + cable.bottom) / 2 - 4),
+            4)
+      << "no caption on the second row's tab";
 }
 
 // A user's first measurement: "Point-to-point distance" on General, "Set"

@@ -20,9 +20,10 @@ using qntest::Image;
 
 class MiscModesOnVirtualScreen : public qntest::ProgramOnScreen {};
 
-// Opens the sheet and, sweeping the tab strip, shows the pages in turn,
-// pressing the mnemonic of the wanted tool on each: only the Miscellaneous
-// page has it. Then the given keys and OK.
+// Opens the sheet and, sweeping both rows of the tab strip (its ten tabs
+// wrap at the pages' width), shows the pages in turn, pressing the mnemonic
+// of the wanted tool on each: only the Miscellaneous page has it. Then the
+// given keys and OK.
 std::string ChooseOnMiscPage(const std::string& mnemonic, const std::string& more) {
   return "wait_keys \"$main\"; xdotool key ctrl+e\n"
          "if s=$(find_dialog '^Measurement Mode Settings$'); then\n"
@@ -31,11 +32,10 @@ std::string ChooseOnMiscPage(const std::string& mnemonic, const std::string& mor
          "  sx=$(echo \"$g\" | sed -n 's/.*Position: \\([0-9]*\\),.*/\\1/p');"
          "  sy=$(echo \"$g\" | sed -n 's/.*Position: [0-9]*,\\([0-9]*\\).*/\\1/p');"
          "  sw=$(echo \"$g\" | sed -n 's/.*Geometry: \\([0-9]*\\)x.*/\\1/p')\n"
-         // The strip scrolls: its right arrow first, then every tab.
-         "  for i in 1 2 3 4 5 6; do xdotool mousemove $((sx+sw-15)) $((sy+18)) click 1; done\n"
-         "  x=8; while [ $x -lt $((sw-40)) ]; do\n"
-         "    xdotool mousemove $((sx+x)) $((sy+18)) click 1 key " + mnemonic + "\n"
-         "    x=$((x+16)); done\n" +
+         // Rows of tabs 26 pixels high from 7 pixels down.
+         "  for y in 18 44; do x=8; while [ $x -lt $((sw-40)) ]; do\n"
+         "    xdotool mousemove $((sx+x)) $((sy+y)) click 1 key " + mnemonic + "\n"
+         "    x=$((x+16)); done; done\n" +
          more +
          "  xdotool key Return\n"
          "else note sheet none; fi\n"

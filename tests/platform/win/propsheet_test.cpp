@@ -1,7 +1,7 @@
 // Property sheets: which page sees which notification in which order,
 // refusals by kill-active, query-cancel and apply, the sheet's buttons
-// (hidden, added, Apply enabled by a changed page), the result, and a strip
-// of tabs wider than the pages.
+// (hidden, added, Apply enabled by a changed page), the result, and tabs
+// wider than the pages wrapping into rows.
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -11,6 +11,7 @@
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/layout_check.h"
+#include "platform/tab_rows.h"
 #include "platform/testdriver.h"
 
 namespace plat {
@@ -225,10 +226,11 @@ TEST_F(PropSheetTest, TitleHiddenAndAddedButtonsHelpAndCommandsForThePage) {
   EXPECT_EQ(gEvents.front(), (Event{0, kAddedOk, 0}));
 }
 
-// Pages whose titles need more than the pages' width: the sheet widens so
-// every tab shows whole, its buttons keep to its right edge and the pages
-// keep their place.
-TEST_F(PropSheetTest, TabsWiderThanThePagesWidenTheSheetAndShowWhole) {
+// Pages whose titles need more than the pages' width: the sheet keeps the
+// largest page's width and its tabs wrap into rows; the pages and the
+// buttons sit below the last row, and a tab of the lower row shows its page
+// there. Short titles keep the one row of the template.
+TEST_F(PropSheetTest, TabsWiderThanThePagesWrapIntoRowsAboveThePages) {
   PropSheetHeader h = Header(kPspUseTitle);
   const char* titles[] = {"A first page with a long title", "The second page's long title too",
                           "And a third long page title"};
@@ -245,16 +247,42 @@ TEST_F(PropSheetTest, TabsWiderThanThePagesWidenTheSheetAndShowWhole) {
     GetClientRect(sheet, &client);
     MapDialogRect(sheet, &widest);
     MapDialogRect(sheet, &margin);
-    EXPECT_GT(client.right, widest.right + 100);
-    const Rect page = placed(Page(sheet)), strip = placed(GetDlgItem(sheet, kIdSheetTab));
+    EXPECT_NEAR(client.right, widest.right + 2 * margin.right, 1);
+    Window* tab = GetDlgItem(sheet, kIdSheetTab);
+    const Rect strip = placed(tab);
+    EXPECT_GE(SendMessage(tab, kTcmGetRowCount, 0, 0), 2);
+    Rect last{};
+    ASSERT_EQ(SendMessage(tab, kTcmGetItemRect, 2, reinterpret_cast<LParam>(&last)), 1);
+    EXPECT_GT(last.top, 0);
+    EXPECT_LE(strip.top + last.bottom, strip.bottom);
+    const Rect page = placed(Page(sheet));
     EXPECT_EQ(page.right - page.left, widest.right);
-    EXPECT_NEAR(client.right - strip.right, margin.right, 1);
-    EXPECT_NEAR(client.right - placed(GetDlgItem(sheet, kIdApplyNow)).right, margin.right, 1);
-    EXPECT_LT(placed(GetDlgItem(sheet, kIdOk)).right, placed(GetDlgItem(sheet, kIdCancel)).left);
+    EXPECT_GE(page.top, strip.bottom);
+    EXPECT_GE(placed(GetDlgItem(sheet, kIdOk)).top, page.bottom);
+    EXPECT_LE(placed(GetDlgItem(sheet, kIdApplyNow)).bottom, client.bottom);
     for (const test::LayoutFault& f : test::LayoutFaults(sheet)) ADD_FAILURE() << f.what;
+
+    // The third tab, in the lower row, takes a click and shows its page
+    // below the rows.
+    test::Mouse(tab, kWmLButtonDown, (last.left + last.right) / 2, (last.top + last.bottom) / 2);
+    test::Mouse(tab, kWmLButtonUp, (last.left + last.right) / 2, (last.top + last.bottom) / 2);
+    EXPECT_EQ(test::Selection(tab), 2);
+    EXPECT_EQ(PageIndex(Page(sheet)), 2);
+    EXPECT_EQ(placed(Page(sheet)).top, page.top);
     test::Click(test::Control(sheet, kIdCancel));
   });
   EXPECT_EQ(PropertySheet(h), 0);
+
+  test::OnDialog("Settings", [](Window* sheet) {
+    Window* tab = GetDlgItem(sheet, kIdSheetTab);
+    Rect strip{}, template_{0, 0, 0, 14};
+    GetWindowRect(tab, &strip);
+    MapDialogRect(sheet, &template_);
+    EXPECT_EQ(SendMessage(tab, kTcmGetRowCount, 0, 0), 1);
+    EXPECT_EQ(strip.bottom - strip.top, template_.bottom);
+    test::Click(test::Control(sheet, kIdCancel));
+  });
+  EXPECT_EQ(PropertySheet(Header()), 0);
 }
 
 TEST_F(PropSheetTest, SheetsThatCannotBeBuiltReturnMinusOne) {
