@@ -18,7 +18,7 @@
 #include "motion/control_window.h"
 #include "motion/ids.h"
 #include "motion/motion_control.h"
-#include "motion/stage_model.h"
+#include "stagestate/stage_model.h"
 #include "motion/templates.h"
 #include "operatormode/operatormode.h"
 #include "platform/controls.h"

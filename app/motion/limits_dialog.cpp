@@ -14,7 +14,7 @@
 #include "motion/dispatch.h"
 #include "motion/ids.h"
 #include "motion/movement_conditions.h"
-#include "motion/stage_model.h"
+#include "stagestate/stage_model.h"
 #include "motion/templates.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"

@@ -15,7 +15,7 @@
 #include "common/session.h"
 #include "motion/ids.h"
 #include "motion/move_workers.h"
-#include "motion/stage_model.h"
+#include "stagestate/stage_model.h"
 #include "motion/templates.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
