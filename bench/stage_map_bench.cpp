@@ -22,7 +22,7 @@
 
 #include "common/msgbox.h"
 #include "motion/stage_map_2d.h"
-#include "motion/stage_model.h"
+#include "stagestate/stage_model.h"
 #include "nxr/lifecycle.h"
 #include "platform/process.h"
 #include "settings/units.h"

@@ -48,6 +48,10 @@ void Acquisition_SetMouseModeQuery(int (*query)());
 // (focus-based image blending's automatic build): while the query answers
 // 1 the guard leaves live video on. Unregistered: no such mode.
 void Acquisition_SetKeepLiveVideoQuery(int (*query)());
+// The stage's pick mode above acquisition, whose rectangle is drawn on the
+// running video: while the query answers 1 the guard leaves live video on.
+// Unregistered: no pick mode.
+void Acquisition_SetPickModeQuery(int (*query)());
 // Called first whenever live video is started, before its undo copy: an
 // active annotation tool above ends there. Unregistered: nothing is called.
 void Acquisition_SetLiveVideoStartHook(void (*hook)());

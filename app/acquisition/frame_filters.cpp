@@ -1,9 +1,11 @@
 #include "acquisition/frame_filters.h"
 
+#include <atomic>
 #include <mutex>
 
+#include "acquisition/internal.h"
 #include "acquisition/state.h"
-#include "correction/dead_pixel.h"
+#include "common/registration_points.h"
 #include "nxr/arrays.h"
 #include "nxr/enhance.h"
 #include "nxr/filters.h"
@@ -74,7 +76,40 @@ void Free(WorkVector& v) {
   v.FreeLocked();
 }
 
+// Set once as the program loads, read per frame on the grabbing threads.
+struct CorrectionHooks {
+  std::atomic<void (*)(ImageBuffer*)> repairDeadPixels{nullptr};
+  std::atomic<void (*)(ImageBuffer*)> correctDistortion{nullptr};
+  std::atomic<int (*)()> isDarkFrameCalibrating{nullptr};
+  std::atomic<int (*)()> isRadialCalibrationOpen{nullptr};
+};
+constinit CorrectionHooks gCorrections;
+
 }  // namespace
+
+void FrameFilters_SetCorrectionHooks(const FrameCorrectionHooks& hooks) {
+  App_NoteRegistration("FrameFilters_SetCorrectionHooks", hooks.repairDeadPixels != nullptr);
+  gCorrections.repairDeadPixels.store(hooks.repairDeadPixels);
+  gCorrections.correctDistortion.store(hooks.correctDistortion);
+  gCorrections.isDarkFrameCalibrating.store(hooks.isDarkFrameCalibrating);
+  gCorrections.isRadialCalibrationOpen.store(hooks.isRadialCalibrationOpen);
+}
+
+namespace acq {
+
+void CorrectDistortion(ImageBuffer* image) {
+  if (void (*correct)(ImageBuffer*) = gCorrections.correctDistortion.load()) correct(image);
+}
+int IsDarkFrameCalibrating() {
+  int (*calibrating)() = gCorrections.isDarkFrameCalibrating.load();
+  return calibrating != nullptr ? calibrating() : 0;
+}
+int IsRadialCalibrationOpen() {
+  int (*open)() = gCorrections.isRadialCalibrationOpen.load();
+  return open != nullptr ? open() : 0;
+}
+
+}  // namespace acq
 
 void FrameFilters_ApplyToFrame(ImageBuffer* image) {
   FrameFilters_ApplyDeadPixelCorrection(nullptr, image);
@@ -86,7 +121,7 @@ void FrameFilters_ApplyToFrame(ImageBuffer* image) {
 
 void FrameFilters_ApplyDeadPixelCorrection(plat::Window*, ImageBuffer* image) {
   if (!Acquisition_CaptureSettings().deadPixelOn) return;
-  DeadPixelCorrection_RepairFrame(image);
+  if (void (*repair)(ImageBuffer*) = gCorrections.repairDeadPixels.load()) repair(image);
 }
 
 void FrameFilters_ApplyGrayscaleTransform(plat::Window*, ImageBuffer* image) {

@@ -21,6 +21,21 @@ namespace app {
 // The whole chain up to the distortion correction.
 void FrameFilters_ApplyToFrame(ImageBuffer* image);
 
+// The corrections above acquisition that the chain applies (correction
+// registers them as the program loads; their calibrations grab frames, so
+// they sit above the grabbing): the dead-pixel repair, first of the
+// filters, and the distortion correction after them; a frame grabbed while
+// the dead-pixel calibration waits for its dark frame passes no chain, and
+// live video stays on while the radial distortion calibration is open.
+// Unregistered: nothing repaired or corrected, nothing calibrating.
+struct FrameCorrectionHooks {
+  void (*repairDeadPixels)(ImageBuffer* image) = nullptr;
+  void (*correctDistortion)(ImageBuffer* image) = nullptr;
+  int (*isDarkFrameCalibrating)() = nullptr;
+  int (*isRadialCalibrationOpen)() = nullptr;
+};
+void FrameFilters_SetCorrectionHooks(const FrameCorrectionHooks& hooks);
+
 // The window argument is not used; library statuses are not reported.
 void FrameFilters_ApplyDeadPixelCorrection(plat::Window* window, ImageBuffer* image);
 void FrameFilters_ApplyGrayscaleTransform(plat::Window* window, ImageBuffer* image);

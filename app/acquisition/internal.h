@@ -14,6 +14,11 @@ int SetBufferMode(int type, int mode);
 
 // The corrections every frame passes: dead pixels, the filters, distortion.
 void ApplyFrameChain(ImageBuffer* image);
+// The corrections registered from above (frame_filters.cpp); each answers
+// 0 or does nothing while unregistered.
+void CorrectDistortion(ImageBuffer* image);
+int IsDarkFrameCalibrating();
+int IsRadialCalibrationOpen();
 
 // Gives a new current image the drawing defaults and lays the view out.
 void AdoptNewCurrentImage(ImageBuffer* image);

@@ -25,12 +25,8 @@
 #include "common/msgbox.h"
 #include "common/registration_points.h"
 #include "common/session.h"
-#include "correction/dead_pixel.h"
-#include "correction/distortion_calibration.h"
-#include "correction/distortion.h"
 #include "display/display.h"
 #include "imagecmds/undo.h"
-#include "motion/movement_conditions.h"
 #include "nxr/acquisition.h"
 #include "nxr/enhance.h"
 #include "nxr/image.h"
@@ -233,7 +229,7 @@ namespace acq {
 
 void ApplyFrameChain(ImageBuffer* image) {
   FrameFilters_ApplyToFrame(image);
-  DistortionCorrection_ApplyToFrame(image);
+  CorrectDistortion(image);
   if (void (*hook)() = gFrameEvaluationHook.load()) hook();
 }
 
@@ -275,6 +271,12 @@ int Acquisition_PrepareLiveVideoImage(plat::Window* owner) {
 namespace {
 std::atomic<int (*)()> gMouseModeQuery{nullptr};
 std::atomic<int (*)()> gKeepLiveVideoQuery{nullptr};
+std::atomic<int (*)()> gPickModeQuery{nullptr};
+
+int IsPickModeActive() {
+  int (*active)() = gPickModeQuery.load();
+  return active != nullptr ? active() : 0;
+}
 }  // namespace
 
 void Acquisition_SetLiveVideoStartHook(void (*hook)()) {
@@ -290,6 +292,11 @@ void Acquisition_SetMouseModeQuery(int (*query)()) {
 void Acquisition_SetKeepLiveVideoQuery(int (*query)()) {
   App_NoteRegistration("Acquisition_SetKeepLiveVideoQuery", query != nullptr);
   gKeepLiveVideoQuery.store(query);
+}
+
+void Acquisition_SetPickModeQuery(int (*query)()) {
+  App_NoteRegistration("Acquisition_SetPickModeQuery", query != nullptr);
+  gPickModeQuery.store(query);
 }
 
 void Acquisition_SetLiveOverlayHooks(const LiveOverlayHooks& hooks) {
@@ -401,8 +408,7 @@ int Acquisition_StopLiveVideoOnMessage(unsigned message, unsigned commandId, uns
   if (liveVideoCommand && stoppedForMenu && notification == 0) return 1;
   // The radial distortion calibration measures on the running video, and
   // the stage's pick mode draws its rectangle on it.
-  if (!Session_IsLiveVideoOn() || Live().hold || DistortionCorrection_IsRadialCalibrationOpen() ||
-      MotionControl_IsPickModeActive())
+  if (!Session_IsLiveVideoOn() || Live().hold || acq::IsRadialCalibrationOpen() || IsPickModeActive())
     return 0;
   if (int (*keep)() = gKeepLiveVideoQuery.load(); keep != nullptr && keep() == 1) return 0;
   if (liveVideoCommand) {
@@ -455,7 +461,7 @@ int Acquisition_GrabSingleFrame(ImageBuffer* image) {
   const int wait = s.deviceType == kTypePixci ? c.pixciGrabTimeoutMs.load() : c.pauseOn ? c.pauseMs.load() : 0;
   const int status = NXR_AcquisitionGrabSingleImage(image, s.deviceType, wait);
   if (status != 0) return status;
-  if (!DeadPixelCorrection_IsCalibrating()) acq::ApplyFrameChain(image);
+  if (!acq::IsDarkFrameCalibrating()) acq::ApplyFrameChain(image);
   return 0;
 }
 

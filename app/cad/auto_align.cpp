@@ -24,7 +24,7 @@
 #include "common/session.h"
 #include "datums/datum_table.h"
 #include "motion/motion_control.h"
-#include "motion/stage_model.h"
+#include "stagestate/stage_model.h"
 #include "nxr/image.h"
 #include "nxr/measurement.h"
 #include "nxr/utilities.h"

@@ -26,7 +26,7 @@
 #include "motion/motion_control.h"
 #include "motion/move_workers.h"
 #include "motion/movement_conditions.h"
-#include "motion/stage_model.h"
+#include "stagestate/stage_model.h"
 #include "nxr/display.h"
 #include "nxr/image.h"
 #include "nxr/pixels.h"

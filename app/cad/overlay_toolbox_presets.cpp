@@ -31,7 +31,7 @@
 #include "motion/move_workers.h"
 #include "motion/multi_mag.h"
 #include "motion/parcentrality.h"
-#include "motion/stage_model.h"
+#include "stagestate/stage_model.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/shell.h"

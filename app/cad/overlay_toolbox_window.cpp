@@ -33,7 +33,7 @@
 #include "common/textconv.h"
 #include "imagecmds/imagecmds.h"
 #include "motion/motion_control.h"
-#include "motion/stage_model.h"
+#include "stagestate/stage_model.h"
 #include "operatormode/operatormode.h"
 #include "platform/controls.h"
 #include "platform/gdi.h"

@@ -36,7 +36,7 @@
 #include "motion/optics_window.h"
 #include "motion/parcentrality.h"
 #include "motion/reorientation_window.h"
-#include "motion/stage_model.h"
+#include "stagestate/stage_model.h"
 #include "operatormode/operatormode.h"
 #include "presetter/presetter.h"
 #include "presetter/tool_shape.h"

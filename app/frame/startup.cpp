@@ -73,7 +73,7 @@
 #include "motion/parcentrality.h"
 #include "motion/reorientation_window.h"
 #include "motion/skew.h"
-#include "motion/stage_model.h"
+#include "stagestate/stage_model.h"
 #include "motion/startup_move.h"
 #include "motion/toggle_switch.h"
 #include "nxr/files.h"
@@ -260,6 +260,7 @@ int App_Initialize(plat::Window* mainWindow) {
   ExcelDDE_Initialize();
   App_InitCustomColors();
   MotionControl_SetDefaultStageModel();
+  ToggleSwitch_SetDefaults();
   DigitalIO_ResetPulseChannels();
   GeneralPreferences_InitDefaults();
   ResultVariables_ClearAll();

@@ -28,7 +28,7 @@
 #include "motion/control_window.h"
 #include "motion/dispatch.h"
 #include "motion/encoder_readout.h"
-#include "motion/stage_model.h"
+#include "stagestate/stage_model.h"
 #include "nxr/image.h"
 #include "platform/files.h"
 #include "settings/units.h"

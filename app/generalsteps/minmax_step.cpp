@@ -16,7 +16,7 @@
 #include "generalsteps/motion_step_run.h"
 #include "generalsteps/run_hooks.h"
 #include "generalsteps/whole_image.h"
-#include "motion/stage_model.h"
+#include "stagestate/stage_model.h"
 #include "nxr/numerics.h"
 #include "settings/units.h"
 #include "runtime/kind_outputs.h"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "motion/motion_control.h"
-#include "motion/stage_model.h"
+#include "stagestate/stage_model.h"
 #include "platform/dialogs.h"
 #include "platform/numbers.h"
 #include "settings/units.h"

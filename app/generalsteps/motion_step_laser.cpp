@@ -10,7 +10,7 @@
 #include "imagesteps/capture.h"
 #include "motion/dispatch.h"
 #include "motion/move_workers.h"
-#include "motion/stage_model.h"
+#include "stagestate/stage_model.h"
 #include "nxr/blob.h"
 #include "nxr/image.h"
 #include "nxr/measurement.h"

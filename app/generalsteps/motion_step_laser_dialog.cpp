@@ -20,7 +20,7 @@
 #include "generalsteps/templates.h"
 #include "imagesteps/preview_image.h"
 #include "measstep/measstep.h"
-#include "motion/stage_model.h"
+#include "stagestate/stage_model.h"
 #include "nxr/blob.h"
 #include "nxr/image.h"
 #include "platform/controls.h"

@@ -17,7 +17,7 @@
 #include "io/output_conditions.h"
 #include "motion/dispatch.h"
 #include "motion/move_workers.h"
-#include "motion/stage_model.h"
+#include "stagestate/stage_model.h"
 #include "platform/clock.h"
 #include "platform/threads.h"
 #include "settings/units.h"

@@ -8,7 +8,7 @@
 
 #include "generalsteps/run_hooks.h"
 #include "motion/reorientation_window.h"
-#include "motion/stage_model.h"
+#include "stagestate/stage_model.h"
 #include "settings/units.h"
 #include "motion/five_axis.h"
 #include "runtime/step_errors.h"

@@ -5,7 +5,7 @@
 #include "generalsteps/run_hooks.h"
 #include "motion/coordinate_systems.h"
 #include "motion/dispatch.h"
-#include "motion/stage_model.h"
+#include "stagestate/stage_model.h"
 #include "runtime/step_errors.h"
 #include "runtime/step_record.h"
 

@@ -12,7 +12,7 @@
 #include "generalsteps/step_hooks.h"
 #include "generalsteps/templates.h"
 #include "motion/coordinate_systems.h"
-#include "motion/stage_model.h"
+#include "stagestate/stage_model.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "runtime/step_module.h"

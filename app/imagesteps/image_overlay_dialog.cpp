@@ -19,7 +19,7 @@
 #include "common/textconv.h"
 #include "imagesteps/ids_image_overlay.h"
 #include "imagesteps/image_overlay_step.h"
-#include "motion/stage_model.h"
+#include "stagestate/stage_model.h"
 #include "nxr/measurement.h"
 #include "platform/commondlg.h"
 #include "platform/controls.h"

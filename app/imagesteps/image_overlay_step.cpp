@@ -38,7 +38,7 @@
 #include "imagecmds/image_buffers.h"
 #include "imagesteps/capture.h"
 #include "motion/motion_control.h"
-#include "motion/stage_model.h"
+#include "stagestate/stage_model.h"
 #include "nxr/image.h"
 #include "nxr/utilities.h"
 #include "platform/numbers.h"

@@ -13,7 +13,7 @@
 #include "common/session.h"
 #include "io/digital_io.h"
 #include "io/io_monitoring.h"
-#include "motion/machine_coordinates.h"
+#include "stagestate/machine_coordinates.h"
 
 namespace app {
 namespace {

@@ -22,7 +22,7 @@
 #include "motion/dispatch.h"
 #include "motion/encoder_readout.h"
 #include "motion/multi_mag.h"
-#include "motion/stage_model.h"
+#include "stagestate/stage_model.h"
 #include "motion/startup_settings.h"
 #include "platform/clock.h"
 #include "platform/msgbox.h"

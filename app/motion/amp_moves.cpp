@@ -23,7 +23,7 @@
 #include "motion/move_workers.h"
 #include "motion/multi_mag.h"
 #include "motion/program_hooks.h"
-#include "motion/stage_model.h"
+#include "stagestate/stage_model.h"
 #include "platform/clock.h"
 #include "settings/units.h"
 

@@ -34,7 +34,7 @@
 #include "common/msgbox.h"
 #include "io/serial.h"
 #include "motion/multi_mag.h"
-#include "motion/stage_model.h"
+#include "stagestate/stage_model.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/numbers.h"

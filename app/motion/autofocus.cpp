@@ -25,7 +25,7 @@
 #include "motion/move_workers.h"
 #include "motion/movement_conditions.h"
 #include "motion/program_hooks.h"
-#include "motion/stage_model.h"
+#include "stagestate/stage_model.h"
 #include "nxr/focus.h"
 #include "nxr/image.h"
 #include "nxr/numerics.h"

@@ -19,7 +19,7 @@
 #include "common/strings.h"
 #include "motion/config_file.h"
 #include "motion/ids.h"
-#include "motion/stage_model.h"
+#include "stagestate/stage_model.h"
 #include "motion/templates.h"
 #include "motion/tracking_axes.h"
 #include "platform/controls.h"

@@ -11,7 +11,7 @@
 #include "common/folders.h"
 #include "common/msgbox.h"
 #include "common/strings.h"
-#include "motion/stage_model.h"
+#include "stagestate/stage_model.h"
 #include "motion/tracking_axes.h"
 #include "platform/files.h"
 #include "platform/numbers.h"

@@ -36,7 +36,7 @@
 #include "motion/movement_conditions.h"
 #include "motion/settings_dialog.h"
 #include "motion/skew.h"
-#include "motion/stage_model.h"
+#include "stagestate/stage_model.h"
 #include "nxr/focus.h"
 #include "operatormode/operatormode.h"
 #include "platform/menus.h"

@@ -12,13 +12,13 @@
 #include <string>
 #include <string_view>
 
-#include "common/help.h"
 #include "common/placement.h"
 #include "common/session.h"
+#include "motion/axis_rows_dialog.h"
 #include "motion/control_window.h"
 #include "motion/ids.h"
 #include "motion/motion_control.h"
-#include "motion/stage_model.h"
+#include "stagestate/stage_model.h"
 #include "motion/templates.h"
 #include "operatormode/operatormode.h"
 #include "platform/controls.h"
@@ -32,8 +32,7 @@ namespace {
 // A field reads at most this many characters.
 constexpr int kFieldLimit = 19;
 constexpr int kRowPitch = 15;  // dialog units: at least 23 pixels
-constexpr int kShrinkPerRow = 23;
-constexpr int kFewestRowsShown = 3;
+constexpr AxisRowsLayout kLayout{23, 3};
 
 WindowPlacement& Placement() {
   static WindowPlacement placement;
@@ -66,16 +65,7 @@ std::optional<float> ParseCoordinate(int rotary, const std::string& text) {
 
 void InitDialog(plat::Window* dialog) {
   const int axes = MotionControl_ConfiguredAxisCount();
-  for (int axis = axes; axis < kMaxAxes; ++axis) {
-    plat::DestroyWindow(plat::GetDlgItem(dialog, kSetLabelBase + axis));
-    plat::DestroyWindow(plat::GetDlgItem(dialog, kSetFieldBase + axis));
-  }
-  plat::Rect r;
-  plat::GetWindowRect(dialog, &r);
-  const int missing = kMaxAxes - std::max(axes, kFewestRowsShown);
-  plat::SetWindowPos(dialog, nullptr, 0, 0, r.right - r.left, r.bottom - r.top - kShrinkPerRow * missing,
-                     plat::kSwpNoMove | plat::kSwpNoZOrder);
-  App_PlaceWindow(dialog, Placement());
+  MotionControl_TrimAxisRows(dialog, axes, {kSetLabelBase, kSetFieldBase}, kLayout, Placement());
   const float* values = MotionControl_WindowValues().setValues;
   for (int axis = 0; axis < axes; ++axis) {
     const char label[5] = {' ', ' ', MotionControl_GetAxisName(axis), ':', 0};
@@ -102,30 +92,13 @@ void Apply(plat::Window* dialog) {
   MotionControl_SetSelectedAxisPositions(dialog, values, selected, 1);
 }
 
-void End(plat::Window* dialog, int result) {
-  App_RememberPlacement(dialog, Placement());
-  plat::EndDialog(dialog, result);
-}
-
 std::intptr_t SetDialogProc(plat::Window* dialog, unsigned message, plat::WParam wParam, plat::LParam) {
   if (message == plat::kWmInitDialog) {
     InitDialog(dialog);
     return 1;
   }
   if (message != plat::kWmCommand) return 0;
-  switch (plat::LoWord(wParam)) {
-    case plat::kIdOk:
-      Apply(dialog);
-      End(dialog, 1);
-      return 1;
-    case plat::kIdCancel:
-      End(dialog, 0);
-      return 1;
-    case kSetHelp:
-      App_ShowHelp(dialog, 11, 0);
-      return 1;
-    default: return 0;
-  }
+  return MotionControl_AxisRowsCommand(dialog, plat::LoWord(wParam), {&Placement(), kSetHelp, 11, &Apply});
 }
 
 }  // namespace

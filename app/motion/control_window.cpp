@@ -39,7 +39,7 @@
 #include "motion/move_workers.h"
 #include "motion/reorientation_window.h"
 #include "motion/skew.h"
-#include "motion/stage_model.h"
+#include "stagestate/stage_model.h"
 #include "operatormode/operatormode.h"
 #include "platform/dialogs.h"
 #include "platform/gdi.h"

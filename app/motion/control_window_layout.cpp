@@ -7,7 +7,7 @@
 #include <string>
 
 #include "motion/ids.h"
-#include "motion/stage_model.h"
+#include "stagestate/stage_model.h"
 #include "platform/controls.h"
 #include "platform/messages.h"
 

@@ -10,7 +10,7 @@
 #include "motion/dispatch.h"
 #include "motion/ids.h"
 #include "motion/motion_control.h"
-#include "motion/stage_model.h"
+#include "stagestate/stage_model.h"
 #include "platform/menus.h"
 
 namespace app {

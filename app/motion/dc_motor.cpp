@@ -1,10 +1,9 @@
 // The DC-motor axes: a forward and a reverse digital output per axis, an
 // optional analog output for the speed, and the encoder board's corrected
-// positions to see where the axis is. The present flag is an atomic raised
-// once at start-up; the rest is the stage model, fixed after start-up.
+// positions to see where the axis is. Which axes are DC motors, and whether
+// any is, is the stage model's, fixed after start-up.
 #include "motion/dc_motor.h"
 
-#include <atomic>
 #include <string>
 
 #include "common/msgbox.h"
@@ -12,18 +11,17 @@
 #include "io/digital_io.h"
 #include "motion/dispatch.h"
 #include "motion/move_workers.h"
-#include "motion/stage_model.h"
+#include "stagestate/stage_model.h"
 #include "platform/clock.h"
 #include "platform/window.h"
 
 namespace app {
 namespace {
 
-std::atomic<int> gPresent{0};
-
 // The axis is one the DC-motor operations switch.
 bool DcAxis(int axis) {
-  return gPresent.load() == 1 && axis >= 0 && axis < kMaxAxes && MotionControl_AxisRecord(axis).dcMotor == 1;
+  return MotionControl_HasDcMotorAxes() == 1 && axis >= 0 && axis < kMaxAxes &&
+         MotionControl_AxisRecord(axis).dcMotor == 1;
 }
 
 // The other direction's output goes off before this one goes on, so the
@@ -66,15 +64,6 @@ void ReportTimeOut(plat::Window* owner, int axis) {
 
 }  // namespace
 
-void DcMotor_UpdatePresentFlag() {
-  if (MotionControl_Config().hardwarePresent != 1) return;
-  for (int i = 0; i < MotionControl_ConfiguredAxisCount(); ++i)
-    if (MotionControl_AxisRecord(i).dcMotor == 1) gPresent.store(1);
-}
-
-int MotionControl_HasDcMotorAxes() { return gPresent.load(); }
-void DcMotor_ResetPresentFlagForTest() { gPresent.store(0); }
-
 void DcMotor_SetVelocity(plat::Window* owner, int axis, float velocity) {
   if (!DcAxis(axis)) return;
   const StageAxisRecord& a = MotionControl_AxisRecord(axis);
@@ -101,7 +90,7 @@ void DcMotor_StopAll() {
 // axis still runs; after Stop All none starts.
 void DcMotor_AllAxisGoTo(plat::Window* owner, const int32_t* moveFlags, const float* targets, const int32_t*,
                          const float* velocities) {
-  if (MotionControl_IsMotionAborted() == 1 || gPresent.load() != 1 ||
+  if (MotionControl_IsMotionAborted() == 1 || MotionControl_HasDcMotorAxes() != 1 ||
       MotionControl_Config().encoderBoardPresent != 1)
     return;
   for (int i = 0; i < MotionControl_ConfiguredAxisCount(); ++i) {

@@ -12,14 +12,6 @@
 
 namespace app {
 
-// Raised (never cleared) when the stage hardware is present and a
-// configured axis is a DC motor; computed with the configuration's other
-// derived flags.
-void DcMotor_UpdatePresentFlag();
-int MotionControl_HasDcMotorAxes();
-// Test seam: the flag down again, as before the configuration is read.
-void DcMotor_ResetPresentFlagForTest();
-
 // velocity: percent of full output, on the axis' analog output when it
 // has velocity control.
 void DcMotor_SetVelocity(plat::Window* owner, int axis, float velocity);

@@ -20,7 +20,7 @@
 #include "motion/move_workers.h"
 #include "motion/multi_mag.h"
 #include "motion/stage_driver.h"
-#include "motion/stage_model.h"
+#include "stagestate/stage_model.h"
 #include "platform/clock.h"
 
 namespace app {

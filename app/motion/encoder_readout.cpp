@@ -18,7 +18,7 @@
 #include "motion/motion_control.h"
 #include "motion/nonlinear_correction.h"
 #include "motion/skew.h"
-#include "motion/stage_model.h"
+#include "stagestate/stage_model.h"
 #include "platform/files.h"
 #include "platform/clock.h"
 #include "platform/numbers.h"

@@ -15,7 +15,7 @@
 #include "motion/correction_lines.h"
 #include "motion/encoder_readout.h"
 #include "motion/program_hooks.h"
-#include "motion/stage_model.h"
+#include "stagestate/stage_model.h"
 #include "nxr/numerics.h"
 #include "nxr/utilities.h"
 #include "platform/files.h"

@@ -17,7 +17,7 @@
 #include "motion/dispatch.h"
 #include "motion/move_workers.h"
 #include "motion/movement_conditions.h"
-#include "motion/stage_model.h"
+#include "stagestate/stage_model.h"
 #include "platform/files.h"
 #include "platform/joystick.h"
 #include "platform/msgbox.h"

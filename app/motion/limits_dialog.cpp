@@ -9,12 +9,12 @@
 #include <algorithm>
 #include <string>
 
-#include "common/help.h"
 #include "common/placement.h"
+#include "motion/axis_rows_dialog.h"
 #include "motion/dispatch.h"
 #include "motion/ids.h"
 #include "motion/movement_conditions.h"
-#include "motion/stage_model.h"
+#include "stagestate/stage_model.h"
 #include "motion/templates.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
@@ -26,8 +26,7 @@ constexpr const char* kTemplateName = "MotionControlEnableDisableLimitsDialogBox
 // Dialog units: at least 23 pixels with the dialog fonts we ship, so the
 // shrink never cuts into a box that stays.
 constexpr int kRowPitch = 15;
-constexpr int kShrinkPerRow = 23;
-constexpr int kFewestRowsShown = 3;
+constexpr AxisRowsLayout kLayout{23, 3};
 
 struct LimitsDialogState {
   WindowPlacement placement;
@@ -45,13 +44,7 @@ int Box(int axis) { return kLimitsAxisBoxBase + axis; }
 void InitDialog(plat::Window* dialog) {
   LimitsDialogState& s = S();
   s.axes = std::clamp(MotionControl_Config().axisCount, 0, kMaxAxes);
-  for (int axis = s.axes; axis < kMaxAxes; ++axis) plat::DestroyWindow(plat::GetDlgItem(dialog, Box(axis)));
-  plat::Rect r;
-  plat::GetWindowRect(dialog, &r);
-  const int missing = kMaxAxes - std::max(s.axes, kFewestRowsShown);
-  plat::SetWindowPos(dialog, nullptr, 0, 0, r.right - r.left, r.bottom - r.top - kShrinkPerRow * missing,
-                     plat::kSwpNoMove | plat::kSwpNoZOrder);
-  App_PlaceWindow(dialog, s.placement);
+  MotionControl_TrimAxisRows(dialog, s.axes, {kLimitsAxisBoxBase}, kLayout, s.placement);
   for (int axis = 0; axis < s.axes; ++axis) {
     const char label[4] = {' ', ' ', MotionControl_AxisRecord(axis).name, 0};
     plat::SetDlgItemText(dialog, Box(axis), label);
@@ -72,30 +65,14 @@ void ApplyChanges(plat::Window* dialog) {
   }
 }
 
-void End(plat::Window* dialog, int result) {
-  App_RememberPlacement(dialog, S().placement);
-  plat::EndDialog(dialog, result);
-}
-
 std::intptr_t LimitsDialogProc(plat::Window* dialog, unsigned message, plat::WParam wParam, plat::LParam) {
   if (message == plat::kWmInitDialog) {
     InitDialog(dialog);
     return 1;
   }
   if (message != plat::kWmCommand) return 0;
-  switch (plat::LoWord(wParam)) {
-    case plat::kIdOk:
-      ApplyChanges(dialog);
-      End(dialog, 1);
-      return 1;
-    case plat::kIdCancel:
-      End(dialog, 0);
-      return 1;
-    case kLimitsHelp:
-      App_ShowHelp(dialog, 0, 0);
-      return 1;
-    default: return 0;
-  }
+  return MotionControl_AxisRowsCommand(dialog, plat::LoWord(wParam),
+                                       {&S().placement, kLimitsHelp, 0, &ApplyChanges});
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 #include "common/session.h"
 #include "common/strings.h"
 #include "motion/correction_lines.h"
-#include "motion/stage_model.h"
+#include "stagestate/stage_model.h"
 #include "platform/files.h"
 
 namespace app {

@@ -3,7 +3,7 @@
 
 #include "motion/dispatch.h"
 #include "motion/encoder_readout.h"
-#include "motion/stage_model.h"
+#include "stagestate/stage_model.h"
 
 namespace app {
 

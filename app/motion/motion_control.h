@@ -1,6 +1,6 @@
 // Motion control: stage, moves, homing, auto-focus, corrections and its
 // windows, as the rest of the program calls it: the axis readers
-// (stage_readers.cpp), the live positions (stage_model.cpp) and the text of
+// (stagestate/stage_readers.h), the live positions and the text of
 // a stage coordinate (axis_format.cpp); motion_control.cpp holds the stage a
 // test sets up (the stage model, configuration, dispatch, moves, the encoder
 // read-out and the correction files have headers of their own).
@@ -12,6 +12,7 @@
 #include "motion/startup_homing.h"
 #include "motion/startup_settings.h"
 #include "platform/window.h"
+#include "stagestate/stage_readers.h"
 
 namespace app {
 
@@ -29,13 +30,8 @@ void MotionControl_UnregisterAutoFocusNotificationClass();
 // the GUI thread (stage_model.cpp).
 const float* MotionControl_GetAxisPositions();
 
-// The current stage coordinate system (0 to 19) and whether an axis (0 to
-// 19) is rotary.
+// The current stage coordinate system (0 to 19).
 int MotionControl_GetCoordinateSystem();
-int MotionControl_IsRotaryAxis(int axis);
-// How many stage axes are configured (1 to 20); the axes a line or a datum
-// stores.
-int MotionControl_GetAxisCount();
 
 // Test seam: writes the stage model as the readers above report it
 // (positions in the current linear unit, axis count, rotary flags) and the
@@ -50,9 +46,6 @@ struct MotionControlStageForTest {
 };
 void MotionControl_SetStageForTest(const MotionControlStageForTest& stage);
 void MotionControl_ResetStageForTest();
-// The one-letter name of a configured stage axis (0-based index; '?' out
-// of range).
-char MotionControl_GetAxisName(int axis);
 
 // The coordinate-system offset that follows a set or zeroed position (d:
 // old position minus new, current units), and whether a coordinate-system

@@ -27,7 +27,7 @@
 #include "motion/joystick.h"
 #include "motion/motion_control.h"
 #include "motion/move_workers.h"
-#include "motion/stage_model.h"
+#include "stagestate/stage_model.h"
 #include "platform/commondlg.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"

@@ -7,7 +7,7 @@
 #include <array>
 #include <cstdint>
 
-#include "motion/stage_model.h"
+#include "stagestate/stage_model.h"
 #include "nxr/types.h"
 #include "platform/window.h"
 

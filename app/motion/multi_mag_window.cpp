@@ -17,7 +17,7 @@
 #include "motion/ids.h"
 #include "motion/multi_mag.h"
 #include "motion/multi_mag_file.h"
-#include "motion/stage_model.h"
+#include "stagestate/stage_model.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/gdi.h"

@@ -15,8 +15,8 @@
 #include "common/msgbox.h"
 #include "common/session.h"
 #include "motion/correction_lines.h"
-#include "motion/machine_coordinates.h"
-#include "motion/stage_model.h"
+#include "stagestate/machine_coordinates.h"
+#include "stagestate/stage_model.h"
 #include "platform/files.h"
 #include "settings/units.h"
 

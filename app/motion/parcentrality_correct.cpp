@@ -21,7 +21,7 @@
 #include "motion/parcentrality_state.h"
 #include "motion/program_hooks.h"
 #include "motion/stage_map_2d.h"
-#include "motion/stage_model.h"
+#include "stagestate/stage_model.h"
 #include "nxr/image.h"
 #include "nxr/pattern.h"
 #include "platform/clock.h"

@@ -12,6 +12,7 @@
 #include <mutex>
 #include <utility>
 
+#include "acquisition/acquisition.h"
 #include "common/session.h"
 #include "display/display.h"
 #include "motion/autofocus.h"
@@ -101,6 +102,7 @@ void DrawAtBlit(ImageBuffer* image) {
 
 [[maybe_unused]] const bool kRegistered = [] {
   Display_RegisterBlitOverlay(&DrawAtBlit);
+  Acquisition_SetPickModeQuery(&MotionControl_IsPickModeActive);
   return true;
 }();
 

@@ -13,7 +13,7 @@
 #include "motion/ids.h"
 #include "motion/motion_control.h"
 #include "motion/movement_conditions.h"
-#include "motion/stage_model.h"
+#include "stagestate/stage_model.h"
 #include "motion/templates.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"

@@ -10,12 +10,12 @@
 #include <array>
 #include <string>
 
-#include "common/help.h"
 #include "common/placement.h"
 #include "common/session.h"
+#include "motion/axis_rows_dialog.h"
 #include "motion/ids.h"
 #include "motion/move_workers.h"
-#include "motion/stage_model.h"
+#include "stagestate/stage_model.h"
 #include "motion/templates.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
@@ -27,8 +27,7 @@ constexpr const char* kTemplateName = "MotionControl_GetGotoAxisSequenceDialogBo
 // Dialog units: at least 32 pixels with the dialog fonts we ship, so the
 // shrink never cuts into a row that stays.
 constexpr int kRowPitch = 20;
-constexpr int kShrinkPerRow = 32;
-constexpr int kFewestRowsShown = 4;
+constexpr AxisRowsLayout kLayout{32, 4};
 
 struct SequenceDialogState {
   WindowPlacement placement;
@@ -63,16 +62,7 @@ void Select(plat::Window* dialog, int row, int axis) {
 void InitDialog(plat::Window* dialog) {
   SequenceDialogState& s = S();
   s.rows = std::clamp(MotionControl_Config().axisCount, 1, kMaxAxes);
-  for (int row = s.rows; row < kMaxAxes; ++row) {
-    plat::DestroyWindow(plat::GetDlgItem(dialog, kSequenceRowLabelBase + row));
-    plat::DestroyWindow(plat::GetDlgItem(dialog, kSequenceAxisListBase + row));
-  }
-  plat::Rect r;
-  plat::GetWindowRect(dialog, &r);
-  const int missing = kMaxAxes - std::max(s.rows, kFewestRowsShown);
-  plat::SetWindowPos(dialog, nullptr, 0, 0, r.right - r.left, r.bottom - r.top - kShrinkPerRow * missing,
-                     plat::kSwpNoMove | plat::kSwpNoZOrder);
-  App_PlaceWindow(dialog, s.placement);
+  MotionControl_TrimAxisRows(dialog, s.rows, {kSequenceRowLabelBase, kSequenceAxisListBase}, kLayout, s.placement);
   const std::array<int32_t, kMaxAxes>& sequence = MotionControl_AxisSequence();
   for (int row = 0; row < s.rows; ++row) {
     for (int axis = 0; axis < s.rows; ++axis) {
@@ -84,9 +74,12 @@ void InitDialog(plat::Window* dialog) {
   }
 }
 
-void End(plat::Window* dialog, int result) {
-  App_RememberPlacement(dialog, S().placement);
-  plat::EndDialog(dialog, result);
+// Nothing checks that each axis is chosen once; a row left empty keeps its
+// axis.
+void Apply(plat::Window* dialog) {
+  std::array<int32_t, kMaxAxes>& sequence = MotionControl_AxisSequence();
+  for (int row = 0; row < S().rows; ++row)
+    if (const int axis = Selection(dialog, row); axis >= 0) sequence[static_cast<size_t>(row)] = axis;
 }
 
 std::intptr_t SequenceDialogProc(plat::Window* dialog, unsigned message, plat::WParam wParam, plat::LParam) {
@@ -95,31 +88,14 @@ std::intptr_t SequenceDialogProc(plat::Window* dialog, unsigned message, plat::W
     return 1;
   }
   if (message != plat::kWmCommand) return 0;
-  const int rows = S().rows;
-  switch (plat::LoWord(wParam)) {
-    case kSequenceReverse: {
-      std::array<int, kMaxAxes> chosen{};
-      for (int row = 0; row < rows; ++row) chosen[static_cast<size_t>(row)] = Selection(dialog, row);
-      for (int row = 0; row < rows; ++row) Select(dialog, row, chosen[static_cast<size_t>(rows - 1 - row)]);
-      return 1;
-    }
-    case plat::kIdOk: {
-      // Nothing checks that each axis is chosen once; a row left empty
-      // keeps its axis.
-      std::array<int32_t, kMaxAxes>& sequence = MotionControl_AxisSequence();
-      for (int row = 0; row < rows; ++row)
-        if (const int axis = Selection(dialog, row); axis >= 0) sequence[static_cast<size_t>(row)] = axis;
-      End(dialog, 1);
-      return 1;
-    }
-    case plat::kIdCancel:
-      End(dialog, 0);
-      return 1;
-    case kSequenceHelp:
-      App_ShowHelp(dialog, 11, 0);
-      return 1;
-    default: return 0;
+  if (plat::LoWord(wParam) == kSequenceReverse) {
+    const int rows = S().rows;
+    std::array<int, kMaxAxes> chosen{};
+    for (int row = 0; row < rows; ++row) chosen[static_cast<size_t>(row)] = Selection(dialog, row);
+    for (int row = 0; row < rows; ++row) Select(dialog, row, chosen[static_cast<size_t>(rows - 1 - row)]);
+    return 1;
   }
+  return MotionControl_AxisRowsCommand(dialog, plat::LoWord(wParam), {&S().placement, kSequenceHelp, 11, &Apply});
 }
 
 }  // namespace

@@ -25,7 +25,7 @@
 #include "motion/ids.h"
 #include "motion/joystick.h"
 #include "motion/movement_conditions.h"
-#include "motion/stage_model.h"
+#include "stagestate/stage_model.h"
 #include "motion/templates.h"
 #include "nxr/drawing.h"
 #include "nxr/image.h"

@@ -19,7 +19,7 @@
 #include "motion/ids.h"
 #include "motion/motion_control.h"
 #include "motion/skew.h"
-#include "motion/stage_model.h"
+#include "stagestate/stage_model.h"
 #include "motion/templates.h"
 #include "platform/dialogs.h"
 #include "platform/menus.h"

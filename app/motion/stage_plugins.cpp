@@ -13,7 +13,7 @@
 #include <array>
 
 #include "motion/encoder_readout.h"
-#include "motion/stage_model.h"
+#include "stagestate/stage_model.h"
 #include "settings/units.h"
 #include "stage/orbit_stage.h"
 #include "stage/serial_stage.h"

@@ -6,10 +6,10 @@
 
 #include "common/msgbox.h"
 #include "io/output_conditions.h"
-#include "motion/machine_coordinates.h"
+#include "stagestate/machine_coordinates.h"
 #include "motion/move_workers.h"
 #include "motion/nonlinear_correction.h"
-#include "motion/stage_model.h"
+#include "stagestate/stage_model.h"
 #include "settings/units.h"
 
 namespace app {

@@ -12,7 +12,7 @@
 #include "common/strings.h"
 #include "common/textconv.h"
 #include "motion/correction_lines.h"
-#include "motion/stage_model.h"
+#include "stagestate/stage_model.h"
 #include "motion/startup_settings_file.h"
 #include "platform/files.h"
 #include "platform/msgbox.h"

@@ -22,7 +22,7 @@
 #include "display/display.h"
 #include "motion/ids.h"
 #include "motion/motion_control.h"
-#include "motion/stage_model.h"
+#include "stagestate/stage_model.h"
 #include "motion/startup_settings.h"
 #include "motion/templates.h"
 #include "platform/controls.h"

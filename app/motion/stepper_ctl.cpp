@@ -29,7 +29,7 @@
 #include "motion/motion_control.h"
 #include "motion/move_workers.h"
 #include "motion/program_hooks.h"
-#include "motion/stage_model.h"
+#include "stagestate/stage_model.h"
 #include "platform/serial.h"
 #include "platform/window.h"
 #include "settings/units.h"

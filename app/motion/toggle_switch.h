@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-#include "motion/stage_model.h"
+#include "stagestate/stage_model.h"
 #include "platform/window.h"
 
 namespace app {

@@ -17,7 +17,7 @@
 #include "motion/control_window_hooks.h"
 #include "motion/dispatch.h"
 #include "motion/ids.h"
-#include "motion/stage_model.h"
+#include "stagestate/stage_model.h"
 #include "motion/templates.h"
 #include "platform/dialogs.h"
 #include "settings/units.h"

@@ -17,7 +17,7 @@
 #include "motion/encoder_readout.h"
 #include "motion/move_progress.h"
 #include "motion/move_workers.h"
-#include "motion/stage_model.h"
+#include "stagestate/stage_model.h"
 #include "platform/clock.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"

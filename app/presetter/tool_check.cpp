@@ -15,7 +15,7 @@
 #include "correction/distortion.h"
 #include "io/illumination.h"
 #include "motion/dispatch.h"
-#include "motion/stage_model.h"
+#include "stagestate/stage_model.h"
 #include "nxr/acquisition.h"
 #include "platform/clock.h"
 #include "platform/msgbox.h"

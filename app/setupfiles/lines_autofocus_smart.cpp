@@ -23,7 +23,7 @@
 #include "imagesteps/analysis_options.h"
 #include "io/illumination.h"
 #include "motion/control_window.h"
-#include "motion/stage_model.h"
+#include "stagestate/stage_model.h"
 #include "settings/units.h"
 #include "setupfiles/line_table.h"
 #include "setupfiles/placement_bindings.h"

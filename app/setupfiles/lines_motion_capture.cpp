@@ -22,7 +22,7 @@
 #include "motion/dispatch.h"
 #include "motion/joystick.h"
 #include "motion/motion_control.h"
-#include "motion/stage_model.h"
+#include "stagestate/stage_model.h"
 #include "nxr/distortion.h"
 #include "setupfiles/line_table.h"
 #include "setupfiles/segment_bindings.h"

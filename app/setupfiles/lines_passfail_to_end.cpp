@@ -43,7 +43,7 @@
 #include "motion/coordinate_systems.h"
 #include "motion/five_axis.h"
 #include "motion/movement_conditions.h"
-#include "motion/stage_model.h"
+#include "stagestate/stage_model.h"
 #include "motion/startup_settings.h"
 #include "nxr/acquisition.h"
 #include "operatormode/operatormode.h"

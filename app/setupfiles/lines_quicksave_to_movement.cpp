@@ -46,7 +46,7 @@
 #include "motion/dispatch.h"
 #include "motion/motion_control.h"
 #include "motion/movement_conditions.h"
-#include "motion/stage_model.h"
+#include "stagestate/stage_model.h"
 #include "platform/gdi.h"
 #include "settings/general_preferences.h"
 #include "settings/snap_mode.h"

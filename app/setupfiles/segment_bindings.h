@@ -18,7 +18,7 @@
 #include "io/illumination.h"
 #include "measure/measure.h"
 #include "motion/dispatch.h"
-#include "motion/stage_model.h"
+#include "stagestate/stage_model.h"
 #include "settings/general_preferences.h"
 #include "setupfiles/line_table.h"
 

@@ -17,7 +17,7 @@
 #include "display/display.h"
 #include "motion/encoder_readout.h"
 #include "motion/motion_control.h"
-#include "motion/stage_model.h"
+#include "stagestate/stage_model.h"
 #include "nxr/display.h"
 #include "nxr/drawing.h"
 #include "nxr/image.h"

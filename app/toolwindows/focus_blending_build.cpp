@@ -13,7 +13,7 @@
 #include "common/session.h"
 #include "motion/dispatch.h"
 #include "motion/move_workers.h"
-#include "motion/stage_model.h"
+#include "stagestate/stage_model.h"
 #include "nxr/image.h"
 #include "nxr/lifecycle.h"
 #include "platform/clock.h"

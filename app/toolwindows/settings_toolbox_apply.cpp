@@ -19,7 +19,7 @@
 #include "motion/motorized_optics.h"
 #include "motion/multi_mag.h"
 #include "motion/parcentrality.h"
-#include "motion/stage_model.h"
+#include "stagestate/stage_model.h"
 #include "platform/controls.h"
 #include "platform/gdi.h"
 #include "platform/numbers.h"

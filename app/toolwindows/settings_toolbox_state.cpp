@@ -9,7 +9,7 @@
 #include "io/illumination.h"
 #include "motion/multi_mag.h"
 #include "motion/optics_ldcn.h"
-#include "motion/stage_model.h"
+#include "stagestate/stage_model.h"
 #include "platform/numbers.h"
 #include "settings/units.h"
 #include "toolwindows/settings_toolbox.h"

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "motion/config_file.h"
-#include "motion/stage_model.h"
+#include "stagestate/stage_model.h"
 
 namespace qntest {
 

@@ -32,7 +32,7 @@
 #include "io/remote_settings.h"
 #include "measure/measure.h"
 #include "motion/movement_conditions.h"
-#include "motion/stage_model.h"
+#include "stagestate/stage_model.h"
 #include "operatormode/operatormode.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"

@@ -19,7 +19,7 @@
 #include "generalsteps/datums_step.h"
 #include "generalsteps/kinds.h"
 #include "measstep/kinds.h"
-#include "motion/stage_model.h"
+#include "stagestate/stage_model.h"
 #include "support/program_on_screen.h"
 #include "support/stepper_station.h"
 #include "support/toolbox_script.h"

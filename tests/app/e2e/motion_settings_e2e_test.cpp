@@ -12,7 +12,7 @@
 #include <string>
 
 #include "motion/ids.h"
-#include "motion/stage_model.h"
+#include "stagestate/stage_model.h"
 #include "platform/dialogs.h"
 #include "support/briskctl_peer.h"
 #include "support/dialog_points.h"

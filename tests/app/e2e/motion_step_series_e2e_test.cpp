@@ -15,7 +15,7 @@
 #include <string>
 
 #include "generalsteps/ids_motion.h"
-#include "motion/stage_model.h"
+#include "stagestate/stage_model.h"
 #include "platform/dialogs.h"
 #include "support/program_on_screen.h"
 #include "support/stepper_station.h"

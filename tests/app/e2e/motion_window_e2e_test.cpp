@@ -28,7 +28,7 @@
 #include <vector>
 
 #include "motion/control_window_layout.h"
-#include "motion/stage_model.h"
+#include "stagestate/stage_model.h"
 #include "platform/window.h"
 #include "support/amp_peer.h"
 #include "support/briskctl_peer.h"

@@ -19,7 +19,7 @@
 #include "common/desktop_font.h"
 #include "motion/multi_mag.h"
 #include "motion/multi_mag_file.h"
-#include "motion/stage_model.h"
+#include "stagestate/stage_model.h"
 #include "platform/gdi.h"
 #include "support/amp_peer.h"
 #include "support/character_points.h"

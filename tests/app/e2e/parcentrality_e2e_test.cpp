@@ -21,7 +21,7 @@
 #include "common/desktop_font.h"
 #include "motion/multi_mag.h"
 #include "motion/multi_mag_file.h"
-#include "motion/stage_model.h"
+#include "stagestate/stage_model.h"
 #include "motion/startup_settings.h"
 #include "motion/startup_settings_file.h"
 #include "platform/gdi.h"

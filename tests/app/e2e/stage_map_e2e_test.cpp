@@ -19,7 +19,7 @@
 
 #include "motion/config_file.h"
 #include "motion/ids.h"
-#include "motion/stage_model.h"
+#include "stagestate/stage_model.h"
 #include "motion/startup_settings.h"
 #include "motion/startup_settings_file.h"
 #include "platform/dialogs.h"

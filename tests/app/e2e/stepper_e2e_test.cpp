@@ -9,7 +9,7 @@
 #include <fstream>
 #include <string>
 
-#include "motion/stage_model.h"
+#include "stagestate/stage_model.h"
 #include "support/briskctl_peer.h"
 #include "support/program_on_screen.h"
 #include "support/stepper_station.h"

@@ -10,7 +10,7 @@
 
 #include "common/product.h"
 #include "motion/ids.h"
-#include "motion/stage_model.h"
+#include "stagestate/stage_model.h"
 #include "platform/messages.h"
 #include "support/dialog_points.h"
 #include "support/program_on_screen.h"

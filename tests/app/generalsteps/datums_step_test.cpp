@@ -21,7 +21,7 @@
 #include "generalsteps/run_hooks.h"
 #include "imagecmds/imagecmds.h"
 #include "motion/encoder_readout.h"
-#include "motion/stage_model.h"
+#include "stagestate/stage_model.h"
 #include "platform/files.h"
 #include "settings/units.h"
 

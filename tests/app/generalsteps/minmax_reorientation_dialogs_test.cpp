@@ -11,7 +11,7 @@
 #include "generalsteps/ids_minmax.h"
 #include "generalsteps/reorientation_step.h"
 #include "generalsteps/step_hooks.h"
-#include "motion/stage_model.h"
+#include "stagestate/stage_model.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "settings/units.h"

@@ -14,7 +14,7 @@
 #include "generalsteps/ids_motion.h"
 #include "generalsteps/motion_step_dialog.h"
 #include "generalsteps/step_hooks.h"
-#include "motion/stage_model.h"
+#include "stagestate/stage_model.h"
 #include "nxr/image.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"

@@ -10,7 +10,7 @@
 #include "general_steps_fixture.h"
 #include "generalsteps/reorientation_step.h"
 #include "generalsteps/run_hooks.h"
-#include "motion/stage_model.h"
+#include "stagestate/stage_model.h"
 #include "settings/units.h"
 #include "runtime/program_wide.h"
 #include "toolwindows/variables.h"

@@ -17,7 +17,7 @@
 #include "generalsteps/run_hooks.h"
 #include "generalsteps/step_hooks.h"
 #include "motion/coordinate_systems.h"
-#include "motion/stage_model.h"
+#include "stagestate/stage_model.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"

@@ -31,7 +31,7 @@
 #include "motion/move_workers.h"
 #include "motion/stage_driver.h"
 #include "motion/motion_control.h"
-#include "motion/stage_model.h"
+#include "stagestate/stage_model.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "settings/units.h"

@@ -8,8 +8,8 @@
 #include "common/msgbox.h"
 #include "fixture.h"
 #include "motion/dispatch.h"
-#include "motion/machine_coordinates.h"
-#include "motion/stage_model.h"
+#include "stagestate/machine_coordinates.h"
+#include "stagestate/stage_model.h"
 
 namespace app::test {
 namespace {

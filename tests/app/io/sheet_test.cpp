@@ -7,8 +7,8 @@
 #include "fixture.h"
 #include "io/ids.h"
 #include "motion/dispatch.h"
-#include "motion/machine_coordinates.h"
-#include "motion/stage_model.h"
+#include "stagestate/machine_coordinates.h"
+#include "stagestate/stage_model.h"
 #include "platform/dialogs.h"
 
 namespace app::test {

@@ -26,7 +26,7 @@
 #include "common/msgbox.h"
 #include "common/session.h"
 #include "motion/amp_transport.h"
-#include "motion/stage_model.h"
+#include "stagestate/stage_model.h"
 #include "platform/clock.h"
 #include "platform/socket.h"
 #include "platform/testdriver.h"

@@ -24,7 +24,7 @@
 #include "motion/dispatch.h"
 #include "motion/move_workers.h"
 #include "motion/program_hooks.h"
-#include "motion/stage_model.h"
+#include "stagestate/stage_model.h"
 #include "motion/stepper_ctl.h"
 #include "nxr/acquisition.h"
 #include "nxr/focus.h"

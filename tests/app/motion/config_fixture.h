@@ -18,7 +18,7 @@
 #include "common/uitext.h"
 #include "frame/resources.h"
 #include "motion/config_file.h"
-#include "motion/stage_model.h"
+#include "stagestate/stage_model.h"
 #include "platform/testdriver.h"
 #include "platform/window.h"
 

@@ -28,7 +28,7 @@
 #include "motion/motion_control.h"
 #include "motion/move_workers.h"
 #include "motion/stage_driver.h"
-#include "motion/stage_model.h"
+#include "stagestate/stage_model.h"
 #include "motion/stepper_ctl.h"
 #include "nxr/lifecycle.h"
 #include "operatormode/operatormode.h"

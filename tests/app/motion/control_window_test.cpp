@@ -23,7 +23,7 @@
 #include "motion/joystick.h"
 #include "motion/motion_control.h"
 #include "motion/skew.h"
-#include "motion/stage_model.h"
+#include "stagestate/stage_model.h"
 #include "nxr/lifecycle.h"
 #include "operatormode/operatormode.h"
 #include "platform/gdi.h"

@@ -11,7 +11,7 @@
 #include "motion/dispatch.h"
 #include "motion/ids.h"
 #include "motion/motion_control.h"
-#include "motion/stage_model.h"
+#include "stagestate/stage_model.h"
 #include "platform/testdriver.h"
 #include "platform/window.h"
 #include "settings/units.h"

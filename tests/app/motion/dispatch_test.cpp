@@ -21,7 +21,7 @@
 #include "motion/dc_motor.h"
 #include "motion/dispatch.h"
 #include "motion/stage_driver.h"
-#include "motion/stage_model.h"
+#include "stagestate/stage_model.h"
 #include "platform/messages.h"
 #include "platform/testdriver.h"
 #include "platform/threads.h"

@@ -25,7 +25,7 @@
 #include "motion/joystick.h"
 #include "motion/motion_control.h"
 #include "motion/movement_conditions.h"
-#include "motion/stage_model.h"
+#include "stagestate/stage_model.h"
 #include "platform/joystick.h"
 #include "platform/testdriver.h"
 #include "platform/window.h"

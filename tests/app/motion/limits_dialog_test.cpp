@@ -15,7 +15,7 @@
 #include "motion/ids.h"
 #include "motion/movement_conditions.h"
 #include "motion/stage_driver.h"
-#include "motion/stage_model.h"
+#include "stagestate/stage_model.h"
 #include "platform/dialogs.h"
 #include "platform/testdriver.h"
 #include "platform/window.h"

@@ -22,7 +22,7 @@
 #include "motion/motion_toolbox.h"
 #include "motion/move_workers.h"
 #include "motion/stage_driver.h"
-#include "motion/stage_model.h"
+#include "stagestate/stage_model.h"
 #include "platform/menus.h"
 #include "platform/testdriver.h"
 #include "platform/window.h"

@@ -25,7 +25,7 @@
 #include "motion/program_hooks.h"
 #include "motion/stage_driver.h"
 #include "recording_driver.h"
-#include "motion/stage_model.h"
+#include "stagestate/stage_model.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/testdriver.h"

@@ -27,7 +27,7 @@
 #include "motion/multi_mag.h"
 #include "motion/parcentrality.h"
 #include "motion/stage_map_2d.h"
-#include "motion/stage_model.h"
+#include "stagestate/stage_model.h"
 #include "nxr/acquisition.h"
 #include "nxr/image.h"
 #include "nxr/lifecycle.h"

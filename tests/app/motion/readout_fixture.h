@@ -16,7 +16,7 @@
 #include "motion/dispatch.h"
 #include "motion/encoder_readout.h"
 #include "motion/linear_correction.h"
-#include "motion/machine_coordinates.h"
+#include "stagestate/machine_coordinates.h"
 #include "motion/nonlinear_correction.h"
 #include "motion/skew.h"
 #include "settings/units.h"

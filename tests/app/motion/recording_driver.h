@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "motion/stage_driver.h"
-#include "motion/stage_model.h"
+#include "stagestate/stage_model.h"
 #include "platform/clock.h"
 
 namespace app {

@@ -21,7 +21,7 @@
 #include "display/display.h"
 #include "display/image_view.h"
 #include "motion/movement_conditions.h"
-#include "motion/stage_model.h"
+#include "stagestate/stage_model.h"
 #include "nxr/image.h"
 #include "nxr/lifecycle.h"
 #include "platform/controls.h"

@@ -17,7 +17,7 @@
 #include "common/session.h"
 #include "motion/ids.h"
 #include "motion/skew.h"
-#include "motion/stage_model.h"
+#include "stagestate/stage_model.h"
 #include "platform/testdriver.h"
 #include "platform/window.h"
 

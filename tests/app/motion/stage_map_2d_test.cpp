@@ -12,7 +12,7 @@
 
 #include "config_fixture.h"
 #include "readout_fixture.h"
-#include "motion/machine_coordinates.h"
+#include "stagestate/machine_coordinates.h"
 #include "motion/stage_map_2d.h"
 #include "motion/stage_map_2d_file.h"
 #include "nxr/lifecycle.h"

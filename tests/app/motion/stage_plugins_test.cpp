@@ -12,7 +12,7 @@
 
 #include "motion/dispatch.h"
 #include "motion/move_workers.h"
-#include "motion/stage_model.h"
+#include "stagestate/stage_model.h"
 #include "nxr/lifecycle.h"
 #include "platform/clock.h"
 #include "readout_fixture.h"

@@ -14,10 +14,10 @@
 
 #include "frame/resources.h"
 #include "io/output_conditions.h"
-#include "motion/machine_coordinates.h"
+#include "stagestate/machine_coordinates.h"
 #include "motion/move_workers.h"
 #include "motion/stage_driver.h"
-#include "motion/stage_model.h"
+#include "stagestate/stage_model.h"
 #include "motion/startup_move.h"
 #include "recording_driver.h"
 #include "platform/testdriver.h"

@@ -22,7 +22,7 @@
 #include "frame/resources.h"
 #include "motion/control_window.h"
 #include "motion/ids.h"
-#include "motion/stage_model.h"
+#include "stagestate/stage_model.h"
 #include "motion/startup_settings.h"
 #include "motion/startup_settings_file.h"
 #include "platform/controls.h"

@@ -34,7 +34,7 @@
 #include "motion/motion_control.h"
 #include "motion/move_workers.h"
 #include "motion/program_hooks.h"
-#include "motion/stage_model.h"
+#include "stagestate/stage_model.h"
 #include "motion/stepper_ctl.h"
 #include "platform/clock.h"
 #include "platform/testdriver.h"

@@ -24,7 +24,7 @@
 #include "motion/ids.h"
 #include "motion/program_hooks.h"
 #include "motion/stage_driver.h"
-#include "motion/stage_model.h"
+#include "stagestate/stage_model.h"
 #include "motion/toggle_switch.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"

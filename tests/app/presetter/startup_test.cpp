@@ -21,7 +21,7 @@
 #include "motion/ids.h"
 #include "motion/move_progress.h"
 #include "motion/move_workers.h"
-#include "motion/stage_model.h"
+#include "stagestate/stage_model.h"
 #include "platform/menus.h"
 #include "platform/msgbox.h"
 #include "presetter/ids.h"

@@ -12,7 +12,7 @@
 #include "app/motion/recording_driver.h"
 #include "common/product.h"
 #include "io/illumination.h"
-#include "motion/stage_model.h"
+#include "stagestate/stage_model.h"
 #include "nxr/acquisition.h"
 #include "nxr/files.h"
 #include "platform/library.h"

@@ -27,7 +27,7 @@
 #include "motion/dispatch.h"
 #include "motion/motion_control.h"
 #include "measstep/kinds.h"
-#include "motion/stage_model.h"
+#include "stagestate/stage_model.h"
 #include "nxr/image.h"
 #include "nxr/lifecycle.h"
 #include "platform/clock.h"

@@ -27,7 +27,7 @@
 #include "io/digital_io.h"
 #include "io/illumination.h"
 #include "motion/control_window.h"
-#include "motion/stage_model.h"
+#include "stagestate/stage_model.h"
 #include "platform/messages.h"
 #include "platform/testdriver.h"
 #include "platform/window.h"

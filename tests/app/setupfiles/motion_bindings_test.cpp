@@ -23,7 +23,7 @@
 #include "motion/movement_conditions.h"
 #include "motion/optics_ldcn.h"
 #include "motion/stage_driver.h"
-#include "motion/stage_model.h"
+#include "stagestate/stage_model.h"
 #include "motion/startup_settings.h"
 #include "setupfiles/setupfiles.h"
 #include "runtime/options.h"

@@ -14,7 +14,7 @@
 #include "imagesteps/analysis_options.h"
 #include "io/digital_io.h"
 #include "io/illumination.h"
-#include "motion/stage_model.h"
+#include "stagestate/stage_model.h"
 #include "runtime/options.h"
 
 namespace app::setuptest {

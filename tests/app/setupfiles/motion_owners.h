@@ -10,7 +10,7 @@
 #include "motion/five_axis.h"
 #include "motion/movement_conditions.h"
 #include "motion/optics_ldcn.h"
-#include "motion/stage_model.h"
+#include "stagestate/stage_model.h"
 #include "motion/startup_settings.h"
 #include "setupfiles/setupfiles.h"
 

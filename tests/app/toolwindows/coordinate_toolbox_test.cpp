@@ -24,7 +24,7 @@
 #include "display/image_view.h"
 #include "frame/resources.h"
 #include "motion/motion_control.h"
-#include "motion/stage_model.h"
+#include "stagestate/stage_model.h"
 #include "nxr/image.h"
 #include "nxr/lifecycle.h"
 #include "platform/controls.h"

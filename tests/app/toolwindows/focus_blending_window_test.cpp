@@ -25,7 +25,7 @@
 #include "motion/dispatch.h"
 #include "motion/move_workers.h"
 #include "motion/motion_control.h"
-#include "motion/stage_model.h"
+#include "stagestate/stage_model.h"
 #include "motion/stepper_ctl.h"
 #include "nxr/files.h"
 #include "nxr/focus.h"

@@ -8,7 +8,7 @@
 
 #include "fuzz_target.h"
 #include "motion/linear_correction.h"
-#include "motion/stage_model.h"
+#include "stagestate/stage_model.h"
 
 QN_FUZZ_TARGET(linear_correction) {
   if (size < 1) return 0;

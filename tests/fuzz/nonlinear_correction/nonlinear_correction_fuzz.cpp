@@ -8,7 +8,7 @@
 #include "fuzz_target.h"
 #include "motion/correction_lines.h"
 #include "motion/nonlinear_correction.h"
-#include "motion/stage_model.h"
+#include "stagestate/stage_model.h"
 
 QN_FUZZ_TARGET(nonlinear_correction) {
   if (size < 1) return 0;

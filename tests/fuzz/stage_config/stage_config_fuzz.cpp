@@ -5,7 +5,7 @@
 
 #include "fuzz_target.h"
 #include "motion/config_file.h"
-#include "motion/stage_model.h"
+#include "stagestate/stage_model.h"
 
 QN_FUZZ_TARGET(stage_config) {
   const std::string text(reinterpret_cast<const char*>(data), size);

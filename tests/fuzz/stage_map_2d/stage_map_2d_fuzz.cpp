@@ -11,7 +11,7 @@
 #include "motion/correction_lines.h"
 #include "motion/stage_map_2d.h"
 #include "motion/stage_map_2d_file.h"
-#include "motion/stage_model.h"
+#include "stagestate/stage_model.h"
 
 QN_FUZZ_TARGET(stage_map_2d) {
   const std::string text(reinterpret_cast<const char*>(data), size);

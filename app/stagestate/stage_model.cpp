@@ -1,11 +1,9 @@
-#include "motion/stage_model.h"
+#include "stagestate/stage_model.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cstring>
 
-#include "motion/dc_motor.h"
-#include "motion/toggle_switch.h"
 #include "settings/units.h"
 
 namespace app {
@@ -25,6 +23,7 @@ struct StageModel {
   alignas(std::atomic_ref<float>::required_alignment) float positions[kMaxAxes] = {};
   std::atomic<const float*> overlayPositions{nullptr};
   std::atomic<int> anyCanAutoFocus{0};
+  std::atomic<int> dcMotorAxes{0};
 };
 
 StageModel& Model() {
@@ -86,7 +85,6 @@ void MotionControl_SetDefaultStageModel() {
   m.settings = MotionControlSettings{};
   m.overlayPositions.store(nullptr);
   MotionControl_SetDefaultAxisMotionSettings();
-  ToggleSwitch_SetDefaults();
 }
 
 void MotionControl_SetDefaultAxisMotionSettings() { Model().active.fill(AxisMotionSettings{}); }
@@ -137,12 +135,15 @@ void MotionControl_UpdateDerivedAxisFlags() {
   int autoFocus = 0;
   for (const StageAxisRecord& a : m.axes) autoFocus |= a.canAutoFocus == 1 ? 1 : 0;
   m.anyCanAutoFocus.store(autoFocus);
-  DcMotor_UpdatePresentFlag();
+  if (m.config.hardwarePresent != 1) return;
+  for (int i = 0; i < MotionControl_ConfiguredAxisCount(); ++i)
+    if (m.axes[static_cast<size_t>(i)].dcMotor == 1) m.dcMotorAxes.store(1);
 }
 int MotionControl_AnyAxisCanAutoFocus() { return Model().anyCanAutoFocus.load(); }
+int MotionControl_HasDcMotorAxes() { return Model().dcMotorAxes.load(); }
 void MotionControl_ResetDerivedAxisFlagsForTest() {
   Model().anyCanAutoFocus.store(0);
-  DcMotor_ResetPresentFlagForTest();
+  Model().dcMotorAxes.store(0);
 }
 
 int MotionControl_BoardCountsAxis(int axis) {

@@ -1,7 +1,6 @@
-// What the rest of the program reads of the stage model: the configured
-// axes, their names and kinds.
-#include "motion/motion_control.h"
-#include "motion/stage_model.h"
+#include "stagestate/stage_readers.h"
+
+#include "stagestate/stage_model.h"
 
 namespace app {
 namespace {

@@ -101,9 +101,9 @@ std::array<int32_t, kMaxAxes>& MotionControl_AxisSequence();
 int MotionControl_IsDriveConnected(int axis);
 void MotionControl_SetDriveConnected(int axis, int connected);
 
-// Start-up defaults of every record, positions and locks, and the
-// toggle-switch panel's wiring; points the overlay's positions at the live
-// ones. Called once before the configuration is read.
+// Start-up defaults of every record, positions and locks; points the
+// overlay's positions at the live ones. Called once before the
+// configuration is read.
 void MotionControl_SetDefaultStageModel();
 // The defaults of the 20 active motion settings (also the motion settings
 // dialog's "Reset").
@@ -130,10 +130,12 @@ void MotionControl_SetOverlayAxisPositions(const float* positions);
 float MotionControl_UnitFactor(int axis);
 
 // The configuration's consequences, computed once it is read: any of the 20
-// records may auto-focus; DC-motor axes among the configured ones (only
-// ever raised; `MotionControl_HasDcMotorAxes` in dc_motor.h).
+// records may auto-focus; DC-motor axes among the configured ones (raised,
+// never cleared, when the stage hardware is present and a configured axis
+// is a DC motor).
 void MotionControl_UpdateDerivedAxisFlags();
 int MotionControl_AnyAxisCanAutoFocus();
+int MotionControl_HasDcMotorAxes();
 // Test seam: both derived flags down again, as before the configuration is
 // read (the DC-motor flag is otherwise only ever raised).
 void MotionControl_ResetDerivedAxisFlagsForTest();

@@ -1,9 +1,9 @@
-#include "motion/machine_coordinates.h"
+#include "stagestate/machine_coordinates.h"
 
 #include <array>
 #include <atomic>
 
-#include "motion/stage_model.h"
+#include "stagestate/stage_model.h"
 
 namespace app {
 namespace {
