@@ -41,6 +41,7 @@
 #include "platform/uidraw.h"
 #include "security/security.h"
 #include "settings/units.h"
+#include "settingsdialogs/dialogs.h"
 
 namespace app {
 namespace {

@@ -18,7 +18,7 @@
 #include "common/placement.h"
 #include "common/session.h"
 #include "display/display.h"
-#include "display/gdi_draw.h"
+#include "common/gdi_draw.h"
 #include "imagecmds/imagecmds.h"
 #include "platform/commondlg.h"
 #include "platform/controls.h"

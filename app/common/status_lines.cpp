@@ -19,6 +19,10 @@ void StatusLines_Post(std::u16string_view text) {
   if (const StatusLineSink* sink = gSink.load(); sink && sink->post) sink->post(text);
 }
 
+void StatusLines_PostOwn(std::string_view text) {
+  if (const StatusLineSink* sink = gSink.load(); sink && sink->postOwn) sink->postOwn(text);
+}
+
 void StatusLines_Repaint() {
   if (const StatusLineSink* sink = gSink.load(); sink && sink->repaint) sink->repaint();
 }

@@ -12,11 +12,15 @@ namespace app {
 struct StatusLineSink {
   void (*post)(std::u16string_view text);  // a new newest line
   void (*repaint)();                       // show the lines posted so far
+  // A line the program composes itself, in UTF-8: as `post`, and in the
+  // pop-out form it also becomes the strip's current line.
+  void (*postOwn)(std::string_view text) = nullptr;
 };
 
-// The sink is a pair of plain functions with static lifetime; null removes it.
+// The sink is plain functions with static lifetime; null removes it.
 void StatusLines_SetSink(const StatusLineSink* sink);
 void StatusLines_Post(std::u16string_view text);
 void StatusLines_Repaint();
+void StatusLines_PostOwn(std::string_view text);
 
 }  // namespace app

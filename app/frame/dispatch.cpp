@@ -25,6 +25,7 @@
 #include "frame/resources.h"
 #include "frame/startup.h"
 #include "generalsteps/step_hooks.h"
+#include "imagesteps/manual_assist.h"
 #include "runtime/kind_selector.h"
 #include "runtime/step_record.h"
 #include "imagetools/horizontal_profile.h"

@@ -16,6 +16,7 @@
 #include "common/session.h"
 #include "correction/focus_meter.h"
 #include "datagroups/data_pack.h"
+#include "display/display.h"
 #include "frame/mainwindow.h"
 #include "frame/startup.h"
 #include "generalsteps/kinds.h"
@@ -41,6 +42,7 @@
 #include "presetter/presetter.h"
 #include "presetter/tool_shape.h"
 #include "settings/ui_customisation.h"
+#include "statusbox/statusbox.h"
 #include "runtime/ids.h"
 #include "runtime/options.h"
 #include "runtime/remote_load.h"
@@ -159,6 +161,14 @@ void App_RegisterHooks() {
   UiCustomisation_SetSilentModeOutput([] { OutputConditions_UpdateSilentModeOutput(); });
   // The status-box switch waits while the stage auto-focuses.
   UiCustomisation_SetAutoFocusQuery([] { return MotionControl_IsAutoFocusRunning() == 1; });
+  // The main window follows the status box into and out of its pop-out
+  // form: the image view takes or gives back the strip's height, and the
+  // column (whose bottom position sits on the strip) is built again.
+  StatusBox_SetPopOutLayoutHook([](plat::Window* main, int popOut) {
+    App_EnableStatusBoxButton(popOut);
+    Display_LayoutImageView(1, 1);
+    App_RebuildButtonColumn(main);
+  });
 }
 
 }  // namespace app

@@ -50,7 +50,7 @@
 #include "motion/templates.h"
 #include "operatormode/templates.h"
 #include "security/templates.h"
-#include "settings/templates.h"
+#include "settingsdialogs/templates.h"
 #include "runtime/templates.h"
 
 namespace app {

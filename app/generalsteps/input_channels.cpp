@@ -8,7 +8,7 @@
 
 #include "generalsteps/input_channels.h"
 #include "generalsteps/run_hooks.h"
-#include "generalsteps/whole_image.h"
+#include "runtime/whole_image.h"
 #include "io/analog_input.h"
 #include "io/digital_io.h"
 #include "runtime/kind_outputs.h"
@@ -83,7 +83,7 @@ void ProgTbxStep_ExecuteReadAnalogInput(int index) {
                         (outputs.whichResults == kAddFailsOnly && passed);
   if (outputs.sendToDataGroup == 1 && !filtered)
     ProgTbxStep_SendToDataGroup(index, outputs.dataGroup, value, kOtherValue, s.nominalValueFloat3f, minimum, maximum,
-                                passed, 3, "", GeneralSteps_WholeCurrentImage());
+                                passed, 3, "", ProgTbxStep_WholeCurrentImage());
   char text[96];
   std::snprintf(text, sizeof text, "Analog signal = %.3f (Channel #%d)", static_cast<double>(value),
                 s.analogInputChannel);

@@ -80,6 +80,7 @@ void GeneralSteps_RegisterKinds() {
   motion.run.forgetPause = ProgTbxStep_ResetScanState;
   motion.facts = ProgTbxStep_ReadDeviceStepFacts;
   ProgTbx_RegisterStepKind(kStepMotionControl, std::move(motion));
+  ProgTbxStep_SetMoveToTarget(ProgTbxStep_MoveToTarget);
   MotionControlWindowHooks window = MotionControl_GetWindowHooks();
   window.clearStepLastMoveTargets = ProgTbxStep_ClearLastMoveTargets;
   window.clearStepAxisMoveState = ProgTbxStep_ClearAxisMoveState;

@@ -15,7 +15,7 @@
 #include "datagroups/data_pack.h"
 #include "generalsteps/motion_step_run.h"
 #include "generalsteps/run_hooks.h"
-#include "generalsteps/whole_image.h"
+#include "runtime/whole_image.h"
 #include "stagestate/stage_model.h"
 #include "nxr/numerics.h"
 #include "settings/units.h"
@@ -157,7 +157,7 @@ void ProgTbxStep_ExecuteMinMaxTool(int index) {
     const int decimals = Units_GetAutoDecimals(nullptr, ProgTbx_ProgramImage(), kKindLength);
     // A group that refuses the value is no failure of this step.
     ProgTbxStep_SendToDataGroup(index, outputs.dataGroup, y, kKindLength, nominal, lower, upper, pass, decimals, "",
-                                GeneralSteps_WholeCurrentImage());
+                                ProgTbxStep_WholeCurrentImage());
   }
 
   if (st.moveAxis()) {

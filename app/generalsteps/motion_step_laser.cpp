@@ -7,7 +7,7 @@
 #include "common/session.h"
 #include "display/display.h"
 #include "generalsteps/run_hooks.h"
-#include "imagesteps/capture.h"
+#include "runtime/camera_grab.h"
 #include "motion/dispatch.h"
 #include "motion/move_workers.h"
 #include "stagestate/stage_model.h"

@@ -18,7 +18,7 @@
 #include "generalsteps/motion_step_laser.h"
 #include "generalsteps/step_hooks.h"
 #include "generalsteps/templates.h"
-#include "imagesteps/preview_image.h"
+#include "runtime/preview_image.h"
 #include "measstep/measstep.h"
 #include "stagestate/stage_model.h"
 #include "nxr/blob.h"

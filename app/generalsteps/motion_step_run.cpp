@@ -13,7 +13,7 @@
 #include "common/session.h"
 #include "datums/datum_table.h"
 #include "display/display.h"
-#include "generalsteps/last_move_target.h"
+#include "runtime/last_move_target.h"
 #include "generalsteps/motion_step_scan.h"
 #include "generalsteps/run_hooks.h"
 #include "measstep/measstep.h"

@@ -13,7 +13,7 @@
 #include "common/session.h"
 #include "generalsteps/motion_step_run.h"
 #include "generalsteps/run_hooks.h"
-#include "imagesteps/capture.h"
+#include "runtime/camera_grab.h"
 #include "io/output_conditions.h"
 #include "motion/dispatch.h"
 #include "motion/move_workers.h"

@@ -14,9 +14,7 @@ int ProgTbxStep_LaserAutoFocusMouseHook(plat::Window*, unsigned, plat::WParam, p
 // The LASER auto-focus settings of the current Motion Control step, opened
 // from its settings dialog and written into the step at their own OK. 1 on OK.
 int ProgTbxStep_ShowLaserAutoFocusSettings(plat::Window* owner);
-int ProgTbxStep_ManualAssistClick(plat::Window*, unsigned, plat::WParam, plat::LParam);
 void ProgTbxStep_ShowWaitForUserDialog(plat::Instance instance, plat::Window* mainWindow);
-void ProgTbxStep_CreateManualAssistWindow();
 
 
 // The kinds' settings dialogs, opened by the kind selector with the current

@@ -9,7 +9,7 @@
 #include "common/textconv.h"
 #include "datagroups/data_pack.h"
 #include "generalsteps/run_hooks.h"
-#include "generalsteps/whole_image.h"
+#include "runtime/whole_image.h"
 #include "generalsteps/step_clock.h"
 #include "nxr/image.h"
 #include "runtime/step_errors.h"
@@ -79,7 +79,7 @@ void ProgTbxStep_ExecuteTextString(int index) {
   const std::string text = TextOf(s);
   // A text the group refuses is not reported; the lines are still written.
   ProgTbxStep_SendToDataGroup(index, s.dataGroupNumber, 0.0f, kOtherValue, 0.0f, 0.0f, 0.0f, 1, 0, text.c_str(),
-                              GeneralSteps_WholeCurrentImage());
+                              ProgTbxStep_WholeCurrentImage());
   ProgTbxStep_PostResultLine(index, ("Text String = " + text).c_str(), -1);
 }
 

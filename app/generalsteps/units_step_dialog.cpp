@@ -13,6 +13,7 @@
 #include "platform/dialogs.h"
 #include "settings/ids.h"
 #include "settings/units.h"
+#include "settingsdialogs/dialogs.h"
 #include "runtime/step_module.h"
 
 namespace app {

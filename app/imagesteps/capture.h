@@ -1,7 +1,7 @@
 // The Image Capture step: brings a new image into a running program from an
 // image file, a numbered file sequence, an AVI file or the camera, and
 // makes it both the program image and the current image. Its camera grab
-// also serves the Motion Control step's scans and the Manual Assist window.
+// is the runtime's (runtime/camera_grab.h), which other kinds share.
 //
 // Threads: the run thread executes the step and owns the per-step sequence
 // and AVI state; the camera grab may also run on the GUI thread (Manual
@@ -19,18 +19,8 @@ struct StepCaptureSettings;
 struct OutputTriggerSettings;
 struct ProgTbxStepRecord;
 
-// One camera grab into the program image and the current image: 1, or 0
-// after a reported step error. `redraw` refreshes the display afterwards;
-// `addOverlay` draws the live image overlays into the current image and
-// asks the CAD overlay for its auto pass/fail result.
-int ProgTbxStep_CaptureCameraImage(int redraw, int addOverlay, int index);
-// The grab, then the step's "Save to Image Buffer": 1 when both succeeded.
+// The camera grab, then the step's "Save to Image Buffer": 1 when both succeeded.
 int ProgTbxStep_CaptureAndStoreImage(int redraw, int addOverlay, int index);
-// While a program runs, remembers step `index` as the one whose outputs the
-// CAD auto pass/fail result fires; then draws the live image overlays.
-void ProgTbxStep_DrawCaptureOverlays(ImageBuffer* image, int index);
-// The 0-based step that last drew the overlays while a program ran.
-int ProgTbxStep_GetCaptureStepNumber();
 // An Image Capture step's outputs as its "Output" button edits them.
 OutputTriggerSettings ProgTbxStep_CaptureOutputs(const ProgTbxStepRecord& step);
 

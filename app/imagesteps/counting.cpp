@@ -12,7 +12,7 @@
 #include "datagroups/data_pack.h"
 #include "datums/datum_table.h"
 #include "display/display.h"
-#include "generalsteps/last_move_target.h"
+#include "runtime/last_move_target.h"
 #include "imagesteps/counting_fields.h"
 #include "imagesteps/run_hooks.h"
 #include "measstep/points.h"

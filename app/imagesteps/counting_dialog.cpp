@@ -22,7 +22,7 @@
 #include "imagesteps/counting.h"
 #include "imagesteps/counting_fields.h"
 #include "imagesteps/ids_counting.h"
-#include "imagesteps/preview_image.h"
+#include "runtime/preview_image.h"
 #include "imagesteps/roi_dialog.h"
 #include "imagesteps/step_hooks.h"
 #include "measstep/measstep.h"

@@ -33,10 +33,9 @@
 #include "datagroups/data_group.h"
 #include "datagroups/data_pack.h"
 #include "display/display.h"
-#include "generalsteps/motion_step_run.h"
-#include "generalsteps/whole_image.h"
+#include "runtime/whole_image.h"
 #include "imagecmds/image_buffers.h"
-#include "imagesteps/capture.h"
+#include "runtime/camera_grab.h"
 #include "motion/motion_control.h"
 #include "stagestate/stage_model.h"
 #include "nxr/image.h"
@@ -233,7 +232,7 @@ int AutoAlign(int index, const StepOverlaySettings& s, int kind) {
     targets[static_cast<size_t>(axis)] = MotionControl_GetAxisPositions()[axis] /
                                              Units_GetRotaryAxisFactor(Units_GetAngleUnit()) +
                                          change / 39.3700787402f;
-    ProgTbxStep_MoveToTarget(index, flags.data(), targets.data(), 0, 0.0f);
+    ProgTbxStep_MoveStageToTarget(index, flags.data(), targets.data(), 0, 0.0f);
   }
   if (s.imageOverlayDisplayResult == 1) Display_RefreshImage();
   return 1;
@@ -470,7 +469,7 @@ int OutputPosition(int index, const ProgTbxStepRecord& step) {
     const int decimals = Units_GetAutoDecimals(nullptr, ProgTbx_ProgramImage(), kind);
     // A group that refuses the value is no failure of this step.
     ProgTbxStep_SendToDataGroup(index, outputs.dataGroup, value, kind, nominal, minimum, maximum, pass, decimals, "",
-                                GeneralSteps_WholeCurrentImage());
+                                ProgTbxStep_WholeCurrentImage());
   }
   const std::string shown = Units_FormatValue(nullptr, ProgTbx_ProgramImage(), -1, kind, value);
   const std::string text = plat::FormatC("%s = %s  %s", "Image Overlay Tool - Position Output", shown.c_str(),

@@ -13,7 +13,7 @@
 #include "common/session.h"
 #include "display/display.h"
 #include "imagesteps/invariant.h"
-#include "imagesteps/preview_image.h"
+#include "runtime/preview_image.h"
 #include "imagesteps/roi_dialog.h"
 #include "imagesteps/step_hooks.h"
 #include "imagesteps/templates.h"

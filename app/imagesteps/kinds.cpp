@@ -6,6 +6,7 @@
 #include "imagesteps/align.h"
 #include "imagesteps/barcodes.h"
 #include "imagesteps/capture.h"
+#include "runtime/camera_grab.h"
 #include "imagesteps/color.h"
 #include "imagesteps/counting_dialog.h"
 #include "imagesteps/image_overlay_step.h"

@@ -10,6 +10,7 @@
 #include "common/session.h"
 #include "display/display.h"
 #include "imagesteps/capture.h"
+#include "runtime/camera_grab.h"
 #include "imagesteps/run_hooks.h"
 #include "nxr/color.h"
 #include "nxr/drawing.h"

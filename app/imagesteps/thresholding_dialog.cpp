@@ -14,7 +14,7 @@
 #include "imagecmds/imagecmds.h"
 #include "imagesteps/analysis_options.h"
 #include "imagesteps/counting.h"
-#include "imagesteps/preview_image.h"
+#include "runtime/preview_image.h"
 #include "imagesteps/roi_dialog.h"
 #include "imagesteps/step_hooks.h"
 #include "imagesteps/templates.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "display/gdi_draw.h"
+#include "common/gdi_draw.h"
 #include "platform/numbers.h"
 
 namespace app {

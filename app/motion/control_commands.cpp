@@ -42,6 +42,7 @@
 #include "platform/menus.h"
 #include "security/security.h"
 #include "settings/units.h"
+#include "settingsdialogs/dialogs.h"
 #include "statusbox/statusbox.h"
 
 namespace app {

@@ -26,6 +26,15 @@ OperatorModeState gState = [] {
 }();
 OperatorModeHooks gHooks;
 
+// The status box's pop-out window asks before it opens, closes or moves.
+constexpr StatusBoxPermissions kStatusBoxPermissions{
+    [] { return !OperatorMode_IsEnabled() || OperatorMode_IsCommandPermitted(kCmdStatusBox) == 1; },
+    [] { return !OperatorMode_IsEnabled() || OperatorMode_MayMove(kOmStatusBox) != 0; }};
+[[maybe_unused]] const bool kStatusBoxPermissionsRegistered = [] {
+  StatusBox_SetPermissions(&kStatusBoxPermissions);
+  return true;
+}();
+
 // The commands (menu items and column buttons) that open or close a
 // window, as ranges of ids; the owners above register theirs.
 struct CommandWindow {

@@ -138,6 +138,18 @@ int ProgTbxStep_SendToDataGroup(int index, int group, float value, int valueKind
 // The step's outputs of its outcome: the pass side when it passed, else the fail side.
 void ProgTbxStep_FireOutputs(int passed, const OutputTriggerSettings& outputs);
 
+// The Motion Control step's move to a target, which other kinds borrow
+// (the Image Overlay step turning the part after an alignment): its
+// targets are base units, `moveFlags` picks the axes, and the step's own
+// offsets and waits apply only when step `stepIndex` is a Motion Control
+// step. The general steps register it with their kinds.
+using ProgTbxMoveToTarget = void (*)(int stepIndex, const int32_t moveFlags[20], const float targets[20],
+                                     int applyChuckOffset, float fiveAxisZ);
+void ProgTbxStep_SetMoveToTarget(ProgTbxMoveToTarget move);
+// Moves through the registered move; nothing when none is registered.
+void ProgTbxStep_MoveStageToTarget(int stepIndex, const int32_t moveFlags[20], const float targets[20],
+                                   int applyChuckOffset, float fiveAxisZ);
+
 // ---- the runtime's waits and series --------------------------------------------
 
 // Waits ms milliseconds by polling, checking the emergency stop and

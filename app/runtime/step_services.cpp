@@ -1,9 +1,11 @@
-// The waits and point series that the runtime and the steps share.
+// The waits, point series and borrowed stage move that the runtime and
+// the steps share.
 #include "runtime/step_module.h"
 
 #include <atomic>
 
 #include "common/msgbox.h"
+#include "common/registration_points.h"
 #include "common/session.h"
 #include "nxr/arrays.h"
 #include "platform/clock.h"
@@ -19,6 +21,7 @@ namespace {
 constexpr int kPointColumns = 20;
 
 std::atomic<uint64_t (*)()> gTicks{&plat::GetTickCount64};
+std::atomic<ProgTbxMoveToTarget> gMoveToTarget{nullptr};
 
 void Report(const char* text) {
   if (ProgTbx_GetRunState() != kRunStopped) ProgTbx_ReportStepError(text);
@@ -62,6 +65,16 @@ void ProgTbxStep_ResizePointSeries(float*** rows, int* count, int newCount) {
   }
   *rows = created;
   *count = newCount;
+}
+
+void ProgTbxStep_SetMoveToTarget(ProgTbxMoveToTarget move) {
+  gMoveToTarget.store(move);
+  App_NoteRegistration("ProgTbxStep_SetMoveToTarget", move != nullptr);
+}
+
+void ProgTbxStep_MoveStageToTarget(int stepIndex, const int32_t moveFlags[20], const float targets[20],
+                                   int applyChuckOffset, float fiveAxisZ) {
+  if (ProgTbxMoveToTarget move = gMoveToTarget.load()) move(stepIndex, moveFlags, targets, applyChuckOffset, fiveAxisZ);
 }
 
 }  // namespace app

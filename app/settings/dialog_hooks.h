@@ -1,5 +1,5 @@
-// Inside the settings folder: the hooks that modules above register, as the
-// dialogs call them.
+// The hooks that modules above the settings register, as the settings'
+// dialogs (settingsdialogs/) call them.
 #pragma once
 
 namespace app {

@@ -1,6 +1,6 @@
 // General Preferences: the drawing defaults every new current image gets,
 // the status-box colours, the magnifier zoom, JPEG quality, quick-save
-// choices and a few switches, edited in one modal dialog.
+// choices and a few switches, edited in one modal dialog (settingsdialogs/).
 //
 // Threads: written on the GUI thread (dialog, start-up, setup-file reader);
 // workers read the values through GeneralPreferences_Get, which copies them
@@ -47,6 +47,5 @@ void GeneralPreferences_ReplaceCurrentImage(ImageBuffer* image);
 // Called after the dialog's OK changed the magnify zoom factor (the
 // cross-section report's magnifier follows it).
 void GeneralPreferences_SetZoomListener(std::function<void()> listener);
-void GeneralPreferences_ShowDialog(plat::Instance, plat::Window* owner);
 
 }  // namespace app

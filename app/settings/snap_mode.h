@@ -28,9 +28,6 @@ void SnapMode_SetRadius(int radius);
 // measurement region; an error is reported and leaves the point alone.
 // With snap off nothing is touched.
 void SnapMode_SnapToEdge(plat::Window* owner, ImageBuffer* image, NXR_POINT_2Df* point);
-
-// Settings > Snap mode.
-void SnapMode_ShowDialog(plat::Window* owner);
 // Run after OK has stored new values: the Measurement Toolbox shows them in
 // its own Snap box and saves them. Registered by the toolbox when it loads.
 void SnapMode_SetConfirmedListener(std::function<void()> listener);

@@ -1,7 +1,7 @@
 // User-interface customisation: which optional buttons the column shows,
 // where the column sits, silent mode and whether the status box is a
-// separate window; and the dialog of Customize > User interface that edits
-// them.
+// separate window; the dialog of Customize > User interface
+// (settingsdialogs/) edits them.
 #pragma once
 
 #include <functional>
@@ -24,8 +24,6 @@ struct UiCustomisationSettings {
 // GUI thread only: read and written by the dialog, the setup files and the
 // modules that lay out the main window.
 UiCustomisationSettings& UiCustomisation_Settings();
-
-void UiCustomisation_ShowDialog(plat::Window* owner);
 
 // What the dialog asks of modules above it, registered when they load:
 // whether the stage auto-focuses (refuses the status-box switch), and the

@@ -13,6 +13,7 @@
 #include "common/msgbox.h"
 #include "common/registration_points.h"
 #include "common/session.h"
+#include "common/status_lines.h"
 #include "common/textconv.h"
 #include "common/uitext.h"
 #include "common/uitext_ids.h"
@@ -20,7 +21,6 @@
 #include "nxr/image.h"
 #include "nxr/utilities.h"
 #include "platform/numbers.h"
-#include "statusbox/statusbox.h"
 
 namespace app {
 namespace {
@@ -288,10 +288,10 @@ void Units_Switch(plat::Window* owner, int linearUnit, int angleUnit, int postSt
   for (const UnitsListener* l : listeners)
     if (l->rescale) l->rescale(rl, ra);
   if (postStatus == 1) {
-    StatusBox_PostMessage(plat::FormatC("%s: %s", "Linear dimensions", Units_GetUnitName(kKindLength, 0).c_str()).c_str());
-    StatusBox_Paint();
-    StatusBox_PostMessage(plat::FormatC("%s: %s", "Angular dimensions", Units_GetUnitName(kKindAngle, 0).c_str()).c_str());
-    StatusBox_Paint();
+    StatusLines_PostOwn(plat::FormatC("%s: %s", "Linear dimensions", Units_GetUnitName(kKindLength, 0).c_str()));
+    StatusLines_Repaint();
+    StatusLines_PostOwn(plat::FormatC("%s: %s", "Angular dimensions", Units_GetUnitName(kKindAngle, 0).c_str()));
+    StatusLines_Repaint();
   }
   for (const UnitsListener* l : listeners)
     if (l->refresh) l->refresh(owner, rl, ra);

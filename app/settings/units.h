@@ -1,7 +1,8 @@
 // Units and number formatting: the one linear unit and one angle unit of
 // the whole program, their factors and names, parsing what the user types,
 // formatting values with decimals chosen from the image's size, switching
-// units, and the Units dialog with its stretching coefficients.
+// units, and the stretching coefficients (the Units dialog that edits them
+// is in settingsdialogs/).
 //
 // Internally lengths are metres (pixels with the pixel unit), areas square
 // metres, angles radians. Two codings of the linear unit exist: the
@@ -85,13 +86,5 @@ void Units_ApplyCalibrationToCurrentImage(plat::Window* owner);
 void Units_InitAngleConstants();
 float Units_RadiansToDegrees();
 float Units_DegreesToRadians();
-
-void Units_ShowSettingsDialog();
-// Texts of a units dialog (this one and the Units step's) from the UI text
-// table, so they follow the language file: the caption "Settings : Units"
-// and every control the dialog has.
-void Units_LocaliseUnitsDialog(plat::Window* dialog);
-// Enables or greys the number of decimals: its label, edit and up-down.
-void Units_EnableDecimalsControls(plat::Window* dialog, int enable);
 
 }  // namespace app

@@ -11,8 +11,8 @@
 #include "common/dialogs.h"
 #include "common/help.h"
 #include "common/placement.h"
+#include "common/registration_points.h"
 #include "common/session.h"
-#include "operatormode/operatormode.h"
 #include "platform/controls.h"
 #include "platform/gdi.h"
 #include "platform/menus.h"
@@ -144,7 +144,16 @@ void Paint(plat::Window* w) {
   plat::EndPaint(w, &ps);
 }
 
-bool MayOpenOrClose() { return !OperatorMode_IsEnabled() || OperatorMode_IsCommandPermitted(kCmdStatusBox) == 1; }
+std::atomic<const StatusBoxPermissions*> gPermissions{nullptr};
+
+bool MayOpenOrClose() {
+  const StatusBoxPermissions* p = gPermissions.load();
+  return p == nullptr || p->mayOpenOrClose == nullptr || p->mayOpenOrClose();
+}
+bool MayMove() {
+  const StatusBoxPermissions* p = gPermissions.load();
+  return p == nullptr || p->mayMove == nullptr || p->mayMove();
+}
 
 void OnCommand(plat::Window* w, unsigned id) {
   switch (id) {
@@ -200,7 +209,7 @@ plat::LResult PopOutProc(plat::Window* w, unsigned message, plat::WParam wParam,
     }
     case plat::kWmMove:
       // A window the operator may not move goes back where it was put.
-      if (OperatorMode_IsEnabled() && !OperatorMode_MayMove(kOmStatusBox) && s.created)
+      if (!MayMove() && s.created)
         plat::SetWindowPos(w, nullptr, s.lockedX, s.lockedY, 0, 0, plat::kSwpNoSize | plat::kSwpNoZOrder);
       return 0;
     case kMsgStatusBoxLockPosition: {
@@ -332,5 +341,10 @@ int StatusBox_IsPopOutOpen() {
 }
 
 plat::Window* StatusBox_GetPopOutWindow() { return StatusBox().popOut; }
+
+void StatusBox_SetPermissions(const StatusBoxPermissions* permissions) {
+  App_NoteRegistration("StatusBox_SetPermissions", permissions != nullptr);
+  gPermissions.store(permissions);
+}
 
 }  // namespace app

@@ -3,21 +3,21 @@
 // window itself is in popout.cpp.
 #include "statusbox/statusbox.h"
 
+#include <atomic>
 #include <cstdio>
 #include <mutex>
 
-#include "buttons/buttons.h"
 #include "common/commands.h"
 #include "common/fileutil.h"
 #include "common/folders.h"
 #include "common/msgbox.h"
 #include "common/placement.h"
 #include "common/product.h"
+#include "common/registration_points.h"
 #include "common/session.h"
 #include "common/status_lines.h"
 #include "common/textconv.h"
-#include "display/display.h"
-#include "display/gdi_draw.h"
+#include "common/gdi_draw.h"
 #include "platform/commondlg.h"
 #include "platform/gdi.h"
 #include "platform/menus.h"
@@ -31,6 +31,8 @@ namespace app {
 namespace {
 
 constexpr const char* kProgramRunning = "You cannot carry out this operation while a program is running.";
+
+std::atomic<void (*)(plat::Window*, int)> gPopOutLayout{nullptr};
 
 // Cut to at most `limit` UTF-16 units without splitting a surrogate pair.
 std::u16string_view CutAtCharacter(std::u16string_view text, size_t limit) {
@@ -75,8 +77,9 @@ void Post(std::u16string_view text, bool wide) {
 }
 
 void SinkPost(std::u16string_view text) { Post(text, true); }
+void SinkPostOwn(std::string_view text) { Post(Utf8ToUtf16(text), false); }
 
-const StatusLineSink kSink{&SinkPost, &StatusBox_Paint};
+const StatusLineSink kSink{&SinkPost, &StatusBox_Paint, &SinkPostOwn};
 
 // The sink is registered when the program loads, so message boxes in silent
 // mode reach the status box even before its start-up.
@@ -322,12 +325,15 @@ void StatusBox_ApplyPopOutSetting() {
   if (on) StatusBox_OpenPopOut();
   else StatusBox_DestroyPopOut();
   if (main) plat::EnableMenuItem(plat::GetMenu(main), kCmdStatusBox, on ? plat::kMfEnabled : plat::kMfGrayed);
-  App_EnableStatusBoxButton(on ? 1 : 0);
   StatusBox_Layout();
-  Display_LayoutImageView(1, 1);
-  App_RebuildButtonColumn(main);
+  if (auto relayout = gPopOutLayout.load()) relayout(main, on ? 1 : 0);
   if (main)
     plat::RedrawWindow(main, nullptr, nullptr, plat::kRdwInvalidate | plat::kRdwAllChildren | plat::kRdwUpdateNow);
+}
+
+void StatusBox_SetPopOutLayoutHook(void (*relayout)(plat::Window* main, int popOut)) {
+  App_NoteRegistration("StatusBox_SetPopOutLayoutHook", relayout != nullptr);
+  gPopOutLayout.store(relayout);
 }
 
 void StatusBox_TogglePopOut() {

@@ -32,6 +32,8 @@ void StatusBox_Layout();
 void StatusBox_Initialize();
 // The two banner lines of the start-up (product and version, maker's notice).
 void StatusBox_ShowBanner();
+// The user-interface customisation's pop-out choice applied: the window
+// opened or closed, the strip laid out, then the main window's layout hook.
 void StatusBox_ApplyPopOutSetting();
 void StatusBox_TogglePopOut();
 void StatusBox_OpenPopOut();
@@ -60,5 +62,18 @@ void StatusBox_GetColors(RgbColor* text, RgbColor* background);
 std::u16string StatusBox_PreviousLine();
 std::u16string StatusBox_CurrentLine();
 std::vector<std::u16string> StatusBox_History();
+
+// What the status box asks of modules above it, each registered when the
+// program loads. The main window's layout when the strip pops out or comes
+// back (`popOut` 1 or 0): its status-box button, the image view and the
+// button column follow (registered by the frame). The operator's
+// permissions for the pop-out window: whether it may be opened or closed,
+// and moved (registered by operator mode). Unregistered: nothing, always.
+void StatusBox_SetPopOutLayoutHook(void (*relayout)(plat::Window* main, int popOut));
+struct StatusBoxPermissions {
+  bool (*mayOpenOrClose)();
+  bool (*mayMove)();
+};
+void StatusBox_SetPermissions(const StatusBoxPermissions* permissions);
 
 }  // namespace app

@@ -11,6 +11,7 @@
 #include "platform/testdriver.h"
 #include "settings/general_preferences.h"
 #include "settings/ids.h"
+#include "settingsdialogs/dialogs.h"
 
 namespace app::apftest {
 namespace {

@@ -41,6 +41,7 @@
 #include "settings/snap_mode.h"
 #include "settings/ui_customisation.h"
 #include "settings/units.h"
+#include "settingsdialogs/dialogs.h"
 #include "runtime/ids.h"
 #include "runtime/kind_selector.h"
 #include "runtime/options_dialog.h"

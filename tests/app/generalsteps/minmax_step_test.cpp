@@ -12,7 +12,7 @@
 #include "datagroups/data_group.h"
 #include "datagroups/data_pack.h"
 #include "general_steps_fixture.h"
-#include "generalsteps/last_move_target.h"
+#include "runtime/last_move_target.h"
 #include "generalsteps/motion_step_run.h"
 #include "motion/move_workers.h"
 #include "settings/units.h"

@@ -20,7 +20,7 @@
 #include "datagroups/program_hooks.h"
 #include "datums/datum_table.h"
 #include "general_steps_fixture.h"
-#include "generalsteps/last_move_target.h"
+#include "runtime/last_move_target.h"
 #include "generalsteps/motion_step_run.h"
 #include "generalsteps/run_hooks.h"
 #include "motion/autofocus.h"

@@ -8,7 +8,7 @@
 
 #include "datagroups/data_group.h"
 #include "datums/datum_table.h"
-#include "generalsteps/last_move_target.h"
+#include "runtime/last_move_target.h"
 #include "image_step_fixture.h"
 #include "imagesteps/counting.h"
 #include "imagesteps/counting_dialog.h"

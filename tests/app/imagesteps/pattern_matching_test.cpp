@@ -13,7 +13,6 @@
 #include "datums/datum_table.h"
 #include "display/display.h"
 #include "display/image_view.h"
-#include "generalsteps/step_hooks.h"
 #include "image_step_fixture.h"
 #include "imagesteps/align.h"
 #include "imagesteps/manual_assist.h"

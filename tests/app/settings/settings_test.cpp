@@ -25,6 +25,7 @@
 #include "settings/general_preferences.h"
 #include "settings/ids.h"
 #include "settings/units.h"
+#include "settingsdialogs/dialogs.h"
 #include "statusbox/statusbox.h"
 
 namespace app {

@@ -22,6 +22,7 @@
 #include "settings/ids.h"
 #include "settings/snap_mode.h"
 #include "settings/ui_customisation.h"
+#include "settingsdialogs/dialogs.h"
 #include "statusbox/statusbox.h"
 
 namespace app {

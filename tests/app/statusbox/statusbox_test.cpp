@@ -9,11 +9,14 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "common/folders.h"
 #include "common/log.h"
 #include "common/placement.h"
 #include "common/session.h"
+#include "common/status_lines.h"
 #include "nxr/lifecycle.h"
 #include "platform/testdriver.h"
 #include "settings/ui_customisation.h"
@@ -160,6 +163,43 @@ TEST_F(StatusBoxTest, ThePopOutFormLeavesTheStripNoHeight) {
   EXPECT_EQ(plat::test::Text(StatusBox_GetPopOutWindow()), "Status Box");
   StatusBox_TogglePopOut();
   EXPECT_EQ(StatusBox_IsPopOutOpen(), 0);
+}
+
+// The main window follows the switch only once the strip has its new
+// height, which is what the image view and the column lay out against.
+TEST_F(StatusBoxTest, ThePopOutSwitchTellsTheMainWindowAfterTheStripIsLaidOut) {
+  DesktopGeometry desktop;
+  desktop.desktop = plat::Rect{0, 0, 1280, 1024};
+  App_SetDesktopGeometry(desktop);
+  static std::vector<std::pair<int, int>> calls;  // form, strip height then
+  calls.clear();
+  StatusBox_SetPopOutLayoutHook([](plat::Window*, int popOut) { calls.emplace_back(popOut, StatusBox_GetArea().height); });
+  PopOut(true);
+  PopOut(false);
+  StatusBox_SetPopOutLayoutHook(nullptr);
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[0], std::make_pair(1, 0));
+  EXPECT_EQ(calls[1].first, 0);
+  EXPECT_GT(calls[1].second, 20);
+}
+
+// Lines that reach the box through the status-line channel: the program's
+// own (the units switch's) keep the narrow post's rule and become the
+// strip's current line even in the pop-out form; the others do not.
+TEST_F(StatusBoxTest, TheChannelPostsTheProgramsOwnLinesAsTheBoxsNarrowPost) {
+  StatusLines_PostOwn("own");
+  StatusLines_Post(u"wide");
+  EXPECT_EQ(StatusBox_PreviousLine(), u"own");
+  EXPECT_EQ(StatusBox_CurrentLine(), u"wide");
+  PopOut(true);
+  StatusLines_PostOwn("own in the pop-out");
+  EXPECT_EQ(StatusBox_CurrentLine(), u"own in the pop-out");
+  StatusLines_Post(u"wide in the pop-out");
+  EXPECT_EQ(StatusBox_CurrentLine(), u"own in the pop-out");
+  auto history = StatusBox_History();
+  ASSERT_GE(history.size(), 2u);
+  EXPECT_EQ(history[history.size() - 2], u"own in the pop-out");
+  EXPECT_EQ(history.back(), u"wide in the pop-out");
 }
 
 TEST_F(StatusBoxTest, WorkersPostAndAppendWhileTheGuiThreadSaves) {

@@ -6,6 +6,7 @@
 #include "settings/snap_mode.h"
 #include "settings/ui_customisation.h"
 #include "settings/units.h"
+#include "settingsdialogs/dialogs.h"
 
 namespace app {
 namespace {

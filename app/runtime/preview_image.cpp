@@ -1,4 +1,4 @@
-#include "imagesteps/preview_image.h"
+#include "runtime/preview_image.h"
 
 #include "common/msgbox.h"
 #include "common/session.h"

@@ -1,4 +1,4 @@
-#include "display/gdi_draw.h"
+#include "common/gdi_draw.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "generalsteps/last_move_target.h"
+#include "runtime/last_move_target.h"
 
 namespace app {
 

@@ -1,6 +1,6 @@
-// The rectangle of the whole current image, as the general steps hand it
-// to the data groups with a value: left 0, top the last row, right the
-// last column, bottom 0.
+// The rectangle of the whole current image, as the step kinds hand it to
+// the data groups with a value: left 0, top the last row, right the last
+// column, bottom 0.
 #pragma once
 
 #include "common/session.h"
@@ -9,7 +9,7 @@
 
 namespace app {
 
-inline PixelRoi GeneralSteps_WholeCurrentImage() {
+inline PixelRoi ProgTbxStep_WholeCurrentImage() {
   ImageBuffer* image = App_CurrentImage();
   int status = 0;
   const int width = image ? NXR_GetImageWidth(image, &status) : 0;
