@@ -235,6 +235,25 @@ std::size_t FixedText(double value, int decimals, char* text) {
   return r.ec == std::errc() ? static_cast<std::size_t>(r.ptr - text) : 0;
 }
 
+// The value of FixedText read back, without the text, where the value's
+// scaled product lies clearly off a half: its nearest integer is then the
+// text's digits, and that integer over the power of ten, one correctly
+// rounded division, is the double that reading the text gives. False near a
+// half (where the product's rounding could decide), for large products and
+// for decimals whose power of ten is not exact.
+bool ShownWithoutText(double value, int decimals, double* shown) {
+  static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13};
+  if (decimals < 0 || decimals >= static_cast<int>(std::size(kPowers))) return false;
+  const double power = kPowers[decimals];
+  const double scaled = value * power;
+  if (!(std::fabs(scaled) < 1e15)) return false;  // also infinities and NaN
+  const double whole = std::floor(scaled), part = scaled - whole;
+  // The product is within a unit in its last place of the exact one.
+  if (!(std::fabs(part - 0.5) > std::fabs(scaled) * 0x1p-50 + 0x1p-1000)) return false;
+  *shown = std::copysign(part > 0.5 ? whole + 1 : whole, value) / power;
+  return true;
+}
+
 }  // namespace
 
 std::string Units_FormatNumber(double value, int decimals) {
@@ -245,6 +264,7 @@ std::string Units_FormatNumber(double value, int decimals) {
 }
 
 double Units_ShownNumber(double value, int decimals) {
+  if (double shown = 0; ShownWithoutText(value, ShownDecimals(decimals), &shown)) return shown;
   char text[kFixedTextSize];
   const std::size_t length = FixedText(value, ShownDecimals(decimals), text);
   double shown = 0;

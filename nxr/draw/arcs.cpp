@@ -134,6 +134,48 @@ void WalkArc(ImageBuffer* image, double t0, double t1, double step, double move,
   }
 }
 
+// The points of a circular walk, cos(t) r + cx and cy - sin(t) r, with the
+// pixels the library's sine and cosine give them. Each step of a walk turns
+// the last point by the step instead of calling both (two thirds of an arc's
+// drawing time): a turn stays within 1e-8 pixels of the called value for
+// the sixteen steps before the next call, for the radii, angles and centres
+// below, and a point that close to a half pixel, where rounding could go
+// either way, is taken from the calls. The rounded points are the same.
+class CirclePoints {
+ public:
+  CirclePoints(double cx, double cy, double radius, double step, double t0, double t1)
+      : cx_(cx), cy_(cy), radius_(radius), step_(step) {
+    turning_ = std::fabs(radius) <= 1e4 && std::fabs(cx) <= 1e6 && std::fabs(cy) <= 1e6 && std::fabs(t0) <= 1e3 &&
+               std::fabs(t1) <= 1e3 && step > 0 && (t1 - t0) / step <= kLongestPlainWalk;
+    if (turning_) cosStep_ = std::cos(step), sinStep_ = std::sin(step);
+  }
+
+  DevicePoint operator()(double t) {
+    if (turning_ && turns_ < kTurnsPerCall && t == t_ + step_) {
+      const double c = cos_ * cosStep_ - sin_ * sinStep_, s = sin_ * cosStep_ + cos_ * sinStep_;
+      const DevicePoint p{c * radius_ + cx_, cy_ - s * radius_};
+      if (!NearHalf(p.x) && !NearHalf(p.y)) {
+        cos_ = c, sin_ = s, t_ = t;
+        ++turns_;
+        return p;
+      }
+    }
+    cos_ = std::cos(t), sin_ = std::sin(t), t_ = t;
+    turns_ = 0;
+    return DevicePoint{cos_ * radius_ + cx_, cy_ - sin_ * radius_};
+  }
+
+ private:
+  static constexpr int kTurnsPerCall = 16;
+  static bool NearHalf(double v) { return std::fabs(v - std::floor(v) - 0.5) < 1e-6; }
+
+  double cx_, cy_, radius_, step_;
+  bool turning_ = false;
+  double cosStep_ = 1, sinStep_ = 0;
+  double t_ = 0, cos_ = 1, sin_ = 0;
+  int turns_ = kTurnsPerCall;
+};
+
 double DeviceCenterRow(const ImageBuffer* image, double y) {
   const double last = image->height - 1;
   if (image->coordinateSystemFlag == 1) y = last - y;
@@ -254,9 +296,7 @@ NXR_API int NXR_DrawArc(ImageBuffer* image, const NXR_POINT_2Dd* center, double 
   const double span = (t1 - t0) * radius;
   if (!(t1 > t0)) return NXR_OK;  // a sweep of 0 draws nothing
   const double step = std::fabs(span) <= 1e-10 ? 0.01 : PositiveStep((t1 - t0) / span);
-  WalkArc(image, t0, t1, step, std::fabs(radius) * step, [&](double t) {
-    return DevicePoint{std::cos(t) * radius + cx, cy - std::sin(t) * radius};
-  });
+  WalkArc(image, t0, t1, step, std::fabs(radius) * step, CirclePoints(cx, cy, radius, step, t0, t1));
   return NXR_OK;
 } NXR_CATCH_AS_STATUS
 

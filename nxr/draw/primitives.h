@@ -38,8 +38,8 @@ class SegmentRun {
  private:
   void Put(int x1, int y1, int x2, int y2) {
     if (count_ == kPairs) Flush();
-    ends_[2 * count_] = {x1, y1};
-    ends_[2 * count_ + 1] = {x2, y2};
+    ends_.points[2 * count_] = {x1, y1};
+    ends_.points[2 * count_ + 1] = {x2, y2};
     ++count_;
   }
 
@@ -48,7 +48,12 @@ class SegmentRun {
   plat::StrokePen pen_;
   bool backToo_;
   int count_ = 0;
-  plat::Point ends_[2 * kPairs];
+  // Left unset until written: a run is made for every line and arc, and
+  // setting its 4 KB each time cost more than drawing a short line.
+  union Ends {
+    Ends() {}
+    plat::Point points[2 * kPairs];
+  } ends_;
 };
 
 // The closed outline of the rectangle with corners in memory rows, each side

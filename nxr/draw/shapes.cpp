@@ -44,7 +44,7 @@ SegmentRun::SegmentRun(ImageBuffer* image)
 void SegmentRun::Flush() {
   // A bitmap that another context holds takes nothing, as a context that
   // could not select it would draw nothing on it.
-  if (count_ > 0) plat::DrawSegmentsOnBitmap(bitmap_, pen_, ends_, count_);
+  if (count_ > 0) plat::DrawSegmentsOnBitmap(bitmap_, pen_, ends_.points, count_);
   count_ = 0;
 }
 

@@ -153,8 +153,18 @@ bool DrawSegmentsOnBitmap(Bitmap* bitmap, const StrokePen& pen, const Point* end
   st.width = valid ? std::max(1, pen.width) : 1;
   st.color = valid ? pen.color & 0xFFFFFFu : Rgb(0, 0, 0);
   if (st.width == 1) gdi::DashPatternOf(style, &st.dashes, &st.dashCount);
+  const bool thinSolid = st.width == 1 && st.dashes == nullptr;
+  const auto clamp = [](int v) {
+    return static_cast<int>(std::clamp<std::int64_t>(v, -gdi::kCoordLimit, gdi::kCoordLimit));
+  };
   for (int i = 0; i < pairCount; ++i) {
-    const Point a = Clamped(ends[2 * i].x, ends[2 * i].y), b = Clamped(ends[2 * i + 1].x, ends[2 * i + 1].y);
+    const Point a{clamp(ends[2 * i].x), clamp(ends[2 * i].y)}, b{clamp(ends[2 * i + 1].x), clamp(ends[2 * i + 1].y)};
+    // A step to a neighbouring pixel, most of an arc's walk, sets its start
+    // pixel alone (the end is left out), and a step that stays sets none.
+    if (thinSolid && b.x - a.x >= -1 && b.x - a.x <= 1 && b.y - a.y >= -1 && b.y - a.y <= 1) {
+      if ((b.x != a.x || b.y != a.y) && s.Inside(a.x, a.y)) s.Store(s.At(a.x, a.y), st.color);
+      continue;
+    }
     StrokePainter painter(s, st);  // the pattern restarts with every segment
     if (st.width == 1)
       painter.ThinSegment(a.x, a.y, b.x, b.y);

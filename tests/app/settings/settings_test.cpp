@@ -134,6 +134,16 @@ TEST_F(Settings, NumbersAreShownAsPrintfShowsThemAndReadBackAlike) {
     const double value = (unit - 0.5) * std::pow(10.0, static_cast<int>(state % 17) - 6);
     values.push_back(i % 2 ? value : static_cast<float>(value));
   }
+  // Sub-pixel distances as floats, where the read-back skips the text unless
+  // the scaled value lies near a half; multiples of 1/64 and 1/1024 are
+  // exact ties at several decimals.
+  for (int i = 0; i < 3000; ++i) {
+    state = state * 6364136223846793005u + 1442695040888963407u;
+    const double unit = static_cast<double>(state >> 11) / 9007199254740992.0;
+    values.push_back(static_cast<float>((unit - 0.5) * 60));
+    values.push_back(std::round((unit - 0.5) * 64 * 64) / 64);
+    values.push_back(std::round((unit - 0.5) * 64 * 1024) / 1024);
+  }
   for (double value : values) {
     for (int decimals : {-1, 0, 1, 2, 3, 4, 5, 6, 8, 12, 17, 18, 25}) {
       const int n = decimals >= 0 && decimals <= 17 ? decimals : 18;

@@ -260,6 +260,46 @@ TEST_F(StrokePixels, ArcsAreThoseOfAContextPerStep) {
         });
 }
 
+// Arcs are walked by turning the last point rather than calling sine and
+// cosine at every step: random arcs, and arcs whose points land on half
+// pixels (integral and half-integral centres and radii at multiples of 45
+// degrees), keep the pixels of the called values.
+TEST_F(StrokePixels, ManyArcsAreThoseOfAContextPerStep) {
+  ImageBuffer* ours = MakeImage(160, 120);
+  ImageBuffer* theirs = MakeImage(160, 120);
+  const LineParameters line{1, 0, {200, 100, 50}};
+  for (ImageBuffer* image : {ours, theirs}) NXR_DrawingSetLineParameters(image, &line);
+  NXR_ApplyDrawingAccelerations(0);
+  std::vector<ArcCase> cases;
+  unsigned state = 7;
+  const auto next = [&](double lo, double hi) {
+    state = state * 1664525u + 1013904223u;
+    return lo + (hi - lo) * double(state >> 8) / double(1u << 24);
+  };
+  for (int i = 0; i < 400; ++i)
+    cases.push_back({{next(-40, 200), next(-40, 160)}, next(0.5, i % 20 == 0 ? 900 : 90), next(-400, 400),
+                     next(-400, 400)});
+  for (double r : {4.0, 4.5, 10.0, 17.5, 40.0})
+    for (double centre : {60.0, 60.5})
+      for (double start : {0.0, 45.0, -90.0, 135.0}) cases.push_back({{centre, centre}, r, start, start + 270});
+  // A walk through angle 0 at its k-th step, where the called cosine is 1
+  // and the point's column a tie at 0.5: a turned point a rounding short of
+  // it would fall into column 0.
+  for (double r : {10.0, 12.5, 25.0, 40.0})
+    for (int k = 1; k <= 20; ++k) {
+      const double start = -k * 360.0 / (6.28318530717958 * r);
+      cases.push_back({{0.5 - r, 30}, r, start, start + 90});
+    }
+  for (const ArcCase& c : cases) {
+    for (ImageBuffer* image : {ours, theirs}) std::memset(image->bits, 0, Bytes(image));
+    ASSERT_EQ(NXR_DrawArc(ours, &c.centre, c.radius, c.start, c.end), NXR_OK);
+    ReferenceArc(theirs, 0, c.centre, c.radius, c.start, c.end);
+    ASSERT_EQ(std::memcmp(ours->bits, theirs->bits, Bytes(ours)), 0)
+        << "centre " << c.centre.x << ", " << c.centre.y << ", radius " << c.radius << ", from " << c.start << " to "
+        << c.end;
+  }
+}
+
 TEST_F(StrokePixels, EllipticalArcsAreThoseOfAContextPerStep) {
   for (const EllipseCase& c : kEllipses)
     ExpectSamePixels(
