@@ -3,7 +3,6 @@
 // the ThreadSanitizer build (QN_TSAN) as well as the normal one, where
 // AddressSanitizer catches a copy freed under a drawing.
 #include <atomic>
-#include <chrono>
 #include <thread>
 
 #include "cad/live_image_overlay.h"
@@ -33,41 +32,48 @@ TEST_F(OverlayThreads, DrawingAtFrameRateWhileTheGuiThreadResetsAndRereads) {
   LiveImageOverlay_SetImageSettings(v);
   Session_SetLiveVideoOn(true);
 
-  std::atomic<bool> stop{false};
+  // The live thread draws without pause; each pass of the GUI thread
+  // waits for a frame drawn since it began, so every change meets a
+  // drawing however the machine schedules the two threads. A failed
+  // assertion ends the test with the thread stopped and joined.
   std::atomic<int> frames{0};
-  std::thread live([&] {
+  std::jthread live([&](std::stop_token stop) {
     int st = 0;
     ImageBuffer* frame = NXR_CreateImageBuffer(640, 480, &st);
-    while (!stop.load()) {
+    while (!stop.stop_requested()) {
       LiveImageOverlay_DrawOnDisplay(frame);
       frames.fetch_add(1);
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));  // about a frame rate's pace
     }
     NXR_DestroyImageBuffer(frame);
   });
+  auto frameAfter = [&](int seen) {
+    return plat::test::WaitFor([&] { return frames.load() > seen; }, 60000, "a frame drawn");
+  };
 
-  // The GUI thread for two seconds: each pass turns the overlay (a new
-  // rotated copy), rescales it, centres it again and reads the file again.
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-  int passes = 0;
-  for (; std::chrono::steady_clock::now() < end && passes < 100000; ++passes) {
+  // Each pass turns the overlay (a new rotated copy), rescales it, centres
+  // it again and reads the file again.
+  ASSERT_TRUE(frameAfter(0));
+  for (int pass = 0; pass < 60; ++pass) {
+    const int seen = frames.load();
     CadOverlayPlacement p = DXFOverlay_GetPlacement();
-    p.rotation = static_cast<float>((passes * 17) % 400) - 20.0f;
+    p.rotation = static_cast<float>((pass * 17) % 400) - 20.0f;
     DXFOverlay_SetPlacement(p);
     OverlayImageSettings w = LiveImageOverlay_GetImageSettings();
-    w.scaling = passes % 3 == 0 ? 1.0f : 0.5f + static_cast<float>(passes % 5) * 0.25f;
+    w.scaling = pass % 3 == 0 ? 1.0f : 0.5f + static_cast<float>(pass % 5) * 0.25f;
     LiveImageOverlay_SetImageSettings(w);
     LiveImageOverlay_ResetImagePlacement();
     LiveImageOverlay_SetImageRebuildFlag(1);
     EXPECT_EQ(LiveImageOverlay_ReloadImageFile(nullptr), 1);
+    ASSERT_TRUE(frameAfter(seen));
   }
-  // Shut-down frees the cache while the thread may be drawing from it.
+  // Shut-down frees the cache while the thread is drawing from it; the
+  // frames after it draw nothing.
   LiveImageOverlay_FreeImages();
-  ASSERT_TRUE(plat::test::WaitFor([&] { return frames.load() > 10; }, 60000, "frames drawn"));
-  stop.store(true);
+  const int freed = frames.load();
+  EXPECT_TRUE(frameAfter(freed + 1));
+  live.request_stop();
   live.join();
   Session_SetLiveVideoOn(false);
-  EXPECT_GT(passes, 10);
 }
 
 }  // namespace
