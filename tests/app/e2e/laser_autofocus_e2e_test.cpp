@@ -177,7 +177,9 @@ TEST_F(LaserAutoFocusOnScreen, ThePreviewFindsTheSpotAndTheRunMovesXByItsShift) 
           "if open_window; then\n"
           "  note window yes\n"
           "  xdotool windowmove --sync \"$m\" 300 200; wait_keys \"$m\"\n"
-          "  click \"$m\" '" + at.Target(1) + "'; xdotool key ctrl+a; xdotool type -- '" + expected + "'\n"
+          // The Tab takes the caret out of the typed field: a caret is ink
+          // too, and on a loaded machine it can stay drawn for a whole wait.
+          "  click \"$m\" '" + at.Target(1) + "'; xdotool key ctrl+a; xdotool type -- '" + expected + "'; xdotool key Tab\n"
           "  await \"$event_wait\" 'X to read " + expected + "' same_ink " + xPos + " " + xTarget +
           " && note x_moved yes\n"
           "  shot window \"$m\"\n"

@@ -73,6 +73,9 @@ TEST_F(MotionStepOnScreen, AddOffsetThenMoveLeavesXAtTheSumInTheMotionControlWin
   const std::string xPos = "'" + at.PositionField(1) + "'", xTarget = "'" + at.TargetField(1) + "'";
   const std::string geometry = (out_ / "geometry").string();
 
+  // The typed go-to value is compared once the Tab has taken the caret out
+  // of its field: a caret is ink too, and on a loaded machine every capture
+  // of a failing run, each some seconds apart, caught it drawn.
   auto results = Run(
       qntest::ToolboxScript() + std::string(qntest::kMotionWindowHelpers) +
           "\"$1\" > \"$out/program.log\" 2>&1 & pid=$!\n"
@@ -87,7 +90,7 @@ TEST_F(MotionStepOnScreen, AddOffsetThenMoveLeavesXAtTheSumInTheMotionControlWin
           "if open_window; then\n"
           "  note window yes\n"
           "  xdotool windowmove --sync \"$m\" 300 200; wait_keys \"$m\"\n"
-          "  click " + at.Target(1) + "; xdotool key ctrl+a; xdotool type '" + expected + "'\n"
+          "  click " + at.Target(1) + "; xdotool key ctrl+a; xdotool type '" + expected + "'; xdotool key Tab\n"
           "  await \"$event_wait\" 'X to read " + expected + "' same_ink " + xPos + " " + xTarget +
           " && note x_at_sum yes\n"
           "  shot window \"$m\"\n"

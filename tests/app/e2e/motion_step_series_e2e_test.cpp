@@ -59,6 +59,12 @@ TEST_F(MotionStepSeriesOnVirtualScreen, ReadInCoordinateDataShowsTheCountAndPoin
   const std::string settings = "'^Select Axes and Target Coordinates$'";
   const std::string count = TextBox(app::kMcPointCount), number = TextBox(app::kMcPointNumber),
                     variable = TextBox(app::kMcVariable), x = TextBox(app::kMcTarget);
+  // Each click waits for the dialog to show its effect, so that the X
+  // target's ink before the file is read is taken after the series
+  // operation showed its point. A number typed into the variable field is
+  // compared once the Tab has taken the caret away: a caret is ink too, and
+  // on a loaded machine every capture of a failing run, each some seconds
+  // apart, caught it drawn.
   auto results = Run(
       qntest::ToolboxScript() +
       "ink() {\n"
@@ -68,13 +74,13 @@ TEST_F(MotionStepSeriesOnVirtualScreen, ReadInCoordinateDataShowsTheCountAndPoin
       "}\n"
       "same_ink() { local a b; a=$(ink $1) && b=$(ink $2) && [ \"$a\" = \"$b\" ]; }\n"
       "ink_is() { [ \"$(ink $1)\" = \"$2\" ]; }\n"
-      "ink_is_not() { [ \"$(ink $1)\" != \"$2\" ]; }\n"
+      "ink_is_not() { local a; a=$(ink $1) && [ \"$a\" != \"$2\" ]; }\n"
       "\"$1\" > \"$out/program.log\" 2>&1 & pid=$!\n"
       "main=$(find_main) || no_main\n"
       "open_toolbox\n"
       "selector 0 \"" + radio + "\" " + settings + " && {\n"
-      "  click \"$d\" \"" + in(app::kMcOperation + 4) + "\"\n"
-      "  click \"$d\" \"" + in(app::kMcSetResultVariable) + "\"\n"
+      "  click_changes \"$d\" " + in(app::kMcOperation + 4) + "\n"
+      "  click_changes \"$d\" " + in(app::kMcSetResultVariable) + "\n"
       "  before=$(ink " + x + ")\n"
       "  click \"$d\" \"" + in(app::kMcReadCoordinates) + "\"\n"
       "  enter_file '^Open a file with the coordinate data$' '" + points.string() + "'\n"
@@ -83,9 +89,9 @@ TEST_F(MotionStepSeriesOnVirtualScreen, ReadInCoordinateDataShowsTheCountAndPoin
       "  focus \"$d\"\n"
       "  await \"$event_wait\" 'X to show point 1' ink_is_not \"" + x + "\" \"$before\" && note x_changed yes\n"
       "  first=$(ink " + x + ")\n"
-      "  set_field \"$d\" \"" + in(app::kMcVariable) + "\" 3\n"
+      "  set_field \"$d\" \"" + in(app::kMcVariable) + "\" 3; xdotool key Tab\n"
       "  await \"$event_wait\" 'the count to read 3' same_ink \"" + count + "\" \"" + variable + "\" && note count_three yes\n"
-      "  set_field \"$d\" \"" + in(app::kMcVariable) + "\" 1\n"
+      "  set_field \"$d\" \"" + in(app::kMcVariable) + "\" 1; xdotool key Tab\n"
       "  await \"$event_wait\" 'the point number to read 1' same_ink \"" + number + "\" \"" + variable + "\" && note point_one yes\n"
       "  shot series \"$d\"\n"
       "  convert \"$out/series.ppm\" 'png:" + (artefacts / "motion_step_series.png").string() + "'\n"
