@@ -136,11 +136,11 @@ void WalkArc(ImageBuffer* image, double t0, double t1, double step, double move,
 
 // The points of a circular walk, cos(t) r + cx and cy - sin(t) r, with the
 // pixels the library's sine and cosine give them. Each step of a walk turns
-// the last point by the step instead of calling both (two thirds of an arc's
-// drawing time): a turn stays within 1e-8 pixels of the called value for
-// the sixteen steps before the next call, for the radii, angles and centres
-// below, and a point that close to a half pixel, where rounding could go
-// either way, is taken from the calls. The rounded points are the same.
+// the last point by the step instead of calling both: a turn stays within
+// 1e-8 pixels of the called value for the sixteen steps before the next
+// call, for the radii, angles and centres below, and a point that close to
+// a half pixel, where rounding could go either way, is taken from the
+// calls. The rounded points are the same.
 class CirclePoints {
  public:
   CirclePoints(double cx, double cy, double radius, double step, double t0, double t1)

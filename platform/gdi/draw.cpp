@@ -154,6 +154,7 @@ bool DrawSegmentsOnBitmap(Bitmap* bitmap, const StrokePen& pen, const Point* end
   st.color = valid ? pen.color & 0xFFFFFFu : Rgb(0, 0, 0);
   if (st.width == 1) gdi::DashPatternOf(style, &st.dashes, &st.dashCount);
   const bool thinSolid = st.width == 1 && st.dashes == nullptr;
+  // Clamped, inline: a call per coordinate weighed on one-pixel segments.
   const auto clamp = [](int v) {
     return static_cast<int>(std::clamp<std::int64_t>(v, -gdi::kCoordLimit, gdi::kCoordLimit));
   };
