@@ -40,6 +40,11 @@ Box ControlBox(int id) {
   return b;
 }
 
+// "X Y W H" for the script's wait_dark.
+std::string Geometry(const Box& b) {
+  return std::to_string(b.x) + " " + std::to_string(b.y) + " " + std::to_string(b.w) + " " + std::to_string(b.h);
+}
+
 // Whether the box holds dark ink (text).
 bool HasInk(const qntest::Image& img, const Box& b) {
   for (int y = b.y; y < std::min(b.y + b.h, img.height); ++y)
@@ -58,6 +63,9 @@ TEST_F(HomingProgressOnScreen, ALongStartUpHomingShowsItselfAndCancelStopsTheSta
   const std::string transcript = peer.TranscriptPath();
   const std::string cancel = qntest::DialogPoint(app::kMoveProgressDialog, plat::kIdCancel, 0, 0, 20, 6);
 
+  // The window is kept once its text and its elapsed time show: the time
+  // changes every second, so two captures in a row that agree (a shot)
+  // never came on a loaded machine, where a capture takes longer.
   auto results = Run(
       "sent() { wc -c < '" + transcript + "'; }\n"
       "escape_since() { tail -c +$(( $1 + 1 )) '" + transcript + "' | od -An -c | grep -q '033'; }\n"
@@ -69,7 +77,8 @@ TEST_F(HomingProgressOnScreen, ALongStartUpHomingShowsItselfAndCancelStopsTheSta
       "if p=$(find_dialog '^Stage Moving$'); then\n"
       "  note progress shown\n"
       "  await \"$event_wait\" 'the long move' has_text 'Y-5039370' '" + transcript + "' && note step_off yes\n"
-      "  shot progress \"$p\"\n"
+      "  wait_dark " + Geometry(ControlBox(app::kMoveProgressText)) + " \"$p\" && wait_dark " +
+          Geometry(ControlBox(app::kMoveProgressElapsed)) + " \"$p\" && capture \"$out/progress.ppm\" \"$p\"\n"
       "  mark=$(sent)\n"
       "  closes '^Stage Moving$' xdotool mousemove --window \"$p\" " + cancel + " click 1\n"
       "  await \"$event_wait\" 'the escape' escape_since \"$mark\" && note escape yes\n"
