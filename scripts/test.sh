@@ -4,7 +4,7 @@
 # the fuzz targets for a while.
 # Environment: QN_BUILD_DIR (default build/ci), QN_FUZZ_BUDGET (seconds of
 # wall time the fuzz targets share, default 300; 0 skips), QN_FUZZ_STRICT,
-# QN_E2E_PER_PROCESSOR (end-to-end cases run per processor, default 1),
+# QN_E2E_PER_PROCESSOR (end-to-end cases run per processor, default 2),
 # QN_CI_TIMES (a file to which each phase appends "phase wall-seconds
 # CPU-seconds"; scripts/ci_timing.sh).
 set -euo pipefail
@@ -41,7 +41,7 @@ build=${QN_BUILD_DIR:-build/ci}
 # The end-to-end cases mostly wait for the program and the virtual screen:
 # twice as many of them run at once as there are processors, the other
 # tests one per processor (tests/CMakeLists.txt).
-e2e_per_processor=${QN_E2E_PER_PROCESSOR:-1}
+e2e_per_processor=${QN_E2E_PER_PROCESSOR:-2}
 config=(-DCMAKE_BUILD_TYPE=Debug -DQN_SANITIZE=ON -DQN_TESTS=ON -DQN_E2E_PER_PROCESSOR="$e2e_per_processor")
 fuzz_build=
 if command -v clang++ >/dev/null; then
