@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "apf/cs_placing.h"
-#include "cad/cad_drawing.h"
+#include "drawing/cad_drawing.h"
 #include "cad/cad_mapping.h"
 #include "nxr/drawing.h"
 #include "nxr/image.h"

@@ -19,12 +19,12 @@
 #include <vector>
 
 #include "apf/apf.h"
-#include "apf/control_sections.h"
-#include "apf/settings.h"
+#include "drawing/control_sections.h"
+#include "drawing/settings.h"
 #include "bench/bench_support.h"
 #include "bench/disc_scene.h"
 #include "cad/auto_align.h"
-#include "cad/cad_drawing.h"
+#include "drawing/cad_drawing.h"
 #include "cad/cad_mapping.h"
 #include "cad/dxf_overlay.h"
 #include "common/session.h"

@@ -13,7 +13,7 @@
 #include <cmath>
 #include <vector>
 
-#include "cad/cad_drawing.h"
+#include "drawing/cad_drawing.h"
 #include "cad/cad_mapping.h"
 #include "cad/dxf_overlay.h"
 #include "cad/live_image_overlay.h"

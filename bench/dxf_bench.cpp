@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "cad/cad_drawing.h"
+#include "drawing/cad_drawing.h"
 #include "cad/dxf_reader.h"
 #include "common/msgbox.h"
 #include "nxr/lifecycle.h"

@@ -14,7 +14,7 @@
 
 #include <vector>
 
-#include "cad/point_list_drawing.h"
+#include "apf/point_list_drawing.h"
 #include "calibration/calibration.h"
 #include "display/display.h"
 #include "display/image_view.h"

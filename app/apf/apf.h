@@ -4,8 +4,10 @@
 
 #include <cstdint>
 
+#include "drawing/control_sections.h"
+#include "drawing/entity_types.h"
+#include "drawing/settings.h"
 #include "nxr/types.h"
-#include "apf/settings.h"
 #include "platform/window.h"
 
 struct ImageBuffer;
@@ -13,11 +15,6 @@ struct ImageBuffer;
 namespace app {
 
 struct CadDrawing;
-struct ControlSectionSet;  // the control sections of a drawing, as placed or mirrored
-
-// `ApfEntityTypeCode`: the lists of the entity-based data.
-inline constexpr int kApfLine = 0, kApfCircle = 1, kApfLwPolylineSegment = 2, kApfPolylineSegment = 3, kApfArc = 4,
-                     kApfSpline = 5, kApfEllipse = 6, kApfSolid = 7, kApfPointList = 20;
 
 // The control-section setup (issue 87) and the entity setup (issue 93), as
 // the settings dialog's "Control Sections" and "Entities" open them.
@@ -35,7 +32,6 @@ int APF_SelectEntityMouseHandler(plat::Window*, unsigned, plat::WParam, plat::LP
 int APF_ControlSectionPickMouseHandler(plat::Window*, unsigned, plat::WParam, plat::LParam);
 int APF_IsCrossSectionWindowOpen();
 void APF_CloseCrossSectionWindows();
-void APF_InitAtStartup();
 void APF_InitCrossSectionAnalysisDefaults();
 void APF_RegisterCrossSectionReportClass();
 void APF_InitToothCheckerState();
@@ -56,10 +52,8 @@ int APF_LoadEntityDataForDrawing(plat::Window* owner, const char16_t* dxfPath, c
 void APF_ClearTolerancesReadIn();
 
 // ---- called by the overlay drawing ----------------------------------------------
-// The control-section sets: as placed and mirrored, and the setup dialog's
-// working copy of each; null when there is none.
-ControlSectionSet* APF_GetControlSections();
-ControlSectionSet* APF_GetMirroredControlSections();
+// The setup dialog's working copy of each control-section set; null when
+// there is none.
 ControlSectionSet* APF_GetSetupControlSections();
 ControlSectionSet* APF_GetSetupMirroredControlSections();
 // 0 done, 70 no image, 71 nothing to evaluate, other codes on failure.
@@ -67,10 +61,6 @@ int APF_EvaluateControlSections(ImageBuffer* image, const CadDrawing* drawing, C
 int APF_EvaluateControlSectionsInSetup(ImageBuffer* image, const CadDrawing* drawing, ControlSectionSet* sections);
 int APF_DrawControlSections(ImageBuffer* image, const CadDrawing* drawing, ControlSectionSet* sections);
 int APF_ShowOverallResult(ImageBuffer* image, const CadDrawing* drawing, ControlSectionSet* sections);
-// 1 while a program evaluates a series of image buffers; 0 only while such
-// a series is on a buffer other than its last.
-int APF_IsMultiBufferRun();
-int APF_IsLastBufferOrSingle();
 // How many of the two image points lie inside the image less the border
 // band the settings disregard; W and H are the last column and row.
 int APF_CountPointsInsideBorder(int W, int H, NXR_POINT_2Df a, NXR_POINT_2Df b);
@@ -96,7 +86,6 @@ int APF_GetToothCheckerResult(int* passed);
 // The tooth / thread check's values to their data groups.
 void APF_OutputToothCheckerPoints();
 // After the mapping or the drawing changed.
-void APF_ComputeControlSectionGeometry();
 void APF_ComputeAllEntityMarkerGeometry();
 void APF_RebuildEntityCrossSections();
 // 1 while the control-section setup dialog or the entity setup dialog is open.
@@ -133,14 +122,12 @@ int APF_GetSelectEntityCandidate(int* typeCode, int* number);
 int APF_GetSelectedSetupEntity(int* typeCode, int* number);
 
 // ---- called by the overlay windows ----------------------------------------------
-// 1 while "Display deviation from nominal" is on.
-int APF_IsDeviationDisplayOn();
-// 1 while the control-section line style is not solid and its dashes move.
-int APF_IsDottedLineMovementOn();
 // 1 while the CAD Auto Pass/Fail Settings dialog is open.
 int APF_IsSettingsDialogOpen();
-// 1 while the cross-section analysis is switched on in the entity setup.
-int APF_IsCrossSectionAnalysisEnabled();
+// The settings dialog. Refused while a program runs, then the password of
+// class 0; brings an open dialog to the top. Returns what the box, the
+// security manager or the dialog returned.
+int APF_ShowSettingsDialog(plat::Window* owner);
 // Opens or closes the cross-section analysis window and the report.
 void APF_ToggleCrossSectionAnalysis(plat::Window* owner);
 void APF_ToggleCrossSectionReport();

@@ -9,12 +9,12 @@
 #include <string_view>
 
 #include "apf/apf.h"
-#include "apf/control_sections.h"
 #include "cad/dxf_overlay.h"
 #include "common/folders.h"
 #include "common/msgbox.h"
 #include "common/product.h"
 #include "common/textconv.h"
+#include "drawing/control_sections.h"
 #include "nxr/utilities.h"
 #include "platform/files.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "apf/control_sections.h"
+#include "drawing/control_sections.h"
 #include "platform/window.h"
 
 namespace app {

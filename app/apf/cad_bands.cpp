@@ -7,11 +7,11 @@
 #include <limits>
 
 #include "apf/cross_sections.h"
-#include "cad/cad_drawing.h"
 #include "cad/cad_mapping.h"
 #include "cad/overlay_toolbox_presets.h"
 #include "calibration/calibration.h"
 #include "common/session.h"
+#include "drawing/cad_drawing.h"
 #include "nxr/drawing.h"
 #include "nxr/measurement.h"
 #include "nxr/presence.h"

@@ -11,9 +11,9 @@
 #include <new>
 #include <vector>
 
-#include "apf/settings.h"
-#include "cad/cad_drawing.h"
 #include "cad/cad_mapping.h"
+#include "drawing/cad_drawing.h"
+#include "drawing/settings.h"
 #include "motion/motion_control.h"
 #include "nxr/drawing.h"
 #include "nxr/utilities.h"

@@ -10,12 +10,12 @@
 
 #include "acquisition/acquisition.h"
 #include "apf/apf_file.h"
-#include "apf/control_sections.h"
 #include "apf/cross_sections.h"
 #include "cad/cad_mapping.h"
 #include "cad/dxf_overlay_toolbox.h"
 #include "common/msgbox.h"
 #include "display/display.h"
+#include "drawing/control_sections.h"
 #include "nxr/utilities.h"
 #include "platform/numbers.h"
 #include "statusbox/statusbox.h"

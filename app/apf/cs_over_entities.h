@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
-#include "apf/control_sections.h"
 #include "apf/entity_data.h"
+#include "drawing/control_sections.h"
 #include "platform/window.h"
 
 namespace app {

@@ -3,11 +3,11 @@
 #include "apf/cs_report_export.h"
 
 #include "apf/cross_sections.h"
-#include "cad/cad_drawing.h"
 #include "cad/cad_mapping.h"
 #include "common/fileutil.h"
 #include "common/folders.h"
 #include "common/msgbox.h"
+#include "drawing/cad_drawing.h"
 #include "motion/motion_control.h"
 #include "platform/commondlg.h"
 #include "platform/files.h"

@@ -6,12 +6,12 @@
 
 #include "apf/cs_setup.h"
 #include "apf/ids.h"
-#include "apf/settings.h"
 #include "common/help.h"
 #include "common/msgbox.h"
 #include "common/placement.h"
 #include "common/session.h"
 #include "display/display.h"
+#include "drawing/settings.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/numbers.h"

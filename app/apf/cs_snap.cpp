@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "apf/cs_placing.h"
-#include "cad/cad_drawing.h"
 #include "cad/cad_mapping.h"
+#include "drawing/cad_drawing.h"
 #include "motion/motion_control.h"
 #include "nxr/drawing.h"
 

@@ -8,19 +8,19 @@
 #include "apf/apf.h"
 #include "apf/entity_data.h"
 #include "apf/program_hooks.h"
-#include "apf/settings.h"
 #include "cad/cad_mapping.h"
 #include "common/fileutil.h"
 #include "common/msgbox.h"
 #include "common/product.h"
 #include "common/session.h"
 #include "common/textconv.h"
+#include "drawing/settings.h"
 #include "motion/motion_control.h"
 #include "nxr/files.h"
 #include "platform/files.h"
 #include "platform/numbers.h"
 #include "statusbox/statusbox.h"
-#include "toolwindows/variables.h"
+#include "variables/variables.h"
 
 namespace app {
 namespace {

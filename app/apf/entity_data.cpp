@@ -12,10 +12,10 @@
 
 #include "apf/cross_sections.h"
 #include "apf/eba_file.h"
-#include "cad/cad_drawing.h"
 #include "common/fileutil.h"
 #include "common/msgbox.h"
 #include "common/session.h"
+#include "drawing/cad_drawing.h"
 
 namespace app {
 namespace {
@@ -293,6 +293,11 @@ void APF_ShutdownEntityData() {
   if (s.exists.load() != 1) return;
   s.exists = 0;
   Replace(nullptr);
+}
+
+void APF_FreeControlSectionSets() {
+  APF_ReleaseControlSectionSets();
+  APF_ShutdownEntityData();
 }
 
 EntityPassFailData* APF_GetEntityData() {

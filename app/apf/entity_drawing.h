@@ -9,7 +9,7 @@
 #pragma once
 
 #include "apf/entity_data.h"
-#include "apf/settings.h"
+#include "drawing/settings.h"
 
 struct ImageBuffer;
 

@@ -11,10 +11,10 @@
 
 #include "apf/apf.h"
 #include "apf/cross_sections.h"
-#include "apf/settings.h"
 #include "cad/cad_mapping.h"
 #include "cad/cad_mirror.h"
 #include "common/session.h"
+#include "drawing/settings.h"
 #include "motion/motion_control.h"
 #include "nxr/image.h"
 #include "nxr/measurement.h"

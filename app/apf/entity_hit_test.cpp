@@ -9,9 +9,9 @@
 
 #include "apf/apf.h"
 #include "apf/cs_placing.h"
-#include "apf/settings.h"
-#include "cad/cad_drawing.h"
 #include "cad/cad_mapping.h"
+#include "drawing/cad_drawing.h"
+#include "drawing/settings.h"
 #include "motion/motion_control.h"
 #include "nxr/drawing.h"
 

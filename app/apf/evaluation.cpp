@@ -14,8 +14,6 @@
 #include <string>
 
 #include "apf/apf.h"
-#include "apf/control_sections.h"
-#include "apf/settings.h"
 #include "cad/cad_mapping.h"
 #include "cad/dxf_overlay.h"
 #include "common/session.h"
@@ -23,6 +21,8 @@
 #include "datagroups/data_group.h"
 #include "datagroups/data_pack.h"
 #include "datums/datum_table.h"
+#include "drawing/control_sections.h"
+#include "drawing/settings.h"
 #include "motion/motion_control.h"
 #include "nxr/image.h"
 #include "nxr/measurement.h"

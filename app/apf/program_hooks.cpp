@@ -5,9 +5,9 @@
 #include <mutex>
 
 #include "acquisition/acquisition.h"
-#include "apf/control_sections.h"
 #include "apf/entity_evaluation.h"
 #include "common/registration_points.h"
+#include "drawing/control_sections.h"
 
 namespace app {
 namespace {

@@ -10,14 +10,14 @@
 #include <string>
 
 #include "apf/apf.h"
-#include "apf/control_sections.h"
 #include "apf/program_hooks.h"
-#include "apf/settings.h"
 #include "cad/dxf_overlay.h"
 #include "cad/live_image_overlay.h"
 #include "common/session.h"
 #include "datagroups/data_group.h"
 #include "datagroups/data_pack.h"
+#include "drawing/control_sections.h"
+#include "drawing/settings.h"
 #include "measure/measure.h"
 #include "motion/motion_control.h"
 #include "nxr/drawing.h"

@@ -9,11 +9,11 @@
 
 #include "apf/apf.h"
 #include "apf/cross_sections.h"
-#include "apf/settings.h"
 #include "common/msgbox.h"
 #include "common/session.h"
 #include "common/textconv.h"
 #include "datagroups/data_pack.h"
+#include "drawing/settings.h"
 #include "motion/motion_control.h"
 #include "nxr/drawing.h"
 #include "nxr/image.h"

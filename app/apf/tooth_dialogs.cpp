@@ -22,7 +22,7 @@
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/numbers.h"
-#include "toolwindows/variables.h"
+#include "variables/variables.h"
 
 namespace app {
 namespace {

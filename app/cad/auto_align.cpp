@@ -12,17 +12,17 @@
 #include <mutex>
 
 #include "acquisition/acquisition.h"
-#include "apf/apf.h"
-#include "apf/control_sections.h"
-#include "apf/settings.h"
 #include "cad/cad_layout.h"
 #include "cad/cad_mapping.h"
 #include "cad/cad_mirror.h"
 #include "cad/dxf_overlay.h"
+#include "cad/pass_fail_hooks.h"
 #include "cad/translation_rotation.h"
 #include "calibration/calibration.h"
 #include "common/session.h"
 #include "datums/datum_table.h"
+#include "drawing/control_sections.h"
+#include "drawing/settings.h"
 #include "motion/motion_control.h"
 #include "stagestate/stage_model.h"
 #include "nxr/image.h"
@@ -79,7 +79,7 @@ AutoAlignSettings Settings() {
 bool Rotates(int mode) { return mode == kAutoAlignXYRotation || mode == kAutoAlignRotation; }
 bool ProgramRuns() { return Session_RunState() == kRunRunning; }
 bool LiveVideoOn() { return Acquisition_IsLiveVideoOn() == 1; }
-bool AnySetupOpen() { return APF_IsControlSectionSetupActive() == 1 || APF_IsEntitySetupActive() == 1; }
+bool AnySetupOpen() { return DXFOverlay_PassFail().isSectionSetupActive() == 1 || DXFOverlay_PassFail().isEntitySetupActive() == 1; }
 
 // A multi-buffer centre on a buffer after its first, and on one before its last.
 bool LaterCentreBuffer() { return DXFOverlay_IsMultiBufferAutoAlign() == 1 && R().firstBuffer.load() != 1; }
@@ -197,7 +197,7 @@ bool AlignToCad(const Pass& pass, const ControlSectionSet& s, int j, NXR_POINT_2
   int status = 1;
   const NXR_POINT_2Df G = NXR_MeasurementGetEdgePointAlongLineSegment(
       pass.image, Em, Ep, kPolarityDarkToBright, pass.apf.edgeThreshold, kBilinear, &e, kNearestToStart, f, &status);
-  if (APF_CountPointsInsideBorder(pass.W, pass.H, A, B) != 2 || status != 0 || !(e >= 0 && e <= 1)) return false;
+  if (DXFOverlay_PassFail().countPointsInsideBorder(pass.W, pass.H, A, B) != 2 || status != 0 || !(e >= 0 && e <= 1)) return false;
   if (pass.kind != kAutoAlignKindFit) {
     *v = NXR_POINT_2Df{G.x - L.x, G.y - L.y};
     return true;
@@ -340,7 +340,7 @@ double* DXFOverlay_ComputeAutoAlignCentre(double centre[2]) {
       if (s.useForAutoAlign[j] != 1 || (multiBufferCentre && s.alignedInSeries[j] == 1)) continue;
       const NXR_POINT_2Df A = ToImage(drawing, s.positiveEnd[j].x, s.positiveEnd[j].y, axes);
       const NXR_POINT_2Df B = ToImage(drawing, s.negativeEnd[j].x, s.negativeEnd[j].y, axes);
-      if (APF_CountPointsInsideBorder(width - 1, height - 1, A, B) != 2) continue;
+      if (DXFOverlay_PassFail().countPointsInsideBorder(width - 1, height - 1, A, B) != 2) continue;
       r.centroidCount += 1;
       r.centroidX += s.location[j].x;
       r.centroidY += s.location[j].y;

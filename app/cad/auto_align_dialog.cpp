@@ -8,18 +8,16 @@
 #include <string>
 
 #include "acquisition/acquisition.h"
-#include "apf/apf.h"
-#include "apf/apf_file.h"
 #include "cad/auto_align.h"
-#include "cad/cad_drawing.h"
 #include "cad/dxf_overlay.h"
 #include "cad/ids.h"
 #include "cad/live_image_overlay.h"
+#include "cad/pass_fail_hooks.h"
 #include "common/help.h"
 #include "common/msgbox.h"
 #include "common/placement.h"
 #include "common/session.h"
-#include "common/textconv.h"
+#include "drawing/cad_drawing.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/numbers.h"
@@ -84,7 +82,7 @@ void Open(plat::Window* d) {
   s.window.store(d);
   App_PlaceWindow(d, s.placement);
   if (Acquisition_IsLiveVideoOn() == 1) Acquisition_StopLiveVideo();
-  if (APF_IsCrossSectionWindowOpen() == 1) APF_CloseCrossSectionWindows();
+  if (DXFOverlay_PassFail().isCrossSectionWindowOpen() == 1) DXFOverlay_PassFail().closeCrossSectionWindows();
   const AutoAlignSettings a = DXFOverlay_GetAutoAlignSettings();
   s.working = Working{a.maximumIterations, a.translationCriterion,
                       static_cast<float>(a.rotationCriterion / kRadiansPerDegree), a.translationAcceleration,
@@ -106,13 +104,6 @@ float Typed(plat::Window* d, int id) {
   return std::isnan(value) ? 0.0f : static_cast<float>(value);
 }
 
-// The drawing's ".APF" file as it exists (its name's case may differ);
-// empty when there is none.
-std::string ExistingApfFile() {
-  const std::u16string path = APF_GetControlSectionFilePath();
-  return path.empty() ? std::string() : APF_FindCompanionFile(Utf16ToUtf8(path));
-}
-
 void Accept(plat::Window* d) {
   DialogState& s = D();
   AutoAlignSettings a;
@@ -129,7 +120,7 @@ void Accept(plat::Window* d) {
   if (a.defaultMode == s.openingMode || LiveImageOverlay_GetKind() != kOverlayCad ||
       DXFOverlay_IsDrawingLoaded() != 1)
     return;
-  if (const std::string file = ExistingApfFile(); !file.empty()) APF_WriteApfFile(d, Utf8ToUtf16(file).c_str());
+  DXFOverlay_PassFail().rewriteSectionFile(d);
 }
 
 void Close(plat::Window* d, int result) {

@@ -11,10 +11,11 @@
 #include <new>
 
 #include "acquisition/acquisition.h"
-#include "apf/apf.h"
 #include "cad/cad_mapping.h"
 #include "cad/dxf_overlay.h"
+#include "cad/pass_fail_hooks.h"
 #include "common/session.h"
+#include "drawing/control_sections.h"
 #include "nxr/drawing.h"
 #include "platform/uidraw.h"
 
@@ -442,7 +443,7 @@ int Prepare() {
     }
   }
   APF_ComputeControlSectionGeometry();
-  APF_ComputeAllEntityMarkerGeometry();
+  DXFOverlay_PassFail().computeEntityMarkerGeometry();
   return 0;
 }
 
@@ -498,18 +499,6 @@ int DXFOverlay_LayoutTextEntities(ImageBuffer* image, CadDrawing* drawing) {
   const int count = std::min(drawing->textCount, drawing->textCapacity);
   for (int i = 0; i < count; ++i) LayOutText(dc.get(), lf, drawing->texts[i], c);
   return 0;
-}
-
-void DXFOverlay_ReleaseMTextLines(CadMText* m) {
-  if (m == nullptr) return;
-  if (m->lineStrings)
-    for (int k = 0; k < m->pieceCount; ++k) delete[] m->lineStrings[k];
-  delete[] m->lineStrings;
-  delete[] m->pieces;
-  m->lineStrings = nullptr;
-  m->pieces = nullptr;
-  m->pieceCount = 0;
-  m->lineCount = 0;
 }
 
 void DXFOverlay_BuildMTextLines(plat::Dc* dc, int index, CadDrawing* drawing, CadDrawing* mirrored, double scale,

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "cad/cad_drawing.h"
+#include "drawing/cad_drawing.h"
 #include "platform/gdi.h"
 
 struct ImageBuffer;
@@ -86,8 +86,5 @@ void DXFOverlay_AddMTextBoxesToExtents(plat::Dc* dc, CadDrawing* drawing, plat::
 // while live video is on.
 void DXFOverlay_BuildMTextLines(plat::Dc* dc, int index, CadDrawing* drawing, CadDrawing* mirrored, double scale,
                                 int* result);
-// Frees an MTEXT's line strings and piece records; its piece and line
-// counts become 0 with them, so no drawer reads a freed table.
-void DXFOverlay_ReleaseMTextLines(CadMText* mtext);
 
 }  // namespace app

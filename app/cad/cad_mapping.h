@@ -13,7 +13,7 @@
 
 #include <cstdint>
 
-#include "cad/cad_drawing.h"
+#include "drawing/cad_drawing.h"
 
 struct ImageBuffer;
 

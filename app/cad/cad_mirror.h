@@ -5,7 +5,7 @@
 // precision; y never changes.
 #pragma once
 
-#include "cad/cad_drawing.h"
+#include "drawing/cad_drawing.h"
 
 namespace app {
 

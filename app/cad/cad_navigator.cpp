@@ -9,13 +9,13 @@
 #include <cstdint>
 
 #include "acquisition/acquisition.h"
-#include "apf/apf.h"
 #include "cad/cad_layout.h"
 #include "cad/cad_mapping.h"
 #include "cad/dxf_overlay.h"
 #include "cad/dxf_overlay_toolbox.h"
 #include "cad/ids.h"
 #include "cad/live_image_overlay.h"
+#include "cad/pass_fail_hooks.h"
 #include "common/desktop_font.h"
 #include "common/msgbox.h"
 #include "common/placement.h"
@@ -371,7 +371,7 @@ void DXFOverlay_CloseCadNavigator() {
 
 void DXFOverlay_CloseCadNavigatorWithLiveVideo() {
   // The CAD Auto Pass/Fail Settings dialog keeps it open; it closes it itself.
-  if (S().open.load() == 1 && APF_IsSettingsDialogOpen() != 1) DXFOverlay_CloseCadNavigator();
+  if (S().open.load() == 1 && DXFOverlay_PassFail().isSettingsDialogOpen() != 1) DXFOverlay_CloseCadNavigator();
 }
 
 int DXFOverlay_IsCadNavigatorOpen() { return S().open.load(); }
@@ -403,7 +403,7 @@ void DXFOverlay_NavigatorClick(plat::Window* window, int x, int y) {
   NavigatorState& s = S();
   const int width = s.thumbWidth, height = s.thumbHeight;
   if (x == 0 || y == 0 || x >= width || y >= height) return;
-  if (APF_IsSettingsDialogOpen() == 1 && Acquisition_IsLiveVideoOn() == 0) Acquisition_StartLiveVideo();
+  if (DXFOverlay_PassFail().isSettingsDialogOpen() == 1 && Acquisition_IsLiveVideoOn() == 0) Acquisition_StartLiveVideo();
   // Client positions arrive as unsigned 16-bit: above 32768 they lay left of
   // or above the window. The thumbnail counts y upwards.
   double p[2] = {x > 32768 ? 0.0 : double(std::clamp(x, 0, width - 1)),

@@ -18,7 +18,7 @@
 
 #include <cstdint>
 
-#include "cad/cad_drawing.h"
+#include "drawing/cad_drawing.h"
 #include "nxr/types.h"
 #include "platform/window.h"
 

@@ -5,12 +5,12 @@
 #include <cstdint>
 #include <string>
 
-#include "cad/cad_drawing.h"
 #include "cad/cad_navigator.h"
 #include "cad/ids.h"
 #include "common/help.h"
 #include "common/placement.h"
 #include "common/session.h"
+#include "drawing/cad_drawing.h"
 #include "imagecmds/imagecmds.h"
 #include "platform/commondlg.h"
 #include "platform/controls.h"

@@ -5,7 +5,6 @@
 // boxes below them are staged and taken over only by OK.
 #include <string>
 
-#include "apf/apf.h"
 #include "cad/cad_files.h"
 #include "cad/cad_mapping.h"
 #include "cad/dxf_overlay.h"
@@ -13,12 +12,14 @@
 #include "cad/ids.h"
 #include "cad/image_preview.h"
 #include "cad/live_image_overlay.h"
+#include "cad/pass_fail_hooks.h"
 #include "common/dialogs.h"
 #include "common/help.h"
 #include "common/placement.h"
 #include "common/session.h"
 #include "common/textconv.h"
 #include "display/display.h"
+#include "drawing/settings.h"
 #include "nxr/image.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
@@ -337,7 +338,7 @@ std::intptr_t CadOverlayProc(Window* dialog, unsigned message, WParam wParam, LP
     case plat::kWmCommand:
       return Command(dialog, plat::LoWord(wParam), plat::HiWord(wParam)) ? 1 : 0;
     case plat::kWmDestroy:
-      if (APF_HasEntityData()) APF_RebuildEntityCrossSections();
+      if (DXFOverlay_PassFail().hasEntityData()) DXFOverlay_PassFail().rebuildEntityCrossSections();
       App_RememberPlacement(dialog, gDialog.placement);
       ReleaseCopy();
       ImagePreview_ForgetBars(gDialog.preview);

@@ -15,12 +15,14 @@
 #include <vector>
 
 #include "acquisition/acquisition.h"
-#include "apf/apf.h"
-#include "apf/control_sections.h"
 #include "cad/cad_layout.h"
 #include "cad/cad_mapping.h"
 #include "cad/dxf_overlay.h"
 #include "cad/live_image_overlay.h"
+#include "cad/pass_fail_hooks.h"
+#include "drawing/control_sections.h"
+#include "drawing/entity_types.h"
+#include "drawing/settings.h"
 #include "motion/motion_control.h"
 #include "nxr/drawing.h"
 #include "nxr/image.h"
@@ -45,7 +47,8 @@ constexpr std::uint64_t kWaitDeadlineMs = 5000;
 
 std::atomic<int> gBusy{0};
 std::atomic<int> gOutputRequest{0};
-std::atomic<double (*)()> gMarginSource{&APF_ComputeToleranceMarginPixels};
+double RegisteredMargin() { return DXFOverlay_PassFail().toleranceMarginPixels(); }
+std::atomic<double (*)()> gMarginSource{&RegisteredMargin};
 thread_local double tMargin = 0;
 thread_local int tOutputNow = 0;
 
@@ -132,14 +135,14 @@ class Drawer {
     height_ = ImageSide(image, false);
     mean = MeanScale(true);
     plainMean = MeanScale(false);
-    setup = APF_IsEntitySetupActive() == 1;
-    entityData = APF_HasEntityData() == 1;
-    hideAll = entityData && APF_IsNominalHiddenByToleranceSetup() == 1;
+    setup = DXFOverlay_PassFail().isEntitySetupActive() == 1;
+    entityData = DXFOverlay_PassFail().hasEntityData() == 1;
+    hideAll = entityData && DXFOverlay_PassFail().isNominalHiddenByToleranceSetup() == 1;
   }
 
   // The hidden-nominal test of one record of the entity-based data.
   bool Hidden(int type, int number) const {
-    return entityData && (hideAll || APF_IsEntityNominalHidden(type, number) == 1);
+    return entityData && (hideAll || DXFOverlay_PassFail().isEntityNominalHidden(type, number) == 1);
   }
   bool Visible(const CadBox& box) const {
     return box.valid != 1 || !BoxOutside(drawing_, box, width_, height_, tMargin, axes_);
@@ -196,9 +199,9 @@ NXR_POINT_2Df F(const double p[2]) { return NXR_POINT_2Df{ToFloat(p[0]), ToFloat
 // The entity setup's candidate: under the mouse in add mode, else under
 // the mouse in select mode, else the one selected in the dialog's list.
 bool Candidate(int* type, int* number) {
-  if (APF_GetAddEntityCandidate(type, number) == 1) return true;
-  if (APF_GetSelectEntityCandidate(type, number) == 1) return true;
-  return APF_GetSelectedSetupEntity(type, number) == 1;
+  if (DXFOverlay_PassFail().addEntityCandidate(type, number) == 1) return true;
+  if (DXFOverlay_PassFail().selectEntityCandidate(type, number) == 1) return true;
+  return DXFOverlay_PassFail().selectedSetupEntity(type, number) == 1;
 }
 
 int SetHighlight(ImageBuffer* image, const CadAppearance& a, int type, int number) {
@@ -232,7 +235,7 @@ int DrawPolylineList(ImageBuffer* image, CadDrawing* drawing, CadPolyline* list,
     for (int s = 0; s + 1 < e.vertexCount; ++s, from[0] = to[0], from[1] = to[1]) {
       k.Map(e.vertices[s + 1].x, e.vertices[s + 1].y, to);
       // Each segment has its own record; the walk goes on past a hidden one.
-      if (k.entityData && k.Hidden(type, APF_FindSegmentRecord(type, i, s + 1))) continue;
+      if (k.entityData && k.Hidden(type, DXFOverlay_PassFail().findSegmentRecord(type, i, s + 1))) continue;
       k.Pen(e.look, [&] { return highlight(drawing, image, i, s + 1); });
       if (e.bulges[s] == 0) {
         if (k.Dropped(k.Inside(from) && k.Inside(to))) continue;
@@ -284,8 +287,8 @@ bool WaitWhile(int (*busy)()) {
 // loaded set may be replaced on another thread meanwhile: `held` keeps the
 // one this pass reads alive until the pass ends.
 ControlSectionSet* SectionsInUse(bool mirrored, std::shared_ptr<ControlSectionSet>* held) {
-  if (APF_IsControlSectionSetupActive() == 1 && APF_GetSetupControlSections() != nullptr)
-    return mirrored ? APF_GetSetupMirroredControlSections() : APF_GetSetupControlSections();
+  if (DXFOverlay_PassFail().isSectionSetupActive() == 1 && DXFOverlay_PassFail().setupSections() != nullptr)
+    return mirrored ? DXFOverlay_PassFail().setupMirroredSections() : DXFOverlay_PassFail().setupSections();
   *held = mirrored ? APF_ShareMirroredControlSections() : APF_ShareControlSections();
   return held->get();
 }
@@ -301,8 +304,8 @@ constexpr KindDrawer kKinds[] = {&DXFOverlay_DrawLines,      &DXFOverlay_DrawCir
 int DrawShown(ImageBuffer* image, CadDrawing* drawing, bool mirrored) {
   const APFSettings apf = APF_GetSettings();
   const bool passFail = apf.enabled == 1;
-  const bool sectionSetup = APF_IsControlSectionSetupActive() == 1;
-  const bool entitySetup = APF_IsEntitySetupActive() == 1;
+  const bool sectionSetup = DXFOverlay_PassFail().isSectionSetupActive() == 1;
+  const bool entitySetup = DXFOverlay_PassFail().isEntitySetupActive() == 1;
   const bool skipEntities = sectionSetup && apf.noEntitiesInSectionSetup == 1;
   int outputNow = 0;
   tOutputNow = 0;
@@ -314,11 +317,11 @@ int DrawShown(ImageBuffer* image, CadDrawing* drawing, bool mirrored) {
     if (gOutputRequest.load() == 1) outputNow = APF_IsMultiBufferRun() == 1 ? APF_IsLastBufferOrSingle() : 1;
     tOutputNow = outputNow;
     if (DXFOverlay_IsAutoAlignRunning() == 1) DXFOverlay_MeasureAutoAlignPass(image, drawing, sections);
-    result = sectionSetup ? APF_EvaluateControlSectionsInSetup(image, drawing, sections)
-                          : APF_EvaluateControlSections(image, drawing, sections);
+    result = sectionSetup ? DXFOverlay_PassFail().evaluateSectionsInSetup(image, drawing, sections)
+                          : DXFOverlay_PassFail().evaluateSections(image, drawing, sections);
     if (result == 0) {
-      if (!skipEntities) result = APF_EvaluateEntities(image, drawing);
-      if (result == 0 && !entitySetup && !sectionSetup) result = APF_FindToothCrestsAndRoots();
+      if (!skipEntities) result = DXFOverlay_PassFail().evaluateEntities(image, drawing);
+      if (result == 0 && !entitySetup && !sectionSetup) result = DXFOverlay_PassFail().findToothCrestsAndRoots();
     }
     if (result == 71) result = 0;  // nothing to evaluate is no failure
   }
@@ -327,17 +330,17 @@ int DrawShown(ImageBuffer* image, CadDrawing* drawing, bool mirrored) {
       if ((result = draw(image, drawing)) != 0) break;
   }
   if (result == 0 && passFail) {
-    result = APF_DrawControlSections(image, drawing, sections);
+    result = DXFOverlay_PassFail().drawSections(image, drawing, sections);
     if (result == 71) result = 0;  // no sections to draw; the entities still are
     if (result == 0) {
-      if (!skipEntities) result = APF_DrawEntityResults(image, drawing);
+      if (!skipEntities) result = DXFOverlay_PassFail().drawEntityResults(image, drawing);
       if (result == 71) result = 0;  // no entity data; the control sections still have a verdict
       if (result == 0 && !sectionSetup && !entitySetup && DXFOverlay_IsPlacingRotationCentre() != 1)
-        result = APF_DrawToothCheckerPoints(image);
+        result = DXFOverlay_PassFail().drawToothCheckerPoints(image);
       if (result == 0) {
-        result = APF_ShowOverallResult(image, drawing, sections);
+        result = DXFOverlay_PassFail().showOverallResult(image, drawing, sections);
         if (result == 71) result = 0;
-        APF_OutputEdgePoints(drawing, outputNow);
+        DXFOverlay_PassFail().outputEdgePoints(drawing, outputNow);
       }
     }
     if (outputNow == 1) gOutputRequest.store(0);
@@ -370,7 +373,7 @@ int DXFOverlay_IsDrawingBusy() { return gBusy.load(); }
 int DXFOverlay_IsResultOutputDue() { return tOutputNow; }
 
 void DXFOverlay_SetToleranceMarginSourceForTest(double (*margin)()) {
-  gMarginSource.store(margin ? margin : &APF_ComputeToleranceMarginPixels);
+  gMarginSource.store(margin ? margin : &RegisteredMargin);
 }
 
 int DXFOverlay_DrawOverlay(ImageBuffer* image) {
@@ -761,12 +764,12 @@ int DXFOverlay_SetHighlightStyleCircle(const CadDrawing* d, ImageBuffer* image, 
 int DXFOverlay_SetHighlightStyleLwPolyline(const CadDrawing* d, ImageBuffer* image, int index, int vertex) {
   if (d == nullptr) return 10;
   return Highlight(d->lwPolylines, d->lwPolylineCount, image, index, kApfLwPolylineSegment,
-                   APF_FindSegmentRecord(kApfLwPolylineSegment, index, vertex));
+                   DXFOverlay_PassFail().findSegmentRecord(kApfLwPolylineSegment, index, vertex));
 }
 int DXFOverlay_SetHighlightStylePolyline(const CadDrawing* d, ImageBuffer* image, int index, int vertex) {
   if (d == nullptr) return 10;
   return Highlight(d->polylines, d->polylineCount, image, index, kApfPolylineSegment,
-                   APF_FindSegmentRecord(kApfPolylineSegment, index, vertex));
+                   DXFOverlay_PassFail().findSegmentRecord(kApfPolylineSegment, index, vertex));
 }
 int DXFOverlay_SetHighlightStyleArc(const CadDrawing* d, ImageBuffer* image, int index) {
   return d ? Highlight(d->arcs, d->arcCount, image, index, kApfArc, index) : 10;

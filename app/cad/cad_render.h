@@ -9,7 +9,7 @@
 // calling thread's too.
 #pragma once
 
-#include "cad/cad_drawing.h"
+#include "drawing/cad_drawing.h"
 #include "nxr/types.h"
 
 namespace app {

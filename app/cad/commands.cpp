@@ -1,9 +1,9 @@
 // The menu commands of the CAD overlay: guards and actions.
-#include "apf/apf.h"
 #include "cad/dxf_overlay.h"
 #include "cad/dxf_overlay_toolbox.h"
 #include "cad/ids.h"
 #include "cad/live_image_overlay.h"
+#include "cad/pass_fail_hooks.h"
 #include "common/commands.h"
 #include "common/session.h"
 #include "motion/motion_control.h"
@@ -20,7 +20,7 @@ const CommandRows kRows({
       RefuseWhen([] { return MotionControl_IsAutoFocusRunning() == 1; },
                  "You cannot carry out this operation while the system is Auto-Focusing."),
       Only([] { return LiveImageOverlay_IsSheetOpen() == 0; }), StopsLiveVideo, Only([] {
-        if (APF_IsCrossSectionWindowOpen()) APF_CloseCrossSectionWindows();
+        if (DXFOverlay_PassFail().isCrossSectionWindowOpen()) DXFOverlay_PassFail().closeCrossSectionWindows();
         return true;
       }),
       Password(5)},

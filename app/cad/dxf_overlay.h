@@ -3,8 +3,8 @@
 // cad_navigator.h.
 #pragma once
 
-#include "cad/cad_drawing.h"
 #include "cad/translation_rotation.h"
+#include "drawing/cad_drawing.h"
 #include "nxr/types.h"
 #include "platform/window.h"
 

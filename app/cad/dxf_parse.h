@@ -19,8 +19,8 @@
 #include <type_traits>
 #include <vector>
 
-#include "cad/cad_drawing.h"
 #include "cad/dxf_lines.h"
+#include "drawing/cad_drawing.h"
 #include "platform/window.h"
 
 namespace app {

@@ -9,16 +9,17 @@
 #include <cstring>
 #include <string>
 
-#include "apf/apf.h"
 #include "cad/cad_mapping.h"
 #include "cad/cad_mirror.h"
 #include "cad/dxf_overlay.h"
 #include "cad/dxf_parse.h"
 #include "cad/live_image_overlay.h"
+#include "cad/pass_fail_hooks.h"
 #include "common/fileutil.h"
 #include "common/msgbox.h"
 #include "common/session.h"
 #include "common/textconv.h"
+#include "drawing/control_sections.h"
 #include "nxr/files.h"
 #include "platform/files.h"
 #include "settings/units.h"
@@ -255,7 +256,7 @@ int DXFOverlay_ReadDxfFile(plat::Window* owner, const char16_t* path, int showMe
   const bool show = showMessages == 1;
   if (nominal) {
     LiveImageOverlay_SetCadDrawingShown(0);
-    APF_ClearTolerancesReadIn();
+    DXFOverlay_PassFail().clearTolerancesReadIn();
   }
 
   const std::string narrow = Utf16ToUtf8(path);
@@ -382,8 +383,7 @@ int DXFOverlay_ReadDxfFile(plat::Window* owner, const char16_t* path, int showMe
   DXFOverlay_SetMirroredOrigin(drawing);
   DXFOverlay_SetDrawingLoaded(1);
   if (nominal) {
-    APF_LoadControlSectionsForDrawing(owner, path);
-    APF_LoadEntityDataForDrawing(owner, path, drawing);
+    DXFOverlay_PassFail().loadForDrawing(owner, path, drawing);
     DXFOverlay_PrepareDrawing();
   }
   DXFOverlay_ClearAutoAlignRunning();

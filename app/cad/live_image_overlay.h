@@ -17,7 +17,7 @@
 #include <cstdint>
 #include <string>
 
-#include "cad/cad_drawing.h"
+#include "drawing/cad_drawing.h"
 #include "nxr/types.h"
 #include "platform/window.h"
 

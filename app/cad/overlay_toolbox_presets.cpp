@@ -9,10 +9,6 @@
 #include <mutex>
 
 #include "acquisition/acquisition.h"
-#include "apf/apf.h"
-#include "apf/eba_file.h"
-#include "apf/entity_data.h"
-#include "cad/cad_drawing.h"
 #include "cad/cad_files.h"
 #include "cad/cad_mapping.h"
 #include "cad/cad_mirror.h"
@@ -20,11 +16,13 @@
 #include "cad/dxf_overlay_toolbox.h"
 #include "cad/dxf_reader.h"
 #include "cad/live_image_overlay.h"
+#include "cad/pass_fail_hooks.h"
 #include "cad/translation_rotation.h"
 #include "common/msgbox.h"
 #include "common/registration_points.h"
 #include "common/session.h"
 #include "common/textconv.h"
+#include "drawing/cad_drawing.h"
 #include "io/output_conditions.h"
 #include "motion/joystick.h"
 #include "motion/motion_control.h"
@@ -36,7 +34,6 @@
 #include "platform/files.h"
 #include "platform/shell.h"
 #include "security/security.h"
-#include "toolwindows/settings_toolbox.h"
 
 namespace app {
 namespace {
@@ -49,6 +46,10 @@ OverlayToolboxWindowHooks& WindowHooks() {
 }
 OverlayToolboxProgramHooks& ProgramHooks() {
   static OverlayToolboxProgramHooks hooks;
+  return hooks;
+}
+OverlayToolboxToolWindowHooks& ToolWindowHooks() {
+  static OverlayToolboxToolWindowHooks hooks;
   return hooks;
 }
 
@@ -97,7 +98,7 @@ void StartLiveVideoIfOff() {
 
 void StopLiveVideoAndCrossSections() {
   if (Acquisition_IsLiveVideoOn() != 0) Acquisition_StopLiveVideo();
-  if (APF_IsCrossSectionWindowOpen() != 0) APF_CloseCrossSectionWindows();
+  if (DXFOverlay_PassFail().isCrossSectionWindowOpen() != 0) DXFOverlay_PassFail().closeCrossSectionWindows();
 }
 
 void StorePlacementIntoActive() {
@@ -173,6 +174,13 @@ void DXFOverlayToolbox_SetProgramHooks(OverlayToolboxProgramHooks hooks) {
   App_NoteRegistration("DXFOverlayToolbox_SetProgramHooks", static_cast<bool>(hooks.load));
   ProgramHooks() = std::move(hooks);
 }
+
+void DXFOverlayToolbox_SetToolWindowHooks(OverlayToolboxToolWindowHooks hooks) {
+  App_NoteRegistration("DXFOverlayToolbox_SetToolWindowHooks", hooks.readMeasurementToolbox && hooks.setQuickSaveName &&
+                                                                    hooks.activeMagnification);
+  ToolWindowHooks() = std::move(hooks);
+}
+const OverlayToolboxToolWindowHooks& DXFOverlayToolbox_GetToolWindowHooks() { return ToolWindowHooks(); }
 
 int DXFOverlayToolbox_IsNone(const char* text) {
   if (text == nullptr || std::char_traits<char>::length(text) != 4) return 0;
@@ -314,7 +322,8 @@ void DXFOverlayToolbox_ApplyButton(plat::Window* owner, int index) {
                                              b.magnificationTranslations[2 * m + 1]);
   // The lens stands at the magnification of the current Settings Toolbox
   // set-up: the drawing takes that magnification's translation.
-  if (const int m = SettingsToolbox_GetActiveMagnification(); m >= 0 && MultiMag_Settings().enabled == 1)
+  const auto& activeMagnification = ToolWindowHooks().activeMagnification;
+  if (const int m = activeMagnification ? activeMagnification() : -1; m >= 0 && MultiMag_Settings().enabled == 1)
     MultiMagParcentrality_GetOverlayOffset(m, &p.translationX, &p.translationY);
   p.centreMode = b.centreMode;
   p.rotationRef = b.rotationRef;
@@ -325,7 +334,7 @@ void DXFOverlayToolbox_ApplyButton(plat::Window* owner, int index) {
   DXFOverlay_RepaintTranslationRotation();
   DXFOverlay_SetMirroredRotationCentre(DXFOverlay_GetDrawing(kSetNominal));
   DXFOverlay_SetStageOffset(b.stageOffsetX, b.stageOffsetY);
-  APF_RebuildEntityCrossSections();
+  DXFOverlay_PassFail().rebuildEntityCrossSections();
   DXFOverlayToolbox_RefreshMirrorCheckbox();
   if (b.hasAncillary == 1 && DXFOverlayToolbox_IsNone(b.ancillaryFile.c_str()) == 0)
     DXFOverlayToolbox_StartAncillaryFile(owner, b.ancillaryFile, b.ancillaryX, b.ancillaryY, b.ancillaryWidth,
@@ -448,7 +457,7 @@ void DXFOverlayToolbox_Browse(plat::Window* owner, int pinnedPosition) {
   s.loadIntoPinned = 0;
   s.loadIntoPinnedPosition = 1;
   if (chosen == 0) return;
-  APF_RebuildEntityCrossSections();
+  DXFOverlay_PassFail().rebuildEntityCrossSections();
   DXFOverlay_ResetPlacement();
   LiveImageOverlay_SetKind(kOverlayCad);
   CadOverlayPlacement p = DXFOverlay_GetPlacement();
@@ -470,7 +479,7 @@ int DXFOverlayToolbox_BrowseToleranceDrawings(plat::Window* owner) {
     DXFOverlayToolbox_RefreshMirrorCheckbox();
   }
   // Bands saved with the drawing came back with its entity-data file.
-  if (APF_EntityDataReadFromFile() == 1) return 1;
+  if (DXFOverlay_PassFail().entityDataReadFromFile() == 1) return 1;
   if (DXFOverlay_OpenPositiveToleranceCadFile(owner, positive) == 0) return 1;
   const auto release = [&](int set) {
     if (DXFOverlay_FreeDrawingPair(DXFOverlay_GetDrawingSlot(set), DXFOverlay_GetMirroredDrawingSlot(set)) != 0)
@@ -483,11 +492,7 @@ int DXFOverlayToolbox_BrowseToleranceDrawings(plat::Window* owner) {
     } else {
       // Only the nominal drawing and its bands stay: the bands are saved
       // with the entity data before the tolerance drawings go.
-      APF_ComputeToleranceBandsFromCad();
-      APF_SetTolerancesReadIn(1);
-      APF_ComputeMaximumTolerance();
-      const std::u16string eba = APF_GetEntityFilePath();
-      APF_WriteEbaFile(owner, eba.c_str());
+      DXFOverlay_PassFail().keepToleranceBands(owner);
       release(kSetNegative);
     }
   }

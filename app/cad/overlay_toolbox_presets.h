@@ -122,6 +122,19 @@ struct OverlayToolboxProgramHooks {
 };
 void DXFOverlayToolbox_SetProgramHooks(OverlayToolboxProgramHooks hooks);
 
+// What the tool windows (above this folder) register at start-up: a Quick
+// Load line's Measurement Toolbox file read into that toolbox's buttons (1
+// read), the line's key as the first part of quick-save names, and the
+// magnification the current Settings Toolbox set-up selects (-1 none), whose
+// translation a recalled preset takes.
+struct OverlayToolboxToolWindowHooks {
+  std::function<int(plat::Window* owner, const std::u16string& path)> readMeasurementToolbox;
+  std::function<void(const std::string& key)> setQuickSaveName;
+  std::function<int()> activeMagnification;
+};
+void DXFOverlayToolbox_SetToolWindowHooks(OverlayToolboxToolWindowHooks hooks);
+const OverlayToolboxToolWindowHooks& DXFOverlayToolbox_GetToolWindowHooks();
+
 // 1 when `text` is exactly NONE in any case.
 int DXFOverlayToolbox_IsNone(const char* text);
 int DXFOverlayToolbox_IsNoneW(const char16_t* text);

@@ -23,10 +23,7 @@
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
-#include "toolwindows/extended_quick_save.h"
-#include "toolwindows/ids.h"
-#include "toolwindows/measurement_toolbox.h"
-#include "toolwindows/variables.h"
+#include "variables/variables.h"
 
 namespace app {
 namespace {
@@ -52,15 +49,11 @@ void ReadMeasurementToolbox(plat::Window* window, const std::u16string& path) {
     Error(window, "The Measurement Toolbox specified cannot be loaded or does not exist: " + shown);
     return;
   }
-  if (MeasurementToolbox_ReadFile(window, path) != 1) {
+  const auto& read = DXFOverlayToolbox_GetToolWindowHooks().readMeasurementToolbox;
+  if (!read || read(window, path) != 1) {
     Error(window, "An error occurred reading in the Measurement Toolbox file: " + shown);
     return;
   }
-  if (MeasurementToolbox_IsWindowOpen() == 1) {
-    MeasurementToolbox_ShowCaptions();
-    MeasurementToolbox_Relayout();
-  }
-  MeasurementToolbox_SetActiveButton(kMtbxNoButton);
 }
 
 // The line's two variable actions, the first then the second. A file
@@ -124,7 +117,8 @@ void DXFOverlayToolbox_QuickLoad(plat::Window* window) {
     if (plat::Window* main = App_MainWindow()) plat::SetForegroundWindow(main);
     Acquisition_StartLiveVideo();
   }
-  if (settings.keyAsQuickSaveName == 1) ExtendedQuickSave_SetFirstNamePart(key);
+  const auto& setQuickSaveName = DXFOverlayToolbox_GetToolWindowHooks().setQuickSaveName;
+  if (settings.keyAsQuickSaveName == 1 && setQuickSaveName) setQuickSaveName(key);
   EmptyAndFocus(window);
 }
 

@@ -9,8 +9,6 @@
 #include <vector>
 
 #include "acquisition/acquisition.h"
-#include "apf/apf.h"
-#include "apf/settings.h"
 #include "cad/auto_align.h"
 #include "cad/cad_mapping.h"
 #include "cad/cad_navigator.h"
@@ -20,6 +18,7 @@
 #include "cad/live_image_overlay.h"
 #include "cad/overlay_toolbox_presets.h"
 #include "cad/overlay_toolbox_window.h"
+#include "cad/pass_fail_hooks.h"
 #include "carryover/carryover.h"
 #include "common/desktop_font.h"
 #include "common/dialogs.h"
@@ -31,6 +30,7 @@
 #include "common/session.h"
 #include "common/strings.h"
 #include "common/textconv.h"
+#include "drawing/settings.h"
 #include "imagecmds/imagecmds.h"
 #include "motion/motion_control.h"
 #include "stagestate/stage_model.h"
@@ -309,7 +309,7 @@ void ToggleMirror() {
   p.mirror = p.mirror == 1 ? 0 : 1;
   DXFOverlay_SetPlacement(p);
   DXFOverlayToolbox_RefreshMirrorCheckbox();
-  APF_RebuildEntityCrossSections();
+  DXFOverlay_PassFail().rebuildEntityCrossSections();
   if (Acquisition_IsLiveVideoOn() == 0 && LiveImageOverlay_GetKind() == kOverlayCad && Session_RunState() == 0 &&
       LiveImageOverlay_IsSheetOpen() == 0)
     Acquisition_StartLiveVideo();
@@ -359,7 +359,7 @@ void OnCommand(plat::Window* w, unsigned id, unsigned code) {
     case kOtBrowse: return Browse(w);
     case kOtMirror: return ToggleMirror();
     case kOtCadNavigator: return DXFOverlay_SetCadNavigatorEnabled(DXFOverlay_IsCadNavigatorEnabled() == 1 ? 0 : 1);
-    case kOtAutoPassFail: APF_ShowSettingsDialog(w); return;
+    case kOtAutoPassFail: DXFOverlay_PassFail().showSettingsDialog(w); return;
     case kOtAutoAlign: return DXFOverlay_ShowAutoAlignSettings(w, App_Instance());
     case kCmdOtTen: return SetDisplayed(10);
     case kCmdOtTwenty: return SetDisplayed(20);
@@ -626,7 +626,7 @@ plat::Menu* DXFOverlayToolbox_PrepareButtonPopup(int index) {
 
 void DXFOverlayToolbox_StopLiveVideoAndCrossSections() {
   if (Acquisition_IsLiveVideoOn() != 0) Acquisition_StopLiveVideo();
-  if (APF_IsCrossSectionWindowOpen() != 0) APF_CloseCrossSectionWindows();
+  if (DXFOverlay_PassFail().isCrossSectionWindowOpen() != 0) DXFOverlay_PassFail().closeCrossSectionWindows();
 }
 
 void DXFOverlayToolbox_RefreshButtons() {

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "cad/cad_drawing.h"
 #include "common/placement.h"
+#include "drawing/cad_drawing.h"
 #include "platform/window.h"
 
 namespace app {

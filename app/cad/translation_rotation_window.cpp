@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "acquisition/acquisition.h"
-#include "apf/apf.h"
 #include "cad/cad_mapping.h"
 #include "cad/cad_mirror.h"
 #include "cad/dxf_overlay.h"
 #include "cad/live_image_overlay.h"
+#include "cad/pass_fail_hooks.h"
 #include "cad/translation_rotation.h"
 #include "cad/translation_rotation_internal.h"
 #include "common/desktop_font.h"
@@ -19,6 +19,8 @@
 #include "common/session.h"
 #include "display/display.h"
 #include "common/gdi_draw.h"
+#include "drawing/control_sections.h"
+#include "drawing/settings.h"
 #include "imagecmds/imagecmds.h"
 #include "platform/commondlg.h"
 #include "platform/controls.h"
@@ -134,7 +136,7 @@ bool IsImageKind() { return LiveImageOverlay_GetKind() == kOverlayImage; }
 // The entity cross-section buttons exist only with entity data and the
 // analysis switched on.
 bool SectionsShown() {
-  return !IsImageKind() && APF_HasEntityData() == 1 && APF_IsCrossSectionAnalysisEnabled() == 1;
+  return !IsImageKind() && DXFOverlay_PassFail().hasEntityData() == 1 && APF_IsCrossSectionAnalysisEnabled() == 1;
 }
 
 bool RuleAllows(unsigned rule) {
@@ -152,8 +154,8 @@ void CreateControl(plat::Window* w, const ControlPlace& c) {
 }
 
 bool SectionButtonsEnabled() {
-  return APF_IsControlSectionSetupActive() != 1 && APF_IsEntitySetupActive() != 1 && APF_IsSettingsDialogOpen() != 1 &&
-         IsCadOverlay() && LiveImageOverlay_GetSettings().addWhenFreezing == 1 && APF_HasEntityData() == 1;
+  return DXFOverlay_PassFail().isSectionSetupActive() != 1 && DXFOverlay_PassFail().isEntitySetupActive() != 1 && DXFOverlay_PassFail().isSettingsDialogOpen() != 1 &&
+         IsCadOverlay() && LiveImageOverlay_GetSettings().addWhenFreezing == 1 && DXFOverlay_PassFail().hasEntityData() == 1;
 }
 
 void CreateControls(plat::Window* w) {
@@ -441,8 +443,8 @@ void CentreModeCommand(plat::Window* w, int mode) {
 
 void SectionWindow(unsigned id) {
   if (Acquisition_IsLiveVideoOn() == 1) Acquisition_StopLiveVideo();
-  if (id == kAnalysis) APF_ToggleCrossSectionAnalysis(App_MainWindow());
-  else APF_ToggleCrossSectionReport();
+  if (id == kAnalysis) DXFOverlay_PassFail().toggleCrossSectionAnalysis(App_MainWindow());
+  else DXFOverlay_PassFail().toggleCrossSectionReport();
 }
 
 // ---- the settings dialog ---------------------------------------------------------

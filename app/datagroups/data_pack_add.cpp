@@ -10,8 +10,8 @@
 #include "common/session.h"
 #include "common/textconv.h"
 #include "datagroups/data_pack.h"
-#include "datagroups/graph_windows.h"
 #include "datagroups/excel_dde.h"
+#include "datagroups/graph_windows.h"
 #include "datagroups/program_hooks.h"
 #include "datagroups/prolink.h"
 #include "io/com_port_output.h"
@@ -21,7 +21,6 @@
 #include "nxr/image.h"
 #include "platform/numbers.h"
 #include "settings/units.h"
-#include "toolwindows/settings_toolbox.h"
 
 namespace app {
 namespace {
@@ -133,7 +132,7 @@ void StoreContext(DataGroup& g, size_t slot, const float* stagePositions, PixelR
   const CalibrationCoefficients scale = Units_GetCurrentScale();
   g.rois[slot] = {static_cast<float>(roi.left) * scale.X, static_cast<float>(roi.bottom) * scale.Y,
                   static_cast<float>(roi.right) * scale.X, static_cast<float>(roi.top) * scale.Y};
-  g.toolboxButtons[slot] = SettingsToolbox_GetLastAppliedButton();
+  g.toolboxButtons[slot] = DataPack_LastAppliedSettingsButton();
   CCI_GetIntensities(g.illumination[slot].data());
   g.coordinateSystems[slot] = MotionControl_GetCoordinateSystem();
   // No overlay is shown until the CAD overlay reports one; a kept file of

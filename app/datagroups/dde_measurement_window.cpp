@@ -14,18 +14,17 @@
 
 #include "common/help.h"
 #include "common/placement.h"
+#include "common/registration_points.h"
 #include "common/session.h"
 #include "common/textconv.h"
 #include "datagroups/dde_server.h"
 #include "datagroups/ids.h"
 #include "datagroups/templates.h"
-#include "measure/ids.h"
-#include "measure/measure.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/messages.h"
-#include "platform/numbers.h"
 #include "platform/msgbox.h"
+#include "platform/numbers.h"
 
 namespace app {
 namespace {
@@ -43,6 +42,7 @@ struct MeasurementState {
   plat::Window* focusBefore = nullptr;
 };
 std::mutex gLock;
+DdeMeasuringHooks gMeasuring;  // under gLock
 MeasurementState gState;
 std::atomic<int> gWaiting{0};
 std::atomic<int> gShuttingDown{0};
@@ -91,10 +91,23 @@ void BringUpMeasuring(plat::Window* main) {
   if (plat::IsIconic(main)) plat::ShowWindow(main, plat::kSwRestore);
   plat::BringWindowToTop(main);
   plat::SetForegroundWindow(main);
-  if (Measure_IsMeasuring() == 0) plat::SendMessage(main, plat::kWmCommand, kCmdMeasure, 0);
+  DdeMeasuringHooks measuring;
+  {
+    std::lock_guard guard(gLock);
+    measuring = gMeasuring;
+  }
+  if (measuring.isMeasuring != nullptr && measuring.startMeasuring != nullptr && measuring.isMeasuring() == 0)
+    measuring.startMeasuring(main);
 }
 
 }  // namespace
+
+void DDEServer_SetMeasuringHooks(const DdeMeasuringHooks& hooks) {
+  App_NoteRegistration("DDEServer_SetMeasuringHooks",
+                       hooks.isMeasuring != nullptr && hooks.startMeasuring != nullptr);
+  std::lock_guard guard(gLock);
+  gMeasuring = hooks;
+}
 
 void DDEServer_SetMeasurementItemName(const std::string& name) {
   std::lock_guard guard(gLock);

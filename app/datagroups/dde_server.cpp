@@ -13,15 +13,16 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <mutex>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "common/msgbox.h"
+#include "common/registration_points.h"
 #include "common/session.h"
 #include "platform/threads.h"
 #include "platform/window.h"
-#include "toolwindows/extended_quick_save.h"
 
 namespace app {
 namespace {
@@ -186,6 +187,14 @@ void Serve(int listener) {
   for (const PendingRequest& request : pending) ::close(request.fd);
 }
 
+std::mutex gQuickSaveLock;
+DdeQuickSaveHooks gQuickSave;
+
+DdeQuickSaveHooks QuickSaveHooks() {
+  std::lock_guard guard(gQuickSaveLock);
+  return gQuickSave;
+}
+
 }  // namespace
 
 DdeRequestRead DdeServer_ParseRequestLine(const std::string& received, std::string* topic, std::string* item) {
@@ -200,11 +209,20 @@ DdeRequestRead DdeServer_ParseRequestLine(const std::string& received, std::stri
   return DdeRequestRead::kComplete;
 }
 
+void DDEServer_SetQuickSaveHooks(const DdeQuickSaveHooks& hooks) {
+  App_NoteRegistration("DDEServer_SetQuickSaveHooks",
+                       hooks.quickSaveImage != nullptr && hooks.lastQuickSavePath != nullptr);
+  std::lock_guard guard(gQuickSaveLock);
+  gQuickSave = hooks;
+}
+
 std::string DDEServer_HandleRequest(const std::string& topic, const std::string& item) {
   if (topic == "Measure") return DDEServer_RunMeasurementWindow(item) + "\r\n";
   if (topic == "QuickSave") {
-    ExtendedQuickSave_QuickSaveImage(App_MainWindow());
-    return ExtendedQuickSave_GetLastQuickSavePath();
+    const DdeQuickSaveHooks h = QuickSaveHooks();
+    if (h.quickSaveImage == nullptr || h.lastQuickSavePath == nullptr) return {};
+    h.quickSaveImage(App_MainWindow());
+    return h.lastQuickSavePath();
   }
   LogLine("The DDE server has no topic \"" + topic + "\"; it answered nothing.");
   return {};

@@ -42,6 +42,24 @@ enum class DdeRequestRead { kIncomplete, kComplete, kTooLong };
 inline constexpr size_t kDdeRequestLimit = 1024;
 DdeRequestRead DdeServer_ParseRequestLine(const std::string& received, std::string* topic, std::string* item);
 
+// Measurement mode sits above the server: for a "Measure" request it says
+// whether the user is measuring and starts a measurement on the main
+// window, as it registers at start-up. Unregistered, the window only waits
+// for what the user types.
+struct DdeMeasuringHooks {
+  int (*isMeasuring)() = nullptr;
+  void (*startMeasuring)(plat::Window* main) = nullptr;
+};
+void DDEServer_SetMeasuringHooks(const DdeMeasuringHooks& hooks);
+// The Extended Quick Save sits above the server: a "QuickSave" request saves
+// the current image through it and answers the path it last wrote, as it
+// registers at start-up. Unregistered, the reply is empty.
+struct DdeQuickSaveHooks {
+  int (*quickSaveImage)(plat::Window* owner) = nullptr;
+  std::string (*lastQuickSavePath)() = nullptr;
+};
+void DDEServer_SetQuickSaveHooks(const DdeQuickSaveHooks& hooks);
+
 // The measurement window's state (dde_measurement_window.cpp).
 void DDEServer_SetMeasurementItemName(const std::string& name);  // keeps 254 characters
 std::string DDEServer_GetMeasurementItemName();

@@ -5,12 +5,11 @@
 
 #include "common/strings.h"
 #include "common/textconv.h"
-#include "datagroups/program_hooks.h"
 #include "common/uitext.h"
 #include "datagroups/ids.h"
+#include "datagroups/program_hooks.h"
 #include "platform/numbers.h"
-#include "toolwindows/measurement_toolbox.h"
-#include "toolwindows/variables.h"
+#include "variables/variables.h"
 
 namespace app {
 namespace {
@@ -96,13 +95,6 @@ std::u16string DataPack_ComposeToolboxLabelFrom(const ToolboxLabelSettings& s, c
       default: return buttonLabel;
     }
   });
-}
-
-std::u16string DataPack_ComposeMeasurementToolboxLabel() {
-  const int active = MeasurementToolbox_GetActiveButton();
-  if (active < 1) return {};
-  const MeasurementToolboxButton button = MeasurementToolbox_GetButton(active - 1);
-  return DataPack_ComposeToolboxLabelFrom(button.labelParts, button.caption);
 }
 
 std::u16string DataPack_ComposeToolboxLabelPreview(const ToolboxLabelSettings& s, const std::u16string& buttonLabel) {

@@ -40,9 +40,6 @@ std::string DataPack_ComposeStepLabelFrom(const StepLabelSettings& settings, con
 // The running step's label (empty when no program is loaded).
 std::string DataPack_ComposeStepLabel();
 std::u16string DataPack_ComposeToolboxLabelFrom(const ToolboxLabelSettings& settings, const std::u16string& buttonLabel);
-// The label of a result measured now with the active Measurement Toolbox
-// button; empty when no button is active.
-std::u16string DataPack_ComposeMeasurementToolboxLabel();
 // The toolbox label dialog's preview: the parts that have no value yet shown
 // by name in brackets ("[STRING VAR#3]").
 std::u16string DataPack_ComposeToolboxLabelPreview(const ToolboxLabelSettings& settings, const std::u16string& buttonLabel);

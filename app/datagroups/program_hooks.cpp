@@ -1,6 +1,7 @@
 // The Program Toolbox's registered functions, read from any thread.
 #include "datagroups/program_hooks.h"
 
+#include <atomic>
 #include <mutex>
 
 #include "common/msgbox.h"
@@ -11,12 +12,23 @@ namespace app {
 namespace {
 std::mutex gHooksLock;
 DataPackProgramHooks gHooks;
+std::atomic<int (*)()> gLastAppliedButton{nullptr};
 }  // namespace
 
 void DataPack_SetProgramHooks(const DataPackProgramHooks& hooks) {
   App_NoteRegistration("DataPack_SetProgramHooks", hooks.reportStepError && hooks.currentStep && hooks.completedIterations && hooks.currentPointNumber);
   std::lock_guard guard(gHooksLock);
   gHooks = hooks;
+}
+
+void DataPack_SetSettingsToolboxQuery(int (*lastAppliedButton)()) {
+  App_NoteRegistration("DataPack_SetSettingsToolboxQuery", lastAppliedButton != nullptr);
+  gLastAppliedButton.store(lastAppliedButton);
+}
+
+int DataPack_LastAppliedSettingsButton() {
+  int (*query)() = gLastAppliedButton.load();
+  return query != nullptr ? query() : 0;
 }
 
 DataPackProgramHooks DataPack_GetProgramHooks() {

@@ -31,6 +31,12 @@ struct DataPackProgramHooks {
   void (*enableDataFileProLinkOptions)() = nullptr;
 };
 void DataPack_SetProgramHooks(const DataPackProgramHooks& hooks);
+
+// The Settings Toolbox sits above the data groups: a value stored in a group
+// keeps the number of the toolbox button last applied (1-20, 0 none), as
+// the toolbox registers at start-up. Unregistered, 0.
+void DataPack_SetSettingsToolboxQuery(int (*lastAppliedButton)());
+int DataPack_LastAppliedSettingsButton();
 DataPackProgramHooks DataPack_GetProgramHooks();
 
 // The step-error report: shown and logged while a program runs, silent

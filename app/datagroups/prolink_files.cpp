@@ -21,7 +21,7 @@
 #include "datagroups/prolink_state.h"
 #include "platform/files.h"
 #include "platform/numbers.h"
-#include "toolwindows/variables.h"
+#include "variables/variables.h"
 
 namespace app {
 namespace {

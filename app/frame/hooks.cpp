@@ -52,7 +52,7 @@
 #include "runtime/step_record.h"
 #include "runtime/toolbox_window.h"
 #include "toolwindows/annotation_toolbox.h"
-#include "toolwindows/variables.h"
+#include "variables/variables.h"
 #include "toolwindows/measurement_toolbox.h"
 #include "toolwindows/settings_toolbox.h"
 

@@ -33,7 +33,7 @@
 #include "acquisition/templates.h"
 #include "apf/templates.h"
 #include "apf/cs_setup.h"
-#include "apf/settings.h"
+#include "drawing/settings.h"
 #include "cad/live_image_overlay.h"
 #include "calibration/templates.h"
 #include "correction/templates.h"

@@ -105,7 +105,7 @@
 #include "toolwindows/focus_blending.h"
 #include "toolwindows/measurement_toolbox.h"
 #include "toolwindows/settings_toolbox.h"
-#include "toolwindows/variables.h"
+#include "variables/variables.h"
 
 namespace app {
 namespace {

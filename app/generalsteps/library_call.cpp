@@ -22,7 +22,7 @@
 #include "platform/library.h"
 #include "runtime/step_errors.h"
 #include "runtime/step_record.h"
-#include "toolwindows/variables.h"
+#include "variables/variables.h"
 
 namespace app {
 namespace {

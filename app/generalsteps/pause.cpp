@@ -19,7 +19,7 @@
 #include "runtime/run_state.h"
 #include "runtime/step_record.h"
 #include "runtime/toolbox_window.h"
-#include "toolwindows/variables.h"
+#include "variables/variables.h"
 
 namespace app {
 namespace {

@@ -13,7 +13,7 @@
 #include "motion/five_axis.h"
 #include "runtime/step_errors.h"
 #include "runtime/step_record.h"
-#include "toolwindows/variables.h"
+#include "variables/variables.h"
 
 namespace app {
 namespace {

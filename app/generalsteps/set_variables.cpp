@@ -15,7 +15,7 @@
 #include "runtime/step_errors.h"
 #include "runtime/step_record.h"
 #include "toolwindows/ids.h"
-#include "toolwindows/variables.h"
+#include "variables/variables.h"
 
 namespace app {
 namespace {

@@ -24,7 +24,7 @@
 #include "runtime/step_errors.h"
 #include "runtime/step_module.h"
 #include "runtime/step_record.h"
-#include "toolwindows/variables.h"
+#include "variables/variables.h"
 
 namespace app {
 namespace {

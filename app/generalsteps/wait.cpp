@@ -44,7 +44,7 @@
 #include "runtime/step_record.h"
 #include "runtime/watchdog.h"
 #include "toolwindows/customer_data_file.h"
-#include "toolwindows/variables.h"
+#include "variables/variables.h"
 
 namespace app {
 namespace {

@@ -15,11 +15,11 @@
 #include <string>
 #include <vector>
 
-#include "apf/control_sections.h"
+#include "drawing/control_sections.h"
 #include "apf/cross_sections.h"
-#include "apf/settings.h"
+#include "drawing/settings.h"
 #include "cad/auto_align.h"
-#include "cad/cad_drawing.h"
+#include "drawing/cad_drawing.h"
 #include "cad/cad_mapping.h"
 #include "cad/cad_mirror.h"
 #include "cad/dxf_overlay.h"

@@ -22,12 +22,11 @@
 #include "measure/measure.h"
 #include "measure/measure_settings.h"
 #include "measure/templates.h"
+#include "nxr/image.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/numbers.h"
 #include "settings/units.h"
-#include "nxr/image.h"
-#include "toolwindows/measurement_toolbox.h"
 
 namespace app {
 namespace {
@@ -2131,7 +2130,7 @@ void MeasureSettings_EndEdit() {
     Measure_TerminateTexts(&gWorking);
     Measure_Settings() = gWorking;
     // The settings no longer match a toolbox preset.
-    MeasurementToolbox_SetActiveButton(10349);
+    if (const auto setActiveTool = Measure_GetToolWindowHooks().setActiveTool) setActiveTool(10349);
   }
   if (gSheetOpen) {
     gSheetOpen = 0;

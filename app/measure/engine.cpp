@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <mutex>
 #include <new>
 
 #include "calibration/calibration.h"
@@ -23,8 +24,8 @@
 #include "measure/area_tool.h"
 #include "measure/laser_locators.h"
 #include "measure/line_tool.h"
-#include "measure/measure.h"
 #include "measure/markers.h"
+#include "measure/measure.h"
 #include "measure/measure_settings.h"
 #include "measure/pathline.h"
 #include "measure/roll_pin.h"
@@ -37,8 +38,6 @@
 #include "settings/snap_mode.h"
 #include "settings/units.h"
 #include "statusbox/statusbox.h"
-#include "toolwindows/annotation_toolbox.h"
-#include "toolwindows/measurement_toolbox.h"
 
 namespace app {
 namespace {
@@ -46,6 +45,8 @@ namespace {
 MeasurementRunState gRun;
 std::atomic<int> gMeasurementCount{0};
 PauseStepHooks gPause;
+std::mutex gToolWindowLock;
+MeasureToolWindowHooks gToolWindows;  // under gToolWindowLock
 
 inline constexpr size_t kResultLineLimit = 4095;
 
@@ -900,8 +901,11 @@ void Measure_Finish() {
       Measure_DrawOverlay(App_CurrentImage());
       Display_RefreshImage();
     }
-    AnnotationToolbox_SetLabelText(gRun.resultLine.c_str());
-    AnnotationToolbox_StartLabelTool(main);
+    const MeasureToolWindowHooks tools = Measure_GetToolWindowHooks();
+    if (tools.setLabelText != nullptr && tools.startLabelTool != nullptr) {
+      tools.setLabelText(gRun.resultLine.c_str());
+      tools.startLabelTool(main);
+    }
   } else if (!s.leaveOnImage && s.mode == kModePathline) {
     Undo_SaveImage();
     Pathline_RestoreImage(App_CurrentImage());
@@ -916,7 +920,8 @@ void Measure_Finish() {
       const int valueKind = MeasureSettings_GetUnitKind(s.mode) == kKindAngle ? 1
                             : s.mode == kModeArea                             ? 2
                                                                                : 0;
-      const std::u16string label = MeasurementToolbox_ComposeActiveLabel();
+      const auto activeToolLabel = Measure_GetToolWindowHooks().activeToolLabel;
+      const std::u16string label = activeToolLabel != nullptr ? activeToolLabel() : std::u16string();
       DataPack_AddValue(DataPack_GetTable(), s.dataGroupNumber - 1, gRun.resultValue, nominal, minimum, maximum,
                         Units_GetAutoDecimals(main, image, kKindLength), pass, "", kAddEvery, image,
                         MotionControl_GetAxisPositions(), PixelRoi{0, h - 1, w - 1, 0}, 0, -1, "",
@@ -935,7 +940,10 @@ void Measure_Finish() {
     if (s.mode == kModeArea) Measure_FreeMeasurementBuffers();
     // Only a label being placed ends in a restart: a cancelled label dialog
     // has freed the buffers already.
-    if (s.leaveOnImage) gRun.restartAfterLabel = AnnotationToolbox_IsToolActive();
+    if (s.leaveOnImage) {
+      const auto isLabelToolActive = Measure_GetToolWindowHooks().isLabelToolActive;
+      gRun.restartAfterLabel = isLabelToolActive != nullptr ? isLabelToolActive() : 0;
+    }
     else Measure_Start();
   }
   if (!gRun.measuring && !gRun.restartAfterLabel) Measure_FreeMeasurementBuffers();
@@ -989,6 +997,20 @@ void Measure_FreeMeasurementBuffers() {
 }
 
 // ---- the Pause Program step counter ------------------------------------------
+
+void Measure_SetToolWindowHooks(const MeasureToolWindowHooks& hooks) {
+  App_NoteRegistration("Measure_SetToolWindowHooks", hooks.activeToolLabel != nullptr &&
+                                                         hooks.setActiveTool != nullptr && hooks.setLabelText != nullptr &&
+                                                         hooks.startLabelTool != nullptr &&
+                                                         hooks.isLabelToolActive != nullptr);
+  std::lock_guard guard(gToolWindowLock);
+  gToolWindows = hooks;
+}
+
+MeasureToolWindowHooks Measure_GetToolWindowHooks() {
+  std::lock_guard guard(gToolWindowLock);
+  return gToolWindows;
+}
 
 void Measure_SetPauseStepHooks(const PauseStepHooks& hooks) {
   App_NoteRegistration("Measure_SetPauseStepHooks", hooks.pausedStep != nullptr);

@@ -107,6 +107,21 @@ struct PauseStepHooks {
 };
 void Measure_SetPauseStepHooks(const PauseStepHooks& hooks);
 
+// The tool windows above measurement mode, as they register at start-up:
+// the Measurement Toolbox's active tool labels the results sent to data
+// groups and stops being active once the settings are edited; the
+// Annotation Toolbox's label tool puts a result left on the image into a
+// label. Unregistered, results carry no tool label and none is placed.
+struct MeasureToolWindowHooks {
+  std::u16string (*activeToolLabel)() = nullptr;
+  void (*setActiveTool)(unsigned command) = nullptr;  // 10349: none
+  void (*setLabelText)(const char* text) = nullptr;
+  void (*startLabelTool)(plat::Window* owner) = nullptr;
+  int (*isLabelToolActive)() = nullptr;
+};
+void Measure_SetToolWindowHooks(const MeasureToolWindowHooks& hooks);
+MeasureToolWindowHooks Measure_GetToolWindowHooks();
+
 // ---- frames ------------------------------------------------------------------
 // Image pixels <-> stage-referenced pixels (the image minus the stage
 // displacement), and datums and saved lines into either frame. Indices are

@@ -16,7 +16,6 @@
 #include "nxr/image.h"
 #include "nxr/measurement.h"
 #include "settings/units.h"
-#include "toolwindows/measurement_toolbox.h"
 
 namespace app {
 namespace {
@@ -310,7 +309,8 @@ void Measure_ReportThreadResults(const float results[kThreadResultCount], std::s
     if (o.sendToDataGroup != 1) continue;
     int st = 0;
     const int w = image ? NXR_GetImageWidth(image, &st) : 0, h = image ? NXR_GetImageHeight(image, &st) : 0;
-    const std::u16string wide = MeasurementToolbox_ComposeActiveLabel();
+    const auto activeToolLabel = Measure_GetToolWindowHooks().activeToolLabel;
+    const std::u16string wide = activeToolLabel != nullptr ? activeToolLabel() : std::u16string();
     std::string label(wide.begin(), wide.end());
     if (label.size() > 80) label.resize(80);
     DataPack_AddValue(DataPack_GetTable(), o.dataGroupNumber - 1, results[k], nominal, minimum, maximum,

@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdint>
 
-#include "apf/settings.h"
+#include "drawing/settings.h"
 #include "cad/auto_align.h"
 #include "common/help.h"
 #include "common/msgbox.h"

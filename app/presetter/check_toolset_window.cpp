@@ -8,10 +8,10 @@
 
 #include "acquisition/acquisition.h"
 #include "apf/apf.h"
-#include "apf/control_sections.h"
+#include "drawing/control_sections.h"
 #include "apf/cross_sections.h"
 #include "apf/entity_data.h"
-#include "cad/cad_drawing.h"
+#include "drawing/cad_drawing.h"
 #include "cad/dxf_overlay.h"
 #include "cad/live_image_overlay.h"
 #include "common/desktop_font.h"

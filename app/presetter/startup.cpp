@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "acquisition/acquisition.h"
-#include "apf/settings.h"
+#include "drawing/settings.h"
 #include "common/menu_state.h"
 #include "common/msgbox.h"
 #include "common/placement.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "apf/apf.h"
-#include "apf/control_sections.h"
+#include "drawing/control_sections.h"
 #include "apf/entity_data.h"
 #include "apf/entity_evaluation.h"
 #include "cad/live_image_overlay.h"

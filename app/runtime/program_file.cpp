@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "apf/settings.h"
+#include "drawing/settings.h"
 #include "common/folders.h"
 #include "common/log.h"
 #include "common/msgbox.h"

@@ -49,7 +49,7 @@
 #include "runtime/toolbox_window.h"
 #include "runtime/watchdog.h"
 #include "toolwindows/customer_data_file.h"
-#include "toolwindows/variables.h"
+#include "variables/variables.h"
 #include "datums/datum_table.h"
 
 namespace app {

@@ -22,7 +22,7 @@
 #include "apf/cs_analysis.h"
 #include "apf/cs_report.h"
 #include "apf/entity_setup.h"
-#include "apf/settings.h"
+#include "drawing/settings.h"
 #include "cad/cad_mapping.h"
 #include "cad/cad_navigator.h"
 #include "cad/dxf_overlay.h"

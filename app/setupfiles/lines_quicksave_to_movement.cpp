@@ -25,7 +25,7 @@
 
 #include "acquisition/acquisition.h"
 #include "acquisition/state.h"
-#include "apf/settings.h"
+#include "drawing/settings.h"
 #include "buttons/buttons.h"
 #include "buttons/ids.h"
 #include "cad/auto_align.h"
@@ -60,7 +60,7 @@
 #include "toolwindows/extended_quick_save.h"
 #include "toolwindows/measurement_toolbox.h"
 #include "toolwindows/settings_toolbox.h"
-#include "toolwindows/variables.h"
+#include "variables/variables.h"
 
 namespace app {
 

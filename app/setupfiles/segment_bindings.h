@@ -14,7 +14,7 @@
 #include <utility>
 
 #include "acquisition/state.h"
-#include "apf/settings.h"
+#include "drawing/settings.h"
 #include "io/illumination.h"
 #include "measure/measure.h"
 #include "motion/dispatch.h"

@@ -10,7 +10,7 @@
 #include "toolwindows/ids.h"
 #include "toolwindows/measurement_toolbox.h"
 #include "toolwindows/settings_toolbox.h"
-#include "toolwindows/variables.h"
+#include "variables/variables.h"
 
 namespace app {
 namespace {

@@ -18,13 +18,14 @@
 #include "common/placement.h"
 #include "common/session.h"
 #include "common/strings.h"
+#include "datagroups/dde_server.h"
 #include "platform/commondlg.h"
 #include "platform/controls.h"
-#include "platform/uidraw.h"
 #include "platform/dialogs.h"
 #include "platform/menus.h"
 #include "platform/messages.h"
 #include "platform/msgbox.h"
+#include "platform/uidraw.h"
 #include "security/security.h"
 #include "statusbox/statusbox.h"
 #include "toolwindows/ids.h"
@@ -257,6 +258,12 @@ std::intptr_t SettingsDialogProc(plat::Window* d, unsigned m, plat::WParam wp, p
                                                          ExtendedQuickSave_ToggleWindow(main);
                                                      },
                                                      {}});
+  return true;
+}();
+
+// The DDE server's "QuickSave" request saves through this tool.
+[[maybe_unused]] const bool kDdeQuickSave = [] {
+  DDEServer_SetQuickSaveHooks({&ExtendedQuickSave_QuickSaveImage, &ExtendedQuickSave_GetLastQuickSavePath});
   return true;
 }();
 

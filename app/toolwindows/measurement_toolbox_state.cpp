@@ -159,7 +159,12 @@ void MeasurementToolbox_StoreCurrentSettings(int index, const std::u16string& ca
   MeasurementToolbox_RepaintMarker();
 }
 
-std::u16string MeasurementToolbox_ComposeActiveLabel() { return DataPack_ComposeMeasurementToolboxLabel(); }
+std::u16string MeasurementToolbox_ComposeActiveLabel() {
+  const int active = MeasurementToolbox_GetActiveButton();
+  if (active < 1) return {};
+  const MeasurementToolboxButton button = MeasurementToolbox_GetButton(active - 1);
+  return DataPack_ComposeToolboxLabelFrom(button.labelParts, button.caption);
+}
 
 std::string MeasurementToolbox_SavFilePath() { return plat::JoinPath(App_Folders().setups, kSavFileName); }
 

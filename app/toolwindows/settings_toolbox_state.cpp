@@ -6,6 +6,7 @@
 
 #include "acquisition/acquisition.h"
 #include "calibration/calibration.h"
+#include "datagroups/program_hooks.h"
 #include "io/illumination.h"
 #include "motion/multi_mag.h"
 #include "motion/optics_ldcn.h"
@@ -58,6 +59,12 @@ std::string LightsText(const std::array<float, kSettingsToolboxLights>& intensit
 // The start-up homing may borrow a button's motion settings.
 [[maybe_unused]] const bool kLendsMotionSettings = [] {
   MotionControl_SetSettingsToolboxHook(&SettingsToolbox_GetButtonMotionSettings);
+  return true;
+}();
+
+// A value stored in a data group keeps the button last applied.
+[[maybe_unused]] const bool kTellsDataGroups = [] {
+  DataPack_SetSettingsToolboxQuery(&SettingsToolbox_GetLastAppliedButton);
   return true;
 }();
 

@@ -8,7 +8,7 @@
 #include "toolwindows/focus_blending_state.h"
 #include "toolwindows/measurement_toolbox.h"
 #include "toolwindows/settings_toolbox.h"
-#include "toolwindows/variables.h"
+#include "variables/variables.h"
 
 namespace app {
 

@@ -19,7 +19,7 @@
 #include <system_error>
 #include <vector>
 
-#include "apf/settings.h"
+#include "drawing/settings.h"
 #include "cad/ids.h"
 #include "calibration/calibration.h"
 #include "common/folders.h"

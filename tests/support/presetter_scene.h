@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "apf/settings.h"
+#include "drawing/settings.h"
 #include "cad/live_image_overlay.h"
 #include "calibration/calibration.h"
 #include "common/desktop_font.h"

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <memory>
 
-#include "apf/control_sections.h"
+#include "drawing/control_sections.h"
 #include "apf_fixture.h"
-#include "cad/cad_drawing.h"
+#include "drawing/cad_drawing.h"
 
 namespace app {
 namespace {

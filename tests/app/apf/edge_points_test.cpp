@@ -12,7 +12,7 @@
 #include "common/session.h"
 #include "platform/numbers.h"
 #include "entity_sections_fixture.h"
-#include "toolwindows/variables.h"
+#include "variables/variables.h"
 
 namespace app::apftest {
 namespace {

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "apf/entity_data.h"
-#include "cad/cad_drawing.h"
+#include "drawing/cad_drawing.h"
 #include "common/folders.h"
 #include "common/textconv.h"
 #include "platform/msgbox.h"

@@ -7,7 +7,7 @@
 #include "../cad/cad_fixture.h"
 #include "apf/apf.h"
 #include "apf/entity_hit_test.h"
-#include "apf/settings.h"
+#include "drawing/settings.h"
 #include "nxr/image.h"
 
 namespace app::cadtest {

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "apf/apf.h"
-#include "apf/control_sections.h"
-#include "apf/settings.h"
+#include "drawing/control_sections.h"
+#include "drawing/settings.h"
 #include "app/cad/cad_fixture.h"
 #include "cad/cad_mapping.h"
 #include "cad/dxf_overlay.h"

@@ -5,7 +5,7 @@
 
 #include "apf/ids.h"
 #include "apf_fixture.h"
-#include "cad/cad_drawing.h"
+#include "drawing/cad_drawing.h"
 #include "platform/dialogs.h"
 
 namespace app {

@@ -9,7 +9,7 @@
 #include "apf_fixture.h"
 #include "common/textconv.h"
 #include "platform/dialogs.h"
-#include "toolwindows/variables.h"
+#include "variables/variables.h"
 
 namespace app {
 namespace {

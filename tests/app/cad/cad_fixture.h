@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "cad/cad_drawing.h"
+#include "drawing/cad_drawing.h"
 #include "cad/cad_mapping.h"
 #include "cad/dxf_reader.h"
 #include "common/folders.h"

@@ -7,7 +7,7 @@
 
 #include "app/apf/entity_sections_fixture.h"
 #include "calibration/calibration.h"
-#include "cad/point_list_drawing.h"
+#include "apf/point_list_drawing.h"
 #include "common/session.h"
 
 namespace app::apftest {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "apf/settings.h"
+#include "drawing/settings.h"
 #include "cad/live_image_overlay.h"
 #include "cad/translation_rotation.h"
 #include "cad/translation_rotation_internal.h"

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "toolwindows/measurement_toolbox.h"
-#include "toolwindows/variables.h"
+#include "variables/variables.h"
 
 namespace app {
 namespace {
@@ -58,17 +58,16 @@ TEST(ToolboxLabel, ANumericalVariableShowsAsItsNumberBeforeTheText) {
 // The label of a measured result comes from the active button.
 TEST(ToolboxLabel, MeasuredResultsTakeTheActiveButtonsLabel) {
   MeasurementToolbox_ClearAllButtons();
-  EXPECT_EQ(DataPack_ComposeMeasurementToolboxLabel(), u"");
+  EXPECT_EQ(MeasurementToolbox_ComposeActiveLabel(), u"");
   ToolboxLabelSettings parts;
   parts.customize = parts.buttonLabelOn = parts.userLabelOn = 1;
   parts.userLabel = u"L1";
   parts.order = {4, 1, 0, 0};
   MeasurementToolbox_StoreCurrentSettings(3, u"100% Gap", parts);
   EXPECT_EQ(MeasurementToolbox_GetActiveButton(), 4);
-  EXPECT_EQ(DataPack_ComposeMeasurementToolboxLabel(), u"100% Gap L1");
   EXPECT_EQ(MeasurementToolbox_ComposeActiveLabel(), u"100% Gap L1");
   MeasurementToolbox_SetActiveButton(10349);
-  EXPECT_EQ(DataPack_ComposeMeasurementToolboxLabel(), u"");
+  EXPECT_EQ(MeasurementToolbox_ComposeActiveLabel(), u"");
   MeasurementToolbox_ClearAllButtons();
 }
 

@@ -8,7 +8,7 @@
 #include "datagroups/ids.h"
 #include "datagroups/prolink.h"
 #include "fixture.h"
-#include "toolwindows/variables.h"
+#include "variables/variables.h"
 
 namespace app::test {
 namespace {

@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-#include "apf/settings.h"
+#include "drawing/settings.h"
 #include "calibration/calibration.h"
 #include "common/desktop_font.h"
 #include "common/folders.h"

@@ -17,7 +17,7 @@
 #include "runtime/ids.h"
 #include "runtime/step_module.h"
 #include "runtime/toolbox_window.h"
-#include "toolwindows/variables.h"
+#include "variables/variables.h"
 
 namespace app {
 namespace {

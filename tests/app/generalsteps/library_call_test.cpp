@@ -15,7 +15,7 @@
 #include "generalsteps/library_call.h"
 #include "nxr/image.h"
 #include "platform/library.h"
-#include "toolwindows/variables.h"
+#include "variables/variables.h"
 
 namespace app {
 namespace {

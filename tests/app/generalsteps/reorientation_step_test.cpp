@@ -13,7 +13,7 @@
 #include "stagestate/stage_model.h"
 #include "settings/units.h"
 #include "runtime/program_wide.h"
-#include "toolwindows/variables.h"
+#include "variables/variables.h"
 
 namespace app {
 namespace {

@@ -14,7 +14,7 @@
 #include "platform/dialogs.h"
 #include "support/image_fixtures.h"
 #include "runtime/step_module.h"
-#include "toolwindows/variables.h"
+#include "variables/variables.h"
 
 namespace app {
 namespace {

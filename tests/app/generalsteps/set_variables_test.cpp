@@ -14,7 +14,7 @@
 #include "platform/dialogs.h"
 #include "frame/startup.h"
 #include "toolwindows/ids.h"
-#include "toolwindows/variables.h"
+#include "variables/variables.h"
 
 namespace app {
 namespace {

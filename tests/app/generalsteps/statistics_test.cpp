@@ -17,7 +17,7 @@
 #include "platform/dialogs.h"
 #include "io/com_port_output.h"
 #include "runtime/result_variables.h"
-#include "toolwindows/variables.h"
+#include "variables/variables.h"
 
 namespace app {
 namespace {

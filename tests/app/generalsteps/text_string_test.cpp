@@ -10,7 +10,7 @@
 #include "generalsteps/step_hooks.h"
 #include "platform/dialogs.h"
 #include "frame/startup.h"
-#include "toolwindows/variables.h"
+#include "variables/variables.h"
 
 namespace app {
 namespace {

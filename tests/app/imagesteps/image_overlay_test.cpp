@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "apf/control_sections.h"
+#include "drawing/control_sections.h"
 #include "apf/program_hooks.h"
-#include "apf/settings.h"
+#include "drawing/settings.h"
 #include "app/cad/cad_fixture.h"
 #include "app/generalsteps/general_steps_fixture.h"
 #include "app/motion/recording_driver.h"
-#include "cad/cad_drawing.h"
+#include "drawing/cad_drawing.h"
 #include "cad/cad_mapping.h"
 #include "cad/dxf_overlay.h"
 #include "cad/live_image_overlay.h"

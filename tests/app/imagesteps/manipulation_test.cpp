@@ -13,7 +13,7 @@
 #include "nxr/drawing.h"
 #include "platform/testdriver.h"
 #include "settings/general_preferences.h"
-#include "toolwindows/variables.h"
+#include "variables/variables.h"
 
 namespace app {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "apf/settings.h"
+#include "drawing/settings.h"
 #include "cad/auto_align.h"
 #include "platform/commondlg.h"
 #include "platform/gdi.h"

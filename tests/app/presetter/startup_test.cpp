@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "apf/settings.h"
+#include "drawing/settings.h"
 #include "app/motion/recording_driver.h"
 #include "common/menu_state.h"
 #include "common/product.h"

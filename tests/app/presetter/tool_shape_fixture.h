@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "cad/point_list_drawing.h"
+#include "apf/point_list_drawing.h"
 #include "calibration/calibration.h"
 #include "nxr/image.h"
 #include "presetter/tool_shape.h"

@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "apf/apf.h"
-#include "apf/control_sections.h"
+#include "drawing/control_sections.h"
 #include "apf/entity_data.h"
-#include "cad/cad_drawing.h"
+#include "drawing/cad_drawing.h"
 #include "cad/live_image_overlay.h"
-#include "cad/point_list_drawing.h"
+#include "apf/point_list_drawing.h"
 #include "calibration/calibration.h"
 #include "display/display.h"
 #include "nxr/image.h"

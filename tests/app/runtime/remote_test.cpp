@@ -28,7 +28,7 @@
 #include "runtime/program_file.h"
 #include "runtime/remote_load.h"
 #include "runtime/toolbox_window.h"
-#include "toolwindows/variables.h"
+#include "variables/variables.h"
 
 namespace app {
 namespace {

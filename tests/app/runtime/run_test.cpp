@@ -21,7 +21,7 @@
 #include "runtime/watchdog.h"
 #include "toolwindows/customer_data_file.h"
 #include "toolwindows/ids.h"
-#include "toolwindows/variables.h"
+#include "variables/variables.h"
 
 namespace app {
 namespace {

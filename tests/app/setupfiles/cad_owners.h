@@ -7,7 +7,7 @@
 #include "apf/cs_analysis.h"
 #include "apf/cs_report.h"
 #include "apf/entity_setup.h"
-#include "apf/settings.h"
+#include "drawing/settings.h"
 #include "cad/cad_mapping.h"
 #include "cad/dxf_overlay_toolbox.h"
 #include "cad/live_image_overlay.h"

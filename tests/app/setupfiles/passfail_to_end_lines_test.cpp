@@ -8,7 +8,7 @@
 #include "apf/cs_analysis.h"
 #include "apf/cs_report.h"
 #include "apf/entity_setup.h"
-#include "apf/settings.h"
+#include "drawing/settings.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -13,7 +13,7 @@
 
 #include "acquisition/acquisition.h"
 #include "acquisition/state.h"
-#include "apf/settings.h"
+#include "drawing/settings.h"
 #include "buttons/ids.h"
 #include "cad/cad_mapping.h"
 #include "cad/live_image_overlay.h"

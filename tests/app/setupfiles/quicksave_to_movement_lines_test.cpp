@@ -13,7 +13,7 @@
 #include "app/setupfiles/variables_folders_owners.h"
 #include "app/setupfiles/filters_display_owners.h"
 #include "app/setupfiles/motion_owners.h"
-#include "apf/settings.h"
+#include "drawing/settings.h"
 #include "common/folders.h"
 #include "setupfiles/line_table.h"
 

@@ -24,7 +24,7 @@
 #include "toolwindows/focus_blending.h"
 #include "toolwindows/ids.h"
 #include "toolwindows/measurement_toolbox.h"
-#include "toolwindows/variables.h"
+#include "variables/variables.h"
 
 namespace app::setuptest {
 namespace {

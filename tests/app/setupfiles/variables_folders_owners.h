@@ -13,7 +13,7 @@
 #include "settings/general_preferences.h"
 #include "settings/snap_mode.h"
 #include "settings/ui_customisation.h"
-#include "toolwindows/variables.h"
+#include "variables/variables.h"
 
 namespace app {
 

@@ -13,7 +13,7 @@
 #include "frame/startup.h"
 #include "platform/files.h"
 #include "platform/testdriver.h"
-#include "toolwindows/variables.h"
+#include "variables/variables.h"
 
 namespace app {
 namespace {

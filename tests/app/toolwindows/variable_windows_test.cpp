@@ -21,7 +21,7 @@
 #include "platform/menus.h"
 #include "platform/testdriver.h"
 #include "toolwindows/ids.h"
-#include "toolwindows/variables.h"
+#include "variables/variables.h"
 
 namespace app {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "common/textconv.h"
 #include "frame/startup.h"
-#include "toolwindows/variables.h"
+#include "variables/variables.h"
 
 namespace app {
 namespace {

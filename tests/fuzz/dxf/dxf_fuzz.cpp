@@ -3,7 +3,7 @@
 // mirrored copy drawn in every scale mode with fast draw off and on. Every
 // count must stay within what its arrays were allocated with.
 #include "app_support.h"
-#include "cad/cad_drawing.h"
+#include "drawing/cad_drawing.h"
 #include "cad/cad_mapping.h"
 #include "cad/dxf_overlay.h"
 #include "cad/dxf_reader.h"

@@ -10,7 +10,7 @@
 #include "apf/eba_file.h"
 #include "apf/entity_data.h"
 #include "app_support.h"
-#include "cad/cad_drawing.h"
+#include "drawing/cad_drawing.h"
 #include "common/textconv.h"
 #include "platform/files.h"
 

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "cad/cad_drawing.h"
+#include "drawing/cad_drawing.h"
 #include "cad/cad_layout.h"
 #include "fuzz_target.h"
 #include "platform/gdi.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app_support.h"
-#include "toolwindows/variables.h"
+#include "variables/variables.h"
 
 QN_FUZZ_TARGET(string_variables_file) {
   qnfuzz::FreshProgramFolder();

@@ -19,7 +19,7 @@
 #include "platform/files.h"
 #include "platform/msgbox.h"
 #include "platform/numbers.h"
-#include "toolwindows/variables.h"
+#include "variables/variables.h"
 
 namespace app {
 namespace {

@@ -12,8 +12,8 @@
 #include "platform/dialogs.h"
 #include "platform/menus.h"
 #include "platform/numbers.h"
-#include "toolwindows/ids.h"
-#include "toolwindows/variables.h"
+#include "variables/ids.h"
+#include "variables/variables.h"
 
 namespace app {
 namespace {

@@ -2,19 +2,16 @@
 // mean pixel size into current units, installed as the nominal drawing and
 // its mirror, with its entity data, a uniform band half the tool's length
 // wide and auto-align control sections spread along the cross sections.
-#include "cad/point_list_drawing.h"
+#include "apf/point_list_drawing.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
-#include "apf/control_sections.h"
 #include "apf/cross_sections.h"
 #include "apf/entity_data.h"
 #include "apf/entity_setup.h"
-#include "apf/settings.h"
 #include "cad/auto_align.h"
-#include "cad/cad_drawing.h"
 #include "cad/cad_mapping.h"
 #include "cad/cad_mirror.h"
 #include "cad/dxf_overlay.h"
@@ -23,6 +20,9 @@
 #include "common/msgbox.h"
 #include "common/registration_points.h"
 #include "common/session.h"
+#include "drawing/cad_drawing.h"
+#include "drawing/control_sections.h"
+#include "drawing/settings.h"
 #include "nxr/utilities.h"
 #include "settings/units.h"
 

@@ -4,9 +4,8 @@
 #include <algorithm>
 #include <mutex>
 
-#include "apf/apf.h"
-#include "apf/settings.h"
 #include "common/session.h"
+#include "drawing/settings.h"
 #include "nxr/drawing.h"
 #include "nxr/image.h"
 

@@ -12,7 +12,7 @@
 #include "platform/gdi.h"
 #include "platform/numbers.h"
 #include "platform/printing.h"
-#include "toolwindows/variables.h"
+#include "variables/variables.h"
 
 namespace app {
 namespace {

@@ -1,11 +1,10 @@
 // Drawing slots, creation, per-kind allocation and freeing of the CAD model.
-#include "cad/cad_drawing.h"
+#include "drawing/cad_drawing.h"
 
 #include <atomic>
 #include <mutex>
 #include <new>
 
-#include "cad/cad_layout.h"
 #include "nxr/arrays.h"
 
 namespace app {
@@ -168,6 +167,18 @@ int FreeLists(CadDrawing* d) {
 }
 
 }  // namespace
+
+void DXFOverlay_ReleaseMTextLines(CadMText* m) {
+  if (m == nullptr) return;
+  if (m->lineStrings)
+    for (int k = 0; k < m->pieceCount; ++k) delete[] m->lineStrings[k];
+  delete[] m->lineStrings;
+  delete[] m->pieces;
+  m->lineStrings = nullptr;
+  m->pieces = nullptr;
+  m->pieceCount = 0;
+  m->lineCount = 0;
+}
 
 CadDrawing* DXFOverlay_GetDrawing(int set) { return gSlots[SetIndex(set)]; }
 CadDrawing* DXFOverlay_GetMirroredDrawing(int set) { return gSlots[SetIndex(set) + 1]; }

@@ -220,6 +220,9 @@ int DXFOverlay_AllocSolids(CadDrawing** slot, CadDrawing** mirroredSlot, int cou
 int DXFOverlay_AllocPointLists(CadDrawing** slot, CadDrawing** mirroredSlot, int count, int capacity);
 
 void DXFOverlay_CopyDrawingUnits(const CadDrawing* drawing, CadDrawing* mirrored);
+// Frees an MTEXT's line strings and piece records; its piece and line
+// counts become 0 with them, so no drawer reads a freed table.
+void DXFOverlay_ReleaseMTextLines(CadMText* mtext);
 
 int DXFOverlay_IsLoadingDrawing();
 void DXFOverlay_SetLoadingDrawing(int loading);

@@ -22,8 +22,8 @@
 #include "platform/numbers.h"
 #include "platform/uidraw.h"
 #include "settings/units.h"
-#include "toolwindows/ids.h"
-#include "toolwindows/variables.h"
+#include "variables/ids.h"
+#include "variables/variables.h"
 
 namespace app {
 namespace {

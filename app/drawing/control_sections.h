@@ -130,6 +130,14 @@ void APF_SetMirroredControlSections(ControlSectionSet* set);
 // null while no sets exist. The raw getters of apf.h serve the GUI thread.
 std::shared_ptr<ControlSectionSet> APF_ShareControlSections();
 std::shared_ptr<ControlSectionSet> APF_ShareMirroredControlSections();
+// The same for the GUI thread, which replaces them itself.
+ControlSectionSet* APF_GetControlSections();
+ControlSectionSet* APF_GetMirroredControlSections();
+// Releases both sets; none exists afterwards.
+void APF_ReleaseControlSectionSets();
+// Ends and search ends of every section of both sets, after the mapping or
+// the drawing changed.
+void APF_ComputeControlSectionGeometry();
 
 // ---- requests and the series of image buffers -----------------------------
 void APF_RequestControlSectionEvaluation();
@@ -143,6 +151,10 @@ void APF_SetBufferSeriesDone(int done);
 int APF_GetCurrentImageBuffer();
 int APF_IsBufferSeriesDone();
 // 0 only while a program runs a series on a buffer other than its first.
+// 1 while a program evaluates a series of image buffers; 0 only while such
+// a series is on a buffer other than its last.
+int APF_IsMultiBufferRun();
+int APF_IsLastBufferOrSingle();
 int APF_IsFirstBufferOrSingle();
 
 }  // namespace app

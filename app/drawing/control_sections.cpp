@@ -7,11 +7,11 @@
 #include <mutex>
 #include <new>
 
-#include "apf/apf.h"
-#include "apf/control_sections.h"
-#include "cad/cad_drawing.h"
 #include "common/msgbox.h"
 #include "common/session.h"
+#include "drawing/cad_drawing.h"
+#include "drawing/control_sections.h"
+#include "drawing/settings.h"
 
 namespace app {
 namespace {
@@ -331,15 +331,12 @@ std::shared_ptr<ControlSectionSet> APF_ShareMirroredControlSections() {
 ControlSectionSet* APF_GetControlSections() { return APF_ShareControlSections().get(); }
 ControlSectionSet* APF_GetMirroredControlSections() { return APF_ShareMirroredControlSections().get(); }
 
-void APF_FreeControlSectionSets() {
+void APF_ReleaseControlSectionSets() {
   InstalledSets& g = Installed();
-  {
-    std::lock_guard guard(g.lock);
-    g.placed.reset();
-    g.mirrored.reset();
-    g.exist = 0;
-  }
-  APF_ShutdownEntityData();
+  std::lock_guard guard(g.lock);
+  g.placed.reset();
+  g.mirrored.reset();
+  g.exist = 0;
 }
 
 // ---- requests and the series of image buffers -----------------------------

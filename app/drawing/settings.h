@@ -57,6 +57,8 @@ struct APFSettings {
 // eight and the entity setup's two, which keep what the program started
 // with; then "PASS" is measured for the overall text. Called once at start-up.
 void APF_InitSettingsDefaults();
+// Start-up's part of auto pass/fail: the settings' defaults.
+void APF_InitAtStartup();
 // Measures "PASS" in the PASS text font on the main window into the PASS
 // text size of the settings.
 void APF_MeasurePassTextSize();
@@ -67,15 +69,15 @@ void APF_SetSettings(const APFSettings& settings);
 void APF_SetEnabled(int enabled);
 // The entity setup's general settings, one at a time (the setup file reads
 // and writes them so): the snap radius within 1 to 25 pixels, and the
-// cross-section analysis and report switch (APF_IsCrossSectionAnalysisEnabled
-// in apf.h reads it).
+// cross-section analysis and report switch.
 int APF_GetEntitySnapRadius();
 void APF_SetEntitySnapRadius(int radius);
 void APF_SetCrossSectionAnalysisEnabled(int enabled);
-
-// The settings dialog. Refused while a program runs, then the password of
-// class 0; brings an open dialog to the top. Returns what the box, the
-// security manager or the dialog returned.
-int APF_ShowSettingsDialog(plat::Window* owner);
+// 1 while the cross-section analysis is switched on in the entity setup.
+int APF_IsCrossSectionAnalysisEnabled();
+// 1 while "Display deviation from nominal" is on.
+int APF_IsDeviationDisplayOn();
+// 1 while the control-section line style is not solid and its dashes move.
+int APF_IsDottedLineMovementOn();
 
 }  // namespace app

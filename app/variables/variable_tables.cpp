@@ -11,7 +11,7 @@
 #include "platform/numbers.h"
 #include "settings/general_preferences.h"
 #include "settings/units.h"
-#include "toolwindows/variables.h"
+#include "variables/variables.h"
 
 namespace app {
 namespace {

@@ -1,0 +1,88 @@
+// What the overlay asks of CAD auto pass/fail, which sits above it: pass/fail
+// judges the drawing the overlay draws, so it evaluates and draws its
+// results inside each overlay drawing, keeps the entity data the drawing's
+// load reads and says which of its setups and windows are open. Pass/fail
+// registers its functions at start-up; until it does, every question answers
+// "no" (0, null) and every request does nothing.
+//
+// The drawing threads ask while they draw: the table is read without a
+// lock and must outlive its registration (a table of static storage).
+#pragma once
+
+#include "drawing/cad_drawing.h"
+#include "nxr/types.h"
+#include "platform/window.h"
+
+struct ImageBuffer;
+
+namespace app {
+
+struct ControlSectionSet;
+
+struct CadPassFailHooks {
+  // The setups and the settings dialog: open (1) or not.
+  int (*isSectionSetupActive)() = [] { return 0; };
+  int (*isEntitySetupActive)() = [] { return 0; };
+  int (*isSettingsDialogOpen)() = [] { return 0; };
+  int (*showSettingsDialog)(plat::Window* owner) = [](plat::Window*) { return 0; };
+  // The setup dialog's working copy of each control-section set, null when none.
+  ControlSectionSet* (*setupSections)() = [] { return static_cast<ControlSectionSet*>(nullptr); };
+  ControlSectionSet* (*setupMirroredSections)() = [] { return static_cast<ControlSectionSet*>(nullptr); };
+
+  // The cross-section analysis window and report.
+  int (*isCrossSectionWindowOpen)() = [] { return 0; };
+  void (*closeCrossSectionWindows)() = [] {};
+  void (*toggleCrossSectionAnalysis)(plat::Window* owner) = [](plat::Window*) {};
+  void (*toggleCrossSectionReport)() = [] {};
+
+  // The entity-based data of the nominal drawing and how its entities draw.
+  int (*hasEntityData)() = [] { return 0; };
+  void (*rebuildEntityCrossSections)() = [] {};
+  void (*computeEntityMarkerGeometry)() = [] {};
+  int (*isNominalHiddenByToleranceSetup)() = [] { return 0; };
+  int (*isEntityNominalHidden)(int typeCode, int number) = [](int, int) { return 0; };
+  int (*findSegmentRecord)(int typeCode, int polyline, int vertex) = [](int, int, int) { return -1; };
+  double (*toleranceMarginPixels)() = [] { return 0.0; };
+  int (*addEntityCandidate)(int* typeCode, int* number) = [](int*, int*) { return 0; };
+  int (*selectEntityCandidate)(int* typeCode, int* number) = [](int*, int*) { return 0; };
+  int (*selectedSetupEntity)(int* typeCode, int* number) = [](int*, int*) { return 0; };
+
+  // The evaluation and its results inside an overlay drawing, with the
+  // codes of the auto pass/fail functions (71 nothing to evaluate or draw).
+  int (*countPointsInsideBorder)(int W, int H, NXR_POINT_2Df a, NXR_POINT_2Df b) =
+      [](int, int, NXR_POINT_2Df, NXR_POINT_2Df) { return 0; };
+  int (*evaluateSections)(ImageBuffer*, const CadDrawing*, ControlSectionSet*) =
+      [](ImageBuffer*, const CadDrawing*, ControlSectionSet*) { return 71; };
+  int (*evaluateSectionsInSetup)(ImageBuffer*, const CadDrawing*, ControlSectionSet*) =
+      [](ImageBuffer*, const CadDrawing*, ControlSectionSet*) { return 71; };
+  int (*evaluateEntities)(ImageBuffer*, const CadDrawing*) = [](ImageBuffer*, const CadDrawing*) { return 0; };
+  int (*findToothCrestsAndRoots)() = [] { return 0; };
+  int (*drawSections)(ImageBuffer*, const CadDrawing*, ControlSectionSet*) =
+      [](ImageBuffer*, const CadDrawing*, ControlSectionSet*) { return 71; };
+  int (*drawEntityResults)(ImageBuffer*, const CadDrawing*) = [](ImageBuffer*, const CadDrawing*) { return 71; };
+  int (*drawToothCheckerPoints)(ImageBuffer*) = [](ImageBuffer*) { return 0; };
+  int (*showOverallResult)(ImageBuffer*, const CadDrawing*, ControlSectionSet*) =
+      [](ImageBuffer*, const CadDrawing*, ControlSectionSet*) { return 71; };
+  void (*outputEdgePoints)(const CadDrawing*, int outputNow) = [](const CadDrawing*, int) {};
+
+  // The drawing's companion files: a nominal drawing is being read (the
+  // tolerances read from tolerance drawings no longer hold); it was read
+  // (UTF-16 path of the DXF; drawing null after a failed load), so its
+  // ".APF" and ".EBA" files are read; the ".APF" file, where there is one,
+  // is written again with the auto-align mode; whether the entity data came
+  // from its file; the bands of the tolerance drawings are kept in the
+  // entity data and written to its file.
+  void (*clearTolerancesReadIn)() = [] {};
+  void (*loadForDrawing)(plat::Window* owner, const char16_t* dxfPath, const CadDrawing* drawing) =
+      [](plat::Window*, const char16_t*, const CadDrawing*) {};
+  void (*rewriteSectionFile)(plat::Window* owner) = [](plat::Window*) {};
+  int (*entityDataReadFromFile)() = [] { return 0; };
+  void (*keepToleranceBands)(plat::Window* owner) = [](plat::Window*) {};
+};
+
+// Null puts the inert table back.
+void DXFOverlay_SetPassFailHooks(const CadPassFailHooks* hooks);
+// The registered table, else the inert one.
+const CadPassFailHooks& DXFOverlay_PassFail();
+
+}  // namespace app
