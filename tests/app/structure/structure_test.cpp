@@ -1,5 +1,6 @@
-// The program's structure: includes go down the layers that
-// docs/architecture.md lists, every menu command and accelerator reaches a
+// The program's structure: every include of another folder is one that
+// folder's row in docs/architecture.md declares and the rows form no cycle,
+// every menu command and accelerator reaches a
 // command row, ids and private messages are unique, and the placeholder
 // table of the architecture notes lists exactly the files that hold
 // placeholders.
@@ -18,6 +19,7 @@
 
 #include "common/commands.h"
 #include "common/messages.h"
+#include "folder_table.h"
 #include "frame/resources.h"
 
 namespace fs = std::filesystem;
@@ -49,67 +51,13 @@ std::vector<std::string> Section(const std::string& heading) {
   return out;
 }
 
-// Table rows "| 2 | `acquisition` `motion` |" → folder → tier.
-std::map<std::string, int> Tiers() {
-  std::map<std::string, int> tiers;
-  std::regex row(R"(^\|\s*(\d+)\s*\|(.*)\|\s*$)"), name("`([a-z0-9_]+)`");
-  for (const std::string& line : Section("### Layers of the program")) {
-    std::smatch m;
-    if (!std::regex_match(line, m, row)) continue;
-    std::string folders = m[2];
-    for (std::sregex_iterator it(folders.begin(), folders.end(), name), end; it != end; ++it)
-      tiers[(*it)[1]] = std::stoi(m[1]);
-  }
-  return tiers;
+const char kFolderTable[] = "### Layers of the program";
+
+std::vector<structure::FolderRow> FolderTable() {
+  return structure::ReadFolderTable(kSource / "docs/architecture.md", kFolderTable);
 }
 
-struct SourceFile {
-  std::string folder;  // below app/
-  std::string path;
-  std::vector<std::string> includes;  // quoted includes
-};
-
-std::vector<SourceFile> ProgramSources() {
-  std::vector<SourceFile> files;
-  std::regex include(R"re(^\s*#\s*include\s*"([^"]+)")re");
-  for (const auto& entry : fs::recursive_directory_iterator(kSource / "app")) {
-    std::string ext = entry.path().extension().string();
-    if (ext != ".h" && ext != ".cpp") continue;
-    SourceFile f;
-    f.path = fs::relative(entry.path(), kSource).string();
-    f.folder = fs::relative(entry.path(), kSource / "app").begin()->string();
-    std::istringstream in(ReadAll(entry.path()));
-    for (std::string line; std::getline(in, line);) {
-      // The sanitized regex is slow; most lines cannot match.
-      if (line.find("include") == std::string::npos) continue;
-      std::smatch m;
-      if (std::regex_search(line, m, include)) f.includes.push_back(m[1]);
-    }
-    files.push_back(f);
-  }
-  return files;
-}
-
-// Every include of a program folder above the including file's own tier,
-// and every file in a folder the table does not place.
-std::vector<std::string> UpwardIncludes(const std::map<std::string, int>& tiers, const std::vector<SourceFile>& files) {
-  std::vector<std::string> out;
-  for (const SourceFile& f : files) {
-    auto own = tiers.find(f.folder);
-    if (own == tiers.end()) {
-      out.push_back(f.path + ": folder " + f.folder + " has no layer");
-      continue;
-    }
-    for (const std::string& inc : f.includes) {
-      std::string top = inc.substr(0, inc.find('/'));
-      if (top == inc) continue;  // a file beside it
-      auto target = tiers.find(top);
-      if (target == tiers.end()) continue;  // platform/, nxr/, ...
-      if (target->second > own->second) out.push_back(f.path + " includes " + inc);
-    }
-  }
-  return out;
-}
+std::vector<structure::SourceFile> ProgramSources() { return structure::ReadSources(kSource); }
 
 // Pairs of rows whose id ranges overlap.
 std::vector<std::string> OverlappingRows(const std::vector<app::CommandRow>& rows) {
@@ -147,38 +95,28 @@ void MenuCommands(const std::vector<app::MenuNode>& nodes, std::vector<unsigned>
 
 }  // namespace
 
-TEST(ProgramStructure, IncludesGoDownTheLayers) {
-  std::map<std::string, int> tiers = Tiers();
-  ASSERT_FALSE(tiers.empty()) << "no layer table in docs/architecture.md";
-  EXPECT_EQ(tiers.at("common"), 0);
-  int top = 0;
-  for (const auto& [folder, tier] : tiers) top = std::max(top, tier);
-  EXPECT_EQ(tiers.at("frame"), top) << "the frame is the top layer, alone";
-  for (const auto& [folder, tier] : tiers) EXPECT_TRUE(tier < top || folder == "frame") << folder;
-
-  for (const std::string& v : UpwardIncludes(tiers, ProgramSources())) ADD_FAILURE() << v;
-
-  // Fed violations, the check reports them.
-  std::vector<SourceFile> bad = {{"common", "app/common/x.cpp", {"common/y.h", "settings/units.h"}},
-                                 {"settings", "app/settings/x.cpp", {"frame/dispatch.h", "common/msgbox.h"}},
-                                 {"newfolder", "app/newfolder/x.cpp", {}}};
-  EXPECT_EQ(UpwardIncludes(tiers, bad),
-            (std::vector<std::string>{"app/common/x.cpp includes settings/units.h",
-                                      "app/settings/x.cpp includes frame/dispatch.h",
-                                      "app/newfolder/x.cpp: folder newfolder has no layer"}));
+// Every include of another folder is one its row declares, and the rows,
+// read bottom-up, form no cycle: a folder can be understood from the ones
+// below it.
+TEST(ProgramStructure, EveryIncludeIsDeclaredAndTheFoldersHaveNoCycle) {
+  const std::vector<structure::FolderRow> rows = FolderTable();
+  ASSERT_FALSE(rows.empty()) << "no folder table in docs/architecture.md";
+  EXPECT_EQ(rows.front().folder, "common");
+  EXPECT_TRUE(rows.front().mayUse.empty()) << "common uses nothing";
+  EXPECT_EQ(rows.back().folder, "frame") << "the frame is the top, alone";
+  for (const std::string& v : structure::CheckFolderTable(rows, ProgramSources())) ADD_FAILURE() << v;
 }
 
 // The step kinds sit above the runtime that runs them: the Program Toolbox
 // reaches them only through what they register.
-TEST(ProgramStructure, TheToolboxIncludesNoStepKind) {
-  const std::map<std::string, int> tiers = Tiers();
+TEST(ProgramStructure, TheRuntimeReachesNoStepKind) {
+  const std::vector<structure::FolderRow> rows = FolderTable();
+  const std::set<std::string> below = structure::Reachable(rows, "runtime");
+  ASSERT_TRUE(below.count("common"));
   for (const char* steps : {"measstep", "imagesteps", "generalsteps"}) {
-    ASSERT_TRUE(tiers.count(steps)) << steps;
-    EXPECT_GT(tiers.at(steps), tiers.at("runtime")) << steps;
+    EXPECT_FALSE(below.count(steps)) << steps;
+    EXPECT_TRUE(structure::Reachable(rows, steps).count("runtime")) << steps;
   }
-  std::vector<SourceFile> fed = {{"runtime", "app/runtime/x.cpp", {"imagesteps/run_hooks.h", "runtime/dispatch.h"}},
-                                 {"generalsteps", "app/generalsteps/x.cpp", {"runtime/step_module.h"}}};
-  EXPECT_EQ(UpwardIncludes(tiers, fed), std::vector<std::string>{"app/runtime/x.cpp includes imagesteps/run_hooks.h"});
 }
 
 TEST(ProgramStructure, EveryMenuCommandAndAcceleratorHasOneRow) {
@@ -204,9 +142,9 @@ TEST(ProgramStructure, IdsAcceleratorsAndPrivateMessagesAreUnique) {
 
 TEST(ProgramStructure, ThePlaceholderTableListsEveryPlaceholderFile) {
   std::set<std::string> tagged, listed;
-  const std::vector<SourceFile> sources = ProgramSources();
+  const std::vector<structure::SourceFile> sources = ProgramSources();
   ASSERT_GT(sources.size(), 100u) << "the scan found no program sources";
-  for (const SourceFile& f : sources)
+  for (const structure::SourceFile& f : sources)
     if (ReadAll(kSource / f.path).find("// placeholder:") != std::string::npos) tagged.insert(f.path);
   std::regex row(R"(^\|\s*`(app/[^`]+)`)");
   for (const std::string& line : Section("## Placeholders")) {
@@ -277,7 +215,7 @@ std::vector<std::string> TemplateRegistrationsNotCalled(const std::vector<std::p
 
 std::vector<std::pair<std::string, std::string>> ProgramFileTexts() {
   std::vector<std::pair<std::string, std::string>> files;
-  for (const SourceFile& f : ProgramSources())
+  for (const structure::SourceFile& f : ProgramSources())
     if (f.path.size() > 4 && f.path.compare(f.path.size() - 4, 4, ".cpp") == 0)
       files.emplace_back(f.path, ReadAll(kSource / f.path));
   return files;
