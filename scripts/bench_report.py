@@ -13,8 +13,19 @@ four (--benchmark_filter='/1/' and '/4/'): give both files; the first
 file's context describes the machine, and each run's load average is
 given with the thread count it ran.
 With repetitions the medians are reported, else the single runs.
+
+The JSON of the other benchmarks named in the speed round's goals
+(process_bench, barcode_bench, apf_bench, auto_align_bench, cad_render_bench,
+parcentrality_bench, live_overlay_bench, tool_shape_bench, stage_map_bench,
+excel_workbook_bench) may be given as well, in any order: each file is known
+by the benchmark program that wrote it, and the goals table lists every goal
+with the run its figures come from. The four-thread goal is judged in every
+parallel_bench file that holds both thread counts (three quiet runs are
+asked for).
 """
 import json
+import os
+import re
 import sys
 from collections import OrderedDict
 
@@ -59,6 +70,159 @@ def fmt(value, digits=2):
     return "—" if value is None else f"{value:.{digits}f}"
 
 
+GOAL_ROUND_CHAIN_MS = 10.0
+GOAL_ROUND_SPEEDUP_RUNS = 3
+# The speed round's goals on our time over a peer's, one row each:
+# (what, program, ours, peer, goal, the peer as named, what ours does more).
+ROUND_RATIO_GOALS = [
+    ("general median 3 x 3, one thread", "parallel_bench", "BM_NxrMedian3x3/1", "BM_CvMedian3x3/1", 1.5,
+     "`cv::medianBlur` 3", "ours orders colour pixels by luminance, peer each channel apart"),
+    ("general median 3 x 3, four threads", "parallel_bench", "BM_NxrMedian3x3/4", "BM_CvMedian3x3/4", 1.0,
+     "`cv::medianBlur` 3, four threads", "ours orders colour pixels by luminance, peer each channel apart"),
+    ("fast median 3 x 3", "process_bench", "BM_NxrFastMedian3x3", "BM_CvMedian3x3/1", 1.5,
+     "`cv::medianBlur` 3", "ours also writes the luminance plane"),
+    *[(f"Code 39 on the textured part, {place} frame", "barcode_bench", f"Code39TexturedOurs/place:{i}",
+       f"Code39TexturedZxing/place:{i}", 1.0, "zxing-cpp on 8-bit grey",
+       "ours prepares and locates over the whole frame")
+      for i, place in enumerate(("top", "middle", "bottom"))],
+    ("CAD auto pass/fail, 2,000 control sections", "apf_bench", "BM_Ours", "BM_OpenCvProfiles", 1.5,
+     "OpenCV `LineIterator` profiles", "ours maps five points a section, rounds the shown value, gives verdicts"),
+    ("CAD auto pass/fail, entity checks, 10,000 sections", "apf_bench", "BM_OursEntity",
+     "BM_OpenCvRemapProfiles", 1.5, "OpenCV remap profiles",
+     "ours maps five points a section, rounds the shown value, gives verdicts"),
+    ("auto-align pass, 200 sections", "auto_align_bench", "BM_Ours", "BM_OpenCvProfiles", 1.5,
+     "OpenCV profiles", "ours maps the sections' points"),
+    ("CAD overlay frame, 20,000 entities", "cad_render_bench", "BM_DrawOverlay20000",
+     "BM_OpenCvLinesAndEllipses20000", 1.5, "OpenCV lines and ellipses",
+     "ours maps every entity, tests its box, sets its pen; goal also under 33 ms"),
+    ("parcentrality search, 100 x 100 in 640 x 480", "parcentrality_bench",
+     "BM_ParcentralitySearch/decimation:1", "BM_OpenCvMatchTemplate", 1.0, "`cv::matchTemplate`",
+     "ours makes and frees its search structure every call"),
+    ("live image overlay, kind 21", "live_overlay_bench", "BM_BuilderOverlay", "BM_OpenCvCopyToMasked", 1.2,
+     "`copyTo` with a mask", ""),
+    ("live image overlay, kind 23", "live_overlay_bench", "BM_OverlayImage", "BM_OpenCvAddWeightedMasked", 1.2,
+     "`addWeighted` and a masked `copyTo`", "ours also turns the picture and draws the pens"),
+    ("material band, solid", "tool_shape_bench", "BM_MaterialSolid", "BM_OpenCvBand", 1.0, "OpenCV band",
+     "ours also maps the shape's extents"),
+]
+CAD_OVERLAY_MS = 33.0
+STAGE_MAP_RATIO = 4.0
+WORKBOOK_POKE_MS = 5.0
+ROUND_SPEEDUP_KERNELS = ("DeadPixels", "BilinearCorrection", "BlobLabelling")
+
+
+def program(data):
+    """The benchmark program that wrote a JSON file."""
+    return os.path.basename(data["context"].get("executable", "?"))
+
+
+def figures(data):
+    """{name: (milliseconds, counters, label)} of one file; medians when repeated.
+    Names lose the suffixes Google Benchmark adds for fixed iterations and real time."""
+    found = {}
+    medians = any(b.get("aggregate_name") == "median" for b in data["benchmarks"])
+    for b in data["benchmarks"]:
+        if medians and b.get("aggregate_name") != "median":
+            continue
+        if not medians and b.get("run_type", "iteration") != "iteration":
+            continue
+        name = re.sub(r"/(real_time|manual_time|iterations:\d+)", "", b.get("run_name") or b["name"])
+        scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[b.get("time_unit", "ns")]
+        counters = {k: v for k, v in b.items() if isinstance(v, (int, float)) and k not in (
+            "real_time", "cpu_time", "iterations", "repetitions", "repetition_index", "threads",
+            "family_index", "per_family_instance_index")}
+        found[name] = (b["real_time"] * scale, counters, b.get("label", ""))
+    return found
+
+
+def run_text(data):
+    """Where a figure comes from: the program, the date and the load when it started."""
+    ctx = data["context"]
+    load = ", ".join(f"{x:.1f}" for x in ctx.get("load_avg", []))
+    return f"`{program(data)}` {ctx.get('date', '?')[:16]}, load {load}"
+
+
+def round_goals(runs_data, parallel_runs):
+    """The speed round's goals table: every goal with the run its figures come from."""
+    by_program = {}
+    for run in runs_data:
+        by_program.setdefault(program(run), []).append(run)
+    rows = []
+
+    def latest(prog, *names):
+        """The last given file of a program holding every name, and its figures."""
+        for run in reversed(by_program.get(prog, [])):
+            got = figures(run)
+            if all(n in got for n in names):
+                return run, got
+        return None, None
+
+    for what, prog, ours, peer, goal, peer_text, more in ROUND_RATIO_GOALS:
+        run, got = latest(prog, ours, peer)
+        if run is None:
+            rows.append(f"| {what} | {peer_text} | — | — | — | at or below {goal:.1f}x | not measured | — | {more} |")
+            continue
+        o, p = got[ours][0], got[peer][0]
+        met = o / p <= goal
+        goal_text = f"at or below {goal:.1f}x"
+        if prog == "cad_render_bench":
+            met = met and o < CAD_OVERLAY_MS
+            goal_text += f" and under {CAD_OVERLAY_MS:.0f} ms"
+        rows.append(f"| {what} | {peer_text} | {o:.3g} ms | {p:.3g} ms | {o / p:.2f}x | {goal_text} "
+                    f"| {'met' if met else 'not met'} | {run_text(run)} | {more} |")
+
+    run, got = latest("stage_map_bench", "BM_StageMapCorrections")
+    counters = got["BM_StageMapCorrections"][1] if got else {}
+    if "ours_per_griddata" in counters:
+        ratio = counters["ours_per_griddata"]
+        rows.append(f"| 2D XY stage map corrections, per corrected place | `scipy.interpolate.griddata` (linear) "
+                    f"| {counters.get('us_per_correction', 0):.3g} us | {counters.get('griddata_us_per_place', 0):.3g} us "
+                    f"| {ratio:.2f}x | at or below {STAGE_MAP_RATIO:.0f}x | {'met' if ratio <= STAGE_MAP_RATIO else 'not met'} "
+                    f"| {run_text(run)} | griddata's triangulation included |")
+    else:
+        rows.append(f"| 2D XY stage map corrections, per corrected place | `scipy.interpolate.griddata` (linear) "
+                    f"| — | — | — | at or below {STAGE_MAP_RATIO:.0f}x | not measured | — | |")
+
+    chain_runs = [r for r in parallel_runs if "BM_NxrLiveChain/4" in figures(r)]
+    if chain_runs:
+        chain = figures(chain_runs[-1])["BM_NxrLiveChain/4"][0]
+        rows.append(f"| live-video chain, four threads | — | {chain:.2f} ms | | | under {GOAL_ROUND_CHAIN_MS:.0f} ms "
+                    f"| {'met' if chain < GOAL_ROUND_CHAIN_MS else 'not met'} | {run_text(chain_runs[-1])}, "
+                    f"{chain_runs[-1]['context'].get('nxr_clone', '?')} | |")
+
+    for kernel in ROUND_SPEEDUP_KERNELS:
+        judged = []
+        for run in parallel_runs:
+            got = figures(run)
+            o1, o4 = got.get(f"BM_Nxr{kernel}/1"), got.get(f"BM_Nxr{kernel}/4")
+            if not (o1 and o4):
+                continue
+            s4 = got.get(f"BM_Stream{kernel}/4")
+            speedup = o1[0] / o4[0]
+            bound = s4 is not None and o4[0] / s4[0] <= GOAL_STREAM_RATIO
+            judged.append((speedup, speedup >= GOAL_SPEEDUP or bound))
+        met = len(judged) >= GOAL_ROUND_SPEEDUP_RUNS and all(m for _, m in judged)
+        figures_text = ", ".join(f"{x:.2f}x" for x, _ in judged) or "—"
+        rows.append(f"| four threads against one, {kernel} | — | {figures_text} | | | at least {GOAL_SPEEDUP:.1f}x "
+                    f"in each of {GOAL_ROUND_SPEEDUP_RUNS} quiet runs, or within {GOAL_STREAM_RATIO:.1f}x of its "
+                    f"stream | {'met' if met else 'not met'} | {len(judged)} `parallel_bench` runs | |")
+
+    run, got = latest("excel_workbook_bench", "BM_ThousandSynchronousPokes")
+    counters = got["BM_ThousandSynchronousPokes"][1] if got else {}
+    if "max_poke_ms" in counters:
+        poke = counters["max_poke_ms"]
+        rows.append(f"| workbook peer, slowest of 8,000 pokes | — | {poke:.2f} ms | | | at or below "
+                    f"{WORKBOOK_POKE_MS:.0f} ms | {'met' if poke <= WORKBOOK_POKE_MS else 'not met'} | {run_text(run)} | |")
+    else:
+        rows.append(f"| workbook peer, slowest of 8,000 pokes | — | — | | | at or below {WORKBOOK_POKE_MS:.0f} ms "
+                    "| not measured | — | |")
+    return ["", "## Goals of the fourth speed round", "",
+            "Each figure is the median of the repetitions of the run named beside it (one thread unless "
+            "the row says four).", "",
+            "| what | peer | ours | peer's | ours/peer | goal | state | run | ours does more |",
+            "|---|---|---:|---:|---:|---|---|---|---|", *rows]
+
+
 def thread_counts(data):
     """The thread counts a run measured, as text."""
     counts = sorted({int((b.get("run_name") or b["name"]).split("/")[1])
@@ -72,11 +236,14 @@ def main():
     outputs = [a for a in args if not a.endswith(".json")]
     if not inputs or len(outputs) > 1:
         sys.exit(__doc__)
-    runs_data = []
+    all_runs = []
     for path in inputs:
         with open(path) as f:
-            runs_data.append(json.load(f))
+            all_runs.append(json.load(f))
     out_path = outputs[0] if outputs else "docs/benchmarks.md"
+    runs_data = [run for run in all_runs if program(run) == "parallel_bench"]
+    if not runs_data:
+        sys.exit("no parallel_bench output among the files\n" + __doc__)
     data = runs_data[0]
     ctx = data["context"]
     found = {}
@@ -188,6 +355,7 @@ def main():
     for name, goal in (("Median3x3", GOAL_MEDIAN3_RATIO), ("Median5x5", GOAL_MEDIAN5_RATIO)):
         threads_goal(name, goal, f"General median {name[6]} x {name[6]} against `cv::medianBlur`",
                      "; ours orders colour pixels by luminance and remaps the chosen one")
+    lines += round_goals(all_runs, runs_data)
     lines.append("")
     kept = ""
     try:
