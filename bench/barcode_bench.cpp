@@ -35,7 +35,7 @@ struct Sample {
 };
 
 cv::Mat LoadFixture(const std::string& name) {
-  const auto path = std::filesystem::path(__FILE__).parent_path().parent_path() / "tests" /
+  const auto path = std::filesystem::path(QN_SOURCE_DIR) / "tests" /
                     "data" / "barcodes" / (name + ".bmp");
   int status = 0;
   ImageBuffer* image = NXR_ReadWindowsBitmapFile(path.c_str(), &status);

@@ -31,7 +31,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kScript = fs::path(__FILE__).parent_path().parent_path() / "scripts" / "dxf_fixtures.py";
+const fs::path kScript = fs::path(QN_SOURCE_DIR) / "scripts" / "dxf_fixtures.py";
 
 bool RunPython(const std::vector<std::string>& arguments) {
   std::vector<std::string> argv = {"/usr/bin/python3", kScript.string()};

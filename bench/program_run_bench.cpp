@@ -83,7 +83,7 @@ struct Frame {
 };
 
 cv::Mat Fixture(const char* name, double module, double height) {
-  const auto path = std::filesystem::path(__FILE__).parent_path().parent_path() / "tests" / "data" / "barcodes" /
+  const auto path = std::filesystem::path(QN_SOURCE_DIR) / "tests" / "data" / "barcodes" /
                     (std::string(name) + ".bmp");
   int status = 0;
   ImageBuffer* image = NXR_ReadWindowsBitmapFile(path.c_str(), &status);

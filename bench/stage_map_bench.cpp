@@ -31,7 +31,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kScript = fs::path(__FILE__).parent_path().parent_path() / "scripts" / "stage_map_griddata.py";
+const fs::path kScript = fs::path(QN_SOURCE_DIR) / "scripts" / "stage_map_griddata.py";
 constexpr int kSide = 50;
 constexpr int kCorrections = 100000;
 constexpr float kPitchMm = 2.0f;
