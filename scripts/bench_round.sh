@@ -16,6 +16,8 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
   cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQN_BENCH=ON -DQN_TESTS=OFF
 fi
 cmake --build "$build" --target "${programs[@]}"
+# The programs that link the whole application need a Qt platform, not a display.
+export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 results=$(mktemp -d)
 run() {  # run NAME CPUS PROGRAM [ARGS...]
   local name=$1 cpus=$2 prog=$3
