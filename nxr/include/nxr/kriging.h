@@ -40,7 +40,8 @@ NXR_API int NXR_InterpolateUsingKrigingFunction(int d, int n, float** samples, i
 // and nuggets row by row and differ in their values. The system is
 // factored once; handles[i] gets the weights NXR_CreateKrigingFunction
 // makes of tables[i], to the bit. 15 (invalid parameter) when the tables
-// do not share their samples; on any failure every handle is null.
+// do not share their samples; the argument checks leave the handles
+// untouched, a build that fails (5, 2652) leaves every one null.
 NXR_API int NXR_CreateKrigingFunctions(int d, int n, float** const* tables, int count, int degree,
                                        int model, KrigingFunction* handles);
 // Evaluates count interpolators over the same samples at one point, with
