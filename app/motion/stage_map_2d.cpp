@@ -17,6 +17,7 @@
 #include <mutex>
 #include <new>
 #include <utility>
+#include <vector>
 
 #include "common/fileutil.h"
 #include "common/folders.h"
@@ -39,59 +40,84 @@ constexpr const char* kDefaultFileName = "qnZoZuza.2dxymap";
 constexpr int kDimensions = 2, kDriftOrder = 1, kModel = NXR_KRIGING_LINEAR;
 constexpr int kDriftTerms = 4;  // (order + 1) ^ dimensions, after the sample weights
 
-// One interpolator: its sample table (nominal x, nominal y, correction,
-// nugget 0) and the weights built from it.
-class Interpolator {
+// The X and Y interpolators. Their tables (nominal x, nominal y,
+// correction, nugget 0) share the grid points, so both are solved from one
+// factorisation, and a correction is one pass over the points held in two
+// columns, making each distance once for both components.
+class Interpolators {
  public:
-  Interpolator() = default;
-  Interpolator(const Interpolator&) = delete;
-  Interpolator& operator=(const Interpolator&) = delete;
-  ~Interpolator() {
-    int status = 0;
-    if (weights_ != nullptr) NXR_DestroyKrigingFunction(kDimensions, rows_, kDriftOrder, &weights_);
-    if (table_ != nullptr) NXR_DestroyFloatArray(table_, rows_, &status);
+  Interpolators() = default;
+  Interpolators(const Interpolators&) = delete;
+  Interpolators& operator=(const Interpolators&) = delete;
+  ~Interpolators() {
+    for (KrigingFunction& weights : weights_)
+      if (weights != nullptr) NXR_DestroyKrigingFunction(kDimensions, rows_, kDriftOrder, &weights);
   }
 
-  // False when the table cannot be made or the system has no usable
-  // solution (two grid points at one place make it singular).
-  bool Build(const StageMap2DFile& file, int axis) {
+  // False when a table cannot be made or the system has no usable solution
+  // (two grid points at one place make it singular).
+  bool Build(const StageMap2DFile& file) {
     const int n = static_cast<int>(file.nominal.size());
-    int status = 0;
-    table_ = NXR_CreateFloatArray(n, 4, &status);
-    if (table_ == nullptr || status != 0) return false;
-    rows_ = n;
-    for (int i = 0; i < n; ++i) {
-      const NXR_POINT_2Df& nominal = file.nominal[static_cast<size_t>(i)];
-      const NXR_POINT_2Df& measured = file.measured[static_cast<size_t>(i)];
-      table_[i][0] = nominal.x;
-      table_[i][1] = nominal.y;
-      table_[i][2] = axis == 0 ? nominal.x - measured.x : nominal.y - measured.y;
-      table_[i][3] = 0.0f;
+    Table tables[2];
+    for (int axis = 0; axis < 2; ++axis) {
+      int status = 0;
+      tables[axis].rows = n;
+      tables[axis].cells = NXR_CreateFloatArray(n, 4, &status);
+      if (tables[axis].cells == nullptr || status != 0) return false;
+      for (int i = 0; i < n; ++i) {
+        const NXR_POINT_2Df& nominal = file.nominal[static_cast<size_t>(i)];
+        const NXR_POINT_2Df& measured = file.measured[static_cast<size_t>(i)];
+        float* row = tables[axis].cells[i];
+        row[0] = nominal.x;
+        row[1] = nominal.y;
+        row[2] = axis == 0 ? nominal.x - measured.x : nominal.y - measured.y;
+        row[3] = 0.0f;
+      }
     }
-    if (NXR_CreateKrigingFunction(kDimensions, n, table_, kDriftOrder, kModel, &weights_) != 0 ||
-        weights_ == nullptr)
+    float** const cells[2] = {tables[0].cells, tables[1].cells};
+    if (NXR_CreateKrigingFunctions(kDimensions, n, cells, 2, kDriftOrder, kModel, weights_) != 0 ||
+        weights_[0] == nullptr || weights_[1] == nullptr)
       return false;
+    rows_ = n;
     // A nearly singular system solves to weights a float cannot hold; such
     // a map would move the stage to nowhere.
-    for (int i = 0; i < n + kDriftTerms; ++i)
-      if (!std::isfinite(weights_[i])) return false;
+    for (const KrigingFunction weights : weights_)
+      for (int i = 0; i < n + kDriftTerms; ++i)
+        if (!std::isfinite(weights[i])) return false;
+    for (int axis = 0; axis < 2; ++axis) columns_[axis].resize(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+      columns_[0][static_cast<size_t>(i)] = file.nominal[static_cast<size_t>(i)].x;
+      columns_[1][static_cast<size_t>(i)] = file.nominal[static_cast<size_t>(i)].y;
+    }
     return true;
   }
 
-  bool At(const float point[2], float* value) const {
-    return NXR_InterpolateUsingKrigingFunction(kDimensions, rows_, table_, kDriftOrder, kModel, weights_, point,
-                                               value) == 0 &&
-           std::isfinite(*value);
+  // The X and Y corrections at a grid position.
+  bool At(const float point[2], float correction[2]) const {
+    const float* const columns[2] = {columns_[0].data(), columns_[1].data()};
+    return NXR_InterpolateUsingKrigingFunctions(kDimensions, rows_, columns, kDriftOrder, kModel, 2, weights_, point,
+                                                correction) == 0 &&
+           std::isfinite(correction[0]) && std::isfinite(correction[1]);
   }
 
  private:
-  float** table_ = nullptr;
+  // A sample table, needed only while the weights are solved.
+  struct Table {
+    float** cells = nullptr;
+    int rows = 0;
+    ~Table() {
+      int status = 0;
+      if (cells != nullptr) NXR_DestroyFloatArray(cells, rows, &status);
+    }
+  };
+
+  std::vector<float> columns_[2];  // nominal x and nominal y of the grid points
   int rows_ = 0;
-  KrigingFunction weights_ = nullptr;
+  KrigingFunction weights_[2] = {};
 };
 
 struct BuiltMap {
-  Interpolator x, y;
+  Interpolators corrections;
   float minX = 0.0f, maxX = 0.0f, minY = 0.0f, maxY = 0.0f;
   float mapOffset[2] = {};
   float displayMultiplier[2] = {1.0f, 1.0f};
@@ -119,7 +145,7 @@ std::shared_ptr<const BuiltMap> HeldMap() {
 
 std::shared_ptr<const BuiltMap> Build(const StageMap2DFile& file) try {
   auto map = std::make_shared<BuiltMap>();
-  if (!map->x.Build(file, 0) || !map->y.Build(file, 1)) return nullptr;
+  if (!map->corrections.Build(file)) return nullptr;
   const auto [minX, maxX] = std::minmax_element(file.nominal.begin(), file.nominal.end(),
                                                 [](const NXR_POINT_2Df& a, const NXR_POINT_2Df& b) { return a.x < b.x; });
   const auto [minY, maxY] = std::minmax_element(file.nominal.begin(), file.nominal.end(),
@@ -202,9 +228,9 @@ void MotionControl_GetStageMap2DCorrection(float x, float y, float* dx, float* d
   // Beyond the measured grid the correction of its nearest edge holds: an
   // extrapolated drift would grow without bound.
   const float at[2] = {std::clamp(grid[0], map->minX, map->maxX), std::clamp(grid[1], map->minY, map->maxY)};
-  float cx = 0.0f, cy = 0.0f;
-  if (!map->x.At(at, &cx) || !map->y.At(at, &cy)) return;
-  const float ux = cx * f, uy = cy * f;
+  float c[2] = {};
+  if (!map->corrections.At(at, c)) return;
+  const float ux = c[0] * f, uy = c[1] * f;
   if (!std::isfinite(ux) || !std::isfinite(uy)) return;
   *dx = ux;
   *dy = uy;

@@ -1,12 +1,14 @@
 // LU decomposition (Crout, implicit partial pivoting) and the operations
 // built on it: back-substitution, determinant, inverse and linear solve
 // with optional iterative improvement.
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "nxr/core/boundary.h"
 #include "nxr/lifecycle.h"
 #include "nxr/numerics.h"
+#include "nxr/numerics/linear_solve.h"
 #include "nxr/numerics/work_memory.h"
 
 namespace {
@@ -151,42 +153,49 @@ NXR_API int NXR_LU_InvertMatrix(float** a, int n) try {
   return NXR_OK;
 } NXR_CATCH_AS_STATUS
 
-NXR_API int NXR_LU_SolveSetOfLinearAlgebraicEquations(float** a, float* b, int n, int improve) try {
-  if (NXR_IsLibraryInitialized() != 1) return NXR_NOT_INITIALIZED;
-  if (n <= 0) return NXR_OK;
-  if (!a || !b) return NXR_NULL_DATA;
+namespace nxr::numerics {
+
+int SolveLinearSystems(float** a, int n, float* const* b, int count, bool improve) {
   WorkMatrix lu;
   std::vector<int> permutation;
   std::vector<float> rhs, residual;
   if (!CopyMatrix(a, n, lu) || !TryAssign(permutation, static_cast<std::size_t>(n)) ||
-      !TryAssign(residual, static_cast<std::size_t>(n)))
+      !TryAssign(rhs, static_cast<std::size_t>(n)) || !TryAssign(residual, static_cast<std::size_t>(n)))
     return NXR_OUT_OF_MEMORY;
-  try {
-    rhs.assign(b, b + n);
-  } catch (const std::bad_alloc&) {
-    return NXR_OUT_OF_MEMORY;
-  }
   float parity = 1.0f;
   int status = Decompose(lu.rows(), n, permutation.data(), &parity);
   if (status != NXR_OK) return status;
-  status = BackSubstitute(lu.rows(), n, permutation.data(), b);
-  if (status != NXR_OK || !improve) return status;
-
-  for (int pass = 0; pass < 3; ++pass) {
-    for (int i = 0; i < n; ++i) {
-      double sum = -rhs[i];
-      for (int j = 0; j < n; ++j) sum += a[i][j] * b[j];
-      residual[i] = static_cast<float>(sum);
-    }
-    status = BackSubstitute(lu.rows(), n, permutation.data(), residual.data());
+  for (int s = 0; s < count; ++s) {
+    float* x = b[s];
+    std::copy(x, x + n, rhs.begin());
+    status = BackSubstitute(lu.rows(), n, permutation.data(), x);
     if (status != NXR_OK) return status;
-    double solutionSize = 0.0, errorSize = 0.0;
-    for (int i = 0; i < n; ++i) {
-      solutionSize += std::fabs(b[i]);
-      errorSize += std::fabs(residual[i]);
-      b[i] -= residual[i];
+    if (!improve) continue;
+    for (int pass = 0; pass < 3; ++pass) {
+      for (int i = 0; i < n; ++i) {
+        double sum = -rhs[i];
+        for (int j = 0; j < n; ++j) sum += a[i][j] * x[j];
+        residual[i] = static_cast<float>(sum);
+      }
+      status = BackSubstitute(lu.rows(), n, permutation.data(), residual.data());
+      if (status != NXR_OK) return status;
+      double solutionSize = 0.0, errorSize = 0.0;
+      for (int i = 0; i < n; ++i) {
+        solutionSize += std::fabs(x[i]);
+        errorSize += std::fabs(residual[i]);
+        x[i] -= residual[i];
+      }
+      if (errorSize <= solutionSize * static_cast<double>(1e-5f) || solutionSize <= 1e-10) break;
     }
-    if (errorSize <= solutionSize * static_cast<double>(1e-5f) || solutionSize <= 1e-10) break;
   }
   return NXR_OK;
+}
+
+}  // namespace nxr::numerics
+
+NXR_API int NXR_LU_SolveSetOfLinearAlgebraicEquations(float** a, float* b, int n, int improve) try {
+  if (NXR_IsLibraryInitialized() != 1) return NXR_NOT_INITIALIZED;
+  if (n <= 0) return NXR_OK;
+  if (!a || !b) return NXR_NULL_DATA;
+  return nxr::numerics::SolveLinearSystems(a, n, &b, 1, improve != 0);
 } NXR_CATCH_AS_STATUS

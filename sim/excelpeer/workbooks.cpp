@@ -2,6 +2,8 @@
 #include "workbooks.h"
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <xlsxwriter.h>
@@ -367,7 +369,9 @@ bool WorkbookStore::Poke(const std::string& topic, const std::string& item, cons
     book.dirty = true;
     book.lastChange = now;
   }
-  wake_.notify_all();
+  // The writer is not woken: it looks every 50 ms, the step its timing
+  // keeps anyway. Woken at every poke, it took the lock and ran between a
+  // poke and its answer, on a processor the pokes need.
   return true;
 }
 
@@ -437,6 +441,13 @@ void WorkbookStore::StartWriter() {
   Recover(folder_);
   stopWriter_ = false;
   writer_ = std::thread([this] { WriterLoop(); });
+  // Rewriting a book is background work: at the idle policy the writer
+  // runs when a processor has nothing else to do, and a poke's threads,
+  // woken on the processor it holds, run at once instead of waiting out
+  // its time slice (several milliseconds a poke). Where the policy cannot
+  // be set, the writer runs as before.
+  sched_param none{};
+  pthread_setschedparam(writer_.native_handle(), SCHED_IDLE, &none);
 }
 
 void WorkbookStore::StopWriter() {
@@ -446,6 +457,11 @@ void WorkbookStore::StopWriter() {
       stopWriter_ = true;
     }
     wake_.notify_all();
+    // A write under way finishes at the ordinary policy, so that a busy
+    // machine does not hold up the stop (allowed where the peer may raise
+    // a thread's priority again; otherwise it finishes in idle time).
+    sched_param ordinary{};
+    pthread_setschedparam(writer_.native_handle(), SCHED_OTHER, &ordinary);
     writer_.join();
   }
   WriteAll();

@@ -27,7 +27,9 @@
 // Threads: pokes come from the peer's serving thread, writes from the
 // writer thread (or the thread that stops it); a poke holds the store's
 // lock only to append, a write takes the new cells under it and writes
-// outside it.
+// outside it. The writer thread runs at the idle policy, so that a poke
+// never waits for the processor behind a rewrite; on a machine kept busy
+// the book is rewritten later, while the companion holds every cell.
 #pragma once
 
 #include <atomic>

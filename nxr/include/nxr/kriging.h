@@ -34,4 +34,23 @@ NXR_API int NXR_CreateKrigingFunction(int d, int n, float** samples, int degree,
 NXR_API int NXR_InterpolateUsingKrigingFunction(int d, int n, float** samples, int degree,
                                                 int model, const float* weights,
                                                 const float* point, float* result);
+
+// Interpolators over one set of samples with several values each (a stage
+// map's X and Y corrections): the count tables hold the same coordinates
+// and nuggets row by row and differ in their values. The system is
+// factored once; handles[i] gets the weights NXR_CreateKrigingFunction
+// makes of tables[i], to the bit. 15 (invalid parameter) when the tables
+// do not share their samples; the argument checks leave the handles
+// untouched, a build that fails (5, 2652) leaves every one null.
+NXR_API int NXR_CreateKrigingFunctions(int d, int n, float** const* tables, int count, int degree,
+                                       int model, KrigingFunction* handles);
+// Evaluates count interpolators over the same samples at one point, with
+// the samples' coordinates given as d columns of N floats: one pass makes
+// the covariance to each sample for all of them. results[i] is functions[i]'s
+// value; it may differ from NXR_InterpolateUsingKrigingFunction's in its
+// last bits, the sum over the samples being taken in 16 interleaved partial
+// sums. results are untouched on failure.
+NXR_API int NXR_InterpolateUsingKrigingFunctions(int d, int n, const float* const* columns, int degree,
+                                                 int model, int count, const KrigingFunction* functions,
+                                                 const float* point, float* results);
 NXR_API int NXR_DestroyKrigingFunction(int d, int n, int degree, KrigingFunction* handle);

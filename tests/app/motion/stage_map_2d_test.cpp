@@ -3,10 +3,12 @@
 // it, the browse, and a free while another thread corrects.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
 #include <fstream>
+#include <random>
 #include <string>
 #include <thread>
 
@@ -15,6 +17,8 @@
 #include "stagestate/machine_coordinates.h"
 #include "motion/stage_map_2d.h"
 #include "motion/stage_map_2d_file.h"
+#include "nxr/arrays.h"
+#include "nxr/kriging.h"
 #include "nxr/lifecycle.h"
 #include "settings/units.h"
 
@@ -290,6 +294,68 @@ TEST_F(StageMap2D, DisabledOrFreedMapsCorrectNothingAndOnlyABuiltMapTurnsOn) {
   MotionControl_SetStageMap2DActive(1);
   EXPECT_EQ(MotionControl_IsStageMap2DActive(), 0);
   EXPECT_EQ(At(20.0f, 20.0f), std::make_pair(0.0f, 0.0f));
+}
+
+// A larger map (a 12 x 12 grid, 2 mm apart, a smooth error field of a few
+// micrometres) against each interpolator made and evaluated on its own
+// from its table, the plain way: the shared solve gives the same weights
+// and the one pass over both components only sums in another order.
+TEST_F(StageMap2D, CorrectionsAgreeWithEachInterpolatorSolvedAndEvaluatedAlone) {
+  constexpr int kSide = 12, kPoints = kSide * kSide;
+  std::string text = "1\n11.49\n0.001\n0\n0\n" + std::to_string(kPoints) + "\n";
+  for (int j = 0; j < kSide; ++j)
+    for (int i = 0; i < kSide; ++i) {
+      const double x = 2.0 * i, y = 2.0 * j;
+      const double ex = 0.003 * std::sin(x / 17.0) + 0.002 * std::cos(y / 23.0);
+      const double ey = 0.002 * std::sin((x + y) / 29.0) - 0.001 * std::cos(x / 11.0);
+      char line[128];
+      std::snprintf(line, sizeof line, "%.4f %.4f %.6f %.6f\n", x, y, x + ex, y + ey);
+      text += line;
+    }
+  Load(text);
+  ASSERT_EQ(MotionControl_IsStageMap2DActive(), 1);
+  StageMap2DFile file;
+  ASSERT_EQ(MotionControl_ReadStageMap2DText(text, &file).message, nullptr);
+
+  int status = 0;
+  float** tables[2] = {NXR_CreateFloatArray(kPoints, 4, &status), NXR_CreateFloatArray(kPoints, 4, &status)};
+  KrigingFunction alone[2] = {};
+  for (int axis = 0; axis < 2; ++axis) {
+    for (int k = 0; k < kPoints; ++k) {
+      const NXR_POINT_2Df& nominal = file.nominal[static_cast<size_t>(k)];
+      const NXR_POINT_2Df& measured = file.measured[static_cast<size_t>(k)];
+      tables[axis][k][0] = nominal.x;
+      tables[axis][k][1] = nominal.y;
+      tables[axis][k][2] = axis == 0 ? nominal.x - measured.x : nominal.y - measured.y;
+      tables[axis][k][3] = 0.0f;
+    }
+    ASSERT_EQ(NXR_CreateKrigingFunction(2, kPoints, tables[axis], 1, NXR_KRIGING_LINEAR, &alone[axis]), 0);
+  }
+  std::mt19937 random(136);
+  std::uniform_real_distribution<float> place(-5.0f, 27.0f);  // around the grid's 0 to 22 mm
+  double worst = 0.0;
+  for (int trial = 0; trial < 500; ++trial) {
+    const float x = trial == 0 ? 6.0f : place(random), y = trial == 0 ? 14.0f : place(random);
+    const auto [dx, dy] = At(x, y);
+    const float grid[2] = {std::clamp(x / 1000.0f, 0.0f, 0.022f), std::clamp(y / 1000.0f, 0.0f, 0.022f)};
+    float expected[2] = {};
+    for (int axis = 0; axis < 2; ++axis)
+      ASSERT_EQ(NXR_InterpolateUsingKrigingFunction(2, kPoints, tables[axis], 1, NXR_KRIGING_LINEAR, alone[axis],
+                                                    grid, &expected[axis]),
+                0);
+    // Millimetres: a micrometre's correction to a float's last bits, well
+    // below a picometre.
+    EXPECT_NEAR(dx, expected[0] * 1000.0f, 1e-9f) << x << "," << y;
+    EXPECT_NEAR(dy, expected[1] * 1000.0f, 1e-9f) << x << "," << y;
+    worst = std::max({worst, std::fabs(dx - expected[0] * 1000.0), std::fabs(dy - expected[1] * 1000.0)});
+  }
+  char worstText[32];
+  std::snprintf(worstText, sizeof worstText, "%.3g", worst);
+  RecordProperty("worst_difference_mm", worstText);
+  for (int axis = 0; axis < 2; ++axis) {
+    NXR_DestroyKrigingFunction(2, kPoints, 1, &alone[axis]);
+    NXR_DestroyFloatArray(tables[axis], kPoints, &status);
+  }
 }
 
 // The encoder read-out adds the map's correction at the read position, and
