@@ -187,9 +187,9 @@ TEST_F(FilterReferenceTest, MedianMatchesTheOracleThroughEveryKernel) {
     const char* name;
     SmallWindowKernels kernels;
     bool runs;
-  } sets[] = {{"portable", {SelectSixthPortable, PackRowPortable, CopyWordsPortable}, true},
-              {"AVX2", {SelectSixthAvx2, PackRowAvx2, CopyWordsAvx2}, nxr::CpuHasAvx2()},
-              {"AVX-512", {SelectSixthAvx512, PackRowAvx512, CopyWordsAvx512},
+  } sets[] = {{"portable", {SelectSixthOfKeysPortable, PackRowPortable, CopyWordsPortable}, true},
+              {"AVX2", {SelectSixthOfKeysAvx2, PackRowAvx2, CopyWordsAvx2}, nxr::CpuHasAvx2()},
+              {"AVX-512", {SelectSixthOfKeysAvx512, PackRowAvx512, CopyWordsAvx512},
                nxr::CpuHasAvx512F() && nxr::CpuHasAvx512Bw()}};
   unsigned seed = 100;
   for (const auto& set : sets) {
