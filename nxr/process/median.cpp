@@ -179,14 +179,16 @@ template <int n>
   return _mm512_maskz_loadu_epi32(lanes, keys);
 }
 
-// The three rows' keys of sixteen columns, sorted in each column. Columns
-// past `lanes` read nothing and are never chosen.
+// The three rows' keys of sixteen columns, sorted in each column, the
+// centre and upper rows' keys marked with their rows' places (by default
+// 3 and 6). Columns past `lanes` read nothing and are never chosen.
 [[gnu::target("avx512f")]] inline void SortColumns(const std::int32_t* below, const std::int32_t* centre,
                                                    const std::int32_t* above, __mmask16 lanes, __m512i& lo,
-                                                   __m512i& mid, __m512i& hi) {
+                                                   __m512i& mid, __m512i& hi, int centrePlace = 3,
+                                                   int abovePlace = 6) {
   const __m512i a = RankedKeys(below, lanes);
-  const __m512i b = _mm512_or_si512(RankedKeys(centre, lanes), _mm512_set1_epi32(3));
-  const __m512i c = _mm512_or_si512(RankedKeys(above, lanes), _mm512_set1_epi32(6));
+  const __m512i b = _mm512_or_si512(RankedKeys(centre, lanes), _mm512_set1_epi32(centrePlace));
+  const __m512i c = _mm512_or_si512(RankedKeys(above, lanes), _mm512_set1_epi32(abovePlace));
   const __m512i ab = Min16(a, b), ba = Max16(a, b);
   const __m512i bc = Min16(ba, c);
   lo = Min16(ab, bc), mid = Max16(ab, bc), hi = Max16(ba, c);
@@ -601,6 +603,66 @@ void nxr::process::CopyWordsAvx512(const std::uint32_t* window, const std::uint8
 #pragma GCC diagnostic pop
 #endif
 
+// g++ 12 takes the undefined upper lanes that the masked loads and the
+// narrowing start from for reads of uninitialised values (as above).
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#endif
+// The 3 x 3 window's selection and copy in one, for processors with
+// AVX-512 (with byte lanes), sixteen pixels at a time: the sixteen chosen
+// words are picked from the window rows' words in registers, where the
+// selection leaves its places, instead of the places being stored and read
+// back. The places here hold the row in their upper two bits (0, 4, 8) and
+// the column in the lower two, which orders equal keys as places 0..8 do
+// and gives row and column without a division by three. Each row's words
+// are read once, as its keys are: those of the next sixteen columns serve
+// this vector's second and third columns and the next vector's first.
+[[gnu::target("avx512f,avx512bw")]]
+void nxr::process::ChooseNinthWordsAvx512(const std::int32_t* const* keys, const std::uint32_t* const* words,
+                                          int x0, int count, std::uint8_t* out) {
+  const __m512i narrow =
+      _mm512_broadcast_i32x4(_mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1));
+  const __m512i join = _mm512_setr_epi32(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, 3, 7, 11, 15);
+  const __m512i lane = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+  const __m512i columnBits = _mm512_set1_epi32(3), centreRow = _mm512_set1_epi32(4),
+                aboveRow = _mm512_set1_epi32(8);
+  const int columns = count + 2;  // from x0 - 1
+  const std::int32_t* below = keys[0] + x0 - 1;
+  const std::int32_t* centre = keys[1] + x0 - 1;
+  const std::int32_t* above = keys[2] + x0 - 1;
+  const std::uint32_t* from[3] = {words[0] + x0 - 1, words[1] + x0 - 1, words[2] + x0 - 1};
+  __m512i lo0, mid0, hi0, now[3];
+  SortColumns(below, centre, above, FirstLanes(columns), lo0, mid0, hi0, 4, 8);
+  for (int r = 0; r < 3; ++r) now[r] = _mm512_maskz_loadu_epi32(FirstLanes(columns), from[r]);
+  for (int j = 0; j < count; j += 16) {
+    const __mmask16 nextLanes = FirstLanes(columns - j - 16);
+    __m512i lo1, mid1, hi1, next[3];
+    SortColumns(below + j + 16, centre + j + 16, above + j + 16, nextLanes, lo1, mid1, hi1, 4, 8);
+    const __m512i chosen = SixthOfSixteen(lo0, mid0, hi0, lo1, mid1, hi1);
+    const __m512i column = _mm512_add_epi32(lane, _mm512_and_si512(chosen, columnBits));
+    const __mmask16 centreChosen = _mm512_test_epi32_mask(chosen, centreRow);
+    const __mmask16 aboveChosen = _mm512_test_epi32_mask(chosen, aboveRow);
+    __m512i picked[3];
+    for (int r = 0; r < 3; ++r) {
+      next[r] = _mm512_maskz_loadu_epi32(nextLanes, from[r] + j + 16);
+      picked[r] = _mm512_permutex2var_epi32(now[r], column, next[r]);
+    }
+    const __m512i word =
+        _mm512_mask_mov_epi32(_mm512_mask_mov_epi32(picked[0], centreChosen, picked[1]), aboveChosen, picked[2]);
+    const __m512i bytes = _mm512_permutexvar_epi32(join, _mm512_shuffle_epi8(word, narrow));
+    const int left = count - j;
+    const __mmask64 store = left >= 16 ? (__mmask64{1} << 48) - 1 : (__mmask64{1} << (3 * left)) - 1;
+    _mm512_mask_storeu_epi8(out + 3 * j, store, bytes);
+    lo0 = lo1, mid0 = mid1, hi0 = hi1;
+    for (int r = 0; r < 3; ++r) now[r] = next[r];
+  }
+}
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+
 #undef NXR_AVX2_TARGET
 
 // 3 x 3 and 5 x 5 windows, selected by the networks above. Each row band
@@ -660,6 +722,16 @@ int nxr::process::FilterSmallWindow(ImageBuffer* image, int k, const SmallWindow
     for (int r = rows.first; r < rows.first + 2 * k; ++r) load(r);
     for (int y = k + rows.first; y < k + rows.end; ++y) {
       load(y + k);
+      if (k == 1 && kernels.chooseNinth) {
+        const std::int32_t* keyRows[3];
+        const std::uint32_t* wordRows[3];
+        for (int i = 0; i < 3; ++i) {
+          keyRows[i] = keys + slotOf(y - 1 + i) * w;
+          wordRows[i] = ring + slotOf(y - 1 + i) * w;
+        }
+        kernels.chooseNinth(keyRows, wordRows, 1, w - 2, nxr::MemoryRow(image, y) + 3);
+        continue;
+      }
       const std::size_t bottom = slotOf(y - k);
       // Of each window place from the first word of the window's lowest
       // row, wherever the ring holds the rows above it (before or after).
@@ -684,9 +756,9 @@ int nxr::process::FilterSmallWindow(ImageBuffer* image, int k, const SmallWindow
 }
 
 nxr::process::SmallWindowKernels nxr::process::BestSmallWindowKernels() {
-  if (nxr::CpuHasAvx512Bw()) return {BestKeyedSelect(), PackRowAvx512, CopyWordsAvx512};
-  if (nxr::CpuHasAvx2()) return {BestKeyedSelect(), PackRowAvx2, CopyWordsAvx2};
-  return {BestKeyedSelect(), PackRowPortable, CopyWordsPortable};
+  if (nxr::CpuHasAvx512Bw()) return {BestKeyedSelect(), PackRowAvx512, CopyWordsAvx512, ChooseNinthWordsAvx512};
+  if (nxr::CpuHasAvx2()) return {BestKeyedSelect(), PackRowAvx2, CopyWordsAvx2, nullptr};
+  return {BestKeyedSelect(), PackRowPortable, CopyWordsPortable, nullptr};
 }
 
 int NXR_MedianFilter(ImageBuffer* image, int halfWindow) try {

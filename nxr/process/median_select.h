@@ -54,14 +54,28 @@ void CopyWordsAvx2(const std::uint32_t* window, const std::uint8_t* place, int c
 void CopyWordsAvx512(const std::uint32_t* window, const std::uint8_t* place, int count,
                      const std::int32_t* offset, int places, std::uint8_t* out);
 
+// The selection and the copy of a 3 x 3 window in one, for the pixels
+// x0 .. x0 + count - 1 of a row (any count): each takes the word of the
+// sixth-smallest key of its window (equal keys ordered by place, as the
+// selection above orders them) into out, the first pixel's bytes, from the
+// rows of keys (PackRow*) and of words keys[i] and words[i], i = 0, 1, 2
+// from the row below to the row above. Reads columns x0 - 1 .. x0 + count;
+// writes the 3 count bytes only.
+using NinthWordChooser = void (*)(const std::int32_t* const* keys, const std::uint32_t* const* words, int x0,
+                                  int count, std::uint8_t* out);
+void ChooseNinthWordsAvx512(const std::int32_t* const* keys, const std::uint32_t* const* words, int x0,
+                            int count, std::uint8_t* out);
+
 // The general median of a 3 x 3 (k 1) or 5 x 5 (k 2) window, through the
-// given kernels (the 5 x 5 window takes all but the selection), on an
-// image that holds at least one whole window; a status. The filter takes
-// the widest kernels the processor runs.
+// given kernels (the 5 x 5 window takes all but the selection; the 3 x 3
+// window takes chooseNinth instead of select and copy where it is given),
+// on an image that holds at least one whole window; a status. The filter
+// takes the widest kernels the processor runs.
 struct SmallWindowKernels {
   KeyedSixthSelector select;
   RowPack pack;
   WordCopy copy;
+  NinthWordChooser chooseNinth;
 };
 SmallWindowKernels BestSmallWindowKernels();
 int FilterSmallWindow(ImageBuffer* image, int k, const SmallWindowKernels& kernels);

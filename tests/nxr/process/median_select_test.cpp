@@ -191,4 +191,40 @@ TEST(MedianSelect, EveryInstructionSetCopiesChosenWordsAsThePortableKernel) {
   }
 }
 
+// The 3 x 3 window's selection and copy in one against the portable
+// selection followed by the portable copy, on rows of keys with ties (few
+// values) or without, for every row length's vector tail and rows longer
+// than a chunk; the rows end with the windows' last column, so that a read
+// past them faults under the address sanitizer, and the byte after the
+// pixels is one no kernel may touch.
+TEST(MedianSelect, SelectionAndCopyInOneAsTheTwoApart) {
+  if (!(nxr::CpuHasAvx512F() && nxr::CpuHasAvx512Bw())) GTEST_SKIP() << "this processor has no AVX-512";
+  std::mt19937 random(15);
+  for (int count = 1; count <= 2100; count += count < 40 ? 1 : 97)
+    for (const int distinct : {3, 0}) {
+      const int width = count + 2;
+      std::vector<std::int32_t> keys[3];
+      for (auto& row : keys)
+        for (int x = 0; x < width; ++x)
+          row.push_back(static_cast<std::int32_t>((distinct ? random() % distinct : random() % 255001) << 4));
+      // The three rows of words one after another, as the copy apart reads them.
+      std::vector<std::uint32_t> words(3 * static_cast<std::size_t>(width));
+      for (auto& w : words) w = random() & 0xffffff;
+      std::vector<std::uint8_t> expected(3 * static_cast<std::size_t>(count) + 1, 0xa5), got = expected;
+      std::vector<std::int32_t> offset(9);
+      for (int i = 0; i < 9; ++i) offset[i] = i / 3 * width + i % 3;
+      for (int x0 = 1; x0 <= count; x0 += kMedianChunk) {
+        const int n = std::min(kMedianChunk, count + 1 - x0);
+        std::vector<std::uint8_t> place(static_cast<std::size_t>(n));
+        nxr::process::SelectSixthOfKeysPortable(keys[0].data(), keys[1].data(), keys[2].data(), x0, n, place.data());
+        nxr::process::CopyWordsPortable(words.data() + x0 - 1, place.data(), n, offset.data(), 9,
+                                        expected.data() + 3 * (x0 - 1));
+      }
+      const std::int32_t* keyRows[3] = {keys[0].data(), keys[1].data(), keys[2].data()};
+      const std::uint32_t* wordRows[3] = {words.data(), words.data() + width, words.data() + 2 * width};
+      nxr::process::ChooseNinthWordsAvx512(keyRows, wordRows, 1, count, got.data());
+      ASSERT_EQ(got, expected) << "count " << count << " distinct " << distinct;
+    }
+}
+
 }  // namespace
