@@ -722,6 +722,13 @@ int nxr::process::FilterSmallWindow(ImageBuffer* image, int k, const SmallWindow
     for (int r = rows.first; r < rows.first + 2 * k; ++r) load(r);
     for (int y = k + rows.first; y < k + rows.end; ++y) {
       load(y + k);
+      // The row the next one packs is asked for into the second-level cache
+      // while this one is filtered: packing otherwise waits on its reads
+      // from memory for much of its time.
+      if (y + k + 1 < h) {
+        const auto* ahead = reinterpret_cast<const char*>(nxr::MemoryRow(image, y + k + 1));
+        for (int b = 0; b < 3 * w; b += 64) _mm_prefetch(ahead + b, _MM_HINT_T1);
+      }
       if (k == 1 && kernels.chooseNinth) {
         const std::int32_t* keyRows[3];
         const std::uint32_t* wordRows[3];
