@@ -135,8 +135,8 @@ class Measurer {
     s.perimeter += p;
   }
   // Partial sums of object i found apart.
-  void Join(std::int32_t i, const ObjectSums& part) {
-    ObjectSums& s = sums_[i];
+  void Join(std::int32_t i, const ObjectSums& part) { JoinTo(sums_[i], part); }
+  static void JoinTo(ObjectSums& s, const ObjectSums& part) {
     s.minX = std::min(s.minX, part.minX);
     s.maxX = std::max(s.maxX, part.maxX);
     s.minY = std::min(s.minY, part.minY);
@@ -365,21 +365,30 @@ bool AddInBands(Measurer& measurer, BlobAnalysisStructure::Work& work, const nxr
       failed.store(true);
       return;
     }
+    // Runs of one object that follow each other are summed apart first, as
+    // in the sweep in scan order, so that its sums are not read back after
+    // every run.
+    ObjectSums part;
+    std::int32_t object = -1;
+    const auto join = [&] {
+      if (object >= mine) return measurer.Join(object, part);
+      std::size_t at = static_cast<std::uint32_t>(object) & mask;
+      while (own.objects[static_cast<std::size_t>(own.slots[at])] != object) at = (at + 1) & mask;
+      Measurer::JoinTo(own.sums[static_cast<std::size_t>(own.slots[at])], part);
+    };
     for (int row = rows.first; row < rows.end; ++row) {
       const int y = region.bottom + row;
       for (std::int32_t r = rowRuns[row]; r < rowRuns[row + 1]; ++r) {
-        const std::int32_t object = -runs[r].parent - 1;
-        const float share = shares != nullptr ? shares[r] : 0.0f;
-        if (object >= mine) {
-          measurer.Add(y, runs[r].start, runs[r].end, object, share);
-          continue;
+        const std::int32_t next = -runs[r].parent - 1;
+        if (next != object) {
+          if (object >= 0) join();
+          part = ObjectSums{};
+          object = next;
         }
-        std::size_t at = static_cast<std::uint32_t>(object) & mask;
-        while (own.objects[static_cast<std::size_t>(own.slots[at])] != object) at = (at + 1) & mask;
-        Measurer::AddTo(own.sums[static_cast<std::size_t>(own.slots[at])], y, runs[r].start, runs[r].end,
-                        share);
+        Measurer::AddTo(part, y, runs[r].start, runs[r].end, shares != nullptr ? shares[r] : 0.0f);
       }
     }
+    if (object >= 0) join();
   });
   if (failed.load()) return false;
   for (int k = 1; k < n; ++k) {
