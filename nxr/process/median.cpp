@@ -494,6 +494,42 @@ void nxr::process::PackRowAvx512(const std::uint8_t* bgr, int count, std::uint32
 #pragma GCC diagnostic pop
 #endif
 
+// g++ 12 takes the undefined upper lanes that the masked permute and the
+// shifts start from for reads of uninitialised values (as above).
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#endif
+// The same for processors with VBMI, sixteen pixels from one 64-byte read:
+// one byte permute spreads them into words (each fourth byte cleared by its
+// mask), where the kernel above takes four reads and three inserts. The
+// read covers 64 bytes of the row, so the vectors stop where it would pass
+// the row's last byte, and the kernel above takes the pixels after them.
+[[gnu::target("avx512f,avx512bw,avx512vbmi")]]
+void nxr::process::PackRowAvx512Vbmi(const std::uint8_t* bgr, int count, std::uint32_t* words,
+                                     std::int32_t* keys) {
+  const __m512i blueRed = _mm512_set1_epi32(0x00ff00ff), byte = _mm512_set1_epi32(0xff);
+  const __m512i weightsBlueRed = _mm512_set1_epi32(299 << 16 | 114), weightGreen = _mm512_set1_epi32(587);
+  alignas(64) std::uint8_t order[64];
+  for (int i = 0; i < 64; ++i) order[i] = static_cast<std::uint8_t>(i % 4 < 3 ? 3 * (i / 4) + i % 4 : 0);
+  const __m512i spread = _mm512_load_si512(order);
+  const __mmask64 colourBytes = 0x7777777777777777ULL;
+  int j = 0;
+  for (; 3 * j + 64 <= 3 * count; j += 16) {
+    const __m512i word = _mm512_maskz_permutexvar_epi8(colourBytes, spread, _mm512_loadu_si512(bgr + 3 * j));
+    const __m512i sum =
+        _mm512_add_epi32(_mm512_madd_epi16(_mm512_and_si512(word, blueRed), weightsBlueRed),
+                         _mm512_madd_epi16(_mm512_and_si512(_mm512_srli_epi32(word, 8), byte), weightGreen));
+    _mm512_storeu_si512(keys + j, _mm512_slli_epi32(sum, 4));
+    _mm512_storeu_si512(words + j, word);
+  }
+  PackRowAvx512(bgr + 3 * j, count - j, words + j, keys + j);
+}
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+
 // Each word goes out as four bytes, the fourth landing on the next pixel
 // before that is written; the last pixel stores three, so that the pixel
 // after the chunk is kept.
@@ -763,6 +799,8 @@ int nxr::process::FilterSmallWindow(ImageBuffer* image, int k, const SmallWindow
 }
 
 nxr::process::SmallWindowKernels nxr::process::BestSmallWindowKernels() {
+  if (nxr::CpuHasAvx512Vbmi())
+    return {BestKeyedSelect(), PackRowAvx512Vbmi, CopyWordsAvx512, ChooseNinthWordsAvx512};
   if (nxr::CpuHasAvx512Bw()) return {BestKeyedSelect(), PackRowAvx512, CopyWordsAvx512, ChooseNinthWordsAvx512};
   if (nxr::CpuHasAvx2()) return {BestKeyedSelect(), PackRowAvx2, CopyWordsAvx2, nullptr};
   return {BestKeyedSelect(), PackRowPortable, CopyWordsPortable, nullptr};

@@ -39,6 +39,7 @@ using RowPack = void (*)(const std::uint8_t* bgr, int count, std::uint32_t* word
 void PackRowPortable(const std::uint8_t* bgr, int count, std::uint32_t* words, std::int32_t* keys);
 void PackRowAvx2(const std::uint8_t* bgr, int count, std::uint32_t* words, std::int32_t* keys);
 void PackRowAvx512(const std::uint8_t* bgr, int count, std::uint32_t* words, std::int32_t* keys);
+void PackRowAvx512Vbmi(const std::uint8_t* bgr, int count, std::uint32_t* words, std::int32_t* keys);
 
 // Each of count pixels of a row chunk (at most kMedianChunk) takes the word
 // at its chosen window place: `window` is the first word of the window of

@@ -190,7 +190,9 @@ TEST_F(FilterReferenceTest, MedianMatchesTheOracleThroughEveryKernel) {
   } sets[] = {{"portable", {SelectSixthOfKeysPortable, PackRowPortable, CopyWordsPortable, nullptr}, true},
               {"AVX2", {SelectSixthOfKeysAvx2, PackRowAvx2, CopyWordsAvx2, nullptr}, nxr::CpuHasAvx2()},
               {"AVX-512", {SelectSixthOfKeysAvx512, PackRowAvx512, CopyWordsAvx512, ChooseNinthWordsAvx512},
-               nxr::CpuHasAvx512F() && nxr::CpuHasAvx512Bw()}};
+               nxr::CpuHasAvx512F() && nxr::CpuHasAvx512Bw()},
+              {"AVX-512 with VBMI", {SelectSixthOfKeysAvx512, PackRowAvx512Vbmi, CopyWordsAvx512, ChooseNinthWordsAvx512},
+               nxr::CpuHasAvx512F() && nxr::CpuHasAvx512Vbmi()}};
   unsigned seed = 100;
   for (const auto& set : sets) {
     if (!set.runs) {

@@ -128,7 +128,8 @@ TEST(MedianSelect, EveryInstructionSetPacksRowsAsThePlainFormula) {
     bool runs;
   } kernels[] = {{"portable", nxr::process::PackRowPortable, true},
                  {"AVX2", nxr::process::PackRowAvx2, nxr::CpuHasAvx2()},
-                 {"AVX-512", nxr::process::PackRowAvx512, nxr::CpuHasAvx512F() && nxr::CpuHasAvx512Bw()}};
+                 {"AVX-512", nxr::process::PackRowAvx512, nxr::CpuHasAvx512F() && nxr::CpuHasAvx512Bw()},
+                 {"AVX-512 with VBMI", nxr::process::PackRowAvx512Vbmi, nxr::CpuHasAvx512F() && nxr::CpuHasAvx512Vbmi()}};
   for (const auto& kernel : kernels) {
     if (!kernel.runs) {
       std::cout << "[ SKIPPED  ] " << kernel.name << ": this processor cannot run it\n";
