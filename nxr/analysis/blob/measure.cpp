@@ -568,8 +568,8 @@ int LabelAndMeasureRuns(BlobAnalysisStructure& blob, const ImageBuffer& image,
   const float* shares = outlineNow ? blob.work.runPerimeter.data() : nullptr;
   const auto share = [shares](std::int32_t r) { return shares != nullptr ? shares[r] : 0.0f; };
   // The sums: in row bands when they are exact, else in scan order. In
-  // bands, each band finds its runs' shares just before it adds them, while
-  // the runs are in its processor's cache, in one start of the threads.
+  // bands, each band finds its runs' shares just before it adds them, so
+  // that both take one start of the threads.
   const bool exact = measurer.SumsExact(static_cast<std::size_t>(region.Width()) * rows);
   const bool tryBands =
       bands.rows.count() > 1 && exact && TryGrow(blob.work.bandSums, static_cast<std::size_t>(bands.rows.count()));
