@@ -45,9 +45,8 @@ inline std::int32_t Rank(float luminance) {
   return std::max(std::bit_cast<std::int32_t>(luminance) - kBelowSmallest, 0);
 }
 
-inline std::int32_t Key(float luminance, std::int32_t place) { return Rank(luminance) << 4 | place; }
-// The same from a key with place 0, made once for the three windows' rows
-// that read it.
+// A key with place 0, made once for the three windows' rows that read it,
+// given its place.
 inline std::int32_t Key(std::int32_t key, std::int32_t place) { return key | place; }
 
 inline std::int32_t Min(std::int32_t a, std::int32_t b) { return b < a ? b : a; }
@@ -68,10 +67,9 @@ constexpr int kChunk = kMedianChunk;
 // those last three only the largest can be among the four largest keys,
 // which also hold the largest middle, the median top and the largest top.
 // The keys are distinct, so this picks the same sample as a full sort.
-// One column's three keys, sorted. T: float luminances, or their keys with
-// place 0.
-template <class T>
-inline void SortColumn(T below, T centre, T above, std::int32_t* lo, std::int32_t* mid, std::int32_t* hi) {
+// One column's three keys (with place 0), sorted.
+inline void SortColumn(std::int32_t below, std::int32_t centre, std::int32_t above, std::int32_t* lo,
+                       std::int32_t* mid, std::int32_t* hi) {
   const std::int32_t a = Key(below, 0), b = Key(centre, 3), c = Key(above, 6);
   const std::int32_t ab = Min(a, b), ba = Max(a, b);
   const std::int32_t bc = Min(ba, c);
@@ -91,13 +89,13 @@ inline std::uint8_t SixthPlace(const std::int32_t* lo, const std::int32_t* mid, 
   return static_cast<std::uint8_t>(Min(Min(topMid, medianTop), cross) & 15);
 }
 
-template <class T>
-[[gnu::always_inline]] inline void SelectSixth(const T* rowBelow, const T* row, const T* rowAbove, int x0,
-                                               int count, std::uint8_t* place) {
+[[gnu::always_inline]] inline void SelectSixth(const std::int32_t* rowBelow, const std::int32_t* row,
+                                               const std::int32_t* rowAbove, int x0, int count,
+                                               std::uint8_t* place) {
   alignas(32) std::int32_t lo[kChunk + 2], mid[kChunk + 2], hi[kChunk + 2];
-  const T* __restrict below = rowBelow + x0 - 1;
-  const T* __restrict centre = row + x0 - 1;
-  const T* __restrict above = rowAbove + x0 - 1;
+  const std::int32_t* __restrict below = rowBelow + x0 - 1;
+  const std::int32_t* __restrict centre = row + x0 - 1;
+  const std::int32_t* __restrict above = rowAbove + x0 - 1;
   for (int j = 0; j < count + 2; ++j) SortColumn(below[j], centre[j], above[j], &lo[j], &mid[j], &hi[j]);
   for (int j = 0; j < count; ++j) place[j] = SixthPlace(lo, mid, hi, j);
 }
@@ -107,12 +105,6 @@ template <class T>
 // Eight columns are sorted at a time, and eight windows read their columns
 // back at the three offsets; the keys and the comparisons are those above.
 #define NXR_AVX2_TARGET gnu::target("avx2")
-[[NXR_AVX2_TARGET]] inline __m256i RankedKeys8(const float* row) {
-  const __m256i bits = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row));
-  const __m256i rank = _mm256_max_epi32(_mm256_sub_epi32(bits, _mm256_set1_epi32(kBelowSmallest)),
-                                        _mm256_setzero_si256());
-  return _mm256_slli_epi32(rank, 4);
-}
 [[NXR_AVX2_TARGET]] inline __m256i RankedKeys8(const std::int32_t* keys) {
   return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(keys));
 }
@@ -122,14 +114,14 @@ template <class T>
 [[NXR_AVX2_TARGET]] inline __m256i Min8(__m256i a, __m256i b) { return _mm256_min_epi32(a, b); }
 [[NXR_AVX2_TARGET]] inline __m256i Max8(__m256i a, __m256i b) { return _mm256_max_epi32(a, b); }
 
-template <class T>
-[[NXR_AVX2_TARGET, gnu::always_inline]] inline void SelectSixthAvx2Of(const T* rowBelow, const T* row,
-                                                                      const T* rowAbove, int x0, int count,
-                                                                      std::uint8_t* place) {
+[[NXR_AVX2_TARGET, gnu::always_inline]] inline void SelectSixthAvx2Of(const std::int32_t* rowBelow,
+                                                                      const std::int32_t* row,
+                                                                      const std::int32_t* rowAbove, int x0,
+                                                                      int count, std::uint8_t* place) {
   alignas(32) std::int32_t lo[kChunk + 2], mid[kChunk + 2], hi[kChunk + 2];
-  const T* below = rowBelow + x0 - 1;
-  const T* centre = row + x0 - 1;
-  const T* above = rowAbove + x0 - 1;
+  const std::int32_t* below = rowBelow + x0 - 1;
+  const std::int32_t* centre = row + x0 - 1;
+  const std::int32_t* above = rowAbove + x0 - 1;
   const int columns = count + 2;
   int j = 0;
   for (; j + 8 <= columns; j += 8) {
@@ -162,12 +154,6 @@ template <class T>
 }  // namespace
 
 [[NXR_AVX2_TARGET]]
-void nxr::process::SelectSixthAvx2(const float* rowBelow, const float* row, const float* rowAbove, int x0,
-                                   int count, std::uint8_t* place) {
-  SelectSixthAvx2Of(rowBelow, row, rowAbove, x0, count, place);
-}
-
-[[NXR_AVX2_TARGET]]
 void nxr::process::SelectSixthOfKeysAvx2(const std::int32_t* rowBelow, const std::int32_t* row,
                                          const std::int32_t* rowAbove, int x0, int count, std::uint8_t* place) {
   SelectSixthAvx2Of(rowBelow, row, rowAbove, x0, count, place);
@@ -189,25 +175,20 @@ template <int n>
   return _mm512_maskz_alignr_epi32(0xffff, high, low, n);
 }
 
-// The keys of sixteen luminances (Key above) with place 0.
-[[gnu::target("avx512f")]] inline __m512i RankedKeys(const float* row, __mmask16 lanes) {
-  const __m512i bits = _mm512_maskz_loadu_epi32(lanes, row);
-  const __m512i rank = _mm512_max_epi32(_mm512_sub_epi32(bits, _mm512_set1_epi32(kBelowSmallest)),
-                                        _mm512_setzero_si512());
-  return _mm512_slli_epi32(rank, 4);
-}
 [[gnu::target("avx512f")]] inline __m512i RankedKeys(const std::int32_t* keys, __mmask16 lanes) {
   return _mm512_maskz_loadu_epi32(lanes, keys);
 }
 
-// The three rows' keys of sixteen columns, sorted in each column. Columns
-// past `lanes` read nothing and are never chosen.
-template <class T>
-[[gnu::target("avx512f")]] inline void SortColumns(const T* below, const T* centre, const T* above, __mmask16 lanes,
-                                                   __m512i& lo, __m512i& mid, __m512i& hi) {
+// The three rows' keys of sixteen columns, sorted in each column, the
+// centre and upper rows' keys marked with their rows' places (by default
+// 3 and 6). Columns past `lanes` read nothing and are never chosen.
+[[gnu::target("avx512f")]] inline void SortColumns(const std::int32_t* below, const std::int32_t* centre,
+                                                   const std::int32_t* above, __mmask16 lanes, __m512i& lo,
+                                                   __m512i& mid, __m512i& hi, int centrePlace = 3,
+                                                   int abovePlace = 6) {
   const __m512i a = RankedKeys(below, lanes);
-  const __m512i b = _mm512_or_si512(RankedKeys(centre, lanes), _mm512_set1_epi32(3));
-  const __m512i c = _mm512_or_si512(RankedKeys(above, lanes), _mm512_set1_epi32(6));
+  const __m512i b = _mm512_or_si512(RankedKeys(centre, lanes), _mm512_set1_epi32(centrePlace));
+  const __m512i c = _mm512_or_si512(RankedKeys(above, lanes), _mm512_set1_epi32(abovePlace));
   const __m512i ab = Min16(a, b), ba = Max16(a, b);
   const __m512i bc = Min16(ba, c);
   lo = Min16(ab, bc), mid = Max16(ab, bc), hi = Max16(ba, c);
@@ -257,14 +238,15 @@ inline __mmask16 FirstLanes(int left) {
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #endif
-template <class T>
-[[gnu::target("avx512f"), gnu::always_inline]] inline void SelectSixthAvx512Of(const T* rowBelow, const T* row,
-                                                                              const T* rowAbove, int x0,
-                                                                              int count, std::uint8_t* place) {
+[[gnu::target("avx512f"), gnu::always_inline]] inline void SelectSixthAvx512Of(const std::int32_t* rowBelow,
+                                                                              const std::int32_t* row,
+                                                                              const std::int32_t* rowAbove,
+                                                                              int x0, int count,
+                                                                              std::uint8_t* place) {
   const int columns = count + 2;  // from x0 - 1
-  const T* below = rowBelow + x0 - 1;
-  const T* centre = row + x0 - 1;
-  const T* above = rowAbove + x0 - 1;
+  const std::int32_t* below = rowBelow + x0 - 1;
+  const std::int32_t* centre = row + x0 - 1;
+  const std::int32_t* above = rowAbove + x0 - 1;
   __m512i lo0, mid0, hi0;
   SortColumns(below, centre, above, FirstLanes(columns), lo0, mid0, hi0);
   int j = 0;
@@ -288,12 +270,6 @@ template <class T>
 }  // namespace
 
 [[gnu::target("avx512f")]]
-void nxr::process::SelectSixthAvx512(const float* rowBelow, const float* row, const float* rowAbove, int x0,
-                                     int count, std::uint8_t* place) {
-  SelectSixthAvx512Of(rowBelow, row, rowAbove, x0, count, place);
-}
-
-[[gnu::target("avx512f")]]
 void nxr::process::SelectSixthOfKeysAvx512(const std::int32_t* rowBelow, const std::int32_t* row,
                                            const std::int32_t* rowAbove, int x0, int count, std::uint8_t* place) {
   SelectSixthAvx512Of(rowBelow, row, rowAbove, x0, count, place);
@@ -305,12 +281,6 @@ void nxr::process::SelectSixthOfKeysAvx512(const std::int32_t* rowBelow, const s
 namespace {
 
 NXR_VECTOR_CLONES
-void SelectSixthOfFloats(const float* rowBelow, const float* row, const float* rowAbove, int x0, int count,
-                         std::uint8_t* place) {
-  SelectSixth(rowBelow, row, rowAbove, x0, count, place);
-}
-
-NXR_VECTOR_CLONES
 void SelectSixthOfKeys(const std::int32_t* rowBelow, const std::int32_t* row, const std::int32_t* rowAbove,
                        int x0, int count, std::uint8_t* place) {
   SelectSixth(rowBelow, row, rowAbove, x0, count, place);
@@ -318,15 +288,10 @@ void SelectSixthOfKeys(const std::int32_t* rowBelow, const std::int32_t* row, co
 
 NXR_VECTOR_CLONES
 void KeysOf(const float* luminance, int count, std::int32_t* keys) {
-  for (int x = 0; x < count; ++x) keys[x] = Key(luminance[x], 0);
+  for (int x = 0; x < count; ++x) keys[x] = Rank(luminance[x]) << 4;
 }
 
 }  // namespace
-
-void nxr::process::SelectSixthPortable(const float* rowBelow, const float* row, const float* rowAbove, int x0,
-                                       int count, std::uint8_t* place) {
-  SelectSixthOfFloats(rowBelow, row, rowAbove, x0, count, place);
-}
 
 void nxr::process::SelectSixthOfKeysPortable(const std::int32_t* rowBelow, const std::int32_t* row,
                                              const std::int32_t* rowAbove, int x0, int count,
@@ -340,9 +305,6 @@ void nxr::process::LuminanceKeys(const float* luminance, int count, std::int32_t
 
 namespace {
 
-SixthSelector BestSelect() {
-  return nxr::CpuHasAvx512F() ? SelectSixthAvx512 : nxr::CpuHasAvx2() ? SelectSixthAvx2 : SelectSixthPortable;
-}
 KeyedSixthSelector BestKeyedSelect() {
   return nxr::CpuHasAvx512F() ? SelectSixthOfKeysAvx512
          : nxr::CpuHasAvx2()  ? SelectSixthOfKeysAvx2
@@ -404,8 +366,7 @@ static_assert(kSelect14Of25.size() == 114);
 
 // Eight windows' keys, one window per lane: the 25 vectors of a window
 // stay in the 32 registers of the AVX-512 clone (sixteen lanes, two
-// registers each, would not). Unsigned: the rank below 2^27 with five bits
-// of place takes all 32.
+// registers each, would not).
 using Keys8 = std::uint32_t __attribute__((vector_size(32)));
 constexpr int kLanes = 8;
 
@@ -422,28 +383,19 @@ template <std::size_t... e>
       ...);
 }
 
-// A row of luminances turned, in place, into the ranks of Key above shifted
-// over five bits of place (the ranks of byte colours' luminances are below
-// 2^27): each of the 25 windows that read a luminance then only adds its
-// place.
+// A row of keys (PackRow*) given five bits of place instead of four, in
+// place: each of the 25 windows that read a key then only adds its place.
 NXR_VECTOR_CLONES
-void RanksOverFiveBits(float* row, int count) {
-  for (int x = 0; x < count; ++x) {
-    std::uint32_t bits;
-    std::memcpy(&bits, &row[x], sizeof bits);
-    constexpr auto offset = static_cast<std::uint32_t>(kBelowSmallest);
-    bits = (bits > offset ? bits - offset : 0) << 5;
-    std::memcpy(&row[x], &bits, sizeof bits);
-  }
+void KeysOverFiveBits(std::int32_t* row, int count) {
+  for (int x = 0; x < count; ++x) row[x] <<= 1;
 }
 
 // For the pixels x0 .. x0 + count - 1 of a row, the window place (0..24,
 // rows from the lower one, each left to right) of the fourteenth-smallest
-// luminance of each 5 x 5 window, from the five rows of ranks
-// (RanksOverFiveBits) from two below to two above: the keys are those of
-// the 3 x 3 window with five bits of place.
+// luminance of each 5 x 5 window, from the five rows of keys
+// (KeysOverFiveBits) from two below to two above.
 NXR_VECTOR_CLONES
-void SelectFourteenth(const float* const* rows, int x0, int count, std::uint8_t* place) {
+void SelectFourteenth(const std::int32_t* const* rows, int x0, int count, std::uint8_t* place) {
   for (int j = 0; j < count; j += kLanes) {
     const int lanes = std::min(kLanes, count - j);
     Keys8 v[kWindow25];
@@ -451,13 +403,13 @@ void SelectFourteenth(const float* const* rows, int x0, int count, std::uint8_t*
     for (int r = 0; r < 5; ++r)
 #pragma GCC unroll 5
       for (int c = 0; c < 5; ++c) {
-        const float* from = rows[r] + x0 + j - 2 + c;
+        const std::int32_t* from = rows[r] + x0 + j - 2 + c;
         Keys8 ranks;
         if (lanes == kLanes) {
           std::memcpy(&ranks, from, sizeof ranks);
         } else {  // the row's last pixels: read none past them
-          float part[kLanes] = {};
-          std::memcpy(part, from, sizeof(float) * static_cast<std::size_t>(lanes));
+          std::int32_t part[kLanes] = {};
+          std::memcpy(part, from, sizeof(std::int32_t) * static_cast<std::size_t>(lanes));
           std::memcpy(&ranks, part, sizeof ranks);
         }
         v[5 * r + c] = ranks | static_cast<std::uint32_t>(5 * r + c);
@@ -469,27 +421,27 @@ void SelectFourteenth(const float* const* rows, int x0, int count, std::uint8_t*
 
 }  // namespace
 
-void nxr::process::PackRowPortable(const std::uint8_t* bgr, int count, std::uint32_t* words, float* luminance) {
+void nxr::process::PackRowPortable(const std::uint8_t* bgr, int count, std::uint32_t* words, std::int32_t* keys) {
   for (int j = 0; j < count; ++j) {
-    const std::uint8_t* p = bgr + 3 * j;
-    words[j] = static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-               static_cast<std::uint32_t>(p[2]) << 16;
-    luminance[j] = ToYiq(p).y;
+    const std::uint32_t b = bgr[3 * j], g = bgr[3 * j + 1], r = bgr[3 * j + 2];
+    words[j] = b | g << 8 | r << 16;
+    keys[j] = static_cast<std::int32_t>(299 * r + 587 * g + 114 * b) << 4;
   }
 }
 
-// The same for processors with AVX2, eight pixels at a time with the
-// luminance's operations in the same order. Each half of a vector takes four
-// pixels' twelve bytes from a 16-byte read, so the vectors stop where such a
-// read would pass the row's last byte, and the pixels after them are packed
-// one at a time.
+// The same for processors with AVX2, eight pixels at a time. Each half of a
+// vector takes four pixels' twelve bytes from a 16-byte read, so the vectors
+// stop where such a read would pass the row's last byte, and the pixels
+// after them are packed one at a time. The key is two sums of products of
+// 16-bit halves: blue and red (the word's bytes 0 and 2) by 114 and 299,
+// green (byte 1, shifted down) by 587.
 [[NXR_AVX2_TARGET]]
-void nxr::process::PackRowAvx2(const std::uint8_t* bgr, int count, std::uint32_t* words, float* luminance) {
-  const __m256i byte = _mm256_set1_epi32(0xff);
+void nxr::process::PackRowAvx2(const std::uint8_t* bgr, int count, std::uint32_t* words, std::int32_t* keys) {
+  const __m256i blueRed = _mm256_set1_epi32(0x00ff00ff), byte = _mm256_set1_epi32(0xff);
+  const __m256i weightsBlueRed = _mm256_set1_epi32(299 << 16 | 114), weightGreen = _mm256_set1_epi32(587);
   // Pixel k of a half from bytes 3k .. 3k + 2 of its read.
   const __m256i spread =
       _mm256_broadcastsi128_si256(_mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1));
-  const __m256 cR = _mm256_set1_ps(0.299f), cG = _mm256_set1_ps(0.587f), cB = _mm256_set1_ps(0.114f);
   int j = 0;
   // The second half reads bytes 3 j + 12 .. 3 j + 27 of the row's 3 count.
   for (; 3 * j + 28 <= 3 * count; j += 8) {
@@ -497,14 +449,13 @@ void nxr::process::PackRowAvx2(const std::uint8_t* bgr, int count, std::uint32_t
     const __m256i halves = _mm256_setr_m128i(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)),
                                              _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 12)));
     const __m256i word = _mm256_shuffle_epi8(halves, spread);
-    const __m256 b = _mm256_cvtepi32_ps(_mm256_and_si256(word, byte));
-    const __m256 g = _mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srli_epi32(word, 8), byte));
-    const __m256 r = _mm256_cvtepi32_ps(_mm256_srli_epi32(word, 16));
-    _mm256_storeu_ps(luminance + j,
-                     _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(cR, r), _mm256_mul_ps(cG, g)), _mm256_mul_ps(cB, b)));
+    const __m256i sum =
+        _mm256_add_epi32(_mm256_madd_epi16(_mm256_and_si256(word, blueRed), weightsBlueRed),
+                         _mm256_madd_epi16(_mm256_and_si256(_mm256_srli_epi32(word, 8), byte), weightGreen));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(keys + j), _mm256_slli_epi32(sum, 4));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(words + j), word);
   }
-  PackRowPortable(bgr + 3 * j, count - j, words + j, luminance + j);
+  PackRowPortable(bgr + 3 * j, count - j, words + j, keys + j);
 }
 
 // g++ 12 takes the undefined upper lanes that the widening intrinsics start
@@ -517,11 +468,11 @@ void nxr::process::PackRowAvx2(const std::uint8_t* bgr, int count, std::uint32_t
 // The same for processors with AVX-512 (with byte shuffles), sixteen pixels
 // at a time from four 16-byte reads, one per quarter of the vector.
 [[gnu::target("avx512f,avx512bw")]]
-void nxr::process::PackRowAvx512(const std::uint8_t* bgr, int count, std::uint32_t* words, float* luminance) {
-  const __m512i byte = _mm512_set1_epi32(0xff);
+void nxr::process::PackRowAvx512(const std::uint8_t* bgr, int count, std::uint32_t* words, std::int32_t* keys) {
+  const __m512i blueRed = _mm512_set1_epi32(0x00ff00ff), byte = _mm512_set1_epi32(0xff);
+  const __m512i weightsBlueRed = _mm512_set1_epi32(299 << 16 | 114), weightGreen = _mm512_set1_epi32(587);
   const __m512i spread =
       _mm512_broadcast_i32x4(_mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1));
-  const __m512 cR = _mm512_set1_ps(0.299f), cG = _mm512_set1_ps(0.587f), cB = _mm512_set1_ps(0.114f);
   int j = 0;
   // The last quarter reads bytes 3 j + 36 .. 3 j + 51 of the row's 3 count.
   for (; 3 * j + 52 <= 3 * count; j += 16) {
@@ -531,14 +482,49 @@ void nxr::process::PackRowAvx512(const std::uint8_t* bgr, int count, std::uint32
     quarters = _mm512_inserti32x4(quarters, _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 24)), 2);
     quarters = _mm512_inserti32x4(quarters, _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 36)), 3);
     const __m512i word = _mm512_shuffle_epi8(quarters, spread);
-    const __m512 b = _mm512_cvtepi32_ps(_mm512_and_si512(word, byte));
-    const __m512 g = _mm512_cvtepi32_ps(_mm512_and_si512(_mm512_srli_epi32(word, 8), byte));
-    const __m512 r = _mm512_cvtepi32_ps(_mm512_srli_epi32(word, 16));
-    _mm512_storeu_ps(luminance + j,
-                     _mm512_add_ps(_mm512_add_ps(_mm512_mul_ps(cR, r), _mm512_mul_ps(cG, g)), _mm512_mul_ps(cB, b)));
+    const __m512i sum =
+        _mm512_add_epi32(_mm512_madd_epi16(_mm512_and_si512(word, blueRed), weightsBlueRed),
+                         _mm512_madd_epi16(_mm512_and_si512(_mm512_srli_epi32(word, 8), byte), weightGreen));
+    _mm512_storeu_si512(keys + j, _mm512_slli_epi32(sum, 4));
     _mm512_storeu_si512(words + j, word);
   }
-  PackRowPortable(bgr + 3 * j, count - j, words + j, luminance + j);
+  PackRowPortable(bgr + 3 * j, count - j, words + j, keys + j);
+}
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+
+// g++ 12 takes the undefined upper lanes that the masked permute and the
+// shifts start from for reads of uninitialised values (as above).
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#endif
+// The same for processors with VBMI, sixteen pixels from one 64-byte read:
+// one byte permute spreads them into words (each fourth byte cleared by its
+// mask), where the kernel above takes four reads and three inserts. The
+// read covers 64 bytes of the row, so the vectors stop where it would pass
+// the row's last byte, and the kernel above takes the pixels after them.
+[[gnu::target("avx512f,avx512bw,avx512vbmi")]]
+void nxr::process::PackRowAvx512Vbmi(const std::uint8_t* bgr, int count, std::uint32_t* words,
+                                     std::int32_t* keys) {
+  const __m512i blueRed = _mm512_set1_epi32(0x00ff00ff), byte = _mm512_set1_epi32(0xff);
+  const __m512i weightsBlueRed = _mm512_set1_epi32(299 << 16 | 114), weightGreen = _mm512_set1_epi32(587);
+  alignas(64) std::uint8_t order[64];
+  for (int i = 0; i < 64; ++i) order[i] = static_cast<std::uint8_t>(i % 4 < 3 ? 3 * (i / 4) + i % 4 : 0);
+  const __m512i spread = _mm512_load_si512(order);
+  const __mmask64 colourBytes = 0x7777777777777777ULL;
+  int j = 0;
+  for (; 3 * j + 64 <= 3 * count; j += 16) {
+    const __m512i word = _mm512_maskz_permutexvar_epi8(colourBytes, spread, _mm512_loadu_si512(bgr + 3 * j));
+    const __m512i sum =
+        _mm512_add_epi32(_mm512_madd_epi16(_mm512_and_si512(word, blueRed), weightsBlueRed),
+                         _mm512_madd_epi16(_mm512_and_si512(_mm512_srli_epi32(word, 8), byte), weightGreen));
+    _mm512_storeu_si512(keys + j, _mm512_slli_epi32(sum, 4));
+    _mm512_storeu_si512(words + j, word);
+  }
+  PackRowAvx512(bgr + 3 * j, count - j, words + j, keys + j);
 }
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
@@ -653,6 +639,66 @@ void nxr::process::CopyWordsAvx512(const std::uint32_t* window, const std::uint8
 #pragma GCC diagnostic pop
 #endif
 
+// g++ 12 takes the undefined upper lanes that the masked loads and the
+// narrowing start from for reads of uninitialised values (as above).
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#endif
+// The 3 x 3 window's selection and copy in one, for processors with
+// AVX-512 (with byte lanes), sixteen pixels at a time: the sixteen chosen
+// words are picked from the window rows' words in registers, where the
+// selection leaves its places, instead of the places being stored and read
+// back. The places here hold the row in their upper two bits (0, 4, 8) and
+// the column in the lower two, which orders equal keys as places 0..8 do
+// and gives row and column without a division by three. Each row's words
+// are read once, as its keys are: those of the next sixteen columns serve
+// this vector's second and third columns and the next vector's first.
+[[gnu::target("avx512f,avx512bw")]]
+void nxr::process::ChooseNinthWordsAvx512(const std::int32_t* const* keys, const std::uint32_t* const* words,
+                                          int x0, int count, std::uint8_t* out) {
+  const __m512i narrow =
+      _mm512_broadcast_i32x4(_mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1));
+  const __m512i join = _mm512_setr_epi32(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, 3, 7, 11, 15);
+  const __m512i lane = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+  const __m512i columnBits = _mm512_set1_epi32(3), centreRow = _mm512_set1_epi32(4),
+                aboveRow = _mm512_set1_epi32(8);
+  const int columns = count + 2;  // from x0 - 1
+  const std::int32_t* below = keys[0] + x0 - 1;
+  const std::int32_t* centre = keys[1] + x0 - 1;
+  const std::int32_t* above = keys[2] + x0 - 1;
+  const std::uint32_t* from[3] = {words[0] + x0 - 1, words[1] + x0 - 1, words[2] + x0 - 1};
+  __m512i lo0, mid0, hi0, now[3];
+  SortColumns(below, centre, above, FirstLanes(columns), lo0, mid0, hi0, 4, 8);
+  for (int r = 0; r < 3; ++r) now[r] = _mm512_maskz_loadu_epi32(FirstLanes(columns), from[r]);
+  for (int j = 0; j < count; j += 16) {
+    const __mmask16 nextLanes = FirstLanes(columns - j - 16);
+    __m512i lo1, mid1, hi1, next[3];
+    SortColumns(below + j + 16, centre + j + 16, above + j + 16, nextLanes, lo1, mid1, hi1, 4, 8);
+    const __m512i chosen = SixthOfSixteen(lo0, mid0, hi0, lo1, mid1, hi1);
+    const __m512i column = _mm512_add_epi32(lane, _mm512_and_si512(chosen, columnBits));
+    const __mmask16 centreChosen = _mm512_test_epi32_mask(chosen, centreRow);
+    const __mmask16 aboveChosen = _mm512_test_epi32_mask(chosen, aboveRow);
+    __m512i picked[3];
+    for (int r = 0; r < 3; ++r) {
+      next[r] = _mm512_maskz_loadu_epi32(nextLanes, from[r] + j + 16);
+      picked[r] = _mm512_permutex2var_epi32(now[r], column, next[r]);
+    }
+    const __m512i word =
+        _mm512_mask_mov_epi32(_mm512_mask_mov_epi32(picked[0], centreChosen, picked[1]), aboveChosen, picked[2]);
+    const __m512i bytes = _mm512_permutexvar_epi32(join, _mm512_shuffle_epi8(word, narrow));
+    const int left = count - j;
+    const __mmask64 store = left >= 16 ? (__mmask64{1} << 48) - 1 : (__mmask64{1} << (3 * left)) - 1;
+    _mm512_mask_storeu_epi8(out + 3 * j, store, bytes);
+    lo0 = lo1, mid0 = mid1, hi0 = hi1;
+    for (int r = 0; r < 3; ++r) now[r] = next[r];
+  }
+}
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+
 #undef NXR_AVX2_TARGET
 
 // 3 x 3 and 5 x 5 windows, selected by the networks above. Each row band
@@ -671,10 +717,10 @@ int nxr::process::FilterSmallWindow(ImageBuffer* image, int k, const SmallWindow
   const std::size_t ringWords = side * static_cast<std::size_t>(w);
   const std::size_t haloRows = 2 * static_cast<std::size_t>(k);
   auto rings = nxr::NewArrayOrNull<std::uint32_t>(count * ringWords);
-  auto ringLuminance = nxr::NewArrayOrNull<float>(count * ringWords);
+  auto ringKeys = nxr::NewArrayOrNull<std::int32_t>(count * ringWords);
   auto halo = nxr::NewArrayOrNull<std::uint32_t>(count * haloRows * w);
-  auto haloLuminance = nxr::NewArrayOrNull<float>(count * haloRows * w);
-  if (!rings || !ringLuminance || !halo || !haloLuminance) return NXR_OUT_OF_MEMORY;
+  auto haloKeys = nxr::NewArrayOrNull<std::int32_t>(count * haloRows * w);
+  if (!rings || !ringKeys || !halo || !haloKeys) return NXR_OUT_OF_MEMORY;
   const RowPack packRow = kernels.pack;
   // Image row r of the halo of band b: k rows from its first, then k rows
   // from k past its end (rows of the band's windows that other bands write).
@@ -688,30 +734,47 @@ int nxr::process::FilterSmallWindow(ImageBuffer* image, int k, const SmallWindow
     for (int r = rows.first; r < rows.end + 2 * k; ++r) {
       if (r >= k + rows.first && r < k + rows.end) continue;
       const std::size_t slot = haloSlot(band, r);
-      packRow(nxr::MemoryRow(image, r), w, halo.get() + slot * w, haloLuminance.get() + slot * w);
+      packRow(nxr::MemoryRow(image, r), w, halo.get() + slot * w, haloKeys.get() + slot * w);
     }
   }
-  const SixthSelector select = kernels.select;
+  const KeyedSixthSelector select = kernels.select;
   nxr::RunRowBands(bands, [&](int band, nxr::RowBand rows) {
     std::uint32_t* ring = rings.get() + static_cast<std::size_t>(band) * ringWords;
-    float* luminance = ringLuminance.get() + static_cast<std::size_t>(band) * ringWords;
+    std::int32_t* keys = ringKeys.get() + static_cast<std::size_t>(band) * ringWords;
     const auto slotOf = [&](int r) { return static_cast<std::size_t>(r % side); };
     const auto load = [&](int r) {
       std::uint32_t* words = ring + slotOf(r) * w;
-      float* l = luminance + slotOf(r) * w;
+      std::int32_t* rowKeys = keys + slotOf(r) * w;
       if (r >= k + rows.first && r < k + rows.end) {
-        packRow(nxr::MemoryRow(image, r), w, words, l);
+        packRow(nxr::MemoryRow(image, r), w, words, rowKeys);
       } else {
         const std::size_t slot = haloSlot(band, r);
         std::memcpy(words, halo.get() + slot * w, sizeof(std::uint32_t) * w);
-        std::memcpy(l, haloLuminance.get() + slot * w, sizeof(float) * w);
+        std::memcpy(rowKeys, haloKeys.get() + slot * w, sizeof(std::int32_t) * w);
       }
-      if (k == 2) RanksOverFiveBits(l, w);
+      if (k == 2) KeysOverFiveBits(rowKeys, w);
     };
     std::uint8_t place[kChunk];
     for (int r = rows.first; r < rows.first + 2 * k; ++r) load(r);
     for (int y = k + rows.first; y < k + rows.end; ++y) {
       load(y + k);
+      // The row the next one packs is asked for into the second-level cache
+      // while this one is filtered: packing otherwise waits on its reads
+      // from memory for much of its time.
+      if (y + k + 1 < h) {
+        const auto* ahead = reinterpret_cast<const char*>(nxr::MemoryRow(image, y + k + 1));
+        for (int b = 0; b < 3 * w; b += 64) _mm_prefetch(ahead + b, _MM_HINT_T1);
+      }
+      if (k == 1 && kernels.chooseNinth) {
+        const std::int32_t* keyRows[3];
+        const std::uint32_t* wordRows[3];
+        for (int i = 0; i < 3; ++i) {
+          keyRows[i] = keys + slotOf(y - 1 + i) * w;
+          wordRows[i] = ring + slotOf(y - 1 + i) * w;
+        }
+        kernels.chooseNinth(keyRows, wordRows, 1, w - 2, nxr::MemoryRow(image, y) + 3);
+        continue;
+      }
       const std::size_t bottom = slotOf(y - k);
       // Of each window place from the first word of the window's lowest
       // row, wherever the ring holds the rows above it (before or after).
@@ -720,8 +783,8 @@ int nxr::process::FilterSmallWindow(ImageBuffer* image, int k, const SmallWindow
         const auto rows = static_cast<std::ptrdiff_t>(slotOf(y - k + i / side)) - static_cast<std::ptrdiff_t>(bottom);
         offset[i] = static_cast<std::int32_t>(rows * w + i % side);
       }
-      const float* window[5];
-      for (int i = 0; i < side; ++i) window[i] = luminance + slotOf(y - k + i) * w;
+      const std::int32_t* window[5];
+      for (int i = 0; i < side; ++i) window[i] = keys + slotOf(y - k + i) * w;
       for (int x0 = k; x0 <= w - k - 1; x0 += kChunk) {
         const int n = std::min(kChunk, w - k - x0);
         if (k == 1)
@@ -736,9 +799,11 @@ int nxr::process::FilterSmallWindow(ImageBuffer* image, int k, const SmallWindow
 }
 
 nxr::process::SmallWindowKernels nxr::process::BestSmallWindowKernels() {
-  if (nxr::CpuHasAvx512Bw()) return {BestSelect(), PackRowAvx512, CopyWordsAvx512};
-  if (nxr::CpuHasAvx2()) return {BestSelect(), PackRowAvx2, CopyWordsAvx2};
-  return {BestSelect(), PackRowPortable, CopyWordsPortable};
+  if (nxr::CpuHasAvx512Vbmi())
+    return {BestKeyedSelect(), PackRowAvx512Vbmi, CopyWordsAvx512, ChooseNinthWordsAvx512};
+  if (nxr::CpuHasAvx512Bw()) return {BestKeyedSelect(), PackRowAvx512, CopyWordsAvx512, ChooseNinthWordsAvx512};
+  if (nxr::CpuHasAvx2()) return {BestKeyedSelect(), PackRowAvx2, CopyWordsAvx2, nullptr};
+  return {BestKeyedSelect(), PackRowPortable, CopyWordsPortable, nullptr};
 }
 
 int NXR_MedianFilter(ImageBuffer* image, int halfWindow) try {

@@ -1,8 +1,8 @@
-// The general median's per-row kernels for each instruction set, all giving
-// the same results: the window place of each 3 x 3 window's median, and
-// each row's pixels packed in words with their luminance. The filter takes
-// the widest the processor runs; the tests compare each with the portable
-// one and run the filter through each.
+// The medians' per-row kernels for each instruction set, all giving the
+// same results: the window place of each 3 x 3 window's median, and each
+// row's pixels packed in words with their luminance's keys. The filters
+// take the widest the processor runs; the tests compare each with the
+// portable one and run the filter through each.
 #pragma once
 
 #include <cstdint>
@@ -13,20 +13,11 @@ namespace nxr::process {
 
 // For the pixels x0 .. x0 + count - 1 (count at most kMedianChunk) of a row,
 // the window place (0..8: rows from the lower one, each left to right) of
-// the sixth-smallest luminance of each 3 x 3 window, from the luminance rows
-// below, at and above it. Reads columns x0 - 1 .. x0 + count.
-using SixthSelector = void (*)(const float* rowBelow, const float* row, const float* rowAbove, int x0,
-                             int count, std::uint8_t* place);
-void SelectSixthPortable(const float* rowBelow, const float* row, const float* rowAbove, int x0,
-                         int count, std::uint8_t* place);
-void SelectSixthAvx2(const float* rowBelow, const float* row, const float* rowAbove, int x0,
-                     int count, std::uint8_t* place);
-void SelectSixthAvx512(const float* rowBelow, const float* row, const float* rowAbove, int x0,
-                       int count, std::uint8_t* place);
-
-// The same from rows of keys (LuminanceKeys) instead of luminances: the fast
-// filter makes each row's keys once, where the selection above makes them
-// again for each of the three windows' rows that read the row.
+// the sixth-smallest key of each 3 x 3 window, equal keys ordered by place,
+// from the rows of keys below, at and above it. Keys are non-negative,
+// below 2^27 and have their four low bits clear (LuminanceKeys, PackRow*);
+// each row's keys are made once for the three windows' rows that read it.
+// Reads columns x0 - 1 .. x0 + count.
 using KeyedSixthSelector = void (*)(const std::int32_t* rowBelow, const std::int32_t* row,
                                     const std::int32_t* rowAbove, int x0, int count, std::uint8_t* place);
 void SelectSixthOfKeysPortable(const std::int32_t* rowBelow, const std::int32_t* row,
@@ -41,11 +32,14 @@ void LuminanceKeys(const float* luminance, int count, std::int32_t* keys);
 
 // Each of count pixels (blue, green, red) packed blue, green, red in the
 // three low bytes of words[j] (the fourth 0), and its luminance in
-// luminance[j].
-using RowPack = void (*)(const std::uint8_t* bgr, int count, std::uint32_t* words, float* luminance);
-void PackRowPortable(const std::uint8_t* bgr, int count, std::uint32_t* words, float* luminance);
-void PackRowAvx2(const std::uint8_t* bgr, int count, std::uint32_t* words, float* luminance);
-void PackRowAvx512(const std::uint8_t* bgr, int count, std::uint32_t* words, float* luminance);
+// thousandths, 299 red + 587 green + 114 blue, over four clear bits in
+// keys[j]: exact, so it orders colours as the luminance does in any
+// precision, and equal luminances are equal keys.
+using RowPack = void (*)(const std::uint8_t* bgr, int count, std::uint32_t* words, std::int32_t* keys);
+void PackRowPortable(const std::uint8_t* bgr, int count, std::uint32_t* words, std::int32_t* keys);
+void PackRowAvx2(const std::uint8_t* bgr, int count, std::uint32_t* words, std::int32_t* keys);
+void PackRowAvx512(const std::uint8_t* bgr, int count, std::uint32_t* words, std::int32_t* keys);
+void PackRowAvx512Vbmi(const std::uint8_t* bgr, int count, std::uint32_t* words, std::int32_t* keys);
 
 // Each of count pixels of a row chunk (at most kMedianChunk) takes the word
 // at its chosen window place: `window` is the first word of the window of
@@ -61,14 +55,28 @@ void CopyWordsAvx2(const std::uint32_t* window, const std::uint8_t* place, int c
 void CopyWordsAvx512(const std::uint32_t* window, const std::uint8_t* place, int count,
                      const std::int32_t* offset, int places, std::uint8_t* out);
 
+// The selection and the copy of a 3 x 3 window in one, for the pixels
+// x0 .. x0 + count - 1 of a row (any count): each takes the word of the
+// sixth-smallest key of its window (equal keys ordered by place, as the
+// selection above orders them) into out, the first pixel's bytes, from the
+// rows of keys (PackRow*) and of words keys[i] and words[i], i = 0, 1, 2
+// from the row below to the row above. Reads columns x0 - 1 .. x0 + count;
+// writes the 3 count bytes only.
+using NinthWordChooser = void (*)(const std::int32_t* const* keys, const std::uint32_t* const* words, int x0,
+                                  int count, std::uint8_t* out);
+void ChooseNinthWordsAvx512(const std::int32_t* const* keys, const std::uint32_t* const* words, int x0,
+                            int count, std::uint8_t* out);
+
 // The general median of a 3 x 3 (k 1) or 5 x 5 (k 2) window, through the
-// given kernels (the 5 x 5 window takes all but the selection), on an
-// image that holds at least one whole window; a status. The filter takes
-// the widest kernels the processor runs.
+// given kernels (the 5 x 5 window takes all but the selection; the 3 x 3
+// window takes chooseNinth instead of select and copy where it is given),
+// on an image that holds at least one whole window; a status. The filter
+// takes the widest kernels the processor runs.
 struct SmallWindowKernels {
-  SixthSelector select;
+  KeyedSixthSelector select;
   RowPack pack;
   WordCopy copy;
+  NinthWordChooser chooseNinth;
 };
 SmallWindowKernels BestSmallWindowKernels();
 int FilterSmallWindow(ImageBuffer* image, int k, const SmallWindowKernels& kernels);

@@ -135,8 +135,8 @@ class Measurer {
     s.perimeter += p;
   }
   // Partial sums of object i found apart.
-  void Join(std::int32_t i, const ObjectSums& part) {
-    ObjectSums& s = sums_[i];
+  void Join(std::int32_t i, const ObjectSums& part) { JoinTo(sums_[i], part); }
+  static void JoinTo(ObjectSums& s, const ObjectSums& part) {
     s.minX = std::min(s.minX, part.minX);
     s.maxX = std::max(s.maxX, part.maxX);
     s.minY = std::min(s.minY, part.minY);
@@ -330,15 +330,19 @@ constexpr int kMinBandRows = 16;
 // begin in it to their own sums, which no other band touches, and those of
 // objects begun in earlier bands to sums of its own, joined to the objects'
 // afterwards. Such an object crosses the band's first row, so the band finds
-// them all there. False when memory runs out, with runs already added.
+// them all there. Each band first calls beforeBand(k, rows), whatever
+// follows. work.bandSums must hold a slot per band. False when memory runs
+// out, with runs already added.
+template <class BeforeBand>
 bool AddInBands(Measurer& measurer, BlobAnalysisStructure::Work& work, const nxr::GridRegion& region,
-                const RunBands& bands, const float* shares) {
+                const RunBands& bands, const float* shares, BeforeBand beforeBand) {
   const auto& runs = work.runs;
   const std::int32_t* rowRuns = work.rowRuns.data();
   const int n = bands.rows.count();
-  if (!TryGrow(work.bandSums, static_cast<std::size_t>(n))) return false;
+  if (work.bandSums.size() < static_cast<std::size_t>(n)) return false;
   std::atomic<bool> failed{false};
   nxr::RunRowBands(bands.rows, [&](int k, nxr::RowBand rows) {
+    beforeBand(k, rows);
     const std::int32_t mine = bands.objects[k];
     BlobAnalysisStructure::BandSums& own = work.bandSums[static_cast<std::size_t>(k)];
     own.objects.clear();
@@ -365,21 +369,30 @@ bool AddInBands(Measurer& measurer, BlobAnalysisStructure::Work& work, const nxr
       failed.store(true);
       return;
     }
+    // Runs of one object that follow each other are summed apart first, as
+    // in the sweep in scan order, so that its sums are not read back after
+    // every run.
+    ObjectSums part;
+    std::int32_t object = -1;
+    const auto join = [&] {
+      if (object >= mine) return measurer.Join(object, part);
+      std::size_t at = static_cast<std::uint32_t>(object) & mask;
+      while (own.objects[static_cast<std::size_t>(own.slots[at])] != object) at = (at + 1) & mask;
+      Measurer::JoinTo(own.sums[static_cast<std::size_t>(own.slots[at])], part);
+    };
     for (int row = rows.first; row < rows.end; ++row) {
       const int y = region.bottom + row;
       for (std::int32_t r = rowRuns[row]; r < rowRuns[row + 1]; ++r) {
-        const std::int32_t object = -runs[r].parent - 1;
-        const float share = shares != nullptr ? shares[r] : 0.0f;
-        if (object >= mine) {
-          measurer.Add(y, runs[r].start, runs[r].end, object, share);
-          continue;
+        const std::int32_t next = -runs[r].parent - 1;
+        if (next != object) {
+          if (object >= 0) join();
+          part = ObjectSums{};
+          object = next;
         }
-        std::size_t at = static_cast<std::uint32_t>(object) & mask;
-        while (own.objects[static_cast<std::size_t>(own.slots[at])] != object) at = (at + 1) & mask;
-        Measurer::AddTo(own.sums[static_cast<std::size_t>(own.slots[at])], y, runs[r].start, runs[r].end,
-                        share);
+        Measurer::AddTo(part, y, runs[r].start, runs[r].end, shares != nullptr ? shares[r] : 0.0f);
       }
     }
+    if (object >= 0) join();
   });
   if (failed.load()) return false;
   for (int k = 1; k < n; ++k) {
@@ -432,25 +445,46 @@ void LabelRow(std::int32_t* labels, int left, int right, const Run* runs, std::i
   LabelRowWith(fill, labels, left, right, runs, from, to, resetGaps);
 }
 
+// The runs' perimeter shares (work.runPerimeter) and the region's boundary
+// marks, found in row bands: the scratch for the bands, false when it
+// cannot be had; then band k's rows' shares and marks, whose rows must be
+// clear, in any order of the bands.
+class PerimeterShares {
+ public:
+  PerimeterShares(const Measurer& measurer, BlobAnalysisStructure::Work& work, const ImageBuffer& image,
+                  const nxr::GridRegion& region)
+      : measurer_(measurer), work_(work), region_(region),
+        termsPerBand_(4 * static_cast<std::size_t>(image.width)) {}
+
+  bool Reserve(const nxr::RowBands& bands) {
+    return TryGrow(work_.runPerimeter, static_cast<std::size_t>(work_.rowRuns[region_.Height()])) &&
+           TryGrow(work_.outlineTerms, termsPerBand_ * bands.count());
+  }
+
+  void Band(int k, nxr::RowBand band) const {
+    const std::int32_t* rowRuns = work_.rowRuns.data();
+    float* terms = work_.outlineTerms.data() + termsPerBand_ * k;
+    for (int row = band.first; row < band.end; ++row)
+      measurer_.OutlineRuns(region_.bottom + row, work_.runs.data(), rowRuns[row], rowRuns[row + 1],
+                            work_.runPerimeter.data(), terms);
+  }
+
+ private:
+  const Measurer& measurer_;
+  BlobAnalysisStructure::Work& work_;
+  nxr::GridRegion region_;
+  std::size_t termsPerBand_;
+};
+
 // Each run's perimeter share into work.runPerimeter and the region's
 // boundary marks, whose rows must be clear, row bands at once; false, with
 // nothing done, when the scratch cannot be had.
 bool FindPerimeterShares(const Measurer& measurer, BlobAnalysisStructure& blob,
                          const ImageBuffer& image, const nxr::GridRegion& region) {
-  auto& work = blob.work;
-  const int rows = region.Height();
-  const std::int32_t* rowRuns = work.rowRuns.data();
-  const nxr::RowBands outlineBands(rows, kMinBandRows);
-  const std::size_t termsPerBand = 4 * static_cast<std::size_t>(image.width);
-  if (!TryGrow(work.runPerimeter, static_cast<std::size_t>(rowRuns[rows])) ||
-      !TryGrow(work.outlineTerms, termsPerBand * outlineBands.count()))
-    return false;
-  nxr::RunRowBands(outlineBands, [&](int k, nxr::RowBand band) {
-    float* terms = work.outlineTerms.data() + termsPerBand * k;
-    for (int row = band.first; row < band.end; ++row)
-      measurer.OutlineRuns(region.bottom + row, work.runs.data(), rowRuns[row], rowRuns[row + 1],
-                           work.runPerimeter.data(), terms);
-  });
+  PerimeterShares shares(measurer, blob.work, image, region);
+  const nxr::RowBands bands(region.Height(), kMinBandRows);
+  if (!shares.Reserve(bands)) return false;
+  nxr::RunRowBands(bands, [&](int k, nxr::RowBand band) { shares.Band(k, band); });
   return true;
 }
 
@@ -525,20 +559,26 @@ int LabelAndMeasureRuns(BlobAnalysisStructure& blob, const ImageBuffer& image,
   if (!measure) return NXR_OUT_OF_MEMORY;
   // The runs' perimeter shares; none while the outlines wait, every
   // object's perimeter then adding up to 0 until they are found.
-  const float* shares = nullptr;
-  if (outlineNow) {
-    if (!FindPerimeterShares(measurer, blob, image, region)) {
-      for (int row = 0; row < rows; ++row) measureRow(row);
-      blob.work.runsLabelled = true;
-      return measurer.Finish();
-    }
-    shares = blob.work.runPerimeter.data();
+  PerimeterShares perimeter(measurer, blob.work, image, region);
+  if (outlineNow && !perimeter.Reserve(bands.rows)) {
+    for (int row = 0; row < rows; ++row) measureRow(row);
+    blob.work.runsLabelled = true;
+    return measurer.Finish();
   }
+  const float* shares = outlineNow ? blob.work.runPerimeter.data() : nullptr;
   const auto share = [shares](std::int32_t r) { return shares != nullptr ? shares[r] : 0.0f; };
-  // The sums: in row bands when they are exact, else in scan order.
+  // The sums: in row bands when they are exact, else in scan order. In
+  // bands, each band finds its runs' shares just before it adds them, so
+  // that both take one start of the threads.
   const bool exact = measurer.SumsExact(static_cast<std::size_t>(region.Width()) * rows);
-  const bool tryBands = bands.rows.count() > 1 && exact;
-  if (!tryBands || !AddInBands(measurer, blob.work, region, bands, shares)) {
+  const bool tryBands =
+      bands.rows.count() > 1 && exact && TryGrow(blob.work.bandSums, static_cast<std::size_t>(bands.rows.count()));
+  if (outlineNow && !tryBands)
+    nxr::RunRowBands(bands.rows, [&](int k, nxr::RowBand band) { perimeter.Band(k, band); });
+  const auto outlineBand = [&](int k, nxr::RowBand band) {
+    if (outlineNow) perimeter.Band(k, band);
+  };
+  if (!tryBands || !AddInBands(measurer, blob.work, region, bands, shares, outlineBand)) {
     // One sweep in scan order; after a failed attempt in bands, from the
     // start.
     if (tryBands && !measurer.Allocate()) return NXR_OUT_OF_MEMORY;

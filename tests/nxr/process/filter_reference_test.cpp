@@ -176,8 +176,8 @@ TEST_F(FilterReferenceTest, FastMedianMatchesThePlainFormula) {
 }
 
 // The 3 x 3 and 5 x 5 windows through each instruction set's kernels (the
-// selection, the packing of rows and the copy of the chosen words), at one
-// and four threads.
+// selection, the packing of rows and the copy of the chosen words, or the
+// selection and copy in one), at one and four threads.
 TEST_F(FilterReferenceTest, MedianMatchesTheOracleThroughEveryKernel) {
   struct Restore {
     ~Restore() { NXR_SetupMultiProcessorSupport(1, 640, 480, nullptr, 0); }
@@ -187,10 +187,12 @@ TEST_F(FilterReferenceTest, MedianMatchesTheOracleThroughEveryKernel) {
     const char* name;
     SmallWindowKernels kernels;
     bool runs;
-  } sets[] = {{"portable", {SelectSixthPortable, PackRowPortable, CopyWordsPortable}, true},
-              {"AVX2", {SelectSixthAvx2, PackRowAvx2, CopyWordsAvx2}, nxr::CpuHasAvx2()},
-              {"AVX-512", {SelectSixthAvx512, PackRowAvx512, CopyWordsAvx512},
-               nxr::CpuHasAvx512F() && nxr::CpuHasAvx512Bw()}};
+  } sets[] = {{"portable", {SelectSixthOfKeysPortable, PackRowPortable, CopyWordsPortable, nullptr}, true},
+              {"AVX2", {SelectSixthOfKeysAvx2, PackRowAvx2, CopyWordsAvx2, nullptr}, nxr::CpuHasAvx2()},
+              {"AVX-512", {SelectSixthOfKeysAvx512, PackRowAvx512, CopyWordsAvx512, ChooseNinthWordsAvx512},
+               nxr::CpuHasAvx512F() && nxr::CpuHasAvx512Bw()},
+              {"AVX-512 with VBMI", {SelectSixthOfKeysAvx512, PackRowAvx512Vbmi, CopyWordsAvx512, ChooseNinthWordsAvx512},
+               nxr::CpuHasAvx512F() && nxr::CpuHasAvx512Vbmi()}};
   unsigned seed = 100;
   for (const auto& set : sets) {
     if (!set.runs) {

@@ -223,8 +223,12 @@ TEST_F(BlobTest, AdaptiveThresholdPicksAPercentileOfTheRoi) {
 // connectivities, a region, and a pixel list; the second scene is wider
 // than two words of 64 marks, reads the red channel and has pixels
 // 1.7 times as tall as wide, so that the steps across rows differ from
-// those along them.
+// those along them. At one thread and at three, where the runs are summed
+// in row bands and many objects cross from one band into the next.
 TEST_F(BlobTest, MeasuresFromRunsMatchAFreshScanOfTheLabels) {
+  struct OneThreadAfter {
+    ~OneThreadAfter() { NXR_SetupMultiProcessorSupport(1, 640, 480, nullptr, 0); }
+  } restore;
   struct Scene {
     int width, height, selector;
     CalibrationCoefficients calibration;
@@ -247,8 +251,11 @@ TEST_F(BlobTest, MeasuresFromRunsMatchAFreshScanOfTheLabels) {
     std::vector<NXR_POINT_2Di> listed;
     for (int y = 0; y < height; y += 2)
       for (int x = 0; x < width; x += 1) listed.push_back({x, y});
-    for (int setup = 0; setup < 4; ++setup) {
-      const std::string where = std::to_string(width) + " wide, setup " + std::to_string(setup);
+    for (int run = 0; run < 8; ++run) {
+      const int setup = run / 2, threads = run % 2 == 0 ? 1 : 3;
+      ASSERT_EQ(NXR_SetupMultiProcessorSupport(threads, 640, 480, nullptr, 0), 0);
+      const std::string where = std::to_string(width) + " wide, setup " + std::to_string(setup) + ", " +
+                                std::to_string(threads) + " threads";
       ASSERT_EQ(NXR_BlobAnalysisSetCalculationParams(image, setup % 2), 0);
       if (setup == 2) {
         ASSERT_EQ(NXR_BlobAnalysisSetROI(image, &scene.region), 0);
