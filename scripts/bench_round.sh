@@ -16,6 +16,7 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
   cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQN_BENCH=ON -DQN_TESTS=OFF
 fi
 cmake --build "$build" --target "${programs[@]}"
+build=$(realpath "$build")
 # The programs that link the whole application need a Qt platform, not a display.
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 results=$(mktemp -d)
@@ -23,8 +24,9 @@ run() {  # run NAME CPUS PROGRAM [ARGS...]
   local name=$1 cpus=$2 prog=$3
   shift 3
   echo "== $name (processors $cpus, load $(cut -d' ' -f1-3 /proc/loadavg))"
-  taskset -c "$cpus" "$build/bin/$prog" --benchmark_enable_random_interleaving=true \
-    --benchmark_out="$results/$name.json" --benchmark_out_format=json "$@" >/dev/null
+  # In the results' folder: some programs leave their inputs where they run.
+  (cd "$results" && taskset -c "$cpus" "$build/bin/$prog" --benchmark_enable_random_interleaving=true \
+    --benchmark_out="$name.json" --benchmark_out_format=json "$@" >/dev/null)
 }
 repeat=(--benchmark_repetitions=${QN_BENCH_REPETITIONS:-5})
 run parallel 0-3 parallel_bench "${repeat[@]}"
