@@ -7,7 +7,6 @@
 #include <cmath>
 
 #include "nxr/gauge/common.h"
-#include "nxr/numerics.h"
 #include "nxr/numerics/work_memory.h"
 
 namespace nxr::gauge {
@@ -21,7 +20,51 @@ inline float Floor(float v) {
   return std::copysign(truncated > v ? truncated - 1.0f : truncated, v);
 }
 
-// Luminance profile of n samples from first to second (internal rows).
+// The places of up to kBlock bilinear samples: the byte offsets of the
+// pixels each blends (the same pixel four times, with both fractions 0,
+// for a sample whose square leaves the image: the blend then gives that
+// pixel's luminance unchanged), and the two fractions.
+constexpr int kBlock = 32;
+struct SamplePlaces {
+  std::ptrdiff_t below[kBlock], above[kBlock];
+  int right[kBlock];
+  float fx[kBlock], fy[kBlock];
+};
+
+// Finds the places of samples k0 .. k0 + count - 1 and asks for their
+// memory at once, so that the rows a range crosses (a page each) arrive
+// together rather than one after another as each sample reaches for them.
+void PlaceSamples(const ImageBuffer* image, NXR_POINT_2Df first, float dx, float dy, float last, int k0,
+                  int count, SamplePlaces* places) {
+  const int w = image->width, h = image->height;
+  const std::ptrdiff_t stride = RowStride(w);
+  for (int j = 0; j < count; ++j) {
+    const float t = static_cast<float>(k0 + j) / last;
+    const float x = first.x + t * dx;
+    const float y = first.y + t * dy;
+    const float fxFloor = Floor(x), fyFloor = Floor(y);
+    // Positions beyond the int range clamp like any other outside position.
+    const int column = fxFloor < -1.0f ? -1 : fxFloor > static_cast<float>(w) ? w : static_cast<int>(fxFloor);
+    const int row = fyFloor < -1.0f ? -1 : fyFloor > static_cast<float>(h) ? h : static_cast<int>(fyFloor);
+    if (column < 0 || column >= w - 1 || row < 0 || row >= h - 1) {
+      places->below[j] = places->above[j] =
+          static_cast<std::ptrdiff_t>(std::clamp(row, 0, h - 1)) * stride + 3 * std::clamp(column, 0, w - 1);
+      places->right[j] = 0;
+      places->fx[j] = places->fy[j] = 0.0f;
+    } else {
+      places->below[j] = static_cast<std::ptrdiff_t>(row) * stride + 3 * column;
+      places->above[j] = places->below[j] + stride;
+      places->right[j] = 3;
+      places->fx[j] = x - static_cast<float>(column);
+      places->fy[j] = y - static_cast<float>(row);
+    }
+    __builtin_prefetch(image->bits + places->below[j]);
+    __builtin_prefetch(image->bits + places->above[j]);
+  }
+}
+
+}  // namespace
+
 void SampleProfile(const ImageBuffer* image, NXR_POINT_2Df first, float dx, float dy, int n,
                    int interpolationMode, float* profile) {
   const int w = image->width, h = image->height;
@@ -37,26 +80,24 @@ void SampleProfile(const ImageBuffer* image, NXR_POINT_2Df first, float dx, floa
     }
     return;
   }
-  for (int k = 0; k < n; ++k) {
-    const float t = static_cast<float>(k) / last;
-    const float x = first.x + t * dx;
-    const float y = first.y + t * dy;
-    const float fxFloor = Floor(x), fyFloor = Floor(y);
-    // Positions beyond the int range clamp like any other outside position.
-    const int column = fxFloor < -1.0f ? -1 : fxFloor > static_cast<float>(w) ? w : static_cast<int>(fxFloor);
-    const int row = fyFloor < -1.0f ? -1 : fyFloor > static_cast<float>(h) ? h : static_cast<int>(fyFloor);
-    if (column < 0 || column >= w - 1 || row < 0 || row >= h - 1) {
-      profile[k] = Luminance(PixelAt(image, std::clamp(column, 0, w - 1), std::clamp(row, 0, h - 1)));
-      continue;
+  const std::uint8_t* bits = image->bits;
+  SamplePlaces places;
+  for (int k0 = 0; k0 < n; k0 += kBlock) {
+    const int count = std::min(kBlock, n - k0);
+    PlaceSamples(image, first, dx, dy, last, k0, count, &places);
+    for (int j = 0; j < count; ++j) {
+      const std::uint8_t* p0 = bits + places.below[j];
+      const std::uint8_t* p1 = bits + places.above[j];
+      const int r = places.right[j];
+      const float fx = places.fx[j], fy = places.fy[j];
+      const float l00 = Luminance(p0), l10 = Luminance(p0 + r);
+      const float l01 = Luminance(p1), l11 = Luminance(p1 + r);
+      profile[k0 + j] = l00 + fx * (l10 - l00) + fy * (l01 - l00) + fx * fy * (l11 - l10 - l01 + l00);
     }
-    const float fx = x - static_cast<float>(column), fy = y - static_cast<float>(row);
-    const std::uint8_t* p0 = PixelAt(image, column, row);
-    const std::uint8_t* p1 = p0 + RowStride(w);
-    const float l00 = Luminance(p0), l10 = Luminance(p0 + 3);
-    const float l01 = Luminance(p1), l11 = Luminance(p1 + 3);
-    profile[k] = l00 + fx * (l10 - l00) + fy * (l01 - l00) + fx * fy * (l11 - l10 - l01 + l00);
   }
 }
+
+namespace {
 
 struct Extremes {
   float min, max;
@@ -148,13 +189,34 @@ float Refine(const float* v, int p, int n) {
 
 }  // namespace
 
+// The quadratic fit of the numerics family through (-1, a), (0, b), (1, c),
+// written out: its kept inverse for these abscissae has the entries 0, 1,
+// 0 / -0.5, 0, 0.5 / 0.5, -1, 0.5, all exact, so the coefficients below are
+// its sums bit for bit, and the early answers are its own.
 float PeakOffset(float a, float b, float c, int* status) {
-  int st = NXR_OK;
-  const NXR_POINT_2Df peak =
-      NXR_FindMaxOf2DFunctUsingQuadInterpol({-1.0f, a}, {0.0f, b}, {1.0f, c}, &st);
-  if (status) *status = st;
-  if (st != NXR_OK || !(peak.x >= -1.0f && peak.x <= 1.0f)) return 0.0f;
-  return peak.x;
+  if (status) *status = NXR_OK;
+  if (a > b || c > b) {  // the middle sample is not the peak
+    if (status) *status = NXR_INVALID_PARAMETER;
+    return 0.0f;
+  }
+  float x;
+  if (a == b && b == c) {
+    x = 0.0f;
+  } else if (a == b) {
+    x = -0.5f;
+  } else if (b == c) {
+    x = 0.5f;
+  } else {
+    const float c1 = 0.5f * c - 0.5f * a;
+    const float c2 = (0.5f * a - b) + 0.5f * c;
+    if (std::fabs(c2) < 1e-10f) {
+      if (status) *status = NXR_INVALID_PARAMETER;
+      return 0.0f;
+    }
+    x = -c1 / (2.0f * c2);
+  }
+  if (!(x >= -1.0f && x <= 1.0f)) return 0.0f;
+  return x;
 }
 
 int FindEdgeAlongSegment(const ImageBuffer* image, NXR_POINT_2Df first, NXR_POINT_2Df second,

@@ -18,6 +18,12 @@ int FindEdgeAlongSegment(const ImageBuffer* image, NXR_POINT_2Df first, NXR_POIN
                          int polarity, float threshold, int interpolationMode, int searchMode,
                          float startFraction, float* fraction);
 
+// The luminance of n samples spaced evenly from first to first + (dx, dy)
+// (internal rows): interpolationMode 0 the nearest pixel's, 1 bilinear,
+// the pixel nearest inside for a sample whose square leaves the image.
+void SampleProfile(const ImageBuffer* image, NXR_POINT_2Df first, float dx, float dy, int n,
+                   int interpolationMode, float* profile);
+
 // Offset of the peak of the parabola through (-1, a), (0, b), (1, c), kept
 // only within [-1, 1] (else 0). *status receives the fit's failure, if any.
 float PeakOffset(float a, float b, float c, int* status = nullptr);
