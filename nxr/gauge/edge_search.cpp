@@ -223,6 +223,13 @@ int FindEdgeAlongSegment(const ImageBuffer* image, NXR_POINT_2Df first, NXR_POIN
                          int polarity, float threshold, int interpolationMode, int searchMode,
                          float startFraction, float* fraction) {
   if (const int check = nxr::CheckImage(image)) return check;
+  return FindEdgeInCheckedImage(image, first, second, polarity, threshold, interpolationMode, searchMode,
+                                startFraction, fraction);
+}
+
+int FindEdgeInCheckedImage(const ImageBuffer* image, NXR_POINT_2Df first, NXR_POINT_2Df second, int polarity,
+                           float threshold, int interpolationMode, int searchMode, float startFraction,
+                           float* fraction) {
   if (polarity != 0 && polarity != 1) return NXR_INVALID_PARAMETER;
   if (searchMode < 0 || searchMode > 2) return NXR_INVALID_PARAMETER;
   if (searchMode != 0 && !(startFraction >= 0.0f && startFraction <= 1.0f))

@@ -17,6 +17,11 @@ namespace nxr::gauge {
 int FindEdgeAlongSegment(const ImageBuffer* image, NXR_POINT_2Df first, NXR_POINT_2Df second,
                          int polarity, float threshold, int interpolationMode, int searchMode,
                          float startFraction, float* fraction);
+// The same for an image its caller has checked (nxr::CheckImage) once for
+// many searches.
+int FindEdgeInCheckedImage(const ImageBuffer* image, NXR_POINT_2Df first, NXR_POINT_2Df second, int polarity,
+                           float threshold, int interpolationMode, int searchMode, float startFraction,
+                           float* fraction);
 
 // The luminance of n samples spaced evenly from first to first + (dx, dy)
 // (internal rows): interpolationMode 0 the nearest pixel's, 1 bilinear,

@@ -3,7 +3,7 @@
 // colour images and ranges (sub-pixel ends, ranges leaving the image on
 // every side, the smallest image, ranges longer than the sampler's
 // block), and the written-out parabola against the numerics family's
-// quadratic fit.
+// quadratic fit; the many-segment search against the one-segment export.
 #include <array>
 #include <bit>
 #include <cstdint>
@@ -133,6 +133,63 @@ TEST_F(EdgeSearchReferenceTest, PeakOffsetIsTheQuadraticFitBitForBit) {
         << a << ", " << b << ", " << c << ": " << offset << " against " << expected;
     ASSERT_EQ(status, fitStatus) << a << ", " << b << ", " << c;
   }
+}
+
+// Each search of the many-segment export is the one-segment export's
+// search, point, position and status, for edges found, edges missed and
+// segments refused; the image is checked once, before any search.
+TEST_F(EdgeSearchReferenceTest, ManySegmentsSearchAsOneSegmentEach) {
+  ImageBuffer* image = MakeImage(96, 64);
+  Paint(image, [](int x, int y) { return std::hypot(x - 48.0, y - 32.0) < 20.0 ? 30.0 : 220.0; });
+  std::uniform_real_distribution<float> angle(0.0f, 6.2831853f), radius(12.0f, 28.0f), spread(4.0f, 40.0f);
+  std::vector<NXR_POINT_2Df> firsts, seconds;
+  std::vector<float> starts;
+  for (int i = 0; i < 300; ++i) {
+    const float a = angle(random_), r = radius(random_), half = spread(random_) / 2;
+    const float cx = 48.0f + r * std::cos(a), cy = 32.0f + r * std::sin(a);
+    firsts.push_back({cx - half * std::cos(a), cy - half * std::sin(a)});
+    seconds.push_back({cx + half * std::cos(a), cy + half * std::sin(a)});
+    starts.push_back(i % 7 == 3 ? 1.5f : std::uniform_real_distribution<float>(0.0f, 1.0f)(random_));
+  }
+  firsts.push_back({10, 10}), seconds.push_back({11, 10}), starts.push_back(0.5f);  // too short
+  const int count = static_cast<int>(firsts.size());
+  for (const int searchMode : {0, 1}) {
+    SCOPED_TRACE(testing::Message() << "search mode " << searchMode);
+    std::vector<NXR_POINT_2Df> points(firsts.size(), NXR_POINT_2Df{-1, -1});
+    std::vector<float> positions(firsts.size(), -1.0f);
+    std::vector<int> statuses(firsts.size(), -1);
+    ASSERT_EQ(NXR_MeasurementGetEdgePointsAlongLineSegments(image, count, firsts.data(), seconds.data(),
+                                                            starts.data(), 0, 40.0f, 1, searchMode, points.data(),
+                                                            positions.data(), statuses.data()),
+              0);
+    int found = 0;
+    for (int i = 0; i < count; ++i) {
+      float position = -1.0f;
+      int status = -1;
+      const NXR_POINT_2Df p = NXR_MeasurementGetEdgePointAlongLineSegment(
+          image, firsts[i], seconds[i], 0, 40.0f, 1, &position, searchMode, starts[i], &status);
+      ASSERT_EQ(statuses[i], status) << i;
+      ASSERT_EQ(std::bit_cast<std::uint32_t>(positions[i]), std::bit_cast<std::uint32_t>(position)) << i;
+      ASSERT_EQ(std::bit_cast<std::uint64_t>(points[i]), std::bit_cast<std::uint64_t>(p)) << i;
+      found += status == 0;
+    }
+    EXPECT_GT(found, count / 2);
+  }
+  float position = 0;
+  NXR_POINT_2Df point{};
+  int status = 0;
+  EXPECT_EQ(NXR_MeasurementGetEdgePointsAlongLineSegments(nullptr, 1, firsts.data(), seconds.data(), starts.data(),
+                                                          0, 40.0f, 1, 0, &point, &position, &status),
+            NXR_NULL_IMAGE);
+  EXPECT_EQ(NXR_MeasurementGetEdgePointsAlongLineSegments(image, -1, firsts.data(), seconds.data(), starts.data(),
+                                                          0, 40.0f, 1, 0, &point, &position, &status),
+            NXR_INVALID_PARAMETER);
+  EXPECT_EQ(NXR_MeasurementGetEdgePointsAlongLineSegments(image, 1, firsts.data(), seconds.data(), nullptr, 0,
+                                                          40.0f, 1, 0, &point, &position, &status),
+            NXR_NULL_DATA);
+  EXPECT_EQ(NXR_MeasurementGetEdgePointsAlongLineSegments(image, 0, nullptr, nullptr, nullptr, 0, 40.0f, 1, 0,
+                                                          nullptr, nullptr, nullptr),
+            0);
 }
 
 }  // namespace
