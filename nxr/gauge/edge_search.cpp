@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 
 #include "nxr/gauge/common.h"
 #include "nxr/numerics/work_memory.h"
@@ -20,24 +22,34 @@ inline float Floor(float v) {
   return std::copysign(truncated > v ? truncated - 1.0f : truncated, v);
 }
 
-// The places of up to kBlock bilinear samples: the byte offsets of the
-// pixels each blends (the same pixel four times, with both fractions 0,
+// The three terms of the luminance of a byte, as Luminance multiplies them:
+// a pixel's luminance is (red + green) + blue of these, the same sums.
+struct LuminanceTerms {
+  float red[256], green[256], blue[256];
+  LuminanceTerms() {
+    for (int v = 0; v < 256; ++v) {
+      red[v] = 0.299f * static_cast<float>(v);
+      green[v] = 0.587f * static_cast<float>(v);
+      blue[v] = 0.114f * static_cast<float>(v);
+    }
+  }
+  float operator()(const std::uint8_t* bgr) const { return red[bgr[2]] + green[bgr[1]] + blue[bgr[0]]; }
+};
+const LuminanceTerms kLuminance;
+
+// The places of up to kBlock bilinear samples: the pixel each blends from
+// (the pixel nearest inside, with both fractions 0 and no step right or up,
 // for a sample whose square leaves the image: the blend then gives that
-// pixel's luminance unchanged), and the two fractions.
+// pixel's luminance unchanged), and the two fractions. Written without
+// branches, so that the compiler can place several samples at once.
 constexpr int kBlock = 32;
 struct SamplePlaces {
-  std::ptrdiff_t below[kBlock], above[kBlock];
-  int right[kBlock];
+  int column[kBlock], row[kBlock], inside[kBlock];
   float fx[kBlock], fy[kBlock];
 };
 
-// Finds the places of samples k0 .. k0 + count - 1 and asks for their
-// memory at once, so that the rows a range crosses (a page each) arrive
-// together rather than one after another as each sample reaches for them.
-void PlaceSamples(const ImageBuffer* image, NXR_POINT_2Df first, float dx, float dy, float last, int k0,
-                  int count, SamplePlaces* places) {
-  const int w = image->width, h = image->height;
-  const std::ptrdiff_t stride = RowStride(w);
+void PlaceSamples(int w, int h, NXR_POINT_2Df first, float dx, float dy, float last, int k0, int count,
+                  SamplePlaces* places) {
   for (int j = 0; j < count; ++j) {
     const float t = static_cast<float>(k0 + j) / last;
     const float x = first.x + t * dx;
@@ -46,20 +58,12 @@ void PlaceSamples(const ImageBuffer* image, NXR_POINT_2Df first, float dx, float
     // Positions beyond the int range clamp like any other outside position.
     const int column = fxFloor < -1.0f ? -1 : fxFloor > static_cast<float>(w) ? w : static_cast<int>(fxFloor);
     const int row = fyFloor < -1.0f ? -1 : fyFloor > static_cast<float>(h) ? h : static_cast<int>(fyFloor);
-    if (column < 0 || column >= w - 1 || row < 0 || row >= h - 1) {
-      places->below[j] = places->above[j] =
-          static_cast<std::ptrdiff_t>(std::clamp(row, 0, h - 1)) * stride + 3 * std::clamp(column, 0, w - 1);
-      places->right[j] = 0;
-      places->fx[j] = places->fy[j] = 0.0f;
-    } else {
-      places->below[j] = static_cast<std::ptrdiff_t>(row) * stride + 3 * column;
-      places->above[j] = places->below[j] + stride;
-      places->right[j] = 3;
-      places->fx[j] = x - static_cast<float>(column);
-      places->fy[j] = y - static_cast<float>(row);
-    }
-    __builtin_prefetch(image->bits + places->below[j]);
-    __builtin_prefetch(image->bits + places->above[j]);
+    const bool inside = column >= 0 && column < w - 1 && row >= 0 && row < h - 1;
+    places->column[j] = std::clamp(column, 0, w - 1);
+    places->row[j] = std::clamp(row, 0, h - 1);
+    places->inside[j] = inside ? 1 : 0;
+    places->fx[j] = inside ? x - static_cast<float>(column) : 0.0f;
+    places->fy[j] = inside ? y - static_cast<float>(row) : 0.0f;
   }
 }
 
@@ -81,17 +85,25 @@ void SampleProfile(const ImageBuffer* image, NXR_POINT_2Df first, float dx, floa
     return;
   }
   const std::uint8_t* bits = image->bits;
+  const std::ptrdiff_t stride = RowStride(w);
   SamplePlaces places;
   for (int k0 = 0; k0 < n; k0 += kBlock) {
     const int count = std::min(kBlock, n - k0);
-    PlaceSamples(image, first, dx, dy, last, k0, count, &places);
+    PlaceSamples(w, h, first, dx, dy, last, k0, count, &places);
+    // The rows a range crosses (a page each) are asked for at once rather
+    // than one after another as each sample reaches for them.
     for (int j = 0; j < count; ++j) {
-      const std::uint8_t* p0 = bits + places.below[j];
-      const std::uint8_t* p1 = bits + places.above[j];
-      const int r = places.right[j];
+      const std::uint8_t* p0 = bits + places.row[j] * stride + 3 * places.column[j];
+      __builtin_prefetch(p0);
+      __builtin_prefetch(p0 + places.inside[j] * stride);
+    }
+    for (int j = 0; j < count; ++j) {
+      const std::uint8_t* p0 = bits + places.row[j] * stride + 3 * places.column[j];
+      const std::uint8_t* p1 = p0 + places.inside[j] * stride;
+      const int r = 3 * places.inside[j];
       const float fx = places.fx[j], fy = places.fy[j];
-      const float l00 = Luminance(p0), l10 = Luminance(p0 + r);
-      const float l01 = Luminance(p1), l11 = Luminance(p1 + r);
+      const float l00 = kLuminance(p0), l10 = kLuminance(p0 + r);
+      const float l01 = kLuminance(p1), l11 = kLuminance(p1 + r);
       profile[k0 + j] = l00 + fx * (l10 - l00) + fy * (l01 - l00) + fx * fy * (l11 - l10 - l01 + l00);
     }
   }
